@@ -1,0 +1,63 @@
+# Shared build helpers.
+
+set(GE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Werror=return-type -Werror=address-of-packed-member)
+set(GE_CODEGEN -fexec-charset=GBK -finput-charset=UTF-8 -ffp-contract=off -fno-strict-aliasing)
+
+add_library(ge_options INTERFACE)
+target_compile_options(ge_options INTERFACE
+  $<$<COMPILE_LANGUAGE:CXX>:${GE_WARNINGS} ${GE_CODEGEN}>
+  $<$<COMPILE_LANGUAGE:C>:-Wall -fexec-charset=GBK -ffp-contract=off>)
+target_include_directories(ge_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(GE_SANITIZE)
+  target_compile_options(ge_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(ge_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Adds every folder below ROOT that holds a CMakeLists.txt, parents before children.
+function(ge_add_tree root)
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${root})
+    return()
+  endif()
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${root}/CMakeLists.txt ${PROJECT_SOURCE_DIR}/${root}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(l IN LISTS lists)
+    get_filename_component(dir ${l} DIRECTORY)
+    add_subdirectory(${PROJECT_SOURCE_DIR}/${dir} ${PROJECT_BINARY_DIR}/${dir})
+  endforeach()
+endfunction()
+
+# ge_library(NAME [SOURCES ...] [DEPS ...]): a static library of the folder's sources.
+# Without SOURCES, every .cpp and .c of the folder (not of sub-folders) is taken.
+function(ge_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  endif()
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC ge_options ${A_DEPS})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# ge_test(NAME [SOURCES ...] DEPS ...): one GoogleTest program, registered with CTest.
+function(ge_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ge_options ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "GE_SOURCE_DIR=${PROJECT_SOURCE_DIR};GE_BINARY_DIR=${PROJECT_BINARY_DIR};TZ=Asia/Shanghai")
+endfunction()
+
+# ge_bench(NAME [SOURCES ...] DEPS ...): one Google Benchmark program (not run by the tests).
+function(ge_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ge_options ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+include(GoogleTest OPTIONAL)

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds and runs every test twice: a normal build, then an ASan + UBSan build.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh"
+jobs=${GE_JOBS:-$(nproc)}
+run_suite() {
+  local dir=$1; shift
+  "$root/scripts/build.sh" "$dir" "$@"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+}
+echo "== normal build"
+run_suite "$root/build"
+echo "== sanitizer build"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_suite "$root/build-asan" -DGE_SANITIZE=ON -DGE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
