@@ -1,0 +1,155 @@
+#include "scenegraph/core/system/NiSystem.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <new>
+
+#include "scenegraph/core/memory/NiMemObject.h"
+#include "scenegraph/core/memory/NiMemoryManager.h"
+#include "scenegraph/core/memory/NiStandardAllocator.h"
+
+namespace {
+
+struct StartupState {
+  const NiInitOptions* options = nullptr;
+  NiInitOptions* ownOptions = nullptr;  // options the engine made itself
+  bool started = false;
+  bool staticDataStarted = false;
+  NiLibraryFunction startHook = nullptr;
+  NiLibraryFunction shutdownHook = nullptr;
+  NiLibraryFunction inits[NI_MAX_ENGINE_LIBRARIES] = {};
+  NiLibraryFunction shutdowns[NI_MAX_ENGINE_LIBRARIES] = {};
+  uint32_t libraryCount = 0;
+  uint32_t firstInitNotRun = 0;
+};
+
+StartupState g_state;
+
+void StaticDataStartup() {
+  if (g_state.staticDataStarted) return;
+  g_state.staticDataStarted = true;
+  NiMemoryManager::Startup(g_state.options ? g_state.options->GetAllocator() : nullptr);
+}
+
+void StaticDataShutdown() {
+  if (!g_state.staticDataStarted) return;
+  g_state.staticDataStarted = false;
+  NiMemoryManager::Shutdown();
+}
+
+void RunLibraryInits() {
+  if (!g_state.started) return;
+  for (uint32_t i = g_state.firstInitNotRun; i < g_state.libraryCount; ++i) {
+    if (g_state.inits[i]) g_state.inits[i]();
+  }
+  g_state.firstInitNotRun = g_state.libraryCount;
+}
+
+}  // namespace
+
+NiInitOptions::NiInitOptions(NiAllocator* allocator) : m_allocator(allocator), m_ownsAllocator(false) {}
+
+NiInitOptions::NiInitOptions() : m_allocator(new NiStandardAllocator), m_ownsAllocator(true) {}
+
+NiInitOptions::~NiInitOptions() {
+  if (m_ownsAllocator) delete m_allocator;
+}
+
+void NiEngineStartup(const NiInitOptions* options) {
+  if (!options) {
+    g_state.ownOptions = new NiInitOptions();
+    options = g_state.ownOptions;
+  } else {
+    g_state.ownOptions = nullptr;
+  }
+  g_state.options = options;
+  StaticDataStartup();
+  if (g_state.startHook) g_state.startHook();
+  g_state.started = true;
+  RunLibraryInits();
+}
+
+void NiEngineShutdown() {
+  for (uint32_t i = g_state.libraryCount; i-- > 0;) {
+    if (g_state.shutdowns[i]) g_state.shutdowns[i]();
+  }
+  g_state.firstInitNotRun = 0;
+  if (g_state.shutdownHook) g_state.shutdownHook();
+  StaticDataShutdown();
+  delete g_state.ownOptions;
+  g_state.ownOptions = nullptr;
+  g_state.options = nullptr;
+  g_state.started = false;
+}
+
+bool NiEngineIsStarted() { return g_state.started; }
+
+bool NiRegisterLibraryInitShutdown(NiLibraryFunction init, NiLibraryFunction shutdown) {
+  if (g_state.libraryCount >= NI_MAX_ENGINE_LIBRARIES) return false;
+  g_state.inits[g_state.libraryCount] = init;
+  g_state.shutdowns[g_state.libraryCount] = shutdown;
+  ++g_state.libraryCount;
+  return true;
+}
+
+void NiSetStartShutdownHooks(NiLibraryFunction start, NiLibraryFunction shutdown) {
+  g_state.startHook = start;
+  g_state.shutdownHook = shutdown;
+}
+
+uint32_t NiGetLibraryCount() { return g_state.libraryCount; }
+
+int NiFormatString(char* buffer, size_t size, const char* format, ...) {
+  if (size == 0 || !buffer) return 0;
+  buffer[0] = '\0';
+  if (!format) return 0;
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(buffer, size, format, args);
+  va_end(args);
+  if (n < 0) {
+    buffer[0] = '\0';
+    return -1;
+  }
+  if (static_cast<size_t>(n) >= size) {
+    buffer[size - 1] = '\0';
+    return -1;
+  }
+  return n;
+}
+
+float NiSystemClockSeconds() {
+  // <chrono> does not build with the GBK execution charset; read the monotonic clock.
+  auto now = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  };
+  static const double s_start = now();
+  return static_cast<float>(now() - s_start);
+}
+
+uint32_t* NiBuildFastSqrtTable() {
+  uint32_t* table = NiAlloc<uint32_t>(256);
+  if (!table) return nullptr;
+  for (uint32_t i = 0; i < 128; ++i) {
+    const float low = std::bit_cast<float>((0x3F80u | i) << 16);
+    const float high = std::bit_cast<float>((0x4000u | i) << 16);
+    table[i] = std::bit_cast<uint32_t>(std::sqrt(low)) & 0x7FFFFFu;
+    table[128 + i] = std::bit_cast<uint32_t>(std::sqrt(high)) & 0x7FFFFFu;
+  }
+  return table;
+}
+
+float NiFastSqrt(const uint32_t* table, float x) {
+  if (!(x > 0.0f) || !table) return 0.0f;
+  const uint32_t bits = std::bit_cast<uint32_t>(x);
+  const int32_t e = static_cast<int32_t>((bits >> 23) & 0xFF) - 127;
+  uint32_t index = (bits >> 16) & 0x7F;
+  if (e & 1) index += 128;
+  const int32_t half = e >> 1;  // floor(e / 2)
+  return std::bit_cast<float>(static_cast<uint32_t>(half + 127) << 23 | table[index]);
+}

@@ -1,0 +1,51 @@
+// Engine start-up and shut-down, the library start-up table and small system services.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class NiAllocator;
+
+class NiInitOptions {
+public:
+  // Options over the caller's allocator (not owned).
+  explicit NiInitOptions(NiAllocator* allocator);
+  // Options over a new NiStandardAllocator that they own.
+  NiInitOptions();
+  ~NiInitOptions();
+  NiInitOptions(const NiInitOptions&) = delete;
+  NiInitOptions& operator=(const NiInitOptions&) = delete;
+
+  NiAllocator* GetAllocator() const { return m_allocator; }
+
+private:
+  NiAllocator* m_allocator;
+  bool m_ownsAllocator;
+};
+
+using NiLibraryFunction = void (*)();
+inline constexpr uint32_t NI_MAX_ENGINE_LIBRARIES = 16;
+
+// Starts the engine: installs the allocator (a new owned standard allocator when options
+// is null), runs the start hook and then every registered library init in order.
+void NiEngineStartup(const NiInitOptions* options);
+// Runs the library shut-downs in reverse, the shut-down hook, stops the memory manager.
+void NiEngineShutdown();
+bool NiEngineIsStarted();
+
+// Registers a library's pair; false when the table is full (16 pairs).
+bool NiRegisterLibraryInitShutdown(NiLibraryFunction init, NiLibraryFunction shutdown);
+void NiSetStartShutdownHooks(NiLibraryFunction start, NiLibraryFunction shutdown);
+uint32_t NiGetLibraryCount();
+
+// Bounded printf-style formatting: 0 for a zero size; the count written, or -1 when the
+// text was cut (the buffer then holds size - 1 characters and a zero).
+int NiFormatString(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+// Seconds since the first call, single precision.
+float NiSystemClockSeconds();
+
+// The 256 mantissas behind the fast square root (entries 0-127 for even exponents,
+// 128-255 for odd ones); the caller frees the table with NiMemFree.
+uint32_t* NiBuildFastSqrtTable();
+// Fast square root of a positive float through the table.
+float NiFastSqrt(const uint32_t* table, float x);
