@@ -1,0 +1,143 @@
+#include "engine/util/GeGbk.h"
+
+#include <cstring>
+
+size_t GbkCharLength(std::string_view text, size_t pos) {
+  if (pos >= text.size()) return 0;
+  unsigned char b = static_cast<unsigned char>(text[pos]);
+  if (GbkIsLeadByte(b) && pos + 1 < text.size() && GbkIsTrailByte(static_cast<unsigned char>(text[pos + 1])))
+    return 2;
+  return 1;
+}
+
+namespace {
+char FoldLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+template <char (*Fold)(char)>
+void FoldInPlace(std::string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t n = GbkCharLength(s, i);
+    if (n == 1) s[i] = Fold(s[i]);
+    i += n;
+  }
+}
+}  // namespace
+
+std::string GbkToLowerAscii(std::string_view text) {
+  std::string s(text);
+  FoldInPlace<FoldLower>(s);
+  return s;
+}
+
+std::string GbkToUpperAscii(std::string_view text) {
+  std::string s(text);
+  FoldInPlace<FoldUpper>(s);
+  return s;
+}
+
+void GbkToLowerAsciiInPlace(std::string& text) { FoldInPlace<FoldLower>(text); }
+
+int GbkCompareNoCase(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    size_t na = GbkCharLength(a, i), nb = GbkCharLength(b, j);
+    unsigned char ca = static_cast<unsigned char>(na == 1 ? FoldLower(a[i]) : a[i]);
+    unsigned char cb = static_cast<unsigned char>(nb == 1 ? FoldLower(b[j]) : b[j]);
+    if (ca != cb) return ca < cb ? -1 : 1;
+    if (na == 2 || nb == 2) {
+      // Both are double-byte here (same lead byte, and a lead is never a single character
+      // unless unpaired): compare the second bytes exactly.
+      unsigned char ta = static_cast<unsigned char>(na == 2 ? a[i + 1] : 0);
+      unsigned char tb = static_cast<unsigned char>(nb == 2 ? b[j + 1] : 0);
+      if (na != nb) return na < nb ? -1 : 1;
+      if (ta != tb) return ta < tb ? -1 : 1;
+    }
+    i += na;
+    j += nb;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
+size_t GbkFindChar(std::string_view text, char ch, size_t from) {
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t n = GbkCharLength(text, i);
+    if (n == 1 && i >= from && text[i] == ch) return i;
+    i += n;
+  }
+  return std::string_view::npos;
+}
+
+size_t GbkFindLastChar(std::string_view text, char ch) {
+  size_t found = std::string_view::npos;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t n = GbkCharLength(text, i);
+    if (n == 1 && text[i] == ch) found = i;
+    i += n;
+  }
+  return found;
+}
+
+size_t GbkFindAnyOf(std::string_view text, std::string_view set, size_t from) {
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t n = GbkCharLength(text, i);
+    if (n == 1 && i >= from && set.find(text[i]) != std::string_view::npos) return i;
+    i += n;
+  }
+  return std::string_view::npos;
+}
+
+size_t GbkFind(std::string_view text, std::string_view needle, size_t from) {
+  if (needle.empty()) return from <= text.size() ? from : std::string_view::npos;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (i >= from && text.size() - i >= needle.size() && std::memcmp(text.data() + i, needle.data(), needle.size()) == 0) {
+      // The match must also end on a character boundary of text.
+      size_t k = i;
+      while (k < i + needle.size()) k += GbkCharLength(text, k);
+      if (k == i + needle.size()) return i;
+    }
+    i += GbkCharLength(text, i);
+  }
+  return std::string_view::npos;
+}
+
+std::vector<std::string_view> GbkSplit(std::string_view text, char sep) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t p = GbkFindChar(text, sep, start);
+    if (p == std::string_view::npos) break;
+    parts.push_back(text.substr(start, p - start));
+    start = p + 1;
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+size_t GbkCutLength(std::string_view text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return text.size();
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t n = GbkCharLength(text, i);
+    if (i + n > maxBytes) break;
+    i += n;
+  }
+  return i;
+}
+
+std::string_view GbkCut(std::string_view text, size_t maxBytes) { return text.substr(0, GbkCutLength(text, maxBytes)); }
+
+void CopyStringTruncated(char* dst, size_t size, const char* src) {
+  if (!dst || size == 0 || !src) return;
+  std::string_view s(src);
+  size_t n = GbkCutLength(s, size - 1);
+  std::memmove(dst, s.data(), n);
+  dst[n] = '\0';
+}

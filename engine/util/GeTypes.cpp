@@ -1,0 +1,285 @@
+#include "engine/util/GeTypes.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/util/GeRandom.h"
+
+void GeColor::Clamp() {
+  if (r > 1.0f) r = 1.0f;
+  if (g > 1.0f) g = 1.0f;
+  if (b > 1.0f) b = 1.0f;
+  if (a > 1.0f) a = 1.0f;
+}
+
+void GeColor::Scale() {
+  float m = r;
+  if (g > m) m = g;
+  if (b > m) m = b;
+  if (m > 1.0f) {
+    float inv = 1.0f / m;
+    r *= inv;
+    g *= inv;
+    b *= inv;
+  }
+  if (a > 1.0f) a = 1.0f;
+}
+
+GeMatrix3::GeMatrix3(const GePoint3& col0, const GePoint3& col1, const GePoint3& col2) {
+  SetCol(0, col0);
+  SetCol(1, col1);
+  SetCol(2, col2);
+}
+
+void GeMatrix3::MakeZero() {
+  for (auto& row : m_afElement)
+    for (float& e : row) e = 0.0f;
+}
+
+void GeMatrix3::MakeIdentity() {
+  MakeZero();
+  m_afElement[0][0] = m_afElement[1][1] = m_afElement[2][2] = 1.0f;
+}
+
+void GeMatrix3::MakeXRotation(float angle) {
+  float c = CosF(angle), s = SinF(angle);
+  m_afElement[0][0] = 1.0f; m_afElement[0][1] = 0.0f; m_afElement[0][2] = 0.0f;
+  m_afElement[1][0] = 0.0f; m_afElement[1][1] = c;    m_afElement[1][2] = s;
+  m_afElement[2][0] = 0.0f; m_afElement[2][1] = -s;   m_afElement[2][2] = c;
+}
+
+void GeMatrix3::MakeYRotation(float angle) {
+  float c = CosF(angle), s = SinF(angle);
+  m_afElement[0][0] = c;    m_afElement[0][1] = 0.0f; m_afElement[0][2] = -s;
+  m_afElement[1][0] = 0.0f; m_afElement[1][1] = 1.0f; m_afElement[1][2] = 0.0f;
+  m_afElement[2][0] = s;    m_afElement[2][1] = 0.0f; m_afElement[2][2] = c;
+}
+
+void GeMatrix3::MakeZRotation(float angle) {
+  float c = CosF(angle), s = SinF(angle);
+  m_afElement[0][0] = c;    m_afElement[0][1] = s;    m_afElement[0][2] = 0.0f;
+  m_afElement[1][0] = -s;   m_afElement[1][1] = c;    m_afElement[1][2] = 0.0f;
+  m_afElement[2][0] = 0.0f; m_afElement[2][1] = 0.0f; m_afElement[2][2] = 1.0f;
+}
+
+void GeMatrix3::MakeRotation(float angle, const GePoint3& axis) {
+  float c = CosF(angle), s = SinF(angle);
+  float t = 1.0f - c;
+  float x = axis.x, y = axis.y, z = axis.z;
+  m_afElement[0][0] = t * x * x + c;
+  m_afElement[0][1] = t * x * y + s * z;
+  m_afElement[0][2] = t * x * z - s * y;
+  m_afElement[1][0] = t * x * y - s * z;
+  m_afElement[1][1] = t * y * y + c;
+  m_afElement[1][2] = t * y * z + s * x;
+  m_afElement[2][0] = t * x * z + s * y;
+  m_afElement[2][1] = t * y * z - s * x;
+  m_afElement[2][2] = t * z * z + c;
+}
+
+namespace {
+float Dot(const GePoint3& a, const GePoint3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Length(const GePoint3& v) { return SqrtF(v.x * v.x + v.y * v.y + v.z * v.z); }
+void Div(GePoint3& v, float d) { v.x /= d; v.y /= d; v.z /= d; }
+void SubScaled(GePoint3& v, float k, const GePoint3& u) { v.x -= k * u.x; v.y -= k * u.y; v.z -= k * u.z; }
+constexpr float kDegenerateLength = 0.00001f;
+}  // namespace
+
+bool GeMatrix3::Reorthogonalize() {
+  GePoint3 c0, c1, c2;
+  GetCol(0, c0);
+  GetCol(1, c1);
+  GetCol(2, c2);
+  float l0 = Length(c0);
+  if (l0 < kDegenerateLength) return false;
+  Div(c0, l0);
+  SetCol(0, c0);
+  SubScaled(c1, Dot(c0, c1), c0);
+  float l1 = Length(c1);
+  if (l1 < kDegenerateLength) return false;
+  Div(c1, l1);
+  SetCol(1, c1);
+  SubScaled(c2, Dot(c0, c2), c0);
+  SubScaled(c2, Dot(c1, c2), c1);
+  float l2 = Length(c2);
+  if (l2 < kDegenerateLength) return false;
+  Div(c2, l2);
+  SetCol(2, c2);
+  return true;
+}
+
+void GeMatrix3::GetCol(int i, GePoint3& out) const {
+  out.x = m_afElement[0][i];
+  out.y = m_afElement[1][i];
+  out.z = m_afElement[2][i];
+}
+
+void GeMatrix3::SetCol(int i, const GePoint3& col) {
+  m_afElement[0][i] = col.x;
+  m_afElement[1][i] = col.y;
+  m_afElement[2][i] = col.z;
+}
+
+bool GeMatrix3::operator==(const GeMatrix3& o) const {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      if (!(m_afElement[r][c] == o.m_afElement[r][c])) return false;
+  return true;
+}
+
+GeMatrix3 GeMatrix3::operator+(const GeMatrix3& o) const {
+  GeMatrix3 m;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) m.m_afElement[r][c] = m_afElement[r][c] + o.m_afElement[r][c];
+  return m;
+}
+
+GeMatrix3 GeMatrix3::operator-(const GeMatrix3& o) const {
+  GeMatrix3 m;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) m.m_afElement[r][c] = m_afElement[r][c] - o.m_afElement[r][c];
+  return m;
+}
+
+GeMatrix3 GeMatrix3::operator*(const GeMatrix3& o) const {
+  GeMatrix3 m;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      m.m_afElement[r][c] = m_afElement[r][0] * o.m_afElement[0][c] + m_afElement[r][1] * o.m_afElement[1][c] +
+                            m_afElement[r][2] * o.m_afElement[2][c];
+  return m;
+}
+
+GeMatrix3 GeMatrix3::operator*(float s) const {
+  GeMatrix3 m;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) m.m_afElement[r][c] = m_afElement[r][c] * s;
+  return m;
+}
+
+GePoint3 GeMatrix3::Transform(const GePoint3& v) const {
+  GePoint3 o;
+  o.x = m_afElement[0][0] * v.x + m_afElement[0][1] * v.y + m_afElement[0][2] * v.z;
+  o.y = m_afElement[1][0] * v.x + m_afElement[1][1] * v.y + m_afElement[1][2] * v.z;
+  o.z = m_afElement[2][0] * v.x + m_afElement[2][1] * v.y + m_afElement[2][2] * v.z;
+  return o;
+}
+
+GePoint3 GeTransform::Apply(const GePoint3& p) const {
+  GePoint3 r = rotation.Transform(p);
+  return GePoint3{translate.x + scale * r.x, translate.y + scale * r.y, translate.z + scale * r.z};
+}
+
+GeTransform GeTransform::operator*(const GeTransform& child) const {
+  GeTransform t;
+  t.rotation = rotation * child.rotation;
+  t.scale = scale * child.scale;
+  GePoint3 r = rotation.Transform(child.translate);
+  t.translate = GePoint3{translate.x + scale * r.x, translate.y + scale * r.y, translate.z + scale * r.z};
+  return t;
+}
+
+float CosF(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+float SinF(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+float SqrtF(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
+
+int RandomInRangeFrom(int randValue, int a, int b) {
+  double span = static_cast<double>(b) - static_cast<double>(a) + 1.0;
+  double c = std::trunc(static_cast<double>(randValue) / 32767.0 * span);
+  if (c >= span) return b;
+  return static_cast<int>(static_cast<double>(a) + c);
+}
+
+float RandomFloatInRangeFrom(int randValue, float a, float b) {
+  return a + static_cast<float>(randValue) / 32767.0f * (b - a);
+}
+
+int RandomInRange(int a, int b) { return RandomInRangeFrom(GeRand(), a, b); }
+float RandomFloatInRange(float a, float b) { return RandomFloatInRangeFrom(GeRand(), a, b); }
+
+float DegreesToRadians(float x) { return x * 3.1415927f / 180.0f; }
+
+GePoint3 PointAtAngle(float d, float angleDegrees) {
+  GeMatrix3 m;
+  m.MakeZRotation(DegreesToRadians(angleDegrees));
+  // Row vector (d, 0, 0) times the matrix: d times row 0.
+  return GePoint3{d * m.m_afElement[0][0], d * m.m_afElement[0][1], d * m.m_afElement[0][2]};
+}
+
+GePoint3 RandomPointOnRing(float minDist, float maxDist) {
+  float d = minDist + static_cast<float>(GeRand()) / 32767.0f * (maxDist - minDist);
+  float angle = static_cast<float>(GeRand()) * 360.0f / 32767.0f;
+  return PointAtAngle(d, angle);
+}
+
+GeColor GeColorHelper::StringToColor(const char* text) {
+  unsigned v = 0;
+  if (!text || std::sscanf(text, " %8X", &v) != 1) v = 0;
+  GeColor c;
+  c.a = static_cast<float>(v >> 24) / 255.0f;
+  c.r = static_cast<float>((v >> 16) & 255u) / 255.0f;
+  c.g = static_cast<float>((v >> 8) & 255u) / 255.0f;
+  c.b = static_cast<float>(v & 255u) / 255.0f;
+  return c;
+}
+
+namespace {
+// Truncation toward zero with a defined result for values outside 32 bits.
+uint32_t ComponentByte(float v) {
+  float x = v * 255.0f;
+  if (!(x > -2147483648.0f && x < 2147483648.0f)) return 0;
+  return static_cast<uint32_t>(static_cast<int32_t>(x));
+}
+}  // namespace
+
+std::string GeColorHelper::ColorToString(const GeColor& c) {
+  uint32_t v = (ComponentByte(c.a) << 24) | (ComponentByte(c.r) << 16) | (ComponentByte(c.g) << 8) | ComponentByte(c.b);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%.8X", static_cast<unsigned>(v));
+  return buf;
+}
+
+void GeColorHelper::RGBToHSL(float r, float g, float b, float& h, float& s, float& l) {
+  float mx = r, mn = r;
+  if (g > mx) mx = g;
+  if (b > mx) mx = b;
+  if (g < mn) mn = g;
+  if (b < mn) mn = b;
+  l = (mx + mn) / 2.0f;
+  if (l <= 0.0f) return;
+  float d = mx - mn;
+  s = d;
+  if (!(d > 0.0f)) return;
+  s = (l <= 0.5f) ? d / (mx + mn) : d / (2.0f - mx - mn);
+  float rd = (mx - r) / d, gd = (mx - g) / d, bd = (mx - b) / d;
+  float hh;
+  if (r == mx) hh = (g == mn) ? 5.0f + bd : 1.0f - gd;
+  else if (g == mx) hh = (b == mn) ? 1.0f + rd : 3.0f - bd;
+  else hh = (r == mn) ? 3.0f + gd : 5.0f - rd;
+  h = hh / 6.0f;
+}
+
+void GeColorHelper::HSLToRGB(float h, float s, float l, float& r, float& g, float& b) {
+  float v = (l <= 0.5f) ? l * (1.0f + s) : l + s - l * s;
+  if (v <= 0.0f) {
+    r = g = b = 0.0f;
+    return;
+  }
+  float m = 2.0f * l - v;
+  float sv = (v - m) / v;
+  float h6 = h * 6.0f;
+  if (!(h6 > -1.0f && h6 < 6.0f)) return;  // sextant outside 0..5: outputs untouched
+  int sextant = static_cast<int>(h6);
+  float f = h6 - static_cast<float>(sextant);
+  float vsf = v * sv * f;
+  float mid1 = m + vsf, mid2 = v - vsf;
+  switch (sextant) {
+    case 0: r = v; g = mid1; b = m; break;
+    case 1: r = mid2; g = v; b = m; break;
+    case 2: r = m; g = v; b = mid1; break;
+    case 3: r = m; g = mid2; b = v; break;
+    case 4: r = mid1; g = m; b = v; break;
+    case 5: r = v; g = m; b = mid2; break;
+    default: break;
+  }
+}
