@@ -1,0 +1,186 @@
+#include "scenegraph/core/system/NiGlobalStringTable.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <strings.h>
+
+// Entry: [int32 count][uint16 length | uint16 bucket << 16][characters, zero]; a handle
+// points at the characters.
+//
+// Lock order: the table lock is taken first and the allocator's pool locks inside it
+// (NiMemAlloc/NiMemFree while the table is locked); no allocator path ever calls back
+// into the table.
+
+namespace {
+
+NiGlobalStringTable* g_table = nullptr;
+
+constexpr size_t kHeader = 8;
+
+unsigned char* EntryStart(const char* handle) {
+  return reinterpret_cast<unsigned char*>(const_cast<char*>(handle)) - kHeader;
+}
+
+std::atomic_ref<int32_t> Count(const char* handle) {
+  return std::atomic_ref<int32_t>(*reinterpret_cast<int32_t*>(EntryStart(handle)));
+}
+
+uint32_t Word(const char* handle) {
+  uint32_t w;
+  std::memcpy(&w, EntryStart(handle) + 4, 4);
+  return w;
+}
+
+}  // namespace
+
+NiGlobalStringTable::NiGlobalStringTable() {
+  for (auto& bucket : m_buckets) bucket.SetGrowBy(NI_STRING_TABLE_GROW_BY);
+}
+
+NiGlobalStringTable::~NiGlobalStringTable() = default;
+
+bool NiGlobalStringTable::Create() {
+  if (g_table) return true;
+  try {
+    g_table = new NiGlobalStringTable;
+  } catch (const std::bad_alloc&) {
+    g_table = nullptr;
+  }
+  return g_table != nullptr;
+}
+
+void NiGlobalStringTable::Destroy() {
+  // Entries still referenced are not freed.
+  delete g_table;
+  g_table = nullptr;
+}
+
+NiGlobalStringTable* NiGlobalStringTable::Get() { return g_table; }
+
+unsigned int NiGlobalStringTable::HashText(const char* text, size_t length) {
+  uint32_t h = 0;
+  for (size_t i = 0; i < length; ++i) {
+    h = h * 33u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(text[i])));
+  }
+  return h % NI_STRING_TABLE_BUCKETS;
+}
+
+size_t NiGlobalStringTable::GetLength(Handle handle) { return handle ? (Word(handle) & 0xFFFF) : 0; }
+
+unsigned int NiGlobalStringTable::GetBucket(Handle handle) { return handle ? (Word(handle) >> 16) : 0; }
+
+int32_t NiGlobalStringTable::GetRefCount(Handle handle) {
+  return handle ? Count(handle).load(std::memory_order_acquire) : 0;
+}
+
+void NiGlobalStringTable::IncRefCount(Handle handle) {
+  if (handle) Count(handle).fetch_add(1, std::memory_order_relaxed);
+}
+
+void NiGlobalStringTable::DecRefCount(Handle handle) {
+  if (!handle) return;
+  const unsigned int bucket = GetBucket(handle);
+  if (Count(handle).fetch_sub(1, std::memory_order_acq_rel) - 1 == 1 && g_table) {
+    g_table->RemoveString(handle, bucket);
+  }
+}
+
+NiGlobalStringTable::Handle NiGlobalStringTable::AddString(const char* text) {
+  if (!text || !g_table) return nullptr;
+  const size_t length = std::strlen(text);
+  if (length > NI_STRING_TABLE_MAX_LENGTH) return nullptr;  // the header holds 16 bits
+  NiGlobalStringTable& table = *g_table;
+  NiRecursiveLockGuard guard(table.m_lock);
+  if (Handle found = table.FindString(text, length)) {
+    Count(found).fetch_add(1, std::memory_order_relaxed);
+    return found;
+  }
+  const size_t blockSize = (length + 9 + 3) & ~static_cast<size_t>(3);
+  auto* block = static_cast<unsigned char*>(NiMemAlloc(blockSize));
+  if (!block) return nullptr;
+  const unsigned int bucket = HashText(text, length);
+  const int32_t count = 2;
+  const uint32_t word = static_cast<uint32_t>(length) | static_cast<uint32_t>(bucket) << 16;
+  std::memcpy(block, &count, 4);
+  std::memcpy(block + 4, &word, 4);
+  std::memcpy(block + kHeader, text, length + 1);
+  Handle entry = reinterpret_cast<const char*>(block + kHeader);
+  if (!table.InsertEntry(entry, bucket)) {
+    NiMemFree(block);
+    return nullptr;
+  }
+  return entry;
+}
+
+NiGlobalStringTable::Handle NiGlobalStringTable::FindString(const char* text, size_t length) {
+  NiRecursiveLockGuard guard(m_lock);
+  const NiTPrimitiveArray<char*>& bucket = m_buckets[HashText(text, length)];
+  for (unsigned int i = 0; i < bucket.GetSize(); ++i) {
+    const char* entry = bucket.GetAt(i);
+    if (!entry) continue;
+    if (entry == text) return entry;
+    if (GetLength(entry) == length && std::memcmp(entry, text, length) == 0) return entry;
+  }
+  return nullptr;
+}
+
+bool NiGlobalStringTable::InsertEntry(Handle entry, unsigned int bucket) {
+  NiRecursiveLockGuard guard(m_lock);
+  return m_buckets[bucket].AddFirstEmpty(const_cast<char*>(entry)) != NI_ARRAY_INVALID_INDEX;
+}
+
+void NiGlobalStringTable::RemoveString(const Handle& handle, unsigned int bucketIndex) {
+  if (!handle || bucketIndex >= NI_STRING_TABLE_BUCKETS) return;
+  NiRecursiveLockGuard guard(m_lock);
+  NiTPrimitiveArray<char*>& bucket = m_buckets[bucketIndex];
+  for (unsigned int i = 0; i < bucket.GetSize(); ++i) {
+    if (bucket.GetAt(i) != handle) continue;
+    int32_t expected = 1;
+    if (Count(handle).compare_exchange_strong(expected, 0, std::memory_order_acq_rel)) {
+      bucket.SetAt(i, nullptr);
+      NiMemFree(EntryStart(handle));
+    }
+    return;
+  }
+}
+
+unsigned int NiGlobalStringTable::GetBucketSize(unsigned int bucket) const {
+  return bucket < NI_STRING_TABLE_BUCKETS ? m_buckets[bucket].GetEffectiveSize() : 0;
+}
+
+void NiInternedString::Assign(const NiInternedString& other) {
+  if (m_handle == other.m_handle) return;
+  NiGlobalStringTable::IncRefCount(other.m_handle);
+  NiGlobalStringTable::DecRefCount(m_handle);
+  m_handle = other.m_handle;
+}
+
+NiInternedString& NiInternedString::operator=(NiInternedString&& other) noexcept {
+  if (this != &other) {
+    NiGlobalStringTable::DecRefCount(m_handle);
+    m_handle = other.m_handle;
+    other.m_handle = nullptr;
+  }
+  return *this;
+}
+
+NiInternedString& NiInternedString::operator=(const char* text) {
+  if (text == m_handle) return *this;
+  const char* fresh = NiGlobalStringTable::AddString(text);
+  NiGlobalStringTable::DecRefCount(m_handle);
+  m_handle = fresh;
+  return *this;
+}
+
+bool NiInternedString::EqualsText(const char* text) const {
+  if (text == m_handle) return true;
+  if (!text || !m_handle) return false;
+  return std::strcmp(m_handle, text) == 0;
+}
+
+bool NiInternedString::EqualsTextNoCase(const char* text) const {
+  if (text == m_handle) return true;
+  if (!text || !m_handle) return false;
+  return strcasecmp(m_handle, text) == 0;
+}
