@@ -39,7 +39,10 @@ struct GeFormatArg {
     } else if constexpr (std::is_floating_point_v<U>) {
       a.kind = kDouble;
       a.d = static_cast<double>(v);
-    } else if constexpr (std::is_same_v<std::decay_t<U>, char*> || std::is_same_v<std::decay_t<U>, const char*>) {
+    } else if constexpr (std::is_array_v<U> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<U>>, char>) {
+      a.kind = kText;
+      a.text = std::string_view(v, std::char_traits<char>::length(v));
+    } else if constexpr (std::is_same_v<U, char*> || std::is_same_v<U, const char*>) {
       a.kind = kText;
       a.text = v ? std::string_view(v) : std::string_view("(null)");
     } else if constexpr (std::is_convertible_v<const U&, std::string_view>) {

@@ -1,0 +1,207 @@
+#include "engine/util/GeTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void ExpectMatrix(const GeMatrix3& m, const float (&e)[3][3], float tol = 0.0f) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(m.m_afElement[r][c], e[r][c], tol) << "row " << r << " col " << c;
+}
+
+TEST(GeMatrix3, ConstructionAndAxisRotations) {
+  GeMatrix3 id;
+  ExpectMatrix(id, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+  GeMatrix3 cols(GePoint3{1, 2, 3}, GePoint3{4, 5, 6}, GePoint3{7, 8, 9});
+  ExpectMatrix(cols, {{1, 4, 7}, {2, 5, 8}, {3, 6, 9}});
+  GePoint3 c1;
+  cols.GetCol(1, c1);
+  EXPECT_EQ(c1.x, 4.0f);
+  EXPECT_EQ(c1.z, 6.0f);
+
+  const float a = 0.5f, c = std::cos(a), s = std::sin(a), tol = 1e-6f;
+  GeMatrix3 m;
+  m.MakeXRotation(a);
+  ExpectMatrix(m, {{1, 0, 0}, {0, c, s}, {0, -s, c}}, tol);
+  m.MakeYRotation(a);
+  ExpectMatrix(m, {{c, 0, -s}, {0, 1, 0}, {s, 0, c}}, tol);
+  m.MakeZRotation(a);
+  ExpectMatrix(m, {{c, s, 0}, {-s, c, 0}, {0, 0, 1}}, tol);
+  // The transposed convention turns a column vector by -a.
+  GePoint3 v = m.Transform(GePoint3{1, 0, 0});
+  EXPECT_NEAR(v.x, c, tol);
+  EXPECT_NEAR(v.y, -s, tol);
+}
+
+TEST(GeMatrix3, MakeRotationAboutZMatchesZRotation) {
+  GeMatrix3 a, b;
+  a.MakeRotation(1.2f, GePoint3{0, 0, 1});
+  b.MakeZRotation(1.2f);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(a.m_afElement[r][c], b.m_afElement[r][c], 1e-6f);
+}
+
+TEST(GeMatrix3, ArithmeticAndEquality) {
+  GeMatrix3 a(GePoint3{1, 2, 3}, GePoint3{4, 5, 6}, GePoint3{7, 8, 10});
+  GeMatrix3 id;
+  EXPECT_TRUE(a * id == a);
+  EXPECT_TRUE(id * a == a);
+  EXPECT_TRUE((a + a) == a * 2.0f);
+  GeMatrix3 z;
+  z.MakeZero();
+  EXPECT_TRUE((a - a) == z);
+  EXPECT_TRUE(a != id);
+  // Row-by-column product: (a*b)(0,1) = sum a(0,k) b(k,1).
+  GeMatrix3 b(GePoint3{0, 1, 0}, GePoint3{2, 0, 1}, GePoint3{1, 1, 1});
+  GeMatrix3 p = a * b;
+  EXPECT_FLOAT_EQ(p.m_afElement[0][1], 1 * 2 + 4 * 0 + 7 * 1);
+  EXPECT_FLOAT_EQ(p.m_afElement[2][0], 3 * 0 + 6 * 1 + 10 * 0);
+}
+
+TEST(GeMatrix3, Reorthogonalize) {
+  GeMatrix3 z;
+  z.MakeZero();
+  GeMatrix3 before = z;
+  EXPECT_FALSE(z.Reorthogonalize());
+  EXPECT_TRUE(z == before);
+
+  // Parallel first columns: column 0 is normalised, the rest untouched.
+  GeMatrix3 par(GePoint3{2, 0, 0}, GePoint3{3, 0, 0}, GePoint3{0, 0, 5});
+  EXPECT_FALSE(par.Reorthogonalize());
+  ExpectMatrix(par, {{1, 3, 0}, {0, 0, 0}, {0, 0, 5}});
+
+  GeMatrix3 skew(GePoint3{2, 0, 0}, GePoint3{1, 3, 0}, GePoint3{1, 1, 4});
+  ASSERT_TRUE(skew.Reorthogonalize());
+  ExpectMatrix(skew, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 1e-6f);
+}
+
+TEST(GeTransform, ApplyAndCompose) {
+  GeTransform parent;
+  parent.rotation.MakeZRotation(0.7f);
+  parent.translate = GePoint3{1, 2, 3};
+  parent.scale = 2.0f;
+  GeTransform child;
+  child.rotation.MakeXRotation(-0.3f);
+  child.translate = GePoint3{-4, 0.5f, 2};
+  child.scale = 0.5f;
+  GePoint3 p{0.3f, -1.0f, 2.0f};
+  GePoint3 twoStep = parent.Apply(child.Apply(p));
+  GePoint3 composed = (parent * child).Apply(p);
+  EXPECT_NEAR(twoStep.x, composed.x, 1e-5f);
+  EXPECT_NEAR(twoStep.y, composed.y, 1e-5f);
+  EXPECT_NEAR(twoStep.z, composed.z, 1e-5f);
+  EXPECT_FLOAT_EQ((parent * child).scale, 1.0f);
+}
+
+TEST(GeColor, ClampAndScale) {
+  GeColor c{-0.5f, 2.0f, 0.5f, 3.0f};
+  c.Clamp();
+  EXPECT_EQ(c.r, -0.5f);
+  EXPECT_EQ(c.g, 1.0f);
+  EXPECT_EQ(c.b, 0.5f);
+  EXPECT_EQ(c.a, 1.0f);
+  GeColor s{2, 1, 0.5f, 3};
+  s.Scale();
+  EXPECT_FLOAT_EQ(s.r, 1.0f);
+  EXPECT_FLOAT_EQ(s.g, 0.5f);
+  EXPECT_FLOAT_EQ(s.b, 0.25f);
+  EXPECT_FLOAT_EQ(s.a, 1.0f);
+  GeColor keep{0.2f, 0.4f, 0.6f, 0.8f};
+  keep.Scale();
+  EXPECT_FLOAT_EQ(keep.g, 0.4f);
+}
+
+TEST(GeColorHelper, StringToColor) {
+  struct Case {
+    const char* text;
+    float a, r, g, b;
+  } cases[] = {
+      {"FF0000", 0, 1, 0, 0},        // six digits: transparent red
+      {"FFFF0000", 1, 1, 0, 0},
+      {"  80FFFFFF", 128 / 255.0f, 1, 1, 1},
+      {"ff00ff00zz", 1, 0, 1, 0},
+      {"FF00FF00AB", 1, 0, 1, 0},    // at most eight digits
+      {"", 0, 0, 0, 0},
+      {"xyz", 0, 0, 0, 0},
+  };
+  for (const Case& k : cases) {
+    GeColor c = GeColorHelper::StringToColor(k.text);
+    EXPECT_FLOAT_EQ(c.a, k.a) << k.text;
+    EXPECT_FLOAT_EQ(c.r, k.r) << k.text;
+    EXPECT_FLOAT_EQ(c.g, k.g) << k.text;
+    EXPECT_FLOAT_EQ(c.b, k.b) << k.text;
+  }
+  GeColor n = GeColorHelper::StringToColor(nullptr);
+  EXPECT_EQ(n.a, 0.0f);
+}
+
+TEST(GeColorHelper, ColorToString) {
+  EXPECT_EQ(GeColorHelper::ColorToString(GeColor{1, 0.5f, 0, 1}), "FFFF7F00");
+  EXPECT_EQ(GeColorHelper::ColorToString(GeColor{0, 0, 0, 0}), "00000000");
+  EXPECT_EQ(GeColorHelper::ColorToString(GeColorHelper::StringToColor("12345678")), "12345678");
+}
+
+TEST(GeColorHelper, HslEdgesAndRoundTrip) {
+  float h = 0.7f, s = 0.3f, l = -1.0f;
+  GeColorHelper::RGBToHSL(0, 0, 0, h, s, l);
+  EXPECT_EQ(l, 0.0f);
+  EXPECT_EQ(h, 0.7f);
+  EXPECT_EQ(s, 0.3f);
+  GeColorHelper::RGBToHSL(0.5f, 0.5f, 0.5f, h, s, l);
+  EXPECT_FLOAT_EQ(l, 0.5f);
+  EXPECT_EQ(s, 0.0f);
+  EXPECT_EQ(h, 0.7f);
+
+  float r = 9, g = 9, b = 9;
+  GeColorHelper::HSLToRGB(1.0f, 0.5f, 0.5f, r, g, b);
+  EXPECT_EQ(r, 9.0f);
+  GeColorHelper::HSLToRGB(-0.2f, 0.5f, 0.5f, r, g, b);
+  EXPECT_EQ(g, 9.0f);
+  GeColorHelper::HSLToRGB(0.3f, 0.5f, 0.0f, r, g, b);
+  EXPECT_EQ(r + g + b, 0.0f);
+
+  const float colors[][3] = {{0.2f, 0.8f, 0.4f}, {0.1f, 0.2f, 0.9f}, {0.9f, 0.7f, 0.1f}, {0.6f, 0.3f, 0.8f}};
+  for (const auto& c : colors) {
+    GeColorHelper::RGBToHSL(c[0], c[1], c[2], h, s, l);
+    GeColorHelper::HSLToRGB(h, s, l, r, g, b);
+    EXPECT_NEAR(r, c[0], 1e-5f);
+    EXPECT_NEAR(g, c[1], 1e-5f);
+    EXPECT_NEAR(b, c[2], 1e-5f);
+  }
+}
+
+TEST(GeRandomHelpers, RangesFromDraws) {
+  struct Case {
+    int draw, a, b, expect;
+  } cases[] = {
+      {0, 5, 5, 5}, {32767, 5, 5, 5}, {16383, 0, 1, 0}, {16384, 0, 1, 1}, {32767, 0, 1, 1},
+      {0, -3, 3, -3}, {32767, -3, 3, 3}, {32766, 0, 9, 9},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(RandomInRangeFrom(k.draw, k.a, k.b), k.expect) << k.draw << " " << k.a << ".." << k.b;
+  for (int i = 0; i < 2000; ++i) {
+    int v = RandomInRange(-2, 7);
+    ASSERT_GE(v, -2);
+    ASSERT_LE(v, 7);
+  }
+  EXPECT_FLOAT_EQ(RandomFloatInRangeFrom(32767, 2.0f, 4.0f), 4.0f);
+  EXPECT_FLOAT_EQ(RandomFloatInRangeFrom(0, 2.0f, 4.0f), 2.0f);
+}
+
+TEST(GeAngleHelpers, PointAtAngle) {
+  GePoint3 p = PointAtAngle(2.0f, 90.0f);
+  EXPECT_NEAR(p.x, 0.0f, 1e-6f);
+  EXPECT_NEAR(p.y, 2.0f, 1e-6f);
+  EXPECT_EQ(p.z, 0.0f);
+  EXPECT_FLOAT_EQ(DegreesToRadians(180.0f), 3.1415927f);
+  for (int i = 0; i < 100; ++i) {
+    GePoint3 q = RandomPointOnRing(1.0f, 3.0f);
+    float d = std::sqrt(q.x * q.x + q.y * q.y);
+    ASSERT_GE(d, 1.0f - 1e-5f);
+    ASSERT_LE(d, 3.0f + 1e-5f);
+  }
+}
+
+}  // namespace
