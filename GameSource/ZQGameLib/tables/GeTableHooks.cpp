@@ -1,0 +1,61 @@
+#include "GameSource/ZQGameLib/tables/GeTableHooks.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+class DiskTableFile final : public GeTableFile {
+public:
+  explicit DiskTableFile(std::FILE* f) : m_file(f) {}
+  ~DiskTableFile() override { std::fclose(m_file); }
+  uint64_t Length() override {
+    if (std::fseek(m_file, 0, SEEK_END) != 0) return 0;
+    const long end = std::ftell(m_file);
+    std::fseek(m_file, m_pos, SEEK_SET);
+    return end < 0 ? 0 : uint64_t(end);
+  }
+  uint32_t Read(void* dst, uint32_t size) override {
+    const size_t got = std::fread(dst, 1, size, m_file);
+    m_pos += long(got);
+    return uint32_t(got);
+  }
+
+private:
+  std::FILE* m_file;
+  long m_pos = 0;
+};
+
+std::string NoFolder() { return std::string(); }
+void MessageToStderr(const char* text, const char* caption) {
+  std::fprintf(stderr, "[%s] %s\n", caption, text);
+}
+void NoCaption(const char16_t*) {}
+
+}  // namespace
+
+std::unique_ptr<GeTableFile> OpenDiskTableFile(const char* path) {
+  if (!path || !*path) return nullptr;
+  std::string p(path);
+  // A backslash can be the trail byte of a GBK character: step over double-byte characters.
+  for (size_t i = 0; i < p.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    if (c >= 0x81 && c <= 0xFE && i + 1 < p.size()) {
+      ++i;
+    } else if (c == '\\') {
+      p[i] = '/';
+    }
+  }
+  std::FILE* f = std::fopen(p.c_str(), "rb");
+  if (!f) return nullptr;
+  return std::make_unique<DiskTableFile>(f);
+}
+
+GeTableHooks DefaultTableHooks() {
+  return GeTableHooks{&OpenDiskTableFile, &NoFolder, &MessageToStderr, &NoCaption};
+}
+
+GeTableHooks& TableHooks() {
+  static GeTableHooks hooks = DefaultTableHooks();
+  return hooks;
+}
