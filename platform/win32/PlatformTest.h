@@ -1,0 +1,69 @@
+// Test seams of the Win32 stand-in. Client code never uses these.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+#include "windows.h"
+
+namespace platform::test {
+
+// ---- clock: QueryPerformanceCounter (10 MHz) and GetTickCount/timeGetTime read the fake clock once
+// it is on; Sleep then advances it instead of sleeping.
+void UseFakeClock(int64_t counterTicks = 0, uint32_t tickMs = 0);
+void UseRealClock();
+bool IsFakeClock();
+void AdvanceClock(uint32_t ms);         // counter and tick count together
+void AdvanceCounter(int64_t ticks);     // the performance counter alone (may go backwards)
+void SetTickCount(uint32_t ms);         // the tick count alone
+
+// ---- debug output and message boxes
+void CaptureDebugOutput(bool on);       // captured text is not written to stderr
+std::string DebugOutput();              // GBK, everything captured so far
+void ClearDebugOutput();
+struct MessageBoxRecord {
+  std::string text;     // GBK
+  std::string caption;  // GBK
+  UINT type;
+  int answer;
+};
+std::vector<MessageBoxRecord> MessageBoxes();
+void ClearMessageBoxes();
+void QueueMessageBoxAnswer(int answer);  // answers the next box (FIFO)
+void SetMessageBoxEcho(bool toStderr);   // default on
+
+// ---- failure switches: always (n = 0) or on the n-th call from now (n >= 1, once)
+enum class Fail { RegisterClass, CreateWindow, CreateMutex, CreateThread, CreateFile, LoadLibrary, CreateEvent };
+void FailAlways(Fail which, bool on = true);
+void FailNth(Fail which, int n);
+void ResetFailures();
+
+// ---- windows, messages, keys
+// Destroys every window, forgets classes, queues, key state, focus and capture (between tests).
+void ResetWindowSystem();
+void SetKeyState(int virtualKey, bool down, bool toggled = false);
+void ResetKeyState();
+// Posts a message to the window's queue, as the system would (input, WM_CLOSE...).
+BOOL InjectMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// What a SIGINT/SIGTERM or the GE_HEADLESS_SECONDS deadline does: the next queue call posts WM_CLOSE
+// to every top-level window.
+void RequestHeadlessClose();
+// Restarts the GE_HEADLESS_SECONDS deadline from now with the given seconds (<= 0: none).
+void SetHeadlessSeconds(double seconds);
+std::vector<HWND> TopLevelWindows();
+int FlashCount(HWND hwnd);
+
+// ---- DLL loading: overrides come before the disk (names compared case-insensitively, `\` = `/`,
+// as given to LoadLibraryA).
+struct DllOverride {
+  bool missing = false;                    // LoadLibrary fails with ERROR_MOD_NOT_FOUND
+  std::map<std::string, FARPROC> exports;  // GetProcAddress answers from here only
+};
+void OverrideDll(const std::string& name, DllOverride entry);
+void ClearDllOverrides();
+
+// ---- named mutexes: folder of the lock files used across processes
+std::string MutexLockDir();
+
+}  // namespace platform::test

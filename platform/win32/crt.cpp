@@ -1,0 +1,197 @@
+// rand/srand and the formatting forms with Windows results that always terminate.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <algorithm>
+
+#include "internal.h"
+
+namespace {
+thread_local uint32_t t_randState = 1;
+std::atomic<_invalid_parameter_handler> g_invalidParameter{nullptr};
+
+// Largest length <= limit that does not end inside a double-byte GBK character.
+size_t GbkCut(const char* s, size_t limit) {
+  size_t i = 0;
+  while (i < limit) {
+    auto b = static_cast<unsigned char>(s[i]);
+    size_t len = (b >= 0x81 && b <= 0xFE && s[i + 1] != '\0') ? 2 : 1;
+    if (i + len > limit) break;
+    i += len;
+  }
+  return i;
+}
+
+void InvalidParameter() {
+  if (auto h = g_invalidParameter.load()) h(nullptr, nullptr, nullptr, 0, 0);
+}
+
+// Formats into buffer[0..size); returns the full length, or -1 on a format error. Always terminated.
+int FormatInto(char* buffer, size_t size, const char* format, va_list args) {
+  int n = std::vsnprintf(buffer, size, format, args);
+  if (n < 0 && size) buffer[0] = '\0';
+  return n;
+}
+}  // namespace
+
+extern "C" int rand() noexcept {
+  t_randState = t_randState * 214013u + 2531011u;
+  return static_cast<int>((t_randState >> 16) & 0x7FFF);
+}
+
+extern "C" void srand(unsigned seed) noexcept { t_randState = seed; }
+
+int _vsnprintf(char* buffer, size_t count, const char* format, va_list args) {
+  if (!buffer || !format || count == 0) return -1;
+  int n = FormatInto(buffer, count, format, args);
+  if (n < 0) return -1;
+  if (static_cast<size_t>(n) >= count) {
+    buffer[GbkCut(buffer, count - 1)] = '\0';
+    return -1;
+  }
+  return n;
+}
+
+int _snprintf(char* buffer, size_t count, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = _vsnprintf(buffer, count, format, args);
+  va_end(args);
+  return n;
+}
+
+int vsprintf_s(char* buffer, size_t size, const char* format, va_list args) {
+  if (!buffer || !format || size == 0) {
+    InvalidParameter();
+    errno = EINVAL;
+    return -1;
+  }
+  int n = FormatInto(buffer, size, format, args);
+  if (n < 0 || static_cast<size_t>(n) >= size) {
+    buffer[0] = '\0';
+    InvalidParameter();
+    errno = ERANGE;
+    return -1;
+  }
+  return n;
+}
+
+int sprintf_s(char* buffer, size_t size, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = vsprintf_s(buffer, size, format, args);
+  va_end(args);
+  return n;
+}
+
+int _vsnprintf_s(char* buffer, size_t size, size_t count, const char* format, va_list args) {
+  if (!buffer || !format || size == 0) {
+    InvalidParameter();
+    errno = EINVAL;
+    return -1;
+  }
+  // _TRUNCATE or a count below the buffer size: cut quietly; otherwise overflow is an error
+  bool soft = count == _TRUNCATE || count < size;
+  size_t limit = count == _TRUNCATE ? size - 1 : std::min(count, size - 1);
+  int n = FormatInto(buffer, size, format, args);
+  if (n < 0) {
+    buffer[0] = '\0';
+    return -1;
+  }
+  if (static_cast<size_t>(n) <= limit) return n;
+  if (soft) {
+    buffer[GbkCut(buffer, limit)] = '\0';
+    return -1;
+  }
+  buffer[0] = '\0';
+  InvalidParameter();
+  errno = ERANGE;
+  return -1;
+}
+
+int _snprintf_s(char* buffer, size_t size, size_t count, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = _vsnprintf_s(buffer, size, count, format, args);
+  va_end(args);
+  return n;
+}
+
+errno_t strcpy_s(char* dest, size_t size, const char* src) {
+  if (!dest || size == 0) {
+    InvalidParameter();
+    return EINVAL;
+  }
+  if (!src) {
+    dest[0] = '\0';
+    InvalidParameter();
+    return EINVAL;
+  }
+  size_t len = strnlen(src, size);
+  if (len >= size) {
+    dest[0] = '\0';
+    InvalidParameter();
+    return ERANGE;
+  }
+  std::memcpy(dest, src, len + 1);
+  return 0;
+}
+
+errno_t strcat_s(char* dest, size_t size, const char* src) {
+  if (!dest || size == 0) {
+    InvalidParameter();
+    return EINVAL;
+  }
+  size_t used = strnlen(dest, size);
+  if (used >= size || !src) {
+    dest[0] = '\0';
+    InvalidParameter();
+    return EINVAL;
+  }
+  size_t len = strnlen(src, size - used);
+  if (used + len >= size) {
+    dest[0] = '\0';
+    InvalidParameter();
+    return ERANGE;
+  }
+  std::memcpy(dest + used, src, len + 1);
+  return 0;
+}
+
+errno_t strncpy_s(char* dest, size_t size, const char* src, size_t count) {
+  if (!dest || size == 0) {
+    InvalidParameter();
+    return EINVAL;
+  }
+  if (!src) {
+    dest[0] = '\0';
+    if (count == 0) return 0;
+    InvalidParameter();
+    return EINVAL;
+  }
+  if (count == _TRUNCATE) {
+    size_t len = strnlen(src, size);
+    if (len < size) {
+      std::memcpy(dest, src, len + 1);
+      return 0;
+    }
+    size_t cut = GbkCut(src, size - 1);
+    std::memcpy(dest, src, cut);
+    dest[cut] = '\0';
+    return STRUNCATE;
+  }
+  size_t len = strnlen(src, count);
+  if (len >= size) {
+    dest[0] = '\0';
+    InvalidParameter();
+    return ERANGE;
+  }
+  std::memcpy(dest, src, len);
+  dest[len] = '\0';
+  return 0;
+}
+
+_invalid_parameter_handler _set_invalid_parameter_handler(_invalid_parameter_handler handler) {
+  return g_invalidParameter.exchange(handler);
+}
+_invalid_parameter_handler _get_invalid_parameter_handler() { return g_invalidParameter.load(); }

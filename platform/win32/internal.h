@@ -1,0 +1,46 @@
+// Shared internals of platform_win32 (not for other libraries).
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include "PlatformTest.h"
+#include "windows.h"
+
+namespace platform::detail {
+
+// Kernel objects behind HANDLE values. Waitable objects share one lock and one condition.
+struct KObject {
+  virtual ~KObject() = default;
+  virtual bool Signaled(DWORD tid) { return false; }  // called under WaitLock()
+  virtual void Acquire(DWORD tid) {}                   // called under WaitLock() when signaled
+};
+std::mutex& WaitLock();
+std::condition_variable& WaitCond();
+
+HANDLE AddHandle(std::shared_ptr<KObject> obj);
+std::shared_ptr<KObject> FindHandle(HANDLE h);
+template <class T>
+std::shared_ptr<T> FindHandleAs(HANDLE h) {
+  return std::dynamic_pointer_cast<T>(FindHandle(h));
+}
+
+bool ShouldFail(test::Fail which);
+
+// Steady-clock milliseconds (real time, unaffected by the fake clock).
+uint64_t RealMs();
+
+// Called by the queue functions: turns a pending close request (signal or deadline) into WM_CLOSE.
+void PollHeadlessClose();
+
+std::string ToUtf8ForTerminal(const std::string& gbk);
+
+}  // namespace platform::detail
+
+namespace platform::detail {
+std::string ToWindowsName(const std::string& diskPath);
+DWORD CopyOutName(const std::string& gbk, LPSTR buffer, DWORD size);
+// Disk path of a loaded module (empty: unknown); set by the DLL loader.
+std::string ModulePath(HMODULE module);
+}  // namespace platform::detail
