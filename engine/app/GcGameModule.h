@@ -1,0 +1,25 @@
+// The interface through which the application drives the game layer.
+#pragma once
+#include "platform/win32/wintypes.h"
+
+struct GeInputEvent;
+class GeApplication;
+
+class GcGameModule {
+public:
+  virtual ~GcGameModule() = default;
+  // 0 for an ordinary module, 1 for a module that wraps another.
+  virtual int IsChained() = 0;
+  virtual bool Init() = 0;
+  virtual bool HandleInput(GeInputEvent& event) = 0;
+  virtual void Update(float dt) = 0;
+  virtual void LateUpdate(float dt) = 0;
+  virtual void Render() = 0;
+  virtual void Shutdown() = 0;
+  // Wrapping modules only: the library that loaded the wrapped module, and that module.
+  virtual HMODULE GetLibrary() { return nullptr; }
+  virtual GcGameModule* GetInner() { return nullptr; }
+};
+
+// The game module factory, also the export "GeCreateGameModule" of a game-module library.
+using GeCreateGameModuleFunc = GcGameModule* (*)(GeApplication* app);

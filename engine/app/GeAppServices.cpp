@@ -1,0 +1,186 @@
+#include "engine/app/GeAppServices.h"
+
+#include <ctime>
+#include <memory>
+
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/fs/GeFileSourceArchive.h"
+#include "engine/graphics/GeEngineCoreModule.h"
+#include "engine/modules/GeAudioModule.h"
+#include "engine/modules/GeFactoryModule.h"
+#include "engine/modules/GeInputModule.h"
+#include "engine/modules/GeOptionModule.h"
+#include "engine/modules/GeScriptModule.h"
+#include "engine/modules/PendingModules.h"
+#include "engine/util/GeLog.h"
+#include "platform/win32/wincrt.h"
+
+const char* GeModuleName(GeModuleId id) {
+  switch (id) {
+    case GeModuleId::Audio: return "Audio";
+    case GeModuleId::Input: return "Input";
+    case GeModuleId::Graphics: return "Graphics";
+    case GeModuleId::Option: return "Option";
+    case GeModuleId::Factory: return "Factory";
+    case GeModuleId::Entity: return "Entity";
+    case GeModuleId::Scene: return "Scene";
+    case GeModuleId::Screen: return "Screen";
+    case GeModuleId::UI: return "UI";
+    case GeModuleId::Script: return "Script";
+    case GeModuleId::EngineCore: return "EngineCore";
+  }
+  return "?";
+}
+
+void GeAppServices::Log(const char* channel, int32_t level, const char* text) { WriteLog(channel, level, text); }
+
+void GeAppServices::SeedRandom() { srand(static_cast<unsigned>(std::time(nullptr))); }
+
+void GeAppServices::OpenQosHandle() { ::OpenQosHandle(); }
+void GeAppServices::MountArchives() { MountVfsArchives(); }
+bool GeAppServices::LoadFolderTable(const char* name) { return PathManager::Instance()->Load(name); }
+void GeAppServices::DestroyPathManager() { PathManager::DestroyInstance(); }
+
+bool GeAppServices::CreateModule(GeModuleId id) {
+  switch (id) {
+    case GeModuleId::Audio: return GetAudioModule() != nullptr;
+    case GeModuleId::Input: return GetInputModule() != nullptr;
+    case GeModuleId::Graphics: return GetGeGraphicsModule() != nullptr;
+    case GeModuleId::Option: return GetOptionModule() != nullptr;
+    case GeModuleId::Factory: return GetGeFactoryModule() != nullptr;
+    case GeModuleId::Entity: return GetGeEntityModule() != nullptr;
+    case GeModuleId::Scene: return GetGeSceneModule() != nullptr;
+    case GeModuleId::Screen: return GetGeScreenModule() != nullptr;
+    case GeModuleId::UI: return GetGeUIModule() != nullptr;
+    case GeModuleId::Script: return GetScriptModule() != nullptr;
+    case GeModuleId::EngineCore: return GetGeEngineCoreModule() != nullptr;
+  }
+  return false;
+}
+
+bool GeAppServices::InitModule(GeModuleId id, HWND window, uint32_t width, uint32_t height) {
+  switch (id) {
+    case GeModuleId::Audio: return GetAudioModule()->Init("");
+    case GeModuleId::Input: return GetInputModule()->Init(window);
+    case GeModuleId::Graphics: return GetGeGraphicsModule()->Init(window, width, height);
+    case GeModuleId::Option:
+      if (GeOptionModuleImpl* o = GeOptionModuleImpl::Peek()) o->ApplyStartupPreset();
+      return true;
+    case GeModuleId::Entity: return GetGeEntityModule()->Init();
+    case GeModuleId::Scene: return GetGeSceneModule()->Init();
+    case GeModuleId::Screen: return GetGeScreenModule()->Init();
+    case GeModuleId::UI: return GetGeUIModule()->Init();
+    default: return true;
+  }
+}
+
+void GeAppServices::DestroyModule(GeModuleId id) {
+  switch (id) {
+    case GeModuleId::Audio: GeAudioModuleImpl::DestroyInstance(); break;
+    case GeModuleId::Input: GeInputModuleImpl::DestroyInstance(); break;
+    case GeModuleId::Graphics: GeGraphicsModuleImpl::DestroyInstance(); break;
+    case GeModuleId::Option: GeOptionModuleImpl::DestroyInstance(); break;
+    case GeModuleId::Factory: GeFactoryModuleImpl::DestroyInstance(); break;
+    case GeModuleId::Entity: GeEntityModuleImpl::DestroyInstance(); break;
+    case GeModuleId::Scene: GeSceneModuleImpl::DestroyInstance(); break;
+    case GeModuleId::Screen: GeScreenModuleImpl::DestroyInstance(); break;
+    case GeModuleId::UI: GeUIModuleImpl::DestroyInstance(); break;
+    case GeModuleId::Script: GeScriptModuleLuaImpl::DestroyInstance(); break;
+    case GeModuleId::EngineCore: GeEngineCoreModuleImpl::DestroyInstance(); break;
+  }
+}
+
+void GeAppServices::UpdateModule(GeModuleId id, float dt) {
+  switch (id) {
+    case GeModuleId::Factory:
+      if (GeFactoryModuleImpl* f = GeFactoryModuleImpl::Peek()) f->Update(dt);
+      break;
+    case GeModuleId::Scene:
+      if (GeSceneModuleImpl* s = GeSceneModuleImpl::Peek()) s->Update(dt);
+      break;
+    case GeModuleId::Screen:
+      if (GeScreenModuleImpl* s = GeScreenModuleImpl::Peek()) s->Update(dt);
+      break;
+    default: break;
+  }
+}
+
+bool GeAppServices::ReadGraphicLevelTable(std::vector<GeGraphicLevelEntry>& out) {
+  out.clear();
+  const std::string name = std::string(PathManager::Instance()->GetFolder("Config")) + "GraphicLevelTable.fcf";
+  std::unique_ptr<FcfDocument> doc = FcfDocument::Load(name.c_str());
+  if (!doc) return false;
+  const int n = static_cast<int>(doc->GetChildCount());
+  for (int i = 0; i < n; ++i) {
+    FcfNode* node = doc->GetChildAt(i);
+    if (!node) continue;
+    GeGraphicLevelEntry e;
+    e.name = std::string(node->GetText("name", "UnknownGPU"));
+    e.level = node->GetInt("level", 1);
+    out.push_back(std::move(e));
+  }
+  return true;
+}
+
+bool GeAppServices::GetAdapterGuidString(std::string& out) { return ::GetAdapterGuidString(out); }
+
+bool GeAppServices::InitScriptsManager() { return AxScriptsManager::Instance().Initialize(); }
+
+void GeAppServices::CreateOptionStore() {
+  GetOptionModule();
+  LoadOptionStoreGroup(0);
+}
+
+bool GeAppServices::ReadModuleConfig(const std::string& moduleName, GeModuleConfig& out) {
+  const std::string name = std::string(PathManager::Instance()->GetFolder("Config")) + moduleName;
+  std::unique_ptr<FcfDocument> doc = FcfDocument::Load(name.c_str());
+  if (!doc) return false;
+  out.caption = std::string(doc->GetText("Caption", ""));
+  out.noMutex = doc->GetBool("NoMutex", false);
+  out.gameModuleName = std::string(doc->GetText("GameModuleName", "GcGameModule"));
+  return true;
+}
+
+bool GeAppServices::GetLauncherCaptionFields(std::string& server, std::string& zone) {
+  return ::GetLauncherCaptionFields(server, zone);
+}
+void GeAppServices::SendClientStartReport(const std::string& server, const std::string& zone) {
+  ::SendClientStartReport(server, zone);
+}
+void GeAppServices::NotifyLauncherRunning() { ::NotifyLauncherRunning(); }
+bool GeAppServices::StartDownloadSystem(HWND window) { return ::StartDownloadSystem(window); }
+void GeAppServices::DownloadWindowMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  DownloadSystemWindowMessage(window, message, wParam, lParam);
+}
+GeInputModule* GeAppServices::GetInput() { return GeInputModuleImpl::Peek(); }
+void GeAppServices::CreateCinematics() { CreateCinematicSingletons(); }
+void GeAppServices::DestroyCinematics() { DestroyCinematicSingletons(); }
+void GeAppServices::RearmCrashHandlers() {
+  ArmCrashFilter();
+  ::ArmInvalidParameterHandler();
+}
+void GeAppServices::ArmInvalidParameterHandler() { ::ArmInvalidParameterHandler(); }
+
+void GeAppServices::EngineCoreTurn(bool memTrack, bool dumpRequested) {
+  GeEngineCoreModule* core = GeEngineCoreModuleImpl::Peek();
+  if (!core) return;
+  core->SetMemTrack(memTrack);
+  if (dumpRequested) core->DumpMem();
+}
+void GeAppServices::FlushLogs() { FlushPendingLogs(); }
+
+void GeAppServices::FireExitEvent(const char* name) { FireExitApplication(name); }
+void GeAppServices::ClearPresence() { ClearPresenceTexts(); }
+void GeAppServices::ReleaseEffectCache() { ReleaseEffectNifCache(); }
+void GeAppServices::ReleaseAssetFactory() {
+  if (GeFactoryModuleImpl* f = GeFactoryModuleImpl::Peek()) f->ReleaseAssetFactory();
+}
+void GeAppServices::ReleaseOptionStore() { ::ReleaseOptionStore(); }
+void GeAppServices::ReleaseItemTips() { ReleaseItemTipsRegistry(); }
+void GeAppServices::CloseQosHandle() { ::CloseQosHandle(); }
+
+GeAppServices& GetDefaultAppServices() {
+  static GeAppServices services;
+  return services;
+}

@@ -1,0 +1,110 @@
+#include "engine/app/GeFrameTimer.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr uint32_t kFrequencyRereadCalls = 200;
+constexpr int32_t kDriftLimitMs = 100;
+
+// The performance counter is read with the thread pinned to the first processor.
+class SystemFrameClock final : public GeFrameClock {
+public:
+  int64_t QueryCounter() override {
+    HANDLE thread = GetCurrentThread();
+    const DWORD_PTR previous = SetThreadAffinityMask(thread, 1);
+    LARGE_INTEGER v{};
+    QueryPerformanceCounter(&v);
+    if (previous) SetThreadAffinityMask(thread, previous);
+    return v.QuadPart;
+  }
+  int64_t QueryFrequency() override {
+    LARGE_INTEGER v{};
+    QueryPerformanceFrequency(&v);
+    return v.QuadPart;
+  }
+  uint32_t TickCount() override { return GetTickCount(); }
+  void Sleep(uint32_t ms) override { ::Sleep(ms); }
+};
+
+}  // namespace
+
+GeFrameClock& GetSystemFrameClock() {
+  static SystemFrameClock clock;
+  return clock;
+}
+
+GeFrameTimer::GeFrameTimer(GeFrameClock* clock) : m_clock(clock ? clock : &GetSystemFrameClock()) {
+  Reset();
+  SetTargetFps(30);
+  m_curFrame = m_prevFrame = NowSeconds();
+}
+
+void GeFrameTimer::Reset() {
+  m_startTick = m_clock->TickCount();
+  m_lastElapsed = 0;
+  m_queryCount = 0;
+  m_startCounter = m_clock->QueryCounter();
+  m_frequency = std::max<int64_t>(1, m_clock->QueryFrequency());
+}
+
+// elapsed * 1000 / frequency without overflowing the product.
+int64_t GeFrameTimer::CounterToMs(int64_t elapsed) const {
+  return elapsed / m_frequency * 1000 + elapsed % m_frequency * 1000 / m_frequency;
+}
+
+double GeFrameTimer::NowSeconds() {
+  const int64_t counter = m_clock->QueryCounter();
+  if (++m_queryCount >= kFrequencyRereadCalls) {
+    m_queryCount = 0;
+    m_frequency = std::max<int64_t>(1, m_clock->QueryFrequency());
+  }
+  int64_t elapsed = counter - m_startCounter;
+  int64_t ms = CounterToMs(elapsed);
+  const auto drift = static_cast<int32_t>(static_cast<uint32_t>(ms) + m_startTick - m_clock->TickCount());
+  if (drift < -kDriftLimitMs || drift > kDriftLimitMs) {
+    // Never cut back more than the counter advanced since the last reading.
+    const int64_t adjust =
+        std::min<int64_t>(static_cast<int64_t>(drift) * m_frequency / 1000, elapsed - m_lastElapsed);
+    m_startCounter += adjust;
+    elapsed -= adjust;
+    ms = CounterToMs(elapsed);
+  }
+  m_lastElapsed = elapsed;
+  m_now = static_cast<double>(ms) / 1000.0;
+  return m_now;
+}
+
+float GeFrameTimer::Now() { return static_cast<float>(NowSeconds()); }
+
+void GeFrameTimer::WaitNextFrame() {
+  m_prevFrame = m_curFrame;
+  m_curFrame = NowSeconds();
+  const double target = m_prevFrame + static_cast<double>(m_minFrameTime);
+  while (target >= m_curFrame) {
+    m_clock->Sleep(1);
+    m_curFrame = NowSeconds();
+  }
+  ++m_countedFrames;
+  m_frameDelta = m_curFrame - m_prevFrame;
+  m_accumulated += m_frameDelta;
+  if (m_accumulated > 1.0) {
+    m_measuredRate = static_cast<float>(m_countedFrames / m_accumulated);
+    std::snprintf(m_rateText, sizeof m_rateText, "FPS = %.1f", static_cast<double>(m_measuredRate));
+    m_countedFrames = 0;
+    m_accumulated = 0;
+  }
+}
+
+void GeFrameTimer::SetTargetFps(int n) {
+  if (n <= 0) return;
+  SetTargetFps(static_cast<float>(n), 0.95f / static_cast<float>(n));
+}
+
+void GeFrameTimer::SetTargetFps(float fps, float minFrameTime) {
+  m_targetRate = fps;
+  m_minFrameTime = minFrameTime;
+}

@@ -1,0 +1,241 @@
+#include "engine/modules/GeScriptModule.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/config/PathManager.h"
+#include "engine/fs/GeFileSystem.h"
+#include "engine/util/GeLog.h"
+#include "lauxlib.h"
+#include "lua.h"
+#include "lualib.h"
+
+namespace {
+
+GeScriptModuleLuaImpl::FileReader g_fileReader = nullptr;
+GeScriptModuleLuaImpl::ReportSink g_reportSink = nullptr;
+
+void* DefaultAlloc(void*, void* ptr, size_t, size_t nsize) {
+  if (nsize == 0) {
+    std::free(ptr);
+    return nullptr;
+  }
+  return std::realloc(ptr, nsize);
+}
+
+int Panic(lua_State* L) {
+  const char* msg = lua_tostring(L, -1);
+  std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", msg ? msg : "?");
+  return 0;
+}
+
+// Argument checks shared by "loadfile" and "reporterror": exactly one text argument.
+// On failure the message is pushed and false returned.
+bool CheckOneTextArg(lua_State* L, const char* func) {
+  const int n = lua_gettop(L);
+  if (n != 1) {
+    lua_pushfstring(L, "Error in %s expected %d..%d args, got %d", func, 1, 1, n);
+    return false;
+  }
+  const int t = lua_type(L, 1);
+  if (t != LUA_TSTRING && t != LUA_TNUMBER) {
+    lua_pushfstring(L, "Error in %s (arg %d), expected '%s'", func, 1, "char const *");
+    return false;
+  }
+  return true;
+}
+
+int LuaLoadFile(lua_State* L) {
+  if (!CheckOneTextArg(L, "loadfile")) return 0;
+  const std::string name = lua_tostring(L, 1);
+  std::string bytes;
+  if (!GeScriptModuleLuaImpl::ReadScriptFile(name.c_str(), bytes)) {
+    lua_pushnil(L);
+    lua_pushfstring(L, "cannot open %s: No such file or directory", name.c_str());
+    return 2;
+  }
+  if (luaL_loadbuffer(L, bytes.data(), bytes.size(), name.c_str()) != 0) {
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+  }
+  return 1;
+}
+
+int LuaReportError(lua_State* L) {
+  if (!CheckOneTextArg(L, "reporterror")) return 0;
+  if (GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Peek()) m->ReportError(lua_tostring(L, 1));
+  return 0;
+}
+
+}  // namespace
+
+void GeScriptModuleLuaImpl::SetFileReader(FileReader reader) { g_fileReader = reader; }
+void GeScriptModuleLuaImpl::SetReportSink(ReportSink sink) { g_reportSink = sink; }
+
+bool GeScriptModuleLuaImpl::ReadScriptFile(const char* name, std::string& bytes) {
+  bytes.clear();
+  if (!name) return false;
+  if (g_fileReader) return g_fileReader(name, bytes);
+  GeFile* f = GeFileSystem::OpenRead(name, 0);
+  if (!f) return false;
+  const uint32_t size = f->GetSize();
+  bytes.assign(size, '\0');
+  const bool ok = size == 0 || f->Read(bytes.data(), size) == size;
+  delete f;
+  if (!ok) bytes.clear();
+  return ok;
+}
+
+GeScriptModuleLuaImpl::GeScriptModuleLuaImpl() = default;
+
+GeScriptModuleLuaImpl::~GeScriptModuleLuaImpl() {
+  if (m_state) lua_close(m_state);
+  m_state = nullptr;
+}
+
+bool GeScriptModuleLuaImpl::Init(GeLuaAlloc alloc) {
+  lua_State* L = lua_newstate(alloc ? alloc : DefaultAlloc, nullptr);
+  if (L) lua_atpanic(L, Panic);
+  m_state = L;
+  if (!L) return false;
+  luaL_openlibs(L);
+  // No script needs to start processes or load native libraries.
+  lua_getglobal(L, "os");
+  if (lua_istable(L, -1)) {
+    lua_pushnil(L);
+    lua_setfield(L, -2, "execute");
+  }
+  lua_pop(L, 1);
+  lua_getglobal(L, "io");
+  if (lua_istable(L, -1)) {
+    lua_pushnil(L);
+    lua_setfield(L, -2, "popen");
+  }
+  lua_pop(L, 1);
+  lua_getglobal(L, "package");
+  if (lua_istable(L, -1)) {
+    lua_pushnil(L);
+    lua_setfield(L, -2, "loadlib");
+  }
+  lua_pop(L, 1);
+  lua_register(L, "loadfile", LuaLoadFile);
+  lua_register(L, "reporterror", LuaReportError);
+  const std::string boot = std::string(PathManager::Instance()->GetFolder("Script")) + "GameBooter.lua";
+  return DoFile(boot.c_str());
+}
+
+bool GeScriptModuleLuaImpl::RunLoaded(int status, const char* what) {
+  lua_State* L = m_state;
+  if (status == 0) status = lua_pcall(L, 0, 0, 0);
+  if (status == 0) return true;
+  const char* err = lua_tostring(L, -1);
+  std::string line = std::string(what) + ": " + (err ? err : "(error object is not a string)");
+  g_logAppScriptLib.Write(GE_LOG_ERROR, line.c_str());
+  return false;
+}
+
+bool GeScriptModuleLuaImpl::DoFile(const char* name) {
+  if (!name) return false;
+  if (m_record) m_runList.emplace_back(name);
+  if (!m_state) return false;
+  std::string bytes;
+  if (!ReadScriptFile(name, bytes)) return false;
+  const int top = lua_gettop(m_state);
+  const int status = luaL_loadbuffer(m_state, bytes.data(), bytes.size(), name);
+  const bool ok = RunLoaded(status, name);
+  lua_settop(m_state, top);
+  return ok;
+}
+
+bool GeScriptModuleLuaImpl::DoString(const char* text) {
+  if (!text || !m_state) return false;
+  const int top = lua_gettop(m_state);
+  const int status = luaL_loadbuffer(m_state, text, std::strlen(text), text);
+  const bool ok = RunLoaded(status, "DoString");
+  lua_settop(m_state, top);
+  return ok;
+}
+
+void GeScriptModuleLuaImpl::Enqueue(std::vector<Delayed>& queue, double due, const char* item) {
+  if (!item) return;
+  auto it = queue.begin();
+  while (it != queue.end() && it->due <= due) ++it;
+  queue.insert(it, Delayed{due, item});
+}
+
+void GeScriptModuleLuaImpl::DoFileDelayed(float delay, const char* name) {
+  Enqueue(m_delayedFiles, m_clock + static_cast<double>(delay), name);
+}
+
+void GeScriptModuleLuaImpl::DoStringDelayed(float delay, const char* text) {
+  Enqueue(m_delayedStrings, m_clock + static_cast<double>(delay), text);
+}
+
+void GeScriptModuleLuaImpl::Update(float dt) {
+  m_clock += static_cast<double>(dt);
+  if (!m_delayedFiles.empty()) {
+    m_record = false;
+    // A script run here may queue more entries: take the head afresh each time.
+    while (!m_delayedFiles.empty() && m_delayedFiles.front().due <= m_clock) {
+      std::string name = std::move(m_delayedFiles.front().item);
+      m_delayedFiles.erase(m_delayedFiles.begin());
+      DoFile(name.c_str());
+    }
+    m_record = true;
+  }
+  while (!m_delayedStrings.empty() && m_delayedStrings.front().due <= m_clock) {
+    std::string text = std::move(m_delayedStrings.front().item);
+    m_delayedStrings.erase(m_delayedStrings.begin());
+    DoString(text.c_str());
+  }
+}
+
+bool GeScriptModuleLuaImpl::RerunAll() {
+  m_record = false;
+  bool ok = true;
+  const std::vector<std::string> names = m_runList;  // a rerun script may call DoFile
+  for (const std::string& n : names) {
+    if (!DoFile(n.c_str())) {
+      ok = false;
+      break;
+    }
+  }
+  m_record = true;
+  return ok;
+}
+
+void GeScriptModuleLuaImpl::ReportError(const char* text) {
+  if (!text) return;
+  if (g_reportSink) g_reportSink(m_reportValue, text);
+}
+
+GeSlot* GeScriptModuleLuaImpl::CreateFuncSlot(const char* name) {
+  return new GeScriptFuncSlot(m_state, name ? name : "");
+}
+
+GeScriptModule* GetScriptModule() { return GeScriptModuleLuaImpl::Instance(); }
+GeScriptModuleLuaImpl* GetScriptModuleImpl() { return GeScriptModuleLuaImpl::Instance(); }
+
+std::vector<std::string> SplitReportText(const std::string& text, size_t maxBytes) {
+  std::vector<std::string> parts;
+  if (maxBytes < 2) maxBytes = 2;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = pos;
+    while (end < text.size()) {
+      const auto c = static_cast<unsigned char>(text[end]);
+      size_t w = 1;
+      if (c >= 0x81 && c <= 0xFE && end + 1 < text.size()) {
+        const auto t = static_cast<unsigned char>(text[end + 1]);
+        if ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFE)) w = 2;
+      }
+      if (end + w - pos > maxBytes) break;
+      end += w;
+    }
+    parts.push_back(text.substr(pos, end - pos));
+    pos = end;
+  }
+  return parts;
+}

@@ -1,0 +1,108 @@
+// Script host module: owns the process's one Lua state, boots "GameBooter.lua" of the
+// "Script" folder, runs script files and strings at once or after a delay.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/util/TSingleton.h"
+
+struct lua_State;
+using GeLuaAlloc = void* (*)(void* ud, void* ptr, size_t osize, size_t nsize);
+
+// An abstract callable slot.
+class GeSlot {
+public:
+  virtual ~GeSlot() = default;
+  virtual bool Invoke() = 0;
+  virtual std::string GetName() const = 0;
+};
+
+// Names a Lua function on a state; invoking it does nothing.
+class GeScriptFuncSlot : public GeSlot {
+public:
+  GeScriptFuncSlot(lua_State* state, std::string name) : m_state(state), m_name(std::move(name)) {}
+  bool Invoke() override { return true; }
+  std::string GetName() const override { return m_name; }
+  lua_State* GetState() const { return m_state; }
+
+private:
+  lua_State* m_state;
+  std::string m_name;
+};
+
+class GeScriptModule {
+public:
+  virtual ~GeScriptModule() = default;
+  virtual lua_State* GetLuaState() = 0;
+  virtual void Update(float dt) = 0;
+  virtual bool DoFile(const char* name) = 0;
+  virtual bool DoString(const char* text) = 0;
+  virtual void DoFileDelayed(float delay, const char* name) = 0;
+  virtual void DoStringDelayed(float delay, const char* text) = 0;
+  virtual bool RerunAll() = 0;
+  virtual void ReportError(const char* text) = 0;
+  virtual GeSlot* CreateFuncSlot(const char* name) = 0;
+  virtual void SetReportValue(int32_t value) = 0;
+};
+
+class GeScriptModuleLuaImpl : public GeScriptModule, public TSingleton<GeScriptModuleLuaImpl> {
+public:
+  GeScriptModuleLuaImpl();
+  ~GeScriptModuleLuaImpl() override;
+
+  // Creates the state, opens the libraries, registers "loadfile" and "reporterror" and
+  // runs the boot script. True when the state exists and the boot script ran.
+  bool Init(GeLuaAlloc alloc);
+
+  lua_State* GetLuaState() override { return m_state; }
+  void Update(float dt) override;
+  bool DoFile(const char* name) override;
+  bool DoString(const char* text) override;
+  void DoFileDelayed(float delay, const char* name) override;
+  void DoStringDelayed(float delay, const char* text) override;
+  bool RerunAll() override;
+  void ReportError(const char* text) override;
+  GeSlot* CreateFuncSlot(const char* name) override;
+  void SetReportValue(int32_t value) override { m_reportValue = value; }
+
+  int32_t GetReportValue() const { return m_reportValue; }
+  double GetScriptClock() const { return m_clock; }
+  const std::vector<std::string>& GetRunList() const { return m_runList; }
+  size_t GetDelayedFileCount() const { return m_delayedFiles.size(); }
+  size_t GetDelayedStringCount() const { return m_delayedStrings.size(); }
+
+  // Reads a whole script file; false when it cannot be opened. The default reads
+  // through the program's file system.
+  using FileReader = bool (*)(const char* name, std::string& bytes);
+  static void SetFileReader(FileReader reader);
+  static bool ReadScriptFile(const char* name, std::string& bytes);
+  // Receives every error report (report value, text); the default drops them until the
+  // quality-of-service reports are wired.
+  using ReportSink = void (*)(int32_t reportValue, const char* text);
+  static void SetReportSink(ReportSink sink);
+
+private:
+  struct Delayed {
+    double due;
+    std::string item;
+  };
+  static void Enqueue(std::vector<Delayed>& queue, double due, const char* item);
+  bool RunLoaded(int status, const char* what);
+
+  lua_State* m_state = nullptr;
+  double m_clock = 0;  // seconds; double so long sessions keep their resolution
+  std::vector<Delayed> m_delayedFiles;
+  std::vector<Delayed> m_delayedStrings;
+  std::vector<std::string> m_runList;
+  bool m_record = true;
+  int32_t m_reportValue = 0;
+};
+
+// The script module, created on the first call.
+GeScriptModule* GetScriptModule();
+GeScriptModuleLuaImpl* GetScriptModuleImpl();
+
+// Pieces of the report texts: text split into parts of at most 127 bytes, never
+// splitting a double-byte character.
+std::vector<std::string> SplitReportText(const std::string& text, size_t maxBytes = 127);

@@ -1,0 +1,244 @@
+// Modules whose real bodies are not built yet.
+//
+// Each body below is the least that lets the application start and shut down in order;
+// the module's own folder replaces it when that subsystem is built. Keep this list short
+// and remove an entry as soon as its real body lands.
+//
+//   audio module (event system)            option module and option store
+//   factory module (loader thread)         graphics and screen modules
+//   interface module and layers            scene module and effect model cache
+//   entity module                          scripts manager (binding runtime)
+//   built-in game module                   cinematic singletons, item-tips registry
+//   crash reporter hook                    quality-of-service reports
+//   presence texts                         launcher hand-off and download system
+#include "engine/modules/PendingModules.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "engine/app/GcGameModule.h"
+#include "engine/modules/GeAudioModule.h"
+#include "engine/modules/GeConsoleLog.h"
+#include "engine/modules/GeFactoryModule.h"
+#include "engine/modules/GeOptionModule.h"
+#include "engine/modules/GeScriptModule.h"
+#include "engine/util/GeLog.h"
+#include "lauxlib.h"
+#include "lua.h"
+
+// ---- audio, option, factory
+bool GeAudioModuleImpl::Init(const char*) { return true; }
+void GeAudioModuleImpl::Update(float) {}
+GeAudioModule* GetAudioModule() { return GeAudioModuleImpl::Instance(); }
+
+void GeOptionModuleImpl::ApplyStartupPreset() {}
+GeOptionModule* GetOptionModule() { return GeOptionModuleImpl::Instance(); }
+
+void GeFactoryModuleImpl::Update(float) {}
+void GeFactoryModuleImpl::ReleaseAssetFactory() {}
+GeFactoryModule* GetGeFactoryModule() { return GeFactoryModuleImpl::Instance(); }
+
+// ---- graphics, screen, interface, scene, entity
+bool GeGraphicsModuleImpl::Init(HWND, uint32_t, uint32_t) { return true; }
+void GeGraphicsModuleImpl::ChangeResolution(uint32_t, uint32_t) {}
+GeGraphicsModule* GetGeGraphicsModule() { return GeGraphicsModuleImpl::Instance(); }
+bool GetAdapterGuidString(std::string& out) {
+  out = "UnknownGPU";  // no adapter can be queried without a device
+  return true;
+}
+
+bool GeScreenModuleImpl::Init() { return true; }
+void GeScreenModuleImpl::Update(float) {}
+GeScreenModule* GetGeScreenModule() { return GeScreenModuleImpl::Instance(); }
+
+bool GeUIModuleImpl::Init() { return true; }
+GeUIModule* GetGeUIModule() { return GeUIModuleImpl::Instance(); }
+void RequestExitFromCurrentLayer() {}
+
+bool GeSceneModuleImpl::Init() { return true; }
+void GeSceneModuleImpl::Update(float) {}
+GeSceneModule* GetGeSceneModule() { return GeSceneModuleImpl::Instance(); }
+void ReleaseEffectNifCache() {}
+
+bool GeEntityModuleImpl::Init() { return true; }
+GeEntityModule* GetGeEntityModule() { return GeEntityModuleImpl::Instance(); }
+
+// ---- scripts manager
+namespace {
+
+// Calls a global Lua function with string/number arguments; false when it is missing or fails.
+bool CallLuaGlobal(const char* name, const char* s1, const int32_t* n, const char* s2) {
+  GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Peek();
+  lua_State* L = m ? m->GetLuaState() : nullptr;
+  if (!L) return false;
+  const int top = lua_gettop(L);
+  lua_getglobal(L, name);
+  if (!lua_isfunction(L, -1)) {
+    lua_settop(L, top);
+    return false;
+  }
+  int args = 0;
+  if (s1) {
+    lua_pushstring(L, s1);
+    ++args;
+  }
+  if (n) {
+    lua_pushnumber(L, *n);
+    ++args;
+  }
+  if (s2) {
+    lua_pushstring(L, s2);
+    ++args;
+  }
+  const bool ok = lua_pcall(L, args, 0, 0) == 0;
+  if (!ok) {
+    const char* err = lua_tostring(L, -1);
+    const std::string errText = err ? err : "(error object is not a string)";
+    lua_settop(L, top);
+    ReportLuaCallError(name, errText.c_str());
+    return false;
+  }
+  lua_settop(L, top);
+  return true;
+}
+
+// print of the GameScript stand-in: GBK text to the terminal as UTF-8.
+int LuaConsolePrint(lua_State* L) {
+  const int n = lua_gettop(L);
+  for (int i = 1; i <= n; ++i) {
+    if (i > 1) WriteConsoleGbk("\t");
+    const char* s = lua_tostring(L, i);
+    WriteConsoleGbk(s ? s : luaL_typename(L, i));
+  }
+  WriteConsoleGbk("\n");
+  return 0;
+}
+
+bool g_inLogToScript = false;
+
+}  // namespace
+
+AxScriptsManager& AxScriptsManager::Instance() {
+  static AxScriptsManager manager;
+  return manager;
+}
+
+bool AxScriptsManager::Initialize() {
+  if (m_initialized) return m_ok;
+  m_initialized = true;
+  GeScriptModuleLuaImpl* module = GeScriptModuleLuaImpl::Instance();
+  if (!module) return false;
+  const bool booted = module->Init(nullptr);
+  lua_State* L = module->GetLuaState();
+  if (!L || !booted) return false;
+  // The GameScript module: only its console output exists yet.
+  lua_newtable(L);
+  lua_pushcfunction(L, LuaConsolePrint);
+  lua_setfield(L, -2, "AxConsolePrint");
+  lua_setglobal(L, "GameScript");
+  CallLuaGlobal("ReloadAll", nullptr, nullptr, nullptr);
+  SetLogHook(&AxScriptsManager::LogToScript);
+  m_ok = true;
+  return true;
+}
+
+void AxScriptsManager::Update(float dt) {
+  if (!m_ok) return;
+  m_eventAccum += dt;
+  if (m_eventAccum >= 0.03f) {
+    lua_State* L = GeScriptModuleLuaImpl::Peek() ? GeScriptModuleLuaImpl::Peek()->GetLuaState() : nullptr;
+    if (L) {
+      const int top = lua_gettop(L);
+      lua_getglobal(L, "UpdateEventSystem");
+      if (lua_isfunction(L, -1)) {
+        lua_pushnumber(L, m_eventAccum);
+        if (lua_pcall(L, 1, 0, 0) != 0) {
+          const char* err = lua_tostring(L, -1);
+          const std::string errText = err ? err : "";
+          lua_settop(L, top);
+          ReportLuaCallError("UpdateEventSystem", errText.c_str());
+        }
+      }
+      lua_settop(L, top);
+    }
+    m_eventAccum = 0;
+  }
+}
+
+void AxScriptsManager::LogToScript(const char* channel, int32_t level, const char* text) {
+  // Lines logged while Log_Log runs, or once the script state is gone, go to the terminal.
+  if (g_inLogToScript || !GeScriptModuleLuaImpl::Peek() || !GeScriptModuleLuaImpl::Peek()->GetLuaState()) {
+    ConsoleLogHook(channel, level, text);
+    return;
+  }
+  g_inLogToScript = true;
+  const int32_t lv = level;
+  if (!CallLuaGlobal("Log_Log", channel ? channel : "", &lv, text ? text : "")) ConsoleLogHook(channel, level, text);
+  g_inLogToScript = false;
+}
+
+void FireExitApplication(const char* eventName) { CallLuaGlobal("FireEvent", eventName, nullptr, nullptr); }
+
+void ReportLuaCallError(const char* function, const char* error) {
+  if (!function || !error) return;
+  char line[1024];
+  std::snprintf(line, sizeof line, "Call lua function(%s) error:%s", function, error);
+  if (GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Peek()) m->ReportError(line);
+  WriteLog("App.Script.Lib", GE_LOG_ERROR, line);
+}
+
+// ---- option store, item tips, cinematics
+namespace {
+int32_t g_windowMaxOption = 0;
+}
+void LoadOptionStoreGroup(int) {}
+void ReleaseOptionStore() {}
+void ReleaseItemTipsRegistry() {}
+int32_t GetWindowMaxOption() { return g_windowMaxOption; }
+void SetWindowMaxOption(int32_t value) { g_windowMaxOption = value; }
+void SaveAllOptions() {}
+void CreateCinematicSingletons() {}
+void DestroyCinematicSingletons() {}
+
+// ---- crash reporter, reports, presence
+void InstallCrashHook() {}
+void ArmCrashFilter() {}
+void ArmInvalidParameterHandler() {}
+void OpenQosHandle() {}
+void CloseQosHandle() {}
+void SendClientStartReport(const std::string&, const std::string&) {}
+void SendScriptErrorReport(int32_t, const char*) {}
+void ClearPresenceTexts() {}
+
+// ---- built-in game module
+namespace {
+
+class BuiltinGameModule final : public GcGameModule {
+public:
+  int IsChained() override { return 0; }
+  bool Init() override { return true; }
+  bool HandleInput(GeInputEvent&) override { return false; }
+  void Update(float dt) override {
+    if (GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Peek()) m->Update(dt);
+    AxScriptsManager::Instance().Update(dt);
+  }
+  void LateUpdate(float) override {}
+  void Render() override {}
+  void Shutdown() override {}
+};
+
+}  // namespace
+
+GcGameModule* CreateBuiltinGameModule(GeApplication* app) { return app ? new BuiltinGameModule : nullptr; }
+
+// ---- launcher hand-off and download system
+bool ReceiveLaunchInfo() { return true; }
+bool GetLauncherCaptionFields(std::string&, std::string&) { return false; }
+uint32_t GetLaunchAccount() { return 0; }
+void NotifyLauncherRunning() {}
+void ReleaseLaunchInfo() {}
+bool StartDownloadSystem(HWND) { return true; }
+void DownloadSystemWindowMessage(HWND, uint32_t, WPARAM, LPARAM) {}
+void SetDownloadAccount(const char*) {}
+void ReleaseDownloadSystem() {}

@@ -1,0 +1,157 @@
+// Interfaces of the modules and services the application drives whose own folders are not
+// built yet. Their bodies (PendingModules.cpp) do the least that lets start-up and shutdown
+// run in order; each moves to its subsystem's folder when that is built.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/util/TSingleton.h"
+#include "platform/win32/wintypes.h"
+
+// Graphics module (engine graphics).
+class GeGraphicsModule {
+public:
+  virtual ~GeGraphicsModule() = default;
+  virtual bool Init(HWND window, uint32_t width, uint32_t height) = 0;
+  virtual void ChangeResolution(uint32_t width, uint32_t height) = 0;
+};
+class GeGraphicsModuleImpl : public GeGraphicsModule, public TSingleton<GeGraphicsModuleImpl> {
+public:
+  bool Init(HWND window, uint32_t width, uint32_t height) override;
+  void ChangeResolution(uint32_t width, uint32_t height) override;
+};
+GeGraphicsModule* GetGeGraphicsModule();
+// The first adapter's device-identifier GUID with parentheses for braces, "UnknownGPU"
+// when the adapter cannot be queried; false when no adapter description exists.
+bool GetAdapterGuidString(std::string& out);
+
+// Screen module (2D layer).
+class GeScreenModule {
+public:
+  virtual ~GeScreenModule() = default;
+  virtual bool Init() = 0;
+  virtual void Update(float dt) = 0;
+};
+class GeScreenModuleImpl : public GeScreenModule, public TSingleton<GeScreenModuleImpl> {
+public:
+  bool Init() override;
+  void Update(float dt) override;
+};
+GeScreenModule* GetGeScreenModule();
+
+// Interface module.
+class GeUIModule {
+public:
+  virtual ~GeUIModule() = default;
+  virtual bool Init() = 0;
+  // The current cursor, null when none.
+  virtual HCURSOR GetCurrentCursor() = 0;
+  // Draws a text block; false when the module has no text renderer.
+  virtual bool DrawText(const char* text, float x, float y, float width, float height,
+                        uint32_t color, float depth) = 0;
+};
+class GeUIModuleImpl : public GeUIModule, public TSingleton<GeUIModuleImpl> {
+public:
+  bool Init() override;
+  HCURSOR GetCurrentCursor() override { return nullptr; }
+  bool DrawText(const char*, float, float, float, float, uint32_t, float) override { return false; }
+};
+GeUIModule* GetGeUIModule();
+// The current interface layer's exit request (the window itself is never closed by it).
+void RequestExitFromCurrentLayer();
+
+// Scene module.
+class GeSceneModule {
+public:
+  virtual ~GeSceneModule() = default;
+  virtual bool Init() = 0;
+  virtual void Update(float dt) = 0;
+};
+class GeSceneModuleImpl : public GeSceneModule, public TSingleton<GeSceneModuleImpl> {
+public:
+  bool Init() override;
+  void Update(float dt) override;
+};
+GeSceneModule* GetGeSceneModule();
+// Creates the effect model cache on first use; ReleaseEffectNifCache deletes it.
+void ReleaseEffectNifCache();
+
+// Entity module.
+class GeEntityModule {
+public:
+  virtual ~GeEntityModule() = default;
+  virtual bool Init() = 0;
+};
+class GeEntityModuleImpl : public GeEntityModule, public TSingleton<GeEntityModuleImpl> {
+public:
+  bool Init() override;
+};
+GeEntityModule* GetGeEntityModule();
+
+// Scripts manager (script binding runtime).
+class AxScriptsManager {
+public:
+  static AxScriptsManager& Instance();
+  // Once: initialises the script module, opens "GameScript", calls "ReloadAll" and installs
+  // the log hook to "Log_Log". False when the script state or its boot script failed.
+  bool Initialize();
+  bool IsInitialized() const { return m_initialized; }
+  // Calls "UpdateEventSystem" whenever 0.03 s have gathered.
+  void Update(float dt);
+  static void LogToScript(const char* channel, int32_t level, const char* text);
+
+private:
+  bool m_initialized = false;
+  bool m_ok = false;
+  float m_eventAccum = 0;
+};
+// Calls the Lua global "FireEvent" with the event name.
+void FireExitApplication(const char* eventName);
+void ReportLuaCallError(const char* function, const char* error);
+
+// Option store and the item-tips registry.
+void LoadOptionStoreGroup(int group);
+void ReleaseOptionStore();
+void ReleaseItemTipsRegistry();
+// GOT_DISPLAY_WINDOWMAX (34) of the option store, and saving the changed groups.
+int32_t GetWindowMaxOption();
+void SetWindowMaxOption(int32_t value);
+void SaveAllOptions();
+
+// Cinematic singletons (controller target manager, layer callback).
+void CreateCinematicSingletons();
+void DestroyCinematicSingletons();
+
+// Crash reporter hook.
+void InstallCrashHook();
+void ArmCrashFilter();
+void ArmInvalidParameterHandler();
+
+// Quality-of-service reports.
+void OpenQosHandle();
+void CloseQosHandle();
+void SendClientStartReport(const std::string& server, const std::string& zone);
+void SendScriptErrorReport(int32_t reportValue, const char* text);
+
+// Presence texts.
+void ClearPresenceTexts();
+
+
+// Launcher hand-off.
+bool ReceiveLaunchInfo();
+// Server (field 1) and zone (field 4) of the launcher text; false with fewer than 4 fields.
+bool GetLauncherCaptionFields(std::string& server, std::string& zone);
+uint32_t GetLaunchAccount();
+void NotifyLauncherRunning();
+void ReleaseLaunchInfo();
+
+// Download system, started with the main window.
+bool StartDownloadSystem(HWND window);
+void DownloadSystemWindowMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);
+void SetDownloadAccount(const char* account);
+void ReleaseDownloadSystem();
+
+// The built-in game module's factory.
+class GcGameModule;
+class GeApplication;
+GcGameModule* CreateBuiltinGameModule(GeApplication* app);
