@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/config/FcfBinaryFormat.h"
-#include "engine/fs/GeFileSystem.h"
 #include "engine/util/GeFormat.h"
 #include "engine/util/GeGbk.h"
 #include "engine/util/GeLog.h"
@@ -356,49 +355,3 @@ bool FcfDocument::ParseBinary(const uint8_t* data, size_t size) {
   return parser.ReadAttributes(&m_root) && parser.ReadChildren(&m_root, 0);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Files
-
-namespace {
-
-bool ReadWhole(GeFile* file, std::vector<uint8_t>& out) {
-  if (!file) return false;
-  uint32_t size = file->GetSize();
-  out.resize(size);
-  if (size == 0) return true;
-  return file->Read(out.data(), size) == size;
-}
-
-}  // namespace
-
-bool FcfDocument::LoadText(GeFile* file) {
-  std::vector<uint8_t> bytes;
-  if (!ReadWhole(file, bytes)) return false;
-  return ParseText(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-bool FcfDocument::LoadBinary(GeFile* file) {
-  std::vector<uint8_t> bytes;
-  if (!file) return false;
-  // The magic decides before the rest is read.
-  uint32_t size = file->GetSize();
-  if (size < 4) return false;
-  if (!ReadWhole(file, bytes)) return false;
-  return ParseBinary(bytes.data(), bytes.size());
-}
-
-std::unique_ptr<FcfDocument> FcfDocument::Load(const char* name) {
-  auto doc = std::make_unique<FcfDocument>();
-  if (!name || !*name) return doc;
-  GeFileSystem* fs = GeFileSystem::Instance();
-  if (!fs) return nullptr;
-  std::string binaryName = ReplaceExtension(name, "fcb");
-  if (std::unique_ptr<GeFile> f{fs->Open(binaryName.c_str(), 0)}) {
-    if (doc->LoadBinary(f.get())) return doc;
-  }
-  std::string textName = ReplaceExtension(name, "fcf");
-  if (std::unique_ptr<GeFile> f{fs->Open(textName.c_str(), 0)}) {
-    if (doc->LoadText(f.get())) return doc;
-  }
-  return nullptr;
-}
