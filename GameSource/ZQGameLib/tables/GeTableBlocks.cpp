@@ -34,3 +34,10 @@ void* AllocTableBlock(size_t size) {
   }
   return store.blocks.back().get();
 }
+
+void ReleaseAllTableBlocks() {
+  BlockStore& store = Store();
+  std::lock_guard<std::mutex> guard(store.lock);
+  store.blocks.clear();
+  store.blocks.shrink_to_fit();
+}

@@ -43,7 +43,7 @@ std::vector<uint8_t> BodyOf(const GeRbinBlock& b) {
 }  // namespace
 
 TEST(RbinScramble, RoundTripsAndPinsItsConstants) {
-  for (size_t len : {1u, 2u, 3u, 44u, 257u}) {
+  for (size_t len : {1u, 2u, 3u, 8u, 9u, 16u, 17u, 44u, 257u}) {
     std::vector<uint8_t> data(len);
     for (size_t i = 0; i < len; ++i) data[i] = uint8_t(i * 37 + 11);
     std::vector<uint8_t> work = data;
