@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/modules/GeScriptModule.h"
+#include "engine/util/GeLog.h"
+#include "lua.h"
+
+namespace {
+
+std::map<std::string, std::string>& Files() {
+  static std::map<std::string, std::string> files;
+  return files;
+}
+
+bool ReadFromMap(const char* name, std::string& bytes) {
+  auto it = Files().find(name);
+  if (it == Files().end()) return false;
+  bytes = it->second;
+  return true;
+}
+
+std::vector<std::string>& LoggedLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+void CaptureLog(const char* channel, int32_t level, const char* text) {
+  LoggedLines().push_back(std::string(channel) + "|" + std::to_string(level) + "|" + text);
+}
+
+std::vector<std::pair<int32_t, std::string>>& Reports() {
+  static std::vector<std::pair<int32_t, std::string>> reports;
+  return reports;
+}
+void CaptureReport(int32_t value, const char* text) { Reports().emplace_back(value, text); }
+
+class ScriptModuleTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Files().clear();
+    LoggedLines().clear();
+    Reports().clear();
+    GeScriptModuleLuaImpl::SetFileReader(ReadFromMap);
+    GeScriptModuleLuaImpl::SetReportSink(CaptureReport);
+    SetLogHook(CaptureLog);
+    // Every run appends its tag to the global "trace".
+    Files()["GameBooter.lua"] = "trace = 'boot'";
+  }
+  void TearDown() override {
+    GeScriptModuleLuaImpl::DestroyInstance();
+    GeScriptModuleLuaImpl::SetFileReader(nullptr);
+    GeScriptModuleLuaImpl::SetReportSink(nullptr);
+    SetLogHook(nullptr);
+  }
+  GeScriptModuleLuaImpl* Boot() {
+    GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Instance();
+    EXPECT_TRUE(m->Init(nullptr));
+    return m;
+  }
+  std::string Global(const char* name) {
+    lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+    lua_getglobal(L, name);
+    const char* s = lua_tostring(L, -1);
+    std::string out = s ? s : "<nil>";
+    lua_pop(L, 1);
+    return out;
+  }
+};
+
+TEST_F(ScriptModuleTest, BootRunsGameBooterAndRecordsIt) {
+  GeScriptModuleLuaImpl* m = Boot();
+  EXPECT_EQ(Global("trace"), "boot");
+  ASSERT_EQ(m->GetRunList().size(), 1u);
+  EXPECT_EQ(m->GetRunList()[0], "GameBooter.lua");
+}
+
+TEST_F(ScriptModuleTest, BootFailsOnMissingOrBrokenBootScriptAndLogsTheError) {
+  Files()["GameBooter.lua"] = "trace = = 1";
+  GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Instance();
+  EXPECT_FALSE(m->Init(nullptr));
+  EXPECT_NE(m->GetLuaState(), nullptr);
+  ASSERT_EQ(LoggedLines().size(), 1u);
+  EXPECT_EQ(LoggedLines()[0].rfind("App.Script.Lib|300|GameBooter.lua:", 0), 0u) << LoggedLines()[0];
+
+  GeScriptModuleLuaImpl::DestroyInstance();
+  Files().clear();
+  EXPECT_FALSE(GeScriptModuleLuaImpl::Instance()->Init(nullptr));
+}
+
+TEST_F(ScriptModuleTest, ProcessAndNativeLibraryFunctionsAreRemoved) {
+  Boot();
+  GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Peek();
+  EXPECT_TRUE(m->DoString("r = tostring(os.execute) .. tostring(io.popen) .. tostring(package.loadlib)"));
+  EXPECT_EQ(Global("r"), "nilnilnil");
+  // The rest of the standard libraries stay.
+  EXPECT_TRUE(m->DoString("r = type(os.time) .. type(io.open) .. type(debug.traceback) .. type(string.format)"));
+  EXPECT_EQ(Global("r"), "functionfunctionfunctionfunction");
+}
+
+TEST_F(ScriptModuleTest, ErrorsLeaveTheStackAsItWas) {
+  GeScriptModuleLuaImpl* m = Boot();
+  lua_State* L = m->GetLuaState();
+  lua_pushinteger(L, 7);
+  const int top = lua_gettop(L);
+  Files()["bad.lua"] = "error('boom')";
+  Files()["syntax.lua"] = "local = 1";
+  EXPECT_FALSE(m->DoString("error('x')"));
+  EXPECT_FALSE(m->DoString("this is not lua"));
+  EXPECT_FALSE(m->DoFile("bad.lua"));
+  EXPECT_FALSE(m->DoFile("syntax.lua"));
+  EXPECT_FALSE(m->DoFile("missing.lua"));
+  EXPECT_EQ(lua_gettop(L), top);
+  EXPECT_EQ(lua_tointeger(L, -1), 7);
+  // Every load or run error is logged once; a missing file is only the result.
+  EXPECT_EQ(LoggedLines().size(), 4u);
+}
+
+TEST_F(ScriptModuleTest, DelayedEntriesRunOnLaterUpdatesInDueOrder) {
+  GeScriptModuleLuaImpl* m = Boot();
+  ASSERT_TRUE(m->DoString("trace = ''"));
+  Files()["a.lua"] = "trace = trace .. 'A'";
+  Files()["b.lua"] = "trace = trace .. 'B'";
+  m->DoFileDelayed(0.0f, "a.lua");
+  m->DoStringDelayed(0.0f, "trace = trace .. 's0'");
+  EXPECT_EQ(Global("trace"), "");  // delay 0: not at once
+  m->Update(0.0f);
+  EXPECT_EQ(Global("trace"), "As0");
+
+  // Several due in one update run in due order; equal due times keep their queue order.
+  m->DoStringDelayed(0.375f, "trace = trace .. '3'");
+  m->DoStringDelayed(0.125f, "trace = trace .. '1'");
+  m->DoStringDelayed(0.25f, "trace = trace .. '2a'");
+  m->DoStringDelayed(0.25f, "trace = trace .. '2b'");
+  m->DoStringDelayed(5.0f, "trace = trace .. 'late'");
+  m->Update(0.25f);
+  EXPECT_EQ(Global("trace"), "As012a2b");
+  EXPECT_EQ(m->GetDelayedStringCount(), 2u);
+  m->Update(0.125f);
+  EXPECT_EQ(Global("trace"), "As012a2b3");
+
+  // Files are run in due order too and never enter the run list.
+  m->DoFileDelayed(0.2f, "b.lua");
+  m->DoFileDelayed(0.1f, "a.lua");
+  m->Update(1.0f);
+  EXPECT_EQ(Global("trace"), "As012a2b3AB");
+  EXPECT_EQ(m->GetRunList().size(), 1u);
+}
+
+TEST_F(ScriptModuleTest, ScriptClockKeepsAdvancingInLongSessions) {
+  GeScriptModuleLuaImpl* m = Boot();
+  // Six days of 25 ms frames: a float clock would stop advancing long before.
+  m->Update(6.0f * 86400.0f);
+  m->DoStringDelayed(0.04f, "trace = 'due'");
+  m->Update(0.025f);
+  EXPECT_EQ(Global("trace"), "boot");
+  m->Update(0.025f);
+  EXPECT_EQ(Global("trace"), "due");
+}
+
+TEST_F(ScriptModuleTest, RerunAllRunsRecordedFilesUntilOneFails) {
+  GeScriptModuleLuaImpl* m = Boot();
+  Files()["GameBooter.lua"] = "trace = 'boot'";
+  Files()["one.lua"] = "trace = trace .. '1'";
+  Files()["two.lua"] = "trace = trace .. '2'";
+  ASSERT_TRUE(m->DoFile("one.lua"));
+  ASSERT_TRUE(m->DoFile("two.lua"));
+  ASSERT_TRUE(m->DoString("loadfile('one.lua')()"));  // loadfile does not record
+  EXPECT_EQ(m->GetRunList(), (std::vector<std::string>{"GameBooter.lua", "one.lua", "two.lua"}));
+
+  EXPECT_TRUE(m->RerunAll());
+  EXPECT_EQ(Global("trace"), "boot12");
+  EXPECT_EQ(m->GetRunList().size(), 3u);
+
+  Files()["one.lua"] = "error('stop')";
+  EXPECT_FALSE(m->RerunAll());
+  EXPECT_EQ(Global("trace"), "boot");  // two.lua skipped
+}
+
+TEST_F(ScriptModuleTest, LoadFileResultsAndArgumentChecks) {
+  GeScriptModuleLuaImpl* m = Boot();
+  Files()["f.lua"] = "return 40 + 2";
+  Files()["broken.lua"] = "return +";
+  struct Case {
+    const char* code;
+    const char* expected;
+  } cases[] = {
+      {"r = tostring(loadfile('f.lua')())", "42"},
+      {"local f, e = loadfile('nope.lua'); r = tostring(f) .. '|' .. e",
+       "nil|cannot open nope.lua: No such file or directory"},
+      {"local f, e = loadfile('broken.lua'); r = tostring(f) .. '|' .. tostring(e ~= nil)", "nil|true"},
+      {"r = select('#', loadfile())", "0"},
+      {"r = select('#', loadfile('a', 'b'))", "0"},
+      {"r = select('#', loadfile({}))", "0"},
+      {"r = select('#', loadfile(nil))", "0"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(m->DoString(c.code)) << c.code;
+    EXPECT_EQ(Global("r"), c.expected) << c.code;
+  }
+}
+
+TEST_F(ScriptModuleTest, ReportErrorCarriesTheReportValue) {
+  GeScriptModuleLuaImpl* m = Boot();
+  m->SetReportValue(12);
+  ASSERT_TRUE(m->DoString("reporterror('bad thing')"));
+  ASSERT_TRUE(m->DoString("reporterror()"));  // wrong count: nothing reported
+  m->ReportError(nullptr);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].first, 12);
+  EXPECT_EQ(Reports()[0].second, "bad thing");
+}
+
+TEST_F(ScriptModuleTest, FuncSlotNamesItsFunction) {
+  GeScriptModuleLuaImpl* m = Boot();
+  GeSlot* slot = m->CreateFuncSlot("OnClick");
+  EXPECT_EQ(slot->GetName(), "OnClick");
+  EXPECT_TRUE(slot->Invoke());
+  delete slot;
+}
+
+TEST(SplitReportTextTest, PartsNeverSplitADoubleByteCharacter) {
+  // "中" = D6 D0: a cut at an odd byte moves before the character.
+  const std::string text = "a\xD6\xD0\xD6\xD0";
+  EXPECT_EQ(SplitReportText(text, 2), (std::vector<std::string>{"a", "\xD6\xD0", "\xD6\xD0"}));
+  EXPECT_EQ(SplitReportText(std::string(300, 'x')).size(), 3u);
+  EXPECT_EQ(SplitReportText(std::string(300, 'x'))[1].size(), 127u);
+  EXPECT_TRUE(SplitReportText("").empty());
+}
+
+}  // namespace
