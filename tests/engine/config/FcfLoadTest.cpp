@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/fs/GeFileSystem.h"
+#include "tests/engine/config/FcfDump.h"
+#include "tools/fcb/FcbWriter.h"
+
+namespace {
+
+// Files held in memory under normalised names, mounted once in the process-wide file system.
+class MemorySource : public GeFileSource {
+public:
+  std::map<std::string, std::vector<uint8_t>> files;
+  std::vector<std::string> opened;
+
+  void Put(std::string name, const std::string& bytes) {
+    NormalizeFileName(name);
+    files[name] = std::vector<uint8_t>(bytes.begin(), bytes.end());
+  }
+  void Put(std::string name, const std::vector<uint8_t>& bytes) {
+    NormalizeFileName(name);
+    files[name] = bytes;
+  }
+
+  bool IsWritable(const std::string&) override { return false; }
+  bool Exists(const std::string& name) override { return files.count(name) != 0; }
+  GeFile* Open(const std::string& name, int mode) override;
+  void OnFileClosed() override {}
+  void FindFiles(std::vector<std::string>&, const std::string&) override {}
+  bool GetFullPath(const std::string&, std::string&) override { return false; }
+  void ListFiles(std::vector<std::string>&, const std::string&, const std::string&, bool) override {}
+};
+
+class MemoryFile : public GeFile {
+public:
+  MemoryFile(MemorySource* src, std::vector<uint8_t> data) : m_src(src), m_data(std::move(data)) {}
+  uint32_t GetSize() override { return static_cast<uint32_t>(m_data.size()); }
+  uint32_t GetCreationTime() override { return 0; }
+  uint32_t GetModificationTime() override { return 0; }
+  uint32_t Tell() override { return static_cast<uint32_t>(m_pos); }
+  GeFileSource* GetSource() override { return m_src; }
+  int Seek(int origin, int32_t offset) override {
+    int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<int64_t>(m_pos) : static_cast<int64_t>(m_data.size());
+    int64_t p = base + offset;
+    if (p < 0 || p > static_cast<int64_t>(m_data.size())) return -1;
+    m_pos = static_cast<size_t>(p);
+    return 0;
+  }
+  uint32_t Read(void* buffer, uint32_t length) override {
+    if (m_data.size() - m_pos < length) return 0;
+    if (length) std::memcpy(buffer, m_data.data() + m_pos, length);
+    m_pos += length;
+    return length;
+  }
+  uint32_t Write(const void*, uint32_t) override { return 0; }
+
+private:
+  MemorySource* m_src;
+  std::vector<uint8_t> m_data;
+  size_t m_pos = 0;
+};
+
+GeFile* MemorySource::Open(const std::string& name, int mode) {
+  auto it = files.find(name);
+  if (mode != 0 || it == files.end()) return nullptr;
+  opened.push_back(name);
+  return new MemoryFile(this, it->second);
+}
+
+MemorySource* Mounted() {
+  static MemorySource* src = [] {
+    auto s = std::make_unique<MemorySource>();
+    MemorySource* raw = s.get();
+    GeFileSystem::Instance()->AddSource(GeFileSystem::kDirectoryLevel, std::move(s));
+    return raw;
+  }();
+  return src;
+}
+
+std::vector<uint8_t> Fcb(const std::string& text) {
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(ConvertFcfToFcb(text, out));
+  return out;
+}
+
+TEST(FcfLoad, EmptyNameGivesAnEmptyDocument) {
+  auto doc = FcfDocument::Load("");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetAttributeCount() + doc->GetChildCount(), 0u);
+  EXPECT_NE(FcfDocument::Load(nullptr), nullptr);
+}
+
+TEST(FcfLoad, ChoosesTheForm) {
+  MemorySource* fs = Mounted();
+  fs->Put("cfg/TextOnly.fcf", "k = text\n");
+  fs->Put("cfg/Both.fcf", "k = text\n");
+  fs->Put("cfg/Both.fcb", Fcb("k = binary\n"));
+  fs->Put("cfg/BadMagic.fcb", std::string("XXXX\0\0\0\0", 8));
+  fs->Put("cfg/BadMagic.fcf", "k = text\n");
+  fs->Put("cfg/BrokenText.fcf", "}\n");
+  std::vector<uint8_t> cut = Fcb("a = 1\nb = 2\nN n\n{\n}\n");
+  cut.resize(cut.size() - 3);
+  fs->Put("cfg/Cut.fcb", cut);
+  fs->Put("cfg/Cut.fcf", "c = 3\n");
+
+  struct Case {
+    const char* name;
+    const char* tree;  // null: no document
+  } cases[] = {
+      {"cfg/TextOnly", "[|k|text]"},
+      {"Cfg\\TEXTONLY.fcf", "[|k|text]"},
+      {"cfg/Both", "[|k|binary]"},
+      {"cfg/BadMagic", "[|k|text]"},
+      {"cfg/BrokenText", nullptr},
+      {"cfg/Missing", nullptr},
+      // A binary file that ends early keeps what it read; the text form is added after it.
+      {"cfg/Cut", "[|a|1][|b|2][|c|3]"},
+  };
+  for (const Case& c : cases) {
+    fs->opened.clear();
+    auto doc = FcfDocument::Load(c.name);
+    if (!c.tree) {
+      EXPECT_EQ(doc, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_NE(doc, nullptr) << c.name;
+    EXPECT_EQ(FcfDump(*doc->GetRoot()), c.tree) << c.name;
+  }
+  fs->opened.clear();
+  FcfDocument::Load("cfg/Both");
+  EXPECT_EQ(fs->opened, std::vector<std::string>{"cfg/both.fcb"});  // the text form is not read
+}
+
+TEST(PathManager, FolderTable) {
+  MemorySource* fs = Mounted();
+  fs->Put("Data/Config/GeFileFolders.fcf",
+          "Config = Data\\Config\\\nTable = Data\\Table\\\nConfig = Other\\\nUserData = 用户\\\n"
+          "Node n\n{\nInner = x\n}\nint Effect = Data\\Effect\\\n");
+  PathManager* pm = PathManager::Instance();
+  ASSERT_NE(pm, nullptr);
+  EXPECT_EQ(pm, PathManager::Instance());
+  ASSERT_TRUE(pm->Load("Data\\Config\\GeFileFolders"));
+  struct Case {
+    const char* key;
+    const char* path;
+  } cases[] = {
+      {"Config", "Data\\Config\\"},  // the first of two wins
+      {"config", ""},                // keys are case-sensitive
+      {"Table", "Data\\Table\\"},
+      {"UserData", "用户\\"},
+      {"Effect", "Data\\Effect\\"},  // the kind is ignored
+      {"Inner", ""},                 // nodes are ignored
+      {"", ""},
+      {"Missing", ""},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(pm->GetFolder(c.key), c.path) << c.key;
+  EXPECT_STREQ(pm->GetFolder(nullptr), "");
+
+  // Loading again never replaces; a later document only adds keys.
+  const char* config = pm->GetFolder("Config");
+  fs->Put("Data/Config/More.fcb", Fcb("Config = Changed\\\nMusic = Data\\Music\\\n"));
+  ASSERT_TRUE(pm->Load("Data/Config/More"));
+  EXPECT_EQ(pm->GetFolder("Config"), config);
+  EXPECT_STREQ(pm->GetFolder("Music"), "Data\\Music\\");
+  EXPECT_FALSE(pm->Load("Data/Config/Absent"));
+  PathManager::DestroyInstance();
+}
+
+}  // namespace
