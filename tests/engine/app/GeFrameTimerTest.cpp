@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/app/GeFrameTimer.h"
+
+namespace {
+
+// A 10 MHz counter and a tick count that Sleep advances together.
+class FakeClock : public GeFrameClock {
+public:
+  int64_t counter = 0;
+  uint32_t tick = 0;
+  int sleeps = 0;
+  int64_t QueryCounter() override { return counter; }
+  int64_t QueryFrequency() override { return 10000000; }
+  uint32_t TickCount() override { return tick; }
+  void Sleep(uint32_t ms) override {
+    ++sleeps;
+    Advance(ms);
+  }
+  void Advance(uint32_t ms) {
+    counter += int64_t{ms} * 10000;
+    tick += ms;
+  }
+};
+
+TEST(GeFrameTimerTest, LimiterHoldsTheMinimumFrameTime) {
+  FakeClock clock;
+  GeFrameTimer timer(&clock);
+  timer.SetTargetFps(40.0f, 0.02375f);
+  for (int i = 0; i < 10; ++i) {
+    clock.sleeps = 0;
+    clock.Advance(5);  // 5 ms of work
+    timer.WaitNextFrame();
+    // Sleeps until strictly past prev + 0.02375 s on a 1 ms clock: 24 ms per frame.
+    EXPECT_FLOAT_EQ(timer.GetFrameDelta(), 0.024f) << i;
+    EXPECT_EQ(clock.sleeps, 19) << i;
+  }
+}
+
+TEST(GeFrameTimerTest, LongFrameDoesNotSleep) {
+  FakeClock clock;
+  GeFrameTimer timer(&clock);
+  timer.SetTargetFps(40);
+  EXPECT_FLOAT_EQ(timer.GetMinFrameTime(), 0.95f / 40.0f);
+  clock.Advance(100);
+  timer.WaitNextFrame();
+  EXPECT_EQ(clock.sleeps, 0);
+  EXPECT_FLOAT_EQ(timer.GetFrameDelta(), 0.1f);
+}
+
+TEST(GeFrameTimerTest, RateIsMeasuredAfterMoreThanOneSecond) {
+  FakeClock clock;
+  GeFrameTimer timer(&clock);
+  timer.SetTargetFps(40.0f, 0.02375f);
+  for (int i = 0; i < 41; ++i) {
+    timer.WaitNextFrame();
+    EXPECT_EQ(timer.GetFps(), 0.0f);
+    EXPECT_STREQ(timer.GetFpsText(), "");
+  }
+  timer.WaitNextFrame();  // 42 frames x 24 ms = 1.008 s
+  EXPECT_NEAR(timer.GetFps(), 42 / 1.008, 1e-3);
+  EXPECT_STREQ(timer.GetFpsText(), "FPS = 41.7");
+}
+
+TEST(GeFrameTimerTest, CounterJumpIsCutBackButTimeNeverRunsBackwards) {
+  FakeClock clock;
+  GeFrameTimer timer(&clock);
+  clock.Advance(1000);
+  EXPECT_DOUBLE_EQ(timer.NowSeconds(), 1.0);
+  // The counter leaps 5 s ahead of the tick count: the correction is limited to what the
+  // counter advanced since the last reading, so the clock stays where it was.
+  clock.counter += int64_t{5000} * 10000;
+  EXPECT_DOUBLE_EQ(timer.NowSeconds(), 1.0);
+  clock.Advance(10);
+  EXPECT_DOUBLE_EQ(timer.NowSeconds(), 1.01);
+  // Small drift within 100 ms is left alone.
+  clock.counter += int64_t{50} * 10000;
+  EXPECT_DOUBLE_EQ(timer.NowSeconds(), 1.06);
+  // The counter falling behind the tick count by more than 100 ms moves the clock forward.
+  clock.tick += 500;
+  EXPECT_NEAR(timer.NowSeconds(), 1.51, 1e-9);
+}
+
+TEST(GeFrameTimerTest, ClockKeepsMillisecondsAfterDaysOfRunning) {
+  FakeClock clock;
+  GeFrameTimer timer(&clock);
+  timer.SetTargetFps(40.0f, 0.02375f);
+  // 60 days: past the 32-bit millisecond wrap and far past float resolution.
+  for (int d = 0; d < 60; ++d) clock.Advance(86400000);
+  timer.WaitNextFrame();
+  for (int i = 0; i < 5; ++i) {
+    timer.WaitNextFrame();
+    EXPECT_FLOAT_EQ(timer.GetFrameDelta(), 0.024f);
+  }
+  EXPECT_NEAR(timer.GetTimeSeconds(), 60 * 86400.0 + 5 * 0.024, 1e-6);
+}
+
+TEST(GeFrameTimerTest, NonPositiveTargetIsIgnored) {
+  FakeClock clock;
+  GeFrameTimer timer(&clock);
+  timer.SetTargetFps(40);
+  timer.SetTargetFps(0);
+  timer.SetTargetFps(-5);
+  EXPECT_EQ(timer.GetTargetFps(), 40.0f);
+  EXPECT_FLOAT_EQ(timer.GetMinFrameTime(), 0.95f / 40.0f);
+}
+
+}  // namespace
