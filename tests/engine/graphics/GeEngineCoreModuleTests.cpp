@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/graphics/GeEngineCoreModule.h"
+#include "scenegraph/core/memory/NiMemObject.h"
+#include "scenegraph/core/memory/NiMemoryManager.h"
+#include "scenegraph/core/memory/NiSmallBlockAllocator.h"
+#include "scenegraph/core/system/NiSystem.h"
+
+namespace {
+
+bool g_writeLog = false;
+bool ReadWriteLog() { return g_writeLog; }
+
+class EngineCoreModuleTest : public ::testing::Test {
+protected:
+  void SetUp() override { GeEngineCoreModuleImpl::SetWriteLogReader(ReadWriteLog); }
+  void TearDown() override {
+    GeEngineCoreModuleImpl::DestroyInstance();
+    GeEngineCoreModuleImpl::SetWriteLogReader(nullptr);
+    g_writeLog = false;
+  }
+};
+
+unsigned ExpectedKB() {
+  unsigned kb = 0;
+  for (uint32_t s = 1; s <= NI_SMALL_BLOCK_CLASSES; ++s) {
+    NiSizeClassPool& pool = NiGetSmallBlockAllocator()->GetPool(s);
+    kb += s * pool.GetBlocksPerChunk() * pool.GetChunkCount() / 1024;
+  }
+  return kb;
+}
+
+TEST_F(EngineCoreModuleTest, OwnAllocatorStartsAndStopsTheEngine) {
+  GeEngineCoreModule* module = GetGeEngineCoreModule();
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(GetGeEngineCoreModule(), module);  // created once
+  EXPECT_TRUE(NiEngineIsStarted());
+  auto* impl = static_cast<GeEngineCoreModuleImpl*>(module);
+  ASSERT_NE(impl->GetAllocator(), nullptr);
+  EXPECT_EQ(NiMemoryManager::GetAllocator(), impl->GetAllocator());
+
+  const unsigned before = module->GetPooledMemoryKB();
+  // 300 raw blocks of 100 bytes: two chunks of a 128-byte class (200 blocks each).
+  std::vector<void*> blocks;
+  for (int i = 0; i < 300; ++i) blocks.push_back(NiMemAlloc(100));
+  const unsigned during = module->GetPooledMemoryKB();
+  EXPECT_EQ(during, ExpectedKB());
+  EXPECT_GE(during, before + 2 * 128 * 200 / 1024);
+  for (void* b : blocks) NiMemFree(b);
+  EXPECT_LT(module->GetPooledMemoryKB(), during);  // one chunk of the two given back
+
+  module->SetMemTrack(true);
+  module->DumpMem();
+
+  GeEngineCoreModuleImpl::DestroyInstance();
+  EXPECT_FALSE(NiEngineIsStarted());
+  EXPECT_FALSE(NiMemoryManager::IsInitialized());
+  GeEngineCoreModuleImpl::DestroyInstance();  // a second call does nothing
+}
+
+TEST_F(EngineCoreModuleTest, WriteLogLeavesTheAllocatorToTheEngine) {
+  g_writeLog = true;
+  GeEngineCoreModule* module = GetGeEngineCoreModule();
+  ASSERT_NE(module, nullptr);
+  EXPECT_TRUE(NiEngineIsStarted());
+  EXPECT_EQ(static_cast<GeEngineCoreModuleImpl*>(module)->GetAllocator(), nullptr);
+  void* p = NiMemAlloc(64);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(module->GetPooledMemoryKB(), 0u);
+  NiMemFree(p);
+  GeEngineCoreModuleImpl::DestroyInstance();
+  EXPECT_FALSE(NiEngineIsStarted());
+}
+
+}  // namespace
