@@ -1,0 +1,151 @@
+// Damaged archives are refused at mount with one log line, never read out of bounds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/fs/GeFileSourceArchive.h"
+#include "engine/fs/GeFileSystem.h"
+#include "engine/fs/VfsArchive.h"
+#include "engine/fs/VfsFormat.h"
+#include "engine/util/GeLog.h"
+#include "tests/engine/fs/FsTestUtil.h"
+#include "tools/vfs/VfsPacker.h"
+
+namespace {
+
+std::vector<std::string> g_lines;
+
+void Capture(const char* channel, int32_t level, const char* text) {
+  g_lines.push_back(std::string(channel) + "|" + std::to_string(level) + "|" + text);
+}
+
+class VfsBad : public ::testing::Test {
+protected:
+  void SetUp() override {
+    g_lines.clear();
+    SetLogHook(Capture);
+    vfs::VfsPacker p;
+    p.Add("a.txt", std::vector<uint8_t>(100, 'a'), false);
+    p.Add("dir/b.bin", MakeBytes(20000, false), true);
+    p.AddUnused();
+    p.Add("c.txt", std::vector<uint8_t>{'c'}, false);
+    good = p.Build();
+  }
+  void TearDown() override { SetLogHook(nullptr); }
+
+  // Header and entry table, unscrambled, changed by edit, then scrambled again.
+  std::vector<uint8_t> Edit(const std::function<void(uint8_t* header, uint8_t* entries)>& edit) {
+    std::vector<uint8_t> b = good;
+    vfs::Unscramble(b.data(), vfs::kHeaderSize, vfs::kHeaderKey);
+    const uint32_t count = vfs::GetU32(b.data() + vfs::kHdrEntryCount);
+    uint8_t* entries = b.data() + b.size() - count * vfs::kEntryRecordSize;
+    vfs::Unscramble(entries, count * vfs::kEntryRecordSize, vfs::kEntryTableKey);
+    edit(b.data(), entries);
+    vfs::Scramble(entries, count * vfs::kEntryRecordSize, vfs::kEntryTableKey);
+    vfs::Scramble(b.data(), vfs::kHeaderSize, vfs::kHeaderKey);
+    return b;
+  }
+  bool Mounts(const std::vector<uint8_t>& bytes) {
+    VfsArchive a;
+    return a.OpenMemory(bytes.data(), bytes.size(), "bad.vfs");
+  }
+
+  std::vector<uint8_t> good;
+};
+
+TEST_F(VfsBad, EveryTruncationIsRefusedWithALogLine) {
+  ASSERT_TRUE(Mounts(good));
+  EXPECT_TRUE(g_lines.empty());
+  for (size_t len = 1; len < good.size(); ++len) {
+    g_lines.clear();
+    std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
+    ASSERT_FALSE(Mounts(cut)) << len;
+    ASSERT_EQ(g_lines.size(), 1u) << len;
+  }
+  EXPECT_EQ(g_lines[0].rfind("FileSystem|300|VfsArchive::Open, bad archive bad.vfs", 0), 0u) << g_lines[0];
+}
+
+TEST_F(VfsBad, FieldsOutsideTheFileAreRefused) {
+  using vfs::PutU32;
+  const uint32_t e = vfs::kEntryRecordSize;  // entry 1 is the compressed one
+  struct Case {
+    const char* what;
+    std::function<void(uint8_t*, uint8_t*)> edit;
+  } cases[] = {
+      {"version 2", [](uint8_t* h, uint8_t*) { PutU32(h + vfs::kHdrVersion, 2); }},
+      {"magic", [](uint8_t* h, uint8_t*) { h[0] = 'X'; }},
+      {"entry count", [](uint8_t* h, uint8_t*) { PutU32(h + vfs::kHdrEntryCount, 0x7FFFFFFF); }},
+      {"block count", [](uint8_t* h, uint8_t*) { PutU32(h + vfs::kHdrBlockCount, 0xFFFFFFFF); }},
+      {"name table size", [](uint8_t* h, uint8_t*) { PutU32(h + vfs::kHdrNameTableSize, 0xFFFFFFF0); }},
+      {"directory offset", [](uint8_t* h, uint8_t*) { PutU32(h + vfs::kHdrDirectoryOffset, 0xFFFFFFFF); }},
+      {"directory inside header", [](uint8_t* h, uint8_t*) { PutU32(h + vfs::kHdrDirectoryOffset, 16); }},
+      {"data offset", [](uint8_t*, uint8_t* t) { PutU32(t + 4 * vfs::kDataOffset, 0xFFFFFF00); }},
+      {"data size", [](uint8_t*, uint8_t* t) { PutU32(t + 4 * vfs::kSize, 0xFFFFFFF0); }},
+      {"name offset", [](uint8_t*, uint8_t* t) { PutU32(t + 4 * vfs::kNameOffset, 0xFFFFFFFF); }},
+      {"name length", [](uint8_t*, uint8_t* t) { PutU32(t + 4 * vfs::kNameLength, 0xFFFFFFFF); }},
+      {"name not terminated", [](uint8_t*, uint8_t* t) { PutU32(t + 4 * vfs::kNameLength, 3); }},
+      {"first block", [e](uint8_t*, uint8_t* t) { PutU32(t + e + 4 * vfs::kFirstBlock, 0xFFFFFFFF); }},
+      {"block count of entry", [e](uint8_t*, uint8_t* t) { PutU32(t + e + 4 * vfs::kBlockCountField, 1); }},
+      {"size beyond blocks", [e](uint8_t*, uint8_t* t) { PutU32(t + e + 4 * vfs::kSize, 40000); }},
+  };
+  for (const Case& c : cases) {
+    g_lines.clear();
+    EXPECT_FALSE(Mounts(Edit(c.edit))) << c.what;
+    EXPECT_EQ(g_lines.size(), 1u) << c.what;
+  }
+  // An entry not in use is never checked.
+  EXPECT_TRUE(Mounts(Edit([e](uint8_t*, uint8_t* t) { PutU32(t + 2 * e + 4 * vfs::kNameOffset, 0xFFFFFFFF); })));
+}
+
+TEST_F(VfsBad, NameTableWithoutTerminatorAndBadBlocks) {
+  // The last name's zero byte replaced: its name runs into the entry table.
+  std::vector<uint8_t> b = good;
+  const uint32_t count = 4;
+  const size_t nameEnd = b.size() - count * vfs::kEntryRecordSize - 1;
+  ASSERT_EQ(b[nameEnd], 0);
+  b[nameEnd] = 'x';
+  EXPECT_FALSE(Mounts(b));
+
+  // A block record pointing past the end of the file.
+  std::vector<uint8_t> h(good.begin(), good.begin() + vfs::kHeaderSize);
+  vfs::Unscramble(h.data(), h.size(), vfs::kHeaderKey);
+  const uint32_t dir = vfs::GetU32(h.data() + vfs::kHdrDirectoryOffset);
+  std::vector<uint8_t> far = good;
+  vfs::PutU32(far.data() + dir, static_cast<uint32_t>(far.size()) - 2);
+  EXPECT_FALSE(Mounts(far));
+
+  // Block sizes above 16384 or blocks that do not expand mount, but reads give 0.
+  std::vector<uint8_t> big = good;
+  vfs::PutU32(big.data() + dir + 12 + 8, 20000);  // block 1's uncompressed size
+  std::vector<uint8_t> junk = good;
+  const uint32_t block1 = vfs::GetU32(junk.data() + dir + 12);
+  for (int i = 0; i < 8; ++i) junk[block1 + 2 + static_cast<uint32_t>(i)] ^= 0xFF;
+  for (const auto* bytes : {&big, &junk}) {
+    GeFileSourceArchive src("m");
+    ASSERT_TRUE(src.OpenArchiveMemory(bytes->data(), bytes->size(), "x"));
+    std::unique_ptr<GeFile> f(src.Open("m/dir/b.bin", 0));
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> buf(20000);
+    EXPECT_EQ(f->Read(buf.data(), 100), 100u);  // block 0 is sound
+    EXPECT_EQ(f->Read(buf.data(), 19000), 0u);
+    f->Seek(0, 16384);
+    EXPECT_EQ(f->ReadUInt8(), 0u);
+  }
+}
+
+TEST_F(VfsBad, MissingFilesAreSilentDamagedFilesAreLogged) {
+  TempFolder tmp;
+  GeFileSystem fs;
+  EXPECT_FALSE(fs.AddArchive((tmp / "none.vfs").c_str(), 2, "script"));
+  EXPECT_TRUE(g_lines.empty());
+  WriteBytes(tmp / "short.vfs", std::vector<uint8_t>(good.begin(), good.begin() + 100));
+  EXPECT_FALSE(fs.AddArchive((tmp / "short.vfs").c_str(), 2, "script"));
+  EXPECT_EQ(g_lines.size(), 1u);
+  EXPECT_EQ(fs.GetSourceCount(2), 0u);
+  EXPECT_FALSE(fs.AddArchive((tmp / "x.vfs").c_str(), 7, "script"));
+}
+
+}  // namespace
