@@ -1,5 +1,11 @@
 #include "engine/graphics/GeEngineCoreModule.h"
 
+#include <memory>
+#include <string>
+
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+
 #include "scenegraph/core/memory/NiSmallBlockAllocator.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
 #include "scenegraph/core/system/NiEngineLibraries.h"
@@ -7,9 +13,14 @@
 
 namespace {
 
-// "WriteLog" of "Config" + "GeGraphicsConfig". The configuration documents are not
-// wired in yet: the value reads as missing, i.e. false.
-bool ReadGraphicsConfigWriteLog() { return false; }
+// "WriteLog" of "Config" + "GeGraphicsConfig"; false without the document.
+bool ReadGraphicsConfigWriteLog() {
+  PathManager* paths = PathManager::Instance();
+  if (!paths) return false;
+  const std::string name = std::string(paths->GetFolder("Config")) + "GeGraphicsConfig";
+  std::unique_ptr<FcfDocument> doc = FcfDocument::Load(name.c_str());
+  return doc && doc->GetBool("WriteLog", false);
+}
 
 GeEngineCoreModuleImpl::WriteLogReader g_writeLogReader = ReadGraphicsConfigWriteLog;
 
