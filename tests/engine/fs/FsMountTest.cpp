@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/fs/GeFileSourceArchive.h"
+#include "engine/fs/GeFileSystem.h"
+#include "tests/engine/fs/FsTestUtil.h"
+#include "tools/vfs/VfsPacker.h"
+
+namespace {
+
+void Pack(const std::string& path, const std::string& name, const std::string& body) {
+  vfs::VfsPacker p;
+  p.Add(name, std::vector<uint8_t>(body.begin(), body.end()), true);
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  ASSERT_TRUE(p.WriteFile(path));
+}
+
+std::string Content(GeFileSystem& fs, const char* name) {
+  std::unique_ptr<GeFile> f(fs.Open(name, 0));
+  if (!f) return "<none>";
+  std::string s(f->GetSize(), '\0');
+  if (!s.empty()) f->Read(s.data(), static_cast<uint32_t>(s.size()));
+  return s;
+}
+
+TEST(FsMount, StartUpOrderFillsTheLevels) {
+  TempFolder tmp;
+  Pack(tmp / "vfs/script.vfs", "ui/main.lua", "from script.vfs");
+  Pack(tmp / "vfs/data.vfs", "config/a.fcf", "from data.vfs");
+  WriteText(tmp / "Data/Config/A.fcf", "loose data");
+  WriteText(tmp / "script/ui/main.lua", "loose script");
+  WriteText(tmp / "script/ui/only.lua", "loose only");
+  WriteBytes(tmp / "vfs/map.vfs", std::vector<uint8_t>(10, 0));  // damaged: skipped
+  ScopedChdir cd(tmp.Path());
+  GeFileSystem fs;
+  MountVfsArchives(&fs);
+  EXPECT_EQ(fs.GetSourceCount(0), 0u);  // no download glue registered
+  EXPECT_EQ(fs.GetSourceCount(1), 1u);
+  EXPECT_EQ(fs.GetSourceCount(2), 1u);
+  EXPECT_EQ(fs.GetSourceCount(3), 1u);
+  // The loose files on level 1 come before the archives.
+  EXPECT_EQ(Content(fs, "script/ui/main.lua"), "loose script");
+  EXPECT_EQ(Content(fs, "data\\config\\a.fcf"), "loose data");
+  std::unique_ptr<GeFile> f(fs.OpenAt("script/ui/main.lua", 2));
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->GetSize(), 15u);
+  EXPECT_TRUE(fs.ExistsAt("script/ui/main.lua", 2));
+  EXPECT_FALSE(fs.ExistsAt("ui/main.lua", 2));
+  std::vector<std::string> list;
+  fs.ListFiles(list, "script/ui", ".lua", false);
+  EXPECT_EQ(list, (std::vector<std::string>{"main.lua", "only.lua"}));
+  std::string full;
+  ASSERT_TRUE(fs.GetSource(2, 0)->GetFullPath("script/ui/main.lua", full));
+  const std::string tail = "\\vfs\\script.vfsui/main.lua";  // base path, then the entry name directly
+  ASSERT_GT(full.size(), tail.size());
+  EXPECT_EQ(full.substr(full.size() - tail.size()), tail);
+}
+
+TEST(FsMount, AddonsMountUnderTheirFolderNames) {
+  TempFolder tmp;
+  Pack(tmp / "Addons/Extra/one.vfs", "a.txt", "one");
+  Pack(tmp / "Addons/Extra/Two.VFS", "b.txt", "two");
+  Pack(tmp / "Addons/Other/x.vfs", "a.txt", "other");
+  WriteText(tmp / "Addons/Other/readme.txt", "not an archive");
+  GeFileSystem fs;
+  EXPECT_EQ(MountOtherVfs(&fs, tmp.Path() + "/"), 3);
+  EXPECT_EQ(fs.GetSourceCount(4), 3u);
+  EXPECT_EQ(Content(fs, "extra/a.txt"), "one");
+  EXPECT_EQ(Content(fs, "EXTRA\\b.txt"), "two");
+  EXPECT_EQ(Content(fs, "other/a.txt"), "other");
+  EXPECT_EQ(Content(fs, "a.txt"), "<none>");
+  EXPECT_EQ(MountOtherVfs(&fs, tmp / "nowhere/"), 0);
+}
+
+}  // namespace
