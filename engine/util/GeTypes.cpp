@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/util/GeRandom.h"
+#include <windows.h>
 
 void GeColor::Clamp() {
   if (r > 1.0f) r = 1.0f;
@@ -194,8 +194,8 @@ float RandomFloatInRangeFrom(int randValue, float a, float b) {
   return a + static_cast<float>(randValue) / 32767.0f * (b - a);
 }
 
-int RandomInRange(int a, int b) { return RandomInRangeFrom(GeRand(), a, b); }
-float RandomFloatInRange(float a, float b) { return RandomFloatInRangeFrom(GeRand(), a, b); }
+int RandomInRange(int a, int b) { return RandomInRangeFrom(rand(), a, b); }
+float RandomFloatInRange(float a, float b) { return RandomFloatInRangeFrom(rand(), a, b); }
 
 float DegreesToRadians(float x) { return x * 3.1415927f / 180.0f; }
 
@@ -207,8 +207,8 @@ GePoint3 PointAtAngle(float d, float angleDegrees) {
 }
 
 GePoint3 RandomPointOnRing(float minDist, float maxDist) {
-  float d = minDist + static_cast<float>(GeRand()) / 32767.0f * (maxDist - minDist);
-  float angle = static_cast<float>(GeRand()) * 360.0f / 32767.0f;
+  float d = minDist + static_cast<float>(rand()) / 32767.0f * (maxDist - minDist);
+  float angle = static_cast<float>(rand()) * 360.0f / 32767.0f;
   return PointAtAngle(d, angle);
 }
 

@@ -91,7 +91,7 @@ float CosF(float x);
 float SinF(float x);
 float SqrtF(float x);
 
-// Random helpers over the 15-bit generator (results 0..32767).
+// Random helpers over the Windows 15-bit rand (results 0..32767).
 int RandomInRange(int a, int b);
 float RandomFloatInRange(float a, float b);
 // Forms taking the generator's result, for callers holding their own draw.

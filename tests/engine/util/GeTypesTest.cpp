@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cmath>
 
 namespace {
@@ -181,6 +183,12 @@ TEST(GeRandomHelpers, RangesFromDraws) {
   };
   for (const Case& k : cases)
     EXPECT_EQ(RandomInRangeFrom(k.draw, k.a, k.b), k.expect) << k.draw << " " << k.a << ".." << k.b;
+  // The helpers draw from the Windows generator.
+  srand(7);
+  int draw = rand();
+  ASSERT_LE(draw, 32767);
+  srand(7);
+  EXPECT_EQ(RandomInRange(0, 99), RandomInRangeFrom(draw, 0, 99));
   for (int i = 0; i < 2000; ++i) {
     int v = RandomInRange(-2, 7);
     ASSERT_GE(v, -2);
