@@ -38,12 +38,12 @@ bool ReadCount(std::string_view f, size_t& p, const GeFormatArg* args, size_t co
 
 enum class Length { kNone, kHH, kH, kL, kLL, kOther };
 
-void AppendSnprintf(std::string& out, const char* spec, ...) __attribute__((format(printf, 2, 3)));
-void AppendSnprintf(std::string& out, const char* spec, ...) {
+void AppendSnprintf(std::string& out, const char* directive, ...) __attribute__((format(printf, 2, 3)));
+void AppendSnprintf(std::string& out, const char* directive, ...) {
   char buf[kMaxFieldWidth * 2 + 400];
   va_list ap;
-  va_start(ap, spec);
-  int n = std::vsnprintf(buf, sizeof buf, spec, ap);
+  va_start(ap, directive);
+  int n = std::vsnprintf(buf, sizeof buf, directive, ap);
   va_end(ap);
   if (n < 0) return;
   size_t len = static_cast<size_t>(n) < sizeof buf ? static_cast<size_t>(n) : sizeof buf - 1;
@@ -52,23 +52,23 @@ void AppendSnprintf(std::string& out, const char* spec, ...) {
 
 // One conversion; returns false when it does not match its argument (copied literally then).
 bool Convert(std::string& out, std::string_view f, size_t& p, const GeFormatArg* args, size_t count, size_t& next) {
-  std::string spec = "%";
-  while (p < f.size() && IsFlag(f[p])) spec += f[p++];
+  std::string directive = "%";
+  while (p < f.size() && IsFlag(f[p])) directive += f[p++];
   int width = 0, precision = 0;
   bool hasWidth = false, hasPrecision = false;
   if (!ReadCount(f, p, args, count, next, width, hasWidth)) return false;
   if (hasWidth) {
     if (width < 0) {
-      spec += '-';
+      directive += '-';
       width = -width;
     }
-    spec += std::to_string(width);
+    directive += std::to_string(width);
   }
   if (p < f.size() && f[p] == '.') {
     ++p;
     if (!ReadCount(f, p, args, count, next, precision, hasPrecision)) return false;
-    spec += '.';
-    if (precision >= 0) spec += std::to_string(precision);
+    directive += '.';
+    if (precision >= 0) directive += std::to_string(precision);
   }
   Length len = Length::kNone;
   if (p < f.size()) {
@@ -96,13 +96,13 @@ bool Convert(std::string& out, std::string_view f, size_t& p, const GeFormatArg*
       uint64_t bits = a.kind == GeFormatArg::kInt ? static_cast<uint64_t>(a.i) : a.u;
       ++next;
       if (conv == 'c') {
-        spec += 'c';
-        AppendSnprintf(out, spec.c_str(), static_cast<int>(static_cast<unsigned char>(bits & 0xFF)));
+        directive += 'c';
+        AppendSnprintf(out, directive.c_str(), static_cast<int>(static_cast<unsigned char>(bits & 0xFF)));
         return true;
       }
       bool isSigned = conv == 'd' || conv == 'i';
-      spec += "ll";
-      spec += conv;
+      directive += "ll";
+      directive += conv;
       // Argument widths follow the Windows target: int and long are 32-bit.
       if (isSigned) {
         int64_t v;
@@ -112,7 +112,7 @@ bool Convert(std::string& out, std::string_view f, size_t& p, const GeFormatArg*
           case Length::kLL: v = static_cast<int64_t>(bits); break;
           default: v = static_cast<int32_t>(static_cast<uint32_t>(bits)); break;
         }
-        AppendSnprintf(out, spec.c_str(), static_cast<long long>(v));
+        AppendSnprintf(out, directive.c_str(), static_cast<long long>(v));
       } else {
         uint64_t v;
         switch (len) {
@@ -121,7 +121,7 @@ bool Convert(std::string& out, std::string_view f, size_t& p, const GeFormatArg*
           case Length::kLL: v = bits; break;
           default: v = static_cast<uint32_t>(bits); break;
         }
-        AppendSnprintf(out, spec.c_str(), static_cast<unsigned long long>(v));
+        AppendSnprintf(out, directive.c_str(), static_cast<unsigned long long>(v));
       }
       return true;
     }
@@ -130,8 +130,8 @@ bool Convert(std::string& out, std::string_view f, size_t& p, const GeFormatArg*
       if (a.kind == GeFormatArg::kDouble) v = a.d;
       else return false;
       ++next;
-      spec += conv;
-      AppendSnprintf(out, spec.c_str(), v);
+      directive += conv;
+      AppendSnprintf(out, directive.c_str(), v);
       return true;
     }
     case 's': {
@@ -140,7 +140,7 @@ bool Convert(std::string& out, std::string_view f, size_t& p, const GeFormatArg*
       std::string_view t = a.text;
       if (hasPrecision && precision >= 0) t = GbkCut(t, static_cast<size_t>(precision));
       size_t pad = (hasWidth && static_cast<size_t>(width) > t.size()) ? static_cast<size_t>(width) - t.size() : 0;
-      bool left = spec.find('-') != std::string::npos;
+      bool left = directive.find('-') != std::string::npos;
       if (!left) out.append(pad, ' ');
       out.append(t);
       if (left) out.append(pad, ' ');
