@@ -15,7 +15,7 @@ bool WriteFcb(const FcfDocument& doc, std::vector<uint8_t>& out, std::string* er
 // Converts text-form bytes to binary-form bytes; false with a message on failure.
 bool ConvertFcfToFcb(std::string_view fcfText, std::vector<uint8_t>& out, std::string* error = nullptr);
 
-// Low-level pieces, for building documents (well-formed or not) field by field.
+// Field writers, for building documents (well-formed or not) field by field.
 class FcbByteWriter {
 public:
   void Magic();
