@@ -60,12 +60,13 @@ std::vector<std::string> SplitGbk(std::string_view name, bool* rooted) {
 }
 
 std::string Join(bool rooted, const std::vector<std::string>& parts) {
-  std::string r = rooted ? "/" : "";
+  std::string r;
+  if (rooted) r.push_back('/');
   for (size_t i = 0; i < parts.size(); ++i) {
-    if (i) r += '/';
-    r += parts[i];
+    if (i) r.push_back('/');
+    r.append(parts[i]);
   }
-  if (r.empty()) r = ".";
+  if (r.empty()) r.push_back('.');
   return r;
 }
 
@@ -99,7 +100,9 @@ std::string MapPath(std::string_view gbkName) {
     }
     if (!missing) {
       std::string dir = Join(rooted, resolved);
-      std::string exact = (dir == "/" ? "" : dir) + "/" + part;
+      std::string exact = dir;
+      if (exact != "/") exact += '/';
+      exact += part;
       if (Exists(exact)) {
         resolved.push_back(part);
         continue;

@@ -1,0 +1,155 @@
+// Mutex objects. Named ones are found by name in this process; a lock file held with flock tells a
+// second process that the name is taken.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "TextConv.h"
+#include "internal.h"
+
+using namespace platform::detail;
+
+namespace {
+
+struct MutexObj : KObject {
+  DWORD owner = 0;
+  int count = 0;
+  int lockFd = -1;  // held while this process owns the name
+  std::u16string name;
+  bool Signaled(DWORD tid) override { return owner == 0 || owner == tid; }
+  void Acquire(DWORD tid) override {
+    owner = tid;
+    ++count;
+  }
+  ~MutexObj() override;
+};
+
+std::mutex g_namesLock;
+std::map<std::u16string, std::weak_ptr<MutexObj>> g_names;
+
+MutexObj::~MutexObj() {
+  if (lockFd >= 0) close(lockFd);
+  if (!name.empty()) {
+    std::lock_guard<std::mutex> lock(g_namesLock);
+    auto it = g_names.find(name);
+    if (it != g_names.end() && it->second.expired()) g_names.erase(it);
+  }
+}
+
+std::string LockDir() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat st;
+  if (runtime && *runtime == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid())
+    return std::string(runtime) + "/ge-mutex";
+  return "/tmp/ge-mutex-" + std::to_string(getuid());
+}
+
+// A private folder of ours: created 0700, refused when someone else owns it.
+bool EnsureLockDir(const std::string& dir) {
+  mkdir(dir.c_str(), 0700);
+  struct stat st;
+  return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0077) == 0;
+}
+
+std::string LockFileName(const std::u16string& name) {
+  // FNV-1a over the UTF-16 units, plus a readable ASCII part
+  uint64_t h = 1469598103934665603ull;
+  std::string ascii;
+  for (char16_t c : name) {
+    h = (h ^ (c & 0xFF)) * 1099511628211ull;
+    h = (h ^ (c >> 8)) * 1099511628211ull;
+    if (ascii.size() < 40 && ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                              c == u'-' || c == u'_'))
+      ascii.push_back(static_cast<char>(c));
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return ascii + "-" + hex + ".lock";
+}
+
+// -1: taken by another process; otherwise the held descriptor (or -2 when locking is unavailable).
+int TakeNameLock(const std::u16string& name) {
+  std::string dir = LockDir();
+  if (!EnsureLockDir(dir)) return -2;
+  std::string path = dir + "/" + LockFileName(name);
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return -2;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+HANDLE CreateMutexImpl(BOOL initialOwner, const std::u16string* name) {
+  if (ShouldFail(platform::test::Fail::CreateMutex)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  DWORD tid = GetCurrentThreadId();
+  if (!name || name->empty()) {
+    auto m = std::make_shared<MutexObj>();
+    if (initialOwner) m->Acquire(tid);
+    SetLastError(ERROR_SUCCESS);
+    return AddHandle(m);
+  }
+  std::lock_guard<std::mutex> lock(g_namesLock);
+  auto it = g_names.find(*name);
+  if (it != g_names.end()) {
+    if (auto existing = it->second.lock()) {
+      SetLastError(ERROR_ALREADY_EXISTS);
+      return AddHandle(existing);
+    }
+  }
+  auto m = std::make_shared<MutexObj>();
+  m->name = *name;
+  int fd = TakeNameLock(*name);
+  bool elsewhere = fd == -1;
+  m->lockFd = fd >= 0 ? fd : -1;
+  if (initialOwner && !elsewhere) m->Acquire(tid);
+  g_names[*name] = m;
+  HANDLE h = AddHandle(m);
+  SetLastError(elsewhere ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return h;
+}
+
+}  // namespace
+
+HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
+  if (!name) return CreateMutexImpl(initialOwner, nullptr);
+  std::u16string n(name);
+  return CreateMutexImpl(initialOwner, &n);
+}
+
+HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name) {
+  if (!name) return CreateMutexImpl(initialOwner, nullptr);
+  std::u16string n = platform::GbkToUtf16(name);
+  return CreateMutexImpl(initialOwner, &n);
+}
+
+BOOL ReleaseMutex(HANDLE h) {
+  auto m = FindHandleAs<MutexObj>(h);
+  if (!m) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  {
+    std::lock_guard<std::mutex> lock(WaitLock());
+    if (m->owner != GetCurrentThreadId() || m->count <= 0) {
+      SetLastError(288);  // ERROR_NOT_OWNER
+      return FALSE;
+    }
+    if (--m->count == 0) m->owner = 0;
+  }
+  WaitCond().notify_all();
+  return TRUE;
+}
+
+namespace platform::test {
+std::string MutexLockDir() { return LockDir(); }
+}  // namespace platform::test
