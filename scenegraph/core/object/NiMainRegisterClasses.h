@@ -1,0 +1,30 @@
+// Start-up and shut-down of the engine core library: the global string table, the class
+// factory with every streamable class of the library, and the library's shared tables.
+#pragma once
+#include <cstdint>
+
+#include "scenegraph/core/object/NiObject.h"
+
+// Start hook: does nothing when already registered.
+void NiMainRegisterClasses();
+// Shut-down hook: does nothing when not registered.
+void NiMainUnregisterClasses();
+bool NiMainClassesRegistered();
+// Hands the two hooks to the engine start-up (the first time only).
+void NiMainInstallStartupHooks();
+
+struct NiMainClassRegistration {
+  const char* name;
+  NiCreateFunction create;  // null: the class is not part of this build yet
+};
+// The library's class names in registration order.
+const NiMainClassRegistration* NiMainGetClassRegistrations(uint32_t& count);
+
+// The table behind the fast square root, made at start-up (null outside).
+const uint32_t* NiGetFastSqrtTable();
+
+class NiMainStartupObject {
+public:
+  NiMainStartupObject();
+  static uint32_t GetInstanceCount();
+};

@@ -1,0 +1,3 @@
+#include "scenegraph/core/object/NiTimeController.h"
+
+NiImplementRTTI(NiTimeController, NiObject);

@@ -1,0 +1,281 @@
+// The NIF object stream: reads files of versions 10.1.0.0 to 20.3.0.9 into live objects,
+// links their references and writes object graphs back as 20.3.0.9.
+//
+// Every count, length, index and size read from a file is checked against the bytes left
+// and against the tables it indexes; a file that fails such a check is refused with
+// NIF_CORRUPT_FILE instead of being read out of bounds.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "scenegraph/core/memory/NiMemObject.h"
+#include "scenegraph/core/object/NiObject.h"
+#include "scenegraph/core/stream/NiBinaryStream.h"
+#include "scenegraph/core/system/NiGlobalStringTable.h"
+
+// Block of memory announced in the NIF header for the objects of one group.
+struct NiAllocationGroup : public NiMemObject {
+  explicit NiAllocationGroup(uint32_t size);
+  ~NiAllocationGroup();
+  NiAllocationGroup(const NiAllocationGroup&) = delete;
+  NiAllocationGroup& operator=(const NiAllocationGroup&) = delete;
+
+  uint32_t m_uiSize = 0;
+  char* m_pcBuffer = nullptr;
+  char* m_pcCurrent = nullptr;
+  uint32_t m_uiUseCount = 0;
+};
+
+// Texture look-up used by texture classes while a stream loads.
+class NiTexturePalette : public NiRefObject {
+public:
+  virtual NiObject* GetTexture(const char* name, NiObject* loading) = 0;
+  virtual void SetTexture(const char* name, NiObject* texture) = 0;
+};
+
+class NiDefaultTexturePalette : public NiTexturePalette {
+public:
+  // Search of the live source textures by file name (ignoring case), other than `except`.
+  using SearchFunction = NiObject* (*)(const char* name, NiObject* except);
+
+  explicit NiDefaultTexturePalette(bool searchGlobalTextureList = false);
+  NiObject* GetTexture(const char* name, NiObject* loading) override;
+  void SetTexture(const char* name, NiObject* texture) override;
+  void SetSearchGlobalTextureList(bool search) { m_bSearchGlobalTextureList = search; }
+  bool GetSearchGlobalTextureList() const { return m_bSearchGlobalTextureList; }
+
+  // Installed by the texture classes; null searches nothing.
+  static void SetSearchFunction(SearchFunction search);
+
+private:
+  std::unordered_map<std::string, NiPointer<NiObject>> m_kHash;
+  bool m_bSearchGlobalTextureList;
+};
+
+// Class name -> create function. Key texts are not copied: they must be static.
+class NiObjectFactory {
+public:
+  static void Create();
+  static void Destroy();
+  static bool IsCreated();
+  // An existing name is overwritten. The factory is made on first use when needed.
+  static void RegisterCreateFunction(const char* name, NiCreateFunction function);
+  static void UnregisterCreateFunction(const char* name);
+  static NiCreateFunction GetCreateFunction(const char* name);
+};
+
+// Version a.b.c.d packed one number per byte, a highest.
+constexpr uint32_t NiNifVersion(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  return (a << 24) | (b << 16) | (c << 8) | d;
+}
+// Version text "a.b.c.d" (at most 15 characters used) packed as above.
+uint32_t NiParseVersionText(const char* text);
+
+class NiNifStream : public NiMemObject {
+public:
+  enum ErrorCode : uint32_t {
+    NIF_OK = 0,
+    NIF_CANNOT_OPEN = 1,
+    NIF_NOT_NIF_FILE = 2,
+    NIF_OLDER_VERSION = 3,
+    NIF_LATER_VERSION = 4,
+    NIF_NO_CREATE_FUNCTION = 5,
+    NIF_ENDIAN_MISMATCH = 6,
+    // Counts, lengths, indices or sizes that do not fit the file.
+    NIF_CORRUPT_FILE = 7,
+  };
+  enum BackgroundLoadState : uint32_t { RUNNING = 0, CANCELLING = 2, PAUSING = 3, PAUSED = 4 };
+
+  static constexpr uint32_t GetVersion(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    return NiNifVersion(a, b, c, d);
+  }
+  static constexpr uint32_t NIF_VERSION_CURRENT = NiNifVersion(20, 3, 0, 9);
+  static constexpr uint32_t NIF_VERSION_OLDEST = NiNifVersion(10, 1, 0, 0);
+  static constexpr uint32_t NIF_USER_VERSION_MIN = 0;
+  static constexpr uint32_t NIF_USER_VERSION_MAX = 0;
+  static constexpr uint32_t FILE_BUFFER_SIZE = 32768;
+  static constexpr uint32_t NULL_LINK = 0xFFFFFFFFu;
+  static constexpr const char* HEADER_LINE = "Meshwork File Format, Version 20.3.0.9\n";
+
+  using PostLoadCallback = void (*)(NiNifStream& stream, NiObject* topLevel);
+
+  NiNifStream();
+  virtual ~NiNifStream();
+  NiNifStream(const NiNifStream&) = delete;
+  NiNifStream& operator=(const NiNifStream&) = delete;
+
+  // Whole-stream operations.
+  virtual bool LoadFromStream(NiBinaryStream* input);
+  virtual bool LoadFromBuffer(const void* buffer, uint32_t size);
+  virtual bool Load(const char* path);
+  virtual bool SaveToStream(NiBinaryStream* output);
+  // The caller owns the buffer (NiMemFree).
+  virtual bool SaveToBuffer(char*& buffer, uint32_t& size);
+  virtual bool Save(const char* path);
+  virtual bool RegisterFixedString(const NiInternedString& text);
+  virtual bool RegisterSaveObject(NiObject* object);
+  virtual void ReplaceCurrentObject(NiObject* object);
+  virtual uint32_t GetLinkIDFromObject(const NiObject* object) const;
+  virtual void SaveLinkID(const NiObject* object);
+  virtual bool CheckHeader();
+  virtual void WriteHeader();
+  virtual bool LoadObjects();
+  virtual bool SaveObjects();
+  virtual void RegisterTopLevelObjects();
+  virtual bool LoadTopLevelObjects();
+  virtual void SaveTopLevelObjects();
+  virtual uint32_t WriteBlockSizePlaceholders();
+  virtual bool WriteBlockSizes(uint32_t placeholderPosition);
+  virtual bool ReadBlockSizes();
+
+  // Top-level objects: added before a save, read after a load.
+  void InsertObject(NiObject* object);
+  uint32_t GetObjectCount() const { return uint32_t(m_kTopObjects.size()); }
+  NiObject* GetObjectAt(uint32_t i) const;
+  void RemoveAllObjects();
+
+  uint32_t GetLastError() const { return m_uiLastError; }
+  const char* GetLastErrorMessage() const { return m_acLastErrorMessage; }
+  void ResetLastError();
+  uint32_t GetFileVersion() const { return m_uiNifFileVersion; }
+  uint32_t GetUserDefinedVersion() const { return m_uiNifFileUserDefinedVersion; }
+  const char* GetFileName() const { return m_acFileName; }
+  bool GetSourceIsLittleEndian() const { return m_ucSourceEndian == 1; }
+
+  // ---- for the LoadBinary / LinkObject / SaveBinary of the object classes ----
+
+  // Plain values, swapped per value when the file is of the other byte order. A short read
+  // marks the load as failed (corrupt) and leaves zeros.
+  template <class T>
+  bool ReadValue(T& value) {
+    if (!m_pkIstr || !m_pkIstr->ReadValue(value)) {
+      value = T();
+      SetCorrupt();
+      return false;
+    }
+    return true;
+  }
+  template <class T>
+  bool ReadValues(T* values, uint32_t n) {
+    if (n == 0) return true;
+    if (!CheckAvailable(n, sizeof(T)) || !m_pkIstr->ReadValues(values, n)) {
+      for (uint32_t i = 0; i < n; ++i) values[i] = T();
+      SetCorrupt();
+      return false;
+    }
+    return true;
+  }
+  bool ReadBool(bool& value);
+  bool ReadBytes(void* buffer, uint32_t count);
+  template <class T>
+  void WriteValue(const T& value) {
+    if (m_pkOstr) m_pkOstr->WriteValue(value);
+  }
+  template <class T>
+  void WriteValues(const T* values, uint32_t n) {
+    if (m_pkOstr && n) m_pkOstr->WriteValues(values, n);
+  }
+  void WriteBool(bool value);
+  void WriteBytes(const void* buffer, uint32_t count);
+
+  // True when count elements of elementSize bytes can still be read; otherwise the load
+  // is marked corrupt. Callers check before allocating arrays of a count from the file.
+  bool CheckAvailable(uint64_t count, uint64_t elementSize);
+  void SetCorrupt();
+  bool IsCorrupt() const { return m_bCorrupt; }
+
+  void ReadLinkID();
+  // Reads a count and that many links; returns the count (0 when it does not fit).
+  uint32_t ReadLinkCount();
+  NiObject* ResolveNextLink();
+  uint32_t NextLinkCount();
+  void PushLinkCount(uint32_t count);
+  NiObject* ReadObjectRef();
+
+  // Index into the string table (V >= 20.1.0.1).
+  void ReadInternedString(NiInternedString& text);
+  // 32-bit length and characters.
+  void ReadString(NiInternedString& text);
+  // The form the file version uses.
+  void LoadFixedString(NiInternedString& text);
+  void SaveFixedString(const NiInternedString& text);
+  // Plain allocated text (NiMemFree); null for a length below 1.
+  void ReadCString(char*& text);
+  void WriteCString(const char* text);
+
+  NiAllocationGroup* GetAllocationGroup(uint32_t index) const;
+  uint32_t GetAllocationGroupIndex(const NiAllocationGroup* group) const;
+
+  // Textures met while loading.
+  void SetTexturePalette(NiTexturePalette* palette);
+  NiTexturePalette* GetTexturePalette() const { return m_spTexturePalette; }
+  NiObject* FindTexture(const char* name, NiObject* loading);
+  void RegisterTexture(const char* name, NiObject* texture);
+  void SetSearchPath(const char* path);
+
+  // Background load control: the loading thread checks the state between objects.
+  void RequestCancel();
+  void RequestPause();
+  void Resume();
+  uint32_t GetBackgroundLoadState() const { return m_eBackgroundLoadState.load(); }
+
+  static void AddPostLoadCallback(PostLoadCallback callback);
+  static void RemovePostLoadCallback(PostLoadCallback callback);
+  static void CreatePostLoadCallbacks();
+  static void DestroyPostLoadCallbacks();
+
+  // Files of the other byte order are refused (code 6) when set; clear by default.
+  static void SetEndianSwapForbidden(bool forbidden);
+  static bool GetEndianSwapForbidden();
+
+private:
+  bool ReadClassNames(std::vector<NiCreateFunction>& creators, std::vector<std::string>& names);
+  bool ReadStringTable();
+  bool ReadAllocationGroups();
+  void WriteClassNames();
+  void WriteStringTable();
+  void CollectAllocationGroups();
+  void WriteAllocationGroups();
+  void ResetLists();
+  void ReleaseLoadState();
+  void FreeAllocationGroups();
+  void SetError(uint32_t code, const char* text);
+  // True when the load may go on; blocks while paused.
+  bool CheckBackgroundState();
+  bool BytesLeft(uint64_t& left);
+
+  std::vector<NiAllocationGroup*> m_kGroups;
+  uint32_t m_uiNifFileVersion = NIF_VERSION_CURRENT;
+  uint32_t m_uiNifFileUserDefinedVersion = 0;
+  char m_acFileName[260] = {};
+  uint8_t m_ucEndianToWrite = 1;
+  uint8_t m_ucSourceEndian = 1;
+  std::string m_kSearchPath;
+  std::vector<NiPointer<NiObject>> m_kObjects;
+  std::vector<uint32_t> m_kBlockSizes;
+  std::vector<NiPointer<NiObject>> m_kTopObjects;
+  std::vector<NiInternedString> m_kFixedStrings;
+  std::unordered_map<const char*, uint32_t> m_kStringIndices;
+  NiBinaryStream* m_pkIstr = nullptr;
+  NiBinaryStream* m_pkOstr = nullptr;
+  std::vector<uint32_t> m_kLinkIDs;
+  size_t m_uiLinkIndex = 0;
+  std::vector<uint32_t> m_kLinkCounts;
+  size_t m_uiLinkCountIndex = 0;
+  std::unordered_map<const NiObject*, uint32_t> m_kSaveIndices;
+  NiPointer<NiTexturePalette> m_spTexturePalette;
+  std::atomic<uint32_t> m_eBackgroundLoadState{RUNNING};
+  std::mutex m_kStateMutex;
+  std::condition_variable m_kStateChanged;
+  uint32_t m_uiLoad = 0;
+  uint32_t m_uiLink = 0;
+  uint32_t m_uiPostLink = 0;
+  bool m_bCorrupt = false;
+  uint32_t m_uiLastError = NIF_OK;
+  char m_acLastErrorMessage[260] = {};
+};
