@@ -424,8 +424,10 @@ void GeApplicationImpl::Update(float dt) {
 
 void GeApplicationImpl::RunFrame() {
   if (!m_timer) return;
+  const uint32_t rateUpdates = m_timer->GetRateUpdateCount();
   m_timer->WaitNextFrame();
   const float dt = m_timer->GetFrameDelta();
+  if (m_timer->GetRateUpdateCount() != rateUpdates) m_services->Log(kAppChannel, kProgressLevel, m_timer->GetFpsText());
   m_services->FlushLogs();
   ProcessInput();
   Update(dt);

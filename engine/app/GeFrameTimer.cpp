@@ -96,6 +96,7 @@ void GeFrameTimer::WaitNextFrame() {
     std::snprintf(m_rateText, sizeof m_rateText, "FPS = %.1f", static_cast<double>(m_measuredRate));
     m_countedFrames = 0;
     m_accumulated = 0;
+    ++m_rateUpdates;
   }
 }
 

@@ -37,6 +37,8 @@ public:
   float GetFps() const { return m_measuredRate; }
   const char* GetFpsText() const { return m_rateText; }
   float GetTargetFps() const { return m_targetRate; }
+  // Counts the updates of the measured rate (one per second of frames).
+  uint32_t GetRateUpdateCount() const { return m_rateUpdates; }
   float GetMinFrameTime() const { return m_minFrameTime; }
   float GetReserved0() const { return m_reserved[0]; }
   float GetReserved1() const { return m_reserved[1]; }
@@ -60,5 +62,6 @@ private:
   double m_frameDelta = 0;
   double m_accumulated = 0;
   uint32_t m_countedFrames = 0;
+  uint32_t m_rateUpdates = 0;
   float m_reserved[2] = {0.0f, 0.0f};
 };

@@ -1,0 +1,479 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "PlatformTest.h"
+#include "engine/app/GeAppServices.h"
+#include "engine/app/GeApplication.h"
+#include "engine/app/GeFrameTimer.h"
+#include "engine/app/MainWindow.h"
+#include "engine/modules/GeInputModule.h"
+
+namespace {
+
+using Steps = std::vector<std::string>;
+
+// Records every step; any step named in `fail` reports failure.
+class RecordingServices : public GeAppServices {
+public:
+  Steps steps;
+  Steps logs;
+  std::set<std::string> fail;
+  bool haveConfig = true;
+  GeModuleConfig config;
+  bool launcherFields = false;
+  std::vector<GeGraphicLevelEntry> levels;
+  bool haveLevels = false;
+  std::vector<UINT> windowMessages;
+  GeInputModuleImpl* input = nullptr;
+
+  RecordingServices() {
+    config.caption = "Test";
+    config.noMutex = true;
+    config.gameModuleName = "ZQGameModule";
+  }
+  bool Step(const std::string& s) {
+    steps.push_back(s);
+    return fail.count(s) == 0;
+  }
+  void Log(const char* channel, int32_t level, const char* text) override {
+    if (std::string(channel) == "App.Initialized") logs.push_back(text);
+  }
+  void SeedRandom() override { Step("seed"); }
+  void OpenQosHandle() override { Step("qos-open"); }
+  void MountArchives() override { Step("mount"); }
+  bool LoadFolderTable(const char*) override { return Step("folders"); }
+  void DestroyPathManager() override { Step("pathmanager-destroy"); }
+  bool CreateModule(GeModuleId id) override { return Step(std::string("create:") + GeModuleName(id)); }
+  bool InitModule(GeModuleId id, HWND, uint32_t, uint32_t) override {
+    return Step(std::string("init:") + GeModuleName(id));
+  }
+  void DestroyModule(GeModuleId id) override { Step(std::string("destroy:") + GeModuleName(id)); }
+  void UpdateModule(GeModuleId id, float) override { Step(std::string("update:") + GeModuleName(id)); }
+  bool ReadGraphicLevelTable(std::vector<GeGraphicLevelEntry>& out) override {
+    Step("levels");
+    out = levels;
+    return haveLevels;
+  }
+  bool GetAdapterGuidString(std::string& out) override {
+    out = "UnknownGPU";
+    return true;
+  }
+  bool InitScriptsManager() override { return Step("scripts"); }
+  void CreateOptionStore() override { Step("option-store"); }
+  bool ReadModuleConfig(const std::string&, GeModuleConfig& out) override {
+    Step("config");
+    if (haveConfig) out = config;
+    return haveConfig;
+  }
+  bool GetLauncherCaptionFields(std::string& server, std::string& zone) override {
+    server = "S1";
+    zone = "Z4";
+    return launcherFields;
+  }
+  void SendClientStartReport(const std::string& s, const std::string& z) override {
+    Step("start-report " + s + " " + z);
+  }
+  void NotifyLauncherRunning() override { Step("launcher-running"); }
+  bool StartDownloadSystem(HWND) override { return Step("ndls"); }
+  void DownloadWindowMessage(HWND, uint32_t message, WPARAM, LPARAM) override { windowMessages.push_back(message); }
+  GeInputModule* GetInput() override { return input; }
+  void CreateCinematics() override { Step("cinematics"); }
+  void DestroyCinematics() override { Step("cinematics-destroy"); }
+  void RearmCrashHandlers() override { Step("crash-rearm"); }
+  void ArmInvalidParameterHandler() override { Step("invalid-parameter"); }
+  void EngineCoreTurn(bool, bool) override {}
+  void FlushLogs() override {}
+  void FireExitEvent(const char* name) override { Step(std::string("fire ") + name); }
+  void ClearPresence() override { Step("presence-clear"); }
+  void ReleaseEffectCache() override { Step("effect-cache-release"); }
+  void ReleaseAssetFactory() override { Step("asset-factory-release"); }
+  void ReleaseOptionStore() override { Step("option-store-release"); }
+  void ReleaseItemTips() override { Step("item-tips-release"); }
+  void CloseQosHandle() override { Step("qos-close"); }
+};
+
+// A game module that records into the services' step list.
+class RecordingGame : public GcGameModule {
+public:
+  static inline RecordingServices* services = nullptr;
+  static inline bool initResult = true;
+  static inline bool handleResult = true;
+  static inline GeApplication* quitOnUpdate = nullptr;
+  static inline std::string name = "game";
+  std::string myName = name;
+  int IsChained() override { return 0; }
+  bool Init() override { return services->Step(myName + ".init") && initResult; }
+  bool HandleInput(GeInputEvent& e) override {
+    services->Step(myName + ".input " + std::to_string(e.kind));
+    return handleResult;
+  }
+  void Update(float) override {
+    services->Step(myName + ".update");
+    if (quitOnUpdate) quitOnUpdate->Quit();
+  }
+  void LateUpdate(float) override { services->Step(myName + ".late"); }
+  void Render() override { services->Step(myName + ".render"); }
+  void Shutdown() override { services->Step(myName + ".shutdown"); }
+  ~RecordingGame() override { services->Step(myName + ".deleted"); }
+};
+
+GcGameModule* MakeRecordingGame(GeApplication*) { return new RecordingGame; }
+GcGameModule* MakeNoGame(GeApplication*) { return nullptr; }
+
+class FakeClock : public GeFrameClock {
+public:
+  int64_t counter = 0;
+  uint32_t tick = 0;
+  int64_t QueryCounter() override { return counter; }
+  int64_t QueryFrequency() override { return 1000; }
+  uint32_t TickCount() override { return tick; }
+  void Sleep(uint32_t ms) override {
+    counter += ms;
+    tick += ms;
+  }
+};
+
+const Steps kStartup = {
+    "seed", "qos-open", "mount", "folders", "create:EngineCore", "create:Graphics", "create:Script", "levels",
+    "scripts", "create:Option", "option-store", "config", "ndls",
+    // advanced modules
+    "create:Audio", "init:Audio", "create:Input", "init:Input", "create:Graphics", "init:Graphics", "create:Option",
+    "init:Option", "create:Factory", "create:Entity", "init:Entity", "create:Scene", "init:Scene", "create:Screen",
+    "init:Screen", "create:UI", "init:UI",
+    // game module and the end of start-up
+    "game.init", "cinematics", "launcher-running", "invalid-parameter"};
+
+const Steps kShutdown = {"fire ExitApplicationEvent",
+                         "presence-clear",
+                         "game.shutdown",
+                         "game.deleted",
+                         "effect-cache-release",
+                         "asset-factory-release",
+                         "destroy:UI",
+                         "destroy:Scene",
+                         "destroy:Entity",
+                         "destroy:Factory",
+                         "destroy:Option",
+                         "destroy:Input",
+                         "destroy:Audio",
+                         "destroy:Script",
+                         "destroy:Screen",
+                         "destroy:Graphics",
+                         "cinematics-destroy",
+                         "option-store-release",
+                         "item-tips-release",
+                         "destroy:EngineCore",
+                         "pathmanager-destroy",
+                         "qos-close"};
+
+class ApplicationTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    platform::test::ResetWindowSystem();
+    platform::test::ResetFailures();
+    platform::test::CaptureDebugOutput(true);
+    platform::test::ClearDebugOutput();
+    RecordingGame::services = &services;
+    RecordingGame::initResult = true;
+    RecordingGame::handleResult = true;
+    RecordingGame::quitOnUpdate = nullptr;
+    RecordingGame::name = "game";
+    GeApplicationImpl::SetBuiltinGameModuleFactory(MakeRecordingGame);
+    g_windowFullScreen = g_windowMaximized = false;
+    g_requestedWidth = 1024;
+    g_requestedHeight = 768;
+  }
+  void TearDown() override {
+    GeApplicationImpl::SetBuiltinGameModuleFactory(nullptr);
+    platform::test::CaptureDebugOutput(false);
+    platform::test::ResetWindowSystem();
+  }
+  RecordingServices services;
+  FakeClock clock;
+};
+
+TEST_F(ApplicationTest, StartsAndShutsDownInOrder) {
+  GeApplicationImpl app(&services, &clock);
+  ASSERT_TRUE(app.Init("ZQGameModule"));
+  EXPECT_EQ(services.steps, kStartup);
+  EXPECT_TRUE(services.logs.empty());
+  EXPECT_EQ(GetApplication(), &app);
+  EXPECT_EQ(app.GetCaption(), "Test微端版");
+  ASSERT_NE(app.GetWindowHandle(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(app.GetWindowHandle()));
+  EXPECT_EQ(GetFocus(), app.GetWindowHandle());
+  EXPECT_EQ(app.GetFrameTimer()->GetTargetFps(), 40.0f);
+  EXPECT_EQ(app.GetFrameTimer()->GetMinFrameTime(), 0.02375f);
+
+  services.steps.clear();
+  app.Shutdown();
+  EXPECT_EQ(services.steps, kShutdown);
+  EXPECT_FALSE(IsWindowVisible(app.GetWindowHandle()));
+}
+
+TEST_F(ApplicationTest, EachFailingStepLogsItsTextAndStops) {
+  struct Case {
+    const char* failing;
+    Steps logs;
+    const char* lastStep;  // the step list ends here
+  } cases[] = {
+      {"folders", {"加载目录文件Data\\Config\\GeFileFolders失败！", "CreateBaseModules失败！"}, "folders"},
+      {"create:EngineCore", {"GeEngineCoreModule初始化失败！", "CreateBaseModules失败！"}, "create:EngineCore"},
+      {"create:Script", {"获取GeScriptModule失败！"}, "create:Script"},
+      {"scripts", {"初始化ScriptsManager失败！"}, "scripts"},
+      {"ndls", {"CreateMainWindow失败！"}, "ndls"},
+      {"create:Audio", {"CreateAdvancedModules失败！"}, "create:Audio"},
+      {"init:Audio", {"初始化AudioModule失败！", "CreateAdvancedModules失败！"}, "init:Audio"},
+      {"init:Graphics", {"初始化GraphicsModule失败！", "CreateAdvancedModules失败！"}, "destroy:Graphics"},
+      {"create:Factory", {"CreateAdvancedModules失败！"}, "create:Factory"},
+      {"init:Entity", {"初始化EntityModule失败！", "CreateAdvancedModules失败！"}, "destroy:Entity"},
+      {"init:Scene", {"初始化SceneModule失败！", "CreateAdvancedModules失败！"}, "destroy:Scene"},
+      {"init:Screen", {"初始化ScreenModule失败！", "CreateAdvancedModules失败！"}, "destroy:Screen"},
+      {"init:UI", {"初始化UIModule失败！", "CreateAdvancedModules失败！"}, "destroy:UI"},
+      {"game.init", {"初始化GameModule失败！", "CreateGameModule失败！"}, "game.deleted"},
+  };
+  for (const Case& c : cases) {
+    platform::test::ResetWindowSystem();
+    services.steps.clear();
+    services.logs.clear();
+    services.fail = {c.failing};
+    {
+      GeApplicationImpl app(&services, &clock);
+      EXPECT_FALSE(app.Init("ZQGameModule")) << c.failing;
+    }
+    EXPECT_EQ(services.logs, c.logs) << c.failing;
+    ASSERT_FALSE(services.steps.empty());
+    EXPECT_EQ(services.steps.back(), c.lastStep) << c.failing;
+  }
+  // The window's download start failure is also told through the debug output.
+  EXPECT_NE(platform::test::DebugOutput().find("NDLS初始化失败！\r\n"), std::string::npos);
+}
+
+TEST_F(ApplicationTest, IgnoredResultsAndOptionalModules) {
+  services.fail = {"init:Input", "create:Option"};
+  GeApplicationImpl app(&services, &clock);
+  EXPECT_TRUE(app.Init("ZQGameModule"));
+  // Without the option module, no preset is applied.
+  EXPECT_EQ(std::count(services.steps.begin(), services.steps.end(), "init:Option"), 0);
+  EXPECT_TRUE(services.logs.empty());
+}
+
+TEST_F(ApplicationTest, GameModuleFactoryAndNames) {
+  struct Case {
+    bool haveConfig;
+    const char* gameName;
+    GeCreateGameModuleFunc builtin;
+    bool ok;
+  } cases[] = {
+      {false, "", MakeRecordingGame, true},              // no document: built-in module
+      {true, "ZQGameModule", MakeNoGame, false},         // factory gives no module
+      {true, "GcGameModule", MakeRecordingGame, false},  // no such library beside the executable
+      {true, "..\\evil", MakeRecordingGame, false},      // not a plain file name
+  };
+  for (const Case& c : cases) {
+    platform::test::ResetWindowSystem();
+    services.logs.clear();
+    services.haveConfig = c.haveConfig;
+    services.config.gameModuleName = c.gameName;
+    GeApplicationImpl::SetBuiltinGameModuleFactory(c.builtin);
+    GeApplicationImpl app(&services, &clock);
+    EXPECT_EQ(app.Init("ZQGameModule"), c.ok) << c.gameName;
+    if (!c.ok) EXPECT_EQ(services.logs, Steps{"CreateGameModule失败！"}) << c.gameName;
+    if (!c.haveConfig) EXPECT_EQ(app.GetCaption(), "GeApplication微端版");
+  }
+}
+
+TEST_F(ApplicationTest, LauncherFieldsExtendTheCaptionAndAreReported) {
+  services.launcherFields = true;
+  services.config.caption = "墨川行记";
+  GeApplicationImpl app(&services, &clock);
+  ASSERT_TRUE(app.Init("ZQGameModule"));
+  EXPECT_EQ(app.GetCaption(), "墨川行记微端版 S1 Z4");
+  EXPECT_NE(std::find(services.steps.begin(), services.steps.end(), "start-report S1 Z4"), services.steps.end());
+  char title[128] = {};
+  GetWindowTextA(app.GetWindowHandle(), title, sizeof title);
+  EXPECT_STREQ(title, "墨川行记微端版 S1 Z4");
+}
+
+TEST_F(ApplicationTest, SecondInstanceIsRefusedUnlessNoMutex) {
+  services.config.noMutex = false;
+  GeApplicationImpl first(&services, &clock);
+  ASSERT_TRUE(first.Init("ZQGameModule"));
+  {
+    RecordingServices other;
+    other.config.noMutex = false;
+    RecordingGame::services = &other;
+    GeApplicationImpl second(&other, &clock);
+    EXPECT_FALSE(second.Init("ZQGameModule"));
+    EXPECT_TRUE(other.logs.empty());  // no log line for a second instance
+    EXPECT_EQ(other.steps.back(), "config");
+
+    other.steps.clear();
+    other.config.noMutex = true;
+    GeApplicationImpl third(&other, &clock);
+    EXPECT_TRUE(third.Init("ZQGameModule"));
+    RecordingGame::services = &services;
+  }
+}
+
+TEST_F(ApplicationTest, GraphicLevelFromTheTable) {
+  GeApplicationImpl app(&services, &clock);
+  services.haveLevels = false;
+  EXPECT_EQ(app.LoadGraphicLevel(), 1);
+  services.haveLevels = true;
+  services.levels = {{"UnknownGPU", 3}};
+  EXPECT_EQ(app.LoadGraphicLevel(), 3);
+  EXPECT_EQ(app.GetAdapterId(), "UnknownGPU");
+
+  const std::string gpu = "(12345678-1234-1234-1234-123456789abc)";
+  std::vector<GeGraphicLevelEntry> table = {
+      {"UnknownGPU", 2}, {gpu.substr(0, 18) + "ignored tail", 4}, {"UnknownGPU", 5}};
+  EXPECT_EQ(ChooseGraphicLevel(table.data(), table.size(), gpu), 4);  // exact match ends the walk
+  EXPECT_EQ(ChooseGraphicLevel(table.data(), table.size(), "(other)"), 5);  // last fallback
+  std::vector<GeGraphicLevelEntry> none = {{"(aaaa)", 4}};
+  EXPECT_EQ(ChooseGraphicLevel(none.data(), none.size(), gpu), 1);
+}
+
+TEST(ModuleNameTest, OnlyPlainFileNames) {
+  struct Case {
+    const char* name;
+    bool ok;
+  } cases[] = {
+      {"GcGameModule", true}, {"My.Game", true}, {"\xB5\x5C", true},  // a trail byte 0x5C is not '\'
+      {"", false},           {"..", false},      {"a\\b", false},         {"a/b", false},
+      {"C:game", false},     {"..\\x", false},   {"a\nb", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsPlainModuleName(c.name), c.ok) << c.name;
+}
+
+TEST_F(ApplicationTest, InputGoesToTheGameAndCloseQuits) {
+  GeInputModuleImpl input;
+  services.input = &input;
+  GeApplicationImpl app(&services, &clock);
+  ASSERT_TRUE(app.Init("ZQGameModule"));
+
+  GeInputEvent key;
+  key.kind = GE_INPUT_KEY;
+  GeInputEvent close;
+  close.kind = GE_INPUT_CLOSE;
+  input.QueueEvent(key);
+  input.QueueEvent(close);
+  input.SwapQueues();  // what the last frame's input step did
+  services.steps.clear();
+  RecordingGame::handleResult = true;
+  ASSERT_EQ(input.GetEventCount(), 2u);
+  GeInputEvent* e0 = input.GetEvent(0);
+  GeInputEvent* e1 = input.GetEvent(1);
+  app.ProcessInput();
+  EXPECT_EQ(services.steps, Steps{"game.input 5"});
+  EXPECT_EQ(e0->handled, 1);
+  EXPECT_EQ(e1->handled, 1);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(input.GetEventCount(), 0u);
+
+  // A discard request empties both queues instead of handing them on.
+  input.QueueEvent(key);
+  input.SwapQueues();
+  input.QueueEvent(key);
+  app.DiscardPendingInput();
+  services.steps.clear();
+  app.ProcessInput();
+  EXPECT_TRUE(services.steps.empty());
+  EXPECT_EQ(input.GetEventCount(), 0u);
+  input.SwapQueues();
+  EXPECT_EQ(input.GetEventCount(), 0u);
+  services.input = nullptr;
+  app.Shutdown();
+}
+
+TEST_F(ApplicationTest, FrameUpdatesInOrderAndRearmsCrashHandlersByFrameTime) {
+  GeApplicationImpl app(&services, &clock);
+  ASSERT_TRUE(app.Init("ZQGameModule"));
+  services.steps.clear();
+  app.Update(0.5f);
+  EXPECT_EQ(services.steps,
+            (Steps{"game.update", "update:Factory", "update:Scene", "update:Screen", "game.late"}));
+  services.steps.clear();
+  for (int i = 0; i < 119; ++i) app.Update(0.5f);
+  EXPECT_EQ(std::count(services.steps.begin(), services.steps.end(), "crash-rearm"), 1);
+
+  // Minimised: frames still update but do not render.
+  services.steps.clear();
+  app.SetActive(false);
+  app.RunFrame();
+  EXPECT_EQ(std::count(services.steps.begin(), services.steps.end(), "game.render"), 0);
+  app.SetActive(true);
+  app.RunFrame();
+  EXPECT_EQ(std::count(services.steps.begin(), services.steps.end(), "game.render"), 1);
+}
+
+TEST_F(ApplicationTest, MessagesAreDrainedBeforeAFrameRuns) {
+  GeApplicationImpl app(&services, &clock);
+  ASSERT_TRUE(app.Init("ZQGameModule"));
+  RecordingGame::quitOnUpdate = &app;
+  services.windowMessages.clear();
+  services.steps.clear();
+  for (UINT m = WM_USER + 1; m <= WM_USER + 3; ++m) PostMessageW(app.GetWindowHandle(), m, 0, 0);
+  app.Run();
+  // All three messages reached the window procedure, then one frame ran and quit.
+  Steps expected = {"game.update", "update:Factory", "update:Scene", "update:Screen", "game.late", "game.render"};
+  expected.insert(expected.end(), kShutdown.begin(), kShutdown.end());
+  EXPECT_EQ(services.steps, expected);
+  std::vector<UINT> users;
+  for (UINT m : services.windowMessages)
+    if (m > WM_USER) users.push_back(m);
+  EXPECT_EQ(users, (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_USER + 3}));
+}
+
+TEST_F(ApplicationTest, WindowCloseEndsTheLoopThroughTheQuitMessage) {
+  GeApplicationImpl app(&services, &clock);
+  ASSERT_TRUE(app.Init("ZQGameModule"));
+  platform::test::InjectMessage(app.GetWindowHandle(), WM_CLOSE, 0, 0);
+  services.steps.clear();
+  app.Run();
+  EXPECT_EQ(services.steps, kShutdown);
+  // The close box goes to the interface layer and never closes the window itself.
+  platform::test::ResetWindowSystem();
+}
+
+TEST_F(ApplicationTest, ChainedGameModulesAreShutDownOutsideIn) {
+  class Wrapper : public RecordingGame {
+  public:
+    GcGameModule* inner;
+    explicit Wrapper(GcGameModule* in) : inner(in) { myName = "outer"; }
+    int IsChained() override { return 1; }
+    GcGameModule* GetInner() override { return inner; }
+  };
+  GeApplicationImpl::SetBuiltinGameModuleFactory(
+      [](GeApplication*) -> GcGameModule* { return new Wrapper(new RecordingGame); });
+  GeApplicationImpl app(&services, &clock);
+  ASSERT_TRUE(app.Init("ZQGameModule"));
+  services.steps.clear();
+  app.DestroyGameModule();
+  EXPECT_EQ(services.steps, (Steps{"outer.shutdown", "outer.deleted", "game.shutdown", "game.deleted"}));
+  EXPECT_EQ(app.GetGameModule(), nullptr);
+}
+
+TEST_F(ApplicationTest, TimeScaleAndProcessValues) {
+  GeApplicationImpl app(&services, &clock);
+  app.SetTimeScale(2.0f);
+  EXPECT_EQ(app.GetTimeScale(), 2.0f);
+  app.SetTimeScale(-1.0f);
+  EXPECT_EQ(app.GetTimeScale(), 1.0f);
+  // No window, no timer: neutral answers.
+  EXPECT_EQ(app.GetWindowHandle(), nullptr);
+  EXPECT_EQ(app.GetWidth(), 0u);
+  EXPECT_EQ(app.GetTime(), 0.0f);
+  EXPECT_EQ(app.GetFpsText(), nullptr);
+  EXPECT_FALSE(app.Resize(800, 600, false, false, true));
+}
+
+}  // namespace
