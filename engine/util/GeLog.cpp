@@ -105,12 +105,17 @@ LogChannel::LogChannel(const char* name) {
   m_name[n] = '\0';
 }
 
-LogChannel::~LogChannel() { delete[] m_name; }
+LogChannel::~LogChannel() {
+  // Cleared, so a static channel used during exit after its destruction writes with an empty name.
+  char* name = m_name;
+  m_name = nullptr;
+  delete[] name;
+}
 
 const char* LogChannel::Write(int32_t level, const char* text) const {
   if (!text) return nullptr;
   std::string copy(text);
-  Dispatch(m_name, level, copy.c_str());
+  Dispatch(m_name ? m_name : "", level, copy.c_str());
   return text;
 }
 

@@ -33,7 +33,7 @@ public:
 
   // Passes a copy of text to the hook; returns text (null writes nothing and returns null).
   const char* Write(int32_t level, const char* text) const;
-  const char* GetName() const { return m_name; }
+  const char* GetName() const { return m_name ? m_name : ""; }
 
 private:
   char* m_name;
