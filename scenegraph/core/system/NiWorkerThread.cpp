@@ -1,0 +1,50 @@
+#include "scenegraph/core/system/NiWorkerThread.h"
+
+#include <windows.h>
+
+NiWorkerThread::NiWorkerThread(Procedure procedure, void* argument) : m_procedure(procedure), m_argument(argument) {}
+
+NiWorkerThread::~NiWorkerThread() {
+  if (!m_thread) return;
+  WaitForSingleObject(m_thread, INFINITE);
+  CloseHandle(m_thread);
+}
+
+unsigned NiWorkerThread::Entry(void* self) {
+  auto* thread = static_cast<NiWorkerThread*>(self);
+  const unsigned result = thread->m_procedure ? thread->m_procedure(thread->m_argument) : 0;
+  thread->m_runState = COMPLETE;
+  return result;
+}
+
+bool NiWorkerThread::Start() {
+  if (m_thread) return false;
+  unsigned id = 0;
+  const uintptr_t handle = _beginthreadex(nullptr, 0, &NiWorkerThread::Entry, this, CREATE_SUSPENDED, &id);
+  if (!handle) return false;
+  m_thread = reinterpret_cast<HANDLE>(handle);
+  m_runState = RUNNING;
+  ResumeThread(m_thread);
+  return true;
+}
+
+int32_t NiWorkerThread::Suspend() {
+  if (!m_thread) return -1;
+  const DWORD previous = SuspendThread(m_thread);
+  if (previous == static_cast<DWORD>(-1)) return -1;
+  m_runState = SUSPENDED;
+  return static_cast<int32_t>(previous);
+}
+
+int32_t NiWorkerThread::Resume() {
+  if (!m_thread) return -1;
+  const DWORD previous = ResumeThread(m_thread);
+  if (previous == static_cast<DWORD>(-1)) return -1;
+  m_runState = RUNNING;
+  return static_cast<int32_t>(previous);
+}
+
+bool NiWorkerThread::WaitForCompletion() {
+  if (!m_thread) return false;
+  return WaitForSingleObject(m_thread, INFINITE) == WAIT_OBJECT_0;
+}
