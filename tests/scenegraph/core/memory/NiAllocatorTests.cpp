@@ -168,6 +168,32 @@ TEST_F(AllocatorTest, PoolKeepsOneEmptyChunk) {
   }
 }
 
+TEST_F(AllocatorTest, FreeingWholeChunksMovesRecordsWithoutLosingLiveBlocks) {
+  NiSmallBlockAllocator* sba = NiGetSmallBlockAllocator();
+  NiSizeClassPool& pool = sba->GetPool(256);
+  const uint32_t per = pool.GetBlocksPerChunk();
+  ASSERT_EQ(per, 100u);
+  std::vector<unsigned char*> blocks;
+  for (uint32_t i = 0; i < 3 * per; ++i) blocks.push_back(static_cast<unsigned char*>(sba->Allocate(256)));
+  ASSERT_EQ(pool.GetChunkCount(), 3u);
+  for (uint32_t i = 2 * per; i < 3 * per; ++i) std::memset(blocks[i], static_cast<int>(i & 0xFF), 256);
+
+  // First chunk free: it is kept as the empty chunk.
+  for (uint32_t i = 0; i < per; ++i) sba->Deallocate(blocks[i], 256);
+  EXPECT_EQ(pool.GetChunkCount(), 3u);
+  // Second chunk free: one of the two free chunks goes; the last record moves.
+  for (uint32_t i = per; i < 2 * per; ++i) sba->Deallocate(blocks[i], 256);
+  EXPECT_EQ(pool.GetChunkCount(), 2u);
+  EXPECT_TRUE(pool.HasEmptyChunk());
+  // The third chunk's blocks are untouched and still found at release.
+  for (uint32_t i = 2 * per; i < 3 * per; ++i) {
+    for (int k = 0; k < 256; k += 51) ASSERT_EQ(blocks[i][k], static_cast<unsigned char>(i & 0xFF));
+    ASSERT_TRUE(pool.Deallocate(blocks[i]));
+  }
+  EXPECT_EQ(pool.GetChunkCount(), 1u);
+  EXPECT_TRUE(pool.HasEmptyChunk());
+}
+
 TEST_F(AllocatorTest, ForeignBlockIsNotTakenByAPool) {
   NiSizeClassPool& pool = NiGetSmallBlockAllocator()->GetPool(64);
   void* mine = pool.Allocate();
