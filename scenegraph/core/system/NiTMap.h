@@ -246,3 +246,13 @@ public:
   explicit NiTStringPointerMap(unsigned int buckets = NI_MAP_DEFAULT_BUCKETS, bool copy = true)
       : NiTStringTemplateMap<NiTPointerAllocator, TVAL>(buckets, copy) {}
 };
+
+// Free forms of the map operations.
+template <class TMAP, class TKEY, class TVAL>
+bool NiTMapSetValue(TMAP& map, TKEY key, TVAL val) {
+  return map.SetAt(key, val);
+}
+template <class TMAP, class TVAL>
+bool NiTStringMapFind(const TMAP& map, const char* key, TVAL& val) {
+  return map.GetAt(key, val);
+}

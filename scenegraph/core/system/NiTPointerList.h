@@ -151,3 +151,8 @@ class NiTPointerList : public NiTPointerListBase<NiTPointerAllocator, T> {};
 
 template <class T>
 class NiTList : public NiTPointerListBase<DFALL, T> {};
+
+template <class TLIST>
+void NiTPointerListRemoveAll(TLIST& list) {
+  list.RemoveAll();
+}
