@@ -785,6 +785,12 @@ bool CheckBuffers(KdxBuffer* net, KdxBuffer* host) {
   return true;
 }
 
+// Host offset where a failed walk stopped, within the host area.
+uint32_t FailedHostBytes(int64_t at, uint32_t hostLen) {
+  if (at < 0) return 0;
+  return at < static_cast<int64_t>(hostLen) ? static_cast<uint32_t>(at) : hostLen;
+}
+
 uint32_t SuccessHostBytes(const u8* meta, uint32_t hostLen) {
   const int32_t size = M(meta, kdx::meta::HostSize);
   return size >= 0 && static_cast<uint32_t>(size) < hostLen ? static_cast<uint32_t>(size) : hostLen;
@@ -826,7 +832,7 @@ int KdxCodec::Pack(LPKDXMETA pMeta, KdxBuffer* net, KdxBuffer* host, int version
   Walker w(reinterpret_cast<u8*>(host->pszBuff), hostLen, reinterpret_cast<u8*>(net->pszBuff), net->iBuff);
   const int rc = w.Pack(meta, version);
   net->iBuff = static_cast<uint32_t>(w.cursor());
-  host->iBuff = rc == 0 ? SuccessHostBytes(meta, hostLen) : static_cast<uint32_t>(w.failHost() < 0 ? 0 : w.failHost());
+  host->iBuff = rc == 0 ? SuccessHostBytes(meta, hostLen) : FailedHostBytes(w.failHost(), hostLen);
   return rc;
 }
 
@@ -877,7 +883,7 @@ int KdxCodec::Unpack(LPKDXMETA pMeta, KdxBuffer* host, KdxBuffer* net, int versi
   Walker w(reinterpret_cast<u8*>(host->pszBuff), hostLen, netBytes, net->iBuff);
   const int rc = w.Unpack(meta, dataVersion);
   net->iBuff = static_cast<uint32_t>(w.cursor());
-  host->iBuff = rc == 0 ? SuccessHostBytes(meta, hostLen) : static_cast<uint32_t>(w.failHost() < 0 ? 0 : w.failHost());
+  host->iBuff = rc == 0 ? SuccessHostBytes(meta, hostLen) : FailedHostBytes(w.failHost(), hostLen);
   return rc;
 }
 

@@ -180,7 +180,9 @@ TEST(KdxCodec, UnionMemberChoiceBySelector) {
       EXPECT_STREQ(back.body.login.account, "hello");
       EXPECT_EQ(int(back.body.login.zone), 3);
     }
-    if (c.msgid == 300) EXPECT_EQ(int(back.body.other.raw), 0x11223344);
+    if (c.msgid == 300) {
+      EXPECT_EQ(int(back.body.other.raw), 0x11223344);
+    }
   }
 }
 
