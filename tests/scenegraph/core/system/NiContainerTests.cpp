@@ -103,7 +103,7 @@ TEST_F(EngineTest, ObjectArrayHoldsReferences) {
 
 TEST_F(EngineTest, MapSetFindRemoveAndIterate) {
   NiTMap<unsigned int, int*> m;
-  EXPECT_TRUE(m.SetAt(5, P(0x50)));
+  EXPECT_TRUE(NiTMapSetValue(m, 5u, P(0x50)));
   EXPECT_TRUE(m.SetAt(0, P(0x10)));
   EXPECT_TRUE(m.SetAt(37, P(0x370)));  // bucket 0 as well, newer
   EXPECT_TRUE(m.SetAt(0, P(0x11)));    // replaces only the value
@@ -149,7 +149,7 @@ TEST_F(EngineTest, StringMapOwningKeysOutlivesTheCallersText) {
     EXPECT_TRUE(set("Bip01", 2));
     EXPECT_TRUE(set("Bip01", 3));
     int v = 0;
-    EXPECT_TRUE(get("Scene Root", v));
+    EXPECT_TRUE(pooled ? NiTStringMapFind(shared, "Scene Root", v) : NiTStringMapFind(plain, "Scene Root", v));
     EXPECT_EQ(v, 1);
     EXPECT_TRUE(get("Bip01", v));
     EXPECT_EQ(v, 3);
@@ -194,7 +194,7 @@ TEST_F(EngineTest, PointerListOperations) {
   EXPECT_EQ(l.GetHead(), P(1));
   EXPECT_EQ(l.GetTail(), P(3));
   EXPECT_EQ(l.GetSize(), 2u);
-  l.RemoveAll();
+  NiTPointerListRemoveAll(l);
   EXPECT_TRUE(l.IsEmpty());
   EXPECT_EQ(l.GetHeadPos(), nullptr);
   EXPECT_EQ(l.RemoveHead(), nullptr);
