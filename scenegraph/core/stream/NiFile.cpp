@@ -46,6 +46,9 @@ NiFile::NiFile(const char* path, uint32_t mode, uint32_t bufferSize) {
   const char* how = mode == READ_ONLY ? "rb" : (mode == WRITE_ONLY ? "wb" : "ab");
   m_pFile = OpenRuntimeFile(path, how);
   m_bGood = m_pFile != nullptr;
+  // The file keeps its own buffer; a second one in the runtime would hide what reached
+  // the disk.
+  if (m_pFile) std::setvbuf(m_pFile, nullptr, _IONBF, 0);
   m_uiBufferReadSize = 0;
   m_uiPos = 0;
   if (m_bGood && bufferSize > 0) {
