@@ -116,6 +116,7 @@ GeApplicationImpl::~GeApplicationImpl() {
 }
 
 void GeApplicationImpl::LogInit(const char* text) { m_services->Log(kInitChannel, 0, text); }
+void GeApplicationImpl::Progress(const std::string& text) { m_services->Log(kAppChannel, kProgressLevel, text.c_str()); }
 
 void GeApplicationImpl::SetMainWindow(MainWindow* window) {
   if (window == m_window) return;
@@ -126,7 +127,7 @@ void GeApplicationImpl::SetMainWindow(MainWindow* window) {
 bool GeApplicationImpl::Init(const char* moduleName) {
   g_application = this;
   m_services->SeedRandom();
-  m_services->Log(kAppChannel, kProgressLevel, "CreateBaseModules");
+  Progress("CreateBaseModules");
   if (!CreateBaseModules()) {
     LogInit("CreateBaseModules失败！");
     return false;
@@ -137,12 +138,13 @@ bool GeApplicationImpl::Init(const char* moduleName) {
     return false;
   }
   g_graphicLevel = LoadGraphicLevel();
+  Progress("GraphicLevel " + std::to_string(g_graphicLevel));
   if (!m_services->InitScriptsManager()) {
     // The boot scripts failed: without them the client has no interface at all.
     LogInit("初始化ScriptsManager失败！");
     return false;
   }
-  m_services->Log(kAppChannel, kProgressLevel, "ScriptsManager initialised");
+  Progress("ScriptsManager initialised");
   m_services->CreateModule(GeModuleId::Option);
   m_services->CreateOptionStore();
 
@@ -161,8 +163,9 @@ bool GeApplicationImpl::Init(const char* moduleName) {
     m_services->SendClientStartReport(server, zone);
   }
   m_caption = caption;
+  Progress("Caption " + caption);
 
-  m_services->Log(kAppChannel, kProgressLevel, "CreateMainWindow");
+  Progress("CreateMainWindow");
   if (!CreateMainWindow(this, caption.c_str(), g_requestedWidth, g_requestedHeight, g_windowFullScreen,
                         g_windowMaximized)) {
     LogInit("CreateMainWindow失败！");
@@ -170,31 +173,35 @@ bool GeApplicationImpl::Init(const char* moduleName) {
   }
   m_timer = new GeFrameTimer(m_clock);
   m_timer->SetTargetFps(40.0f, 0.02375f);
+  Progress("FrameTimer 40");
 
-  m_services->Log(kAppChannel, kProgressLevel, "CreateAdvancedModules");
+  Progress("CreateAdvancedModules");
   if (!CreateAdvancedModules()) {
     LogInit("CreateAdvancedModules失败！");
     return false;
   }
-  m_services->Log(kAppChannel, kProgressLevel, "CreateGameModule");
+  Progress("CreateGameModule");
   if (!CreateGameModule(gameName)) {
     LogInit("CreateGameModule失败！");
     return false;
   }
   SetFocus(GetWindowHandle());
   m_services->CreateCinematics();
+  Progress("FinishInit");
   FinishInit();
-  m_services->Log(kAppChannel, kProgressLevel, "Initialized");
+  Progress("Initialized");
   return true;
 }
 
 bool GeApplicationImpl::CreateBaseModules() {
   m_services->OpenQosHandle();
   m_services->MountArchives();
+  Progress("LoadFolderTable");
   if (!m_services->LoadFolderTable("Data\\Config\\GeFileFolders")) {
     LogInit("加载目录文件Data\\Config\\GeFileFolders失败！");
     return false;
   }
+  Progress("GeEngineCoreModule");
   if (!m_services->CreateModule(GeModuleId::EngineCore)) {
     LogInit("GeEngineCoreModule初始化失败！");
     return false;
@@ -243,7 +250,7 @@ bool GeApplicationImpl::CreateAdvancedModules() {
       if (s.destroyOnFailure) m_services->DestroyModule(s.id);
       return false;
     }
-    m_services->Log(kAppChannel, kProgressLevel, GeModuleName(s.id));
+    Progress(GeModuleName(s.id));
   }
   m_input = m_services->GetInput();
   m_haveGraphics = m_haveFactory = m_haveScene = m_haveScreen = true;
@@ -427,7 +434,7 @@ void GeApplicationImpl::RunFrame() {
   const uint32_t rateUpdates = m_timer->GetRateUpdateCount();
   m_timer->WaitNextFrame();
   const float dt = m_timer->GetFrameDelta();
-  if (m_timer->GetRateUpdateCount() != rateUpdates) m_services->Log(kAppChannel, kProgressLevel, m_timer->GetFpsText());
+  if (m_timer->GetRateUpdateCount() != rateUpdates) Progress(m_timer->GetFpsText());
   m_services->FlushLogs();
   ProcessInput();
   Update(dt);
@@ -473,29 +480,33 @@ void GeApplicationImpl::DestroyGameModule() {
 }
 
 void GeApplicationImpl::Shutdown() {
-  m_services->Log(kAppChannel, kProgressLevel, "Shutdown");
+  Progress("Shutdown");
   if (m_window) m_window->Hide();
   m_services->FireExitEvent("ExitApplicationEvent");
   m_services->ClearPresence();
   m_input = nullptr;
   DestroyGameModule();
-  m_services->Log(kAppChannel, kProgressLevel, "GameModule destroyed");
+  Progress("GameModule destroyed");
   m_services->ReleaseEffectCache();
   m_services->ReleaseAssetFactory();
   static const GeModuleId kOrder[] = {GeModuleId::UI,     GeModuleId::Scene, GeModuleId::Entity, GeModuleId::Factory,
                                       GeModuleId::Option, GeModuleId::Input, GeModuleId::Audio,  GeModuleId::Script,
                                       GeModuleId::Screen, GeModuleId::Graphics};
   for (GeModuleId id : kOrder) {
-    m_services->Log(kAppChannel, kProgressLevel, (std::string("Destroy ") + GeModuleName(id)).c_str());
+    Progress(std::string("Destroy ") + GeModuleName(id));
     m_services->DestroyModule(id);
   }
   m_haveGraphics = m_haveFactory = m_haveScene = m_haveScreen = false;
+  Progress("Release cinematics, option store, item tips");
   m_services->DestroyCinematics();
   m_services->ReleaseOptionStore();
   m_services->ReleaseItemTips();
+  Progress("Destroy EngineCore");
   m_services->DestroyModule(GeModuleId::EngineCore);
+  Progress("Destroy PathManager");
   m_services->DestroyPathManager();
   m_services->CloseQosHandle();
+  Progress("Shutdown done");
 }
 
 int RunApplication(GeAppServices* services) {

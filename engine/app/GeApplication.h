@@ -129,6 +129,8 @@ public:
 
 private:
   void LogInit(const char* text);
+  // Progress lines on "App", one per start-up and shutdown step.
+  void Progress(const std::string& text);
 
   GeAppServices* m_services;
   GeFrameClock* m_clock;

@@ -16,8 +16,8 @@ std::string FormatConsoleLogLine(const char* channel, int32_t level, const char*
 
 void ConsoleLogHook(const char* channel, int32_t level, const char* text) {
   const std::string line = FormatConsoleLogLine(channel, level, text);
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(stderr);
+  std::fprintf(stdout, "%s\n", line.c_str());
+  std::fflush(stdout);
 }
 
 void WriteConsoleGbk(const char* text) {

@@ -284,8 +284,12 @@ TEST_F(ApplicationTest, GameModuleFactoryAndNames) {
     GeApplicationImpl::SetBuiltinGameModuleFactory(c.builtin);
     GeApplicationImpl app(&services, &clock);
     EXPECT_EQ(app.Init("ZQGameModule"), c.ok) << c.gameName;
-    if (!c.ok) EXPECT_EQ(services.logs, Steps{"CreateGameModule失败！"}) << c.gameName;
-    if (!c.haveConfig) EXPECT_EQ(app.GetCaption(), "GeApplication微端版");
+    if (!c.ok) {
+      EXPECT_EQ(services.logs, Steps{"CreateGameModule失败！"}) << c.gameName;
+    }
+    if (!c.haveConfig) {
+      EXPECT_EQ(app.GetCaption(), "GeApplication微端版");
+    }
   }
 }
 
