@@ -7,6 +7,7 @@
 #include "engine/config/PathManager.h"
 
 #include "scenegraph/core/memory/NiSmallBlockAllocator.h"
+#include "scenegraph/core/object/NiMainRegisterClasses.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
 #include "scenegraph/core/system/NiEngineLibraries.h"
 #include "scenegraph/core/system/NiSystem.h"
@@ -31,6 +32,7 @@ void GeEngineCoreModuleImpl::SetWriteLogReader(WriteLogReader reader) {
 }
 
 GeEngineCoreModuleImpl::GeEngineCoreModuleImpl() {
+  NiMainInstallStartupHooks();
   NiRegisterEngineLibraries();
   if (g_writeLogReader()) {
     NiEngineStartup(nullptr);

@@ -6,6 +6,7 @@
 #include "scenegraph/core/memory/NiMemObject.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiSmallBlockAllocator.h"
+#include "scenegraph/core/system/NiGlobalStringTable.h"
 #include "scenegraph/core/system/NiSystem.h"
 
 namespace {
@@ -37,6 +38,7 @@ TEST_F(EngineCoreModuleTest, OwnAllocatorStartsAndStopsTheEngine) {
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(GetGeEngineCoreModule(), module);  // created once
   EXPECT_TRUE(NiEngineIsStarted());
+  EXPECT_NE(NiGlobalStringTable::Get(), nullptr);  // the core library started with the engine
   auto* impl = static_cast<GeEngineCoreModuleImpl*>(module);
   ASSERT_NE(impl->GetAllocator(), nullptr);
   EXPECT_EQ(NiMemoryManager::GetAllocator(), impl->GetAllocator());
@@ -57,6 +59,7 @@ TEST_F(EngineCoreModuleTest, OwnAllocatorStartsAndStopsTheEngine) {
   GeEngineCoreModuleImpl::DestroyInstance();
   EXPECT_FALSE(NiEngineIsStarted());
   EXPECT_FALSE(NiMemoryManager::IsInitialized());
+  EXPECT_EQ(NiGlobalStringTable::Get(), nullptr);
   GeEngineCoreModuleImpl::DestroyInstance();  // a second call does nothing
 }
 
