@@ -11,11 +11,7 @@ bool IsSkippable(char c) { return c == '.' || c == '/' || c == '\\'; }
 
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
   if (suffix.size() > text.size()) return false;
-  const size_t base = text.size() - suffix.size();
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    if (gefs::AsciiLower(text[base + i]) != gefs::AsciiLower(suffix[i])) return false;
-  }
-  return true;
+  return GbkEqualNoCase(std::string_view(text).substr(text.size() - suffix.size()), suffix);
 }
 
 }  // namespace
@@ -27,11 +23,7 @@ bool StripMountName(const std::string& name, const std::string& mountName, std::
   while (i < name.size() && name[i] != '/' && name[i] != '\\' && i - start < 64) {
     i += gefs::IsGbkPair(name, i) ? 2 : 1;
   }
-  const std::string first = name.substr(start, i - start);
-  if (first.size() != mountName.size()) return false;
-  for (size_t k = 0; k < first.size(); ++k) {
-    if (gefs::AsciiLower(first[k]) != gefs::AsciiLower(mountName[k])) return false;
-  }
+  if (!GbkEqualNoCase(std::string_view(name).substr(start, i - start), mountName)) return false;
   if (i < name.size() && name[i] != '/' && name[i] != '\\') return false;  // component too long
   while (i < name.size() && IsSkippable(name[i])) ++i;
   rest = name.substr(i);

@@ -39,7 +39,7 @@ void GeFileSourceDirectory::Walk(std::vector<std::string>& out, const std::strin
   for (const auto& e : files) {
     if (e.directory) continue;
     std::string name = prefix + e.name;
-    for (char& c : name) c = gefs::AsciiLower(c);
+    GbkToLowerAsciiInPlace(name);
     out.push_back(std::move(name));
   }
   if (!recursive) return;

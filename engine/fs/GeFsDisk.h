@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/util/GeGbk.h"
+
 namespace gefs {
 
 struct DiskAttributes {
@@ -36,13 +38,8 @@ std::string DiskExePath();
 // Error line of the file layer (channel "FileSystem", level 300).
 void FsLogError(const std::string& text);
 
-// GBK: a lead byte 0x81-0xFE followed by a trail byte 0x40-0x7E or 0x80-0xFE is one character.
-inline bool IsGbkPair(const std::string& s, size_t i) {
-  if (i + 1 >= s.size()) return false;
-  const auto lead = static_cast<unsigned char>(s[i]);
-  const auto trail = static_cast<unsigned char>(s[i + 1]);
-  return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail != 0x7F && trail <= 0xFE;
-}
+// True when a double-byte GBK character starts at s[i].
+inline bool IsGbkPair(const std::string& s, size_t i) { return GbkCharLength(s, i) == 2; }
 
 inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 

@@ -168,8 +168,9 @@ int VfsArchive::Find(const std::string& name) const {
   NormalizeFileName(n);
   if (n.empty()) return -1;
   const uint32_t bucket = NameHash(n.data(), n.size()) % m_buckets.size();
-  int walked = 0;
-  for (int32_t i = m_buckets[bucket]; i >= 0 && walked < kMaxChainWalk; ++walked) {
+  // The whole chain is walked: the name hash leaves many buckets empty, so large archives
+  // build chains longer than any fixed bound, and a bound would hide real entries.
+  for (int32_t i = m_buckets[bucket]; i >= 0;) {
     const VfsEntry& e = m_entries[static_cast<size_t>(i)];
     if (e.NameLength() == n.size() && std::memcmp(e.name, n.data(), n.size()) == 0) return i;
     i = e.next;

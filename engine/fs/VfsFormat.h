@@ -13,7 +13,6 @@ constexpr uint32_t kBlockSize = 16384;
 constexpr uint32_t kBlockRecordSize = 12;
 constexpr uint32_t kEntryRecordSize = 44;
 constexpr uint32_t kEntryFieldCount = 11;
-constexpr int kMaxChainWalk = 1000;
 
 // Header field offsets (unscrambled).
 constexpr uint32_t kHdrMagic = 0, kHdrVersion = 4, kHdrEntryCount = 8, kHdrBlockCount = 12,

@@ -8,6 +8,7 @@
 
 #include "engine/fs/GeFileSystem.h"
 #include "engine/fs/VfsFormat.h"
+#include "engine/util/GeCodePage.h"
 
 namespace vfs {
 namespace {
@@ -68,7 +69,8 @@ bool VfsPacker::AddFolder(const std::string& folder, bool compress) {
     std::ifstream in(p, std::ios::binary);
     if (!in) return false;
     std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Add(fs::relative(p, folder).generic_string(), std::move(data), compress);
+    // Names on disk are UTF-8; the game's names are GBK.
+    Add(Utf8ToCodePage(fs::relative(p, folder).generic_string(), GE_CP_GBK), std::move(data), compress);
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -263,6 +264,23 @@ TEST(VfsArchiveRead, ManyEntriesCollisionsAndDuplicates) {
     ASSERT_NE(f, nullptr) << name;
     EXPECT_EQ(ReadAll(*f), Bytes(want)) << name;
   }
+}
+
+TEST(VfsArchiveRead, LongHashChainsAreWalkedWhole) {
+  // 1200 names of one hash: only the bytes at 0, 10, 14, 15, 17 and 19 of a 20-byte name count.
+  VfsPacker p;
+  std::vector<std::string> names;
+  for (int i = 0; i < 1200; ++i) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%07d", i);
+    names.push_back(std::string("d/") + digits + "_abcdefg.xy");
+    p.Add(names.back(), Bytes(digits), false);
+  }
+  const uint32_t hash = vfs::NameHash(names[0].data(), names[0].size());
+  for (const auto& n : names) ASSERT_EQ(vfs::NameHash(n.data(), n.size()), hash);
+  auto src = Mount(p.Build(), "m");
+  ASSERT_NE(src, nullptr);
+  for (int i : {0, 199, 1000, 1199}) EXPECT_EQ(src->GetArchive().Find(names[static_cast<size_t>(i)]), i) << i;
 }
 
 TEST(VfsArchiveRead, ListFiles) {
