@@ -125,9 +125,12 @@ AxScriptsManager& AxScriptsManager::Instance() {
 }
 
 bool AxScriptsManager::Initialize() {
-  if (m_initialized) return m_ok;
-  m_initialized = true;
   GeScriptModuleLuaImpl* module = GeScriptModuleLuaImpl::Instance();
+  if (m_initialized && module == m_module) return m_ok;
+  m_initialized = true;
+  m_ok = false;
+  m_eventAccum = 0;
+  m_module = module;
   if (!module) return false;
   const bool booted = module->Init(nullptr);
   lua_State* L = module->GetLuaState();

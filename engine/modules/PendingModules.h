@@ -92,7 +92,7 @@ GeEntityModule* GetGeEntityModule();
 class AxScriptsManager {
 public:
   static AxScriptsManager& Instance();
-  // Once: initialises the script module, opens "GameScript", calls "ReloadAll" and installs
+  // Once per script module: initialises it, opens "GameScript", calls "ReloadAll" and installs
   // the log hook to "Log_Log". False when the script state or its boot script failed.
   bool Initialize();
   bool IsInitialized() const { return m_initialized; }
@@ -103,6 +103,7 @@ public:
 private:
   bool m_initialized = false;
   bool m_ok = false;
+  const void* m_module = nullptr;  // the script module initialised (a new one starts again)
   float m_eventAccum = 0;
 };
 // Calls the Lua global "FireEvent" with the event name.

@@ -1,0 +1,106 @@
+// Start-up to the first frame on the sample data, against booting the same scripts in a
+// plain Lua state.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/app/GeAppServices.h"
+#include "engine/app/GeApplication.h"
+#include "engine/app/GeFrameTimer.h"
+#include "engine/modules/PendingModules.h"
+#include "engine/util/GeLog.h"
+#include "lauxlib.h"
+#include "lua.h"
+#include "lualib.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double NowSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The system clock with the limiter's sleeps skipped, so only the work is measured.
+class NoSleepClock : public GeFrameClock {
+public:
+  int64_t QueryCounter() override { return GetSystemFrameClock().QueryCounter() + m_skipped * Freq() / 1000; }
+  int64_t QueryFrequency() override { return Freq(); }
+  uint32_t TickCount() override { return GetSystemFrameClock().TickCount() + static_cast<uint32_t>(m_skipped); }
+  void Sleep(uint32_t ms) override { m_skipped += ms; }
+
+private:
+  int64_t Freq() { return GetSystemFrameClock().QueryFrequency(); }
+  int64_t m_skipped = 0;
+};
+
+// The client's steps without the progress lines.
+class QuietServices : public GeAppServices {
+public:
+  void Log(const char*, int32_t, const char*) override {}
+};
+
+// A private copy of the sample data with quiet scripts and no single-instance check.
+const fs::path& SampleCopy() {
+  static fs::path dir = [] {
+    std::string tmpl = (fs::temp_directory_path() / "ge-bench-app-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) std::abort();
+    fs::path d = fs::path(tmpl) / "data";
+    const char* src = std::getenv("GE_SOURCE_DIR");
+    fs::copy(fs::path(src ? src : GE_SOURCE_DIR_DEFAULT) / "data" / "sample", d, fs::copy_options::recursive);
+    std::ofstream(d / "Data" / "Config" / "ZQGameModule.fcf", std::ios::app) << "NoMutex = true\n";
+    std::ofstream(d / "Script" / "GameBooter.lua", std::ios::app) << "\nfunction Log_Log() end\n";
+    return d;
+  }();
+  return dir;
+}
+
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  const fs::path old = fs::current_path();
+  fs::current_path(SampleCopy());
+  GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
+  NoSleepClock clock;
+  QuietServices services;
+  double seconds = 0;
+  for (auto _ : state) {
+    const double t0 = NowSeconds();
+    GeApplicationImpl app(&services, &clock);
+    if (!app.Init("ZQGameModule")) {
+      state.SkipWithError("start-up failed");
+      break;
+    }
+    app.RunFrame();
+    seconds += NowSeconds() - t0;
+    app.Shutdown();
+  }
+  fs::current_path(old);
+
+  // Baseline: the same boot script run in a plain Lua state.
+  const std::string booter = (SampleCopy() / "Script" / "GameBooter.lua").string();
+  double baseline = 0;
+  const int64_t n = state.iterations();
+  fs::current_path(SampleCopy());
+  for (int64_t i = 0; i < n; ++i) {
+    const double t0 = NowSeconds();
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    // The plain loadfile reads '/' paths only.
+    luaL_dostring(L, "local f = loadfile; loadfile = function(n) return f((n:gsub('\\\\', '/'))) end");
+    luaL_dofile(L, booter.c_str());
+    lua_close(L);
+    baseline += NowSeconds() - t0;
+  }
+  fs::current_path(old);
+  if (baseline > 0) state.counters["ratio_to_plain_lua_boot"] = seconds / baseline;
+  state.counters["startup_ms"] = n ? 1000.0 * seconds / static_cast<double>(n) : 0;
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
