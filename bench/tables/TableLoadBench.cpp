@@ -18,11 +18,11 @@ namespace {
 // 40 bytes: id, name, eight numbers, description.
 struct tagbench_row {
   int32_t id;
-  GeText name;
+  GeRbinText name;
   int32_t values[6];
   float rate;
-  GeText desc;
-  using Fields = GeFields<&tagbench_row::id, &tagbench_row::name, &tagbench_row::values, &tagbench_row::rate,
+  GeRbinText desc;
+  using Fields = GeRbinFields<&tagbench_row::id, &tagbench_row::name, &tagbench_row::values, &tagbench_row::rate,
                           &tagbench_row::desc>;
 };
 using BenchTable = GeDataTable<tagbench_row, 1>;
@@ -87,6 +87,7 @@ void RunLoad(benchmark::State& state, bool scrambled, bool table) {
   const std::string name = TableFile(scrambled);
   const std::string path = g_folder + name;
   TableHooks().tableFolder = &Folder;
+  TableHooks().openRead = &OpenDiskTableFile;
   const double baseline = BaselineSeconds(path);
   std::vector<char> sizeProbe;
   const size_t fileBytes = ReadWhole(path, sizeProbe);

@@ -31,7 +31,7 @@ public:
   int32_t GetCount() const { return m_count; }
   const std::string& GetFileName() const { return m_fileName; }
   // The text of a text field of one of this table's records ("" when empty).
-  const char* TextAt(GeText text) const { return m_block.TextAt(text.offset); }
+  const char* TextAt(GeRbinText text) const { return m_block.TextAt(text.offset); }
 
 protected:
   virtual uint32_t RecordFileSize() const = 0;
@@ -126,7 +126,7 @@ protected:
 template <class T, int Id>
 class GeStrKeyTable : public GeDataTable<T, Id> {
   static constexpr auto kKey = ge_fields::KeyMember<T>();
-  static_assert(std::is_same_v<ge_fields::MemberType<kKey>, GeText>,
+  static_assert(std::is_same_v<ge_fields::MemberType<kKey>, GeRbinText>,
                 "the key of a text-keyed table is a text field");
 
 public:

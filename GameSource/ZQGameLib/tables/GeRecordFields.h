@@ -2,9 +2,9 @@
 //
 //   struct tagnpc_info {
 //     int32_t id;
-//     GeText name;
+//     GeRbinText name;
 //     float scale;
-//     using Fields = GeFields<&tagnpc_info::id, &tagnpc_info::name, &tagnpc_info::scale>;
+//     using Fields = GeRbinFields<&tagnpc_info::id, &tagnpc_info::name, &tagnpc_info::scale>;
 //   };
 //
 // A record is decoded field by field, little-endian, from its bytes in the table file; its
@@ -18,18 +18,18 @@
 #include <type_traits>
 
 // A text field: the offset of a NUL-terminated GBK text in the table's string pool, 0 for "".
-struct GeText {
+struct GeRbinText {
   uint32_t offset = 0;
 };
 
 // Bytes of a record that no code reads.
 template <uint32_t N>
-struct GeSkip {
+struct GeRbinSkip {
   static_assert(N > 0);
 };
 
 template <auto... Members>
-struct GeFields {};
+struct GeRbinFields {};
 
 namespace ge_fields {
 
@@ -80,14 +80,14 @@ struct Codec<double> {
   }
 };
 template <>
-struct Codec<GeText> {
+struct Codec<GeRbinText> {
   static constexpr uint32_t kSize = 4;
-  static void Read(const uint8_t* p, GeText& out) { Codec<uint32_t>::Read(p, out.offset); }
+  static void Read(const uint8_t* p, GeRbinText& out) { Codec<uint32_t>::Read(p, out.offset); }
 };
 template <uint32_t N>
-struct Codec<GeSkip<N>> {
+struct Codec<GeRbinSkip<N>> {
   static constexpr uint32_t kSize = N;
-  static void Read(const uint8_t*, GeSkip<N>&) {}
+  static void Read(const uint8_t*, GeRbinSkip<N>&) {}
 };
 template <class E, size_t N>
 struct Codec<E[N]> {
@@ -116,7 +116,7 @@ using MemberType = typename MemberPointer<decltype(Member)>::type;
 template <class T, class Fields>
 struct RecordCodec;
 template <class T, auto... Ms>
-struct RecordCodec<T, GeFields<Ms...>> {
+struct RecordCodec<T, GeRbinFields<Ms...>> {
   static constexpr uint32_t kSize = (0u + ... + Codec<MemberType<Ms>>::kSize);
   static void Read(const uint8_t* p, T& out) {
     ((Codec<MemberType<Ms>>::Read(p, out.*Ms), p += Codec<MemberType<Ms>>::kSize), ...);
@@ -124,7 +124,7 @@ struct RecordCodec<T, GeFields<Ms...>> {
 };
 
 template <auto First, auto... Rest>
-constexpr auto FirstOf(GeFields<First, Rest...>) {
+constexpr auto FirstOf(GeRbinFields<First, Rest...>) {
   return First;
 }
 
@@ -137,7 +137,7 @@ constexpr bool SameMember() {
 }
 
 template <auto Target, auto... Ms>
-constexpr uint32_t PositionOf(GeFields<Ms...>) {
+constexpr uint32_t PositionOf(GeRbinFields<Ms...>) {
   uint32_t pos = 0;
   bool found = false;
   ((found ? void() : (SameMember<Target, Ms>() ? void(found = true) : void(pos += Codec<MemberType<Ms>>::kSize))),

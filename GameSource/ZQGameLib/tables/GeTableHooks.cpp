@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/config/PathManager.h"
+#include "engine/fs/GeFileSystem.h"
+#include "platform/win32/windows.h"
+
 namespace {
 
 class DiskTableFile final : public GeTableFile {
@@ -26,10 +30,33 @@ private:
   long m_pos = 0;
 };
 
-std::string NoFolder() { return std::string(); }
-void MessageToStderr(const char* text, const char* caption) {
-  std::fprintf(stderr, "[%s] %s\n", caption, text);
+// A file of the engine's file system.
+class EngineTableFile final : public GeTableFile {
+public:
+  explicit EngineTableFile(GeFile* f) : m_file(f) {}
+  uint64_t Length() override { return m_file->GetSize(); }
+  uint32_t Read(void* dst, uint32_t size) override { return size ? m_file->Read(dst, size) : 0; }
+
+private:
+  std::unique_ptr<GeFile> m_file;
+};
+
+std::unique_ptr<GeTableFile> OpenEngineFile(const char* path) {
+  GeFile* f = GeFileSystem::OpenRead(path, 0);
+  if (!f) return nullptr;
+  return std::make_unique<EngineTableFile>(f);
 }
+
+std::string TableFolder() {
+  PathManager* paths = PathManager::Instance();
+  const char* folder = paths ? paths->GetFolder("Table") : nullptr;
+  return folder ? folder : "";
+}
+
+void ShowMessageBox(const char* text, const char* caption) { MessageBoxA(nullptr, text, caption, MB_OK); }
+
+// The main window's caption is extended once the window functions of the platform layer
+// are linked in; until then the notice is dropped.
 void NoCaption(const char16_t*) {}
 
 }  // namespace
@@ -52,7 +79,7 @@ std::unique_ptr<GeTableFile> OpenDiskTableFile(const char* path) {
 }
 
 GeTableHooks DefaultTableHooks() {
-  return GeTableHooks{&OpenDiskTableFile, &NoFolder, &MessageToStderr, &NoCaption};
+  return GeTableHooks{&OpenEngineFile, &TableFolder, &ShowMessageBox, &NoCaption};
 }
 
 GeTableHooks& TableHooks() {

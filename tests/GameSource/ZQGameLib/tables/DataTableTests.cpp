@@ -17,11 +17,11 @@ namespace {
 // 20 bytes in the file: id, name, scale, four flag bytes, description.
 struct tagtest_item {
   int32_t id;
-  GeText name;
+  GeRbinText name;
   float scale;
   uint8_t flags[4];
-  GeText desc;
-  using Fields = GeFields<&tagtest_item::id, &tagtest_item::name, &tagtest_item::scale, &tagtest_item::flags,
+  GeRbinText desc;
+  using Fields = GeRbinFields<&tagtest_item::id, &tagtest_item::name, &tagtest_item::scale, &tagtest_item::flags,
                           &tagtest_item::desc>;
 };
 static_assert(kRecordFileSize<tagtest_item> == 20);
@@ -30,19 +30,19 @@ static_assert(kFieldPosition<tagtest_item, &tagtest_item::desc> == 16);
 // Keyed by the 32-bit field at byte 8.
 struct tagkey_at8 {
   int16_t a;
-  GeSkip<2> unused;
+  GeRbinSkip<2> unused;
   uint32_t b;
   int32_t key;
-  GeText name;
+  GeRbinText name;
   static constexpr auto Key = &tagkey_at8::key;
-  using Fields = GeFields<&tagkey_at8::a, &tagkey_at8::unused, &tagkey_at8::b, &tagkey_at8::key, &tagkey_at8::name>;
+  using Fields = GeRbinFields<&tagkey_at8::a, &tagkey_at8::unused, &tagkey_at8::b, &tagkey_at8::key, &tagkey_at8::name>;
 };
 static_assert(kFieldPosition<tagkey_at8, tagkey_at8::Key> == 8);
 
 struct tagtest_named {
-  GeText name;
+  GeRbinText name;
   int32_t value;
-  using Fields = GeFields<&tagtest_named::name, &tagtest_named::value>;
+  using Fields = GeRbinFields<&tagtest_named::name, &tagtest_named::value>;
 };
 
 using ItemTable = GeDataTable<tagtest_item, 7>;
