@@ -2,7 +2,7 @@
 // network bytes with memcpy, measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,11 +15,11 @@
 
 namespace {
 
-// <chrono> cannot be compiled with the GBK execution character set; the POSIX clock serves.
+// <chrono> cannot be compiled with the GBK execution character set; gettimeofday serves.
 double Now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  timeval tv;
+  gettimeofday(&tv, nullptr);
+  return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6;
 }
 
 LPKDXMETA Meta(const char* name) { return KdxCodec::FindMeta(KdxLib_kdx_bench(), name); }
