@@ -509,6 +509,11 @@ void GeApplicationImpl::Shutdown() {
   Progress("Shutdown done");
 }
 
+void DrawDebugText(const char* text, float x, float y, uint32_t colour) {
+  if (!text) return;
+  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->DrawText(text, x, y, 2048.0f, 2048.0f, colour, -100.0f);
+}
+
 int RunApplication(GeAppServices* services) {
   if (g_launchFetcher && !g_launchFetcher()) return -1;
   int result = -1;

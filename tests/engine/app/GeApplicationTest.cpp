@@ -466,6 +466,45 @@ TEST_F(ApplicationTest, ChainedGameModulesAreShutDownOutsideIn) {
   EXPECT_EQ(app.GetGameModule(), nullptr);
 }
 
+TEST_F(ApplicationTest, BossKeyHidesUntilTheCombinationIsPressedAgain) {
+  GeApplicationImpl app(&services, &clock);
+  ASSERT_TRUE(app.Init("ZQGameModule"));
+  HWND hwnd = app.GetWindowHandle();
+  const uint8_t ctrlB[4] = {'B', 0, 1, 0};
+  const uint8_t none[4] = {0, 0, 0, 0};
+  EXPECT_FALSE(app.ArmHideHotKey(none, none));  // no key at all
+  platform::test::ResetKeyState();
+  platform::test::SetKeyState(VK_CONTROL, true);
+  platform::test::SetKeyState('B', true);
+  ASSERT_TRUE(app.ArmHideHotKey(ctrlB, none));
+  EXPECT_TRUE(app.IsHiddenByHotKey());
+  EXPECT_FALSE(IsWindowVisible(hwnd));
+  EXPECT_FALSE(app.ArmHideHotKey(ctrlB, none));  // already hidden
+
+  app.ProcessInput();  // the arming keys are still down: no restore
+  EXPECT_TRUE(app.IsHiddenByHotKey());
+  platform::test::SetKeyState('B', false);
+  app.ProcessInput();
+  EXPECT_TRUE(app.IsHiddenByHotKey());
+  platform::test::SetKeyState(VK_SHIFT, true);  // shift not wanted: no match
+  platform::test::SetKeyState('B', true);
+  app.ProcessInput();
+  EXPECT_TRUE(app.IsHiddenByHotKey());
+  platform::test::SetKeyState(VK_SHIFT, false);
+  app.ProcessInput();
+  EXPECT_FALSE(app.IsHiddenByHotKey());
+  EXPECT_TRUE(IsWindowVisible(hwnd));
+
+  // The system-wide mutex stays held until the combination is let go.
+  HideHotKey other;
+  EXPECT_FALSE(other.Arm(ctrlB, none));
+  platform::test::SetKeyState('B', false);
+  app.ProcessInput();
+  EXPECT_TRUE(other.Arm(ctrlB, none));
+  EXPECT_FALSE(app.ArmHideHotKey(ctrlB, none));  // another client holds it now
+  platform::test::ResetKeyState();
+}
+
 TEST_F(ApplicationTest, TimeScaleAndProcessValues) {
   GeApplicationImpl app(&services, &clock);
   app.SetTimeScale(2.0f);
