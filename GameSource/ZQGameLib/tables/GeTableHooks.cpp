@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/app/GeApplication.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
 #include "platform/win32/windows.h"
@@ -55,9 +56,17 @@ std::string TableFolder() {
 
 void ShowMessageBox(const char* text, const char* caption) { MessageBoxA(nullptr, text, caption, MB_OK); }
 
-// The main window's caption is extended once the window functions of the platform layer
-// are linked in; until then the notice is dropped.
-void NoCaption(const char16_t*) {}
+// Appends the suffix to the main window's caption (at most 256 characters are read).
+void ExtendMainCaption(const char16_t* suffix) {
+  GeApplicationImpl* app = GetApplication();
+  HWND hwnd = app ? app->GetWindowHandle() : nullptr;
+  if (!hwnd || !suffix) return;
+  WCHAR caption[257] = {};
+  const int n = GetWindowTextW(hwnd, caption, 257);
+  std::u16string text(caption, caption + (n > 0 ? n : 0));
+  text += suffix;
+  SetWindowTextW(hwnd, text.c_str());
+}
 
 }  // namespace
 
@@ -79,7 +88,7 @@ std::unique_ptr<GeTableFile> OpenDiskTableFile(const char* path) {
 }
 
 GeTableHooks DefaultTableHooks() {
-  return GeTableHooks{&OpenEngineFile, &TableFolder, &ShowMessageBox, &NoCaption};
+  return GeTableHooks{&OpenEngineFile, &TableFolder, &ShowMessageBox, &ExtendMainCaption};
 }
 
 GeTableHooks& TableHooks() {
