@@ -141,6 +141,7 @@ std::vector<uint8_t> VfsPacker::Build() const {
 
 bool VfsPacker::WriteFile(const std::string& path) const {
   const std::vector<uint8_t> bytes = Build();
+  if (bytes.size() > 0xFFFFFFFFull) return false;  // offsets are 32-bit
   const std::string temp = path + ".tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);

@@ -25,6 +25,7 @@ public:
   bool AddFolder(const std::string& folder, bool compress);
 
   std::vector<uint8_t> Build() const;
+  // Written to a temporary name, then renamed. False for archives past 4 GiB.
   bool WriteFile(const std::string& path) const;
 
   const std::vector<PackEntry>& GetEntries() const { return m_entries; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/fs/GeFileSourceArchive.h"
@@ -71,6 +72,36 @@ TEST(FsMount, AddonsMountUnderTheirFolderNames) {
   EXPECT_EQ(Content(fs, "other/a.txt"), "other");
   EXPECT_EQ(Content(fs, "a.txt"), "<none>");
   EXPECT_EQ(MountOtherVfs(&fs, tmp / "nowhere/"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The build packs the sample scripts into script.vfs: every file is in it, byte for byte.
+TEST(FsMount, BuiltScriptArchiveHoldsTheSampleScripts) {
+  const char* src = std::getenv("GE_SOURCE_DIR");
+  const char* bin = std::getenv("GE_BINARY_DIR");
+  if (!src || !bin) GTEST_SKIP() << "run through ctest";
+  const std::filesystem::path scripts = std::filesystem::path(src) / "data/sample/Script";
+  const std::string archive = std::string(bin) + "/vfs/script.vfs";
+  if (!std::filesystem::exists(scripts) || !std::filesystem::exists(archive)) GTEST_SKIP() << "nothing packed";
+  GeFileSystem fs;
+  ASSERT_TRUE(fs.AddArchive(archive.c_str(), 2, "script"));
+  int checked = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(scripts)) {
+    if (!e.is_regular_file()) continue;
+    const std::string rel = "Script\\" + std::filesystem::relative(e.path(), scripts).generic_string();
+    std::unique_ptr<GeFile> f(fs.OpenAt(rel.c_str(), 2));
+    ASSERT_NE(f, nullptr) << rel;
+    std::vector<uint8_t> bytes(f->GetSize());
+    if (!bytes.empty()) {
+      ASSERT_EQ(f->Read(bytes.data(), static_cast<uint32_t>(bytes.size())), bytes.size());
+    }
+    EXPECT_EQ(bytes, ReadBytes(e.path().string())) << rel;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace
