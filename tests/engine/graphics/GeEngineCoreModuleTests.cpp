@@ -1,6 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/fs/GeFileSourceDirectory.h"
+#include "engine/fs/GeFileSystem.h"
 
 #include "engine/graphics/GeEngineCoreModule.h"
 #include "scenegraph/core/memory/NiMemObject.h"
@@ -75,6 +85,30 @@ TEST_F(EngineCoreModuleTest, WriteLogLeavesTheAllocatorToTheEngine) {
   NiMemFree(p);
   GeEngineCoreModuleImpl::DestroyInstance();
   EXPECT_FALSE(NiEngineIsStarted());
+}
+
+TEST_F(EngineCoreModuleTest, WriteLogIsReadFromTheGraphicsConfigDocument) {
+  namespace fs = std::filesystem;
+  std::string tmpl = (fs::temp_directory_path() / "ge-core-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const fs::path root(tmpl);
+  fs::create_directories(root / "data" / "config");
+  std::ofstream(root / "data" / "config" / "gegraphicsconfig.fcf") << "WriteLog = true\n";
+
+  FcfDocument folders;
+  const std::string table = "Config = Data\\Config\\\n";
+  ASSERT_TRUE(folders.ParseText(table.data(), table.size()));
+  PathManager::Instance()->AddFolders(folders);
+  ASSERT_TRUE(GeFileSystem::Instance()->AddSource(GeFileSystem::kDirectoryLevel,
+                                                  std::make_unique<GeFileSourceDirectory>(root.string() + "/")));
+
+  GeEngineCoreModuleImpl::SetWriteLogReader(nullptr);  // the document reader
+  GeEngineCoreModule* module = GetGeEngineCoreModule();
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(static_cast<GeEngineCoreModuleImpl*>(module)->GetAllocator(), nullptr);
+  EXPECT_EQ(module->GetPooledMemoryKB(), 0u);
+  GeEngineCoreModuleImpl::DestroyInstance();
+  fs::remove_all(root);
 }
 
 }  // namespace
