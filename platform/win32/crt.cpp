@@ -10,12 +10,13 @@ namespace {
 thread_local uint32_t t_randState = 1;
 std::atomic<_invalid_parameter_handler> g_invalidParameter{nullptr};
 
-// Largest length <= limit that does not end inside a double-byte GBK character.
+// Largest length <= limit that does not end inside a double-byte GBK character. The text was cut
+// at limit, so a lead byte in the last place lost its trail byte.
 size_t GbkCut(const char* s, size_t limit) {
   size_t i = 0;
   while (i < limit) {
     auto b = static_cast<unsigned char>(s[i]);
-    size_t len = (b >= 0x81 && b <= 0xFE && s[i + 1] != '\0') ? 2 : 1;
+    size_t len = b >= 0x81 && b <= 0xFE ? 2 : 1;
     if (i + len > limit) break;
     i += len;
   }
