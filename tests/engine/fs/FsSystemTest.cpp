@@ -201,3 +201,32 @@ TEST(FsSystem, FileExistsWhereUsesTheInstance) {
 }
 
 }  // namespace
+
+#include "engine/fs/GeCountedObject.h"
+
+namespace {
+
+struct Counted : GeCountedObject {
+  explicit Counted(int* deaths) : deaths_(deaths) {}
+  ~Counted() override { ++*deaths_; }
+  int* deaths_;
+};
+
+TEST(FsCounted, LastReleaseDeletes) {
+  int deaths = 0;
+  auto* c = new Counted(&deaths);
+  EXPECT_EQ(c->GetRefCount(), 0);
+  {
+    GeCountedPtr<Counted> p1(c);
+    GeCountedPtr<Counted> p2 = p1;
+    EXPECT_EQ(c->GetRefCount(), 2);
+    GeCountedPtr<Counted> p3(std::move(p2));
+    EXPECT_EQ(c->GetRefCount(), 2);
+    p1 = GeCountedPtr<Counted>();
+    EXPECT_EQ(c->GetRefCount(), 1);
+    EXPECT_EQ(deaths, 0);
+  }
+  EXPECT_EQ(deaths, 1);
+}
+
+}  // namespace

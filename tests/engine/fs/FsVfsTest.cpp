@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "engine/fs/GeFileSourceArchive.h"
 #include "engine/fs/GeFileSystem.h"
@@ -327,6 +329,39 @@ TEST(VfsArchiveMount, EmptyArchives) {
   ASSERT_TRUE(a.OpenMemory(bytes.data(), bytes.size(), "empty"));
   EXPECT_EQ(a.GetEntryCount(), 0u);
   EXPECT_EQ(a.Find(""), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VfsArchiveRead, TwoThreadsShareOneArchiveFile) {
+  TempFolder tmp;
+  const auto a = MakeBytes(100000, false, 1);
+  const auto b = MakeBytes(60000, true, 2);
+  vfs::VfsPacker p;
+  p.Add("a.bin", a, true);
+  p.Add("b.bin", b, false);
+  ASSERT_TRUE(p.WriteFile(tmp / "t.vfs"));
+  GeFileSourceArchive src("m");
+  ASSERT_TRUE(src.OpenArchive(tmp / "t.vfs"));
+  std::atomic<int> bad{0};
+  auto worker = [&](const char* name, const std::vector<uint8_t>& want, uint32_t chunk) {
+    for (int round = 0; round < 200; ++round) {
+      std::unique_ptr<GeFile> f(src.Open(name, 0));
+      std::vector<uint8_t> got(want.size());
+      for (uint32_t pos = 0; pos < want.size(); pos += chunk) {
+        const uint32_t n = std::min<uint32_t>(chunk, static_cast<uint32_t>(want.size()) - pos);
+        if (!f || f->Read(got.data() + pos, n) != n) ++bad;
+      }
+      if (got != want) ++bad;
+    }
+  };
+  std::thread t1(worker, "m/a.bin", std::cref(a), 3000u);
+  std::thread t2(worker, "m/b.bin", std::cref(b), 700u);
+  t1.join();
+  t2.join();
+  EXPECT_EQ(bad.load(), 0);
 }
 
 }  // namespace
