@@ -229,8 +229,8 @@ class Walker {
   Walker(u8* host, int64_t hostLen, u8* net, int64_t netLen)
       : host_(host), hostLen_(hostLen), net_(net), netLen_(netLen) {}
 
-  int Pack(const u8* top, int32_t version);
-  int Unpack(const u8* top, int32_t version);
+  // Walks the record of meta `top` at `version`: packs host into net, or unpacks net into host.
+  int Walk(const u8* top, int32_t version, bool packing);
 
   int64_t cursor() const { return cursor_; }
   int64_t failHost() const { return failHost_; }
@@ -240,11 +240,13 @@ class Walker {
   bool NetHas(int64_t pos, int64_t n) const { return pos >= 0 && n >= 0 && pos <= netLen_ && n <= netLen_ - pos; }
 
   int ReferCount(const Level& L, const u8* e, int32_t* n);
-  int BeginInstance(Level& L, const Level* parent, bool packing);
+  int BeginInstance(Level& L, const Level* parent);
+  int EnterInstance(Level& L, bool packing);
   int FinishInstancePack(Level& L);
   int FinishInstanceUnpack(Level& L);
   int WriteVersionIndicator(const u8* meta, int64_t hostBase, int32_t version);
   int PackSimple(const Level& L, const u8* e, int32_t n);
+  int StringCapacity(const Level& L, const u8* e, int64_t elem, int32_t left, int64_t* cap);
   int PackString(const Level& L, const u8* e, int32_t n, bool wide);
   int UnpackSimple(const Level& L, const u8* e, int32_t n);
   int UnpackString(const Level& L, const u8* e, int32_t n, bool wide);
@@ -325,7 +327,7 @@ int Walker::WriteVersionIndicator(const u8* meta, int64_t hostBase, int32_t vers
 }
 
 // Sets up the length of the level's current instance at the cursor.
-int Walker::BeginInstance(Level& L, const Level* parent, bool packing) {
+int Walker::BeginInstance(Level& L, const Level* parent) {
   const LengthInfo li = LengthOf(L.meta, L.entry);
   L.lenSize = li.size;
   L.lenPrefix = li.prefix;
@@ -348,7 +350,6 @@ int Walker::BeginInstance(Level& L, const Level* parent, bool packing) {
   }
   L.netStart = cursor_;
   L.lenPos = (li.inParent && parent != nullptr ? parent->netStart : L.netStart) + li.rel;
-  (void)packing;
   return 0;
 }
 
@@ -437,19 +438,25 @@ int Walker::UnpackSimple(const Level& L, const u8* e, int32_t n) {
   return 0;
 }
 
+// Host capacity of the string element at `elem`: its custom size, or the rest of the host area.
+int Walker::StringCapacity(const Level& L, const u8* e, int64_t elem, int32_t left, int64_t* cap) {
+  const int32_t custom = E(e, kdx::ent::CustomSize);
+  *cap = custom > 0 ? custom : hostLen_ - elem;
+  if (HostHas(elem, *cap)) return 0;
+  AppendError("host-buffer NOT enough: host_start<%p> host_end<%p> unit_size<%u> count<%d>",
+              static_cast<void*>(host_ + (elem >= 0 && elem <= hostLen_ ? elem : hostLen_)),
+              static_cast<void*>(host_ + hostLen_), static_cast<unsigned>(custom), left);
+  AppendEntrySuffix(L.meta, e, __LINE__);
+  return KDX_ERR_HOST_BUFF;
+}
+
 int Walker::PackString(const Level& L, const u8* e, int32_t n, bool wide) {
   const int32_t custom = E(e, kdx::ent::CustomSize);
   const int32_t prefix = E(e, kdx::ent::LengthSize);
   int64_t elem = L.hostBase + E(e, kdx::ent::HostOffset);
   for (int32_t i = 0; i < n; ++i) {
-    const int64_t cap = custom > 0 ? custom : hostLen_ - elem;
-    if (!HostHas(elem, cap)) {
-      AppendError("host-buffer NOT enough: host_start<%p> host_end<%p> unit_size<%u> count<%d>",
-                  static_cast<void*>(host_ + (elem >= 0 && elem <= hostLen_ ? elem : hostLen_)),
-                  static_cast<void*>(host_ + hostLen_), static_cast<unsigned>(custom), n - i);
-      AppendEntrySuffix(L.meta, e, __LINE__);
-      return KDX_ERR_HOST_BUFF;
-    }
+    int64_t cap = 0;
+    if (int rc = StringCapacity(L, e, elem, n - i, &cap); rc != 0) return rc;
     const u8* src = host_ + elem;
     int64_t bytes = 0;  // net bytes after the prefix, terminator included
     if (!wide) {
@@ -503,14 +510,8 @@ int Walker::UnpackString(const Level& L, const u8* e, int32_t n, bool wide) {
   const int64_t minLen = wide ? 2 : 1;
   int64_t elem = L.hostBase + E(e, kdx::ent::HostOffset);
   for (int32_t i = 0; i < n; ++i) {
-    const int64_t cap = custom > 0 ? custom : hostLen_ - elem;
-    if (!HostHas(elem, cap)) {
-      AppendError("host-buffer NOT enough: host_start<%p> host_end<%p> unit_size<%u> count<%d>",
-                  static_cast<void*>(host_ + (elem >= 0 && elem <= hostLen_ ? elem : hostLen_)),
-                  static_cast<void*>(host_ + hostLen_), static_cast<unsigned>(custom), n - i);
-      AppendEntrySuffix(L.meta, e, __LINE__);
-      return KDX_ERR_HOST_BUFF;
-    }
+    int64_t cap = 0;
+    if (int rc = StringCapacity(L, e, elem, n - i, &cap); rc != 0) return rc;
     u8* const start = net_ + cursor_;
     if (!(prefix >= 0 && prefix < netLen_ - cursor_)) {
       AppendError("net-buffer NOT enough: expect end<%p> > (start<%p> + sizeinfo<%u>)", static_cast<void*>(net_ + netLen_),
@@ -608,87 +609,31 @@ int32_t Walker::UnpackDataVersion(const u8* meta, int64_t dataStart, int32_t inh
   return v == 0 ? inherited : v;
 }
 
-int Walker::Pack(const u8* top, int32_t version) {
-  Level& L0 = stack_[0];
-  L0 = Level{top, nullptr, 1, 0, M(top, kdx::meta::EntryCount), 0, 0, 0, -1, 0, false, version};
-  depth_ = 0;
-  if (int rc = BeginInstance(L0, nullptr, true); rc != 0) return rc;
-  if (int rc = WriteVersionIndicator(top, 0, version); rc != 0) return rc;
-  for (;;) {
-    Level& L = stack_[depth_];
-    if (L.index < L.end) {
-      const u8* e = EntryAt(L.meta, L.index++);
-      failHost_ = L.hostBase + E(e, kdx::ent::HostOffset);
-      const uint16_t flags = EFlags(e);
-      if ((flags & kdx::kFlagNoIo) != 0 || E(e, kdx::ent::Version) > L.version) continue;
-      if ((flags & kdx::kFlagPointer) != 0) {
-        AppendError("pointer entry not supported: entry<%s> of meta<%s>", EntryName(L.meta, e), MetaName(L.meta));
-        return KDX_ERR_UNSUPPORTED_TYPE;
-      }
-      int32_t n = 0;
-      if (int rc = ReferCount(L, e, &n); rc != 0) return rc;
-      if (n == 0) continue;
-      const int32_t type = E(e, kdx::ent::TypeCode);
-      int rc = 0;
-      if (type == kdx::kTypeString || type == kdx::kTypeWString) {
-        rc = PackString(L, e, n, type == kdx::kTypeWString);
-      } else if (type != kdx::kTypeStruct && type != kdx::kTypeUnion) {
-        rc = PackSimple(L, e, n);
-      } else {
-        if (depth_ + 1 >= KDX_MAX_LEVEL) return KDX_ERR_TOO_DEEP;
-        const u8* tm = TypeMeta(L.meta, e);
-        int32_t first = 0;
-        int32_t end = M(tm, kdx::meta::EntryCount);
-        if (type == kdx::kTypeUnion) {
-          int err = 0;
-          if (!Choose(L, e, &first, &err)) {
-            if (err != 0) return err;
-            continue;
-          }
-          end = first + 1;
-        }
-        if (M(tm, kdx::meta::VersionIndicatorMinVersion) > L.version) {
-          AppendError("invalid cut-off version: expect a_iVersion<%d> NOT less than min_ver<%d> of meta<%s>'s versionindicator",
-                      L.version, M(tm, kdx::meta::VersionIndicatorMinVersion), MetaName(tm));
-          return KDX_ERR_CUTOFF_VERSION;
-        }
-        const int64_t hostBase = L.hostBase + E(e, kdx::ent::HostOffset);
-        const int32_t ver = L.version;
-        Level& C = stack_[++depth_];
-        C = Level{tm, e, n, first, end, first, hostBase, 0, -1, 0, false, ver};
-        if ((rc = BeginInstance(C, &stack_[depth_ - 1], true)) != 0) return rc;
-        if (type == kdx::kTypeStruct && (rc = WriteVersionIndicator(tm, hostBase, ver)) != 0) return rc;
-      }
-      if (rc != 0) return rc;
-      continue;
-    }
-    failHost_ = L.hostBase;
-    if (int rc = FinishInstancePack(L); rc != 0) return rc;
-    if (--L.remaining > 0) {
-      if (cursor_ > netLen_) {
-        AppendError("net-buffer NOT enough: pszNetStart<%p> pszNetEnd<%p> entry<%s> meta<%s> unpacked_entry_count<%d>",
-                    static_cast<void*>(net_), static_cast<void*>(net_ + netLen_),
-                    L.entry != nullptr ? EntryName(stack_[depth_ - 1].meta, L.entry) : "", MetaName(L.meta), L.index);
-        return KDX_ERR_NET_BUFF;
-      }
-      L.hostBase += M(L.meta, kdx::meta::HostSize);
-      L.index = L.first;
-      if (int rc = BeginInstance(L, depth_ > 0 ? &stack_[depth_ - 1] : nullptr, true); rc != 0) return rc;
-      if (M(L.meta, kdx::meta::Type) == kdx::kMetaStruct) {
-        if (int rc = WriteVersionIndicator(L.meta, L.hostBase, L.version); rc != 0) return rc;
-      }
-      continue;
-    }
-    if (depth_ == 0) return 0;
-    --depth_;
+// Version checks of a level about to walk an instance. Pack writes the cut-off into the
+// record's version indicator; unpack reads the instance's data version from it.
+int Walker::EnterInstance(Level& L, bool packing) {
+  const bool nested = depth_ > 0;
+  if (packing) {
+    if (M(L.meta, kdx::meta::Type) != kdx::kMetaStruct) return 0;
+    return WriteVersionIndicator(L.meta, L.hostBase, L.version);
   }
+  if (!nested) return 0;  // level 1's data version is settled before the walk
+  L.version = UnpackDataVersion(L.meta, L.netStart, stack_[depth_ - 1].version);
+  const int32_t base = M(L.meta, kdx::meta::BaseVersion);
+  const int32_t minVer = M(L.meta, kdx::meta::VersionIndicatorMinVersion);
+  if (L.version < base || L.version < minVer) {
+    AppendError("invalid cut-off version: expect cut-off version<%d> NOT less than max(base_ver<%d>, min_ver<%d>) about meta<%s>",
+                L.version, base, minVer, MetaName(L.meta));
+    return KDX_ERR_CUTOFF_VERSION;
+  }
+  return 0;
 }
 
-int Walker::Unpack(const u8* top, int32_t version) {
-  Level& L0 = stack_[0];
-  L0 = Level{top, nullptr, 1, 0, M(top, kdx::meta::EntryCount), 0, 0, 0, -1, 0, false, version};
+int Walker::Walk(const u8* top, int32_t version, bool packing) {
   depth_ = 0;
-  if (int rc = BeginInstance(L0, nullptr, false); rc != 0) return rc;
+  stack_[0] = Level{top, nullptr, 1, 0, M(top, kdx::meta::EntryCount), 0, 0, 0, -1, 0, false, version};
+  if (int rc = BeginInstance(stack_[0], nullptr); rc != 0) return rc;
+  if (int rc = EnterInstance(stack_[0], packing); rc != 0) return rc;
   for (;;) {
     Level& L = stack_[depth_];
     if (L.index < L.end) {
@@ -697,7 +642,10 @@ int Walker::Unpack(const u8* top, int32_t version) {
       const uint16_t flags = EFlags(e);
       if ((flags & kdx::kFlagNoIo) != 0) continue;
       if (E(e, kdx::ent::Version) > L.version) {
-        if (int rc = FillAbsent(L, e); rc != 0) return rc;
+        // Not in the data: unpack gives the host elements their default.
+        if (!packing) {
+          if (int rc = FillAbsent(L, e); rc != 0) return rc;
+        }
         continue;
       }
       if ((flags & kdx::kFlagPointer) != 0) {
@@ -708,58 +656,53 @@ int Walker::Unpack(const u8* top, int32_t version) {
       if (int rc = ReferCount(L, e, &n); rc != 0) return rc;
       if (n == 0) continue;
       const int32_t type = E(e, kdx::ent::TypeCode);
-      int rc = 0;
       if (type == kdx::kTypeString || type == kdx::kTypeWString) {
-        rc = UnpackString(L, e, n, type == kdx::kTypeWString);
-      } else if (type != kdx::kTypeStruct && type != kdx::kTypeUnion) {
-        rc = UnpackSimple(L, e, n);
-      } else {
-        if (depth_ + 1 >= KDX_MAX_LEVEL) return KDX_ERR_TOO_DEEP;
-        const u8* tm = TypeMeta(L.meta, e);
-        int32_t first = 0;
-        int32_t end = M(tm, kdx::meta::EntryCount);
-        if (type == kdx::kTypeUnion) {
-          int err = 0;
-          if (!Choose(L, e, &first, &err)) {
-            if (err != 0) return err;
-            continue;
-          }
-          end = first + 1;
-        }
-        const int64_t hostBase = L.hostBase + E(e, kdx::ent::HostOffset);
-        const int32_t inherited = L.version;
-        Level& C = stack_[++depth_];
-        C = Level{tm, e, n, first, end, first, hostBase, 0, -1, 0, false, inherited};
-        if ((rc = BeginInstance(C, &stack_[depth_ - 1], false)) != 0) return rc;
-        C.version = UnpackDataVersion(tm, C.netStart, inherited);
-        const int32_t base = M(tm, kdx::meta::BaseVersion);
-        const int32_t minVer = M(tm, kdx::meta::VersionIndicatorMinVersion);
-        if (C.version < base || C.version < minVer) {
-          AppendError("invalid cut-off version: expect cut-off version<%d> NOT less than max(base_ver<%d>, min_ver<%d>) about meta<%s>",
-                      C.version, base, minVer, MetaName(tm));
-          return KDX_ERR_CUTOFF_VERSION;
-        }
+        const bool wide = type == kdx::kTypeWString;
+        if (int rc = packing ? PackString(L, e, n, wide) : UnpackString(L, e, n, wide); rc != 0) return rc;
+        continue;
       }
-      if (rc != 0) return rc;
+      if (type != kdx::kTypeStruct && type != kdx::kTypeUnion) {
+        if (int rc = packing ? PackSimple(L, e, n) : UnpackSimple(L, e, n); rc != 0) return rc;
+        continue;
+      }
+      if (depth_ + 1 >= KDX_MAX_LEVEL) return KDX_ERR_TOO_DEEP;
+      const u8* tm = TypeMeta(L.meta, e);
+      int32_t first = 0;
+      int32_t end = M(tm, kdx::meta::EntryCount);
+      if (type == kdx::kTypeUnion) {
+        int err = 0;
+        if (!Choose(L, e, &first, &err)) {
+          if (err != 0) return err;
+          continue;
+        }
+        end = first + 1;
+      }
+      if (packing && M(tm, kdx::meta::VersionIndicatorMinVersion) > L.version) {
+        AppendError("invalid cut-off version: expect a_iVersion<%d> NOT less than min_ver<%d> of meta<%s>'s versionindicator",
+                    L.version, M(tm, kdx::meta::VersionIndicatorMinVersion), MetaName(tm));
+        return KDX_ERR_CUTOFF_VERSION;
+      }
+      const int64_t hostBase = L.hostBase + E(e, kdx::ent::HostOffset);
+      const int32_t ver = L.version;
+      Level& C = stack_[++depth_];
+      C = Level{tm, e, n, first, end, first, hostBase, 0, -1, 0, false, ver};
+      if (int rc = BeginInstance(C, &stack_[depth_ - 1]); rc != 0) return rc;
+      if (int rc = EnterInstance(C, packing); rc != 0) return rc;
       continue;
     }
     failHost_ = L.hostBase;
-    if (int rc = FinishInstanceUnpack(L); rc != 0) return rc;
+    if (int rc = packing ? FinishInstancePack(L) : FinishInstanceUnpack(L); rc != 0) return rc;
     if (--L.remaining > 0) {
+      if (cursor_ > netLen_) {
+        AppendError("net-buffer NOT enough: pszNetStart<%p> pszNetEnd<%p> entry<%s> meta<%s> unpacked_entry_count<%d>",
+                    static_cast<void*>(net_), static_cast<void*>(net_ + netLen_),
+                    L.entry != nullptr ? EntryName(stack_[depth_ - 1].meta, L.entry) : "", MetaName(L.meta), L.index);
+        return KDX_ERR_NET_BUFF;
+      }
       L.hostBase += M(L.meta, kdx::meta::HostSize);
       L.index = L.first;
-      if (int rc = BeginInstance(L, depth_ > 0 ? &stack_[depth_ - 1] : nullptr, false); rc != 0) return rc;
-      if (depth_ > 0) {
-        const int32_t inherited = stack_[depth_ - 1].version;
-        L.version = UnpackDataVersion(L.meta, L.netStart, inherited);
-        const int32_t base = M(L.meta, kdx::meta::BaseVersion);
-        const int32_t minVer = M(L.meta, kdx::meta::VersionIndicatorMinVersion);
-        if (L.version < base || L.version < minVer) {
-          AppendError("invalid cut-off version: expect cut-off version<%d> NOT less than max(base_ver<%d>, min_ver<%d>) about meta<%s>",
-                      L.version, base, minVer, MetaName(L.meta));
-          return KDX_ERR_CUTOFF_VERSION;
-        }
-      }
+      if (int rc = BeginInstance(L, depth_ > 0 ? &stack_[depth_ - 1] : nullptr); rc != 0) return rc;
+      if (int rc = EnterInstance(L, packing); rc != 0) return rc;
       continue;
     }
     if (depth_ == 0) return 0;
@@ -830,7 +773,7 @@ int KdxCodec::Pack(LPKDXMETA pMeta, KdxBuffer* net, KdxBuffer* host, int version
   }
   const uint32_t hostLen = host->iBuff;
   Walker w(reinterpret_cast<u8*>(host->pszBuff), hostLen, reinterpret_cast<u8*>(net->pszBuff), net->iBuff);
-  const int rc = w.Pack(meta, version);
+  const int rc = w.Walk(meta, version, true);
   net->iBuff = static_cast<uint32_t>(w.cursor());
   host->iBuff = rc == 0 ? SuccessHostBytes(meta, hostLen) : FailedHostBytes(w.failHost(), hostLen);
   return rc;
@@ -881,7 +824,7 @@ int KdxCodec::Unpack(LPKDXMETA pMeta, KdxBuffer* host, KdxBuffer* net, int versi
     }
   }
   Walker w(reinterpret_cast<u8*>(host->pszBuff), hostLen, netBytes, net->iBuff);
-  const int rc = w.Unpack(meta, dataVersion);
+  const int rc = w.Walk(meta, dataVersion, false);
   net->iBuff = static_cast<uint32_t>(w.cursor());
   host->iBuff = rc == 0 ? SuccessHostBytes(meta, hostLen) : FailedHostBytes(w.failHost(), hostLen);
   return rc;
