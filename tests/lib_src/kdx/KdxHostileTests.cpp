@@ -234,6 +234,35 @@ TEST(KdxHostile, OutgoingStringsWithoutTerminator) {
   EXPECT_EQ(p.host, 32u);
 }
 
+TEST(KdxHostile, FailureReportsHostOffsetInsideNestedRecords) {
+  PKG p{};
+  p.head.msgid = MSGID_LOGIN;
+  std::memset(p.body.login.account, 'x', sizeof p.body.login.account);
+  const PackOut out = PackRec(Meta("PKG"), p);
+  EXPECT_EQ(out.rc, KDX_ERR_STRING_LENGTH);
+  EXPECT_EQ(out.net.size(), 10u) << "the header went out";
+  EXPECT_EQ(out.host, 10u) << "offset of body.login.account";
+}
+
+TEST(KdxHostile, PointerEntriesAreRefused) {
+  // A library whose ITEM.id is flagged as a pointer: the codec refuses to follow it.
+  std::vector<unsigned char> copy(g_szMetalib_kdx_test, g_szMetalib_kdx_test + KdxLibSize_kdx_test);
+  LPKDXMETA item = KdxCodec::FindMeta(reinterpret_cast<LPKDXLIB>(copy.data()), "ITEM");
+  ASSERT_NE(item, nullptr);
+  unsigned char* entry = const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(KdxCodec::GetEntryAt(item, 0)));
+  entry[68] |= 0x04;
+  ITEM rec{};
+  EXPECT_EQ(PackRec(item, rec).rc, KDX_ERR_UNSUPPORTED_TYPE);
+  EXPECT_EQ(UnpackRec(item, Hex("00 00 00 01 00 02"), rec).rc, KDX_ERR_UNSUPPORTED_TYPE);
+  // Flag 0x02 leaves the entry out of the network form.
+  entry[68] = static_cast<unsigned char>((entry[68] & ~0x04) | 0x02);
+  rec.id = 5;
+  rec.num = 6;
+  const PackOut p = PackRec(item, rec);
+  EXPECT_EQ(p.rc, 0);
+  EXPECT_EQ(ToHex(p.net), "00 06");
+}
+
 TEST(KdxHostile, LengthFieldsOutOfRange) {
   struct Case {
     const char* meta;
