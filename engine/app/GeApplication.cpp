@@ -106,6 +106,8 @@ GeApplicationImpl::GeApplicationImpl(GeAppServices* services, GeFrameClock* cloc
     : m_services(services ? services : &GetDefaultAppServices()), m_clock(clock) {}
 
 GeApplicationImpl::~GeApplicationImpl() {
+  // Normally gone with Shutdown; an object destroyed without running still owns it.
+  if (m_game) DestroyGameModule();
   delete m_timer;
   m_timer = nullptr;
   delete m_window;
