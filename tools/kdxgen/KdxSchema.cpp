@@ -307,6 +307,7 @@ class Builder {
 
   void Load(const Node& root) {
     if (root.tag != "metalib") Fail(root.line, "the root element must be <metalib>");
+    CheckAttrs(root);
     const std::string* name = root.Attr("name");
     if (name == nullptr || !IsIdentifier(*name)) Fail(root.line, "<metalib> needs a name");
     if (name->size() >= static_cast<size_t>(kdx::kLibNameSize)) Fail(root.line, "library name too long");
@@ -316,6 +317,7 @@ class Builder {
       if (n.tag == "macro") {
         AddMacro(n);
       } else if (n.tag == "macrosgroup") {
+        CheckAttrs(n);
         Group g;
         g.name = Required(n, "name");
         g.desc = Desc(n);
@@ -335,6 +337,25 @@ class Builder {
 
  private:
   [[noreturn]] void Fail(int line, const std::string& m) { throw SchemaError(line, m); }
+
+  // A misspelt attribute would silently change a layout: only known ones are accepted.
+  void CheckAttrs(const Node& n) {
+    static const std::map<std::string, std::vector<std::string>> known = {
+        {"metalib", {"name", "version", "desc"}},
+        {"macro", {"name", "value", "desc"}},
+        {"macrosgroup", {"name", "desc"}},
+        {"struct", {"name", "version", "id", "sizeinfo", "versionindicator", "desc"}},
+        {"union", {"name", "version", "id", "desc"}},
+        {"entry", {"name", "type", "count", "refer", "select", "id", "minid", "maxid", "version", "size", "sizeinfo",
+                   "default", "io", "desc", "pointer"}},
+    };
+    auto it = known.find(n.tag);
+    if (it == known.end()) return;
+    for (const auto& a : n.attrs) {
+      if (std::find(it->second.begin(), it->second.end(), a.first) == it->second.end())
+        Fail(n.line, "unknown attribute " + a.first + " of <" + n.tag + ">");
+    }
+  }
 
   std::string Required(const Node& n, const char* attr) {
     const std::string* v = n.Attr(attr);
@@ -371,6 +392,7 @@ class Builder {
   }
 
   int AddMacro(const Node& n) {
+    CheckAttrs(n);
     Macro m;
     m.name = Required(n, "name");
     if (!IsIdentifier(m.name)) Fail(n.line, "bad macro name " + m.name);
@@ -424,6 +446,7 @@ class Builder {
   }
 
   void AddMeta(const Node& n) {
+    CheckAttrs(n);
     Meta m;
     m.line = n.line;
     m.name = Required(n, "name");
@@ -447,6 +470,7 @@ class Builder {
   }
 
   void AddEntry(Meta& m, const Node& n) {
+    CheckAttrs(n);
     Entry e;
     e.line = n.line;
     e.name = Required(n, "name");

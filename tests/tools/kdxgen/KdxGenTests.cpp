@@ -44,6 +44,8 @@ TEST(KdxGen, RefusesBrokenSchemasWithTheLine) {
       {Lib("<struct name=\"S\"><entry name=\"a\" type=\"int\" count=\"NO_MACRO\"/></struct>\n"),
        "not a number or macro: NO_MACRO", 2},
       {Lib("<table name=\"S\"/>\n"), "unknown element <table>", 2},
+      {Lib("<struct name=\"S\">\n<entry name=\"a\" type=\"int\" refere=\"n\"/></struct>\n"),
+       "unknown attribute refere of <entry>", 3},
       {Lib("<struct name=\"S\"><entry name=\"a\" type=\"int\"/><entry name=\"a\" type=\"int\"/></struct>\n"),
        "given twice", 2},
       {Lib(item + item), "defined twice", 3},
