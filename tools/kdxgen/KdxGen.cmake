@@ -1,6 +1,7 @@
 # kdx_generate(TARGET SCHEMA <file.xml> [NAME <base>] [NO_DEPTH_CHECK])
 # Runs kdxgen on the schema at build time and adds the generated metalib source to TARGET;
-# TARGET includes the generated header as "<base>.h" (base: the schema's name without extension).
+# TARGET and its users include the generated header as "<base>.h" (base: the schema name
+# without extension).
 function(kdx_generate target)
   cmake_parse_arguments(A "NO_DEPTH_CHECK" "SCHEMA;NAME" "" ${ARGN})
   get_filename_component(schema ${A_SCHEMA} ABSOLUTE)
@@ -20,5 +21,5 @@ function(kdx_generate target)
     COMMENT "kdxgen ${A_NAME}"
     VERBATIM)
   target_sources(${target} PRIVATE ${dir}/${A_NAME}.cpp)
-  target_include_directories(${target} PRIVATE ${dir})
+  target_include_directories(${target} PUBLIC ${dir})
 endfunction()
