@@ -185,7 +185,6 @@ struct Level {
   int64_t netStart;    // net offset of the current instance's data
   int64_t lenPos;      // net offset of the length, -1 when the instance has none
   int32_t lenSize;
-  bool lenPrefix;
   int32_t version;     // cut-off (pack) or data version (unpack) of the level
 };
 
@@ -330,7 +329,6 @@ int Walker::WriteVersionIndicator(const u8* meta, int64_t hostBase, int32_t vers
 int Walker::BeginInstance(Level& L, const Level* parent) {
   const LengthInfo li = LengthOf(L.meta, L.entry);
   L.lenSize = li.size;
-  L.lenPrefix = li.prefix;
   L.lenPos = -1;
   if (li.size == 0) {
     L.netStart = cursor_;
@@ -631,7 +629,7 @@ int Walker::EnterInstance(Level& L, bool packing) {
 
 int Walker::Walk(const u8* top, int32_t version, bool packing) {
   depth_ = 0;
-  stack_[0] = Level{top, nullptr, 1, 0, M(top, kdx::meta::EntryCount), 0, 0, 0, -1, 0, false, version};
+  stack_[0] = Level{top, nullptr, 1, 0, M(top, kdx::meta::EntryCount), 0, 0, 0, -1, 0, version};
   if (int rc = BeginInstance(stack_[0], nullptr); rc != 0) return rc;
   if (int rc = EnterInstance(stack_[0], packing); rc != 0) return rc;
   for (;;) {
@@ -685,7 +683,7 @@ int Walker::Walk(const u8* top, int32_t version, bool packing) {
       const int64_t hostBase = L.hostBase + E(e, kdx::ent::HostOffset);
       const int32_t ver = L.version;
       Level& C = stack_[++depth_];
-      C = Level{tm, e, n, first, end, first, hostBase, 0, -1, 0, false, ver};
+      C = Level{tm, e, n, first, end, first, hostBase, 0, -1, 0, ver};
       if (int rc = BeginInstance(C, &stack_[depth_ - 1]); rc != 0) return rc;
       if (int rc = EnterInstance(C, packing); rc != 0) return rc;
       continue;
