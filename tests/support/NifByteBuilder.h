@@ -71,6 +71,7 @@ struct NifFileSpec {
     uint16_t type = 0;  // index into types; bit 15 is added for skippable blocks
     bool skippable = false;
     std::vector<uint8_t> bytes;
+    int64_t declaredSize = -1;  // the block size written to the header, when set
   };
   std::vector<Block> blocks;
   std::vector<std::string> strings;  // table of 20.1.0.1 and later
@@ -81,6 +82,12 @@ struct NifFileSpec {
   uint32_t objectCount = 0;
   bool overrideMaxStringLength = false;
   uint32_t maxStringLength = 0;
+  bool overrideStringCount = false;
+  uint32_t stringCount = 0;
+  bool overrideGroupCount = false;
+  uint32_t groupCount = 0;
+  bool overrideRootCount = false;
+  uint32_t rootCount = 0;
 
   bool BigEndian() const { return version >= Version(20, 0, 0, 3) && endian != 1; }
 };
@@ -140,19 +147,21 @@ inline std::vector<uint8_t> BuildNif(const NifFileSpec& f) {
   const bool sizes = f.version >= Version(20, 2, 0, 5);
   for (const auto& block : f.blocks) b.U16(uint16_t(block.type | ((sizes && block.skippable) ? 0x8000 : 0)));
   if (sizes) {
-    for (const auto& block : f.blocks) b.U32(uint32_t(block.bytes.size()));
+    for (const auto& block : f.blocks) {
+      b.U32(block.declaredSize >= 0 ? uint32_t(block.declaredSize) : uint32_t(block.bytes.size()));
+    }
   }
   if (f.version >= Version(20, 1, 0, 1)) {
     uint32_t maxLength = 0;
     for (const std::string& s : f.strings) maxLength = std::max<uint32_t>(maxLength, uint32_t(s.size()));
-    b.U32(uint32_t(f.strings.size()));
+    b.U32(f.overrideStringCount ? f.stringCount : uint32_t(f.strings.size()));
     b.U32(f.overrideMaxStringLength ? f.maxStringLength : maxLength);
     for (const std::string& s : f.strings) b.Text(s);
   }
-  b.U32(uint32_t(f.groups.size()));
+  b.U32(f.overrideGroupCount ? f.groupCount : uint32_t(f.groups.size()));
   for (uint32_t g : f.groups) b.U32(g);
   for (const auto& block : f.blocks) b.Raw(block.bytes);
-  b.U32(uint32_t(f.roots.size()));
+  b.U32(f.overrideRootCount ? f.rootCount : uint32_t(f.roots.size()));
   for (uint32_t r : f.roots) b.U32(r);
   return b.Bytes();
 }

@@ -55,6 +55,10 @@ public:
     return *this;
   }
   NiPointer& operator=(const NiPointer& other) { return *this = other.m_pObject; }
+  template <class U>
+  NiPointer& operator=(const NiPointer<U>& other) {
+    return *this = static_cast<T*>(other.Get());
+  }
   NiPointer& operator=(NiPointer&& other) noexcept {
     if (this != &other) {
       T* old = m_pObject;

@@ -1,0 +1,461 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scenegraph/core/object/NiExtraDataKinds.h"
+#include "scenegraph/core/stream/NiMemoryStream.h"
+#include "scenegraph/core/stream/NiNifStream.h"
+#include "tests/support/NifByteBuilder.h"
+#include "tests/support/NifEngineFixture.h"
+#include "tests/support/NifTestObjects.h"
+
+namespace {
+
+using niftest::BuildNif;
+using niftest::NifBlockWriter;
+using niftest::NifFileSpec;
+using niftest::TestController;
+using niftest::TestNamed;
+using niftest::Version;
+
+class NifStreamTest : public niftest::NifEngineTest {
+protected:
+  void SetUp() override {
+    NifEngineTest::SetUp();
+    niftest::RegisterTestClasses();
+  }
+
+  // A named object with a boolean and a string extra data, in any version and byte order.
+  static NifFileSpec SampleSpec(uint32_t version, uint8_t endian = 1) {
+    NifFileSpec f;
+    f.version = version;
+    f.endian = endian;
+    f.types = {"NiTestNamed", "NiBooleanExtraData", "NiStringExtraData"};
+    f.strings = {"root", "flag", "label", "hello"};
+    f.roots = {0};
+    f.blocks.resize(3);
+    NifBlockWriter named(f);
+    named.NamedPart(0, {1, 2}).I32(7).I32(-1).I32(-1);
+    NifBlockWriter flag(f);
+    flag.ExtraPart(1).U8(1);
+    NifBlockWriter label(f);
+    label.ExtraPart(2);
+    if (version >= Version(20, 1, 0, 1)) {
+      label.I32(3);
+    } else {
+      label.Text("hello");
+    }
+    f.blocks[0] = {0, false, named.Bytes()};
+    f.blocks[1] = {1, false, flag.Bytes()};
+    f.blocks[2] = {2, false, label.Bytes()};
+    return f;
+  }
+
+  static bool Load(NiNifStream& s, const std::vector<uint8_t>& bytes) {
+    return s.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()));
+  }
+
+  static void ExpectSample(NiNifStream& s) {
+    ASSERT_EQ(s.GetObjectCount(), 1u);
+    auto* root = NiDynamicCast<TestNamed>(s.GetObjectAt(0));
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->GetName().c_str(), "root");
+    EXPECT_EQ(root->m_iValue, 7);
+    EXPECT_EQ(root->GetExtraDataSize(), 2u);
+    auto* flag = NiDynamicCast<NiBooleanExtraData>(root->GetExtraData("flag"));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_TRUE(flag->GetValue());
+    auto* label = NiDynamicCast<NiStringExtraData>(root->GetExtraData("label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->GetValue().c_str(), "hello");
+  }
+
+  // A graph with names, every extra-data kind, a controller chain and a shared object.
+  static NiPointer<TestNamed> MakeGraph() {
+    NiPointer<TestNamed> root = new TestNamed;
+    root->SetName("scene root");
+    root->m_iValue = 1;
+    auto* child = new TestNamed;
+    child->SetName("child");
+    auto* shared = new TestNamed;
+    shared->SetName("shared");
+    shared->m_iValue = 99;
+    root->m_spFirst = child;
+    root->m_spSecond = shared;
+    child->m_spFirst = shared;
+    const float floats[] = {1, 2, 3};
+    const int32_t ints[] = {-7, 7};
+    const char* texts[] = {"a", nullptr, "c"};
+    auto* floatsData = new NiFloatsExtraData(3, floats);
+    auto* intsData = new NiIntegersExtraData;
+    intsData->SetArray(2, ints);
+    auto* strings = new NiStringsExtraData;
+    strings->SetArray(3, texts);
+    auto* blob = new NiBinaryExtraData;
+    blob->SetData(3, "xyz");
+    root->AddExtraData("floats", floatsData);
+    root->AddExtraData("ints", intsData);
+    root->AddExtraData("strings", strings);
+    root->AddExtraData("blob", blob);
+    root->AddExtraData("text", new NiStringExtraData("shared text"));
+    child->AddExtraData("text", new NiStringExtraData("shared text"));
+    child->AddExtraData("vec", new NiVectorExtraData(1, 2, 3, 4));
+    child->AddExtraData("colour", new NiColorExtraData(1, 1, 0));
+    shared->InsertExtraDataAutoName(new NiIntegerExtraData(3));
+    auto* c1 = new TestController;
+    c1->m_iValue = 10;
+    auto* c2 = new TestController;
+    c2->m_iValue = 20;
+    root->PrependController(c2);
+    root->PrependController(c1);
+    return root;
+  }
+
+  static std::vector<uint8_t> SaveGraph() {
+    NiPointer<TestNamed> root = MakeGraph();
+    NiNifStream out;
+    out.InsertObject(root);
+    char* buffer = nullptr;
+    uint32_t size = 0;
+    EXPECT_TRUE(out.SaveToBuffer(buffer, size));
+    std::vector<uint8_t> bytes(buffer, buffer + size);
+    NiMemFree(buffer);
+    return bytes;
+  }
+};
+
+TEST_F(NifStreamTest, GraphSavesAndLoadsBackEqual) {
+  NiPointer<TestNamed> root = MakeGraph();
+  NiPointer<TestNamed> second = new TestNamed;
+  second->SetName("second");
+  NiNifStream out;
+  out.InsertObject(root);
+  out.InsertObject(second);
+  char* buffer = nullptr;
+  uint32_t size = 0;
+  ASSERT_TRUE(out.SaveToBuffer(buffer, size));
+  const std::string header(buffer, buffer + 39);
+  EXPECT_EQ(header, "Meshwork File Format, Version 20.3.0.9\n");
+
+  NiNifStream in;
+  ASSERT_TRUE(in.LoadFromBuffer(buffer, size)) << in.GetLastErrorMessage();
+  NiMemFree(buffer);
+  EXPECT_EQ(in.GetLastError(), 0u);
+  EXPECT_EQ(in.GetFileVersion(), NiNifStream::NIF_VERSION_CURRENT);
+  ASSERT_EQ(in.GetObjectCount(), 2u);
+  auto* loaded = NiDynamicCast<TestNamed>(in.GetObjectAt(0));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(root->IsEqual(loaded));
+  EXPECT_TRUE(second->IsEqual(in.GetObjectAt(1)));
+  // The shared object was written once: both links reach one loaded object.
+  auto* child = static_cast<TestNamed*>(loaded->m_spFirst.Get());
+  EXPECT_EQ(child->m_spFirst.Get(), loaded->m_spSecond.Get());
+  EXPECT_STREQ(static_cast<TestNamed*>(loaded->m_spSecond.Get())->GetName().c_str(), "shared");
+  EXPECT_NE(static_cast<TestNamed*>(loaded->m_spSecond.Get())->GetExtraData("NiIntegerED000"), nullptr);
+}
+
+TEST_F(NifStreamTest, SavesToDiskAndLoadsBack) {
+  char pattern[] = "/tmp/nifsaveXXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string path = std::string(pattern) + "/model.nif";
+  NiPointer<TestNamed> root = MakeGraph();
+  {
+    NiNifStream out;
+    out.InsertObject(root);
+    ASSERT_TRUE(out.Save(path.c_str()));
+  }
+  NiNifStream in;
+  ASSERT_TRUE(in.Load(path.c_str()));
+  EXPECT_TRUE(root->IsEqual(in.GetObjectAt(0)));
+  EXPECT_FALSE(in.Load((std::string(pattern) + "/missing.nif").c_str()));
+  EXPECT_EQ(in.GetLastError(), uint32_t(NiNifStream::NIF_CANNOT_OPEN));
+  EXPECT_STREQ(in.GetLastErrorMessage(), "Cannot open file.");
+  std::filesystem::remove_all(pattern);
+}
+
+TEST_F(NifStreamTest, CopyThroughStreamMakesAnEqualObject) {
+  NiPointer<TestNamed> root = MakeGraph();
+  NiPointer<NiObject> copy = root->CopyThroughStream();
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy.Get(), root.Get());
+  EXPECT_TRUE(root->IsEqual(copy));
+}
+
+TEST_F(NifStreamTest, SaveWritesTheFirstStreamableController) {
+  NiPointer<TestNamed> owner = new TestNamed;
+  auto* hidden = new TestController;
+  hidden->m_iValue = 1;
+  hidden->m_bStreamable = false;
+  auto* shown = new TestController;
+  shown->m_iValue = 2;
+  owner->PrependController(shown);
+  owner->PrependController(hidden);
+  NiPointer<NiObject> copy = owner->CopyThroughStream();
+  ASSERT_TRUE(copy);
+  auto* head = static_cast<TestController*>(static_cast<TestNamed*>(copy.Get())->GetControllers());
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->m_iValue, 2);
+  EXPECT_EQ(head->GetNext(), nullptr);
+}
+
+TEST_F(NifStreamTest, EveryAcceptedVersionAndByteOrderLoads) {
+  struct Case {
+    uint32_t version;
+    uint8_t endian;
+  } cases[] = {
+      {Version(10, 1, 0, 0), 1},  {Version(10, 1, 0, 113), 1}, {Version(10, 1, 0, 114), 1},
+      {Version(20, 0, 0, 3), 1},  {Version(20, 1, 0, 1), 1},   {Version(20, 2, 0, 5), 1},
+      {Version(20, 3, 0, 9), 1},  {Version(20, 3, 0, 9), 0},   {Version(20, 1, 0, 1), 0},
+  };
+  for (const Case& c : cases) {
+    NiNifStream s;
+    ASSERT_TRUE(Load(s, BuildNif(SampleSpec(c.version, c.endian)))) << std::hex << c.version << " " << s.GetLastErrorMessage();
+    ExpectSample(s);
+    EXPECT_EQ(s.GetLastError(), 0u);
+    EXPECT_EQ(s.GetSourceIsLittleEndian(), c.endian == 1);
+    if (c.endian != 1) {
+      EXPECT_NE(std::strstr(s.GetLastErrorMessage(), "has to be endian swapped"), nullptr);
+    }
+  }
+  // Up to 10.1.0.113 every object carries a 4-byte group index.
+  EXPECT_EQ(BuildNif(SampleSpec(Version(10, 1, 0, 113))).size(), BuildNif(SampleSpec(Version(10, 1, 0, 114))).size() + 3 * 4);
+}
+
+TEST_F(NifStreamTest, HeaderFailuresNameTheirCause) {
+  struct Case {
+    const char* what;
+    std::function<void(NifFileSpec&)> change;
+    uint32_t code;
+    const char* text;
+  } cases[] = {
+      {"too old", [](NifFileSpec& f) { f.version = Version(10, 0, 1, 8); }, 3, "NIF version is too old."},
+      {"too new", [](NifFileSpec& f) { f.version = Version(20, 3, 0, 10); }, 4, "Unknown NIF version."},
+      {"user version", [](NifFileSpec& f) { f.userVersion = 1; }, 4, "Unknown NIF user defined version."},
+      {"not nif", [](NifFileSpec& f) { f.headerLine = "Some Other Format\n"; }, 2, "Not a NIF file"},
+  };
+  for (const Case& c : cases) {
+    NifFileSpec f = SampleSpec(Version(20, 3, 0, 9));
+    c.change(f);
+    NiNifStream s;
+    EXPECT_FALSE(Load(s, BuildNif(f))) << c.what;
+    EXPECT_EQ(s.GetLastError(), c.code) << c.what;
+    EXPECT_STREQ(s.GetLastErrorMessage(), c.text) << c.what;
+    EXPECT_EQ(s.GetObjectCount(), 0u);
+  }
+  NiNifStream::SetEndianSwapForbidden(true);
+  NiNifStream s;
+  EXPECT_FALSE(Load(s, BuildNif(SampleSpec(Version(20, 3, 0, 9), 0))));
+  EXPECT_EQ(s.GetLastError(), uint32_t(NiNifStream::NIF_ENDIAN_MISMATCH));
+  EXPECT_STREQ(s.GetLastErrorMessage(), "Endian mismatch.");
+  NiNifStream::SetEndianSwapForbidden(false);
+}
+
+TEST_F(NifStreamTest, UnknownBlocksAreSkippedOnlyWhenMarked) {
+  for (bool bigEndian : {false, true}) {
+    for (bool skippable : {true, false}) {
+      NifFileSpec f = SampleSpec(Version(20, 3, 0, 9), bigEndian ? 0 : 1);
+      f.types.push_back("NiFromTheFuture");
+      f.blocks.push_back({3, skippable, {1, 2, 3, 4, 5, 6}});
+      // The named object's second link points at the unknown block.
+      NifBlockWriter named(f);
+      named.NamedPart(0, {1, 2}).I32(7).I32(-1).I32(3);
+      f.blocks[0].bytes = named.Bytes();
+      NiNifStream s;
+      const bool ok = Load(s, BuildNif(f));
+      EXPECT_EQ(ok, skippable);
+      EXPECT_EQ(s.GetLastError(), uint32_t(NiNifStream::NIF_NO_CREATE_FUNCTION));
+      EXPECT_STREQ(s.GetLastErrorMessage(), "NiFromTheFuture: cannot find create function.");
+      if (skippable) {
+        ExpectSample(s);
+        EXPECT_EQ(static_cast<TestNamed*>(s.GetObjectAt(0))->m_spSecond.Get(), nullptr);
+      } else {
+        EXPECT_EQ(s.GetObjectCount(), 0u);
+      }
+    }
+  }
+}
+
+TEST_F(NifStreamTest, LoadingNamesUnnamedEntriesAndDropsVertexWeights) {
+  NifFileSpec f;
+  f.version = Version(20, 3, 0, 9);
+  f.types = {"NiTestNamed", "NiStringExtraData", "NiVertWeightsExtraData", "NiExtraData"};
+  f.strings = {"owner"};
+  f.roots = {0};
+  NifBlockWriter named(f);
+  named.NamedPart(0, {1, 2, 3, 4, 5}).I32(0).I32(-1).I32(-1);
+  f.blocks.push_back({0, false, named.Bytes()});
+  for (int i = 0; i < 3; ++i) {
+    NifBlockWriter text(f);
+    text.ExtraPart(-1).I32(-1);
+    f.blocks.push_back({1, false, text.Bytes()});
+  }
+  f.blocks.push_back({2, false, {}});
+  NifBlockWriter plain(f);
+  plain.ExtraPart(-1);
+  f.blocks.push_back({3, false, plain.Bytes()});
+  NiNifStream s;
+  ASSERT_TRUE(Load(s, BuildNif(f))) << s.GetLastErrorMessage();
+  auto* owner = static_cast<TestNamed*>(s.GetObjectAt(0));
+  EXPECT_EQ(owner->GetExtraDataSize(), 4u);
+  for (const char* name : {"NiStringED000", "NiStringED001", "NiStringED002"}) {
+    EXPECT_TRUE(NiDynamicCast<NiStringExtraData>(owner->GetExtraData(name))) << name;
+  }
+  // The vertex weights took the fourth slot's number before they were dropped.
+  EXPECT_TRUE(owner->GetExtraData("ED004"));
+  for (uint32_t i = 0; i < owner->GetExtraDataSize(); ++i) {
+    EXPECT_FALSE(owner->GetExtraDataAt(i)->IsExactKindOf(NiVertWeightsExtraData::ms_RTTI));
+  }
+}
+
+int g_callbacks = 0;
+void CountTopLevel(NiNifStream&, NiObject* top) {
+  if (top) ++g_callbacks;
+}
+
+TEST_F(NifStreamTest, PostLoadCallbacksSeeEveryTopLevelObject) {
+  g_callbacks = 0;
+  NiNifStream::AddPostLoadCallback(&CountTopLevel);
+  NifFileSpec f = SampleSpec(Version(20, 3, 0, 9));
+  f.roots = {0, 1};
+  NiNifStream s;
+  ASSERT_TRUE(Load(s, BuildNif(f)));
+  EXPECT_EQ(g_callbacks, 2);
+  NiNifStream::RemovePostLoadCallback(&CountTopLevel);
+  ASSERT_TRUE(Load(s, BuildNif(f)));
+  EXPECT_EQ(g_callbacks, 2);
+}
+
+TEST_F(NifStreamTest, CancelledLoadFailsWithoutACode) {
+  NiNifStream s;
+  s.RequestCancel();
+  EXPECT_FALSE(Load(s, BuildNif(SampleSpec(Version(20, 3, 0, 9)))));
+  EXPECT_EQ(s.GetLastError(), 0u);
+  EXPECT_EQ(s.GetObjectCount(), 0u);
+  s.Resume();
+  EXPECT_TRUE(Load(s, BuildNif(SampleSpec(Version(20, 3, 0, 9)))));
+}
+
+TEST_F(NifStreamTest, ParsesVersionTexts) {
+  EXPECT_EQ(NiParseVersionText("20.3.0.9"), 0x14030009u);
+  EXPECT_EQ(NiParseVersionText("10.1"), 0x0A010000u);
+  EXPECT_EQ(NiParseVersionText(""), 0u);
+  EXPECT_EQ(NiParseVersionText("1.2.3.4.5.6.7.8.9"), 0x01020304u);
+}
+
+// ---- malformed files ------------------------------------------------------------------------------
+
+TEST_F(NifStreamTest, EveryTruncationOfAValidFileIsRefused) {
+  for (uint32_t version : {Version(20, 3, 0, 9), Version(10, 1, 0, 0)}) {
+    const std::vector<uint8_t> full =
+        version == Version(20, 3, 0, 9) ? SaveGraph() : BuildNif(SampleSpec(version));
+    const size_t lineLength = std::string(reinterpret_cast<const char*>(full.data()), full.size()).find('\n') + 1;
+    for (size_t n = 0; n < full.size(); ++n) {
+      // A copy of exactly n bytes, so that any overread is caught by the sanitizer.
+      std::vector<uint8_t> cut(full.begin(), full.begin() + long(n));
+      NiNifStream s;
+      ASSERT_FALSE(s.LoadFromBuffer(cut.data(), uint32_t(cut.size()))) << n;
+      if (n >= lineLength) {
+        ASSERT_EQ(s.GetLastError(), uint32_t(NiNifStream::NIF_CORRUPT_FILE)) << n;
+      } else {
+        ASSERT_TRUE(s.GetLastError() == NiNifStream::NIF_NOT_NIF_FILE || s.GetLastError() == NiNifStream::NIF_CORRUPT_FILE) << n;
+      }
+      EXPECT_EQ(s.GetObjectCount(), 0u);
+    }
+    NiNifStream s;
+    ASSERT_TRUE(s.LoadFromBuffer(full.data(), uint32_t(full.size())));
+  }
+}
+
+TEST_F(NifStreamTest, ClassNameLongerThanTheFileIsRefused) {
+  std::vector<uint8_t> bytes = BuildNif(SampleSpec(Version(20, 3, 0, 9)));
+  const std::string text(bytes.begin(), bytes.end());
+  const size_t at = text.find("NiStringExtraData");
+  ASSERT_NE(at, std::string::npos);
+  for (uint32_t length : {0x7FFFFFFFu, uint32_t(bytes.size())}) {
+    std::memcpy(&bytes[at - 4], &length, 4);
+    NiNifStream s;
+    EXPECT_FALSE(Load(s, bytes));
+    EXPECT_EQ(s.GetLastError(), uint32_t(NiNifStream::NIF_CORRUPT_FILE));
+  }
+}
+
+TEST_F(NifStreamTest, OutOfRangeFieldsAreRefusedAsCorrupt) {
+  using Change = std::function<void(NifFileSpec&)>;
+  auto namedBlock = [](NifFileSpec& f, const std::function<void(NifBlockWriter&)>& write) {
+    NifBlockWriter w(f);
+    write(w);
+    f.blocks[0].bytes = w.Bytes();
+  };
+  struct Case {
+    const char* what;
+    uint32_t version;
+    Change change;
+  } cases[] = {
+      {"object count", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.overrideObjectCount = true; f.objectCount = 0xFFFFFFFF; }},
+      {"object count just past", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.overrideObjectCount = true; f.objectCount = 4; }},
+      {"block type index", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.blocks[1].type = 7; }},
+      {"old block type bit 15", Version(20, 1, 0, 1), [](NifFileSpec& f) { f.blocks[1].type = 0x8001; }},
+      {"string count", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.overrideStringCount = true; f.stringCount = 0x40000000; }},
+      {"string over maximum", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.overrideMaxStringLength = true; f.maxStringLength = 3; }},
+      {"maximum past file", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.overrideMaxStringLength = true; f.maxStringLength = 0x7FFFFFFF; }},
+      {"group count", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.overrideGroupCount = true; f.groupCount = 0x10000000; }},
+      {"group size", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.groups = {0x7FFFFFFF}; }},
+      {"group sizes together", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.groups = {40, 40, 40, 40}; }},
+      {"name index", Version(20, 3, 0, 9), [&](NifFileSpec& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(50, {1, 2}).I32(7).I32(-1).I32(-1); }); }},
+      {"negative name index", Version(20, 3, 0, 9), [&](NifFileSpec& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(-5, {1, 2}).I32(7).I32(-1).I32(-1); }); }},
+      {"extra link", Version(20, 3, 0, 9), [&](NifFileSpec& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(0, {1, 99}).I32(7).I32(-1).I32(-1); }); }},
+      {"extra link to a non-extra", Version(20, 3, 0, 9), [&](NifFileSpec& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(0, {1, 0}).I32(7).I32(-1).I32(-1); }); }},
+      {"controller link to a non-controller", Version(20, 3, 0, 9), [&](NifFileSpec& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(0, {1, 2}, 1).I32(7).I32(-1).I32(-1); }); }},
+      {"object link", Version(20, 3, 0, 9), [&](NifFileSpec& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(0, {1, 2}).I32(7).I32(3).I32(-1); }); }},
+      {"extra count", Version(20, 3, 0, 9), [&](NifFileSpec& f) {
+         namedBlock(f, [](NifBlockWriter& w) { w.ObjectPart(); w.Name(0); w.U32(0x20000000).I32(1).I32(2).I32(-1).I32(7).I32(-1).I32(-1); });
+       }},
+      {"top-level count", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.overrideRootCount = true; f.rootCount = 0x10000000; }},
+      {"top-level link", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.roots = {9}; }},
+      {"skipped block size", Version(20, 3, 0, 9), [](NifFileSpec& f) {
+         f.types.push_back("NiFromTheFuture");
+         f.blocks.push_back({3, true, std::vector<uint8_t>(8, 0), 0x10000});
+       }},
+      {"inline string length", Version(10, 1, 0, 0), [&](NifFileSpec& f) {
+         namedBlock(f, [](NifBlockWriter& w) { w.ObjectPart(); w.U32(0x7FFFFFF0); });
+       }},
+      {"group index of an object", Version(10, 1, 0, 0), [&](NifFileSpec& f) {
+         namedBlock(f, [&f](NifBlockWriter& w) { w.U32(3); w.Text("root"); (void)f; w.U32(2).I32(1).I32(2).I32(-1).I32(7).I32(-1).I32(-1); });
+       }},
+      {"array count", Version(20, 3, 0, 9), [](NifFileSpec& f) {
+         f.types.push_back("NiFloatsExtraData");
+         NifBlockWriter w(f);
+         w.ExtraPart(-1).U32(0x3FFFFFFF).F32(1);
+         f.blocks.push_back({3, false, w.Bytes()});
+       }},
+      {"blob size", Version(20, 3, 0, 9), [](NifFileSpec& f) {
+         f.types.push_back("NiBinaryExtraData");
+         NifBlockWriter w(f);
+         w.ExtraPart(-1).U32(0xFFFFFFFF);
+         f.blocks.push_back({3, false, w.Bytes()});
+       }},
+      {"strings count", Version(20, 3, 0, 9), [](NifFileSpec& f) {
+         f.types.push_back("NiStringsExtraData");
+         NifBlockWriter w(f);
+         w.ExtraPart(-1).U32(0x7FFFFFFF).U32(1).Chars("a");
+         f.blocks.push_back({3, false, w.Bytes()});
+       }},
+  };
+  for (const Case& c : cases) {
+    NifFileSpec f = SampleSpec(c.version);
+    c.change(f);
+    const std::vector<uint8_t> bytes = BuildNif(f);
+    NiNifStream s;
+    EXPECT_FALSE(Load(s, bytes)) << c.what;
+    EXPECT_EQ(s.GetLastError(), uint32_t(NiNifStream::NIF_CORRUPT_FILE)) << c.what;
+    EXPECT_STREQ(s.GetLastErrorMessage(), "NIF file is corrupt.") << c.what;
+    EXPECT_EQ(s.GetObjectCount(), 0u) << c.what;
+  }
+}
+
+}  // namespace
