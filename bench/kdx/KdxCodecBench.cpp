@@ -63,13 +63,35 @@ std::unique_ptr<LOGIN_WORLD_RSP> LoginRecord() {
   return r;
 }
 
+// A merged packet of ten messages: two login answers and eight movement notices.
 std::unique_ptr<PKG_SC_MERGE> MergeRecord() {
   auto r = std::make_unique<PKG_SC_MERGE>();
   std::memset(r.get(), 0, sizeof *r);
+  auto login = LoginRecord();
+  auto sc = std::make_unique<PKG_SC>();
+  uint32_t total = 0;
+  for (int i = 0; i < 10; ++i) {
+    std::memset(sc.get(), 0, sizeof *sc);
+    if (i % 5 == 0) {
+      sc->msgid = 101;
+      std::memcpy(&sc->body.login_world_rsp, login.get(), sizeof *login);
+    } else {
+      sc->msgid = 10002;
+      sc->body.move_ntf.actor_id = 77 + i;
+      sc->body.move_ntf.point_cnt = 16;
+      for (int k = 0; k < 16; ++k) {
+        sc->body.move_ntf.xs[k] = 100 * k;
+        sc->body.move_ntf.ys[k] = -100 * k;
+      }
+    }
+    KdxBuffer n{reinterpret_cast<char*>(r->pkg_buff + total), static_cast<uint32_t>(sizeof r->pkg_buff - total)};
+    KdxBuffer h{reinterpret_cast<char*>(sc.get()), sizeof *sc};
+    if (KdxCodec::Pack(Meta("PKG_SC"), &n, &h, 0) != 0) return nullptr;
+    r->pkg_len[i] = static_cast<int32_t>(n.iBuff);
+    total += n.iBuff;
+  }
   r->pkg_cnt = 10;
-  for (int i = 0; i < 10; ++i) r->pkg_len[i] = 3000;
-  r->total_len = 30000;
-  for (int i = 0; i < 30000; ++i) r->pkg_buff[i] = static_cast<uint8_t>(i);
+  r->total_len = static_cast<int32_t>(total);
   return r;
 }
 
@@ -109,6 +131,43 @@ void UnpackBench(benchmark::State& state, LPKDXMETA meta, T& rec) {
   Report(state, size, Now() - t0);
 }
 
+// The receive path: the merged packet, then each message it carries.
+void BM_UnpackMergedMessages(benchmark::State& state) {
+  auto r = MergeRecord();
+  if (r == nullptr) {
+    state.SkipWithError("pack failed");
+    return;
+  }
+  std::vector<char> net(sizeof(PKG_SC_MERGE));
+  KdxBuffer n{net.data(), static_cast<uint32_t>(net.size())};
+  KdxBuffer h{reinterpret_cast<char*>(r.get()), sizeof *r};
+  if (KdxCodec::Pack(Meta("PKG_SC_MERGE"), &n, &h, 0) != 0) {
+    state.SkipWithError("pack failed");
+    return;
+  }
+  const uint32_t size = n.iBuff;
+  LPKDXMETA merge = Meta("PKG_SC_MERGE");
+  LPKDXMETA single = Meta("PKG_SC");
+  auto mergeHost = std::make_unique<PKG_SC_MERGE>();
+  auto scHost = std::make_unique<PKG_SC>();
+  const double t0 = Now();
+  for (auto _ : state) {
+    KdxBuffer in{net.data(), size};
+    KdxBuffer out{reinterpret_cast<char*>(mergeHost.get()), sizeof(PKG_SC_MERGE)};
+    if (KdxCodec::Unpack(merge, &out, &in, 0) != 0) state.SkipWithError("unpack failed");
+    uint32_t at = 0;
+    for (int i = 0; i < mergeHost->pkg_cnt; ++i) {
+      const uint32_t len = static_cast<uint32_t>(mergeHost->pkg_len[i]);
+      KdxBuffer msg{reinterpret_cast<char*>(mergeHost->pkg_buff + at), len};
+      KdxBuffer body{reinterpret_cast<char*>(scHost.get()), sizeof(PKG_SC)};
+      if (KdxCodec::Unpack(single, &body, &msg, 0) != 0) state.SkipWithError("unpack failed");
+      at += len;
+    }
+    benchmark::ClobberMemory();
+  }
+  Report(state, size, Now() - t0);
+}
+
 void BM_PackLogin(benchmark::State& state) {
   auto r = LoginRecord();
   PackBench(state, Meta("LOGIN_WORLD_RSP"), *r);
@@ -119,10 +178,12 @@ void BM_UnpackLogin(benchmark::State& state) {
 }
 void BM_PackMerged(benchmark::State& state) {
   auto r = MergeRecord();
+  if (r == nullptr) return state.SkipWithError("pack failed");
   PackBench(state, Meta("PKG_SC_MERGE"), *r);
 }
 void BM_UnpackMerged(benchmark::State& state) {
   auto r = MergeRecord();
+  if (r == nullptr) return state.SkipWithError("pack failed");
   UnpackBench(state, Meta("PKG_SC_MERGE"), *r);
 }
 
@@ -130,5 +191,6 @@ BENCHMARK(BM_PackLogin);
 BENCHMARK(BM_UnpackLogin);
 BENCHMARK(BM_PackMerged);
 BENCHMARK(BM_UnpackMerged);
+BENCHMARK(BM_UnpackMergedMessages);
 
 }  // namespace
