@@ -9,8 +9,9 @@
 
 #include "GameSource/ZQGameLib/tables/GeDataReader.h"
 #include "GameSource/ZQGameLib/tables/GeDataTable.h"
-#include "GameSource/ZQGameLib/tables/GeTableBlocks.h"
 #include "GameSource/ZQGameLib/tables/GeTableHooks.h"
+#include "scenegraph/core/memory/NiMemoryManager.h"
+#include "scenegraph/core/memory/NiStandardAllocator.h"
 #include "tools/rbin/RbinWriter.h"
 
 namespace {
@@ -74,16 +75,22 @@ size_t ReadWhole(const std::string& path, std::vector<char>& buf) {
   return got;
 }
 
+// Reading the file into new memory, as a load does.
 double BaselineSeconds(const std::string& path) {
-  std::vector<char> buf;
-  ReadWhole(path, buf);  // warm the page cache
+  std::vector<char> warm;
+  ReadWhole(path, warm);  // warm the page cache
   const int runs = 5;
   const double start = Seconds();
-  for (int i = 0; i < runs; ++i) benchmark::DoNotOptimize(ReadWhole(path, buf));
+  for (int i = 0; i < runs; ++i) {
+    std::vector<char> buf;
+    benchmark::DoNotOptimize(ReadWhole(path, buf));
+  }
   return (Seconds() - start) / runs;
 }
 
 void RunLoad(benchmark::State& state, bool scrambled, bool table) {
+  static NiStandardAllocator allocator;
+  NiMemoryManager::Startup(&allocator);
   const std::string name = TableFile(scrambled);
   const std::string path = g_folder + name;
   TableHooks().tableFolder = &Folder;
@@ -104,9 +111,6 @@ void RunLoad(benchmark::State& state, bool scrambled, bool table) {
       benchmark::DoNotOptimize(block.records);
     }
     spent += Seconds() - start;
-    state.PauseTiming();
-    ReleaseAllTableBlocks();
-    state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fileBytes));
   state.counters["MB"] = double(fileBytes) / 1e6;
@@ -120,15 +124,22 @@ void BM_TableLoadScrambled(benchmark::State& s) { RunLoad(s, true, true); }
 
 void BM_ReadBytesBaseline(benchmark::State& state) {
   const std::string path = g_folder + TableFile(false);
-  std::vector<char> buf;
-  for (auto _ : state) benchmark::DoNotOptimize(ReadWhole(path, buf));
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::vector<char> buf;
+    bytes = ReadWhole(path, buf);
+    benchmark::DoNotOptimize(buf.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
 }  // namespace
 
+// Loaded blocks live until the process ends, as in the client: a fixed number of loads keeps
+// the memory of the run bounded.
+constexpr int kLoads = 8;
 BENCHMARK(BM_ReadBytesBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadFilePlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadFileScrambled)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TableLoadPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TableLoadScrambled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFilePlain)->Unit(benchmark::kMillisecond)->Iterations(kLoads);
+BENCHMARK(BM_ReadFileScrambled)->Unit(benchmark::kMillisecond)->Iterations(kLoads);
+BENCHMARK(BM_TableLoadPlain)->Unit(benchmark::kMillisecond)->Iterations(kLoads);
+BENCHMARK(BM_TableLoadScrambled)->Unit(benchmark::kMillisecond)->Iterations(kLoads);

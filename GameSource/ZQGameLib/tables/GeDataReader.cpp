@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/tables/GeRbinFormat.h"
-#include "GameSource/ZQGameLib/tables/GeTableBlocks.h"
+#include "engine/fs/GeZipMgr.h"
 #include "GameSource/ZQGameLib/tables/GeTableHooks.h"
 
 namespace {
@@ -127,7 +127,7 @@ bool GeDataReader::ReadFile(GeRbinBlock* out, const char* path) {
     return true;
   }
 
-  uint8_t* body = static_cast<uint8_t*>(AllocTableBlock(size_t(bodyLength)));
+  uint8_t* body = static_cast<uint8_t*>(GeStaticAllocator::Instance()->Allocate(uint32_t(bodyLength)));
   if (!body) return false;
   if (file->Read(body, uint32_t(bodyLength)) != bodyLength) return false;
   file.reset();

@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/tables/GeDataTable.h"
 
 #include "GameSource/ZQGameLib/tables/GeTableHooks.h"
+#include "engine/fs/GeZipMgr.h"
 
 namespace {
 
@@ -23,6 +24,11 @@ size_t CutBetweenCharacters(const std::string& text, size_t limit) {
 }
 
 }  // namespace
+
+void* AllocateTableMemory(uint32_t size) {
+  if (size == 0) return nullptr;
+  return GeStaticAllocator::Instance()->Allocate(size);
+}
 
 std::string FormatTableLoadFailure(const std::string& path) {
   const size_t fixed = sizeof(kFailurePrefix) - 1 + sizeof(kFailureSuffix) - 1;

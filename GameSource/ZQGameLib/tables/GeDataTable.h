@@ -11,8 +11,7 @@
 #include "GameSource/ZQGameLib/tables/GeData.h"
 #include "GameSource/ZQGameLib/tables/GeDataReader.h"
 #include "GameSource/ZQGameLib/tables/GeRecordFields.h"
-#include "GameSource/ZQGameLib/tables/GeTableBlocks.h"
-#include "GameSource/ZQGameLib/tables/GeTableIndex.h"
+#include "scenegraph/core/system/NiTMap.h"
 
 // Load, reload and failure handling shared by every table type.
 class GeDataTableBase : public GeData {
@@ -48,6 +47,12 @@ protected:
   GeRbinBlock m_block;
 };
 
+// Every index has this many buckets, whatever the size of its table.
+inline constexpr unsigned int kTableIndexBuckets = 37;
+
+// Memory that lasts until the process ends (the engine's static allocator); null when none.
+void* AllocateTableMemory(uint32_t size);
+
 // Builds "文件%s载入失败" for a path, within 255 bytes, cutting the path between characters.
 std::string FormatTableLoadFailure(const std::string& path);
 
@@ -75,8 +80,9 @@ protected:
   bool TakeRecords(const uint8_t* bytes, int32_t count) override {
     m_records = nullptr;
     if (count <= 0) return true;
-    if (size_t(count) > SIZE_MAX / sizeof(T)) return false;
-    T* rows = static_cast<T*>(AllocTableBlock(size_t(count) * sizeof(T)));
+    const uint64_t total = uint64_t(uint32_t(count)) * sizeof(T);
+    if (total > UINT32_MAX) return false;
+    T* rows = static_cast<T*>(AllocateTableMemory(uint32_t(total)));
     if (!rows) return false;
     for (int32_t i = 0; i < count; ++i) {
       T* row = new (rows + i) T();
@@ -98,6 +104,8 @@ class GeIntKeyTable : public GeDataTable<T, Id> {
                 "the key of an integer-keyed table is a 32-bit integer field");
 
 public:
+  using Index = NiTPointerMap<uint32_t, const T*>;
+
   bool Reload() override {
     m_index.RemoveAll();
     return GeDataTable<T, Id>::Reload();
@@ -107,20 +115,27 @@ public:
     m_index.RemoveAll();
     for (int32_t i = 0; i < this->m_count; ++i) {
       const T& row = this->m_records[i];
-      m_index.SetAt(KeyOf(row), &row);
+      m_index.SetAt(uint32_t(KeyOf(row)), &row);
     }
     return true;
   }
 
   // The record of a key, or null.
-  const T* FindRow(int32_t key) const { return static_cast<const T*>(m_index.Lookup(key)); }
+  const T* FindRow(int32_t key) const {
+    const T* row = nullptr;
+    return m_index.GetAt(uint32_t(key), row) ? row : nullptr;
+  }
   static int32_t KeyOf(const T& row) { return static_cast<int32_t>(row.*kKey); }
-  const GeIntKeyIndex& Index() const { return m_index; }
+  // The bucket of a key: the key taken as unsigned 32-bit, modulo the bucket count.
+  static unsigned int BucketOf(int32_t key) {
+    return NiTMapHashFunctor<uint32_t>::KeyToHashIndex(uint32_t(key), kTableIndexBuckets);
+  }
+  const Index& GetIndex() const { return m_index; }
 
 protected:
   void ClearIndex() override { m_index.RemoveAll(); }
 
-  GeIntKeyIndex m_index;
+  Index m_index{kTableIndexBuckets};
 };
 
 template <class T, int Id>
@@ -130,6 +145,9 @@ class GeStrKeyTable : public GeDataTable<T, Id> {
                 "the key of a text-keyed table is a text field");
 
 public:
+  // Keys are not copied: they are the texts of the records themselves.
+  using Index = NiTStringPointerMap<const T*>;
+
   bool Reload() override {
     m_index.RemoveAll();
     return GeDataTable<T, Id>::Reload();
@@ -146,12 +164,16 @@ public:
 
   // The record whose key text equals text byte for byte, or null.
   const T* FindRow(const char* text) const {
-    return text ? static_cast<const T*>(m_index.Lookup(text)) : nullptr;
+    const T* row = nullptr;
+    return text && m_index.GetAt(text, row) ? row : nullptr;
   }
-  const GeStrKeyIndex& Index() const { return m_index; }
+  static unsigned int BucketOf(const char* text) {
+    return NiStringHashFunctor::KeyToHashIndex(text, kTableIndexBuckets);
+  }
+  const Index& GetIndex() const { return m_index; }
 
 protected:
   void ClearIndex() override { m_index.RemoveAll(); }
 
-  GeStrKeyIndex m_index;
+  Index m_index{kTableIndexBuckets, false};
 };

@@ -177,7 +177,7 @@ TEST(GeDataTable, EmptyNameAndEmptyTable) {
   EXPECT_TRUE(t.Load("none.rbin"));
   EXPECT_EQ(t.GetCount(), 0);
   EXPECT_EQ(t.GetRecords(), nullptr);
-  EXPECT_EQ(t.Index().Count(), 0u);
+  EXPECT_EQ(t.GetIndex().GetCount(), 0u);
   EXPECT_EQ(t.FindRow(1), nullptr);
   EXPECT_TRUE(Messages().empty());
 }
@@ -236,7 +236,7 @@ TEST(GeDataTable, ReloadReplacesTheContentsAndKeepsOldRecordsValid) {
   EXPECT_FALSE(t.Reload());
   EXPECT_EQ(t.GetCount(), 0);
   EXPECT_EQ(t.FindRow(2), nullptr);
-  EXPECT_EQ(t.Index().Count(), 0u);
+  EXPECT_EQ(t.GetIndex().GetCount(), 0u);
   EXPECT_EQ(Messages().size(), 1u);
 }
 
@@ -246,11 +246,11 @@ TEST(GeIntKeyTable, LastRecordOfAKeyWins) {
   ItemIntTable t;
   ASSERT_TRUE(t.LoadFromBuffer(image.data(), int32_t(image.size())));
   EXPECT_EQ(t.GetCount(), 4);
-  EXPECT_EQ(t.Index().Count(), 3u);
+  EXPECT_EQ(t.GetIndex().GetCount(), 3u);
   EXPECT_EQ(t.FindRow(7), t.GetRecord(2));
   EXPECT_EQ(t.FindRow(-1), t.GetRecord(1));
-  EXPECT_EQ(GeIntKeyIndex::Bucket(-1), 6u);
-  EXPECT_EQ(GeIntKeyIndex::Bucket(44), GeIntKeyIndex::Bucket(7));  // same chain, different keys
+  EXPECT_EQ(ItemIntTable::BucketOf(-1), 6u);
+  EXPECT_EQ(ItemIntTable::BucketOf(44), ItemIntTable::BucketOf(7));  // same chain, different keys
   EXPECT_EQ(t.FindRow(44), t.GetRecord(3));
   EXPECT_EQ(t.FindRow(8), nullptr);
 }
@@ -275,19 +275,18 @@ TEST(GeIntKeyTable, KeyElsewhereInTheRecord) {
   EXPECT_EQ(t.FindRow(0), nullptr);
 }
 
-TEST(GeStrKeyTable, HashesSignedBytes) {
+TEST(GeStrKeyTable, BucketsHashSignedBytes) {
   struct Case {
     const char* text;
-    uint32_t hash;
+    unsigned int bucket;
   };
   const Case cases[] = {
       {"", 0},
-      {"abc", 108966},
-      {"\xB0\xA1", uint32_t(-80 * 33 - 95)},  // bytes from 128 count as negative
-      {"ABC", 73030},
+      {"abc", 1},           // 108966 % 37
+      {"ABC", 29},          // 73030 % 37
+      {"\xB0\xA1", 10},     // (-80 * 33 - 95) as unsigned: bytes from 128 count as negative
   };
-  for (const Case& c : cases) EXPECT_EQ(GeStrKeyTraits::Hash(c.text), c.hash) << c.text;
-  EXPECT_EQ(GeStrKeyIndex::Bucket("abc"), 1u);
+  for (const Case& c : cases) EXPECT_EQ(NamedTable::BucketOf(c.text), c.bucket) << c.text;
 }
 
 TEST(GeStrKeyTable, FindsByTextLastWins) {
@@ -312,7 +311,7 @@ TEST(GeStrKeyTable, FindsByTextLastWins) {
     }
   }
   EXPECT_EQ(t.FindRow(nullptr), nullptr);
-  EXPECT_EQ(t.Index().Count(), 5u);
+  EXPECT_EQ(t.GetIndex().GetCount(), 5u);
 
   // Reload from a buffer empties the index.
   EXPECT_FALSE(t.Reload());

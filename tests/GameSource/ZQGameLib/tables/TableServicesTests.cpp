@@ -15,6 +15,7 @@
 #include "engine/fs/GeFileSourceDirectory.h"
 #include "engine/fs/GeFileSystem.h"
 #include "platform/win32/PlatformTest.h"
+#include "tests/GameSource/ZQGameLib/tables/TableTestSupport.h"
 #include "tools/rbin/RbinWriter.h"
 
 namespace {
@@ -28,6 +29,7 @@ struct tagservice_row {
 }  // namespace
 
 TEST(GeDataTableServices, LoadsThroughPathManagerAndFileSystem) {
+  ASSERT_TRUE(tabletest::StartEngineMemory());
   TableHooks() = DefaultTableHooks();
   namespace fs = std::filesystem;
   const fs::path root = fs::temp_directory_path() / ("zq_tables_svc_" + std::to_string(::getpid()));

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/tables/GeTableHooks.h"
+#include "scenegraph/core/memory/NiMemoryManager.h"
+#include "scenegraph/core/memory/NiStandardAllocator.h"
 
 namespace tabletest {
 
@@ -64,10 +66,19 @@ inline std::string& Folder() {
 }
 inline std::string CurrentFolder() { return Folder(); }
 
+// The indexes take their buckets and nodes from the engine allocator, which the engine starts
+// before any table exists; tests start it once for the whole program.
+inline bool StartEngineMemory() {
+  static NiStandardAllocator allocator;
+  static const bool started = NiMemoryManager::Startup(&allocator);
+  return started;
+}
+
 // Installs recording hooks for the test's lifetime; files come from memory unless onDisk.
 class HookScope {
 public:
   explicit HookScope(bool onDisk = false) {
+    StartEngineMemory();
     MemFiles().clear();
     Messages().clear();
     Captions().clear();
