@@ -9,5 +9,7 @@ int main() {
   SetLogHook(ConsoleLogHook);
   GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
   SetLaunchFetcher(ReceiveLaunchInfo);
-  return GeWinMain();
+  const int result = GeWinMain();
+  ReleaseLaunchInfo();
+  return result;
 }

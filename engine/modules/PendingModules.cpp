@@ -13,9 +13,12 @@
 //   presence texts                         launcher hand-off and download system
 #include "engine/modules/PendingModules.h"
 
+#include <windows.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/app/GcGameModule.h"
 #include "engine/modules/GeAudioModule.h"
@@ -23,9 +26,12 @@
 #include "engine/modules/GeFactoryModule.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/fs/GeFileSystem.h"
+#include "engine/util/GeCodePage.h"
 #include "engine/util/GeLog.h"
 #include "lauxlib.h"
 #include "lua.h"
+#include "platform/selproxy/SelProxy.h"
 
 // ---- audio, option, factory
 bool GeAudioModuleImpl::Init(const char*) { return true; }
@@ -235,12 +241,89 @@ public:
 
 GcGameModule* CreateBuiltinGameModule(GeApplication* app) { return app ? new BuiltinGameModule : nullptr; }
 
-// ---- launcher hand-off and download system
-bool ReceiveLaunchInfo() { return true; }
-bool GetLauncherCaptionFields(std::string&, std::string&) { return false; }
-uint32_t GetLaunchAccount() { return 0; }
-void NotifyLauncherRunning() {}
-void ReleaseLaunchInfo() {}
+// ---- launcher hand-off (least: the record and the calls start-up makes; no server list,
+// jump key or single sign-on yet)
+namespace {
+
+SelProxyObject* g_proxy = nullptr;
+std::vector<uint8_t> g_launchRecord;
+
+void ShowCannotRunDirectly() {
+  MessageBoxA(nullptr, "该程序无法直接运行，请运行本目录中的 墨川行记.EXE", "提示", MB_OK);
+}
+
+}  // namespace
+
+bool ReceiveLaunchInfo() {
+  std::vector<uint8_t> record(launch_layout::kSize, 0);
+  if (g_proxy) {
+    g_proxy->Release();
+    g_proxy = nullptr;
+  }
+  // The proxy library is loaded from the executable's own folder only.
+  static HMODULE library = nullptr;
+  if (!library) library = LoadLibraryA((GetExeFolder() + "SelProxy.dll").c_str());
+  if (library) {
+    auto invoke = reinterpret_cast<SelProxyInvokeFn>(reinterpret_cast<void (*)()>(GetProcAddress(library, "Invoke")));
+    void* object = nullptr;
+    if (invoke && invoke(kSelProxyInvokeId, &object) == 0) g_proxy = static_cast<SelProxyObject*>(object);
+  }
+  if (!g_proxy) {
+    ShowCannotRunDirectly();
+    return false;
+  }
+  g_proxy->Begin();
+  const int result = g_proxy->FillLaunchRecord(record.data());
+  g_proxy->EndQuery();
+  if (result == 0) {
+    ShowCannotRunDirectly();
+    return false;
+  }
+  g_launchRecord = std::move(record);
+  return result == 1;
+}
+
+bool GetLauncherCaptionFields(std::string& server, std::string& zone) {
+  if (g_launchRecord.size() != launch_layout::kSize) return false;
+  // The launcher text: UTF-16, terminated, within the bytes before the zone entries.
+  std::u16string text;
+  for (size_t off = launch_layout::kLauncherText; off + 1 < launch_layout::kZones; off += 2) {
+    const char16_t c = static_cast<char16_t>(g_launchRecord[off] | g_launchRecord[off + 1] << 8);
+    if (c == 0) break;
+    text.push_back(c);
+  }
+  const std::string gbk = ToNarrow(text, 936);
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t semi = gbk.find(';', start);
+    fields.push_back(gbk.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
+    if (semi == std::string::npos) break;
+    start = semi + 1;
+  }
+  if (fields.size() < 4) return false;
+  server = fields[0];
+  zone = fields[3];
+  return true;
+}
+
+uint32_t GetLaunchAccount() {
+  if (g_launchRecord.size() != launch_layout::kSize) return 0;
+  return launch_layout::ReadU32(g_launchRecord.data(), launch_layout::kUserId);
+}
+
+void NotifyLauncherRunning() {
+  if (g_proxy) g_proxy->NotifyStarted();
+}
+
+void ReleaseLaunchInfo() {
+  if (g_proxy) g_proxy->Release();
+  g_proxy = nullptr;
+  std::fill(g_launchRecord.begin(), g_launchRecord.end(), 0);
+  g_launchRecord.clear();
+}
+
+// ---- download system
 bool StartDownloadSystem(HWND) { return true; }
 void DownloadSystemWindowMessage(HWND, uint32_t, WPARAM, LPARAM) {}
 void SetDownloadAccount(const char*) {}

@@ -103,7 +103,7 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
                                     "[App] 100 GraphicLevel 2",
                                     U8(u8"[Script] 100 ReloadAll: 脚本已载入"),
                                     "[App] 100 ScriptsManager initialised",
-                                    U8(u8"[App] 100 Caption 墨川行记-RunsTheSampleDataAndShutsDownInOrder微端版"),
+                                    U8(u8"[App] 100 Caption 墨川行记-RunsTheSampleDataAndShutsDownInOrder微端版 电信一区 一服"),
                                     "[App] 100 CreateMainWindow",
                                     "[App] 100 FrameTimer 40",
                                     "[App] 100 CreateAdvancedModules",
@@ -160,6 +160,8 @@ TEST_F(ClientRunTest, BrokenStartsPrintTheFailureAndExitNonZero) {
        {"[App.Script.Lib] 300 Script\\GameBooter.lua:", U8(u8"[App.Initialized] 0 初始化ScriptsManager失败！")}},
       {"boot script missing", "Script/GameBooter.lua", nullptr,
        {U8(u8"[App.Initialized] 0 初始化ScriptsManager失败！")}},
+      {"no launch context", "launch.txt", nullptr,
+       {U8(u8"该程序无法直接运行，请运行本目录中的 墨川行记.EXE")}},
       {"loaded script broken", "Script/Events.lua", "RegisterEvent(\n",
        {"Script\\Events.lua", U8(u8"[App.Initialized] 0 初始化ScriptsManager失败！")}},
   };
