@@ -374,9 +374,12 @@ class Builder {
       if (macroIndex != nullptr) *macroIndex = it->second;
       return lib_.macros[it->second].value;
     }
+    // Decimal, or hexadecimal after 0x; a leading 0 does not mean octal.
+    const size_t digits = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+    const bool hex = text.size() > digits + 1 && text[digits] == '0' && (text[digits + 1] == 'x' || text[digits + 1] == 'X');
     errno = 0;
     char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 0);
+    const long long v = std::strtoll(text.c_str(), &end, hex ? 16 : 10);
     if (text.empty() || end == nullptr || *end != '\0' || errno != 0) Fail(n.line, "not a number or macro: " + text);
     return v;
   }

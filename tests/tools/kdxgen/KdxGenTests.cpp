@@ -80,12 +80,16 @@ TEST(KdxGen, DepthLimitUnlessDisabled) {
 
 TEST(KdxGen, HeaderDeclaresPackedStructsWithLayoutChecks) {
   const kdxgen::Result r = kdxgen::Generate(Lib("<macro name=\"N\" value=\"0x10\"/>\n"
+                                                "<macro name=\"D\" value=\"010\"/>\n"
+                                                "<macro name=\"M\" value=\"-0x2\"/>\n"
                                                 "<struct name=\"S\"><entry name=\"a\" type=\"tinyint\"/>"
                                                 "<entry name=\"b\" type=\"int\" count=\"N\"/>"
                                                 "<entry name=\"s\" type=\"string\" size=\"N\" count=\"2\"/></struct>\n"),
                                             "t.xml", "t.h");
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_NE(r.header.find("inline constexpr int32_t N = 16;"), std::string::npos);
+  EXPECT_NE(r.header.find("inline constexpr int32_t D = 10;"), std::string::npos) << "decimal, not octal";
+  EXPECT_NE(r.header.find("inline constexpr int32_t M = -2;"), std::string::npos);
   EXPECT_NE(r.header.find("#pragma pack(push, 1)"), std::string::npos);
   EXPECT_NE(r.header.find("  int32_t b[16];"), std::string::npos);
   EXPECT_NE(r.header.find("  char s[2][16];"), std::string::npos);
