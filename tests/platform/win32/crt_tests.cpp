@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(WindowsRand, SequenceForSeedsMatchesTheWindowsGenerator) {
+TEST(PlatformWindowsRand, SequenceForSeedsMatchesTheWindowsGenerator) {
   srand(1);
   const int seed1[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
   for (int expected : seed1) EXPECT_EQ(rand(), expected);
@@ -22,7 +22,7 @@ TEST(WindowsRand, SequenceForSeedsMatchesTheWindowsGenerator) {
   EXPECT_EQ(RAND_MAX, 32767);
 }
 
-TEST(WindowsRand, EachThreadStartsFromSeedOne) {
+TEST(PlatformWindowsRand, EachThreadStartsFromSeedOne) {
   srand(999);
   rand();
   int first = -1;
@@ -33,7 +33,7 @@ TEST(WindowsRand, EachThreadStartsFromSeedOne) {
 int g_invalidCalls = 0;
 void CountInvalid(const WCHAR*, const WCHAR*, const WCHAR*, unsigned, uintptr_t) { ++g_invalidCalls; }
 
-class Formatting : public ::testing::Test {
+class PlatformFormatting : public ::testing::Test {
  protected:
   void SetUp() override {
     g_invalidCalls = 0;
@@ -43,7 +43,7 @@ class Formatting : public ::testing::Test {
   _invalid_parameter_handler previous_ = nullptr;
 };
 
-TEST_F(Formatting, SnprintfReturnsMinusOneOnTruncationAndAlwaysTerminates) {
+TEST_F(PlatformFormatting, SnprintfReturnsMinusOneOnTruncationAndAlwaysTerminates) {
   struct Case {
     size_t count;
     int result;
@@ -68,7 +68,7 @@ TEST_F(Formatting, SnprintfReturnsMinusOneOnTruncationAndAlwaysTerminates) {
   EXPECT_EQ(g_invalidCalls, 0);
 }
 
-TEST_F(Formatting, SafeFormsEmptyTheBufferAndReportOverflow) {
+TEST_F(PlatformFormatting, SafeFormsEmptyTheBufferAndReportOverflow) {
   char buf[6];
   EXPECT_EQ(sprintf_s(buf, sizeof buf, "%s", "12345"), 5);
   EXPECT_STREQ(buf, "12345");
@@ -87,7 +87,7 @@ TEST_F(Formatting, SafeFormsEmptyTheBufferAndReportOverflow) {
   EXPECT_EQ(g_invalidCalls, 2);
 }
 
-TEST_F(Formatting, StringCopies) {
+TEST_F(PlatformFormatting, StringCopies) {
   char buf[4];
   EXPECT_EQ(strcpy_s(buf, sizeof buf, "abc"), 0);
   EXPECT_STREQ(buf, "abc");

@@ -7,18 +7,18 @@ namespace {
 
 namespace pt = platform::test;
 
-TEST(DebugOutput, IsCapturedInTests) {
+TEST(PlatformDebugOutput, IsCapturedInTests) {
   pt::CaptureDebugOutput(true);
   pt::ClearDebugOutput();
   OutputDebugStringA("NDLS\xB3\xF5\xCA\xBC\xBB\xAF\xCA\xA7\xB0\xDC\xA3\xA1\r\n");
   OutputDebugStringW(u"x");
   OutputDebugStringA(nullptr);
-  EXPECT_EQ(pt::DebugOutput(), "NDLS\xB3\xF5\xCA\xBC\xBB\xAF\xCA\xA7\xB0\xDC\xA3\xA1\r\nx");
+  EXPECT_EQ(pt::PlatformDebugOutput(), "NDLS\xB3\xF5\xCA\xBC\xBB\xAF\xCA\xA7\xB0\xDC\xA3\xA1\r\nx");
   pt::ClearDebugOutput();
   pt::CaptureDebugOutput(false);
 }
 
-TEST(MessageBoxes, AreRecordedAndAnsweredWithoutWaiting) {
+TEST(PlatformMessageBoxes, AreRecordedAndAnsweredWithoutWaiting) {
   pt::ClearMessageBoxes();
   pt::SetMessageBoxEcho(false);
   struct Case {
@@ -34,7 +34,7 @@ TEST(MessageBoxes, AreRecordedAndAnsweredWithoutWaiting) {
   for (const auto& c : cases) EXPECT_EQ(MessageBoxA(nullptr, "t", "c", c.type), c.answer) << c.type;
   pt::QueueMessageBoxAnswer(IDNO);
   EXPECT_EQ(MessageBoxW(nullptr, u"\u58A8", u"\u5DDD", MB_YESNO), IDNO);
-  auto boxes = pt::MessageBoxes();
+  auto boxes = pt::PlatformMessageBoxes();
   ASSERT_EQ(boxes.size(), 6u);
   EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONWARNING);
   EXPECT_EQ(boxes[5].text, "\xC4\xAB");

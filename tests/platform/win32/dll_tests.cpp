@@ -9,7 +9,7 @@ namespace pt = platform::test;
 
 intptr_t FakeExport() { return 7; }
 
-TEST(LoadLibrary, LoadsFromTheExecutableFolderInAnyCase) {
+TEST(PlatformLoadLibrary, LoadsFromTheExecutableFolderInAnyCase) {
   HMODULE m = LoadLibraryA("testmod.DLL");
   ASSERT_NE(m, nullptr);
   auto answer = reinterpret_cast<int (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(m, "Answer")));
@@ -31,7 +31,7 @@ TEST(LoadLibrary, LoadsFromTheExecutableFolderInAnyCase) {
   EXPECT_FALSE(FreeLibrary(m));
 }
 
-TEST(LoadLibrary, MissingFilesAndOverrides) {
+TEST(PlatformLoadLibrary, MissingFilesAndOverrides) {
   EXPECT_EQ(LoadLibraryA("ndls\\nothere.dll"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
   EXPECT_EQ(LoadLibraryA(""), nullptr);
@@ -55,7 +55,7 @@ TEST(LoadLibrary, MissingFilesAndOverrides) {
   EXPECT_NE(real, nullptr);
   FreeLibrary(real);
 
-  pt::FailNth(pt::Fail::LoadLibrary, 1);
+  pt::FailNth(pt::Fail::PlatformLoadLibrary, 1);
   EXPECT_EQ(LoadLibraryA("TestMod.dll"), nullptr);
   pt::ResetFailures();
 }

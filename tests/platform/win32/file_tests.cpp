@@ -10,7 +10,7 @@
 
 namespace {
 
-class PathMapTest : public ::testing::Test {
+class PlatformPathMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mkdir("Data", 0755);
@@ -20,7 +20,7 @@ class PathMapTest : public ::testing::Test {
   TempDir dir_;
 };
 
-TEST_F(PathMapTest, MapsNamesToTheDisk) {
+TEST_F(PlatformPathMapTest, MapsNamesToTheDisk) {
   const std::pair<const char*, const char*> cases[] = {
       {"Data\\Config\\GeFileFolders.txt", "Data/Config/GeFileFolders.txt"},
       {"data\\CONFIG\\gefilefolders.TXT", "Data/Config/GeFileFolders.txt"},  // any case finds the disk name
@@ -34,7 +34,7 @@ TEST_F(PathMapTest, MapsNamesToTheDisk) {
   for (auto [in, out] : cases) EXPECT_EQ(platform::MapPath(in), out) << in;
 }
 
-TEST_F(PathMapTest, RootedAndDriveNames) {
+TEST_F(PlatformPathMapTest, RootedAndDriveNames) {
   EXPECT_EQ(platform::MapPath("\\tmp"), "/tmp");
   EXPECT_EQ(platform::MapPath("C:\\TMP"), "/tmp");
   EXPECT_EQ(platform::MapPath("c:/"), "/");
@@ -43,7 +43,7 @@ TEST_F(PathMapTest, RootedAndDriveNames) {
   EXPECT_EQ(platform::MapPath(dir_.path() + "\\data\\config"), here);
 }
 
-TEST_F(PathMapTest, TrailBytesAreNeverSeparators) {
+TEST_F(PlatformPathMapTest, TrailBytesAreNeverSeparators) {
   // 0x95 0x5C is one character whose second byte is '\'
   std::string name = "\x95\x5C" "A.txt";
   std::string mapped = platform::MapPath(name);
@@ -55,7 +55,7 @@ TEST_F(PathMapTest, TrailBytesAreNeverSeparators) {
   EXPECT_EQ(GetFileAttributesA("\x95\x5C" "a.TXT"), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
 }
 
-TEST_F(PathMapTest, GbkNamesAreUtf8OnDisk) {
+TEST_F(PlatformPathMapTest, GbkNamesAreUtf8OnDisk) {
   ASSERT_TRUE(CreateDirectoryA("\xC4\xBF\xC2\xBC", nullptr));  // 目录
   HANDLE h = CreateFileA("\xC4\xBF\xC2\xBC\\\xCE\xC4\xBC\xFE.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
                          nullptr);  // 目录\文件.txt
@@ -72,12 +72,12 @@ TEST_F(PathMapTest, GbkNamesAreUtf8OnDisk) {
   EXPECT_TRUE(FindClose(f));
 }
 
-class FileTest : public ::testing::Test {
+class PlatformFileTest : public ::testing::Test {
  protected:
   TempDir dir_;
 };
 
-TEST_F(FileTest, WriteSeekReadAndSize) {
+TEST_F(PlatformFileTest, WriteSeekReadAndSize) {
   HANDLE h = CreateFileA("a.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -108,7 +108,7 @@ TEST_F(FileTest, WriteSeekReadAndSize) {
   EXPECT_FALSE(ReadFile(h, buf, 1, &n, nullptr));
 }
 
-TEST_F(FileTest, DispositionsAndErrors) {
+TEST_F(PlatformFileTest, DispositionsAndErrors) {
   TempDir::Write("old.txt", "abc");
   struct Case {
     const char* name;
@@ -146,7 +146,7 @@ TEST_F(FileTest, DispositionsAndErrors) {
   CloseHandle(w);
 }
 
-TEST_F(FileTest, AttributesFoldersMovesAndDeletes) {
+TEST_F(PlatformFileTest, AttributesFoldersMovesAndDeletes) {
   ASSERT_TRUE(CreateDirectoryA("Sub", nullptr));
   EXPECT_TRUE(TempDir::Exists("sub"));  // created in lower case
   EXPECT_FALSE(CreateDirectoryA("SUB", nullptr));
@@ -175,7 +175,7 @@ TEST_F(FileTest, AttributesFoldersMovesAndDeletes) {
   EXPECT_TRUE(RemoveDirectoryA("sub"));
 }
 
-TEST_F(FileTest, FindFilesMatchesWildcardsAndSorts) {
+TEST_F(PlatformFileTest, FindFilesMatchesWildcardsAndSorts) {
   for (const char* n : {"b.fcf", "A.FCF", "c.txt", "ab.fcf"}) TempDir::Write(n, "");
   mkdir("dir.fcf", 0755);
   auto list = [](const char* pattern) {
@@ -203,7 +203,7 @@ TEST_F(FileTest, FindFilesMatchesWildcardsAndSorts) {
   FindClose(h);
 }
 
-TEST(ModulePaths, ExecutableAndCurrentFolder) {
+TEST(PlatformModulePaths, ExecutableAndCurrentFolder) {
   char buf[MAX_PATH];
   DWORD n = GetModuleFileNameA(nullptr, buf, MAX_PATH);
   ASSERT_GT(n, 0u);

@@ -11,12 +11,12 @@ namespace {
 
 namespace pt = platform::test;
 
-class FakeClock : public ::testing::Test {
+class PlatformFakeClock : public ::testing::Test {
  protected:
   void TearDown() override { pt::UseRealClock(); }
 };
 
-TEST_F(FakeClock, CounterAndTickMoveTogetherAndSleepAdvances) {
+TEST_F(PlatformFakeClock, CounterAndTickMoveTogetherAndSleepAdvances) {
   pt::UseFakeClock(1000, 0xFFFFFFF0u);  // tick count 16 ms before the wrap
   LARGE_INTEGER f, c;
   QueryPerformanceFrequency(&f);
@@ -37,7 +37,7 @@ TEST_F(FakeClock, CounterAndTickMoveTogetherAndSleepAdvances) {
   EXPECT_EQ(GetTickCount(), 77u);
 }
 
-TEST(RealClock, IsMonotonic) {
+TEST(PlatformRealClock, IsMonotonic) {
   LARGE_INTEGER a, b;
   QueryPerformanceCounter(&a);
   DWORD t0 = GetTickCount();
@@ -47,7 +47,7 @@ TEST(RealClock, IsMonotonic) {
   EXPECT_GE(GetTickCount() - t0, 4u);
 }
 
-TEST(CriticalSection, IsRecursiveAndExcludesOtherThreads) {
+TEST(PlatformCriticalSection, IsRecursiveAndExcludesOtherThreads) {
   CRITICAL_SECTION cs;
   ASSERT_TRUE(InitializeCriticalSectionAndSpinCount(&cs, 4000));
   EnterCriticalSection(&cs);
@@ -82,7 +82,7 @@ TEST(CriticalSection, IsRecursiveAndExcludesOtherThreads) {
   DeleteCriticalSection(&cs);
 }
 
-TEST(Interlocked, ReturnValuesFollowWindows) {
+TEST(PlatformInterlocked, ReturnValuesFollowWindows) {
   LONG v = 5;
   EXPECT_EQ(InterlockedIncrement(&v), 6);
   EXPECT_EQ(InterlockedDecrement(&v), 5);
@@ -114,7 +114,7 @@ unsigned EndEarly(void*) {
   return 99;
 }
 
-TEST(Threads, SuspendedStartResumeAndExitCodes) {
+TEST(PlatformThreads, SuspendedStartResumeAndExitCodes) {
   HANDLE ev = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   unsigned id = 0;
   auto h = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, WaitThenReturn, &ev, CREATE_SUSPENDED, &id));
@@ -150,7 +150,7 @@ TEST(Threads, SuspendedStartResumeAndExitCodes) {
   CloseHandle(h);
 }
 
-TEST(Events, AutoResetWakesOneWaitManualStaysSet) {
+TEST(PlatformEvents, AutoResetWakesOneWaitManualStaysSet) {
   HANDLE autoEv = CreateEventA(nullptr, FALSE, TRUE, nullptr);
   EXPECT_EQ(WaitForSingleObject(autoEv, 0), static_cast<DWORD>(WAIT_OBJECT_0));
   EXPECT_EQ(WaitForSingleObject(autoEv, 0), static_cast<DWORD>(WAIT_TIMEOUT));
@@ -183,7 +183,7 @@ TEST(Events, AutoResetWakesOneWaitManualStaysSet) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
-TEST(LastError, IsPerThread) {
+TEST(PlatformLastError, IsPerThread) {
   SetLastError(5);
   DWORD seen = 1;
   std::thread([&] { seen = GetLastError(); }).join();

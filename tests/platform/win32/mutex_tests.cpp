@@ -26,7 +26,7 @@ int CreateInChild(const std::string& name) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
 }
 
-TEST(NamedMutex, SecondCreateInTheProcessSeesTheFirst) {
+TEST(PlatformNamedMutex, SecondCreateInTheProcessSeesTheFirst) {
   std::string ascii = UniqueName("GeApplication");
   std::string name = ascii + "\xC4\xAB";  // 墨
   HANDLE a = CreateMutexA(nullptr, FALSE, name.c_str());
@@ -47,7 +47,7 @@ TEST(NamedMutex, SecondCreateInTheProcessSeesTheFirst) {
   CloseHandle(d);
 }
 
-TEST(NamedMutex, AnotherProcessSeesTheName) {
+TEST(PlatformNamedMutex, AnotherProcessSeesTheName) {
   std::string name = UniqueName("8E947066-test-");
   EXPECT_EQ(CreateInChild(name), 0);  // free: the child exits and its lock goes away
   HANDLE h = CreateMutexA(nullptr, FALSE, name.c_str());
@@ -57,7 +57,7 @@ TEST(NamedMutex, AnotherProcessSeesTheName) {
   EXPECT_EQ(CreateInChild(name), 0);
 }
 
-TEST(NamedMutex, OwnershipAndFailureSwitch) {
+TEST(PlatformNamedMutex, OwnershipAndFailureSwitch) {
   HANDLE m = CreateMutexA(nullptr, TRUE, nullptr);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(WaitForSingleObject(m, 0), static_cast<DWORD>(WAIT_OBJECT_0));  // owner re-enters

@@ -11,7 +11,7 @@ struct GbkCase {
 };
 
 // GBK bytes <-> UTF-16, both directions.
-TEST(CodePage936, KnownCharactersRoundTrip) {
+TEST(PlatformCodePage936, KnownCharactersRoundTrip) {
   const GbkCase cases[] = {
       {"\xD6\xD0\xCE\xC4", u"\u4E2D\u6587"},  // 中文
       {"A\xB0\xA1z", u"A\u554Az"},            // 啊, the first GB2312 character
@@ -26,7 +26,7 @@ TEST(CodePage936, KnownCharactersRoundTrip) {
 }
 
 // Trail bytes that look like ASCII stay inside their character.
-TEST(CodePage936, AsciiLookingTrailBytesStayInTheCharacter) {
+TEST(PlatformCodePage936, AsciiLookingTrailBytesStayInTheCharacter) {
   for (std::string s : {std::string("\x95\x5C"), std::string("\x81\x7C"), std::string("\xB1\x41"),
                         std::string("\x81\x5A")}) {
     std::u16string w = platform::GbkToUtf16(s);
@@ -36,7 +36,7 @@ TEST(CodePage936, AsciiLookingTrailBytesStayInTheCharacter) {
   }
 }
 
-TEST(CodePage936, InvalidBytesBecomeQuestionMarks) {
+TEST(PlatformCodePage936, InvalidBytesBecomeQuestionMarks) {
   const GbkCase cases[] = {
       {"\xFF", u"?"},           // never a character
       {"a\xD6", u"a?"},         // lone lead byte at the end
@@ -47,7 +47,7 @@ TEST(CodePage936, InvalidBytesBecomeQuestionMarks) {
   for (const auto& c : cases) EXPECT_EQ(platform::GbkToUtf16(c.gbk), c.utf16);
 }
 
-TEST(CodePage936, MultiByteToWideCharSizesAndErrors) {
+TEST(PlatformCodePage936, MultiByteToWideCharSizesAndErrors) {
   const char* text = "\xD6\xD0\xCE\xC4!";
   EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0), 4);  // 2 characters, '!', terminator
   EXPECT_EQ(MultiByteToWideChar(936, 0, text, 2, nullptr, 0), 1);
@@ -63,7 +63,7 @@ TEST(CodePage936, MultiByteToWideCharSizesAndErrors) {
   EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, nullptr, -1, buf, 8), 0);
 }
 
-TEST(CodePage936, WideCharToMultiByteMarksUnmappableCharacters) {
+TEST(PlatformCodePage936, WideCharToMultiByteMarksUnmappableCharacters) {
   const WCHAR thai[] = u"a\u0E01b";
   BOOL used = FALSE;
   char out[16] = {};
@@ -85,7 +85,7 @@ TEST(CodePage936, WideCharToMultiByteMarksUnmappableCharacters) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
-TEST(CodePageUtf8, RoundTripsAndReplacesInvalidSequences) {
+TEST(PlatformCodePageUtf8, RoundTripsAndReplacesInvalidSequences) {
   std::string utf8 = "\xE4\xB8\xAD\xF0\x9F\x98\x80z";  // 中, U+1F600, z
   EXPECT_EQ(platform::Utf8ToUtf16(utf8), u"\u4E2D\U0001F600z");
   EXPECT_EQ(platform::Utf16ToUtf8(u"\u4E2D\U0001F600z"), utf8);
@@ -102,7 +102,7 @@ TEST(CodePageUtf8, RoundTripsAndReplacesInvalidSequences) {
   EXPECT_EQ(platform::Utf8ToGbk("\xE4\xB8\xAD"), "\xD6\xD0");
 }
 
-TEST(CodePage936, LeadBytes) {
+TEST(PlatformCodePage936, LeadBytes) {
   const std::pair<int, bool> cases[] = {{0x00, false}, {0x5C, false}, {0x7F, false}, {0x80, false},
                                         {0x81, true},  {0xB0, true},  {0xFE, true},  {0xFF, false}};
   for (auto [b, lead] : cases) {

@@ -33,7 +33,7 @@ constexpr DWORD kWindowed = 0x02CB0000;  // caption, system menu, min/max boxes,
 constexpr DWORD kMaximized = 0x06CB0000;
 constexpr DWORD kFullScreen = 0x82000008;
 
-class WindowTest : public ::testing::Test {
+class PlatformWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pt::ResetWindowSystem();
@@ -74,7 +74,7 @@ class WindowTest : public ::testing::Test {
   }
 };
 
-TEST_F(WindowTest, CreationSendsCreateMessagesAndKeepsTheCaption) {
+TEST_F(PlatformWindowTest, CreationSendsCreateMessagesAndKeepsTheCaption) {
   HWND h = Create(kWindowed, 800, 600, u"\u58A8\u5DDD");
   ASSERT_NE(h, nullptr);
   ASSERT_GE(g_seen.size(), 2u);
@@ -99,7 +99,7 @@ TEST_F(WindowTest, CreationSendsCreateMessagesAndKeepsTheCaption) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_ALREADY_EXISTS));
 }
 
-TEST_F(WindowTest, FailureSwitchesAndUnknownClass) {
+TEST_F(PlatformWindowTest, FailureSwitchesAndUnknownClass) {
   pt::FailNth(pt::Fail::CreateWindow, 1);
   EXPECT_EQ(Create(kWindowed, 100, 100), nullptr);
   EXPECT_NE(Create(kWindowed, 100, 100), nullptr);
@@ -113,7 +113,7 @@ TEST_F(WindowTest, FailureSwitchesAndUnknownClass) {
   EXPECT_EQ(RegisterClassExW(&wc), 0);
 }
 
-TEST_F(WindowTest, CloseDestroysAndTheLoopEndsWithTheQuitCode) {
+TEST_F(PlatformWindowTest, CloseDestroysAndTheLoopEndsWithTheQuitCode) {
   HWND h = Create(kWindowed, 640, 480);
   ShowWindow(h, SW_SHOWNORMAL);
   EXPECT_EQ(GetActiveWindow(), h);
@@ -137,7 +137,7 @@ TEST_F(WindowTest, CloseDestroysAndTheLoopEndsWithTheQuitCode) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
-TEST_F(WindowTest, SystemCloseGoesThroughWmClose) {
+TEST_F(PlatformWindowTest, SystemCloseGoesThroughWmClose) {
   HWND h = Create(kWindowed, 640, 480);
   SendMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_FALSE(IsWindow(h));
@@ -146,7 +146,7 @@ TEST_F(WindowTest, SystemCloseGoesThroughWmClose) {
   EXPECT_EQ(code, 0);
 }
 
-TEST_F(WindowTest, PeekFiltersAndKeepsOrder) {
+TEST_F(PlatformWindowTest, PeekFiltersAndKeepsOrder) {
   HWND h = Create(kWindowed, 100, 100);
   MSG m;
   EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
@@ -186,7 +186,7 @@ LRESULT CALLBACK BaseProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(h, msg, wp, lp);
 }
 
-TEST_F(WindowTest, SubclassingChainsProcedures) {
+TEST_F(PlatformWindowTest, SubclassingChainsProcedures) {
   HWND h = Create(kWindowed, 100, 100);
   SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BaseProc));
   g_previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(InputProc)));
@@ -201,7 +201,7 @@ TEST_F(WindowTest, SubclassingChainsProcedures) {
   EXPECT_EQ(GetWindowLongPtrW(h, GWLP_USERDATA), 1234);
 }
 
-TEST_F(WindowTest, MonitorGeometry) {
+TEST_F(PlatformWindowTest, MonitorGeometry) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
   RECT work{};
@@ -238,7 +238,7 @@ TEST_F(WindowTest, MonitorGeometry) {
   EXPECT_EQ(ChangeDisplaySettingsA(&dm, CDS_TEST), DISP_CHANGE_BADMODE);
 }
 
-TEST_F(WindowTest, FramesClientRectsAndPlacement) {
+TEST_F(PlatformWindowTest, FramesClientRectsAndPlacement) {
   struct Case {
     DWORD style;
     RECT frame;  // what AdjustWindowRectEx adds around (0,0,0,0)
@@ -311,7 +311,7 @@ TEST_F(WindowTest, FramesClientRectsAndPlacement) {
   EXPECT_EQ(client.bottom, 1080);
 }
 
-TEST_F(WindowTest, KeyStateFollowsTakenMessages) {
+TEST_F(PlatformWindowTest, KeyStateFollowsTakenMessages) {
   HWND h = Create(kWindowed, 100, 100);
   pt::InjectMessage(h, WM_KEYDOWN, VK_SHIFT, 1);
   EXPECT_NE(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);  // the device state at once
@@ -342,7 +342,7 @@ TEST_F(WindowTest, KeyStateFollowsTakenMessages) {
   EXPECT_EQ(GetKeyState(1000), 0);
 }
 
-TEST_F(WindowTest, FocusAndActivationMessages) {
+TEST_F(PlatformWindowTest, FocusAndActivationMessages) {
   HWND a = Create(kWindowed, 100, 100);
   HWND b = Create(kWindowed, 100, 100);
   SetFocus(a);
@@ -361,7 +361,7 @@ TEST_F(WindowTest, FocusAndActivationMessages) {
   EXPECT_EQ(pt::FlashCount(b), 1);
 }
 
-TEST_F(WindowTest, PostAndSendFromAnotherThread) {
+TEST_F(PlatformWindowTest, PostAndSendFromAnotherThread) {
   HWND h = Create(kWindowed, 100, 100);
   LRESULT sent = 0;
   std::thread worker([&] {
@@ -382,7 +382,7 @@ TEST_F(WindowTest, PostAndSendFromAnotherThread) {
   EXPECT_EQ(sent, 4);  // "Test"
 }
 
-TEST_F(WindowTest, HeadlessCloseRequestsBecomeWmClose) {
+TEST_F(PlatformWindowTest, HeadlessCloseRequestsBecomeWmClose) {
   HWND h = Create(kWindowed, 100, 100);
   pt::RequestHeadlessClose();
   int code = -1;
