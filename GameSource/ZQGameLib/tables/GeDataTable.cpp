@@ -2,6 +2,7 @@
 
 #include "GameSource/ZQGameLib/tables/GeTableHooks.h"
 #include "engine/fs/GeZipMgr.h"
+#include "engine/util/GeGbk.h"
 
 namespace {
 
@@ -10,18 +11,6 @@ const char kBufferFailure[] = "RBin LoadFromBuff() Failed";
 const char kFailurePrefix[] = "文件";
 const char kFailureSuffix[] = "载入失败";
 constexpr size_t kMessageBuffer = 256;
-
-// Length of the longest prefix of text within limit bytes that ends between GBK characters.
-size_t CutBetweenCharacters(const std::string& text, size_t limit) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const size_t step = (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) ? 2 : 1;
-    if (i + step > limit) break;
-    i += step;
-  }
-  return i;
-}
 
 }  // namespace
 
@@ -34,7 +23,7 @@ std::string FormatTableLoadFailure(const std::string& path) {
   const size_t fixed = sizeof(kFailurePrefix) - 1 + sizeof(kFailureSuffix) - 1;
   const size_t room = kMessageBuffer - 1 - fixed;
   std::string text(kFailurePrefix);
-  text.append(path, 0, CutBetweenCharacters(path, room));
+  text.append(path, 0, GbkCutLength(path, room));
   text.append(kFailureSuffix);
   return text;
 }

@@ -63,7 +63,7 @@ void ExtendMainCaption(const char16_t* suffix) {
   if (!hwnd || !suffix) return;
   WCHAR caption[257] = {};
   const int n = GetWindowTextW(hwnd, caption, 257);
-  std::u16string text(caption, caption + (n > 0 ? n : 0));
+  std::u16string text(caption, caption + (n > 0 ? (n < 256 ? n : 256) : 0));
   text += suffix;
   SetWindowTextW(hwnd, text.c_str());
 }

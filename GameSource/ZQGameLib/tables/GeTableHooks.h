@@ -1,7 +1,7 @@
 // Services the table reader and templates take from the layers below them: opening a file
 // through the file system, the "Table" folder of the path manager, the failure message box
-// and the main window caption. Each is one
-// replaceable function so that tests and tools can run the tables without an application.
+// and the main window caption. Each is one replaceable function, so that tests and tools can
+// run the tables without an application.
 #pragma once
 #include <cstdint>
 #include <memory>
