@@ -13,6 +13,7 @@
 #include "engine/app/GeFrameTimer.h"
 #include "engine/app/MainWindow.h"
 #include "engine/modules/GeInputModule.h"
+#include "engine/modules/PendingModules.h"
 
 namespace {
 
@@ -503,6 +504,31 @@ TEST_F(ApplicationTest, BossKeyHidesUntilTheCombinationIsPressedAgain) {
   EXPECT_TRUE(other.Arm(ctrlB, none));
   EXPECT_FALSE(app.ArmHideHotKey(ctrlB, none));  // another client holds it now
   platform::test::ResetKeyState();
+}
+
+TEST_F(ApplicationTest, SystemCommandsSetTheActiveFlagAndTheMaximisedOption) {
+  GeApplicationImpl app(&services, &clock);
+  ASSERT_TRUE(app.Init("ZQGameModule"));
+  HWND hwnd = app.GetWindowHandle();
+  SetWindowMaxOption(0);
+  MainWindowProc(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_FALSE(app.IsActive());
+  MainWindowProc(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_TRUE(app.IsActive());
+  EXPECT_EQ(GetWindowMaxOption(), 1);
+  EXPECT_TRUE(IsZoomed(hwnd));
+  MainWindowProc(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_EQ(GetWindowMaxOption(), 0);
+
+  // A caption double-click only flips the stored option; the placement stays.
+  RECT before{}, after{};
+  GetWindowRect(hwnd, &before);
+  MainWindowProc(hwnd, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  EXPECT_EQ(GetWindowMaxOption(), 1);
+  GetWindowRect(hwnd, &after);
+  EXPECT_EQ(before.left, after.left);
+  EXPECT_EQ(before.right, after.right);
+  EXPECT_EQ(before.bottom, after.bottom);
 }
 
 TEST_F(ApplicationTest, TimeScaleAndProcessValues) {
