@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../win32/TempDir.h"
-#include "platform/selproxy/PlatformLaunchFile.h"
+#include "platform/selproxy/LaunchFile.h"
 #include "platform/selproxy/SelProxy.h"
 
 namespace {

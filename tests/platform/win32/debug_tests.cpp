@@ -13,7 +13,7 @@ TEST(PlatformDebugOutput, IsCapturedInTests) {
   OutputDebugStringA("NDLS\xB3\xF5\xCA\xBC\xBB\xAF\xCA\xA7\xB0\xDC\xA3\xA1\r\n");
   OutputDebugStringW(u"x");
   OutputDebugStringA(nullptr);
-  EXPECT_EQ(pt::PlatformDebugOutput(), "NDLS\xB3\xF5\xCA\xBC\xBB\xAF\xCA\xA7\xB0\xDC\xA3\xA1\r\nx");
+  EXPECT_EQ(pt::DebugOutput(), "NDLS\xB3\xF5\xCA\xBC\xBB\xAF\xCA\xA7\xB0\xDC\xA3\xA1\r\nx");
   pt::ClearDebugOutput();
   pt::CaptureDebugOutput(false);
 }
@@ -34,7 +34,7 @@ TEST(PlatformMessageBoxes, AreRecordedAndAnsweredWithoutWaiting) {
   for (const auto& c : cases) EXPECT_EQ(MessageBoxA(nullptr, "t", "c", c.type), c.answer) << c.type;
   pt::QueueMessageBoxAnswer(IDNO);
   EXPECT_EQ(MessageBoxW(nullptr, u"\u58A8", u"\u5DDD", MB_YESNO), IDNO);
-  auto boxes = pt::PlatformMessageBoxes();
+  auto boxes = pt::MessageBoxes();
   ASSERT_EQ(boxes.size(), 6u);
   EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONWARNING);
   EXPECT_EQ(boxes[5].text, "\xC4\xAB");

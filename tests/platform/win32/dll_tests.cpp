@@ -55,7 +55,7 @@ TEST(PlatformLoadLibrary, MissingFilesAndOverrides) {
   EXPECT_NE(real, nullptr);
   FreeLibrary(real);
 
-  pt::FailNth(pt::Fail::PlatformLoadLibrary, 1);
+  pt::FailNth(pt::Fail::LoadLibrary, 1);
   EXPECT_EQ(LoadLibraryA("TestMod.dll"), nullptr);
   pt::ResetFailures();
 }
