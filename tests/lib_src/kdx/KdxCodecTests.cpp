@@ -475,3 +475,78 @@ TEST(KdxCodec, NestingLimitOf32Levels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Small deterministic generator for the random round trips.
+struct Lcg {
+  uint32_t state;
+  uint32_t Next() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  }
+  uint32_t Below(uint32_t n) { return Next() % n; }
+};
+
+void RandomText(Lcg& g, char* dst, size_t capacity) {
+  const size_t len = g.Below(static_cast<uint32_t>(capacity));
+  for (size_t i = 0; i < len; ++i) dst[i] = static_cast<char>(1 + g.Below(255));
+  dst[len] = '\0';
+}
+
+// Pack, unpack into a fresh record, pack again: both network forms must agree, and the
+// unpacked record must hold what the first one sent.
+template <class T>
+void CheckRoundTrip(const char* meta, T& rec, int seed) {
+  const PackOut first = PackRec(Meta(meta), rec);
+  ASSERT_EQ(first.rc, 0) << meta << " seed " << seed;
+  auto back = std::make_unique<T>();
+  std::memset(back.get(), 0, sizeof(T));
+  const UnpackOut u = UnpackRec(Meta(meta), first.net, *back);
+  ASSERT_EQ(u.rc, 0) << meta << " seed " << seed;
+  EXPECT_EQ(u.used, first.net.size());
+  const PackOut second = PackRec(Meta(meta), *back);
+  ASSERT_EQ(second.rc, 0);
+  EXPECT_EQ(second.net, first.net) << meta << " seed " << seed;
+}
+
+TEST(KdxCodec, RandomRecordsRoundTrip) {
+  for (int seed = 1; seed <= 300; ++seed) {
+    Lcg g{static_cast<uint32_t>(seed)};
+    TEXTS t{};
+    RandomText(g, t.name, sizeof t.name);
+    const uint32_t wlen = g.Below(8);
+    for (uint32_t i = 0; i < wlen; ++i) t.wname[i] = static_cast<char16_t>(1 + g.Below(0xFFFE));
+    for (auto& line : t.lines) RandomText(g, line, sizeof line);
+    t.item_cnt = static_cast<uint8_t>(g.Below(5));
+    for (auto& it : t.items) {
+      it.id = static_cast<int32_t>(g.Next());
+      it.num = static_cast<int16_t>(g.Next());
+    }
+    t.blob_len = static_cast<uint16_t>(g.Below(201));
+    for (auto& b : t.blob) b = static_cast<uint8_t>(g.Next());
+    CheckRoundTrip("TEXTS", t, seed);
+
+    LENGTHS l{};
+    l.by_parent.x = static_cast<int32_t>(g.Next());
+    l.by_inner.a = static_cast<int32_t>(g.Next());
+    RandomText(g, l.by_inner.text, sizeof l.by_inner.text);
+    l.after = static_cast<int32_t>(g.Next());
+    CheckRoundTrip("LENGTHS", l, seed);
+
+    BIG_PKG b{};
+    b.sel = static_cast<int32_t>(g.Below(260)) - 20;
+    b.sel2 = static_cast<int16_t>(990 + g.Below(40));
+    b.body.m0 = static_cast<int32_t>(g.Next());
+    b.body2.n0 = static_cast<int16_t>(g.Next());
+    CheckRoundTrip("BIG_PKG", b, seed);
+
+    UNION_ARRAY a{};
+    a.kind = static_cast<int32_t>(g.Below(5));
+    a.n = static_cast<uint8_t>(g.Below(4));
+    for (auto& c : a.cells) c.a = static_cast<int32_t>(g.Next());
+    CheckRoundTrip("UNION_ARRAY", a, seed);
+  }
+}
+
+}  // namespace
