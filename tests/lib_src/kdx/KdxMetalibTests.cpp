@@ -68,6 +68,20 @@ TEST(KdxMetalib, IndexesAndMetaRecords) {
   }
 }
 
+TEST(KdxMetalib, IdIndexInPositionOrder) {
+  const unsigned char* d = Data();
+  const int32_t count = I32At(Lib(), 44);
+  const int32_t idIndex = I32At(Lib(), 80);
+  const int32_t posIndex = I32At(Lib(), 88);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t metaOff = I32At(d, idIndex + 8 * i + 4);
+    EXPECT_EQ(metaOff, I32At(d, posIndex + 8 * i));
+    const std::string name = reinterpret_cast<const char*>(d + I32At(d, metaOff + 132));
+    EXPECT_EQ(I32At(d, idIndex + 8 * i), name == "PAYLOAD" ? 42 : -1) << name;
+    EXPECT_EQ(I32At(d, metaOff + 4), name == "PAYLOAD" ? 42 : -1) << name;
+  }
+}
+
 TEST(KdxMetalib, FindMetaAndNames) {
   for (const char* name : kMetaNames) {
     LPKDXMETA m = KdxCodec::FindMeta(KdxLib_kdx_test(), name);
