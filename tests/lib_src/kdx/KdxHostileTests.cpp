@@ -107,10 +107,10 @@ TEST(KdxHostile, HostAreaShorterThanTheRecordFails) {
     std::vector<uint8_t> full(s.hostSize);
     ASSERT_EQ(UnpackRaw(Meta(s.meta), s.net, full.data(), full.size()).rc, 0);
     for (size_t n = 1; n < s.hostSize; n += (n < 64 ? 1 : 37)) {
-      std::unique_ptr<uint8_t[]> part(new uint8_t[n]);
-      std::memcpy(part.get(), full.data(), n);
-      const PackOut p = PackRaw(Meta(s.meta), part.get(), n);
-      const UnpackOut u = UnpackRaw(Meta(s.meta), s.net, part.get(), n);
+      std::unique_ptr<uint8_t[]> area(new uint8_t[n]);
+      std::memcpy(area.get(), full.data(), n);
+      const PackOut p = PackRaw(Meta(s.meta), area.get(), n);
+      const UnpackOut u = UnpackRaw(Meta(s.meta), s.net, area.get(), n);
       // The variable tail of a record may lie past the area when its count is small.
       if (p.rc != 0) {
         EXPECT_EQ(p.rc, KDX_ERR_HOST_BUFF) << s.meta << " host " << n;
