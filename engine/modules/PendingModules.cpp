@@ -31,6 +31,7 @@
 #include "engine/util/GeLog.h"
 #include "lauxlib.h"
 #include "lua.h"
+#include "platform/ndls/ndls.h"
 #include "platform/selproxy/SelProxy.h"
 
 // ---- audio, option, factory
@@ -323,8 +324,65 @@ void ReleaseLaunchInfo() {
   g_launchRecord.clear();
 }
 
-// ---- download system
-bool StartDownloadSystem(HWND) { return true; }
-void DownloadSystemWindowMessage(HWND, uint32_t, WPARAM, LPARAM) {}
-void SetDownloadAccount(const char*) {}
-void ReleaseDownloadSystem() {}
+// ---- download system (least: load, start with the main window as receiver, follow the start
+// message; no file table, tasks, rates or repair yet)
+namespace {
+
+// The download server's address handed to the library's start.
+constexpr const char* kNdlsServerAddress = "http://download.mochuan.local/micro/";
+
+struct NdlsGlue {
+  HMODULE library = nullptr;
+  NdlsResourceManager* manager = nullptr;
+  NdlsReleaseResourceManagerFn release = nullptr;
+  int startState = 0;  // 0 starting, 1 running, 2 start failed
+};
+NdlsGlue g_ndls;
+
+}  // namespace
+
+bool StartDownloadSystem(HWND window) {
+  g_ndls.startState = 0;
+  // Loaded from the executable's own folder only.
+  g_ndls.library = LoadLibraryA((GetExeFolder() + "ndls\\ndls.dll").c_str());
+  if (!g_ndls.library) return false;
+  auto get = reinterpret_cast<NdlsGetResourceManagerFn>(
+      reinterpret_cast<void (*)()>(GetProcAddress(g_ndls.library, "GetResourceManagerII")));
+  g_ndls.release = reinterpret_cast<NdlsReleaseResourceManagerFn>(
+      reinterpret_cast<void (*)()>(GetProcAddress(g_ndls.library, "ReleaseResourceManagerII")));
+  g_ndls.manager = get ? get() : nullptr;
+  if (g_ndls.manager) {
+    g_ndls.manager->SetNotifyWindow(window);
+    if (g_ndls.manager->Start(kNdlsServerAddress)) return true;
+  }
+  MessageBoxA(window,
+              "由于《墨川行记》数据损坏或者数据不完整，《墨川行记》微端版本未能正常启动，请重试或者去官网重新下载。",
+              "墨川行记错误提示", MB_OK | MB_ICONWARNING);
+  ReleaseDownloadSystem();
+  return false;
+}
+
+void DownloadSystemWindowMessage(HWND, uint32_t message, WPARAM wParam, LPARAM) {
+  if (!g_ndls.manager) return;
+  if (message == kNdlsMsgStarted) {
+    g_ndls.startState = wParam ? 1 : 2;
+    WriteLog("NDLS", wParam ? 100 : GE_LOG_ERROR, wParam ? "NDLS started" : "NDLS start failed");
+  }
+}
+
+void SetDownloadAccount(const char* account) {
+  if (g_ndls.manager && account) g_ndls.manager->SetAccount(account);
+}
+
+void ReleaseDownloadSystem() {
+  if (g_ndls.manager) {
+    g_ndls.manager->Stop();
+    if (g_ndls.release) g_ndls.release(g_ndls.manager);
+  }
+  g_ndls.manager = nullptr;
+  g_ndls.release = nullptr;
+  if (g_ndls.library) FreeLibrary(g_ndls.library);
+  g_ndls.library = nullptr;
+}
+
+int GetDownloadStartState() { return g_ndls.startState; }

@@ -151,6 +151,8 @@ bool StartDownloadSystem(HWND window);
 void DownloadSystemWindowMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);
 void SetDownloadAccount(const char* account);
 void ReleaseDownloadSystem();
+// 0 while starting, 1 running, 2 start failed.
+int GetDownloadStartState();
 
 // The built-in game module's factory.
 class GcGameModule;

@@ -181,6 +181,20 @@ TEST_F(ClientRunTest, BrokenStartsPrintTheFailureAndExitNonZero) {
   }
 }
 
+TEST_F(ClientRunTest, MissingDownloadLibraryFailsTheMainWindow) {
+  // A private copy of the program folder without "ndls\ndls.dll".
+  const fs::path bin = root_ / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(client_, bin / "client");
+  fs::copy_file(fs::path(client_).parent_path() / "SelProxy.dll", bin / "SelProxy.dll");
+  client_ = (bin / "client").string();
+  const RunResult r = Run(5);
+  EXPECT_NE(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"[App] 100 CreateMainWindow", U8(u8"[App.Initialized] 0 CreateMainWindow失败！")}))
+      << r.output;
+  EXPECT_NE(r.output.find(U8(u8"NDLS初始化失败！")), std::string::npos) << r.output;
+}
+
 TEST_F(ClientRunTest, SecondInstanceExitsWithoutAWindowUnlessNoMutex) {
   for (bool noMutex : {false, true}) {
     SetModuleConfig(noMutex);
