@@ -12,6 +12,7 @@
 #include "engine/app/GeApplication.h"
 #include "engine/app/GeFrameTimer.h"
 #include "engine/app/MainWindow.h"
+#include "engine/fs/GeFileSystem.h"
 #include "engine/modules/GeInputModule.h"
 #include "engine/modules/PendingModules.h"
 
@@ -292,6 +293,27 @@ TEST_F(ApplicationTest, GameModuleFactoryAndNames) {
       EXPECT_EQ(app.GetCaption(), "GeApplication微端版");
     }
   }
+}
+
+TEST_F(ApplicationTest, GameModuleFromALibraryBesideTheExecutable) {
+  platform::test::DllOverride lib;
+  lib.exports["GeCreateGameModule"] = reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&MakeRecordingGame));
+  platform::test::OverrideDll(GetExeFolder() + "MyGame.dll", lib);
+  platform::test::OverrideDll(GetExeFolder() + "NoExport.dll", platform::test::DllOverride{});
+  struct Case {
+    const char* name;
+    bool ok;
+  } cases[] = {{"MyGame", true}, {"NoExport", false}, {"Absent", false}};
+  for (const Case& c : cases) {
+    platform::test::ResetWindowSystem();
+    services.config.gameModuleName = c.name;
+    services.steps.clear();
+    GeApplicationImpl app(&services, &clock);
+    EXPECT_EQ(app.Init("ZQGameModule"), c.ok) << c.name;
+    EXPECT_EQ(std::count(services.steps.begin(), services.steps.end(), "game.init"), c.ok ? 1 : 0) << c.name;
+    if (c.ok) app.Shutdown();
+  }
+  platform::test::ClearDllOverrides();
 }
 
 TEST_F(ApplicationTest, LauncherFieldsExtendTheCaptionAndAreReported) {
