@@ -6,6 +6,7 @@
 
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
+#include "engine/modules/PendingModules.h"
 #include "engine/util/GeLog.h"
 #include "lauxlib.h"
 #include "lua.h"
@@ -208,7 +209,10 @@ bool GeScriptModuleLuaImpl::RerunAll() {
 
 void GeScriptModuleLuaImpl::ReportError(const char* text) {
   if (!text) return;
-  if (g_reportSink) g_reportSink(m_reportValue, text);
+  if (g_reportSink)
+    g_reportSink(m_reportValue, text);
+  else
+    SendScriptErrorReport(m_reportValue, text);
 }
 
 GeSlot* GeScriptModuleLuaImpl::CreateFuncSlot(const char* name) {

@@ -44,6 +44,9 @@ public:
   virtual void ReportError(const char* text) = 0;
   virtual GeSlot* CreateFuncSlot(const char* name) = 0;
   virtual void SetReportValue(int32_t value) = 0;
+  // The login account value, kept for the script functions that ask for it.
+  virtual void SetAccount(uint32_t account) = 0;
+  virtual uint32_t GetAccount() const = 0;
 };
 
 class GeScriptModuleLuaImpl : public GeScriptModule, public TSingleton<GeScriptModuleLuaImpl> {
@@ -65,6 +68,8 @@ public:
   void ReportError(const char* text) override;
   GeSlot* CreateFuncSlot(const char* name) override;
   void SetReportValue(int32_t value) override { m_reportValue = value; }
+  void SetAccount(uint32_t account) override { m_account = account; }
+  uint32_t GetAccount() const override { return m_account; }
 
   int32_t GetReportValue() const { return m_reportValue; }
   double GetScriptClock() const { return m_clock; }
@@ -77,8 +82,8 @@ public:
   using FileReader = bool (*)(const char* name, std::string& bytes);
   static void SetFileReader(FileReader reader);
   static bool ReadScriptFile(const char* name, std::string& bytes);
-  // Receives every error report (report value, text); the default drops them until the
-  // quality-of-service reports are wired.
+  // Receives every error report (report value, text); the default sends the script-error
+  // quality-of-service report.
   using ReportSink = void (*)(int32_t reportValue, const char* text);
   static void SetReportSink(ReportSink sink);
 
@@ -97,6 +102,7 @@ private:
   std::vector<std::string> m_runList;
   bool m_record = true;
   int32_t m_reportValue = 0;
+  uint32_t m_account = 0;
 };
 
 // The script module, created on the first call.
