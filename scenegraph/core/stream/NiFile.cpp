@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include <windows.h>
+
 #include "platform/win32/PathMap.h"
 #include "scenegraph/core/stream/NiPath.h"
 
@@ -26,9 +28,8 @@ std::FILE* OpenRuntimeFile(const char* path, const char* mode) {
 
 bool PathIsDirectory(const char* path) {
   if (!path || !*path) return false;
-  const std::string disk = platform::MapPath(path);
-  struct stat st {};
-  return stat(disk.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  const DWORD attributes = ::GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 }  // namespace
@@ -265,8 +266,7 @@ bool NiFile::DirectoryExists(const char* path) { return PathIsDirectory(path); }
 
 bool NiFile::CreateDirectory(const char* path) {
   if (!path || !*path) return false;
-  const std::string disk = platform::MapPath(path);
-  return ::mkdir(disk.c_str(), 0777) == 0;
+  return ::CreateDirectoryA(path, nullptr) != 0;
 }
 
 bool NiFile::CreateDirectoryRecursive(const char* path) {

@@ -1,9 +1,9 @@
 #include "scenegraph/core/stream/NiPath.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
+
+#include <windows.h>
 
 namespace {
 
@@ -168,13 +168,12 @@ size_t NiPath::ConvertToAbsoluteFromCwd(char* path, size_t capacity) {
 
 bool NiPath::GetCurrentDirectory(char* buffer, size_t size) {
   if (!buffer || size == 0) return false;
-  if (!::getcwd(buffer, size)) {
+  const DWORD n = ::GetCurrentDirectoryA(DWORD(size > 0xFFFFFFFFu ? 0xFFFFFFFFu : size), buffer);
+  if (n == 0 || n >= size) {
     buffer[0] = 0;
     return false;
   }
   // The engine's paths use '\' separators.
-  for (char* p = buffer; *p; ++p) {
-    if (*p == '/') *p = '\\';
-  }
+  StandardizeSeparators(buffer);
   return true;
 }
