@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -330,4 +331,62 @@ TEST(GeDataTable, LongPathsAreCutBetweenCharacters) {
   EXPECT_EQ(kept.compare(0, 6, "Table\\"), 0);
   EXPECT_EQ((kept.size() - 6) % 2, 0u);
   EXPECT_EQ(FormatTableLoadFailure("Table\\a.rbin"), "文件Table\\a.rbin载入失败");
+}
+
+namespace {
+
+enum class TestKind : int32_t { None = 0, Far = -7 };
+
+// Every field kind a record can declare, 46 bytes in the file.
+struct tagall_kinds {
+  TestKind kind;
+  bool flag;
+  int8_t tiny;
+  int16_t grid[2][2];
+  GeRbinSkip<2> unused;
+  uint16_t wide;
+  double exact;
+  uint64_t big;
+  std::array<float, 2> pair;
+  GeRbinText text;
+  using Fields = GeRbinFields<&tagall_kinds::kind, &tagall_kinds::flag, &tagall_kinds::tiny, &tagall_kinds::grid,
+                              &tagall_kinds::unused, &tagall_kinds::wide, &tagall_kinds::exact, &tagall_kinds::big,
+                              &tagall_kinds::pair, &tagall_kinds::text>;
+};
+static_assert(kRecordFileSize<tagall_kinds> == 46);
+static_assert(kFieldPosition<tagall_kinds, &tagall_kinds::text> == 42);
+
+}  // namespace
+
+TEST(GeDataTable, DecodesEveryFieldKindLittleEndian) {
+  HookScope hooks;
+  rbin::RbinWriter w(46);
+  const size_t r = w.AddRecord();
+  w.PutI32(r, 0, -7);
+  w.PutU8(r, 4, 2);       // any non-zero byte is true
+  w.PutU8(r, 5, 0x80);    // -128
+  w.PutI16(r, 6, -2);
+  w.PutI16(r, 12, 0x1234);
+  w.PutU8(r, 14, 0xAA);   // skipped
+  w.PutI16(r, 16, int16_t(0xFFFE));
+  w.PutF64(r, 18, -0.1);
+  w.PutI64(r, 26, int64_t(0x8000000000000001ull));
+  w.PutF32(r, 34, 3.5f);
+  w.PutF32(r, 38, -1.0f);
+  w.PutText(r, 42, "字");
+  std::vector<uint8_t> image = w.Build(false);
+  GeDataTable<tagall_kinds, 9> t;
+  ASSERT_TRUE(t.LoadFromBuffer(image.data(), int32_t(image.size())));
+  const tagall_kinds& k = *t.GetRecord(0);
+  EXPECT_EQ(k.kind, TestKind::Far);
+  EXPECT_TRUE(k.flag);
+  EXPECT_EQ(k.tiny, -128);
+  EXPECT_EQ(k.grid[0][0], -2);
+  EXPECT_EQ(k.grid[1][1], 0x1234);
+  EXPECT_EQ(k.wide, 0xFFFE);
+  EXPECT_EQ(k.exact, -0.1);
+  EXPECT_EQ(k.big, 0x8000000000000001ull);
+  EXPECT_EQ(k.pair[0], 3.5f);
+  EXPECT_EQ(k.pair[1], -1.0f);
+  EXPECT_STREQ(t.TextAt(k.text), "字");
 }
