@@ -248,6 +248,18 @@ TEST_F(FileTest, WritesFillTheBufferBeforeTheDisk) {
   }
 }
 
+TEST_F(FileTest, FailedFlushClosesTheFile) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  std::unique_ptr<NiFile> f(NiFile::Create("/dev/full", NiFile::WRITE_ONLY, 16));
+  ASSERT_TRUE(f->IsGood());
+  const uint8_t bytes[32] = {};
+  EXPECT_EQ(f->Write(bytes, 16), 16u);  // fills the buffer only
+  EXPECT_EQ(f->Write(bytes, 1), 0u);    // the flush fails
+  EXPECT_FALSE(f->IsGood());
+  EXPECT_EQ(f->Write(bytes, 1), 0u);
+  EXPECT_FALSE(f->Flush());
+}
+
 TEST_F(FileTest, SwappedFileReadsReverseEachValue) {
   WriteDisk("be.bin", {0x01, 0x02, 0x03, 0x04, 0xA0, 0xB0, 0xC0, 0xD0});
   std::unique_ptr<NiFile> f(NiFile::Create(Path("be.bin").c_str(), NiFile::READ_ONLY, 32768));

@@ -175,6 +175,12 @@ TEST_F(NifStreamTest, SavesToDiskAndLoadsBack) {
   EXPECT_FALSE(in.Load((std::string(pattern) + "/missing.nif").c_str()));
   EXPECT_EQ(in.GetLastError(), uint32_t(NiNifStream::NIF_CANNOT_OPEN));
   EXPECT_STREQ(in.GetLastErrorMessage(), "Cannot open file.");
+  // A save whose bytes never reach the disk is reported as failed.
+  if (access("/dev/full", W_OK) == 0) {
+    NiNifStream out;
+    out.InsertObject(root);
+    EXPECT_FALSE(out.Save("/dev/full"));
+  }
   std::filesystem::remove_all(pattern);
 }
 
