@@ -93,7 +93,6 @@ TEST(GeDataTable, LoadsRecordsFieldByFieldFromTheTableFolder) {
   for (bool scrambled : {false, true}) {
     HookScope hooks(/*onDisk=*/true);
     const std::string path = tabletest::Folder() + "items.rbin";
-    rbin::RbinWriter w(20);
     {
       const std::vector<uint8_t> img = ItemImage(kItems, scrambled);
       std::FILE* f = std::fopen(path.c_str(), "wb");
