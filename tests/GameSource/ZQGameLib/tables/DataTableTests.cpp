@@ -131,6 +131,10 @@ TEST(GeDataTable, FailedLoadsShowTheMessageAndLeaveTheTableEmpty) {
   rbin::StoreU32(&badFormat[0], 4);
   std::vector<uint8_t> shortBody = ItemImage(kItems);
   shortBody.resize(shortBody.size() - 30);
+  std::vector<uint8_t> badText = ItemImage(kItems);
+  rbin::StoreU32(&badText[56 + 4], uint32_t(badText.size()));  // first name past the file
+  std::vector<uint8_t> overflow = ItemImage(kItems);
+  rbin::StoreU32(&overflow[36], 0x40000000u);  // 2^30 records of 20 bytes wrap to 0 in 32 bits
   struct Case {
     const char* file;
     std::vector<uint8_t> image;
@@ -142,6 +146,8 @@ TEST(GeDataTable, FailedLoadsShowTheMessageAndLeaveTheTableEmpty) {
       {"format.rbin", badFormat},
       {"short.rbin", shortBody},
       {"tiny.rbin", std::vector<uint8_t>(47, 0)},
+      {"text.rbin", badText},
+      {"overflow.rbin", overflow},
   };
   for (const Case& c : cases) {
     Messages().clear();
