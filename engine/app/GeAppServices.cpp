@@ -127,10 +127,7 @@ bool GeAppServices::GetAdapterGuidString(std::string& out) { return ::GetAdapter
 
 bool GeAppServices::InitScriptsManager() { return AxScriptsManager::Instance().Initialize(); }
 
-void GeAppServices::CreateOptionStore() {
-  GetOptionModule();
-  LoadOptionStoreGroup(0);
-}
+void GeAppServices::CreateOptionStore() { LoadOptionStoreGroup(0); }
 
 bool GeAppServices::ReadModuleConfig(const std::string& moduleName, GeModuleConfig& out) {
   const std::string name = std::string(PathManager::Instance()->GetFolder("Config")) + moduleName;

@@ -255,7 +255,7 @@ bool GeApplicationImpl::CreateAdvancedModules() {
     Progress(GeModuleName(s.id));
   }
   m_input = m_services->GetInput();
-  m_haveGraphics = m_haveFactory = m_haveScene = m_haveScreen = true;
+  m_haveFactory = m_haveScene = m_haveScreen = true;
   return true;
 }
 
@@ -498,7 +498,7 @@ void GeApplicationImpl::Shutdown() {
     Progress(std::string("Destroy ") + GeModuleName(id));
     m_services->DestroyModule(id);
   }
-  m_haveGraphics = m_haveFactory = m_haveScene = m_haveScreen = false;
+  m_haveFactory = m_haveScene = m_haveScreen = false;
   Progress("Release cinematics, option store, item tips");
   m_services->DestroyCinematics();
   m_services->ReleaseOptionStore();

@@ -144,7 +144,6 @@ private:
   bool m_quit = false;
   HideHotKey m_hotKey;
   GeInputModule* m_input = nullptr;
-  bool m_haveGraphics = false;
   bool m_haveFactory = false;
   bool m_haveScene = false;
   bool m_haveScreen = false;

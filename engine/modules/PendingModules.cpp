@@ -75,7 +75,7 @@ GeEntityModule* GetGeEntityModule() { return GeEntityModuleImpl::Instance(); }
 namespace {
 
 // Calls a global Lua function with string/number arguments; false when it is missing or fails.
-bool CallLuaGlobal(const char* name, const char* s1, const int32_t* n, const char* s2) {
+bool CallLuaGlobal(const char* name, const char* s1, const double* n, const char* s2) {
   GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Peek();
   lua_State* L = m ? m->GetLuaState() : nullptr;
   if (!L) return false;
@@ -157,21 +157,8 @@ void AxScriptsManager::Update(float dt) {
   if (!m_ok) return;
   m_eventAccum += dt;
   if (m_eventAccum >= 0.03f) {
-    lua_State* L = GeScriptModuleLuaImpl::Peek() ? GeScriptModuleLuaImpl::Peek()->GetLuaState() : nullptr;
-    if (L) {
-      const int top = lua_gettop(L);
-      lua_getglobal(L, "UpdateEventSystem");
-      if (lua_isfunction(L, -1)) {
-        lua_pushnumber(L, m_eventAccum);
-        if (lua_pcall(L, 1, 0, 0) != 0) {
-          const char* err = lua_tostring(L, -1);
-          const std::string errText = err ? err : "";
-          lua_settop(L, top);
-          ReportLuaCallError("UpdateEventSystem", errText.c_str());
-        }
-      }
-      lua_settop(L, top);
-    }
+    const double seconds = m_eventAccum;
+    CallLuaGlobal("UpdateEventSystem", nullptr, &seconds, nullptr);
     m_eventAccum = 0;
   }
 }
@@ -183,7 +170,7 @@ void AxScriptsManager::LogToScript(const char* channel, int32_t level, const cha
     return;
   }
   g_inLogToScript = true;
-  const int32_t lv = level;
+  const double lv = level;
   if (!CallLuaGlobal("Log_Log", channel ? channel : "", &lv, text ? text : "")) ConsoleLogHook(channel, level, text);
   g_inLogToScript = false;
 }

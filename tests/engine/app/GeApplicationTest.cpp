@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeFrameClock.h"
 #include "PlatformTest.h"
 #include "engine/app/GeAppServices.h"
 #include "engine/app/GeApplication.h"
@@ -128,19 +129,6 @@ public:
 GcGameModule* MakeRecordingGame(GeApplication*) { return new RecordingGame; }
 GcGameModule* MakeNoGame(GeApplication*) { return nullptr; }
 
-class FakeClock : public GeFrameClock {
-public:
-  int64_t counter = 0;
-  uint32_t tick = 0;
-  int64_t QueryCounter() override { return counter; }
-  int64_t QueryFrequency() override { return 1000; }
-  uint32_t TickCount() override { return tick; }
-  void Sleep(uint32_t ms) override {
-    counter += ms;
-    tick += ms;
-  }
-};
-
 const Steps kStartup = {
     "seed", "qos-open", "mount", "folders", "create:EngineCore", "create:Graphics", "create:Script", "levels",
     "scripts", "create:Option", "option-store", "config", "ndls",
@@ -197,7 +185,7 @@ protected:
     platform::test::ResetWindowSystem();
   }
   RecordingServices services;
-  FakeClock clock;
+  FakeFrameClock clock;
 };
 
 TEST_F(ApplicationTest, StartsAndShutsDownInOrder) {

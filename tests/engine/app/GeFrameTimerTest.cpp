@@ -2,28 +2,12 @@
 
 #include <string>
 
+#include "FakeFrameClock.h"
 #include "engine/app/GeFrameTimer.h"
 
 namespace {
 
-// A 10 MHz counter and a tick count that Sleep advances together.
-class FakeClock : public GeFrameClock {
-public:
-  int64_t counter = 0;
-  uint32_t tick = 0;
-  int sleeps = 0;
-  int64_t QueryCounter() override { return counter; }
-  int64_t QueryFrequency() override { return 10000000; }
-  uint32_t TickCount() override { return tick; }
-  void Sleep(uint32_t ms) override {
-    ++sleeps;
-    Advance(ms);
-  }
-  void Advance(uint32_t ms) {
-    counter += int64_t{ms} * 10000;
-    tick += ms;
-  }
-};
+using FakeClock = FakeFrameClock;  // a 10 MHz counter
 
 TEST(GeFrameTimerTest, LimiterHoldsTheMinimumFrameTime) {
   FakeClock clock;
