@@ -35,12 +35,16 @@ int FormatInto(char* buffer, size_t size, const char* format, va_list args) {
 }
 }  // namespace
 
-extern "C" int rand() noexcept {
+extern "C" int ge_win_rand() noexcept {
   t_randState = t_randState * 214013u + 2531011u;
   return static_cast<int>((t_randState >> 16) & 0x7FFF);
 }
 
-extern "C" void srand(unsigned seed) noexcept { t_randState = seed; }
+#undef srand
+extern "C" void ge_win_srand(unsigned seed) noexcept {
+  t_randState = seed;
+  std::srand(seed);  // the C library's generator, used by code outside the client (Lua)
+}
 
 int _vsnprintf(char* buffer, size_t count, const char* format, va_list args) {
   if (!buffer || !format || count == 0) return -1;

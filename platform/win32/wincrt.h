@@ -5,12 +5,18 @@
 #include "wintypes.h"
 
 // Windows generator: state = state * 214013 + 2531011, result bits 16-30 (0..32767), per thread,
-// seed 1 until srand. These definitions replace the C library's rand/srand in programs linking
-// platform_win32.
+// seed 1 until srand. Code that includes this header gets it for rand/srand/std::rand; code that
+// does not (the Lua library) keeps the C library's, which srand seeds with the same value.
+extern "C" int ge_win_rand() noexcept;
+extern "C" void ge_win_srand(unsigned seed) noexcept;
+namespace std {
+using ::ge_win_rand;
+using ::ge_win_srand;
+}  // namespace std
 #undef RAND_MAX
 #define RAND_MAX 32767
-extern "C" int rand() noexcept;
-extern "C" void srand(unsigned seed) noexcept;
+#define rand ge_win_rand
+#define srand ge_win_srand
 
 #define _TRUNCATE (static_cast<size_t>(-1))
 
