@@ -10,11 +10,6 @@ GeInputModuleImpl::GeInputModuleImpl() : m_queueA(kInitialQueueSize), m_queueB(k
 
 GeInputModuleImpl::~GeInputModuleImpl() = default;
 
-bool GeInputModuleImpl::Init(HWND window) {
-  m_window = window;
-  return true;
-}
-
 void GeInputModuleImpl::SwapQueues() {
   if (m_readB) {
     m_countB = 0;

@@ -4,8 +4,9 @@
 // the module's own folder replaces it when that subsystem is built. Keep this list short
 // and remove an entry as soon as its real body lands.
 //
-//   audio module (event system)            option module and option store
-//   factory module (loader thread)         graphics and screen modules
+//   input module's window subclassing      audio module (event system)
+//   option module and option store         factory module (loader thread)
+//   graphics and screen modules
 //   interface module and layers            scene module and effect model cache
 //   entity module                          scripts manager (binding runtime)
 //   built-in game module                   cinematic singletons, item-tips registry
@@ -24,6 +25,7 @@
 #include "engine/modules/GeAudioModule.h"
 #include "engine/modules/GeConsoleLog.h"
 #include "engine/modules/GeFactoryModule.h"
+#include "engine/modules/GeInputModule.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/fs/GeFileSystem.h"
@@ -33,6 +35,12 @@
 #include "lua.h"
 #include "platform/ndls/ndls.h"
 #include "platform/selproxy/SelProxy.h"
+
+// ---- input: the queues are real; the window is not subclassed yet, so no events arrive
+bool GeInputModuleImpl::Init(HWND window) {
+  m_window = window;
+  return true;
+}
 
 // ---- audio, option, factory
 bool GeAudioModuleImpl::Init(const char*) { return true; }
