@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scenegraph/core/object/NiExtraDataKinds.h"
@@ -344,6 +345,28 @@ TEST_F(NifStreamTest, CancelledLoadFailsWithoutACode) {
   EXPECT_EQ(s.GetObjectCount(), 0u);
   s.Resume();
   EXPECT_TRUE(Load(s, BuildNif(SampleSpec(Version(20, 3, 0, 9)))));
+}
+
+TEST_F(NifStreamTest, PausedLoadWaitsForResume) {
+  const std::vector<uint8_t> bytes = SaveGraph();
+  NiNifStream s;
+  s.RequestPause();
+  bool ok = false;
+  std::thread loader([&] { ok = Load(s, bytes); });
+  while (s.GetBackgroundLoadState() != NiNifStream::PAUSED) std::this_thread::yield();
+  s.Resume();
+  loader.join();
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(s.GetObjectCount(), 1u);
+
+  // Cancelling a paused load ends it.
+  s.RequestPause();
+  std::thread cancelled([&] { ok = Load(s, bytes); });
+  while (s.GetBackgroundLoadState() != NiNifStream::PAUSED) std::this_thread::yield();
+  s.RequestCancel();
+  cancelled.join();
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(s.GetObjectCount(), 0u);
 }
 
 TEST_F(NifStreamTest, ParsesVersionTexts) {
