@@ -230,3 +230,75 @@ TEST(PlatformModulePaths, ExecutableAndCurrentFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+class PlatformProfileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mkdir("ndls", 0755);
+    TempDir::Write("ndls/NDLSFileList.ini",
+                   "; list\r\n[FileItem0]\r\nFileName = store.dat \r\nCount=12\r\n\r\n[ErrMsg]\r\n"
+                   "1=\"quoted value\"\r\n2=\xC4\xAB\xB4\xA8\r\nneg=-5\r\n");
+  }
+  TempDir dir_;
+};
+
+TEST_F(PlatformProfileTest, ReadsValuesCaseInsensitively) {
+  char buf[1024];
+  struct Case {
+    const char *section, *key, *def, *value;
+  } cases[] = {
+      {"FileItem0", "FileName", "x", "store.dat"},  // trimmed
+      {"fileitem0", "FILENAME", "x", "store.dat"},
+      {"ErrMsg", "1", "Error!", "quoted value"},
+      {"ErrMsg", "2", "Error!", "\xC4\xAB\xB4\xA8"},
+      {"ErrMsg", "3", "Error!  ", "Error!"},  // the default, trailing blanks removed
+      {"Nothing", "1", nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    DWORD n = GetPrivateProfileStringA(c.section, c.key, c.def, buf, sizeof buf, "ndls\\NDLSFileList.ini");
+    EXPECT_STREQ(buf, c.value) << c.section << "/" << c.key;
+    EXPECT_EQ(n, std::strlen(c.value));
+  }
+  EXPECT_EQ(GetPrivateProfileStringA("a", "b", "fallback", buf, sizeof buf, "missing.ini"), 8u);
+  EXPECT_STREQ(buf, "fallback");
+  // cut to size - 1 without splitting 墨川
+  EXPECT_EQ(GetPrivateProfileStringA("ErrMsg", "2", "", buf, 4, "ndls\\ndlsfilelist.ini"), 2u);
+  EXPECT_STREQ(buf, "\xC4\xAB");
+
+  EXPECT_EQ(GetPrivateProfileIntA("FileItem0", "Count", 3, "ndls\\NDLSFileList.ini"), 12u);
+  EXPECT_EQ(GetPrivateProfileIntA("ErrMsg", "neg", 3, "ndls\\NDLSFileList.ini"), static_cast<UINT>(-5));
+  EXPECT_EQ(GetPrivateProfileIntA("ErrMsg", "none", 3, "ndls\\NDLSFileList.ini"), 3u);
+  EXPECT_EQ(GetPrivateProfileIntA("ErrMsg", "1", 3, "ndls\\NDLSFileList.ini"), 0u);
+
+  // lists of sections and keys, double-zero terminated
+  DWORD n = GetPrivateProfileStringA(nullptr, nullptr, nullptr, buf, sizeof buf, "ndls\\NDLSFileList.ini");
+  EXPECT_EQ(std::string(buf, n), std::string("FileItem0\0ErrMsg\0", 17));
+  n = GetPrivateProfileStringA("ErrMsg", nullptr, nullptr, buf, 6, "ndls\\NDLSFileList.ini");
+  EXPECT_EQ(n, 4u);  // cut: size - 2
+  EXPECT_EQ(std::string(buf, 6), std::string("1\0" "2\0\0\0", 6));
+}
+
+TEST_F(PlatformProfileTest, WritesAddReplaceAndRemove) {
+  const char* file = "ndls\\NDLSFileList.ini";
+  char buf[64];
+  ASSERT_TRUE(WritePrivateProfileStringA("fileitem0", "filename", "other.dat", file));
+  ASSERT_TRUE(WritePrivateProfileStringA("FileItem0", "Added", "1", file));
+  ASSERT_TRUE(WritePrivateProfileStringA("New", "k", "v", file));
+  ASSERT_TRUE(WritePrivateProfileStringA("ErrMsg", "1", nullptr, file));
+  GetPrivateProfileStringA("FileItem0", "FileName", "", buf, sizeof buf, file);
+  EXPECT_STREQ(buf, "other.dat");
+  EXPECT_EQ(GetPrivateProfileIntA("FileItem0", "Added", 0, file), 1u);
+  GetPrivateProfileStringA("New", "k", "", buf, sizeof buf, file);
+  EXPECT_STREQ(buf, "v");
+  GetPrivateProfileStringA("ErrMsg", "1", "gone", buf, sizeof buf, file);
+  EXPECT_STREQ(buf, "gone");
+  ASSERT_TRUE(WritePrivateProfileStringA("ErrMsg", nullptr, nullptr, file));
+  GetPrivateProfileStringA("ErrMsg", "2", "gone", buf, sizeof buf, file);
+  EXPECT_STREQ(buf, "gone");
+  ASSERT_TRUE(WritePrivateProfileStringA("Fresh", "a", "b", "new.ini"));
+  EXPECT_TRUE(TempDir::Exists("new.ini"));
+}
+
+}  // namespace
