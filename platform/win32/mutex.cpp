@@ -150,6 +150,44 @@ BOOL ReleaseMutex(HANDLE h) {
   return TRUE;
 }
 
+static HANDLE OpenMutexImpl(const std::u16string& name) {
+  std::lock_guard<std::mutex> lock(g_namesLock);
+  auto it = g_names.find(name);
+  if (it != g_names.end())
+    if (auto existing = it->second.lock()) return AddHandle(existing);
+  int fd = TakeNameLock(name);
+  if (fd >= 0) {
+    close(fd);  // nobody held it
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  if (fd == -2) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  // held by another process: a handle that does not own the name here
+  auto m = std::make_shared<MutexObj>();
+  m->name = name;
+  g_names[name] = m;
+  return AddHandle(m);
+}
+
+HANDLE OpenMutexA(DWORD, BOOL, LPCSTR name) {
+  if (!name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return OpenMutexImpl(platform::GbkToUtf16(name));
+}
+
+HANDLE OpenMutexW(DWORD, BOOL, LPCWSTR name) {
+  if (!name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return OpenMutexImpl(name);
+}
+
 namespace platform::test {
 std::string MutexLockDir() { return LockDir(); }
 }  // namespace platform::test

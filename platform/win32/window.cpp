@@ -1061,6 +1061,41 @@ HWND GetParent(HWND hwnd) {
   return w ? w->parent : nullptr;
 }
 
+int GetClassNameW(HWND hwnd, LPWSTR buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  std::lock_guard<std::mutex> lock(g_lock);
+  Window* w = FindWindowLocked(hwnd);
+  if (!w) {
+    buffer[0] = 0;
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  size_t n = std::min<size_t>(w->className.size(), static_cast<size_t>(size) - 1);
+  std::memcpy(buffer, w->className.data(), n * sizeof(char16_t));
+  buffer[n] = 0;
+  return static_cast<int>(n);
+}
+
+int GetClassNameA(HWND hwnd, LPSTR buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  std::u16string name;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w) {
+      buffer[0] = 0;
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    name = w->className;
+  }
+  std::string gbk = platform::Utf16ToGbk(name);
+  size_t n = std::min<size_t>(gbk.size(), static_cast<size_t>(size) - 1);
+  std::memcpy(buffer, gbk.data(), n);
+  buffer[n] = 0;
+  return static_cast<int>(n);
+}
+
 HWND SetFocus(HWND hwnd) {
   HWND old;
   {

@@ -152,6 +152,12 @@ BOOL ResetEvent(HANDLE ev);
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES sa, BOOL initialOwner, LPCSTR name);
 HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES sa, BOOL initialOwner, LPCWSTR name);
 BOOL ReleaseMutex(HANDLE mutex);
+// A handle to an existing named mutex (this process, or held by another); null with
+// ERROR_FILE_NOT_FOUND when nobody has it.
+HANDLE OpenMutexA(DWORD access, BOOL inherit, LPCSTR name);
+HANDLE OpenMutexW(DWORD access, BOOL inherit, LPCWSTR name);
+#define SYNCHRONIZE 0x00100000u
+#define MUTEX_ALL_ACCESS 0x001F0001u
 HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES sa, LONG initialCount, LONG maximumCount, LPCSTR name);
 BOOL ReleaseSemaphore(HANDLE sem, LONG releaseCount, LONG* previousCount);
 

@@ -492,6 +492,8 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName);
 HWND GetParent(HWND hwnd);
+int GetClassNameW(HWND hwnd, LPWSTR buffer, int size);
+int GetClassNameA(HWND hwnd, LPSTR buffer, int size);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 HWND SetActiveWindow(HWND hwnd);

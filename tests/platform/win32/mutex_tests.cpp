@@ -15,9 +15,11 @@ namespace pt = platform::test;
 std::string UniqueName(const char* base) { return std::string(base) + std::to_string(getpid()); }
 
 // Runs CreateMutexA(name) in a child process: 0 = created, 1 = already exists, 2 = failed.
-int CreateInChild(const std::string& name) {
+// With open set, OpenMutexA instead: 1 = found, 2 = not found.
+int CreateInChild(const std::string& name, bool open = false) {
   pid_t pid = fork();
   if (pid == 0) {
+    if (open) _exit(OpenMutexA(SYNCHRONIZE, FALSE, name.c_str()) ? 1 : 2);
     HANDLE h = CreateMutexA(nullptr, FALSE, name.c_str());
     _exit(!h ? 2 : GetLastError() == ERROR_ALREADY_EXISTS ? 1 : 0);
   }
@@ -50,9 +52,16 @@ TEST(PlatformNamedMutex, SecondCreateInTheProcessSeesTheFirst) {
 TEST(PlatformNamedMutex, AnotherProcessSeesTheName) {
   std::string name = UniqueName("8E947066-test-");
   EXPECT_EQ(CreateInChild(name), 0);  // free: the child exits and its lock goes away
+  EXPECT_EQ(CreateInChild(name, true), 2);
+  EXPECT_EQ(OpenMutexA(SYNCHRONIZE, FALSE, name.c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   HANDLE h = CreateMutexA(nullptr, FALSE, name.c_str());
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(CreateInChild(name), 1);
+  EXPECT_EQ(CreateInChild(name, true), 1);
+  HANDLE opened = OpenMutexA(SYNCHRONIZE, FALSE, name.c_str());
+  EXPECT_NE(opened, nullptr);
+  CloseHandle(opened);
   CloseHandle(h);
   EXPECT_EQ(CreateInChild(name), 0);
 }

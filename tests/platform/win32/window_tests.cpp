@@ -86,6 +86,9 @@ TEST_F(PlatformWindowTest, CreationSendsCreateMessagesAndKeepsTheCaption) {
   EXPECT_EQ(FindWindowA(nullptr, "\xC4\xAB\xB4\xA8"), h);
   EXPECT_EQ(FindWindowW(u"gemainwindowclass", nullptr), h);
   EXPECT_EQ(FindWindowA(nullptr, "other"), nullptr);
+  char cls[8];
+  EXPECT_EQ(GetClassNameA(h, cls, sizeof cls), 7);  // cut to the buffer
+  EXPECT_STREQ(cls, "GEMAINW");
   EXPECT_TRUE(SetWindowTextW(h, u"New"));
   EXPECT_EQ(GetWindowTextA(h, text, 3), 2);  // cut to the buffer, terminated
   EXPECT_STREQ(text, "Ne");
