@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,8 @@ TEST_F(ClientRunTest, BrokenStartsPrintTheFailureAndExitNonZero) {
        {U8(u8"[App.Initialized] 0 初始化ScriptsManager失败！")}},
       {"no launch context", "launch.txt", nullptr,
        {U8(u8"该程序无法直接运行，请运行本目录中的 墨川行记.EXE")}},
+      {"no game module name: the library GcGameModule.dll is not there", "Data/Config/ZQGameModule.fcf",
+       "Caption = x\nNoMutex = true\n", {"[App] 100 CreateGameModule", U8(u8"[App.Initialized] 0 CreateGameModule失败！")}},
       {"loaded script broken", "Script/Events.lua", "RegisterEvent(\n",
        {"Script\\Events.lua", U8(u8"[App.Initialized] 0 初始化ScriptsManager失败！")}},
   };
@@ -177,8 +180,23 @@ TEST_F(ClientRunTest, BrokenStartsPrintTheFailureAndExitNonZero) {
     EXPECT_NE(r.exitCode, 0) << c.what << "\n" << r.output;
     EXPECT_NE(r.exitCode, -1) << c.what << " (no normal exit)\n" << r.output;
     EXPECT_TRUE(InOrder(r.output, c.expected)) << c.what << "\n" << r.output;
-    EXPECT_EQ(r.output.find("CreateMainWindow"), std::string::npos) << c.what;
+    if (c.file != "Data/Config/ZQGameModule.fcf") {
+      EXPECT_EQ(r.output.find("CreateMainWindow"), std::string::npos) << c.what;
+    }
   }
+}
+
+TEST_F(ClientRunTest, LaunchRecordRefusedByTheLauncherEndsQuietly) {
+  std::string launch;
+  {
+    std::ifstream in(data_ / "launch.txt", std::ios::binary);
+    launch.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  WriteFile("launch.txt", launch + "result=2\n");
+  const RunResult r = Run(5);
+  EXPECT_NE(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("CreateBaseModules"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(U8(u8"该程序无法直接运行")), std::string::npos) << r.output;
 }
 
 TEST_F(ClientRunTest, MissingDownloadLibraryFailsTheMainWindow) {

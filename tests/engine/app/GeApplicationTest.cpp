@@ -320,6 +320,14 @@ TEST_F(ApplicationTest, SecondInstanceIsRefusedUnlessNoMutex) {
   services.config.noMutex = false;
   GeApplicationImpl first(&services, &clock);
   ASSERT_TRUE(first.Init("ZQGameModule"));
+  // A window titled exactly with the configured caption is brought forward and flashed.
+  WNDCLASSEXW cls{};
+  cls.cbSize = sizeof cls;
+  cls.lpfnWndProc = DefWindowProcW;
+  cls.lpszClassName = u"OtherClientClass";
+  RegisterClassExW(&cls);
+  HWND titled = CreateWindowExW(0, u"OtherClientClass", u"Test", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(titled, nullptr);
   {
     RecordingServices other;
     other.config.noMutex = false;
@@ -328,6 +336,8 @@ TEST_F(ApplicationTest, SecondInstanceIsRefusedUnlessNoMutex) {
     EXPECT_FALSE(second.Init("ZQGameModule"));
     EXPECT_TRUE(other.logs.empty());  // no log line for a second instance
     EXPECT_EQ(other.steps.back(), "config");
+    EXPECT_EQ(platform::test::FlashCount(titled), 1);
+    EXPECT_TRUE(IsWindowVisible(titled));
 
     other.steps.clear();
     other.config.noMutex = true;
