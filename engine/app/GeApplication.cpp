@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include "engine/app/GeAppServices.h"
 #include "engine/app/GeFrameTimer.h"
 #include "engine/app/MainWindow.h"
@@ -25,9 +27,10 @@ GeCreateGameModuleFunc g_builtinFactory = nullptr;
 GeLaunchFetcher g_launchFetcher = nullptr;
 
 // True when the window is the embedded browser's document window.
-bool IsBrowserServerWindow(HWND) {
-  // Window class names are not queryable yet; no browser window exists before the widgets.
-  return false;
+bool IsBrowserServerWindow(HWND hwnd) {
+  char name[32] = {};
+  if (GetClassNameA(hwnd, name, sizeof name) <= 0) return false;
+  return std::string(name, strnlen(name, 31)) == "Internet Explorer_Server";
 }
 
 }  // namespace

@@ -551,6 +551,41 @@ TEST_F(ApplicationTest, SystemCommandsSetTheActiveFlagAndTheMaximisedOption) {
   EXPECT_EQ(before.bottom, after.bottom);
 }
 
+std::vector<std::pair<HWND, LPARAM>>& Forwarded() {
+  static std::vector<std::pair<HWND, LPARAM>> list;
+  return list;
+}
+LRESULT RecordForwardProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == 895) Forwarded().emplace_back(hwnd, lParam);
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(ApplicationTest, BrowserKeysGoToTheBrowserHostAtMostThreeParentsUp) {
+  GeApplicationImpl app(&services, &clock);
+  for (const char16_t* cls : {u"Host", u"Internet Explorer_Server"}) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = RecordForwardProc;
+    wc.lpszClassName = cls;
+    ASSERT_TRUE(RegisterClassExW(&wc));
+  }
+  // top <- a <- b <- c <- browser: four parents up, so the walk stops at a.
+  HWND top = CreateWindowExW(0, u"Host", u"top", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND a = CreateWindowExW(0, u"Host", u"a", WS_CHILD, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
+  HWND b = CreateWindowExW(0, u"Host", u"b", WS_CHILD, 0, 0, 10, 10, a, nullptr, nullptr, nullptr);
+  HWND c = CreateWindowExW(0, u"Host", u"c", WS_CHILD, 0, 0, 10, 10, b, nullptr, nullptr, nullptr);
+  HWND browser =
+      CreateWindowExW(0, u"Internet Explorer_Server", u"", WS_CHILD, 0, 0, 10, 10, c, nullptr, nullptr, nullptr);
+  HWND shallow =
+      CreateWindowExW(0, u"Internet Explorer_Server", u"", WS_CHILD, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
+  Forwarded().clear();
+  app.ForwardBrowserKeys(browser, WM_KEYDOWN, 1234);
+  app.ForwardBrowserKeys(browser, WM_CHAR, 1);       // not a forwarded message
+  app.ForwardBrowserKeys(c, WM_KEYDOWN, 1);          // not the browser's window
+  app.ForwardBrowserKeys(shallow, WM_RBUTTONUP, 77);  // stops at the window without a parent
+  EXPECT_EQ(Forwarded(), (std::vector<std::pair<HWND, LPARAM>>{{a, 1234}, {top, 77}}));
+}
+
 TEST_F(ApplicationTest, TimeScaleAndProcessValues) {
   GeApplicationImpl app(&services, &clock);
   app.SetTimeScale(2.0f);
