@@ -1,0 +1,79 @@
+// Matrix and transform operations the scene graph relies on, beyond the value types of
+// engine/util/GeTypes.h, and their NIF forms and debug texts.
+#pragma once
+#include <cstdint>
+
+#include "engine/util/GeTypes.h"
+
+class NiNifStream;
+
+inline constexpr float NI_PI = 3.1415927f;
+inline constexpr float NI_HALF_PI = 1.5707964f;
+inline constexpr float NI_INFINITY = 3.4028235e38f;
+
+inline float NiDot(const GePoint3& a, const GePoint3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline GePoint3 NiCross(const GePoint3& a, const GePoint3& b) {
+  return GePoint3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline GePoint3 operator+(const GePoint3& a, const GePoint3& b) { return GePoint3{a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline GePoint3 operator-(const GePoint3& a, const GePoint3& b) { return GePoint3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline GePoint3 operator-(const GePoint3& a) { return GePoint3{-a.x, -a.y, -a.z}; }
+inline GePoint3 operator*(float s, const GePoint3& a) { return GePoint3{s * a.x, s * a.y, s * a.z}; }
+inline GePoint3 operator*(const GePoint3& a, float s) { return GePoint3{a.x * s, a.y * s, a.z * s}; }
+inline bool operator==(const GePoint3& a, const GePoint3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+inline bool operator!=(const GePoint3& a, const GePoint3& b) { return !(a == b); }
+float NiSqrLength(const GePoint3& v);
+float NiLength(const GePoint3& v);
+// Divides by the length; a zero vector stays zero. Returns the old length.
+float NiUnitize(GePoint3& v);
+
+// x <= -1 gives pi, x >= 1 gives 0.
+float NiACos(float x);
+// Arc tangent by the Abramowitz-Stegun polynomial, in (-pi, pi].
+float NiFastATan2(float y, float x);
+
+// ---- 3x3 matrices ----
+GeMatrix3 GeTranspose(const GeMatrix3& m);
+// Transpose of a times b.
+GeMatrix3 GeTransposeTimes(const GeMatrix3& a, const GeMatrix3& b);
+// Row vector times matrix.
+GePoint3 operator*(const GePoint3& v, const GeMatrix3& m);
+// Adjugate over determinant; false (out untouched) when |det| <= 1e-6.
+bool GeInverse(const GeMatrix3& m, GeMatrix3& out);
+// Rows (c, s, 0), (-s, c, 0), (0, 0, 1).
+GeMatrix3 GeZRotation(float angle);
+// Product of the three axis rotations X * Y * Z.
+GeMatrix3 GeFromEulerAnglesXYZ(float x, float y, float z);
+// False at the poles (|m02| >= 1); the angles are still filled with one solution.
+bool GeToEulerAnglesXYZ(const GeMatrix3& m, float& x, float& y, float& z);
+// Eigenvalues and eigenvectors (columns) of a symmetric matrix; false when the iteration
+// does not settle.
+bool GeEigenSolveSymmetric(const GeMatrix3& m, float eigenvalues[3], GeMatrix3& eigenvectors);
+// Elements of magnitude at most 1e-8 become exactly 0.
+void GeSnapMatrix(GeMatrix3& m);
+
+// ---- transforms ----
+void GeMakeIdentity(GeTransform& t);
+GeTransform GeInvert(const GeTransform& t);
+// t <= 0 gives a, t >= 1 gives b; otherwise linear scale and translation and a spherical
+// interpolation of the rotations.
+GeTransform GeInterpolate(float t, const GeTransform& a, const GeTransform& b);
+// Exact comparison of the rotation, translation and scale.
+bool operator==(const GeTransform& a, const GeTransform& b);
+inline bool operator!=(const GeTransform& a, const GeTransform& b) { return !(a == b); }
+
+// ---- NIF forms ----
+void GeLoadPoint(NiNifStream& stream, GePoint3& p);
+void GeSavePoint(NiNifStream& stream, const GePoint3& p);
+void GeLoadMatrix(NiNifStream& stream, GeMatrix3& m);
+// Snaps tiny elements in the matrix itself, then writes it row by row.
+void GeSaveMatrix(NiNifStream& stream, GeMatrix3& m);
+// Rotation, translation, scale.
+void GeLoadTransform(NiNifStream& stream, GeTransform& t);
+void GeSaveTransform(NiNifStream& stream, GeTransform& t);
+
+// ---- debug texts (NiMemAlloc'd) ----
+char* GeGetViewerMatrixString(const char* label, const GeMatrix3& m);
+char* GeGetViewerPointString(const char* label, const GePoint3& p);
+// A text of at most size - 1 characters, NiMemAlloc'd.
+char* NiSceneFormat(size_t size, const char* format, ...) __attribute__((format(printf, 2, 3)));

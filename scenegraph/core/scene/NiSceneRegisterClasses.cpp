@@ -1,0 +1,33 @@
+#include "scenegraph/core/scene/NiSceneRegisterClasses.h"
+
+#include "scenegraph/core/scene/NiAVObjectPalette.h"
+#include "scenegraph/core/scene/NiCamera.h"
+#include "scenegraph/core/scene/NiNode.h"
+#include "scenegraph/core/scene/NiQuat.h"
+#include "scenegraph/core/stream/NiNifStream.h"
+
+namespace {
+
+struct Entry {
+  const char* name;
+  NiCreateFunction create;
+};
+
+const Entry kClasses[] = {
+    {"NiCamera", &NiCamera::CreateObject},
+    {"NiCollisionSwitch", &NiNode::CreateObject},
+    {"NiDefaultAVObjectPalette", &NiDefaultAVObjectPalette::CreateObject},
+    {"NiNode", &NiNode::CreateObject},
+};
+
+}  // namespace
+
+void NiSceneRegisterClasses() {
+  for (const Entry& entry : kClasses) NiObjectFactory::RegisterCreateFunction(entry.name, entry.create);
+  NiSelectTransformRoutines();
+}
+
+void NiSceneUnregisterClasses() {
+  for (const Entry& entry : kClasses) NiObjectFactory::UnregisterCreateFunction(entry.name);
+  NiPropertyState::ReleaseDefaultProperties();
+}
