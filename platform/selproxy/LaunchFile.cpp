@@ -63,6 +63,13 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
   return r;
 }
 
+// Copies at most max bytes; nothing for an empty source (whose data() may be null).
+size_t CopyBytes(uint8_t* dest, const void* src, size_t size, size_t max) {
+  size_t n = std::min(size, max);
+  if (n) std::memcpy(dest, src, n);
+  return n;
+}
+
 bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
 }  // namespace
@@ -126,11 +133,9 @@ bool ParseLaunchFile(std::string_view text, LaunchContext* out, std::string* err
 void FillLaunchRecord(const LaunchContext& c, uint8_t* record) {
   L::WriteU32(record, L::kTransportValue, c.transportValue);
   L::WriteU32(record, L::kUserId, c.userId);
-  std::memcpy(record + L::kTicketKey, c.ticketKey.data(), std::min(c.ticketKey.size(), L::kTicketKeySize));
-  size_t ticket = std::min(c.ticket.size(), L::kTicketSize);
-  record[L::kTicketLength] = static_cast<uint8_t>(ticket);
-  std::memcpy(record + L::kTicket, c.ticket.data(), ticket);
-  std::memcpy(record + L::kSignature, c.signature.data(), std::min(c.signature.size(), L::kSignatureSize));
+  CopyBytes(record + L::kTicketKey, c.ticketKey.data(), c.ticketKey.size(), L::kTicketKeySize);
+  record[L::kTicketLength] = static_cast<uint8_t>(CopyBytes(record + L::kTicket, c.ticket.data(), c.ticket.size(), L::kTicketSize));
+  CopyBytes(record + L::kSignature, c.signature.data(), c.signature.size(), L::kSignatureSize);
   size_t zones = std::min(c.zones.size(), L::kZonesInRecord);
   L::WriteU32(record, L::kZoneCount, static_cast<uint32_t>(zones));
   L::WriteU32(record, L::kSelectedZone, c.selectedZone);
@@ -143,10 +148,9 @@ void FillLaunchRecord(const LaunchContext& c, uint8_t* record) {
   for (size_t i = 0; i < zones; ++i) {
     size_t base = L::kZones + i * L::kZoneSize;
     const LaunchZone& z = c.zones[i];
-    size_t len = std::min(z.text.size(), L::kZoneTextCapacity);
     L::WriteU32(record, base + L::kZoneId, z.id);
+    size_t len = CopyBytes(record + base + L::kZoneText, z.text.data(), z.text.size(), L::kZoneTextCapacity);
     L::WriteU32(record, base + L::kZoneTextLength, static_cast<uint32_t>(len));
-    std::memcpy(record + base + L::kZoneText, z.text.data(), len);
   }
 }
 

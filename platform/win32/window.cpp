@@ -486,7 +486,6 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     g_nextHwnd += 0x10;
     g_windows.emplace(Key(h), std::move(w));
   }
-  std::u16string cls = IS_INTRESOURCE(className) ? std::u16string() : std::u16string(className);
   CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
                    windowName, className, exStyle};
   if (!CallProc(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||

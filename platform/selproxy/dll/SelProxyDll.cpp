@@ -30,7 +30,7 @@ class Proxy final : public SelProxyObject {
   void Release() override {
     // the ticket and the signature do not outlive the object
     for (auto* v : {&context_.ticket, &context_.ticketKey, &context_.signature, &context_.key})
-      std::memset(v->data(), 0, v->size());
+      if (!v->empty()) std::memset(v->data(), 0, v->size());
     delete this;
   }
   void NotifyStarted() override {}
@@ -52,7 +52,7 @@ class Proxy final : public SelProxyObject {
     }
     if (id == kSelProxyKeyBytes) {
       uint32_t n = std::min<uint32_t>(*size, static_cast<uint32_t>(context_.key.size()));
-      std::memcpy(buffer, context_.key.data(), n);
+      if (n) std::memcpy(buffer, context_.key.data(), n);
       *size = n;
       return 1;
     }
