@@ -34,7 +34,17 @@ void QueueMessageBoxAnswer(int answer);  // answers the next box (FIFO)
 void SetMessageBoxEcho(bool toStderr);   // default on
 
 // ---- failure switches: always (n = 0) or on the n-th call from now (n >= 1, once)
-enum class Fail { RegisterClass, CreateWindow, CreateMutex, CreateThread, CreateFile, LoadLibrary, CreateEvent };
+enum class Fail {
+  RegisterClass,
+  CreateWindow,
+  CreateMutex,
+  CreateThread,
+  CreateFile,
+  LoadLibrary,
+  CreateEvent,
+  TimerCaps,    // timeGetDevCaps
+  TimerCreate,  // timeSetEvent
+};
 void FailAlways(Fail which, bool on = true);
 void FailNth(Fail which, int n);
 void ResetFailures();
@@ -62,6 +72,12 @@ struct DllOverride {
 };
 void OverrideDll(const std::string& name, DllOverride entry);
 void ClearDllOverrides();
+
+// ---- multimedia timers: in manual mode timeSetEvent starts no thread; AdvanceTimer fires the
+// timer's callback n times on the calling thread (false for an unknown id).
+void SetManualTimers(bool manual);
+bool AdvanceTimer(UINT id, int n);
+std::vector<UINT> ActiveTimers();
 
 // ---- named mutexes: folder of the lock files used across processes
 std::string MutexLockDir();

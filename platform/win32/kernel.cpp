@@ -25,7 +25,7 @@ struct FailState {
   bool always = false;
   int countdown = 0;
 };
-FailState g_fail[8];
+FailState g_fail[16];
 }  // namespace
 
 std::mutex& WaitLock() {

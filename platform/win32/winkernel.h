@@ -178,3 +178,25 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 // ---- debug output (stderr unless GE_DEBUG_OUTPUT=0; captured by tests)
 void OutputDebugStringA(LPCSTR text);
 void OutputDebugStringW(LPCWSTR text);
+
+// ---- multimedia timers (each periodic timer runs on its own steady-clock thread)
+using MMRESULT = UINT;
+#define TIMERR_NOERROR 0
+#define TIMERR_NOCANDO 97
+#define MMSYSERR_INVALPARAM 11
+#define TIME_ONESHOT 0x0000u
+#define TIME_PERIODIC 0x0001u
+#define TIME_CALLBACK_FUNCTION 0x0000u
+#define TIME_KILL_SYNCHRONOUS 0x0100u
+struct TIMECAPS {
+  UINT wPeriodMin;
+  UINT wPeriodMax;
+};
+using LPTIMECAPS = TIMECAPS*;
+using LPTIMECALLBACK = void (*)(UINT timerId, UINT msg, DWORD_PTR user, DWORD_PTR dw1, DWORD_PTR dw2);
+MMRESULT timeGetDevCaps(LPTIMECAPS caps, UINT size);
+MMRESULT timeBeginPeriod(UINT period);
+MMRESULT timeEndPeriod(UINT period);
+// The timer id (nonzero), or 0 when it cannot be made.
+MMRESULT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT flags);
+MMRESULT timeKillEvent(UINT timerId);

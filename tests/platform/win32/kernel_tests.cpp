@@ -192,3 +192,54 @@ TEST(PlatformLastError, IsPerThread) {
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<int> g_ticks{0};
+void CountTick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+  g_ticks += static_cast<int>(user);
+}
+
+TEST(PlatformTimers, PeriodicTimerRunsUntilKilled) {
+  TIMECAPS caps{};
+  ASSERT_EQ(timeGetDevCaps(&caps, sizeof caps), static_cast<MMRESULT>(TIMERR_NOERROR));
+  EXPECT_GE(caps.wPeriodMax, caps.wPeriodMin);
+  EXPECT_EQ(timeBeginPeriod(1), static_cast<MMRESULT>(TIMERR_NOERROR));
+  g_ticks = 0;
+  MMRESULT id = timeSetEvent(2, 1, CountTick, 1, TIME_PERIODIC);
+  EXPECT_EQ(timeEndPeriod(1), static_cast<MMRESULT>(TIMERR_NOERROR));
+  ASSERT_NE(id, 0u);
+  for (int i = 0; i < 2000 && g_ticks < 3; ++i) Sleep(1);
+  EXPECT_GE(g_ticks.load(), 3);
+  EXPECT_EQ(timeKillEvent(id), static_cast<MMRESULT>(TIMERR_NOERROR));
+  int after = g_ticks;
+  Sleep(10);
+  EXPECT_EQ(g_ticks.load(), after);  // no callback once killed
+  EXPECT_EQ(timeKillEvent(id), static_cast<MMRESULT>(MMSYSERR_INVALPARAM));
+}
+
+TEST(PlatformTimers, ManualModeAndFailureSwitches) {
+  pt::SetManualTimers(true);
+  g_ticks = 0;
+  MMRESULT periodic = timeSetEvent(1000, 1000, CountTick, 2, TIME_PERIODIC);
+  MMRESULT once = timeSetEvent(50, 1, CountTick, 100, TIME_ONESHOT);
+  ASSERT_NE(periodic, 0u);
+  EXPECT_TRUE(pt::AdvanceTimer(periodic, 3));
+  EXPECT_EQ(g_ticks.load(), 6);
+  EXPECT_TRUE(pt::AdvanceTimer(once, 5));  // fires once, then is gone
+  EXPECT_EQ(g_ticks.load(), 106);
+  EXPECT_FALSE(pt::AdvanceTimer(once, 1));
+  EXPECT_EQ(pt::ActiveTimers(), std::vector<UINT>{periodic});
+  timeKillEvent(periodic);
+  pt::SetManualTimers(false);
+
+  pt::FailAlways(pt::Fail::TimerCaps);
+  TIMECAPS caps;
+  EXPECT_EQ(timeGetDevCaps(&caps, sizeof caps), static_cast<MMRESULT>(TIMERR_NOCANDO));
+  pt::FailNth(pt::Fail::TimerCreate, 1);
+  EXPECT_EQ(timeSetEvent(10, 1, CountTick, 0, TIME_PERIODIC), 0u);
+  pt::ResetFailures();
+  EXPECT_EQ(timeSetEvent(10, 1, nullptr, 0, TIME_PERIODIC), 0u);
+}
+
+}  // namespace
