@@ -49,7 +49,7 @@ function(ge_test name)
   # The tests run under env so that every test case sees the same environment.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "env;GE_SOURCE_DIR=${PROJECT_SOURCE_DIR};GE_BINARY_DIR=${PROJECT_BINARY_DIR};TZ=Asia/Shanghai")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # ge_bench(NAME [SOURCES ...] DEPS ...): one Google Benchmark program (not run by the tests).
