@@ -6,22 +6,11 @@
 
 #include "internal.h"
 
+using platform::detail::GbkCutLength;
+
 namespace {
 thread_local uint32_t t_randState = 1;
 std::atomic<_invalid_parameter_handler> g_invalidParameter{nullptr};
-
-// Largest length <= limit that does not end inside a double-byte GBK character. The text was cut
-// at limit, so a lead byte in the last place lost its trail byte.
-size_t GbkCut(const char* s, size_t limit) {
-  size_t i = 0;
-  while (i < limit) {
-    auto b = static_cast<unsigned char>(s[i]);
-    size_t len = b >= 0x81 && b <= 0xFE ? 2 : 1;
-    if (i + len > limit) break;
-    i += len;
-  }
-  return i;
-}
 
 void InvalidParameter() {
   if (auto h = g_invalidParameter.load()) h(nullptr, nullptr, nullptr, 0, 0);
@@ -51,7 +40,7 @@ int _vsnprintf(char* buffer, size_t count, const char* format, va_list args) {
   int n = FormatInto(buffer, count, format, args);
   if (n < 0) return -1;
   if (static_cast<size_t>(n) >= count) {
-    buffer[GbkCut(buffer, count - 1)] = '\0';
+    buffer[GbkCutLength(buffer, count - 1)] = '\0';
     return -1;
   }
   return n;
@@ -105,7 +94,7 @@ int _vsnprintf_s(char* buffer, size_t size, size_t count, const char* format, va
   }
   if (static_cast<size_t>(n) <= limit) return n;
   if (soft) {
-    buffer[GbkCut(buffer, limit)] = '\0';
+    buffer[GbkCutLength(buffer, limit)] = '\0';
     return -1;
   }
   buffer[0] = '\0';
@@ -180,7 +169,7 @@ errno_t strncpy_s(char* dest, size_t size, const char* src, size_t count) {
       std::memcpy(dest, src, len + 1);
       return 0;
     }
-    size_t cut = GbkCut(src, size - 1);
+    size_t cut = GbkCutLength(std::string_view(src, size), size - 1);
     std::memcpy(dest, src, cut);
     dest[cut] = '\0';
     return STRUNCATE;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include "PlatformTest.h"
 #include "windows.h"
 
@@ -34,7 +35,14 @@ uint64_t RealMs();
 // Called by the queue functions: turns a pending close request (signal or deadline) into WM_CLOSE.
 void PollHeadlessClose();
 
-std::string ToUtf8ForTerminal(const std::string& gbk);
+// Largest length <= limit (and <= the text's length) that does not end inside a double-byte GBK
+// character; a lead byte in the last place counts as cut from its trail byte.
+size_t GbkCutLength(std::string_view text, size_t limit);
+
+// Copies text into buffer[size] (size > 0), cut to fit (GBK-safe for narrow text), terminated;
+// returns the units copied.
+int CopyOutText(const std::u16string& text, LPWSTR buffer, int size);
+int CopyOutText(const std::string& gbk, LPSTR buffer, int size);
 
 }  // namespace platform::detail
 

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -89,17 +90,6 @@ std::string Unquote(const std::string& v) {
   return v;
 }
 
-size_t GbkCut(const std::string& s, size_t limit) {
-  size_t i = 0;
-  while (i < s.size() && i < limit) {
-    auto b = static_cast<unsigned char>(s[i]);
-    size_t len = b >= 0x81 && b <= 0xFE ? 2 : 1;
-    if (i + len > limit) break;
-    i += len;
-  }
-  return std::min(i, s.size());
-}
-
 // Copies a list of zero-terminated names ending with one more zero; returns size - 2 when cut.
 DWORD CopyList(const std::vector<std::string>& names, LPSTR buffer, DWORD size) {
   if (size < 2) {
@@ -111,7 +101,7 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR buffer, DWORD size) 
     if (used + n.size() + 1 > size - 1) {
       size_t room = size - 1 - used;
       if (room > 0) {
-        size_t cut = GbkCut(n, room - 1);
+        size_t cut = platform::detail::GbkCutLength(n, room - 1);
         std::memcpy(buffer + used, n.data(), cut);
         buffer[used + cut] = '\0';
         used += cut + 1;
@@ -163,10 +153,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
     size_t e = value.find_last_not_of(' ');
     value.resize(e == std::string::npos ? 0 : e + 1);
   }
-  size_t n = GbkCut(value, size - 1);
-  std::memcpy(buffer, value.data(), n);
-  buffer[n] = '\0';
-  return static_cast<DWORD>(n);
+  return static_cast<DWORD>(platform::detail::CopyOutText(value, buffer, static_cast<int>(std::min<DWORD>(size, 0x7FFFFFFF))));
 }
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {

@@ -1,6 +1,7 @@
 // Code page 936 and UTF-8 conversions. The GBK tables are built once from glibc iconv "CP936".
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -291,7 +292,31 @@ std::string GbkToUtf8(std::string_view gbk) { return Utf16ToUtf8(GbkToUtf16(gbk)
 std::string Utf8ToGbk(std::string_view utf8) { return Utf16ToGbk(Utf8ToUtf16(utf8)); }
 
 namespace detail {
-std::string ToUtf8ForTerminal(const std::string& gbk) { return GbkToUtf8(gbk); }
+size_t GbkCutLength(std::string_view text, size_t limit) {
+  limit = std::min(limit, text.size());
+  size_t i = 0;
+  while (i < limit) {
+    auto b = static_cast<unsigned char>(text[i]);
+    size_t len = b >= 0x81 && b <= 0xFE ? 2 : 1;
+    if (i + len > limit) break;
+    i += len;
+  }
+  return i;
+}
+
+int CopyOutText(const std::u16string& text, LPWSTR buffer, int size) {
+  size_t n = std::min<size_t>(text.size(), static_cast<size_t>(size) - 1);
+  std::memcpy(buffer, text.data(), n * sizeof(char16_t));
+  buffer[n] = 0;
+  return static_cast<int>(n);
+}
+
+int CopyOutText(const std::string& gbk, LPSTR buffer, int size) {
+  size_t n = GbkCutLength(gbk, static_cast<size_t>(size) - 1);
+  std::memcpy(buffer, gbk.data(), n);
+  buffer[n] = '\0';
+  return static_cast<int>(n);
+}
 }  // namespace detail
 
 }  // namespace platform

@@ -900,19 +900,9 @@ static LRESULT DefWindowProcImpl(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         text = w->text;
       }
       if (wParam == 0 || !lParam) return 0;
-      if (wide) {
-        size_t n = std::min<size_t>(text.size(), wParam - 1);
-        auto* out = reinterpret_cast<LPWSTR>(lParam);
-        std::memcpy(out, text.data(), n * sizeof(char16_t));
-        out[n] = 0;
-        return static_cast<LRESULT>(n);
-      }
-      std::string gbk = platform::Utf16ToGbk(text);
-      size_t n = std::min<size_t>(gbk.size(), wParam - 1);
-      auto* out = reinterpret_cast<LPSTR>(lParam);
-      std::memcpy(out, gbk.data(), n);
-      out[n] = 0;
-      return static_cast<LRESULT>(n);
+      int size = static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFF));
+      if (wide) return CopyOutText(text, reinterpret_cast<LPWSTR>(lParam), size);
+      return CopyOutText(platform::Utf16ToGbk(text), reinterpret_cast<LPSTR>(lParam), size);
     }
     case WM_GETTEXTLENGTH: {
       std::lock_guard<std::mutex> lock(g_lock);
@@ -980,6 +970,18 @@ BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
   return SetWindowTextW(hwnd, w.c_str());
 }
 
+// The window's text or class name, for the narrow forms.
+static bool NarrowSource(HWND hwnd, bool className, std::u16string* out) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  Window* w = FindWindowLocked(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  *out = className ? w->className : w->text;
+  return true;
+}
+
 int GetWindowTextW(HWND hwnd, LPWSTR buffer, int size) {
   if (!buffer || size <= 0) return 0;
   std::lock_guard<std::mutex> lock(g_lock);
@@ -989,38 +991,17 @@ int GetWindowTextW(HWND hwnd, LPWSTR buffer, int size) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  size_t n = std::min<size_t>(w->text.size(), static_cast<size_t>(size) - 1);
-  std::memcpy(buffer, w->text.data(), n * sizeof(char16_t));
-  buffer[n] = 0;
-  return static_cast<int>(n);
+  return CopyOutText(w->text, buffer, size);
 }
 
 int GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
   if (!buffer || size <= 0) return 0;
   std::u16string text;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-      buffer[0] = 0;
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
-    text = w->text;
+  if (!NarrowSource(hwnd, false, &text)) {
+    buffer[0] = 0;
+    return 0;
   }
-  std::string gbk = platform::Utf16ToGbk(text);
-  size_t n = std::min<size_t>(gbk.size(), static_cast<size_t>(size) - 1);
-  // never end inside a double-byte character
-  size_t cut = 0;
-  while (cut < n) {
-    auto b = static_cast<unsigned char>(gbk[cut]);
-    size_t len = b >= 0x81 && b <= 0xFE ? 2 : 1;
-    if (cut + len > n) break;
-    cut += len;
-  }
-  std::memcpy(buffer, gbk.data(), cut);
-  buffer[cut] = 0;
-  return static_cast<int>(cut);
+  return CopyOutText(platform::Utf16ToGbk(text), buffer, size);
 }
 
 int GetWindowTextLengthW(HWND hwnd) {
@@ -1069,30 +1050,17 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int size) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  size_t n = std::min<size_t>(w->className.size(), static_cast<size_t>(size) - 1);
-  std::memcpy(buffer, w->className.data(), n * sizeof(char16_t));
-  buffer[n] = 0;
-  return static_cast<int>(n);
+  return CopyOutText(w->className, buffer, size);
 }
 
 int GetClassNameA(HWND hwnd, LPSTR buffer, int size) {
   if (!buffer || size <= 0) return 0;
   std::u16string name;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-      buffer[0] = 0;
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
-    name = w->className;
+  if (!NarrowSource(hwnd, true, &name)) {
+    buffer[0] = 0;
+    return 0;
   }
-  std::string gbk = platform::Utf16ToGbk(name);
-  size_t n = std::min<size_t>(gbk.size(), static_cast<size_t>(size) - 1);
-  std::memcpy(buffer, gbk.data(), n);
-  buffer[n] = 0;
-  return static_cast<int>(n);
+  return CopyOutText(platform::Utf16ToGbk(name), buffer, size);
 }
 
 HWND SetFocus(HWND hwnd) {
