@@ -62,6 +62,8 @@ void RequestHeadlessClose();
 // Restarts the GE_HEADLESS_SECONDS deadline from now with the given seconds (<= 0: none).
 void SetHeadlessSeconds(double seconds);
 std::vector<HWND> TopLevelWindows();
+// The cursor leaves the window: posts WM_MOUSELEAVE when TrackMouseEvent asked for it (once).
+bool MouseLeave(HWND hwnd);
 int FlashCount(HWND hwnd);
 
 // ---- DLL loading: overrides come before the disk (names compared case-insensitively, `\` = `/`,

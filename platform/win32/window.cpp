@@ -45,7 +45,7 @@ struct Window {
   LONG_PTR userData = 0, id = 0;
   HINSTANCE instance = nullptr;
   DWORD threadId = 0;
-  bool visible = false, enabled = true, destroying = false;
+  bool visible = false, enabled = true, destroying = false, unicode = true, trackLeave = false;
   ShowState show = ShowState::Normal;
   int flashes = 0;
 };
@@ -75,6 +75,8 @@ HWND g_focus = nullptr, g_active = nullptr, g_capture = nullptr;
 HCURSOR g_cursor = nullptr;
 int g_cursorCount = 0;
 POINT g_cursorPos{kScreenW / 2, kScreenH / 2};
+bool g_clipped = false;
+RECT g_clip{0, 0, kScreenW, kScreenH};
 std::atomic<uint16_t> g_keys[256];       // bit 0x8000 down, bit 1 toggled (GetKeyState)
 std::atomic<uint16_t> g_asyncKeys[256];  // bit 0x8000 down (GetAsyncKeyState)
 
@@ -509,8 +511,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   std::u16string cls = IS_INTRESOURCE(className) ? std::u16string() : platform::GbkToUtf16(className);
   std::u16string name = windowName ? platform::GbkToUtf16(windowName) : std::u16string();
   LPCWSTR clsArg = IS_INTRESOURCE(className) ? reinterpret_cast<LPCWSTR>(className) : cls.c_str();
-  return CreateWindowExW(exStyle, clsArg, windowName ? name.c_str() : nullptr, style, x, y, width, height, parent,
-                         menu, instance, param);
+  HWND h = CreateWindowExW(exStyle, clsArg, windowName ? name.c_str() : nullptr, style, x, y, width, height, parent,
+                           menu, instance, param);
+  if (h) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (Window* w = FindWindowLocked(h)) w->unicode = false;
+  }
+  return h;
 }
 
 BOOL DestroyWindow(HWND hwnd) {
@@ -1310,8 +1317,55 @@ BOOL GetCursorPos(LPPOINT pt) {
 
 BOOL SetCursorPos(int x, int y) {
   std::lock_guard<std::mutex> lock(g_lock);
-  g_cursorPos = POINT{std::clamp<LONG>(x, 0, kScreenW - 1), std::clamp<LONG>(y, 0, kScreenH - 1)};
+  RECT r = g_clipped ? g_clip : RECT{0, 0, kScreenW, kScreenH};
+  g_cursorPos = POINT{std::clamp<LONG>(x, r.left, std::max(r.left, r.right - 1)),
+                      std::clamp<LONG>(y, r.top, std::max(r.top, r.bottom - 1))};
   return TRUE;
+}
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
+  if (!track || track->cbSize < sizeof(TRACKMOUSEEVENT)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> lock(g_lock);
+  Window* w = FindWindowLocked(track->hwndTrack);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (track->dwFlags & TME_LEAVE) w->trackLeave = (track->dwFlags & TME_CANCEL) == 0;
+  return TRUE;
+}
+
+BOOL ClipCursor(const RECT* rect) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  if (!rect) {
+    g_clipped = false;
+    return TRUE;
+  }
+  RECT screen{0, 0, kScreenW, kScreenH};
+  g_clip = RECT{std::max(rect->left, screen.left), std::max(rect->top, screen.top),
+                std::min(rect->right, screen.right), std::min(rect->bottom, screen.bottom)};
+  g_clipped = true;
+  g_cursorPos.x = std::clamp<LONG>(g_cursorPos.x, g_clip.left, std::max(g_clip.left, g_clip.right - 1));
+  g_cursorPos.y = std::clamp<LONG>(g_cursorPos.y, g_clip.top, std::max(g_clip.top, g_clip.bottom - 1));
+  return TRUE;
+}
+
+BOOL GetClipCursor(LPRECT rect) {
+  if (!rect) return FALSE;
+  std::lock_guard<std::mutex> lock(g_lock);
+  *rect = g_clipped ? g_clip : RECT{0, 0, kScreenW, kScreenH};
+  return TRUE;
+}
+
+UINT GetDoubleClickTime() { return 500; }
+
+BOOL IsWindowUnicode(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  Window* w = FindWindowLocked(hwnd);
+  return w && w->unicode;
 }
 
 HWND SetCapture(HWND hwnd) {
@@ -1491,6 +1545,7 @@ void ResetWindowSystem() {
   g_cursor = nullptr;
   g_cursorCount = 0;
   g_cursorPos = POINT{kScreenW / 2, kScreenH / 2};
+  g_clipped = false;
   g_closeRequested = false;
   g_signalClose = 0;
   for (auto& k : g_keys) k = 0;
@@ -1531,6 +1586,15 @@ std::vector<HWND> TopLevelWindows() {
   for (auto& [k, w] : g_windows)
     if (!w.parent && !w.destroying) r.push_back(ToHwnd(k));
   return r;
+}
+
+bool MouseLeave(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  Window* w = FindWindowLocked(hwnd);
+  if (!w || !w->trackLeave) return false;
+  w->trackLeave = false;
+  PostLocked(w->threadId, MakeMsg(hwnd, WM_MOUSELEAVE, 0, 0));
+  return true;
 }
 
 int FlashCount(HWND hwnd) {

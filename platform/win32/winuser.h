@@ -192,7 +192,10 @@ struct FLASHWINFO {
 #define WM_MBUTTONUP 0x0208
 #define WM_MBUTTONDBLCLK 0x0209
 #define WM_MOUSEWHEEL 0x020A
-#define WM_MOUSELAST 0x020A
+#define WM_XBUTTONDOWN 0x020B
+#define WM_XBUTTONUP 0x020C
+#define WM_XBUTTONDBLCLK 0x020D
+#define WM_MOUSELAST 0x020D
 #define WM_SIZING 0x0214
 #define WM_CAPTURECHANGED 0x0215
 #define WM_MOVING 0x0216
@@ -439,6 +442,24 @@ struct FLASHWINFO {
 #define MK_SHIFT 0x0004
 #define MK_CONTROL 0x0008
 #define MK_MBUTTON 0x0010
+#define MK_XBUTTON1 0x0020
+#define MK_XBUTTON2 0x0040
+#define XBUTTON1 0x0001
+#define XBUTTON2 0x0002
+#define WHEEL_DELTA 120
+#define GET_WHEEL_DELTA_WPARAM(w) (static_cast<short>(HIWORD(w)))
+#define GET_XBUTTON_WPARAM(w) (HIWORD(w))
+#define GET_KEYSTATE_WPARAM(w) (LOWORD(w))
+
+#define TME_HOVER 0x00000001u
+#define TME_LEAVE 0x00000002u
+#define TME_CANCEL 0x80000000u
+struct TRACKMOUSEEVENT {
+  DWORD cbSize;
+  DWORD dwFlags;
+  HWND hwndTrack;
+  DWORD dwHoverTime;
+};
 
 // ---- classes and windows
 ATOM RegisterClassExW(const WNDCLASSEXW* cls);
@@ -528,6 +549,13 @@ SHORT GetAsyncKeyState(int virtualKey);
 BOOL GetKeyboardState(BYTE* keyState);
 BOOL GetCursorPos(LPPOINT pt);
 BOOL SetCursorPos(int x, int y);
+// TME_LEAVE asks for one WM_MOUSELEAVE; the headless cursor leaves only through the test seam.
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
+// The cursor is kept inside the rectangle (screen coordinates); null frees it.
+BOOL ClipCursor(const RECT* rect);
+BOOL GetClipCursor(LPRECT rect);
+UINT GetDoubleClickTime();
+BOOL IsWindowUnicode(HWND hwnd);
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();

@@ -409,3 +409,54 @@ TEST_F(PlatformWindowTest, HeadlessCloseRequestsBecomeWmClose) {
 }
 
 }  // namespace
+
+namespace {
+
+class PlatformCursorTest : public PlatformWindowTest {};
+
+void OffsetRectForTest(RECT* r, POINT by) {
+  r->left += by.x;
+  r->right += by.x;
+  r->top += by.y;
+  r->bottom += by.y;
+}
+
+TEST_F(PlatformCursorTest, ClipCaptureAndLeaveTracking) {
+  HWND h = Create(kWindowed, 406, 329);  // client 400 x 300 at (3, 26)
+  EXPECT_TRUE(IsWindowUnicode(h));
+  RECT clip{0, 0, 400, 300};
+  POINT tl{0, 0};
+  ClientToScreen(h, &tl);
+  OffsetRectForTest(&clip, tl);
+  ASSERT_TRUE(ClipCursor(&clip));
+  SetCursorPos(5000, -20);
+  POINT p;
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, clip.right - 1);
+  EXPECT_EQ(p.y, clip.top);
+  RECT got;
+  GetClipCursor(&got);
+  EXPECT_EQ(got.left, clip.left);
+  ClipCursor(nullptr);
+  SetCursorPos(5000, 5000);
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 1919);
+  EXPECT_EQ(p.y, 1079);
+
+  EXPECT_EQ(SetCapture(h), nullptr);
+  EXPECT_EQ(GetCapture(), h);
+  ReleaseCapture();
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  EXPECT_FALSE(pt::MouseLeave(h));  // nobody asked
+  TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, h, 0};
+  ASSERT_TRUE(TrackMouseEvent(&tme));
+  EXPECT_TRUE(pt::MouseLeave(h));
+  EXPECT_FALSE(pt::MouseLeave(h));  // one notification per request
+  MSG m;
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_MOUSELEAVE));
+  EXPECT_GT(GetDoubleClickTime(), 0u);
+}
+
+}  // namespace
