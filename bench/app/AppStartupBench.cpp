@@ -56,6 +56,8 @@ const fs::path& SampleCopy() {
     const char* src = std::getenv("GE_SOURCE_DIR");
     fs::copy(fs::path(src ? src : GE_SOURCE_DIR_DEFAULT) / "data" / "sample", d, fs::copy_options::recursive);
     std::ofstream(d / "Data" / "Config" / "ZQGameModule.fcf", std::ios::app) << "NoMutex = true\n";
+    // Loose scripts (found before the archive) so that the boot script can be quietened.
+    fs::copy(fs::path(src ? src : GE_SOURCE_DIR_DEFAULT) / "data" / "script", d / "Script", fs::copy_options::recursive);
     std::ofstream(d / "Script" / "GameBooter.lua", std::ios::app) << "\nfunction Log_Log() end\n";
     return d;
   }();

@@ -59,6 +59,7 @@ protected:
         << "GameModuleName = ZQGameModule\n";
   }
   void WriteFile(const fs::path& rel, const std::string& bytes) {
+    fs::create_directories((data_ / rel).parent_path(), ec_);
     std::ofstream(data_ / rel, std::ios::binary | std::ios::trunc) << bytes;
   }
   std::string Command(double seconds) const {
@@ -159,7 +160,7 @@ TEST_F(ClientRunTest, BrokenStartsPrintTheFailureAndExitNonZero) {
        {U8(u8"[App.Initialized] 0 加载目录文件Data\\Config\\GeFileFolders失败！")}},
       {"syntax error in the boot script", "Script/GameBooter.lua", "function Log_Log(\n",
        {"[App.Script.Lib] 300 Script\\GameBooter.lua:", U8(u8"[App.Initialized] 0 初始化ScriptsManager失败！")}},
-      {"boot script missing", "Script/GameBooter.lua", nullptr,
+      {"boot script missing", "vfs/script.vfs", nullptr,
        {U8(u8"[App.Initialized] 0 初始化ScriptsManager失败！")}},
       {"no launch context", "launch.txt", nullptr,
        {U8(u8"该程序无法直接运行，请运行本目录中的 墨川行记.EXE")}},

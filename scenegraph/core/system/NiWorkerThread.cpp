@@ -13,7 +13,7 @@ NiWorkerThread::~NiWorkerThread() {
 unsigned NiWorkerThread::Entry(void* self) {
   auto* thread = static_cast<NiWorkerThread*>(self);
   const unsigned result = thread->m_procedure ? thread->m_procedure(thread->m_argument) : 0;
-  thread->m_runState = COMPLETE;
+  thread->m_runState.store(COMPLETE, std::memory_order_release);
   return result;
 }
 
@@ -23,16 +23,19 @@ bool NiWorkerThread::Start() {
   const uintptr_t handle = _beginthreadex(nullptr, 0, &NiWorkerThread::Entry, this, CREATE_SUSPENDED, &id);
   if (!handle) return false;
   m_thread = reinterpret_cast<HANDLE>(handle);
-  m_runState = RUNNING;
+  m_threadId = id;
+  m_runState.store(RUNNING, std::memory_order_release);
   ResumeThread(m_thread);
   return true;
 }
 
 int32_t NiWorkerThread::Suspend() {
-  if (!m_thread) return -1;
+  // Only the worker can suspend itself.
+  if (!m_thread || GetCurrentThreadId() != m_threadId) return -1;
+  m_runState.store(SUSPENDED, std::memory_order_release);
   const DWORD previous = SuspendThread(m_thread);
+  m_runState.store(RUNNING, std::memory_order_release);
   if (previous == static_cast<DWORD>(-1)) return -1;
-  m_runState = SUSPENDED;
   return static_cast<int32_t>(previous);
 }
 
@@ -40,7 +43,6 @@ int32_t NiWorkerThread::Resume() {
   if (!m_thread) return -1;
   const DWORD previous = ResumeThread(m_thread);
   if (previous == static_cast<DWORD>(-1)) return -1;
-  m_runState = RUNNING;
   return static_cast<int32_t>(previous);
 }
 

@@ -1,6 +1,7 @@
 // An engine worker thread: runs one procedure on its own operating-system thread, which
 // can suspend itself (the NIF stream's background load pauses this way).
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "scenegraph/core/memory/NiMemObject.h"
@@ -25,7 +26,7 @@ public:
   // Waits until the procedure has returned; false without a thread.
   bool WaitForCompletion();
 
-  int32_t GetRunState() const { return m_runState; }
+  int32_t GetRunState() const { return m_runState.load(std::memory_order_acquire); }
   bool HasThread() const { return m_thread != nullptr; }
 
 private:
@@ -33,6 +34,9 @@ private:
 
   Procedure m_procedure;
   void* m_argument;
-  volatile int32_t m_runState = RUNNING;
+  // Written only by the worker itself (and before it starts), so a resume racing the
+  // worker's completion can never overwrite COMPLETE.
+  std::atomic<int32_t> m_runState{RUNNING};
   void* m_thread = nullptr;  // HANDLE
+  uint32_t m_threadId = 0;
 };

@@ -78,14 +78,12 @@ TEST(FsMount, AddonsMountUnderTheirFolderNames) {
 
 namespace {
 
-// The build packs the sample scripts into script.vfs: every file is in it, byte for byte.
+// The build packs the game's scripts into script.vfs: every file is in it, byte for byte.
 TEST(FsMount, BuiltScriptArchiveHoldsTheSampleScripts) {
-  const char* src = std::getenv("GE_SOURCE_DIR");
-  const char* bin = std::getenv("GE_BINARY_DIR");
-  if (!src || !bin) GTEST_SKIP() << "run through ctest";
-  const std::filesystem::path scripts = std::filesystem::path(src) / "data/sample/Script";
-  const std::string archive = std::string(bin) + "/vfs/script.vfs";
-  if (!std::filesystem::exists(scripts) || !std::filesystem::exists(archive)) GTEST_SKIP() << "nothing packed";
+  const std::filesystem::path scripts = GE_SCRIPT_SOURCE;
+  const std::string archive = GE_SCRIPT_VFS;
+  ASSERT_TRUE(std::filesystem::exists(scripts));
+  ASSERT_TRUE(std::filesystem::exists(archive));
   GeFileSystem fs;
   ASSERT_TRUE(fs.AddArchive(archive.c_str(), 2, "script"));
   int checked = 0;
