@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include "ModuleRegistry.h"
 #include "PathMap.h"
 #include "TextConv.h"
 #include "internal.h"
@@ -26,6 +27,7 @@ struct Module {
 std::mutex g_lock;
 std::map<uintptr_t, Module> g_modules;
 std::map<std::string, platform::test::DllOverride> g_overrides;
+std::map<std::string, std::map<std::string, FARPROC>> g_builtins;
 uintptr_t g_nextModule = 0x10010000;
 const uintptr_t kExeModule = 0x00400000;
 
@@ -79,6 +81,14 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
     m.fake = true;
     m.path = fileName;
     m.exports = ov->second.exports;
+    return AddModule(std::move(m));
+  }
+  auto builtin = g_builtins.find(OverrideKey(fileName));
+  if (builtin != g_builtins.end()) {
+    Module m;
+    m.fake = true;
+    m.path = fileName;
+    m.exports = builtin->second;
     return AddModule(std::move(m));
   }
   std::string path;
@@ -214,6 +224,13 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
   std::memcpy(buffer, w.c_str(), (w.size() + 1) * sizeof(char16_t));
   return static_cast<DWORD>(w.size());
 }
+
+namespace platform {
+void RegisterBuiltinModule(const std::string& name, std::map<std::string, FARPROC> exports) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_builtins[OverrideKey(name)] = std::move(exports);
+}
+}  // namespace platform
 
 namespace platform::test {
 void OverrideDll(const std::string& name, DllOverride entry) {

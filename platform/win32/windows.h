@@ -1,4 +1,6 @@
 // Umbrella header of the Win32 stand-in: include as <windows.h>.
+// Environment switches: GE_HEADLESS_SECONDS (close every top-level window after that many
+// seconds; SIGINT/SIGTERM do the same), GE_DEBUG_OUTPUT=0 (OutputDebugString writes nothing).
 #pragma once
 #include "wintypes.h"
 #include "winkernel.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "platform/win32/ModuleRegistry.h"
 #include "platform/win32/PlatformTest.h"
 
 namespace {
@@ -58,6 +59,22 @@ TEST(PlatformLoadLibrary, MissingFilesAndOverrides) {
   pt::FailNth(pt::Fail::LoadLibrary, 1);
   EXPECT_EQ(LoadLibraryA("TestMod.dll"), nullptr);
   pt::ResetFailures();
+}
+
+intptr_t BuiltinCreate() { return 9; }
+
+TEST(PlatformLoadLibrary, BuiltinModulesComeAfterOverridesAndBeforeTheDisk) {
+  platform::RegisterBuiltinModule("D3D9.DLL", {{"Direct3DCreate9", BuiltinCreate}});
+  HMODULE m = LoadLibraryA("d3d9.dll");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(GetProcAddress(m, "Direct3DCreate9")(), 9);
+  EXPECT_EQ(GetModuleHandleA("D3D9.dll"), m);
+  FreeLibrary(m);
+  pt::DllOverride missing;
+  missing.missing = true;
+  pt::OverrideDll("d3d9.dll", missing);
+  EXPECT_EQ(LoadLibraryA("D3D9.DLL"), nullptr);
+  pt::ClearDllOverrides();
 }
 
 }  // namespace
