@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scenegraph/core/scene/NiCamera.h"
+#include "scenegraph/core/scene/NiMath.h"
+#include "scenegraph/core/scene/NiSceneServices.h"
+#include "tests/scenegraph/core/scene/SceneTestObjects.h"
+
+using scenetest::Near;
+using scenetest::SceneTest;
+
+namespace {
+
+// A stand-in renderer whose default target is 800 x 600.
+uint32_t g_width = 800;
+uint32_t g_height = 600;
+NiRenderer* FakeRenderer() { return reinterpret_cast<NiRenderer*>(&g_width); }
+bool FakeConvert(NiRenderer*, uint32_t x, uint32_t y, float& u, float& v, const NiRenderTargetGroup*) {
+  if (g_width == 0 || g_height == 0) return false;
+  u = float(x) / float(g_width);
+  v = 1.0f - float(y) / float(g_height);
+  return true;
+}
+
+class CameraTest : public SceneTest {
+protected:
+  void TearDown() override {
+    NiSetSceneRendererHooks(NiSceneRendererHooks{});
+    SceneTest::TearDown();
+  }
+  static void InstallRenderer() {
+    NiSceneRendererHooks hooks;
+    hooks.getRenderer = &FakeRenderer;
+    hooks.convertPixelToNormalized = &FakeConvert;
+    NiSetSceneRendererHooks(hooks);
+  }
+};
+
+}  // namespace
+
+TEST_F(CameraTest, DefaultCameraProjectsTheViewAxisToTheCentre) {
+  NiCameraPtr camera = new NiCamera;
+  EXPECT_TRUE(Near(camera->GetWorldDirection(), GePoint3{1, 0, 0}));
+  float x = 0, y = 0, depth = -1;
+  EXPECT_TRUE(camera->ProjectToScreenWithDepth(GePoint3{1, 0, 0}, x, y, depth));
+  EXPECT_FLOAT_EQ(x, 0.5f);
+  EXPECT_FLOAT_EQ(y, 0.5f);
+  EXPECT_NEAR(depth, 0.0f, 1e-6f);  // on the near plane
+  EXPECT_TRUE(camera->ProjectToScreenWithDepth(GePoint3{2, 0, 0}, x, y, depth));
+  EXPECT_NEAR(depth, 1.0f, 1e-6f);  // on the far plane
+  // Right is +z, up is +y: the frustum's corner at distance 1 lands on the port's corner.
+  EXPECT_TRUE(camera->ProjectToScreen(GePoint3{1, 0.5f, 0.5f}, x, y));
+  EXPECT_FLOAT_EQ(x, 1.0f);
+  EXPECT_FLOAT_EQ(y, 1.0f);
+  // Outside the port: false, outputs still set.
+  EXPECT_FALSE(camera->ProjectToScreen(GePoint3{1, 0, 1.0f}, x, y));
+  EXPECT_FLOAT_EQ(x, 1.5f);
+}
+
+TEST_F(CameraTest, PointsBehindTheEyeGiveTheLargestFloat) {
+  NiCameraPtr camera = new NiCamera;
+  camera->SetTranslate(GePoint3{5, 0, 0});
+  camera->Update(0.0f);
+  for (const GePoint3& p : {GePoint3{4, 0, 0}, GePoint3{5, 1, 1}, GePoint3{5.000001f, 0, 0}}) {
+    float x = 0, y = 0, depth = 0;
+    EXPECT_FALSE(camera->ProjectToScreenWithDepth(p, x, y, depth));
+    EXPECT_EQ(x, 3.4028235e38f);
+    EXPECT_EQ(y, 3.4028235e38f);
+    EXPECT_EQ(depth, 3.4028235e38f);
+  }
+  float x = 0, y = 0;
+  EXPECT_TRUE(camera->ProjectToScreen(GePoint3{5.000001f, 0, 0}, x, y, 0.0f));
+}
+
+TEST_F(CameraTest, ViewFrustumNearPlaneLimits) {
+  struct Case {
+    float nearPlane, farPlane, stored;
+  };
+  const Case cases[] = {{0.01f, 1000.0f, 0.1f}, {0.01f, 5000.0f, 0.5f}, {2.0f, 5000.0f, 2.0f}, {0.2f, 100.0f, 0.2f}};
+  NiCameraPtr camera = new NiCamera;
+  for (const Case& c : cases) {
+    NiFrustum f;
+    f.m_fNear = c.nearPlane;
+    f.m_fFar = c.farPlane;
+    camera->SetViewFrustum(f);
+    EXPECT_FLOAT_EQ(camera->GetViewFrustum().m_fNear, c.stored) << c.nearPlane << " " << c.farPlane;
+    EXPECT_FLOAT_EQ(camera->GetViewFrustum().m_fFar, c.farPlane);
+  }
+}
+
+TEST_F(CameraTest, FitFrustumToAspectKeepsTheCentre) {
+  NiCameraPtr camera = new NiCamera;
+  NiFrustum f;
+  f.m_fLeft = -2.0f;
+  f.m_fRight = 2.0f;
+  f.m_fTop = 3.0f;
+  f.m_fBottom = 1.0f;
+  camera->SetViewFrustum(f);
+  camera->FitFrustumToAspect(2.0f, true);
+  EXPECT_FLOAT_EQ(camera->GetViewFrustum().m_fTop, 3.0f);
+  EXPECT_FLOAT_EQ(camera->GetViewFrustum().m_fBottom, 1.0f);
+  camera->FitFrustumToAspect(4.0f, true);
+  EXPECT_FLOAT_EQ(camera->GetViewFrustum().m_fTop, 2.5f);
+  EXPECT_FLOAT_EQ(camera->GetViewFrustum().m_fBottom, 1.5f);
+  camera->FitFrustumToAspect(1.0f, false);
+  EXPECT_FLOAT_EQ(camera->GetViewFrustum().m_fLeft, -0.5f);
+  EXPECT_FLOAT_EQ(camera->GetViewFrustum().m_fRight, 0.5f);
+  camera->FitFrustumToAspect(0.0f, true);  // ignored
+  EXPECT_FLOAT_EQ(camera->GetViewFrustum().m_fTop, 2.5f);
+}
+
+TEST_F(CameraTest, LookAtWorldPoint) {
+  NiNodePtr parent = new NiNode;
+  GeMatrix3 turned;
+  turned.MakeYRotation(0.7f);
+  parent->SetRotate(turned);
+  NiCameraPtr camera = new NiCamera;
+  parent->AttachChild(camera);
+  camera->SetTranslate(GePoint3{0, 0, 10});
+  parent->Update(0.0f);
+  const GeTransform before = camera->GetLocalTransform();
+
+  const GePoint3 eye = camera->GetWorldTranslate();
+  // Up along the view direction: refused, nothing changes.
+  GePoint3 along = GePoint3{0, 0, 0} - eye;
+  NiUnitize(along);
+  EXPECT_FALSE(camera->LookAtWorldPoint(GePoint3{0, 0, 0}, along));
+  EXPECT_FALSE(camera->LookAtWorldPoint(eye, GePoint3{0, 1, 0}));
+  EXPECT_TRUE(camera->GetLocalTransform() == before);
+
+  ASSERT_TRUE(camera->LookAtWorldPoint(GePoint3{0, 0, 0}, GePoint3{0, 1, 0}));
+  GePoint3 toTarget = GePoint3{0, 0, 0} - camera->GetWorldTranslate();
+  NiUnitize(toTarget);
+  EXPECT_TRUE(Near(camera->GetWorldDirection(), toTarget));
+  EXPECT_TRUE(Near(camera->GetWorldUpVector(), GePoint3{0, 1, 0}));
+  float x = 0, y = 0;
+  EXPECT_TRUE(camera->ProjectToScreen(GePoint3{0, 0, 0}, x, y));
+  EXPECT_NEAR(x, 0.5f, 1e-5f);
+  EXPECT_NEAR(y, 0.5f, 1e-5f);
+  EXPECT_EQ(camera->GetWorldBound().GetCenter(), camera->GetWorldTranslate());
+}
+
+TEST_F(CameraTest, WindowPointsBecomeRaysThatProjectBack) {
+  NiCameraPtr camera = new NiCamera;
+  GePoint3 origin, direction;
+  EXPECT_FALSE(camera->WindowPointToRay(400, 300, origin, direction));  // no renderer
+  InstallRenderer();
+  camera->SetTranslate(GePoint3{1, 2, 3});
+  camera->Update(0.0f);
+
+  ASSERT_TRUE(camera->WindowPointToRay(400, 300, origin, direction));
+  EXPECT_TRUE(Near(origin, GePoint3{1, 2, 3}));
+  EXPECT_TRUE(Near(direction, GePoint3{1, 0, 0}));
+
+  ASSERT_TRUE(camera->WindowPointToRay(200, 150, origin, direction));
+  float x = 0, y = 0;
+  ASSERT_TRUE(camera->ProjectToScreen(origin + direction * 1.5f, x, y));
+  EXPECT_NEAR(x, 0.25f, 1e-5f);
+  EXPECT_NEAR(y, 0.75f, 1e-5f);
+
+  NiViewport port;
+  port.m_left = 0.5f;
+  camera->SetViewPort(port);
+  EXPECT_FALSE(camera->WindowPointToRay(100, 300, origin, direction));
+  EXPECT_TRUE(camera->WindowPointToRay(700, 300, origin, direction));
+  g_height = 0;
+  EXPECT_FALSE(camera->WindowPointToRay(700, 300, origin, direction));
+  g_height = 600;
+}
+
+TEST_F(CameraTest, OrthographicFrustumMapsItsEdgesToThePort) {
+  NiCameraPtr camera = new NiCamera;
+  NiFrustum f;
+  f.m_fLeft = 0.0f;
+  f.m_fRight = 4.0f;
+  f.m_fTop = 2.0f;
+  f.m_fBottom = 0.0f;
+  f.m_fNear = 1.0f;
+  f.m_fFar = 11.0f;
+  f.m_bOrtho = true;
+  camera->SetViewFrustum(f);
+  camera->SetTranslate(GePoint3{0, 0, 5});
+  camera->Update(0.0f);
+  struct Case {
+    GePoint3 offset;  // along direction, up, right
+    float x, y, depth;
+  };
+  const Case cases[] = {{{1, 0, 0}, 0.0f, 0.0f, 0.0f}, {{11, 2, 4}, 1.0f, 1.0f, 1.0f}, {{6, 1, 2}, 0.5f, 0.5f, 0.5f}};
+  for (const Case& c : cases) {
+    const GePoint3 p = GePoint3{c.offset.x, c.offset.y, 5.0f + c.offset.z};
+    float x = 0, y = 0, depth = 0;
+    EXPECT_TRUE(camera->ProjectToScreenWithDepth(p, x, y, depth));
+    EXPECT_NEAR(x, c.x, 1e-5f);
+    EXPECT_NEAR(y, c.y, 1e-5f);
+    EXPECT_NEAR(depth, c.depth, 1e-5f);
+  }
+  GePoint3 origin, direction;
+  camera->ViewPointToRay(4.0f, 2.0f, origin, direction);
+  EXPECT_TRUE(Near(origin, GePoint3{0, 2, 9}));
+  EXPECT_TRUE(Near(direction, GePoint3{1, 0, 0}));
+}
+
+TEST_F(CameraTest, CloneCopiesTheViewSettings) {
+  NiCameraPtr camera = new NiCamera;
+  NiFrustum f;
+  f.m_fFar = 500.0f;
+  camera->SetViewFrustum(f);
+  camera->SetLODAdjust(2.5f);
+  camera->SetMinNearPlaneDist(0.3f);
+  NiViewport port;
+  port.m_top = 0.5f;
+  camera->SetViewPort(port);
+  NiCameraPtr clone = NiDynamicCast<NiCamera>(camera->CloneDefault());
+  ASSERT_TRUE(clone);
+  EXPECT_TRUE(clone->IsEqual(camera));
+  EXPECT_EQ(clone->GetLODAdjust(), 2.5f);
+  EXPECT_EQ(clone->GetMinNearPlaneDist(), 0.3f);
+  EXPECT_EQ(clone->GetViewPort().m_top, 0.5f);
+  clone->SetLODAdjust(1.0f);
+  EXPECT_FALSE(clone->IsEqual(camera));
+}

@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "scenegraph/core/scene/NiAVObjectPalette.h"
+#include "scenegraph/core/scene/NiCamera.h"
+#include "scenegraph/core/scene/NiMath.h"
+#include "tests/scenegraph/core/scene/SceneTestObjects.h"
+#include "tests/support/NifByteBuilder.h"
+
+using niftest::BuildNif;
+using niftest::NifBlockWriter;
+using niftest::NifFileSpec;
+using niftest::Version;
+using scenetest::MakeTransform;
+using scenetest::SceneTest;
+using scenetest::TestCollision;
+using scenetest::TestController;
+using scenetest::TestLeaf;
+using scenetest::TestLight;
+using scenetest::TestProperty;
+
+namespace {
+
+class SceneStreamTest : public SceneTest {
+protected:
+  static std::vector<uint8_t> Save(std::initializer_list<NiObject*> tops) {
+    NiNifStream out;
+    for (NiObject* top : tops) out.InsertObject(top);
+    char* buffer = nullptr;
+    uint32_t size = 0;
+    EXPECT_TRUE(out.SaveToBuffer(buffer, size));
+    std::vector<uint8_t> bytes(buffer, buffer + size);
+    NiMemFree(buffer);
+    return bytes;
+  }
+  static bool Load(NiNifStream& in, const std::vector<uint8_t>& bytes) {
+    return in.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()));
+  }
+};
+
+std::vector<int32_t> PropertyValues(NiAVObject* object) {
+  std::vector<int32_t> values;
+  auto& list = object->GetPropertyList();
+  for (NiTListIterator pos = list.GetHeadPos(); pos; pos = list.GetNextPos(pos)) {
+    values.push_back(static_cast<TestProperty*>(list.Get(pos).Get())->m_iValue);
+  }
+  return values;
+}
+
+// A scene with every kind of link the scene classes stream.
+struct SampleScene {
+  NiNodePtr root = new NiNode;
+  NiPointer<TestLeaf> leaf = new TestLeaf;
+  NiCameraPtr camera = new NiCamera;
+  NiNodePtr mid = new NiNode;
+  NiPointer<TestLight> light = new TestLight;
+  NiPointer<TestController> a = new TestController, b = new TestController, c = new TestController;
+  NiPointer<NiDefaultAVObjectPalette> palette;
+  NiPointer<TestLeaf> outsider = new TestLeaf;
+
+  SampleScene() {
+    root->SetName("Root");
+    leaf->SetName("Leaf");
+    GeMatrix3 r;
+    r.MakeZRotation(0.25f);
+    r.Set(2, 0, 1e-9f);
+    leaf->SetLocalTransform(MakeTransform(r, {1, 2, 3}, 1.5f));
+    root->SetLocalTransform(MakeTransform(GeFromEulerAnglesXYZ(0.1f, 0.2f, 0.3f), {-4, 0, 9}, 0.5f));
+    for (int value : {3, 2, 1}) root->AddProperty(new TestProperty(value - 1, value));  // head to tail 1, 2, 3
+    new TestCollision(leaf);
+    root->SetAt(0, leaf);
+    root->SetAt(2, camera);
+    root->SetAt(3, mid);
+    mid->AttachChild(light);
+    mid->SetTranslate(GePoint3{0, 0, -2});
+    root->AttachEffect(light);
+    NiFrustum f;
+    f.m_fLeft = -0.7f;
+    f.m_fFar = 300.0f;
+    camera->SetViewFrustum(f);
+    camera->SetLODAdjust(1.25f);
+    b->m_bStreamable = false;
+    c->SetTarget(leaf);
+    b->SetTarget(leaf);
+    a->SetTarget(leaf);
+    a->SetCycleType(NiTimeController::LOOP);
+    c->SetPhase(0.5f);
+    palette = new NiDefaultAVObjectPalette(root);
+    palette->SetAVObject("Leaf", leaf);
+    palette->SetAVObject("Outside", outsider);
+  }
+};
+
+}  // namespace
+
+TEST_F(SceneStreamTest, SceneSavesAndLoadsBackEqual) {
+  SampleScene scene;
+  const std::vector<uint8_t> bytes = Save({scene.root, scene.palette});
+  // The tiny rotation element was written as 0 and snapped in the object itself.
+  EXPECT_EQ(scene.leaf->GetRotate().Get(2, 0), 0.0f);
+  scene.b->SetTarget(nullptr);  // what was not saved leaves the original for the comparison
+
+  NiNifStream in;
+  ASSERT_TRUE(Load(in, bytes)) << in.GetLastErrorMessage();
+  ASSERT_EQ(in.GetObjectCount(), 2u);
+  NiNode* root = NiDynamicCast<NiNode>(in.GetObjectAt(0));
+  ASSERT_TRUE(root);
+  EXPECT_TRUE(root->IsEqual(scene.root));
+  EXPECT_EQ(PropertyValues(root), (std::vector<int32_t>{1, 2, 3}));
+  ASSERT_EQ(root->GetArrayCount(), 4u);
+  EXPECT_EQ(root->GetAt(1), nullptr);
+
+  auto* leaf = NiDynamicCast<TestLeaf>(root->GetAt(0));
+  ASSERT_TRUE(leaf);
+  EXPECT_EQ(leaf->GetParent(), root);
+  auto* collision = NiDynamicCast<TestCollision>(leaf->GetCollisionObject());
+  ASSERT_TRUE(collision);
+  EXPECT_EQ(collision->GetSceneObject(), leaf);
+  EXPECT_EQ(collision->m_uiConvertedVersion, NiNifStream::NIF_VERSION_CURRENT);
+
+  // The chain skips the controller that is not streamable.
+  auto* first = static_cast<TestController*>(leaf->GetControllers());
+  ASSERT_TRUE(first && first->GetNext() && !first->GetNext()->GetNext());
+  EXPECT_EQ(first->GetCycleType(), NiTimeController::LOOP);
+  EXPECT_EQ(first->GetNext()->GetPhase(), 0.5f);
+  EXPECT_EQ(first->GetTarget(), leaf);
+  EXPECT_EQ(first->GetNext()->GetTarget(), leaf);
+  EXPECT_EQ(first->GetFlags() & 0x00C0, 0x0040);
+
+  auto* camera = NiDynamicCast<NiCamera>(root->GetAt(2));
+  ASSERT_TRUE(camera);
+  EXPECT_EQ(camera->GetViewFrustum().m_fLeft, -0.7f);
+  EXPECT_EQ(camera->GetViewFrustum().m_fNear, 1.0f);
+  EXPECT_EQ(camera->GetLODAdjust(), 1.25f);
+
+  auto* mid = NiDynamicCast<NiNode>(root->GetAt(3));
+  auto* light = NiDynamicCast<NiDynamicEffect>(mid->GetAt(0));
+  ASSERT_TRUE(light);
+  EXPECT_EQ(root->GetEffectList().GetHead(), light);
+  EXPECT_EQ(light->GetAffectedNodes().GetHead(), root);
+
+  auto* palette = NiDynamicCast<NiDefaultAVObjectPalette>(in.GetObjectAt(1));
+  ASSERT_TRUE(palette);
+  EXPECT_EQ(palette->GetScene(), root);
+  EXPECT_EQ(palette->GetCount(), 1u);  // the entry outside the saved scene was written as -1
+  EXPECT_EQ(palette->GetAVObject("Leaf"), leaf);
+
+  // The loaded tree updates exactly as the one built in code.
+  scene.root->Update(0.0f);
+  root->Update(0.0f);
+  EXPECT_TRUE(leaf->GetWorldTransform() == scene.leaf->GetWorldTransform());
+  EXPECT_TRUE(camera->GetWorldTransform() == scene.camera->GetWorldTransform());
+  EXPECT_EQ(root->GetWorldBound(), scene.root->GetWorldBound());
+  const GeTransform expected = scene.root->GetLocalTransform() * scene.leaf->GetLocalTransform();
+  EXPECT_TRUE(leaf->GetWorldTransform() == expected);
+}
+
+TEST_F(SceneStreamTest, EveryTruncationFailsCleanly) {
+  SampleScene scene;
+  const std::vector<uint8_t> bytes = Save({scene.root, scene.palette});
+  for (size_t size = 0; size < bytes.size(); size += (size < 64 ? 1 : 3)) {
+    NiNifStream in;
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + ptrdiff_t(size));
+    EXPECT_FALSE(Load(in, cut)) << size;
+  }
+}
+
+namespace {
+
+struct NodeFields {
+  uint16_t flags = 0x0040;
+  std::vector<int32_t> properties;
+  int32_t collision = -1;
+  std::vector<int32_t> children;
+  std::vector<int32_t> effects;
+  int32_t controller = -1;
+};
+
+std::vector<uint8_t> NodeBlock(const NifFileSpec& file, const NodeFields& n) {
+  NifBlockWriter w(file);
+  w.NamedPart(-1, {}, n.controller);
+  w.U16(n.flags);
+  for (float v : {1.0f, 2.0f, 3.0f}) w.F32(v);                            // translation
+  for (float v : {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f}) w.F32(v);  // rotation
+  w.F32(2.0f);                                                           // scale
+  w.U32(uint32_t(n.properties.size()));
+  for (int32_t link : n.properties) w.I32(link);
+  w.I32(n.collision);
+  w.U32(uint32_t(n.children.size()));
+  for (int32_t link : n.children) w.I32(link);
+  w.U32(uint32_t(n.effects.size()));
+  for (int32_t link : n.effects) w.I32(link);
+  return w.Bytes();
+}
+
+std::vector<uint8_t> ControllerBlock(const NifFileSpec& file, uint16_t flags, int32_t next, int32_t target) {
+  NifBlockWriter w(file);
+  w.ObjectPart();
+  w.I32(next);
+  w.U16(flags);
+  w.F32(1.0f).F32(0.0f).F32(0.0f).F32(2.0f);
+  w.I32(target);
+  return w.Bytes();
+}
+
+NifFileSpec Spec(uint32_t version) {
+  NifFileSpec f;
+  f.version = version;
+  f.types = {"NiNode", "NiTestSceneController", "NiTestProperty"};
+  f.roots = {0};
+  return f;
+}
+
+}  // namespace
+
+TEST_F(SceneStreamTest, OlderFilesClearTheFileFlags) {
+  struct Case {
+    uint32_t version;
+    bool keepsNodeBit6, keepsControllerBit5;
+  };
+  const Case cases[] = {
+      {Version(10, 1, 0, 0), false, false},
+      {Version(10, 1, 0, 109), false, true},
+      {Version(20, 0, 0, 3), false, true},
+      {Version(20, 0, 0, 4), true, true},
+      {Version(20, 3, 0, 9), true, true},
+  };
+  for (const Case& c : cases) {
+    NifFileSpec f = Spec(c.version);
+    NodeFields node;
+    node.flags = 0x0040 | 0x0001;
+    node.controller = 1;
+    f.blocks.push_back({0, false, NodeBlock(f, node)});
+    f.blocks.push_back({1, false, ControllerBlock(f, 0x00A8, -1, 0)});
+    NiNifStream in;
+    ASSERT_TRUE(Load(in, BuildNif(f))) << std::hex << c.version << " " << in.GetLastErrorMessage();
+    auto* root = NiDynamicCast<NiNode>(in.GetObjectAt(0));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->GetFlags(), uint16_t(0x0100 | 0x0001 | (c.keepsNodeBit6 ? 0x0040 : 0))) << std::hex << c.version;
+    EXPECT_TRUE(root->GetTranslate() == (GePoint3{1, 2, 3}));
+    EXPECT_EQ(root->GetScale(), 2.0f);
+    NiTimeController* controller = root->GetControllers();
+    ASSERT_TRUE(controller);
+    // Bit 6 set and bit 7 cleared on every load.
+    EXPECT_EQ(controller->GetFlags(), uint16_t(0x0048 | (c.keepsControllerBit5 ? 0x0020 : 0))) << std::hex << c.version;
+    EXPECT_EQ(controller->GetTarget(), root);
+  }
+}
+
+TEST_F(SceneStreamTest, HostileLinksAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<NodeFields> nodes;
+  };
+  NodeFields selfChild;
+  selfChild.children = {0};
+  NodeFields a, b;
+  a.children = {1};
+  b.children = {0};
+  NodeFields wrongChild;
+  wrongChild.children = {1};
+  NodeFields wrongProperty;
+  wrongProperty.properties = {1};
+  NodeFields wrongCollision;
+  wrongCollision.collision = 1;
+  NodeFields wrongEffect;
+  wrongEffect.effects = {1};
+  NodeFields outOfRange;
+  outOfRange.children = {7};
+  NodeFields plain;
+  const Case cases[] = {
+      {"child is itself", {selfChild}},
+      {"two nodes each other's child", {a, b}},
+      {"property is a node", {wrongProperty, plain}},
+      {"collision object is a node", {wrongCollision, plain}},
+      {"effect is a plain node", {wrongEffect, plain}},
+      {"child index past the objects", {outOfRange}},
+  };
+  for (const Case& c : cases) {
+    NifFileSpec f = Spec(Version(20, 0, 0, 4));
+    for (const NodeFields& n : c.nodes) f.blocks.push_back({0, false, NodeBlock(f, n)});
+    NiNifStream in;
+    EXPECT_FALSE(Load(in, BuildNif(f))) << c.what;
+  }
+  {
+    // A child link to a property.
+    NifFileSpec f = Spec(Version(20, 0, 0, 4));
+    f.blocks.push_back({0, false, NodeBlock(f, wrongChild)});
+    NifBlockWriter property(f);
+    property.NamedPart(-1, {}).I32(NiProperty::ALPHA).I32(0);
+    f.blocks.push_back({2, false, property.Bytes()});
+    NiNifStream in;
+    EXPECT_FALSE(Load(in, BuildNif(f)));
+    f.blocks[0].bytes = NodeBlock(f, wrongCollision);
+    EXPECT_FALSE(Load(in, BuildNif(f)));
+    NodeFields right;
+    right.properties = {1};
+    f.blocks[0].bytes = NodeBlock(f, right);
+    EXPECT_TRUE(Load(in, BuildNif(f))) << in.GetLastErrorMessage();
+  }
+
+  // A controller chain that leads back to itself.
+  NifFileSpec f = Spec(Version(20, 0, 0, 4));
+  NodeFields owner;
+  owner.controller = 1;
+  f.blocks.push_back({0, false, NodeBlock(f, owner)});
+  f.blocks.push_back({1, false, ControllerBlock(f, 0x4C, 2, 0)});
+  f.blocks.push_back({1, false, ControllerBlock(f, 0x4C, 1, 0)});
+  NiNifStream in;
+  EXPECT_FALSE(Load(in, BuildNif(f)));
+}
+
+TEST_F(SceneStreamTest, EmptyChildSlotsRoundTrip) {
+  NiNodePtr node = new NiNode;
+  node->SetAt(0, new TestLeaf);
+  node->SetAt(2, new TestLeaf);
+  NiNifStream in;
+  ASSERT_TRUE(Load(in, Save({node})));
+  NiNode* loaded = NiDynamicCast<NiNode>(in.GetObjectAt(0));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->GetArrayCount(), 3u);
+  EXPECT_EQ(loaded->GetChildCount(), 2u);
+  EXPECT_TRUE(loaded->GetAt(0) && !loaded->GetAt(1) && loaded->GetAt(2));
+}
+
+// ---- object palettes ----------------------------------------------------------------------
+
+TEST_F(SceneStreamTest, PaletteCachesHitsButNotMisses) {
+  NiNodePtr root = new NiNode;
+  NiPointer<TestLeaf> hand = new TestLeaf;
+  root->AttachChild(hand);
+  hand->SetName("Bip01 R Hand");
+  NiPointer<NiDefaultAVObjectPalette> palette = new NiDefaultAVObjectPalette(root);
+  EXPECT_EQ(palette->GetAVObject("Bip01 R Hand"), hand.Get());
+  EXPECT_EQ(palette->GetCount(), 1u);
+  hand->SetName("renamed");  // the second answer comes from the map
+  EXPECT_EQ(palette->GetAVObject("Bip01 R Hand"), hand.Get());
+
+  EXPECT_EQ(palette->GetAVObject("Nowhere"), nullptr);
+  EXPECT_EQ(palette->GetAVObject("Nowhere"), nullptr);
+  EXPECT_EQ(palette->GetCount(), 1u);
+
+  palette->SetAVObject("Bip01 R Hand", nullptr);
+  EXPECT_EQ(palette->GetCount(), 0u);
+  EXPECT_EQ(palette->GetAVObject("Bip01 R Hand"), nullptr);  // searched again: renamed
+  hand->SetName("Bip01 R Hand");
+  EXPECT_EQ(palette->GetAVObject("Bip01 R Hand"), hand.Get());
+
+  palette->SetScene(nullptr);
+  EXPECT_EQ(palette->GetAVObject("renamed"), nullptr);
+  EXPECT_EQ(palette->GetAVObject(nullptr), nullptr);
+}
+
+TEST_F(SceneStreamTest, PaletteClonesWithItsScene) {
+  NiNodePtr root = new NiNode;
+  NiPointer<TestLeaf> hand = new TestLeaf;
+  root->AttachChild(hand);
+  NiPointer<TestLeaf> loose = new TestLeaf;
+  NiPointer<NiDefaultAVObjectPalette> palette = new NiDefaultAVObjectPalette(root);
+  palette->SetAVObject("hand", hand);
+  palette->SetAVObject("loose", loose);
+
+  NiCloningProcess process;
+  NiNodePtr rootClone = NiDynamicCast<NiNode>(root->CreateClone(process));
+  NiPointer<NiDefaultAVObjectPalette> paletteClone =
+      NiDynamicCast<NiDefaultAVObjectPalette>(palette->CreateClone(process));
+  root->ProcessClone(process);
+  palette->ProcessClone(process);
+  ASSERT_TRUE(rootClone && paletteClone);
+  EXPECT_EQ(paletteClone->GetScene(), rootClone.Get());
+  EXPECT_EQ(paletteClone->GetCount(), 1u);
+  EXPECT_EQ(paletteClone->GetAVObject("hand"), rootClone->GetAt(0));
+  EXPECT_TRUE(palette->IsEqual(palette));
+  EXPECT_FALSE(paletteClone->IsEqual(palette));  // entry counts differ
+
+  NiPointer<NiDefaultAVObjectPalette> alone = NiDynamicCast<NiDefaultAVObjectPalette>(palette->CloneDefault());
+  ASSERT_TRUE(alone);
+  EXPECT_EQ(alone->GetScene(), nullptr);
+  EXPECT_EQ(alone->GetCount(), 0u);
+}
+
+TEST_F(SceneStreamTest, PaletteEntriesOfHugeCountsAreRefused) {
+  NifFileSpec f = Spec(Version(20, 3, 0, 9));
+  f.types = {"NiDefaultAVObjectPalette"};
+  NifBlockWriter w(f);
+  w.ObjectPart();
+  w.I32(-1);
+  w.U32(0x10000000u);
+  w.Text("x").I32(-1);
+  f.blocks.push_back({0, false, w.Bytes()});
+  NiNifStream in;
+  EXPECT_FALSE(Load(in, BuildNif(f)));
+}
