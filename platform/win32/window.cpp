@@ -80,7 +80,8 @@ RECT g_clip{0, 0, kScreenW, kScreenH};
 std::atomic<uint16_t> g_keys[256];       // bit 0x8000 down, bit 1 toggled (GetKeyState)
 std::atomic<uint16_t> g_asyncKeys[256];  // bit 0x8000 down (GetAsyncKeyState)
 
-volatile std::sig_atomic_t g_signalClose = 0;
+volatile std::sig_atomic_t g_signalCount = 0;  // SIGINT/SIGTERM received
+int g_signalsSeen = 0;                           // of those, turned into WM_CLOSE (under g_lock)
 std::atomic<bool> g_closeRequested{false};
 std::atomic<uint64_t> g_closeDeadline{0};  // RealMs; 0 = none
 std::once_flag g_headlessOnce;
@@ -207,13 +208,13 @@ void TrackInput(const MSG& m) {
 }
 
 void OnSignal(int sig) {
-  if (g_signalClose) {
-    // a second signal ends the process as the default action would
+  if (g_signalCount > 0) {
+    // a second signal ends the process as the default action would (a shutdown that hangs)
     std::signal(sig, SIG_DFL);
     std::raise(sig);
     return;
   }
-  g_signalClose = 1;
+  g_signalCount = g_signalCount + 1;
 }
 
 void StartHeadless() {
@@ -326,12 +327,13 @@ const HMONITOR kMonitor = reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(0x00
 namespace platform::detail {
 void PollHeadlessClose() {
   uint64_t deadline = g_closeDeadline.load();
-  bool due = g_signalClose || (deadline && RealMs() >= deadline);
-  if (!due && !g_closeRequested) return;
-  g_signalClose = 0;
-  g_closeRequested = false;
-  if (due && deadline) g_closeDeadline = 0;
+  bool byDeadline = deadline && RealMs() >= deadline && g_closeDeadline.compare_exchange_strong(deadline, 0);
+  bool byRequest = g_closeRequested.exchange(false);
   std::lock_guard<std::mutex> lock(g_lock);
+  int signals = g_signalCount;
+  bool bySignal = signals > g_signalsSeen;
+  g_signalsSeen = signals;
+  if (!byDeadline && !byRequest && !bySignal) return;
   for (auto& [k, w] : g_windows)
     if (!w.parent && !w.destroying) PostLocked(w.threadId, MakeMsg(ToHwnd(k), WM_CLOSE, 0, 0));
 }
@@ -1547,7 +1549,8 @@ void ResetWindowSystem() {
   g_cursorPos = POINT{kScreenW / 2, kScreenH / 2};
   g_clipped = false;
   g_closeRequested = false;
-  g_signalClose = 0;
+  g_signalCount = 0;
+  g_signalsSeen = 0;
   for (auto& k : g_keys) k = 0;
   for (auto& k : g_asyncKeys) k = 0;
 }
