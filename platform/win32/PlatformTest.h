@@ -74,6 +74,8 @@ struct DllOverride {
 };
 void OverrideDll(const std::string& name, DllOverride entry);
 void ClearDllOverrides();
+// Lets LoadLibraryA load files below another folder (disk path) too, e.g. the build's bin folder.
+void AllowDllFolder(const std::string& diskPath);
 
 // ---- multimedia timers: in manual mode timeSetEvent starts no thread; AdvanceTimer fires the
 // timer's callback n times on the calling thread (false for an unknown id).

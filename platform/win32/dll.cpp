@@ -1,11 +1,13 @@
-// LoadLibrary over dlopen: the test override registry first, else the file by full path; relative
-// names are taken from the executable's folder only (never a search path).
+// LoadLibrary over dlopen: the test override registry first, then the built-in modules, else the
+// file: relative names are taken from the executable's folder (never a search path), and full
+// names must lie inside that folder too.
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "ModuleRegistry.h"
 #include "PathMap.h"
@@ -28,6 +30,20 @@ std::mutex g_lock;
 std::map<uintptr_t, Module> g_modules;
 std::map<std::string, platform::test::DllOverride> g_overrides;
 std::map<std::string, std::map<std::string, FARPROC>> g_builtins;
+std::vector<std::string> g_allowedDirs;  // test seam: folders besides the executable's
+
+bool Inside(const std::string& path, std::string dir) {
+  if (dir.empty()) return false;
+  if (dir.back() != '/') dir.push_back('/');
+  return path.compare(0, dir.size(), dir) == 0;
+}
+
+bool LoadableFrom(const std::string& path) {
+  if (Inside(path, platform::ExecutableDir())) return true;
+  for (const auto& d : g_allowedDirs)
+    if (Inside(path, d)) return true;
+  return false;
+}
 uintptr_t g_nextModule = 0x10010000;
 const uintptr_t kExeModule = 0x00400000;
 
@@ -99,6 +115,11 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
     path = platform::MapPath(platform::Utf8ToGbk(dir) + "/" + fileName);
   }
   struct stat st;
+  if (!LoadableFrom(path)) {
+    OutputDebugStringA(("LoadLibrary: outside the program's folder: " + platform::Utf8ToGbk(path) + "\n").c_str());
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
@@ -236,6 +257,10 @@ namespace platform::test {
 void OverrideDll(const std::string& name, DllOverride entry) {
   std::lock_guard<std::mutex> lock(g_lock);
   g_overrides[OverrideKey(name)] = std::move(entry);
+}
+void AllowDllFolder(const std::string& diskPath) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_allowedDirs.push_back(diskPath);
 }
 void ClearDllOverrides() {
   std::lock_guard<std::mutex> lock(g_lock);

@@ -162,7 +162,8 @@ HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES sa, LONG initialCount, LONG maximu
 BOOL ReleaseSemaphore(HANDLE sem, LONG releaseCount, LONG* previousCount);
 
 // ---- modules
-// Loads only from the executable's folder (relative names) or a full path; `\` and `/` separate.
+// Loads only files inside the executable's folder: relative names are taken from there, full names
+// must lie below it. `\` and `/` separate.
 HMODULE LoadLibraryA(LPCSTR fileName);
 HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE reserved, DWORD flags);
 HMODULE LoadLibraryW(LPCWSTR fileName);

@@ -18,6 +18,7 @@ class PlatformNdlsDll : public ::testing::Test {
   void SetUp() override {
     const char* bin = std::getenv("GE_BINARY_DIR");
     if (!bin) GTEST_SKIP() << "GE_BINARY_DIR not set";
+    platform::test::AllowDllFolder(std::string(bin) + "/bin");  // this test program lives elsewhere
     module_ = LoadLibraryA((std::string(bin) + "\\bin\\ndls\\ndls.dll").c_str());
     ASSERT_NE(module_, nullptr);
     get_ = reinterpret_cast<NdlsGetResourceManagerFn>(

@@ -9,6 +9,7 @@
 #include "../win32/TempDir.h"
 #include "platform/selproxy/LaunchFile.h"
 #include "platform/selproxy/SelProxy.h"
+#include "platform/win32/PlatformTest.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ class PlatformProxyDll : public ::testing::Test {
   void SetUp() override {
     const char* bin = std::getenv("GE_BINARY_DIR");
     if (!bin) GTEST_SKIP() << "GE_BINARY_DIR not set";
+    platform::test::AllowDllFolder(std::string(bin) + "/bin");  // this test program lives elsewhere
     module_ = LoadLibraryA((std::string(bin) + "/bin/SelProxy.dll").c_str());
     ASSERT_NE(module_, nullptr);
     invoke_ = reinterpret_cast<SelProxyInvokeFn>(reinterpret_cast<void (*)()>(GetProcAddress(module_, "Invoke")));

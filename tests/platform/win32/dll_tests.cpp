@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/win32/ModuleRegistry.h"
 #include "platform/win32/PlatformTest.h"
 
@@ -34,6 +37,15 @@ TEST(PlatformLoadLibrary, LoadsFromTheExecutableFolderInAnyCase) {
 
 TEST(PlatformLoadLibrary, MissingFilesAndOverrides) {
   EXPECT_EQ(LoadLibraryA("ndls\\nothere.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  HMODULE back = LoadLibraryA("..\\win32\\TestMod.dll");  // climbs out and back in: still inside
+  EXPECT_NE(back, nullptr);
+  FreeLibrary(back);
+  if (const char* bin = std::getenv("GE_BINARY_DIR")) {
+    // a real library, but outside this program's folder
+    EXPECT_EQ(LoadLibraryA((std::string(bin) + "/bin/SelProxy.dll").c_str()), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  }
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
   EXPECT_EQ(LoadLibraryA(""), nullptr);
 
