@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../win32/TempDir.h"
+#include "tests/support/PlatformTempDir.h"
 #include "platform/selproxy/LaunchFile.h"
 #include "platform/selproxy/SelProxy.h"
 #include "platform/win32/PlatformTest.h"

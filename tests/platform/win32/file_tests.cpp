@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "TempDir.h"
+#include "tests/support/PlatformTempDir.h"
 #include "platform/win32/PathMap.h"
 
 namespace {
