@@ -1,7 +1,6 @@
 // Test seams of the Win32 stand-in. Client code never uses these.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 // Headless windows: class registry, window records, per-thread message queues, default window
 // procedure, focus and activation, key state, cursor, the simulated monitor and the headless close.
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
