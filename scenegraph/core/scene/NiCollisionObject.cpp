@@ -57,7 +57,7 @@ void NiCollisionObject::GetViewerStrings(NiViewerTextArray* strings) {
   NiObject::GetViewerStrings(strings);
   if (!strings) return;
   strings->Add(NiGetViewerTitle("NiCollisionObject"));
-  NiObject::AddViewerStrings(strings);
+  AddViewerStrings(strings);
 }
 
 void NiCollisionObject::AddViewerStrings(NiViewerTextArray* strings) {

@@ -262,6 +262,11 @@ void NiNode::StoreModelBound() {
   for (uint32_t i = 0; i < m_usUsed; ++i) {
     if (NiAVObject* child = m_pspChildren[i]) child->StoreModelBound();
   }
+  if (m_kWorld.scale == 0.0f) {
+    // A node scaled to nothing has no recoverable model bound.
+    m_kModelBound = NiBoundSphere();
+    return;
+  }
   m_kModelBound.Transform(m_kWorldBound, GeInvert(m_kWorld));
 }
 
@@ -346,6 +351,8 @@ void NiNode::ApplyTransform(const GeMatrix3& rotation, const GePoint3& translati
     }
     return;
   }
+  // A node scaled to nothing has no frame to re-express the transform in.
+  if (m_kLocal.scale == 0.0f) return;
   const GeMatrix3& l = m_kLocal.rotation;
   const GePoint3& t = m_kLocal.translate;
   const GeMatrix3 childRotation = GeTransposeTimes(l, rotation * l);

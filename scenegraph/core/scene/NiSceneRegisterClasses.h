@@ -5,3 +5,7 @@
 
 void NiSceneRegisterClasses();
 void NiSceneUnregisterClasses();
+// Engine start and shut-down hooks of the core library with the scene classes: the core's
+// registration, then these classes (shut-down in reverse). Call in place of
+// NiMainInstallStartupHooks before the engine starts.
+void NiSceneInstallStartupHooks();

@@ -531,3 +531,33 @@ TEST_F(NodeTest, ViewerTextsListTheSceneFields) {
     EXPECT_TRUE(has(prefix)) << prefix;
   }
 }
+
+TEST_F(NodeTest, NodesScaledToNothingStayFinite) {
+  NiNodePtr root = new NiNode, hidden = new NiNode;
+  NiPointer<TransformRecorder> leaf = new TransformRecorder;
+  root->AttachChild(hidden);
+  hidden->AttachChild(leaf);
+  hidden->SetScale(0.0f);
+  hidden->SetFlags(uint16_t(hidden->GetFlags() | NiAVObject::ANIMATED_TRANSFORMS));
+  root->Update(0.0f);
+  root->StoreModelBound();
+  EXPECT_EQ(hidden->GetModelBound(), NiBoundSphere());
+  bool selective = false, rigid = true;
+  root->ComputeSelectiveUpdateFlags(selective, false, rigid);
+  root->UpdateSelected(1.0f);
+  const NiBoundSphere& b = hidden->GetWorldBound();
+  EXPECT_TRUE(b.GetRadius() == 0.0f && b.GetCenter().x == b.GetCenter().x);
+  leaf->parentFrame = false;
+  hidden->ApplyTransform(GeMatrix3(), GePoint3{1, 0, 0}, true);
+  EXPECT_FALSE(leaf->parentFrame);  // nothing forwarded
+}
+
+TEST_F(NodeTest, CollisionViewerTextsNameTheSceneObject) {
+  NiPointer<TestLeaf> leaf = new TestLeaf;
+  new TestCollision(leaf);
+  NiViewerTextArray texts;
+  leaf->GetCollisionObject()->GetViewerStrings(&texts);
+  bool found = false;
+  for (uint32_t i = 0; i < texts.GetSize(); ++i) found |= std::string(texts.GetAt(i)).rfind("m_pkSceneObject = ", 0) == 0;
+  EXPECT_TRUE(found);
+}

@@ -392,3 +392,15 @@ TEST_F(SceneStreamTest, PaletteEntriesOfHugeCountsAreRefused) {
   NiNifStream in;
   EXPECT_FALSE(Load(in, BuildNif(f)));
 }
+
+TEST(SceneStartup, EngineStartRegistersTheSceneClasses) {
+  NiSceneInstallStartupHooks();
+  NiEngineStartup(nullptr);
+  EXPECT_NE(NiObjectFactory::GetCreateFunction("NiNode"), nullptr);
+  EXPECT_NE(NiObjectFactory::GetCreateFunction("NiCamera"), nullptr);
+  EXPECT_NE(NiObjectFactory::GetCreateFunction("NiDefaultAVObjectPalette"), nullptr);
+  EXPECT_TRUE(NiMainClassesRegistered());
+  NiEngineShutdown();
+  EXPECT_FALSE(NiMainClassesRegistered());
+  NiMainInstallStartupHooks();
+}
