@@ -314,5 +314,5 @@ char* GeGetViewerMatrixString(const char* label, const GeMatrix3& m) {
 
 char* GeGetViewerPointString(const char* label, const GePoint3& p) {
   const char* text = label ? label : "";
-  return NiSceneFormat(std::strlen(text) + 64, "%s = (%g, %g, %g)", text, double(p.x), double(p.y), double(p.z));
+  return NiSceneFormat(std::strlen(text) + 64, "%s = (%g,%g,%g)", text, double(p.x), double(p.y), double(p.z));
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "scenegraph/core/object/NiViewerStrings.h"
 #include "scenegraph/core/scene/NiCamera.h"
 #include "scenegraph/core/scene/NiMath.h"
 #include "scenegraph/core/scene/NiSceneServices.h"
@@ -219,4 +223,17 @@ TEST_F(CameraTest, CloneCopiesTheViewSettings) {
   EXPECT_EQ(clone->GetViewPort().m_top, 0.5f);
   clone->SetLODAdjust(1.0f);
   EXPECT_FALSE(clone->IsEqual(camera));
+}
+
+TEST_F(CameraTest, ViewerTextsDescribeFrustumAndPort) {
+  NiCameraPtr camera = new NiCamera;
+  NiViewerTextArray texts;
+  camera->GetViewerStrings(&texts);
+  std::vector<std::string> all;
+  for (uint32_t i = 0; i < texts.GetSize(); ++i) all.emplace_back(texts.GetAt(i));
+  for (const char* expected : {"--- NiCamera ---", "m_kViewFrustum = (N=1,F=2,L=-0.5,R=0.5,T=0.5,B=-0.5,O=0)",
+                               "m_kPort = (L=0,R=1,T=1,B=0)", "m_kWorldDir = (1,0,0)", "m_kWorldRight = (0,0,1)",
+                               "m_fMinNearPlaneDist = 0.1", "m_fMaxFarNearRatio = 10000"}) {
+    EXPECT_NE(std::find(all.begin(), all.end(), expected), all.end()) << expected;
+  }
 }
