@@ -561,3 +561,36 @@ TEST_F(NodeTest, CollisionViewerTextsNameTheSceneObject) {
   for (uint32_t i = 0; i < texts.GetSize(); ++i) found |= std::string(texts.GetAt(i)).rfind("m_pkSceneObject = ", 0) == 0;
   EXPECT_TRUE(found);
 }
+
+namespace {
+
+std::vector<const void*> g_purged;
+int g_rendererToken = 0;
+NiRenderer* TokenRenderer() { return reinterpret_cast<NiRenderer*>(&g_rendererToken); }
+
+}  // namespace
+
+TEST_F(NodeTest, PurgingReachesMaterialsAndEffectsOfTheSubtree) {
+  NiSceneRendererHooks hooks;
+  hooks.getRenderer = &TokenRenderer;
+  hooks.purgeMaterial = [](NiRenderer*, NiProperty* p) { g_purged.push_back(p); };
+  hooks.purgeEffectData = [](NiRenderer*, NiDynamicEffect* e) { g_purged.push_back(e); };
+  NiSetSceneRendererHooks(hooks);
+  NiNodePtr root = new NiNode, mid = new NiNode;
+  NiPointer<TestLeaf> leaf = new TestLeaf;
+  root->AttachChild(mid);
+  mid->AttachChild(leaf);
+  NiPointer<TestProperty> material = new TestProperty(NiProperty::MATERIAL);
+  NiPointer<TestProperty> alpha = new TestProperty(NiProperty::ALPHA);
+  leaf->AddProperty(material);
+  mid->AddProperty(alpha);
+  NiPointer<TestLight> light = new TestLight;
+  mid->AttachEffect(light);
+  g_purged.clear();
+  root->PurgeRendererData(TokenRenderer());
+  EXPECT_EQ(g_purged, (std::vector<const void*>{light.Get(), material.Get()}));
+  g_purged.clear();
+  root->PurgeRendererData(nullptr);
+  EXPECT_TRUE(g_purged.empty());
+  NiSetSceneRendererHooks(NiSceneRendererHooks{});
+}
