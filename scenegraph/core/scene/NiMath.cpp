@@ -246,6 +246,9 @@ GeTransform GeInterpolate(float t, const GeTransform& a, const GeTransform& b) {
   NiQuat qa, qb;
   qa.FromRotation(a.rotation);
   qb.FromRotation(b.rotation);
+  // A rotation has two quaternions; take the one on a's side so the blend takes the short
+  // way and never passes near the zero quaternion.
+  if (NiQuat::Dot(qa, qb) < 0.0f) qb = -qb;
   NiQuat::Slerp(t, qa, qb).ToRotation(r.rotation);
   return r;
 }

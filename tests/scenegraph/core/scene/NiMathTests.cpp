@@ -57,6 +57,13 @@ TEST(GeTransformMath, InterpolateClampsAndBlends) {
   GeMatrix3 eighth;
   eighth.MakeZRotation(NI_HALF_PI / 2.0f);
   EXPECT_TRUE(MatrixNear(mid.rotation, eighth, 2e-3f));
+
+  // The matrices of 100 and 170 degrees convert to quaternions of opposite hemispheres:
+  // the blend still takes the short way.
+  const float degree = NI_PI / 180.0f;
+  const GeTransform c = MakeTransform(GeZRotation(100.0f * degree), {0, 0, 0}, 1.0f);
+  const GeTransform d = MakeTransform(GeZRotation(170.0f * degree), {0, 0, 0}, 1.0f);
+  EXPECT_TRUE(MatrixNear(GeInterpolate(0.5f, c, d).rotation, GeZRotation(135.0f * degree), 2e-3f));
 }
 
 TEST(GeTransformMath, InequalityLooksAtEveryPart) {
