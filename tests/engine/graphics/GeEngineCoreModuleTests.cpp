@@ -18,6 +18,7 @@
 #include "scenegraph/core/memory/NiSmallBlockAllocator.h"
 #include "scenegraph/core/system/NiGlobalStringTable.h"
 #include "scenegraph/core/system/NiSystem.h"
+#include "scenegraph/core/stream/NiNifStream.h"
 
 namespace {
 
@@ -49,6 +50,9 @@ TEST_F(EngineCoreModuleTest, OwnAllocatorStartsAndStopsTheEngine) {
   EXPECT_EQ(GetGeEngineCoreModule(), module);  // created once
   EXPECT_TRUE(NiEngineIsStarted());
   EXPECT_NE(NiGlobalStringTable::Get(), nullptr);  // the core library started with the engine
+  // Scene classes and core classes are creatable by name once the engine runs.
+  for (const char* name : {"NiNode", "NiCamera", "NiStringExtraData"})
+    EXPECT_NE(NiObjectFactory::GetCreateFunction(name), nullptr) << name;
   auto* impl = static_cast<GeEngineCoreModuleImpl*>(module);
   ASSERT_NE(impl->GetAllocator(), nullptr);
   EXPECT_EQ(NiMemoryManager::GetAllocator(), impl->GetAllocator());
