@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/app/GcGameModule.h"
+#include "engine/graphics/GeNiFile.h"
 #include "engine/modules/GeAudioModule.h"
 #include "engine/modules/GeConsoleLog.h"
 #include "engine/modules/GeFactoryModule.h"
@@ -55,7 +56,11 @@ void GeFactoryModuleImpl::ReleaseAssetFactory() {}
 GeFactoryModule* GetGeFactoryModule() { return GeFactoryModuleImpl::Instance(); }
 
 // ---- graphics, screen, interface, scene, entity
-bool GeGraphicsModuleImpl::Init(HWND, uint32_t, uint32_t) { return true; }
+bool GeGraphicsModuleImpl::Init(HWND, uint32_t, uint32_t) {
+  // The engine's files open through the game file system from graphics start-up on.
+  GeNiFile::InstallHooks();
+  return true;
+}
 void GeGraphicsModuleImpl::ChangeResolution(uint32_t, uint32_t) {}
 GeGraphicsModule* GetGeGraphicsModule() { return GeGraphicsModuleImpl::Instance(); }
 bool GetAdapterGuidString(std::string& out) {
