@@ -61,7 +61,7 @@ private:
 
 // A whole file: the header fields the version carries, the blocks' bytes as given, and
 // the top-level links.
-struct NifFileSpec {
+struct NifFileLayout {
   uint32_t version = Version(20, 3, 0, 9);
   uint8_t endian = 1;  // written when version >= 20.0.0.3
   uint32_t userVersion = 0;
@@ -96,7 +96,7 @@ struct NifFileSpec {
 // 20.1.0.1 on, inline texts before.
 class NifBlockWriter : public NifByteBuilder {
 public:
-  explicit NifBlockWriter(const NifFileSpec& file) : NifByteBuilder(file.BigEndian()), m_file(file) {}
+  explicit NifBlockWriter(const NifFileLayout& file) : NifByteBuilder(file.BigEndian()), m_file(file) {}
 
   // A name: the index into file.strings (-1 for none) or the text itself for old versions.
   NifBlockWriter& Name(int32_t index) {
@@ -130,10 +130,10 @@ public:
   }
 
 private:
-  const NifFileSpec& m_file;
+  const NifFileLayout& m_file;
 };
 
-inline std::vector<uint8_t> BuildNif(const NifFileSpec& f) {
+inline std::vector<uint8_t> BuildNif(const NifFileLayout& f) {
   NifByteBuilder b(false);
   b.Chars(f.headerLine);
   b.U32(f.version);

@@ -10,7 +10,7 @@
 
 using niftest::BuildNif;
 using niftest::NifBlockWriter;
-using niftest::NifFileSpec;
+using niftest::NifFileLayout;
 using niftest::Version;
 using scenetest::MakeTransform;
 using scenetest::SceneTest;
@@ -177,7 +177,7 @@ struct NodeFields {
   int32_t controller = -1;
 };
 
-std::vector<uint8_t> NodeBlock(const NifFileSpec& file, const NodeFields& n) {
+std::vector<uint8_t> NodeBlock(const NifFileLayout& file, const NodeFields& n) {
   NifBlockWriter w(file);
   w.NamedPart(-1, {}, n.controller);
   w.U16(n.flags);
@@ -194,7 +194,7 @@ std::vector<uint8_t> NodeBlock(const NifFileSpec& file, const NodeFields& n) {
   return w.Bytes();
 }
 
-std::vector<uint8_t> ControllerBlock(const NifFileSpec& file, uint16_t flags, int32_t next, int32_t target) {
+std::vector<uint8_t> ControllerBlock(const NifFileLayout& file, uint16_t flags, int32_t next, int32_t target) {
   NifBlockWriter w(file);
   w.ObjectPart();
   w.I32(next);
@@ -204,8 +204,8 @@ std::vector<uint8_t> ControllerBlock(const NifFileSpec& file, uint16_t flags, in
   return w.Bytes();
 }
 
-NifFileSpec Spec(uint32_t version) {
-  NifFileSpec f;
+NifFileLayout LayoutFor(uint32_t version) {
+  NifFileLayout f;
   f.version = version;
   f.types = {"NiNode", "NiTestSceneController", "NiTestProperty"};
   f.roots = {0};
@@ -227,7 +227,7 @@ TEST_F(SceneStreamTest, OlderFilesClearTheFileFlags) {
       {Version(20, 3, 0, 9), true, true},
   };
   for (const Case& c : cases) {
-    NifFileSpec f = Spec(c.version);
+    NifFileLayout f = LayoutFor(c.version);
     NodeFields node;
     node.flags = 0x0040 | 0x0001;
     node.controller = 1;
@@ -278,14 +278,14 @@ TEST_F(SceneStreamTest, HostileLinksAreRefused) {
       {"child index past the objects", {outOfRange}},
   };
   for (const Case& c : cases) {
-    NifFileSpec f = Spec(Version(20, 0, 0, 4));
+    NifFileLayout f = LayoutFor(Version(20, 0, 0, 4));
     for (const NodeFields& n : c.nodes) f.blocks.push_back({0, false, NodeBlock(f, n)});
     NiNifStream in;
     EXPECT_FALSE(Load(in, BuildNif(f))) << c.what;
   }
   {
     // A child link to a property.
-    NifFileSpec f = Spec(Version(20, 0, 0, 4));
+    NifFileLayout f = LayoutFor(Version(20, 0, 0, 4));
     f.blocks.push_back({0, false, NodeBlock(f, wrongChild)});
     NifBlockWriter property(f);
     property.NamedPart(-1, {}).I32(NiProperty::ALPHA).I32(0);
@@ -301,7 +301,7 @@ TEST_F(SceneStreamTest, HostileLinksAreRefused) {
   }
 
   // A controller chain that leads back to itself.
-  NifFileSpec f = Spec(Version(20, 0, 0, 4));
+  NifFileLayout f = LayoutFor(Version(20, 0, 0, 4));
   NodeFields owner;
   owner.controller = 1;
   f.blocks.push_back({0, false, NodeBlock(f, owner)});
@@ -381,7 +381,7 @@ TEST_F(SceneStreamTest, PaletteClonesWithItsScene) {
 }
 
 TEST_F(SceneStreamTest, PaletteEntriesOfHugeCountsAreRefused) {
-  NifFileSpec f = Spec(Version(20, 3, 0, 9));
+  NifFileLayout f = LayoutFor(Version(20, 3, 0, 9));
   f.types = {"NiDefaultAVObjectPalette"};
   NifBlockWriter w(f);
   w.ObjectPart();

@@ -19,7 +19,7 @@ namespace {
 
 using niftest::BuildNif;
 using niftest::NifBlockWriter;
-using niftest::NifFileSpec;
+using niftest::NifFileLayout;
 using niftest::TestController;
 using niftest::TestNamed;
 using niftest::Version;
@@ -32,8 +32,8 @@ protected:
   }
 
   // A named object with a boolean and a string extra data, in any version and byte order.
-  static NifFileSpec SampleSpec(uint32_t version, uint8_t endian = 1) {
-    NifFileSpec f;
+  static NifFileLayout SampleLayout(uint32_t version, uint8_t endian = 1) {
+    NifFileLayout f;
     f.version = version;
     f.endian = endian;
     f.types = {"NiTestNamed", "NiBooleanExtraData", "NiStringExtraData"};
@@ -221,7 +221,7 @@ TEST_F(NifStreamTest, EveryAcceptedVersionAndByteOrderLoads) {
   };
   for (const Case& c : cases) {
     NiNifStream s;
-    ASSERT_TRUE(Load(s, BuildNif(SampleSpec(c.version, c.endian)))) << std::hex << c.version << " " << s.GetLastErrorMessage();
+    ASSERT_TRUE(Load(s, BuildNif(SampleLayout(c.version, c.endian)))) << std::hex << c.version << " " << s.GetLastErrorMessage();
     ExpectSample(s);
     EXPECT_EQ(s.GetLastError(), 0u);
     EXPECT_EQ(s.GetSourceIsLittleEndian(), c.endian == 1);
@@ -230,23 +230,23 @@ TEST_F(NifStreamTest, EveryAcceptedVersionAndByteOrderLoads) {
     }
   }
   // Up to 10.1.0.113 every object carries a 4-byte group index.
-  EXPECT_EQ(BuildNif(SampleSpec(Version(10, 1, 0, 113))).size(), BuildNif(SampleSpec(Version(10, 1, 0, 114))).size() + 3 * 4);
+  EXPECT_EQ(BuildNif(SampleLayout(Version(10, 1, 0, 113))).size(), BuildNif(SampleLayout(Version(10, 1, 0, 114))).size() + 3 * 4);
 }
 
 TEST_F(NifStreamTest, HeaderFailuresNameTheirCause) {
   struct Case {
     const char* what;
-    std::function<void(NifFileSpec&)> change;
+    std::function<void(NifFileLayout&)> change;
     uint32_t code;
     const char* text;
   } cases[] = {
-      {"too old", [](NifFileSpec& f) { f.version = Version(10, 0, 1, 8); }, 3, "NIF version is too old."},
-      {"too new", [](NifFileSpec& f) { f.version = Version(20, 3, 0, 10); }, 4, "Unknown NIF version."},
-      {"user version", [](NifFileSpec& f) { f.userVersion = 1; }, 4, "Unknown NIF user defined version."},
-      {"not nif", [](NifFileSpec& f) { f.headerLine = "Some Other Format\n"; }, 2, "Not a NIF file"},
+      {"too old", [](NifFileLayout& f) { f.version = Version(10, 0, 1, 8); }, 3, "NIF version is too old."},
+      {"too new", [](NifFileLayout& f) { f.version = Version(20, 3, 0, 10); }, 4, "Unknown NIF version."},
+      {"user version", [](NifFileLayout& f) { f.userVersion = 1; }, 4, "Unknown NIF user defined version."},
+      {"not nif", [](NifFileLayout& f) { f.headerLine = "Some Other Format\n"; }, 2, "Not a NIF file"},
   };
   for (const Case& c : cases) {
-    NifFileSpec f = SampleSpec(Version(20, 3, 0, 9));
+    NifFileLayout f = SampleLayout(Version(20, 3, 0, 9));
     c.change(f);
     NiNifStream s;
     EXPECT_FALSE(Load(s, BuildNif(f))) << c.what;
@@ -256,7 +256,7 @@ TEST_F(NifStreamTest, HeaderFailuresNameTheirCause) {
   }
   NiNifStream::SetEndianSwapForbidden(true);
   NiNifStream s;
-  EXPECT_FALSE(Load(s, BuildNif(SampleSpec(Version(20, 3, 0, 9), 0))));
+  EXPECT_FALSE(Load(s, BuildNif(SampleLayout(Version(20, 3, 0, 9), 0))));
   EXPECT_EQ(s.GetLastError(), uint32_t(NiNifStream::NIF_ENDIAN_MISMATCH));
   EXPECT_STREQ(s.GetLastErrorMessage(), "Endian mismatch.");
   NiNifStream::SetEndianSwapForbidden(false);
@@ -265,7 +265,7 @@ TEST_F(NifStreamTest, HeaderFailuresNameTheirCause) {
 TEST_F(NifStreamTest, UnknownBlocksAreSkippedOnlyWhenMarked) {
   for (bool bigEndian : {false, true}) {
     for (bool skippable : {true, false}) {
-      NifFileSpec f = SampleSpec(Version(20, 3, 0, 9), bigEndian ? 0 : 1);
+      NifFileLayout f = SampleLayout(Version(20, 3, 0, 9), bigEndian ? 0 : 1);
       f.types.push_back("NiFromTheFuture");
       f.blocks.push_back({3, skippable, {1, 2, 3, 4, 5, 6}});
       // The named object's second link points at the unknown block.
@@ -288,7 +288,7 @@ TEST_F(NifStreamTest, UnknownBlocksAreSkippedOnlyWhenMarked) {
 }
 
 TEST_F(NifStreamTest, LoadingNamesUnnamedEntriesAndDropsVertexWeights) {
-  NifFileSpec f;
+  NifFileLayout f;
   f.version = Version(20, 3, 0, 9);
   f.types = {"NiTestNamed", "NiStringExtraData", "NiVertWeightsExtraData", "NiExtraData"};
   f.strings = {"owner"};
@@ -327,7 +327,7 @@ void CountTopLevel(NiNifStream&, NiObject* top) {
 TEST_F(NifStreamTest, PostLoadCallbacksSeeEveryTopLevelObject) {
   g_callbacks = 0;
   NiNifStream::AddPostLoadCallback(&CountTopLevel);
-  NifFileSpec f = SampleSpec(Version(20, 3, 0, 9));
+  NifFileLayout f = SampleLayout(Version(20, 3, 0, 9));
   f.roots = {0, 1};
   NiNifStream s;
   ASSERT_TRUE(Load(s, BuildNif(f)));
@@ -340,11 +340,11 @@ TEST_F(NifStreamTest, PostLoadCallbacksSeeEveryTopLevelObject) {
 TEST_F(NifStreamTest, CancelledLoadFailsWithoutACode) {
   NiNifStream s;
   s.RequestCancel();
-  EXPECT_FALSE(Load(s, BuildNif(SampleSpec(Version(20, 3, 0, 9)))));
+  EXPECT_FALSE(Load(s, BuildNif(SampleLayout(Version(20, 3, 0, 9)))));
   EXPECT_EQ(s.GetLastError(), 0u);
   EXPECT_EQ(s.GetObjectCount(), 0u);
   s.Resume();
-  EXPECT_TRUE(Load(s, BuildNif(SampleSpec(Version(20, 3, 0, 9)))));
+  EXPECT_TRUE(Load(s, BuildNif(SampleLayout(Version(20, 3, 0, 9)))));
 }
 
 TEST_F(NifStreamTest, PausedLoadWaitsForResume) {
@@ -381,7 +381,7 @@ TEST_F(NifStreamTest, ParsesVersionTexts) {
 TEST_F(NifStreamTest, EveryTruncationOfAValidFileIsRefused) {
   for (uint32_t version : {Version(20, 3, 0, 9), Version(10, 1, 0, 0)}) {
     const std::vector<uint8_t> full =
-        version == Version(20, 3, 0, 9) ? SaveGraph() : BuildNif(SampleSpec(version));
+        version == Version(20, 3, 0, 9) ? SaveGraph() : BuildNif(SampleLayout(version));
     const size_t lineLength = std::string(reinterpret_cast<const char*>(full.data()), full.size()).find('\n') + 1;
     for (size_t n = 0; n < full.size(); ++n) {
       // A copy of exactly n bytes, so that any overread is caught by the sanitizer.
@@ -401,7 +401,7 @@ TEST_F(NifStreamTest, EveryTruncationOfAValidFileIsRefused) {
 }
 
 TEST_F(NifStreamTest, ClassNameLongerThanTheFileIsRefused) {
-  std::vector<uint8_t> bytes = BuildNif(SampleSpec(Version(20, 3, 0, 9)));
+  std::vector<uint8_t> bytes = BuildNif(SampleLayout(Version(20, 3, 0, 9)));
   const std::string text(bytes.begin(), bytes.end());
   const size_t at = text.find("NiStringExtraData");
   ASSERT_NE(at, std::string::npos);
@@ -414,8 +414,8 @@ TEST_F(NifStreamTest, ClassNameLongerThanTheFileIsRefused) {
 }
 
 TEST_F(NifStreamTest, OutOfRangeFieldsAreRefusedAsCorrupt) {
-  using Change = std::function<void(NifFileSpec&)>;
-  auto namedBlock = [](NifFileSpec& f, const std::function<void(NifBlockWriter&)>& write) {
+  using Change = std::function<void(NifFileLayout&)>;
+  auto namedBlock = [](NifFileLayout& f, const std::function<void(NifBlockWriter&)>& write) {
     NifBlockWriter w(f);
     write(w);
     f.blocks[0].bytes = w.Bytes();
@@ -425,50 +425,50 @@ TEST_F(NifStreamTest, OutOfRangeFieldsAreRefusedAsCorrupt) {
     uint32_t version;
     Change change;
   } cases[] = {
-      {"object count", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.overrideObjectCount = true; f.objectCount = 0xFFFFFFFF; }},
-      {"object count just past", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.overrideObjectCount = true; f.objectCount = 4; }},
-      {"block type index", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.blocks[1].type = 7; }},
-      {"old block type bit 15", Version(20, 1, 0, 1), [](NifFileSpec& f) { f.blocks[1].type = 0x8001; }},
-      {"string count", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.overrideStringCount = true; f.stringCount = 0x40000000; }},
-      {"string over maximum", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.overrideMaxStringLength = true; f.maxStringLength = 3; }},
-      {"maximum past file", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.overrideMaxStringLength = true; f.maxStringLength = 0x7FFFFFFF; }},
-      {"group count", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.overrideGroupCount = true; f.groupCount = 0x10000000; }},
-      {"group size", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.groups = {0x7FFFFFFF}; }},
-      {"group sizes together", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.groups = {40, 40, 40, 40}; }},
-      {"name index", Version(20, 3, 0, 9), [&](NifFileSpec& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(50, {1, 2}).I32(7).I32(-1).I32(-1); }); }},
-      {"negative name index", Version(20, 3, 0, 9), [&](NifFileSpec& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(-5, {1, 2}).I32(7).I32(-1).I32(-1); }); }},
-      {"extra link", Version(20, 3, 0, 9), [&](NifFileSpec& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(0, {1, 99}).I32(7).I32(-1).I32(-1); }); }},
-      {"extra link to a non-extra", Version(20, 3, 0, 9), [&](NifFileSpec& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(0, {1, 0}).I32(7).I32(-1).I32(-1); }); }},
-      {"controller link to a non-controller", Version(20, 3, 0, 9), [&](NifFileSpec& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(0, {1, 2}, 1).I32(7).I32(-1).I32(-1); }); }},
-      {"object link", Version(20, 3, 0, 9), [&](NifFileSpec& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(0, {1, 2}).I32(7).I32(3).I32(-1); }); }},
-      {"extra count", Version(20, 3, 0, 9), [&](NifFileSpec& f) {
+      {"object count", Version(20, 3, 0, 9), [](NifFileLayout& f) { f.overrideObjectCount = true; f.objectCount = 0xFFFFFFFF; }},
+      {"object count just past", Version(20, 3, 0, 9), [](NifFileLayout& f) { f.overrideObjectCount = true; f.objectCount = 4; }},
+      {"block type index", Version(20, 3, 0, 9), [](NifFileLayout& f) { f.blocks[1].type = 7; }},
+      {"old block type bit 15", Version(20, 1, 0, 1), [](NifFileLayout& f) { f.blocks[1].type = 0x8001; }},
+      {"string count", Version(20, 3, 0, 9), [](NifFileLayout& f) { f.overrideStringCount = true; f.stringCount = 0x40000000; }},
+      {"string over maximum", Version(20, 3, 0, 9), [](NifFileLayout& f) { f.overrideMaxStringLength = true; f.maxStringLength = 3; }},
+      {"maximum past file", Version(20, 3, 0, 9), [](NifFileLayout& f) { f.overrideMaxStringLength = true; f.maxStringLength = 0x7FFFFFFF; }},
+      {"group count", Version(20, 3, 0, 9), [](NifFileLayout& f) { f.overrideGroupCount = true; f.groupCount = 0x10000000; }},
+      {"group size", Version(20, 3, 0, 9), [](NifFileLayout& f) { f.groups = {0x7FFFFFFF}; }},
+      {"group sizes together", Version(20, 3, 0, 9), [](NifFileLayout& f) { f.groups = {40, 40, 40, 40}; }},
+      {"name index", Version(20, 3, 0, 9), [&](NifFileLayout& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(50, {1, 2}).I32(7).I32(-1).I32(-1); }); }},
+      {"negative name index", Version(20, 3, 0, 9), [&](NifFileLayout& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(-5, {1, 2}).I32(7).I32(-1).I32(-1); }); }},
+      {"extra link", Version(20, 3, 0, 9), [&](NifFileLayout& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(0, {1, 99}).I32(7).I32(-1).I32(-1); }); }},
+      {"extra link to a non-extra", Version(20, 3, 0, 9), [&](NifFileLayout& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(0, {1, 0}).I32(7).I32(-1).I32(-1); }); }},
+      {"controller link to a non-controller", Version(20, 3, 0, 9), [&](NifFileLayout& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(0, {1, 2}, 1).I32(7).I32(-1).I32(-1); }); }},
+      {"object link", Version(20, 3, 0, 9), [&](NifFileLayout& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(0, {1, 2}).I32(7).I32(3).I32(-1); }); }},
+      {"extra count", Version(20, 3, 0, 9), [&](NifFileLayout& f) {
          namedBlock(f, [](NifBlockWriter& w) { w.ObjectPart(); w.Name(0); w.U32(0x20000000).I32(1).I32(2).I32(-1).I32(7).I32(-1).I32(-1); });
        }},
-      {"top-level count", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.overrideRootCount = true; f.rootCount = 0x10000000; }},
-      {"top-level link", Version(20, 3, 0, 9), [](NifFileSpec& f) { f.roots = {9}; }},
-      {"skipped block size", Version(20, 3, 0, 9), [](NifFileSpec& f) {
+      {"top-level count", Version(20, 3, 0, 9), [](NifFileLayout& f) { f.overrideRootCount = true; f.rootCount = 0x10000000; }},
+      {"top-level link", Version(20, 3, 0, 9), [](NifFileLayout& f) { f.roots = {9}; }},
+      {"skipped block size", Version(20, 3, 0, 9), [](NifFileLayout& f) {
          f.types.push_back("NiFromTheFuture");
          f.blocks.push_back({3, true, std::vector<uint8_t>(8, 0), 0x10000});
        }},
-      {"inline string length", Version(10, 1, 0, 0), [&](NifFileSpec& f) {
+      {"inline string length", Version(10, 1, 0, 0), [&](NifFileLayout& f) {
          namedBlock(f, [](NifBlockWriter& w) { w.ObjectPart(); w.U32(0x7FFFFFF0); });
        }},
-      {"group index of an object", Version(10, 1, 0, 0), [&](NifFileSpec& f) {
+      {"group index of an object", Version(10, 1, 0, 0), [&](NifFileLayout& f) {
          namedBlock(f, [&f](NifBlockWriter& w) { w.U32(3); w.Text("root"); (void)f; w.U32(2).I32(1).I32(2).I32(-1).I32(7).I32(-1).I32(-1); });
        }},
-      {"array count", Version(20, 3, 0, 9), [](NifFileSpec& f) {
+      {"array count", Version(20, 3, 0, 9), [](NifFileLayout& f) {
          f.types.push_back("NiFloatsExtraData");
          NifBlockWriter w(f);
          w.ExtraPart(-1).U32(0x3FFFFFFF).F32(1);
          f.blocks.push_back({3, false, w.Bytes()});
        }},
-      {"blob size", Version(20, 3, 0, 9), [](NifFileSpec& f) {
+      {"blob size", Version(20, 3, 0, 9), [](NifFileLayout& f) {
          f.types.push_back("NiBinaryExtraData");
          NifBlockWriter w(f);
          w.ExtraPart(-1).U32(0xFFFFFFFF);
          f.blocks.push_back({3, false, w.Bytes()});
        }},
-      {"strings count", Version(20, 3, 0, 9), [](NifFileSpec& f) {
+      {"strings count", Version(20, 3, 0, 9), [](NifFileLayout& f) {
          f.types.push_back("NiStringsExtraData");
          NifBlockWriter w(f);
          w.ExtraPart(-1).U32(0x7FFFFFFF).U32(1).Chars("a");
@@ -476,7 +476,7 @@ TEST_F(NifStreamTest, OutOfRangeFieldsAreRefusedAsCorrupt) {
        }},
   };
   for (const Case& c : cases) {
-    NifFileSpec f = SampleSpec(c.version);
+    NifFileLayout f = SampleLayout(c.version);
     c.change(f);
     const std::vector<uint8_t> bytes = BuildNif(f);
     NiNifStream s;
