@@ -67,8 +67,11 @@ bool Convert(std::string& out, std::string_view f, size_t& p, const GeFormatArg*
   if (p < f.size() && f[p] == '.') {
     ++p;
     if (!ReadCount(f, p, args, count, next, precision, hasPrecision)) return false;
-    directive += '.';
-    if (precision >= 0) directive += std::to_string(precision);
+    // A negative '*' precision counts as none; "." alone is precision 0.
+    if (precision >= 0) {
+      directive += '.';
+      directive += std::to_string(precision);
+    }
   }
   Length len = Length::kNone;
   if (p < f.size()) {

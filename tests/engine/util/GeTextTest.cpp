@@ -102,6 +102,9 @@ TEST(GeFormat, ConversionsMatchArgumentKinds) {
       {GeFormat("100%%"), "100%"},
       {GeFormat("%*d|%-*d|", 4, 7, 3, 1), "   7|1  |"},
       {GeFormat("%.3s", "abcdef"), "abc"},
+      // A negative '*' precision counts as none; a bare '.' is precision 0.
+      {GeFormat("%.*f|%.*d|%.*s", -1, 3.5, -2, 0, -1, "abc"), "3.500000|0|abc"},
+      {GeFormat("%.f|%.d", 3.7, 5), "4|5"},
       // Mismatched or missing arguments are copied literally and never read.
       {GeFormat("%s", 5), "%s"},
       {GeFormat("%d", "text"), "%d"},
