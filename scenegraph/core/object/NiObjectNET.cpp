@@ -278,9 +278,15 @@ bool NiObjectNET::IsEqual(NiObject* other) {
     ++i;
     ++j;
   }
-  NiTimeController* a = m_spControllers;
-  NiTimeController* b = net->m_spControllers;
-  for (; a && b; a = a->GetNext(), b = b->GetNext()) {
+  // Like the extra data, only the controllers that are saved take part: an object equals
+  // its saved and reloaded copy.
+  auto nextStreamable = [](NiTimeController* c) {
+    while (c && !c->IsStreamable()) c = c->GetNext();
+    return c;
+  };
+  NiTimeController* a = nextStreamable(m_spControllers);
+  NiTimeController* b = nextStreamable(net->m_spControllers);
+  for (; a && b; a = nextStreamable(a->GetNext()), b = nextStreamable(b->GetNext())) {
     if (!a->IsEqual(b)) return false;
   }
   return a == nullptr && b == nullptr;

@@ -181,6 +181,12 @@ bool NiNifStream::LoadFromBuffer(const void* buffer, uint32_t size) {
 }
 
 bool NiNifStream::Load(const char* path) {
+  // A name cut to fit the buffer would open another file.
+  if (!path || std::strlen(path) >= sizeof m_acFileName) {
+    m_acFileName[0] = 0;
+    SetError(NIF_CANNOT_OPEN, "Cannot open file.");
+    return false;
+  }
   CopyText(m_acFileName, sizeof m_acFileName, path);
   NiPath::StandardizeSeparators(m_acFileName);
   SetSearchPath(m_acFileName);
@@ -214,6 +220,7 @@ bool NiNifStream::SaveToBuffer(char*& buffer, uint32_t& size) {
 }
 
 bool NiNifStream::Save(const char* path) {
+  if (!path || std::strlen(path) >= sizeof m_acFileName) return false;
   CopyText(m_acFileName, sizeof m_acFileName, path);
   NiFile* file = NiFile::Create(m_acFileName, NiFile::WRITE_ONLY, FILE_BUFFER_SIZE);
   if (!file || !file->IsGood()) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "scenegraph/core/scene/NiAVObjectPalette.h"
@@ -10,6 +11,7 @@
 
 using niftest::BuildNif;
 using niftest::NifBlockWriter;
+using niftest::NifByteBuilder;
 using niftest::NifFileLayout;
 using niftest::Version;
 using scenetest::MakeTransform;
@@ -391,6 +393,30 @@ TEST_F(SceneStreamTest, PaletteEntriesOfHugeCountsAreRefused) {
   f.blocks.push_back({0, false, w.Bytes()});
   NiNifStream in;
   EXPECT_FALSE(Load(in, BuildNif(f)));
+}
+
+TEST_F(SceneStreamTest, CollisionSwitchLoadsAsANodeAndSavesAsOne) {
+  NiNodePtr node = new NiNode;
+  node->SetName("switch");
+  std::vector<uint8_t> bytes = Save({node});
+  // Rename the block type in the header's table (32-bit length, then the name).
+  const std::string text(bytes.begin(), bytes.end());
+  const size_t at = text.find("NiNode");
+  ASSERT_NE(at, std::string::npos);
+  NifByteBuilder entry;
+  entry.Text("NiCollisionSwitch");
+  bytes.erase(bytes.begin() + long(at) - 4, bytes.begin() + long(at) + 6);
+  bytes.insert(bytes.begin() + long(at) - 4, entry.Bytes().begin(), entry.Bytes().end());
+
+  NiNifStream in;
+  ASSERT_TRUE(Load(in, bytes)) << in.GetLastErrorMessage();
+  NiObject* loaded = in.GetObjectAt(0);
+  EXPECT_TRUE(NiObject::IsExactKindOf(NiNode::ms_RTTI, loaded));
+  EXPECT_TRUE(node->IsEqual(loaded));
+  const std::vector<uint8_t> again = Save({loaded});
+  const std::string saved(again.begin(), again.end());
+  EXPECT_NE(saved.find("NiNode"), std::string::npos);
+  EXPECT_EQ(saved.find("NiCollisionSwitch"), std::string::npos);
 }
 
 TEST(SceneStartup, EngineStartRegistersTheSceneClasses) {

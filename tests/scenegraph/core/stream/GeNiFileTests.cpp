@@ -150,6 +150,13 @@ TEST_F(GeNiFileTest, SavingWritesADiskFileEvenForAnArchiveName) {
   NiNifStream in;
   ASSERT_TRUE(in.Load("Effects\\Value.nif")) << in.GetLastErrorMessage();
   EXPECT_TRUE(value->IsEqual(in.GetObjectAt(0)));
+  // A cut copy in the archive is refused as corrupt, whatever the cut.
+  for (size_t cut : {size_t(1), size_t(5), bytes.size() / 2}) {
+    s_source->files["effects/cut.nif"] = std::vector<uint8_t>(bytes.begin(), bytes.end() - long(cut));
+    NiNifStream cutIn;
+    EXPECT_FALSE(cutIn.Load("effects/cut.nif")) << cut;
+    EXPECT_EQ(cutIn.GetLastError(), uint32_t(NiNifStream::NIF_CORRUPT_FILE)) << cut;
+  }
   EXPECT_FALSE(in.Load("effects/absent.nif"));
   EXPECT_EQ(in.GetLastError(), uint32_t(NiNifStream::NIF_CANNOT_OPEN));
   std::filesystem::remove_all(pattern);

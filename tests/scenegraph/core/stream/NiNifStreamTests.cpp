@@ -176,6 +176,18 @@ TEST_F(NifStreamTest, SavesToDiskAndLoadsBack) {
   EXPECT_FALSE(in.Load((std::string(pattern) + "/missing.nif").c_str()));
   EXPECT_EQ(in.GetLastError(), uint32_t(NiNifStream::NIF_CANNOT_OPEN));
   EXPECT_STREQ(in.GetLastErrorMessage(), "Cannot open file.");
+  // A name too long for the stream is refused, never cut down to another file's name.
+  const std::string longest = std::string(pattern) + "/" + std::string(258 - std::strlen(pattern), 'n');
+  ASSERT_EQ(longest.size(), 259u);
+  {
+    NiNifStream out;
+    out.InsertObject(root);
+    ASSERT_TRUE(out.Save(longest.c_str()));
+    EXPECT_FALSE(out.Save((longest + "x").c_str()));
+  }
+  EXPECT_TRUE(in.Load(longest.c_str()));
+  EXPECT_FALSE(in.Load((longest + "x").c_str()));
+  EXPECT_EQ(in.GetLastError(), uint32_t(NiNifStream::NIF_CANNOT_OPEN));
   // A save whose bytes never reach the disk is reported as failed.
   if (access("/dev/full", W_OK) == 0) {
     NiNifStream out;
@@ -208,6 +220,19 @@ TEST_F(NifStreamTest, SaveWritesTheFirstStreamableController) {
   ASSERT_NE(head, nullptr);
   EXPECT_EQ(head->m_iValue, 2);
   EXPECT_EQ(head->GetNext(), nullptr);
+  // What was not saved takes no part in the comparison; what was saved does.
+  EXPECT_TRUE(owner->IsEqual(copy));
+  EXPECT_TRUE(copy->IsEqual(owner));
+  auto* hiddenTail = new TestController;
+  hiddenTail->m_bStreamable = false;
+  shown->SetNext(hiddenTail);
+  EXPECT_TRUE(owner->IsEqual(copy));
+  shown->m_iValue = 3;
+  EXPECT_FALSE(owner->IsEqual(copy));
+  shown->m_iValue = 2;
+  hiddenTail->m_bStreamable = true;
+  EXPECT_FALSE(owner->IsEqual(copy));
+  EXPECT_FALSE(copy->IsEqual(owner));
 }
 
 TEST_F(NifStreamTest, EveryAcceptedVersionAndByteOrderLoads) {
