@@ -91,7 +91,7 @@ NiGlobalStringTable::Handle NiGlobalStringTable::AddString(const char* text) {
   const size_t length = std::strlen(text);
   if (length > NI_STRING_TABLE_MAX_LENGTH) return nullptr;  // the header holds 16 bits
   NiGlobalStringTable& table = *g_table;
-  NiRecursiveLockGuard guard(table.m_lock);
+  NiRecursiveLockGuard guard(table.m_lock);  // table lock first; NiMemAlloc takes a pool lock inside it
   if (Handle found = table.FindString(text, length)) {
     Count(found).fetch_add(1, std::memory_order_relaxed);
     return found;
@@ -132,7 +132,7 @@ bool NiGlobalStringTable::InsertEntry(Handle entry, unsigned int bucket) {
 
 void NiGlobalStringTable::RemoveString(const Handle& handle, unsigned int bucketIndex) {
   if (!handle || bucketIndex >= NI_STRING_TABLE_BUCKETS) return;
-  NiRecursiveLockGuard guard(m_lock);
+  NiRecursiveLockGuard guard(m_lock);  // table lock first; NiMemFree takes a pool lock inside it
   NiTPrimitiveArray<char*>& bucket = m_buckets[bucketIndex];
   for (unsigned int i = 0; i < bucket.GetSize(); ++i) {
     if (bucket.GetAt(i) != handle) continue;

@@ -248,8 +248,11 @@ NiRefCountedString& NiRefCountedString::operator+=(const char* text) {
   if (measured > kMaxLength - Length()) return *this;
   const uint32_t n = static_cast<uint32_t>(measured);
   char* keep = nullptr;
-  if (text == m_text) {
-    // Appending to itself: hold the source block until the copy is made.
+  const uintptr_t at = reinterpret_cast<uintptr_t>(text);
+  const uintptr_t own = reinterpret_cast<uintptr_t>(m_text);
+  if (m_text && at >= own && at - own <= Length()) {
+    // Appending (part of) itself: hold the source block until the copy is made, so a
+    // growth that frees the block never leaves the source dangling.
     keep = m_text;
     AddRef(keep);
     if (!Reserve(n)) MakeUnique(true);

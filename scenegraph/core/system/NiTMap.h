@@ -33,6 +33,9 @@ struct NiTMapHashFunctor {
   static unsigned int KeyToHashIndex(TKEY key, unsigned int buckets) {
     if constexpr (std::is_pointer_v<TKEY>) {
       return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(key) % buckets);
+    } else if constexpr (sizeof(TKEY) <= 4) {
+      // Keys of up to 32 bits hash as a 32-bit unsigned value: -1 is 0xFFFFFFFF.
+      return static_cast<unsigned int>(static_cast<uint32_t>(key) % buckets);
     } else {
       return static_cast<unsigned int>(static_cast<uint64_t>(key) % buckets);
     }

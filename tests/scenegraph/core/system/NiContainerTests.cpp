@@ -131,6 +131,20 @@ TEST_F(EngineTest, MapSetFindRemoveAndIterate) {
   m.RemoveAll();
   EXPECT_EQ(m.GetCount(), 0u);
   EXPECT_EQ(m.GetFirstPos(), nullptr);
+
+  // A negative 32-bit key hashes as its unsigned 32-bit value: -1 is 0xFFFFFFFF, bucket 6
+  // of 37, so it shares a chain with 6 (visited newest first) and comes before 10.
+  NiTMap<int, int> signedKeys;
+  signedKeys.SetAt(10, 1);
+  signedKeys.SetAt(6, 2);
+  signedKeys.SetAt(-1, 3);
+  std::vector<int> keys;
+  for (NiTMapIterator pos = signedKeys.GetFirstPos(); pos;) {
+    int k, val;
+    signedKeys.GetNext(pos, k, val);
+    keys.push_back(k);
+  }
+  EXPECT_EQ(keys, (std::vector<int>{-1, 6, 10}));
 }
 
 TEST_F(EngineTest, StringMapOwningKeysOutlivesTheCallersText) {

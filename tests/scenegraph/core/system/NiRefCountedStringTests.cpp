@@ -91,6 +91,24 @@ TEST_F(EngineTest, Appending) {
   s += static_cast<const char*>(nullptr);
   EXPECT_STREQ(s.c_str(), "abababab");
 
+  // A tail of its own text, sole owner or shared, in place or in a growing heap block
+  // (the old block is freed by the growth while the source still points into it).
+  for (size_t length : {8u, 240u}) {
+    for (bool shared : {false, true}) {
+      SCOPED_TRACE(testing::Message() << length << (shared ? " shared" : " sole"));
+      std::string text(length, 'k');
+      for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + i % 26);
+      Str t(text.c_str());
+      Str other;
+      if (shared) other = t;
+      t += t.c_str() + length - 6;
+      text += text.substr(length - 6);
+      EXPECT_EQ(std::string(t.c_str()), text);
+      EXPECT_EQ(t.Length(), text.size());
+      if (shared) EXPECT_EQ(other.Length(), length);
+    }
+  }
+
   // Many appends past 1024 bytes keep every character.
   Str big;
   std::string expected;
