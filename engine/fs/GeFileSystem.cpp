@@ -141,6 +141,8 @@ bool NormalizeSafeFileName(std::string& text) {
   }
   if (folder && !out.empty()) out += '/';
   NormalizeFileName(out);
+  // Dropping the leading '.' turns a first component "..." into "..": refuse that too.
+  if (out == ".." || out.compare(0, 3, "../") == 0) return false;
   text = std::move(out);
   return true;
 }

@@ -61,6 +61,9 @@ TEST(FsNames, SafeNamesCollapseDotsAndRefuseEscapes) {
       {"/etc/passwd", "etc/passwd"},  // a leading separator is dropped: still under the root
       {"a/b/", "a/b/"},
       {"a..b/c..", "a..b/c.."},
+      {"..x", ".x"},
+      {"..../x", ".../x"},
+      {"x/.../y", "x/.../y"},
   };
   for (const auto& c : accepted) {
     std::string s = c.in;
@@ -70,6 +73,8 @@ TEST(FsNames, SafeNamesCollapseDotsAndRefuseEscapes) {
   const char* refused[] = {
       "../x", "a/../../x", "data\\..\\..\\..\\etc\\passwd", "c:\\windows\\x.ini", "C:x", "a/b:stream",
       "x/../..",
+      // The normaliser drops one leading '.', so a first component "..." would become "..".
+      "...\\x", ".../x", "...",
   };
   for (const char* r : refused) {
     std::string s = r;

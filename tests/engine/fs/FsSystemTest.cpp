@@ -144,7 +144,7 @@ TEST(FsSystem, CacheEmptiesAfterTheLimit) {
 TEST(FsSystem, UnsafeNamesNeverReachASource) {
   GeFileSystem fs;
   Sources s = Fill(fs);
-  const char* bad[] = {"../secret.txt", "data/../../x", "c:\\x.txt"};
+  const char* bad[] = {"../secret.txt", "data/../../x", "c:\\x.txt", "...\\secret.txt"};
   for (const char* name : bad) {
     EXPECT_FALSE(fs.Exists(name)) << name;
     EXPECT_FALSE(fs.ExistsAt(name, 1)) << name;
