@@ -56,9 +56,13 @@ int LuaLoadFile(lua_State* L) {
     lua_pushfstring(L, "cannot open %s: No such file or directory", name.c_str());
     return 2;
   }
-  if (luaL_loadbuffer(L, bytes.data(), bytes.size(), name.c_str()) != 0) {
+  const int status = luaL_loadbuffer(L, bytes.data(), bytes.size(), name.c_str());
+  if (status != 0) {
+    const char* err = lua_tostring(L, -1);
+    const std::string message = FormatLuaErrorPosition(err ? err : "", status == LUA_ERRSYNTAX);
+    lua_pop(L, 1);
     lua_pushnil(L);
-    lua_insert(L, -2);
+    lua_pushlstring(L, message.data(), message.size());
     return 2;
   }
   return 1;
@@ -129,10 +133,12 @@ bool GeScriptModuleLuaImpl::Init(GeLuaAlloc alloc) {
 
 bool GeScriptModuleLuaImpl::RunLoaded(int status, const char* what) {
   lua_State* L = m_state;
+  const bool syntax = status == LUA_ERRSYNTAX;
   if (status == 0) status = lua_pcall(L, 0, 0, 0);
   if (status == 0) return true;
   const char* err = lua_tostring(L, -1);
-  std::string line = std::string(what) + ": " + (err ? err : "(error object is not a string)");
+  std::string line =
+      std::string(what) + ": " + (err ? FormatLuaErrorPosition(err, syntax) : "(error object is not a string)");
   g_logAppScriptLib.Write(GE_LOG_ERROR, line.c_str());
   return false;
 }
@@ -221,6 +227,41 @@ GeSlot* GeScriptModuleLuaImpl::CreateFuncSlot(const char* name) {
 
 GeScriptModule* GetScriptModule() { return GeScriptModuleLuaImpl::Instance(); }
 GeScriptModuleLuaImpl* GetScriptModuleImpl() { return GeScriptModuleLuaImpl::Instance(); }
+
+std::string FormatLuaErrorPosition(const std::string& message, bool syntax) {
+  // The end of the line number when a ":<digits>:" starts at i, else npos.
+  auto lineEnd = [&message](size_t i) -> size_t {
+    if (i >= message.size() || message[i] != ':') return std::string::npos;
+    size_t j = i + 1;
+    while (j < message.size() && message[j] >= '0' && message[j] <= '9') ++j;
+    return (j > i + 1 && j < message.size() && message[j] == ':') ? j : std::string::npos;
+  };
+  // The chunk name: `[string "..."]` for chunks named by the loader, else up to ":<line>:".
+  size_t chunkEnd = std::string::npos;
+  size_t numberEnd = std::string::npos;
+  if (message.rfind("[string \"", 0) == 0) {
+    for (size_t k = message.find("\"]"); k != std::string::npos; k = message.find("\"]", k + 1)) {
+      numberEnd = lineEnd(k + 2);
+      if (numberEnd != std::string::npos) {
+        chunkEnd = k + 2;
+        break;
+      }
+    }
+  } else {
+    for (size_t i = message.find(':'); i != std::string::npos; i = message.find(':', i + 1)) {
+      numberEnd = lineEnd(i);
+      if (numberEnd != std::string::npos) {
+        chunkEnd = i;
+        break;
+      }
+    }
+  }
+  if (chunkEnd == std::string::npos || chunkEnd == 0) return message;
+  size_t text = numberEnd + 1;
+  if (text < message.size() && message[text] == ' ') ++text;
+  return message.substr(0, chunkEnd) + (syntax ? "\nLine " : "\n@Line ") +
+         message.substr(chunkEnd + 1, numberEnd - chunkEnd - 1) + "\n" + message.substr(text);
+}
 
 std::vector<std::string> SplitReportText(const std::string& text, size_t maxBytes) {
   std::vector<std::string> parts;

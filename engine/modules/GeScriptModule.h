@@ -109,6 +109,11 @@ private:
 GeScriptModule* GetScriptModule();
 GeScriptModuleLuaImpl* GetScriptModuleImpl();
 
+// The game's form of a Lua error position: "chunk:line: text" becomes "chunk\nLine line\ntext"
+// for a syntax error and "chunk\n@Line line\ntext" for a run-time error. A message without a
+// leading position is returned as it is.
+std::string FormatLuaErrorPosition(const std::string& message, bool syntax);
+
 // Pieces of the report texts: text split into parts of at most 127 bytes, never
 // splitting a double-byte character.
 std::vector<std::string> SplitReportText(const std::string& text, size_t maxBytes = 127);

@@ -114,7 +114,7 @@ bool CallLuaGlobal(const char* name, const char* s1, const double* n, const char
   const bool ok = lua_pcall(L, args, 0, 0) == 0;
   if (!ok) {
     const char* err = lua_tostring(L, -1);
-    const std::string errText = err ? err : "(error object is not a string)";
+    const std::string errText = err ? FormatLuaErrorPosition(err, false) : "(error object is not a string)";
     lua_settop(L, top);
     ReportLuaCallError(name, errText.c_str());
     return false;

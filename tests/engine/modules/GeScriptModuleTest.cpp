@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/modules/GeScriptModule.h"
+#include "engine/modules/PendingModules.h"
 #include "engine/util/GeLog.h"
 #include "lua.h"
 
@@ -199,6 +200,52 @@ TEST_F(ScriptModuleTest, LoadFileResultsAndArgumentChecks) {
     ASSERT_TRUE(m->DoString(c.code)) << c.code;
     EXPECT_EQ(Global("r"), c.expected) << c.code;
   }
+}
+
+TEST(LuaErrorPositionTest, PositionsTakeTheGameForm) {
+  struct Case {
+    const char* message;
+    bool syntax;
+    const char* expected;
+  } cases[] = {
+      {"[string \"a.lua\"]:3: attempt to call a nil value", false, "[string \"a.lua\"]\n@Line 3\nattempt to call a nil value"},
+      {"[string \"a.lua\"]:12: '=' expected near 'x'", true, "[string \"a.lua\"]\nLine 12\n'=' expected near 'x'"},
+      // A chunk name that itself holds "]:" and digits: the real position is the first valid one.
+      {"[string \"t = '\"]:x'\"]:1: boom", false, "[string \"t = '\"]:x'\"]\n@Line 1\nboom"},
+      {"Script\\a.lua:7: bad", false, "Script\\a.lua\n@Line 7\nbad"},
+      {"a:b:9:x", false, "a:b\n@Line 9\nx"},
+      // No leading position: unchanged.
+      {"boom", false, "boom"},
+      {"", true, ""},
+      {"x:: y", false, "x:: y"},
+      {":3: y", false, ":3: y"},
+      {"[string \"a\"]:3", false, "[string \"a\"]:3"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatLuaErrorPosition(c.message, c.syntax), c.expected) << c.message;
+}
+
+TEST_F(ScriptModuleTest, ErrorTextsCarryTheGamePositionForm) {
+  GeScriptModuleLuaImpl* m = Boot();
+  Files()["broken.lua"] = "return +";
+  Files()["fails.lua"] = "local t = nil\nt.x = 1";
+  // A syntax error returned by "loadfile".
+  ASSERT_TRUE(m->DoString("local f, e = loadfile('broken.lua'); r = e"));
+  EXPECT_EQ(Global("r"), "[string \"broken.lua\"]\nLine 1\nunexpected symbol near '+'");
+  // Errors of DoFile: syntax and run-time.
+  LoggedLines().clear();
+  EXPECT_FALSE(m->DoFile("broken.lua"));
+  EXPECT_FALSE(m->DoFile("fails.lua"));
+  ASSERT_EQ(LoggedLines().size(), 2u);
+  EXPECT_EQ(LoggedLines()[0], "App.Script.Lib|300|broken.lua: [string \"broken.lua\"]\nLine 1\nunexpected symbol near '+'");
+  EXPECT_EQ(LoggedLines()[1],
+            "App.Script.Lib|300|fails.lua: [string \"fails.lua\"]\n@Line 2\nattempt to index local 't' (a nil value)");
+  // A native call of a Lua function that fails reports the run-time form.
+  ASSERT_TRUE(m->DoString("function FireEvent(n) error(n) end"));
+  FireExitApplication("ExitApplicationEvent");
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].second,
+            "Call lua function(FireEvent) error:[string \"function FireEvent(n) error(n) end\"]\n@Line 1\n"
+            "ExitApplicationEvent");
 }
 
 TEST_F(ScriptModuleTest, ReportErrorCarriesTheReportValue) {
