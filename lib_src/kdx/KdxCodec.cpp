@@ -585,7 +585,8 @@ int Walker::FillAbsent(const Level& L, const u8* e) {
   const int32_t defSize = E(e, kdx::ent::DefaultSize);
   const int32_t defOff = E(e, kdx::ent::DefaultOffset);
   if (defSize > 0 && defOff >= 0) {
-    const int64_t unit = isString ? span : E(e, kdx::ent::HostUnitSize);
+    // A string element spans its capacity: the custom size, or the rest of the host area.
+    const int64_t unit = !isString ? E(e, kdx::ent::HostUnitSize) : custom > 0 ? custom : hostLen_ - hpos;
     if (unit < defSize || !HostHas(hpos, unit * n)) return KDX_ERR_HOST_BUFF;
     const u8* def = DataArea(L.meta) + defOff;
     for (int32_t i = 0; i < n; ++i) std::memcpy(host_ + hpos + unit * i, def, static_cast<size_t>(defSize));

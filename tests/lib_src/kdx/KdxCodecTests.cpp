@@ -456,6 +456,28 @@ TEST(KdxCodec, StringTakingTheRestOfTheHostArea) {
   EXPECT_EQ(UnpackRaw(Meta("TAIL_TEXT"), p.net, small, sizeof small).rc, KDX_ERR_STRING_LENGTH);
 }
 
+TEST(KdxCodec, DefaultOfAStringTakingTheRestOfTheHostArea) {
+  // Data of version 1 lacks the string: its default fills the rest of the area, if it fits.
+  const ByteVec net = Hex("00 00 00 02");
+  struct Case {
+    size_t area;
+    int rc;
+  };
+  const Case cases[] = {{4 + 6, 0}, {4 + 20, 0}, {4 + 5, KDX_ERR_HOST_BUFF}, {4, KDX_ERR_HOST_BUFF}};
+  for (const Case& c : cases) {
+    std::vector<unsigned char> back(c.area, 0xEE);
+    const UnpackOut u = UnpackRaw(Meta("TAIL_DEFAULT"), net, back.data(), back.size(), 1);
+    EXPECT_EQ(u.rc, c.rc) << c.area;
+    EXPECT_EQ(u.used, 4u) << c.area;
+    if (c.rc == 0) {
+      EXPECT_STREQ(reinterpret_cast<const char*>(back.data() + 4), "hello") << c.area;
+      if (c.area > 10) {
+        EXPECT_EQ(back[10], 0xEE) << "bytes after the default are left alone";
+      }
+    }
+  }
+}
+
 TEST(KdxCodec, NestingLimitOf32Levels) {
   LPKDXMETA lv32 = KdxCodec::FindMeta(KdxLib_kdx_deep(), "LV32");
   LPKDXMETA lv33 = KdxCodec::FindMeta(KdxLib_kdx_deep(), "LV33");

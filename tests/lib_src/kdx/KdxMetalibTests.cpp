@@ -19,7 +19,8 @@ const char* const kMetaNames[] = {
     "ALL_SIMPLE", "ITEM",        "TEXTS",     "REFERS",  "LOGIN_REQ", "CHAT_REQ",   "UNKNOWN_MSG",   "SMALL_BODY",
     "NODEF_BODY", "PKG_HEAD",    "PKG",       "PKG_NODEF", "BIG_BODY", "BIG_NODEF", "BIG_PKG",       "UNION_ARRAY",
     "BLOCK",      "INNER_LEN",   "PAYLOAD",   "LENGTHS", "BLOCK_HOLDER", "VERSIONED", "VI_REC",      "VI_HOLDER",
-    "VI_MIN",     "VI_MIN_HOLDER", "NEWER",   "TAIL_TEXT"};
+    "VI_MIN",     "VI_MIN_HOLDER", "NEWER",   "TAIL_TEXT",
+    "TAIL_DEFAULT"};
 
 TEST(KdxMetalib, HeaderFieldsAtTheirOffsets) {
   const unsigned char* h = Lib();
