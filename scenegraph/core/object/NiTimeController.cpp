@@ -1,7 +1,10 @@
 #include "scenegraph/core/object/NiTimeController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "scenegraph/core/memory/NiMemObject.h"
 #include "scenegraph/core/object/NiCloningProcess.h"
 #include "scenegraph/core/object/NiObjectNET.h"
 #include "scenegraph/core/object/NiViewerStrings.h"
@@ -204,7 +207,17 @@ void NiTimeController::GetViewerStrings(NiViewerTextArray* strings) {
     case CLAMP: cycle = "CLAMP"; break;
     default: break;
   }
-  strings->Add(NiGetViewerTextString("cycle type", cycle));
+  // The cycle text lives in a buffer of label + 11 bytes: "UNKNOWN!!!" is cut to fit.
+  static const char kLabel[] = "cycle type = ";
+  const size_t size = std::strlen("cycle type") + 11;
+  if (char* text = static_cast<char*>(NiMemAlloc(size))) {
+    const size_t head = sizeof kLabel - 1;
+    const size_t tail = std::min(std::strlen(cycle), size - 1 - head);
+    std::memcpy(text, kLabel, head);
+    std::memcpy(text + head, cycle, tail);
+    text[head + tail] = 0;
+    strings->Add(text);
+  }
   strings->Add(NiGetViewerBoolString("Active", GetActive()));
   strings->Add(NiGetViewerBoolString("Play Backwards", GetPlayBackwards()));
 }

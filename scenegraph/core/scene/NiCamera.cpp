@@ -85,6 +85,10 @@ void NiCamera::UpdateWorldToCameraMatrix() {
     m_aafWorldToCam[row][3] = w;
   };
   if (f.m_bOrtho) {
+    // The centre terms are subtracted, as in the perspective rows and the renderer's
+    // projection: the frustum's left/bottom edges land on -1 and the picking rays of
+    // ViewPointToRay project back onto their pixel. Adding them only works for a frustum
+    // centred on the view axis.
     const float sx = 2.0f * invRL;
     const float sy = 2.0f * invTB;
     setRow(0, rt * sx, -(f.m_fRight + f.m_fLeft) * invRL - 2.0f * rtE * invRL);

@@ -203,6 +203,15 @@ TEST_F(CameraTest, OrthographicFrustumMapsItsEdgesToThePort) {
   camera->ViewPointToRay(4.0f, 2.0f, origin, direction);
   EXPECT_TRUE(Near(origin, GePoint3{0, 2, 9}));
   EXPECT_TRUE(Near(direction, GePoint3{1, 0, 0}));
+
+  // A pixel's ray projects back onto that pixel, off-centre frustum and all.
+  InstallRenderer();
+  ASSERT_TRUE(camera->WindowPointToRay(200, 150, origin, direction));
+  EXPECT_TRUE(Near(origin, GePoint3{0, 1.5f, 6}));
+  float x = 0, y = 0;
+  ASSERT_TRUE(camera->ProjectToScreen(origin + direction * 3.0f, x, y));
+  EXPECT_NEAR(x, 0.25f, 1e-5f);
+  EXPECT_NEAR(y, 0.75f, 1e-5f);
 }
 
 TEST_F(CameraTest, CloneCopiesTheViewSettings) {
