@@ -247,10 +247,6 @@ bool FcfDocument::ParseText(const char* data, size_t size) {
 
 namespace {
 
-// Smallest encodings: an attribute is three lengths, a node two lengths and two counts.
-constexpr uint64_t kMinAttributeBytes = 12;
-constexpr uint64_t kMinNodeBytes = 16;
-
 class BinaryParser {
 public:
   BinaryParser(const uint8_t* data, size_t size, char* store, size_t storeSize)
@@ -258,7 +254,7 @@ public:
 
   bool ReadAttributes(FcfNode* node) {
     uint32_t count;
-    if (!ReadCount(count, kMinAttributeBytes, "attribute count")) return false;
+    if (!ReadCount(count)) return false;
     for (uint32_t i = 0; i < count; ++i) {
       const char *kind, *key, *value;
       if (!ReadString(kind) || !ReadString(key) || !ReadString(value)) return false;
@@ -269,7 +265,7 @@ public:
 
   bool ReadChildren(FcfNode* parent, int depth) {
     uint32_t count;
-    if (!ReadCount(count, kMinNodeBytes, "child count")) return false;
+    if (!ReadCount(count)) return false;
     if (count && depth >= kFcbMaxDepth) return Fail("nodes nested too deep");
     for (uint32_t i = 0; i < count; ++i) {
       const char *type, *name;
@@ -300,12 +296,12 @@ public:
   }
 
 private:
-  bool ReadCount(uint32_t& count, uint64_t minItemBytes, const char* what) {
+  // A count past the end is not refused up front: the items before the end are kept, and
+  // every item takes at least four bytes, so the loop stops at the end of the data.
+  bool ReadCount(uint32_t& count) {
     uint32_t raw;
     if (!ReadU32(raw)) return false;
     count = raw ^ kFcbCountMask;
-    if (static_cast<uint64_t>(count) * minItemBytes > static_cast<uint64_t>(m_size - m_pos))
-      return Fail(what[0] == 'a' ? "attribute count past the end of data" : "child count past the end of data");
     return true;
   }
 

@@ -1,8 +1,10 @@
 // The file side of configuration documents: thin calls into the game file system.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/config/FcfBinaryFormat.h"
 #include "engine/config/FcfDocument.h"
 #include "engine/fs/GeFileSystem.h"
 
@@ -25,12 +27,18 @@ bool FcfDocument::LoadText(GeFile* file) {
 }
 
 bool FcfDocument::LoadBinary(GeFile* file) {
-  std::vector<uint8_t> bytes;
   if (!file) return false;
-  // The magic decides before the rest is read.
-  uint32_t size = file->GetSize();
+  const uint32_t size = file->GetSize();
   if (size < 4) return false;
-  if (!ReadWhole(file, bytes)) return false;
+  // The magic decides before the rest is read.
+  uint8_t magic[4];
+  if (file->Read(magic, 4) != 4) return false;
+  const uint32_t value = static_cast<uint32_t>(magic[0]) | (static_cast<uint32_t>(magic[1]) << 8) |
+                         (static_cast<uint32_t>(magic[2]) << 16) | (static_cast<uint32_t>(magic[3]) << 24);
+  if (value != kFcbMagic) return false;
+  std::vector<uint8_t> bytes(size);
+  std::copy(magic, magic + 4, bytes.begin());
+  if (size > 4 && file->Read(bytes.data() + 4, size - 4) != size - 4) return false;
   return ParseBinary(bytes.data(), bytes.size());
 }
 

@@ -67,7 +67,9 @@ GeFile* GeFileSourceArchive::Open(const std::string& name, int mode) {
 }
 
 void GeFileSourceArchive::OnFileClosed() {
-  if (m_openFiles > 0) --m_openFiles;
+  int n = m_openFiles.load();
+  while (n > 0 && !m_openFiles.compare_exchange_weak(n, n - 1)) {
+  }
 }
 
 void GeFileSourceArchive::FindFiles(std::vector<std::string>& out, const std::string& pattern) {

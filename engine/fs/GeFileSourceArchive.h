@@ -1,5 +1,6 @@
 // A VFS archive mounted under a name, its entry files, and the start-up mount order.
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,10 +28,11 @@ public:
 
   VfsArchive& GetArchive() { return m_archive; }
   const std::string& GetMountName() const { return m_mountName; }
-  int GetOpenFileCount() const { return m_openFiles; }
+  int GetOpenFileCount() const { return m_openFiles.load(); }
 
 private:
-  int m_openFiles = 0;
+  // The main thread and the loader thread open and close entries at the same time.
+  std::atomic<int> m_openFiles{0};
   VfsArchive m_archive;
   std::string m_mountName;
   std::string m_basePath;

@@ -118,6 +118,22 @@ bool VfsArchive::Load() {
   }
   Unscramble(entryTable.data(), entryTable.size(), kEntryTableKey);
 
+  // badBefore[b]: block records before b whose bytes lie outside the file. Each entry's block
+  // range is then checked in one step, so mounting stays linear whatever the entries claim.
+  std::vector<uint32_t> badBefore;
+  try {
+    badBefore.resize(blockCount + 1);
+  } catch (const std::bad_alloc&) {
+    return Fail("tables cannot be allocated");
+  }
+  for (uint64_t b = 0; b < blockCount; ++b) {
+    const uint8_t* br = m_blockTable.data() + b * kBlockRecordSize;
+    const uint64_t off = GetU32(br);
+    const uint64_t csize = GetU32(br + 4);
+    const bool outside = off > m_fileSize || csize > m_fileSize - off;
+    badBefore[b + 1] = badBefore[b] + (outside ? 1 : 0);
+  }
+
   for (uint64_t i = 0; i < entryCount; ++i) {
     VfsEntry& e = m_entries[i];
     const uint8_t* rec = entryTable.data() + i * kEntryRecordSize;
@@ -136,12 +152,7 @@ bool VfsArchive::Load() {
       const uint64_t count = e.fields[kBlockCountField];
       const uint64_t needed = (size + kBlockSize - 1) / kBlockSize;
       if (count < needed || first + count > blockCount) return Fail("entry blocks outside the block table");
-      for (uint64_t b = first; b < first + needed; ++b) {
-        const uint8_t* br = m_blockTable.data() + b * kBlockRecordSize;
-        const uint64_t off = GetU32(br);
-        const uint64_t csize = GetU32(br + 4);
-        if (off > m_fileSize || csize > m_fileSize - off) return Fail("block outside the file");
-      }
+      if (badBefore[first + needed] != badBefore[first]) return Fail("block outside the file");
       e.firstBlock = static_cast<uint32_t>(first);
     } else {
       const uint64_t off = e.fields[kDataOffset];

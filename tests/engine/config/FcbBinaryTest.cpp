@@ -147,6 +147,55 @@ TEST_F(FcbBinary, OutOfRangeCountsAndLengthsAreRefused) {
   }
 }
 
+TEST_F(FcbBinary, ListsCutShortKeepTheirCompleteItems) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* tree;
+  };
+  auto build = [](auto fill) {
+    FcbByteWriter w;
+    w.Magic();
+    fill(w);
+    return w.Data();
+  };
+  auto attr = [](FcbByteWriter& w, const char* key) {
+    w.String("");
+    w.String(key);
+    w.String("v");
+  };
+  auto node = [](FcbByteWriter& w, const char* name) {
+    w.String("N");
+    w.String(name);
+    w.Count(0);
+    w.Count(0);
+  };
+  const Case cases[] = {
+      {"root attributes", build([&](FcbByteWriter& w) { w.Count(3); attr(w, "a"); attr(w, "b"); }), "[|a|v][|b|v]"},
+      {"root children",
+       build([&](FcbByteWriter& w) { w.Count(0); w.Count(3); node(w, "1"); node(w, "2"); w.String("N"); }),
+       "N/1{}N/2{}"},
+      {"a child's own list",
+       build([&](FcbByteWriter& w) {
+         w.Count(0);
+         w.Count(2);
+         node(w, "1");
+         w.String("N");
+         w.String("2");
+         w.Count(2);
+         attr(w, "x");
+       }),
+       "N/1{}"},  // the half-read node is dropped whole
+  };
+  for (const Case& c : cases) {
+    g_logLines.clear();
+    FcfDocument doc;
+    EXPECT_FALSE(doc.ParseBinary(c.bytes.data(), c.bytes.size())) << c.name;
+    EXPECT_EQ(FcfDump(*doc.GetRoot()), c.tree) << c.name;
+    EXPECT_EQ(g_logLines.size(), 1u) << c.name;
+  }
+}
+
 // A chain of `depth` nested nodes below the root.
 std::vector<uint8_t> Chain(int depth) {
   FcbByteWriter w;

@@ -110,6 +110,11 @@ TEST(FcfLoad, ChoosesTheForm) {
   cut.resize(cut.size() - 3);
   fs->Put("cfg/Cut.fcb", cut);
   fs->Put("cfg/Cut.fcf", "c = 3\n");
+  // Cut inside the third of three root attributes: the two before it stay.
+  std::vector<uint8_t> cutList = Fcb("a = 1\nb = 2\nc = 3\n");
+  cutList.resize(4 + 4 + 2 * 14 + 2);
+  fs->Put("cfg/CutList.fcb", cutList);
+  fs->Put("cfg/CutList.fcf", "d = 4\n");
 
   struct Case {
     const char* name;
@@ -123,6 +128,7 @@ TEST(FcfLoad, ChoosesTheForm) {
       {"cfg/Missing", nullptr},
       // A binary file that ends early keeps what it read; the text form is added after it.
       {"cfg/Cut", "[|a|1][|b|2][|c|3]"},
+      {"cfg/CutList", "[|a|1][|b|2][|d|4]"},
   };
   for (const Case& c : cases) {
     fs->opened.clear();
@@ -137,6 +143,25 @@ TEST(FcfLoad, ChoosesTheForm) {
   fs->opened.clear();
   FcfDocument::Load("cfg/Both");
   EXPECT_EQ(fs->opened, std::vector<std::string>{"cfg/both.fcb"});  // the text form is not read
+}
+
+TEST(FcfLoad, BinaryReadStopsAtAWrongMagic) {
+  MemorySource* fs = Mounted();
+  struct Case {
+    std::vector<uint8_t> bytes;
+    bool loads;
+    uint32_t position;  // where the file is left
+  } cases[] = {
+      {std::vector<uint8_t>(4096, 'x'), false, 4},
+      {Fcb("k = v\n"), true, static_cast<uint32_t>(Fcb("k = v\n").size())},
+      {{0xD0, 0xB4, 0x7F}, false, 0},
+  };
+  for (const Case& c : cases) {
+    MemoryFile file(fs, c.bytes);
+    FcfDocument doc;
+    EXPECT_EQ(doc.LoadBinary(&file), c.loads) << c.bytes.size();
+    EXPECT_EQ(file.Tell(), c.position) << c.bytes.size();
+  }
 }
 
 TEST(PathManager, FolderTable) {

@@ -136,6 +136,70 @@ TEST_F(VfsBad, NameTableWithoutTerminatorAndBadBlocks) {
   }
 }
 
+// An archive of `entries` compressed entries named "a", each claiming the first `needed` of
+// `blocks` shared block records; the record `badBlock` (if any) points past the file.
+std::vector<uint8_t> SharedBlocks(uint32_t entries, uint32_t blocks, uint32_t needed, int64_t badBlock) {
+  using vfs::PutU32;
+  std::vector<uint8_t> out(vfs::kHeaderSize, 0);
+  const uint32_t dir = vfs::kHeaderSize;
+  out.resize(dir + blocks * vfs::kBlockRecordSize + 2 + entries * vfs::kEntryRecordSize);
+  const uint32_t size = static_cast<uint32_t>(out.size());
+  for (uint32_t b = 0; b < blocks; ++b) {
+    uint8_t* r = out.data() + dir + b * vfs::kBlockRecordSize;
+    PutU32(r, b == badBlock ? size - 1 : 0);
+    PutU32(r + 4, b == badBlock ? 2 : 0);
+    PutU32(r + 8, vfs::kBlockSize);
+  }
+  const uint32_t names = dir + blocks * vfs::kBlockRecordSize;
+  out[names] = 'a';
+  uint8_t* table = out.data() + names + 2;
+  for (uint32_t i = 0; i < entries; ++i) {
+    uint8_t* t = table + i * vfs::kEntryRecordSize;
+    PutU32(t + 4 * vfs::kFlags, vfs::kFlagInUse | vfs::kFlagCompressed);
+    PutU32(t + 4 * vfs::kSize, needed * vfs::kBlockSize);
+    PutU32(t + 4 * vfs::kBlockCountField, needed);
+    PutU32(t + 4 * vfs::kNameLength, 1);
+  }
+  vfs::Scramble(table, entries * vfs::kEntryRecordSize, vfs::kEntryTableKey);
+  uint8_t* h = out.data();
+  std::memcpy(h, "VFS", 4);
+  PutU32(h + vfs::kHdrVersion, 1);
+  PutU32(h + vfs::kHdrEntryCount, entries);
+  PutU32(h + vfs::kHdrBlockCount, blocks);
+  PutU32(h + vfs::kHdrBlockTableSize, blocks * vfs::kBlockRecordSize);
+  PutU32(h + vfs::kHdrNameTableSize, 2);
+  PutU32(h + vfs::kHdrDirectoryOffset, dir);
+  vfs::Scramble(h, vfs::kHeaderSize, vfs::kHeaderKey);
+  return out;
+}
+
+TEST_F(VfsBad, EntriesSharingEveryBlockAreCheckedOnce) {
+  // 100,000 entries over the same 100,000 block records: checking each entry's blocks one by
+  // one would take 10^10 steps at mount.
+  const uint32_t n = 100000;
+  struct Case {
+    const char* what;
+    uint32_t needed;
+    int64_t badBlock;
+    bool mounts;
+  } cases[] = {
+      {"all records inside", n, -1, true},
+      {"last record outside", n, n - 1, false},
+      {"first record outside", n, 0, false},
+      {"a record outside no entry's range", n - 1, n - 1, true},
+  };
+  for (const Case& c : cases) {
+    g_lines.clear();
+    const auto bytes = SharedBlocks(n, n, c.needed, c.badBlock);
+    VfsArchive a;
+    EXPECT_EQ(a.OpenMemory(bytes.data(), bytes.size(), "shared.vfs"), c.mounts) << c.what;
+    EXPECT_EQ(g_lines.size(), c.mounts ? 0u : 1u) << c.what;
+    if (c.mounts) {
+      EXPECT_EQ(a.Find("a"), static_cast<int>(n - 1)) << c.what;  // the later entry
+    }
+  }
+}
+
 TEST_F(VfsBad, MissingFilesAreSilentDamagedFilesAreLogged) {
   TempFolder tmp;
   GeFileSystem fs;

@@ -329,6 +329,16 @@ TEST(VfsArchiveMount, EmptyArchives) {
   ASSERT_TRUE(a.OpenMemory(bytes.data(), bytes.size(), "empty"));
   EXPECT_EQ(a.GetEntryCount(), 0u);
   EXPECT_EQ(a.Find(""), -1);
+
+  // The same two through the file system, from disk.
+  TempFolder tmp;
+  WriteBytes(tmp / "zero.vfs", {});
+  WriteBytes(tmp / "empty.vfs", bytes);
+  GeFileSystem fs;
+  EXPECT_TRUE(fs.AddArchive((tmp / "zero.vfs").c_str(), 2, "zero"));
+  EXPECT_TRUE(fs.AddArchive((tmp / "empty.vfs").c_str(), 2, "empty"));
+  EXPECT_EQ(fs.GetSourceCount(2), 2u);
+  EXPECT_FALSE(fs.Exists("zero/x"));
 }
 
 }  // namespace
@@ -362,6 +372,7 @@ TEST(VfsArchiveRead, TwoThreadsShareOneArchiveFile) {
   t1.join();
   t2.join();
   EXPECT_EQ(bad.load(), 0);
+  EXPECT_EQ(src.GetOpenFileCount(), 0);  // opens and closes from both threads all counted
 }
 
 }  // namespace
