@@ -727,6 +727,13 @@ bool CheckBuffers(KdxBuffer* net, KdxBuffer* host) {
   return true;
 }
 
+// Bad parameters: the descriptors given report nothing written and nothing covered.
+int RefuseParams(KdxBuffer* net, KdxBuffer* host) {
+  if (net != nullptr) net->iBuff = 0;
+  if (host != nullptr) host->iBuff = 0;
+  return KDX_ERR_INVALID_PARAM;
+}
+
 // Host offset where a failed walk stopped, within the host area.
 uint32_t FailedHostBytes(int64_t at, uint32_t hostLen) {
   if (at < 0) return 0;
@@ -750,8 +757,7 @@ int KdxCodec::LastError() { return g_lastError; }
 int KdxCodec::Pack(LPKDXMETA pMeta, KdxBuffer* net, KdxBuffer* host, int version) {
   ErrorBuffer()[0] = '\0';
   const u8* meta = Bytes(pMeta);
-  if (!CheckArgs(meta, net, host)) return KDX_ERR_INVALID_PARAM;
-  if (!CheckBuffers(net, host)) return KDX_ERR_INVALID_PARAM;
+  if (!CheckArgs(meta, net, host) || !CheckBuffers(net, host)) return RefuseParams(net, host);
   const int32_t cur = M(meta, kdx::meta::CurrentVersion);
   const int32_t base = M(meta, kdx::meta::BaseVersion);
   if (version == 0 || version > cur) version = cur;
@@ -780,8 +786,7 @@ int KdxCodec::Pack(LPKDXMETA pMeta, KdxBuffer* net, KdxBuffer* host, int version
 
 int KdxCodec::Unpack(LPKDXMETA pMeta, KdxBuffer* host, KdxBuffer* net, int version) {
   const u8* meta = Bytes(pMeta);
-  if (!CheckArgs(meta, net, host)) return KDX_ERR_INVALID_PARAM;
-  if (!CheckBuffers(net, host)) return KDX_ERR_INVALID_PARAM;
+  if (!CheckArgs(meta, net, host) || !CheckBuffers(net, host)) return RefuseParams(net, host);
   const int32_t cur = M(meta, kdx::meta::CurrentVersion);
   const int32_t base = M(meta, kdx::meta::BaseVersion);
   const int32_t minVer = M(meta, kdx::meta::VersionIndicatorMinVersion);

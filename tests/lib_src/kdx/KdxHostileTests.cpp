@@ -330,6 +330,32 @@ TEST(KdxHostile, InvalidParameters) {
   EXPECT_NE(std::strstr(KdxCodec::ErrorBuffer(), "invalid parameters"), nullptr);
 }
 
+TEST(KdxHostile, InvalidParametersReportNothingWritten) {
+  struct Case {
+    const char* meta;
+    bool nullNet;
+    uint32_t hostSize;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"SMALL_BODY", false, sizeof(ITEM), "a union"},
+      {"ITEM", true, sizeof(ITEM), "no net bytes"},
+      {"ITEM", false, 0, "an empty host area"},
+  };
+  for (const Case& c : cases) {
+    for (bool packing : {true, false}) {
+      ITEM item{};
+      char netBytes[16] = {};
+      KdxBuffer net{c.nullNet ? nullptr : netBytes, sizeof netBytes};
+      KdxBuffer host{reinterpret_cast<char*>(&item), c.hostSize};
+      const int rc = packing ? KdxCodec::Pack(Meta(c.meta), &net, &host, 0) : KdxCodec::Unpack(Meta(c.meta), &host, &net, 0);
+      EXPECT_EQ(rc, KDX_ERR_INVALID_PARAM) << c.what;
+      EXPECT_EQ(net.iBuff, 0u) << c.what << (packing ? " (pack)" : " (unpack)");
+      EXPECT_EQ(host.iBuff, 0u) << c.what << (packing ? " (pack)" : " (unpack)");
+    }
+  }
+}
+
 TEST(KdxDiagnostics, PackClearsUnpackAppendsBufferStaysTerminated) {
   TEXTS t{};
   std::memset(t.name, 'x', sizeof t.name);
