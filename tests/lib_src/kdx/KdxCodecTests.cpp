@@ -456,6 +456,32 @@ TEST(KdxCodec, StringTakingTheRestOfTheHostArea) {
   EXPECT_EQ(UnpackRaw(Meta("TAIL_TEXT"), p.net, small, sizeof small).rc, KDX_ERR_STRING_LENGTH);
 }
 
+TEST(KdxCodec, StringLengthPrefixLimit) {
+  // A 1-byte prefix holds at most 255: 254 characters and the terminator.
+  struct Case {
+    size_t chars;
+    int rc;
+  };
+  const Case cases[] = {{2, 0}, {254, 0}, {255, KDX_ERR_SIZEINFO_OVERFLOW}, {299, KDX_ERR_SIZEINFO_OVERFLOW}};
+  for (const Case& c : cases) {
+    SHORT_PREFIX r{};
+    std::memset(r.s, 'a', c.chars);
+    const PackOut p = PackRec(Meta("SHORT_PREFIX"), r);
+    EXPECT_EQ(p.rc, c.rc) << c.chars;
+    if (c.rc != 0) {
+      EXPECT_TRUE(p.net.empty()) << c.chars;
+      EXPECT_NE(std::strstr(KdxCodec::ErrorBuffer(), "sizeinfo numeric overflow: real_value<"), nullptr);
+      EXPECT_NE(std::strstr(KdxCodec::ErrorBuffer(), "; entry<s> of meta<SHORT_PREFIX>"), nullptr);
+      continue;
+    }
+    ASSERT_EQ(p.net.size(), 1 + c.chars + 1) << c.chars;
+    EXPECT_EQ(p.net[0], c.chars + 1) << c.chars;
+    SHORT_PREFIX back{};
+    ASSERT_EQ(UnpackRec(Meta("SHORT_PREFIX"), p.net, back).rc, 0) << c.chars;
+    EXPECT_EQ(RecBytes(back), RecBytes(r)) << c.chars;
+  }
+}
+
 TEST(KdxCodec, DefaultOfAStringTakingTheRestOfTheHostArea) {
   // Data of version 1 lacks the string: its default fills the rest of the area, if it fits.
   const ByteVec net = Hex("00 00 00 02");

@@ -20,7 +20,7 @@ const char* const kMetaNames[] = {
     "NODEF_BODY", "PKG_HEAD",    "PKG",       "PKG_NODEF", "BIG_BODY", "BIG_NODEF", "BIG_PKG",       "UNION_ARRAY",
     "BLOCK",      "INNER_LEN",   "PAYLOAD",   "LENGTHS", "BLOCK_HOLDER", "VERSIONED", "VI_REC",      "VI_HOLDER",
     "VI_MIN",     "VI_MIN_HOLDER", "NEWER",   "TAIL_TEXT",
-    "TAIL_DEFAULT"};
+    "TAIL_DEFAULT", "SHORT_PREFIX"};
 
 TEST(KdxMetalib, HeaderFieldsAtTheirOffsets) {
   const unsigned char* h = Lib();
