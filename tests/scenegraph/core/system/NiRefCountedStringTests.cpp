@@ -105,7 +105,9 @@ TEST_F(EngineTest, Appending) {
       text += text.substr(length - 6);
       EXPECT_EQ(std::string(t.c_str()), text);
       EXPECT_EQ(t.Length(), text.size());
-      if (shared) EXPECT_EQ(other.Length(), length);
+      if (shared) {
+        EXPECT_EQ(other.Length(), length);
+      }
     }
   }
 
