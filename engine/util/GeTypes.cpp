@@ -170,6 +170,22 @@ GePoint3 GeTransform::Apply(const GePoint3& p) const {
   return GePoint3{translate.x + scale * r.x, translate.y + scale * r.y, translate.z + scale * r.z};
 }
 
+void GeTransform::MakeIdentity() {
+  rotation.MakeIdentity();
+  translate = GePoint3{0.0f, 0.0f, 0.0f};
+  scale = 1.0f;
+}
+
+GeTransform GeTransform::Invert() const {
+  GeTransform inv;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) inv.rotation.m_afElement[r][c] = rotation.m_afElement[c][r];
+  inv.scale = 1.0f / scale;
+  const GePoint3 r = inv.rotation.Transform(GePoint3{-translate.x, -translate.y, -translate.z});
+  inv.translate = GePoint3{inv.scale * r.x, inv.scale * r.y, inv.scale * r.z};
+  return inv;
+}
+
 GeTransform GeTransform::operator*(const GeTransform& child) const {
   GeTransform t;
   t.rotation = rotation * child.rotation;

@@ -84,6 +84,14 @@ struct GeTransform {
   GePoint3 Apply(const GePoint3& p) const;
   // this (parent) composed with child.
   GeTransform operator*(const GeTransform& child) const;
+  // Identity rotation, zero translation, scale 1.
+  void MakeIdentity();
+  // Rotation transposed, scale inverted, translation = (1 / scale) x (transposed rotation x -translate).
+  GeTransform Invert() const;
+  // t <= 0 gives a, t >= 1 gives b; otherwise linear scale and translation and a spherical
+  // interpolation of the rotations. Defined with the scene graph's quaternions
+  // (scenegraph/core/scene/NiMath.cpp).
+  static GeTransform Interpolate(float t, const GeTransform& a, const GeTransform& b);
 };
 
 // Single-precision wrappers computed in double.

@@ -223,21 +223,7 @@ void GeSnapMatrix(GeMatrix3& m) {
 
 // ---- transforms -------------------------------------------------------------------------
 
-void GeMakeIdentity(GeTransform& t) {
-  t.rotation.MakeIdentity();
-  t.translate = GePoint3{0.0f, 0.0f, 0.0f};
-  t.scale = 1.0f;
-}
-
-GeTransform GeInvert(const GeTransform& t) {
-  GeTransform inv;
-  inv.rotation = GeTranspose(t.rotation);
-  inv.scale = 1.0f / t.scale;
-  inv.translate = inv.scale * inv.rotation.Transform(-t.translate);
-  return inv;
-}
-
-GeTransform GeInterpolate(float t, const GeTransform& a, const GeTransform& b) {
+GeTransform GeTransform::Interpolate(float t, const GeTransform& a, const GeTransform& b) {
   if (t <= 0.0f) return a;
   if (t >= 1.0f) return b;
   GeTransform r;

@@ -53,11 +53,8 @@ bool GeEigenSolveSymmetric(const GeMatrix3& m, float eigenvalues[3], GeMatrix3& 
 void GeSnapMatrix(GeMatrix3& m);
 
 // ---- transforms ----
-void GeMakeIdentity(GeTransform& t);
-GeTransform GeInvert(const GeTransform& t);
-// t <= 0 gives a, t >= 1 gives b; otherwise linear scale and translation and a spherical
-// interpolation of the rotations.
-GeTransform GeInterpolate(float t, const GeTransform& a, const GeTransform& b);
+// GeTransform::MakeIdentity, Invert and operator* are in engine/util/GeTypes; Interpolate is
+// defined here, over NiQuat.
 // Exact comparison of the rotation, translation and scale.
 bool operator==(const GeTransform& a, const GeTransform& b);
 inline bool operator!=(const GeTransform& a, const GeTransform& b) { return !(a == b); }

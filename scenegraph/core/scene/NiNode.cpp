@@ -267,7 +267,7 @@ void NiNode::StoreModelBound() {
     m_kModelBound = NiBoundSphere();
     return;
   }
-  m_kModelBound.Transform(m_kWorldBound, GeInvert(m_kWorld));
+  m_kModelBound.Transform(m_kWorldBound, m_kWorld.Invert());
 }
 
 void NiNode::ComputeSelectiveUpdateFlags(bool& selectiveUpdate, bool forceTransforms, bool& rigid) {

@@ -214,6 +214,38 @@ TEST_F(CameraTest, OrthographicFrustumMapsItsEdgesToThePort) {
   EXPECT_NEAR(y, 0.75f, 1e-5f);
 }
 
+TEST_F(CameraTest, OffCentreFrustumsMapTheirCornersToThePortCorners) {
+  for (bool ortho : {false, true}) {
+    NiCameraPtr camera = new NiCamera;
+    NiFrustum f;
+    f.m_fLeft = 0.2f;
+    f.m_fRight = 1.0f;
+    f.m_fTop = 0.5f;
+    f.m_fBottom = -0.1f;
+    f.m_fNear = 1.0f;
+    f.m_fFar = 10.0f;
+    f.m_bOrtho = ortho;
+    camera->SetViewFrustum(f);
+    camera->SetTranslate(GePoint3{-3, 1, 2});
+    camera->Update(0.0f);
+    const float distance = 2.0f;
+    // Perspective frustum edges are given at distance 1 and widen with it.
+    const float spread = ortho ? 1.0f : distance;
+    struct Corner {
+      float side, up, x, y;
+    };
+    const Corner corners[] = {{f.m_fLeft, f.m_fBottom, 0, 0}, {f.m_fRight, f.m_fTop, 1, 1}, {f.m_fLeft, f.m_fTop, 0, 1}};
+    for (const Corner& c : corners) {
+      // Direction +x, up +y, right +z.
+      const GePoint3 p{-3 + distance, 1 + c.up * spread, 2 + c.side * spread};
+      float x = -1, y = -1;
+      camera->ProjectToScreen(p, x, y);  // on the edge: rounding decides the result
+      EXPECT_NEAR(x, c.x, 1e-5f) << ortho << " " << c.side;
+      EXPECT_NEAR(y, c.y, 1e-5f) << ortho << " " << c.up;
+    }
+  }
+}
+
 TEST_F(CameraTest, CloneCopiesTheViewSettings) {
   NiCameraPtr camera = new NiCamera;
   NiFrustum f;

@@ -36,7 +36,7 @@ TEST(GeTransformMath, ComposeThenInvertGivesIdentityAndMapsPointsBack) {
   const GeTransform world = parent * local;
   const GePoint3 p{0.25f, -3.0f, 2.0f};
   EXPECT_TRUE(Near(world.Apply(p), parent.Apply(local.Apply(p)), 1e-4f));
-  const GeTransform inverse = GeInvert(world);
+  const GeTransform inverse = world.Invert();
   EXPECT_TRUE(Near(inverse.Apply(world.Apply(p)), p, 1e-4f));
   EXPECT_FLOAT_EQ(inverse.scale, 1.0f);
   const GeTransform both = world * inverse;
@@ -49,9 +49,9 @@ TEST(GeTransformMath, InterpolateClampsAndBlends) {
   quarter.MakeZRotation(NI_HALF_PI);
   const GeTransform a = MakeTransform(GeMatrix3(), {0, 0, 0}, 1.0f);
   const GeTransform b = MakeTransform(quarter, {2, 4, 6}, 3.0f);
-  EXPECT_TRUE(GeInterpolate(-0.5f, a, b) == a);
-  EXPECT_TRUE(GeInterpolate(1.5f, a, b) == b);
-  const GeTransform mid = GeInterpolate(0.5f, a, b);
+  EXPECT_TRUE(GeTransform::Interpolate(-0.5f, a, b) == a);
+  EXPECT_TRUE(GeTransform::Interpolate(1.5f, a, b) == b);
+  const GeTransform mid = GeTransform::Interpolate(0.5f, a, b);
   EXPECT_FLOAT_EQ(mid.scale, 2.0f);
   EXPECT_TRUE(Near(mid.translate, GePoint3{1, 2, 3}));
   GeMatrix3 eighth;
@@ -63,7 +63,7 @@ TEST(GeTransformMath, InterpolateClampsAndBlends) {
   const float degree = NI_PI / 180.0f;
   const GeTransform c = MakeTransform(GeZRotation(100.0f * degree), {0, 0, 0}, 1.0f);
   const GeTransform d = MakeTransform(GeZRotation(170.0f * degree), {0, 0, 0}, 1.0f);
-  EXPECT_TRUE(MatrixNear(GeInterpolate(0.5f, c, d).rotation, GeZRotation(135.0f * degree), 2e-3f));
+  EXPECT_TRUE(MatrixNear(GeTransform::Interpolate(0.5f, c, d).rotation, GeZRotation(135.0f * degree), 2e-3f));
 }
 
 TEST(GeTransformMath, InequalityLooksAtEveryPart) {
