@@ -32,6 +32,7 @@ void RbinWriter::PutF64(size_t rec, uint32_t pos, double v) {
 }
 
 void RbinWriter::PutText(size_t rec, uint32_t pos, std::string_view text) {
+  if (rec >= RecordCount() || uint64_t(pos) + 4 > m_recordSize) return;
   m_textFields.insert(pos);
   if (text.empty()) {
     PutU32(rec, pos, 0);

@@ -27,7 +27,7 @@ public:
   void PutF32(size_t rec, uint32_t pos, float v);
   void PutF64(size_t rec, uint32_t pos, double v);
   // Stores a text field: "" as 0, any other text as its place in the pool (equal texts share it).
-  // The position joins the file's list of text fields.
+  // The position joins the file's list of text fields. Out-of-range fields are ignored.
   void PutText(size_t rec, uint32_t pos, std::string_view text);
   // Lists a text field position even when no record uses it.
   void DeclareTextField(uint32_t pos) { m_textFields.insert(pos); }

@@ -3,11 +3,13 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/tables/GeRbinFormat.h"
 #include "engine/fs/GeZipMgr.h"
 #include "GameSource/ZQGameLib/tables/GeTableHooks.h"
+#include "engine/util/GeLog.h"
 
 namespace {
 
@@ -63,6 +65,15 @@ bool CheckTexts(GeRbinBlock& b, const uint8_t* offsets, uint32_t fieldCount) {
   return true;
 }
 
+// One log line for a refused read; the read then fails.
+bool Refuse(const char* where, const char* source, const char* why) {
+  std::string line(where);
+  if (source) line.append(", ").append(source);
+  line.append(": ").append(why);
+  g_logZq.Write(GE_LOG_ERROR, line.c_str());
+  return false;
+}
+
 void NoteFirstPlainFile() {
   bool expected = true;
   if (g_firstPlainFile.compare_exchange_strong(expected, false))
@@ -86,16 +97,19 @@ void GeDataReader::UnscrambleBody(void* block, uint32_t length) {
 void GeDataReader::RearmCaptionNotice() { g_firstPlainFile = true; }
 
 bool GeDataReader::ReadFile(GeRbinBlock* out, const char* path) {
-  if (!out || !path || !*path) return false;
+  if (!out) return false;
+  auto fail = [path](const char* why) { return Refuse("GeDataReader::ReadFile", path, why); };
+  if (!path || !*path) return fail("no path");
   std::unique_ptr<GeTableFile> file = TableHooks().openRead(path);
-  if (!file) return false;
+  if (!file) return fail("cannot open");
   const uint64_t length = file->Length();
-  if (length == 0) return false;
+  if (length == 0) return fail("empty file");
 
   uint8_t head[rbin::kHeaderSize];
-  if (length < rbin::kHeaderSize || file->Read(head, rbin::kHeaderSize) != rbin::kHeaderSize) return false;
+  if (length < rbin::kHeaderSize || file->Read(head, rbin::kHeaderSize) != rbin::kHeaderSize)
+    return fail("shorter than the header");
   const uint32_t format = rbin::LoadU32(head);
-  if (format != rbin::kFormatPlain && format != rbin::kFormatScrambled) return false;
+  if (format != rbin::kFormatPlain && format != rbin::kFormatScrambled) return fail("unknown format");
   const bool scrambled = (head[0] & 1) != 0;
   if (scrambled)
     rbin::Unscramble(head + rbin::kScrambledHeaderBegin, rbin::kHeaderSize - rbin::kScrambledHeaderBegin);
@@ -107,18 +121,18 @@ bool GeDataReader::ReadFile(GeRbinBlock* out, const char* path) {
   out->byteCount = uint32_t(uint64_t(h.recordCount) * uint32_t(h.recordSize));
 
   const uint64_t listBytes = 4ull * h.textFieldCount;
-  if (rbin::kHeaderSize + listBytes > length) return false;
+  if (rbin::kHeaderSize + listBytes > length) return fail("text field list past the end");
   std::vector<uint8_t> offsets;
   if (h.textFieldCount != 0) {
     offsets.resize(listBytes);
-    if (file->Read(offsets.data(), uint32_t(listBytes)) != listBytes) return false;
+    if (file->Read(offsets.data(), uint32_t(listBytes)) != listBytes) return fail("short text field list");
     if (scrambled) rbin::Unscramble(offsets.data(), offsets.size());
   }
 
   const uint64_t bodyLength = length - rbin::kHeaderSize - listBytes;
-  if (bodyLength > UINT32_MAX) return false;
+  if (bodyLength > UINT32_MAX) return fail("body too long");
   uint32_t byteCount = 0;
-  if (!RecordBytes(h, bodyLength, &byteCount)) return false;
+  if (!RecordBytes(h, bodyLength, &byteCount)) return fail("records past the body");
   out->byteCount = byteCount;
   if (bodyLength == 0) {
     out->records = nullptr;
@@ -128,23 +142,25 @@ bool GeDataReader::ReadFile(GeRbinBlock* out, const char* path) {
   }
 
   uint8_t* body = static_cast<uint8_t*>(GeStaticAllocator::Instance()->Allocate(uint32_t(bodyLength)));
-  if (!body) return false;
-  if (file->Read(body, uint32_t(bodyLength)) != bodyLength) return false;
+  if (!body) return fail("no memory for the body");
+  if (file->Read(body, uint32_t(bodyLength)) != bodyLength) return fail("short body");
   file.reset();
   if (scrambled) rbin::Unscramble(body, size_t(bodyLength));
 
   GeRbinBlock b = *out;
   b.records = body;
   b.bodyLength = uint32_t(bodyLength);
-  if (!CheckTexts(b, offsets.data(), h.textFieldCount)) return false;
+  if (!CheckTexts(b, offsets.data(), h.textFieldCount)) return fail("text field out of range");
   *out = b;
   return true;
 }
 
 bool GeDataReader::ReadBuffer(GeRbinBlock* out, void* image, int32_t length) {
-  if (!out || !image || length < 1) return false;
+  if (!out) return false;
+  auto fail = [](const char* why) { return Refuse("GeDataReader::ReadBuffer", nullptr, why); };
+  if (!image || length < 1) return fail("no image");
   uint8_t* img = static_cast<uint8_t*>(image);
-  if (uint32_t(length) < rbin::kHeaderSize) return false;
+  if (uint32_t(length) < rbin::kHeaderSize) return fail("shorter than the header");
   // Bit 0 of the first byte alone tells a scrambled image; the format word is not tested.
   const bool scrambled = (img[0] & 1) != 0;
   if (scrambled)
@@ -155,13 +171,13 @@ bool GeDataReader::ReadBuffer(GeRbinBlock* out, void* image, int32_t length) {
   out->byteCount = uint32_t(uint64_t(h.recordCount) * uint32_t(h.recordSize));
 
   const uint64_t listBytes = 4ull * h.textFieldCount;
-  if (rbin::kHeaderSize + listBytes > uint64_t(length)) return false;
+  if (rbin::kHeaderSize + listBytes > uint64_t(length)) return fail("text field list past the end");
   uint8_t* offsets = img + rbin::kHeaderSize;
   if (scrambled && listBytes != 0) rbin::Unscramble(offsets, size_t(listBytes));
 
   const uint64_t bodyLength = uint64_t(length) - rbin::kHeaderSize - listBytes;
   uint32_t byteCount = 0;
-  if (!RecordBytes(h, bodyLength, &byteCount)) return false;
+  if (!RecordBytes(h, bodyLength, &byteCount)) return fail("records past the body");
   out->byteCount = byteCount;
   if (bodyLength == 0) {
     out->records = nullptr;
@@ -175,7 +191,7 @@ bool GeDataReader::ReadBuffer(GeRbinBlock* out, void* image, int32_t length) {
   GeRbinBlock b = *out;
   b.records = body;
   b.bodyLength = uint32_t(bodyLength);
-  if (!CheckTexts(b, offsets, h.textFieldCount)) return false;
+  if (!CheckTexts(b, offsets, h.textFieldCount)) return fail("text field out of range");
   *out = b;
   return true;
 }

@@ -2,7 +2,9 @@
 
 #include "GameSource/ZQGameLib/tables/GeTableHooks.h"
 #include "engine/fs/GeZipMgr.h"
+#include "engine/util/GeFormat.h"
 #include "engine/util/GeGbk.h"
+#include "engine/util/GeLog.h"
 
 namespace {
 
@@ -37,12 +39,22 @@ void GeDataTableBase::Empty() {
   m_block = GeRbinBlock();
 }
 
-bool GeDataTableBase::Accept(bool read, const GeRbinBlock& block) {
+bool GeDataTableBase::Accept(bool read, const GeRbinBlock& block, const char* where, const char* source) {
+  if (!read) return false;
+  auto refuse = [&](const std::string& why) {
+    std::string line(where);
+    if (source) line.append(", ").append(source);
+    line.append(": ").append(why);
+    g_logZq.Write(GE_LOG_ERROR, line.c_str());
+    return false;
+  };
   const uint32_t size = RecordFileSize();
-  if (!read || block.recordSize < 0 || uint32_t(block.recordSize) != size) return false;
-  if (int32_t(block.byteCount) < 0 || block.byteCount % size != 0) return false;
+  if (block.recordSize < 0 || uint32_t(block.recordSize) != size)
+    return refuse(GeFormat("record size %d, expected %u", block.recordSize, size));
+  if (int32_t(block.byteCount) < 0 || block.byteCount % size != 0)
+    return refuse(GeFormat("%u bytes of records are not whole records", block.byteCount));
   const int32_t count = int32_t(block.byteCount / size);
-  if (!TakeRecords(block.records, count)) return false;
+  if (!TakeRecords(block.records, count)) return refuse("no memory for the records");
   m_count = count;
   m_block = block;
   return true;
@@ -54,7 +66,7 @@ bool GeDataTableBase::Load(const char* fileName) {
   const std::string path = TableHooks().tableFolder() + m_fileName;
   GeRbinBlock block;
   const bool read = GeDataReader::Instance().ReadFile(&block, path.c_str());
-  if (Accept(read, block)) return BuildIndex();
+  if (Accept(read, block, "GeDataTable::Load", path.c_str())) return BuildIndex();
   TableHooks().showMessage(FormatTableLoadFailure(path).c_str(), kCaption);
   Empty();
   return false;
@@ -64,7 +76,7 @@ bool GeDataTableBase::LoadFromBuffer(void* image, int32_t length) {
   m_fileName.clear();
   GeRbinBlock block;
   const bool read = GeDataReader::Instance().ReadBuffer(&block, image, length);
-  if (Accept(read, block)) return BuildIndex();
+  if (Accept(read, block, "GeDataTable::LoadFromBuffer", nullptr)) return BuildIndex();
   TableHooks().showMessage(kBufferFailure, kCaption);
   Empty();
   return false;

@@ -39,7 +39,9 @@ protected:
   virtual void DropRecords() = 0;
   virtual void ClearIndex() {}
 
-  bool Accept(bool read, const GeRbinBlock& block);
+  // Takes the records of a read block when it matches T; a refused read block gets one log
+  // line naming where (the reader logs its own failures).
+  bool Accept(bool read, const GeRbinBlock& block, const char* where, const char* source);
   void Empty();
 
   int32_t m_count = 0;

@@ -395,3 +395,74 @@ TEST(GeDataTable, DecodesEveryFieldKindLittleEndian) {
   EXPECT_EQ(k.pair[1], -1.0f);
   EXPECT_STREQ(t.TextAt(k.text), "字");
 }
+
+TEST(GeDataTable, EveryRefusedLoadWritesOneLogLine) {
+  HookScope hooks;
+  tabletest::LogScope logs;
+  std::vector<uint8_t> badFormat = ItemImage(kItems);
+  rbin::StoreU32(&badFormat[0], 4);
+  std::vector<uint8_t> shortBody = ItemImage(kItems);
+  shortBody.resize(shortBody.size() - 30);
+  std::vector<uint8_t> badText = ItemImage(kItems);
+  rbin::StoreU32(&badText[56 + 4], uint32_t(badText.size()));
+  MemFiles()["Table\\good.rbin"] = ItemImage(kItems);
+  MemFiles()["Table\\format.rbin"] = badFormat;
+  MemFiles()["Table\\short.rbin"] = shortBody;
+  MemFiles()["Table\\text.rbin"] = badText;
+  MemFiles()["Table\\tiny.rbin"] = std::vector<uint8_t>(47, 0);
+  MemFiles()["Table\\bigger.rbin"] = ItemImage(kItems, false, 24);
+
+  struct Case {
+    const char* file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing.rbin", "cannot open"},
+      {"format.rbin", "unknown format"},
+      {"short.rbin", "records past the body"},
+      {"text.rbin", "text field out of range"},
+      {"tiny.rbin", "shorter than the header"},
+      {"bigger.rbin", "record size 24, expected 20"},
+  };
+  for (const Case& c : cases) {
+    tabletest::LogLines().clear();
+    Messages().clear();
+    ItemIntTable t;
+    EXPECT_FALSE(t.Load(c.file)) << c.file;
+    ASSERT_EQ(tabletest::LogLines().size(), 1u) << c.file;
+    const tabletest::LogLine& line = tabletest::LogLines()[0];
+    EXPECT_EQ(line.channel, "ZQ_LOG");
+    EXPECT_EQ(line.level, GE_LOG_ERROR);
+    EXPECT_NE(line.text.find(std::string("Table\\") + c.file), std::string::npos) << line.text;
+    EXPECT_NE(line.text.find(c.reason), std::string::npos) << line.text;
+    EXPECT_EQ(Messages().size(), 1u) << c.file;  // the message box stays
+  }
+
+  // Buffers: a cut image, no image, records of another size.
+  std::vector<uint8_t> cut = ItemImage(kItems);
+  std::vector<uint8_t> other = ItemImage(kItems, true, 24);
+  struct BufferCase {
+    uint8_t* image;
+    int32_t length;
+    const char* reason;
+  };
+  const BufferCase buffers[] = {
+      {cut.data(), int32_t(cut.size() - 1), "text field out of range"},
+      {nullptr, 10, "no image"},
+      {other.data(), int32_t(other.size()), "record size 24, expected 20"},
+  };
+  for (const BufferCase& c : buffers) {
+    tabletest::LogLines().clear();
+    ItemIntTable t;
+    EXPECT_FALSE(t.LoadFromBuffer(c.image, c.length)) << c.reason;
+    ASSERT_EQ(tabletest::LogLines().size(), 1u) << c.reason;
+    EXPECT_NE(tabletest::LogLines()[0].text.find(c.reason), std::string::npos) << tabletest::LogLines()[0].text;
+  }
+
+  // Loads that succeed, and an empty name, write nothing.
+  tabletest::LogLines().clear();
+  ItemIntTable t;
+  EXPECT_TRUE(t.Load("good.rbin"));
+  EXPECT_FALSE(t.Load(""));
+  EXPECT_TRUE(tabletest::LogLines().empty());
+}

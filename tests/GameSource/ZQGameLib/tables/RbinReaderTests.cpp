@@ -89,6 +89,23 @@ TEST(RbinWriter, LaysOutHeaderOffsetsRecordsAndPool) {
   EXPECT_NE(std::vector<uint8_t>(scr.begin() + 4, scr.end()), std::vector<uint8_t>(img.begin() + 4, img.end()));
 }
 
+TEST(RbinWriter, TextsOutsideTheRecordsAreIgnored) {
+  rbin::RbinWriter w(8);
+  const size_t r = w.AddRecord();
+  w.PutText(r, 0, "a");
+  w.PutText(5, 0, "past the last record");
+  w.PutText(r, 6, "slot leaving the record");
+  w.PutText(r, UINT32_MAX, "far outside");
+  const std::vector<uint8_t> img = w.Build(false);
+  ASSERT_EQ(img.size(), 48u + 4 + 8 + 2);
+  EXPECT_EQ(rbin::LoadU32(&img[44]), 1u);
+  EXPECT_EQ(rbin::LoadU32(&img[48]), 0u);
+  std::vector<uint8_t> copy = img;
+  GeRbinBlock b;
+  ASSERT_TRUE(GeDataReader::Instance().ReadBuffer(&b, copy.data(), int32_t(copy.size())));
+  EXPECT_STREQ(b.TextAt(rbin::LoadU32(b.records)), "a");
+}
+
 TEST(RbinReader, PlainAndScrambledGiveTheSameRecordsAndTexts) {
   HookScope hooks;
   const rbin::RbinWriter w = SampleWriter();

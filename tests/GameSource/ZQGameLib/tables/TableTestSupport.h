@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/tables/GeTableHooks.h"
+#include "engine/util/GeLog.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
 
@@ -59,6 +60,32 @@ inline std::vector<std::u16string>& Captions() {
   return captions;
 }
 inline void RecordCaption(const char16_t* suffix) { Captions().push_back(suffix); }
+
+struct LogLine {
+  std::string channel;
+  int32_t level;
+  std::string text;
+};
+inline std::vector<LogLine>& LogLines() {
+  static std::vector<LogLine> lines;
+  return lines;
+}
+inline void RecordLog(const char* channel, int32_t level, const char* text) {
+  LogLines().push_back({channel, level, text});
+}
+
+// Records log lines for the scope's lifetime.
+class LogScope {
+public:
+  LogScope() : m_previous(GetLogHook()) {
+    LogLines().clear();
+    SetLogHook(&RecordLog);
+  }
+  ~LogScope() { SetLogHook(m_previous); }
+
+private:
+  GeLogHook m_previous;
+};
 
 inline std::string& Folder() {
   static std::string folder;
