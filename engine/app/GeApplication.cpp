@@ -7,7 +7,6 @@
 #include "engine/app/GeAppServices.h"
 #include "engine/app/GeFrameTimer.h"
 #include "engine/app/MainWindow.h"
-#include "engine/fs/GeFileSystem.h"
 #include "engine/modules/GeInputModule.h"
 #include "engine/modules/PendingModules.h"
 
@@ -285,9 +284,7 @@ bool GeApplicationImpl::CreateGameModule(const std::string& name) {
   } else {
     // Only a library beside the executable, named by a plain file name.
     if (!IsPlainModuleName(name)) return false;
-    const std::string path = GetExeFolder() + name + ".dll";
-    if (path.size() > 259) return false;
-    m_gameLibrary = LoadLibraryA(path.c_str());
+    m_gameLibrary = LoadLibraryBesideExe(name + ".dll");
     if (!m_gameLibrary) return false;
     factory = reinterpret_cast<GeCreateGameModuleFunc>(
         reinterpret_cast<void (*)()>(GetProcAddress(m_gameLibrary, "GeCreateGameModule")));

@@ -242,6 +242,12 @@ public:
 
 GcGameModule* CreateBuiltinGameModule(GeApplication* app) { return app ? new BuiltinGameModule : nullptr; }
 
+HMODULE LoadLibraryBesideExe(const std::string& name) {
+  const std::string path = GetExeFolder() + name;
+  if (path.size() > 259) return nullptr;
+  return LoadLibraryA(path.c_str());
+}
+
 // ---- launcher hand-off (least: the record and the calls start-up makes; no server list,
 // jump key or single sign-on yet)
 namespace {

@@ -154,6 +154,10 @@ void ReleaseDownloadSystem();
 // 0 while starting, 1 running, 2 start failed.
 int GetDownloadStartState();
 
+// Loads a library whose name is appended to the executable's own folder (the path at most
+// 259 characters); null when it cannot be loaded.
+HMODULE LoadLibraryBesideExe(const std::string& name);
+
 // The built-in game module's factory.
 class GcGameModule;
 class GeApplication;
