@@ -109,6 +109,37 @@ TEST_F(MainWindowTest, CreatesTheClassAndWindowAndResizes) {
   EXPECT_FALSE(IsWindowVisible(hwnd));
 }
 
+TEST_F(MainWindowTest, ResizeChangesModeOnlyWhenTheResultDiffers) {
+  MainWindow window(services);
+  ASSERT_TRUE(window.Create("x", 1024, 768, true, false));
+  HWND hwnd = window.GetHandle();
+  const uint32_t maxClientH = 1040u - static_cast<uint32_t>(GetSystemMetrics(SM_CYCAPTION));
+  const DWORD modeBits = MainWindow::kFullScreenStyle | MainWindow::kMaximizedStyle;
+  struct Case {
+    const char* what;
+    uint32_t w, h;
+    bool full, max, force;
+    bool changed;
+    uint32_t clientW, clientH;  // the window's client size afterwards
+    DWORD modeStyle;            // the mode bits of the window style afterwards
+  } cases[] = {
+      {"full screen again, other size", 800, 600, true, false, false, false, 1920, 1080, MainWindow::kFullScreenStyle},
+      {"forced, same resulting size", 800, 600, true, false, true, false, 1920, 1080, MainWindow::kFullScreenStyle},
+      {"to windowed", 1024, 768, false, false, false, true, 1024, 768, MainWindow::kWindowedStyle},
+      {"same windowed request", 1024, 768, false, false, false, false, 1024, 768, MainWindow::kWindowedStyle},
+      {"to maximised", 1024, 768, false, true, false, true, 1920, maxClientH, MainWindow::kMaximizedStyle},
+      {"back to windowed", 1024, 768, false, false, false, true, 1024, 768, MainWindow::kWindowedStyle},
+  };
+  for (const Case& c : cases) {
+    uint32_t w = c.w, h = c.h;
+    EXPECT_EQ(window.Resize(w, h, c.full, c.max, c.force), c.changed) << c.what;
+    EXPECT_EQ(window.GetClientWidth(), c.clientW) << c.what;
+    EXPECT_EQ(window.GetClientHeight(), c.clientH) << c.what;
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)) & modeBits, c.modeStyle) << c.what;
+  }
+  EXPECT_FALSE(IsZoomed(hwnd));
+}
+
 TEST_F(MainWindowTest, ProcedureKeepsTheWindowOpenOnCloseCommands) {
   MainWindow window(services);
   ASSERT_TRUE(window.Create("x", 640, 480, false, false));
