@@ -173,6 +173,15 @@ TEST_F(NifStreamTest, SavesToDiskAndLoadsBack) {
   NiNifStream in;
   ASSERT_TRUE(in.Load(path.c_str()));
   EXPECT_TRUE(root->IsEqual(in.GetObjectAt(0)));
+  // A cut file on disk is refused as corrupt, with the bytes it lacks found by the file.
+  const std::filesystem::path cutPath = std::string(pattern) + "/cut.nif";
+  std::filesystem::copy_file(path, cutPath);
+  for (auto size : {std::filesystem::file_size(path) - 1, std::filesystem::file_size(path) / 2}) {
+    std::filesystem::resize_file(cutPath, size);
+    NiNifStream cut;
+    EXPECT_FALSE(cut.Load(cutPath.c_str())) << size;
+    EXPECT_EQ(cut.GetLastError(), uint32_t(NiNifStream::NIF_CORRUPT_FILE)) << size;
+  }
   EXPECT_FALSE(in.Load((std::string(pattern) + "/missing.nif").c_str()));
   EXPECT_EQ(in.GetLastError(), uint32_t(NiNifStream::NIF_CANNOT_OPEN));
   EXPECT_STREQ(in.GetLastErrorMessage(), "Cannot open file.");
