@@ -49,7 +49,29 @@ bool IsSelfOrAncestor(const NiAVObject* object, const NiNode* node) {
   return false;
 }
 
+// Levels below an object among the links made so far while loading.
+uint32_t LoadedHeight(const NiAVObject* object) {
+  const NiNode* node = NiDynamicCast<NiNode>(const_cast<NiAVObject*>(object));
+  return node ? node->GetLoadedHeight() : 0;
+}
+
 }  // namespace
+
+// A file may order its blocks any way, so a deep chain can be built from either end. Each
+// link checks the path through it (levels above the parent + 1 + levels below the child)
+// and then raises the recorded heights above; both walks stop at the limit.
+bool NiNode::LinkKeepsDepth(const NiAVObject* child) {
+  const uint32_t below = LoadedHeight(child) + 1;
+  uint32_t above = 0;
+  for (const NiNode* n = GetParent(); n; n = n->GetParent()) {
+    if (++above + below > MAX_LOADED_DEPTH) return false;
+  }
+  if (above + below > MAX_LOADED_DEPTH) return false;
+  uint32_t height = below;
+  for (NiNode* n = this; n && n->m_usLoadedHeight < height; n = n->GetParent(), ++height)
+    n->m_usLoadedHeight = uint16_t(height);
+  return true;
+}
 
 // ---- children ---------------------------------------------------------------------------
 
@@ -399,6 +421,10 @@ void NiNode::LinkObject(NiNifStream& stream) {
     if (i >= MAX_CHILDREN) continue;
     if (child && IsSelfOrAncestor(child, this)) {
       // A file whose children form a cycle.
+      stream.SetCorrupt();
+      child = nullptr;
+    }
+    if (child && !LinkKeepsDepth(child)) {
       stream.SetCorrupt();
       child = nullptr;
     }

@@ -15,6 +15,8 @@ class NiNode : public NiAVObject {
   NiDeclareViewerStrings
 public:
   static constexpr uint32_t MAX_CHILDREN = 0xFFFF;
+  // Deepest tree a file may build: the update passes and destruction recurse per level.
+  static constexpr uint32_t MAX_LOADED_DEPTH = 512;
 
   explicit NiNode(uint32_t initialCapacity = 0);
   ~NiNode() override;
@@ -67,7 +69,12 @@ public:
   void PurgeRendererData(NiRenderer* renderer) override;
   void ProcessClone(NiCloningProcess& process) override;
 
+  uint32_t GetLoadedHeight() const { return m_usLoadedHeight; }
+
 protected:
+  // False when linking the child while loading would make the tree deeper than
+  // MAX_LOADED_DEPTH; otherwise records the new heights.
+  bool LinkKeepsDepth(const NiAVObject* child);
   // False when the capacity cannot reach the asked size.
   bool Reserve(uint32_t capacity);
   void MergeChildBound(const NiAVObject* child);
@@ -77,6 +84,8 @@ protected:
   uint16_t m_usUsed = 0;
   uint16_t m_usCount = 0;
   uint16_t m_usGrowBy = 1;
+  // Levels below this node among the links made so far while loading (0 for a leaf).
+  uint16_t m_usLoadedHeight = 0;
   NiTPointerList<NiDynamicEffect*> m_kEffects;
   NiBoundSphere m_kModelBound;
 };

@@ -313,6 +313,39 @@ TEST_F(SceneStreamTest, HostileLinksAreRefused) {
   EXPECT_FALSE(Load(in, BuildNif(f)));
 }
 
+// A file that nests nodes deeper than the update passes may recurse is refused, whichever
+// end of the chain its blocks start from; a chain at the limit loads.
+TEST_F(SceneStreamTest, NestingPastTheLimitIsRefusedInEitherBlockOrder) {
+  const uint32_t limit = NiNode::MAX_LOADED_DEPTH;
+  struct Case {
+    uint32_t levels;
+    bool parentsFirst;
+    bool loads;
+  };
+  const Case cases[] = {
+      {limit, true, true}, {limit, false, true}, {limit + 2, true, false}, {limit + 2, false, false},
+      {4 * limit, false, false},
+  };
+  for (const Case& c : cases) {
+    NifFileLayout f = LayoutFor(Version(20, 0, 0, 4));
+    for (uint32_t i = 0; i < c.levels; ++i) {
+      NodeFields n;
+      // parentsFirst: block i holds block i + 1; else block i holds block i - 1.
+      if (c.parentsFirst && i + 1 < c.levels) n.children = {int32_t(i + 1)};
+      if (!c.parentsFirst && i > 0) n.children = {int32_t(i - 1)};
+      f.blocks.push_back({0, false, NodeBlock(f, n)});
+    }
+    f.roots = {c.parentsFirst ? 0 : c.levels - 1};
+    NiNifStream in;
+    EXPECT_EQ(Load(in, BuildNif(f)), c.loads) << c.levels << (c.parentsFirst ? " parents first" : " children first");
+    if (c.loads) {
+      auto* root = NiDynamicCast<NiNode>(in.GetObjectAt(0));
+      ASSERT_TRUE(root);
+      root->Update(0.0f);
+    }
+  }
+}
+
 TEST_F(SceneStreamTest, EmptyChildSlotsRoundTrip) {
   NiNodePtr node = new NiNode;
   node->SetAt(0, new TestLeaf);
