@@ -223,6 +223,14 @@ void NiObjectNET::LinkObject(NiNifStream& stream) {
 
 void NiObjectNET::PostLinkObject(NiNifStream& stream) {
   NiObject::PostLinkObject(stream);
+  // Blocks linked head first can still form a chain past the limit: measure it once linked.
+  uint32_t length = 0;
+  for (NiTimeController* c = m_spControllers; c; c = c->GetNext()) {
+    if (++length > NiTimeController::MAX_LOADED_CHAIN) {
+      stream.SetCorrupt();
+      break;
+    }
+  }
   for (uint32_t i = 0; i < m_usExtraDataSize;) {
     if (IsExactKindOf(NiVertWeightsExtraData::ms_RTTI, m_ppkExtra[i])) {
       RemoveExtraDataAt(i);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "scenegraph/core/memory/NiMemObject.h"
 #include "scenegraph/core/object/NiCloningProcess.h"
@@ -118,14 +119,24 @@ void NiTimeController::LoadBinary(NiNifStream& stream) {
   m_uFlags = uint16_t((m_uFlags | COMPUTESCALEDTIME_MASK) & ~FORCEUPDATE_MASK);
 }
 
+NiTimeController::~NiTimeController() {
+  // A long chain goes link by link here, never one nested destructor per controller.
+  NiPointer<NiTimeController> next = std::move(m_spNext);
+  while (next && next->GetRefCount() == 1) {
+    NiPointer<NiTimeController> after = std::move(next->m_spNext);
+    next = std::move(after);
+  }
+}
+
 void NiTimeController::LinkObject(NiNifStream& stream) {
   NiObject::LinkObject(stream);
   NiObject* next = stream.ResolveNextLink();
   NiTimeController* controller = NiDynamicCast<NiTimeController>(next);
   if (next && !controller) stream.SetCorrupt();
-  // A chain that leads back here would never end.
+  // A chain that leads back here would never end; one past the length limit is refused too.
+  uint32_t length = 1;
   for (NiTimeController* c = controller; c; c = c->GetNext()) {
-    if (c == this) {
+    if (c == this || ++length > MAX_LOADED_CHAIN) {
       stream.SetCorrupt();
       controller = nullptr;
       break;

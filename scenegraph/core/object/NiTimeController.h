@@ -28,7 +28,9 @@ public:
   static constexpr float TIME_UNSET_HIGH = -3.4028235e38f;
 
   NiTimeController() = default;
-  ~NiTimeController() override = default;
+  ~NiTimeController() override;
+  // Longest controller chain a file may build (chains are walked and cloned link by link).
+  static constexpr uint32_t MAX_LOADED_CHAIN = 1024;
 
   virtual void Start(float time);
   virtual void Stop();

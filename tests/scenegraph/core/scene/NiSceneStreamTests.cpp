@@ -346,6 +346,38 @@ TEST_F(SceneStreamTest, NestingPastTheLimitIsRefusedInEitherBlockOrder) {
   }
 }
 
+// Controller chains past the limit are refused in either block order; one at the limit loads.
+TEST_F(SceneStreamTest, ControllerChainsPastTheLimitAreRefused) {
+  const uint32_t limit = NiTimeController::MAX_LOADED_CHAIN;
+  struct Case {
+    uint32_t length;
+    bool headFirst;
+    bool loads;
+  };
+  const Case cases[] = {{limit, true, true}, {limit, false, true}, {limit + 1, true, false}, {limit + 1, false, false}};
+  for (const Case& c : cases) {
+    NifFileLayout f = LayoutFor(Version(20, 0, 0, 4));
+    NodeFields owner;
+    // Blocks 1..length are controllers; headFirst: 1 -> 2 -> ..., else length -> ... -> 1.
+    owner.controller = c.headFirst ? 1 : int32_t(c.length);
+    f.blocks.push_back({0, false, NodeBlock(f, owner)});
+    for (uint32_t i = 1; i <= c.length; ++i) {
+      const int32_t next = c.headFirst ? (i < c.length ? int32_t(i + 1) : -1) : (i > 1 ? int32_t(i - 1) : -1);
+      f.blocks.push_back({1, false, ControllerBlock(f, 0x4C, next, 0)});
+    }
+    NiNifStream in;
+    EXPECT_EQ(Load(in, BuildNif(f)), c.loads) << c.length << (c.headFirst ? " head first" : " tail first");
+  }
+}
+
+// A long chain built in code is released link by link, not by one nested call per link.
+TEST_F(SceneStreamTest, LongControllerChainsReleaseWithoutDeepRecursion) {
+  NiNodePtr owner = new NiNode;
+  for (int i = 0; i < 300000; ++i) owner->PrependController(new TestController);
+  owner = nullptr;
+  SUCCEED();
+}
+
 TEST_F(SceneStreamTest, EmptyChildSlotsRoundTrip) {
   NiNodePtr node = new NiNode;
   node->SetAt(0, new TestLeaf);
