@@ -1,5 +1,6 @@
 // Debug texts of engine objects: "label = value" lines, each allocated with NiMemAlloc.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,9 @@ private:
   std::vector<char*> m_texts;
 };
 
+// A new engine-allocated text of at most `size` bytes (terminator included), cut to fit;
+// null for size 0. Formats are the code's own literals, never data.
+char* NiViewerFormat(size_t size, const char* format, ...) __attribute__((format(printf, 2, 3)));
 char* NiGetViewerTitle(const char* name);
 char* NiGetViewerBoolString(const char* label, bool value);
 char* NiGetViewerByteString(const char* label, uint8_t value);

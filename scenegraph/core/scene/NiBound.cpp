@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "scenegraph/core/object/NiViewerStrings.h"
 #include "scenegraph/core/scene/NiMath.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 
@@ -74,6 +75,6 @@ void NiBoundSphere::SaveBinary(NiNifStream& stream) const {
 
 char* NiBoundSphere::GetViewerString(const char* label) const {
   const char* text = label ? label : "";
-  return NiSceneFormat(std::strlen(text) + 65, "%s = (%g, %g, %g) , %g", text, double(m_kCenter.x),
+  return NiViewerFormat(std::strlen(text) + 65, "%s = (%g, %g, %g) , %g", text, double(m_kCenter.x),
                        double(m_kCenter.y), double(m_kCenter.z), double(m_fRadius));
 }

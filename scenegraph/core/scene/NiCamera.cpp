@@ -289,10 +289,10 @@ void NiCamera::GetViewerStrings(NiViewerTextArray* strings) {
   if (!strings) return;
   strings->Add(NiGetViewerTitle("NiCamera"));
   const NiFrustum& f = m_kViewFrustum;
-  strings->Add(NiSceneFormat(std::strlen("m_kViewFrustum") + 80, "%s = (N=%g,F=%g,L=%g,R=%g,T=%g,B=%g,O=%u)",
+  strings->Add(NiViewerFormat(std::strlen("m_kViewFrustum") + 80, "%s = (N=%g,F=%g,L=%g,R=%g,T=%g,B=%g,O=%u)",
                              "m_kViewFrustum", double(f.m_fNear), double(f.m_fFar), double(f.m_fLeft),
                              double(f.m_fRight), double(f.m_fTop), double(f.m_fBottom), unsigned(f.m_bOrtho)));
-  strings->Add(NiSceneFormat(std::strlen("m_kPort") + 128, "%s = (L=%g,R=%g,T=%g,B=%g)", "m_kPort",
+  strings->Add(NiViewerFormat(std::strlen("m_kPort") + 128, "%s = (L=%g,R=%g,T=%g,B=%g)", "m_kPort",
                              double(m_kPort.m_left), double(m_kPort.m_right), double(m_kPort.m_top),
                              double(m_kPort.m_bottom)));
   strings->Add(GeGetViewerPointString("m_kWorldDir", GetWorldDirection()));

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "scenegraph/core/object/NiViewerStrings.h"
 #include "scenegraph/core/memory/NiMemObject.h"
 #include "scenegraph/core/scene/NiQuat.h"
 #include "scenegraph/core/stream/NiNifStream.h"
@@ -282,26 +283,16 @@ void GeSaveTransform(NiNifStream& stream, GeTransform& t) {
 
 // ---- debug texts ------------------------------------------------------------------------
 
-char* NiSceneFormat(size_t size, const char* format, ...) {
-  if (size == 0) return nullptr;
-  char* text = static_cast<char*>(NiMemAlloc(size));
-  if (!text) return nullptr;
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, size, format, args);
-  va_end(args);
-  return text;
-}
 
 char* GeGetViewerMatrixString(const char* label, const GeMatrix3& m) {
   const char* text = label ? label : "";
   const auto& e = m.m_afElement;
-  return NiSceneFormat(std::strlen(text) + 128, "%s = ((%g,%g,%g),(%g,%g,%g),(%g,%g,%g))", text, double(e[0][0]),
+  return NiViewerFormat(std::strlen(text) + 128, "%s = ((%g,%g,%g),(%g,%g,%g),(%g,%g,%g))", text, double(e[0][0]),
                        double(e[0][1]), double(e[0][2]), double(e[1][0]), double(e[1][1]), double(e[1][2]),
                        double(e[2][0]), double(e[2][1]), double(e[2][2]));
 }
 
 char* GeGetViewerPointString(const char* label, const GePoint3& p) {
   const char* text = label ? label : "";
-  return NiSceneFormat(std::strlen(text) + 64, "%s = (%g,%g,%g)", text, double(p.x), double(p.y), double(p.z));
+  return NiViewerFormat(std::strlen(text) + 64, "%s = (%g,%g,%g)", text, double(p.x), double(p.y), double(p.z));
 }

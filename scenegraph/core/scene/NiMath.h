@@ -72,5 +72,3 @@ void GeSaveTransform(NiNifStream& stream, GeTransform& t);
 // ---- debug texts (NiMemAlloc'd) ----
 char* GeGetViewerMatrixString(const char* label, const GeMatrix3& m);
 char* GeGetViewerPointString(const char* label, const GePoint3& p);
-// A text of at most size - 1 characters, NiMemAlloc'd.
-char* NiSceneFormat(size_t size, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -7,6 +7,7 @@
 #include <cpuid.h>
 #endif
 
+#include "scenegraph/core/object/NiViewerStrings.h"
 #include "scenegraph/core/scene/NiMath.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 
@@ -182,7 +183,7 @@ void NiQuat::SaveBinary(NiNifStream& stream) {
 
 char* NiQuat::GetViewerString(const char* label) const {
   const char* text = label ? label : "";
-  return NiSceneFormat(std::strlen(text) + 128, "%s: (w=%g,x=%g,y=%g,z=%g)", text, double(m_fW), double(m_fX),
+  return NiViewerFormat(std::strlen(text) + 128, "%s: (w=%g,x=%g,y=%g,z=%g)", text, double(m_fW), double(m_fX),
                        double(m_fY), double(m_fZ));
 }
 
