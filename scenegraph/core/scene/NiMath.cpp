@@ -1,7 +1,6 @@
 #include "scenegraph/core/scene/NiMath.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
