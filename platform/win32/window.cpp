@@ -992,7 +992,10 @@ static bool NarrowSource(HWND hwnd, bool className, std::u16string* out) {
   return true;
 }
 
-int GetWindowTextW(HWND hwnd, LPWSTR buffer, int size) {
+namespace {
+
+// The window's text or class name into a caller's buffer (GetWindowText, GetClassName).
+int CopyWindowStringW(HWND hwnd, bool className, LPWSTR buffer, int size) {
   if (!buffer || size <= 0) return 0;
   std::lock_guard<std::mutex> lock(g_lock);
   Window* w = FindWindowLocked(hwnd);
@@ -1001,18 +1004,23 @@ int GetWindowTextW(HWND hwnd, LPWSTR buffer, int size) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  return CopyOutText(w->text, buffer, size);
+  return CopyOutText(className ? w->className : w->text, buffer, size);
 }
 
-int GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
+int CopyWindowStringA(HWND hwnd, bool className, LPSTR buffer, int size) {
   if (!buffer || size <= 0) return 0;
   std::u16string text;
-  if (!NarrowSource(hwnd, false, &text)) {
+  if (!NarrowSource(hwnd, className, &text)) {
     buffer[0] = 0;
     return 0;
   }
   return CopyOutText(platform::Utf16ToGbk(text), buffer, size);
 }
+
+}  // namespace
+
+int GetWindowTextW(HWND hwnd, LPWSTR buffer, int size) { return CopyWindowStringW(hwnd, false, buffer, size); }
+int GetWindowTextA(HWND hwnd, LPSTR buffer, int size) { return CopyWindowStringA(hwnd, false, buffer, size); }
 
 int GetWindowTextLengthW(HWND hwnd) {
   std::lock_guard<std::mutex> lock(g_lock);
@@ -1051,27 +1059,8 @@ HWND GetParent(HWND hwnd) {
   return w ? w->parent : nullptr;
 }
 
-int GetClassNameW(HWND hwnd, LPWSTR buffer, int size) {
-  if (!buffer || size <= 0) return 0;
-  std::lock_guard<std::mutex> lock(g_lock);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    buffer[0] = 0;
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
-  return CopyOutText(w->className, buffer, size);
-}
-
-int GetClassNameA(HWND hwnd, LPSTR buffer, int size) {
-  if (!buffer || size <= 0) return 0;
-  std::u16string name;
-  if (!NarrowSource(hwnd, true, &name)) {
-    buffer[0] = 0;
-    return 0;
-  }
-  return CopyOutText(platform::Utf16ToGbk(name), buffer, size);
-}
+int GetClassNameW(HWND hwnd, LPWSTR buffer, int size) { return CopyWindowStringW(hwnd, true, buffer, size); }
+int GetClassNameA(HWND hwnd, LPSTR buffer, int size) { return CopyWindowStringA(hwnd, true, buffer, size); }
 
 HWND SetFocus(HWND hwnd) {
   HWND old;
