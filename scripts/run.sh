@@ -4,6 +4,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh" "$root/build" -DGE_BUILD_TESTS=OFF -DGE_BUILD_BENCH=OFF
-export GE_HEADLESS_SECONDS=${GE_HEADLESS_SECONDS:-3}
+export GE_HEADLESS_SECONDS=${GE_HEADLESS_SECONDS-3}
 cd "$root/data/sample"
 exec "$root/build/bin/client"
