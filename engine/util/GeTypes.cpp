@@ -31,16 +31,6 @@ GeMatrix3::GeMatrix3(const GePoint3& col0, const GePoint3& col1, const GePoint3&
   SetCol(2, col2);
 }
 
-void GeMatrix3::MakeZero() {
-  for (auto& row : m_afElement)
-    for (float& e : row) e = 0.0f;
-}
-
-void GeMatrix3::MakeIdentity() {
-  MakeZero();
-  m_afElement[0][0] = m_afElement[1][1] = m_afElement[2][2] = 1.0f;
-}
-
 void GeMatrix3::MakeXRotation(float angle) {
   float c = CosF(angle), s = SinF(angle);
   m_afElement[0][0] = 1.0f; m_afElement[0][1] = 0.0f; m_afElement[0][2] = 0.0f;
@@ -157,19 +147,6 @@ GeMatrix3 GeMatrix3::operator*(float s) const {
   return m;
 }
 
-GePoint3 GeMatrix3::Transform(const GePoint3& v) const {
-  GePoint3 o;
-  o.x = m_afElement[0][0] * v.x + m_afElement[0][1] * v.y + m_afElement[0][2] * v.z;
-  o.y = m_afElement[1][0] * v.x + m_afElement[1][1] * v.y + m_afElement[1][2] * v.z;
-  o.z = m_afElement[2][0] * v.x + m_afElement[2][1] * v.y + m_afElement[2][2] * v.z;
-  return o;
-}
-
-GePoint3 GeTransform::Apply(const GePoint3& p) const {
-  GePoint3 r = rotation.Transform(p);
-  return GePoint3{translate.x + scale * r.x, translate.y + scale * r.y, translate.z + scale * r.z};
-}
-
 void GeTransform::MakeIdentity() {
   rotation.MakeIdentity();
   translate = GePoint3{0.0f, 0.0f, 0.0f};
@@ -186,18 +163,8 @@ GeTransform GeTransform::Invert() const {
   return inv;
 }
 
-GeTransform GeTransform::operator*(const GeTransform& child) const {
-  GeTransform t;
-  t.rotation = rotation * child.rotation;
-  t.scale = scale * child.scale;
-  GePoint3 r = rotation.Transform(child.translate);
-  t.translate = GePoint3{translate.x + scale * r.x, translate.y + scale * r.y, translate.z + scale * r.z};
-  return t;
-}
-
 float CosF(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
 float SinF(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
-float SqrtF(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
 
 int RandomInRangeFrom(int randValue, int a, int b) {
   double span = static_cast<double>(b) - static_cast<double>(a) + 1.0;

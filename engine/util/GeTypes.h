@@ -47,8 +47,14 @@ public:
   // The three vectors become columns 0, 1 and 2.
   GeMatrix3(const GePoint3& col0, const GePoint3& col1, const GePoint3& col2);
 
-  void MakeZero();
-  void MakeIdentity();
+  void MakeZero() {
+    for (auto& row : m_afElement)
+      for (float& e : row) e = 0.0f;
+  }
+  void MakeIdentity() {
+    MakeZero();
+    m_afElement[0][0] = m_afElement[1][1] = m_afElement[2][2] = 1.0f;
+  }
   void MakeXRotation(float angle);
   void MakeYRotation(float angle);
   void MakeZRotation(float angle);
@@ -70,7 +76,11 @@ public:
   GeMatrix3 operator*(const GeMatrix3& o) const;
   GeMatrix3 operator*(float s) const;
   GePoint3 operator*(const GePoint3& v) const { return Transform(v); }
-  GePoint3 Transform(const GePoint3& v) const;
+  GePoint3 Transform(const GePoint3& v) const {
+    const auto& e = m_afElement;
+    return GePoint3{e[0][0] * v.x + e[0][1] * v.y + e[0][2] * v.z, e[1][0] * v.x + e[1][1] * v.y + e[1][2] * v.z,
+                    e[2][0] * v.x + e[2][1] * v.y + e[2][2] * v.z};
+  }
 
   float m_afElement[3][3];
 };
@@ -94,10 +104,51 @@ struct GeTransform {
   static GeTransform Interpolate(float t, const GeTransform& a, const GeTransform& b);
 };
 
+// out = parent * child; out may be either operand. Every element is summed left to right,
+// as the matrix product and Apply do.
+inline void GeCompose(const GeTransform& parent, const GeTransform& child, GeTransform& out) {
+  const auto& a = parent.rotation.m_afElement;
+  const auto& b = child.rotation.m_afElement;
+  const float a00 = a[0][0], a01 = a[0][1], a02 = a[0][2];
+  const float a10 = a[1][0], a11 = a[1][1], a12 = a[1][2];
+  const float a20 = a[2][0], a21 = a[2][1], a22 = a[2][2];
+  const float b00 = b[0][0], b01 = b[0][1], b02 = b[0][2];
+  const float b10 = b[1][0], b11 = b[1][1], b12 = b[1][2];
+  const float b20 = b[2][0], b21 = b[2][1], b22 = b[2][2];
+  const float ps = parent.scale, cs = child.scale;
+  const GePoint3 pt = parent.translate, ct = child.translate;
+  const float rx = a00 * ct.x + a01 * ct.y + a02 * ct.z;
+  const float ry = a10 * ct.x + a11 * ct.y + a12 * ct.z;
+  const float rz = a20 * ct.x + a21 * ct.y + a22 * ct.z;
+  auto& m = out.rotation.m_afElement;
+  m[0][0] = a00 * b00 + a01 * b10 + a02 * b20;
+  m[0][1] = a00 * b01 + a01 * b11 + a02 * b21;
+  m[0][2] = a00 * b02 + a01 * b12 + a02 * b22;
+  m[1][0] = a10 * b00 + a11 * b10 + a12 * b20;
+  m[1][1] = a10 * b01 + a11 * b11 + a12 * b21;
+  m[1][2] = a10 * b02 + a11 * b12 + a12 * b22;
+  m[2][0] = a20 * b00 + a21 * b10 + a22 * b20;
+  m[2][1] = a20 * b01 + a21 * b11 + a22 * b21;
+  m[2][2] = a20 * b02 + a21 * b12 + a22 * b22;
+  out.scale = ps * cs;
+  out.translate = GePoint3{pt.x + ps * rx, pt.y + ps * ry, pt.z + ps * rz};
+}
+
+inline GeTransform GeTransform::operator*(const GeTransform& child) const {
+  GeTransform t;
+  GeCompose(*this, child, t);
+  return t;
+}
+
+inline GePoint3 GeTransform::Apply(const GePoint3& p) const {
+  const GePoint3 r = rotation.Transform(p);
+  return GePoint3{translate.x + scale * r.x, translate.y + scale * r.y, translate.z + scale * r.z};
+}
+
 // Single-precision wrappers computed in double.
 float CosF(float x);
 float SinF(float x);
-float SqrtF(float x);
+inline float SqrtF(float x) { return static_cast<float>(__builtin_sqrt(static_cast<double>(x))); }
 
 // Random helpers over the Windows 15-bit rand (results 0..32767).
 int RandomInRange(int a, int b);

@@ -32,32 +32,6 @@ void NiBoundSphere::ComputeFromData(uint32_t count, const GePoint3* points) {
   m_fRadius = SqrtF(largest);
 }
 
-void NiBoundSphere::Merge(const NiBoundSphere& other) {
-  const GePoint3 diff = m_kCenter - other.m_kCenter;
-  const float d2 = NiSqrLength(diff);
-  const float delta = other.m_fRadius - m_fRadius;
-  const float delta2 = delta * delta;
-  if (delta >= 0.0f) {
-    if (d2 <= delta2) {
-      *this = other;
-      return;
-    }
-  } else if (d2 <= delta2) {
-    return;
-  }
-  const float d = SqrtF(d2);
-  if (d > 1e-6f) {
-    const float k = (d - delta) / (2.0f * d);
-    m_kCenter = other.m_kCenter + diff * k;
-  }
-  m_fRadius = (d + m_fRadius + other.m_fRadius) * 0.5f;
-}
-
-void NiBoundSphere::Transform(const NiBoundSphere& source, const GeTransform& transform) {
-  m_kCenter = transform.translate + transform.scale * transform.rotation.Transform(source.m_kCenter);
-  m_fRadius = source.m_fRadius * transform.scale;
-}
-
 bool NiBoundSphere::operator==(const NiBoundSphere& o) const {
   return m_fRadius == o.m_fRadius && m_kCenter.x == o.m_kCenter.x && m_kCenter.y == o.m_kCenter.y &&
          m_kCenter.z == o.m_kCenter.z;

@@ -9,8 +9,6 @@
 #include "scenegraph/core/scene/NiQuat.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 
-float NiSqrLength(const GePoint3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-
 float NiLength(const GePoint3& v) { return SqrtF(NiSqrLength(v)); }
 
 float NiUnitize(GePoint3& v) {

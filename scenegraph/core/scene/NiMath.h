@@ -22,7 +22,7 @@ inline GePoint3 operator*(float s, const GePoint3& a) { return GePoint3{s * a.x,
 inline GePoint3 operator*(const GePoint3& a, float s) { return GePoint3{a.x * s, a.y * s, a.z * s}; }
 inline bool operator==(const GePoint3& a, const GePoint3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 inline bool operator!=(const GePoint3& a, const GePoint3& b) { return !(a == b); }
-float NiSqrLength(const GePoint3& v);
+inline float NiSqrLength(const GePoint3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 float NiLength(const GePoint3& v);
 // Divides by the length; a zero vector stays zero. Returns the old length.
 float NiUnitize(GePoint3& v);
