@@ -13,6 +13,13 @@
 
 NiImplementRTTI(NiAVObject, NiObjectNET);
 
+namespace {
+
+// The property in the list node at pos (not null), read without taking a reference.
+NiProperty* PropertyAt(NiTListIterator pos) { return static_cast<NiTPointerList<NiPropertyPtr>::Item*>(pos)->m_element; }
+
+}  // namespace
+
 NiAVObject::NiAVObject() = default;
 
 NiAVObject::~NiAVObject() {
@@ -79,31 +86,9 @@ void NiAVObject::UpdatePropertiesDownward(NiPropertyState*) {}
 
 void NiAVObject::UpdateEffectsDownward(NiDynamicEffectState*) {}
 
-namespace {
-
-// world = parent * local, in place: the same arithmetic, in the same order, as
-// GeTransform::operator*, without the temporaries.
-inline void Compose(const GeTransform& parent, const GeTransform& local, GeTransform& world) {
-  const auto& a = parent.rotation.m_afElement;
-  const auto& b = local.rotation.m_afElement;
-  auto& m = world.rotation.m_afElement;
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) m[r][c] = a[r][0] * b[0][c] + a[r][1] * b[1][c] + a[r][2] * b[2][c];
-  world.scale = parent.scale * local.scale;
-  const GePoint3& t = local.translate;
-  const float rx = a[0][0] * t.x + a[0][1] * t.y + a[0][2] * t.z;
-  const float ry = a[1][0] * t.x + a[1][1] * t.y + a[1][2] * t.z;
-  const float rz = a[2][0] * t.x + a[2][1] * t.y + a[2][2] * t.z;
-  world.translate.x = parent.translate.x + parent.scale * rx;
-  world.translate.y = parent.translate.y + parent.scale * ry;
-  world.translate.z = parent.translate.z + parent.scale * rz;
-}
-
-}  // namespace
-
 void NiAVObject::UpdateWorldData() {
   if (m_pkParent) {
-    Compose(m_pkParent->GetWorldTransform(), m_kLocal, m_kWorld);
+    GeCompose(m_pkParent->GetWorldTransform(), m_kLocal, m_kWorld);
   } else {
     m_kWorld = m_kLocal;
   }
@@ -136,10 +121,10 @@ void NiAVObject::UpdateSelected(float time) {
   }
 }
 
-void NiAVObject::UpdateObjectControllers(float time, bool withProperties) {
+void NiAVObject::RunObjectControllers(float time, bool withProperties) {
   if (withProperties) {
     for (NiTListIterator pos = m_kProperties.GetHeadPos(); pos; pos = m_kProperties.GetNextPos(pos)) {
-      NiProperty* property = m_kProperties.Get(pos);
+      NiProperty* property = PropertyAt(pos);
       if (property && property->GetControllers()) property->Update(time);
     }
   }
@@ -173,7 +158,7 @@ void NiAVObject::SetParent(NiNode* parent) {
 
 NiProperty* NiAVObject::GetProperty(int32_t type) const {
   for (NiTListIterator pos = m_kProperties.GetHeadPos(); pos; pos = m_kProperties.GetNextPos(pos)) {
-    NiProperty* property = m_kProperties.Get(pos);
+    NiProperty* property = PropertyAt(pos);
     if (property && property->GetType() == type) return property;
   }
   return nullptr;
@@ -212,7 +197,7 @@ bool NiAVObject::HasTransformController() const {
 
 bool NiAVObject::HasPropertyControllers() const {
   for (NiTListIterator pos = m_kProperties.GetHeadPos(); pos; pos = m_kProperties.GetNextPos(pos)) {
-    NiProperty* property = m_kProperties.Get(pos);
+    NiProperty* property = PropertyAt(pos);
     if (property && property->GetControllers()) return true;
   }
   return false;

@@ -59,7 +59,10 @@ public:
   // Downward pass, then the bounds back up to the root.
   void Update(float time, bool updateControllers = true);
   void UpdateSelected(float time);
-  void UpdateObjectControllers(float time, bool withProperties);
+  // The property controllers (when asked), then the object's own.
+  void UpdateObjectControllers(float time, bool withProperties) {
+    if (GetControllers() || (withProperties && !m_kProperties.IsEmpty())) RunObjectControllers(time, withProperties);
+  }
   void UpdateProperties();
   void UpdateEffects();
   void Cull(NiCullingProcess& culler);
@@ -120,6 +123,7 @@ public:
 protected:
   void CopyMembers(NiAVObject* dest, NiCloningProcess& process);
   void SetBit(uint16_t bit, bool on) { m_uFlags = uint16_t(on ? (m_uFlags | bit) : (m_uFlags & ~bit)); }
+  void RunObjectControllers(float time, bool withProperties);
 
   NiNode* m_pkParent = nullptr;
   NiBoundSphere m_kWorldBound;
