@@ -12,6 +12,22 @@
 NiImplementRTTI(NiNode, NiAVObject);
 NiImplementCreate(NiNode)
 
+namespace {
+
+// Children are scattered in memory: the update walks ask for the object a few slots ahead
+// so it is in cache when its turn comes. Prefetches never fault, so a null slot is harmless.
+constexpr uint32_t PREFETCH_AHEAD = 2;
+
+inline void PrefetchObject(const NiAVObject* object) {
+  const char* p = reinterpret_cast<const char*>(object);
+  __builtin_prefetch(p);
+  __builtin_prefetch(p + 64);
+  __builtin_prefetch(p + 128);
+  __builtin_prefetch(p + 192);
+}
+
+}  // namespace
+
 NiNode::NiNode(uint32_t initialCapacity) {
   m_uFlags |= IS_NODE;
   if (initialCapacity) Reserve(initialCapacity);
@@ -235,6 +251,7 @@ void NiNode::UpdateDownwardPass(float time, bool updateControllers) {
   UpdateWorldData();
   m_kWorldBound.m_fRadius = 0.0f;
   for (uint32_t i = 0; i < m_usUsed; ++i) {
+    if (i + PREFETCH_AHEAD < m_usUsed) PrefetchObject(m_pspChildren[i + PREFETCH_AHEAD]);
     NiAVObject* child = m_pspChildren[i];
     if (!child) continue;
     child->UpdateDownwardPass(time, updateControllers);
@@ -247,6 +264,7 @@ void NiNode::UpdateSelectedDownwardPass(float time) {
   if (m_uFlags & SELECTIVE_UPDATE_TRANSFORMS) UpdateWorldData();
   m_kWorldBound.m_fRadius = 0.0f;
   for (uint32_t i = 0; i < m_usUsed; ++i) {
+    if (i + PREFETCH_AHEAD < m_usUsed) PrefetchObject(m_pspChildren[i + PREFETCH_AHEAD]);
     NiAVObject* child = m_pspChildren[i];
     if (!child) continue;
     const uint16_t flags = child->GetFlags();
@@ -268,6 +286,7 @@ void NiNode::UpdateRigidDownwardPass(float time) {
     m_kWorldBound.Transform(m_kModelBound, m_kWorld);
   }
   for (uint32_t i = 0; i < m_usUsed; ++i) {
+    if (i + PREFETCH_AHEAD < m_usUsed) PrefetchObject(m_pspChildren[i + PREFETCH_AHEAD]);
     NiAVObject* child = m_pspChildren[i];
     if (child && (child->GetFlags() & SELECTIVE_UPDATE)) child->UpdateRigidDownwardPass(time);
   }
