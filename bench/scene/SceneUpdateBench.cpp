@@ -77,10 +77,11 @@ struct Scene {
   }
 };
 
-// Baseline: world = parent * local for the same number of transforms.
+// Baseline: world = parent * local for the same number of transforms, composed in place
+// as the tree's world update does (no temporary copied out).
 void ComposeFlat(const std::vector<GeTransform>& locals, std::vector<GeTransform>& worlds) {
   const GeTransform parent = locals[0];
-  for (size_t i = 1; i < locals.size(); ++i) worlds[i] = parent * locals[i];
+  for (size_t i = 1; i < locals.size(); ++i) GeCompose(parent, locals[i], worlds[i]);
 }
 
 template <class Update>
