@@ -47,13 +47,19 @@ public:
   // The three vectors become columns 0, 1 and 2.
   GeMatrix3(const GePoint3& col0, const GePoint3& col1, const GePoint3& col2);
 
+  // Element by element, not in a loop, so that the optimiser can drop the stores when every
+  // element is overwritten next (a product built into a fresh matrix).
   void MakeZero() {
-    for (auto& row : m_afElement)
-      for (float& e : row) e = 0.0f;
+    auto& e = m_afElement;
+    e[0][0] = 0.0f; e[0][1] = 0.0f; e[0][2] = 0.0f;
+    e[1][0] = 0.0f; e[1][1] = 0.0f; e[1][2] = 0.0f;
+    e[2][0] = 0.0f; e[2][1] = 0.0f; e[2][2] = 0.0f;
   }
   void MakeIdentity() {
-    MakeZero();
-    m_afElement[0][0] = m_afElement[1][1] = m_afElement[2][2] = 1.0f;
+    auto& e = m_afElement;
+    e[0][0] = 1.0f; e[0][1] = 0.0f; e[0][2] = 0.0f;
+    e[1][0] = 0.0f; e[1][1] = 1.0f; e[1][2] = 0.0f;
+    e[2][0] = 0.0f; e[2][1] = 0.0f; e[2][2] = 1.0f;
   }
   void MakeXRotation(float angle);
   void MakeYRotation(float angle);

@@ -97,6 +97,38 @@ TEST(GeTransform, ApplyAndCompose) {
   EXPECT_FLOAT_EQ((parent * child).scale, 1.0f);
 }
 
+// Composing into either operand gives exactly the product, whose sums run left to right.
+TEST(GeTransform, ComposeInPlaceIsExact) {
+  GeTransform parent;
+  parent.rotation.MakeRotation(0.9f, GePoint3{0.6f, 0.0f, 0.8f});
+  parent.translate = GePoint3{1.5f, -2.25f, 3.1f};
+  parent.scale = 1.7f;
+  GeTransform child;
+  child.rotation.MakeYRotation(-1.3f);
+  child.translate = GePoint3{0.3f, 7.0f, -0.2f};
+  child.scale = 0.9f;
+  const GeTransform product = parent * child;
+  const auto& a = parent.rotation.m_afElement;
+  const auto& b = child.rotation.m_afElement;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(product.rotation.m_afElement[r][c], a[r][0] * b[0][c] + a[r][1] * b[1][c] + a[r][2] * b[2][c]);
+  const GePoint3& t = child.translate;
+  EXPECT_EQ(product.translate.y, parent.translate.y + parent.scale * (a[1][0] * t.x + a[1][1] * t.y + a[1][2] * t.z));
+  EXPECT_EQ(product.scale, parent.scale * child.scale);
+
+  GeTransform intoChild = child;
+  GeCompose(parent, intoChild, intoChild);
+  GeTransform intoParent = parent;
+  GeCompose(intoParent, child, intoParent);
+  for (const GeTransform* t2 : {&intoChild, &intoParent}) {
+    EXPECT_TRUE(t2->rotation == product.rotation);
+    EXPECT_TRUE(t2->translate.x == product.translate.x && t2->translate.y == product.translate.y &&
+                t2->translate.z == product.translate.z);
+    EXPECT_EQ(t2->scale, product.scale);
+  }
+}
+
 TEST(GeColor, ClampAndScale) {
   GeColor c{-0.5f, 2.0f, 0.5f, 3.0f};
   c.Clamp();
