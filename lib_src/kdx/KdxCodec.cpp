@@ -244,10 +244,9 @@ class Walker {
   int FinishInstancePack(Level& L);
   int FinishInstanceUnpack(Level& L);
   int WriteVersionIndicator(const u8* meta, int64_t hostBase, int32_t version);
-  int PackSimple(const Level& L, const u8* e, int32_t n);
+  int CopySimple(const Level& L, const u8* e, int32_t n, bool packing);
   int StringCapacity(const Level& L, const u8* e, int64_t elem, int32_t left, int64_t* cap);
   int PackString(const Level& L, const u8* e, int32_t n, bool wide);
-  int UnpackSimple(const Level& L, const u8* e, int32_t n);
   int UnpackString(const Level& L, const u8* e, int32_t n, bool wide);
   int FillAbsent(const Level& L, const u8* e);
   int32_t UnpackDataVersion(const u8* meta, int64_t dataStart, int32_t inherited);
@@ -392,11 +391,13 @@ int Walker::FinishInstanceUnpack(Level& L) {
   return 0;
 }
 
-int Walker::PackSimple(const Level& L, const u8* e, int32_t n) {
+// Copies n simple units between host and net in the walk's direction. Units of different
+// sizes are refused: packing reports it as a net-buffer error, unpacking as a host-buffer one.
+int Walker::CopySimple(const Level& L, const u8* e, int32_t n, bool packing) {
   const int32_t hunit = E(e, kdx::ent::HostUnitSize);
   const int32_t nunit = E(e, kdx::ent::NetUnitSize);
   const int64_t hpos = L.hostBase + E(e, kdx::ent::HostOffset);
-  if (!HostHas(hpos, static_cast<int64_t>(hunit) * n)) {
+  if (!HostHas(hpos, static_cast<int64_t>(hunit) * n) || (!packing && nunit != hunit)) {
     AppendError("host-buffer NOT enough: host_start<%p> host_end<%p> unit_size<%u> count<%d>",
                 static_cast<void*>(host_ + (hpos >= 0 && hpos <= hostLen_ ? hpos : hostLen_)),
                 static_cast<void*>(host_ + hostLen_), static_cast<unsigned>(hunit), n);
@@ -409,29 +410,10 @@ int Walker::PackSimple(const Level& L, const u8* e, int32_t n) {
     AppendEntrySuffix(L.meta, e, __LINE__);
     return KDX_ERR_NET_BUFF;
   }
-  SwapCopy(net_ + cursor_, host_ + hpos, n, nunit);
-  cursor_ += static_cast<int64_t>(nunit) * n;
-  return 0;
-}
-
-int Walker::UnpackSimple(const Level& L, const u8* e, int32_t n) {
-  const int32_t hunit = E(e, kdx::ent::HostUnitSize);
-  const int32_t nunit = E(e, kdx::ent::NetUnitSize);
-  const int64_t hpos = L.hostBase + E(e, kdx::ent::HostOffset);
-  if (!HostHas(hpos, static_cast<int64_t>(hunit) * n) || nunit != hunit) {
-    AppendError("host-buffer NOT enough: host_start<%p> host_end<%p> unit_size<%u> count<%d>",
-                static_cast<void*>(host_ + (hpos >= 0 && hpos <= hostLen_ ? hpos : hostLen_)),
-                static_cast<void*>(host_ + hostLen_), static_cast<unsigned>(hunit), n);
-    AppendEntrySuffix(L.meta, e, __LINE__);
-    return KDX_ERR_HOST_BUFF;
-  }
-  if (!NetHas(cursor_, static_cast<int64_t>(nunit) * n)) {
-    AppendError("net-buffer NOT enough: net_start<%p> net_end<%p> unit_size<%u> count<%d>",
-                static_cast<void*>(net_ + cursor_), static_cast<void*>(net_ + netLen_), static_cast<unsigned>(nunit), n);
-    AppendEntrySuffix(L.meta, e, __LINE__);
-    return KDX_ERR_NET_BUFF;
-  }
-  SwapCopy(host_ + hpos, net_ + cursor_, n, nunit);
+  if (packing)
+    SwapCopy(net_ + cursor_, host_ + hpos, n, nunit);
+  else
+    SwapCopy(host_ + hpos, net_ + cursor_, n, nunit);
   cursor_ += static_cast<int64_t>(nunit) * n;
   return 0;
 }
@@ -661,7 +643,7 @@ int Walker::Walk(const u8* top, int32_t version, bool packing) {
         continue;
       }
       if (type != kdx::kTypeStruct && type != kdx::kTypeUnion) {
-        if (int rc = packing ? PackSimple(L, e, n) : UnpackSimple(L, e, n); rc != 0) return rc;
+        if (int rc = CopySimple(L, e, n, packing); rc != 0) return rc;
         continue;
       }
       if (depth_ + 1 >= KDX_MAX_LEVEL) return KDX_ERR_TOO_DEEP;
