@@ -13,6 +13,15 @@ if(GE_SANITIZE)
   target_link_options(ge_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Libraries, tests and benchmarks compile as unity builds (GE_UNITY, on by default): names
+# local to one source file (anonymous namespaces, statics) must stay unique within a folder.
+option(GE_UNITY "Compile each library, test and benchmark program as unity batches" ON)
+function(ge_unity target)
+  if(GE_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+endfunction()
+
 # Adds every folder below ROOT that holds a CMakeLists.txt, parents before children.
 function(ge_add_tree root)
   if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${root})
@@ -34,6 +43,7 @@ function(ge_library name)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   endif()
   add_library(${name} STATIC ${A_SOURCES})
+  ge_unity(${name})
   target_link_libraries(${name} PUBLIC ge_options ${A_DEPS})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
@@ -45,6 +55,7 @@ function(ge_test name)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_executable(${name} ${A_SOURCES})
+  ge_unity(${name})
   target_link_libraries(${name} PRIVATE ge_options ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   # The tests run under env so that every test case sees the same environment.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
@@ -59,6 +70,7 @@ function(ge_bench name)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_executable(${name} ${A_SOURCES})
+  ge_unity(${name})
   target_link_libraries(${name} PRIVATE ge_options ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 

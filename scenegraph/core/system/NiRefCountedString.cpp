@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr uint32_t kHeader = 12;
+constexpr uint32_t kBlockHeader = 12;
 // Longest text a block may hold; keeps every size computation inside 32 bits.
 constexpr uint32_t kMaxLength = 0x7FFFFF00u;
 
-unsigned char* Start(const char* text) { return reinterpret_cast<unsigned char*>(const_cast<char*>(text)) - kHeader; }
+unsigned char* Start(const char* text) { return reinterpret_cast<unsigned char*>(const_cast<char*>(text)) - kBlockHeader; }
 
 uint32_t ReadField(const char* text, uint32_t offset) {
   uint32_t v;
@@ -25,7 +25,7 @@ uint32_t ReadField(const char* text, uint32_t offset) {
 
 void WriteField(char* text, uint32_t offset, uint32_t v) { std::memcpy(Start(text) + offset, &v, 4); }
 
-std::atomic_ref<uint32_t> Count(const char* text) {
+std::atomic_ref<uint32_t> BlockCount(const char* text) {
   return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(Start(text) + 4));
 }
 
@@ -44,7 +44,7 @@ uint32_t NiRefCountedString::BlockSizeFor(uint32_t needed) {
 char* NiRefCountedString::AllocateBlock(uint32_t blockSize) {
   auto* block = static_cast<unsigned char*>(NiMemAlloc(blockSize));
   if (!block) return nullptr;
-  char* text = reinterpret_cast<char*>(block + kHeader);
+  char* text = reinterpret_cast<char*>(block + kBlockHeader);
   WriteField(text, 0, blockSize);
   WriteField(text, 4, 1);
   WriteField(text, 8, 0);
@@ -73,12 +73,12 @@ char* NiRefCountedString::CopyBlock(const char* text) {
 }
 
 void NiRefCountedString::AddRef(char* text) {
-  if (text) Count(text).fetch_add(1, std::memory_order_relaxed);
+  if (text) BlockCount(text).fetch_add(1, std::memory_order_relaxed);
 }
 
 void NiRefCountedString::ReleaseBlock(char*& text) {
   if (!text) return;
-  if (Count(text).fetch_sub(1, std::memory_order_acq_rel) == 1) NiMemFree(Start(text));
+  if (BlockCount(text).fetch_sub(1, std::memory_order_acq_rel) == 1) NiMemFree(Start(text));
   text = nullptr;
 }
 
@@ -112,9 +112,9 @@ NiRefCountedString NiRefCountedString::FromInt(int value) {
 
 uint32_t NiRefCountedString::Length() const { return m_text ? ReadField(m_text, 8) : 0; }
 uint32_t NiRefCountedString::GetBlockSize() const { return m_text ? ReadField(m_text, 0) : 0; }
-uint32_t NiRefCountedString::GetCapacity() const { return m_text ? ReadField(m_text, 0) - kHeader : 0; }
+uint32_t NiRefCountedString::GetCapacity() const { return m_text ? ReadField(m_text, 0) - kBlockHeader : 0; }
 uint32_t NiRefCountedString::GetRefCount() const {
-  return m_text ? Count(m_text).load(std::memory_order_acquire) : 0;
+  return m_text ? BlockCount(m_text).load(std::memory_order_acquire) : 0;
 }
 
 int NiRefCountedString::Compare(const char* text) const {
@@ -197,7 +197,7 @@ void NiRefCountedString::SetText(const char* text) {
     return;
   }
   const uint32_t length = static_cast<uint32_t>(measured);
-  if (m_text && Count(m_text).load(std::memory_order_acquire) == 1) {
+  if (m_text && BlockCount(m_text).load(std::memory_order_acquire) == 1) {
     // Sole owner: reuse the block when the text fits. The text may lie inside the
     // block, so move rather than copy.
     if (ReadField(m_text, 0) < length + 13) {
@@ -218,7 +218,7 @@ void NiRefCountedString::SetText(const char* text) {
 
 void NiRefCountedString::MakeUnique(bool force) {
   if (!m_text) return;
-  if (!force && Count(m_text).load(std::memory_order_acquire) == 1) return;
+  if (!force && BlockCount(m_text).load(std::memory_order_acquire) == 1) return;
   char* fresh = CopyBlock(m_text);
   if (!fresh) return;
   ReleaseBlock(m_text);
@@ -256,7 +256,7 @@ NiRefCountedString& NiRefCountedString::operator+=(const char* text) {
     keep = m_text;
     AddRef(keep);
     if (!Reserve(n)) MakeUnique(true);
-  } else if (!Reserve(n) && m_text && Count(m_text).load(std::memory_order_acquire) > 1) {
+  } else if (!Reserve(n) && m_text && BlockCount(m_text).load(std::memory_order_acquire) > 1) {
     MakeUnique(true);
   }
   const uint32_t length = Length();
@@ -280,7 +280,7 @@ void NiRefCountedString::Format(const char* format, ...) {
     if (capacity > kMaxLength) break;
     fresh = AllocateBlock(BlockSizeFor(static_cast<uint32_t>(capacity) + 13));
     if (!fresh) break;
-    const uint32_t room = ReadField(fresh, 0) - kHeader;
+    const uint32_t room = ReadField(fresh, 0) - kBlockHeader;
     va_list args;
     va_start(args, format);
     const int n = std::vsnprintf(fresh, room, format, args);

@@ -7,12 +7,6 @@
 
 namespace {
 
-LPKDXMETA Meta(const char* name) {
-  LPKDXMETA m = KdxCodec::FindMeta(KdxLib_kdx_test(), name);
-  EXPECT_NE(m, nullptr) << name;
-  return m;
-}
-
 TEST(KdxCodec, AllSimpleTypesPackBigEndianAndRoundTrip) {
   ALL_SIMPLE s{};
   s.i8 = -2;

@@ -9,12 +9,6 @@
 
 namespace {
 
-LPKDXMETA Meta(const char* name) {
-  LPKDXMETA m = KdxCodec::FindMeta(KdxLib_kdx_test(), name);
-  EXPECT_NE(m, nullptr) << name;
-  return m;
-}
-
 struct Sample {
   const char* meta;
   size_t hostSize;

@@ -11,9 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "kdx_test_proto.h"
 #include "lib_src/kdx/KdxCodec.h"
 
 using ByteVec = std::vector<uint8_t>;
+
+// A meta of the test schema, by name.
+inline LPKDXMETA Meta(const char* name) {
+  LPKDXMETA m = KdxCodec::FindMeta(KdxLib_kdx_test(), name);
+  EXPECT_NE(m, nullptr) << name;
+  return m;
+}
 
 // "00 0a FF" -> bytes; spaces and '|' are ignored.
 inline ByteVec Hex(const char* text) {
