@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
-# build.sh DIR [cmake options...]: configures (once) and builds into DIR.
+# build.sh DIR [cmake -D options...] [-- TARGET...]: configures DIR and builds it (every target,
+# or only the TARGETs named). DIR is configured again whenever its options change, so two
+# commands that share DIR always build it with one set of options.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
+options=(-DGE_BUILD_TESTS=ON -DGE_BUILD_BENCH=ON -DGE_SANITIZE=OFF)
+targets=()
+while (($#)); do
+  if [ "$1" = "--" ]; then shift; targets=("$@"); break; fi
+  options+=("$1"); shift
+done
 jobs=${GE_JOBS:-$(nproc)}
-if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+stamp="$dir/ge-configure-options"
+if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "${options[*]}" ]; then
+  cmake -S "$root" -B "$dir" -G Ninja "${options[@]}" >/dev/null
+  printf '%s' "${options[*]}" >"$stamp"
 fi
-cmake --build "$dir" -j "$jobs"
+if ((${#targets[@]})); then
+  cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
+else
+  cmake --build "$dir" -j "$jobs"
+fi

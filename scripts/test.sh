@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a normal build, then an ASan + UBSan build.
+# Builds and runs every test twice: a normal build, then an ASan + UBSan build. A build whose
+# test run finds no test at all fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -7,7 +8,7 @@ jobs=${GE_JOBS:-$(nproc)}
 run_suite() {
   local dir=$1; shift
   "$root/scripts/build.sh" "$dir" "$@"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300)
 }
 echo "== normal build"
 run_suite "$root/build"
