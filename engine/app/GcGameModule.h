@@ -1,4 +1,5 @@
-// The interface through which the application drives the game layer.
+// The interface through which the application drives the game layer. The operations keep
+// their order (a game-module library is bound by it), the destructor counting as the first.
 #pragma once
 #include "platform/win32/wintypes.h"
 
@@ -16,8 +17,12 @@ public:
   virtual void LateUpdate(float dt) = 0;
   virtual void Render() = 0;
   virtual void Shutdown() = 0;
-  // Wrapping modules only: the library that loaded the wrapped module, and that module.
+  // Operations 9 to 12. An ordinary module's two after Shutdown (9 and 10) are empty; a
+  // wrapping module answers the tenth, the library that loaded the wrapped module, and the
+  // twelfth, that module.
+  virtual void ReservedOperation9() {}
   virtual HMODULE GetLibrary() { return nullptr; }
+  virtual void ReservedOperation11() {}
   virtual GcGameModule* GetInner() { return nullptr; }
 };
 

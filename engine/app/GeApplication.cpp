@@ -8,6 +8,7 @@
 #include "engine/app/GeFrameTimer.h"
 #include "engine/app/MainWindow.h"
 #include "engine/modules/GeInputModule.h"
+#include "engine/modules/GeScriptModule.h"
 #include "engine/modules/PendingModules.h"
 
 namespace {
@@ -129,6 +130,18 @@ void GeApplicationImpl::SetMainWindow(MainWindow* window) {
 }
 
 bool GeApplicationImpl::Init(const char* moduleName) {
+  bool ok = false;
+  try {
+    ok = InitSteps(moduleName);
+  } catch (const GeScriptPanic&) {
+    // Logged by the panic handler; a start-up that panicked failed.
+  }
+  // Lines queued by other threads during the start-up reach the log whatever its outcome.
+  m_services->FlushLogs();
+  return ok;
+}
+
+bool GeApplicationImpl::InitSteps(const char* moduleName) {
   g_application = this;
   m_services->SeedRandom();
   Progress("CreateBaseModules");
@@ -443,20 +456,32 @@ void GeApplicationImpl::RunFrame() {
   if (m_active && m_game) m_game->Render();
 }
 
+bool GeApplicationImpl::RunTurn(MSG& msg) {
+  m_services->EngineCoreTurn(m_memTrack, m_dumpRequested);
+  m_dumpRequested = false;
+  // The message taken last turn is forwarded once only: a record left in place would hand
+  // the same key to the browser host again on every frame until the next message.
+  ForwardBrowserKeys(msg.hwnd, msg.message, reinterpret_cast<LPARAM>(&msg));
+  msg = MSG{};
+  if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) return false;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  } else if (m_timer) {
+    RunFrame();
+  }
+  return true;
+}
+
 void GeApplicationImpl::Run() {
   MSG msg{};
   while (!m_quit) {
-    m_services->EngineCoreTurn(m_memTrack, m_dumpRequested);
-    m_dumpRequested = false;
-    // Forward the message taken last turn once only.
-    ForwardBrowserKeys(msg.hwnd, msg.message, reinterpret_cast<LPARAM>(&msg));
-    msg = MSG{};
-    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) break;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    } else if (m_timer) {
-      RunFrame();
+    try {
+      if (!RunTurn(msg)) break;
+    } catch (const GeScriptPanic&) {
+      // Logged by the panic handler; the client ends through its shutdown.
+      m_panicked = true;
+      break;
     }
   }
   Shutdown();
@@ -484,7 +509,11 @@ void GeApplicationImpl::DestroyGameModule() {
 void GeApplicationImpl::Shutdown() {
   Progress("Shutdown");
   if (m_window) m_window->Hide();
-  m_services->FireExitEvent("ExitApplicationEvent");
+  try {
+    m_services->FireExitEvent("ExitApplicationEvent");
+  } catch (const GeScriptPanic&) {
+    m_panicked = true;  // logged by the panic handler; the shutdown goes on
+  }
   m_services->ClearPresence();
   m_input = nullptr;
   DestroyGameModule();
@@ -509,6 +538,8 @@ void GeApplicationImpl::Shutdown() {
   m_services->DestroyPathManager();
   m_services->CloseQosHandle();
   Progress("Shutdown done");
+  // Lines queued by other threads during the shutdown.
+  m_services->FlushLogs();
 }
 
 void DrawDebugText(const char* text, float x, float y, uint32_t colour) {
@@ -523,7 +554,7 @@ int RunApplication(GeAppServices* services) {
     GeApplicationImpl app(services);
     if (app.Init("ZQGameModule")) {
       app.Run();
-      result = 0;
+      result = app.EndedByPanic() ? -1 : 0;
     }
   }
   return result;

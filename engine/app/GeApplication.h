@@ -12,6 +12,7 @@ class GeFrameClock;
 class GeFrameTimer;
 class GeInputModule;
 class MainWindow;
+struct MSG;
 
 class GeApplication {
 public:
@@ -67,9 +68,13 @@ public:
   explicit GeApplicationImpl(GeAppServices* services = nullptr, GeFrameClock* clock = nullptr);
   ~GeApplicationImpl() override;
 
+  // A script panic during the start-up fails it; during the run it ends the loop, and the
+  // shutdown runs as after a quit.
   bool Init(const char* moduleName);
   void Run();
   void Shutdown();
+  // True when a script panic ended the run.
+  bool EndedByPanic() const { return m_panicked; }
 
   HWND GetWindowHandle() override;
   uint32_t GetWidth() override;
@@ -128,6 +133,9 @@ public:
   static void SetBuiltinGameModuleFactory(GeCreateGameModuleFunc factory);
 
 private:
+  bool InitSteps(const char* moduleName);
+  // One turn of the loop; false when the quit message was taken.
+  bool RunTurn(MSG& msg);
   void LogInit(const char* text);
   // Progress lines on "App", one per start-up and shutdown step.
   void Progress(const std::string& text);
@@ -155,6 +163,7 @@ private:
   bool m_memTrack = false;
   bool m_dumpRequested = false;
   float m_crashRearmAccum = 0.0f;
+  bool m_panicked = false;
 };
 
 // Process-wide values.

@@ -84,7 +84,8 @@ void GeFrameTimer::WaitNextFrame() {
   m_prevFrame = m_curFrame;
   m_curFrame = NowSeconds();
   const double target = m_prevFrame + static_cast<double>(m_minFrameTime);
-  while (target >= m_curFrame) {
+  // Without a limit a frame never waits, even when the clock has not moved.
+  while (m_minFrameTime > 0.0f && target >= m_curFrame) {
     m_clock->Sleep(1);
     m_curFrame = NowSeconds();
   }
@@ -101,7 +102,10 @@ void GeFrameTimer::WaitNextFrame() {
 }
 
 void GeFrameTimer::SetTargetFps(int n) {
-  if (n <= 0) return;
+  if (n <= 0) {
+    SetTargetFps(0.0f, 0.0f);
+    return;
+  }
   SetTargetFps(static_cast<float>(n), 0.95f / static_cast<float>(n));
 }
 

@@ -27,7 +27,7 @@ public:
   double NowSeconds();
   void WaitNextFrame();
 
-  // n frames per second: minimum frame time 0.95 / n. n <= 0 is ignored.
+  // n frames per second: minimum frame time 0.95 / n. n <= 0: no limit (target 0, no wait).
   void SetTargetFps(int n);
   void SetTargetFps(float fps, float minFrameTime);
 

@@ -58,8 +58,7 @@ bool MainWindow::Create(const char* caption, uint32_t width, uint32_t height, bo
   cls.hIconSm = LoadIconW(cls.hInstance, MAKEINTRESOURCEW(103));
   cls.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1));
   cls.lpszClassName = kClassName;
-  // The class outlives a window of an earlier application object in the same process.
-  if (!RegisterClassExW(&cls) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  if (!RegisterClassExW(&cls)) return false;  // a class registered already fails too
 
   m_caption = caption ? caption : "";
   m_clientWidth = m_requestedWidth = width;

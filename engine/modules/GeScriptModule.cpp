@@ -25,10 +25,14 @@ void* DefaultAlloc(void*, void* ptr, size_t, size_t nsize) {
   return std::realloc(ptr, nsize);
 }
 
+// Lua resets the state before it calls this; returning would end the process at once, so
+// the error is logged and thrown to the application instead.
 int Panic(lua_State* L) {
   const char* msg = lua_tostring(L, -1);
-  std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", msg ? msg : "?");
-  return 0;
+  const std::string text = std::string("PANIC: unprotected error in call to Lua API (") + (msg ? msg : "?") + ")";
+  lua_settop(L, 0);
+  g_logAppInitialized.Write(GE_LOG_STARTUP, text.c_str());
+  throw GeScriptPanic(text);
 }
 
 // Argument checks shared by "loadfile" and "reporterror": exactly one text argument.
@@ -74,6 +78,111 @@ int LuaReportError(lua_State* L) {
   return 0;
 }
 
+// True for a name the game's file system may be asked for: relative, no drive or stream
+// colon, never above the root.
+bool IsGameFileName(const std::string& name) {
+  if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+  std::string n = name;
+  return NormalizeSafeFileName(n);
+}
+
+// The searcher of "require": Lua source only, read through the game's file system along the
+// templates of package.path (the package table is upvalue 1). Returns the chunk, or the
+// "no file" lines of every name tried.
+int LuaLoaderGameFile(lua_State* L) {
+  std::string module = luaL_checkstring(L, 1);
+  for (char& c : module) {
+    if (c == '.') c = '/';  // '.' is never a trail byte
+  }
+  lua_getfield(L, lua_upvalueindex(1), "path");
+  const char* pathText = lua_tostring(L, -1);
+  const std::string path = pathText ? pathText : "";
+  lua_pop(L, 1);
+  std::string tried;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(';', start);
+    if (end == std::string::npos) end = path.size();
+    std::string name = path.substr(start, end - start);
+    start = end + 1;
+    if (name.empty()) continue;
+    for (size_t q = name.find('?'); q != std::string::npos; q = name.find('?', q + module.size()))
+      name.replace(q, 1, module);
+    std::string bytes;
+    if (!IsGameFileName(name) || !GeScriptModuleLuaImpl::ReadScriptFile(name.c_str(), bytes)) {
+      tried += "\n\tno file '" + name + "'";
+      continue;
+    }
+    if (luaL_loadbuffer(L, bytes.data(), bytes.size(), name.c_str()) != 0) {
+      return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", lua_tostring(L, 1), name.c_str(),
+                        lua_tostring(L, -1));
+    }
+    return 1;
+  }
+  lua_pushlstring(L, tried.data(), tried.size());
+  return 1;
+}
+
+// Opens the libraries and installs the module's globals; run inside a protected call.
+int SetUpState(lua_State* L) {
+  luaL_openlibs(L);
+  // No script starts processes or loads native code.
+  lua_getglobal(L, "os");
+  lua_pushnil(L);
+  lua_setfield(L, -2, "execute");
+  lua_pop(L, 1);
+  lua_getglobal(L, "io");
+  lua_pushnil(L);
+  lua_setfield(L, -2, "popen");
+  lua_pop(L, 1);
+  // "require" keeps the preloaded modules and reads Lua source through the game's files; the
+  // C and all-in-one searchers are gone, so package.cpath leads nowhere.
+  lua_getglobal(L, "package");
+  lua_pushnil(L);
+  lua_setfield(L, -2, "loadlib");
+  lua_pushstring(L, "?.lua");
+  lua_setfield(L, -2, "path");
+  lua_pushstring(L, "");
+  lua_setfield(L, -2, "cpath");
+  lua_getfield(L, -1, "loaders");
+  lua_pushvalue(L, -2);
+  lua_pushcclosure(L, LuaLoaderGameFile, 1);
+  lua_rawseti(L, -2, 2);
+  for (int i = static_cast<int>(lua_objlen(L, -1)); i > 2; --i) {
+    lua_pushnil(L);
+    lua_rawseti(L, -2, i);
+  }
+  lua_pop(L, 2);
+  lua_register(L, "loadfile", LuaLoadFile);
+  lua_register(L, "reporterror", LuaReportError);
+  return 0;
+}
+
+struct GlobalCall {
+  const char* name;
+  const GeLuaArg* args;
+  int count;
+  bool missing;
+};
+
+int RunGlobalCall(lua_State* L) {
+  auto* call = static_cast<GlobalCall*>(lua_touserdata(L, 1));
+  lua_getglobal(L, call->name);
+  if (!lua_isfunction(L, -1)) {
+    call->missing = true;
+    return 0;
+  }
+  for (int i = 0; i < call->count; ++i) {
+    if (call->args[i].text)
+      lua_pushstring(L, call->args[i].text);
+    else
+      lua_pushnumber(L, call->args[i].number);
+  }
+  lua_call(L, call->count, 0);
+  return 0;
+}
+
+
 }  // namespace
 
 void GeScriptModuleLuaImpl::SetFileReader(FileReader reader) { g_fileReader = reader; }
@@ -101,32 +210,15 @@ GeScriptModuleLuaImpl::~GeScriptModuleLuaImpl() {
 }
 
 bool GeScriptModuleLuaImpl::Init(GeLuaAlloc alloc) {
+  if (m_state) return false;
   lua_State* L = lua_newstate(alloc ? alloc : DefaultAlloc, nullptr);
-  if (L) lua_atpanic(L, Panic);
-  m_state = L;
   if (!L) return false;
-  luaL_openlibs(L);
-  // No script needs to start processes or load native libraries.
-  lua_getglobal(L, "os");
-  if (lua_istable(L, -1)) {
-    lua_pushnil(L);
-    lua_setfield(L, -2, "execute");
+  lua_atpanic(L, Panic);
+  if (lua_cpcall(L, SetUpState, nullptr) != 0) {
+    lua_close(L);
+    return false;
   }
-  lua_pop(L, 1);
-  lua_getglobal(L, "io");
-  if (lua_istable(L, -1)) {
-    lua_pushnil(L);
-    lua_setfield(L, -2, "popen");
-  }
-  lua_pop(L, 1);
-  lua_getglobal(L, "package");
-  if (lua_istable(L, -1)) {
-    lua_pushnil(L);
-    lua_setfield(L, -2, "loadlib");
-  }
-  lua_pop(L, 1);
-  lua_register(L, "loadfile", LuaLoadFile);
-  lua_register(L, "reporterror", LuaReportError);
+  m_state = L;
   const std::string boot = std::string(PathManager::Instance()->GetFolder("Script")) + "GameBooter.lua";
   return DoFile(boot.c_str());
 }
@@ -227,6 +319,24 @@ GeSlot* GeScriptModuleLuaImpl::CreateFuncSlot(const char* name) {
 
 GeScriptModule* GetScriptModule() { return GeScriptModuleLuaImpl::Instance(); }
 GeScriptModuleLuaImpl* GetScriptModuleImpl() { return GeScriptModuleLuaImpl::Instance(); }
+
+GeLuaCallStatus CallLuaGlobalProtected(lua_State* L, const char* name, const GeLuaArg* args, int count,
+                                       std::string* error) {
+  if (!L || !name || count < 0 || (count > 0 && !args)) return GeLuaCallStatus::Missing;
+  const int top = lua_gettop(L);
+  GlobalCall call{name, args, count, false};
+  const int status = lua_cpcall(L, RunGlobalCall, &call);
+  GeLuaCallStatus result = call.missing ? GeLuaCallStatus::Missing : GeLuaCallStatus::Done;
+  if (status != 0) {
+    result = GeLuaCallStatus::Failed;
+    if (error) {
+      const char* err = lua_tostring(L, -1);
+      *error = err ? FormatLuaErrorPosition(err, false) : "(error object is not a string)";
+    }
+  }
+  lua_settop(L, top);
+  return result;
+}
 
 std::string FormatLuaErrorPosition(const std::string& message, bool syntax) {
   // The end of the line number when a ":<digits>:" starts at i, else npos.

@@ -2,6 +2,7 @@
 // "Script" folder, runs script files and strings at once or after a delay.
 #pragma once
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,8 @@ public:
   ~GeScriptModuleLuaImpl() override;
 
   // Creates the state, opens the libraries, registers "loadfile" and "reporterror" and
-  // runs the boot script. True when the state exists and the boot script ran.
+  // runs the boot script. True when the state exists and the boot script ran. A module that
+  // already has a state refuses (false) and keeps it.
   bool Init(GeLuaAlloc alloc);
 
   lua_State* GetLuaState() override { return m_state; }
@@ -104,6 +106,28 @@ private:
   int32_t m_reportValue = 0;
   uint32_t m_account = 0;
 };
+
+// Thrown by the state's panic handler after it logged the error on "App.Initialized": an
+// error raised outside any protected call. The state is reset and stays usable; the
+// application catches it and ends through its orderly shutdown.
+class GeScriptPanic : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// One argument of a native call into Lua: a text, or (text null) a number.
+struct GeLuaArg {
+  const char* text = nullptr;
+  double number = 0;
+};
+enum class GeLuaCallStatus { Done, Missing, Failed };
+// Calls the global function name with the arguments and no results. The look-up, the
+// pushes and the call all run inside one protected call, so nothing a script did to its
+// globals (a raising metatable on _G) escapes; the stack is left as it was. Missing: the
+// global is not a function, nothing ran. Failed: *error (when given) holds the error text
+// in the game's position form.
+GeLuaCallStatus CallLuaGlobalProtected(lua_State* L, const char* name, const GeLuaArg* args, int count,
+                                       std::string* error = nullptr);
 
 // The script module, created on the first call.
 GeScriptModule* GetScriptModule();

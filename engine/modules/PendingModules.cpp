@@ -87,40 +87,21 @@ GeEntityModule* GetGeEntityModule() { return GeEntityModuleImpl::Instance(); }
 // ---- scripts manager
 namespace {
 
-// Calls a global Lua function with string/number arguments; false when it is missing or fails.
+// Calls a global Lua function with string/number arguments, wholly in protected mode; false
+// when it is missing or fails (a failure is reported).
 bool CallLuaGlobal(const char* name, const char* s1, const double* n, const char* s2) {
   GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Peek();
   lua_State* L = m ? m->GetLuaState() : nullptr;
   if (!L) return false;
-  const int top = lua_gettop(L);
-  lua_getglobal(L, name);
-  if (!lua_isfunction(L, -1)) {
-    lua_settop(L, top);
-    return false;
-  }
-  int args = 0;
-  if (s1) {
-    lua_pushstring(L, s1);
-    ++args;
-  }
-  if (n) {
-    lua_pushnumber(L, *n);
-    ++args;
-  }
-  if (s2) {
-    lua_pushstring(L, s2);
-    ++args;
-  }
-  const bool ok = lua_pcall(L, args, 0, 0) == 0;
-  if (!ok) {
-    const char* err = lua_tostring(L, -1);
-    const std::string errText = err ? FormatLuaErrorPosition(err, false) : "(error object is not a string)";
-    lua_settop(L, top);
-    ReportLuaCallError(name, errText.c_str());
-    return false;
-  }
-  lua_settop(L, top);
-  return true;
+  GeLuaArg args[3];
+  int count = 0;
+  if (s1) args[count++].text = s1;
+  if (n) args[count++].number = *n;
+  if (s2) args[count++].text = s2;
+  std::string error;
+  const GeLuaCallStatus status = CallLuaGlobalProtected(L, name, args, count, &error);
+  if (status == GeLuaCallStatus::Failed) ReportLuaCallError(name, error.c_str());
+  return status == GeLuaCallStatus::Done;
 }
 
 // print of the GameScript stand-in: GBK text to the terminal as UTF-8.
@@ -146,7 +127,9 @@ AxScriptsManager& AxScriptsManager::Instance() {
 
 bool AxScriptsManager::Initialize() {
   GeScriptModuleLuaImpl* module = GeScriptModuleLuaImpl::Instance();
-  if (m_initialized && module == m_module) return m_ok;
+  // Once per script module: a module with a state was initialised already (a new module at a
+  // reused address has none).
+  if (m_initialized && module == m_module && module && module->GetLuaState()) return m_ok;
   m_initialized = true;
   m_ok = false;
   m_eventAccum = 0;

@@ -22,7 +22,7 @@ struct PendingLine {
 struct LogState {
   std::atomic<GeLogHook> hook{nullptr};
   std::atomic<bool> mainKnown{false};
-  std::thread::id mainThread;
+  std::atomic<std::thread::id> mainThread{};  // read by every thread that logs
   std::mutex lock;
   std::deque<PendingLine> pending;
   size_t dropped = 0;
@@ -35,7 +35,7 @@ LogState& State() {
 
 bool OnMainThread(LogState& s) {
   if (!s.mainKnown.load(std::memory_order_acquire)) return true;
-  return std::this_thread::get_id() == s.mainThread;
+  return std::this_thread::get_id() == s.mainThread.load(std::memory_order_acquire);
 }
 
 void Dispatch(const char* channel, int32_t level, const char* text) {
@@ -58,10 +58,7 @@ void Dispatch(const char* channel, int32_t level, const char* text) {
 
 void SetLogMainThread() {
   LogState& s = State();
-  {
-    std::lock_guard<std::mutex> g(s.lock);
-    s.mainThread = std::this_thread::get_id();
-  }
+  s.mainThread.store(std::this_thread::get_id(), std::memory_order_release);
   s.mainKnown.store(true, std::memory_order_release);
 }
 

@@ -68,33 +68,33 @@ void GeMatrix3::MakeRotation(float angle, const GePoint3& axis) {
 }
 
 namespace {
-float Dot(const GePoint3& a, const GePoint3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float Length(const GePoint3& v) { return SqrtF(v.x * v.x + v.y * v.y + v.z * v.z); }
-void Div(GePoint3& v, float d) { v.x /= d; v.y /= d; v.z /= d; }
-void SubScaled(GePoint3& v, float k, const GePoint3& u) { v.x -= k * u.x; v.y -= k * u.y; v.z -= k * u.z; }
 constexpr float kDegenerateLength = 0.00001f;
 }  // namespace
 
+// Gram-Schmidt on the columns, each step written into the matrix before the next test, so a
+// false result leaves the matrix as far as it got.
 bool GeMatrix3::Reorthogonalize() {
-  GePoint3 c0, c1, c2;
-  GetCol(0, c0);
-  GetCol(1, c1);
-  GetCol(2, c2);
-  float l0 = Length(c0);
+  float (&m)[3][3] = m_afElement;
+  auto length = [&m](int c) { return SqrtF(m[0][c] * m[0][c] + m[1][c] * m[1][c] + m[2][c] * m[2][c]); };
+  auto dot = [&m](int a, int b) { return m[0][a] * m[0][b] + m[1][a] * m[1][b] + m[2][a] * m[2][b]; };
+  auto subtract = [&m](int c, float k, int u) {
+    for (int r = 0; r < 3; ++r) m[r][c] -= k * m[r][u];
+  };
+  auto divide = [&m](int c, float d) {
+    for (int r = 0; r < 3; ++r) m[r][c] /= d;
+  };
+  const float l0 = length(0);
   if (l0 < kDegenerateLength) return false;
-  Div(c0, l0);
-  SetCol(0, c0);
-  SubScaled(c1, Dot(c0, c1), c0);
-  float l1 = Length(c1);
+  divide(0, l0);
+  subtract(1, dot(0, 1), 0);
+  const float l1 = length(1);
   if (l1 < kDegenerateLength) return false;
-  Div(c1, l1);
-  SetCol(1, c1);
-  SubScaled(c2, Dot(c0, c2), c0);
-  SubScaled(c2, Dot(c1, c2), c1);
-  float l2 = Length(c2);
+  divide(1, l1);
+  subtract(2, dot(0, 2), 0);
+  subtract(2, dot(1, 2), 1);
+  const float l2 = length(2);
   if (l2 < kDegenerateLength) return false;
-  Div(c2, l2);
-  SetCol(2, c2);
+  divide(2, l2);
   return true;
 }
 

@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FakeFrameClock.h"
@@ -15,7 +17,10 @@
 #include "engine/app/MainWindow.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/modules/GeInputModule.h"
+#include "engine/modules/GeScriptModule.h"
 #include "engine/modules/PendingModules.h"
+#include "engine/util/GeLog.h"
+#include "lua.h"
 
 namespace {
 
@@ -339,6 +344,8 @@ TEST_F(ApplicationTest, SecondInstanceIsRefusedUnlessNoMutex) {
     EXPECT_EQ(platform::test::FlashCount(titled), 1);
     EXPECT_TRUE(IsWindowVisible(titled));
 
+    // A second process has its own window classes; the named mutex stays held.
+    platform::test::ResetWindowSystem();
     other.steps.clear();
     other.config.noMutex = true;
     GeApplicationImpl third(&other, &clock);
@@ -598,6 +605,144 @@ TEST_F(ApplicationTest, TimeScaleAndProcessValues) {
   EXPECT_EQ(app.GetTime(), 0.0f);
   EXPECT_EQ(app.GetFpsText(), nullptr);
   EXPECT_FALSE(app.Resize(800, 600, false, false, true));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string>& HookLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+void CaptureHookLine(const char* channel, int32_t level, const char* text) {
+  HookLines().push_back(std::string(channel) + "|" + std::to_string(level) + "|" + text);
+}
+bool Logged(const std::string& line) {
+  return std::find(HookLines().begin(), HookLines().end(), line) != HookLines().end();
+}
+
+// Lines logged by a worker thread wait for the main thread's flush.
+class WorkerLogServices : public RecordingServices {
+public:
+  static void LogFromWorker(const char* text) { std::thread([text] { WriteLog("Worker", 100, text); }).join(); }
+  void CreateOptionStore() override {
+    RecordingServices::CreateOptionStore();
+    LogFromWorker("during start-up");
+  }
+  void ReleaseItemTips() override {
+    RecordingServices::ReleaseItemTips();
+    LogFromWorker("during shutdown");
+  }
+  void FlushLogs() override { FlushPendingLogs(); }
+};
+
+TEST_F(ApplicationTest, WorkerLogLinesAreFlushedAtTheEndOfStartUpAndShutdown) {
+  SetLogHook(CaptureHookLine);
+  for (const char* failing : {"", "ndls"}) {
+    platform::test::ResetWindowSystem();
+    HookLines().clear();
+    WorkerLogServices workers;
+    workers.fail = {failing};
+    RecordingGame::services = &workers;
+    GeApplicationImpl app(&workers, &clock);
+    EXPECT_EQ(app.Init("ZQGameModule"), *failing == 0) << failing;
+    EXPECT_TRUE(Logged("Worker|100|during start-up")) << failing;
+    if (*failing == 0) {
+      app.Shutdown();
+      EXPECT_TRUE(Logged("Worker|100|during shutdown"));
+    }
+  }
+  RecordingGame::services = &services;
+  SetLogHook(nullptr);
+}
+
+// A Lua state whose look-ups of missing globals raise; an unprotected look-up panics.
+lua_State* RaisingScriptState() {
+  GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Instance();
+  m->Init(nullptr);  // no boot script here: the state stays
+  m->DoString("setmetatable(_G, {__index = function(_, k) error('no global ' .. k, 0) end})");
+  return m->GetLuaState();
+}
+
+class PanickingGame : public RecordingGame {
+public:
+  void Update(float dt) override {
+    RecordingGame::Update(dt);
+    lua_getglobal(GeScriptModuleLuaImpl::Peek()->GetLuaState(), "Missing");
+  }
+};
+
+class PanickingScriptsServices : public RecordingServices {
+public:
+  bool InitScriptsManager() override {
+    Step("scripts");
+    lua_getglobal(RaisingScriptState(), "Missing");
+    return true;
+  }
+};
+
+TEST_F(ApplicationTest, AScriptPanicFailsTheStartUpOrEndsTheRunThroughTheShutdown) {
+  SetLogHook(CaptureHookLine);
+  const std::string panic = "App.Initialized|0|PANIC: unprotected error in call to Lua API (no global Missing)";
+  {
+    HookLines().clear();
+    PanickingScriptsServices panicking;
+    RecordingGame::services = &panicking;
+    GeApplicationImpl app(&panicking, &clock);
+    EXPECT_FALSE(app.Init("ZQGameModule"));
+    EXPECT_EQ(panicking.steps.back(), "scripts");
+    EXPECT_TRUE(Logged(panic));
+    RecordingGame::services = &services;
+  }
+  GeScriptModuleLuaImpl::DestroyInstance();
+
+  platform::test::ResetWindowSystem();
+  HookLines().clear();
+  ASSERT_NE(RaisingScriptState(), nullptr);
+  GeApplicationImpl::SetBuiltinGameModuleFactory([](GeApplication*) -> GcGameModule* { return new PanickingGame; });
+  GeApplicationImpl app(&services, &clock);
+  ASSERT_TRUE(app.Init("ZQGameModule"));
+  services.steps.clear();
+  app.Run();
+  Steps expected = {"game.update"};
+  expected.insert(expected.end(), kShutdown.begin(), kShutdown.end());
+  EXPECT_EQ(services.steps, expected);
+  EXPECT_TRUE(app.EndedByPanic());
+  EXPECT_TRUE(Logged(panic));
+  GeScriptModuleLuaImpl::DestroyInstance();
+  SetLogHook(nullptr);
+}
+
+// The position of a virtual operation, counted as the interface counts them (the destructor
+// first): under the Itanium C++ ABI a pointer to a virtual member holds 1 + the byte offset of
+// its slot, and the destructor takes the first two slots.
+template <class F>
+int OperationNumber(F GcGameModule::*op) {
+  struct Rep {
+    uintptr_t ptr;
+    ptrdiff_t adj;
+  } rep;
+  static_assert(sizeof op == sizeof rep);
+  std::memcpy(&rep, &op, sizeof rep);
+  if ((rep.ptr & 1) == 0) return -1;  // not virtual
+  return static_cast<int>((rep.ptr - 1) / sizeof(void*));
+}
+
+TEST(GameModuleLayoutTest, OperationsKeepTheirOrder) {
+#if defined(__GXX_ABI_VERSION)
+  EXPECT_EQ(OperationNumber(&GcGameModule::IsChained), 2);
+  EXPECT_EQ(OperationNumber(&GcGameModule::Init), 3);
+  EXPECT_EQ(OperationNumber(&GcGameModule::HandleInput), 4);
+  EXPECT_EQ(OperationNumber(&GcGameModule::Update), 5);
+  EXPECT_EQ(OperationNumber(&GcGameModule::LateUpdate), 6);
+  EXPECT_EQ(OperationNumber(&GcGameModule::Render), 7);
+  EXPECT_EQ(OperationNumber(&GcGameModule::Shutdown), 8);
+  EXPECT_EQ(OperationNumber(&GcGameModule::ReservedOperation9), 9);
+  EXPECT_EQ(OperationNumber(&GcGameModule::GetLibrary), 10);
+  EXPECT_EQ(OperationNumber(&GcGameModule::ReservedOperation11), 11);
+  EXPECT_EQ(OperationNumber(&GcGameModule::GetInner), 12);
+#endif
 }
 
 }  // namespace

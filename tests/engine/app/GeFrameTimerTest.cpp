@@ -81,14 +81,26 @@ TEST(GeFrameTimerTest, ClockKeepsMillisecondsAfterDaysOfRunning) {
   EXPECT_NEAR(timer.GetTimeSeconds(), 60 * 86400.0 + 5 * 0.024, 1e-6);
 }
 
-TEST(GeFrameTimerTest, NonPositiveTargetIsIgnored) {
-  FakeClock clock;
-  GeFrameTimer timer(&clock);
-  timer.SetTargetFps(40);
-  timer.SetTargetFps(0);
-  timer.SetTargetFps(-5);
-  EXPECT_EQ(timer.GetTargetFps(), 40.0f);
-  EXPECT_FLOAT_EQ(timer.GetMinFrameTime(), 0.95f / 40.0f);
+TEST(GeFrameTimerTest, ZeroOrNegativeTargetMeansNoLimit) {
+  for (int n : {0, -5}) {
+    FakeClock clock;
+    GeFrameTimer timer(&clock);
+    timer.SetTargetFps(40);
+    timer.SetTargetFps(n);
+    EXPECT_EQ(timer.GetTargetFps(), 0.0f) << n;
+    EXPECT_EQ(timer.GetMinFrameTime(), 0.0f) << n;
+    // No frame waits, not even one on a clock that has not moved.
+    for (uint32_t work : {0u, 1u, 5u}) {
+      clock.Advance(work);
+      timer.WaitNextFrame();
+      EXPECT_EQ(clock.sleeps, 0) << n << " " << work;
+      EXPECT_FLOAT_EQ(timer.GetFrameDelta(), work / 1000.0f) << n << " " << work;
+    }
+    // A positive target limits again.
+    timer.SetTargetFps(40);
+    timer.WaitNextFrame();
+    EXPECT_GT(clock.sleeps, 0) << n;
+  }
 }
 
 }  // namespace

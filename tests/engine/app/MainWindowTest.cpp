@@ -10,7 +10,11 @@ namespace {
 
 class QuietServices : public GeAppServices {
 public:
-  bool StartDownloadSystem(HWND) override { return true; }
+  int downloadStarts = 0;
+  bool StartDownloadSystem(HWND) override {
+    ++downloadStarts;
+    return true;
+  }
   void DownloadWindowMessage(HWND, uint32_t, WPARAM, LPARAM) override {}
 };
 
@@ -107,6 +111,34 @@ TEST_F(MainWindowTest, CreatesTheClassAndWindowAndResizes) {
 
   window.Hide();
   EXPECT_FALSE(IsWindowVisible(hwnd));
+}
+
+TEST_F(MainWindowTest, CreationFailsWithoutItsClassOrWindow) {
+  struct Case {
+    const char* what;
+    void (*prepare)();
+  } cases[] = {
+      {"class registered already",
+       [] {
+         WNDCLASSEXW cls{};
+         cls.cbSize = sizeof cls;
+         cls.lpfnWndProc = DefWindowProcW;
+         cls.lpszClassName = u"GEMAINWINDOWCLASS";
+         ASSERT_TRUE(RegisterClassExW(&cls));
+       }},
+      {"registration fails", [] { platform::test::FailAlways(platform::test::Fail::RegisterClass); }},
+      {"window creation fails", [] { platform::test::FailAlways(platform::test::Fail::CreateWindow); }},
+  };
+  for (const Case& c : cases) {
+    platform::test::ResetWindowSystem();
+    c.prepare();
+    services.downloadStarts = 0;
+    MainWindow window(services);
+    EXPECT_FALSE(window.Create("x", 640, 480, false, false)) << c.what;
+    EXPECT_EQ(window.GetHandle(), nullptr) << c.what;
+    EXPECT_EQ(services.downloadStarts, 0) << c.what;
+    platform::test::ResetFailures();
+  }
 }
 
 TEST_F(MainWindowTest, ResizeChangesModeOnlyWhenTheResultDiffers) {

@@ -100,6 +100,85 @@ TEST_F(ScriptModuleTest, ProcessAndNativeLibraryFunctionsAreRemoved) {
   EXPECT_EQ(Global("r"), "functionfunctionfunctionfunction");
 }
 
+TEST_F(ScriptModuleTest, RequireReadsLuaSourceFromTheGameFilesOnly) {
+  GeScriptModuleLuaImpl* m = Boot();
+  Files()["mods/util.lua"] = "return 'util'";
+  Files()["/tmp/abs.lua"] = "return 'abs'";
+  Files()["../up.lua"] = "return 'up'";
+  Files()["C:/drive.lua"] = "return 'drive'";
+  Files()["broken.lua"] = "return +";
+  ASSERT_TRUE(m->DoString("r = #package.loaders .. tostring(package.loadlib) .. package.cpath"));
+  EXPECT_EQ(Global("r"), "2nil");  // preloaded modules and Lua source: no C searchers
+  struct Case {
+    const char* code;
+    const char* expected;
+  } cases[] = {
+      {"r = require('mods.util')", "util"},
+      // Templates outside the game's files are never read, whatever a script sets.
+      {"package.path = '/tmp/?.lua'; r = tostring(pcall(require, 'abs'))", "false"},
+      {"package.path = '../?.lua'; r = tostring(pcall(require, 'up'))", "false"},
+      {"package.path = 'C:/?.lua'; r = tostring(pcall(require, 'drive'))", "false"},
+      // Native code: the C searchers are gone, so package.cpath is never looked at.
+      {"package.path = '?.lua'; package.cpath = '/tmp/?.so'; local ok, e = pcall(require, 'native'); "
+       "r = tostring(ok) .. tostring(e:find('.so', 1, true))",
+       "falsenil"},
+      {"r = tostring(pcall(require, 'broken'))", "false"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(m->DoString(c.code)) << c.code;
+    EXPECT_EQ(Global("r"), c.expected) << c.code;
+  }
+}
+
+TEST_F(ScriptModuleTest, SecondInitKeepsTheFirstState) {
+  GeScriptModuleLuaImpl* m = Boot();
+  lua_State* first = m->GetLuaState();
+  EXPECT_FALSE(m->Init(nullptr));
+  EXPECT_EQ(m->GetLuaState(), first);
+  EXPECT_EQ(m->GetRunList().size(), 1u);
+}
+
+// A script can make every look-up of a missing global raise.
+constexpr const char* kRaisingGlobals =
+    "FireEvent = nil; Log_Log = nil; UpdateEventSystem = nil; "
+    "setmetatable(_G, {__index = function(_, k) error('no global ' .. k, 0) end})";
+
+TEST_F(ScriptModuleTest, NativeCallsSurviveARaisingGlobalTable) {
+  Files()["GameBooter.lua"] =
+      "function FireEvent() end function Log_Log() end function UpdateEventSystem() end function ReloadAll() end";
+  ASSERT_TRUE(AxScriptsManager::Instance().Initialize());  // its log hook calls "Log_Log"
+  GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Peek();
+  ASSERT_TRUE(m->DoString(kRaisingGlobals));
+  lua_State* L = m->GetLuaState();
+  const int top = lua_gettop(L);
+  FireExitApplication("ExitApplicationEvent");
+  WriteLog("App", 100, "a line for Log_Log");
+  AxScriptsManager::Instance().Update(0.05f);
+  EXPECT_EQ(lua_gettop(L), top);
+  std::vector<std::string> texts;
+  for (const auto& r : Reports()) texts.push_back(r.second);
+  // Each failure's own log line goes to "Log_Log" too, which fails once more (then the terminal).
+  const std::string fire = "Call lua function(FireEvent) error:no global FireEvent";
+  const std::string log = "Call lua function(Log_Log) error:no global Log_Log";
+  const std::string update = "Call lua function(UpdateEventSystem) error:no global UpdateEventSystem";
+  EXPECT_EQ(texts, (std::vector<std::string>{fire, log, log, update, log}));
+  EXPECT_TRUE(m->DoString("rawset(_G, 'r', 'still running')"));
+  EXPECT_EQ(Global("r"), "still running");
+}
+
+TEST_F(ScriptModuleTest, AnUnprotectedErrorIsLoggedAndThrownAndTheStateStaysUsable) {
+  GeScriptModuleLuaImpl* m = Boot();
+  ASSERT_TRUE(m->DoString(kRaisingGlobals));
+  lua_State* L = m->GetLuaState();
+  LoggedLines().clear();
+  EXPECT_THROW(lua_getglobal(L, "Missing"), GeScriptPanic);
+  EXPECT_EQ(LoggedLines(),
+            (std::vector<std::string>{"App.Initialized|0|PANIC: unprotected error in call to Lua API (no global Missing)"}));
+  EXPECT_EQ(lua_gettop(L), 0);
+  EXPECT_TRUE(m->DoString("rawset(_G, 'r', 'after')"));
+  EXPECT_EQ(Global("r"), "after");
+}
+
 TEST_F(ScriptModuleTest, ErrorsLeaveTheStackAsItWas) {
   GeScriptModuleLuaImpl* m = Boot();
   lua_State* L = m->GetLuaState();

@@ -69,10 +69,15 @@ TEST(GeMatrix3, Reorthogonalize) {
   EXPECT_FALSE(z.Reorthogonalize());
   EXPECT_TRUE(z == before);
 
-  // Parallel first columns: column 0 is normalised, the rest untouched.
-  GeMatrix3 par(GePoint3{2, 0, 0}, GePoint3{3, 0, 0}, GePoint3{0, 0, 5});
+  // Parallel first columns, worked in place: column 0 is normalised and column 1 has already
+  // lost its part along column 0 when its length fails; column 2 is untouched.
+  GeMatrix3 par(GePoint3{2, 0, 0}, GePoint3{3, 0.000001f, 0}, GePoint3{0, 0, 5});
   EXPECT_FALSE(par.Reorthogonalize());
-  ExpectMatrix(par, {{1, 3, 0}, {0, 0, 0}, {0, 0, 5}});
+  ExpectMatrix(par, {{1, 0, 0}, {0, 0.000001f, 0}, {0, 0, 5}});
+  // Column 2 in the plane of the first two: both subtractions are kept.
+  GeMatrix3 flat(GePoint3{1, 0, 0}, GePoint3{0, 2, 0}, GePoint3{3, 4, 0.000001f});
+  EXPECT_FALSE(flat.Reorthogonalize());
+  ExpectMatrix(flat, {{1, 0, 0}, {0, 1, 0}, {0, 0, 0.000001f}});
 
   GeMatrix3 skew(GePoint3{2, 0, 0}, GePoint3{1, 3, 0}, GePoint3{1, 1, 4});
   ASSERT_TRUE(skew.Reorthogonalize());
