@@ -10,6 +10,7 @@
 #include "engine/modules/GeInputModule.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/modules/PendingModules.h"
+#include "engine/util/GeGbkRule.h"
 
 namespace {
 
@@ -278,11 +279,11 @@ bool IsPlainModuleName(const std::string& name) {
   if (name.empty() || name.size() > 200 || name == "." || name == "..") return false;
   if (name.find("..") != std::string::npos) return false;
   for (size_t i = 0; i < name.size(); ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    if (c >= 0x81 && c <= 0xFE && i + 1 < name.size()) {
+    if (GbkCharLength(name, i) == 2) {
       ++i;  // a double-byte character: its trail byte may look like '\'
       continue;
     }
+    const auto c = static_cast<unsigned char>(name[i]);
     if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
         c == '<' || c == '>' || c == '|')
       return false;

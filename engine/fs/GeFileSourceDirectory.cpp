@@ -4,30 +4,51 @@
 
 #include "engine/fs/GeFsDisk.h"
 
+namespace {
+
+// Names reach a source already normalised and are used as they are. One that would still
+// leave the root (a leading separator, a drive or stream colon, a ".." component) is
+// refused, never rewritten.
+bool StaysUnderRoot(const std::string& name) {
+  if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+  size_t start = 0;
+  for (size_t i = 0; i <= name.size();) {
+    const size_t n = i < name.size() ? GbkCharLength(name, i) : 1;
+    const bool end = i == name.size() || (n == 1 && (name[i] == '/' || name[i] == '\\'));
+    if (end) {
+      if (name.compare(start, i - start, "..") == 0) return false;
+      start = i + 1;
+    } else if (n == 1 && name[i] == ':') {
+      return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+}  // namespace
+
 GeFileSourceDirectory::GeFileSourceDirectory(std::string root) : m_root(std::move(root)) {}
 
 bool GeFileSourceDirectory::IsWritable(const std::string& name) {
-  std::string n = name;
-  if (!NormalizeSafeFileName(n)) return false;
+  if (!StaysUnderRoot(name)) return false;
   VrkCriticalSectionLock lock(&m_lock);
-  gefs::DiskAttributes a = gefs::DiskGetAttributes(m_root + n);
+  gefs::DiskAttributes a = gefs::DiskGetAttributes(m_root + name);
   return !a.exists || !a.readOnly;
 }
 
 bool GeFileSourceDirectory::Exists(const std::string& name) {
-  std::string n = name;
-  if (!NormalizeSafeFileName(n) || n.empty()) return false;
+  if (!StaysUnderRoot(name)) return false;
   VrkCriticalSectionLock lock(&m_lock);
-  gefs::DiskAttributes a = gefs::DiskGetAttributes(m_root + n);
+  gefs::DiskAttributes a = gefs::DiskGetAttributes(m_root + name);
   return a.exists && !a.directory && a.archive;
 }
 
 GeFile* GeFileSourceDirectory::Open(const std::string& name, int mode) {
-  std::string n = name;
-  if (!NormalizeSafeFileName(n) || n.empty()) return nullptr;
+  if (!StaysUnderRoot(name)) return nullptr;
   VrkCriticalSectionLock lock(&m_lock);
   auto file = std::make_unique<GeFileStdImpl>(this);
-  if (!file->Open(m_root + n, mode)) return nullptr;
+  if (!file->Open(m_root + name, mode)) return nullptr;
   return file.release();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/modules/PendingModules.h"
+#include "engine/util/GeGbkRule.h"
 #include "engine/util/GeLog.h"
 #include "lauxlib.h"
 #include "lua.h"
@@ -380,12 +381,7 @@ std::vector<std::string> SplitReportText(const std::string& text, size_t maxByte
   while (pos < text.size()) {
     size_t end = pos;
     while (end < text.size()) {
-      const auto c = static_cast<unsigned char>(text[end]);
-      size_t w = 1;
-      if (c >= 0x81 && c <= 0xFE && end + 1 < text.size()) {
-        const auto t = static_cast<unsigned char>(text[end + 1]);
-        if ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFE)) w = 2;
-      }
+      const size_t w = GbkCharLength(text, end);
       if (end + w - pos > maxBytes) break;
       end += w;
     }

@@ -2,14 +2,6 @@
 
 #include <cstring>
 
-size_t GbkCharLength(std::string_view text, size_t pos) {
-  if (pos >= text.size()) return 0;
-  unsigned char b = static_cast<unsigned char>(text[pos]);
-  if (GbkIsLeadByte(b) && pos + 1 < text.size() && GbkIsTrailByte(static_cast<unsigned char>(text[pos + 1])))
-    return 2;
-  return 1;
-}
-
 namespace {
 char FoldLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char FoldUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -119,17 +111,6 @@ std::vector<std::string_view> GbkSplit(std::string_view text, char sep) {
   }
   parts.push_back(text.substr(start));
   return parts;
-}
-
-size_t GbkCutLength(std::string_view text, size_t maxBytes) {
-  if (text.size() <= maxBytes) return text.size();
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t n = GbkCharLength(text, i);
-    if (i + n > maxBytes) break;
-    i += n;
-  }
-  return i;
 }
 
 std::string_view GbkCut(std::string_view text, size_t maxBytes) { return text.substr(0, GbkCutLength(text, maxBytes)); }

@@ -1,17 +1,12 @@
-// Code page 936 (GBK) byte helpers. One character is a lead byte 0x81-0xFE followed by a
-// trail byte 0x40-0x7E or 0x80-0xFE; any other byte is a character of its own. Trail bytes
-// can equal '\\', '|', '@', '[' and ASCII letters, so text is always walked character by character.
+// Code page 936 (GBK) text helpers over the one boundary rule (GeGbkRule.h). Trail bytes can
+// equal '\\', '|', '@', '[' and ASCII letters, so text is always walked character by character.
 #pragma once
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-inline bool GbkIsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-inline bool GbkIsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); }
-
-// Length in bytes (1 or 2) of the character starting at text[pos]; 0 at or past the end.
-size_t GbkCharLength(std::string_view text, size_t pos);
+#include "engine/util/GeGbkRule.h"
 
 // ASCII letters folded to lower/upper case; double-byte characters are left intact.
 std::string GbkToLowerAscii(std::string_view text);
@@ -33,8 +28,7 @@ size_t GbkFind(std::string_view text, std::string_view needle, size_t from = 0);
 // Splits on a single-byte separator found outside double-byte characters (views into text).
 std::vector<std::string_view> GbkSplit(std::string_view text, char sep);
 
-// Largest length <= maxBytes that does not split a character.
-size_t GbkCutLength(std::string_view text, size_t maxBytes);
+// GbkCutLength (GeGbkRule.h) as a view.
 std::string_view GbkCut(std::string_view text, size_t maxBytes);
 
 // Copies src into dst[size], cut to at most size - 1 bytes on a character boundary, always

@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <string>
 
+#include "engine/util/GeGbkRule.h"
 #include "internal.h"
 
-using platform::detail::GbkCutLength;
 
 namespace {
 thread_local uint32_t t_randState = 1;
@@ -21,6 +22,16 @@ int FormatInto(char* buffer, size_t size, const char* format, va_list args) {
   int n = std::vsnprintf(buffer, size, format, args);
   if (n < 0 && size) buffer[0] = '\0';
   return n;
+}
+
+// Ends a formatted text of full length n, already in buffer up to its size, at limit bytes
+// without splitting a character: the byte after the cut decides, so the text is formatted
+// whole once more to see it.
+void CutFormatted(char* buffer, size_t limit, int n, const char* format, va_list again) {
+  std::string full(static_cast<size_t>(n) + 1, '\0');
+  std::vsnprintf(full.data(), full.size(), format, again);
+  full.resize(static_cast<size_t>(n));
+  buffer[GbkCutLength(full, limit)] = '\0';
 }
 }  // namespace
 
@@ -37,13 +48,15 @@ extern "C" void ge_win_srand(unsigned seed) noexcept {
 
 int _vsnprintf(char* buffer, size_t count, const char* format, va_list args) {
   if (!buffer || !format || count == 0) return -1;
+  va_list again;
+  va_copy(again, args);
   int n = FormatInto(buffer, count, format, args);
-  if (n < 0) return -1;
-  if (static_cast<size_t>(n) >= count) {
-    buffer[GbkCutLength(buffer, count - 1)] = '\0';
-    return -1;
+  if (n >= 0 && static_cast<size_t>(n) >= count) {
+    CutFormatted(buffer, count - 1, n, format, again);
+    n = -1;
   }
-  return n;
+  va_end(again);
+  return n < 0 ? -1 : n;
 }
 
 int _snprintf(char* buffer, size_t count, const char* format, ...) {
@@ -87,16 +100,17 @@ int _vsnprintf_s(char* buffer, size_t size, size_t count, const char* format, va
   // _TRUNCATE or a count below the buffer size: cut quietly; otherwise overflow is an error
   bool soft = count == _TRUNCATE || count < size;
   size_t limit = count == _TRUNCATE ? size - 1 : std::min(count, size - 1);
+  va_list again;
+  va_copy(again, args);
   int n = FormatInto(buffer, size, format, args);
+  if (n >= 0 && static_cast<size_t>(n) > limit && soft) CutFormatted(buffer, limit, n, format, again);
+  va_end(again);
   if (n < 0) {
     buffer[0] = '\0';
     return -1;
   }
   if (static_cast<size_t>(n) <= limit) return n;
-  if (soft) {
-    buffer[GbkCutLength(buffer, limit)] = '\0';
-    return -1;
-  }
+  if (soft) return -1;
   buffer[0] = '\0';
   InvalidParameter();
   errno = ERANGE;

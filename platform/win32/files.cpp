@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "PathMap.h"
 #include "TextConv.h"
+#include "engine/util/GeGbkRule.h"
 #include "internal.h"
 
 using namespace platform::detail;
@@ -73,10 +76,42 @@ FILETIME ToFileTime(const timespec& ts) {
   return FILETIME{static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
 }
 
+// The archive attribute, per file. Files carry it unless SetFileAttributes cleared it; as on
+// Windows, a change of the file's contents (its modification time) sets it again. Kept by
+// device and inode, so a rename keeps the state.
+struct FileKey {
+  dev_t dev;
+  ino_t ino;
+  bool operator<(const FileKey& o) const { return dev != o.dev ? dev < o.dev : ino < o.ino; }
+};
+std::mutex g_archiveLock;
+std::map<FileKey, timespec> g_archiveCleared;  // file -> modification time when cleared
+
+bool HasArchiveAttribute(const struct stat& st) {
+  std::lock_guard<std::mutex> lock(g_archiveLock);
+  auto it = g_archiveCleared.find(FileKey{st.st_dev, st.st_ino});
+  if (it == g_archiveCleared.end()) return true;
+  if (it->second.tv_sec == st.st_mtim.tv_sec && it->second.tv_nsec == st.st_mtim.tv_nsec) return false;
+  g_archiveCleared.erase(it);
+  return true;
+}
+
+void SetArchiveAttribute(const struct stat& st, bool on) {
+  std::lock_guard<std::mutex> lock(g_archiveLock);
+  if (on)
+    g_archiveCleared.erase(FileKey{st.st_dev, st.st_ino});
+  else
+    g_archiveCleared[FileKey{st.st_dev, st.st_ino}] = st.st_mtim;
+}
+
 DWORD AttributesOf(const struct stat& st) {
-  DWORD a = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+  DWORD a = 0;
+  if (S_ISDIR(st.st_mode))
+    a = FILE_ATTRIBUTE_DIRECTORY;
+  else if (HasArchiveAttribute(st))
+    a = FILE_ATTRIBUTE_ARCHIVE;
   if (!(st.st_mode & S_IWUSR)) a |= FILE_ATTRIBUTE_READONLY;
-  return a;
+  return a ? a : FILE_ATTRIBUTE_NORMAL;  // a file without any attribute reads as "normal"
 }
 
 std::shared_ptr<FileObj> FileFor(HANDLE h) {
@@ -87,11 +122,6 @@ std::shared_ptr<FileObj> FileFor(HANDLE h) {
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Length of the GBK character at s (1 or 2).
-size_t CharLen(const char* s) {
-  auto b = static_cast<unsigned char>(*s);
-  return b >= 0x81 && b <= 0xFE && s[1] ? 2 : 1;
-}
 
 // Wildcard match, '*' any run and '?' one character, ASCII letters in either case.
 bool WildMatch(const char* pat, const char* name) {
@@ -99,13 +129,13 @@ bool WildMatch(const char* pat, const char* name) {
   if (*pat == '*') {
     while (*pat == '*') ++pat;
     if (*pat == '\0') return true;
-    for (const char* n = name;; n += CharLen(n)) {
+    for (const char* n = name;; n += GbkCharLength(n)) {
       if (WildMatch(pat, n)) return true;
       if (*n == '\0') return false;
     }
   }
   if (*name == '\0') return false;
-  size_t pl = CharLen(pat), nl = CharLen(name);
+  size_t pl = GbkCharLength(pat), nl = GbkCharLength(name);
   if (*pat == '?') return WildMatch(pat + 1, name + nl);
   if (pl != nl) return false;
   if (pl == 1) return AsciiLower(*pat) == AsciiLower(*name) && WildMatch(pat + 1, name + 1);
@@ -116,7 +146,7 @@ bool WildMatch(const char* pat, const char* name) {
 size_t NameStart(const char* s) {
   size_t start = 0;
   for (size_t i = 0; s[i];) {
-    size_t len = CharLen(s + i);
+    size_t len = GbkCharLength(s + i);
     if (len == 1 && (s[i] == '\\' || s[i] == '/' || (i == 1 && s[i] == ':'))) start = i + 1;
     i += len;
   }
@@ -365,6 +395,7 @@ BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) {
     FailFromErrno(path);
     return FALSE;
   }
+  if (!S_ISDIR(st.st_mode)) SetArchiveAttribute(st, (attributes & FILE_ATTRIBUTE_ARCHIVE) != 0);
   return TRUE;
 }
 

@@ -35,9 +35,6 @@ uint64_t RealMs();
 // Called by the queue functions: turns a pending close request (signal or deadline) into WM_CLOSE.
 void PollHeadlessClose();
 
-// Largest length <= limit (and <= the text's length) that does not end inside a double-byte GBK
-// character; a lead byte in the last place counts as cut from its trail byte.
-size_t GbkCutLength(std::string_view text, size_t limit);
 
 // Copies text into buffer[size] (size > 0), cut to fit (GBK-safe for narrow text), terminated;
 // returns the units copied.

@@ -9,6 +9,7 @@
 
 #include "PathMap.h"
 #include "TextConv.h"
+#include "engine/util/GeGbkRule.h"
 #include "internal.h"
 
 namespace {
@@ -42,7 +43,7 @@ std::vector<std::string> SplitGbk(std::string_view name, bool* rooted) {
   if (i < name.size() && (name[i] == '\\' || name[i] == '/')) *rooted = true;
   while (i < name.size()) {
     auto b = static_cast<unsigned char>(name[i]);
-    if (b >= 0x81 && b <= 0xFE && i + 1 < name.size()) {
+    if (GbkCharLength(name, i) == 2) {
       cur += name.substr(i, 2);
       i += 2;
       continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PathMap.h"
+#include "engine/util/GeGbkRule.h"
 #include "internal.h"
 
 namespace {
@@ -28,8 +29,7 @@ bool SameName(const std::string& a, const char* b) {
   size_t n = std::strlen(b);
   if (a.size() != n) return false;
   for (size_t i = 0; i < n; ++i) {
-    auto c = static_cast<unsigned char>(a[i]);
-    if (c >= 0x81 && c <= 0xFE && i + 1 < n) {
+    if (GbkCharLength(a, i) == 2) {
       if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
       ++i;
       continue;
@@ -101,7 +101,7 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR buffer, DWORD size) 
     if (used + n.size() + 1 > size - 1) {
       size_t room = size - 1 - used;
       if (room > 0) {
-        size_t cut = platform::detail::GbkCutLength(n, room - 1);
+        size_t cut = GbkCutLength(n, room - 1);
         std::memcpy(buffer + used, n.data(), cut);
         buffer[used + cut] = '\0';
         used += cut + 1;

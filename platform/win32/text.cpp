@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TextConv.h"
+#include "engine/util/GeGbkRule.h"
 #include "internal.h"
 
 namespace {
@@ -60,8 +61,6 @@ const GbkTables& Tables() {
   return *tables;
 }
 
-bool IsGbkTrail(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
-
 // Decodes GBK; every byte that does not start a valid character becomes U+003F.
 template <class Sink>
 void DecodeGbk(const unsigned char* s, size_t n, Sink&& out) {
@@ -74,7 +73,7 @@ void DecodeGbk(const unsigned char* s, size_t n, Sink&& out) {
     } else if (b == 0x80) {
       out(t.from80 ? t.from80 : kQuestion);
       ++i;
-    } else if (b <= 0xFE && i + 1 < n && IsGbkTrail(s[i + 1])) {
+    } else if (b <= 0xFE && i + 1 < n && GbkIsTrailByte(s[i + 1])) {
       char16_t u = t.fromDouble[b - 0x81][s[i + 1] - 0x40];
       out(u ? u : kQuestion);
       i += 2;
@@ -253,7 +252,7 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int count, LPSTR mb,
   return static_cast<int>(out.n);
 }
 
-BOOL IsDBCSLeadByte(BYTE b) { return b >= 0x81 && b <= 0xFE; }
+BOOL IsDBCSLeadByte(BYTE b) { return GbkIsLeadByte(b); }
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE b) { return IsGbkPage(codePage) ? IsDBCSLeadByte(b) : FALSE; }
 UINT GetACP() { return 936; }
 
@@ -292,18 +291,6 @@ std::string GbkToUtf8(std::string_view gbk) { return Utf16ToUtf8(GbkToUtf16(gbk)
 std::string Utf8ToGbk(std::string_view utf8) { return Utf16ToGbk(Utf8ToUtf16(utf8)); }
 
 namespace detail {
-size_t GbkCutLength(std::string_view text, size_t limit) {
-  limit = std::min(limit, text.size());
-  size_t i = 0;
-  while (i < limit) {
-    auto b = static_cast<unsigned char>(text[i]);
-    size_t len = b >= 0x81 && b <= 0xFE ? 2 : 1;
-    if (i + len > limit) break;
-    i += len;
-  }
-  return i;
-}
-
 int CopyOutText(const std::u16string& text, LPWSTR buffer, int size) {
   size_t n = std::min<size_t>(text.size(), static_cast<size_t>(size) - 1);
   std::memcpy(buffer, text.data(), n * sizeof(char16_t));

@@ -6,6 +6,7 @@
 #include "engine/app/GeApplication.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
+#include "engine/util/GeGbkRule.h"
 #include "platform/win32/windows.h"
 
 namespace {
@@ -75,10 +76,9 @@ std::unique_ptr<GeTableFile> OpenDiskTableFile(const char* path) {
   std::string p(path);
   // A backslash can be the trail byte of a GBK character: step over double-byte characters.
   for (size_t i = 0; i < p.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(p[i]);
-    if (c >= 0x81 && c <= 0xFE && i + 1 < p.size()) {
+    if (GbkCharLength(p, i) == 2) {
       ++i;
-    } else if (c == '\\') {
+    } else if (p[i] == '\\') {
       p[i] = '/';
     }
   }

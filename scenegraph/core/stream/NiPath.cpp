@@ -5,17 +5,14 @@
 
 #include <windows.h>
 
+#include "engine/util/GeGbkRule.h"
+
 namespace {
-
-bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
-// Length of the character at p: 2 for a lead byte followed by any non-zero byte.
-size_t CharLen(const char* p) { return (IsLead((unsigned char)p[0]) && p[1]) ? 2 : 1; }
 
 // Index of the next "\.." / "\.\" etc. found at character boundaries, from start.
 const char* FindAt(const char* text, const char* needle) {
   const size_t n = std::strlen(needle);
-  for (const char* p = text; *p; p += CharLen(p)) {
+  for (const char* p = text; *p; p += GbkCharLength(p)) {
     if (std::strncmp(p, needle, n) == 0) return p;
   }
   return nullptr;
@@ -38,7 +35,7 @@ bool NiPath::StandardizeSeparators(char* path) {
   size_t out = 0;
   size_t in = 0;
   while (path[in]) {
-    if (CharLen(path + in) == 2) {
+    if (GbkCharLength(path + in) == 2) {
       path[out++] = path[in++];
       path[out++] = path[in++];
       lastWasSeparator = false;
@@ -76,7 +73,7 @@ const char* NiPath::SkipRoot(const char* path) {
   if (!path) return path;
   if (path[0] == '\\' && path[1] == '\\') {
     const char* p = path + 2;
-    while (*p && *p != '\\') p += CharLen(p);
+    while (*p && *p != '\\') p += GbkCharLength(p);
     return *p ? p + 1 : p;
   }
   if (path[0] == '\\') return path + 1;
@@ -105,7 +102,7 @@ void NiPath::RemoveDotDots(char* path) {
   while (char* hit = const_cast<char*>(FindAt(start, "\\.."))) {
     // Last separator before the occurrence, at character boundaries.
     char* prev = nullptr;
-    for (char* p = start; p < hit; p += CharLen(p)) {
+    for (char* p = start; p < hit; p += GbkCharLength(p)) {
       if (*p == '\\') prev = p;
     }
     if (prev) {

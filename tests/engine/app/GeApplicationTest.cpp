@@ -380,6 +380,8 @@ TEST(ModuleNameTest, OnlyPlainFileNames) {
       {"GcGameModule", true}, {"My.Game", true}, {"\xB5\x5C", true},  // a trail byte 0x5C is not '\'
       {"", false},           {"..", false},      {"a\\b", false},         {"a/b", false},
       {"C:game", false},     {"..\\x", false},   {"a\nb", false},
+      // A lead byte pairs only with a trail byte: '/' and ':' after one stay themselves.
+      {"\x81/evil", false},  {"\x81:evil", false}, {"\x81\\evil", true}, {"evil\x81", true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsPlainModuleName(c.name), c.ok) << c.name;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/fs/GeFileSourceDirectory.h"
+#include "windows.h"
 #include "engine/fs/GeFileSystem.h"
 #include "tests/engine/fs/FsTestUtil.h"
 
@@ -41,6 +42,47 @@ TEST_F(FsDirectory, MixedCaseNamesOnDiskAreFoundFromNormalisedNames) {
   EXPECT_FALSE(source->Exists("../x"));
   EXPECT_EQ(Open("data/config"), nullptr);
   EXPECT_EQ(Open("data/none.bin"), nullptr);
+}
+
+TEST_F(FsDirectory, NamesAreUsedAsGivenAndNeverLeaveTheRoot) {
+  WriteText(tmp / "..x", "dots");
+  WriteText(tmp / "x", "plain");
+  struct Case {
+    const char* name;
+    const char* content;  // null: refused
+  } cases[] = {
+      {"..x", "dots"},  // not normalised again: "..x" is a name of its own
+      {"x", "plain"},
+      {"../x", nullptr},
+      {"data/../../x", nullptr},
+      {"/x", nullptr},
+      {"c:/x", nullptr},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    auto f = Open(c.name);
+    EXPECT_EQ(source->Exists(c.name), c.content != nullptr) << c.name;
+    if (!c.content) {
+      EXPECT_EQ(f, nullptr) << c.name;
+      EXPECT_FALSE(source->IsWritable(c.name)) << c.name;
+      continue;
+    }
+    ASSERT_NE(f, nullptr) << c.name;
+    std::string text(f->GetSize(), '\0');
+    ASSERT_EQ(f->Read(text.data(), static_cast<uint32_t>(text.size())), text.size());
+    EXPECT_EQ(text, c.content);
+  }
+}
+
+TEST_F(FsDirectory, ALooseFileWithoutTheArchiveAttributeIsNotFoundButOpens) {
+  ScopedChdir cd(tmp.Path());
+  GeFileSystem fs;
+  ASSERT_TRUE(fs.AddDirectory());
+  ASSERT_TRUE(SetFileAttributesA("Data\\UI\\a.lua", FILE_ATTRIBUTE_NORMAL));
+  EXPECT_FALSE(fs.Exists("data/ui/a.lua"));
+  std::unique_ptr<GeFile> f(fs.Open("data/ui/a.lua", 0));
+  EXPECT_NE(f, nullptr);
+  EXPECT_TRUE(fs.Exists("data/ui/readme.txt"));
 }
 
 TEST_F(FsDirectory, SmallReadsAreLittleEndianAndShortReadsGiveZero) {

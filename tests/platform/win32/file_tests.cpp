@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -53,6 +54,19 @@ TEST_F(PlatformPathMapTest, TrailBytesAreNeverSeparators) {
   CloseHandle(h);
   EXPECT_TRUE(TempDir::Exists(mapped));
   EXPECT_EQ(GetFileAttributesA("\x95\x5C" "a.TXT"), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+}
+
+TEST_F(PlatformPathMapTest, OneCharacterIsALeadByteWithATrailByte) {
+  // A lead byte pairs only with a trail byte (0x40-0x7E, 0x80-0xFE); '/' never is one, '\' is.
+  // Invalid bytes reach the disk as '?'.
+  const std::pair<const char*, const char*> cases[] = {
+      {"\x81/evil", "?/evil"},                        // lead byte + '/': two components
+      {"x\x81\\y", "x\xE4\xB9\x97y"},                // lead byte + '\': one character (0x815C)
+      {"x\\\x81", "x/?"},                              // lead byte at the end
+      {"\xC4\xBF\\\xC2\xBC", "\xE7\x9B\xAE/\xE5\xBD\x95"},  // 目\录: valid pairs
+      {"\x81\x7F/x", "?\x7F/x"},                      // 0x7F is no trail byte
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(platform::MapPath(in), out) << in;
 }
 
 TEST_F(PlatformPathMapTest, GbkNamesAreUtf8OnDisk) {
@@ -158,7 +172,7 @@ TEST_F(PlatformFileTest, AttributesFoldersMovesAndDeletes) {
 
   TempDir::Write("sub/a.txt", "1");
   TempDir::Write("b.txt", "2");
-  ASSERT_TRUE(SetFileAttributesA("B.TXT", FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(SetFileAttributesA("B.TXT", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
   EXPECT_EQ(GetFileAttributesA("b.txt"), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
   ASSERT_TRUE(SetFileAttributesA("b.txt", FILE_ATTRIBUTE_NORMAL));
 
@@ -173,6 +187,35 @@ TEST_F(PlatformFileTest, AttributesFoldersMovesAndDeletes) {
   EXPECT_FALSE(DeleteFileA("SUB\\c.TXT"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_TRUE(RemoveDirectoryA("sub"));
+}
+
+TEST_F(PlatformFileTest, ArchiveAttributeIsKeptPerFile) {
+  TempDir::Write("a.txt", "1");
+  TempDir::Write("b.txt", "2");
+  const DWORD archive = FILE_ATTRIBUTE_ARCHIVE;
+  EXPECT_EQ(GetFileAttributesA("a.txt"), archive);  // set on new files
+  ASSERT_TRUE(SetFileAttributesA("A.TXT", FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(GetFileAttributesA("a.txt"), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(GetFileAttributesA("b.txt"), archive);  // per file
+  ASSERT_TRUE(SetFileAttributesA("a.txt", FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(GetFileAttributesA("a.txt"), static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA("a.txt", &fd);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(fd.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  FindClose(h);
+  ASSERT_TRUE(SetFileAttributesA("a.txt", 0));
+  ASSERT_TRUE(MoveFileA("a.txt", "c.txt"));  // a rename keeps it
+  EXPECT_EQ(GetFileAttributesA("c.txt"), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+  // Writing new contents sets it again, as on Windows.
+  struct stat st {};
+  ASSERT_EQ(stat("c.txt", &st), 0);
+  const timespec later[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
+  ASSERT_EQ(utimensat(AT_FDCWD, "c.txt", later, 0), 0);
+  EXPECT_EQ(GetFileAttributesA("c.txt"), archive);
+  ASSERT_TRUE(SetFileAttributesA("c.txt", FILE_ATTRIBUTE_NORMAL));
+  ASSERT_TRUE(SetFileAttributesA("c.txt", FILE_ATTRIBUTE_ARCHIVE));
+  EXPECT_EQ(GetFileAttributesA("c.txt"), archive);
 }
 
 TEST_F(PlatformFileTest, FindFilesMatchesWildcardsAndSorts) {
