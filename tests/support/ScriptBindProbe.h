@@ -79,6 +79,7 @@ struct Record {
       std::strcpy(note, o.note);
     }
     std::memcpy(pair, o.pair, sizeof pair);
+    std::memcpy(triple, o.triple, sizeof triple);
     std::memcpy(grid, o.grid, sizeof grid);
     pos = o.pos;
     mode = o.mode;
@@ -100,6 +101,7 @@ struct Record {
   char code[3] = {};
   char* note = nullptr;
   int pair[2] = {};
+  int triple[3] = {};
   float grid[3][3] = {};
   Point pos;
   Mode mode = Mode::Off;
@@ -199,6 +201,7 @@ inline ScriptBindModuleDecl& ModuleDecl() {
         .Base<Base>()
         .Constructor<int, int>("probe::Derived(int,int)")
         .Attr<&Derived::extra>("extra", "int")
+        .Method<&Base::Kind>("extra", "extra(probe::Derived const *)")
         .Method<&Derived::GetValue>("GetValue", "GetValue(probe::Derived const *)");
     m->Class<Leaf>("ProbeLeaf", "_p_probe__Leaf", "probe::Leaf *").Base<Derived, Base>().Constructor<>("probe::Leaf()");
     m->Class<Stranger>("ProbeStranger", "_p_probe__Stranger", "probe::Stranger *").Constructor<>("probe::Stranger()");
@@ -227,6 +230,7 @@ inline ScriptBindModuleDecl& ModuleDecl() {
         .Attr<&Record::code>("code", "char [3]")
         .Attr<&Record::note>("note", "char *")
         .Attr<&Record::pair>("pair", "int [2]")
+        .Attr<&Record::triple>("triple", "int [3]")
         .Attr<&Record::grid>("grid", "float [3][3]")
         .Attr<&Record::pos>("pos", "probe::Point const &")
         .Attr<&Record::mode>("mode", "probe::Mode");
