@@ -1,4 +1,5 @@
 // Process entry of the client. The program takes no command-line options of its own.
+#include "GameSource/AxGameScript/GameScriptModule.h"
 #include "engine/app/GeApplication.h"
 #include "engine/modules/GeConsoleLog.h"
 #include "engine/modules/PendingModules.h"
@@ -9,6 +10,7 @@ int main() {
   SetLogHook(ConsoleLogHook);
   GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
   SetLaunchFetcher(ReceiveLaunchInfo);
+  AxScriptsManager::SetModuleOpener(luaopen_GameScript);
   const int result = GeWinMain();
   ReleaseLaunchInfo();
   return result;

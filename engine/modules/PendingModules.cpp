@@ -8,7 +8,7 @@
 //   option module and option store         factory module (loader thread)
 //   graphics and screen modules
 //   interface module and layers            scene module and effect model cache
-//   entity module                          scripts manager (binding runtime)
+//   entity module                          scripts manager
 //   built-in game module                   cinematic singletons, item-tips registry
 //   crash reporter hook                    quality-of-service reports
 //   presence texts                         launcher hand-off and download system
@@ -117,8 +117,11 @@ int LuaConsolePrint(lua_State* L) {
 }
 
 bool g_inLogToScript = false;
+int (*g_openGameScript)(lua_State*) = nullptr;
 
 }  // namespace
+
+void AxScriptsManager::SetModuleOpener(int (*open)(lua_State*)) { g_openGameScript = open; }
 
 AxScriptsManager& AxScriptsManager::Instance() {
   static AxScriptsManager manager;
@@ -138,11 +141,19 @@ bool AxScriptsManager::Initialize() {
   const bool booted = module->Init(nullptr);
   lua_State* L = module->GetLuaState();
   if (!L || !booted) return false;
-  // The GameScript module: only its console output exists yet.
-  lua_newtable(L);
-  lua_pushcfunction(L, LuaConsolePrint);
-  lua_setfield(L, -2, "AxConsolePrint");
-  lua_setglobal(L, "GameScript");
+  // The GameScript module, with the terminal output of this least manager beside its bindings.
+  if (g_openGameScript) {
+    g_openGameScript(L);
+  } else {
+    lua_newtable(L);
+    lua_setglobal(L, "GameScript");
+  }
+  lua_getglobal(L, "GameScript");
+  if (lua_istable(L, -1)) {
+    lua_pushcfunction(L, LuaConsolePrint);
+    lua_setfield(L, -2, "AxConsolePrint");
+  }
+  lua_pop(L, 1);
   CallLuaGlobal("ReloadAll", nullptr, nullptr, nullptr);
   SetLogHook(&AxScriptsManager::LogToScript);
   m_ok = true;

@@ -99,6 +99,8 @@ public:
   // Calls "UpdateEventSystem" whenever 0.03 s have gathered.
   void Update(float dt);
   static void LogToScript(const char* channel, int32_t level, const char* text);
+  // The opener of the "GameScript" module (luaopen_GameScript), registered by the executable.
+  static void SetModuleOpener(int (*open)(struct lua_State*));
 
 private:
   bool m_initialized = false;

@@ -1,0 +1,26 @@
+#include "GameSource/AxGameScript/GameScriptModule.h"
+
+#include "engine/scriptbind/ScriptBindModuleDecl.h"
+
+namespace {
+
+// Each binding file adds its declarations through one function listed here.
+using GameScriptPart = void (*)(ScriptBindModuleDecl&);
+constexpr GameScriptPart kGameScriptParts[] = {
+    nullptr,  // (no binding file yet)
+};
+
+}  // namespace
+
+ScriptBindModuleDecl& GameScriptModuleDecl() {
+  static ScriptBindModuleDecl* decl = [] {
+    auto* m = new ScriptBindModuleDecl("GameScript");
+    for (GameScriptPart part : kGameScriptParts) {
+      if (part) part(*m);
+    }
+    return m;
+  }();
+  return *decl;
+}
+
+extern "C" int luaopen_GameScript(lua_State* L) { return ScriptBindOpenModule(L, GameScriptModuleDecl()); }

@@ -1,0 +1,12 @@
+// The script module "GameScript": the declarations of every bound function, class, variable and
+// constant, and its Lua entry luaopen_GameScript.
+#pragma once
+
+struct lua_State;
+class ScriptBindModuleDecl;
+
+// The module's declarations, gathered from the binding files on first use.
+ScriptBindModuleDecl& GameScriptModuleDecl();
+
+// Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
+extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);
