@@ -5,15 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "tools/ToolArgs.h"
 #include "tools/fcb/FcbWriter.h"
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (tools::IsOption(argv[i])) {
+      std::fprintf(stderr, "fcbconv: unknown option %s\n", argv[i]);
+      argc = 0;
+    }
+  }
   if (argc != 3) {
     std::fprintf(stderr, "usage: fcbconv IN.fcf OUT.fcb\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
+  std::ifstream in;
+  if (tools::IsRegularFile(argv[1])) in.open(argv[1], std::ios::binary);
+  if (!in.is_open()) {
     std::fprintf(stderr, "fcbconv: cannot read %s\n", argv[1]);
     return 1;
   }
@@ -29,7 +37,8 @@ int main(int argc, char** argv) {
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.good()) {
+    out.close();
+    if (out.fail()) {
       std::fprintf(stderr, "fcbconv: cannot write %s\n", tmp.c_str());
       std::remove(tmp.c_str());
       return 1;

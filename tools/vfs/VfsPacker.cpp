@@ -143,15 +143,22 @@ bool VfsPacker::WriteFile(const std::string& path) const {
   const std::vector<uint8_t> bytes = Build();
   if (bytes.size() > 0xFFFFFFFFull) return false;  // offsets are 32-bit
   const std::string temp = path + ".tmp";
+  bool written = false;
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
+    if (out) {
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      out.close();
+      written = !out.fail();
+    }
   }
   std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  return !ec;
+  if (written) std::filesystem::rename(temp, path, ec);
+  if (!written || ec) {
+    std::filesystem::remove(temp, ec);  // nothing is left behind
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vfs

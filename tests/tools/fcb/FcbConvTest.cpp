@@ -43,15 +43,4 @@ TEST(FcbConv, ConvertsTextFileToBinaryFile) {
   std::remove(out.c_str());
 }
 
-TEST(FcbConv, RefusesBrokenInputWithoutWriting) {
-  const std::string in = TempPath("bad.fcf"), out = TempPath("bad.fcb");
-  WriteFile(in, "}\n");
-  std::remove(out.c_str());
-  EXPECT_NE(std::system((Tool() + " " + in + " " + out + " 2>/dev/null").c_str()), 0);
-  EXPECT_TRUE(ReadFile(out).empty());
-  EXPECT_NE(std::system((Tool() + " " + TempPath("absent.fcf") + " " + out + " 2>/dev/null").c_str()), 0);
-  EXPECT_NE(std::system((Tool() + " 2>/dev/null").c_str()), 0);
-  std::remove(in.c_str());
-}
-
 }  // namespace

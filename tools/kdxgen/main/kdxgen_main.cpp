@@ -4,7 +4,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "tools/ToolArgs.h"
 #include "tools/kdxgen/KdxSchema.h"
 
 namespace {
@@ -19,13 +21,18 @@ bool WriteIfChanged(const std::string& path, const std::string& text) {
     }
   }
   const std::string tmp = path + ".tmp";
+  bool written = false;
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    if (!out.good()) return false;
+    if (out) {
+      out << text;
+      out.close();
+      written = !out.fail();
+    }
   }
-  return std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (written && std::rename(tmp.c_str(), path.c_str()) == 0) return true;
+  std::remove(tmp.c_str());
+  return false;
 }
 
 std::string BaseName(const std::string& path) {
@@ -37,21 +44,29 @@ std::string BaseName(const std::string& path) {
 
 int main(int argc, char** argv) {
   kdxgen::Options options;
-  int i = 1;
-  if (i < argc && std::strcmp(argv[i], "--no-depth-check") == 0) {
-    options.checkDepth = false;
-    ++i;
+  std::vector<const char*> names;
+  bool usage = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-depth-check") == 0) {
+      options.checkDepth = false;
+    } else if (tools::IsOption(argv[i])) {
+      std::fprintf(stderr, "kdxgen: unknown option %s\n", argv[i]);
+      usage = true;
+    } else {
+      names.push_back(argv[i]);
+    }
   }
-  if (argc - i < 3 || argc - i > 4) {
+  if (usage || names.size() < 3 || names.size() > 4) {
     std::fprintf(stderr, "usage: kdxgen [--no-depth-check] SCHEMA OUT_HEADER OUT_SOURCE [HEADER_INCLUDE]\n");
     return 2;
   }
-  const std::string schema = argv[i];
-  const std::string header = argv[i + 1];
-  const std::string source = argv[i + 2];
-  const std::string include = argc - i == 4 ? argv[i + 3] : BaseName(header);
-  std::ifstream in(schema, std::ios::binary);
-  if (!in) {
+  const std::string schema = names[0];
+  const std::string header = names[1];
+  const std::string source = names[2];
+  const std::string include = names.size() == 4 ? names[3] : BaseName(header);
+  std::ifstream in;
+  if (tools::IsRegularFile(schema.c_str())) in.open(schema, std::ios::binary);
+  if (!in.is_open()) {
     std::fprintf(stderr, "kdxgen: cannot read %s\n", schema.c_str());
     return 1;
   }
