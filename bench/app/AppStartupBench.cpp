@@ -1,9 +1,11 @@
-// Start-up to the first frame on the sample data, against booting the same scripts in a
-// plain Lua state.
+// Start-up to the first frame on the sample data, each one a fresh process, against booting
+// the same scripts in a plain Lua state.
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +15,6 @@
 #include "engine/app/GeApplication.h"
 #include "engine/app/GeFrameTimer.h"
 #include "engine/modules/PendingModules.h"
-#include "engine/util/GeLog.h"
 #include "lauxlib.h"
 #include "lua.h"
 #include "lualib.h"
@@ -47,48 +48,76 @@ public:
   void Log(const char*, int32_t, const char*) override {}
 };
 
-// A private copy of the sample data with quiet scripts and no single-instance check.
+// A private copy of the build's sample data with quiet scripts and no single-instance check.
 const fs::path& SampleCopy() {
   static fs::path dir = [] {
     std::string tmpl = (fs::temp_directory_path() / "ge-bench-app-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) std::abort();
     fs::path d = fs::path(tmpl) / "data";
-    const char* src = std::getenv("GE_SOURCE_DIR");
-    fs::copy(fs::path(src ? src : GE_SOURCE_DIR_DEFAULT) / "data" / "sample", d, fs::copy_options::recursive);
+    const char* sample = std::getenv("GE_SAMPLE_DATA_DIR");
+    fs::copy(sample ? sample : GE_SAMPLE_DATA_DEFAULT, d, fs::copy_options::recursive);
     std::ofstream(d / "Data" / "Config" / "ZQGameModule.fcf", std::ios::app) << "NoMutex = true\n";
     // Loose scripts (found before the archive) so that the boot script can be quietened.
-    fs::copy(fs::path(src ? src : GE_SOURCE_DIR_DEFAULT) / "data" / "script", d / "Script", fs::copy_options::recursive);
+    const char* src = std::getenv("GE_SOURCE_DIR");
+    fs::copy(fs::path(src ? src : GE_SOURCE_DIR_DEFAULT) / "data" / "script", d / "Script",
+             fs::copy_options::recursive);
     std::ofstream(d / "Script" / "GameBooter.lua", std::ios::app) << "\nfunction Log_Log() end\n";
     return d;
   }();
   return dir;
 }
 
+// Seconds from construction to the end of the first frame, measured in a child process so
+// that every start-up is a fresh one (nothing mounted, created or registered yet); negative
+// when the start-up failed.
+double FreshStartupSeconds() {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    double seconds = -1;
+    if (chdir(SampleCopy().c_str()) == 0) {
+      GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
+      NoSleepClock clock;
+      QuietServices services;
+      const double t0 = NowSeconds();
+      GeApplicationImpl app(&services, &clock);
+      if (app.Init("ZQGameModule")) {
+        app.RunFrame();
+        seconds = NowSeconds() - t0;
+      }
+    }
+    const ssize_t written = write(fds[1], &seconds, sizeof seconds);
+    _exit(written == sizeof seconds ? 0 : 1);
+  }
+  close(fds[1]);
+  double seconds = -1;
+  if (pid < 0 || read(fds[0], &seconds, sizeof seconds) != sizeof seconds) seconds = -1;
+  close(fds[0]);
+  if (pid > 0) waitpid(pid, nullptr, 0);
+  return seconds;
+}
+
 void BM_StartupToFirstFrame(benchmark::State& state) {
-  const fs::path old = fs::current_path();
-  fs::current_path(SampleCopy());
-  GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
-  NoSleepClock clock;
-  QuietServices services;
+  SampleCopy();
   double seconds = 0;
   for (auto _ : state) {
-    const double t0 = NowSeconds();
-    GeApplicationImpl app(&services, &clock);
-    if (!app.Init("ZQGameModule")) {
+    const double s = FreshStartupSeconds();
+    if (s < 0) {
       state.SkipWithError("start-up failed");
-      break;
+      return;
     }
-    app.RunFrame();
-    seconds += NowSeconds() - t0;
-    app.Shutdown();
+    state.SetIterationTime(s);
+    seconds += s;
   }
-  fs::current_path(old);
 
-  // Baseline: the same boot script run in a plain Lua state.
+  // Baseline: the same boot script run in a fresh plain Lua state.
+  const fs::path old = fs::current_path();
+  fs::current_path(SampleCopy());
   const std::string booter = (SampleCopy() / "Script" / "GameBooter.lua").string();
   double baseline = 0;
   const int64_t n = state.iterations();
-  fs::current_path(SampleCopy());
   for (int64_t i = 0; i < n; ++i) {
     const double t0 = NowSeconds();
     lua_State* L = luaL_newstate();
@@ -103,6 +132,6 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   if (baseline > 0) state.counters["ratio_to_plain_lua_boot"] = seconds / baseline;
   state.counters["startup_ms"] = n ? 1000.0 * seconds / static_cast<double>(n) : 0;
 }
-BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 }  // namespace

@@ -169,6 +169,11 @@ int MountOtherVfs(GeFileSystem* fs, const std::string& exeFolder) {
 
 void MountVfsArchives(GeFileSystem* fs) {
   if (!fs) fs = GeFileSystem::Instance();
+  // The archive paths are relative to the working folder, the add-ons to the program's.
+  char cwd[MAX_PATH];
+  const DWORD n = GetCurrentDirectoryA(sizeof cwd, cwd);
+  const std::string folder = (n > 0 && n < sizeof cwd ? std::string(cwd, n) : std::string()) + "|" + GetExeFolder();
+  if (!fs->MarkMounted(folder)) return;
   fs->AddNdlsSource();
   fs->AddArchive(".\\vfs\\script.vfs", 2, "script");
   fs->AddArchive(".\\vfs\\map.vfs", 3, "map");

@@ -68,7 +68,8 @@ private:
 bool StripMountName(const std::string& name, const std::string& mountName, std::string& rest);
 
 // Fills the levels at start-up: download store, "script", "map" and "data" archives,
-// add-on archives, then the working directory. Archives that fail to open are skipped.
+// add-on archives, then the working directory. Archives that fail to open are skipped. A
+// second call for the same working folder does nothing.
 void MountVfsArchives(GeFileSystem* fs = nullptr);
 // Level 4: every "*.vfs" of every sub-folder of exeFolder + "Addons", mounted under the
 // sub-folder's name. Returns the number mounted.

@@ -331,6 +331,12 @@ bool GeFileSystem::AddArchive(const char* path, int level, const char* mountName
   return AddSource(level, std::move(src));
 }
 
+bool GeFileSystem::MarkMounted(const std::string& folder) {
+  if (std::find(m_mountedFolders.begin(), m_mountedFolders.end(), folder) != m_mountedFolders.end()) return false;
+  m_mountedFolders.push_back(folder);
+  return true;
+}
+
 size_t GeFileSystem::GetSourceCount(int level) const {
   if (level < 0 || level >= kLevelCount) return 0;
   return m_levels[level].size();

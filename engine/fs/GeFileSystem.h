@@ -102,6 +102,10 @@ public:
   // Appends any source to a level; false for a level outside 0..4 or a null source.
   bool AddSource(int level, std::unique_ptr<GeFileSource> source);
 
+  // Records that the start-up mount ran for a working folder; false when it ran for that
+  // folder already (a second mount of the same folder adds nothing).
+  bool MarkMounted(const std::string& folder);
+
   size_t GetSourceCount(int level) const;
   GeFileSource* GetSource(int level, size_t index) const;
   size_t GetCacheSize();
@@ -117,6 +121,7 @@ private:
   std::map<std::string, bool> m_cache;
   GeCriticalSection m_cacheLock;
   int m_cacheInsertions = 0;
+  std::vector<std::string> m_mountedFolders;
 };
 
 bool FileExists(const char* name);

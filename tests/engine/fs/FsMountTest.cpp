@@ -56,6 +56,18 @@ TEST(FsMount, StartUpOrderFillsTheLevels) {
   const std::string tail = "\\vfs\\script.vfsui/main.lua";  // base path, then the entry name directly
   ASSERT_GT(full.size(), tail.size());
   EXPECT_EQ(full.substr(full.size() - tail.size()), tail);
+
+  // Mounting the same folder again adds nothing; another working folder is mounted too.
+  MountVfsArchives(&fs);
+  for (int level = 0; level < GeFileSystem::kLevelCount; ++level) {
+    EXPECT_EQ(fs.GetSourceCount(level), level == 0 || level == 4 ? 0u : 1u) << level;
+  }
+  TempFolder other;
+  Pack(other / "vfs/script.vfs", "ui/other.lua", "other");
+  ScopedChdir cdOther(other.Path());
+  MountVfsArchives(&fs);
+  EXPECT_EQ(fs.GetSourceCount(2), 2u);
+  EXPECT_EQ(Content(fs, "script/ui/other.lua"), "other");
 }
 
 TEST(FsMount, AddonsMountUnderTheirFolderNames) {
