@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,9 +63,11 @@ protected:
     fs::create_directories((data_ / rel).parent_path(), ec_);
     std::ofstream(data_ / rel, std::ios::binary | std::ios::trunc) << bytes;
   }
-  std::string Command(double seconds) const {
-    return "cd '" + data_.string() + "' && XDG_RUNTIME_DIR='" + (root_ / "run").string() +
-           "' GE_HEADLESS_SECONDS=" + std::to_string(seconds) + " '" + client_ + "' 2>&1";
+  // pidFirst: the shell prints its process id, then becomes the client (so the id is the client's).
+  std::string Command(double seconds, bool pidFirst = false) const {
+    return "cd '" + data_.string() + "' && " + (pidFirst ? "echo $$ && " : "") + "XDG_RUNTIME_DIR='" +
+           (root_ / "run").string() + "' GE_HEADLESS_SECONDS=" + std::to_string(seconds) +
+           (pidFirst ? " exec '" : " '") + client_ + "' 2>&1";
   }
   RunResult Run(double seconds) {
     RunResult r;
@@ -216,10 +220,23 @@ TEST_F(ClientRunTest, MissingDownloadLibraryFailsTheMainWindow) {
 TEST_F(ClientRunTest, SecondInstanceExitsWithoutAWindowUnlessNoMutex) {
   for (bool noMutex : {false, true}) {
     SetModuleConfig(noMutex);
-    FILE* first = popen(Command(3).c_str(), "r");
+    // The first client runs until it is told to close, however slow the machine is; it is
+    // closed on every way out of this block.
+    struct Running {
+      FILE* pipe = nullptr;
+      pid_t pid = 0;
+      ~Running() {
+        if (pid > 0) kill(pid, SIGTERM);
+        if (pipe) pclose(pipe);
+      }
+    } running;
+    FILE* first = running.pipe = popen(Command(600, true).c_str(), "r");
     ASSERT_NE(first, nullptr);
-    std::string firstOut;
     char line[4096];
+    ASSERT_NE(fgets(line, sizeof line, first), nullptr);
+    const pid_t firstPid = running.pid = static_cast<pid_t>(std::atoi(line));
+    ASSERT_GT(firstPid, 0);
+    std::string firstOut;
     while (fgets(line, sizeof line, first)) {
       firstOut += line;
       if (firstOut.find("[App] 100 Initialized") != std::string::npos) break;
@@ -235,8 +252,11 @@ TEST_F(ClientRunTest, SecondInstanceExitsWithoutAWindowUnlessNoMutex) {
       EXPECT_EQ(second.output.find("CreateMainWindow"), std::string::npos) << second.output;
       EXPECT_EQ(second.output.find("App.Initialized"), std::string::npos) << second.output;
     }
+    kill(firstPid, SIGTERM);
+    running.pid = 0;
     while (fgets(line, sizeof line, first)) firstOut += line;
     const int status = pclose(first);
+    running.pipe = nullptr;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << firstOut;
   }
 }
