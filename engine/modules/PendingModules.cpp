@@ -119,6 +119,23 @@ int LuaConsolePrint(lua_State* L) {
 bool g_inLogToScript = false;
 int (*g_openGameScript)(lua_State*) = nullptr;
 
+// Opens "GameScript" and adds the terminal output; run inside a protected call.
+int OpenGameScript(lua_State* L) {
+  lua_settop(L, 0);
+  if (g_openGameScript) {
+    g_openGameScript(L);
+  } else {
+    lua_newtable(L);
+    lua_setglobal(L, "GameScript");
+  }
+  lua_getglobal(L, "GameScript");
+  if (lua_istable(L, -1)) {
+    lua_pushcfunction(L, LuaConsolePrint);
+    lua_setfield(L, -2, "AxConsolePrint");
+  }
+  return 0;
+}
+
 }  // namespace
 
 void AxScriptsManager::SetModuleOpener(int (*open)(lua_State*)) { g_openGameScript = open; }
@@ -142,18 +159,10 @@ bool AxScriptsManager::Initialize() {
   lua_State* L = module->GetLuaState();
   if (!L || !booted) return false;
   // The GameScript module, with the terminal output of this least manager beside its bindings.
-  if (g_openGameScript) {
-    g_openGameScript(L);
-  } else {
-    lua_newtable(L);
-    lua_setglobal(L, "GameScript");
-  }
-  lua_getglobal(L, "GameScript");
-  if (lua_istable(L, -1)) {
-    lua_pushcfunction(L, LuaConsolePrint);
-    lua_setfield(L, -2, "AxConsolePrint");
-  }
-  lua_pop(L, 1);
+  const int top = lua_gettop(L);
+  const bool opened = lua_cpcall(L, OpenGameScript, nullptr) == 0;
+  lua_settop(L, top);
+  if (!opened) return false;
   CallLuaGlobal("ReloadAll", nullptr, nullptr, nullptr);
   SetLogHook(&AxScriptsManager::LogToScript);
   m_ok = true;
