@@ -1,17 +1,40 @@
 // Process entry of the client. The program takes no command-line options of its own.
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
+#include "GameSource/ZQGameLib/session/BrisanSso.h"
 #include "engine/app/GeApplication.h"
 #include "engine/modules/GeConsoleLog.h"
 #include "engine/modules/PendingModules.h"
 #include "engine/util/GeLog.h"
+#include "net/LaunchInfo.h"
+#include "platform/selproxy/SelProxy.h"
+
+namespace {
+
+// The launch hand-off as start-up reads it.
+class LaunchHandoff final : public GeLaunchContext {
+public:
+  bool Receive() override { return ReceiveLaunchInfo(); }
+  std::string GetLauncherText() override { return LaunchInfo::GetLauncherText(); }
+  uint32_t GetUserId() override { return launch_layout::ReadU32(LaunchInfo::Get(), launch_layout::kUserId); }
+  void NotifyLauncherStarted() override { ::NotifyLauncherStarted(); }
+};
+
+}  // namespace
 
 int main() {
   // Start-up failures are written to the terminal until the scripts install their hook.
   SetLogHook(ConsoleLogHook);
   GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
-  SetLaunchFetcher(ReceiveLaunchInfo);
   AxScriptsManager::SetModuleOpener(luaopen_GameScript);
+  LaunchGameHooks hooks;
+  hooks.signOn = &BrisanSso::Login;
+  hooks.switchToRoleSelect = &SwitchToRoleSelect;
+  SetLaunchGameHooks(hooks);
+  LaunchHandoff launch;
+  SetLaunchContext(&launch);
   const int result = GeWinMain();
+  SetLaunchContext(nullptr);
   ReleaseLaunchInfo();
   return result;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/config/FcfDocument.h"
+#include "engine/app/GeApplication.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSourceArchive.h"
 #include "engine/graphics/GeEngineCoreModule.h"
@@ -140,12 +141,15 @@ bool GeAppServices::ReadModuleConfig(const std::string& moduleName, GeModuleConf
 }
 
 bool GeAppServices::GetLauncherCaptionFields(std::string& server, std::string& zone) {
-  return ::GetLauncherCaptionFields(server, zone);
+  GeLaunchContext* launch = GetLaunchContext();
+  return launch && SplitLauncherCaptionFields(launch->GetLauncherText(), server, zone);
 }
 void GeAppServices::SendClientStartReport(const std::string& server, const std::string& zone) {
   ::SendClientStartReport(server, zone);
 }
-void GeAppServices::NotifyLauncherRunning() { ::NotifyLauncherRunning(); }
+void GeAppServices::NotifyLauncherStarted() {
+  if (GeLaunchContext* launch = GetLaunchContext()) launch->NotifyLauncherStarted();
+}
 bool GeAppServices::StartDownloadSystem(HWND window) { return ::StartDownloadSystem(window); }
 void GeAppServices::DownloadWindowMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
   DownloadSystemWindowMessage(window, message, wParam, lParam);

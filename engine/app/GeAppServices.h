@@ -66,7 +66,7 @@ public:
 
   virtual bool GetLauncherCaptionFields(std::string& server, std::string& zone);
   virtual void SendClientStartReport(const std::string& server, const std::string& zone);
-  virtual void NotifyLauncherRunning();
+  virtual void NotifyLauncherStarted();
 
   virtual bool StartDownloadSystem(HWND window);
   virtual void DownloadWindowMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);

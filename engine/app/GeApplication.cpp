@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/app/GeAppServices.h"
 #include "engine/app/GeFrameTimer.h"
@@ -25,7 +26,7 @@ constexpr const char* kHotKeyMutex = "8E947066-14EE-49dd-A1F4-079701862A31";
 GeApplicationImpl* g_application = nullptr;
 int32_t g_graphicLevel = 1;
 GeCreateGameModuleFunc g_builtinFactory = nullptr;
-GeLaunchFetcher g_launchFetcher = nullptr;
+GeLaunchContext* g_launchContext = nullptr;
 
 // True when the window is the embedded browser's document window.
 bool IsBrowserServerWindow(HWND hwnd) {
@@ -45,7 +46,23 @@ GeApplicationImpl* GetApplication() { return g_application; }
 int32_t GetGraphicLevel() { return g_graphicLevel; }
 
 void GeApplicationImpl::SetBuiltinGameModuleFactory(GeCreateGameModuleFunc factory) { g_builtinFactory = factory; }
-void SetLaunchFetcher(GeLaunchFetcher fetcher) { g_launchFetcher = fetcher; }
+void SetLaunchContext(GeLaunchContext* context) { g_launchContext = context; }
+GeLaunchContext* GetLaunchContext() { return g_launchContext; }
+
+bool SplitLauncherCaptionFields(const std::string& text, std::string& server, std::string& zone) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t semi = text.find(';', start);
+    fields.push_back(text.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
+    if (semi == std::string::npos) break;
+    start = semi + 1;
+  }
+  if (fields.size() < 4) return false;
+  server = fields[0];
+  zone = fields[3];
+  return true;
+}
 
 // ---- boss key
 
@@ -360,7 +377,7 @@ bool GeApplicationImpl::CheckSingleInstance(const std::string& caption) {
 }
 
 void GeApplicationImpl::FinishInit() {
-  m_services->NotifyLauncherRunning();
+  m_services->NotifyLauncherStarted();
   if (m_window) m_window->Show();
   m_services->ArmInvalidParameterHandler();
 }
@@ -549,7 +566,7 @@ void DrawDebugText(const char* text, float x, float y, uint32_t colour) {
 }
 
 int RunApplication(GeAppServices* services) {
-  if (g_launchFetcher && !g_launchFetcher()) return -1;
+  if (g_launchContext && !g_launchContext->Receive()) return -1;
   int result = -1;
   {
     GeApplicationImpl app(services);

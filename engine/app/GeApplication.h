@@ -186,11 +186,28 @@ bool IsPlainModuleName(const std::string& name);
 // (extents 2048 x 2048, depth -100); nothing without one. colour is 0xAARRGGBB.
 void DrawDebugText(const char* text, float x, float y, uint32_t colour);
 
+// The launcher's context as the application reads it; the client registers the network
+// layer's launch hand-off.
+class GeLaunchContext {
+public:
+  virtual ~GeLaunchContext() = default;
+  // Fetches the context before anything else of the application; false ends the process.
+  virtual bool Receive() = 0;
+  // The launcher text (code page 936), ';'-separated fields.
+  virtual std::string GetLauncherText() = 0;
+  virtual uint32_t GetUserId() = 0;
+  // Start-up has finished.
+  virtual void NotifyLauncherStarted() = 0;
+};
+void SetLaunchContext(GeLaunchContext* context);
+// Null until the client registers one.
+GeLaunchContext* GetLaunchContext();
+// The caption fields of a launcher text: with at least four ';'-separated fields, the first
+// (server) and the fourth (zone); false otherwise.
+bool SplitLauncherCaptionFields(const std::string& text, std::string& server, std::string& zone);
+
 // Fetches the launch context, runs the application: 0 after a run, -1 when the launch
 // hand-off or the start-up failed.
 int RunApplication(GeAppServices* services = nullptr);
-// The fetcher of the launch context (the client registers the launcher's proxy).
-using GeLaunchFetcher = bool (*)();
-void SetLaunchFetcher(GeLaunchFetcher fetcher);
 // The process entry: installs the crash hook, runs the application, returns its result.
 int GeWinMain();

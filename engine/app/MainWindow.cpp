@@ -77,7 +77,8 @@ bool MainWindow::Create(const char* caption, uint32_t width, uint32_t height, bo
     return false;
   }
   m_downloadStarted = true;
-  SetDownloadAccount(std::to_string(GetLaunchAccount()).c_str());
+  GeLaunchContext* launch = GetLaunchContext();
+  SetDownloadAccount(std::to_string(launch ? launch->GetUserId() : 0u).c_str());
   return true;
 }
 

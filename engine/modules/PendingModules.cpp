@@ -11,7 +11,7 @@
 //   entity module                          scripts manager
 //   built-in game module                   cinematic singletons, item-tips registry
 //   crash reporter hook                    quality-of-service reports
-//   presence texts                         launcher hand-off and download system
+//   presence texts                         download system
 #include "engine/modules/PendingModules.h"
 
 #include <windows.h>
@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "engine/app/GcGameModule.h"
 #include "engine/graphics/GeNiFile.h"
@@ -35,7 +34,6 @@
 #include "lauxlib.h"
 #include "lua.h"
 #include "platform/ndls/ndls.h"
-#include "platform/selproxy/SelProxy.h"
 
 // ---- input: the queues are real; the window is not subclassed yet, so no events arrive
 bool GeInputModuleImpl::Init(HWND window) {
@@ -218,6 +216,7 @@ void DestroyCinematicSingletons() {}
 void InstallCrashHook() {}
 void ArmCrashFilter() {}
 void ArmInvalidParameterHandler() {}
+void CrashReporter::SetUserValue(uint32_t, const char16_t*) {}  // no block is installed yet
 void OpenQosHandle() {}
 void CloseQosHandle() {}
 void SendClientStartReport(const std::string&, const std::string&) {}
@@ -249,88 +248,6 @@ HMODULE LoadLibraryBesideExe(const std::string& name) {
   const std::string path = GetExeFolder() + name;
   if (path.size() > 259) return nullptr;
   return LoadLibraryA(path.c_str());
-}
-
-// ---- launcher hand-off (least: the record and the calls start-up makes; no server list,
-// jump key or single sign-on yet)
-namespace {
-
-SelProxyObject* g_proxy = nullptr;
-std::vector<uint8_t> g_launchRecord;
-
-void ShowCannotRunDirectly() {
-  MessageBoxA(nullptr, "该程序无法直接运行，请运行本目录中的 墨川行记.EXE", "提示", MB_OK);
-}
-
-}  // namespace
-
-bool ReceiveLaunchInfo() {
-  std::vector<uint8_t> record(launch_layout::kSize, 0);
-  if (g_proxy) {
-    g_proxy->Release();
-    g_proxy = nullptr;
-  }
-  // The proxy library is loaded from the executable's own folder only.
-  static HMODULE library = nullptr;
-  if (!library) library = LoadLibraryA((GetExeFolder() + "SelProxy.dll").c_str());
-  if (library) {
-    auto invoke = reinterpret_cast<SelProxyInvokeFn>(reinterpret_cast<void (*)()>(GetProcAddress(library, "Invoke")));
-    void* object = nullptr;
-    if (invoke && invoke(kSelProxyInvokeId, &object) == 0) g_proxy = static_cast<SelProxyObject*>(object);
-  }
-  if (!g_proxy) {
-    ShowCannotRunDirectly();
-    return false;
-  }
-  g_proxy->Begin();
-  const int result = g_proxy->FillLaunchRecord(record.data());
-  g_proxy->EndQuery();
-  if (result == 0) {
-    ShowCannotRunDirectly();
-    return false;
-  }
-  g_launchRecord = std::move(record);
-  return result == 1;
-}
-
-bool GetLauncherCaptionFields(std::string& server, std::string& zone) {
-  if (g_launchRecord.size() != launch_layout::kSize) return false;
-  // The launcher text: UTF-16, terminated, within the bytes before the zone entries.
-  std::u16string text;
-  for (size_t off = launch_layout::kLauncherText; off + 1 < launch_layout::kZones; off += 2) {
-    const char16_t c = static_cast<char16_t>(g_launchRecord[off] | g_launchRecord[off + 1] << 8);
-    if (c == 0) break;
-    text.push_back(c);
-  }
-  const std::string gbk = ToNarrow(text, 936);
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (;;) {
-    const size_t semi = gbk.find(';', start);
-    fields.push_back(gbk.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
-    if (semi == std::string::npos) break;
-    start = semi + 1;
-  }
-  if (fields.size() < 4) return false;
-  server = fields[0];
-  zone = fields[3];
-  return true;
-}
-
-uint32_t GetLaunchAccount() {
-  if (g_launchRecord.size() != launch_layout::kSize) return 0;
-  return launch_layout::ReadU32(g_launchRecord.data(), launch_layout::kUserId);
-}
-
-void NotifyLauncherRunning() {
-  if (g_proxy) g_proxy->NotifyStarted();
-}
-
-void ReleaseLaunchInfo() {
-  if (g_proxy) g_proxy->Release();
-  g_proxy = nullptr;
-  std::fill(g_launchRecord.begin(), g_launchRecord.end(), 0);
-  g_launchRecord.clear();
 }
 
 // ---- download system (least: load, start with the main window as receiver, follow the start

@@ -129,6 +129,12 @@ void DestroyCinematicSingletons();
 void InstallCrashHook();
 void ArmCrashFilter();
 void ArmInvalidParameterHandler();
+class CrashReporter {
+public:
+  // A value from the launch hand-off and, when not empty, a text of at most 60 characters, kept
+  // in the crash-information block; nothing before the block exists.
+  static void SetUserValue(uint32_t value, const char16_t* text = nullptr);
+};
 
 // Quality-of-service reports.
 void OpenQosHandle();
@@ -139,14 +145,6 @@ void SendScriptErrorReport(int32_t reportValue, const char* text);
 // Presence texts.
 void ClearPresenceTexts();
 
-
-// Launcher hand-off.
-bool ReceiveLaunchInfo();
-// Server (field 1) and zone (field 4) of the launcher text; false with fewer than 4 fields.
-bool GetLauncherCaptionFields(std::string& server, std::string& zone);
-uint32_t GetLaunchAccount();
-void NotifyLauncherRunning();
-void ReleaseLaunchInfo();
 
 // Download system, started with the main window.
 bool StartDownloadSystem(HWND window);

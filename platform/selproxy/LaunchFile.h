@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform::selproxy {
@@ -50,9 +51,11 @@ void FillLaunchRecord(const LaunchContext& context, uint8_t* record);
 // The file to read: GE_LAUNCH_FILE, else "launch.txt" (Windows-style names are mapped).
 std::string LaunchFilePath();
 
-// Builds launch files for tests and local runs.
+// Builds launch files and launch records, for the proxy, tests and local runs.
 class LaunchRecordWriter {
  public:
+  LaunchRecordWriter() = default;
+  explicit LaunchRecordWriter(LaunchContext context) : context_(std::move(context)) {}
   LaunchRecordWriter& AddServer(std::string text);
   LaunchRecordWriter& SetKey(std::vector<uint8_t> key);
   LaunchRecordWriter& SetUserId(uint32_t id);
@@ -68,6 +71,8 @@ class LaunchRecordWriter {
   std::string Text() const;
   // Writes the file (disk path); false when it cannot be written.
   bool Write(const std::string& path) const;
+  // Fills a zeroed launch record (launch_layout::kSize bytes): every field at its offset.
+  void FillRecord(uint8_t* record) const { FillLaunchRecord(context_, record); }
 
  private:
   LaunchContext context_;

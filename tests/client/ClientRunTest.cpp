@@ -203,6 +203,19 @@ TEST_F(ClientRunTest, LaunchRecordRefusedByTheLauncherEndsQuietly) {
   EXPECT_EQ(r.output.find(U8(u8"该程序无法直接运行")), std::string::npos) << r.output;
 }
 
+TEST_F(ClientRunTest, WithoutTheProxyLibraryTheClientTellsToUseTheLauncher) {
+  // A private copy of the program folder without "SelProxy.dll".
+  const fs::path bin = root_ / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(client_, bin / "client");
+  client_ = (bin / "client").string();
+  const RunResult r = Run(5);
+  EXPECT_EQ(r.exitCode, 255) << r.output;  // -1
+  EXPECT_NE(r.output.find(U8(u8"[MessageBox] 提示: 该程序无法直接运行，请运行本目录中的 墨川行记.EXE")), std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("CreateBaseModules"), std::string::npos) << r.output;
+}
+
 TEST_F(ClientRunTest, MissingDownloadLibraryFailsTheMainWindow) {
   // A private copy of the program folder without "ndls\ndls.dll".
   const fs::path bin = root_ / "bin";

@@ -20,7 +20,7 @@ class Proxy final : public SelProxyObject {
 
   int FillLaunchRecord(void* record) override {
     if (!record) return 0;
-    platform::selproxy::FillLaunchRecord(context_, static_cast<uint8_t*>(record));
+    platform::selproxy::LaunchRecordWriter(context_).FillRecord(static_cast<uint8_t*>(record));
     return context_.result;
   }
   void Begin() override {}

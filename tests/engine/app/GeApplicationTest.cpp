@@ -87,7 +87,7 @@ public:
   void SendClientStartReport(const std::string& s, const std::string& z) override {
     Step("start-report " + s + " " + z);
   }
-  void NotifyLauncherRunning() override { Step("launcher-running"); }
+  void NotifyLauncherStarted() override { Step("launcher-started"); }
   bool StartDownloadSystem(HWND) override { return Step("ndls"); }
   void DownloadWindowMessage(HWND, uint32_t message, WPARAM, LPARAM) override { windowMessages.push_back(message); }
   GeInputModule* GetInput() override { return input; }
@@ -142,7 +142,7 @@ const Steps kStartup = {
     "init:Option", "create:Factory", "create:Entity", "init:Entity", "create:Scene", "init:Scene", "create:Screen",
     "init:Screen", "create:UI", "init:UI",
     // game module and the end of start-up
-    "game.init", "cinematics", "launcher-running", "invalid-parameter"};
+    "game.init", "cinematics", "launcher-started", "invalid-parameter"};
 
 const Steps kShutdown = {"fire ExitApplicationEvent",
                          "presence-clear",
@@ -607,6 +607,59 @@ TEST_F(ApplicationTest, TimeScaleAndProcessValues) {
   EXPECT_EQ(app.GetTime(), 0.0f);
   EXPECT_EQ(app.GetFpsText(), nullptr);
   EXPECT_FALSE(app.Resize(800, 600, false, false, true));
+}
+
+// The launch context the client registers, as start-up reads it.
+class ScriptedLaunch : public GeLaunchContext {
+public:
+  bool receive = true;
+  std::string text;
+  Steps calls;
+  bool Receive() override {
+    calls.push_back("receive");
+    return receive;
+  }
+  std::string GetLauncherText() override { return text; }
+  uint32_t GetUserId() override { return 7; }
+  void NotifyLauncherStarted() override { calls.push_back("started"); }
+};
+
+TEST(LaunchCaptionTest, FieldsOfTheRegisteredLauncherText) {
+  struct Case {
+    const char* text;
+    bool ok;
+    const char* server;
+    const char* zone;
+  } cases[] = {
+      {"电信一区;墨川;0;一服", true, "电信一区", "一服"},
+      {"a;b;c;d;e", true, "a", "d"},
+      {";;;", true, "", ""},
+      {"a;b;c", false, "", ""},
+      {"", false, "", ""},
+  };
+  ScriptedLaunch launch;
+  GeAppServices services;
+  std::string server, zone;
+  EXPECT_FALSE(services.GetLauncherCaptionFields(server, zone));  // nothing registered
+  services.NotifyLauncherStarted();
+  SetLaunchContext(&launch);
+  for (const Case& c : cases) {
+    launch.text = c.text;
+    server = zone = "";
+    EXPECT_EQ(services.GetLauncherCaptionFields(server, zone), c.ok) << c.text;
+    EXPECT_EQ(server, c.server) << c.text;
+    EXPECT_EQ(zone, c.zone) << c.text;
+  }
+  services.NotifyLauncherStarted();
+  EXPECT_EQ(launch.calls, Steps{"started"});
+
+  // A refused hand-off ends the run before anything of the application.
+  launch.receive = false;
+  RecordingServices recording;
+  EXPECT_EQ(RunApplication(&recording), -1);
+  EXPECT_TRUE(recording.steps.empty());
+  EXPECT_EQ(launch.calls, (Steps{"started", "receive"}));
+  SetLaunchContext(nullptr);
 }
 
 }  // namespace
