@@ -99,9 +99,9 @@ std::string LaunchInfo::GetNameOption() {
   size_t start = 0;
   for (;;) {
     const size_t semi = text.find(';', start);
-    const std::string piece = text.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
-    const size_t at = piece.find("-n:");
-    if (at != std::string::npos) return piece.substr(at + 3);
+    const std::string field = text.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+    const size_t at = field.find("-n:");
+    if (at != std::string::npos) return field.substr(at + 3);
     if (semi == std::string::npos) return {};
     start = semi + 1;
   }
@@ -169,7 +169,7 @@ void AppendServerList(const std::string& text) {
   for (;;) {
     const size_t comma = text.find(',', start);
     if (comma == std::string::npos) {
-      // The piece after the last ',' only when it is not empty; a text without ',' whole.
+      // The text after the last ',' only when it is not empty; a text without ',' whole.
       if (start == 0 || start < text.size()) g_serverList.push_back(text.substr(start));
       return;
     }

@@ -16,7 +16,7 @@ public:
   static int32_t GetSelectedZoneId();
   // The launcher text in code page 936.
   static std::string GetLauncherText();
-  // What follows "-n:" in the first ';'-separated piece of zone entry 0's text that has it.
+  // What follows "-n:" in the first ';'-separated field of zone entry 0's text that has it.
   static std::string GetNameOption();
 };
 
@@ -29,7 +29,7 @@ void SetLaunchGameHooks(const LaunchGameHooks& hooks);
 
 // Fetches the launch context before anything else of the application; false ends the process.
 bool ReceiveLaunchInfo();
-// Splits the text at ',' and appends the pieces to the server list.
+// Splits the text at ',' and appends the parts to the server list.
 void AppendServerList(const std::string& text);
 const std::vector<std::string>& GetServerList();
 // The jump key as upper-case hexadecimal.

@@ -211,7 +211,7 @@ TEST_F(BridgeTest, EventsReachOnlyAnAttachedSocket) {
   raise();
   EXPECT_EQ(socket.Events(), (Log{"queue 1 2 3", "connected 31", "connect failed 10061", "reconnected",
                                   "reconnect failed", "stopped 10054"}));
-  EXPECT_EQ(socket.signature, LaunchInfo::Get() + L::kSignature);
+  EXPECT_EQ(socket.Signature(), LaunchInfo::Get() + L::kSignature);
   EXPECT_EQ(transport.calls, (Log{"addresses 16", "addresses 16"}));  // connected and resumed fetch them
 
   // A transport that is no longer the bridge's is not asked for addresses.
@@ -248,7 +248,7 @@ TEST_F(BridgeOverLoopbackTest, UserSevenReachesTheSecondServerWithAFetchedTicket
   ASSERT_TRUE(bridge->Reconnect());
   ASSERT_TRUE(socket.WaitForCount(1));
   EXPECT_EQ(socket.Events()[0], "connected 7");
-  EXPECT_EQ(static_cast<const uint8_t*>(socket.signature)[1], 0x52);
+  EXPECT_EQ(static_cast<const uint8_t*>(socket.Signature())[1], 0x52);
   EXPECT_EQ(first.Connections(), 0);
   // The hello carries the record's login context with the ticket the transport fetched.
   const std::vector<uint8_t> hello = second.Last(pp::FrameKind::Hello);

@@ -153,9 +153,11 @@ public:
 class RecordingReceiver final : public INetReceiver {
 public:
   void OnConnected(int userId, const void* signature) override {
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      m_signature = signature;
+    }
     Add("connected " + std::to_string(userId));
-    std::lock_guard<std::mutex> lock(m_lock);
-    this->signature = signature;
   }
   void OnConnectFailed(int code) override { Add("connect failed " + std::to_string(code)); }
   void OnQueueInfo(const LoginQueueInfo* info) override {
@@ -179,7 +181,10 @@ public:
     std::unique_lock<std::mutex> lock(m_lock);
     return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_events.size() >= count; });
   }
-  const void* signature = nullptr;
+  const void* Signature() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_signature;
+  }
 
 private:
   void Add(std::string e) {
@@ -190,6 +195,7 @@ private:
   std::mutex m_lock;
   std::condition_variable m_cv;
   Log m_events;
+  const void* m_signature = nullptr;
 };
 
 // ---- the vendor libraries beside the test program
