@@ -1,0 +1,147 @@
+// Vertex and index buffers: memory and the lock rules (DISCARD, NOOVERWRITE, READONLY).
+#include <cstring>
+
+#include "platform/d3d9/device/D3D9Internal.h"
+
+namespace platform::d3d9::detail {
+
+namespace {
+
+constexpr uint8_t kDiscardedBufferByte = 0xCD;  // what a discarding lock leaves in memory
+
+}  // namespace
+
+BufferBase::BufferBase(ObjectKind kind, Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : Resource(kind, device, nullptr, pool, usage, format), length_(length) {}
+
+bool BufferBase::Allocate() {
+  try {
+    memory_.assign(length_, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+std::string BufferBase::Describe() const {
+  return FormatText("%s #%u (%u bytes%s%s), %u references", ObjectKindName(kind_), id_, length_,
+                    IsDynamic() ? ", dynamic" : "", pool_ == D3DPOOL_DEFAULT ? ", D3DPOOL_DEFAULT" : "",
+                    static_cast<unsigned>(RefCount()));
+}
+
+HRESULT BufferBase::LockBuffer(Method method, UINT offset, UINT size, void** data, DWORD flags) {
+  Device::Call call(*device_, method, offset, size, flags);
+  if (!data) return InvalidCall(std::string(MethodName(method)) + " without output");
+  *data = nullptr;
+  if (size == 0) {
+    if (offset > length_) size = 1;  // refused below
+    else size = length_ - offset;
+  }
+  if (offset > length_ || size > length_ - offset)
+    return InvalidCall(FormatText("%s of bytes %u to %llu, past the %u of %s", MethodName(method), offset,
+                                  static_cast<unsigned long long>(uint64_t{offset} + size - 1), length_,
+                                  Describe().c_str()));
+  if ((flags & D3DLOCK_DISCARD) && (flags & D3DLOCK_READONLY))
+    return InvalidCall(std::string(MethodName(method)) + " with both D3DLOCK_DISCARD and D3DLOCK_READONLY");
+  if (!NullMode()) {
+    if ((flags & D3DLOCK_DISCARD) && !IsDynamic())
+      Validation(std::string(MethodName(method)) + ": D3DLOCK_DISCARD on " + Describe() + ", which is not dynamic");
+    if ((flags & D3DLOCK_READONLY) && (usage_ & D3DUSAGE_WRITEONLY))
+      Validation(std::string(MethodName(method)) + ": D3DLOCK_READONLY on " + Describe() + ", which is write-only");
+  }
+  if (ShouldFail(FailPoint::Lock)) return D3DERR_INVALIDCALL;
+  if (!NullMode() && (flags & D3DLOCK_DISCARD) && IsDynamic() && lockCount_ == 0)
+    std::memset(memory_.data(), kDiscardedBufferByte, memory_.size());
+  ++lockCount_;
+  *data = memory_.data() + offset;
+  return D3D_OK;
+}
+
+HRESULT BufferBase::UnlockBuffer(Method method) {
+  Device::Call call(*device_, method);
+  if (lockCount_ == 0) return InvalidCall(std::string(MethodName(method)) + ": " + Describe() + " is not locked");
+  --lockCount_;
+  return D3D_OK;
+}
+
+// The IUnknown and IDirect3DResource9 parts of the two buffer classes.
+#define GE_D3D9_BUFFER_COMMON(Class, Interface, IidSelf, Type)                                     \
+  ULONG Class::AddRef() {                                                                          \
+    device_->Note(Method::AddRef);                                                                 \
+    return AddRefObject();                                                                         \
+  }                                                                                                \
+  ULONG Class::Release() {                                                                         \
+    device_->Note(Method::Release);                                                                \
+    return ReleaseObject();                                                                        \
+  }                                                                                                \
+  HRESULT Class::QueryInterface(REFIID riid, void** object) {                                     \
+    Device::Call call(*device_, Method::QueryInterface);                                           \
+    if (!object) return E_POINTER;                                                                 \
+    if (riid == IID_IUnknown || riid == IID_IDirect3DResource9 || riid == IidSelf) {               \
+      *object = static_cast<Interface*>(this);                                                     \
+      AddRefObject();                                                                              \
+      return S_OK;                                                                                 \
+    }                                                                                              \
+    *object = nullptr;                                                                             \
+    return E_NOINTERFACE;                                                                          \
+  }                                                                                                \
+  HRESULT Class::GetDevice(IDirect3DDevice9** device) {                                            \
+    Device::Call call(*device_, Method::ResourceGetDevice);                                        \
+    if (!device) return InvalidCall("GetDevice without output");                                   \
+    device_->AddRefObject();                                                                       \
+    *device = device_;                                                                             \
+    return D3D_OK;                                                                                 \
+  }                                                                                                \
+  DWORD Class::SetPriority(DWORD value) {                                                          \
+    Device::Call call(*device_, Method::SetPriority, value);                                       \
+    DWORD old = priority;                                                                          \
+    if (pool_ == D3DPOOL_MANAGED) priority = value;                                                \
+    return old;                                                                                    \
+  }                                                                                                \
+  DWORD Class::GetPriority() {                                                                     \
+    Device::Call call(*device_, Method::GetPriority);                                              \
+    return priority;                                                                               \
+  }                                                                                                \
+  void Class::PreLoad() { Device::Call call(*device_, Method::PreLoad); }                          \
+  D3DRESOURCETYPE Class::GetType() {                                                               \
+    Device::Call call(*device_, Method::GetType);                                                  \
+    return Type;                                                                                   \
+  }
+
+GE_D3D9_BUFFER_COMMON(VertexBuffer, IDirect3DVertexBuffer9, IID_IDirect3DVertexBuffer9, D3DRTYPE_VERTEXBUFFER)
+GE_D3D9_BUFFER_COMMON(IndexBuffer, IDirect3DIndexBuffer9, IID_IDirect3DIndexBuffer9, D3DRTYPE_INDEXBUFFER)
+#undef GE_D3D9_BUFFER_COMMON
+
+VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD vertexFormat, D3DPOOL pool)
+    : BufferBase(ObjectKind::VertexBuffer, device, length, usage, D3DFMT_VERTEXDATA, pool), fvf(vertexFormat) {}
+
+HRESULT VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  return LockBuffer(Method::VertexBufferLock, offset, size, data, flags);
+}
+
+HRESULT VertexBuffer::Unlock() { return UnlockBuffer(Method::VertexBufferUnlock); }
+
+HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
+  Device::Call call(*device_, Method::VertexBufferGetDesc);
+  if (!desc) return InvalidCall("GetDesc without output");
+  *desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage_, pool_, length_, fvf};
+  return D3D_OK;
+}
+
+IndexBuffer::IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : BufferBase(ObjectKind::IndexBuffer, device, length, usage, format, pool) {}
+
+HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  return LockBuffer(Method::IndexBufferLock, offset, size, data, flags);
+}
+
+HRESULT IndexBuffer::Unlock() { return UnlockBuffer(Method::IndexBufferUnlock); }
+
+HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
+  Device::Call call(*device_, Method::IndexBufferGetDesc);
+  if (!desc) return InvalidCall("GetDesc without output");
+  *desc = {format_, D3DRTYPE_INDEXBUFFER, usage_, pool_, length_};
+  return D3D_OK;
+}
+
+}  // namespace platform::d3d9::detail
