@@ -771,16 +771,18 @@ class Device final : public IDirect3DDevice9, public Object {
   // D3DCREATE_MULTITHREADED.
   class Call {
    public:
-    Call(Device& device, Method method);
     template <class... Args>
-    Call(Device& device, Method method, const Args&... args) : Call(device, method) {
-      if (Ctl().callLogOn.load(std::memory_order_relaxed)) AppendCallLog(FormatCall(method, args...));
+    Call(Device& device, Method method, const Args&... args) : Call(device, method, Enter{}) {
+      if (Ctl().callLogOn.load(std::memory_order_relaxed) && !NullMode())
+        AppendCallLog(FormatCall(method, args...));
     }
     ~Call();
     Call(const Call&) = delete;
     Call& operator=(const Call&) = delete;
 
    private:
+    struct Enter {};
+    Call(Device& device, Method method, Enter);
     Device& device_;
     bool locked_;
   };

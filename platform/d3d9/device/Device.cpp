@@ -202,7 +202,7 @@ void Device::SetDefaultState() {
 
 // ---- calls
 
-Device::Call::Call(Device& device, Method method) : device_(device), locked_(device.multithreaded_) {
+Device::Call::Call(Device& device, Method method, Enter) : device_(device), locked_(device.multithreaded_) {
   if (locked_) device.mutex_.lock();
   if (NullMode()) return;
   CountCall(method);

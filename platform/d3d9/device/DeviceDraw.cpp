@@ -127,6 +127,22 @@ HRESULT Device::CheckDraw(D3DPRIMITIVETYPE type, bool indexed, INT baseVertexInd
   if (!s.declaration && !s.fvf) return Invalid(FormatText("%s without a vertex declaration or FVF", name));
   VertexLayout layout = LayoutOf(s.declaration, s.fvf);
 
+  if (indexed) {
+    IndexBuffer* ib = s.indices;
+    if (!ib) return Invalid("DrawIndexedPrimitive without an index buffer");
+    if (ib->IsLocked()) return Invalid("DrawIndexedPrimitive reads " + ib->Describe() + " while it is locked");
+    UINT size = ib->IndexSize();
+    uint64_t end = (uint64_t{startIndex} + indexCount) * size;
+    if (end > ib->Length())
+      return Invalid(FormatText("DrawIndexedPrimitive reads indices %u to %llu, past the %u of %s", startIndex,
+                                static_cast<unsigned long long>(uint64_t{startIndex} + indexCount - 1),
+                                ib->Length() / size, ib->Describe().c_str()));
+    if (size == 2 && uint64_t{minVertexIndex} + vertexCount > 65536)
+      return Invalid(FormatText("DrawIndexedPrimitive: 16-bit indices cannot reach vertices %u to %llu",
+                                minVertexIndex,
+                                static_cast<unsigned long long>(uint64_t{minVertexIndex} + vertexCount - 1)));
+  }
+
   // Vertices read: [first, first + count) of every stream the layout uses.
   int64_t first = indexed ? int64_t{baseVertexIndex} + minVertexIndex : int64_t{firstVertex};
   if (first < 0) return Invalid(FormatText("%s reads vertex %lld", name, static_cast<long long>(first)));
@@ -148,18 +164,7 @@ HRESULT Device::CheckDraw(D3DPRIMITIVETYPE type, bool indexed, INT baseVertexInd
 
   if (indexed) {
     IndexBuffer* ib = s.indices;
-    if (!ib) return Invalid("DrawIndexedPrimitive without an index buffer");
-    if (ib->IsLocked()) return Invalid("DrawIndexedPrimitive reads " + ib->Describe() + " while it is locked");
     UINT size = ib->IndexSize();
-    uint64_t end = (uint64_t{startIndex} + indexCount) * size;
-    if (end > ib->Length())
-      return Invalid(FormatText("DrawIndexedPrimitive reads indices %u to %llu, past the %u of %s", startIndex,
-                                static_cast<unsigned long long>(uint64_t{startIndex} + indexCount - 1),
-                                ib->Length() / size, ib->Describe().c_str()));
-    if (size == 2 && uint64_t{minVertexIndex} + vertexCount > 65536)
-      return Invalid(FormatText("DrawIndexedPrimitive: 16-bit indices cannot reach vertices %u to %llu",
-                                minVertexIndex,
-                                static_cast<unsigned long long>(uint64_t{minVertexIndex} + vertexCount - 1)));
     const uint8_t* bytes = ib->Bits() + size_t{startIndex} * size;
     uint64_t limit = uint64_t{minVertexIndex} + vertexCount;
     for (UINT i = 0; i < indexCount; ++i) {
