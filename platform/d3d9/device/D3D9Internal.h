@@ -4,7 +4,6 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -517,6 +516,18 @@ class IndexBuffer final : public IDirect3DIndexBuffer9, public BufferBase {
   UINT IndexSize() const { return format_ == D3DFMT_INDEX32 ? 4 : 2; }
 };
 
+inline constexpr int kLayoutStreams = 16;
+
+// What a vertex declaration or FVF code reads: per stream the bytes of each vertex (0 for streams it
+// does not use), and the semantics it feeds to a vertex shader.
+struct VertexLayout {
+  UINT extent[kLayoutStreams] = {};
+  bool used[kLayoutStreams] = {};
+  std::vector<ShaderSemantic> semantics;
+};
+VertexLayout LayoutOfElements(const std::vector<D3DVERTEXELEMENT9>& elements);
+VertexLayout LayoutOfFvf(DWORD fvf);
+
 class VertexDeclaration final : public IDirect3DVertexDeclaration9, public Object {
  public:
   VertexDeclaration(Device* device, std::vector<D3DVERTEXELEMENT9> elements);
@@ -525,9 +536,11 @@ class VertexDeclaration final : public IDirect3DVertexDeclaration9, public Objec
   HRESULT GetDevice(IDirect3DDevice9** device) override;
   HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) override;
   const std::vector<D3DVERTEXELEMENT9>& Elements() const { return elements_; }  // end marker included
+  const VertexLayout& Layout() const { return layout_; }
 
  private:
   std::vector<D3DVERTEXELEMENT9> elements_;
+  VertexLayout layout_;
 };
 
 // Vertex and pixel shaders keep their code and the blob read from it.
@@ -644,6 +657,7 @@ struct DeviceState {
   IndexBuffer* indices = nullptr;
   VertexDeclaration* declaration = nullptr;
   DWORD fvf = 0;
+  VertexLayout fvfLayout;  // of fvf
   VertexShader* vertexShader = nullptr;
   PixelShader* pixelShader = nullptr;
   std::vector<float> vsFloat;  // 4 per register
@@ -866,7 +880,8 @@ class Device final : public IDirect3DDevice9, public Object {
   DeviceState state_;
   std::vector<std::unique_ptr<Surface>> backBuffers_;
   std::unique_ptr<Surface> autoDepth_;
-  std::deque<DrawRecord> draws_;
+  std::vector<DrawRecord> draws_;  // a ring of at most the record limit, oldest at drawsStart_
+  size_t drawsStart_ = 0;
   uint64_t presentCount_ = 0;
   uint64_t drawCount_ = 0;
   uint32_t resetCount_ = 0;

@@ -179,6 +179,7 @@ void Device::SetDefaultState() {
   s.indices = nullptr;
   s.declaration = nullptr;
   s.fvf = 0;
+  s.fvfLayout = VertexLayout{};
   s.vertexShader = nullptr;
   s.pixelShader = nullptr;
   std::fill(s.vsFloat.begin(), s.vsFloat.end(), 0.0f);
@@ -515,16 +516,33 @@ void Device::Restore() {
 }
 
 std::vector<DrawRecord> Device::Draws() const {
-  return std::vector<DrawRecord>(draws_.begin(), draws_.end());
+  std::vector<DrawRecord> list;
+  list.reserve(draws_.size());
+  for (size_t i = 0; i < draws_.size(); ++i) list.push_back(draws_[(drawsStart_ + i) % draws_.size()]);
+  return list;
 }
 
-void Device::ClearDraws() { draws_.clear(); }
+void Device::ClearDraws() {
+  draws_.clear();
+  drawsStart_ = 0;
+}
 
 void Device::Record(const DrawRecord& record) {
   size_t limit = Ctl().drawRecordLimit.load(std::memory_order_relaxed);
+  if (draws_.size() > limit) {
+    // The limit went down: keep the newest, oldest first.
+    std::vector<DrawRecord> kept = Draws();
+    kept.erase(kept.begin(), kept.end() - static_cast<long>(limit));
+    draws_ = std::move(kept);
+    drawsStart_ = 0;
+  }
   if (limit == 0) return;
-  while (draws_.size() >= limit) draws_.pop_front();
-  draws_.push_back(record);
+  if (draws_.size() < limit) {
+    draws_.push_back(record);
+    return;
+  }
+  draws_[drawsStart_] = record;
+  drawsStart_ = (drawsStart_ + 1) % draws_.size();
 }
 
 }  // namespace platform::d3d9::detail

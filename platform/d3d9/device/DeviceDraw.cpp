@@ -27,31 +27,6 @@ bool VerticesFor(D3DPRIMITIVETYPE type, UINT count, uint64_t& vertices) {
   return false;
 }
 
-// Per stream, the bytes of each vertex the layout reads (0 for streams it does not use).
-struct VertexLayout {
-  UINT extent[kMaxStreams] = {};
-  bool used[kMaxStreams] = {};
-  std::vector<ShaderSemantic> semantics;
-};
-
-VertexLayout LayoutOf(const VertexDeclaration* declaration, DWORD fvf) {
-  VertexLayout layout;
-  if (declaration) {
-    for (const D3DVERTEXELEMENT9& e : declaration->Elements()) {
-      if (e.Stream == 0xFF) break;
-      if (e.Stream >= kMaxStreams) continue;
-      layout.used[e.Stream] = true;
-      layout.extent[e.Stream] = std::max<UINT>(layout.extent[e.Stream], e.Offset + DeclTypeSize(e.Type));
-      layout.semantics.push_back({e.Usage, e.UsageIndex});
-    }
-  } else if (fvf) {
-    layout.used[0] = true;
-    layout.extent[0] = FvfStride(fvf);
-    layout.semantics = FvfSemantics(fvf);
-  }
-  return layout;
-}
-
 bool HasSemantic(const std::vector<ShaderSemantic>& list, const ShaderSemantic& s) {
   for (const ShaderSemantic& x : list)
     if (x.usage == s.usage && x.usageIndex == s.usageIndex) return true;
@@ -61,6 +36,27 @@ bool HasSemantic(const std::vector<ShaderSemantic>& list, const ShaderSemantic& 
 }  // namespace
 
 const char* UsageName(uint32_t usage) { return usage < 14 ? kUsageNames[usage] : "?"; }
+
+VertexLayout LayoutOfElements(const std::vector<D3DVERTEXELEMENT9>& elements) {
+  VertexLayout layout;
+  for (const D3DVERTEXELEMENT9& e : elements) {
+    if (e.Stream == 0xFF) break;
+    if (e.Stream >= kLayoutStreams) continue;
+    layout.used[e.Stream] = true;
+    layout.extent[e.Stream] = std::max<UINT>(layout.extent[e.Stream], e.Offset + DeclTypeSize(e.Type));
+    layout.semantics.push_back({e.Usage, e.UsageIndex});
+  }
+  return layout;
+}
+
+VertexLayout LayoutOfFvf(DWORD fvf) {
+  VertexLayout layout;
+  if (!fvf) return layout;
+  layout.used[0] = true;
+  layout.extent[0] = FvfStride(fvf);
+  layout.semantics = FvfSemantics(fvf);
+  return layout;
+}
 
 UINT DeclTypeSize(BYTE type) {
   static const UINT kSizes[] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8, 0};
@@ -125,7 +121,7 @@ HRESULT Device::CheckDraw(D3DPRIMITIVETYPE type, bool indexed, INT baseVertexInd
     return Invalid(FormatText("%s of %u primitives, past the %u the device draws", name, primitiveCount,
                               caps_.MaxPrimitiveCount));
   if (!s.declaration && !s.fvf) return Invalid(FormatText("%s without a vertex declaration or FVF", name));
-  VertexLayout layout = LayoutOf(s.declaration, s.fvf);
+  const VertexLayout& layout = s.declaration ? s.declaration->Layout() : s.fvfLayout;
 
   if (indexed) {
     IndexBuffer* ib = s.indices;

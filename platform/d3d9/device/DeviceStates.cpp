@@ -468,6 +468,7 @@ HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
       return Invalid("SetVertexDeclaration: not a declaration of this device");
   }
   state_.declaration = d;
+  if (state_.fvf) state_.fvfLayout = VertexLayout{};
   state_.fvf = 0;
   return D3D_OK;
 }
@@ -492,6 +493,7 @@ HRESULT Device::SetFVF(DWORD fvf) {
     if (!positionOk || !betaOk || texCount > 8 || (fvf & D3DFVF_RESERVED0))
       return Invalid(FormatText("SetFVF: 0x%x is not a vertex format", fvf));
   }
+  if (state_.fvf != fvf) state_.fvfLayout = LayoutOfFvf(fvf);
   state_.fvf = fvf;
   state_.declaration = nullptr;
   return D3D_OK;

@@ -8,7 +8,9 @@ namespace platform::d3d9::detail {
 // ---- VertexDeclaration
 
 VertexDeclaration::VertexDeclaration(Device* device, std::vector<D3DVERTEXELEMENT9> elements)
-    : Object(ObjectKind::VertexDeclaration, device, nullptr), elements_(std::move(elements)) {
+    : Object(ObjectKind::VertexDeclaration, device, nullptr),
+      elements_(std::move(elements)),
+      layout_(LayoutOfElements(elements_)) {
   device->HoldByResource();
 }
 
