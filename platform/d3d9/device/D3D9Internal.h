@@ -17,7 +17,7 @@
 
 #include "platform/d3d9/D3D9Formats.h"
 #include "platform/d3d9/ShaderBlob.h"
-#include "platform/d3d9/device/DrawRecord.h"
+#include "platform/d3d9/device/D3D9Records.h"
 
 namespace platform::d3d9::detail {
 
@@ -825,6 +825,7 @@ class Device final : public IDirect3DDevice9, public Object {
   void Lose();
   void Restore();
   std::vector<DrawRecord> Draws() const;
+  DeviceStateSnapshot Snapshot() const;
   void ClearDraws();
   uint64_t PresentCount() const { return presentCount_; }
   uint64_t DrawCount() const { return drawCount_; }
@@ -843,6 +844,8 @@ class Device final : public IDirect3DDevice9, public Object {
   void DropImplicitSurfaces();
   bool DefaultPoolResourcesAlive(std::string& which) const;
   HRESULT Invalid(const std::string& text);  // a validation line and D3DERR_INVALIDCALL
+  // A pure device answers no Get* call for state: true (with a validation line) on one.
+  bool RefusePureGet(Method method);
   // The implementation object behind an interface pointer of this device; null otherwise.
   template <class T, class I>
   T* Own(I* iface) const {

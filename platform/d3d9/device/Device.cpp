@@ -225,6 +225,12 @@ void Device::Note(Method method) {
                           MethodName(method)));
 }
 
+bool Device::RefusePureGet(Method method) {
+  if (!(behavior_ & D3DCREATE_PUREDEVICE)) return false;
+  Validation(std::string(MethodName(method)) + " on a device created with D3DCREATE_PUREDEVICE");
+  return true;
+}
+
 HRESULT Device::Invalid(const std::string& text) {
   Validation(text);
   return D3DERR_INVALIDCALL;
@@ -520,6 +526,38 @@ std::vector<DrawRecord> Device::Draws() const {
   list.reserve(draws_.size());
   for (size_t i = 0; i < draws_.size(); ++i) list.push_back(draws_[(drawsStart_ + i) % draws_.size()]);
   return list;
+}
+
+DeviceStateSnapshot Device::Snapshot() const {
+  const DeviceState& s = state_;
+  DeviceStateSnapshot out;
+  std::memcpy(out.renderStates, s.renderStates, sizeof out.renderStates);
+  std::memcpy(out.stageStates, s.stageStates, sizeof out.stageStates);
+  std::memcpy(out.samplerStates, s.samplerStates, sizeof out.samplerStates);
+  for (int i = 0; i < kTextureSlots; ++i) out.textures[i] = s.textures[i] ? s.textures[i]->Id() : 0;
+  for (int i = 0; i < kMaxStreams; ++i)
+    out.streams[i] = {s.streams[i].buffer ? s.streams[i].buffer->Id() : 0, s.streams[i].offset, s.streams[i].stride};
+  out.indices = s.indices ? s.indices->Id() : 0;
+  out.declaration = s.declaration ? s.declaration->Id() : 0;
+  out.vertexShader = s.vertexShader ? s.vertexShader->Id() : 0;
+  out.pixelShader = s.pixelShader ? s.pixelShader->Id() : 0;
+  out.fvf = s.fvf;
+  out.transforms.assign(std::begin(s.transforms), std::end(s.transforms));
+  out.viewport = s.viewport;
+  out.material = s.material;
+  for (const auto& [index, slot] : s.lights) out.lights[index] = {slot.light, slot.enabled};
+  out.vertexFloats = s.vsFloat;
+  std::memcpy(out.vertexInts, s.vsInt, sizeof out.vertexInts);
+  std::memcpy(out.vertexBools, s.vsBool, sizeof out.vertexBools);
+  std::memcpy(out.pixelFloats, s.psFloat, sizeof out.pixelFloats);
+  std::memcpy(out.pixelInts, s.psInt, sizeof out.pixelInts);
+  std::memcpy(out.pixelBools, s.psBool, sizeof out.pixelBools);
+  for (int i = 0; i < kMaxRenderTargets; ++i) out.renderTargets[i] = s.renderTargets[i] ? s.renderTargets[i]->Id() : 0;
+  out.depthStencil = s.depthStencil ? s.depthStencil->Id() : 0;
+  out.softwareVertexProcessing = SoftwareVertexProcessingActive() ? TRUE : FALSE;
+  out.nPatchSegments = s.nPatchSegments;
+  out.inScene = s.inScene;
+  return out;
 }
 
 void Device::ClearDraws() {

@@ -49,6 +49,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
 
 HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
   Call call(*this, Method::GetRenderState, state);
+  if (RefusePureGet(Method::GetRenderState)) return D3DERR_INVALIDCALL;
   if (!value || !IsRenderStateNumber(state))
     return Invalid(FormatText("GetRenderState: %u is not a render state, or no output", state));
   *value = state_.renderStates[state];
@@ -72,6 +73,7 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 
 HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
   Call call(*this, Method::GetTextureStageState, stage, type);
+  if (RefusePureGet(Method::GetTextureStageState)) return D3DERR_INVALIDCALL;
   if (!value || stage >= caps_.MaxTextureBlendStages || stage >= static_cast<DWORD>(kTextureStages) ||
       !IsStageStateNumber(type))
     return Invalid(FormatText("GetTextureStageState(%u, %u): out of range or no output", stage, type));
@@ -92,6 +94,7 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
 
 HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
   Call call(*this, Method::GetSamplerState, sampler, type);
+  if (RefusePureGet(Method::GetSamplerState)) return D3DERR_INVALIDCALL;
   int slot = TextureSlot(sampler);
   if (!value || slot < 0 || type < D3DSAMP_ADDRESSU || type > D3DSAMP_DMAPOFFSET)
     return Invalid(FormatText("GetSamplerState(%u, %u): out of range or no output", sampler, type));
@@ -119,6 +122,7 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
 
 HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
   Call call(*this, Method::GetTexture, stage);
+  if (RefusePureGet(Method::GetTexture)) return D3DERR_INVALIDCALL;
   int slot = TextureSlot(stage);
   if (!texture || slot < 0) return Invalid(FormatText("GetTexture(%u): past the samplers or no output", stage));
   TextureBase* t = state_.textures[slot];
@@ -144,6 +148,7 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matri
 
 HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
   Call call(*this, Method::GetTransform, state);
+  if (RefusePureGet(Method::GetTransform)) return D3DERR_INVALIDCALL;
   if (!matrix || !IsTransformNumber(state))
     return Invalid(FormatText("GetTransform: %u is not a transform, or no output", state));
   *matrix = state_.transforms[state];
@@ -168,6 +173,7 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport) {
 
 HRESULT Device::GetViewport(D3DVIEWPORT9* viewport) {
   Call call(*this, Method::GetViewport);
+  if (RefusePureGet(Method::GetViewport)) return D3DERR_INVALIDCALL;
   if (!viewport) return Invalid("GetViewport without output");
   *viewport = state_.viewport;
   return D3D_OK;
@@ -182,6 +188,7 @@ HRESULT Device::SetMaterial(const D3DMATERIAL9* material) {
 
 HRESULT Device::GetMaterial(D3DMATERIAL9* material) {
   Call call(*this, Method::GetMaterial);
+  if (RefusePureGet(Method::GetMaterial)) return D3DERR_INVALIDCALL;
   if (!material) return Invalid("GetMaterial without output");
   *material = state_.material;
   return D3D_OK;
@@ -198,6 +205,7 @@ HRESULT Device::SetLight(DWORD index, const D3DLIGHT9* light) {
 
 HRESULT Device::GetLight(DWORD index, D3DLIGHT9* light) {
   Call call(*this, Method::GetLight, index);
+  if (RefusePureGet(Method::GetLight)) return D3DERR_INVALIDCALL;
   auto it = state_.lights.find(index);
   if (!light || it == state_.lights.end()) return Invalid(FormatText("GetLight(%u): no such light", index));
   *light = it->second.light;
@@ -228,6 +236,7 @@ HRESULT Device::LightEnable(DWORD index, BOOL enable) {
 
 HRESULT Device::GetLightEnable(DWORD index, BOOL* enable) {
   Call call(*this, Method::GetLightEnable, index);
+  if (RefusePureGet(Method::GetLightEnable)) return D3DERR_INVALIDCALL;
   auto it = state_.lights.find(index);
   if (!enable || it == state_.lights.end()) return Invalid(FormatText("GetLightEnable(%u): no such light", index));
   *enable = it->second.enabled ? TRUE : FALSE;
@@ -307,6 +316,7 @@ HRESULT Device::SetVertexShaderConstantF(UINT start, const float* data, UINT cou
 
 HRESULT Device::GetVertexShaderConstantF(UINT start, float* data, UINT count) {
   Call call(*this, Method::GetVertexShaderConstantF, start, count);
+  if (RefusePureGet(Method::GetVertexShaderConstantF)) return D3DERR_INVALIDCALL;
   HRESULT hr = CheckConstants("GetVertexShaderConstantF", start, count, VertexFloatLimit(), data);
   if (FAILED(hr)) return hr;
   if (count) std::memcpy(data, &state_.vsFloat[size_t{start} * 4], size_t{count} * 16);
@@ -324,6 +334,7 @@ HRESULT Device::SetVertexShaderConstantI(UINT start, const int* data, UINT count
 
 HRESULT Device::GetVertexShaderConstantI(UINT start, int* data, UINT count) {
   Call call(*this, Method::GetVertexShaderConstantI, start, count);
+  if (RefusePureGet(Method::GetVertexShaderConstantI)) return D3DERR_INVALIDCALL;
   UINT limit = IntBoolLimit(caps_.VertexShaderVersion, SoftwareVertexProcessingActive());
   HRESULT hr = CheckConstants("GetVertexShaderConstantI", start, count, limit, data);
   if (FAILED(hr)) return hr;
@@ -342,6 +353,7 @@ HRESULT Device::SetVertexShaderConstantB(UINT start, const BOOL* data, UINT coun
 
 HRESULT Device::GetVertexShaderConstantB(UINT start, BOOL* data, UINT count) {
   Call call(*this, Method::GetVertexShaderConstantB, start, count);
+  if (RefusePureGet(Method::GetVertexShaderConstantB)) return D3DERR_INVALIDCALL;
   UINT limit = IntBoolLimit(caps_.VertexShaderVersion, SoftwareVertexProcessingActive());
   HRESULT hr = CheckConstants("GetVertexShaderConstantB", start, count, limit, data);
   if (FAILED(hr)) return hr;
@@ -359,6 +371,7 @@ HRESULT Device::SetPixelShaderConstantF(UINT start, const float* data, UINT coun
 
 HRESULT Device::GetPixelShaderConstantF(UINT start, float* data, UINT count) {
   Call call(*this, Method::GetPixelShaderConstantF, start, count);
+  if (RefusePureGet(Method::GetPixelShaderConstantF)) return D3DERR_INVALIDCALL;
   HRESULT hr = CheckConstants("GetPixelShaderConstantF", start, count, PixelFloatLimit(), data);
   if (FAILED(hr)) return hr;
   if (count) std::memcpy(data, state_.psFloat[start], size_t{count} * 16);
@@ -376,6 +389,7 @@ HRESULT Device::SetPixelShaderConstantI(UINT start, const int* data, UINT count)
 
 HRESULT Device::GetPixelShaderConstantI(UINT start, int* data, UINT count) {
   Call call(*this, Method::GetPixelShaderConstantI, start, count);
+  if (RefusePureGet(Method::GetPixelShaderConstantI)) return D3DERR_INVALIDCALL;
   HRESULT hr = CheckConstants("GetPixelShaderConstantI", start, count, IntBoolLimit(caps_.PixelShaderVersion, false),
                               data);
   if (FAILED(hr)) return hr;
@@ -394,6 +408,7 @@ HRESULT Device::SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count
 
 HRESULT Device::GetPixelShaderConstantB(UINT start, BOOL* data, UINT count) {
   Call call(*this, Method::GetPixelShaderConstantB, start, count);
+  if (RefusePureGet(Method::GetPixelShaderConstantB)) return D3DERR_INVALIDCALL;
   HRESULT hr = CheckConstants("GetPixelShaderConstantB", start, count, IntBoolLimit(caps_.PixelShaderVersion, false),
                               data);
   if (FAILED(hr)) return hr;
@@ -429,6 +444,7 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UIN
 
 HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) {
   Call call(*this, Method::GetStreamSource, stream);
+  if (RefusePureGet(Method::GetStreamSource)) return D3DERR_INVALIDCALL;
   if (stream >= static_cast<UINT>(kMaxStreams) || !buffer || !offset || !stride)
     return Invalid(FormatText("GetStreamSource(%u): past the streams or no output", stream));
   const StreamBinding& b = state_.streams[stream];
@@ -453,6 +469,7 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer9* indices) {
 
 HRESULT Device::GetIndices(IDirect3DIndexBuffer9** indices) {
   Call call(*this, Method::GetIndices);
+  if (RefusePureGet(Method::GetIndices)) return D3DERR_INVALIDCALL;
   if (!indices) return Invalid("GetIndices without output");
   if (state_.indices) state_.indices->AddRefObject();
   *indices = state_.indices;
@@ -475,6 +492,7 @@ HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
 
 HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) {
   Call call(*this, Method::GetVertexDeclaration);
+  if (RefusePureGet(Method::GetVertexDeclaration)) return D3DERR_INVALIDCALL;
   if (!declaration) return Invalid("GetVertexDeclaration without output");
   if (state_.declaration) state_.declaration->AddRefObject();
   *declaration = state_.declaration;
@@ -501,6 +519,7 @@ HRESULT Device::SetFVF(DWORD fvf) {
 
 HRESULT Device::GetFVF(DWORD* fvf) {
   Call call(*this, Method::GetFVF);
+  if (RefusePureGet(Method::GetFVF)) return D3DERR_INVALIDCALL;
   if (!fvf) return Invalid("GetFVF without output");
   *fvf = state_.fvf;
   return D3D_OK;
@@ -520,6 +539,7 @@ HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader) {
 
 HRESULT Device::GetVertexShader(IDirect3DVertexShader9** shader) {
   Call call(*this, Method::GetVertexShader);
+  if (RefusePureGet(Method::GetVertexShader)) return D3DERR_INVALIDCALL;
   if (!shader) return Invalid("GetVertexShader without output");
   if (state_.vertexShader) state_.vertexShader->AddRefObject();
   *shader = state_.vertexShader;
@@ -540,6 +560,7 @@ HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader) {
 
 HRESULT Device::GetPixelShader(IDirect3DPixelShader9** shader) {
   Call call(*this, Method::GetPixelShader);
+  if (RefusePureGet(Method::GetPixelShader)) return D3DERR_INVALIDCALL;
   if (!shader) return Invalid("GetPixelShader without output");
   if (state_.pixelShader) state_.pixelShader->AddRefObject();
   *shader = state_.pixelShader;

@@ -245,6 +245,11 @@ uint64_t D3D9PresentCount(IDirect3DDevice9* device) {
   return d ? d->PresentCount() : 0;
 }
 
+D3D9StateSnapshot D3D9State(IDirect3DDevice9* device) {
+  Device* d = DeviceOf(device);
+  return d ? d->Snapshot() : D3D9StateSnapshot{};
+}
+
 uint32_t D3D9ResetCount(IDirect3DDevice9* device) {
   Device* d = DeviceOf(device);
   return d ? d->ResetCount() : 0;

@@ -10,7 +10,7 @@
 
 #include <d3d9.h>
 
-#include "platform/d3d9/device/DrawRecord.h"
+#include "platform/d3d9/device/D3D9Records.h"
 
 namespace platform::test {
 
@@ -82,6 +82,9 @@ void ClearD3D9Draws(IDirect3DDevice9* device);
 void SetD3D9DrawRecordLimit(size_t records);  // older records are dropped beyond it
 uint64_t D3D9DrawCount(IDirect3DDevice9* device);  // draws accepted, recorded or not
 uint64_t D3D9PresentCount(IDirect3DDevice9* device);
+// Everything the device holds as state, pure device or not.
+using D3D9StateSnapshot = platform::d3d9::DeviceStateSnapshot;
+D3D9StateSnapshot D3D9State(IDirect3DDevice9* device);
 uint32_t D3D9ResetCount(IDirect3DDevice9* device);
 bool D3D9InScene(IDirect3DDevice9* device);
 

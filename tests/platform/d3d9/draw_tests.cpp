@@ -118,6 +118,25 @@ TEST_F(PlatformD3D9Draw, StateStartsAtTheDirect3DDefaultsAndReadsBack) {
   EXPECT_EQ(made.Diffuse.r, 1.0f);
 }
 
+TEST_F(PlatformD3D9Draw, APureDeviceAnswersNoGetForStateButTheSnapshotDoes) {
+  IDirect3DDevice9* device = Device(D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE);
+  device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+  device->SetSamplerState(D3DDMAPSAMPLER, D3DSAMP_DMAPOFFSET, 7);
+  float four[4] = {1, 2, 3, 4};
+  device->SetPixelShaderConstantF(223, four, 1);
+  DWORD v = 0;
+  EXPECT_EQ(device->GetRenderState(D3DRS_FOGENABLE, &v), D3DERR_INVALIDCALL);
+  ExpectOneValidation("GetRenderState on a device created with D3DCREATE_PUREDEVICE");
+  Com<IDirect3DSurface9> target;
+  EXPECT_EQ(device->GetRenderTarget(0, &target), D3D_OK);  // not state: answered
+  pt::D3D9StateSnapshot state = pt::D3D9State(device);
+  EXPECT_EQ(state.renderStates[D3DRS_FOGENABLE], 1u);
+  EXPECT_EQ(state.samplerStates[pt::D3D9StateSnapshot::SamplerSlot(D3DDMAPSAMPLER)][D3DSAMP_DMAPOFFSET], 7u);
+  EXPECT_EQ(state.pixelFloats[223][3], 4.0f);
+  EXPECT_EQ(state.renderTargets[0], pt::D3D9ObjectId(target.get()));
+  EXPECT_EQ(state.transforms.size(), 512u);
+}
+
 // Calls with indices or registers past the caps, or in the wrong state: one validation line each,
 // D3DERR_INVALIDCALL, and no change.
 TEST_F(PlatformD3D9Draw, OneValidationLinePerRefusedCall) {

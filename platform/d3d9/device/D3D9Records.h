@@ -1,7 +1,10 @@
-// What the device keeps of one draw call: its arguments, the objects bound (by object id, 0 for
-// none) and the render states the renderer's tests most often ask about.
+// What tests read of a device: one draw call's arguments with the objects bound (by object id, 0
+// for none) and the render states most often asked about; and the whole state at one moment
+// (readable on a pure device too, where Direct3D answers no Get* call for state).
 #pragma once
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include <d3d9.h>
 
@@ -46,6 +49,43 @@ struct DrawRecord {
     for (int i = 0; i < kRecordedRenderStateCount; ++i)
       if (kRecordedRenderStates[i] == state) return renderStates[i];
     return 0xFFFFFFFFu;
+  }
+};
+
+struct DeviceStateSnapshot {
+  DWORD renderStates[256] = {};           // by D3DRENDERSTATETYPE
+  DWORD stageStates[8][33] = {};          // by stage and D3DTEXTURESTAGESTATETYPE
+  DWORD samplerStates[21][14] = {};       // samplers 0-15, D3DDMAPSAMPLER, vertex samplers 0-3
+  uint32_t textures[21] = {};             // the same slots
+  DrawRecord::Stream streams[16];
+  uint32_t indices = 0, declaration = 0, vertexShader = 0, pixelShader = 0;
+  DWORD fvf = 0;
+  std::vector<D3DMATRIX> transforms;      // 512, by D3DTRANSFORMSTATETYPE
+  D3DVIEWPORT9 viewport{};
+  D3DMATERIAL9 material{};
+  struct Light {
+    D3DLIGHT9 light{};
+    bool enabled = false;
+  };
+  std::map<DWORD, Light> lights;
+  std::vector<float> vertexFloats;        // 4 per register
+  int vertexInts[16][4] = {};
+  BOOL vertexBools[16] = {};
+  float pixelFloats[224][4] = {};
+  int pixelInts[16][4] = {};
+  BOOL pixelBools[16] = {};
+  uint32_t renderTargets[4] = {};
+  uint32_t depthStencil = 0;
+  BOOL softwareVertexProcessing = FALSE;
+  float nPatchSegments = 0.0f;
+  bool inScene = false;
+
+  // Slot of a sampler number in samplerStates/textures; -1 for other numbers.
+  static int SamplerSlot(DWORD sampler) {
+    if (sampler < 16) return static_cast<int>(sampler);
+    if (sampler == 256) return 16;
+    if (sampler >= 257 && sampler <= 260) return static_cast<int>(sampler - 257 + 17);
+    return -1;
   }
 };
 
