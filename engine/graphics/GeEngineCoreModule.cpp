@@ -7,7 +7,7 @@
 #include "engine/config/PathManager.h"
 
 #include "scenegraph/core/memory/NiSmallBlockAllocator.h"
-#include "scenegraph/core/scene/NiSceneRegisterClasses.h"
+#include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
 #include "scenegraph/core/system/NiEngineLibraries.h"
 #include "scenegraph/core/system/NiSystem.h"
@@ -32,7 +32,7 @@ void GeEngineCoreModuleImpl::SetWriteLogReader(WriteLogReader reader) {
 }
 
 GeEngineCoreModuleImpl::GeEngineCoreModuleImpl() {
-  NiSceneInstallStartupHooks();
+  NiRenderInstallStartupHooks();
   NiRegisterEngineLibraries();
   if (g_writeLogReader()) {
     NiEngineStartup(nullptr);

@@ -84,6 +84,7 @@ const NiMainClassRegistration kClasses[] = {
 };
 
 bool g_registered = false;
+NiMainLibraryParts g_parts;
 uint32_t* g_fastSqrtTable = nullptr;
 uint32_t g_startupObjects = 0;
 
@@ -100,18 +101,23 @@ void NiMainRegisterClasses() {
   if (g_registered) return;
   g_registered = true;
   NiGlobalStringTable::Create();
+  if (g_parts.createDefaults) g_parts.createDefaults();
   NiObjectFactory::Create();
   NiNifStream::CreatePostLoadCallbacks();
   for (const NiMainClassRegistration& entry : kClasses) {
-    if (entry.create) NiObjectFactory::RegisterCreateFunction(entry.name, entry.create);
+    NiCreateFunction create = entry.create;
+    if (!create && g_parts.findCreate) create = g_parts.findCreate(entry.name);
+    if (create) NiObjectFactory::RegisterCreateFunction(entry.name, create);
   }
   g_fastSqrtTable = NiBuildFastSqrtTable();
+  if (g_parts.installTextureDefaults) g_parts.installTextureDefaults();
 }
 
 void NiMainUnregisterClasses() {
   if (!g_registered) return;
   g_registered = false;
   for (const NiMainClassRegistration& entry : kClasses) NiObjectFactory::UnregisterCreateFunction(entry.name);
+  if (g_parts.releaseDefaults) g_parts.releaseDefaults();
   NiObjectFactory::Destroy();
   NiNifStream::DestroyPostLoadCallbacks();
   NiMemFree(g_fastSqrtTable);
@@ -121,6 +127,8 @@ void NiMainUnregisterClasses() {
 }
 
 bool NiMainClassesRegistered() { return g_registered; }
+
+void NiMainSetLibraryParts(const NiMainLibraryParts& parts) { g_parts = parts; }
 
 const uint32_t* NiGetFastSqrtTable() { return g_fastSqrtTable; }
 

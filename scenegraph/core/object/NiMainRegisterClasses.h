@@ -20,6 +20,17 @@ struct NiMainClassRegistration {
 // The library's class names in registration order.
 const NiMainClassRegistration* NiMainGetClassRegistrations(uint32_t& count);
 
+// Start-up work of libraries above this one (the render classes): create functions for
+// names of the list, the defaults of step 4, the texture defaults of steps 7 and 9, and
+// their release at shut-down step 2. Unset parts are skipped.
+struct NiMainLibraryParts {
+  NiCreateFunction (*findCreate)(const char* name) = nullptr;
+  void (*createDefaults)() = nullptr;
+  void (*installTextureDefaults)() = nullptr;
+  void (*releaseDefaults)() = nullptr;
+};
+void NiMainSetLibraryParts(const NiMainLibraryParts& parts);
+
 // The table behind the fast square root, made at start-up (null outside).
 const uint32_t* NiGetFastSqrtTable();
 

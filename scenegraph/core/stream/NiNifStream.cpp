@@ -112,7 +112,7 @@ NiCreateFunction NiObjectFactory::GetCreateFunction(const char* name) {
 
 // ---- construction --------------------------------------------------------------------
 
-NiNifStream::NiNifStream() : m_spTexturePalette(new NiDefaultTexturePalette) {
+NiNifStream::NiNifStream() : m_pkSearchPath(new NiSearchPath), m_spTexturePalette(new NiDefaultTexturePalette) {
   m_kGroups.push_back(nullptr);
 }
 
@@ -125,6 +125,7 @@ NiNifStream::~NiNifStream() {
   m_kFixedStrings.clear();
   FreeAllocationGroups();
   m_spTexturePalette = nullptr;
+  delete m_pkSearchPath;
 }
 
 void NiNifStream::FreeAllocationGroups() {
@@ -900,7 +901,19 @@ void NiNifStream::RegisterTexture(const char* name, NiObject* texture) {
   if (m_spTexturePalette) m_spTexturePalette->SetTexture(name, texture);
 }
 
-void NiNifStream::SetSearchPath(const char* path) { m_kSearchPath = path ? path : ""; }
+NiRecursiveLock& NiNifStream::GetObjectLock() { return StreamLock(); }
+
+void NiNifStream::SetSearchPath(const char* path) {
+  m_kSearchPath = path ? path : "";
+  m_pkSearchPath->SetReferenceFile(path);
+}
+
+void NiNifStream::SetTextureSearchPath(NiSearchPath* searchPath) {
+  if (searchPath == m_pkSearchPath) return;
+  delete m_pkSearchPath;
+  m_pkSearchPath = searchPath ? searchPath : new NiSearchPath;
+  m_pkSearchPath->SetReferenceFile(m_kSearchPath.c_str());
+}
 
 void NiNifStream::CreatePostLoadCallbacks() {
   if (!g_postLoad) g_postLoad = new std::vector<PostLoadCallback>();

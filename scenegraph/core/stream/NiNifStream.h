@@ -16,6 +16,7 @@
 #include "scenegraph/core/memory/NiMemObject.h"
 #include "scenegraph/core/object/NiObject.h"
 #include "scenegraph/core/stream/NiBinaryStream.h"
+#include "scenegraph/core/stream/NiSearchPath.h"
 #include "scenegraph/core/system/NiGlobalStringTable.h"
 
 // Block of memory announced in the NIF header for the objects of one group.
@@ -216,13 +217,22 @@ public:
   NiTexturePalette* GetTexturePalette() const { return m_spTexturePalette; }
   NiObject* FindTexture(const char* name, NiObject* loading);
   void RegisterTexture(const char* name, NiObject* texture);
+  // The file being read: its folder becomes the texture search path's reference path.
   void SetSearchPath(const char* path);
+  // The stream owns the search path; a new one replaces (and deletes) the previous one.
+  // Null restores the engine's own walk.
+  void SetTextureSearchPath(NiSearchPath* searchPath);
+  NiSearchPath* GetTextureSearchPath() const { return m_pkSearchPath; }
 
   // Background load control: the loading thread checks the state between objects.
   void RequestCancel();
   void RequestPause();
   void Resume();
   uint32_t GetBackgroundLoadState() const { return m_eBackgroundLoadState.load(); }
+
+  // The engine-wide stream lock: held while object lists are released and while textures
+  // make their device data after a load.
+  static NiRecursiveLock& GetObjectLock();
 
   static void AddPostLoadCallback(PostLoadCallback callback);
   static void RemovePostLoadCallback(PostLoadCallback callback);
@@ -256,6 +266,7 @@ private:
   uint8_t m_ucEndianToWrite = 1;
   uint8_t m_ucSourceEndian = 1;
   std::string m_kSearchPath;
+  NiSearchPath* m_pkSearchPath = nullptr;
   std::vector<NiPointer<NiObject>> m_kObjects;
   std::vector<uint32_t> m_kBlockSizes;
   std::vector<NiPointer<NiObject>> m_kTopObjects;

@@ -51,21 +51,22 @@ TEST_F(EngineCoreModuleTest, OwnAllocatorStartsAndStopsTheEngine) {
   EXPECT_TRUE(NiEngineIsStarted());
   EXPECT_NE(NiGlobalStringTable::Get(), nullptr);  // the core library started with the engine
   // Scene classes and core classes are creatable by name once the engine runs.
-  for (const char* name : {"NiNode", "NiCamera", "NiStringExtraData"})
+  for (const char* name : {"NiNode", "NiCamera", "NiStringExtraData", "NiAlphaProperty", "NiSourceTexture"})
     EXPECT_NE(NiObjectFactory::GetCreateFunction(name), nullptr) << name;
   auto* impl = static_cast<GeEngineCoreModuleImpl*>(module);
   ASSERT_NE(impl->GetAllocator(), nullptr);
   EXPECT_EQ(NiMemoryManager::GetAllocator(), impl->GetAllocator());
 
   const unsigned before = module->GetPooledMemoryKB();
-  // 300 raw blocks of 100 bytes: two chunks of a 128-byte class (200 blocks each).
+  // 600 raw blocks of 100 bytes: at least two new chunks of the 128-byte class (200 blocks
+  // each), whatever the start-up's own objects left free in it.
   std::vector<void*> blocks;
-  for (int i = 0; i < 300; ++i) blocks.push_back(NiMemAlloc(100));
+  for (int i = 0; i < 600; ++i) blocks.push_back(NiMemAlloc(100));
   const unsigned during = module->GetPooledMemoryKB();
   EXPECT_EQ(during, ExpectedKB());
   EXPECT_GE(during, before + 2 * 128 * 200 / 1024);
   for (void* b : blocks) NiMemFree(b);
-  EXPECT_LT(module->GetPooledMemoryKB(), during);  // one chunk of the two given back
+  EXPECT_LT(module->GetPooledMemoryKB(), during);  // emptied chunks given back
 
   module->SetMemTrack(true);
   module->DumpMem();

@@ -1,0 +1,14 @@
+// Start-up and shut-down of the render classes: their create functions at their places in
+// the core library's list, the twelve default properties, the engine's image-file reader,
+// the texture defaults, and the renderer's services to the scene graph.
+#pragma once
+#include "scenegraph/core/object/NiObject.h"
+
+// Create function of a render class by its name in files; null for other names.
+NiCreateFunction NiRenderFindCreateFunction(const char* name);
+void NiRenderCreateDefaults();
+void NiRenderInstallTextureDefaults();
+void NiRenderReleaseDefaults();
+// Hands the parts above to the core library's start-up and installs the engine start and
+// shut-down hooks of the core and scene classes. Call before the engine starts.
+void NiRenderInstallStartupHooks();
