@@ -105,7 +105,8 @@ public:
   // Null without a renderer, or for a count above 8 or the renderer's maximum.
   static NiRenderTargetGroup* Create(uint32_t count, NiRenderer* renderer);
   // One buffer, with the depth/stencil buffer when given and compatible.
-  static NiRenderTargetGroup* Create(Ni2DBuffer* buffer, NiRenderer* renderer, NiDepthStencilBuffer* depthStencil);
+  static NiRenderTargetGroup* Create(Ni2DBuffer* buffer, NiRenderer* renderer,
+                                     NiDepthStencilBuffer* depthStencil = nullptr);
   // The renderer's default depth/stencil buffer when asked and compatible, else a new
   // compatible one when asked, else none.
   static NiRenderTargetGroup* Create(Ni2DBuffer* buffer, NiRenderer* renderer, bool useDefaultDepthStencil,
