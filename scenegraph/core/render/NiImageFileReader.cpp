@@ -5,6 +5,7 @@
 
 #include "scenegraph/core/stream/NiFile.h"
 #include "engine/util/GeGbk.h"
+#include "engine/util/GeGbkRule.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 
 namespace {
@@ -14,12 +15,7 @@ NiImageFileReader* g_imageReader = nullptr;
 // The extension of a path with its dot ("" when none), never inside a double-byte name.
 const char* PathExtension(const char* path) {
   const char* dot = nullptr;
-  for (const char* p = path; *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c >= 0x81 && c <= 0xFE && p[1]) {
-      ++p;
-      continue;
-    }
+  for (const char* p = path; *p; p += GbkCharLength(p)) {
     if (*p == '.') dot = p;
     if (*p == '\\' || *p == '/') dot = nullptr;
   }

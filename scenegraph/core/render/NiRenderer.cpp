@@ -122,10 +122,8 @@ bool InsideFrame(uint32_t state) {
 
 bool NiRenderer::BeginUsingRenderTargetGroup(NiRenderTargetGroup* group, uint32_t clearMode) {
   if (!InsideFrame(m_eFrameState) || m_bRenderTargetGroupActive) return false;
-  if (!group) {
-    ms_pcLastWarning = NULL_TARGET_WARNING;
-    return false;
-  }
+  // The engine's warning output discards NULL_TARGET_WARNING.
+  if (!group) return false;
   LockRenderer();
   if (!Do_BeginUsingRenderTargetGroup(group, clearMode)) {
     UnlockRenderer();

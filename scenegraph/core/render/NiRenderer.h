@@ -208,9 +208,6 @@ public:
   static void SetWriteProgramSource(bool write) { ms_bWriteProgramSource = write; }
   static bool GetWriteProgramSource() { return ms_bWriteProgramSource; }
 
-  // Texts discarded by the engine's warning output; the last one is kept for inspection.
-  static const char* GetLastWarning() { return ms_pcLastWarning; }
-
 protected:
   NiPointer<NiObject> m_spReserved;
   NiPropertyState* m_pkCurrProp = nullptr;
@@ -233,7 +230,6 @@ private:
   static inline bool ms_bAutoSaveProgramCache = true;
   static inline bool ms_bWriteProgramSource = true;
   static inline bool ms_bLockProgramCache = false;
-  static inline const char* ms_pcLastWarning = nullptr;
 };
 
 using NiRendererPtr = NiPointer<NiRenderer>;

@@ -1,21 +1,18 @@
 #include "scenegraph/core/stream/NiSearchPath.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "engine/util/GeGbkRule.h"
 #include "scenegraph/core/stream/NiPath.h"
 
 namespace {
-
-size_t PathCharLength(const char* p) { return (IsDBCSLeadByte(BYTE(p[0])) && p[1]) ? 2 : 1; }
 
 // Copies at most capacity - 1 bytes of [begin, end), never splitting a character.
 void CopyField(char* dest, size_t capacity, const char* begin, const char* end) {
   size_t n = 0;
   for (const char* p = begin; p < end;) {
-    const size_t len = std::min(PathCharLength(p), size_t(end - p));
+    const size_t len = std::min(GbkCharLength(p), size_t(end - p));
     if (n + len > capacity - 1) break;
     std::memcpy(dest + n, p, len);
     n += len;
@@ -30,7 +27,7 @@ void CopyPath(char* dest, size_t capacity, const char* text) {
 
 bool EndsWithSeparator(const char* text) {
   const char* last = nullptr;
-  for (const char* p = text; *p; p += PathCharLength(p)) last = p;
+  for (const char* p = text; *p; p += GbkCharLength(p)) last = p;
   return last && (*last == '\\' || *last == '/') && last[1] == 0;
 }
 
@@ -47,7 +44,7 @@ void NiPathParts::Split(NiPathParts& parts, const char* path) {
   // The folder ends at the last separator, the extension starts at the last dot after it.
   const char* fileStart = p;
   const char* lastDot = nullptr;
-  for (const char* q = p; *q; q += PathCharLength(q)) {
+  for (const char* q = p; *q; q += GbkCharLength(q)) {
     if (*q == '\\' || *q == '/') {
       fileStart = q + 1;
       lastDot = nullptr;

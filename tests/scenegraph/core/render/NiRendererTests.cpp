@@ -132,9 +132,9 @@ TEST_F(RendererTest, TargetBracketHoldsTheLockWhileAGroupIsBound) {
   // Ending with nothing bound leaves the lock alone.
   EXPECT_FALSE(renderer->EndUsingRenderTargetGroup());
   EXPECT_EQ(lock.GetCount(), 0u);
-  // A null group is refused with the warning text.
+  // A null group is refused without taking the lock.
   EXPECT_FALSE(renderer->BeginUsingRenderTargetGroup(nullptr, 0));
-  EXPECT_STREQ(NiRenderer::GetLastWarning(), NiRenderer::NULL_TARGET_WARNING);
+  EXPECT_EQ(renderer->lockAcquired, 0u);
   EXPECT_EQ(lock.GetCount(), 0u);
   // A refused bind releases the lock it took.
   renderer->beginGroupResult = false;
