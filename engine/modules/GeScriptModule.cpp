@@ -164,6 +164,7 @@ struct GlobalCall {
   const GeLuaArg* args;
   int count;
   bool missing;
+  GeLuaResult* result;
 };
 
 int RunGlobalCall(lua_State* L) {
@@ -179,7 +180,15 @@ int RunGlobalCall(lua_State* L) {
     else
       lua_pushnumber(L, call->args[i].number);
   }
-  lua_call(L, call->count, 0);
+  lua_call(L, call->count, call->result ? 1 : 0);
+  if (call->result) {
+    call->result->type = lua_type(L, -1);
+    if (call->result->type == LUA_TSTRING) {
+      size_t length = 0;
+      const char* text = lua_tolstring(L, -1, &length);
+      call->result->text.assign(text, length);
+    }
+  }
   return 0;
 }
 
@@ -322,10 +331,11 @@ GeScriptModule* GetScriptModule() { return GeScriptModuleLuaImpl::Instance(); }
 GeScriptModuleLuaImpl* GetScriptModuleImpl() { return GeScriptModuleLuaImpl::Instance(); }
 
 GeLuaCallStatus CallLuaGlobalProtected(lua_State* L, const char* name, const GeLuaArg* args, int count,
-                                       std::string* error) {
+                                       std::string* error, GeLuaResult* resultOut) {
+  if (resultOut) *resultOut = GeLuaResult{};
   if (!L || !name || count < 0 || (count > 0 && !args)) return GeLuaCallStatus::Missing;
   const int top = lua_gettop(L);
-  GlobalCall call{name, args, count, false};
+  GlobalCall call{name, args, count, false, resultOut};
   const int status = lua_cpcall(L, RunGlobalCall, &call);
   GeLuaCallStatus result = call.missing ? GeLuaCallStatus::Missing : GeLuaCallStatus::Done;
   if (status != 0) {

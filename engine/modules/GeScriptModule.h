@@ -121,13 +121,19 @@ struct GeLuaArg {
   double number = 0;
 };
 enum class GeLuaCallStatus { Done, Missing, Failed };
-// Calls the global function name with the arguments and no results. The look-up, the
-// pushes and the call all run inside one protected call, so nothing a script did to its
-// globals (a raising metatable on _G) escapes; the stack is left as it was. Missing: the
-// global is not a function, nothing ran. Failed: *error (when given) holds the error text
-// in the game's position form.
+// The one result of a call: its Lua type (LUA_TNONE when the call did not complete) and, for a
+// string, a copy of its text.
+struct GeLuaResult {
+  int type = -1;
+  std::string text;
+};
+// Calls the global function name with the arguments and no results (one, when result is
+// given). The look-up, the pushes and the call all run inside one protected call, so nothing
+// a script did to its globals (a raising metatable on _G) escapes; the stack is left as it
+// was. Missing: the global is not a function, nothing ran. Failed: *error (when given) holds
+// the error text in the game's position form.
 GeLuaCallStatus CallLuaGlobalProtected(lua_State* L, const char* name, const GeLuaArg* args, int count,
-                                       std::string* error = nullptr);
+                                       std::string* error = nullptr, GeLuaResult* result = nullptr);
 
 // The script module, created on the first call.
 GeScriptModule* GetScriptModule();

@@ -1,0 +1,49 @@
+// The scene of character selection and creation: its engine camera, the glide settings of its
+// data file and the client logic of its ground map. One instance at a time, reached through
+// GetCharacterSceneController while it lives.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
+#include "engine/util/CameraGlideProfile.h"
+#include "scenegraph/core/scene/NiCamera.h"
+
+class CharacterSceneController {
+public:
+  // Registers the instance (the last one constructed); the destructor clears it.
+  CharacterSceneController();
+  CharacterSceneController(const CharacterSceneController&) = delete;
+  CharacterSceneController& operator=(const CharacterSceneController&) = delete;
+  ~CharacterSceneController();
+
+  // The scene camera's engine camera, which the glide moves.
+  void SetCamera(NiCamera* camera) { m_camera = camera; }
+  NiCamera* GetCamera() const { return m_camera; }
+
+  // Moves the camera to position and turns it toward lookAt with world up (0, 0, 1), updating
+  // it before and after the turn. Nothing without a camera.
+  void PlaceCamera(const GePoint3& position, const GePoint3& lookAt);
+
+  // Glide speed and acceleration share, as the scene's data file gives them.
+  CameraGlideSettings& GetGlideSettings() { return m_glideSettings; }
+  const CameraGlideSettings& GetGlideSettings() const { return m_glideSettings; }
+
+  // The ground map's logic, created by the first scene load and kept until the controller goes.
+  AxMapLogic* GetMapLogic() const { return m_mapLogic.get(); }
+  AxMapLogic* CreateMapLogicOnce();
+
+private:
+  NiCameraPtr m_camera;
+  CameraGlideSettings m_glideSettings;
+  std::unique_ptr<AxMapLogic> m_mapLogic;
+};
+
+// The live controller, or null.
+CharacterSceneController* GetCharacterSceneController();
+
+// The map logic of the current scene: the world's once the main procedure shows it, otherwise
+// the character scene's; null when there is neither.
+AxMapLogic* GetCurrentMapLogic();
+// Lets the engine's map-chunk hooks reach GetCurrentMapLogic; the game module calls it at start.
+void InstallMapChunkHooks();

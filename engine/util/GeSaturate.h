@@ -1,0 +1,17 @@
+// Float-to-integer conversions that saturate: NaN gives 0, values beyond the range give its
+// nearest end, everything else truncates toward zero.
+#pragma once
+#include <cstdint>
+
+inline uint32_t SaturateToUInt32(double v) {
+  if (!(v > 0.0)) return 0;  // NaN too
+  if (v >= 4294967295.0) return UINT32_MAX;
+  return static_cast<uint32_t>(v);
+}
+
+inline int32_t SaturateToInt32(double v) {
+  if (v != v) return 0;
+  if (v <= -2147483648.0) return INT32_MIN;
+  if (v >= 2147483647.0) return INT32_MAX;
+  return static_cast<int32_t>(v);
+}

@@ -1,0 +1,97 @@
+#include "GameSource/ZQGameLib/session/CharacterSceneController.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "GameSource/ZQGameLib/session/RoleAvatar.h"
+#include "engine/util/GeMapChunkHooks.h"
+#include "tests/support/NifEngineFixture.h"
+
+namespace {
+
+using CharacterSceneTest = niftest::NifEngineTest;
+
+GePoint3 Unit(GePoint3 v) {
+  const float n = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return GePoint3{v.x / n, v.y / n, v.z / n};
+}
+
+TEST_F(CharacterSceneTest, PlaceCameraPutsTheCameraAtThePositionFacingThePoint) {
+  CharacterSceneController scene;
+  scene.PlaceCamera(GePoint3{1, 2, 3}, GePoint3{4, 5, 6});  // no camera: nothing happens
+  NiCameraPtr camera = new NiCamera;
+  scene.SetCamera(camera);
+  EXPECT_EQ(scene.GetCamera(), camera.Get());
+
+  const struct {
+    GePoint3 position, lookAt;
+  } cases[] = {
+      {{10834.8203f, 16973.8203f, -3089.8169f}, {8837.8633f, 9788.2930f, -2509.5430f}},
+      {{0, 0, 0}, {100, 0, 0}},
+      {{5, -5, 50}, {-20, 30, 10}},
+  };
+  for (const auto& c : cases) {
+    scene.PlaceCamera(c.position, c.lookAt);
+    const GePoint3 at = camera->GetWorldLocation();
+    EXPECT_FLOAT_EQ(at.x, c.position.x);
+    EXPECT_FLOAT_EQ(at.y, c.position.y);
+    EXPECT_FLOAT_EQ(at.z, c.position.z);
+    const GePoint3 want = Unit(GePoint3{c.lookAt.x - c.position.x, c.lookAt.y - c.position.y, c.lookAt.z - c.position.z});
+    const GePoint3 dir = camera->GetWorldDirection();
+    EXPECT_NEAR(dir.x, want.x, 1e-5f);
+    EXPECT_NEAR(dir.y, want.y, 1e-5f);
+    EXPECT_NEAR(dir.z, want.z, 1e-5f);
+    // World up stays up: the camera's up vector leans toward +z and is square to the view.
+    const GePoint3 up = camera->GetWorldUpVector();
+    EXPECT_GT(up.z, 0.0f);
+    EXPECT_NEAR(up.x * dir.x + up.y * dir.y + up.z * dir.z, 0.0f, 1e-5f);
+    // The world-to-camera matrix follows the placement.
+    float x = 0, y = 0;
+    EXPECT_TRUE(camera->ProjectToScreen(c.lookAt, x, y));
+    EXPECT_NEAR(x, 0.5f, 1e-4f);
+    EXPECT_NEAR(y, 0.5f, 1e-4f);
+  }
+}
+
+TEST_F(CharacterSceneTest, CurrentMapLogicIsTheCharacterScenesOutsideTheWorld) {
+  EXPECT_EQ(GetCharacterSceneController(), nullptr);
+  EXPECT_EQ(GetCurrentMapLogic(), nullptr);
+  InstallMapChunkHooks();
+  NotifyMapChunkLoaded(1, 1);  // no scene: ignored
+  {
+    CharacterSceneController scene;
+    EXPECT_EQ(GetCharacterSceneController(), &scene);
+    EXPECT_EQ(GetCurrentMapLogic(), nullptr);  // no map loaded yet
+    AxMapLogic* logic = scene.CreateMapLogicOnce();
+    ASSERT_NE(logic, nullptr);
+    EXPECT_EQ(scene.CreateMapLogicOnce(), logic);
+    EXPECT_EQ(GetCurrentMapLogic(), logic);
+    NotifyMapChunkLoaded(2, 3);
+    SetMapChunkEntitiesState(2, 3, 1);
+    NotifyMapChunkReleased(2, 3);
+    NotifyMapChunkReleased(2, 3);  // a chunk without entities: nothing
+    scene.GetGlideSettings().glideSpeed = 1500;
+    EXPECT_EQ(scene.GetGlideSettings().glideSpeed, 1500);
+  }
+  EXPECT_EQ(GetCharacterSceneController(), nullptr);
+  EXPECT_EQ(GetCurrentMapLogic(), nullptr);
+  NotifyMapChunkReleased(2, 3);
+  SetCurrentMapLogicGetter(nullptr);
+}
+
+TEST(RoleAvatarTest, CinematicNamesAreReplacedTogether) {
+  RoleAvatar avatar;
+  for (int slot = -1; slot <= 3; ++slot) EXPECT_EQ(avatar.GetCinematicName(slot), "");
+  avatar.SetCinematicNames("enter", "loop", "leave");
+  EXPECT_EQ(avatar.GetCinematicName(0), "enter");
+  EXPECT_EQ(avatar.GetCinematicName(1), "loop");
+  EXPECT_EQ(avatar.GetCinematicName(2), "leave");
+  EXPECT_EQ(avatar.GetCinematicName(3), "");
+  avatar.SetCinematicNames("", nullptr, "\xD6\xD0\xCE\xC4");
+  EXPECT_EQ(avatar.GetCinematicName(0), "");
+  EXPECT_EQ(avatar.GetCinematicName(1), "");
+  EXPECT_EQ(avatar.GetCinematicName(2), "\xD6\xD0\xCE\xC4");
+}
+
+}  // namespace
