@@ -4,6 +4,7 @@
 // cinematic and history formats are built on these primitives.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,12 @@ public:
   template <class T>
   T* ReadArray(T* destination, uint32_t count) {
     static_assert(sizeof(T) == 4, "elements are 4 bytes");
+    // One element, the common case, inline; the position never passes the size.
+    if (count == 1 && destination && static_cast<uint32_t>(m_size) - m_position >= 4) {
+      std::memcpy(destination, m_buffer.get() + m_position, 4);
+      m_position += 4;
+      return destination;
+    }
     return static_cast<T*>(ReadArray(static_cast<void*>(destination), count));
   }
   // The same for count bytes; false when refused.

@@ -1,6 +1,6 @@
 // Scalar splines y(x) through knots, evaluated for a value and its first derivative: a natural
-// cubic spline (quadratic, linear or constant with fewer than four knots) and a piecewise
-// linear one. All arithmetic is in double precision; knots must be strictly increasing in x.
+// cubic spline (quadratic, linear or constant with fewer than four knots) and straight lines
+// between knots. All arithmetic is in double precision; knots must be strictly increasing in x.
 #pragma once
 #include <cstdint>
 #include <memory>

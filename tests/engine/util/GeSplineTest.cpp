@@ -111,7 +111,7 @@ TEST(GeSpline, KnotsNotIncreasing) {
   EXPECT_EQ(slope, 0.0);
 }
 
-TEST(GeSpline, LinearSplinePiecewise) {
+TEST(GeSpline, LinearSplineBetweenKnots) {
   const GeLinearSpline s(Knots({{0, 0}, {1, 2}, {3, 0}, {4, 4}}));
   const struct {
     double x, value, slope;
