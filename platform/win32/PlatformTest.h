@@ -85,4 +85,20 @@ std::vector<UINT> ActiveTimers();
 // ---- named mutexes: folder of the lock files used across processes
 std::string MutexLockDir();
 
+// ---- the executable's disk path as GetModuleFileName(null) and the callers that look beside
+// the executable see it (LoadLibrary's folder); empty: the real one.
+void SetExecutablePath(const std::string& diskPath);
+
+// ---- resources of the executable, found before its registered table; ClearResources also
+// resets the count of FindResourceA calls.
+void SetResource(const std::string& type, WORD id, const std::vector<uint8_t>& bytes);
+void ClearResources();
+int ResourceLookups();
+
+// ---- machine facts: the adapters' addresses (an empty list: no adapter) and physical memory.
+void SetAdapterAddresses(const std::vector<std::vector<uint8_t>>& addresses);
+void UseSystemAdapters();
+void SetMemoryStatus(uint64_t totalBytes, uint64_t availableBytes);
+void UseSystemMemoryStatus();
+
 }  // namespace platform::test

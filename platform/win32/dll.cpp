@@ -29,7 +29,11 @@ struct Module {
 std::mutex g_lock;
 std::map<uintptr_t, Module> g_modules;
 std::map<std::string, platform::test::DllOverride> g_overrides;
-std::map<std::string, std::map<std::string, FARPROC>> g_builtins;
+// Built-in modules register from static initialisers of other files: constructed on first use.
+std::map<std::string, std::map<std::string, FARPROC>>& Builtins() {
+  static std::map<std::string, std::map<std::string, FARPROC>> builtins;
+  return builtins;
+}
 std::vector<std::string> g_allowedDirs;  // test seam: folders besides the executable's
 
 bool Inside(const std::string& path, std::string dir) {
@@ -99,8 +103,8 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
     m.exports = ov->second.exports;
     return AddModule(std::move(m));
   }
-  auto builtin = g_builtins.find(OverrideKey(fileName));
-  if (builtin != g_builtins.end()) {
+  auto builtin = Builtins().find(OverrideKey(fileName));
+  if (builtin != Builtins().end()) {
     Module m;
     m.fake = true;
     m.path = fileName;
@@ -209,11 +213,7 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) {
 
 namespace platform::detail {
 std::string ModulePath(HMODULE module) {
-  if (!module || reinterpret_cast<uintptr_t>(module) == kExeModule) {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-  }
+  if (!module || reinterpret_cast<uintptr_t>(module) == kExeModule) return ExecutablePath();
   std::lock_guard<std::mutex> lock(g_lock);
   auto it = g_modules.find(reinterpret_cast<uintptr_t>(module));
   return it == g_modules.end() ? std::string() : it->second.path;
@@ -249,7 +249,7 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
 namespace platform {
 void RegisterBuiltinModule(const std::string& name, std::map<std::string, FARPROC> exports) {
   std::lock_guard<std::mutex> lock(g_lock);
-  g_builtins[OverrideKey(name)] = std::move(exports);
+  Builtins()[OverrideKey(name)] = std::move(exports);
 }
 }  // namespace platform
 

@@ -45,7 +45,27 @@ int CopyOutText(const std::string& gbk, LPSTR buffer, int size);
 
 namespace platform::detail {
 std::string ToWindowsName(const std::string& diskPath);
+// Disk path (UTF-8) of the executable (the test seam's when set).
+std::string ExecutablePath();
 DWORD CopyOutName(const std::string& gbk, LPSTR buffer, DWORD size);
 // Disk path of a loaded module (empty: unknown); set by the DLL loader.
 std::string ModulePath(HMODULE module);
+}  // namespace platform::detail
+
+namespace platform::detail {
+// Exception dispatch per thread: the information block and, once dispatch is armed, the
+// alternate signal stack (threads of the platform call both ends).
+void PrepareThreadExceptions();
+void ReleaseThreadExceptions();
+// The bytes of a system function's entry that WriteProcessMemory may patch (null for any other
+// address or a longer range), and the lock around reading or writing them.
+unsigned char* PatchableEntry(const void* address, size_t size);
+void LockPatchableEntries(bool lock);
+
+// Handles kept as file descriptors (inheritable events, process handles).
+bool IsFdHandle(HANDLE h);
+HANDLE CreateFdEvent(bool manualReset, bool initialState, bool inheritable);
+BOOL FdSetEvent(HANDLE h, bool state);
+DWORD FdWait(HANDLE h, DWORD milliseconds);
+BOOL FdCloseHandle(HANDLE h);
 }  // namespace platform::detail

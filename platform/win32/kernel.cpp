@@ -189,6 +189,7 @@ void ResetFailures() {
 // ---- handles and waits
 
 BOOL CloseHandle(HANDLE h) {
+  if (IsFdHandle(h)) return FdCloseHandle(h);
   auto obj = TakeHandle(h);
   if (!obj) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -202,6 +203,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
   }
+  if (count == 1 && IsFdHandle(handles[0])) return FdWait(handles[0], milliseconds);
   std::vector<std::shared_ptr<KObject>> objs;
   for (DWORD i = 0; i < count; ++i) {
     auto o = FindHandle(handles[i]);
@@ -261,11 +263,13 @@ struct SemaphoreObj : KObject {
 };
 }  // namespace
 
-HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCSTR) {
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES sa, BOOL manualReset, BOOL initialState, LPCSTR) {
   if (ShouldFail(platform::test::Fail::CreateEvent)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
+  // An inheritable event must work in a child process too: kept as a pipe.
+  if (sa && sa->bInheritHandle) return CreateFdEvent(manualReset != FALSE, initialState != FALSE, true);
   auto ev = std::make_shared<EventObj>();
   ev->manual = manualReset != FALSE;
   ev->state = initialState != FALSE;
@@ -277,6 +281,7 @@ HANDLE CreateEventW(LPSECURITY_ATTRIBUTES sa, BOOL manualReset, BOOL initialStat
 }
 
 static BOOL SetEventState(HANDLE h, bool state) {
+  if (IsFdHandle(h)) return FdSetEvent(h, state);
   auto ev = FindHandleAs<EventObj>(h);
   if (!ev) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -351,6 +356,7 @@ HANDLE StartThread(unsigned (*start)(void*), void* arg, bool suspended, DWORD* i
   HANDLE h = AddHandle(obj);
   std::thread([obj, start, arg, idReady] {
     t_self = obj;
+    PrepareThreadExceptions();
     DWORD id = GetCurrentThreadId();
     {
       std::unique_lock<std::mutex> lock(WaitLock());
@@ -372,6 +378,7 @@ HANDLE StartThread(unsigned (*start)(void*), void* arg, bool suspended, DWORD* i
     }
     WaitCond().notify_all();
     t_self.reset();
+    ReleaseThreadExceptions();
   }).detach();
   {
     std::unique_lock<std::mutex> lock(WaitLock());

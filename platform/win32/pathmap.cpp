@@ -130,10 +130,8 @@ std::string MapPath(std::string_view gbkName) {
 }
 
 std::string ExecutableDir() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  std::string path(buf, static_cast<size_t>(n));
+  const std::string path = detail::ExecutablePath();
+  if (path.empty()) return ".";
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
@@ -141,6 +139,21 @@ std::string ExecutableDir() {
 }
 
 namespace detail {
+namespace {
+std::mutex g_exePathLock;
+std::string g_exePathOverride;
+}  // namespace
+
+std::string ExecutablePath() {
+  {
+    std::lock_guard<std::mutex> lock(g_exePathLock);
+    if (!g_exePathOverride.empty()) return g_exePathOverride;
+  }
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
 // Disk path (UTF-8) -> Windows-style GBK with `\` separators.
 std::string ToWindowsName(const std::string& diskPath) {
   std::string gbk = Utf8ToGbk(diskPath);
@@ -166,3 +179,10 @@ DWORD CopyOutName(const std::string& gbk, LPSTR buffer, DWORD size) {
 }  // namespace detail
 
 }  // namespace platform
+
+namespace platform::test {
+void SetExecutablePath(const std::string& diskPath) {
+  std::lock_guard<std::mutex> lock(platform::detail::g_exePathLock);
+  platform::detail::g_exePathOverride = diskPath;
+}
+}  // namespace platform::test

@@ -8,3 +8,7 @@
 #include "wintext.h"
 #include "winuser.h"
 #include "wincrt.h"
+#include "winexcept.h"
+#include "winprocess.h"
+#include "winres.h"
+#include "winsysinfo.h"
