@@ -59,7 +59,15 @@ unsigned char g_setterEntry[5] = {0x8B, 0xFF, 0x55, 0x8B, 0xEC};
 const unsigned char kReturnZero[5] = {0x33, 0xC0, 0xC2, 0x04, 0x00};
 std::atomic<int> g_setterEntryBusy{0};
 
+// Self and process block only: safe inside a signal handler.
+void FillTebBasics(ThreadExceptionState& s) {
+  s.teb.NtTib.Self = &s.teb.NtTib;
+  s.teb.ProcessEnvironmentBlock = &g_peb;
+}
+
+// The stack bounds too (not inside a signal handler: the thread attributes may allocate).
 void FillTeb(ThreadExceptionState& s) {
+  FillTebBasics(s);
   if (s.tebReady) return;
   pthread_attr_t attr;
   void* low = nullptr;
@@ -70,8 +78,6 @@ void FillTeb(ThreadExceptionState& s) {
   }
   s.teb.NtTib.StackLimit = low;
   s.teb.NtTib.StackBase = static_cast<char*>(low) + size;
-  s.teb.NtTib.Self = &s.teb.NtTib;
-  s.teb.ProcessEnvironmentBlock = &g_peb;
   s.tebReady = true;
 }
 
@@ -268,7 +274,7 @@ void LockPatchableEntries(bool lock) {
 }  // namespace platform::detail
 
 TEB* NtCurrentTeb() {
-  FillTeb(t_state);
+  FillTebBasics(t_state);
   return &t_state.teb;
 }
 

@@ -78,8 +78,8 @@ struct TEB {
   NT_TIB NtTib;
   PEB* ProcessEnvironmentBlock;
 };
-// The calling thread's block (filled on first use; threads of _beginthreadex/CreateThread and the
-// thread that arms the dispatch have theirs before any fault).
+// The calling thread's block; safe inside a signal handler. The stack bounds are known for
+// threads of _beginthreadex/CreateThread and the thread that armed the dispatch (0 for others).
 TEB* NtCurrentTeb();
 
 // The last filter stays in force; returns the previous one.

@@ -165,6 +165,7 @@ BOOL ReleaseSemaphore(HANDLE sem, LONG releaseCount, LONG* previousCount);
 // Loads only files inside the executable's folder: relative names are taken from there, full names
 // must lie below it. `\` and `/` separate.
 HMODULE LoadLibraryA(LPCSTR fileName);
+#define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008u
 HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE reserved, DWORD flags);
 HMODULE LoadLibraryW(LPCWSTR fileName);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
