@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/modules/PendingModules.h"
+#include "engine/report/CrashReporter.h"
 #include "engine/util/GeCodePage.h"
 #include "net/AxNetHandler.h"
 #include "platform/selproxy/SelProxy.h"

@@ -14,6 +14,10 @@
 #include "engine/modules/GeOptionModule.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/modules/PendingModules.h"
+#include "engine/report/CrashReporter.h"
+#include "engine/report/RkasHandle.h"
+#include "engine/report/RkasReport.h"
+#include "engine/report/RsHelper.h"
 #include "engine/util/GeLog.h"
 #include "platform/win32/wincrt.h"
 
@@ -38,7 +42,7 @@ void GeAppServices::Log(const char* channel, int32_t level, const char* text) { 
 
 void GeAppServices::SeedRandom() { srand(static_cast<unsigned>(std::time(nullptr))); }
 
-void GeAppServices::OpenQosHandle() { ::OpenQosHandle(); }
+void GeAppServices::OpenQosHandle() { OpenRkasHandle(); }
 void GeAppServices::MountArchives() { MountVfsArchives(); }
 bool GeAppServices::LoadFolderTable(const char* name) { return PathManager::Instance()->Load(name); }
 void GeAppServices::DestroyPathManager() { PathManager::DestroyInstance(); }
@@ -145,7 +149,12 @@ bool GeAppServices::GetLauncherCaptionFields(std::string& server, std::string& z
   return launch && SplitLauncherCaptionFields(launch->GetLauncherText(), server, zone);
 }
 void GeAppServices::SendClientStartReport(const std::string& server, const std::string& zone) {
-  ::SendClientStartReport(server, zone);
+  RkasReport report;
+  report.Begin(0);
+  report.SetType(14);
+  GeLaunchContext* launch = GetLaunchContext();
+  report.AddText(std::to_string(launch ? launch->GetUserId() : 0u).c_str(), server.c_str(), zone.c_str());
+  report.Send();
 }
 void GeAppServices::NotifyLauncherStarted() {
   if (GeLaunchContext* launch = GetLaunchContext()) launch->NotifyLauncherStarted();
@@ -158,10 +167,10 @@ GeInputModule* GeAppServices::GetInput() { return GeInputModuleImpl::Peek(); }
 void GeAppServices::CreateCinematics() { CreateCinematicSingletons(); }
 void GeAppServices::DestroyCinematics() { DestroyCinematicSingletons(); }
 void GeAppServices::RearmCrashHandlers() {
-  ArmCrashFilter();
-  ::ArmInvalidParameterHandler();
+  CrashReporter::ArmFilter();
+  CrashReporter::ArmInvalidParameterHandler();
 }
-void GeAppServices::ArmInvalidParameterHandler() { ::ArmInvalidParameterHandler(); }
+void GeAppServices::ArmInvalidParameterHandler() { CrashReporter::ArmInvalidParameterHandler(); }
 
 void GeAppServices::EngineCoreTurn(bool memTrack, bool dumpRequested) {
   GeEngineCoreModule* core = GeEngineCoreModuleImpl::Peek();
@@ -172,14 +181,14 @@ void GeAppServices::EngineCoreTurn(bool memTrack, bool dumpRequested) {
 void GeAppServices::FlushLogs() { FlushPendingLogs(); }
 
 void GeAppServices::FireExitEvent(const char* name) { FireExitApplication(name); }
-void GeAppServices::ClearPresence() { ClearPresenceTexts(); }
+void GeAppServices::ClearPresence() { RsHelper::Get().Clear(); }
 void GeAppServices::ReleaseEffectCache() { ReleaseEffectNifCache(); }
 void GeAppServices::ReleaseAssetFactory() {
   if (GeFactoryModuleImpl* f = GeFactoryModuleImpl::Peek()) f->ReleaseAssetFactory();
 }
 void GeAppServices::ReleaseOptionStore() { ::ReleaseOptionStore(); }
 void GeAppServices::ReleaseItemTips() { ReleaseItemTipsRegistry(); }
-void GeAppServices::CloseQosHandle() { ::CloseQosHandle(); }
+void GeAppServices::CloseQosHandle() { CloseRkasHandle(); }
 
 GeAppServices& GetDefaultAppServices() {
   static GeAppServices services;

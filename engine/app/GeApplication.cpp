@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/app/GeAppServices.h"
@@ -11,6 +12,7 @@
 #include "engine/modules/GeInputModule.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/modules/PendingModules.h"
+#include "engine/report/CrashReporter.h"
 #include "engine/util/GeGbkRule.h"
 
 namespace {
@@ -578,9 +580,66 @@ int RunApplication(GeAppServices* services) {
   return result;
 }
 
+namespace {
+
+// The product data of the executable's version block: empty texts and version 0 without one.
+struct ProductData {
+  std::u16string product, title, exeName, secondName;
+  uint32_t versionMs = 0, versionLs = 0;
+};
+
+ProductData ReadProductData() {
+  ProductData d;
+  WCHAR path[4096] = {};
+  const DWORD n = GetModuleFileNameW(nullptr, path, 4096);
+  DWORD handle = 0;
+  const DWORD size = n > 0 && n < 4096 ? GetFileVersionInfoSizeW(path, &handle) : 0;
+  if (size == 0) return d;
+  std::vector<uint8_t> block(size);
+  if (!GetFileVersionInfoW(path, handle, size, block.data())) return d;
+  void* value = nullptr;
+  UINT length = 0;
+  if (VerQueryValueW(block.data(), u"\\", &value, &length) && length >= sizeof(VS_FIXEDFILEINFO)) {
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+    d.versionMs = fixed->dwFileVersionMS;
+    d.versionLs = fixed->dwFileVersionLS;
+  }
+  // The texts of the block's first language and code page.
+  std::u16string prefix = u"\\StringFileInfo\\080404b0\\";
+  if (VerQueryValueW(block.data(), u"\\VarFileInfo\\Translation", &value, &length) && length >= 4) {
+    const auto* words = static_cast<const uint8_t*>(value);
+    const uint32_t language = static_cast<uint32_t>(words[0] | words[1] << 8);
+    const uint32_t codePage = static_cast<uint32_t>(words[2] | words[3] << 8);
+    static const char16_t kHex[] = u"0123456789abcdef";
+    prefix = u"\\StringFileInfo\\";
+    for (uint32_t v : {language, codePage})
+      for (int shift = 12; shift >= 0; shift -= 4) prefix.push_back(kHex[(v >> shift) & 15]);
+    prefix += u"\\";
+  }
+  auto text = [&](const char16_t* name) {
+    const std::u16string key = prefix + name;
+    if (!VerQueryValueW(block.data(), key.c_str(), &value, &length) || length == 0) return std::u16string();
+    const auto* s = static_cast<const char16_t*>(value);
+    size_t k = 0;
+    while (k < length && s[k]) ++k;
+    return std::u16string(s, k);
+  };
+  d.product = text(u"ProductName");
+  d.title = text(u"FileDescription");
+  d.exeName = text(u"OriginalFilename");
+  d.secondName = text(u"InternalName");
+  return d;
+}
+
+constexpr uint16_t kLanguageChinese = 2052;
+
+}  // namespace
+
 int GeWinMain() {
-  InstallCrashHook();
-  ArmCrashFilter();
-  ArmInvalidParameterHandler();
+  const ProductData d = ReadProductData();
+  CrashReporter::Install(d.product.c_str(), d.title.c_str(), d.exeName.c_str(), d.secondName.c_str(), d.versionMs,
+                         d.versionLs, true, true, kLanguageChinese);
+  CrashReporter::ArmFilter();
+  CrashReporter::ArmInvalidParameterHandler();
   return RunApplication();
 }

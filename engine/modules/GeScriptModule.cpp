@@ -7,7 +7,7 @@
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/modules/PendingModules.h"
-#include "engine/util/GeGbkRule.h"
+#include "engine/report/RkasReport.h"
 #include "engine/util/GeLog.h"
 #include "lauxlib.h"
 #include "lua.h"
@@ -16,7 +16,6 @@
 namespace {
 
 GeScriptModuleLuaImpl::FileReader g_fileReader = nullptr;
-GeScriptModuleLuaImpl::ReportSink g_reportSink = nullptr;
 
 void* DefaultAlloc(void*, void* ptr, size_t, size_t nsize) {
   if (nsize == 0) {
@@ -196,7 +195,6 @@ int RunGlobalCall(lua_State* L) {
 }  // namespace
 
 void GeScriptModuleLuaImpl::SetFileReader(FileReader reader) { g_fileReader = reader; }
-void GeScriptModuleLuaImpl::SetReportSink(ReportSink sink) { g_reportSink = sink; }
 
 bool GeScriptModuleLuaImpl::ReadScriptFile(const char* name, std::string& bytes) {
   bytes.clear();
@@ -317,10 +315,12 @@ bool GeScriptModuleLuaImpl::RerunAll() {
 
 void GeScriptModuleLuaImpl::ReportError(const char* text) {
   if (!text) return;
-  if (g_reportSink)
-    g_reportSink(m_reportValue, text);
-  else
-    SendScriptErrorReport(m_reportValue, text);
+  // Script error report: the text in 127-byte pieces, as many as the report holds.
+  RkasReport report;
+  report.Begin(0);
+  report.AddTwoValues(666666, m_reportValue);
+  report.AddLongText(text);
+  report.Send();
 }
 
 GeSlot* GeScriptModuleLuaImpl::CreateFuncSlot(const char* name) {
@@ -382,21 +382,4 @@ std::string FormatLuaErrorPosition(const std::string& message, bool syntax) {
   if (text < message.size() && message[text] == ' ') ++text;
   return message.substr(0, chunkEnd) + (syntax ? "\nLine " : "\n@Line ") +
          message.substr(chunkEnd + 1, numberEnd - chunkEnd - 1) + "\n" + message.substr(text);
-}
-
-std::vector<std::string> SplitReportText(const std::string& text, size_t maxBytes) {
-  std::vector<std::string> parts;
-  if (maxBytes < 2) maxBytes = 2;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = pos;
-    while (end < text.size()) {
-      const size_t w = GbkCharLength(text, end);
-      if (end + w - pos > maxBytes) break;
-      end += w;
-    }
-    parts.push_back(text.substr(pos, end - pos));
-    pos = end;
-  }
-  return parts;
 }

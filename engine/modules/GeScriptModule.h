@@ -84,10 +84,6 @@ public:
   using FileReader = bool (*)(const char* name, std::string& bytes);
   static void SetFileReader(FileReader reader);
   static bool ReadScriptFile(const char* name, std::string& bytes);
-  // Receives every error report (report value, text); the default sends the script-error
-  // quality-of-service report.
-  using ReportSink = void (*)(int32_t reportValue, const char* text);
-  static void SetReportSink(ReportSink sink);
 
 private:
   struct Delayed {
@@ -143,7 +139,3 @@ GeScriptModuleLuaImpl* GetScriptModuleImpl();
 // for a syntax error and "chunk\n@Line line\ntext" for a run-time error. A message without a
 // leading position is returned as it is.
 std::string FormatLuaErrorPosition(const std::string& message, bool syntax);
-
-// Pieces of the report texts: text split into parts of at most 127 bytes, never
-// splitting a double-byte character.
-std::vector<std::string> SplitReportText(const std::string& text, size_t maxBytes = 127);

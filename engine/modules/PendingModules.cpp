@@ -10,8 +10,7 @@
 //   interface module and layers            scene module and effect model cache
 //   entity module                          scripts manager
 //   built-in game module                   cinematic singletons, item-tips registry
-//   crash reporter hook                    quality-of-service reports
-//   presence texts                         download system
+//   download system
 #include "engine/modules/PendingModules.h"
 
 #include <windows.h>
@@ -65,6 +64,7 @@ bool GetAdapterGuidString(std::string& out) {
   out = "UnknownGPU";  // no adapter can be queried without a device
   return true;
 }
+bool GetPrimaryAdapterIdentifier(GeAdapterIdentifier&) { return false; }
 
 bool GeScreenModuleImpl::Init() { return true; }
 void GeScreenModuleImpl::Update(float) {}
@@ -202,26 +202,18 @@ void ReportLuaCallError(const char* function, const char* error) {
 // ---- option store, item tips, cinematics
 namespace {
 int32_t g_windowMaxOption = 0;
+int32_t g_displayResolutionOption = 0;
 }
 void LoadOptionStoreGroup(int) {}
 void ReleaseOptionStore() {}
 void ReleaseItemTipsRegistry() {}
 int32_t GetWindowMaxOption() { return g_windowMaxOption; }
 void SetWindowMaxOption(int32_t value) { g_windowMaxOption = value; }
+int32_t GetDisplayResolutionOption() { return g_displayResolutionOption; }
+void SetDisplayResolutionOption(int32_t value) { g_displayResolutionOption = value; }
 void SaveAllOptions() {}
 void CreateCinematicSingletons() {}
 void DestroyCinematicSingletons() {}
-
-// ---- crash reporter, reports, presence
-void InstallCrashHook() {}
-void ArmCrashFilter() {}
-void ArmInvalidParameterHandler() {}
-void CrashReporter::SetUserValue(uint32_t, const char16_t*) {}  // no block is installed yet
-void OpenQosHandle() {}
-void CloseQosHandle() {}
-void SendClientStartReport(const std::string&, const std::string&) {}
-void SendScriptErrorReport(int32_t, const char*) {}
-void ClearPresenceTexts() {}
 
 // ---- built-in game module
 namespace {

@@ -24,6 +24,19 @@ GeGraphicsModule* GetGeGraphicsModule();
 // The first adapter's device-identifier GUID with parentheses for braces, "UnknownGPU"
 // when the adapter cannot be queried; false when no adapter description exists.
 bool GetAdapterGuidString(std::string& out);
+// The first display adapter's identifier, as the machine report sends it; false while no adapter
+// can be queried.
+struct GeAdapterIdentifier {
+  std::string description;  // code page 936
+  std::string deviceGuid;   // "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}"
+  uint32_t deviceId = 0;
+  int64_t driverVersion = 0;
+  uint32_t vendorId = 0;
+  uint32_t subSysId = 0;
+  uint32_t revision = 0;
+  uint32_t whqlLevel = 0;
+};
+bool GetPrimaryAdapterIdentifier(GeAdapterIdentifier& out);
 
 // Screen module (2D layer).
 class GeScreenModule {
@@ -120,31 +133,13 @@ void ReleaseItemTipsRegistry();
 int32_t GetWindowMaxOption();
 void SetWindowMaxOption(int32_t value);
 void SaveAllOptions();
+// GOT_DISPLAY_RESOLUTION (28) of the option store, read by the machine report.
+int32_t GetDisplayResolutionOption();
+void SetDisplayResolutionOption(int32_t value);
 
 // Cinematic singletons (controller target manager, layer callback).
 void CreateCinematicSingletons();
 void DestroyCinematicSingletons();
-
-// Crash reporter hook.
-void InstallCrashHook();
-void ArmCrashFilter();
-void ArmInvalidParameterHandler();
-class CrashReporter {
-public:
-  // A value from the launch hand-off and, when not empty, a text of at most 60 characters, kept
-  // in the crash-information block; nothing before the block exists.
-  static void SetUserValue(uint32_t value, const char16_t* text = nullptr);
-};
-
-// Quality-of-service reports.
-void OpenQosHandle();
-void CloseQosHandle();
-void SendClientStartReport(const std::string& server, const std::string& zone);
-void SendScriptErrorReport(int32_t reportValue, const char* text);
-
-// Presence texts.
-void ClearPresenceTexts();
-
 
 // Download system, started with the main window.
 bool StartDownloadSystem(HWND window);

@@ -17,7 +17,7 @@ void CloseLocked() {
 
 }  // namespace
 
-void SetReportSink(GeReportSink* sink) {
+void InstallReportSink(GeReportSink* sink) {
   std::lock_guard<std::mutex> lock(g_handleLock);
   if (sink == g_sink) return;
   CloseLocked();

@@ -21,7 +21,7 @@ public:
 };
 
 // Installs the sink (null removes it); an open handle of the previous sink is closed first.
-void SetReportSink(GeReportSink* sink);
+void InstallReportSink(GeReportSink* sink);
 
 // The report server: host, port, and the business id the client is created with.
 constexpr const char* kRkasServerHost = "qos.mochuan.local";

@@ -31,6 +31,7 @@ RsHelper& RsHelper::Get() {
 }
 
 void RsHelper::Load(int32_t first, int32_t second) {
+  m_ready = false;
   char path[MAX_PATH + 1] = {};
   const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
   std::string folder(path, n < MAX_PATH ? n : 0);

@@ -8,6 +8,7 @@
 #include "engine/modules/PendingModules.h"
 #include "engine/util/GeLog.h"
 #include "lua.h"
+#include "tests/support/RecordingReportSink.h"
 
 namespace {
 
@@ -31,20 +32,13 @@ void CaptureLog(const char* channel, int32_t level, const char* text) {
   LoggedLines().push_back(std::string(channel) + "|" + std::to_string(level) + "|" + text);
 }
 
-std::vector<std::pair<int32_t, std::string>>& Reports() {
-  static std::vector<std::pair<int32_t, std::string>> reports;
-  return reports;
-}
-void CaptureReport(int32_t value, const char* text) { Reports().emplace_back(value, text); }
 
 class ScriptModuleTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Files().clear();
     LoggedLines().clear();
-    Reports().clear();
     GeScriptModuleLuaImpl::SetFileReader(ReadFromMap);
-    GeScriptModuleLuaImpl::SetReportSink(CaptureReport);
     SetLogHook(CaptureLog);
     // Every run appends its tag to the global "trace".
     Files()["GameBooter.lua"] = "trace = 'boot'";
@@ -52,7 +46,6 @@ protected:
   void TearDown() override {
     GeScriptModuleLuaImpl::DestroyInstance();
     GeScriptModuleLuaImpl::SetFileReader(nullptr);
-    GeScriptModuleLuaImpl::SetReportSink(nullptr);
     SetLogHook(nullptr);
   }
   GeScriptModuleLuaImpl* Boot() {
@@ -60,6 +53,8 @@ protected:
     EXPECT_TRUE(m->Init(nullptr));
     return m;
   }
+  // The script error reports sent: numbers 666666 and the report value, the text in pieces.
+  std::vector<RecordingReportSink::Record>& Reports() { return m_reports.sink.records; }
   std::string Global(const char* name) {
     lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
     lua_getglobal(L, name);
@@ -68,6 +63,7 @@ protected:
     lua_pop(L, 1);
     return out;
   }
+  ScopedReportRecorder m_reports;
 };
 
 TEST_F(ScriptModuleTest, BootRunsGameBooterAndRecordsIt) {
@@ -156,7 +152,8 @@ TEST_F(ScriptModuleTest, NativeCallsSurviveARaisingGlobalTable) {
   AxScriptsManager::Instance().Update(0.05f);
   EXPECT_EQ(lua_gettop(L), top);
   std::vector<std::string> texts;
-  for (const auto& r : Reports()) texts.push_back(r.second);
+  for (const auto& r : Reports())
+    for (const std::string& t : r.Texts()) texts.push_back(t);
   // Each failure's own log line goes to "Log_Log" too, which fails once more (then the terminal).
   const std::string fire = "Call lua function(FireEvent) error:no global FireEvent";
   const std::string log = "Call lua function(Log_Log) error:no global Log_Log";
@@ -322,20 +319,33 @@ TEST_F(ScriptModuleTest, ErrorTextsCarryTheGamePositionForm) {
   ASSERT_TRUE(m->DoString("function FireEvent(n) error(n) end"));
   FireExitApplication("ExitApplicationEvent");
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports()[0].second,
-            "Call lua function(FireEvent) error:[string \"function FireEvent(n) error(n) end\"]\n@Line 1\n"
-            "ExitApplicationEvent");
+  EXPECT_EQ(Reports()[0].Texts(),
+            std::vector<std::string>{"Call lua function(FireEvent) error:[string \"function FireEvent(n) error(n) end\"]\n@Line 1\n"
+                                     "ExitApplicationEvent"});
 }
 
-TEST_F(ScriptModuleTest, ReportErrorCarriesTheReportValue) {
+TEST_F(ScriptModuleTest, ReportErrorSendsTheScriptErrorReport) {
   GeScriptModuleLuaImpl* m = Boot();
   m->SetReportValue(12);
   ASSERT_TRUE(m->DoString("reporterror('bad thing')"));
   ASSERT_TRUE(m->DoString("reporterror()"));  // wrong count: nothing reported
   m->ReportError(nullptr);
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports()[0].first, 12);
-  EXPECT_EQ(Reports()[0].second, "bad thing");
+  EXPECT_EQ(Reports()[0].ServiceId(), 5001);
+  EXPECT_EQ(Reports()[0].Numbers(), (std::vector<int32_t>{666666, 12}));
+  EXPECT_EQ(Reports()[0].Texts(), std::vector<std::string>{"bad thing"});
+
+  // A long text in 127-byte pieces, cut between characters ("中" = D6 D0), and no further
+  // than ten pieces.
+  Reports().clear();
+  const std::string text = std::string(126, 'a') + "\xD6\xD0" + std::string(10, 'b');
+  m->ReportError(text.c_str());
+  m->ReportError(std::string(5000, 'x').c_str());
+  ASSERT_EQ(Reports().size(), 2u);
+  EXPECT_EQ(Reports()[0].Texts(), (std::vector<std::string>{std::string(126, 'a'), "\xD6\xD0" + std::string(10, 'b')}));
+  const std::vector<std::string> pieces = Reports()[1].Texts();
+  ASSERT_EQ(pieces.size(), 10u);
+  for (const std::string& p : pieces) EXPECT_EQ(p, std::string(127, 'x'));
 }
 
 TEST_F(ScriptModuleTest, FuncSlotNamesItsFunction) {
@@ -344,15 +354,6 @@ TEST_F(ScriptModuleTest, FuncSlotNamesItsFunction) {
   EXPECT_EQ(slot->GetName(), "OnClick");
   EXPECT_TRUE(slot->Invoke());
   delete slot;
-}
-
-TEST(SplitReportTextTest, PartsNeverSplitADoubleByteCharacter) {
-  // "中" = D6 D0: a cut at an odd byte moves before the character.
-  const std::string text = "a\xD6\xD0\xD6\xD0";
-  EXPECT_EQ(SplitReportText(text, 2), (std::vector<std::string>{"a", "\xD6\xD0", "\xD6\xD0"}));
-  EXPECT_EQ(SplitReportText(std::string(300, 'x')).size(), 3u);
-  EXPECT_EQ(SplitReportText(std::string(300, 'x'))[1].size(), 127u);
-  EXPECT_TRUE(SplitReportText("").empty());
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+// Values of the game session that the engine's reports read: the world the player logged into,
+// the current logic map (both 0 until known) and the world-object manager's four counts that the
+// position-correction report carries (0 until that manager keeps them).
+#pragma once
+#include <array>
+#include <cstdint>
+
+uint32_t WorldId();
+void SetWorldId(uint32_t id);
+uint32_t LogicMapId();
+void SetLogicMapId(uint32_t id);
+std::array<int32_t, 4> WorldObjectCounts();
+void SetWorldObjectCounts(const std::array<int32_t, 4>& counts);
