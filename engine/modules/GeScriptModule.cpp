@@ -315,7 +315,7 @@ bool GeScriptModuleLuaImpl::RerunAll() {
 
 void GeScriptModuleLuaImpl::ReportError(const char* text) {
   if (!text) return;
-  // Script error report: the text in 127-byte pieces, as many as the report holds.
+  // Script error report: the text in 127-byte chunks, as many as the report holds.
   RkasReport report;
   report.Begin(0);
   report.AddTwoValues(666666, m_reportValue);

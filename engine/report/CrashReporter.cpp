@@ -240,8 +240,8 @@ bool CrashReporter::Install(const char16_t* productName, const char16_t* title, 
   PrepareReporter();
   g_crash.kernel32 = LoadLibraryA("kernel32.dll");
   if (g_crash.kernel32) {
-    g_crash.filterSetter =
-        reinterpret_cast<void*>(reinterpret_cast<void (*)()>(GetProcAddress(g_crash.kernel32, "SetUnhandledExceptionFilter")));
+    g_crash.filterSetter = reinterpret_cast<void*>(
+        reinterpret_cast<void (*)()>(GetProcAddress(g_crash.kernel32, "SetUnhandledExceptionFilter")));
   }
   ArmFilter();
   if (g_crash.kernel32) {
@@ -274,7 +274,8 @@ void CrashReporter::SetUserValue(uint32_t value, const char16_t* text) {
   const size_t n = WideLength(text);
   if (n == 0) return;
   std::memset(b + crash_block::kUserText, 0, crash_block::kUserTextEnd + 2 - crash_block::kUserText);
-  for (size_t i = 0; i < n && i < crash_block::kUserTextChars; ++i) PutLeU16(b, crash_block::kUserText + 2 * i, text[i]);
+  for (size_t i = 0; i < n && i < crash_block::kUserTextChars; ++i)
+    PutLeU16(b, crash_block::kUserText + 2 * i, text[i]);
   PutLeU16(b, crash_block::kUserTextEnd, 0);
 }
 

@@ -13,15 +13,15 @@
 // The crash-information block, read by the reporter (little-endian; address fields hold the low
 // 32 bits of the address).
 namespace crash_block {
-constexpr size_t kTotalSize = 0;         // 1528 + the five strings
-constexpr size_t kStackBase = 8;         // after a stack overflow: the thread's bounds before
+constexpr size_t kTotalSize = 0;  // 1528 + the five strings
+constexpr size_t kStackBase = 8;  // after a stack overflow: the thread's bounds before
 constexpr size_t kStackLimit = 12;
 constexpr size_t kProcessId = 16;
 constexpr size_t kInstallThread = 20;
-constexpr size_t kCrashThread = 24;      // 0 until a crash
+constexpr size_t kCrashThread = 24;  // 0 until a crash
 constexpr size_t kUserValue = 28;
-constexpr size_t kThreadBlock = 32;      // the crashing thread's information block
-constexpr size_t kProcessBlock = 40;     // the process environment block
+constexpr size_t kThreadBlock = 32;   // the crashing thread's information block
+constexpr size_t kProcessBlock = 40;  // the process environment block
 constexpr size_t kLanguage = 44;
 constexpr size_t kExceptionRecord = 48;  // 80 bytes: the 32-bit form of the record
 constexpr size_t kContext = 128;         // 716 bytes: the 32-bit form of the context
@@ -36,7 +36,7 @@ constexpr size_t kVersionLsHigh = 1514;  // 16 bits
 constexpr size_t kVersionLsLow = 1516;   // 32 bits holding 16
 constexpr size_t kFlag1 = 1520;
 constexpr size_t kFlag2 = 1521;
-constexpr size_t kCrashCode = 1524;      // the handler's code: 0 from the filter
+constexpr size_t kCrashCode = 1524;  // the handler's code: 0 from the filter
 constexpr size_t kFixedSize = 1528;
 constexpr size_t kUserTextChars = 60;
 }  // namespace crash_block

@@ -57,10 +57,11 @@ void RkasReport::AddLongText(const char* text) {
   const char* p = text;
   while (m_texts.size() < rkas_record::kMaxTexts) {
     const size_t seen = strnlen(p, rkas_record::kMaxTextBytes + 1);
-    const size_t piece = seen <= rkas_record::kMaxTextBytes ? seen : GbkCutLength(std::string_view(p, seen), rkas_record::kMaxTextBytes);
-    m_texts.emplace_back(p, piece);
+    const size_t chunk =
+        seen <= rkas_record::kMaxTextBytes ? seen : GbkCutLength(std::string_view(p, seen), rkas_record::kMaxTextBytes);
+    m_texts.emplace_back(p, chunk);
     if (seen <= rkas_record::kMaxTextBytes) break;
-    p += piece;
+    p += chunk;
   }
 }
 

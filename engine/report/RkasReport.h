@@ -45,7 +45,7 @@ public:
   void AddText(const char* a, const char* b);
   void AddText(const char* a, const char* b, const char* c);
   void AddText(const char* a, const char* b, const char* c, const char* d);
-  // A text as pieces of at most 127 bytes, cut between characters; reads no further than the
+  // A text as chunks of at most 127 bytes, cut between characters; reads no further than the
   // free text slots can take.
   void AddLongText(const char* text);
   // Sends the record when the handle is open and reports are enabled; empties the lists always.

@@ -46,8 +46,9 @@ evp_pkey_st* LoadSignatureKey() {
 
 bool VerifySignedBlock(const uint8_t* block, int64_t total) {
   if (!block || total < 4) return false;
-  const auto length = static_cast<int32_t>(static_cast<uint32_t>(block[0]) | static_cast<uint32_t>(block[1]) << 8 |
-                                           static_cast<uint32_t>(block[2]) << 16 | static_cast<uint32_t>(block[3]) << 24);
+  const auto length =
+      static_cast<int32_t>(static_cast<uint32_t>(block[0]) | static_cast<uint32_t>(block[1]) << 8 |
+                           static_cast<uint32_t>(block[2]) << 16 | static_cast<uint32_t>(block[3]) << 24);
   if (length <= 0 || length > kMaxSignatureLength || total - length - 4 < 1) return false;
   unsigned char digest[16];
   if (!Md5(block + 4 + length, static_cast<size_t>(total - length - 4), digest)) return false;

@@ -22,10 +22,14 @@ bool ParseHex(const char*& p, uint64_t& out) {
   for (;; ++p) {
     const char c = *p;
     int v;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-    else break;
+    if (c >= '0' && c <= '9')
+      v = c - '0';
+    else if (c >= 'A' && c <= 'F')
+      v = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+      v = c - 'a' + 10;
+    else
+      break;
     if (++digits > 16) return false;
     out = out << 4 | static_cast<uint64_t>(v);
   }
@@ -97,13 +101,16 @@ int main(int argc, char** argv) {
   if (!ReadProcessMemory(process, block, head, sizeof head, nullptr)) {
     result = 3;
   } else {
-    const uint32_t size = static_cast<uint32_t>(head[0] | head[1] << 8 | head[2] << 16 | static_cast<uint32_t>(head[3]) << 24);
+    const uint32_t size =
+        static_cast<uint32_t>(head[0] | head[1] << 8 | head[2] << 16 | static_cast<uint32_t>(head[3]) << 24);
     if (size < kFixedSize || size > kMaxBlockSize) {
       result = 4;
     } else {
       bytes.resize(size);
-      if (!ReadProcessMemory(process, block, bytes.data(), size, nullptr)) result = 3;
-      else if (U32(bytes, 0) != size || U32(bytes, 16) != a.pid) result = 4;
+      if (!ReadProcessMemory(process, block, bytes.data(), size, nullptr))
+        result = 3;
+      else if (U32(bytes, 0) != size || U32(bytes, 16) != a.pid)
+        result = 4;
     }
   }
   if (result == 0) {

@@ -176,9 +176,11 @@ void OnFaultSignal(int sig, siginfo_t* si, void* uc) {
       record.NumberParameters = 2;
       record.ExceptionInformation[1] = address;
       break;
-    case SIGILL: record.ExceptionCode = EXCEPTION_ILLEGAL_INSTRUCTION; break;
+    case SIGILL:
+      record.ExceptionCode = EXCEPTION_ILLEGAL_INSTRUCTION;
+      break;
     case SIGFPE:
-      record.ExceptionCode = !si                        ? EXCEPTION_FLT_INVALID_OPERATION
+      record.ExceptionCode = !si                         ? EXCEPTION_FLT_INVALID_OPERATION
                              : si->si_code == FPE_INTDIV ? EXCEPTION_INT_DIVIDE_BY_ZERO
                              : si->si_code == FPE_INTOVF ? EXCEPTION_INT_OVERFLOW
                              : si->si_code == FPE_FLTDIV ? EXCEPTION_FLT_DIVIDE_BY_ZERO
@@ -346,7 +348,8 @@ void RaiseException(DWORD code, DWORD flags, DWORD argumentCount, const ULONG_PT
   context.Rip = reinterpret_cast<DWORD64>(__builtin_return_address(0));
   context.Rsp = reinterpret_cast<DWORD64>(__builtin_frame_address(0));
   if (arguments) {
-    record.NumberParameters = argumentCount < EXCEPTION_MAXIMUM_PARAMETERS ? argumentCount : EXCEPTION_MAXIMUM_PARAMETERS;
+    record.NumberParameters =
+        argumentCount < EXCEPTION_MAXIMUM_PARAMETERS ? argumentCount : EXCEPTION_MAXIMUM_PARAMETERS;
     for (DWORD i = 0; i < record.NumberParameters; ++i) record.ExceptionInformation[i] = arguments[i];
   }
   EXCEPTION_POINTERS pointers{&record, &context};

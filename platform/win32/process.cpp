@@ -325,7 +325,8 @@ int SplitCommandLine(const WCHAR* line, char* out, size_t cap, char** argv, int 
         ++i;
       } else {
         for (size_t k = 0; k < slashes; ++k) pos = PutUtf8(out, cap, pos, '\\');
-        if (line[i] && (quoted || (line[i] != u' ' && line[i] != u'\t'))) pos = PutUtf8(out, cap, pos, NextCodePoint(line, i));
+        if (line[i] && (quoted || (line[i] != u' ' && line[i] != u'\t')))
+          pos = PutUtf8(out, cap, pos, NextCodePoint(line, i));
       }
       if (pos >= cap) return -1;
     }
@@ -522,7 +523,8 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
     }
     size_t n = 0;
     if (applicationName) {
-      for (size_t i = 0; applicationName[i] && n < sizeof x.path;) n = PutUtf8(x.path, sizeof x.path, n, NextCodePoint(applicationName, i));
+      for (size_t i = 0; applicationName[i] && n < sizeof x.path;)
+        n = PutUtf8(x.path, sizeof x.path, n, NextCodePoint(applicationName, i));
     } else if (argc > 0) {
       n = strnlen(x.argv[0], sizeof x.path - 1);
       std::memcpy(x.path, x.argv[0], n);
@@ -604,7 +606,9 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
     if (got == static_cast<ssize_t>(sizeof childErr)) {
       int status;
       waitpid(pid, &status, 0);
-      error = childErr == ENOEXEC ? ERROR_BAD_EXE_FORMAT : childErr == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+      error = childErr == ENOEXEC  ? ERROR_BAD_EXE_FORMAT
+              : childErr == EACCES ? ERROR_ACCESS_DENIED
+                                   : ERROR_FILE_NOT_FOUND;
       break;
     }
     const int pi = AllocSlot();

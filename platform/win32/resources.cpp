@@ -59,17 +59,28 @@ void PutText(std::vector<uint8_t>& out, const WCHAR* s) {
 std::vector<uint8_t> BuildVersionBlob(const platform::VersionInfo& v) {
   std::vector<uint8_t> out(kVersionMagic, kVersionMagic + 4);
   PutU32(out, 0);  // the size, set at the end
-  const DWORD fixed[13] = {VS_FFI_SIGNATURE, VS_FFI_STRUCVERSION, v.fileVersionMS, v.fileVersionLS,
-                           v.productVersionMS, v.productVersionLS, 0x3F, 0, 0x40004 /* VOS_NT_WINDOWS32 */,
-                           1 /* VFT_APP */, 0, 0, 0};
+  const DWORD fixed[13] = {VS_FFI_SIGNATURE,
+                           VS_FFI_STRUCVERSION,
+                           v.fileVersionMS,
+                           v.fileVersionLS,
+                           v.productVersionMS,
+                           v.productVersionLS,
+                           0x3F,
+                           0,
+                           0x40004 /* VOS_NT_WINDOWS32 */,
+                           1 /* VFT_APP */,
+                           0,
+                           0,
+                           0};
   for (DWORD d : fixed) PutU32(out, d);
   const std::u16string lang = v.language ? v.language : u"080404b0";
   uint32_t translation = 0;
   if (lang.size() == 8) {
     for (char16_t c : lang) {
-      const int digit = (c >= u'0' && c <= u'9') ? c - u'0' : (c >= u'a' && c <= u'f') ? c - u'a' + 10
-                                                          : (c >= u'A' && c <= u'F') ? c - u'A' + 10
-                                                                                    : 0;
+      const int digit = (c >= u'0' && c <= u'9')   ? c - u'0'
+                        : (c >= u'a' && c <= u'f') ? c - u'a' + 10
+                        : (c >= u'A' && c <= u'F') ? c - u'A' + 10
+                                                   : 0;
       translation = translation << 4 | static_cast<uint32_t>(digit);
     }
     translation = (translation >> 16) | (translation << 16);  // language in the low word

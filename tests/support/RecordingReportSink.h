@@ -28,7 +28,8 @@ public:
       std::vector<std::string> out;
       const uint32_t n = U32(rkas_record::kTextCount);
       for (uint32_t i = 0; i < n && i < rkas_record::kMaxTexts; ++i) {
-        const auto* slot = reinterpret_cast<const char*>(bytes.data() + rkas_record::kTexts + rkas_record::kTextSlot * i);
+        const auto* slot =
+            reinterpret_cast<const char*>(bytes.data() + rkas_record::kTexts + rkas_record::kTextSlot * i);
         size_t len = 0;
         while (len < rkas_record::kTextSlot && slot[len]) ++len;
         out.emplace_back(slot, len);

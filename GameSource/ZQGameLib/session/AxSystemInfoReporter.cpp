@@ -65,7 +65,8 @@ std::string AxSystemInfoReporter::ReadProcessorBrand() {
   for (int i = 0; i < 3; ++i) {
     __cpuid(regs, static_cast<int>(0x80000002u + static_cast<unsigned>(i)));
     for (int r = 0; r < 4; ++r)
-      for (int b = 0; b < 4; ++b) brand[i * 16 + r * 4 + b] = static_cast<char>(static_cast<uint32_t>(regs[r]) >> (8 * b));
+      for (int b = 0; b < 4; ++b)
+        brand[i * 16 + r * 4 + b] = static_cast<char>(static_cast<uint32_t>(regs[r]) >> (8 * b));
   }
   return std::string(brand, strnlen(brand, 48));
 }
@@ -106,8 +107,8 @@ void AxSystemInfoReporter::SendMachineInfo() {
   RkasReport report;
   report.Begin(0);
   report.SetType(kKindMachine);
-  report.AddFourValues(AsNumber(WorldId()), GetDisplayResolutionOption(), AsNumber(static_cast<uint32_t>(m.ullTotalPhys >> 20)),
-                       GetSystemMetrics(SM_CXSCREEN));
+  report.AddFourValues(AsNumber(WorldId()), GetDisplayResolutionOption(),
+                       AsNumber(static_cast<uint32_t>(m.ullTotalPhys >> 20)), GetSystemMetrics(SM_CXSCREEN));
   report.SetType(GetSystemMetrics(SM_CYSCREEN));
   report.AddText(m_mac.c_str(), ReadProcessorBrand().c_str(), ReadSystemText().c_str());
   report.AddLongText(ReadAdapterText().c_str());

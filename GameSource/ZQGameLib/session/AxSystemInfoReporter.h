@@ -15,7 +15,7 @@ public:
   static constexpr float kHeartbeatArmed = 1500.0f;
 
   // Kind 2: world, option GOT_DISPLAY_RESOLUTION, physical memory in MB, screen width and height;
-  // MAC address, processor brand and system texts, then the adapter text in 127-byte pieces.
+  // MAC address, processor brand and system texts, then the adapter text in 127-byte chunks.
   void SendMachineInfo();
   // Each frame in the world: below 1800 s adds the frame time; otherwise restarts at 0 and sends
   // the heartbeat (kind 3) when the frame rate is between 1 and 300 and the heartbeat system

@@ -19,6 +19,7 @@
 #include "engine/modules/GeInputModule.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/modules/PendingModules.h"
+#include "tests/support/RecordingReportSink.h"
 #include "engine/util/GeLog.h"
 #include "lua.h"
 
@@ -798,6 +799,16 @@ TEST(GameModuleLayoutTest, OperationsKeepTheirOrder) {
   EXPECT_EQ(OperationNumber(&GcGameModule::ReservedOperation11), 11);
   EXPECT_EQ(OperationNumber(&GcGameModule::GetInner), 12);
 #endif
+}
+
+TEST(AppServicesTest, ClientStartReportCarriesAccountServerAndZone) {
+  ScopedReportRecorder rec;
+  GeAppServices services;
+  services.SendClientStartReport("server", "zone");  // no launch record: account 0
+  ASSERT_EQ(rec.sink.records.size(), 1u);
+  EXPECT_EQ(rec.sink.records[0].ServiceId(), 5001);
+  EXPECT_EQ(rec.sink.records[0].Numbers(), std::vector<int32_t>{14});
+  EXPECT_EQ(rec.sink.records[0].Texts(), (std::vector<std::string>{"0", "server", "zone"}));
 }
 
 }  // namespace

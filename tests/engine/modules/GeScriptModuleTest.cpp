@@ -53,7 +53,7 @@ protected:
     EXPECT_TRUE(m->Init(nullptr));
     return m;
   }
-  // The script error reports sent: numbers 666666 and the report value, the text in pieces.
+  // The script error reports sent: numbers 666666 and the report value, the text in chunks.
   std::vector<RecordingReportSink::Record>& Reports() { return m_reports.sink.records; }
   std::string Global(const char* name) {
     lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
@@ -319,9 +319,9 @@ TEST_F(ScriptModuleTest, ErrorTextsCarryTheGamePositionForm) {
   ASSERT_TRUE(m->DoString("function FireEvent(n) error(n) end"));
   FireExitApplication("ExitApplicationEvent");
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports()[0].Texts(),
-            std::vector<std::string>{"Call lua function(FireEvent) error:[string \"function FireEvent(n) error(n) end\"]\n@Line 1\n"
-                                     "ExitApplicationEvent"});
+  const std::string fire =
+      "Call lua function(FireEvent) error:[string \"function FireEvent(n) error(n) end\"]\n@Line 1\nExitApplicationEvent";
+  EXPECT_EQ(Reports()[0].Texts(), std::vector<std::string>{fire});
 }
 
 TEST_F(ScriptModuleTest, ReportErrorSendsTheScriptErrorReport) {
@@ -335,17 +335,17 @@ TEST_F(ScriptModuleTest, ReportErrorSendsTheScriptErrorReport) {
   EXPECT_EQ(Reports()[0].Numbers(), (std::vector<int32_t>{666666, 12}));
   EXPECT_EQ(Reports()[0].Texts(), std::vector<std::string>{"bad thing"});
 
-  // A long text in 127-byte pieces, cut between characters ("中" = D6 D0), and no further
-  // than ten pieces.
+  // A long text in 127-byte chunks, cut between characters ("中" = D6 D0), and no further
+  // than ten chunks.
   Reports().clear();
   const std::string text = std::string(126, 'a') + "\xD6\xD0" + std::string(10, 'b');
   m->ReportError(text.c_str());
   m->ReportError(std::string(5000, 'x').c_str());
   ASSERT_EQ(Reports().size(), 2u);
   EXPECT_EQ(Reports()[0].Texts(), (std::vector<std::string>{std::string(126, 'a'), "\xD6\xD0" + std::string(10, 'b')}));
-  const std::vector<std::string> pieces = Reports()[1].Texts();
-  ASSERT_EQ(pieces.size(), 10u);
-  for (const std::string& p : pieces) EXPECT_EQ(p, std::string(127, 'x'));
+  const std::vector<std::string> chunks = Reports()[1].Texts();
+  ASSERT_EQ(chunks.size(), 10u);
+  for (const std::string& p : chunks) EXPECT_EQ(p, std::string(127, 'x'));
 }
 
 TEST_F(ScriptModuleTest, FuncSlotNamesItsFunction) {

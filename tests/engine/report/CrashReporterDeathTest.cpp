@@ -41,7 +41,8 @@ struct Report {
   uint32_t U32(size_t at) const { return at + 4 <= bytes.size() ? GetLeU32(bytes.data(), at) : 0xDEADBEEFu; }
   std::u16string String(int i) const {
     std::u16string s;
-    for (size_t at = U32(crash_block::kStringOffsets + 4 * i); at + 1 < bytes.size() && GetLeU16(bytes.data(), at); at += 2)
+    for (size_t at = U32(crash_block::kStringOffsets + 4 * i); at + 1 < bytes.size() && GetLeU16(bytes.data(), at);
+         at += 2)
       s.push_back(GetLeU16(bytes.data(), at));
     return s;
   }
@@ -135,10 +136,10 @@ TEST_F(CrashDeathTest, AFaultRunsTheReporterAndEndsWith4660) {
       ::testing::ExitedWithCode(kLinuxExitStatus), "");
   Report r;
   ExpectReport(EXCEPTION_ACCESS_VIOLATION, 0, &r);
-  EXPECT_EQ(r.U32(crash_block::kExceptionRecord + 16), 2u);       // two parameters:
-  EXPECT_EQ(r.U32(crash_block::kExceptionRecord + 20), 1u);       // a write
-  EXPECT_EQ(r.U32(crash_block::kExceptionRecord + 24), 16u);      // at 16
-  EXPECT_NE(r.U32(crash_block::kContext + 184), 0u);              // the instruction's address
+  EXPECT_EQ(r.U32(crash_block::kExceptionRecord + 16), 2u);   // two parameters:
+  EXPECT_EQ(r.U32(crash_block::kExceptionRecord + 20), 1u);   // a write
+  EXPECT_EQ(r.U32(crash_block::kExceptionRecord + 24), 16u);  // at 16
+  EXPECT_NE(r.U32(crash_block::kContext + 184), 0u);          // the instruction's address
   EXPECT_EQ(r.U32(crash_block::kCrashThread), r.U32(crash_block::kInstallThread));
   EXPECT_EQ(r.U32(crash_block::kStackBase), 0u);
 }

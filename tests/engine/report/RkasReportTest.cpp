@@ -85,7 +85,7 @@ TEST(RkasReport, ListsAreBoundedAndTextsCutBetweenCharacters) {
 
   struct Case {
     std::string text;
-    std::vector<size_t> pieces;
+    std::vector<size_t> chunks;
   };
   const Case cases[] = {
       {std::string(300, 'e'), {127, 127, 46}},
@@ -104,10 +104,10 @@ TEST(RkasReport, ListsAreBoundedAndTextsCutBetweenCharacters) {
       sizes.push_back(p.size());
       joined += p;
     }
-    EXPECT_EQ(sizes, c.pieces) << c.text.size();
+    EXPECT_EQ(sizes, c.chunks) << c.text.size();
     EXPECT_EQ(joined, c.text);
   }
-  // A text longer than ten pieces is read no further than the pieces that fit.
+  // A text longer than ten chunks is read no further than the chunks that fit.
   RkasReport full;
   full.Begin(0);
   full.AddText("first");
