@@ -32,9 +32,9 @@ RsHelper& RsHelper::Get() {
 
 void RsHelper::Load(int32_t first, int32_t second) {
   m_ready = false;
-  char path[MAX_PATH + 1] = {};
-  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, n < MAX_PATH ? n : 0);
+  char path[4096] = {};
+  const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string folder(path, n < sizeof path ? n : 0);
   const size_t slash = folder.find_last_of("\\/");
   if (slash == std::string::npos) return;
   // By full path only: a library of the same name elsewhere on a search path is never taken.

@@ -114,9 +114,9 @@ int main(int argc, char** argv) {
     }
   }
   if (result == 0) {
-    char path[MAX_PATH + 1] = {};
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, n < MAX_PATH ? n : 0);
+    char path[4096] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string folder(path, n < sizeof path ? n : 0);
     const size_t slash = folder.rfind('\\');
     folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
     if (!WriteReport(folder + "buginfo_" + std::to_string(a.pid) + ".bin", bytes)) result = 5;
