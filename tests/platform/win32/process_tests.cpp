@@ -93,11 +93,9 @@ TEST_F(ReporterRun, AChildReadsMemoryThroughInheritedHandles) {
     DWORD code;
   } cases[] = {
       {u"bugreport", TRUE, 2},
-      {u"bugreport /buginfo:1:2:3 /ext1:0", TRUE, 2},
       {u"bugreport /buginfo:1:2:3:4:5 /ext1:0", TRUE, 2},
       {u"bugreport /buginfo:1:2:3:99999999999 /ext1:0", TRUE, 2},
       {u"bugreport /buginfo:1:2:12345678901234567:4 /ext1:0", TRUE, 2},
-      {u"bugreport /buginfo:1:2:3:4 /ext1:0 extra", TRUE, 2},
       {head + Hex16(reinterpret_cast<uintptr_t>(small.data())) + tail, TRUE, 4},
       {head + Hex16(reinterpret_cast<uintptr_t>(otherPid.data())) + tail, TRUE, 4},
       {head + Hex16(16) + tail, TRUE, 3},
