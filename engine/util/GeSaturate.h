@@ -1,6 +1,7 @@
 // Float-to-integer conversions that saturate: NaN gives 0, values beyond the range give its
 // nearest end, everything else truncates toward zero.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 inline uint32_t SaturateToUInt32(double v) {
@@ -13,5 +14,11 @@ inline int32_t SaturateToInt32(double v) {
   if (v != v) return 0;
   if (v <= -2147483648.0) return INT32_MIN;
   if (v >= 2147483647.0) return INT32_MAX;
+  return static_cast<int32_t>(v);
+}
+
+// The x86 conversion's result instead: values beyond the range and NaN give INT32_MIN.
+inline int32_t TruncateToInt32(double v) {
+  if (std::isnan(v) || v <= -2147483649.0 || v >= 2147483648.0) return INT32_MIN;
   return static_cast<int32_t>(v);
 }

@@ -1,6 +1,6 @@
 #include "GameSource/ZQGameLib/session/AxHeartBeatSystem.h"
 
-#include "engine/util/GeFloatToInt.h"
+#include "engine/util/GeSaturate.h"
 
 namespace {
 AxHeartBeatSystem* g_heartBeat = nullptr;

@@ -15,7 +15,7 @@
 #include "engine/modules/PendingModules.h"
 #include "engine/report/RkasHandle.h"
 #include "engine/report/RkasReport.h"
-#include "engine/util/GeFloatToInt.h"
+#include "engine/util/GeSaturate.h"
 #include "net/LaunchInfo.h"
 
 namespace {
