@@ -4,6 +4,7 @@
 
 #include "scenegraph/core/object/NiCloningProcess.h"
 #include "scenegraph/core/object/NiViewerStrings.h"
+#include "scenegraph/core/scene/NiAVObjectPalette.h"
 #include "scenegraph/core/scene/NiCollisionObject.h"
 #include "scenegraph/core/scene/NiDynamicEffect.h"
 #include "scenegraph/core/scene/NiMath.h"
@@ -23,6 +24,7 @@ NiProperty* PropertyAt(NiTListIterator pos) { return static_cast<NiTPointerList<
 NiAVObject::NiAVObject() = default;
 
 NiAVObject::~NiAVObject() {
+  if (m_bHeldByPalette) NiDefaultAVObjectPalette::ForgetObject(this);
   RemoveAllProperties();
   if (m_spCollisionObject && m_spCollisionObject->GetSceneObject() == this) {
     // The collision object may outlive us through another reference: never leave it

@@ -121,6 +121,7 @@ public:
   void ProcessClone(NiCloningProcess& process) override;
 
 protected:
+  friend class NiDefaultAVObjectPalette;
   void CopyMembers(NiAVObject* dest, NiCloningProcess& process);
   void SetBit(uint16_t bit, bool on) { m_uFlags = uint16_t(on ? (m_uFlags | bit) : (m_uFlags & ~bit)); }
   void RunObjectControllers(float time, bool withProperties);
@@ -132,6 +133,8 @@ protected:
   NiTPointerList<NiPropertyPtr> m_kProperties;
   NiPointer<NiCollisionObject> m_spCollisionObject;
   uint16_t m_uFlags = SELECTIVE_UPDATE_RIGID;
+  // Set once a palette has named this object: its death is then reported to the palettes.
+  bool m_bHeldByPalette = false;
 };
 
 using NiAVObjectPtr = NiPointer<NiAVObject>;
