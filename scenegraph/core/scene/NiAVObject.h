@@ -44,7 +44,8 @@ public:
   virtual void SetDefaultMaterialNeedsUpdateFlag(bool flag);
   // This object when the interned name is its own (same pointer), else null.
   virtual NiAVObject* GetObjectByName(const NiInternedString& name);
-  virtual void ComputeSelectiveUpdateFlags(bool& selectiveUpdate, bool forceTransforms, bool& rigid);
+  // Returns whether some attached property has controllers.
+  virtual bool ComputeSelectiveUpdateFlags(bool& selectiveUpdate, bool forceTransforms, bool& rigid);
   virtual void UpdateDownwardPass(float time, bool updateControllers);
   virtual void UpdateSelectedDownwardPass(float time);
   virtual void UpdateRigidDownwardPass(float time);

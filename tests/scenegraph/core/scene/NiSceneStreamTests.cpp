@@ -390,6 +390,14 @@ TEST_F(SceneStreamTest, EmptyChildSlotsRoundTrip) {
   EXPECT_EQ(loaded->GetArrayCount(), 3u);
   EXPECT_EQ(loaded->GetChildCount(), 2u);
   EXPECT_TRUE(loaded->GetAt(0) && !loaded->GetAt(1) && loaded->GetAt(2));
+  // Every update walk passes over the empty slot.
+  loaded->Update(0.5f);
+  EXPECT_FLOAT_EQ(loaded->GetWorldBound().GetRadius(), 1.0f);  // the two unit leaves, merged
+  loaded->StoreModelBound();
+  bool selective = false, rigid = false;
+  loaded->ComputeSelectiveUpdateFlags(selective, true, rigid);
+  loaded->UpdateSelected(1.0f);
+  EXPECT_FLOAT_EQ(loaded->GetWorldBound().GetRadius(), 1.0f);
 }
 
 // ---- object palettes ----------------------------------------------------------------------
