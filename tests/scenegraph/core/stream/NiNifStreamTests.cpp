@@ -565,7 +565,7 @@ private:
   static uint32_t Read(NiBinaryStream* self, void* buffer, uint32_t bytes, const uint32_t*, uint32_t) {
     auto* s = static_cast<LengthlessStream*>(self);
     const uint32_t n = uint32_t(std::min<size_t>(bytes, s->m_bytes.size() - s->m_at));
-    std::memcpy(buffer, s->m_bytes.data() + s->m_at, n);
+    if (n) std::memcpy(buffer, s->m_bytes.data() + s->m_at, n);
     s->m_at += n;
     return n;
   }
