@@ -1,5 +1,6 @@
 #include "engine/graphics/GeEngineCoreModule.h"
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -31,21 +32,25 @@ void GeEngineCoreModuleImpl::SetWriteLogReader(WriteLogReader reader) {
   g_writeLogReader = reader ? reader : ReadGraphicsConfigWriteLog;
 }
 
+// A start that fails leaves the module unstarted; GetGeEngineCoreModule then drops it.
 GeEngineCoreModuleImpl::GeEngineCoreModuleImpl() {
-  NiRenderInstallStartupHooks();
-  NiRegisterEngineLibraries();
-  if (g_writeLogReader()) {
-    NiEngineStartup(nullptr);
-    return;
+  try {
+    NiRenderInstallStartupHooks();
+    if (!NiRegisterEngineLibraries()) return;
+    if (g_writeLogReader()) {
+      m_started = NiEngineStartup(nullptr);
+      return;
+    }
+    m_allocator = new NiStandardAllocator;
+    const std::unique_ptr<NiInitOptions> options(new NiInitOptions(m_allocator));
+    m_started = NiEngineStartup(options.get());
+  } catch (const std::exception&) {
+    m_started = false;
   }
-  m_allocator = new NiStandardAllocator;
-  NiInitOptions* options = new NiInitOptions(m_allocator);
-  NiEngineStartup(options);
-  delete options;
 }
 
 GeEngineCoreModuleImpl::~GeEngineCoreModuleImpl() {
-  NiEngineShutdown();
+  if (m_started) NiEngineShutdown();
   delete m_allocator;
   m_allocator = nullptr;
 }
@@ -63,4 +68,11 @@ unsigned GeEngineCoreModuleImpl::GetPooledMemoryKB() {
   return total;
 }
 
-GeEngineCoreModule* GetGeEngineCoreModule() { return GeEngineCoreModuleImpl::Instance(); }
+GeEngineCoreModule* GetGeEngineCoreModule() {
+  GeEngineCoreModuleImpl* module = GeEngineCoreModuleImpl::Instance();
+  if (module && !module->IsStarted()) {
+    GeEngineCoreModuleImpl::DestroyInstance();
+    return nullptr;
+  }
+  return module;
+}

@@ -35,11 +35,14 @@ public:
 
   // The allocator this module created for the engine; null when the engine owns its own.
   NiAllocator* GetAllocator() const { return m_allocator; }
+  // Whether construction started the engine.
+  bool IsStarted() const { return m_started; }
 
 private:
   NiAllocator* m_allocator = nullptr;
+  bool m_started = false;
 };
 
 // The engine-core module, created on the first call (which starts the engine); null when
-// creation fails.
+// creation fails or the engine cannot start (the module is then not kept).
 GeEngineCoreModule* GetGeEngineCoreModule();

@@ -40,11 +40,10 @@ GeNiFile::~GeNiFile() {
 
 bool GeNiFile::IsGood() { return IsOpen(); }
 
-void GeNiFile::SeekRelative(int32_t offset) {
-  if (m_pkFile) m_pkFile->Seek(1, offset);
-}
+void GeNiFile::SeekRelative(int32_t offset) { Seek(offset, ms_iSeekCur); }
 
-uint32_t GeNiFile::GetPosition() const { return m_pkFile ? m_pkFile->Tell() : 0; }
+// Reads add to the position as they go; only seeks ask the file where it stands.
+uint32_t GeNiFile::GetPosition() const { return m_uiAbsoluteCurrentPos; }
 
 void GeNiFile::SetEndianSwap(bool swap) {
   m_pfnRead = swap ? &SwapRead : &PlainRead;
@@ -54,6 +53,7 @@ void GeNiFile::SetEndianSwap(bool swap) {
 void GeNiFile::Seek(int32_t offset, int32_t origin) {
   if (!m_pkFile) return;
   if (origin == ms_iSeekSet || origin == ms_iSeekCur || origin == ms_iSeekEnd) m_pkFile->Seek(origin, offset);
+  m_uiAbsoluteCurrentPos = m_pkFile->Tell();
 }
 
 uint32_t GeNiFile::GetFileSize() { return m_pkFile ? m_pkFile->GetSize() : 0; }
@@ -62,7 +62,7 @@ bool GeNiFile::GetBytesLeft(uint64_t& left) {
   left = 0;
   if (!m_pkFile) return true;
   const uint64_t size = m_pkFile->GetSize();
-  const uint64_t at = m_pkFile->Tell();
+  const uint64_t at = m_uiAbsoluteCurrentPos;
   left = size > at ? size - at : 0;
   return true;
 }

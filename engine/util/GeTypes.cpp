@@ -157,7 +157,10 @@ GeTransform GeTransform::Invert() const {
   GeTransform inv;
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) inv.rotation.m_afElement[r][c] = rotation.m_afElement[c][r];
-  inv.scale = 1.0f / scale;
+  // A transform scaled to nothing has no inverse: the result scales to nothing too (and
+  // moves nothing) instead of giving infinities.
+  const float inverse = 1.0f / scale;
+  inv.scale = std::isfinite(inverse) ? inverse : 0.0f;
   const GePoint3 r = inv.rotation.Transform(GePoint3{-translate.x, -translate.y, -translate.z});
   inv.translate = GePoint3{inv.scale * r.x, inv.scale * r.y, inv.scale * r.z};
   return inv;

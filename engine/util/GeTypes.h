@@ -103,8 +103,9 @@ struct GeTransform {
   // Identity rotation, zero translation, scale 1.
   void MakeIdentity();
   // Rotation transposed, scale inverted, translation = (1 / scale) x (transposed rotation x -translate).
+  // A scale whose inverse is not finite (0) inverts to scale 0 and translation 0.
   GeTransform Invert() const;
-  // t <= 0 gives a, t >= 1 gives b; otherwise linear scale and translation and a spherical
+  // t <= 0 (or NaN) gives a, t >= 1 gives b; otherwise linear scale and translation and a spherical
   // interpolation of the rotations. Defined with the scene graph's quaternions
   // (scenegraph/core/scene/NiMath.cpp).
   static GeTransform Interpolate(float t, const GeTransform& a, const GeTransform& b);

@@ -18,8 +18,9 @@ using u8 = unsigned char;
 
 constexpr const char* kSource = "lib_src\\kdx\\kdx_net";
 
-char g_errorBuffer[KDX_ERRBUF_SIZE];
-int g_lastError = 0;
+// Per thread: the transport thread unpacks while the main thread packs.
+thread_local char g_errorBuffer[KDX_ERRBUF_SIZE];
+thread_local int g_lastError = 0;
 
 // ---- metalib field access ----
 

@@ -59,8 +59,10 @@ class KdxCodec {
   static const char* GetEntryName(LPKDXENTRY entry);
 
   static const char* ErrorText(int code);
-  // The diagnostic text of the last failures, NUL-terminated, KDX_ERRBUF_SIZE bytes.
+  // The calling thread's diagnostic text of its last failures, NUL-terminated,
+  // KDX_ERRBUF_SIZE bytes.
   static char* ErrorBuffer();
-  // Set only by FindMeta when a library header does not match.
+  // The calling thread's last lookup error: set only by FindMeta when a library header does
+  // not match.
   static int LastError();
 };

@@ -210,6 +210,8 @@ struct Entry {
   uint16_t flags = 0;
   int32_t hostUnit = 0, netUnit = 0, hostOffset = 0, netOffset = 0, customSize = 0;
   bool fixedNet = false, fixedBefore = false, isDefaultMember = false, hasId = false;
+  // Takes the rest of the record: a string without size, or a record that ends in one.
+  bool openEnded = false;
   int32_t referSize = 0, referHost = -1, selectSize = 0, selectHost = -1;
   int32_t lenSize = 0, lenType = -1, lenTargetNet = -1, lenTargetHost = -1;
   std::vector<uint8_t> deflt;
@@ -227,6 +229,7 @@ struct Meta {
   std::vector<Entry> entries;
   int32_t hostSize = 0, netMax = 0;
   bool fixedNet = true, allSimpleFixed = true;
+  bool openEnded = false;  // ends in (or, for a union, has a member that is) an open-ended entry
   int depth = 1;
   int32_t lenNet = -1, lenHost = -1, lenSize = 0, lenType = -1;
   int32_t viNet = -1, viHost = -1, viSize = 0, viMin = 0;
@@ -412,7 +415,22 @@ class Builder {
   struct Field {
     int32_t host = 0, net = 0, width = 0, version = 0, code = 0;
     bool fixedBefore = true;
+    bool noio = false;          // the field, or a record on its path, is left out of the net form
+    int32_t offsetVersion = 0;  // newest entry at or before the field on its path (its net offset holds from here)
   };
+
+  // A field whose value the receiver needs (refer, selector, length, version indicator) must
+  // be in the net form whenever its user is, and a field read at a fixed net offset must
+  // keep that offset at every version its user is packed at.
+  void CheckCarried(const Node& n, const Field& f, const std::string& what, int32_t userVersion, bool fixedOffset) {
+    if (f.noio) Fail(n.line, what + " is noio: the receiver never gets it");
+    if (f.version > userVersion)
+      Fail(n.line, what + " is newer (version " + std::to_string(f.version) + ") than its user (version " +
+                       std::to_string(userVersion) + ")");
+    if (fixedOffset && f.offsetVersion > userVersion)
+      Fail(n.line, what + " follows an entry of version " + std::to_string(f.offsetVersion) +
+                       ": its net offset moves below that version");
+  }
 
   // Resolves a dotted path of scalar entries among the first `limit` entries of `entries`.
   bool Resolve(const std::vector<Entry>& entries, size_t limit, const std::string& path, Field* out) {
@@ -427,6 +445,10 @@ class Builder {
       f.net = e.netOffset;
       f.fixedBefore = e.fixedBefore;
       f.version = e.version;
+      f.noio = (e.flags & kdx::kFlagNoIo) != 0;
+      for (size_t k = 0; k <= i; ++k) {
+        if ((entries[k].flags & kdx::kFlagNoIo) == 0) f.offsetVersion = std::max(f.offsetVersion, entries[k].version);
+      }
       if (dot == std::string::npos) {
         if (!IsIntegerCode(e.code)) return false;
         f.width = e.hostUnit;
@@ -442,6 +464,8 @@ class Builder {
       g.net += f.net;
       g.fixedBefore = g.fixedBefore && f.fixedBefore;
       g.version = std::max(g.version, f.version);
+      g.noio = g.noio || f.noio;
+      g.offsetVersion = std::max(g.offsetVersion, f.offsetVersion);
       *out = g;
       return true;
     }
@@ -517,6 +541,7 @@ class Builder {
       }
       if (size == 0) {
         if (e.count != 1) Fail(n.line, "a string without size cannot be an array");
+        e.openEnded = true;
         e.customSize = 0;
         e.hostUnit = wide ? 2 : 1;
         e.netUnit = e.lenSize + e.hostUnit;
@@ -528,6 +553,12 @@ class Builder {
       m.allSimpleFixed = false;
     } else if (e.meta >= 0) {
       const Meta& t = lib_.metas[e.meta];
+      if (t.openEnded) {
+        // Its last string takes the rest of the host area: a second element would be read
+        // over the first one's tail.
+        if (e.count != 1) Fail(n.line, "record " + t.name + " ends in a string without size: it cannot be an array");
+        e.openEnded = true;
+      }
       e.hostUnit = t.hostSize;
       e.netUnit = t.netMax;
       m.allSimpleFixed = false;
@@ -544,8 +575,11 @@ class Builder {
       if (m.isUnion) Fail(n.line, "union members take no refer");
       Field f;
       if (!Resolve(m.entries, index, *r, &f)) Fail(n.line, "refer " + *r + " names no earlier integer field");
+      if ((e.flags & kdx::kFlagNoIo) == 0) CheckCarried(n, f, "refer " + *r, e.version, false);
       e.referSize = f.width;
       e.referHost = f.host;
+      // A count from a field: the entry's net size varies.
+      m.allSimpleFixed = false;
       for (Entry& o : m.entries)
         if (o.name == r->substr(0, r->find('.'))) o.flags |= kdx::kFlagRefer;
     }
@@ -555,6 +589,7 @@ class Builder {
       if (m.isUnion) Fail(n.line, "a union member cannot be a union");
       Field f;
       if (!Resolve(m.entries, index, *s, &f)) Fail(n.line, "select " + *s + " names no earlier integer field");
+      if ((e.flags & kdx::kFlagNoIo) == 0) CheckCarried(n, f, "select " + *s, e.version, false);
       e.selectSize = f.width;
       e.selectHost = f.host;
     } else if (n.Attr("select") != nullptr) {
@@ -578,6 +613,7 @@ class Builder {
         Field f;
         if (!m.isUnion && Resolve(m.entries, index, *si, &f)) {
           if (!f.fixedBefore) Fail(n.line, "the length field " + *si + " follows a variable-size entry");
+          if ((e.flags & kdx::kFlagNoIo) == 0) CheckCarried(n, f, "length field " + *si, e.version, true);
           e.lenTargetNet = f.net;
           e.lenTargetHost = f.host;
           e.lenSize = f.width;
@@ -586,6 +622,7 @@ class Builder {
           if (!Resolve(t2.entries, t2.entries.size(), *si, &f))
             Fail(n.line, "sizeinfo " + *si + " names no integer field");
           if (!f.fixedBefore) Fail(n.line, "the length field " + *si + " follows a variable-size entry");
+          if ((e.flags & kdx::kFlagNoIo) == 0) CheckCarried(n, f, "length field " + *si, e.version, true);
           e.lenTargetNet = e.netOffset + f.net;
           e.lenTargetHost = e.hostOffset + f.host;
           e.lenSize = f.width;
@@ -662,10 +699,21 @@ class Builder {
         std::memcpy(&bits, &d, 8);
       }
     } else {
-      bits = static_cast<uint64_t>(Value(n, text));
+      const int64_t v = Value(n, text);
+      if (!FitsInteger(e.code, e.hostUnit, v)) Fail(n.line, "default " + text + " does not fit the entry's type");
+      bits = static_cast<uint64_t>(v);
     }
     for (int32_t i = 0; i < e.hostUnit; ++i) out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
     return out;
+  }
+
+  // Whether an integer value fits a simple type of `width` bytes (signed or not by its code).
+  static bool FitsInteger(int32_t code, int32_t width, int64_t v) {
+    const bool isSigned = code == 2 || code == 5 || code == 7 || code == 9 || code == 11 || code == 16;
+    if (width >= 8) return isSigned || v >= 0;
+    const int bits = 8 * width;
+    if (isSigned) return v >= -(int64_t{1} << (bits - 1)) && v < (int64_t{1} << (bits - 1));
+    return v >= 0 && v < (int64_t{1} << bits);
   }
 
   static std::string CppType(const Entry& e) {
@@ -697,8 +745,11 @@ class Builder {
   void PlaceEntry(Meta& m, Entry& e) {
     if (!m.entries.empty()) {
       const Entry& last = m.entries.back();
-      if (last.customSize == 0 && (last.code == kdx::kTypeString || last.code == kdx::kTypeWString))
+      if (last.openEnded) {
+        if (last.meta >= 0)
+          Fail(e.line, "entry " + last.name + " ends in a string without size: it must be the last entry");
         Fail(e.line, "a string without size must be the last entry");
+      }
     }
     e.hostOffset = m.hostSize;
     e.netOffset = m.netMax;
@@ -719,6 +770,7 @@ class Builder {
 
   void FinishStruct(Meta& m, const Node& n) {
     m.viMin = m.baseVersion;
+    m.openEnded = m.entries.back().openEnded;
     if (const std::string* si = n.Attr("sizeinfo")) {
       const int t = TypeIndex(*si);
       if (t >= 0) {
@@ -730,6 +782,7 @@ class Builder {
         Field f;
         if (!Resolve(m.entries, m.entries.size(), *si, &f)) Fail(n.line, "sizeinfo " + *si + " names no integer field");
         if (!f.fixedBefore) Fail(n.line, "the length field " + *si + " follows a variable-size entry");
+        CheckCarried(n, f, "length field " + *si, m.baseVersion, true);
         m.lenNet = f.net;
         m.lenHost = f.host;
         m.lenSize = f.width;
@@ -740,6 +793,8 @@ class Builder {
       Field f;
       if (!Resolve(m.entries, m.entries.size(), *vi, &f)) Fail(n.line, "versionindicator " + *vi + " names no integer field");
       if (!f.fixedBefore) Fail(n.line, "the version indicator follows a variable-size entry");
+      // A newer indicator only raises the oldest version the record packs at.
+      CheckCarried(n, f, "versionindicator " + *vi, std::max(m.baseVersion, f.version), true);
       m.viNet = f.net;
       m.viHost = f.host;
       m.viSize = f.width;
@@ -770,6 +825,7 @@ class Builder {
       e.hostOffset = 0;
       e.netOffset = 0;
       e.fixedBefore = true;
+      if (e.openEnded) m.openEnded = true;
       host = std::max<int64_t>(host, static_cast<int64_t>(e.hostUnit) * e.count);
       net = std::max<int64_t>(net, static_cast<int64_t>(e.netUnit) * e.count);
       if (e.hasId) m.maxMemberId = std::max(m.maxMemberId, e.maxId);

@@ -13,6 +13,11 @@
 // versions to their record's. A string's `size` is its host capacity in bytes, a wstring's in
 // characters; a string without size takes the rest of the record (last entry only).
 // `sizeinfo` is an integer type name (a length prefix) or the dotted path of an integer field.
+// Schemas whose packets would not unpack as they were packed are refused with their line: a
+// refer, select, length or version-indicator field must be in the net form whenever its user
+// is (not noio, not newer), length and indicator fields keep their net offsets at every
+// version, a record that ends in a string without size is used only as a last, single entry,
+// and defaults fit their types.
 // Descriptions and default texts are UTF-8 in the schema and GBK in the image.
 #pragma once
 

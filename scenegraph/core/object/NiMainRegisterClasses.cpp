@@ -1,5 +1,6 @@
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
 
+#include "scenegraph/core/object/NiCoreNames.h"
 #include "scenegraph/core/object/NiExtraDataKinds.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 #include "scenegraph/core/system/NiGlobalStringTable.h"
@@ -101,6 +102,7 @@ void NiMainRegisterClasses() {
   if (g_registered) return;
   g_registered = true;
   NiGlobalStringTable::Create();
+  EffectKindNames::Create();
   if (g_parts.createDefaults) g_parts.createDefaults();
   NiObjectFactory::Create();
   NiNifStream::CreatePostLoadCallbacks();
@@ -110,6 +112,8 @@ void NiMainRegisterClasses() {
     if (create) NiObjectFactory::RegisterCreateFunction(entry.name, create);
   }
   g_fastSqrtTable = NiBuildFastSqrtTable();
+  NiRenderPassNames::Create();
+  NiShadowTechniqueNames::Create();
   if (g_parts.installTextureDefaults) g_parts.installTextureDefaults();
 }
 
@@ -117,11 +121,14 @@ void NiMainUnregisterClasses() {
   if (!g_registered) return;
   g_registered = false;
   for (const NiMainClassRegistration& entry : kClasses) NiObjectFactory::UnregisterCreateFunction(entry.name);
+  EffectKindNames::Release();
   if (g_parts.releaseDefaults) g_parts.releaseDefaults();
   NiObjectFactory::Destroy();
   NiNifStream::DestroyPostLoadCallbacks();
   NiMemFree(g_fastSqrtTable);
   g_fastSqrtTable = nullptr;
+  NiRenderPassNames::Release();
+  NiShadowTechniqueNames::Release();
   NiTPointerAllocator::FreeBlocks();
   NiGlobalStringTable::Destroy();
 }

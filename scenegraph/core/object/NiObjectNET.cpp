@@ -18,7 +18,11 @@ uintptr_t Key(const NiExtraData* extra) { return reinterpret_cast<uintptr_t>(ext
 
 }  // namespace
 
-NiObjectNET::~NiObjectNET() { RemoveAllExtraData(); }
+NiObjectNET::~NiObjectNET() {
+  // Controllers may outlive their target through another reference: none keeps pointing here.
+  for (NiTimeController* c = m_spControllers; c; c = c->GetNext()) c->ForgetTarget(this);
+  RemoveAllExtraData();
+}
 
 NiExtraData* NiObjectNET::GetExtraDataAt(uint32_t index) const {
   return index < m_usExtraDataSize ? m_ppkExtra[index] : nullptr;

@@ -148,6 +148,16 @@ void NiTimeController::LinkObject(NiNifStream& stream) {
   if (target && !m_pkTarget) stream.SetCorrupt();
 }
 
+void NiTimeController::PostLinkObject(NiNifStream& stream) {
+  NiObject::PostLinkObject(stream);
+  if (!m_pkTarget) return;
+  for (NiTimeController* c = m_pkTarget->GetControllers(); c; c = c->GetNext()) {
+    if (c == this) return;
+  }
+  // Nothing keeps such a target alive for this controller.
+  m_pkTarget = nullptr;
+}
+
 bool NiTimeController::RegisterStreamables(NiNifStream& stream) {
   if (!NiObject::RegisterStreamables(stream)) return false;
   if (m_spNext) m_spNext->RegisterStreamables(stream);

@@ -75,6 +75,10 @@ public:
   float GetLastScaledTime() const { return m_fLastScaledTime; }
   void SetLastScaledTime(float t) { m_fLastScaledTime = t; }
   NiObjectNET* GetTarget() const { return m_pkTarget; }
+  // Called by a dying target for the controllers of its chain: the pointer holds no reference.
+  void ForgetTarget(const NiObjectNET* target) {
+    if (m_pkTarget == target) m_pkTarget = nullptr;
+  }
 
   // Start, start at a time, or stop every controller of the object's subtree (properties
   // and children of scene objects included).
@@ -86,6 +90,9 @@ public:
   static void SetVertexTargetHook(void (*hook)(NiObjectNET* target));
 
   void ProcessClone(NiCloningProcess& process) override;
+  // A target read from a file is kept only when the target owns this controller (has it in
+  // its chain); otherwise it is cleared.
+  void PostLinkObject(NiNifStream& stream) override;
 
 protected:
   void CopyMembers(NiTimeController* dest, NiCloningProcess& process);

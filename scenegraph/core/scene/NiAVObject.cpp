@@ -4,6 +4,7 @@
 
 #include "scenegraph/core/object/NiCloningProcess.h"
 #include "scenegraph/core/object/NiViewerStrings.h"
+#include "scenegraph/core/scene/NiAVObjectPalette.h"
 #include "scenegraph/core/scene/NiCollisionObject.h"
 #include "scenegraph/core/scene/NiDynamicEffect.h"
 #include "scenegraph/core/scene/NiMath.h"
@@ -23,6 +24,7 @@ NiProperty* PropertyAt(NiTListIterator pos) { return static_cast<NiTPointerList<
 NiAVObject::NiAVObject() = default;
 
 NiAVObject::~NiAVObject() {
+  if (m_bHeldByPalette) NiDefaultAVObjectPalette::ForgetObject(this);
   RemoveAllProperties();
   if (m_spCollisionObject && m_spCollisionObject->GetSceneObject() == this) {
     // The collision object may outlive us through another reference: never leave it
@@ -48,7 +50,7 @@ NiAVObject* NiAVObject::GetObjectByName(const NiInternedString& name) {
   return name.Exists() && name == m_kName ? this : nullptr;
 }
 
-void NiAVObject::ComputeSelectiveUpdateFlags(bool& selectiveUpdate, bool forceTransforms, bool& rigid) {
+bool NiAVObject::ComputeSelectiveUpdateFlags(bool& selectiveUpdate, bool forceTransforms, bool& rigid) {
   const bool isRigid = !HasTransformController() && (m_uFlags & ANIMATED_TRANSFORMS) == 0;
   const bool transforms = forceTransforms ? true : !isRigid;
   const bool propertyControllers = HasPropertyControllers();
@@ -57,13 +59,14 @@ void NiAVObject::ComputeSelectiveUpdateFlags(bool& selectiveUpdate, bool forceTr
     selectiveUpdate = false;
     m_uFlags = uint16_t(m_uFlags & ~(SELECTIVE_UPDATE | SELECTIVE_UPDATE_TRANSFORMS | SELECTIVE_UPDATE_PROPERTY_CONTROLLERS));
     m_uFlags |= SELECTIVE_UPDATE_RIGID;
-    return;
+    return false;
   }
   selectiveUpdate = true;
   m_uFlags |= SELECTIVE_UPDATE;
   SetBit(SELECTIVE_UPDATE_TRANSFORMS, transforms);
   SetBit(SELECTIVE_UPDATE_PROPERTY_CONTROLLERS, propertyControllers);
   m_uFlags |= SELECTIVE_UPDATE_RIGID;
+  return propertyControllers;
 }
 
 void NiAVObject::UpdateDownwardPass(float time, bool updateControllers) {
@@ -80,7 +83,8 @@ void NiAVObject::UpdateSelectedDownwardPass(float time) {
   }
 }
 
-void NiAVObject::UpdateRigidDownwardPass(float time) { NiAVObject::UpdateSelectedDownwardPass(time); }
+// The class's own selected pass: geometry and cameras override it.
+void NiAVObject::UpdateRigidDownwardPass(float time) { UpdateSelectedDownwardPass(time); }
 
 void NiAVObject::UpdatePropertiesDownward(NiPropertyState*) {}
 

@@ -44,7 +44,8 @@ public:
   virtual void SetDefaultMaterialNeedsUpdateFlag(bool flag);
   // This object when the interned name is its own (same pointer), else null.
   virtual NiAVObject* GetObjectByName(const NiInternedString& name);
-  virtual void ComputeSelectiveUpdateFlags(bool& selectiveUpdate, bool forceTransforms, bool& rigid);
+  // Returns whether some attached property has controllers.
+  virtual bool ComputeSelectiveUpdateFlags(bool& selectiveUpdate, bool forceTransforms, bool& rigid);
   virtual void UpdateDownwardPass(float time, bool updateControllers);
   virtual void UpdateSelectedDownwardPass(float time);
   virtual void UpdateRigidDownwardPass(float time);
@@ -121,6 +122,7 @@ public:
   void ProcessClone(NiCloningProcess& process) override;
 
 protected:
+  friend class NiDefaultAVObjectPalette;
   void CopyMembers(NiAVObject* dest, NiCloningProcess& process);
   void SetBit(uint16_t bit, bool on) { m_uFlags = uint16_t(on ? (m_uFlags | bit) : (m_uFlags & ~bit)); }
   void RunObjectControllers(float time, bool withProperties);
@@ -132,6 +134,8 @@ protected:
   NiTPointerList<NiPropertyPtr> m_kProperties;
   NiPointer<NiCollisionObject> m_spCollisionObject;
   uint16_t m_uFlags = SELECTIVE_UPDATE_RIGID;
+  // Set once a palette has named this object: its death is then reported to the palettes.
+  bool m_bHeldByPalette = false;
 };
 
 using NiAVObjectPtr = NiPointer<NiAVObject>;

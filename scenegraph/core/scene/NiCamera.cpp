@@ -1,5 +1,6 @@
 #include "scenegraph/core/scene/NiCamera.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "scenegraph/core/object/NiViewerStrings.h"
@@ -61,6 +62,15 @@ void NiCamera::FitFrustumToAspect(float aspect, bool adjustVertical) {
   }
 }
 
+bool NiCamera::HasValidFrustum() const {
+  const NiFrustum& f = m_kViewFrustum;
+  const float rl = f.m_fRight - f.m_fLeft;
+  const float tb = f.m_fTop - f.m_fBottom;
+  const float fn = f.m_fFar - f.m_fNear;
+  return rl != 0.0f && tb != 0.0f && fn != 0.0f && std::isfinite(1.0f / rl) && std::isfinite(1.0f / tb) &&
+         std::isfinite(1.0f / fn);
+}
+
 void NiCamera::UpdateWorldToCameraMatrix() {
   const GePoint3 d = GetWorldDirection();
   const GePoint3 u = GetWorldUpVector();
@@ -70,8 +80,9 @@ void NiCamera::UpdateWorldToCameraMatrix() {
   const float rl = f.m_fRight - f.m_fLeft;
   const float tb = f.m_fTop - f.m_fBottom;
   const float fn = f.m_fFar - f.m_fNear;
-  // A degenerate frustum would divide by zero: keep the last matrix.
-  if (rl == 0.0f || tb == 0.0f || fn == 0.0f) return;
+  // A degenerate frustum would divide by zero: keep the last matrix (projections fail until
+  // a valid frustum is set).
+  if (!HasValidFrustum()) return;
   const float invRL = 1.0f / rl;
   const float invTB = 1.0f / tb;
   const float invFN = 1.0f / fn;
@@ -128,7 +139,7 @@ bool NiCamera::ProjectToScreenWithDepth(const GePoint3& point, float& x, float& 
                                         float tolerance) const {
   const float w = Row(m_aafWorldToCam, 3, point);
   const float limit = tolerance > 0.0f ? tolerance : 0.0f;
-  if (!(w > limit)) {
+  if (!(w > limit) || !HasValidFrustum()) {
     x = y = depth = NI_INFINITY;
     return false;
   }

@@ -55,7 +55,8 @@ public:
   GePoint3 GetWorldRightVector() const;
 
   bool LookAtWorldPoint(const GePoint3& point, const GePoint3& up);
-  // Outputs set to the largest float and false for points at or behind the eye.
+  // Outputs set to the largest float and false for points at or behind the eye, and while
+  // the frustum has no width, height or depth (the matrix it would give cannot be built).
   bool ProjectToScreen(const GePoint3& point, float& x, float& y, float tolerance = 1e-5f) const;
   bool ProjectToScreenWithDepth(const GePoint3& point, float& x, float& y, float& depth, float tolerance = 1e-5f) const;
   void ViewPointToRay(float x, float y, GePoint3& origin, GePoint3& direction) const;
@@ -63,6 +64,8 @@ public:
                         const NiRenderTargetGroup* group = nullptr) const;
 
   void UpdateWorldToCameraMatrix();
+  // False for a frustum of zero or non-finite width, height or depth.
+  bool HasValidFrustum() const;
   void UpdateWorldData() override;
   void UpdateWorldBound() override;
 

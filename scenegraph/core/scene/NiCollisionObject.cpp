@@ -32,6 +32,11 @@ void NiCollisionObject::LinkObject(NiNifStream& stream) {
   if (linked && !m_pkSceneObject) stream.SetCorrupt();
 }
 
+void NiCollisionObject::PostLinkObject(NiNifStream& stream) {
+  NiObject::PostLinkObject(stream);
+  if (m_pkSceneObject && m_pkSceneObject->GetCollisionObject() != this) m_pkSceneObject = nullptr;
+}
+
 bool NiCollisionObject::RegisterStreamables(NiNifStream& stream) {
   if (!NiObject::RegisterStreamables(stream)) return false;
   if (m_pkSceneObject) m_pkSceneObject->RegisterStreamables(stream);

@@ -23,6 +23,9 @@ public:
   virtual void Initialize(void* data);
   virtual void Convert(uint32_t version, void* data);
   void AddViewerStrings(NiViewerTextArray* strings) override;
+  // A scene object read from a file is kept only when it owns this collision object;
+  // otherwise it is cleared.
+  void PostLinkObject(NiNifStream& stream) override;
 
 protected:
   void CopyMembers(NiCollisionObject* dest, NiCloningProcess& process);

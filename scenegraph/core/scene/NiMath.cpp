@@ -222,7 +222,7 @@ void GeSnapMatrix(GeMatrix3& m) {
 // ---- transforms -------------------------------------------------------------------------
 
 GeTransform GeTransform::Interpolate(float t, const GeTransform& a, const GeTransform& b) {
-  if (t <= 0.0f) return a;
+  if (!(t > 0.0f)) return a;  // NaN too
   if (t >= 1.0f) return b;
   GeTransform r;
   r.scale = a.scale + t * (b.scale - a.scale);

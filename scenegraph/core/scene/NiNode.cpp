@@ -15,10 +15,11 @@ NiImplementCreate(NiNode)
 namespace {
 
 // Children are scattered in memory: the update walks ask for the object a few slots ahead
-// so it is in cache when its turn comes. Prefetches never fault, so a null slot is harmless.
+// so it is in cache when its turn comes. Empty slots are passed over.
 constexpr uint32_t PREFETCH_AHEAD = 2;
 
 inline void PrefetchObject(const NiAVObject* object) {
+  if (!object) return;
   const char* p = reinterpret_cast<const char*>(object);
   __builtin_prefetch(p);
   __builtin_prefetch(p + 64);
@@ -135,8 +136,10 @@ NiAVObjectPtr NiNode::DetachChildAt(uint32_t index) {
 }
 
 NiAVObjectPtr NiNode::SetAt(uint32_t index, NiAVObject* child) {
-  if (index >= MAX_CHILDREN || (child && IsSelfOrAncestor(child, this))) return nullptr;
+  if (child == this) return nullptr;
+  // Held first: a new child refused here is released, not leaked.
   NiAVObjectPtr hold(child);
+  if (index >= MAX_CHILDREN || (child && IsSelfOrAncestor(child, this))) return nullptr;
   if (index < m_usUsed) {
     NiAVObjectPtr old = m_pspChildren[index];
     if (old) {
@@ -311,7 +314,7 @@ void NiNode::StoreModelBound() {
   m_kModelBound.Transform(m_kWorldBound, m_kWorld.Invert());
 }
 
-void NiNode::ComputeSelectiveUpdateFlags(bool& selectiveUpdate, bool forceTransforms, bool& rigid) {
+bool NiNode::ComputeSelectiveUpdateFlags(bool& selectiveUpdate, bool forceTransforms, bool& rigid) {
   const bool hasTransform = HasTransformController();
   bool transforms = forceTransforms;
   if (!transforms) transforms = hasTransform || (m_uFlags & ANIMATED_TRANSFORMS) != 0;
@@ -337,6 +340,7 @@ void NiNode::ComputeSelectiveUpdateFlags(bool& selectiveUpdate, bool forceTransf
   SetBit(SELECTIVE_UPDATE_PROPERTY_CONTROLLERS, propertyControllers);
   SetBit(SELECTIVE_UPDATE_RIGID, rigid);
   if (hasTransform) rigid = false;
+  return propertyControllers;
 }
 
 void NiNode::UpdatePropertiesDownward(NiPropertyState* state) {

@@ -58,7 +58,7 @@ public:
   void SetMaterialNeedsUpdate(bool needsUpdate) override;
   void SetDefaultMaterialNeedsUpdateFlag(bool flag) override;
   NiAVObject* GetObjectByName(const NiInternedString& name) override;
-  void ComputeSelectiveUpdateFlags(bool& selectiveUpdate, bool forceTransforms, bool& rigid) override;
+  bool ComputeSelectiveUpdateFlags(bool& selectiveUpdate, bool forceTransforms, bool& rigid) override;
   void UpdateDownwardPass(float time, bool updateControllers) override;
   void UpdateSelectedDownwardPass(float time) override;
   void UpdateRigidDownwardPass(float time) override;

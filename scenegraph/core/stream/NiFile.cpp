@@ -50,6 +50,10 @@ NiFile::NiFile(const char* path, uint32_t mode, uint32_t bufferSize) {
   // The file keeps its own buffer; a second one in the runtime would hide what reached
   // the disk.
   if (m_pFile) std::setvbuf(m_pFile, nullptr, _IONBF, 0);
+  if (m_pFile && mode == READ_ONLY) {
+    struct stat st {};
+    if (fstat(fileno(m_pFile), &st) == 0 && st.st_size > 0) m_uiReadSize = uint64_t(st.st_size);
+  }
   m_uiBufferReadSize = 0;
   m_uiPos = 0;
   if (m_bGood && bufferSize > 0) {
@@ -174,9 +178,8 @@ uint32_t NiFile::GetFileSize() {
 bool NiFile::GetBytesLeft(uint64_t& left) {
   left = 0;
   if (!m_bGood || !m_pFile || m_eMode != READ_ONLY) return m_bGood;
-  const uint64_t size = GetFileSize();
   const uint64_t pos = m_uiAbsoluteCurrentPos;
-  left = size > pos ? size - pos : 0;
+  left = m_uiReadSize > pos ? m_uiReadSize - pos : 0;
   return true;
 }
 

@@ -69,4 +69,7 @@ protected:
   std::FILE* m_pFile = nullptr;
   uint32_t m_eMode = READ_ONLY;
   bool m_bGood = false;
+  // Size of a file opened for reading, taken once at open: the bounds checks of a reader
+  // count against it without asking the system.
+  uint64_t m_uiReadSize = 0;
 };

@@ -4,13 +4,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string_view>
+#include <thread>
+
+#include <windows.h>
 
 #include "scenegraph/core/memory/NiRecursiveLock.h"
 #include "scenegraph/core/stream/NiFile.h"
 #include "scenegraph/core/stream/NiMemoryStream.h"
 #include "scenegraph/core/stream/NiPath.h"
+#include "scenegraph/core/system/NiWorkerThread.h"
 
 namespace {
 
@@ -117,8 +122,12 @@ NiNifStream::NiNifStream() : m_pkSearchPath(new NiSearchPath), m_spTexturePalett
 }
 
 NiNifStream::~NiNifStream() {
-  // Wake a paused loader so that it can end.
-  RequestCancel();
+  // A background load still running is cancelled (a paused one woken) and waited for.
+  if (m_pkThread) {
+    RequestCancel();
+    BackgroundLoadFinish();
+  }
+  if (m_hSemaphore) CloseHandle(m_hSemaphore);
   NiRecursiveLockGuard guard(StreamLock());
   m_kObjects.clear();
   m_kTopObjects.clear();
@@ -151,7 +160,8 @@ bool NiNifStream::BytesLeft(uint64_t& left) {
     return true;
   }
   if (m_pkIstr->GetBytesLeft(left)) return true;
-  left = UINT64_MAX;
+  // A stream that lost track of its length gives nothing more.
+  left = 0;
   return false;
 }
 
@@ -169,9 +179,50 @@ bool NiNifStream::CheckAvailable(uint64_t count, uint64_t elementSize) {
 // ---- whole-stream operations ---------------------------------------------------------
 
 bool NiNifStream::LoadFromStream(NiBinaryStream* input) {
-  if (!input || !input->IsGood()) return false;
+  BeginLoad();
+  bool ok = false;
+  if (input && input->IsGood()) {
+    uint64_t left = 0;
+    if (input->GetBytesLeft(left)) {
+      ok = LoadFromKnownLengthStream(input);
+    } else {
+      // The checks need the length: take the bytes there are into memory first.
+      NiMemoryStream copy;
+      input->SetEndianSwap(false);
+      char chunk[4096];
+      const uint32_t one = 1;
+      for (;;) {
+        const uint32_t got = input->BinaryRead(chunk, sizeof chunk, &one, 1);
+        if (got == 0) break;
+        if (copy.Write(chunk, got) != got) break;
+      }
+      if (copy.IsGood()) {
+        NiMemoryStream bytes(copy.GetBuffer(), copy.GetSize());
+        ok = LoadFromKnownLengthStream(&bytes);
+      } else {
+        SetCorrupt();
+      }
+    }
+  }
+  EndLoad();
+  return ok;
+}
+
+bool NiNifStream::LoadFromKnownLengthStream(NiBinaryStream* input) {
   m_pkIstr = input;
-  const bool ok = LoadObjects();
+  bool ok = false;
+  try {
+    ok = LoadObjects();
+  } catch (const std::exception&) {
+    // Memory the file asked for could not be had: refused like any other bad count.
+    SetCorrupt();
+    ok = false;
+  }
+  if (!ok) {
+    NiRecursiveLockGuard guard(StreamLock());
+    m_kTopObjects.clear();
+  }
+  ReleaseLoadState();
   m_pkIstr = nullptr;
   return ok;
 }
@@ -182,23 +233,25 @@ bool NiNifStream::LoadFromBuffer(const void* buffer, uint32_t size) {
 }
 
 bool NiNifStream::Load(const char* path) {
+  BeginLoad();
+  bool ok = false;
   // A name cut to fit the buffer would open another file.
   if (!path || std::strlen(path) >= sizeof m_acFileName) {
     m_acFileName[0] = 0;
     SetError(NIF_CANNOT_OPEN, "Cannot open file.");
-    return false;
-  }
-  CopyText(m_acFileName, sizeof m_acFileName, path);
-  NiPath::StandardizeSeparators(m_acFileName);
-  SetSearchPath(m_acFileName);
-  NiFile* file = NiFile::Create(m_acFileName, NiFile::READ_ONLY, FILE_BUFFER_SIZE);
-  if (!file || !file->IsGood()) {
+  } else {
+    CopyText(m_acFileName, sizeof m_acFileName, path);
+    NiPath::StandardizeSeparators(m_acFileName);
+    SetSearchPath(m_acFileName);
+    NiFile* file = NiFile::Create(m_acFileName, NiFile::READ_ONLY, FILE_BUFFER_SIZE);
+    if (!file || !file->IsGood()) {
+      SetError(NIF_CANNOT_OPEN, "Cannot open file.");
+    } else {
+      ok = LoadFromStream(file);
+    }
     delete file;
-    SetError(NIF_CANNOT_OPEN, "Cannot open file.");
-    return false;
   }
-  const bool ok = LoadFromStream(file);
-  delete file;
+  EndLoad();
   return ok;
 }
 
@@ -252,6 +305,8 @@ bool NiNifStream::RegisterSaveObject(NiObject* object) {
 }
 
 void NiNifStream::ReplaceCurrentObject(NiObject* object) {
+  // The object being replaced is the one whose LoadBinary calls this: the load loop holds
+  // its own reference across that call.
   if (m_uiLoad < m_kObjects.size()) m_kObjects[m_uiLoad] = object;
 }
 
@@ -325,6 +380,7 @@ bool NiNifStream::CheckHeader() {
 
 void NiNifStream::ResetLists() {
   NiRecursiveLockGuard guard(StreamLock());
+  m_kObjects.clear();
   m_kTopObjects.clear();
   m_kFixedStrings.clear();
   m_kStringIndices.clear();
@@ -407,18 +463,24 @@ bool NiNifStream::ReadStringTable() {
   uint32_t maxLength = 0;
   if (!ReadValue(count) || !ReadValue(maxLength)) return false;
   if (!CheckAvailable(count, 4) || !CheckAvailable(maxLength, 1)) return false;
-  std::vector<char> buffer(size_t(maxLength) + 1);
+  // Interned texts hold at most 65535 characters: no entry may be longer.
+  std::vector<char> buffer(size_t(std::min<uint32_t>(maxLength, NI_STRING_TABLE_MAX_LENGTH)) + 1);
   m_kFixedStrings.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t length = 0;
     if (!ReadValue(length)) return false;
-    if (length > maxLength) {
+    if (length > maxLength || length > NI_STRING_TABLE_MAX_LENGTH) {
       SetCorrupt();
       return false;
     }
     if (length && !ReadBytes(buffer.data(), length)) return false;
     buffer[length] = 0;
-    m_kFixedStrings.push_back(NiInternedString(buffer.data()));
+    NiInternedString text(buffer.data());
+    if (!text.Exists()) {
+      SetCorrupt();
+      return false;
+    }
+    m_kFixedStrings.push_back(std::move(text));
   }
   return true;
 }
@@ -430,9 +492,13 @@ bool NiNifStream::ReadAllocationGroups() {
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t size = 0;
     if (!ReadValue(size)) return false;
-    // The groups hold the objects' data, which the file must carry.
+    // Group sizes are memory the objects will take, not bytes of the file: they are held
+    // to a fixed limit instead.
     total += size;
-    if (!CheckAvailable(total, 1)) return false;
+    if (total > MAX_ALLOCATION_GROUP_BYTES) {
+      SetCorrupt();
+      return false;
+    }
     NiAllocationGroup* group = nullptr;
     try {
       group = new NiAllocationGroup(size);
@@ -461,43 +527,127 @@ bool NiNifStream::LoadTopLevelObjects() {
   return true;
 }
 
+void NiNifStream::BeginLoad() {
+  bool outermost = false;
+  {
+    std::lock_guard<std::mutex> lock(m_kStateMutex);
+    outermost = m_uiLoadDepth++ == 0;
+    if (outermost) m_eBackgroundLoadState = RUNNING;
+  }
+  if (outermost) {
+    m_bCorrupt = false;
+    ResetLastError();
+    ResetLists();
+  }
+}
+
+void NiNifStream::EndLoad() {
+  std::lock_guard<std::mutex> lock(m_kStateMutex);
+  if (m_uiLoadDepth > 0 && --m_uiLoadDepth == 0) m_eBackgroundLoadState = RUNNING;
+}
+
 bool NiNifStream::CheckBackgroundState() {
   uint32_t state = m_eBackgroundLoadState.load();
-  if (state == RUNNING) return true;
-  std::unique_lock<std::mutex> lock(m_kStateMutex);
-  state = m_eBackgroundLoadState.load();
   if (state == PAUSING) {
-    m_eBackgroundLoadState = PAUSED;
-    m_kStateChanged.notify_all();
-    m_kStateChanged.wait(lock, [this] { return m_eBackgroundLoadState.load() != PAUSED; });
+    uint32_t expected = PAUSING;
+    if (m_pkThread && m_pkThread->IsCurrentThread() && m_eBackgroundLoadState.compare_exchange_strong(expected, PAUSED)) {
+      // Resume keeps waking the thread while this flag is set, so a wake-up that comes
+      // before the suspension is not lost.
+      m_bLoaderSuspended = true;
+      while (m_eBackgroundLoadState.load() == PAUSED) m_pkThread->Suspend();
+      m_bLoaderSuspended = false;
+    }
     state = m_eBackgroundLoadState.load();
   }
   return state != CANCELLING;
 }
 
-void NiNifStream::RequestCancel() {
+bool NiNifStream::RequestCancel() {
   std::lock_guard<std::mutex> lock(m_kStateMutex);
+  if (m_uiLoadDepth == 0) return false;
   m_eBackgroundLoadState = CANCELLING;
-  m_kStateChanged.notify_all();
+  // A suspended loader must wake to see the request.
+  while (m_bLoaderSuspended.load()) {
+    m_pkThread->Resume();
+    std::this_thread::yield();
+  }
+  return true;
 }
 
-void NiNifStream::RequestPause() {
+bool NiNifStream::RequestPause() {
   std::lock_guard<std::mutex> lock(m_kStateMutex);
-  if (m_eBackgroundLoadState.load() == RUNNING) m_eBackgroundLoadState = PAUSING;
+  if (m_uiLoadDepth == 0 || !m_pkThread || m_bBackgroundDone.load()) return false;
+  uint32_t expected = RUNNING;
+  return m_eBackgroundLoadState.compare_exchange_strong(expected, PAUSING);
 }
 
 void NiNifStream::Resume() {
   std::lock_guard<std::mutex> lock(m_kStateMutex);
+  const uint32_t state = m_eBackgroundLoadState.load();
+  if (state != PAUSING && state != PAUSED) return;
   m_eBackgroundLoadState = RUNNING;
-  m_kStateChanged.notify_all();
+  while (m_bLoaderSuspended.load()) {
+    m_pkThread->Resume();
+    std::this_thread::yield();
+  }
+}
+
+void NiNifStream::SetBackgroundLoadThreadSettings(int32_t priority, int32_t affinityMask, int32_t processor) {
+  m_iThreadPriority = priority;
+  m_iThreadAffinity = affinityMask;
+  m_iThreadProcessor = processor;
+}
+
+unsigned NiNifStream::BackgroundLoadEntry(void* argument) {
+  NiNifStream* stream = static_cast<NiNifStream*>(argument);
+  stream->m_bBackgroundResult = stream->Load(stream->m_kBackgroundPath.c_str());
+  stream->EndLoad();
+  stream->m_bBackgroundDone.store(true, std::memory_order_release);
+  ReleaseSemaphore(stream->m_hSemaphore, 1, nullptr);
+  return 0;
+}
+
+bool NiNifStream::BackgroundLoadBegin(const char* path) {
+  if (m_pkThread || !path) return false;
+  if (!m_hSemaphore) m_hSemaphore = CreateSemaphoreA(nullptr, 0, 1, nullptr);
+  if (!m_hSemaphore) return false;
+  try {
+    m_kBackgroundPath = path;
+    m_pkThread = new NiWorkerThread(&BackgroundLoadEntry, this);
+  } catch (const std::exception&) {
+    m_pkThread = nullptr;
+    return false;
+  }
+  m_pkThread->SetPriority(m_iThreadPriority);
+  m_pkThread->SetAffinity(m_iThreadAffinity, m_iThreadProcessor);
+  m_bBackgroundDone = false;
+  m_bBackgroundResult = false;
+  // The load counts as in progress from here, so requests made right after this call apply.
+  BeginLoad();
+  if (!m_pkThread->Start()) {
+    EndLoad();
+    delete m_pkThread;
+    m_pkThread = nullptr;
+    return false;
+  }
+  return true;
+}
+
+bool NiNifStream::BackgroundLoadFinish() {
+  if (!m_pkThread) return false;
+  WaitForSingleObject(m_hSemaphore, INFINITE);
+  m_pkThread->WaitForCompletion();
+  delete m_pkThread;
+  m_pkThread = nullptr;
+  return m_bBackgroundResult;
 }
 
 bool NiNifStream::LoadObjects() {
   m_bCorrupt = false;
   ResetLastError();
-  if (!CheckHeader()) return false;
   m_uiLoad = m_uiLink = m_uiPostLink = 0;
   ResetLists();
+  if (!CheckHeader()) return false;
 
   std::vector<NiCreateFunction> creators;
   std::vector<std::string> names;
@@ -514,7 +664,8 @@ bool NiNifStream::LoadObjects() {
       ok = false;
       break;
     }
-    NiObject* object = m_kObjects[m_uiLoad];
+    // Held here: a class that replaces itself in the list drops the list's reference.
+    const NiPointer<NiObject> object = m_kObjects[m_uiLoad];
     if (object) {
       object->LoadBinary(*this);
     } else {
@@ -554,12 +705,7 @@ bool NiNifStream::LoadObjects() {
       }
     }
   }
-  if (!ok) {
-    // Objects of a failed load are not handed out half linked.
-    NiRecursiveLockGuard guard(StreamLock());
-    m_kTopObjects.clear();
-  }
-  ReleaseLoadState();
+  // A failed load hands nothing out; the caller releases the objects.
   return ok;
 }
 
@@ -658,6 +804,12 @@ void NiNifStream::ReadString(NiInternedString& text) {
     text = NiInternedString();
     return;
   }
+  // Interned texts hold at most 65535 characters.
+  if (uint32_t(length) > NI_STRING_TABLE_MAX_LENGTH) {
+    SetCorrupt();
+    text = NiInternedString();
+    return;
+  }
   char local[1024];
   char* buffer = length < 1024 ? local : static_cast<char*>(NiMemAlloc(size_t(length) + 1));
   if (!buffer) {
@@ -668,6 +820,7 @@ void NiNifStream::ReadString(NiInternedString& text) {
   if (ReadBytes(buffer, uint32_t(length))) {
     buffer[length] = 0;
     text = NiInternedString(buffer);
+    if (!text.Exists()) SetCorrupt();
   } else {
     text = NiInternedString();
   }

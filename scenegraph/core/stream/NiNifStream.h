@@ -3,10 +3,13 @@
 //
 // Every count, length, index and size read from a file is checked against the bytes left
 // and against the tables it indexes; a file that fails such a check is refused with
-// NIF_CORRUPT_FILE instead of being read out of bounds.
+// NIF_CORRUPT_FILE instead of being read out of bounds. A stream that cannot tell its
+// length is read into memory first, so the checks always count real bytes.
+//
+// A stream may be reused: each load starts from empty lists, and a failed load hands out
+// nothing. Cancel and pause requests apply to the load in progress only.
 #pragma once
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -18,6 +21,8 @@
 #include "scenegraph/core/stream/NiBinaryStream.h"
 #include "scenegraph/core/stream/NiSearchPath.h"
 #include "scenegraph/core/system/NiGlobalStringTable.h"
+
+class NiWorkerThread;
 
 // Block of memory announced in the NIF header for the objects of one group.
 struct NiAllocationGroup : public NiMemObject {
@@ -91,6 +96,8 @@ public:
     NIF_CORRUPT_FILE = 7,
   };
   enum BackgroundLoadState : uint32_t { RUNNING = 0, CANCELLING = 2, PAUSING = 3, PAUSED = 4 };
+  // Memory all allocation groups of one file may ask for.
+  static constexpr uint64_t MAX_ALLOCATION_GROUP_BYTES = 64u << 20;
 
   static constexpr uint32_t GetVersion(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     return NiNifVersion(a, b, c, d);
@@ -224,9 +231,22 @@ public:
   void SetTextureSearchPath(NiSearchPath* searchPath);
   NiSearchPath* GetTextureSearchPath() const { return m_pkSearchPath; }
 
-  // Background load control: the loading thread checks the state between objects.
-  void RequestCancel();
-  void RequestPause();
+  // Background load: Load (path) on the stream's own worker thread. False when a background
+  // load has not been finished yet or the thread cannot start.
+  bool BackgroundLoadBegin(const char* path);
+  // True once the background load has ended (successfully or not).
+  bool BackgroundLoadDone() const { return m_bBackgroundDone.load(std::memory_order_acquire); }
+  // Waits for the background load to end and returns its result (false when none was begun).
+  bool BackgroundLoadFinish();
+  // The worker thread's settings: engine priority level (NiWorkerThread::Priority), affinity
+  // mask and preferred processor. Defaults 2 (below normal), -1, -1.
+  void SetBackgroundLoadThreadSettings(int32_t priority, int32_t affinityMask, int32_t processor);
+
+  // Requests for the load in progress; without one they do nothing and return false. Cancel
+  // works for any load, pause only for a background load, whose thread suspends itself
+  // between objects until resumed.
+  bool RequestCancel();
+  bool RequestPause();
   void Resume();
   uint32_t GetBackgroundLoadState() const { return m_eBackgroundLoadState.load(); }
 
@@ -255,9 +275,15 @@ private:
   void ReleaseLoadState();
   void FreeAllocationGroups();
   void SetError(uint32_t code, const char* text);
-  // True when the load may go on; blocks while paused.
+  // True when the load may go on; a paused background load suspends its thread here.
   bool CheckBackgroundState();
   bool BytesLeft(uint64_t& left);
+  // The outermost Begin empties the lists and clears the requests; the matching End clears
+  // the requests again.
+  void BeginLoad();
+  void EndLoad();
+  bool LoadFromKnownLengthStream(NiBinaryStream* input);
+  static unsigned BackgroundLoadEntry(void* stream);
 
   std::vector<NiAllocationGroup*> m_kGroups;
   uint32_t m_uiNifFileVersion = NIF_VERSION_CURRENT;
@@ -281,8 +307,18 @@ private:
   std::unordered_map<const NiObject*, uint32_t> m_kSaveIndices;
   NiPointer<NiTexturePalette> m_spTexturePalette;
   std::atomic<uint32_t> m_eBackgroundLoadState{RUNNING};
+  // Guards the request state against the start and end of loads.
   std::mutex m_kStateMutex;
-  std::condition_variable m_kStateChanged;
+  uint32_t m_uiLoadDepth = 0;
+  std::atomic<bool> m_bLoaderSuspended{false};
+  NiWorkerThread* m_pkThread = nullptr;
+  void* m_hSemaphore = nullptr;  // released when a background load ends
+  int32_t m_iThreadPriority = 2;
+  int32_t m_iThreadAffinity = -1;
+  int32_t m_iThreadProcessor = -1;
+  std::string m_kBackgroundPath;
+  std::atomic<bool> m_bBackgroundDone{false};
+  bool m_bBackgroundResult = false;
   uint32_t m_uiLoad = 0;
   uint32_t m_uiLink = 0;
   uint32_t m_uiPostLink = 0;

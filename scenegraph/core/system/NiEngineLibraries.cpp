@@ -3,27 +3,43 @@
 #include "scenegraph/core/system/NiSystem.h"
 
 // These libraries have nothing to start yet.
-void NiAnimationLibraryInit() {}
-void NiAnimationLibraryShutdown() {}
-void NiParticleLibraryInit() {}
-void NiParticleLibraryShutdown() {}
-void NiCollisionLibraryInit() {}
-void NiCollisionLibraryShutdown() {}
-void NiD3DShaderLibraryInit() {}
-void NiD3DShaderLibraryShutdown() {}
-void NiD3DXEffectShaderLibraryInit() {}
-void NiD3DXEffectShaderLibraryShutdown() {}
-void NiD3D10ShaderLibraryInit() {}
-void NiD3D10ShaderLibraryShutdown() {}
+void NiAnimationRegisterClasses() {}
+void NiAnimationUnregisterClasses() {}
+void NiParticleRegisterClasses() {}
+void NiParticleUnregisterClasses() {}
+void NiCollisionStartup() {}
+void NiCollisionShutdown() {}
+void NiD3DShaderSystem::Startup() {}
+void NiD3DShaderSystem::Shutdown() {}
+void EffectShaderLibraryStart() {}
+void EffectShaderLibraryStop() {}
+void D3D10ShaderSupportStartup() {}
+void D3D10ShaderSupportShutdown() {}
 
-void NiRegisterEngineLibraries() {
-  static bool s_registered = false;
-  if (s_registered) return;
-  s_registered = true;
-  NiRegisterLibraryInitShutdown(NiAnimationLibraryInit, NiAnimationLibraryShutdown);
-  NiRegisterLibraryInitShutdown(NiParticleLibraryInit, NiParticleLibraryShutdown);
-  NiRegisterLibraryInitShutdown(NiCollisionLibraryInit, NiCollisionLibraryShutdown);
-  NiRegisterLibraryInitShutdown(NiD3DShaderLibraryInit, NiD3DShaderLibraryShutdown);
-  NiRegisterLibraryInitShutdown(NiD3DXEffectShaderLibraryInit, NiD3DXEffectShaderLibraryShutdown);
-  NiRegisterLibraryInitShutdown(NiD3D10ShaderLibraryInit, NiD3D10ShaderLibraryShutdown);
+namespace {
+
+struct LibraryPair {
+  NiLibraryFunction init;
+  NiLibraryFunction shutdown;
+};
+
+const LibraryPair kLibraries[] = {
+    {&NiAnimationRegisterClasses, &NiAnimationUnregisterClasses},
+    {&NiParticleRegisterClasses, &NiParticleUnregisterClasses},
+    {&NiCollisionStartup, &NiCollisionShutdown},
+    {&NiD3DShaderSystem::Startup, &NiD3DShaderSystem::Shutdown},
+    {&EffectShaderLibraryStart, &EffectShaderLibraryStop},
+    {&D3D10ShaderSupportStartup, &D3D10ShaderSupportShutdown},
+};
+constexpr uint32_t kLibraryCount = sizeof kLibraries / sizeof kLibraries[0];
+
+}  // namespace
+
+bool NiRegisterEngineLibraries() {
+  for (uint32_t i = 0; i < NiGetLibraryCount(); ++i) {
+    if (NiGetLibraryInit(i) == kLibraries[0].init) return true;
+  }
+  if (NiGetLibraryCount() + kLibraryCount > NI_MAX_ENGINE_LIBRARIES) return false;
+  for (const LibraryPair& pair : kLibraries) NiRegisterLibraryInitShutdown(pair.init, pair.shutdown);
+  return true;
 }

@@ -1,20 +1,30 @@
-// The engine libraries beside the core that start and stop with the engine, registered
-// in their fixed order: animation, particle systems, collision, Direct3D shader system,
-// D3DX effect shader library, Direct3D 10 shader support.
+// The engine libraries beside the core that start and stop with the engine, registered in
+// their fixed order: animation, particle systems, collision, Direct3D shader system, D3DX
+// effect shader library, Direct3D 10 shader support. Each pair carries its owning
+// library's name; until a library is built its pair does nothing (its definition moves to
+// the library then).
 #pragma once
+#include <cstdint>
 
-void NiAnimationLibraryInit();
-void NiAnimationLibraryShutdown();
-void NiParticleLibraryInit();
-void NiParticleLibraryShutdown();
-void NiCollisionLibraryInit();
-void NiCollisionLibraryShutdown();
-void NiD3DShaderLibraryInit();
-void NiD3DShaderLibraryShutdown();
-void NiD3DXEffectShaderLibraryInit();
-void NiD3DXEffectShaderLibraryShutdown();
-void NiD3D10ShaderLibraryInit();
-void NiD3D10ShaderLibraryShutdown();
+void NiAnimationRegisterClasses();
+void NiAnimationUnregisterClasses();
+void NiParticleRegisterClasses();
+void NiParticleUnregisterClasses();
+void NiCollisionStartup();
+void NiCollisionShutdown();
 
-// Registers the six pairs once per process (later calls do nothing).
-void NiRegisterEngineLibraries();
+// The Direct3D 9 renderer's shader system (its start and stop only, so far).
+class NiD3DShaderSystem {
+public:
+  static void Startup();
+  static void Shutdown();
+};
+
+void EffectShaderLibraryStart();
+void EffectShaderLibraryStop();
+void D3D10ShaderSupportStartup();
+void D3D10ShaderSupportShutdown();
+
+// Registers the six pairs in their order, once per process (later calls find them and do
+// nothing). False, registering none, when the engine's library table cannot take all six.
+bool NiRegisterEngineLibraries();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <random>
 #include <strings.h>
 
 // Entry: [int32 count][uint16 length | uint16 bucket << 16][characters, zero]; a handle
@@ -34,7 +35,63 @@ uint32_t Word(const char* handle) {
 
 }  // namespace
 
-NiGlobalStringTable::NiGlobalStringTable() {
+namespace {
+
+uint64_t Rotl(uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
+
+void SipRound(uint64_t& v0, uint64_t& v1, uint64_t& v2, uint64_t& v3) {
+  v0 += v1;
+  v1 = Rotl(v1, 13);
+  v1 ^= v0;
+  v0 = Rotl(v0, 32);
+  v2 += v3;
+  v3 = Rotl(v3, 16);
+  v3 ^= v2;
+  v0 += v3;
+  v3 = Rotl(v3, 21);
+  v3 ^= v0;
+  v2 += v1;
+  v1 = Rotl(v1, 17);
+  v1 ^= v2;
+  v2 = Rotl(v2, 32);
+}
+
+uint64_t RandomKey() {
+  std::random_device device;
+  return (uint64_t(device()) << 32) ^ device();
+}
+
+}  // namespace
+
+// SipHash-1-3 under the table's own key.
+size_t NiGlobalStringTable::KeyedHash::operator()(std::string_view text) const {
+  uint64_t v0 = k0 ^ 0x736f6d6570736575ull;
+  uint64_t v1 = k1 ^ 0x646f72616e646f6dull;
+  uint64_t v2 = k0 ^ 0x6c7967656e657261ull;
+  uint64_t v3 = k1 ^ 0x7465646279746573ull;
+  const size_t n = text.size();
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t m = 0;
+    for (int k = 7; k >= 0; --k) m = (m << 8) | p[i + k];
+    v3 ^= m;
+    SipRound(v0, v1, v2, v3);
+    v0 ^= m;
+  }
+  uint64_t last = uint64_t(n) << 56;
+  for (size_t k = 0; i + k < n; ++k) last |= uint64_t(p[i + k]) << (8 * k);
+  v3 ^= last;
+  SipRound(v0, v1, v2, v3);
+  v0 ^= last;
+  v2 ^= 0xff;
+  SipRound(v0, v1, v2, v3);
+  SipRound(v0, v1, v2, v3);
+  SipRound(v0, v1, v2, v3);
+  return size_t(v0 ^ v1 ^ v2 ^ v3);
+}
+
+NiGlobalStringTable::NiGlobalStringTable() : m_index(1024, KeyedHash{RandomKey(), RandomKey()}) {
   for (auto& bucket : m_buckets) bucket.SetGrowBy(NI_STRING_TABLE_GROW_BY);
 }
 
@@ -114,35 +171,54 @@ NiGlobalStringTable::Handle NiGlobalStringTable::AddString(const char* text) {
 }
 
 NiGlobalStringTable::Handle NiGlobalStringTable::FindString(const char* text, size_t length) {
+  if (!text) return nullptr;
   NiRecursiveLockGuard guard(m_lock);
-  const NiTPrimitiveArray<char*>& bucket = m_buckets[HashText(text, length)];
-  for (unsigned int i = 0; i < bucket.GetSize(); ++i) {
-    const char* entry = bucket.GetAt(i);
-    if (!entry) continue;
-    if (entry == text) return entry;
-    if (GetLength(entry) == length && std::memcmp(entry, text, length) == 0) return entry;
-  }
-  return nullptr;
+  auto it = m_index.find(std::string_view(text, length));
+  return it == m_index.end() ? nullptr : it->second.handle;
 }
 
 bool NiGlobalStringTable::InsertEntry(Handle entry, unsigned int bucket) {
+  if (!entry || bucket >= NI_STRING_TABLE_BUCKETS) return false;
   NiRecursiveLockGuard guard(m_lock);
-  return m_buckets[bucket].AddFirstEmpty(const_cast<char*>(entry)) != NI_ARRAY_INVALID_INDEX;
+  NiTPrimitiveArray<char*>& slots = m_buckets[bucket];
+  std::vector<uint16_t>& free = m_freeSlots[bucket];
+  unsigned int index;
+  if (!free.empty()) {
+    index = free.back();
+    free.pop_back();
+    slots.SetAt(index, const_cast<char*>(entry));
+  } else {
+    index = slots.Add(const_cast<char*>(entry));
+    if (index == NI_ARRAY_INVALID_INDEX) return false;
+  }
+  try {
+    m_index.emplace(std::string_view(entry, GetLength(entry)), Slot{entry, index});
+  } catch (const std::bad_alloc&) {
+    slots.RemoveAt(index);
+    free.push_back(uint16_t(index));
+    return false;
+  }
+  return true;
 }
 
 void NiGlobalStringTable::RemoveString(const Handle& handle, unsigned int bucketIndex) {
   if (!handle || bucketIndex >= NI_STRING_TABLE_BUCKETS) return;
   NiRecursiveLockGuard guard(m_lock);  // table lock first; NiMemFree takes a pool lock inside it
+  auto it = m_index.find(std::string_view(handle, GetLength(handle)));
+  if (it == m_index.end() || it->second.handle != handle) return;
+  const unsigned int index = it->second.index;
   NiTPrimitiveArray<char*>& bucket = m_buckets[bucketIndex];
-  for (unsigned int i = 0; i < bucket.GetSize(); ++i) {
-    if (bucket.GetAt(i) != handle) continue;
-    int32_t expected = 1;
-    if (Count(handle).compare_exchange_strong(expected, 0, std::memory_order_acq_rel)) {
-      bucket.SetAt(i, nullptr);
-      NiMemFree(EntryStart(handle));
-    }
-    return;
+  if (bucket.GetAt(index) != handle) return;
+  int32_t expected = 1;
+  if (!Count(handle).compare_exchange_strong(expected, 0, std::memory_order_acq_rel)) return;
+  m_index.erase(it);
+  bucket.RemoveAt(index);
+  try {
+    m_freeSlots[bucketIndex].push_back(uint16_t(index));
+  } catch (const std::bad_alloc&) {
+    // The slot is found again by the bucket's own first-empty search.
   }
+  NiMemFree(EntryStart(handle));
 }
 
 unsigned int NiGlobalStringTable::GetBucketSize(unsigned int bucket) const {

@@ -1,8 +1,15 @@
 // Process-wide table of interned texts: each distinct text exists once, handles point to
 // its characters, so equal names compare by pointer.
+//
+// The 513 buckets hold the entries; a second index by text, under a hash seeded per process,
+// finds an entry and its slot without walking a bucket, so texts crafted to share a bucket
+// cost no more than any others.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "scenegraph/core/memory/NiMemObject.h"
 #include "scenegraph/core/memory/NiRecursiveLock.h"
@@ -46,8 +53,20 @@ private:
   ~NiGlobalStringTable();
   bool InsertEntry(Handle entry, unsigned int bucket);
 
+  struct Slot {
+    Handle handle;
+    unsigned int index;  // in its bucket
+  };
+  struct KeyedHash {
+    uint64_t k0, k1;
+    size_t operator()(std::string_view text) const;
+  };
+
   NiTPrimitiveArray<char*> m_buckets[NI_STRING_TABLE_BUCKETS];
   NiRecursiveLock m_lock;
+  std::unordered_map<std::string_view, Slot, KeyedHash> m_index;
+  // Emptied slots of each bucket, reused before the bucket grows.
+  std::vector<uint16_t> m_freeSlots[NI_STRING_TABLE_BUCKETS];
 };
 
 // A handle to an interned text (null or an entry of the global string table).

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <ctime>
 #include <new>
+
+#include <windows.h>
 
 #include "scenegraph/core/memory/NiMemObject.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
@@ -28,10 +29,13 @@ struct StartupState {
 
 StartupState g_state;
 
-void StaticDataStartup() {
-  if (g_state.staticDataStarted) return;
+bool StaticDataStartup() {
+  if (g_state.staticDataStarted) return true;
+  NiAllocator* allocator = g_state.options ? g_state.options->GetAllocator() : nullptr;
+  // Nothing of the engine can run without its allocator.
+  if (!allocator || !NiMemoryManager::Startup(allocator)) return false;
   g_state.staticDataStarted = true;
-  NiMemoryManager::Startup(g_state.options ? g_state.options->GetAllocator() : nullptr);
+  return true;
 }
 
 void StaticDataShutdown() {
@@ -52,24 +56,30 @@ void RunLibraryInits() {
 
 NiInitOptions::NiInitOptions(NiAllocator* allocator) : m_allocator(allocator), m_ownsAllocator(false) {}
 
-NiInitOptions::NiInitOptions() : m_allocator(new NiStandardAllocator), m_ownsAllocator(true) {}
+NiInitOptions::NiInitOptions() : m_allocator(new (std::nothrow) NiStandardAllocator), m_ownsAllocator(true) {}
 
 NiInitOptions::~NiInitOptions() {
   if (m_ownsAllocator) delete m_allocator;
 }
 
-void NiEngineStartup(const NiInitOptions* options) {
+bool NiEngineStartup(const NiInitOptions* options) {
   if (!options) {
-    g_state.ownOptions = new NiInitOptions();
+    g_state.ownOptions = new (std::nothrow) NiInitOptions();
     options = g_state.ownOptions;
   } else {
     g_state.ownOptions = nullptr;
   }
   g_state.options = options;
-  StaticDataStartup();
+  if (!options || !StaticDataStartup()) {
+    delete g_state.ownOptions;
+    g_state.ownOptions = nullptr;
+    g_state.options = nullptr;
+    return false;
+  }
   if (g_state.startHook) g_state.startHook();
   g_state.started = true;
   RunLibraryInits();
+  return true;
 }
 
 void NiEngineShutdown() {
@@ -102,6 +112,14 @@ void NiSetStartShutdownHooks(NiLibraryFunction start, NiLibraryFunction shutdown
 
 uint32_t NiGetLibraryCount() { return g_state.libraryCount; }
 
+NiLibraryFunction NiGetLibraryInit(uint32_t index) {
+  return index < g_state.libraryCount ? g_state.inits[index] : nullptr;
+}
+
+NiLibraryFunction NiGetLibraryShutdown(uint32_t index) {
+  return index < g_state.libraryCount ? g_state.shutdowns[index] : nullptr;
+}
+
 int NiFormatString(char* buffer, size_t size, const char* format, ...) {
   if (size == 0 || !buffer) return 0;
   buffer[0] = '\0';
@@ -122,14 +140,19 @@ int NiFormatString(char* buffer, size_t size, const char* format, ...) {
 }
 
 float NiSystemClockSeconds() {
-  // <chrono> does not build with the GBK execution charset; read the monotonic clock.
-  auto now = [] {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-  };
-  static const double s_start = now();
-  return static_cast<float>(now() - s_start);
+  static bool s_first = true;
+  static LARGE_INTEGER s_frequency{};
+  static LARGE_INTEGER s_start{};
+  if (s_first) {
+    s_first = false;
+    QueryPerformanceFrequency(&s_frequency);
+    QueryPerformanceCounter(&s_start);
+  }
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  if (s_frequency.QuadPart <= 0) return 0.0f;
+  return static_cast<float>(static_cast<double>(now.QuadPart - s_start.QuadPart) /
+                            static_cast<double>(s_frequency.QuadPart));
 }
 
 uint32_t* NiBuildFastSqrtTable() {

@@ -26,8 +26,9 @@ using NiLibraryFunction = void (*)();
 inline constexpr uint32_t NI_MAX_ENGINE_LIBRARIES = 16;
 
 // Starts the engine: installs the allocator (a new owned standard allocator when options
-// is null), runs the start hook and then every registered library init in order.
-void NiEngineStartup(const NiInitOptions* options);
+// is null), runs the start hook and then every registered library init in order. False,
+// with nothing started, when the memory manager cannot start (no allocator, no memory).
+bool NiEngineStartup(const NiInitOptions* options);
 // Runs the library shut-downs in reverse, the shut-down hook, stops the memory manager.
 void NiEngineShutdown();
 bool NiEngineIsStarted();
@@ -36,12 +37,16 @@ bool NiEngineIsStarted();
 bool NiRegisterLibraryInitShutdown(NiLibraryFunction init, NiLibraryFunction shutdown);
 void NiSetStartShutdownHooks(NiLibraryFunction start, NiLibraryFunction shutdown);
 uint32_t NiGetLibraryCount();
+// The pair at a registration index (null outside the table).
+NiLibraryFunction NiGetLibraryInit(uint32_t index);
+NiLibraryFunction NiGetLibraryShutdown(uint32_t index);
 
 // Bounded printf-style formatting: 0 for a zero size; the count written, or -1 when the
 // text was cut (the buffer then holds size - 1 characters and a zero).
 int NiFormatString(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
-// Seconds since the first call, single precision.
+// Seconds since the first call, single precision, from the performance counter (the
+// counter and its frequency are latched by the first call).
 float NiSystemClockSeconds();
 
 // The 256 mantissas behind the fast square root (entries 0-127 for even exponents,

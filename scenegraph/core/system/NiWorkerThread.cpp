@@ -17,6 +17,18 @@ unsigned NiWorkerThread::Entry(void* self) {
   return result;
 }
 
+namespace {
+
+int SystemPriority(int32_t level) {
+  static const int kLevels[] = {THREAD_PRIORITY_IDLE,         THREAD_PRIORITY_LOWEST,  THREAD_PRIORITY_BELOW_NORMAL,
+                                THREAD_PRIORITY_NORMAL,       THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
+                                THREAD_PRIORITY_TIME_CRITICAL};
+  if (level < 0 || level > NiWorkerThread::TIME_CRITICAL) return THREAD_PRIORITY_NORMAL;
+  return kLevels[level];
+}
+
+}  // namespace
+
 bool NiWorkerThread::Start() {
   if (m_thread) return false;
   unsigned id = 0;
@@ -25,9 +37,13 @@ bool NiWorkerThread::Start() {
   m_thread = reinterpret_cast<HANDLE>(handle);
   m_threadId = id;
   m_runState.store(RUNNING, std::memory_order_release);
+  SetThreadPriority(m_thread, SystemPriority(m_priority));
+  if (m_affinityMask != -1) SetThreadAffinityMask(m_thread, static_cast<DWORD_PTR>(static_cast<uint32_t>(m_affinityMask)));
   ResumeThread(m_thread);
   return true;
 }
+
+bool NiWorkerThread::IsCurrentThread() const { return m_thread && GetCurrentThreadId() == m_threadId; }
 
 int32_t NiWorkerThread::Suspend() {
   // Only the worker can suspend itself.

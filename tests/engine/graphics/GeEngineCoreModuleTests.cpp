@@ -35,15 +35,6 @@ protected:
   }
 };
 
-unsigned ExpectedKB() {
-  unsigned kb = 0;
-  for (uint32_t s = 1; s <= NI_SMALL_BLOCK_CLASSES; ++s) {
-    NiSizeClassPool& pool = NiGetSmallBlockAllocator()->GetPool(s);
-    kb += s * pool.GetBlocksPerChunk() * pool.GetChunkCount() / 1024;
-  }
-  return kb;
-}
-
 TEST_F(EngineCoreModuleTest, OwnAllocatorStartsAndStopsTheEngine) {
   GeEngineCoreModule* module = GetGeEngineCoreModule();
   ASSERT_NE(module, nullptr);
@@ -57,16 +48,16 @@ TEST_F(EngineCoreModuleTest, OwnAllocatorStartsAndStopsTheEngine) {
   ASSERT_NE(impl->GetAllocator(), nullptr);
   EXPECT_EQ(NiMemoryManager::GetAllocator(), impl->GetAllocator());
 
+  // 150 blocks of the 256-byte class, which nothing else uses: two chunks of 100 blocks,
+  // each 25600 bytes = 25 KB.
+  ASSERT_EQ(NiGetSmallBlockAllocator()->GetPool(256).GetChunkCount(), 0u);
   const unsigned before = module->GetPooledMemoryKB();
-  // 600 raw blocks of 100 bytes: at least two new chunks of the 128-byte class (200 blocks
-  // each), whatever the start-up's own objects left free in it.
   std::vector<void*> blocks;
-  for (int i = 0; i < 600; ++i) blocks.push_back(NiMemAlloc(100));
+  for (int i = 0; i < 150; ++i) blocks.push_back(NiMemAlloc(256 - NI_MEM_PREFIX_BYTES));
   const unsigned during = module->GetPooledMemoryKB();
-  EXPECT_EQ(during, ExpectedKB());
-  EXPECT_GE(during, before + 2 * 128 * 200 / 1024);
+  EXPECT_EQ(during, before + 50);
   for (void* b : blocks) NiMemFree(b);
-  EXPECT_LT(module->GetPooledMemoryKB(), during);  // emptied chunks given back
+  EXPECT_EQ(module->GetPooledMemoryKB(), before + 25);  // one empty chunk is kept
 
   module->SetMemTrack(true);
   module->DumpMem();
@@ -76,6 +67,20 @@ TEST_F(EngineCoreModuleTest, OwnAllocatorStartsAndStopsTheEngine) {
   EXPECT_FALSE(NiMemoryManager::IsInitialized());
   EXPECT_EQ(NiGlobalStringTable::Get(), nullptr);
   GeEngineCoreModuleImpl::DestroyInstance();  // a second call does nothing
+}
+
+TEST_F(EngineCoreModuleTest, AnEngineThatCannotStartGivesNoModule) {
+  // In a fresh process, whose library table the test fills before the module is made.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        while (NiRegisterLibraryInitShutdown(nullptr, nullptr)) {
+        }
+        const bool refused = GetGeEngineCoreModule() == nullptr && GeEngineCoreModuleImpl::Peek() == nullptr &&
+                             !NiEngineIsStarted() && !NiMemoryManager::IsInitialized();
+        std::_Exit(refused ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineCoreModuleTest, WriteLogLeavesTheAllocatorToTheEngine) {

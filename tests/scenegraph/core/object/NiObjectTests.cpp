@@ -5,6 +5,7 @@
 
 #include "scenegraph/core/object/NiCloningProcess.h"
 #include "scenegraph/core/object/NiExtraDataKinds.h"
+#include "scenegraph/core/object/NiCoreNames.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
 #include "scenegraph/core/object/NiObjectNET.h"
 #include "scenegraph/core/object/NiViewerStrings.h"
@@ -253,12 +254,27 @@ TEST_F(ObjectTest, RegistrationListCoversTheLibraryAndSurvivesRestart) {
   for (uint32_t i = 0; i < count; ++i) {
     EXPECT_EQ(NiObjectFactory::GetCreateFunction(list[i].name), list[i].create) << list[i].name;
   }
+  // The names the start-up interns for the other libraries.
+  struct Names {
+    const NiInternedString& (*get)(uint32_t);
+    const char* texts[4];
+  } names[] = {
+      {&EffectKindNames::Get, {"ProjectedLight", "ProjectedShadow", "EnvironmentMap", "FogMap"}},
+      {&NiRenderPassNames::Get, {"Render Click", "Render Frame", "Render Step", "Render View"}},
+      {&NiShadowTechniqueNames::Get, {"DirShadow", "PointShadow", "SpotShadow", "ShadowCubeMap"}},
+  };
+  for (const Names& n : names) {
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(n.get(i).c_str(), NiInternedString(n.texts[i]).c_str()) << n.texts[i];
+    EXPECT_FALSE(n.get(4).Exists());
+  }
   NiEngineShutdown();
   EXPECT_FALSE(NiMainClassesRegistered());
   EXPECT_EQ(NiObjectFactory::GetCreateFunction("NiBooleanExtraData"), nullptr);
+  for (const Names& n : names) EXPECT_FALSE(n.get(0).Exists());
   NiEngineStartup(nullptr);
   EXPECT_NE(NiObjectFactory::GetCreateFunction("NiBooleanExtraData"), nullptr);
   EXPECT_NE(NiGetFastSqrtTable(), nullptr);
+  for (const Names& n : names) EXPECT_TRUE(n.get(3).EqualsText(n.texts[3]));
 
   NiObjectFactory::RegisterCreateFunction("NiBooleanExtraData", &NiIntegerExtraData::CreateObject);
   NiPointer<NiObject> made = NiObjectFactory::GetCreateFunction("NiBooleanExtraData")();

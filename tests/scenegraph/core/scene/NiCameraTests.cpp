@@ -77,6 +77,46 @@ TEST_F(CameraTest, PointsBehindTheEyeGiveTheLargestFloat) {
   EXPECT_TRUE(camera->ProjectToScreen(GePoint3{5.000001f, 0, 0}, x, y, 0.0f));
 }
 
+TEST_F(CameraTest, ProjectionsFailWhileTheFrustumHasNoSize) {
+  NiCameraPtr camera = new NiCamera;
+  camera->SetTranslate(GePoint3{-3, 0, 0});
+  camera->Update(0.0f);
+  float x = 0, y = 0, depth = 0;
+  ASSERT_TRUE(camera->ProjectToScreen(GePoint3{-1.5f, 0, 0}, x, y));
+  struct Case {
+    const char* what;
+    float left, right, top, bottom, farPlane;
+  } cases[] = {
+      {"no width", 0.3f, 0.3f, 0.5f, -0.5f, 2.0f},
+      {"no height", -0.5f, 0.5f, 0.2f, 0.2f, 2.0f},
+      {"no depth", -0.5f, 0.5f, 0.5f, -0.5f, 0.1f},  // far on the raised near plane
+  };
+  for (const Case& c : cases) {
+    NiFrustum f;
+    f.m_fLeft = c.left;
+    f.m_fRight = c.right;
+    f.m_fTop = c.top;
+    f.m_fBottom = c.bottom;
+    f.m_fNear = 0.1f;
+    f.m_fFar = c.farPlane;
+    camera->SetViewFrustum(f);
+    camera->SetTranslate(GePoint3{-2, 0, 0});  // the eye moves: an old matrix would be stale
+    camera->Update(0.0f);
+    x = y = depth = 0;
+    EXPECT_FALSE(camera->ProjectToScreenWithDepth(GePoint3{-1.5f, 0, 0}, x, y, depth)) << c.what;
+    EXPECT_EQ(x, 3.4028235e38f) << c.what;
+    EXPECT_EQ(depth, 3.4028235e38f) << c.what;
+    EXPECT_FALSE(camera->ProjectToScreen(GePoint3{-1.5f, 0, 0}, x, y)) << c.what;
+  }
+  // A valid frustum again: projections work from the camera's new place.
+  NiFrustum f;
+  f.m_fNear = 0.25f;
+  camera->SetViewFrustum(f);
+  camera->Update(0.0f);
+  EXPECT_TRUE(camera->ProjectToScreenWithDepth(GePoint3{-1.5f, 0, 0}, x, y, depth));
+  EXPECT_FLOAT_EQ(x, 0.5f);
+}
+
 TEST_F(CameraTest, ViewFrustumNearPlaneLimits) {
   struct Case {
     float nearPlane, farPlane, stored;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "scenegraph/core/scene/NiBound.h"
@@ -42,6 +43,11 @@ TEST(GeTransformMath, ComposeThenInvertGivesIdentityAndMapsPointsBack) {
   const GeTransform both = world * inverse;
   EXPECT_TRUE(MatrixNear(both.rotation, GeMatrix3(), 1e-5f));
   EXPECT_TRUE(Near(both.translate, GePoint3{}, 1e-4f));
+  // Scaled to nothing: the inverse collapses too, with finite parts only.
+  const GeTransform flat = MakeTransform(Rotation(0.4f, {0, 0, 1}), {3, 4, 5}, 0.0f).Invert();
+  EXPECT_EQ(flat.scale, 0.0f);
+  EXPECT_TRUE(flat.translate == (GePoint3{0, 0, 0}));
+  EXPECT_TRUE(MatrixNear(flat.rotation, GeTranspose(Rotation(0.4f, {0, 0, 1})), 0.0f));
 }
 
 TEST(GeTransformMath, InterpolateClampsAndBlends) {
@@ -51,6 +57,7 @@ TEST(GeTransformMath, InterpolateClampsAndBlends) {
   const GeTransform b = MakeTransform(quarter, {2, 4, 6}, 3.0f);
   EXPECT_TRUE(GeTransform::Interpolate(-0.5f, a, b) == a);
   EXPECT_TRUE(GeTransform::Interpolate(1.5f, a, b) == b);
+  EXPECT_TRUE(GeTransform::Interpolate(std::nanf(""), a, b) == a);
   const GeTransform mid = GeTransform::Interpolate(0.5f, a, b);
   EXPECT_FLOAT_EQ(mid.scale, 2.0f);
   EXPECT_TRUE(Near(mid.translate, GePoint3{1, 2, 3}));
@@ -242,6 +249,108 @@ TEST_F(SceneTest, QuatSnapAndViewerText) {
   char* text = q.GetViewerString("m_kRot");
   EXPECT_STREQ(text, "m_kRot: (w=0.5,x=0,y=0,z=0.5)");
   NiMemFree(text);
+}
+
+namespace {
+
+// Writes and reads one value of a math type as its whole block, so a test sees its bytes.
+class LayoutProbe : public NiObject {
+public:
+  static inline const NiClassTypeInfo ms_RTTI{"NiTestLayoutProbe", &NiObject::ms_RTTI};
+  const NiClassTypeInfo* GetClassInfo() const override { return &ms_RTTI; }
+  static NiObject* CreateObject() { return new LayoutProbe; }
+  static inline int s_kind = 0;  // 0 transform, 1 quaternion, 2 bound
+
+  GeTransform m_kTransform;
+  NiQuat m_kQuat;
+  NiBoundSphere m_kBound;
+
+  void SaveBinary(NiNifStream& s) override {
+    NiObject::SaveBinary(s);
+    if (s_kind == 0) GeSaveTransform(s, m_kTransform);
+    if (s_kind == 1) m_kQuat.SaveBinary(s);
+    if (s_kind == 2) m_kBound.SaveBinary(s);
+  }
+  void LoadBinary(NiNifStream& s) override {
+    NiObject::LoadBinary(s);
+    if (s_kind == 0) GeLoadTransform(s, m_kTransform);
+    if (s_kind == 1) m_kQuat.LoadBinary(s);
+    if (s_kind == 2) m_kBound.LoadBinary(s);
+  }
+};
+
+}  // namespace
+
+TEST_F(SceneTest, StreamedMathLayoutsAndSquad) {
+  NiObjectFactory::RegisterCreateFunction("NiTestLayoutProbe", &LayoutProbe::CreateObject);
+  GeMatrix3 rows;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) rows.Set(r, c, float(r * 3 + c + 1));
+  struct Case {
+    const char* what;
+    int kind;
+    std::vector<float> floats;  // the block, in file order
+  } cases[] = {
+      // Rotation row by row, then translation, then scale (not the scene object's order).
+      {"transform", 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+      // w, x, y, z, with the tiny x written as exactly 0.
+      {"quaternion", 1, {0.5f, 0.0f, 0.0f, 0.5f}},
+      // Centre x, y, z, then the radius: 16 bytes.
+      {"bound", 2, {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    LayoutProbe::s_kind = c.kind;
+    NiPointer<LayoutProbe> probe = new LayoutProbe;
+    probe->m_kTransform = MakeTransform(rows, {10, 11, 12}, 13);
+    probe->m_kQuat = NiQuat(0.5f, 1e-9f, 0.0f, 0.5f);
+    probe->m_kBound.m_kCenter = GePoint3{1, 2, 3};
+    probe->m_kBound.m_fRadius = 4;
+    NiNifStream out;
+    out.InsertObject(probe);
+    char* buffer = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(out.SaveToBuffer(buffer, size));
+    std::vector<uint8_t> bytes(buffer, buffer + size);
+    NiMemFree(buffer);
+    // The one block stands right before the top-level list (a count and one link).
+    const size_t blockBytes = c.floats.size() * 4;
+    ASSERT_GE(bytes.size(), blockBytes + 8);
+    std::vector<float> written(c.floats.size());
+    std::memcpy(written.data(), &bytes[bytes.size() - 8 - blockBytes], blockBytes);
+    EXPECT_EQ(written, c.floats) << c.what;
+    NiNifStream in;
+    ASSERT_TRUE(in.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()))) << c.what;
+    auto* back = NiDynamicCast<LayoutProbe>(in.GetObjectAt(0));
+    ASSERT_NE(back, nullptr);
+    if (c.kind == 0) EXPECT_TRUE(back->m_kTransform == probe->m_kTransform);
+    if (c.kind == 1) EXPECT_EQ(back->m_kQuat, NiQuat(0.5f, 0.0f, 0.0f, 0.5f));
+    if (c.kind == 2) EXPECT_EQ(back->m_kBound, probe->m_kBound);
+  }
+  NiObjectFactory::UnregisterCreateFunction("NiTestLayoutProbe");
+
+  // Squad blends Slerp(t, p, q) towards Slerp(t, a, b) by 2t(1 - t): for rotations about one
+  // axis the angles blend the same way.
+  struct SquadCase {
+    float t, p, a, b, q, angle;
+  } squads[] = {
+      {0.0f, 0.1f, 0.6f, 0.2f, 1.2f, 0.1f},   // p at the start
+      {1.0f, 0.1f, 0.6f, 0.2f, 1.2f, 1.2f},   // q at the end
+      {0.25f, 0.0f, 0.6f, 0.2f, 1.2f, 0.375f},
+      {0.5f, 0.0f, 1.0f, 1.0f, 1.0f, 0.75f},
+      {0.4f, 0.2f, 0.2f, 0.9f, 0.9f, 0.48f},  // a = p, b = q: plain Slerp
+  };
+  auto about = [](float angle) {
+    NiQuat q;
+    q.FromAngleAxis(angle, GePoint3{0, 0, 1});
+    return q;
+  };
+  for (const SquadCase& c : squads) {
+    const NiQuat r = NiQuat::Squad(c.t, about(c.p), about(c.a), about(c.b), about(c.q));
+    // The angle from the direction of (w, z), which the approximate normalisation keeps.
+    const float angle = 2.0f * std::atan2(r.m_fZ, r.m_fW);
+    EXPECT_NEAR(angle, c.angle, 4e-3f) << c.t;
+    EXPECT_NEAR(r.m_fW * r.m_fW + r.m_fZ * r.m_fZ, 1.0f, 2e-3f) << c.t;
+  }
 }
 
 TEST(TransformRoutines, PlainAndFastAgreeAndSelectionFollowsLevel) {

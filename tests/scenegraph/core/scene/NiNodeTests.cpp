@@ -102,6 +102,13 @@ TEST_F(NodeTest, SetAtReplacesAndGrows) {
   node->SetAt(7, nullptr);
   EXPECT_EQ(node->GetArrayCount(), 8u);
   EXPECT_EQ(node->GetChildCount(), 1u);
+  // A new child for a slot past the 16-bit limit, or the node itself, is refused and freed.
+  const uint32_t live = NiRefObject::GetLiveObjectCount();
+  EXPECT_EQ(node->SetAt(NiNode::MAX_CHILDREN, new TestLeaf).Get(), nullptr);
+  EXPECT_EQ(node->SetAt(70000, new TestLeaf).Get(), nullptr);
+  EXPECT_EQ(node->SetAt(0, node).Get(), nullptr);
+  EXPECT_EQ(NiRefObject::GetLiveObjectCount(), live);
+  EXPECT_EQ(node->GetArrayCount(), 8u);
 }
 
 TEST_F(NodeTest, DetachedChildLivesOnlyAsLongAsItsHolder) {
@@ -227,7 +234,8 @@ TEST_F(NodeTest, LeafSelectiveFlags) {
     }
     bool selective = !c.selective;
     bool rigid = !c.rigid;
-    leaf->ComputeSelectiveUpdateFlags(selective, c.force, rigid);
+    // The answer says whether property controllers were found.
+    EXPECT_EQ(leaf->ComputeSelectiveUpdateFlags(selective, c.force, rigid), c.propertyController);
     EXPECT_EQ(selective, c.selective);
     EXPECT_EQ(rigid, c.rigid);
     EXPECT_EQ(leaf->GetFlags() & 0x1E, c.bits) << c.animatedFlag << c.transformController << c.plainController
@@ -250,7 +258,7 @@ TEST_F(NodeTest, SelectiveUpdateTouchesOnlyTheAnimatedBranch) {
   root->StoreModelBound();
 
   bool selective = false, rigid = true;
-  root->ComputeSelectiveUpdateFlags(selective, false, rigid);
+  EXPECT_FALSE(root->ComputeSelectiveUpdateFlags(selective, false, rigid));
   EXPECT_TRUE(selective);
   EXPECT_TRUE(animated->GetSelectiveUpdate());
   EXPECT_TRUE(animated->GetSelectiveUpdateRigid());
@@ -296,6 +304,35 @@ TEST_F(NodeTest, RigidPassMovesTheStoredModelBound) {
   root->UpdateSelected(1.0f);
   EXPECT_TRUE(Near(rigid->GetWorldBound().GetCenter(), GePoint3{0, 7, 0}));
   EXPECT_TRUE(Near(a->GetWorldTranslate(), GePoint3{1, 7, 0}));
+}
+
+namespace {
+
+// A leaf with its own selected pass, as geometry and cameras have.
+class SelectedPassLeaf : public TestLeaf {
+public:
+  int m_iSelectedPasses = 0;
+  void UpdateSelectedDownwardPass(float time) override {
+    ++m_iSelectedPasses;
+    TestLeaf::UpdateSelectedDownwardPass(time);
+  }
+};
+
+}  // namespace
+
+TEST_F(NodeTest, RigidPassOfALeafRunsItsOwnSelectedPass) {
+  NiNodePtr root = new NiNode;
+  NiPointer<SelectedPassLeaf> leaf = new SelectedPassLeaf;
+  root->AttachChild(leaf);
+  (new TestController)->SetTarget(leaf);
+  root->SetFlags(uint16_t(root->GetFlags() | NiAVObject::ANIMATED_TRANSFORMS));
+  bool selective = false, rigid = false;
+  root->ComputeSelectiveUpdateFlags(selective, false, rigid);
+  ASSERT_TRUE(leaf->GetSelectiveUpdate() && leaf->GetSelectiveUpdateRigid());
+  root->UpdateSelected(1.0f);
+  EXPECT_EQ(leaf->m_iSelectedPasses, 1);
+  leaf->UpdateSelected(2.0f);
+  EXPECT_EQ(leaf->m_iSelectedPasses, 2);
 }
 
 TEST_F(NodeTest, PropertiesArePushedDownWithoutTouchingSiblings) {
@@ -405,17 +442,22 @@ TEST_F(NodeTest, ApplyTransformReexpressesInTheChildFrame) {
   NiNodePtr node = new NiNode;
   NiPointer<TransformRecorder> child = new TransformRecorder;
   node->AttachChild(child);
-  GeMatrix3 quarter;
-  quarter.MakeZRotation(NI_HALF_PI);
-  node->SetLocalTransform(MakeTransform(quarter, {1, 0, 0}, 2.0f));
-  GeMatrix3 r;
-  r.MakeXRotation(0.3f);
-  node->ApplyTransform(r, GePoint3{2, 0, 0}, false);
-  EXPECT_TRUE(child->rotation == r && child->translation == (GePoint3{2, 0, 0}) && child->parentFrame);
-  node->ApplyTransform(GeMatrix3(), GePoint3{2, 0, 0}, true);
-  // Identity rotation: L^T (t) / s, and (1,0,0) in the node's frame is (0,1,0).
-  EXPECT_TRUE(Near(child->translation, GePoint3{0, 1, 0}));
-  EXPECT_TRUE(child->rotation == GeTransposeTimes(quarter, quarter));
+  const GeMatrix3 l = GeFromEulerAnglesXYZ(0.3f, -0.5f, 0.7f);
+  node->SetLocalTransform(MakeTransform(l, {1, -2, 3}, 2.0f));
+  const GeMatrix3 r = GeFromEulerAnglesXYZ(-0.2f, 0.4f, 0.9f);
+  const GePoint3 t{0.5f, 1.0f, -1.5f};
+  node->ApplyTransform(r, t, false);
+  EXPECT_TRUE(child->rotation == r && child->translation == t && child->parentFrame);
+
+  // Moving the node's points by (R, t) in the parent's frame is the same as moving them by
+  // what the children receive, in the node's own frame.
+  node->ApplyTransform(r, t, true);
+  const GeTransform& local = node->GetLocalTransform();
+  for (const GePoint3& q : {GePoint3{0, 0, 0}, GePoint3{1, 0, 0}, GePoint3{0, 1, 0}, GePoint3{0.3f, -2, 5}}) {
+    const GePoint3 moved = r.Transform(local.Apply(q)) + t;
+    const GePoint3 inNode = child->rotation.Transform(q) + child->translation;
+    EXPECT_TRUE(Near(local.Apply(inNode), moved, 1e-4f));
+  }
 }
 
 TEST_F(NodeTest, CollisionObjectsFollowTheirSceneObject) {

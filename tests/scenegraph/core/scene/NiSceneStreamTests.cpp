@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/PlatformTest.h"
 #include "scenegraph/core/scene/NiAVObjectPalette.h"
 #include "scenegraph/core/scene/NiCamera.h"
 #include "scenegraph/core/scene/NiMath.h"
@@ -161,7 +162,7 @@ TEST_F(SceneStreamTest, SceneSavesAndLoadsBackEqual) {
 TEST_F(SceneStreamTest, EveryTruncationFailsCleanly) {
   SampleScene scene;
   const std::vector<uint8_t> bytes = Save({scene.root, scene.palette});
-  for (size_t size = 0; size < bytes.size(); size += (size < 64 ? 1 : 3)) {
+  for (size_t size = 0; size < bytes.size(); ++size) {
     NiNifStream in;
     std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + ptrdiff_t(size));
     EXPECT_FALSE(Load(in, cut)) << size;
@@ -389,6 +390,14 @@ TEST_F(SceneStreamTest, EmptyChildSlotsRoundTrip) {
   EXPECT_EQ(loaded->GetArrayCount(), 3u);
   EXPECT_EQ(loaded->GetChildCount(), 2u);
   EXPECT_TRUE(loaded->GetAt(0) && !loaded->GetAt(1) && loaded->GetAt(2));
+  // Every update walk passes over the empty slot.
+  loaded->Update(0.5f);
+  EXPECT_FLOAT_EQ(loaded->GetWorldBound().GetRadius(), 1.0f);  // the two unit leaves, merged
+  loaded->StoreModelBound();
+  bool selective = false, rigid = false;
+  loaded->ComputeSelectiveUpdateFlags(selective, true, rigid);
+  loaded->UpdateSelected(1.0f);
+  EXPECT_FLOAT_EQ(loaded->GetWorldBound().GetRadius(), 1.0f);
 }
 
 // ---- object palettes ----------------------------------------------------------------------
@@ -445,6 +454,185 @@ TEST_F(SceneStreamTest, PaletteClonesWithItsScene) {
   ASSERT_TRUE(alone);
   EXPECT_EQ(alone->GetScene(), nullptr);
   EXPECT_EQ(alone->GetCount(), 0u);
+}
+
+namespace {
+
+std::vector<uint8_t> PaletteBlock(const NifFileLayout& f, int32_t root,
+                                  const std::vector<std::pair<std::string, int32_t>>& entries) {
+  NifBlockWriter w(f);
+  w.ObjectPart();
+  w.I32(root);
+  w.U32(uint32_t(entries.size()));
+  for (const auto& [name, link] : entries) w.Text(name).I32(link);
+  return w.Bytes();
+}
+
+std::vector<uint8_t> CollisionBlock(const NifFileLayout& f, int32_t sceneObject) {
+  NifBlockWriter w(f);
+  w.ObjectPart();
+  w.I32(sceneObject);
+  return w.Bytes();
+}
+
+}  // namespace
+
+TEST_F(SceneStreamTest, PaletteFromAFileKeepsOnlyTheLoadedScene) {
+  platform::test::CaptureDebugOutput(true);
+  struct Case {
+    const char* what;
+    int32_t root;
+    std::vector<std::pair<std::string, int32_t>> entries;
+    std::vector<uint32_t> tops;
+    bool keepsRoot;
+    std::vector<std::string> kept;
+    int dropped;
+  };
+  // Blocks: 0 palette, 1 node with child 2, 3 a node nobody owns.
+  const Case cases[] = {
+      {"only a palette", -1, {{"ghost", 3}}, {0}, false, {}, 1},
+      {"root nobody owns", 3, {{"arm", 2}}, {0}, false, {}, 2},
+      {"scene loaded beside", 1, {{"arm", 2}, {"ghost", 3}, {"body", 1}}, {0, 1}, true, {"arm", "body"}, 1},
+      {"all inside", 1, {{"arm", 2}}, {1, 0}, true, {"arm"}, 0},
+  };
+  for (const Case& c : cases) {
+    NifFileLayout f = LayoutFor(Version(20, 3, 0, 9));
+    f.types = {"NiDefaultAVObjectPalette", "NiNode"};
+    f.roots = c.tops;
+    NodeFields body;
+    body.children = {2};
+    f.blocks.push_back({0, false, PaletteBlock(f, c.root, c.entries)});
+    f.blocks.push_back({1, false, NodeBlock(f, body)});
+    f.blocks.push_back({1, false, NodeBlock(f, NodeFields())});
+    f.blocks.push_back({1, false, NodeBlock(f, NodeFields())});
+    platform::test::ClearDebugOutput();
+    NiNifStream in;
+    ASSERT_TRUE(Load(in, BuildNif(f))) << c.what << ": " << in.GetLastErrorMessage();
+    NiDefaultAVObjectPalette* palette = nullptr;
+    NiNode* scene = nullptr;
+    for (uint32_t i = 0; i < in.GetObjectCount(); ++i) {
+      if (!palette) palette = NiDynamicCast<NiDefaultAVObjectPalette>(in.GetObjectAt(i));
+      if (!scene) scene = NiDynamicCast<NiNode>(in.GetObjectAt(i));
+    }
+    ASSERT_NE(palette, nullptr) << c.what;
+    EXPECT_EQ(palette->GetScene() != nullptr, c.keepsRoot) << c.what;
+    if (c.keepsRoot) EXPECT_EQ(palette->GetScene(), scene) << c.what;
+    EXPECT_EQ(palette->GetCount(), c.kept.size()) << c.what;
+    for (const std::string& name : c.kept) EXPECT_NE(palette->GetAVObject(name.c_str()), nullptr) << c.what << name;
+    if (scene) EXPECT_EQ(palette->GetAVObject("arm"), scene->GetAt(0)) << c.what;
+    const std::string line = "NiDefaultAVObjectPalette: " + std::to_string(c.dropped) + " objects outside the loaded scene dropped\n";
+    if (c.dropped) {
+      EXPECT_EQ(platform::test::DebugOutput(), line) << c.what;
+    } else {
+      EXPECT_EQ(platform::test::DebugOutput(), "") << c.what;
+    }
+  }
+  platform::test::CaptureDebugOutput(false);
+}
+
+TEST_F(SceneStreamTest, DyingObjectsLeaveThePalettesThatNameThem) {
+  NiNodePtr root = new NiNode;
+  NiPointer<TestLeaf> hand = new TestLeaf;
+  root->AttachChild(hand);
+  NiPointer<NiDefaultAVObjectPalette> first = new NiDefaultAVObjectPalette(root);
+  NiPointer<NiDefaultAVObjectPalette> second = new NiDefaultAVObjectPalette;
+  first->SetAVObject("hand", hand);
+  first->SetAVObject("grip", hand);
+  second->SetAVObject("hand", hand);
+  second->SetAVObject("root", root);
+  TestLeaf* raw = hand;
+  hand = nullptr;
+  root->DetachChild(raw);  // the last reference goes
+  EXPECT_EQ(first->GetCount(), 0u);
+  EXPECT_EQ(second->GetCount(), 1u);
+  EXPECT_EQ(second->GetAVObject("hand"), nullptr);
+  // A root that dies leaves the palette without a scene.
+  root = nullptr;
+  EXPECT_EQ(first->GetScene(), nullptr);
+  EXPECT_EQ(second->GetCount(), 0u);
+  // A palette that goes first leaves nothing behind for its objects.
+  NiPointer<TestLeaf> leaf = new TestLeaf;
+  NiPointer<NiDefaultAVObjectPalette> third = new NiDefaultAVObjectPalette(leaf);
+  third->SetAVObject("leaf", leaf);
+  third = nullptr;
+  leaf = nullptr;
+}
+
+TEST_F(SceneStreamTest, ControllerTargetsFromFilesMustOwnTheController) {
+  struct Case {
+    const char* what;
+    std::vector<NodeFields> nodes;                 // blocks 0..n-1
+    std::vector<std::pair<int32_t, int32_t>> controllers;  // (next, target), blocks after the nodes
+    bool targetKept;                               // of the controller at the head of node 0's chain's tail
+  };
+  NodeFields ownerOfHead;
+  ownerOfHead.controller = 2;
+  ownerOfHead.children = {1};
+  NodeFields plain;
+  NodeFields secondOwner;
+  secondOwner.controller = 3;
+  NodeFields top;
+  top.controller = 2;
+  const Case cases[] = {
+      // The controller names the child, which does not have it in its chain.
+      {"target does not own it", {ownerOfHead, plain}, {{-1, 1}}, false},
+      {"target owns it", {ownerOfHead, plain}, {{-1, 0}}, true},
+      // The last controller of the top node's chain is owned by a node the load does not keep.
+      {"owner not kept", {top, secondOwner}, {{3, 0}, {-1, 1}}, false},
+  };
+  for (const Case& c : cases) {
+    NifFileLayout f = LayoutFor(Version(20, 3, 0, 9));
+    for (const NodeFields& n : c.nodes) f.blocks.push_back({0, false, NodeBlock(f, n)});
+    for (const auto& [next, target] : c.controllers) f.blocks.push_back({1, false, ControllerBlock(f, 0x4C, next, target)});
+    NiNifStream in;
+    ASSERT_TRUE(Load(in, BuildNif(f))) << c.what << ": " << in.GetLastErrorMessage();
+    auto* root = NiDynamicCast<NiNode>(in.GetObjectAt(0));
+    ASSERT_NE(root, nullptr);
+    NiTimeController* last = root->GetControllers();
+    ASSERT_NE(last, nullptr) << c.what;
+    while (last->GetNext()) last = last->GetNext();
+    if (c.targetKept) {
+      EXPECT_EQ(last->GetTarget(), root) << c.what;
+    } else {
+      EXPECT_EQ(last->GetTarget(), nullptr) << c.what;
+    }
+    root->Update(1.0f);
+  }
+}
+
+TEST_F(SceneStreamTest, CollisionObjectsFromFilesPointOnlyAtTheirOwners) {
+  struct Case {
+    const char* what;
+    int32_t sceneLink;
+    bool keepsOwner;
+  };
+  // Blocks: 0 node owning collision 2, with child 1; 2 the collision object.
+  const Case cases[] = {{"names the owner", 0, true}, {"names another node", 1, false}, {"names nothing", -1, false}};
+  for (const Case& c : cases) {
+    NifFileLayout f = LayoutFor(Version(20, 3, 0, 9));
+    f.types = {"NiNode", "NiTestCollision"};
+    NodeFields owner;
+    owner.collision = 2;
+    owner.children = {1};
+    f.blocks.push_back({0, false, NodeBlock(f, owner)});
+    f.blocks.push_back({0, false, NodeBlock(f, NodeFields())});
+    f.blocks.push_back({1, false, CollisionBlock(f, c.sceneLink)});
+    NiNifStream in;
+    ASSERT_TRUE(Load(in, BuildNif(f))) << c.what;
+    auto* root = NiDynamicCast<NiNode>(in.GetObjectAt(0));
+    ASSERT_NE(root, nullptr);
+    NiCollisionObject* collision = root->GetCollisionObject();
+    ASSERT_NE(collision, nullptr) << c.what;
+    EXPECT_EQ(collision->GetSceneObject(), c.keepsOwner ? root : nullptr) << c.what;
+  }
+  // A scene object that dies while its collision object lives on elsewhere leaves it.
+  NiPointer<TestCollision> kept;
+  {
+    NiPointer<TestLeaf> leaf = new TestLeaf;
+    kept = new TestCollision(leaf);
+    EXPECT_EQ(kept->GetSceneObject(), leaf.Get());
+  }
+  EXPECT_EQ(kept->GetSceneObject(), nullptr);
 }
 
 TEST_F(SceneStreamTest, PaletteEntriesOfHugeCountsAreRefused) {

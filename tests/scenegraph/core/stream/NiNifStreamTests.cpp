@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "tests/support/NifByteBuilder.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/NifTestObjects.h"
+#include "tests/support/PlatformTempDir.h"
 
 namespace {
 
@@ -371,36 +373,338 @@ TEST_F(NifStreamTest, PostLoadCallbacksSeeEveryTopLevelObject) {
   EXPECT_EQ(g_callbacks, 2);
 }
 
-TEST_F(NifStreamTest, CancelledLoadFailsWithoutACode) {
-  NiNifStream s;
-  s.RequestCancel();
-  EXPECT_FALSE(Load(s, BuildNif(SampleLayout(Version(20, 3, 0, 9)))));
-  EXPECT_EQ(s.GetLastError(), 0u);
-  EXPECT_EQ(s.GetObjectCount(), 0u);
-  s.Resume();
-  EXPECT_TRUE(Load(s, BuildNif(SampleLayout(Version(20, 3, 0, 9)))));
+// ---- reused streams ------------------------------------------------------------------------------
+
+TEST_F(NifStreamTest, AFailedLoadAfterASuccessfulOneHandsOutNothing) {
+  const std::vector<uint8_t> good = BuildNif(SampleLayout(Version(20, 3, 0, 9)));
+  NifFileLayout badHeader = SampleLayout(Version(20, 3, 0, 9));
+  badHeader.headerLine = "Not this\n";
+  NifFileLayout badBody = SampleLayout(Version(20, 3, 0, 9));
+  badBody.roots = {9};
+  struct Case {
+    const char* what;
+    std::function<bool(NiNifStream&)> load;
+    uint32_t code;
+  } cases[] = {
+      {"missing file", [](NiNifStream& s) { return s.Load("/no/such/folder/model.nif"); }, NiNifStream::NIF_CANNOT_OPEN},
+      {"bad header", [&](NiNifStream& s) { return Load(s, BuildNif(badHeader)); }, NiNifStream::NIF_NOT_NIF_FILE},
+      {"bad body", [&](NiNifStream& s) { return Load(s, BuildNif(badBody)); }, NiNifStream::NIF_CORRUPT_FILE},
+      {"bad stream", [](NiNifStream& s) { return s.LoadFromStream(nullptr); }, NiNifStream::NIF_OK},
+  };
+  for (const Case& c : cases) {
+    NiNifStream s;
+    ASSERT_TRUE(Load(s, good));
+    ASSERT_EQ(s.GetObjectCount(), 1u);
+    EXPECT_FALSE(c.load(s)) << c.what;
+    EXPECT_EQ(s.GetObjectCount(), 0u) << c.what;
+    EXPECT_EQ(s.GetObjectAt(0), nullptr) << c.what;
+    EXPECT_EQ(s.GetLastError(), c.code) << c.what;
+    // And the stream still loads.
+    ASSERT_TRUE(Load(s, good)) << c.what;
+    ExpectSample(s);
+  }
 }
 
-TEST_F(NifStreamTest, PausedLoadWaitsForResume) {
-  const std::vector<uint8_t> bytes = SaveGraph();
+TEST_F(NifStreamTest, RequestsOutsideALoadAreDropped) {
+  const std::vector<uint8_t> bytes = BuildNif(SampleLayout(Version(20, 3, 0, 9)));
   NiNifStream s;
-  s.RequestPause();
-  bool ok = false;
-  std::thread loader([&] { ok = Load(s, bytes); });
-  while (s.GetBackgroundLoadState() != NiNifStream::PAUSED) std::this_thread::yield();
-  s.Resume();
-  loader.join();
-  EXPECT_TRUE(ok);
-  EXPECT_EQ(s.GetObjectCount(), 1u);
+  EXPECT_FALSE(s.RequestCancel());
+  EXPECT_FALSE(s.RequestPause());
+  ASSERT_TRUE(Load(s, bytes));
+  EXPECT_EQ(s.GetBackgroundLoadState(), uint32_t(NiNifStream::RUNNING));
+  // A pause arriving after the load ended does not hold the next one.
+  EXPECT_FALSE(s.RequestPause());
+  ASSERT_TRUE(Load(s, bytes));
+  ExpectSample(s);
+}
 
-  // Cancelling a paused load ends it.
-  s.RequestPause();
-  std::thread cancelled([&] { ok = Load(s, bytes); });
-  while (s.GetBackgroundLoadState() != NiNifStream::PAUSED) std::this_thread::yield();
-  s.RequestCancel();
-  cancelled.join();
-  EXPECT_FALSE(ok);
+// A named object whose load waits at a gate the test opens, so the test knows a load is in
+// progress on the worker thread.
+std::atomic<int> g_gateEntered{0};
+std::atomic<bool> g_gateOpen{false};
+
+class GateNamed : public TestNamed {
+public:
+  static inline const NiClassTypeInfo ms_RTTI{"NiTestGate", &TestNamed::ms_RTTI};
+  const NiClassTypeInfo* GetClassInfo() const override { return &ms_RTTI; }
+  static NiObject* CreateObject() { return new GateNamed; }
+  void LoadBinary(NiNifStream& s) override {
+    TestNamed::LoadBinary(s);
+    ++g_gateEntered;
+    while (!g_gateOpen.load()) std::this_thread::yield();
+  }
+};
+
+class BackgroundLoadTest : public NifStreamTest {
+protected:
+  void SetUp() override {
+    NifStreamTest::SetUp();
+    NiObjectFactory::RegisterCreateFunction("NiTestGate", &GateNamed::CreateObject);
+    g_gateEntered = 0;
+    g_gateOpen = false;
+    NiPointer<GateNamed> root = new GateNamed;
+    root->SetName("gate");
+    root->m_iValue = 5;
+    auto* child = new TestNamed;
+    child->SetName("child");
+    root->m_spFirst = child;
+    NiNifStream out;
+    out.InsertObject(root);
+    m_path = m_dir.path() + "/gate.nif";
+    ASSERT_TRUE(out.Save(m_path.c_str()));
+  }
+  // Begins the load and waits until its first object holds it at the gate.
+  void BeginAtGate(NiNifStream& s) {
+    g_gateEntered = 0;
+    g_gateOpen = false;
+    ASSERT_TRUE(s.BackgroundLoadBegin(m_path.c_str()));
+    while (g_gateEntered.load() == 0) std::this_thread::yield();
+  }
+  static void WaitForState(NiNifStream& s, uint32_t state) {
+    while (s.GetBackgroundLoadState() != state) std::this_thread::yield();
+  }
+
+  TempDir m_dir;
+  std::string m_path;
+};
+
+TEST_F(BackgroundLoadTest, PausedLoadSuspendsItsThreadUntilResumed) {
+  NiNifStream s;
+  BeginAtGate(s);
+  EXPECT_FALSE(s.BackgroundLoadBegin(m_path.c_str()));  // one at a time
+  ASSERT_TRUE(s.RequestPause());
+  g_gateOpen = true;
+  WaitForState(s, NiNifStream::PAUSED);
+  EXPECT_FALSE(s.BackgroundLoadDone());
+  s.Resume();
+  EXPECT_TRUE(s.BackgroundLoadFinish());
+  ASSERT_EQ(s.GetObjectCount(), 1u);
+  auto* root = NiDynamicCast<TestNamed>(s.GetObjectAt(0));
+  ASSERT_NE(root, nullptr);
+  EXPECT_STREQ(root->GetName().c_str(), "gate");
+  EXPECT_NE(root->m_spFirst.Get(), nullptr);
+  EXPECT_FALSE(s.BackgroundLoadFinish());  // nothing left to finish
+}
+
+TEST_F(BackgroundLoadTest, CancelEndsAPausedLoadAndAppliesToItOnly) {
+  NiNifStream s;
+  BeginAtGate(s);
+  ASSERT_TRUE(s.RequestPause());
+  g_gateOpen = true;
+  WaitForState(s, NiNifStream::PAUSED);
+  ASSERT_TRUE(s.RequestCancel());
+  EXPECT_FALSE(s.BackgroundLoadFinish());
+  EXPECT_EQ(s.GetLastError(), 0u);
   EXPECT_EQ(s.GetObjectCount(), 0u);
+  // The cancel went with that load: the next ones, in the background or not, succeed.
+  BeginAtGate(s);
+  g_gateOpen = true;
+  EXPECT_TRUE(s.BackgroundLoadFinish());
+  EXPECT_EQ(s.GetObjectCount(), 1u);
+  EXPECT_TRUE(s.Load(m_path.c_str()));
+  EXPECT_EQ(s.GetObjectCount(), 1u);
+}
+
+TEST_F(BackgroundLoadTest, DestroyingTheStreamEndsAPausedLoad) {
+  auto* s = new NiNifStream;
+  BeginAtGate(*s);
+  ASSERT_TRUE(s->RequestPause());
+  g_gateOpen = true;
+  WaitForState(*s, NiNifStream::PAUSED);
+  delete s;  // cancels, wakes and waits for the worker
+}
+
+// A class that puts another object in its place while it loads.
+class Replacer : public TestNamed {
+public:
+  static inline const NiClassTypeInfo ms_RTTI{"NiTestReplacer", &TestNamed::ms_RTTI};
+  const NiClassTypeInfo* GetClassInfo() const override { return &ms_RTTI; }
+  static NiObject* CreateObject() { return new Replacer; }
+  void LoadBinary(NiNifStream& s) override {
+    auto* other = new TestNamed;
+    other->m_iValue = 77;
+    s.ReplaceCurrentObject(other);
+    // Still running on the replaced object: it must be alive.
+    TestNamed::LoadBinary(s);
+    other->SetName(GetName());
+  }
+};
+
+TEST_F(NifStreamTest, AnObjectReplacingItselfStaysAliveThroughItsLoad) {
+  NiObjectFactory::RegisterCreateFunction("NiTestReplacer", &Replacer::CreateObject);
+  NifFileLayout f = SampleLayout(Version(20, 3, 0, 9));
+  f.types[0] = "NiTestReplacer";
+  NiNifStream s;
+  ASSERT_TRUE(Load(s, BuildNif(f))) << s.GetLastErrorMessage();
+  auto* top = NiDynamicCast<TestNamed>(s.GetObjectAt(0));
+  ASSERT_NE(top, nullptr);
+  EXPECT_FALSE(top->IsKindOf(Replacer::ms_RTTI));
+  EXPECT_EQ(top->m_iValue, 77);
+  EXPECT_STREQ(top->GetName().c_str(), "root");
+}
+
+// A stream that cannot tell its length.
+class LengthlessStream : public NiBinaryStream {
+public:
+  explicit LengthlessStream(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {
+    m_pfnRead = &Read;
+    m_pfnWrite = nullptr;
+  }
+  bool IsGood() override { return true; }
+  void SeekRelative(int32_t offset) override {
+    const int64_t target = int64_t(m_at) + offset;
+    if (target >= 0 && uint64_t(target) <= m_bytes.size()) {
+      m_at = size_t(target);
+      m_uiAbsoluteCurrentPos = uint32_t(m_at);
+    }
+  }
+  void SetEndianSwap(bool) override {}
+  bool GetBytesLeft(uint64_t&) override { return false; }
+
+private:
+  static uint32_t Read(NiBinaryStream* self, void* buffer, uint32_t bytes, const uint32_t*, uint32_t) {
+    auto* s = static_cast<LengthlessStream*>(self);
+    const uint32_t n = uint32_t(std::min<size_t>(bytes, s->m_bytes.size() - s->m_at));
+    if (n) std::memcpy(buffer, s->m_bytes.data() + s->m_at, n);
+    s->m_at += n;
+    return n;
+  }
+  std::vector<uint8_t> m_bytes;
+  size_t m_at = 0;
+};
+
+TEST_F(NifStreamTest, StreamsWithoutALengthAreBoundedByTheirBytes) {
+  NifFileLayout huge = SampleLayout(Version(20, 3, 0, 9));
+  huge.overrideObjectCount = true;
+  huge.objectCount = 0x7FFFFFFF;
+  std::vector<uint8_t> header = BuildNif(huge);
+  header.resize(60);
+  {
+    LengthlessStream in(header);
+    NiNifStream s;
+    EXPECT_FALSE(s.LoadFromStream(&in));
+    EXPECT_EQ(s.GetLastError(), uint32_t(NiNifStream::NIF_CORRUPT_FILE));
+  }
+  const std::vector<uint8_t> full = SaveGraph();
+  for (size_t n = 0; n < full.size(); n += 7) {
+    LengthlessStream in(std::vector<uint8_t>(full.begin(), full.begin() + long(n)));
+    NiNifStream s;
+    ASSERT_FALSE(s.LoadFromStream(&in)) << n;
+    EXPECT_EQ(s.GetObjectCount(), 0u);
+  }
+  LengthlessStream in(full);
+  NiNifStream s;
+  ASSERT_TRUE(s.LoadFromStream(&in)) << s.GetLastErrorMessage();
+  EXPECT_TRUE(MakeGraph()->IsEqual(s.GetObjectAt(0)));
+}
+
+TEST_F(NifStreamTest, TextsOverInternedLengthAreRefused) {
+  const std::string longText(70000, 'x');
+  NifFileLayout table = SampleLayout(Version(20, 3, 0, 9));
+  table.strings[3] = longText;
+  NifFileLayout inlineText = SampleLayout(Version(10, 1, 0, 0));
+  NifBlockWriter label(inlineText);
+  label.ExtraPart(2).Text(longText);
+  inlineText.blocks[2].bytes = label.Bytes();
+  for (const NifFileLayout* f : {&table, &inlineText}) {
+    NiNifStream s;
+    EXPECT_FALSE(Load(s, BuildNif(*f)));
+    EXPECT_EQ(s.GetLastError(), uint32_t(NiNifStream::NIF_CORRUPT_FILE));
+  }
+  // 65535 characters still load.
+  table.strings[3] = std::string(65535, 'y');
+  NiNifStream s;
+  ASSERT_TRUE(Load(s, BuildNif(table)));
+  auto* root = static_cast<TestNamed*>(s.GetObjectAt(0));
+  EXPECT_EQ(static_cast<NiStringExtraData*>(root->GetExtraData("label"))->GetValue().GetLength(), 65535u);
+}
+
+TEST_F(NifStreamTest, AllocationGroupsAreMemorySizes) {
+  // A genuine file asks for more group memory than it has bytes.
+  NifFileLayout f = SampleLayout(Version(10, 1, 0, 0));
+  f.groups = {65536, 1 << 20};
+  NiNifStream s;
+  ASSERT_TRUE(Load(s, BuildNif(f))) << s.GetLastErrorMessage();
+  ExpectSample(s);
+  f.groups = {uint32_t(NiNifStream::MAX_ALLOCATION_GROUP_BYTES), 1};
+  EXPECT_FALSE(Load(s, BuildNif(f)));
+  EXPECT_EQ(s.GetLastError(), uint32_t(NiNifStream::NIF_CORRUPT_FILE));
+}
+
+// A named object that a reader may skip.
+class SkippableNamed : public TestNamed {
+public:
+  static inline const NiClassTypeInfo ms_RTTI{"NiTestSkippable", &TestNamed::ms_RTTI};
+  const NiClassTypeInfo* GetClassInfo() const override { return &ms_RTTI; }
+  static NiObject* CreateObject() { return new SkippableNamed; }
+  bool HasStreamTypeFlag() const override { return true; }
+};
+
+TEST_F(NifStreamTest, WriterMarksSkippableBlocksAndTheirSizesLetReadersPassThem) {
+  NiObjectFactory::RegisterCreateFunction("NiTestSkippable", &SkippableNamed::CreateObject);
+  NiPointer<TestNamed> root = new TestNamed;
+  root->SetName("root");
+  auto* skip = new SkippableNamed;
+  skip->SetName("optional");
+  skip->m_iValue = 3;
+  skip->AddExtraData("note", new NiStringExtraData("in the skipped block"));
+  root->m_spFirst = skip;
+  auto* after = new TestNamed;
+  after->m_iValue = 9;
+  root->m_spSecond = after;
+  NiNifStream out;
+  out.InsertObject(root);
+  char* buffer = nullptr;
+  uint32_t size = 0;
+  ASSERT_TRUE(out.SaveToBuffer(buffer, size));
+  std::vector<uint8_t> bytes(buffer, buffer + size);
+  NiMemFree(buffer);
+
+  // Walk the header: the block-type indices and the sizes of every block.
+  size_t at = std::string(bytes.begin(), bytes.end()).find('\n') + 1;
+  auto u32 = [&](size_t p) { uint32_t v; std::memcpy(&v, &bytes[p], 4); return v; };
+  auto u16 = [&](size_t p) { uint16_t v; std::memcpy(&v, &bytes[p], 2); return v; };
+  at += 4 + 1 + 4;
+  const uint32_t objects = u32(at);
+  at += 4;
+  const uint16_t types = u16(at);
+  at += 2;
+  std::vector<std::string> names;
+  for (uint16_t i = 0; i < types; ++i) {
+    const uint32_t n = u32(at);
+    names.emplace_back(reinterpret_cast<const char*>(&bytes[at + 4]), n);
+    at += 4 + n;
+  }
+  std::vector<uint16_t> index(objects);
+  for (uint32_t i = 0; i < objects; ++i, at += 2) index[i] = u16(at);
+  std::vector<uint32_t> sizes(objects);
+  for (uint32_t i = 0; i < objects; ++i, at += 4) sizes[i] = u32(at);
+  const uint32_t strings = u32(at);
+  at += 8;
+  for (uint32_t i = 0; i < strings; ++i) at += 4 + u32(at);
+  at += 4 + 4 * u32(at);  // allocation groups
+  uint64_t blockBytes = 0;
+  int marked = 0;
+  for (uint32_t i = 0; i < objects; ++i) {
+    blockBytes += sizes[i];
+    const bool skippable = (index[i] & 0x8000) != 0;
+    EXPECT_EQ(skippable, names[index[i] & 0x7FFF] == "NiTestSkippable") << i;
+    marked += skippable;
+  }
+  EXPECT_EQ(marked, 1);
+  // The sizes cover exactly the bytes between the header and the top-level list.
+  EXPECT_EQ(at + blockBytes + 4 + 4, bytes.size());
+
+  // A reader without the class passes over the block by its size.
+  NiObjectFactory::UnregisterCreateFunction("NiTestSkippable");
+  NiNifStream in;
+  ASSERT_TRUE(Load(in, bytes)) << in.GetLastErrorMessage();
+  EXPECT_EQ(in.GetLastError(), uint32_t(NiNifStream::NIF_NO_CREATE_FUNCTION));
+  auto* loaded = NiDynamicCast<TestNamed>(in.GetObjectAt(0));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->m_spFirst.Get(), nullptr);
+  ASSERT_NE(loaded->m_spSecond.Get(), nullptr);
+  EXPECT_EQ(static_cast<TestNamed*>(loaded->m_spSecond.Get())->m_iValue, 9);
 }
 
 TEST_F(NifStreamTest, ParsesVersionTexts) {
@@ -468,7 +772,7 @@ TEST_F(NifStreamTest, OutOfRangeFieldsAreRefusedAsCorrupt) {
       {"maximum past file", Version(20, 3, 0, 9), [](NifFileLayout& f) { f.overrideMaxStringLength = true; f.maxStringLength = 0x7FFFFFFF; }},
       {"group count", Version(20, 3, 0, 9), [](NifFileLayout& f) { f.overrideGroupCount = true; f.groupCount = 0x10000000; }},
       {"group size", Version(20, 3, 0, 9), [](NifFileLayout& f) { f.groups = {0x7FFFFFFF}; }},
-      {"group sizes together", Version(20, 3, 0, 9), [](NifFileLayout& f) { f.groups = {40, 40, 40, 40}; }},
+      {"group sizes together", Version(10, 1, 0, 0), [](NifFileLayout& f) { f.groups = {0x2000000, 0x2000000, 1}; }},
       {"name index", Version(20, 3, 0, 9), [&](NifFileLayout& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(50, {1, 2}).I32(7).I32(-1).I32(-1); }); }},
       {"negative name index", Version(20, 3, 0, 9), [&](NifFileLayout& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(-5, {1, 2}).I32(7).I32(-1).I32(-1); }); }},
       {"extra link", Version(20, 3, 0, 9), [&](NifFileLayout& f) { namedBlock(f, [](NifBlockWriter& w) { w.NamedPart(0, {1, 99}).I32(7).I32(-1).I32(-1); }); }},

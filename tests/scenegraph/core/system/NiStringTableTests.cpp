@@ -73,6 +73,42 @@ TEST_F(EngineTest, CollidingTextsStaySeparate) {
   EXPECT_EQ(Table::Get()->GetBucketSize(bucket), 2u);
 }
 
+// Texts built from the blocks "Aa" and "B@" all have one hash: every such text lands in
+// one bucket.
+std::vector<std::string> CollidingTexts(int blocks) {
+  std::vector<std::string> out;
+  for (uint32_t bits = 0; bits < (1u << blocks); ++bits) {
+    std::string text;
+    for (int b = 0; b < blocks; ++b) text += (bits >> b) & 1 ? "B@" : "Aa";
+    out.push_back(text);
+  }
+  return out;
+}
+
+TEST_F(EngineTest, ManyTextsOfOneBucketAreFoundReleasedAndTheirSlotsReused) {
+  const std::vector<std::string> texts = CollidingTexts(11);
+  const unsigned int bucket = Table::HashText(texts[0].c_str(), texts[0].size());
+  std::vector<NiInternedString> held;
+  for (const std::string& t : texts) {
+    ASSERT_EQ(Table::HashText(t.c_str(), t.size()), bucket);
+    held.emplace_back(t.c_str());
+  }
+  EXPECT_EQ(Table::Get()->GetBucketSize(bucket), texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    NiInternedString again(texts[i].c_str());
+    ASSERT_EQ(again.c_str(), held[i].c_str()) << texts[i];
+    ASSERT_EQ(Table::Get()->FindString(texts[i].c_str(), texts[i].size()), held[i].c_str());
+  }
+  // Release every other one; new texts of the bucket take the emptied slots.
+  for (size_t i = 0; i < held.size(); i += 2) held[i] = NiInternedString();
+  EXPECT_EQ(Table::Get()->GetBucketSize(bucket), texts.size() / 2);
+  EXPECT_EQ(Table::Get()->FindString(texts[0].c_str(), texts[0].size()), nullptr);
+  for (size_t i = 0; i < held.size(); i += 2) held[i] = NiInternedString(texts[i].c_str());
+  EXPECT_EQ(Table::Get()->GetBucketSize(bucket), texts.size());
+  held.clear();
+  EXPECT_EQ(Table::Get()->GetBucketSize(bucket), 0u);
+}
+
 TEST(StringTableHashTest, BytesCountAsSigned) {
   // "啊" in GBK is B0 A1: both bytes enter the hash as negative numbers.
   const char text[] = "\xB0\xA1x";

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 #include "EngineFixture.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiSmallBlockAllocator.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
 #include "scenegraph/core/system/NiEngineLibraries.h"
+#include "platform/win32/PlatformTest.h"
 
 namespace {
 
@@ -67,14 +66,52 @@ TEST(EngineStartupTest, CallerAllocatorSurvivesShutdown) {
   EXPECT_EQ(NiMemoryManager::GetAllocator(), nullptr);
 }
 
-TEST(EngineStartupTest, LibraryTableHoldsSixteenPairs) {
+TEST(EngineStartupTest, EngineLibrariesRegisterInTheirOrderOnce) {
   sgtest::InstallEngineHooks();
-  NiRegisterEngineLibraries();
-  NiRegisterEngineLibraries();  // once per process
-  EXPECT_EQ(NiGetLibraryCount(), 8u);
-  while (NiGetLibraryCount() < NI_MAX_ENGINE_LIBRARIES) ASSERT_TRUE(NiRegisterLibraryInitShutdown(nullptr, nullptr));
-  EXPECT_FALSE(NiRegisterLibraryInitShutdown(nullptr, nullptr));
-  EXPECT_EQ(NiGetLibraryCount(), NI_MAX_ENGINE_LIBRARIES);
+  ASSERT_TRUE(NiRegisterEngineLibraries());
+  const NiLibraryFunction inits[] = {&NiAnimationRegisterClasses, &NiParticleRegisterClasses, &NiCollisionStartup,
+                                     &NiD3DShaderSystem::Startup,  &EffectShaderLibraryStart,  &D3D10ShaderSupportStartup};
+  const NiLibraryFunction shutdowns[] = {&NiAnimationUnregisterClasses, &NiParticleUnregisterClasses,
+                                         &NiCollisionShutdown,          &NiD3DShaderSystem::Shutdown,
+                                         &EffectShaderLibraryStop,      &D3D10ShaderSupportShutdown};
+  uint32_t first = 0;
+  while (first < NiGetLibraryCount() && NiGetLibraryInit(first) != inits[0]) ++first;
+  ASSERT_LT(first, NiGetLibraryCount());
+  for (uint32_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(NiGetLibraryInit(first + i), inits[i]) << i;
+    EXPECT_EQ(NiGetLibraryShutdown(first + i), shutdowns[i]) << i;
+  }
+  const uint32_t count = NiGetLibraryCount();
+  EXPECT_TRUE(NiRegisterEngineLibraries());  // found, not registered again
+  EXPECT_EQ(NiGetLibraryCount(), count);
+  EXPECT_EQ(NiGetLibraryInit(count), nullptr);
+}
+
+TEST(EngineStartupTest, AFullLibraryTableIsAnError) {
+  // In a fresh process, where the engine libraries are not registered yet.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        while (NiRegisterLibraryInitShutdown(nullptr, nullptr)) {
+        }
+        const bool refused = NiGetLibraryCount() == NI_MAX_ENGINE_LIBRARIES && !NiRegisterEngineLibraries() &&
+                             NiGetLibraryCount() == NI_MAX_ENGINE_LIBRARIES;
+        std::_Exit(refused ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(EngineStartupTest, NoAllocatorNoEngine) {
+  sgtest::InstallEngineHooks();
+  Log().clear();
+  NiInitOptions options(nullptr);
+  EXPECT_FALSE(NiEngineStartup(&options));
+  EXPECT_FALSE(NiEngineIsStarted());
+  EXPECT_FALSE(NiMemoryManager::IsInitialized());
+  EXPECT_TRUE(Log().empty());  // neither the start hook nor a library ran
+  // The next start works.
+  ASSERT_TRUE(NiEngineStartup(nullptr));
+  NiEngineShutdown();
 }
 
 TEST(FormatStringTest, TruncatesAndTerminates) {
@@ -102,21 +139,27 @@ TEST(FormatStringTest, TruncatesAndTerminates) {
   EXPECT_EQ(untouched[0], 'a');
 }
 
-TEST(SystemClockTest, StartsAtZeroAndAdvances) {
-  const float first = NiSystemClockSeconds();
-  EXPECT_LT(first, 0.01f);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  const float later = NiSystemClockSeconds();
-  EXPECT_GE(later, first + 0.025f);
+TEST(SystemClockTest, CountsFromTheFirstCallOnThePerformanceCounter) {
+  platform::test::UseFakeClock(123456789);
+  EXPECT_EQ(NiSystemClockSeconds(), 0.0f);
+  platform::test::AdvanceClock(2500);
+  EXPECT_FLOAT_EQ(NiSystemClockSeconds(), 2.5f);
+  platform::test::AdvanceCounter(5000);  // half a millisecond at 10 MHz
+  EXPECT_FLOAT_EQ(NiSystemClockSeconds(), 2.5005f);
+  platform::test::UseRealClock();
 }
 
 TEST_F(EngineTest, FastSqrtTable) {
   uint32_t* table = NiBuildFastSqrtTable();
   ASSERT_NE(table, nullptr);
-  EXPECT_EQ(table[0], 0u);  // sqrt(1) has mantissa 0
-  EXPECT_EQ(table[128], std::bit_cast<uint32_t>(std::sqrt(2.0f)) & 0x7FFFFFu);
+  EXPECT_EQ(table[0], 0u);           // sqrt(1) = 1.0: mantissa 0
+  EXPECT_EQ(table[128], 0x3504F3u);  // sqrt(2) = 1.41421354 (0x3FB504F3)
+  // 4 = 1.0 x 2^2 takes entry 0 and exponent 1; 2 = 1.0 x 2^1 entry 128 and exponent 0;
+  // 9 = 1.125 x 2^3 entry 144 (sqrt 2.25 = 1.5) and exponent 1.
   EXPECT_EQ(NiFastSqrt(table, 4.0f), 2.0f);
-  EXPECT_EQ(NiFastSqrt(table, 2.0f), std::bit_cast<float>(0x3F800000u | table[128]));
+  EXPECT_EQ(NiFastSqrt(table, 2.0f), 1.41421354f);
+  EXPECT_EQ(NiFastSqrt(table, 9.0f), 3.0f);
+  EXPECT_EQ(NiFastSqrt(table, 0.25f), 0.5f);
   for (float x : {0.001f, 0.5f, 3.0f, 17.25f, 1.0e6f, 123456.7f}) {
     const float exact = std::sqrt(x);
     EXPECT_NEAR(NiFastSqrt(table, x), exact, exact / 128.0f) << x;
