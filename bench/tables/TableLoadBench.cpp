@@ -1,5 +1,6 @@
 // Loading a 10 MB table from a file and from a buffer, against reading the same bytes from the
-// same file; refusing a crafted 1 MB table, against reading its bytes.
+// same file (x_read: into a reused buffer; x_read_fresh: into fresh pages, as a file load must);
+// refusing a crafted 1 MB table, against reading its bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
 #include <time.h>
 #include <vector>
 
@@ -40,7 +42,17 @@ using BenchTable = GeDataTable<tagbench_row, 1>;
 constexpr size_t kTargetBytes = 10u << 20;
 
 // The folder mounted as the working directory; tables lie in its "bench" folder.
+// Removed when the program ends.
+struct BenchFolder {
+  std::string path;
+  ~BenchFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
 const std::string& Root() {
+  static BenchFolder folder;
   static const std::string root = [] {
     std::string base = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/zq_tables_bench_XXXXXX";
     std::vector<char> buf(base.begin(), base.end());
@@ -48,6 +60,7 @@ const std::string& Root() {
     const char* made = mkdtemp(buf.data());
     if (!made) std::abort();
     const std::string dir = made;
+    folder.path = dir;
     static NiStandardAllocator allocator;
     NiMemoryManager::Startup(&allocator);
     FcfDocument folders;
@@ -120,7 +133,8 @@ double Seconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-// Reads the whole file at once into new memory: the baseline.
+// Reads the whole file at once: the baseline. Into a reused buffer (memory already touched) or
+// into fresh pages, as a load from a file gets (its blocks last until the process ends).
 size_t ReadWhole(const std::string& path, std::vector<char>& buf) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) std::abort();
@@ -132,28 +146,51 @@ size_t ReadWhole(const std::string& path, std::vector<char>& buf) {
   return got;
 }
 
-double BaselineSeconds(const std::string& path) {
-  std::vector<char> warm;
-  ReadWhole(path, warm);  // warm the page cache
-  const int runs = 5;
-  const double start = Seconds();
-  for (int i = 0; i < runs; ++i) {
-    std::vector<char> buf;
-    benchmark::DoNotOptimize(ReadWhole(path, buf));
-  }
-  return (Seconds() - start) / runs;
+size_t ReadWholeFresh(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) std::abort();
+  std::fseek(f, 0, SEEK_END);
+  const size_t size = size_t(std::ftell(f));
+  std::fseek(f, 0, SEEK_SET);
+  void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) std::abort();
+  const size_t got = std::fread(p, 1, size, f);
+  std::fclose(f);
+  benchmark::DoNotOptimize(p);
+  ::munmap(p, size);
+  return got;
 }
 
-void Report(benchmark::State& state, double spent, double baseline, size_t bytes) {
+struct Baseline {
+  double warm;   // seconds to read into a reused buffer
+  double fresh;  // seconds to read into fresh pages
+};
+
+Baseline BaselineSeconds(const std::string& path) {
+  std::vector<char> buf;
+  ReadWhole(path, buf);  // warm the page cache and the buffer
+  const int runs = 5;
+  double start = Seconds();
+  for (int i = 0; i < runs; ++i) benchmark::DoNotOptimize(ReadWhole(path, buf));
+  Baseline b;
+  b.warm = (Seconds() - start) / runs;
+  start = Seconds();
+  for (int i = 0; i < runs; ++i) benchmark::DoNotOptimize(ReadWholeFresh(path));
+  b.fresh = (Seconds() - start) / runs;
+  return b;
+}
+
+void Report(benchmark::State& state, double spent, const Baseline& baseline, size_t bytes) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
   state.counters["MB"] = double(bytes) / 1e6;
-  state.counters["x_read"] = spent / double(state.iterations()) / baseline;
+  state.counters["x_read"] = spent / double(state.iterations()) / baseline.warm;
+  state.counters["x_read_fresh"] = spent / double(state.iterations()) / baseline.fresh;
 }
 
 // Loads from the file system; `table` false reads with the reader alone.
 void RunFileLoad(benchmark::State& state, bool scrambled, bool table) {
   const std::string name = TableFile(scrambled);
-  const double baseline = BaselineSeconds(DiskPath(name));
+  const Baseline baseline = BaselineSeconds(DiskPath(name));
   const std::string gamePath = "Bench\\" + name;
   double spent = 0;
   for (auto _ : state) {
@@ -178,7 +215,7 @@ void RunFileLoad(benchmark::State& state, bool scrambled, bool table) {
 // Loads a fresh copy of the image each time (the read changes it in place); the copy is not timed.
 void RunBufferLoad(benchmark::State& state, bool scrambled) {
   const std::string name = TableFile(scrambled);
-  const double baseline = BaselineSeconds(DiskPath(name));
+  const Baseline baseline = BaselineSeconds(DiskPath(name));
   const std::vector<uint8_t>& master = TableImage(scrambled);
   std::vector<uint8_t> image(master.size());
   double spent = 0;
@@ -207,7 +244,7 @@ void BM_RefuseCraftedTable(benchmark::State& state) {
     WriteFile("crafted.rbin", CraftedImage());
     written = true;
   }
-  const double baseline = BaselineSeconds(DiskPath("crafted.rbin"));
+  const Baseline baseline = BaselineSeconds(DiskPath("crafted.rbin"));
   double spent = 0;
   for (auto _ : state) {
     const double start = Seconds();
@@ -221,11 +258,18 @@ void BM_RefuseCraftedTable(benchmark::State& state) {
 void BM_ReadBytesBaseline(benchmark::State& state) {
   const std::string path = DiskPath(TableFile(false));
   size_t bytes = 0;
+  std::vector<char> buf;
   for (auto _ : state) {
-    std::vector<char> buf;
     bytes = ReadWhole(path, buf);
     benchmark::DoNotOptimize(buf.data());
   }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void BM_ReadBytesFreshBaseline(benchmark::State& state) {
+  const std::string path = DiskPath(TableFile(false));
+  size_t bytes = 0;
+  for (auto _ : state) bytes = ReadWholeFresh(path);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
@@ -235,6 +279,7 @@ void BM_ReadBytesBaseline(benchmark::State& state) {
 // loads keeps the memory of the run bounded.
 constexpr int kLoads = 8;
 BENCHMARK(BM_ReadBytesBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBytesFreshBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFilePlain)->Unit(benchmark::kMillisecond)->Iterations(kLoads);
 BENCHMARK(BM_ReadFileScrambled)->Unit(benchmark::kMillisecond)->Iterations(kLoads);
 BENCHMARK(BM_TableLoadPlain)->Unit(benchmark::kMillisecond)->Iterations(kLoads);
