@@ -259,7 +259,9 @@ TEST(FsZip, ReadCurrentMemberPrintsEachFailure) {
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
     EXPECT_EQ(result, c.result) << c.printed;
-    if (c.fault == Fault::Crc) EXPECT_EQ(out.str(), body);  // what was read stays in the stream
+    if (c.fault == Fault::Crc) {
+      EXPECT_EQ(out.str(), body);  // what was read stays in the stream
+    }
     unzClose(zip);
     mgr->RemoveBuffer(name);
   }
