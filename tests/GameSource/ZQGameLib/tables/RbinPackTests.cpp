@@ -25,6 +25,8 @@ struct tagpacked_row {
                               &tagpacked_row::pad, &tagpacked_row::big>;
 };
 
+}  // namespace
+
 class RbinPack : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -48,8 +50,6 @@ protected:
   std::string m_tool;
   std::filesystem::path m_dir;
 };
-
-}  // namespace
 
 TEST_F(RbinPack, PacksEveryColumnTypePlainAndScrambled) {
   tabletest::TableScope scope;
