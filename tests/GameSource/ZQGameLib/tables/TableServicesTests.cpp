@@ -60,7 +60,7 @@ public:
   }
   bool GetLauncherCaptionFields(std::string&, std::string&) override { return false; }
   void SendClientStartReport(const std::string&, const std::string&) override {}
-  void NotifyLauncherRunning() override {}
+  void NotifyLauncherStarted() override {}
   bool StartDownloadSystem(HWND) override { return true; }
   void DownloadWindowMessage(HWND, uint32_t, WPARAM, LPARAM) override {}
   GeInputModule* GetInput() override { return nullptr; }
