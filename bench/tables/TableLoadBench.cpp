@@ -1,15 +1,26 @@
-// Loading a 10 MB table file, against reading the same bytes from the same file.
+// Loading a 10 MB table from a file and from a buffer, against reading the same bytes from the
+// same file (x_read: into a reused buffer; x_read_fresh: into fresh pages, as a file load must);
+// refusing a crafted 1 MB table, against reading its bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <sys/mman.h>
 #include <time.h>
 #include <vector>
 
 #include "GameSource/ZQGameLib/tables/GeDataReader.h"
 #include "GameSource/ZQGameLib/tables/GeDataTable.h"
-#include "GameSource/ZQGameLib/tables/GeTableHooks.h"
+#include "GameSource/ZQGameLib/tables/GeRbinFormat.h"
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/fs/GeFileSourceDirectory.h"
+#include "engine/fs/GeFileSystem.h"
+#include "platform/win32/PlatformTest.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
 #include "tools/rbin/RbinWriter.h"
@@ -24,21 +35,59 @@ struct tagbench_row {
   float rate;
   GeRbinText desc;
   using Fields = GeRbinFields<&tagbench_row::id, &tagbench_row::name, &tagbench_row::values, &tagbench_row::rate,
-                          &tagbench_row::desc>;
+                              &tagbench_row::desc>;
 };
 using BenchTable = GeDataTable<tagbench_row, 1>;
 
 constexpr size_t kTargetBytes = 10u << 20;
 
-std::string g_folder;
+// The folder mounted as the working directory; tables lie in its "bench" folder.
+// Removed when the program ends.
+struct BenchFolder {
+  std::string path;
+  ~BenchFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
 
-std::string Folder() { return g_folder; }
+const std::string& Root() {
+  static BenchFolder folder;
+  static const std::string root = [] {
+    std::string base = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/zq_tables_bench_XXXXXX";
+    std::vector<char> buf(base.begin(), base.end());
+    buf.push_back('\0');
+    const char* made = mkdtemp(buf.data());
+    if (!made) std::abort();
+    const std::string dir = made;
+    folder.path = dir;
+    static NiStandardAllocator allocator;
+    NiMemoryManager::Startup(&allocator);
+    FcfDocument folders;
+    const std::string text = "Table = Bench\\\n";
+    folders.ParseText(text.data(), text.size());
+    PathManager::Instance()->AddFolders(folders);
+    GeFileSystem::Instance()->AddSource(GeFileSystem::kDirectoryLevel,
+                                        std::make_unique<GeFileSourceDirectory>(dir + "/"));
+    std::filesystem::create_directories(dir + "/bench");
+    platform::test::SetMessageBoxEcho(false);
+    return dir;
+  }();
+  return root;
+}
 
-const std::string& TableFile(bool scrambled) {
-  static std::string paths[2];
-  std::string& path = paths[scrambled];
-  if (!path.empty()) return path;
-  if (g_folder.empty()) g_folder = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/";
+std::string DiskPath(const std::string& name) { return Root() + "/bench/" + name; }
+
+void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(DiskPath(name).c_str(), "wb");
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+  std::fclose(f);
+}
+
+const std::vector<uint8_t>& TableImage(bool scrambled) {
+  static std::vector<uint8_t> images[2];
+  std::vector<uint8_t>& image = images[scrambled];
+  if (!image.empty()) return image;
   rbin::RbinWriter w(40);
   size_t bytes = 0;
   for (int32_t i = 0; bytes < kTargetBytes; ++i) {
@@ -51,10 +100,31 @@ const std::string& TableFile(bool scrambled) {
     w.PutText(r, 36, (i % 7) ? "描述文字" : "");
     bytes += 40 + name.size() + 1;
   }
-  const std::string name = scrambled ? "zq_tables_bench_scr.rbin" : "zq_tables_bench.rbin";
-  if (!w.WriteFile(g_folder + name, scrambled)) std::abort();
-  path = name;
-  return path;
+  image = w.Build(scrambled);
+  return image;
+}
+
+// A 1 MB table of 4-byte records whose header lists 65536 text fields.
+const std::vector<uint8_t>& CraftedImage() {
+  static std::vector<uint8_t> image;
+  if (!image.empty()) return image;
+  image.assign(1u << 20, 0);
+  rbin::StoreU32(&image[0], rbin::kFormatPlain);
+  const uint32_t fields = 65536;
+  rbin::StoreU32(&image[36], uint32_t((image.size() - 48 - 4 * fields) / 4));
+  rbin::StoreU32(&image[40], 4);
+  rbin::StoreU32(&image[44], fields);
+  return image;
+}
+
+std::string TableFile(bool scrambled) {
+  const std::string name = scrambled ? "table_scr.rbin" : "table.rbin";
+  static bool written[2];
+  if (!written[scrambled]) {
+    WriteFile(name, TableImage(scrambled));
+    written[scrambled] = true;
+  }
+  return name;
 }
 
 double Seconds() {
@@ -63,7 +133,8 @@ double Seconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-// Reads the whole file in one piece: the baseline.
+// Reads the whole file at once: the baseline. Into a reused buffer (memory already touched) or
+// into fresh pages, as a load from a file gets (its blocks last until the process ends).
 size_t ReadWhole(const std::string& path, std::vector<char>& buf) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) std::abort();
@@ -75,29 +146,52 @@ size_t ReadWhole(const std::string& path, std::vector<char>& buf) {
   return got;
 }
 
-// Reading the file into new memory, as a load does.
-double BaselineSeconds(const std::string& path) {
-  std::vector<char> warm;
-  ReadWhole(path, warm);  // warm the page cache
-  const int runs = 5;
-  const double start = Seconds();
-  for (int i = 0; i < runs; ++i) {
-    std::vector<char> buf;
-    benchmark::DoNotOptimize(ReadWhole(path, buf));
-  }
-  return (Seconds() - start) / runs;
+size_t ReadWholeFresh(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) std::abort();
+  std::fseek(f, 0, SEEK_END);
+  const size_t size = size_t(std::ftell(f));
+  std::fseek(f, 0, SEEK_SET);
+  void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) std::abort();
+  const size_t got = std::fread(p, 1, size, f);
+  std::fclose(f);
+  benchmark::DoNotOptimize(p);
+  ::munmap(p, size);
+  return got;
 }
 
-void RunLoad(benchmark::State& state, bool scrambled, bool table) {
-  static NiStandardAllocator allocator;
-  NiMemoryManager::Startup(&allocator);
+struct Baseline {
+  double warm;   // seconds to read into a reused buffer
+  double fresh;  // seconds to read into fresh pages
+};
+
+Baseline BaselineSeconds(const std::string& path) {
+  std::vector<char> buf;
+  ReadWhole(path, buf);  // warm the page cache and the buffer
+  const int runs = 5;
+  double start = Seconds();
+  for (int i = 0; i < runs; ++i) benchmark::DoNotOptimize(ReadWhole(path, buf));
+  Baseline b;
+  b.warm = (Seconds() - start) / runs;
+  start = Seconds();
+  for (int i = 0; i < runs; ++i) benchmark::DoNotOptimize(ReadWholeFresh(path));
+  b.fresh = (Seconds() - start) / runs;
+  return b;
+}
+
+void Report(benchmark::State& state, double spent, const Baseline& baseline, size_t bytes) {
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+  state.counters["MB"] = double(bytes) / 1e6;
+  state.counters["x_read"] = spent / double(state.iterations()) / baseline.warm;
+  state.counters["x_read_fresh"] = spent / double(state.iterations()) / baseline.fresh;
+}
+
+// Loads from the file system; `table` false reads with the reader alone.
+void RunFileLoad(benchmark::State& state, bool scrambled, bool table) {
   const std::string name = TableFile(scrambled);
-  const std::string path = g_folder + name;
-  TableHooks().tableFolder = &Folder;
-  TableHooks().openRead = &OpenDiskTableFile;
-  const double baseline = BaselineSeconds(path);
-  std::vector<char> sizeProbe;
-  const size_t fileBytes = ReadWhole(path, sizeProbe);
+  const Baseline baseline = BaselineSeconds(DiskPath(name));
+  const std::string gamePath = "Bench\\" + name;
   double spent = 0;
   for (auto _ : state) {
     const double start = Seconds();
@@ -106,40 +200,90 @@ void RunLoad(benchmark::State& state, bool scrambled, bool table) {
       if (!t.Load(name.c_str())) state.SkipWithError("load failed");
       benchmark::DoNotOptimize(t.GetRecords());
     } else {
-      GeRbinBlock block;
-      if (!GeDataReader::Instance().ReadFile(&block, path.c_str())) state.SkipWithError("read failed");
-      benchmark::DoNotOptimize(block.records);
+      void* records = nullptr;
+      uint32_t bytes = 0;
+      int32_t size = 0;
+      if (!GeDataReader::Instance().ReadFile(&records, &bytes, &size, gamePath.c_str()))
+        state.SkipWithError("read failed");
+      benchmark::DoNotOptimize(records);
     }
     spent += Seconds() - start;
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fileBytes));
-  state.counters["MB"] = double(fileBytes) / 1e6;
-  state.counters["x_read"] = spent / double(state.iterations()) / baseline;
+  Report(state, spent, baseline, TableImage(scrambled).size());
 }
 
-void BM_ReadFilePlain(benchmark::State& s) { RunLoad(s, false, false); }
-void BM_ReadFileScrambled(benchmark::State& s) { RunLoad(s, true, false); }
-void BM_TableLoadPlain(benchmark::State& s) { RunLoad(s, false, true); }
-void BM_TableLoadScrambled(benchmark::State& s) { RunLoad(s, true, true); }
+// Loads a fresh copy of the image each time (the read changes it in place); the copy is not timed.
+void RunBufferLoad(benchmark::State& state, bool scrambled) {
+  const std::string name = TableFile(scrambled);
+  const Baseline baseline = BaselineSeconds(DiskPath(name));
+  const std::vector<uint8_t>& master = TableImage(scrambled);
+  std::vector<uint8_t> image(master.size());
+  double spent = 0;
+  for (auto _ : state) {
+    std::memcpy(image.data(), master.data(), master.size());
+    const double start = Seconds();
+    BenchTable t;
+    if (!t.LoadFromBuffer(image.data(), int32_t(image.size()))) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(t.GetRecords());
+    spent += Seconds() - start;
+  }
+  Report(state, spent, baseline, master.size());
+}
+
+void BM_ReadFilePlain(benchmark::State& s) { RunFileLoad(s, false, false); }
+void BM_ReadFileScrambled(benchmark::State& s) { RunFileLoad(s, true, false); }
+void BM_TableLoadPlain(benchmark::State& s) { RunFileLoad(s, false, true); }
+void BM_TableLoadScrambled(benchmark::State& s) { RunFileLoad(s, true, true); }
+void BM_TableLoadFromBufferPlain(benchmark::State& s) { RunBufferLoad(s, false); }
+void BM_TableLoadFromBufferScrambled(benchmark::State& s) { RunBufferLoad(s, true); }
+
+// The crafted table is refused from its header.
+void BM_RefuseCraftedTable(benchmark::State& state) {
+  static bool written = false;
+  if (!written) {
+    WriteFile("crafted.rbin", CraftedImage());
+    written = true;
+  }
+  const Baseline baseline = BaselineSeconds(DiskPath("crafted.rbin"));
+  double spent = 0;
+  for (auto _ : state) {
+    const double start = Seconds();
+    BenchTable t;
+    if (t.Load("crafted.rbin")) state.SkipWithError("crafted table accepted");
+    spent += Seconds() - start;
+  }
+  Report(state, spent, baseline, CraftedImage().size());
+}
 
 void BM_ReadBytesBaseline(benchmark::State& state) {
-  const std::string path = g_folder + TableFile(false);
+  const std::string path = DiskPath(TableFile(false));
   size_t bytes = 0;
+  std::vector<char> buf;
   for (auto _ : state) {
-    std::vector<char> buf;
     bytes = ReadWhole(path, buf);
     benchmark::DoNotOptimize(buf.data());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
+void BM_ReadBytesFreshBaseline(benchmark::State& state) {
+  const std::string path = DiskPath(TableFile(false));
+  size_t bytes = 0;
+  for (auto _ : state) bytes = ReadWholeFresh(path);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
 }  // namespace
 
-// Loaded blocks live until the process ends, as in the client: a fixed number of loads keeps
-// the memory of the run bounded.
+// Blocks loaded from files live until the process ends, as in the client: a fixed number of
+// loads keeps the memory of the run bounded.
 constexpr int kLoads = 8;
 BENCHMARK(BM_ReadBytesBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBytesFreshBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFilePlain)->Unit(benchmark::kMillisecond)->Iterations(kLoads);
 BENCHMARK(BM_ReadFileScrambled)->Unit(benchmark::kMillisecond)->Iterations(kLoads);
 BENCHMARK(BM_TableLoadPlain)->Unit(benchmark::kMillisecond)->Iterations(kLoads);
 BENCHMARK(BM_TableLoadScrambled)->Unit(benchmark::kMillisecond)->Iterations(kLoads);
+BENCHMARK(BM_TableLoadFromBufferPlain)->Unit(benchmark::kMillisecond)->Iterations(4 * kLoads);
+BENCHMARK(BM_TableLoadFromBufferScrambled)->Unit(benchmark::kMillisecond)->Iterations(4 * kLoads);
+BENCHMARK(BM_RefuseCraftedTable)->Unit(benchmark::kMicrosecond)->Iterations(4 * kLoads);

@@ -254,7 +254,7 @@ public:
 
   bool ReadAttributes(FcfNode* node) {
     uint32_t count;
-    if (!ReadCount(count)) return false;
+    if (!ReadCount(count, kFcbMinAttributeBytes)) return false;
     for (uint32_t i = 0; i < count; ++i) {
       const char *kind, *key, *value;
       if (!ReadString(kind) || !ReadString(key) || !ReadString(value)) return false;
@@ -265,7 +265,7 @@ public:
 
   bool ReadChildren(FcfNode* parent, int depth) {
     uint32_t count;
-    if (!ReadCount(count)) return false;
+    if (!ReadCount(count, kFcbMinNodeBytes)) return false;
     if (count && depth >= kFcbMaxDepth) return Fail("nodes nested too deep");
     for (uint32_t i = 0; i < count; ++i) {
       const char *type, *name;
@@ -296,12 +296,14 @@ public:
   }
 
 private:
-  // A count past the end is not refused up front: the items before the end are kept, and
-  // every item takes at least four bytes, so the loop stops at the end of the data.
-  bool ReadCount(uint32_t& count) {
+  // A count of more items than the bytes left can hold (each takes at least itemBytes) is
+  // refused before any of them is read.
+  bool ReadCount(uint32_t& count, uint32_t itemBytes) {
     uint32_t raw;
     if (!ReadU32(raw)) return false;
     count = raw ^ kFcbCountMask;
+    if (static_cast<uint64_t>(count) * itemBytes > static_cast<uint64_t>(m_size - m_pos))
+      return Fail("count past the end of data");
     return true;
   }
 

@@ -9,6 +9,13 @@ namespace {
 
 bool IsSkippable(char c) { return c == '.' || c == '/' || c == '\\'; }
 
+// One file closed: the count goes down, never below 0.
+void CountFileClosed(std::atomic<int>& openFiles) {
+  int n = openFiles.load();
+  while (n > 0 && !openFiles.compare_exchange_weak(n, n - 1)) {
+  }
+}
+
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
   if (suffix.size() > text.size()) return false;
   return GbkEqualNoCase(std::string_view(text).substr(text.size() - suffix.size()), suffix);
@@ -32,12 +39,16 @@ bool StripMountName(const std::string& name, const std::string& mountName, std::
 
 // ---- GeFileSourceArchive ----
 
-GeFileSourceArchive::GeFileSourceArchive(std::string mountName) : m_mountName(std::move(mountName)) {}
+GeFileSourceArchive::GeFileSourceArchive(std::string mountName)
+    : m_shared(std::make_shared<GeArchiveShared>()), m_mountName(std::move(mountName)) {
+  m_shared->source = this;
+}
 
-GeFileSourceArchive::~GeFileSourceArchive() = default;
+// Files still open keep the archive; they no longer reach the source.
+GeFileSourceArchive::~GeFileSourceArchive() { m_shared->source = nullptr; }
 
 bool GeFileSourceArchive::OpenArchive(const std::string& path) {
-  if (!m_archive.Open(path)) return false;
+  if (!GetArchive().Open(path)) return false;
   char cwd[MAX_PATH];
   const DWORD n = GetCurrentDirectoryA(sizeof cwd, cwd);
   std::string base = (n > 0 && n < sizeof cwd) ? std::string(cwd, n) : std::string();
@@ -48,29 +59,25 @@ bool GeFileSourceArchive::OpenArchive(const std::string& path) {
 }
 
 bool GeFileSourceArchive::OpenArchiveMemory(const uint8_t* data, size_t size, const std::string& label) {
-  return m_archive.OpenMemory(data, size, label);
+  return GetArchive().OpenMemory(data, size, label);
 }
 
 bool GeFileSourceArchive::Exists(const std::string& name) {
   std::string rest;
-  if (!m_archive.IsOpen() || !StripMountName(name, m_mountName, rest)) return false;
-  return m_archive.Find(rest) >= 0;
+  if (!GetArchive().IsOpen() || !StripMountName(name, m_mountName, rest)) return false;
+  return GetArchive().Find(rest) >= 0;
 }
 
 GeFile* GeFileSourceArchive::Open(const std::string& name, int mode) {
   std::string rest;
-  if (mode != 0 || !m_archive.IsOpen() || !StripMountName(name, m_mountName, rest)) return nullptr;
-  const int index = m_archive.Find(rest);
+  if (mode != 0 || !GetArchive().IsOpen() || !StripMountName(name, m_mountName, rest)) return nullptr;
+  const int index = GetArchive().Find(rest);
   if (index < 0) return nullptr;
-  ++m_openFiles;
+  ++m_shared->openFiles;
   return new GeFileVfsImpl(this, index);
 }
 
-void GeFileSourceArchive::OnFileClosed() {
-  int n = m_openFiles.load();
-  while (n > 0 && !m_openFiles.compare_exchange_weak(n, n - 1)) {
-  }
-}
+void GeFileSourceArchive::OnFileClosed() { CountFileClosed(m_shared->openFiles); }
 
 void GeFileSourceArchive::FindFiles(std::vector<std::string>& out, const std::string& pattern) {
   ListFiles(out, m_mountName, pattern, true);
@@ -78,25 +85,25 @@ void GeFileSourceArchive::FindFiles(std::vector<std::string>& out, const std::st
 
 bool GeFileSourceArchive::GetFullPath(const std::string& name, std::string& out) {
   std::string rest;
-  if (!m_archive.IsOpen() || !StripMountName(name, m_mountName, rest)) return false;
-  const int index = m_archive.Find(rest);
+  if (!GetArchive().IsOpen() || !StripMountName(name, m_mountName, rest)) return false;
+  const int index = GetArchive().Find(rest);
   if (index < 0) return false;
-  out = m_basePath + m_archive.GetEntry(index)->name;
+  out = m_basePath + GetArchive().GetEntry(index)->name;
   return true;
 }
 
 void GeFileSourceArchive::ListFiles(std::vector<std::string>& out, const std::string& folder,
                                     const std::string& pattern, bool recursive) {
   std::string rest;
-  if (!m_archive.IsOpen() || !StripMountName(folder, m_mountName, rest)) return;
+  if (!GetArchive().IsOpen() || !StripMountName(folder, m_mountName, rest)) return;
   out.reserve(out.size() + 256);
   size_t p = 0;
   while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '.')) ++p;
   const std::string pat = pattern.substr(p);
   if (!rest.empty()) NormalizeFolderName(rest);
-  const uint32_t count = m_archive.GetEntryCount();
+  const uint32_t count = GetArchive().GetEntryCount();
   for (uint32_t i = 0; i < count; ++i) {
-    const VfsEntry* e = m_archive.GetEntry(static_cast<int>(i));
+    const VfsEntry* e = GetArchive().GetEntry(static_cast<int>(i));
     if (!e->InUse()) continue;
     const std::string name(e->name, e->NameLength());
     if (rest.empty()) {
@@ -115,14 +122,17 @@ void GeFileSourceArchive::ListFiles(std::vector<std::string>& out, const std::st
 // ---- GeFileVfsImpl ----
 
 GeFileVfsImpl::GeFileVfsImpl(GeFileSourceArchive* source, int entryIndex)
-    : m_source(source), m_entryIndex(entryIndex),
-      m_size(source->GetArchive().GetEntry(entryIndex)->Size()) {}
+    : m_shared(source->m_shared), m_entryIndex(entryIndex),
+      m_size(m_shared->archive.GetEntry(entryIndex)->Size()) {}
 
 GeFileVfsImpl::~GeFileVfsImpl() {
   m_cache.input.reset();
   m_cache.output.reset();
-  m_source->OnFileClosed();
+  // What the source's OnFileClosed does, without reaching a source that may be gone.
+  CountFileClosed(m_shared->openFiles);
 }
+
+GeFileSource* GeFileVfsImpl::GetSource() { return m_shared->source.load(); }
 
 int GeFileVfsImpl::Seek(int origin, int32_t offset) {
   const uint32_t off = static_cast<uint32_t>(offset);
@@ -134,7 +144,7 @@ int GeFileVfsImpl::Seek(int origin, int32_t offset) {
 
 uint32_t GeFileVfsImpl::Read(void* buffer, uint32_t length) {
   if (!buffer || length == 0 || static_cast<uint64_t>(m_position) + length > m_size) return 0;
-  if (!m_source->GetArchive().ReadEntryData(m_entryIndex, buffer, m_position, length, m_cache)) return 0;
+  if (!m_shared->archive.ReadEntryData(m_entryIndex, buffer, m_position, length, m_cache)) return 0;
   m_position += length;
   return length;
 }

@@ -8,6 +8,17 @@
 #include "engine/fs/GeFileSystem.h"
 #include "engine/fs/VfsArchive.h"
 
+class GeFileSourceArchive;
+
+// What an archive source shares with the files it opened: the archive and the count of files
+// still open. It lives until the source and its last file are gone, so a file may outlive its
+// source (it then reads on and reports no source).
+struct GeArchiveShared {
+  VfsArchive archive;
+  std::atomic<int> openFiles{0};
+  std::atomic<GeFileSourceArchive*> source{nullptr};
+};
+
 class GeFileSourceArchive : public GeFileSource {
 public:
   explicit GeFileSourceArchive(std::string mountName);
@@ -26,14 +37,14 @@ public:
   void ListFiles(std::vector<std::string>& out, const std::string& folder,
                  const std::string& pattern, bool recursive) override;
 
-  VfsArchive& GetArchive() { return m_archive; }
+  VfsArchive& GetArchive() { return m_shared->archive; }
   const std::string& GetMountName() const { return m_mountName; }
-  int GetOpenFileCount() const { return m_openFiles.load(); }
+  int GetOpenFileCount() const { return m_shared->openFiles.load(); }
 
 private:
+  friend class GeFileVfsImpl;
   // The main thread and the loader thread open and close entries at the same time.
-  std::atomic<int> m_openFiles{0};
-  VfsArchive m_archive;
+  std::shared_ptr<GeArchiveShared> m_shared;
   std::string m_mountName;
   std::string m_basePath;
 };
@@ -48,7 +59,8 @@ public:
   uint32_t GetCreationTime() override { return 0; }
   uint32_t GetModificationTime() override { return 0; }
   uint32_t Tell() override { return m_position; }
-  GeFileSource* GetSource() override { return m_source; }
+  // Null once the source is released.
+  GeFileSource* GetSource() override;
   // From the end: size minus offset.
   int Seek(int origin, int32_t offset) override;
   uint32_t Read(void* buffer, uint32_t length) override;
@@ -56,7 +68,7 @@ public:
   double ReadDouble();
 
 private:
-  GeFileSourceArchive* m_source;
+  std::shared_ptr<GeArchiveShared> m_shared;
   int m_entryIndex;
   uint32_t m_size;
   uint32_t m_position = 0;

@@ -1,7 +1,5 @@
 #include "engine/fs/GeZipMgr.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
 #include <unzip.h>
 
 #include <algorithm>
@@ -9,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+#include "windows.h"
 
-int32_t g_bufferCounter = 0;
+namespace {
 
 struct ZipMemoryStream {
   GeZipBuffer record;
@@ -85,9 +83,9 @@ void ZipMemoryFunctions(void* def) {
 
 std::string GeZipMgr::RegisterBuffer(const void* data, int32_t size) {
   if (!data || size <= 0) return {};
-  g_bufferCounter = (g_bufferCounter >= 2147483645) ? 1 : g_bufferCounter + 1;
+  m_nameCounter = m_nameCounter >= 2147483645 ? 1 : m_nameCounter + 1;
   char name[16];
-  std::snprintf(name, sizeof name, "*%u", static_cast<unsigned>(g_bufferCounter));
+  std::snprintf(name, sizeof name, "*%u", static_cast<unsigned>(m_nameCounter));
   return AddBuffer(data, size, name);
 }
 
@@ -161,40 +159,36 @@ int GeZipMgr::ReadCurrentMember(void* handle, std::stringstream& stream) {
 
 // ---- GeStaticAllocator ----
 
-GeStaticAllocator::GeStaticAllocator() : m_granularity(65536) {}
+GeStaticAllocator::GeStaticAllocator() {
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  m_granularity = info.dwAllocationGranularity ? info.dwAllocationGranularity : 65536;
+}
 
 GeStaticAllocator::~GeStaticAllocator() {
-  for (const Region& r : m_regions) ::munmap(r.base, r.size);
+  for (const Region& r : m_regions) VirtualFree(r.base, 0, MEM_RELEASE);
 }
 
 void* GeStaticAllocator::Allocate(uint32_t size) {
+  if (size == 0) return nullptr;
   // Multiples of 8 keep pointers and doubles aligned on 64-bit builds.
   const size_t rounded = (static_cast<size_t>(size) + 7) & ~static_cast<size_t>(7);
   m_total += static_cast<uint32_t>(rounded);
-  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-  auto commit = [page](uint8_t* base, uint8_t* from, size_t n) {
-    if (n == 0) return true;
-    const size_t lo = static_cast<size_t>(from - base) / page * page;
-    const size_t hi = static_cast<size_t>(from - base) + n;
-    return ::mprotect(base + lo, hi - lo, PROT_READ | PROT_WRITE) == 0;
-  };
   for (Region& r : m_regions) {
     if (r.left < rounded) continue;
     uint8_t* p = r.next;
-    if (!commit(r.base, p, rounded)) return nullptr;
+    if (!VirtualAlloc(p, rounded, MEM_COMMIT, PAGE_READWRITE)) return nullptr;
     r.next += rounded;
     r.left -= rounded;
     return p;
   }
-  size_t regionSize = (rounded + m_granularity - 1) / m_granularity * m_granularity;
-  if (regionSize == 0) regionSize = m_granularity;
-  void* base = ::mmap(nullptr, regionSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (base == MAP_FAILED) return nullptr;
-  auto* b = static_cast<uint8_t*>(base);
-  if (!commit(b, b, rounded)) {
-    ::munmap(base, regionSize);
+  const size_t regionSize = (rounded + m_granularity - 1) / m_granularity * m_granularity;
+  auto* base = static_cast<uint8_t*>(VirtualAlloc(nullptr, regionSize, MEM_RESERVE | MEM_TOP_DOWN, PAGE_READWRITE));
+  if (!base) return nullptr;
+  if (!VirtualAlloc(base, rounded, MEM_COMMIT, PAGE_READWRITE)) {
+    VirtualFree(base, 0, MEM_RELEASE);
     return nullptr;
   }
-  m_regions.push_back({b, b + rounded, regionSize - rounded, regionSize});
-  return b;
+  m_regions.push_back({base, base + rounded, regionSize - rounded, regionSize});
+  return base;
 }

@@ -26,14 +26,18 @@ public:
   // Reads the current member of an open unzip handle into stream; 0 on success.
   int ReadCurrentMember(void* unzFile, std::stringstream& stream);
 
-  // Registers a buffer under a generated name ("*1", "*2", ...); empty when data is null
-  // or size is not positive.
+  // Registers a buffer under a generated name ("*1", "*2", ... "*2147483645", then "*1" again);
+  // empty when data is null or size is not positive.
   std::string RegisterBuffer(const void* data, int32_t size);
   std::string AddBuffer(const void* data, int32_t size, const std::string& name);
   // The record, or an all-zero record.
   GeZipBuffer FindBuffer(const std::string& name) const;
   bool RemoveBuffer(const std::string& name);
   size_t GetBufferCount() const { return m_buffers.size(); }
+
+protected:
+  // Numbers the generated names (the singleton's, so one per process).
+  int32_t m_nameCounter = 0;
 
 private:
   std::map<std::string, GeZipBuffer> m_buffers;
@@ -49,7 +53,7 @@ public:
   ~GeStaticAllocator() override;
   static GeStaticAllocator* Instance() { return &Get(); }
 
-  // Sizes are rounded up to a multiple of 8; null when no address space can be reserved.
+  // Sizes are rounded up to a multiple of 8; null for 0 and when no address space can be reserved.
   void* Allocate(uint32_t size);
   uint32_t GetTotal() const { return m_total; }
   size_t GetRegionCount() const { return m_regions.size(); }

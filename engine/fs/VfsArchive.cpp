@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "engine/fs/GeFileSystem.h"
 #include "engine/fs/GeFsDisk.h"
@@ -160,12 +161,21 @@ bool VfsArchive::Load() {
     }
   }
 
-  // Hash chains: each entry goes to the head of its bucket, in file order.
-  m_buckets.assign(BucketCountFor(static_cast<uint32_t>(entryCount)), -1);
+  // Hash chains: each entry goes to the head of its bucket, in file order. A chain longer than a
+  // lookup walks would hide its first entries, so such an archive is refused.
+  const uint32_t bucketCount = BucketCountFor(static_cast<uint32_t>(entryCount));
+  std::vector<uint32_t> chainLength;
+  try {
+    m_buckets.assign(bucketCount, -1);
+    chainLength.assign(bucketCount, 0);
+  } catch (const std::bad_alloc&) {
+    return Fail("tables cannot be allocated");
+  }
   for (uint64_t i = 0; i < entryCount; ++i) {
     VfsEntry& e = m_entries[i];
     if (!e.InUse() || e.NameLength() == 0) continue;
-    const uint32_t bucket = NameHash(e.name, e.NameLength()) % m_buckets.size();
+    const uint32_t bucket = NameHash(e.name, e.NameLength()) % bucketCount;
+    if (++chainLength[bucket] > kMaxChainWalk) return Fail("hash chain longer than a lookup walks");
     e.next = m_buckets[bucket];
     m_buckets[bucket] = static_cast<int32_t>(i);
   }
@@ -179,9 +189,8 @@ int VfsArchive::Find(const std::string& name) const {
   NormalizeFileName(n);
   if (n.empty()) return -1;
   const uint32_t bucket = NameHash(n.data(), n.size()) % m_buckets.size();
-  // The whole chain is walked: the name hash leaves many buckets empty, so large archives
-  // build chains longer than any fixed bound, and a bound would hide real entries.
-  for (int32_t i = m_buckets[bucket]; i >= 0;) {
+  uint32_t walked = 0;
+  for (int32_t i = m_buckets[bucket]; i >= 0 && walked < kMaxChainWalk; ++walked) {
     const VfsEntry& e = m_entries[static_cast<size_t>(i)];
     if (e.NameLength() == n.size() && std::memcmp(e.name, n.data(), n.size()) == 0) return i;
     i = e.next;
@@ -196,8 +205,9 @@ const VfsEntry* VfsArchive::GetEntry(int index) const {
 
 bool VfsArchive::LoadBlock(const VfsEntry& e, uint32_t block, VfsBlockCache& cache) {
   cache.block = -1;
-  if (!cache.input) cache.input.reset(new uint8_t[kBlockSize]);
-  if (!cache.output) cache.output.reset(new uint8_t[kBlockSize]);
+  if (!cache.input) cache.input.reset(new (std::nothrow) uint8_t[kBlockSize]);
+  if (!cache.output) cache.output.reset(new (std::nothrow) uint8_t[kBlockSize]);
+  if (!cache.input || !cache.output) return false;
   if (e.Compressed()) {
     const uint8_t* br = m_blockTable.data() + (static_cast<uint64_t>(e.firstBlock) + block) * kBlockRecordSize;
     const uint64_t off = GetU32(br);

@@ -37,14 +37,15 @@ public:
   VfsArchive& operator=(const VfsArchive&) = delete;
 
   // Opens an archive file (game path). A file of length 0 opens with no entries.
-  // A damaged archive (bad header, tables or offsets outside the file) is refused with a
-  // log line; a missing file is refused silently.
+  // A damaged archive (bad header, tables or offsets outside the file, a hash chain longer than
+  // a lookup walks) is refused with a log line; a missing file is refused silently.
   bool Open(const std::string& path);
   // Opens an archive held in memory (copied).
   bool OpenMemory(const uint8_t* data, size_t size, const std::string& label);
   void Close();
   bool IsOpen() const { return m_open; }
 
+  // The entry of a name, or -1; walks at most kMaxChainWalk entries of the name's chain.
   int Find(const std::string& name) const;
   // Copies length bytes of an entry from position into destination. False when the
   // range leaves the entry or a block cannot be read or expanded.
@@ -72,6 +73,5 @@ private:
   std::vector<uint8_t> m_blockTable;
   std::vector<char> m_nameTable;
   std::vector<int32_t> m_buckets;
-  uint32_t m_blockSize = vfs::kBlockSize;
   VrkCriticalSection m_lock;
 };

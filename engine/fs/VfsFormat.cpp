@@ -39,6 +39,7 @@ void Scramble(uint8_t* data, size_t size, const ScrambleKey& key) {
 }
 
 uint32_t NameHash(const char* name, size_t n) {
+  if (!name || n == 0) return 0;
   auto d = [name](size_t i) {
     return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(name[i])));
   };

@@ -13,6 +13,9 @@ constexpr uint32_t kBlockSize = 16384;
 constexpr uint32_t kBlockRecordSize = 12;
 constexpr uint32_t kEntryRecordSize = 44;
 constexpr uint32_t kEntryFieldCount = 11;
+// A lookup walks at most this many entries of a hash chain; archives with longer chains are
+// refused at mount, so no entry is ever out of reach.
+constexpr uint32_t kMaxChainWalk = 1000;
 
 // Header field offsets (unscrambled).
 constexpr uint32_t kHdrMagic = 0, kHdrVersion = 4, kHdrEntryCount = 8, kHdrBlockCount = 12,
@@ -47,7 +50,8 @@ void RotateBitsRight(uint8_t* data, size_t size, uint64_t bits);
 void Unscramble(uint8_t* data, size_t size, const ScrambleKey& key);
 void Scramble(uint8_t* data, size_t size, const ScrambleKey& key);
 
-// Hash of a name; bytes taken as signed 8-bit values, modulo 2^32.
+// Hash of a name; bytes taken as signed 8-bit values, modulo 2^32. An empty name is never
+// hashed: it gives 0 without reading the name.
 uint32_t NameHash(const char* name, size_t length);
 // Bucket count for a number of entries.
 uint32_t BucketCountFor(uint32_t entryCount);

@@ -4,6 +4,7 @@
 #pragma once
 #include "wintypes.h"
 #include "winkernel.h"
+#include "winmemory.h"
 #include "winfiles.h"
 #include "wintext.h"
 #include "winuser.h"

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "GameSource/ZQGameLib/tables/GeRbinFormat.h"
 
@@ -31,9 +32,18 @@ void RbinWriter::PutF64(size_t rec, uint32_t pos, double v) {
   PutBytes(rec, pos, bits, 8);
 }
 
-void RbinWriter::PutText(size_t rec, uint32_t pos, std::string_view text) {
-  if (rec >= RecordCount() || uint64_t(pos) + 4 > m_recordSize) return;
+bool RbinWriter::DeclareTextField(uint32_t pos) {
+  if (uint64_t(pos) + 4 > m_recordSize) return false;
+  if (m_textFields.count(pos)) return true;
+  auto next = m_textFields.lower_bound(pos);
+  if (next != m_textFields.end() && *next - pos < 4) return false;
+  if (next != m_textFields.begin() && pos - *std::prev(next) < 4) return false;
   m_textFields.insert(pos);
+  return true;
+}
+
+void RbinWriter::PutText(size_t rec, uint32_t pos, std::string_view text) {
+  if (rec >= RecordCount() || !DeclareTextField(pos)) return;
   if (text.empty()) {
     PutU32(rec, pos, 0);
     return;

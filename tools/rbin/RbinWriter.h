@@ -27,10 +27,11 @@ public:
   void PutF32(size_t rec, uint32_t pos, float v);
   void PutF64(size_t rec, uint32_t pos, double v);
   // Stores a text field: "" as 0, any other text as its place in the pool (equal texts share it).
-  // The position joins the file's list of text fields. Out-of-range fields are ignored.
+  // The position joins the file's list of text fields. A field outside the record, or one whose
+  // slot overlaps another listed field, is ignored (readers refuse such lists).
   void PutText(size_t rec, uint32_t pos, std::string_view text);
-  // Lists a text field position even when no record uses it.
-  void DeclareTextField(uint32_t pos) { m_textFields.insert(pos); }
+  // Lists a text field position even when no record uses it; false when it is ignored as above.
+  bool DeclareTextField(uint32_t pos);
 
   // The file image; scrambled images have format 3, plain ones format 2.
   std::vector<uint8_t> Build(bool scrambled) const;

@@ -1,10 +1,14 @@
 #include "GameSource/ZQGameLib/tables/GeDataTable.h"
 
-#include "GameSource/ZQGameLib/tables/GeTableHooks.h"
+#include <algorithm>
+#include <cstring>
+
+#include "engine/config/PathManager.h"
 #include "engine/fs/GeZipMgr.h"
 #include "engine/util/GeFormat.h"
 #include "engine/util/GeGbk.h"
 #include "engine/util/GeLog.h"
+#include "platform/win32/windows.h"
 
 namespace {
 
@@ -14,12 +18,22 @@ const char kFailurePrefix[] = "文件";
 const char kFailureSuffix[] = "载入失败";
 constexpr size_t kMessageBuffer = 256;
 
-}  // namespace
-
-void* AllocateTableMemory(uint32_t size) {
-  if (size == 0) return nullptr;
-  return GeStaticAllocator::Instance()->Allocate(size);
+// The folder of the table files, to which a file name is appended directly.
+std::string TableFolder() {
+  PathManager* paths = PathManager::Instance();
+  const char* folder = paths ? paths->GetFolder("Table") : nullptr;
+  return folder ? folder : "";
 }
+
+bool RefuseTable(const char* where, const char* source, const std::string& why) {
+  std::string line(where);
+  if (source) line.append(", ").append(source);
+  line.append(": ").append(why);
+  g_logZq.Write(GE_LOG_ERROR, line.c_str());
+  return false;
+}
+
+}  // namespace
 
 std::string FormatTableLoadFailure(const std::string& path) {
   const size_t fixed = sizeof(kFailurePrefix) - 1 + sizeof(kFailureSuffix) - 1;
@@ -34,58 +48,78 @@ GeDataTableBase::~GeDataTableBase() { m_count = 0; }
 
 void GeDataTableBase::Empty() {
   m_count = 0;
-  DropRecords();
+  SetRecords(nullptr);
   ClearIndex();
-  m_block = GeRbinBlock();
 }
 
-bool GeDataTableBase::Accept(bool read, const GeRbinBlock& block, const char* where, const char* source) {
+bool GeDataTableBase::Accept(bool read, GeRbinImage& image, const char* where, const char* source) {
   if (!read) return false;
-  auto refuse = [&](const std::string& why) {
-    std::string line(where);
-    if (source) line.append(", ").append(source);
-    line.append(": ").append(why);
-    g_logZq.Write(GE_LOG_ERROR, line.c_str());
-    return false;
-  };
-  const uint32_t size = RecordFileSize();
-  if (block.recordSize < 0 || uint32_t(block.recordSize) != size)
-    return refuse(GeFormat("record size %d, expected %u", block.recordSize, size));
-  if (int32_t(block.byteCount) < 0 || block.byteCount % size != 0)
-    return refuse(GeFormat("%u bytes of records are not whole records", block.byteCount));
-  const int32_t count = int32_t(block.byteCount / size);
-  if (!TakeRecords(block.records, count)) return refuse("no memory for the records");
-  m_count = count;
-  m_block = block;
+  const GeRecordLayout& layout = Layout();
+  const uint32_t size = layout.fileSize;
+  if (image.recordSize < 0 || uint32_t(image.recordSize) != size)
+    return RefuseTable(where, source, GeFormat("record size %d, expected %u", image.recordSize, size));
+  if (int32_t(image.byteCount) < 0 || image.byteCount % size != 0)
+    return RefuseTable(where, source, GeFormat("%u bytes of records are not whole records", image.byteCount));
+  // A text field the file does not list would hold a raw offset: refuse rather than read it.
+  for (uint32_t t = 0; t < layout.textCount; ++t) {
+    if (!std::binary_search(image.textFields.begin(), image.textFields.end(), layout.texts[t]))
+      return RefuseTable(where, source, GeFormat("text field at byte %u is not listed by the file", layout.texts[t]));
+  }
+  const uint32_t count = image.byteCount / size;
+  if (count == 0) {
+    SetRecords(nullptr);
+  } else if (layout.inPlace && reinterpret_cast<uintptr_t>(image.body) % layout.hostAlign == 0) {
+    GeDataReader::ResolveTexts(image);
+    SetRecords(image.body);
+  } else {
+    // Records and a copy of the text pool in one lasting block, so every text is within reach.
+    const uint64_t rowBytes = uint64_t(count) * layout.hostSize;
+    const uint32_t poolBytes = image.bodyLength - image.byteCount;
+    if (rowBytes + poolBytes > UINT32_MAX) return RefuseTable(where, source, "records too large");
+    auto* block = static_cast<uint8_t*>(GeStaticAllocator::Instance()->Allocate(uint32_t(rowBytes + poolBytes)));
+    if (!block) return RefuseTable(where, source, "no memory for the records");
+    char* pool = reinterpret_cast<char*>(block + rowBytes);
+    std::memcpy(pool, image.body + image.byteCount, poolBytes);
+    DecodeRecords(image, block, pool);
+    SetRecords(block);
+  }
+  m_count = int32_t(count);
   return true;
+}
+
+bool GeDataTableBase::Index(const char* where, const char* source) {
+  if (BuildIndex()) return true;
+  return RefuseTable(where, source, "the index cannot be built");
 }
 
 bool GeDataTableBase::Load(const char* fileName) {
   m_fileName = fileName ? fileName : "";
   if (m_fileName.empty()) return false;
-  const std::string path = TableHooks().tableFolder() + m_fileName;
-  GeRbinBlock block;
-  const bool read = GeDataReader::Instance().ReadFile(&block, path.c_str());
-  if (Accept(read, block, "GeDataTable::Load", path.c_str())) return BuildIndex();
-  TableHooks().showMessage(FormatTableLoadFailure(path).c_str(), kCaption);
+  const std::string path = TableFolder() + m_fileName;
+  GeRbinImage image;
+  const GeRbinBodyPlace place = Layout().inPlace ? GeRbinBodyPlace::Lasting : GeRbinBodyPlace::Owned;
+  const bool read = GeDataReader::Instance().ReadFileImage(&image, path.c_str(), place);
+  const char* where = "GeDataTable::Load";
+  if (Accept(read, image, where, path.c_str()) && Index(where, path.c_str())) return true;
+  MessageBoxA(nullptr, FormatTableLoadFailure(path).c_str(), kCaption, MB_OK);
   Empty();
   return false;
 }
 
 bool GeDataTableBase::LoadFromBuffer(void* image, int32_t length) {
   m_fileName.clear();
-  GeRbinBlock block;
-  const bool read = GeDataReader::Instance().ReadBuffer(&block, image, length);
-  if (Accept(read, block, "GeDataTable::LoadFromBuffer", nullptr)) return BuildIndex();
-  TableHooks().showMessage(kBufferFailure, kCaption);
+  GeRbinImage read;
+  const bool ok = GeDataReader::Instance().ReadBufferImage(&read, image, length);
+  const char* where = "GeDataTable::LoadFromBuffer";
+  if (Accept(ok, read, where, nullptr) && Index(where, nullptr)) return true;
+  MessageBoxA(nullptr, kBufferFailure, kCaption, MB_OK);
   Empty();
   return false;
 }
 
 bool GeDataTableBase::Reload() {
   m_count = 0;
-  DropRecords();
-  m_block = GeRbinBlock();
+  SetRecords(nullptr);
   if (m_fileName.empty()) return false;
   return Load(m_fileName.c_str());
 }

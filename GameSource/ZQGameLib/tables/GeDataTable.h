@@ -1,6 +1,9 @@
 // Table templates: GeDataTable<T,Id> holds the records of one .rbin file; GeIntKeyTable adds
 // an index from a 32-bit integer field, GeStrKeyTable one from the first text field. In both
 // indexes the last record of a key wins; all records stay in the array in file order.
+// Records live in the block they were read into (a file's block lasts until the process ends,
+// a buffer's block is the caller's image), so records and texts handed out before a reload
+// stay valid.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -29,39 +32,37 @@ public:
 
   int32_t GetCount() const { return m_count; }
   const std::string& GetFileName() const { return m_fileName; }
-  // The text of a text field of one of this table's records ("" when empty).
-  const char* TextAt(GeRbinText text) const { return m_block.TextAt(text.offset); }
+  // The text of a text field of a record ("" when empty); needs no table.
+  static const char* TextAt(const GeRbinText& text) { return text.Get(); }
 
 protected:
-  virtual uint32_t RecordFileSize() const = 0;
-  // Decodes count records from their file bytes; false when no memory is left.
-  virtual bool TakeRecords(const uint8_t* bytes, int32_t count) = 0;
-  virtual void DropRecords() = 0;
+  virtual const GeRecordLayout& Layout() const = 0;
+  // Decodes the image's records into rows (count × sizeof T); their texts go to pool.
+  virtual void DecodeRecords(const GeRbinImage& image, uint8_t* rows, const char* pool) const = 0;
+  virtual void SetRecords(const void* rows) = 0;
   virtual void ClearIndex() {}
 
-  // Takes the records of a read block when it matches T; a refused read block gets one log
-  // line naming where (the reader logs its own failures).
-  bool Accept(bool read, const GeRbinBlock& block, const char* where, const char* source);
+  // Takes the records of a read image when they match T; a refused image gets one log line
+  // naming where (the reader logs its own failures).
+  bool Accept(bool read, GeRbinImage& image, const char* where, const char* source);
+  // Builds the index; a failure writes one log line.
+  bool Index(const char* where, const char* source);
   void Empty();
 
   int32_t m_count = 0;
   std::string m_fileName;
-  GeRbinBlock m_block;
 };
 
 // Every index has this many buckets, whatever the size of its table.
 inline constexpr unsigned int kTableIndexBuckets = 37;
-
-// Memory that lasts until the process ends (the engine's static allocator); null when none.
-void* AllocateTableMemory(uint32_t size);
 
 // Builds "文件%s载入失败" for a path, within 255 bytes, cutting the path between characters.
 std::string FormatTableLoadFailure(const std::string& path);
 
 template <class T, int Id>
 class GeDataTable : public GeDataTableBase {
-  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
-                "table records are plain data");
+  static_assert(std::is_trivially_destructible_v<T>, "table records are plain data");
+  static_assert(alignof(T) <= 8, "record blocks are 8-byte aligned");
   static_assert(kRecordFileSize<T> > 0);
 
 public:
@@ -77,23 +78,17 @@ public:
   const T* end() const { return m_records ? m_records + m_count : nullptr; }
 
 protected:
-  uint32_t RecordFileSize() const override { return kRecordFileSize<T>; }
+  const GeRecordLayout& Layout() const override { return RecordLayoutOf<T>(); }
 
-  bool TakeRecords(const uint8_t* bytes, int32_t count) override {
-    m_records = nullptr;
-    if (count <= 0) return true;
-    const uint64_t total = uint64_t(uint32_t(count)) * sizeof(T);
-    if (total > UINT32_MAX) return false;
-    T* rows = static_cast<T*>(AllocateTableMemory(uint32_t(total)));
-    if (!rows) return false;
-    for (int32_t i = 0; i < count; ++i) {
-      T* row = new (rows + i) T();
-      ReadRecord(bytes + size_t(i) * kRecordFileSize<T>, *row);
+  void DecodeRecords(const GeRbinImage& image, uint8_t* rows, const char* pool) const override {
+    const ge_fields::DecodeTarget target{pool, image.byteCount};
+    const uint32_t size = uint32_t(image.recordSize);
+    for (uint32_t i = 0; i < image.recordCount; ++i) {
+      T* row = new (rows + size_t(i) * sizeof(T)) T();
+      ReadRecord(image.body + size_t(i) * size, *row, target);
     }
-    m_records = rows;
-    return true;
   }
-  void DropRecords() override { m_records = nullptr; }
+  void SetRecords(const void* rows) override { m_records = static_cast<const T*>(rows); }
 
   const T* m_records = nullptr;
 };
@@ -113,11 +108,13 @@ public:
     return GeDataTable<T, Id>::Reload();
   }
 
+  // False when the index has no buckets or an entry cannot be had.
   bool BuildIndex() override {
     m_index.RemoveAll();
+    if (m_index.GetHashSize() == 0) return false;
     for (int32_t i = 0; i < this->m_count; ++i) {
       const T& row = this->m_records[i];
-      m_index.SetAt(uint32_t(KeyOf(row)), &row);
+      if (!m_index.SetAt(uint32_t(KeyOf(row)), &row)) return false;
     }
     return true;
   }
@@ -128,10 +125,6 @@ public:
     return m_index.GetAt(uint32_t(key), row) ? row : nullptr;
   }
   static int32_t KeyOf(const T& row) { return static_cast<int32_t>(row.*kKey); }
-  // The bucket of a key: the key taken as unsigned 32-bit, modulo the bucket count.
-  static unsigned int BucketOf(int32_t key) {
-    return NiTMapHashFunctor<uint32_t>::KeyToHashIndex(uint32_t(key), kTableIndexBuckets);
-  }
   const Index& GetIndex() const { return m_index; }
 
 protected:
@@ -155,11 +148,13 @@ public:
     return GeDataTable<T, Id>::Reload();
   }
 
+  // False when the index has no buckets or an entry cannot be had.
   bool BuildIndex() override {
     m_index.RemoveAll();
+    if (m_index.GetHashSize() == 0) return false;
     for (int32_t i = 0; i < this->m_count; ++i) {
       const T& row = this->m_records[i];
-      m_index.SetAt(this->TextAt(row.*kKey), &row);
+      if (!m_index.SetAt((row.*kKey).Get(), &row)) return false;
     }
     return true;
   }
@@ -168,9 +163,6 @@ public:
   const T* FindRow(const char* text) const {
     const T* row = nullptr;
     return text && m_index.GetAt(text, row) ? row : nullptr;
-  }
-  static unsigned int BucketOf(const char* text) {
-    return NiStringHashFunctor::KeyToHashIndex(text, kTableIndexBuckets);
   }
   const Index& GetIndex() const { return m_index; }
 

@@ -147,11 +147,12 @@ TEST_F(FcbBinary, OutOfRangeCountsAndLengthsAreRefused) {
   }
 }
 
-TEST_F(FcbBinary, ListsCutShortKeepTheirCompleteItems) {
+TEST_F(FcbBinary, CountsPastTheEndAreRefusedUpFrontCutListsKeepTheirCompleteItems) {
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
     const char* tree;
+    const char* reason;
   };
   auto build = [](auto fill) {
     FcbByteWriter w;
@@ -171,10 +172,30 @@ TEST_F(FcbBinary, ListsCutShortKeepTheirCompleteItems) {
     w.Count(0);
   };
   const Case cases[] = {
-      {"root attributes", build([&](FcbByteWriter& w) { w.Count(3); attr(w, "a"); attr(w, "b"); }), "[|a|v][|b|v]"},
-      {"root children",
+      // Counts of more items than the bytes left can hold are refused before any item is read.
+      {"root attribute count past the end", build([&](FcbByteWriter& w) { w.Count(3); attr(w, "a"); attr(w, "b"); }), "", "count past the end of data at offset 8"},
+      {"root child count past the end",
        build([&](FcbByteWriter& w) { w.Count(0); w.Count(3); node(w, "1"); node(w, "2"); w.String("N"); }),
-       "N/1{}N/2{}"},
+       "", "count past the end of data at offset 12"},
+      // Counts that fit: the items read whole before the cut are kept.
+      {"root attributes cut in the last one",
+       build([&](FcbByteWriter& w) {
+         w.Count(2);
+         attr(w, "a");
+         w.String("");
+         w.String("key");
+       }),
+       "[|a|v]", "unexpected end of data"},
+      {"root children cut in the last one",
+       build([&](FcbByteWriter& w) {
+         w.Count(0);
+         w.Count(2);
+         node(w, "1");
+         w.String("N");
+         w.String("2");
+         w.Count(0);
+       }),
+       "N/1{}", "unexpected end of data"},
       {"a child's own list",
        build([&](FcbByteWriter& w) {
          w.Count(0);
@@ -185,14 +206,15 @@ TEST_F(FcbBinary, ListsCutShortKeepTheirCompleteItems) {
          w.Count(2);
          attr(w, "x");
        }),
-       "N/1{}"},  // the half-read node is dropped whole
+       "N/1{}", "count past the end of data"},  // the half-read node is dropped whole
   };
   for (const Case& c : cases) {
     g_logLines.clear();
     FcfDocument doc;
     EXPECT_FALSE(doc.ParseBinary(c.bytes.data(), c.bytes.size())) << c.name;
     EXPECT_EQ(FcfDump(*doc.GetRoot()), c.tree) << c.name;
-    EXPECT_EQ(g_logLines.size(), 1u) << c.name;
+    ASSERT_EQ(g_logLines.size(), 1u) << c.name;
+    EXPECT_NE(g_logLines[0].find(c.reason), std::string::npos) << g_logLines[0];
   }
 }
 

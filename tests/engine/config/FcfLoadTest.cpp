@@ -110,9 +110,10 @@ TEST(FcfLoad, ChoosesTheForm) {
   cut.resize(cut.size() - 3);
   fs->Put("cfg/Cut.fcb", cut);
   fs->Put("cfg/Cut.fcf", "c = 3\n");
-  // Cut inside the third of three root attributes: the two before it stay.
+  // Cut inside the value of the third of three root attributes (the count still fits the bytes
+  // left): the two before it stay.
   std::vector<uint8_t> cutList = Fcb("a = 1\nb = 2\nc = 3\n");
-  cutList.resize(4 + 4 + 2 * 14 + 2);
+  cutList.resize(4 + 4 + 2 * 14 + 4 + 5 + 2);
   fs->Put("cfg/CutList.fcb", cutList);
   fs->Put("cfg/CutList.fcf", "d = 4\n");
 

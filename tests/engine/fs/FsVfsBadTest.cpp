@@ -1,6 +1,7 @@
 // Damaged archives are refused at mount with one log line, never read out of bounds.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -153,12 +154,14 @@ std::vector<uint8_t> SharedBlocks(uint32_t entries, uint32_t blocks, uint32_t ne
   const uint32_t names = dir + blocks * vfs::kBlockRecordSize;
   out[names] = 'a';
   uint8_t* table = out.data() + names + 2;
+  // Only the last entry is named ("a"); the others have the empty name after it.
   for (uint32_t i = 0; i < entries; ++i) {
     uint8_t* t = table + i * vfs::kEntryRecordSize;
     PutU32(t + 4 * vfs::kFlags, vfs::kFlagInUse | vfs::kFlagCompressed);
     PutU32(t + 4 * vfs::kSize, needed * vfs::kBlockSize);
     PutU32(t + 4 * vfs::kBlockCountField, needed);
-    PutU32(t + 4 * vfs::kNameLength, 1);
+    PutU32(t + 4 * vfs::kNameLength, i + 1 == entries ? 1 : 0);
+    PutU32(t + 4 * vfs::kNameOffset, i + 1 == entries ? 0 : 1);
   }
   vfs::Scramble(table, entries * vfs::kEntryRecordSize, vfs::kEntryTableKey);
   uint8_t* h = out.data();
@@ -195,9 +198,42 @@ TEST_F(VfsBad, EntriesSharingEveryBlockAreCheckedOnce) {
     EXPECT_EQ(a.OpenMemory(bytes.data(), bytes.size(), "shared.vfs"), c.mounts) << c.what;
     EXPECT_EQ(g_lines.size(), c.mounts ? 0u : 1u) << c.what;
     if (c.mounts) {
-      EXPECT_EQ(a.Find("a"), static_cast<int>(n - 1)) << c.what;  // the later entry
+      EXPECT_EQ(a.Find("a"), static_cast<int>(n - 1)) << c.what;
     }
   }
+}
+
+// Names of 20 bytes hash on the bytes at 0, 10, 14, 15, 17 and 19 only: any number of them share
+// one chain.
+std::vector<uint8_t> OneChain(uint32_t count, std::vector<std::string>* names) {
+  vfs::VfsPacker p;
+  for (uint32_t i = 0; i < count; ++i) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%07u", i);
+    names->push_back(std::string("d/") + digits + "_abcdefg.xy");
+    p.Add(names->back(), std::vector<uint8_t>(digits, digits + 7), false);
+  }
+  return p.Build();
+}
+
+TEST_F(VfsBad, HashChainsLongerThanALookupWalksAreRefusedAtMount) {
+  std::vector<std::string> names;
+  const auto full = OneChain(vfs::kMaxChainWalk, &names);
+  const uint32_t hash = vfs::NameHash(names[0].data(), names[0].size());
+  for (const auto& n : names) ASSERT_EQ(vfs::NameHash(n.data(), n.size()), hash);
+  VfsArchive a;
+  ASSERT_TRUE(a.OpenMemory(full.data(), full.size(), "chain.vfs"));
+  EXPECT_TRUE(g_lines.empty());
+  // The first entry in file order is the last of its chain, 1000 entries down.
+  for (int i : {0, 1, 500, 999}) EXPECT_EQ(a.Find(names[static_cast<size_t>(i)]), i) << i;
+
+  names.clear();
+  const auto over = OneChain(vfs::kMaxChainWalk + 1, &names);
+  VfsArchive b;
+  EXPECT_FALSE(b.OpenMemory(over.data(), over.size(), "chain.vfs"));
+  ASSERT_EQ(g_lines.size(), 1u);
+  EXPECT_EQ(g_lines[0].rfind("FileSystem|300|VfsArchive::Open, bad archive chain.vfs", 0), 0u) << g_lines[0];
+  EXPECT_NE(g_lines[0].find("hash chain"), std::string::npos) << g_lines[0];
 }
 
 TEST_F(VfsBad, MissingFilesAreSilentDamagedFilesAreLogged) {

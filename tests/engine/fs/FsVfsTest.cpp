@@ -68,6 +68,34 @@ TEST(VfsFormat, NameHashAndBucketCounts) {
   const std::pair<uint32_t, uint32_t> counts[] = {{0, 31}, {124, 31}, {128, 73}, {292, 73},
                                                   {296, 127}, {40028, 10007}, {40032, 10007}, {1000000, 10007}};
   for (auto [entries, buckets] : counts) EXPECT_EQ(vfs::BucketCountFor(entries), buckets) << entries;
+
+  // The empty name is never hashed: nothing before the name is read.
+  std::unique_ptr<char[]> one(new char[1]{'x'});
+  EXPECT_EQ(vfs::NameHash(one.get(), 0), 0u);
+  EXPECT_EQ(vfs::NameHash(nullptr, 0), 0u);
+}
+
+TEST(VfsArchiveRead, FilesOutliveTheirSource) {
+  VfsPacker p;
+  const auto big = MakeBytes(50000, false);
+  const auto stored = MakeBytes(30000, true);
+  p.Add("big.bin", big, true);
+  p.Add("stored.bin", stored, false);
+  auto src = Mount(p.Build(), "m");
+  ASSERT_NE(src, nullptr);
+  std::unique_ptr<GeFile> a(src->Open("m/big.bin", 0));
+  std::unique_ptr<GeFile> b(src->Open("m/stored.bin", 0));
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->GetSource(), src.get());
+  std::vector<uint8_t> got(big.size());
+  ASSERT_EQ(a->Read(got.data(), 20000), 20000u);
+  src.reset();  // the file system lets go of the source while files are open
+  EXPECT_EQ(a->GetSource(), nullptr);
+  ASSERT_EQ(a->Read(got.data() + 20000, 30000), 30000u);
+  EXPECT_EQ(got, big);
+  a.reset();
+  EXPECT_EQ(ReadAll(*b), stored);
+  b.reset();  // the last file takes the archive with it
 }
 
 TEST(VfsArchiveRead, StoredAndCompressedRoundTrip) {
@@ -266,23 +294,6 @@ TEST(VfsArchiveRead, ManyEntriesCollisionsAndDuplicates) {
     ASSERT_NE(f, nullptr) << name;
     EXPECT_EQ(ReadAll(*f), Bytes(want)) << name;
   }
-}
-
-TEST(VfsArchiveRead, LongHashChainsAreWalkedWhole) {
-  // 1200 names of one hash: only the bytes at 0, 10, 14, 15, 17 and 19 of a 20-byte name count.
-  VfsPacker p;
-  std::vector<std::string> names;
-  for (int i = 0; i < 1200; ++i) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%07d", i);
-    names.push_back(std::string("d/") + digits + "_abcdefg.xy");
-    p.Add(names.back(), Bytes(digits), false);
-  }
-  const uint32_t hash = vfs::NameHash(names[0].data(), names[0].size());
-  for (const auto& n : names) ASSERT_EQ(vfs::NameHash(n.data(), n.size()), hash);
-  auto src = Mount(p.Build(), "m");
-  ASSERT_NE(src, nullptr);
-  for (int i : {0, 199, 1000, 1199}) EXPECT_EQ(src->GetArchive().Find(names[static_cast<size_t>(i)]), i) << i;
 }
 
 TEST(VfsArchiveRead, ListFiles) {

@@ -25,6 +25,8 @@ struct tagpacked_row {
                               &tagpacked_row::pad, &tagpacked_row::big>;
 };
 
+}  // namespace
+
 class RbinPack : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -49,10 +51,8 @@ protected:
   std::filesystem::path m_dir;
 };
 
-}  // namespace
-
 TEST_F(RbinPack, PacksEveryColumnTypePlainAndScrambled) {
-  tabletest::HookScope hooks;
+  tabletest::TableScope scope;
   const std::string tsv = std::string("i32\ttext\tf32\tu8\tskip3\ti64\r\n") + "1\t墨川\t1.5\t200\t\t-5000000000\r\n" +
                           "\n" + "0x10\t\t-0.25\t0\t\t7\n";
   for (const char* flags : {"", "-s"}) {
@@ -66,11 +66,11 @@ TEST_F(RbinPack, PacksEveryColumnTypePlainAndScrambled) {
     const tagpacked_row* a = t.FindRow(1);
     const tagpacked_row* b = t.FindRow(16);
     ASSERT_TRUE(a && b);
-    EXPECT_STREQ(t.TextAt(a->name), "墨川");
+    EXPECT_STREQ(a->name.Get(), "墨川");
     EXPECT_EQ(a->scale, 1.5f);
     EXPECT_EQ(a->flag, 200);
     EXPECT_EQ(a->big, -5000000000LL);
-    EXPECT_STREQ(t.TextAt(b->name), "");
+    EXPECT_STREQ(b->name.Get(), "");
     EXPECT_EQ(b->scale, -0.25f);
     EXPECT_EQ(b->big, 7);
   }

@@ -1,5 +1,9 @@
-// Shared pieces of the table tests: in-memory files, recorded message boxes, temp folders.
+// Shared parts of the table tests: table files served from memory or a temporary folder through
+// the engine's file system, the "Table" folder of the path manager, message boxes and log lines.
 #pragma once
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -7,59 +11,132 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "GameSource/ZQGameLib/tables/GeTableHooks.h"
+#include "GameSource/ZQGameLib/tables/GeRecordFields.h"
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/fs/GeFileSourceDirectory.h"
+#include "engine/fs/GeFileSystem.h"
 #include "engine/util/GeLog.h"
+#include "platform/win32/PlatformTest.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
 
 namespace tabletest {
 
-// Files served from memory through the table hooks, by path.
+// The folder every table test reads from, as the path manager gives it.
+inline constexpr char kTableFolder[] = "Data\\Table\\";
+
+// Files served from memory, by normalised name.
 inline std::map<std::string, std::vector<uint8_t>>& MemFiles() {
   static std::map<std::string, std::vector<uint8_t>> files;
   return files;
 }
+// Serves bytes under a game path ("Data\\Table\\x.rbin").
+inline void PutFile(const std::string& path, std::vector<uint8_t> bytes) {
+  std::string n = path;
+  NormalizeFileName(n);
+  MemFiles()[n] = std::move(bytes);
+}
+inline void PutTable(const std::string& name, std::vector<uint8_t> bytes) {
+  PutFile(kTableFolder + name, std::move(bytes));
+}
 
-class MemFile final : public GeTableFile {
+class MemoryFile final : public GeFile {
 public:
-  explicit MemFile(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
-  uint64_t Length() override { return m_bytes.size(); }
-  uint32_t Read(void* dst, uint32_t size) override {
-    const size_t n = std::min<size_t>(size, m_bytes.size() - m_pos);
-    if (n) std::memcpy(dst, m_bytes.data() + m_pos, n);
-    m_pos += n;
-    return uint32_t(n);
+  MemoryFile(GeFileSource* source, std::vector<uint8_t> bytes) : m_source(source), m_bytes(std::move(bytes)) {}
+  uint32_t GetSize() override { return uint32_t(m_bytes.size()); }
+  uint32_t GetCreationTime() override { return 0; }
+  uint32_t GetModificationTime() override { return 0; }
+  uint32_t Tell() override { return m_pos; }
+  GeFileSource* GetSource() override { return m_source; }
+  int Seek(int origin, int32_t offset) override {
+    m_pos = uint32_t(origin == 0 ? offset : origin == 1 ? int32_t(m_pos) + offset : int32_t(m_bytes.size()) + offset);
+    return 0;
   }
+  uint32_t Read(void* buffer, uint32_t length) override {
+    if (!buffer || length == 0 || uint64_t(m_pos) + length > m_bytes.size()) return 0;
+    std::memcpy(buffer, m_bytes.data() + m_pos, length);
+    m_pos += length;
+    return length;
+  }
+  uint32_t Write(const void*, uint32_t) override { return 0; }
 
 private:
+  GeFileSource* m_source;
   std::vector<uint8_t> m_bytes;
-  size_t m_pos = 0;
+  uint32_t m_pos = 0;
 };
 
-inline std::unique_ptr<GeTableFile> OpenMemFile(const char* path) {
-  auto it = MemFiles().find(path);
-  if (it == MemFiles().end()) return nullptr;
-  return std::make_unique<MemFile>(it->second);
-}
-
-struct Message {
-  std::string text;
-  std::string caption;
+class MemorySource final : public GeFileSource {
+public:
+  bool IsWritable(const std::string&) override { return false; }
+  bool Exists(const std::string& name) override { return MemFiles().count(name) != 0; }
+  GeFile* Open(const std::string& name, int mode) override {
+    auto it = MemFiles().find(name);
+    if (mode != 0 || it == MemFiles().end()) return nullptr;
+    return new MemoryFile(this, it->second);
+  }
+  void OnFileClosed() override {}
+  void FindFiles(std::vector<std::string>&, const std::string&) override {}
+  bool GetFullPath(const std::string&, std::string&) override { return false; }
+  void ListFiles(std::vector<std::string>&, const std::string&, const std::string&, bool) override {}
 };
-inline std::vector<Message>& Messages() {
-  static std::vector<Message> messages;
-  return messages;
-}
-inline void RecordMessage(const char* text, const char* caption) { Messages().push_back({text, caption}); }
 
-inline std::vector<std::u16string>& Captions() {
-  static std::vector<std::u16string> captions;
-  return captions;
+// A temporary folder mounted once as a directory source: tables on disk go below
+// DiskRoot() + "/data/table/".
+inline const std::string& DiskRoot() {
+  struct Root {
+    std::string path;
+    Root() {
+      std::string base = (std::filesystem::temp_directory_path() / "zq_tables_XXXXXX").string();
+      std::vector<char> buf(base.begin(), base.end());
+      buf.push_back('\0');
+      if (const char* made = mkdtemp(buf.data())) path = made;
+    }
+    ~Root() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+  };
+  static Root root;
+  return root.path;
 }
-inline void RecordCaption(const char16_t* suffix) { Captions().push_back(suffix); }
+
+// The engine memory (index buckets and nodes), the "Table" folder and the two sources, once.
+inline void InstallTableServices() {
+  static const bool installed = [] {
+    static NiStandardAllocator allocator;
+    NiMemoryManager::Startup(&allocator);
+    FcfDocument folders;
+    const std::string text = std::string("Table = ") + kTableFolder + "\n";
+    folders.ParseText(text.data(), text.size());
+    PathManager::Instance()->AddFolders(folders);
+    GeFileSystem* fs = GeFileSystem::Instance();
+    fs->AddSource(GeFileSystem::kNdlsLevel, std::make_unique<MemorySource>());
+    fs->AddSource(GeFileSystem::kDirectoryLevel, std::make_unique<GeFileSourceDirectory>(DiskRoot() + "/"));
+    return true;
+  }();
+  (void)installed;
+}
+
+// Services installed, memory files and recorded message boxes cleared for the test's lifetime.
+class TableScope {
+public:
+  TableScope() {
+    InstallTableServices();
+    MemFiles().clear();
+    platform::test::SetMessageBoxEcho(false);
+    platform::test::ClearMessageBoxes();
+  }
+  ~TableScope() {
+    MemFiles().clear();
+    platform::test::ClearMessageBoxes();
+  }
+};
+
+inline std::vector<platform::test::MessageBoxRecord> Messages() { return platform::test::MessageBoxes(); }
 
 struct LogLine {
   std::string channel;
@@ -87,50 +164,9 @@ private:
   GeLogHook m_previous;
 };
 
-inline std::string& Folder() {
-  static std::string folder;
-  return folder;
+// The text of a resolved text slot at a byte position of a record block.
+inline const char* SlotText(const void* records, size_t at) {
+  return reinterpret_cast<const GeRbinText*>(static_cast<const uint8_t*>(records) + at)->Get();
 }
-inline std::string CurrentFolder() { return Folder(); }
-
-// The indexes take their buckets and nodes from the engine allocator, which the engine starts
-// before any table exists; tests start it once for the whole program.
-inline bool StartEngineMemory() {
-  static NiStandardAllocator allocator;
-  static const bool started = NiMemoryManager::Startup(&allocator);
-  return started;
-}
-
-// Installs recording hooks for the test's lifetime; files come from memory unless onDisk.
-class HookScope {
-public:
-  explicit HookScope(bool onDisk = false) {
-    StartEngineMemory();
-    MemFiles().clear();
-    Messages().clear();
-    Captions().clear();
-    GeTableHooks& h = TableHooks();
-    h.openRead = onDisk ? &OpenDiskTableFile : &OpenMemFile;
-    h.tableFolder = &CurrentFolder;
-    h.showMessage = &RecordMessage;
-    h.extendCaption = &RecordCaption;
-    Folder() = onDisk ? MakeTempFolder() : std::string("Table\\");
-  }
-  ~HookScope() {
-    TableHooks() = DefaultTableHooks();
-    if (!m_dir.empty()) std::filesystem::remove_all(m_dir);
-  }
-
-private:
-  std::string MakeTempFolder() {
-    std::string base = std::filesystem::temp_directory_path() / "zq_tables_XXXXXX";
-    std::vector<char> buf(base.begin(), base.end());
-    buf.push_back('\0');
-    const char* made = mkdtemp(buf.data());
-    m_dir = made ? made : "";
-    return m_dir + "/";
-  }
-  std::string m_dir;
-};
 
 }  // namespace tabletest
