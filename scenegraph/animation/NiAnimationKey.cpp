@@ -92,39 +92,6 @@ bool NiKeyKindTable::RegisterKeyKind(AnimKey::KeyContent content, AnimKey::KeyTy
 
 // ---- search and evaluation ----
 
-bool NiFindKeySegment(float t, const AnimKey* keys, uint32_t n, uint32_t& last, uint8_t stride, uint32_t& next,
-                      float& u, uint32_t& single) {
-  if (n <= 1) {
-    single = 0;
-    return false;
-  }
-  // The comparisons are written so that a NaN time answers with an end key.
-  if (!(t > keys->m_fTime)) {
-    last = 0;
-    single = 0;
-    return false;
-  }
-  if (!(t < NiKeyAt(keys, n - 1, stride)->m_fTime)) {
-    last = n - 2;
-    single = n - 1;
-    return false;
-  }
-  if (last >= n - 1 || !(NiKeyAt(keys, last, stride)->m_fTime <= t)) last = 0;
-  // Key n - 1 is later than t, so the scan ends inside the array whatever the order.
-  uint32_t i = last + 1;
-  while (i < n - 1 && !(NiKeyAt(keys, i, stride)->m_fTime >= t)) last = i++;
-  next = i;
-  const float t0 = NiKeyAt(keys, last, stride)->m_fTime;
-  const float gap = NiKeyAt(keys, i, stride)->m_fTime - t0;
-  u = gap > 0.0f ? (t - t0) / gap : 1.0f;
-  if (!(u >= 0.0f)) {
-    u = 0.0f;
-  } else if (u > 1.0f) {
-    u = 1.0f;
-  }
-  return true;
-}
-
 namespace {
 
 template <class K, class V>
@@ -151,7 +118,8 @@ constexpr GeColor kDefaultColor{0.0f, 0.0f, 0.0f, 1.0f};
 
 }  // namespace
 
-float EvaluateKeys(float t, const FloatKey* keys, AnimKey::KeyType type, uint32_t n, uint32_t& last, uint8_t stride) {
+float NiEvaluateCubicFloatKeys(float t, const FloatKey* keys, AnimKey::KeyType type, uint32_t n, uint32_t& last,
+                               uint8_t stride) {
   return EvaluateAs(t, keys, AnimKey::FLOATCONTENT, type, n, last, stride, 0.0f, &OwnFloat);
 }
 
@@ -169,7 +137,23 @@ NiQuat EvaluateKeys(float t, const QuatKey* keys, AnimKey::KeyType type, uint32_
     }
     return value;
   }
-  return EvaluateAs(t, keys, AnimKey::QUATCONTENT, type, n, last, stride, NiQuat(), &OwnQuat);
+  if (type != AnimKey::TCBKEY && type != AnimKey::BEZKEY) {
+    return EvaluateAs(t, keys, AnimKey::QUATCONTENT, type, n, last, stride, NiQuat(), &OwnQuat);
+  }
+  // The cubic kinds, played on most bones, go to the squad without the table.
+  if (!keys || n == 0) return NiQuat();
+  uint32_t next = 0;
+  uint32_t single = 0;
+  float u = 0.0f;
+  if (!NiFindKeySegment(t, keys, n, last, stride, next, u, single)) return NiKeyAt(keys, single, stride)->m_kQuat;
+  if (type == AnimKey::TCBKEY) {
+    const auto* k0 = static_cast<const TcbQuatKey*>(NiKeyAt(keys, last, stride));
+    const auto* k1 = static_cast<const TcbQuatKey*>(NiKeyAt(keys, next, stride));
+    return NiQuat::Squad(u, k0->m_kQuat, k0->m_kA, k1->m_kB, k1->m_kQuat);
+  }
+  const auto* k0 = static_cast<const BezierQuatKey*>(NiKeyAt(keys, last, stride));
+  const auto* k1 = static_cast<const BezierQuatKey*>(NiKeyAt(keys, next, stride));
+  return NiQuat::Squad(u, k0->m_kQuat, k0->m_kIntermediate, k1->m_kIntermediate, k1->m_kQuat);
 }
 
 GeColor EvaluateKeys(float t, const ColorKey* keys, AnimKey::KeyType type, uint32_t n, uint32_t& last,

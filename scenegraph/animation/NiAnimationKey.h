@@ -167,7 +167,8 @@ public:
 // caller) and restarts at 0 when t goes back. Times before the first key give its value,
 // after the last the last key's value; no array (or n = 0) gives the content's default.
 // Rotation AXESKEY arrays evaluate their first key's three axes at t.
-float EvaluateKeys(float t, const FloatKey* keys, AnimKey::KeyType type, uint32_t n, uint32_t& last, uint8_t stride);
+inline float EvaluateKeys(float t, const FloatKey* keys, AnimKey::KeyType type, uint32_t n, uint32_t& last,
+                          uint8_t stride);
 GePoint3 EvaluateKeys(float t, const Point3Key* keys, AnimKey::KeyType type, uint32_t n, uint32_t& last, uint8_t stride);
 NiQuat EvaluateKeys(float t, const QuatKey* keys, AnimKey::KeyType type, uint32_t n, uint32_t& last, uint8_t stride);
 GeColor EvaluateKeys(float t, const ColorKey* keys, AnimKey::KeyType type, uint32_t n, uint32_t& last, uint8_t stride);
@@ -218,3 +219,60 @@ void AlignRotKeys(QuatKey* keys, uint32_t n, uint8_t stride);
 // the curve is unchanged.
 void SplitBezierSegment(float t, float t0, float y0, float& outTan0, float t1, float y1, float& inTan1, float& newIn,
                         float& newOut);
+
+// ---- inline parts of the evaluation (every animated channel, every frame) ----
+
+// Finds the segment of t: true with u and the keys (last, next) when t lies strictly inside
+// the array's times; false with `single` the key whose own value answers (n = 1, or t at or
+// beyond an end). Times out of order or equal never lead outside [0, n).
+inline bool NiFindKeySegment(float t, const AnimKey* keys, uint32_t n, uint32_t& last, uint8_t stride, uint32_t& next,
+                             float& u, uint32_t& single) {
+  if (n <= 1) {
+    single = 0;
+    return false;
+  }
+  // The comparisons are written so that a NaN time answers with an end key.
+  if (!(t > keys->m_fTime)) {
+    last = 0;
+    single = 0;
+    return false;
+  }
+  if (!(t < NiKeyAt(keys, n - 1, stride)->m_fTime)) {
+    last = n - 2;
+    single = n - 1;
+    return false;
+  }
+  if (last >= n - 1 || !(NiKeyAt(keys, last, stride)->m_fTime <= t)) last = 0;
+  // Key n - 1 is later than t, so the scan ends inside the array whatever the order.
+  uint32_t i = last + 1;
+  while (i < n - 1 && !(NiKeyAt(keys, i, stride)->m_fTime >= t)) last = i++;
+  next = i;
+  const float t0 = NiKeyAt(keys, last, stride)->m_fTime;
+  const float gap = NiKeyAt(keys, i, stride)->m_fTime - t0;
+  u = gap > 0.0f ? (t - t0) / gap : 1.0f;
+  if (!(u >= 0.0f)) {
+    u = 0.0f;
+  } else if (u > 1.0f) {
+    u = 1.0f;
+  }
+  return true;
+}
+
+// Bezier and TCB float keys.
+float NiEvaluateCubicFloatKeys(float t, const FloatKey* keys, AnimKey::KeyType type, uint32_t n, uint32_t& last,
+                               uint8_t stride);
+
+inline float EvaluateKeys(float t, const FloatKey* keys, AnimKey::KeyType type, uint32_t n, uint32_t& last,
+                          uint8_t stride) {
+  // Linear and step keys, the most common float channels, are interpolated here directly.
+  if (type != AnimKey::LINKEY && type != AnimKey::HOLDKEY) return NiEvaluateCubicFloatKeys(t, keys, type, n, last, stride);
+  if (!keys || n == 0) return 0.0f;
+  uint32_t next = 0;
+  uint32_t single = 0;
+  float u = 0.0f;
+  if (!NiFindKeySegment(t, keys, n, last, stride, next, u, single)) return NiKeyAt(keys, single, stride)->m_fValue;
+  const float y0 = NiKeyAt(keys, last, stride)->m_fValue;
+  const float y1 = NiKeyAt(keys, next, stride)->m_fValue;
+  if (type == AnimKey::HOLDKEY) return u < 1.0f ? y0 : y1;
+  return NiLerp(u, y0, y1);
+}

@@ -19,12 +19,6 @@ void NiRegisterEulerKeyKind();
 // Writes a row while the table is being filled.
 bool NiFillKeyKindRow(AnimKey::KeyContent content, AnimKey::KeyType type, const NiKeyKind& row);
 
-// Finds the segment of t: true with u and the keys (last, next) when t lies strictly inside
-// the array's times; false with `single` the key whose own value answers (n = 1, or t at or
-// beyond an end). Times out of order or equal never lead outside [0, n).
-bool NiFindKeySegment(float t, const AnimKey* keys, uint32_t n, uint32_t& last, uint8_t stride, uint32_t& next,
-                      float& u, uint32_t& single);
-
 namespace nikey {
 
 // Array byte sizes are 32-bit quantities: a larger request fails like a failed allocation.
