@@ -87,7 +87,7 @@ void PointTcb(float u, const AnimKey* k0, const AnimKey*, void* out) {
   OutPoint(out) = Cubic(u, k.m_kValue, k.m_kDD, k.m_kA, k.m_kB);
 }
 
-// ---- derivatives (with respect to u) ----
+// ---- derivatives (by u, not by time) ----
 
 void PointZeroDerivative(float, const AnimKey*, const AnimKey*, void* out) { OutPoint(out) = GePoint3{}; }
 void LinearFirst(float, const AnimKey* k0, const AnimKey* k1, void* out) {

@@ -186,7 +186,7 @@ TEST_F(AnimationKeyTest, AKeysOwnTimeGivesItsValueForwardsAndBackwards) {
 }
 
 TEST_F(AnimationKeyTest, TheSearchResumesAndRestartsWhenTimeGoesBack) {
-  // f(t) = t * t sampled at 0..9: linear pieces between the samples.
+  // f(t) = t * t sampled at 0..9, straight between the samples.
   auto* keys = MakeKeys<LinearFloatKey>(C::FLOATCONTENT, C::LINKEY, 10);
   for (int i = 0; i < 10; ++i) {
     keys[i].m_fTime = float(i);
