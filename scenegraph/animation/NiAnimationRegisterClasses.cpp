@@ -1,0 +1,94 @@
+#include "scenegraph/animation/NiAnimationRegisterClasses.h"
+
+#include "scenegraph/animation/NiAnimationData.h"
+#include "scenegraph/core/stream/NiNifStream.h"
+
+namespace {
+
+// Names in files -> create functions, in registration order. A class joins by filling in
+// its create function on its line; older names create the newer classes.
+const NiMainClassRegistration kAnimationClasses[] = {
+    {"NiAlphaController", nullptr},
+    {"NiBlendAccumTransformInterpolator", nullptr},
+    {"NiBlendBoolInterpolator", nullptr},
+    {"NiBlendColorInterpolator", nullptr},
+    {"NiBlendFloatInterpolator", nullptr},
+    {"NiBlendPoint3Interpolator", nullptr},
+    {"NiBlendQuaternionInterpolator", nullptr},
+    {"NiBlendTransformInterpolator", nullptr},
+    {"NiBoneLODController", nullptr},
+    {"NiBoolData", &NiBoolData::CreateObject},
+    {"NiBoolInterpolator", nullptr},
+    {"NiBoolTimelineInterpolator", nullptr},
+    {"NiBSplineBasisData", nullptr},
+    {"NiBSplineData", nullptr},
+    {"NiBSplineColorInterpolator", nullptr},
+    {"NiBSplineCompColorInterpolator", nullptr},
+    {"NiBSplineCompFloatInterpolator", nullptr},
+    {"NiBSplineCompPoint3Interpolator", nullptr},
+    {"NiBSplineCompTransformInterpolator", nullptr},
+    {"NiBSplineFloatInterpolator", nullptr},
+    {"NiBSplinePoint3Interpolator", nullptr},
+    {"NiBSplineTransformInterpolator", nullptr},
+    {"NiColorData", &NiColorData::CreateObject},
+    {"NiColorExtraDataController", nullptr},
+    {"NiColorInterpolator", nullptr},
+    {"NiControllerManager", nullptr},
+    {"NiControllerSequence", nullptr},
+    {"NiFlipController", nullptr},
+    {"NiFloatData", &NiFloatData::CreateObject},
+    {"NiFloatExtraDataController", nullptr},
+    {"NiFloatInterpolator", nullptr},
+    {"NiFloatsExtraDataController", nullptr},
+    {"NiFloatsExtraDataPoint3Controller", nullptr},
+    {"NiGeomMorpherController", nullptr},
+    {"NiKeyframeController", nullptr},  // creates NiTransformController
+    {"NiKeyframeData", &NiTransformData::CreateObject},  // creates NiTransformData
+    {"NiLightColorController", nullptr},
+    {"NiLightDimmerController", nullptr},
+    {"NiLookAtController", nullptr},
+    {"NiLookAtInterpolator", nullptr},
+    {"NiMaterialColorController", nullptr},
+    {"NiMorphData", nullptr},
+    {"NiMultiTargetTransformController", nullptr},
+    {"NiPathController", nullptr},
+    {"NiPathInterpolator", nullptr},
+    {"NiPoint3Interpolator", nullptr},
+    {"NiPosData", &NiPosData::CreateObject},
+    {"NiQuaternionInterpolator", nullptr},
+    {"NiRollController", nullptr},
+    {"NiRotData", &NiRotData::CreateObject},
+    {"NiStringPalette", nullptr},
+    {"NiTextKeyExtraData", nullptr},
+    {"NiTextureTransformController", nullptr},
+    {"NiTransformController", nullptr},
+    {"NiTransformData", &NiTransformData::CreateObject},
+    {"NiTransformInterpolator", nullptr},
+    {"NiVisController", nullptr},
+    {"NiVisData", &NiBoolData::CreateObject},  // creates NiBoolData
+};
+
+bool g_animationStarted = false;
+
+}  // namespace
+
+const NiMainClassRegistration* NiAnimationGetClassRegistrations(uint32_t& count) {
+  count = uint32_t(sizeof kAnimationClasses / sizeof kAnimationClasses[0]);
+  return kAnimationClasses;
+}
+
+void NiAnimationRegisterClasses() {
+  if (g_animationStarted) return;
+  g_animationStarted = true;
+  for (const NiMainClassRegistration& entry : kAnimationClasses) {
+    if (entry.create) NiObjectFactory::RegisterCreateFunction(entry.name, entry.create);
+  }
+}
+
+void NiAnimationUnregisterClasses() {
+  if (!g_animationStarted) return;
+  g_animationStarted = false;
+  for (const NiMainClassRegistration& entry : kAnimationClasses) NiObjectFactory::UnregisterCreateFunction(entry.name);
+}
+
+bool NiAnimationClassesRegistered() { return g_animationStarted; }
