@@ -309,9 +309,9 @@ bool Tokenize(std::string_view text, uint16_t file, Diagnostics& diagnostics, st
           break;
         }
         if (d == '\n') break;
-        if (d == '\\' && i + 1 < n && text[i + 1] != '\n') {
-          char e = text[i + 1];
-          t.text += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+        // Only \" and \\ are escapes: file names keep their single backslashes.
+        if (d == '\\' && i + 1 < n && (text[i + 1] == '"' || text[i + 1] == '\\')) {
+          t.text += text[i + 1];
           advance(2);
           continue;
         }
@@ -432,7 +432,7 @@ bool Preprocessor::Directive(std::vector<Token>& line, const void* fileData, int
         if (!Evaluate(line, value)) return false;
       } else {
         if (line.size() < 3 || line[2].kind != TokenKind::Identifier) {
-          diagnostics_.Error(d, 1007, "#" + name + " needs a macro name");
+          diagnostics_.Error(line[0], 1007, "#" + name + " needs a macro name");
           return false;
         }
         value = (macros_.count(line[2].text) != 0) == (name == "ifdef");
@@ -445,7 +445,7 @@ bool Preprocessor::Directive(std::vector<Token>& line, const void* fileData, int
   }
   if (name == "elif" || name == "else" || name == "endif") {
     if (conditions.empty()) {
-      diagnostics_.Error(d, 1020, "#" + name + " without #if");
+      diagnostics_.Error(line[0], 1020, "#" + name + " without #if");
       return false;
     }
     Conditional& c = conditions.back();
@@ -454,7 +454,7 @@ bool Preprocessor::Directive(std::vector<Token>& line, const void* fileData, int
       return true;
     }
     if (c.seenElse) {
-      diagnostics_.Error(d, 1020, "#" + name + " after #else");
+      diagnostics_.Error(line[0], 1020, "#" + name + " after #else");
       return false;
     }
     if (name == "else") {
@@ -477,7 +477,7 @@ bool Preprocessor::Directive(std::vector<Token>& line, const void* fileData, int
   if (name == "define") return Define(line);
   if (name == "undef") {
     if (line.size() < 3 || line[2].kind != TokenKind::Identifier) {
-      diagnostics_.Error(d, 1007, "#undef needs a macro name");
+      diagnostics_.Error(line[0], 1007, "#undef needs a macro name");
       return false;
     }
     macros_.erase(line[2].text);
@@ -488,7 +488,7 @@ bool Preprocessor::Directive(std::vector<Token>& line, const void* fileData, int
     uint64_t number = 0;
     if (line.size() < 3 || line[2].kind != TokenKind::Number || !ParseIntegerLiteral(line[2].text, number) ||
         number > 0x7FFFFFFF || (line.size() > 3 && line[3].kind != TokenKind::String) || line.size() > 4) {
-      diagnostics_.Error(d, 1005, "#line expects a line number and an optional \"file name\"");
+      diagnostics_.Error(line[0], 1005, "#line expects a line number and an optional \"file name\"");
       return false;
     }
     int physical = static_cast<int>(static_cast<int64_t>(line[0].line) - lineDelta);
@@ -502,18 +502,17 @@ bool Preprocessor::Directive(std::vector<Token>& line, const void* fileData, int
       if (!message.empty()) message += ' ';
       message += line[i].kind == TokenKind::String ? "\"" + line[i].text + "\"" : line[i].text;
     }
-    diagnostics_.Error(d, 1503, "#error: " + message);
+    diagnostics_.Error(line[0], 1503, "#error: " + message);
     return false;
   }
   if (name == "pragma") return true;
-  diagnostics_.Error(d, 1021, "unknown preprocessor directive #" + (name.empty() ? d.text : name));
+  diagnostics_.Error(line[0], 1021, "unknown preprocessor directive #" + (name.empty() ? d.text : name));
   return false;
 }
 
 bool Preprocessor::Define(const std::vector<Token>& line) {
-  const Token& d = line[1];
   if (line.size() < 3 || line[2].kind != TokenKind::Identifier) {
-    diagnostics_.Error(d, 1007, "#define needs a macro name");
+    diagnostics_.Error(line[0], 1007, "#define needs a macro name");
     return false;
   }
   const Token& nameToken = line[2];
@@ -538,7 +537,7 @@ bool Preprocessor::Define(const std::vector<Token>& line) {
       else if (i < line.size() && !line[i].Is(")")) break;
     }
     if (!closed) {
-      diagnostics_.Error(nameToken, 1008, "invalid parameter list of macro " + nameToken.text);
+      diagnostics_.Error(line[0], 1008, "invalid parameter list of macro " + nameToken.text);
       return false;
     }
     bodyStart = i;
@@ -555,7 +554,6 @@ bool Preprocessor::Define(const std::vector<Token>& line) {
 }
 
 bool Preprocessor::Include(const std::vector<Token>& line, const void* fileData, int depth, std::vector<Token>& out) {
-  const Token& d = line[1];
   std::string name;
   D3DXINCLUDE_TYPE type = D3DXINC_LOCAL;
   if (line.size() == 3 && line[2].kind == TokenKind::String) {
@@ -564,19 +562,19 @@ bool Preprocessor::Include(const std::vector<Token>& line, const void* fileData,
     type = D3DXINC_SYSTEM;
     for (size_t i = 3; i + 1 < line.size(); ++i) name += line[i].text;
   } else {
-    diagnostics_.Error(d, 1012, "#include expects \"file\" or <file>");
+    diagnostics_.Error(line[0], 1012, "#include expects \"file\" or <file>");
     return false;
   }
   if (name.empty()) {
-    diagnostics_.Error(d, 1012, "#include of an empty name");
+    diagnostics_.Error(line[0], 1012, "#include of an empty name");
     return false;
   }
   if (!include_) {
-    diagnostics_.Error(d, 1507, "failed to open source file: '" + name + "' (no include handler)");
+    diagnostics_.Error(line[0], 1507, "failed to open source file: '" + name + "' (no include handler)");
     return false;
   }
   if (depth >= kMaxIncludeDepth) {
-    diagnostics_.Error(d, 1508, FormatText("#include nested deeper than %d files at '%s'", kMaxIncludeDepth,
+    diagnostics_.Error(line[0], 1508, FormatText("#include nested deeper than %d files at '%s'", kMaxIncludeDepth,
                                            name.c_str()));
     return false;
   }
@@ -586,7 +584,7 @@ bool Preprocessor::Include(const std::vector<Token>& line, const void* fileData,
   HRESULT hr = include_->Open(type, name.c_str(), fileData, &data, &bytes);
   if (FAILED(hr) || !data) {
     if (SUCCEEDED(hr) && data) include_->Close(data);
-    diagnostics_.Error(d, 1507, "failed to open source file: '" + name + "'");
+    diagnostics_.Error(line[0], 1507, "failed to open source file: '" + name + "'");
     return false;
   }
   uint16_t file = diagnostics_.AddFile(name);

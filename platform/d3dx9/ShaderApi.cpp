@@ -132,11 +132,13 @@ HRESULT AssembleSource(std::string_view source, const std::string& name, const D
   std::string profile;
   size_t pos = 1;
   const Token& first = tokens[0];
-  if (first.kind == TokenKind::Identifier && (first.text == "vs" || first.text == "ps") && tokens.size() > 2 &&
-      tokens[1].Is(".") && tokens[2].kind == TokenKind::Number && tokens[2].text.size() == 3 &&
-      tokens[2].text[1] == '.') {
-    profile = first.text + "_" + tokens[2].text[0] + "_" + tokens[2].text[2];
-    pos = 3;
+  // "vs.2.0" reads as "vs" and the number ".2.0".
+  const Token* dotted = tokens.size() > 1 ? &tokens[1] : nullptr;
+  if (first.kind == TokenKind::Identifier && (first.text == "vs" || first.text == "ps") && dotted &&
+      dotted->kind == TokenKind::Number && dotted->text.size() == 4 && dotted->text[0] == '.' &&
+      dotted->text[2] == '.') {
+    profile = first.text + "_" + dotted->text[1] + "_" + dotted->text[3];
+    pos = 2;
   } else if (first.kind == TokenKind::Identifier) {
     profile = first.text;
   }
