@@ -241,9 +241,9 @@ HRESULT CreateFromImage(IDirect3DDevice9* device, const ImageData& image, const 
   while (maxHeight && height > maxHeight) height = std::max<uint32_t>(1, height / 2);
   while (request.type == D3DRTYPE_VOLUMETEXTURE && caps.MaxVolumeExtent && depth > caps.MaxVolumeExtent)
     depth = std::max<uint32_t>(1, depth / 2);
-  if (d3d9::IsBlockFormat(format)) {
-    width = (width + 3) & ~3u;
-    height = (height + 3) & ~3u;
+  if (d3d9::IsBlockFormat(format)) {  // block formats: top sizes of whole blocks or powers of two
+    if (width % 4 && NextPowerOfTwo(width) != width) width = (width + 3) & ~3u;
+    if (height % 4 && NextPowerOfTwo(height) != height) height = (height + 3) & ~3u;
   }
   if (request.type == D3DRTYPE_CUBETEXTURE) height = width;
 
@@ -335,8 +335,11 @@ HRESULT CreateFromFile(IDirect3DDevice9* device, const char* file, const Request
   return CreateFromMemory(device, bytes.data(), bytes.size(), request, info, out);
 }
 
-template <class T>
-HRESULT Typed(HRESULT hr, IDirect3DBaseTexture9* base, T** out) {
+// The texture of a request, as the interface of its kind.
+template <class T, class Make>
+HRESULT Typed(T** out, Make make) {
+  IDirect3DBaseTexture9* base = nullptr;
+  HRESULT hr = make(&base);
   *out = static_cast<T*>(base);
   return hr;
 }
@@ -367,8 +370,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(LPDIRECT3DDEVICE9 device, LPCVOID da
                                             PALETTEENTRY*, LPDIRECT3DTEXTURE9* texture) {
   if (!texture) return D3DERR_INVALIDCALL;
   Request r{D3DRTYPE_TEXTURE, width, height, 1, levels, usage, format, pool, filter, mipFilter, colorKey};
-  IDirect3DBaseTexture9* base = nullptr;
-  return Typed(CreateFromMemory(device, data, bytes, r, info, &base), base, texture);
+  return Typed(texture, [&](IDirect3DBaseTexture9** base) { return CreateFromMemory(device, data, bytes, r, info, base); });
 }
 
 HRESULT D3DXCreateCubeTextureFromFileInMemory(LPDIRECT3DDEVICE9 device, LPCVOID data, UINT bytes,
@@ -384,8 +386,7 @@ HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(LPDIRECT3DDEVICE9 device, LPCVOI
                                                 D3DXIMAGE_INFO* info, PALETTEENTRY*, LPDIRECT3DCUBETEXTURE9* texture) {
   if (!texture) return D3DERR_INVALIDCALL;
   Request r{D3DRTYPE_CUBETEXTURE, size, size, 1, levels, usage, format, pool, filter, mipFilter, colorKey};
-  IDirect3DBaseTexture9* base = nullptr;
-  return Typed(CreateFromMemory(device, data, bytes, r, info, &base), base, texture);
+  return Typed(texture, [&](IDirect3DBaseTexture9** base) { return CreateFromMemory(device, data, bytes, r, info, base); });
 }
 
 HRESULT D3DXCreateVolumeTextureFromFileInMemory(LPDIRECT3DDEVICE9 device, LPCVOID data, UINT bytes,
@@ -402,8 +403,7 @@ HRESULT D3DXCreateVolumeTextureFromFileInMemoryEx(LPDIRECT3DDEVICE9 device, LPCV
                                                   LPDIRECT3DVOLUMETEXTURE9* texture) {
   if (!texture) return D3DERR_INVALIDCALL;
   Request r{D3DRTYPE_VOLUMETEXTURE, width, height, depth, levels, usage, format, pool, filter, mipFilter, colorKey};
-  IDirect3DBaseTexture9* base = nullptr;
-  return Typed(CreateFromMemory(device, data, bytes, r, info, &base), base, texture);
+  return Typed(texture, [&](IDirect3DBaseTexture9** base) { return CreateFromMemory(device, data, bytes, r, info, base); });
 }
 
 HRESULT D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE9 device, LPCSTR file, UINT width, UINT height, UINT levels,
@@ -412,8 +412,7 @@ HRESULT D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE9 device, LPCSTR file, UINT
                                      LPDIRECT3DTEXTURE9* texture) {
   if (!texture) return D3DERR_INVALIDCALL;
   Request r{D3DRTYPE_TEXTURE, width, height, 1, levels, usage, format, pool, filter, mipFilter, colorKey};
-  IDirect3DBaseTexture9* base = nullptr;
-  return Typed(CreateFromFile(device, file, r, info, &base), base, texture);
+  return Typed(texture, [&](IDirect3DBaseTexture9** base) { return CreateFromFile(device, file, r, info, base); });
 }
 
 HRESULT D3DXCreateCubeTextureFromFileExA(LPDIRECT3DDEVICE9 device, LPCSTR file, UINT size, UINT levels, DWORD usage,
@@ -422,8 +421,7 @@ HRESULT D3DXCreateCubeTextureFromFileExA(LPDIRECT3DDEVICE9 device, LPCSTR file, 
                                          LPDIRECT3DCUBETEXTURE9* texture) {
   if (!texture) return D3DERR_INVALIDCALL;
   Request r{D3DRTYPE_CUBETEXTURE, size, size, 1, levels, usage, format, pool, filter, mipFilter, colorKey};
-  IDirect3DBaseTexture9* base = nullptr;
-  return Typed(CreateFromFile(device, file, r, info, &base), base, texture);
+  return Typed(texture, [&](IDirect3DBaseTexture9** base) { return CreateFromFile(device, file, r, info, base); });
 }
 
 HRESULT D3DXCreateVolumeTextureFromFileExA(LPDIRECT3DDEVICE9 device, LPCSTR file, UINT width, UINT height,
@@ -432,6 +430,5 @@ HRESULT D3DXCreateVolumeTextureFromFileExA(LPDIRECT3DDEVICE9 device, LPCSTR file
                                            PALETTEENTRY*, LPDIRECT3DVOLUMETEXTURE9* texture) {
   if (!texture) return D3DERR_INVALIDCALL;
   Request r{D3DRTYPE_VOLUMETEXTURE, width, height, depth, levels, usage, format, pool, filter, mipFilter, colorKey};
-  IDirect3DBaseTexture9* base = nullptr;
-  return Typed(CreateFromFile(device, file, r, info, &base), base, texture);
+  return Typed(texture, [&](IDirect3DBaseTexture9** base) { return CreateFromFile(device, file, r, info, base); });
 }

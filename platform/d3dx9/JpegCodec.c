@@ -11,6 +11,7 @@
 struct GeJpegError {
   struct jpeg_error_mgr manager;
   jmp_buf jump;
+  int warnings; /* damaged data libjpeg would have papered over */
 };
 
 static void GeJpegErrorExit(j_common_ptr info) {
@@ -18,9 +19,8 @@ static void GeJpegErrorExit(j_common_ptr info) {
   longjmp(error->jump, 1);
 }
 
-static void GeJpegSilence(j_common_ptr info, int level) {
-  (void)info;
-  (void)level;
+static void GeJpegMessage(j_common_ptr info, int level) {
+  if (level < 0) ((struct GeJpegError*)info->err)->warnings++;
 }
 
 int GeJpegDecode(const unsigned char* data, size_t size, unsigned maxTexels, unsigned* width, unsigned* height,
@@ -32,7 +32,8 @@ int GeJpegDecode(const unsigned char* data, size_t size, unsigned maxTexels, uns
   memset(&info, 0, sizeof info);
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = GeJpegErrorExit;
-  error.manager.emit_message = GeJpegSilence;
+  error.manager.emit_message = GeJpegMessage;
+  error.warnings = 0;
   if (setjmp(error.jump)) {
     jpeg_destroy_decompress(&info);
     free(buffer);
@@ -76,13 +77,17 @@ int GeJpegDecode(const unsigned char* data, size_t size, unsigned maxTexels, uns
     JSAMPROW row = buffer + rowBytes * info.output_scanline;
     if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
   }
-  if (info.output_scanline < info.output_height) {
+  if (info.output_scanline < info.output_height || error.warnings) {
     jpeg_destroy_decompress(&info);
     free(buffer);
     return 0;
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
+  if (error.warnings) {
+    free(buffer);
+    return 0;
+  }
   *pixels = buffer;
   return 1;
 }
@@ -102,7 +107,8 @@ int GeJpegEncode(const unsigned char* bgr, unsigned width, unsigned height, int 
   memset(&info, 0, sizeof info);
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = GeJpegErrorExit;
-  error.manager.emit_message = GeJpegSilence;
+  error.manager.emit_message = GeJpegMessage;
+  error.warnings = 0;
   if (setjmp(error.jump)) {
     jpeg_destroy_compress(&info);
     free(sink->buffer);
