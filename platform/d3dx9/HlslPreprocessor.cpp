@@ -1,5 +1,6 @@
 // Tokens, error messages and the preprocessor of programs and effects.
 #include <cstring>
+#include <iterator>
 
 #include "platform/d3dx9/D3DXInternal.h"
 #include "platform/d3dx9/HlslSource.h"
@@ -210,6 +211,7 @@ void Diagnostics::Error(uint16_t file, uint32_t line, uint32_t column, int code,
 
 bool Tokenize(std::string_view text, uint16_t file, Diagnostics& diagnostics, std::vector<Token>& out) {
   size_t i = 0, n = text.size();
+  out.reserve(out.size() + n / 3);
   uint32_t line = 1, column = 1;
   bool lineStart = true;
   auto advance = [&](size_t count) {
@@ -325,9 +327,10 @@ bool Tokenize(std::string_view text, uint16_t file, Diagnostics& diagnostics, st
     } else {
       t.kind = TokenKind::Punct;
       size_t length = 0;
-      for (const char* p : kPunctuators) {
-        size_t l = std::strlen(p);
-        if (text.substr(i, l) == p) {
+      bool mayPair = i + 1 < n && std::strchr("<>+-*/%&|^=!:#", c) && c != 0;
+      for (size_t k = 0; mayPair && k < std::size(kPunctuators); ++k) {
+        size_t l = std::strlen(kPunctuators[k]);
+        if (text.substr(i, l) == kPunctuators[k]) {
           length = l;
           break;
         }
@@ -367,6 +370,7 @@ bool Preprocessor::Run(std::string_view source, const std::string& name, const D
   }
   std::vector<Token> tokens;
   if (!Tokenize(source, file, diagnostics_, tokens)) return false;
+  out.reserve(tokens.size());
   return ProcessFile(tokens, nullptr, 0, out) && !diagnostics_.Failed();
 }
 
@@ -374,42 +378,41 @@ bool Preprocessor::ProcessFile(std::vector<Token>& tokens, const void* fileData,
   std::vector<Conditional> conditions;
   int lineDelta = 0;
   int fileOverride = -1;
-  std::vector<Token> run;
-  auto flush = [&]() {
-    if (run.empty()) return true;
-    bool ok = Expand(run.data(), run.data() + run.size(), out, 0);
-    run.clear();
-    return ok;
-  };
   auto remap = [&](Token& t) {
     t.line = static_cast<uint32_t>(static_cast<int64_t>(t.line) + lineDelta);
     if (fileOverride >= 0) t.file = static_cast<uint16_t>(fileOverride);
+  };
+  // Text between directives is expanded in runs, straight from the file's tokens.
+  size_t runStart = SIZE_MAX;
+  auto flush = [&](size_t end) {
+    if (runStart == SIZE_MAX) return true;
+    bool ok = Expand(tokens.data() + runStart, tokens.data() + end, out, 0);
+    runStart = SIZE_MAX;
+    return ok;
   };
   size_t n = tokens.size();
   for (size_t i = 0; i < n;) {
     Token& t = tokens[i];
     if (t.lineStart && t.Is("#")) {
+      if (!flush(i)) return false;
       size_t j = i + 1;
       while (j < n && !tokens[j].lineStart) ++j;
       std::vector<Token> line(std::make_move_iterator(tokens.begin() + static_cast<long>(i)),
                               std::make_move_iterator(tokens.begin() + static_cast<long>(j)));
-      if (!flush()) return false;
       for (Token& l : line) remap(l);
       if (!Directive(line, fileData, depth, conditions, lineDelta, fileOverride, out)) return false;
       i = j;
       continue;
     }
     if (conditions.empty() || conditions.back().active) {
-      run.push_back(std::move(t));
-      remap(run.back());
-      if (run.size() > kMaxExpandedTokens) {
-        diagnostics_.Error(run.back(), 1000, "source too large");
-        return false;
-      }
+      remap(t);
+      if (runStart == SIZE_MAX) runStart = i;
+    } else if (!flush(i)) {
+      return false;
     }
     ++i;
   }
-  if (!flush()) return false;
+  if (!flush(n)) return false;
   if (!conditions.empty()) {
     diagnostics_.Error(conditions.back().at, 1004, "unexpected end of file: #if without #endif");
     return false;
@@ -630,23 +633,19 @@ bool Preprocessor::Evaluate(const std::vector<Token>& line, bool& value) {
   return true;
 }
 
-bool Preprocessor::Expand(const Token* begin, const Token* end, std::vector<Token>& out, int depth) {
+bool Preprocessor::Expand(Token* begin, Token* end, std::vector<Token>& out, int depth) {
   if (depth > kMaxMacroDepth) {
     diagnostics_.Error(*begin, 1510, "macros nested too deeply");
     return false;
   }
-  for (const Token* t = begin; t < end; ++t) {
+  for (Token* t = begin; t < end; ++t) {
     if (out.size() > kMaxExpandedTokens) {
       diagnostics_.Error(*t, 1510, "macro expansion too large");
       return false;
     }
-    if (t->kind != TokenKind::Identifier) {
-      out.push_back(*t);
-      continue;
-    }
-    auto it = macros_.find(t->text);
+    auto it = t->kind == TokenKind::Identifier && !macros_.empty() ? macros_.find(t->text) : macros_.end();
     if (it == macros_.end() || it->second.expanding) {
-      out.push_back(*t);
+      out.push_back(std::move(*t));
       continue;
     }
     Macro& macro = it->second;
@@ -655,7 +654,7 @@ bool Preprocessor::Expand(const Token* begin, const Token* end, std::vector<Toke
     if (macro.function) {
       const Token* p = t + 1;
       if (p >= end || !p->Is("(")) {
-        out.push_back(*t);
+        out.push_back(std::move(*t));
         continue;
       }
       std::vector<std::vector<Token>> arguments(1);
@@ -702,7 +701,7 @@ bool Preprocessor::Expand(const Token* begin, const Token* end, std::vector<Toke
           return false;
         }
       }
-      t = p;  // the closing parenthesis
+      t += p - t;  // the closing parenthesis
     } else {
       replaced = macro.body;
     }

@@ -73,7 +73,8 @@ class Preprocessor {
   bool Define(const std::vector<Token>& line);
   bool Include(const std::vector<Token>& line, const void* fileData, int depth, std::vector<Token>& out);
   bool Evaluate(const std::vector<Token>& line, bool& value);
-  bool Expand(const Token* begin, const Token* end, std::vector<Token>& out, int depth);
+  // Macro expansion of a run of tokens (moved out of it) into out.
+  bool Expand(Token* begin, Token* end, std::vector<Token>& out, int depth);
 
   Diagnostics& diagnostics_;
   ID3DXInclude* include_;

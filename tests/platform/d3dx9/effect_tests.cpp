@@ -602,4 +602,25 @@ TEST_F(PlatformD3DXEffect, APureDeviceIsNeverAskedForItsStates) {
   device->SetPixelShader(nullptr);
 }
 
+// Any cut of an effect's text reads as an effect or gives error text; nothing is read past it.
+TEST_F(PlatformD3DXEffect, EveryCutOfTheTextEndsInAnEffectOrErrorText) {
+  TextInclude include;
+  const std::string text = kEffect;
+  size_t effects = 0;
+  for (size_t n = 1; n < text.size(); ++n) {
+    std::vector<char> cut(text.begin(), text.begin() + long(n));  // exactly n bytes
+    Com<ID3DXEffectCompiler> compiler;
+    Com<ID3DXBuffer> errors;
+    HRESULT hr = D3DXCreateEffectCompiler(cut.data(), UINT(n), kDx9Macros, &include, 0, &compiler, &errors);
+    if (SUCCEEDED(hr)) {
+      ++effects;
+      EXPECT_FALSE(errors);
+    } else {
+      EXPECT_EQ(hr, E_FAIL) << n;
+      EXPECT_NE(TextOf(errors.get()).find(": error X"), std::string::npos) << n;
+    }
+  }
+  EXPECT_GT(effects, 0u);
+}
+
 }  // namespace
