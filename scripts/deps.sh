@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config ccache
       libgtest-dev libgmock-dev libbenchmark-dev
       liblua5.1-0-dev zlib1g-dev libminizip-dev libfreetype-dev
-      libcurl4-openssl-dev libssl-dev)
+      libcurl4-openssl-dev libssl-dev libpng-dev libjpeg62-turbo-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

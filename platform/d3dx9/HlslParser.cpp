@@ -1,0 +1,615 @@
+// The reader of programs and effects: declarations at file scope, function headers and bodies,
+// techniques and passes.
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/d3dx9/D3DXInternal.h"
+#include "platform/d3dx9/HlslProgram.h"
+
+namespace platform::d3dx9::detail {
+
+namespace {
+
+constexpr uint32_t kMaxArrayElements = 65535;
+
+const char* const kModifiers[] = {"static",   "uniform", "extern",  "const",  "shared",        "volatile",
+                                  "inline",   "precise", "linear",  "centroid", "nointerpolation",
+                                  "noperspective", "sample", "row_major", "column_major", "in", "out", "inout"};
+
+bool IsModifier(const Token& t) {
+  if (t.kind != TokenKind::Identifier) return false;
+  for (const char* m : kModifiers)
+    if (t.text == m) return true;
+  return false;
+}
+
+}  // namespace
+
+// "float", "half3", "int2x2"...: the numeric types.
+bool NumericTypeOf(const std::string& name, TypeInfo& type) {
+  static const struct {
+    const char* prefix;
+    BaseType base;
+  } kBases[] = {{"bool", BaseType::Bool},   {"int", BaseType::Int},       {"uint", BaseType::Uint},
+                {"dword", BaseType::Uint},  {"half", BaseType::Half},     {"float", BaseType::Float},
+                {"double", BaseType::Double}};
+  for (const auto& b : kBases) {
+    size_t l = std::strlen(b.prefix);
+    if (name.compare(0, l, b.prefix) != 0) continue;
+    std::string rest = name.substr(l);
+    TypeInfo t;
+    t.base = b.base;
+    if (rest.empty()) {
+      type = t;
+      return true;
+    }
+    if (rest.size() == 1 && rest[0] >= '1' && rest[0] <= '4') {
+      t.vector = true;
+      t.columns = static_cast<uint8_t>(rest[0] - '0');
+      type = t;
+      return true;
+    }
+    if (rest.size() == 3 && rest[0] >= '1' && rest[0] <= '4' && rest[1] == 'x' && rest[2] >= '1' && rest[2] <= '4') {
+      t.matrix = true;
+      t.rows = static_cast<uint8_t>(rest[0] - '0');
+      t.columns = static_cast<uint8_t>(rest[2] - '0');
+      type = t;
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+bool ObjectTypeOf(const std::string& name, TypeInfo& type) {
+  static const struct {
+    const char* name;
+    BaseType base;
+  } kObjects[] = {{"string", BaseType::String},          {"texture", BaseType::Texture},
+                  {"texture1D", BaseType::Texture1D},    {"texture2D", BaseType::Texture2D},
+                  {"texture3D", BaseType::Texture3D},    {"textureCUBE", BaseType::TextureCube},
+                  {"sampler", BaseType::Sampler},        {"sampler1D", BaseType::Sampler1D},
+                  {"sampler2D", BaseType::Sampler2D},    {"sampler3D", BaseType::Sampler3D},
+                  {"samplerCUBE", BaseType::SamplerCube}, {"VertexShader", BaseType::VertexShader},
+                  {"PixelShader", BaseType::PixelShader}, {"void", BaseType::Void}};
+  for (const auto& o : kObjects) {
+    if (EqualsNoCase(name, o.name)) {
+      type = TypeInfo{};
+      type.base = o.base;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A number as written in a program: decimal or hex integers, floats with an f, h or l suffix.
+bool NumberOf(const std::string& text, double& value) {
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(text.c_str() + 2, &end, 16);
+    while (end && (*end == 'u' || *end == 'U' || *end == 'l' || *end == 'L')) ++end;
+    if (!end || *end || end == text.c_str() + 2) return false;
+    value = static_cast<double>(v);
+    return true;
+  }
+  std::string digits = text;
+  while (!digits.empty() && std::strchr("fFhHlLuU", digits.back())) digits.pop_back();
+  if (digits.empty()) return false;
+  char* end = nullptr;
+  value = std::strtod(digits.c_str(), &end);
+  return end && !*end;
+}
+
+class Parser {
+ public:
+  Parser(Program& program, Diagnostics& diagnostics)
+      : p_(program), tokens_(program.tokens), diagnostics_(diagnostics) {
+    // Where "end of file" is reported: just after the last token.
+    if (!tokens_.empty()) {
+      end_ = tokens_.back();
+      end_.column += static_cast<uint32_t>(end_.text.size());
+    }
+    end_.kind = TokenKind::Punct;
+    end_.text.clear();
+  }
+
+  bool Run() {
+    while (!AtEnd()) {
+      const Token& t = Peek();
+      bool ok;
+      if (t.Is(";")) {
+        ++pos_;
+        ok = true;
+      } else if (t.IsWord("struct")) {
+        ok = Struct();
+      } else if (t.IsWord("technique")) {
+        ok = TechniqueBlock();
+      } else if (t.Is("[")) {
+        ok = SkipBalanced("[", "]");
+      } else if (t.IsWord("typedef") || t.IsWord("cbuffer") || t.IsWord("tbuffer") || t.IsWord("namespace") ||
+                 t.IsWord("class") || t.IsWord("interface") || t.IsWord("technique10") || t.IsWord("technique11")) {
+        return Fail(t, 3000, "'" + t.text + "' is not supported");
+      } else {
+        ok = Declaration();
+      }
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool AtEnd() const { return pos_ >= tokens_.size(); }
+  const Token& Peek(size_t ahead = 0) const {
+    size_t i = pos_ + ahead;
+    return i < tokens_.size() ? tokens_[i] : end_;
+  }
+  bool Fail(const Token& at, int code, const std::string& message) {
+    diagnostics_.Error(at, code, message);
+    return false;
+  }
+  bool Unexpected(const std::string& wanted) {
+    const Token& t = Peek();
+    if (AtEnd()) return Fail(t, 3000, "syntax error: unexpected end of file, " + wanted + " expected");
+    return Fail(t, 3000, "syntax error: unexpected token '" + t.text + "', " + wanted + " expected");
+  }
+  bool Accept(const char* punct) {
+    if (!AtEnd() && Peek().Is(punct)) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+  bool Expect(const char* punct) { return Accept(punct) || Unexpected(std::string("'") + punct + "'"); }
+  // '>' also taken off the front of ">=" and ">>" (an annotation list closing before "= value").
+  bool ExpectCloseAngle() {
+    if (Accept(">")) return true;
+    if (!AtEnd() && (Peek().Is(">=") || Peek().Is(">>"))) {
+      Token& t = tokens_[pos_];
+      t.text.erase(0, 1);
+      ++t.column;
+      return true;
+    }
+    return Unexpected("'>'");
+  }
+  bool Identifier(std::string& name, const char* what) {
+    if (AtEnd() || Peek().kind != TokenKind::Identifier) return Unexpected(what);
+    name = tokens_[pos_++].text;
+    return true;
+  }
+
+  bool SkipBalanced(const char* open, const char* close) {
+    const Token& at = Peek();
+    int depth = 0;
+    while (!AtEnd()) {
+      const Token& t = tokens_[pos_++];
+      if (t.Is(open)) ++depth;
+      if (t.Is(close) && --depth == 0) return true;
+    }
+    return Fail(at, 3000, std::string("missing '") + close + "'");
+  }
+
+  // A type name, with the modifiers before it; false without an error when none starts here.
+  bool TypeName(TypeInfo& type, bool& rowMajor, bool& columnMajor, bool& isStatic,
+                FunctionParameter::Direction* direction) {
+    while (!AtEnd() && IsModifier(Peek())) {
+      const std::string& m = Peek().text;
+      if (m == "row_major") rowMajor = true;
+      if (m == "column_major") columnMajor = true;
+      if (m == "static") isStatic = true;
+      if (direction) {
+        if (m == "out") *direction = FunctionParameter::Direction::Out;
+        if (m == "inout") *direction = FunctionParameter::Direction::InOut;
+        if (m == "uniform") *direction = FunctionParameter::Direction::Uniform;
+      }
+      ++pos_;
+    }
+    if (AtEnd() || Peek().kind != TokenKind::Identifier) return false;
+    const std::string& name = Peek().text;
+    if (name == "vector" || name == "matrix") {
+      ++pos_;
+      type = TypeInfo{};
+      type.base = BaseType::Float;
+      bool isMatrix = name == "matrix";
+      type.matrix = isMatrix;
+      type.vector = !isMatrix;
+      type.rows = isMatrix ? 4 : 1;
+      type.columns = 4;
+      if (Accept("<")) {
+        TypeInfo element;
+        std::string elementName;
+        if (!Identifier(elementName, "a scalar type")) return false;
+        if (!NumericTypeOf(elementName, element) || element.vector || element.matrix)
+          return Fail(tokens_[pos_ - 1], 3000, "'" + elementName + "' is not a scalar type");
+        type.base = element.base;
+        int sizes[2] = {0, 0};
+        for (int k = 0; k < (isMatrix ? 2 : 1); ++k) {
+          double v;
+          if (!Expect(",")) return false;
+          if (AtEnd() || Peek().kind != TokenKind::Number || !NumberOf(Peek().text, v) || v < 1 || v > 4 ||
+              v != static_cast<int>(v))
+            return Unexpected("a size from 1 to 4");
+          ++pos_;
+          sizes[k] = static_cast<int>(v);
+        }
+        if (!ExpectCloseAngle()) return false;
+        if (isMatrix) {
+          type.rows = static_cast<uint8_t>(sizes[0]);
+          type.columns = static_cast<uint8_t>(sizes[1]);
+        } else {
+          type.columns = static_cast<uint8_t>(sizes[0]);
+        }
+      }
+      return true;
+    }
+    if (NumericTypeOf(name, type) || ObjectTypeOf(name, type)) {
+      ++pos_;
+      return true;
+    }
+    for (size_t i = 0; i < p_.structs.size(); ++i) {
+      if (p_.structs[i].name == name) {
+        type = TypeInfo{};
+        type.base = BaseType::Struct;
+        type.structIndex = static_cast<int>(i);
+        ++pos_;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool RequireType(TypeInfo& type, bool& rowMajor, bool& columnMajor, bool& isStatic,
+                   FunctionParameter::Direction* direction = nullptr) {
+    if (TypeName(type, rowMajor, columnMajor, isStatic, direction)) return true;
+    if (diagnostics_.Failed()) return false;
+    if (!AtEnd() && Peek().kind == TokenKind::Identifier)
+      return Fail(Peek(), 3000, "unrecognized identifier '" + Peek().text + "': a type is expected");
+    return Unexpected("a type");
+  }
+
+  // "[n]" after a name.
+  bool ArraySize(uint32_t& elements) {
+    if (!Accept("[")) return true;
+    double v;
+    if (AtEnd() || Peek().kind != TokenKind::Number || !NumberOf(Peek().text, v) || v < 1 || v > kMaxArrayElements ||
+        v != static_cast<double>(static_cast<uint32_t>(v)))
+      return Unexpected(FormatText("an array size from 1 to %u", kMaxArrayElements));
+    ++pos_;
+    elements = static_cast<uint32_t>(v);
+    if (!Expect("]")) return false;
+    if (Peek().Is("[")) return Fail(Peek(), 3000, "arrays of arrays are not supported");
+    return true;
+  }
+
+  bool Struct() {
+    ++pos_;  // struct
+    StructDef s;
+    if (!Identifier(s.name, "a structure name")) return false;
+    for (const StructDef& other : p_.structs)
+      if (other.name == s.name) return Fail(tokens_[pos_ - 1], 3003, "redefinition of '" + s.name + "'");
+    if (!Expect("{")) return false;
+    while (!Accept("}")) {
+      if (AtEnd()) return Unexpected("'}'");
+      StructMember m;
+      m.at = Peek();
+      bool rowMajor = false, columnMajor = false, isStatic = false;
+      if (!RequireType(m.type, rowMajor, columnMajor, isStatic)) return false;
+      for (;;) {
+        StructMember member = m;
+        member.at = Peek();
+        if (!Identifier(member.name, "a member name") || !ArraySize(member.elements)) return false;
+        if (Accept(":") && !Identifier(member.semantic, "a semantic")) return false;
+        s.members.push_back(std::move(member));
+        if (Accept(",")) continue;
+        if (!Expect(";")) return false;
+        break;
+      }
+    }
+    p_.structs.push_back(std::move(s));
+    return Expect(";");
+  }
+
+  // A constant value: a number, true/false, a text, { list } or type(list).
+  bool ParseValue(Value& value) {
+    if (AtEnd()) return Unexpected("a value");
+    const Token& t = Peek();
+    if (t.kind == TokenKind::String) {
+      value.isString = true;
+      value.text = t.text;
+      ++pos_;
+      return true;
+    }
+    if (t.Is("{")) {
+      ++pos_;
+      while (!Accept("}")) {
+        if (!ParseValue(value)) return false;
+        if (!Accept(",") && !Peek().Is("}")) return Unexpected("',' or '}'");
+      }
+      return true;
+    }
+    if (t.kind == TokenKind::Identifier) {
+      if (t.IsWord("true") || t.IsWord("TRUE") || t.IsWord("false") || t.IsWord("FALSE")) {
+        value.numbers.push_back(t.text[0] == 't' || t.text[0] == 'T' ? 1.0 : 0.0);
+        ++pos_;
+        return true;
+      }
+      TypeInfo type;
+      if (NumericTypeOf(t.text, type) && Peek(1).Is("(")) {
+        pos_ += 2;
+        while (!Accept(")")) {
+          if (!ParseValue(value)) return false;
+          if (!Accept(",") && !Peek().Is(")")) return Unexpected("',' or ')'");
+        }
+        return true;
+      }
+      return Fail(t, 3000, "'" + t.text + "': initial values must be constants");
+    }
+    double sign = 1.0;
+    if (t.Is("-") || t.Is("+")) {
+      sign = t.Is("-") ? -1.0 : 1.0;
+      ++pos_;
+    }
+    double v;
+    if (AtEnd() || Peek().kind != TokenKind::Number || !NumberOf(Peek().text, v))
+      return AtEnd() ? Unexpected("a value") : Fail(Peek(), 3000, "'" + Peek().text + "': initial values must be constants");
+    ++pos_;
+    if (value.numbers.size() >= (size_t{1} << 20)) return Fail(t, 3000, "initial value too large");
+    value.numbers.push_back(sign * v);
+    return true;
+  }
+
+  bool Annotations(std::vector<Annotation>& list) {
+    if (!Accept("<")) return true;
+    for (;;) {
+      if (AtEnd()) return Unexpected("'>'");
+      if (Peek().Is(">") || Peek().Is(">=") || Peek().Is(">>")) return ExpectCloseAngle();
+      Annotation a;
+      a.at = Peek();
+      bool rowMajor = false, columnMajor = false, isStatic = false;
+      if (!RequireType(a.type, rowMajor, columnMajor, isStatic)) return false;
+      if (a.type.base == BaseType::Struct || a.type.base == BaseType::Void)
+        return Fail(a.at, 3000, "annotations hold numbers, booleans or texts");
+      a.at = Peek();
+      if (!Identifier(a.name, "an annotation name") || !ArraySize(a.elements)) return false;
+      if (!Expect("=") || !ParseValue(a.value) || !Expect(";")) return false;
+      if ((a.type.base == BaseType::String) != a.value.isString)
+        return Fail(a.at, 3000, "annotation '" + a.name + "' has a value of another type");
+      list.push_back(std::move(a));
+    }
+  }
+
+  bool StateList(std::vector<StateAssignment>& states) {
+    if (!Expect("{")) return false;
+    while (!Accept("}")) {
+      if (AtEnd()) return Unexpected("'}'");
+      StateAssignment s;
+      s.at = Peek();
+      if (!Identifier(s.name, "a state name")) return false;
+      if (Accept("[")) {
+        double v;
+        if (AtEnd() || Peek().kind != TokenKind::Number || !NumberOf(Peek().text, v) || v < 0 || v > 255 ||
+            v != static_cast<int>(v))
+          return Unexpected("a state index");
+        ++pos_;
+        s.index = static_cast<int>(v);
+        if (!Expect("]")) return false;
+      }
+      if (!Expect("=")) return false;
+      if (AtEnd()) return Unexpected("a state value");
+      const Token& v = Peek();
+      if (v.IsWord("compile")) {
+        ++pos_;
+        s.kind = StateAssignment::Kind::Compile;
+        if (!Identifier(s.profile, "a profile") || !Identifier(s.entry, "an entry point")) return false;
+        if (!Peek().Is("(")) return Unexpected("'('");
+        if (!SkipBalanced("(", ")")) return false;
+      } else if (v.IsWord("NULL") || v.IsWord("null")) {
+        ++pos_;
+        s.kind = StateAssignment::Kind::Null;
+      } else if (v.IsWord("asm")) {
+        return Fail(v, 3000, "assembly blocks are not supported in effects");
+      } else if (v.Is("<") || v.Is("(")) {
+        bool angle = v.Is("<");
+        ++pos_;
+        s.kind = StateAssignment::Kind::Reference;
+        if (!Identifier(s.word, "a variable name")) return false;
+        if (angle ? !ExpectCloseAngle() : !Expect(")")) return false;
+      } else if (v.IsWord("true") || v.IsWord("TRUE") || v.IsWord("false") || v.IsWord("FALSE")) {
+        ++pos_;
+        s.kind = StateAssignment::Kind::Number;
+        s.number = v.text[0] == 't' || v.text[0] == 'T' ? 1 : 0;
+      } else if (v.kind == TokenKind::Identifier) {
+        ++pos_;
+        s.kind = StateAssignment::Kind::Word;
+        s.word = v.text;
+      } else if (v.kind == TokenKind::String) {
+        ++pos_;
+        s.kind = StateAssignment::Kind::String;
+        s.word = v.text;
+      } else {
+        Value value;
+        if (!ParseValue(value)) return false;
+        if (value.numbers.size() != 1) return Fail(v, 3000, "state '" + s.name + "' takes one value");
+        s.kind = StateAssignment::Kind::Number;
+        s.number = value.numbers[0];
+      }
+      if (!Expect(";")) return false;
+      states.push_back(std::move(s));
+    }
+    return true;
+  }
+
+  bool TechniqueBlock() {
+    Technique t;
+    t.at = Peek();
+    ++pos_;
+    if (!AtEnd() && Peek().kind == TokenKind::Identifier) t.name = tokens_[pos_++].text;
+    if (!Annotations(t.annotations) || !Expect("{")) return false;
+    while (!Accept("}")) {
+      if (AtEnd()) return Unexpected("'}'");
+      if (!Peek().IsWord("pass")) return Unexpected("'pass'");
+      Pass pass;
+      pass.at = Peek();
+      ++pos_;
+      if (!AtEnd() && Peek().kind == TokenKind::Identifier) pass.name = tokens_[pos_++].text;
+      if (!Annotations(pass.annotations) || !StateList(pass.states)) return false;
+      t.passes.push_back(std::move(pass));
+    }
+    p_.techniques.push_back(std::move(t));
+    return true;
+  }
+
+  // A function body: brackets must pair up. pos_ is at the '{'.
+  bool Body(Function& f) {
+    std::vector<size_t> open;
+    size_t start = pos_;
+    while (!AtEnd()) {
+      const Token& t = tokens_[pos_];
+      if (t.kind == TokenKind::Punct && t.text.size() == 1) {
+        char c = t.text[0];
+        if (c == '{' || c == '(' || c == '[') {
+          open.push_back(pos_);
+        } else if (c == '}' || c == ')' || c == ']') {
+          char wanted = open.empty() ? 0 : tokens_[open.back()].text[0] == '{' ? '}' : tokens_[open.back()].text[0] == '(' ? ')' : ']';
+          if (c != wanted) return Fail(t, 3000, std::string("syntax error: unexpected '") + c + "'");
+          open.pop_back();
+          if (open.empty()) {
+            f.bodyBegin = start + 1;
+            f.bodyEnd = pos_;
+            ++pos_;
+            return true;
+          }
+        }
+      }
+      ++pos_;
+    }
+    const Token& at = tokens_[open.empty() ? start : open.back()];
+    return Fail(at, 3000, "'" + at.text + "' is never closed");
+  }
+
+  bool FunctionRest(Function& f) {
+    ++pos_;  // (
+    if (Peek().IsWord("void") && Peek(1).Is(")")) ++pos_;
+    while (!Accept(")")) {
+      if (AtEnd()) return Unexpected("')'");
+      FunctionParameter parameter;
+      parameter.at = Peek();
+      bool rowMajor = false, columnMajor = false, isStatic = false;
+      if (!RequireType(parameter.type, rowMajor, columnMajor, isStatic, &parameter.direction)) return false;
+      if (!Identifier(parameter.name, "a parameter name") || !ArraySize(parameter.elements)) return false;
+      if (Accept(":") && !Identifier(parameter.semantic, "a semantic")) return false;
+      if (Accept("=")) {
+        Value ignored;
+        if (!ParseValue(ignored)) return false;
+      }
+      f.parameters.push_back(std::move(parameter));
+      if (!Accept(",") && !Peek().Is(")")) return Unexpected("',' or ')'");
+    }
+    if (Accept(":") && !Identifier(f.returnSemantic, "a semantic")) return false;
+    if (Accept(";")) return true;  // a declaration
+    if (!Peek().Is("{")) return Unexpected("'{'");
+    if (!Body(f)) return false;
+    f.defined = true;
+    return true;
+  }
+
+  bool Declaration() {
+    TypeInfo type;
+    bool rowMajor = false, columnMajor = false, isStatic = false;
+    if (!RequireType(type, rowMajor, columnMajor, isStatic)) return false;
+    for (;;) {
+      Token nameAt = Peek();
+      std::string name;
+      if (!Identifier(name, "a name")) return false;
+      if (Peek().Is("(")) {
+        Function f;
+        f.name = name;
+        f.returnType = type;
+        f.at = nameAt;
+        if (!FunctionRest(f)) return false;
+        p_.functionsByName[f.name].push_back(p_.functions.size());
+        p_.functions.push_back(std::move(f));
+        return true;
+      }
+      Global g;
+      g.name = name;
+      g.type = type;
+      g.at = nameAt;
+      g.isStatic = isStatic;
+      g.rowMajor = rowMajor;
+      g.columnMajor = columnMajor;
+      if (type.base == BaseType::Void) return Fail(nameAt, 3000, "'" + name + "': variables cannot be void");
+      if (!ArraySize(g.elements)) return false;
+      while (Accept(":")) {
+        if (Peek().IsWord("register")) {
+          ++pos_;
+          std::string reg;
+          if (!Expect("(") || !Identifier(reg, "a register")) return false;
+          char kind = reg.empty() ? 0 : reg[0];
+          char* end = nullptr;
+          unsigned long index = reg.size() > 1 ? std::strtoul(reg.c_str() + 1, &end, 10) : 0;
+          if (!(kind == 'c' || kind == 'i' || kind == 'b' || kind == 's') || reg.size() < 2 || !end || *end ||
+              index > 4095)
+            return Fail(tokens_[pos_ - 1], 3000, "invalid register '" + reg + "'");
+          if (!Expect(")")) return false;
+          g.registerKind = kind;
+          g.registerIndex = static_cast<uint32_t>(index);
+        } else if (!Identifier(g.semantic, "a semantic")) {
+          return false;
+        }
+      }
+      if (!Annotations(g.annotations)) return false;
+      if (Accept("=")) {
+        if (type.IsSampler() && Peek().IsWord("sampler_state")) {
+          ++pos_;
+          g.hasSamplerState = true;
+          if (!StateList(g.samplerStates)) return false;
+        } else if (type.IsShader() && Peek().IsWord("compile")) {
+          // A shader variable: compiled where a pass names it. Not kept.
+          while (!AtEnd() && !Peek().Is(";") && !Peek().Is(",")) {
+            if (Peek().Is("(")) {
+              if (!SkipBalanced("(", ")")) return false;
+            } else {
+              ++pos_;
+            }
+          }
+        } else {
+          g.hasValue = true;
+          if (!ParseValue(g.value)) return false;
+          if (g.value.isString != (type.base == BaseType::String))
+            return Fail(nameAt, 3000, "'" + name + "' has an initial value of another type");
+        }
+      }
+      if (p_.globalsByName.count(g.name)) return Fail(nameAt, 3003, "redefinition of '" + g.name + "'");
+      p_.globalsByName[g.name] = p_.globals.size();
+      p_.globals.push_back(std::move(g));
+      if (Accept(",")) continue;
+      return Expect(";");
+    }
+  }
+
+  Program& p_;
+  std::vector<Token>& tokens_;
+  Diagnostics& diagnostics_;
+  size_t pos_ = 0;
+  Token end_;
+};
+
+}  // namespace
+
+bool ParseProgram(std::vector<Token> tokens, Diagnostics& diagnostics, Program& out) {
+  out = Program{};
+  out.tokens = std::move(tokens);
+  Parser parser(out, diagnostics);
+  return parser.Run() && !diagnostics.Failed();
+}
+
+bool ReadProgram(std::string_view source, const std::string& name, const D3DXMACRO* defines, ID3DXInclude* include,
+                 Diagnostics& diagnostics, Program& out) {
+  std::vector<Token> tokens;
+  Preprocessor preprocessor(diagnostics, include);
+  if (!preprocessor.Run(source, name, defines, tokens)) return false;
+  return ParseProgram(std::move(tokens), diagnostics, out);
+}
+
+}  // namespace platform::d3dx9::detail
