@@ -4,6 +4,12 @@
 #include "scenegraph/core/object/NiObject.h"
 #include "scenegraph/core/system/NiGlobalStringTable.h"
 
+class NiDynamicEffectState;
+class NiGeometry;
+class NiPropertyState;
+class NiShader;
+class NiSkinInstance;
+
 class NiMaterial : public NiObject {
   NiDeclareRTTI
 public:
@@ -14,6 +20,14 @@ public:
   NiMaterial& operator=(const NiMaterial&) = delete;
 
   const NiInternedString& GetName() const { return m_kName; }
+
+  // Whether the shader may still draw the geometry in these states.
+  virtual bool IsShaderUpToDate(NiShader* shader, NiGeometry* geometry, const NiSkinInstance* skin,
+                                NiPropertyState* properties, NiDynamicEffectState* effects, uint32_t extraData) = 0;
+  // The shader to draw the geometry with now; null when none can be had.
+  virtual NiShader* GetShaderForGeometry(NiGeometry* geometry, const NiSkinInstance* skin, NiPropertyState* properties,
+                                         NiDynamicEffectState* effects, uint32_t extraData) = 0;
+  virtual void ReleaseShaders() {}
 
   // The registered material of that name, or null.
   static NiMaterial* GetMaterial(const NiInternedString& name);

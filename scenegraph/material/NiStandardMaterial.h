@@ -32,6 +32,16 @@ public:
   void AddFallback(Fallback routine) { m_kFallbacks.push_back(routine); }
   uint32_t GetFallbackCount() const { return uint32_t(m_kFallbacks.size()); }
 
+  // Shaders come from the shader generator; until it exists none is made.
+  bool IsShaderUpToDate(NiShader* shader, NiGeometry* geometry, const NiSkinInstance* skin, NiPropertyState* properties,
+                        NiDynamicEffectState* effects, uint32_t extraData) override {
+    return false;
+  }
+  NiShader* GetShaderForGeometry(NiGeometry* geometry, const NiSkinInstance* skin, NiPropertyState* properties,
+                                 NiDynamicEffectState* effects, uint32_t extraData) override {
+    return nullptr;
+  }
+
   const char* GetDescriptorName() const { return "NiStandardMaterialDescriptor"; }
   const std::vector<NiMaterialFragmentLibraryPtr>& GetLibraries() const { return m_kLibraries; }
 

@@ -2,7 +2,14 @@
 
 #include <cstring>
 
+#include "scenegraph/core/geometry/NiGeometry.h"
+#include "scenegraph/core/geometry/NiPointsData.h"
+#include "scenegraph/core/geometry/NiTriShapeData.h"
+#include "scenegraph/core/geometry/NiTriStripsData.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
+#include "scenegraph/core/object/NiTimeController.h"
+#include "scenegraph/core/render/NiAccumulator.h"
+#include "scenegraph/core/render/NiSingleShaderMaterialLibrary.h"
 #include "scenegraph/core/render/NiImageFileReader.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/render/NiRenderer.h"
@@ -20,7 +27,22 @@ struct RenderClass {
   NiCreateFunction create;
 };
 
+// NiClusterAccumulator makes the alpha accumulator; the auto-normal particle names make
+// plain particles.
 const RenderClass kRenderClasses[] = {
+    {"NiAlphaAccumulator", &NiAlphaAccumulator::CreateObject},
+    {"NiAutoNormalParticles", &NiParticles::CreateObject},
+    {"NiAutoNormalParticlesData", &NiParticlesData::CreateObject},
+    {"NiClusterAccumulator", &NiAlphaAccumulator::CreateObject},
+    {"NiLines", &NiLines::CreateObject},
+    {"NiLinesData", &NiLinesData::CreateObject},
+    {"NiParticles", &NiParticles::CreateObject},
+    {"NiParticlesData", &NiParticlesData::CreateObject},
+    {"NiTriShape", &NiTriShape::CreateObject},
+    {"NiTriShapeData", &NiTriShapeData::CreateObject},
+    {"NiTriShapeDynamicData", &NiTriShapeDynamicData::CreateObject},
+    {"NiTriStrips", &NiTriStrips::CreateObject},
+    {"NiTriStripsData", &NiTriStripsData::CreateObject},
     {"NiAlphaProperty", &NiAlphaProperty::CreateObject},
     {"NiDitherProperty", &NiDitherProperty::CreateObject},
     {"NiFogProperty", &NiFogProperty::CreateObject},
@@ -54,6 +76,15 @@ void PurgeMaterial(NiRenderer* renderer, NiProperty* property) {
 
 void PurgeEffectData(NiRenderer* renderer, NiDynamicEffect* effect) { renderer->PurgeEffectData(effect); }
 
+const char* const kRenderPassNames[] = {"Render Click", "Render Frame", "Render Step", "Render View"};
+NiInternedString g_renderPassNames[4];
+
+// A controller that changes vertices makes its target's data VOLATILE.
+void MarkVertexTargetVolatile(NiObjectNET* target) {
+  NiGeometry* geometry = NiDynamicCast<NiGeometry>(target);
+  if (geometry && geometry->GetModelData()) geometry->GetModelData()->SetConsistency(NiGeometryData::VOLATILE);
+}
+
 bool ConvertPixel(NiRenderer* renderer, uint32_t x, uint32_t y, float& u, float& v, const NiRenderTargetGroup* group) {
   return renderer->ConvertPixelToNormalized(x, y, u, v, group);
 }
@@ -86,6 +117,10 @@ void NiRenderCreateDefaults() {
 }
 
 void NiRenderInstallTextureDefaults() {
+  NiSingleShaderMaterialLibrary::CreateDefault();
+  for (uint32_t i = 0; i < 4; ++i) g_renderPassNames[i] = kRenderPassNames[i];
+  NiRenderListProcessor::CreateDefault();
+  NiTimeController::SetVertexTargetHook(&MarkVertexTargetVolatile);
   NiTexture::ResetTextureDefaults();
   NiDefaultTexturePalette::SetSearchFunction(&NiSourceTexture::FindLiveTexture);
   NiSceneRendererHooks hooks;
@@ -102,6 +137,15 @@ void NiRenderReleaseDefaults() {
   NiImageFileReader::SetInstance(nullptr);
   NiRenderer::ClearCurrent();
   NiTexture::ReleaseErrorImages();
+  NiSingleShaderMaterialLibrary::DestroyDefault();
+  NiTimeController::SetVertexTargetHook(nullptr);
+  for (NiInternedString& name : g_renderPassNames) name = NiInternedString();
+  NiRenderListProcessor::DestroyDefault();
+}
+
+const NiInternedString& NiGetRenderPassName(uint32_t index) {
+  static const NiInternedString none;
+  return index < 4 ? g_renderPassNames[index] : none;
 }
 
 void NiRenderInstallStartupHooks() {

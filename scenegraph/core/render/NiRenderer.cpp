@@ -4,7 +4,6 @@
 #include "scenegraph/core/object/NiViewerStrings.h"
 
 NiImplementRTTI(NiRenderer, NiObject);
-NiImplementRTTI(NiAccumulator, NiObject);
 
 NiRenderer::NiRenderer() {
   ms_pkRenderer = this;
@@ -28,6 +27,10 @@ const NiPixelFormatDesc* NiRenderer::FindClosestDepthStencilFormat(const NiPixel
 bool NiRenderer::PrecacheGeometry(NiGeometry*, uint32_t, uint32_t) { return false; }
 
 bool NiRenderer::SaveScreenShot(const char*, uint32_t) { return false; }
+
+void NiRenderer::ApplyDefaultMaterial(NiGeometry* geometry) {
+  if (geometry) geometry->ApplyMaterial(m_spDefaultMaterial, NiMaterialInstance::DEFAULT_EXTRA_DATA);
+}
 
 void NiRenderer::SetSorter(NiAccumulator* sorter) {
   if (sorter) m_spAccum = sorter;

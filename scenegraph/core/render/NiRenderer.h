@@ -189,6 +189,14 @@ public:
   void SetDefaultMaterial(NiMaterial* material) { m_spDefaultMaterial = material; }
   NiStandardMaterial* GetStandardMaterial() const { return m_spStandardMaterial; }
   NiPropertyState* GetCurrentPropertyState() const { return m_pkCurrProp; }
+  // The states the next draw uses (a geometry drawn at once sets its own).
+  void SetCurrentStates(NiPropertyState* propertyState, NiDynamicEffectState* effectState) {
+    m_pkCurrProp = propertyState;
+    m_pkCurrEffects = effectState;
+  }
+  // The geometry takes the default material (extra data -1) as its active one; without a
+  // default material it is left with none active.
+  virtual void ApplyDefaultMaterial(NiGeometry* geometry);
   NiDynamicEffectState* GetCurrentEffectState() const { return m_pkCurrEffects; }
 
   static NiRenderer* GetCurrent() { return ms_pkRenderer; }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "scenegraph/core/system/NiTArray.h"
+
 class NiAVObject;
 class NiDynamicEffect;
 class NiProperty;
@@ -22,9 +24,26 @@ struct NiSceneRendererHooks {
 void NiSetSceneRendererHooks(const NiSceneRendererHooks& hooks);
 const NiSceneRendererHooks& NiGetSceneRendererHooks();
 
+class NiGeometry;
+// The geometry found visible by a culling pass, in the order found.
+using NiVisibleArray = NiTPrimitiveArray<NiGeometry*>;
+
 // Supplied by whoever culls: tests the object and calls its OnVisible when it passes.
+// Visible geometry goes to the process's own Append when it asks for that, else to the end
+// of its visible array (when it has one).
 class NiCullingProcess {
 public:
+  explicit NiCullingProcess(NiVisibleArray* visible = nullptr, bool useAppend = false)
+      : m_pkVisibleSet(visible), m_bUseAppend(useAppend) {}
   virtual ~NiCullingProcess() = default;
   virtual void Process(NiAVObject* object) = 0;
+  virtual void Append(NiGeometry& geometry) {}
+
+  bool GetUseAppend() const { return m_bUseAppend; }
+  NiVisibleArray* GetVisibleSet() const { return m_pkVisibleSet; }
+  void SetVisibleSet(NiVisibleArray* visible) { m_pkVisibleSet = visible; }
+
+protected:
+  NiVisibleArray* m_pkVisibleSet;
+  bool m_bUseAppend;
 };

@@ -7,6 +7,7 @@
 #include "scenegraph/core/scene/NiCamera.h"
 #include "tests/scenegraph/core/render/RenderTestSupport.h"
 #include "tests/support/RecordingRenderer.h"
+#include "tests/support/TestMaterial.h"
 
 using niftest::RecordingRenderer;
 using rendertest::RenderTest;
@@ -241,7 +242,7 @@ TEST_F(RendererTest, BatchFallbacksDrawAtOnceWithTheShapesStates) {
 }
 
 TEST_F(RendererTest, DefaultProgramCacheHandsOnTheSwitchesAndFolder) {
-  NiMaterialPtr material = new NiMaterial(NiInternedString("m"));
+  NiMaterialPtr material = new niftest::TestMaterial("m");
   renderer->SetDefaultProgramCache(material);
   RecordingRenderer::ProgramCacheCall call = renderer->programCache;
   EXPECT_EQ(call.material, material.Get());
@@ -261,7 +262,9 @@ TEST_F(RendererTest, DefaultProgramCacheHandsOnTheSwitchesAndFolder) {
 }
 
 TEST_F(RendererTest, SorterIgnoresNull) {
-  class Sorter : public NiAccumulator {};
+  class Sorter : public NiAccumulator {
+    void RegisterObjectArray(NiVisibleArray&) override {}
+  };
   NiAccumulatorPtr sorter = new Sorter;
   renderer->SetSorter(sorter);
   renderer->SetSorter(nullptr);
