@@ -10,7 +10,7 @@
 #include "scenegraph/core/memory/NiSmallBlockAllocator.h"
 #include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
-#include "scenegraph/core/system/NiEngineLibraries.h"
+#include "engine/graphics/NiEngineLibraries.h"
 #include "scenegraph/core/system/NiSystem.h"
 
 namespace {

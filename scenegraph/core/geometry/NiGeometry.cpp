@@ -221,12 +221,13 @@ void NiGeometry::ApplyTransform(const GeMatrix3& rotation, const GePoint3& trans
   if (data->GetVertices()) data->GetBound().ComputeFromData(n, data->GetVertices());
 }
 
-void NiGeometry::ComputeSelectiveUpdateFlags(bool& selectiveUpdate, bool forceTransforms, bool& rigid) {
-  NiAVObject::ComputeSelectiveUpdateFlags(selectiveUpdate, forceTransforms, rigid);
-  if (!m_spSkinInstance) return;
+bool NiGeometry::ComputeSelectiveUpdateFlags(bool& selectiveUpdate, bool forceTransforms, bool& rigid) {
+  const bool propertyControllers = NiAVObject::ComputeSelectiveUpdateFlags(selectiveUpdate, forceTransforms, rigid);
+  if (!m_spSkinInstance) return propertyControllers;
   m_uFlags |= SELECTIVE_UPDATE | SELECTIVE_UPDATE_TRANSFORMS;
   selectiveUpdate = true;
   rigid = false;
+  return propertyControllers;
 }
 
 void NiGeometry::UpdatePropertiesDownward(NiPropertyState* state) {

@@ -80,7 +80,7 @@ public:
   void ApplyTransform(const GeMatrix3& rotation, const GePoint3& translation, bool inParentFrame) override;
   void SetMaterialNeedsUpdate(bool needsUpdate) override;
   void SetDefaultMaterialNeedsUpdateFlag(bool flag) override;
-  void ComputeSelectiveUpdateFlags(bool& selectiveUpdate, bool forceTransforms, bool& rigid) override;
+  bool ComputeSelectiveUpdateFlags(bool& selectiveUpdate, bool forceTransforms, bool& rigid) override;
   void UpdatePropertiesDownward(NiPropertyState* state) override;
   void UpdateEffectsDownward(NiDynamicEffectState* state) override;
   void UpdateWorldBound() override;

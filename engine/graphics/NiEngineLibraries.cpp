@@ -1,10 +1,8 @@
-#include "scenegraph/core/system/NiEngineLibraries.h"
+#include "engine/graphics/NiEngineLibraries.h"
 
 #include "scenegraph/core/system/NiSystem.h"
 
 // These libraries have nothing to start yet.
-void NiAnimationRegisterClasses() {}
-void NiAnimationUnregisterClasses() {}
 void NiParticleRegisterClasses() {}
 void NiParticleUnregisterClasses() {}
 void NiCollisionStartup() {}

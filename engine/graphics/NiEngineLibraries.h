@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-void NiAnimationRegisterClasses();
-void NiAnimationUnregisterClasses();
+#include "scenegraph/animation/NiAnimationRegisterClasses.h"
+
 void NiParticleRegisterClasses();
 void NiParticleUnregisterClasses();
 void NiCollisionStartup();

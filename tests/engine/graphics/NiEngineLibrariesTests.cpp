@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/graphics/NiEngineLibraries.h"
+#include "scenegraph/core/system/NiSystem.h"
+
+namespace {
+
+TEST(EngineStartupTest, EngineLibrariesRegisterInTheirOrderOnce) {
+  ASSERT_TRUE(NiRegisterEngineLibraries());
+  const NiLibraryFunction inits[] = {&NiAnimationRegisterClasses, &NiParticleRegisterClasses, &NiCollisionStartup,
+                                     &NiD3DShaderSystem::Startup,  &EffectShaderLibraryStart,  &D3D10ShaderSupportStartup};
+  const NiLibraryFunction shutdowns[] = {&NiAnimationUnregisterClasses, &NiParticleUnregisterClasses,
+                                         &NiCollisionShutdown,          &NiD3DShaderSystem::Shutdown,
+                                         &EffectShaderLibraryStop,      &D3D10ShaderSupportShutdown};
+  uint32_t first = 0;
+  while (first < NiGetLibraryCount() && NiGetLibraryInit(first) != inits[0]) ++first;
+  ASSERT_LT(first, NiGetLibraryCount());
+  for (uint32_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(NiGetLibraryInit(first + i), inits[i]) << i;
+    EXPECT_EQ(NiGetLibraryShutdown(first + i), shutdowns[i]) << i;
+  }
+  const uint32_t count = NiGetLibraryCount();
+  EXPECT_TRUE(NiRegisterEngineLibraries());  // found, not registered again
+  EXPECT_EQ(NiGetLibraryCount(), count);
+  EXPECT_EQ(NiGetLibraryInit(count), nullptr);
+}
+
+TEST(EngineStartupTest, AFullLibraryTableIsAnError) {
+  // In a fresh process, where the engine libraries are not registered yet.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        while (NiRegisterLibraryInitShutdown(nullptr, nullptr)) {
+        }
+        const bool refused = NiGetLibraryCount() == NI_MAX_ENGINE_LIBRARIES && !NiRegisterEngineLibraries() &&
+                             NiGetLibraryCount() == NI_MAX_ENGINE_LIBRARIES;
+        std::_Exit(refused ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
