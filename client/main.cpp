@@ -1,7 +1,8 @@
 // Process entry of the client. The program takes no command-line options of its own.
-#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/session/BrisanSso.h"
+#include "GameSource/ZQGameModule/ZQGameModule.h"
 #include "engine/app/GeApplication.h"
 #include "engine/modules/GeConsoleLog.h"
 #include "engine/modules/PendingModules.h"
@@ -26,7 +27,7 @@ int main() {
   // Start-up failures are written to the terminal until the scripts install their hook.
   SetLogHook(ConsoleLogHook);
   GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
-  AxScriptsManager::SetModuleOpener(luaopen_GameScript);
+  SetScriptsManagerStart(AxScriptsManager::StartInstance);
   LaunchGameHooks hooks;
   hooks.signOn = &BrisanSso::Login;
   hooks.switchToRoleSelect = &SwitchToRoleSelect;

@@ -1,5 +1,6 @@
 #include "GameSource/AxGameScript/GameScriptModule.h"
 
+#include "GameSource/AxGameScript/GameScriptConstants.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
 namespace {
@@ -7,7 +8,8 @@ namespace {
 // Each binding file adds its declarations through one function listed here.
 using GameScriptPart = void (*)(ScriptBindModuleDecl&);
 constexpr GameScriptPart kGameScriptParts[] = {
-    nullptr,  // (no binding file yet)
+    DeclareGameScriptVariables,
+    DeclareGameScriptConstants,
 };
 
 }  // namespace

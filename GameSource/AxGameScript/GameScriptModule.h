@@ -8,5 +8,8 @@ class ScriptBindModuleDecl;
 // The module's declarations, gathered from the binding files on first use.
 ScriptBindModuleDecl& GameScriptModuleDecl();
 
+// The module variables and the classes of their records.
+void DeclareGameScriptVariables(ScriptBindModuleDecl& module);
+
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

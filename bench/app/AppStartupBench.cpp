@@ -11,10 +11,11 @@
 #include <fstream>
 #include <string>
 
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/ZQGameModule/ZQGameModule.h"
 #include "engine/app/GeAppServices.h"
 #include "engine/app/GeApplication.h"
 #include "engine/app/GeFrameTimer.h"
-#include "engine/modules/PendingModules.h"
 #include "lauxlib.h"
 #include "lua.h"
 #include "lualib.h"
@@ -79,6 +80,7 @@ double FreshStartupSeconds() {
     double seconds = -1;
     if (chdir(SampleCopy().c_str()) == 0) {
       GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
+      SetScriptsManagerStart(AxScriptsManager::StartInstance);
       NoSleepClock clock;
       QuietServices services;
       const double t0 = NowSeconds();

@@ -1,17 +1,12 @@
--- 墨川行记 boot script: defines the globals the engine calls, then loads the other scripts.
-
-local function out(text)
-  if GameScript and GameScript.AxConsolePrint then
-    GameScript.AxConsolePrint(text)
-  else
-    print(text)
-  end
-end
+-- 墨川行记 boot script: defines the globals the engine calls, then loads the other scripts. It
+-- runs before the module "GameScript" is opened; "ReloadAll" runs after.
 
 -- Log lines of the engine: category, level, text (GBK).
 function Log_Log(category, level, text)
-  out(string.format("[%s] %d %s", tostring(category), tonumber(level) or 0, tostring(text)))
+  print(string.format("[%s] %d %s", tostring(category), tonumber(level) or 0, tostring(text)))
 end
+
+Log_Log("Script", 100, "GameBooter: GameScript " .. (GameScript and "open" or "not open yet"))
 
 local handlers = {}
 
@@ -34,9 +29,19 @@ function FireEvent(name, ...)
   end
 end
 
+-- The event system's clock: the engine hands over the time gathered since its last call
+-- (0.03 s or more); a line every second shows how it arrives.
 local eventTime = 0
+local shownAt = 0
+local calls = 0
 function UpdateEventSystem(seconds)
   eventTime = eventTime + seconds
+  calls = calls + 1
+  if eventTime - shownAt >= 1 then
+    Log_Log("Script", 100, string.format("UpdateEventSystem: %.2f s in %d calls", eventTime - shownAt, calls))
+    shownAt = eventTime
+    calls = 0
+  end
 end
 
 function GetEventSystemTime()
@@ -51,6 +56,8 @@ end
 
 function ReloadAll()
   Log_Log("Script", 100, "ReloadAll: 脚本已载入")
+  Log_Log("Script", 100, string.format("ReloadAll: GameScript open, GE_KEY_ESCAPE = %d, download limit %d",
+                                       GameScript.GE_KEY_ESCAPE, GameScript.Preload_Setting_DOWNLOAD_LIMIT))
 end
 
 local chunk, err = loadfile("Script\\Events.lua")

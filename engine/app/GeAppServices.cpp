@@ -3,14 +3,15 @@
 #include <ctime>
 #include <memory>
 
-#include "engine/config/FcfDocument.h"
 #include "engine/app/GeApplication.h"
+#include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSourceArchive.h"
 #include "engine/graphics/GeEngineCoreModule.h"
 #include "engine/modules/GeAudioModule.h"
 #include "engine/modules/GeFactoryModule.h"
 #include "engine/modules/GeInputModule.h"
+#include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/modules/PendingModules.h"
@@ -130,7 +131,7 @@ bool GeAppServices::ReadGraphicLevelTable(std::vector<GeGraphicLevelEntry>& out)
 
 bool GeAppServices::GetAdapterGuidString(std::string& out) { return ::GetAdapterGuidString(out); }
 
-bool GeAppServices::InitScriptsManager() { return AxScriptsManager::Instance().Initialize(); }
+bool GeAppServices::InitScriptsManager() { return StartScriptsManager(); }
 
 void GeAppServices::CreateOptionStore() { LoadOptionStoreGroup(0); }
 
@@ -180,7 +181,7 @@ void GeAppServices::EngineCoreTurn(bool memTrack, bool dumpRequested) {
 }
 void GeAppServices::FlushLogs() { FlushPendingLogs(); }
 
-void GeAppServices::FireExitEvent(const char* name) { FireExitApplication(name); }
+void GeAppServices::FireExitEvent(const char* name) { GeLuaCall("FireEvent").CallString(name); }
 void GeAppServices::ClearPresence() { RsHelper::Get().Clear(); }
 void GeAppServices::ReleaseEffectCache() { ReleaseEffectNifCache(); }
 void GeAppServices::ReleaseAssetFactory() {

@@ -29,6 +29,7 @@ GeApplicationImpl* g_application = nullptr;
 int32_t g_graphicLevel = 1;
 GeCreateGameModuleFunc g_builtinFactory = nullptr;
 GeLaunchContext* g_launchContext = nullptr;
+GeScriptsManagerStart g_scriptsManagerStart = nullptr;
 
 // True when the window is the embedded browser's document window.
 bool IsBrowserServerWindow(HWND hwnd) {
@@ -65,6 +66,8 @@ bool SplitLauncherCaptionFields(const std::string& text, std::string& server, st
   zone = fields[3];
   return true;
 }
+void SetScriptsManagerStart(GeScriptsManagerStart start) { g_scriptsManagerStart = start; }
+bool StartScriptsManager() { return g_scriptsManagerStart && g_scriptsManagerStart(); }
 
 // ---- boss key
 

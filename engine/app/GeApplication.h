@@ -209,5 +209,10 @@ bool SplitLauncherCaptionFields(const std::string& text, std::string& server, st
 // Fetches the launch context, runs the application: 0 after a run, -1 when the launch
 // hand-off or the start-up failed.
 int RunApplication(GeAppServices* services = nullptr);
+// The scripts manager's start-up, run once by the application's start-up; false when the scripts
+// did not boot (the client registers the game layer's).
+using GeScriptsManagerStart = bool (*)();
+void SetScriptsManagerStart(GeScriptsManagerStart start);
+bool StartScriptsManager();
 // The process entry: installs the crash hook, runs the application, returns its result.
 int GeWinMain();

@@ -6,6 +6,7 @@
 
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
+#include "engine/modules/GeConsoleLog.h"
 #include "engine/modules/PendingModules.h"
 #include "engine/report/RkasReport.h"
 #include "engine/util/GeLog.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-GeScriptModuleLuaImpl::FileReader g_fileReader = nullptr;
 
 void* DefaultAlloc(void*, void* ptr, size_t, size_t nsize) {
   if (nsize == 0) {
@@ -123,9 +123,31 @@ int LuaLoaderGameFile(lua_State* L) {
   return 1;
 }
 
+// print, as the base library's, with the GBK text converted to UTF-8 for the terminal.
+int LuaPrint(lua_State* L) {
+  const int n = lua_gettop(L);
+  lua_getglobal(L, "tostring");
+  std::string line;
+  for (int i = 1; i <= n; ++i) {
+    lua_pushvalue(L, -1);
+    lua_pushvalue(L, i);
+    lua_call(L, 1, 1);
+    size_t length = 0;
+    const char* s = lua_tolstring(L, -1, &length);
+    if (!s) return luaL_error(L, LUA_QL("tostring") " must return a string to " LUA_QL("print"));
+    if (i > 1) line += '\t';
+    line.append(s, length);
+    lua_pop(L, 1);
+  }
+  line += '\n';
+  WriteConsoleGbk(line.c_str());
+  return 0;
+}
+
 // Opens the libraries and installs the module's globals; run inside a protected call.
 int SetUpState(lua_State* L) {
   luaL_openlibs(L);
+  lua_register(L, "print", LuaPrint);
   // No script starts processes or loads native code.
   lua_getglobal(L, "os");
   lua_pushnil(L);
@@ -158,48 +180,12 @@ int SetUpState(lua_State* L) {
   return 0;
 }
 
-struct GlobalCall {
-  const char* name;
-  const GeLuaArg* args;
-  int count;
-  bool missing;
-  GeLuaResult* result;
-};
-
-int RunGlobalCall(lua_State* L) {
-  auto* call = static_cast<GlobalCall*>(lua_touserdata(L, 1));
-  lua_getglobal(L, call->name);
-  if (!lua_isfunction(L, -1)) {
-    call->missing = true;
-    return 0;
-  }
-  for (int i = 0; i < call->count; ++i) {
-    if (call->args[i].text)
-      lua_pushstring(L, call->args[i].text);
-    else
-      lua_pushnumber(L, call->args[i].number);
-  }
-  lua_call(L, call->count, call->result ? 1 : 0);
-  if (call->result) {
-    call->result->type = lua_type(L, -1);
-    if (call->result->type == LUA_TSTRING) {
-      size_t length = 0;
-      const char* text = lua_tolstring(L, -1, &length);
-      call->result->text.assign(text, length);
-    }
-  }
-  return 0;
-}
-
-
 }  // namespace
 
-void GeScriptModuleLuaImpl::SetFileReader(FileReader reader) { g_fileReader = reader; }
 
 bool GeScriptModuleLuaImpl::ReadScriptFile(const char* name, std::string& bytes) {
   bytes.clear();
   if (!name) return false;
-  if (g_fileReader) return g_fileReader(name, bytes);
   GeFile* f = GeFileSystem::OpenRead(name, 0);
   if (!f) return false;
   const uint32_t size = f->GetSize();
@@ -329,25 +315,6 @@ GeSlot* GeScriptModuleLuaImpl::CreateFuncSlot(const char* name) {
 
 GeScriptModule* GetScriptModule() { return GeScriptModuleLuaImpl::Instance(); }
 GeScriptModuleLuaImpl* GetScriptModuleImpl() { return GeScriptModuleLuaImpl::Instance(); }
-
-GeLuaCallStatus CallLuaGlobalProtected(lua_State* L, const char* name, const GeLuaArg* args, int count,
-                                       std::string* error, GeLuaResult* resultOut) {
-  if (resultOut) *resultOut = GeLuaResult{};
-  if (!L || !name || count < 0 || (count > 0 && !args)) return GeLuaCallStatus::Missing;
-  const int top = lua_gettop(L);
-  GlobalCall call{name, args, count, false, resultOut};
-  const int status = lua_cpcall(L, RunGlobalCall, &call);
-  GeLuaCallStatus result = call.missing ? GeLuaCallStatus::Missing : GeLuaCallStatus::Done;
-  if (status != 0) {
-    result = GeLuaCallStatus::Failed;
-    if (error) {
-      const char* err = lua_tostring(L, -1);
-      *error = err ? FormatLuaErrorPosition(err, false) : "(error object is not a string)";
-    }
-  }
-  lua_settop(L, top);
-  return result;
-}
 
 std::string FormatLuaErrorPosition(const std::string& message, bool syntax) {
   // The end of the line number when a ":<digits>:" starts at i, else npos.

@@ -79,10 +79,7 @@ public:
   size_t GetDelayedFileCount() const { return m_delayedFiles.size(); }
   size_t GetDelayedStringCount() const { return m_delayedStrings.size(); }
 
-  // Reads a whole script file; false when it cannot be opened. The default reads
-  // through the program's file system.
-  using FileReader = bool (*)(const char* name, std::string& bytes);
-  static void SetFileReader(FileReader reader);
+  // Reads a whole script file through the program's file system; false when it cannot be opened.
   static bool ReadScriptFile(const char* name, std::string& bytes);
 
 private:
@@ -110,26 +107,6 @@ class GeScriptPanic : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 };
-
-// One argument of a native call into Lua: a text, or (text null) a number.
-struct GeLuaArg {
-  const char* text = nullptr;
-  double number = 0;
-};
-enum class GeLuaCallStatus { Done, Missing, Failed };
-// The one result of a call: its Lua type (LUA_TNONE when the call did not complete) and, for a
-// string, a copy of its text.
-struct GeLuaResult {
-  int type = -1;
-  std::string text;
-};
-// Calls the global function name with the arguments and no results (one, when result is
-// given). The look-up, the pushes and the call all run inside one protected call, so nothing
-// a script did to its globals (a raising metatable on _G) escapes; the stack is left as it
-// was. Missing: the global is not a function, nothing ran. Failed: *error (when given) holds
-// the error text in the game's position form.
-GeLuaCallStatus CallLuaGlobalProtected(lua_State* L, const char* name, const GeLuaArg* args, int count,
-                                       std::string* error = nullptr, GeLuaResult* result = nullptr);
 
 // The script module, created on the first call.
 GeScriptModule* GetScriptModule();

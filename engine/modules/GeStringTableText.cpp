@@ -1,28 +1,34 @@
 #include "engine/modules/GeStringTableText.h"
 
-#include "engine/modules/GeScriptModule.h"
-#include "engine/modules/PendingModules.h"
+#include "engine/modules/GeLuaCall.h"
 #include "lua.h"
 
 namespace {
 constexpr const char* kLookupFunction = "GetStringTableString";
 constexpr size_t kFormatBufferSize = 4096;
+
+// A string is the text; nil means the table has no text for the key.
+bool ReadStringTableResult(lua_State* L, void* out) {
+  auto* text = static_cast<std::string*>(out);
+  const int type = lua_type(L, -1);
+  if (type == LUA_TSTRING) {
+    size_t length = 0;
+    const char* s = lua_tolstring(L, -1, &length);
+    text->assign(s, length);
+    return true;
+  }
+  if (type == LUA_TNIL) {
+    *text = "(null string)";
+    return true;
+  }
+  return false;
+}
 }  // namespace
 
 std::string GetStringTableText(const char* key) {
-  GeScriptModuleLuaImpl* module = GeScriptModuleLuaImpl::Peek();
-  lua_State* L = module ? module->GetLuaState() : nullptr;
-  if (!L) return std::string();
-  GeLuaArg arg;
-  arg.text = key ? key : "";
-  std::string error;
-  GeLuaResult result;
-  const GeLuaCallStatus status = CallLuaGlobalProtected(L, kLookupFunction, &arg, 1, &error, &result);
-  if (status == GeLuaCallStatus::Failed) ReportLuaCallError(kLookupFunction, error.c_str());
-  if (status != GeLuaCallStatus::Done) return std::string();
-  if (result.type == LUA_TSTRING) return result.text;
-  if (result.type == LUA_TNIL) return "(null string)";
-  return std::string();
+  std::string text;
+  GeLuaCall(kLookupFunction).Invoke(ReadStringTableResult, &text, key ? key : "");
+  return text;
 }
 
 std::string FormatStringTableTextArgs(const char* key, const GeFormatArg* args, size_t count) {

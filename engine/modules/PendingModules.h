@@ -101,30 +101,6 @@ public:
 };
 GeEntityModule* GetGeEntityModule();
 
-// Scripts manager (script binding runtime).
-class AxScriptsManager {
-public:
-  static AxScriptsManager& Instance();
-  // Once per script module: initialises it, opens "GameScript", calls "ReloadAll" and installs
-  // the log hook to "Log_Log". False when the script state or its boot script failed.
-  bool Initialize();
-  bool IsInitialized() const { return m_initialized; }
-  // Calls "UpdateEventSystem" whenever 0.03 s have gathered.
-  void Update(float dt);
-  static void LogToScript(const char* channel, int32_t level, const char* text);
-  // The opener of the "GameScript" module (luaopen_GameScript), registered by the executable.
-  static void SetModuleOpener(int (*open)(struct lua_State*));
-
-private:
-  bool m_initialized = false;
-  bool m_ok = false;
-  const void* m_module = nullptr;  // the script module initialised (a new one starts again)
-  float m_eventAccum = 0;
-};
-// Calls the Lua global "FireEvent" with the event name.
-void FireExitApplication(const char* eventName);
-void ReportLuaCallError(const char* function, const char* error);
-
 // Option store and the item-tips registry.
 void LoadOptionStoreGroup(int group);
 void ReleaseOptionStore();
@@ -152,8 +128,3 @@ int GetDownloadStartState();
 // Loads a library whose name is appended to the executable's own folder (the path at most
 // 259 characters); null when it cannot be loaded.
 HMODULE LoadLibraryBesideExe(const std::string& name);
-
-// The built-in game module's factory.
-class GcGameModule;
-class GeApplication;
-GcGameModule* CreateBuiltinGameModule(GeApplication* app);

@@ -5,24 +5,26 @@
 #include <vector>
 
 #include "engine/modules/GeScriptModule.h"
-#include "engine/modules/PendingModules.h"
+#include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLog.h"
 #include "lua.h"
 #include "tests/support/RecordingReportSink.h"
+#include "tests/support/MemoryFileSource.h"
 
 namespace {
 
-std::map<std::string, std::string>& Files() {
-  static std::map<std::string, std::string> files;
-  return files;
-}
-
-bool ReadFromMap(const char* name, std::string& bytes) {
-  auto it = Files().find(name);
-  if (it == Files().end()) return false;
-  bytes = it->second;
-  return true;
-}
+// Script files, read by the script module through the process-wide file system.
+struct ScriptFiles {
+  MemoryFileSource* source = MemoryFileSource::Mounted();
+  struct Slot {
+    MemoryFileSource* source;
+    std::string name;
+    void operator=(const std::string& bytes) { source->Put(name, bytes); }
+  };
+  Slot operator[](const std::string& name) { return Slot{source, name}; }
+  void clear() { source->Clear(); }
+};
+ScriptFiles Files() { return ScriptFiles{}; }
 
 std::vector<std::string>& LoggedLines() {
   static std::vector<std::string> lines;
@@ -38,14 +40,12 @@ protected:
   void SetUp() override {
     Files().clear();
     LoggedLines().clear();
-    GeScriptModuleLuaImpl::SetFileReader(ReadFromMap);
     SetLogHook(CaptureLog);
     // Every run appends its tag to the global "trace".
     Files()["GameBooter.lua"] = "trace = 'boot'";
   }
   void TearDown() override {
     GeScriptModuleLuaImpl::DestroyInstance();
-    GeScriptModuleLuaImpl::SetFileReader(nullptr);
     SetLogHook(nullptr);
   }
   GeScriptModuleLuaImpl* Boot() {
@@ -126,6 +126,17 @@ TEST_F(ScriptModuleTest, RequireReadsLuaSourceFromTheGameFilesOnly) {
   }
 }
 
+TEST_F(ScriptModuleTest, PrintWritesTheTerminalInUtf8) {
+  GeScriptModuleLuaImpl* m = Boot();
+  ::testing::internal::CaptureStdout();
+  // "中" in GBK is D6 D0; on the terminal it is UTF-8 (E4 B8 AD).
+  const bool ok = m->DoString("print('a', 1, nil, '\xD6\xD0', setmetatable({}, {__tostring = function() return 't' end}))");
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(out, "a\t1\tnil\t\xE4\xB8\xAD\tt\n");
+  EXPECT_FALSE(m->DoString("print(setmetatable({}, {__tostring = function() return {} end}))"));
+}
+
 TEST_F(ScriptModuleTest, SecondInitKeepsTheFirstState) {
   GeScriptModuleLuaImpl* m = Boot();
   lua_State* first = m->GetLuaState();
@@ -138,30 +149,6 @@ TEST_F(ScriptModuleTest, SecondInitKeepsTheFirstState) {
 constexpr const char* kRaisingGlobals =
     "FireEvent = nil; Log_Log = nil; UpdateEventSystem = nil; "
     "setmetatable(_G, {__index = function(_, k) error('no global ' .. k, 0) end})";
-
-TEST_F(ScriptModuleTest, NativeCallsSurviveARaisingGlobalTable) {
-  Files()["GameBooter.lua"] =
-      "function FireEvent() end function Log_Log() end function UpdateEventSystem() end function ReloadAll() end";
-  ASSERT_TRUE(AxScriptsManager::Instance().Initialize());  // its log hook calls "Log_Log"
-  GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Peek();
-  ASSERT_TRUE(m->DoString(kRaisingGlobals));
-  lua_State* L = m->GetLuaState();
-  const int top = lua_gettop(L);
-  FireExitApplication("ExitApplicationEvent");
-  WriteLog("App", 100, "a line for Log_Log");
-  AxScriptsManager::Instance().Update(0.05f);
-  EXPECT_EQ(lua_gettop(L), top);
-  std::vector<std::string> texts;
-  for (const auto& r : Reports())
-    for (const std::string& t : r.Texts()) texts.push_back(t);
-  // Each failure's own log line goes to "Log_Log" too, which fails once more (then the terminal).
-  const std::string fire = "Call lua function(FireEvent) error:no global FireEvent";
-  const std::string log = "Call lua function(Log_Log) error:no global Log_Log";
-  const std::string update = "Call lua function(UpdateEventSystem) error:no global UpdateEventSystem";
-  EXPECT_EQ(texts, (std::vector<std::string>{fire, log, log, update, log}));
-  EXPECT_TRUE(m->DoString("rawset(_G, 'r', 'still running')"));
-  EXPECT_EQ(Global("r"), "still running");
-}
 
 TEST_F(ScriptModuleTest, AnUnprotectedErrorIsLoggedAndThrownAndTheStateStaysUsable) {
   GeScriptModuleLuaImpl* m = Boot();
@@ -317,11 +304,11 @@ TEST_F(ScriptModuleTest, ErrorTextsCarryTheGamePositionForm) {
             "App.Script.Lib|300|fails.lua: [string \"fails.lua\"]\n@Line 2\nattempt to index local 't' (a nil value)");
   // A native call of a Lua function that fails reports the run-time form.
   ASSERT_TRUE(m->DoString("function FireEvent(n) error(n) end"));
-  FireExitApplication("ExitApplicationEvent");
-  ASSERT_EQ(Reports().size(), 1u);
-  const std::string fire =
-      "Call lua function(FireEvent) error:[string \"function FireEvent(n) error(n) end\"]\n@Line 1\nExitApplicationEvent";
-  EXPECT_EQ(Reports()[0].Texts(), std::vector<std::string>{fire});
+  std::string error;
+  const GeLuaValue name{GeLuaValue::kText, false, 0, "ExitApplicationEvent"};
+  EXPECT_EQ(GeLuaCallProtected(m->GetLuaState(), "FireEvent", &name, 1, nullptr, nullptr, &error),
+            GeLuaCallOutcome::kFailed);
+  EXPECT_EQ(error, "[string \"function FireEvent(n) error(n) end\"]\n@Line 1\nExitApplicationEvent");
 }
 
 TEST_F(ScriptModuleTest, ReportErrorSendsTheScriptErrorReport) {

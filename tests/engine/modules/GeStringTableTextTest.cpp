@@ -5,45 +5,35 @@
 #include <string>
 #include <vector>
 
+#include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/util/GeLog.h"
 #include "lua.h"
-#include "tests/support/RecordingReportSink.h"
+#include "tests/support/MemoryFileSource.h"
 
 namespace {
 
-std::string g_stringTableBooter;
-bool ReadStringTableBooter(const char* name, std::string& bytes) {
-  if (std::string(name) != "GameBooter.lua") return false;
-  bytes = g_stringTableBooter;
-  return true;
+std::vector<std::string> g_stringTableReports;
+void CaptureStringTableReport(const char* function, const char* error) {
+  g_stringTableReports.push_back(std::string(function) + "|" + error);
 }
 
 class StringTableTextTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    GeScriptModuleLuaImpl::SetFileReader(ReadStringTableBooter);
+    g_stringTableReports.clear();
+    MemoryFileSource::Mounted()->Clear();
+    SetLuaCallErrorReporter(CaptureStringTableReport);
   }
   void TearDown() override {
     GeScriptModuleLuaImpl::DestroyInstance();
-    GeScriptModuleLuaImpl::SetFileReader(nullptr);
+    SetLuaCallErrorReporter(nullptr);
   }
   void Boot(const std::string& script) {
-    g_stringTableBooter = script;
+    MemoryFileSource::Mounted()->Put("GameBooter.lua", script);
     ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->Init(nullptr));
   }
   int Top() { return lua_gettop(GeScriptModuleLuaImpl::Peek()->GetLuaState()); }
-  // The script error reports sent, each text joined from its chunks.
-  std::vector<std::string> Reports() const {
-    std::vector<std::string> out;
-    for (const auto& r : m_reports.sink.records) {
-      std::string text;
-      for (const std::string& t : r.Texts()) text += t;
-      out.push_back(text);
-    }
-    return out;
-  }
-  ScopedReportRecorder m_reports;
 };
 
 const char* const kTable = R"(
@@ -73,17 +63,16 @@ TEST_F(StringTableTextTest, LookUps) {
   };
   for (const auto& c : cases) EXPECT_EQ(GetStringTableText(c.key), c.text) << (c.key ? c.key : "null");
   EXPECT_EQ(Top(), top);
-  const std::vector<std::string> reports = Reports();
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].rfind("Call lua function(GetStringTableString) error:", 0), 0u);
-  EXPECT_NE(reports[0].find("broken table"), std::string::npos);
+  ASSERT_EQ(g_stringTableReports.size(), 1u);
+  EXPECT_EQ(g_stringTableReports[0].rfind("GetStringTableString|", 0), 0u);
+  EXPECT_NE(g_stringTableReports[0].find("broken table"), std::string::npos);
 }
 
 TEST_F(StringTableTextTest, MissingFunctionGivesEmptyTexts) {
   Boot("x = 1");
   EXPECT_EQ(GetStringTableText("E_HELLO"), "");
   EXPECT_EQ(FormatStringTableText("E_HELLO", 1), "");
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(g_stringTableReports.empty());
 }
 
 TEST_F(StringTableTextTest, FormattingTakesTheTextAsDataNotAsAFormat) {

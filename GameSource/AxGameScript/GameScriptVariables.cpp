@@ -1,0 +1,28 @@
+// The module variables of "GameScript", with the classes of their record types (members come with
+// those classes' own binding files).
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/session/PreloadTypes.h"
+#include "engine/scene/SceneCameraConfig.h"
+#include "engine/scriptbind/ScriptBindModuleDecl.h"
+
+namespace {
+
+constexpr int32_t AX_EQUIP_MAX_ELEMENT_ATTRIBUTE = 3;
+constexpr int32_t AX_MAX_USE_EQUIPMENT = 20;
+
+}  // namespace
+
+void DeclareGameScriptVariables(ScriptBindModuleDecl& m) {
+  m.Class<SCENE_CAMERA_CONFIG>("SCENE_CAMERA_CONFIG", "_p_SCENE_CAMERA_CONFIG", "SCENE_CAMERA_CONFIG *");
+  m.Class<Preload::SceneResourceState>("SceneResourceState", "_p_Preload__SceneResourceState",
+                                       "Preload::SceneResourceState *");
+
+  m.Variable<&SCENE_CAMERA_CONFIG::Default>("SCENE_CAMERA_CONFIG_Default", "SCENE_CAMERA_CONFIG::Default",
+                                            "SCENE_CAMERA_CONFIG const &");
+  m.Variable<&Preload::Setting::DOWNLOAD_LIMIT>("Preload_Setting_DOWNLOAD_LIMIT", "Preload::Setting::DOWNLOAD_LIMIT",
+                                                "int");
+  m.Variable<&Preload::SceneResourceState::Empty>("SceneResourceState_Empty", "Preload::SceneResourceState::Empty",
+                                                  "Preload::SceneResourceState const &");
+  m.ReadOnlyVariable<&AX_EQUIP_MAX_ELEMENT_ATTRIBUTE>("AX_EQUIP_MAX_ELEMENT_ATTRIBUTE", "AX_EQUIP_MAX_ELEMENT_ATTRIBUTE");
+  m.ReadOnlyVariable<&AX_MAX_USE_EQUIPMENT>("AX_MAX_USE_EQUIPMENT", "AX_MAX_USE_EQUIPMENT");
+}

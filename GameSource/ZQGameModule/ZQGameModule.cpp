@@ -1,0 +1,25 @@
+#include "GameSource/ZQGameModule/ZQGameModule.h"
+
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "engine/app/GcGameModule.h"
+#include "engine/modules/GeScriptModule.h"
+
+namespace {
+
+class ZQGameModule final : public GcGameModule {
+public:
+  int IsChained() override { return 0; }
+  bool Init() override { return true; }
+  bool HandleInput(GeInputEvent&) override { return false; }
+  void Update(float dt) override {
+    if (GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Peek()) m->Update(dt);
+    AxScriptsManager::Instance().Update(dt);
+  }
+  void LateUpdate(float) override {}
+  void Render() override {}
+  void Shutdown() override {}
+};
+
+}  // namespace
+
+GcGameModule* CreateBuiltinGameModule(GeApplication* app) { return app ? new ZQGameModule : nullptr; }

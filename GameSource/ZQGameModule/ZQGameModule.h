@@ -1,0 +1,10 @@
+// The built-in game module "ZQGameModule", the top of the game layer that the application drives.
+// Until the session flow exists it only ticks the scripts: the script module's delayed runs and the
+// scripts manager's event system.
+#pragma once
+
+class GcGameModule;
+class GeApplication;
+
+// The factory the client registers for the built-in module; null without an application.
+GcGameModule* CreateBuiltinGameModule(GeApplication* app);

@@ -1,0 +1,144 @@
+#include "engine/modules/GeLuaCall.h"
+
+#include <cstdio>
+
+#include "engine/modules/GeScriptModule.h"
+#include "engine/scriptbind/ScriptBindNumber.h"
+#include "lauxlib.h"
+#include "lua.h"
+
+namespace {
+
+GeLuaErrorReporter g_luaErrorReporter = nullptr;
+
+struct CallFrame {
+  const char* name;
+  const GeLuaValue* args;
+  int count;
+  GeLuaResultReader read;
+  void* out;
+  bool missing;
+};
+
+void PushValue(lua_State* L, const GeLuaValue& v) {
+  switch (v.kind) {
+    case GeLuaValue::kNumber: lua_pushnumber(L, v.number); break;
+    case GeLuaValue::kBool: lua_pushboolean(L, v.flag ? 1 : 0); break;
+    case GeLuaValue::kText:
+      if (!v.text)
+        lua_pushliteral(L, "");
+      else if (v.counted)
+        lua_pushlstring(L, v.text, v.length);
+      else
+        lua_pushstring(L, v.text);
+      break;
+    case GeLuaValue::kObject:
+      if (!v.pushCopy || !v.pushCopy(L, v.object, v.typeName)) lua_pushnil(L);
+      break;
+    default: lua_pushnil(L); break;
+  }
+}
+
+// Look-up, pushes, call and result, all inside the protected call.
+int RunCall(lua_State* L) {
+  auto* f = static_cast<CallFrame*>(lua_touserdata(L, 1));
+  lua_getglobal(L, f->name);
+  if (!lua_isfunction(L, -1)) {
+    f->missing = true;
+    return 0;
+  }
+  luaL_checkstack(L, f->count + 1, "too many arguments");
+  for (int i = 0; i < f->count; ++i) PushValue(L, f->args[i]);
+  lua_call(L, f->count, 1);
+  if (f->read) f->read(L, f->out);
+  return 0;
+}
+
+// The error value on top of the stack as text, without calling into Lua.
+std::string ErrorText(lua_State* L) {
+  const int type = lua_type(L, -1);
+  if (type == LUA_TSTRING) {
+    size_t n = 0;
+    const char* s = lua_tolstring(L, -1, &n);
+    return FormatLuaErrorPosition(std::string(s, n), false);
+  }
+  if (type == LUA_TNUMBER) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.14g", lua_tonumber(L, -1));
+    return buffer;
+  }
+  return std::string("(error object is a ") + lua_typename(L, type) + " value)";
+}
+
+}  // namespace
+
+bool GeLuaReadBool(lua_State* L, void* out) {
+  if (!lua_isboolean(L, -1)) return false;
+  *static_cast<bool*>(out) = lua_toboolean(L, -1) != 0;
+  return true;
+}
+
+bool GeLuaReadNumber(lua_State* L, void* out) {
+  if (lua_type(L, -1) != LUA_TNUMBER) return false;
+  *static_cast<double*>(out) = lua_tonumber(L, -1);
+  return true;
+}
+
+bool GeLuaReadNumberLike(lua_State* L, void* out) {
+  if (!lua_isnumber(L, -1)) return false;
+  *static_cast<double*>(out) = lua_tonumber(L, -1);
+  return true;
+}
+
+bool GeLuaReadText(lua_State* L, void* out) {
+  if (lua_type(L, -1) != LUA_TSTRING) return false;
+  size_t n = 0;
+  const char* s = lua_tolstring(L, -1, &n);
+  static_cast<std::string*>(out)->assign(s, n);
+  return true;
+}
+
+bool GeLuaReadTextLike(lua_State* L, void* out) {
+  if (!lua_isstring(L, -1)) return false;
+  size_t n = 0;
+  const char* s = lua_tolstring(L, -1, &n);  // a number becomes its text (in the result slot only)
+  static_cast<std::string*>(out)->assign(s, n);
+  return true;
+}
+
+void SetLuaCallErrorReporter(GeLuaErrorReporter reporter) { g_luaErrorReporter = reporter; }
+
+GeLuaCallOutcome GeLuaCallProtected(lua_State* L, const char* name, const GeLuaValue* args, int count,
+                                    GeLuaResultReader read, void* out, std::string* error) {
+  if (!L) return GeLuaCallOutcome::kNoState;
+  if (!name || count < 0 || (count > 0 && !args)) return GeLuaCallOutcome::kMissing;
+  const int top = lua_gettop(L);
+  CallFrame frame{name, args, count, read, out, false};
+  const int status = lua_cpcall(L, RunCall, &frame);
+  GeLuaCallOutcome outcome = frame.missing ? GeLuaCallOutcome::kMissing : GeLuaCallOutcome::kDone;
+  // Any non-zero status fails the call: a C++ exception caught by Lua gives -1.
+  if (status != 0) {
+    outcome = GeLuaCallOutcome::kFailed;
+    if (error) *error = ErrorText(L);
+  }
+  lua_settop(L, top);
+  return outcome;
+}
+
+lua_State* GeLuaCall::GetState() {
+  GeScriptModuleLuaImpl* module = GeScriptModuleLuaImpl::Peek();
+  return module ? module->GetLuaState() : nullptr;
+}
+
+bool GeLuaCall::InvokeValues(const GeLuaValue* args, int count, GeLuaResultReader read, void* out) {
+  std::string error;
+  const GeLuaCallOutcome outcome = GeLuaCallProtected(GetState(), m_name, args, count, read, out, &error);
+  if (outcome == GeLuaCallOutcome::kFailed && g_luaErrorReporter) g_luaErrorReporter(m_name, error.c_str());
+  return outcome == GeLuaCallOutcome::kDone;
+}
+
+float GeLuaCall::ReturnFloatOfInt(int32_t value) {
+  double result = 0;
+  Invoke(GeLuaReadNumberLike, &result, value);
+  return ScriptBindToFloat(result);
+}

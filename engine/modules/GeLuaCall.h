@@ -1,0 +1,122 @@
+// Native calls of global script functions by name. One core pushes the arguments, calls the
+// function with one result, reads the result or keeps its default and restores the stack, all
+// inside one protected call; a global that is not a function is skipped, a failed call goes to
+// the reporter the scripts manager installs. The named forms are one line each. Main thread only.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "engine/scriptbind/ScriptBindByName.h"
+
+struct lua_State;
+
+// One argument of a call.
+struct GeLuaValue {
+  enum Kind : uint8_t { kNil, kNumber, kText, kBool, kObject };
+  Kind kind = kNil;
+  bool flag = false;
+  double number = 0;
+  const char* text = nullptr;  // null pushes the empty text
+  size_t length = 0;
+  bool counted = false;  // length gives the text's size (it may hold zero bytes)
+  // kObject: pushed as a new Lua-owned copy under the named binding type, nil when the name is
+  // unknown.
+  const void* object = nullptr;
+  const char* typeName = nullptr;
+  bool (*pushCopy)(lua_State* L, const void* object, const char* typeName) = nullptr;
+};
+
+// A record argument, handed to the script as its own copy.
+template <class T>
+struct GeLuaCopy {
+  const T& value;
+  const char* typeName;  // run-time pointer type name: "struct GeMouseArgs *"
+};
+
+// Reads the result on top of the stack into out (inside the protected call); false leaves the
+// caller's default.
+using GeLuaResultReader = bool (*)(lua_State* L, void* out);
+bool GeLuaReadBool(lua_State* L, void* out);        // bool, from a boolean only
+bool GeLuaReadNumber(lua_State* L, void* out);      // double, from a number only
+bool GeLuaReadNumberLike(lua_State* L, void* out);  // double, from a number or a numeric text
+bool GeLuaReadText(lua_State* L, void* out);        // std::string, from a string only
+bool GeLuaReadTextLike(lua_State* L, void* out);    // std::string, from a string or a number
+
+// Receives every failed call: the function's name and the error text.
+using GeLuaErrorReporter = void (*)(const char* function, const char* error);
+void SetLuaCallErrorReporter(GeLuaErrorReporter reporter);
+
+enum class GeLuaCallOutcome : uint8_t { kDone, kNoState, kMissing, kFailed };
+
+// The core on a given state. kFailed leaves the error text in *error (texts in the game's position
+// form; other error values named by their type). The reporter is not called here.
+GeLuaCallOutcome GeLuaCallProtected(lua_State* L, const char* name, const GeLuaValue* args, int count,
+                                    GeLuaResultReader read, void* out, std::string* error);
+
+namespace ge_lua_detail {
+
+template <class T>
+bool PushCopy(lua_State* L, const void* object, const char* typeName) {
+  return ScriptPushOwnedCopy(L, *static_cast<const T*>(object), typeName);
+}
+
+template <class T>
+GeLuaValue ToValue(const T& v) {
+  GeLuaValue a;
+  using U = std::remove_cv_t<T>;
+  if constexpr (std::is_same_v<U, bool>) {
+    a.kind = GeLuaValue::kBool;
+    a.flag = v;
+  } else if constexpr (std::is_arithmetic_v<U> || std::is_enum_v<U>) {
+    a.kind = GeLuaValue::kNumber;
+    a.number = static_cast<double>(v);
+  } else if constexpr (std::is_same_v<U, const char*> || std::is_same_v<U, char*> ||
+                       (std::is_array_v<U> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<U>>, char>)) {
+    a.kind = GeLuaValue::kText;
+    a.text = v;
+  } else if constexpr (std::is_same_v<U, std::string>) {
+    a.kind = GeLuaValue::kText;
+    a.text = v.data();
+    a.length = v.size();
+    a.counted = true;
+  } else {
+    using Record = std::remove_cv_t<std::remove_reference_t<decltype(v.value)>>;
+    a.kind = GeLuaValue::kObject;
+    a.object = &v.value;
+    a.typeName = v.typeName;
+    a.pushCopy = &PushCopy<Record>;
+  }
+  return a;
+}
+
+}  // namespace ge_lua_detail
+
+// A global script function's name. The script state is the script module's; without one nothing
+// is called and results read as their defaults.
+class GeLuaCall {
+public:
+  explicit GeLuaCall(const char* name) : m_name(name ? name : "") {}
+  const char* GetName() const { return m_name; }
+  static lua_State* GetState();
+
+  // Calls with the arguments; read (may be null) takes the result into out. True when the
+  // function ran to its end.
+  template <class... A>
+  bool Invoke(GeLuaResultReader read, void* out, const A&... args) {
+    const GeLuaValue values[sizeof...(A) + 1] = {ge_lua_detail::ToValue(args)...};
+    return InvokeValues(values, static_cast<int>(sizeof...(A)), read, out);
+  }
+  bool InvokeValues(const GeLuaValue* args, int count, GeLuaResultReader read, void* out);
+
+  // ---- named forms
+  void Call() { Invoke(nullptr, nullptr); }
+  void CallFloat(float value) { Invoke(nullptr, nullptr, value); }
+  void CallString(const char* text) { Invoke(nullptr, nullptr, text); }
+  void CallStringIntString(const char* a, int32_t b, const char* c) { Invoke(nullptr, nullptr, a, b, c); }
+  float ReturnFloatOfInt(int32_t value);
+
+private:
+  const char* m_name;
+};

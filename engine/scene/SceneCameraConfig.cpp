@@ -1,0 +1,3 @@
+#include "engine/scene/SceneCameraConfig.h"
+
+SCENE_CAMERA_CONFIG SCENE_CAMERA_CONFIG::Default;

@@ -1,0 +1,90 @@
+// Files held in memory under normalised names, as a source of the process-wide file system: tests
+// put files here and the code under test opens them through GeFileSystem like any other.
+#pragma once
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/fs/GeFileSystem.h"
+
+class MemoryFileSource : public GeFileSource {
+public:
+  std::map<std::string, std::vector<uint8_t>> files;
+  std::vector<std::string> opened;
+
+  void Put(std::string name, const std::string& bytes) {
+    NormalizeFileName(name);
+    files[name] = std::vector<uint8_t>(bytes.begin(), bytes.end());
+  }
+  void Put(std::string name, const std::vector<uint8_t>& bytes) {
+    NormalizeFileName(name);
+    files[name] = bytes;
+  }
+  void Remove(std::string name) {
+    NormalizeFileName(name);
+    files.erase(name);
+  }
+  void Clear() {
+    files.clear();
+    opened.clear();
+  }
+
+  // The source mounted once in the process-wide file system (working-directory level).
+  static MemoryFileSource* Mounted() {
+    static MemoryFileSource* source = [] {
+      auto s = std::make_unique<MemoryFileSource>();
+      MemoryFileSource* raw = s.get();
+      GeFileSystem::Instance()->AddSource(GeFileSystem::kDirectoryLevel, std::move(s));
+      return raw;
+    }();
+    return source;
+  }
+
+  bool IsWritable(const std::string&) override { return false; }
+  bool Exists(const std::string& name) override { return files.count(name) != 0; }
+  GeFile* Open(const std::string& name, int mode) override;
+  void OnFileClosed() override {}
+  void FindFiles(std::vector<std::string>&, const std::string&) override {}
+  bool GetFullPath(const std::string&, std::string&) override { return false; }
+  void ListFiles(std::vector<std::string>&, const std::string&, const std::string&, bool) override {}
+};
+
+class MemoryFile : public GeFile {
+public:
+  MemoryFile(MemoryFileSource* src, std::vector<uint8_t> data) : m_src(src), m_data(std::move(data)) {}
+  uint32_t GetSize() override { return static_cast<uint32_t>(m_data.size()); }
+  uint32_t GetCreationTime() override { return 0; }
+  uint32_t GetModificationTime() override { return 0; }
+  uint32_t Tell() override { return static_cast<uint32_t>(m_pos); }
+  GeFileSource* GetSource() override { return m_src; }
+  int Seek(int origin, int32_t offset) override {
+    const int64_t base = origin == 0   ? 0
+                         : origin == 1 ? static_cast<int64_t>(m_pos)
+                                       : static_cast<int64_t>(m_data.size());
+    const int64_t p = base + offset;
+    if (p < 0 || p > static_cast<int64_t>(m_data.size())) return -1;
+    m_pos = static_cast<size_t>(p);
+    return 0;
+  }
+  uint32_t Read(void* buffer, uint32_t length) override {
+    if (m_data.size() - m_pos < length) return 0;
+    if (length) std::memcpy(buffer, m_data.data() + m_pos, length);
+    m_pos += length;
+    return length;
+  }
+  uint32_t Write(const void*, uint32_t) override { return 0; }
+
+private:
+  MemoryFileSource* m_src;
+  std::vector<uint8_t> m_data;
+  size_t m_pos = 0;
+};
+
+inline GeFile* MemoryFileSource::Open(const std::string& name, int mode) {
+  auto it = files.find(name);
+  if (mode != 0 || it == files.end()) return nullptr;
+  opened.push_back(name);
+  return new MemoryFile(this, it->second);
+}
