@@ -21,6 +21,8 @@
 namespace {
 
 AxConsolePanelLookup g_consolePanelLookup = nullptr;
+// The hook installed before the manager's, which takes the lines once the scripts are gone.
+GeLogHook g_hookBeforeScripts = nullptr;
 
 ScriptBindType* FindBindingTypeOfInstance(const char* typeName) {
   return AxScriptsManager::Instance().FindBindingType(typeName);
@@ -116,7 +118,11 @@ bool AxScriptsManager::Initialize() {
   m_booted = booted;
   // Lines logged until now went to the hook the process started with; a start-up that failed
   // keeps it, so that its failure stays visible.
-  if (booted) SetLogHook(&AxScriptsManager::LogToScript);
+  if (booted) {
+    const GeLogHook before = GetLogHook();
+    if (before != &AxScriptsManager::LogToScript) g_hookBeforeScripts = before;
+    SetLogHook(&AxScriptsManager::LogToScript);
+  }
   return booted;
 }
 
@@ -226,6 +232,11 @@ void AxScriptsManager::LogToScript(const char* category, int32_t level, const ch
   if (inLogLog) {
     // "Log_Log" logged, itself or through native code: calling it again would never end.
     OutputDebugStringA(GeFormat("[%s] %d %s\n", category ? category : "", level, text ? text : "").c_str());
+    return;
+  }
+  if (!GeLuaCall::GetState()) {
+    // The script module is gone (late in the shutdown): the process's own hook takes the line.
+    if (g_hookBeforeScripts) g_hookBeforeScripts(category, level, text);
     return;
   }
   struct Guard {

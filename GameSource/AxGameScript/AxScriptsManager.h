@@ -75,7 +75,8 @@ public:
   // The Lua state's memory function, over the engine allocator.
   static void* LuaAlloc(void* userData, void* block, size_t oldSize, size_t newSize);
   // The log hook: calls "Log_Log" (category, level, text). A line logged while "Log_Log" runs
-  // goes to the debug output only.
+  // goes to the debug output only; once the script module has no state, lines go to the hook
+  // installed before the manager's.
   static void LogToScript(const char* category, int32_t level, const char* text);
 
 private:

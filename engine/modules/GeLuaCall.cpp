@@ -54,6 +54,34 @@ int RunCall(lua_State* L) {
   return 0;
 }
 
+// The runner is kept in each state's registry under this key: a closure made for every call, as
+// lua_cpcall makes one, would cost an allocation and its collection each time.
+const char kRunnerKey = 0;
+
+int StoreRunner(lua_State* L) {
+  lua_pushlightuserdata(L, const_cast<char*>(&kRunnerKey));
+  lua_pushcfunction(L, RunCall);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  return 0;
+}
+
+// Pushes the runner; false (nothing pushed) when it cannot be had. Neither the registry look-up
+// nor the push can raise.
+bool PushRunner(lua_State* L) {
+  if (!lua_checkstack(L, 2)) return false;
+  lua_pushlightuserdata(L, const_cast<char*>(&kRunnerKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_iscfunction(L, -1)) return true;
+  lua_pop(L, 1);
+  if (lua_cpcall(L, StoreRunner, nullptr) != 0) {
+    lua_pop(L, 1);
+    return false;
+  }
+  lua_pushlightuserdata(L, const_cast<char*>(&kRunnerKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  return lua_iscfunction(L, -1);
+}
+
 // The error value on top of the stack as text, without calling into Lua.
 std::string ErrorText(lua_State* L) {
   const int type = lua_type(L, -1);
@@ -114,7 +142,16 @@ GeLuaCallOutcome GeLuaCallProtected(lua_State* L, const char* name, const GeLuaV
   if (!name || count < 0 || (count > 0 && !args)) return GeLuaCallOutcome::kMissing;
   const int top = lua_gettop(L);
   CallFrame frame{name, args, count, read, out, false};
-  const int status = lua_cpcall(L, RunCall, &frame);
+  // The look-up, the pushes, the call and the reading of the result all run in one protected
+  // call of the runner.
+  int status = 0;
+  if (PushRunner(L)) {
+    lua_pushlightuserdata(L, &frame);
+    status = lua_pcall(L, 1, 0, 0);
+  } else {
+    lua_settop(L, top);
+    status = lua_cpcall(L, RunCall, &frame);
+  }
   GeLuaCallOutcome outcome = frame.missing ? GeLuaCallOutcome::kMissing : GeLuaCallOutcome::kDone;
   // Any non-zero status fails the call: a C++ exception caught by Lua gives -1.
   if (status != 0) {

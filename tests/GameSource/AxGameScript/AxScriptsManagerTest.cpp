@@ -111,6 +111,11 @@ TEST_F(ScriptsManagerTest, BootsWithoutGameScriptThenReloadsWithItThenLogsToTheS
   // Once only.
   EXPECT_TRUE(manager.Initialize());
   EXPECT_EQ(rec.Count("ReloadAll"), 1u);
+
+  // Once the script module is gone, the process's own hook takes the lines again.
+  GeScriptModuleLuaImpl::DestroyInstance();
+  WriteLog("App", 100, "after the scripts");
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"App|100|before", "App|100|after the scripts"}));
 }
 
 TEST_F(ScriptsManagerTest, AFailedBootKeepsTheProcessLogHook) {

@@ -42,8 +42,11 @@ TEST(GameScriptModule, OpensBesideTheProbeModule) {
 }
 
 TEST(GameScriptModule, TypesSortedAndNamesRegisteredOnce) {
+  LuaEvalState s;
+  luaopen_GameScript(s.L());  // links the module's types
   ScriptBindModuleDecl& decl = GameScriptModuleDecl();
   ScriptBindModule* m = decl.Module();
+  ASSERT_GT(m->size, 0u);
   for (const std::string& p : decl.Problems()) ADD_FAILURE() << p;
   for (uint32_t i = 1; i < m->size; ++i) EXPECT_LT(std::strcmp(m->types[i - 1]->name, m->types[i]->name), 0);
 }
