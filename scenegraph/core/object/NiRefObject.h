@@ -20,6 +20,9 @@ public:
     if (m_uiRefCount.fetch_sub(1) == 1) DeleteThis();
   }
   uint32_t GetRefCount() const { return m_uiRefCount.load(); }
+  // Drops a reference without deleting at 0: a loader whose container lets go of an object
+  // hands it to its caller unreferenced, as a new object is.
+  void ReleaseToCaller() { m_uiRefCount.fetch_sub(1); }
 
   // Live NiRefObject instances in the process.
   static uint32_t GetLiveObjectCount() { return ms_uiObjects.load(); }

@@ -25,37 +25,6 @@ const char* PathExtension(const char* path) {
 
 }  // namespace
 
-// ---- NiNifImageReader -------------------------------------------------------------------------
-
-NiNifImageReader::NiNifImageReader() : m_pkStream(new NiNifStream) {}
-
-NiNifImageReader::~NiNifImageReader() { delete m_pkStream; }
-
-bool NiNifImageReader::CanReadFile(const char* extension) const {
-  return extension && GbkEqualNoCase(extension, ".nif");
-}
-
-NiPixelData* NiNifImageReader::ReadFile(NiBinaryStream& file, NiPixelData*) {
-  NiRecursiveLockGuard guard(m_kLock);
-  m_pkStream->RemoveAllObjects();
-  if (!m_pkStream->LoadFromStream(&file) || m_pkStream->GetObjectCount() != 1) return nullptr;
-  return NiDynamicCast<NiPixelData>(m_pkStream->GetObjectAt(0));
-}
-
-bool NiNifImageReader::ReadHeader(NiBinaryStream& file, uint32_t& width, uint32_t& height, NiPixelFormatDesc& format,
-                                  bool& mipmapped, uint32_t& faces) {
-  NiRecursiveLockGuard guard(m_kLock);
-  NiPixelDataPtr pixels = ReadFile(file, nullptr);
-  if (!pixels) return false;
-  m_pkStream->RemoveAllObjects();
-  width = pixels->GetWidth(0);
-  height = pixels->GetHeight(0);
-  format = pixels->GetPixelFormat();
-  mipmapped = pixels->GetNumMipmapLevels() > 1;
-  faces = pixels->GetNumFaces();
-  return true;
-}
-
 // ---- NiImageFileReader ------------------------------------------------------------------------
 
 NiImageFileReader::NiImageFileReader() = default;

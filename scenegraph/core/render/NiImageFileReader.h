@@ -3,33 +3,9 @@
 #pragma once
 #include <cstdint>
 
-#include "scenegraph/core/memory/NiRecursiveLock.h"
 #include "scenegraph/core/object/NiRefObject.h"
+#include "scenegraph/core/render/NiImageReader.h"
 #include "scenegraph/core/render/NiPixelData.h"
-
-class NiBinaryStream;
-class NiNifStream;
-
-// Reads images stored as the only top-level NiPixelData of a NIF file, under its own lock
-// through one NIF stream it keeps.
-class NiNifImageReader : public NiMemObject {
-public:
-  NiNifImageReader();
-  ~NiNifImageReader();
-  NiNifImageReader(const NiNifImageReader&) = delete;
-  NiNifImageReader& operator=(const NiNifImageReader&) = delete;
-
-  // ".nif" without regard to case.
-  bool CanReadFile(const char* extension) const;
-  // The file's pixel data, or null; the reader keeps it until the next read.
-  NiPixelData* ReadFile(NiBinaryStream& file, NiPixelData* reuse);
-  bool ReadHeader(NiBinaryStream& file, uint32_t& width, uint32_t& height, NiPixelFormatDesc& format,
-                  bool& mipmapped, uint32_t& faces);
-
-private:
-  NiRecursiveLock m_kLock;
-  NiNifStream* m_pkStream;
-};
 
 class NiImageFileReader : public NiRefObject {
 public:
@@ -52,7 +28,7 @@ public:
   static void SetInstance(NiImageFileReader* reader);
 
 protected:
-  NiNifImageReader m_kNifReader;
+  NiImageReaderNIF m_kNifReader;
 };
 
 using NiImageFileReaderPtr = NiPointer<NiImageFileReader>;

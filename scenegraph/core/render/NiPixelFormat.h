@@ -15,6 +15,8 @@ public:
     FORMAT_DXT5 = 6,
     FORMAT_BUMP = 8,
     FORMAT_BUMPLUMA = 9,
+    FORMAT_ONE_CHANNEL = 11,
+    FORMAT_TWO_CHANNEL = 12,
     FORMAT_DEPTH_STENCIL = 15,
     FORMAT_UNKNOWN = 16,
   };
@@ -97,6 +99,8 @@ public:
   static const NiPixelFormatDesc RGBA5551;
   static const NiPixelFormatDesc BGRA5551;
   static const NiPixelFormatDesc BGRA4444;
+  static const NiPixelFormatDesc PAL4;  // two indices per byte
+  static const NiPixelFormatDesc PALA4;
   static const NiPixelFormatDesc PAL8;
   static const NiPixelFormatDesc PALA8;
   static const NiPixelFormatDesc DXT1;
@@ -104,6 +108,13 @@ public:
   static const NiPixelFormatDesc DXT5;
   static const NiPixelFormatDesc BUMP16;
   static const NiPixelFormatDesc BUMPLUMA32;
+  // Floating-point images, channels from red up (half or single precision, signed).
+  static const NiPixelFormatDesc R16F;
+  static const NiPixelFormatDesc G16R16F;
+  static const NiPixelFormatDesc A16B16G16R16F;
+  static const NiPixelFormatDesc R32F;
+  static const NiPixelFormatDesc G32R32F;
+  static const NiPixelFormatDesc A32B32G32R32F;
   // The ten high-precision descriptors (device formats 1 to 10).
   static const NiPixelFormatDesc& GetHighPrecision(uint32_t index);
 
