@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scenegraph/dx9/image/NiImageFileFormats.h"
+#include "scenegraph/dx9/textures/NiImageFileFormats.h"
 
 namespace imagewriter {
 

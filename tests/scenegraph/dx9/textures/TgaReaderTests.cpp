@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "scenegraph/dx9/image/NiImageReaderTGA.h"
-#include "tests/scenegraph/dx9/image/ImageReaderTestSupport.h"
+#include "scenegraph/dx9/textures/NiImageReaderTGA.h"
+#include "tests/scenegraph/dx9/textures/ImageReaderTestSupport.h"
 #include "tools/image/ImageWriters.h"
 
 using namespace imagetest;
@@ -111,7 +111,9 @@ TEST_F(TgaReaderTest, RunLengthPacketsCarryAcrossRows) {
   for (bool across : {true, false}) {
     f.packetsAcrossRows = across;
     const Bytes file = WriteTga(f);
-    if (across) EXPECT_EQ(file[NiTgaFormat::HEADER_SIZE], NiTgaFormat::PACKET_RUN | 6) << "one run of 7 pixels";
+    if (across) {
+      EXPECT_EQ(file[NiTgaFormat::HEADER_SIZE], NiTgaFormat::PACKET_RUN | 6) << "one run of 7 pixels";
+    }
     NiPixelDataPtr pixels = ReadImage(reader, file);
     ASSERT_NE(pixels, nullptr);
     EXPECT_TRUE(pixels->GetPixelFormat() == NiPixelFormatDesc::RGBA32);

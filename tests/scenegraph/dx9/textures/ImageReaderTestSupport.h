@@ -53,6 +53,29 @@ inline Header ReadImageHeader(NiImageReader& reader, const Bytes& file) {
   return h;
 }
 
+// A memory stream that records the size of every read made through it.
+class CountingStream : public NiMemoryStream {
+public:
+  CountingStream(const void* buffer, uint32_t size) : NiMemoryStream(buffer, size) { Wrap(); }
+  void SetEndianSwap(bool swap) override {
+    NiMemoryStream::SetEndianSwap(swap);
+    Wrap();
+  }
+  std::vector<uint32_t> reads;
+
+private:
+  void Wrap() {
+    m_pfnInner = m_pfnRead;
+    m_pfnRead = &Counted;
+  }
+  static uint32_t Counted(NiBinaryStream* s, void* buffer, uint32_t bytes, const uint32_t* sizes, uint32_t count) {
+    auto* self = static_cast<CountingStream*>(s);
+    self->reads.push_back(bytes);
+    return self->m_pfnInner(s, buffer, bytes, sizes, count);
+  }
+  ReadFunction m_pfnInner = nullptr;
+};
+
 // The bytes of one level of one face.
 inline Bytes LevelBytes(const NiPixelData& pixels, uint32_t level = 0, uint32_t face = 0) {
   const uint8_t* p = pixels.GetPixels(level, face);

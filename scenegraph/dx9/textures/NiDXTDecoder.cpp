@@ -1,4 +1,4 @@
-#include "scenegraph/dx9/image/NiDXTDecoder.h"
+#include "scenegraph/dx9/textures/NiDXTDecoder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "scenegraph/dx9/image/NiImageReaderBMP.h"
+#include "scenegraph/dx9/textures/NiImageReaderBMP.h"
 
 #include <algorithm>
 
 #include "engine/util/GeGbk.h"
 #include "scenegraph/core/stream/NiBinaryStream.h"
-#include "scenegraph/dx9/image/NiImageFileFormats.h"
+#include "scenegraph/dx9/textures/NiImageFileFormats.h"
 
 
 namespace {

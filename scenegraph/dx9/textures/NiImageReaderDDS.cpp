@@ -1,11 +1,11 @@
-#include "scenegraph/dx9/image/NiImageReaderDDS.h"
+#include "scenegraph/dx9/textures/NiImageReaderDDS.h"
 
 #include <algorithm>
 #include <bit>
 
 #include "engine/util/GeGbk.h"
 #include "scenegraph/core/stream/NiBinaryStream.h"
-#include "scenegraph/dx9/image/NiImageFileFormats.h"
+#include "scenegraph/dx9/textures/NiImageFileFormats.h"
 
 
 namespace {

@@ -1,11 +1,11 @@
-#include "scenegraph/dx9/image/NiImageReaderTGA.h"
+#include "scenegraph/dx9/textures/NiImageReaderTGA.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "engine/util/GeGbk.h"
 #include "scenegraph/core/stream/NiBinaryStream.h"
-#include "scenegraph/dx9/image/NiImageFileFormats.h"
+#include "scenegraph/dx9/textures/NiImageFileFormats.h"
 
 
 namespace {
