@@ -1,6 +1,6 @@
 // Per-format image readers: a byte stream positioned at the start of an image file in, a
 // header description or the whole image as NiPixelData out. NiImageReaderNIF reads ".nif"
-// files holding one NiPixelData; the other formats live with the game's image file reader.
+// files holding one NiPixelData; the readers of the other formats are in scenegraph/dx9/textures.
 #pragma once
 #include <cstdint>
 

@@ -21,6 +21,13 @@ void TgaExpand555(uint8_t lo, uint8_t hi, uint8_t* rgb) {
   rgb[2] = uint8_t(lo << 3);
 }
 
+// n copies of an N-byte pixel.
+template <uint32_t N>
+uint8_t* TgaFillRun(uint8_t* out, const uint8_t* value, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i, out += N) std::memcpy(out, value, N);
+  return out;
+}
+
 }  // namespace
 
 // Row converters: one file row in the row buffer to one destination row.
@@ -269,7 +276,12 @@ bool NiImageReaderTGA::ReadRunLengthRow(NiBinaryStream& stream) {
     }
     const uint32_t n = std::min(m_uiPacketLeft, m_usWidth - produced);
     if (m_bPacketIsRun) {
-      for (uint32_t i = 0; i < n; ++i, out += bpp) std::memcpy(out, m_aucRunValue, bpp);
+      switch (bpp) {
+        case 1: out = TgaFillRun<1>(out, m_aucRunValue, n); break;
+        case 2: out = TgaFillRun<2>(out, m_aucRunValue, n); break;
+        case 3: out = TgaFillRun<3>(out, m_aucRunValue, n); break;
+        default: out = TgaFillRun<4>(out, m_aucRunValue, n); break;
+      }
     } else {
       if (!ReadBytes(stream, out, uint64_t(n) * bpp)) return false;
       out += n * bpp;

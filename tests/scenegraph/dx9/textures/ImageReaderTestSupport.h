@@ -15,13 +15,15 @@ namespace imagetest {
 
 using Bytes = std::vector<uint8_t>;
 
+// The engine runs from the fixture's construction to its destruction, so that readers held
+// by derived fixtures are made and freed while it runs.
 class ImageReaderTest : public ::testing::Test {
 protected:
-  void SetUp() override {
+  ImageReaderTest() {
     NiRenderInstallStartupHooks();
     NiEngineStartup(nullptr);
   }
-  void TearDown() override { NiEngineShutdown(); }
+  ~ImageReaderTest() override { NiEngineShutdown(); }
 };
 
 inline void ExpectLockFree(const NiImageReader& reader) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <memory>
 
 #include "scenegraph/core/render/NiImageReader.h"
 #include "scenegraph/core/stream/NiNifStream.h"
@@ -11,18 +10,9 @@ using namespace imagetest;
 
 namespace {
 
-// The reader's NIF stream comes from the engine's allocator: made once the engine runs.
 class NifImageReaderTest : public ImageReaderTest {
 protected:
-  void SetUp() override {
-    ImageReaderTest::SetUp();
-    reader = std::make_unique<NiImageReaderNIF>();
-  }
-  void TearDown() override {
-    reader.reset();
-    ImageReaderTest::TearDown();
-  }
-  std::unique_ptr<NiImageReaderNIF> reader;
+  NiImageReaderNIF reader;
 };
 
 // A NIF file holding these top-level objects.
@@ -44,16 +34,16 @@ NiPixelDataPtr Image(uint32_t levels) {
 }
 
 TEST_F(NifImageReaderTest, ExtensionIgnoresCase) {
-  for (const char* ext : {".nif", ".NIF", ".Nif"}) EXPECT_TRUE(reader->CanReadFile(ext)) << ext;
-  for (const char* ext : {"nif", ".kf", ".nif.", ""}) EXPECT_FALSE(reader->CanReadFile(ext)) << ext;
-  EXPECT_FALSE(reader->CanReadFile(nullptr));
+  for (const char* ext : {".nif", ".NIF", ".Nif"}) EXPECT_TRUE(reader.CanReadFile(ext)) << ext;
+  for (const char* ext : {"nif", ".kf", ".nif.", ""}) EXPECT_FALSE(reader.CanReadFile(ext)) << ext;
+  EXPECT_FALSE(reader.CanReadFile(nullptr));
 }
 
 TEST_F(NifImageReaderTest, OnePixelDataReadsWithItsHeader) {
   for (uint32_t levels : {1u, 0u}) {
     NiPixelDataPtr image = Image(levels);
     const Bytes file = NifOf({image});
-    const Header h = ReadImageHeader(*reader, file);
+    const Header h = ReadImageHeader(reader, file);
     ASSERT_TRUE(h.ok) << levels;
     EXPECT_EQ(h.width, 8u);
     EXPECT_EQ(h.height, 4u);
@@ -63,12 +53,12 @@ TEST_F(NifImageReaderTest, OnePixelDataReadsWithItsHeader) {
 
     // The result belongs to the caller alone and outlives the reader's next read.
     NiPixelDataPtr reuse = new NiPixelData(8, 4, NiPixelFormatDesc::RGBA32, levels);
-    NiPixelDataPtr read = ReadImage(*reader, file, reuse);
+    NiPixelDataPtr read = ReadImage(reader, file, reuse);
     ASSERT_NE(read, nullptr);
     EXPECT_NE(read.Get(), reuse.Get()) << "reuse is not used";
     EXPECT_EQ(read->GetRefCount(), 1u);
     EXPECT_TRUE(read->IsEqual(image));
-    EXPECT_NE(ReadImage(*reader, file), nullptr);
+    EXPECT_NE(ReadImage(reader, file), nullptr);
     EXPECT_TRUE(read->IsEqual(image));
   }
 }
@@ -84,14 +74,14 @@ TEST_F(NifImageReaderTest, OtherContentsGiveNull) {
       Bytes{'n', 'o', 't', ' ', 'a', ' ', 'n', 'i', 'f'},
   };
   for (const Bytes& file : files) {
-    EXPECT_EQ(ReadImage(*reader, file), nullptr);
-    EXPECT_FALSE(ReadImageHeader(*reader, file).ok);
+    EXPECT_EQ(ReadImage(reader, file), nullptr);
+    EXPECT_FALSE(ReadImageHeader(reader, file).ok);
   }
   EXPECT_EQ(NiRefObject::GetLiveObjectCount(), live) << "the reader keeps nothing it read";
 }
 
 TEST_F(NifImageReaderTest, EveryTruncationFails) {
-  ExpectEveryTruncationFails(*reader, NifOf({Image(0)}));
+  ExpectEveryTruncationFails(reader, NifOf({Image(0)}));
 }
 
 }  // namespace
