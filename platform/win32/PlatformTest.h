@@ -101,4 +101,8 @@ void UseSystemAdapters();
 void SetMemoryStatus(uint64_t totalBytes, uint64_t availableBytes);
 void UseSystemMemoryStatus();
 
+// ---- WinINet cookie store: one cookie string per URL (compared as given); empty by default.
+void SetInternetCookie(const std::string& url, const std::string& cookie);
+void ClearInternetCookies();
+
 }  // namespace platform::test

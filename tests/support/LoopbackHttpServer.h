@@ -1,0 +1,66 @@
+// An HTTP/1.1 server on 127.0.0.1 for tests of the HTTP client: records every request (line,
+// headers, body) and answers from routes: bodies, redirects and held bodies that wait until the
+// test releases them. Optionally TLS with a self-signed certificate made at start.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class LoopbackHttpServer {
+public:
+  struct Request {
+    std::string method;
+    std::string target;
+    std::map<std::string, std::string> headers;  // lower-case names
+    std::string body;
+    bool Has(const std::string& name) const { return headers.count(name) != 0; }
+    std::string Header(const std::string& name) const {
+      const auto found = headers.find(name);
+      return found == headers.end() ? std::string() : found->second;
+    }
+  };
+  struct Route {
+    int status = 200;
+    std::string body;
+    std::string location;             // sent as Location (redirects)
+    std::string extraHeader;          // one more header line, without CRLF
+    bool held = false;                // the body waits for ReleaseHeld
+  };
+
+  explicit LoopbackHttpServer(bool tls = false);
+  ~LoopbackHttpServer();
+  LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+  LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+  bool IsRunning() const { return m_listen >= 0; }
+  uint16_t Port() const { return m_port; }
+  // "http://127.0.0.1:port/path" (https with TLS); host may be "localhost".
+  std::string Url(const std::string& path, const std::string& host = "127.0.0.1") const;
+  void Serve(const std::string& path, const Route& route);
+  std::vector<Request> Requests() const;
+  // Requests received so far whose body is held.
+  int HeldCount() const;
+  void ReleaseHeld();
+
+private:
+  void AcceptLoop();
+  void HandleConnection(int socket);
+
+  bool m_tls;
+  void* m_sslContext = nullptr;
+  int m_listen = -1;
+  uint16_t m_port = 0;
+  bool m_stop = false;
+  bool m_released = false;
+  int m_held = 0;
+  mutable std::mutex m_lock;
+  std::condition_variable m_wake;
+  std::map<std::string, Route> m_routes;
+  std::vector<Request> m_requests;
+  std::thread m_acceptThread;
+  std::vector<std::thread> m_connections;
+};
