@@ -31,11 +31,6 @@ bool OnHttpMurmurAddResult(HttpResult result) { return LogHttpResult("microblog 
 bool OnHttpMurmurCheckFans(HttpResult result) { return LogHttpResult("microblog fans", result); }
 bool OnHttpMurmurFollow(HttpResult result) { return LogHttpResult("microblog follow", result); }
 
-GeHttpService& GeHttpService::Instance() {
-  static GeHttpService service;
-  return service;
-}
-
 GeHttpService::GeHttpService() {
   m_callbacks[1] = &OnHttpDynamicImage;
   m_callbacks[2] = &OnHttpCacheDownload;

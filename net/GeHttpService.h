@@ -20,9 +20,6 @@ bool OnHttpMurmurFollow(HttpResult result);       // 9
 
 class GeHttpService {
 public:
-  // The service the game module pumps, created on first use.
-  static GeHttpService& Instance();
-
   GeHttpService();
   // Delivers the finished transfers; true when every callback answered true. False when
   // nothing was delivered or the pump failed (reported with failure code 1).

@@ -3,6 +3,7 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "engine/app/GcGameModule.h"
 #include "engine/modules/GeScriptModule.h"
+#include "net/GeHttpService.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ public:
   void Update(float dt) override {
     if (GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Peek()) m->Update(dt);
     AxScriptsManager::Instance().Update(dt);
+    GetHttpService().Pump();
   }
   void LateUpdate(float) override {}
   void Render() override {}
@@ -21,5 +23,10 @@ public:
 };
 
 }  // namespace
+
+GeHttpService& GetHttpService() {
+  static GeHttpService service;
+  return service;
+}
 
 GcGameModule* CreateBuiltinGameModule(GeApplication* app) { return app ? new ZQGameModule : nullptr; }

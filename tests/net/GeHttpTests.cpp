@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "PlatformTest.h"
+#include "GameSource/ZQGameModule/ZQGameModule.h"
+#include "engine/app/GcGameModule.h"
 #include "engine/app/GeApplication.h"
 #include "net/GeHttpService.h"
 #include "platform/win32/wininet.h"
@@ -107,7 +109,7 @@ protected:
 
   FixedLaunch launch;
   GeHttpMgr& manager = GeHttpMgr::Instance();
-  GeHttpService& service = GeHttpService::Instance();
+  GeHttpService service;
   HttpCompletionCallback saved[10] = {};
   std::vector<std::string> urls{std::vector<std::string>()};
 };
@@ -360,6 +362,25 @@ TEST_F(HttpTest, BrowserCookiesGoOnlyToTheUrlsHost) {
   ASSERT_EQ(other.Requests().size(), 1u);
   EXPECT_FALSE(other.Requests()[0].Has("cookie"));
   EXPECT_EQ(DeliveredResults()[0].body, "elsewhere");
+}
+
+TEST_F(HttpTest, TheGameModulePumpsTheServiceEachFrame) {
+  LoopbackHttpServer server;
+  server.Serve("/frame", {200, "framed"});
+  GetHttpService().SetCallback(60, &RecordResult);
+  alignas(8) char application[8];  // the module only needs to be given one
+  GcGameModule* game = CreateBuiltinGameModule(reinterpret_cast<GeApplication*>(application));
+  ASSERT_NE(game, nullptr);
+  HttpRequest request = Get(server.Url("/frame"), 60);
+  ASSERT_TRUE(manager.StartRequest(&request));
+  for (int frame = 0; frame < 10000 && DeliveredResults().empty(); ++frame) {
+    game->Update(0.025f);
+    if (DeliveredResults().empty()) usleep(1000);
+  }
+  ASSERT_EQ(DeliveredResults().size(), 1u);
+  EXPECT_EQ(DeliveredResults()[0].body, "framed");
+  GetHttpService().SetCallback(60, nullptr);
+  delete game;
 }
 
 TEST(HttpCookieStore, AnswersTheRetryProtocol) {
