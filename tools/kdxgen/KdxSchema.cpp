@@ -488,7 +488,7 @@ class Builder {
       if (c.tag != "entry") Fail(c.line, "<" + n.tag + "> holds only <entry>");
       AddEntry(m, c);
     }
-    if (m.entries.empty()) Fail(n.line, "record " + m.name + " has no entries");
+    if (m.entries.empty() && m.isUnion) Fail(n.line, "union " + m.name + " has no members");
     if (m.isUnion) FinishUnion(m, n);
     else FinishStruct(m, n);
     if (opt_.checkDepth && m.depth > 32) Fail(n.line, "record " + m.name + " nests deeper than 32 levels");
@@ -599,8 +599,9 @@ class Builder {
     // Offsets in the record (union members all start at 0).
     if (!m.isUnion) PlaceEntry(m, e);
 
-    // Lengths of struct entries.
-    if (const std::string* si = n.Attr("sizeinfo"); si != nullptr && e.code == kdx::kTypeStruct) {
+    // Lengths of struct and union entries.
+    const bool isRecord = e.code == kdx::kTypeStruct || e.code == kdx::kTypeUnion;
+    if (const std::string* si = n.Attr("sizeinfo"); si != nullptr && isRecord) {
       const int t = TypeIndex(*si);
       if (t >= 0) {
         if (!IsIntegerCode(kTypes[t].code)) Fail(n.line, "sizeinfo must name an integer type or field");
@@ -618,6 +619,8 @@ class Builder {
           e.lenTargetHost = f.host;
           e.lenSize = f.width;
         } else {
+          // A union's members share no field that could hold its length.
+          if (e.code == kdx::kTypeUnion) Fail(n.line, "sizeinfo " + *si + " names no integer field before the union");
           const Meta& t2 = lib_.metas[e.meta];
           if (!Resolve(t2.entries, t2.entries.size(), *si, &f))
             Fail(n.line, "sizeinfo " + *si + " names no integer field");
@@ -629,7 +632,7 @@ class Builder {
         }
       }
     } else if (si != nullptr && e.code != kdx::kTypeString && e.code != kdx::kTypeWString) {
-      Fail(n.line, "sizeinfo belongs to struct and string entries");
+      Fail(n.line, "sizeinfo belongs to struct, union and string entries");
     }
 
     // Union member ids.
@@ -770,7 +773,9 @@ class Builder {
 
   void FinishStruct(Meta& m, const Node& n) {
     m.viMin = m.baseVersion;
-    m.openEnded = m.entries.back().openEnded;
+    // A record declared by name only: one host byte, as a C++ compiler lays out an empty struct.
+    if (m.entries.empty()) m.hostSize = 1;
+    m.openEnded = !m.entries.empty() && m.entries.back().openEnded;
     if (const std::string* si = n.Attr("sizeinfo")) {
       const int t = TypeIndex(*si);
       if (t >= 0) {

@@ -12,7 +12,9 @@
 // Types used by an entry must be defined before it. Record versions default to 1, entry
 // versions to their record's. A string's `size` is its host capacity in bytes, a wstring's in
 // characters; a string without size takes the rest of the record (last entry only).
-// `sizeinfo` is an integer type name (a length prefix) or the dotted path of an integer field.
+// `sizeinfo` is an integer type name (a length prefix) or the dotted path of an integer field;
+// on a union entry the field lies before the union. A struct may be declared without entries
+// (its fields come later): it takes one host byte, like an empty C++ struct, and no net bytes.
 // Schemas whose packets would not unpack as they were packed are refused with their line: a
 // refer, select, length or version-indicator field must be in the net form whenever its user
 // is (not noio, not newer), length and indicator fields keep their net offsets at every

@@ -244,6 +244,36 @@ TEST(KdxGen, AcceptedNeighboursRoundTrip) {
          std::memcpy(h.data() + 5, "abc", 4);
        },
        "03 00 00 00 04 00 00 00 04 61 62 63 00"},
+      {"record declared without entries, as a union member",
+       "<struct name=\"E\"/>\n"
+       "<union name=\"U\"><entry name=\"e\" type=\"E\" id=\"1\"/><entry name=\"x\" type=\"tinyint\" id=\"2\"/></union>\n"
+       "<struct name=\"P\">\n"
+       "  <entry name=\"sel\" type=\"tinyuint\"/>\n"
+       "  <entry name=\"body\" type=\"U\" select=\"sel\"/>\n"
+       "  <entry name=\"after\" type=\"tinyint\"/>\n"
+       "</struct>\n",
+       "P", 3, [](ByteVec& h) { h[0] = 1, h[2] = 9; }, "01 09"},
+      {"union measured by an earlier field",
+       "<union name=\"U\"><entry name=\"x\" type=\"int\" id=\"1\"/><entry name=\"y\" type=\"smallint\" id=\"2\"/></union>\n"
+       "<struct name=\"H\"><entry name=\"len\" type=\"smalluint\"/><entry name=\"cmd\" type=\"smalluint\"/></struct>\n"
+       "<struct name=\"P\">\n"
+       "  <entry name=\"head\" type=\"H\"/>\n"
+       "  <entry name=\"body\" type=\"U\" select=\"head.cmd\" sizeinfo=\"head.len\"/>\n"
+       "</struct>\n",
+       "P", 8,
+       [](ByteVec& h) {
+         h[0] = 2;  // what the packet will carry
+         h[2] = 2;
+         h[4] = 0x34, h[5] = 0x12;
+       },
+       "00 02 00 02 12 34"},
+      {"union with a length prefix",
+       "<union name=\"U\"><entry name=\"x\" type=\"int\" id=\"1\"/></union>\n"
+       "<struct name=\"P\">\n"
+       "  <entry name=\"sel\" type=\"tinyint\"/>\n"
+       "  <entry name=\"body\" type=\"U\" select=\"sel\" sizeinfo=\"tinyuint\"/>\n"
+       "</struct>\n",
+       "P", 5, [](ByteVec& h) { h[0] = 1, h[1] = 7; }, "01 04 00 00 00 07"},
       {"defaults at the edges of their types",
        "<struct name=\"D\">\n"
        "  <entry name=\"a\" type=\"int\"/>\n"

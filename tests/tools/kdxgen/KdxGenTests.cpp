@@ -55,6 +55,10 @@ TEST(KdxGen, RefusesBrokenSchemasWithTheLine) {
        "default longer than the string", 2},
       {Lib("<struct name=\"S\" version=\"2\"><entry name=\"a\" type=\"int\" version=\"1\"/></struct>\n"),
        "older than its record", 2},
+      {Lib("<union name=\"U\"/>\n"), "union U has no members", 2},
+      {Lib("<union name=\"U\"><entry name=\"x\" type=\"int\" id=\"1\"/></union>\n"
+           "<struct name=\"S\"><entry name=\"s\" type=\"int\"/>\n<entry name=\"u\" type=\"U\" select=\"s\" sizeinfo=\"x\"/></struct>\n"),
+       "sizeinfo x names no integer field before the union", 4},
   };
   for (const Case& c : cases) {
     const kdxgen::Result r = kdxgen::Generate(c.schema, "t.xml", "t.h");
