@@ -67,6 +67,13 @@ inline LPKDXMETA QosMeta(const char* name) {
   return m;
 }
 
+// A member of a packed host record, copied: the test macros bind references to their
+// arguments, and a reference to a packed member may be misaligned.
+template <class T>
+constexpr T Val(T v) {
+  return v;
+}
+
 // A zeroed host record on the heap (the packet records are tens of kilobytes).
 template <class T>
 std::unique_ptr<T> Zeroed() {

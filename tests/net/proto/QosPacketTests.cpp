@@ -78,8 +78,8 @@ TEST(QosGolden, OlderVersionLeavesTheNewerFieldAtItsDefault) {
   const Unpacked u = Unpack(meta, old, *back, 10);
   ASSERT_EQ(u.rc, 0) << KdxCodec::ErrorBuffer();
   EXPECT_EQ(u.used, old.size());
-  EXPECT_EQ(back->Body.QOSRep.Flag, 0);
-  EXPECT_EQ(back->Body.QOSRep.QosList[0].QosID, 5001);
+  EXPECT_EQ(Val(back->Body.QOSRep.Flag), 0);
+  EXPECT_EQ(Val(back->Body.QOSRep.QosList[0].QosID), 5001);
 }
 
 // Default values carried in the metadata.
@@ -126,9 +126,9 @@ TEST(QosBadInput, AnswersFromTheReportServer) {
   auto pkg = Zeroed<QOSCSPkg>();
   ASSERT_EQ(Unpack(meta, full, *pkg).rc, 0) << KdxCodec::ErrorBuffer();
   const QOSGetRes res = pkg->Body.QOSGetRes;
-  EXPECT_EQ(res.Score, 0x50);
+  EXPECT_EQ(Val(res.Score), 0x50);
   EXPECT_STREQ(res.ConndIPPortList[0].ConndIP, "10.0.0.1");
-  EXPECT_EQ(res.ConndIPPortList[0].ConndPort, 8000u);
+  EXPECT_EQ(Val(res.ConndIPPortList[0].ConndPort), 8000u);
   EXPECT_STREQ(res.GameSvrList.Mask, "0.0.0.0");
   EXPECT_STREQ(res.GameSvrList.GameSvrIPList[0], "10.0.0.2");
   for (size_t n = 0; n < full.size(); ++n) {

@@ -274,7 +274,7 @@ TEST(ZqCatalogue, EveryMessageIdRoundTripsAsAServerPacket) {
     const Unpacked u = Unpack(sc, p.net, *back);
     ASSERT_EQ(u.rc, 0) << KdxCodec::ErrorBuffer();
     EXPECT_EQ(u.used, p.net.size());
-    EXPECT_EQ(back->header.msgid, id);
+    EXPECT_EQ(Val(back->header.msgid), id);
     EXPECT_EQ(HostBytes(*back), HostBytes(*sent));
   }
 }

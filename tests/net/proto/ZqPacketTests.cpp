@@ -77,13 +77,13 @@ TEST(ZqGolden, LoginWorldWithAThreeByteSignature) {
 
 // ---- server packets
 
-// Two roles: the first wears a plain piece and a set piece (both avatar members), the second
+// Two roles: the first wears plain equipment and equipment of a set (both avatar members), the second
 // is marked for deletion.
 const std::string kRoleOne =
     "00 00 00 00 00 00 00 2a  00 00 00 05 d5 c5 c8 fd 00"                         // id 42, "张三"
     "  00 00 00 01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00 06 00 00 00 07"  // model
     "  00 00 00 02  00 00 00 1e  00 00 00 65  01"                                  // career, level, map, alive
-    "  00 00 03 e9 00 00  00 00 03 ea 01 00 00 00 07 01 02 03 " +                  // plain piece, set piece
+    "  00 00 03 e9 00 00  00 00 03 ea 01 00 00 00 07 01 02 03 " +                  // plain, of a set
     Repeat("00 00 00 00 00 00", 18) +                                              // 18 empty slots
     "  5f 00 00 00  00 00 00 00 00 00 00 00  ff ff ff ff  00 00 00 01 00"          // last login .. old name ""
     "  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  5f 00 00 01";
@@ -149,8 +149,8 @@ TEST(ZqGolden, LoginWorldAnswerWithTwoRoles) {
   const LOGIN_ACTOR_INFO role = back->body.login_pkg.pkg.login_world_rsp.actor[0];
   EXPECT_STREQ(role.name, "张三");
   const EQUIP_AVATAR_PRO set = role.avator[1];
-  EXPECT_EQ(set.extra_data.avatar_set.set_id, 7u);
-  EXPECT_EQ(back->body.login_pkg.connect_id, 9);
+  EXPECT_EQ(Val(set.extra_data.avatar_set.set_id), 7u);
+  EXPECT_EQ(Val(back->body.login_pkg.connect_id), 9);
 }
 
 TEST(ZqGolden, ShakeEarthIsMsgidAndSelectorOnly) {
@@ -159,8 +159,8 @@ TEST(ZqGolden, ShakeEarthIsMsgidAndSelectorOnly) {
   const Unpacked u = Unpack(ZqMeta("ZQPKG_SC"), Hex("08 73 08 73"), *sc);
   ASSERT_EQ(u.rc, 0) << KdxCodec::ErrorBuffer();
   EXPECT_EQ(u.used, 4u);
-  EXPECT_EQ(sc->header.msgid, SCENE_MSGID_SHAKE_EARTH);
-  EXPECT_EQ(sc->body.scene_pkg.selector, SCENE_MSGID_SHAKE_EARTH);
+  EXPECT_EQ(Val(sc->header.msgid), SCENE_MSGID_SHAKE_EARTH);
+  EXPECT_EQ(Val(sc->body.scene_pkg.selector), SCENE_MSGID_SHAKE_EARTH);
   const Bytes host = HostBytes(*sc);
   for (size_t i = 4; i < host.size(); ++i) ASSERT_EQ(host[i], 0xcc) << "host byte " << i << " untouched";
 }
@@ -173,7 +173,7 @@ TEST(ZqGolden, IdOutsideEveryPackageHasNothingAfterTheHeader) {
     const Unpacked u = Unpack(ZqMeta("ZQPKG_SC"), net, *sc);
     ASSERT_EQ(u.rc, 0) << id << ": " << KdxCodec::ErrorBuffer();
     EXPECT_EQ(u.used, 2u);
-    EXPECT_EQ(sc->header.msgid, id);
+    EXPECT_EQ(Val(sc->header.msgid), id);
     const Bytes host = HostBytes(*sc);
     for (size_t i = 2; i < host.size(); ++i) ASSERT_EQ(host[i], 0xcc) << id << ": host byte " << i;
     // Packed from the same id, the packet is the header alone.
@@ -207,7 +207,7 @@ TEST(ZqGolden, MergeOfThreePacketsSplitsIntoItsPackets) {
   const Unpacked u = Unpack(merge, p.net, *back);
   ASSERT_EQ(u.rc, 0) << KdxCodec::ErrorBuffer();
   EXPECT_EQ(u.used, p.net.size());
-  ASSERT_EQ(back->pkg_cnt, 3);
+  ASSERT_EQ(Val(back->pkg_cnt), 3);
   const int16_t ids[3] = {SYSTEM_MSGID_HEARTBEAT_RSP, SYSTEM_MSGID_TIME_SYN_RESP, SCENE_MSGID_SHAKE_EARTH};
   size_t at = 0;
   for (int i = 0; i < back->pkg_cnt; ++i) {
@@ -218,17 +218,17 @@ TEST(ZqGolden, MergeOfThreePacketsSplitsIntoItsPackets) {
     const Unpacked v = Unpack(ZqMeta("ZQPKG_SC"), one, *sc);
     ASSERT_EQ(v.rc, 0) << i << ": " << KdxCodec::ErrorBuffer();
     EXPECT_EQ(v.used, one.size());
-    EXPECT_EQ(sc->header.msgid, ids[i]);
+    EXPECT_EQ(Val(sc->header.msgid), ids[i]);
     if (i == 1) {
       const TIME_SYN t = sc->body.system_pkg.pkg.time_syn_resp;
-      EXPECT_EQ(t.client_time, 0x11111111u);
-      EXPECT_EQ(t.server_time, 0x22222222u);
-      EXPECT_EQ(t.delay_time, 0x33);
-      EXPECT_EQ(t.ticks, 0x44);
-      EXPECT_EQ(t.time, 0x55555555);
+      EXPECT_EQ(Val(t.client_time), 0x11111111u);
+      EXPECT_EQ(Val(t.server_time), 0x22222222u);
+      EXPECT_EQ(Val(t.delay_time), 0x33);
+      EXPECT_EQ(Val(t.ticks), 0x44);
+      EXPECT_EQ(Val(t.time), 0x55555555);
     }
   }
-  EXPECT_EQ(at, static_cast<size_t>(back->total_len));
+  EXPECT_EQ(at, static_cast<size_t>(Val(back->total_len)));
 }
 
 // ---- untrusted server bytes
@@ -327,10 +327,10 @@ TEST(ZqBadInput, SelectorOtherThanTheIdCarriesAnotherRecord) {
   const Unpacked u = Unpack(ZqMeta("ZQPKG_SC"), net, *sc);
   ASSERT_EQ(u.rc, 0) << KdxCodec::ErrorBuffer();
   EXPECT_EQ(u.used, net.size());
-  EXPECT_EQ(sc->header.msgid, SYSTEM_MSGID_HEARTBEAT_RSP);
-  EXPECT_EQ(sc->body.system_pkg.selector, SYSTEM_MSGID_TIME_SYN_RESP);
+  EXPECT_EQ(Val(sc->header.msgid), SYSTEM_MSGID_HEARTBEAT_RSP);
+  EXPECT_EQ(Val(sc->body.system_pkg.selector), SYSTEM_MSGID_TIME_SYN_RESP);
   const TIME_SYN t = sc->body.system_pkg.pkg.time_syn_resp;
-  EXPECT_EQ(t.time, 5) << "a time-sync record behind a heartbeat id";
+  EXPECT_EQ(Val(t.time), 5) << "a time-sync record behind a heartbeat id";
 }
 
 }  // namespace

@@ -27,16 +27,16 @@ LOGIN_ACTOR_INFO Role(int seed) {
   r.map = 1000 + seed;
   r.alive = static_cast<uint8_t>(seed & 1);
   for (int i = 0; i < 20; ++i) {
-    EQUIP_AVATAR_PRO piece{};
-    piece.type_id = 5000 + 100 * seed + i;
-    piece.extra_type = static_cast<uint8_t>(i & 1);
-    if (piece.extra_type == 1) {
-      piece.extra_data.avatar_set.set_id = static_cast<uint32_t>(seed * 100 + i);
-      for (int k = 0; k < 3; ++k) piece.extra_data.avatar_set.element_attributes[k] = static_cast<uint8_t>(k + i);
+    EQUIP_AVATAR_PRO worn{};
+    worn.type_id = 5000 + 100 * seed + i;
+    worn.extra_type = static_cast<uint8_t>(i & 1);
+    if (worn.extra_type == 1) {
+      worn.extra_data.avatar_set.set_id = static_cast<uint32_t>(seed * 100 + i);
+      for (int k = 0; k < 3; ++k) worn.extra_data.avatar_set.element_attributes[k] = static_cast<uint8_t>(k + i);
     } else {
-      piece.extra_data.avatar_none.reserve = static_cast<uint8_t>(i);
+      worn.extra_data.avatar_none.reserve = static_cast<uint8_t>(i);
     }
-    r.avator[i] = piece;
+    r.avator[i] = worn;
   }
   r.lastlogin = 0x80000000u + static_cast<uint32_t>(seed);
   r.family_rid = 0xfedcba9876543210ull - static_cast<uint64_t>(seed);
@@ -211,7 +211,7 @@ void RoundTrip(const Record& r, LPKDXMETA meta) {
   EXPECT_EQ(u.used, p.net.size());
   if constexpr (std::is_same_v<Packet, ZQPKG_CS>) {
     sent->header.tlen = static_cast<int32_t>(p.net.size());  // written by the codec
-    EXPECT_EQ(back->header.tlen, static_cast<int32_t>(p.net.size()));
+    EXPECT_EQ(Val(back->header.tlen), static_cast<int32_t>(p.net.size()));
   }
   EXPECT_EQ(HostBytes(*back), HostBytes(*sent));
 }
