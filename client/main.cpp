@@ -1,6 +1,7 @@
 // Process entry of the client. The program takes no command-line options of its own.
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
+#include "GameSource/ZQGameLib/session/AxMicroDownloadInfoReporter.h"
 #include "GameSource/ZQGameLib/session/BrisanSso.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
 #include "engine/app/GeApplication.h"
@@ -28,6 +29,7 @@ int main() {
   SetLogHook(ConsoleLogHook);
   GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
   SetScriptsManagerStart(AxScriptsManager::StartInstance);
+  InstallNdlsReporter(&AxMicroDownloadInfoReporter::Get());
   LaunchGameHooks hooks;
   hooks.signOn = &BrisanSso::Login;
   hooks.switchToRoleSelect = &SwitchToRoleSelect;

@@ -7,6 +7,7 @@
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSourceArchive.h"
+#include "engine/fs/ndls/GeFileMgrNdls.h"
 #include "engine/graphics/GeEngineCoreModule.h"
 #include "engine/modules/GeAudioModule.h"
 #include "engine/modules/GeFactoryModule.h"
@@ -44,7 +45,10 @@ void GeAppServices::Log(const char* channel, int32_t level, const char* text) { 
 void GeAppServices::SeedRandom() { srand(static_cast<unsigned>(std::time(nullptr))); }
 
 void GeAppServices::OpenQosHandle() { OpenRkasHandle(); }
-void GeAppServices::MountArchives() { MountVfsArchives(); }
+void GeAppServices::MountArchives() {
+  InstallNdlsFileSource();
+  MountVfsArchives();
+}
 bool GeAppServices::LoadFolderTable(const char* name) { return PathManager::Instance()->Load(name); }
 void GeAppServices::DestroyPathManager() { PathManager::DestroyInstance(); }
 
@@ -160,9 +164,9 @@ void GeAppServices::SendClientStartReport(const std::string& server, const std::
 void GeAppServices::NotifyLauncherStarted() {
   if (GeLaunchContext* launch = GetLaunchContext()) launch->NotifyLauncherStarted();
 }
-bool GeAppServices::StartDownloadSystem(HWND window) { return ::StartDownloadSystem(window); }
-void GeAppServices::DownloadWindowMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-  DownloadSystemWindowMessage(window, message, wParam, lParam);
+bool GeAppServices::StartDownloadSystem(HWND window) { return GeFileMgrNdls::Instance()->Init(window); }
+void GeAppServices::DownloadWindowMessage(HWND, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  GeFileMgrNdls::Instance()->HandleWindowMessage(message, wParam, lParam);
 }
 GeInputModule* GeAppServices::GetInput() { return GeInputModuleImpl::Peek(); }
 void GeAppServices::CreateCinematics() { CreateCinematicSingletons(); }

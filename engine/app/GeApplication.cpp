@@ -13,7 +13,7 @@
 #include "engine/modules/GeScriptModule.h"
 #include "engine/modules/PendingModules.h"
 #include "engine/report/CrashReporter.h"
-#include "engine/util/GeGbkRule.h"
+#include "engine/util/GeGbk.h"
 
 namespace {
 
@@ -297,21 +297,7 @@ bool GeApplicationImpl::CreateAdvancedModules() {
   return true;
 }
 
-bool IsPlainModuleName(const std::string& name) {
-  if (name.empty() || name.size() > 200 || name == "." || name == "..") return false;
-  if (name.find("..") != std::string::npos) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (GbkCharLength(name, i) == 2) {
-      ++i;  // a double-byte character: its trail byte may look like '\'
-      continue;
-    }
-    const auto c = static_cast<unsigned char>(name[i]);
-    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
-        c == '<' || c == '>' || c == '|')
-      return false;
-  }
-  return true;
-}
+bool IsPlainModuleName(const std::string& name) { return name.size() <= 200 && GbkIsPlainFileName(name); }
 
 bool GeApplicationImpl::CreateGameModule(const std::string& name) {
   GeCreateGameModuleFunc factory = nullptr;

@@ -6,6 +6,7 @@
 
 #include "engine/app/GeAppServices.h"
 #include "engine/app/GeApplication.h"
+#include "engine/fs/ndls/GeFileMgrNdls.h"
 #include "engine/modules/PendingModules.h"
 
 namespace {
@@ -38,7 +39,7 @@ void SetWindowMaxOptionAndSave(int32_t value) {
 MainWindow::MainWindow(GeAppServices& services) : m_services(services) {}
 
 MainWindow::~MainWindow() {
-  if (m_downloadStarted) ReleaseDownloadSystem();
+  if (GeFileMgrNdls* glue = m_downloadStarted ? GeFileMgrNdls::Peek() : nullptr) glue->Release();
 }
 
 bool CreateMainWindow(GeApplicationImpl* app, const char* caption, uint32_t width, uint32_t height, bool fullScreen,
@@ -78,7 +79,7 @@ bool MainWindow::Create(const char* caption, uint32_t width, uint32_t height, bo
   }
   m_downloadStarted = true;
   GeLaunchContext* launch = GetLaunchContext();
-  SetDownloadAccount(std::to_string(launch ? launch->GetUserId() : 0u).c_str());
+  GeFileMgrNdls::Instance()->SetAccount(std::to_string(launch ? launch->GetUserId() : 0u).c_str());
   return true;
 }
 

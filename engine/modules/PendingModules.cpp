@@ -10,7 +10,6 @@
 //   interface module and layers            scene module and effect model cache
 //   entity module                          cinematic singletons, item-tips registry
 //   built-in game module (GameSource/ZQGameModule)
-//   download system
 #include "engine/modules/PendingModules.h"
 
 #include <windows.h>
@@ -27,7 +26,6 @@
 #include "engine/fs/GeFileSystem.h"
 #include "engine/util/GeCodePage.h"
 #include "engine/util/GeLog.h"
-#include "platform/ndls/ndls.h"
 
 // ---- input: the queues are real; the window is not subclassed yet, so no events arrive
 bool GeInputModuleImpl::Init(HWND window) {
@@ -99,66 +97,3 @@ HMODULE LoadLibraryBesideExe(const std::string& name) {
   if (path.size() > 259) return nullptr;
   return LoadLibraryA(path.c_str());
 }
-
-// ---- download system (least: load, start with the main window as receiver, follow the start
-// message; no file table, tasks, rates or repair yet)
-namespace {
-
-// The download server's address handed to the library's start.
-constexpr const char* kNdlsServerAddress = "http://download.mochuan.local/micro/";
-
-struct NdlsGlue {
-  HMODULE library = nullptr;
-  NdlsResourceManager* manager = nullptr;
-  NdlsReleaseResourceManagerFn release = nullptr;
-  int startState = 0;  // 0 starting, 1 running, 2 start failed
-};
-NdlsGlue g_ndls;
-
-}  // namespace
-
-bool StartDownloadSystem(HWND window) {
-  g_ndls.startState = 0;
-  // Loaded from the executable's own folder only.
-  g_ndls.library = LoadLibraryA((GetExeFolder() + "ndls\\ndls.dll").c_str());
-  if (!g_ndls.library) return false;
-  auto get = reinterpret_cast<NdlsGetResourceManagerFn>(
-      reinterpret_cast<void (*)()>(GetProcAddress(g_ndls.library, "GetResourceManagerII")));
-  g_ndls.release = reinterpret_cast<NdlsReleaseResourceManagerFn>(
-      reinterpret_cast<void (*)()>(GetProcAddress(g_ndls.library, "ReleaseResourceManagerII")));
-  g_ndls.manager = get ? get() : nullptr;
-  if (g_ndls.manager) {
-    g_ndls.manager->SetNotifyWindow(window);
-    if (g_ndls.manager->Start(kNdlsServerAddress)) return true;
-  }
-  MessageBoxA(window,
-              "由于《墨川行记》数据损坏或者数据不完整，《墨川行记》微端版本未能正常启动，请重试或者去官网重新下载。",
-              "墨川行记错误提示", MB_OK | MB_ICONWARNING);
-  ReleaseDownloadSystem();
-  return false;
-}
-
-void DownloadSystemWindowMessage(HWND, uint32_t message, WPARAM wParam, LPARAM) {
-  if (!g_ndls.manager) return;
-  if (message == kNdlsMsgStarted) {
-    g_ndls.startState = wParam ? 1 : 2;
-    WriteLog("NDLS", wParam ? 100 : GE_LOG_ERROR, wParam ? "NDLS started" : "NDLS start failed");
-  }
-}
-
-void SetDownloadAccount(const char* account) {
-  if (g_ndls.manager && account) g_ndls.manager->SetAccount(account);
-}
-
-void ReleaseDownloadSystem() {
-  if (g_ndls.manager) {
-    g_ndls.manager->Stop();
-    if (g_ndls.release) g_ndls.release(g_ndls.manager);
-  }
-  g_ndls.manager = nullptr;
-  g_ndls.release = nullptr;
-  if (g_ndls.library) FreeLibrary(g_ndls.library);
-  g_ndls.library = nullptr;
-}
-
-int GetDownloadStartState() { return g_ndls.startState; }

@@ -117,14 +117,6 @@ void SetDisplayResolutionOption(int32_t value);
 void CreateCinematicSingletons();
 void DestroyCinematicSingletons();
 
-// Download system, started with the main window.
-bool StartDownloadSystem(HWND window);
-void DownloadSystemWindowMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);
-void SetDownloadAccount(const char* account);
-void ReleaseDownloadSystem();
-// 0 while starting, 1 running, 2 start failed.
-int GetDownloadStartState();
-
 // Loads a library whose name is appended to the executable's own folder (the path at most
 // 259 characters); null when it cannot be loaded.
 HMODULE LoadLibraryBesideExe(const std::string& name);

@@ -122,3 +122,18 @@ void CopyStringTruncated(char* dst, size_t size, const char* src) {
   std::memmove(dst, s.data(), n);
   dst[n] = '\0';
 }
+
+bool GbkIsPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
+  for (size_t i = 0; i < name.size();) {
+    const size_t n = GbkCharLength(name, i);
+    if (n == 1) {
+      const auto c = static_cast<unsigned char>(name[i]);
+      if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
+          c == '<' || c == '>' || c == '|')
+        return false;
+    }
+    i += n;
+  }
+  return true;
+}

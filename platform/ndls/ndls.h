@@ -14,6 +14,12 @@ constexpr UINT kNdlsMsgTasksChanged = 20595;
 constexpr uint32_t kNdlsErrorNeedsRepair = 0x60000026u;
 constexpr size_t kNdlsTaskInfoSize = 276;     // name[256], total u32 @256, received u32 @260, status u32 @272
 constexpr size_t kNdlsPackageInfoSize = 1064;  // present u64 @1048, total u64 @1056
+// Task status of the task record: 2 finished; 3 and 4 failed; 7 no change; anything else failed.
+constexpr uint32_t kNdlsTaskRunning = 1;
+constexpr uint32_t kNdlsTaskFinished = 2;
+constexpr uint32_t kNdlsTaskNotOnServer = 3;
+constexpr uint32_t kNdlsTaskBadData = 4;
+constexpr uint32_t kNdlsTaskNoChange = 7;
 
 // The resource manager; the slot order is fixed (slot 0 is reserved).
 class NdlsResourceManager {
@@ -47,3 +53,16 @@ class NdlsResourceManager {
 // Exports "GetResourceManagerII" and "ReleaseResourceManagerII".
 using NdlsGetResourceManagerFn = NdlsResourceManager* (*)();
 using NdlsReleaseResourceManagerFn = void (*)(NdlsResourceManager*);
+
+// Stand-in only, looked up by name by its test control (platform/ndls/test):
+// "NdlsTestReset", "NdlsTestSetStartResult" (mode 0 starts, 1 Start fails, 2 the start message
+// reports failure; the error GetLastError gives), "NdlsTestSetRepairOutcome" (0 repaired, 1 failed,
+// 2 never answers), "NdlsTestSetFileState" (name; 0 as the store says, 1 pending: its download
+// waits, 2 failed: its download fails, 3 present), "NdlsTestSetRates" (negative: measured) and
+// "NdlsTestGetCallLog" (one call a line; returns the full length).
+using NdlsTestResetFn = void (*)();
+using NdlsTestSetStartResultFn = void (*)(int32_t mode, uint32_t error);
+using NdlsTestSetRepairOutcomeFn = void (*)(int32_t outcome);
+using NdlsTestSetFileStateFn = void (*)(const char* name, int32_t state);
+using NdlsTestSetRatesFn = void (*)(int32_t rateA, int32_t rateB);
+using NdlsTestGetCallLogFn = int32_t (*)(char* buffer, int32_t capacity);

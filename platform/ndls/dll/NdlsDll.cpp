@@ -1,75 +1,59 @@
-// ndls.dll: a download system with an empty store. Start succeeds and says so with a message
-// posted from a worker thread, as the real library does.
-#include <windows.h>
-
-#include <atomic>
+// ndls.dll: the download library's two exports, and the switches its test control looks up.
 #include <cstring>
-#include <mutex>
-#include <string>
-#include <thread>
 
-#include "platform/ndls/ndls.h"
+#include "platform/ndls/dll/NdlsManager.h"
 
-namespace {
+#define NDLS_EXPORT extern "C" __attribute__((visibility("default")))
 
-class Manager final : public NdlsResourceManager {
- public:
-  ~Manager() { Stop(); }
+NDLS_EXPORT NdlsResourceManager* GetResourceManagerII() { return new ndls::Manager; }
 
-  int Reserved0() override { return 0; }
+NDLS_EXPORT void ReleaseResourceManagerII(NdlsResourceManager* manager) {
+  delete static_cast<ndls::Manager*>(manager);
+}
 
-  int Start(const char* serverAddress) override {
-    std::lock_guard<std::mutex> lock(lock_);
-    if (worker_.joinable()) return 1;
-    address_ = serverAddress ? serverAddress : "";
-    HWND window = window_.load();
-    worker_ = std::thread([window] {
-      if (window) PostMessageW(window, kNdlsMsgStarted, 1, 0);
-    });
-    return 1;
+NDLS_EXPORT void NdlsTestReset() {
+  std::lock_guard<std::mutex> lock(ndls::SeamLock());
+  ndls::GetSeams() = ndls::Seams();
+}
+
+NDLS_EXPORT void NdlsTestSetStartResult(int32_t mode, uint32_t error) {
+  std::lock_guard<std::mutex> lock(ndls::SeamLock());
+  ndls::GetSeams().startMode = mode;
+  ndls::GetSeams().startError = error;
+}
+
+NDLS_EXPORT void NdlsTestSetRepairOutcome(int32_t outcome) {
+  std::lock_guard<std::mutex> lock(ndls::SeamLock());
+  ndls::GetSeams().repairOutcome = outcome;
+}
+
+NDLS_EXPORT void NdlsTestSetFileState(const char* name, int32_t state) {
+  if (!name) return;
+  std::lock_guard<std::mutex> lock(ndls::SeamLock());
+  auto& states = ndls::GetSeams().fileStates;
+  if (state == 0) {
+    states.erase(ndls::NormalizeName(name));
+  } else {
+    states[ndls::NormalizeName(name)] = state;
   }
+}
 
-  void Stop() override {
-    std::lock_guard<std::mutex> lock(lock_);
-    if (worker_.joinable()) worker_.join();
+NDLS_EXPORT void NdlsTestSetRates(int32_t rateA, int32_t rateB) {
+  std::lock_guard<std::mutex> lock(ndls::SeamLock());
+  ndls::GetSeams().rateA = rateA;
+  ndls::GetSeams().rateB = rateB;
+}
+
+NDLS_EXPORT int32_t NdlsTestGetCallLog(char* buffer, int32_t capacity) {
+  std::string text;
+  {
+    std::lock_guard<std::mutex> lock(ndls::SeamLock());
+    for (const std::string& line : ndls::GetSeams().calls) text += line + "\n";
   }
-
-  int GetFileId(const char*) override { return -1; }
-  int ReadFile(int, uint32_t, void*, uint32_t* length) override {
-    if (length) *length = 0;
-    return 0;
+  if (buffer && capacity > 0) {
+    const size_t n = std::min(text.size(), static_cast<size_t>(capacity) - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
   }
-  int GetFileSize(int, uint32_t*) override { return 0; }
-  int IsFileComplete(int) override { return 0; }
-  int StartDownload(int, HWND, int, int) override { return -1; }
-  void CancelTask(int) override {}
-  int GetTaskInfo(int, void*) override { return 0; }
-  void SetTaskPriority(int, int, int) override {}
-  uint32_t GetLastError(int, int) override { return 0; }
-  uint32_t GetRateA() override { return 0; }
-  uint32_t GetRateB() override { return 0; }
-  void SetAccount(const char* decimalText) override {
-    std::lock_guard<std::mutex> lock(lock_);
-    account_ = decimalText ? decimalText : "";
-  }
-  void SetNotifyWindow(HWND window) override { window_ = window; }
-  int ListPackages(void*, int, int) override { return 0; }
-  void SetSpeedLimitA(int value) override { limitA_ = value; }
-  void SetSpeedLimitB(int value) override { limitB_ = value; }
-  void SetSpeedMode(int, int mode) override { mode_ = mode; }
-
- private:
-  std::mutex lock_;
-  std::thread worker_;
-  std::atomic<HWND> window_{nullptr};
-  std::string address_, account_;
-  std::atomic<int> limitA_{0}, limitB_{0}, mode_{0};
-};
-
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) NdlsResourceManager* GetResourceManagerII() { return new Manager; }
-
-extern "C" __attribute__((visibility("default"))) void ReleaseResourceManagerII(NdlsResourceManager* manager) {
-  delete static_cast<Manager*>(manager);
+  return static_cast<int32_t>(text.size());
 }

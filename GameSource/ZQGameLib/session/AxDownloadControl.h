@@ -1,0 +1,18 @@
+// The download control's tick, in its least form: every frame the download glue's frame step,
+// and once a second its one-second step (the everything-downloaded test and a rate sample). The
+// latency throttle and speed levels are not built yet.
+#pragma once
+
+#include "engine/util/TSingleton.h"
+
+class AxDownloadControl : public Singleton<AxDownloadControl> {
+public:
+  void Tick(float seconds);
+  float GetSecondAccumulator() const { return m_secondAccumulator; }
+
+private:
+  float m_secondAccumulator = 0.0f;
+};
+
+// The built-in game module's frame hook: the control's tick (the control is made on first use).
+void TickDownloadControl(float seconds);
