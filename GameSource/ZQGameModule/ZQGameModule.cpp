@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameModule/ZQGameModule.h"
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/ZQGameLib/session/AxDownloadControl.h"
 #include "engine/app/GcGameModule.h"
 #include "engine/modules/GeScriptModule.h"
 #include "net/GeHttpService.h"
@@ -13,6 +14,7 @@ public:
   bool Init() override { return true; }
   bool HandleInput(GeInputEvent&) override { return false; }
   void Update(float dt) override {
+    AxDownloadControl::Get().Tick(dt);
     if (GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Peek()) m->Update(dt);
     AxScriptsManager::Instance().Update(dt);
     GetHttpService().Pump();

@@ -11,5 +11,3 @@ void AxDownloadControl::Tick(float seconds) {
     m_secondAccumulator = 0.0f;
   }
 }
-
-void TickDownloadControl(float seconds) { AxDownloadControl::Get().Tick(seconds); }

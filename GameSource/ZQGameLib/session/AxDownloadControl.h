@@ -13,6 +13,3 @@ public:
 private:
   float m_secondAccumulator = 0.0f;
 };
-
-// The built-in game module's frame hook: the control's tick (the control is made on first use).
-void TickDownloadControl(float seconds);

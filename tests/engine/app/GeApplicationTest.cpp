@@ -19,6 +19,8 @@
 #include "engine/modules/GeInputModule.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/modules/PendingModules.h"
+#include "engine/fs/ndls/GeFileMgrNdls.h"
+#include "tests/support/FakeNdlsLibrary.h"
 #include "tests/support/RecordingReportSink.h"
 #include "engine/util/GeLog.h"
 #include "lua.h"
@@ -809,6 +811,43 @@ TEST(AppServicesTest, ClientStartReportCarriesAccountServerAndZone) {
   EXPECT_EQ(rec.sink.records[0].ServiceId(), 5001);
   EXPECT_EQ(rec.sink.records[0].Numbers(), std::vector<int32_t>{14});
   EXPECT_EQ(rec.sink.records[0].Texts(), (std::vector<std::string>{"0", "server", "zone"}));
+}
+
+// The services' own download steps, over the scripted library.
+class DownloadServices : public RecordingServices {
+public:
+  bool StartDownloadSystem(HWND window) override {
+    Step("ndls");
+    return GeAppServices::StartDownloadSystem(window);
+  }
+  void DownloadWindowMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    GeAppServices::DownloadWindowMessage(window, message, wParam, lParam);
+  }
+};
+
+TEST_F(ApplicationTest, MainWindowRunsTheDownloadGlue) {
+  GeFileMgrNdls::DestroyInstance();
+  FakeNdlsLibrary library;
+  library.manager.postStarted = true;  // its start message waits in the queue
+  DownloadServices downloads;
+  RecordingGame::services = &downloads;
+  {
+    GeApplicationImpl app(&downloads, &clock);
+    ASSERT_TRUE(app.Init("ZQGameModule"));
+    EXPECT_EQ(library.manager.window, app.GetWindowHandle());
+    EXPECT_EQ(library.manager.calls,
+              (Steps{"SetNotifyWindow", "Start http://download.mochuan.local/micro/", "SetAccount 0"}));
+    EXPECT_FALSE(GeFileMgrNdls::Instance()->IsRunning());
+    RecordingGame::quitOnUpdate = &app;
+    app.Run();  // the window procedure hands the waiting start message to the glue, then a frame
+    EXPECT_TRUE(GeFileMgrNdls::Instance()->IsRunning());
+    EXPECT_EQ(library.manager.Count("Stop"), 0u);
+  }
+  // The window's destruction releases the library.
+  EXPECT_EQ(library.manager.Count("Stop"), 1u);
+  EXPECT_EQ(library.releases, 1);
+  RecordingGame::services = &services;
+  GeFileMgrNdls::DestroyInstance();
 }
 
 }  // namespace

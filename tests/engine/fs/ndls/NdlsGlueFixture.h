@@ -19,58 +19,13 @@
 #include "engine/fs/ndls/GeFileSyncService.h"
 #include "engine/util/GeLog.h"
 #include "tests/support/FakeNdlsLibrary.h"
+#include "tests/support/MemoryFileSource.h"
 
 namespace ndlstest {
 
-// Files served from memory at level 1, by normalised name.
-inline std::map<std::string, std::string>& MemFiles() {
-  static std::map<std::string, std::string> files;
-  return files;
-}
-
-inline void PutFile(std::string name, const std::string& text) {
-  NormalizeFileName(name);
-  MemFiles()[name] = text;
-}
-
-class MemFile final : public GeFile {
-public:
-  explicit MemFile(std::string bytes) : m_bytes(std::move(bytes)) {}
-  uint32_t GetSize() override { return static_cast<uint32_t>(m_bytes.size()); }
-  uint32_t GetCreationTime() override { return 0; }
-  uint32_t GetModificationTime() override { return 0; }
-  uint32_t Tell() override { return m_pos; }
-  GeFileSource* GetSource() override { return nullptr; }
-  int Seek(int, int32_t offset) override {
-    m_pos = static_cast<uint32_t>(offset);
-    return 0;
-  }
-  uint32_t Read(void* buffer, uint32_t length) override {
-    if (!buffer || length == 0 || static_cast<uint64_t>(m_pos) + length > m_bytes.size()) return 0;
-    std::memcpy(buffer, m_bytes.data() + m_pos, length);
-    m_pos += length;
-    return length;
-  }
-  uint32_t Write(const void*, uint32_t) override { return 0; }
-
-private:
-  std::string m_bytes;
-  uint32_t m_pos = 0;
-};
-
-class MemSource final : public GeFileSource {
-public:
-  bool IsWritable(const std::string&) override { return false; }
-  bool Exists(const std::string& name) override { return MemFiles().count(name) != 0; }
-  GeFile* Open(const std::string& name, int mode) override {
-    auto it = MemFiles().find(name);
-    return mode == 0 && it != MemFiles().end() ? new MemFile(it->second) : nullptr;
-  }
-  void OnFileClosed() override {}
-  void FindFiles(std::vector<std::string>&, const std::string&) override {}
-  bool GetFullPath(const std::string&, std::string&) override { return false; }
-  void ListFiles(std::vector<std::string>&, const std::string&, const std::string&, bool) override {}
-};
+// Files served from memory at level 1.
+inline MemoryFileSource& MemFiles() { return *MemoryFileSource::Mounted(); }
+inline void PutFile(const std::string& name, const std::string& text) { MemFiles().Put(name, text); }
 
 // Once per process: the "Config" folder and the memory source.
 inline void InstallServices() {
@@ -79,7 +34,7 @@ inline void InstallServices() {
     const std::string text = "Config = Data\\Config\\\n";
     folders.ParseText(text.data(), text.size());
     PathManager::Instance()->AddFolders(folders);
-    GeFileSystem::Instance()->AddSource(GeFileSystem::kDirectoryLevel, std::make_unique<MemSource>());
+    MemoryFileSource::Mounted();
     return true;
   }();
   (void)installed;
@@ -141,7 +96,7 @@ class GlueTest : public ::testing::Test {
 protected:
   void SetUp() override {
     InstallServices();
-    MemFiles().clear();
+    MemFiles().Clear();
     Logged().clear();
     SetLogHook(CaptureLog);
     platform::test::ResetWindowSystem();
