@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "NdlsGlueFixture.h"
+#include "engine/fs/GeFileSourceArchive.h"
+#include "tests/support/PlatformTempDir.h"
 
 namespace {
 
@@ -124,6 +126,20 @@ TEST_F(StoreFileTest, OnlyWholeKnownFilesOpen) {
   glue->Release();
   EXPECT_FALSE(source.Exists("data/big.bin"));
   EXPECT_EQ(glue->OpenFile("data/big.bin", 0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NdlsFileSource, MountingPutsTheDownloadStoreOnLevelZero) {
+  TempDir dir;  // no archives here: only the store and the working folder are mounted
+  GeFileSystem fs;
+  InstallNdlsFileSource();
+  MountVfsArchives(&fs);
+  ASSERT_EQ(fs.GetSourceCount(GeFileSystem::kNdlsLevel), 1u);
+  EXPECT_NE(dynamic_cast<GeFileSourceNdls*>(fs.GetSource(GeFileSystem::kNdlsLevel, 0)), nullptr);
+  GeFileSystem::SetNdlsSourceFactory(nullptr);
 }
 
 }  // namespace
