@@ -35,7 +35,7 @@ std::string_view GbkCut(std::string_view text, size_t maxBytes);
 // terminated. Does nothing when dst is null, size is 0 or src is null.
 void CopyStringTruncated(char* dst, size_t size, const char* src);
 
-// A name that can stand as one path component: not empty or ".", no "..", no separator, drive or stream
-// ':', control byte or wildcard character ('*', '?', '"', '<', '>', '|'), double-byte characters
+// A name that can stand as one path component: not empty or ".", no "..", no separator, drive or
+// stream ':', control byte or wildcard ('*', '?', '"', '<', '>', '|'); double-byte characters are
 // stepped over whole.
 bool GbkIsPlainFileName(std::string_view name);

@@ -139,7 +139,8 @@ public:
     auto* p = static_cast<uint8_t*>(info);
     std::memset(p, 0, kNdlsTaskInfoSize);
     std::memcpy(p, it->second.name.data(), std::min<size_t>(it->second.name.size(), 256));  // may fill all 256
-    const uint32_t total = it->second.file >= 0 ? static_cast<uint32_t>(files[static_cast<size_t>(it->second.file)].bytes.size()) : 0;
+    const int file = it->second.file;
+    const uint32_t total = file >= 0 ? static_cast<uint32_t>(files[static_cast<size_t>(file)].bytes.size()) : 0;
     Put(p + 256, total);
     Put(p + 260, it->second.received);
     Put(p + 272, it->second.status);

@@ -66,7 +66,9 @@ void NdlsPriority::SetPriority(int32_t index, int32_t value) {
   if (index >= 0 && index < kPriorityCount) g_priorities[index] = value;
 }
 
-int32_t NdlsPriority::GetMacro(int32_t index) { return index >= 0 && index < kMacroCount ? g_macros[index] : 0x40000000; }
+int32_t NdlsPriority::GetMacro(int32_t index) {
+  return index >= 0 && index < kMacroCount ? g_macros[index] : 0x40000000;
+}
 
 void NdlsPriority::SetMacro(int32_t index, int32_t value) {
   if (index >= 0 && index < kMacroCount) g_macros[index] = value;
@@ -251,7 +253,8 @@ void GeFileStateMgrNdls::RequestVisited(const std::string& name, int32_t kind, i
   if (kind == kModel) {
     const NdlsModelEntry* entry = NdlsDependencyTables::FindModel(key);
     if (!entry) return;
-    for (const std::string& effect : entry->effects) RequestVisited(effect, kModel, priorityIndex, start, store, visited);
+    for (const std::string& effect : entry->effects)
+      RequestVisited(effect, kModel, priorityIndex, start, store, visited);
     for (const std::string& texture : entry->textures) RequestOne(texture, priority, start, store);
   } else {
     const NdlsAnimationEntry* entry = NdlsDependencyTables::FindAnimation(key);
