@@ -338,6 +338,16 @@ void NiGeometry::LinkObject(NiNifStream& stream) {
   if (skin && !m_spSkinInstance) stream.SetCorrupt();
 }
 
+void NiGeometry::PostLinkObject(NiNifStream& stream) {
+  NiAVObject::PostLinkObject(stream);
+  if (!m_spSkinInstance) return;
+  // Files before 10.1.0.101 may still hang the partition on the skin data here.
+  NiSkinPartition* partition = m_spSkinInstance->GetSkinPartition();
+  if (!partition && m_spSkinInstance->GetSkinData()) partition = m_spSkinInstance->GetSkinData()->GetSkinPartition();
+  const uint32_t vertices = m_spModelData ? m_spModelData->GetVertexCount() : 0;
+  if (partition && !partition->FitsMesh(vertices)) stream.SetCorrupt();
+}
+
 bool NiGeometry::RegisterStreamables(NiNifStream& stream) {
   if (!NiAVObject::RegisterStreamables(stream)) return false;
   if (m_spModelData) m_spModelData->RegisterStreamables(stream);

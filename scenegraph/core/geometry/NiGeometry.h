@@ -87,6 +87,8 @@ public:
   void OnVisible(NiCullingProcess& culler) override;
   void PurgeRendererData(NiRenderer* renderer) override;
   void ProcessClone(NiCloningProcess& process) override;
+  // A skin partition's vertex maps must index this geometry's vertices.
+  void PostLinkObject(NiNifStream& stream) override;
 
 protected:
   NiGeometry();

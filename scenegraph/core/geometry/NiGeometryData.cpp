@@ -290,7 +290,9 @@ void NiGeometryData::LoadBinary(NiNifStream& stream) {
 void NiGeometryData::LinkObject(NiNifStream& stream) {
   NiObject::LinkObject(stream);
   if (stream.GetFileVersion() >= NiNifStream::GetVersion(10, 3, 0, 7)) {
-    m_spAdditionalGeomData = stream.ResolveNextLink();
+    NiObject* extra = stream.ResolveNextLink();
+    m_spAdditionalGeomData = NiDynamicCast<NiAdditionalGeometryData>(extra);
+    if (extra && !m_spAdditionalGeomData) stream.SetCorrupt();
   }
 }
 
@@ -335,8 +337,8 @@ bool NiGeometryData::IsEqual(NiObject* other) {
     if (GetTextureSets() != o->GetTextureSets()) return false;
     if (!SameArrays(m_pkTexture, o->m_pkTexture, uint64_t(GetTextureSets()) * m_usVertices)) return false;
   }
-  NiObject* a = m_spAdditionalGeomData;
-  NiObject* b = o->m_spAdditionalGeomData;
+  NiAdditionalGeometryData* a = m_spAdditionalGeomData;
+  NiAdditionalGeometryData* b = o->m_spAdditionalGeomData;
   if ((a == nullptr) != (b == nullptr)) return false;
   return !a || a->IsEqual(b);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/util/GeTypes.h"
+#include "scenegraph/core/geometry/NiAdditionalGeometryData.h"
 #include "scenegraph/core/object/NiObject.h"
 #include "scenegraph/core/render/NiColor.h"
 #include "scenegraph/core/scene/NiBound.h"
@@ -95,8 +96,8 @@ public:
   void SetKeepFlags(uint8_t flags) { m_ucKeepFlags = flags; }
   uint8_t GetCompressFlags() const { return m_ucCompressFlags; }
   void SetCompressFlags(uint8_t flags) { m_ucCompressFlags = flags; }
-  NiObject* GetAdditionalGeometryData() const { return m_spAdditionalGeomData; }
-  void SetAdditionalGeometryData(NiObject* data) { m_spAdditionalGeomData = data; }
+  NiAdditionalGeometryData* GetAdditionalGeometryData() const { return m_spAdditionalGeomData; }
+  void SetAdditionalGeometryData(NiAdditionalGeometryData* data) { m_spAdditionalGeomData = data; }
   RendererData* GetRendererData() const { return m_pkRendererData; }
   void SetRendererData(RendererData* data) { m_pkRendererData = data; }
 
@@ -135,7 +136,7 @@ protected:
   uint16_t m_usDirtyFlags = 0;
   uint8_t m_ucKeepFlags = 0;
   uint8_t m_ucCompressFlags = 0;
-  NiObjectPtr m_spAdditionalGeomData;
+  NiAdditionalGeometryDataPtr m_spAdditionalGeomData;
   RendererData* m_pkRendererData = nullptr;
 
 private:

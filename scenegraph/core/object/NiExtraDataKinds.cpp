@@ -665,7 +665,18 @@ void NiBinaryExtraData::GetViewerStrings(NiViewerTextArray* strings) {
 NiImplementRTTI(NiVertWeightsExtraData, NiExtraData);
 NiImplementCreate(NiVertWeightsExtraData)
 
-void NiVertWeightsExtraData::LoadBinary(NiNifStream&) {}
+void NiVertWeightsExtraData::LoadBinary(NiNifStream& stream) {
+  // Nothing is read. Bytes an old exporter left in the block are passed over by the size the
+  // file gives; files without sizes cannot show them.
+  uint32_t size = 0;
+  if (!stream.GetCurrentBlockSize(size)) return;
+  unsigned char chunk[256];
+  while (size > 0 && !stream.IsCorrupt()) {
+    const uint32_t n = size < sizeof chunk ? size : uint32_t(sizeof chunk);
+    stream.ReadBytes(chunk, n);
+    size -= n;
+  }
+}
 
 void NiVertWeightsExtraData::LinkObject(NiNifStream&) {}
 

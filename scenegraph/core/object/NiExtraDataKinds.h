@@ -172,8 +172,8 @@ private:
   uint32_t m_uiSize = 0;
 };
 
-// Vertex weights of old files: carries nothing, reads no bytes and is dropped by its owner
-// after linking.
+// Vertex weights of old files: carries nothing, reads no bytes (passing over any the file's
+// block size shows) and is dropped by its owner after linking.
 class NiVertWeightsExtraData : public NiExtraData {
   NiDeclareRTTI
   NiDeclareCreate(NiVertWeightsExtraData)

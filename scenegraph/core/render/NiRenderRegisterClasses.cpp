@@ -18,6 +18,7 @@
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "scenegraph/core/scene/NiSceneRegisterClasses.h"
 #include "scenegraph/core/scene/NiSceneServices.h"
+#include "scenegraph/core/skin/NiSkinInstance.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 
 namespace {
@@ -30,6 +31,7 @@ struct RenderClass {
 // NiClusterAccumulator makes the alpha accumulator; the auto-normal particle names make
 // plain particles.
 const RenderClass kRenderClasses[] = {
+    {"NiAdditionalGeometryData", &NiAdditionalGeometryData::CreateObject},
     {"NiAlphaAccumulator", &NiAlphaAccumulator::CreateObject},
     {"NiAutoNormalParticles", &NiParticles::CreateObject},
     {"NiAutoNormalParticlesData", &NiParticlesData::CreateObject},
@@ -43,6 +45,9 @@ const RenderClass kRenderClasses[] = {
     {"NiTriShapeDynamicData", &NiTriShapeDynamicData::CreateObject},
     {"NiTriStrips", &NiTriStrips::CreateObject},
     {"NiTriStripsData", &NiTriStripsData::CreateObject},
+    {"NiSkinData", &NiSkinData::CreateObject},
+    {"NiSkinInstance", &NiSkinInstance::CreateObject},
+    {"NiSkinPartition", &NiSkinPartition::CreateObject},
     {"NiAlphaProperty", &NiAlphaProperty::CreateObject},
     {"NiDitherProperty", &NiDitherProperty::CreateObject},
     {"NiFogProperty", &NiFogProperty::CreateObject},

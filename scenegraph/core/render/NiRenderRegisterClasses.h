@@ -1,5 +1,5 @@
-// Start-up and shut-down of the render and geometry classes: their create functions at their
-// places in the core library's list, the twelve default properties, the default material
+// Start-up and shut-down of the render, geometry and skin classes: their create functions
+// at their places in the core library's list, the twelve default properties, the default material
 // library, render-list processor and render-pass names, the engine's image-file reader,
 // the texture defaults, and the renderer's services to the scene graph.
 #pragma once

@@ -709,6 +709,13 @@ bool NiNifStream::LoadObjects() {
   return ok;
 }
 
+bool NiNifStream::GetCurrentBlockSize(uint32_t& size) const {
+  size = 0;
+  if (m_uiNifFileVersion < V_BLOCK_SIZES || m_uiLoad >= m_kBlockSizes.size() || !m_pkIstr) return false;
+  size = m_kBlockSizes[m_uiLoad];
+  return true;
+}
+
 bool NiNifStream::ReadBool(bool& value) {
   uint8_t byte = 0;
   const bool ok = ReadValue(byte);

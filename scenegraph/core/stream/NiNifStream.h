@@ -154,6 +154,9 @@ public:
   uint32_t GetUserDefinedVersion() const { return m_uiNifFileUserDefinedVersion; }
   const char* GetFileName() const { return m_acFileName; }
   bool GetSourceIsLittleEndian() const { return m_ucSourceEndian == 1; }
+  // The size the file gives for the block being loaded; false when it gives none (files
+  // before 20.2.0.5) or no block is loading.
+  bool GetCurrentBlockSize(uint32_t& size) const;
 
   // ---- for the LoadBinary / LinkObject / SaveBinary of the object classes ----
 
