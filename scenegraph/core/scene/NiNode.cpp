@@ -216,6 +216,14 @@ NiDynamicEffectState* NiNode::PushLocalEffects(NiDynamicEffectState* state, bool
       }
       result->RemoveEffect(effect);
     }
+    // Shadow-casting lights reaching this node must redraw their maps.
+    const NiShadowGeneratorHooks& shadows = NiGetShadowGeneratorHooks();
+    if (shadows.markForUpdate) {
+      const NiTPointerList<NiDynamicEffect*>& lights = state->GetLights();
+      for (NiTListIterator pos = lights.GetHeadPos(); pos; pos = lights.GetNextPos(pos)) {
+        if (NiShadowGenerator* generator = lights.Get(pos)->GetShadowGenerator()) shadows.markForUpdate(generator);
+      }
+    }
   }
   if (!m_kEffects.IsEmpty()) {
     if (!result) {

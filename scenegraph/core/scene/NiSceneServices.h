@@ -10,12 +10,15 @@ class NiDynamicEffect;
 class NiProperty;
 class NiRenderer;
 class NiRenderTargetGroup;
+class NiCamera;
+class NiScreenTexture;
 
 struct NiSceneRendererHooks {
   // The process-wide current renderer (null when there is none).
   NiRenderer* (*getRenderer)() = nullptr;
   void (*purgeMaterial)(NiRenderer* renderer, NiProperty* material) = nullptr;
   void (*purgeEffectData)(NiRenderer* renderer, NiDynamicEffect* effect) = nullptr;
+  void (*purgeScreenTextureData)(NiRenderer* renderer, NiScreenTexture* texture) = nullptr;
   // Null group: the renderer's default group. False for a zero-sized buffer 0.
   bool (*convertPixelToNormalized)(NiRenderer* renderer, uint32_t x, uint32_t y, float& u, float& v,
                                    const NiRenderTargetGroup* group) = nullptr;
@@ -42,8 +45,13 @@ public:
   bool GetUseAppend() const { return m_bUseAppend; }
   NiVisibleArray* GetVisibleSet() const { return m_pkVisibleSet; }
   void SetVisibleSet(NiVisibleArray* visible) { m_pkVisibleSet = visible; }
+  // The eye the scene is culled for: level-of-detail, billboard and BSP nodes follow it
+  // (without one they keep their state).
+  const NiCamera* GetCamera() const { return m_pkCamera; }
+  void SetCamera(const NiCamera* camera) { m_pkCamera = camera; }
 
 protected:
   NiVisibleArray* m_pkVisibleSet;
   bool m_bUseAppend;
+  const NiCamera* m_pkCamera = nullptr;
 };
