@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "scenegraph/core/effects/NiLight.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/geometry/NiPointsData.h"
 #include "scenegraph/core/geometry/NiTriShapeData.h"
@@ -19,6 +20,11 @@
 #include "scenegraph/core/scene/NiSceneRegisterClasses.h"
 #include "scenegraph/core/scene/NiSceneServices.h"
 #include "scenegraph/core/skin/NiSkinInstance.h"
+#include "scenegraph/core/special/NiBSPNode.h"
+#include "scenegraph/core/special/NiBillboardNode.h"
+#include "scenegraph/core/special/NiScreenElements.h"
+#include "scenegraph/core/special/NiScreenGeometry.h"
+#include "scenegraph/core/special/NiSwitchNode.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 
 namespace {
@@ -65,6 +71,24 @@ const RenderClass kRenderClasses[] = {
     {"NiVertexColorProperty", &NiVertexColorProperty::CreateObject},
     {"NiWireframeProperty", &NiWireframeProperty::CreateObject},
     {"NiZBufferProperty", &NiZBufferProperty::CreateObject},
+    {"NiAmbientLight", &NiAmbientLight::CreateObject},
+    {"NiDirectionalLight", &NiDirectionalLight::CreateObject},
+    {"NiPointLight", &NiPointLight::CreateObject},
+    {"NiSpotLight", &NiSpotLight::CreateObject},
+    {"NiBillboardNode", &NiBillboardNode::CreateObject},
+    {"NiBSPNode", &NiBSPNode::CreateObject},
+    {"NiLODNode", &NiLODNode::CreateObject},
+    {"NiRangeLODData", &NiRangeLODData::CreateObject},
+    {"NiScreenLODData", &NiScreenLODData::CreateObject},
+    {"NiSortAdjustNode", &NiSortAdjustNode::CreateObject},
+    {"NiSwitchNode", &NiSwitchNode::CreateObject},
+    {"NiScreenElements", &NiScreenElements::CreateObject},
+    {"NiScreenElementsData", &NiScreenElementsData::CreateObject},
+    {"NiScreenGeometry", &NiScreenGeometry::CreateObject},
+    {"NiScreenGeometryData", &NiScreenGeometryData::CreateObject},
+    {"NiScreenPolygon", &NiScreenPolygon::CreateObject},
+    {"NiScreenSpaceCamera", &NiScreenSpaceCamera::CreateObject},
+    {"NiScreenTexture", &NiScreenTexture::CreateObject},
 };
 
 template <class T>
@@ -80,6 +104,10 @@ void PurgeMaterial(NiRenderer* renderer, NiProperty* property) {
 }
 
 void PurgeEffectData(NiRenderer* renderer, NiDynamicEffect* effect) { renderer->PurgeEffectData(effect); }
+
+void PurgeScreenTextureData(NiRenderer* renderer, NiScreenTexture* texture) {
+  renderer->PurgeScreenTextureData(texture);
+}
 
 const char* const kRenderPassNames[] = {"Render Click", "Render Frame", "Render Step", "Render View"};
 NiInternedString g_renderPassNames[4];
@@ -119,6 +147,7 @@ void NiRenderCreateDefaults() {
   MakeDefault<NiWireframeProperty>();
   MakeDefault<NiZBufferProperty>();
   NiImageFileReader::SetInstance(new NiImageFileReader);
+  NiScreenElementPool::Create();
 }
 
 void NiRenderInstallTextureDefaults() {
@@ -132,6 +161,7 @@ void NiRenderInstallTextureDefaults() {
   hooks.getRenderer = &CurrentRenderer;
   hooks.purgeMaterial = &PurgeMaterial;
   hooks.purgeEffectData = &PurgeEffectData;
+  hooks.purgeScreenTextureData = &PurgeScreenTextureData;
   hooks.convertPixelToNormalized = &ConvertPixel;
   NiSetSceneRendererHooks(hooks);
 }
@@ -146,6 +176,7 @@ void NiRenderReleaseDefaults() {
   NiTimeController::SetVertexTargetHook(nullptr);
   for (NiInternedString& name : g_renderPassNames) name = NiInternedString();
   NiRenderListProcessor::DestroyDefault();
+  NiScreenElementPool::Destroy();
 }
 
 const NiInternedString& NiGetRenderPassName(uint32_t index) {

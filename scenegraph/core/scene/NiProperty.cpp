@@ -32,6 +32,10 @@ void NiPropertyState::Reset() {
   for (int32_t i = 0; i < NiProperty::MAX_TYPES; ++i) m_aspProps[i] = g_defaults[i];
 }
 
+void NiPropertyState::Clear() {
+  for (int32_t i = NiProperty::MAX_TYPES - 1; i >= 0; --i) m_aspProps[i] = nullptr;
+}
+
 void NiPropertyState::SetDefaultProperty(int32_t type, NiProperty* property) {
   if (type < 0 || type >= NiProperty::MAX_TYPES) return;
   if (property) property->AddReference();

@@ -46,6 +46,8 @@ public:
   void SetProperty(NiProperty* property);
   // Every slot back to the defaults.
   void Reset();
+  // Every slot empty.
+  void Clear();
 
   // Process-wide default of a type, taken by new states (null clears it).
   static void SetDefaultProperty(int32_t type, NiProperty* property);
