@@ -530,6 +530,7 @@ TEST_F(NodeTest, CloningSharesPropertiesAndFollowsTheEffectRelation) {
     NiCloningProcess process;
     process.m_eCopyType = NiCloningProcess::COPY_EXACT;
     process.m_eDynamicEffectRelationBehavior = relation;
+    process.m_eAffectedNodeRelationBehavior = 0;  // the nodes' side only; effects carry theirs too
     NiNodePtr clone = NiDynamicCast<NiNode>(root->Clone(process));
     ASSERT_TRUE(clone);
     EXPECT_TRUE(clone->IsEqual(root) || relation != 2);
