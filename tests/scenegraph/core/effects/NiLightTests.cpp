@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -41,7 +41,7 @@ TEST_F(LightTest, EffectIndicesCountUpFromTwo) {
   EXPECT_EXIT(
       {
         NiPointer<NiAmbientLight> first = new NiAmbientLight;
-        std::exit(first->GetIndex() == 2 ? 0 : 1);
+        _exit(first->GetIndex() == 2 ? 0 : 1);  // no exit-time teardown of the running engine
       },
       ::testing::ExitedWithCode(0), "");
   NiPointer<NiPointLight> a = new NiPointLight;
