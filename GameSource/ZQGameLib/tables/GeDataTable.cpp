@@ -44,11 +44,14 @@ std::string FormatTableLoadFailure(const std::string& path) {
   return text;
 }
 
-GeDataTableBase::~GeDataTableBase() { m_count = 0; }
+GeDataTableBase::~GeDataTableBase() {
+  m_rows = nullptr;
+  m_count = 0;
+}
 
 void GeDataTableBase::Empty() {
   m_count = 0;
-  SetRecords(nullptr);
+  m_rows = nullptr;
   ClearIndex();
 }
 
@@ -56,6 +59,7 @@ bool GeDataTableBase::Accept(bool read, GeRbinImage& image, const char* where, c
   if (!read) return false;
   const GeRecordLayout& layout = Layout();
   const uint32_t size = layout.fileSize;
+  if (size == 0) return RefuseTable(where, source, "the records of this table are not read from a file");
   if (image.recordSize < 0 || uint32_t(image.recordSize) != size)
     return RefuseTable(where, source, GeFormat("record size %d, expected %u", image.recordSize, size));
   if (int32_t(image.byteCount) < 0 || image.byteCount % size != 0)
@@ -67,10 +71,10 @@ bool GeDataTableBase::Accept(bool read, GeRbinImage& image, const char* where, c
   }
   const uint32_t count = image.byteCount / size;
   if (count == 0) {
-    SetRecords(nullptr);
+    m_rows = nullptr;
   } else if (layout.inPlace && reinterpret_cast<uintptr_t>(image.body) % layout.hostAlign == 0) {
     GeDataReader::ResolveTexts(image);
-    SetRecords(image.body);
+    m_rows = image.body;
   } else {
     // Records and a copy of the text pool in one lasting block, so every text is within reach.
     const uint64_t rowBytes = uint64_t(count) * layout.hostSize;
@@ -81,7 +85,7 @@ bool GeDataTableBase::Accept(bool read, GeRbinImage& image, const char* where, c
     char* pool = reinterpret_cast<char*>(block + rowBytes);
     std::memcpy(pool, image.body + image.byteCount, poolBytes);
     DecodeRecords(image, block, pool);
-    SetRecords(block);
+    m_rows = block;
   }
   m_count = int32_t(count);
   return true;
@@ -118,8 +122,35 @@ bool GeDataTableBase::LoadFromBuffer(void* image, int32_t length) {
 }
 
 bool GeDataTableBase::Reload() {
-  m_count = 0;
-  SetRecords(nullptr);
+  Empty();
   if (m_fileName.empty()) return false;
   return Load(m_fileName.c_str());
+}
+
+bool GeIntKeyIndex::Build(const void* records, int32_t count, size_t stride, int32_t (*keyOf)(const void*)) {
+  m_map.RemoveAll();
+  if (m_map.GetHashSize() == 0) return false;
+  const auto* row = static_cast<const uint8_t*>(records);
+  for (int32_t i = 0; i < count; ++i, row += stride)
+    if (!m_map.SetAt(uint32_t(keyOf(row)), row)) return false;
+  return true;
+}
+
+const void* GeIntKeyIndex::Find(int32_t key) const {
+  const void* row = nullptr;
+  return m_map.GetAt(uint32_t(key), row) ? row : nullptr;
+}
+
+bool GeStrKeyIndex::Build(const void* records, int32_t count, size_t stride, const char* (*keyOf)(const void*)) {
+  m_map.RemoveAll();
+  if (m_map.GetHashSize() == 0) return false;
+  const auto* row = static_cast<const uint8_t*>(records);
+  for (int32_t i = 0; i < count; ++i, row += stride)
+    if (!m_map.SetAt(keyOf(row), row)) return false;
+  return true;
+}
+
+const void* GeStrKeyIndex::Find(const char* text) const {
+  const void* row = nullptr;
+  return text && m_map.GetAt(text, row) ? row : nullptr;
 }

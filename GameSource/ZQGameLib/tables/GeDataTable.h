@@ -39,7 +39,6 @@ protected:
   virtual const GeRecordLayout& Layout() const = 0;
   // Decodes the image's records into rows (count × sizeof T); their texts go to pool.
   virtual void DecodeRecords(const GeRbinImage& image, uint8_t* rows, const char* pool) const = 0;
-  virtual void SetRecords(const void* rows) = 0;
   virtual void ClearIndex() {}
 
   // Takes the records of a read image when they match T; a refused image gets one log line
@@ -49,6 +48,7 @@ protected:
   bool Index(const char* where, const char* source);
   void Empty();
 
+  const void* m_rows = nullptr;  // the first record, or null
   int32_t m_count = 0;
   std::string m_fileName;
 };
@@ -59,38 +59,66 @@ inline constexpr unsigned int kTableIndexBuckets = 37;
 // Builds "文件%s载入失败" for a path, within 255 bytes, cutting the path between characters.
 std::string FormatTableLoadFailure(const std::string& path);
 
+// The index of an integer-keyed table, whatever its record type: key -> record.
+class GeIntKeyIndex {
+public:
+  using Map = NiTPointerMap<uint32_t, const void*>;
+
+  // Maps the key of each of count records, stride bytes apart, in order (the last of a key
+  // wins); false when the map has no buckets or an entry cannot be had.
+  bool Build(const void* records, int32_t count, size_t stride, int32_t (*keyOf)(const void*));
+  const void* Find(int32_t key) const;
+  void Clear() { m_map.RemoveAll(); }
+  const Map& GetMap() const { return m_map; }
+
+private:
+  Map m_map{kTableIndexBuckets};
+};
+
+// The index of a text-keyed table: the key texts are the records' own, never copied.
+class GeStrKeyIndex {
+public:
+  using Map = NiTStringPointerMap<const void*>;
+
+  bool Build(const void* records, int32_t count, size_t stride, const char* (*keyOf)(const void*));
+  // The record whose key text equals text byte for byte, or null.
+  const void* Find(const char* text) const;
+  void Clear() { m_map.RemoveAll(); }
+  const Map& GetMap() const { return m_map; }
+
+private:
+  Map m_map{kTableIndexBuckets, false};
+};
+
 template <class T, int Id>
 class GeDataTable : public GeDataTableBase {
   static_assert(std::is_trivially_destructible_v<T>, "table records are plain data");
   static_assert(alignof(T) <= 8, "record blocks are 8-byte aligned");
-  static_assert(kRecordFileSize<T> > 0);
+  static_assert(ge_fields::HasRecordSize<T>(), "a record read from files has a size");
 
 public:
   using Record = T;
   static constexpr int kTableId = Id;
 
-  ~GeDataTable() override { m_records = nullptr; }
-
   // The records in file order (null when nothing is loaded) and one record by position.
-  const T* GetRecords() const { return m_records; }
-  const T* GetRecord(int32_t i) const { return (i >= 0 && i < m_count) ? m_records + i : nullptr; }
-  const T* begin() const { return m_records; }
-  const T* end() const { return m_records ? m_records + m_count : nullptr; }
+  const T* GetRecords() const { return static_cast<const T*>(m_rows); }
+  const T* GetRecord(int32_t i) const { return (i >= 0 && i < m_count) ? GetRecords() + i : nullptr; }
+  const T* begin() const { return GetRecords(); }
+  const T* end() const { return m_rows ? GetRecords() + m_count : nullptr; }
 
 protected:
   const GeRecordLayout& Layout() const override { return RecordLayoutOf<T>(); }
 
   void DecodeRecords(const GeRbinImage& image, uint8_t* rows, const char* pool) const override {
-    const ge_fields::DecodeTarget target{pool, image.byteCount};
-    const uint32_t size = uint32_t(image.recordSize);
-    for (uint32_t i = 0; i < image.recordCount; ++i) {
-      T* row = new (rows + size_t(i) * sizeof(T)) T();
-      ReadRecord(image.body + size_t(i) * size, *row, target);
+    if constexpr (GeFileRecord<T>) {
+      const ge_fields::DecodeTarget target{pool, image.byteCount};
+      const uint32_t size = uint32_t(image.recordSize);
+      for (uint32_t i = 0; i < image.recordCount; ++i) {
+        T* row = new (rows + size_t(i) * sizeof(T)) T();
+        ReadRecord(image.body + size_t(i) * size, *row, target);
+      }
     }
   }
-  void SetRecords(const void* rows) override { m_records = static_cast<const T*>(rows); }
-
-  const T* m_records = nullptr;
 };
 
 template <class T, int Id>
@@ -101,36 +129,23 @@ class GeIntKeyTable : public GeDataTable<T, Id> {
                 "the key of an integer-keyed table is a 32-bit integer field");
 
 public:
-  using Index = NiTPointerMap<uint32_t, const T*>;
-
-  bool Reload() override {
-    m_index.RemoveAll();
-    return GeDataTable<T, Id>::Reload();
-  }
+  using Index = GeIntKeyIndex::Map;
 
   // False when the index has no buckets or an entry cannot be had.
-  bool BuildIndex() override {
-    m_index.RemoveAll();
-    if (m_index.GetHashSize() == 0) return false;
-    for (int32_t i = 0; i < this->m_count; ++i) {
-      const T& row = this->m_records[i];
-      if (!m_index.SetAt(uint32_t(KeyOf(row)), &row)) return false;
-    }
-    return true;
-  }
+  bool BuildIndex() override { return m_index.Build(this->m_rows, this->m_count, sizeof(T), &KeyOfRow); }
 
   // The record of a key, or null.
-  const T* FindRow(int32_t key) const {
-    const T* row = nullptr;
-    return m_index.GetAt(uint32_t(key), row) ? row : nullptr;
-  }
+  const T* FindRow(int32_t key) const { return static_cast<const T*>(m_index.Find(key)); }
   static int32_t KeyOf(const T& row) { return static_cast<int32_t>(row.*kKey); }
-  const Index& GetIndex() const { return m_index; }
+  const Index& GetIndex() const { return m_index.GetMap(); }
 
 protected:
-  void ClearIndex() override { m_index.RemoveAll(); }
+  void ClearIndex() override { m_index.Clear(); }
 
-  Index m_index{kTableIndexBuckets};
+  GeIntKeyIndex m_index;
+
+private:
+  static int32_t KeyOfRow(const void* row) { return KeyOf(*static_cast<const T*>(row)); }
 };
 
 template <class T, int Id>
@@ -141,33 +156,20 @@ class GeStrKeyTable : public GeDataTable<T, Id> {
 
 public:
   // Keys are not copied: they are the texts of the records themselves.
-  using Index = NiTStringPointerMap<const T*>;
-
-  bool Reload() override {
-    m_index.RemoveAll();
-    return GeDataTable<T, Id>::Reload();
-  }
+  using Index = GeStrKeyIndex::Map;
 
   // False when the index has no buckets or an entry cannot be had.
-  bool BuildIndex() override {
-    m_index.RemoveAll();
-    if (m_index.GetHashSize() == 0) return false;
-    for (int32_t i = 0; i < this->m_count; ++i) {
-      const T& row = this->m_records[i];
-      if (!m_index.SetAt((row.*kKey).Get(), &row)) return false;
-    }
-    return true;
-  }
+  bool BuildIndex() override { return m_index.Build(this->m_rows, this->m_count, sizeof(T), &KeyOfRow); }
 
   // The record whose key text equals text byte for byte, or null.
-  const T* FindRow(const char* text) const {
-    const T* row = nullptr;
-    return text && m_index.GetAt(text, row) ? row : nullptr;
-  }
-  const Index& GetIndex() const { return m_index; }
+  const T* FindRow(const char* text) const { return static_cast<const T*>(m_index.Find(text)); }
+  const Index& GetIndex() const { return m_index.GetMap(); }
 
 protected:
-  void ClearIndex() override { m_index.RemoveAll(); }
+  void ClearIndex() override { m_index.Clear(); }
 
-  Index m_index{kTableIndexBuckets, false};
+  GeStrKeyIndex m_index;
+
+private:
+  static const char* KeyOfRow(const void* row) { return (static_cast<const T*>(row)->*kKey).Get(); }
 };

@@ -253,13 +253,32 @@ using RecordCodecOf = RecordCodec<T, typename T::Fields>;
 template <class T>
 inline constexpr uint32_t kRecordFileSize = ge_fields::RecordCodecOf<T>::kSize;
 
+// Byte positions of the text fields of a record of T in the table file, ascending.
+template <class T>
+inline constexpr auto kRecordTextPositions = ge_fields::RecordCodecOf<T>::TextPositions();
+
+// Records that are read from table files declare their fields; a table may also hold records
+// it builds in memory, which declare none and are never compared with a file.
+template <class T>
+concept GeFileRecord = requires { typename T::Fields; };
+
+namespace ge_fields {
+template <class T>
+constexpr bool HasRecordSize() {
+  if constexpr (GeFileRecord<T>)
+    return kRecordFileSize<T> > 0;
+  else
+    return true;
+}
+}  // namespace ge_fields
+
 // Byte position of a field inside a record of T in the table file (UINT32_MAX when absent).
 template <class T, auto Member>
 inline constexpr uint32_t kFieldPosition = ge_fields::PositionOf<Member>(typename T::Fields{});
 
 // How the records of one struct lie in the file and in memory.
 struct GeRecordLayout {
-  uint32_t fileSize;        // bytes of a record in the file
+  uint32_t fileSize;        // bytes of a record in the file; 0 for records built in memory
   uint32_t hostSize;        // sizeof the struct
   uint32_t hostAlign;       // alignof the struct
   bool inPlace;             // records can be used where they were read
@@ -269,11 +288,17 @@ struct GeRecordLayout {
 
 template <class T>
 const GeRecordLayout& RecordLayoutOf() {
-  using Codec = ge_fields::RecordCodecOf<T>;
-  static constexpr std::array<uint32_t, Codec::kTextCount> kTexts = Codec::TextPositions();
-  static const GeRecordLayout layout{Codec::kSize, uint32_t(sizeof(T)), uint32_t(alignof(T)), Codec::InPlace(),
-                                     kTexts.data(), Codec::kTextCount};
-  return layout;
+  if constexpr (GeFileRecord<T>) {
+    using Codec = ge_fields::RecordCodecOf<T>;
+    static const GeRecordLayout layout{Codec::kSize,       uint32_t(sizeof(T)),
+                                       uint32_t(alignof(T)), Codec::InPlace(),
+                                       kRecordTextPositions<T>.data(), Codec::kTextCount};
+    return layout;
+  } else {
+    // No file size: every file is refused.
+    static const GeRecordLayout layout{0, uint32_t(sizeof(T)), uint32_t(alignof(T)), false, nullptr, 0};
+    return layout;
+  }
 }
 
 // Decodes one record from its file bytes; its texts go to the target's pool.

@@ -306,14 +306,14 @@ TEST(GeIntKeyTable, LastRecordOfAKeyWinsInTheIndexWalk) {
   // replaced 7 keeps its place behind it.
   const ItemIntTable::Index& index = t.GetIndex();
   EXPECT_EQ(index.GetHashSize(), 37u);
-  std::vector<std::pair<uint32_t, const tagtest_item*>> walk;
+  std::vector<std::pair<uint32_t, const void*>> walk;
   for (NiTMapIterator pos = index.GetFirstPos(); pos;) {
     uint32_t key = 0;
-    const tagtest_item* row = nullptr;
+    const void* row = nullptr;
     index.GetNext(pos, key, row);
     walk.emplace_back(key, row);
   }
-  const std::vector<std::pair<uint32_t, const tagtest_item*>> expected = {
+  const std::vector<std::pair<uint32_t, const void*>> expected = {
       {0xFFFFFFFFu, t.GetRecord(1)}, {44u, t.GetRecord(3)}, {7u, t.GetRecord(2)}};
   EXPECT_EQ(walk, expected);
 }
@@ -369,8 +369,9 @@ TEST(GeStrKeyTable, FindsByTextLastWinsAndKeysAreTheRecordsOwnTexts) {
   std::vector<std::pair<std::string, int32_t>> walk;
   for (NiTMapIterator pos = index.GetFirstPos(); pos;) {
     const char* key = nullptr;
-    const tagtest_named* row = nullptr;
-    index.GetNext(pos, key, row);
+    const void* found = nullptr;
+    index.GetNext(pos, key, found);
+    const auto* row = static_cast<const tagtest_named*>(found);
     EXPECT_EQ(key, row->name.Get());
     walk.emplace_back(key, row->value);
   }

@@ -1,0 +1,92 @@
+// The session's data store: thirteen categories, each an ordered map from an unsigned 64-bit
+// key to a record it owns. Category 0 holds the static tables under their table ids; the
+// family in/out cooldown table has a slot of its own beside them.
+#pragma once
+#include <cstdint>
+#include <cstddef>
+#include <map>
+
+#include "GameSource/ZQGameLib/tables/GeData.h"
+
+class AxFamilyInoutTable;
+
+// One category: owns every record it holds and deletes it when it is replaced, removed or
+// cleared.
+template <class TKey, class TRecord>
+class GeBaseDataMgr {
+public:
+  GeBaseDataMgr() = default;
+  GeBaseDataMgr(const GeBaseDataMgr&) = delete;
+  GeBaseDataMgr& operator=(const GeBaseDataMgr&) = delete;
+  virtual ~GeBaseDataMgr() { Clear(); }
+
+  // The record under key, or null.
+  TRecord* Find(TKey key) const {
+    auto it = m_records.find(key);
+    return it == m_records.end() ? nullptr : it->second;
+  }
+  // Files record under key. True only when that very record was filed there already; a
+  // different record under the key is deleted and replaced (false); null is refused (false).
+  bool Add(TKey key, TRecord* record) {
+    if (!record) return false;
+    auto [it, added] = m_records.try_emplace(key, record);
+    if (added) return false;
+    if (it->second == record) return true;
+    TRecord* old = it->second;
+    it->second = record;
+    delete old;
+    return false;
+  }
+  // Deletes the record under key; false when there is none.
+  bool Remove(TKey key) {
+    auto it = m_records.find(key);
+    if (it == m_records.end()) return false;
+    TRecord* old = it->second;
+    m_records.erase(it);
+    delete old;
+    return true;
+  }
+  // Deletes every record.
+  void Clear() {
+    std::map<TKey, TRecord*> records;
+    records.swap(m_records);
+    for (auto& [key, record] : records) delete record;
+  }
+  size_t GetCount() const { return m_records.size(); }
+
+private:
+  std::map<TKey, TRecord*> m_records;
+};
+
+class GeDataStorage {
+public:
+  using Category = GeBaseDataMgr<uint64_t, GeData>;
+  static constexpr uint32_t kCategoryCount = 13;
+
+  GeDataStorage() = default;
+  GeDataStorage(const GeDataStorage&) = delete;
+  GeDataStorage& operator=(const GeDataStorage&) = delete;
+  // Deletes the tables first, then the records of categories 1 to 12 in order.
+  virtual ~GeDataStorage();
+
+  // Category 0 to 12; null above.
+  Category* GetCategory(uint32_t category);
+  // The record under key in a category; null for an absent key or a category above 12.
+  GeData* Get(uint32_t category, uint64_t key) const;
+  // Category::Add on a category; false above 12.
+  bool Add(uint32_t category, uint64_t key, GeData* record);
+
+  // The family in/out cooldown table (its table id belongs to the mineral-tax table), or null.
+  AxFamilyInoutTable* GetFamilyInoutTable() const { return m_familyInout; }
+  // Keeps the table; a different one kept before is deleted. Null empties the slot.
+  void SetFamilyInoutTable(AxFamilyInoutTable* table);
+
+private:
+  Category m_categories[kCategoryCount];
+  AxFamilyInoutTable* m_familyInout = nullptr;
+};
+
+// The main procedure's data store, or null while there is none.
+GeDataStorage* GetDataStorage();
+// The main procedure hands over its data store when it is built, and null when it goes.
+void SetDataStorage(GeDataStorage* storage);

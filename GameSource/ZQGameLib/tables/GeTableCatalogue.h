@@ -1,0 +1,286 @@
+// The catalogue of the game's tables, held once: every table's id, file, record struct, record
+// size, index and class. The record structs (GeTableRecords.h), the table classes
+// (GeTableClasses.h), the rows the registry and the writer read (GeTableCatalogue()) and the
+// tests all expand this one list.
+//
+// X(id, file, record, record form, record size, index, class, class form)
+//   id           the table id; 1 to 253 are filed in category 0 of the data store, 254 and 255
+//                belong to the mall system, -1 tables are filed under no id (the buff table's
+//                sub-tables, and the family in/out cooldown table, kept in the store's own slot
+//                because its id 204 belongs to the family mineral-tax table)
+//   file         the file under the "Table" folder ("res_goods_": the prefix of the goods files)
+//   record form  Gen: declared here from this row's index; Same: declared by another row of the
+//                same record; Hand: written in GeTableRecords.h; Memory: built in memory by its
+//                table, never read from a file (its size is the 32-bit program's, never checked)
+//   index        Int0, Int4, Int8: integer key at byte 0, 4 or 8 (GeIntKeyTable); Text0: the text
+//                of the first field (GeStrKeyTable); Own: indexing of the class's own
+//                (GeDataTable); None: no index; Int0Own: integer key at byte 0 and the class's own
+//   class form   Gen: declared in GeTableClasses.h from this row; Hand: written there by hand
+#pragma once
+#include <cstdint>
+#include <span>
+
+// clang-format off
+#define GE_TABLE_CATALOGUE(X) \
+  X(   1, "equip_basic_info.rbin",                tagiteminfo_test,                  Gen,   124, Int0,   GeDataEquipTable,                    Gen) \
+  X(   2, "npc_info.rbin",                        tagnpc_info,                       Gen,    60, Int0,   GeNPCInfoTable,                      Gen) \
+  X(   4, "scene_monster_type.rbin",              tagscene_monster_type,             Gen,    40, Int0,   GeMonsterTypeData,                   Gen) \
+  X(   5, "monster_speed.rbin",                   tagmonster_speed,                  Gen,    28, Own,    AxDataMonsterSpeedTable,             Gen) \
+  X(  10, "res_quest.rbin",                       tagres_quest,                      Same,  628, Own,    AxQuestTable,                        Gen) \
+  X(  11, "res_goods_",                           taggoods_info,                     Memory, 24, Own,    GeGoodsBasicTable,                   Hand) \
+  X(  12, "pathlist.rbin",                        tagpathlist,                       Gen,    36, Own,    GePathListTable,                     Gen) \
+  X(  13, "pk_name_color.rbin",                   tagPK_NAME_COLOR,                  Gen,    16, Int0,   AxDataPkNamecolorTable,              Gen) \
+  X(  15, "entity_common.rbin",                   tagentity_common,                  Gen,    24, Int8,   AxDataEntityTable,                   Gen) \
+  X(  16, "res_buff.rbin",                        tagres_buff,                       Gen,   200, Own,    AxDataBuffTable,                     Gen) \
+  X(  17, "message_info.rbin",                    tagMESSAGE_INFO,                   Gen,    12, Int0,   AxDataMessageTable,                  Gen) \
+  X(  18, "entity_trigger.rbin",                  tagentity_trigger,                 Gen,   128, Int0,   AxDataEntityCondition,               Gen) \
+  X(  19, "map_config.rbin",                      tagMAP_CONFIG,                     Gen,    76, Own,    AxMapInfoTable,                      Gen) \
+  X(  20, "res_spell.rbin",                       tagres_spell,                      Gen,   152, Own,    AxDataResSpellTable,                 Gen) \
+  X(  21, "res_spell_learn.rbin",                 tagRES_SPELL_LEARN,                Gen,    48, Int0,   AxDataResSpellLearnTable,            Gen) \
+  X(  22, "res_spell_sub_level_learn.rbin",       tagRES_SPELL_SUB_LEVEL_LEARN,      Gen,    60, Own,    AxDataResSpellSubLevelLearnTable,    Gen) \
+  X(  23, "res_xinfa.rbin",                       tagres_xinfa,                      Gen,   324, Own,    AxDataResXinfaTable,                 Gen) \
+  X(  24, "equip_set.rbin",                       tagequipment_set,                  Gen,   504, Own,    AxDataEquipSet,                      Gen) \
+  X(  25, "equip_append_attr.rbin",               tagequipment_append_params,        Gen,    48, Int8,   AxDataEquipParam,                    Gen) \
+  X(  26, "equip_config.rbin",                    tagequipment_config,               Gen,    64, Int0,   AxEquipmentConfig,                   Gen) \
+  X(  27, "equip_gs.rbin",                        tagResEquipGS,                     Gen,    20, None,   EquipBaseGSTable,                    Gen) \
+  X(  28, "npc_appearance_config.rbin",           tagnpc_appearance_config,          Gen,   216, Int0,   AxNPCAppearConTable,                 Gen) \
+  X(  29, "res_circle_quest.rbin",                tagres_circle_quest,               Gen,   128, Own,    AxCircleQuestTable,                  Gen) \
+  X(  30, "res_quest_for_circle.rbin",            tagres_quest,                      Gen,   628, Int0,   AxCircleSubQuestTable,               Gen) \
+  X(  31, "res_instance_info.rbin",               tagres_instance_info,              Gen,    92, None,   AxInstanceInfoTable,                 Gen) \
+  X(  32, "res_instance_choose_level.rbin",       tagRES_INSTANCE_CHOOSE_LEVEL,      Gen,    20, None,   AxInstanceChooseLevelTable,          Gen) \
+  X(  33, "instance_config.rbin",                 tagINSTANCE_CONFIG,                Gen,    36, Int0,   AxInstanceConfigTable,               Gen) \
+  X(  34, "res_instance_custom_reward_tip.rbin",  tagRES_INSTANCE_CUSTOM_REWARD_TIP, Gen,    12, Int0,   AxInstanceCustomRewardTable,         Gen) \
+  X(  35, "res_pztalk_reward.rbin",               tagRES_PZTALK_REWARD_CFG,          Gen,    12, None,   AxInstanceHWRewardTable,             Gen) \
+  X(  36, "res_actor_ares.rbin",                  tagRES_ACTOR_ARES,                 Gen,    28, Int0,   AxInstanceArenaTable,                Gen) \
+  X(  43, "res_circle_basic_reward.rbin",         tagres_circle_basic_reward,        Gen,    44, Own,    AxCircleBasicRewardTable,            Gen) \
+  X(  44, "res_circle_quest_group.rbin",          tagres_circle_quest_group,         Gen,   804, Int0,   AxCircleQuestGroupTable,             Gen) \
+  X(  45, "res_circle_quest_select.rbin",         tagres_circle_quest_select,        Gen,   140, Own,    AxCircleQuestSelectTable,            Gen) \
+  X(  46, "camp_prestige.rbin",                   tagCAMP_INFO,                      Gen,    28, Int0,   AxCampInfoTable,                     Gen) \
+  X(  47, "prestige_display.rbin",                tagPRESTIGE_DISPLAY,               Gen,     8, None,   AxCampDisplayTable,                  Gen) \
+  X(  48, "prestige_info.rbin",                   tagPRESTIGE_THRESHOLD,             Gen,    12, Int0,   AxPrestigeThresHoldTable,            Gen) \
+  X(  49, "res_achievement.rbin",                 tagres_achievement,                Gen,   332, Int0,   AxAchTable,                          Gen) \
+  X(  51, "res_achievement_type.rbin",            tagres_achv_type,                  Gen,     8, Int0,   AxAchTypeTable,                      Gen) \
+  X(  52, "res_achv_level.rbin",                  tagres_achv_level,                 Gen,    16, None,   AxAchLevelTable,                     Gen) \
+  X(  53, "res_achv_career.rbin",                 tagres_achv_career,                Gen,    24, Int0,   AxAchCareerTable,                    Gen) \
+  X(  54, "res_warehouse.rbin",                   tagres_warehouse,                  Gen,    12, Int0,   AxStoreTable,                        Gen) \
+  X(  55, "title_config.rbin",                    tagTITLE_CONFIG,                   Gen,    24, Int0,   AxTitleTable,                        Gen) \
+  X(  56, "family_basic_info.rbin",               tagFAMILY_BASIC_INFO,              Gen,    48, Int0,   AxFamilyBaseInfoTable,               Gen) \
+  X(  57, "family_levelup_config.rbin",           tagFAMILY_LEVELUP_INFO,            Gen,    56, Int0,   AxFamilyLevelupInfoTable,            Gen) \
+  X(  58, "family_monster_levelup.rbin",          tagFAMILY_MONSTER_LEVELUP,         Gen,    20, Own,    AxFamilyMonsterTable,                Gen) \
+  X(  59, "family_totem_basic_info.rbin",         tagFAMILY_TOTEM_BASIC_INFO,        Gen,    12, Int0,   AxFamilyTotemTable,                  Gen) \
+  X(  60, "family_scar_basic.rbin",               tagFAMILY_SCAR_BASIC,              Gen,     8, None,   AxFamilyScarTable,                   Gen) \
+  X(  61, "family_building_cfg.rbin",             tagFAMILY_BUILDING_CFG,            Gen,    40, Own,    AxFamilyBuildingLevelupInfoTable,    Gen) \
+  X(  66, "family_limit_cfg.rbin",                tagFAMILY_LIMIT_CFG,               Gen,    12, None,   AxFamilyLimitCfgTable,               Gen) \
+  X(  67, "family_autoquest_cfg.rbin",            tagFAMILY_AUTOQUEST_CFG,           Gen,     8, None,   AxFamilyAutoAcceptTask,              Gen) \
+  X(  68, "res_hdbz_map.rbin",                    tagResHDBZMap,                     Gen,     8, Own,    GeHdbzInfoTable,                     Gen) \
+  X(  69, "res_team_platform_ue.rbin",            tagRES_TEAM_PLATFORM_UE,           Gen,    32, Own,    AxTeamPlatformTable,                 Gen) \
+  X(  70, "res_team_platform_ue_time_cfg.rbin",   tagRES_TEAM_PLATFORM_UE_TIME_CFG,  Gen,    72, Own,    AxTeamPlatformTimeTable,             Gen) \
+  X(  71, "res_team_platform_basic_cfg.rbin",     tagRES_TEAM_PLATFORM_BASIC_CFG,    Gen,    12, Own,    AxTeamPlatformConfigTable,           Gen) \
+  X(  72, "family_permission_cfg.rbin",           tagFAMILY_PERMISSION_CFG,          Gen,    52, Int0,   AxFamilyPermissionTable,             Gen) \
+  X(  73, "res_enhance_attr.rbin",                tagResEnhanceAttr,                 Gen,    60, Own,    AxDataEnhanceAttr,                   Gen) \
+  X(  74, "res_enhance_attr_convert.rbin",        tagResEnhanceAttrConvert,          Gen,    24, Int0,   AxDataEnhanceAttrConvert,            Gen) \
+  X(  75, "res_enhance_color_convert.rbin",       tagResEnhanceColorConvert,         Gen,    60, Own,    AxDataEnhanceColorConvert,           Gen) \
+  X(  76, "res_enhance_color_upgrade.rbin",       tagResEnhanceColorUpgrade,         Gen,    32, Own,    AxDataEnhanceColorUpgrade,           Gen) \
+  X(  77, "res_enhance_color_reset.rbin",         tagResEnhanceColorReset,           Gen,    32, Own,    AxDataEnhanceColorReset,             Gen) \
+  X(  78, "res_enhance_enchase.rbin",             tagResEnhanceEnchase,              Gen,   100, Own,    AxDataEnhanceEnchase,                Gen) \
+  X(  79, "res_enhance_enchase_convert.rbin",     tagResEnhanceEnchaseConvert,       Gen,    16, Int0,   AxDataEnhanceEnchaseConvert,         Gen) \
+  X(  81, "res_enhance_level_convert.rbin",       tagResEnhanceLevelConvert,         Gen,    32, None,   AxDataEnhanceLevelConvert,           Gen) \
+  X(  82, "res_enhance_level_exp.rbin",           tagResEnhanceLevelExp,             Gen,    20, Own,    AxDataEnhanceLevelExp,               Gen) \
+  X(  83, "res_enhance_level_upgrade.rbin",       tagResEnhanceLevelUpgrade,         Gen,    28, Own,    AxDataEnhanceLevelUpgrade,           Gen) \
+  X(  84, "res_enhance_set.rbin",                 tagResEnhanceSet,                  Gen,    28, Own,    AxDataEnhanceSet,                    Gen) \
+  X(  85, "res_enhance_set_convert.rbin",         tagResEnhanceSetConvert,           Gen,    16, Int0,   AxDataEnhanceSetConvert,             Gen) \
+  X(  86, "res_enhance_level_limit.rbin",         tagResEnhanceLevelLimit,           Gen,    28, Int0,   AxDataEnhanceLevelLimit,             Gen) \
+  X(  87, "res_enhance_part_limit.rbin",          tagResEnhancePartLimit,            Gen,    76, Int0,   AxDataEnhancePartLimit,              Gen) \
+  X(  88, "res_enhance_pro_limit.rbin",           tagResEnhanceProLimit,             Gen,    28, Int0,   AxDataEnhanceProLimit,               Gen) \
+  X(  90, "res_enhance_level_num_limit.rbin",     tagRES_ENHANCE_LEVEL_NUM_LIMIT,    Gen,    12, Int0,   AxEquipEnhanceLevelHoleCountTable,   Gen) \
+  X(  91, "res_enhance_god_attr.rbin",            tagRES_ENHANCE_GOD_ATTR,           Gen,    36, None,   AxGodAttrTable,                      Gen) \
+  X(  92, "res_enhance_god_upgrade.rbin",         tagRES_ENHANCE_GOD_CFG,            Gen,    76, Own,    AxGodUpgradeTable,                   Gen) \
+  X(  93, "res_enhance_god_replace.rbin",         tagRES_ENHANCE_GOD_CFG,            Same,   76, Own,    AxGodReplaceTable,                   Gen) \
+  X(  94, "res_total_enhance_upgrade_cond.rbin",  tagTOTAL_ENHANCE_UPGRADE_COND,     Gen,    24, Own,    AxTotalEnhanceUpgradeConditionTable, Gen) \
+  X(  95, "res_total_color_upgrade_cond.rbin",    tagTOTAL_COLOR_UPGRADE_COND,       Gen,    24, Own,    AxTotalColorUpgradeConditionTable,   Gen) \
+  X(  96, "res_total_gem_upgrade_cond.rbin",      tagTOTAL_GEM_UPGRADE_COND,         Gen,    24, Own,    AxTotalGemUpgradeConditionTable,     Gen) \
+  X(  97, "res_total_quality_upgrade_cond.rbin",  tagTOTAL_QUALITY_UPGRADE_COND,     Gen,    28, Own,    AxTotalQualityUpgradeConditionTable, Gen) \
+  X(  98, "res_total_enhance_upgrade_attr.rbin",  tagTOTAL_ENHANCE_UPGRADE_ATTR,     Gen,   152, None,   AxTotalEnhanceUpgradeAttrTable,      Gen) \
+  X(  99, "res_total_color_upgrade_attr.rbin",    tagTOTAL_COLOR_UPGRADE_ATTR,       Gen,   152, None,   AxTotalColorUpgradeAttrTable,        Gen) \
+  X( 100, "res_total_gem_upgrade_attr.rbin",      tagTOTAL_GEM_UPGRADE_ATTR,         Gen,   152, None,   AxTotalGemUpgradeAttrTable,          Gen) \
+  X( 101, "res_total_quality_upgrade_attr.rbin",  tagTOTAL_QUALITY_UPGRADE_ATTR,     Gen,   152, None,   AxTotalQualityUpgradeAttrTable,      Gen) \
+  X( 103, "res_equip_remold.rbin",                tagres_equip_remold,               Gen,   112, None,   AxEquipRemoldTable,                  Gen) \
+  X( 104, "res_equip_remold_exp.rbin",            tagres_equip_remold_exp,           Gen,    24, Int0,   AxEquipRemoldExpTable,               Gen) \
+  X( 105, "res_equip_remold_advance.rbin",        tagres_equip_remold_advance,       Gen,    32, None,   AxEquipRemoldAdvanceTable,           Gen) \
+  X( 106, "res_equip_remold_lucky_val.rbin",      tagres_equip_remold_lucky_val,     Gen,    24, None,   AxEquipRemoldMinLuckyValueTable,     Gen) \
+  X( 107, "gem_levelup_cfg.rbin",                 tagGemLevelupCfg,                  Gen,    64, None,   AxGemLevelUpTable,                   Gen) \
+  X( 108, "gem_lvlup_gold_cfg.rbin",              tagGemLvlupGoldCfg,                Gen,     8, None,   AxGoldGemTable,                      Gen) \
+  X( 109, "equip_basic_attr.rbin",                tagResEquipmentBaseAttr,           Gen,    20, Own,    AxDataEquipmentBaseAttr,             Gen) \
+  X( 110, "equip_level_mapping.rbin",             tagResEquipmentLevelMapping,       Gen,    72, Own,    AxResEquipmentLevelMapping,          Gen) \
+  X( 111, "equip_highlevel_quality.rbin",         tagEQUIP_HIGHLEVEL_QUALITY,        Gen,    20, None,   AxHighLevelEquipQualityTable,        Gen) \
+  X( 112, "equip_lowlevel_quality.rbin",          tagEQUIP_LOWLEVEL_QUALITY,         Gen,    12, None,   AxLowLevelEquipQualityTable,         Gen) \
+  X( 113, "res_sound.rbin",                       tagres_Sound,                      Gen,     8, Int0,   AxDataSoundTable,                    Gen) \
+  X( 114, "game_error_info.rbin",                 tagGAME_ERROR_INFO,                Gen,    24, None,   AxGameErrorTable,                    Gen) \
+  X( 115, "res_actor_hitted_sound_effect.rbin",   tagres_actor_hitted_sound_effect,  Gen,    12, Int0,   AxActorSoundEffect,                  Gen) \
+  X( 116, "res_shikigami.rbin",                   tagRES_SHIKIGAMI,                  Gen,   132, Int0,   AxShikigamiTable,                    Gen) \
+  X( 117, "res_quest_id_section.rbin",            tagres_quest_id_section,           Gen,    12, Int0,   AxQuestIdSectionTable,               Gen) \
+  X( 118, "res_fort_config.rbin",                 tagRES_FORT_CONFIG,                Gen,    48, Int0,   AxDataFortConfigTable,               Gen) \
+  X( 119, "capitol_basic_cfg.rbin",               tagCAPITOL_BASIC_CFG,              Gen,    28, Int0,   AxDataCapitolTable,                  Gen) \
+  X( 120, "res_teamrand_quest.rbin",              tagres_teamrand_quest,             Gen,    24, Own,    AxTeamRandQuestTable,                Gen) \
+  X( 121, "res_quest_for_teamrand.rbin",          tagres_quest,                      Same,  628, Int0,   AxTeamRandSubQuestTable,             Gen) \
+  X( 122, "kfm_config.rbin",                      tagKFM_CONFIG,                     Gen,    16, Text0,  AxKFMTable,                          Gen) \
+  X( 123, "res_trap.rbin",                        tagres_trap,                       Gen,    40, Own,    AxDataTrapSpellTable,                Gen) \
+  X( 124, "res_npc_func_condition.rbin",          tagNPC_FUNC_CONDITION,             Gen,    24, Int0,   GeDataNPCFuncCondTable,              Gen) \
+  X( 125, "res_npc_func_flash_condition.rbin",    tagNPC_FUNC_CONDITION,             Same,   24, Int0,   GeDataNPCFuncFlashCondTable,         Gen) \
+  X( 126, "res_npc_func_entry.rbin",              tagNPC_FUNC_ENTRY,                 Gen,    88, Int0,   GeDataNPCFuncEntryTable,             Gen) \
+  X( 127, "res_npc_func_icon.rbin",               tagNPC_FUNC_ICON,                  Gen,    12, Int0,   GeDataNPCFuncIconTable,              Gen) \
+  X( 128, "res_npc_func_text.rbin",               tagNPC_FUNC_TEXT,                  Gen,     8, Int0,   GeDataNPCFuncTextTable,              Gen) \
+  X( 129, "res_npc_func_tree_cfg.rbin",           tagNPC_FUNC_TREE_CFG,              Gen,   176, Int0,   GeDataNPCFuncTreeTable,              Gen) \
+  X( 130, "res_npc_func_event_group.rbin",        tagNPC_FUNC_EVENT_GROUP,           Gen,   104, Int0,   GeDataNPCFuncEventGroupTable,        Gen) \
+  X( 131, "res_enhance_matrix.rbin",              tagResEnhanceMatrix,               Gen,    52, None,   AxMatrixTable,                       Gen) \
+  X( 132, "res_shikigami_exchange.rbin",          tagRES_SHIKIGAMI_EXCHANGE,         Gen,     8, Int0,   AxSKGMExchangeTable,                 Gen) \
+  X( 133, "res_shikigami_stone.rbin",             tagRES_SHIKIGAMI_STONE,            Gen,    20, Int0,   AxSKGMSkillStoneTable,               Gen) \
+  X( 134, "res_shikigami_spell.rbin",             tagRES_SHIKIGAMI_SPELL,            Gen,    24, Int0,   AxSKGMSkillTable,                    Gen) \
+  X( 135, "res_shikigami_absorb_exp.rbin",        tagRES_SK_ABSORB_EXP,              Gen,    12, Int0,   AxSKGMPracticeGotExpTable,           Gen) \
+  X( 136, "res_shikigami_train_request.rbin",     tagRES_SK_TRAIN_EXP_REQUEST,       Gen,    12, Int0,   AxSKGMPracticeSealExpCostTable,      Gen) \
+  X( 137, "res_shikigami_attenuation.rbin",       tagRES_SK_ATTENUATION,             Gen,     8, Int0,   AxSKGMPractiExpCostAttenuationTable, Gen) \
+  X( 138, "res_mount_breed.rbin",                 tagRES_MOUNT_BREED,                Gen,    68, Int0,   AxMountBreedTable,                   Gen) \
+  X( 139, "res_mount_breed_goods.rbin",           tagRES_MOUNT_BREED_GOODS,          Gen,    24, Int0,   AxMountBreedGoodsTable,              Gen) \
+  X( 140, "res_mount_enhance_aux_goods.rbin",     tagRES_MOUNT_ENHANCE_AUX_GOODS,    Gen,    32, Int0,   AxMountEnhanceAuxGoodsTable,         Gen) \
+  X( 141, "res_mount_enhance_goods.rbin",         tagRES_MOUNT_ENHANCE_GOODS,        Gen,    36, Int0,   AxMountEnhanceGoodsTable,            Gen) \
+  X( 142, "res_mount_enhance_prob.rbin",          tagRES_MOUNT_ENHANCE_PROB,         Gen,    12, Int0,   AxMountEnhanceProTable,              Gen) \
+  X( 143, "res_mount_foster.rbin",                tagRES_MOUNT_FOSTER,               Gen,    52, Int0,   AxMountFosterTable,                  Gen) \
+  X( 144, "res_mount_info.rbin",                  tagRES_MOUNT_INFO,                 Gen,    80, Int0,   AxMountInfoTable,                    Gen) \
+  X( 145, "res_mount_kind.rbin",                  tagRES_MOUNT_KIND,                 Gen,    64, Int0,   AxMountKindTable,                    Gen) \
+  X( 146, "res_mount_levelup_exp.rbin",           tagRES_MOUNT_LEVELUP_EXP,          Gen,    12, Own,    AxMountLevelupExpTable,              Gen) \
+  X( 147, "res_mount_levelup_growth.rbin",        tagRES_MOUNT_LEVELUP_GROWTH,       Gen,    20, Int0,   AxMountLevelupGrowthTable,           Gen) \
+  X( 148, "res_mount_map_bravery.rbin",           tagRES_MOUNT_MAP_BRAVERY,          Gen,     8, Int0,   AxMountMapBraveryTable,              Gen) \
+  X( 149, "res_mount_cfg.rbin",                   tagRES_MOUNT_CFG,                  Gen,    60, None,   AxMountConfigTable,                  Gen) \
+  X( 150, "ttt_race_layer.rbin",                  tagRES_RACE_LAYER_TTT,             Gen,    96, Int0,   AxTTTRaceLayerInfoTable,             Gen) \
+  X( 151, "ttt_reward_group.rbin",                tagTTT_REWARD_GROUP,               Gen,     8, Int0,   AxTTTRaceRewardTable,                Gen) \
+  X( 152, "ttt_race.rbin",                        tagRES_RACE_TTT,                   Gen,    32, Int0,   AxTTTRaceInfoTable,                  Gen) \
+  X( 153, "ttt_chest_content.rbin",               tagCHEST_EQUIP,                    Gen,    60, Int0,   AxTTTBoxTable,                       Gen) \
+  X( 154, "audio_config.rbin",                    tagAUDIO_CONFIG,                   Gen,    12, Text0,  AxSoundEventTable,                   Gen) \
+  X( 155, "daily_exp_cfg.rbin",                   tagdaily_exp_cfg,                  Gen,    48, Own,    AxDailyExpCfgTable,                  Gen) \
+  X( 156, "daily_exp_group.rbin",                 tagdaily_exp_group,                Gen,    76, Own,    AxDailyExpGroupTable,                Gen) \
+  X( 157, "daily_exp_reward_fix.rbin",            tagdaily_exp_reward_fix,           Gen,     8, Own,    AxDailyExpRewardFixTable,            Gen) \
+  X( 158, "res_quest_for_daily_exp.rbin",         tagres_quest,                      Same,  628, Own,    AxDailyExpSubQuestTable,             Gen) \
+  X( 162, "equip_repair_price.rbin",              tagEQUIP_REPAIR_PRICE_RES,         Gen,   200, Own,    AxEquipRepairPrice,                  Gen) \
+  X( 163, "res_equip_price.rbin",                 tagRES_EQUIP_PRICE,                Gen,    28, Own,    AxEquipSalePriceTable,               Gen) \
+  X( 164, "res_goods_price.rbin",                 tagRES_GOODS_PRICE,                Gen,    40, Int0,   AxGoodsSalePriceTable,               Gen) \
+  X( 165, "res_money_config.rbin",                tagRES_MONEY_CONFIG,               Gen,     8, Int0,   AxUsedMoneyTypeTable,                Gen) \
+  X( 166, "res_money_limit.rbin",                 tagRES_MONEY_LIMIT,                Hand,   56, None,   AxMoneyLimitedNumTable,              Hand) \
+  X( 169, "aux_map_config.rbin",                  tagAUX_MAP_CONFIG,                 Gen,    32, Own,    AxAuxMapConfigTable,                 Gen) \
+  X( 170, "res_goods_dynamic_award.rbin",         tagGOODS_DYNAMIC_AWARD_CFG,        Gen,    72, Own,    AxDynamicGoodsTable,                 Gen) \
+  X( 171, "ai_res.rbin",                          tagai_resource,                    Gen,     8, Own,    AxDataAITable,                       Gen) \
+  X( 172, "ai_simple.rbin",                       tagsimple_ai_resource,             Gen,    28, Int0,   AxDataAISimpleTable,                 Gen) \
+  X( 173, "ai_complex.rbin",                      tagcomplex_ai_resource,            Gen,   404, Int0,   AxDataAIComplexTable,                Gen) \
+  X( 174, "ai_strategy.rbin",                     tagai_strategy_resource,           Gen,    56, Int0,   AxDataAIStrategyTable,               Gen) \
+  X( 175, "ai_strategy_use.rbin",                 tagai_strategy_use_res,            Gen,    16, Int0,   AxDataAIStrategyUseTable,            Gen) \
+  X( 176, "bag_ext_slots.rbin",                   tagbag_ext_slots,                  Gen,    12, Own,    AxBagExtTable,                       Gen) \
+  X( 178, "levelup_actor_value.rbin",             taglevelup_value,                  Gen,    16, Int0,   AxActorLevelup,                      Gen) \
+  X( 179, "res_enhance_enchase_pickoff.rbin",     tagResEnhanceEnchasePickoff,       Gen,     8, Int0,   AxEnhanceEnchasePickoffTable,        Gen) \
+  X( 180, "res_egr_point_cfg.rbin",               tagEGR_POINT_CFG,                  Gen,    16, None,   AxJYZPointTable,                     Gen) \
+  X( 181, "res_egr_money_reward.rbin",            tagEGR_MONEY_REWARD,               Gen,    24, None,   AxJYZMoneyTable,                     Gen) \
+  X( 182, "res_egr_pt_exp_fix.rbin",              tagEGR_POINT_EXP_FIX,              Gen,    16, Int0,   AxJYZRateTable,                      Gen) \
+  X( 183, "attr_transfer.rbin",                   tagattr_transfer,                  Gen,    48, None,   AxAttribTransferTable,               Gen) \
+  X( 184, "actor_gs_battle_cfg.rbin",             tagACTOR_GS_BATTLE_CFG,            Gen,    72, Int4,   AxGsFactorsTable,                    Gen) \
+  X( 185, "spell_critical_level_formula_res.rbin", tagattack_level,                   Gen,    24, Own,    AxCriticalAttackTable,               Gen) \
+  X( 186, "spell_attack_define_formula_res.rbin", tagattack_define,                  Gen,    20, Int0,   AxAttackResistDeltaEffectTable,      Gen) \
+  X( 187, "res_map_mark.rbin",                    tagRES_MAP_MARK,                   Gen,     8, Int0,   AxMapMarkTable,                      Gen) \
+  X( 188, "res_monster_appearance.rbin",          tagRES_MONSTER_APPEARANCE,         Gen,    20, Int0,   AxMonsterAppDecoTable,               Gen) \
+  X( 189, "res_halo_type.rbin",                   tagRES_HALO_FILE,                  Gen,    16, Int0,   AxMonsterHaloTable,                  Gen) \
+  X( 190, "damage_appearancer.rbin",              tagdamage_appearancer,             Gen,     8, Text0,  AxMonsterHurtTable,                  Gen) \
+  X( 191, "res_st_repair_cost_cfg.rbin",          tagRES_ST_REPAIR_COST,             Gen,    12, Own,    AxPortalRepairCostTable,             Gen) \
+  X( 192, "craft_skill.rbin",                     tagCRAFT_SKILL_RES,                Gen,    52, Own,    CraftSkillTable,                     Gen) \
+  X( 193, "craft_recipe.rbin",                    tagCRAFT_RECIPE_RES,               Gen,   272, Own,    CraftRecipeTable,                    Gen) \
+  X( 194, "craft_skill_family_update_cfg.rbin",   tagCRAFT_SKILL_FAMILY_UPDATE_CFG,  Gen,    28, None,   CraftSkillFamilyUpdateCfgTable,      Gen) \
+  X( 195, "craft_skill_actor_update_cfg.rbin",    tagCRAFT_SKILL_ACTOR_UPDATE_CFG,   Gen,   108, Own,    CraftSkillActorUpdateCfgTable,       Gen) \
+  X( 196, "res_enhance_set_element_reset.rbin",   tagRES_ENHANCE_SET_ELEMENT_RESET,  Gen,    28, Int0,   AxDataSetElementMaterial,            Gen) \
+  X( 197, "family_challenge_cost.rbin",           tagFAMILY_CHALLENGE_COST,          Gen,    12, Int0,   AxFamilyChallengeCostTable,          Gen) \
+  X( 198, "family_challenge_cfg.rbin",            tagFAMILY_CHALLENGE_CFG,           Gen,    20, None,   AxFamilyChallengeCfgTable,           Gen) \
+  X( 199, "res_talent.rbin",                      tagres_talent,                     Gen,    80, Int0,   AxTalentTable,                       Gen) \
+  X( 200, "res_system_mail.rbin",                 tagRES_MAIL_INFO,                  Gen,    72, Int0,   AxSystemMailTable,                   Gen) \
+  X( 201, "levelup_actor_job.rbin",               taglevelup_actor_job,              Gen,    60, Own,    AxActorAttributeTable,               Gen) \
+  X( 202, "res_cbe_spell.rbin",                   tagres_cbe_spell,                  Gen,    20, Int0,   AxCbeSpellTable,                     Gen) \
+  X( 203, "res_cbe_combo_reward.rbin",            tagres_cbe_combo_reward,           Gen,     8, Int0,   AxCbeComboRewardTable,               Gen) \
+  X(  -1, "family_inout_cd.rbin",                 tagFAMILY_INOUT_CD,                Gen,     8, Int0,   AxFamilyInoutTable,                  Gen) \
+  X( 204, "family_mineral_tax.rbin",              tagFAMILY_MINERAL_TAX,             Gen,    16, Int0,   AxFamilyMineralTaxTable,             Gen) \
+  X( 205, "res_activity_cfg.rbin",                tagRES_ACTIVITY_CFG,               Gen,    56, Own,    AxActivityConfigTable,               Gen) \
+  X( 206, "res_original_revive_cfg.rbin",         tagORIGINAL_REVIVE_CFG,            Gen,    20, Own,    AxActorReviveTable,                  Gen) \
+  X( 207, "spell_caster_level_index.rbin",        tagcaster_level_index,             Gen,     8, Int0,   AxSpellCasterLevelIndexTable,        Gen) \
+  X( 208, "res_auction_base.rbin",                tagRES_AUCTION_BASE,               Gen,    36, None,   AxAuctionConfigTable,                Gen) \
+  X( 209, "res_boss_view.rbin",                   tagRES_BOSS_VIEW,                  Gen,    56, None,   AxBossIndicatorTable,                Gen) \
+  X( 210, "res_boss_view_reward.rbin",            tagRES_BOSS_VIEW_REWARD,           Gen,    44, Int0,   AxBossRewardTable,                   Gen) \
+  X( 211, "res_badge.rbin",                       tagres_badges,                     Gen,    80, Int0,   AxBadgeTable,                        Gen) \
+  X( 212, "badge_group_config.rbin",              tagbadge_group_config,             Gen,    52, Int0,   AxBadgeGroupTable,                   Gen) \
+  X( 213, "res_farm_normal_seed.rbin",            tagRES_FARM_NORMAL_SEED,           Gen,    28, Int0,   AxFarmNormalSeedTable,               Gen) \
+  X( 214, "res_farm_normal_seed_output.rbin",     tagRES_FARM_NORMAL_SEED_OUTPUT,    Gen,    32, Int0,   AxFarmNormalSeedOutputTable,         Gen) \
+  X( 215, "res_farm_special_seed.rbin",           tagRES_FARM_SPECIAL_SEED,          Gen,    24, Int0,   AxFarmSpecialSeedTable,              Gen) \
+  X( 216, "res_farm_special_seed_output.rbin",    tagRES_FARM_SPECIAL_SEED_OUTPUT,   Gen,    80, Int0,   AxFarmSpecialSeedOutputTable,        Gen) \
+  X( 217, "res_farm_farm_num.rbin",               tagRES_FARM_FARM_NUM,              Gen,     8, Int0,   AxFarmNumTable,                      Gen) \
+  X( 218, "res_farm_power.rbin",                  tagRES_FARM_POWER_PARAM,           Gen,    16, Int0,   AxFarmPowerTable,                    Gen) \
+  X( 219, "res_todolist.rbin",                    tagRES_TODOLIST,                   Gen,    28, Int0,   AxToDoTable,                         Gen) \
+  X( 220, "res_todolist_desc.rbin",               tagRES_TODOLIST_DESC,              Gen,   136, Int0,   AxToDoDescTable,                     Gen) \
+  X( 221, "res_todolist_time_control.rbin",       tagRES_TODOLIST_TIME_CONTROL,      Gen,    28, Int0,   AxToDoTimeTable,                     Gen) \
+  X( 222, "res_todolist_show_cond.rbin",          tagRES_TODOLIST_SHOW_CONDITION,    Gen,    68, Int0,   AxToDoShowCondTable,                 Gen) \
+  X( 223, "res_todolist_show_date.rbin",          tagRES_TODOLIST_SHOW_DATE,         Gen,    28, Int0,   AxToDoShowCondDateTable,             Gen) \
+  X( 224, "res_todolist_lottery.rbin",            tagRES_TODOLIST_LOTTERY,           Gen,    24, None,   AxToDoDrawTable,                     Gen) \
+  X( 225, "res_todolist_lottery_box.rbin",        tagRES_TODOLIST_LOTTERY_BOX,       Gen,    48, None,   AxToDoDrawBoxTable,                  Gen) \
+  X( 226, "res_todolist_lottery_genitem.rbin",    tagRES_TODOLIST_LOTTERY_GENITEM,   Gen,    32, None,   AxToDoGenerateItemTable,             Gen) \
+  X( 227, "res_message_push.rbin",                tagRES_MESSAGE_PUSH,               Gen,    64, Int0,   AxMessagePushTable,                  Gen) \
+  X( 228, "res_map_group.rbin",                   tagResMapGroup,                    Gen,    88, Int0,   AxMapGroupTable,                     Gen) \
+  X( 229, "res_transport.rbin",                   tagRES_TRANSPORT,                  Gen,    32, Own,    AxTransportTable,                    Gen) \
+  X( 230, "dec_exp_by_level_cfg.rbin",            tagDEC_EXP_BY_LEVEL_CFG,           Gen,    12, Int0,   AxDecExpByLevelTable,                Gen) \
+  X( 231, "res_online_activity.rbin",             tagRES_ONLINE_ACTIVITY,            Gen,    56, Int0,   AxOnlineActivityTable,               Gen) \
+  X( 232, "res_online_activity_jgg.rbin",         tagRES_ONLIE_ACTIVITY_JGG,         Gen,   136, Int0,   AxOnlineActivityLottery,             Gen) \
+  X( 233, "res_gi_box.rbin",                      tagRES_GI_BOX,                     Gen,    12, Int0,   AxGenBoxTable,                       Gen) \
+  X( 234, "res_gi_custom_logic.rbin",             tagRES_GI_CUSTOM_LOGIC,            Gen,    12, Int0,   AxGenCustomLogicTable,               Gen) \
+  X( 235, "res_gen_item_group.rbin",              tagRES_GEN_ITEM_GROUP,             Gen,   204, Int0,   AxGenItemGroupTable,                 Gen) \
+  X( 236, "substitute_mission_cfg.rbin",          tagRES_SUBS_MISN_CFG,              Gen,   340, Int0,   AxSubstituteTable,                   Gen) \
+  X( 237, "substitute_ttt_pay_data.rbin",         tagRES_SUBS_TTT_PAY,               Gen,   148, Int0,   AxSubstituteTTTPayTable,             Gen) \
+  X( 238, "res_skgm_goods_config.rbin",           tagRES_SKGM_GOODS_CONFIG,          Gen,    32, Int0,   AxSKGMGoodsTable,                    Gen) \
+  X( 239, "res_skgm_goods_init_attr.rbin",        tagRES_SKGM_GOODS_INIT_ATTR,       Gen,    64, Int0,   AxSKGMGoodsInitAttrTable,            Gen) \
+  X( 240, "res_skgm_goods_merge_config.rbin",     tagRES_SKGM_GOODS_MERGE_CONFIG,    Gen,    76, Int0Own, AxSKGMGoodsMergeConfigTable,         Gen) \
+  X( 241, "res_skgm_goods_pos_config.rbin",       tagRES_SKGM_GOODS_POS_CONFIG,      Gen,    12, Own,    AxSKGMGoodsSlotMinLevelConfigTable,  Gen) \
+  X( 242, "res_skgm_goods_latent.rbin",           tagRES_SKGM_GOODS_LATENT,          Gen,   136, Int0,   AxSKGMGoodsLatentTable,              Gen) \
+  X( 243, "res_once_reward.rbin",                 tagRES_ONCE_REWARD,                Gen,    12, Int0,   AxOnceRewardTable,                   Gen) \
+  X( 244, "res_everyday_online_reward.rbin",      tagRES_EVERYDAY_ONLINE_REWARD,     Gen,    20, Int0,   AxOnlineRewardTable,                 Gen) \
+  X( 245, "res_friends_return_cfg.rbin",          tagRES_FRIENDS_RETURN_CFG,         Gen,    76, Int0,   AxOldFriendRewardTable,              Gen) \
+  X( 246, "res_friends_return_misc.rbin",         tagRES_FRIENDS_RETURN_MISC,        Gen,    24, None,   AxOldFriendCfgTable,                 Gen) \
+  X( 247, "res_friends_return_exp_reward.rbin",   tagRES_FRIENDS_RETURN_EXP_REWARD,  Gen,    20, None,   AxOldFriendExpRewardTable,           Gen) \
+  X( 248, "res_weekend_activity_config.rbin",     tagRES_WEEKEND_ACTIVITY_CONFIG,    Gen,    24, Own,    AxWeekendActivityConfigTable,        Gen) \
+  X( 249, "res_weekend_activity.rbin",            tagRES_WEEKEND_ACTIVITY,           Gen,    72, Int0,   AxWeekendActivityTable,              Gen) \
+  X( 250, "res_family_custom_slot.rbin",          tagFAMILY_CUSTOM_SLOT_CFG,         Gen,    12, Int0,   AxFamilyCustomSlotTable,             Gen) \
+  X( 251, "res_drifter.rbin",                     tagRES_DRIFTER,                    Gen,    64, Int0,   AxGameDrifterTable,                  Gen) \
+  X( 252, "res_count_limit.rbin",                 tagRES_COUNT_LIMIT_CFG,            Gen,    12, Int0,   AxCountLimitTable,                   Gen) \
+  X( 253, "res_watch_enemy_cfg.rbin",             tagRES_WATCH_ENEMY_CFG,            Gen,    52, None,   AxWatchEnemyPayTable,                Gen) \
+  X( 254, "res_store_commodity.rbin",             tagRES_STORE_COMMODITY,            Gen,   164, Own,    AxMallCommodityTable,                Gen) \
+  X( 255, "res_store_multi_price.rbin",           tagRES_MULTI_PRICE,                Gen,    84, Own,    AxMallMultiPriceTable,               Gen) \
+  X(  -1, "res_decorate.rbin",                    tagres_decorate,                   Gen,   116, None,   RES_DECORATE_TABLE,                  Gen) \
+  X(  -1, "res_eot.rbin",                         tagres_eot,                        Gen,   744, None,   RES_EOT_TABLE,                       Gen) \
+  X(  -1, "res_trigger.rbin",                     tagres_trigger,                    Gen,   240, None,   RES_TRIGGER_TABLE,                   Gen) \
+  X(  -1, "res_buff_relation.rbin",               tagres_buff_relation,              Gen,   116, None,   RES_BUFF_RELATION_TABLE,             Gen) \
+  X(  -1, "res_status_buff.rbin",                 tagres_status_buff,                Gen,    88, None,   RES_STATUS_BUFF_TABLE,               Gen) \
+  X(  -1, "res_hlp_buff.rbin",                    tagres_hlp_buff,                   Gen,    72, None,   AxPotionBuffTable,                   Gen) \
+  X(  -1, "res_buff_misc.rbin",                   tagres_buff_misc,                  Gen,   100, None,   RES_BUFF_MISC_TABLE,                 Gen)
+// clang-format on
+
+class GeDataTableBase;
+
+enum class GeTableIndex : uint8_t { Int, Text, Own, None, IntOwn };
+
+// One row of the catalogue as the program reads it.
+struct GeTableRow {
+  int32_t id;
+  const char* file;
+  const char* record;       // record struct name
+  uint32_t recordSize;      // bytes of a record in the file (the 32-bit in-memory size for Memory records)
+  GeTableIndex index;
+  uint32_t keyAt;           // byte of the integer key; 0 for text keys and tables without a key
+  const char* className;
+  bool readsFile;           // false when the table builds its records itself (no file of its own)
+  const uint32_t* texts;    // byte positions of the record's text fields, ascending
+  uint32_t textCount;
+  GeDataTableBase* (*create)();  // a new empty table of the row's class
+};
+
+// Every row, in catalogue order.
+std::span<const GeTableRow> GeTableCatalogue();
+// The row of a class by name, or null.
+const GeTableRow* FindTableRow(const char* className);

@@ -1,0 +1,60 @@
+// The game's table classes: one class per row of the catalogue (GeTableCatalogue.h), over the
+// row's record struct and id, derived from the template of the row's index. Classes whose
+// tables have look-ups or loads of their own are written here by hand; the catalogue declares
+// the others. Tables with indexing of their own build none until that indexing is written.
+#pragma once
+#include <cstdint>
+
+#include "GameSource/ZQGameLib/tables/GeDataTable.h"
+#include "GameSource/ZQGameLib/tables/GeTableRecords.h"
+
+// ---- written by hand
+
+// Goods (table 11): its entries are joined from several files whose names start with the name
+// it is given. Until that join exists, a load keeps the name, leaves the table empty and
+// returns false.
+class GeGoodsBasicTable : public GeDataTable<taggoods_info, 11> {
+public:
+  ~GeGoodsBasicTable() override;
+  bool Load(const char* fileName) override;
+  bool BuildIndex() override;
+};
+
+// Money limits (table 166), found by key and second key.
+class AxMoneyLimitedNumTable : public GeDataTable<tagRES_MONEY_LIMIT, 166> {
+public:
+  ~AxMoneyLimitedNumTable() override;
+  // The first record in file order whose key is the low 32 bits of key (the high bits take no
+  // part) and whose second key is subKey; null when none is or the table is empty.
+  virtual const tagRES_MONEY_LIMIT* Find(uint64_t key, int32_t subKey) const;
+};
+
+// ---- declared from the catalogue
+
+#define GE_TABLE_BASE_Int0(R, Id) GeIntKeyTable<R, Id>
+#define GE_TABLE_BASE_Int4(R, Id) GeIntKeyTable<R, Id>
+#define GE_TABLE_BASE_Int8(R, Id) GeIntKeyTable<R, Id>
+#define GE_TABLE_BASE_Int0Own(R, Id) GeIntKeyTable<R, Id>
+#define GE_TABLE_BASE_Text0(R, Id) GeStrKeyTable<R, Id>
+#define GE_TABLE_BASE_Own(R, Id) GeDataTable<R, Id>
+#define GE_TABLE_BASE_None(R, Id) GeDataTable<R, Id>
+
+// Classes with indexing of their own override the index step.
+#define GE_TABLE_OWN_INDEX_Int0
+#define GE_TABLE_OWN_INDEX_Int4
+#define GE_TABLE_OWN_INDEX_Int8
+#define GE_TABLE_OWN_INDEX_Text0
+#define GE_TABLE_OWN_INDEX_None
+#define GE_TABLE_OWN_INDEX_Own bool BuildIndex() override;
+#define GE_TABLE_OWN_INDEX_Int0Own bool BuildIndex() override;
+
+#define GE_TABLE_CLASS_Gen(C, R, Id, Index)    \
+  class C : public GE_TABLE_BASE_##Index(R, Id) { \
+  public:                                      \
+    ~C() override;                             \
+    GE_TABLE_OWN_INDEX_##Index                 \
+  };
+#define GE_TABLE_CLASS_Hand(C, R, Id, Index)
+#define GE_DECLARE_TABLE_CLASS(Id, File, R, RForm, Size, Index, C, CForm) GE_TABLE_CLASS_##CForm(C, R, Id, Index)
+
+GE_TABLE_CATALOGUE(GE_DECLARE_TABLE_CLASS)

@@ -1,0 +1,75 @@
+// Record structs of the game's tables: one struct per record of the catalogue
+// (GeTableCatalogue.h), of the row's size, with its key where the row's index has one. The
+// catalogue declares most of them from its rows; fields are added here, by hand, as the code
+// that reads them comes (the row's record form then becomes Hand).
+#pragma once
+#include <cstdint>
+
+#include "GameSource/ZQGameLib/tables/GeRecordFields.h"
+#include "GameSource/ZQGameLib/tables/GeTableCatalogue.h"
+
+// ---- written by hand
+
+// Money limits (table 166): a key, a second key, then six 64-bit limits.
+struct tagRES_MONEY_LIMIT {
+  int32_t key;
+  int32_t subKey;
+  GeRbinSkip<48> limits;
+  using Fields = GeRbinFields<&tagRES_MONEY_LIMIT::key, &tagRES_MONEY_LIMIT::subKey, &tagRES_MONEY_LIMIT::limits>;
+};
+
+// One goods entry (table 11), joined in memory from the goods files: the basic record and its
+// five side records (null when absent). Never read from a file.
+struct taggoods_info {
+  const uint8_t* basic;
+  const uint8_t* condition;
+  const uint8_t* quest;
+  const uint8_t* special;
+  const uint8_t* ui;
+  const uint8_t* transfer;
+};
+
+// ---- declared from the catalogue: the key (integer or text) at its byte, the rest unread
+
+#define GE_RECORD_KEY_AT_0(R, Size)                                                  \
+  static_assert(4 <= (Size), #R ": the key lies inside the record");                \
+  struct R {                                                                         \
+    int32_t key;                                                                     \
+    GeRbinSkip<(Size) - 4> rest;                                                     \
+    using Fields = GeRbinFields<&R::key, &R::rest>;                                  \
+  };
+#define GE_RECORD_KEY_AT(R, Size, At)                                                \
+  static_assert((At) + 4 <= (Size), #R ": the key lies inside the record");         \
+  struct R {                                                                         \
+    GeRbinSkip<(At)> head;                                                           \
+    int32_t key;                                                                     \
+    GeRbinSkip<(Size) - (At) - 4> rest;                                              \
+    static constexpr auto Key = &R::key;                                             \
+    using Fields = GeRbinFields<&R::head, &R::key, &R::rest>;                        \
+  };
+#define GE_RECORD_Int0(R, Size) GE_RECORD_KEY_AT_0(R, Size)
+#define GE_RECORD_Int0Own(R, Size) GE_RECORD_KEY_AT_0(R, Size)
+#define GE_RECORD_Int4(R, Size) GE_RECORD_KEY_AT(R, Size, 4)
+#define GE_RECORD_Int8(R, Size) GE_RECORD_KEY_AT(R, Size, 8)
+#define GE_RECORD_Text0(R, Size)                                                     \
+  static_assert(4 <= (Size), #R ": the key text lies inside the record");           \
+  struct R {                                                                         \
+    GeRbinText key;                                                                  \
+    GeRbinSkip<(Size) - 4> rest;                                                     \
+    using Fields = GeRbinFields<&R::key, &R::rest>;                                  \
+  };
+#define GE_RECORD_UNKEYED(R, Size)                                                   \
+  struct R {                                                                         \
+    GeRbinSkip<(Size)> bytes;                                                        \
+    using Fields = GeRbinFields<&R::bytes>;                                          \
+  };
+#define GE_RECORD_Own(R, Size) GE_RECORD_UNKEYED(R, Size)
+#define GE_RECORD_None(R, Size) GE_RECORD_UNKEYED(R, Size)
+
+#define GE_RECORD_FORM_Gen(R, Size, Index) GE_RECORD_##Index(R, Size)
+#define GE_RECORD_FORM_Same(R, Size, Index)
+#define GE_RECORD_FORM_Hand(R, Size, Index)
+#define GE_RECORD_FORM_Memory(R, Size, Index)
+#define GE_DECLARE_RECORD(Id, File, R, RForm, Size, Index, C, CForm) GE_RECORD_FORM_##RForm(R, Size, Index)
+
+GE_TABLE_CATALOGUE(GE_DECLARE_RECORD)
