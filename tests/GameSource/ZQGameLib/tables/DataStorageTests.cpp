@@ -1,0 +1,128 @@
+// The data store: its thirteen categories, filing and replacing records, the family in/out
+// cooldown slot and the main procedure's store.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "tests/GameSource/ZQGameLib/tables/TableTestSupport.h"
+
+namespace {
+
+// A record that counts its deletions.
+struct CountedRecord : GeData {
+  explicit CountedRecord(int* deaths) : m_deaths(deaths) {}
+  ~CountedRecord() override { ++*m_deaths; }
+  int* m_deaths;
+};
+
+}  // namespace
+
+TEST(GeDataStorage, ThirteenCategoriesAndNothingAbove) {
+  GeDataStorage store;
+  std::vector<GeDataStorage::Category*> seen;
+  for (uint32_t c = 0; c < 13; ++c) {
+    GeDataStorage::Category* category = store.GetCategory(c);
+    ASSERT_NE(category, nullptr) << c;
+    for (auto* other : seen) EXPECT_NE(other, category);
+    seen.push_back(category);
+  }
+  EXPECT_EQ(store.GetCategory(13), nullptr);
+  EXPECT_EQ(store.GetCategory(UINT32_MAX), nullptr);
+
+  int deaths = 0;
+  auto* record = new CountedRecord(&deaths);
+  EXPECT_FALSE(store.Add(13, 1, record));  // refused, still the caller's
+  EXPECT_EQ(store.Get(13, 1), nullptr);
+  EXPECT_FALSE(store.Add(12, 1, record));
+  EXPECT_EQ(store.Get(12, 1), record);
+  EXPECT_EQ(store.GetCategory(12)->Find(1), record);
+  EXPECT_EQ(store.Get(0, 1), nullptr);
+  EXPECT_EQ(store.Get(0, 3), nullptr);
+  EXPECT_EQ(deaths, 0);
+}
+
+TEST(GeDataStorage, AddKeepsOneRecordPerKey) {
+  int deaths = 0;
+  GeDataStorage store;
+  auto* first = new CountedRecord(&deaths);
+  auto* second = new CountedRecord(&deaths);
+  EXPECT_FALSE(store.Add(4, 7, nullptr));
+  EXPECT_FALSE(store.Add(4, 7, first));   // new key
+  EXPECT_TRUE(store.Add(4, 7, first));    // the very same record: kept
+  EXPECT_EQ(deaths, 0);
+  EXPECT_FALSE(store.Add(4, 7, second));  // another record: the first is deleted
+  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(store.Get(4, 7), second);
+
+  // Keys differing only in their high half are different entries.
+  auto* high = new CountedRecord(&deaths);
+  EXPECT_FALSE(store.Add(4, 7 | (uint64_t(1) << 32), high));
+  EXPECT_EQ(store.Get(4, 7), second);
+  EXPECT_EQ(store.Get(4, 7 | (uint64_t(1) << 32)), high);
+  EXPECT_EQ(store.GetCategory(4)->GetCount(), 2u);
+
+  EXPECT_TRUE(store.GetCategory(4)->Remove(7));
+  EXPECT_FALSE(store.GetCategory(4)->Remove(7));
+  EXPECT_EQ(deaths, 2);
+  EXPECT_EQ(store.Get(4, 7), nullptr);
+  store.GetCategory(4)->Clear();
+  EXPECT_EQ(deaths, 3);
+  EXPECT_EQ(store.GetCategory(4)->GetCount(), 0u);
+}
+
+TEST(GeDataStorage, TheStoreDeletesWhatItHolds) {
+  int deaths = 0;
+  {
+    GeDataStorage store;
+    for (uint32_t c = 0; c < 13; ++c) store.Add(c, c, new CountedRecord(&deaths));
+  }
+  EXPECT_EQ(deaths, 13);
+}
+
+// Id 204 is the mineral-tax table; the in/out cooldown table has its own slot, so neither
+// replaces the other and no free id is taken.
+TEST(GeDataStorage, FamilyInoutTableKeepsItsOwnSlot) {
+  tabletest::TableScope scope;
+  GeDataStorage store;
+  EXPECT_EQ(store.GetFamilyInoutTable(), nullptr);
+  auto* tax = new AxFamilyMineralTaxTable();
+  auto* cooldown = new AxFamilyInoutTable();
+  store.Add(0, 204, tax);
+  store.SetFamilyInoutTable(cooldown);
+  EXPECT_EQ(store.Get(0, 204), tax);
+  EXPECT_EQ(store.GetFamilyInoutTable(), cooldown);
+  for (uint64_t id : {0, 3, 204 + 1}) EXPECT_EQ(store.Get(0, id), nullptr) << id;
+  store.SetFamilyInoutTable(cooldown);  // the same table: kept
+  EXPECT_EQ(store.GetFamilyInoutTable(), cooldown);
+  store.SetFamilyInoutTable(new AxFamilyInoutTable());  // another: the first is deleted (ASan checks)
+  EXPECT_NE(store.GetFamilyInoutTable(), nullptr);
+  store.SetFamilyInoutTable(nullptr);
+  EXPECT_EQ(store.GetFamilyInoutTable(), nullptr);
+  EXPECT_EQ(store.Get(0, 204), tax);
+}
+
+TEST(GeDataStorage, TheMainProcedureHandsOverItsStore) {
+  EXPECT_EQ(GetDataStorage(), nullptr);
+  GeDataStorage store;
+  SetDataStorage(&store);
+  EXPECT_EQ(GetDataStorage(), &store);
+  SetDataStorage(nullptr);
+  EXPECT_EQ(GetDataStorage(), nullptr);
+}
+
+TEST(GeDataStorage, EntityRecordsStartAsTheStoreExpects) {
+  GeDataStorage store;
+  auto* npc = new GeNPCData();
+  auto* entity = new AxEntityData();
+  EXPECT_EQ(npc->m_uiValue, 1u);
+  EXPECT_EQ(entity->m_uiKind, 0u);
+  EXPECT_FALSE(store.Add(4, 100, npc));
+  EXPECT_FALSE(store.Add(9, 100, entity));
+  EXPECT_EQ(store.Get(4, 100), npc);
+  EXPECT_EQ(store.Get(9, 100), entity);
+  EXPECT_FALSE(npc->Reload());
+}
