@@ -127,6 +127,10 @@ bool GeDataTableBase::Reload() {
   return Load(m_fileName.c_str());
 }
 
+GeIntKeyIndex::GeIntKeyIndex() : m_map(kTableIndexBuckets) {}
+GeIntKeyIndex::~GeIntKeyIndex() = default;
+void GeIntKeyIndex::Clear() { m_map.RemoveAll(); }
+
 bool GeIntKeyIndex::Build(const void* records, int32_t count, size_t stride, int32_t (*keyOf)(const void*)) {
   m_map.RemoveAll();
   if (m_map.GetHashSize() == 0) return false;
@@ -140,6 +144,10 @@ const void* GeIntKeyIndex::Find(int32_t key) const {
   const void* row = nullptr;
   return m_map.GetAt(uint32_t(key), row) ? row : nullptr;
 }
+
+GeStrKeyIndex::GeStrKeyIndex() : m_map(kTableIndexBuckets, false) {}
+GeStrKeyIndex::~GeStrKeyIndex() = default;
+void GeStrKeyIndex::Clear() { m_map.RemoveAll(); }
 
 bool GeStrKeyIndex::Build(const void* records, int32_t count, size_t stride, const char* (*keyOf)(const void*)) {
   m_map.RemoveAll();

@@ -64,15 +64,18 @@ class GeIntKeyIndex {
 public:
   using Map = NiTPointerMap<uint32_t, const void*>;
 
+  GeIntKeyIndex();
+  ~GeIntKeyIndex();
+
   // Maps the key of each of count records, stride bytes apart, in order (the last of a key
   // wins); false when the map has no buckets or an entry cannot be had.
   bool Build(const void* records, int32_t count, size_t stride, int32_t (*keyOf)(const void*));
   const void* Find(int32_t key) const;
-  void Clear() { m_map.RemoveAll(); }
+  void Clear();
   const Map& GetMap() const { return m_map; }
 
 private:
-  Map m_map{kTableIndexBuckets};
+  Map m_map;
 };
 
 // The index of a text-keyed table: the key texts are the records' own, never copied.
@@ -80,14 +83,17 @@ class GeStrKeyIndex {
 public:
   using Map = NiTStringPointerMap<const void*>;
 
+  GeStrKeyIndex();
+  ~GeStrKeyIndex();
+
   bool Build(const void* records, int32_t count, size_t stride, const char* (*keyOf)(const void*));
   // The record whose key text equals text byte for byte, or null.
   const void* Find(const char* text) const;
-  void Clear() { m_map.RemoveAll(); }
+  void Clear();
   const Map& GetMap() const { return m_map; }
 
 private:
-  Map m_map{kTableIndexBuckets, false};
+  Map m_map;
 };
 
 template <class T, int Id>

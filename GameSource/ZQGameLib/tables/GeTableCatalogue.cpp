@@ -70,9 +70,14 @@ namespace {
 #define GE_ROW_FILE_Same(R) GE_ROW_FILE(R)
 #define GE_ROW_FILE_Hand(R) GE_ROW_FILE(R)
 #define GE_ROW_FILE_Memory(R) false, nullptr, 0
-#define GE_CATALOGUE_ROW(Id, File, R, RForm, Size, Index, C, CForm)                       \
-  GeTableRow{Id,        File, #R, Size, GE_ROW_INDEX_##Index, #C, GE_ROW_FILE_##RForm(R), \
-             []() -> GeDataTableBase* { return new C(); }},
+#define GE_CATALOGUE_ROW(Id, File, R, RForm, Size, Index, C, CForm) \
+  GeTableRow{Id, File, #R, Size, GE_ROW_INDEX_##Index, #C, GE_ROW_FILE_##RForm(R), &NewTable<C>},
+
+template <class C>
+GeDataTableBase* NewTable() {
+  return new C();
+}
+
 
 const GeTableRow kCatalogueRows[] = {GE_TABLE_CATALOGUE(GE_CATALOGUE_ROW)};
 
