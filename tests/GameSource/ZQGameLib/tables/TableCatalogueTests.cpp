@@ -129,6 +129,7 @@ TEST(GeTableCatalogue, IdsNameOneTableEachAndRecordsOneSize) {
 // records are found by the row's key and by nothing else; the same records at a record size 4
 // bytes off are refused with the message and leave the table empty.
 TEST(GeTableCatalogue, EveryRowLoadsItsFileAndFindsItsRecordsByKey) {
+  tabletest::InstallTableServices();  // index buckets come from the engine's memory
   const auto rows = GeTableCatalogue();
   ASSERT_EQ(rows.size(), std::size(kProbes));
   for (size_t i = 0; i < rows.size(); ++i) {
