@@ -1,18 +1,26 @@
 #include "engine/graphics/NiEngineLibraries.h"
 
 #include "scenegraph/core/system/NiSystem.h"
+#include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
 
 // These libraries have nothing to start yet.
 void NiParticleRegisterClasses() {}
 void NiParticleUnregisterClasses() {}
 void NiCollisionStartup() {}
 void NiCollisionShutdown() {}
-void NiD3DShaderSystem::Startup() {}
-void NiD3DShaderSystem::Shutdown() {}
 void EffectShaderLibraryStart() {}
 void EffectShaderLibraryStop() {}
 void D3D10ShaderSupportStartup() {}
 void D3D10ShaderSupportShutdown() {}
+
+// The display formats the Direct3D description enumerates; the shut-down releases Direct3D.
+void NiD3DShaderSystem::Startup() {
+  for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5, D3DFMT_R5G6B5}) {
+    NiDX9SystemInfo::AddDisplayFormat(format);
+  }
+}
+
+void NiD3DShaderSystem::Shutdown() { NiDX9SystemInfo::Release(); }
 
 namespace {
 

@@ -13,7 +13,8 @@ void NiParticleUnregisterClasses();
 void NiCollisionStartup();
 void NiCollisionShutdown();
 
-// The Direct3D 9 renderer's shader system (its start and stop only, so far).
+// The Direct3D 9 renderer's shader system (so far its start adds the display formats the
+// renderer enumerates, and its stop releases Direct3D).
 class NiD3DShaderSystem {
 public:
   static void Startup();

@@ -1,6 +1,6 @@
 #include "scenegraph/material/NiStandardMaterial.h"
 
-NiImplementRTTI(NiStandardMaterial, NiMaterial);
+NiImplementRTTI(NiStandardMaterial, NiFragmentMaterial);
 
 namespace {
 
@@ -14,9 +14,9 @@ bool StandardFallback(NiStandardMaterial&, uint32_t) {
 }  // namespace
 
 NiStandardMaterial::NiStandardMaterial(NiMaterialFragmentLibrary* library, bool autoCreateCaches)
-    : NiMaterial(NiInternedString("NiStandardMaterial")), m_bAutoCreateCaches(autoCreateCaches) {
-  if (library) m_kLibraries.emplace_back(library);
-}
+    : NiFragmentMaterial(library, NiInternedString("NiStandardMaterial"), VERTEX_VERSION, GEOMETRY_VERSION,
+                         PIXEL_VERSION),
+      m_bAutoCreateCaches(autoCreateCaches) {}
 
 NiStandardMaterial::~NiStandardMaterial() = default;
 
@@ -27,4 +27,4 @@ void NiStandardMaterial::InstallFallbacks() {
   for (Fallback routine : routines) AddFallback(routine);
 }
 
-NiMaterialFragmentLibrary* NiStandardMaterial::CreateFragmentLibrary() { return new NiMaterialFragmentLibrary; }
+NiMaterialFragmentLibrary* NiStandardMaterial::CreateFragmentLibrary() { return new NiMaterialFragmentLibrary(1); }

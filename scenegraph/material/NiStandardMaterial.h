@@ -5,25 +5,21 @@
 #include <cstdint>
 #include <vector>
 
-#include "scenegraph/material/NiMaterial.h"
+#include "scenegraph/material/NiFragmentMaterial.h"
 
-// The shader fragments a fragment material wires into programs.
-class NiMaterialFragmentLibrary : public NiRefObject {
-public:
-  uint32_t GetFragmentCount() const { return 0; }
-};
-
-using NiMaterialFragmentLibraryPtr = NiPointer<NiMaterialFragmentLibrary>;
-
-class NiStandardMaterial : public NiMaterial {
+class NiStandardMaterial : public NiFragmentMaterial {
   NiDeclareRTTI
 public:
   // A routine tried when a shader cannot be made as asked.
   using Fallback = bool (*)(NiStandardMaterial& material, uint32_t failedPass);
 
   static constexpr uint32_t FALLBACK_COUNT = 9;
+  // Program versions: vertex, geometry, pixel.
+  static constexpr uint16_t VERTEX_VERSION = 16;
+  static constexpr uint16_t GEOMETRY_VERSION = 0;
+  static constexpr uint16_t PIXEL_VERSION = 26;
 
-  // Named "NiStandardMaterial"; keeps its own reference to the library.
+  // Named "NiStandardMaterial"; the library becomes its first fragment library.
   NiStandardMaterial(NiMaterialFragmentLibrary* library, bool autoCreateCaches);
   ~NiStandardMaterial() override;
 
@@ -43,13 +39,10 @@ public:
   }
 
   const char* GetDescriptorName() const { return "NiStandardMaterialDescriptor"; }
-  const std::vector<NiMaterialFragmentLibraryPtr>& GetLibraries() const { return m_kLibraries; }
-
-  // A new library of the standard fragments.
+  // A new library of the standard fragments (version 1).
   static NiMaterialFragmentLibrary* CreateFragmentLibrary();
 
 private:
-  std::vector<NiMaterialFragmentLibraryPtr> m_kLibraries;
   std::vector<Fallback> m_kFallbacks;
   bool m_bAutoCreateCaches;
 };

@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -162,7 +163,7 @@ struct Profile {
 const std::vector<Profile>& Profiles();
 const Profile* FindProfile(const std::string& name);
 // The profile new Direct3D objects take: the test seam's choice, else GE_D3D9_PROFILE, else "sm3",
-// with the adapter identity overrides applied.
+// with the adapter identity overrides and the caps edit applied.
 Profile CurrentProfile();
 
 bool FormatListed(const std::vector<D3DFORMAT>& list, D3DFORMAT format);
@@ -198,6 +199,7 @@ struct Control {
   bool echoValidation = true;
   std::string profileName;  // empty: GE_D3D9_PROFILE or the default
   std::map<UINT, IdentityOverride> identities;
+  std::function<void(D3DCAPS9&)> capsEdit;  // applied to both device types of every adapter
   std::unordered_map<const void*, Object*> live;  // interface pointer -> object
 };
 

@@ -316,10 +316,12 @@ Profile CurrentProfile() {
   Control& c = Ctl();
   std::string name;
   std::map<UINT, IdentityOverride> identities;
+  std::function<void(D3DCAPS9&)> capsEdit;
   {
     std::lock_guard<std::mutex> lock(c.mutex);
     name = c.profileName;
     identities = c.identities;
+    capsEdit = c.capsEdit;
   }
   if (name.empty()) {
     if (const char* env = std::getenv("GE_D3D9_PROFILE")) name = env;
@@ -337,6 +339,12 @@ Profile CurrentProfile() {
     id.VendorId = identity.vendorId;
     id.DeviceId = identity.deviceId;
     id.DeviceIdentifier = identity.deviceIdentifier;
+  }
+  if (capsEdit) {
+    for (AdapterProfile& a : profile.adapters) {
+      capsEdit(a.hal);
+      capsEdit(a.ref);
+    }
   }
   return profile;
 }

@@ -68,6 +68,7 @@ void ResetD3D9() {
   c.echoValidation = false;
   c.profileName.clear();
   c.identities.clear();
+  c.capsEdit = nullptr;
 }
 
 void UseInProcessD3D9() {
@@ -108,6 +109,12 @@ void SetD3D9AdapterIdentity(UINT adapter, const std::string& description, DWORD 
   Control& c = Ctl();
   std::lock_guard<std::mutex> lock(c.mutex);
   c.identities[adapter] = IdentityOverride{description, vendorId, deviceId, deviceIdentifier};
+}
+
+void EditD3D9Caps(std::function<void(D3DCAPS9&)> edit) {
+  Control& c = Ctl();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  c.capsEdit = std::move(edit);
 }
 
 void D3D9FailAlways(D3D9Fail which, bool on) {

@@ -4,6 +4,7 @@
 // UseInProcessD3D9. The client does not link this library.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ bool UseD3D9Profile(const std::string& name);
 // Replaces an adapter's Description and ids in Direct3D objects created from now on.
 void SetD3D9AdapterIdentity(UINT adapter, const std::string& description, DWORD vendorId, DWORD deviceId,
                             const GUID& deviceIdentifier);
+// Edits the caps of both device types of every adapter in Direct3D objects created from now on
+// (null: none); devices take the caps of the Direct3D object that created them.
+void EditD3D9Caps(std::function<void(D3DCAPS9&)> edit);
 
 // ---- failures: always (n = 0) or the n-th call from now (n >= 1, once)
 enum class D3D9Fail {

@@ -1,0 +1,372 @@
+// The Direct3D 9 renderer. Built so far: the process-wide entry into Direct3D (library, the
+// IDirect3D9 object, the creation lock, the last creation error), how the renderer's creation
+// values become the device type, behaviour flags and presentation parameters, the device's
+// capability values, the four texture format tables with their default images, the driver
+// text and the program caches of the device's best shader profiles. The hooks of the device
+// life cycle, frames, targets and draws answer false or null until they are built
+// (NiDX9RendererPending.cpp).
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include <d3d9.h>
+
+#include "scenegraph/core/memory/NiRecursiveLock.h"
+#include "scenegraph/core/render/NiPixelData.h"
+#include "scenegraph/core/render/NiRenderer.h"
+
+class NiDX9AdapterInfo;
+class NiDX9DeviceInfo;
+class NiDX9SystemInfo;
+
+class NiDX9Renderer : public NiRenderer {
+  NiDeclareRTTI
+public:
+  // Use flags of the creation values.
+  enum UseFlags : uint32_t {
+    USE_NOFLAGS = 0x00,
+    USE_MANUALDEPTHSTENCIL = 0x01,
+    USE_FULLSCREEN = 0x04,
+    USE_STENCIL = 0x08,
+    USE_16BITBUFFERS = 0x10,
+    USE_MULTITHREADED = 0x20,
+    USE_FPU_PRESERVE = 0x40,
+  };
+  // Device selectors: device type and vertex processing.
+  enum DeviceDesc : uint32_t {
+    DEVDESC_PURE = 0,
+    DEVDESC_HAL_HWVERTEX = 1,
+    DEVDESC_HAL_MIXEDVERTEX = 2,
+    DEVDESC_HAL_SWVERTEX = 3,
+    DEVDESC_REF = 4,
+    DEVDESC_REF_HWVERTEX = 5,
+    DEVDESC_REF_MIXEDVERTEX = 6,
+    DEVDESC_NUM = 7,
+  };
+  // Framebuffer format codes; 0 lets the device choose.
+  enum FrameBufferFormat : uint32_t {
+    FBFMT_UNKNOWN = 0,
+    FBFMT_R8G8B8 = 1,
+    FBFMT_A8R8G8B8 = 2,
+    FBFMT_X8R8G8B8 = 3,
+    FBFMT_R5G6B5 = 4,
+    FBFMT_X1R5G5B5 = 5,
+    FBFMT_A1R5G5B5 = 6,
+    FBFMT_A4R4G4B4 = 7,
+    FBFMT_R3G3B2 = 8,
+    FBFMT_A8 = 9,
+    FBFMT_A8R3G3B2 = 10,
+    FBFMT_X4R4G4B4 = 11,
+    FBFMT_R16F = 12,
+    FBFMT_G16R16F = 13,
+    FBFMT_A16B16G16R16F = 14,
+    FBFMT_R32F = 15,
+    FBFMT_G32R32F = 16,
+    FBFMT_A32B32G32R32F = 17,
+    FBFMT_NUM = 18,
+  };
+  // Framebuffer modes: 0 none, 1 lockable; otherwise samples in the high word, quality low.
+  enum FrameBufferMode : uint32_t { FBMODE_DEFAULT = 0, FBMODE_LOCKABLE = 1 };
+  enum SwapEffect : uint32_t { SWAPEFFECT_DEFAULT = 0, SWAPEFFECT_DISCARD = 1, SWAPEFFECT_FLIP = 2, SWAPEFFECT_COPY = 3 };
+  enum PresentationInterval : uint32_t {
+    PRESENT_INTERVAL_IMMEDIATE = 0,
+    PRESENT_INTERVAL_ONE = 1,
+    PRESENT_INTERVAL_TWO = 2,
+    PRESENT_INTERVAL_THREE = 3,
+    PRESENT_INTERVAL_FOUR = 4,
+  };
+  enum RendererFlags : uint32_t { CAPS_HARDWARESKINNING = 0x2 };
+
+  // Texture format slots; 6 and 7 are never filled.
+  enum TextureFormat : uint32_t {
+    TEX_RGB555 = 0,
+    TEX_RGB565 = 1,
+    TEX_RGB888 = 2,
+    TEX_RGBA5551 = 3,
+    TEX_RGBA4444 = 4,
+    TEX_RGBA8888 = 5,
+    TEX_PAL8 = 6,
+    TEX_PALA8 = 7,
+    TEX_DXT1 = 8,
+    TEX_DXT3 = 9,
+    TEX_DXT5 = 10,
+    TEX_BUMP88 = 11,
+    TEX_BUMPLUMA556 = 12,
+    TEX_BUMPLUMA888 = 13,
+    TEX_L8 = 14,
+    TEX_A8 = 15,
+    TEX_R16F = 16,
+    TEX_RG32F = 17,
+    TEX_RGBA64F = 18,
+    TEX_R32F = 19,
+    TEX_RG64F = 20,
+    TEX_RGBA128F = 21,
+    TEX_NUM = 22,
+  };
+  // One table of device-accepted texture formats: owned descriptors by slot, null where the
+  // device refuses the slot's format.
+  struct TextureFormatTable {
+    std::unique_ptr<NiPixelFormatDesc> m_aspSlots[TEX_NUM];
+    const NiPixelFormatDesc* Get(uint32_t slot) const { return slot < TEX_NUM ? m_aspSlots[slot].get() : nullptr; }
+  };
+  enum TextureTable : uint32_t { TABLE_TEXTURE = 0, TABLE_RENDERTARGET = 1, TABLE_CUBE = 2, TABLE_CUBE_RENDERTARGET = 3, TABLE_NUM = 4 };
+
+  // Sampler defaults the texture stages read, per clamp mode and filter mode.
+  struct FilterClampTables {
+    struct Clamp {
+      uint32_t m_uiAddressU;
+      uint32_t m_uiAddressV;
+    };
+    struct Filter {
+      uint32_t m_uiMin;
+      uint32_t m_uiMag;
+      uint32_t m_uiMip;
+    };
+    static constexpr uint32_t CLAMP_MODES = 4;
+    static constexpr uint32_t FILTER_MODES = 6;
+    Clamp m_akClamp[CLAMP_MODES];
+    Filter m_akFilter[FILTER_MODES];
+  };
+
+  static constexpr uint32_t LAST_ERROR_SIZE = 256;
+  static constexpr uint32_t DRIVER_INFO_SIZE = 512;
+  static constexpr uint32_t BEHAVIOR_TEXT_SIZE = 32;
+  static constexpr uint32_t FORMAT_BIT_DEPTHS = 118;
+
+  NiDX9Renderer();
+  ~NiDX9Renderer() override;
+
+  // ---- process-wide Direct3D entry
+  // 0 when the IDirect3D9 object exists or was just made; -1 when "D3D9.DLL", its
+  // "Direct3DCreate9" or the object cannot be had.
+  static int32_t CreateDirect3D();
+  static IDirect3D9* GetDirect3D();
+  // Guards Direct3D, the system description and device creation (recursive for its owner).
+  static NiRecursiveLock& RendererCreationLock();
+  // The text of the last creation failure ("Creation failed: ..."); at most 255 characters
+  // are kept, null empties it.
+  static void SetLastErrorText(const char* text);
+  static const char* GetLastErrorText();
+
+  // ---- creation values
+  // Sets the device type and the vertex-processing behaviour bits; false for a selector
+  // outside 0-6 (nothing changes).
+  bool SelectDeviceType(uint32_t selector);
+  // Framebuffer code <-> D3DFORMAT; anything else gives 0.
+  static D3DFORMAT FramebufferToD3DFormat(uint32_t code);
+  static uint32_t D3DFormatToFramebufferFormat(D3DFORMAT format);
+  // The display format a framebuffer code is shown on; 0 for codes without one.
+  static D3DFORMAT FramebufferToDisplayFormat(uint32_t code);
+  static D3DMULTISAMPLE_TYPE MultiSampleTypeFromMode(uint32_t mode);
+  static uint32_t PresentIntervalFromCode(uint32_t code);
+  // Bits per pixel of a D3DFORMAT below 118 (0 for others, four-character codes included).
+  static uint32_t GetFormatBitDepth(D3DFORMAT format);
+
+  // Fills the presentation parameters from the creation values over the adapter, device
+  // type and device description the renderer holds; false with the last error set.
+  bool InitPresentParams(HWND deviceWindow, uint32_t width, uint32_t height, uint32_t useFlags, uint32_t fbMode,
+                         uint32_t fbFormat, D3DFORMAT depthStencilFormat, uint32_t backBuffers, uint32_t swapEffect,
+                         uint32_t refreshRate, uint32_t presentationInterval, D3DPRESENT_PARAMETERS& params);
+  // Reads the device's caps into the renderer's capability values and the sampler defaults.
+  bool InitDeviceCaps();
+  // Refills one texture format table from the templates the device accepts.
+  void InitTextureFormatTable(TextureFormatTable& table, bool renderTarget, D3DRESOURCETYPE resourceType);
+  // The four tables, their default formats and images, the engine's default texture format
+  // and the two-texel texture; false when the device takes no plain default format.
+  bool InitTextureDefaults();
+  bool CreateDefaultTextureImages();
+
+  // "PURE", " MT", " HWVP", " MIXVP", " SWVP" of the behaviour flags.
+  const char* GetBehaviorText() const;
+
+  // ---- texture formats
+  // The template of a slot (null for 6, 7 and past 21).
+  static const NiPixelFormatDesc* GetTextureFormatTemplate(uint32_t slot);
+  // The table entry a source format converts to under the preferences, or null.
+  static const NiPixelFormatDesc* ChooseTextureFormat(const NiPixelFormatDesc& source, const NiTexture::FormatPrefs& prefs,
+                                                     const TextureFormatTable& table);
+  // The table entry the preferences ask for, or null.
+  static const NiPixelFormatDesc* ChooseFormatFromPrefs(const NiTexture::FormatPrefs& prefs,
+                                                       const TextureFormatTable& table);
+
+  const TextureFormatTable& GetTextureFormatTable(uint32_t table) const;
+  const NiPixelFormatDesc* GetDefaultTextureFormat(uint32_t table) const;
+  NiPixelData* GetDefaultTextureImage(uint32_t table) const;
+  // The plain table's default slot; TEX_NUM when there is none.
+  uint32_t GetDefaultTextureSlot() const { return m_eDefaultTextureSlot; }
+  NiSourceTexture* GetTwoTexelTexture() const { return m_spTwoTexelTexture; }
+
+  // ---- the device and its capability values
+  IDirect3DDevice9* GetD3DDevice() const { return m_pkD3DDevice9; }
+  uint32_t GetAdapter() const { return m_uiAdapter; }
+  D3DDEVTYPE GetDevType() const { return m_eDevType; }
+  uint32_t GetBehaviorFlags() const { return m_uiBehaviorFlags; }
+  D3DFORMAT GetAdapterFormat() const { return m_eAdapterFormat; }
+  const D3DCAPS9& GetDeviceCaps() const { return m_kD3DCaps9; }
+  uint32_t GetMaxVertexBlendMatrices() const { return m_uiMaxVertexBlendMatrices; }
+  uint32_t GetMaxStreams() const { return m_uiMaxStreams; }
+  uint32_t GetPixelShaderVersion() const { return m_uiPixelShaderVersion; }
+  uint32_t GetVertexShaderVersion() const { return m_uiVertexShaderVersion; }
+  // Shader-version triples (current, lowest, highest): 0 pixel, 1 vertex, 2 a kind the
+  // device never supports.
+  static constexpr uint32_t SHADER_VERSION_KINDS = 3;
+  uint32_t GetShaderVersion(uint32_t kind, uint32_t which) const;
+  uint32_t GetShaderVersionKindCount() const { return m_uiShaderVersionKinds; }
+  bool GetMipmapCubeMaps() const { return m_bMipmapCubeMaps; }
+  bool GetDynamicTexturesCapable() const { return m_bDynamicTexturesCapable; }
+  bool GetPostPixelShaderBlending() const { return m_bPostPixelShaderBlending; }
+  bool GetSWVertexCapable() const { return m_bSWVertexCapable; }
+  bool GetSWVertexSwitchable() const { return m_bSWVertexSwitchable; }
+
+  // Sampler defaults and stage counts of the last device whose caps were read.
+  static const FilterClampTables& GetFilterClampTables();
+  static uint32_t GetProjectedTextureFlags();
+  static uint32_t GetMaxTextureBlendStages();
+  static uint32_t GetMaxSimultaneousTextures();
+  static uint32_t GetMaxSamplers();
+
+  // ---- hooks of the renderer base built here
+  // "%s (%s-%s)": the adapter's description, the device type name and the behaviour text;
+  // empty when the adapter cannot be identified.
+  const char* GetDriverInfo() const override;
+  uint32_t GetFlags() const override { return m_uiRendererFlags; }
+  const NiPixelFormatDesc* FindClosestPixelFormat(const NiTexture::FormatPrefs& prefs) const override;
+  using NiRenderer::FindClosestDepthStencilFormat;
+  const NiPixelFormatDesc* FindClosestDepthStencilFormat(const NiPixelFormatDesc* frontBuffer, uint32_t depthBits,
+                                                         uint32_t stencilBits) const override;
+  uint32_t GetMaxBuffersPerRenderTargetGroup() const override { return m_kD3DCaps9.NumSimultaneousRTs; }
+  bool GetIndependentBufferBitDepths() const override { return m_bIndependentBitDepths; }
+  // Vertex and pixel program caches of a fragment material for the device's best profiles
+  // (created with auto-save, write-source, locked, load-now in that order).
+  void RegisterShaderProfiles(NiMaterial* material, bool autoSave, bool writeSource, bool loadNow, bool locked,
+                              const char* directory) override;
+
+  // ---- hooks built by later work (NiDX9RendererPending.cpp)
+  void SetDepthClear(float depth) override;
+  float GetDepthClear() const override;
+  void SetBackgroundColor(const NiColorA& color) override;
+  void SetBackgroundColor(const NiColor& color) override;
+  void GetBackgroundColor(NiColorA& color) const override;
+  void SetStencilClear(uint32_t clear) override;
+  uint32_t GetStencilClear() const override;
+  bool ValidateRenderTargetGroup(NiRenderTargetGroup* group) override;
+  bool IsDepthBufferCompatible(Ni2DBuffer* buffer, NiDepthStencilBuffer* depthStencil) override;
+  NiRenderTargetGroup* GetDefaultRenderTargetGroup() const override;
+  const NiRenderTargetGroup* GetCurrentRenderTargetGroup() const override;
+  NiDepthStencilBuffer* GetDefaultDepthStencilBuffer() const override;
+  Ni2DBuffer* GetDefaultBackBuffer() const override;
+  void UseRendererDefaultMaterial() override;
+  bool PrecacheTexture(NiTexture* texture) override;
+  bool SetMipmapSkipLevel(uint32_t skip) override;
+  uint32_t GetMipmapSkipLevel() const override;
+  NiShaderDeclaration* CreateShaderDeclaration(uint32_t entries, uint32_t streams) override;
+  bool PurgeGeometryData(NiGeometryData* data) override;
+  bool PurgeMaterial(NiMaterialProperty* material) override;
+  bool PurgeEffectData(NiDynamicEffect* effect) override;
+  bool PurgeScreenTextureData(NiScreenTexture* texture) override;
+  bool PurgeSkinPartitionData(NiSkinPartition* partition) override;
+  bool PurgeSkinInstanceData(NiSkinInstance* skin) override;
+  bool PurgeTextureData(NiTexture* texture) override;
+  bool PurgeAllTextures(bool purgeLocked) override;
+  NiPixelData* TakeScreenShot(const NiRect<uint32_t>* rect, const NiRenderTargetGroup* group) override;
+  bool FastCopy(Ni2DBuffer* source, Ni2DBuffer* dest, const NiRect<uint32_t>* sourceRect, uint32_t destX,
+                uint32_t destY) override;
+  bool Copy(Ni2DBuffer* source, Ni2DBuffer* dest, const NiRect<uint32_t>* sourceRect, const NiRect<uint32_t>* destRect,
+            uint32_t filter) override;
+  bool GetLeftRightSwap() const override;
+  bool SetLeftRightSwap(bool swap) override;
+  float GetMaxFogValue() const override;
+  void SetMaxFogValue(float value) override;
+  bool CreateSourceTextureData(NiSourceTexture* texture) override;
+  bool CreateRenderedTextureData(NiRenderedTexture* texture, uint32_t createArg) override;
+  bool CreateSourceCubeMapData(NiSourceCubeMap* texture) override;
+  bool CreateRenderedCubeMapData(NiRenderedCubeMap* texture) override;
+  bool CreateDynamicTextureData(NiDynamicTexture* texture) override;
+  void CreatePaletteData(NiPalette* palette) override;
+  bool CreateDepthStencilRendererData(NiDepthStencilBuffer* buffer, const NiPixelFormatDesc* format,
+                                      uint32_t multisample) override;
+  void* LockDynamicTexture(const NiTexture::RendererData* data, int32_t& pitch) override;
+  bool UnLockDynamicTexture(const NiTexture::RendererData* data) override;
+  NiShader* CreateFragmentShader(NiMaterialDescriptor* descriptor) override;
+  NiShader* CreateShadowWriteShader(NiMaterialDescriptor* descriptor) override;
+  void SetDrawModeCulling(bool cull) override;
+  bool BeginFrame() override;
+  bool EndFrame() override;
+  bool DisplayFrame() override;
+  void ClearBuffer(const NiRect<float>* rect, uint32_t mode) override;
+  void SetCameraData(const GePoint3& location, const GePoint3& direction, const GePoint3& up, const GePoint3& right,
+                     const NiFrustum& frustum, const NiViewport& port) override;
+  using NiRenderer::SetCameraData;
+  void SetScreenSpaceCameraData(const NiViewport* port) override;
+  void GetCameraData(GePoint3& location, GePoint3& direction, GePoint3& up, GePoint3& right, NiFrustum& frustum,
+                     NiViewport& port) override;
+  bool Do_BeginUsingRenderTargetGroup(NiRenderTargetGroup* group, uint32_t clearMode) override;
+  bool Do_EndUsingRenderTargetGroup() override;
+  void RenderShape(NiTriShape* shape) override;
+  void RenderTristrips(NiTriStrips* strips) override;
+  void Do_RenderPoints(NiParticles* particles) override;
+  void Do_RenderLines(NiLines* lines) override;
+  void RenderScreenTexture(NiScreenTexture* texture) override;
+
+protected:
+  // The back-buffer format of the default render-target group's first buffer; 0 until the
+  // default group is built.
+  D3DFORMAT GetDefaultBackBufferFormat() const;
+  // The black and white texture of two texels in the plain default format.
+  bool CreateTwoTexelTexture();
+  // The D3DFORMAT of a pixel format: its cached device format when set, else that of the
+  // template it equals, else 0.
+  static D3DFORMAT PixelFormatToD3DFormat(const NiPixelFormatDesc& format);
+  // The depth/stencil search under an explicit back-buffer format, with the descriptor cache.
+  const NiPixelFormatDesc* FindClosestDepthStencilFormat(D3DFORMAT backBuffer, const NiPixelFormatDesc* colour,
+                                                         uint32_t depthBits, uint32_t stencilBits) const;
+
+  // Device selection.
+  IDirect3DDevice9* m_pkD3DDevice9 = nullptr;
+  uint32_t m_uiAdapter = 0;
+  D3DDEVTYPE m_eDevType = D3DDEVTYPE_HAL;
+  uint32_t m_uiBehaviorFlags = 0;
+  HWND m_hDeviceWindow = nullptr;
+  HWND m_hFocusWindow = nullptr;
+  D3DFORMAT m_eAdapterFormat = D3DFMT_UNKNOWN;
+  const NiDX9AdapterInfo* m_pkAdapterDesc = nullptr;
+  const NiDX9DeviceInfo* m_pkDeviceDesc = nullptr;
+  D3DCAPS9 m_kD3DCaps9{};
+  mutable char m_acDriverDesc[DRIVER_INFO_SIZE] = {};
+  mutable char m_acBehavior[BEHAVIOR_TEXT_SIZE] = {};
+
+  // Capability values.
+  uint32_t m_uiRendererFlags = 0;
+  uint32_t m_uiMaxVertexBlendMatrices = 0;
+  uint32_t m_uiMaxStreams = 0;
+  uint32_t m_uiPixelShaderVersion = 0;
+  uint32_t m_uiVertexShaderVersion = 0;
+  uint32_t m_auiShaderVersions[SHADER_VERSION_KINDS][3] = {};
+  uint32_t m_uiShaderVersionKinds = 0;
+  bool m_bMipmapCubeMaps = false;
+  bool m_bDynamicTexturesCapable = false;
+  bool m_bIndependentBitDepths = false;
+  bool m_bPostPixelShaderBlending = false;
+  bool m_bSWVertexCapable = false;
+  bool m_bSWVertexSwitchable = false;
+
+  // Texture formats.
+  TextureFormatTable m_akTextureFormats[TABLE_NUM];
+  const NiPixelFormatDesc* m_apkDefaultFormat[TABLE_NUM] = {};
+  NiPixelDataPtr m_aspDefaultImage[TABLE_NUM];
+  uint32_t m_eDefaultTextureSlot = TEX_NUM;
+  NiPointer<NiSourceTexture> m_spTwoTexelTexture;
+  mutable std::map<D3DFORMAT, std::unique_ptr<NiPixelFormatDesc>> m_kDepthStencilFormats;
+
+private:
+  friend class NiDX9SystemInfo;
+  friend class NiDX9RendererTestAccess;  // the tests' device seam
+
+  static inline HMODULE ms_hD3D9 = nullptr;
+  static inline PFN_Direct3DCreate9 ms_pfnCreate = nullptr;
+  static inline IDirect3D9* ms_pkD3D9 = nullptr;
+  static inline NiDX9SystemInfo* ms_pkSystemInfo = nullptr;
+};
+
+using NiDX9RendererPtr = NiPointer<NiDX9Renderer>;
