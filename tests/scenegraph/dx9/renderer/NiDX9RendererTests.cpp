@@ -469,7 +469,7 @@ TEST_F(DriverTextTest, DriverInfo) {
       {D3DDEVTYPE_HAL, 0x50, "Stand-in Direct3D 9 Adapter (Shader Model 3.0) (HAL-PURE HWVP)"},
       {D3DDEVTYPE_REF, 0x20, "Stand-in Direct3D 9 Adapter (Shader Model 3.0) (REF- SWVP)"},
       {D3DDEVTYPE_SW, 0x84, "Stand-in Direct3D 9 Adapter (Shader Model 3.0) (SW- MT MIXVP)"},
-      {D3DDEVTYPE_NULLREF, 0x40, "Stand-in Direct3D 9 Adapter (Shader Model 3.0) (???- HWVP)"},
+      {D3DDEVTYPE_NULLREF, 0x40, "Stand-in Direct3D 9 Adapter (Shader Model 3.0) (?\?\?- HWVP)"},
   };
   for (const Case& c : cases) {
     NiDX9RendererTestAccess::Select(Renderer(), 0, D3DDEVTYPE(c.type), D3DFMT_X8R8G8B8);
