@@ -14,17 +14,11 @@ using Ch = NiPixelFormatDesc::Channel;
 using enum NiPixelFormatDesc::Component;
 using enum NiPixelFormatDesc::Representation;
 
-// Kinds of one and two channels.
-constexpr int32_t kOneChannel = 11;
-constexpr int32_t kTwoChannels = 12;
 constexpr int32_t kLastKind = 14;
 
 constexpr Ch Norm(int32_t component, uint8_t bits) { return Ch{component, REP_NORM_INT, bits, 0}; }
 constexpr Ch Signed(int32_t component, uint8_t bits) { return Ch{component, REP_NORM_INT, bits, 1}; }
-constexpr Ch Half(int32_t component) { return Ch{component, REP_HALF, 16, 1}; }
-constexpr Ch Float(int32_t component) { return Ch{component, REP_FLOAT, 32, 1}; }
 constexpr Ch Padding(uint8_t bits) { return Ch{COMP_PADDING, REP_UNKNOWN, bits, 0}; }
-constexpr Ch Compressed() { return Ch{COMP_COMPRESSED, REP_COMPRESSED, 0, 0}; }
 
 struct Template {
   bool present;
@@ -36,36 +30,35 @@ Template Make(D3DFORMAT format, int32_t kind, uint8_t bits, std::initializer_lis
   return Template{true, format, Desc(kind, bits, channels.begin(), uint32_t(channels.size()))};
 }
 
+// A template that is one of the engine's fixed descriptors.
+Template Fixed(D3DFORMAT format, const Desc& desc) { return Template{true, format, desc}; }
+
 const std::array<Template, NiDX9Renderer::TEX_NUM>& Templates() {
   static const std::array<Template, NiDX9Renderer::TEX_NUM> templates = [] {
     std::array<Template, NiDX9Renderer::TEX_NUM> t{};
-    t[0] = Make(D3DFMT_X1R5G5B5, 0, 16, {Norm(COMP_BLUE, 5), Norm(COMP_GREEN, 5), Norm(COMP_RED, 5), Padding(1)});
-    t[1] = Make(D3DFMT_R5G6B5, 0, 16, {Norm(COMP_BLUE, 5), Norm(COMP_GREEN, 6), Norm(COMP_RED, 5)});
-    t[2] = Make(D3DFMT_X8R8G8B8, 0, 32, {Norm(COMP_BLUE, 8), Norm(COMP_GREEN, 8), Norm(COMP_RED, 8), Padding(8)});
-    t[3] = Make(D3DFMT_A1R5G5B5, 1, 16,
-                {Norm(COMP_BLUE, 5), Norm(COMP_GREEN, 5), Norm(COMP_RED, 5), Norm(COMP_ALPHA, 1)});
-    t[4] = Make(D3DFMT_A4R4G4B4, 1, 16,
-                {Norm(COMP_BLUE, 4), Norm(COMP_GREEN, 4), Norm(COMP_RED, 4), Norm(COMP_ALPHA, 4)});
-    t[5] = Make(D3DFMT_A8R8G8B8, 1, 32,
-                {Norm(COMP_BLUE, 8), Norm(COMP_GREEN, 8), Norm(COMP_RED, 8), Norm(COMP_ALPHA, 8)});
-    t[8] = Make(D3DFMT_DXT1, Desc::FORMAT_DXT1, 0, {Compressed()});
-    t[9] = Make(D3DFMT_DXT3, Desc::FORMAT_DXT3, 0, {Compressed()});
-    t[10] = Make(D3DFMT_DXT5, Desc::FORMAT_DXT5, 0, {Compressed()});
-    t[11] = Make(D3DFMT_V8U8, Desc::FORMAT_BUMP, 16, {Signed(COMP_OFFSET_U, 8), Signed(COMP_OFFSET_V, 8)});
+    t[0] = Make(D3DFMT_X1R5G5B5, Desc::FORMAT_RGB, 16,
+                {Norm(COMP_BLUE, 5), Norm(COMP_GREEN, 5), Norm(COMP_RED, 5), Padding(1)});
+    t[1] = Fixed(D3DFMT_R5G6B5, Desc::BGR565);
+    t[2] = Make(D3DFMT_X8R8G8B8, Desc::FORMAT_RGB, 32,
+                {Norm(COMP_BLUE, 8), Norm(COMP_GREEN, 8), Norm(COMP_RED, 8), Padding(8)});
+    t[3] = Fixed(D3DFMT_A1R5G5B5, Desc::BGRA5551);
+    t[4] = Fixed(D3DFMT_A4R4G4B4, Desc::BGRA4444);
+    t[5] = Fixed(D3DFMT_A8R8G8B8, Desc::BGRA8888);
+    t[8] = Fixed(D3DFMT_DXT1, Desc::DXT1);
+    t[9] = Fixed(D3DFMT_DXT3, Desc::DXT3);
+    t[10] = Fixed(D3DFMT_DXT5, Desc::DXT5);
+    t[11] = Fixed(D3DFMT_V8U8, Desc::BUMP16);
     t[12] = Make(D3DFMT_L6V5U5, Desc::FORMAT_BUMPLUMA, 16,
                  {Signed(COMP_OFFSET_U, 5), Signed(COMP_OFFSET_V, 5), Norm(COMP_LUMA, 6)});
-    t[13] = Make(D3DFMT_X8L8V8U8, Desc::FORMAT_BUMPLUMA, 32,
-                 {Signed(COMP_OFFSET_U, 8), Signed(COMP_OFFSET_V, 8), Norm(COMP_LUMA, 8), Padding(8)});
-    t[14] = Make(D3DFMT_L8, kOneChannel, 8, {Norm(COMP_LUMA, 8)});
-    t[15] = Make(D3DFMT_A8, kOneChannel, 8, {Norm(COMP_ALPHA, 8)});
-    t[16] = Make(D3DFMT_R16F, kOneChannel, 16, {Half(COMP_RED)});
-    t[17] = Make(D3DFMT_G16R16F, kTwoChannels, 32, {Half(COMP_RED), Half(COMP_GREEN)});
-    t[18] = Make(D3DFMT_A16B16G16R16F, Desc::FORMAT_RGBA, 64,
-                 {Half(COMP_RED), Half(COMP_GREEN), Half(COMP_BLUE), Half(COMP_ALPHA)});
-    t[19] = Make(D3DFMT_R32F, kOneChannel, 32, {Float(COMP_RED)});
-    t[20] = Make(D3DFMT_G32R32F, kTwoChannels, 64, {Float(COMP_RED), Float(COMP_GREEN)});
-    t[21] = Make(D3DFMT_A32B32G32R32F, Desc::FORMAT_RGBA, 128,
-                 {Float(COMP_RED), Float(COMP_GREEN), Float(COMP_BLUE), Float(COMP_ALPHA)});
+    t[13] = Fixed(D3DFMT_X8L8V8U8, Desc::BUMPLUMA32);
+    t[14] = Make(D3DFMT_L8, Desc::FORMAT_ONE_CHANNEL, 8, {Norm(COMP_LUMA, 8)});
+    t[15] = Make(D3DFMT_A8, Desc::FORMAT_ONE_CHANNEL, 8, {Norm(COMP_ALPHA, 8)});
+    t[16] = Fixed(D3DFMT_R16F, Desc::R16F);
+    t[17] = Fixed(D3DFMT_G16R16F, Desc::G16R16F);
+    t[18] = Fixed(D3DFMT_A16B16G16R16F, Desc::A16B16G16R16F);
+    t[19] = Fixed(D3DFMT_R32F, Desc::R32F);
+    t[20] = Fixed(D3DFMT_G32R32F, Desc::G32R32F);
+    t[21] = Fixed(D3DFMT_A32B32G32R32F, Desc::A32B32G32R32F);
     return t;
   }();
   return templates;
@@ -183,7 +176,7 @@ const NiPixelFormatDesc* NiDX9Renderer::ChooseTextureFormat(const NiPixelFormatD
       return search.First({11, 13, 12});
     case Desc::FORMAT_BUMPLUMA:
       return search.First({12, 13, 11});
-    case kOneChannel:
+    case Desc::FORMAT_ONE_CHANNEL:
       if ((found = search.Usable(alpha == NiTexture::ALPHA_SMOOTH ? TEX_A8 : TEX_L8))) return found;
       break;
     default:
