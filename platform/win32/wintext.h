@@ -2,6 +2,10 @@
 #pragma once
 #include "wintypes.h"
 
+// The C library's wide functions come first, so that std:: names only their wchar_t forms.
+#include <cwchar>
+#include <cwctype>
+
 #define CP_ACP 0
 #define CP_OEMCP 1
 #define CP_THREAD_ACP 3
@@ -19,3 +23,12 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int count, LPS
 BOOL IsDBCSLeadByte(BYTE b);
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE b);
 UINT GetACP();
+
+// char16_t forms of the wide C conversions, C locale. wcstol saturates at the 32-bit range of a
+// Windows long; wcstod reads what strtod reads. swscanf knows white space, literal characters,
+// %d, %lld (both saturating), %f and %lf (a float saturates at its largest finite value).
+// towlower folds ASCII letters only.
+LONG wcstol(const char16_t* text, char16_t** end, int base);
+double wcstod(const char16_t* text, char16_t** end);
+int swscanf(const char16_t* text, const char16_t* format, ...);
+char16_t towlower(char16_t c);

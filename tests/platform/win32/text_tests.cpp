@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cfloat>
+#include <climits>
+
 #include "platform/win32/TextConv.h"
 
 namespace {
@@ -110,6 +113,75 @@ TEST(PlatformCodePage936, LeadBytes) {
     EXPECT_EQ(IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(b)) != FALSE, lead) << b;
   }
   EXPECT_EQ(GetACP(), 936u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlatformWideCrt, Wcstol) {
+  struct Case {
+    const char16_t* text;
+    int base;
+    LONG value;
+    int consumed;
+  };
+  const Case cases[] = {
+      {u"42px", 10, 42, 2},        {u"  -7", 10, -7, 4},          {u"abc", 10, 0, 0},
+      {u"", 10, 0, 0},             {u"+", 10, 0, 0},              {u"0x1F", 16, 31, 4},
+      {u"0x1F", 0, 31, 4},         {u"017", 0, 15, 3},            {u"99999999999", 10, INT32_MAX, 11},
+      {u"-2147483648", 10, INT32_MIN, 11}, {u"-2147483649", 10, INT32_MIN, 11}, {u"\x4E2D" u"1", 10, 0, 0},
+  };
+  for (const Case& c : cases) {
+    char16_t* end = nullptr;
+    EXPECT_EQ(wcstol(c.text, &end, c.base), c.value);
+    EXPECT_EQ(end - c.text, c.consumed);
+  }
+}
+
+TEST(PlatformWideCrt, WcstodAndTowlower) {
+  char16_t* end = nullptr;
+  const char16_t* text = u" 1.5e2x";
+  EXPECT_EQ(wcstod(text, &end), 150.0);
+  EXPECT_EQ(end - text, 6);
+  text = u"-.5\x4E2D";
+  EXPECT_EQ(wcstod(text, &end), -0.5);
+  EXPECT_EQ(end - text, 3);
+  text = u"x";
+  EXPECT_EQ(wcstod(text, &end), 0.0);
+  EXPECT_EQ(end, text);
+  EXPECT_EQ(towlower(u'Q'), u'q');
+  EXPECT_EQ(towlower(u'\x00C4'), u'\x00C4');  // ASCII letters only
+  EXPECT_EQ(towlower(u'['), u'[');
+}
+
+TEST(PlatformWideCrt, Swscanf) {
+  float x = -1, y = -1;
+  EXPECT_EQ(swscanf(u"12, 30", u"%f,%f", &x, &y), 2);
+  EXPECT_EQ(x, 12.0f);
+  EXPECT_EQ(y, 30.0f);
+  x = y = -1;
+  EXPECT_EQ(swscanf(u"3", u"%f,%f", &x, &y), 1);
+  EXPECT_EQ(x, 3.0f);
+  EXPECT_EQ(y, -1.0f);
+  EXPECT_EQ(swscanf(u",3", u"%f,%f", &x, &y), 0);
+  EXPECT_EQ(swscanf(u"", u"%f,%f", &x, &y), EOF);
+  EXPECT_EQ(swscanf(u"   ", u"%f", &x), EOF);
+  long long v = 0;
+  EXPECT_EQ(swscanf(u"-1", u"%lld", &v), 1);
+  EXPECT_EQ(v, -1);
+  EXPECT_EQ(swscanf(u"99999999999999999999", u"%lld", &v), 1);
+  EXPECT_EQ(v, INT64_MAX);
+  EXPECT_EQ(swscanf(u"-99999999999999999999", u"%lld", &v), 1);
+  EXPECT_EQ(v, INT64_MIN);
+  int i = 0;
+  EXPECT_EQ(swscanf(u"7 8", u"%d %d", &i, &i), 2);
+  EXPECT_EQ(i, 8);
+  double d = 0;
+  EXPECT_EQ(swscanf(u"1e300", u"%lf", &d), 1);
+  EXPECT_EQ(d, 1e300);
+  EXPECT_EQ(swscanf(u"1e300", u"%f", &x), 1);
+  EXPECT_EQ(x, FLT_MAX);
 }
 
 }  // namespace
