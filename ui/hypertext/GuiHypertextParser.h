@@ -17,7 +17,7 @@ constexpr int32_t GUI_ITEM_TEXT = 1;
 constexpr int32_t GUI_ITEM_TAG = 2;
 constexpr uint32_t GUI_MAX_ATTRIBUTES = 15;
 
-// One piece of a parsed text; it and its strings live in the server's buffers until its next parse.
+// One item of a parsed text; it and its strings live in the server's buffers until its next parse.
 struct GuiParserItem {
   struct Attribute {
     const char16_t* name;

@@ -59,11 +59,11 @@ size_t SplitWide(const char16_t* text, const char16_t* pattern, std::vector<std:
 
 size_t SplitGbk(const char* text, const char* pattern, std::vector<std::string>& out) {
   if (!text || !pattern || !*text || !*pattern) return 0;
-  std::vector<std::u16string> pieces;
+  std::vector<std::u16string> chunks;
   const std::u16string t = GbkToWide(text), p = GbkToWide(pattern);
-  SplitWide(t.c_str(), p.c_str(), pieces);
-  for (const std::u16string& piece : pieces) out.push_back(WideToGbk(piece));
-  return pieces.size();
+  SplitWide(t.c_str(), p.c_str(), chunks);
+  for (const std::u16string& chunk : chunks) out.push_back(WideToGbk(chunk));
+  return chunks.size();
 }
 
 void SplitAnyOf(std::string_view text, std::string_view delimiters, std::vector<std::string>& out) {
@@ -83,12 +83,12 @@ void SplitAnyOf(std::string_view text, std::string_view delimiters, std::vector<
 
 size_t ParseKeyValueList(const char16_t* text, std::vector<std::pair<std::u16string, std::u16string>>& out) {
   if (!text) return 0;
-  std::vector<std::u16string> pieces;
-  SplitWide(text, u"|", pieces);
+  std::vector<std::u16string> chunks;
+  SplitWide(text, u"|", chunks);
   size_t count = 0;
-  for (const std::u16string& piece : pieces) {
+  for (const std::u16string& chunk : chunks) {
     std::vector<std::u16string> parts;
-    if (SplitWide(piece.c_str(), u"=", parts) != 2) continue;
+    if (SplitWide(chunk.c_str(), u"=", parts) != 2) continue;
     for (char16_t& c : parts[0]) c = towlower(c);
     out.emplace_back(std::move(parts[0]), std::move(parts[1]));
     ++count;

@@ -53,12 +53,12 @@ private:
   std::vector<GuiStrBlock>* m_output = nullptr;
 };
 
-// Pieces between occurrences of pattern; an empty rest after the last one is not a piece.
+// Chunks between occurrences of pattern; an empty rest after the last one is not a chunk.
 size_t SplitWide(const char16_t* text, const char16_t* pattern, std::vector<std::u16string>& out);
 size_t SplitGbk(const char* text, const char* pattern, std::vector<std::string>& out);
-// Pieces between any of the delimiter characters, empty ones included (GBK-aware).
+// Chunks between any of the delimiter characters, empty ones included (GBK-aware).
 void SplitAnyOf(std::string_view text, std::string_view delimiters, std::vector<std::string>& out);
-// "key=value|key=value": keys folded to lower case; malformed pieces skipped.
+// "key=value|key=value": keys folded to lower case; malformed chunks skipped.
 size_t ParseKeyValueList(const char16_t* text, std::vector<std::pair<std::u16string, std::u16string>>& out);
 size_t ParseKeyValueListGbk(const char* text, std::vector<std::pair<std::u16string, std::u16string>>& out);
 // Digits, ASCII letters, characters from U+0100 up, and those listed in allowed.

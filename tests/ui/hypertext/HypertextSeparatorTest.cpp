@@ -47,9 +47,9 @@ TEST(HypertextSeparator, SeededSweep) {
     for (int n = random() % 24; n > 0; --n) text += alphabet[random() % std::size(alphabet)];
     GuiTextSeparatorImpl separator;
     separator.Separate(text, out);
-    std::vector<std::string> pieces;
-    SplitGbk(text.c_str(), "|", pieces);
-    SplitAnyOf(text, "|=", pieces);
+    std::vector<std::string> chunks;
+    SplitGbk(text.c_str(), "|", chunks);
+    SplitAnyOf(text, "|=", chunks);
   }
 }
 
@@ -57,7 +57,7 @@ TEST(HypertextHelpers, SplitWide) {
   struct Case {
     const char16_t* text;
     const char16_t* pattern;
-    std::vector<std::u16string> pieces;
+    std::vector<std::u16string> chunks;
   };
   const std::vector<Case> cases = {
       {u"a|b|", u"|", {u"a", u"b"}}, {u"|a", u"|", {u"", u"a"}},   {u"a||b", u"|", {u"a", u"", u"b"}},
@@ -66,9 +66,9 @@ TEST(HypertextHelpers, SplitWide) {
   };
   for (const Case& c : cases) {
     std::vector<std::u16string> out{u"kept"};
-    EXPECT_EQ(SplitWide(c.text, c.pattern, out), c.pieces.size());
+    EXPECT_EQ(SplitWide(c.text, c.pattern, out), c.chunks.size());
     out.erase(out.begin());
-    EXPECT_EQ(out, c.pieces);
+    EXPECT_EQ(out, c.chunks);
   }
 }
 
@@ -88,7 +88,7 @@ TEST(HypertextHelpers, SplitGbkKeepsDoubleByteCharactersWhole) {
 TEST(HypertextHelpers, SplitAnyOf) {
   struct Case {
     std::string text, delimiters;
-    std::vector<std::string> pieces;
+    std::vector<std::string> chunks;
   };
   const std::vector<Case> cases = {
       {"a,b,", ",", {"a", "b", ""}},
@@ -100,7 +100,7 @@ TEST(HypertextHelpers, SplitAnyOf) {
   for (const Case& c : cases) {
     std::vector<std::string> out;
     SplitAnyOf(c.text, c.delimiters, out);
-    EXPECT_EQ(out, c.pieces) << c.text;
+    EXPECT_EQ(out, c.chunks) << c.text;
   }
 }
 
