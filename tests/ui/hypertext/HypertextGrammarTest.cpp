@@ -252,12 +252,23 @@ TEST(HypertextBadInput, SeededSweepThroughBothServers) {
     std::u16string text(random() % 64, u' ');
     for (char16_t& c : text) c = alphabet[random() % (std::size(alphabet) - 1)];
     standard.Parse(text);
+    // Items cover the text in order; each stays inside the text (an empty text keeps the last
+    // parse's items).
+    int32_t previousEnd = 0;
+    for (uint32_t i = 0; !text.empty() && i < standard.GetItemCount(); ++i) {
+      const GuiParserItem& item = standard.GetItem(i);
+      EXPECT_LE(previousEnd, item.sourceStart) << N(text);
+      EXPECT_LE(item.sourceStart, item.sourceEnd) << N(text);
+      EXPECT_LE(item.attributeCount, GUI_MAX_ATTRIBUTES);
+      previousEnd = item.sourceEnd;
+    }
+    EXPECT_LE(previousEnd, static_cast<int32_t>(text.size()));
     tags.Parse(text);
-    std::u16string expected = text;
-    for (char16_t& c : expected)
-      if (c == u'\n') c = u' ';
-    // Control characters inside tags stay as written.
-    if (!text.empty() && text.find(u'\n') == std::u16string::npos) EXPECT_EQ(tags.GetOutput(), expected) << N(text);
+    // Runs turn control characters into spaces while tags keep them, so only texts without
+    // them come back unchanged.
+    if (!text.empty() && text.find(u'\n') == std::u16string::npos) {
+      EXPECT_EQ(tags.GetOutput(), text) << N(text);
+    }
     (void)GuiCheckTagBrackets(text);
   }
 }
