@@ -125,6 +125,8 @@ public:
     return static_cast<QuatKey*>(m_kChannel.GetKeys(count, type, size));
   }
   void ReplaceKeys(QuatKey* keys, uint32_t count, AnimKey::KeyType type) { m_kChannel.Replace(keys, count, type); }
+  // The rotation interpolator's boundary keys, stored back in place.
+  void EnsureBoundaryKeys(float begin, float end) { m_kChannel.EnsureBoundaryKeys(begin, end); }
   NiPointer<NiRotData> CopyRange(float begin, float end);
 };
 
@@ -153,6 +155,8 @@ public:
     return static_cast<BoolKey*>(m_kChannel.GetKeys(count, type, size));
   }
   void ReplaceKeys(BoolKey* keys, uint32_t count, AnimKey::KeyType type) { m_kChannel.Replace(keys, count, type); }
+  // The bool interpolators' boundary keys, stored back in place.
+  void EnsureBoundaryKeys(float begin, float end) { m_kChannel.EnsureBoundaryKeys(begin, end); }
   NiPointer<NiBoolData> CopyRange(float begin, float end);
 
 protected:

@@ -1,6 +1,9 @@
 #include "scenegraph/animation/NiAnimationRegisterClasses.h"
 
 #include "scenegraph/animation/NiAnimationData.h"
+#include "scenegraph/animation/NiKeyBasedInterpolators.h"
+#include "scenegraph/animation/NiLookAtInterpolator.h"
+#include "scenegraph/animation/NiPathInterpolator.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 
 namespace {
@@ -18,8 +21,8 @@ const NiMainClassRegistration kAnimationClasses[] = {
     {"NiBlendTransformInterpolator", nullptr},
     {"NiBoneLODController", nullptr},
     {"NiBoolData", &NiBoolData::CreateObject},
-    {"NiBoolInterpolator", nullptr},
-    {"NiBoolTimelineInterpolator", nullptr},
+    {"NiBoolInterpolator", &NiBoolInterpolator::CreateObject},
+    {"NiBoolTimelineInterpolator", &NiBoolTimelineInterpolator::CreateObject},
     {"NiBSplineBasisData", nullptr},
     {"NiBSplineData", nullptr},
     {"NiBSplineColorInterpolator", nullptr},
@@ -32,13 +35,13 @@ const NiMainClassRegistration kAnimationClasses[] = {
     {"NiBSplineTransformInterpolator", nullptr},
     {"NiColorData", &NiColorData::CreateObject},
     {"NiColorExtraDataController", nullptr},
-    {"NiColorInterpolator", nullptr},
+    {"NiColorInterpolator", &NiColorInterpolator::CreateObject},
     {"NiControllerManager", nullptr},
     {"NiControllerSequence", nullptr},
     {"NiFlipController", nullptr},
     {"NiFloatData", &NiFloatData::CreateObject},
     {"NiFloatExtraDataController", nullptr},
-    {"NiFloatInterpolator", nullptr},
+    {"NiFloatInterpolator", &NiFloatInterpolator::CreateObject},
     {"NiFloatsExtraDataController", nullptr},
     {"NiFloatsExtraDataPoint3Controller", nullptr},
     {"NiGeomMorpherController", nullptr},
@@ -47,15 +50,15 @@ const NiMainClassRegistration kAnimationClasses[] = {
     {"NiLightColorController", nullptr},
     {"NiLightDimmerController", nullptr},
     {"NiLookAtController", nullptr},
-    {"NiLookAtInterpolator", nullptr},
+    {"NiLookAtInterpolator", &NiLookAtInterpolator::CreateObject},
     {"NiMaterialColorController", nullptr},
     {"NiMorphData", nullptr},
     {"NiMultiTargetTransformController", nullptr},
     {"NiPathController", nullptr},
-    {"NiPathInterpolator", nullptr},
-    {"NiPoint3Interpolator", nullptr},
+    {"NiPathInterpolator", &NiPathInterpolator::CreateObject},
+    {"NiPoint3Interpolator", &NiPoint3Interpolator::CreateObject},
     {"NiPosData", &NiPosData::CreateObject},
-    {"NiQuaternionInterpolator", nullptr},
+    {"NiQuaternionInterpolator", &NiQuaternionInterpolator::CreateObject},
     {"NiRollController", nullptr},
     {"NiRotData", &NiRotData::CreateObject},
     {"NiStringPalette", nullptr},
@@ -63,7 +66,7 @@ const NiMainClassRegistration kAnimationClasses[] = {
     {"NiTextureTransformController", nullptr},
     {"NiTransformController", nullptr},
     {"NiTransformData", &NiTransformData::CreateObject},
-    {"NiTransformInterpolator", nullptr},
+    {"NiTransformInterpolator", &NiTransformInterpolator::CreateObject},
     {"NiVisController", nullptr},
     {"NiVisData", &NiBoolData::CreateObject},  // creates NiBoolData
 };
