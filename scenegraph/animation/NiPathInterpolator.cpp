@@ -397,7 +397,8 @@ void NiPathInterpolator::KeyTimeSpan(float& begin, float& end) const {
     uint32_t count = 0;
     AnimKey::KeyType type = AnimKey::NOKEY;
     uint8_t stride = 0;
-    span.AddKeys(m_spPctData->GetKeys(count, type, stride), count, stride);
+    const FloatKey* keys = m_spPctData->GetKeys(count, type, stride);
+    span.AddKeys(keys, count, stride);
   }
   span.Report(begin, end);
 }

@@ -559,9 +559,17 @@ TEST_F(AnimationDataTest, TheLibraryRegistersItsClassesOnceAndRemovesThem) {
       {"NiPosData", &NiPosData::ms_RTTI},     {"NiRotData", &NiRotData::ms_RTTI},
       {"NiTransformData", &NiTransformData::ms_RTTI}, {"NiVisData", &NiBoolData::ms_RTTI},
   };
-  uint32_t filled = 0;
-  for (uint32_t i = 0; i < count; ++i) filled += list[i].create != nullptr;
-  EXPECT_EQ(filled, 8u);
+  // Every filled line creates its own class, or the newer class of an older name.
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!list[i].create) continue;
+    NiPointer<NiObject> object = list[i].create();
+    const std::string made = object->GetClassInfo()->GetName();
+    const std::string name = list[i].name;
+    const bool older = (name == "NiKeyframeData" && made == "NiTransformData") ||
+                       (name == "NiVisData" && made == "NiBoolData") ||
+                       (name == "NiKeyframeController" && made == "NiTransformController");
+    EXPECT_TRUE(made == name || older) << name;
+  }
   NiAnimationRegisterClasses();  // a second start-up changes nothing
   for (const Alias& a : built) {
     NiCreateFunction create = NiObjectFactory::GetCreateFunction(a.name);
