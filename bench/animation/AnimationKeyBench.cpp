@@ -3,29 +3,15 @@
 // rotation against one slerp.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-#include <mutex>
 #include <vector>
 
+#include "bench/animation/AnimationBenchSupport.h"
 #include "scenegraph/animation/NiAnimationKey.h"
-#include "scenegraph/core/object/NiMainRegisterClasses.h"
-#include "scenegraph/core/system/NiSystem.h"
 
 namespace {
 
-double Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-void EnsureEngine() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    NiMainInstallStartupHooks();
-    NiEngineStartup(nullptr);
-  });
-}
+using animbench::EnsureEngine;
+using animbench::Now;
 
 constexpr uint32_t kKeys = 1000;
 
