@@ -44,15 +44,15 @@ protected:
 };
 
 // A Bezier key: time, position, incoming and outgoing tangent.
-struct BezierSpec {
+struct BezierKeyValues {
   float time;
   GePoint3 value, in, out;
 };
 
-NiPointer<NiPosData> BezierPath(std::initializer_list<BezierSpec> specs) {
-  auto* keys = MakeKeys<BezierPoint3Key>(C::POINT3CONTENT, C::BEZKEY, uint32_t(specs.size()));
+NiPointer<NiPosData> BezierPath(std::initializer_list<BezierKeyValues> given) {
+  auto* keys = MakeKeys<BezierPoint3Key>(C::POINT3CONTENT, C::BEZKEY, uint32_t(given.size()));
   uint32_t i = 0;
-  for (const BezierSpec& s : specs) {
+  for (const BezierKeyValues& s : given) {
     keys[i].m_fTime = s.time;
     keys[i].m_kValue = s.value;
     keys[i].m_kInTan = s.in;
@@ -60,9 +60,9 @@ NiPointer<NiPosData> BezierPath(std::initializer_list<BezierSpec> specs) {
     ++i;
   }
   const NiKeyKind& kind = NiKeyKindTable::Get(C::POINT3CONTENT, C::BEZKEY);
-  kind.ComputeDerived(keys, uint32_t(specs.size()), kind.KeySize);
+  kind.ComputeDerived(keys, uint32_t(given.size()), kind.KeySize);
   NiPointer<NiPosData> data = new NiPosData;
-  data->ReplaceKeys(keys, uint32_t(specs.size()), C::BEZKEY);
+  data->ReplaceKeys(keys, uint32_t(given.size()), C::BEZKEY);
   return data;
 }
 
