@@ -135,6 +135,14 @@ int AxNetHandler::Recv(int* error) {
   return bytes;
 }
 
+int AxNetHandler::Send(const void* bytes, int length) {
+  int result = 0;
+  EnterCriticalSection(&m_receiveLock);
+  if (m_transport) result = m_transport->Send(bytes, length);
+  LeaveCriticalSection(&m_receiveLock);
+  return result;
+}
+
 bool AxNetHandler::Reconnect() {
   if (!Open()) return false;
   uint8_t* record = LaunchInfo::Get();

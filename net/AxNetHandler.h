@@ -52,6 +52,8 @@ public:
   // One received packet into GetNetReceiveBuffer(): its byte count, 0 when none; a transport
   // error gives 0 with *error set to it.
   int Recv(int* error);
+  // Hands one packed packet to the transport: the bytes it accepted, 0 without a transport.
+  int Send(const void* bytes, int length);
   // Opens, fetches the login ticket when the launcher supplied none, connects to the server
   // list entry the user id selects.
   bool Reconnect();

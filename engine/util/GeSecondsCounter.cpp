@@ -13,4 +13,10 @@ void SetSecondsCounter(uint32_t seconds) {
   g_secondsCounter.store(static_cast<int32_t>(seconds), std::memory_order_relaxed);
 }
 
-void StartSecondsTimer(uint32_t seconds) { SetSecondsCounter(seconds); }
+void AdvanceSecondsCounter() {
+  // Through unsigned arithmetic: the counter wraps instead of overflowing.
+  int32_t v = g_secondsCounter.load(std::memory_order_relaxed);
+  while (!g_secondsCounter.compare_exchange_weak(v, static_cast<int32_t>(static_cast<uint32_t>(v) + 1u),
+                                                 std::memory_order_relaxed)) {
+  }
+}

@@ -6,5 +6,5 @@
 // The counter as an unsigned number.
 uint32_t GetSecondsCounter();
 void SetSecondsCounter(uint32_t seconds);
-// Sets the counter. The periodic timer that advances it belongs to the network clock.
-void StartSecondsTimer(uint32_t seconds);
+// One second more; the network clock's timer thread calls it (StartSecondsTimer, net/GeNetClock.h).
+void AdvanceSecondsCounter();

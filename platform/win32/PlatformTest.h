@@ -81,6 +81,9 @@ void AllowDllFolder(const std::string& diskPath);
 void SetManualTimers(bool manual);
 bool AdvanceTimer(UINT id, int n);
 std::vector<UINT> ActiveTimers();
+// The delay and resolution a live timer was made with (0 for an unknown id).
+UINT TimerDelay(UINT id);
+UINT TimerResolution(UINT id);
 
 // ---- named mutexes: folder of the lock files used across processes
 std::string MutexLockDir();

@@ -11,6 +11,7 @@ namespace {
 struct Timer {
   UINT id = 0;
   UINT delay = 0;
+  UINT resolution = 0;
   bool periodic = false;
   LPTIMECALLBACK callback = nullptr;
   DWORD_PTR user = 0;
@@ -60,10 +61,11 @@ MMRESULT timeGetDevCaps(LPTIMECAPS caps, UINT size) {
 MMRESULT timeBeginPeriod(UINT period) { return period ? TIMERR_NOERROR : TIMERR_NOCANDO; }
 MMRESULT timeEndPeriod(UINT period) { return period ? TIMERR_NOERROR : TIMERR_NOCANDO; }
 
-MMRESULT timeSetEvent(UINT delay, UINT, LPTIMECALLBACK callback, DWORD_PTR user, UINT flags) {
+MMRESULT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT flags) {
   if (!callback || delay == 0 || delay > 1000000 || ShouldFail(platform::test::Fail::TimerCreate)) return 0;
   auto t = std::make_shared<Timer>();
   t->delay = delay;
+  t->resolution = resolution;
   t->periodic = (flags & TIME_PERIODIC) != 0;
   t->callback = callback;
   t->user = user;
@@ -118,6 +120,18 @@ bool AdvanceTimer(UINT id, int n) {
     }
   }
   return true;
+}
+
+UINT TimerDelay(UINT id) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  auto it = g_timers.find(id);
+  return it == g_timers.end() ? 0 : it->second->delay;
+}
+
+UINT TimerResolution(UINT id) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  auto it = g_timers.find(id);
+  return it == g_timers.end() ? 0 : it->second->resolution;
 }
 
 std::vector<UINT> ActiveTimers() {

@@ -17,6 +17,7 @@
 
 #include "PlatformTest.h"
 #include "engine/fs/GeFileSystem.h"
+#include "net/INetEvent.h"
 #include "net/INetReceiver.h"
 #include "platform/protocalhandler/ProtocalHandler.h"
 #include "platform/selproxy/SelProxy.h"
@@ -84,6 +85,9 @@ public:
   int resumeResult = 1;
   int fetchedTicketLength = 20;
   int receiveResult = 0;
+  std::vector<std::vector<uint8_t>> incoming;  // packets Receive hands out first, in order
+  int sendResult = -1;                         // -1: accepts every byte
+  std::vector<std::vector<uint8_t>> sent;
   uint8_t connectionData[kProtocalConnectionDataSize] = {};
   uint8_t peerAddress[kProtocalPeerAddressSize] = {};
   Selvo::IGameServerProtocalHandlerEvent* sink = nullptr;
@@ -133,12 +137,21 @@ public:
     *length = kProtocalPeerAddressSize;
     return 1;
   }
-  int Send(const void*, int length) override {
+  int Send(const void* bytes, int length) override {
     calls.push_back("send " + std::to_string(length));
-    return length;
+    const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    sent.emplace_back(p, p + length);
+    return sendResult < 0 ? length : sendResult;
   }
   int Receive(void* buffer, int capacity) override {
     calls.push_back("receive " + std::to_string(capacity));
+    if (!incoming.empty()) {
+      std::vector<uint8_t> packet = std::move(incoming.front());
+      incoming.erase(incoming.begin());
+      if (packet.size() > static_cast<size_t>(capacity)) return -10040;
+      std::memcpy(buffer, packet.data(), packet.size());
+      return static_cast<int>(packet.size());
+    }
     if (receiveResult > 0) std::memset(buffer, 0x52, static_cast<size_t>(receiveResult));
     return receiveResult;
   }
@@ -196,6 +209,27 @@ private:
   std::condition_variable m_cv;
   Log m_events;
   const void* m_signature = nullptr;
+};
+
+// What the socket's owner heard, one text per event (main thread only).
+class RecordingNetEvent final : public INetEvent {
+public:
+  void OnConnected(int userId, const void* signature) override {
+    signature_ = signature;
+    events.push_back("connected " + std::to_string(userId));
+  }
+  void OnConnectFailed(int code) override { events.push_back("connect failed " + std::to_string(code)); }
+  void OnReconnected() override { events.push_back("reconnected"); }
+  void OnResumeFailed() override { events.push_back("resume failed"); }
+  void OnDisconnected(int code) override { events.push_back("disconnected " + std::to_string(code)); }
+  void OnQueueInfo(const LoginQueueInfo* info) override {
+    events.push_back("queue " + std::to_string(info->values[0]) + " " + std::to_string(info->values[1]) + " " +
+                     std::to_string(info->values[2]));
+  }
+  void OnConnectStop(int code) override { events.push_back("stopped " + std::to_string(code)); }
+
+  Log events;
+  const void* signature_ = nullptr;
 };
 
 // ---- the vendor libraries beside the test program

@@ -170,7 +170,16 @@ void ScriptedGameServer::Handle(const std::shared_ptr<Connection>& c, const pp::
     records_.push_back({c->id, true, f.kind, f.payload});
     changed_.notify_all();
   }
-  if (f.kind == FrameKind::Hello) {
+  if (f.kind == FrameKind::Data) {
+    PacketScript script;
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      script = script_;
+    }
+    if (script)
+      for (const std::vector<uint8_t>& answer : script(serverpkt::UnpackClientPacket(f.payload)))
+        Write(c, FrameKind::Data, answer);
+  } else if (f.kind == FrameKind::Hello) {
     bool accept = false;
     int32_t rejectCode;
     std::vector<uint8_t> data(pp::kConnectionDataSize, 0);
@@ -269,6 +278,18 @@ void ScriptedGameServer::Serve() {
       if (got < 0) Drop(c);  // a frame over the limit: the client is dropped
     }
   }
+}
+
+void ScriptedGameServer::SetPacketScript(PacketScript script) {
+  std::lock_guard<std::mutex> lock(lock_);
+  script_ = std::move(script);
+}
+
+std::vector<serverpkt::ClientPacket> ScriptedGameServer::ClientPackets() const {
+  std::vector<serverpkt::ClientPacket> out;
+  for (const Record& r : Records())
+    if (r.fromClient && r.kind == FrameKind::Data) out.push_back(serverpkt::UnpackClientPacket(r.payload));
+  return out;
 }
 
 bool ScriptedGameServer::WaitForFrames(FrameKind kind, size_t count, int timeoutMs) const {

@@ -5,10 +5,13 @@
 // its ticket is the one DeriveLoginTicket gives that user, else rejected; a resume is
 // acknowledged when resumes are accepted and its user id and connection data were issued here,
 // else refused with a nak. The test sends data, queue and stop frames and closes the client.
-// Every frame either way is recorded. Packets stay opaque bytes: codecs go on top.
+// Every frame either way is recorded. The codec layer: the client's data frames reach the test's
+// packet script unpacked as client packets (ZQPKG_CS), and what the script returns (builder
+// output, ServerPacketBuilder.h) goes back as data frames.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "platform/protocalhandler/ProtocalWire.h"
+#include "tests/support/ServerPacketBuilder.h"
 
 class ScriptedGameServer {
  public:
@@ -49,6 +53,13 @@ class ScriptedGameServer {
   bool SendStop(int32_t code);
   bool SendRaw(const std::vector<uint8_t>& bytes);  // bytes as they are, e.g. a bad frame header
   bool CloseClient();                               // the server end closes the connection
+
+  // Runs on the serving thread for every data frame from a client; each returned packet is sent
+  // back on that connection as a data frame.
+  using PacketScript = std::function<std::vector<std::vector<uint8_t>>(const serverpkt::ClientPacket&)>;
+  void SetPacketScript(PacketScript script);
+  // The client's data frames so far, unpacked.
+  std::vector<serverpkt::ClientPacket> ClientPackets() const;
 
   // Waits until `count` frames of the kind came from clients (or the timeout passed).
   bool WaitForFrames(FrameKind kind, size_t count, int timeoutMs = 5000) const;
@@ -85,4 +96,5 @@ class ScriptedGameServer {
   bool acceptResume_ = true;
   int32_t nakCode_ = 1;
   int closed_ = 0;
+  PacketScript script_;
 };

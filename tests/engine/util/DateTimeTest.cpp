@@ -186,13 +186,16 @@ TEST(DateTimeTest, AddingSpansUsesTheirLow32Bits) {
 }
 
 TEST(DateTimeTest, NowReadsTheSecondsCounter) {
-  StartSecondsTimer(1400342399u);  // 2014-05-17 15:59:59 UTC
+  SetSecondsCounter(1400342398u);
+  AdvanceSecondsCounter();  // 2014-05-17 15:59:59 UTC
   EXPECT_EQ(GetSecondsCounter(), 1400342399u);
   EXPECT_EQ(DateTime::Now().ToString(), "2014-05-17 23:59:59");
   EXPECT_EQ(DateTime::NowEx(DTP_DAY).ToString(), "2014-05-17 00:00:00");
   SetSecondsCounter(0x80000000u);
   EXPECT_EQ(DateTime::Now().GetValue(), 2147483648LL);  // zero-extended
-  SetSecondsCounter(0);
+  SetSecondsCounter(0xFFFFFFFFu);
+  AdvanceSecondsCounter();  // wraps
+  EXPECT_EQ(GetSecondsCounter(), 0u);
 }
 
 TEST(TimeSpanTest, GettersTruncateTowardZero) {
