@@ -62,10 +62,11 @@ protected:
 };
 
 TEST_F(SocketOverLoopbackTest, TimeSyncRoundTripAndAMergedAnswer) {
-  ScriptedGameServer server;
-  ASSERT_TRUE(server.ok());
+  // Declared before the server: its thread runs the script until it is destroyed.
   const TIME_SYN command = nettest::TimeSync(5, 1000, 2, 20, 500);
   std::atomic<int> requests{0};
+  ScriptedGameServer server;
+  ASSERT_TRUE(server.ok());
   server.SetPacketScript([&](const ClientPacket& p) -> std::vector<Bytes> {
     if (p.rc != 0 || p.msgid != kMsgTimeSyncRequest || requests++ != 0) return {};
     return {serverpkt::Merged({{kMsgTimeSyncCommand, serverpkt::BodyOf(command)}, {51, {0x2A, 0, 0, 0}}})};

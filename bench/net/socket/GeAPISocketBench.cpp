@@ -96,11 +96,11 @@ GeAPISocket& ConnectedSocket() {
   return *socket;
 }
 
-double CopySeconds(const std::vector<std::vector<uint8_t>>& pieces, int rounds) {
+double CopySeconds(const std::vector<std::vector<uint8_t>>& chunks, int rounds) {
   std::vector<uint8_t> dst(102400);
   const double t0 = Seconds();
   for (int r = 0; r < rounds; ++r)
-    for (const auto& p : pieces) {
+    for (const auto& p : chunks) {
       benchmark::DoNotOptimize(p.data());
       std::memcpy(dst.data(), p.data(), p.size());
       benchmark::ClobberMemory();
@@ -108,12 +108,12 @@ double CopySeconds(const std::vector<std::vector<uint8_t>>& pieces, int rounds) 
   return Seconds() - t0;
 }
 
-void Report(benchmark::State& state, const std::vector<std::vector<uint8_t>>& pieces, double seconds, long allocs,
+void Report(benchmark::State& state, const std::vector<std::vector<uint8_t>>& chunks, double seconds, long allocs,
             double messages) {
   size_t bytes = 0;
-  for (const auto& p : pieces) bytes += p.size();
+  for (const auto& p : chunks) bytes += p.size();
   const int rounds = static_cast<int>(std::max<int64_t>(state.iterations(), 1));
-  const double copy = CopySeconds(pieces, rounds);
+  const double copy = CopySeconds(chunks, rounds);
   state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
   state.counters["bytes"] = static_cast<double>(bytes);
   state.counters["over_memcpy"] = seconds / copy;
