@@ -84,9 +84,9 @@ TEST_F(SocketSendTest, AShortBodyCarriesNoBytesOfTheLongerOneBefore) {
   ASSERT_EQ(p.rc, 0);
   LOGIN_WORLD w;
   std::memcpy(&w, p.body.data(), sizeof w);
-  EXPECT_EQ(w.user_id, 9u);
-  EXPECT_EQ(w.client_ver, 0u);
-  EXPECT_EQ(w.signature_len, 0u);
+  EXPECT_EQ(nettest::Val(w.user_id), 9u);
+  EXPECT_EQ(nettest::Val(w.client_ver), 0u);
+  EXPECT_EQ(nettest::Val(w.signature_len), 0u);
   // Beyond the login range the body is not packed at all, but the header still goes out.
   ASSERT_TRUE(socket->Send(999, userId, 4));
   EXPECT_EQ(LastSent().msgid, 999);

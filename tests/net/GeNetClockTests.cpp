@@ -146,9 +146,9 @@ TEST_F(ClockTest, HeartbeatEveryIntervalOnceTheServerCommandedARate) {
   socket->Pump();
   ASSERT_EQ(Requests().size(), base + 1);
   const TIME_SYN beat = BodyTimeSync(Requests().back());
-  EXPECT_EQ(beat.client_time, 1201u);
-  EXPECT_EQ(beat.server_time, 1201u);
-  EXPECT_EQ(beat.ticks, 0);
+  EXPECT_EQ(nettest::Val(beat.client_time), 1201u);
+  EXPECT_EQ(nettest::Val(beat.server_time), 1201u);
+  EXPECT_EQ(nettest::Val(beat.ticks), 0);
   // It goes on while an answer is awaited.
   pt::AdvanceTimer(tick, 1201);
   socket->Pump();

@@ -92,8 +92,8 @@ TEST_F(SocketOverLoopbackTest, TimeSyncRoundTripAndAMergedAnswer) {
   EXPECT_EQ(packets[0].tlen, static_cast<int32_t>(dataSize));
   TIME_SYN beat;
   std::memcpy(&beat, packets[0].body.data(), sizeof beat);
-  EXPECT_EQ(beat.client_time, 77u);
-  EXPECT_EQ(beat.server_time, 77u);
+  EXPECT_EQ(nettest::Val(beat.client_time), 77u);
+  EXPECT_EQ(nettest::Val(beat.server_time), 77u);
 
   // The answer: the command reaches the clock, 51 its handler.
   ASSERT_TRUE(PumpUntil([&] { return !HandlerCalls().empty(); }));

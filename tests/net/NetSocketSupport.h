@@ -18,6 +18,12 @@
 
 namespace nettest {
 
+// A member of a packed record, copied: the test macros bind references to their arguments.
+template <class T>
+constexpr T Val(T v) {
+  return v;
+}
+
 // What the handlers saw: (tag, first body word, body length) per call.
 struct HandlerCall {
   int tag;
