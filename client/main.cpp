@@ -9,6 +9,7 @@
 #include "engine/modules/PendingModules.h"
 #include "engine/util/GeLog.h"
 #include "net/LaunchInfo.h"
+#include "net/rkas/RkasReportSink.h"
 #include "platform/selproxy/SelProxy.h"
 
 namespace {
@@ -36,6 +37,8 @@ int main() {
   SetLaunchGameHooks(hooks);
   LaunchHandoff launch;
   SetLaunchContext(&launch);
+  // Quality-of-service reports leave through the network's report client.
+  ScopedRkasReportSink reportSink;
   const int result = GeWinMain();
   SetLaunchContext(nullptr);
   ReleaseLaunchInfo();

@@ -44,7 +44,10 @@ void GeAppServices::Log(const char* channel, int32_t level, const char* text) { 
 
 void GeAppServices::SeedRandom() { srand(static_cast<unsigned>(std::time(nullptr))); }
 
-void GeAppServices::OpenQosHandle() { OpenRkasHandle(); }
+void GeAppServices::OpenQosHandle(const std::string& moduleName) {
+  GeModuleConfig config;
+  if (ReadModuleConfig(moduleName, config)) OpenRkasHandle(config.qosReportHost.c_str());
+}
 void GeAppServices::MountArchives() {
   InstallNdlsFileSource();
   MountVfsArchives();
@@ -146,6 +149,7 @@ bool GeAppServices::ReadModuleConfig(const std::string& moduleName, GeModuleConf
   out.caption = std::string(doc->GetText("Caption", ""));
   out.noMutex = doc->GetBool("NoMutex", false);
   out.gameModuleName = std::string(doc->GetText("GameModuleName", "GcGameModule"));
+  out.qosReportHost = std::string(doc->GetText("QosReportHost", ""));
   return true;
 }
 

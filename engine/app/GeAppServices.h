@@ -34,6 +34,8 @@ struct GeModuleConfig {
   std::string caption;
   bool noMutex = false;
   std::string gameModuleName = "GcGameModule";
+  // The quality-of-service report server; empty: no report leaves the client.
+  std::string qosReportHost;
 };
 
 class GeAppServices {
@@ -43,8 +45,9 @@ public:
   virtual void Log(const char* channel, int32_t level, const char* text);
   virtual void SeedRandom();
 
-  // Base modules.
-  virtual void OpenQosHandle();
+  // Base modules. The report handle opens for the report host of the module configuration
+  // (Config folder + moduleName).
+  virtual void OpenQosHandle(const std::string& moduleName);
   virtual void MountArchives();
   virtual bool LoadFolderTable(const char* name);
   virtual void DestroyPathManager();

@@ -168,7 +168,7 @@ bool GeApplicationImpl::InitSteps(const char* moduleName) {
   g_application = this;
   m_services->SeedRandom();
   Progress("CreateBaseModules");
-  if (!CreateBaseModules()) {
+  if (!CreateBaseModules(moduleName)) {
     LogInit("CreateBaseModules失败！");
     return false;
   }
@@ -233,14 +233,15 @@ bool GeApplicationImpl::InitSteps(const char* moduleName) {
   return true;
 }
 
-bool GeApplicationImpl::CreateBaseModules() {
-  m_services->OpenQosHandle();
+bool GeApplicationImpl::CreateBaseModules(const char* moduleName) {
   m_services->MountArchives();
   Progress("LoadFolderTable");
   if (!m_services->LoadFolderTable("Data\\Config\\GeFileFolders")) {
     LogInit("加载目录文件Data\\Config\\GeFileFolders失败！");
     return false;
   }
+  // The report host is a setting of the module configuration, readable once the folders are.
+  m_services->OpenQosHandle(moduleName ? moduleName : "");
   Progress("GeEngineCoreModule");
   if (!m_services->CreateModule(GeModuleId::EngineCore)) {
     LogInit("GeEngineCoreModule初始化失败！");

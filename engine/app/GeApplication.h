@@ -97,7 +97,7 @@ public:
   bool IsHiddenByHotKey() override { return m_hotKey.IsHidden(); }
 
   // Steps of the start-up, the frame and the shutdown.
-  bool CreateBaseModules();
+  bool CreateBaseModules(const char* moduleName);
   bool CreateAdvancedModules();
   bool CreateGameModule(const std::string& name);
   int32_t LoadGraphicLevel();

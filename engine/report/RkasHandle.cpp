@@ -24,12 +24,12 @@ void InstallReportSink(GeReportSink* sink) {
   g_sink = sink;
 }
 
-void OpenRkasHandle() {
+void OpenRkasHandle(const char* host) {
   std::lock_guard<std::mutex> lock(g_handleLock);
-  if (g_handle || !g_sink) return;
+  if (g_handle || !g_sink || !host || !*host) return;
   char error[1024] = {};
   RkasClientHandle* handle = nullptr;
-  if (g_sink->Create(&handle, kRkasBusinessId, kRkasServerHost, kRkasServerPort, error, sizeof error) >= 0)
+  if (g_sink->Create(&handle, kRkasBusinessId, host, kRkasServerPort, error, sizeof error) >= 0)
     g_handle = handle;
 }
 

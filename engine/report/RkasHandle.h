@@ -23,13 +23,14 @@ public:
 // Installs the sink (null removes it); an open handle of the previous sink is closed first.
 void InstallReportSink(GeReportSink* sink);
 
-// The report server: host, port, and the business id the client is created with.
-constexpr const char* kRkasServerHost = "qos.mochuan.local";
+// The report server's port and the business id the client is created with; the host is a
+// setting ("QosReportHost" of the module configuration).
 constexpr uint16_t kRkasServerPort = 8000;
 constexpr int32_t kRkasBusinessId = 100;
 
-// Opens the handle once (nothing when open or when the sink fails; then reporting stays off).
-void OpenRkasHandle();
+// Opens the handle once for the report host (nothing when open, when the host is null or empty,
+// or when the sink fails; then reporting stays off).
+void OpenRkasHandle(const char* host);
 // Destroys the handle when open.
 void CloseRkasHandle();
 bool IsRkasHandleOpen();

@@ -8,8 +8,9 @@
 
 namespace platform::test {
 
-// ---- clock: QueryPerformanceCounter (10 MHz) and GetTickCount/timeGetTime read the fake clock once
-// it is on; Sleep then advances it instead of sleeping.
+// ---- clock: QueryPerformanceCounter (10 MHz), GetTickCount/timeGetTime and GetSystemTimeAsFileTime
+// read the fake clock once it is on; Sleep (and select, see WinsockTest.h) then advances it instead
+// of sleeping.
 void UseFakeClock(int64_t counterTicks = 0, uint32_t tickMs = 0);
 void UseRealClock();
 bool IsFakeClock();

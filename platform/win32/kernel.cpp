@@ -91,6 +91,15 @@ std::atomic<int64_t> g_fakeCounter{0};
 std::atomic<uint32_t> g_fakeTick{0};
 constexpr int64_t kCounterFrequency = 10000000;  // 100 ns units
 
+std::atomic<int64_t> g_fakeWallBase{0};  // file time at fake counter 0
+constexpr int64_t kFileTimeOf1970 = 116444736000000000;
+
+int64_t RealFileTime() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * kCounterFrequency + ts.tv_nsec / 100 + kFileTimeOf1970;
+}
+
 int64_t RealCounter() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -156,9 +165,16 @@ static void FillSystemTime(SYSTEMTIME* st, bool local) {
 }
 void GetLocalTime(SYSTEMTIME* st) { FillSystemTime(st, true); }
 void GetSystemTime(SYSTEMTIME* st) { FillSystemTime(st, false); }
+void GetSystemTimeAsFileTime(FILETIME* ft) {
+  if (!ft) return;
+  const int64_t t = g_fakeClock ? g_fakeWallBase.load() + g_fakeCounter.load() : RealFileTime();
+  ft->dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(t));
+  ft->dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(t) >> 32);
+}
 
 namespace platform::test {
 void UseFakeClock(int64_t counterTicks, uint32_t tickMs) {
+  g_fakeWallBase = RealFileTime() - counterTicks;
   g_fakeCounter = counterTicks;
   g_fakeTick = tickMs;
   g_fakeClock = true;

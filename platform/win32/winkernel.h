@@ -79,6 +79,9 @@ struct SYSTEMTIME {
 struct FILETIME { DWORD dwLowDateTime; DWORD dwHighDateTime; };
 void GetLocalTime(SYSTEMTIME* st);
 void GetSystemTime(SYSTEMTIME* st);
+// 100-ns units since 1601-01-01 UTC; with the fake clock on, the wall time at UseFakeClock moved
+// on by the fake counter.
+void GetSystemTimeAsFileTime(FILETIME* ft);
 
 // ---- threads
 using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID);

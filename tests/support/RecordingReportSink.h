@@ -75,7 +75,7 @@ public:
   ScopedReportRecorder() {
     InstallReportSink(&sink);
     SetRkasReportsEnabled(true);
-    OpenRkasHandle();
+    OpenRkasHandle("qos.test");
   }
   ~ScopedReportRecorder() {
     CloseRkasHandle();

@@ -56,7 +56,7 @@ public:
     if (std::string(channel) == "App.Initialized") logs.push_back(text);
   }
   void SeedRandom() override { Step("seed"); }
-  void OpenQosHandle() override { Step("qos-open"); }
+  void OpenQosHandle(const std::string&) override { Step("qos-open"); }
   void MountArchives() override { Step("mount"); }
   bool LoadFolderTable(const char*) override { return Step("folders"); }
   void DestroyPathManager() override { Step("pathmanager-destroy"); }
@@ -138,7 +138,7 @@ GcGameModule* MakeRecordingGame(GeApplication*) { return new RecordingGame; }
 GcGameModule* MakeNoGame(GeApplication*) { return nullptr; }
 
 const Steps kStartup = {
-    "seed", "qos-open", "mount", "folders", "create:EngineCore", "create:Graphics", "create:Script", "levels",
+    "seed", "mount", "folders", "qos-open", "create:EngineCore", "create:Graphics", "create:Script", "levels",
     "scripts", "create:Option", "option-store", "config", "ndls",
     // advanced modules
     "create:Audio", "init:Audio", "create:Input", "init:Input", "create:Graphics", "init:Graphics", "create:Option",

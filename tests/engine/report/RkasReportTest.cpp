@@ -129,12 +129,15 @@ TEST(RkasReport, NothingLeavesWithoutHandleOrWhileDisabled) {
   send();  // no sink, no handle
   InstallReportSink(&sink);
   send();  // a sink, but the handle is not open
-  OpenRkasHandle();
-  OpenRkasHandle();  // once only
+  OpenRkasHandle(nullptr);
+  OpenRkasHandle("");  // no report host configured: nothing opens
+  EXPECT_EQ(sink.creates, 0);
+  OpenRkasHandle("qos.example");
+  OpenRkasHandle("qos.example");  // once only
   EXPECT_EQ(sink.creates, 1);
   EXPECT_EQ(sink.businessId, 100);
   EXPECT_EQ(sink.port, 8000);
-  EXPECT_EQ(sink.server, kRkasServerHost);
+  EXPECT_EQ(sink.server, "qos.example");
   SetRkasReportsEnabled(false);
   send();
   EXPECT_TRUE(sink.records.empty());
@@ -148,7 +151,7 @@ TEST(RkasReport, NothingLeavesWithoutHandleOrWhileDisabled) {
 
   // A client that cannot be created leaves reporting off.
   sink.failCreate = true;
-  OpenRkasHandle();
+  OpenRkasHandle("qos.example");
   EXPECT_FALSE(IsRkasHandleOpen());
   send();
   EXPECT_EQ(sink.records.size(), 1u);

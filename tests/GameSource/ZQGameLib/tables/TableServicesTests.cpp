@@ -37,7 +37,7 @@ class QuietServices : public GeAppServices {
 public:
   void Log(const char*, int32_t, const char*) override {}
   void SeedRandom() override {}
-  void OpenQosHandle() override {}
+  void OpenQosHandle(const std::string&) override {}
   void MountArchives() override {}
   bool LoadFolderTable(const char*) override { return true; }
   void DestroyPathManager() override {}
