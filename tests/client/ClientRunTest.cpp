@@ -1,6 +1,10 @@
 // Runs the built client on a copy of the build's sample data and checks its log and exit code.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,6 +153,40 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
   const double fps = std::atof(r.output.c_str() + at + 6);
   EXPECT_GT(fps, 5.0);
   EXPECT_LT(fps, 42.2);
+}
+
+// With a report host configured, the client's start leaves as a quality report datagram to its
+// port 8000 (skipped when that port is taken on this machine).
+TEST_F(ClientRunTest, TheStartReportLeavesForTheConfiguredReportHost) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(8000);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    GTEST_SKIP() << "udp port 8000 is taken";
+  }
+  std::ofstream(data_ / "Data" / "Config" / "ZQGameModule.fcf", std::ios::app) << "QosReportHost = localhost\n";
+  const RunResult r = Run(1.0);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::vector<std::vector<uint8_t>> datagrams;
+  pollfd p{fd, POLLIN, 0};
+  while (::poll(&p, 1, 0) > 0) {
+    std::vector<uint8_t> d(65536);
+    const ssize_t n = ::recv(fd, d.data(), d.size(), 0);
+    if (n <= 0) break;
+    d.resize(static_cast<size_t>(n));
+    datagrams.push_back(d);
+  }
+  ::close(fd);
+  ASSERT_FALSE(datagrams.empty());
+  const std::vector<uint8_t>& d = datagrams[0];
+  ASSERT_GE(d.size(), 20u);
+  EXPECT_EQ(d[0] << 8 | d[1], 30066);  // magic
+  EXPECT_EQ(d[6] << 8 | d[7], 5);      // a report
+  EXPECT_EQ((d[16] << 24 | d[17] << 16 | d[18] << 8 | d[19]), 117);
 }
 
 TEST_F(ClientRunTest, BrokenStartsPrintTheFailureAndExitNonZero) {
