@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameModule/ZQGameModule.h"
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
 #include "engine/app/GcGameModule.h"
 #include "engine/modules/GeScriptModule.h"
@@ -11,7 +12,10 @@ namespace {
 class ZQGameModule final : public GcGameModule {
 public:
   int IsChained() override { return 0; }
-  bool Init() override { return true; }
+  bool Init() override {
+    CreateGame();
+    return true;
+  }
   bool HandleInput(GeInputEvent&) override { return false; }
   void Update(float dt) override {
     AxDownloadControl::Get().Tick(dt);
@@ -21,7 +25,7 @@ public:
   }
   void LateUpdate(float) override {}
   void Render() override {}
-  void Shutdown() override {}
+  void Shutdown() override { DestroyGame(); }
 };
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Loading a 10 MB table from a file and from a buffer, against reading the same bytes from the
 // same file (x_read: into a reused buffer; x_read_fresh: into fresh pages, as a file load must);
-// refusing a crafted 1 MB table, against reading its bytes.
+// refusing a crafted 1 MB table, against reading its bytes; the registry loading every game table
+// of the generated benchmark set (plain and scrambled), against reading the same files; game
+// texts found by key among 10,000, against a plain scan of the same keys.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +17,11 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/tables/GeDataReader.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeDataTable.h"
 #include "GameSource/ZQGameLib/tables/GeRbinFormat.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSourceDirectory.h"
@@ -23,7 +29,9 @@
 #include "platform/win32/PlatformTest.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
+#include "tools/rbin/RbinTableWriter.h"
 #include "tools/rbin/RbinWriter.h"
+#include "tools/rbin/SampleTables.h"
 
 namespace {
 
@@ -273,6 +281,110 @@ void BM_ReadBytesFreshBaseline(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
+// ---- the table registry over the generated benchmark set (every table at a realistic count)
+
+// Writes the set into the "Table" folder, plain or scrambled, unless it is there already.
+const rbin::SampleTableReport& GeneratedSet(bool scrambled) {
+  static int written = -1;
+  static rbin::SampleTableReport report;
+  if (written != int(scrambled)) {
+    std::filesystem::create_directories(Root() + "/config");
+    const rbin::SampleTableOptions options{true, scrambled ? rbin::SampleScramble::Scrambled : rbin::SampleScramble::Plain};
+    if (!rbin::WriteSampleTables(Root() + "/bench/", Root() + "/config/", options, &report)) std::abort();
+    written = int(scrambled);
+  }
+  return report;
+}
+
+// Seconds to read every registered table's file whole, the same files LoadAllTables reads.
+double ReadSetSeconds() {
+  std::vector<char> buf;
+  double best = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    const double start = Seconds();
+    for (const GeTableRow* row : GeTableRegistrations())
+      if (row->readsFile) benchmark::DoNotOptimize(ReadWhole(DiskPath(row->file), buf));
+    best = std::min(best, Seconds() - start);
+  }
+  return best;
+}
+
+void RunLoadAllTables(benchmark::State& state, bool scrambled) {
+  const rbin::SampleTableReport& set = GeneratedSet(scrambled);
+  const double read = ReadSetSeconds();
+  platform::test::ClearMessageBoxes();
+  double spent = 0;
+  for (auto _ : state) {
+    const double start = Seconds();
+    {
+      GeDataStorage store;
+      store.LoadAllTables();
+      benchmark::DoNotOptimize(store.Get(0, 1));
+    }
+    spent += Seconds() - start;
+  }
+  if (!platform::test::MessageBoxes().empty()) state.SkipWithError("a table failed to load");
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(set.bytes));
+  state.counters["MB"] = double(set.bytes) / 1e6;
+  state.counters["x_read"] = spent / double(state.iterations()) / read;
+}
+void BM_LoadAllTablesPlain(benchmark::State& s) { RunLoadAllTables(s, false); }
+void BM_LoadAllTablesScrambled(benchmark::State& s) { RunLoadAllTables(s, true); }
+
+// FindByKey over 10,000 game texts, against a scan of the same key texts in an array.
+constexpr int kGameTexts = 10000;
+
+struct GameTextSet {
+  AxGameErrorTable table;
+  std::vector<std::string> keys;
+  std::vector<uint8_t> image;
+};
+
+GameTextSet& GameTexts() {
+  static GameTextSet* set = [] {
+    Root();
+    auto* s = new GameTextSet();
+    rbin::RbinTableWriter w(*FindTableRowById(114));
+    for (int i = 0; i < kGameTexts; ++i) {
+      const size_t rec = w.AddRecord();
+      s->keys.push_back("ZQWARN_TEXT_" + std::to_string(i));
+      w.PutI32(rec, 0, i);
+      w.PutI32(rec, 4, i % 13);
+      w.PutText(rec, 8, s->keys.back());
+      w.PutText(rec, 20, "文本[var1]");
+    }
+    s->image = w.Build(false);
+    if (!s->table.LoadFromBuffer(s->image.data(), int32_t(s->image.size()))) std::abort();
+    return s;
+  }();
+  return *set;
+}
+
+// Keys spread over the table, so a look-up walks half of it on average.
+const char* GameTextKey(size_t i) { return GameTexts().keys[(i * 7919) % kGameTexts].c_str(); }
+
+void BM_GameTextFindByKey(benchmark::State& state) {
+  const AxGameErrorTable& table = GameTexts().table;
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(table.FindByKey(-1, GameTextKey(i++)));
+}
+
+void BM_GameTextPlainScan(benchmark::State& state) {
+  std::vector<const char*> keys;
+  for (const std::string& k : GameTexts().keys) keys.push_back(k.c_str());
+  size_t i = 0;
+  for (auto _ : state) {
+    const char* key = GameTextKey(i++);
+    const char* const* found = nullptr;
+    for (const char* const& k : keys)
+      if (std::strcmp(k, key) == 0) {
+        found = &k;
+        break;
+      }
+    benchmark::DoNotOptimize(found);
+  }
+}
+
 }  // namespace
 
 // Blocks loaded from files live until the process ends, as in the client: a fixed number of
@@ -287,3 +399,8 @@ BENCHMARK(BM_TableLoadScrambled)->Unit(benchmark::kMillisecond)->Iterations(kLoa
 BENCHMARK(BM_TableLoadFromBufferPlain)->Unit(benchmark::kMillisecond)->Iterations(4 * kLoads);
 BENCHMARK(BM_TableLoadFromBufferScrambled)->Unit(benchmark::kMillisecond)->Iterations(4 * kLoads);
 BENCHMARK(BM_RefuseCraftedTable)->Unit(benchmark::kMicrosecond)->Iterations(4 * kLoads);
+// Every LoadAllTables keeps its 40 MB of blocks until the process ends: three loads each.
+BENCHMARK(BM_LoadAllTablesPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadAllTablesScrambled)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GameTextFindByKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameTextPlainScan)->Unit(benchmark::kMicrosecond);

@@ -153,6 +153,22 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
   const double fps = std::atof(r.output.c_str() + at + 6);
   EXPECT_GT(fps, 5.0);
   EXPECT_LT(fps, 42.2);
+  // Every game table loads from the sample data before the login screen: no box.
+  EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+}
+
+// A table file missing from the data: exactly its one box, and the client runs on.
+TEST_F(ClientRunTest, AMissingTableFileShowsItsOneBoxAndTheClientRunsOn) {
+  fs::remove(data_ / "Data" / "Table" / "res_quest.rbin");
+  const RunResult r = Run(1.0);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::string box = U8(u8"[MessageBox] 游戏数据错误: 文件Data\\Table\\res_quest.rbin载入失败");
+  const size_t at = r.output.find(box);
+  ASSERT_NE(at, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("[MessageBox]", at + box.size()), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("[MessageBox]"), at) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"[App] 100 CreateGameModule", box, "[App] 100 Initialized", "[App] 100 Shutdown done"}))
+      << r.output;
 }
 
 // With a report host configured, the client's start leaves as a quality report datagram to its

@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/tables/GeData.h"
 
 class AxFamilyInoutTable;
+struct GeTableRow;
 
 // One category: owns every record it holds and deletes it when it is replaced, removed or
 // cleared.
@@ -75,6 +76,17 @@ public:
   GeData* Get(uint32_t category, uint64_t key) const;
   // Category::Add on a category; false above 12.
   bool Add(uint32_t category, uint64_t key, GeData* record);
+
+  // Loads every game table (LoadAllTables), then the pinyin table's own file; neither result is
+  // looked at. Called once, right after construction.
+  void Init();
+  // Performs every registration of GeTableRegistrations() in order: a table that fails to load
+  // has shown its box and is filed empty all the same.
+  void LoadAllTables();
+  // One registration: creates the row's table, loads its file and files it under its id (the
+  // family in/out cooldown table in its own slot). Tables filed before are reachable through the
+  // store while the new one builds its index; the new one is not yet.
+  void RegisterTable(const GeTableRow& row);
 
   // The family in/out cooldown table (its table id belongs to the mineral-tax table), or null.
   AxFamilyInoutTable* GetFamilyInoutTable() const { return m_familyInout; }

@@ -115,7 +115,7 @@
   X( 111, "equip_highlevel_quality.rbin",         tagEQUIP_HIGHLEVEL_QUALITY,        Gen,    20, None,   AxHighLevelEquipQualityTable,        Gen) \
   X( 112, "equip_lowlevel_quality.rbin",          tagEQUIP_LOWLEVEL_QUALITY,         Gen,    12, None,   AxLowLevelEquipQualityTable,         Gen) \
   X( 113, "res_sound.rbin",                       tagres_Sound,                      Gen,     8, Int0,   AxDataSoundTable,                    Gen) \
-  X( 114, "game_error_info.rbin",                 tagGAME_ERROR_INFO,                Gen,    24, None,   AxGameErrorTable,                    Gen) \
+  X( 114, "game_error_info.rbin",                 tagGAME_ERROR_INFO,                Hand,   24, None,   AxGameErrorTable,                    Hand) \
   X( 115, "res_actor_hitted_sound_effect.rbin",   tagres_actor_hitted_sound_effect,  Gen,    12, Int0,   AxActorSoundEffect,                  Gen) \
   X( 116, "res_shikigami.rbin",                   tagRES_SHIKIGAMI,                  Gen,   132, Int0,   AxShikigamiTable,                    Gen) \
   X( 117, "res_quest_id_section.rbin",            tagres_quest_id_section,           Gen,    12, Int0,   AxQuestIdSectionTable,               Gen) \
@@ -185,7 +185,7 @@
   X( 187, "res_map_mark.rbin",                    tagRES_MAP_MARK,                   Gen,     8, Int0,   AxMapMarkTable,                      Gen) \
   X( 188, "res_monster_appearance.rbin",          tagRES_MONSTER_APPEARANCE,         Gen,    20, Int0,   AxMonsterAppDecoTable,               Gen) \
   X( 189, "res_halo_type.rbin",                   tagRES_HALO_FILE,                  Gen,    16, Int0,   AxMonsterHaloTable,                  Gen) \
-  X( 190, "damage_appearancer.rbin",              tagdamage_appearancer,             Gen,     8, Text0,  AxMonsterHurtTable,                  Gen) \
+  X( 190, "damage_appearancer.rbin",              tagdamage_appearancer,             Hand,    8, Text0,  AxMonsterHurtTable,                  Hand) \
   X( 191, "res_st_repair_cost_cfg.rbin",          tagRES_ST_REPAIR_COST,             Gen,    12, Own,    AxPortalRepairCostTable,             Gen) \
   X( 192, "craft_skill.rbin",                     tagCRAFT_SKILL_RES,                Gen,    52, Own,    CraftSkillTable,                     Gen) \
   X( 193, "craft_recipe.rbin",                    tagCRAFT_RECIPE_RES,               Gen,   272, Own,    CraftRecipeTable,                    Gen) \

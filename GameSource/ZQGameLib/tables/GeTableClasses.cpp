@@ -1,5 +1,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 
+#include <cstring>
+
 GeGoodsBasicTable::~GeGoodsBasicTable() = default;
 
 bool GeGoodsBasicTable::Load(const char* fileName) {
@@ -17,4 +19,26 @@ const tagRES_MONEY_LIMIT* AxMoneyLimitedNumTable::Find(uint64_t key, int32_t sub
   for (const tagRES_MONEY_LIMIT& row : *this)
     if (row.key == low && row.subKey == subKey) return &row;
   return nullptr;
+}
+
+AxGameErrorTable::~AxGameErrorTable() = default;
+
+const tagGAME_ERROR_INFO* AxGameErrorTable::FindByKey(int32_t category, const char* key) const {
+  if (!key) return nullptr;
+  for (const tagGAME_ERROR_INFO& row : *this)
+    if ((category == -1 || row.category == category) && std::strcmp(row.key.Get(), key) == 0) return &row;
+  return nullptr;
+}
+
+const tagGAME_ERROR_INFO* AxGameErrorTable::FindByCode(int32_t category, int32_t code) const {
+  for (const tagGAME_ERROR_INFO& row : *this)
+    if (row.code == code && (category == -1 || row.category == category)) return &row;
+  return nullptr;
+}
+
+AxMonsterHurtTable::~AxMonsterHurtTable() = default;
+
+const char* AxMonsterHurtTable::GetDamageAppearance(const char* name) const {
+  const tagdamage_appearancer* row = FindRow(name);
+  return row ? row->appearance.Get() : "";
 }

@@ -29,6 +29,26 @@ public:
   virtual const tagRES_MONEY_LIMIT* Find(uint64_t key, int32_t subKey) const;
 };
 
+// Game texts (table 114): both look-ups walk the records in file order and give the first that
+// matches; category -1 matches any category.
+class AxGameErrorTable : public GeDataTable<tagGAME_ERROR_INFO, 114> {
+public:
+  ~AxGameErrorTable() override;
+  // The first record whose key text equals key byte for byte; null when none is.
+  virtual const tagGAME_ERROR_INFO* FindByKey(int32_t category, const char* key) const;
+  // The first record of that code; null when none is.
+  virtual const tagGAME_ERROR_INFO* FindByCode(int32_t category, int32_t code) const;
+};
+
+// Damage appearances (table 190) by name.
+class AxMonsterHurtTable : public GeStrKeyTable<tagdamage_appearancer, 190> {
+public:
+  ~AxMonsterHurtTable() override;
+  // The appearance of a name (exact, case-sensitive; the last record of a name wins); "" when
+  // the name has none.
+  const char* GetDamageAppearance(const char* name) const;
+};
+
 // ---- declared from the catalogue
 
 #define GE_TABLE_BASE_Int0(R, Id) GeIntKeyTable<R, Id>

@@ -18,6 +18,26 @@ struct tagRES_MONEY_LIMIT {
   using Fields = GeRbinFields<&tagRES_MONEY_LIMIT::key, &tagRES_MONEY_LIMIT::subKey, &tagRES_MONEY_LIMIT::limits>;
 };
 
+// A game text (table 114): its code and category, the key text client code names it by, the
+// two display channels and the text itself.
+struct tagGAME_ERROR_INFO {
+  int32_t code;
+  int32_t category;
+  GeRbinText key;
+  int32_t channel1;
+  int32_t channel2;
+  GeRbinText text;
+  using Fields = GeRbinFields<&tagGAME_ERROR_INFO::code, &tagGAME_ERROR_INFO::category, &tagGAME_ERROR_INFO::key,
+                              &tagGAME_ERROR_INFO::channel1, &tagGAME_ERROR_INFO::channel2, &tagGAME_ERROR_INFO::text>;
+};
+
+// A damage appearance (table 190): a name, the key, and the appearance it gives.
+struct tagdamage_appearancer {
+  GeRbinText name;
+  GeRbinText appearance;
+  using Fields = GeRbinFields<&tagdamage_appearancer::name, &tagdamage_appearancer::appearance>;
+};
+
 // One goods entry (table 11), joined in memory from the goods files: the basic record and its
 // five side records (null when absent). Never read from a file.
 struct taggoods_info {

@@ -1,0 +1,136 @@
+#include "tools/rbin/SampleTables.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
+#include "tools/rbin/RbinTableWriter.h"
+
+namespace rbin {
+
+namespace {
+
+// The goods files: suffix, record size, and where the basic record links the side record.
+struct GoodsFile {
+  const char* suffix;
+  uint32_t recordSize;
+  uint32_t linkAt;  // 0 for the basic file itself
+};
+constexpr GoodsFile kGoodsFiles[] = {{"basic.rbin", 256, 0},   {"condition.rbin", 64, 148}, {"quest.rbin", 8, 168},
+                                     {"transfer.rbin", 16, 208}, {"special.rbin", 16, 180},  {"ui.rbin", 36, 188}};
+constexpr uint32_t kGoodsNameAt = 4;
+constexpr uint32_t kGoodsBenchmarkCount = 6000;
+
+// About 170 KB a file, within 16 and 20000 records.
+constexpr uint64_t kBenchmarkFileBytes = 170u * 1024u;
+
+std::string KeyTextOf(uint32_t r) { return "键" + std::to_string(r + 1); }
+
+bool IsPathList(const GeTableRow& row) { return row.id == 12; }
+
+class SetWriter {
+public:
+  SetWriter(const SampleTableOptions& options, SampleTableReport* report) : m_options(options), m_report(report) {}
+
+  bool Write(const RbinWriter& w, const std::string& path) {
+    const bool scrambled = m_options.scramble == SampleScramble::Scrambled ||
+                           (m_options.scramble == SampleScramble::Alternate && m_report->files % 2 == 1);
+    return WriteBytes(w.Build(scrambled), path);
+  }
+  bool WriteBytes(const std::vector<uint8_t>& bytes, const std::string& path) {
+    const std::string temp = path + ".tmp";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f) ok = std::fclose(f) == 0 && ok;
+    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) std::remove(temp.c_str());
+    return Count(ok, path, bytes.size());
+  }
+
+private:
+  bool Count(bool ok, const std::string& path, size_t bytes) {
+    if (!ok) {
+      if (m_report->error.empty()) m_report->error = "cannot write " + path;
+      return false;
+    }
+    ++m_report->files;
+    m_report->bytes += bytes;
+    return true;
+  }
+  const SampleTableOptions& m_options;
+  SampleTableReport* m_report;
+};
+
+// A row's file: integer keys 1, 2, ... where the row reads them, key texts of their own, short
+// texts in the other text fields and numbers everywhere else.
+bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
+  RbinTableWriter w(row);
+  for (uint32_t r = 0; r < count; ++r) {
+    const size_t rec = w.AddRecord();
+    for (uint32_t pos = 0; pos + 4 <= row.recordSize; pos += 4) {
+      if (w.IsTextField(pos)) {
+        if (!IsPathList(row)) w.PutText(rec, pos, "文本" + std::to_string(r % 97));
+      } else {
+        w.PutI32(rec, pos, int32_t((pos / 4 + 1) * 100 + r % 50));
+      }
+    }
+    w.PutKey(rec, int32_t(r + 1));
+    w.PutKey(rec, KeyTextOf(r));
+  }
+  return out.Write(w, tableDir + row.file);
+}
+
+bool WriteGoodsFiles(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
+  for (const GoodsFile& file : kGoodsFiles) {
+    RbinWriter w(file.recordSize);
+    if (file.linkAt == 0) w.DeclareTextField(kGoodsNameAt);
+    for (uint32_t r = 0; r < count; ++r) {
+      const size_t rec = w.AddRecord();
+      w.PutI32(rec, 0, int32_t(r + 1));
+      if (file.linkAt == 0) {
+        w.PutText(rec, kGoodsNameAt, "物品" + std::to_string(r + 1));
+        for (const GoodsFile& side : kGoodsFiles)
+          if (side.linkAt) w.PutI32(rec, side.linkAt, int32_t(r + 1));
+      }
+    }
+    if (!out.Write(w, tableDir + row.file + file.suffix)) return false;
+  }
+  return true;
+}
+
+// The path list's companion: its record count, then an empty name and description per record
+// (the generated path list has no texts).
+bool WritePathListPinyin(SetWriter& out, uint32_t count, const std::string& configDir) {
+  std::vector<uint8_t> bytes(size_t(4) * (1 + 2 * size_t(count)), 0);
+  for (int b = 0; b < 4; ++b) bytes[size_t(b)] = uint8_t(count >> (8 * b));
+  return out.WriteBytes(bytes, configDir + "PathListPinYin.bin");
+}
+
+}  // namespace
+
+uint32_t BenchmarkRecordCount(const GeTableRow& row) {
+  if (!row.readsFile) return kGoodsBenchmarkCount;
+  const uint64_t n = kBenchmarkFileBytes / std::max<uint32_t>(row.recordSize, 1);
+  return uint32_t(std::clamp<uint64_t>(n, 16, 20000));
+}
+
+bool WriteSampleTables(const std::string& tableDir, const std::string& configDir, const SampleTableOptions& options,
+                       SampleTableReport* report) {
+  SampleTableReport local;
+  SampleTableReport* r = report ? report : &local;
+  *r = SampleTableReport{};
+  SetWriter out(options, r);
+  std::vector<const GeTableRow*> rows(GeTableRegistrations().begin(), GeTableRegistrations().end());
+  for (const GeTableRow& row : GeTableCatalogue())
+    if (row.id == -1 && std::find(rows.begin(), rows.end(), &row) == rows.end()) rows.push_back(&row);  // buff sub-tables
+  for (const GeTableRow* row : rows) {
+    const uint32_t count = options.benchmarkCounts ? BenchmarkRecordCount(*row) : 0;
+    const bool ok = row->readsFile ? WriteRowFile(out, *row, count, tableDir) : WriteGoodsFiles(out, *row, count, tableDir);
+    if (!ok) return false;
+    if (IsPathList(*row) && !WritePathListPinyin(out, count, configDir)) return false;
+  }
+  return true;
+}
+
+}  // namespace rbin

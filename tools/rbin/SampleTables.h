@@ -1,0 +1,36 @@
+// The generator of the game's table files: one valid file per registration of the table
+// registry and per buff sub-table, the six goods files and the path list's pinyin companion.
+// The sample set has no records; the benchmark set has every file at a realistic count
+// (about 40 MB in all).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "GameSource/ZQGameLib/tables/GeTableCatalogue.h"
+
+namespace rbin {
+
+enum class SampleScramble { Plain, Scrambled, Alternate };  // Alternate: every other file scrambled
+
+struct SampleTableOptions {
+  bool benchmarkCounts = false;
+  SampleScramble scramble = SampleScramble::Plain;
+};
+
+struct SampleTableReport {
+  size_t files = 0;
+  uint64_t bytes = 0;
+  std::string error;  // the first failure, empty when every file was written
+};
+
+// The records a row gets in the benchmark set.
+uint32_t BenchmarkRecordCount(const GeTableRow& row);
+
+// Writes the table files into tableDir and "PathListPinYin.bin" into configDir (both folders
+// must exist; names are appended directly, so each ends with a separator). False on the first
+// file that cannot be written.
+bool WriteSampleTables(const std::string& tableDir, const std::string& configDir, const SampleTableOptions& options,
+                       SampleTableReport* report);
+
+}  // namespace rbin
