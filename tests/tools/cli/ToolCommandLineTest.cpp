@@ -131,6 +131,20 @@ TEST_F(ToolCommandLine, RbinPack) {
   Check(RBIN_PACK_PATH, Case{"no output", {"@in.tsv"}, "usage"}, {"out.rbin"});
 }
 
+TEST_F(ToolCommandLine, Tablegen) {
+  const Case cases[] = {
+      {"sample tables", {"@in", "@in/sub"}, nullptr},
+      {"scrambled", {"-s", "@in", "@in/sub"}, nullptr},
+      {"every other one scrambled", {"-a", "@in", "@in/sub"}, nullptr},
+      {"missing folder", {"@nowhere", "@in/sub"}, "is not a folder"},
+      {"a file is no folder", {"@in", "@in.fcf"}, "is not a folder"},
+      {"unknown option", {"-x", "@in", "@in/sub"}, "unknown option -x"},
+      {"one folder", {"@in"}, "usage"},
+  };
+  for (const Case& c : cases)
+    Check(TABLEGEN_PATH, c, {"in/npc_info.rbin", "in/res_goods_basic.rbin", "in/res_eot.rbin", "in/sub/PathListPinYin.bin"});
+}
+
 TEST_F(ToolCommandLine, Fcbconv) {
   const Case cases[] = {
       {"converts", {"@in.fcf", "@out.fcb"}, nullptr},
