@@ -148,11 +148,14 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
                                 }))
       << r.output;
   // The limiter lets at most about 42.1 frames per second through (a busy machine gives fewer).
-  const size_t at = r.output.find("FPS = ");
-  ASSERT_NE(at, std::string::npos);
-  const double fps = std::atof(r.output.c_str() + at + 6);
-  EXPECT_GT(fps, 5.0);
-  EXPECT_LT(fps, 42.2);
+  // The first measure also spans the start-up after the frame timer is made (every game table
+  // loads there), so only later ones show the running rate.
+  std::vector<double> rates;
+  for (size_t at = r.output.find("FPS = "); at != std::string::npos; at = r.output.find("FPS = ", at + 6))
+    rates.push_back(std::atof(r.output.c_str() + at + 6));
+  ASSERT_FALSE(rates.empty());
+  for (double fps : rates) EXPECT_LT(fps, 42.2);
+  if (rates.size() > 1) EXPECT_GT(rates.back(), 5.0);
   // Every game table loads from the sample data before the login screen: no box.
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
 }
