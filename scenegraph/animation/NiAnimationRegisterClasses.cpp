@@ -1,7 +1,10 @@
 #include "scenegraph/animation/NiAnimationRegisterClasses.h"
 
 #include "scenegraph/animation/NiAnimationData.h"
+#include "scenegraph/animation/NiBlendInterpolator.h"
+#include "scenegraph/animation/NiInterpController.h"
 #include "scenegraph/animation/NiKeyBasedInterpolators.h"
+#include "scenegraph/animation/NiLegacyControllers.h"
 #include "scenegraph/animation/NiLookAtInterpolator.h"
 #include "scenegraph/animation/NiPathInterpolator.h"
 #include "scenegraph/core/stream/NiNifStream.h"
@@ -12,13 +15,13 @@ namespace {
 // its create function on its line; older names create the newer classes.
 const NiMainClassRegistration kAnimationClasses[] = {
     {"NiAlphaController", nullptr},
-    {"NiBlendAccumTransformInterpolator", nullptr},
-    {"NiBlendBoolInterpolator", nullptr},
-    {"NiBlendColorInterpolator", nullptr},
-    {"NiBlendFloatInterpolator", nullptr},
-    {"NiBlendPoint3Interpolator", nullptr},
-    {"NiBlendQuaternionInterpolator", nullptr},
-    {"NiBlendTransformInterpolator", nullptr},
+    {"NiBlendAccumTransformInterpolator", &NiBlendAccumTransformInterpolator::CreateObject},
+    {"NiBlendBoolInterpolator", &NiBlendBoolInterpolator::CreateObject},
+    {"NiBlendColorInterpolator", &NiBlendColorInterpolator::CreateObject},
+    {"NiBlendFloatInterpolator", &NiBlendFloatInterpolator::CreateObject},
+    {"NiBlendPoint3Interpolator", &NiBlendPoint3Interpolator::CreateObject},
+    {"NiBlendQuaternionInterpolator", &NiBlendQuaternionInterpolator::CreateObject},
+    {"NiBlendTransformInterpolator", &NiBlendTransformInterpolator::CreateObject},
     {"NiBoneLODController", nullptr},
     {"NiBoolData", &NiBoolData::CreateObject},
     {"NiBoolInterpolator", &NiBoolInterpolator::CreateObject},
@@ -45,7 +48,7 @@ const NiMainClassRegistration kAnimationClasses[] = {
     {"NiFloatsExtraDataController", nullptr},
     {"NiFloatsExtraDataPoint3Controller", nullptr},
     {"NiGeomMorpherController", nullptr},
-    {"NiKeyframeController", nullptr},  // creates NiTransformController
+    {"NiKeyframeController", &NiTransformController::CreateObject},  // creates NiTransformController
     {"NiKeyframeData", &NiTransformData::CreateObject},  // creates NiTransformData
     {"NiLightColorController", nullptr},
     {"NiLightDimmerController", nullptr},
@@ -53,7 +56,7 @@ const NiMainClassRegistration kAnimationClasses[] = {
     {"NiLookAtInterpolator", &NiLookAtInterpolator::CreateObject},
     {"NiMaterialColorController", nullptr},
     {"NiMorphData", nullptr},
-    {"NiMultiTargetTransformController", nullptr},
+    {"NiMultiTargetTransformController", &NiMultiTargetTransformController::CreateObject},
     {"NiPathController", nullptr},
     {"NiPathInterpolator", &NiPathInterpolator::CreateObject},
     {"NiPoint3Interpolator", &NiPoint3Interpolator::CreateObject},
@@ -64,7 +67,7 @@ const NiMainClassRegistration kAnimationClasses[] = {
     {"NiStringPalette", nullptr},
     {"NiTextKeyExtraData", nullptr},
     {"NiTextureTransformController", nullptr},
-    {"NiTransformController", nullptr},
+    {"NiTransformController", &NiTransformController::CreateObject},
     {"NiTransformData", &NiTransformData::CreateObject},
     {"NiTransformInterpolator", &NiTransformInterpolator::CreateObject},
     {"NiVisController", nullptr},
@@ -86,11 +89,13 @@ void NiAnimationRegisterClasses() {
   for (const NiMainClassRegistration& entry : kAnimationClasses) {
     if (entry.create) NiObjectFactory::RegisterCreateFunction(entry.name, entry.create);
   }
+  NiNifStream::AddPostLoadCallback(&ConvertLegacyControllers);
 }
 
 void NiAnimationUnregisterClasses() {
   if (!g_animationStarted) return;
   g_animationStarted = false;
+  NiNifStream::RemovePostLoadCallback(&ConvertLegacyControllers);
   for (const NiMainClassRegistration& entry : kAnimationClasses) NiObjectFactory::UnregisterCreateFunction(entry.name);
 }
 

@@ -102,6 +102,19 @@ float NiTimeController::ComputeScaledTime(float time) {
   return s;
 }
 
+bool NiTimeController::SkipsUpdate(float time) {
+  if (!GetActive()) return true;
+  const bool forced = (m_uFlags & FORCEUPDATE_MASK) != 0;
+  if (time == m_fLastTime && !forced) return true;
+  if (m_uFlags & COMPUTESCALEDTIME_MASK) {
+    const float scaled = ComputeScaledTime(time);
+    if (scaled == m_fLastScaledTime && !forced) return true;
+    m_fLastScaledTime = scaled;
+  }
+  m_uFlags = uint16_t(m_uFlags & ~FORCEUPDATE_MASK);
+  return false;
+}
+
 // ---- streaming ----------------------------------------------------------------------------
 
 void NiTimeController::LoadBinary(NiNifStream& stream) {

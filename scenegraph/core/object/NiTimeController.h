@@ -41,6 +41,10 @@ public:
   virtual bool IsVertexController() const { return false; }
   // Application time -> controller time by frequency, phase, cycle type and key times.
   virtual float ComputeScaledTime(float time);
+  // True when there is nothing to do at this time: inactive, or the time (or, with the
+  // scaled-time bit, the scaled time) unchanged without a forced update. Stores the new
+  // scaled time and clears the forced update otherwise.
+  bool SkipsUpdate(float time);
   virtual void FlushPendingUpdate() {}
 
   NiTimeController* GetNext() const { return m_spNext; }
