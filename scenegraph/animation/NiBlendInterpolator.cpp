@@ -433,6 +433,8 @@ void NiBlendInterpolator::CheckLoadedItems(NiNifStream& stream) {
     m_pkSingleInterpolator = nullptr;
     return;
   }
+  // Stored normalised weights may predate the last weight change: they are made again.
+  MarkStale();
   // The single interpolator is a plain pointer: it must be the single slot's.
   m_ucSingleIdx = INVALID_INDEX;
   m_pkSingleInterpolator = nullptr;
@@ -457,6 +459,8 @@ bool NiBlendInterpolator::RegisterStreamables(NiNifStream& stream) {
 
 void NiBlendInterpolator::SaveBinary(NiNifStream& stream) {
   NiInterpolator::SaveBinary(stream);
+  // The stored normalised weights are current ones: a reader takes them as they are.
+  if (!GetManagerControlled() && m_ucInterpCount > 1) NormalizeWeights();
   stream.WriteValue(uint8_t(m_uFlags & ~WEIGHTS_STALE_MASK));
   stream.WriteValue(m_ucArraySize);
   stream.WriteValue(m_fWeightThreshold);
