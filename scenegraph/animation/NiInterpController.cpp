@@ -228,7 +228,8 @@ bool NiMultiTargetTransformController::HasValidTarget() const { return NiDynamic
 
 const char* NiMultiTargetTransformController::InterpolatorTag(uint16_t index) const {
   const NiAVObject* target = GetTarget(index);
-  return target ? target->GetName().c_str() : nullptr;
+  const char* name = target ? target->GetName().c_str() : nullptr;
+  return name ? name : "";
 }
 
 uint16_t NiMultiTargetTransformController::FindInterpolator(const char* tag) const {
@@ -309,7 +310,10 @@ bool NiMultiTargetTransformController::IsEqual(NiObject* other) {
       if (a || b) return false;
       continue;
     }
-    if (!a->IsEqual(b)) return false;
+    // By name: a deep comparison would recurse forever through a target that owns this controller.
+    if (std::strcmp(a->GetName().c_str() ? a->GetName().c_str() : "", b->GetName().c_str() ? b->GetName().c_str() : "") != 0) {
+      return false;
+    }
   }
   return true;
 }

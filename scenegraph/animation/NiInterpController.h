@@ -23,12 +23,13 @@ public:
   static constexpr uint16_t INVALID_INDEX = 0xFFFF;
 
   virtual uint16_t InterpolatorCount() const = 0;
-  virtual const char* InterpolatorTag(uint16_t index) const { return nullptr; }
+  // Empty when the controller has no tags.
+  virtual const char* InterpolatorTag(uint16_t index) const { return ""; }
   virtual uint16_t FindInterpolator(const char* tag) const = 0;
   virtual NiInterpolator* InterpolatorAt(uint16_t index) const = 0;
   virtual void ReplaceInterpolator(NiInterpolator* interpolator, uint16_t index) = 0;
   virtual void RecomputeKeyRange() = 0;
-  virtual const char* ControllerTag() const { return nullptr; }
+  virtual const char* ControllerTag() const { return ""; }
   virtual NiPointer<NiInterpolator> MakePoseInterpolator(uint16_t index) = 0;
   virtual void CopyPoseInto(NiInterpolator* interpolator, uint16_t index) = 0;
   virtual NiPointer<NiBlendInterpolator> MakeBlendInterpolator(uint16_t index, bool managerControlled, bool accumulate,

@@ -76,8 +76,8 @@ NiQuatTransform NiQuatTransform::Compose(const NiQuatTransform& other) const {
   if (IsTranslateValid() && other.IsTranslateValid()) {
     GeMatrix3 rotation;
     if (rotations) m_kRotate.ToRotation(rotation);
-    // The combined scale, as the blends expect, not this scale alone.
-    const float factor = scales ? m_fScale * other.m_fScale : 1.0f;
+    // This scale alone, so that Inverse() * t is the identity also for scaled transforms.
+    const float factor = IsScaleValid() ? m_fScale : 1.0f;
     result.m_kTranslate = m_kTranslate + factor * (rotation * other.m_kTranslate);
   }
   return result;

@@ -45,7 +45,8 @@ public:
   NiQuatTransform InvertParts() const;
   // The inverse transform; invalid parts count as neutral in the translation.
   NiQuatTransform Inverse() const;
-  // this * other, part by part; a part is valid only when both are.
+  // this * other: t1 + s1 r1 t2, r1 r2, s1 s2; a part is valid only when both are (the
+  // translation uses s1 and r1 only when they are valid).
   NiQuatTransform Compose(const NiQuatTransform& other) const;
   NiQuatTransform operator*(const NiQuatTransform& other) const { return Compose(other); }
   // s1 s2, the normalised r1 r2 and t1 + t2, each only when both parts are valid.

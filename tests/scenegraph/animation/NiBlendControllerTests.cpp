@@ -245,6 +245,25 @@ TEST_F(BlendTest, ALoopingRootMovesOneUnitPerWrapWithoutAJump) {
   EXPECT_TRUE(Near(out.m_kTranslate.x, 2.7f)) << out.m_kTranslate.x;
 }
 
+TEST_F(BlendTest, AScaledRootStartsWhereItStandsAndStaysContinuousAcrossTheWrap) {
+  // The clip's poses carry scale 2: the accumulation starts at the origin with scale 1.
+  NiPointer<NiTransformInterpolator> clip = StepClip();
+  NiQuatTransform scale;
+  scale.SetScale(2.0f);
+  clip->SetPoseValue(scale);
+  NiPointer<NiBlendAccumTransformInterpolator> root = new NiBlendAccumTransformInterpolator(false, 0.0f);
+  root->AddItem(clip, 1, 0, 1);
+  NiQuatTransform out;
+  ASSERT_TRUE(root->TransformAt(0.5f, nullptr, out));
+  EXPECT_TRUE(Near(out.m_kTranslate, GePoint3{}));
+  EXPECT_TRUE(Near(out.m_fScale, 1.0f));
+  ASSERT_TRUE(root->TransformAt(1.0f, nullptr, out));
+  const GePoint3 atEnd = out.m_kTranslate;
+  ASSERT_TRUE(root->TransformAt(0.0f, nullptr, out));
+  EXPECT_TRUE(Near(out.m_kTranslate, atEnd));
+  EXPECT_TRUE(atEnd.x > 0.0f);
+}
+
 // ---- streaming, cloning, texts ----
 
 NiPointer<NiBlendInterpolator> EveryBlend(int kind) {
@@ -645,7 +664,9 @@ TEST_F(BlendTest, PathControllersBecomePathInterpolatorsInNewOrExistingControlle
     ConvertLegacyControllersBelow(node);
     NiTransformController* c = NiDynamicCast<NiTransformController>(node->GetControllers());
     ASSERT_NE(c, nullptr);
-    if (existing) EXPECT_EQ(c, empty.Get());
+    if (existing) {
+      EXPECT_EQ(c, empty.Get());
+    }
     auto* p = NiDynamicCast<NiPathInterpolator>(c->GetInterpolator());
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->GetPathData(), curve.Get());

@@ -138,11 +138,11 @@ TEST_F(InterpolatorTest, TransformValuesComposeAndInvertPartByPart) {
     NiQuat r;
     float s;
   } cases[] = {
-      // t1 + s1 s2 R1 t2: the combined scale, as the blends expect.
-      {"compose", a.Compose(b), true, true, true, {1, 8, 3}, quarter, 6},
+      // t1 + s1 R1 t2.
+      {"compose", a.Compose(b), true, true, true, {1, 4, 3}, quarter, 6},
       // An invalid rotation counts as the identity for the translation and stays invalid.
-      {"compose, first rotation invalid", without(a, 'r').Compose(b), true, false, true, {7, 2, 3}, identity, 6},
-      {"compose, second scale invalid", a.Compose(without(b, 's')), true, true, false, {1, 3, 3}, quarter, 0},
+      {"compose, first rotation invalid", without(a, 'r').Compose(b), true, false, true, {3, 2, 3}, identity, 6},
+      {"compose, second scale invalid", a.Compose(without(b, 's')), true, true, false, {1, 4, 3}, quarter, 0},
       {"compose, second translation invalid", a.Compose(without(b, 't')), false, true, true, {}, quarter, 6},
       {"inverse", a.Inverse(), true, true, true, {-1, 0.5f, -1.5f}, quarter.Conjugate(), 0.5f},
       {"inverse without rotation", without(a, 'r').Inverse(), true, false, true, {-0.5f, -1, -1.5f}, identity, 0.5f},
