@@ -86,6 +86,7 @@ uint32_t AxNetReceiver::SetCapacity(uint32_t n) {
 }
 
 bool AxNetReceiverFore::Poll() {
+  m_lastCount = 0;
   if (!m_enabled.load() || m_capacity == 0) return false;
   AxNetHandler* bridge = m_owner->GetBridge();
   uint32_t count = 0;
@@ -102,6 +103,7 @@ bool AxNetReceiverFore::Poll() {
     count += static_cast<uint32_t>(handled);
     if (count >= m_capacity) break;
   }
+  m_lastCount = count;
   return count > 0;
 }
 

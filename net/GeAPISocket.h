@@ -62,9 +62,12 @@ public:
   bool Poll() override;
   void Deliver(int id, const void* body, int length) override;
   bool IsEnabled() const { return m_enabled.load(); }
+  // Messages handled by the last poll.
+  uint32_t GetLastCount() const { return m_lastCount; }
 
 private:
   GeAPISocket* m_owner;
+  uint32_t m_lastCount = 0;
   std::atomic<bool> m_enabled{false};
 };
 
@@ -119,6 +122,7 @@ public:
 
   int GetState() const;
   bool IsReceiving() const { return m_receiver->IsEnabled(); }
+  uint32_t GetLastPollCount() const { return m_receiver->GetLastCount(); }
   void SetActorId(uint32_t low, uint32_t high) {
     m_actorIdLow = low;
     m_actorIdHigh = high;

@@ -10,6 +10,7 @@ using GameScriptPart = void (*)(ScriptBindModuleDecl&);
 constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptVariables,
     DeclareGameScriptConstants,
+    DeclareGameScriptNetClasses,
 };
 
 }  // namespace

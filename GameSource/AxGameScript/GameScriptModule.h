@@ -10,6 +10,8 @@ ScriptBindModuleDecl& GameScriptModuleDecl();
 
 // The module variables and the classes of their records.
 void DeclareGameScriptVariables(ScriptBindModuleDecl& module);
+// The network classes (the reconnectors' configuration record).
+void DeclareGameScriptNetClasses(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -24,11 +24,11 @@ MainProcedure::~MainProcedure() {
   if (s_instance == this) s_instance = nullptr;
 }
 
-void CreateGame() {
+void CreateProcedures() {
   if (!g_mainProcedure) g_mainProcedure = new MainProcedure();
 }
 
-void DestroyGame() {
+void DestroyProcedures() {
   delete g_mainProcedure;
   g_mainProcedure = nullptr;
 }

@@ -1,5 +1,5 @@
 // The game-flow states the game module switches between, and the module's process-wide
-// objects. Least form: CreateGame builds the main procedure, whose construction creates the
+// objects. Least form: CreateProcedures builds the main procedure, whose construction creates the
 // data store and loads every game table; the other procedures, the switching and the frame
 // work come with the session flow.
 #pragma once
@@ -41,5 +41,5 @@ private:
 };
 
 // Builds the game's process-wide objects (the main procedure so far) and tears them down.
-void CreateGame();
-void DestroyGame();
+void CreateProcedures();
+void DestroyProcedures();

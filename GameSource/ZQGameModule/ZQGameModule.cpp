@@ -3,17 +3,27 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
+#include "GameSource/ZQGameLib/session/GameSession.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/app/GcGameModule.h"
 #include "engine/modules/GeScriptModule.h"
 #include "net/GeHttpService.h"
+#include "platform/win32/winuser.h"
 
 namespace {
 
 class ZQGameModule final : public GcGameModule {
 public:
   int IsChained() override { return 0; }
+  // Builds the procedures (the main one loads every table), then creates the game and
+  // connects as the login layer does when it is shown.
   bool Init() override {
-    CreateGame();
+    CreateProcedures();
+    if (CreateGame()) {
+      NetSystem* net = GetNetSystem();
+      net->SetEventListener(&m_loginListener);
+      if (!net->Reconnect()) MessageBoxA(nullptr, "程序出现错误：无法继续游戏！错误码：49", "", MB_OK);
+    }
     return true;
   }
   bool HandleInput(GeInputEvent&) override { return false; }
@@ -22,10 +32,18 @@ public:
     if (GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Peek()) m->Update(dt);
     AxScriptsManager::Instance().Update(dt);
     GetHttpService().Pump();
+    UpdateGame(dt);
   }
   void LateUpdate(float) override {}
   void Render() override {}
-  void Shutdown() override { DestroyGame(); }
+  void Shutdown() override {
+    if (NetSystem* net = GetNetSystem()) net->ClearEventListener();
+    DestroyGame();
+    DestroyProcedures();
+  }
+
+private:
+  ZQLoginListener m_loginListener;
 };
 
 }  // namespace

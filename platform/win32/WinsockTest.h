@@ -20,4 +20,16 @@ void SetSocketWaitHook(std::function<void()> hook);
 int WinsockStartupCount();
 int OpenSocketCount();
 
+// ICMP echo: with a prober set, IcmpSendEcho2 asks it instead of the network. It gets the
+// destination (network order) and the timeout and returns IP_SUCCESS with the round trip in
+// *rtt, or the failure status. Null removes it.
+using IcmpProber = std::function<uint32_t(uint32_t destination, uint32_t timeout, uint32_t* rtt)>;
+void SetIcmpProber(IcmpProber prober);
+// IcmpCreateFile refuses (INVALID_HANDLE_VALUE) while this is set.
+void RefuseIcmpHandles(bool refuse);
+// IcmpSendEcho2 calls so far, and ICMP handles not yet closed.
+int IcmpEchoCount();
+int OpenIcmpHandleCount();
+void ResetIcmpCounts();
+
 }  // namespace platform::test

@@ -1,3 +1,4 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -6,7 +7,22 @@
 #include <cstring>
 #include <vector>
 
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/session/GameSession.h"
 #include "NetSocketSupport.h"
+#include "WinsockTest.h"
+#include "engine/modules/GeScriptModule.h"
+#include "engine/util/GeLog.h"
+#include "lua.h"
+#include "net/AxReconnector.h"
+#include "net/NetSystem.h"
+#include "platform/win32/icmpapi.h"
+#include "tests/support/MemoryFileSource.h"
 #include "tests/support/ScriptedGameServer.h"
 
 namespace {
@@ -117,6 +133,192 @@ TEST_F(SocketOverLoopbackTest, TimeSyncRoundTripAndAMergedAnswer) {
   EXPECT_EQ(owner.events[1], "stopped 10054");
   const uint8_t b = 0;
   EXPECT_FALSE(socket->Send(40, &b, 1));
+}
+
+}  // namespace
+
+// ---- the game over loopback: CreateGame, the login listener, Reconnect, the scripted server
+
+namespace {
+
+std::vector<std::string>& GameLogLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+void RecordGameLog(const char* channel, int32_t level, const char* text) {
+  GameLogLines().push_back(std::string(channel) + "|" + std::to_string(level) + "|" + text);
+}
+
+class LoopbackListener final : public ILoginListener {
+public:
+  void OnConnectFailed(int code) override { events.push_back("failed " + std::to_string(code)); }
+  void OnQueueInfo(const LoginQueueInfo* info) override {
+    events.push_back("queue " + std::to_string(info->values[0]) + " " + std::to_string(info->values[1]) + " " +
+                     std::to_string(info->values[2]));
+  }
+  nettest::Log events;
+};
+
+class GameOverLoopbackTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    nettest::InstallVendorLibraries();
+    if (!nettest::RealTransportInvoke()) GTEST_SKIP() << "ProtocalHandler.dll not built";
+    nettest::TransportFactory() = [] {
+      void* object = nullptr;
+      nettest::RealTransportInvoke()(kProtocalInvokeId, &object);
+      return static_cast<Selvo::IGameServerProtocalHandler*>(object);
+    };
+    ReleaseLaunchInfo();
+    std::vector<uint8_t> record(launch_layout::kSize, 0);
+    platform::selproxy::LaunchRecordWriter().SetUserId(7).FillRecord(record.data());
+    for (int i = 0; i < 20; ++i) record[launch_layout::kSignature + i] = static_cast<uint8_t>(0xA0 + i);
+    LaunchInfo::Store(record.data());
+    platform::test::SetManualTimers(true);
+    nettest::ResetNetClock();
+    HandlerCalls().clear();
+    GameLogLines().clear();
+    SetLogHook(RecordGameLog);
+    // The scripts: the configuration and the candidates of the start reconnector.
+    AxScriptsManager::Instance();
+    MemoryFileSource::Mounted()->Clear();
+    MemoryFileSource::Mounted()->Put("GameBooter.lua", "");
+    GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Instance();
+    ASSERT_TRUE(m->Init(nullptr));
+    lua_State* L = m->GetLuaState();
+    luaopen_GameScript(L);
+    lua_settop(L, 0);
+  }
+  void TearDown() override {
+    DestroyGame();
+    if (IsMainProcedureCurrent()) LeaveMainProcedure();
+    SetLogHook(nullptr);
+    platform::test::SetIcmpProber(nullptr);
+    GeScriptModuleLuaImpl::DestroyInstance();
+    nettest::TransportFactory() = nullptr;
+    ReleaseLaunchInfo();
+    platform::test::SetManualTimers(false);
+  }
+  // Frames of 0.025 s until the condition holds; false after 2 s of wall time.
+  template <class F>
+  bool PumpUntil(F done) {
+    const ULONGLONG end = GetTickCount64() + 2000;
+    while (GetTickCount64() < end) {
+      UpdateGame(0.025f);
+      if (done()) return true;
+    }
+    return false;
+  }
+  NetSystem* StartGame() {
+    EXPECT_TRUE(CreateGame());
+    NetSystem* net = GetNetSystem();
+    if (net) {
+      net->BindHandler(0, 51, RecordingHandler<51>);
+      net->SetEventListener(&listener);
+    }
+    return net;
+  }
+  bool LoggedIn() const {
+    for (const HandlerCall& c : HandlerCalls())
+      if (c.tag == 51) return true;
+    return false;
+  }
+  bool Logged(const std::string& line) const {
+    return std::find(GameLogLines().begin(), GameLogLines().end(), line) != GameLogLines().end();
+  }
+
+  LoopbackListener listener;
+};
+
+// The server's login script: the hello is checked by the server, message 40 here; the answer is
+// one merged {8031, 51}; the echoed 8012 is kept.
+struct LoginScript {
+  TIME_SYN command = nettest::TimeSync(5, 1000, 2, 20, 500);
+  std::atomic<int> logins{0};
+  std::atomic<bool> badLogin{false};
+  std::atomic<int> echoes{0};
+  std::mutex lock;
+  Bytes echoed;
+
+  std::vector<Bytes> operator()(const ClientPacket& p) {
+    if (p.rc != 0) return {};
+    if (p.msgid == 40) {
+      LOGIN_WORLD login;
+      if (p.body.size() < sizeof login) {
+        badLogin = true;
+        return {};
+      }
+      std::memcpy(&login, p.body.data(), sizeof login);
+      bool ok = login.user_id == 7 && login.signature_len == 20;
+      for (int i = 0; ok && i < 20; ++i) ok = login.signature[i] == 0xA0 + i;
+      if (!ok) {
+        badLogin = true;
+        return {};
+      }
+      ++logins;
+      return {serverpkt::Merged({{kMsgTimeSyncCommand, serverpkt::BodyOf(command)}, {51, {0, 0, 0, 0}}})};
+    }
+    if (p.msgid == kMsgTimeSyncRequest) {
+      std::lock_guard<std::mutex> g(lock);
+      echoed = p.body;
+      ++echoes;
+    }
+    return {};
+  }
+};
+
+TEST_F(GameOverLoopbackTest, LogsInEndToEndAndHearsTheQueue) {
+  LoginScript script;
+  ScriptedGameServer server;
+  ASSERT_TRUE(server.ok());
+  server.ExpectUser(7);
+  server.SetPacketScript([&](const ClientPacket& p) { return script(p); });
+  AppendServerList(server.Address());
+  NetSystem* net = StartGame();
+  ASSERT_NE(net, nullptr);
+  ASSERT_TRUE(net->Reconnect());
+  ASSERT_TRUE(PumpUntil([&] { return LoggedIn() && script.echoes.load() == 1; }));
+  EXPECT_FALSE(script.badLogin.load());
+  EXPECT_EQ(script.logins.load(), 1);
+  EXPECT_EQ(GetTickRate(), 20);  // the server's tick set-up
+  {
+    std::lock_guard<std::mutex> g(script.lock);
+    ASSERT_GE(script.echoed.size(), sizeof(TIME_SYN));
+    EXPECT_EQ(std::memcmp(script.echoed.data(), &script.command, sizeof(TIME_SYN)), 0);
+  }
+  EXPECT_EQ(net->GetServerHost().empty(), false);
+
+  ASSERT_TRUE(server.SendQueue(1, 2, 3));
+  ASSERT_TRUE(PumpUntil([&] { return !listener.events.empty(); }));
+  EXPECT_EQ(listener.events, (nettest::Log{"queue 1 2 3"}));
+  net->ClearEventListener();
+}
+
+TEST_F(GameOverLoopbackTest, ARefusedConnectRetriesAtTheFastestCandidate) {
+  LoginScript script;
+  ScriptedGameServer server;
+  ASSERT_TRUE(server.ok());
+  server.SetPacketScript([&](const ClientPacket& p) { return script(p); });
+  // The list names the server's port on an address where nobody listens.
+  AppendServerList("127.0.0.3:" + std::to_string(server.Port()));
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Peek()->DoString(
+      "function GetReconnectConfig() local c = GameScript.AxReconnectorConfig(); c.PingRepeatTime = 1; return c end\n"
+      "function GetReconnectIpsCount() return 3 end\n"
+      "local ips = {'127.0.0.4', '127.0.0.1', '127.0.0.5'}\n"
+      "function GetReconnectIps(last, i) return ips[i + 1] end"));
+  platform::test::SetIcmpProber([](uint32_t to, uint32_t, uint32_t* rtt) -> uint32_t {
+    *rtt = (ntohl(to) & 0xFF) == 4 ? 40 : 25;
+    return IP_SUCCESS;
+  });
+  NetSystem* net = StartGame();
+  ASSERT_NE(net, nullptr);
+  ASSERT_TRUE(net->Reconnect());
+  ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
+  EXPECT_EQ(listener.events, (nettest::Log{"failed 10061"}));
+  EXPECT_TRUE(Logged("Net|400|NetSystem::OnConnectFailed, error code(10061)"));
+  EXPECT_EQ(net->GetStartReconnector()->GetState(), AxReconnector::kStopped);
+  EXPECT_EQ(script.logins.load(), 1);
+  net->ClearEventListener();
 }
 
 }  // namespace

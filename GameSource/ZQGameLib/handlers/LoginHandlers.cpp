@@ -1,4 +1,45 @@
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 
-// NetSystem is not built yet: there is no connection to log out of or to close.
+#include <cstring>
+
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/session/GameSession.h"
+#include "engine/util/GeFormat.h"
+#include "net/NetSystem.h"
+#include "platform/selproxy/SelProxy.h"
+#include "platform/win32/winkernel.h"
+#include "platform/win32/winuser.h"
+#include "zqproto.h"
+
+void SendLoginWorldRequest(int userId, const void* signature) {
+  LOGIN_WORLD request{};
+  request.user_id = static_cast<uint32_t>(userId);
+  uint32_t length = 0;
+  if (signature) {
+    static_assert(sizeof request.signature == launch_layout::kSignatureSize);
+    std::memcpy(request.signature, signature, sizeof request.signature);
+    length = sizeof request.signature;
+    while (length > 0 && request.signature[length - 1] == 0) --length;
+  }
+  request.signature_len = length;
+  if (!SendNetMessage(LOGIN_MSGID_LOGIN_WORLD, &request, sizeof request))
+    OutputDebugStringA("LOGIN_MSGID_LOGIN_WORLD 发送失败!\n");
+}
+
+void SendRelayReport() {
+  if (!IsMainProcedureCurrent()) return;
+  LOGIN_RELAY_REPORT_REQ report{};
+  report.actor_rid = GetMainPlayerId();
+  report.map_id = static_cast<int32_t>(LogicMapId());
+  SendNetMessage(LOGIN_MSGID_RELAY_REPORT_REQ, &report, sizeof report);
+  ResetMainOperatingMode();
+}
+
+void ShowConnectionError(int textIndex, int code) {
+  // No message box stays open in the headless window system: nothing to close first.
+  const std::string text = GeFormat("game text %d: error code(%d)", textIndex, code);
+  MessageBoxA(nullptr, text.c_str(), "", MB_OK);
+}
+
+// The connection is not yet closed on a role switch: no role-selection flow exists.
 void SwitchToRoleSelect(int) {}

@@ -1,5 +1,16 @@
 // Login and role-selection routines.
 #pragma once
 
+// Sends LOGIN_MSGID_LOGIN_WORLD with the user id and the launch record's 512-byte signature block,
+// its trailing zero bytes cut off. A failed send writes "LOGIN_MSGID_LOGIN_WORLD 发送失败!\n" to the
+// debugger output.
+void SendLoginWorldRequest(int userId, const void* signature);
+// When the main procedure is current: LOGIN_MSGID_RELAY_REPORT_REQ with the main player's id and
+// the map id, then the main procedure's operating mode is reset.
+void SendRelayReport();
+// Closes the current message box and shows game text 136 (connect failed) or 137 (connection
+// stopped) with the code.
+void ShowConnectionError(int textIndex, int code);
+
 // With leave 1: logs the user out and closes the connection.
 void SwitchToRoleSelect(int leave);

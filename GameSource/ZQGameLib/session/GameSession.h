@@ -1,0 +1,24 @@
+// The game session in the least form the network needs: creating and destroying the game (its one
+// NetSystem), the per-frame update that pumps it, and the main procedure's entry and exit, which
+// lend and withdraw the in-game handler table.
+#pragma once
+#include <cstdint>
+
+// Constructs the NetSystem, makes it the process-wide one and initialises it; true when the
+// initialisation succeeded.
+bool CreateGame();
+// Closes the connection, clears the process-wide NetSystem and deletes it.
+void DestroyGame();
+// Per frame: the NetSystem's pump with the frame's seconds.
+void UpdateGame(float seconds);
+
+// The main procedure (the world shown).
+void EnterMainProcedure();
+void LeaveMainProcedure();
+bool IsMainProcedureCurrent();
+// The main player's id and the main procedure's operating mode.
+void SetMainPlayerId(uint64_t id);
+uint64_t GetMainPlayerId();
+int GetMainOperatingMode();
+void SetMainOperatingMode(int mode);
+void ResetMainOperatingMode();
