@@ -156,8 +156,13 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
   ASSERT_FALSE(rates.empty());
   for (double fps : rates) EXPECT_LT(fps, 42.2);
   if (rates.size() > 1) EXPECT_GT(rates.back(), 5.0);
-  // Every game table loads from the sample data before the login screen: no box.
-  EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+  // Every game table loads from the sample data before the login screen: no table box. The one
+  // box is the connection error, as no game server listens here.
+  EXPECT_EQ(r.output.find(U8(u8"[MessageBox] 游戏数据错误")), std::string::npos) << r.output;
+  const size_t box = r.output.find("[MessageBox]");
+  ASSERT_NE(box, std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("error code(10061)", box), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("[MessageBox]", box + 1), std::string::npos) << r.output;
 }
 
 // A table file missing from the data: exactly its one box, and the client runs on.
@@ -168,7 +173,8 @@ TEST_F(ClientRunTest, AMissingTableFileShowsItsOneBoxAndTheClientRunsOn) {
   const std::string box = U8(u8"[MessageBox] 游戏数据错误: 文件Data\\Table\\res_quest.rbin载入失败");
   const size_t at = r.output.find(box);
   ASSERT_NE(at, std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("[MessageBox]", at + box.size()), std::string::npos) << r.output;
+  const std::string tableBox = U8(u8"[MessageBox] 游戏数据错误");
+  EXPECT_EQ(r.output.find(tableBox, at + box.size()), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), at) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"[App] 100 CreateGameModule", box, "[App] 100 Initialized", "[App] 100 Shutdown done"}))
       << r.output;
