@@ -28,9 +28,13 @@ public:
     COMP_COMPRESSED = 4,
     COMP_OFFSET_U = 5,
     COMP_OFFSET_V = 6,
+    COMP_OFFSET_W = 7,
+    COMP_OFFSET_Q = 8,
     COMP_LUMA = 9,
     COMP_PADDING = 14,
     COMP_INDEX = 16,
+    COMP_DEPTH = 17,
+    COMP_STENCIL = 18,
     COMP_EMPTY = 19,
   };
   enum Representation : int32_t {

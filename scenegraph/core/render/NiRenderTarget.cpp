@@ -65,6 +65,14 @@ NiDepthStencilBuffer* NiDepthStencilBuffer::CreateCompatible(Ni2DBuffer* colorBu
                 data ? data->GetMSAAPref() : MULTISAMPLE_NONE);
 }
 
+NiDepthStencilBuffer* NiDepthStencilBuffer::CreateFromRendererData(uint32_t width, uint32_t height,
+                                                                   RendererData* data) {
+  NiDepthStencilBuffer* buffer = new NiDepthStencilBuffer;
+  buffer->SetSize(width, height);
+  buffer->m_spRendererData = data;
+  return buffer;
+}
+
 bool NiDepthStencilBuffer::CreateRendererData(const NiPixelFormatDesc* format, uint32_t multisample) {
   if (m_spRendererData) return true;
   NiRenderer* renderer = NiRenderer::GetCurrent();

@@ -78,6 +78,8 @@ public:
                                       const NiPixelFormatDesc& format, uint32_t multisample);
   // A buffer for the colour buffer: the closest format with 32 depth and 8 stencil bits.
   static NiDepthStencilBuffer* CreateCompatible(Ni2DBuffer* colorBuffer, NiRenderer* renderer);
+  // A buffer around device data that already exists (the device's own depth/stencil surface).
+  static NiDepthStencilBuffer* CreateFromRendererData(uint32_t width, uint32_t height, RendererData* data);
 
   // Asks the current renderer unless device data exists (true without a renderer).
   bool CreateRendererData(const NiPixelFormatDesc* format, uint32_t multisample) override;

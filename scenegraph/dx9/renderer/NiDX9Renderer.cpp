@@ -10,7 +10,10 @@
 
 #include "engine/util/GeGbkRule.h"
 #include "scenegraph/dx9/renderer/NiDX9GPUProgramCache.h"
+#include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
+#include "scenegraph/dx9/textures/NiDX92DBufferData.h"
+#include "scenegraph/dx9/textures/NiDX9PixelFormat.h"
 #include "scenegraph/material/NiFragmentMaterial.h"
 
 NiImplementRTTI(NiDX9Renderer, NiRenderer);
@@ -116,6 +119,8 @@ NiDX9Renderer::~NiDX9Renderer() {
   for (NiPixelDataPtr& image : m_aspDefaultImage) image = nullptr;
   m_spTwoTexelTexture = nullptr;
   m_kDepthStencilFormats.clear();
+  if (m_pkRenderState) m_pkRenderState->Release();
+  m_pkRenderState = nullptr;
   if (m_pkD3DDevice9) m_pkD3DDevice9->Release();
   m_pkD3DDevice9 = nullptr;
 }
@@ -432,16 +437,71 @@ const NiPixelFormatDesc* NiDX9Renderer::FindClosestDepthStencilFormat(D3DFORMAT 
                                                                       uint32_t stencilBits) const {
   if (!m_pkDeviceDesc || backBuffer == D3DFMT_UNKNOWN || !colour) return nullptr;
   const D3DFORMAT depth =
-      m_pkDeviceDesc->FindDepthStencilFormat(backBuffer, PixelFormatToD3DFormat(*colour), depthBits, stencilBits);
+      m_pkDeviceDesc->FindDepthStencilFormat(backBuffer, NiDX9PixelFormat::ToD3DFormat(*colour), depthBits, stencilBits);
   if (depth == D3DFMT_UNKNOWN) return nullptr;
   std::unique_ptr<NiPixelFormatDesc>& cached = m_kDepthStencilFormats[depth];
   if (!cached) {
-    // The depth/stencil descriptor of the format: its kind, size and device format.
-    const int32_t bits = NiDX9SystemInfo::GetD3DFormatBits(depth);
-    cached = std::make_unique<NiPixelFormatDesc>(NiPixelFormatDesc::FORMAT_DEPTH_STENCIL,
-                                                 uint8_t(bits > 0 ? bits : 0), nullptr, 0, int32_t(depth));
+    cached = std::make_unique<NiPixelFormatDesc>();
+    NiDX9PixelFormat::FromD3DFormat(depth, *cached);
   }
   return cached.get();
+}
+
+// ---- states, materials, depth/stencil data, result names -------------------------------------
+
+NiDX9RenderStateCache* NiDX9Renderer::GetRenderState() const { return m_pkRenderState; }
+
+bool NiDX9Renderer::PurgeMaterial(NiMaterialProperty* material) {
+  if (!material) return false;
+  if (m_pkRenderState) {
+    m_pkRenderState->GetMaterialCache().PurgeMaterial(material);
+  } else {
+    NiDX9MaterialCache::FreeRecord(material);
+  }
+  return true;
+}
+
+bool NiDX9Renderer::CreateDepthStencilRendererData(NiDepthStencilBuffer* buffer, const NiPixelFormatDesc* format,
+                                                   uint32_t multisample) {
+  if (!buffer) return false;
+  Ni2DBufferPtr reference = buffer;
+  return NiDX9AdditionalDepthStencilBufferData::Create(m_pkD3DDevice9, reference, format, multisample) != nullptr;
+}
+
+const char* NiDX9Renderer::GetD3DErrorName(HRESULT result) {
+  struct Name {
+    HRESULT result;
+    const char* name;
+  };
+  static const Name kNames[] = {
+      {E_FAIL, "E_FAIL"},
+      {E_OUTOFMEMORY, "E_OUTOFMEMORY"},
+      {E_INVALIDARG, "E_INVALIDARG"},
+      {D3DERR_OUTOFVIDEOMEMORY, "D3DERR_OUTOFVIDEOMEMORY"},
+      {D3DERR_WRONGTEXTUREFORMAT, "D3DERR_WRONGTEXTUREFORMAT"},
+      {D3DERR_UNSUPPORTEDCOLOROPERATION, "D3DERR_UNSUPPORTEDCOLOROPERATION"},
+      {D3DERR_UNSUPPORTEDCOLORARG, "D3DERR_UNSUPPORTEDCOLORARG"},
+      {D3DERR_UNSUPPORTEDALPHAOPERATION, "D3DERR_UNSUPPORTEDALPHAOPERATION"},
+      {D3DERR_UNSUPPORTEDALPHAARG, "D3DERR_UNSUPPORTEDALPHAARG"},
+      {D3DERR_TOOMANYOPERATIONS, "D3DERR_TOOMANYOPERATIONS"},
+      {D3DERR_CONFLICTINGTEXTUREFILTER, "D3DERR_CONFLICTINGTEXTUREFILTER"},
+      {D3DERR_UNSUPPORTEDFACTORVALUE, "D3DERR_UNSUPPORTEDFACTORVALUE"},
+      {D3DERR_CONFLICTINGRENDERSTATE, "D3DERR_CONFLICTINGRENDERSTATE"},
+      {D3DERR_UNSUPPORTEDTEXTUREFILTER, "D3DERR_UNSUPPORTEDTEXTUREFILTER"},
+      {D3DERR_CONFLICTINGTEXTUREPALETTE, "D3DERR_CONFLICTINGTEXTUREPALETTE"},
+      {D3DERR_DRIVERINTERNALERROR, "D3DERR_DRIVERINTERNALERROR"},
+      {D3DERR_NOTFOUND, "D3DERR_NOTFOUND"},
+      {D3DERR_MOREDATA, "D3DERR_MOREDATA"},
+      {D3DERR_DEVICELOST, "D3DERR_DEVICELOST"},
+      {D3DERR_DEVICENOTRESET, "D3DERR_DEVICENOTRESET"},
+      {D3DERR_NOTAVAILABLE, "D3DERR_NOTAVAILABLE"},
+      {D3DERR_INVALIDDEVICE, "D3DERR_INVALIDDEVICE"},
+      {D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL"},
+  };
+  for (const Name& n : kNames) {
+    if (n.result == result) return n.name;
+  }
+  return "UNKNOWN!";
 }
 
 // ---- shader profiles ------------------------------------------------------------------------

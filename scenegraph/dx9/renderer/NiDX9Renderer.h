@@ -18,6 +18,7 @@
 
 class NiDX9AdapterInfo;
 class NiDX9DeviceInfo;
+class NiDX9RenderStateCache;
 class NiDX9SystemInfo;
 
 class NiDX9Renderer : public NiRenderer {
@@ -179,6 +180,10 @@ public:
 
   // "PURE", " MT", " HWVP", " MIXVP", " SWVP" of the behaviour flags.
   const char* GetBehaviorText() const;
+  // The name of a Direct3D result ("D3DERR_INVALIDCALL"...); "UNKNOWN!" for others.
+  static const char* GetD3DErrorName(HRESULT result);
+  // The device state cache; null until the device is made.
+  NiDX9RenderStateCache* GetRenderState() const;
 
   // ---- texture formats
   // The template of a slot (null for 6, 7 and past 21).
@@ -262,6 +267,7 @@ public:
   uint32_t GetMipmapSkipLevel() const override;
   NiShaderDeclaration* CreateShaderDeclaration(uint32_t entries, uint32_t streams) override;
   bool PurgeGeometryData(NiGeometryData* data) override;
+  // Frees the property's device material record.
   bool PurgeMaterial(NiMaterialProperty* material) override;
   bool PurgeEffectData(NiDynamicEffect* effect) override;
   bool PurgeScreenTextureData(NiScreenTexture* texture) override;
@@ -284,6 +290,7 @@ public:
   bool CreateRenderedCubeMapData(NiRenderedCubeMap* texture) override;
   bool CreateDynamicTextureData(NiDynamicTexture* texture) override;
   void CreatePaletteData(NiPalette* palette) override;
+  // A depth/stencil surface of the buffer's size for it.
   bool CreateDepthStencilRendererData(NiDepthStencilBuffer* buffer, const NiPixelFormatDesc* format,
                                       uint32_t multisample) override;
   void* LockDynamicTexture(const NiTexture::RendererData* data, int32_t& pitch) override;
@@ -315,9 +322,6 @@ protected:
   D3DFORMAT GetDefaultBackBufferFormat() const;
   // The black and white texture of two texels in the plain default format.
   bool CreateTwoTexelTexture();
-  // The D3DFORMAT of a pixel format: its cached device format when set, else that of the
-  // template it equals, else 0.
-  static D3DFORMAT PixelFormatToD3DFormat(const NiPixelFormatDesc& format);
   // The depth/stencil search under an explicit back-buffer format, with the descriptor cache.
   const NiPixelFormatDesc* FindClosestDepthStencilFormat(D3DFORMAT backBuffer, const NiPixelFormatDesc* colour,
                                                          uint32_t depthBits, uint32_t stencilBits) const;
@@ -358,6 +362,7 @@ protected:
   uint32_t m_eDefaultTextureSlot = TEX_NUM;
   NiPointer<NiSourceTexture> m_spTwoTexelTexture;
   mutable std::map<D3DFORMAT, std::unique_ptr<NiPixelFormatDesc>> m_kDepthStencilFormats;
+  NiDX9RenderStateCache* m_pkRenderState = nullptr;  // one reference held
 
 private:
   friend class NiDX9SystemInfo;

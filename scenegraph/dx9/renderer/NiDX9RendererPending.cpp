@@ -24,7 +24,6 @@ bool NiDX9Renderer::SetMipmapSkipLevel(uint32_t) { return false; }
 uint32_t NiDX9Renderer::GetMipmapSkipLevel() const { return 0; }
 NiShaderDeclaration* NiDX9Renderer::CreateShaderDeclaration(uint32_t, uint32_t) { return nullptr; }
 bool NiDX9Renderer::PurgeGeometryData(NiGeometryData*) { return false; }
-bool NiDX9Renderer::PurgeMaterial(NiMaterialProperty*) { return false; }
 bool NiDX9Renderer::PurgeEffectData(NiDynamicEffect*) { return false; }
 bool NiDX9Renderer::PurgeScreenTextureData(NiScreenTexture*) { return false; }
 bool NiDX9Renderer::PurgeSkinPartitionData(NiSkinPartition*) { return false; }
@@ -46,9 +45,6 @@ bool NiDX9Renderer::CreateSourceCubeMapData(NiSourceCubeMap*) { return false; }
 bool NiDX9Renderer::CreateRenderedCubeMapData(NiRenderedCubeMap*) { return false; }
 bool NiDX9Renderer::CreateDynamicTextureData(NiDynamicTexture*) { return false; }
 void NiDX9Renderer::CreatePaletteData(NiPalette*) {}
-bool NiDX9Renderer::CreateDepthStencilRendererData(NiDepthStencilBuffer*, const NiPixelFormatDesc*, uint32_t) {
-  return false;
-}
 void* NiDX9Renderer::LockDynamicTexture(const NiTexture::RendererData*, int32_t& pitch) {
   pitch = 0;
   return nullptr;

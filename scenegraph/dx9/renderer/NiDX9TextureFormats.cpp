@@ -133,14 +133,6 @@ const NiPixelFormatDesc* NiDX9Renderer::GetTextureFormatTemplate(uint32_t slot) 
   return slot < TEX_NUM && Templates()[slot].present ? &Templates()[slot].desc : nullptr;
 }
 
-D3DFORMAT NiDX9Renderer::PixelFormatToD3DFormat(const NiPixelFormatDesc& format) {
-  if (format.GetDeviceFormat() != -1) return D3DFORMAT(uint32_t(format.GetDeviceFormat()));
-  for (const Template& t : Templates()) {
-    if (t.present && t.desc == format) return t.format;
-  }
-  return D3DFMT_UNKNOWN;
-}
-
 const NiPixelFormatDesc* NiDX9Renderer::ChooseTextureFormat(const NiPixelFormatDesc& source,
                                                             const NiTexture::FormatPrefs& prefs,
                                                             const TextureFormatTable& table) {
