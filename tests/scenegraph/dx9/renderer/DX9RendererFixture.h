@@ -20,6 +20,7 @@
 #include "scenegraph/core/render/NiImageFileReader.h"
 #include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/system/NiSystem.h"
+#include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
 
@@ -46,6 +47,17 @@ public:
     r.m_pkD3DDevice9 = device;
   }
   static void SetBehavior(NiDX9Renderer& r, uint32_t flags) { r.m_uiBehaviorFlags = flags; }
+  // The state cache device creation will make, over the renderer's device and its caps.
+  static NiDX9RenderStateCache* MakeRenderState(NiDX9Renderer& r, bool depthBuffer) {
+    D3DCAPS9 caps{};
+    if (!r.m_pkD3DDevice9 || FAILED(r.m_pkD3DDevice9->GetDeviceCaps(&caps))) return nullptr;
+    NiDX9RenderStateCache* cache = NiDX9RenderStateCache::Create(&r, caps, depthBuffer);
+    if (!cache) return nullptr;
+    cache->AddReference();
+    if (r.m_pkRenderState) r.m_pkRenderState->Release();
+    r.m_pkRenderState = cache;
+    return cache;
+  }
   // A texture format table holding exactly these slots, as the device would have left it.
   static void FillTable(NiDX9Renderer& r, uint32_t table, const std::vector<uint32_t>& slots) {
     NiDX9Renderer::TextureFormatTable& t = r.m_akTextureFormats[table];
