@@ -463,9 +463,8 @@ bool NiDX9Renderer::PurgeMaterial(NiMaterialProperty* material) {
 
 bool NiDX9Renderer::CreateDepthStencilRendererData(NiDepthStencilBuffer* buffer, const NiPixelFormatDesc* format,
                                                    uint32_t multisample) {
-  if (!buffer) return false;
-  Ni2DBufferPtr reference = buffer;
-  return NiDX9AdditionalDepthStencilBufferData::Create(m_pkD3DDevice9, reference, format, multisample) != nullptr;
+  // The buffer may still be unreferenced by its maker: no temporary reference to it here.
+  return NiDX9AdditionalDepthStencilBufferData::Create(m_pkD3DDevice9, buffer, format, multisample) != nullptr;
 }
 
 const char* NiDX9Renderer::GetD3DErrorName(HRESULT result) {
