@@ -1,0 +1,165 @@
+// The state cache against a plain compare-and-store loop making the same device calls, and a
+// constant commit against copying the bytes, on the Direct3D stand-in's null device.
+#include <benchmark/benchmark.h>
+#include <time.h>
+#include <windows.h>
+
+#include <d3d9.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d9/device/D3D9Device.h"
+#include "platform/d3d9/test/D3D9Test.h"
+#include "scenegraph/core/system/NiSystem.h"
+#include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
+#include "scenegraph/dx9/renderer/NiDX9Renderer.h"
+#include "scenegraph/dx9/renderer/NiDX9ShaderConstantStore.h"
+
+// The renderer's device seam, as device creation will fill it.
+class NiDX9RendererTestAccess {
+public:
+  static void UseDevice(NiDX9Renderer& r, IDirect3DDevice9* device, uint32_t behavior) {
+    device->AddRef();
+    r.m_pkD3DDevice9 = device;
+    r.m_uiBehaviorFlags = behavior;
+  }
+};
+
+namespace {
+
+namespace pt = platform::test;
+
+double Seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+LRESULT CALLBACK CacheBenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+
+// A renderer over a null-mode device, with its state cache.
+struct CacheBench {
+  IDirect3D9* d3d = nullptr;
+  IDirect3DDevice9* device = nullptr;
+  NiPointer<NiDX9Renderer> renderer;
+  NiDX9RenderStateCachePtr cache;
+
+  CacheBench() {
+    NiEngineStartup(nullptr);
+    pt::ResetD3D9();
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = CacheBenchProc;
+    wc.lpszClassName = u"GESTATECACHEBENCH";
+    RegisterClassExW(&wc);
+    HWND window = CreateWindowExW(0, u"GESTATECACHEBENCH", u"", 0x02CB0000, 0, 0, 64, 64, nullptr, nullptr, nullptr,
+                                  nullptr);
+    d3d = platform::d3d9::CreateDirect3D9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 64;
+    pp.BackBufferHeight = 64;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.hDeviceWindow = window;
+    pp.Windowed = TRUE;
+    d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
+    renderer = new NiDX9Renderer;
+    NiDX9RendererTestAccess::UseDevice(*renderer, device, D3DCREATE_HARDWARE_VERTEXPROCESSING);
+    D3DCAPS9 caps{};
+    device->GetDeviceCaps(&caps);
+    cache = NiDX9RenderStateCache::Create(renderer, caps, true);
+    pt::SetD3D9NullMode(true);
+  }
+
+  ~CacheBench() {
+    pt::SetD3D9NullMode(false);
+    cache = nullptr;
+    renderer = nullptr;
+    device->Release();
+    d3d->Release();
+    pt::ResetD3D9();
+    NiEngineShutdown();
+  }
+};
+
+// 16 states in turn; every tenth set brings a new value.
+std::vector<std::pair<uint32_t, uint32_t>> StateStream(size_t count) {
+  static const uint32_t states[16] = {7, 8, 9, 14, 15, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 143};
+  std::vector<std::pair<uint32_t, uint32_t>> stream(count);
+  uint32_t value = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (i % 10 == 0) ++value;
+    stream[i] = {states[i % 16], (i % 10 == 0) ? value : 0};
+  }
+  return stream;
+}
+
+void BM_StateSetsThroughCache(benchmark::State& state) {
+  CacheBench bench;
+  const size_t count = 10000000;
+  const auto stream = StateStream(count);
+  NiDX9RenderStateCache& cache = *bench.cache;
+  IDirect3DDevice9* device = bench.device;
+  uint32_t plain[256];
+  auto runCache = [&] {
+    for (const auto& [s, v] : stream) cache.SetRenderState(s, v);
+  };
+  auto runPlain = [&] {
+    for (const auto& [s, v] : stream) {
+      if (plain[s] != v) {
+        plain[s] = v;
+        device->SetRenderState(D3DRENDERSTATETYPE(s), v);
+      }
+    }
+    benchmark::DoNotOptimize(plain);
+  };
+  std::memset(plain, 0xFF, sizeof plain);
+  runPlain();
+  runCache();
+  double cacheTime = 0;
+  double plainTime = 0;
+  for (auto _ : state) {
+    double start = Seconds();
+    runCache();
+    cacheTime += Seconds() - start;
+    start = Seconds();
+    runPlain();
+    plainTime += Seconds() - start;
+  }
+  state.counters["cache_ns_per_set"] = cacheTime * 1e9 / double(count * state.iterations());
+  state.counters["ratio_to_plain"] = cacheTime / plainTime;  // aim <= 1.3
+}
+BENCHMARK(BM_StateSetsThroughCache)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CommitOfNinetyRegisters(benchmark::State& state) {
+  CacheBench bench;
+  NiDX9ShaderConstantStore* store = bench.cache->GetShaderConstantStore();
+  constexpr uint32_t kRegisters = 90;
+  alignas(16) float source[kRegisters * 4];
+  alignas(16) float target[kRegisters * 4];
+  for (uint32_t i = 0; i < kRegisters * 4; ++i) source[i] = float(i);
+  const int rounds = 100000;
+  double commitTime = 0;
+  double copyTime = 0;
+  for (auto _ : state) {
+    double start = Seconds();
+    for (int i = 0; i < rounds; ++i) {
+      store->SetFloatRegisters(NiDX9ShaderConstantStore::VERTEX, 0, source, kRegisters);
+      store->Commit();
+    }
+    commitTime += Seconds() - start;
+    start = Seconds();
+    for (int i = 0; i < rounds; ++i) {
+      std::memcpy(target, source, sizeof source);
+      benchmark::DoNotOptimize(target);
+      benchmark::ClobberMemory();
+    }
+    copyTime += Seconds() - start;
+  }
+  state.counters["ratio_to_memcpy"] = commitTime / copyTime;
+}
+BENCHMARK(BM_CommitOfNinetyRegisters)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
