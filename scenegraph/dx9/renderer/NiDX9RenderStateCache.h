@@ -85,7 +85,7 @@ public:
   // The Direct3D number of an engine sampler-state code; 0 for codes past 13.
   static uint32_t GetD3DSamplerState(uint32_t code);
 
-  // The texture-stage and sampler save halves (pass setup restores from them).
+  // The saved half of a render state (what RestoreDefaults forced, or what was saved since).
   uint32_t GetSavedRenderState(uint32_t state) const { return state < RENDER_STATES ? m_auiRenderState[state][1] : UNSET; }
   void SaveRenderState(uint32_t state) {
     if (state < RENDER_STATES) m_auiRenderState[state][1] = m_auiRenderState[state][0];
