@@ -6,7 +6,7 @@
 //
 //   input module's window subclassing      audio module (event system)
 //   option module and option store         factory module (loader thread)
-//   graphics and screen modules
+//   graphics module (beyond its file hooks and image reader), screen module
 //   interface module and layers            scene module and effect model cache
 //   entity module                          cinematic singletons, item-tips registry
 //   built-in game module (GameSource/ZQGameModule)
@@ -19,6 +19,8 @@
 #include <string>
 
 #include "engine/graphics/GeNiFile.h"
+#include "platform/d3dx9/D3DXImageDecoder.h"
+#include "scenegraph/dx9/textures/NiDefaultImageFileReader.h"
 #include "engine/modules/GeAudioModule.h"
 #include "engine/modules/GeFactoryModule.h"
 #include "engine/modules/GeInputModule.h"
@@ -49,7 +51,19 @@ GeFactoryModule* GetGeFactoryModule() { return GeFactoryModuleImpl::Instance(); 
 bool GeGraphicsModuleImpl::Init(HWND, uint32_t, uint32_t) {
   // The engine's files open through the game file system from graphics start-up on.
   GeNiFile::InstallHooks();
+  // Every image file and pixel conversion goes through the game's reader, D3DX's TGA and
+  // BMP files too.
+  if (!m_installedImageReader) {
+    NiImageFileReader::SetInstance(new NiDefaultImageFileReader);
+    platform::d3dx9::SetImageDecoder(&NiDefaultImageFileReader::DecodeForD3DX);
+    m_installedImageReader = true;
+  }
   return true;
+}
+GeGraphicsModuleImpl::~GeGraphicsModuleImpl() {
+  if (!m_installedImageReader) return;
+  platform::d3dx9::SetImageDecoder(nullptr);
+  NiImageFileReader::SetInstance(nullptr);
 }
 void GeGraphicsModuleImpl::ChangeResolution(uint32_t, uint32_t) {}
 GeGraphicsModule* GetGeGraphicsModule() { return GeGraphicsModuleImpl::Instance(); }

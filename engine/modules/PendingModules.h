@@ -17,8 +17,13 @@ public:
 };
 class GeGraphicsModuleImpl : public GeGraphicsModule, public TSingleton<GeGraphicsModuleImpl> {
 public:
+  // Clears the global image file reader and D3DX's image decoder when Init set them.
+  ~GeGraphicsModuleImpl() override;
   bool Init(HWND window, uint32_t width, uint32_t height) override;
   void ChangeResolution(uint32_t width, uint32_t height) override;
+
+private:
+  bool m_installedImageReader = false;
 };
 GeGraphicsModule* GetGeGraphicsModule();
 // The first adapter's device-identifier GUID with parentheses for braces, "UnknownGPU"

@@ -203,3 +203,56 @@ _invalid_parameter_handler _set_invalid_parameter_handler(_invalid_parameter_han
   return g_invalidParameter.exchange(handler);
 }
 _invalid_parameter_handler _get_invalid_parameter_handler() { return g_invalidParameter.load(); }
+
+errno_t _splitpath_s(const char* path, char* drive, size_t driveSize, char* dir, size_t dirSize, char* fname,
+                     size_t fnameSize, char* ext, size_t extSize) {
+  char* const outs[4] = {drive, dir, fname, ext};
+  const size_t sizes[4] = {driveSize, dirSize, fnameSize, extSize};
+  auto clear = [&] {
+    for (int i = 0; i < 4; ++i) {
+      if (outs[i] && sizes[i]) outs[i][0] = 0;
+    }
+  };
+  for (int i = 0; i < 4; ++i) {
+    if ((outs[i] == nullptr) != (sizes[i] == 0)) {
+      clear();
+      InvalidParameter();
+      return EINVAL;
+    }
+  }
+  if (!path) {
+    clear();
+    InvalidParameter();
+    return EINVAL;
+  }
+  const char* p = path;
+  const char* driveEnd = p;
+  if (p[0] && GbkCharLength(p) == 1 && p[1] == ':') driveEnd = p + 2;
+  const char* fileStart = driveEnd;
+  const char* lastDot = nullptr;
+  for (const char* q = driveEnd; *q; q += GbkCharLength(q)) {
+    if (*q == '\\' || *q == '/') {
+      fileStart = q + 1;
+      lastDot = nullptr;
+    } else if (*q == '.') {
+      lastDot = q;
+    }
+  }
+  const char* end = path + std::strlen(path);
+  const char* extStart = lastDot ? lastDot : end;
+  const char* begins[4] = {path, driveEnd, fileStart, extStart};
+  const char* ends[4] = {driveEnd, fileStart, extStart, end};
+  for (int i = 0; i < 4; ++i) {
+    if (outs[i] && size_t(ends[i] - begins[i]) >= sizes[i]) {
+      clear();
+      InvalidParameter();
+      return ERANGE;
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (!outs[i]) continue;
+    std::memcpy(outs[i], begins[i], size_t(ends[i] - begins[i]));
+    outs[i][ends[i] - begins[i]] = 0;
+  }
+  return 0;
+}

@@ -52,6 +52,12 @@ using errno_t = int;
 errno_t strcpy_s(char* dest, size_t size, const char* src);
 errno_t strcat_s(char* dest, size_t size, const char* src);
 errno_t strncpy_s(char* dest, size_t size, const char* src, size_t count);
+// Splits a path into drive ("X:"), directory (up to and with the last separator, "\\" or "/"),
+// file name and extension (from the last dot of the file part). Double-byte characters are
+// never split. A null path or a part that does not fit its buffer empties every buffer, runs
+// the invalid-parameter handler and returns EINVAL or ERANGE; null buffers with size 0 skip a part.
+errno_t _splitpath_s(const char* path, char* drive, size_t driveSize, char* dir, size_t dirSize, char* fname,
+                     size_t fnameSize, char* ext, size_t extSize);
 #ifndef STRUNCATE
 #define STRUNCATE 80
 #endif

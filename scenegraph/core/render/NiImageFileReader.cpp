@@ -30,7 +30,7 @@ const char* PathExtension(const char* path) {
 NiImageFileReader::NiImageFileReader() = default;
 NiImageFileReader::~NiImageFileReader() = default;
 
-bool NiImageFileReader::ReadHeader(const char* path, NiPixelFormatDesc& format, bool& mipmapped, uint32_t& width,
+bool NiImageFileReader::ReadImageFileInfo(const char* path, NiPixelFormatDesc& format, bool& mipmapped, uint32_t& width,
                                    uint32_t& height, uint32_t& faces) {
   if (!path || !m_kNifReader.CanReadFile(PathExtension(path))) return false;
   NiFile* file = NiFile::Create(path, NiFile::READ_ONLY, NiNifStream::FILE_BUFFER_SIZE);
@@ -43,7 +43,7 @@ bool NiImageFileReader::ReadHeader(const char* path, NiPixelFormatDesc& format, 
   return ok;
 }
 
-NiPixelData* NiImageFileReader::ReadFile(const char* path, NiPixelData* reuse) {
+NiPixelData* NiImageFileReader::ReadImageFile(const char* path, NiPixelData* reuse) {
   if (!path || !m_kNifReader.CanReadFile(PathExtension(path))) return nullptr;
   NiFile* file = NiFile::Create(path, NiFile::READ_ONLY, NiNifStream::FILE_BUFFER_SIZE);
   if (!file || !file->IsGood()) {

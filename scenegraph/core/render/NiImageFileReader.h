@@ -12,10 +12,10 @@ public:
   NiImageFileReader();
   ~NiImageFileReader() override;
 
-  virtual bool ReadHeader(const char* path, NiPixelFormatDesc& format, bool& mipmapped, uint32_t& width,
+  virtual bool ReadImageFileInfo(const char* path, NiPixelFormatDesc& format, bool& mipmapped, uint32_t& width,
                           uint32_t& height, uint32_t& faces);
   // Null when no reader takes the extension or the file cannot be opened or read.
-  virtual NiPixelData* ReadFile(const char* path, NiPixelData* reuse);
+  virtual NiPixelData* ReadImageFile(const char* path, NiPixelData* reuse);
   // True only for equal descriptors.
   virtual bool CanConvertPixelData(const NiPixelFormatDesc& source, const NiPixelFormatDesc& wanted) const;
   // Null when the source is not of the wanted format; otherwise the destination filled

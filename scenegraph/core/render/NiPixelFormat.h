@@ -100,6 +100,8 @@ public:
   static const NiPixelFormatDesc BGR565;
   static const NiPixelFormatDesc BGRA8888;  // masks 0xFF0000, 0xFF00, 0xFF, 0xFF000000
   static const NiPixelFormatDesc RGBA32;    // red in the lowest byte
+  static const NiPixelFormatDesc ARGB8888;  // alpha in the lowest byte
+  static const NiPixelFormatDesc BGRX8888;  // BGRA8888 with the alpha byte unused
   static const NiPixelFormatDesc RGBA5551;
   static const NiPixelFormatDesc BGRA5551;
   static const NiPixelFormatDesc BGRA4444;
@@ -112,6 +114,8 @@ public:
   static const NiPixelFormatDesc DXT5;
   static const NiPixelFormatDesc BUMP16;
   static const NiPixelFormatDesc BUMPLUMA32;
+  static const NiPixelFormatDesc A8;
+  static const NiPixelFormatDesc L8;
   // Floating-point images, channels from red up (half or single precision, signed).
   static const NiPixelFormatDesc R16F;
   static const NiPixelFormatDesc G16R16F;

@@ -222,7 +222,7 @@ uint32_t NiSourceTexture::GetHeight() const {
 void NiSourceTexture::LoadPixelDataFromFile() {
   if (!m_kFilename.Exists() || m_spSrcPixelData || m_spPersistentSrcRendererData) return;
   NiImageFileReader* reader = NiImageFileReader::GetInstance();
-  if (reader) m_spSrcPixelData = reader->ReadFile(m_kPlatformFilename.c_str(), nullptr);
+  if (reader) m_spSrcPixelData = reader->ReadImageFile(m_kPlatformFilename.c_str(), nullptr);
 }
 
 void NiSourceTexture::DestroyAppPixelData() { m_spSrcPixelData = nullptr; }
@@ -477,7 +477,7 @@ void NiSourceCubeMap::LoadBinary(NiNifStream& stream) {
     search->Restart();
     while (search->NextCandidate(candidate, sizeof candidate)) {
       if (NiFile::Access(candidate, NiFile::READ_ONLY)) {
-        images[i] = reader->ReadFile(candidate, nullptr);
+        images[i] = reader->ReadImageFile(candidate, nullptr);
         break;
       }
     }

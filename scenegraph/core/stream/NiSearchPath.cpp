@@ -3,26 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win32/wincrt.h"
+
 #include "engine/util/GeGbkRule.h"
 #include "scenegraph/core/stream/NiPath.h"
 
 namespace {
 
-// Copies at most capacity - 1 bytes of [begin, end), never splitting a character.
-void CopyField(char* dest, size_t capacity, const char* begin, const char* end) {
-  size_t n = 0;
-  for (const char* p = begin; p < end;) {
-    const size_t len = std::min(GbkCharLength(p), size_t(end - p));
-    if (n + len > capacity - 1) break;
-    std::memcpy(dest + n, p, len);
-    n += len;
-    p += len;
-  }
-  dest[n] = 0;
-}
-
-void CopyPath(char* dest, size_t capacity, const char* text) {
-  CopyField(dest, capacity, text, text + std::strlen(text));
+// Copies the whole text, or nothing (false) when it does not fit.
+bool CopyWhole(char* dest, size_t capacity, const char* text) {
+  const size_t length = std::strlen(text);
+  if (length >= capacity) return false;
+  std::memcpy(dest, text, length + 1);
+  return true;
 }
 
 bool EndsWithSeparator(const char* text) {
@@ -33,30 +26,11 @@ bool EndsWithSeparator(const char* text) {
 
 }  // namespace
 
-void NiPathParts::Split(NiPathParts& parts, const char* path) {
+bool NiPathParts::Split(NiPathParts& parts, const char* path) {
   parts = NiPathParts();
-  if (!path) return;
-  const char* p = path;
-  if (((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) && p[1] == ':') {
-    CopyField(parts.m_acDrive, sizeof parts.m_acDrive, p, p + 2);
-    p += 2;
-  }
-  // The folder ends at the last separator, the extension starts at the last dot after it.
-  const char* fileStart = p;
-  const char* lastDot = nullptr;
-  for (const char* q = p; *q; q += GbkCharLength(q)) {
-    if (*q == '\\' || *q == '/') {
-      fileStart = q + 1;
-      lastDot = nullptr;
-    } else if (*q == '.') {
-      lastDot = q;
-    }
-  }
-  const char* end = path + std::strlen(path);
-  CopyField(parts.m_acDir, sizeof parts.m_acDir, p, fileStart);
-  const char* extStart = lastDot ? lastDot : end;
-  CopyField(parts.m_acFname, sizeof parts.m_acFname, fileStart, extStart);
-  CopyField(parts.m_acExt, sizeof parts.m_acExt, extStart, end);
+  if (!path) return false;
+  return _splitpath_s(path, parts.m_acDrive, sizeof parts.m_acDrive, parts.m_acDir, sizeof parts.m_acDir,
+                      parts.m_acFname, sizeof parts.m_acFname, parts.m_acExt, sizeof parts.m_acExt) == 0;
 }
 
 bool NiPathParts::Join(const NiPathParts& parts, char* out, size_t capacity) {
@@ -93,11 +67,11 @@ bool NiPathParts::Join(const NiPathParts& parts, char* out, size_t capacity) {
 }
 
 void NiSearchPath::SetTargetFile(const char* path) {
-  if (!path || !*path) {
+  if (!path || !*path || std::strlen(path) >= sizeof m_acFilePath) {
     m_acFilePath[0] = 0;
     return;
   }
-  CopyPath(m_acFilePath, sizeof m_acFilePath, path);
+  std::memcpy(m_acFilePath, path, std::strlen(path) + 1);
   NiPath::StandardizeSeparators(m_acFilePath);
 }
 
@@ -105,7 +79,7 @@ void NiSearchPath::SetReferenceFile(const char* path) {
   m_acReferencePath[0] = 0;
   if (!path || !*path) return;
   NiPathParts parts;
-  NiPathParts::Split(parts, path);
+  if (!NiPathParts::Split(parts, path)) return;
   parts.m_acFname[0] = 0;
   parts.m_acExt[0] = 0;
   if (NiPathParts::Join(parts, m_acReferencePath, sizeof m_acReferencePath)) {
@@ -116,9 +90,9 @@ void NiSearchPath::SetReferenceFile(const char* path) {
 }
 
 bool NiSearchPath::NextCandidate(char* out, size_t capacity) {
-  if (m_uiNextPath > 3 || !out) return false;
+  if (m_uiNextPath > 3 || !out || !m_acFilePath[0]) return false;
   NiPathParts parts;
-  NiPathParts::Split(parts, m_acFilePath);
+  if (!NiPathParts::Split(parts, m_acFilePath)) return false;
   switch (m_uiNextPath) {
     case 0:
       break;
@@ -129,11 +103,11 @@ bool NiSearchPath::NextCandidate(char* out, size_t capacity) {
     case 2:
       parts.m_acDrive[0] = 0;
       std::memcpy(parts.m_acExtraDir, parts.m_acDir, sizeof parts.m_acExtraDir);
-      CopyPath(parts.m_acDir, sizeof parts.m_acDir, m_acReferencePath);
+      if (!CopyWhole(parts.m_acDir, sizeof parts.m_acDir, m_acReferencePath)) return false;
       break;
     default:
       parts.m_acDrive[0] = 0;
-      CopyPath(parts.m_acDir, sizeof parts.m_acDir, m_acReferencePath);
+      if (!CopyWhole(parts.m_acDir, sizeof parts.m_acDir, m_acReferencePath)) return false;
       break;
   }
   if (!NiPathParts::Join(parts, out, capacity)) return false;

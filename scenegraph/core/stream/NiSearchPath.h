@@ -16,8 +16,8 @@ struct NiPathParts {
   char m_acFname[256] = {};
   char m_acExtraDir[256] = {};
 
-  // Fields that do not fit are cut (never inside a double-byte character).
-  static void Split(NiPathParts& parts, const char* path);
+  // False, every field empty, when the path is null or a part does not fit its field.
+  static bool Split(NiPathParts& parts, const char* path);
   // False, output untouched, when out is null or the result does not fit capacity.
   static bool Join(const NiPathParts& parts, char* out, size_t capacity);
 };
@@ -35,7 +35,8 @@ public:
   // The next candidate into out (standardised separators); false when there is none.
   virtual bool NextCandidate(char* out, size_t capacity);
 
-  // The texture name as the file gives it (cut to 259 bytes, separators standardised).
+  // The texture name as the file gives it, separators standardised. A name longer than 259
+  // bytes is refused (the target becomes empty, and empty targets give no candidate).
   void SetTargetFile(const char* path);
   // The file being read: its drive and folder become the reference path.
   void SetReferenceFile(const char* path);

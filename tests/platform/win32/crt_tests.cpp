@@ -106,4 +106,43 @@ TEST_F(PlatformFormatting, StringCopies) {
   EXPECT_EQ(g_invalidCalls, 2);
 }
 
+TEST_F(PlatformFormatting, SplitPath) {
+  struct Case {
+    const char* path;
+    const char* drive;
+    const char* dir;
+    const char* fname;
+    const char* ext;
+  };
+  const Case cases[] = {
+      {"C:\\data\\maps\\town.nif", "C:", "\\data\\maps\\", "town", ".nif"},
+      {"textures/wall.dds", "", "textures/", "wall", ".dds"},
+      {"a.b\\c", "", "a.b\\", "c", ""},
+      {"d:name.tar.gz", "d:", "", "name.tar", ".gz"},
+      {"\xB1\x5C\\\xD7\xCA.dds", "", "\xB1\x5C\\", "\xD7\xCA", ".dds"},  // trail byte 0x5C is no separator
+      {"", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    char drive[3], dir[16], fname[16], ext[8];
+    ASSERT_EQ(_splitpath_s(c.path, drive, sizeof drive, dir, sizeof dir, fname, sizeof fname, ext, sizeof ext), 0)
+        << c.path;
+    EXPECT_STREQ(drive, c.drive) << c.path;
+    EXPECT_STREQ(dir, c.dir) << c.path;
+    EXPECT_STREQ(fname, c.fname) << c.path;
+    EXPECT_STREQ(ext, c.ext) << c.path;
+  }
+  EXPECT_EQ(g_invalidCalls, 0);
+
+  // A part that does not fit empties every part; a part not asked for is skipped.
+  char drive[3] = "x", dir[4] = "x", fname[4] = "x", ext[4] = "x";
+  EXPECT_EQ(_splitpath_s("C:\\long\\f.e", drive, sizeof drive, dir, sizeof dir, fname, sizeof fname, ext, sizeof ext),
+            ERANGE);
+  for (const char* part : {drive, dir, fname, ext}) EXPECT_STREQ(part, "");
+  EXPECT_EQ(_splitpath_s("C:\\long\\f.e", nullptr, 0, nullptr, 0, fname, sizeof fname, nullptr, 0), 0);
+  EXPECT_STREQ(fname, "f");
+  EXPECT_EQ(_splitpath_s(nullptr, drive, sizeof drive, dir, sizeof dir, fname, sizeof fname, ext, sizeof ext), EINVAL);
+  EXPECT_EQ(_splitpath_s("a", drive, 0, dir, sizeof dir, fname, sizeof fname, ext, sizeof ext), EINVAL);
+  EXPECT_EQ(g_invalidCalls, 3);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
-// Decoding 2048 x 2048 DXT1 and DXT5 images, and reading a 1024 x 1024 run-length TGA, a
-// BMP and a DXT5 DDS from memory, each as a ratio to copying the output bytes in the same run.
+// Decoding 2048 x 2048 DXT1 and DXT5 images, reading a 1024 x 1024 run-length TGA, a BMP and
+// a DXT5 DDS from memory, and converting through the default image file reader (2048 x 2048
+// RGB24 to BGRA8888 with its mip chain, PAL8 to RGBA32), each as a ratio to copying the
+// output bytes in the same run.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -12,6 +14,7 @@
 #include "scenegraph/core/stream/NiMemoryStream.h"
 #include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/dx9/textures/NiDXTDecoder.h"
+#include "scenegraph/dx9/textures/NiDefaultImageFileReader.h"
 #include "scenegraph/dx9/textures/NiImageReaderBMP.h"
 #include "scenegraph/dx9/textures/NiImageReaderDDS.h"
 #include "scenegraph/dx9/textures/NiImageReaderTGA.h"
@@ -148,5 +151,30 @@ void BM_ReadDxt5Dds_1024(benchmark::State& state) {
   ReadBench<NiImageReaderDDS>(state, imagewriter::WriteDds(f));
 }
 BENCHMARK(BM_ReadDxt5Dds_1024)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertRgb24ToBgra8888WithMipmaps_2048(benchmark::State& state) {
+  StartEngine();
+  NiPixelDataPtr source = new NiPixelData(2048, 2048, NiPixelFormatDesc::RGB24);
+  const std::vector<uint8_t> bytes = BlockBytes(source->GetSizeInBytes(0));
+  std::memcpy(source->GetPixels(), bytes.data(), bytes.size());
+  NiPointer<NiDefaultImageFileReader> reader = new NiDefaultImageFileReader;
+  TimeRuns(state, [&] {
+    return NiPixelDataPtr(reader->ConvertPixelData(*source, NiPixelFormatDesc::BGRA8888, nullptr, true));
+  });
+}
+BENCHMARK(BM_ConvertRgb24ToBgra8888WithMipmaps_2048)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertPal8ToRgba32_2048(benchmark::State& state) {
+  StartEngine();
+  NiPixelDataPtr source = new NiPixelData(2048, 2048, NiPixelFormatDesc::PAL8);
+  const std::vector<uint8_t> bytes = BlockBytes(source->GetSizeInBytes(0) + 1024);
+  std::memcpy(source->GetPixels(), bytes.data() + 1024, source->GetSizeInBytes(0));
+  source->SetPalette(new NiPalette(false, 256, reinterpret_cast<const NiPalette::Entry*>(bytes.data())));
+  NiPointer<NiDefaultImageFileReader> reader = new NiDefaultImageFileReader;
+  TimeRuns(state, [&] {
+    return NiPixelDataPtr(reader->ConvertPixelData(*source, NiPixelFormatDesc::RGBA32, nullptr, false));
+  });
+}
+BENCHMARK(BM_ConvertPal8ToRgba32_2048)->Unit(benchmark::kMillisecond);
 
 }  // namespace

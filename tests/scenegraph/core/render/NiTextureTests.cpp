@@ -313,23 +313,23 @@ TEST_F(TextureTest, EngineReaderReadsNifImages) {
   }
   NiImageFileReader* reader = NiImageFileReader::GetInstance();
   ASSERT_NE(reader, nullptr);
-  NiPixelDataPtr read = reader->ReadFile("image.nif", nullptr);
+  NiPixelDataPtr read = reader->ReadImageFile("image.nif", nullptr);
   ASSERT_NE(read, nullptr);
   EXPECT_TRUE(read->IsEqual(image));
   NiPixelFormatDesc format;
   bool mipmapped = false;
   uint32_t width = 0, height = 0, faces = 0;
-  ASSERT_TRUE(reader->ReadHeader("IMAGE.NIF", format, mipmapped, width, height, faces));
+  ASSERT_TRUE(reader->ReadImageFileInfo("IMAGE.NIF", format, mipmapped, width, height, faces));
   EXPECT_EQ(width, 4u);
   EXPECT_EQ(height, 4u);
   EXPECT_TRUE(mipmapped);
   EXPECT_EQ(faces, 1u);
   EXPECT_TRUE(format == NiPixelFormatDesc::RGBA32);
-  EXPECT_EQ(reader->ReadFile("two.nif", nullptr), nullptr);
-  EXPECT_EQ(reader->ReadFile("node.nif", nullptr), nullptr);
-  EXPECT_EQ(reader->ReadFile("missing.nif", nullptr), nullptr);
-  EXPECT_EQ(reader->ReadFile("image.dds", nullptr), nullptr);
-  EXPECT_FALSE(reader->ReadHeader("node.nif", format, mipmapped, width, height, faces));
+  EXPECT_EQ(reader->ReadImageFile("two.nif", nullptr), nullptr);
+  EXPECT_EQ(reader->ReadImageFile("node.nif", nullptr), nullptr);
+  EXPECT_EQ(reader->ReadImageFile("missing.nif", nullptr), nullptr);
+  EXPECT_EQ(reader->ReadImageFile("image.dds", nullptr), nullptr);
+  EXPECT_FALSE(reader->ReadImageFileInfo("node.nif", format, mipmapped, width, height, faces));
 
   // A source texture reads its file through the engine reader.
   NiSourceTexture::SetUsePreloading(false);

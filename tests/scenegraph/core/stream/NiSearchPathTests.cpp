@@ -50,10 +50,16 @@ TEST(SearchPath, RestartAndLimits) {
   search.Restart();
   ASSERT_TRUE(search.NextCandidate(out, sizeof out));
   EXPECT_STREQ(out, "a\\b.dds");
-  // A target of 300 characters is cut to its first 259.
+  // A name over 259 bytes is refused, never cut to another file's name; 259 bytes fit.
   const std::string longName(300, 'x');
   search.SetTargetFile(longName.c_str());
-  EXPECT_EQ(std::strlen(search.GetTargetFile()), 259u);
+  EXPECT_STREQ(search.GetTargetFile(), "");
+  EXPECT_TRUE(Candidates(search).empty());
+  const std::string fits = "d\\" + std::string(253, 'y') + ".dds";
+  ASSERT_EQ(fits.size(), 259u);
+  search.SetTargetFile(fits.c_str());
+  EXPECT_EQ(search.GetTargetFile(), fits);
+  EXPECT_EQ(Candidates(search).size(), 4u);
   search.SetTargetFile(nullptr);
   EXPECT_STREQ(search.GetTargetFile(), "");
   // A candidate that does not fit the caller's buffer is not produced.
@@ -81,10 +87,18 @@ TEST(SearchPath, JoinCapacityAndDots) {
 
   // Splitting steps over double-byte names whose trail byte is a backslash.
   const char gbk[] = "\xB1\x5C\\\xD7\xCA.dds";
-  NiPathParts::Split(parts, gbk);
+  EXPECT_TRUE(NiPathParts::Split(parts, gbk));
   EXPECT_STREQ(parts.m_acDir, "\xB1\x5C\\");
   EXPECT_STREQ(parts.m_acFname, "\xD7\xCA");
   EXPECT_STREQ(parts.m_acExt, ".dds");
+  EXPECT_STREQ(parts.m_acExtraDir, "");
+  // A part longer than its field empties every field.
+  const std::string longDir = "C:" + std::string(256, 'd') + "\\f.dds";
+  EXPECT_FALSE(NiPathParts::Split(parts, longDir.c_str()));
+  EXPECT_STREQ(parts.m_acDrive, "");
+  EXPECT_STREQ(parts.m_acDir, "");
+  EXPECT_STREQ(parts.m_acFname, "");
+  EXPECT_STREQ(parts.m_acExt, "");
 }
 
 class SearchPathStream : public niftest::NifEngineTest {};

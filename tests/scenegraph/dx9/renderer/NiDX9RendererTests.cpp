@@ -600,3 +600,29 @@ TEST_F(ShaderProfileTest, DepthStencilDescriptorsAreCachedPerFormat) {
 }
 
 }  // namespace
+
+#include "scenegraph/dx9/renderer/NiShaderTimeController.h"
+
+namespace {
+
+class ProbeShaderController : public NiShaderTimeController {
+public:
+  void Update(float) override {}
+  bool HasValidTarget() const override { return true; }
+};
+
+TEST(ShaderTimeController, NoKeyRangeLimitsIt) {
+  ProbeShaderController controller;
+  uint32_t lo = 0;
+  uint32_t hi = 0;
+  const float begin = controller.GetBeginKeyTime();
+  const float end = controller.GetEndKeyTime();
+  std::memcpy(&lo, &begin, 4);
+  std::memcpy(&hi, &end, 4);
+  EXPECT_EQ(lo, 0xFF7FFFFFu);
+  EXPECT_EQ(hi, 0x7F7FFFFFu);
+  EXPECT_STREQ(controller.GetClassInfo()->GetName(), "NiShaderTimeController");
+  EXPECT_TRUE(controller.IsKindOf(NiTimeController::ms_RTTI));
+}
+
+}  // namespace
