@@ -4,6 +4,7 @@
 #include "engine/modules/PendingModules.h"
 #include "platform/d3dx9/D3DXImageDecoder.h"
 #include "scenegraph/core/stream/NiFile.h"
+#include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/dx9/textures/NiDefaultImageFileReader.h"
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 TEST(GraphicsStart, InitRoutesEngineFilesThroughTheGameFileSystem) {
   NiFile::SetCreateHook(nullptr);
   NiFile::SetAccessHook(nullptr);
+  ASSERT_TRUE(NiEngineStartup(nullptr));  // the engine-core module starts it before graphics
   GeGraphicsModule* graphics = GetGeGraphicsModule();
   ASSERT_NE(graphics, nullptr);
   ASSERT_TRUE(graphics->Init(nullptr, 1024, 768));
@@ -24,6 +26,7 @@ TEST(GraphicsStart, InitRoutesEngineFilesThroughTheGameFileSystem) {
   EXPECT_EQ(platform::d3dx9::GetImageDecoder(), nullptr);
   NiFile::SetCreateHook(nullptr);
   NiFile::SetAccessHook(nullptr);
+  NiEngineShutdown();
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ NiPixelDataPtr Filled(const Desc& format, uint32_t w, uint32_t h, const Bytes& p
   return p;
 }
 
-Bytes Level(const NiPixelData& p, uint32_t level = 0) {
+Bytes ConvLevel(const NiPixelData& p, uint32_t level = 0) {
   return Bytes(p.GetPixels(level), p.GetPixels(level) + p.GetSizeInBytes(level));
 }
 
@@ -87,7 +87,7 @@ TEST_F(PixelFormatConverterTest, RoutinesAtEverySize) {
       NiPixelDataPtr source = Filled(*r.source, size[0], size[1], r.pixel, palette);
       NiPixelDataPtr dest = new NiPixelData(size[0], size[1], *r.dest);
       ASSERT_TRUE(NiDefaultImageFileReader::ConvertPixelDataFormat(*dest, *source, -1)) << r.name;
-      EXPECT_EQ(Level(*dest), Repeat(r.want, size[0] * size[1])) << r.name << " at " << size[0] << "x" << size[1];
+      EXPECT_EQ(ConvLevel(*dest), Repeat(r.want, size[0] * size[1])) << r.name << " at " << size[0] << "x" << size[1];
     }
   }
 }
@@ -101,15 +101,15 @@ TEST_F(PixelFormatConverterTest, FourBitPalettes) {
   source->SetPalette(new NiPalette(false, 16, entries));
   NiPixelDataPtr rgb = new NiPixelData(2, 1, Desc::RGB24);
   ASSERT_TRUE(NiDefaultImageFileReader::ConvertPixelDataFormat(*rgb, *source, -1));
-  EXPECT_EQ(Level(*rgb), (Bytes{3, 6, 9, 10, 20, 30}));
+  EXPECT_EQ(ConvLevel(*rgb), (Bytes{3, 6, 9, 10, 20, 30}));
   NiPixelDataPtr rgba = new NiPixelData(2, 1, Desc::RGBA32);
   ASSERT_TRUE(NiDefaultImageFileReader::ConvertPixelDataFormat(*rgba, *source, -1));
-  EXPECT_EQ(Level(*rgba), (Bytes{3, 6, 9, 255, 10, 20, 30, 255}));
+  EXPECT_EQ(ConvLevel(*rgba), (Bytes{3, 6, 9, 255, 10, 20, 30, 255}));
   NiPixelDataPtr alphaSource = new NiPixelData(2, 1, Desc::PALA4);
   alphaSource->GetPixels()[0] = 0x3A;
   alphaSource->SetPalette(new NiPalette(true, 16, entries));
   ASSERT_TRUE(NiDefaultImageFileReader::ConvertPixelDataFormat(*rgba, *alphaSource, -1));
-  EXPECT_EQ(Level(*rgba), (Bytes{3, 6, 9, 12, 10, 20, 30, 40}));
+  EXPECT_EQ(ConvLevel(*rgba), (Bytes{3, 6, 9, 12, 10, 20, 30, 40}));
 
   // Odd widths: rows hold width / 2 bytes; the pixels past them take index 0. A palette of
   // 4 entries leaves indices past it opaque black.
@@ -121,7 +121,7 @@ TEST_F(PixelFormatConverterTest, FourBitPalettes) {
   NiPixelDataPtr oddOut = new NiPixelData(3, 3, Desc::RGB24);
   ASSERT_TRUE(NiDefaultImageFileReader::ConvertPixelDataFormat(*oddOut, *odd, -1));
   // height x (width / 2) = 3 bytes: indices 1, 2, 3, 15, 15, 15, then index 0 three times.
-  EXPECT_EQ(Level(*oddOut), (Bytes{1, 1, 1, 2, 2, 2, 3, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 7, 7, 7, 7, 7, 7, 7, 7}));
+  EXPECT_EQ(ConvLevel(*oddOut), (Bytes{1, 1, 1, 2, 2, 2, 3, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 7, 7, 7, 7, 7, 7, 7, 7}));
 }
 
 TEST_F(PixelFormatConverterTest, PaletteCopiesLevelsAndRefusals) {
@@ -129,7 +129,7 @@ TEST_F(PixelFormatConverterTest, PaletteCopiesLevelsAndRefusals) {
   NiPixelDataPtr pal = Filled(Desc::PAL8, 3, 3, {3}, PaletteWithEntry3(false));
   NiPixelDataPtr pala = new NiPixelData(3, 3, Desc::PALA8);
   ASSERT_TRUE(NiDefaultImageFileReader::ConvertPixelDataFormat(*pala, *pal, -1));
-  EXPECT_EQ(Level(*pala), Level(*pal));
+  EXPECT_EQ(ConvLevel(*pala), ConvLevel(*pal));
   ASSERT_NE(pala->GetPalette(), nullptr);
   EXPECT_EQ(pala->GetPalette()->GetNumEntries(), 256u);
   for (uint32_t i = 0; i < 256; ++i) EXPECT_EQ(pala->GetPalette()->GetEntries()[i].a, 255);
@@ -145,7 +145,7 @@ TEST_F(PixelFormatConverterTest, PaletteCopiesLevelsAndRefusals) {
   // Equal formats copy every level and the palette.
   NiPixelDataPtr copy = new NiPixelData(3, 3, Desc::PAL8);
   ASSERT_TRUE(NiDefaultImageFileReader::ConvertPixelDataFormat(*copy, *pal, -1));
-  EXPECT_EQ(Level(*copy), Level(*pal));
+  EXPECT_EQ(ConvLevel(*copy), ConvLevel(*pal));
   ASSERT_NE(copy->GetPalette(), nullptr);
   EXPECT_EQ(copy->GetPalette()->GetEntries()[3], (NiPalette::Entry{10, 20, 30, 40}));
 
@@ -157,7 +157,7 @@ TEST_F(PixelFormatConverterTest, PaletteCopiesLevelsAndRefusals) {
   ASSERT_TRUE(NiDefaultImageFileReader::ConvertPixelDataFormat(*target, *chain, 2));
   for (uint32_t l = 0; l < target->GetNumMipmapLevels(); ++l) {
     const Bytes want = l == 2 ? Repeat({9, 9, 9, 255}, 4) : Bytes(target->GetSizeInBytes(l), 0xEE);
-    EXPECT_EQ(Level(*target, l), want) << "level " << l;
+    EXPECT_EQ(ConvLevel(*target, l), want) << "level " << l;
   }
   EXPECT_FALSE(NiDefaultImageFileReader::ConvertPixelDataFormat(*target, *chain, 4));
   EXPECT_FALSE(NiDefaultImageFileReader::ConvertPixelDataFormat(*target, *chain, 9));
@@ -177,9 +177,9 @@ TEST_F(PixelFormatConverterTest, PaletteCopiesLevelsAndRefusals) {
       {"BGR565 to BGRA8888", new NiPixelData(4, 4, Desc::BGRA8888), Filled(Desc::BGR565, 4, 4, {1, 2})},
   };
   for (const Refusal& r : refusals) {
-    const Bytes before = Level(*r.dest);
+    const Bytes before = ConvLevel(*r.dest);
     EXPECT_FALSE(NiDefaultImageFileReader::ConvertPixelDataFormat(*r.dest, *r.source, -1)) << r.name;
-    EXPECT_EQ(Level(*r.dest), before) << r.name;
+    EXPECT_EQ(ConvLevel(*r.dest), before) << r.name;
   }
 
   // A routine whose byte order does not fit leaves D untouched and reports success.
@@ -189,7 +189,7 @@ TEST_F(PixelFormatConverterTest, PaletteCopiesLevelsAndRefusals) {
   NiPixelDataPtr untouched = new NiPixelData(2, 2, Desc::RGB24);
   std::memset(untouched->GetPixels(), 0xAB, untouched->GetSizeInBytes(0));
   EXPECT_TRUE(NiDefaultImageFileReader::ConvertPixelDataFormat(*untouched, *oddSource, -1));
-  EXPECT_EQ(Level(*untouched), Bytes(12, 0xAB));
+  EXPECT_EQ(ConvLevel(*untouched), Bytes(12, 0xAB));
 }
 
 // Short palettes and sizes the level tables do not expect stay inside every buffer
