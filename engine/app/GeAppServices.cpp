@@ -10,7 +10,7 @@
 #include "engine/fs/ndls/GeFileMgrNdls.h"
 #include "engine/graphics/GeEngineCoreModule.h"
 #include "engine/modules/GeAudioModule.h"
-#include "engine/modules/GeFactoryModule.h"
+#include "engine/loader/GeFactoryModule.h"
 #include "engine/modules/GeInputModule.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeOptionModule.h"

@@ -552,11 +552,6 @@ void GeApplicationImpl::Shutdown() {
   m_services->FlushLogs();
 }
 
-void DrawDebugText(const char* text, float x, float y, uint32_t colour) {
-  if (!text) return;
-  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->DrawText(text, x, y, 2048.0f, 2048.0f, colour, -100.0f);
-}
-
 int RunApplication(GeAppServices* services) {
   if (g_launchContext && !g_launchContext->Receive()) return -1;
   int result = -1;

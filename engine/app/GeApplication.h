@@ -182,10 +182,6 @@ int32_t ChooseGraphicLevel(const GeGraphicLevelEntry* entries, size_t count, con
 // A game-module name is a plain file name: no folders, drive, "..", or control bytes.
 bool IsPlainModuleName(const std::string& name);
 
-// Draws a text block at a screen position through the interface module's text renderer
-// (extents 2048 x 2048, depth -100); nothing without one. colour is 0xAARRGGBB.
-void DrawDebugText(const char* text, float x, float y, uint32_t colour);
-
 // The launcher's context as the application reads it; the client registers the network
 // layer's launch hand-off.
 class GeLaunchContext {

@@ -5,7 +5,7 @@
 // and remove an entry as soon as its real body lands.
 //
 //   input module's window subclassing      audio module (event system)
-//   option module and option store         factory module (loader thread)
+//   option module and option store
 //   graphics module (beyond its file hooks and image reader), screen module
 //   interface module and layers            scene module and effect model cache
 //   entity module                          cinematic singletons, item-tips registry
@@ -22,7 +22,6 @@
 #include "platform/d3dx9/D3DXImageDecoder.h"
 #include "scenegraph/dx9/textures/NiDefaultImageFileReader.h"
 #include "engine/modules/GeAudioModule.h"
-#include "engine/modules/GeFactoryModule.h"
 #include "engine/modules/GeInputModule.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/fs/GeFileSystem.h"
@@ -35,17 +34,13 @@ bool GeInputModuleImpl::Init(HWND window) {
   return true;
 }
 
-// ---- audio, option, factory
+// ---- audio, option
 bool GeAudioModuleImpl::Init(const char*) { return true; }
 void GeAudioModuleImpl::Update(float) {}
 GeAudioModule* GetAudioModule() { return GeAudioModuleImpl::Instance(); }
 
 void GeOptionModuleImpl::ApplyStartupPreset() {}
 GeOptionModule* GetOptionModule() { return GeOptionModuleImpl::Instance(); }
-
-void GeFactoryModuleImpl::Update(float) {}
-void GeFactoryModuleImpl::ReleaseAssetFactory() {}
-GeFactoryModule* GetGeFactoryModule() { return GeFactoryModuleImpl::Instance(); }
 
 // ---- graphics, screen, interface, scene, entity
 bool GeGraphicsModuleImpl::Init(HWND, uint32_t, uint32_t) {
@@ -80,6 +75,10 @@ GeScreenModule* GetGeScreenModule() { return GeScreenModuleImpl::Instance(); }
 bool GeUIModuleImpl::Init() { return true; }
 GeUIModule* GetGeUIModule() { return GeUIModuleImpl::Instance(); }
 void RequestExitFromCurrentLayer() {}
+void DrawDebugText(const char* text, float x, float y, uint32_t colour) {
+  if (!text) return;
+  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->DrawText(text, x, y, 2048.0f, 2048.0f, colour, -100.0f);
+}
 
 bool GeSceneModuleImpl::Init() { return true; }
 void GeSceneModuleImpl::Update(float) {}

@@ -75,6 +75,9 @@ public:
   bool DrawText(const char*, float, float, float, float, uint32_t, float) override { return false; }
 };
 GeUIModule* GetGeUIModule();
+// Draws a text block at a screen position through the interface module's text renderer
+// (extents 2048 x 2048, depth -100); nothing without one. colour is 0xAARRGGBB.
+void DrawDebugText(const char* text, float x, float y, uint32_t colour);
 // The current interface layer's exit request (the window itself is never closed by it).
 void RequestExitFromCurrentLayer();
 
