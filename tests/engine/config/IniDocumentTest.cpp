@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -123,8 +124,9 @@ TEST(IniDocument, ScrambledSaveLoadsBack) {
   doc.SetInt("A", "n", 7);
   EXPECT_EQ(doc.ToText(), "[A]\r\nn=7\r\nx y=a=b//c\r\n[B]\r\nk=值\r\n");
   ASSERT_TRUE(doc.SaveUserFile("player.config", true));
-  EXPECT_TRUE(TempDir::Exists("user/data/player.dat"));
-  EXPECT_FALSE(TempDir::Exists("user/data/player.dat.tmp"));
+  const std::string saved = std::string(PathManager::Instance()->GetFolder("UserData")) + "player.dat";
+  EXPECT_NE(GetFileAttributesA(saved.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesA((saved + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES);
   GeIniDocument back;
   ASSERT_TRUE(back.LoadUserFile("player.config"));
   // Everything but a value whose "//" starts a comment comes back.
