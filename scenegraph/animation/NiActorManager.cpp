@@ -108,7 +108,8 @@ uint32_t NiKFMTool::LoadFile(const char* path) {
   const uint32_t size = file->GetFileSize();
   if (size > kMaxKfmBytes) return KFM_ERR_FILE_FORMAT;
   std::string text(size, '\0');
-  text.resize(file->Read(text.data(), size));
+  const uint32_t byteSize = 1;
+  text.resize(size ? file->BinaryRead(text.data(), size, &byteSize, 1) : 0);
   file.reset();
 
   size_t pos = 0;
