@@ -83,10 +83,14 @@ void BM_TaskRingPushTake(benchmark::State& state) {
   double rings = 0, copies = 0;
   for (auto _ : state) {
     double t0 = Now();
-    for (GeProcedure* p : source) ring.Push(p);
-    for (size_t i = 0; i < target.size(); ++i) {
-      target[i] = ring.Peek();
-      ring.Advance();
+    // Two halves: a reader that stands at the wrap mark keeps the writer one slot short of a
+    // full second lap until it moves on, so one thread cannot push a whole ring twice.
+    for (size_t half = 0; half < source.size(); half += source.size() / 2) {
+      for (size_t i = half; i < half + source.size() / 2; ++i) ring.Push(source[i]);
+      for (size_t i = half; i < half + source.size() / 2; ++i) {
+        target[i] = ring.Peek();
+        ring.Advance();
+      }
     }
     benchmark::DoNotOptimize(target.data());
     double t1 = Now();
