@@ -47,7 +47,7 @@ TEST(IniDocument, TextFormEdgeCases) {
       {"tab ends the token", "[A]\r\n\tk\tx=\tv\tw\r\n", true, "[A]k=v;"},
       {"LF alone does not end a line", "[A]\nk=1\r\n", false, ""},
       {"CR in the last byte ends the line", "[A]\r\nk=1\r", true, "[A]k=1;"},
-      {"zero byte ends the text", std::string("[A]\r\nk=1\r\n\0[B]\r\n", 18), true, "[A]k=1;"},
+      {"zero byte ends the text", std::string("[A]\r\nk=1\r\n\0[B]\r\n", 16), true, "[A]k=1;"},
       {"binary bytes", std::string("[\xff\x01]\r\n\x80=\xfe\r\n"), true, "[\xff\x01]\x80=\xfe;"},
       {"a 1 MB line", "[A]\r\nk=" + big + "\r\n", true, "[A]k=" + big + ";"},
       {"a 1 MB line without CR", "[A]\r\n" + big, true, "[A]"},
