@@ -272,7 +272,7 @@ NiPointer<NiPixelData> GeAssetFactory::GetPixelData(const char* fileName) {
   NiPointer<NiPixelData> hit = m_pkPixelData->Find(key);
   if (hit) return hit;
   NiImageFileReader* reader = NiImageFileReader::GetInstance();
-  NiPointer<NiPixelData> data = reader ? reader->ReadFile(fileName, nullptr) : nullptr;
+  NiPointer<NiPixelData> data = reader ? reader->ReadImageFile(fileName, nullptr) : nullptr;
   if (!data) return nullptr;
   return m_pkPixelData->Insert(key, data);
 }
