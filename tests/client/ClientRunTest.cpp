@@ -10,6 +10,10 @@
 
 #include <csignal>
 
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +21,9 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/ScriptedGameServer.h"
+#include "zqproto.h"
 
 namespace fs = std::filesystem;
 
@@ -163,6 +170,57 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
   ASSERT_NE(box, std::string::npos) << r.output;
   EXPECT_NE(r.output.find("error code(10061)", box), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]", box + 1), std::string::npos) << r.output;
+}
+
+// The client logs in to the game server its launch file names, as the login screen will: the
+// hello of its user, the login request with the signature cut after its last non-zero byte, the
+// server's tick set-up echoed back, and the merged reply reaching the login table.
+TEST_F(ClientRunTest, LogsInToTheGameServerOfItsLaunchFile) {
+  struct Seen {
+    std::atomic<int> logins{0}, badLogins{0}, echoes{0};
+  } seen;
+  TIME_SYN command{};
+  command.client_time = 5;
+  command.server_time = 1000;
+  command.delay_time = 2;
+  command.ticks = 20;
+  command.time = 500;
+  ScriptedGameServer server;
+  ASSERT_TRUE(server.ok());
+  server.ExpectUser(10001);
+  server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<serverpkt::Bytes> {
+    if (p.rc != 0) return {};
+    if (p.msgid == LOGIN_MSGID_LOGIN_WORLD) {
+      static const uint8_t kSignature[] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+      LOGIN_WORLD login;
+      if (p.body.size() < sizeof login) return ++seen.badLogins, std::vector<serverpkt::Bytes>{};
+      std::memcpy(&login, p.body.data(), sizeof login);
+      if (login.user_id != 10001 || login.signature_len != sizeof kSignature ||
+          std::memcmp(login.signature, kSignature, sizeof kSignature) != 0)
+        return ++seen.badLogins, std::vector<serverpkt::Bytes>{};
+      ++seen.logins;
+      return {serverpkt::Merged({{8031, serverpkt::BodyOf(command)}, {51, {0, 0, 0, 0}}})};  // tick set-up, reply
+    }
+    if (p.msgid == 8012 && p.body.size() >= sizeof command &&
+        std::memcmp(p.body.data(), &command, sizeof command) == 0)
+      ++seen.echoes;
+    return {};
+  });
+  // The sample's launch context, at this server, with no ticket: the client fetches it.
+  WriteFile("launch.txt", "server=" + server.Address() +
+                              "\nuser=10001\nkey=6a756d706b6579\ntransport=1\nsignature=0123456789abcdef\n"
+                              "launcher=x;y;0;z\nselected=0\nzone=1,z\n");
+  const RunResult r = Run(2.5);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("OnConnectFailed"), std::string::npos) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"[App] 100 CreateGameModule", "[Net] 0 NetSystem: message 51 (",
+                                 "[App] 100 Shutdown done"}))
+      << r.output;
+  EXPECT_EQ(server.Count(ScriptedGameServer::FrameKind::Hello), 1u);
+  EXPECT_EQ(seen.logins.load(), 1);
+  EXPECT_EQ(seen.badLogins.load(), 0);
+  EXPECT_GE(seen.echoes.load(), 1);
 }
 
 // A table file missing from the data: exactly its one box, and the client runs on.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "NetTestSupport.h"
+#include "tests/support/NetTestSupport.h"
 #include "net/AxNetHandler.h"
 #include "net/LaunchInfo.h"
 #include "platform/protocalhandler/ProtocalWire.h"

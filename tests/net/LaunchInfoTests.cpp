@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "NetTestSupport.h"
+#include "tests/support/NetTestSupport.h"
 #include "net/LaunchInfo.h"
 #include "platform/selproxy/LaunchFile.h"
 

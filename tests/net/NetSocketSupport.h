@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "NetTestSupport.h"
+#include "tests/support/NetTestSupport.h"
 #include "PlatformTest.h"
 #include "net/GeAPISocket.h"
 #include "net/GeNetClock.h"

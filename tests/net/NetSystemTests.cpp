@@ -11,6 +11,8 @@
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "NetSocketSupport.h"
@@ -24,6 +26,7 @@
 #include "lua.h"
 #include "tests/support/LuaRecorder.h"
 #include "tests/support/MemoryFileSource.h"
+#include "tests/support/RecordingNetSystem.h"
 
 namespace {
 
@@ -375,6 +378,53 @@ TEST_F(NetSystemTest, AResumedConnectionStopsTheGameReconnectorAndReportsInTheWo
   std::memcpy(&report, last.body.data(), sizeof report);
   EXPECT_EQ(nettest::Val(report.actor_rid), 0x123456789ull);
   EXPECT_EQ(GetMainOperatingMode(), 0);
+}
+
+// ---- the recording NetSystem that request tests send through
+
+TEST(RecordingNetSystemSeam, KeepsWhatLeavesAndRefusesWhenNotConnected) {
+  platform::test::CaptureDebugOutput(true);
+  platform::test::ClearDebugOutput();
+  {
+    RecordingNetSystem rec;
+    ASSERT_TRUE(rec.ok());
+    EXPECT_EQ(GetNetSystem(), &rec.Net());
+    EXPECT_TRUE(rec.Sent().empty());  // the login request of the connect is not kept
+
+    const uint8_t signature[launch_layout::kSignatureSize] = {1, 2, 3};
+    SendLoginWorldRequest(9, signature);
+    EnterMainProcedure();
+    SetMainPlayerId(0x42);
+    SetLogicMapId(1001);
+    SendRelayReport();
+    LeaveMainProcedure();
+    const std::vector<RecordingNetSystem::Message> sent = rec.Sent();
+    ASSERT_EQ(rec.SentIds(), (std::vector<int>{40, 263}));
+    LOGIN_WORLD login;
+    ASSERT_GE(sent[0].body.size(), sizeof login);
+    std::memcpy(&login, sent[0].body.data(), sizeof login);
+    EXPECT_EQ(nettest::Val(login.user_id), 9u);
+    EXPECT_EQ(nettest::Val(login.signature_len), 3u);
+    LOGIN_RELAY_REPORT_REQ report;
+    ASSERT_GE(sent[1].body.size(), sizeof report);
+    std::memcpy(&report, sent[1].body.data(), sizeof report);
+    EXPECT_EQ(nettest::Val(report.actor_rid), 0x42u);
+    EXPECT_EQ(nettest::Val(report.map_id), 1001);
+
+    rec.Clear();
+    rec.SetConnected(false);
+    SendLoginWorldRequest(9, signature);
+    EXPECT_FALSE(SendNetMessage(263, &report, sizeof report));
+    EXPECT_TRUE(rec.Sent().empty());
+    EXPECT_NE(platform::test::DebugOutput().find("LOGIN_MSGID_LOGIN_WORLD 发送失败!\n"),
+              std::string::npos);
+    rec.SetConnected(true);
+    EXPECT_TRUE(SendNetMessage(263, &report, sizeof report));
+    EXPECT_EQ(rec.SentIds(), (std::vector<int>{263}));
+  }
+  EXPECT_EQ(GetNetSystem(), nullptr);
+  SetLogicMapId(0);
+  platform::test::CaptureDebugOutput(false);
 }
 
 // ---- the retry cycle, on a reconnector with its interval and limit set
