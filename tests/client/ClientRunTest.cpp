@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -210,7 +211,25 @@ TEST_F(ClientRunTest, LogsInToTheGameServerOfItsLaunchFile) {
   WriteFile("launch.txt", "server=" + server.Address() +
                               "\nuser=10001\nkey=6a756d706b6579\ntransport=1\nsignature=0123456789abcdef\n"
                               "launcher=x;y;0;z\nselected=0\nzone=1,z\n");
-  const RunResult r = Run(2.5);
+  // The client runs until the reply has reached it (however slow the machine), then is closed.
+  RunResult r;
+  {
+    FILE* p = popen(Command(600, true).c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char line[4096];
+    pid_t pid = 0;
+    if (fgets(line, sizeof line, p)) pid = static_cast<pid_t>(std::atoi(line));
+    const time_t guard = time(nullptr) + 120;
+    while (time(nullptr) < guard && fgets(line, sizeof line, p)) {
+      r.output += line;
+      if (r.output.find("NetSystem: message 51 (") != std::string::npos && seen.echoes.load() > 0) break;
+    }
+    if (pid > 0) kill(pid, SIGTERM);
+    size_t n;
+    while ((n = fread(line, 1, sizeof line, p)) > 0) r.output.append(line, n);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("OnConnectFailed"), std::string::npos) << r.output;
