@@ -11,6 +11,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptVariables,
     DeclareGameScriptConstants,
     DeclareGameScriptNetClasses,
+    DeclareGameScriptOptionBindings,
 };
 
 }  // namespace

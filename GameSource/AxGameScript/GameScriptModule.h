@@ -12,6 +12,8 @@ ScriptBindModuleDecl& GameScriptModuleDecl();
 void DeclareGameScriptVariables(ScriptBindModuleDecl& module);
 // The network classes (the reconnectors' configuration record).
 void DeclareGameScriptNetClasses(ScriptBindModuleDecl& module);
+// The display option record (GeOptionGraphic) and the option functions.
+void DeclareGameScriptOptionBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

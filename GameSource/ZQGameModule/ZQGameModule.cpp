@@ -6,6 +6,10 @@
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/app/GcGameModule.h"
+#include "engine/app/GeApplication.h"
+#include "engine/config/PathManager.h"
+#include "engine/modules/GeAudioModule.h"
+#include "engine/modules/GeOptionModule.h"
 #include "engine/modules/GeScriptModule.h"
 #include "net/GeHttpService.h"
 #include "platform/win32/winuser.h"
@@ -14,10 +18,16 @@ namespace {
 
 class ZQGameModule final : public GcGameModule {
 public:
+  explicit ZQGameModule(GeApplication* app) : m_app(app) {}
   int IsChained() override { return 0; }
-  // Builds the procedures (the main one loads every table), then creates the game and
-  // connects as the login layer does when it is shown.
+  // Starts the sound event system on the "Music" folder, builds the procedures (the main one
+  // loads every table), then creates the game and connects as the login layer does when it is
+  // shown.
   bool Init() override {
+    if (GeAudioModule* audio = GeAudioModuleImpl::Peek()) {
+      const char* music = PathManager::Instance()->GetFolder("Music");
+      audio->InitEventSystem(music ? music : "", m_app->GetWindowHandle());
+    }
     CreateProcedures();
     if (CreateGame()) {
       NetSystem* net = GetNetSystem();
@@ -33,6 +43,8 @@ public:
     AxScriptsManager::Instance().Update(dt);
     GetHttpService().Pump();
     UpdateGame(dt);
+    if (GeOptionModuleImpl* options = GeOptionModuleImpl::Peek()) options->AutoAdjust(dt, m_app->GetFps());
+    if (GeAudioModule* audio = GeAudioModuleImpl::Peek()) audio->Update(dt, nullptr);
   }
   void LateUpdate(float) override {}
   void Render() override {}
@@ -43,6 +55,7 @@ public:
   }
 
 private:
+  GeApplication* m_app;
   ZQLoginListener m_loginListener;
 };
 
@@ -53,4 +66,4 @@ GeHttpService& GetHttpService() {
   return service;
 }
 
-GcGameModule* CreateBuiltinGameModule(GeApplication* app) { return app ? new ZQGameModule : nullptr; }
+GcGameModule* CreateBuiltinGameModule(GeApplication* app) { return app ? new ZQGameModule(app) : nullptr; }

@@ -3,6 +3,17 @@
 GraphicOptions.ShadowQuality = 1
 GraphicOptions.TextureQuality = 2
 GraphicOptions.ViewDistance = 300
+GraphicOptions.Levels = {
+  [0] = {AlphaFade = false, Near = 0, Normal = 1, Far = 1, Grass = 0, ModelLod = 0, TerrainLod = 1},
+  [1] = {AlphaFade = false, Near = 1, Normal = 2, Far = 2, Grass = 1, ModelLod = 1, TerrainLod = 1},
+  [2] = {AlphaFade = true, Near = 1, Normal = 2, Far = 3, Grass = 2, ModelLod = 1, TerrainLod = 2},
+  [3] = {AlphaFade = true, Near = 2, Normal = 3, Far = 4, Grass = 3, ModelLod = 2, TerrainLod = 3},
+}
+
+-- Sounds that download before the others when the sound system asks for them.
+function IsSoundInWhiteList(name)
+  return string.find(name, "/ui", 1, true) ~= nil
+end
 
 RegisterEvent("ExitApplicationEvent", function()
   Log_Log("Script", 100, "ExitApplicationEvent: ты╪Ш")

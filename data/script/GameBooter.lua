@@ -50,8 +50,21 @@ end
 
 GraphicOptions = {}
 
-function GetOptionGraphic(key)
-  return GraphicOptions[key]
+-- The far-view record of a graphics level (0 to 3), built from GraphicOptions.Levels.
+function GetOptionGraphic(level)
+  local values = GraphicOptions.Levels and GraphicOptions.Levels[level]
+  if not values or not GameScript then
+    return nil
+  end
+  local record = GameScript.GeOptionGraphic()
+  record.AlphaFade = values.AlphaFade
+  record.NearVisual = values.Near
+  record.NormalVisual = values.Normal
+  record.FarVisual = values.Far
+  record.GrassVisual = values.Grass
+  record.ModelLodRang = values.ModelLod
+  record.TerrianLodRang = values.TerrainLod
+  return record
 end
 
 function ReloadAll()

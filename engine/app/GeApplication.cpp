@@ -10,6 +10,7 @@
 #include "engine/app/GeFrameTimer.h"
 #include "engine/app/MainWindow.h"
 #include "engine/modules/GeInputModule.h"
+#include "engine/modules/GeOptionModule.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/modules/PendingModules.h"
 #include "engine/report/CrashReporter.h"
@@ -40,10 +41,10 @@ bool IsBrowserServerWindow(HWND hwnd) {
 
 }  // namespace
 
-bool g_windowFullScreen = false;
-bool g_windowMaximized = false;
-uint32_t g_requestedWidth = 1024;
-uint32_t g_requestedHeight = 768;
+bool& g_windowFullScreen = GetDisplaySettings().window.fullScreen;
+bool& g_windowMaximized = GetDisplaySettings().window.maximized;
+uint32_t& g_requestedWidth = GetDisplaySettings().window.width;
+uint32_t& g_requestedHeight = GetDisplaySettings().window.height;
 
 GeApplicationImpl* GetApplication() { return g_application; }
 int32_t GetGraphicLevel() { return g_graphicLevel; }
@@ -178,6 +179,7 @@ bool GeApplicationImpl::InitSteps(const char* moduleName) {
     return false;
   }
   g_graphicLevel = LoadGraphicLevel();
+  SetAdapterGraphicLevel(g_graphicLevel);
   Progress("GraphicLevel " + std::to_string(g_graphicLevel));
   if (!m_services->InitScriptsManager()) {
     // The boot scripts failed: without them the client has no interface at all.

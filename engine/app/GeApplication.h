@@ -169,10 +169,10 @@ private:
 // Process-wide values.
 GeApplicationImpl* GetApplication();
 int32_t GetGraphicLevel();
-extern bool g_windowFullScreen;
-extern bool g_windowMaximized;
-extern uint32_t g_requestedWidth;
-extern uint32_t g_requestedHeight;
+extern bool& g_windowFullScreen;  // the option module's window settings
+extern bool& g_windowMaximized;
+extern uint32_t& g_requestedWidth;
+extern uint32_t& g_requestedHeight;
 
 // Level from the graphics-level table: the first entry whose name (cut to 18 characters)
 // equals the adapter key ends the walk; otherwise the last "UnknownGPU" entry; else 1.

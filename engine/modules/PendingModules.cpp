@@ -4,8 +4,6 @@
 // the module's own folder replaces it when that subsystem is built. Keep this list short
 // and remove an entry as soon as its real body lands.
 //
-//   input module's window subclassing      audio module (event system)
-//   option module and option store
 //   graphics module (beyond its file hooks and image reader), screen module
 //   interface module and layers            scene module and effect model cache
 //   entity module                          cinematic singletons, item-tips registry
@@ -21,26 +19,9 @@
 #include "engine/graphics/GeNiFile.h"
 #include "platform/d3dx9/D3DXImageDecoder.h"
 #include "scenegraph/dx9/textures/NiDefaultImageFileReader.h"
-#include "engine/modules/GeAudioModule.h"
-#include "engine/modules/GeInputModule.h"
-#include "engine/modules/GeOptionModule.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/util/GeCodePage.h"
 #include "engine/util/GeLog.h"
-
-// ---- input: the queues are real; the window is not subclassed yet, so no events arrive
-bool GeInputModuleImpl::Init(HWND window) {
-  m_window = window;
-  return true;
-}
-
-// ---- audio, option
-bool GeAudioModuleImpl::Init(const char*) { return true; }
-void GeAudioModuleImpl::Update(float) {}
-GeAudioModule* GetAudioModule() { return GeAudioModuleImpl::Instance(); }
-
-void GeOptionModuleImpl::ApplyStartupPreset() {}
-GeOptionModule* GetOptionModule() { return GeOptionModuleImpl::Instance(); }
 
 // ---- graphics, screen, interface, scene, entity
 bool GeGraphicsModuleImpl::Init(HWND, uint32_t, uint32_t) {
@@ -88,19 +69,8 @@ void ReleaseEffectNifCache() {}
 bool GeEntityModuleImpl::Init() { return true; }
 GeEntityModule* GetGeEntityModule() { return GeEntityModuleImpl::Instance(); }
 
-// ---- option store, item tips, cinematics
-namespace {
-int32_t g_windowMaxOption = 0;
-int32_t g_displayResolutionOption = 0;
-}
-void LoadOptionStoreGroup(int) {}
-void ReleaseOptionStore() {}
+// ---- item tips, cinematics
 void ReleaseItemTipsRegistry() {}
-int32_t GetWindowMaxOption() { return g_windowMaxOption; }
-void SetWindowMaxOption(int32_t value) { g_windowMaxOption = value; }
-int32_t GetDisplayResolutionOption() { return g_displayResolutionOption; }
-void SetDisplayResolutionOption(int32_t value) { g_displayResolutionOption = value; }
-void SaveAllOptions() {}
 void CreateCinematicSingletons() {}
 void DestroyCinematicSingletons() {}
 

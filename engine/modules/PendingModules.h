@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/modules/GeOptionSet.h"  // the option store helpers the application calls
 #include "engine/util/TSingleton.h"
 #include "platform/win32/wintypes.h"
 
@@ -109,17 +110,8 @@ public:
 };
 GeEntityModule* GetGeEntityModule();
 
-// Option store and the item-tips registry.
-void LoadOptionStoreGroup(int group);
-void ReleaseOptionStore();
+// The item-tips registry.
 void ReleaseItemTipsRegistry();
-// GOT_DISPLAY_WINDOWMAX (34) of the option store, and saving the changed groups.
-int32_t GetWindowMaxOption();
-void SetWindowMaxOption(int32_t value);
-void SaveAllOptions();
-// GOT_DISPLAY_RESOLUTION (28) of the option store, read by the machine report.
-int32_t GetDisplayResolutionOption();
-void SetDisplayResolutionOption(int32_t value);
 
 // Cinematic singletons (controller target manager, layer callback).
 void CreateCinematicSingletons();
