@@ -481,6 +481,26 @@ TEST_F(ApplicationTest, WindowCloseEndsTheLoopThroughTheQuitMessage) {
   platform::test::ResetWindowSystem();
 }
 
+TEST_F(ApplicationTest, HeadlessCloseComesAsACloseEventThatQuits) {
+  GeInputModuleImpl* input = GeInputModuleImpl::Instance();
+  services.input = input;
+  GeApplicationImpl app(&services, &clock);
+  ASSERT_TRUE(app.Init("ZQGameModule"));
+  ASSERT_TRUE(input->Init(app.GetWindowHandle()));  // subclasses the main window
+  platform::test::RequestHeadlessClose();
+  services.steps.clear();
+  app.Run();
+  // The close reached neither the game nor the main window procedure: the frame after the
+  // message read the close event and posted the quit message.
+  for (const std::string& step : services.steps) EXPECT_NE(step, "game.input 6");
+  ASSERT_GE(services.steps.size(), kShutdown.size());
+  EXPECT_EQ(Steps(services.steps.end() - kShutdown.size(), services.steps.end()), kShutdown);
+  EXPECT_EQ(std::count(services.windowMessages.begin(), services.windowMessages.end(), static_cast<UINT>(WM_CLOSE)), 0);
+  services.input = nullptr;
+  GeInputModuleImpl::DestroyInstance();
+  platform::test::ResetWindowSystem();
+}
+
 TEST_F(ApplicationTest, ChainedGameModulesAreShutDownOutsideIn) {
   class Wrapper : public RecordingGame {
   public:

@@ -39,7 +39,8 @@ constexpr const char* kProject =
     "event bird length=1000 mode=16 distance=1:30\n"
     "event river length=1000 mode=16 pan=0:1 distance=10:50\n"
     "event flat length=1000 mode=16 pan=-1:1 distance=5:5\n"
-    "event far length=100 mode=16 bank=scene\n";
+    "event far length=100 mode=16 bank=scene\n"
+    "event echo length=100 mode=8 bank=cave\n";
 
 std::string Captured;
 
@@ -334,7 +335,10 @@ TEST_F(AudioModuleTest, MissingBanksAskTheScriptsAndFailThisTime) {
   MemoryFileSource::Mounted()->Put("GameBooter.lua", LuaRecorder::Source());
   GeScriptModuleLuaImpl* scripts = GeScriptModuleLuaImpl::Instance();
   ASSERT_TRUE(scripts->Init(nullptr));
-  ASSERT_TRUE(scripts->DoString("calls = {} function IsSoundInWhiteList(name) calls[#calls + 1] = name return 5 end"));
+  ASSERT_TRUE(scripts->DoString("calls = {} function IsSoundInWhiteList(name) calls[#calls + 1] = name "
+                                "if name == 'music/cave.fsb' then return true end return 5 end"));
+  NdlsPriority::SetPriority(13, 1300);
+  NdlsPriority::SetPriority(14, 1400);
   Start();
   EXPECT_EQ(audio->PlayEvent3D("scene/far", GePoint3{}, 0), -1) << "its bank is not here";
   lua_State* L = scripts->GetLuaState();
@@ -343,6 +347,15 @@ TEST_F(AudioModuleTest, MissingBanksAskTheScriptsAndFailThisTime) {
   ASSERT_TRUE(lua_isstring(L, -1));
   EXPECT_STREQ(lua_tostring(L, -1), "music/scene.fsb");
   lua_pop(L, 1);
+  const CFileState* asked = sound->GetDownloads().Find("music/scene.fsb");
+  ASSERT_NE(asked, nullptr) << "a download was asked for";
+  EXPECT_EQ(asked->GetPriority(), 1400) << "a result that is no boolean counts as not white-listed";
+  EXPECT_EQ(audio->PlayEvent("scene/echo", 0), -1);
+  ASSERT_NE(sound->GetDownloads().Find("music/cave.fsb"), nullptr);
+  EXPECT_EQ(sound->GetDownloads().Find("music/cave.fsb")->GetPriority(), 1300);
+  NdlsPriority::ResetTables();
+  CancelAudioDownloads();
+  EXPECT_EQ(sound->GetDownloads().GetFollowedCount(), 0u);
   MemoryFileSource::Mounted()->Put("music/scene.fsb", "arrived");
   EXPECT_GE(audio->PlayEvent3D("scene/far", GePoint3{}, 0), 32) << "once the bank has arrived";
   GeScriptModuleLuaImpl::DestroyInstance();
