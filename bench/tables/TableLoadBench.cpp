@@ -2,7 +2,9 @@
 // same file (x_read: into a reused buffer; x_read_fresh: into fresh pages, as a file load must);
 // refusing a crafted 1 MB table, against reading its bytes; the registry loading every game table
 // of the generated benchmark set (plain and scrambled), against reading the same files; game
-// texts found by key among 10,000, against a plain scan of the same keys.
+// texts found by key among 10,000, against a plain scan of the same keys; the goods join of
+// 30,000 goods and the buff table of 5,000 buffs per kind, against loading their files as plain
+// tables.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -284,8 +286,11 @@ void BM_ReadBytesFreshBaseline(benchmark::State& state) {
 // ---- the table registry over the generated benchmark set (every table at a realistic count)
 
 // Writes the set into the "Table" folder, plain or scrambled, unless it is there already.
+// Which set the folder holds (-1: none, or another bench overwrote some of its files).
+int g_generatedSet = -1;
+
 const rbin::SampleTableReport& GeneratedSet(bool scrambled) {
-  static int written = -1;
+  int& written = g_generatedSet;
   static rbin::SampleTableReport report;
   if (written != int(scrambled)) {
     std::filesystem::create_directories(Root() + "/config");
@@ -385,6 +390,129 @@ void BM_GameTextPlainScan(benchmark::State& state) {
   }
 }
 
+
+// ---- the goods join and the buff table, against loading the same files as plain tables
+
+template <uint32_t N>
+struct tagbench_plain {
+  int32_t key;
+  GeRbinSkip<N - 4> rest;
+  using Fields = GeRbinFields<&tagbench_plain::key, &tagbench_plain::rest>;
+};
+template <uint32_t N>
+using PlainTable = GeDataTable<tagbench_plain<N>, -1>;
+
+constexpr int32_t kBenchGoods = 30000;
+constexpr char kBenchGoodsName[] = "bench_goods_";
+
+// 30,000 basic records, each linked to its own record in every side file.
+void WriteBenchGoods() {
+  static bool written = false;
+  if (written) return;
+  Root();
+  for (const GeGoodsFile& file : kGoodsFiles) {
+    rbin::RbinWriter w(file.recordSize);
+    if (file.linkAt == 0) w.DeclareTextField(kGoodsNameAt);
+    for (int32_t r = 0; r < kBenchGoods; ++r) {
+      const size_t rec = w.AddRecord();
+      w.PutI32(rec, 0, r + 1);
+      if (file.linkAt != 0) continue;
+      w.PutText(rec, kGoodsNameAt, "物品" + std::to_string(r + 1));
+      for (const GeGoodsFile& side : kGoodsFiles)
+        if (side.linkAt) w.PutI32(rec, side.linkAt, kBenchGoods - r);
+    }
+    WriteFile(std::string(kBenchGoodsName) + file.suffix, w.Build(false));
+  }
+  written = true;
+}
+
+template <uint32_t N>
+bool LoadPlain(const std::string& name) {
+  PlainTable<N> table;
+  return table.Load(name.c_str());
+}
+
+bool LoadGoodsPlain() {
+  const std::string n = kBenchGoodsName;
+  return LoadPlain<256>(n + "basic.rbin") && LoadPlain<64>(n + "condition.rbin") && LoadPlain<8>(n + "quest.rbin") &&
+         LoadPlain<16>(n + "transfer.rbin") && LoadPlain<16>(n + "special.rbin") && LoadPlain<36>(n + "ui.rbin");
+}
+
+// Seconds of the best of three runs of fn.
+template <class Fn>
+double BestSeconds(Fn fn) {
+  double best = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    const double start = Seconds();
+    if (!fn()) std::abort();
+    best = std::min(best, Seconds() - start);
+  }
+  return best;
+}
+
+// Times load() per iteration, reported as a ratio to one plain load of the same files.
+template <class Plain, class Load>
+void RunAgainstPlain(benchmark::State& state, Plain plainLoad, Load load) {
+  const double plain = BestSeconds(plainLoad);
+  double spent = 0;
+  for (auto _ : state) {
+    const double start = Seconds();
+    if (!load()) state.SkipWithError("load failed");
+    spent += Seconds() - start;
+  }
+  state.counters["x_plain"] = spent / double(state.iterations()) / plain;
+}
+
+void BM_GoodsJoinLoad(benchmark::State& state) {
+  WriteBenchGoods();
+  RunAgainstPlain(state, LoadGoodsPlain, [] {
+    GeGoodsBasicTable table;
+    return table.Load(kBenchGoodsName) && table.GetCount() == kBenchGoods && table.FindRow(kBenchGoods);
+  });
+}
+
+constexpr uint32_t kBenchBuffsPerKind = 5000;
+const char* const kBenchBuffKinds[] = {"AxDataBuffTable",         "RES_DECORATE_TABLE",    "RES_EOT_TABLE",
+                                       "RES_TRIGGER_TABLE",       "RES_BUFF_RELATION_TABLE", "RES_STATUS_BUFF_TABLE",
+                                       "AxPotionBuffTable",       "RES_BUFF_MISC_TABLE"};
+
+// 5,000 records per kind, ids unique over the eight files, second keys where the kind has them.
+void WriteBenchBuffs() {
+  Root();
+  for (size_t k = 0; k < std::size(kBenchBuffKinds); ++k) {
+    const GeTableRow& row = *FindTableRow(kBenchBuffKinds[k]);
+    rbin::RbinTableWriter w(row);
+    for (uint32_t r = 0; r < kBenchBuffsPerKind; ++r) {
+      const size_t rec = w.AddRecord();
+      w.PutI32(rec, 0, int32_t(k * kBenchBuffsPerKind + r + 1));
+      for (uint32_t pos = 4; pos + 4 <= row.recordSize; pos += 4)
+        if (w.IsTextField(pos))
+          w.PutText(rec, pos, "状态" + std::to_string(r % 97));
+        else
+          w.PutI32(rec, pos, int32_t(pos + r % 50));
+    }
+    WriteFile(row.file, w.Build(false));
+  }
+  g_generatedSet = -1;  // the generated set's buff files are overwritten
+}
+
+bool LoadBuffsPlain() {
+  return GeDataTable<tagres_buff, -1>().Load("res_buff.rbin") &&
+         GeDataTable<tagres_decorate, -1>().Load("res_decorate.rbin") &&
+         GeDataTable<tagres_eot, -1>().Load("res_eot.rbin") && GeDataTable<tagres_trigger, -1>().Load("res_trigger.rbin") &&
+         GeDataTable<tagres_buff_relation, -1>().Load("res_buff_relation.rbin") &&
+         GeDataTable<tagres_status_buff, -1>().Load("res_status_buff.rbin") &&
+         GeDataTable<tagres_hlp_buff, -1>().Load("res_hlp_buff.rbin") &&
+         GeDataTable<tagres_buff_misc, -1>().Load("res_buff_misc.rbin");
+}
+
+void BM_BuffTableLoad(benchmark::State& state) {
+  WriteBenchBuffs();
+  RunAgainstPlain(state, LoadBuffsPlain, [] {
+    AxDataBuffTable table;
+    return table.Load("res_buff.rbin") && table.FindRow(int32_t(8 * kBenchBuffsPerKind)) != nullptr;
+  });
+}
 }  // namespace
 
 // Blocks loaded from files live until the process ends, as in the client: a fixed number of
@@ -404,3 +532,5 @@ BENCHMARK(BM_LoadAllTablesPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadAllTablesScrambled)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GameTextFindByKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameTextPlainScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GoodsJoinLoad)->Unit(benchmark::kMillisecond)->Iterations(kLoads);
+BENCHMARK(BM_BuffTableLoad)->Unit(benchmark::kMillisecond)->Iterations(kLoads);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "tools/rbin/RbinTableWriter.h"
 
@@ -11,15 +12,6 @@ namespace rbin {
 
 namespace {
 
-// The goods files: suffix, record size, and where the basic record links the side record.
-struct GoodsFile {
-  const char* suffix;
-  uint32_t recordSize;
-  uint32_t linkAt;  // 0 for the basic file itself
-};
-constexpr GoodsFile kGoodsFiles[] = {{"basic.rbin", 256, 0},   {"condition.rbin", 64, 148}, {"quest.rbin", 8, 168},
-                                     {"transfer.rbin", 16, 208}, {"special.rbin", 16, 180},  {"ui.rbin", 36, 188}};
-constexpr uint32_t kGoodsNameAt = 4;
 constexpr uint32_t kGoodsBenchmarkCount = 6000;
 
 // About 170 KB a file, within 16 and 20000 records.
@@ -82,7 +74,7 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
 }
 
 bool WriteGoodsFiles(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
-  for (const GoodsFile& file : kGoodsFiles) {
+  for (const GeGoodsFile& file : kGoodsFiles) {
     RbinWriter w(file.recordSize);
     if (file.linkAt == 0) w.DeclareTextField(kGoodsNameAt);
     for (uint32_t r = 0; r < count; ++r) {
@@ -90,7 +82,7 @@ bool WriteGoodsFiles(SetWriter& out, const GeTableRow& row, uint32_t count, cons
       w.PutI32(rec, 0, int32_t(r + 1));
       if (file.linkAt == 0) {
         w.PutText(rec, kGoodsNameAt, "物品" + std::to_string(r + 1));
-        for (const GoodsFile& side : kGoodsFiles)
+        for (const GeGoodsFile& side : kGoodsFiles)
           if (side.linkAt) w.PutI32(rec, side.linkAt, int32_t(r + 1));
       }
     }

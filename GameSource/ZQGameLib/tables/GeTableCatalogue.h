@@ -10,12 +10,13 @@
 //                because its id 204 belongs to the family mineral-tax table)
 //   file         the file under the "Table" folder ("res_goods_": the prefix of the goods files)
 //   record form  Gen: declared here from this row's index; Same: declared by another row of the
-//                same record; Hand: written in GeTableRecords.h; Memory: built in memory by its
+//                same record; Hand: written by hand (GeTableRecords.h or its family's header); Memory: built in memory by its
 //                table, never read from a file (its size is the 32-bit program's, never checked)
 //   index        Int0, Int4, Int8: integer key at byte 0, 4 or 8 (GeIntKeyTable); Text0: the text
 //                of the first field (GeStrKeyTable); Own: indexing of the class's own
 //                (GeDataTable); None: no index; Int0Own: integer key at byte 0 and the class's own
-//   class form   Gen: declared in GeTableClasses.h from this row; Hand: written there by hand
+//   class form   Gen: declared in GeTableClasses.h from this row; Hand: written by hand (there or
+//                in its family's header, which GeTableClasses.h includes)
 #pragma once
 #include <cstdint>
 #include <span>
@@ -31,14 +32,14 @@
   X(  12, "pathlist.rbin",                        tagpathlist,                       Gen,    36, Own,    GePathListTable,                     Gen) \
   X(  13, "pk_name_color.rbin",                   tagPK_NAME_COLOR,                  Gen,    16, Int0,   AxDataPkNamecolorTable,              Gen) \
   X(  15, "entity_common.rbin",                   tagentity_common,                  Gen,    24, Int8,   AxDataEntityTable,                   Gen) \
-  X(  16, "res_buff.rbin",                        tagres_buff,                       Gen,   200, Own,    AxDataBuffTable,                     Gen) \
+  X(  16, "res_buff.rbin",                        tagres_buff,                       Hand,  200, Own,    AxDataBuffTable,                     Hand) \
   X(  17, "message_info.rbin",                    tagMESSAGE_INFO,                   Gen,    12, Int0,   AxDataMessageTable,                  Gen) \
   X(  18, "entity_trigger.rbin",                  tagentity_trigger,                 Gen,   128, Int0,   AxDataEntityCondition,               Gen) \
   X(  19, "map_config.rbin",                      tagMAP_CONFIG,                     Gen,    76, Own,    AxMapInfoTable,                      Gen) \
-  X(  20, "res_spell.rbin",                       tagres_spell,                      Gen,   152, Own,    AxDataResSpellTable,                 Gen) \
-  X(  21, "res_spell_learn.rbin",                 tagRES_SPELL_LEARN,                Gen,    48, Int0,   AxDataResSpellLearnTable,            Gen) \
-  X(  22, "res_spell_sub_level_learn.rbin",       tagRES_SPELL_SUB_LEVEL_LEARN,      Gen,    60, Own,    AxDataResSpellSubLevelLearnTable,    Gen) \
-  X(  23, "res_xinfa.rbin",                       tagres_xinfa,                      Gen,   324, Own,    AxDataResXinfaTable,                 Gen) \
+  X(  20, "res_spell.rbin",                       tagres_spell,                      Hand,  152, Own,    AxDataResSpellTable,                 Hand) \
+  X(  21, "res_spell_learn.rbin",                 tagRES_SPELL_LEARN,                Hand,   48, Int0,   AxDataResSpellLearnTable,            Hand) \
+  X(  22, "res_spell_sub_level_learn.rbin",       tagRES_SPELL_SUB_LEVEL_LEARN,      Hand,   60, Own,    AxDataResSpellSubLevelLearnTable,    Hand) \
+  X(  23, "res_xinfa.rbin",                       tagres_xinfa,                      Hand,  324, Own,    AxDataResXinfaTable,                 Hand) \
   X(  24, "equip_set.rbin",                       tagequipment_set,                  Gen,   504, Own,    AxDataEquipSet,                      Gen) \
   X(  25, "equip_append_attr.rbin",               tagequipment_append_params,        Gen,    48, Int8,   AxDataEquipParam,                    Gen) \
   X(  26, "equip_config.rbin",                    tagequipment_config,               Gen,    64, Int0,   AxEquipmentConfig,                   Gen) \
@@ -115,7 +116,7 @@
   X( 111, "equip_highlevel_quality.rbin",         tagEQUIP_HIGHLEVEL_QUALITY,        Gen,    20, None,   AxHighLevelEquipQualityTable,        Gen) \
   X( 112, "equip_lowlevel_quality.rbin",          tagEQUIP_LOWLEVEL_QUALITY,         Gen,    12, None,   AxLowLevelEquipQualityTable,         Gen) \
   X( 113, "res_sound.rbin",                       tagres_Sound,                      Gen,     8, Int0,   AxDataSoundTable,                    Gen) \
-  X( 114, "game_error_info.rbin",                 tagGAME_ERROR_INFO,                Hand,   24, None,   AxGameErrorTable,                    Hand) \
+  X( 114, "game_error_info.rbin",                 tagGAME_ERROR_INFO,                Hand,  24, None,   AxGameErrorTable,                    Hand) \
   X( 115, "res_actor_hitted_sound_effect.rbin",   tagres_actor_hitted_sound_effect,  Gen,    12, Int0,   AxActorSoundEffect,                  Gen) \
   X( 116, "res_shikigami.rbin",                   tagRES_SHIKIGAMI,                  Gen,   132, Int0,   AxShikigamiTable,                    Gen) \
   X( 117, "res_quest_id_section.rbin",            tagres_quest_id_section,           Gen,    12, Int0,   AxQuestIdSectionTable,               Gen) \
@@ -124,7 +125,7 @@
   X( 120, "res_teamrand_quest.rbin",              tagres_teamrand_quest,             Gen,    24, Own,    AxTeamRandQuestTable,                Gen) \
   X( 121, "res_quest_for_teamrand.rbin",          tagres_quest,                      Same,  628, Int0,   AxTeamRandSubQuestTable,             Gen) \
   X( 122, "kfm_config.rbin",                      tagKFM_CONFIG,                     Gen,    16, Text0,  AxKFMTable,                          Gen) \
-  X( 123, "res_trap.rbin",                        tagres_trap,                       Gen,    40, Own,    AxDataTrapSpellTable,                Gen) \
+  X( 123, "res_trap.rbin",                        tagres_trap,                       Hand,   40, Own,    AxDataTrapSpellTable,                Hand) \
   X( 124, "res_npc_func_condition.rbin",          tagNPC_FUNC_CONDITION,             Gen,    24, Int0,   GeDataNPCFuncCondTable,              Gen) \
   X( 125, "res_npc_func_flash_condition.rbin",    tagNPC_FUNC_CONDITION,             Same,   24, Int0,   GeDataNPCFuncFlashCondTable,         Gen) \
   X( 126, "res_npc_func_entry.rbin",              tagNPC_FUNC_ENTRY,                 Gen,    88, Int0,   GeDataNPCFuncEntryTable,             Gen) \
@@ -164,9 +165,9 @@
   X( 163, "res_equip_price.rbin",                 tagRES_EQUIP_PRICE,                Gen,    28, Own,    AxEquipSalePriceTable,               Gen) \
   X( 164, "res_goods_price.rbin",                 tagRES_GOODS_PRICE,                Gen,    40, Int0,   AxGoodsSalePriceTable,               Gen) \
   X( 165, "res_money_config.rbin",                tagRES_MONEY_CONFIG,               Gen,     8, Int0,   AxUsedMoneyTypeTable,                Gen) \
-  X( 166, "res_money_limit.rbin",                 tagRES_MONEY_LIMIT,                Hand,   56, None,   AxMoneyLimitedNumTable,              Hand) \
+  X( 166, "res_money_limit.rbin",                 tagRES_MONEY_LIMIT,                Hand,  56, None,   AxMoneyLimitedNumTable,              Hand) \
   X( 169, "aux_map_config.rbin",                  tagAUX_MAP_CONFIG,                 Gen,    32, Own,    AxAuxMapConfigTable,                 Gen) \
-  X( 170, "res_goods_dynamic_award.rbin",         tagGOODS_DYNAMIC_AWARD_CFG,        Gen,    72, Own,    AxDynamicGoodsTable,                 Gen) \
+  X( 170, "res_goods_dynamic_award.rbin",         tagGOODS_DYNAMIC_AWARD_CFG,        Hand,   72, Own,    AxDynamicGoodsTable,                 Hand) \
   X( 171, "ai_res.rbin",                          tagai_resource,                    Gen,     8, Own,    AxDataAITable,                       Gen) \
   X( 172, "ai_simple.rbin",                       tagsimple_ai_resource,             Gen,    28, Int0,   AxDataAISimpleTable,                 Gen) \
   X( 173, "ai_complex.rbin",                      tagcomplex_ai_resource,            Gen,   404, Int0,   AxDataAIComplexTable,                Gen) \
@@ -185,7 +186,7 @@
   X( 187, "res_map_mark.rbin",                    tagRES_MAP_MARK,                   Gen,     8, Int0,   AxMapMarkTable,                      Gen) \
   X( 188, "res_monster_appearance.rbin",          tagRES_MONSTER_APPEARANCE,         Gen,    20, Int0,   AxMonsterAppDecoTable,               Gen) \
   X( 189, "res_halo_type.rbin",                   tagRES_HALO_FILE,                  Gen,    16, Int0,   AxMonsterHaloTable,                  Gen) \
-  X( 190, "damage_appearancer.rbin",              tagdamage_appearancer,             Hand,    8, Text0,  AxMonsterHurtTable,                  Hand) \
+  X( 190, "damage_appearancer.rbin",              tagdamage_appearancer,             Hand,   8, Text0,  AxMonsterHurtTable,                  Hand) \
   X( 191, "res_st_repair_cost_cfg.rbin",          tagRES_ST_REPAIR_COST,             Gen,    12, Own,    AxPortalRepairCostTable,             Gen) \
   X( 192, "craft_skill.rbin",                     tagCRAFT_SKILL_RES,                Gen,    52, Own,    CraftSkillTable,                     Gen) \
   X( 193, "craft_recipe.rbin",                    tagCRAFT_RECIPE_RES,               Gen,   272, Own,    CraftRecipeTable,                    Gen) \
@@ -194,7 +195,7 @@
   X( 196, "res_enhance_set_element_reset.rbin",   tagRES_ENHANCE_SET_ELEMENT_RESET,  Gen,    28, Int0,   AxDataSetElementMaterial,            Gen) \
   X( 197, "family_challenge_cost.rbin",           tagFAMILY_CHALLENGE_COST,          Gen,    12, Int0,   AxFamilyChallengeCostTable,          Gen) \
   X( 198, "family_challenge_cfg.rbin",            tagFAMILY_CHALLENGE_CFG,           Gen,    20, None,   AxFamilyChallengeCfgTable,           Gen) \
-  X( 199, "res_talent.rbin",                      tagres_talent,                     Gen,    80, Int0,   AxTalentTable,                       Gen) \
+  X( 199, "res_talent.rbin",                      tagres_talent,                     Hand,   80, Int0,   AxTalentTable,                       Hand) \
   X( 200, "res_system_mail.rbin",                 tagRES_MAIL_INFO,                  Gen,    72, Int0,   AxSystemMailTable,                   Gen) \
   X( 201, "levelup_actor_job.rbin",               taglevelup_actor_job,              Gen,    60, Own,    AxActorAttributeTable,               Gen) \
   X( 202, "res_cbe_spell.rbin",                   tagres_cbe_spell,                  Gen,    20, Int0,   AxCbeSpellTable,                     Gen) \
@@ -202,7 +203,7 @@
   X(  -1, "family_inout_cd.rbin",                 tagFAMILY_INOUT_CD,                Gen,     8, Int0,   AxFamilyInoutTable,                  Gen) \
   X( 204, "family_mineral_tax.rbin",              tagFAMILY_MINERAL_TAX,             Gen,    16, Int0,   AxFamilyMineralTaxTable,             Gen) \
   X( 205, "res_activity_cfg.rbin",                tagRES_ACTIVITY_CFG,               Gen,    56, Own,    AxActivityConfigTable,               Gen) \
-  X( 206, "res_original_revive_cfg.rbin",         tagORIGINAL_REVIVE_CFG,            Gen,    20, Own,    AxActorReviveTable,                  Gen) \
+  X( 206, "res_original_revive_cfg.rbin",         tagORIGINAL_REVIVE_CFG,            Hand,   20, Own,    AxActorReviveTable,                  Hand) \
   X( 207, "spell_caster_level_index.rbin",        tagcaster_level_index,             Gen,     8, Int0,   AxSpellCasterLevelIndexTable,        Gen) \
   X( 208, "res_auction_base.rbin",                tagRES_AUCTION_BASE,               Gen,    36, None,   AxAuctionConfigTable,                Gen) \
   X( 209, "res_boss_view.rbin",                   tagRES_BOSS_VIEW,                  Gen,    56, None,   AxBossIndicatorTable,                Gen) \
@@ -252,13 +253,13 @@
   X( 253, "res_watch_enemy_cfg.rbin",             tagRES_WATCH_ENEMY_CFG,            Gen,    52, None,   AxWatchEnemyPayTable,                Gen) \
   X( 254, "res_store_commodity.rbin",             tagRES_STORE_COMMODITY,            Gen,   164, Own,    AxMallCommodityTable,                Gen) \
   X( 255, "res_store_multi_price.rbin",           tagRES_MULTI_PRICE,                Gen,    84, Own,    AxMallMultiPriceTable,               Gen) \
-  X(  -1, "res_decorate.rbin",                    tagres_decorate,                   Gen,   116, None,   RES_DECORATE_TABLE,                  Gen) \
-  X(  -1, "res_eot.rbin",                         tagres_eot,                        Gen,   744, None,   RES_EOT_TABLE,                       Gen) \
-  X(  -1, "res_trigger.rbin",                     tagres_trigger,                    Gen,   240, None,   RES_TRIGGER_TABLE,                   Gen) \
-  X(  -1, "res_buff_relation.rbin",               tagres_buff_relation,              Gen,   116, None,   RES_BUFF_RELATION_TABLE,             Gen) \
-  X(  -1, "res_status_buff.rbin",                 tagres_status_buff,                Gen,    88, None,   RES_STATUS_BUFF_TABLE,               Gen) \
-  X(  -1, "res_hlp_buff.rbin",                    tagres_hlp_buff,                   Gen,    72, None,   AxPotionBuffTable,                   Gen) \
-  X(  -1, "res_buff_misc.rbin",                   tagres_buff_misc,                  Gen,   100, None,   RES_BUFF_MISC_TABLE,                 Gen)
+  X(  -1, "res_decorate.rbin",                    tagres_decorate,                   Hand,  116, None,   RES_DECORATE_TABLE,                  Gen) \
+  X(  -1, "res_eot.rbin",                         tagres_eot,                        Hand,  744, None,   RES_EOT_TABLE,                       Gen) \
+  X(  -1, "res_trigger.rbin",                     tagres_trigger,                    Hand,  240, None,   RES_TRIGGER_TABLE,                   Gen) \
+  X(  -1, "res_buff_relation.rbin",               tagres_buff_relation,              Hand,  116, None,   RES_BUFF_RELATION_TABLE,             Gen) \
+  X(  -1, "res_status_buff.rbin",                 tagres_status_buff,                Hand,   88, None,   RES_STATUS_BUFF_TABLE,               Gen) \
+  X(  -1, "res_hlp_buff.rbin",                    tagres_hlp_buff,                   Hand,   72, None,   AxPotionBuffTable,                   Gen) \
+  X(  -1, "res_buff_misc.rbin",                   tagres_buff_misc,                  Hand,  100, None,   RES_BUFF_MISC_TABLE,                 Gen)
 // clang-format on
 
 class GeDataTableBase;

@@ -2,16 +2,6 @@
 
 #include <cstring>
 
-GeGoodsBasicTable::~GeGoodsBasicTable() = default;
-
-bool GeGoodsBasicTable::Load(const char* fileName) {
-  m_fileName = fileName ? fileName : "";
-  Empty();
-  return false;
-}
-
-bool GeGoodsBasicTable::BuildIndex() { return true; }
-
 AxMoneyLimitedNumTable::~AxMoneyLimitedNumTable() = default;
 
 const tagRES_MONEY_LIMIT* AxMoneyLimitedNumTable::Find(uint64_t key, int32_t subKey) const {

@@ -8,17 +8,13 @@
 #include "GameSource/ZQGameLib/tables/GeDataTable.h"
 #include "GameSource/ZQGameLib/tables/GeTableRecords.h"
 
-// ---- written by hand
+// Families of tables with look-ups of their own, one header each.
+#include "GameSource/ZQGameLib/tables/AxBuffTables.h"
+#include "GameSource/ZQGameLib/tables/AxSpellTables.h"
+#include "GameSource/ZQGameLib/tables/AxTalentTrapReviveTables.h"
+#include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
 
-// Goods (table 11): its entries are joined from several files whose names start with the name
-// it is given. Until that join exists, a load keeps the name, leaves the table empty and
-// returns false.
-class GeGoodsBasicTable : public GeDataTable<taggoods_info, 11> {
-public:
-  ~GeGoodsBasicTable() override;
-  bool Load(const char* fileName) override;
-  bool BuildIndex() override;
-};
+// ---- written by hand
 
 // Money limits (table 166), found by key and second key.
 class AxMoneyLimitedNumTable : public GeDataTable<tagRES_MONEY_LIMIT, 166> {

@@ -38,17 +38,6 @@ struct tagdamage_appearancer {
   using Fields = GeRbinFields<&tagdamage_appearancer::name, &tagdamage_appearancer::appearance>;
 };
 
-// One goods entry (table 11), joined in memory from the goods files: the basic record and its
-// five side records (null when absent). Never read from a file.
-struct taggoods_info {
-  const uint8_t* basic;
-  const uint8_t* condition;
-  const uint8_t* quest;
-  const uint8_t* special;
-  const uint8_t* ui;
-  const uint8_t* transfer;
-};
-
 // ---- declared from the catalogue: the key (integer or text) at its byte, the rest unread
 
 #define GE_RECORD_KEY_AT_0(R, Size)                                                  \

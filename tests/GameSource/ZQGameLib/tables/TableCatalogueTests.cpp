@@ -144,6 +144,9 @@ TEST(GeTableCatalogue, EveryRowLoadsItsFileAndFindsItsRecordsByKey) {
     {
       TableScope scope;
       PutTable(row.file, RowImage(row, row.recordSize));
+      if (row.id == 16)  // the buff table loads its sub-tables too
+        for (const GeTableRow& sub : rows)
+          if (sub.id == -1) PutTable(sub.file, RowImage(sub, sub.recordSize));
       ASSERT_TRUE(table->Load(row.file));
       EXPECT_EQ(table->GetCount(), kRecords);
       EXPECT_EQ(table->GetFileName(), row.file);
@@ -273,20 +276,14 @@ TEST(AxMoneyLimitedNumTable, FindsByTheLowHalfOfTheKeyAndTheSecondKey) {
   EXPECT_EQ(table.Find(10, 0), nullptr);
 }
 
-TEST(GeGoodsBasicTable, LeastFormKeepsTheNameAndStaysEmpty) {
+TEST(GeGoodsBasicTable, TakesNoTableImageAsGoodsEntries) {
   TableScope scope;
   GeGoodsBasicTable table;
-  EXPECT_FALSE(table.Load("res_goods_"));
-  EXPECT_EQ(table.GetFileName(), "res_goods_");
-  EXPECT_EQ(table.GetCount(), 0);
-  EXPECT_EQ(table.GetRecords(), nullptr);
-  EXPECT_TRUE(Messages().empty());
-
-  // Its records are built in memory: no table image is taken as goods entries.
   const GeTableRow& other = Row("GeNPCInfoTable");
   std::vector<uint8_t> image = RowImage(other, other.recordSize);
   EXPECT_FALSE(table.LoadFromBuffer(image.data(), int32_t(image.size())));
   EXPECT_EQ(table.GetCount(), 0);
+  EXPECT_EQ(table.GetRecords(), nullptr);
   const auto boxes = Messages();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "RBin LoadFromBuff() Failed");

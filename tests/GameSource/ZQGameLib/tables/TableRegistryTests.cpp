@@ -176,19 +176,20 @@ TEST(GeTableRegistry, ABrokenFileCostsOneBoxAndAnEmptyTable) {
   }
 }
 
-// Without data every registration but the goods table (whose files its own loader reads) shows
-// its box, and loading goes on to the end.
+// Without data every registration shows its box (the goods table its own, for its basic file),
+// and loading goes on to the end.
 TEST(GeTableRegistry, WithoutDataEveryTableShowsItsBoxAndLoadingGoesOn) {
   tabletest::TableScope tables;
   GeDataStorage store;
   store.LoadAllTables();
   const auto boxes = tabletest::Messages();
-  EXPECT_EQ(boxes.size(), 227u);
+  EXPECT_EQ(boxes.size(), 228u);
   EXPECT_EQ(store.GetCategory(0)->GetCount(), 227u);
   EXPECT_NE(store.GetFamilyInoutTable(), nullptr);
   std::set<std::string> texts;
   for (const auto& box : boxes) texts.insert(box.text);
-  EXPECT_EQ(texts.size(), 227u);
+  EXPECT_EQ(texts.size(), 228u);
+  EXPECT_EQ(texts.count(std::string("\"") + tabletest::kTableFolder + "res_goods_basic.rbin\" 表格数据载入失败!\n"), 1u);
 }
 
 TEST(GeTableRegistry, ATableReachesTheTablesFiledBeforeItWhileItIndexes) {

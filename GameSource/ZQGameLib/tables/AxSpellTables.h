@@ -1,0 +1,168 @@
+// The spell tables: spells (table 20) by id, cool-down key and career list; spell learning
+// (21); the sub-level summaries of spell groups (22); xinfa records by id and level (23).
+#pragma once
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "GameSource/ZQGameLib/tables/GeDataTable.h"
+
+// Career codes of the spell records: 0 any career, 5 to 9 the five careers. The career index
+// of a code: 0 -> -1, 5..9 -> 0..4, any other code -> 5 (no career).
+int32_t CareerIndexOfCode(int32_t code);
+// The spell records' career code of a career 0 to 4 (5 to 9); -1 for any other career.
+int32_t CareerToSpellCareer(int32_t career);
+// The main player's career as its base record keeps it (unmasked), or -1 without a main player.
+using GeMainPlayerCareerSource = int32_t (*)();
+// The session layer installs the source; null removes it.
+void SetMainPlayerCareerSource(GeMainPlayerCareerSource source);
+// CareerToSpellCareer of the main player's career; -1 without a main player or a source.
+int32_t GetMainPlayerSpellCareer();
+
+struct tagres_spell {  // 152 bytes
+  int32_t id;
+  GeRbinSkip<4> unread4;
+  int32_t level;
+  int32_t subLevel;
+  int32_t groupId;          // 16
+  int32_t cooldownGroupId;  // 20: 0 or less = none
+  GeRbinSkip<12> unread24;
+  int32_t flagF;  // 36
+  GeRbinSkip<64> unread40;
+  int32_t careerCode;  // 104
+  GeRbinSkip<12> unread108;
+  int32_t requiredLevel;  // 120
+  GeRbinSkip<4> unread124;
+  int32_t cooldownMs;        // 128
+  int32_t listKey;           // 132: the public cool-down group
+  int32_t publicCooldownMs;  // 136
+  GeRbinSkip<12> unread140;
+  using Fields = GeRbinFields<&tagres_spell::id, &tagres_spell::unread4, &tagres_spell::level,
+                              &tagres_spell::subLevel, &tagres_spell::groupId, &tagres_spell::cooldownGroupId,
+                              &tagres_spell::unread24, &tagres_spell::flagF, &tagres_spell::unread40,
+                              &tagres_spell::careerCode, &tagres_spell::unread108, &tagres_spell::requiredLevel,
+                              &tagres_spell::unread124, &tagres_spell::cooldownMs, &tagres_spell::listKey,
+                              &tagres_spell::publicCooldownMs, &tagres_spell::unread140>;
+};
+
+class AxDataResSpellTable : public GeDataTable<tagres_spell, 20> {
+public:
+  using SpellList = std::vector<int32_t>;
+
+  ~AxDataResSpellTable() override;
+  // Id index (the later of an id wins), cool-down lists and career lists, from empty; true.
+  bool BuildIndex() override;
+  const tagres_spell* FindRow(int32_t spellId) const;
+  // The cool-down group when above 0, else the spell group when above 0, else 0.
+  static int32_t CooldownKeyOf(const tagres_spell& row);
+  int32_t GetCooldownKey(int32_t spellId) const;
+  // The spells of a cool-down key in record order; an empty list when the key has none.
+  const SpellList& GetSpellsOfCooldownKey(int32_t key) const;
+  // The spells of a career index (-1..4) under a list key; an empty list otherwise.
+  const SpellList& GetSpellsOfCareer(int32_t listKey, int32_t careerIndex) const;
+  int32_t GetListKey(int32_t spellId) const;
+  // 5 when absent.
+  int32_t GetCareerIndex(int32_t spellId) const;
+  bool IsCareerKnown(int32_t spellId) const;
+  // Whether the spell's career code is the main player's (false without either).
+  bool IsOwnCareerSpell(int32_t spellId) const;
+  float GetCooldownSeconds(int32_t spellId) const;
+  float GetSecondDurationSeconds(int32_t spellId) const;
+  bool HasFlagF(int32_t spellId) const;
+
+protected:
+  void ClearIndex() override;
+
+private:
+  struct CareerLists {
+    std::map<int32_t, SpellList> byListKey;
+    int32_t careerIndex;
+  };
+  std::unordered_map<int32_t, const tagres_spell*> m_byId;
+  std::map<int32_t, SpellList> m_byCooldownKey;
+  std::vector<CareerLists> m_careers;
+};
+
+struct tagRES_SPELL_LEARN {  // 48 bytes
+  int32_t spellId;
+  GeRbinSkip<4> unread4;
+  int32_t bookKind;     // 8
+  int32_t careerIndex;  // 12: -1 all careers, 0..4
+  GeRbinSkip<4> unread16;
+  int32_t autoGrantLevel;  // 20
+  int32_t needsBook;       // 24
+  int32_t autoGrant;       // 28
+  GeRbinSkip<12> unread32;
+  int32_t bookId;  // 44
+  using Fields = GeRbinFields<&tagRES_SPELL_LEARN::spellId, &tagRES_SPELL_LEARN::unread4,
+                              &tagRES_SPELL_LEARN::bookKind, &tagRES_SPELL_LEARN::careerIndex,
+                              &tagRES_SPELL_LEARN::unread16, &tagRES_SPELL_LEARN::autoGrantLevel,
+                              &tagRES_SPELL_LEARN::needsBook, &tagRES_SPELL_LEARN::autoGrant,
+                              &tagRES_SPELL_LEARN::unread32, &tagRES_SPELL_LEARN::bookId>;
+};
+
+class AxDataResSpellLearnTable : public GeIntKeyTable<tagRES_SPELL_LEARN, 21> {
+public:
+  ~AxDataResSpellLearnTable() override;
+  // Appends the spells of a book kind and career index in file order, then sorts the whole list.
+  void CollectSpells(int32_t bookKind, int32_t careerIndex, std::vector<int32_t>& spells) const;
+  int32_t GetAutoGrantLevel(int32_t spellId) const;
+  int32_t GetRequiredBookId(int32_t spellId) const;
+};
+
+struct tagRES_SPELL_SUB_LEVEL_LEARN {  // 60 bytes
+  int32_t groupId;
+  int32_t levels[12];  // six (requirement, second value) pairs; requirement 0 ends them
+  GeRbinText descBefore;
+  GeRbinText descAfter;
+  using Fields = GeRbinFields<&tagRES_SPELL_SUB_LEVEL_LEARN::groupId, &tagRES_SPELL_SUB_LEVEL_LEARN::levels,
+                              &tagRES_SPELL_SUB_LEVEL_LEARN::descBefore, &tagRES_SPELL_SUB_LEVEL_LEARN::descAfter>;
+};
+
+// A spell group's sub-levels: how many lead the record and the last one's requirement.
+struct AxSpellSubLevelSummary {
+  int32_t groupId;
+  int32_t subLevelCount;
+  int32_t lastRequirement;
+  const tagRES_SPELL_SUB_LEVEL_LEARN* record;
+};
+
+class AxDataResSpellSubLevelLearnTable : public GeDataTable<tagRES_SPELL_SUB_LEVEL_LEARN, 22> {
+public:
+  ~AxDataResSpellSubLevelLearnTable() override;
+  // A summary per non-zero group id (the later record of a group replaces it), from empty; true.
+  bool BuildIndex() override;
+  const AxSpellSubLevelSummary* FindRow(int32_t groupId) const;
+
+protected:
+  void ClearIndex() override { m_summaries.clear(); }
+
+private:
+  std::unordered_map<int32_t, AxSpellSubLevelSummary> m_summaries;
+};
+
+struct tagres_xinfa {  // 324 bytes
+  int32_t id;
+  GeRbinSkip<8> unread4;
+  int32_t level;  // 12
+  GeRbinSkip<308> unread16;
+  using Fields = GeRbinFields<&tagres_xinfa::id, &tagres_xinfa::unread4, &tagres_xinfa::level, &tagres_xinfa::unread16>;
+};
+
+class AxDataResXinfaTable : public GeDataTable<tagres_xinfa, 23> {
+public:
+  ~AxDataResXinfaTable() override;
+  // Id -> level -> record (the later of a pair wins), from empty; true.
+  bool BuildIndex() override;
+  const tagres_xinfa* Find(int32_t id, int32_t level) const;
+  // The highest level of the id, at least 0.
+  int32_t GetMaxLevel(int32_t id) const;
+
+protected:
+  void ClearIndex() override { m_byId.clear(); }
+
+private:
+  std::unordered_map<int32_t, std::map<int32_t, const tagres_xinfa*>> m_byId;
+};

@@ -1,0 +1,91 @@
+// The goods tables: table 11 joins the six "res_goods_" files into one entry per goods id;
+// table 170 ("res_goods_dynamic_award.rbin") lists the awards of a goods id and variant.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "GameSource/ZQGameLib/tables/GeDataTable.h"
+#include "GameSource/ZQGameLib/tables/GeOrderedIndex.h"
+
+// One goods entry (table 11), joined in memory from the goods files: the basic record and its
+// five side records (null when absent). Never read from a file.
+struct taggoods_info {
+  const uint8_t* basic;
+  const uint8_t* condition;
+  const uint8_t* quest;
+  const uint8_t* special;
+  const uint8_t* ui;
+  const uint8_t* transfer;
+};
+
+// The goods files: the suffix after the table's name, the record size, where the basic record
+// holds the link key (0 for the basic file) and which entry member the side record fills.
+struct GeGoodsFile {
+  const char* suffix;
+  uint32_t recordSize;
+  uint32_t linkAt;
+  const uint8_t* taggoods_info::*member;
+};
+// Basic first, then the side files in the order they are joined.
+inline constexpr GeGoodsFile kGoodsFiles[] = {
+    {"basic.rbin", 256, 0, &taggoods_info::basic},          {"condition.rbin", 64, 148, &taggoods_info::condition},
+    {"quest.rbin", 8, 168, &taggoods_info::quest},          {"transfer.rbin", 16, 208, &taggoods_info::transfer},
+    {"special.rbin", 16, 180, &taggoods_info::special},     {"ui.rbin", 36, 188, &taggoods_info::ui}};
+inline constexpr uint32_t kGoodsNameAt = 4;  // the name text of a basic record
+
+class GeGoodsBasicTable : public GeDataTable<taggoods_info, 11> {
+public:
+  GeGoodsBasicTable();
+  ~GeGoodsBasicTable() override;
+
+  // Joins the six files named fileName + suffix: false when the name is empty or the basic file
+  // fails (its box shown, the table empty); a failed side file costs only its links.
+  bool Load(const char* fileName) override;
+  // Goods id -> entry for every entry (the later of an id wins); true.
+  bool BuildIndex() override;
+  // The entry of a goods id, or null.
+  const taggoods_info* FindRow(int32_t goodsId) const;
+  // The basic record's name, or null when the id is absent.
+  const char* GetGoodsName(int32_t goodsId) const;
+
+  // Reads one goods file of recordSize-byte records (the basic file must list its name text).
+  // A failure shows "\"<path>\" 表格数据载入失败!\n" captioned "载入失败" and gives null and 0.
+  static bool LoadBlock(const uint8_t** block, uint32_t* count, uint32_t recordSize, const std::string& path,
+                        bool basic = false);
+
+protected:
+  void ClearIndex() override;
+
+private:
+  std::unique_ptr<taggoods_info[]> m_entries;
+  std::unordered_map<int32_t, const taggoods_info*> m_index;
+};
+
+// An award configuration (table 170): goods id, variant, then eight (award id, count) pairs
+// (an id of 0 or less leaves the slot unused).
+struct tagGOODS_DYNAMIC_AWARD_CFG {
+  int32_t goodsId;
+  int32_t variant;
+  int32_t awards[16];
+  using Fields = GeRbinFields<&tagGOODS_DYNAMIC_AWARD_CFG::goodsId, &tagGOODS_DYNAMIC_AWARD_CFG::variant,
+                              &tagGOODS_DYNAMIC_AWARD_CFG::awards>;
+};
+
+class AxDynamicGoodsTable : public GeDataTable<tagGOODS_DYNAMIC_AWARD_CFG, 170> {
+public:
+  ~AxDynamicGoodsTable() override;
+  // Every record under its key in file order; the first of a key wins. True.
+  bool BuildIndex() override;
+  virtual const tagGOODS_DYNAMIC_AWARD_CFG* Find(int32_t goodsId, int32_t variant) const;
+  // The goods id in the high half, or-ed with the variant sign-extended to 64 bits.
+  static uint64_t KeyOf(int32_t goodsId, int32_t variant) {
+    return (uint64_t(uint32_t(goodsId)) << 32) | uint64_t(int64_t(variant));
+  }
+
+protected:
+  void ClearIndex() override { m_index.Clear(); }
+
+private:
+  GeOrderedIndex<uint64_t, tagGOODS_DYNAMIC_AWARD_CFG> m_index;
+};
