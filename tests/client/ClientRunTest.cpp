@@ -92,6 +92,33 @@ protected:
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
   }
+  // Runs the client until its output so far satisfies `enough` (or two minutes pass), however
+  // slow the machine is, then closes it as the system would.
+  template <class F>
+  RunResult RunUntil(F enough) {
+    RunResult r;
+    FILE* p = popen(Command(600, true).c_str(), "r");
+    if (!p) return r;
+    char line[4096];
+    pid_t pid = 0;
+    if (fgets(line, sizeof line, p)) pid = static_cast<pid_t>(std::atoi(line));
+    const time_t guard = time(nullptr) + 120;
+    while (time(nullptr) < guard && fgets(line, sizeof line, p)) {
+      r.output += line;
+      if (enough(r.output)) break;
+    }
+    if (pid > 0) kill(pid, SIGTERM);
+    size_t n;
+    while ((n = fread(line, 1, sizeof line, p)) > 0) r.output.append(line, n);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  }
+  static size_t CountOf(const std::string& text, const std::string& mark) {
+    size_t n = 0;
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + mark.size())) ++n;
+    return n;
+  }
   static bool InOrder(const std::string& text, const std::vector<std::string>& marks) {
     size_t pos = 0;
     for (const std::string& m : marks) {
@@ -111,7 +138,8 @@ protected:
 };
 
 TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
-  const RunResult r = Run(2.5);
+  // Three rate measures: the first spans the start-up, the later ones the running frames.
+  const RunResult r = RunUntil([](const std::string& out) { return CountOf(out, "FPS = ") >= 3; });
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {
                                     "[App] 100 CreateBaseModules",
@@ -211,25 +239,9 @@ TEST_F(ClientRunTest, LogsInToTheGameServerOfItsLaunchFile) {
   WriteFile("launch.txt", "server=" + server.Address() +
                               "\nuser=10001\nkey=6a756d706b6579\ntransport=1\nsignature=0123456789abcdef\n"
                               "launcher=x;y;0;z\nselected=0\nzone=1,z\n");
-  // The client runs until the reply has reached it (however slow the machine), then is closed.
-  RunResult r;
-  {
-    FILE* p = popen(Command(600, true).c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char line[4096];
-    pid_t pid = 0;
-    if (fgets(line, sizeof line, p)) pid = static_cast<pid_t>(std::atoi(line));
-    const time_t guard = time(nullptr) + 120;
-    while (time(nullptr) < guard && fgets(line, sizeof line, p)) {
-      r.output += line;
-      if (r.output.find("NetSystem: message 51 (") != std::string::npos && seen.echoes.load() > 0) break;
-    }
-    if (pid > 0) kill(pid, SIGTERM);
-    size_t n;
-    while ((n = fread(line, 1, sizeof line, p)) > 0) r.output.append(line, n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return out.find("NetSystem: message 51 (") != std::string::npos && seen.echoes.load() > 0;
+  });
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("OnConnectFailed"), std::string::npos) << r.output;
