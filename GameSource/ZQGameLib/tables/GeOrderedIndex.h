@@ -1,25 +1,40 @@
-// An ordered index from a key to a record the table holds (not owned): the map behind the tables
-// whose own look-ups find records by a folded key. Each build says which record of a key wins.
+// Ordered indexes of the tables whose own look-ups find records by a folded key: GeOrderedMap
+// keeps a value per key (an index entry the table builds), GeOrderedIndex a record the table
+// holds (not owned). Each build says which value of a key wins.
 #pragma once
 #include <cstddef>
 #include <map>
+#include <utility>
 
-template <class Key, class Record>
-class GeOrderedIndex {
+template <class Key, class Value>
+class GeOrderedMap {
 public:
-  // Keeps the first record of a key; false when the key was held already.
-  bool InsertFirst(Key key, const Record* record) { return m_map.try_emplace(key, record).second; }
-  // Keeps the last record of a key.
-  void Set(Key key, const Record* record) { m_map[key] = record; }
-  // The record of a key, or null.
-  const Record* Find(Key key) const {
+  using Map = std::map<Key, Value>;
+
+  // Keeps the first value of a key; false when the key was held already.
+  bool InsertFirst(Key key, Value value) { return m_map.try_emplace(key, std::move(value)).second; }
+  // Keeps the last value of a key.
+  void Set(Key key, Value value) { m_map.insert_or_assign(key, std::move(value)); }
+  // The value of a key, or null.
+  const Value* Find(Key key) const {
     auto it = m_map.find(key);
-    return it == m_map.end() ? nullptr : it->second;
+    return it == m_map.end() ? nullptr : &it->second;
   }
   void Clear() { m_map.clear(); }
   size_t GetCount() const { return m_map.size(); }
-  const std::map<Key, const Record*>& GetMap() const { return m_map; }
+  // Key order.
+  const Map& GetMap() const { return m_map; }
 
 private:
-  std::map<Key, const Record*> m_map;
+  Map m_map;
+};
+
+template <class Key, class Record>
+class GeOrderedIndex : public GeOrderedMap<Key, const Record*> {
+public:
+  // The record of a key, or null.
+  const Record* Find(Key key) const {
+    const Record* const* found = GeOrderedMap<Key, const Record*>::Find(key);
+    return found ? *found : nullptr;
+  }
 };

@@ -23,7 +23,7 @@
 
 // clang-format off
 #define GE_TABLE_CATALOGUE(X) \
-  X(   1, "equip_basic_info.rbin",                tagiteminfo_test,                  Gen,   124, Int0,   GeDataEquipTable,                    Gen) \
+  X(   1, "equip_basic_info.rbin",                tagiteminfo_test,                  Hand,  124, Int0,   GeDataEquipTable,                    Gen) \
   X(   2, "npc_info.rbin",                        tagnpc_info,                       Gen,    60, Int0,   GeNPCInfoTable,                      Gen) \
   X(   4, "scene_monster_type.rbin",              tagscene_monster_type,             Gen,    40, Int0,   GeMonsterTypeData,                   Gen) \
   X(   5, "monster_speed.rbin",                   tagmonster_speed,                  Gen,    28, Own,    AxDataMonsterSpeedTable,             Gen) \
@@ -40,10 +40,10 @@
   X(  21, "res_spell_learn.rbin",                 tagRES_SPELL_LEARN,                Hand,   48, Int0,   AxDataResSpellLearnTable,            Hand) \
   X(  22, "res_spell_sub_level_learn.rbin",       tagRES_SPELL_SUB_LEVEL_LEARN,      Hand,   60, Own,    AxDataResSpellSubLevelLearnTable,    Hand) \
   X(  23, "res_xinfa.rbin",                       tagres_xinfa,                      Hand,  324, Own,    AxDataResXinfaTable,                 Hand) \
-  X(  24, "equip_set.rbin",                       tagequipment_set,                  Gen,   504, Own,    AxDataEquipSet,                      Gen) \
+  X(  24, "equip_set.rbin",                       tagequipment_set,                  Hand,  504, Own,    AxDataEquipSet,                      Hand) \
   X(  25, "equip_append_attr.rbin",               tagequipment_append_params,        Gen,    48, Int8,   AxDataEquipParam,                    Gen) \
   X(  26, "equip_config.rbin",                    tagequipment_config,               Gen,    64, Int0,   AxEquipmentConfig,                   Gen) \
-  X(  27, "equip_gs.rbin",                        tagResEquipGS,                     Gen,    20, None,   EquipBaseGSTable,                    Gen) \
+  X(  27, "equip_gs.rbin",                        tagResEquipGS,                     Hand,   20, None,   EquipBaseGSTable,                    Hand) \
   X(  28, "npc_appearance_config.rbin",           tagnpc_appearance_config,          Gen,   216, Int0,   AxNPCAppearConTable,                 Gen) \
   X(  29, "res_circle_quest.rbin",                tagres_circle_quest,               Gen,   128, Own,    AxCircleQuestTable,                  Gen) \
   X(  30, "res_quest_for_circle.rbin",            tagres_quest,                      Gen,   628, Int0,   AxCircleSubQuestTable,               Gen) \
@@ -78,43 +78,43 @@
   X(  70, "res_team_platform_ue_time_cfg.rbin",   tagRES_TEAM_PLATFORM_UE_TIME_CFG,  Gen,    72, Own,    AxTeamPlatformTimeTable,             Gen) \
   X(  71, "res_team_platform_basic_cfg.rbin",     tagRES_TEAM_PLATFORM_BASIC_CFG,    Gen,    12, Own,    AxTeamPlatformConfigTable,           Gen) \
   X(  72, "family_permission_cfg.rbin",           tagFAMILY_PERMISSION_CFG,          Gen,    52, Int0,   AxFamilyPermissionTable,             Gen) \
-  X(  73, "res_enhance_attr.rbin",                tagResEnhanceAttr,                 Gen,    60, Own,    AxDataEnhanceAttr,                   Gen) \
+  X(  73, "res_enhance_attr.rbin",                tagResEnhanceAttr,                 Hand,   60, Own,    AxDataEnhanceAttr,                   Hand) \
   X(  74, "res_enhance_attr_convert.rbin",        tagResEnhanceAttrConvert,          Gen,    24, Int0,   AxDataEnhanceAttrConvert,            Gen) \
-  X(  75, "res_enhance_color_convert.rbin",       tagResEnhanceColorConvert,         Gen,    60, Own,    AxDataEnhanceColorConvert,           Gen) \
-  X(  76, "res_enhance_color_upgrade.rbin",       tagResEnhanceColorUpgrade,         Gen,    32, Own,    AxDataEnhanceColorUpgrade,           Gen) \
-  X(  77, "res_enhance_color_reset.rbin",         tagResEnhanceColorReset,           Gen,    32, Own,    AxDataEnhanceColorReset,             Gen) \
-  X(  78, "res_enhance_enchase.rbin",             tagResEnhanceEnchase,              Gen,   100, Own,    AxDataEnhanceEnchase,                Gen) \
+  X(  75, "res_enhance_color_convert.rbin",       tagResEnhanceColorConvert,         Hand,   60, Own,    AxDataEnhanceColorConvert,           Hand) \
+  X(  76, "res_enhance_color_upgrade.rbin",       tagResEnhanceColorUpgrade,         Hand,   32, Own,    AxDataEnhanceColorUpgrade,           Hand) \
+  X(  77, "res_enhance_color_reset.rbin",         tagResEnhanceColorReset,           Hand,   32, Own,    AxDataEnhanceColorReset,             Hand) \
+  X(  78, "res_enhance_enchase.rbin",             tagResEnhanceEnchase,              Hand,  100, Own,    AxDataEnhanceEnchase,                Hand) \
   X(  79, "res_enhance_enchase_convert.rbin",     tagResEnhanceEnchaseConvert,       Gen,    16, Int0,   AxDataEnhanceEnchaseConvert,         Gen) \
-  X(  81, "res_enhance_level_convert.rbin",       tagResEnhanceLevelConvert,         Gen,    32, None,   AxDataEnhanceLevelConvert,           Gen) \
-  X(  82, "res_enhance_level_exp.rbin",           tagResEnhanceLevelExp,             Gen,    20, Own,    AxDataEnhanceLevelExp,               Gen) \
-  X(  83, "res_enhance_level_upgrade.rbin",       tagResEnhanceLevelUpgrade,         Gen,    28, Own,    AxDataEnhanceLevelUpgrade,           Gen) \
-  X(  84, "res_enhance_set.rbin",                 tagResEnhanceSet,                  Gen,    28, Own,    AxDataEnhanceSet,                    Gen) \
+  X(  81, "res_enhance_level_convert.rbin",       tagResEnhanceLevelConvert,         Hand,   32, None,   AxDataEnhanceLevelConvert,           Hand) \
+  X(  82, "res_enhance_level_exp.rbin",           tagResEnhanceLevelExp,             Hand,   20, Own,    AxDataEnhanceLevelExp,               Hand) \
+  X(  83, "res_enhance_level_upgrade.rbin",       tagResEnhanceLevelUpgrade,         Hand,   28, Own,    AxDataEnhanceLevelUpgrade,           Hand) \
+  X(  84, "res_enhance_set.rbin",                 tagResEnhanceSet,                  Hand,   28, Own,    AxDataEnhanceSet,                    Hand) \
   X(  85, "res_enhance_set_convert.rbin",         tagResEnhanceSetConvert,           Gen,    16, Int0,   AxDataEnhanceSetConvert,             Gen) \
-  X(  86, "res_enhance_level_limit.rbin",         tagResEnhanceLevelLimit,           Gen,    28, Int0,   AxDataEnhanceLevelLimit,             Gen) \
-  X(  87, "res_enhance_part_limit.rbin",          tagResEnhancePartLimit,            Gen,    76, Int0,   AxDataEnhancePartLimit,              Gen) \
-  X(  88, "res_enhance_pro_limit.rbin",           tagResEnhanceProLimit,             Gen,    28, Int0,   AxDataEnhanceProLimit,               Gen) \
+  X(  86, "res_enhance_level_limit.rbin",         tagResEnhanceLevelLimit,           Hand,   28, Int0,   AxDataEnhanceLevelLimit,             Gen) \
+  X(  87, "res_enhance_part_limit.rbin",          tagResEnhancePartLimit,            Hand,   76, Int0,   AxDataEnhancePartLimit,              Gen) \
+  X(  88, "res_enhance_pro_limit.rbin",           tagResEnhanceProLimit,             Hand,   28, Int0,   AxDataEnhanceProLimit,               Gen) \
   X(  90, "res_enhance_level_num_limit.rbin",     tagRES_ENHANCE_LEVEL_NUM_LIMIT,    Gen,    12, Int0,   AxEquipEnhanceLevelHoleCountTable,   Gen) \
-  X(  91, "res_enhance_god_attr.rbin",            tagRES_ENHANCE_GOD_ATTR,           Gen,    36, None,   AxGodAttrTable,                      Gen) \
-  X(  92, "res_enhance_god_upgrade.rbin",         tagRES_ENHANCE_GOD_CFG,            Gen,    76, Own,    AxGodUpgradeTable,                   Gen) \
-  X(  93, "res_enhance_god_replace.rbin",         tagRES_ENHANCE_GOD_CFG,            Same,   76, Own,    AxGodReplaceTable,                   Gen) \
-  X(  94, "res_total_enhance_upgrade_cond.rbin",  tagTOTAL_ENHANCE_UPGRADE_COND,     Gen,    24, Own,    AxTotalEnhanceUpgradeConditionTable, Gen) \
-  X(  95, "res_total_color_upgrade_cond.rbin",    tagTOTAL_COLOR_UPGRADE_COND,       Gen,    24, Own,    AxTotalColorUpgradeConditionTable,   Gen) \
-  X(  96, "res_total_gem_upgrade_cond.rbin",      tagTOTAL_GEM_UPGRADE_COND,         Gen,    24, Own,    AxTotalGemUpgradeConditionTable,     Gen) \
-  X(  97, "res_total_quality_upgrade_cond.rbin",  tagTOTAL_QUALITY_UPGRADE_COND,     Gen,    28, Own,    AxTotalQualityUpgradeConditionTable, Gen) \
-  X(  98, "res_total_enhance_upgrade_attr.rbin",  tagTOTAL_ENHANCE_UPGRADE_ATTR,     Gen,   152, None,   AxTotalEnhanceUpgradeAttrTable,      Gen) \
-  X(  99, "res_total_color_upgrade_attr.rbin",    tagTOTAL_COLOR_UPGRADE_ATTR,       Gen,   152, None,   AxTotalColorUpgradeAttrTable,        Gen) \
-  X( 100, "res_total_gem_upgrade_attr.rbin",      tagTOTAL_GEM_UPGRADE_ATTR,         Gen,   152, None,   AxTotalGemUpgradeAttrTable,          Gen) \
-  X( 101, "res_total_quality_upgrade_attr.rbin",  tagTOTAL_QUALITY_UPGRADE_ATTR,     Gen,   152, None,   AxTotalQualityUpgradeAttrTable,      Gen) \
-  X( 103, "res_equip_remold.rbin",                tagres_equip_remold,               Gen,   112, None,   AxEquipRemoldTable,                  Gen) \
+  X(  91, "res_enhance_god_attr.rbin",            tagRES_ENHANCE_GOD_ATTR,           Hand,   36, None,   AxGodAttrTable,                      Hand) \
+  X(  92, "res_enhance_god_upgrade.rbin",         tagRES_ENHANCE_GOD_CFG,            Hand,   76, Own,    AxGodUpgradeTable,                   Hand) \
+  X(  93, "res_enhance_god_replace.rbin",         tagRES_ENHANCE_GOD_CFG,            Same,   76, Own,    AxGodReplaceTable,                   Hand) \
+  X(  94, "res_total_enhance_upgrade_cond.rbin",  tagTOTAL_ENHANCE_UPGRADE_COND,     Hand,   24, Own,    AxTotalEnhanceUpgradeConditionTable, Hand) \
+  X(  95, "res_total_color_upgrade_cond.rbin",    tagTOTAL_COLOR_UPGRADE_COND,       Hand,   24, Own,    AxTotalColorUpgradeConditionTable,   Hand) \
+  X(  96, "res_total_gem_upgrade_cond.rbin",      tagTOTAL_GEM_UPGRADE_COND,         Hand,   24, Own,    AxTotalGemUpgradeConditionTable,     Hand) \
+  X(  97, "res_total_quality_upgrade_cond.rbin",  tagTOTAL_QUALITY_UPGRADE_COND,     Hand,   28, Own,    AxTotalQualityUpgradeConditionTable, Hand) \
+  X(  98, "res_total_enhance_upgrade_attr.rbin",  tagTOTAL_ENHANCE_UPGRADE_ATTR,     Hand,  152, None,   AxTotalEnhanceUpgradeAttrTable,      Hand) \
+  X(  99, "res_total_color_upgrade_attr.rbin",    tagTOTAL_COLOR_UPGRADE_ATTR,       Hand,  152, None,   AxTotalColorUpgradeAttrTable,        Hand) \
+  X( 100, "res_total_gem_upgrade_attr.rbin",      tagTOTAL_GEM_UPGRADE_ATTR,         Hand,  152, None,   AxTotalGemUpgradeAttrTable,          Hand) \
+  X( 101, "res_total_quality_upgrade_attr.rbin",  tagTOTAL_QUALITY_UPGRADE_ATTR,     Hand,  152, None,   AxTotalQualityUpgradeAttrTable,      Hand) \
+  X( 103, "res_equip_remold.rbin",                tagres_equip_remold,               Hand,  112, None,   AxEquipRemoldTable,                  Hand) \
   X( 104, "res_equip_remold_exp.rbin",            tagres_equip_remold_exp,           Gen,    24, Int0,   AxEquipRemoldExpTable,               Gen) \
-  X( 105, "res_equip_remold_advance.rbin",        tagres_equip_remold_advance,       Gen,    32, None,   AxEquipRemoldAdvanceTable,           Gen) \
-  X( 106, "res_equip_remold_lucky_val.rbin",      tagres_equip_remold_lucky_val,     Gen,    24, None,   AxEquipRemoldMinLuckyValueTable,     Gen) \
-  X( 107, "gem_levelup_cfg.rbin",                 tagGemLevelupCfg,                  Gen,    64, None,   AxGemLevelUpTable,                   Gen) \
-  X( 108, "gem_lvlup_gold_cfg.rbin",              tagGemLvlupGoldCfg,                Gen,     8, None,   AxGoldGemTable,                      Gen) \
-  X( 109, "equip_basic_attr.rbin",                tagResEquipmentBaseAttr,           Gen,    20, Own,    AxDataEquipmentBaseAttr,             Gen) \
-  X( 110, "equip_level_mapping.rbin",             tagResEquipmentLevelMapping,       Gen,    72, Own,    AxResEquipmentLevelMapping,          Gen) \
-  X( 111, "equip_highlevel_quality.rbin",         tagEQUIP_HIGHLEVEL_QUALITY,        Gen,    20, None,   AxHighLevelEquipQualityTable,        Gen) \
-  X( 112, "equip_lowlevel_quality.rbin",          tagEQUIP_LOWLEVEL_QUALITY,         Gen,    12, None,   AxLowLevelEquipQualityTable,         Gen) \
+  X( 105, "res_equip_remold_advance.rbin",        tagres_equip_remold_advance,       Hand,   32, None,   AxEquipRemoldAdvanceTable,           Hand) \
+  X( 106, "res_equip_remold_lucky_val.rbin",      tagres_equip_remold_lucky_val,     Hand,   24, None,   AxEquipRemoldMinLuckyValueTable,     Hand) \
+  X( 107, "gem_levelup_cfg.rbin",                 tagGemLevelupCfg,                  Hand,   64, None,   AxGemLevelUpTable,                   Hand) \
+  X( 108, "gem_lvlup_gold_cfg.rbin",              tagGemLvlupGoldCfg,                Hand,    8, None,   AxGoldGemTable,                      Hand) \
+  X( 109, "equip_basic_attr.rbin",                tagResEquipmentBaseAttr,           Hand,   20, Own,    AxDataEquipmentBaseAttr,             Hand) \
+  X( 110, "equip_level_mapping.rbin",             tagResEquipmentLevelMapping,       Hand,   72, Own,    AxResEquipmentLevelMapping,          Hand) \
+  X( 111, "equip_highlevel_quality.rbin",         tagEQUIP_HIGHLEVEL_QUALITY,        Hand,   20, None,   AxHighLevelEquipQualityTable,        Hand) \
+  X( 112, "equip_lowlevel_quality.rbin",          tagEQUIP_LOWLEVEL_QUALITY,         Hand,   12, None,   AxLowLevelEquipQualityTable,         Hand) \
   X( 113, "res_sound.rbin",                       tagres_Sound,                      Gen,     8, Int0,   AxDataSoundTable,                    Gen) \
   X( 114, "game_error_info.rbin",                 tagGAME_ERROR_INFO,                Hand,  24, None,   AxGameErrorTable,                    Hand) \
   X( 115, "res_actor_hitted_sound_effect.rbin",   tagres_actor_hitted_sound_effect,  Gen,    12, Int0,   AxActorSoundEffect,                  Gen) \
@@ -161,7 +161,7 @@
   X( 156, "daily_exp_group.rbin",                 tagdaily_exp_group,                Gen,    76, Own,    AxDailyExpGroupTable,                Gen) \
   X( 157, "daily_exp_reward_fix.rbin",            tagdaily_exp_reward_fix,           Gen,     8, Own,    AxDailyExpRewardFixTable,            Gen) \
   X( 158, "res_quest_for_daily_exp.rbin",         tagres_quest,                      Same,  628, Own,    AxDailyExpSubQuestTable,             Gen) \
-  X( 162, "equip_repair_price.rbin",              tagEQUIP_REPAIR_PRICE_RES,         Gen,   200, Own,    AxEquipRepairPrice,                  Gen) \
+  X( 162, "equip_repair_price.rbin",              tagEQUIP_REPAIR_PRICE_RES,         Hand,  200, Own,    AxEquipRepairPrice,                  Hand) \
   X( 163, "res_equip_price.rbin",                 tagRES_EQUIP_PRICE,                Gen,    28, Own,    AxEquipSalePriceTable,               Gen) \
   X( 164, "res_goods_price.rbin",                 tagRES_GOODS_PRICE,                Gen,    40, Int0,   AxGoodsSalePriceTable,               Gen) \
   X( 165, "res_money_config.rbin",                tagRES_MONEY_CONFIG,               Gen,     8, Int0,   AxUsedMoneyTypeTable,                Gen) \
@@ -179,10 +179,10 @@
   X( 180, "res_egr_point_cfg.rbin",               tagEGR_POINT_CFG,                  Gen,    16, None,   AxJYZPointTable,                     Gen) \
   X( 181, "res_egr_money_reward.rbin",            tagEGR_MONEY_REWARD,               Gen,    24, None,   AxJYZMoneyTable,                     Gen) \
   X( 182, "res_egr_pt_exp_fix.rbin",              tagEGR_POINT_EXP_FIX,              Gen,    16, Int0,   AxJYZRateTable,                      Gen) \
-  X( 183, "attr_transfer.rbin",                   tagattr_transfer,                  Gen,    48, None,   AxAttribTransferTable,               Gen) \
-  X( 184, "actor_gs_battle_cfg.rbin",             tagACTOR_GS_BATTLE_CFG,            Gen,    72, Int4,   AxGsFactorsTable,                    Gen) \
-  X( 185, "spell_critical_level_formula_res.rbin", tagattack_level,                   Gen,    24, Own,    AxCriticalAttackTable,               Gen) \
-  X( 186, "spell_attack_define_formula_res.rbin", tagattack_define,                  Gen,    20, Int0,   AxAttackResistDeltaEffectTable,      Gen) \
+  X( 183, "attr_transfer.rbin",                   tagattr_transfer,                  Hand,   48, None,   AxAttribTransferTable,               Hand) \
+  X( 184, "actor_gs_battle_cfg.rbin",             tagACTOR_GS_BATTLE_CFG,            Hand,   72, Int4,   AxGsFactorsTable,                    Hand) \
+  X( 185, "spell_critical_level_formula_res.rbin", tagattack_level,                   Hand,   24, Own,    AxCriticalAttackTable,               Hand) \
+  X( 186, "spell_attack_define_formula_res.rbin", tagattack_define,                  Hand,   20, Int0,   AxAttackResistDeltaEffectTable,      Hand) \
   X( 187, "res_map_mark.rbin",                    tagRES_MAP_MARK,                   Gen,     8, Int0,   AxMapMarkTable,                      Gen) \
   X( 188, "res_monster_appearance.rbin",          tagRES_MONSTER_APPEARANCE,         Gen,    20, Int0,   AxMonsterAppDecoTable,               Gen) \
   X( 189, "res_halo_type.rbin",                   tagRES_HALO_FILE,                  Gen,    16, Int0,   AxMonsterHaloTable,                  Gen) \

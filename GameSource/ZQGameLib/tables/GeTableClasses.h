@@ -10,6 +10,11 @@
 
 // Families of tables with look-ups of their own, one header each.
 #include "GameSource/ZQGameLib/tables/AxBuffTables.h"
+#include "GameSource/ZQGameLib/tables/AxCombatFormulaTables.h"
+#include "GameSource/ZQGameLib/tables/AxEnhanceTables.h"
+#include "GameSource/ZQGameLib/tables/AxEquipBaseTables.h"
+#include "GameSource/ZQGameLib/tables/AxEquipLookupTables.h"
+#include "GameSource/ZQGameLib/tables/AxEquipSetTable.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/AxTalentTrapReviveTables.h"
 #include "GameSource/ZQGameLib/tables/GeGoodsTables.h"

@@ -1,0 +1,39 @@
+#include "GameSource/ZQGameLib/tables/AxEquipBaseTables.h"
+
+AxDataEquipmentBaseAttr::~AxDataEquipmentBaseAttr() = default;
+AxResEquipmentLevelMapping::~AxResEquipmentLevelMapping() = default;
+
+AxHighLevelEquipQualityTable::~AxHighLevelEquipQualityTable() = default;
+
+int32_t AxHighLevelEquipQualityTable::Find(int32_t firstKey, int32_t secondKey, int32_t value) const {
+  for (const tagEQUIP_HIGHLEVEL_QUALITY& row : *this)
+    if (row.field[0] == firstKey && row.field[1] == secondKey && row.field[2] <= value && value <= row.field[3])
+      return row.field[4];
+  return 0;
+}
+
+AxLowLevelEquipQualityTable::~AxLowLevelEquipQualityTable() = default;
+
+int32_t AxLowLevelEquipQualityTable::Find(int32_t firstKey, int32_t secondKey) const {
+  for (const tagEQUIP_LOWLEVEL_QUALITY& row : *this)
+    if (row.field[0] == firstKey && row.field[1] == secondKey) return row.field[2];
+  return 0;
+}
+
+AxEquipRepairPrice::~AxEquipRepairPrice() = default;
+
+bool AxEquipRepairPrice::BuildIndex() {
+  m_index.Clear();
+  for (const tagEQUIP_REPAIR_PRICE_RES& row : *this) m_index.InsertFirst(KeyOf(row.field[0], row.field[1]), &row);
+  return true;
+}
+
+EquipBaseGSTable::~EquipBaseGSTable() = default;
+
+float EquipBaseGSTable::GetScore(int32_t key0, int32_t key1, int32_t key2, int32_t level) const {
+  if (level < 0) return 0.0f;
+  for (const tagResEquipGS& row : *this)
+    if (row.field[0] == key0 && row.field[1] == key1 && row.field[2] == key2)
+      return float(double(level) * row.field[4] / 10000.0 + double(row.field[3]) / 10000.0);
+  return 0.0f;
+}
