@@ -149,12 +149,15 @@ public:
   bool SetTexturingProperty(NiProperty* property);
   uint16_t GetFlags() const { return m_usFlags; }
   void SetFlags(uint16_t flags) { m_usFlags = flags; }
+  // The renderer's buffer data (owned by the renderer, which purges it).
+  NiGeometryData::RendererData* GetRendererData() const { return m_pkRendererData; }
+  void SetRendererData(NiGeometryData::RendererData* data) { m_pkRendererData = data; }
 
 protected:
   std::vector<ScreenRect> m_kScreenRects;
   NiPropertyPtr m_spTexProp;
   uint16_t m_usFlags = 0;
-  void* m_pvRendererData = nullptr;
+  NiGeometryData::RendererData* m_pkRendererData = nullptr;
 };
 
 using NiScreenPolygonPtr = NiPointer<NiScreenPolygon>;

@@ -119,6 +119,7 @@ NiDX9Renderer::~NiDX9Renderer() {
   for (NiPixelDataPtr& image : m_aspDefaultImage) image = nullptr;
   m_spTwoTexelTexture = nullptr;
   m_kDepthStencilFormats.clear();
+  DestroyGeometryManagers();
   if (m_pkRenderState) m_pkRenderState->Release();
   m_pkRenderState = nullptr;
   if (m_pkD3DDevice9) m_pkD3DDevice9->Release();

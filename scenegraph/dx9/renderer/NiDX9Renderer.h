@@ -18,6 +18,10 @@
 
 class NiDX9AdapterInfo;
 class NiDX9DeviceInfo;
+class NiDX9GeometryDataManager;
+class NiDX9IndexBufferManager;
+class NiDX9VertexBufferManager;
+class NiGeometryGroupBase;
 class NiDX9RenderStateCache;
 class NiDX9SystemInfo;
 
@@ -185,6 +189,14 @@ public:
   // The device state cache; null until the device is made.
   NiDX9RenderStateCache* GetRenderState() const;
 
+  // ---- geometry buffers (NiDX9RendererGeometry.cpp); null until made with the device
+  NiDX9VertexBufferManager* GetVBManager() const { return m_pkVBManager; }
+  NiDX9IndexBufferManager* GetIBManager() const { return m_pkIBManager; }
+  NiDX9GeometryDataManager* GetGeometryDataManager() const { return m_pkGeometryDataManager; }
+  // The packers of ordinary (unshared group) and volatile (dynamic group) geometry data.
+  NiGeometryGroupBase* GetDefaultDataPacker() const { return m_pkDefaultPacker; }
+  NiGeometryGroupBase* GetVolatileDataPacker() const { return m_pkVolatilePacker; }
+
   // ---- texture formats
   // The template of a slot (null for 6, 7 and past 21).
   static const NiPixelFormatDesc* GetTextureFormatTemplate(uint32_t slot);
@@ -317,6 +329,16 @@ public:
   void RenderScreenTexture(NiScreenTexture* texture) override;
 
 protected:
+  // Device creation: the vertex and index buffer managers and the geometry data manager (told
+  // whether skinning runs on the device) with its two packers.
+  bool CreateGeometryManagers();
+  // Before a device reset: the buffer managers' temporary buffers, then (after the shaders
+  // heard of the loss) the volatile packer's default-pool buffers.
+  void ReleaseGeometryManagerResources();
+  void PurgeVolatileGeometryBuffers();
+  // Destruction: the buffer managers, the packers and the geometry data manager.
+  void DestroyGeometryManagers();
+
   // The back-buffer format of the default render-target group's first buffer; 0 until the
   // default group is built.
   D3DFORMAT GetDefaultBackBufferFormat() const;
@@ -363,6 +385,13 @@ protected:
   NiPointer<NiSourceTexture> m_spTwoTexelTexture;
   mutable std::map<D3DFORMAT, std::unique_ptr<NiPixelFormatDesc>> m_kDepthStencilFormats;
   NiDX9RenderStateCache* m_pkRenderState = nullptr;  // one reference held
+
+  // Geometry buffers.
+  NiDX9VertexBufferManager* m_pkVBManager = nullptr;  // one reference held
+  NiDX9IndexBufferManager* m_pkIBManager = nullptr;   // one reference held
+  NiDX9GeometryDataManager* m_pkGeometryDataManager = nullptr;
+  NiGeometryGroupBase* m_pkDefaultPacker = nullptr;  // the manager's
+  NiGeometryGroupBase* m_pkVolatilePacker = nullptr;
 
 private:
   friend class NiDX9SystemInfo;

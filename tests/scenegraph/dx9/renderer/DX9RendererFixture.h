@@ -69,6 +69,13 @@ public:
   }
   // The default formats of the tables as they stand, then the two-texel texture.
   static bool TwoTexels(NiDX9Renderer& r) { return r.CreateDefaultTextureImages() && r.CreateTwoTexelTexture(); }
+  // The geometry buffer managers device creation will make, and its reset steps.
+  static bool MakeGeometryManagers(NiDX9Renderer& r) { return r.CreateGeometryManagers(); }
+  static void ReleaseGeometryForReset(NiDX9Renderer& r) {
+    r.ReleaseGeometryManagerResources();
+    r.PurgeVolatileGeometryBuffers();
+  }
+  static void SetRendererFlags(NiDX9Renderer& r, uint32_t flags) { r.m_uiRendererFlags = flags; }
   static const NiPixelFormatDesc* FindDepthStencil(const NiDX9Renderer& r, D3DFORMAT backBuffer,
                                                    const NiPixelFormatDesc* colour, uint32_t depth, uint32_t stencil) {
     return r.FindClosestDepthStencilFormat(backBuffer, colour, depth, stencil);
