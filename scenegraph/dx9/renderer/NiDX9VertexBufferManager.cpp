@@ -16,17 +16,18 @@ namespace {
 
 constexpr uint32_t kMaxFvfTextureSets = 8;
 
-// Copies `count` items of `bytes` bytes, packed in the source, to `stride`-spaced slots.
-void CopyStrided(uint8_t* out, uint32_t stride, const void* source, uint32_t bytes, uint32_t count) {
+// Copies `count` items of Bytes bytes, packed in the source, to `stride`-spaced slots.
+template <size_t Bytes>
+void CopyStrided(uint8_t* out, uint32_t stride, const void* source, uint32_t count) {
   const auto* in = static_cast<const uint8_t*>(source);
-  for (uint32_t i = 0; i < count; ++i) std::memcpy(out + size_t{i} * stride, in + size_t{i} * bytes, bytes);
+  for (uint32_t i = 0; i < count; ++i, out += stride, in += Bytes) std::memcpy(out, in, Bytes);
 }
 
 // The same through a vertex map: slot k takes source item map[k].
-void CopyMapped(uint8_t* out, uint32_t stride, const void* source, uint32_t bytes, const uint16_t* map,
-                uint32_t count) {
+template <size_t Bytes>
+void CopyMapped(uint8_t* out, uint32_t stride, const void* source, const uint16_t* map, uint32_t count) {
   const auto* in = static_cast<const uint8_t*>(source);
-  for (uint32_t k = 0; k < count; ++k) std::memcpy(out + size_t{k} * stride, in + size_t{map[k]} * bytes, bytes);
+  for (uint32_t k = 0; k < count; ++k, out += stride) std::memcpy(out, in + size_t{map[k]} * Bytes, Bytes);
 }
 
 void WriteColor(uint8_t* out, const NiColorA& c) {
@@ -46,12 +47,15 @@ NiDX9VertexBufferManager::~NiDX9VertexBufferManager() {
 }
 
 uint32_t NiDX9VertexBufferManager::PackColor(float r, float g, float b, float a) {
+  // Rounded half up; NaN gives 0, values past 32 bits saturate.
   auto channel = [](float c) -> uint32_t {
-    const double v = std::floor(double(c * 255.0f) + 0.5);
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return 0x7FFFFFFFu;
-    if (v <= -2147483648.0) return 0x80000000u;
-    return uint32_t(int32_t(v));
+    const float v = c * 255.0f + 0.5f;
+    if (v != v) return 0;
+    if (v >= 2147483648.0f) return 0x7FFFFFFFu;
+    if (v < -2147483648.0f) return 0x80000000u;
+    int32_t t = int32_t(v);
+    if (float(t) > v) --t;
+    return uint32_t(t);
   };
   return (channel(a) << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
 }
@@ -184,11 +188,11 @@ NiGeometryBufferData* NiDX9VertexBufferManager::PackVertices(NiGeometryData* dat
                      normals ? reinterpret_cast<GePoint3*>(out + layout.m_uiNormal) : nullptr, nullptr, nullptr,
                      stride);
       } else {
-        CopyStrided(out + layout.m_uiPosition, stride, data->GetVertices(), 12, vertices);
+        CopyStrided<12>(out + layout.m_uiPosition, stride, data->GetVertices(), vertices);
       }
     }
     if ((rev & NORMALS) && !skin && data->GetNormals() && layout.m_uiNormal != NiVertexLayout::UNUSED)
-      CopyStrided(out + layout.m_uiNormal, stride, data->GetNormals(), 12, vertices);
+      CopyStrided<12>(out + layout.m_uiNormal, stride, data->GetNormals(), vertices);
     if ((rev & COLORS) && data->GetColors() && layout.m_uiColor != NiVertexLayout::UNUSED) {
       for (uint32_t i = 0; i < vertices; ++i) WriteColor(out + size_t{i} * stride + layout.m_uiColor, data->GetColors()[i]);
     }
@@ -196,7 +200,7 @@ NiGeometryBufferData* NiDX9VertexBufferManager::PackVertices(NiGeometryData* dat
       const uint32_t sets = std::min<uint32_t>(layout.m_uiTextureSets, data->GetTextureSets());
       for (uint32_t t = 0; t < sets; ++t) {
         if (const NiTexCoord* set = data->GetTextureSet(t))
-          CopyStrided(out + layout.m_uiTexture + 8 * t, stride, set, 8, vertices);
+          CopyStrided<8>(out + layout.m_uiTexture + 8 * t, stride, set, vertices);
       }
     }
   });
@@ -225,7 +229,7 @@ NiGeometryBufferData* NiDX9VertexBufferManager::PackSkinPartition(NiGeometryData
   const uint32_t written = (bones == 1 || bones == 3) ? bones : bones - 1;
   return Pack(buffer, vertices * stride, reuse, revision, destination, [&](uint8_t* out, uint32_t rev) {
     if (rev & POSITIONS) {
-      if (data->GetVertices()) CopyMapped(out + layout.m_uiPosition, stride, data->GetVertices(), 12, map, vertices);
+      if (data->GetVertices()) CopyMapped<12>(out + layout.m_uiPosition, stride, data->GetVertices(), map, vertices);
       for (uint32_t k = 0; k < vertices; ++k) {
         const float* w = partition->m_pfWeights + size_t{k} * bones;
         float sum = 0.0f;
@@ -240,7 +244,7 @@ NiGeometryBufferData* NiDX9VertexBufferManager::PackSkinPartition(NiGeometryData
       }
     }
     if ((rev & NORMALS) && data->GetNormals() && layout.m_uiNormal != NiVertexLayout::UNUSED)
-      CopyMapped(out + layout.m_uiNormal, stride, data->GetNormals(), 12, map, vertices);
+      CopyMapped<12>(out + layout.m_uiNormal, stride, data->GetNormals(), map, vertices);
     if ((rev & COLORS) && data->GetColors() && layout.m_uiColor != NiVertexLayout::UNUSED) {
       for (uint32_t k = 0; k < vertices; ++k)
         WriteColor(out + size_t{k} * stride + layout.m_uiColor, data->GetColors()[map[k]]);
@@ -249,7 +253,7 @@ NiGeometryBufferData* NiDX9VertexBufferManager::PackSkinPartition(NiGeometryData
       const uint32_t sets = std::min<uint32_t>(layout.m_uiTextureSets, data->GetTextureSets());
       for (uint32_t t = 0; t < sets; ++t) {
         if (const NiTexCoord* set = data->GetTextureSet(t))
-          CopyMapped(out + layout.m_uiTexture + 8 * t, stride, set, 8, map, vertices);
+          CopyMapped<8>(out + layout.m_uiTexture + 8 * t, stride, set, map, vertices);
       }
     }
   });
@@ -294,6 +298,6 @@ NiGeometryBufferData* NiDX9VertexBufferManager::PackScreenVertices(uint32_t vert
       }
     }
     if ((rev & SCREEN_TEXCOORDS) && texCoords)
-      CopyStrided(out + layout.m_uiTexture, stride, texCoords, 8, vertices);
+      CopyStrided<8>(out + layout.m_uiTexture, stride, texCoords, vertices);
   });
 }

@@ -1,0 +1,162 @@
+// Vertex packing against copying the same bytes, and dynamic meshes (region, lock, write,
+// unlock) against copying their bytes into one array, on the Direct3D stand-in's null device.
+#include <benchmark/benchmark.h>
+#include <time.h>
+#include <windows.h>
+
+#include <d3d9.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d9/device/D3D9Device.h"
+#include "platform/d3d9/test/D3D9Test.h"
+#include "scenegraph/core/geometry/NiTriShapeData.h"
+#include "scenegraph/core/system/NiSystem.h"
+#include "scenegraph/dx9/renderer/NiDX9GeometryDataManager.h"
+#include "scenegraph/dx9/renderer/NiDX9VertexBufferManager.h"
+#include "scenegraph/dx9/renderer/NiGeometryBufferData.h"
+
+namespace geometrybench {
+
+namespace pt = platform::test;
+
+double Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+LRESULT CALLBACK GeometryBenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+
+// A null-mode device with the vertex buffer and geometry data managers.
+struct Rig {
+  IDirect3D9* d3d = nullptr;
+  IDirect3DDevice9* device = nullptr;
+  NiPointer<NiDX9VertexBufferManager> vbm;
+  NiDX9GeometryDataManager* gdm = nullptr;
+
+  Rig() {
+    NiEngineStartup(nullptr);
+    pt::ResetD3D9();
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = GeometryBenchProc;
+    wc.lpszClassName = u"GEGEOMETRYBENCH";
+    RegisterClassExW(&wc);
+    HWND window = CreateWindowExW(0, u"GEGEOMETRYBENCH", u"", 0x02CB0000, 0, 0, 64, 64, nullptr, nullptr, nullptr,
+                                  nullptr);
+    d3d = platform::d3d9::CreateDirect3D9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 64;
+    pp.BackBufferHeight = 64;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.hDeviceWindow = window;
+    pp.Windowed = TRUE;
+    d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
+    vbm = new NiDX9VertexBufferManager(device);
+    gdm = new NiDX9GeometryDataManager(device, vbm);
+    pt::SetD3D9NullMode(true);
+  }
+  ~Rig() {
+    pt::SetD3D9NullMode(false);
+    delete gdm;
+    vbm = nullptr;
+    device->Release();
+    d3d->Release();
+    pt::ResetD3D9();
+    NiEngineShutdown();
+  }
+};
+
+template <class T>
+T* Filled(size_t n, T value) {
+  T* a = NiAlloc<T>(n);
+  for (size_t i = 0; i < n; ++i) a[i] = value;
+  return a;
+}
+
+// Positions, normals, colours and two texture sets: FVF 0x252, 44 bytes a vertex.
+NiTriShapeData* FullMesh(uint16_t n) {
+  return new NiTriShapeData(n, Filled(n, GePoint3{1, 2, 3}), Filled(n, GePoint3{0, 0, 1}),
+                            Filled(n, NiColorA{0.5f, 0.5f, 0.5f, 1}), Filled(size_t{n} * 2, NiTexCoord{0.25f, 0.75f}),
+                            2, 0, 0, nullptr);
+}
+
+// 100k vertices in two meshes (a mesh holds at most 65535).
+void BM_PackVerticesOf100kAgainstMemcpy(benchmark::State& state) {
+  Rig rig;
+  NiGeometryGroupBase* group = rig.gdm->GetGroup(NiDX9GeometryDataManager::UNSHARED);
+  NiPointer<NiGeometryData> meshes[2] = {FullMesh(50000), FullMesh(50000)};
+  NiGeometryBufferData* buffers[2];
+  for (int m = 0; m < 2; ++m) {
+    meshes[m]->SetConsistency(NiGeometryData::STATIC);
+    rig.gdm->AddGeometryToGroup(group, meshes[m], nullptr);
+    buffers[m] = static_cast<NiGeometryBufferData*>(meshes[m]->GetRendererData());
+    rig.vbm->PackVertices(meshes[m], nullptr, 0xFF, buffers[m]);
+  }
+  const size_t bytes = 100000 * 44;
+  std::vector<uint8_t> source(bytes, 1), target(bytes);
+  double packTime = 0, directTime = 0, copyTime = 0;
+  for (auto _ : state) {
+    double start = Now();
+    for (int m = 0; m < 2; ++m) benchmark::DoNotOptimize(rig.vbm->PackVertices(meshes[m], nullptr, 0xFF, buffers[m]));
+    packTime += Now() - start;
+    start = Now();
+    for (int m = 0; m < 2; ++m)
+      benchmark::DoNotOptimize(rig.vbm->PackVertices(meshes[m], nullptr, 0xFF, buffers[m], target.data() + m * bytes / 2));
+    directTime += Now() - start;
+    start = Now();
+    std::memcpy(target.data(), source.data(), bytes);
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+    copyTime += Now() - start;
+  }
+  for (int m = 0; m < 2; ++m) rig.gdm->RemoveGeometry(meshes[m], nullptr);
+  state.counters["ratio_to_memcpy"] = packTime / copyTime;  // aim <= 3
+  // Written straight into a destination: no lock, no scratch copy in or out.
+  state.counters["direct_ratio_to_memcpy"] = directTime / copyTime;
+}
+BENCHMARK(BM_PackVerticesOf100kAgainstMemcpy)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// 100k meshes of 64 bytes through the dynamic group: a region, a lock, the write, the unlock.
+void BM_DynamicMeshesAgainstOneArray(benchmark::State& state) {
+  Rig rig;
+  NiGeometryGroupBase* group = rig.gdm->GetGroup(NiDX9GeometryDataManager::DYNAMIC);
+  NiGeometryBufferData buffer;
+  group->Attach(&buffer);
+  buffer.SetStreamCount(1);
+  buffer.SetStride(0, 64);
+  buffer.m_uiVertexCount = 1;
+  const int meshes = 100000;
+  uint8_t vertex[64];
+  std::memset(vertex, 7, sizeof vertex);
+  std::vector<uint8_t> array(size_t(meshes) * 64);
+  double meshTime = 0, copyTime = 0;
+  for (auto _ : state) {
+    double start = Now();
+    for (int i = 0; i < meshes; ++i) {
+      rig.vbm->CreateStreamBuffer(&buffer, 0);
+      const NiVBRegion* r = buffer.GetRegion(0);
+      void* out = rig.vbm->LockVB(r->m_pkVB, r->m_uiOffset, r->m_uiSize, r->m_uiLockFlags);
+      std::memcpy(out, vertex, sizeof vertex);
+      rig.vbm->UnlockVB(r->m_pkVB);
+    }
+    meshTime += Now() - start;
+    start = Now();
+    for (int i = 0; i < meshes; ++i) {
+      std::memcpy(array.data() + size_t(i) * 64, vertex, sizeof vertex);
+      benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(array.data());
+    copyTime += Now() - start;
+  }
+  group->Detach(&buffer);
+  state.counters["ns_per_mesh"] = meshTime * 1e9 / double(meshes * state.iterations());
+  state.counters["ratio_to_copy"] = meshTime / copyTime;  // aim <= 20
+}
+BENCHMARK(BM_DynamicMeshesAgainstOneArray)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+}  // namespace geometrybench
