@@ -1,4 +1,4 @@
-// The pieces geometry groups cut vertex buffers with: a region (one stream's place in a
+// What geometry groups cut vertex buffers with: a region (one stream's place in a
 // vertex buffer), the block a shared group cuts into regions, the dynamic vertex buffer that is
 // appended to with no-overwrite locks and refilled with discard locks, and the process-wide
 // free lists of region and block records.
