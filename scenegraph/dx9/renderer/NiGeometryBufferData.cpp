@@ -19,6 +19,7 @@ uint32_t NiGeometryBufferData::ComputeFlags(const NiGeometryData* data, uint32_t
 NiGeometryBufferData::~NiGeometryBufferData() {
   if (m_pkGroup) {
     for (uint32_t s = 0; s < m_kRegions.size(); ++s) m_pkGroup->ReleaseChip(this, s);
+    m_pkGroup->Forget(this);
   }
   ReleaseIndexBuffer();
   if (m_pkVertexDeclaration) m_pkVertexDeclaration->Release();

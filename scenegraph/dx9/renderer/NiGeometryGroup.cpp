@@ -59,12 +59,13 @@ void NiGeometryGroupBase::Attach(NiGeometryBufferData* buffer) {
 
 void NiGeometryGroupBase::Detach(NiGeometryBufferData* buffer) {
   if (!buffer) return;
-  m_uiRefCount.fetch_sub(1);
+  if (m_kAttached.erase(buffer)) m_uiRefCount.fetch_sub(1);
   buffer->SetGroup(nullptr);
-  m_kAttached.erase(buffer);
   for (uint32_t s = 0; s < buffer->GetStreamCount(); ++s) ReleaseChip(buffer, s);
   buffer->ReleaseIndexBuffer();
 }
+
+void NiGeometryGroupBase::Forget(NiGeometryBufferData* buffer) { m_kAttached.erase(buffer); }
 
 void NiGeometryGroupBase::DetachAll() {
   std::vector<NiGeometryBufferData*> attached(m_kAttached.begin(), m_kAttached.end());

@@ -49,6 +49,8 @@ public:
   // Count − 1, the buffer data forgets the group, every stream's region and its index buffer
   // are released.
   void Detach(NiGeometryBufferData* buffer);
+  // A buffer data deleted while attached: the group no longer reaches it (its count stays).
+  void Forget(NiGeometryBufferData* buffer);
   // Buffer data served.
   uint32_t GetRefCount() const { return m_uiRefCount.load(); }
   // Holds the device (a reference).

@@ -482,6 +482,24 @@ TEST_F(GeometryBufferTest, BufferDataAnswersWhatItHolds) {
   EXPECT_EQ(b->GetFVF(), 0x102u);
 }
 
+TEST_F(GeometryBufferTest, BufferDataDeletedWhileAttachedGivesBackItsRegions) {
+  for (uint32_t kind : {0u, 1u, 2u}) {
+    SCOPED_TRACE(kind);
+    NiGeometryGroupBase* group = Manager().GetGroup(kind);
+    auto* b = new NiGeometryBufferData;
+    group->Attach(b);
+    b->SetStreamCount(1);
+    b->SetStride(0, 12);
+    b->m_uiVertexCount = 3;
+    ASSERT_NE(Chip(b), nullptr);
+    EXPECT_EQ(group->GetRefCount(), 1u);
+    delete b;
+    group->Purge();
+    EXPECT_EQ(LiveVertexBuffers(), 0u);
+  }
+  manager_.reset();  // the groups no longer reach the deleted data
+}
+
 // ---- index buffers -----------------------------------------------------------------------
 
 std::vector<uint16_t> Indices(IDirect3DIndexBuffer9* ib, uint32_t count) {
