@@ -11,6 +11,9 @@
 
 namespace {
 
+// Nodes handed out by the event-node pool and not yet returned (none until events are queued).
+uint32_t g_eventNodesInUse = 0;
+
 constexpr uint32_t kMaxKfmBytes = 16u << 20;
 
 // Line up to '\n', carriage returns dropped; pos moves past the newline.
@@ -248,3 +251,13 @@ NiActorManager* NiActorManager::Clone() {
   }
   return clone;
 }
+
+bool NiActorManager::TextKeyMatcher::IsKeyMatch(const NiInternedString& text) {
+  if (!text.Exists() || text != m_kText) return false;
+  m_kLastMatched = text;
+  return true;
+}
+
+bool NiActorManager::ReleaseEventNodePool() { return g_eventNodesInUse == 0; }
+
+uint32_t NiActorManager::EventNodesInUse() { return g_eventNodesInUse; }

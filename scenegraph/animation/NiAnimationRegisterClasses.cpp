@@ -1,7 +1,11 @@
 #include "scenegraph/animation/NiAnimationRegisterClasses.h"
 
+#include <windows.h>
+
+#include "scenegraph/animation/NiActorManager.h"
 #include "scenegraph/animation/NiAnimationData.h"
 #include "scenegraph/animation/NiBlendInterpolator.h"
+#include "scenegraph/animation/NiControllerManager.h"
 #include "scenegraph/animation/NiInterpController.h"
 #include "scenegraph/animation/NiKeyBasedInterpolators.h"
 #include "scenegraph/animation/NiLegacyControllers.h"
@@ -39,8 +43,8 @@ const NiMainClassRegistration kAnimationClasses[] = {
     {"NiColorData", &NiColorData::CreateObject},
     {"NiColorExtraDataController", nullptr},
     {"NiColorInterpolator", &NiColorInterpolator::CreateObject},
-    {"NiControllerManager", nullptr},
-    {"NiControllerSequence", nullptr},
+    {"NiControllerManager", &NiControllerManager::CreateObject},
+    {"NiControllerSequence", &NiControllerSequence::CreateObject},
     {"NiFlipController", nullptr},
     {"NiFloatData", &NiFloatData::CreateObject},
     {"NiFloatExtraDataController", nullptr},
@@ -64,8 +68,8 @@ const NiMainClassRegistration kAnimationClasses[] = {
     {"NiQuaternionInterpolator", &NiQuaternionInterpolator::CreateObject},
     {"NiRollController", nullptr},
     {"NiRotData", &NiRotData::CreateObject},
-    {"NiStringPalette", nullptr},
-    {"NiTextKeyExtraData", nullptr},
+    {"NiStringPalette", &NiStringPalette::CreateObject},
+    {"NiTextKeyExtraData", &NiTextKeyExtraData::CreateObject},
     {"NiTextureTransformController", nullptr},
     {"NiTransformController", &NiTransformController::CreateObject},
     {"NiTransformData", &NiTransformData::CreateObject},
@@ -75,6 +79,8 @@ const NiMainClassRegistration kAnimationClasses[] = {
 };
 
 bool g_animationStarted = false;
+NiInternedString g_endTextKey;
+NiInternedString g_startTextKey;
 
 }  // namespace
 
@@ -90,13 +96,32 @@ void NiAnimationRegisterClasses() {
     if (entry.create) NiObjectFactory::RegisterCreateFunction(entry.name, entry.create);
   }
   NiNifStream::AddPostLoadCallback(&ConvertLegacyControllers);
+  NiAnimationStartTextKeys();
 }
 
 void NiAnimationUnregisterClasses() {
   if (!g_animationStarted) return;
   g_animationStarted = false;
-  NiNifStream::RemovePostLoadCallback(&ConvertLegacyControllers);
   for (const NiMainClassRegistration& entry : kAnimationClasses) NiObjectFactory::UnregisterCreateFunction(entry.name);
+  NiNifStream::RemovePostLoadCallback(&ConvertLegacyControllers);
+  // Nodes still held by a manager keep the pool: freeing it under them would leave them dangling.
+  if (!NiActorManager::ReleaseEventNodePool()) {
+    OutputDebugStringA("NiAnimationUnregisterClasses: event nodes still in use, pool kept\n");
+  }
+  NiAnimationReleaseTextKeys();
 }
+
+void NiAnimationStartTextKeys() {
+  g_endTextKey = "end";
+  g_startTextKey = "start";
+}
+
+void NiAnimationReleaseTextKeys() {
+  g_endTextKey = NiInternedString();
+  g_startTextKey = NiInternedString();
+}
+
+const NiInternedString& NiAnimationEndTextKey() { return g_endTextKey; }
+const NiInternedString& NiAnimationStartTextKey() { return g_startTextKey; }
 
 bool NiAnimationClassesRegistered() { return g_animationStarted; }

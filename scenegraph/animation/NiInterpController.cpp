@@ -340,7 +340,10 @@ void NiMultiTargetTransformController::CopyMembers(NiMultiTargetTransformControl
   dest->m_kBlends.clear();
   for (const auto& blend : m_kBlends) {
     NiCloningProcess own;
-    dest->m_kBlends.emplace_back(static_cast<NiBlendTransformInterpolator*>(blend->Clone(own)));
+    auto* copy = static_cast<NiBlendTransformInterpolator*>(blend->Clone(own));
+    dest->m_kBlends.emplace_back(copy);
+    // Sequences bound to this controller find their blends' clones through the process.
+    process.SetClone(blend, copy);
   }
 }
 void NiMultiTargetTransformController::ProcessClone(NiCloningProcess& process) {
