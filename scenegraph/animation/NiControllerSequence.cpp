@@ -904,12 +904,17 @@ void NiControllerSequence::ProcessClone(NiCloningProcess& process) {
     NiObject* c = object ? process.GetClone(object) : nullptr;
     return c ? c : object;
   };
+  const bool ownerCloned = m_pkOwner && process.GetClone(m_pkOwner);
   for (size_t i = 0; i < m_kBlocks.size() && i < clone->m_kBlocks.size(); ++i) {
     const ControlledBlock& from = m_kBlocks[i];
     ControlledBlock& to = clone->m_kBlocks[i];
     if (m_pkOwner) {
-      to.m_spInterpCtlr = NiDynamicCast<NiInterpController>(mapped(from.m_spInterpCtlr));
-      to.m_pkBlendInterp = NiDynamicCast<NiBlendInterpolator>(mapped(from.m_pkBlendInterp));
+      // Bindings follow the model only when the manager was cloned with it; a clip cloned
+      // alone binds again wherever it is added.
+      if (ownerCloned) {
+        to.m_spInterpCtlr = NiDynamicCast<NiInterpController>(mapped(from.m_spInterpCtlr));
+        to.m_pkBlendInterp = NiDynamicCast<NiBlendInterpolator>(mapped(from.m_pkBlendInterp));
+      }
       if (m_eState != Stopped) {
         to.m_spInterpolator = NiDynamicCast<NiInterpolator>(mapped(from.m_spInterpolator));
       } else if (from.m_spInterpolator && !process.IsProcessed(from.m_spInterpolator)) {

@@ -580,6 +580,20 @@ TEST_F(SequenceTest, ClonesRebindToTheClonedModel) {
   NiAVObject* spine = root->GetObjectByName(NiInternedString("spine"));
   EXPECT_TRUE(Near(spine->GetTranslate(), GePoint3{7, 0, 0}, 1e-4f));
   EXPECT_TRUE(Near(m.spine->GetTranslate(), GePoint3{3, 0, 0}, 1e-4f));
+
+  // A clip cloned alone binds to the model it is added to.
+  NiPointer<NiObject> alone = walk->CloneDefault();
+  auto* lone = NiDynamicCast<Seq>(alone.Get());
+  ASSERT_NE(lone, nullptr);
+  EXPECT_EQ(lone->GetOwner(), nullptr);
+  Model other;
+  NiPointer<NiControllerManager> otherManager = new NiControllerManager(other.root, false);
+  ASSERT_TRUE(otherManager->AddSequence(lone, NiInternedString(), true));
+  ASSERT_TRUE(lone->Activate(0, true, 1, 0, nullptr, false));
+  other.root->Update(0);
+  other.root->Update(2);
+  EXPECT_TRUE(Near(other.spine->GetTranslate(), GePoint3{2, 0, 0}, 1e-4f));
+  EXPECT_TRUE(Near(m.spine->GetTranslate(), GePoint3{3, 0, 0}, 1e-4f));
 }
 
 // ---- hand-built files ----
