@@ -1,6 +1,7 @@
 #include "engine/graphics/NiEngineLibraries.h"
 
 #include "scenegraph/core/system/NiSystem.h"
+#include "scenegraph/dx9/renderer/NiD3DShaderProgramFactory.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
 
 // These libraries have nothing to start yet.
@@ -13,14 +14,19 @@ void EffectShaderLibraryStop() {}
 void D3D10ShaderSupportStartup() {}
 void D3D10ShaderSupportShutdown() {}
 
-// The display formats the Direct3D description enumerates; the shut-down releases Direct3D.
+// The display formats the Direct3D description enumerates and the program creators; the
+// shut-down removes the creators and releases Direct3D.
 void NiD3DShaderSystem::Startup() {
   for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5, D3DFMT_R5G6B5}) {
     NiDX9SystemInfo::AddDisplayFormat(format);
   }
+  NiD3DShaderProgramFactory::RegisterBuiltInCreators();
 }
 
-void NiD3DShaderSystem::Shutdown() { NiDX9SystemInfo::Release(); }
+void NiD3DShaderSystem::Shutdown() {
+  NiD3DShaderProgramFactory::RemoveBuiltInCreators();
+  NiDX9SystemInfo::Release();
+}
 
 namespace {
 

@@ -14,7 +14,8 @@ void NiCollisionStartup();
 void NiCollisionShutdown();
 
 // The Direct3D 9 renderer's shader system (so far its start adds the display formats the
-// renderer enumerates, and its stop releases Direct3D).
+// renderer enumerates and registers the program creators; its stop removes them and releases
+// Direct3D).
 class NiD3DShaderSystem {
 public:
   static void Startup();

@@ -34,6 +34,8 @@ struct Control {
   std::atomic<uint64_t> assemblies{0};
   std::atomic<uint64_t> effects{0};
   std::atomic<uint64_t> includeOpens{0};
+  std::atomic<uint32_t> lastCompileFlags{0};
+  std::atomic<uint32_t> lastAssembleFlags{0};
   std::atomic<bool> anySwitch{false};  // any of the switches below is set
 
   std::mutex mutex;  // guards everything below

@@ -49,6 +49,7 @@ HRESULT CompileSource(std::string_view source, const std::string& name, const D3
                       ID3DXInclude* include, LPCSTR entry, LPCSTR profile, DWORD flags, LPD3DXBUFFER* shader,
                       LPD3DXBUFFER* errors, LPD3DXCONSTANTTABLE* table) {
   Ctl().compiles.fetch_add(1, std::memory_order_relaxed);
+  Ctl().lastCompileFlags.store(flags, std::memory_order_relaxed);
   if (shader) *shader = nullptr;
   if (table) *table = nullptr;
   if (errors) *errors = nullptr;
@@ -109,6 +110,7 @@ bool DeclarationUsage(const std::string& mnemonic, uint32_t& usage, uint32_t& in
 HRESULT AssembleSource(std::string_view source, const std::string& name, const D3DXMACRO* defines,
                        ID3DXInclude* include, DWORD flags, LPD3DXBUFFER* shader, LPD3DXBUFFER* errors) {
   Ctl().assemblies.fetch_add(1, std::memory_order_relaxed);
+  Ctl().lastAssembleFlags.store(flags, std::memory_order_relaxed);
   if (shader) *shader = nullptr;
   if (errors) *errors = nullptr;
   (void)(flags & 3);  // debug information and validation make no difference here

@@ -14,6 +14,8 @@ void ResetD3DX() {
   c.assemblies = 0;
   c.effects = 0;
   c.includeOpens = 0;
+  c.lastCompileFlags = 0;
+  c.lastAssembleFlags = 0;
   std::lock_guard<std::mutex> lock(c.mutex);
   c.failingNames.clear();
   c.limits.clear();
@@ -29,6 +31,8 @@ D3DXCounts D3DXCallCounts() {
   counts.assemblies = c.assemblies.load();
   counts.effects = c.effects.load();
   counts.includeOpens = c.includeOpens.load();
+  counts.lastCompileFlags = c.lastCompileFlags.load();
+  counts.lastAssembleFlags = c.lastAssembleFlags.load();
   return counts;
 }
 

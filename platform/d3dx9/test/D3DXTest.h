@@ -17,6 +17,8 @@ struct D3DXCounts {
   uint64_t assemblies = 0;    // D3DXAssembleShader*
   uint64_t effects = 0;       // D3DXCreateEffect, D3DXCreateEffectCompiler
   uint64_t includeOpens = 0;  // ID3DXInclude::Open calls
+  uint32_t lastCompileFlags = 0;   // flags of the last compile
+  uint32_t lastAssembleFlags = 0;  // flags of the last assembly
 };
 D3DXCounts D3DXCallCounts();
 

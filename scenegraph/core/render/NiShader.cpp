@@ -72,7 +72,11 @@ bool NiShaderLibraryDesc::AddShaderDesc(NiShaderDesc* desc) {
 
 NiShaderLibrary::NiShaderLibrary(const char* name) : m_pcName(CopyShaderText(name)) {}
 
-NiShaderLibrary::~NiShaderLibrary() { NiMemFree(m_pcName); }
+NiShaderLibrary::~NiShaderLibrary() {
+  m_spDescription = nullptr;
+  m_uiReserved = 0;
+  NiMemFree(m_pcName);
+}
 
 NiShader* NiShaderLibrary::GetShader(NiRenderer*, const char*, uint32_t) { return nullptr; }
 

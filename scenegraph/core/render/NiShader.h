@@ -162,8 +162,16 @@ public:
   virtual NiShader* GetShader(NiRenderer* renderer, const char* name, uint32_t implementation);
   virtual bool ReleaseShader(NiShader* shader);
   virtual bool ReleaseShader(const char* name, uint32_t implementation);
-  virtual NiShaderLibraryDesc* GetShaderLibraryDesc() = 0;
-  virtual void SetShaderLibraryDesc(NiShaderLibraryDesc* desc) = 0;
+  // The description held with one reference; replacing it releases the old one.
+  virtual NiShaderLibraryDesc* GetShaderLibraryDesc() { return m_spDescription; }
+  virtual void SetShaderLibraryDesc(NiShaderLibraryDesc* desc) { m_spDescription = desc; }
+  virtual void SetRenderer(NiRenderer* renderer) { m_pkRenderer = renderer; }
+  NiRenderer* GetRenderer() const { return m_pkRenderer; }
+
+protected:
+  NiRenderer* m_pkRenderer = nullptr;
+  uint32_t m_uiReserved = 0;
+  NiShaderLibraryDescPtr m_spDescription;
 
 private:
   char* m_pcName = nullptr;

@@ -16,6 +16,8 @@
 #include "scenegraph/core/render/NiPixelData.h"
 #include "scenegraph/core/render/NiRenderer.h"
 
+class NiD3DPixelShader;
+class NiD3DVertexShader;
 class NiDX9AdapterInfo;
 class NiDX9DeviceInfo;
 class NiDX9GeometryDataManager;
@@ -188,6 +190,10 @@ public:
   static const char* GetD3DErrorName(HRESULT result);
   // The device state cache; null until the device is made.
   NiDX9RenderStateCache* GetRenderState() const;
+  // A program drops its Direct3D shader: none stays current in the state cache, the shader
+  // is released and the program's handle cleared.
+  void ReleaseVertexShader(NiD3DVertexShader* program);
+  void ReleasePixelShader(NiD3DPixelShader* program);
 
   // ---- geometry buffers (NiDX9RendererGeometry.cpp); null until made with the device
   NiDX9VertexBufferManager* GetVBManager() const { return m_pkVBManager; }

@@ -1,0 +1,235 @@
+#include "scenegraph/dx9/renderer/NiD3DHLSLShaderProgram.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include <d3dx9math.h>
+#include <windows.h>
+
+#include "scenegraph/core/memory/NiMemObject.h"
+#include "scenegraph/dx9/renderer/NiDX9ShaderConstantStore.h"
+#include "scenegraph/dx9/renderer/NiShaderConstantMapEntry.h"
+
+const NiClassTypeInfo NiD3DHLSLVertexShader::ms_RTTI("NiD3DHLSLVertexShader", &NiD3DVertexShader::ms_RTTI);
+const NiClassTypeInfo NiD3DHLSLPixelShader::ms_RTTI("NiD3DHLSLPixelShader", &NiD3DPixelShader::ms_RTTI);
+
+namespace {
+
+constexpr uint32_t kHlslRegisterBytes = 16;
+// The bone-matrix ids of defined constants: their arrays are uploaded as computed.
+constexpr uint32_t kFirstBoneMatrixId = 33;
+constexpr uint32_t kLastBoneMatrixId = 36;
+
+void ReplaceHlslText(char*& field, const char* text) {
+  NiMemFree(field);
+  field = nullptr;
+  if (!text || !text[0]) return;
+  const size_t bytes = std::strlen(text) + 1;
+  field = static_cast<char*>(NiMemAlloc(bytes));
+  if (field) std::memcpy(field, text, bytes);
+}
+
+// The transpose of the first min(registers, 4) rows of source (zeros for the rest), written
+// to out as registers rows.
+void TransposeRows(const void* source, uint64_t sourceBytes, float* out) {
+  D3DXMATRIX m;
+  std::memset(&m, 0, sizeof m);
+  std::memcpy(&m, source, static_cast<size_t>(std::min<uint64_t>(sourceBytes, sizeof m)));
+  D3DXMATRIX t;
+  D3DXMatrixTranspose(&t, &m);
+  std::memcpy(out, &t, sizeof t);
+}
+
+bool RegisterAt(int32_t base, uint64_t offset, uint32_t& reg) {
+  const int64_t value = int64_t(base) + int64_t(offset);
+  if (value < 0 || value > int64_t(UINT32_MAX)) return false;
+  reg = static_cast<uint32_t>(value);
+  return true;
+}
+
+}  // namespace
+
+// ---- the shared HLSL part
+
+NiD3DHLSLProgramData::~NiD3DHLSLProgramData() {
+  NiMemFree(m_pcEntryPoint);
+  NiMemFree(m_pcShaderTarget);
+  if (m_pkConstantTable) m_pkConstantTable->Release();
+}
+
+void NiD3DHLSLProgramData::SetEntryPoint(const char* text) { ReplaceHlslText(m_pcEntryPoint, text); }
+
+void NiD3DHLSLProgramData::SetShaderTarget(const char* text) { ReplaceHlslText(m_pcShaderTarget, text); }
+
+void NiD3DHLSLProgramData::SetConstantTable(ID3DXConstantTable* table) {
+  if (table == m_pkConstantTable) return;
+  if (table) table->AddRef();
+  if (m_pkConstantTable) m_pkConstantTable->Release();
+  m_pkConstantTable = table;
+}
+
+uint32_t NiD3DHLSLProgramData::GetVariableCount() const {
+  D3DXCONSTANTTABLE_DESC desc{};
+  if (!m_pkConstantTable || FAILED(m_pkConstantTable->GetDesc(&desc))) return 0;
+  return desc.Constants;
+}
+
+const char* NiD3DHLSLProgramData::GetVariableName(uint32_t index) const {
+  if (!m_pkConstantTable) return nullptr;
+  D3DXHANDLE handle = m_pkConstantTable->GetConstant(nullptr, index);
+  if (!handle) return nullptr;
+  D3DXCONSTANT_DESC desc{};
+  UINT count = 1;
+  if (FAILED(m_pkConstantTable->GetConstantDesc(handle, &desc, &count))) return nullptr;
+  return desc.Name;
+}
+
+bool NiD3DHLSLProgramData::Resolve(NiD3DShaderProgram& program, const char* className,
+                                   NiShaderConstantMapEntry* entry, D3DXCONSTANT_DESC& desc) {
+  if (!entry->GetVariableName().Exists() || entry->GetVariableName().GetLength() == 0) {
+    entry->SetVariableName(entry->GetKey());
+  }
+  const char* name = entry->GetVariableName().c_str();
+  D3DXHANDLE handle = name ? m_pkConstantTable->GetConstantByName(nullptr, name) : nullptr;
+  UINT count = 1;
+  if (!handle || FAILED(m_pkConstantTable->GetConstantDesc(handle, &desc, &count))) {
+    char line[1024];
+    std::snprintf(line, sizeof line, "%s::SetShaderConstant - %s - variable %s not found\n", className,
+                  program.GetName() ? program.GetName() : "", name ? name : "");
+    OutputDebugStringA(line);
+    return false;
+  }
+  if (!entry->IsRegisterResolved()) {
+    entry->SetShaderRegister(static_cast<int32_t>(desc.RegisterIndex));
+    entry->SetRegisterCount(desc.RegisterCount);
+    entry->SetRegisterResolved(true);
+  }
+  return true;
+}
+
+bool NiD3DHLSLProgramData::SetShaderConstant(NiD3DShaderProgram& program, const char* className,
+                                             NiShaderConstantMapEntry* entry, const void* data) {
+  if (!entry || !m_pkConstantTable || !program.GetD3DDevice()) return false;
+  if (!data) data = entry->GetDataSource();
+  if (!entry->IsRegisterResolved()) {
+    D3DXCONSTANT_DESC desc{};
+    if (!Resolve(program, className, entry, desc)) return false;
+  }
+  NiDX9ShaderConstantStore* store = program.GetConstantStore();
+  const uint32_t kind = program.GetProgramType();
+  const int32_t reg = entry->GetShaderRegister();
+  const uint32_t count = entry->GetRegisterCount();
+  switch (entry->GetAttributeType()) {
+    case NiShaderConstantMapEntry::SCAT_BOOL:
+      return NiD3DShaderProgram::WriteRegisters(store, kind, NiDX9ShaderConstantStore::BOOL_REGISTERS, reg, data,
+                                                count, NiD3DShaderProgram::ValueBytes(entry, data, 4));
+    case NiShaderConstantMapEntry::SCAT_UNSIGNEDINT:
+      return NiD3DShaderProgram::WriteRegisters(store, kind, NiDX9ShaderConstantStore::INT_REGISTERS, reg, data,
+                                                count, NiD3DShaderProgram::ValueBytes(entry, data, kHlslRegisterBytes));
+    case NiShaderConstantMapEntry::SCAT_FLOAT:
+    case NiShaderConstantMapEntry::SCAT_POINT2:
+    case NiShaderConstantMapEntry::SCAT_POINT3:
+    case NiShaderConstantMapEntry::SCAT_POINT4:
+    case NiShaderConstantMapEntry::SCAT_COLOR:
+      return NiD3DShaderProgram::WriteRegisters(store, kind, NiDX9ShaderConstantStore::FLOAT_REGISTERS, reg, data,
+                                                count, NiD3DShaderProgram::ValueBytes(entry, data, kHlslRegisterBytes));
+    case NiShaderConstantMapEntry::SCAT_MATRIX3:
+    case NiShaderConstantMapEntry::SCAT_MATRIX4: {
+      if (!data) return false;
+      alignas(16) float rows[16];
+      TransposeRows(data, NiD3DShaderProgram::ValueBytes(entry, data, kHlslRegisterBytes), rows);
+      return NiD3DShaderProgram::WriteRegisters(store, kind, NiDX9ShaderConstantStore::FLOAT_REGISTERS, reg, rows,
+                                                count, sizeof rows);
+    }
+    default:
+      return false;
+  }
+}
+
+bool NiD3DHLSLProgramData::SetShaderConstantArray(NiD3DShaderProgram& program, const char* className,
+                                                  NiShaderConstantMapEntry* entry, const void* data,
+                                                  uint32_t elementCount, uint32_t registersPerElement,
+                                                  const NiShaderIndexList* indexList) {
+  if (!entry || !m_pkConstantTable || !program.GetD3DDevice()) return false;
+  if (!data) data = entry->GetDataSource();
+  NiDX9ShaderConstantStore* store = program.GetConstantStore();
+  if (!data || !store || registersPerElement == 0) return false;
+  D3DXCONSTANT_DESC desc{};
+  if (!Resolve(program, className, entry, desc)) return false;
+  bool transpose = desc.Class == D3DXPC_MATRIX_COLUMNS;
+  const uint32_t kind = program.GetProgramType();
+  uint64_t count = elementCount;
+  if (kind == NiGPUProgram::PROGRAM_VERTEX) {
+    if (entry->GetInternal() >= kFirstBoneMatrixId && entry->GetInternal() <= kLastBoneMatrixId) transpose = false;
+  } else {
+    count = std::min<uint64_t>(elementCount, entry->GetRegisterCount() / registersPerElement);
+  }
+  // Elements of more than four registers are not matrices: they go as stored.
+  if (registersPerElement > 4) transpose = false;
+  const uint64_t available =
+      NiD3DShaderProgram::ValueElements(entry, data, elementCount, registersPerElement, indexList);
+  const bool listed = indexList && indexList->indices;
+  if (!listed) count = std::min(count, available);
+  const size_t elementBytes = size_t(registersPerElement) * kHlslRegisterBytes;
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  const int32_t base = entry->GetShaderRegister();
+
+  if (!listed && !transpose && kind == NiGPUProgram::PROGRAM_VERTEX) {
+    uint32_t first = 0;
+    if (!RegisterAt(base, 0, first)) return false;
+    const uint64_t registers = std::min<uint64_t>(entry->GetRegisterCount(), count * registersPerElement);
+    return store->SetFloatRegisters(kind, first, reinterpret_cast<const float*>(bytes),
+                                    static_cast<uint32_t>(registers));
+  }
+  alignas(16) float rows[16];
+  for (uint64_t i = 0; i < count; ++i) {
+    const uint64_t element = listed ? indexList->indices[i] : i;
+    if (element >= available) return false;
+    const uint8_t* source = bytes + element * elementBytes;
+    if (transpose) {
+      TransposeRows(source, elementBytes, rows);
+      source = reinterpret_cast<const uint8_t*>(rows);
+    }
+    uint32_t first = 0;
+    if (!RegisterAt(base, i * registersPerElement, first)) return false;
+    if (!store->SetFloatRegisters(kind, first, reinterpret_cast<const float*>(source), registersPerElement)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---- the two program kinds
+
+bool NiD3DHLSLVertexShader::SetShaderConstant(NiShaderConstantMapEntry* entry, const void* data, uint32_t) {
+  return m_kHLSL.SetShaderConstant(*this, "NiD3DHLSLVertexShader", entry, data);
+}
+
+bool NiD3DHLSLVertexShader::SetShaderConstantArray(NiShaderConstantMapEntry* entry, const void* data,
+                                                   uint32_t elementCount, uint32_t registersPerElement,
+                                                   const NiShaderIndexList* indexList) {
+  return m_kHLSL.SetShaderConstantArray(*this, "NiD3DHLSLVertexShader", entry, data, elementCount,
+                                        registersPerElement, indexList);
+}
+
+void NiD3DHLSLVertexShader::DestroyRendererData() {
+  m_kHLSL.SetConstantTable(nullptr);
+  NiD3DVertexShader::DestroyRendererData();
+}
+
+bool NiD3DHLSLPixelShader::SetShaderConstant(NiShaderConstantMapEntry* entry, const void* data, uint32_t) {
+  return m_kHLSL.SetShaderConstant(*this, "NiD3DHLSLPixelShader", entry, data);
+}
+
+bool NiD3DHLSLPixelShader::SetShaderConstantArray(NiShaderConstantMapEntry* entry, const void* data,
+                                                  uint32_t elementCount, uint32_t registersPerElement,
+                                                  const NiShaderIndexList* indexList) {
+  return m_kHLSL.SetShaderConstantArray(*this, "NiD3DHLSLPixelShader", entry, data, elementCount,
+                                        registersPerElement, indexList);
+}
+
+void NiD3DHLSLPixelShader::DestroyRendererData() {
+  m_kHLSL.SetConstantTable(nullptr);
+  NiD3DPixelShader::DestroyRendererData();
+}

@@ -1,0 +1,36 @@
+#include "scenegraph/dx9/renderer/NiShaderConstantMapEntry.h"
+
+#include <cstring>
+
+#include "scenegraph/core/memory/NiMemObject.h"
+
+NiShaderConstantMapEntry::~NiShaderConstantMapEntry() { FreeData(); }
+
+void NiShaderConstantMapEntry::FreeData() {
+  if (m_bOwnsData) NiMemFree(m_pvData);
+  m_pvData = nullptr;
+  m_bOwnsData = false;
+}
+
+bool NiShaderConstantMapEntry::SetData(uint32_t size, uint32_t stride, const void* source, bool copy) {
+  if (!copy) {
+    FreeData();
+    m_pvData = const_cast<void*>(source);
+  } else {
+    void* bytes = size ? NiMemAlloc(size) : nullptr;
+    if (size && !bytes) return false;
+    if (size) {
+      if (source) {
+        std::memcpy(bytes, source, size);
+      } else {
+        std::memset(bytes, 0, size);
+      }
+    }
+    FreeData();
+    m_pvData = bytes;
+    m_bOwnsData = bytes != nullptr;
+  }
+  m_uiDataSize = size;
+  m_uiDataStride = stride;
+  return true;
+}
