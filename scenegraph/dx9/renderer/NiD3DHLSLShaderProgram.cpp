@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <d3dx9math.h>
 #include <windows.h>
 
 #include "scenegraph/core/memory/NiMemObject.h"
@@ -30,15 +29,19 @@ void ReplaceHlslText(char*& field, const char* text) {
   if (field) std::memcpy(field, text, bytes);
 }
 
-// The transpose of the first min(registers, 4) rows of source (zeros for the rest), written
-// to out as registers rows.
+// The transpose of the 4 x 4 matrix at source, of which sourceBytes exist (the rest reads as
+// zeros), written to out as four rows.
 void TransposeRows(const void* source, uint64_t sourceBytes, float* out) {
-  D3DXMATRIX m;
-  std::memset(&m, 0, sizeof m);
-  std::memcpy(&m, source, static_cast<size_t>(std::min<uint64_t>(sourceBytes, sizeof m)));
-  D3DXMATRIX t;
-  D3DXMatrixTranspose(&t, &m);
-  std::memcpy(out, &t, sizeof t);
+  float m[16];
+  if (sourceBytes >= sizeof m) {
+    std::memcpy(m, source, sizeof m);
+  } else {
+    std::memset(m, 0, sizeof m);
+    std::memcpy(m, source, static_cast<size_t>(sourceBytes));
+  }
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) out[r * 4 + c] = m[c * 4 + r];
+  }
 }
 
 bool RegisterAt(int32_t base, uint64_t offset, uint32_t& reg) {
@@ -182,22 +185,27 @@ bool NiD3DHLSLProgramData::SetShaderConstantArray(NiD3DShaderProgram& program, c
     return store->SetFloatRegisters(kind, first, reinterpret_cast<const float*>(bytes),
                                     static_cast<uint32_t>(registers));
   }
-  alignas(16) float rows[16];
+  // The elements are gathered in upload order, then written in one go: nothing is written
+  // when an index or the store refuses.
+  if (count * registersPerElement > UINT32_MAX / 4) return false;
+  m_kScratch.resize(static_cast<size_t>(count * registersPerElement * 4));
+  float* target = m_kScratch.data();
   for (uint64_t i = 0; i < count; ++i) {
     const uint64_t element = listed ? indexList->indices[i] : i;
     if (element >= available) return false;
     const uint8_t* source = bytes + element * elementBytes;
     if (transpose) {
+      alignas(16) float rows[16];
       TransposeRows(source, elementBytes, rows);
-      source = reinterpret_cast<const uint8_t*>(rows);
+      std::memcpy(target, rows, elementBytes);
+    } else {
+      std::memcpy(target, source, elementBytes);
     }
-    uint32_t first = 0;
-    if (!RegisterAt(base, i * registersPerElement, first)) return false;
-    if (!store->SetFloatRegisters(kind, first, reinterpret_cast<const float*>(source), registersPerElement)) {
-      return false;
-    }
+    target += registersPerElement * 4;
   }
-  return true;
+  uint32_t first = 0;
+  if (!RegisterAt(base, 0, first)) return false;
+  return store->SetFloatRegisters(kind, first, m_kScratch.data(), static_cast<uint32_t>(count * registersPerElement));
 }
 
 // ---- the two program kinds

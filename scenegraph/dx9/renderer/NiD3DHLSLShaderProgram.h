@@ -4,6 +4,7 @@
 // column-major layout.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include <d3dx9shader.h>
 
@@ -45,6 +46,7 @@ private:
   char* m_pcEntryPoint = nullptr;
   char* m_pcShaderTarget = nullptr;
   ID3DXConstantTable* m_pkConstantTable = nullptr;
+  std::vector<float> m_kScratch;  // array elements in upload order
 };
 
 class NiD3DHLSLVertexShader : public NiD3DVertexShader {

@@ -9,6 +9,7 @@
 
 #include "scenegraph/core/memory/NiMemObject.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
+#include "scenegraph/dx9/renderer/NiD3DHLSLShaderProgram.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgram.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgramFactory.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
@@ -25,23 +26,6 @@ bool CodeIsWhole(const void* code, uint32_t codeSize) {
   return declared != 0 && declared <= codeSize;
 }
 
-// The text of a D3DX error buffer, terminated whatever the buffer holds; empty without one.
-std::string ErrorText(ID3DXBuffer* errors) {
-  if (!errors || !errors->GetBufferPointer() || errors->GetBufferSize() == 0) return std::string();
-  const char* text = static_cast<const char*>(errors->GetBufferPointer());
-  return std::string(text, strnlen(text, errors->GetBufferSize()));
-}
-
-// A copy of the code of a D3DX buffer; false when there is none or it cannot be allocated.
-bool CopyCode(ID3DXBuffer* buffer, void*& code, uint32_t& codeSize) {
-  if (!buffer || !buffer->GetBufferPointer() || buffer->GetBufferSize() == 0) return false;
-  code = NiMemAlloc(buffer->GetBufferSize());
-  if (!code) return false;
-  std::memcpy(code, buffer->GetBufferPointer(), buffer->GetBufferSize());
-  codeSize = buffer->GetBufferSize();
-  return true;
-}
-
 void ReleaseBuffers(ID3DXBuffer* code, ID3DXBuffer* errors) {
   if (code) code->Release();
   if (errors) errors->Release();
@@ -52,6 +36,21 @@ const char* OrEmpty(const char* text) { return text ? text : ""; }
 }  // namespace
 
 // ---- shared by every creator
+
+std::string NiD3DShaderProgramCreator::ErrorText(ID3DXBuffer* errors) {
+  if (!errors || !errors->GetBufferPointer() || errors->GetBufferSize() == 0) return std::string();
+  const char* text = static_cast<const char*>(errors->GetBufferPointer());
+  return std::string(text, strnlen(text, errors->GetBufferSize()));
+}
+
+bool NiD3DShaderProgramCreator::CopyCode(ID3DXBuffer* buffer, void*& code, uint32_t& codeSize) {
+  if (!buffer || !buffer->GetBufferPointer() || buffer->GetBufferSize() == 0) return false;
+  code = NiMemAlloc(buffer->GetBufferSize());
+  if (!code) return false;
+  std::memcpy(code, buffer->GetBufferPointer(), buffer->GetBufferSize());
+  codeSize = buffer->GetBufferSize();
+  return true;
+}
 
 void NiD3DShaderProgramCreator::SetRenderer(NiDX9Renderer* renderer) {
   IDirect3DDevice9* device = renderer ? renderer->GetD3DDevice() : nullptr;
@@ -87,23 +86,10 @@ IDirect3DPixelShader9* NiD3DShaderProgramCreator::CreateD3DPixelShader(const voi
   return shader;
 }
 
-// ---- the assembly creator (and, through its loaders, the byte-code creator)
-
 template <class Program>
-Program* NiD3DShaderProgramCreatorAsm::Create(const char* fileName, const void* buffer, uint32_t bufferSize,
-                                              const char* programName, bool reportFlag) {
-  void* code = nullptr;
-  uint32_t codeSize = 0;
-  uint32_t extra1 = 0;
-  uint32_t extra2 = 0;
-  const bool loaded = fileName ? LoadShaderCodeFromFile(fileName, code, codeSize, extra1, extra2, reportFlag)
-                               : LoadShaderCodeFromBuffer(buffer, bufferSize, code, codeSize, extra1, extra2,
-                                                          reportFlag);
-  if (!loaded) {
-    NiMemFree(code);
-    return nullptr;
-  }
-  constexpr bool vertex = std::is_same_v<Program, NiD3DVertexShader>;
+Program* NiD3DShaderProgramCreator::MakeProgram(void* code, uint32_t codeSize, const char* programName,
+                                                const char* fileName, bool reportFlag) {
+  constexpr bool vertex = std::is_base_of_v<NiD3DVertexShader, Program>;
   std::conditional_t<vertex, IDirect3DVertexShader9, IDirect3DPixelShader9>* shader = nullptr;
   if constexpr (vertex) {
     shader = CreateD3DVertexShader(code, codeSize);
@@ -124,6 +110,52 @@ Program* NiD3DShaderProgramCreatorAsm::Create(const char* fileName, const void* 
   program->SetCreator(this);
   program->SetShaderHandle(shader);
   return program;
+}
+
+template NiD3DVertexShader* NiD3DShaderProgramCreator::MakeProgram<NiD3DVertexShader>(void*, uint32_t, const char*,
+                                                                                      const char*, bool);
+template NiD3DPixelShader* NiD3DShaderProgramCreator::MakeProgram<NiD3DPixelShader>(void*, uint32_t, const char*,
+                                                                                    const char*, bool);
+template NiD3DHLSLVertexShader* NiD3DShaderProgramCreator::MakeProgram<NiD3DHLSLVertexShader>(void*, uint32_t,
+                                                                                              const char*,
+                                                                                              const char*, bool);
+template NiD3DHLSLPixelShader* NiD3DShaderProgramCreator::MakeProgram<NiD3DHLSLPixelShader>(void*, uint32_t,
+                                                                                            const char*,
+                                                                                            const char*, bool);
+
+bool NiD3DShaderProgramCreator::RecreateShader(NiD3DVertexShader* program) {
+  if (!program || !program->GetCode()) return false;
+  IDirect3DVertexShader9* shader = CreateD3DVertexShader(program->GetCode(), program->GetCodeSize());
+  if (!shader) return false;
+  program->SetShaderHandle(shader);
+  return true;
+}
+
+bool NiD3DShaderProgramCreator::RecreateShader(NiD3DPixelShader* program) {
+  if (!program || !program->GetCode()) return false;
+  IDirect3DPixelShader9* shader = CreateD3DPixelShader(program->GetCode(), program->GetCodeSize());
+  if (!shader) return false;
+  program->SetShaderHandle(shader);
+  return true;
+}
+
+// ---- the assembly creator (and, through its loaders, the byte-code creator)
+
+template <class Program>
+Program* NiD3DShaderProgramCreatorAsm::Create(const char* fileName, const void* buffer, uint32_t bufferSize,
+                                              const char* programName, bool reportFlag) {
+  void* code = nullptr;
+  uint32_t codeSize = 0;
+  uint32_t extra1 = 0;
+  uint32_t extra2 = 0;
+  const bool loaded = fileName ? LoadShaderCodeFromFile(fileName, code, codeSize, extra1, extra2, reportFlag)
+                               : LoadShaderCodeFromBuffer(buffer, bufferSize, code, codeSize, extra1, extra2,
+                                                          reportFlag);
+  if (!loaded) {
+    NiMemFree(code);
+    return nullptr;
+  }
+  return MakeProgram<Program>(code, codeSize, programName, fileName, reportFlag);
 }
 
 NiD3DVertexShader* NiD3DShaderProgramCreatorAsm::CreateVertexShaderFromFile(
@@ -162,20 +194,10 @@ NiD3DPixelShader* NiD3DShaderProgramCreatorAsm::CreatePixelShaderFromBuffer(cons
 }
 
 bool NiD3DShaderProgramCreatorAsm::RecreateVertexShader(NiD3DVertexShader* program) {
-  if (!program || !program->GetCode()) return false;
-  IDirect3DVertexShader9* shader = CreateD3DVertexShader(program->GetCode(), program->GetCodeSize());
-  if (!shader) return false;
-  program->SetShaderHandle(shader);
-  return true;
+  return RecreateShader(program);
 }
 
-bool NiD3DShaderProgramCreatorAsm::RecreatePixelShader(NiD3DPixelShader* program) {
-  if (!program || !program->GetCode()) return false;
-  IDirect3DPixelShader9* shader = CreateD3DPixelShader(program->GetCode(), program->GetCodeSize());
-  if (!shader) return false;
-  program->SetShaderHandle(shader);
-  return true;
-}
+bool NiD3DShaderProgramCreatorAsm::RecreatePixelShader(NiD3DPixelShader* program) { return RecreateShader(program); }
 
 bool NiD3DShaderProgramCreatorAsm::LoadShaderCodeFromFile(const char* fileName, void*& code, uint32_t& codeSize,
                                                           uint32_t& extra1, uint32_t& extra2, bool reportFlag) {

@@ -3,9 +3,11 @@
 // assembles text, the byte-code creator ("vso", "pso") takes compiled bytes as they are.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include <d3d9.h>
 
+struct ID3DXBuffer;
 class NiD3DPixelShader;
 class NiD3DVertexShader;
 class NiDX9RenderStateCache;
@@ -52,6 +54,19 @@ public:
   static IDirect3DPixelShader9* CreateD3DPixelShader(const void* code, uint32_t codeSize);
 
 protected:
+  // The text of a D3DX error buffer, terminated whatever it holds; empty without one.
+  static std::string ErrorText(ID3DXBuffer* errors);
+  // A copy (NiMemAlloc'd) of the bytes of a D3DX code buffer; false without any.
+  static bool CopyCode(ID3DXBuffer* buffer, void*& code, uint32_t& codeSize);
+  // A program of this creator over code (taken over, freed on failure) with its Direct3D
+  // shader, name and file name; null after the reports when the device refuses the code.
+  template <class Program>
+  Program* MakeProgram(void* code, uint32_t codeSize, const char* programName, const char* fileName,
+                       bool reportFlag);
+  // A new Direct3D shader from the program's kept code.
+  static bool RecreateShader(NiD3DVertexShader* program);
+  static bool RecreateShader(NiD3DPixelShader* program);
+
   uint32_t m_uiShaderCreationFlags = 0;
 
   static inline NiDX9Renderer* ms_pkRenderer = nullptr;

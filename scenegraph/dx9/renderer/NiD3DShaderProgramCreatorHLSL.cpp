@@ -13,21 +13,6 @@
 
 namespace {
 
-std::string HlslErrorText(ID3DXBuffer* errors) {
-  if (!errors || !errors->GetBufferPointer() || errors->GetBufferSize() == 0) return std::string();
-  const char* text = static_cast<const char*>(errors->GetBufferPointer());
-  return std::string(text, strnlen(text, errors->GetBufferSize()));
-}
-
-bool CopyCompiled(ID3DXBuffer* buffer, void*& code, uint32_t& codeSize) {
-  if (!buffer || !buffer->GetBufferPointer() || buffer->GetBufferSize() == 0) return false;
-  code = NiMemAlloc(buffer->GetBufferSize());
-  if (!code) return false;
-  std::memcpy(code, buffer->GetBufferPointer(), buffer->GetBufferSize());
-  codeSize = buffer->GetBufferSize();
-  return true;
-}
-
 const char* TextOrEmpty(const char* text) { return text ? text : ""; }
 
 }  // namespace
@@ -51,11 +36,11 @@ bool NiD3DShaderProgramCreatorHLSL::CompileShaderFromFile(const char* fileName, 
   ID3DXBuffer* errors = nullptr;
   const HRESULT hr = D3DXCompileShaderFromFileA(path, nullptr, nullptr, entryPoint, shaderTarget,
                                                 m_uiShaderCreationFlags, &compiled, &errors, &table);
-  const bool ok = SUCCEEDED(hr) && CopyCompiled(compiled, code, codeSize);
+  const bool ok = SUCCEEDED(hr) && CopyCode(compiled, code, codeSize);
   if (!ok) {
     if (errors) {
       NiShaderFactory::ReportError(1, reportFlag, "Failed to compile shader %s in file %s\nError: %s\n",
-                                   TextOrEmpty(entryPoint), fileName, HlslErrorText(errors).c_str());
+                                   TextOrEmpty(entryPoint), fileName, ErrorText(errors).c_str());
     } else {
       NiShaderFactory::ReportError(1, reportFlag, "Failed to compile shader %s in file %s\nError: NONE REPORTED\n",
                                    TextOrEmpty(entryPoint), fileName);
@@ -83,11 +68,11 @@ bool NiD3DShaderProgramCreatorHLSL::CompileShaderFromBuffer(const void* buffer, 
   ID3DXBuffer* errors = nullptr;
   const HRESULT hr = D3DXCompileShader(static_cast<const char*>(buffer), bufferSize, nullptr, nullptr, entryPoint,
                                        shaderTarget, m_uiShaderCreationFlags, &compiled, &errors, &table);
-  const bool ok = SUCCEEDED(hr) && CopyCompiled(compiled, code, codeSize);
+  const bool ok = SUCCEEDED(hr) && CopyCode(compiled, code, codeSize);
   if (!ok) {
     if (errors) {
       NiShaderFactory::ReportError(1, reportFlag, "Failed to assemble shader %s from memory\nError: %s\n",
-                                   TextOrEmpty(entryPoint), HlslErrorText(errors).c_str());
+                                   TextOrEmpty(entryPoint), ErrorText(errors).c_str());
     } else {
       NiShaderFactory::ReportError(1, reportFlag, "Failed to assemble shader %s from memory\nError: NONE REPORTED\n",
                                    TextOrEmpty(entryPoint));
@@ -133,26 +118,11 @@ Program* NiD3DShaderProgramCreatorHLSL::Create(const Source& source, const char*
     return nullptr;
   }
 
-  std::conditional_t<vertex, IDirect3DVertexShader9, IDirect3DPixelShader9>* shader = nullptr;
-  if constexpr (vertex) {
-    shader = CreateD3DVertexShader(code, codeSize);
-  } else {
-    shader = CreateD3DPixelShader(code, codeSize);
-  }
-  if (!shader) {
-    NiShaderFactory::ReportError(1, reportFlag, vertex ? "Failed CreateVertexShader call on %s\n"
-                                                       : "Failed CreatePixelShader call on %s\n",
-                                 TextOrEmpty(programName));
-    NiMemFree(code);
+  Program* program = MakeProgram<Program>(code, codeSize, programName, source.fileName, reportFlag);
+  if (!program) {
     if (table) table->Release();
     return nullptr;
   }
-  Program* program = new Program(ms_pkRenderer);
-  program->SetName(programName);
-  program->SetProgramFileName(source.fileName);
-  program->SetCode(codeSize, code);
-  program->SetCreator(this);
-  program->SetShaderHandle(shader);
   program->SetEntryPoint(entryPoint);
   program->SetShaderTarget(shaderTarget);
   program->SetConstantTable(table);
@@ -238,10 +208,7 @@ NiD3DPixelShader* NiD3DShaderProgramCreatorHLSL::CreatePixelShaderFromCode(ID3DX
 }
 
 bool NiD3DShaderProgramCreatorHLSL::RecreateVertexShader(NiD3DVertexShader* program) {
-  if (!program || !program->GetCode()) return false;
-  IDirect3DVertexShader9* shader = CreateD3DVertexShader(program->GetCode(), program->GetCodeSize());
-  if (!shader) return false;
-  program->SetShaderHandle(shader);
+  if (!RecreateShader(program)) return false;
   ID3DXConstantTable* table = nullptr;
   if (SUCCEEDED(D3DXGetShaderConstantTable(static_cast<const DWORD*>(program->GetCode()), &table)) && table) {
     if (NiD3DHLSLVertexShader* hlsl = dynamic_cast<NiD3DHLSLVertexShader*>(program)) hlsl->SetConstantTable(table);
@@ -251,10 +218,7 @@ bool NiD3DShaderProgramCreatorHLSL::RecreateVertexShader(NiD3DVertexShader* prog
 }
 
 bool NiD3DShaderProgramCreatorHLSL::RecreatePixelShader(NiD3DPixelShader* program) {
-  if (!program || !program->GetCode()) return false;
-  IDirect3DPixelShader9* shader = CreateD3DPixelShader(program->GetCode(), program->GetCodeSize());
-  if (!shader) return false;
-  program->SetShaderHandle(shader);
+  if (!RecreateShader(program)) return false;
   ID3DXConstantTable* table = nullptr;
   if (SUCCEEDED(D3DXGetShaderConstantTable(static_cast<const DWORD*>(program->GetCode()), &table)) && table) {
     if (NiD3DHLSLPixelShader* hlsl = dynamic_cast<NiD3DHLSLPixelShader*>(program)) hlsl->SetConstantTable(table);

@@ -262,7 +262,7 @@ bool NiD3DShaderProgramFactory::FindProgramFile(const char* name, char* outPath,
   }
   char drive[3];
   char directory[260];
-  char fileName[256];
+  char fileName[260];
   char extension[256];
   if (!NiPathSplit(name, drive, directory, fileName, extension)) return false;
   for (const std::string& dir : ms_pkInstance->m_kDirectories) {

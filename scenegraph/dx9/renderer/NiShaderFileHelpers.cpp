@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t kSplitDrive = 3;
 constexpr uint32_t kSplitDirectory = 260;
-constexpr uint32_t kSplitName = 256;
+constexpr uint32_t kSplitName = 260;
 constexpr uint32_t kSplitExtension = 256;
 
 char* g_pcShaderGlobalText = nullptr;

@@ -6,7 +6,7 @@
 
 class NiBinaryStream;
 
-// Parts of a path as the C runtime splits it, into buffers of 3, 260, 256 and 256 characters;
+// Parts of a path as the C runtime splits it, into buffers of 3, 260, 260 and 256 characters;
 // false (every part empty) when a part does not fit.
 bool NiPathSplit(const char* path, char* drive, char* directory, char* fileName, char* extension);
 // The extension with its dot (empty without one); false (empty) when it does not fit in size.

@@ -11,20 +11,12 @@
 
 #include "platform/d3d9/device/D3D9Device.h"
 #include "platform/d3d9/test/D3D9Test.h"
+#include "bench/scenegraph/dx9/renderer/RendererBenchAccess.h"
 #include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
 #include "scenegraph/dx9/renderer/NiDX9ShaderConstantStore.h"
 
-// The renderer's device seam, as device creation will fill it.
-class NiDX9RendererTestAccess {
-public:
-  static void UseDevice(NiDX9Renderer& r, IDirect3DDevice9* device, uint32_t behavior) {
-    device->AddRef();
-    r.m_pkD3DDevice9 = device;
-    r.m_uiBehaviorFlags = behavior;
-  }
-};
 
 namespace {
 
