@@ -20,7 +20,7 @@ constexpr uint32_t kHlslRegisterBytes = 16;
 constexpr uint32_t kFirstBoneMatrixId = 33;
 constexpr uint32_t kLastBoneMatrixId = 36;
 
-void ReplaceHlslText(char*& field, const char* text) {
+void ReplaceHlslProgramText(char*& field, const char* text) {
   NiMemFree(field);
   field = nullptr;
   if (!text || !text[0]) return;
@@ -31,7 +31,7 @@ void ReplaceHlslText(char*& field, const char* text) {
 
 // The transpose of the 4 x 4 matrix at source, of which sourceBytes exist (the rest reads as
 // zeros), written to out as four rows.
-void TransposeRows(const void* source, uint64_t sourceBytes, float* out) {
+void HlslTransposeRows(const void* source, uint64_t sourceBytes, float* out) {
   float m[16];
   if (sourceBytes >= sizeof m) {
     std::memcpy(m, source, sizeof m);
@@ -44,7 +44,7 @@ void TransposeRows(const void* source, uint64_t sourceBytes, float* out) {
   }
 }
 
-bool RegisterAt(int32_t base, uint64_t offset, uint32_t& reg) {
+bool HlslRegisterAt(int32_t base, uint64_t offset, uint32_t& reg) {
   const int64_t value = int64_t(base) + int64_t(offset);
   if (value < 0 || value > int64_t(UINT32_MAX)) return false;
   reg = static_cast<uint32_t>(value);
@@ -61,9 +61,9 @@ NiD3DHLSLProgramData::~NiD3DHLSLProgramData() {
   if (m_pkConstantTable) m_pkConstantTable->Release();
 }
 
-void NiD3DHLSLProgramData::SetEntryPoint(const char* text) { ReplaceHlslText(m_pcEntryPoint, text); }
+void NiD3DHLSLProgramData::SetEntryPoint(const char* text) { ReplaceHlslProgramText(m_pcEntryPoint, text); }
 
-void NiD3DHLSLProgramData::SetShaderTarget(const char* text) { ReplaceHlslText(m_pcShaderTarget, text); }
+void NiD3DHLSLProgramData::SetShaderTarget(const char* text) { ReplaceHlslProgramText(m_pcShaderTarget, text); }
 
 void NiD3DHLSLProgramData::SetConstantTable(ID3DXConstantTable* table) {
   if (table == m_pkConstantTable) return;
@@ -141,7 +141,7 @@ bool NiD3DHLSLProgramData::SetShaderConstant(NiD3DShaderProgram& program, const 
     case NiShaderConstantMapEntry::SCAT_MATRIX4: {
       if (!data) return false;
       alignas(16) float rows[16];
-      TransposeRows(data, NiD3DShaderProgram::ValueBytes(entry, data, kHlslRegisterBytes), rows);
+      HlslTransposeRows(data, NiD3DShaderProgram::ValueBytes(entry, data, kHlslRegisterBytes), rows);
       return NiD3DShaderProgram::WriteRegisters(store, kind, NiDX9ShaderConstantStore::FLOAT_REGISTERS, reg, rows,
                                                 count, sizeof rows);
     }
@@ -180,7 +180,7 @@ bool NiD3DHLSLProgramData::SetShaderConstantArray(NiD3DShaderProgram& program, c
 
   if (!listed && !transpose && kind == NiGPUProgram::PROGRAM_VERTEX) {
     uint32_t first = 0;
-    if (!RegisterAt(base, 0, first)) return false;
+    if (!HlslRegisterAt(base, 0, first)) return false;
     const uint64_t registers = std::min<uint64_t>(entry->GetRegisterCount(), count * registersPerElement);
     return store->SetFloatRegisters(kind, first, reinterpret_cast<const float*>(bytes),
                                     static_cast<uint32_t>(registers));
@@ -196,7 +196,7 @@ bool NiD3DHLSLProgramData::SetShaderConstantArray(NiD3DShaderProgram& program, c
     const uint8_t* source = bytes + element * elementBytes;
     if (transpose) {
       alignas(16) float rows[16];
-      TransposeRows(source, elementBytes, rows);
+      HlslTransposeRows(source, elementBytes, rows);
       std::memcpy(target, rows, elementBytes);
     } else {
       std::memcpy(target, source, elementBytes);
@@ -204,7 +204,7 @@ bool NiD3DHLSLProgramData::SetShaderConstantArray(NiD3DShaderProgram& program, c
     target += registersPerElement * 4;
   }
   uint32_t first = 0;
-  if (!RegisterAt(base, 0, first)) return false;
+  if (!HlslRegisterAt(base, 0, first)) return false;
   return store->SetFloatRegisters(kind, first, m_kScratch.data(), static_cast<uint32_t>(count * registersPerElement));
 }
 

@@ -17,10 +17,10 @@ const NiClassTypeInfo NiD3DPixelShader::ms_RTTI("NiD3DPixelShader", &NiD3DShader
 
 namespace {
 
-constexpr uint32_t kFloatRegisterBytes = 16;
+constexpr uint32_t kProgramFloatRegisterBytes = 16;
 
 // Copies text into *field, reusing the buffer when the old text is longer.
-void SetProgramText(char*& field, const char* text) {
+void SetProgramOwnedText(char*& field, const char* text) {
   if (!text || !text[0]) {
     NiMemFree(field);
     field = nullptr;
@@ -57,9 +57,9 @@ NiD3DShaderProgram::~NiD3DShaderProgram() {
   if (m_pkD3DDevice) m_pkD3DDevice->Release();
 }
 
-void NiD3DShaderProgram::SetName(const char* name) { SetProgramText(m_pcName, name); }
+void NiD3DShaderProgram::SetName(const char* name) { SetProgramOwnedText(m_pcName, name); }
 
-void NiD3DShaderProgram::SetProgramFileName(const char* name) { SetProgramText(m_pcProgramFileName, name); }
+void NiD3DShaderProgram::SetProgramFileName(const char* name) { SetProgramOwnedText(m_pcProgramFileName, name); }
 
 void NiD3DShaderProgram::SetCode(uint32_t size, void* code) {
   if (code != m_pvCode) NiMemFree(m_pvCode);
@@ -97,7 +97,7 @@ uint64_t NiD3DShaderProgram::ValueElements(const NiShaderConstantMapEntry* entry
                                            const NiShaderIndexList* indexList) {
   if (indexList && indexList->indices) return indexList->dataElements;
   if (data == entry->GetDataSource() && registersPerElement) {
-    return entry->GetDataSize() / (uint64_t(registersPerElement) * kFloatRegisterBytes);
+    return entry->GetDataSize() / (uint64_t(registersPerElement) * kProgramFloatRegisterBytes);
   }
   return elementCount;
 }
@@ -158,7 +158,7 @@ bool NiD3DShaderProgram::SetConstantArrayAsStored(NiShaderConstantMapEntry* entr
   const bool listed = indexList && indexList->indices;
   if (!listed && elementCount > available) elementCount = static_cast<uint32_t>(available);
   const uint32_t capacity = store->GetCapacity(m_eProgramType, NiDX9ShaderConstantStore::FLOAT_REGISTERS);
-  const size_t elementBytes = size_t(registersPerElement) * kFloatRegisterBytes;
+  const size_t elementBytes = size_t(registersPerElement) * kProgramFloatRegisterBytes;
   const int64_t base = entry->GetShaderRegister();
   for (uint32_t i = 0; i < elementCount; ++i) {
     const uint32_t element = listed ? indexList->indices[i] : i;

@@ -17,21 +17,21 @@
 namespace {
 
 // Room for the version token and the header D3DXGetShaderSize reads.
-constexpr uint32_t kMinimumCodeBytes = 16;
+constexpr uint32_t kMinimumShaderCodeBytes = 16;
 
 // Whether code of codeSize bytes holds the whole program its header declares.
-bool CodeIsWhole(const void* code, uint32_t codeSize) {
-  if (!code || codeSize < kMinimumCodeBytes) return false;
+bool ShaderCodeIsWhole(const void* code, uint32_t codeSize) {
+  if (!code || codeSize < kMinimumShaderCodeBytes) return false;
   const UINT declared = D3DXGetShaderSize(static_cast<const DWORD*>(code));
   return declared != 0 && declared <= codeSize;
 }
 
-void ReleaseBuffers(ID3DXBuffer* code, ID3DXBuffer* errors) {
+void ReleaseD3DXBuffers(ID3DXBuffer* code, ID3DXBuffer* errors) {
   if (code) code->Release();
   if (errors) errors->Release();
 }
 
-const char* OrEmpty(const char* text) { return text ? text : ""; }
+const char* ProgramNameOrEmpty(const char* text) { return text ? text : ""; }
 
 }  // namespace
 
@@ -63,7 +63,7 @@ void NiD3DShaderProgramCreator::SetRenderer(NiDX9Renderer* renderer) {
 IDirect3DVertexShader9* NiD3DShaderProgramCreator::CreateD3DVertexShader(const void* code, uint32_t codeSize) {
   IDirect3DVertexShader9* shader = nullptr;
   HRESULT hr = D3DERR_INVALIDCALL;
-  if (ms_pkD3DDevice && CodeIsWhole(code, codeSize)) {
+  if (ms_pkD3DDevice && ShaderCodeIsWhole(code, codeSize)) {
     hr = ms_pkD3DDevice->CreateVertexShader(static_cast<const DWORD*>(code), &shader);
   }
   if (FAILED(hr) || !shader) {
@@ -76,7 +76,7 @@ IDirect3DVertexShader9* NiD3DShaderProgramCreator::CreateD3DVertexShader(const v
 IDirect3DPixelShader9* NiD3DShaderProgramCreator::CreateD3DPixelShader(const void* code, uint32_t codeSize) {
   IDirect3DPixelShader9* shader = nullptr;
   HRESULT hr = D3DERR_INVALIDCALL;
-  if (ms_pkD3DDevice && CodeIsWhole(code, codeSize)) {
+  if (ms_pkD3DDevice && ShaderCodeIsWhole(code, codeSize)) {
     hr = ms_pkD3DDevice->CreatePixelShader(static_cast<const DWORD*>(code), &shader);
   }
   if (FAILED(hr) || !shader) {
@@ -99,7 +99,7 @@ Program* NiD3DShaderProgramCreator::MakeProgram(void* code, uint32_t codeSize, c
   if (!shader) {
     NiShaderFactory::ReportError(1, reportFlag, vertex ? "Failed CreateVertexShader call on %s\n"
                                                        : "Failed CreatePixelShader call on %s\n",
-                                 OrEmpty(programName));
+                                 ProgramNameOrEmpty(programName));
     NiMemFree(code);
     return nullptr;
   }
@@ -219,7 +219,7 @@ bool NiD3DShaderProgramCreatorAsm::LoadShaderCodeFromFile(const char* fileName, 
   const HRESULT hr = D3DXAssembleShaderFromFileA(path, nullptr, nullptr, m_uiShaderCreationFlags & 3, &assembled,
                                                  &errors);
   if (SUCCEEDED(hr) && CopyCode(assembled, code, codeSize)) {
-    ReleaseBuffers(assembled, errors);
+    ReleaseD3DXBuffers(assembled, errors);
     return true;
   }
   const std::string text = ErrorText(errors);
@@ -228,7 +228,7 @@ bool NiD3DShaderProgramCreatorAsm::LoadShaderCodeFromFile(const char* fileName, 
   } else {
     NiShaderFactory::ReportError(1, reportFlag, "Failed to assemble shader %s\nError: NONE REPORTED\n", fileName);
   }
-  ReleaseBuffers(assembled, errors);
+  ReleaseD3DXBuffers(assembled, errors);
   return false;
 }
 
@@ -248,7 +248,7 @@ bool NiD3DShaderProgramCreatorAsm::LoadShaderCodeFromBuffer(const void* buffer, 
   const HRESULT hr = D3DXAssembleShader(static_cast<const char*>(buffer), bufferSize, nullptr, nullptr,
                                         m_uiShaderCreationFlags & 3, &assembled, &errors);
   if (SUCCEEDED(hr) && CopyCode(assembled, code, codeSize)) {
-    ReleaseBuffers(assembled, errors);
+    ReleaseD3DXBuffers(assembled, errors);
     return true;
   }
   const std::string text = ErrorText(errors);
@@ -257,7 +257,7 @@ bool NiD3DShaderProgramCreatorAsm::LoadShaderCodeFromBuffer(const void* buffer, 
   } else {
     NiShaderFactory::ReportError(1, reportFlag, "Failed to assemble shader from memory\nError: NONE REPORTED\n");
   }
-  ReleaseBuffers(assembled, errors);
+  ReleaseD3DXBuffers(assembled, errors);
   return false;
 }
 

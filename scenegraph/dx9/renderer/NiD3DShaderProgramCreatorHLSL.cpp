@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* TextOrEmpty(const char* text) { return text ? text : ""; }
+const char* HlslTextOrEmpty(const char* text) { return text ? text : ""; }
 
 }  // namespace
 
@@ -40,10 +40,10 @@ bool NiD3DShaderProgramCreatorHLSL::CompileShaderFromFile(const char* fileName, 
   if (!ok) {
     if (errors) {
       NiShaderFactory::ReportError(1, reportFlag, "Failed to compile shader %s in file %s\nError: %s\n",
-                                   TextOrEmpty(entryPoint), fileName, ErrorText(errors).c_str());
+                                   HlslTextOrEmpty(entryPoint), fileName, ErrorText(errors).c_str());
     } else {
       NiShaderFactory::ReportError(1, reportFlag, "Failed to compile shader %s in file %s\nError: NONE REPORTED\n",
-                                   TextOrEmpty(entryPoint), fileName);
+                                   HlslTextOrEmpty(entryPoint), fileName);
     }
     if (table) table->Release();
     table = nullptr;
@@ -72,10 +72,10 @@ bool NiD3DShaderProgramCreatorHLSL::CompileShaderFromBuffer(const void* buffer, 
   if (!ok) {
     if (errors) {
       NiShaderFactory::ReportError(1, reportFlag, "Failed to assemble shader %s from memory\nError: %s\n",
-                                   TextOrEmpty(entryPoint), ErrorText(errors).c_str());
+                                   HlslTextOrEmpty(entryPoint), ErrorText(errors).c_str());
     } else {
       NiShaderFactory::ReportError(1, reportFlag, "Failed to assemble shader %s from memory\nError: NONE REPORTED\n",
-                                   TextOrEmpty(entryPoint));
+                                   HlslTextOrEmpty(entryPoint));
     }
     if (table) table->Release();
     table = nullptr;

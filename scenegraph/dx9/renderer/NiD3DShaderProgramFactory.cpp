@@ -14,7 +14,7 @@
 namespace {
 
 // '/' becomes '\'; false (nothing usable) for a null, empty or too long path.
-bool NormalizedDirectory(const char* path, std::string& out) {
+bool NormalizedProgramDirectory(const char* path, std::string& out) {
   if (!path || !path[0]) return false;
   const size_t length = std::strlen(path);
   if (length > NiD3DShaderProgramFactory::MAX_DIRECTORY) return false;
@@ -25,22 +25,22 @@ bool NormalizedDirectory(const char* path, std::string& out) {
   return true;
 }
 
-bool FitsIn(const std::string& text, uint32_t size) { return text.size() < size; }
+bool ProgramPathFits(const std::string& text, uint32_t size) { return text.size() < size; }
 
 // Whether the text's last character is a separator (not the trail byte of a double-byte one).
-bool EndsWithSeparator(const std::string& text) {
+bool ProgramDirectoryEndsWithSeparator(const std::string& text) {
   size_t last = 0;
   for (size_t i = 0; i < text.size(); i += GbkCharLength(text, i)) last = i;
   return !text.empty() && last == text.size() - 1 && (text[last] == '/' || text[last] == '\\');
 }
 
 // The built-in creators while the shader system runs.
-NiD3DShaderProgramCreatorAsm* g_pkAsmCreator = nullptr;
-NiD3DShaderProgramCreatorObj* g_pkObjCreator = nullptr;
-NiD3DShaderProgramCreatorHLSL* g_pkHlslCreator = nullptr;
+NiD3DShaderProgramCreatorAsm* g_pkBuiltInAsmCreator = nullptr;
+NiD3DShaderProgramCreatorObj* g_pkBuiltInObjCreator = nullptr;
+NiD3DShaderProgramCreatorHLSL* g_pkBuiltInHlslCreator = nullptr;
 
 template <class Map, class Program>
-void RemoveFromMap(Map& map, Program* program) {
+void RemoveProgramFromMap(Map& map, Program* program) {
   const char* name = program->GetName();
   if (name) {
     auto it = map.find(name);
@@ -204,18 +204,18 @@ bool NiD3DShaderProgramFactory::RecreatePixelShader(NiD3DPixelShader* program) {
 }
 
 void NiD3DShaderProgramFactory::RemoveVertexShader(NiD3DVertexShader* program) {
-  if (ms_pkInstance && program) RemoveFromMap(ms_pkInstance->m_kVertexShaders, program);
+  if (ms_pkInstance && program) RemoveProgramFromMap(ms_pkInstance->m_kVertexShaders, program);
 }
 
 void NiD3DShaderProgramFactory::RemovePixelShader(NiD3DPixelShader* program) {
-  if (ms_pkInstance && program) RemoveFromMap(ms_pkInstance->m_kPixelShaders, program);
+  if (ms_pkInstance && program) RemoveProgramFromMap(ms_pkInstance->m_kPixelShaders, program);
 }
 
 // ---- directories
 
 void NiD3DShaderProgramFactory::AddProgramDirectory(const char* path) {
   std::string directory;
-  if (!ms_pkInstance || !NormalizedDirectory(path, directory)) return;
+  if (!ms_pkInstance || !NormalizedProgramDirectory(path, directory)) return;
   for (const std::string& known : ms_pkInstance->m_kDirectories) {
     if (GbkEqualNoCase(known, directory)) return;
   }
@@ -224,7 +224,7 @@ void NiD3DShaderProgramFactory::AddProgramDirectory(const char* path) {
 
 void NiD3DShaderProgramFactory::RemoveProgramDirectory(const char* path) {
   std::string directory;
-  if (!ms_pkInstance || !NormalizedDirectory(path, directory)) return;
+  if (!ms_pkInstance || !NormalizedProgramDirectory(path, directory)) return;
   auto& list = ms_pkInstance->m_kDirectories;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (GbkEqualNoCase(*it, directory)) {
@@ -271,10 +271,10 @@ bool NiD3DShaderProgramFactory::FindProgramFile(const char* name, char* outPath,
       continue;
     }
     std::string candidate = dir;
-    if (!EndsWithSeparator(dir)) candidate += '\\';
+    if (!ProgramDirectoryEndsWithSeparator(dir)) candidate += '\\';
     candidate += fileName;
     candidate += extension;
-    if (FitsIn(candidate, outSize) && NiFile::Access(candidate.c_str(), NiFile::READ_ONLY)) {
+    if (ProgramPathFits(candidate, outSize) && NiFile::Access(candidate.c_str(), NiFile::READ_ONLY)) {
       std::memcpy(outPath, candidate.c_str(), candidate.size() + 1);
       return true;
     }
@@ -286,27 +286,27 @@ bool NiD3DShaderProgramFactory::FindProgramFile(const char* name, char* outPath,
 // ---- the shader system's part
 
 void NiD3DShaderProgramFactory::RegisterBuiltInCreators() {
-  if (g_pkAsmCreator) return;
-  g_pkAsmCreator = new NiD3DShaderProgramCreatorAsm;
-  RegisterProgramCreator("vsh", g_pkAsmCreator);
-  RegisterProgramCreator("psh", g_pkAsmCreator);
-  g_pkObjCreator = new NiD3DShaderProgramCreatorObj;
-  RegisterProgramCreator("vso", g_pkObjCreator);
-  RegisterProgramCreator("pso", g_pkObjCreator);
-  g_pkHlslCreator = new NiD3DShaderProgramCreatorHLSL;
-  RegisterProgramCreator("hlsl", g_pkHlslCreator);
+  if (g_pkBuiltInAsmCreator) return;
+  g_pkBuiltInAsmCreator = new NiD3DShaderProgramCreatorAsm;
+  RegisterProgramCreator("vsh", g_pkBuiltInAsmCreator);
+  RegisterProgramCreator("psh", g_pkBuiltInAsmCreator);
+  g_pkBuiltInObjCreator = new NiD3DShaderProgramCreatorObj;
+  RegisterProgramCreator("vso", g_pkBuiltInObjCreator);
+  RegisterProgramCreator("pso", g_pkBuiltInObjCreator);
+  g_pkBuiltInHlslCreator = new NiD3DShaderProgramCreatorHLSL;
+  RegisterProgramCreator("hlsl", g_pkBuiltInHlslCreator);
 }
 
 void NiD3DShaderProgramFactory::RemoveBuiltInCreators() {
-  RemoveAllCreators(g_pkHlslCreator);
-  delete g_pkHlslCreator;
-  g_pkHlslCreator = nullptr;
-  RemoveAllCreators(g_pkObjCreator);
-  delete g_pkObjCreator;
-  g_pkObjCreator = nullptr;
-  RemoveAllCreators(g_pkAsmCreator);
-  delete g_pkAsmCreator;
-  g_pkAsmCreator = nullptr;
+  RemoveAllCreators(g_pkBuiltInHlslCreator);
+  delete g_pkBuiltInHlslCreator;
+  g_pkBuiltInHlslCreator = nullptr;
+  RemoveAllCreators(g_pkBuiltInObjCreator);
+  delete g_pkBuiltInObjCreator;
+  g_pkBuiltInObjCreator = nullptr;
+  RemoveAllCreators(g_pkBuiltInAsmCreator);
+  delete g_pkBuiltInAsmCreator;
+  g_pkBuiltInAsmCreator = nullptr;
   NiD3DShaderProgramCreator::SetRenderer(nullptr);
   DestroyCreatorRegistry();
 }

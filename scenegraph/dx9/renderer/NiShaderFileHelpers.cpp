@@ -18,14 +18,14 @@ constexpr uint32_t kSplitExtension = 256;
 
 char* g_pcShaderGlobalText = nullptr;
 
-uint32_t TransferCount(NiBinaryStream& stream, uint32_t& count, bool write) {
+uint32_t StreamTransferCount(NiBinaryStream& stream, uint32_t& count, bool write) {
   const uint32_t size = 4;
   return write ? stream.BinaryWrite(&count, 4, &size, 1) : stream.BinaryRead(&count, 4, &size, 1);
 }
 
 // The length read, bounded by what the stream still holds when it can tell.
-bool ReadLength(NiBinaryStream& stream, uint32_t& length) {
-  if (TransferCount(stream, length, false) != 4) return false;
+bool StreamReadLength(NiBinaryStream& stream, uint32_t& length) {
+  if (StreamTransferCount(stream, length, false) != 4) return false;
   uint64_t left = 0;
   return !stream.GetBytesLeft(left) || length <= left;
 }
@@ -90,20 +90,20 @@ bool NiStreamSaveText(NiBinaryStream& stream, const char* text) {
   const size_t length = text ? std::strlen(text) : 0;
   if (length > 0xFFFFFFFFu) return false;
   uint32_t count = static_cast<uint32_t>(length);
-  if (TransferCount(stream, count, true) != 4) return false;
+  if (StreamTransferCount(stream, count, true) != 4) return false;
   return count == 0 || NiStreamTransferBytes(stream, static_cast<const void*>(text), count) == count;
 }
 
 bool NiStreamSaveBuffer(NiBinaryStream& stream, const void* buffer, uint32_t count) {
   if (count && !buffer) return false;
   uint32_t written = count;
-  if (TransferCount(stream, written, true) != 4) return false;
+  if (StreamTransferCount(stream, written, true) != 4) return false;
   return count == 0 || NiStreamTransferBytes(stream, buffer, count) == count;
 }
 
 bool NiStreamLoadText(NiBinaryStream& stream, char*& field, uint32_t& capacity) {
   uint32_t length = 0;
-  const bool counted = ReadLength(stream, length);
+  const bool counted = StreamReadLength(stream, length);
   NiMemFree(field);
   field = nullptr;
   capacity = 0;
@@ -123,7 +123,7 @@ bool NiStreamLoadText(NiBinaryStream& stream, char*& field, uint32_t& capacity) 
 
 bool NiStreamLoadBuffer(NiBinaryStream& stream, void*& buffer, uint32_t& count) {
   uint32_t length = 0;
-  const bool counted = ReadLength(stream, length);
+  const bool counted = StreamReadLength(stream, length);
   NiMemFree(buffer);
   buffer = nullptr;
   count = 0;

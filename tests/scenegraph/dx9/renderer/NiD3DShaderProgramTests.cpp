@@ -14,7 +14,7 @@ namespace {
 using namespace dx9test;
 namespace pt = platform::test;
 
-std::string Assembled(const char* source) {
+std::string AssembledBytes(const char* source) {
   ID3DXBuffer* code = nullptr;
   EXPECT_EQ(D3DXAssembleShader(source, UINT(std::strlen(source)), nullptr, nullptr, 0, &code, nullptr), D3D_OK);
   if (!code) return std::string();
@@ -23,11 +23,11 @@ std::string Assembled(const char* source) {
   return bytes;
 }
 
-std::string CodeOf(const NiD3DShaderProgram* p) {
+std::string ProgramCodeBytes(const NiD3DShaderProgram* p) {
   return p && p->GetCode() ? std::string(static_cast<const char*>(p->GetCode()), p->GetCodeSize()) : std::string();
 }
 
-size_t LiveShaders() {
+size_t LiveShaderObjects() {
   size_t n = 0;
   for (const std::string& line : pt::D3D9LiveObjects()) {
     n += line.find("Shader9") != std::string::npos;
@@ -39,14 +39,14 @@ size_t LiveShaders() {
 
 TEST_F(ShaderProgramTest, ProgramsCarryTheirCodeNameFileAndArguments) {
   TempDir::Write("water.vsh", kAsmVertex);
-  TempDir::Write("water.pso", Assembled(kAsmPixel));
+  TempDir::Write("water.pso", AssembledBytes(kAsmPixel));
   TempDir::Write("skin.hlsl", kHlslVertex);
   auto* declaration = reinterpret_cast<IDirect3DVertexDeclaration9*>(0x1234);
 
   NiD3DVertexShaderPtr fromFile =
       Creator("vsh")->CreateVertexShaderFromFile("water.vsh", "Water", nullptr, nullptr, declaration, 7, true, true);
   ASSERT_NE(fromFile, nullptr);
-  EXPECT_EQ(CodeOf(fromFile), Assembled(kAsmVertex));
+  EXPECT_EQ(ProgramCodeBytes(fromFile), AssembledBytes(kAsmVertex));
   EXPECT_STREQ(fromFile->GetName(), "Water");
   EXPECT_STREQ(fromFile->GetProgramFileName(), "water.vsh");
   EXPECT_EQ(fromFile->GetUsage(), 7u);
@@ -59,19 +59,19 @@ TEST_F(ShaderProgramTest, ProgramsCarryTheirCodeNameFileAndArguments) {
   NiD3DVertexShaderPtr fromBuffer = Creator("vsh")->CreateVertexShaderFromBuffer(
       kAsmVertex, sizeof kAsmVertex - 1, "Water2", nullptr, nullptr, nullptr, 0, false, true);
   ASSERT_NE(fromBuffer, nullptr);
-  EXPECT_EQ(CodeOf(fromBuffer), CodeOf(fromFile));
+  EXPECT_EQ(ProgramCodeBytes(fromBuffer), ProgramCodeBytes(fromFile));
   EXPECT_EQ(fromBuffer->GetProgramFileName(), nullptr);
 
   NiD3DPixelShaderPtr pso = Creator("pso")->CreatePixelShaderFromFile("water.pso", "WaterPS", nullptr, nullptr, true);
   ASSERT_NE(pso, nullptr);
-  EXPECT_EQ(CodeOf(pso), Assembled(kAsmPixel));
+  EXPECT_EQ(ProgramCodeBytes(pso), AssembledBytes(kAsmPixel));
   EXPECT_STREQ(pso->GetClassInfo()->GetName(), "NiD3DPixelShader");
   EXPECT_STREQ(pso->GetClassInfo()->GetBaseClass()->GetBaseClass()->GetName(), "NiGPUProgram");
 
   // HLSL without entry point or target: "main" for the device's best vertex profile.
   NiD3DVertexShaderPtr hlsl =
       Creator("hlsl")->CreateVertexShaderFromFile("skin.hlsl", "Skin", nullptr, nullptr, nullptr, 0, false, true);
-  ASSERT_NE(hlsl, nullptr) << (Reports().empty() ? "" : Reports().back().text);
+  ASSERT_NE(hlsl, nullptr) << (ShaderReports().empty() ? "" : ShaderReports().back().text);
   auto* h = static_cast<NiD3DHLSLVertexShader*>(hlsl.Get());
   EXPECT_STREQ(h->GetEntryPoint(), "main");
   EXPECT_STREQ(h->GetShaderTarget(), D3DXGetVertexShaderProfile(renderer_->GetD3DDevice()));
@@ -81,7 +81,7 @@ TEST_F(ShaderProgramTest, ProgramsCarryTheirCodeNameFileAndArguments) {
   EXPECT_EQ(h->GetVariableName(6), nullptr);
   h->SetShaderTarget("");
   EXPECT_EQ(h->GetShaderTarget(), nullptr);
-  EXPECT_EQ(Reports(), std::vector<ShaderReport>{});
+  EXPECT_EQ(ShaderReports(), std::vector<ShaderReport>{});
 }
 
 TEST_F(ShaderProgramTest, CreationFlagsReachD3DXMaskedForTheAssembler) {
@@ -103,7 +103,7 @@ TEST_F(ShaderProgramTest, FailuresReportTheirTextsAndLeaveNothingBehind) {
   TempDir::Write("bad.vsh", "mov r0, v0\n");
   TempDir::Write("bad.hlsl", "float4 main() : POSITION { return undefined_thing; ");
   TempDir::Write("good.vsh", kAsmVertex);
-  const std::string whole = Assembled(kAsmPixel);
+  const std::string whole = AssembledBytes(kAsmPixel);
   TempDir::Write("short.pso", whole.substr(0, whole.size() - 8));
   TempDir::Write("tiny.pso", "ab");
   const uint32_t objects = NiRefObject::GetLiveObjectCount();
@@ -137,7 +137,7 @@ TEST_F(ShaderProgramTest, FailuresReportTheirTextsAndLeaveNothingBehind) {
        {{"Failed to create vertex shader\nError 0x8007000e\n", 1, 0}, {"Failed CreateVertexShader call on P\n", 1, 1}}},
   };
   for (const Case& c : cases) {
-    Reports().clear();
+    ShaderReports().clear();
     if (c.arrange) c.arrange();
     NiD3DShaderProgramPtr p =
         c.pixel ? static_cast<NiD3DShaderProgram*>(Creator(c.extension)->CreatePixelShaderFromFile(c.file, "P", nullptr,
@@ -146,25 +146,25 @@ TEST_F(ShaderProgramTest, FailuresReportTheirTextsAndLeaveNothingBehind) {
     pt::D3D9FailAlways(pt::D3D9Fail::CreateVertexShader, false);
     NiFile::SetAccessHook(accessHook);
     EXPECT_EQ(p, nullptr) << c.what;
-    ASSERT_EQ(Reports().size(), c.expected.size()) << c.what << ": " << (Reports().empty() ? "" : Reports()[0].text);
+    ASSERT_EQ(ShaderReports().size(), c.expected.size()) << c.what << ": " << (ShaderReports().empty() ? "" : ShaderReports()[0].text);
     for (size_t i = 0; i < c.expected.size(); ++i) {
       const std::string& want = c.expected[i].text;
-      const std::string& got = Reports()[i].text;
+      const std::string& got = ShaderReports()[i].text;
       if (!want.empty() && want.back() == '*') {
         EXPECT_EQ(got.substr(0, want.size() - 1), want.substr(0, want.size() - 1)) << c.what;
         EXPECT_GT(got.size(), want.size()) << c.what << ": the tool's text follows";
       } else {
         EXPECT_EQ(got, want) << c.what;
       }
-      EXPECT_EQ(Reports()[i].code1, c.expected[i].code1) << c.what;
-      EXPECT_EQ(Reports()[i].code2, c.expected[i].code2) << c.what;
+      EXPECT_EQ(ShaderReports()[i].code1, c.expected[i].code1) << c.what;
+      EXPECT_EQ(ShaderReports()[i].code2, c.expected[i].code2) << c.what;
     }
     EXPECT_EQ(NiRefObject::GetLiveObjectCount(), objects) << c.what;
-    EXPECT_EQ(LiveShaders(), 0u) << c.what;
+    EXPECT_EQ(LiveShaderObjects(), 0u) << c.what;
   }
 
   // Buffers: no buffer, and the assembler's and compiler's memory texts.
-  Reports().clear();
+  ShaderReports().clear();
   EXPECT_EQ(Creator("vsh")->CreateVertexShaderFromBuffer(nullptr, 4, "P", nullptr, nullptr, nullptr, 0, false, true),
             nullptr);
   EXPECT_EQ(Creator("vso")->CreateVertexShaderFromBuffer("abcd", 0, "P", nullptr, nullptr, nullptr, 0, false, true),
@@ -176,13 +176,13 @@ TEST_F(ShaderProgramTest, FailuresReportTheirTextsAndLeaveNothingBehind) {
   const char broken[] = "float4 main() : POSITION {";
   EXPECT_EQ(Creator("hlsl")->CreatePixelShaderFromBuffer(broken, sizeof broken - 1, "P", "mainPS", "ps_2_0", false),
             nullptr);
-  ASSERT_EQ(Reports().size(), 4u);
-  EXPECT_EQ(Reports()[0], (ShaderReport{"Invalid shader buffer\n", 1, 0}));
-  EXPECT_EQ(Reports()[1], (ShaderReport{"Invalid shader buffer\n", 1, 0}));
-  EXPECT_EQ(Reports()[2].text.rfind("Failed to assemble shader from memory\nError: ", 0), 0u) << Reports()[2].text;
-  EXPECT_EQ(Reports()[2].code2, 0u);
-  EXPECT_EQ(Reports()[3].text.rfind("Failed to assemble shader mainPS from memory\nError: ", 0), 0u)
-      << Reports()[3].text;
+  ASSERT_EQ(ShaderReports().size(), 4u);
+  EXPECT_EQ(ShaderReports()[0], (ShaderReport{"Invalid shader buffer\n", 1, 0}));
+  EXPECT_EQ(ShaderReports()[1], (ShaderReport{"Invalid shader buffer\n", 1, 0}));
+  EXPECT_EQ(ShaderReports()[2].text.rfind("Failed to assemble shader from memory\nError: ", 0), 0u) << ShaderReports()[2].text;
+  EXPECT_EQ(ShaderReports()[2].code2, 0u);
+  EXPECT_EQ(ShaderReports()[3].text.rfind("Failed to assemble shader mainPS from memory\nError: ", 0), 0u)
+      << ShaderReports()[3].text;
   EXPECT_EQ(NiRefObject::GetLiveObjectCount(), objects);
 }
 
@@ -295,19 +295,19 @@ TEST_F(ShaderProgramTest, ProgramDirectoriesAreSearchedLastAddedFirst) {
       {"both.vsh", 11, "b\\both.vsh", 0},
   };
   for (const auto& c : cases) {
-    Reports().clear();
+    ShaderReports().clear();
     std::memset(path, 'z', sizeof path);
     const bool found = NiD3DShaderProgramFactory::FindProgramFile(c.name, path, c.size);
     EXPECT_EQ(found, c.found != nullptr) << c.name;
     if (c.found) {
       EXPECT_STREQ(path, c.found) << c.name;
     }
-    EXPECT_EQ(Reports().size(), c.reports) << c.name;
+    EXPECT_EQ(ShaderReports().size(), c.reports) << c.name;
   }
-  Reports().clear();
+  ShaderReports().clear();
   EXPECT_FALSE(NiD3DShaderProgramFactory::FindProgramFile("onlyb.vsh", path, MAX_PATH));
-  ASSERT_EQ(Reports().size(), 2u);
-  EXPECT_EQ(Reports()[0], (ShaderReport{"Shader program file not found onlyb.vsh in directory b\\\n", 1, 1}));
+  ASSERT_EQ(ShaderReports().size(), 2u);
+  EXPECT_EQ(ShaderReports()[0], (ShaderReport{"Shader program file not found onlyb.vsh in directory b\\\n", 1, 1}));
 
   NiD3DShaderProgramFactory::RemoveProgramDirectory("B/");
   EXPECT_STREQ(NiD3DShaderProgramFactory::GetFirstProgramDirectory(pos), "a");
@@ -316,10 +316,10 @@ TEST_F(ShaderProgramTest, ProgramDirectoriesAreSearchedLastAddedFirst) {
 
   // Without a factory only the name as passed is tried.
   NiD3DShaderProgramFactory::DestroyInstance();
-  Reports().clear();
+  ShaderReports().clear();
   EXPECT_TRUE(NiD3DShaderProgramFactory::FindProgramFile("here.vsh", path, MAX_PATH));
   EXPECT_FALSE(NiD3DShaderProgramFactory::FindProgramFile("both.vsh", path, MAX_PATH));
-  EXPECT_EQ(Reports(), (std::vector<ShaderReport>{{"No valid shader program factory\n", 1, 0}}));
+  EXPECT_EQ(ShaderReports(), (std::vector<ShaderReport>{{"No valid shader program factory\n", 1, 0}}));
   EXPECT_EQ(NiD3DShaderProgramFactory::CreateVertexShaderFromFile("here.vsh", "X", nullptr, nullptr, nullptr, 0,
                                                                   false, true),
             nullptr);
@@ -341,7 +341,7 @@ TEST_F(ShaderProgramTest, DeviceLossDropsShadersAndTablesAndRecreationRebuildsTh
   NiDX9RenderStateCache* cache = renderer_->GetRenderState();
   cache->SetVertexShader(hlslProgram->GetShaderHandle());
   cache->SetPixelShader(pixel->GetShaderHandle());
-  EXPECT_EQ(LiveShaders(), 3u);
+  EXPECT_EQ(LiveShaderObjects(), 3u);
 
   asmProgram->DestroyRendererData();
   hlslProgram->DestroyRendererData();
@@ -351,7 +351,7 @@ TEST_F(ShaderProgramTest, DeviceLossDropsShadersAndTablesAndRecreationRebuildsTh
   EXPECT_EQ(hp->GetConstantTable(), nullptr);
   EXPECT_EQ(cache->GetVertexShader(), nullptr);
   EXPECT_EQ(cache->GetPixelShader(), nullptr);
-  EXPECT_EQ(LiveShaders(), 0u);
+  EXPECT_EQ(LiveShaderObjects(), 0u);
   EXPECT_EQ(hv->GetVariableCount(), 0u);
   asmProgram->DestroyRendererData();  // nothing left to drop
 
@@ -363,7 +363,7 @@ TEST_F(ShaderProgramTest, DeviceLossDropsShadersAndTablesAndRecreationRebuildsTh
   EXPECT_NE(hv->GetConstantTable(), nullptr);
   EXPECT_NE(hp->GetConstantTable(), nullptr);
   EXPECT_EQ(hv->GetVariableCount(), 6u);
-  EXPECT_EQ(LiveShaders(), 3u);
+  EXPECT_EQ(LiveShaderObjects(), 3u);
 
   // A refused re-creation leaves the program without a shader.
   hlslProgram->DestroyRendererData();
@@ -465,7 +465,7 @@ TEST_F(ShaderProgramTest, AssemblyArraysFollowTheIndexListAndSkipWhatDoesNotFit)
 TEST_F(ShaderProgramTest, HlslConstantsResolveByNameAndTransposeMatrices) {
   NiD3DVertexShaderPtr v = Creator("hlsl")->CreateVertexShaderFromBuffer(kHlslVertex, sizeof kHlslVertex - 1, "HV",
                                                                          nullptr, "vs_2_0", nullptr, 0, false, true);
-  ASSERT_NE(v, nullptr) << (Reports().empty() ? "" : Reports().back().text);
+  ASSERT_NE(v, nullptr) << (ShaderReports().empty() ? "" : ShaderReports().back().text);
   auto* table = static_cast<NiD3DHLSLVertexShader*>(v.Get())->GetConstantTable();
   D3DXCONSTANT_DESC world{};
   UINT n = 1;
@@ -523,7 +523,7 @@ TEST_F(ShaderProgramTest, HlslArraysOfBonesAndPixelArraysStayWithinTheirBounds) 
                                                                          nullptr, "vs_3_0", nullptr, 0, false, true);
   NiD3DPixelShaderPtr p = Creator("hlsl")->CreatePixelShaderFromBuffer(kHlslPixel, sizeof kHlslPixel - 1, "HP",
                                                                        nullptr, "ps_3_0", true);
-  ASSERT_TRUE(v && p) << (Reports().empty() ? "" : Reports().back().text);
+  ASSERT_TRUE(v && p) << (ShaderReports().empty() ? "" : ShaderReports().back().text);
 
   // 30 bones of three registers, column-major in the program, uploaded as computed.
   std::vector<float> bones(30 * 12);

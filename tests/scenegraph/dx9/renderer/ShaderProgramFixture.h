@@ -26,13 +26,13 @@ struct ShaderReport {
   bool operator==(const ShaderReport&) const = default;
 };
 
-inline std::vector<ShaderReport>& Reports() {
+inline std::vector<ShaderReport>& ShaderReports() {
   static std::vector<ShaderReport> reports;
   return reports;
 }
 
-inline uint32_t RecordReport(const char* text, uint32_t code1, uint32_t code2) {
-  Reports().push_back({text ? text : "", code1, code2});
+inline uint32_t RecordShaderReport(const char* text, uint32_t code1, uint32_t code2) {
+  ShaderReports().push_back({text ? text : "", code1, code2});
   return 0;
 }
 
@@ -74,9 +74,9 @@ protected:
   void SetUp() override {
     DX9Test::SetUp();
     platform::test::ResetD3DX();
-    Reports().clear();
+    ShaderReports().clear();
     factory_ = new NiShaderFactory;
-    NiShaderFactory::SetErrorCallback(&RecordReport);
+    NiShaderFactory::SetErrorCallback(&RecordShaderReport);
     renderer_ = &RendererWithDevice();
     ASSERT_NE(renderer_->GetD3DDevice(), nullptr);
     ASSERT_NE(NiDX9RendererTestAccess::MakeRenderState(*renderer_, true), nullptr);
