@@ -183,6 +183,15 @@ TEST_F(ShaderProgramTest, FailuresReportTheirTextsAndLeaveNothingBehind) {
   EXPECT_EQ(ShaderReports()[2].code2, 0u);
   EXPECT_EQ(ShaderReports()[3].text.rfind("Failed to assemble shader mainPS from memory\nError: ", 0), 0u)
       << ShaderReports()[3].text;
+
+  // Without a device there is no profile: D3DX refuses without any text.
+  NiD3DShaderProgramCreator::SetRenderer(nullptr);
+  ShaderReports().clear();
+  EXPECT_EQ(Creator("hlsl")->CreatePixelShaderFromBuffer(kHlslPixel, sizeof kHlslPixel - 1, "P", nullptr, nullptr,
+                                                         true),
+            nullptr);
+  EXPECT_EQ(ShaderReports(),
+            (std::vector<ShaderReport>{{"Failed to assemble shader main from memory\nError: NONE REPORTED\n", 1, 1}}));
   EXPECT_EQ(NiRefObject::GetLiveObjectCount(), objects);
 }
 
