@@ -12,6 +12,7 @@
 #include "scenegraph/core/render/NiAccumulator.h"
 #include "scenegraph/core/render/NiSingleShaderMaterialLibrary.h"
 #include "scenegraph/core/render/NiImageFileReader.h"
+#include "scenegraph/core/render/NiNamedTextureTransform.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/render/NiRenderer.h"
 #include "scenegraph/core/render/NiSimpleProperties.h"
@@ -169,6 +170,7 @@ void NiRenderInstallTextureDefaults() {
 void NiRenderReleaseDefaults() {
   NiPropertyState::ReleaseDefaultProperties();
   NiTexturingProperty::ReleaseMapNames();
+  NiNamedTextureTransform::RemoveAll();
   NiImageFileReader::SetInstance(nullptr);
   NiRenderer::ClearCurrent();
   NiTexture::ReleaseErrorImages();

@@ -9,9 +9,12 @@
 #include <string_view>
 
 #include "engine/util/GeGbkRule.h"
+#include "scenegraph/core/effects/NiLight.h"
 #include "scenegraph/dx9/renderer/NiDX9GPUProgramCache.h"
+#include "scenegraph/dx9/renderer/NiDX9LightManager.h"
 #include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
+#include "scenegraph/dx9/renderer/NiDX9TextureManager.h"
 #include "scenegraph/dx9/textures/NiDX92DBufferData.h"
 #include "scenegraph/dx9/textures/NiDX9PixelFormat.h"
 #include "scenegraph/material/NiFragmentMaterial.h"
@@ -120,6 +123,10 @@ NiDX9Renderer::~NiDX9Renderer() {
   m_spTwoTexelTexture = nullptr;
   m_kDepthStencilFormats.clear();
   DestroyGeometryManagers();
+  delete m_pkLightManager;
+  m_pkLightManager = nullptr;
+  if (m_pkTextureManager) m_pkTextureManager->Release();
+  m_pkTextureManager = nullptr;
   if (m_pkRenderState) m_pkRenderState->Release();
   m_pkRenderState = nullptr;
   if (m_pkD3DDevice9) m_pkD3DDevice9->Release();
@@ -390,6 +397,14 @@ uint32_t NiDX9Renderer::GetProjectedTextureFlags() { return g_uiProjectedTexture
 uint32_t NiDX9Renderer::GetMaxTextureBlendStages() { return g_uiMaxTextureBlendStages; }
 uint32_t NiDX9Renderer::GetMaxSimultaneousTextures() { return g_uiMaxSimultaneousTextures; }
 uint32_t NiDX9Renderer::GetMaxSamplers() { return g_uiMaxSamplers; }
+
+// ---- device data of scene objects ----------------------------------------------------------
+
+bool NiDX9Renderer::PurgeEffectData(NiDynamicEffect* effect) {
+  if (!effect || !effect->IsLight()) return false;
+  if (m_pkLightManager) m_pkLightManager->ReleaseLight(static_cast<NiLight*>(effect));
+  return true;
+}
 
 // ---- texts ----------------------------------------------------------------------------------
 

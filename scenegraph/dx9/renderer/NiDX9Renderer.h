@@ -24,8 +24,10 @@ class NiDX9GeometryDataManager;
 class NiDX9IndexBufferManager;
 class NiDX9VertexBufferManager;
 class NiGeometryGroupBase;
+class NiDX9LightManager;
 class NiDX9RenderStateCache;
 class NiDX9SystemInfo;
+class NiDX9TextureManager;
 
 class NiDX9Renderer : public NiRenderer {
   NiDeclareRTTI
@@ -202,6 +204,13 @@ public:
   // The packers of ordinary (unshared group) and volatile (dynamic group) geometry data.
   NiGeometryGroupBase* GetDefaultDataPacker() const { return m_pkDefaultPacker; }
   NiGeometryGroupBase* GetVolatileDataPacker() const { return m_pkVolatilePacker; }
+  // The texture stages' way to device textures and the fixed-function lights; null until the
+  // device is made.
+  NiDX9TextureManager* GetTextureManager() const { return m_pkTextureManager; }
+  NiDX9LightManager* GetLightManager() const { return m_pkLightManager; }
+  // The camera's world matrix (rows right, up, direction, location) the computed texture
+  // matrices read.
+  const D3DMATRIX& GetCameraWorldMatrix() const { return m_kCameraWorld; }
 
   // ---- texture formats
   // The template of a slot (null for 6, 7 and past 21).
@@ -287,6 +296,7 @@ public:
   bool PurgeGeometryData(NiGeometryData* data) override;
   // Frees the property's device material record.
   bool PurgeMaterial(NiMaterialProperty* material) override;
+  // A light's slot in the light manager is freed.
   bool PurgeEffectData(NiDynamicEffect* effect) override;
   bool PurgeScreenTextureData(NiScreenTexture* texture) override;
   bool PurgeSkinPartitionData(NiSkinPartition* partition) override;
@@ -391,6 +401,9 @@ protected:
   NiPointer<NiSourceTexture> m_spTwoTexelTexture;
   mutable std::map<D3DFORMAT, std::unique_ptr<NiPixelFormatDesc>> m_kDepthStencilFormats;
   NiDX9RenderStateCache* m_pkRenderState = nullptr;  // one reference held
+  NiDX9TextureManager* m_pkTextureManager = nullptr;  // one reference held
+  NiDX9LightManager* m_pkLightManager = nullptr;      // owned
+  D3DMATRIX m_kCameraWorld = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
 
   // Geometry buffers.
   NiDX9VertexBufferManager* m_pkVBManager = nullptr;  // one reference held

@@ -24,7 +24,6 @@ bool NiDX9Renderer::SetMipmapSkipLevel(uint32_t) { return false; }
 uint32_t NiDX9Renderer::GetMipmapSkipLevel() const { return 0; }
 NiShaderDeclaration* NiDX9Renderer::CreateShaderDeclaration(uint32_t, uint32_t) { return nullptr; }
 bool NiDX9Renderer::PurgeGeometryData(NiGeometryData*) { return false; }
-bool NiDX9Renderer::PurgeEffectData(NiDynamicEffect*) { return false; }
 bool NiDX9Renderer::PurgeScreenTextureData(NiScreenTexture*) { return false; }
 bool NiDX9Renderer::PurgeSkinPartitionData(NiSkinPartition*) { return false; }
 bool NiDX9Renderer::PurgeSkinInstanceData(NiSkinInstance*) { return false; }

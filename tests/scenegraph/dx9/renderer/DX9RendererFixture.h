@@ -22,7 +22,9 @@
 #include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
+#include "scenegraph/dx9/renderer/NiDX9LightManager.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
+#include "scenegraph/dx9/renderer/NiDX9TextureManager.h"
 
 // The renderer's device seam: what device creation will set, set directly.
 class NiDX9RendererTestAccess {
@@ -76,6 +78,19 @@ public:
     r.PurgeVolatileGeometryBuffers();
   }
   static void SetRendererFlags(NiDX9Renderer& r, uint32_t flags) { r.m_uiRendererFlags = flags; }
+  // The texture manager device creation will make (a reference is taken), and the camera world
+  // matrix the frames will set.
+  static void UseTextureManager(NiDX9Renderer& r, NiDX9TextureManager* manager) {
+    if (manager) manager->AddReference();
+    if (r.m_pkTextureManager) r.m_pkTextureManager->Release();
+    r.m_pkTextureManager = manager;
+  }
+  static void SetCameraWorld(NiDX9Renderer& r, const D3DMATRIX& world) { r.m_kCameraWorld = world; }
+  // The light manager device creation will make (the renderer owns it).
+  static void UseLightManager(NiDX9Renderer& r, NiDX9LightManager* manager) {
+    if (r.m_pkLightManager != manager) delete r.m_pkLightManager;
+    r.m_pkLightManager = manager;
+  }
   static const NiPixelFormatDesc* FindDepthStencil(const NiDX9Renderer& r, D3DFORMAT backBuffer,
                                                    const NiPixelFormatDesc* colour, uint32_t depth, uint32_t stencil) {
     return r.FindClosestDepthStencilFormat(backBuffer, colour, depth, stencil);
