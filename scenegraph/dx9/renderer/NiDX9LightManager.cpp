@@ -177,6 +177,8 @@ void NiDX9LightManager::SetLightingState(const NiDynamicEffectState* effects, co
 
 void NiDX9LightManager::SetLights(const NiDynamicEffectState* effects) {
   for (Entry* entry : m_kEnabled) entry->m_bStale = true;
+  size_t stale = m_kEnabled.size();
+  size_t added = 0;
 
   float ambient[3] = {0.0f, 0.0f, 0.0f};
   if (m_bLighting && effects) {
@@ -217,29 +219,36 @@ void NiDX9LightManager::SetLights(const NiDynamicEffectState* effects) {
         changed = true;
       }
       if (changed) m_pkDevice->SetLight(DWORD(entry->m_iIndex), &entry->m_kLight);
-      if (!entry->m_bEnabled && std::find(m_kEnabled.begin(), m_kEnabled.end(), entry) == m_kEnabled.end()) {
+      if (entry->m_bStale) {
+        entry->m_bStale = false;
+        --stale;
+      } else if (!entry->m_bEnabled && std::find(m_kEnabled.begin(), m_kEnabled.end(), entry) == m_kEnabled.end()) {
         m_kEnabled.push_back(entry);
+        ++added;
       }
-      entry->m_bStale = false;
       ++count;
     }
   }
 
-  size_t kept = 0;
-  for (Entry* entry : m_kEnabled) {
-    if (entry->m_bStale) {
-      m_pkDevice->LightEnable(DWORD(entry->m_iIndex), FALSE);
-      entry->m_bEnabled = false;
-      entry->m_bStale = false;
-    } else {
-      m_kEnabled[kept++] = entry;
+  if (stale) {
+    size_t kept = 0;
+    for (Entry* entry : m_kEnabled) {
+      if (entry->m_bStale) {
+        m_pkDevice->LightEnable(DWORD(entry->m_iIndex), FALSE);
+        entry->m_bEnabled = false;
+        entry->m_bStale = false;
+      } else {
+        m_kEnabled[kept++] = entry;
+      }
     }
+    m_kEnabled.resize(kept);
   }
-  m_kEnabled.resize(kept);
-  for (Entry* entry : m_kEnabled) {
-    if (!entry->m_bEnabled) {
-      m_pkDevice->LightEnable(DWORD(entry->m_iIndex), TRUE);
-      entry->m_bEnabled = true;
+  if (added) {
+    for (Entry* entry : m_kEnabled) {
+      if (!entry->m_bEnabled) {
+        m_pkDevice->LightEnable(DWORD(entry->m_iIndex), TRUE);
+        entry->m_bEnabled = true;
+      }
     }
   }
   m_pkCache->SetRenderState(D3DRS_AMBIENT, PackAmbient(ambient[0], ambient[1], ambient[2]));
