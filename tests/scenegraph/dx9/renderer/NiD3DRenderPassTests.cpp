@@ -206,8 +206,8 @@ TEST_F(PassTest, APassBackFromThePoolIsEmpty) {
     NiD3DStateGroup* group = NiD3DStateGroup::GetFreeGroup();
     group->SetState(D3DRS_ZENABLE, 1, true);
     pass->SetRenderStateGroup(group);
-    pass->SetPixelShader(new NiD3DPixelShader);
-    pass->SetVertexShader(new NiD3DVertexShader);
+    pass->SetPixelShader(new NiD3DPixelShader(nullptr));
+    pass->SetVertexShader(new NiD3DVertexShader(nullptr));
     pass->SetPixelConstantMap(new NiD3DShaderConstantMap);
     pass->SetVertexProgramFileName("water.vsh");
     pass->SetPixelProgramEntryPoint("main");
@@ -308,9 +308,9 @@ TEST_F(PassTest, ProgramsBindOnChangeAndWithoutAVertexProgramTheVertexFormatIs) 
   IDirect3DPixelShader9* ps = nullptr;
   ASSERT_EQ(Device()->CreateVertexShader(reinterpret_cast<const DWORD*>(vsCode.data()), &vs), D3D_OK);
   ASSERT_EQ(Device()->CreatePixelShader(reinterpret_cast<const DWORD*>(psCode.data()), &ps), D3D_OK);
-  NiPointer<NiD3DVertexShader> vertex = new NiD3DVertexShader;
-  vertex->SetShaderHandle(vs);
-  NiPointer<NiD3DPixelShader> pixel = new NiD3DPixelShader;
+  NiPointer<NiD3DVertexShader> vertex = new NiD3DVertexShader(nullptr);
+  vertex->SetShaderHandle(vs);  // the programs keep the references
+  NiPointer<NiD3DPixelShader> pixel = new NiD3DPixelShader(nullptr);
   pixel->SetShaderHandle(ps);
   NiPointer<RecordingMap> vertexMap = new RecordingMap;
   NiPointer<RecordingMap> pixelMap = new RecordingMap;
@@ -383,8 +383,6 @@ TEST_F(PassTest, ProgramsBindOnChangeAndWithoutAVertexProgramTheVertexFormatIs) 
   partition.m_pkBuffData = nullptr;
   cache.SetFVF(D3DFVF_XYZ);
   declaration->Release();
-  vs->Release();
-  ps->Release();
 }
 
 // ---- state groups ---------------------------------------------------------------------------

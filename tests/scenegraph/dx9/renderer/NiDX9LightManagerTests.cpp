@@ -39,6 +39,8 @@ protected:
   void TearDown() override {
     NiDX9RendererTestAccess::UseLightManager(Renderer(), nullptr);
     effects_ = nullptr;
+    vertexColor_ = nullptr;
+    texturing_ = nullptr;
     scene_.clear();
     cache_ = nullptr;
     DX9Test::TearDown();
