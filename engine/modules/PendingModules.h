@@ -16,15 +16,32 @@ public:
   virtual bool Init(HWND window, uint32_t width, uint32_t height) = 0;
   virtual void ChangeResolution(uint32_t width, uint32_t height) = 0;
 };
+class GeDX9Renderer;
 class GeGraphicsModuleImpl : public GeGraphicsModule, public TSingleton<GeGraphicsModuleImpl> {
 public:
-  // Clears the global image file reader and D3DX's image decoder when Init set them.
+  // Releases the renderer and Direct3D's description, then clears the global image file
+  // reader and D3DX's image decoder when Init set them.
   ~GeGraphicsModuleImpl() override;
+  // Creates the renderer for the window (use flags 0x68, then 0x60); false when it cannot.
   bool Init(HWND window, uint32_t width, uint32_t height) override;
+  // Resets the device with the new back-buffer size.
   void ChangeResolution(uint32_t width, uint32_t height) override;
 
+  GeDX9Renderer* GetRenderer() const { return m_pkRenderer; }
+  // Set between the lost-device notification and the reset after it.
+  bool IsDeviceLost() const { return m_bDeviceLost; }
+
 private:
+  static bool OnLostDevice(void* data);
+  static bool OnResetDevice(bool beforeReset, void* data);
+
   bool m_installedImageReader = false;
+  GeDX9Renderer* m_pkRenderer = nullptr;  // one reference held
+  HWND m_hWindow = nullptr;
+  uint32_t m_uiUseFlags = 0;
+  uint32_t m_uiFramebufferMode = 0;
+  bool m_bVSync = false;
+  bool m_bDeviceLost = false;
 };
 GeGraphicsModule* GetGeGraphicsModule();
 // The first adapter's device-identifier GUID with parentheses for braces, "UnknownGPU"

@@ -17,6 +17,8 @@ NiImplementCreate(NiSourceTexture)
 NiImplementRTTI(NiSourceCubeMap, NiSourceTexture);
 NiImplementCreate(NiSourceCubeMap)
 NiImplementRTTI(NiRenderedTexture, NiTexture);
+NiImplementRTTI(NiRenderedCubeMap, NiRenderedTexture);
+NiImplementRTTI(NiDynamicTexture, NiTexture);
 
 namespace {
 
@@ -543,4 +545,39 @@ NiRenderedTexture* NiRenderedTexture::Create(uint32_t width, uint32_t height, Ni
 void NiRenderedTexture::GetViewerStrings(NiViewerTextArray* strings) {
   NiTexture::GetViewerStrings(strings);
   strings->Add(NiGetViewerTitle(ms_RTTI.GetName()));
+}
+
+// ---- NiRenderedCubeMap, NiDynamicTexture -----------------------------------------------------
+
+NiRenderedCubeMap* NiRenderedCubeMap::Create(uint32_t size, NiRenderer* renderer, const FormatPrefs& prefs) {
+  if (!renderer || size == 0) return nullptr;
+  NiRenderedCubeMap* texture = new NiRenderedCubeMap;
+  texture->m_kFormatPrefs = prefs;
+  for (Ni2DBufferPtr& face : texture->m_aspFaces) face = Ni2DBuffer::Create(size, size);
+  texture->m_spBuffer = texture->m_aspFaces[0];
+  if (!renderer->CreateRenderedCubeMapData(texture)) {
+    delete texture;
+    return nullptr;
+  }
+  return texture;
+}
+
+void NiRenderedCubeMap::DropFaceBufferData() {
+  for (Ni2DBufferPtr& face : m_aspFaces) {
+    if (face) face->SetRendererData(nullptr);
+  }
+}
+
+NiDynamicTexture* NiDynamicTexture::Create(uint32_t width, uint32_t height, NiRenderer* renderer,
+                                           const FormatPrefs& prefs) {
+  if (!renderer || width == 0 || height == 0) return nullptr;
+  NiDynamicTexture* texture = new NiDynamicTexture;
+  texture->m_kFormatPrefs = prefs;
+  texture->m_uiWidth = width;
+  texture->m_uiHeight = height;
+  if (!renderer->CreateDynamicTextureData(texture)) {
+    delete texture;
+    return nullptr;
+  }
+  return texture;
 }

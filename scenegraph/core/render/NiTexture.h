@@ -69,6 +69,10 @@ public:
   RendererData* GetRendererData() const { return m_pkRendererData; }
   // Deletes the previous data.
   void SetRendererData(RendererData* data);
+  // Lets go of the data without deleting it (the data is being destroyed by its owner).
+  void ForgetRendererData(const RendererData* data) {
+    if (m_pkRendererData == data) m_pkRendererData = nullptr;
+  }
 
   // Live textures, oldest first; walk under LockTextureList.
   static NiTexture* GetListHead() { return ms_pkHead; }
@@ -229,3 +233,39 @@ protected:
 };
 
 using NiRenderedTexturePtr = NiPointer<NiRenderedTexture>;
+
+// Least form: a rendered texture with six face buffers; the buffer of face 0 is also its one buffer.
+class NiRenderedCubeMap : public NiRenderedTexture {
+  NiDeclareRTTI
+public:
+  static constexpr uint32_t FACE_COUNT = 6;
+  // Null without a renderer or when the renderer refuses.
+  static NiRenderedCubeMap* Create(uint32_t size, NiRenderer* renderer, const FormatPrefs& prefs = FormatPrefs());
+  Ni2DBuffer* GetFaceBuffer(uint32_t face) const { return face < FACE_COUNT ? m_aspFaces[face].Get() : nullptr; }
+  // The renderer data of each face buffer is dropped.
+  void DropFaceBufferData();
+
+protected:
+  NiRenderedCubeMap() = default;
+  Ni2DBufferPtr m_aspFaces[FACE_COUNT];
+};
+
+using NiRenderedCubeMapPtr = NiPointer<NiRenderedCubeMap>;
+
+// Least form: a texture the application writes each frame through the renderer's lock.
+class NiDynamicTexture : public NiTexture {
+  NiDeclareRTTI
+public:
+  // Null without a renderer or when the renderer refuses.
+  static NiDynamicTexture* Create(uint32_t width, uint32_t height, NiRenderer* renderer,
+                                  const FormatPrefs& prefs = FormatPrefs());
+  uint32_t GetWidth() const override { return m_uiWidth; }
+  uint32_t GetHeight() const override { return m_uiHeight; }
+
+protected:
+  NiDynamicTexture() = default;
+  uint32_t m_uiWidth = 0;
+  uint32_t m_uiHeight = 0;
+};
+
+using NiDynamicTexturePtr = NiPointer<NiDynamicTexture>;

@@ -8,6 +8,17 @@
 class NiRenderTargetGroup;
 
 struct NiFrustum {
+  NiFrustum() = default;
+  // The seven values as given, unchecked.
+  NiFrustum(float left, float right, float top, float bottom, float nearDistance, float farDistance, bool ortho)
+      : m_fLeft(left), m_fRight(right), m_fTop(top), m_fBottom(bottom), m_fNear(nearDistance), m_fFar(farDistance),
+        m_bOrtho(ortho) {}
+  // Only the flag; the planes stay as they are.
+  NiFrustum& SetOrtho(bool ortho) {
+    m_bOrtho = ortho;
+    return *this;
+  }
+
   float m_fLeft = -0.5f;
   float m_fRight = 0.5f;
   float m_fTop = 0.5f;

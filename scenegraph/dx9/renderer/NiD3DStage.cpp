@@ -365,7 +365,7 @@ bool NiD3DStage::ApplyStage() {
   if (!input) return true;
   D3DMATRIX matrix = *input;
   if ((m_uiTransformSource >> 28) != TT_STAGE && kind != TK_NONE &&
-      !ComputeTextureMatrix(kind, *input, renderer->GetCameraWorldMatrix(), matrix)) {
+      !ComputeTextureMatrix(kind, *input, renderer->GetCameraWorld(), matrix)) {
     return true;
   }
   cache->GetDevice()->SetTransform(D3DTRANSFORMSTATETYPE(D3DTS_TEXTURE0 + stage), &matrix);

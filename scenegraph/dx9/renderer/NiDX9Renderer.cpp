@@ -113,25 +113,7 @@ const D3DFORMAT kFramebufferFormats[NiDX9Renderer::FBFMT_NUM] = {
 
 }  // namespace
 
-NiDX9Renderer::NiDX9Renderer() { BitDepths(); }
-
-NiDX9Renderer::~NiDX9Renderer() {
-  for (TextureFormatTable& table : m_akTextureFormats) {
-    for (auto& slot : table.m_aspSlots) slot.reset();
-  }
-  for (NiPixelDataPtr& image : m_aspDefaultImage) image = nullptr;
-  m_spTwoTexelTexture = nullptr;
-  m_kDepthStencilFormats.clear();
-  DestroyGeometryManagers();
-  delete m_pkLightManager;
-  m_pkLightManager = nullptr;
-  if (m_pkTextureManager) m_pkTextureManager->Release();
-  m_pkTextureManager = nullptr;
-  if (m_pkRenderState) m_pkRenderState->Release();
-  m_pkRenderState = nullptr;
-  if (m_pkD3DDevice9) m_pkD3DDevice9->Release();
-  m_pkD3DDevice9 = nullptr;
-}
+void NiDX9Renderer::InitFormatBitDepths() { BitDepths(); }
 
 // ---- process-wide Direct3D entry ------------------------------------------------------------
 

@@ -2,9 +2,10 @@
 // IDirect3D9 object, the creation lock, the last creation error), how the renderer's creation
 // values become the device type, behaviour flags and presentation parameters, the device's
 // capability values, the four texture format tables with their default images, the driver
-// text and the program caches of the device's best shader profiles. The hooks of the device
-// life cycle, frames, targets and draws answer false or null until they are built
-// (NiDX9RendererPending.cpp).
+// text and the program caches of the device's best shader profiles; the device's life
+// (creation, loss, reset, destruction) with the texture data and shaders a reset rebuilds;
+// frames, render-target groups, the camera, screenshots and copies. The hooks of draws answer
+// false or null until they are built (NiDX9RendererPending.cpp).
 #pragma once
 #include <cstdint>
 #include <map>
@@ -12,19 +13,27 @@
 
 #include <d3d9.h>
 
+#include <list>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "scenegraph/core/memory/NiRecursiveLock.h"
 #include "scenegraph/core/render/NiPixelData.h"
 #include "scenegraph/core/render/NiRenderer.h"
+#include "scenegraph/dx9/textures/NiDX92DBufferData.h"
 
 class NiD3DPixelShader;
+class NiD3DShader;
 class NiD3DVertexShader;
 class NiDX9AdapterInfo;
 class NiDX9DeviceInfo;
 class NiDX9GeometryDataManager;
 class NiDX9IndexBufferManager;
+class NiDX9LightManager;
+class NiDX9TextureData;
 class NiDX9VertexBufferManager;
 class NiGeometryGroupBase;
-class NiDX9LightManager;
 class NiDX9RenderStateCache;
 class NiDX9SystemInfo;
 class NiDX9TextureManager;
@@ -208,9 +217,6 @@ public:
   // device is made.
   NiDX9TextureManager* GetTextureManager() const { return m_pkTextureManager; }
   NiDX9LightManager* GetLightManager() const { return m_pkLightManager; }
-  // The camera's world matrix (rows right, up, direction, location) the computed texture
-  // matrices read.
-  const D3DMATRIX& GetCameraWorldMatrix() const { return m_kCameraWorld; }
 
   // ---- texture formats
   // The template of a slot (null for 6, 7 and past 21).
@@ -274,7 +280,61 @@ public:
   void RegisterShaderProfiles(NiMaterial* material, bool autoSave, bool writeSource, bool loadNow, bool locked,
                               const char* directory) override;
 
-  // ---- hooks built by later work (NiDX9RendererPending.cpp)
+  // ---- device life cycle (NiDX9RendererDevice.cpp)
+  // Creates the device and what the renderer builds around it; the caller holds the creation
+  // lock. False with the last error set; the owner then deletes the renderer.
+  bool Initialize(uint32_t width, uint32_t height, uint32_t useFlags, HWND deviceWindow, HWND focusWindow,
+                  uint32_t adapter, uint32_t deviceSelector, uint32_t fbFormat, D3DFORMAT depthStencilFormat,
+                  uint32_t presentationInterval, uint32_t swapEffect, uint32_t fbMode, uint32_t backBuffers,
+                  uint32_t refreshRate);
+  enum RecreateStatus : uint32_t { RECREATESTATUS_FAILED = 0, RECREATESTATUS_RESTORED = 1, RECREATESTATUS_OK = 2 };
+  // Resets the device with new presentation values: 2 they are in force, 1 the old ones were
+  // restored, 0 failed.
+  uint32_t Recreate(uint32_t width, uint32_t height, uint32_t useFlags, HWND deviceWindow, uint32_t fbFormat,
+                    D3DFORMAT depthStencilFormat, uint32_t presentationInterval, uint32_t swapEffect, uint32_t fbMode,
+                    uint32_t backBuffers, uint32_t refreshRate);
+  // Resets the device with the presentation values it holds.
+  bool Recreate();
+  // True when the device can be used this frame (resetting it when it asks to be).
+  bool LostDeviceRestore();
+  bool IsDeviceLost() const { return m_bDeviceLost; }
+  uint32_t GetResetCounter() const { return m_uiResetCounter; }
+  // The presentation values of the default back buffer; null before creation.
+  const D3DPRESENT_PARAMETERS* GetPresentParams() const;
+  HWND GetDeviceWindow() const { return m_hDeviceWindow; }
+
+  using ResetNotifyFunction = bool (*)(bool beforeReset, void* data);
+  using LostDeviceNotifyFunction = bool (*)(void* data);
+  // Appended (duplicates too); the index of the entry.
+  uint32_t AddResetNotificationFunc(ResetNotifyFunction function, void* data);
+  uint32_t AddLostDeviceNotificationFunc(LostDeviceNotifyFunction function, void* data);
+  void RemoveAllResetNotificationFuncs();
+  void RemoveAllLostDeviceNotificationFuncs();
+
+  // Texture data; rendered and dynamic data of the default pool is listed so that a reset can
+  // rebuild it.
+  bool CreateSourceTextureData(NiSourceTexture* texture) override;
+  bool CreateRenderedTextureData(NiRenderedTexture* texture, uint32_t createArg) override;
+  bool CreateSourceCubeMapData(NiSourceCubeMap* texture) override;
+  bool CreateRenderedCubeMapData(NiRenderedCubeMap* texture) override;
+  bool CreateDynamicTextureData(NiDynamicTexture* texture) override;
+  void CreatePaletteData(NiPalette* palette) override;
+  void RemoveRenderedCubeMapData(NiRenderedCubeMap* texture);
+  void RemoveRenderedTextureData(NiRenderedTexture* texture);
+  void RemoveDynamicTextureData(NiDynamicTexture* texture);
+  bool PurgeTextureRendererData(NiTexture* texture);
+  bool PurgeAllTextureRendererData();
+  bool PurgeTextureData(NiTexture* texture) override { return PurgeTextureRendererData(texture); }
+  bool PurgeAllTextures(bool) override { return PurgeAllTextureRendererData(); }
+  // Called by texture data going away.
+  void OnTextureDataDestroyed(NiDX9TextureData* data);
+
+  // Shaders that hold device objects; the renderer keeps a reference to each.
+  void RegisterD3DShader(NiD3DShader* shader);
+  void ReleaseD3DShader(NiD3DShader* shader);
+  void ReleaseAllD3DShaders();
+
+  // Clear values and the state cache's camera flags.
   void SetDepthClear(float depth) override;
   float GetDepthClear() const override;
   void SetBackgroundColor(const NiColorA& color) override;
@@ -282,6 +342,14 @@ public:
   void GetBackgroundColor(NiColorA& color) const override;
   void SetStencilClear(uint32_t clear) override;
   uint32_t GetStencilClear() const override;
+  bool GetLeftRightSwap() const override;
+  bool SetLeftRightSwap(bool swap) override;
+  float GetMaxFogValue() const override;
+  void SetMaxFogValue(float value) override;
+  // The renderer's own default material (null until the default shader exists).
+  NiMaterial* GetRendererDefaultMaterial() const { return m_spRendererDefaultMaterial; }
+
+  // ---- frames, targets, camera, copies (NiDX9RendererFrame.cpp)
   bool ValidateRenderTargetGroup(NiRenderTargetGroup* group) override;
   bool IsDepthBufferCompatible(Ni2DBuffer* buffer, NiDepthStencilBuffer* depthStencil) override;
   NiRenderTargetGroup* GetDefaultRenderTargetGroup() const override;
@@ -292,43 +360,21 @@ public:
   bool PrecacheTexture(NiTexture* texture) override;
   bool SetMipmapSkipLevel(uint32_t skip) override;
   uint32_t GetMipmapSkipLevel() const override;
-  NiShaderDeclaration* CreateShaderDeclaration(uint32_t entries, uint32_t streams) override;
-  bool PurgeGeometryData(NiGeometryData* data) override;
-  // Frees the property's device material record.
-  bool PurgeMaterial(NiMaterialProperty* material) override;
-  // A light's slot in the light manager is freed.
-  bool PurgeEffectData(NiDynamicEffect* effect) override;
-  bool PurgeScreenTextureData(NiScreenTexture* texture) override;
-  bool PurgeSkinPartitionData(NiSkinPartition* partition) override;
-  bool PurgeSkinInstanceData(NiSkinInstance* skin) override;
-  bool PurgeTextureData(NiTexture* texture) override;
-  bool PurgeAllTextures(bool purgeLocked) override;
   NiPixelData* TakeScreenShot(const NiRect<uint32_t>* rect, const NiRenderTargetGroup* group) override;
+  // Format 1 PNG, 2 JPEG; the folder is made when missing. Names climbing above the root are
+  // refused.
+  bool SaveScreenShot(const char* fileName, uint32_t format) override;
   bool FastCopy(Ni2DBuffer* source, Ni2DBuffer* dest, const NiRect<uint32_t>* sourceRect, uint32_t destX,
                 uint32_t destY) override;
   bool Copy(Ni2DBuffer* source, Ni2DBuffer* dest, const NiRect<uint32_t>* sourceRect, const NiRect<uint32_t>* destRect,
             uint32_t filter) override;
-  bool GetLeftRightSwap() const override;
-  bool SetLeftRightSwap(bool swap) override;
-  float GetMaxFogValue() const override;
-  void SetMaxFogValue(float value) override;
-  bool CreateSourceTextureData(NiSourceTexture* texture) override;
-  bool CreateRenderedTextureData(NiRenderedTexture* texture, uint32_t createArg) override;
-  bool CreateSourceCubeMapData(NiSourceCubeMap* texture) override;
-  bool CreateRenderedCubeMapData(NiRenderedCubeMap* texture) override;
-  bool CreateDynamicTextureData(NiDynamicTexture* texture) override;
-  void CreatePaletteData(NiPalette* palette) override;
-  // A depth/stencil surface of the buffer's size for it.
-  bool CreateDepthStencilRendererData(NiDepthStencilBuffer* buffer, const NiPixelFormatDesc* format,
-                                      uint32_t multisample) override;
   void* LockDynamicTexture(const NiTexture::RendererData* data, int32_t& pitch) override;
   bool UnLockDynamicTexture(const NiTexture::RendererData* data) override;
-  NiShader* CreateFragmentShader(NiMaterialDescriptor* descriptor) override;
-  NiShader* CreateShadowWriteShader(NiMaterialDescriptor* descriptor) override;
-  void SetDrawModeCulling(bool cull) override;
   bool BeginFrame() override;
   bool EndFrame() override;
   bool DisplayFrame() override;
+  // Flags: 1 colour, 2 stencil, 4 depth; the rectangle in fractions of the target (top above
+  // bottom), clipped to it.
   void ClearBuffer(const NiRect<float>* rect, uint32_t mode) override;
   void SetCameraData(const GePoint3& location, const GePoint3& direction, const GePoint3& up, const GePoint3& right,
                      const NiFrustum& frustum, const NiViewport& port) override;
@@ -338,6 +384,30 @@ public:
                      NiViewport& port) override;
   bool Do_BeginUsingRenderTargetGroup(NiRenderTargetGroup* group, uint32_t clearMode) override;
   bool Do_EndUsingRenderTargetGroup() override;
+  const D3DMATRIX& GetD3DView() const { return m_kD3DView; }
+  const D3DMATRIX& GetD3DProj() const { return m_kD3DProj; }
+  // The camera's world matrix (rows right, up, direction, location); computed texture matrices
+  // read it.
+  const D3DMATRIX& GetCameraWorld() const { return m_kCameraWorld; }
+  const D3DVIEWPORT9& GetD3DViewport() const { return m_kD3DPort; }
+  float GetNearDepth() const { return m_fNearDepth; }
+  float GetDepthRange() const { return m_fDepthRange; }
+
+  // ---- hooks built by later work (NiDX9RendererPending.cpp)
+  NiShaderDeclaration* CreateShaderDeclaration(uint32_t entries, uint32_t streams) override;
+  bool PurgeGeometryData(NiGeometryData* data) override;
+  // Frees the property's device material record.
+  bool PurgeMaterial(NiMaterialProperty* material) override;
+  bool PurgeEffectData(NiDynamicEffect* effect) override;
+  bool PurgeScreenTextureData(NiScreenTexture* texture) override;
+  bool PurgeSkinPartitionData(NiSkinPartition* partition) override;
+  bool PurgeSkinInstanceData(NiSkinInstance* skin) override;
+  // A depth/stencil surface of the buffer's size for it.
+  bool CreateDepthStencilRendererData(NiDepthStencilBuffer* buffer, const NiPixelFormatDesc* format,
+                                      uint32_t multisample) override;
+  NiShader* CreateFragmentShader(NiMaterialDescriptor* descriptor) override;
+  NiShader* CreateShadowWriteShader(NiMaterialDescriptor* descriptor) override;
+  void SetDrawModeCulling(bool cull) override;
   void RenderShape(NiTriShape* shape) override;
   void RenderTristrips(NiTriStrips* strips) override;
   void Do_RenderPoints(NiParticles* particles) override;
@@ -411,6 +481,87 @@ protected:
   NiDX9GeometryDataManager* m_pkGeometryDataManager = nullptr;
   NiGeometryGroupBase* m_pkDefaultPacker = nullptr;  // the manager's
   NiGeometryGroupBase* m_pkVolatilePacker = nullptr;
+
+  // ---- device life cycle
+  // Steps of creation, reset, frames and destruction whose objects are built by other work
+  // (NiDX9RendererPending.cpp lists them).
+  void CreateDeviceObjects();
+  void ReleaseDeviceObjectsBeforeReset();
+  void ReleaseVolatileBuffersBeforeReset();
+  void RestoreDeviceObjectsAfterReset();
+  void BeginFrameDeviceObjects();
+  void EndFrameDeviceObjects();
+  void DestroyDeviceObjects();
+  // The device parts of the destructor, in order.
+  void ShutdownDevice();
+  static void InitFormatBitDepths();
+  void InitMembers();
+  bool CreateDeviceLoop(uint32_t selector);
+  bool CreateDefaultRenderTargetGroup(const D3DPRESENT_PARAMETERS& params);
+  void MakeDeviceStateCache();
+  void SetDefaultMaterials();
+  NiDX9ImplicitBufferData* GetBackBufferData() const;
+  void ReleaseTextureDataBeforeReset();
+  void RecreateTextureDataAfterReset();
+
+  struct CreationParams {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t useFlags = 0;
+    HWND deviceWindow = nullptr;
+    HWND focusWindow = nullptr;
+    uint32_t adapter = 0;
+    uint32_t deviceSelector = 0;
+    uint32_t fbFormat = 0;
+    D3DFORMAT depthStencilFormat = D3DFMT_UNKNOWN;
+    uint32_t presentationInterval = 0;
+    uint32_t swapEffect = 0;
+    uint32_t fbMode = 0;
+    uint32_t backBuffers = 0;
+    uint32_t refreshRate = 0;
+  };
+  CreationParams m_kInitParams;
+  D3DPRESENT_PARAMETERS m_kCreateParams{};
+  bool m_bDeviceLost = false;
+  uint32_t m_uiResetCounter = 0;
+  uint32_t m_uiBackground = 0xFF808080;
+  float m_fZClear = 1.0f;
+  uint32_t m_uiStencilClear = 0;
+
+  NiRenderTargetGroupPtr m_spDefaultRenderTargetGroup;
+  NiRenderTargetGroup* m_pkCurrentRenderTargetGroup = nullptr;
+  NiRenderTargetGroup* m_pkCurrentOnscreenRenderTargetGroup = nullptr;
+  // Render-target groups by device window.
+  std::unordered_map<HWND, NiRenderTargetGroupPtr> m_kOnscreenRenderTargetGroups;
+  // Buffers to present, each once, in the order they were first unbound.
+  std::vector<NiPointer<NiDX92DBufferData>> m_kBuffersToPresent;
+  NiMaterialPtr m_spRendererDefaultMaterial;
+
+  std::vector<std::pair<ResetNotifyFunction, void*>> m_kResetNotifyFuncs;
+  std::vector<std::pair<LostDeviceNotifyFunction, void*>> m_kLostDeviceNotifyFuncs;
+
+  // Texture -> its data for the default-pool kinds. While a reset walks them, data going away
+  // leaves its key with a null value.
+  using TextureDataMap = std::unordered_map<NiTexture*, NiDX9TextureData*>;
+  TextureDataMap m_kRenderedTextures;
+  TextureDataMap m_kRenderedCubeMaps;
+  TextureDataMap m_kDynamicTextures;
+  bool m_bTextureResetWalk = false;
+  std::list<NiPointer<NiD3DShader>> m_kD3DShaders;
+
+  // Camera and transforms: row-major, translation in the fourth row.
+  D3DMATRIX m_kD3DView{};
+  D3DMATRIX m_kD3DProj{};
+  D3DMATRIX m_kD3DWorld{};
+  D3DVIEWPORT9 m_kD3DPort{0, 0, 1, 1, 0.0f, 1.0f};
+  GePoint3 m_kCamRight{1.0f, 0.0f, 0.0f};
+  GePoint3 m_kCamUp{0.0f, 1.0f, 0.0f};
+  GePoint3 m_kModelCamRight{1.0f, 0.0f, 0.0f};
+  GePoint3 m_kModelCamUp{0.0f, 1.0f, 0.0f};
+  float m_fNearDepth = 0.1f;
+  float m_fDepthRange = 100.0f;
+  NiFrustum m_kCachedFrustum;
+  NiViewport m_kCachedPort;
 
 private:
   friend class NiDX9SystemInfo;

@@ -151,6 +151,8 @@ public:
   bool Recreate(IDirect3DDevice9* device) override;
   void ReleaseReferences() override;
   const D3DPRESENT_PARAMETERS& GetPresentParams() const { return m_kPresentParams; }
+  // The renderer resets the device with these and changes them for new presentation values.
+  D3DPRESENT_PARAMETERS& GetPresentParams() { return m_kPresentParams; }
 
 private:
   D3DPRESENT_PARAMETERS m_kPresentParams{};

@@ -318,3 +318,34 @@ TEST_F(CameraTest, ViewerTextsDescribeFrustumAndPort) {
     EXPECT_NE(std::find(all.begin(), all.end(), expected), all.end()) << expected;
   }
 }
+
+TEST(FrustumTest, ValuesAreStoredUncheckedAndSetOrthoMovesNoPlane) {
+  struct Case {
+    float l, r, t, b, n, f;
+    bool ortho;
+  };
+  const Case cases[] = {
+      {0.5f, -0.5f, 0.5f, -0.5f, 1.0f, 2.0f, false},  // left above right
+      {-1.0f, 1.0f, 1.0f, -1.0f, 0.0f, 10.0f, true},  // near 0
+      {-1.0f, 1.0f, 1.0f, -1.0f, 5.0f, 2.0f, false},  // far below near
+  };
+  for (const Case& c : cases) {
+    NiFrustum fr(c.l, c.r, c.t, c.b, c.n, c.f, c.ortho);
+    EXPECT_EQ(fr.m_fLeft, c.l);
+    EXPECT_EQ(fr.m_fRight, c.r);
+    EXPECT_EQ(fr.m_fTop, c.t);
+    EXPECT_EQ(fr.m_fBottom, c.b);
+    EXPECT_EQ(fr.m_fNear, c.n);
+    EXPECT_EQ(fr.m_fFar, c.f);
+    EXPECT_EQ(fr.m_bOrtho, c.ortho);
+    NiFrustum& same = fr.SetOrtho(!c.ortho);
+    EXPECT_EQ(&same, &fr);
+    EXPECT_EQ(fr.m_bOrtho, !c.ortho);
+    EXPECT_EQ(fr.m_fLeft, c.l);
+    EXPECT_EQ(fr.m_fRight, c.r);
+    EXPECT_EQ(fr.m_fTop, c.t);
+    EXPECT_EQ(fr.m_fBottom, c.b);
+    EXPECT_EQ(fr.m_fNear, c.n);
+    EXPECT_EQ(fr.m_fFar, c.f);
+  }
+}

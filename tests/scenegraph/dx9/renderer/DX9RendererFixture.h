@@ -49,6 +49,7 @@ public:
     r.m_pkD3DDevice9 = device;
   }
   static void SetBehavior(NiDX9Renderer& r, uint32_t flags) { r.m_uiBehaviorFlags = flags; }
+  static void SetDynamicTextures(NiDX9Renderer& r, bool capable) { r.m_bDynamicTexturesCapable = capable; }
   // The state cache device creation will make, over the renderer's device and its caps.
   static NiDX9RenderStateCache* MakeRenderState(NiDX9Renderer& r, bool depthBuffer) {
     D3DCAPS9 caps{};
@@ -108,6 +109,7 @@ struct Script {
   std::set<D3DFORMAT> noDepthMatch;                         // render-target formats without one
   std::map<D3DMULTISAMPLE_TYPE, DWORD> multisampleLevels;   // replaces the stand-in's when not empty
   bool failIdentifier = false;
+  UINT maxBackBuffers = 0;  // CreateDevice lowers a larger count and fails, as Direct3D does
 };
 
 inline Script& TheScript() {
@@ -184,6 +186,11 @@ public:
   }
   HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWORD behavior, D3DPRESENT_PARAMETERS* params,
                        IDirect3DDevice9** device) override {
+    const UINT most = TheScript().maxBackBuffers;
+    if (most && params && params->BackBufferCount > most) {
+      params->BackBufferCount = most;
+      return D3DERR_INVALIDCALL;
+    }
     return inner_->CreateDevice(adapter, type, focus, behavior, params, device);
   }
 
@@ -255,6 +262,26 @@ protected:
     entry.exports["Direct3DCreate9"] =
         reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&CreateScriptedDirect3D9));
     pt::OverrideDll("D3D9.DLL", entry);
+  }
+
+  // A renderer made the way the game makes its own: Direct3D, the renderer, then Initialize
+  // under the creation lock with format codes 0, the given back buffers and no refresh rate;
+  // null (and deleted) when creation fails. Kept until tear-down.
+  NiDX9Renderer* CreateRenderer(uint32_t width = 64, uint32_t height = 64, uint32_t useFlags = 0x60,
+                                uint32_t adapter = 0, uint32_t selector = NiDX9Renderer::DEVDESC_HAL_HWVERTEX,
+                                uint32_t interval = 0, uint32_t fbMode = 0, uint32_t backBuffers = 1) {
+    AddDisplayFormats();
+    if (NiDX9Renderer::CreateDirect3D() != 0) return nullptr;
+    NiPointer<NiDX9Renderer> renderer = new NiDX9Renderer;
+    bool created;
+    {
+      NiRecursiveLockGuard hold(NiDX9Renderer::RendererCreationLock());
+      created = renderer->Initialize(width, height, useFlags, window_, window_, adapter, selector, 0, D3DFMT_UNKNOWN,
+                                     interval, 0, fbMode, backBuffers, 0);
+    }
+    if (!created) return nullptr;
+    renderer_ = renderer;
+    return renderer_;
   }
 
   NiDX9Renderer& Renderer() {
