@@ -40,6 +40,7 @@ protected:
   }
   void TearDown() override {
     GeGraphicsModuleImpl::DestroyInstance();
+    NiDX9SystemInfo::Release();
     EXPECT_TRUE(pt::D3D9LiveObjects().empty());
     NiFile::SetCreateHook(nullptr);
     NiFile::SetAccessHook(nullptr);
@@ -66,7 +67,9 @@ TEST_F(GraphicsStart, InitRoutesEngineFilesThroughTheGameFileSystemAndCreatesThe
   ASSERT_NE(renderer, nullptr);
   EXPECT_EQ(NiRenderer::GetCurrent(), renderer);
   ASSERT_NE(renderer->GetD3DDevice(), nullptr);
-  EXPECT_NE(renderer->GetOcclusionQuery(), nullptr);
+  // The stand-in has event queries only: the occlusion query is asked for, and stays null.
+  EXPECT_EQ(pt::D3D9CallCount("IDirect3DDevice9::CreateQuery"), 1u);
+  EXPECT_EQ(renderer->GetOcclusionQuery(), nullptr);
   EXPECT_EQ(renderer->GetDefaultBackBuffer()->GetWidth(), 640u);
   // Use flags 0x68: FPU preserve and multithreaded.
   EXPECT_TRUE(renderer->GetBehaviorFlags() & D3DCREATE_FPU_PRESERVE);
@@ -76,18 +79,18 @@ TEST_F(GraphicsStart, InitRoutesEngineFilesThroughTheGameFileSystemAndCreatesThe
   graphics->ChangeResolution(800, 600);
   EXPECT_EQ(renderer->GetResetCounter(), 1u);
   EXPECT_EQ(renderer->GetDefaultBackBuffer()->GetWidth(), 800u);
-  EXPECT_NE(renderer->GetOcclusionQuery(), nullptr);
+  EXPECT_EQ(pt::D3D9CallCount("IDirect3DDevice9::CreateQuery"), 2u);
 
   // Lost: the module marks it and lets go of the query; reset brings both back.
   pt::D3D9LoseDevice(renderer->GetD3DDevice());
   EXPECT_TRUE(renderer->BeginFrame());
   EXPECT_TRUE(GeGraphicsModuleImpl::Instance()->IsDeviceLost());
-  EXPECT_EQ(renderer->GetOcclusionQuery(), nullptr);
   pt::D3D9RestoreDevice(renderer->GetD3DDevice());
   EXPECT_TRUE(renderer->BeginFrame());
   EXPECT_TRUE(renderer->EndFrame());
   EXPECT_FALSE(GeGraphicsModuleImpl::Instance()->IsDeviceLost());
-  EXPECT_NE(renderer->GetOcclusionQuery(), nullptr);
+  EXPECT_EQ(pt::D3D9CallCount("IDirect3DDevice9::CreateQuery"), 3u);
+  EXPECT_EQ(renderer->GetResetCounter(), 2u);
 
   GeGraphicsModuleImpl::DestroyInstance();
   EXPECT_EQ(NiRenderer::GetCurrent(), nullptr);
