@@ -44,7 +44,7 @@ void BM_EmptyFrame(benchmark::State& state) {
   bool created;
   {
     NiRecursiveLockGuard hold(NiDX9Renderer::RendererCreationLock());
-    created = renderer->Initialize(640, 480, 0x60, window, window, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0,
+    created = renderer->Initialize(16, 16, 0x60, window, window, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0,
                                    D3DFMT_UNKNOWN, 0, 0, 0, 1, 0);
   }
   if (!created) {
@@ -57,7 +57,8 @@ void BM_EmptyFrame(benchmark::State& state) {
   const GePoint3 location{0, 0, 0}, direction{1, 0, 0}, up{0, 1, 0}, right{0, 0, 1};
   const NiFrustum frustum(-0.5f, 0.5f, 0.5f, -0.5f, 1.0f, 1000.0f, false);
   const NiViewport port{};
-  const int frames = 200000;
+  // A small back buffer: the stand-in really clears its memory, and the calls are what is measured.
+  const int frames = 100000;
   double throughRenderer = 0.0;
   double direct = 0.0;
   for (auto _ : state) {
@@ -75,8 +76,8 @@ void BM_EmptyFrame(benchmark::State& state) {
     // The calls the renderer makes, with the matrices it would compute made once.
     D3DMATRIX view = renderer->GetD3DView();
     D3DMATRIX projection = renderer->GetD3DProj();
-    D3DVIEWPORT9 viewport{0, 0, 640, 480, 0.0f, 1.0f};
-    const D3DRECT whole{0, 0, 640, 480};
+    D3DVIEWPORT9 viewport{0, 0, 16, 16, 0.0f, 1.0f};
+    const D3DRECT whole{0, 0, 16, 16};
     start = FrameBenchSeconds();
     for (int i = 0; i < frames; ++i) {
       device->TestCooperativeLevel();
