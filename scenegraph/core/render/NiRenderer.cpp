@@ -2,6 +2,7 @@
 
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/object/NiViewerStrings.h"
+#include "scenegraph/core/render/NiShader.h"
 
 NiImplementRTTI(NiRenderer, NiObject);
 
@@ -15,6 +16,7 @@ NiRenderer::NiRenderer() {
 NiRenderer::~NiRenderer() {
   ms_pkRenderer = nullptr;
   m_spAccum = nullptr;
+  m_spErrorShader = nullptr;
   m_spDefaultMaterial = nullptr;
   m_spStandardMaterial = nullptr;
   m_spReserved = nullptr;
@@ -31,6 +33,8 @@ bool NiRenderer::SaveScreenShot(const char*, uint32_t) { return false; }
 void NiRenderer::ApplyDefaultMaterial(NiGeometry* geometry) {
   if (geometry) geometry->ApplyMaterial(m_spDefaultMaterial, NiMaterialInstance::DEFAULT_EXTRA_DATA);
 }
+
+void NiRenderer::SetErrorShader(NiShader* shader) { m_spErrorShader = shader; }
 
 void NiRenderer::SetSorter(NiAccumulator* sorter) {
   if (sorter) m_spAccum = sorter;

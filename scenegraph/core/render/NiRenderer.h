@@ -185,6 +185,10 @@ public:
   bool ConvertPixelToNormalized(uint32_t x, uint32_t y, float& u, float& v,
                                 const NiRenderTargetGroup* group = nullptr) const;
 
+  // The shader drawn when a geometry's own cannot be; set by the device renderer.
+  NiShader* GetErrorShader() const { return m_spErrorShader; }
+  void SetErrorShader(NiShader* shader);
+
   NiMaterial* GetDefaultMaterial() const { return m_spDefaultMaterial; }
   void SetDefaultMaterial(NiMaterial* material) { m_spDefaultMaterial = material; }
   NiStandardMaterial* GetStandardMaterial() const { return m_spStandardMaterial; }
@@ -223,6 +227,7 @@ protected:
   NiStandardMaterialPtr m_spStandardMaterial;
   NiMaterialPtr m_spDefaultMaterial;
   NiAccumulatorPtr m_spAccum;
+  NiPointer<NiShader> m_spErrorShader;
   float m_afReserved[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   NiRecursiveLock m_kRendererLock;
   NiRecursiveLock m_kSecondLock;

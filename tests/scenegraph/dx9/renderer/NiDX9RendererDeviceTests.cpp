@@ -461,3 +461,19 @@ TEST_F(DeviceLifeTest, AccessorsOfClearValuesAndCacheFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DeviceLifeTest, TheErrorShaderSlotHoldsAReference) {
+  NiDX9Renderer* r = CreateRenderer();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->GetErrorShader(), nullptr);
+  NiShaderPtr shader = new NiD3DShader;
+  r->SetErrorShader(shader);
+  EXPECT_EQ(r->GetErrorShader(), shader);
+  EXPECT_EQ(shader->GetRefCount(), 2u);
+  renderer_ = nullptr;
+  EXPECT_EQ(shader->GetRefCount(), 1u);
+}
+
+}  // namespace
