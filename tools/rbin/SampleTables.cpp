@@ -6,6 +6,8 @@
 
 #include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
+#include "GameSource/ZQGameLib/tables/GePathListTable.h"
+#include "tools/rbin/PathListPinyinWriter.h"
 #include "tools/rbin/RbinTableWriter.h"
 
 namespace rbin {
@@ -20,6 +22,9 @@ constexpr uint64_t kBenchmarkFileBytes = 170u * 1024u;
 std::string KeyTextOf(uint32_t r) { return "键" + std::to_string(r + 1); }
 
 bool IsPathList(const GeTableRow& row) { return row.id == 12; }
+
+// The text of every text field of record r.
+std::string SampleTextOf(uint32_t r) { return "文本" + std::to_string(r % 97); }
 
 class SetWriter {
 public:
@@ -62,7 +67,7 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
     const size_t rec = w.AddRecord();
     for (uint32_t pos = 0; pos + 4 <= row.recordSize; pos += 4) {
       if (w.IsTextField(pos)) {
-        if (!IsPathList(row)) w.PutText(rec, pos, "文本" + std::to_string(r % 97));
+        w.PutText(rec, pos, SampleTextOf(r));
       } else {
         w.PutI32(rec, pos, int32_t((pos / 4 + 1) * 100 + r % 50));
       }
@@ -91,12 +96,12 @@ bool WriteGoodsFiles(SetWriter& out, const GeTableRow& row, uint32_t count, cons
   return true;
 }
 
-// The path list's companion: its record count, then an empty name and description per record
-// (the generated path list has no texts).
+// The path list's companion: the readings of the name and description every record has.
 bool WritePathListPinyin(SetWriter& out, uint32_t count, const std::string& configDir) {
-  std::vector<uint8_t> bytes(size_t(4) * (1 + 2 * size_t(count)), 0);
-  for (int b = 0; b < 4; ++b) bytes[size_t(b)] = uint8_t(count >> (8 * b));
-  return out.WriteBytes(bytes, configDir + "PathListPinYin.bin");
+  PathListPinyinWriter pinyin;
+  for (uint32_t r = 0; r < count; ++r)
+    if (!pinyin.AddRecord(SampleTextOf(r), SampleTextOf(r))) return false;
+  return out.WriteBytes(pinyin.Build(), configDir + pathlist_pinyin::kFileName);
 }
 
 }  // namespace

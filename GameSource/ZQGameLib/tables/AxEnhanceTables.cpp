@@ -90,7 +90,7 @@ bool AxDataEnhanceSet::BuildIndex() {
     // The profession-limit id takes no part.
     const EnhanceLimitRows limits = FindEnhanceLimits(row.field[1], row.field[3], 0);
     if (!limits.level || !limits.part) continue;
-    m_index.InsertFirst(KeyOf(row.field[2], row.field[0]), AxEnhanceSetEntry{&row, limits.level, limits.part, row.field[2]});
+    m_index.AddFirst(KeyOf(row.field[2], row.field[0]), AxEnhanceSetEntry{&row, limits.level, limits.part, row.field[2]});
   }
   return true;
 }
@@ -111,7 +111,7 @@ AxDataEnhanceColorConvert::~AxDataEnhanceColorConvert() = default;
 
 bool AxDataEnhanceColorConvert::BuildIndex() {
   m_index.Clear();
-  for (const tagResEnhanceColorConvert& row : *this) m_index.InsertFirst(KeyOf(row.field[0], row.field[1]), &row);
+  for (const tagResEnhanceColorConvert& row : *this) m_index.AddFirst(KeyOf(row.field[0], row.field[1]), &row);
   return true;
 }
 

@@ -102,7 +102,7 @@ public:
       value.row = &row;
       value.limits = FindEnhanceLimits(row.field[LevelAt], row.field[PartAt], row.field[ProAt]);
       Complete(value, row);
-      m_index.InsertFirst(EnhanceKeyOf(row.field[0]), value);
+      m_index.AddFirst(EnhanceKeyOf(row.field[0]), value);
     }
     return true;
   }

@@ -24,7 +24,7 @@ AxEquipRepairPrice::~AxEquipRepairPrice() = default;
 
 bool AxEquipRepairPrice::BuildIndex() {
   m_index.Clear();
-  for (const tagEQUIP_REPAIR_PRICE_RES& row : *this) m_index.InsertFirst(KeyOf(row.field[0], row.field[1]), &row);
+  for (const tagEQUIP_REPAIR_PRICE_RES& row : *this) m_index.AddFirst(KeyOf(row.field[0], row.field[1]), &row);
   return true;
 }
 

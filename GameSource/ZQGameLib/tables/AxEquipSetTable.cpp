@@ -43,7 +43,7 @@ bool AxDataEquipSet::BuildIndex() {
   ClearIndex();
   for (const tagequipment_set& record : *this) {
     if (!m_sets.count(record.id)) m_sets.emplace(record.id, Describe(record));
-    m_records.InsertFirst(uint64_t(int64_t(record.id)), &record);
+    m_records.AddFirst(uint64_t(int64_t(record.id)), &record);
   }
   return true;
 }

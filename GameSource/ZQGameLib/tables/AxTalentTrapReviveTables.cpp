@@ -14,8 +14,8 @@ AxDataTrapSpellTable::~AxDataTrapSpellTable() = default;
 bool AxDataTrapSpellTable::BuildIndex() {
   ClearIndex();
   for (const tagres_trap& row : *this) {
-    m_bySpell.InsertFirst(int64_t(row.spellId), &row);
-    m_byTrap.InsertFirst(int64_t(row.id), &row);
+    m_bySpell.AddFirst(int64_t(row.spellId), &row);
+    m_byTrap.AddFirst(int64_t(row.id), &row);
   }
   return true;
 }

@@ -102,3 +102,11 @@ private:
 GeDataStorage* GetDataStorage();
 // The main procedure hands over its data store when it is built, and null when it goes.
 void SetDataStorage(GeDataStorage* storage);
+
+// The table of class C filed under its id in the main procedure's store; null without a store,
+// without a table there, or when the table there is not a C.
+template <class C>
+C* FindStoredTable() {
+  GeDataStorage* store = GetDataStorage();
+  return store ? dynamic_cast<C*>(store->Get(0, uint64_t(C::kTableId))) : nullptr;
+}

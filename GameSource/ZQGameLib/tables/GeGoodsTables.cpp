@@ -121,7 +121,7 @@ AxDynamicGoodsTable::~AxDynamicGoodsTable() = default;
 
 bool AxDynamicGoodsTable::BuildIndex() {
   m_index.Clear();
-  for (const tagGOODS_DYNAMIC_AWARD_CFG& row : *this) m_index.InsertFirst(KeyOf(row.goodsId, row.variant), &row);
+  for (const tagGOODS_DYNAMIC_AWARD_CFG& row : *this) m_index.AddFirst(KeyOf(row.goodsId, row.variant), &row);
   return true;
 }
 

@@ -23,28 +23,28 @@
 
 // clang-format off
 #define GE_TABLE_CATALOGUE(X) \
-  X(   1, "equip_basic_info.rbin",                tagiteminfo_test,                  Hand,  124, Int0,   GeDataEquipTable,                    Gen) \
-  X(   2, "npc_info.rbin",                        tagnpc_info,                       Gen,    60, Int0,   GeNPCInfoTable,                      Gen) \
-  X(   4, "scene_monster_type.rbin",              tagscene_monster_type,             Gen,    40, Int0,   GeMonsterTypeData,                   Gen) \
-  X(   5, "monster_speed.rbin",                   tagmonster_speed,                  Gen,    28, Own,    AxDataMonsterSpeedTable,             Gen) \
+  X(   1, "equip_basic_info.rbin",                tagiteminfo_test,                 Hand,   124, Int0,   GeDataEquipTable,                    Gen) \
+  X(   2, "npc_info.rbin",                        tagnpc_info,                       Hand,   60, Int0,   GeNPCInfoTable,                      Gen) \
+  X(   4, "scene_monster_type.rbin",              tagscene_monster_type,             Hand,   40, Int0,   GeMonsterTypeData,                   Gen) \
+  X(   5, "monster_speed.rbin",                   tagmonster_speed,                  Hand,   28, Own,    AxDataMonsterSpeedTable,             Hand) \
   X(  10, "res_quest.rbin",                       tagres_quest,                      Same,  628, Own,    AxQuestTable,                        Gen) \
   X(  11, "res_goods_",                           taggoods_info,                     Memory, 24, Own,    GeGoodsBasicTable,                   Hand) \
-  X(  12, "pathlist.rbin",                        tagpathlist,                       Gen,    36, Own,    GePathListTable,                     Gen) \
+  X(  12, "pathlist.rbin",                        tagpathlist,                       Hand,   36, Own,    GePathListTable,                     Hand) \
   X(  13, "pk_name_color.rbin",                   tagPK_NAME_COLOR,                  Gen,    16, Int0,   AxDataPkNamecolorTable,              Gen) \
   X(  15, "entity_common.rbin",                   tagentity_common,                  Gen,    24, Int8,   AxDataEntityTable,                   Gen) \
   X(  16, "res_buff.rbin",                        tagres_buff,                       Hand,  200, Own,    AxDataBuffTable,                     Hand) \
   X(  17, "message_info.rbin",                    tagMESSAGE_INFO,                   Gen,    12, Int0,   AxDataMessageTable,                  Gen) \
   X(  18, "entity_trigger.rbin",                  tagentity_trigger,                 Gen,   128, Int0,   AxDataEntityCondition,               Gen) \
-  X(  19, "map_config.rbin",                      tagMAP_CONFIG,                     Gen,    76, Own,    AxMapInfoTable,                      Gen) \
-  X(  20, "res_spell.rbin",                       tagres_spell,                      Hand,  152, Own,    AxDataResSpellTable,                 Hand) \
-  X(  21, "res_spell_learn.rbin",                 tagRES_SPELL_LEARN,                Hand,   48, Int0,   AxDataResSpellLearnTable,            Hand) \
-  X(  22, "res_spell_sub_level_learn.rbin",       tagRES_SPELL_SUB_LEVEL_LEARN,      Hand,   60, Own,    AxDataResSpellSubLevelLearnTable,    Hand) \
-  X(  23, "res_xinfa.rbin",                       tagres_xinfa,                      Hand,  324, Own,    AxDataResXinfaTable,                 Hand) \
-  X(  24, "equip_set.rbin",                       tagequipment_set,                  Hand,  504, Own,    AxDataEquipSet,                      Hand) \
+  X(  19, "map_config.rbin",                      tagMAP_CONFIG,                     Hand,   76, Own,    AxMapInfoTable,                      Hand) \
+  X(  20, "res_spell.rbin",                       tagres_spell,                     Hand,   152, Own,    AxDataResSpellTable,                Hand) \
+  X(  21, "res_spell_learn.rbin",                 tagRES_SPELL_LEARN,               Hand,    48, Int0,   AxDataResSpellLearnTable,           Hand) \
+  X(  22, "res_spell_sub_level_learn.rbin",       tagRES_SPELL_SUB_LEVEL_LEARN,     Hand,    60, Own,    AxDataResSpellSubLevelLearnTable,   Hand) \
+  X(  23, "res_xinfa.rbin",                       tagres_xinfa,                     Hand,   324, Own,    AxDataResXinfaTable,                Hand) \
+  X(  24, "equip_set.rbin",                       tagequipment_set,                 Hand,   504, Own,    AxDataEquipSet,                     Hand) \
   X(  25, "equip_append_attr.rbin",               tagequipment_append_params,        Gen,    48, Int8,   AxDataEquipParam,                    Gen) \
   X(  26, "equip_config.rbin",                    tagequipment_config,               Gen,    64, Int0,   AxEquipmentConfig,                   Gen) \
-  X(  27, "equip_gs.rbin",                        tagResEquipGS,                     Hand,   20, None,   EquipBaseGSTable,                    Hand) \
-  X(  28, "npc_appearance_config.rbin",           tagnpc_appearance_config,          Gen,   216, Int0,   AxNPCAppearConTable,                 Gen) \
+  X(  27, "equip_gs.rbin",                        tagResEquipGS,                    Hand,    20, None,   EquipBaseGSTable,                   Hand) \
+  X(  28, "npc_appearance_config.rbin",           tagnpc_appearance_config,          Hand,  216, Int0,   AxNPCAppearConTable,                 Gen) \
   X(  29, "res_circle_quest.rbin",                tagres_circle_quest,               Gen,   128, Own,    AxCircleQuestTable,                  Gen) \
   X(  30, "res_quest_for_circle.rbin",            tagres_quest,                      Gen,   628, Int0,   AxCircleSubQuestTable,               Gen) \
   X(  31, "res_instance_info.rbin",               tagres_instance_info,              Gen,    92, None,   AxInstanceInfoTable,                 Gen) \
@@ -56,9 +56,9 @@
   X(  43, "res_circle_basic_reward.rbin",         tagres_circle_basic_reward,        Gen,    44, Own,    AxCircleBasicRewardTable,            Gen) \
   X(  44, "res_circle_quest_group.rbin",          tagres_circle_quest_group,         Gen,   804, Int0,   AxCircleQuestGroupTable,             Gen) \
   X(  45, "res_circle_quest_select.rbin",         tagres_circle_quest_select,        Gen,   140, Own,    AxCircleQuestSelectTable,            Gen) \
-  X(  46, "camp_prestige.rbin",                   tagCAMP_INFO,                      Gen,    28, Int0,   AxCampInfoTable,                     Gen) \
-  X(  47, "prestige_display.rbin",                tagPRESTIGE_DISPLAY,               Gen,     8, None,   AxCampDisplayTable,                  Gen) \
-  X(  48, "prestige_info.rbin",                   tagPRESTIGE_THRESHOLD,             Gen,    12, Int0,   AxPrestigeThresHoldTable,            Gen) \
+  X(  46, "camp_prestige.rbin",                   tagCAMP_INFO,                      Hand,   28, Int0,   AxCampInfoTable,                     Gen) \
+  X(  47, "prestige_display.rbin",                tagPRESTIGE_DISPLAY,               Hand,    8, None,   AxCampDisplayTable,                  Gen) \
+  X(  48, "prestige_info.rbin",                   tagPRESTIGE_THRESHOLD,             Hand,   12, Int0,   AxPrestigeThresHoldTable,            Gen) \
   X(  49, "res_achievement.rbin",                 tagres_achievement,                Gen,   332, Int0,   AxAchTable,                          Gen) \
   X(  51, "res_achievement_type.rbin",            tagres_achv_type,                  Gen,     8, Int0,   AxAchTypeTable,                      Gen) \
   X(  52, "res_achv_level.rbin",                  tagres_achv_level,                 Gen,    16, None,   AxAchLevelTable,                     Gen) \
@@ -73,7 +73,7 @@
   X(  61, "family_building_cfg.rbin",             tagFAMILY_BUILDING_CFG,            Gen,    40, Own,    AxFamilyBuildingLevelupInfoTable,    Gen) \
   X(  66, "family_limit_cfg.rbin",                tagFAMILY_LIMIT_CFG,               Gen,    12, None,   AxFamilyLimitCfgTable,               Gen) \
   X(  67, "family_autoquest_cfg.rbin",            tagFAMILY_AUTOQUEST_CFG,           Gen,     8, None,   AxFamilyAutoAcceptTask,              Gen) \
-  X(  68, "res_hdbz_map.rbin",                    tagResHDBZMap,                     Gen,     8, Own,    GeHdbzInfoTable,                     Gen) \
+  X(  68, "res_hdbz_map.rbin",                    tagResHDBZMap,                     Hand,    8, Own,    GeHdbzInfoTable,                     Hand) \
   X(  69, "res_team_platform_ue.rbin",            tagRES_TEAM_PLATFORM_UE,           Gen,    32, Own,    AxTeamPlatformTable,                 Gen) \
   X(  70, "res_team_platform_ue_time_cfg.rbin",   tagRES_TEAM_PLATFORM_UE_TIME_CFG,  Gen,    72, Own,    AxTeamPlatformTimeTable,             Gen) \
   X(  71, "res_team_platform_basic_cfg.rbin",     tagRES_TEAM_PLATFORM_BASIC_CFG,    Gen,    12, Own,    AxTeamPlatformConfigTable,           Gen) \
@@ -128,10 +128,10 @@
   X( 123, "res_trap.rbin",                        tagres_trap,                       Hand,   40, Own,    AxDataTrapSpellTable,                Hand) \
   X( 124, "res_npc_func_condition.rbin",          tagNPC_FUNC_CONDITION,             Gen,    24, Int0,   GeDataNPCFuncCondTable,              Gen) \
   X( 125, "res_npc_func_flash_condition.rbin",    tagNPC_FUNC_CONDITION,             Same,   24, Int0,   GeDataNPCFuncFlashCondTable,         Gen) \
-  X( 126, "res_npc_func_entry.rbin",              tagNPC_FUNC_ENTRY,                 Gen,    88, Int0,   GeDataNPCFuncEntryTable,             Gen) \
-  X( 127, "res_npc_func_icon.rbin",               tagNPC_FUNC_ICON,                  Gen,    12, Int0,   GeDataNPCFuncIconTable,              Gen) \
-  X( 128, "res_npc_func_text.rbin",               tagNPC_FUNC_TEXT,                  Gen,     8, Int0,   GeDataNPCFuncTextTable,              Gen) \
-  X( 129, "res_npc_func_tree_cfg.rbin",           tagNPC_FUNC_TREE_CFG,              Gen,   176, Int0,   GeDataNPCFuncTreeTable,              Gen) \
+  X( 126, "res_npc_func_entry.rbin",              tagNPC_FUNC_ENTRY,                 Hand,   88, Int0,   GeDataNPCFuncEntryTable,             Hand) \
+  X( 127, "res_npc_func_icon.rbin",               tagNPC_FUNC_ICON,                  Hand,   12, Int0,   GeDataNPCFuncIconTable,              Hand) \
+  X( 128, "res_npc_func_text.rbin",               tagNPC_FUNC_TEXT,                  Hand,    8, Int0,   GeDataNPCFuncTextTable,              Hand) \
+  X( 129, "res_npc_func_tree_cfg.rbin",           tagNPC_FUNC_TREE_CFG,              Hand,  176, Int0,   GeDataNPCFuncTreeTable,              Hand) \
   X( 130, "res_npc_func_event_group.rbin",        tagNPC_FUNC_EVENT_GROUP,           Gen,   104, Int0,   GeDataNPCFuncEventGroupTable,        Gen) \
   X( 131, "res_enhance_matrix.rbin",              tagResEnhanceMatrix,               Gen,    52, None,   AxMatrixTable,                       Gen) \
   X( 132, "res_shikigami_exchange.rbin",          tagRES_SHIKIGAMI_EXCHANGE,         Gen,     8, Int0,   AxSKGMExchangeTable,                 Gen) \
@@ -165,14 +165,14 @@
   X( 163, "res_equip_price.rbin",                 tagRES_EQUIP_PRICE,                Gen,    28, Own,    AxEquipSalePriceTable,               Gen) \
   X( 164, "res_goods_price.rbin",                 tagRES_GOODS_PRICE,                Gen,    40, Int0,   AxGoodsSalePriceTable,               Gen) \
   X( 165, "res_money_config.rbin",                tagRES_MONEY_CONFIG,               Gen,     8, Int0,   AxUsedMoneyTypeTable,                Gen) \
-  X( 166, "res_money_limit.rbin",                 tagRES_MONEY_LIMIT,                Hand,  56, None,   AxMoneyLimitedNumTable,              Hand) \
-  X( 169, "aux_map_config.rbin",                  tagAUX_MAP_CONFIG,                 Gen,    32, Own,    AxAuxMapConfigTable,                 Gen) \
-  X( 170, "res_goods_dynamic_award.rbin",         tagGOODS_DYNAMIC_AWARD_CFG,        Hand,   72, Own,    AxDynamicGoodsTable,                 Hand) \
-  X( 171, "ai_res.rbin",                          tagai_resource,                    Gen,     8, Own,    AxDataAITable,                       Gen) \
-  X( 172, "ai_simple.rbin",                       tagsimple_ai_resource,             Gen,    28, Int0,   AxDataAISimpleTable,                 Gen) \
-  X( 173, "ai_complex.rbin",                      tagcomplex_ai_resource,            Gen,   404, Int0,   AxDataAIComplexTable,                Gen) \
-  X( 174, "ai_strategy.rbin",                     tagai_strategy_resource,           Gen,    56, Int0,   AxDataAIStrategyTable,               Gen) \
-  X( 175, "ai_strategy_use.rbin",                 tagai_strategy_use_res,            Gen,    16, Int0,   AxDataAIStrategyUseTable,            Gen) \
+  X( 166, "res_money_limit.rbin",                 tagRES_MONEY_LIMIT,                Hand,   56, None,   AxMoneyLimitedNumTable,              Hand) \
+  X( 169, "aux_map_config.rbin",                  tagAUX_MAP_CONFIG,                 Hand,   32, Own,    AxAuxMapConfigTable,                 Hand) \
+  X( 170, "res_goods_dynamic_award.rbin",         tagGOODS_DYNAMIC_AWARD_CFG,       Hand,    72, Own,    AxDynamicGoodsTable,                Hand) \
+  X( 171, "ai_res.rbin",                          tagai_resource,                    Hand,    8, Own,    AxDataAITable,                       Hand) \
+  X( 172, "ai_simple.rbin",                       tagsimple_ai_resource,             Hand,   28, Int0,   AxDataAISimpleTable,                 Gen) \
+  X( 173, "ai_complex.rbin",                      tagcomplex_ai_resource,            Hand,  404, Int0,   AxDataAIComplexTable,                Gen) \
+  X( 174, "ai_strategy.rbin",                     tagai_strategy_resource,           Hand,   56, Int0,   AxDataAIStrategyTable,               Gen) \
+  X( 175, "ai_strategy_use.rbin",                 tagai_strategy_use_res,            Hand,   16, Int0,   AxDataAIStrategyUseTable,            Gen) \
   X( 176, "bag_ext_slots.rbin",                   tagbag_ext_slots,                  Gen,    12, Own,    AxBagExtTable,                       Gen) \
   X( 178, "levelup_actor_value.rbin",             taglevelup_value,                  Gen,    16, Int0,   AxActorLevelup,                      Gen) \
   X( 179, "res_enhance_enchase_pickoff.rbin",     tagResEnhanceEnchasePickoff,       Gen,     8, Int0,   AxEnhanceEnchasePickoffTable,        Gen) \
@@ -184,7 +184,7 @@
   X( 185, "spell_critical_level_formula_res.rbin", tagattack_level,                   Hand,   24, Own,    AxCriticalAttackTable,               Hand) \
   X( 186, "spell_attack_define_formula_res.rbin", tagattack_define,                  Hand,   20, Int0,   AxAttackResistDeltaEffectTable,      Hand) \
   X( 187, "res_map_mark.rbin",                    tagRES_MAP_MARK,                   Gen,     8, Int0,   AxMapMarkTable,                      Gen) \
-  X( 188, "res_monster_appearance.rbin",          tagRES_MONSTER_APPEARANCE,         Gen,    20, Int0,   AxMonsterAppDecoTable,               Gen) \
+  X( 188, "res_monster_appearance.rbin",          tagRES_MONSTER_APPEARANCE,         Hand,   20, Int0,   AxMonsterAppDecoTable,               Gen) \
   X( 189, "res_halo_type.rbin",                   tagRES_HALO_FILE,                  Gen,    16, Int0,   AxMonsterHaloTable,                  Gen) \
   X( 190, "damage_appearancer.rbin",              tagdamage_appearancer,             Hand,   8, Text0,  AxMonsterHurtTable,                  Hand) \
   X( 191, "res_st_repair_cost_cfg.rbin",          tagRES_ST_REPAIR_COST,             Gen,    12, Own,    AxPortalRepairCostTable,             Gen) \
@@ -226,7 +226,7 @@
   X( 226, "res_todolist_lottery_genitem.rbin",    tagRES_TODOLIST_LOTTERY_GENITEM,   Gen,    32, None,   AxToDoGenerateItemTable,             Gen) \
   X( 227, "res_message_push.rbin",                tagRES_MESSAGE_PUSH,               Gen,    64, Int0,   AxMessagePushTable,                  Gen) \
   X( 228, "res_map_group.rbin",                   tagResMapGroup,                    Gen,    88, Int0,   AxMapGroupTable,                     Gen) \
-  X( 229, "res_transport.rbin",                   tagRES_TRANSPORT,                  Gen,    32, Own,    AxTransportTable,                    Gen) \
+  X( 229, "res_transport.rbin",                   tagRES_TRANSPORT,                  Hand,   32, Own,    AxTransportTable,                    Hand) \
   X( 230, "dec_exp_by_level_cfg.rbin",            tagDEC_EXP_BY_LEVEL_CFG,           Gen,    12, Int0,   AxDecExpByLevelTable,                Gen) \
   X( 231, "res_online_activity.rbin",             tagRES_ONLINE_ACTIVITY,            Gen,    56, Int0,   AxOnlineActivityTable,               Gen) \
   X( 232, "res_online_activity_jgg.rbin",         tagRES_ONLIE_ACTIVITY_JGG,         Gen,   136, Int0,   AxOnlineActivityLottery,             Gen) \

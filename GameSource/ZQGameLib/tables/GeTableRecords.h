@@ -8,6 +8,13 @@
 #include "GameSource/ZQGameLib/tables/GeRecordFields.h"
 #include "GameSource/ZQGameLib/tables/GeTableCatalogue.h"
 
+// Table families whose records and classes are written in files of their own.
+#include "GameSource/ZQGameLib/tables/AxAITables.h"
+#include "GameSource/ZQGameLib/tables/AxMapTables.h"
+#include "GameSource/ZQGameLib/tables/AxNpcTables.h"
+#include "GameSource/ZQGameLib/tables/GeNpcFuncTables.h"
+#include "GameSource/ZQGameLib/tables/GePathListTable.h"
+
 // ---- written by hand
 
 // Money limits (table 166): a key, a second key, then six 64-bit limits.

@@ -10,6 +10,7 @@
 
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "tests/GameSource/ZQGameLib/tables/TableTestSupport.h"
+#include "tools/rbin/PathListPinyinWriter.h"
 #include "tools/rbin/RbinTableWriter.h"
 
 using tabletest::Messages;
@@ -68,6 +69,13 @@ std::vector<uint8_t> RowImage(const GeTableRow& row, uint32_t recordSize) {
     }
   }
   return w.Build(false);
+}
+
+// The path list's pinyin companion for the texts RowImage writes.
+void PutPathListCompanion() {
+  rbin::PathListPinyinWriter pinyin;
+  for (int r = 0; r < kRecords; ++r) pinyin.AddRecord("文" + std::to_string(r), "文" + std::to_string(r));
+  tabletest::PutFile(std::string(tabletest::kConfigFolder) + pathlist_pinyin::kFileName, pinyin.Build());
 }
 
 const GeTableRow& Row(const char* className) {
@@ -147,6 +155,7 @@ TEST(GeTableCatalogue, EveryRowLoadsItsFileAndFindsItsRecordsByKey) {
       if (row.id == 16)  // the buff table loads its sub-tables too
         for (const GeTableRow& sub : rows)
           if (sub.id == -1) PutTable(sub.file, RowImage(sub, sub.recordSize));
+      if (row.id == GePathListTable::kTableId) PutPathListCompanion();
       ASSERT_TRUE(table->Load(row.file));
       EXPECT_EQ(table->GetCount(), kRecords);
       EXPECT_EQ(table->GetFileName(), row.file);

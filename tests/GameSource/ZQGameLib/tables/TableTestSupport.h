@@ -27,6 +27,9 @@ namespace tabletest {
 
 // The folder every table test reads from, as the path manager gives it.
 inline constexpr char kTableFolder[] = "Data\\Table\\";
+// The folders of the companion files and of the maps' own files.
+inline constexpr char kConfigFolder[] = "Data\\Config\\";
+inline constexpr char kMapFolder[] = "Data\\Map\\";
 
 // Files served from memory, by normalised name.
 inline std::map<std::string, std::vector<uint8_t>>& MemFiles() {
@@ -110,7 +113,8 @@ inline void InstallTableServices() {
     static NiStandardAllocator allocator;
     NiMemoryManager::Startup(&allocator);
     FcfDocument folders;
-    const std::string text = std::string("Table = ") + kTableFolder + "\n";
+    const std::string text = std::string("Table = ") + kTableFolder + "\nConfig = " + kConfigFolder +
+                             "\nMap = " + kMapFolder + "\n";
     folders.ParseText(text.data(), text.size());
     PathManager::Instance()->AddFolders(folders);
     GeFileSystem* fs = GeFileSystem::Instance();

@@ -1,0 +1,76 @@
+// The NPC dialogue menu's tables: entries per NPC (126), icons (127), texts (128) and the
+// function tree (129), each found by id through its integer index.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/tables/GeDataTable.h"
+
+// An NPC's menu entry (table 126): up to twenty trees, 0 or below an empty place.
+struct tagNPC_FUNC_ENTRY {
+  int32_t id;
+  GeRbinSkip<4> gap;
+  int32_t treeIds[20];
+  using Fields = GeRbinFields<&tagNPC_FUNC_ENTRY::id, &tagNPC_FUNC_ENTRY::gap, &tagNPC_FUNC_ENTRY::treeIds>;
+};
+
+// A menu icon (table 127).
+struct tagNPC_FUNC_ICON {
+  int32_t id;
+  GeRbinSkip<4> gap;
+  GeRbinText iconName;
+  using Fields = GeRbinFields<&tagNPC_FUNC_ICON::id, &tagNPC_FUNC_ICON::gap, &tagNPC_FUNC_ICON::iconName>;
+};
+
+// A menu text (table 128).
+struct tagNPC_FUNC_TEXT {
+  int32_t id;
+  GeRbinText text;
+  using Fields = GeRbinFields<&tagNPC_FUNC_TEXT::id, &tagNPC_FUNC_TEXT::text>;
+};
+
+// A node of the function tree (table 129): its text, twenty children and its function.
+struct tagNPC_FUNC_TREE_CFG {
+  int32_t id;
+  GeRbinText text;
+  GeRbinSkip<8> gap;
+  int32_t children[20];
+  GeRbinSkip<16> gap2;
+  int32_t functionId;
+  GeRbinSkip<60> rest;
+  using Fields = GeRbinFields<&tagNPC_FUNC_TREE_CFG::id, &tagNPC_FUNC_TREE_CFG::text, &tagNPC_FUNC_TREE_CFG::gap,
+                              &tagNPC_FUNC_TREE_CFG::children, &tagNPC_FUNC_TREE_CFG::gap2,
+                              &tagNPC_FUNC_TREE_CFG::functionId, &tagNPC_FUNC_TREE_CFG::rest>;
+};
+
+class GeDataNPCFuncEntryTable : public GeIntKeyTable<tagNPC_FUNC_ENTRY, 126> {
+public:
+  ~GeDataNPCFuncEntryTable() override;
+  // The entry's tree ids above 0, in record order; empty for an absent entry.
+  std::vector<int32_t> GetTreeIds(int32_t entryId) const;
+};
+
+class GeDataNPCFuncIconTable : public GeIntKeyTable<tagNPC_FUNC_ICON, 127> {
+public:
+  ~GeDataNPCFuncIconTable() override;
+  // The icon name of an id; empty when absent.
+  std::string GetIconName(int32_t id) const;
+};
+
+class GeDataNPCFuncTextTable : public GeIntKeyTable<tagNPC_FUNC_TEXT, 128> {
+public:
+  ~GeDataNPCFuncTextTable() override;
+  // The text of an id; empty when absent.
+  std::string GetText(int32_t id) const;
+};
+
+class GeDataNPCFuncTreeTable : public GeIntKeyTable<tagNPC_FUNC_TREE_CFG, 129> {
+public:
+  ~GeDataNPCFuncTreeTable() override;
+  // The text of a node; empty when absent.
+  std::string GetText(int32_t nodeId) const;
+  // Whether the node or a descendant down to depth levels below it has the function; children
+  // without a record answer false, and the search ends at its depth whatever the children name.
+  bool ContainsFunction(int32_t nodeId, int32_t functionId, int32_t depth) const;
+};
