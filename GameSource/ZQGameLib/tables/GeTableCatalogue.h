@@ -27,7 +27,7 @@
   X(   2, "npc_info.rbin",                        tagnpc_info,                       Hand,   60, Int0,   GeNPCInfoTable,                      Gen) \
   X(   4, "scene_monster_type.rbin",              tagscene_monster_type,             Hand,   40, Int0,   GeMonsterTypeData,                   Gen) \
   X(   5, "monster_speed.rbin",                   tagmonster_speed,                  Hand,   28, Own,    AxDataMonsterSpeedTable,             Hand) \
-  X(  10, "res_quest.rbin",                       tagres_quest,                      Same,  628, Own,    AxQuestTable,                        Gen) \
+  X(  10, "res_quest.rbin",                       tagres_quest,                      Same,  628, Own,    AxQuestTable,                        Hand) \
   X(  11, "res_goods_",                           taggoods_info,                     Memory, 24, Own,    GeGoodsBasicTable,                   Hand) \
   X(  12, "pathlist.rbin",                        tagpathlist,                       Hand,   36, Own,    GePathListTable,                     Hand) \
   X(  13, "pk_name_color.rbin",                   tagPK_NAME_COLOR,                  Gen,    16, Int0,   AxDataPkNamecolorTable,              Gen) \
@@ -45,17 +45,17 @@
   X(  26, "equip_config.rbin",                    tagequipment_config,               Gen,    64, Int0,   AxEquipmentConfig,                   Gen) \
   X(  27, "equip_gs.rbin",                        tagResEquipGS,                    Hand,    20, None,   EquipBaseGSTable,                   Hand) \
   X(  28, "npc_appearance_config.rbin",           tagnpc_appearance_config,          Hand,  216, Int0,   AxNPCAppearConTable,                 Gen) \
-  X(  29, "res_circle_quest.rbin",                tagres_circle_quest,               Gen,   128, Own,    AxCircleQuestTable,                  Gen) \
-  X(  30, "res_quest_for_circle.rbin",            tagres_quest,                      Gen,   628, Int0,   AxCircleSubQuestTable,               Gen) \
+  X(  29, "res_circle_quest.rbin",                tagres_circle_quest,               Hand,  128, Own,    AxCircleQuestTable,                  Hand) \
+  X(  30, "res_quest_for_circle.rbin",            tagres_quest,                      Hand,  628, Int0,   AxCircleSubQuestTable,               Gen) \
   X(  31, "res_instance_info.rbin",               tagres_instance_info,              Gen,    92, None,   AxInstanceInfoTable,                 Gen) \
   X(  32, "res_instance_choose_level.rbin",       tagRES_INSTANCE_CHOOSE_LEVEL,      Gen,    20, None,   AxInstanceChooseLevelTable,          Gen) \
   X(  33, "instance_config.rbin",                 tagINSTANCE_CONFIG,                Gen,    36, Int0,   AxInstanceConfigTable,               Gen) \
   X(  34, "res_instance_custom_reward_tip.rbin",  tagRES_INSTANCE_CUSTOM_REWARD_TIP, Gen,    12, Int0,   AxInstanceCustomRewardTable,         Gen) \
   X(  35, "res_pztalk_reward.rbin",               tagRES_PZTALK_REWARD_CFG,          Gen,    12, None,   AxInstanceHWRewardTable,             Gen) \
   X(  36, "res_actor_ares.rbin",                  tagRES_ACTOR_ARES,                 Gen,    28, Int0,   AxInstanceArenaTable,                Gen) \
-  X(  43, "res_circle_basic_reward.rbin",         tagres_circle_basic_reward,        Gen,    44, Own,    AxCircleBasicRewardTable,            Gen) \
+  X(  43, "res_circle_basic_reward.rbin",         tagres_circle_basic_reward,        Hand,   44, Own,    AxCircleBasicRewardTable,            Hand) \
   X(  44, "res_circle_quest_group.rbin",          tagres_circle_quest_group,         Gen,   804, Int0,   AxCircleQuestGroupTable,             Gen) \
-  X(  45, "res_circle_quest_select.rbin",         tagres_circle_quest_select,        Gen,   140, Own,    AxCircleQuestSelectTable,            Gen) \
+  X(  45, "res_circle_quest_select.rbin",         tagres_circle_quest_select,        Hand,  140, Own,    AxCircleQuestSelectTable,            Hand) \
   X(  46, "camp_prestige.rbin",                   tagCAMP_INFO,                      Hand,   28, Int0,   AxCampInfoTable,                     Gen) \
   X(  47, "prestige_display.rbin",                tagPRESTIGE_DISPLAY,               Hand,    8, None,   AxCampDisplayTable,                  Gen) \
   X(  48, "prestige_info.rbin",                   tagPRESTIGE_THRESHOLD,             Hand,   12, Int0,   AxPrestigeThresHoldTable,            Gen) \
@@ -122,7 +122,7 @@
   X( 117, "res_quest_id_section.rbin",            tagres_quest_id_section,           Gen,    12, Int0,   AxQuestIdSectionTable,               Gen) \
   X( 118, "res_fort_config.rbin",                 tagRES_FORT_CONFIG,                Gen,    48, Int0,   AxDataFortConfigTable,               Gen) \
   X( 119, "capitol_basic_cfg.rbin",               tagCAPITOL_BASIC_CFG,              Gen,    28, Int0,   AxDataCapitolTable,                  Gen) \
-  X( 120, "res_teamrand_quest.rbin",              tagres_teamrand_quest,             Gen,    24, Own,    AxTeamRandQuestTable,                Gen) \
+  X( 120, "res_teamrand_quest.rbin",              tagres_teamrand_quest,             Hand,   24, Own,    AxTeamRandQuestTable,                Hand) \
   X( 121, "res_quest_for_teamrand.rbin",          tagres_quest,                      Same,  628, Int0,   AxTeamRandSubQuestTable,             Gen) \
   X( 122, "kfm_config.rbin",                      tagKFM_CONFIG,                     Gen,    16, Text0,  AxKFMTable,                          Gen) \
   X( 123, "res_trap.rbin",                        tagres_trap,                       Hand,   40, Own,    AxDataTrapSpellTable,                Hand) \
@@ -157,11 +157,11 @@
   X( 152, "ttt_race.rbin",                        tagRES_RACE_TTT,                   Gen,    32, Int0,   AxTTTRaceInfoTable,                  Gen) \
   X( 153, "ttt_chest_content.rbin",               tagCHEST_EQUIP,                    Gen,    60, Int0,   AxTTTBoxTable,                       Gen) \
   X( 154, "audio_config.rbin",                    tagAUDIO_CONFIG,                   Gen,    12, Text0,  AxSoundEventTable,                   Gen) \
-  X( 155, "daily_exp_cfg.rbin",                   tagdaily_exp_cfg,                  Gen,    48, Own,    AxDailyExpCfgTable,                  Gen) \
-  X( 156, "daily_exp_group.rbin",                 tagdaily_exp_group,                Gen,    76, Own,    AxDailyExpGroupTable,                Gen) \
-  X( 157, "daily_exp_reward_fix.rbin",            tagdaily_exp_reward_fix,           Gen,     8, Own,    AxDailyExpRewardFixTable,            Gen) \
-  X( 158, "res_quest_for_daily_exp.rbin",         tagres_quest,                      Same,  628, Own,    AxDailyExpSubQuestTable,             Gen) \
-  X( 162, "equip_repair_price.rbin",              tagEQUIP_REPAIR_PRICE_RES,         Hand,  200, Own,    AxEquipRepairPrice,                  Hand) \
+  X( 155, "daily_exp_cfg.rbin",                   tagdaily_exp_cfg,                  Hand,   48, Own,    AxDailyExpCfgTable,                  Hand) \
+  X( 156, "daily_exp_group.rbin",                 tagdaily_exp_group,                Hand,   76, Own,    AxDailyExpGroupTable,                Hand) \
+  X( 157, "daily_exp_reward_fix.rbin",            tagdaily_exp_reward_fix,           Hand,    8, Own,    AxDailyExpRewardFixTable,            Hand) \
+  X( 158, "res_quest_for_daily_exp.rbin",         tagres_quest,                      Same,  628, Own,    AxDailyExpSubQuestTable,             Hand) \
+  X( 162, "equip_repair_price.rbin",              tagEQUIP_REPAIR_PRICE_RES,        Hand,   200, Own,    AxEquipRepairPrice,                 Hand) \
   X( 163, "res_equip_price.rbin",                 tagRES_EQUIP_PRICE,                Gen,    28, Own,    AxEquipSalePriceTable,               Gen) \
   X( 164, "res_goods_price.rbin",                 tagRES_GOODS_PRICE,                Gen,    40, Int0,   AxGoodsSalePriceTable,               Gen) \
   X( 165, "res_money_config.rbin",                tagRES_MONEY_CONFIG,               Gen,     8, Int0,   AxUsedMoneyTypeTable,                Gen) \

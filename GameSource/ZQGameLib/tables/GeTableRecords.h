@@ -10,8 +10,10 @@
 
 // Table families whose records and classes are written in files of their own.
 #include "GameSource/ZQGameLib/tables/AxAITables.h"
+#include "GameSource/ZQGameLib/tables/AxDailyExpTables.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
+#include "GameSource/ZQGameLib/tables/AxQuestTables.h"
 #include "GameSource/ZQGameLib/tables/GeNpcFuncTables.h"
 #include "GameSource/ZQGameLib/tables/GePathListTable.h"
 

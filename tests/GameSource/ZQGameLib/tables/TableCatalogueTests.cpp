@@ -223,7 +223,7 @@ TEST(GeTableCatalogue, TablesSharingARecordLoadTheirOwnFiles) {
   EXPECT_EQ(circle->FindRow(202), nullptr);
   EXPECT_EQ(teamRand->FindRow(202), teamRand->GetRecord(2));
   EXPECT_EQ(teamRand->FindRow(101), nullptr);
-  EXPECT_EQ(daily->GetRecord(3)->key, 303);
+  EXPECT_EQ(daily->GetRecord(3)->id, 303);
   auto* cond = dynamic_cast<GeDataNPCFuncCondTable*>(tables[4].get());
   auto* flash = dynamic_cast<GeDataNPCFuncFlashCondTable*>(tables[5].get());
   ASSERT_TRUE(cond && flash);

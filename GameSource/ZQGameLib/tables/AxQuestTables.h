@@ -1,0 +1,191 @@
+// Quest tables: the quest record shared by the main quest list (10) and the sub-quest lists of
+// circle (30), team random (121) and daily experience (158, in AxDailyExpTables.h) quests; the
+// main list's id index and key lists; the circle quest definitions (29), their selection by
+// period (45) and basic rewards (43); the team random quest definitions (120).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "GameSource/ZQGameLib/tables/GeDataTable.h"
+#include "GameSource/ZQGameLib/tables/GeOrderedIndex.h"
+
+// A quest (tables 10, 30, 121 and 158), as far as the tables read it.
+struct tagres_quest {
+  int32_t id;  // 0 or below: not a quest
+  GeRbinSkip<8> head;
+  int32_t commitNpc;
+  GeRbinSkip<12> gap;
+  int32_t keyC;
+  GeRbinSkip<56> gap2;
+  int32_t acceptKind;  // 2: accepted from an NPC
+  int32_t acceptNpc;
+  GeRbinSkip<20> gap3;
+  int16_t level;
+  GeRbinSkip<510> rest;
+  using Fields = GeRbinFields<&tagres_quest::id, &tagres_quest::head, &tagres_quest::commitNpc, &tagres_quest::gap,
+                              &tagres_quest::keyC, &tagres_quest::gap2, &tagres_quest::acceptKind,
+                              &tagres_quest::acceptNpc, &tagres_quest::gap3, &tagres_quest::level,
+                              &tagres_quest::rest>;
+};
+
+// A circle quest (table 29).
+struct tagres_circle_quest {
+  int32_t id;
+  int32_t listKey;
+  int32_t level;
+  GeRbinSkip<4> gap;
+  GeRbinText name;
+  GeRbinSkip<4> gap2;
+  int32_t flag;  // splits a list key's quests in two
+  GeRbinSkip<100> rest;
+  using Fields = GeRbinFields<&tagres_circle_quest::id, &tagres_circle_quest::listKey, &tagres_circle_quest::level,
+                              &tagres_circle_quest::gap, &tagres_circle_quest::name, &tagres_circle_quest::gap2,
+                              &tagres_circle_quest::flag, &tagres_circle_quest::rest>;
+};
+
+// The circle-quest group of a circle quest over a range of periods (table 45).
+struct tagres_circle_quest_select {
+  int32_t id;
+  int32_t firstPeriod;
+  int32_t lastPeriod;  // inclusive
+  int32_t groupId;     // key of table 44
+  GeRbinSkip<124> rest;
+  using Fields = GeRbinFields<&tagres_circle_quest_select::id, &tagres_circle_quest_select::firstPeriod,
+                              &tagres_circle_quest_select::lastPeriod, &tagres_circle_quest_select::groupId,
+                              &tagres_circle_quest_select::rest>;
+};
+
+// A team random quest (table 120).
+struct tagres_teamrand_quest {
+  int32_t id;
+  int32_t listKey;
+  GeRbinText name;
+  GeRbinSkip<12> rest;
+  using Fields = GeRbinFields<&tagres_teamrand_quest::id, &tagres_teamrand_quest::listKey,
+                              &tagres_teamrand_quest::name, &tagres_teamrand_quest::rest>;
+};
+
+// The basic reward factors of a circle quest group at a level (table 43).
+struct tagres_circle_basic_reward {
+  int32_t group;
+  int32_t level;
+  float factors[9];  // fields 2 to 10
+  using Fields = GeRbinFields<&tagres_circle_basic_reward::group, &tagres_circle_basic_reward::level,
+                              &tagres_circle_basic_reward::factors>;
+};
+
+// Key lists: key -> quest ids in record order, duplicates kept.
+using GeQuestIdLists = GeOrderedIndex<int32_t, std::vector<int32_t>>;
+
+// The main quest list: the id index of an integer-keyed table (the later record of an id wins)
+// and lists of quest ids by accept NPC (accept kind 2 only), commit NPC, key C and level.
+class AxQuestTable : public GeIntKeyTable<tagres_quest, 10> {
+public:
+  static constexpr int32_t kAcceptFromNpc = 2;
+  static constexpr int32_t kLevelSpan = 10;
+
+  ~AxQuestTable() override;
+  // Always true (false only when the id index cannot be had).
+  bool BuildIndex() override;
+  // Appends the quests accepted from the NPC, in record order.
+  void GetQuestsOfNpc(int32_t npcId, std::vector<int32_t>& out) const;
+  // Appends the quests of levels max(1, level - 10) to level, level by level; nothing below 1.
+  void GetQuestsNearLevel(int32_t level, std::vector<int32_t>& out) const;
+  const GeQuestIdLists& GetQuestsByCommitNpc() const { return m_byCommitNpc; }
+  const GeQuestIdLists& GetQuestsByKeyC() const { return m_byKeyC; }
+
+protected:
+  void ClearIndex() override;
+
+private:
+  GeQuestIdLists m_byAcceptNpc;
+  GeQuestIdLists m_byCommitNpc;
+  GeQuestIdLists m_byKeyC;
+  GeQuestIdLists m_byLevel;
+};
+
+// Appends every record of a quest table whose id is above 0, in record order.
+template <int Id>
+void CollectQuestRecords(const GeDataTable<tagres_quest, Id>& table, std::vector<const tagres_quest*>& out) {
+  for (const tagres_quest& row : table)
+    if (row.id > 0) out.push_back(&row);
+}
+
+class AxCircleQuestTable : public GeDataTable<tagres_circle_quest, 29> {
+public:
+  ~AxCircleQuestTable() override;
+  // The id map (the first record of an id stays), the list-key and level lists. Always true.
+  bool BuildIndex() override;
+  const tagres_circle_quest* Find(int32_t id) const { return m_records.FindRecord(id); }
+  // The display name, or null for an absent id.
+  const char* GetName(int32_t id) const;
+  // The list key, 0 for an absent id.
+  int32_t GetListKey(int32_t id) const;
+  // Append the key's quests whose flag is 0 (or not 0), in record order; ids the id map does not
+  // know are skipped.
+  void GetQuestsWithFlagClear(int32_t listKey, std::vector<int32_t>& out) const;
+  void GetQuestsWithFlagSet(int32_t listKey, std::vector<int32_t>& out) const;
+  // Appends the quests of levels 1 to level, level by level.
+  void GetQuestsUpToLevel(int32_t level, std::vector<int32_t>& out) const;
+
+protected:
+  void ClearIndex() override;
+
+private:
+  void GetQuestsWithFlag(int32_t listKey, bool set, std::vector<int32_t>& out) const;
+
+  GeOrderedRecordIndex<tagres_circle_quest, int32_t> m_records;
+  GeQuestIdLists m_byListKey;
+  GeQuestIdLists m_byLevel;
+};
+
+class AxCircleQuestSelectTable : public GeDataTable<tagres_circle_quest_select, 45> {
+public:
+  ~AxCircleQuestSelectTable() override;
+  // Lists the records of every circle quest in file order. Always true.
+  bool BuildIndex() override;
+  // The group of the first record of the circle quest whose range holds the period; 0 when none.
+  int32_t SelectGroup(int32_t circleQuestId, int32_t period) const;
+
+protected:
+  void ClearIndex() override { m_byQuest.Clear(); }
+
+private:
+  GeOrderedIndex<int32_t, std::vector<const tagres_circle_quest_select*>> m_byQuest;
+};
+
+class AxTeamRandQuestTable : public GeDataTable<tagres_teamrand_quest, 120> {
+public:
+  ~AxTeamRandQuestTable() override;
+  // The id map (the first record of an id stays) and the list-key lists. Always true.
+  bool BuildIndex() override;
+  const tagres_teamrand_quest* Find(int32_t id) const { return m_records.FindRecord(id); }
+  // The display name, or null for an absent id.
+  const char* GetName(int32_t id) const;
+  // Appends the key's quests in record order.
+  void GetQuestsOfKey(int32_t listKey, std::vector<int32_t>& out) const;
+
+protected:
+  void ClearIndex() override;
+
+private:
+  GeOrderedRecordIndex<tagres_teamrand_quest, int32_t> m_records;
+  GeQuestIdLists m_byListKey;
+};
+
+class AxCircleBasicRewardTable : public GeDataTable<tagres_circle_basic_reward, 43> {
+public:
+  ~AxCircleBasicRewardTable() override;
+  // The key of a group and level: group * 1000 + level, wrapping as a 32-bit integer.
+  static int32_t KeyOf(int32_t group, int32_t level);
+  // Every record under its key; the first of a key stays. Always true.
+  bool BuildIndex() override;
+  // The record of a key, or null.
+  const tagres_circle_basic_reward* FindRecord(int32_t key) const { return m_records.FindRecord(key); }
+
+protected:
+  void ClearIndex() override { m_records.Clear(); }
+
+private:
+  GeOrderedRecordIndex<tagres_circle_basic_reward, int32_t> m_records;
+};
