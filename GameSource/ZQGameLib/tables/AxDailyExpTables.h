@@ -52,7 +52,7 @@ private:
 class AxDailyExpCfgTable : public GeDataTable<tagdaily_exp_cfg, 155> {
 public:
   // Per group id of a configuration: the rotation as it stood once that group was laid in.
-  using RotationSet = GeOrderedIndex<int32_t, std::vector<int32_t>>;
+  using RotationSet = GeOrderedMap<int32_t, std::vector<int32_t>>;
   static constexpr int32_t kMaxGroups = 10;
   // A rotation longer than this is refused (its configuration gets none).
   static constexpr int64_t kMaxRotation = 65536;
@@ -86,7 +86,7 @@ protected:
 private:
   GeOrderedRecordIndex<tagdaily_exp_cfg, int32_t> m_records;
   GeQuestIdLists m_byListKey;
-  GeOrderedIndex<int32_t, RotationSet> m_rotations;
+  GeOrderedMap<int32_t, RotationSet> m_rotations;
 };
 
 class AxDailyExpRewardFixTable : public GeDataTable<tagdaily_exp_reward_fix, 157> {

@@ -75,7 +75,7 @@ struct tagres_circle_basic_reward {
 };
 
 // Key lists: key -> quest ids in record order, duplicates kept.
-using GeQuestIdLists = GeOrderedIndex<int32_t, std::vector<int32_t>>;
+using GeQuestIdLists = GeOrderedMap<int32_t, std::vector<int32_t>>;
 
 // The main quest list: the id index of an integer-keyed table (the later record of an id wins)
 // and lists of quest ids by accept NPC (accept kind 2 only), commit NPC, key C and level.
@@ -151,7 +151,7 @@ protected:
   void ClearIndex() override { m_byQuest.Clear(); }
 
 private:
-  GeOrderedIndex<int32_t, std::vector<const tagres_circle_quest_select*>> m_byQuest;
+  GeOrderedMap<int32_t, std::vector<const tagres_circle_quest_select*>> m_byQuest;
 };
 
 class AxTeamRandQuestTable : public GeDataTable<tagres_teamrand_quest, 120> {
