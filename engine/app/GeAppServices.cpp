@@ -6,6 +6,7 @@
 #include "engine/app/GeApplication.h"
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
+#include "engine/entity/GeEntityModule.h"
 #include "engine/fs/GeFileSourceArchive.h"
 #include "engine/fs/ndls/GeFileMgrNdls.h"
 #include "engine/graphics/GeEngineCoreModule.h"

@@ -37,6 +37,8 @@ int32_t ClampPreset(int32_t p) { return p < 1 ? 1 : (p > 7 ? 7 : p); }
 
 }  // namespace
 
+int32_t CurrentEffectLODLevel = 0;
+
 GeDisplaySettings& GetDisplaySettings() {
   static GeDisplaySettings settings;
   return settings;
@@ -122,6 +124,7 @@ void GeOptionModuleImpl::Apply(int32_t index, int32_t value) {
     case 13:
       if (in(46, 48)) {
         s.scene.effectLevel = m_lowest ? 3 : value - 46;
+        CurrentEffectLODLevel = value - 46;
         s.scene.modelDetail = m_lowest ? 0 : 48 - value;
         const GeDistanceLOD& d = GetDistanceLODRange(s.scene.effectLevel);
         s.scene.lodNear = d.nearDistance;

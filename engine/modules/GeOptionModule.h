@@ -55,6 +55,9 @@ struct GeDisplaySettings {
 };
 GeDisplaySettings& GetDisplaySettings();
 
+// The effect level 0-2 that option 13 sets (choices 46-48); effects hide what lies above it.
+extern int32_t CurrentEffectLODLevel;
+
 class GeOptionModule {
 public:
   virtual ~GeOptionModule() = default;

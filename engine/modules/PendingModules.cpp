@@ -6,7 +6,7 @@
 //
 //   graphics module (beyond its file hooks, image reader and renderer), screen module
 //   interface module and layers            scene module and effect model cache
-//   entity module                          cinematic singletons, item-tips registry
+//   cinematic singletons, item-tips registry
 //   built-in game module (GameSource/ZQGameModule)
 #include "engine/modules/PendingModules.h"
 
@@ -25,7 +25,7 @@
 #include "engine/util/GeCodePage.h"
 #include "engine/util/GeLog.h"
 
-// ---- graphics, screen, interface, scene, entity
+// ---- graphics, screen, interface, scene
 bool GeGraphicsModuleImpl::Init(HWND window, uint32_t width, uint32_t height) {
   // The engine's files open through the game file system from graphics start-up on.
   GeNiFile::InstallHooks();
@@ -118,9 +118,6 @@ bool GeSceneModuleImpl::Init() { return true; }
 void GeSceneModuleImpl::Update(float) {}
 GeSceneModule* GetGeSceneModule() { return GeSceneModuleImpl::Instance(); }
 void ReleaseEffectNifCache() {}
-
-bool GeEntityModuleImpl::Init() { return true; }
-GeEntityModule* GetGeEntityModule() { return GeEntityModuleImpl::Instance(); }
 
 // ---- item tips, cinematics
 void ReleaseItemTipsRegistry() {}

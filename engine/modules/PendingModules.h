@@ -100,6 +100,7 @@ void DrawDebugText(const char* text, float x, float y, uint32_t colour);
 void RequestExitFromCurrentLayer();
 
 // Scene module.
+class NiCamera;
 class GeSceneModule {
 public:
   virtual ~GeSceneModule() = default;
@@ -110,22 +111,16 @@ class GeSceneModuleImpl : public GeSceneModule, public TSingleton<GeSceneModuleI
 public:
   bool Init() override;
   void Update(float dt) override;
+  // The scene's current camera; none until the scene sets one.
+  NiCamera* GetCamera() const { return m_camera; }
+  void SetCamera(NiCamera* camera) { m_camera = camera; }
+
+private:
+  NiCamera* m_camera = nullptr;
 };
 GeSceneModule* GetGeSceneModule();
 // Creates the effect model cache on first use; ReleaseEffectNifCache deletes it.
 void ReleaseEffectNifCache();
-
-// Entity module.
-class GeEntityModule {
-public:
-  virtual ~GeEntityModule() = default;
-  virtual bool Init() = 0;
-};
-class GeEntityModuleImpl : public GeEntityModule, public TSingleton<GeEntityModuleImpl> {
-public:
-  bool Init() override;
-};
-GeEntityModule* GetGeEntityModule();
 
 // The item-tips registry.
 void ReleaseItemTipsRegistry();

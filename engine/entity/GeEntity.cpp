@@ -1,0 +1,35 @@
+#include "engine/entity/GeEntity.h"
+
+#include <cctype>
+
+#include "engine/entity/GeEntityModule.h"
+
+bool CullActorEffect = false;
+
+GeActor::GeActor() = default;
+
+GeActor::~GeActor() {
+  if (GeEntityModuleImpl* module = GeEntityModuleImpl::Peek()) module->GetActorInfo().Unregister(this);
+  --TotalActorCount;
+}
+
+GeEffect::GeEffect() = default;
+GeEffect::~GeEffect() { --TotalEffectCount; }
+
+std::unique_ptr<GeActor::Desc> MakeActorDescFromFileName(const std::string& fileName) {
+  const size_t dot = fileName.find_last_of('.');
+  if (dot == std::string::npos) return nullptr;
+  std::string ext = fileName.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == "nif") {
+    auto desc = std::make_unique<GeActor::NifDesc>();
+    desc->modelFile = fileName;
+    return desc;
+  }
+  if (ext == "kfm") {
+    auto desc = std::make_unique<GeActor::KfmDesc>();
+    desc->kfmFile = fileName;
+    return desc;
+  }
+  return nullptr;
+}
