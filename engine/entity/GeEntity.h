@@ -69,6 +69,7 @@ private:
 class GeActor : public GeEntity, public GeLoadPriority {
 public:
   struct Desc {
+    virtual ~Desc() = default;  // records built from a file name are held by the base
     virtual int32_t GetKind() const = 0;
   };
   // Files under the "Actor" folder.
@@ -110,6 +111,7 @@ struct AxNifAttachString {
 class GeEffect : public GeEntity, public NiRefObject {
 public:
   struct Desc {
+    virtual ~Desc() = default;  // records built from a file name are held by the base
     virtual int32_t GetKind() const = 0;
   };
   // Files under the "Effect" folder unless said otherwise.
