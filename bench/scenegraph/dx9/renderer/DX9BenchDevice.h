@@ -1,18 +1,17 @@
-// The benchmarks' device: a renderer over a null-mode device of the Direct3D stand-in, with
-// its state cache.
+// The benchmarks' device: a windowed device of the Direct3D stand-in run in null mode, and a
+// renderer over it with its state cache; the timer the ratio benchmarks read.
 #pragma once
 #include <time.h>
 #include <windows.h>
 
 #include <d3d9.h>
 
-#include "platform/d3d9/device/D3D9Device.h"
 #include "bench/scenegraph/dx9/renderer/RendererBenchAccess.h"
+#include "platform/d3d9/device/D3D9Device.h"
 #include "platform/d3d9/test/D3D9Test.h"
 #include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
-
 
 namespace {
 
@@ -24,25 +23,25 @@ double Seconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-LRESULT CALLBACK CacheBenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+LRESULT CALLBACK BenchDeviceProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
 
-// A renderer over a null-mode device, with its state cache.
-struct CacheBench {
+// The engine started and a 64x64 windowed device of the stand-in. A benchmark's set-up derives
+// from it, makes its own objects, then switches the stand-in to null mode (and back first when
+// it goes).
+struct BenchDevice {
   IDirect3D9* d3d = nullptr;
   IDirect3DDevice9* device = nullptr;
-  NiPointer<NiDX9Renderer> renderer;
-  NiDX9RenderStateCachePtr cache;
 
-  CacheBench() {
+  BenchDevice() {
     NiEngineStartup(nullptr);
     pt::ResetD3D9();
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = CacheBenchProc;
-    wc.lpszClassName = u"GESTATECACHEBENCH";
+    wc.lpfnWndProc = BenchDeviceProc;
+    wc.lpszClassName = u"GEBENCHDEVICE";
     RegisterClassExW(&wc);
-    HWND window = CreateWindowExW(0, u"GESTATECACHEBENCH", u"", 0x02CB0000, 0, 0, 64, 64, nullptr, nullptr, nullptr,
-                                  nullptr);
+    HWND window =
+        CreateWindowExW(0, u"GEBENCHDEVICE", u"", 0x02CB0000, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
     d3d = platform::d3d9::CreateDirect3D9(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferWidth = 64;
@@ -53,6 +52,23 @@ struct CacheBench {
     pp.hDeviceWindow = window;
     pp.Windowed = TRUE;
     d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
+  }
+  ~BenchDevice() {
+    device->Release();
+    d3d->Release();
+    pt::ResetD3D9();
+    NiEngineShutdown();
+  }
+  BenchDevice(const BenchDevice&) = delete;
+  BenchDevice& operator=(const BenchDevice&) = delete;
+};
+
+// A renderer over a null-mode device, with its state cache.
+struct CacheBench : BenchDevice {
+  NiPointer<NiDX9Renderer> renderer;
+  NiDX9RenderStateCachePtr cache;
+
+  CacheBench() {
     renderer = new NiDX9Renderer;
     NiDX9RendererTestAccess::UseDevice(*renderer, device, D3DCREATE_HARDWARE_VERTEXPROCESSING);
     D3DCAPS9 caps{};
@@ -60,17 +76,11 @@ struct CacheBench {
     cache = NiDX9RenderStateCache::Create(renderer, caps, true);
     pt::SetD3D9NullMode(true);
   }
-
   ~CacheBench() {
     pt::SetD3D9NullMode(false);
     cache = nullptr;
     renderer = nullptr;
-    device->Release();
-    d3d->Release();
-    pt::ResetD3D9();
-    NiEngineShutdown();
   }
 };
-
 
 }  // namespace

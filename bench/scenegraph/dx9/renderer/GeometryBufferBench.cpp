@@ -1,61 +1,23 @@
 // Vertex packing against copying the same bytes, and dynamic meshes (region, lock, write,
 // unlock) against copying their bytes into one array, on the Direct3D stand-in's null device.
 #include <benchmark/benchmark.h>
-#include <time.h>
-#include <windows.h>
-
-#include <d3d9.h>
-
 #include <cstring>
 #include <vector>
 
-#include "platform/d3d9/device/D3D9Device.h"
-#include "platform/d3d9/test/D3D9Test.h"
+#include "bench/scenegraph/dx9/renderer/DX9BenchDevice.h"
 #include "scenegraph/core/geometry/NiTriShapeData.h"
-#include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/dx9/renderer/NiDX9GeometryDataManager.h"
 #include "scenegraph/dx9/renderer/NiDX9VertexBufferManager.h"
 #include "scenegraph/dx9/renderer/NiGeometryBufferData.h"
 
 namespace geometrybench {
 
-namespace pt = platform::test;
-
-double Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-LRESULT CALLBACK GeometryBenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-
-// A null-mode device with the vertex buffer and geometry data managers.
-struct Rig {
-  IDirect3D9* d3d = nullptr;
-  IDirect3DDevice9* device = nullptr;
+// The vertex buffer and geometry data managers over the null-mode device.
+struct Rig : BenchDevice {
   NiPointer<NiDX9VertexBufferManager> vbm;
   NiDX9GeometryDataManager* gdm = nullptr;
 
   Rig() {
-    NiEngineStartup(nullptr);
-    pt::ResetD3D9();
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = GeometryBenchProc;
-    wc.lpszClassName = u"GEGEOMETRYBENCH";
-    RegisterClassExW(&wc);
-    HWND window = CreateWindowExW(0, u"GEGEOMETRYBENCH", u"", 0x02CB0000, 0, 0, 64, 64, nullptr, nullptr, nullptr,
-                                  nullptr);
-    d3d = platform::d3d9::CreateDirect3D9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = 64;
-    pp.BackBufferHeight = 64;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = window;
-    pp.Windowed = TRUE;
-    d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
     vbm = new NiDX9VertexBufferManager(device);
     gdm = new NiDX9GeometryDataManager(device, vbm);
     pt::SetD3D9NullMode(true);
@@ -64,10 +26,6 @@ struct Rig {
     pt::SetD3D9NullMode(false);
     delete gdm;
     vbm = nullptr;
-    device->Release();
-    d3d->Release();
-    pt::ResetD3D9();
-    NiEngineShutdown();
   }
 };
 
@@ -101,18 +59,18 @@ void BM_PackVerticesOf100kAgainstMemcpy(benchmark::State& state) {
   std::vector<uint8_t> source(bytes, 1), target(bytes);
   double packTime = 0, directTime = 0, copyTime = 0;
   for (auto _ : state) {
-    double start = Now();
+    double start = Seconds();
     for (int m = 0; m < 2; ++m) benchmark::DoNotOptimize(rig.vbm->PackVertices(meshes[m], nullptr, 0xFF, buffers[m]));
-    packTime += Now() - start;
-    start = Now();
+    packTime += Seconds() - start;
+    start = Seconds();
     for (int m = 0; m < 2; ++m)
       benchmark::DoNotOptimize(rig.vbm->PackVertices(meshes[m], nullptr, 0xFF, buffers[m], target.data() + m * bytes / 2));
-    directTime += Now() - start;
-    start = Now();
+    directTime += Seconds() - start;
+    start = Seconds();
     std::memcpy(target.data(), source.data(), bytes);
     benchmark::DoNotOptimize(target.data());
     benchmark::ClobberMemory();
-    copyTime += Now() - start;
+    copyTime += Seconds() - start;
   }
   for (int m = 0; m < 2; ++m) rig.gdm->RemoveGeometry(meshes[m], nullptr);
   state.counters["ratio_to_memcpy"] = packTime / copyTime;  // aim <= 3
@@ -136,7 +94,7 @@ void BM_DynamicMeshesAgainstOneArray(benchmark::State& state) {
   std::vector<uint8_t> array(size_t(meshes) * 64);
   double meshTime = 0, copyTime = 0;
   for (auto _ : state) {
-    double start = Now();
+    double start = Seconds();
     for (int i = 0; i < meshes; ++i) {
       rig.vbm->CreateStreamBuffer(&buffer, 0);
       const NiVBRegion* r = buffer.GetRegion(0);
@@ -144,14 +102,14 @@ void BM_DynamicMeshesAgainstOneArray(benchmark::State& state) {
       std::memcpy(out, vertex, sizeof vertex);
       rig.vbm->UnlockVB(r->m_pkVB);
     }
-    meshTime += Now() - start;
-    start = Now();
+    meshTime += Seconds() - start;
+    start = Seconds();
     for (int i = 0; i < meshes; ++i) {
       std::memcpy(array.data() + size_t(i) * 64, vertex, sizeof vertex);
       benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(array.data());
-    copyTime += Now() - start;
+    copyTime += Seconds() - start;
   }
   group->Detach(&buffer);
   state.counters["ns_per_mesh"] = meshTime * 1e9 / double(meshes * state.iterations());

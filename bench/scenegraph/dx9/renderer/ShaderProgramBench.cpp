@@ -11,26 +11,13 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/scenegraph/dx9/renderer/RendererBenchAccess.h"
-#include "platform/d3d9/device/D3D9Device.h"
-#include "platform/d3d9/test/D3D9Test.h"
-#include "scenegraph/core/system/NiSystem.h"
+#include "bench/scenegraph/dx9/renderer/DX9BenchDevice.h"
 #include "scenegraph/dx9/renderer/NiD3DHLSLShaderProgram.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgramFactory.h"
 #include "scenegraph/dx9/renderer/NiDX9ShaderConstantStore.h"
 #include "scenegraph/dx9/renderer/NiShaderConstantMapEntry.h"
 
 namespace {
-
-namespace pt = platform::test;
-
-double ProgramBenchSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-LRESULT CALLBACK ProgramBenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
 
 constexpr char kBenchVertexProgram[] = R"(
 float4x4 World;
@@ -48,33 +35,12 @@ VSOut main(VSIn In)
 
 // A renderer with its state cache over a null-mode device, the creators bound to it, and one
 // HLSL vertex program.
-struct ProgramBench {
-  IDirect3D9* d3d = nullptr;
-  IDirect3DDevice9* device = nullptr;
+struct ProgramBench : BenchDevice {
   NiPointer<NiDX9Renderer> renderer;
   NiDX9RenderStateCachePtr cache;
   NiD3DVertexShaderPtr program;
 
   ProgramBench() {
-    NiEngineStartup(nullptr);
-    pt::ResetD3D9();
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = ProgramBenchProc;
-    wc.lpszClassName = u"GESHADERPROGRAMBENCH";
-    RegisterClassExW(&wc);
-    HWND window = CreateWindowExW(0, u"GESHADERPROGRAMBENCH", u"", 0x02CB0000, 0, 0, 64, 64, nullptr, nullptr,
-                                  nullptr, nullptr);
-    d3d = platform::d3d9::CreateDirect3D9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = 64;
-    pp.BackBufferHeight = 64;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = window;
-    pp.Windowed = TRUE;
-    d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
     renderer = new NiDX9Renderer;
     NiDX9RendererTestAccess::UseDevice(*renderer, device, D3DCREATE_HARDWARE_VERTEXPROCESSING);
     D3DCAPS9 caps{};
@@ -97,10 +63,6 @@ struct ProgramBench {
     NiDX9RendererTestAccess::UseRenderState(*renderer, nullptr);
     cache = nullptr;
     renderer = nullptr;
-    device->Release();
-    d3d->Release();
-    pt::ResetD3D9();
-    NiEngineShutdown();
   }
 };
 
@@ -121,13 +83,13 @@ void BM_MatrixConstantAgainstTransposeAndCopy(benchmark::State& state) {
   double programTime = 0;
   double plainTime = 0;
   for (auto _ : state) {
-    double start = ProgramBenchSeconds();
+    double start = Seconds();
     for (int i = 0; i < rounds; ++i) {
       bench.program->SetShaderConstant(entry, &world);
       benchmark::ClobberMemory();
     }
-    programTime += ProgramBenchSeconds() - start;
-    start = ProgramBenchSeconds();
+    programTime += Seconds() - start;
+    start = Seconds();
     for (int i = 0; i < rounds; ++i) {
       D3DXMATRIX transposed;
       D3DXMatrixTranspose(&transposed, &world);
@@ -135,7 +97,7 @@ void BM_MatrixConstantAgainstTransposeAndCopy(benchmark::State& state) {
       benchmark::DoNotOptimize(target);
       benchmark::ClobberMemory();
     }
-    plainTime += ProgramBenchSeconds() - start;
+    plainTime += Seconds() - start;
   }
   state.counters["program_ns_per_set"] = programTime * 1e9 / double(rounds * state.iterations());
   state.counters["ratio_to_plain"] = programTime / plainTime;  // aim <= 2
@@ -165,19 +127,19 @@ void BM_BoneArrayAgainstCopy(benchmark::State& state) {
   double programTime = 0;
   double copyTime = 0;
   for (auto _ : state) {
-    double start = ProgramBenchSeconds();
+    double start = Seconds();
     for (int i = 0; i < rounds; ++i) {
       bench.program->SetShaderConstantArray(entry, bones.data(), kBones, kRows, &list);
       benchmark::ClobberMemory();
     }
-    programTime += ProgramBenchSeconds() - start;
-    start = ProgramBenchSeconds();
+    programTime += Seconds() - start;
+    start = Seconds();
     for (int i = 0; i < rounds; ++i) {
       std::memcpy(target.data(), bones.data(), bones.size() * sizeof(float));
       benchmark::DoNotOptimize(target.data());
       benchmark::ClobberMemory();
     }
-    copyTime += ProgramBenchSeconds() - start;
+    copyTime += Seconds() - start;
   }
   state.counters["program_ns_per_array"] = programTime * 1e9 / double(rounds * state.iterations());
   state.counters["ratio_to_memcpy"] = programTime / copyTime;  // aim <= 2
