@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "tests/scenegraph/dx9/renderer/DX9RendererFixture.h"
+#include "scenegraph/dx9/renderer/NiD3DRenderPass.h"
 #include "scenegraph/dx9/renderer/NiD3DShader.h"
+#include "scenegraph/dx9/renderer/NiD3DShaderProgramFactory.h"
+#include "scenegraph/dx9/renderer/NiDX9VertexBufferManager.h"
 #include "scenegraph/dx9/renderer/NiDX9TextureData.h"
 #include "scenegraph/dx9/textures/NiDX9PixelFormat.h"
 
@@ -477,3 +480,37 @@ TEST_F(DeviceLifeTest, TheErrorShaderSlotHoldsAReference) {
 }
 
 }  // namespace
+
+// Creation hands the device to the managers and the shader system; frames and resets reach them;
+// destruction takes the renderer back from the passes and the program factory.
+TEST_F(DeviceLifeTest, TheManagersAndTheShaderSystemFollowTheDevice) {
+  NiDX9Renderer* r = CreateRenderer();
+  ASSERT_NE(r, nullptr);
+  ASSERT_NE(r->GetVBManager(), nullptr);
+  EXPECT_NE(r->GetIBManager(), nullptr);
+  EXPECT_NE(r->GetGeometryDataManager(), nullptr);
+  EXPECT_NE(r->GetTextureManager(), nullptr);
+  EXPECT_NE(r->GetLightManager(), nullptr);
+  EXPECT_EQ(NiD3DRenderPass::GetD3DRenderer(), r);
+  EXPECT_EQ(NiD3DRenderPass::GetD3DDevice(), r->GetD3DDevice());
+  EXPECT_EQ(NiD3DRenderPass::GetRenderStateCache(), r->GetRenderState());
+  EXPECT_EQ(NiD3DRenderPass::GetMaxSamplers(), NiDX9Renderer::GetMaxSamplers());
+  EXPECT_EQ(NiD3DShaderProgramFactory::GetRenderer(), r);
+
+  const uint32_t frames = r->GetVBManager()->GetFrameCount();
+  ASSERT_TRUE(r->BeginFrame());
+  ASSERT_TRUE(r->EndFrame());
+  EXPECT_EQ(r->GetVBManager()->GetFrameCount(), frames + 1);
+
+  pt::D3D9LoseDevice(r->GetD3DDevice());
+  EXPECT_FALSE(r->LostDeviceRestore());
+  pt::D3D9RestoreDevice(r->GetD3DDevice());
+  EXPECT_TRUE(r->LostDeviceRestore());
+  EXPECT_NE(r->GetLightManager(), nullptr);
+  EXPECT_TRUE(pt::D3D9ValidationLog().empty());
+
+  renderer_ = nullptr;  // the last reference
+  EXPECT_EQ(NiD3DRenderPass::GetD3DRenderer(), nullptr);
+  EXPECT_EQ(NiD3DRenderPass::GetD3DDevice(), nullptr);
+  EXPECT_EQ(NiD3DShaderProgramFactory::GetRenderer(), nullptr);
+}
