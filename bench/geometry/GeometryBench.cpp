@@ -1,6 +1,6 @@
 // Normals of a 65,535-vertex shape against the same face normals with exact square roots in
-// a plain loop; the alpha sorter's finish over 10,000 blended objects against std::sort of
-// their depths.
+// a plain loop; the table-driven unitize of a million points against exact normalisation;
+// the alpha sorter's finish over 10,000 blended objects against std::sort of their depths.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -80,6 +80,45 @@ void BM_ExactNormalsBaseline(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExactNormalsBaseline)->Unit(benchmark::kMicrosecond);
+
+constexpr uint32_t kPoints = 1000000;
+
+std::vector<GePoint3> ScatteredPoints() {
+  std::vector<GePoint3> points(kPoints);
+  for (uint32_t i = 0; i < kPoints; ++i) {
+    points[i] = GePoint3{float(i % 1021) - 510.0f, float((i * 7) % 977) * 0.25f, float((i * 13) % 89) - 44.5f};
+  }
+  return points;
+}
+
+void BM_UnitizeFastMillion(benchmark::State& state) {
+  Engine engine;
+  const std::vector<GePoint3> source = ScatteredPoints();
+  std::vector<GePoint3> points;
+  for (auto _ : state) {
+    points = source;
+    for (GePoint3& p : points) p.UnitizeFast();
+    benchmark::DoNotOptimize(points.data());
+  }
+}
+BENCHMARK(BM_UnitizeFastMillion)->Unit(benchmark::kMicrosecond);
+
+void BM_UnitizeExactMillionBaseline(benchmark::State& state) {
+  const std::vector<GePoint3> source = ScatteredPoints();
+  std::vector<GePoint3> points;
+  for (auto _ : state) {
+    points = source;
+    for (GePoint3& p : points) {
+      const float length = std::sqrt(p.Dot(p));
+      const float factor = length > 0.0f ? 1.0f / length : 0.0f;
+      p.x *= factor;
+      p.y *= factor;
+      p.z *= factor;
+    }
+    benchmark::DoNotOptimize(points.data());
+  }
+}
+BENCHMARK(BM_UnitizeExactMillionBaseline)->Unit(benchmark::kMicrosecond);
 
 constexpr uint32_t kObjects = 10000;
 

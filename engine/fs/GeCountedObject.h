@@ -34,6 +34,10 @@ public:
     std::swap(m_p, o.m_p);
     return *this;
   }
+  // Drops the held reference (the object is deleted when it was the last) and holds nothing.
+  void Release() {
+    if (T* p = std::exchange(m_p, nullptr)) p->Release();
+  }
   T* Get() const { return m_p; }
   T* operator->() const { return m_p; }
   T& operator*() const { return *m_p; }

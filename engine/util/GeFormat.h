@@ -72,13 +72,25 @@ std::string GeFormat(std::string_view format, const A&... args) {
   return out;
 }
 
-// Formats into a 256-byte buffer; returns the number of characters written (a text that
-// does not fit is cut on a character boundary).
+// Formats into a fixed buffer; returns the number of characters written (a text that does not
+// fit is cut on a character boundary). Always terminated.
+template <size_t N, class... A>
+int GeFormatIntoArray(char (&buffer)[N], std::string_view format, const A&... args) {
+  static_assert(N > 0);
+  GeFormatArg list[sizeof...(A) + 1] = {GeFormatArg::From(args)...};
+  int n = GeFormatToBuffer(buffer, N, format, list, sizeof...(A));
+  return n < 0 ? static_cast<int>(std::char_traits<char>::length(buffer)) : n;
+}
+
 template <class... A>
 int FormatTo256(char (&buffer)[256], std::string_view format, const A&... args) {
-  GeFormatArg list[sizeof...(A) + 1] = {GeFormatArg::From(args)...};
-  int n = GeFormatToBuffer(buffer, 256, format, list, sizeof...(A));
-  return n < 0 ? static_cast<int>(std::char_traits<char>::length(buffer)) : n;
+  return GeFormatIntoArray(buffer, format, args...);
+}
+
+// Short names such as "P%d" with a light count: at most 15 characters.
+template <class... A>
+int FormatInto16(char (&buffer)[16], std::string_view format, const A&... args) {
+  return GeFormatIntoArray(buffer, format, args...);
 }
 
 // Formats into buffer[size]; a text that does not fit in size - 1 bytes gives an empty result

@@ -5,6 +5,19 @@
 
 #include <windows.h>
 
+float GePoint::Unitize() {
+  const float length = std::sqrt(x * x + y * y);
+  if (length > 0.000001f) {
+    const float r = 1.0f / length;
+    x *= r;
+    y *= r;
+    return length;
+  }
+  x = 0.0f;
+  y = 0.0f;
+  return 0.0f;
+}
+
 void GeColor::Clamp() {
   if (r > 1.0f) r = 1.0f;
   if (g > 1.0f) g = 1.0f;

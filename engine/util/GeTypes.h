@@ -7,13 +7,37 @@
 struct GePoint {
   float x = 0.0f;
   float y = 0.0f;
+
+  // Normalises in place and returns the former length; a length of 1e-6 or less gives (0, 0)
+  // and 0.
+  float Unitize();
 };
 
 struct GePoint3 {
   float x = 0.0f;
   float y = 0.0f;
   float z = 0.0f;
+
+  float Dot(const GePoint3& o) const { return x * o.x + y * o.y + z * o.z; }
+  // Multiplies by the reciprocal, rounded to a float once (may differ from three divisions in
+  // the last bit). The divisor must not be 0.
+  GePoint3& operator/=(float s) {
+    const float r = 1.0f / s;
+    x *= r;
+    y *= r;
+    z *= r;
+    return *this;
+  }
+  // Normalises in place with the engine's table-driven square root (length within about 0.4%
+  // above 1); a zero point stays zero. Defined with the square-root table
+  // (scenegraph/core/geometry/NiGeometryData.cpp).
+  void UnitizeFast();
 };
+
+// 1 when any of the four components differs (a NaN differs even from itself), else 0.
+inline int32_t FourFloatNotEqual(const float (&a)[4], const float (&b)[4]) {
+  return a[0] != b[0] || a[1] != b[1] || a[2] != b[2] || a[3] != b[3] ? 1 : 0;
+}
 
 struct GeSize {
   float w = 0.0f;
@@ -26,6 +50,12 @@ struct GeRect {
   float y = 0.0f;
   float w = 0.0f;
   float h = 0.0f;
+
+  bool operator!=(const GeRect& o) const {
+    const float a[4] = {x, y, w, h}, b[4] = {o.x, o.y, o.w, o.h};
+    return FourFloatNotEqual(a, b) != 0;
+  }
+  bool operator==(const GeRect& o) const { return !(*this != o); }
 };
 
 struct GeColor {
@@ -38,6 +68,12 @@ struct GeColor {
   void Clamp();
   // When the largest of r, g, b exceeds 1, scales r, g, b so it becomes 1; then caps a at 1.
   void Scale();
+
+  bool operator!=(const GeColor& o) const {
+    const float x[4] = {r, g, b, a}, y[4] = {o.r, o.g, o.b, o.a};
+    return FourFloatNotEqual(x, y) != 0;
+  }
+  bool operator==(const GeColor& o) const { return !(*this != o); }
 };
 
 // Row-major 3x3 matrix; vectors are columns. Default-constructed as identity.

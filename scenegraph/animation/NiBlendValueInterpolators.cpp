@@ -28,7 +28,7 @@ const GePoint3 kNoBlendPoint{kNoBlendValue, kNoBlendValue, kNoBlendValue};
 const GeColor kNoBlendColor{kNoBlendValue, kNoBlendValue, kNoBlendValue, kNoBlendValue};
 
 bool SamePoint(const GePoint3& a, const GePoint3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-bool SameColor(const GeColor& a, const GeColor& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool SameColor(const GeColor& a, const GeColor& b) { return a == b; }
 
 char* BlendColorText(const char* label, const GeColor& c) {
   return NiViewerFormat(std::strlen(label) + 4 * 48 + 8, "%s = (%5.3f,%5.3f,%5.3f,%5.3f)", label, double(c.r),

@@ -30,7 +30,7 @@ void MakeInvalid(uint8_t& b) { b = NI_INVALID_BOOL; }
 bool SameValue(float a, float b) { return a == b; }
 bool SameValue(const GePoint3& a, const GePoint3& b) { return a == b; }
 bool SameValue(const NiQuat& a, const NiQuat& b) { return a == b; }
-bool SameValue(const GeColor& a, const GeColor& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool SameValue(const GeColor& a, const GeColor& b) { return a == b; }
 bool SameValue(uint8_t a, uint8_t b) { return a == b; }
 
 float KeyValue(const FloatKey& k) { return k.m_fValue; }

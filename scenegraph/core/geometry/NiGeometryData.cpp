@@ -108,25 +108,27 @@ void SortIndices(const VertexOrder& order, uint16_t* idx, int32_t low, int32_t h
 
 // ---- vector helpers -------------------------------------------------------------------------
 
+namespace {
+
+inline void FastUnitize(const uint32_t* table, GePoint3& v) {
+  const float s = v.x * v.x + v.y * v.y + v.z * v.z;
+  float factor = 0.0f;
+  if (std::bit_cast<uint32_t>(s) != 0) factor = 1.0f / (table ? NiFastSqrt(table, s) : SqrtF(s));
+  v.x *= factor;
+  v.y *= factor;
+  v.z *= factor;
+}
+
+}  // namespace
+
 void NiFastUnitizeVectors(GePoint3* vectors, uint32_t count, uint32_t stride) {
   if (!vectors) return;
   const uint32_t* table = NiGetFastSqrtTable();
   auto* bytes = reinterpret_cast<unsigned char*>(vectors);
-  for (uint32_t i = 0; i < count; ++i) {
-    auto* v = reinterpret_cast<GePoint3*>(bytes + size_t(i) * stride);
-    const float s = v->x * v->x + v->y * v->y + v->z * v->z;
-    float factor = 0.0f;
-    if (std::bit_cast<uint32_t>(s) != 0) {
-      const float root = table ? NiFastSqrt(table, s) : SqrtF(s);
-      factor = 1.0f / root;
-    }
-    v->x *= factor;
-    v->y *= factor;
-    v->z *= factor;
-  }
+  for (uint32_t i = 0; i < count; ++i) FastUnitize(table, *reinterpret_cast<GePoint3*>(bytes + size_t(i) * stride));
 }
 
-void NiUnitizeFast(GePoint3& vector) { NiFastUnitizeVectors(&vector, 1, sizeof(GePoint3)); }
+void GePoint3::UnitizeFast() { FastUnitize(NiGetFastSqrtTable(), *this); }
 
 void NiAddScaledVectors(GePoint3* destination, float weight, const GePoint3* source, uint32_t count) {
   if (!destination || !source) return;

@@ -178,6 +178,5 @@ protected:
 // vector stays zero.
 void NiFastUnitizeVectors(GePoint3* vectors, uint32_t count, uint32_t stride);
 // One vector.
-void NiUnitizeFast(GePoint3& vector);
 // destination[i] += weight * source[i].
 void NiAddScaledVectors(GePoint3* destination, float weight, const GePoint3* source, uint32_t count);

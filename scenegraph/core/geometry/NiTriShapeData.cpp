@@ -90,7 +90,7 @@ void NiTriShapeData::AccumulateNormals(uint32_t triangles, uint32_t vertices) {
       const GePoint3& p1 = points[i1];
       const GePoint3& p2 = points[i2];
       GePoint3 face = NiCross(p1 - p0, p2 - p1);
-      NiUnitizeFast(face);
+      face.UnitizeFast();
       for (uint16_t corner : {i0, i1, i2}) {
         normals[corner] = normals[corner] + face;
         if (!groups) continue;

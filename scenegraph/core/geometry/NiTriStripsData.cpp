@@ -44,7 +44,7 @@ void NiTriStripsData::CalculateNormals() {
         const GePoint3& p1 = m_pkVertex[c1];
         const GePoint3& p2 = m_pkVertex[c2];
         GePoint3 face = NiCross(p1 - p0, p2 - p1);
-        NiUnitizeFast(face);
+        face.UnitizeFast();
         normals[c0] = normals[c0] + face;
         normals[c1] = normals[c1] + face;
         normals[c2] = normals[c2] + face;

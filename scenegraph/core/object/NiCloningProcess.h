@@ -22,9 +22,14 @@ public:
 
   std::unordered_map<const NiObject*, NiObject*> m_kCloneMap;
   std::unordered_map<const NiObject*, bool> m_kProcessMap;
+  // Names of clones: COPY_NONE unnamed, COPY_EXACT the source's, COPY_UNIQUE the source's
+  // followed by m_cAppendChar.
   uint32_t m_eCopyType;
-  // How a cloned node takes dynamic effects: 0 none, 1 cloned ones, other also the sources.
+  // Both relation settings: 0 carry nothing, 1 only what was cloned too (as its clone), any
+  // other value also what was not cloned (the source object itself).
+  // A cloned dynamic effect's affected and unaffected node lists.
   uint32_t m_eAffectedNodeRelationBehavior = 1;
+  // A cloned node's list of dynamic effects.
   uint32_t m_eDynamicEffectRelationBehavior = 1;
   char m_cAppendChar = '$';
 

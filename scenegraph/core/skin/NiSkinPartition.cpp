@@ -1,5 +1,6 @@
 #include "scenegraph/core/skin/NiSkinPartition.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "scenegraph/core/render/NiRenderer.h"
@@ -69,6 +70,15 @@ uint32_t NiSkinPartitionRecord::GetTriangleListLength() const {
 }
 
 // ---- partitions ---------------------------------------------------------------------------
+
+uint32_t MaxPartitionBoneCount(const NiSkinPartition* partition) {
+  if (!partition || !partition->GetPartitions()) return 0;
+  uint32_t most = 0;
+  for (uint32_t i = 0; i < partition->GetPartitionCount(); ++i) {
+    most = std::max<uint32_t>(most, partition->GetPartitions()[i].m_usBones);
+  }
+  return most;
+}
 
 NiSkinPartition::~NiSkinPartition() {
   if (NiRenderer* renderer = NiRenderer::GetCurrent()) renderer->PurgeSkinPartitionData(this);

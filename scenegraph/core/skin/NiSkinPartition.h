@@ -75,3 +75,6 @@ private:
 };
 
 using NiSkinPartitionPtr = NiPointer<NiSkinPartition>;
+
+// The largest bone count of the partitions; 0 for no skin partition or no partitions.
+uint32_t MaxPartitionBoneCount(const NiSkinPartition* partition);

@@ -167,12 +167,3 @@ uint32_t* NiBuildFastSqrtTable() {
   return table;
 }
 
-float NiFastSqrt(const uint32_t* table, float x) {
-  if (!(x > 0.0f) || !table) return 0.0f;
-  const uint32_t bits = std::bit_cast<uint32_t>(x);
-  const int32_t e = static_cast<int32_t>((bits >> 23) & 0xFF) - 127;
-  uint32_t index = (bits >> 16) & 0x7F;
-  if (e & 1) index += 128;
-  const int32_t half = e >> 1;  // floor(e / 2)
-  return std::bit_cast<float>(static_cast<uint32_t>(half + 127) << 23 | table[index]);
-}

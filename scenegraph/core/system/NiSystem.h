@@ -1,5 +1,6 @@
 // Engine start-up and shut-down, the library start-up table and small system services.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -52,5 +53,14 @@ float NiSystemClockSeconds();
 // The 256 mantissas behind the fast square root (entries 0-127 for even exponents,
 // 128-255 for odd ones); the caller frees the table with NiMemFree.
 uint32_t* NiBuildFastSqrtTable();
-// Fast square root of a positive float through the table.
-float NiFastSqrt(const uint32_t* table, float x);
+// Fast square root of a positive float through the table (0 for anything else): the root's
+// exponent is half the input's, rounded down; its mantissa comes from 7 bits of the input's.
+inline float NiFastSqrt(const uint32_t* table, float x) {
+  if (!(x > 0.0f) || !table) return 0.0f;
+  const uint32_t bits = std::bit_cast<uint32_t>(x);
+  const int32_t e = static_cast<int32_t>((bits >> 23) & 0xFF) - 127;
+  uint32_t index = (bits >> 16) & 0x7F;
+  if (e & 1) index += 128;
+  const int32_t half = e >> 1;  // floor(e / 2)
+  return std::bit_cast<float>(static_cast<uint32_t>(half + 127) << 23 | table[index]);
+}

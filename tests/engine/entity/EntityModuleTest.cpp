@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/entity/GeActorTitleMgr.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/loader/GeAssetFactory.h"
 #include "engine/loader/GeFactoryModule.h"
+#include "engine/util/GeLog.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
 #include "scenegraph/core/system/NiSystem.h"
 
@@ -210,13 +212,23 @@ TEST_F(EntityModuleTest, EntityPointerCounts) {
   EXPECT_EQ(g_journal.effectDeletes, 1);
 }
 
+std::vector<std::string> g_entityLog;
+void RecordEntityLog(const char* channel, int32_t, const char* message) {
+  g_entityLog.push_back(std::string(channel) + ": " + message);
+}
+
 TEST_F(EntityModuleTest, DestructionDeletesRegisteredActors) {
   NewActor();
   GeActor* gone = NewActor();
   NewActor();
   delete gone;
   GeActorTitleMgr::Instance();
+  g_entityLog.clear();
+  const GeLogHook previous = GetLogHook();
+  SetLogHook(RecordEntityLog);
   GeEntityModuleImpl::DestroyInstance();
+  SetLogHook(previous);
+  EXPECT_EQ(g_entityLog, std::vector<std::string>{"Entity: Entity module: 2 actors still registered deleted"});
   EXPECT_EQ(g_journal.actorDeletes, 3);
   EXPECT_EQ(TotalActorCount, 0);
   EXPECT_EQ(GeActorTitleMgr::Peek(), nullptr);

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <set>
+#include <stdexcept>
+#include <thread>
 
 #include "engine/fs/GeFileSystem.h"
 
@@ -203,6 +205,7 @@ TEST(FsSystem, FileExistsWhereUsesTheInstance) {
 }  // namespace
 
 #include "engine/fs/GeCountedObject.h"
+#include "engine/fs/VrkCriticalSection.h"
 
 namespace {
 
@@ -227,6 +230,38 @@ TEST(FsCounted, LastReleaseDeletes) {
     EXPECT_EQ(deaths, 0);
   }
   EXPECT_EQ(deaths, 1);
+}
+
+TEST(FsCounted, ReleaseDropsOneReferenceAndEmptiesTheHolder) {
+  int deaths = 0;
+  auto* c = new Counted(&deaths);
+  GeCountedPtr<Counted> first(c);
+  GeCountedPtr<Counted> second = first;
+  first.Release();
+  EXPECT_FALSE(first);
+  EXPECT_EQ(c->GetRefCount(), 1);
+  first.Release();  // holds nothing: ignored
+  EXPECT_EQ(c->GetRefCount(), 1);
+  EXPECT_EQ(deaths, 0);
+  second.Release();
+  EXPECT_EQ(deaths, 1);
+}
+
+TEST(FsLocks, AScopedLockIsLeftWhenAnExceptionLeavesItsScope) {
+  VrkCriticalSection section;
+  try {
+    VrkCriticalSectionLock lock(&section);
+    throw std::runtime_error("load failed");
+  } catch (const std::runtime_error&) {
+  }
+  // Another thread can enter: the lock was left during unwinding.
+  bool entered = false;
+  std::thread other([&] {
+    VrkCriticalSectionLock lock(&section);
+    entered = true;
+  });
+  other.join();
+  EXPECT_TRUE(entered);
 }
 
 }  // namespace

@@ -145,6 +145,19 @@ TEST(GeFormat, BoundedOutputCutsOnCharacterBoundary) {
   EXPECT_EQ(FormatTo256(b256, "%s", longText), 255);
   EXPECT_EQ(std::string(b256), std::string(255, 'x'));
   EXPECT_EQ(FormatTo256(b256, "n=%d", 12), 4);
+
+  // Sixteen bytes: fifteen characters and the zero, cut on a character boundary.
+  char b16[16];
+  EXPECT_EQ(FormatInto16(b16, "P%d", 3), 2);
+  EXPECT_STREQ(b16, "P3");
+  EXPECT_EQ(FormatInto16(b16, "%s", longText), 15);
+  EXPECT_EQ(std::string(b16), std::string(15, 'x'));
+  EXPECT_EQ(FormatInto16(b16, "%s", "\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4"), 14);
+  EXPECT_EQ(b16[14], '\0');
+  EXPECT_STREQ(b16 + 0, std::string("\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0").c_str());
+  // Conversions without a matching argument stay literal.
+  EXPECT_EQ(FormatInto16(b16, "%s%n"), 4);
+  EXPECT_STREQ(b16, "%s%n");
 }
 
 }  // namespace

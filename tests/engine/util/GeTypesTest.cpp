@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <windows.h>
 
 #include <cmath>
@@ -100,6 +102,69 @@ TEST(GeTransform, ApplyAndCompose) {
   EXPECT_NEAR(twoStep.y, composed.y, 1e-5f);
   EXPECT_NEAR(twoStep.z, composed.z, 1e-5f);
   EXPECT_FLOAT_EQ((parent * child).scale, 1.0f);
+}
+
+TEST(GeTransform, ScaleAndTranslationOfAProductAndTheIdentity) {
+  GeTransform a;
+  a.translate = GePoint3{1, 0, 0};
+  a.scale = 2.0f;
+  GeTransform b;
+  b.translate = GePoint3{1, 1, 1};
+  b.scale = 3.0f;
+  const GeTransform c = a * b;
+  EXPECT_EQ(c.translate.x, 3.0f);
+  EXPECT_EQ(c.translate.y, 2.0f);
+  EXPECT_EQ(c.translate.z, 2.0f);
+  EXPECT_EQ(c.scale, 6.0f);
+  GeTransform identity;
+  identity.MakeIdentity();
+  for (const GeTransform& t : {identity * b, b * identity}) {
+    EXPECT_EQ(t.rotation, b.rotation);
+    EXPECT_EQ(t.translate.x, 1.0f);
+    EXPECT_EQ(t.translate.z, 1.0f);
+    EXPECT_EQ(t.scale, 3.0f);
+  }
+}
+
+TEST(GeValueHelpers, FourFloatInequality) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float a[4], b[4];
+    int32_t differs;
+  } cases[] = {{{1, 2, 3, 4}, {1, 2, 3, 4}, 0},
+               {{0, 0, 0, 0}, {-0.0f, 0, 0, 0}, 0},
+               {{1, 2, 3, 4}, {1, 2, 3, 5}, 1},
+               {{9, 2, 3, 4}, {1, 2, 3, 4}, 1},
+               {{nan, 0, 0, 0}, {nan, 0, 0, 0}, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(FourFloatNotEqual(c.a, c.b), c.differs) << c.a[0] << " " << c.b[3];
+    const GeColor x{c.a[0], c.a[1], c.a[2], c.a[3]}, y{c.b[0], c.b[1], c.b[2], c.b[3]};
+    EXPECT_EQ(x != y, c.differs == 1);
+    EXPECT_EQ(x == y, c.differs == 0);
+    const GeRect r{c.a[0], c.a[1], c.a[2], c.a[3]}, q{c.b[0], c.b[1], c.b[2], c.b[3]};
+    EXPECT_EQ(r != q, c.differs == 1);
+  }
+}
+
+TEST(GeValueHelpers, PointDivisionDotAndPlaneUnitize) {
+  GePoint3 p{250, -50, 0};
+  p /= 100.0f;
+  EXPECT_FLOAT_EQ(p.x, 2.5f);
+  EXPECT_FLOAT_EQ(p.y, -0.5f);
+  EXPECT_EQ(p.z, 0.0f);
+  EXPECT_EQ((GePoint3{1, 2, 3}).Dot(GePoint3{4, -5, 6}), 12.0f);
+
+  struct Case {
+    GePoint in;
+    float length;
+    GePoint out;
+  } cases[] = {{{3, 4}, 5.0f, {0.6f, 0.8f}}, {{0.0000005f, 0}, 0.0f, {0, 0}}, {{0, 0}, 0.0f, {0, 0}}, {{0, -2}, 2.0f, {0, -1}}};
+  for (const Case& c : cases) {
+    GePoint v = c.in;
+    EXPECT_FLOAT_EQ(v.Unitize(), c.length);
+    EXPECT_FLOAT_EQ(v.x, c.out.x);
+    EXPECT_FLOAT_EQ(v.y, c.out.y);
+  }
 }
 
 // Composing into either operand gives exactly the product, whose sums run left to right.

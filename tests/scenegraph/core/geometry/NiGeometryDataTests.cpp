@@ -291,11 +291,22 @@ TEST_F(GeometryDataTest, FastUnitize) {
                {{1e4f, 1e4f, 1e4f}, {0.57735f, 0.57735f, 0.57735f}}};
   for (const Case& c : cases) {
     GePoint3 v = c.in;
-    NiUnitizeFast(v);
+    v.UnitizeFast();
     EXPECT_NEAR(v.x, c.out.x, 0.01f * std::fabs(c.out.x) + 1e-7f);
     EXPECT_NEAR(v.y, c.out.y, 0.01f * std::fabs(c.out.y) + 1e-7f);
     EXPECT_NEAR(v.z, c.out.z, 0.01f * std::fabs(c.out.z) + 1e-7f);
   }
+  // 25 is exact in the table; other lengths come out a little long, never short.
+  GePoint3 exact{3, 4, 0};
+  exact.UnitizeFast();
+  EXPECT_EQ(exact, (GePoint3{0.6f, 0.8f, 0.0f}));
+  GePoint3 longer{1, 0.1f, 0};
+  longer.UnitizeFast();
+  const float length = std::sqrt(longer.Dot(longer));
+  EXPECT_GE(length, 1.0f);
+  EXPECT_LT(length, 1.004f);
+  EXPECT_GT(length, 1.0005f);
+
   GePoint3 dest[2] = {{1, 1, 1}, {0, 0, 0}};
   const GePoint3 source[2] = {{1, 2, 3}, {-1, 0, 1}};
   NiAddScaledVectors(dest, 2.0f, source, 2);

@@ -42,6 +42,9 @@ TEST_F(SkinTest, StartUpRegistersTheSkinAndStreamClasses) {
                            "NiVertWeightsExtraData"}) {
     EXPECT_TRUE(NiObjectFactory::GetCreateFunction(name)) << name;
   }
+  NiPointer<NiSkinInstance> instance = new NiSkinInstance;
+  EXPECT_EQ(instance->GetClassInfo(), &NiSkinInstance::ms_RTTI);
+  EXPECT_TRUE(instance->IsKindOf(NiObject::ms_RTTI));
 }
 
 TEST_F(SkinTest, FilesBindTheSkinToItsBonesInEveryForm) {

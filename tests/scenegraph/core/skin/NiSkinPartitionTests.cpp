@@ -281,6 +281,19 @@ Mesh Ribbon(uint32_t quads, uint32_t bones, uint32_t seed) {
   return m;
 }
 
+TEST_F(PartitionTest, MaxPartitionBoneCountIsTheLargestPalette) {
+  EXPECT_EQ(MaxPartitionBoneCount(nullptr), 0u);
+  NiPointer<NiSkinPartition> empty = new NiSkinPartition;
+  EXPECT_EQ(MaxPartitionBoneCount(empty), 0u);
+  const Mesh m = Ribbon(120, 60, 1);
+  Built b = Make(m, 8, 4, true);
+  ASSERT_TRUE(b.ok);
+  ASSERT_GE(b.partition->GetPartitionCount(), 3u);
+  const uint16_t counts[] = {3, 7, 4};
+  for (uint32_t i = 0; i < b.partition->GetPartitionCount(); ++i) b.partition->GetPartitions()[i].m_usBones = counts[i % 3];
+  EXPECT_EQ(MaxPartitionBoneCount(b.partition), 7u);
+}
+
 TEST_F(PartitionTest, LargerMeshesSplitWithinTheirLimits) {
   struct Limits {
     uint32_t maxBones, maxPerVertex;

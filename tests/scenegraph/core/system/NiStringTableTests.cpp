@@ -55,6 +55,25 @@ TEST_F(EngineTest, LastReleaseFreesTheEntry) {
   EXPECT_EQ(TotalEntries(), before + 1);
 }
 
+TEST_F(EngineTest, AssignmentSharesReleasesAndFreesEntries) {
+  const unsigned int before = TotalEntries();
+  NiInternedString a("assigned name");
+  NiInternedString b("assigned name");
+  ASSERT_EQ(Table::GetRefCount(a), 3);
+  a.Assign(a);
+  a.Assign(b);  // same entry
+  EXPECT_EQ(Table::GetRefCount(a), 3);
+  a.Assign(NiInternedString());  // null releases the old entry
+  EXPECT_FALSE(a.Exists());
+  EXPECT_EQ(Table::GetRefCount(b), 2);
+  NiInternedString other("another name");
+  b.Assign(other);  // the last handle of "assigned name" leaves
+  EXPECT_EQ(TotalEntries(), before + 1);
+  NiInternedString again("assigned name");
+  EXPECT_EQ(Table::GetRefCount(again), 2);
+  EXPECT_EQ(TotalEntries(), before + 2);
+}
+
 TEST_F(EngineTest, CollidingTextsStaySeparate) {
   // Find two different texts of equal length in the same bucket.
   std::string first = "name0000";
