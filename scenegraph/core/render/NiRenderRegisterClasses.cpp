@@ -27,6 +27,7 @@
 #include "scenegraph/core/special/NiScreenGeometry.h"
 #include "scenegraph/core/special/NiSwitchNode.h"
 #include "scenegraph/core/stream/NiNifStream.h"
+#include "scenegraph/material/NiShaderConstantNames.h"
 
 namespace {
 
@@ -149,6 +150,7 @@ void NiRenderCreateDefaults() {
   MakeDefault<NiZBufferProperty>();
   NiImageFileReader::SetInstance(new NiImageFileReader);
   NiScreenElementPool::Create();
+  NiShaderConstantNames::Init();
 }
 
 void NiRenderInstallTextureDefaults() {
@@ -179,6 +181,7 @@ void NiRenderReleaseDefaults() {
   for (NiInternedString& name : g_renderPassNames) name = NiInternedString();
   NiRenderListProcessor::DestroyDefault();
   NiScreenElementPool::Destroy();
+  NiShaderConstantNames::Shutdown();
 }
 
 const NiInternedString& NiGetRenderPassName(uint32_t index) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "scenegraph/core/effects/NiShadowClickGenerator.h"
 #include "tests/scenegraph/core/effects/EffectsTestSupport.h"
 
 namespace {
@@ -168,6 +169,58 @@ TEST_F(ShadowGeneratorTest, RebuildingStatesMarksShadowMapsDirty) {
   root->UpdateEffects();
   EXPECT_TRUE(generator->GetFlags() & NiShadowGenerator::DIRTY_SHADOWMAP);
   EXPECT_TRUE(g_maps[0].m_akTextures[0].flags & NiShadowMap::TEXTURE_NEEDS_RENDER);
+}
+
+}  // namespace
+
+namespace {
+
+// A click generator that records which preparation each generator reached.
+class RecordingClickGenerator : public NiShadowClickGenerator {
+public:
+  NiShadowGenerator* PrepareSpotLightShadowGenerator(NiShadowGenerator* g) override { return Record("spot", g); }
+  NiShadowGenerator* PreparePointLightShadowGenerator(NiShadowGenerator* g) override { return Record("point", g); }
+  NiShadowGenerator* PrepareDirectionalLightShadowGenerator(NiShadowGenerator* g) override {
+    return Record("directional", g);
+  }
+  NiShadowGenerator* Record(const char* what, NiShadowGenerator* g) {
+    calls.push_back(what);
+    return replacement;
+  }
+  std::vector<std::string> calls;
+  NiShadowGenerator* replacement = nullptr;
+};
+
+TEST_F(ShadowGeneratorTest, ClickGeneratorPreparesByTheLightsKind) {
+  NiPointer<RecordingClickGenerator> click = new RecordingClickGenerator;
+  NiShadowGeneratorPtr replacement = new NiShadowGenerator;
+  click->replacement = replacement;
+  struct Case {
+    NiDynamicEffectPtr effect;
+    bool shadowing;
+    const char* call;  // null: none
+  };
+  const Case cases[] = {
+      {new NiPointLight, true, "point"},         {new NiPointLight, false, "point"},
+      {new NiDirectionalLight, false, "directional"}, {new NiDirectionalLight, true, "directional"},
+      {new NiSpotLight, false, "spot"},          {new NiSpotLight, true, "spot"},
+      {new NiAmbientLight, false, nullptr},      {new NiTextureEffect, false, nullptr},
+      {nullptr, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    if (c.shadowing) c.effect->SetShadowCasting(true);
+    NiShadowGeneratorPtr generator = new NiShadowGenerator(c.effect);
+    click->calls.clear();
+    NiShadowGenerator* result = click->PrepareForLight(generator);
+    if (c.call) {
+      EXPECT_EQ(click->calls, std::vector<std::string>{c.call});
+      EXPECT_EQ(result, replacement.Get());
+    } else {
+      EXPECT_TRUE(click->calls.empty()) << click->calls.front();
+      EXPECT_EQ(result, generator.Get());
+    }
+  }
+  EXPECT_EQ(click->PrepareForLight(nullptr), nullptr);
 }
 
 }  // namespace

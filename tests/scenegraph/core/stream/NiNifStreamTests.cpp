@@ -629,6 +629,16 @@ TEST_F(NifStreamTest, AllocationGroupsAreMemorySizes) {
   f.groups = {uint32_t(NiNifStream::MAX_ALLOCATION_GROUP_BYTES), 1};
   EXPECT_FALSE(Load(s, BuildNif(f)));
   EXPECT_EQ(s.GetLastError(), uint32_t(NiNifStream::NIF_CORRUPT_FILE));
+
+  // A block of size 0 has no storage; another starts its cursor at its storage, unused.
+  NiAllocationGroup empty(0);
+  EXPECT_EQ(empty.m_pcBuffer, nullptr);
+  EXPECT_EQ(empty.m_pcCurrent, nullptr);
+  NiAllocationGroup block(16);
+  ASSERT_NE(block.m_pcBuffer, nullptr);
+  EXPECT_EQ(block.m_pcCurrent, block.m_pcBuffer);
+  EXPECT_EQ(block.m_uiSize, 16u);
+  EXPECT_EQ(block.m_uiUseCount, 0u);
 }
 
 // A named object that a reader may skip.
