@@ -249,3 +249,20 @@ TEST_F(ShaderConstantNamesTest, ConstantMapBaseRefusesEveryAdder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShaderConstantNamesStartupTest, EngineStartBuildsTheTablesAndShutdownFreesThem) {
+  EXPECT_EQ(NiShaderConstantNames::GetPredefinedEntryCount(), 0u);
+  NiRenderInstallStartupHooks();
+  NiEngineStartup(nullptr);
+  EXPECT_EQ(NiShaderConstantNames::GetPredefinedEntryCount(), 138u);
+  EXPECT_EQ(NiShaderConstantNames::GetObjectEntryCount(), 30u);
+  NiEngineShutdown();
+  EXPECT_EQ(NiShaderConstantNames::GetPredefinedEntryCount(), 0u);
+  EXPECT_EQ(NiShaderConstantNames::GetObjectEntryCount(), 0u);
+  uint32_t id = 0;
+  EXPECT_FALSE(NiShaderConstantNames::LookupObject("Dimmer", id));
+}
+
+}  // namespace
