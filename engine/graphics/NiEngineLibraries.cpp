@@ -2,6 +2,7 @@
 
 #include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/dx9/renderer/NiD3DRenderPass.h"
+#include "scenegraph/dx9/renderer/NiD3DShaderDeclaration.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgramFactory.h"
 #include "scenegraph/dx9/renderer/NiD3DStage.h"
 #include "scenegraph/dx9/renderer/NiD3DStateGroup.h"
@@ -17,9 +18,9 @@ void EffectShaderLibraryStop() {}
 void D3D10ShaderSupportStartup() {}
 void D3D10ShaderSupportShutdown() {}
 
-// The display formats the Direct3D description enumerates, the pools of the passes and the
-// program creators; the shut-down removes the creators, empties the pools (stages before the
-// blocks they hold) and releases Direct3D.
+// The display formats the Direct3D description enumerates, the pools of the passes, the
+// vertex conversion table and the program creators; the shut-down removes the creators,
+// empties the table and the pools (stages before the blocks they hold) and releases Direct3D.
 void NiD3DShaderSystem::Startup() {
   for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5, D3DFMT_R5G6B5}) {
     NiDX9SystemInfo::AddDisplayFormat(format);
@@ -28,11 +29,13 @@ void NiD3DShaderSystem::Startup() {
   NiD3DStageStateBlock::InitializeBlockPool();
   NiD3DRenderPass::InitializePool();
   NiD3DStage::InitializeStagePool();
+  NiD3DShaderDeclaration::InitializeConversions();
   NiD3DShaderProgramFactory::RegisterBuiltInCreators();
 }
 
 void NiD3DShaderSystem::Shutdown() {
   NiD3DShaderProgramFactory::RemoveBuiltInCreators();
+  NiD3DShaderDeclaration::ShutdownConversions();
   NiD3DRenderPass::ShutdownPool();
   NiD3DStage::ShutdownStagePool();
   NiD3DStageStateBlock::ShutdownBlockPool();

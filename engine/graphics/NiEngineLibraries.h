@@ -14,8 +14,9 @@ void NiCollisionStartup();
 void NiCollisionShutdown();
 
 // The Direct3D 9 renderer's shader system (so far its start adds the display formats the
-// renderer enumerates, makes the pass, state-group and stage pools and registers the program
-// creators; its stop removes the creators, empties the pools and releases Direct3D).
+// renderer enumerates, makes the pass, state-group and stage pools and the vertex conversion
+// table and registers the program creators; its stop removes the creators, empties the pools
+// and the table and releases Direct3D).
 class NiD3DShaderSystem {
 public:
   static void Startup();

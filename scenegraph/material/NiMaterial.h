@@ -9,6 +9,7 @@ class NiGeometry;
 class NiPropertyState;
 class NiShader;
 class NiSkinInstance;
+struct NiShaderRegisterEntry;
 
 class NiMaterial : public NiObject {
   NiDeclareRTTI
@@ -28,6 +29,10 @@ public:
   virtual NiShader* GetShaderForGeometry(NiGeometry* geometry, const NiSkinInstance* skin, NiPropertyState* properties,
                                          NiDynamicEffectState* effects, uint32_t extraData) = 0;
   virtual void ReleaseShaders() {}
+  // Fills the list of 16 with the vertex inputs the geometry needs, ended by a usage index of
+  // -1. False when the material cannot; a usage index of -2 in the first entry then asks for
+  // the inputs the geometry's own data provides.
+  virtual bool FillVertexInputs(NiGeometry* geometry, uint32_t extraData, NiShaderRegisterEntry* inputs) = 0;
 
   // The registered material of that name, or null.
   static NiMaterial* GetMaterial(const NiInternedString& name);

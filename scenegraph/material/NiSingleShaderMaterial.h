@@ -21,6 +21,8 @@ public:
   NiShader* GetShaderForGeometry(NiGeometry* geometry, const NiSkinInstance* skin, NiPropertyState* properties,
                                  NiDynamicEffectState* effects, uint32_t extraData) override;
   void ReleaseShaders() override;
+  // Its shader's declaration serves: no inputs of its own yet.
+  bool FillVertexInputs(NiGeometry*, uint32_t, NiShaderRegisterEntry*) override { return false; }
 
   const NiInternedString& GetShaderName() const { return m_kShaderName; }
   NiShader* GetCachedShader() const { return m_spShader; }

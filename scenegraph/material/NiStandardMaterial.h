@@ -37,6 +37,8 @@ public:
                                  NiDynamicEffectState* effects, uint32_t extraData) override {
     return nullptr;
   }
+  // No inputs of its own yet.
+  bool FillVertexInputs(NiGeometry*, uint32_t, NiShaderRegisterEntry*) override { return false; }
 
   const char* GetDescriptorName() const { return "NiStandardMaterialDescriptor"; }
   // A new library of the standard fragments (version 1).

@@ -39,6 +39,7 @@ public:
     lastExtraData = extraData;
     return shader;
   }
+  bool FillVertexInputs(NiGeometry*, uint32_t, NiShaderRegisterEntry*) override { return false; }
 
   bool upToDate = true;
   NiShaderPtr shader;

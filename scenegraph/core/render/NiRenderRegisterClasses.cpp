@@ -15,6 +15,7 @@
 #include "scenegraph/core/render/NiNamedTextureTransform.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/render/NiRenderer.h"
+#include "scenegraph/core/render/NiShaderDeclaration.h"
 #include "scenegraph/core/render/NiSimpleProperties.h"
 #include "scenegraph/core/render/NiTexture.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
@@ -145,6 +146,7 @@ void NiRenderCreateDefaults() {
   MakeDefault<NiStencilProperty>();
   MakeDefault<NiTexturingProperty>();
   NiTexturingProperty::CreateMapNames();
+  NiShaderDeclaration::CreateSemanticNames();
   MakeDefault<NiVertexColorProperty>();
   MakeDefault<NiWireframeProperty>();
   MakeDefault<NiZBufferProperty>();
@@ -172,6 +174,7 @@ void NiRenderInstallTextureDefaults() {
 void NiRenderReleaseDefaults() {
   NiPropertyState::ReleaseDefaultProperties();
   NiTexturingProperty::ReleaseMapNames();
+  NiShaderDeclaration::ReleaseSemanticNames();
   NiNamedTextureTransform::RemoveAll();
   NiImageFileReader::SetInstance(nullptr);
   NiRenderer::ClearCurrent();

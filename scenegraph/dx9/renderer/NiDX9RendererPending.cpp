@@ -62,7 +62,6 @@ void NiDX9Renderer::DestroyDeviceObjects() {
 }
 
 // ---- hooks
-NiShaderDeclaration* NiDX9Renderer::CreateShaderDeclaration(uint32_t, uint32_t) { return nullptr; }
 bool NiDX9Renderer::PurgeGeometryData(NiGeometryData*) { return false; }
 bool NiDX9Renderer::PurgeScreenTextureData(NiScreenTexture*) { return false; }
 bool NiDX9Renderer::PurgeSkinPartitionData(NiSkinPartition*) { return false; }
