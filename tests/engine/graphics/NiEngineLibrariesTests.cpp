@@ -4,6 +4,7 @@
 
 #include "engine/graphics/NiEngineLibraries.h"
 #include "scenegraph/core/system/NiSystem.h"
+#include "scenegraph/dx9/renderer/NiD3DShaderDeclaration.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
 
 namespace {
@@ -28,15 +29,17 @@ TEST(EngineStartupTest, EngineLibrariesRegisterInTheirOrderOnce) {
   EXPECT_EQ(NiGetLibraryInit(count), nullptr);
 }
 
-TEST(EngineStartupTest, ShaderSystemListsTheDisplayFormatsUntilItStops) {
+TEST(EngineStartupTest, ShaderSystemListsTheDisplayFormatsAndConversionsUntilItStops) {
   NiDX9SystemInfo::RemoveAllDisplayFormats();
   NiD3DShaderSystem::Startup();
   NiD3DShaderSystem::Startup();
   EXPECT_EQ(NiDX9SystemInfo::GetDisplayFormats(),
             (std::vector<D3DFORMAT>{D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5,
                                     D3DFMT_R5G6B5}));
+  EXPECT_TRUE(NiD3DShaderDeclaration::AreConversionsInitialized());
   NiD3DShaderSystem::Shutdown();
   EXPECT_TRUE(NiDX9SystemInfo::GetDisplayFormats().empty());
+  EXPECT_FALSE(NiD3DShaderDeclaration::AreConversionsInitialized());
 }
 
 TEST(EngineStartupTest, AFullLibraryTableIsAnError) {
