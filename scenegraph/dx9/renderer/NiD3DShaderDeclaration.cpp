@@ -74,14 +74,34 @@ uint32_t FillElements(const ConversionContext& c, uint8_t byte) {
 
 uint32_t WriteNothing(const ConversionContext&) { return 0; }
 
+// Copies of a fixed size, the rest of the destination zeroed; no index list or one.
+template <uint32_t Bytes>
+void CopyElements(const ConversionContext& c) {
+  const uint32_t rest = c.destinationSize - Bytes;
+  uint8_t* out = c.destination;
+  if (!c.indices) {
+    const uint8_t* in = c.source;
+    for (uint32_t i = 0; i < c.count; ++i, in += c.sourceStride, out += c.destinationStride) {
+      std::memcpy(out, in, Bytes);
+      if (rest) std::memset(out + Bytes, 0, rest);
+    }
+    return;
+  }
+  for (uint32_t i = 0; i < c.count; ++i, out += c.destinationStride) {
+    std::memcpy(out, c.source + size_t(c.indices[i]) * c.sourceStride, Bytes);
+    if (rest) std::memset(out + Bytes, 0, rest);
+  }
+}
+
 // Floats to floats: the bytes both sides have are copied, the rest of the destination zeroed.
 uint32_t CopyFloats(const ConversionContext& c) {
   if (!c.source) return FillElements(c, 0);
-  const uint32_t bytes = c.sourceSize < c.destinationSize ? c.sourceSize : c.destinationSize;
-  for (uint32_t i = 0; i < c.count; ++i) {
-    uint8_t* out = DestinationElement(c, i);
-    std::memcpy(out, SourceElement(c, i), bytes);
-    if (bytes < c.destinationSize) std::memset(out + bytes, 0, c.destinationSize - bytes);
+  switch (c.sourceSize < c.destinationSize ? c.sourceSize : c.destinationSize) {
+    case 4: CopyElements<4>(c); break;
+    case 8: CopyElements<8>(c); break;
+    case 12: CopyElements<12>(c); break;
+    case 16: CopyElements<16>(c); break;
+    default: return FillElements(c, 0);
   }
   return Written(c);
 }

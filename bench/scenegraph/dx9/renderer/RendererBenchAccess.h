@@ -12,6 +12,8 @@ public:
     r.m_pkD3DDevice9 = device;
     r.m_uiBehaviorFlags = behavior;
   }
+  // The vertex, index and geometry data managers device creation makes.
+  static bool MakeGeometryManagers(NiDX9Renderer& r) { return r.CreateGeometryManagers(); }
   // The renderer holds the cache (one reference) as device creation leaves it.
   static void UseRenderState(NiDX9Renderer& r, NiDX9RenderStateCache* cache) {
     if (cache) cache->AddReference();
