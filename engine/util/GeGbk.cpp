@@ -100,6 +100,25 @@ size_t GbkFind(std::string_view text, std::string_view needle, size_t from) {
   return std::string_view::npos;
 }
 
+size_t GbkFindNoCase(std::string_view text, std::string_view needle, size_t from) {
+  if (needle.empty()) return from <= text.size() ? from : std::string_view::npos;
+  for (size_t i = 0; i < text.size(); i += GbkCharLength(text, i)) {
+    if (i < from || text.size() - i < needle.size()) continue;
+    // Walk both character by character: a match covers whole characters of each.
+    size_t t = i, k = 0;
+    while (k < needle.size()) {
+      const size_t nt = GbkCharLength(text, t), nk = GbkCharLength(needle, k);
+      if (nt != nk) break;
+      if (nk == 1 ? FoldLower(text[t]) != FoldLower(needle[k]) : std::memcmp(text.data() + t, needle.data() + k, 2) != 0)
+        break;
+      t += nt;
+      k += nk;
+    }
+    if (k == needle.size()) return i;
+  }
+  return std::string_view::npos;
+}
+
 std::vector<std::string_view> GbkSplit(std::string_view text, char sep) {
   std::vector<std::string_view> parts;
   size_t start = 0;

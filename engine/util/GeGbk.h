@@ -24,6 +24,8 @@ size_t GbkFindLastChar(std::string_view text, char ch);
 size_t GbkFindAnyOf(std::string_view text, std::string_view set, size_t from = 0);
 // Character-aligned search of needle (which may hold double-byte characters).
 size_t GbkFind(std::string_view text, std::string_view needle, size_t from = 0);
+// The same with ASCII letters folded; double-byte characters must match exactly.
+size_t GbkFindNoCase(std::string_view text, std::string_view needle, size_t from = 0);
 
 // Splits on a single-byte separator found outside double-byte characters (views into text).
 std::vector<std::string_view> GbkSplit(std::string_view text, char sep);

@@ -7,19 +7,7 @@
 
 #include "scenegraph/material/NiGPUProgramCache.h"
 #include "scenegraph/material/NiMaterial.h"
-
-// The shader fragments a fragment material wires into programs.
-class NiMaterialFragmentLibrary : public NiRefObject {
-public:
-  explicit NiMaterialFragmentLibrary(uint16_t version) : m_usVersion(version) {}
-  uint16_t GetVersion() const { return m_usVersion; }
-  uint32_t GetFragmentCount() const { return 0; }
-
-private:
-  uint16_t m_usVersion;
-};
-
-using NiMaterialFragmentLibraryPtr = NiPointer<NiMaterialFragmentLibrary>;
+#include "scenegraph/material/NiMaterialFragmentLibrary.h"
 
 class NiFragmentMaterial : public NiMaterial {
   NiDeclareRTTI

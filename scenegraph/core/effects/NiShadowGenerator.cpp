@@ -73,6 +73,20 @@ NiShadowManager* NiShadowManager::GetShadowManager() { return g_shadowManager; }
 
 void NiShadowManager::SetShadowManager(NiShadowManager* manager) { g_shadowManager = manager; }
 
+bool NiShadowManager::SetActiveTechnique(uint16_t slot, NiShadowTechnique* technique) {
+  if (slot >= ACTIVE_TECHNIQUE_SLOTS) return false;
+  if (technique) technique->SetActiveTechniqueSlot(slot);
+  m_aspActiveTechniques[slot] = technique;
+  return true;
+}
+
+NiShadowTechnique* NiShadowManager::FindActiveTechnique(uint16_t id) const {
+  for (const NiShadowTechniquePtr& technique : m_aspActiveTechniques) {
+    if (technique && technique->GetTechniqueID() == id) return technique;
+  }
+  return nullptr;
+}
+
 NiShadowGenerator::NiShadowGenerator(NiDynamicEffect* effect) : m_pkDynEffect(effect) {
   if (!NiGetShadowGeneratorHooks().releaseEffect) InstallHooks();
 }
@@ -102,6 +116,13 @@ bool NiShadowGenerator::IsGeometryUnderNode(const NiNode* node, const NiGeometry
 bool NiShadowGenerator::IsUnaffectedCaster(const NiGeometry* geometry) const {
   for (NiTListIterator pos = m_kUnaffectedCasters.GetHeadPos(); pos; pos = m_kUnaffectedCasters.GetNextPos(pos)) {
     if (IsGeometryUnderNode(m_kUnaffectedCasters.Get(pos), geometry)) return true;
+  }
+  return false;
+}
+
+bool NiShadowGenerator::IsUnaffectedReceiver(const NiGeometry* geometry) const {
+  for (NiTListIterator pos = m_kUnaffectedReceivers.GetHeadPos(); pos; pos = m_kUnaffectedReceivers.GetNextPos(pos)) {
+    if (IsGeometryUnderNode(m_kUnaffectedReceivers.Get(pos), geometry)) return true;
   }
   return false;
 }
@@ -209,4 +230,8 @@ void NiShadowGenerator::CopyMembers(NiShadowGenerator* dest, NiCloningProcess& p
   for (NiTListIterator pos = m_kUnaffectedCasters.GetHeadPos(); pos; pos = m_kUnaffectedCasters.GetNextPos(pos)) {
     dest->m_kUnaffectedCasters.AddTail(m_kUnaffectedCasters.Get(pos));
   }
+  for (NiTListIterator pos = m_kUnaffectedReceivers.GetHeadPos(); pos; pos = m_kUnaffectedReceivers.GetNextPos(pos)) {
+    dest->m_kUnaffectedReceivers.AddTail(m_kUnaffectedReceivers.Get(pos));
+  }
+  dest->m_spTechnique = m_spTechnique;
 }

@@ -6,6 +6,7 @@
 
 #include "scenegraph/core/object/NiObject.h"
 #include "scenegraph/core/scene/NiDynamicEffect.h"
+#include "scenegraph/core/system/NiGlobalStringTable.h"
 #include "scenegraph/core/system/NiTPointerList.h"
 
 class NiGeometry;
@@ -27,6 +28,36 @@ struct NiShadowMap {
   uint32_t GetTextureCount() const { return IsCubeMap() ? 6u : 1u; }
 };
 
+// A way of drawing shadows: its id, the standard library's shadow fragment per light kind, and
+// whether point lights use cube maps. The shadow manager places it in one of its active slots.
+class NiShadowTechnique : public NiRefObject {
+public:
+  enum LightKind : uint32_t { LIGHT_DIRECTIONAL = 0, LIGHT_POINT = 1, LIGHT_SPOT = 2, LIGHT_KIND_COUNT = 3 };
+
+  explicit NiShadowTechnique(uint16_t id, bool cubeMapForPoint = false)
+      : m_usTechniqueID(id), m_bCubeMapForPoint(cubeMapForPoint) {}
+
+  uint16_t GetTechniqueID() const { return m_usTechniqueID; }
+  bool GetCubeMapForPointLight() const { return m_bCubeMapForPoint; }
+  const NiInternedString& GetShadowFragment(LightKind kind) const {
+    return m_akFragments[kind < LIGHT_KIND_COUNT ? kind : LIGHT_DIRECTIONAL];
+  }
+  void SetShadowFragment(LightKind kind, const NiInternedString& fragment) {
+    if (kind < LIGHT_KIND_COUNT) m_akFragments[kind] = fragment;
+  }
+  // Its place in the manager's table of active techniques (0 until placed).
+  uint16_t GetActiveTechniqueSlot() const { return m_usActiveSlot; }
+  void SetActiveTechniqueSlot(uint16_t slot) { m_usActiveSlot = slot; }
+
+private:
+  uint16_t m_usTechniqueID;
+  uint16_t m_usActiveSlot = 0;
+  bool m_bCubeMapForPoint;
+  NiInternedString m_akFragments[LIGHT_KIND_COUNT];
+};
+
+using NiShadowTechniquePtr = NiPointer<NiShadowTechnique>;
+
 class NiShadowGenerator : public NiObject {
   NiDeclareRTTI
   NiDeclareClone(NiShadowGenerator)
@@ -47,11 +78,16 @@ public:
   bool GetActive() const { return (m_usFlags & ACTIVE) != 0; }
   void SetCallbacks(OwnedMapCountCallback count, OwnedMapCallback map, CleanupCallback cleanup);
   NiTPointerList<NiNode*>& GetUnaffectedCasterNodes() { return m_kUnaffectedCasters; }
+  // Geometry below these nodes does not receive the generator's shadow.
+  NiTPointerList<NiNode*>& GetUnaffectedReceiverNodes() { return m_kUnaffectedReceivers; }
+  NiShadowTechnique* GetShadowTechnique() const { return m_spTechnique; }
+  void SetShadowTechnique(NiShadowTechnique* technique) { m_spTechnique = technique; }
 
   uint32_t GetOwnedShadowMapCount();
   NiShadowMap* GetOwnedShadowMap(uint32_t index);
   static bool IsGeometryUnderNode(const NiNode* node, const NiGeometry* geometry);
   bool IsUnaffectedCaster(const NiGeometry* geometry) const;
+  bool IsUnaffectedReceiver(const NiGeometry* geometry) const;
   // The triangle geometry below the effect's affected nodes, less what lies below its
   // unaffected nodes and the unaffected casters.
   void BuildCasterList(NiTPointerList<NiGeometry*>& casters) const;
@@ -80,6 +116,8 @@ protected:
   NiDynamicEffect* m_pkDynEffect = nullptr;
   uint16_t m_usFlags = DIRTY_SHADOWMAP | NEEDS_UPDATE;
   NiTPointerList<NiNode*> m_kUnaffectedCasters;
+  NiTPointerList<NiNode*> m_kUnaffectedReceivers;
+  NiShadowTechniquePtr m_spTechnique;
   OwnedMapCountCallback m_pfnOwnedMapCount = nullptr;
   OwnedMapCallback m_pfnOwnedMap = nullptr;
   CleanupCallback m_pfnCleanup = nullptr;
@@ -102,4 +140,20 @@ public:
 
   static NiShadowManager* GetShadowManager();
   static void SetShadowManager(NiShadowManager* manager);
+
+  static constexpr uint16_t ACTIVE_TECHNIQUE_SLOTS = 4;
+  // Whether shadows are drawn at all (on from the start).
+  bool GetActive() const { return m_bActive; }
+  void SetActive(bool active) { m_bActive = active; }
+  // Places a technique in slot 0-3 (telling it its slot); other slots are refused.
+  bool SetActiveTechnique(uint16_t slot, NiShadowTechnique* technique);
+  NiShadowTechnique* GetActiveTechnique(uint16_t slot) const {
+    return slot < ACTIVE_TECHNIQUE_SLOTS ? m_aspActiveTechniques[slot].Get() : nullptr;
+  }
+  // The active technique with that id, or null.
+  NiShadowTechnique* FindActiveTechnique(uint16_t id) const;
+
+private:
+  bool m_bActive = true;
+  NiShadowTechniquePtr m_aspActiveTechniques[ACTIVE_TECHNIQUE_SLOTS];
 };

@@ -6,6 +6,8 @@
 #include <random>
 #include <strings.h>
 
+#include "engine/util/GeGbk.h"
+
 // Entry: [int32 count][uint16 length | uint16 bucket << 16][characters, zero]; a handle
 // points at the characters.
 //
@@ -253,6 +255,12 @@ bool NiInternedString::EqualsText(const char* text) const {
   if (text == m_handle) return true;
   if (!text || !m_handle) return false;
   return std::strcmp(m_handle, text) == 0;
+}
+
+bool NiInternedString::Contains(const char* text) const {
+  if (text == m_handle && text) return true;
+  if (!text || !m_handle || !*text || !*m_handle) return false;
+  return GbkFindNoCase(std::string_view(m_handle, GetLength()), text) != std::string_view::npos;
 }
 
 bool NiInternedString::EqualsTextNoCase(const char* text) const {

@@ -97,6 +97,9 @@ public:
 
   bool EqualsText(const char* text) const;
   bool EqualsTextNoCase(const char* text) const;
+  // True for the handle's own text; false when either is null or empty; otherwise whether the
+  // text occurs anywhere in this one, ASCII letter case ignored.
+  bool Contains(const char* text) const;
   bool operator==(const NiInternedString& other) const { return m_handle == other.m_handle; }
   bool operator!=(const NiInternedString& other) const { return m_handle != other.m_handle; }
   bool operator==(const char* text) const { return EqualsText(text); }

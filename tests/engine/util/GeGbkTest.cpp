@@ -54,6 +54,17 @@ TEST(GeGbk, SearchOutsideDoubleByteCharacters) {
   EXPECT_EQ(GbkFind("ab\xD6\xD0", "\xD6\xD0"), 2u);
 }
 
+TEST(GeGbk, SearchIgnoringCaseFoldsOnlySingleByteLetters) {
+  EXPECT_EQ(GbkFindNoCase("vs_1_1/PS_2_0", "ps_2_0"), 7u);
+  EXPECT_EQ(GbkFindNoCase("xps_2_0ps_2_0", "PS_2_0", 2), 7u);
+  // 0xC4 0x41 holds an 'A' trail byte: neither 'a' nor the bare trail matches it.
+  EXPECT_EQ(GbkFindNoCase(kTrailUpperA + "a", "a"), 2u);
+  EXPECT_EQ(GbkFindNoCase(kTrailUpperA, "\xC4\x61"), std::string::npos);
+  EXPECT_EQ(GbkFindNoCase("x" + kTrailUpperA, kTrailUpperA), 1u);
+  EXPECT_EQ(GbkFindNoCase("ab", "abc"), std::string::npos);
+  EXPECT_EQ(GbkFindNoCase("ab", ""), 0u);
+}
+
 TEST(GeGbk, CutsNeverSplitACharacter) {
   std::string s = "ab\xD6\xD0\xCE\xC4";
   struct Case {

@@ -17,6 +17,34 @@ unsigned int TotalEntries() {
   return n;
 }
 
+TEST_F(EngineTest, ContainsSearchesIgnoringCase) {
+  const NiInternedString targets("vs_1_1/ps_2_0/vs_4_0/ps_4_0");
+  const NiInternedString empty("");
+  const NiInternedString none;
+  struct Case {
+    const NiInternedString* handle;
+    const char* text;
+    bool contains;
+  } cases[] = {
+      {&targets, "ps_2_0", true},
+      {&targets, "PS_4_0", true},
+      {&targets, "vs_1", true},
+      {&targets, "ps_3_0", false},
+      {&targets, "ps_4_0/", false},  // runs past the end
+      {&targets, "", false},
+      {&targets, nullptr, false},
+      {&none, "ps_2_0", false},
+      {&empty, "x", false},
+      {&targets, "vs_1_1/ps_2_0/vs_4_0/ps_4_0", true},
+      {&targets, "\xC4\x41", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.handle->Contains(c.text), c.contains) << (c.text ? c.text : "(null)");
+  EXPECT_TRUE(targets.Contains(targets));  // its own handle
+  EXPECT_TRUE(empty.Contains(empty));
+  EXPECT_TRUE(NiInternedString("D3D10/\xC4\x41" "dx9").Contains("DX9"));
+  EXPECT_FALSE(NiInternedString("\xC4\x41").Contains("a"));  // a trail byte is no letter
+}
+
 TEST_F(EngineTest, EqualTextsShareOneEntry) {
   std::string text = "NiNode";
   NiInternedString a(text.c_str());
