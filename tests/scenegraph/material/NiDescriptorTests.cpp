@@ -287,8 +287,13 @@ protected:
     manager.SetActiveTechnique(1, low);
     manager.SetActiveTechnique(2, high);
   }
+  // Everything engine-allocated goes before the engine stops.
   void TearDown() override {
     lights.clear();
+    manager.registered.clear();
+    manager.SetActiveTechnique(1, nullptr);
+    manager.SetActiveTechnique(2, nullptr);
+    low = high = nullptr;
     NiShadowManager::SetShadowManager(nullptr);
     DescriptorTest::TearDown();
   }
