@@ -7,6 +7,7 @@
 #include "scenegraph/dx9/renderer/NiD3DStage.h"
 #include "scenegraph/dx9/renderer/NiD3DStateGroup.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
+#include "scenegraph/dx9/renderer/NiSCMExtraData.h"
 
 // These libraries have nothing to start yet.
 void NiParticleRegisterClasses() {}
@@ -19,8 +20,9 @@ void D3D10ShaderSupportStartup() {}
 void D3D10ShaderSupportShutdown() {}
 
 // The display formats the Direct3D description enumerates, the pools of the passes, the
-// vertex conversion table and the program creators; the shut-down removes the creators,
-// empties the table and the pools (stages before the blocks they hold) and releases Direct3D.
+// vertex conversion table, the program creators and the attribute cache's name; the shut-down
+// removes the creators, empties the table and the pools (stages before the blocks they hold),
+// releases the name and Direct3D.
 void NiD3DShaderSystem::Startup() {
   for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5, D3DFMT_R5G6B5}) {
     NiDX9SystemInfo::AddDisplayFormat(format);
@@ -31,6 +33,7 @@ void NiD3DShaderSystem::Startup() {
   NiD3DStage::InitializeStagePool();
   NiD3DShaderDeclaration::InitializeConversions();
   NiD3DShaderProgramFactory::RegisterBuiltInCreators();
+  NiSCMExtraData::InternCacheName();
 }
 
 void NiD3DShaderSystem::Shutdown() {
@@ -40,6 +43,7 @@ void NiD3DShaderSystem::Shutdown() {
   NiD3DStage::ShutdownStagePool();
   NiD3DStageStateBlock::ShutdownBlockPool();
   NiD3DStateGroup::ShutdownGroupPools();
+  NiSCMExtraData::ReleaseCacheName();
   NiDX9SystemInfo::Release();
 }
 

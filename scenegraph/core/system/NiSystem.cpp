@@ -139,6 +139,28 @@ int NiFormatString(char* buffer, size_t size, const char* format, ...) {
   return n;
 }
 
+namespace {
+NiDebugMessageSink g_debugMessageSink = nullptr;
+}  // namespace
+
+void NiDebugMessage(const char* format, ...) {
+  NiDebugMessageSink sink = g_debugMessageSink;
+  if (!sink || !format) return;
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (n < 0) text[0] = '\0';
+  sink(text);
+}
+
+NiDebugMessageSink NiSetDebugMessageSink(NiDebugMessageSink sink) {
+  NiDebugMessageSink before = g_debugMessageSink;
+  g_debugMessageSink = sink;
+  return before;
+}
+
 float NiSystemClockSeconds() {
   static bool s_first = true;
   static LARGE_INTEGER s_frequency{};

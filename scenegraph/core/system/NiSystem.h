@@ -46,6 +46,13 @@ NiLibraryFunction NiGetLibraryShutdown(uint32_t index);
 // text was cut (the buffer then holds size - 1 characters and a zero).
 int NiFormatString(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
+// The engine's debug messages: formatted (1024 characters, cut when longer) and handed to the
+// installed sink; without one (the program's case) they go nowhere and are not formatted.
+using NiDebugMessageSink = void (*)(const char* text);
+void NiDebugMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Installs the sink (null removes it) and returns the one before.
+NiDebugMessageSink NiSetDebugMessageSink(NiDebugMessageSink sink);
+
 // Seconds since the first call, single precision, from the performance counter (the
 // counter and its frequency are latched by the first call).
 float NiSystemClockSeconds();

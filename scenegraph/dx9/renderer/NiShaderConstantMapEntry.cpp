@@ -17,15 +17,11 @@ bool NiShaderConstantMapEntry::SetData(uint32_t size, uint32_t stride, const voi
     FreeData();
     m_pvData = const_cast<void*>(source);
   } else {
+    // A copy needs its source; nothing changes when there is none or no memory.
+    if (size && !source) return false;
     void* bytes = size ? NiMemAlloc(size) : nullptr;
     if (size && !bytes) return false;
-    if (size) {
-      if (source) {
-        std::memcpy(bytes, source, size);
-      } else {
-        std::memset(bytes, 0, size);
-      }
-    }
+    if (size) std::memcpy(bytes, source, size);
     FreeData();
     m_pvData = bytes;
     m_bOwnsData = bytes != nullptr;

@@ -1,6 +1,6 @@
 // One constant of a shader's constant map: where its value comes from, the program register it
-// goes to and the value bytes. The map that fills and evaluates entries comes later; programs
-// read entries and resolve their registers.
+// goes to and the value bytes. The map fills and evaluates entries; programs read them and
+// resolve their registers.
 #pragma once
 #include <cstdint>
 
@@ -64,9 +64,12 @@ public:
   bool GetOwnsData() const { return m_bOwnsData; }
   bool IsRegisterResolved() const { return m_bRegisterResolved; }
   void SetRegisterResolved(bool resolved) { m_bRegisterResolved = resolved; }
+  // A global entry's name holds a registration with the shader factory, released with it.
+  bool IsGlobalRegistered() const { return m_bGlobalRegistered; }
+  void SetGlobalRegistered(bool registered) { m_bGlobalRegistered = registered; }
 
-  // With copy: the entry owns a copy of size bytes of source (null source: zeroed bytes);
-  // without: it points at source. False, changing nothing, when the copy cannot be allocated.
+  // With copy: the entry owns a copy of size bytes of source; without: it points at source.
+  // False, changing nothing, when a copy of a non-zero size has no source or no memory.
   bool SetData(uint32_t size, uint32_t stride, const void* source, bool copy);
 
 private:
@@ -84,6 +87,7 @@ private:
   void* m_pvData = nullptr;
   bool m_bOwnsData = false;
   bool m_bRegisterResolved = false;
+  bool m_bGlobalRegistered = false;
 };
 
 using NiShaderConstantMapEntryPtr = NiPointer<NiShaderConstantMapEntry>;
