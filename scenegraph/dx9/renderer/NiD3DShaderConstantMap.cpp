@@ -27,14 +27,17 @@ const float kScmTaylorSin[4] = {1.0f, -0.16161616f, 0.0083333f, -0.00019841f};
 const float kScmTaylorCos[4] = {-0.5f, -0.041666664f, -0.0013888889f, 0.000024801588f};
 
 // The value scratch shared by every map: a vector, an int vector, a bool, a matrix, and one
-// vector and matrix per operand of an operator entry with the operator's results.
-alignas(16) float g_scmVector[4];
-alignas(16) int32_t g_scmIntVector[4];
-int32_t g_scmBool;
-alignas(16) float g_scmMatrix[16];
+// vector and matrix per operand of an operator entry with the operator's results. Every value
+// handed to a program lies in a block of four registers, so a program that reads a matrix
+// where the map built a vector (an entry's type against its data) stays inside the scratch.
+constexpr uint32_t kScmBlockFloats = 16;
+alignas(16) float g_scmVector[kScmBlockFloats];
+alignas(16) int32_t g_scmIntVector[kScmBlockFloats];
+alignas(16) int32_t g_scmBool[kScmBlockFloats];
+alignas(16) float g_scmMatrix[kScmBlockFloats];
 alignas(16) float g_scmOperandVector[2][4];
 alignas(16) D3DXMATRIX g_scmOperandMatrix[2];
-alignas(16) D3DXVECTOR4 g_scmResultVector;
+alignas(16) float g_scmResultVector[kScmBlockFloats];
 alignas(16) D3DXMATRIX g_scmResultMatrix;
 
 float ScmFloatAt(const void* data, uint32_t index) {
@@ -71,15 +74,15 @@ const void* ScmValueFromOwnData(const Entry* entry) {
   switch (n) {
     case 1:
       if (type == Entry::SCAT_BOOL) {
-        g_scmBool = *static_cast<const uint8_t*>(data);
-        return &g_scmBool;
+        g_scmBool[0] = *static_cast<const uint8_t*>(data);
+        return g_scmBool;
       }
       if (size < 4) return nullptr;
       if (integer) {
-        for (int32_t& slot : g_scmIntVector) slot = ScmIntAt(data, 0);
+        for (uint32_t i = 0; i < 4; ++i) g_scmIntVector[i] = ScmIntAt(data, 0);
         return g_scmIntVector;
       }
-      for (float& slot : g_scmVector) slot = ScmFloatAt(data, 0);
+      for (uint32_t i = 0; i < 4; ++i) g_scmVector[i] = ScmFloatAt(data, 0);
       return g_scmVector;
     case 2:
     case 3:
@@ -158,21 +161,21 @@ ScmExtraRead ScmValueFromExtra(NiExtraData* extra, uint32_t type, const void*& v
     case Entry::SCAT_BOOL: {
       auto* b = NiDynamicCast<NiBooleanExtraData>(extra);
       if (!b) return kScmExtraWrongClass;
-      g_scmBool = b->GetValue() ? 1 : 0;
-      value = &g_scmBool;
+      g_scmBool[0] = b->GetValue() ? 1 : 0;
+      value = g_scmBool;
       return kScmExtraValue;
     }
     case Entry::SCAT_UNSIGNEDINT: {
       auto* i = NiDynamicCast<NiIntegerExtraData>(extra);
       if (!i) return kScmExtraWrongClass;
-      for (int32_t& slot : g_scmIntVector) slot = i->GetValue();
+      for (uint32_t k = 0; k < 4; ++k) g_scmIntVector[k] = i->GetValue();
       value = g_scmIntVector;
       return kScmExtraValue;
     }
     case Entry::SCAT_FLOAT: {
       auto* f = NiDynamicCast<NiFloatExtraData>(extra);
       if (!f) return kScmExtraWrongClass;
-      for (float& slot : g_scmVector) slot = f->GetValue();
+      for (uint32_t k = 0; k < 4; ++k) g_scmVector[k] = f->GetValue();
       value = g_scmVector;
       return kScmExtraValue;
     }
@@ -209,8 +212,31 @@ ScmExtraRead ScmValueFromExtra(NiExtraData* extra, uint32_t type, const void*& v
   }
 }
 
+// Types whose value size a program knows: scalars and vectors one register, matrices four.
+bool ScmProgramBoundsType(uint32_t type) {
+  switch (type) {
+    case Entry::SCAT_BOOL:
+    case Entry::SCAT_UNSIGNEDINT:
+    case Entry::SCAT_FLOAT:
+    case Entry::SCAT_POINT2:
+    case Entry::SCAT_POINT3:
+    case Entry::SCAT_POINT4:
+    case Entry::SCAT_COLOR:
+    case Entry::SCAT_MATRIX3:
+    case Entry::SCAT_MATRIX4:
+    case Entry::SCAT_MATRIX3X4: return true;
+    default: return false;
+  }
+}
+
+// Hands a scratch value to the program. For a type whose size the program does not know, the
+// register count is the value's own (a matrix four, else one), never the entry's.
 bool ScmUpload(NiD3DShaderProgram* program, Entry* entry, const void* value, uint32_t hint) {
-  return program && program->SetShaderConstant(entry, value, hint);
+  if (!program) return false;
+  if (!ScmProgramBoundsType(entry->GetAttributeType())) {
+    hint = (value == g_scmMatrix || value == &g_scmResultMatrix._11) ? 4 : 1;
+  }
+  return program->SetShaderConstant(entry, value, hint);
 }
 
 enum ScmOperandClass { kScmScalar, kScmVector, kScmMatrix, kScmUnsupported };
@@ -275,15 +301,15 @@ void ScmOperandFromExtra(const Entry* entry, NiGeometry* geometry, uint32_t type
   const void* value = nullptr;
   if (ScmValueFromExtra(extra, type, value) != kScmExtraValue) return;
   if (value == g_scmMatrix) {
-    std::memcpy(matrix, g_scmMatrix, sizeof g_scmMatrix);
+    std::memcpy(matrix, g_scmMatrix, 16 * sizeof(float));
     if (type == Entry::SCAT_MATRIX3) {
       matrix[12] = matrix[13] = matrix[14] = 0.0f;
       matrix[15] = 1.0f;
     }
   } else if (value == g_scmVector) {
-    std::memcpy(vector, g_scmVector, sizeof g_scmVector);
-  } else if (value == &g_scmBool) {
-    std::memcpy(vector, &g_scmBool, 4);
+    std::memcpy(vector, g_scmVector, 4 * sizeof(float));
+  } else if (value == g_scmBool) {
+    std::memcpy(vector, g_scmBool, 4);
   }
 }
 
@@ -408,7 +434,8 @@ uint32_t NiD3DShaderConstantMap::AddAttributeEntry(const char* key, uint32_t fla
   NiShaderConstantMapEntryPtr entry = ScmNewEntry(key, extra, shaderRegister, variableName);
   entry->SetFlags((flags & ~kScmKindMask) | (Entry::SCM_ATTRIBUTE << kScmKindShift));
   entry->SetRegisterCount(registerCount);
-  if (data && !entry->SetData(dataSize, dataStride, data, copyData)) return RESULT_NOT_STORED;
+  // Without a default the stride is still kept: an array attribute reads its elements by it.
+  if (!entry->SetData(dataSize, dataStride, data, data && copyData)) return RESULT_NOT_STORED;
   return InsertEntry(entry);
 }
 
@@ -650,15 +677,15 @@ uint32_t NiD3DShaderConstantMap::SetGlobalConstant(NiD3DShaderProgram* program, 
   const void* value;
   switch (type) {
     case Entry::SCAT_BOOL:
-      g_scmBool = *static_cast<const uint8_t*>(data);
-      value = &g_scmBool;
+      g_scmBool[0] = *static_cast<const uint8_t*>(data);
+      value = g_scmBool;
       break;
     case Entry::SCAT_UNSIGNEDINT:
-      for (int32_t& slot : g_scmIntVector) slot = ScmIntAt(data, 0);
+      for (uint32_t i = 0; i < 4; ++i) g_scmIntVector[i] = ScmIntAt(data, 0);
       value = g_scmIntVector;
       break;
     case Entry::SCAT_FLOAT:
-      for (float& slot : g_scmVector) slot = ScmFloatAt(data, 0);
+      for (uint32_t i = 0; i < 4; ++i) g_scmVector[i] = ScmFloatAt(data, 0);
       value = g_scmVector;
       break;
     case Entry::SCAT_POINT2:
@@ -843,9 +870,9 @@ uint32_t NiD3DShaderConstantMap::OperatorConstant(NiD3DShaderProgram* program, N
   const float* vb = g_scmOperandVector[1];
   const D3DXMATRIX& ma = g_scmOperandMatrix[0];
   const D3DXMATRIX& mb = g_scmOperandMatrix[1];
-  D3DXVECTOR4& rv = g_scmResultVector;
+  D3DXVECTOR4& rv = *reinterpret_cast<D3DXVECTOR4*>(g_scmResultVector);
   D3DXMATRIX& rm = g_scmResultMatrix;
-  float* r = &rv.x;
+  float* r = g_scmResultVector;
   bool matrixResult = false;
   switch (extra >> OPERATOR_OPERATION_SHIFT) {
     case OP_MULTIPLY:

@@ -49,10 +49,12 @@ public:
   CopyingProgram() : NiD3DShaderProgram(nullptr, PROGRAM_VERTEX) {}
   bool SetShaderConstant(NiShaderConstantMapEntry* entry, const void* data, uint32_t) override {
     const uint32_t type = entry->GetAttributeType();
-    const size_t bytes = type == NiShaderConstantMapEntry::SCAT_MATRIX4 || type == NiShaderConstantMapEntry::SCAT_MATRIX3
-                             ? 64
-                             : 16;
-    std::memcpy(registers + entry->GetShaderRegister() * 4, data, bytes);
+    float* target = registers + entry->GetShaderRegister() * 4;
+    if (type == NiShaderConstantMapEntry::SCAT_MATRIX4 || type == NiShaderConstantMapEntry::SCAT_MATRIX3) {
+      std::memcpy(target, data, 64);
+    } else {
+      std::memcpy(target, data, 16);
+    }
     return true;
   }
   bool SetShaderConstantArray(NiShaderConstantMapEntry* entry, const void* data, uint32_t elements,

@@ -15,6 +15,7 @@
 #include "scenegraph/dx9/renderer/NiD3DShaderProgram.h"
 #include "scenegraph/dx9/renderer/NiSCMExtraData.h"
 #include "scenegraph/material/NiShaderConstantNames.h"
+#include "tests/scenegraph/dx9/renderer/ShaderProgramFixture.h"
 
 namespace {
 
@@ -661,6 +662,7 @@ TEST_F(ConstantMapTest, ArraysWidenToRegistersOfFourFloats) {
   ints->SetArray(4, iv);
   AddExtra(ints, "Indices");
   AddExtra(new NiBooleanExtraData(true), "Flag");
+  DebugLines().clear();
   NiPointer<Map> attributes = new Map;
   attributes->AddEntry("Weights", kAttribute | Entry::SCAT_ARRAY, 0, 0, 2, nullptr, 0, 16, nullptr, false);
   attributes->AddEntry("Indices", kAttribute | Entry::SCAT_ARRAY, 0, 0, 1, nullptr, 0, 16, nullptr, false);
@@ -898,6 +900,40 @@ TEST_F(ConstantMapTest, WithoutAProgramNothingIsSet) {
   EXPECT_EQ(map_->SetShaderConstants(nullptr, geometry_, nullptr, nullptr, nullptr, nullptr, nullptr, GeTransform{},
                                      GePoint3{}, 0, false),
             1u);
+}
+
+
+// ---- against a real program
+
+class ConstantMapOnProgramTest : public dx9test::ShaderProgramTest {};
+
+TEST_F(ConstantMapOnProgramTest, ValuesStayInsideWhatTheMapBuilt) {
+  NiD3DVertexShaderPtr v = Creator("vsh")->CreateVertexShaderFromBuffer(
+      dx9test::kAsmVertex, sizeof dx9test::kAsmVertex - 1, "V", nullptr, nullptr, nullptr, 0, false, true);
+  ASSERT_TRUE(v);
+  NiPointer<Map> map = new Map(renderer_, Map::PROGRAM_VERTEX);
+  EXPECT_EQ(map->GetD3DDevice(), renderer_->GetD3DDevice());
+  EXPECT_EQ(map->GetD3DRenderer(), renderer_);
+  const float five = 5;
+  const float four[4] = {1, 2, 3, 4};
+  const float m[16] = {1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1};
+  // Register counts and types from a file that do not fit the value built.
+  map->AddEntry("Loose", kConstant, 0, 10, 200, nullptr, 4, 4, &five, true);
+  map->AddEntry("Wide", kAttribute | Entry::SCAT_MATRIX4, 0, 20, 4, nullptr, 16, 4, four, true);
+  map->AddEntry("V", kConstant | Entry::SCAT_POINT4, 0, -1, 1, nullptr, 16, 16, four, true);  // 2
+  map->AddEntry("S", kConstant | Entry::SCAT_FLOAT, 0, -1, 1, nullptr, 4, 4, &five, true);   // 3
+  map->AddEntry("M", kConstant | Entry::SCAT_MATRIX4, 0, -1, 4, nullptr, 64, 64, m, true);   // 4
+  map->AddOperatorEntry("VS", Entry::SCAT_MATRIX4, 2 | (3 << 12) | (1u << 28), 30, 50, nullptr);
+  map->AddOperatorEntry("MM", 0, 4 | (4 << 12) | (1u << 28), 40, 100, nullptr);
+  NiPointer<NiTriShape> geometry = new NiTriShape;
+  EXPECT_EQ(map->SetShaderConstants(v, geometry, nullptr, nullptr, nullptr, nullptr, nullptr, GeTransform{},
+                                    GePoint3{}, 0, false),
+            0u);
+  EXPECT_EQ(CommittedFloats(0, 10, 2), (std::vector<float>{5, 5, 5, 5, 0, 0, 0, 0}));
+  EXPECT_EQ(CommittedFloats(0, 20, 1), (std::vector<float>{1, 2, 3, 4}));
+  EXPECT_EQ(CommittedFloats(0, 30, 1), (std::vector<float>{5, 10, 15, 20}));
+  EXPECT_EQ(CommittedFloats(0, 40, 5), (std::vector<float>{1, 0, 0, 0, 0, 4, 0, 0, 0, 0, 9, 0, 0, 0, 0, 1,
+                                                           0, 0, 0, 0}));
 }
 
 }  // namespace
