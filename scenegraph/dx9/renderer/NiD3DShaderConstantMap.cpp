@@ -61,8 +61,9 @@ void ScmMatrixRows(float* matrix, const void* data, uint32_t rows, uint32_t rowL
   if (zeroRest) std::memset(matrix + rows * 4, 0, (4 - rows) * 4 * sizeof(float));
 }
 
-// The value of an entry's own data in the shared scratch: null when it holds none (no data,
-// stride 0, an element count of no shape, or fewer bytes than the shape reads).
+// The value of an entry's own data, built in the shared scratch (four or sixteen floats are
+// handed over as stored): null when it holds none (no data, stride 0, an element count of no
+// shape, or fewer bytes than the shape reads).
 const void* ScmValueFromOwnData(const Entry* entry) {
   const void* data = entry->GetDataSource();
   const uint32_t size = entry->GetDataSize();
@@ -88,6 +89,7 @@ const void* ScmValueFromOwnData(const Entry* entry) {
     case 3:
     case 4: {
       if (size < n * 4) return nullptr;
+      if (n == 4) return data;  // as stored
       static const uint32_t kPick[3][4] = {{0, 1, 0, 1}, {0, 1, 2, 3}, {0, 1, 2, 3}};
       const uint32_t* pick = kPick[n - 2];
       if (integer) {
@@ -110,9 +112,7 @@ const void* ScmValueFromOwnData(const Entry* entry) {
       ScmMatrixRows(g_scmMatrix, data, 3, 4, true);
       return g_scmMatrix;
     case 16:
-      if (size < 64) return nullptr;
-      std::memcpy(g_scmMatrix, data, 64);
-      return g_scmMatrix;
+      return size < 64 ? nullptr : data;  // as stored
     default:
       return nullptr;
   }
@@ -134,27 +134,10 @@ uint32_t ScmGlobalValueBytes(uint32_t type) {
   }
 }
 
-// Floats an array of this class holds for the type, or -1 when the class is not one the type
-// reads (a colour holds four).
-int64_t ScmExtraFloats(NiExtraData* extra, uint32_t type) {
-  if (auto* floats = NiDynamicCast<NiFloatsExtraData>(extra)) {
-    return floats->GetArray() ? int64_t(floats->GetSize()) : 0;
-  }
-  if ((type == Entry::SCAT_POINT4 || type == Entry::SCAT_COLOR) && NiDynamicCast<NiColorExtraData>(extra)) return 4;
-  return -1;
-}
-
-// The floats of extra data that the type reads (a float array, or a colour's r, g, b, a).
-const float* ScmExtraFloatData(NiExtraData* extra) {
-  if (auto* floats = NiDynamicCast<NiFloatsExtraData>(extra)) return floats->GetArray();
-  if (auto* color = NiDynamicCast<NiColorExtraData>(extra)) return color->GetValue();
-  return nullptr;
-}
-
 enum ScmExtraRead { kScmExtraValue, kScmExtraWrongClass, kScmExtraNoType };
 
-// The value of an attribute's extra data by type into the scalar and vector scratch or the
-// matrix scratch. Extra data of a class the type does not read, or too short an array, is
+// The value of an attribute's extra data by type, in the scalar and vector scratch or the matrix
+// scratch, or the extra data's own four or sixteen floats. Extra data of a class the type does not read, or too short an array, is
 // wrong-class; a type without a value from extra data is no-type.
 ScmExtraRead ScmValueFromExtra(NiExtraData* extra, uint32_t type, const void*& value) {
   switch (type) {
@@ -183,10 +166,20 @@ ScmExtraRead ScmValueFromExtra(NiExtraData* extra, uint32_t type, const void*& v
     case Entry::SCAT_POINT3:
     case Entry::SCAT_POINT4:
     case Entry::SCAT_COLOR: {
+      // A float array long enough (not for a colour type), or for four floats a colour.
       const uint32_t need = type == Entry::SCAT_POINT2 ? 2 : type == Entry::SCAT_POINT3 ? 3 : 4;
-      if (type == Entry::SCAT_COLOR && !NiDynamicCast<NiColorExtraData>(extra)) return kScmExtraWrongClass;
-      if (ScmExtraFloats(extra, type) < need) return kScmExtraWrongClass;
-      const float* a = ScmExtraFloatData(extra);
+      const float* a = nullptr;
+      auto* floats = type == Entry::SCAT_COLOR ? nullptr : NiDynamicCast<NiFloatsExtraData>(extra);
+      if (floats) {
+        if (floats->GetArray() && floats->GetSize() >= need) a = floats->GetArray();
+      } else if (need == 4) {
+        if (auto* color = NiDynamicCast<NiColorExtraData>(extra)) a = color->GetValue();
+      }
+      if (!a) return kScmExtraWrongClass;
+      if (need == 4) {
+        value = a;  // as stored
+        return kScmExtraValue;
+      }
       g_scmVector[0] = a[0];
       g_scmVector[1] = a[1];
       g_scmVector[2] = need == 2 ? a[0] : a[2];
@@ -199,11 +192,11 @@ ScmExtraRead ScmValueFromExtra(NiExtraData* extra, uint32_t type, const void*& v
       auto* floats = NiDynamicCast<NiFloatsExtraData>(extra);
       const uint32_t need = type == Entry::SCAT_MATRIX3 ? 9 : 16;
       if (!floats || !floats->GetArray() || floats->GetSize() < need) return kScmExtraWrongClass;
-      if (need == 9) {
-        ScmMatrixRows(g_scmMatrix, floats->GetArray(), 3, 3, false);
-      } else {
-        std::memcpy(g_scmMatrix, floats->GetArray(), 64);
+      if (need == 16) {
+        value = floats->GetArray();  // as stored
+        return kScmExtraValue;
       }
+      ScmMatrixRows(g_scmMatrix, floats->GetArray(), 3, 3, false);
       value = g_scmMatrix;
       return kScmExtraValue;
     }
@@ -229,11 +222,12 @@ bool ScmProgramBoundsType(uint32_t type) {
   }
 }
 
-// Hands a scratch value to the program. For a type whose size the program does not know, the
-// register count is the value's own (a matrix four, else one), never the entry's.
+// Hands a value to the program. For a type whose size the program does not know, a scratch
+// value goes with its own register count (a matrix four, else one), never the entry's; the
+// program bounds the entry's own data by its size.
 bool ScmUpload(NiD3DShaderProgram* program, Entry* entry, const void* value, uint32_t hint) {
   if (!program) return false;
-  if (!ScmProgramBoundsType(entry->GetAttributeType())) {
+  if (!ScmProgramBoundsType(entry->GetAttributeType()) && value != entry->GetDataSource()) {
     hint = (value == g_scmMatrix || value == &g_scmResultMatrix._11) ? 4 : 1;
   }
   return program->SetShaderConstant(entry, value, hint);
@@ -300,16 +294,16 @@ void ScmOperandFromExtra(const Entry* entry, NiGeometry* geometry, uint32_t type
   }
   const void* value = nullptr;
   if (ScmValueFromExtra(extra, type, value) != kScmExtraValue) return;
-  if (value == g_scmMatrix) {
-    std::memcpy(matrix, g_scmMatrix, 16 * sizeof(float));
+  if (type == Entry::SCAT_MATRIX3 || type == Entry::SCAT_MATRIX4) {
+    std::memcpy(matrix, value, 16 * sizeof(float));
     if (type == Entry::SCAT_MATRIX3) {
       matrix[12] = matrix[13] = matrix[14] = 0.0f;
       matrix[15] = 1.0f;
     }
-  } else if (value == g_scmVector) {
-    std::memcpy(vector, g_scmVector, 4 * sizeof(float));
-  } else if (value == g_scmBool) {
-    std::memcpy(vector, g_scmBool, 4);
+  } else if (type == Entry::SCAT_BOOL) {
+    std::memcpy(vector, value, 4);
+  } else {
+    std::memcpy(vector, value, 4 * sizeof(float));
   }
 }
 
@@ -701,13 +695,8 @@ uint32_t NiD3DShaderConstantMap::SetGlobalConstant(NiD3DShaderProgram* program, 
       ScmMatrixRows(g_scmMatrix, data, 3, 3, false);
       value = g_scmMatrix;
       break;
-    case Entry::SCAT_MATRIX4:
-      std::memcpy(g_scmMatrix, data, 64);
-      value = g_scmMatrix;
-      break;
-    default:  // Float4 and Color
-      for (uint32_t i = 0; i < 4; ++i) g_scmVector[i] = ScmFloatAt(data, i);
-      value = g_scmVector;
+    default:  // Float4, Color and Matrix4: as stored
+      value = data;
       break;
   }
   return ScmUpload(program, entry, value, 0) ? RESULT_OK : RESULT_SET_FAILED;
