@@ -16,7 +16,6 @@
 #include "scenegraph/dx9/renderer/NiD3DShaderConstantMap.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgram.h"
 #include "scenegraph/dx9/renderer/NiSCMExtraData.h"
-#include "scenegraph/material/NiShaderConstantNames.h"
 
 namespace {
 
@@ -68,7 +67,6 @@ public:
 struct MapBench {
   CountingAllocator allocator;
   NiInitOptions options{&allocator};
-  bool ownNames = false;
   NiPointer<NiShaderFactory> factory;
   NiPointer<NiD3DShaderConstantMap> map;
   NiPointer<CopyingProgram> program;
@@ -87,7 +85,6 @@ struct MapBench {
   MapBench() {
     NiRenderInstallStartupHooks();
     NiEngineStartup(&options);
-    if (NiShaderConstantNames::GetPredefinedEntryCount() == 0) ownNames = NiShaderConstantNames::Init();
     NiSCMExtraData::InternCacheName();
     factory = new NiShaderFactory;
     map = new NiD3DShaderConstantMap;
@@ -154,7 +151,6 @@ struct MapBench {
     map = nullptr;
     factory = nullptr;
     NiSCMExtraData::ReleaseCacheName();
-    if (ownNames) NiShaderConstantNames::Shutdown();
     NiEngineShutdown();
   }
 

@@ -14,7 +14,6 @@
 #include "scenegraph/dx9/renderer/NiD3DShaderConstantMap.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgram.h"
 #include "scenegraph/dx9/renderer/NiSCMExtraData.h"
-#include "scenegraph/material/NiShaderConstantNames.h"
 #include "tests/scenegraph/dx9/renderer/ShaderProgramFixture.h"
 
 namespace {
@@ -116,11 +115,7 @@ class ConstantMapTest : public ::testing::Test {
 protected:
   void SetUp() override {
     NiRenderInstallStartupHooks();
-    NiEngineStartup(nullptr);
-    if (NiShaderConstantNames::GetPredefinedEntryCount() == 0) {
-      NiShaderConstantNames::Init();
-      ownNames_ = true;
-    }
+    NiEngineStartup(nullptr);  // builds the constant name tables
     NiSCMExtraData::InternCacheName();
     factory_ = new NiShaderFactory;
     NiShaderFactory::SetErrorCallback(&RecordFactoryReport);
@@ -139,7 +134,6 @@ protected:
     NiSetDebugMessageSink(savedSink_);
     factory_ = nullptr;
     NiSCMExtraData::ReleaseCacheName();
-    if (ownNames_) NiShaderConstantNames::Shutdown();
     NiEngineShutdown();
   }
 
@@ -178,7 +172,6 @@ protected:
   NiPointer<RecordingProgram> program_;
   NiPointer<NiTriShape> geometry_;
   NiDebugMessageSink savedSink_ = nullptr;
-  bool ownNames_ = false;
 };
 
 // ---- adding and removing
