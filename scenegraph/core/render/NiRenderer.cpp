@@ -74,9 +74,11 @@ void NiRenderer::GetViewerStrings(NiViewerTextArray* strings) {
 void NiRenderer::LockRenderer() {
   m_kRendererLock.Lock();
   if (m_kRendererLock.GetCount() == 1) OnLockAcquired();
+  m_kSecondLock.Lock();
 }
 
 void NiRenderer::UnlockRenderer() {
+  m_kSecondLock.Unlock();
   if (m_kRendererLock.GetCount() == 1) OnLockReleased();
   m_kRendererLock.Unlock();
 }

@@ -156,6 +156,8 @@ public:
   virtual void RenderScreenTexture(NiScreenTexture* texture) = 0;
 
   // ---- the base's own operations ----
+  // The renderer lock: the first section (the acquire hook when it becomes held), then the
+  // second; released in reverse.
   void LockRenderer();
   void UnlockRenderer();
   NiRecursiveLock& GetRendererLock() { return m_kRendererLock; }

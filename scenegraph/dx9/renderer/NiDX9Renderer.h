@@ -25,6 +25,9 @@
 
 class NiD3DPixelShader;
 class NiD3DShader;
+class NiD3DShaderDeclaration;
+class NiGeometryBufferData;
+class NiSkinPartitionRecord;
 class NiD3DVertexShader;
 class NiDX9AdapterInfo;
 class NiDX9DeviceInfo;
@@ -393,14 +396,51 @@ public:
   float GetNearDepth() const { return m_fNearDepth; }
   float GetDepthRange() const { return m_fDepthRange; }
 
+  // ---- packing and precache (NiDX9RendererPacking.cpp)
+  // Fills the buffer data of triangle-shape or strip data: its streams through the
+  // declaration (or the vertex buffer manager for one fixed-function stream) as far as the
+  // data's revision bits ask, its index buffer when the connectivity changed; the data's
+  // revision bits are cleared. Static data already packed returns at once unless forced.
+  bool PackGeometryBuffer(NiGeometryBufferData* buffer, NiGeometryData* data, NiSkinInstance* skin,
+                          NiD3DShaderDeclaration* declaration, bool force);
+  // The same for one hardware skin partition; the data's revision bits stay.
+  bool PackSkinnedGeometryBuffer(NiGeometryBufferData* buffer, NiGeometryData* data, NiSkinInstance* skin,
+                                 NiSkinPartitionRecord* partition, NiD3DShaderDeclaration* declaration, bool force);
+  // Stream layout (the declaration's, else one fixed-function stream), flags and a device
+  // region per stream; false, with the streams obtained so far given back, on a failure.
+  bool PrepareGeometryBuffer(NiGeometryBufferData* buffer, NiGeometryData* data, NiSkinPartitionRecord* partition,
+                             NiD3DShaderDeclaration* declaration);
+  // Queues a triangle-based geometry for packing at the next frame start; volatile data is
+  // packed every frame instead (true, nothing queued).
+  bool PrecacheGeometry(NiGeometry* geometry, uint32_t bonesPerPartition, uint32_t bonesPerVertex) override;
+  // Packs the queue, one lock per shared vertex buffer; static data then gives up the CPU
+  // arrays its keep flags do not name.
+  void PerformPrecache();
+  // Queued entries of the data (or partition) are dropped and its buffer data released.
+  bool PurgeGeometryData(NiGeometryData* data) override;
+  bool PurgeSkinPartitionRendererData(NiSkinPartition* partition);
+  bool PurgeSkinPartitionData(NiSkinPartition* partition) override { return PurgeSkinPartitionRendererData(partition); }
+  // The screen texture's buffer data released.
+  bool PurgeScreenTextureData(NiScreenTexture* texture) override;
+  // The screen texture's quads into its buffer data: only what its revision flags name when
+  // its stream still serves, everything otherwise; the flags are cleared.
+  bool PackScreenTexture(NiScreenTexture* texture);
+  // Revision 8: the quads moved or changed in number; 4: colours; 15: everything.
+  bool PackScreenTextureQuads(NiScreenTexture* texture, uint32_t revision);
+  // Skin partitions drawn on the device: never for data with its own buffer data; always
+  // once partitions have buffer data or the device blends 4 matrices.
+  bool CanSkinInHardware(NiGeometry* geometry, NiShader* shader);
+  // The geometry's shader, else the one the base's default material gives it (its active
+  // material is restored); null when neither gives one.
+  NiShader* FindShaderForGeometry(NiGeometry* geometry);
+  // Entries waiting for the next frame start (all streams).
+  uint32_t GetPrecacheEntryCount() const;
+
   // ---- hooks built by later work (NiDX9RendererPending.cpp)
   NiShaderDeclaration* CreateShaderDeclaration(uint32_t entries, uint32_t streams) override;
-  bool PurgeGeometryData(NiGeometryData* data) override;
   // Frees the property's device material record.
   bool PurgeMaterial(NiMaterialProperty* material) override;
   bool PurgeEffectData(NiDynamicEffect* effect) override;
-  bool PurgeScreenTextureData(NiScreenTexture* texture) override;
-  bool PurgeSkinPartitionData(NiSkinPartition* partition) override;
   bool PurgeSkinInstanceData(NiSkinInstance* skin) override;
   // A depth/stencil surface of the buffer's size for it.
   bool CreateDepthStencilRendererData(NiDepthStencilBuffer* buffer, const NiPixelFormatDesc* format,
@@ -481,6 +521,39 @@ protected:
   NiDX9GeometryDataManager* m_pkGeometryDataManager = nullptr;
   NiGeometryGroupBase* m_pkDefaultPacker = nullptr;  // the manager's
   NiGeometryGroupBase* m_pkVolatilePacker = nullptr;
+
+  // One stream of a buffer data waiting for the next frame start.
+  struct PrecacheEntry {
+    NiGeometryData* m_pkData = nullptr;
+    NiSkinInstance* m_pkSkin = nullptr;
+    NiSkinPartitionRecord* m_pkPartition = nullptr;
+    NiPointer<NiObject> m_spDeclaration;  // an NiD3DShaderDeclaration
+    uint32_t m_uiBonesPerPartition = 0;
+    uint32_t m_uiBonesPerVertex = 0;
+    NiGeometryBufferData* m_pkBuffer = nullptr;
+    uint32_t m_uiStream = 0;
+  };
+  // Entries by the vertex buffer their stream lies in (0: a buffer of its own), each list in
+  // the order queued. Touched only under the renderer lock.
+  std::unordered_map<uintptr_t, std::vector<PrecacheEntry>> m_kPrecache{37};
+  // Drops every queued entry (device destruction).
+  void ClearPrecache();
+  // Counts and connectivity of the data into its buffer data; false when the data's index
+  // arrays cannot hold what its counts name.
+  bool StoreConnectivity(NiGeometryBufferData* buffer, NiGeometryData* data);
+  bool StoreConnectivity(NiGeometryBufferData* buffer, NiSkinPartitionRecord* partition);
+  bool PackIndices(NiGeometryBufferData* buffer, uint32_t count, uint32_t maxCount);
+  bool PrecacheBuffer(NiGeometryBufferData* buffer, NiGeometryData* data, NiSkinInstance* skin,
+                      NiSkinPartitionRecord* partition, NiD3DShaderDeclaration* declaration, uint32_t bonesPerPartition,
+                      uint32_t bonesPerVertex);
+  // Static data gives up the CPU arrays its keep flags do not name.
+  void ReleaseStaticCopies(NiGeometryData* data, NiSkinInstance* skin, NiGeometryBufferData* buffer);
+
+  // Screen-texture scratch arrays: grown, never shrunk.
+  std::vector<float> m_kScreenPositions;  // 2 per vertex
+  std::vector<float> m_kScreenColors;     // 4 per vertex
+  std::vector<float> m_kScreenTexCoords;  // 2 per vertex
+  std::vector<uint16_t> m_kQuadIndices;   // 6 per quad
 
   // ---- device life cycle
   // Steps of creation, reset, frames and destruction whose objects are built by other work

@@ -39,19 +39,21 @@ void NiDX9Renderer::ReleaseVolatileBuffersBeforeReset() { PurgeVolatileGeometryB
 void NiDX9Renderer::RestoreDeviceObjectsAfterReset() {
   if (m_pkLightManager) m_pkLightManager->Reset();
 }
-// Frame start: the light manager's frame step (the precache queue and the default shader come
-// later).
+// Frame start: the precache queue is packed, then the light manager's frame step (the default
+// shader comes later).
 void NiDX9Renderer::BeginFrameDeviceObjects() {
+  PerformPrecache();
   if (m_pkLightManager) m_pkLightManager->BeginFrame();
 }
 // Frame end: the vertex buffer manager counts a frame.
 void NiDX9Renderer::EndFrameDeviceObjects() {
   if (m_pkVBManager) m_pkVBManager->AddFrame();
 }
-// Destruction, before the state cache goes: the buffer and geometry managers with their
-// packers, the texture and light managers; the passes and the program factory let go of this
+// Destruction, before the state cache goes: the precache queue, the buffer and geometry
+// managers with their packers, the texture and light managers; the passes and the program factory let go of this
 // renderer.
 void NiDX9Renderer::DestroyDeviceObjects() {
+  ClearPrecache();
   DestroyGeometryManagers();
   delete m_pkLightManager;
   m_pkLightManager = nullptr;
@@ -62,9 +64,6 @@ void NiDX9Renderer::DestroyDeviceObjects() {
 }
 
 // ---- hooks
-bool NiDX9Renderer::PurgeGeometryData(NiGeometryData*) { return false; }
-bool NiDX9Renderer::PurgeScreenTextureData(NiScreenTexture*) { return false; }
-bool NiDX9Renderer::PurgeSkinPartitionData(NiSkinPartition*) { return false; }
 bool NiDX9Renderer::PurgeSkinInstanceData(NiSkinInstance*) { return false; }
 NiShader* NiDX9Renderer::CreateFragmentShader(NiMaterialDescriptor*) { return nullptr; }
 NiShader* NiDX9Renderer::CreateShadowWriteShader(NiMaterialDescriptor*) { return nullptr; }
