@@ -12,6 +12,7 @@
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "scenegraph/core/skin/NiSkinInstance.h"
 #include "scenegraph/core/special/NiScreenGeometry.h"
+#include "scenegraph/dx9/renderer/NiD3DShaderDeclaration.h"
 #include "scenegraph/dx9/renderer/NiDX9GeometryDataManager.h"
 #include "scenegraph/dx9/renderer/NiDX9VertexBufferManager.h"
 #include "scenegraph/dx9/renderer/NiGeometryBufferData.h"
@@ -369,6 +370,76 @@ TEST_F(PackingTest, IndexCountsBeyondTheListAreRefused) {
   ASSERT_TRUE(r->GetGeometryDataManager()->AddGeometryToGroup(r->GetDefaultDataPacker(), strips, nullptr));
   EXPECT_FALSE(r->PackGeometryBuffer(BufferOf(strips), strips, nullptr, nullptr, false));
   EXPECT_EQ(BufferOf(strips)->m_pkIB, nullptr);
+}
+
+// ---- through a shader declaration ---------------------------------------------------------
+
+// A material that asks for the geometry's own vertex inputs.
+class DefaultInputsMaterial : public NiMaterial {
+public:
+  DefaultInputsMaterial() : NiMaterial(NiInternedString("PackingDefaultInputs")) {}
+  bool IsShaderUpToDate(NiShader*, NiGeometry*, const NiSkinInstance*, NiPropertyState*, NiDynamicEffectState*,
+                        uint32_t) override {
+    return true;
+  }
+  NiShader* GetShaderForGeometry(NiGeometry*, const NiSkinInstance*, NiPropertyState*, NiDynamicEffectState*,
+                                 uint32_t) override {
+    return nullptr;
+  }
+  bool FillVertexInputs(NiGeometry*, uint32_t, NiShaderRegisterEntry* list) override {
+    list[0].m_uiUsageIndex = NiShaderDeclaration::DEFAULT_INPUTS;
+    return false;
+  }
+};
+
+TEST_F(PackingTest, DeclaredGeometryIsPrecachedAndRepackedThroughItsDeclaration) {
+  NiDX9Renderer* r = Make();
+  ASSERT_NE(r, nullptr);
+  NiD3DShaderDeclaration::InitializeConversions();
+  NiGeometryGroupBase* shared = r->GetGeometryDataManager()->GetGroup(NiDX9GeometryDataManager::SHARED);
+  NiTriShape* shapes[2] = {Shape(ShapeData(4, 1.0f), NiGeometryData::MUTABLE),
+                           Shape(ShapeData(3, 2.0f), NiGeometryData::MUTABLE)};
+  NiPointer<NiMaterial> inputs = new DefaultInputsMaterial;
+  for (NiTriShape* s : shapes) {
+    s->AddMaterial(inputs, 0);
+    ASSERT_TRUE(r->GetGeometryDataManager()->AddGeometryToGroup(shared, s->GetModelData(), nullptr));
+    ASSERT_TRUE(r->PrecacheGeometry(s, 0, 0));
+    ASSERT_NE(NiDynamicCast<NiD3DShaderDeclaration>(s->GetShaderDeclaration()), nullptr);
+    NiGeometryBufferData* buffer = BufferOf(s->GetModelData());
+    EXPECT_NE(buffer->GetVertexDeclaration(), nullptr);
+    EXPECT_EQ(buffer->GetFVF(), 0u);
+    EXPECT_EQ(buffer->GetStride(0), 32u);  // position, normal, one set
+  }
+  const uint64_t locks = pt::D3D9CallCount("IDirect3DVertexBuffer9::Lock");
+  Frame(r);
+  EXPECT_EQ(pt::D3D9CallCount("IDirect3DVertexBuffer9::Lock") - locks, 1u);
+
+  NiGeometryData* data = shapes[0]->GetModelData();
+  NiGeometryBufferData* buffer = BufferOf(data);
+  ASSERT_TRUE(buffer->m_bPacked);
+  const NiVBRegion* region = buffer->GetRegion(0);
+  auto vertex = [&](uint32_t v) {
+    const std::vector<uint8_t> bytes = Contents(region->m_pkVB, region->m_uiOffset + 32 * v, 32);
+    std::vector<float> out(8);
+    std::memcpy(out.data(), bytes.data(), 32);
+    return out;
+  };
+  EXPECT_EQ(vertex(3), (std::vector<float>{3, 6, 1, 0, 0, 1, 0.75f, 1}));
+
+  // Revision 0x08 rewrites texture coordinates only.
+  data->GetVertices()[3].x = 100.0f;
+  data->GetTextures()[3].u = 7.0f;
+  data->MarkAsChanged(0x08);
+  auto* declaration = NiDynamicCast<NiD3DShaderDeclaration>(shapes[0]->GetShaderDeclaration());
+  ASSERT_TRUE(r->PackGeometryBuffer(buffer, data, nullptr, declaration, false));
+  EXPECT_EQ(vertex(3), (std::vector<float>{3, 6, 1, 0, 0, 1, 7, 1}));
+  // Forced: everything.
+  ASSERT_TRUE(r->PackGeometryBuffer(buffer, data, nullptr, declaration, true));
+  EXPECT_EQ(vertex(3)[0], 100.0f);
+  std::string log;
+  for (const std::string& line : pt::D3D9ValidationLog()) log += line + "\n";
+  EXPECT_EQ(log, "");
+  NiD3DShaderDeclaration::ShutdownConversions();
 }
 
 // ---- hardware skinning ---------------------------------------------------------------------
