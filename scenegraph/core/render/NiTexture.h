@@ -153,6 +153,9 @@ public:
   static bool GetUsePreloading() { return ms_bPreload; }
   static void SetDestroyAppDataFlag(bool destroy) { ms_bDestroyAppData = destroy; }
   static bool GetDestroyAppDataFlag() { return ms_bDestroyAppData; }
+  // Whether textures whose preferences leave mipmapping to the engine get mipmaps.
+  static void SetMipmapByDefault(bool mipmap) { ms_bMipmapByDefault = mipmap; }
+  static bool GetMipmapByDefault() { return ms_bMipmapByDefault; }
 
   // The first live source texture other than `except` whose file name equals the name
   // without regard to case (the texture palettes' global search).
@@ -183,6 +186,7 @@ protected:
 private:
   static inline bool ms_bPreload = true;
   static inline bool ms_bDestroyAppData = true;
+  static inline bool ms_bMipmapByDefault = true;
 };
 
 using NiSourceTexturePtr = NiPointer<NiSourceTexture>;

@@ -399,51 +399,28 @@ bool NiDX9Renderer::CreateSourceTextureData(NiSourceTexture* texture) {
   if (!texture) return false;
   NiRecursiveLockGuard hold(m_kTextureLock);
   if (texture->GetRendererData()) return true;
-  if (NiDX9TextureData* data = NiDX9TextureDataMaker::Get().MakeSourceTexture(this, texture)) {
-    texture->SetRendererData(data);
-  }
+  NiDX9SourceTextureData::Create(texture, this);
   return texture->GetRendererData() != nullptr;
 }
 
+// The data of cube maps, rendered and dynamic textures is not built yet: none is made.
 bool NiDX9Renderer::CreateSourceCubeMapData(NiSourceCubeMap* texture) {
   if (!texture) return false;
   NiRecursiveLockGuard hold(m_kTextureLock);
-  if (texture->GetRendererData()) return true;
-  if (NiDX9TextureData* data = NiDX9TextureDataMaker::Get().MakeSourceCubeMap(this, texture)) {
-    texture->SetRendererData(data);
-  }
   return texture->GetRendererData() != nullptr;
 }
 
-bool NiDX9Renderer::CreateRenderedTextureData(NiRenderedTexture* texture, uint32_t createArg) {
-  if (!texture) return false;
-  if (texture->GetRendererData()) return true;
-  NiDX9TextureData* data = NiDX9TextureDataMaker::Get().MakeRenderedTexture(this, texture, createArg);
-  if (!data) return false;
-  texture->SetRendererData(data);
-  m_kRenderedTextures[texture] = data;
-  return true;
+bool NiDX9Renderer::CreateRenderedTextureData(NiRenderedTexture* texture, uint32_t) {
+  return texture && texture->GetRendererData();
 }
 
 bool NiDX9Renderer::CreateRenderedCubeMapData(NiRenderedCubeMap* texture) {
-  if (!texture) return false;
-  if (texture->GetRendererData()) return true;
-  NiDX9TextureData* data = NiDX9TextureDataMaker::Get().MakeRenderedCubeMap(this, texture);
-  if (!data) return false;
-  texture->SetRendererData(data);
-  m_kRenderedCubeMaps[texture] = data;
-  return true;
+  return texture && texture->GetRendererData();
 }
 
 bool NiDX9Renderer::CreateDynamicTextureData(NiDynamicTexture* texture) {
-  if (!texture) return false;
-  const auto* existing = dynamic_cast<const NiDX9TextureData*>(texture->GetRendererData());
-  if (existing && (existing->GetTextureType() & NiDX9TextureData::TEXTYPE_DYNAMIC)) return true;
-  NiDX9TextureData* data = NiDX9TextureDataMaker::Get().MakeDynamicTexture(this, texture);
-  if (!data) return false;
-  texture->SetRendererData(data);
-  m_kDynamicTextures[texture] = data;
-  return true;
+  const auto* existing = texture ? dynamic_cast<const NiDX9TextureData*>(texture->GetRendererData()) : nullptr;
+  return existing && (existing->GetTextureType() & NiDX9TextureData::TEXTYPE_DYNAMIC);
 }
 
 void NiDX9Renderer::CreatePaletteData(NiPalette*) {}
