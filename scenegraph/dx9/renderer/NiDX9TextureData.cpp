@@ -243,7 +243,7 @@ NiDX9TextureData* NiDX9SourceTextureData::Create(NiSourceTexture* texture, NiDX9
     NiPixelDataPtr converted;
     if (!data->m_bReplacement) {
       data->m_bMipmapped = WantsMipmaps(prefs);
-      if (reader) converted = reader->ConvertPixelData(*pixels, *format, nullptr, data->m_bMipmapped);
+      converted = Convert(*pixels, *format, data->m_bMipmapped);
       // A format the reader cannot reach is an unsupported one.
       if (!converted) {
         pixels = data->GetReplacement(ERROR_UNSUPPORTED_FORMAT);
@@ -271,6 +271,13 @@ NiDX9TextureData* NiDX9SourceTextureData::Create(NiSourceTexture* texture, NiDX9
   // A static texture keeps no CPU copy once the device has its own.
   if (NiSourceTexture::GetDestroyAppDataFlag() && texture->GetStatic()) texture->DestroyAppPixelData();
   return data;
+}
+
+NiPixelData* NiDX9SourceTextureData::Convert(NiPixelData& pixels, const NiPixelFormatDesc& format, bool mipmap) {
+  // Pixels already in the device format with the chain asked for upload as they are.
+  if (pixels.GetPixelFormat() == format && (!mipmap || pixels.GetNumMipmapLevels() > 1)) return &pixels;
+  NiImageFileReader* reader = NiImageFileReader::GetInstance();
+  return reader ? reader->ConvertPixelData(pixels, format, nullptr, mipmap) : nullptr;
 }
 
 bool NiDX9SourceTextureData::CreateSurf(const NiPixelData& pixels) {
@@ -388,8 +395,7 @@ void NiDX9SourceTextureData::Update() {
   if (!pixels) return;
   const bool paletteChanged = UpdatePalette(pixels->GetPalette());
   if (pixels->GetRevisionID() == m_uiPixelRevision && !paletteChanged) return;
-  NiImageFileReader* reader = NiImageFileReader::GetInstance();
-  NiPixelDataPtr converted = reader ? reader->ConvertPixelData(*pixels, m_kPixelFormat, nullptr, m_bMipmapped) : nullptr;
+  NiPixelDataPtr converted = Convert(*pixels, m_kPixelFormat, m_bMipmapped);
   if (!converted) return;
   m_uiPixelRevision = pixels->GetRevisionID();
   if (m_pkD3DTexture) CopyDataToSurface(*converted);

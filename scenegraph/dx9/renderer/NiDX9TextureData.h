@@ -103,6 +103,9 @@ protected:
 
   // The error image of the code (null when the engine gives none); sets the replacement flag.
   NiPixelData* GetReplacement(uint32_t code);
+  // The pixels in the device format (with a chain when asked): themselves when they already
+  // are, else the image reader's conversion; null when it cannot.
+  static NiPixelData* Convert(NiPixelData& pixels, const NiPixelFormatDesc& format, bool mipmap);
   // Whether the preferences and the engine default ask for mipmaps.
   static bool WantsMipmaps(const NiTexture::FormatPrefs& prefs);
 
