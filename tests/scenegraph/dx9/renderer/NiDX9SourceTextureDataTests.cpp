@@ -2,6 +2,8 @@
 // error images, byte-exact uploads, updates and textures made straight from files by D3DX.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -356,6 +358,43 @@ TEST_F(SourceTextureDataTest, FilesGoThroughTheReaderOrStraightToD3DX) {
   NiSourceTexturePtr longOne = NiSourceTexture::CreateFromFile(longName.c_str(), {}, true);
   ASSERT_TRUE(r->CreateSourceTextureData(longOne));
   EXPECT_TRUE(DataOf(longOne)->IsReplacement());
+}
+
+TEST_F(SourceTextureDataTest, DeviceAndNameFailuresLeaveNoDeviceTexture) {
+  NiDX9Renderer* r = Make();
+  ASSERT_NE(r, nullptr);
+  pt::D3D9FailAlways(pt::D3D9Fail::CreateTexture);
+  NiDX9SourceTextureData* data = DataOf(Prepare(r, Pattern(16, 16, Desc::BGRA8888, 1)));
+  pt::D3D9FailAlways(pt::D3D9Fail::CreateTexture, false);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->GetD3DTexture(), nullptr);
+  EXPECT_FALSE(data->IsReplacement());
+  EXPECT_NE(pt::DebugOutput().find("NiDX9SourceTextureData::CreateSurf> Failed CreateImageSurface - "),
+            std::string::npos);
+
+  // A name over 259 bytes is refused before any file is opened; 259 are taken.
+  TempDir dir;
+  NiSourceTexturePtr t = NiSourceTexture::Create(nullptr);
+  ASSERT_TRUE(r->CreateSourceTextureData(t));
+  NiDX9SourceTextureData* direct = DataOf(t);
+  const std::string folder = "d/" + std::string(200, 'b');
+  ASSERT_EQ(mkdir("d", 0700), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string longest = folder + "/" + std::string(52, 'c') + ".dds";
+  ASSERT_EQ(longest.size(), 259u);
+  imagewriter::DdsFile dds = imagewriter::DdsWithCode(MAKEFOURCC('D', 'X', 'T', '1'), 4, 4, 1);
+  dds.data.assign(8, 0x11);
+  const Bytes bytes = imagewriter::WriteDds(dds);
+  TempDir::Write(longest, std::string(bytes.begin(), bytes.end()));
+  EXPECT_TRUE(direct->CreateFromFileInMemory(longest.c_str(), r, {}));
+  const std::string tooLong = folder + "/c" + longest.substr(folder.size() + 1);
+  TempDir::Write(tooLong, std::string(bytes.begin(), bytes.end()));
+  EXPECT_FALSE(direct->CreateFromFileInMemory(tooLong.c_str(), r, {}));
+  // Only the three extensions, and bump maps only in bump formats.
+  EXPECT_FALSE(direct->CreateFromFileInMemory("b.png", r, {}));
+  NiTexture::FormatPrefs bump;
+  bump.m_ePixelLayout = NiTexture::BUMPMAP;
+  EXPECT_FALSE(direct->CreateFromFileInMemory(longest.c_str(), r, bump));
 }
 
 // ---- uploads byte for byte ------------------------------------------------------------------
