@@ -1,5 +1,6 @@
 #include "engine/graphics/GeDX9Renderer.h"
 
+#include "scenegraph/dx9/renderer/NiDX9PersistentSrcTextureRendererData.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
 
 NiImplementRTTI(GeDX9Renderer, NiDX9Renderer);
@@ -25,6 +26,8 @@ GeDX9Renderer* GeDX9Renderer::Create(uint32_t width, uint32_t height, uint32_t u
                                    FBFMT_UNKNOWN, D3DFMT_UNKNOWN, presentationInterval, SWAPEFFECT_DEFAULT, fbMode, 1, 0);
   }
   if (!created) return nullptr;
+  // Persistent texture data read from now on is this renderer's kind.
+  NiDX9PersistentSrcTextureRendererData::RegisterCreate();
   renderer->CreateOcclusionQuery();
   // Handed over unreferenced, as made.
   GeDX9Renderer* result = renderer;

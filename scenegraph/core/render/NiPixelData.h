@@ -159,6 +159,8 @@ public:
   NiPalette* GetPalette() const { return m_spPalette; }
   uint32_t GetPaddedFaceSize() const { return m_uiPadOffsetInBytes; }
   uint32_t GetTargetPlatform() const { return m_eTargetPlatform; }
+  // The renderer's device format, once it has checked the device takes it.
+  void SetDeviceFormat(int32_t format) { m_kPixelFormat.SetDeviceFormat(format); }
   static const char* GetPlatformName(uint32_t platform);
 
   // While set, loads keep a copy of the pixel bytes, which saves write instead of the main

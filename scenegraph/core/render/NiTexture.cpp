@@ -569,12 +569,13 @@ void NiRenderedCubeMap::DropFaceBufferData() {
 }
 
 NiDynamicTexture* NiDynamicTexture::Create(uint32_t width, uint32_t height, NiRenderer* renderer,
-                                           const FormatPrefs& prefs) {
+                                           const FormatPrefs& prefs, bool tiled) {
   if (!renderer || width == 0 || height == 0) return nullptr;
   NiDynamicTexture* texture = new NiDynamicTexture;
   texture->m_kFormatPrefs = prefs;
   texture->m_uiWidth = width;
   texture->m_uiHeight = height;
+  texture->m_bTiled = tiled;
   if (!renderer->CreateDynamicTextureData(texture)) {
     delete texture;
     return nullptr;

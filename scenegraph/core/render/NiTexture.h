@@ -260,16 +260,18 @@ using NiRenderedCubeMapPtr = NiPointer<NiRenderedCubeMap>;
 class NiDynamicTexture : public NiTexture {
   NiDeclareRTTI
 public:
-  // Null without a renderer or when the renderer refuses.
+  // Null without a renderer or when the renderer refuses (a tiled texture, for one).
   static NiDynamicTexture* Create(uint32_t width, uint32_t height, NiRenderer* renderer,
-                                  const FormatPrefs& prefs = FormatPrefs());
+                                  const FormatPrefs& prefs = FormatPrefs(), bool tiled = false);
   uint32_t GetWidth() const override { return m_uiWidth; }
   uint32_t GetHeight() const override { return m_uiHeight; }
+  bool GetTiled() const { return m_bTiled; }
 
 protected:
   NiDynamicTexture() = default;
   uint32_t m_uiWidth = 0;
   uint32_t m_uiHeight = 0;
+  bool m_bTiled = false;
 };
 
 using NiDynamicTexturePtr = NiPointer<NiDynamicTexture>;

@@ -322,15 +322,15 @@ public:
   bool CreateRenderedCubeMapData(NiRenderedCubeMap* texture) override;
   bool CreateDynamicTextureData(NiDynamicTexture* texture) override;
   void CreatePaletteData(NiPalette* palette) override;
-  void RemoveRenderedCubeMapData(NiRenderedCubeMap* texture);
-  void RemoveRenderedTextureData(NiRenderedTexture* texture);
-  void RemoveDynamicTextureData(NiDynamicTexture* texture);
+  // The texture lets go of its data and leaves the list (during a reset its key stays, so
+  // the texture is made again).
+  void RemoveRenderedCubeMapData(NiTexture* texture);
+  void RemoveRenderedTextureData(NiTexture* texture);
+  void RemoveDynamicTextureData(NiTexture* texture);
   bool PurgeTextureRendererData(NiTexture* texture);
   bool PurgeAllTextureRendererData();
   bool PurgeTextureData(NiTexture* texture) override { return PurgeTextureRendererData(texture); }
   bool PurgeAllTextures(bool) override { return PurgeAllTextureRendererData(); }
-  // Called by texture data going away.
-  void OnTextureDataDestroyed(NiDX9TextureData* data);
 
   // Shaders that hold device objects; the renderer keeps a reference to each.
   void RegisterD3DShader(NiD3DShader* shader);
@@ -620,6 +620,7 @@ protected:
   TextureDataMap m_kRenderedCubeMaps;
   TextureDataMap m_kDynamicTextures;
   bool m_bTextureResetWalk = false;
+  void RemoveTextureData(TextureDataMap& map, NiTexture* texture);
   std::list<NiPointer<NiD3DShader>> m_kD3DShaders;
 
   // Camera and transforms: row-major, translation in the fourth row.

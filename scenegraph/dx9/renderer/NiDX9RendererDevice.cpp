@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "scenegraph/core/stream/NiNifStream.h"
 #include "scenegraph/dx9/renderer/NiD3DShader.h"
 #include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
+#include "scenegraph/dx9/renderer/NiDX9DynamicTextureData.h"
+#include "scenegraph/dx9/renderer/NiDX9RenderedTextureData.h"
+#include "scenegraph/dx9/renderer/NiDX9SourceCubeMapData.h"
 #include "scenegraph/dx9/renderer/NiDX9TextureData.h"
 
 namespace {
@@ -108,6 +112,8 @@ void NiDX9Renderer::ShutdownDevice() {
 
   m_kResetNotifyFuncs.clear();
   m_kLostDeviceNotifyFuncs.clear();
+  // Persistent texture data read from now on is the engine's generic kind.
+  if (NiObjectFactory::IsCreated()) NiPersistentSrcTextureRendererData::RegisterGenericCreate();
   m_spTwoTexelTexture = nullptr;
   m_spDefaultRenderTargetGroup = nullptr;
 }
@@ -403,60 +409,62 @@ bool NiDX9Renderer::CreateSourceTextureData(NiSourceTexture* texture) {
   return texture->GetRendererData() != nullptr;
 }
 
-// The data of cube maps, rendered and dynamic textures is not built yet: none is made.
 bool NiDX9Renderer::CreateSourceCubeMapData(NiSourceCubeMap* texture) {
   if (!texture) return false;
   NiRecursiveLockGuard hold(m_kTextureLock);
+  if (texture->GetRendererData()) return true;
+  NiDX9SourceCubeMapData::Create(texture, this);
   return texture->GetRendererData() != nullptr;
 }
 
 bool NiDX9Renderer::CreateRenderedTextureData(NiRenderedTexture* texture, uint32_t) {
-  return texture && texture->GetRendererData();
+  if (!texture) return false;
+  if (texture->GetRendererData()) return true;
+  NiDX9TextureData* data = NiDX9RenderedTextureData::Create(texture, this);
+  if (!data) return false;
+  m_kRenderedTextures[texture] = data;
+  return true;
 }
 
 bool NiDX9Renderer::CreateRenderedCubeMapData(NiRenderedCubeMap* texture) {
-  return texture && texture->GetRendererData();
+  if (!texture) return false;
+  if (texture->GetRendererData()) return true;
+  NiDX9TextureData* data = NiDX9RenderedCubeMapData::Create(texture, this);
+  if (!data) return false;
+  m_kRenderedCubeMaps[texture] = data;
+  return true;
 }
 
 bool NiDX9Renderer::CreateDynamicTextureData(NiDynamicTexture* texture) {
-  const auto* existing = texture ? dynamic_cast<const NiDX9TextureData*>(texture->GetRendererData()) : nullptr;
-  return existing && (existing->GetTextureType() & NiDX9TextureData::TEXTYPE_DYNAMIC);
+  if (!texture) return false;
+  const auto* existing = dynamic_cast<const NiDX9TextureData*>(texture->GetRendererData());
+  if (existing && (existing->GetTextureType() & NiDX9TextureData::TEXTYPE_DYNAMIC)) return true;
+  NiDX9TextureData* data = NiDX9DynamicTextureData::Create(texture, this);
+  if (!data) return false;
+  m_kDynamicTextures[texture] = data;
+  return true;
 }
 
 void NiDX9Renderer::CreatePaletteData(NiPalette*) {}
 
-void NiDX9Renderer::RemoveRenderedCubeMapData(NiRenderedCubeMap* texture) {
+void NiDX9Renderer::RemoveTextureData(TextureDataMap& map, NiTexture* texture) {
   if (!texture) return;
   texture->ForgetRendererData(texture->GetRendererData());
-  m_kRenderedCubeMaps.erase(texture);
-}
-
-void NiDX9Renderer::RemoveRenderedTextureData(NiRenderedTexture* texture) {
-  if (!texture) return;
-  texture->ForgetRendererData(texture->GetRendererData());
-  m_kRenderedTextures.erase(texture);
-}
-
-void NiDX9Renderer::RemoveDynamicTextureData(NiDynamicTexture* texture) {
-  if (!texture) return;
-  texture->ForgetRendererData(texture->GetRendererData());
-  m_kDynamicTextures.erase(texture);
-}
-
-void NiDX9Renderer::OnTextureDataDestroyed(NiDX9TextureData* data) {
-  NiTexture* texture = data->GetTexture();
-  if (texture) texture->ForgetRendererData(data);
-  for (TextureDataMap* map : {&m_kRenderedTextures, &m_kRenderedCubeMaps, &m_kDynamicTextures}) {
-    auto it = map->find(texture);
-    if (it == map->end() || it->second != data) continue;
-    // A reset rebuilds what it walks: the key stays.
-    if (m_bTextureResetWalk) {
-      it->second = nullptr;
-    } else {
-      map->erase(it);
-    }
+  auto it = map.find(texture);
+  if (it == map.end()) return;
+  // A reset rebuilds what it walks: the key stays.
+  if (m_bTextureResetWalk) {
+    it->second = nullptr;
+  } else {
+    map.erase(it);
   }
 }
+
+void NiDX9Renderer::RemoveRenderedCubeMapData(NiTexture* texture) { RemoveTextureData(m_kRenderedCubeMaps, texture); }
+
+void NiDX9Renderer::RemoveRenderedTextureData(NiTexture* texture) { RemoveTextureData(m_kRenderedTextures, texture); }
+
+void NiDX9Renderer::RemoveDynamicTextureData(NiTexture* texture) { RemoveTextureData(m_kDynamicTextures, texture); }
 
 bool NiDX9Renderer::PurgeTextureRendererData(NiTexture* texture) {
   if (!texture || !texture->GetRendererData()) return true;

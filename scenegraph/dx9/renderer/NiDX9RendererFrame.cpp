@@ -14,7 +14,8 @@
 #include "scenegraph/core/stream/NiFile.h"
 #include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
-#include "scenegraph/dx9/renderer/NiDX9TextureData.h"
+#include "scenegraph/dx9/renderer/NiDX9DynamicTextureData.h"
+#include "scenegraph/dx9/renderer/NiDX9TextureManager.h"
 #include "scenegraph/dx9/textures/NiDX9PixelFormat.h"
 
 namespace {
@@ -127,19 +128,7 @@ void NiDX9Renderer::UseRendererDefaultMaterial() {
 }
 
 bool NiDX9Renderer::PrecacheTexture(NiTexture* texture) {
-  if (!texture) return false;
-  NiRecursiveLockGuard hold(m_kTextureLock);
-  if (!texture->GetRendererData()) {
-    if (NiSourceCubeMap* cube = NiDynamicCast<NiSourceCubeMap>(texture)) {
-      CreateSourceCubeMapData(cube);
-    } else if (NiSourceTexture* source = NiDynamicCast<NiSourceTexture>(texture)) {
-      CreateSourceTextureData(source);
-    }
-  }
-  const auto* data = dynamic_cast<const NiDX9TextureData*>(texture->GetRendererData());
-  if (!data) return false;
-  const uint32_t deviceOnly = NiDX9TextureData::TEXTYPE_RENDERED | NiDX9TextureData::TEXTYPE_DYNAMIC;
-  return !((data->GetTextureType() & deviceOnly) && !data->GetD3DTexture());
+  return m_pkTextureManager && m_pkTextureManager->PrecacheTexture(texture);
 }
 
 bool NiDX9Renderer::SetMipmapSkipLevel(uint32_t skip) {
@@ -528,10 +517,57 @@ bool NiDX9Renderer::Copy(Ni2DBuffer* source, Ni2DBuffer* dest, const NiRect<uint
 
 // ---- dynamic textures -----------------------------------------------------------------------
 
-// The dynamic texture data is not built yet: nothing can be locked.
-void* NiDX9Renderer::LockDynamicTexture(const NiTexture::RendererData*, int32_t& pitch) {
+void* NiDX9Renderer::LockDynamicTexture(const NiTexture::RendererData* rendererData, int32_t& pitch) {
   pitch = 0;
-  return nullptr;
+  auto* data = const_cast<NiDX9DynamicTextureData*>(dynamic_cast<const NiDX9DynamicTextureData*>(rendererData));
+  if (!data || !(data->GetTextureType() & NiDX9TextureData::TEXTYPE_DYNAMIC) || data->IsLocked()) return nullptr;
+  IDirect3DTexture9* texture = nullptr;
+  DWORD flags = 0;
+  if (m_bDynamicTexturesCapable) {
+    IDirect3DBaseTexture9* device = data->GetD3DTexture();
+    if (device && device->GetType() == D3DRTYPE_TEXTURE) texture = static_cast<IDirect3DTexture9*>(device);
+    flags = D3DLOCK_DISCARD;
+  } else {
+    texture = data->GetSystemMemoryTexture();
+  }
+  if (!texture) return nullptr;
+  D3DLOCKED_RECT locked{};
+  const HRESULT hr = texture->LockRect(0, &locked, nullptr, flags);
+  if (FAILED(hr)) {
+    FrameDebug("NiDX9Renderer::LockDynamicTexture Failed> LockRect - %s", GetD3DErrorName(hr));
+    return nullptr;
+  }
+  pitch = locked.Pitch;
+  data->SetLocked(true);
+  return locked.pBits;
 }
 
-bool NiDX9Renderer::UnLockDynamicTexture(const NiTexture::RendererData*) { return false; }
+bool NiDX9Renderer::UnLockDynamicTexture(const NiTexture::RendererData* rendererData) {
+  auto* data = const_cast<NiDX9DynamicTextureData*>(dynamic_cast<const NiDX9DynamicTextureData*>(rendererData));
+  if (!data || !(data->GetTextureType() & NiDX9TextureData::TEXTYPE_DYNAMIC) || !data->IsLocked()) return false;
+  IDirect3DBaseTexture9* device = data->GetD3DTexture();
+  IDirect3DTexture9* texture = nullptr;
+  if (m_bDynamicTexturesCapable) {
+    if (device && device->GetType() == D3DRTYPE_TEXTURE) texture = static_cast<IDirect3DTexture9*>(device);
+  } else {
+    texture = data->GetSystemMemoryTexture();
+  }
+  if (!texture) return false;
+  HRESULT hr = texture->UnlockRect(0);
+  if (FAILED(hr)) {
+    FrameDebug("NiDX9Renderer::UnLockDynamicTexture Failed> UnlockRect - %s", GetD3DErrorName(hr));
+    return false;
+  }
+  if (!m_bDynamicTexturesCapable) {
+    // The copy is unlocked whatever the upload does.
+    data->SetLocked(false);
+    if (!device || !m_pkD3DDevice9) return false;
+    hr = m_pkD3DDevice9->UpdateTexture(texture, device);
+    if (FAILED(hr)) {
+      FrameDebug("NiDX9Renderer::UnLockDynamicTexture Failed> UpdateTexture - %s", GetD3DErrorName(hr));
+      return false;
+    }
+  }
+  data->SetLocked(false);
+  return true;
+}

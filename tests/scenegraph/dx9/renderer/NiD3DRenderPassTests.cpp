@@ -11,7 +11,9 @@
 #include "scenegraph/dx9/renderer/NiD3DRenderPass.h"
 #include "scenegraph/dx9/renderer/NiD3DStage.h"
 #include "scenegraph/dx9/renderer/NiD3DStateGroup.h"
+#include "scenegraph/dx9/renderer/NiDX9TextureData.h"
 #include "scenegraph/dx9/renderer/NiGeometryBufferData.h"
+#include "scenegraph/dx9/textures/NiDefaultImageFileReader.h"
 #include "tests/scenegraph/dx9/renderer/DX9RendererFixture.h"
 
 using dx9test::DX9Test;
@@ -19,7 +21,7 @@ namespace pt = platform::test;
 
 namespace {
 
-// A texture of a fixed size that the fake manager answers for.
+// A texture of a fixed size without device data (a stage given it binds nothing).
 class SizedTexture : public NiTexture {
 public:
   SizedTexture(uint32_t w, uint32_t h) : m_w(w), m_h(h) {}
@@ -30,19 +32,18 @@ private:
   uint32_t m_w, m_h;
 };
 
-// Answers one device texture for every engine texture, with the mipmap fact the test sets.
-class FakeTextureManager : public NiDX9TextureManager {
-public:
-  FakeTextureManager(NiDX9Renderer* r, IDirect3DBaseTexture9* texture) : NiDX9TextureManager(r), m_pkTexture(texture) {}
-  IDirect3DBaseTexture9* PrepareTextureForRendering(NiTexture* texture, bool& changed, bool& mipmapped,
-                                                    bool& nonPowerOfTwo) override {
-    NiDX9TextureManager::PrepareTextureForRendering(texture, changed, mipmapped, nonPowerOfTwo);
-    mipmapped = m_bMipmapped;
-    return m_pkTexture;
-  }
-  IDirect3DBaseTexture9* m_pkTexture;
-  bool m_bMipmapped = true;
-};
+// A source texture of that size from 32-bit pixels, with or without a mipmap chain.
+NiSourceTexturePtr SourceTexture(uint32_t width, uint32_t height, bool mipmapped = false) {
+  NiTexture::FormatPrefs prefs;
+  prefs.m_eMipMapped = mipmapped ? NiTexture::MIP_YES : NiTexture::MIP_NO;
+  return NiSourceTexture::Create(new NiPixelData(width, height, NiPixelFormatDesc::RGBA32), prefs);
+}
+
+// The id of the device texture behind a texture (0 without one).
+uint32_t DeviceTextureId(NiTexture* texture) {
+  const auto* data = texture ? dynamic_cast<const NiDX9TextureData*>(texture->GetRendererData()) : nullptr;
+  return data ? pt::D3D9ObjectId(data->GetD3DTexture()) : 0u;
+}
 
 // Records what each constant map was asked.
 class RecordingMap : public NiD3DShaderConstantMap {
@@ -83,7 +84,10 @@ protected:
     NiD3DRenderPass::SetMaxTextureBlendStages(0);
     NiD3DRenderPass::SetMaxSimultaneousTextures(0);
     NiD3DRenderPass::SetMaxSamplers(0);
-    if (renderer_) NiDX9RendererTestAccess::UseTextureManager(*renderer_, nullptr);
+    if (renderer_) {
+      NiDX9RendererTestAccess::UseTextureManager(*renderer_, nullptr);
+      renderer_->PurgeAllTextureRendererData();
+    }
     if (texture_) texture_->Release();
     texture_ = nullptr;
     cache_ = nullptr;
@@ -92,9 +96,9 @@ protected:
     devices_.clear();
   }
 
-  // A renderer over a new device of the profile, its caps read, its cache current with the
-  // defaults forced, and a 100 x 60 device texture; blend stages and samplers as asked (0: the
-  // device's).
+  // A renderer over a new device of the profile, its caps and texture formats read, its cache
+  // current with the defaults forced, its texture manager, and a 128 x 64 device texture; blend
+  // stages and samplers as asked (0: the device's).
   NiDX9RenderStateCache& Attach(const char* profile = "sm3", uint32_t blend = 0, uint32_t samplers = 0) {
     Detach();
     NiDX9SystemInfo::Release();
@@ -102,6 +106,8 @@ protected:
     EXPECT_TRUE(pt::UseD3D9Profile(profile));
     NiDX9Renderer& r = RendererWithDevice();
     EXPECT_TRUE(r.InitDeviceCaps());
+    NiImageFileReader::SetInstance(new NiDefaultImageFileReader);
+    EXPECT_TRUE(r.InitTextureDefaults());
     blend = blend ? blend : NiDX9Renderer::GetMaxTextureBlendStages();
     samplers = samplers ? samplers : NiDX9Renderer::GetMaxSamplers();
     NiDX9RenderStateCache::SetStageCounts(blend, samplers);
@@ -116,8 +122,7 @@ protected:
     EXPECT_EQ(r.GetD3DDevice()->CreateTexture(128, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
               D3D_OK);
     texture_ = texture;
-    textures_ = new FakeTextureManager(&r, texture_);
-    NiDX9RendererTestAccess::UseTextureManager(r, textures_);
+    NiDX9RendererTestAccess::UseTextureManager(r, new NiDX9TextureManager(&r));
     return *cache_;
   }
 
@@ -127,7 +132,6 @@ protected:
 
   NiDX9RenderStateCache* cache_ = nullptr;
   IDirect3DBaseTexture9* texture_ = nullptr;
-  FakeTextureManager* textures_ = nullptr;
 };
 
 NiD3DStage* StageWith(NiTexture* texture) {
@@ -247,7 +251,7 @@ TEST_F(PassTest, APassBackFromThePoolIsEmpty) {
 
 TEST_F(PassTest, APassAppliesItsStatesAndPutsEverySavedValueBack) {
   NiDX9RenderStateCache& cache = Attach("sm3", 4, 8);
-  NiTexturePtr texture = new SizedTexture(128, 64);
+  NiTexturePtr texture = SourceTexture(128, 64);
   NiD3DRenderPassPtr pass;
   NiD3DRenderPass::CreateNewPass(pass);
   NiD3DStateGroup* group = NiD3DStateGroup::GetFreeGroup();
@@ -276,7 +280,8 @@ TEST_F(PassTest, APassAppliesItsStatesAndPutsEverySavedValueBack) {
   for (const auto& [state, value] : saved) EXPECT_EQ(s.renderStates[state], value) << state;
   EXPECT_EQ(s.renderStates[D3DRS_ALPHATESTENABLE], 1u);
   EXPECT_EQ(s.stageStates[1][D3DTSS_COLOROP], uint32_t(D3DTOP_MODULATE));
-  EXPECT_EQ(s.textures[1], pt::D3D9ObjectId(texture_));
+  EXPECT_EQ(s.textures[1], DeviceTextureId(texture));
+  EXPECT_NE(s.textures[1], 0u);
   EXPECT_EQ(s.stageStates[2][D3DTSS_COLOROP], uint32_t(D3DTOP_DISABLE));
   EXPECT_EQ(s.stageStates[3][D3DTSS_ALPHAOP], uint32_t(D3DTOP_DISABLE));
   EXPECT_EQ(s.textures[5], 0u);
@@ -506,19 +511,19 @@ TEST_F(PassTest, NonPowerOfTwoTexturesClampOnlyOnTheConditionalDevice) {
     bool mipmapped;
     bool clamped;
   };
+  // A mipmap chain is made for power-of-two sizes only.
   const Case cases[] = {
-      {"nonpow2conditional", 100, true, true},
+      {"nonpow2conditional", 100, false, true},
       {"nonpow2conditional", 128, true, false},
       {"sm3", 100, false, false},  // any size
-      {"sm2", 100, true, false},   // power-of-two only: not this treatment
+      {"sm2", 100, false, false},  // power-of-two only: the 32 x 32 error image, not this treatment
   };
   for (const Case& c : cases) {
     NiDX9RenderStateCache& cache = Attach(c.profile);
-    textures_->m_bMipmapped = c.mipmapped;
     cache.SetRenderState(D3DRS_WRAP0, 1);
     cache.SetRenderState(D3DRS_WRAP9, 2);
     cache.SetSamplerState(0, NiDX9RenderStateCache::NISAMP_MIPFILTER, D3DTEXF_LINEAR);
-    NiTexturePtr texture = new SizedTexture(c.width, 60 + (c.width == 128 ? 4 : 0));
+    NiTexturePtr texture = SourceTexture(c.width, 60 + (c.width == 128 ? 4 : 0), true);
     NiD3DStage* stage = StageWith(texture);
     stage->SetClampMode(NiTexturingProperty::WRAP_S_WRAP_T);
     EXPECT_TRUE(stage->ApplyStage());
@@ -529,7 +534,8 @@ TEST_F(PassTest, NonPowerOfTwoTexturesClampOnlyOnTheConditionalDevice) {
     EXPECT_EQ(s.renderStates[D3DRS_WRAP0], c.clamped ? 0u : uint32_t(1)) << c.profile;
     EXPECT_EQ(s.renderStates[D3DRS_WRAP9], c.clamped ? 0u : uint32_t(2)) << c.profile;
     EXPECT_EQ(s.samplerStates[0][D3DSAMP_MIPFILTER], c.mipmapped ? uint32_t(D3DTEXF_LINEAR) : 0u) << c.profile;
-    EXPECT_EQ(s.textures[0], pt::D3D9ObjectId(texture_));
+    EXPECT_EQ(s.textures[0], DeviceTextureId(texture));
+    EXPECT_NE(s.textures[0], 0u);
     EXPECT_EQ(s.stageStates[0][D3DTSS_TEXCOORDINDEX], 0u);
     stage->ReleaseStage();
   }
@@ -561,7 +567,7 @@ TEST_F(PassTest, TextureMatricesOfEachKindFromTheCameraAndSharedTransformsByName
   };
   const Case cases[] = {{1, true, world}, {2, true, world}, {3, true, copied}, {5, true, copied},
                         {6, true, copied}, {4, true, nullptr}, {7, false, nullptr}};
-  NiTexturePtr texture = new SizedTexture(64, 64);
+  NiTexturePtr texture = SourceTexture(64, 64);
   for (const Case& c : cases) {
     D3DMATRIX out{};
     ASSERT_EQ(NiD3DStage::ComputeTextureMatrix(c.kind, input, camera, out), c.set) << c.kind;
