@@ -135,7 +135,7 @@ const char* MethodName(Method method);
 enum class FailPoint : int {
   CreateDirect3D, CreateDevice, Reset, Lock, CreateTexture, CreateCubeTexture, CreateVolumeTexture,
   CreateVertexBuffer, CreateIndexBuffer, CreateDepthStencilSurface, CreateOffscreenPlainSurface,
-  CreateVertexDeclaration, CreateVertexShader, CreatePixelShader, CreateQuery, Count
+  CreateVertexDeclaration, CreateVertexShader, CreatePixelShader, CreateQuery, GetSurface, Count
 };
 
 // ---- adapter profiles

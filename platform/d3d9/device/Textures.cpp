@@ -414,6 +414,7 @@ HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
 
 HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {
   Device::Call call(*device_, Method::GetSurfaceLevel, level);
+  if (ShouldFail(FailPoint::GetSurface)) return D3DERR_INVALIDCALL;
   if (!surface || level >= levels_)
     return InvalidCall(FormatText("GetSurfaceLevel(%u) of %s", level, Describe().c_str()));
   surfaces[level]->AddRefObject();
@@ -473,6 +474,7 @@ HRESULT CubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
 
 HRESULT CubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface) {
   Device::Call call(*device_, Method::GetCubeMapSurface, face, level);
+  if (ShouldFail(FailPoint::GetSurface)) return D3DERR_INVALIDCALL;
   if (!surface || face > D3DCUBEMAP_FACE_NEGATIVE_Z || level >= levels_)
     return InvalidCall(FormatText("GetCubeMapSurface(%u, %u) of %s", face, level, Describe().c_str()));
   Surface* s = surfaces[face * levels_ + level].get();

@@ -37,6 +37,7 @@ FailPoint PointOf(D3D9Fail which) {
     case D3D9Fail::CreateVertexShader: return FailPoint::CreateVertexShader;
     case D3D9Fail::CreatePixelShader: return FailPoint::CreatePixelShader;
     case D3D9Fail::CreateQuery: return FailPoint::CreateQuery;
+    case D3D9Fail::GetSurface: return FailPoint::GetSurface;
   }
   return FailPoint::Count;
 }

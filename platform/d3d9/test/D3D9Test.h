@@ -41,7 +41,8 @@ void EditD3D9Caps(std::function<void(D3DCAPS9&)> edit);
 enum class D3D9Fail {
   CreateDirect3D, CreateDevice, Reset, Lock, CreateTexture, CreateCubeTexture, CreateVolumeTexture,
   CreateVertexBuffer, CreateIndexBuffer, CreateDepthStencilSurface, CreateOffscreenPlainSurface,
-  CreateVertexDeclaration, CreateVertexShader, CreatePixelShader, CreateQuery
+  CreateVertexDeclaration, CreateVertexShader, CreatePixelShader, CreateQuery,
+  GetSurface  // a texture's GetSurfaceLevel and a cube texture's GetCubeMapSurface
 };
 void D3D9FailAlways(D3D9Fail which, bool on = true);
 void D3D9FailNth(D3D9Fail which, int n);
