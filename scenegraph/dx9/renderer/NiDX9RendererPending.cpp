@@ -1,5 +1,5 @@
 // The steps of the device's life that reach the managers and the shader system, and the
-// renderer hooks of texture data classes, shaders and draws not built yet: each of those answers
+// renderer hooks of shaders and draws not built yet: each of those answers
 // false, null or 0 and does nothing until it is built; building one removes it from here.
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
 
