@@ -10,7 +10,6 @@
 #include "scenegraph/dx9/renderer/NiDX9ShaderConstantStore.h"
 #include "scenegraph/dx9/renderer/NiShaderConstantMapEntry.h"
 
-const NiClassTypeInfo NiGPUProgram::ms_RTTI("NiGPUProgram", nullptr);
 const NiClassTypeInfo NiD3DShaderProgram::ms_RTTI("NiD3DShaderProgram", &NiGPUProgram::ms_RTTI);
 const NiClassTypeInfo NiD3DVertexShader::ms_RTTI("NiD3DVertexShader", &NiD3DShaderProgram::ms_RTTI);
 const NiClassTypeInfo NiD3DPixelShader::ms_RTTI("NiD3DPixelShader", &NiD3DShaderProgram::ms_RTTI);

@@ -8,6 +8,7 @@
 
 #include "scenegraph/core/object/NiObject.h"
 #include "scenegraph/core/object/NiRefObject.h"
+#include "scenegraph/material/NiGPUProgram.h"
 
 class NiD3DShaderProgramCreator;
 class NiDX9RenderStateCache;
@@ -22,19 +23,6 @@ struct NiShaderIndexList {
   uint32_t dataElements = 0;
 };
 
-class NiGPUProgram : public NiRefObject {
-public:
-  enum ProgramType : uint32_t { PROGRAM_VERTEX = 0, PROGRAM_PIXEL = 1 };
-  static const NiClassTypeInfo ms_RTTI;
-
-  explicit NiGPUProgram(ProgramType type) : m_eProgramType(type) {}
-  virtual const NiClassTypeInfo* GetClassInfo() const { return &ms_RTTI; }
-  ProgramType GetProgramType() const { return m_eProgramType; }
-
-protected:
-  ProgramType m_eProgramType;
-};
-
 class NiD3DShaderProgram : public NiGPUProgram {
 public:
   static const NiClassTypeInfo ms_RTTI;
@@ -45,8 +33,6 @@ public:
   NiD3DShaderProgram& operator=(const NiD3DShaderProgram&) = delete;
 
   const NiClassTypeInfo* GetClassInfo() const override { return &ms_RTTI; }
-  virtual uint32_t GetVariableCount() { return 0; }
-  virtual const char* GetVariableName(uint32_t index) { return nullptr; }
   virtual const char* GetName() const { return m_pcName; }
   // Null or empty frees the text.
   virtual void SetName(const char* name);

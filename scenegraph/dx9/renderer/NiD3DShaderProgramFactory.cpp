@@ -203,6 +203,14 @@ bool NiD3DShaderProgramFactory::RecreatePixelShader(NiD3DPixelShader* program) {
   return creator && creator->RecreatePixelShader(program);
 }
 
+void NiD3DShaderProgramFactory::AddVertexShader(NiD3DVertexShader* program) {
+  if (ms_pkInstance && program && program->GetName()) ms_pkInstance->m_kVertexShaders[program->GetName()] = program;
+}
+
+void NiD3DShaderProgramFactory::AddPixelShader(NiD3DPixelShader* program) {
+  if (ms_pkInstance && program && program->GetName()) ms_pkInstance->m_kPixelShaders[program->GetName()] = program;
+}
+
 void NiD3DShaderProgramFactory::RemoveVertexShader(NiD3DVertexShader* program) {
   if (ms_pkInstance && program) RemoveProgramFromMap(ms_pkInstance->m_kVertexShaders, program);
 }

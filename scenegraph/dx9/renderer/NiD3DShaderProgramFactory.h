@@ -65,6 +65,10 @@ public:
   // True when the program still has its Direct3D shader, else its creator decides.
   static bool RecreateVertexShader(NiD3DVertexShader* program);
   static bool RecreatePixelShader(NiD3DPixelShader* program);
+  // A program made elsewhere (from a program cache file) joins the map of its kind under its
+  // name, so later creations by that name share it.
+  static void AddVertexShader(NiD3DVertexShader* program);
+  static void AddPixelShader(NiD3DPixelShader* program);
   // The program leaves its map (its destructor calls these).
   static void RemoveVertexShader(NiD3DVertexShader* program);
   static void RemovePixelShader(NiD3DPixelShader* program);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "scenegraph/dx9/renderer/NiDX9GPUProgramCache.h"
+#include "tests/support/PlatformTempDir.h"
 #include "scenegraph/material/NiStandardMaterial.h"
 #include "tests/scenegraph/dx9/renderer/DX9RendererFixture.h"
 
@@ -524,7 +525,7 @@ TEST_F(ShaderProfileTest, CachesForTheBestProfiles) {
   for (const Case& c : cases) {
     NiDX9Renderer& r = Fresh(c.profile, c.edit, D3DCREATE_HARDWARE_VERTEXPROCESSING);
     NiStandardMaterial* material = r.GetStandardMaterial();
-    r.RegisterShaderProfiles(material, true, false, true, false, "C:\\Programs");
+    r.RegisterShaderProfiles(material, true, false, false, false, "C:\\Programs");
     NiDX9GPUProgramCache* vertex = Cache(material, 0);
     NiDX9GPUProgramCache* pixel = Cache(material, 1);
     ASSERT_TRUE(vertex && pixel) << c.profile;
@@ -542,8 +543,12 @@ TEST_F(ShaderProfileTest, CachesForTheBestProfiles) {
 }
 
 TEST_F(ShaderProfileTest, SwitchesArriveInTheCachesOrder) {
+  TempDir dir;
   NiDX9Renderer& r = Fresh("sm3", nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING);
   NiStandardMaterial* material = r.GetStandardMaterial();
+  // Files of both caches, so that a cache told to load now is loaded.
+  r.RegisterShaderProfiles(material, false, false, false, false, dir.path().c_str());
+  ASSERT_TRUE(Cache(material, 0)->Save() && Cache(material, 1)->Save());
   // (auto-save, write-source, load-now, locked) in; (auto-save, write-source, locked, load-now) kept.
   struct Case {
     bool a, b, c, d;
@@ -551,13 +556,13 @@ TEST_F(ShaderProfileTest, SwitchesArriveInTheCachesOrder) {
   const Case cases[] = {{true, false, false, false}, {false, true, false, false},
                         {false, false, true, false}, {false, false, false, true}};
   for (const Case& k : cases) {
-    r.RegisterShaderProfiles(material, k.a, k.b, k.c, k.d, nullptr);
+    r.RegisterShaderProfiles(material, k.a, k.b, k.c, k.d, dir.path().c_str());
     for (uint32_t type : {0u, 1u}) {
       NiDX9GPUProgramCache* cache = Cache(material, type);
       ASSERT_NE(cache, nullptr);
       EXPECT_EQ(cache->GetAutoSave(), k.a);
       EXPECT_EQ(cache->GetWriteSource(), k.b);
-      EXPECT_EQ(cache->GetLoadNow(), k.c);
+      EXPECT_EQ(cache->GetLoaded(), k.c);
       EXPECT_EQ(cache->GetLocked(), k.d);
     }
   }
@@ -565,6 +570,7 @@ TEST_F(ShaderProfileTest, SwitchesArriveInTheCachesOrder) {
   NiMaterial::SetProgramDirectory("C:\\Shaders");
   r.RegisterShaderProfiles(material, false, false, false, false, nullptr);
   EXPECT_STREQ(Cache(material, 0)->GetDirectory(), NiMaterial::GetProgramDirectory());
+  EXPECT_STREQ(Cache(material, 0)->GetPath(), "C:\\Shaders\\NiStandardMaterial_vs_3_0_DX9.cache");
   NiMaterial::SetProgramDirectory(nullptr);
 }
 

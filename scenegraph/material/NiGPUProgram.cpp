@@ -1,0 +1,3 @@
+#include "scenegraph/material/NiGPUProgram.h"
+
+const NiClassTypeInfo NiGPUProgram::ms_RTTI("NiGPUProgram", nullptr);
