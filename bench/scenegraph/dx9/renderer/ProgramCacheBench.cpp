@@ -1,0 +1,214 @@
+// The GPU program cache against the plain work it stands for: loading a file of 1,000 compiled
+// programs against reading its bytes, and finding 10,000 programs by their descriptor
+// identifiers against formatting the identifiers alone; on the Direct3D stand-in's null device.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <d3dx9.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/scenegraph/dx9/renderer/DX9BenchDevice.h"
+#include "platform/win32/PathMap.h"
+#include "scenegraph/core/stream/NiFile.h"
+#include "scenegraph/dx9/renderer/NiD3DShaderProgram.h"
+#include "scenegraph/dx9/renderer/NiD3DShaderProgramFactory.h"
+#include "scenegraph/dx9/renderer/NiDX9GPUProgramCache.h"
+#include "tests/support/GPUProgramCacheFileWriter.h"
+
+namespace {
+
+constexpr uint32_t kCacheBenchVersion = (16u << 16) + 1;
+
+constexpr char kCacheBenchProgram[] = R"(
+float4x4 World;
+float4x4 ViewProj;
+float4 MaterialDiffuse;
+struct VSIn { float4 pos : POSITION; };
+struct VSOut { float4 pos : POSITION; float4 color : COLOR0; };
+VSOut Main(VSIn In)
+{
+    VSOut Out;
+    Out.pos = mul(mul(In.pos, World), ViewProj);
+    Out.color = MaterialDiffuse;
+    return Out;
+}
+)";
+
+// The identifier text of a descriptor's four words.
+void FormatIdentifier(char (&out)[36], const uint32_t* words) {
+  std::snprintf(out, sizeof out, "%.8X-%.8X-%.8X-%.8X", words[0], words[1], words[2], words[3]);
+}
+
+void DescriptorWords(uint32_t i, uint32_t (&words)[4]) {
+  words[0] = i * 2654435761u;
+  words[1] = i;
+  words[2] = ~i;
+  words[3] = i << 7;
+}
+
+// A cache that takes ready entries, as generation stores them.
+class BenchProgramCache : public NiDX9GPUProgramCache {
+public:
+  using NiDX9GPUProgramCache::NiDX9GPUProgramCache;
+  using NiGPUProgramCache::StoreEntry;
+};
+
+// A renderer over a null-mode device, the program creators bound to it, a folder for the
+// cache file and the code of one compiled program.
+struct ProgramCacheBench : BenchDevice {
+  NiPointer<NiDX9Renderer> renderer;
+  std::string folder;
+  std::string code;
+
+  ProgramCacheBench() {
+    renderer = new NiDX9Renderer;
+    NiDX9RendererTestAccess::UseDevice(*renderer, device, D3DCREATE_HARDWARE_VERTEXPROCESSING);
+    NiD3DShaderProgramFactory::RegisterBuiltInCreators();
+    NiD3DShaderProgramFactory::AttachRenderer(renderer);
+    char name[] = "/tmp/ge-cache-bench-XXXXXX";
+    if (mkdtemp(name)) folder = name;
+    ID3DXBuffer* compiled = nullptr;
+    if (SUCCEEDED(D3DXCompileShader(kCacheBenchProgram, sizeof kCacheBenchProgram - 1, nullptr, nullptr, "Main",
+                                    "vs_2_0", 0, &compiled, nullptr, nullptr)) &&
+        compiled) {
+      code.assign(static_cast<const char*>(compiled->GetBufferPointer()), compiled->GetBufferSize());
+      compiled->Release();
+    }
+    pt::SetD3D9NullMode(true);
+  }
+
+  ~ProgramCacheBench() {
+    pt::SetD3D9NullMode(false);
+    NiD3DShaderProgramFactory::DetachRenderer();
+    NiD3DShaderProgramFactory::RemoveBuiltInCreators();
+    renderer = nullptr;
+    if (!folder.empty()) {
+      std::remove((folder + "/bench_vs_2_0_dx9.cache").c_str());
+      rmdir(folder.c_str());
+    }
+  }
+
+  NiPointer<BenchProgramCache> Cache() {
+    return new BenchProgramCache(kCacheBenchVersion, folder.c_str(), 0, NiInternedString("vs_2_0"),
+                                 NiInternedString("Bench"), false, false, false, false);
+  }
+};
+
+void BM_LoadAgainstReadingTheBytes(benchmark::State& state) {
+  ProgramCacheBench bench;
+  if (bench.folder.empty() || bench.code.empty()) {
+    state.SkipWithError("no folder or no code");
+    return;
+  }
+  GPUProgramCacheFileWriter writer;
+  writer.Header("vs_2_0");
+  for (uint32_t i = 0; i < 1000; ++i) {
+    uint32_t words[4];
+    char identifier[36];
+    DescriptorWords(i, words);
+    FormatIdentifier(identifier, words);
+    writer.Program(kCacheBenchVersion, identifier, "NiD3DHLSLVertexShader", bench.code,
+                   {{"float4x4", "World", "", "World", "", 1, 2, 0, 0},
+                    {"float4x4", "ViewProj", "", "ViewProj", "", 1, 2, 0, 0},
+                    {"float4", "MaterialDiffuse", "", "MaterialDiffuse", "", 1, 1, 0, 0}});
+  }
+  NiPointer<BenchProgramCache> probe = bench.Cache();
+  const std::string path = probe->GetPath().c_str();
+  probe = nullptr;
+  {
+    std::ofstream out(platform::MapPath(path), std::ios::binary | std::ios::trunc);
+    out.write(writer.bytes().data(), std::streamsize(writer.size()));
+  }
+  std::vector<char> bytes(writer.size());
+  const int rounds = 20;
+  double loadTime = 0;
+  double readTime = 0;
+  uint32_t loaded = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < rounds; ++i) {
+      NiPointer<BenchProgramCache> cache = bench.Cache();
+      const double start = Seconds();
+      cache->Load();
+      loadTime += Seconds() - start;
+      loaded = cache->GetProgramCount();
+    }
+    for (int i = 0; i < rounds; ++i) {
+      const double start = Seconds();
+      NiFile* file = NiFile::Create(path.c_str(), NiFile::READ_ONLY, NiGPUProgramCache::FILE_BUFFER_SIZE);
+      if (file && file->IsGood()) file->Read(bytes.data(), uint32_t(bytes.size()));
+      delete file;
+      benchmark::DoNotOptimize(bytes.data());
+      readTime += Seconds() - start;
+    }
+  }
+  if (loaded != 1000) state.SkipWithError("the file did not load whole");
+  state.counters["file_bytes"] = double(writer.size());
+  state.counters["load_us"] = loadTime * 1e6 / double(rounds * state.iterations());
+  state.counters["ratio_to_read"] = loadTime / readTime;  // aim <= 20
+}
+BENCHMARK(BM_LoadAgainstReadingTheBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FindProgramAgainstFormattingTheIdentifiers(benchmark::State& state) {
+  ProgramCacheBench bench;
+  NiPointer<BenchProgramCache> cache = bench.Cache();
+  NiD3DVertexShaderPtr program = NiD3DShaderProgramFactory::CreateVertexShaderFromBuffer(
+      kCacheBenchProgram, sizeof kCacheBenchProgram - 1, "hlsl", "Bench", "Main", "vs_2_0", nullptr, 0, false, false);
+  if (!program) {
+    state.SkipWithError("no program");
+    return;
+  }
+  constexpr uint32_t kDescriptors = 10000;
+  std::vector<std::array<uint32_t, 4>> descriptors(kDescriptors);
+  for (uint32_t i = 0; i < kDescriptors; ++i) {
+    uint32_t words[4];
+    DescriptorWords(i, words);
+    std::copy(words, words + 4, descriptors[i].begin());
+    char identifier[36];
+    FormatIdentifier(identifier, words);
+    NiGPUProgramCacheEntryPtr entry = new NiGPUProgramCacheEntry(program);
+    NiMaterialResource* uniform = new NiMaterialResource;
+    uniform->SetVariable("World");
+    entry->AddUniform(uniform);
+    cache->StoreEntry(NiInternedString(identifier), entry);
+  }
+  const int rounds = 10;
+  double findTime = 0;
+  double formatTime = 0;
+  uint32_t hits = 0;
+  for (auto _ : state) {
+    double start = Seconds();
+    for (int r = 0; r < rounds; ++r) {
+      for (const auto& d : descriptors) {
+        char identifier[36];
+        FormatIdentifier(identifier, d.data());
+        NiMaterialResourceArray uniforms;
+        uint8_t failed = 0;
+        hits += cache->FindProgram(NiInternedString(identifier), uniforms, failed) != nullptr;
+      }
+    }
+    findTime += Seconds() - start;
+    start = Seconds();
+    for (int r = 0; r < rounds; ++r) {
+      for (const auto& d : descriptors) {
+        char identifier[36];
+        FormatIdentifier(identifier, d.data());
+        benchmark::DoNotOptimize(identifier);
+      }
+    }
+    formatTime += Seconds() - start;
+  }
+  if (hits != kDescriptors * rounds * state.iterations()) state.SkipWithError("a lookup missed");
+  state.counters["find_ns"] = findTime * 1e9 / double(kDescriptors * rounds * state.iterations());
+  state.counters["ratio_to_format"] = findTime / formatTime;  // aim <= 3
+}
+BENCHMARK(BM_FindProgramAgainstFormattingTheIdentifiers)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
