@@ -35,28 +35,27 @@ bool CacheBytesLeft(NiBinaryStream& file, uint64_t& left) { return file.GetBytes
 
 bool CacheReadU32(NiBinaryStream& file, uint32_t& value) { return file.ReadValue(value); }
 
-// A string of at most maxSize bytes (zero included) that the file still holds; null for
-// length 0. The text ends at its first zero.
-bool CacheReadString(NiBinaryStream& file, uint32_t maxSize, std::string& text, bool& isNull) {
+// A string of at most maxSize bytes (zero included) that the file still holds, into text
+// (room for maxSize bytes); null for length 0. The text ends at its first zero.
+bool CacheReadString(NiBinaryStream& file, uint32_t maxSize, char* text, bool& isNull) {
   uint32_t length = 0;
   if (!CacheReadU32(file, length)) return false;
   isNull = length == 0;
-  text.clear();
+  text[0] = 0;
   if (length == 0) return true;
   uint64_t left = 0;
   if (length > maxSize || !CacheBytesLeft(file, left) || length > left) return false;
-  text.resize(length);
   const uint32_t one = 1;
-  if (file.BinaryRead(text.data(), length, &one, 1) != length) return false;
-  text.resize(std::strlen(text.c_str()));
+  if (file.BinaryRead(text, length, &one, 1) != length) return false;
+  text[length - 1] = 0;
   return true;
 }
 
-bool CacheReadInterned(NiBinaryStream& file, uint32_t maxSize, NiInternedString& out) {
-  std::string text;
+bool CacheReadInterned(NiBinaryStream& file, NiInternedString& out) {
+  char text[NiGPUProgramCache::MAX_NAME];
   bool isNull = false;
-  if (!CacheReadString(file, maxSize, text, isNull)) return false;
-  out = isNull ? NiInternedString() : NiInternedString(text.c_str());
+  if (!CacheReadString(file, sizeof text, text, isNull)) return false;
+  out = isNull ? NiInternedString() : NiInternedString(text);
   return true;
 }
 
@@ -118,6 +117,8 @@ NiGPUProgram* NiGPUProgramCache::FindProgram(const NiInternedString& name, NiMat
   NiGPUProgramCacheEntryPtr entry;
   if (m_kPrograms.GetAt(name.c_str(), entry) && entry) {
     const NiMaterialResourceArray& kept = entry->GetUniforms();
+    const uint32_t room = uniforms.GetSize() + kept.GetEffectiveSize();
+    if (room > uniforms.GetAllocatedSize()) uniforms.SetSize(room);
     for (uint32_t i = 0; i < kept.GetSize(); ++i) {
       if (kept.GetAt(i)) uniforms.Add(kept.GetAt(i));
     }
@@ -222,7 +223,7 @@ bool NiGPUProgramCache::Load() {
 bool NiGPUProgramCache::ReadEntry(NiBinaryStream& file, bool& changed) {
   uint32_t version = 0;
   NiInternedString name;
-  if (!CacheReadU32(file, version) || !CacheReadInterned(file, MAX_NAME, name)) return false;
+  if (!CacheReadU32(file, version) || !CacheReadInterned(file, name)) return false;
   NiGPUProgramCacheEntryPtr held;
   const bool stale = version != m_uiProgramVersion || (name.Exists() && m_kPrograms.GetAt(name.c_str(), held));
   if (stale) changed = true;
@@ -244,7 +245,7 @@ bool NiGPUProgramCache::ReadEntry(NiBinaryStream& file, bool& changed) {
   for (uint32_t i = 0; i < count; ++i) {
     NiInternedString texts[5];
     for (NiInternedString& text : texts) {
-      if (!CacheReadInterned(file, MAX_NAME, text)) return false;
+      if (!CacheReadInterned(file, text)) return false;
     }
     uint32_t values[4] = {};
     if (!file.ReadValues(values, 4)) return false;
