@@ -1,14 +1,13 @@
 // The GPU program cache against the plain work it stands for: loading a file of 1,000 compiled
-// programs against reading its bytes, and finding 10,000 programs by their descriptor
-// identifiers against formatting the identifiers alone; on the Direct3D stand-in's null device.
+// programs against reading its bytes, and finding the programs of 10,000 pixel descriptors by
+// their identifiers against formatting the identifiers alone; on the Direct3D stand-in's null
+// device.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <d3dx9.h>
 
-#include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -21,6 +20,7 @@
 #include "scenegraph/dx9/renderer/NiD3DShaderProgram.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgramFactory.h"
 #include "scenegraph/dx9/renderer/NiDX9GPUProgramCache.h"
+#include "scenegraph/material/NiStandardProgramDescriptor.h"
 #include "tests/support/GPUProgramCacheFileWriter.h"
 
 namespace {
@@ -156,7 +156,7 @@ void BM_LoadAgainstReadingTheBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAgainstReadingTheBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_FindProgramAgainstFormattingTheIdentifiers(benchmark::State& state) {
+void BM_IdentifierAndFindProgramAgainstFormatting(benchmark::State& state) {
   ProgramCacheBench bench;
   NiPointer<BenchProgramCache> cache = bench.Cache();
   NiD3DVertexShaderPtr program = NiD3DShaderProgramFactory::CreateVertexShaderFromBuffer(
@@ -166,13 +166,13 @@ void BM_FindProgramAgainstFormattingTheIdentifiers(benchmark::State& state) {
     return;
   }
   constexpr uint32_t kDescriptors = 10000;
-  std::vector<std::array<uint32_t, 4>> descriptors(kDescriptors);
+  std::vector<NiStandardPixelProgramDescriptor> descriptors(kDescriptors);
   for (uint32_t i = 0; i < kDescriptors; ++i) {
     uint32_t words[4];
     DescriptorWords(i, words);
-    std::copy(words, words + 4, descriptors[i].begin());
+    for (uint32_t w = 0; w < NiDescriptorRecord::WORD_COUNT; ++w) descriptors[i].SetWord(w, words[w]);
     char identifier[36];
-    FormatIdentifier(identifier, words);
+    descriptors[i].GetIdentifier(identifier, sizeof identifier);
     NiGPUProgramCacheEntryPtr entry = new NiGPUProgramCacheEntry(program);
     NiMaterialResource* uniform = new NiMaterialResource;
     uniform->SetVariable("World");
@@ -186,9 +186,9 @@ void BM_FindProgramAgainstFormattingTheIdentifiers(benchmark::State& state) {
   for (auto _ : state) {
     double start = Seconds();
     for (int r = 0; r < rounds; ++r) {
-      for (const auto& d : descriptors) {
+      for (const NiStandardPixelProgramDescriptor& d : descriptors) {
         char identifier[36];
-        FormatIdentifier(identifier, d.data());
+        d.GetIdentifier(identifier, sizeof identifier);
         NiMaterialResourceArray uniforms;
         uint8_t failed = 0;
         hits += cache->FindProgram(NiInternedString(identifier), uniforms, failed) != nullptr;
@@ -197,18 +197,19 @@ void BM_FindProgramAgainstFormattingTheIdentifiers(benchmark::State& state) {
     findTime += Seconds() - start;
     start = Seconds();
     for (int r = 0; r < rounds; ++r) {
-      for (const auto& d : descriptors) {
+      for (const NiStandardPixelProgramDescriptor& d : descriptors) {
+        const uint32_t words[4] = {d.GetWord(0), d.GetWord(1), d.GetWord(2), d.GetWord(3)};
         char identifier[36];
-        FormatIdentifier(identifier, d.data());
+        FormatIdentifier(identifier, words);
         benchmark::DoNotOptimize(identifier);
       }
     }
     formatTime += Seconds() - start;
   }
   if (hits != kDescriptors * rounds * state.iterations()) state.SkipWithError("a lookup missed");
-  state.counters["find_ns"] = findTime * 1e9 / double(kDescriptors * rounds * state.iterations());
+  state.counters["identifier_and_find_ns"] = findTime * 1e9 / double(kDescriptors * rounds * state.iterations());
   state.counters["ratio_to_format"] = findTime / formatTime;  // aim <= 3
 }
-BENCHMARK(BM_FindProgramAgainstFormattingTheIdentifiers)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IdentifierAndFindProgramAgainstFormatting)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
