@@ -29,10 +29,6 @@ bool RefuseDeviceType() {
                         "NiDX9Renderer::Initialize> Invalid device ID specified - FAILING\n");
 }
 
-NiDX92DBufferData* BufferData(const Ni2DBuffer* buffer) {
-  return buffer ? dynamic_cast<NiDX92DBufferData*>(buffer->GetRendererData()) : nullptr;
-}
-
 NiDX9DepthStencilBufferData* DepthData(const NiRenderTargetGroup* group) {
   return group ? dynamic_cast<NiDX9DepthStencilBufferData*>(group->GetDepthStencilBufferRendererData()) : nullptr;
 }
