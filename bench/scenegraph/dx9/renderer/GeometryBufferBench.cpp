@@ -10,6 +10,7 @@
 #include "scenegraph/dx9/renderer/NiDX9VertexBufferManager.h"
 #include "scenegraph/dx9/renderer/NiGeometryBufferData.h"
 
+namespace {
 namespace geometrybench {
 
 // The vertex buffer and geometry data managers over the null-mode device.
@@ -118,3 +119,4 @@ void BM_DynamicMeshesAgainstOneArray(benchmark::State& state) {
 BENCHMARK(BM_DynamicMeshesAgainstOneArray)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace geometrybench
+}  // namespace

@@ -10,6 +10,7 @@
 #include "scenegraph/dx9/renderer/NiDX9ShaderDeclaration.h"
 #include "scenegraph/dx9/renderer/NiGeometryBufferData.h"
 
+namespace {
 namespace declarationbench {
 
 // A renderer over the device with its caps and geometry managers, the semantic names and the
@@ -105,3 +106,4 @@ void BM_PackStreamOf100kAgainstMemcpy(benchmark::State& state) {
 BENCHMARK(BM_PackStreamOf100kAgainstMemcpy)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace declarationbench
+}  // namespace

@@ -336,8 +336,6 @@ TEST_F(DeviceLifeTest, TheErrorShaderSlotHoldsAReference) {
   EXPECT_EQ(shader->GetRefCount(), 1u);
 }
 
-}  // namespace
-
 // Creation hands the device to the managers and the shader system; frames and resets reach them;
 // destruction takes the renderer back from the passes and the program factory.
 TEST_F(DeviceLifeTest, TheManagersAndTheShaderSystemFollowTheDevice) {
@@ -371,3 +369,5 @@ TEST_F(DeviceLifeTest, TheManagersAndTheShaderSystemFollowTheDevice) {
   EXPECT_EQ(NiD3DRenderPass::GetD3DDevice(), nullptr);
   EXPECT_EQ(NiD3DShaderProgramFactory::GetRenderer(), nullptr);
 }
+
+}  // namespace
