@@ -556,8 +556,8 @@ protected:
   std::vector<uint16_t> m_kQuadIndices;   // 6 per quad
 
   // ---- device life cycle
-  // Steps of creation, reset, frames and destruction whose objects are built by other work
-  // (NiDX9RendererPending.cpp lists them).
+  // Steps of creation, reset, frames and destruction that reach the managers and the shader
+  // system (NiDX9RendererDevice.cpp).
   void CreateDeviceObjects();
   void ReleaseDeviceObjectsBeforeReset();
   void ReleaseVolatileBuffersBeforeReset();

@@ -14,6 +14,11 @@
 #include "scenegraph/dx9/renderer/NiDX9RenderedTextureData.h"
 #include "scenegraph/dx9/renderer/NiDX9SourceCubeMapData.h"
 #include "scenegraph/dx9/renderer/NiDX9TextureData.h"
+#include "scenegraph/dx9/renderer/NiD3DRenderPass.h"
+#include "scenegraph/dx9/renderer/NiD3DShaderProgramFactory.h"
+#include "scenegraph/dx9/renderer/NiDX9LightManager.h"
+#include "scenegraph/dx9/renderer/NiDX9TextureManager.h"
+#include "scenegraph/dx9/renderer/NiDX9VertexBufferManager.h"
 
 namespace {
 
@@ -604,4 +609,58 @@ float NiDX9Renderer::GetMaxFogValue() const { return m_pkRenderState ? m_pkRende
 
 void NiDX9Renderer::SetMaxFogValue(float value) {
   if (m_pkRenderState) m_pkRenderState->SetMaxFogValue(value);
+}
+
+// ---- steps of the device's life
+// Creation, after the state cache: the shader passes and the program factory get this renderer
+// (its device, cache and stage limits); the vertex, index and geometry data managers with the
+// two packers; the texture and light managers. Still to come: the default shader and material,
+// the error shader.
+void NiDX9Renderer::CreateDeviceObjects() {
+  NiD3DRenderPass::SetD3DRenderer(this);
+  NiD3DRenderPass::SetMaxTextureBlendStages(GetMaxTextureBlendStages());
+  NiD3DRenderPass::SetMaxSimultaneousTextures(GetMaxSimultaneousTextures());
+  NiD3DRenderPass::SetMaxSamplers(GetMaxSamplers());
+  NiD3DShaderProgramFactory::AttachRenderer(this);
+  CreateGeometryManagers();
+  if (!m_pkTextureManager) {
+    m_pkTextureManager = new NiDX9TextureManager(this);
+    m_pkTextureManager->AddReference();
+  }
+  if (!m_pkLightManager) m_pkLightManager = new NiDX9LightManager(m_pkD3DDevice9, m_pkRenderState);
+  m_pkLightManager->Reset();
+}
+// Before a reset: the light, index and vertex buffer managers let go of device resources.
+void NiDX9Renderer::ReleaseDeviceObjectsBeforeReset() {
+  if (m_pkLightManager) m_pkLightManager->ReleaseAllLights();
+  ReleaseGeometryManagerResources();
+}
+// Before a reset, after the shaders heard of it: the volatile-geometry packer's buffers.
+void NiDX9Renderer::ReleaseVolatileBuffersBeforeReset() { PurgeVolatileGeometryBuffers(); }
+// After a reset, after the render states: the light manager restores its state.
+void NiDX9Renderer::RestoreDeviceObjectsAfterReset() {
+  if (m_pkLightManager) m_pkLightManager->Reset();
+}
+// Frame start: the precache queue is packed, then the light manager's frame step (the default
+// shader comes later).
+void NiDX9Renderer::BeginFrameDeviceObjects() {
+  PerformPrecache();
+  if (m_pkLightManager) m_pkLightManager->BeginFrame();
+}
+// Frame end: the vertex buffer manager counts a frame.
+void NiDX9Renderer::EndFrameDeviceObjects() {
+  if (m_pkVBManager) m_pkVBManager->AddFrame();
+}
+// Destruction, before the state cache goes: the precache queue, the buffer and geometry
+// managers with their packers, the texture and light managers; the passes and the program factory let go of this
+// renderer.
+void NiDX9Renderer::DestroyDeviceObjects() {
+  ClearPrecache();
+  DestroyGeometryManagers();
+  delete m_pkLightManager;
+  m_pkLightManager = nullptr;
+  if (m_pkTextureManager) m_pkTextureManager->Release();
+  m_pkTextureManager = nullptr;
+  if (NiD3DShaderProgramFactory::GetRenderer() == this) NiD3DShaderProgramFactory::DetachRenderer();
+  if (NiD3DRenderPass::GetD3DRenderer() == this) NiD3DRenderPass::SetD3DRenderer(nullptr);
 }
