@@ -336,41 +336,39 @@ bool NiDX9SourceTextureData::CreateSurfFromRendererData(const NiPersistentSrcTex
   return true;
 }
 
-void NiDX9SourceTextureData::CopyDataToSurface(const NiPixelData& pixels) {
-  if (!m_pkD3DTexture || m_pkD3DTexture->GetType() != D3DRTYPE_TEXTURE) return;
-  auto* texture = static_cast<IDirect3DTexture9*>(m_pkD3DTexture);
-  m_usLevels = uint16_t(pixels.GetNumMipmapLevels());
-  // A chain longer than the texture (one that had to be single-level) stops at its last level.
+namespace {
+
+// Uploads the source's levels from the skipped ones on into the 2D texture's levels; a chain
+// longer than the texture (one that had to be single-level) stops at its last level.
+template <class Source, class CopyLevel>
+void CopySourceLevels(IDirect3DBaseTexture9* base, const Source& source, uint32_t skipped, uint16_t& levels,
+                      const char* caller, CopyLevel copyLevel) {
+  if (!base || base->GetType() != D3DRTYPE_TEXTURE) return;
+  auto* texture = static_cast<IDirect3DTexture9*>(base);
+  levels = uint16_t(source.GetNumMipmapLevels());
   const uint32_t deviceLevels = texture->GetLevelCount();
-  for (uint32_t i = 0; i + m_uiSkippedLevels < m_usLevels && i < deviceLevels; ++i) {
+  for (uint32_t i = 0; i + skipped < levels && i < deviceLevels; ++i) {
     IDirect3DSurface9* surface = nullptr;
     const HRESULT hr = texture->GetSurfaceLevel(i, &surface);
     if (FAILED(hr) || !surface) {
-      TexDebug("NiDX9SourceTextureData::CopyDataToSurface> Failed GetSurfaceLevel (%d)- %s", int(i),
-               NiDX9Renderer::GetD3DErrorName(hr));
+      TexDebug("%s> Failed GetSurfaceLevel (%d)- %s", caller, int(i), NiDX9Renderer::GetD3DErrorName(hr));
       return;
     }
-    CopyDataToSurfaceLevel(pixels, i + m_uiSkippedLevels, surface, 0);
+    copyLevel(source, i + skipped, surface, 0u);
     surface->Release();
   }
 }
 
+}  // namespace
+
+void NiDX9SourceTextureData::CopyDataToSurface(const NiPixelData& pixels) {
+  CopySourceLevels(m_pkD3DTexture, pixels, m_uiSkippedLevels, m_usLevels, "NiDX9SourceTextureData::CopyDataToSurface",
+                   &CopyDataToSurfaceLevel);
+}
+
 void NiDX9SourceTextureData::CopyRendererDataToSurface(const NiPersistentSrcTextureRendererData& data) {
-  if (!m_pkD3DTexture || m_pkD3DTexture->GetType() != D3DRTYPE_TEXTURE) return;
-  auto* texture = static_cast<IDirect3DTexture9*>(m_pkD3DTexture);
-  m_usLevels = uint16_t(data.GetNumMipmapLevels());
-  const uint32_t deviceLevels = texture->GetLevelCount();
-  for (uint32_t i = 0; i + m_uiSkippedLevels < m_usLevels && i < deviceLevels; ++i) {
-    IDirect3DSurface9* surface = nullptr;
-    const HRESULT hr = texture->GetSurfaceLevel(i, &surface);
-    if (FAILED(hr) || !surface) {
-      TexDebug("NiDX9SourceTextureData::CopyRendererDataToSurface> Failed GetSurfaceLevel (%d)- %s", int(i),
-               NiDX9Renderer::GetD3DErrorName(hr));
-      return;
-    }
-    CopyRendererDataToSurfaceLevel(data, i + m_uiSkippedLevels, surface, 0);
-    surface->Release();
-  }
+  CopySourceLevels(m_pkD3DTexture, data, m_uiSkippedLevels, m_usLevels,
+                   "NiDX9SourceTextureData::CopyRendererDataToSurface", &CopyRendererDataToSurfaceLevel);
 }
 
 bool NiDX9SourceTextureData::CopyDataToSurfaceLevel(const NiPixelData& pixels, uint32_t level,
