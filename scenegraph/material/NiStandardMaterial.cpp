@@ -1,5 +1,7 @@
 #include "scenegraph/material/NiStandardMaterial.h"
 
+#include "scenegraph/material/NiStandardFragmentCatalogue.h"
+
 NiImplementRTTI(NiStandardMaterial, NiFragmentMaterial);
 
 namespace {
@@ -27,4 +29,9 @@ void NiStandardMaterial::InstallFallbacks() {
   for (Fallback routine : routines) AddFallback(routine);
 }
 
-NiMaterialFragmentLibrary* NiStandardMaterial::CreateFragmentLibrary() { return new NiMaterialFragmentLibrary(1); }
+NiMaterialFragmentLibrary* NiStandardMaterial::CreateFragmentLibrary() {
+  auto* library = new NiMaterialFragmentLibrary(1);
+  NiStandardFragments::AppendBasicFragments(*library);
+  NiStandardFragments::AppendArithmeticFragments(*library);
+  return library;
+}

@@ -1,6 +1,6 @@
 // The renderer's standard material over the standard fragment library. Only what the
 // renderer base needs stands yet: construction over a library, the fallback routines and
-// the library itself (its fragments come with the shader generator).
+// the standard fragment library.
 #pragma once
 #include <cstdint>
 #include <vector>
