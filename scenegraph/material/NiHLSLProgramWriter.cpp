@@ -36,6 +36,13 @@ void AppendArrayCount(std::string& out, uint32_t count) {
   out += ']';
 }
 
+// The HLSL function of a fragment: its name, behind an underscore when the name starts with a
+// digit ("9thOrderSphericalHarmonicLighting"), which no HLSL identifier may.
+std::string FunctionName(const NiMaterialNode* fragment) {
+  const char* name = SocketText(fragment->GetName());
+  return (name[0] >= '0' && name[0] <= '9') ? std::string("_") + name : std::string(name);
+}
+
 bool IsProducer(const NiMaterialNode* node) {
   return node && node->IsKindOf(NiMaterialResourceProducerNode::ms_RTTI);
 }
@@ -156,7 +163,7 @@ public:
       functions += "\n*/\n";
     }
     functions += "\nvoid ";
-    functions += SocketText(fragment->GetName());
+    functions += FunctionName(fragment);
     functions += '(';
     bool first = true;
     auto parameter = [&](const NiMaterialResource* socket, bool output) {
@@ -216,7 +223,7 @@ public:
   void AppendCall(const NiMaterialNode* fragment, int k) {
     std::string declarations;
     std::string line = "    ";
-    line += SocketText(fragment->GetName());
+    line += FunctionName(fragment);
     line += '(';
     size_t column = line.size();
     bool first = true;
