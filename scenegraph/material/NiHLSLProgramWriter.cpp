@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -59,36 +60,44 @@ const NiInternedString& ProducerKind(const NiMaterialNode* producer) {
 class HLSLProgramText {
 public:
   HLSLProgramText(const NiTObjectArray<NiMaterialResourceLinkPtr>& links, NiGPUProgramCache& cache)
-      : m_links(links), m_cache(cache) {}
+      : m_cache(cache) {
+    // The links by the input they end at and by the output they leave, in link order within
+    // one socket.
+    m_linksTo.reserve(links.GetSize());
+    m_linksFrom.reserve(links.GetSize());
+    for (uint32_t i = 0; i < links.GetSize(); ++i) {
+      NiMaterialResourceLink* link = links.GetAt(i);
+      if (!link) continue;
+      m_linksTo.push_back({link->GetDestinationResource(), link});
+      m_linksFrom.push_back({link->GetSourceResource(), link});
+    }
+    const auto bySocket = [](const SocketLink& a, const SocketLink& b) { return Before(a.socket, b.socket); };
+    std::stable_sort(m_linksTo.begin(), m_linksTo.end(), bySocket);
+    std::stable_sort(m_linksFrom.begin(), m_linksFrom.end(), bySocket);
+  }
 
   NiMaterialResourceLink* FirstLinkTo(const NiMaterialResource* input) const {
-    for (uint32_t i = 0; i < m_links.GetSize(); ++i) {
-      NiMaterialResourceLink* link = m_links.GetAt(i);
-      if (link && link->GetDestinationResource() == input) return link;
-    }
-    return nullptr;
+    const auto range = Range(m_linksTo, input);
+    return range.first == range.second ? nullptr : range.first->link;
   }
 
   template <class F>
   void ForLinksTo(const NiMaterialResource* input, F&& f) const {
-    for (uint32_t i = 0; i < m_links.GetSize(); ++i) {
-      NiMaterialResourceLink* link = m_links.GetAt(i);
-      if (link && link->GetDestinationResource() == input) f(link);
-    }
+    const auto range = Range(m_linksTo, input);
+    for (auto it = range.first; it != range.second; ++it) f(it->link);
   }
 
   template <class F>
   void ForLinksFrom(const NiMaterialResource* output, F&& f) const {
-    for (uint32_t i = 0; i < m_links.GetSize(); ++i) {
-      NiMaterialResourceLink* link = m_links.GetAt(i);
-      if (link && link->GetSourceResource() == output) f(link);
-    }
+    const auto range = Range(m_linksFrom, output);
+    for (auto it = range.first; it != range.second; ++it) f(it->link);
   }
 
-  NiInternedString FirstNamedLinkFrom(const NiMaterialResource* output) const {
-    NiInternedString found;
+  // The expression of the first link leaving the output that has one; null when none has.
+  const NiInternedString* FirstNamedLinkFrom(const NiMaterialResource* output) const {
+    const NiInternedString* found = nullptr;
     ForLinksFrom(output, [&](NiMaterialResourceLink* link) {
-      if (IsEmptyText(found) && !IsEmptyText(link->GetExpression())) found = link->GetExpression();
+      if (!found && !IsEmptyText(link->GetExpression())) found = &link->GetExpression();
     });
     return found;
   }
@@ -96,15 +105,31 @@ public:
   // The nodes in call order: pass after pass, each node whose linked inputs are all computed
   // joins the order. False when a pass finds none (a cycle, or a link from outside the graph).
   bool Sort(const NiTObjectArray<NiMaterialNodePtr>& nodes, std::vector<NiMaterialNode*>& sorted) const {
-    std::vector<NiMaterialNode*> work;
+    // Each waiting node with the source nodes of its linked inputs (the first link of each).
+    struct Waiting {
+      NiMaterialNode* node;
+      std::vector<const NiMaterialNode*> sources;
+    };
+    std::vector<Waiting> work;
     for (uint32_t i = 0; i < nodes.GetSize(); ++i) {
-      if (nodes.GetAt(i)) work.push_back(nodes.GetAt(i));
+      NiMaterialNode* node = nodes.GetAt(i);
+      if (!node) continue;
+      Waiting waiting{node, {}};
+      for (uint32_t s = 0; s < node->GetInputCount(); ++s) {
+        if (const NiMaterialResourceLink* link = FirstLinkTo(node->GetInputAt(s))) {
+          waiting.sources.push_back(link->GetSourceNode());
+        }
+      }
+      work.push_back(std::move(waiting));
     }
+    const auto placed = [&](const NiMaterialNode* node) {
+      return std::find(sorted.begin(), sorted.end(), node) != sorted.end();
+    };
     while (!work.empty()) {
       bool moved = false;
       for (size_t p = 0; p < work.size(); ++p) {
-        if (!IsReady(work[p], sorted)) continue;
-        sorted.push_back(work[p]);
+        if (!std::all_of(work[p].sources.begin(), work[p].sources.end(), placed)) continue;
+        sorted.push_back(work[p].node);
         work.erase(work.begin() + std::ptrdiff_t(p));
         moved = true;
       }
@@ -217,7 +242,8 @@ public:
     const NiMaterialResource* source = link->GetSourceResource();
     if (!source) return {};
     if (!IsEmptyText(source->GetDefaultValue())) return TypedDefaultValue(source);
-    return SocketText(FirstNamedLinkFrom(source));
+    const NiInternedString* named = FirstNamedLinkFrom(source);
+    return named ? named->c_str() : std::string();
   }
 
   void AppendCall(const NiMaterialNode* fragment, int k) {
@@ -251,19 +277,20 @@ public:
     for (uint32_t i = 0; i < fragment->GetOutputCount(); ++i) {
       const NiMaterialResource* output = fragment->GetOutputAt(i);
       if (!output) continue;
-      NiInternedString name = FirstNamedLinkFrom(output);
-      if (IsEmptyText(name)) {
+      if (const NiInternedString* named = FirstNamedLinkFrom(output)) {
+        argument(named->c_str());
+      } else {
         char local[kMaxLocalName + 1];
         std::snprintf(local, sizeof local, "%s_CallOut%d", SocketText(output->GetVariable()), k);
-        name = local;
+        const NiInternedString name(local);
         declarations += "    ";
         declarations += SocketText(output->GetType());
         declarations += ' ';
         declarations += local;
         declarations += ";\n";
         ForLinksFrom(output, [&](NiMaterialResourceLink* link) { link->SetExpression(name); });
+        argument(local);
       }
-      argument(name.c_str());
     }
     line += ");";
     char heading[48];
@@ -304,16 +331,28 @@ public:
   std::vector<NiMaterialResource*> m_outputMembers;
 
 private:
-  bool IsReady(const NiMaterialNode* node, const std::vector<NiMaterialNode*>& sorted) const {
-    for (uint32_t i = 0; i < node->GetInputCount(); ++i) {
-      const NiMaterialResourceLink* link = FirstLinkTo(node->GetInputAt(i));
-      if (link && std::find(sorted.begin(), sorted.end(), link->GetSourceNode()) == sorted.end()) return false;
-    }
-    return true;
+  struct SocketLink {
+    const NiMaterialResource* socket;
+    NiMaterialResourceLink* link;
+  };
+  using SocketLinks = std::vector<SocketLink>;
+
+  static bool Before(const NiMaterialResource* a, const NiMaterialResource* b) {
+    return std::less<const NiMaterialResource*>()(a, b);
   }
 
-  const NiTObjectArray<NiMaterialResourceLinkPtr>& m_links;
+  static std::pair<SocketLinks::const_iterator, SocketLinks::const_iterator> Range(const SocketLinks& list,
+                                                                                  const NiMaterialResource* socket) {
+    const auto lower = std::lower_bound(list.begin(), list.end(), socket,
+                                        [](const SocketLink& a, const NiMaterialResource* s) { return Before(a.socket, s); });
+    auto upper = lower;
+    while (upper != list.end() && upper->socket == socket) ++upper;
+    return {lower, upper};
+  }
+
   NiGPUProgramCache& m_cache;
+  SocketLinks m_linksTo;
+  SocketLinks m_linksFrom;
 };
 
 }  // namespace

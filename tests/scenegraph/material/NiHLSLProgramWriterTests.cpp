@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,8 @@ public:
     const std::string source = folder + "/program.hlsl";
     const std::string output = folder + "/glslang.txt";
     std::ofstream(source) << text;
-    const std::string command = std::string("glslangValidator -D -e Main -S ") + (vertex ? "vert" : "frag") + " \"" +
-                                source + "\" >\"" + output + "\" 2>&1";
+    const std::string command = std::string("glslangValidator -D -V -e Main -S ") + (vertex ? "vert" : "frag") +
+                                " -o \"" + folder + "/program.spv\" \"" + source + "\" >\"" + output + "\" 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(output);
     log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -533,7 +534,11 @@ TEST_F(ProgramWriterTest, EveryFragmentCompiles) {
 TEST_F(ProgramWriterTest, GlslangAcceptsEveryFragmentProgram) {
   if (!GlslangCheck::Available()) GTEST_SKIP() << "glslangValidator is not installed";
   TempDir folder;
+  // One program per fragment (vertex where it can be), and the second blocks of the PCF pair.
+  std::set<std::string> seen;
   for (const MinimalProgram& p : WriteMinimalPrograms(*library)) {
+    const bool pairBlock = p.profile == "ps_3_0" && p.name.find("PCFShadowMap") != std::string::npos;
+    if (!seen.insert(p.name).second && !pairBlock) continue;
     std::string log;
     EXPECT_TRUE(GlslangCheck::Accepts(p.text, p.vertex, folder.path(), log)) << p.name << " on " << p.profile
                                                                              << ":\n" << log;
