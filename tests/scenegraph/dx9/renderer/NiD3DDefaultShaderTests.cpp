@@ -22,7 +22,7 @@
 using dx9test::DX9Test;
 namespace pt = platform::test;
 
-namespace {
+namespace default_shader_tests {
 
 using Map = NiTexturingProperty::Map;
 
@@ -594,9 +594,14 @@ TEST_F(DefaultShaderTest, ClipPlaneStageMatrixIsTheSignedDistance) {
     e->SetModelClippingPlane(NiPlane{{0, 1, 0}, 4});
     e->Update(0.0f);
     Passes(*shader, scene);
-    ASSERT_GE(shader->GetPassCount(), 1u);
-    const NiD3DStage* clip = shader->GetPass(0)->GetStage(1);
-    ASSERT_NE(clip, nullptr);
+    const NiD3DStage* clip = nullptr;
+    for (uint32_t p = 0; p < shader->GetPassCount(); ++p) {
+      for (uint32_t i = 0; i < shader->GetPass(p)->GetStageCount(); ++i) {
+        const NiD3DStage* stage = shader->GetPass(p)->GetStage(i);
+        if (stage && stage->GetTexture() == renderer_->GetTwoTexelTexture()) clip = stage;
+      }
+    }
+    ASSERT_NE(clip, nullptr) << type;
     const float sign = type == NiTextureEffect::PROJECTED_SHADOW ? -1.0f : 1.0f;
     D3DMATRIX expected{};
     expected._21 = sign;               // up . n
@@ -700,4 +705,4 @@ TEST_F(DefaultShaderTest, RebuildingReturnsPassesAndStagesToThePools) {
   EXPECT_GT(NiD3DRenderPass::GetFreePassCount(), passes);
 }
 
-}  // namespace
+}  // namespace default_shader_tests
