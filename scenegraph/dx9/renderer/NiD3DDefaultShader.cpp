@@ -188,8 +188,8 @@ uint32_t NiD3DDefaultShader::RestoreObjectState(NiGeometry* geometry, const NiSk
                                                 const NiPropertyState* properties,
                                                 const NiDynamicEffectState* effects, const GeTransform& world,
                                                 const NiBoundSphere& bound) {
-  if (m_pkD3DRenderState && m_pkD3DDevice && m_pkD3DRenderState->GetRenderState(D3DRS_LIGHTING) != m_uiSavedLighting) {
-    m_pkD3DDevice->SetRenderState(D3DRS_LIGHTING, m_uiSavedLighting);
+  // The cache sends a changed value to the device itself.
+  if (m_pkD3DRenderState && m_pkD3DRenderState->GetRenderState(D3DRS_LIGHTING) != m_uiSavedLighting) {
     m_pkD3DRenderState->SetRenderState(D3DRS_LIGHTING, m_uiSavedLighting);
   }
   return NiD3DShader::RestoreObjectState(geometry, skin, partition, buffer, properties, effects, world, bound);

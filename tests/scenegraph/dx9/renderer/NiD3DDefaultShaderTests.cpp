@@ -705,4 +705,25 @@ TEST_F(DefaultShaderTest, RebuildingReturnsPassesAndStagesToThePools) {
   EXPECT_GT(NiD3DRenderPass::GetFreePassCount(), passes);
 }
 
+// The lighting state the property states left is put back after the last pass.
+TEST_F(DefaultShaderTest, LightingStateIsRestoredAfterTheObject) {
+  NiD3DDefaultShader* shader = Shader(Card::Full);
+  ASSERT_NE(shader, nullptr);
+  Scene scene;
+  scene.AddMap(kBase, "B");
+  StreamBuffer buffer(1);
+  NiDX9RenderStateCache* cache = renderer_->GetRenderState();
+  ASSERT_EQ(shader->PreProcessPipeline(nullptr, nullptr, nullptr, &buffer.data, scene.properties, scene.effects,
+                                       GeTransform{}, NiBoundSphere{}),
+            0u);
+  const uint32_t lighting = cache->GetRenderState(D3DRS_LIGHTING);
+  cache->SetRenderState(D3DRS_LIGHTING, lighting ? FALSE : TRUE);
+  shader->RestoreObjectState(nullptr, nullptr, nullptr, &buffer.data, scene.properties, scene.effects, GeTransform{},
+                             NiBoundSphere{});
+  EXPECT_EQ(cache->GetRenderState(D3DRS_LIGHTING), lighting);
+  DWORD onDevice = 0xFFFF;
+  ASSERT_EQ(renderer_->GetD3DDevice()->GetRenderState(D3DRS_LIGHTING, &onDevice), D3D_OK);
+  EXPECT_EQ(onDevice, lighting);
+}
+
 }  // namespace default_shader_tests
