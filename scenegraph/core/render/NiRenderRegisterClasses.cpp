@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "scenegraph/core/effects/NiLight.h"
+#include "scenegraph/core/effects/NiTextureEffect.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/geometry/NiPointsData.h"
 #include "scenegraph/core/geometry/NiTriShapeData.h"
@@ -78,6 +79,7 @@ const RenderClass kRenderClasses[] = {
     {"NiDirectionalLight", &NiDirectionalLight::CreateObject},
     {"NiPointLight", &NiPointLight::CreateObject},
     {"NiSpotLight", &NiSpotLight::CreateObject},
+    {"NiTextureEffect", &NiTextureEffect::CreateObject},
     {"NiBillboardNode", &NiBillboardNode::CreateObject},
     {"NiBSPNode", &NiBSPNode::CreateObject},
     {"NiLODNode", &NiLODNode::CreateObject},
@@ -153,6 +155,7 @@ void NiRenderCreateDefaults() {
   NiImageFileReader::SetInstance(new NiImageFileReader);
   NiScreenElementPool::Create();
   NiShaderConstantNames::Init();
+  NiTextureEffect::InitTypeNames();
 }
 
 void NiRenderInstallTextureDefaults() {
@@ -185,6 +188,7 @@ void NiRenderReleaseDefaults() {
   NiRenderListProcessor::DestroyDefault();
   NiScreenElementPool::Destroy();
   NiShaderConstantNames::Shutdown();
+  NiTextureEffect::ShutdownTypeNames();
 }
 
 const NiInternedString& NiGetRenderPassName(uint32_t index) {

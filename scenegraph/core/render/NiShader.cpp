@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "scenegraph/core/render/NiShaderDeclaration.h"
+
 const NiClassTypeInfo NiShader::ms_RTTI("NiShader", nullptr);
 
 namespace {
@@ -37,8 +39,13 @@ NI_SHADER_STEP(uint32_t, SetupTransformations, 0)
 NI_SHADER_STEP(uint32_t, SetupShaderPrograms, 0)
 NI_SHADER_STEP(NiGeometryBufferData*, PackGeometry, nullptr)
 NI_SHADER_STEP(uint32_t, PostRender, 0)
-NI_SHADER_STEP(uint32_t, PostProcessPipeline, 0)
+NI_SHADER_STEP(uint32_t, RestoreObjectState, 0)
 #undef NI_SHADER_STEP
+
+bool NiShader::GetVertexInputs(NiShaderRegisterEntry* inputs) {
+  if (inputs) inputs[0].m_uiUsageIndex = NiShaderDeclaration::DEFAULT_INPUTS;
+  return false;
+}
 
 bool NiShader::GetVertexInputSemantics(NiShaderVertexInput* inputs) {
   if (!inputs) return false;

@@ -14,6 +14,7 @@ class NiGeometryBufferData;
 class NiPropertyState;
 class NiRenderer;
 class NiShaderLibraryDesc;
+struct NiShaderRegisterEntry;
 class NiSkinInstance;
 class NiSkinPartitionRecord;
 
@@ -73,12 +74,16 @@ public:
                               NiGeometryBufferData* buffer, const NiPropertyState* properties,
                               const NiDynamicEffectState* effects, const GeTransform& world,
                               const NiBoundSphere& bound);
-  virtual uint32_t PostProcessPipeline(NiGeometry* geometry, const NiSkinInstance* skin,
+  // After the last pass: the states the object changed are put back.
+  virtual uint32_t RestoreObjectState(NiGeometry* geometry, const NiSkinInstance* skin,
                                        NiSkinPartitionRecord* partition, NiGeometryBufferData* buffer,
                                        const NiPropertyState* properties, const NiDynamicEffectState* effects,
                                        const GeTransform& world, const NiBoundSphere& bound);
   // The base asks for positions only.
   virtual bool GetVertexInputSemantics(NiShaderVertexInput* inputs);
+  // The inputs the shader's declaration asks for (16 entries, a list of the declaration's
+  // form); without one the first entry asks for the geometry's own data and the answer is false.
+  virtual bool GetVertexInputs(NiShaderRegisterEntry* inputs);
   // Pass count, then passes left.
   virtual uint32_t FirstPass() { return 0; }
   virtual uint32_t NextPass() { return 0; }

@@ -160,6 +160,8 @@ public:
   uint32_t GetApplyMode() const { return (m_uFlags >> 1) & 7u; }
   void SetApplyMode(uint32_t mode) { m_uFlags = uint16_t((m_uFlags & ~0xE) | ((mode & 7u) << 1)); }
   uint32_t GetDecalMapCount() const { return (m_uFlags >> 4) & 0xFFu; }
+  // Loading counts the decals itself; a property made in code says how many it has.
+  void SetDecalMapCount(uint32_t count) { SetDecalCount(count); }
   bool GetMultiTexture() const { return (m_uFlags & 1) != 0; }
   uint16_t GetFlags() const { return m_uFlags; }
 

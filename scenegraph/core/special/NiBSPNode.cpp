@@ -14,24 +14,22 @@ NiImplementRTTI(NiSortAdjustNode, NiNode);
 NiImplementCreate(NiBSPNode)
 NiImplementCreate(NiSortAdjustNode)
 
-namespace {
+// ---- planes --------------------------------------------------------------------------------
 
-void LoadPlane(NiNifStream& stream, NiPlane& plane) {
+void NiLoadPlane(NiNifStream& stream, NiPlane& plane) {
   GeLoadPoint(stream, plane.m_kNormal);
   stream.ReadValue(plane.m_fConstant);
 }
 
-void SavePlane(NiNifStream& stream, const NiPlane& plane) {
+void NiSavePlane(NiNifStream& stream, const NiPlane& plane) {
   GeSavePoint(stream, plane.m_kNormal);
   stream.WriteValue(plane.m_fConstant);
 }
 
-char* PlaneString(const char* label, const NiPlane& p) {
+char* NiGetViewerPlaneString(const char* label, const NiPlane& p) {
   return NiViewerFormat(std::strlen(label) + 80, "%s = (%g,%g,%g), %g", label, double(p.m_kNormal.x),
                         double(p.m_kNormal.y), double(p.m_kNormal.z), double(p.m_fConstant));
 }
-
-}  // namespace
 
 // ---- NiBSPNode ----------------------------------------------------------------------------
 
@@ -83,7 +81,7 @@ void NiBSPNode::OnVisible(NiCullingProcess& culler) {
 
 void NiBSPNode::LoadBinary(NiNifStream& stream) {
   NiNode::LoadBinary(stream);
-  LoadPlane(stream, m_kModelPlane);
+  NiLoadPlane(stream, m_kModelPlane);
 }
 
 void NiBSPNode::LinkObject(NiNifStream& stream) { NiNode::LinkObject(stream); }
@@ -92,7 +90,7 @@ bool NiBSPNode::RegisterStreamables(NiNifStream& stream) { return NiNode::Regist
 
 void NiBSPNode::SaveBinary(NiNifStream& stream) {
   NiNode::SaveBinary(stream);
-  SavePlane(stream, m_kModelPlane);
+  NiSavePlane(stream, m_kModelPlane);
 }
 
 bool NiBSPNode::IsEqual(NiObject* other) {
@@ -114,8 +112,8 @@ void NiBSPNode::GetViewerStrings(NiViewerTextArray* strings) {
   NiNode::GetViewerStrings(strings);
   if (!strings) return;
   strings->Add(NiGetViewerTitle("NiBSPNode"));
-  strings->Add(PlaneString("m_kModelPlane", m_kModelPlane));
-  strings->Add(PlaneString("m_kWorldPlane", m_kWorldPlane));
+  strings->Add(NiGetViewerPlaneString("m_kModelPlane", m_kModelPlane));
+  strings->Add(NiGetViewerPlaneString("m_kWorldPlane", m_kWorldPlane));
 }
 
 // ---- NiSortAdjustNode ---------------------------------------------------------------------

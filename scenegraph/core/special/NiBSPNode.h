@@ -26,6 +26,12 @@ struct NiPlane {
   bool operator!=(const NiPlane& o) const { return !(*this == o); }
 };
 
+// A plane in a NIF block: normal, then constant.
+void NiLoadPlane(NiNifStream& stream, NiPlane& plane);
+void NiSavePlane(NiNifStream& stream, const NiPlane& plane);
+// "label = (x,y,z), d"
+char* NiGetViewerPlaneString(const char* label, const NiPlane& plane);
+
 class NiBSPNode : public NiNode {
   NiDeclareRTTI
   NiDeclareCreate(NiBSPNode)

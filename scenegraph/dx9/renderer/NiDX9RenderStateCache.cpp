@@ -318,6 +318,10 @@ uint32_t NiDX9RenderStateCache::GetVertexBlend(uint32_t bonesPerVertex) {
   return Lookup(kVertexBlend, bonesPerVertex, D3DVBF_3WEIGHTS);
 }
 
+uint32_t NiDX9RenderStateCache::GetD3DBlend(uint32_t function, uint32_t fallback) {
+  return Lookup(kBlend, function, fallback);
+}
+
 void NiDX9RenderStateCache::SetMaxFogValue(float value) {
   if (!(value > 0.0f)) value = 0.00001f;
   m_fMaxFogValue = value;

@@ -122,6 +122,8 @@ public:
   bool GetForceNormalizeNormals() const { return m_bForceNormalizeNormals; }
   // The vertex-blend value for a partition's bones per vertex (0-4; more gives 3 weights).
   static uint32_t GetVertexBlend(uint32_t bonesPerVertex);
+  // The D3DBLEND of an alpha property's blend function; the fallback past the table.
+  static uint32_t GetD3DBlend(uint32_t function, uint32_t fallback);
 
   // Every default forced onto the device: after creation and after each reset.
   void RestoreDefaults();

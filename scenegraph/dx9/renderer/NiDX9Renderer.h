@@ -27,6 +27,7 @@ class NiD3DPixelShader;
 class NiD3DShader;
 class NiD3DShaderDeclaration;
 class NiGeometryBufferData;
+class NiSkinInstance;
 class NiSkinPartitionRecord;
 class NiD3DVertexShader;
 class NiDX9AdapterInfo;
@@ -436,6 +437,28 @@ public:
   // Entries waiting for the next frame start (all streams).
   uint32_t GetPrecacheEntryCount() const;
 
+  // ---- shaders and transforms (NiDX9RendererShaders.cpp)
+  // The fixed-function shader objects without a shader of their own are drawn with; null
+  // until the device is made.
+  NiD3DShader* GetDefaultShader() const { return m_spDefaultShader; }
+  // World matrix from the transform (rotation rows scaled, translation in the fourth row),
+  // sent as D3DTS_WORLD when asked; the camera's right and up in the model frame follow.
+  void SetModelTransform(const GeTransform& world, bool setOnDevice);
+  // The world matrix from the transform; a partition of at most 4 bones gets world matrices
+  // 0-3 from the bone matrices of its first four palette bones.
+  void SetSkinnedModelTransforms(NiSkinInstance* skin, NiSkinPartitionRecord* partition, const GeTransform& world);
+  // The bone matrices of the skin in the Direct3D layout (once per frame and row count).
+  void CalculateBoneMatrices(NiSkinInstance* skin, const GeTransform& rootTransform, bool rowLayout, uint32_t rows,
+                             bool rootMatrix);
+  const D3DMATRIX* GetBoneMatrices() const { return m_kBoneMatrices.empty() ? nullptr : m_kBoneMatrices.data(); }
+  uint32_t GetBoneMatrixCount() const { return uint32_t(m_kBoneMatrices.size()); }
+  const D3DMATRIX& GetD3DWorld() const { return m_kD3DWorld; }
+  const GePoint3& GetModelCameraRight() const { return m_kModelCamRight; }
+  const GePoint3& GetModelCameraUp() const { return m_kModelCamUp; }
+  // Shaders set the world transform on every pass instead of the first only.
+  bool GetTransformsPerPass() const { return m_bTransformsPerPass; }
+  void SetTransformsPerPass(bool perPass) { m_bTransformsPerPass = perPass; }
+
   // ---- hooks built by later work (NiDX9RendererPending.cpp)
   NiShaderDeclaration* CreateShaderDeclaration(uint32_t entries, uint32_t streams) override;
   // Frees the property's device material record.
@@ -565,6 +588,9 @@ protected:
   void BeginFrameDeviceObjects();
   void EndFrameDeviceObjects();
   void DestroyDeviceObjects();
+  // The default and error shaders with the renderer's default material; their release.
+  void CreateDefaultShaders();
+  void ReleaseDefaultShaders();
   // The device parts of the destructor, in order.
   void ShutdownDevice();
   static void InitFormatBitDepths();
@@ -609,6 +635,13 @@ protected:
   // Buffers to present, each once, in the order they were first unbound.
   std::vector<NiPointer<NiDX92DBufferData>> m_kBuffersToPresent;
   NiMaterialPtr m_spRendererDefaultMaterial;
+  NiPointer<NiD3DShader> m_spDefaultShader;
+  bool m_bTransformsPerPass = false;
+  // Bone matrices of the last skin computed, with its frame and row count.
+  std::vector<D3DMATRIX> m_kBoneMatrices;
+  const NiSkinInstance* m_pkBoneMatrixSkin = nullptr;
+  uint32_t m_uiBoneMatrixFrame = 0xFFFFFFFFu;
+  uint32_t m_uiBoneMatrixRows = 0;
 
   std::vector<std::pair<ResetNotifyFunction, void*>> m_kResetNotifyFuncs;
   std::vector<std::pair<LostDeviceNotifyFunction, void*>> m_kLostDeviceNotifyFuncs;

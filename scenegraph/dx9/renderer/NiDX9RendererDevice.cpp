@@ -77,8 +77,7 @@ void NiDX9Renderer::ShutdownDevice() {
   for (NiPixelDataPtr& image : m_aspDefaultImage) image = nullptr;
 
   // Shaders, the extra depth/stencil surfaces, the texture data.
-  if (m_spDefaultMaterial == m_spRendererDefaultMaterial) m_spDefaultMaterial = nullptr;
-  m_spRendererDefaultMaterial = nullptr;
+  ReleaseDefaultShaders();
   ReleaseAllD3DShaders();
   NiDX9AdditionalDepthStencilBufferData::ShutdownAll();
   m_kRenderedTextures.clear();
@@ -296,7 +295,7 @@ bool NiDX9Renderer::Recreate() {
   }
   ReleaseTextureDataBeforeReset();
   NiDX9AdditionalDepthStencilBufferData::ShutdownAll();
-  for (NiD3DShader* shader : m_kD3DShaders) shader->HandleLostDevice();
+  for (NiD3DShader* shader : m_kD3DShaders) shader->DestroyRendererData();
   ReleaseVolatileBuffersBeforeReset();
 
   for (const auto& [function, data] : m_kResetNotifyFuncs) {
@@ -324,7 +323,7 @@ bool NiDX9Renderer::Recreate() {
   }
   RecreateTextureDataAfterReset();
   NiDX9AdditionalDepthStencilBufferData::RecreateAll(m_pkD3DDevice9);
-  for (NiD3DShader* shader : m_kD3DShaders) shader->HandleResetDevice();
+  for (NiD3DShader* shader : m_kD3DShaders) shader->RecreateRendererData();
   if (m_pkRenderState) m_pkRenderState->RestoreDefaults();
   RestoreDeviceObjectsAfterReset();
 
@@ -614,8 +613,8 @@ void NiDX9Renderer::SetMaxFogValue(float value) {
 // ---- steps of the device's life
 // Creation, after the state cache: the shader passes and the program factory get this renderer
 // (its device, cache and stage limits); the vertex, index and geometry data managers with the
-// two packers; the texture and light managers. Still to come: the default shader and material,
-// the error shader.
+// two packers; the texture and light managers; the default shader with the renderer's default
+// material, and the error shader.
 void NiDX9Renderer::CreateDeviceObjects() {
   NiD3DRenderPass::SetD3DRenderer(this);
   NiD3DRenderPass::SetMaxTextureBlendStages(GetMaxTextureBlendStages());
@@ -629,6 +628,7 @@ void NiDX9Renderer::CreateDeviceObjects() {
   }
   if (!m_pkLightManager) m_pkLightManager = new NiDX9LightManager(m_pkD3DDevice9, m_pkRenderState);
   m_pkLightManager->Reset();
+  CreateDefaultShaders();
 }
 // Before a reset: the light, index and vertex buffer managers let go of device resources.
 void NiDX9Renderer::ReleaseDeviceObjectsBeforeReset() {

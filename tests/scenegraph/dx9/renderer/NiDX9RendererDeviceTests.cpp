@@ -261,8 +261,11 @@ public:
     log_.push_back(renderer ? "renderer" : "no renderer");
     NiD3DShader::SetD3DRenderer(renderer);
   }
-  void HandleLostDevice() override { log_.push_back("lost"); }
-  void HandleResetDevice() override { log_.push_back("reset"); }
+  void DestroyRendererData() override { log_.push_back("lost"); }
+  bool RecreateRendererData() override {
+    log_.push_back("reset");
+    return true;
+  }
 
 private:
   std::vector<std::string>& log_;
@@ -327,7 +330,9 @@ namespace {
 TEST_F(DeviceLifeTest, TheErrorShaderSlotHoldsAReference) {
   NiDX9Renderer* r = CreateRenderer();
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->GetErrorShader(), nullptr);
+  // Creation installs the renderer's own error shader.
+  ASSERT_NE(r->GetErrorShader(), nullptr);
+  EXPECT_STREQ(r->GetErrorShader()->GetName().c_str(), "NiDX9ErrorShader");
   NiShaderPtr shader = new NiD3DShader;
   r->SetErrorShader(shader);
   EXPECT_EQ(r->GetErrorShader(), shader);

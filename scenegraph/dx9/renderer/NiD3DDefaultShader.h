@@ -1,0 +1,102 @@
+// The fixed-function shader objects without a programmable shader are drawn with: for each
+// object it rebuilds its passes from the texturing, alpha and fog properties and the texture
+// effects, packing as many texture stages into a pass as the device allows and blending the
+// passes in the frame buffer. Also the five coordinate generators of texture effects.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "scenegraph/core/effects/NiTextureEffect.h"
+#include "scenegraph/core/render/NiTexturingProperty.h"
+#include "scenegraph/dx9/renderer/NiD3DShader.h"
+
+class NiAlphaProperty;
+class NiD3DStage;
+class NiFogProperty;
+
+// Writes the texture coordinate source, the transform flags and the texture matrix of an
+// effect's stage from its model projection and the camera.
+using NiD3DTexCoordGenerator = void (*)(NiD3DStage* stage, const NiTextureEffect* effect, bool save);
+
+class NiD3DDefaultShader : public NiD3DShader {
+public:
+  static const NiClassTypeInfo ms_RTTI;
+  const NiClassTypeInfo* GetClassInfo() const override { return &ms_RTTI; }
+
+  // "Default Shader From Meshwork 2.1".
+  NiD3DDefaultShader();
+  ~NiD3DDefaultShader() override;
+
+  // Base initialisation, then the device's texture-op capabilities.
+  bool Initialize() override;
+  // The property states, the lights, then the base's part; the lighting state is kept.
+  uint32_t PreProcessPipeline(NiGeometry* geometry, const NiSkinInstance* skin, NiSkinPartitionRecord* partition,
+                              NiGeometryBufferData* buffer, const NiPropertyState* properties,
+                              const NiDynamicEffectState* effects, const GeTransform& world,
+                              const NiBoundSphere& bound) override;
+  // The passes built anew; -1 (none) for missing inputs.
+  uint32_t UpdatePasses(NiGeometry* geometry, const NiSkinInstance* skin, NiSkinPartitionRecord* partition,
+                        NiGeometryBufferData* buffer, const NiPropertyState* properties,
+                        const NiDynamicEffectState* effects, const GeTransform& world,
+                        const NiBoundSphere& bound) override;
+  // The kept lighting state back on the device, then the base's part.
+  uint32_t RestoreObjectState(NiGeometry* geometry, const NiSkinInstance* skin, NiSkinPartitionRecord* partition,
+                              NiGeometryBufferData* buffer, const NiPropertyState* properties,
+                              const NiDynamicEffectState* effects, const GeTransform& world,
+                              const NiBoundSphere& bound) override;
+
+  uint32_t BuildPasses(NiGeometry* geometry, NiGeometryBufferData* buffer, const NiPropertyState* properties,
+                       const NiDynamicEffectState* effects);
+
+  // ---- the coordinate generators, by coordinate mode; filled by the shader system's start-up.
+  static constexpr uint32_t GENERATOR_COUNT = 5;
+  static void InitGenerators();
+  static void ShutdownGenerators();
+  // Null for a mode from 5 or before start-up.
+  static NiD3DTexCoordGenerator GetGenerator(uint32_t mode);
+
+  // The six effect lists of the last sort.
+  enum EffectList : uint32_t {
+    CLIPPED_LIGHTS, UNCLIPPED_LIGHTS, CLIPPED_SHADOWS, UNCLIPPED_SHADOWS, ENVIRONMENT_MAPS, FOG_MAPS, EFFECT_LISTS
+  };
+  const std::vector<NiPointer<NiTextureEffect>>& GetEffectList(uint32_t list) const { return m_akEffects[list]; }
+  bool GetBlendTextureAlpha() const { return m_bBlendTextureAlpha; }
+  uint32_t GetBumpOp() const { return m_uiBumpOp; }
+
+protected:
+  void InitCapabilities();
+  void SortEffects(const NiDynamicEffectState* effects);
+  void AddEffect(NiDynamicEffect* effect, bool clipped);
+
+  // Stage builders: null when no pass is open or it has no room.
+  NiD3DStage* AddMapStage(NiTexturingProperty::Map* map);
+  NiD3DStage* AddEffectStage(NiTextureEffect* effect);
+  NiD3DStage* AddClipPlaneStage(NiTextureEffect* effect);
+  NiD3DStage* AddBumpStage(NiTexturingProperty::BumpMap* map);
+  static void SetStageMapTransform(NiD3DStage* stage, const float (&m)[3][3]);
+
+  void BeginPass(uint32_t srcBlend, uint32_t destBlend, bool reserve, bool diffuseAlpha);
+  void EndPass(NiTexturingProperty::Map* baseMap);
+  bool PassBlendIs(uint32_t srcBlend, uint32_t destBlend) const;
+  bool PassOpen() const { return m_spCurrentPass != nullptr; }
+  bool BudgetLeft() const { return m_uiStagesLeft > 0 && m_uiTexturesLeft > 0; }
+  void ApplyFogToPasses(const NiFogProperty* fog, const NiAlphaProperty* alpha, NiTexturingProperty::Map* baseMap,
+                        uint32_t applyMode);
+
+  // Held, as is the state they came from, so that neither can be reused while cached.
+  std::vector<NiPointer<NiTextureEffect>> m_akEffects[EFFECT_LISTS];
+  bool m_bReserve = false;
+  bool m_bDiffuseAlpha = false;
+  uint32_t m_uiHighestTexCoord = 0;
+  uint32_t m_uiStagesLeft = 0;
+  uint32_t m_uiTexturesLeft = 0;
+  uint32_t m_uiSavedLighting = 0;
+  std::vector<uint32_t> m_kFogFlags;
+  bool m_bBlendTextureAlpha = false;
+  uint32_t m_uiBumpOp = 1;
+  NiPointer<NiDynamicEffectState> m_spLastEffectState;
+
+  static NiD3DTexCoordGenerator ms_apfnGenerators[GENERATOR_COUNT];
+};
+
+using NiD3DDefaultShaderPtr = NiPointer<NiD3DDefaultShader>;
