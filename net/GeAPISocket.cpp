@@ -31,7 +31,7 @@ constexpr size_t kMergeCount = offsetof(ZQPKG_SC_MERGE, pkg_cnt);
 constexpr size_t kMergeLengths = offsetof(ZQPKG_SC_MERGE, pkg_len);
 constexpr size_t kMergeTotal = offsetof(ZQPKG_SC_MERGE, total_len);
 constexpr size_t kMergeBuffer = offsetof(ZQPKG_SC_MERGE, pkg_buff);
-constexpr int kLoginIdLast = 999;
+constexpr int kLoginIdLast = 799;  // the login package's range starts at 1
 
 // The socket module's records, main thread only.
 alignas(8) uint8_t g_sendHost[kSendHostRecordSize];
@@ -45,6 +45,12 @@ int g_sendBodyBytes = 0;
 LPKDXMETA g_metaCs = nullptr;
 LPKDXMETA g_metaSc = nullptr;
 LPKDXMETA g_metaMerge = nullptr;
+LPKDXMETA g_metaBody = nullptr;
+
+// Whether the id picks a package of the body union; ids in the gaps between the ranges pick none.
+bool SelectsPackage(int id) {
+  return !g_metaBody || KdxCodec::SelectUnionEntry(g_metaBody, id) != nullptr;
+}
 
 template <class T>
 void Put(uint8_t* record, size_t offset, T value) {
@@ -138,8 +144,9 @@ bool UnpackPacket(AxNetReceiver* receiver, const uint8_t* data, int length) {
   KdxBuffer net{reinterpret_cast<char*>(const_cast<uint8_t*>(data)), static_cast<uint32_t>(length)};
   if (KdxCodec::Unpack(g_metaSc, &host, &net, KdxCodec::GetMetaVersion(g_metaSc)) != KDX_SUCCESS) return false;
   const int16_t id = Get<int16_t>(g_packetHost, kScMsgId);
-  // A body packed for another message than the header names is not trusted.
-  if (Get<int16_t>(g_packetHost, kScSelector) != id) return false;
+  // A body packed for another message than the header names is not trusted; an id outside every
+  // package has no body and so no selector.
+  if (SelectsPackage(id) && Get<int16_t>(g_packetHost, kScSelector) != id) return false;
   const int bodyLength = host.iBuff > static_cast<uint32_t>(kPacketBodyOffset)
                              ? static_cast<int>(host.iBuff) - kPacketBodyOffset
                              : 0;
@@ -175,6 +182,7 @@ bool GeAPISocket::LoadPacketMetas(LPKDXLIB lib) {
   g_metaCs = cs;
   g_metaSc = sc;
   g_metaMerge = KdxCodec::FindMeta(lib, "ZQPKG_SC_MERGE");
+  g_metaBody = KdxCodec::FindMeta(lib, "ZQPKG_BODY");
   return true;
 }
 
