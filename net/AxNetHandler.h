@@ -83,11 +83,16 @@ public:
 private:
   template <class F>
   void Forward(F call);
-  // Reads the connection data and the peer address of the reporting transport, if it is ours.
+  // Whether the reporting transport is the bridge's: a released one's late notifications are
+  // dropped.
+  bool IsCurrent(Selvo::IGameServerProtocalHandler* transport) const;
+  // Reads the connection data and the peer address of the reporting transport.
   void FetchAddresses(Selvo::IGameServerProtocalHandler* transport);
 
   CRITICAL_SECTION m_receiveLock;  // guards the transport pointer
   Selvo::IGameServerProtocalHandler* m_transport = nullptr;
+  // The transport pointer as the notification threads read it.
+  std::atomic<Selvo::IGameServerProtocalHandler*> m_current{nullptr};
   std::atomic<INetReceiver*> m_socket{nullptr};
   std::atomic<int> m_forwards{0};
   std::atomic<int> m_sinkCalls{0};

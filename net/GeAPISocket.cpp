@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "net/AxNetHandler.h"
 #include "net/GeNetClock.h"
@@ -234,37 +235,34 @@ void GeAPISocket::Pump() {
 void GeAPISocket::DeliverEvents() {
   INetEvent* target = m_eventTarget;
   if (!target) return;
-  // Held while the owner handles them: a notification arriving meanwhile waits.
-  EventLockScope lock(&m_eventLock);
-  if (m_lost.set) {
-    m_lost.set = false;
-    target->OnDisconnected(m_lost.code);
+  // Taken as one step under the lock, handled without it: a handler may close or reconnect, and a
+  // close waits for the transport's notifications in progress, which take the lock. What arrives
+  // meanwhile waits for the next frame.
+  Pending lost, connectFailed, connectStop;
+  bool connected, queued, reconnected, resumeFailed;
+  int connectedUserId;
+  const void* connectedSignature;
+  LoginQueueInfo queueInfo;
+  {
+    EventLockScope lock(&m_eventLock);
+    lost = std::exchange(m_lost, Pending{});
+    connectFailed = std::exchange(m_connectFailed, Pending{});
+    connectStop = std::exchange(m_connectStop, Pending{});
+    connected = std::exchange(m_connectedPending, false);
+    connectedUserId = m_connectedUserId;
+    connectedSignature = m_connectedSignature;
+    queued = std::exchange(m_queuePending, false);
+    queueInfo = m_queueInfo;
+    reconnected = std::exchange(m_reconnectedPending, false);
+    resumeFailed = std::exchange(m_resumeFailedPending, false);
   }
-  if (m_connectFailed.set) {
-    m_connectFailed.set = false;
-    target->OnConnectFailed(m_connectFailed.code);
-  }
-  if (m_connectStop.set) {
-    m_connectStop.set = false;
-    target->OnConnectStop(m_connectStop.code);
-  }
-  if (m_connectedPending) {
-    m_connectedPending = false;
-    target->OnConnected(m_connectedUserId, m_connectedSignature);
-  }
-  if (m_queuePending) {
-    m_queuePending = false;
-    const LoginQueueInfo info = m_queueInfo;
-    target->OnQueueInfo(&info);
-  }
-  if (m_reconnectedPending) {
-    m_reconnectedPending = false;
-    target->OnReconnected();
-  }
-  if (m_resumeFailedPending) {
-    m_resumeFailedPending = false;
-    target->OnResumeFailed();
-  }
+  if (lost.set) target->OnDisconnected(lost.code);
+  if (connectFailed.set) target->OnConnectFailed(connectFailed.code);
+  if (connectStop.set) target->OnConnectStop(connectStop.code);
+  if (connected) target->OnConnected(connectedUserId, connectedSignature);
+  if (queued) target->OnQueueInfo(&queueInfo);
+  if (reconnected) target->OnReconnected();
+  if (resumeFailed) target->OnResumeFailed();
 }
 
 void GeAPISocket::AddHandler(int id, NetMsgHandler handler) { m_handlers.emplace(id, handler); }
