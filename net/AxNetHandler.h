@@ -47,7 +47,7 @@ public:
 
   // Closes, then takes and initialises a new transport; false without one or when it refuses.
   bool Open();
-  // Releases the transport, if any.
+  // Releases the transport, if any; returns once its sink calls in progress have ended.
   void Close();
   // One received packet into GetNetReceiveBuffer(): its byte count, 0 when none; a transport
   // error gives 0 with *error set to it.
