@@ -99,6 +99,7 @@ bool AxNetHandler::Open() {
   if (!transport) return false;
   EnterCriticalSection(&m_receiveLock);
   m_transport = transport;
+  m_current.store(transport);
   LeaveCriticalSection(&m_receiveLock);
   // A refusal leaves the object to the next close.
   if (!transport->Initialize(0, kTransportBufferSize, kTransportMode, 0, 0, m_clientPacketMeta, m_serverPacketMeta,
@@ -112,9 +113,11 @@ bool AxNetHandler::Open() {
 void AxNetHandler::Close() {
   EnterCriticalSection(&m_receiveLock);
   if (m_transport) {
+    // Both wait for the sink calls still running; those never take the receive lock.
     m_transport->SetEventSink(nullptr);
     m_transport->Release();
     m_transport = nullptr;
+    m_current.store(nullptr);
   }
   LeaveCriticalSection(&m_receiveLock);
 }
@@ -259,24 +262,26 @@ void AxNetHandler::Forward(F call) {
   m_forwards.fetch_sub(1);
 }
 
+bool AxNetHandler::IsCurrent(Selvo::IGameServerProtocalHandler* transport) const {
+  return transport && transport == m_current.load();
+}
+
 void AxNetHandler::FetchAddresses(Selvo::IGameServerProtocalHandler* transport) {
   uint8_t data[kProtocalConnectionDataSize] = {};
   uint8_t peer[kProtocalPeerAddressSize] = {};
   int length = kProtocalPeerAddressSize;
-  bool fetched = false;
-  EnterCriticalSection(&m_receiveLock);
-  if (transport && transport == m_transport) fetched = transport->GetAddresses(data, peer, &length) != 0;
-  LeaveCriticalSection(&m_receiveLock);
-  if (!fetched) return;
+  // Without the receive lock: a close holds it while it waits for this call. The reporting
+  // transport lives until its sink calls have returned.
+  if (transport->GetAddresses(data, peer, &length) == 0) return;
   std::lock_guard<std::mutex> lock(m_contextLock);
   std::memcpy(m_connectionData, data, sizeof data);
   std::memcpy(m_peerAddress, peer, sizeof peer);
   m_addressLength = length;
 }
 
-void AxNetHandler::OnQueueInfo(Selvo::IGameServerProtocalHandler*, const uint32_t* values) {
+void AxNetHandler::OnQueueInfo(Selvo::IGameServerProtocalHandler* transport, const uint32_t* values) {
   SinkCallScope scope(m_sinkCalls);
-  if (!values) return;
+  if (!values || !IsCurrent(transport)) return;
   LoginQueueInfo info;
   for (int i = 0; i < 3; ++i) info.values[i] = values[i];
   Forward([&](INetReceiver* socket) { socket->OnQueueInfo(&info); });
@@ -284,29 +289,34 @@ void AxNetHandler::OnQueueInfo(Selvo::IGameServerProtocalHandler*, const uint32_
 
 void AxNetHandler::OnConnected(Selvo::IGameServerProtocalHandler* transport) {
   SinkCallScope scope(m_sinkCalls);
+  if (!IsCurrent(transport)) return;
   FetchAddresses(transport);
   const uint8_t* record = LaunchInfo::Get();
   const int userId = static_cast<int>(L::ReadU32(record, L::kUserId));
   Forward([&](INetReceiver* socket) { socket->OnConnected(userId, record + L::kSignature); });
 }
 
-void AxNetHandler::OnConnectFailed(Selvo::IGameServerProtocalHandler*, int code) {
+void AxNetHandler::OnConnectFailed(Selvo::IGameServerProtocalHandler* transport, int code) {
   SinkCallScope scope(m_sinkCalls);
+  if (!IsCurrent(transport)) return;
   Forward([&](INetReceiver* socket) { socket->OnConnectFailed(code); });
 }
 
 void AxNetHandler::OnResumed(Selvo::IGameServerProtocalHandler* transport) {
   SinkCallScope scope(m_sinkCalls);
+  if (!IsCurrent(transport)) return;
   FetchAddresses(transport);
   Forward([&](INetReceiver* socket) { socket->OnReconnected(); });
 }
 
-void AxNetHandler::OnResumeFailed(Selvo::IGameServerProtocalHandler*, int) {
+void AxNetHandler::OnResumeFailed(Selvo::IGameServerProtocalHandler* transport, int) {
   SinkCallScope scope(m_sinkCalls);
+  if (!IsCurrent(transport)) return;
   Forward([&](INetReceiver* socket) { socket->OnReconnectFailed(); });
 }
 
-void AxNetHandler::OnStopped(Selvo::IGameServerProtocalHandler*, int code) {
+void AxNetHandler::OnStopped(Selvo::IGameServerProtocalHandler* transport, int code) {
   SinkCallScope scope(m_sinkCalls);
+  if (!IsCurrent(transport)) return;
   Forward([&](INetReceiver* socket) { socket->OnConnectStop(code); });
 }

@@ -47,7 +47,7 @@ public:
 
   // Closes, then takes and initialises a new transport; false without one or when it refuses.
   bool Open();
-  // Releases the transport, if any.
+  // Releases the transport, if any; returns once its sink calls in progress have ended.
   void Close();
   // One received packet into GetNetReceiveBuffer(): its byte count, 0 when none; a transport
   // error gives 0 with *error set to it.
@@ -83,11 +83,16 @@ public:
 private:
   template <class F>
   void Forward(F call);
-  // Reads the connection data and the peer address of the reporting transport, if it is ours.
+  // Whether the reporting transport is the bridge's: a released one's late notifications are
+  // dropped.
+  bool IsCurrent(Selvo::IGameServerProtocalHandler* transport) const;
+  // Reads the connection data and the peer address of the reporting transport.
   void FetchAddresses(Selvo::IGameServerProtocalHandler* transport);
 
   CRITICAL_SECTION m_receiveLock;  // guards the transport pointer
   Selvo::IGameServerProtocalHandler* m_transport = nullptr;
+  // The transport pointer as the notification threads read it.
+  std::atomic<Selvo::IGameServerProtocalHandler*> m_current{nullptr};
   std::atomic<INetReceiver*> m_socket{nullptr};
   std::atomic<int> m_forwards{0};
   std::atomic<int> m_sinkCalls{0};

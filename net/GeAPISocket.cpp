@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "net/AxNetHandler.h"
 #include "net/GeNetClock.h"
@@ -31,7 +32,7 @@ constexpr size_t kMergeCount = offsetof(ZQPKG_SC_MERGE, pkg_cnt);
 constexpr size_t kMergeLengths = offsetof(ZQPKG_SC_MERGE, pkg_len);
 constexpr size_t kMergeTotal = offsetof(ZQPKG_SC_MERGE, total_len);
 constexpr size_t kMergeBuffer = offsetof(ZQPKG_SC_MERGE, pkg_buff);
-constexpr int kLoginIdLast = 999;
+constexpr int kLoginIdLast = 799;  // the login package's range starts at 1
 
 // The socket module's records, main thread only.
 alignas(8) uint8_t g_sendHost[kSendHostRecordSize];
@@ -45,6 +46,12 @@ int g_sendBodyBytes = 0;
 LPKDXMETA g_metaCs = nullptr;
 LPKDXMETA g_metaSc = nullptr;
 LPKDXMETA g_metaMerge = nullptr;
+LPKDXMETA g_metaBody = nullptr;
+
+// Whether the id picks a package of the body union; ids in the gaps between the ranges pick none.
+bool SelectsPackage(int id) {
+  return !g_metaBody || KdxCodec::SelectUnionEntry(g_metaBody, id) != nullptr;
+}
 
 template <class T>
 void Put(uint8_t* record, size_t offset, T value) {
@@ -138,8 +145,9 @@ bool UnpackPacket(AxNetReceiver* receiver, const uint8_t* data, int length) {
   KdxBuffer net{reinterpret_cast<char*>(const_cast<uint8_t*>(data)), static_cast<uint32_t>(length)};
   if (KdxCodec::Unpack(g_metaSc, &host, &net, KdxCodec::GetMetaVersion(g_metaSc)) != KDX_SUCCESS) return false;
   const int16_t id = Get<int16_t>(g_packetHost, kScMsgId);
-  // A body packed for another message than the header names is not trusted.
-  if (Get<int16_t>(g_packetHost, kScSelector) != id) return false;
+  // A body packed for another message than the header names is not trusted; an id outside every
+  // package has no body and so no selector.
+  if (SelectsPackage(id) && Get<int16_t>(g_packetHost, kScSelector) != id) return false;
   const int bodyLength = host.iBuff > static_cast<uint32_t>(kPacketBodyOffset)
                              ? static_cast<int>(host.iBuff) - kPacketBodyOffset
                              : 0;
@@ -175,6 +183,7 @@ bool GeAPISocket::LoadPacketMetas(LPKDXLIB lib) {
   g_metaCs = cs;
   g_metaSc = sc;
   g_metaMerge = KdxCodec::FindMeta(lib, "ZQPKG_SC_MERGE");
+  g_metaBody = KdxCodec::FindMeta(lib, "ZQPKG_BODY");
   return true;
 }
 
@@ -226,37 +235,34 @@ void GeAPISocket::Pump() {
 void GeAPISocket::DeliverEvents() {
   INetEvent* target = m_eventTarget;
   if (!target) return;
-  // Held while the owner handles them: a notification arriving meanwhile waits.
-  EventLockScope lock(&m_eventLock);
-  if (m_lost.set) {
-    m_lost.set = false;
-    target->OnDisconnected(m_lost.code);
+  // Taken as one step under the lock, handled without it: a handler may close or reconnect, and a
+  // close waits for the transport's notifications in progress, which take the lock. What arrives
+  // meanwhile waits for the next frame.
+  Pending lost, connectFailed, connectStop;
+  bool connected, queued, reconnected, resumeFailed;
+  int connectedUserId;
+  const void* connectedSignature;
+  LoginQueueInfo queueInfo;
+  {
+    EventLockScope lock(&m_eventLock);
+    lost = std::exchange(m_lost, Pending{});
+    connectFailed = std::exchange(m_connectFailed, Pending{});
+    connectStop = std::exchange(m_connectStop, Pending{});
+    connected = std::exchange(m_connectedPending, false);
+    connectedUserId = m_connectedUserId;
+    connectedSignature = m_connectedSignature;
+    queued = std::exchange(m_queuePending, false);
+    queueInfo = m_queueInfo;
+    reconnected = std::exchange(m_reconnectedPending, false);
+    resumeFailed = std::exchange(m_resumeFailedPending, false);
   }
-  if (m_connectFailed.set) {
-    m_connectFailed.set = false;
-    target->OnConnectFailed(m_connectFailed.code);
-  }
-  if (m_connectStop.set) {
-    m_connectStop.set = false;
-    target->OnConnectStop(m_connectStop.code);
-  }
-  if (m_connectedPending) {
-    m_connectedPending = false;
-    target->OnConnected(m_connectedUserId, m_connectedSignature);
-  }
-  if (m_queuePending) {
-    m_queuePending = false;
-    const LoginQueueInfo info = m_queueInfo;
-    target->OnQueueInfo(&info);
-  }
-  if (m_reconnectedPending) {
-    m_reconnectedPending = false;
-    target->OnReconnected();
-  }
-  if (m_resumeFailedPending) {
-    m_resumeFailedPending = false;
-    target->OnResumeFailed();
-  }
+  if (lost.set) target->OnDisconnected(lost.code);
+  if (connectFailed.set) target->OnConnectFailed(connectFailed.code);
+  if (connectStop.set) target->OnConnectStop(connectStop.code);
+  if (connected) target->OnConnected(connectedUserId, connectedSignature);
+  if (queued) target->OnQueueInfo(&queueInfo);
+  if (reconnected) target->OnReconnected();
+  if (resumeFailed) target->OnResumeFailed();
 }
 
 void GeAPISocket::AddHandler(int id, NetMsgHandler handler) { m_handlers.emplace(id, handler); }

@@ -74,8 +74,8 @@ private:
 // Unpacks one merged packet of `length` received bytes and delivers each sub-packet that unpacks
 // to the receiver; returns how many were delivered (0 when the merged packet does not unpack).
 int UnpackMergedPacket(AxNetReceiver* receiver, const uint8_t* data, int length);
-// Unpacks one server packet and delivers its message; false when it does not unpack or its
-// package selector differs from its message id.
+// Unpacks one server packet and delivers its message; false when it does not unpack or, for an id
+// that selects a package, its package selector differs from its message id.
 bool UnpackPacket(AxNetReceiver* receiver, const uint8_t* data, int length);
 
 class GeAPISocket final : public INetReceiver {

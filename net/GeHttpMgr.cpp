@@ -15,6 +15,7 @@ namespace {
 bool g_curlInitialized = false;
 bool g_verifyPeers = true;
 uint32_t g_streamLimit = GeHttpTask::kMaxStreamBytes;
+HttpTransferLimits g_transferLimits;
 
 size_t WriteBodyFunction(char* data, size_t size, size_t count, void* target) {
   const size_t bytes = size * count;
@@ -140,6 +141,10 @@ bool GeHttpMgr::IsInitialized() const { return g_curlInitialized; }
 
 void GeHttpMgr::SetPeerVerification(bool verify) { g_verifyPeers = verify; }
 
+const HttpTransferLimits& GeHttpMgr::GetTransferLimits() { return g_transferLimits; }
+
+void GeHttpMgr::SetTransferLimits(const HttpTransferLimits& limits) { g_transferLimits = limits; }
+
 void GeHttpMgr::ReportError(int code) {
   GeLaunchContext* launch = GetLaunchContext();
   RkasReport report;
@@ -199,6 +204,13 @@ bool GeHttpMgr::SetUpTask(const HttpRequest* request, GeHttpTask* task) {
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, g_verifyPeers ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, g_verifyPeers ? 2L : 0L);
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request->followRedirects ? 1L : 0L);
+  const HttpTransferLimits& limits = g_transferLimits;
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(limits.maxRedirects));
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectMs));
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedSeconds));
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalMs));
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // timeouts without signals: other threads run
   if (request->referer && *request->referer) curl_easy_setopt(easy, CURLOPT_REFERER, request->referer);
   if (request->useBrowserCookie) {
     // As a request header, which libcurl drops when a redirect leaves the URL's host, port or

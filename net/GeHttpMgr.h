@@ -31,6 +31,16 @@ struct HttpResult {
   uint32_t headerLength = 0;
 };
 
+// Bounds of every transfer, so that a server that stalls, drips or redirects in a loop cannot hold
+// a task for good; a transfer past one ends with libcurl's code (28 timed out, 47 too many
+// redirects), which reaches its callback like any other failure.
+struct HttpTransferLimits {
+  int32_t connectMs = 10000;       // to open the connection
+  int32_t lowSpeedSeconds = 30;    // this long below one byte a second ends the transfer
+  int32_t totalMs = 300000;        // the whole transfer, redirects included
+  int32_t maxRedirects = 5;        // when redirects are followed
+};
+
 // Frees a result's buffers and clears them.
 void FreeHttpResultBuffers(HttpResult& result);
 
@@ -99,6 +109,9 @@ public:
   // TLS peers and host names are verified against the system's certificate store; tests of a
   // self-signed server switch that off here, and nothing else does.
   static void SetPeerVerification(bool verify);
+  static const HttpTransferLimits& GetTransferLimits();
+  // Tests only: other bounds for the transfers set up from now on.
+  static void SetTransferLimits(const HttpTransferLimits& limits);
 
 private:
   GeHttpMgr();

@@ -887,6 +887,12 @@ LPKDXENTRY KdxCodec::GetEntryAt(LPKDXMETA meta, int index) {
   return reinterpret_cast<LPKDXENTRY>(EntryAt(Bytes(meta), index));
 }
 
+LPKDXENTRY KdxCodec::SelectUnionEntry(LPKDXMETA meta, int32_t selector) {
+  if (meta == nullptr || M(Bytes(meta), kdx::meta::Type) != kdx::kMetaUnion) return nullptr;
+  const int32_t member = ChooseMember(Bytes(meta), selector);
+  return member < 0 ? nullptr : reinterpret_cast<LPKDXENTRY>(EntryAt(Bytes(meta), member));
+}
+
 const char* KdxCodec::GetEntryName(LPKDXENTRY pEntry) {
   if (pEntry == nullptr) return "";
   const u8* entry = Bytes(pEntry);

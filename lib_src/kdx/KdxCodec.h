@@ -57,6 +57,9 @@ class KdxCodec {
   static int GetEntryCount(LPKDXMETA meta);
   static LPKDXENTRY GetEntryAt(LPKDXMETA meta, int index);  // null when out of range
   static const char* GetEntryName(LPKDXENTRY entry);
+  // The member of union `meta` that `selector` chooses; null when none is chosen or `meta` is no
+  // union.
+  static LPKDXENTRY SelectUnionEntry(LPKDXMETA meta, int32_t selector);
 
   static const char* ErrorText(int code);
   // The calling thread's diagnostic text of its last failures, NUL-terminated,

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -27,11 +28,35 @@ namespace {
 using Sink = Selvo::IGameServerProtocalHandlerEvent;
 using Transport = Selvo::IGameServerProtocalHandler;
 
-// The sink, shared by the transport and the reader threads that may outlive it.
+// The sink, shared by the transport and the reader threads that may outlive it. A sink call is
+// counted under the lock when it is decided on; removing the sink or closing waits until the
+// counted calls have returned.
 struct SinkBox {
   std::mutex lock;
+  std::condition_variable idle;
   Sink* sink = nullptr;
+  int calls = 0;           // sink calls running
+  int callsOfWaiters = 0;  // of those, the calls whose thread waits inside them for the others
 };
+
+// The sink calls the current thread is inside (a reader thread reports for one box only).
+thread_local const SinkBox* t_callBox = nullptr;
+thread_local int t_callDepth = 0;
+
+// Waits with the box's lock held until no sink call runs but the caller's own. A caller inside a
+// sink call (removal from the sink itself) does not wait for its own call, nor for the calls of
+// other threads that wait inside theirs.
+void WaitForSinkCalls(SinkBox& box, std::unique_lock<std::mutex>& lock) {
+  const int own = t_callBox == &box ? t_callDepth : 0;
+  if (own == 0) {
+    box.idle.wait(lock, [&] { return box.calls == 0; });
+    return;
+  }
+  box.callsOfWaiters += own;
+  box.idle.notify_all();
+  box.idle.wait(lock, [&] { return box.calls == box.callsOfWaiters; });
+  box.callsOfWaiters -= own;
+}
 
 // One connection attempt (a connect or a resume) and the connection it becomes.
 struct Link {
@@ -40,7 +65,7 @@ struct Link {
   int port = 0;
   std::vector<uint8_t> greeting;  // the hello or resume frame
 
-  bool closed = false;  // guarded by the box's lock: set by close; no sink call after it
+  bool closed = false;  // guarded by the box's lock: set when the link stops being current
 
   std::mutex sendLock;  // held while writing and while the reader closes the socket
   std::mutex lock;      // the fields below
@@ -52,8 +77,8 @@ struct Link {
   uint8_t peerAddress[kProtocalPeerAddressSize] = {};
 };
 
-// Calls the sink unless the link was closed or the sink removed; the check and the call's start
-// are one step under the box's lock, the call itself runs without it.
+// Calls the sink unless the link is no longer current or the sink was removed. The check and the
+// call's count are one step under the box's lock; the call itself runs without it.
 template <class F>
 void Notify(SinkBox& box, Link& link, F call) {
   Sink* sink;
@@ -61,8 +86,19 @@ void Notify(SinkBox& box, Link& link, F call) {
     std::lock_guard<std::mutex> lock(box.lock);
     if (link.closed || !box.sink) return;
     sink = box.sink;
+    ++box.calls;
   }
+  const SinkBox* outer = t_callBox;
+  t_callBox = &box;
+  ++t_callDepth;
   call(sink);
+  --t_callDepth;
+  t_callBox = outer;
+  {
+    std::lock_guard<std::mutex> lock(box.lock);
+    --box.calls;
+  }
+  box.idle.notify_all();
 }
 
 bool WriteAll(int fd, const uint8_t* p, size_t n) {
@@ -327,9 +363,13 @@ class LoopbackTransport final : public Transport {
       std::lock_guard<std::mutex> lock(box_->lock);
       link->closed = true;
     }
-    std::lock_guard<std::mutex> lock(link->lock);
-    link->stopped = true;
-    if (link->fd >= 0) ::shutdown(link->fd, SHUT_RDWR);  // the reader wakes and closes it
+    {
+      std::lock_guard<std::mutex> lock(link->lock);
+      link->stopped = true;
+      if (link->fd >= 0) ::shutdown(link->fd, SHUT_RDWR);  // the reader wakes and closes it
+    }
+    std::unique_lock<std::mutex> lock(box_->lock);
+    WaitForSinkCalls(*box_, lock);
   }
 
   int GetAddresses(void* connectionData, void* peerAddress, int* addressLength) override {
@@ -372,8 +412,9 @@ class LoopbackTransport final : public Transport {
   }
 
   void SetEventSink(Sink* sink) override {
-    std::lock_guard<std::mutex> lock(box_->lock);
+    std::unique_lock<std::mutex> lock(box_->lock);
     box_->sink = sink;
+    WaitForSinkCalls(*box_, lock);  // no call of an earlier sink outlives its removal
   }
 
   void Release() override {

@@ -214,13 +214,25 @@ TEST_F(BridgeTest, EventsReachOnlyAnAttachedSocket) {
   EXPECT_EQ(socket.Signature(), LaunchInfo::Get() + L::kSignature);
   EXPECT_EQ(transport.calls, (Log{"addresses 16", "addresses 16"}));  // connected and resumed fetch them
 
-  // A transport that is no longer the bridge's is not asked for addresses.
+  // A transport that is no longer the bridge's is not asked for addresses, and its late
+  // notifications do not reach the socket.
   FakeTransport stale;
+  const uint32_t staleQueue[3] = {4, 5, 6};
+  sink->OnQueueInfo(&stale, staleQueue);
   sink->OnConnected(&stale);
+  sink->OnConnectFailed(&stale, 10061);
+  sink->OnResumed(&stale);
+  sink->OnResumeFailed(&stale, 4);
+  sink->OnStopped(&stale, 10054);
   EXPECT_TRUE(stale.calls.empty());
+  EXPECT_EQ(socket.Events().size(), 6u);
+  bridge->Close();
+  raise();
+  EXPECT_EQ(socket.Events().size(), 6u);
+  ASSERT_TRUE(bridge->Open());
   bridge->SetSocket(nullptr);
   raise();
-  EXPECT_EQ(socket.Events().size(), 7u);
+  EXPECT_EQ(socket.Events().size(), 6u);
 }
 
 // Over the build's ProtocalHandler.dll and a scripted server.

@@ -288,6 +288,30 @@ TEST_F(SocketReceiveTest, HandlersByIdTheClockIdsAndTheMap) {
   EXPECT_EQ(HandlerTags(), (std::vector<int>{3}));
 }
 
+TEST_F(SocketReceiveTest, IdsOutsideEveryPackageArriveWithNothingBehindTheHeader) {
+  const int ids[] = {51, 2163, 8051, 950, 900, 999, 1200, 1999, 12000, 12999};
+  socket->AddHandler(51, RecordingHandler<51>);
+  socket->AddHandler(2163, RecordingHandler<2163>);
+  socket->AddHandler(8051, RecordingHandler<8051>);
+  socket->AddHandler(950, RecordingHandler<950>);
+  socket->AddHandler(900, RecordingHandler<900>);
+  socket->AddHandler(999, RecordingHandler<999>);
+  socket->AddHandler(1200, RecordingHandler<1200>);
+  socket->AddHandler(1999, RecordingHandler<1999>);
+  socket->AddHandler(12000, RecordingHandler<12000>);
+  socket->AddHandler(12999, RecordingHandler<12999>);
+  Connect();
+  transport.incoming = {Merged({{51, {1, 0, 0, 0}}, {2163, {}}, {8051, {}}, {950, {}}}),
+                        Merged({{900, {}}, {999, {}}, {1200, {}}, {1999, {}}, {12000, {}}, {12999, {}}})};
+  socket->Pump();
+  EXPECT_EQ(HandlerTags(), std::vector<int>(std::begin(ids), std::end(ids)));
+  for (const HandlerCall& c : HandlerCalls()) {
+    if (c.tag == 51) continue;
+    EXPECT_EQ(c.firstWord, 0) << c.tag;
+    EXPECT_EQ(c.length, static_cast<int>(sizeof(ZQPKG_SC) - 4)) << c.tag;
+  }
+}
+
 TEST_F(SocketReceiveTest, MalformedMergedPackets) {
   socket->AddHandler(51, RecordingHandler<51>);
   socket->AddHandler(71, RecordingHandler<71>);

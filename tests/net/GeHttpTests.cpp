@@ -83,6 +83,7 @@ protected:
     platform::test::ClearInternetCookies();
     GeHttpMgr::SetPeerVerification(true);
     GeHttpTask::SetStreamLimit(0);
+    GeHttpMgr::SetTransferLimits(HttpTransferLimits());
     SetLaunchContext(nullptr);
   }
   // Pumps frames until n results arrived (or about 10 s passed).
@@ -259,6 +260,40 @@ TEST_F(HttpTest, ThirtyThreeAtOnceAndTasksAreReused) {
   EXPECT_TRUE(manager.StartRequest(&extra));
   EXPECT_EQ(manager.GetTaskCount(), GeHttpMgr::kMaxTasks);
   EXPECT_EQ(reports.sink.records.size(), 1u);
+}
+
+TEST_F(HttpTest, StalledAndLoopingServersEndTheirTransferAndFreeTheTask) {
+  LoopbackHttpServer server;
+  server.Serve("/stall", {200, "never", "", "", true});  // the body is held for good
+  server.Serve("/loop", {302, "", server.Url("/loop")});
+  server.Serve("/ok", {200, "ok"});
+  HttpTransferLimits limits;
+  limits.lowSpeedSeconds = 1;
+  limits.maxRedirects = 3;
+  GeHttpMgr::SetTransferLimits(limits);
+  // All tasks stalled: each ends, reaches its callback as a failure and is free again.
+  for (size_t i = 0; i < GeHttpMgr::kMaxTasks; ++i) {
+    HttpRequest request = Get(server.Url("/stall"), 2);
+    ASSERT_TRUE(manager.StartRequest(&request)) << i;
+  }
+  HttpRequest loop = Get(server.Url("/loop"), 3);
+  loop.followRedirects = true;
+  PumpUntil(GeHttpMgr::kMaxTasks);
+  ASSERT_EQ(DeliveredResults().size(), GeHttpMgr::kMaxTasks);
+  for (const Delivered& d : DeliveredResults()) EXPECT_EQ(d.code, CURLE_OPERATION_TIMEDOUT);
+  ASSERT_TRUE(manager.StartRequest(&loop));
+  PumpUntil(GeHttpMgr::kMaxTasks + 1);
+  ASSERT_EQ(DeliveredResults().size(), GeHttpMgr::kMaxTasks + 1);
+  EXPECT_EQ(DeliveredResults().back().code, CURLE_TOO_MANY_REDIRECTS);
+  size_t loops = 0;
+  for (const LoopbackHttpServer::Request& r : server.Requests()) loops += r.target == "/loop";
+  EXPECT_EQ(loops, 4u);  // the request and three redirects
+  HttpRequest ok = Get(server.Url("/ok"), 1);
+  ASSERT_TRUE(manager.StartRequest(&ok));
+  PumpUntil(GeHttpMgr::kMaxTasks + 2);
+  ASSERT_EQ(DeliveredResults().size(), GeHttpMgr::kMaxTasks + 2);
+  EXPECT_EQ(DeliveredResults().back().body, "ok");
+  EXPECT_EQ(manager.GetTaskCount(), GeHttpMgr::kMaxTasks);
 }
 
 TEST_F(HttpTest, AFinishedTransferIsDeliveredInAFrameWherePerformFindsNothingNew) {

@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <cstring>
 #include <vector>
 
@@ -76,6 +80,64 @@ protected:
   nettest::RecordingNetEvent owner;
   std::unique_ptr<GeAPISocket> socket;
 };
+
+// Ends the test program when a test hangs (a deadlock), instead of holding the run.
+class HangGuard {
+public:
+  explicit HangGuard(int seconds) : m_thread([this, seconds] {
+      std::unique_lock<std::mutex> lock(m_lock);
+      if (!m_wake.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
+        std::fprintf(stderr, "hung for %d s\n", seconds);
+        std::_Exit(1);
+      }
+    }) {}
+  ~HangGuard() {
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      m_done = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+  }
+
+private:
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  bool m_done = false;
+  std::thread m_thread;
+};
+
+// A handler that reconnects twice: the first new attempt is refused while the handler still
+// runs, and the second one's close waits for that refusal's notification.
+class ReconnectingOwner final : public INetEvent {
+public:
+  void OnConnected(int, const void*) override {}
+  void OnConnectFailed(int) override {
+    if (++failures > 1) return;
+    socket->Connect("127.0.0.1");
+    usleep(100000);
+    socket->Connect("127.0.0.1");
+  }
+  void OnReconnected() override {}
+  void OnResumeFailed() override {}
+  void OnDisconnected(int) override {}
+  void OnQueueInfo(const LoginQueueInfo*) override {}
+  void OnConnectStop(int) override {}
+
+  GeAPISocket* socket = nullptr;
+  int failures = 0;
+};
+
+TEST_F(SocketOverLoopbackTest, AnEventHandlerMayReconnectWhileTheTransportReports) {
+  HangGuard guard(30);
+  ReconnectingOwner reconnecting;
+  reconnecting.socket = socket.get();
+  socket->SetEventTarget(&reconnecting);
+  AppendServerList("127.0.0.1:" + std::to_string(ScriptedGameServer::UnusedPort()));
+  ASSERT_TRUE(socket->Reconnect());
+  EXPECT_TRUE(PumpUntil([&] { return reconnecting.failures >= 2; }));
+  socket->SetEventTarget(&owner);
+}
 
 TEST_F(SocketOverLoopbackTest, TimeSyncRoundTripAndAMergedAnswer) {
   // Declared before the server: its thread runs the script until it is destroyed.

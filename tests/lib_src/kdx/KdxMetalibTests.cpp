@@ -146,4 +146,26 @@ TEST(KdxMetalib, MacrosCarryValuesAndGbkDescriptions) {
   EXPECT_EQ(I32At(d, 16 + 8), -1) << "no description";
 }
 
+TEST(KdxMetalib, TheMemberASelectorChooses) {
+  const struct {
+    const char* meta;
+    int32_t selector;
+    const char* member;  // null: none
+  } cases[] = {
+      {"SMALL_BODY", MSGID_LOGIN, "login"}, {"SMALL_BODY", 200, "ranged"},  {"SMALL_BODY", 299, "ranged"},
+      {"SMALL_BODY", 300, "other"},         {"SMALL_BODY", -1, "other"},    {"NODEF_BODY", 2, "b"},
+      {"NODEF_BODY", 4, nullptr},           {"NODEF_BODY", 0, nullptr},     {"BIG_NODEF", 1010, "n10"},
+      {"BIG_NODEF", 1019, "n19"},           {"BIG_NODEF", 1020, nullptr},   {"BIG_NODEF", 999, nullptr},
+      {"TEXTS", 0, nullptr},  // not a union
+  };
+  for (const auto& c : cases) {
+    LPKDXENTRY e = KdxCodec::SelectUnionEntry(KdxCodec::FindMeta(KdxLib_kdx_test(), c.meta), c.selector);
+    if (c.member)
+      EXPECT_STREQ(KdxCodec::GetEntryName(e), c.member) << c.meta << " " << c.selector;
+    else
+      EXPECT_EQ(e, nullptr) << c.meta << " " << c.selector;
+  }
+  EXPECT_EQ(KdxCodec::SelectUnionEntry(nullptr, 1), nullptr);
+}
+
 }  // namespace

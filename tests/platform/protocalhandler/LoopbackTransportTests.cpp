@@ -2,7 +2,12 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <functional>
+#include <memory>
+#include <random>
+#include <thread>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -286,18 +291,24 @@ TEST_F(LoopbackTransportTest, ResumesAtTheServerWithTheConnectionData) {
   EXPECT_EQ(transport->Resume(9, 2, u"127.0.0.1", server.Port(), peer, 16, nullptr), 0);
 }
 
-TEST_F(LoopbackTransportTest, CloseNeverWaitsForABlockedSinkCallAndNoCallStartsAfterIt) {
+TEST_F(LoopbackTransportTest, CloseWaitsForTheSinkCallInProgressAndNoCallStartsAfterIt) {
   sink.Block(1);
   ConnectAs(10);
   ASSERT_TRUE(sink.WaitBlocked());  // the reader thread sits in the connected call
-  transport->Close();               // returns although the reader is blocked
+  std::atomic<bool> closed{false};
+  std::thread closer([&] {
+    transport->Close();
+    closed = true;
+  });
+  usleep(50000);
+  EXPECT_FALSE(closed.load());  // still inside the call
+  sink.Unblock();
+  closer.join();
+  EXPECT_EQ(sink.Count(1), 1u);  // the call already begun ended before the close returned
+  server.SendQueue(1, 2, 3);     // the connection may already be gone
+  ASSERT_TRUE(server.WaitForClosed(1));
   transport->Release();
   transport = nullptr;
-  server.SendQueue(1, 2, 3);  // the connection may already be gone
-  sink.Unblock();
-  ASSERT_TRUE(sink.WaitIdle());
-  EXPECT_EQ(sink.Count(1), 1u);  // the call already begun ends
-  ASSERT_TRUE(server.WaitForClosed(1));
   EXPECT_EQ(sink.Count(0), 0u);  // nothing after the close
   EXPECT_EQ(sink.Count(5), 0u);
 
@@ -313,6 +324,134 @@ TEST_F(LoopbackTransportTest, CloseNeverWaitsForABlockedSinkCallAndNoCallStartsA
   usleep(20000);
   EXPECT_EQ(sink.Count(0), 0u);
   EXPECT_EQ(sink.Count(5), 0u);
+}
+
+// Runs an action inside the connect-failed call, on the reader thread.
+class ActingSink final : public Selvo::IGameServerProtocalHandlerEvent {
+ public:
+  void OnQueueInfo(Transport*, const uint32_t*) override {}
+  void OnConnected(Transport*) override {}
+  void OnConnectFailed(Transport*, int) override {
+    const int n = ++failures;
+    if (act) act(n);
+    std::lock_guard<std::mutex> lock(lock_);
+    done_ = n;
+    cv_.notify_all();
+  }
+  void OnResumed(Transport*) override {}
+  void OnResumeFailed(Transport*, int) override {}
+  void OnStopped(Transport*, int) override {}
+  void OnEvent6(Transport*, int, int, int, int) override {}
+  void OnEvent7(Transport*) override {}
+  void OnEvent8(Transport*, int) override {}
+  void OnEvent9(Transport*, int, int) override {}
+
+  bool WaitDone(int n) {
+    std::unique_lock<std::mutex> lock(lock_);
+    return cv_.wait_for(lock, std::chrono::seconds(5), [&] { return done_ >= n; });
+  }
+
+  std::function<void(int)> act;
+  std::atomic<int> failures{0};
+
+ private:
+  std::mutex lock_;
+  std::condition_variable cv_;
+  int done_ = 0;
+};
+
+TEST(LoopbackTransportSink, TheSinkMayConnectCloseAndReleaseFromInsideItsOwnCall) {
+  const std::vector<uint8_t> ctx = Context(3);
+  const uint16_t port = ScriptedGameServer::UnusedPort();
+  ActingSink sink;
+  Transport* t = pp::CreateLoopbackTransport();
+  t->SetEventSink(&sink);
+  // Two retries from inside the failure call, each closing the link that reports; then the sink
+  // removes itself there.
+  sink.act = [&](int n) {
+    if (n < 3) {
+      EXPECT_EQ(t->Connect(u"127.0.0.1", port, ctx.data()), 1);
+    } else {
+      t->Close();
+      t->SetEventSink(nullptr);
+    }
+  };
+  ASSERT_EQ(t->Connect(u"127.0.0.1", port, ctx.data()), 1);
+  ASSERT_TRUE(sink.WaitDone(3));
+  EXPECT_EQ(t->Connect(u"127.0.0.1", port, ctx.data()), 1);
+  usleep(20000);
+  t->Release();
+  EXPECT_EQ(sink.failures.load(), 3);
+
+  // Released from inside the call.
+  ActingSink last;
+  Transport* u = pp::CreateLoopbackTransport();
+  u->SetEventSink(&last);
+  last.act = [&](int) { u->Release(); };
+  ASSERT_EQ(u->Connect(u"127.0.0.1", port, ctx.data()), 1);
+  ASSERT_TRUE(last.WaitDone(1));
+  usleep(20000);
+  EXPECT_EQ(last.failures.load(), 1);
+}
+
+// Counts the calls that still run once the test has removed it.
+class LateCallSink final : public Selvo::IGameServerProtocalHandlerEvent {
+ public:
+  void OnQueueInfo(Transport*, const uint32_t*) override { Hit(); }
+  void OnConnected(Transport*) override { Hit(); }
+  void OnConnectFailed(Transport*, int) override { Hit(); }
+  void OnResumed(Transport*) override { Hit(); }
+  void OnResumeFailed(Transport*, int) override { Hit(); }
+  void OnStopped(Transport*, int) override { Hit(); }
+  void OnEvent6(Transport*, int, int, int, int) override { Hit(); }
+  void OnEvent7(Transport*) override { Hit(); }
+  void OnEvent8(Transport*, int) override { Hit(); }
+  void OnEvent9(Transport*, int, int) override { Hit(); }
+
+  std::atomic<bool> removed{false};
+  std::atomic<int> calls{0};
+  std::atomic<int> late{0};
+
+ private:
+  void Hit() {
+    usleep(20);  // a call in progress while the removal runs
+    if (removed.load()) ++late;
+    ++calls;
+  }
+};
+
+// Refused connects whose sink goes 0-120 µs later, by a null sink or by a close, then the
+// transport is released: no call may run or start after the removal returned.
+TEST(LoopbackTransportSink, NoCallRunsOnceTheSinkIsRemovedOrTheLinkClosed) {
+  const std::vector<uint8_t> ctx = Context(4);
+  const uint16_t port = ScriptedGameServer::UnusedPort();
+  std::vector<std::unique_ptr<LateCallSink>> sinks;
+  std::mt19937 random(63);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  for (int i = 0; i < 3000 && std::chrono::steady_clock::now() < until; ++i) {
+    sinks.push_back(std::make_unique<LateCallSink>());
+    LateCallSink& sink = *sinks.back();
+    Transport* t = pp::CreateLoopbackTransport();
+    t->SetEventSink(&sink);
+    ASSERT_EQ(t->Connect(u"127.0.0.1", port, ctx.data()), 1);
+    const auto wait = std::chrono::microseconds(random() % 121);
+    for (const auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < wait;) {
+    }
+    if (i % 2)
+      t->SetEventSink(nullptr);
+    else
+      t->Close();
+    sink.removed = true;
+    t->Release();
+  }
+  usleep(100000);  // calls that broke the promise would land here
+  int calls = 0, late = 0;
+  for (const auto& sink : sinks) {
+    calls += sink->calls.load();
+    late += sink->late.load();
+  }
+  EXPECT_EQ(late, 0) << "of " << sinks.size() << " connects";
+  EXPECT_GT(calls, 0);  // some refusals were heard before their removal
 }
 
 TEST(ProtocalWire, TicketsAndFrames) {
