@@ -107,7 +107,7 @@ TEST_F(AudioModuleTest, StartsTheEventSystemInOrder) {
   EXPECT_TRUE(r.fileSystemSet);
   EXPECT_EQ(r.blockAlign, 0);
   EXPECT_EQ(r.mediaPath, "music/");
-  const auto& opened = MemoryFileSource::Mounted()->opened;
+  const std::vector<std::string> opened = MemoryFileSource::Mounted()->Opened();
   EXPECT_NE(std::find(opened.begin(), opened.end(), "music/morvath.fev"), opened.end()) << "read through the game's files";
 }
 
