@@ -39,6 +39,10 @@ public:
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_opened;
   }
+  void ClearOpened() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_opened.clear();
+  }
 
   // The source mounted once in the process-wide file system (working-directory level).
   static MemoryFileSource* Mounted() {

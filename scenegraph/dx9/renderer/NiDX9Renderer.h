@@ -608,6 +608,8 @@ protected:
   // nothing.
   bool m_bFrameSkipped = false;
   bool m_bSceneOpen = false;
+  // Frame work (target groups, drawing, presents) returns at once.
+  bool IsFrameSuspended() const { return m_bDeviceLost || m_bFrameSkipped; }
   uint32_t m_uiResetCounter = 0;
   uint32_t m_uiBackground = 0xFF808080;
   float m_fZClear = 1.0f;

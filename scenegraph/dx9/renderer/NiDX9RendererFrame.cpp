@@ -153,7 +153,7 @@ bool NiDX9Renderer::BeginFrame() {
 bool NiDX9Renderer::EndFrame() {
   const bool sceneOpen = m_bSceneOpen;
   m_bSceneOpen = false;
-  if (m_bDeviceLost || m_bFrameSkipped) {
+  if (IsFrameSuspended()) {
     // A scene is never left open, whatever happened to the device since it began.
     if (sceneOpen && m_pkD3DDevice9) m_pkD3DDevice9->EndScene();
     return true;
@@ -164,7 +164,7 @@ bool NiDX9Renderer::EndFrame() {
 }
 
 bool NiDX9Renderer::DisplayFrame() {
-  if (m_bDeviceLost || m_bFrameSkipped) return true;
+  if (IsFrameSuspended()) return true;
   std::vector<NiPointer<NiDX92DBufferData>> buffers;
   buffers.swap(m_kBuffersToPresent);
   for (NiDX92DBufferData* data : buffers) data->DisplayFrame();
@@ -172,7 +172,7 @@ bool NiDX9Renderer::DisplayFrame() {
 }
 
 bool NiDX9Renderer::Do_BeginUsingRenderTargetGroup(NiRenderTargetGroup* group, uint32_t clearMode) {
-  if (m_bDeviceLost || m_bFrameSkipped) return true;
+  if (IsFrameSuspended()) return true;
   if (!group || !m_pkD3DDevice9) return false;
   for (uint32_t i = 1; i < NiDX92DBufferData::COLOR_TARGETS; ++i) NiDX92DBufferData::UnbindRenderTarget(m_pkD3DDevice9, i);
 
@@ -208,7 +208,7 @@ bool NiDX9Renderer::Do_BeginUsingRenderTargetGroup(NiRenderTargetGroup* group, u
 }
 
 bool NiDX9Renderer::Do_EndUsingRenderTargetGroup() {
-  if (m_bDeviceLost || m_bFrameSkipped) return true;
+  if (IsFrameSuspended()) return true;
   if (NiRenderTargetGroup* group = m_pkCurrentRenderTargetGroup) {
     for (uint32_t i = 0; i < group->GetBufferCount(); ++i) {
       NiDX92DBufferData* data = dynamic_cast<NiDX92DBufferData*>(group->GetBufferRendererData(i));
