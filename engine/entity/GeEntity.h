@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/loader/GeLoadPriority.h"
 #include "engine/util/GeTypes.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
@@ -52,16 +53,6 @@ protected:
   uint8_t m_alive = 1;
   bool m_visible = true;
   uint32_t m_userData = 0;
-};
-
-// Which of the factory's two work rings a load task of the entity goes to.
-class GeLoadPriority {
-public:
-  uint8_t GetLoadPriority() const { return m_priority; }
-  void SetLoadPriority(uint8_t priority) { m_priority = priority < 2 ? priority : 1; }
-
-private:
-  uint8_t m_priority = 1;
 };
 
 // A model placed in the world. Owned by whoever asked for it; the entity module keeps its

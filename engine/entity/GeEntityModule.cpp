@@ -86,6 +86,12 @@ NiPointer<NiActorManager> GeEntityModule::CreateActorManager(const char* kfmPath
   return m_factory->GetActorManager(kfmPath, secondPath ? secondPath : "");
 }
 
+void GeEntityModuleImpl::DestroyInstance() {
+  if (!Peek()) return;
+  if (GeFactoryModuleImpl* f = GeFactoryModuleImpl::Peek()) f->ShutdownLoader();
+  TSingleton<GeEntityModuleImpl>::DestroyInstance();
+}
+
 GeEntityModuleImpl::~GeEntityModuleImpl() {
   const uint32_t deleted = m_actors.DeleteAll();
   if (deleted) {

@@ -80,6 +80,10 @@ protected:
 
 class GeEntityModuleImpl : public GeEntityModule, public TSingleton<GeEntityModuleImpl> {
 public:
+  // Load tasks reach this module, its actors and its asset factory: the loader is shut down
+  // (no new task, the running one waited for, completed ones finished or dropped) while the
+  // module is still found, then the module is deleted.
+  static void DestroyInstance();
   ~GeEntityModuleImpl() override;
   bool Init() override;
   GeActor* CreateActor(const GeActor::Desc& desc, uint8_t async, uint8_t priority) override;

@@ -167,11 +167,16 @@ NiPointer<NiActorManager> GeActorManagerCache::Load(const std::string& kfmPath, 
   NiPointer<NiActorManager> manager(NiActorManager::Create(tool, kfmPath.c_str(), false, false, &stream));
   if (!manager) return nullptr;
   const std::string model = modelPath.empty() ? std::string(tool->GetModelPath()) : modelPath;
-  if (!part.nifCache) part.nifCache = std::make_unique<GeNifNodeCache>(m_spPalette);
-  NiPointer<NiAVObject> root = part.nifCache->GetClone(model);
+  NiPointer<NiAVObject> root = NifCache(part, true)->GetClone(model);
   if (!root || !manager->LoadModelRoot(root)) return nullptr;
   manager->LoadSequences(&stream);
   return manager;
+}
+
+GeNifNodeCache* GeActorManagerCache::NifCache(Part& part, bool create) {
+  std::lock_guard<std::mutex> lock(m_kLock);
+  if (!part.nifCache && create) part.nifCache = std::make_unique<GeNifNodeCache>(m_spPalette);
+  return part.nifCache.get();
 }
 
 // ---- GeAssetFactory
@@ -305,7 +310,7 @@ void GeAssetFactory::Sweep(uint32_t limit) {
   m_pkPixelData->Sweep(limit);
   m_pkNifNodes->m_kCache.Sweep(limit);
   for (GeActorManagerCache::Part* part : {&m_pkActorManagers->m_kOthers, &m_pkActorManagers->m_kPlayers}) {
-    if (part->nifCache) part->nifCache->m_kCache.Sweep(limit);
+    if (GeNifNodeCache* nifs = m_pkActorManagers->NifCache(*part, false)) nifs->m_kCache.Sweep(limit);
     part->cache.Sweep(limit);
   }
   m_kComposedSkin.Sweep(limit);
@@ -316,8 +321,10 @@ void GeAssetFactory::PurgeCaches() { Sweep(GeTimedCache<NiTexture>::kUnlimited);
 
 std::string GeAssetFactory::FormatStatistics(const char* label) {
   GeActorManagerCache& actors = *m_pkActorManagers;
-  const size_t nifNodes = (actors.m_kOthers.nifCache ? actors.m_kOthers.nifCache->m_kCache.GetCount() : 0) +
-                          (actors.m_kPlayers.nifCache ? actors.m_kPlayers.nifCache->m_kCache.GetCount() : 0);
+  size_t nifNodes = 0;
+  for (GeActorManagerCache::Part* part : {&actors.m_kOthers, &actors.m_kPlayers}) {
+    if (GeNifNodeCache* nifs = actors.NifCache(*part, false)) nifNodes += nifs->m_kCache.GetCount();
+  }
   std::string text = std::string(label ? label : "") + " \n Texture Cache Count: " +
                      std::to_string(m_pkTextures->m_kFileTextures.GetCount() + m_pkTextures->m_kNamedTextures.GetCount()) +
                      " \n PixelData Cache Count: " + std::to_string(m_pkPixelData->GetCount()) +

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,13 +56,16 @@ public:
   struct Part {
     Part(uint32_t intervalMs, size_t limit) : cache(intervalMs, limit) {}
     GeTimedCache<NiActorManager> cache;
-    std::unique_ptr<GeNifNodeCache> nifCache;  // made on first use
+    std::unique_ptr<GeNifNodeCache> nifCache;  // made on first use, under the cache's lock
   };
 
   explicit GeActorManagerCache(TexturePalette* palette) : m_spPalette(palette) {}
   // A clone of the cached actor manager (loaded on a miss), or null.
   NiPointer<NiActorManager> Get(const std::string& kfmPath, const std::string& modelPath);
   NiPointer<NiActorManager> Load(const std::string& kfmPath, const std::string& modelPath, Part& part);
+  // The part's NIF sub-cache, made now when `create` and there is none; null when none is made.
+  // Once made it lives as long as this cache.
+  GeNifNodeCache* NifCache(Part& part, bool create);
   // Player KFM base names, lower case.
   std::vector<std::string> m_kPlayerNames;
   Part m_kOthers{10000, 1024};
@@ -69,6 +73,7 @@ public:
 
 private:
   NiPointer<TexturePalette> m_spPalette;
+  std::mutex m_kLock;  // the parts' sub-cache pointers
 };
 
 class GeFactory {

@@ -4,12 +4,7 @@
 #include <cstdint>
 
 #include "engine/fs/ndls/GeFileStateMgrNdls.h"
-
-class GeLoadPriority {
-public:
-  virtual ~GeLoadPriority() = default;
-  uint8_t m_priority = 1;  // 0 high, 1 low; other values count as 1
-};
+#include "engine/loader/GeLoadPriority.h"
 
 class GeProcedure : public GeLoadPriority {
 public:

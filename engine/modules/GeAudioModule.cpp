@@ -6,6 +6,9 @@
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/modules/SoundManager.h"
+#include "engine/util/GeFormat.h"
+#include "engine/util/GeLog.h"
+#include "engine/util/GeSaturate.h"
 
 namespace {
 
@@ -28,7 +31,16 @@ void LoadSoundTable() {
     NormalizeFileName(name);
     if (name.empty()) continue;
     GeSoundInfo info;
-    if (const FcfAttribute* length = node->FindChild("Length")) info.lengthMs = length->ToFloat();
+    if (const FcfAttribute* length = node->FindChild("Length")) {
+      // Lengths are handed out as 32-bit milliseconds: one that cannot be is not kept.
+      const float ms = length->ToFloat();
+      if (FitsInt32(ms)) {
+        info.lengthMs = ms;
+      } else {
+        WriteLog("Audio", GE_LOG_ERROR,
+                 GeFormat("SoundInfo.fcf: length \"%s\" of %s refused", length->GetValue(), name.c_str()).c_str());
+      }
+    }
     info.bank = node->GetText("BankName", "");
     SoundTable().emplace(name, std::move(info));  // the first entry of a name stays
   }

@@ -1,5 +1,6 @@
 #include "engine/util/DateTime.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -75,9 +76,41 @@ std::tm ToTm(const CivilFields& f) {
   return t;
 }
 
-std::string Strftime(const CivilFields& f, const char* format) {
+// The format with every %s (flags, width and modifier as strftime reads them) replaced by the
+// value's seconds since 1970: the C library would read the fields back through the machine's zone.
+std::string WithEpochSeconds(const char* format, int64_t value) {
+  if (!std::strchr(format, '%')) return format;
+  std::string out;
+  for (const char* f = format; *f;) {
+    if (*f != '%') {
+      out += *f++;
+      continue;
+    }
+    const char* start = f++;
+    char pad = ' ';
+    for (; *f && std::strchr("_-0^#", *f); ++f) pad = *f == '0' ? '0' : ' ';
+    size_t width = 0;
+    for (; *f >= '0' && *f <= '9'; ++f) width = std::min<size_t>(width * 10 + size_t(*f - '0'), 4096);
+    if (*f == 'E' || *f == 'O') ++f;
+    if (*f != 's') {
+      out.append(start, size_t(f - start));
+      if (*f) out += *f++;
+      continue;
+    }
+    ++f;
+    const std::string digits = std::to_string(value);
+    if (width > digits.size()) out.append(width - digits.size(), pad);
+    out += digits;
+  }
+  return out;
+}
+
+std::string Strftime(int64_t value, const char* format) {
   if (!format || !*format) return std::string();
-  const std::tm t = ToTm(f);
+  const std::string own = WithEpochSeconds(format, value);
+  format = own.c_str();
+  if (!*format) return std::string();
+  const std::tm t = ToTm(Beijing(value));
   char small[256];
   size_t n = std::strftime(small, sizeof small, format, &t);
   if (n > 0) return std::string(small, n);
@@ -270,8 +303,8 @@ void DateTime::Clamp(int32_t precision) {
   m_value = FromFields(v[0], v[1], v[2], v[3], v[4], v[5]);
 }
 
-std::string DateTime::ToString() const { return Strftime(Beijing(m_value), "%Y-%m-%d %H:%M:%S"); }
+std::string DateTime::ToString() const { return Strftime(m_value, "%Y-%m-%d %H:%M:%S"); }
 
-std::string DateTime::ToShortDateString() const { return Strftime(Beijing(m_value), "%Y-%m-%d"); }
+std::string DateTime::ToShortDateString() const { return Strftime(m_value, "%Y-%m-%d"); }
 
-std::string DateTime::ToString(const char* format) const { return Strftime(Beijing(m_value), format); }
+std::string DateTime::ToString(const char* format) const { return Strftime(m_value, format); }

@@ -22,3 +22,6 @@ inline int32_t TruncateToInt32(double v) {
   if (std::isnan(v) || v <= -2147483649.0 || v >= 2147483648.0) return INT32_MIN;
   return static_cast<int32_t>(v);
 }
+
+// Whether v is a number whose truncation fits an int32_t (NaN and infinities do not).
+inline bool FitsInt32(double v) { return v > -2147483649.0 && v < 2147483648.0; }

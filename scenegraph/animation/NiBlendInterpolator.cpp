@@ -194,9 +194,7 @@ void NiBlendInterpolator::NormalizeWeights() {
     };
     if (wp == 0.0f && wq == 0.0f) {
       p.m_fNormalizedWeight = q.m_fNormalizedWeight = 0.0f;
-      return;
-    }
-    if (p.m_cPriority > q.m_cPriority) {
+    } else if (p.m_cPriority > q.m_cPriority) {
       lean(p, q, wp, wq);
     } else if (q.m_cPriority > p.m_cPriority) {
       lean(q, p, wq, wp);

@@ -1,9 +1,12 @@
 // Files held in memory under normalised names, as a source of the process-wide file system: tests
-// put files here and the code under test opens them through GeFileSystem like any other.
+// put files here and the code under test opens them through GeFileSystem like any other, from
+// any thread.
 #pragma once
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,24 +14,34 @@
 
 class MemoryFileSource : public GeFileSource {
 public:
-  std::map<std::string, std::vector<uint8_t>> files;
-  std::vector<std::string> opened;
-
-  void Put(std::string name, const std::string& bytes) {
-    NormalizeFileName(name);
-    files[name] = std::vector<uint8_t>(bytes.begin(), bytes.end());
-  }
+  void Put(std::string name, const std::string& bytes) { Put(std::move(name), std::vector<uint8_t>(bytes.begin(), bytes.end())); }
   void Put(std::string name, const std::vector<uint8_t>& bytes) {
     NormalizeFileName(name);
-    files[name] = bytes;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_files[name] = bytes;
   }
   void Remove(std::string name) {
     NormalizeFileName(name);
-    files.erase(name);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_files.erase(name);
   }
   void Clear() {
-    files.clear();
-    opened.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_files.clear();
+    m_opened.clear();
+    beforeOpen = nullptr;
+  }
+  // Called with each name before it is opened, outside the source's lock (a test can hold threads
+  // there); set it while no other thread opens files.
+  std::function<void(const std::string&)> beforeOpen;
+  // The names opened so far, in order.
+  std::vector<std::string> Opened() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_opened;
+  }
+  void ClearOpened() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_opened.clear();
   }
 
   // The source mounted once in the process-wide file system (working-directory level).
@@ -43,12 +56,20 @@ public:
   }
 
   bool IsWritable(const std::string&) override { return false; }
-  bool Exists(const std::string& name) override { return files.count(name) != 0; }
+  bool Exists(const std::string& name) override {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_files.count(name) != 0;
+  }
   GeFile* Open(const std::string& name, int mode) override;
   void OnFileClosed() override {}
   void FindFiles(std::vector<std::string>&, const std::string&) override {}
   bool GetFullPath(const std::string&, std::string&) override { return false; }
   void ListFiles(std::vector<std::string>&, const std::string&, const std::string&, bool) override {}
+
+private:
+  std::mutex m_mutex;
+  std::map<std::string, std::vector<uint8_t>> m_files;
+  std::vector<std::string> m_opened;
 };
 
 class MemoryFile : public GeFile {
@@ -83,8 +104,10 @@ private:
 };
 
 inline GeFile* MemoryFileSource::Open(const std::string& name, int mode) {
-  auto it = files.find(name);
-  if (mode != 0 || it == files.end()) return nullptr;
-  opened.push_back(name);
+  if (beforeOpen) beforeOpen(name);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto it = m_files.find(name);
+  if (mode != 0 || it == m_files.end()) return nullptr;
+  m_opened.push_back(name);
   return new MemoryFile(this, it->second);
 }

@@ -602,6 +602,8 @@ protected:
   NiDX9ImplicitBufferData* GetBackBufferData() const;
   void ReleaseTextureDataBeforeReset();
   void RecreateTextureDataAfterReset();
+  // The steps after a successful Reset, from m_eRestoreStep on; false leaves the rest pending.
+  bool RestoreAfterReset();
 
   struct CreationParams {
     uint32_t width = 0;
@@ -621,7 +623,19 @@ protected:
   };
   CreationParams m_kInitParams;
   D3DPRESENT_PARAMETERS m_kCreateParams{};
+  // Set while the device is lost or not reset.
   bool m_bDeviceLost = false;
+  // After a successful Reset, the steps still to redo: none, from the texture defaults on, or
+  // the after-reset notifications from m_uiRestoreNotify on. Retried at each frame start.
+  enum RestoreStep : uint8_t { RESTORE_NONE, RESTORE_TEXTURE_DEFAULTS, RESTORE_NOTIFICATIONS };
+  RestoreStep m_eRestoreStep = RESTORE_NONE;
+  uint32_t m_uiRestoreNotify = 0;
+  // The frame began no scene (device lost or not restored): its target groups and presents do
+  // nothing.
+  bool m_bFrameSkipped = false;
+  bool m_bSceneOpen = false;
+  // Frame work (target groups, drawing, presents) returns at once.
+  bool IsFrameSuspended() const { return m_bDeviceLost || m_bFrameSkipped; }
   uint32_t m_uiResetCounter = 0;
   uint32_t m_uiBackground = 0xFF808080;
   float m_fZClear = 1.0f;

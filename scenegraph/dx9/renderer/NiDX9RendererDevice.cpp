@@ -284,6 +284,7 @@ bool NiDX9Renderer::Recreate() {
   NiDX9ImplicitBufferData* backBuffer = GetBackBufferData();
   if (!m_pkD3DDevice9 || !backBuffer) return false;
 
+  m_eRestoreStep = RESTORE_NONE;
   ReleaseDeviceObjectsBeforeReset();
   for (uint32_t i = 1; i < NiDX92DBufferData::COLOR_TARGETS; ++i) NiDX92DBufferData::UnbindRenderTarget(m_pkD3DDevice9, i);
   for (auto& entry : m_kOnscreenRenderTargetGroups) {
@@ -298,6 +299,8 @@ bool NiDX9Renderer::Recreate() {
   for (NiD3DShader* shader : m_kD3DShaders) shader->DestroyRendererData();
   ReleaseVolatileBuffersBeforeReset();
 
+  // From here until a Reset succeeds the device resources are released: nothing is drawn.
+  m_bDeviceLost = true;
   for (const auto& [function, data] : m_kResetNotifyFuncs) {
     if (!function(true, data)) {
       OutputDebugStringA(
@@ -309,6 +312,7 @@ bool NiDX9Renderer::Recreate() {
   if (FAILED(m_pkD3DDevice9->Reset(&backBuffer->GetPresentParams()))) return false;
   ++m_uiResetCounter;
   m_bDeviceLost = false;
+  m_bSceneOpen = false;  // a reset ends any scene
 
   for (auto& entry : m_kOnscreenRenderTargetGroups) {
     NiRenderTargetGroup* group = entry.second;
@@ -317,22 +321,36 @@ bool NiDX9Renderer::Recreate() {
     }
     if (NiDX9DepthStencilBufferData* depth = DepthData(group)) depth->Recreate(m_pkD3DDevice9);
   }
-  if (!InitTextureDefaults()) {
-    OutputDebugStringA("NiDX9Renderer::Recreate> Could not initialize texture defaults - FAILING\n");
-    return false;
-  }
-  RecreateTextureDataAfterReset();
-  NiDX9AdditionalDepthStencilBufferData::RecreateAll(m_pkD3DDevice9);
-  for (NiD3DShader* shader : m_kD3DShaders) shader->RecreateRendererData();
-  if (m_pkRenderState) m_pkRenderState->RestoreDefaults();
-  RestoreDeviceObjectsAfterReset();
+  m_eRestoreStep = RESTORE_TEXTURE_DEFAULTS;
+  return RestoreAfterReset();
+}
 
-  for (const auto& [function, data] : m_kResetNotifyFuncs) {
-    if (!function(false, data)) {
-      OutputDebugStringA("NiDX9Renderer::Recreate> Reset notification function failed after device reset - FAILING\n");
+bool NiDX9Renderer::RestoreAfterReset() {
+  if (m_eRestoreStep == RESTORE_TEXTURE_DEFAULTS) {
+    if (!InitTextureDefaults()) {
+      OutputDebugStringA("NiDX9Renderer::Recreate> Could not initialize texture defaults - FAILING\n");
       return false;
     }
+    RecreateTextureDataAfterReset();
+    NiDX9AdditionalDepthStencilBufferData::RecreateAll(m_pkD3DDevice9);
+    for (NiD3DShader* shader : m_kD3DShaders) shader->RecreateRendererData();
+    if (m_pkRenderState) m_pkRenderState->RestoreDefaults();
+    RestoreDeviceObjectsAfterReset();
+    m_eRestoreStep = RESTORE_NOTIFICATIONS;
+    m_uiRestoreNotify = 0;
   }
+  if (m_eRestoreStep == RESTORE_NOTIFICATIONS) {
+    // A refusing function is asked again next time; the ones before it are not.
+    for (; m_uiRestoreNotify < m_kResetNotifyFuncs.size(); ++m_uiRestoreNotify) {
+      const auto& [function, data] = m_kResetNotifyFuncs[m_uiRestoreNotify];
+      if (!function(false, data)) {
+        OutputDebugStringA(
+            "NiDX9Renderer::Recreate> Reset notification function failed after device reset - FAILING\n");
+        return false;
+      }
+    }
+  }
+  m_eRestoreStep = RESTORE_NONE;
   return true;
 }
 
@@ -366,12 +384,6 @@ uint32_t NiDX9Renderer::Recreate(uint32_t width, uint32_t height, uint32_t useFl
 bool NiDX9Renderer::LostDeviceRestore() {
   if (!m_pkD3DDevice9) return false;
   const HRESULT hr = m_pkD3DDevice9->TestCooperativeLevel();
-  if (hr == D3DERR_DEVICENOTRESET) {
-    if (Recreate()) return true;
-    // Stays lost until a reset succeeds.
-    m_bDeviceLost = true;
-    return false;
-  }
   if (hr == D3DERR_DEVICELOST) {
     if (m_bDeviceLost) return false;
     m_bDeviceLost = true;
@@ -383,6 +395,10 @@ bool NiDX9Renderer::LostDeviceRestore() {
     }
     return false;
   }
+  // Not reset: by the device's word, or because a reset of ours stopped before Reset succeeded.
+  if (hr == D3DERR_DEVICENOTRESET || m_bDeviceLost) return Recreate();
+  // Reset, but a step after it failed: that step again.
+  if (m_eRestoreStep != RESTORE_NONE) return RestoreAfterReset();
   return true;
 }
 

@@ -141,22 +141,30 @@ uint32_t NiDX9Renderer::GetMipmapSkipLevel() const { return g_uiMipmapSkipLevel;
 // ---- frames ---------------------------------------------------------------------------------
 
 bool NiDX9Renderer::BeginFrame() {
-  if (!LostDeviceRestore()) return true;
+  m_bFrameSkipped = !LostDeviceRestore();
+  if (m_bFrameSkipped) return true;
   BeginFrameDeviceObjects();
   if (FAILED(m_pkD3DDevice9->BeginScene())) return false;
+  m_bSceneOpen = true;
   m_kBuffersToPresent.clear();
   return true;
 }
 
 bool NiDX9Renderer::EndFrame() {
-  if (m_bDeviceLost) return true;
+  const bool sceneOpen = m_bSceneOpen;
+  m_bSceneOpen = false;
+  if (IsFrameSuspended()) {
+    // A scene is never left open, whatever happened to the device since it began.
+    if (sceneOpen && m_pkD3DDevice9) m_pkD3DDevice9->EndScene();
+    return true;
+  }
   if (!m_pkD3DDevice9 || FAILED(m_pkD3DDevice9->EndScene())) return false;
   EndFrameDeviceObjects();
   return true;
 }
 
 bool NiDX9Renderer::DisplayFrame() {
-  if (m_bDeviceLost) return true;
+  if (IsFrameSuspended()) return true;
   std::vector<NiPointer<NiDX92DBufferData>> buffers;
   buffers.swap(m_kBuffersToPresent);
   for (NiDX92DBufferData* data : buffers) data->DisplayFrame();
@@ -164,7 +172,7 @@ bool NiDX9Renderer::DisplayFrame() {
 }
 
 bool NiDX9Renderer::Do_BeginUsingRenderTargetGroup(NiRenderTargetGroup* group, uint32_t clearMode) {
-  if (m_bDeviceLost) return true;
+  if (IsFrameSuspended()) return true;
   if (!group || !m_pkD3DDevice9) return false;
   for (uint32_t i = 1; i < NiDX92DBufferData::COLOR_TARGETS; ++i) NiDX92DBufferData::UnbindRenderTarget(m_pkD3DDevice9, i);
 
@@ -200,7 +208,7 @@ bool NiDX9Renderer::Do_BeginUsingRenderTargetGroup(NiRenderTargetGroup* group, u
 }
 
 bool NiDX9Renderer::Do_EndUsingRenderTargetGroup() {
-  if (m_bDeviceLost) return true;
+  if (IsFrameSuspended()) return true;
   if (NiRenderTargetGroup* group = m_pkCurrentRenderTargetGroup) {
     for (uint32_t i = 0; i < group->GetBufferCount(); ++i) {
       NiDX92DBufferData* data = dynamic_cast<NiDX92DBufferData*>(group->GetBufferRendererData(i));

@@ -67,7 +67,7 @@ TEST(FcfLoad, ChoosesTheForm) {
       {"cfg/CutList", "[|a|1][|b|2][|d|4]"},
   };
   for (const Case& c : cases) {
-    fs->opened.clear();
+    fs->ClearOpened();
     auto doc = FcfDocument::Load(c.name);
     if (!c.tree) {
       EXPECT_EQ(doc, nullptr) << c.name;
@@ -76,9 +76,9 @@ TEST(FcfLoad, ChoosesTheForm) {
     ASSERT_NE(doc, nullptr) << c.name;
     EXPECT_EQ(FcfDump(*doc->GetRoot()), c.tree) << c.name;
   }
-  fs->opened.clear();
+  fs->ClearOpened();
   FcfDocument::Load("cfg/Both");
-  EXPECT_EQ(fs->opened, std::vector<std::string>{"cfg/both.fcb"});  // the text form is not read
+  EXPECT_EQ(fs->Opened(), std::vector<std::string>{"cfg/both.fcb"});  // the text form is not read
 }
 
 TEST(FcfLoad, BinaryReadStopsAtAWrongMagic) {

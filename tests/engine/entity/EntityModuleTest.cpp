@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/entity/GeActorTitleMgr.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/loader/GeAssetFactory.h"
 #include "engine/loader/GeFactoryModule.h"
+#include "engine/loader/GeProcedure.h"
 #include "engine/util/GeLog.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
 #include "scenegraph/core/system/NiSystem.h"
@@ -237,6 +241,82 @@ TEST_F(EntityModuleTest, DestructionDeletesRegisteredActors) {
   TestActor* orphan = new TestActor;
   GeEntityModuleImpl::DestroyInstance();
   delete orphan;
+}
+
+// A load task of one actor: it notes what it saw of the module when it ends.
+class ActorTask : public GeProcedure {
+public:
+  ActorTask(std::string name, uint32_t handle, std::vector<std::string>& events, std::mutex& lock)
+      : m_name(std::move(name)), m_handle(handle), m_events(events), m_lock(lock) {}
+  ~ActorTask() override { Note("delete " + m_name); }
+  bool IsValid() override { return true; }
+  void Run() override {
+    running = true;
+    while (!release.load()) std::this_thread::yield();
+    Note("run " + m_name);
+  }
+  void Finish() override {
+    GeEntityModuleImpl* module = GeEntityModuleImpl::Peek();
+    Note("finish " + m_name + (module && module->GetActorByHandle(m_handle) && module->GetAssetFactory()
+                                   ? " with its actor"
+                                   : " without its actor"));
+  }
+  void Note(const std::string& event) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_events.push_back(event);
+  }
+
+  std::atomic<bool> running{false};
+  std::atomic<bool> release{true};
+
+private:
+  std::string m_name;
+  uint32_t m_handle;
+  std::vector<std::string>& m_events;
+  std::mutex& m_lock;
+};
+
+// Quitting while the worker is inside a task: the module waits for it and finishes it while its
+// actor lives; the task queued behind it is dropped unrun; then the actors go.
+TEST_F(EntityModuleTest, ShutdownWaitsForTheRunningLoadTaskBeforeTheActorsGo) {
+  GeFactoryModuleImpl* factories = GeFactoryModuleImpl::Instance();
+  factories->ResetLoader();
+  ASSERT_TRUE(module->Init());
+  GeActor* actor = NewActor();
+  ASSERT_NE(actor, nullptr);
+  const uint32_t handle = module->GetActorHandle(actor);
+  std::vector<std::string> events;
+  std::mutex lock;
+  auto* blocked = new ActorTask("blocked", handle, events, lock);
+  blocked->release = false;
+  auto* queued = new ActorTask("queued", handle, events, lock);
+  factories->AddProcedure(blocked, true);
+  factories->AddProcedure(queued, true);
+  factories->Update(0.0f);  // both handed to the worker
+  while (!blocked->running.load()) std::this_thread::yield();
+
+  // The task goes on once the shutdown has asked the worker to stop (or, failing that, once the
+  // module is gone).
+  GeThread* worker = factories->GetLoaderQueue()->GetThread();
+  std::atomic<bool> gone{false};
+  std::thread releaser([worker, blocked, &gone] {
+    while (!worker->IsStopRequested() && !gone.load()) std::this_thread::yield();
+    blocked->release = true;
+  });
+  GeEntityModuleImpl::DestroyInstance();
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    events.push_back("module gone, actors deleted: " + std::to_string(g_journal.actorDeletes));
+  }
+  gone = true;
+  releaser.join();
+  // No new task is taken: one added now is dropped at once.
+  std::vector<std::string> late;
+  factories->AddProcedure(new ActorTask("late", handle, late, lock), true);
+  EXPECT_EQ(late, std::vector<std::string>{"delete late"});
+  GeFactoryModuleImpl::DestroyInstance();
+  EXPECT_EQ(events, (std::vector<std::string>{"run blocked", "finish blocked with its actor", "delete blocked",
+                                              "delete queued", "module gone, actors deleted: 1"}));
 }
 
 TEST_F(EntityModuleTest, NoAssetFactoryGivesNull) {

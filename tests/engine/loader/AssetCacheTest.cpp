@@ -223,12 +223,12 @@ TEST_F(AssetFactoryTest, NifRootsLoadOnceAndCloneUpdated) {
   EXPECT_FALSE(factory->GetNifNode("models\\b.kf"));
   EXPECT_FALSE(factory->GetNifNode("models\\b"));
   EXPECT_FALSE(factory->GetNifNode("..\\models\\b.nif"));
-  EXPECT_TRUE(ndlstest::MemFiles().opened.empty());
+  EXPECT_TRUE(ndlstest::MemFiles().Opened().empty());
   NiPointer<NiAVObject> root = factory->GetNifNode("models\\b_mipmap.nif");
   ASSERT_TRUE(root);
   EXPECT_EQ(factory->m_pkNifNodes->m_kCache.GetKeys(), Strings{"models\\b_mipmap.nif"});
   EXPECT_EQ(factory->GetNifNode("models\\b_mipmap.nif"), root);
-  EXPECT_EQ(ndlstest::MemFiles().opened.size(), 1u);
+  EXPECT_EQ(ndlstest::MemFiles().Opened().size(), 1u);
   NiNode* node = static_cast<NiNode*>(root.Get());
   ASSERT_TRUE(NiObject::IsKindOf(NiLODNode::ms_RTTI, node->GetAt(0)));
   EXPECT_TRUE(NiObject::IsKindOf(GeLODData::ms_RTTI, static_cast<NiLODNode*>(node->GetAt(0))->GetLODData()));
@@ -272,6 +272,43 @@ TEST_F(AssetFactoryTest, PlayerActorManagersLandInTheirOwnPartOfSeventeen) {
   EXPECT_EQ(factory->m_pkActorManagers->m_kOthers.cache.GetCount(), 1u);
   EXPECT_FALSE(factory->GetActorManager("actor\\missing.kfm", ""));
   EXPECT_NE(factory->FormatStatistics("L").find("ActorManager Cache Count: 18"), std::string::npos);
+}
+
+// Two threads loading the first actor managers of a part at once share one NIF sub-cache; a sweep
+// running beside them reads it safely. The threads meet at their KFM files, so that both come to
+// the sub-cache together.
+TEST_F(AssetFactoryTest, TwoThreadsLoadingAPartsFirstActorManagersShareItsModelCache) {
+  ndlstest::PutFile("actor\\m.nif", ModelBytes("Bip01"));
+  for (const char* name : {"a", "b"}) {
+    ndlstest::PutFile(std::string("actor\\") + name + ".kfm",
+                      ";Meshwork KFM File Version 1.1.0.0\r\nMODEL#m.nif#Bip01#\r\nEND_KFM_FILE\r\n");
+  }
+  std::atomic<int> atKfm{0};
+  ndlstest::MemFiles().beforeOpen = [&](const std::string& name) {
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".kfm") != 0) return;
+    // Both threads of a round, or a straggler whose partner already left.
+    const int arrived = ++atKfm;
+    while (atKfm.load() < ((arrived + 1) & ~1)) std::this_thread::yield();
+  };
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    delete factory;
+    factory = new GeAssetFactory("test");
+    NiPointer<NiActorManager> got[2];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t) {
+      threads.emplace_back([&, t] { got[t] = factory->GetActorManager(t ? "actor\\b.kfm" : "actor\\a.kfm", ""); });
+    }
+    factory->SweepCaches();
+    for (std::thread& t : threads) t.join();
+    ASSERT_TRUE(got[0] && got[1]);
+    EXPECT_STREQ(got[0]->GetActorRoot()->GetName().c_str(), "Bip01");
+    EXPECT_STREQ(got[1]->GetActorRoot()->GetName().c_str(), "Bip01");
+  }
+  ndlstest::MemFiles().beforeOpen = nullptr;
+  // The sweep may have freed what nobody held; the part still loads.
+  EXPECT_TRUE(factory->GetActorManager("actor\\a.kfm", ""));
+  EXPECT_NE(factory->FormatStatistics("L").find("ActorManager Node Count: 1 "), std::string::npos);
 }
 
 TEST_F(AssetFactoryTest, ComposedSkinGeometryIsAddedOnce) {

@@ -13,6 +13,7 @@
 #include "engine/modules/GeAudioModule.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/modules/SoundManager.h"
+#include "engine/util/GeLog.h"
 #include "lua.h"
 #include "platform/fmod/FmodProject.h"
 #include "platform/fmod/FmodTest.h"
@@ -58,7 +59,10 @@ protected:
             "Sound B\n{\n\tLength = 7\n\tBankName = nameless\n}\n"
             "Sound C\n{\n\tSoundName = morvath_sound/sound/old/beep\n\tLength = 999\n\tBankName = second\n}\n"
             "Sound D\n{\n\tSoundName = Morvath_Sound\\Loop\\Wind\n\tLength = -1\n\tBankName = env\n}\n"
-            "Sound E\n{\n\tSoundName = Morvath_Sound\\Bad\\Length\n\tLength = long\n\tBankName = x\n}\n");
+            "Sound E\n{\n\tSoundName = Morvath_Sound\\Bad\\Length\n\tLength = long\n\tBankName = x\n}\n"
+            "Sound F\n{\n\tSoundName = Morvath_Sound\\Bad\\Huge\n\tLength = 1e10\n\tBankName = huge\n}\n"
+            "Sound G\n{\n\tSoundName = Morvath_Sound\\Bad\\NaN\n\tLength = nan\n\tBankName = nan\n}\n"
+            "Sound H\n{\n\tSoundName = Morvath_Sound\\Bad\\Inf\n\tLength = -inf\n\tBankName = inf\n}\n");
     audio = GeAudioModuleImpl::Instance();
     sound = audio->GetSoundManager();
   }
@@ -107,7 +111,7 @@ TEST_F(AudioModuleTest, StartsTheEventSystemInOrder) {
   EXPECT_TRUE(r.fileSystemSet);
   EXPECT_EQ(r.blockAlign, 0);
   EXPECT_EQ(r.mediaPath, "music/");
-  const auto& opened = MemoryFileSource::Mounted()->opened;
+  const std::vector<std::string> opened = MemoryFileSource::Mounted()->Opened();
   EXPECT_NE(std::find(opened.begin(), opened.end(), "music/morvath.fev"), opened.end()) << "read through the game's files";
 }
 
@@ -316,6 +320,9 @@ TEST_F(AudioModuleTest, SoundTableAndEventLengths) {
       {"Sound\\Old\\Beep", true, 250, false},  // from the table
       {"Loop\\Wind", true, -1, true},
       {"Bad\\Length", false, 0, false},        // no number: 0, not found
+      {"Bad\\Huge", false, 0, false},          // past 32 bits: refused
+      {"Bad\\NaN", false, 0, false},
+      {"Bad\\Inf", false, 0, false},
       {"Sound\\Never", false, 0, false},
   };
   for (const Case& c : cases) {
@@ -326,6 +333,18 @@ TEST_F(AudioModuleTest, SoundTableAndEventLengths) {
     EXPECT_EQ(length, c.length) << c.path;
     EXPECT_EQ(endless, c.endless) << c.path;
   }
+  // One line for each refused length; the entry keeps its bank.
+  EXPECT_EQ(GetSoundBankName("Morvath_Sound\\Bad\\Huge"), "huge");
+  static std::vector<std::string> lines;
+  lines.clear();
+  const GeLogHook previous = GetLogHook();
+  SetLogHook([](const char* channel, int32_t, const char* text) { lines.push_back(std::string(channel) + ": " + text); });
+  LoadSoundTable();
+  SetLogHook(previous);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Audio: SoundInfo.fcf: length \"1e10\" of morvath_sound/bad/huge refused",
+                       "Audio: SoundInfo.fcf: length \"nan\" of morvath_sound/bad/nan refused",
+                       "Audio: SoundInfo.fcf: length \"-inf\" of morvath_sound/bad/inf refused"}));
   GeAudioModuleImpl::DestroyInstance();
   audio = nullptr;
   EXPECT_EQ(GetSoundBankName("Morvath_Sound\\Sound\\Old\\Beep"), "") << "emptied with the module";

@@ -139,6 +139,10 @@ TEST_P(DateTimeZoneTest, FormatTextsUseBeijingFields) {
   EXPECT_EQ(d.ToString("%Y年%m月%d日 %H:%M"), "2014年05月17日 08:09");
   EXPECT_EQ(d.ToString("%z"), "+0800");
   EXPECT_EQ(d.ToString("%j %a"), "137 Sat");
+  // Seconds since 1970 are the value's own, whatever the machine's zone.
+  EXPECT_EQ(DateTime().ToString("%s"), "0");
+  EXPECT_EQ(d.ToString("%s %H"), "1400285350 08");
+  EXPECT_EQ(d.ToString("%%s|%12s|%012Es|%-3s"), "%s|  1400285350|001400285350|1400285350");
   EXPECT_EQ(d.ToString(""), "");
   EXPECT_EQ(d.ToString(nullptr), "");
   // Longer than 255 bytes: cut, never inside a double-byte character.

@@ -92,6 +92,8 @@ TEST_F(BlendTest, NormalizedWeightsFollowPrioritiesEasesThresholdAndHighestOnly)
       {"highest only, tie to the first", {0, 0}, {1, 1}, {1, 1}, 0, true, {1, 0}},
       {"highest only, three items", {0, 0, 0}, {1, 3, 3}, {1, 1, 1}, 0, true, {0, 1, 0}},
       {"nothing weighs", {1, 0}, {1, 1}, {0, 0}, 0, false, {0, 0}},
+      {"nothing weighs, highest only: the first", {1, 0}, {0, 0}, {1, 1}, 0, true, {1, 0}},
+      {"nothing weighs of three, highest only", {1, 0, 0}, {0, 0, 0}, {1, 1, 1}, 0, true, {1, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -150,6 +150,7 @@ struct Notes {
   std::vector<std::string> calls;
   bool refuseBefore = false;
   bool refuseLost = false;
+  int refuseAfter = 0;  // after-reset calls still to refuse
 };
 
 bool NoteLost(void* data) {
@@ -161,6 +162,10 @@ bool NoteLost(void* data) {
 bool NoteReset(bool before, void* data) {
   auto* notes = static_cast<Notes*>(data);
   notes->calls.push_back(before ? "reset-before" : "reset-after");
+  if (!before && notes->refuseAfter > 0) {
+    --notes->refuseAfter;
+    return false;
+  }
   return !(before && notes->refuseBefore);
 }
 
@@ -217,6 +222,48 @@ TEST_F(DeviceLifeTest, ANotificationRefusingBeforeTheResetKeepsTheDeviceUnreset)
   EXPECT_TRUE(r->IsDeviceLost());
   notes.refuseBefore = false;
   EXPECT_TRUE(r->LostDeviceRestore());
+}
+
+// A step after a successful Reset that fails is retried at the next frame start; the frame in
+// between begins no scene and presents nothing, and frames then present again.
+TEST_F(DeviceLifeTest, AStepFailingAfterTheResetIsRetriedAndFramesResume) {
+  NiDX9Renderer* r = CreateRenderer();
+  ASSERT_NE(r, nullptr);
+  IDirect3DDevice9* device = r->GetD3DDevice();
+  Notes first;
+  Notes second;
+  second.refuseAfter = 1;
+  r->AddResetNotificationFunc(&NoteReset, &first);
+  r->AddResetNotificationFunc(&NoteReset, &second);
+  pt::D3D9LoseDevice(device);
+  EXPECT_FALSE(r->LostDeviceRestore());
+  pt::D3D9RestoreDevice(device);
+
+  auto frame = [&] {
+    EXPECT_TRUE(r->BeginOnScreenFrame());
+    const bool inScene = pt::D3D9InScene(device);
+    EXPECT_TRUE(r->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    EXPECT_TRUE(r->EndUsingRenderTargetGroup());
+    EXPECT_TRUE(r->EndOnScreenFrame());
+    EXPECT_FALSE(pt::D3D9InScene(device));
+    EXPECT_TRUE(r->DisplayOnScreenFrame());
+    return inScene;
+  };
+  EXPECT_FALSE(frame());
+  EXPECT_EQ(pt::D3D9PresentCount(device), 0u);
+  EXPECT_FALSE(r->IsDeviceLost());  // the device is reset: only the notification is owed
+  EXPECT_EQ(r->GetResetCounter(), 1u);
+  EXPECT_NE(pt::DebugOutput().find("Reset notification function failed after device reset - FAILING"),
+            std::string::npos);
+
+  EXPECT_TRUE(frame());
+  EXPECT_EQ(pt::D3D9PresentCount(device), 1u);
+  EXPECT_TRUE(frame());
+  EXPECT_EQ(pt::D3D9PresentCount(device), 2u);
+  EXPECT_EQ(pt::D3D9ResetCount(device), 1u);
+  EXPECT_EQ(first.calls, (std::vector<std::string>{"reset-before", "reset-after"}));
+  EXPECT_EQ(second.calls, (std::vector<std::string>{"reset-before", "reset-after", "reset-after"}));
+  EXPECT_TRUE(pt::D3D9ValidationLog().empty());
 }
 
 TEST_F(DeviceLifeTest, RecreateWithNewValuesReportsWhatIsInForce) {
