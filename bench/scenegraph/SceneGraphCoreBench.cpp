@@ -2,6 +2,7 @@
 // measured side by side in the same run.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
@@ -93,5 +94,46 @@ void BM_InternNames(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kNames);
 }
 BENCHMARK(BM_InternNames);
+
+// Texts of the blocks "Aa" and "B@" all hash alike: every one lands in one bucket.
+std::vector<std::string> OneBucketNames(int blocks) {
+  std::vector<std::string> out;
+  for (uint32_t bits = 0; bits < (1u << blocks); ++bits) {
+    std::string text;
+    for (int b = 0; b < blocks; ++b) text += (bits >> b) & 1 ? "B@" : "Aa";
+    out.push_back(text);
+  }
+  return out;
+}
+
+// Names that share one bucket against as many names of the same length spread over all.
+void BM_InternOneBucket(benchmark::State& state) {
+  EnsureEngine();
+  const std::vector<std::string> shared = OneBucketNames(int(state.range(0)));
+  std::vector<std::string> spread;
+  spread.reserve(shared.size());
+  const size_t length = shared.front().size();
+  for (size_t i = 0; i < shared.size(); ++i) {
+    std::string n = std::to_string(i * 7919);
+    spread.push_back(std::string(length - n.size(), 'x') + n);
+  }
+  auto intern = [](const std::vector<std::string>& names) {
+    const double t0 = Now();
+    std::vector<NiInternedString> handles;
+    handles.reserve(names.size());
+    for (const std::string& n : names) handles.emplace_back(n.c_str());
+    benchmark::DoNotOptimize(handles.data());
+    return Now() - t0;  // the release is not timed
+  };
+  double oneBucket = 0, baseline = 0;
+  for (auto _ : state) {
+    oneBucket += intern(shared);
+    baseline += intern(spread);
+  }
+  state.counters["names"] = double(shared.size());
+  state.counters["ratio_to_spread_names"] = baseline > 0 ? oneBucket / baseline : 0;
+  state.SetItemsProcessed(state.iterations() * int64_t(shared.size()));
+}
+BENCHMARK(BM_InternOneBucket)->Arg(13)->Arg(15);
 
 }  // namespace

@@ -198,6 +198,13 @@ void ScriptBindModuleDecl::AddAttribute(size_t cls, const char* name, const Scri
                                   AddEntry(setter, ScriptBindEntryKind::Setter, name, base + "_set", false)});
 }
 
+void ScriptBindModuleDecl::AddReadOnlyAttribute(size_t cls, const char* name, const ScriptBindCandidate& getter) {
+  ClassDecl& c = m_classes[cls];
+  const std::string base = c.luaName + "_" + name;
+  c.attributes.push_back(
+      AttrDecl{name, AddEntry(getter, ScriptBindEntryKind::Getter, name, base + "_get", false), &ImmutableEntry()});
+}
+
 void ScriptBindModuleDecl::AddBase(size_t cls, std::vector<ScriptBindType**> ancestors,
                                    std::vector<ScriptBindConverter> casts) {
   ClassDecl& c = m_classes[cls];

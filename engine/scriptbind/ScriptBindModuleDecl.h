@@ -118,6 +118,7 @@ public:
   void AddMethod(size_t cls, const char* luaName, const ScriptBindCandidate& candidate);
   void AddMethodOverloads(size_t cls, const char* luaName, std::initializer_list<ScriptBindCandidate> candidates);
   void AddAttribute(size_t cls, const char* name, const ScriptBindCandidate& getter, const ScriptBindCandidate& setter);
+  void AddReadOnlyAttribute(size_t cls, const char* name, const ScriptBindCandidate& getter);
   void AddBase(size_t cls, std::vector<ScriptBindType**> ancestors, std::vector<ScriptBindConverter> casts);
 
 private:
@@ -195,15 +196,30 @@ public:
   }
   // A field with getter and setter; the type text is the setter's value type as declared
   // ("float", "char [255]", "GePoint const &", "int [2]"). Arrays are read by reference, records
-  // by copy.
+  // by copy. A const field is bound read-only.
   template <auto M>
   ScriptBindClassDecl& Attr(const char* name, const char* typeText) {
     namespace d = scriptbind_detail;
     using FieldType = typename d::Member<decltype(M)>::Type;
+    if constexpr (std::is_const_v<FieldType>) {
+      (void)typeText;
+      return ReadOnlyAttr<M>(name);
+    } else {
+      const std::string self = m_module.ClassAt(m_index).selfText;
+      m_module.AddAttribute(m_index, name,
+                            ScriptBindMake<&d::GetField<M>, kScriptBindSelf>(std::string(name) + "(" + self + ")"),
+                            ScriptBindMake<&d::SetField<M>, d::kSetterFlags<FieldType>>(std::string(name) + "(" + self +
+                                                                                           "," + typeText + ")"));
+      return *this;
+    }
+  }
+  // A field scripts may read but not write: writing raises "This variable is immutable".
+  template <auto M>
+  ScriptBindClassDecl& ReadOnlyAttr(const char* name) {
+    namespace d = scriptbind_detail;
     const std::string self = m_module.ClassAt(m_index).selfText;
-    m_module.AddAttribute(m_index, name, ScriptBindMake<&d::GetField<M>, kScriptBindSelf>(std::string(name) + "(" + self + ")"),
-                          ScriptBindMake<&d::SetField<M>, d::kSetterFlags<FieldType>>(std::string(name) + "(" + self + "," +
-                                                                                         typeText + ")"));
+    m_module.AddReadOnlyAttribute(m_index, name,
+                                  ScriptBindMake<&d::GetField<M>, kScriptBindSelf>(std::string(name) + "(" + self + ")"));
     return *this;
   }
   // The direct base B and B's own ancestors, nearest first.

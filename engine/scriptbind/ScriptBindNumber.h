@@ -56,6 +56,16 @@ T ScriptBindToSigned(double d) {
   }
 }
 
+// Whether d, truncated toward zero, lies within the underlying type of the enumeration E.
+template <class E>
+bool ScriptBindEnumInRange(double d) {
+  using U = std::underlying_type_t<E>;
+  constexpr double lo = static_cast<double>(std::numeric_limits<U>::min());
+  constexpr double hi = static_cast<double>(std::numeric_limits<U>::max());
+  if constexpr (sizeof(U) < 8) return d > lo - 1.0 && d < hi + 1.0;
+  else return d >= lo && d < hi;  // a 64-bit maximum rounds up to a power of two
+}
+
 template <class T>
 T ScriptBindToUnsigned(double d) {
   if constexpr (sizeof(T) == 8) {

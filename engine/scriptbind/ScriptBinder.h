@@ -4,7 +4,8 @@
 // conversions; the declared texts ("DWORD", "client_id_type", "int const &") are data for the
 // messages, since C++ types cannot tell them apart.
 //
-// Enumerations passed through bindings need a fixed underlying type (any int32 value is valid).
+// Enumerations passed through bindings need a fixed underlying type; a number outside that type
+// raises the argument error.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -82,10 +83,16 @@ constexpr bool kIsText = std::is_same_v<std::remove_cv_t<T>, std::string>;
 template <class... A>
 struct List {};
 
+// Only an enumeration with a fixed underlying type takes every value of that type.
+template <class E>
+concept FixedEnum = std::is_enum_v<E> && requires { E{std::underlying_type_t<E>{}}; };
+
 // ---- arguments: Test (step 2), Check (overload test), Get (step 3), Pass (to the call)
 template <class N>
 struct NumberArg {
   static_assert(!std::is_same_v<std::remove_cv_t<N>, char>, "plain char parameters are not bound");
+  static_assert(!std::is_enum_v<N> || FixedEnum<std::remove_cv_t<N>>,
+                "enumerations are bound only with a fixed underlying type");
   using Holder = std::remove_cv_t<N>;
   static constexpr ScriptBindKind kKind =
       (std::is_integral_v<N> && std::is_unsigned_v<N>) ? ScriptBindKind::Unsigned : ScriptBindKind::Number;
@@ -93,9 +100,12 @@ struct NumberArg {
   static bool Test(lua_State* L, int i) { return lua_isnumber(L, i) != 0; }
   static bool Check(lua_State* L, int i) { return lua_isnumber(L, i) != 0; }
   template <bool Self>
-  static Holder Get(lua_State* L, int i, const ScriptBindEntry*) {
+  static Holder Get(lua_State* L, int i, const ScriptBindEntry* self) {
     const double d = lua_tonumber(L, i);
-    if constexpr (std::is_floating_point_v<Holder>) {
+    if constexpr (std::is_enum_v<Holder>) {
+      if (!ScriptBindEnumInRange<Holder>(d)) ScriptBindTestError(L, self, i);
+      return static_cast<Holder>(static_cast<std::underlying_type_t<Holder>>(d));
+    } else if constexpr (std::is_floating_point_v<Holder>) {
       if constexpr (std::is_same_v<Holder, float>) return ScriptBindToFloat(d);
       else return static_cast<Holder>(d);
     } else if constexpr (kKind == ScriptBindKind::Unsigned) {

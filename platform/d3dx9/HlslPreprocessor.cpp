@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 16;
 constexpr int kMaxMacroDepth = 128;
-constexpr size_t kMaxExpandedTokens = size_t{4} << 20;
+// What one compile may make: the tokens of its files and of every macro expansion together.
+constexpr size_t kTokenBudget = size_t{2} << 20;
+constexpr size_t kByteBudget = size_t{16} << 20;
 
 const char* const kPunctuators[] = {
     "<<=", ">>=", "++", "--", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "==", "!=", "<=", ">=",
@@ -352,6 +354,23 @@ bool Tokenize(std::string_view text, uint16_t file, Diagnostics& diagnostics, st
 
 // ---- preprocessor
 
+Preprocessor::Preprocessor(Diagnostics& diagnostics, ID3DXInclude* include)
+    : diagnostics_(diagnostics), include_(include), tokensLeft_(kTokenBudget), bytesLeft_(kByteBudget) {}
+
+bool Preprocessor::Spend(const Token& at, const Token* begin, const Token* end) {
+  size_t tokens = static_cast<size_t>(end - begin);
+  size_t bytes = 0;
+  for (const Token* t = begin; t < end && bytes <= bytesLeft_; ++t) bytes += t->text.size() + 1;
+  if (tokens > tokensLeft_ || bytes > bytesLeft_) {
+    tokensLeft_ = bytesLeft_ = 0;
+    diagnostics_.Error(at, 1510, "preprocessed text too large");
+    return false;
+  }
+  tokensLeft_ -= tokens;
+  bytesLeft_ -= bytes;
+  return true;
+}
+
 bool Preprocessor::Run(std::string_view source, const std::string& name, const D3DXMACRO* defines,
                        std::vector<Token>& out) {
   uint16_t file = diagnostics_.AddFile(name);
@@ -365,11 +384,17 @@ bool Preprocessor::Run(std::string_view source, const std::string& name, const D
     }
     Macro macro;
     if (!Tokenize(m->Definition ? m->Definition : "1", file, diagnostics_, macro.body)) return false;
+    Token at;
+    at.file = file;
+    if (!Spend(at, macro.body.data(), macro.body.data() + macro.body.size())) return false;
     for (Token& t : macro.body) t.line = t.column = 0;
     macros_[macroName] = std::move(macro);
   }
   std::vector<Token> tokens;
   if (!Tokenize(source, file, diagnostics_, tokens)) return false;
+  Token at;
+  at.file = file;
+  if (!Spend(at, tokens.data(), tokens.data() + tokens.size())) return false;
   out.reserve(tokens.size());
   return ProcessFile(tokens, nullptr, 0, out) && !diagnostics_.Failed();
 }
@@ -593,6 +618,7 @@ bool Preprocessor::Include(const std::vector<Token>& line, const void* fileData,
   uint16_t file = diagnostics_.AddFile(name);
   std::vector<Token> tokens;
   bool ok = Tokenize(std::string_view(static_cast<const char*>(data), bytes), file, diagnostics_, tokens) &&
+            Spend(line[0], tokens.data(), tokens.data() + tokens.size()) &&
             ProcessFile(tokens, data, depth + 1, out);
   include_->Close(data);
   return ok;
@@ -639,10 +665,6 @@ bool Preprocessor::Expand(Token* begin, Token* end, std::vector<Token>& out, int
     return false;
   }
   for (Token* t = begin; t < end; ++t) {
-    if (out.size() > kMaxExpandedTokens) {
-      diagnostics_.Error(*t, 1510, "macro expansion too large");
-      return false;
-    }
     auto it = t->kind == TokenKind::Identifier && !macros_.empty() ? macros_.find(t->text) : macros_.end();
     if (it == macros_.end() || it->second.expanding) {
       out.push_back(std::move(*t));
@@ -682,27 +704,30 @@ bool Preprocessor::Expand(Token* begin, Token* end, std::vector<Token>& out, int
                                                 macro.parameters.size(), arguments.size()));
         return false;
       }
+      // An argument is expanded the first time the body uses it, and only then.
       std::vector<std::vector<Token>> expandedArguments(arguments.size());
-      for (size_t a = 0; a < arguments.size(); ++a) {
-        if (!arguments[a].empty() &&
-            !Expand(arguments[a].data(), arguments[a].data() + arguments[a].size(), expandedArguments[a], depth + 1))
-          return false;
-      }
+      std::vector<bool> expanded(arguments.size(), false);
       for (const Token& b : macro.body) {
         size_t k = 0;
         while (k < macro.parameters.size() && !(b.kind == TokenKind::Identifier && b.text == macro.parameters[k])) ++k;
-        if (k < macro.parameters.size()) {
-          replaced.insert(replaced.end(), expandedArguments[k].begin(), expandedArguments[k].end());
-        } else {
+        if (k == macro.parameters.size()) {
+          if (!Spend(site, &b, &b + 1)) return false;
           replaced.push_back(b);
+          continue;
         }
-        if (replaced.size() > kMaxExpandedTokens) {
-          diagnostics_.Error(*t, 1510, "macro expansion too large");
-          return false;
+        std::vector<Token>& value = expandedArguments[k];
+        if (!expanded[k]) {
+          expanded[k] = true;
+          std::vector<Token>& argument = arguments[k];
+          if (!argument.empty() && !Expand(argument.data(), argument.data() + argument.size(), value, depth + 1))
+            return false;
         }
+        if (!Spend(site, value.data(), value.data() + value.size())) return false;
+        replaced.insert(replaced.end(), value.begin(), value.end());
       }
       t += p - t;  // the closing parenthesis
     } else {
+      if (!Spend(site, macro.body.data(), macro.body.data() + macro.body.size())) return false;
       replaced = macro.body;
     }
     for (Token& r : replaced) {

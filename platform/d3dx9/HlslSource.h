@@ -48,7 +48,7 @@ bool Tokenize(std::string_view text, uint16_t file, Diagnostics& diagnostics, st
 
 class Preprocessor {
  public:
-  Preprocessor(Diagnostics& diagnostics, ID3DXInclude* include) : diagnostics_(diagnostics), include_(include) {}
+  Preprocessor(Diagnostics& diagnostics, ID3DXInclude* include);
   // Macros of the caller (a list ending with a null name); then the source, named for messages.
   bool Run(std::string_view source, const std::string& name, const D3DXMACRO* defines, std::vector<Token>& out);
 
@@ -75,10 +75,15 @@ class Preprocessor {
   bool Evaluate(const std::vector<Token>& line, bool& value);
   // Macro expansion of a run of tokens (moved out of it) into out.
   bool Expand(Token* begin, Token* end, std::vector<Token>& out, int depth);
+  // Takes tokens and their text bytes from the compile's one budget; false (with an error) past it.
+  bool Spend(const Token& at, const Token* begin, const Token* end);
 
   Diagnostics& diagnostics_;
   ID3DXInclude* include_;
   std::unordered_map<std::string, Macro> macros_;
+  // Shared by the files, the macro expansions and the #if lines of one compile.
+  size_t tokensLeft_;
+  size_t bytesLeft_;
 };
 
 }  // namespace platform::d3dx9::detail

@@ -1,5 +1,6 @@
 #include "scenegraph/material/NiMaterialLibrary.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -7,14 +8,16 @@
 
 namespace {
 
+// A library held by a static may die at the process's exit, after function-local statics:
+// the list and its lock are never destroyed, so its destructor always finds them.
 std::vector<NiMaterialLibraryBase*>& Libraries() {
-  static std::vector<NiMaterialLibraryBase*> libraries;
-  return libraries;
+  static auto* libraries = new std::vector<NiMaterialLibraryBase*>;
+  return *libraries;
 }
 
 NiRecursiveLock& LibraryLock() {
-  static NiRecursiveLock lock;
-  return lock;
+  static auto* lock = new NiRecursiveLock;
+  return *lock;
 }
 
 }  // namespace
@@ -27,12 +30,9 @@ NiMaterialLibraryBase::NiMaterialLibraryBase(const NiInternedString& name) : m_k
 NiMaterialLibraryBase::~NiMaterialLibraryBase() {
   NiRecursiveLockGuard guard(LibraryLock());
   std::vector<NiMaterialLibraryBase*>& list = Libraries();
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i] != this) continue;
-    list[i] = list.back();
-    list.pop_back();
-    break;
-  }
+  // The others keep their registration order, which decides who creates a name first.
+  const auto at = std::find(list.begin(), list.end(), this);
+  if (at != list.end()) list.erase(at);
 }
 
 NiMaterial* NiMaterialLibraryBase::GetMaterial(const NiInternedString&) { return nullptr; }

@@ -338,6 +338,8 @@ TEST_F(ClientRunTest, BrokenStartsPrintTheFailureAndExitNonZero) {
     EXPECT_NE(r.exitCode, 0) << c.what << "\n" << r.output;
     EXPECT_NE(r.exitCode, -1) << c.what << " (no normal exit)\n" << r.output;
     EXPECT_TRUE(InOrder(r.output, c.expected)) << c.what << "\n" << r.output;
+    // The exit after a failed start releases everything cleanly (checked in the sanitizer build).
+    EXPECT_EQ(r.output.find("Sanitizer"), std::string::npos) << c.what << "\n" << r.output;
     if (c.file != "Data/Config/ZQGameModule.fcf") {
       EXPECT_EQ(r.output.find("CreateMainWindow"), std::string::npos) << c.what;
     }

@@ -56,6 +56,7 @@ struct Point {
 };
 
 enum class Mode : int32_t { Off = 0, On = 1, Auto = 2 };
+enum Level : uint8_t { LevelLow = 0, LevelHigh = 255 };
 
 struct Record {
   Record() = default;
@@ -111,6 +112,8 @@ struct Record {
 struct Span {
   explicit Span(int s) : seconds(s) {}
   int seconds;
+  const int unit = 60;  // bound read-only because it is const
+  int rank = 3;         // bound read-only by its declaration
 };
 
 using IntVector = std::vector<int>;
@@ -136,6 +139,7 @@ inline int Scribble(char* s) {
   return n;
 }
 inline int TakeMode(Mode m) { return static_cast<int>(m); }
+inline int TakeLevel(Level l) { return static_cast<int>(l); }
 inline float Half(float f) { return f / 2; }
 inline void Scale(float& out, float f) { out *= f; }
 inline int TakeBase(Base* b) { return b ? b->Kind() : 0; }
@@ -236,7 +240,9 @@ inline ScriptBindModuleDecl& ModuleDecl() {
         .Attr<&Record::mode>("mode", "probe::Mode");
     m->Class<Span>("ProbeSpan", "_p_probe__Span", "probe::Span *")
         .Constructor<int>("probe::Span(int)")
-        .Attr<&Span::seconds>("seconds", "int");
+        .Attr<&Span::seconds>("seconds", "int")
+        .Attr<&Span::unit>("unit", "int const")
+        .ReadOnlyAttr<&Span::rank>("rank");
     m->Class<IntVector>("IntVector", "_p_std__vectorT_int_t", "std::vector< int > *|IntVector *")
         .Constructors({ScriptBindNew<IntVector>("std::vector<(int)>()"),
                        ScriptBindNew<IntVector, uint32_t>("std::vector<(int)>(std::vector< int >::size_type)")})
@@ -254,6 +260,7 @@ inline ScriptBindModuleDecl& ModuleDecl() {
     m->Function<&CText>("ProbeCText(char const *)");
     m->Function<&Scribble>("ProbeScribble(char *)");
     m->Function<&TakeMode>("ProbeTakeMode(probe::Mode)");
+    m->Function<&TakeLevel>("ProbeTakeLevel(probe::Level)");
     m->Function<&Half>("ProbeHalf(float)");
     m->Function<&Scale>("ProbeScale(float &,float)");
     m->Function<&TakeBase>("ProbeTakeBase(probe::Base *)");

@@ -64,12 +64,13 @@ bool GeDataTableBase::Accept(bool read, GeRbinImage& image, const char* where, c
     return RefuseTable(where, source, GeFormat("record size %d, expected %u", image.recordSize, size));
   if (int32_t(image.byteCount) < 0 || image.byteCount % size != 0)
     return RefuseTable(where, source, GeFormat("%u bytes of records are not whole records", image.byteCount));
+  const uint32_t count = image.byteCount / size;
   // A text field the file does not list would hold a raw offset: refuse rather than read it.
-  for (uint32_t t = 0; t < layout.textCount; ++t) {
+  // Without records there is nothing to read.
+  for (uint32_t t = 0; count > 0 && t < layout.textCount; ++t) {
     if (!std::binary_search(image.textFields.begin(), image.textFields.end(), layout.texts[t]))
       return RefuseTable(where, source, GeFormat("text field at byte %u is not listed by the file", layout.texts[t]));
   }
-  const uint32_t count = image.byteCount / size;
   if (count == 0) {
     m_rows = nullptr;
   } else if (layout.inPlace && reinterpret_cast<uintptr_t>(image.body) % layout.hostAlign == 0) {

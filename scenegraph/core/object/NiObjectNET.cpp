@@ -222,7 +222,7 @@ void NiObjectNET::LinkObject(NiNifStream& stream) {
   NiObject* head = stream.ResolveNextLink();
   NiTimeController* controller = NiDynamicCast<NiTimeController>(head);
   if (head && !controller) stream.SetCorrupt();
-  m_spControllers = controller;
+  m_spControllers = NiTimeController::ClaimChainLink(stream, controller);
 }
 
 void NiObjectNET::PostLinkObject(NiNifStream& stream) {

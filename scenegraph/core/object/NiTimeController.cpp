@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include <windows.h>
 
 #include "scenegraph/core/memory/NiMemObject.h"
 #include "scenegraph/core/object/NiCloningProcess.h"
@@ -155,10 +158,19 @@ void NiTimeController::LinkObject(NiNifStream& stream) {
       break;
     }
   }
-  m_spNext = controller;
+  m_spNext = ClaimChainLink(stream, controller);
   NiObject* target = stream.ResolveNextLink();
   m_pkTarget = NiDynamicCast<NiObjectNET>(target);
   if (target && !m_pkTarget) stream.SetCorrupt();
+}
+
+NiTimeController* NiTimeController::ClaimChainLink(NiNifStream& stream, NiTimeController* controller) {
+  if (!controller || stream.ClaimSingleLink(controller)) return controller;
+  char line[160];
+  std::snprintf(line, sizeof line, "NiTimeController: %s linked into a second chain, link dropped\n",
+                controller->GetClassInfo()->GetName());
+  OutputDebugStringA(line);
+  return nullptr;
 }
 
 void NiTimeController::PostLinkObject(NiNifStream& stream) {

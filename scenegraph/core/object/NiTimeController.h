@@ -94,6 +94,9 @@ public:
   static void SetVertexTargetHook(void (*hook)(NiObjectNET* target));
 
   void ProcessClone(NiCloningProcess& process) override;
+  // Loading: a controller heads one object's chain or follows one controller. A second link to
+  // it from the file gives null and one log line.
+  static NiTimeController* ClaimChainLink(NiNifStream& stream, NiTimeController* controller);
   // A target read from a file is kept only when the target owns this controller (has it in
   // its chain); otherwise it is cleared.
   void PostLinkObject(NiNifStream& stream) override;

@@ -31,13 +31,20 @@ bool NiImageReader::HasBytesLeft(NiBinaryStream& stream, uint64_t bytes) {
 }
 
 bool NiImageReader::SkipBytes(NiBinaryStream& stream, uint64_t bytes) {
-  if (!HasBytesLeft(stream, bytes)) return false;
+  uint64_t left = 0;
+  const bool knowsLeft = stream.GetBytesLeft(left);
+  if (knowsLeft && left < bytes) return false;
   while (bytes > 0) {
     const uint32_t n = uint32_t(bytes < kImageReaderChunk ? bytes : kImageReaderChunk);
+    // A memory stream refuses a seek to its very end: a skip that ends there reads its last byte.
+    const uint32_t seek = knowsLeft && n == left ? n - 1 : n;
     const uint32_t before = stream.GetPosition();
-    stream.SeekRelative(int32_t(n));
-    if (!stream.IsGood() || stream.GetPosition() != before + n) return false;
+    if (seek) stream.SeekRelative(int32_t(seek));
+    if (!stream.IsGood() || stream.GetPosition() != before + seek) return false;
+    uint8_t last = 0;
+    if (seek != n && !ReadBytes(stream, &last, 1)) return false;
     bytes -= n;
+    left -= knowsLeft ? n : 0;
   }
   return true;
 }

@@ -389,6 +389,7 @@ void NiNifStream::ResetLists() {
   m_kLinkCounts.clear();
   m_uiLinkIndex = 0;
   m_uiLinkCountIndex = 0;
+  m_kClaimedLinks.clear();
   FreeAllocationGroups();
 }
 
@@ -399,7 +400,10 @@ void NiNifStream::ReleaseLoadState() {
   m_kLinkCounts.clear();
   m_uiLinkIndex = 0;
   m_uiLinkCountIndex = 0;
+  m_kClaimedLinks.clear();
 }
+
+bool NiNifStream::ClaimSingleLink(const NiObject* object) { return m_kClaimedLinks.insert(object).second; }
 
 bool NiNifStream::ReadClassNames(std::vector<NiCreateFunction>& creators,
                                  std::vector<std::string>& names) {

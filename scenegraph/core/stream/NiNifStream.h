@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "scenegraph/core/memory/NiMemObject.h"
@@ -207,6 +208,9 @@ public:
   uint32_t NextLinkCount();
   void PushLinkCount(uint32_t count);
   NiObject* ReadObjectRef();
+  // Links a load may make to an object once only (a controller heads or continues one chain):
+  // true the first time for the object, false after.
+  bool ClaimSingleLink(const NiObject* object);
 
   // Index into the string table (V >= 20.1.0.1).
   void ReadInternedString(NiInternedString& text);
@@ -308,6 +312,7 @@ private:
   std::vector<uint32_t> m_kLinkCounts;
   size_t m_uiLinkCountIndex = 0;
   std::unordered_map<const NiObject*, uint32_t> m_kSaveIndices;
+  std::unordered_set<const NiObject*> m_kClaimedLinks;
   NiPointer<NiTexturePalette> m_spTexturePalette;
   std::atomic<uint32_t> m_eBackgroundLoadState{RUNNING};
   // Guards the request state against the start and end of loads.

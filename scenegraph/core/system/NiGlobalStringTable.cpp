@@ -190,6 +190,14 @@ bool NiGlobalStringTable::InsertEntry(Handle entry, unsigned int bucket) {
     free.pop_back();
     slots.SetAt(index, const_cast<char*>(entry));
   } else {
+    // A full bucket doubles (its first growth is the step), so that texts sharing one bucket
+    // load in linear time; a failed doubling leaves Add its own step.
+    const unsigned int capacity = slots.GetAllocatedSize();
+    if (slots.GetSize() >= capacity) {
+      unsigned int grown = capacity < NI_STRING_TABLE_GROW_BY ? NI_STRING_TABLE_GROW_BY : capacity * 2;
+      if (grown > NI_ARRAY_MAX_SIZE) grown = NI_ARRAY_MAX_SIZE;
+      if (grown > capacity) slots.SetSize(grown);
+    }
     index = slots.Add(const_cast<char*>(entry));
     if (index == NI_ARRAY_INVALID_INDEX) return false;
   }

@@ -1,7 +1,7 @@
 // Process-wide table of interned texts: each distinct text exists once, handles point to
 // its characters, so equal names compare by pointer.
 //
-// The 513 buckets hold the entries; a second index by text, under a hash seeded per process,
+// The 513 buckets hold the entries, each doubling when full; a second index by text, under a hash seeded per process,
 // finds an entry and its slot without walking a bucket, so texts crafted to share a bucket
 // cost no more than any others.
 #pragma once

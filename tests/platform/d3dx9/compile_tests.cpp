@@ -400,6 +400,51 @@ float4 main(float2 uv : TEXCOORD0) : COLOR0
   EXPECT_EQ(include.open, 0);
 }
 
+// Hostile texts share one budget per compile: repeated expansions, #if lines and includes
+// add up, and an argument the body never uses costs nothing.
+TEST_F(PlatformD3DXCompile, PreprocessorSpendsOneBudgetPerCompile) {
+  std::string macros = "#define A0 1+\n";
+  for (int i = 1; i <= 20; ++i) {
+    std::string a = std::to_string(i - 1);
+    macros += "#define A" + std::to_string(i) + " A" + a + " A" + a + "\n";
+  }
+  macros += "#define L " + std::string(4000, 'x') + "\n";
+  auto repeat = [](const std::string& line, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += line;
+    return text;
+  };
+  MapInclude include;
+  include.files["big.fxh"] = "A16 0;\n";
+  const struct {
+    const char* name;
+    std::string body;
+    bool ok;
+  } cases[] = {
+      {"one use under the budget", "A16 0;\n", true},
+      {"uses that add up", repeat("A16 0;\n", 40), false},
+      {"one use past the budget", "A20 0;\n", false},
+      {"#if lines that add up", repeat("#if A16 0\n#endif\n", 40), false},
+      {"includes that add up", repeat("#include \"big.fxh\"\n", 40), false},
+      {"long names that add up", repeat("L L L L L L L L L L\n", 500), false},
+      {"unused arguments", "#define F(x)\n" + repeat("F(A20) F(A20)\n", 500), true},
+      {"an argument used once", "#define G(x, y) y\nG(A20, A16 0);\n", true},
+  };
+  for (const auto& c : cases) {
+    Compiled out;
+    Compile(out, macros + "float Unused() {\n" + c.body + "return 1; }\nfloat4 main() : COLOR0 { return 1; }\n", "main",
+            "ps_2_0", nullptr, &include);
+    if (c.ok) {
+      EXPECT_EQ(out.hr, D3D_OK) << c.name << "\n" << out.errors.substr(0, 300);
+    } else {
+      EXPECT_EQ(out.hr, E_FAIL) << c.name;
+      EXPECT_NE(out.errors.find("preprocessed text too large"), std::string::npos) << c.name << "\n"
+                                                                                   << out.errors.substr(0, 300);
+    }
+  }
+  EXPECT_EQ(include.open, 0);
+}
+
 TEST_F(PlatformD3DXCompile, FromFileReadsIncludesBesideTheFile) {
   TempDir dir;
   ASSERT_EQ(mkdir("shaders", 0755), 0);

@@ -72,7 +72,7 @@ class TextInclude : public ID3DXInclude {
   HRESULT Close(LPCVOID) override { return S_OK; }
 };
 
-const D3DXMACRO kDx9Macros[] = {{"_DX9", "1"}, {"GAMEBRYO_USE_D3DX_FALLBACKS", "1"}, {nullptr, nullptr}};
+const D3DXMACRO kDx9Macros[] = {{"_DX9", "1"}, {"ENGINE_USE_D3DX_FALLBACKS", "1"}, {nullptr, nullptr}};
 
 // A state manager that writes down every call.
 class RecordingStateManager : public ID3DXEffectStateManager {

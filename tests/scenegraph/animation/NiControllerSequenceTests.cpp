@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/PlatformTest.h"
 #include "scenegraph/animation/NiActorManager.h"
 #include "scenegraph/animation/NiControllerManager.h"
 #include "scenegraph/animation/NiControllerSequence.h"
@@ -731,8 +732,9 @@ TEST_F(SequenceTest, OldKfIsConvertedIntoBlocksThatPlay) {
 }
 
 // A node whose manager lists the given sequence links (the sequence at block 2, a second
-// manager on a second node at block 3 lists it too).
-std::vector<uint8_t> ManagerNif(std::vector<int32_t> links, bool secondManager, uint32_t capacity = 0) {
+// manager on a second node at block 3 lists it too; that node may name the first manager instead).
+std::vector<uint8_t> ManagerNif(std::vector<int32_t> links, bool secondManager, uint32_t capacity = 0,
+                                bool childNamesRootManager = false) {
   NifFileLayout f;
   f.types = {"NiNode", "NiControllerManager", "NiControllerSequence", "NiTextKeyExtraData"};
   f.strings = {"root", "clip", "other"};
@@ -764,7 +766,7 @@ std::vector<uint8_t> ManagerNif(std::vector<int32_t> links, bool secondManager, 
               {2, false, seq.Bytes()}};
   if (secondManager) {
     f.blocks.push_back({1, false, manager(4, {2})});
-    f.blocks.push_back({0, false, node(2, 3, {})});
+    f.blocks.push_back({0, false, node(2, childNamesRootManager ? 1 : 3, {})});
   }
   f.roots = {0};
   return BuildNif(f);
@@ -793,6 +795,23 @@ TEST_F(SequenceTest, ManagerLinksSkipNullsForeignSequencesAndRefuseWrongClasses)
     EXPECT_EQ(first->GetSequenceCount(), 1);
     EXPECT_EQ(second->GetSequenceCount(), 0);
     EXPECT_EQ(first->GetSequenceAt(0)->GetOwner(), first);
+  }
+  {
+    // A child naming the root's manager as its controller: that second link is dropped.
+    platform::test::CaptureDebugOutput(true);
+    platform::test::ClearDebugOutput();
+    NiNifStream in;
+    ASSERT_TRUE(LoadSeqBytes(in, ManagerNif({2}, true, 0, true))) << in.GetLastErrorMessage();
+    auto* root = NiDynamicCast<NiNode>(in.GetObjectAt(0));
+    ASSERT_NE(root, nullptr);
+    NiControllerManager* manager = ManagerOf(root);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetNext(), nullptr);
+    EXPECT_EQ(manager->GetSequenceCount(), 1);
+    EXPECT_EQ(root->GetAt(0)->GetControllers(), nullptr);
+    EXPECT_EQ(platform::test::DebugOutput(),
+              "NiTimeController: NiControllerManager linked into a second chain, link dropped\n");
+    platform::test::CaptureDebugOutput(false);
   }
   {
     NiNifStream in;

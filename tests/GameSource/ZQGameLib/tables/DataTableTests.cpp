@@ -203,6 +203,7 @@ TEST(GeDataTable, EmptyNameAndEmptyTable) {
   TableScope scope;
   PutTable("good.rbin", ItemImage(kItems));
   PutTable("none.rbin", ItemImage({}));
+  PutTable("bare.rbin", rbin::RbinWriter(20).Build(false));  // lists none of the record's text fields
   ItemIntTable t;
   ASSERT_TRUE(t.Load("good.rbin"));
   // An empty name: false, no message, the file name is cleared, the records stay.
@@ -210,13 +211,16 @@ TEST(GeDataTable, EmptyNameAndEmptyTable) {
   EXPECT_EQ(t.GetFileName(), "");
   EXPECT_EQ(t.GetCount(), 3);
   EXPECT_TRUE(Messages().empty());
-  // No records: success with nothing indexed.
-  EXPECT_TRUE(t.Load("none.rbin"));
-  EXPECT_EQ(t.GetCount(), 0);
-  EXPECT_EQ(t.GetRecords(), nullptr);
-  EXPECT_EQ(t.GetIndex().GetCount(), 0u);
-  EXPECT_EQ(t.FindRow(1), nullptr);
-  EXPECT_TRUE(Messages().empty());
+  // No records: success with nothing indexed, whatever text fields the header lists.
+  for (const char* file : {"none.rbin", "bare.rbin"}) {
+    ASSERT_TRUE(t.Load("good.rbin"));
+    EXPECT_TRUE(t.Load(file)) << file;
+    EXPECT_EQ(t.GetCount(), 0) << file;
+    EXPECT_EQ(t.GetRecords(), nullptr) << file;
+    EXPECT_EQ(t.GetIndex().GetCount(), 0u) << file;
+    EXPECT_EQ(t.FindRow(1), nullptr) << file;
+    EXPECT_TRUE(Messages().empty()) << file;
+  }
 }
 
 TEST(GeDataTable, LoadFromBufferUsesTheImageInPlaceAndTakesNoMemory) {

@@ -577,8 +577,9 @@ TEST_F(SceneStreamTest, ControllerTargetsFromFilesMustOwnTheController) {
       // The controller names the child, which does not have it in its chain.
       {"target does not own it", {ownerOfHead, plain}, {{-1, 1}}, false},
       {"target owns it", {ownerOfHead, plain}, {{-1, 0}}, true},
-      // The last controller of the top node's chain is owned by a node the load does not keep.
-      {"owner not kept", {top, secondOwner}, {{3, 0}, {-1, 1}}, false},
+      // The second node heads its chain with the controller the first one's chain names next:
+      // that second link is dropped, and the top node's chain ends with its own controller.
+      {"next owned elsewhere", {top, secondOwner}, {{3, 0}, {-1, 1}}, true},
   };
   for (const Case& c : cases) {
     NifFileLayout f = LayoutFor(Version(20, 3, 0, 9));
@@ -598,6 +599,51 @@ TEST_F(SceneStreamTest, ControllerTargetsFromFilesMustOwnTheController) {
     }
     root->Update(1.0f);
   }
+}
+
+// A controller heads one object's chain or follows one controller: a second link to it from
+// a file is dropped with one line, and the file still loads.
+TEST_F(SceneStreamTest, ControllersFromFilesSitInOneChain) {
+  platform::test::CaptureDebugOutput(true);
+  struct Case {
+    const char* what;
+    std::vector<NodeFields> nodes;                         // blocks 0..n-1, node 1 a child of node 0
+    std::vector<std::pair<int32_t, int32_t>> controllers;  // (next, target), blocks after the nodes
+    std::vector<size_t> chainLengths;                      // per node
+    bool dropped;
+  };
+  NodeFields first;
+  first.controller = 2;
+  first.children = {1};
+  NodeFields sameHead;
+  sameHead.controller = 2;
+  NodeFields ownHead;
+  ownHead.controller = 3;
+  const Case cases[] = {
+      {"each node its own controller", {first, ownHead}, {{-1, 0}, {-1, 1}}, {1, 1}, false},
+      {"a child naming the root's controller", {first, sameHead}, {{-1, 0}}, {1, 0}, true},
+      {"a next naming another chain's head", {first, ownHead}, {{3, 0}, {-1, 1}}, {1, 1}, true},
+  };
+  for (const Case& c : cases) {
+    NifFileLayout f = LayoutFor(Version(20, 3, 0, 9));
+    for (const NodeFields& n : c.nodes) f.blocks.push_back({0, false, NodeBlock(f, n)});
+    for (const auto& [next, target] : c.controllers) f.blocks.push_back({1, false, ControllerBlock(f, 0x4C, next, target)});
+    platform::test::ClearDebugOutput();
+    NiNifStream in;
+    ASSERT_TRUE(Load(in, BuildNif(f))) << c.what << ": " << in.GetLastErrorMessage();
+    auto* root = NiDynamicCast<NiNode>(in.GetObjectAt(0));
+    ASSERT_NE(root, nullptr) << c.what;
+    for (size_t i = 0; i < c.nodes.size(); ++i) {
+      NiAVObject* node = i == 0 ? root : root->GetAt(0);
+      ASSERT_NE(node, nullptr) << c.what;
+      size_t length = 0;
+      for (NiTimeController* k = node->GetControllers(); k; k = k->GetNext()) ++length;
+      EXPECT_EQ(length, c.chainLengths[i]) << c.what << " node " << i;
+    }
+    const std::string line = c.dropped ? "NiTimeController: NiTestSceneController linked into a second chain, link dropped\n" : "";
+    EXPECT_EQ(platform::test::DebugOutput(), line) << c.what;
+  }
+  platform::test::CaptureDebugOutput(false);
 }
 
 TEST_F(SceneStreamTest, CollisionObjectsFromFilesPointOnlyAtTheirOwners) {

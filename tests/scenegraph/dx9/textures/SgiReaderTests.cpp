@@ -64,13 +64,19 @@ TEST_F(SgiReaderTest, ExtensionsAndHeaderOutputs) {
     EXPECT_TRUE(reader.CanReadFile(ext)) << ext;
   }
   for (const char* ext : {"sgi", ".rg", ".intaa", ".bw", ""}) EXPECT_FALSE(reader.CanReadFile(ext)) << ext;
-  const Header h = ReadImageHeader(reader, WriteSgi(Planes(2, 5, 3, 1, NiSgiFormat::STORAGE_VERBATIM)));
-  ASSERT_TRUE(h.ok);
-  EXPECT_EQ(h.width, 5u);
-  EXPECT_EQ(h.height, 3u);
-  EXPECT_TRUE(h.format == NiPixelFormatDesc::RGBA32);
-  EXPECT_FALSE(h.mipmapped);
-  EXPECT_EQ(h.faces, 1u);
+  const Bytes file = WriteSgi(Planes(2, 5, 3, 1, NiSgiFormat::STORAGE_VERBATIM));
+  // The whole file, and its header alone: the header reads from both, the image from the first.
+  const Bytes headerOnly(file.begin(), file.begin() + NiSgiFormat::HEADER_SIZE);
+  for (const Bytes& bytes : {file, headerOnly}) {
+    const Header h = ReadImageHeader(reader, bytes);
+    ASSERT_TRUE(h.ok) << bytes.size();
+    EXPECT_EQ(h.width, 5u);
+    EXPECT_EQ(h.height, 3u);
+    EXPECT_TRUE(h.format == NiPixelFormatDesc::RGBA32);
+    EXPECT_FALSE(h.mipmapped);
+    EXPECT_EQ(h.faces, 1u);
+  }
+  EXPECT_EQ(ReadImage(reader, headerOnly), nullptr);
 }
 
 TEST_F(SgiReaderTest, ChannelsStorageAndValueSizes) {

@@ -323,6 +323,7 @@ TEST_F(TgaReaderTest, RefusedHeadersAndFiles) {
       {"colour-mapped without map", with(mapped, [](TgaFile& f) { f.colourMapType = 0; f.colourMap.clear(); }), true},
       {"map ends at 16383", with(mapped, [](TgaFile& f) { f.firstEntry = 16379; }), true},
       {"map entries of 12 bits", with(mapped, [](TgaFile& f) { f.entrySize = 12; f.colourMap.resize(8); }), true},
+      {"ends where its image ID ends", with(good, [](TgaFile& f) { f.id = Bytes(7, 0xAA); f.pixels.clear(); }), true},
   };
   for (const Case& c : cases) {
     const Bytes file = WriteTga(c.file);
