@@ -36,7 +36,7 @@ struct Derived : Base {
   Derived(int v, int e) : Base(v), extra(e) {}
   ~Derived() override { ++g_derivedDestroyed; }
   int Kind() const override { return 2; }
-  int GetValue() const { return value * 100; }  // hides the base's
+  int GetValue() const { return static_cast<int>(static_cast<uint32_t>(value) * 100u); }  // hides the base's; wraps
   int extra = 0;
 };
 
@@ -186,7 +186,8 @@ inline void VecSet(IntVector* v, uint32_t i, int x) {
 }
 inline double VecSize(const IntVector* v) { return static_cast<double>(v->size()); }
 inline void VecPush(IntVector* v, int x) { v->push_back(x); }
-inline int BaseAdd(Base* b, int d) { return b->value += d; }
+// Wraps as the 32-bit target does, whatever numbers a sweep passes.
+inline int BaseAdd(Base* b, int d) { return b->value = static_cast<int>(static_cast<uint32_t>(b->value) + static_cast<uint32_t>(d)); }
 
 inline ScriptBindModuleDecl& ModuleDecl() {
   static ScriptBindModuleDecl* decl = [] {

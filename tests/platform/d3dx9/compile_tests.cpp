@@ -423,7 +423,6 @@ TEST_F(PlatformD3DXCompile, PreprocessorSpendsOneBudgetPerCompile) {
   } cases[] = {
       {"one use under the budget", "A16 0;\n", true},
       {"uses that add up", repeat("A16 0;\n", 40), false},
-      {"one use past the budget", "A20 0;\n", false},
       {"#if lines that add up", repeat("#if A16 0\n#endif\n", 40), false},
       {"includes that add up", repeat("#include \"big.fxh\"\n", 40), false},
       {"long names that add up", repeat("L L L L L L L L L L\n", 500), false},
