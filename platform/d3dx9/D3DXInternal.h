@@ -37,6 +37,9 @@ struct Control {
   std::atomic<uint32_t> lastCompileFlags{0};
   std::atomic<uint32_t> lastAssembleFlags{0};
   std::atomic<bool> anySwitch{false};  // any of the switches below is set
+  // Preprocessor budget of one compile (tokens, bytes of token text); 0 = the built-in one.
+  std::atomic<size_t> tokenBudget{0};
+  std::atomic<size_t> byteBudget{0};
 
   std::mutex mutex;  // guards everything below
   std::vector<std::string> failingNames;  // entry names or parts of program names

@@ -355,7 +355,10 @@ bool Tokenize(std::string_view text, uint16_t file, Diagnostics& diagnostics, st
 // ---- preprocessor
 
 Preprocessor::Preprocessor(Diagnostics& diagnostics, ID3DXInclude* include)
-    : diagnostics_(diagnostics), include_(include), tokensLeft_(kTokenBudget), bytesLeft_(kByteBudget) {}
+    : diagnostics_(diagnostics),
+      include_(include),
+      tokensLeft_(Ctl().tokenBudget.load() ? Ctl().tokenBudget.load() : kTokenBudget),
+      bytesLeft_(Ctl().byteBudget.load() ? Ctl().byteBudget.load() : kByteBudget) {}
 
 bool Preprocessor::Spend(const Token& at, const Token* begin, const Token* end) {
   size_t tokens = static_cast<size_t>(end - begin);

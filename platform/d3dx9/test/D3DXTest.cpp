@@ -16,12 +16,19 @@ void ResetD3DX() {
   c.includeOpens = 0;
   c.lastCompileFlags = 0;
   c.lastAssembleFlags = 0;
+  c.tokenBudget = 0;
+  c.byteBudget = 0;
   std::lock_guard<std::mutex> lock(c.mutex);
   c.failingNames.clear();
   c.limits.clear();
   c.techniqueResults.clear();
   c.softwareTechniques.clear();
   c.anySwitch = false;
+}
+
+void SetD3DXPreprocessorBudget(size_t tokens, size_t bytes) {
+  dx::Ctl().tokenBudget = tokens;
+  dx::Ctl().byteBudget = bytes;
 }
 
 D3DXCounts D3DXCallCounts() {

@@ -40,6 +40,10 @@ bool D3DXLimitsOf(const std::string& profile, D3DXProfileLimits& out);
 // Replaces a profile's limits until ResetD3DX; false for an unknown profile.
 bool SetD3DXProfileLimits(const std::string& profile, const D3DXProfileLimits& limits);
 
+// The preprocessor's budget of one compile (tokens, bytes of token text) until ResetD3DX, so
+// tests reach it with small texts; 0 keeps the built-in value.
+void SetD3DXPreprocessorBudget(size_t tokens, size_t bytes);
+
 // ValidateTechnique of techniques with this name answers result.
 void SetD3DXTechniqueValidation(const std::string& technique, HRESULT result);
 // Techniques with this name validate only while the device does software vertex processing.

@@ -403,6 +403,8 @@ float4 main(float2 uv : TEXCOORD0) : COLOR0
 // Hostile texts share one budget per compile: repeated expansions, #if lines and includes
 // add up, and an argument the body never uses costs nothing.
 TEST_F(PlatformD3DXCompile, PreprocessorSpendsOneBudgetPerCompile) {
+  // A budget 32 times smaller than the built-in one, and texts scaled to it.
+  pt::SetD3DXPreprocessorBudget(size_t{2} << 15, size_t{16} << 15);
   std::string macros = "#define A0 1+\n";
   for (int i = 1; i <= 20; ++i) {
     std::string a = std::to_string(i - 1);
@@ -415,19 +417,19 @@ TEST_F(PlatformD3DXCompile, PreprocessorSpendsOneBudgetPerCompile) {
     return text;
   };
   MapInclude include;
-  include.files["big.fxh"] = "A16 0;\n";
+  include.files["big.fxh"] = "A11 0;\n";
   const struct {
     const char* name;
     std::string body;
     bool ok;
   } cases[] = {
-      {"one use under the budget", "A16 0;\n", true},
-      {"uses that add up", repeat("A16 0;\n", 40), false},
-      {"#if lines that add up", repeat("#if A16 0\n#endif\n", 40), false},
+      {"one use under the budget", "A11 0;\n", true},
+      {"uses that add up", repeat("A11 0;\n", 40), false},
+      {"#if lines that add up", repeat("#if A11 0\n#endif\n", 40), false},
       {"includes that add up", repeat("#include \"big.fxh\"\n", 40), false},
-      {"long names that add up", repeat("L L L L L L L L L L\n", 500), false},
+      {"long names that add up", repeat("L L L L L L L L L L\n", 20), false},
       {"unused arguments", "#define F(x)\n" + repeat("F(A20) F(A20)\n", 500), true},
-      {"an argument used once", "#define G(x, y) y\nG(A20, A16 0);\n", true},
+      {"an argument used once", "#define G(x, y) y\nG(A20, A11 0);\n", true},
   };
   for (const auto& c : cases) {
     Compiled out;
