@@ -439,19 +439,20 @@ void GeGraphicsModuleImpl::SetAlphaListDrawing(bool on) {
 }
 
 NiShader* GeGraphicsModuleImpl::GetEffectShader(const char* name) {
+  if (!name) return nullptr;
   NiShaderFactory* factory = NiShaderFactory::GetInstance();
-  if (!factory || !name) return nullptr;
   constexpr uint32_t kAnyImplementation = 0xFFFFFFFFu;
-  if (NiShader* shader = factory->RetrieveShader(name, kAnyImplementation, false)) return shader;
+  if (factory) {
+    if (NiShader* shader = factory->RetrieveShader(name, kAnyImplementation, false)) return shader;
+  }
   static NiRecursiveLock s_factoryLock;
   NiRecursiveLockGuard hold(s_factoryLock);
   std::string path = GetShaderFolder(true);
   if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
   path += name;
   path += ".fxo";
-  GeEffectFileList& library = GeEffectFileList::Get();
-  library.Load(path);
-  return factory->RetrieveShader(name, kAnyImplementation, true);
+  GeEffectFileList::Get().Load(path);
+  return factory ? factory->RetrieveShader(name, kAnyImplementation, true) : nullptr;
 }
 
 bool GeGraphicsModuleImpl::OnDeviceLost(void*) {
