@@ -16,11 +16,11 @@ NiImplementRTTI(GeAccumulator, NiAccumulator);
 
 void GeBackToFrontAccumulator::RegisterObjectArray(NiVisibleArray& visible) {
   const uint32_t count = visible.GetSize();
-  for (uint32_t i = 0; i < count; ++i) m_kItems.AddTail(visible.GetAt(i));
+  for (uint32_t i = 0; i < count; ++i) m_kItems.push_back(visible.GetAt(i));
 }
 
 void GeBackToFrontAccumulator::Sort() {
-  m_uiSortCount = m_kItems.GetSize();
+  m_uiSortCount = uint32_t(m_kItems.size());
   if (m_uiSortCount == 0) return;
   if (m_kGeometry.size() < m_uiSortCount) {
     m_kGeometry.resize(m_uiSortCount);
@@ -29,25 +29,19 @@ void GeBackToFrontAccumulator::Sort() {
   }
   GePoint3 direction{1.0f, 0.0f, 0.0f};
   if (m_pkCamera) direction = m_pkCamera->GetWorldDirection();
-  uint32_t i = 0;
-  for (NiTListIterator pos = m_kItems.GetHeadPos(); pos && i < m_uiSortCount; pos = m_kItems.GetNextPos(pos), ++i) {
-    NiGeometry* geometry = m_kItems.Get(pos);
-    m_kGeometry[i] = geometry;
+  for (uint32_t i = 0; i < m_uiSortCount; ++i) {
+    NiGeometry* geometry = m_kItems[i];
     float depth = geometry ? direction.Dot(geometry->GetWorldBound().GetCenter()) : 0.0f;
     // NaN has no place in an order: it counts as nearest, drawn last.
     if (std::isnan(depth)) depth = -INFINITY;
-    m_kDepths[i] = depth;
-    m_kOrder[i] = i;
+    m_kOrder[i] = {depth, i};
   }
-  // A stable sort always ends, equal depths included, and keeps their registration order.
-  const float* depths = m_kDepths.data();
-  std::stable_sort(m_kOrder.begin(), m_kOrder.begin() + m_uiSortCount,
-                   [depths](uint32_t a, uint32_t b) { return depths[a] < depths[b]; });
-  m_kScratchGeometry.assign(m_kGeometry.begin(), m_kGeometry.begin() + m_uiSortCount);
-  m_kScratchDepths.assign(m_kDepths.begin(), m_kDepths.begin() + m_uiSortCount);
+  // Ordered by depth, then by registration: always ends, equal depths included, and the order
+  // never depends on addresses.
+  std::sort(m_kOrder.begin(), m_kOrder.begin() + m_uiSortCount);
   for (uint32_t k = 0; k < m_uiSortCount; ++k) {
-    m_kGeometry[k] = m_kScratchGeometry[m_kOrder[k]];
-    m_kDepths[k] = m_kScratchDepths[m_kOrder[k]];
+    m_kGeometry[k] = m_kItems[m_kOrder[k].second];
+    m_kDepths[k] = m_kOrder[k].first;
   }
 }
 
@@ -60,7 +54,7 @@ void GeBackToFrontAccumulator::FinishAccumulating() {
     if (!geometry) break;
     geometry->RenderImmediate(renderer);
   }
-  m_kItems.RemoveAll();
+  m_kItems.clear();
   m_uiSortCount = 0;
   NiAccumulator::FinishAccumulating();
 }
@@ -154,7 +148,7 @@ void GeAccumulator::RegisterObjectArray(NiVisibleArray& visible) {
     } else if (m_bSortAlpha) {
       sorted.Add(geometry);
     } else {
-      m_kAlphaList.AddTail(geometry);
+      m_kAlphaList.push_back(geometry);
     }
   }
   m_spBackToFront->RegisterObjectArray(sorted);
@@ -168,9 +162,9 @@ void GeAccumulator::FinishAccumulating() {
   if (!m_bDrawAlphaList) return;
   NiRenderer* renderer = NiRenderer::GetCurrent();
   if (!renderer) return;
-  for (NiTListIterator pos = m_kAlphaList.GetHeadPos(); pos; pos = m_kAlphaList.GetNextPos(pos)) {
-    if (NiGeometry* geometry = m_kAlphaList.Get(pos)) geometry->RenderImmediate(renderer);
+  for (NiGeometry* geometry : m_kAlphaList) {
+    if (geometry) geometry->RenderImmediate(renderer);
   }
-  m_kAlphaList.RemoveAll();
+  m_kAlphaList.clear();
   m_spBackToFront->FinishAccumulating();
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "scenegraph/core/render/NiAccumulator.h"
@@ -26,19 +27,18 @@ public:
   // their registration order, NaN depths count as nearest.
   virtual void Sort();
 
-  uint32_t GetListedCount() const { return m_kItems.GetSize(); }
+  uint32_t GetListedCount() const { return uint32_t(m_kItems.size()); }
   uint32_t GetSortCount() const { return m_uiSortCount; }
   NiGeometry* GetSortedGeometry(uint32_t i) const { return i < m_uiSortCount ? m_kGeometry[i] : nullptr; }
   float GetSortedDepth(uint32_t i) const { return i < m_uiSortCount ? m_kDepths[i] : 0.0f; }
 
 protected:
-  NiTPointerList<NiGeometry*> m_kItems;
+  // Registration order; the arrays below are reused between frames and only grow.
+  std::vector<NiGeometry*> m_kItems;
   uint32_t m_uiSortCount = 0;
-  std::vector<NiGeometry*> m_kGeometry;  // reused between frames, only grows
+  std::vector<NiGeometry*> m_kGeometry;
   std::vector<float> m_kDepths;
-  std::vector<uint32_t> m_kOrder;
-  std::vector<NiGeometry*> m_kScratchGeometry;
-  std::vector<float> m_kScratchDepths;
+  std::vector<std::pair<float, uint32_t>> m_kOrder;
   uint32_t m_uiDrawIndex = 0;
 };
 
@@ -97,12 +97,12 @@ public:
   void SetBucketDrawing(bool on) { m_bBucketDrawing = on; }
 
   GeBackToFrontAccumulator* GetBackToFront() const { return m_spBackToFront; }
-  uint32_t GetAlphaListCount() const { return m_kAlphaList.GetSize(); }
+  uint32_t GetAlphaListCount() const { return uint32_t(m_kAlphaList.size()); }
   const CGeometryBucket& GetBucket(bool second) const { return second ? m_kBucketB : m_kBucketA; }
 
 private:
   GeBackToFrontAccumulatorPtr m_spBackToFront;
-  NiTPointerList<NiGeometry*> m_kAlphaList;
+  std::vector<NiGeometry*> m_kAlphaList;  // submission order
   bool m_bDrawAlphaList = true;
   bool m_bSortAlpha = false;
   CGeometryBucket* m_pkCurrentBucket;
