@@ -195,10 +195,9 @@ std::string FormatGuid(const GUID& g) {
   return text;
 }
 
-AdapterInfo& GetAdapterInfo(AdapterInfo& info) {
-  info = AdapterInfo{};
-  D3DADAPTER_IDENTIFIER9 id;
-  if (!QueryAdapterIdentifier(id)) return info;
+namespace {
+
+void FillAdapterInfo(const D3DADAPTER_IDENTIFIER9& id, AdapterInfo& info) {
   // The driver's 512-byte text, cut at a character boundary into 127 bytes and terminated.
   const std::string description(id.Description, strnlen(id.Description, sizeof id.Description));
   CopyStringTruncated(info.Description, sizeof info.Description, description.c_str());
@@ -209,6 +208,14 @@ AdapterInfo& GetAdapterInfo(AdapterInfo& info) {
   info.Revision = id.Revision;
   info.DeviceIdentifier = id.DeviceIdentifier;
   info.WHQLLevel = id.WHQLLevel;
+}
+
+}  // namespace
+
+AdapterInfo& GetAdapterInfo(AdapterInfo& info) {
+  info = AdapterInfo{};
+  D3DADAPTER_IDENTIFIER9 id;
+  if (QueryAdapterIdentifier(id)) FillAdapterInfo(id, info);
   return info;
 }
 
@@ -227,7 +234,7 @@ bool GetPrimaryAdapterIdentifier(GeAdapterIdentifier& out) {
   D3DADAPTER_IDENTIFIER9 id;
   if (!QueryAdapterIdentifier(id)) return false;
   AdapterInfo info;
-  GetAdapterInfo(info);
+  FillAdapterInfo(id, info);
   out.description = info.Description;
   out.deviceGuid = FormatGuid(info.DeviceIdentifier);
   out.deviceId = info.DeviceId;
