@@ -1,12 +1,31 @@
 #include "GameSource/ZQGameModule/GameProcedure.h"
 
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "engine/graphics/GeDX9Renderer.h"
+#include "engine/graphics/GeGraphicsModule.h"
+#include "engine/modules/PendingModules.h"
 
 namespace {
 MainProcedure* g_mainProcedure = nullptr;
 }  // namespace
 
 MainProcedure* MainProcedure::s_instance = nullptr;
+
+void GameProcedure::RenderFrame(float time) {
+  GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
+  if (!graphics) return;
+  GeDX9Renderer* renderer = NiDynamicCast<GeDX9Renderer>(NiRenderer::GetCurrent());
+  if (renderer) renderer->WaitForFrameFence();
+  if (graphics->BeginFrame()) RenderPrePass();
+  graphics->EndFrame();
+  if (graphics->BeginMainFrame(false)) {
+    graphics->ClearRendererCamera();
+    if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) scene->RenderScene(time);
+    graphics->FrameHook();
+  }
+  if (renderer) renderer->IssueFrameFence();
+  graphics->PresentFrame();
+}
 
 MainProcedure::MainProcedure() {
   s_instance = this;

@@ -1,7 +1,7 @@
 // The game-flow states the game module switches between, and the module's process-wide
 // objects. Least form: CreateProcedures builds the main procedure, whose construction creates the
-// data store and loads every game table; the other procedures, the switching and the frame
-// work come with the session flow.
+// data store and loads every game table; the other procedures and the switching come with the
+// session flow. Every procedure renders its frame in the game's frame order.
 #pragma once
 
 class GeDataStorage;
@@ -16,6 +16,12 @@ public:
   virtual void Leave() = 0;
   virtual void Enter() {}
   virtual void Update(float seconds) { m_fAccumulatedTime += seconds; }
+  // The procedure's off-screen work, inside the graphics module's off-screen frame.
+  virtual void RenderPrePass() {}
+
+  // One frame: the frame-fence wait, the off-screen frame, the main frame (the camera cleared,
+  // the scene at that time in seconds, the per-frame hook), the fence issue and the present.
+  void RenderFrame(float time);
 
 protected:
   float m_fAccumulatedTime = 0.0f;

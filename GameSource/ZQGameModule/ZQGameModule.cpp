@@ -47,7 +47,10 @@ public:
     if (GeAudioModule* audio = GeAudioModuleImpl::Peek()) audio->Update(dt, nullptr);
   }
   void LateUpdate(float) override {}
-  void Render() override {}
+  // The current procedure's frame (the main one so far).
+  void Render() override {
+    if (MainProcedure* procedure = MainProcedure::Instance()) procedure->RenderFrame(m_app->GetTime());
+  }
   void Shutdown() override {
     if (NetSystem* net = GetNetSystem()) net->ClearEventListener();
     DestroyGame();

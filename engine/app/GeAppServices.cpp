@@ -10,6 +10,7 @@
 #include "engine/fs/GeFileSourceArchive.h"
 #include "engine/fs/ndls/GeFileMgrNdls.h"
 #include "engine/graphics/GeEngineCoreModule.h"
+#include "engine/graphics/GeGraphicsModule.h"
 #include "engine/modules/GeAudioModule.h"
 #include "engine/loader/GeFactoryModule.h"
 #include "engine/modules/GeInputModule.h"
@@ -137,7 +138,10 @@ bool GeAppServices::ReadGraphicLevelTable(std::vector<GeGraphicLevelEntry>& out)
   return true;
 }
 
-bool GeAppServices::GetAdapterGuidString(std::string& out) { return ::GetAdapterGuidString(out); }
+bool GeAppServices::GetAdapterGuidString(std::string& out) {
+  out = ::GetAdapterGuidString();
+  return true;
+}
 
 bool GeAppServices::InitScriptsManager() { return StartScriptsManager(); }
 

@@ -12,6 +12,7 @@
 #include "engine/modules/GeInputModule.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/graphics/GeGraphicsModule.h"
 #include "engine/modules/PendingModules.h"
 #include "engine/report/CrashReporter.h"
 #include "engine/util/GeGbk.h"

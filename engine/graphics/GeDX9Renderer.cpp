@@ -1,34 +1,30 @@
 #include "engine/graphics/GeDX9Renderer.h"
 
+#include "engine/graphics/GeDisplaySettings.h"
 #include "scenegraph/dx9/renderer/NiDX9PersistentSrcTextureRendererData.h"
-#include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
 
 NiImplementRTTI(GeDX9Renderer, NiDX9Renderer);
 
-void GeDX9Renderer::AddDisplayFormats() {
-  for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5, D3DFMT_R5G6B5}) {
-    NiDX9SystemInfo::AddDisplayFormat(format);
-  }
-}
-
 GeDX9Renderer* GeDX9Renderer::Create(uint32_t width, uint32_t height, uint32_t useFlags, HWND deviceWindow,
-                                     HWND focusWindow, uint32_t adapter, uint32_t deviceSelector,
-                                     uint32_t presentationInterval, uint32_t fbMode) {
+                                     HWND focusWindow, uint32_t adapter, uint32_t deviceDesc,
+                                     uint32_t presentationInterval) {
   if (CreateDirect3D() != 0) {
     SetLastErrorText("Creation failed: Could not initialize DirectX9");
+    OutputDebugStringA("Creation failed: Could not initialize DirectX9\n");
     return nullptr;
   }
   NiPointer<GeDX9Renderer> renderer = new GeDX9Renderer;
   bool created;
   {
     NiRecursiveLockGuard hold(RendererCreationLock());
-    created = renderer->Initialize(width, height, useFlags, deviceWindow, focusWindow, adapter, deviceSelector,
-                                   FBFMT_UNKNOWN, D3DFMT_UNKNOWN, presentationInterval, SWAPEFFECT_DEFAULT, fbMode, 1, 0);
+    created = renderer->Initialize(width, height, useFlags, deviceWindow, focusWindow, adapter, deviceDesc,
+                                   FBFMT_UNKNOWN, D3DFMT_UNKNOWN, presentationInterval, SWAPEFFECT_DEFAULT,
+                                   GetDisplaySettings().renderer.multisample, 1, 0);
   }
   if (!created) return nullptr;
   // Persistent texture data read from now on is this renderer's kind.
   NiDX9PersistentSrcTextureRendererData::RegisterCreate();
-  renderer->CreateOcclusionQuery();
+  renderer->CreateFrameFence();
   // Handed over unreferenced, as made.
   GeDX9Renderer* result = renderer;
   result->AddReference();
@@ -37,19 +33,69 @@ GeDX9Renderer* GeDX9Renderer::Create(uint32_t width, uint32_t height, uint32_t u
   return result;
 }
 
-GeDX9Renderer::~GeDX9Renderer() { ReleaseOcclusionQuery(); }
+GeDX9Renderer::~GeDX9Renderer() { ReleaseFrameFence(); }
 
 bool GeDX9Renderer::BeginFrame() { return NiDX9Renderer::BeginFrame(); }
 
-bool GeDX9Renderer::EndFrame() { return NiDX9Renderer::EndFrame(); }
-
-void GeDX9Renderer::CreateOcclusionQuery() {
-  IDirect3DDevice9* device = GetD3DDevice();
-  if (m_pkOcclusionQuery || !device) return;
-  if (FAILED(device->CreateQuery(D3DQUERYTYPE_OCCLUSION, &m_pkOcclusionQuery))) m_pkOcclusionQuery = nullptr;
+bool GeDX9Renderer::EndFrame() {
+  if (m_bDeviceLost) return true;
+  return NiDX9Renderer::EndFrame();
 }
 
-void GeDX9Renderer::ReleaseOcclusionQuery() {
-  if (m_pkOcclusionQuery) m_pkOcclusionQuery->Release();
-  m_pkOcclusionQuery = nullptr;
+bool GeDX9Renderer::IsConfigurationPresent() {
+  return ms_bConfigurationPresent || GetDisplaySettings().renderer.frameSync;
+}
+
+void GeDX9Renderer::WaitForFrameFence() {
+  if (!IsConfigurationPresent() || !m_pkFrameFence || !ms_bFenceIssued) return;
+  // Bounded: a query that never signals, or a device lost meanwhile, does not hold the frame.
+  for (uint32_t polls = 0; polls < FENCE_MAX_POLLS; ++polls) {
+    if (m_pkFrameFence->GetData(nullptr, 0, D3DGETDATA_FLUSH) != S_FALSE) break;
+    if (m_bDeviceLost || (m_pkD3DDevice9 && m_pkD3DDevice9->TestCooperativeLevel() != D3D_OK)) break;
+  }
+  ms_bFenceIssued = false;
+}
+
+void GeDX9Renderer::IssueFrameFence() {
+  if (!IsConfigurationPresent() || !m_pkFrameFence) return;
+  ms_bFenceIssued = SUCCEEDED(m_pkFrameFence->Issue(D3DISSUE_END));
+}
+
+void GeDX9Renderer::ResetFrameFence(bool beforeReset) {
+  if (!m_pkD3DDevice9) return;
+  if (beforeReset) {
+    ReleaseFrameFence();
+  } else {
+    CreateFrameFence();
+  }
+}
+
+void GeDX9Renderer::CreateFrameFence() {
+  if (m_pkFrameFence || !m_pkD3DDevice9) return;
+  if (FAILED(m_pkD3DDevice9->CreateQuery(D3DQUERYTYPE_EVENT, &m_pkFrameFence))) m_pkFrameFence = nullptr;
+}
+
+void GeDX9Renderer::ReleaseFrameFence() {
+  if (m_pkFrameFence) m_pkFrameFence->Release();
+  m_pkFrameFence = nullptr;
+}
+
+GeDX9Renderer::StatePair* GeDX9Renderer::GetDefaultSamplerStates() {
+  // Direct3D's own defaults; the last two slots are unused.
+  static StatePair states[DEFAULT_SAMPLER_STATES] = {
+      {D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP}, {D3DSAMP_ADDRESSW, D3DTADDRESS_WRAP},
+      {D3DSAMP_BORDERCOLOR, 0},           {D3DSAMP_MAGFILTER, D3DTEXF_POINT},   {D3DSAMP_MINFILTER, D3DTEXF_POINT},
+      {D3DSAMP_MIPFILTER, D3DTEXF_NONE},  {D3DSAMP_MIPMAPLODBIAS, 0},           {D3DSAMP_MAXMIPLEVEL, 0},
+      {D3DSAMP_MAXANISOTROPY, 1},         {D3DSAMP_SRGBTEXTURE, 0},             {D3DSAMP_ELEMENTINDEX, 0},
+      {D3DSAMP_DMAPOFFSET, 0},            {0, 0},                               {0, 0},
+  };
+  return states;
+}
+
+std::vector<GeDX9Renderer::StatePair>& GeDX9Renderer::GetDefaultRenderStates() {
+  static std::vector<StatePair> states = {
+      {D3DRS_ZENABLE, 1},        {D3DRS_ZWRITEENABLE, 1},    {D3DRS_ALPHATESTENABLE, 0},
+      {D3DRS_ALPHABLENDENABLE, 0}, {D3DRS_CULLMODE, 3},      {D3DRS_SCISSORTESTENABLE, 0},
+  };
+  return states;
 }

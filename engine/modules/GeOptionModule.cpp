@@ -7,7 +7,6 @@ namespace {
 
 constexpr const char* kOptionGraphicType = "struct GeOptionGraphic *";  // its run-time type name
 
-int32_t g_adapterGraphicLevel = 1;
 uint32_t g_adapterClass = 3;
 GeDistanceLOD g_distanceLOD[4];
 
@@ -39,13 +38,6 @@ int32_t ClampPreset(int32_t p) { return p < 1 ? 1 : (p > 7 ? 7 : p); }
 
 int32_t CurrentEffectLODLevel = 0;
 
-GeDisplaySettings& GetDisplaySettings() {
-  static GeDisplaySettings settings;
-  return settings;
-}
-
-void SetAdapterGraphicLevel(int32_t level) { g_adapterGraphicLevel = level; }
-int32_t GetAdapterGraphicLevel() { return g_adapterGraphicLevel; }
 void SetAdapterClass(uint32_t adapterClass) { g_adapterClass = adapterClass; }
 uint32_t GetAdapterClass() { return g_adapterClass; }
 
@@ -124,6 +116,7 @@ void GeOptionModuleImpl::Apply(int32_t index, int32_t value) {
     case 13:
       if (in(46, 48)) {
         s.scene.effectLevel = m_lowest ? 3 : value - 46;
+        s.renderer.topEffectQuality = !m_lowest && value == 48;
         CurrentEffectLODLevel = value - 46;
         s.scene.modelDetail = m_lowest ? 0 : 48 - value;
         const GeDistanceLOD& d = GetDistanceLODRange(s.scene.effectLevel);

@@ -4,56 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/graphics/GeDisplaySettings.h"
 #include "engine/util/TSingleton.h"
 
-// One far-view record, as the scripts build it ("GetOptionGraphic").
-struct GeOptionGraphic {
-  bool AlphaFade = false;
-  int32_t NearVisual = 1;
-  int32_t NormalVisual = 2;
-  int32_t FarVisual = 3;
-  int32_t GrassVisual = 2;
-  int32_t ModelLodRang = 1;
-  int32_t TerrianLodRang = 2;
-};
-
-// What applying the options writes, read by the window, renderer, scene and effects.
-struct GeWindowOptionSettings {
-  uint32_t width = 1024;
-  uint32_t height = 768;
-  bool fullScreen = false;
-  bool maximized = false;
-};
-struct GeRendererOptionSettings {
-  uint32_t adapterClass = 3;
-  bool verticalSync = true;
-  uint32_t multisample = 0;
-  bool frameSync = false;
-  bool syncRender = true;
-  bool objectHighlight = false;
-  bool postProcess = false;
-};
-struct GeSceneOptionSettings {
-  int32_t shadowLevel = 1;
-  bool option8 = true;
-  int32_t sceneSetting = 0;  // option 10's value - 31
-  bool terrainSpecular = false;
-  int32_t water = 2;
-  int32_t effectLevel = 0;  // 3 in lowest mode
-  int32_t modelDetail = 2;  // 46 -> 2, 47 -> 1, 48 -> 0
-  float lodNear = 0.0f;     // the distance pair of the effect level
-  float lodFar = 0.0f;
-  bool sky = false;
-  GeOptionGraphic farView;
-  bool alphaFade = false;
-  bool lowestMode = false;
-};
-struct GeDisplaySettings {
-  GeWindowOptionSettings window;
-  GeRendererOptionSettings renderer;
-  GeSceneOptionSettings scene;
-};
-GeDisplaySettings& GetDisplaySettings();
 
 // The effect level 0-2 that option 13 sets (choices 46-48); effects hide what lies above it.
 extern int32_t CurrentEffectLODLevel;
@@ -113,10 +66,7 @@ private:
 
 GeOptionModule* GetOptionModule();
 
-// The adapter's graphics level the application chose at start-up (0: lowest mode), and the
-// adapter class the graphics module determined.
-void SetAdapterGraphicLevel(int32_t level);
-int32_t GetAdapterGraphicLevel();
+// The adapter class the graphics module determined.
 void SetAdapterClass(uint32_t adapterClass);
 uint32_t GetAdapterClass();
 

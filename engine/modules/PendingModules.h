@@ -9,58 +9,6 @@
 #include "engine/util/TSingleton.h"
 #include "platform/win32/wintypes.h"
 
-// Graphics module (engine graphics).
-class GeGraphicsModule {
-public:
-  virtual ~GeGraphicsModule() = default;
-  virtual bool Init(HWND window, uint32_t width, uint32_t height) = 0;
-  virtual void ChangeResolution(uint32_t width, uint32_t height) = 0;
-};
-class GeDX9Renderer;
-class GeGraphicsModuleImpl : public GeGraphicsModule, public TSingleton<GeGraphicsModuleImpl> {
-public:
-  // Releases the renderer and Direct3D's description, then clears the global image file
-  // reader and D3DX's image decoder when Init set them.
-  ~GeGraphicsModuleImpl() override;
-  // Creates the renderer for the window (use flags 0x68, then 0x60); false when it cannot.
-  bool Init(HWND window, uint32_t width, uint32_t height) override;
-  // Resets the device with the new back-buffer size.
-  void ChangeResolution(uint32_t width, uint32_t height) override;
-
-  GeDX9Renderer* GetRenderer() const { return m_pkRenderer; }
-  // Set between the lost-device notification and the reset after it.
-  bool IsDeviceLost() const { return m_bDeviceLost; }
-
-private:
-  static bool OnLostDevice(void* data);
-  static bool OnResetDevice(bool beforeReset, void* data);
-
-  bool m_installedImageReader = false;
-  GeDX9Renderer* m_pkRenderer = nullptr;  // one reference held
-  HWND m_hWindow = nullptr;
-  uint32_t m_uiUseFlags = 0;
-  uint32_t m_uiFramebufferMode = 0;
-  bool m_bVSync = false;
-  bool m_bDeviceLost = false;
-};
-GeGraphicsModule* GetGeGraphicsModule();
-// The first adapter's device-identifier GUID with parentheses for braces, "UnknownGPU"
-// when the adapter cannot be queried; false when no adapter description exists.
-bool GetAdapterGuidString(std::string& out);
-// The first display adapter's identifier, as the machine report sends it; false while no adapter
-// can be queried.
-struct GeAdapterIdentifier {
-  std::string description;  // code page 936
-  std::string deviceGuid;   // "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}"
-  uint32_t deviceId = 0;
-  int64_t driverVersion = 0;
-  uint32_t vendorId = 0;
-  uint32_t subSysId = 0;
-  uint32_t revision = 0;
-  uint32_t whqlLevel = 0;
-};
-bool GetPrimaryAdapterIdentifier(GeAdapterIdentifier& out);
-
 // Screen module (2D layer).
 class GeScreenModule {
 public:
@@ -113,6 +61,9 @@ public:
   void Update(float dt) override;
   // The scene's current camera; none until the scene sets one.
   NiCamera* GetCamera() const { return m_camera; }
+  // The world at that time in seconds between the post-process group's scene begin and render
+  // (no map is drawn yet).
+  void RenderScene(float time);
   void SetCamera(NiCamera* camera) { m_camera = camera; }
 
 private:

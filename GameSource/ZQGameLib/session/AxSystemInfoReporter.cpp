@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/session/AxHeartBeatSystem.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "engine/app/GeApplication.h"
+#include "engine/graphics/GeGraphicsModule.h"
 #include "engine/modules/PendingModules.h"
 #include "engine/report/RkasHandle.h"
 #include "engine/report/RkasReport.h"

@@ -65,8 +65,12 @@ TEST_F(OptionModuleTest, ValuesBecomeSettings) {
       {9, 30, [](const GeDisplaySettings& d) { return !d.renderer.syncRender && d.renderer.frameSync; }},
       {10, 33, [](const GeDisplaySettings& d) { return d.scene.sceneSetting == 2; }},
       {12, 44, [](const GeDisplaySettings& d) { return d.scene.water == 1; }},
-      {13, 47, [](const GeDisplaySettings& d) { return d.scene.effectLevel == 1 && d.scene.modelDetail == 1; }},
-      {13, 48, [](const GeDisplaySettings& d) { return d.scene.effectLevel == 2 && d.scene.modelDetail == 0; }},
+      {13, 47, [](const GeDisplaySettings& d) {
+         return d.scene.effectLevel == 1 && d.scene.modelDetail == 1 && !d.renderer.topEffectQuality;
+       }},
+      {13, 48, [](const GeDisplaySettings& d) {
+         return d.scene.effectLevel == 2 && d.scene.modelDetail == 0 && d.renderer.topEffectQuality;
+       }},
       {16, 57, [](const GeDisplaySettings& d) { return d.scene.sky; }},
       {17, 61, [](const GeDisplaySettings& d) { return d.scene.farView.FarVisual == 3; }},
       {18, 62, [](const GeDisplaySettings& d) { return d.scene.alphaFade; }},
@@ -133,9 +137,10 @@ TEST_F(OptionModuleTest, StartupPresetAndLowestMode) {
   EXPECT_TRUE(options->IsLowestMode());
   EXPECT_TRUE(GetDisplaySettings().scene.lowestMode);
   EXPECT_EQ(options->GetCurrentPreset(), 1);
-  options->SetOption(13, 46);
+  options->SetOption(13, 48);
   options->SetOption(17, 61);
   EXPECT_EQ(GetDisplaySettings().scene.effectLevel, 3) << "whatever value is set";
+  EXPECT_FALSE(GetDisplaySettings().renderer.topEffectQuality);
   EXPECT_FLOAT_EQ(GetDisplaySettings().scene.lodFar, 20.0f);
   EXPECT_EQ(GetDisplaySettings().scene.farView.FarVisual, options->GetRecord(0).FarVisual);
   options->SetOption(14, 49);

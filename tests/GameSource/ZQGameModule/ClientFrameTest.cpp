@@ -1,0 +1,87 @@
+// The client started in this process on a copy of the sample data: every tick renders and presents
+// one frame through the graphics module.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/ZQGameModule/ZQGameModule.h"
+#include "engine/app/GeAppServices.h"
+#include "engine/app/GeApplication.h"
+#include "engine/app/GeFrameTimer.h"
+#include "engine/graphics/GeDX9Renderer.h"
+#include "engine/graphics/GeGraphicsModule.h"
+#include "platform/d3d9/test/D3D9Test.h"
+#include "platform/win32/PlatformTest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+namespace pt = platform::test;
+
+// The system clock with the limiter's sleeps skipped.
+class NoSleepClock : public GeFrameClock {
+public:
+  int64_t QueryCounter() override { return GetSystemFrameClock().QueryCounter() + m_skipped * Freq() / 1000; }
+  int64_t QueryFrequency() override { return Freq(); }
+  uint32_t TickCount() override { return GetSystemFrameClock().TickCount() + static_cast<uint32_t>(m_skipped); }
+  void Sleep(uint32_t ms) override { m_skipped += ms; }
+
+private:
+  int64_t Freq() { return GetSystemFrameClock().QueryFrequency(); }
+  int64_t m_skipped = 0;
+};
+
+class QuietServices : public GeAppServices {
+public:
+  void Log(const char*, int32_t, const char*) override {}
+};
+
+TEST(ClientFrameTest, EveryTickPresentsOneFrame) {
+  std::string tmpl = (fs::temp_directory_path() / "ge-client-frame-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const fs::path data = fs::path(tmpl) / "data";
+  const char* sample = std::getenv("GE_SAMPLE_DATA_DIR");
+  fs::copy(sample ? sample : GE_SAMPLE_DATA_DEFAULT, data, fs::copy_options::recursive);
+  std::ofstream(data / "Data" / "Config" / "ZQGameModule.fcf", std::ios::app) << "NoMutex = true\n";
+  const fs::path old = fs::current_path();
+  ASSERT_EQ(chdir(data.c_str()), 0);
+  pt::UseInProcessD3D9();
+  pt::SetMessageBoxEcho(false);
+  pt::CaptureDebugOutput(true);
+
+  GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
+  SetScriptsManagerStart(AxScriptsManager::StartInstance);
+  {
+    NoSleepClock clock;
+    QuietServices services;
+    GeApplicationImpl app(&services, &clock);
+    ASSERT_TRUE(app.Init("ZQGameModule"));
+    GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
+    ASSERT_NE(graphics, nullptr);
+    GeDX9Renderer* renderer = graphics->GetRenderer();
+    ASSERT_NE(renderer, nullptr);
+    IDirect3DDevice9* device = renderer->GetD3DDevice();
+    const uint64_t before = pt::D3D9PresentCount(device);
+    for (uint64_t tick = 1; tick <= 5; ++tick) {
+      app.RunFrame();
+      EXPECT_EQ(pt::D3D9PresentCount(device) - before, tick);
+      EXPECT_EQ(renderer->GetFrameState(), 0u);
+      EXPECT_FALSE(renderer->IsRenderTargetGroupActive());
+    }
+    EXPECT_EQ(graphics->GetScreenSize()[0], float(renderer->GetDefaultBackBuffer()->GetWidth()));
+    app.Shutdown();
+  }
+  fs::current_path(old);
+  std::error_code ec;
+  fs::remove_all(tmpl, ec);
+  pt::CaptureDebugOutput(false);
+}
+
+}  // namespace
