@@ -815,6 +815,15 @@ bool GlBackend::BuildKey(const std::vector<D3DVERTEXELEMENT9>& elements, FixedFu
     st.texGen = t[D3DTSS_TEXCOORDINDEX] >> 16;
     st.transformFlags = t[D3DTSS_TEXTURETRANSFORMFLAGS];
     TextureBase* texture = s.textures[i];
+    if (!texture) {
+      // A stage without a texture: selecting the texture selects the other argument instead.
+      auto other = [](uint32_t& op, const uint32_t args[3]) {
+        if (op == D3DTOP_SELECTARG1 && (args[1] & D3DTA_SELECTMASK) == D3DTA_TEXTURE) op = D3DTOP_SELECTARG2;
+        else if (op == D3DTOP_SELECTARG2 && (args[2] & D3DTA_SELECTMASK) == D3DTA_TEXTURE) op = D3DTOP_SELECTARG1;
+      };
+      other(st.colorOp, st.colorArg);
+      other(st.alphaOp, st.alphaArg);
+    }
     if (texture) {
       if (texture->Kind() == ObjectKind::CubeTexture) st.texture = gl::TextureKind::kCube;
       else if (texture->Kind() == ObjectKind::Texture) st.texture = gl::TextureKind::k2D;
