@@ -569,6 +569,342 @@ TEST_F(PlatformD3D9GlDraw, FramesAreWrittenAtTheChosenPresents) {
   std::filesystem::remove_all(folder);
 }
 
+// ---- more of the fixed-function pipeline
+
+TEST_F(PlatformD3D9GlDraw, CullingFollowsDirect3DsWinding) {
+  struct Case {
+    DWORD cull;
+    bool clockwise;
+    bool drawn;
+  };
+  const Case cases[] = {{D3DCULL_CCW, true, true}, {D3DCULL_CCW, false, false}, {D3DCULL_CW, true, false},
+                        {D3DCULL_CW, false, true}, {D3DCULL_NONE, false, true}};
+  IDirect3DDevice9* device = GlDevice(16);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  device->SetFVF(kColorFvf);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cull " << c.cull << (c.clockwise ? " clockwise" : " counter-clockwise"));
+    device->SetRenderState(D3DRS_CULLMODE, c.cull);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    // Top-left, top-right, bottom-left on screen: clockwise; swapped: counter-clockwise.
+    ColorVertex t[3] = {{-1, 1, 0.5f, 0xFFFFFFFF}, {1, 1, 0.5f, 0xFFFFFFFF}, {-1, -1, 0.5f, 0xFFFFFFFF}};
+    if (!c.clockwise) std::swap(t[1], t[2]);
+    device->BeginScene();
+    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, t, sizeof(ColorVertex));
+    device->EndScene();
+    EXPECT_EQ(BackBufferPixels()[size_t(3) * 16 + 3] & 0xFFFFFF, c.drawn ? 0xFFFFFFu : 0u);
+  }
+}
+
+// A quad facing the camera at depth 0.5 with identity transforms, lit by one light placed on the
+// axis through its centre: every corner sees the light alike, so the quad is one colour.
+struct LightCase {
+  const char* name;
+  D3DLIGHT9 light;
+  bool specular;
+};
+
+TEST_F(PlatformD3D9GlDraw, LightsFollowTheirFormulas) {
+  auto make = [](D3DLIGHTTYPE type, float a0, float a1, float a2, float theta, float phi, float falloff) {
+    D3DLIGHT9 l{};
+    l.Type = type;
+    l.Diffuse = {0.9f, 0.6f, 0.3f, 1};
+    l.Specular = {0.5f, 0.5f, 0.5f, 1};
+    l.Ambient = {0.1f, 0.2f, 0.3f, 1};
+    l.Position = {0, 0, -1.5f};
+    l.Direction = {0, 0, 1};
+    l.Range = 100;
+    l.Attenuation0 = a0, l.Attenuation1 = a1, l.Attenuation2 = a2;
+    l.Theta = theta, l.Phi = phi, l.Falloff = falloff;
+    return l;
+  };
+  const LightCase cases[] = {
+      {"directional", make(D3DLIGHT_DIRECTIONAL, 1, 0, 0, 0, 0, 1), false},
+      {"point, attenuated", make(D3DLIGHT_POINT, 0.5f, 0.2f, 0.05f, 0, 0, 1), false},
+      {"point with specular", make(D3DLIGHT_POINT, 1, 0, 0, 0, 0, 1), true},
+      {"spot, in the penumbra", make(D3DLIGHT_SPOT, 1, 0, 0, 0.6f, 1.6f, 2.0f), false},
+      {"spot, outside the cone", make(D3DLIGHT_SPOT, 1, 0, 0, 0.3f, 0.6f, 1.0f), false},
+  };
+  IDirect3DDevice9* device = GlDevice(16);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  D3DMATERIAL9 material{};
+  material.Diffuse = {1, 1, 1, 1};
+  material.Ambient = {0.5f, 0.5f, 0.5f, 1};
+  material.Specular = {1, 1, 1, 1};
+  material.Power = 8;
+  device->SetMaterial(&material);
+  device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+  struct NormalVertex {
+    float x, y, z, nx, ny, nz;
+  };
+  const NormalVertex quad[4] = {{-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {-1, -1, 0.5f, 0, 0, -1}, {1, -1, 0.5f, 0, 0, -1}};
+  for (const LightCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    device->SetLight(0, &c.light);
+    device->LightEnable(0, TRUE);
+    device->SetRenderState(D3DRS_SPECULARENABLE, c.specular);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(NormalVertex));
+    device->EndScene();
+    // At the corner (1, 1, 0.5): direction to the light, attenuation, spot factor.
+    const float p[3] = {1, 1, 0.5f};
+    const D3DLIGHT9& l = c.light;
+    float d[3] = {l.Position.x - p[0], l.Position.y - p[1], l.Position.z - p[2]};
+    float dist = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    float L[3] = {d[0] / dist, d[1] / dist, d[2] / dist};
+    float att = 1;
+    if (l.Type == D3DLIGHT_DIRECTIONAL) {
+      L[0] = -l.Direction.x, L[1] = -l.Direction.y, L[2] = -l.Direction.z;
+    } else {
+      att = 1 / (l.Attenuation0 + l.Attenuation1 * dist + l.Attenuation2 * dist * dist);
+    }
+    if (l.Type == D3DLIGHT_SPOT) {
+      float rho = -(L[0] * l.Direction.x + L[1] * l.Direction.y + L[2] * l.Direction.z);
+      float inner = std::cos(l.Theta / 2), outer = std::cos(l.Phi / 2);
+      att *= rho > inner ? 1 : rho <= outer ? 0 : std::pow((rho - outer) / (inner - outer), l.Falloff);
+    }
+    float nDotL = std::max(-L[2], 0.0f);  // N = (0, 0, -1)
+    float spec = 0;
+    if (c.specular && nDotL > 0) {
+      float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      float h[3] = {L[0] - p[0] / len, L[1] - p[1] / len, L[2] - p[2] / len};
+      float hl = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+      spec = att * std::pow(std::max(-h[2] / hl, 0.0f), material.Power);
+    }
+    Rgba want{Clamp01(0.5f * att * l.Ambient.r + att * nDotL * l.Diffuse.r + spec * l.Specular.r),
+              Clamp01(0.5f * att * l.Ambient.g + att * nDotL * l.Diffuse.g + spec * l.Specular.g),
+              Clamp01(0.5f * att * l.Ambient.b + att * nDotL * l.Diffuse.b + spec * l.Specular.b), 1};
+    ExpectImage(BackBufferPixels(), 16, [](int x, int y) { return Interior(x, y, 16); }, [&](int, int) { return want; });
+  }
+}
+
+TEST_F(PlatformD3D9GlDraw, VertexFogOnEyeDepth) {
+  IDirect3DDevice9* device = GlDevice(16);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+  device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_EXP);
+  const float density = 0.8f;
+  DWORD bits;
+  std::memcpy(&bits, &density, 4);
+  device->SetRenderState(D3DRS_FOGDENSITY, bits);
+  device->SetRenderState(D3DRS_FOGCOLOR, 0xFFFFFFFF);
+  device->SetFVF(kColorFvf);
+  const ColorVertex quad[4] = {{-1, 1, 0.5f, 0xFF204080}, {1, 1, 0.5f, 0xFF204080}, {-1, -1, 0.5f, 0xFF204080},
+                               {1, -1, 0.5f, 0xFF204080}};
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device->BeginScene();
+  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColorVertex));
+  device->EndScene();
+  float f = std::exp(-density * 0.5f);
+  Rgba c = ColorOf(0xFF204080);
+  Rgba want{c.r * f + (1 - f), c.g * f + (1 - f), c.b * f + (1 - f), 1};
+  ExpectImage(BackBufferPixels(), 16, [](int x, int y) { return Interior(x, y, 16); }, [&](int, int) { return want; });
+}
+
+TEST_F(PlatformD3D9GlDraw, VertexBlendMixesTwoWorldMatrices) {
+  IDirect3DDevice9* device = GlDevice();
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  device->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+  D3DMATRIX w0{}, w1{};
+  w0._11 = w0._22 = w0._33 = w0._44 = 1;
+  w1 = w0;
+  w0._41 = 0.4f;
+  w1._41 = -0.4f;
+  device->SetTransform(D3DTS_WORLDMATRIX(0), &w0);
+  device->SetTransform(D3DTS_WORLDMATRIX(1), &w1);
+  struct BlendVertex {
+    float x, y, z, weight;
+    D3DCOLOR color;
+  };
+  // Weight 0.25 on world 0: the quad [-0.5, 0.5] moves by 0.25 * 0.4 - 0.75 * 0.4 = -0.2.
+  const BlendVertex quad[4] = {{-0.5f, 1, 0.5f, 0.25f, 0xFFFFFFFF}, {0.5f, 1, 0.5f, 0.25f, 0xFFFFFFFF},
+                               {-0.5f, -1, 0.5f, 0.25f, 0xFFFFFFFF}, {0.5f, -1, 0.5f, 0.25f, 0xFFFFFFFF}};
+  device->SetFVF(D3DFVF_XYZB1 | D3DFVF_DIFFUSE);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device->BeginScene();
+  ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(BlendVertex)), D3D_OK);
+  device->EndScene();
+  device->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
+  // NDC -0.7 .. 0.3 covers pixel centres x = (ndc + 1) * 32: 9.6 .. 41.6.
+  ExpectImage(BackBufferPixels(), 64, [](int x, int y) { return y >= 2 && y < 62 && (x < 8 || x > 11) && (x < 40 || x > 43); },
+              [](int x, int) { return x >= 10 && x <= 41 ? Rgba{1, 1, 1, 1} : Rgba{0, 0, 0, 1}; });
+}
+
+TEST_F(PlatformD3D9GlDraw, GeneratedCoordinatesThroughATextureTransform) {
+  IDirect3DDevice9* device = GlDevice();
+  const D3DCOLOR checker[2] = {0xFFE02040, 0xFF40C020};
+  Com<IDirect3DTexture9> texture;
+  MakeTexture(texture, 2, 2, [&](UINT x, UINT y) { return checker[(x + y) & 1]; });
+  device->SetTexture(0, texture.get());
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  // Camera-space position to (u, v) = (x / 2 + 1/2, -y / 2 + 1/2), two counts.
+  device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
+  device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+  D3DMATRIX m{};
+  m._11 = 0.5f;
+  m._22 = -0.5f;
+  m._41 = 0.5f;
+  m._42 = 0.5f;
+  m._33 = m._44 = 1;
+  device->SetTransform(D3DTS_TEXTURE0, &m);
+  device->SetFVF(kColorFvf);
+  const ColorVertex quad[4] = {{-1, 1, 0.5f, 0xFFFFFFFF}, {1, 1, 0.5f, 0xFFFFFFFF}, {-1, -1, 0.5f, 0xFFFFFFFF},
+                               {1, -1, 0.5f, 0xFFFFFFFF}};
+  device->BeginScene();
+  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColorVertex));
+  device->EndScene();
+  std::vector<D3DCOLOR> pixels = BackBufferPixels();
+  Unbind();
+  ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64) && std::abs(x - 32) > 1 && std::abs(y - 32) > 1; },
+              [&](int x, int y) { return ColorOf(checker[((x / 32) + (y / 32)) & 1]); });
+}
+
+TEST_F(PlatformD3D9GlDraw, CubeTexturesSampleTheirFaces) {
+  IDirect3DDevice9* device = GlDevice();
+  const D3DCOLOR faces[6] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
+  Com<IDirect3DCubeTexture9> cube;
+  ASSERT_EQ(device->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube, nullptr), D3D_OK);
+  for (int f = 0; f < 6; ++f) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(cube->LockRect(D3DCUBEMAP_FACES(f), 0, &locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &faces[f], 4);
+    cube->UnlockRect(D3DCUBEMAP_FACES(f), 0);
+  }
+  device->SetTexture(0, cube.get());
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  struct CubeVertex {
+    float x, y, z, rhw, s, t, r;
+  };
+  // Left half looks along -X, right half along +Z.
+  auto quad = [](float x0, float x1, float s, float t, float r, CubeVertex out[4]) {
+    out[0] = {x0 - 0.5f, -0.5f, 0.5f, 1, s, t, r};
+    out[1] = {x1 - 0.5f, -0.5f, 0.5f, 1, s, t, r};
+    out[2] = {x0 - 0.5f, 63.5f, 0.5f, 1, s, t, r};
+    out[3] = {x1 - 0.5f, 63.5f, 0.5f, 1, s, t, r};
+  };
+  CubeVertex left[4], right[4];
+  quad(0, 32, -1, 0.1f, 0.2f, left);
+  quad(32, 64, 0.1f, 0.2f, 1, right);
+  device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0));
+  device->BeginScene();
+  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, left, sizeof(CubeVertex));
+  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, right, sizeof(CubeVertex));
+  device->EndScene();
+  std::vector<D3DCOLOR> pixels = BackBufferPixels();
+  Unbind();
+  ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64) && std::abs(x - 32) > 2; },
+              [&](int x, int) { return ColorOf(faces[x < 32 ? D3DCUBEMAP_FACE_NEGATIVE_X : D3DCUBEMAP_FACE_POSITIVE_Z]); });
+}
+
+TEST_F(PlatformD3D9GlDraw, BumpMappingOffsetsTheNextStage) {
+  IDirect3DDevice9* device = GlDevice();
+  // Stage 0: a constant (du, dv) = (64 / 127, 0); stage 1: four columns of colour.
+  Com<IDirect3DTexture9> bump;
+  ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_V8U8, D3DPOOL_MANAGED, &bump, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(bump->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  for (int y = 0; y < 2; ++y) {
+    uint8_t* row = static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch;
+    const uint8_t texel[4] = {64, 0, 64, 0};  // u, v per texel
+    std::memcpy(row, texel, 4);
+  }
+  bump->UnlockRect(0);
+  const D3DCOLOR columns[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  Com<IDirect3DTexture9> colour;
+  MakeTexture(colour, 4, 1, [&](UINT x, UINT) { return columns[x]; });
+  device->SetTexture(0, bump.get());
+  device->SetTexture(1, colour.get());
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_BUMPENVMAP);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  const float half = 0.5f, zero = 0.0f;
+  DWORD h, z;
+  std::memcpy(&h, &half, 4);
+  std::memcpy(&z, &zero, 4);
+  device->SetTextureStageState(0, D3DTSS_BUMPENVMAT00, h);
+  device->SetTextureStageState(0, D3DTSS_BUMPENVMAT01, z);
+  device->SetTextureStageState(0, D3DTSS_BUMPENVMAT10, z);
+  device->SetTextureStageState(0, D3DTSS_BUMPENVMAT11, h);
+  device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  ScreenVertex quad[4];
+  ScreenQuad(0, 0, 64, 64, 0.5f, 0xFFFFFFFF, 0xFFFFFFFF, quad);
+  device->BeginScene();
+  DrawScreenQuad(quad);
+  device->EndScene();
+  std::vector<D3DCOLOR> pixels = BackBufferPixels();
+  Unbind();
+  // u at pixel x is (x + 0.5) / 64, moved by 0.5 * 64 / 127 and wrapped.
+  const float shift = 0.5f * 64.0f / 127.0f;
+  auto column = [&](int x) {
+    float u = (x + 0.5f) / 64.0f + shift;
+    u -= std::floor(u);
+    return u * 4;
+  };
+  ExpectImage(pixels, 64,
+              [&](int x, int y) {
+                float c = column(x);
+                return Interior(x, y, 64) && std::fabs(c - std::round(c)) > 0.15f;
+              },
+              [&](int x, int) { return ColorOf(columns[int(column(x)) & 3]); });
+}
+
+TEST_F(PlatformD3D9GlDraw, StretchRectCopiesDrawnPixelsBetweenTargets) {
+  IDirect3DDevice9* device = GlDevice();
+  D3DRECT left{0, 0, 32, 64};
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+  device->Clear(1, &left, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+  Com<IDirect3DTexture9> small;
+  ASSERT_EQ(device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &small, nullptr),
+            D3D_OK);
+  Com<IDirect3DSurface9> level, back;
+  small->GetSurfaceLevel(0, &level);
+  device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+  for (D3DTEXTUREFILTERTYPE filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
+    SCOPED_TRACE(filter);
+    ASSERT_EQ(device->StretchRect(back.get(), nullptr, level.get(), nullptr, filter), D3D_OK);
+    ExpectImage(Pixels(level.get()), 16, [](int x, int) { return std::abs(x - 8) > 1; },
+                [](int x, int) { return ColorOf(x < 8 ? 0xFFFF0000 : 0xFF0000FF); });
+  }
+  // And back up: the copy is sampled on the next draw.
+  ASSERT_EQ(device->StretchRect(level.get(), nullptr, back.get(), nullptr, D3DTEXF_POINT), D3D_OK);
+  EXPECT_EQ(BackBufferPixels()[size_t(10) * 64 + 5] & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(PlatformD3D9GlDraw, CpuWritesToALockableBackBufferReachTheFrontImage) {
+  D3DPRESENT_PARAMETERS pp = Params(16, 16);
+  pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+  IDirect3DDevice9* device = Device(D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp);
+  ASSERT_TRUE(pt::D3D9Drawing(device));
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+  Com<IDirect3DSurface9> back;
+  device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+  D3DLOCKED_RECT locked{};
+  RECT corner{0, 0, 4, 4};
+  ASSERT_EQ(back->LockRect(&locked, &corner, 0), D3D_OK);
+  // The lock sees the cleared pixels, then writes four red ones.
+  EXPECT_EQ(*static_cast<uint32_t*>(locked.pBits) & 0xFFFFFF, 0x00FF00u);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) static_cast<uint32_t*>(static_cast<void*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch))[x] = 0xFFFF0000;
+  back->UnlockRect();
+  device->Present(nullptr, nullptr, nullptr, nullptr);
+  Com<IDirect3DSurface9> front;
+  device->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr);
+  ASSERT_EQ(device->GetFrontBufferData(0, front.get()), D3D_OK);
+  ASSERT_EQ(front->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  const uint32_t* row = static_cast<const uint32_t*>(locked.pBits);
+  EXPECT_EQ(row[0], 0xFFFF0000u);
+  EXPECT_EQ(row[8], 0xFF00FF00u);
+  front->UnlockRect();
+}
+
 // ---- without the backend
 
 class PlatformD3D9GlSwitch : public D3D9Test {};
