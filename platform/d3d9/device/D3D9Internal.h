@@ -859,6 +859,7 @@ class Device final : public IDirect3DDevice9, public Object {
   void Note(Method method);
 
   const D3DCAPS9& Caps() const { return caps_; }
+  bool Multithreaded() const { return multithreaded_; }
   Direct3D9* D3D() const { return d3d_; }
   UINT AdapterOrdinal() const { return adapter_; }
   D3DDEVTYPE DeviceType() const { return type_; }

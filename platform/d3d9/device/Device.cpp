@@ -514,6 +514,7 @@ HRESULT Device::Present(const RECT* source, const RECT* destination, HWND destin
       return Invalid("Present with rectangles needs D3DSWAPEFFECT_COPY");
   }
   ++presentCount_;
+  if (NullMode()) return D3D_OK;
   if (backend_) backend_->Present();
   WriteFrameIfChosen();
   return D3D_OK;

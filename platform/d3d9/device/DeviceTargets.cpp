@@ -163,7 +163,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
       if (r.left < r.right && r.top < r.bottom) areas.push_back(r);
     }
   }
-  if (backend_) {
+  if (backend_ && !NullMode()) {
     backend_->Clear(areas, flags, color, z, stencil);
     return D3D_OK;
   }

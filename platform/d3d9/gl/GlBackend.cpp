@@ -59,6 +59,8 @@ GlFormat MapFormat(D3DFORMAT f, bool s3tc) {
     default:
       break;
   }
+  if (f == D3DFMT_L6V5U5 || f == D3DFMT_X8L8V8U8 || f == D3DFMT_V16U16)
+    return {Upload::kFloat, GL_RGBA16F, GL_RGBA, GL_FLOAT, false, 16};
   if (IsDepthFormat(f))
     return {Upload::kDepth, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, false, 4};
   if (CanConvertTexels(f))
@@ -73,6 +75,31 @@ float FloatOf(DWORD bits) {
 }
 
 void ColorOf(D3DCOLOR c, float out[4]) { ColorToFloats(c, out); }
+
+// Signed bump texels (du, dv, luminance) the texel codec leaves out, as floating-point RGBA.
+bool DecodeBumpTexel(D3DFORMAT f, const uint8_t* t, float out[4]) {
+  auto s8 = [](uint8_t v) { return std::max(float(int8_t(v)) / 127.0f, -1.0f); };
+  switch (f) {
+    case D3DFMT_L6V5U5: {
+      uint16_t v = uint16_t(t[0] | t[1] << 8);
+      auto s5 = [](int bits) { return std::max(float(bits >= 16 ? bits - 32 : bits) / 15.0f, -1.0f); };
+      out[0] = s5(v & 31), out[1] = s5((v >> 5) & 31), out[2] = float(v >> 10) / 63.0f, out[3] = 1;
+      return true;
+    }
+    case D3DFMT_X8L8V8U8:
+      out[0] = s8(t[0]), out[1] = s8(t[1]), out[2] = float(t[2]) / 255.0f, out[3] = 1;
+      return true;
+    case D3DFMT_V16U16: {
+      int16_t u, v;
+      std::memcpy(&u, t, 2);
+      std::memcpy(&v, t + 2, 2);
+      out[0] = std::max(float(u) / 32767.0f, -1.0f), out[1] = std::max(float(v) / 32767.0f, -1.0f), out[2] = 1, out[3] = 1;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
 
 // Row-vector matrices as Direct3D keeps them.
 D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
@@ -297,6 +324,19 @@ class GlBackend final : public DrawBackend {
   }
 
  private:
+  // Each operation runs with the context current on the calling thread; afterwards GL errors are
+  // logged when checked, and a multithreaded device lets the context go for the next thread.
+  class Scope {
+   public:
+    Scope(GlBackend& backend, const char* where) : backend_(backend), where_(where) { backend_.Enter(); }
+    ~Scope() { backend_.Leave(where_); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    GlBackend& backend_;
+    const char* where_;
+  };
   void Enter();
   void Leave(const char* where);
   // One line per distinct problem the backend cannot express.
@@ -379,12 +419,14 @@ bool GlBackend::Start(std::string& reason) {
     reason = "the OpenGL context refused its set-up";
     return false;
   }
+  if (device_.Multithreaded()) gl_.eglMakeCurrent(gl_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   return true;
 }
 
 void GlBackend::Enter() {
-  if (gl_.eglGetCurrentContext() != context_)
-    gl_.eglMakeCurrent(gl_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+  if (gl_.eglGetCurrentContext() != context_ &&
+      !gl_.eglMakeCurrent(gl_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, context_))
+    Unmapped("the OpenGL context cannot be made current on this thread");
   std::vector<std::pair<Kind, GLuint>> buried;
   {
     std::lock_guard<std::mutex> lock(buryMutex_);
@@ -407,9 +449,10 @@ void GlBackend::Leave(const char* where) {
     std::lock_guard<std::mutex> lock(Ctl().mutex);
     check = Ctl().glErrorChecks;
   }
-  if (!check) return;
-  for (GLenum e = gl_.GetError(); e != GL_NO_ERROR; e = gl_.GetError())
-    BackendLog(FormatText("drawing backend: GL error 0x%x after %s", e, where));
+  if (check)
+    for (GLenum e = gl_.GetError(); e != GL_NO_ERROR; e = gl_.GetError())
+      BackendLog(FormatText("drawing backend: GL error 0x%x after %s", e, where));
+  if (device_.Multithreaded()) gl_.eglMakeCurrent(gl_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 // ---- resources
@@ -444,7 +487,11 @@ void GlBackend::UploadLevel(GLenum target, GLint level, Surface& surface, const 
       uint32_t bytes = DescribeFormat(d.Format).bits / 8;
       for (GLsizei y = 0; y < h; ++y)
         for (GLsizei x = 0; x < w; ++x)
-          DecodeTexel(d.Format, bits + size_t(y) * layout.pitch + size_t(x) * bytes, &texels[(size_t(y) * w + x) * 4]);
+        {
+          const uint8_t* texel = bits + size_t(y) * layout.pitch + size_t(x) * bytes;
+          float* rgba = &texels[(size_t(y) * w + x) * 4];
+          if (!DecodeBumpTexel(d.Format, texel, rgba)) DecodeTexel(d.Format, texel, rgba);
+        }
       gl_.TexImage2D(target, level, GLint(f.internal), w, h, 0, GL_RGBA, GL_FLOAT, texels.data());
       break;
     }
@@ -553,7 +600,7 @@ GLuint GlBackend::BufferOf(BufferBase& buffer, GLenum target) {
 void GlBackend::ReadBack(Surface& surface) {
   auto* s = static_cast<SurfaceGl*>(surface.backendData.get());
   if (!s || !s->gpuNewer) return;
-  Enter();
+  Scope scope(*this, "a read-back");
   s->gpuNewer = false;
   Attachment a;
   if (!Attach(surface, a)) return;
@@ -590,7 +637,6 @@ void GlBackend::ReadBack(Surface& surface) {
       }
   }
   gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  Leave("a read-back");
 }
 
 // ---- targets
@@ -630,7 +676,7 @@ void GlBackend::MarkTargetsDrawn() {
 // ---- Clear
 
 void GlBackend::Clear(const std::vector<RECT>& areas, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
-  Enter();
+  Scope scope(*this, "Clear");
   if (!BindTargets()) return;
   const DeviceState& s = device_.State();
   GLbitfield mask = 0;
@@ -661,13 +707,12 @@ void GlBackend::Clear(const std::vector<RECT>& areas, DWORD flags, D3DCOLOR colo
     for (Surface* t : s.renderTargets)
       if (t) SurfaceState(*t).gpuNewer = true;
   if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && s.depthStencil) SurfaceState(*s.depthStencil).gpuNewer = true;
-  Leave("Clear");
 }
 
 // ---- Present and the front image
 
 void GlBackend::Present() {
-  Enter();
+  Scope scope(*this, "Present");
   Surface* back = device_.BackBuffer(0);
   if (!back) return;
   Attachment a;
@@ -698,12 +743,11 @@ void GlBackend::Present() {
   for (Attachment& at : attached_) at = Attachment{};  // the draw frame buffer is bound afresh
   presented_ = true;
   opaqueFront_ = back->Desc().Format != D3DFMT_A8R8G8B8;
-  Leave("Present");
 }
 
 bool GlBackend::FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& height) {
   if (!presented_) return false;
-  Enter();
+  Scope scope(*this, "a front-image read");
   width = frontWidth_;
   height = frontHeight_;
   texels.assign(size_t(width) * height * 4, 0);
@@ -715,7 +759,6 @@ bool GlBackend::FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& heig
   gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   if (opaqueFront_)
     for (size_t i = 3; i < texels.size(); i += 4) texels[i] = 0xFF;
-  Leave("a front-image read");
   return true;
 }
 
@@ -1180,7 +1223,7 @@ void GlBackend::SetUniforms(const Program& p, const FixedFunctionKey& key) {
 // ---- draws
 
 void GlBackend::Draw(const BackendDraw& draw) {
-  Enter();
+  Scope scope(*this, "a draw");
   const DeviceState& s = device_.State();
   std::vector<D3DVERTEXELEMENT9> elements = s.declaration ? s.declaration->Elements() : ElementsOfFvf(s.fvf);
   FixedFunctionKey key;
@@ -1215,7 +1258,6 @@ void GlBackend::Draw(const BackendDraw& draw) {
   }
   gl_.UseProgram(0);
   MarkTargetsDrawn();
-  Leave("a draw");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "D3D9Fixture.h"
 #include "platform/d3d9/ShaderBlob.h"
@@ -903,6 +904,25 @@ TEST_F(PlatformD3D9GlDraw, CpuWritesToALockableBackBufferReachTheFrontImage) {
   EXPECT_EQ(row[0], 0xFFFF0000u);
   EXPECT_EQ(row[8], 0xFF00FF00u);
   front->UnlockRect();
+}
+
+TEST_F(PlatformD3D9GlDraw, AMultithreadedDeviceDrawsFromAnyThread) {
+  D3DPRESENT_PARAMETERS pp = Params(16, 16);
+  IDirect3DDevice9* device = Device(D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &pp);
+  ASSERT_TRUE(pt::D3D9Drawing(device));
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+  std::vector<D3DCOLOR> pixels;
+  std::thread other([&] {
+    D3DRECT corner{0, 0, 8, 8};
+    device->Clear(1, &corner, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    pixels = BackBufferPixels();
+  });
+  other.join();
+  ASSERT_EQ(pixels.size(), 256u);
+  EXPECT_EQ(pixels[0] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(pixels[15] & 0xFFFFFF, 0x00FF00u);
+  // And back on this thread.
+  EXPECT_EQ(BackBufferPixels()[0] & 0xFFFFFF, 0xFF0000u);
 }
 
 // ---- without the backend
