@@ -667,16 +667,16 @@ TEST_F(PlatformD3D9GlDraw, LightsFollowTheirFormulas) {
       att *= rho > inner ? 1 : rho <= outer ? 0 : std::pow((rho - outer) / (inner - outer), l.Falloff);
     }
     float nDotL = std::max(-L[2], 0.0f);  // N = (0, 0, -1)
-    float spec = 0;
+    float highlight = 0;
     if (c.specular && nDotL > 0) {
       float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
       float h[3] = {L[0] - p[0] / len, L[1] - p[1] / len, L[2] - p[2] / len};
       float hl = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
-      spec = att * std::pow(std::max(-h[2] / hl, 0.0f), material.Power);
+      highlight = att * std::pow(std::max(-h[2] / hl, 0.0f), material.Power);
     }
-    Rgba want{Clamp01(0.5f * att * l.Ambient.r + att * nDotL * l.Diffuse.r + spec * l.Specular.r),
-              Clamp01(0.5f * att * l.Ambient.g + att * nDotL * l.Diffuse.g + spec * l.Specular.g),
-              Clamp01(0.5f * att * l.Ambient.b + att * nDotL * l.Diffuse.b + spec * l.Specular.b), 1};
+    Rgba want{Clamp01(0.5f * att * l.Ambient.r + att * nDotL * l.Diffuse.r + highlight * l.Specular.r),
+              Clamp01(0.5f * att * l.Ambient.g + att * nDotL * l.Diffuse.g + highlight * l.Specular.g),
+              Clamp01(0.5f * att * l.Ambient.b + att * nDotL * l.Diffuse.b + highlight * l.Specular.b), 1};
     ExpectImage(BackBufferPixels(), 16, [](int x, int y) { return Interior(x, y, 16); }, [&](int, int) { return want; });
   }
 }
