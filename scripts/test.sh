@@ -14,4 +14,5 @@ echo "== normal build"
 run_suite "$root/build"
 echo "== sanitizer build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan-mesa.supp:print_suppressions=0
 run_suite "$root/build-asan" -DGE_SANITIZE=ON -DGE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug

@@ -48,8 +48,7 @@ HRESULT DecodeImageFile(const void* data, size_t size, bool headerOnly, ImageDat
 bool DecodeDds(const uint8_t* data, size_t size, bool headerOnly, ImageData& out);
 bool DecodePng(const uint8_t* data, size_t size, bool headerOnly, ImageData& out);
 bool DecodeJpeg(const uint8_t* data, size_t size, bool headerOnly, ImageData& out);
-// 8-bit BGRA or BGR rows (packed) into a file.
-bool EncodePng(const uint8_t* texels, uint32_t width, uint32_t height, bool alpha, std::vector<uint8_t>& out);
+// 8-bit BGR rows (packed) into a JPEG file (PNG files come from platform::png::EncodePng).
 bool EncodeJpeg(const uint8_t* bgr, uint32_t width, uint32_t height, int quality, std::vector<uint8_t>& out);
 
 // RGBA in [0, 1] (wider for float formats), x fastest, then y, then z.

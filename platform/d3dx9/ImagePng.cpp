@@ -47,23 +47,4 @@ bool DecodePng(const uint8_t* data, size_t size, bool headerOnly, ImageData& out
   return true;
 }
 
-bool EncodePng(const uint8_t* texels, uint32_t width, uint32_t height, bool alpha, std::vector<uint8_t>& out) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = width;
-  png.height = height;
-  png.format = alpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
-  png_alloc_size_t bytes = 0;
-  if (!png_image_write_to_memory(&png, nullptr, &bytes, 0, texels, 0, nullptr) || bytes == 0) {
-    png_image_free(&png);
-    return false;
-  }
-  out.assign(bytes, 0);
-  bool ok = png_image_write_to_memory(&png, out.data(), &bytes, 0, texels, 0, nullptr) != 0;
-  png_image_free(&png);
-  out.resize(ok ? bytes : 0);
-  return ok;
-}
-
 }  // namespace platform::d3dx9::detail

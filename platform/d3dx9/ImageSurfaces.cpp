@@ -7,6 +7,7 @@
 #include "platform/d3d9/D3D9Formats.h"
 #include "platform/d3dx9/D3DXInternal.h"
 #include "platform/d3dx9/ImageData.h"
+#include "platform/png/PngWriter.h"
 
 namespace platform::d3dx9::detail {
 
@@ -133,7 +134,7 @@ HRESULT EncodeSurface(D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* surface, c
       std::memcpy(&texels[(size_t{y} * image.width + x) * channels], packed, channels);
     }
   }
-  bool ok = format == D3DXIFF_PNG ? EncodePng(texels.data(), image.width, image.height, alpha, file)
+  bool ok = format == D3DXIFF_PNG ? platform::png::EncodePng(texels.data(), image.width, image.height, alpha, file)
                                   : EncodeJpeg(texels.data(), image.width, image.height, kJpegQuality, file);
   return ok ? D3D_OK : E_FAIL;
 }

@@ -61,6 +61,7 @@ HRESULT BufferBase::UnlockBuffer(Method method) {
   Device::Call call(*device_, method);
   if (lockCount_ == 0) return InvalidCall(std::string(MethodName(method)) + ": " + Describe() + " is not locked");
   --lockCount_;
+  ++cpuWrites;
   return D3D_OK;
 }
 

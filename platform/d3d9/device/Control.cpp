@@ -79,6 +79,15 @@ void Validation(const std::string& text) {
   if (echo) OutputDebugStringA(("D3D9: " + text + "\n").c_str());
 }
 
+void BackendLog(const std::string& text) {
+  Control& c = Ctl();
+  {
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (c.backendLog.size() < kValidationLimit) c.backendLog.push_back("D3D9: " + text);
+  }
+  OutputDebugStringA(("D3D9: " + text + "\n").c_str());
+}
+
 void CountCall(Method method) {
   Ctl().counters[static_cast<int>(method)].fetch_add(1, std::memory_order_relaxed);
 }

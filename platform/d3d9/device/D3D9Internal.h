@@ -67,6 +67,9 @@ namespace platform::d3d9::detail {
   X(SetNPatchMode, "IDirect3DDevice9::SetNPatchMode") X(GetNPatchMode, "IDirect3DDevice9::GetNPatchMode")        \
   X(DrawPrimitive, "IDirect3DDevice9::DrawPrimitive")                                                            \
   X(DrawIndexedPrimitive, "IDirect3DDevice9::DrawIndexedPrimitive")                                              \
+  X(DrawPrimitiveUP, "IDirect3DDevice9::DrawPrimitiveUP")                                                        \
+  X(DrawIndexedPrimitiveUP, "IDirect3DDevice9::DrawIndexedPrimitiveUP")                                          \
+  X(GetFrontBufferData, "IDirect3DDevice9::GetFrontBufferData")                                                  \
   X(CreateVertexDeclaration, "IDirect3DDevice9::CreateVertexDeclaration")                                        \
   X(SetVertexDeclaration, "IDirect3DDevice9::SetVertexDeclaration")                                              \
   X(GetVertexDeclaration, "IDirect3DDevice9::GetVertexDeclaration") X(SetFVF, "IDirect3DDevice9::SetFVF")        \
@@ -201,6 +204,13 @@ struct Control {
   std::map<UINT, IdentityOverride> identities;
   std::function<void(D3DCAPS9&)> capsEdit;  // applied to both device types of every adapter
   std::unordered_map<const void*, Object*> live;  // interface pointer -> object
+
+  // The drawing backend: forced on or off for devices created from now on (0: GE_D3D9_DRAW), the
+  // EGL library it loads, GL error checks after each operation, and its log.
+  int drawSwitch = 0;
+  std::string eglLibrary = "libEGL.so.1";
+  bool glErrorChecks = false;
+  std::vector<std::string> backendLog;
 };
 
 Control& Ctl();
@@ -216,6 +226,8 @@ inline HRESULT InvalidCall(const std::string& text) {
   return D3DERR_INVALIDCALL;
 }
 void AppendCallLog(std::string line);
+// One line of the drawing backend's log ("D3D9: " + text), also to the debug output.
+void BackendLog(const std::string& text);
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Call-log text of one argument: numbers as numbers, objects of this library as "#id".
@@ -302,6 +314,11 @@ struct LockState {
 class Surface;
 class Volume;
 
+// What a drawing backend keeps beside a resource (its GL objects, what it uploaded); dropped with it.
+struct BackendData {
+  virtual ~BackendData() = default;
+};
+
 // ---- resources
 class Resource : public Object {
  public:
@@ -310,6 +327,8 @@ class Resource : public Object {
   DWORD Usage() const { return usage_; }
   D3DFORMAT Format() const { return format_; }
   DWORD priority = 0;
+  uint64_t cpuWrites = 0;  // bumped by every write of its memory from the CPU side
+  std::unique_ptr<BackendData> backendData;
 
  protected:
   D3DPOOL pool_;
@@ -631,6 +650,34 @@ class Direct3D9 final : public IDirect3D9, public Object {
   Profile profile_;
 };
 
+// ---- the drawing backend: executes on real pixels what the device has checked and recorded
+struct BackendDraw {
+  D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
+  bool indexed = false;
+  INT baseVertex = 0;
+  UINT startVertex = 0, vertexCount = 0, startIndex = 0, indexCount = 0, primitiveCount = 0;
+  // ...UP draws: vertices of stream 0 and indices from the caller's memory.
+  const void* userVertices = nullptr;
+  UINT userStride = 0, userVertexBytes = 0;
+  const void* userIndices = nullptr;
+  UINT userIndexSize = 0;
+};
+
+class DrawBackend {
+ public:
+  virtual ~DrawBackend() = default;
+  // GPU results into surface memory, before the CPU reads or partly writes it.
+  virtual void ReadBack(Surface& surface) = 0;
+  virtual void Draw(const BackendDraw& draw) = 0;
+  virtual void Clear(const std::vector<RECT>& areas, DWORD flags, D3DCOLOR color, float z, DWORD stencil) = 0;
+  // Back buffer 0 becomes the front image.
+  virtual void Present() = 0;
+  // The front image as top-down A8R8G8B8 rows; false before the first Present.
+  virtual bool FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& height) = 0;
+};
+// The OpenGL backend of a device; null with the reason when it cannot run here.
+std::unique_ptr<DrawBackend> CreateGlBackend(Device& device, std::string& reason);
+
 // ---- the device
 enum class DeviceCondition { Operational, Lost, NotReset };
 
@@ -751,6 +798,11 @@ class Device final : public IDirect3DDevice9, public Object {
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
   HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT numVertices,
                                UINT startIndex, UINT primitiveCount) override;
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
+  HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices, UINT primitiveCount,
+                                 const void* indices, D3DFORMAT indexFormat, const void* vertices,
+                                 UINT stride) override;
+  HRESULT GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destination) override;
   HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                   IDirect3DVertexDeclaration9** declaration) override;
   HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
@@ -807,6 +859,7 @@ class Device final : public IDirect3DDevice9, public Object {
   void Note(Method method);
 
   const D3DCAPS9& Caps() const { return caps_; }
+  bool Multithreaded() const { return multithreaded_; }
   Direct3D9* D3D() const { return d3d_; }
   UINT AdapterOrdinal() const { return adapter_; }
   D3DDEVTYPE DeviceType() const { return type_; }
@@ -834,6 +887,18 @@ class Device final : public IDirect3DDevice9, public Object {
   uint32_t ResetCount() const { return resetCount_; }
   bool InScene() const { return state_.inScene; }
   const DeviceState& State() const { return state_; }
+  const D3DPRESENT_PARAMETERS& Presentation() const { return presentation_; }
+  Surface* BackBuffer(UINT index) const { return index < backBuffers_.size() ? backBuffers_[index].get() : nullptr; }
+  // The drawing backend, null when the device only records.
+  DrawBackend* Backend() const { return backend_.get(); }
+  // The image of the last Present (recording only: the back buffer) as top-down A8R8G8B8 rows.
+  bool FrontImageTexels(std::vector<uint8_t>& texels, UINT& width, UINT& height);
+  // Starts the drawing backend; false (and one log line) when it cannot run.
+  bool StartBackend();
+  // Before the CPU reads a surface, and after it wrote one.
+  void BeforeCpuAccess(Surface& surface) {
+    if (backend_) backend_->ReadBack(surface);
+  }
   std::recursive_mutex& Mutex() { return mutex_; }
 
  protected:
@@ -860,6 +925,10 @@ class Device final : public IDirect3DDevice9, public Object {
                            D3DFORMAT format, D3DPOOL pool, HANDLE* sharedHandle, const void* out);
   HRESULT CheckDraw(D3DPRIMITIVETYPE type, bool indexed, INT baseVertexIndex, UINT firstVertex, UINT vertexCount,
                     UINT startIndex, UINT indexCount, UINT minVertexIndex, UINT primitiveCount);
+  HRESULT CheckDrawBindings(const char* name, const VertexLayout& layout);
+  HRESULT CheckUserDraw(const char* name, D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                        UINT stride, uint64_t& vertexCount);
+  void UnbindUserStreams();
   void Record(const DrawRecord& record);
   DrawRecord MakeRecord() const;
   void CopyRect(Surface& source, const RECT& sourceRect, Surface& destination, const RECT& destinationRect,
@@ -883,6 +952,7 @@ class Device final : public IDirect3DDevice9, public Object {
   std::recursive_mutex mutex_;
   DeviceCondition condition_ = DeviceCondition::Operational;
   DeviceState state_;
+  std::unique_ptr<DrawBackend> backend_;  // declared before the surfaces it serves: outlives them
   std::vector<std::unique_ptr<Surface>> backBuffers_;
   std::unique_ptr<Surface> autoDepth_;
   std::vector<DrawRecord> draws_;  // a ring of at most the record limit, oldest at drawsStart_
@@ -891,6 +961,12 @@ class Device final : public IDirect3DDevice9, public Object {
   uint64_t drawCount_ = 0;
   uint32_t resetCount_ = 0;
   std::atomic<int> resourceHolds_{0};
+  // Frames written at chosen presents (GE_SCREENSHOT_DIR, GE_SCREENSHOT_FRAMES).
+  std::string frameFolder_;
+  std::vector<uint64_t> frameList_;
+  uint64_t frameEvery_ = 0;
+  void ReadFrameSettings();
+  void WriteFrameIfChosen();
 };
 
 // Vertex layout facts used by the draw checks.

@@ -1,6 +1,7 @@
 // IDirect3DDevice9: life, calls and threads, cooperative level, Reset and Present.
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/d3d9/device/D3D9Internal.h"
@@ -108,7 +109,26 @@ Device::~Device() = default;
 bool Device::Initialize() {
   if (!CreateImplicitSurfaces()) return false;
   SetDefaultState();
+  if (!NullMode()) {
+    int force;
+    {
+      std::lock_guard<std::mutex> lock(Ctl().mutex);
+      force = Ctl().drawSwitch;
+    }
+    const char* draw = std::getenv("GE_D3D9_DRAW");
+    if (force > 0 || (force == 0 && draw && std::strcmp(draw, "gl") == 0)) StartBackend();
+    ReadFrameSettings();
+  }
   return true;
+}
+
+bool Device::StartBackend() {
+  std::unique_lock<std::recursive_mutex> lock(mutex_);
+  if (backend_) return true;
+  std::string reason;
+  backend_ = CreateGlBackend(*this, reason);
+  if (!backend_) BackendLog("drawing backend unavailable: " + reason);
+  return backend_ != nullptr;
 }
 
 void Device::Destroy() {
@@ -494,6 +514,9 @@ HRESULT Device::Present(const RECT* source, const RECT* destination, HWND destin
       return Invalid("Present with rectangles needs D3DSWAPEFFECT_COPY");
   }
   ++presentCount_;
+  if (NullMode()) return D3D_OK;
+  if (backend_) backend_->Present();
+  WriteFrameIfChosen();
   return D3D_OK;
 }
 

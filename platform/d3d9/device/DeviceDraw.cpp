@@ -182,6 +182,11 @@ HRESULT Device::CheckDraw(D3DPRIMITIVETYPE type, bool indexed, INT baseVertexInd
     }
   }
 
+  return CheckDrawBindings(name, layout);
+}
+
+HRESULT Device::CheckDrawBindings(const char* name, const VertexLayout& layout) {
+  const DeviceState& s = state_;
   for (int i = 0; i < kTextureSlots; ++i) {
     TextureBase* t = s.textures[i];
     if (t && t->AnyLevelLocked())
@@ -264,6 +269,14 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
   r.numVertices = static_cast<UINT>(vertices);
   r.primitiveCount = primitiveCount;
   Record(r);
+  if (backend_) {
+    BackendDraw d;
+    d.type = type;
+    d.startVertex = startVertex;
+    d.vertexCount = static_cast<UINT>(vertices);
+    d.primitiveCount = primitiveCount;
+    backend_->Draw(d);
+  }
   return D3D_OK;
 }
 
@@ -293,7 +306,134 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
   r.startIndex = startIndex;
   r.primitiveCount = primitiveCount;
   Record(r);
+  if (backend_) {
+    BackendDraw d;
+    d.type = type;
+    d.indexed = true;
+    d.baseVertex = baseVertexIndex;
+    d.startIndex = startIndex;
+    d.indexCount = static_cast<UINT>(indices);
+    d.vertexCount = numVertices;
+    d.primitiveCount = primitiveCount;
+    backend_->Draw(d);
+  }
   return D3D_OK;
+}
+
+// ---- draws from the caller's memory: stream 0 and the indices are unbound afterwards, as Direct3D does
+
+HRESULT Device::CheckUserDraw(const char* name, D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                              UINT stride, uint64_t& vertexCount) {
+  const DeviceState& s = state_;
+  if (!VerticesFor(type, primitiveCount, vertexCount)) return Invalid(FormatText("%s: primitive type %u", name, type));
+  if (!s.inScene) return Invalid(FormatText("%s outside BeginScene/EndScene", name));
+  if (primitiveCount == 0 || !vertices || stride == 0)
+    return Invalid(FormatText("%s of %u primitives, vertices %s, stride %u", name, primitiveCount,
+                              vertices ? "given" : "null", stride));
+  if (primitiveCount > caps_.MaxPrimitiveCount)
+    return Invalid(FormatText("%s of %u primitives, past the %u the device draws", name, primitiveCount,
+                              caps_.MaxPrimitiveCount));
+  if (!s.declaration && !s.fvf) return Invalid(FormatText("%s without a vertex declaration or FVF", name));
+  const VertexLayout& layout = s.declaration ? s.declaration->Layout() : s.fvfLayout;
+  for (int i = 1; i < kLayoutStreams; ++i)
+    if (layout.used[i]) return Invalid(FormatText("%s: the vertex layout reads stream %d", name, i));
+  if (stride < layout.extent[0])
+    return Invalid(FormatText("%s: stride %u is smaller than its %u bytes of vertex elements", name, stride,
+                              layout.extent[0]));
+  return CheckDrawBindings(name, layout);
+}
+
+HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
+  Call call(*this, Method::DrawPrimitiveUP, type, primitiveCount, vertices, stride);
+  if (condition_ != DeviceCondition::Operational) return D3D_OK;
+  UnbindUserStreams();
+  if (NullMode()) {
+    ++drawCount_;
+    return D3D_OK;
+  }
+  uint64_t count = 0;
+  HRESULT hr = CheckUserDraw("DrawPrimitiveUP", type, primitiveCount, vertices, stride, count);
+  if (FAILED(hr)) return hr;
+  ++drawCount_;
+  DrawRecord r = MakeRecord();
+  r.primitiveType = type;
+  r.numVertices = static_cast<UINT>(count);
+  r.primitiveCount = primitiveCount;
+  Record(r);
+  if (backend_) {
+    BackendDraw d;
+    d.type = type;
+    d.vertexCount = static_cast<UINT>(count);
+    d.primitiveCount = primitiveCount;
+    d.userVertices = vertices;
+    d.userStride = stride;
+    d.userVertexBytes = static_cast<UINT>(count * stride);
+    backend_->Draw(d);
+  }
+  return D3D_OK;
+}
+
+HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                                       UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
+                                       const void* vertices, UINT stride) {
+  Call call(*this, Method::DrawIndexedPrimitiveUP, type, minVertexIndex, numVertices, primitiveCount, indices,
+            indexFormat, vertices, stride);
+  if (condition_ != DeviceCondition::Operational) return D3D_OK;
+  UnbindUserStreams();
+  if (NullMode()) {
+    ++drawCount_;
+    return D3D_OK;
+  }
+  uint64_t count = 0;
+  HRESULT hr = CheckUserDraw("DrawIndexedPrimitiveUP", type, primitiveCount, vertices, stride, count);
+  if (FAILED(hr)) return hr;
+  if (!indices || (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
+    return Invalid(FormatText("DrawIndexedPrimitiveUP: indices %s, format %u", indices ? "given" : "null", indexFormat));
+  if (numVertices == 0) return Invalid("DrawIndexedPrimitiveUP of no vertices");
+  UINT size = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
+  uint64_t limit = uint64_t{minVertexIndex} + numVertices;
+  for (uint64_t i = 0; i < count; ++i) {
+    uint32_t index = 0;
+    if (size == 2) {
+      uint16_t v;
+      std::memcpy(&v, static_cast<const uint8_t*>(indices) + i * 2, 2);
+      index = v;
+    } else {
+      std::memcpy(&index, static_cast<const uint8_t*>(indices) + i * 4, 4);
+    }
+    if (index < minVertexIndex || index >= limit)
+      return Invalid(FormatText("DrawIndexedPrimitiveUP: index %u (at %llu) outside the vertex range %u to %llu", index,
+                                static_cast<unsigned long long>(i), minVertexIndex,
+                                static_cast<unsigned long long>(limit - 1)));
+  }
+  ++drawCount_;
+  DrawRecord r = MakeRecord();
+  r.indexed = true;
+  r.primitiveType = type;
+  r.minVertexIndex = minVertexIndex;
+  r.numVertices = numVertices;
+  r.primitiveCount = primitiveCount;
+  Record(r);
+  if (backend_) {
+    BackendDraw d;
+    d.type = type;
+    d.indexed = true;
+    d.indexCount = static_cast<UINT>(count);
+    d.vertexCount = numVertices;
+    d.primitiveCount = primitiveCount;
+    d.userVertices = vertices;
+    d.userStride = stride;
+    d.userVertexBytes = static_cast<UINT>(limit * stride);
+    d.userIndices = indices;
+    d.userIndexSize = size;
+    backend_->Draw(d);
+  }
+  return D3D_OK;
+}
+
+void Device::UnbindUserStreams() {
+  state_.streams[0] = StreamBinding{};
+  state_.indices = nullptr;
 }
 
 // ---- declarations

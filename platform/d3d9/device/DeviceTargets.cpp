@@ -163,6 +163,10 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
       if (r.left < r.right && r.top < r.bottom) areas.push_back(r);
     }
   }
+  if (backend_ && !NullMode()) {
+    backend_->Clear(areas, flags, color, z, stencil);
+    return D3D_OK;
+  }
   for (const RECT& area : areas) {
     if (flags & D3DCLEAR_TARGET) {
       for (Surface* target : state_.renderTargets)
@@ -259,7 +263,9 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
     if (sourceRect || destinationRect || sd.Width != dd.Width || sd.Height != dd.Height || sd.Format != dd.Format)
       return Invalid("StretchRect of depth/stencil needs whole surfaces of one size and format");
     if (state_.inScene) return Invalid("StretchRect of depth/stencil inside a scene");
+    BeforeCpuAccess(*src);
     CopyRect(*src, sr, *dst, dr, D3DTEXF_NONE);
+    ++dst->cpuWrites;
     return D3D_OK;
   }
   if (!dst->IsRenderTarget() && dst->SurfaceRole() != Surface::Role::OffscreenPlain)
@@ -287,7 +293,10 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
   } else if (!CanConvertTexels(sd.Format) || !CanConvertTexels(dd.Format)) {
     return Invalid(FormatText("StretchRect cannot convert format %u to %u or stretch it", sd.Format, dd.Format));
   }
+  BeforeCpuAccess(*src);
+  BeforeCpuAccess(*dst);
   CopyRect(*src, sr, *dst, dr, filter);
+  ++dst->cpuWrites;
   return D3D_OK;
 }
 
@@ -336,6 +345,7 @@ HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTextur
       Surface& from = *src->surfaces[face * src->Levels() + first + i];
       Surface& to = *dst->surfaces[face * dst->Levels() + i];
       CopyLevel(to, from);
+      ++to.cpuWrites;
     }
   }
   return D3D_OK;
@@ -356,8 +366,57 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSu
     return Invalid("GetRenderTargetData between surfaces of different sizes or formats");
   if (sd.MultiSampleType != D3DMULTISAMPLE_NONE) return Invalid("GetRenderTargetData of a multisampled surface");
   if (dst->IsLocked()) return Invalid("GetRenderTargetData into a locked surface");
+  BeforeCpuAccess(*src);
   CopyLevel(*dst, *src);
+  ++dst->cpuWrites;
   return D3D_OK;
+}
+
+}  // namespace platform::d3d9::detail
+
+namespace platform::d3d9::detail {
+
+// ---- GetFrontBufferData: the image of the last Present as A8R8G8B8
+
+HRESULT Device::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destination) {
+  Call call(*this, Method::GetFrontBufferData, swapChain, destination);
+  Surface* dst = SurfaceOf(destination);
+  if (swapChain != 0 || !dst) return Invalid("GetFrontBufferData: swap chain 0 into a surface of this device");
+  if (condition_ != DeviceCondition::Operational) return D3DERR_DEVICELOST;
+  const D3DSURFACE_DESC& dd = dst->Desc();
+  if (dd.Pool != D3DPOOL_SYSTEMMEM || dd.Format != D3DFMT_A8R8G8B8)
+    return Invalid("GetFrontBufferData needs an A8R8G8B8 surface in D3DPOOL_SYSTEMMEM");
+  if (dst->IsLocked()) return Invalid("GetFrontBufferData into a locked surface");
+  std::vector<uint8_t> texels;
+  UINT width = 0, height = 0;
+  if (!FrontImageTexels(texels, width, height)) return D3DERR_INVALIDCALL;
+  if (dd.Width != width || dd.Height != height)
+    return Invalid(FormatText("GetFrontBufferData into %ux%u, the front buffer is %ux%u", dd.Width, dd.Height, width,
+                              height));
+  for (UINT y = 0; y < height; ++y)
+    std::memcpy(dst->Bits() + size_t(y) * dst->Layout().pitch, texels.data() + size_t(y) * width * 4, size_t(width) * 4);
+  ++dst->cpuWrites;
+  return D3D_OK;
+}
+
+bool Device::FrontImageTexels(std::vector<uint8_t>& texels, UINT& width, UINT& height) {
+  if (backend_ && backend_->FrontImage(texels, width, height)) return true;
+  // Recording only: the back buffer's memory, converted.
+  Surface* back = BackBuffer(0);
+  if (!back || !CanConvertTexels(back->Desc().Format)) return false;
+  width = back->Desc().Width;
+  height = back->Desc().Height;
+  texels.assign(size_t(width) * height * 4, 0);
+  size_t texelBytes = DescribeFormat(back->Desc().Format).bits / 8;
+  for (UINT y = 0; y < height; ++y) {
+    const uint8_t* row = back->Bits() + size_t(y) * back->Layout().pitch;
+    for (UINT x = 0; x < width; ++x) {
+      float rgba[4];
+      DecodeTexel(back->Desc().Format, row + x * texelBytes, rgba);
+      EncodeTexel(D3DFMT_A8R8G8B8, rgba, texels.data() + (size_t(y) * width + x) * 4);
+    }
+  }
+  return true;
 }
 
 }  // namespace platform::d3d9::detail

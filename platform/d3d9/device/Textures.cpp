@@ -168,6 +168,7 @@ HRESULT Surface::Lock(Method method, D3DLOCKED_RECT* locked, const RECT* rect, D
   if (!NullMode() && (flags & D3DLOCK_DISCARD) && !dynamic)
     Validation(std::string(MethodName(method)) + ": D3DLOCK_DISCARD on " + Describe() + ", which is not dynamic");
   if (ShouldFail(FailPoint::Lock)) return D3DERR_INVALIDCALL;
+  device_->BeforeCpuAccess(*this);
   lock_.locked = true;
   lock_.flags = flags;
   lock_.rect = r;
@@ -185,6 +186,7 @@ HRESULT Surface::Unlock(Method method) {
   if (!lock_.locked) return InvalidCall(std::string(MethodName(method)) + ": " + Describe() + " is not locked");
   if ((lock_.flags & D3DLOCK_READONLY) && !lock_.snapshot.empty() && lock_.snapshot != memory_)
     Validation(std::string(MethodName(method)) + ": " + Describe() + " was written through a D3DLOCK_READONLY lock");
+  if (!(lock_.flags & D3DLOCK_READONLY)) ++cpuWrites;
   lock_ = LockState{};
   return D3D_OK;
 }

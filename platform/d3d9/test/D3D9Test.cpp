@@ -70,6 +70,10 @@ void ResetD3D9() {
   c.profileName.clear();
   c.identities.clear();
   c.capsEdit = nullptr;
+  c.drawSwitch = 0;
+  c.eglLibrary = "libEGL.so.1";
+  c.glErrorChecks = false;
+  c.backendLog.clear();
 }
 
 void UseInProcessD3D9() {
@@ -266,6 +270,48 @@ uint32_t D3D9ResetCount(IDirect3DDevice9* device) {
 bool D3D9InScene(IDirect3DDevice9* device) {
   Device* d = DeviceOf(device);
   return d && d->InScene();
+}
+
+// ---- the drawing backend
+
+void D3D9DrawNewDevices(int mode) {
+  Control& c = Ctl();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  c.drawSwitch = mode > 0 ? 1 : mode < 0 ? -1 : 0;
+}
+
+bool D3D9StartDrawing(IDirect3DDevice9* device) {
+  Device* d = DeviceOf(device);
+  return d && d->StartBackend();
+}
+
+bool D3D9Drawing(IDirect3DDevice9* device) {
+  Device* d = DeviceOf(device);
+  return d && d->Backend() != nullptr;
+}
+
+void D3D9HideEgl(bool hide) {
+  Control& c = Ctl();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  c.eglLibrary = hide ? "libEGL-absent-for-tests.so.1" : "libEGL.so.1";
+}
+
+void D3D9CheckGlErrors(bool on) {
+  Control& c = Ctl();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  c.glErrorChecks = on;
+}
+
+std::vector<std::string> D3D9BackendLog() {
+  Control& c = Ctl();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  return c.backendLog;
+}
+
+void ClearD3D9BackendLog() {
+  Control& c = Ctl();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  c.backendLog.clear();
 }
 
 }  // namespace platform::test

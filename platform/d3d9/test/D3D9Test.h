@@ -93,4 +93,19 @@ D3D9StateSnapshot D3D9State(IDirect3DDevice9* device);
 uint32_t D3D9ResetCount(IDirect3DDevice9* device);
 bool D3D9InScene(IDirect3DDevice9* device);
 
+// ---- the drawing backend (OpenGL over surfaceless EGL)
+// Devices created from now on: 1 draw, -1 only record, 0 as GE_D3D9_DRAW says ("gl": draw).
+void D3D9DrawNewDevices(int mode);
+// Starts drawing on this device; false (and the backend log's "unavailable" line) when it cannot.
+bool D3D9StartDrawing(IDirect3DDevice9* device);
+bool D3D9Drawing(IDirect3DDevice9* device);
+// Makes the EGL library impossible to load for backends started from now on.
+void D3D9HideEgl(bool hide = true);
+// GL errors after each backend operation become backend log lines.
+void D3D9CheckGlErrors(bool on);
+// Lines of the backend: the unavailable reason, what it cannot express, GL errors, frames it
+// could not write. A drawing test leaves it empty.
+std::vector<std::string> D3D9BackendLog();
+void ClearD3D9BackendLog();
+
 }  // namespace platform::test

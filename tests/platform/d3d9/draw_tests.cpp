@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 
 #include "D3D9Fixture.h"
 #include "platform/d3d9/ShaderBlob.h"
@@ -272,6 +273,52 @@ TEST_F(PlatformD3D9Draw, DrawsAreRecordedWithTheirState) {
   ASSERT_EQ(draws.size(), 2u);  // the oldest went
   EXPECT_EQ(draws[0].frame, 1u);
   device->SetTexture(1, nullptr);
+}
+
+// Draws from the caller's memory: recorded, stream 0 and the indices unbound afterwards, and their
+// own refusals.
+TEST_F(PlatformD3D9Draw, DrawsFromTheCallersMemory) {
+  IDirect3DDevice9* device = QuadDevice();
+  const float vertices[4 * 6] = {};
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  device->BeginScene();
+  EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, 24), D3D_OK);
+  Com<IDirect3DVertexBuffer9> stream;
+  UINT offset = 1, stride = 1;
+  device->GetStreamSource(0, &stream, &offset, &stride);
+  EXPECT_FALSE(stream);
+  Com<IDirect3DIndexBuffer9> bound;
+  device->GetIndices(&bound);
+  EXPECT_FALSE(bound);
+  EXPECT_EQ(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, vertices, 24), D3D_OK);
+  std::vector<pt::D3D9DrawRecord> draws = pt::D3D9Draws(device);
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0].numVertices, 4u);
+  EXPECT_TRUE(draws[1].indexed);
+  EXPECT_EQ(draws[1].primitiveCount, 2u);
+
+  struct Refusal {
+    std::function<HRESULT()> draw;
+    const char* text;
+  };
+  const uint16_t outside[3] = {0, 1, 7};
+  const Refusal refusals[] = {
+      {[&] { return device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, nullptr, 24); }, "vertices null"},
+      {[&] { return device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, 8); }, "stride 8 is smaller"},
+      {[&] { return device->DrawPrimitiveUP(D3DPRIMITIVETYPE(9), 1, vertices, 24); }, "primitive type 9"},
+      {[&] { return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 1, outside, D3DFMT_INDEX16, vertices, 24); },
+       "index 7 (at 2) outside the vertex range 0 to 3"},
+      {[&] { return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 1, indices, D3DFMT_A8R8G8B8, vertices, 24); },
+       "format 21"},
+  };
+  for (const Refusal& r : refusals) {
+    EXPECT_EQ(r.draw(), D3DERR_INVALIDCALL) << r.text;
+    ExpectOneValidation(r.text);
+  }
+  device->EndScene();
+  EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, 24), D3DERR_INVALIDCALL);
+  ExpectOneValidation("outside BeginScene/EndScene");
+  EXPECT_EQ(pt::D3D9Draws(device).size(), 2u);
 }
 
 // Draws the device refuses, one validation line each; none is recorded.

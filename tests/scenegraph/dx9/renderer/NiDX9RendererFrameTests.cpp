@@ -1,9 +1,13 @@
 // Frames, render-target groups, clears, the camera, screenshots and copies of a created renderer.
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "tests/scenegraph/dx9/renderer/DX9RendererFixture.h"
+#include "platform/d3dx9/d3dx9tex.h"
 #include "tests/support/PlatformTempDir.h"
 
 namespace {
@@ -275,6 +279,50 @@ TEST_F(FrameTest, SaveScreenShotWritesIntoAFolderItMakes) {
   EXPECT_GT(st.st_size, 8);
   EXPECT_TRUE(r->SaveScreenShot("second.jpg", 2));
   EXPECT_EQ(stat("second.jpg", &st), 0);
+}
+
+TEST_F(FrameTest, ScreenShotsOfADrawnFrameHoldTheClearColour) {
+  // The device draws through its OpenGL backend: the shots read real pixels.
+  pt::D3D9DrawNewDevices(1);
+  NiDX9Renderer* r = CreateRenderer(64, 32, 0x60, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0,
+                                    NiDX9Renderer::FBMODE_LOCKABLE);
+  ASSERT_NE(r, nullptr);
+  ASSERT_TRUE(pt::D3D9Drawing(r->GetD3DDevice()));
+  ASSERT_TRUE(r->BeginOnScreenFrame());
+  r->SetBackgroundColor(NiColorA{0.25f, 0.5f, 0.75f, 1.0f});
+  ASSERT_TRUE(r->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+  ASSERT_TRUE(r->EndUsingRenderTargetGroup());
+  ASSERT_TRUE(r->EndOnScreenFrame());
+  ASSERT_TRUE(r->DisplayOnScreenFrame());
+  auto near = [](int actual, float expected) { return std::abs(actual - expected * 255.0f) <= 2.0f; };
+  NiPixelDataPtr shot = r->TakeScreenShot(nullptr, nullptr);
+  ASSERT_NE(shot, nullptr);
+  const uint8_t* pixels = shot->GetPixels();
+  for (uint32_t i = 0; i < shot->GetWidth() * shot->GetHeight(); ++i) {
+    const uint8_t* p = pixels + size_t(i) * 4;  // B, G, R, X
+    ASSERT_TRUE(near(p[0], 0.75f) && near(p[1], 0.5f) && near(p[2], 0.25f)) << "pixel " << i;
+  }
+  // The saved PNG decodes to the same colour.
+  TempDir dir;
+  ASSERT_TRUE(r->SaveScreenShot("shot.png", 1));
+  std::FILE* file = std::fopen("shot.png", "rb");
+  ASSERT_NE(file, nullptr);
+  std::vector<uint8_t> bytes(1 << 16);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  std::fclose(file);
+  IDirect3DSurface9* loaded = nullptr;
+  ASSERT_EQ(r->GetD3DDevice()->CreateOffscreenPlainSurface(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &loaded, nullptr),
+            D3D_OK);
+  EXPECT_EQ(D3DXLoadSurfaceFromFileInMemory(loaded, nullptr, nullptr, bytes.data(), UINT(bytes.size()), nullptr,
+                                            D3DX_FILTER_NONE, 0, nullptr),
+            D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(loaded->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  const uint8_t* middle = static_cast<const uint8_t*>(locked.pBits) + 16 * locked.Pitch + 32 * 4;
+  EXPECT_TRUE(near(middle[0], 0.75f) && near(middle[1], 0.5f) && near(middle[2], 0.25f));
+  loaded->UnlockRect();
+  loaded->Release();
+  EXPECT_TRUE(pt::D3D9BackendLog().empty());
 }
 
 TEST_F(FrameTest, CopiesCheckTheirBuffers) {

@@ -1,0 +1,1286 @@
+// The device's OpenGL drawing backend. Surface memory stays the truth for locks: CPU writes are
+// uploaded when the GL object is next used, GPU results are read back only when the CPU reads.
+// Direct3D's orientation holds: GL row r is the target's row r (top-down), pixel centres sit on
+// whole coordinates, depth runs 0..1 and clockwise triangles face front.
+#include <windows.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <unordered_map>
+
+#include "platform/d3d9/device/D3D9Internal.h"
+#include "platform/d3d9/gl/FixedFunction.h"
+#include "platform/d3d9/gl/GlApi.h"
+
+namespace platform::d3d9::detail {
+
+namespace {
+
+using gl::Api;
+using gl::FixedFunctionKey;
+
+constexpr uint64_t kNeverUploaded = ~uint64_t{0};
+constexpr int kAttributeSlots = 15;
+
+enum class Upload { kNone, kDirect, kFloat, kCompressed, kDepth };
+
+struct GlFormat {
+  Upload upload = Upload::kNone;
+  GLenum internal = 0, format = 0, type = 0;
+  bool opaque = false;  // no alpha channel: samples alpha 1
+  uint32_t texelBytes = 0;
+};
+
+bool IsFloatFormat(D3DFORMAT f) {
+  return f == D3DFMT_R16F || f == D3DFMT_G16R16F || f == D3DFMT_A16B16G16R16F || f == D3DFMT_R32F ||
+         f == D3DFMT_G32R32F || f == D3DFMT_A32B32G32R32F;
+}
+
+GlFormat MapFormat(D3DFORMAT f, bool s3tc) {
+  switch (f) {
+    case D3DFMT_A8R8G8B8: return {Upload::kDirect, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false, 4};
+    case D3DFMT_X8R8G8B8: return {Upload::kDirect, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, true, 4};
+    case D3DFMT_V8U8: return {Upload::kDirect, GL_RG8_SNORM, GL_RG, GL_BYTE, true, 2};
+    case D3DFMT_Q8W8V8U8: return {Upload::kDirect, GL_RGBA8_SNORM, GL_RGBA, GL_BYTE, false, 4};
+    case D3DFMT_DXT1:
+      if (s3tc) return {Upload::kCompressed, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, false, 0};
+      break;
+    case D3DFMT_DXT2:
+    case D3DFMT_DXT3:
+      if (s3tc) return {Upload::kCompressed, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, false, 0};
+      break;
+    case D3DFMT_DXT4:
+    case D3DFMT_DXT5:
+      if (s3tc) return {Upload::kCompressed, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, false, 0};
+      break;
+    default:
+      break;
+  }
+  if (f == D3DFMT_L6V5U5 || f == D3DFMT_X8L8V8U8 || f == D3DFMT_V16U16)
+    return {Upload::kFloat, GL_RGBA16F, GL_RGBA, GL_FLOAT, false, 16};
+  if (IsDepthFormat(f))
+    return {Upload::kDepth, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, false, 4};
+  if (CanConvertTexels(f))
+    return {Upload::kFloat, IsFloatFormat(f) ? GLenum(GL_RGBA32F) : GLenum(GL_RGBA8), GL_RGBA, GL_FLOAT, false, 16};
+  return {};
+}
+
+float FloatOf(DWORD bits) {
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+void ColorOf(D3DCOLOR c, float out[4]) { ColorToFloats(c, out); }
+
+// Signed bump texels (du, dv, luminance) the texel codec leaves out, as floating-point RGBA.
+bool DecodeBumpTexel(D3DFORMAT f, const uint8_t* t, float out[4]) {
+  auto s8 = [](uint8_t v) { return std::max(float(int8_t(v)) / 127.0f, -1.0f); };
+  switch (f) {
+    case D3DFMT_L6V5U5: {
+      uint16_t v = uint16_t(t[0] | t[1] << 8);
+      auto s5 = [](int bits) { return std::max(float(bits >= 16 ? bits - 32 : bits) / 15.0f, -1.0f); };
+      out[0] = s5(v & 31), out[1] = s5((v >> 5) & 31), out[2] = float(v >> 10) / 63.0f, out[3] = 1;
+      return true;
+    }
+    case D3DFMT_X8L8V8U8:
+      out[0] = s8(t[0]), out[1] = s8(t[1]), out[2] = float(t[2]) / 255.0f, out[3] = 1;
+      return true;
+    case D3DFMT_V16U16: {
+      int16_t u, v;
+      std::memcpy(&u, t, 2);
+      std::memcpy(&v, t + 2, 2);
+      out[0] = std::max(float(u) / 32767.0f, -1.0f), out[1] = std::max(float(v) / 32767.0f, -1.0f), out[2] = 1, out[3] = 1;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Row-vector matrices as Direct3D keeps them.
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+  D3DMATRIX r{};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      float v = 0;
+      for (int k = 0; k < 4; ++k) v += a.m[i][k] * b.m[k][j];
+      r.m[i][j] = v;
+    }
+  return r;
+}
+
+// The inverse transpose of the upper 3x3 (for normals), rows in memory; identity when singular.
+void NormalMatrix(const D3DMATRIX& m, float out[9]) {
+  const float a = m.m[0][0], b = m.m[0][1], c = m.m[0][2];
+  const float d = m.m[1][0], e = m.m[1][1], f = m.m[1][2];
+  const float g = m.m[2][0], h = m.m[2][1], k = m.m[2][2];
+  float A = e * k - f * h, B = -(d * k - f * g), C = d * h - e * g;
+  float D = -(b * k - c * h), E = a * k - c * g, F = -(a * h - b * g);
+  float G = b * f - c * e, H = -(a * f - c * d), K = a * e - b * d;
+  float det = a * A + b * B + c * C;
+  if (std::fabs(det) < 1e-20f) {
+    const float id[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::memcpy(out, id, sizeof id);
+    return;
+  }
+  // inverse = adjugate / det, adjugate = cofactor matrix transposed; its transpose is the cofactors.
+  const float cof[9] = {A, B, C, D, E, F, G, H, K};
+  for (int i = 0; i < 9; ++i) out[i] = cof[i] / det;
+}
+
+void TransformPoint(const float p[3], const D3DMATRIX& m, float w, float out[3]) {
+  for (int j = 0; j < 3; ++j) out[j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + w * m.m[3][j];
+}
+
+GLenum CompareOf(DWORD f) { return (f >= D3DCMP_NEVER && f <= D3DCMP_ALWAYS) ? GL_NEVER + (f - 1) : GL_ALWAYS; }
+
+GLenum StencilOpOf(DWORD op) {
+  static const GLenum kOps[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP,
+                                GL_DECR_WRAP};
+  return op < 9 ? kOps[op] : GL_KEEP;
+}
+
+GLenum BlendOf(DWORD b) {
+  switch (b) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_ONE: return GL_ONE;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    case D3DBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
+    case D3DBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
+    default: return GL_ONE;
+  }
+}
+
+GLenum BlendOpOf(DWORD op) {
+  switch (op) {
+    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN: return GL_MIN;
+    case D3DBLENDOP_MAX: return GL_MAX;
+    default: return GL_FUNC_ADD;
+  }
+}
+
+GLenum AddressOf(DWORD a) {
+  switch (a) {
+    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_MIRRORONCE: return GL_MIRROR_CLAMP_TO_EDGE;
+    default: return GL_REPEAT;
+  }
+}
+
+GLenum PrimitiveOf(D3DPRIMITIVETYPE t) {
+  switch (t) {
+    case D3DPT_POINTLIST: return GL_POINTS;
+    case D3DPT_LINELIST: return GL_LINES;
+    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
+    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+    default: return GL_TRIANGLES;
+  }
+}
+
+// GL form of a vertex element type: components (GL_BGRA for colours), type, normalised.
+struct AttribFormat {
+  GLint size = 0;
+  GLenum type = 0;
+  GLboolean normalized = GL_FALSE;
+  uint32_t components = 0;
+};
+
+AttribFormat AttribOf(BYTE type) {
+  switch (type) {
+    case D3DDECLTYPE_FLOAT1: return {1, GL_FLOAT, GL_FALSE, 1};
+    case D3DDECLTYPE_FLOAT2: return {2, GL_FLOAT, GL_FALSE, 2};
+    case D3DDECLTYPE_FLOAT3: return {3, GL_FLOAT, GL_FALSE, 3};
+    case D3DDECLTYPE_FLOAT4: return {4, GL_FLOAT, GL_FALSE, 4};
+    case D3DDECLTYPE_D3DCOLOR: return {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4};
+    case D3DDECLTYPE_UBYTE4: return {4, GL_UNSIGNED_BYTE, GL_FALSE, 4};
+    case D3DDECLTYPE_SHORT2: return {2, GL_SHORT, GL_FALSE, 2};
+    case D3DDECLTYPE_SHORT4: return {4, GL_SHORT, GL_FALSE, 4};
+    case D3DDECLTYPE_UBYTE4N: return {4, GL_UNSIGNED_BYTE, GL_TRUE, 4};
+    case D3DDECLTYPE_SHORT2N: return {2, GL_SHORT, GL_TRUE, 2};
+    case D3DDECLTYPE_SHORT4N: return {4, GL_SHORT, GL_TRUE, 4};
+    case D3DDECLTYPE_USHORT2N: return {2, GL_UNSIGNED_SHORT, GL_TRUE, 2};
+    case D3DDECLTYPE_USHORT4N: return {4, GL_UNSIGNED_SHORT, GL_TRUE, 4};
+    case D3DDECLTYPE_FLOAT16_2: return {2, GL_HALF_FLOAT, GL_FALSE, 2};
+    case D3DDECLTYPE_FLOAT16_4: return {4, GL_HALF_FLOAT, GL_FALSE, 4};
+    default: return {};
+  }
+}
+
+// The elements an FVF code stands for, in its vertex order, end marker included.
+std::vector<D3DVERTEXELEMENT9> ElementsOfFvf(DWORD fvf) {
+  std::vector<D3DVERTEXELEMENT9> list;
+  WORD offset = 0;
+  auto add = [&](BYTE type, BYTE usage, BYTE index, WORD size) {
+    list.push_back({0, offset, type, D3DDECLMETHOD_DEFAULT, usage, index});
+    offset = WORD(offset + size);
+  };
+  DWORD position = fvf & D3DFVF_POSITION_MASK;
+  if (position == D3DFVF_XYZRHW) {
+    add(D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITIONT, 0, 16);
+  } else if (position == D3DFVF_XYZW) {
+    add(D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITION, 0, 16);
+  } else if (position) {
+    add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0, 12);
+    if (position >= D3DFVF_XYZB1 && position <= D3DFVF_XYZB5) {
+      int betas = int((position - D3DFVF_XYZB1) / 2) + 1;
+      bool lastIsIndices = (fvf & (D3DFVF_LASTBETA_UBYTE4 | D3DFVF_LASTBETA_D3DCOLOR)) != 0;
+      int weights = std::min(lastIsIndices ? betas - 1 : betas, 4);
+      if (weights > 0) add(BYTE(D3DDECLTYPE_FLOAT1 + weights - 1), D3DDECLUSAGE_BLENDWEIGHT, 0, WORD(weights * 4));
+      offset = WORD(12 + betas * 4 - (lastIsIndices ? 4 : 0));
+      if (lastIsIndices)
+        add((fvf & D3DFVF_LASTBETA_UBYTE4) ? D3DDECLTYPE_UBYTE4 : D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_BLENDINDICES, 0, 4);
+    }
+  }
+  if (fvf & D3DFVF_NORMAL) add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0, 12);
+  if (fvf & D3DFVF_PSIZE) add(D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_PSIZE, 0, 4);
+  if (fvf & D3DFVF_DIFFUSE) add(D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0, 4);
+  if (fvf & D3DFVF_SPECULAR) add(D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 1, 4);
+  UINT texCount = std::min<UINT>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT, 8);
+  for (UINT i = 0; i < texCount; ++i) {
+    static const BYTE kTypes[] = {D3DDECLTYPE_FLOAT2, D3DDECLTYPE_FLOAT3, D3DDECLTYPE_FLOAT4, D3DDECLTYPE_FLOAT1};
+    BYTE type = kTypes[(fvf >> (16 + 2 * i)) & 3];
+    add(type, D3DDECLUSAGE_TEXCOORD, BYTE(i), WORD(DeclTypeSize(type)));
+  }
+  list.push_back(D3DDECL_END());
+  return list;
+}
+
+class GlBackend;
+
+// GL names a resource owns; deleted through the backend when the resource goes.
+struct SurfaceGl final : BackendData {
+  GlBackend* owner = nullptr;
+  GLuint texture = 0;  // standalone surfaces only; texture levels use their container's
+  uint64_t uploaded = kNeverUploaded;
+  bool gpuNewer = false;
+  ~SurfaceGl() override;
+};
+
+struct TextureGl final : BackendData {
+  GlBackend* owner = nullptr;
+  GLuint texture = 0;
+  GLenum target = GL_TEXTURE_2D;
+  GlFormat format;
+  ~TextureGl() override;
+};
+
+struct BufferGl final : BackendData {
+  GlBackend* owner = nullptr;
+  GLuint buffer = 0;
+  uint64_t uploaded = kNeverUploaded;
+  ~BufferGl() override;
+};
+
+struct Program {
+  GLuint program = 0;
+  GLint worldView = -1, normalMatrix = -1, projection = -1, texMatrix = -1, viewport = -1, material = -1,
+        power = -1, ambient = -1, lightDiffuse = -1, lightSpecular = -1, lightAmbient = -1, lightPosition = -1,
+        lightDirection = -1, lightAttenuation = -1, lightSpot = -1, fog = -1, fogColor = -1, textureFactor = -1,
+        stageConstant = -1, bumpMatrix = -1, bumpLuminance = -1, alphaReference = -1;
+  GLint textures[gl::kStages] = {-1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+struct Attachment {
+  GLenum target = 0;
+  GLuint name = 0;
+  GLint level = 0;
+  bool operator==(const Attachment& o) const { return target == o.target && name == o.name && level == o.level; }
+};
+
+class GlBackend final : public DrawBackend {
+ public:
+  GlBackend(Device& device, const Api& api, EGLContext context) : device_(device), gl_(api), context_(context) {}
+  ~GlBackend() override;
+  bool Start(std::string& reason);
+
+  void ReadBack(Surface& surface) override;
+  void Draw(const BackendDraw& draw) override;
+  void Clear(const std::vector<RECT>& areas, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+  void Present() override;
+  bool FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& height) override;
+
+  enum class Kind { kTexture, kBuffer };
+  void Bury(Kind kind, GLuint name) {
+    if (!name) return;
+    std::lock_guard<std::mutex> lock(buryMutex_);
+    buried_.push_back({kind, name});
+  }
+
+ private:
+  // Each operation runs with the context current on the calling thread; afterwards GL errors are
+  // logged when checked, and a multithreaded device lets the context go for the next thread.
+  class Scope {
+   public:
+    Scope(GlBackend& backend, const char* where) : backend_(backend), where_(where) { backend_.Enter(); }
+    ~Scope() { backend_.Leave(where_); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    GlBackend& backend_;
+    const char* where_;
+  };
+  void Enter();
+  void Leave(const char* where);
+  // One line per distinct problem the backend cannot express.
+  void Unmapped(const std::string& what) {
+    if (reported_.insert(what).second) BackendLog("drawing backend: " + what);
+  }
+
+  SurfaceGl& SurfaceState(Surface& surface);
+  TextureGl* TextureState(TextureBase& texture);  // null for formats without a mapping
+  bool Attach(Surface& surface, Attachment& out);
+  GLuint BufferOf(BufferBase& buffer, GLenum target);
+  void UploadLevel(GLenum target, GLint level, Surface& surface, const GlFormat& format);
+  bool BindTargets();
+  void MarkTargetsDrawn();
+  bool BuildKey(const std::vector<D3DVERTEXELEMENT9>& elements, FixedFunctionKey& key);
+  const Program* ProgramFor(const FixedFunctionKey& key);
+  bool BindVertices(const BackendDraw& draw, const std::vector<D3DVERTEXELEMENT9>& elements);
+  void BindTextures(const FixedFunctionKey& key);
+  void ApplyStates(const FixedFunctionKey& key);
+  void SetUniforms(const Program& p, const FixedFunctionKey& key);
+
+  Device& device_;
+  const Api& gl_;
+  EGLContext context_;
+  bool s3tc_ = false;
+  bool programFallback_ = false;
+  GLuint drawFbo_ = 0, readFbo_ = 0, vao_ = 0, userVertices_ = 0, userIndices_ = 0, front_ = 0;
+  GLuint samplers_[gl::kStages] = {};
+  UINT frontWidth_ = 0, frontHeight_ = 0;
+  bool presented_ = false;
+  bool opaqueFront_ = true;
+  Attachment attached_[kMaxRenderTargets + 1];
+  std::unordered_map<FixedFunctionKey, Program, gl::FixedFunctionKeyHash> programs_;
+  std::set<std::string> reported_;
+  std::mutex buryMutex_;
+  std::vector<std::pair<Kind, GLuint>> buried_;
+};
+
+SurfaceGl::~SurfaceGl() { owner->Bury(GlBackend::Kind::kTexture, texture); }
+TextureGl::~TextureGl() { owner->Bury(GlBackend::Kind::kTexture, texture); }
+BufferGl::~BufferGl() { owner->Bury(GlBackend::Kind::kBuffer, buffer); }
+
+GlBackend::~GlBackend() {
+  Enter();
+  for (auto& entry : programs_)
+    if (entry.second.program) gl_.DeleteProgram(entry.second.program);
+  GLuint textures[] = {front_};
+  gl_.DeleteTextures(1, textures);
+  GLuint fbos[] = {drawFbo_, readFbo_};
+  gl_.DeleteFramebuffers(2, fbos);
+  GLuint buffers[] = {userVertices_, userIndices_};
+  gl_.DeleteBuffers(2, buffers);
+  gl_.DeleteVertexArrays(1, &vao_);
+  gl_.DeleteSamplers(gl::kStages, samplers_);
+  gl_.eglMakeCurrent(gl_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  gl_.eglDestroyContext(gl_.display, context_);
+}
+
+bool GlBackend::Start(std::string& reason) {
+  if (!gl_.eglMakeCurrent(gl_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
+    reason = "eglMakeCurrent failed";
+    return false;
+  }
+  const char* extensions = reinterpret_cast<const char*>(gl_.GetString(GL_EXTENSIONS));
+  s3tc_ = extensions && std::strstr(extensions, "GL_EXT_texture_compression_s3tc") != nullptr;
+  const char* fallback = std::getenv("GE_D3D9_PROGRAM_FALLBACK");
+  programFallback_ = fallback && std::strcmp(fallback, "fixed") == 0;
+  gl_.ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+  gl_.GenFramebuffers(1, &drawFbo_);
+  gl_.GenFramebuffers(1, &readFbo_);
+  gl_.GenVertexArrays(1, &vao_);
+  gl_.GenBuffers(1, &userVertices_);
+  gl_.GenBuffers(1, &userIndices_);
+  gl_.GenSamplers(gl::kStages, samplers_);
+  gl_.BindVertexArray(vao_);
+  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl_.FrontFace(GL_CCW);  // clockwise in the target's top-down rows
+  if (gl_.GetError() != GL_NO_ERROR) {
+    reason = "the OpenGL context refused its set-up";
+    return false;
+  }
+  if (device_.Multithreaded()) gl_.eglMakeCurrent(gl_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  return true;
+}
+
+void GlBackend::Enter() {
+  if (gl_.eglGetCurrentContext() != context_ &&
+      !gl_.eglMakeCurrent(gl_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, context_))
+    Unmapped("the OpenGL context cannot be made current on this thread");
+  std::vector<std::pair<Kind, GLuint>> buried;
+  {
+    std::lock_guard<std::mutex> lock(buryMutex_);
+    buried.swap(buried_);
+  }
+  for (auto& [kind, name] : buried) {
+    if (kind == Kind::kTexture) {
+      gl_.DeleteTextures(1, &name);
+      for (Attachment& a : attached_)
+        if (a.name == name) a = Attachment{};
+    } else {
+      gl_.DeleteBuffers(1, &name);
+    }
+  }
+}
+
+void GlBackend::Leave(const char* where) {
+  bool check;
+  {
+    std::lock_guard<std::mutex> lock(Ctl().mutex);
+    check = Ctl().glErrorChecks;
+  }
+  if (check)
+    for (GLenum e = gl_.GetError(); e != GL_NO_ERROR; e = gl_.GetError())
+      BackendLog(FormatText("drawing backend: GL error 0x%x after %s", e, where));
+  if (device_.Multithreaded()) gl_.eglMakeCurrent(gl_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+// ---- resources
+
+SurfaceGl& GlBackend::SurfaceState(Surface& surface) {
+  auto* s = static_cast<SurfaceGl*>(surface.backendData.get());
+  if (!s) {
+    auto data = std::make_unique<SurfaceGl>();
+    data->owner = this;
+    s = data.get();
+    surface.backendData = std::move(data);
+  }
+  return *s;
+}
+
+void GlBackend::UploadLevel(GLenum target, GLint level, Surface& surface, const GlFormat& f) {
+  const D3DSURFACE_DESC& d = surface.Desc();
+  const SurfaceLayout& layout = surface.Layout();
+  const uint8_t* bits = surface.Bits();
+  GLsizei w = GLsizei(d.Width), h = GLsizei(d.Height);
+  switch (f.upload) {
+    case Upload::kDirect:
+      gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, GLint(layout.pitch / f.texelBytes));
+      gl_.TexImage2D(target, level, GLint(f.internal), w, h, 0, f.format, f.type, bits);
+      gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+      break;
+    case Upload::kCompressed:
+      gl_.CompressedTexImage2D(target, level, f.internal, w, h, 0, GLsizei(layout.bytes), bits);
+      break;
+    case Upload::kFloat: {
+      std::vector<float> texels(size_t(w) * h * 4);
+      uint32_t bytes = DescribeFormat(d.Format).bits / 8;
+      for (GLsizei y = 0; y < h; ++y)
+        for (GLsizei x = 0; x < w; ++x)
+        {
+          const uint8_t* texel = bits + size_t(y) * layout.pitch + size_t(x) * bytes;
+          float* rgba = &texels[(size_t(y) * w + x) * 4];
+          if (!DecodeBumpTexel(d.Format, texel, rgba)) DecodeTexel(d.Format, texel, rgba);
+        }
+      gl_.TexImage2D(target, level, GLint(f.internal), w, h, 0, GL_RGBA, GL_FLOAT, texels.data());
+      break;
+    }
+    case Upload::kDepth: {
+      std::vector<uint32_t> texels(size_t(w) * h);
+      uint32_t bytes = DescribeFormat(d.Format).bits / 8;
+      for (GLsizei y = 0; y < h; ++y)
+        for (GLsizei x = 0; x < w; ++x) {
+          float depth;
+          uint32_t stencil;
+          ReadDepthStencil(d.Format, bits + size_t(y) * layout.pitch + size_t(x) * bytes, depth, stencil);
+          uint32_t z = uint32_t(std::lround(std::clamp(depth, 0.0f, 1.0f) * 16777215.0f));
+          texels[size_t(y) * w + x] = (z << 8) | (stencil & 0xFF);
+        }
+      gl_.TexImage2D(target, level, GLint(f.internal), w, h, 0, f.format, f.type, texels.data());
+      break;
+    }
+    case Upload::kNone:
+      break;
+  }
+}
+
+TextureGl* GlBackend::TextureState(TextureBase& texture) {
+  auto* t = static_cast<TextureGl*>(texture.backendData.get());
+  if (!t) {
+    GlFormat f = MapFormat(texture.Format(), s3tc_);
+    if (f.upload == Upload::kNone || texture.Kind() == ObjectKind::VolumeTexture) {
+      Unmapped(FormatText("no mapping for %s of format %u", ObjectKindName(texture.Kind()), texture.Format()));
+      return nullptr;
+    }
+    auto data = std::make_unique<TextureGl>();
+    data->owner = this;
+    data->format = f;
+    data->target = texture.Kind() == ObjectKind::CubeTexture ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    gl_.GenTextures(1, &data->texture);
+    gl_.BindTexture(data->target, data->texture);
+    gl_.TexParameteri(data->target, GL_TEXTURE_BASE_LEVEL, 0);
+    gl_.TexParameteri(data->target, GL_TEXTURE_MAX_LEVEL, GLint(texture.Levels()) - 1);
+    if (f.opaque) gl_.TexParameteri(data->target, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    t = data.get();
+    texture.backendData = std::move(data);
+  }
+  // Levels the CPU wrote since their last upload.
+  bool bound = false;
+  UINT levels = texture.Levels();
+  for (size_t i = 0; i < texture.surfaces.size(); ++i) {
+    Surface& level = *texture.surfaces[i];
+    SurfaceGl& s = SurfaceState(level);
+    if (s.uploaded == level.cpuWrites) continue;
+    if (!bound) gl_.BindTexture(t->target, t->texture), bound = true;
+    GLenum target = t->target == GL_TEXTURE_CUBE_MAP ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i / levels) : t->target;
+    UploadLevel(target, GLint(i % levels), level, t->format);
+    s.uploaded = level.cpuWrites;
+    s.gpuNewer = false;
+  }
+  return t;
+}
+
+bool GlBackend::Attach(Surface& surface, Attachment& out) {
+  if (auto* texture = dynamic_cast<TextureBase*>(surface.Owner())) {
+    TextureGl* t = TextureState(*texture);
+    if (!t) return false;
+    out.target = t->target == GL_TEXTURE_CUBE_MAP ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + surface.face) : t->target;
+    out.name = t->texture;
+    out.level = GLint(surface.level);
+    return true;
+  }
+  GlFormat f = MapFormat(surface.Desc().Format, false);
+  if (f.upload == Upload::kNone || f.upload == Upload::kCompressed) {
+    Unmapped(FormatText("no mapping for a target of format %u", surface.Desc().Format));
+    return false;
+  }
+  SurfaceGl& s = SurfaceState(surface);
+  if (!s.texture) {
+    gl_.GenTextures(1, &s.texture);
+    gl_.BindTexture(GL_TEXTURE_2D, s.texture);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  }
+  if (s.uploaded != surface.cpuWrites) {
+    gl_.BindTexture(GL_TEXTURE_2D, s.texture);
+    UploadLevel(GL_TEXTURE_2D, 0, surface, f);
+    s.uploaded = surface.cpuWrites;
+    s.gpuNewer = false;
+  }
+  out = {GL_TEXTURE_2D, s.texture, 0};
+  return true;
+}
+
+GLuint GlBackend::BufferOf(BufferBase& buffer, GLenum target) {
+  auto* b = static_cast<BufferGl*>(buffer.backendData.get());
+  if (!b) {
+    auto data = std::make_unique<BufferGl>();
+    data->owner = this;
+    gl_.GenBuffers(1, &data->buffer);
+    b = data.get();
+    buffer.backendData = std::move(data);
+  }
+  gl_.BindBuffer(target, b->buffer);
+  if (b->uploaded != buffer.cpuWrites) {
+    gl_.BufferData(target, GLsizeiptr(buffer.Length()), buffer.Bits(), buffer.IsDynamic() ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    b->uploaded = buffer.cpuWrites;
+  }
+  return b->buffer;
+}
+
+void GlBackend::ReadBack(Surface& surface) {
+  auto* s = static_cast<SurfaceGl*>(surface.backendData.get());
+  if (!s || !s->gpuNewer) return;
+  Scope scope(*this, "a read-back");
+  s->gpuNewer = false;
+  Attachment a;
+  if (!Attach(surface, a)) return;
+  const D3DSURFACE_DESC& d = surface.Desc();
+  GlFormat f = MapFormat(d.Format, false);
+  bool depth = f.upload == Upload::kDepth;
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+  gl_.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  gl_.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+  gl_.FramebufferTexture2D(GL_READ_FRAMEBUFFER, depth ? GL_DEPTH_STENCIL_ATTACHMENT : GL_COLOR_ATTACHMENT0, a.target,
+                           a.name, a.level);
+  gl_.ReadBuffer(depth ? GL_NONE : GL_COLOR_ATTACHMENT0);
+  const SurfaceLayout& layout = surface.Layout();
+  GLsizei w = GLsizei(d.Width), h = GLsizei(d.Height);
+  uint32_t bytes = DescribeFormat(d.Format).bits / 8;
+  if (f.upload == Upload::kDirect) {
+    gl_.PixelStorei(GL_PACK_ROW_LENGTH, GLint(layout.pitch / f.texelBytes));
+    gl_.ReadPixels(0, 0, w, h, f.format, f.type, surface.Bits());
+    gl_.PixelStorei(GL_PACK_ROW_LENGTH, 0);
+  } else if (f.upload == Upload::kFloat) {
+    std::vector<float> texels(size_t(w) * h * 4);
+    gl_.ReadPixels(0, 0, w, h, GL_RGBA, GL_FLOAT, texels.data());
+    for (GLsizei y = 0; y < h; ++y)
+      for (GLsizei x = 0; x < w; ++x)
+        EncodeTexel(d.Format, &texels[(size_t(y) * w + x) * 4], surface.Bits() + size_t(y) * layout.pitch + size_t(x) * bytes);
+  } else if (depth) {
+    std::vector<uint32_t> texels(size_t(w) * h);
+    gl_.ReadPixels(0, 0, w, h, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, texels.data());
+    for (GLsizei y = 0; y < h; ++y)
+      for (GLsizei x = 0; x < w; ++x) {
+        uint32_t v = texels[size_t(y) * w + x];
+        WriteDepthStencil(d.Format, surface.Bits() + size_t(y) * layout.pitch + size_t(x) * bytes, true,
+                          float(v >> 8) / 16777215.0f, true, v & 0xFF);
+      }
+  }
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
+// ---- targets
+
+bool GlBackend::BindTargets() {
+  const DeviceState& s = device_.State();
+  Attachment wanted[kMaxRenderTargets + 1];
+  for (int i = 0; i < kMaxRenderTargets; ++i)
+    if (s.renderTargets[i] && !Attach(*s.renderTargets[i], wanted[i])) return false;
+  if (s.depthStencil && !Attach(*s.depthStencil, wanted[kMaxRenderTargets])) return false;
+  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo_);
+  GLenum buffers[kMaxRenderTargets];
+  for (int i = 0; i <= kMaxRenderTargets; ++i) {
+    if (i < kMaxRenderTargets) buffers[i] = wanted[i].name ? GLenum(GL_COLOR_ATTACHMENT0 + i) : GLenum(GL_NONE);
+    if (wanted[i] == attached_[i]) continue;
+    GLenum point = i < kMaxRenderTargets ? GLenum(GL_COLOR_ATTACHMENT0 + i) : GLenum(GL_DEPTH_STENCIL_ATTACHMENT);
+    gl_.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, point, wanted[i].name ? wanted[i].target : GL_TEXTURE_2D,
+                             wanted[i].name, wanted[i].level);
+    attached_[i] = wanted[i];
+  }
+  gl_.DrawBuffers(kMaxRenderTargets, buffers);
+  GLenum status = gl_.CheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    Unmapped(FormatText("the render targets make no complete frame buffer (0x%x)", status));
+    return false;
+  }
+  return true;
+}
+
+void GlBackend::MarkTargetsDrawn() {
+  const DeviceState& s = device_.State();
+  for (Surface* t : s.renderTargets)
+    if (t) SurfaceState(*t).gpuNewer = true;
+  if (s.depthStencil) SurfaceState(*s.depthStencil).gpuNewer = true;
+}
+
+// ---- Clear
+
+void GlBackend::Clear(const std::vector<RECT>& areas, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+  Scope scope(*this, "Clear");
+  if (!BindTargets()) return;
+  const DeviceState& s = device_.State();
+  GLbitfield mask = 0;
+  if (flags & D3DCLEAR_TARGET) {
+    float c[4];
+    ColorOf(color, c);
+    gl_.ClearColor(c[0], c[1], c[2], c[3]);
+    for (int i = 0; i < kMaxRenderTargets; ++i) gl_.ColorMaski(GLuint(i), GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    mask |= GL_COLOR_BUFFER_BIT;
+  }
+  if ((flags & D3DCLEAR_ZBUFFER) && s.depthStencil) {
+    gl_.ClearDepth(z);
+    gl_.DepthMask(GL_TRUE);
+    mask |= GL_DEPTH_BUFFER_BIT;
+  }
+  if ((flags & D3DCLEAR_STENCIL) && s.depthStencil) {
+    gl_.ClearStencil(GLint(stencil & 0xFF));
+    gl_.StencilMaskSeparate(GL_FRONT_AND_BACK, 0xFF);
+    mask |= GL_STENCIL_BUFFER_BIT;
+  }
+  gl_.Enable(GL_SCISSOR_TEST);
+  for (const RECT& r : areas) {
+    gl_.Scissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    gl_.Clear(mask);
+  }
+  gl_.Disable(GL_SCISSOR_TEST);
+  if (flags & D3DCLEAR_TARGET)
+    for (Surface* t : s.renderTargets)
+      if (t) SurfaceState(*t).gpuNewer = true;
+  if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && s.depthStencil) SurfaceState(*s.depthStencil).gpuNewer = true;
+}
+
+// ---- Present and the front image
+
+void GlBackend::Present() {
+  Scope scope(*this, "Present");
+  Surface* back = device_.BackBuffer(0);
+  if (!back) return;
+  Attachment a;
+  if (!Attach(*back, a)) return;
+  UINT w = back->Desc().Width, h = back->Desc().Height;
+  if (!front_ || frontWidth_ != w || frontHeight_ != h) {
+    if (!front_) gl_.GenTextures(1, &front_);
+    gl_.BindTexture(GL_TEXTURE_2D, front_);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    frontWidth_ = w;
+    frontHeight_ = h;
+  }
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+  gl_.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+  gl_.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, a.target, a.name, a.level);
+  gl_.ReadBuffer(GL_COLOR_ATTACHMENT0);
+  GLuint fbo = 0;
+  gl_.GenFramebuffers(1, &fbo);
+  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+  gl_.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, front_, 0);
+  GLenum buffer = GL_COLOR_ATTACHMENT0;
+  gl_.DrawBuffers(1, &buffer);
+  gl_.BlitFramebuffer(0, 0, GLint(w), GLint(h), 0, 0, GLint(w), GLint(h), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  gl_.DeleteFramebuffers(1, &fbo);
+  for (Attachment& at : attached_) at = Attachment{};  // the draw frame buffer is bound afresh
+  presented_ = true;
+  opaqueFront_ = back->Desc().Format != D3DFMT_A8R8G8B8;
+}
+
+bool GlBackend::FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& height) {
+  if (!presented_) return false;
+  Scope scope(*this, "a front-image read");
+  width = frontWidth_;
+  height = frontHeight_;
+  texels.assign(size_t(width) * height * 4, 0);
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+  gl_.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+  gl_.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, front_, 0);
+  gl_.ReadBuffer(GL_COLOR_ATTACHMENT0);
+  gl_.ReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  if (opaqueFront_)
+    for (size_t i = 3; i < texels.size(); i += 4) texels[i] = 0xFF;
+  return true;
+}
+
+// ---- the fixed-function key of the current state
+
+bool GlBackend::BuildKey(const std::vector<D3DVERTEXELEMENT9>& elements, FixedFunctionKey& key) {
+  const DeviceState& s = device_.State();
+  const DWORD* rs = s.renderStates;
+  bool positioned = false;
+  for (const D3DVERTEXELEMENT9& e : elements) {
+    if (e.Stream == 0xFF) break;
+    AttribFormat a = AttribOf(e.Type);
+    if (e.Usage == D3DDECLUSAGE_POSITIONT && e.UsageIndex == 0) key.pretransformed = 1, positioned = true;
+    if (e.Usage == D3DDECLUSAGE_POSITION && e.UsageIndex == 0) positioned = true;
+    bool read = (e.Usage == D3DDECLUSAGE_POSITION || e.Usage == D3DDECLUSAGE_POSITIONT ||
+                 e.Usage == D3DDECLUSAGE_BLENDWEIGHT || e.Usage == D3DDECLUSAGE_NORMAL ||
+                 e.Usage == D3DDECLUSAGE_COLOR || e.Usage == D3DDECLUSAGE_TEXCOORD) && e.UsageIndex < 8;
+    if (read && !a.size) {
+      Unmapped(FormatText("no mapping for vertex element type %u", e.Type));
+      return false;
+    }
+    if (e.Usage == D3DDECLUSAGE_NORMAL && e.UsageIndex == 0) key.hasNormal = 1;
+    if (e.Usage == D3DDECLUSAGE_COLOR && e.UsageIndex == 0) key.hasColor0 = 1;
+    if (e.Usage == D3DDECLUSAGE_COLOR && e.UsageIndex == 1) key.hasColor1 = 1;
+    if (e.Usage == D3DDECLUSAGE_TEXCOORD && e.UsageIndex < 8) key.texDims[e.UsageIndex] = a.components;
+  }
+  if (!positioned) {
+    Unmapped("a vertex layout without a position");
+    return false;
+  }
+  bool program = (s.vertexShader || s.pixelShader) && !programFallback_;
+  key.flatProgram = program ? 1 : 0;
+  if (!key.pretransformed) {
+    DWORD blend = rs[D3DRS_VERTEXBLEND];
+    if (blend == D3DVBF_TWEENING || (blend >= D3DVBF_1WEIGHTS && blend <= D3DVBF_3WEIGHTS && rs[D3DRS_INDEXEDVERTEXBLENDENABLE])) {
+      Unmapped(blend == D3DVBF_TWEENING ? "no mapping for vertex tweening" : "no mapping for indexed vertex blending");
+      return false;
+    }
+    if (blend >= D3DVBF_1WEIGHTS && blend <= D3DVBF_3WEIGHTS) key.blendWeights = blend;
+  }
+  if (program) return true;
+
+  key.lighting = rs[D3DRS_LIGHTING] && !key.pretransformed ? 1 : 0;
+  if (key.lighting) {
+    int n = 0;
+    for (const auto& [index, slot] : s.lights) {
+      if (!slot.enabled || n >= gl::kLights) continue;
+      key.lightTypes[n++] = slot.light.Type;
+    }
+    key.colorVertex = rs[D3DRS_COLORVERTEX] ? 1 : 0;
+    key.diffuseSource = rs[D3DRS_DIFFUSEMATERIALSOURCE];
+    key.ambientSource = rs[D3DRS_AMBIENTMATERIALSOURCE];
+    key.specularSource = rs[D3DRS_SPECULARMATERIALSOURCE];
+    key.emissiveSource = rs[D3DRS_EMISSIVEMATERIALSOURCE];
+    key.localViewer = rs[D3DRS_LOCALVIEWER] ? 1 : 0;
+    key.normalizeNormals = rs[D3DRS_NORMALIZENORMALS] ? 1 : 0;
+  }
+  key.specularEnable = rs[D3DRS_SPECULARENABLE] ? 1 : 0;
+  if (rs[D3DRS_FOGENABLE]) {
+    if (rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE) {
+      key.fog = gl::FogKind::kTable;
+      key.fogMode = rs[D3DRS_FOGTABLEMODE];
+      const D3DMATRIX& p = s.transforms[D3DTS_PROJECTION];
+      key.wFog = key.pretransformed || (p._34 != 0.0f && p._44 == 0.0f) ? 1 : 0;
+    } else if (rs[D3DRS_FOGVERTEXMODE] != D3DFOG_NONE || key.pretransformed) {
+      key.fog = gl::FogKind::kVertex;
+      key.fogMode = rs[D3DRS_FOGVERTEXMODE];
+      key.rangeFog = rs[D3DRS_RANGEFOGENABLE] ? 1 : 0;
+    }
+    if (key.fogMode > D3DFOG_LINEAR) {
+      Unmapped(FormatText("no mapping for fog mode %u", key.fogMode));
+      return false;
+    }
+  }
+  for (int i = 0; i < gl::kStages; ++i) {
+    const DWORD* t = s.stageStates[i];
+    FixedFunctionKey::Stage& st = key.stages[i];
+    st.colorOp = t[D3DTSS_COLOROP];
+    if (st.colorOp == D3DTOP_DISABLE) break;
+    st.alphaOp = t[D3DTSS_ALPHAOP];
+    if (st.colorOp > D3DTOP_LERP || st.alphaOp > D3DTOP_LERP || st.colorOp == 0 || st.alphaOp == 0) {
+      Unmapped(FormatText("no mapping for stage %d operations %u, %u", i, st.colorOp, st.alphaOp));
+      return false;
+    }
+    const DWORD colorArgs[3] = {t[D3DTSS_COLORARG0], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2]};
+    const DWORD alphaArgs[3] = {t[D3DTSS_ALPHAARG0], t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2]};
+    for (int k = 0; k < 3; ++k) {
+      st.colorArg[k] = colorArgs[k];
+      st.alphaArg[k] = alphaArgs[k];
+      if ((colorArgs[k] & D3DTA_SELECTMASK) > D3DTA_CONSTANT || (alphaArgs[k] & D3DTA_SELECTMASK) > D3DTA_CONSTANT) {
+        Unmapped(FormatText("no mapping for stage %d argument 0x%x", i, (colorArgs[k] & D3DTA_SELECTMASK) > D3DTA_CONSTANT ? colorArgs[k] : alphaArgs[k]));
+        return false;
+      }
+    }
+    st.result = t[D3DTSS_RESULTARG];
+    st.texIndex = t[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+    st.texGen = t[D3DTSS_TEXCOORDINDEX] >> 16;
+    st.transformFlags = t[D3DTSS_TEXTURETRANSFORMFLAGS];
+    TextureBase* texture = s.textures[i];
+    if (!texture) {
+      // A stage without a texture: selecting the texture selects the other argument instead.
+      auto other = [](uint32_t& op, const uint32_t args[3]) {
+        if (op == D3DTOP_SELECTARG1 && (args[1] & D3DTA_SELECTMASK) == D3DTA_TEXTURE) op = D3DTOP_SELECTARG2;
+        else if (op == D3DTOP_SELECTARG2 && (args[2] & D3DTA_SELECTMASK) == D3DTA_TEXTURE) op = D3DTOP_SELECTARG1;
+      };
+      other(st.colorOp, st.colorArg);
+      other(st.alphaOp, st.alphaArg);
+    }
+    if (texture) {
+      if (texture->Kind() == ObjectKind::CubeTexture) st.texture = gl::TextureKind::kCube;
+      else if (texture->Kind() == ObjectKind::Texture) st.texture = gl::TextureKind::k2D;
+      else {
+        Unmapped("no mapping for volume textures");
+        return false;
+      }
+    }
+  }
+  if (rs[D3DRS_ALPHATESTENABLE]) key.alphaFunc = rs[D3DRS_ALPHAFUNC];
+  return true;
+}
+
+const Program* GlBackend::ProgramFor(const FixedFunctionKey& key) {
+  auto it = programs_.find(key);
+  if (it != programs_.end()) return it->second.program ? &it->second : nullptr;
+  Program p;
+  auto compile = [&](GLenum type, const std::string& source) -> GLuint {
+    GLuint shader = gl_.CreateShader(type);
+    const char* text = source.c_str();
+    gl_.ShaderSource(shader, 1, &text, nullptr);
+    gl_.CompileShader(shader);
+    GLint ok = 0;
+    gl_.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[1024] = {};
+      gl_.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+      BackendLog(std::string("drawing backend: a generated shader does not compile: ") + log);
+      gl_.DeleteShader(shader);
+      return 0;
+    }
+    return shader;
+  };
+  GLuint vs = compile(GL_VERTEX_SHADER, gl::VertexSource(key));
+  GLuint fs = compile(GL_FRAGMENT_SHADER, gl::FragmentSource(key));
+  if (vs && fs) {
+    p.program = gl_.CreateProgram();
+    gl_.AttachShader(p.program, vs);
+    gl_.AttachShader(p.program, fs);
+    gl_.LinkProgram(p.program);
+    GLint ok = 0;
+    gl_.GetProgramiv(p.program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char log[1024] = {};
+      gl_.GetProgramInfoLog(p.program, sizeof log, nullptr, log);
+      BackendLog(std::string("drawing backend: a generated program does not link: ") + log);
+      gl_.DeleteProgram(p.program);
+      p.program = 0;
+    }
+  }
+  if (vs) gl_.DeleteShader(vs);
+  if (fs) gl_.DeleteShader(fs);
+  if (p.program) {
+    auto at = [&](const char* name) { return gl_.GetUniformLocation(p.program, name); };
+    p.worldView = at("u_worldView");
+    p.normalMatrix = at("u_normalMatrix");
+    p.projection = at("u_projection");
+    p.texMatrix = at("u_texMatrix");
+    p.viewport = at("u_viewport");
+    p.material = at("u_material");
+    p.power = at("u_power");
+    p.ambient = at("u_ambient");
+    p.lightDiffuse = at("u_lightDiffuse");
+    p.lightSpecular = at("u_lightSpecular");
+    p.lightAmbient = at("u_lightAmbient");
+    p.lightPosition = at("u_lightPosition");
+    p.lightDirection = at("u_lightDirection");
+    p.lightAttenuation = at("u_lightAttenuation");
+    p.lightSpot = at("u_lightSpot");
+    p.fog = at("u_fog");
+    p.fogColor = at("u_fogColor");
+    p.textureFactor = at("u_textureFactor");
+    p.stageConstant = at("u_stageConstant");
+    p.bumpMatrix = at("u_bumpMatrix");
+    p.bumpLuminance = at("u_bumpLuminance");
+    p.alphaReference = at("u_alphaReference");
+    for (int i = 0; i < gl::kStages; ++i) p.textures[i] = at(("u_texture" + std::to_string(i)).c_str());
+  }
+  auto& slot = programs_[key];
+  slot = p;
+  return slot.program ? &slot : nullptr;
+}
+
+// ---- vertices
+
+bool GlBackend::BindVertices(const BackendDraw& draw, const std::vector<D3DVERTEXELEMENT9>& elements) {
+  const DeviceState& s = device_.State();
+  gl_.BindVertexArray(vao_);
+  for (GLuint i = 0; i < GLuint(kAttributeSlots); ++i) gl_.DisableVertexAttribArray(i);
+  if (draw.userVertices) {
+    gl_.BindBuffer(GL_ARRAY_BUFFER, userVertices_);
+    gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(draw.userVertexBytes), draw.userVertices, GL_STREAM_DRAW);
+  }
+  for (const D3DVERTEXELEMENT9& e : elements) {
+    if (e.Stream == 0xFF) break;
+    GLint location = -1;
+    switch (e.Usage) {
+      case D3DDECLUSAGE_POSITION:
+      case D3DDECLUSAGE_POSITIONT: location = e.UsageIndex == 0 ? GLint(gl::kPosition) : -1; break;
+      case D3DDECLUSAGE_BLENDWEIGHT: location = e.UsageIndex == 0 ? GLint(gl::kBlendWeight) : -1; break;
+      case D3DDECLUSAGE_NORMAL: location = e.UsageIndex == 0 ? GLint(gl::kNormal) : -1; break;
+      case D3DDECLUSAGE_COLOR: location = e.UsageIndex < 2 ? GLint(gl::kColor0 + e.UsageIndex) : -1; break;
+      case D3DDECLUSAGE_TEXCOORD: location = e.UsageIndex < 8 ? GLint(gl::kTexCoord0 + e.UsageIndex) : -1; break;
+      default: break;
+    }
+    if (location < 0) continue;
+    AttribFormat a = AttribOf(e.Type);
+    GLsizei stride;
+    size_t offset = e.Offset;
+    if (draw.userVertices) {
+      if (e.Stream != 0) continue;
+      stride = GLsizei(draw.userStride);
+      gl_.BindBuffer(GL_ARRAY_BUFFER, userVertices_);
+    } else {
+      const StreamBinding& b = s.streams[e.Stream];
+      if (!b.buffer) return false;
+      BufferOf(*b.buffer, GL_ARRAY_BUFFER);
+      stride = GLsizei(b.stride);
+      offset += b.offset;
+    }
+    gl_.EnableVertexAttribArray(GLuint(location));
+    gl_.VertexAttribPointer(GLuint(location), a.size, a.type, a.normalized, stride,
+                            reinterpret_cast<const void*>(offset));
+  }
+  // Absent colours read as Direct3D's defaults where the program reads them unconditionally.
+  gl_.VertexAttrib4f(gl::kColor0, 1, 1, 1, 1);
+  gl_.VertexAttrib4f(gl::kColor1, 0, 0, 0, 0);
+  return true;
+}
+
+// ---- textures and samplers
+
+void GlBackend::BindTextures(const FixedFunctionKey& key) {
+  const DeviceState& s = device_.State();
+  for (int i = 0; i < gl::kStages; ++i) {
+    TextureBase* texture = key.stages[i].texture != gl::TextureKind::kNone ? s.textures[i] : nullptr;
+    gl_.ActiveTexture(GL_TEXTURE0 + GLenum(i));
+    TextureGl* t = texture ? TextureState(*texture) : nullptr;
+    if (!t) {
+      gl_.BindTexture(GL_TEXTURE_2D, 0);
+      gl_.BindTexture(GL_TEXTURE_CUBE_MAP, 0);
+      continue;
+    }
+    gl_.BindTexture(t->target, t->texture);
+    const DWORD* ss = s.samplerStates[i];
+    GLuint sampler = samplers_[i];
+    gl_.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(AddressOf(ss[D3DSAMP_ADDRESSU])));
+    gl_.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(AddressOf(ss[D3DSAMP_ADDRESSV])));
+    gl_.SamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GLint(AddressOf(ss[D3DSAMP_ADDRESSW])));
+    float border[4];
+    ColorOf(ss[D3DSAMP_BORDERCOLOR], border);
+    gl_.SamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+    bool magLinear = ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
+    bool minLinear = ss[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+    GLenum min = minLinear ? GL_LINEAR : GL_NEAREST;
+    if (texture->Levels() > 1) {
+      if (ss[D3DSAMP_MIPFILTER] == D3DTEXF_POINT) min = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+      else if (ss[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR) min = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    }
+    gl_.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+    gl_.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(min));
+    gl_.SamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, FloatOf(ss[D3DSAMP_MIPMAPLODBIAS]));
+    gl_.SamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, float(ss[D3DSAMP_MAXMIPLEVEL]));
+    bool anisotropic = ss[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || ss[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
+    gl_.SamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                          anisotropic ? float(std::max<DWORD>(1, ss[D3DSAMP_MAXANISOTROPY])) : 1.0f);
+    gl_.BindSampler(GLuint(i), sampler);
+  }
+  gl_.ActiveTexture(GL_TEXTURE0);
+}
+
+// ---- fixed states
+
+void GlBackend::ApplyStates(const FixedFunctionKey& key) {
+  const DeviceState& s = device_.State();
+  const DWORD* rs = s.renderStates;
+  const D3DVIEWPORT9& v = s.viewport;
+  gl_.Viewport(GLint(v.X), GLint(v.Y), GLsizei(v.Width), GLsizei(v.Height));
+  if (key.pretransformed) gl_.DepthRange(0.0, 1.0);
+  else gl_.DepthRange(v.MinZ, v.MaxZ);
+  gl_.Disable(GL_SCISSOR_TEST);  // the scissor rectangle is the whole target
+
+  switch (rs[D3DRS_CULLMODE]) {
+    case D3DCULL_CW: gl_.Enable(GL_CULL_FACE), gl_.CullFace(GL_FRONT); break;
+    case D3DCULL_CCW: gl_.Enable(GL_CULL_FACE), gl_.CullFace(GL_BACK); break;
+    default: gl_.Disable(GL_CULL_FACE); break;
+  }
+  GLenum fill = rs[D3DRS_FILLMODE] == D3DFILL_POINT ? GL_POINT : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL;
+  gl_.PolygonMode(GL_FRONT_AND_BACK, fill);
+
+  bool depth = s.depthStencil && rs[D3DRS_ZENABLE] != D3DZB_FALSE;
+  if (depth) {
+    gl_.Enable(GL_DEPTH_TEST);
+    gl_.DepthFunc(CompareOf(rs[D3DRS_ZFUNC]));
+    gl_.DepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+  } else {
+    gl_.Disable(GL_DEPTH_TEST);
+  }
+  float bias = FloatOf(rs[D3DRS_DEPTHBIAS]), slope = FloatOf(rs[D3DRS_SLOPESCALEDEPTHBIAS]);
+  if (bias != 0.0f || slope != 0.0f) {
+    gl_.Enable(GL_POLYGON_OFFSET_FILL);
+    gl_.Enable(GL_POLYGON_OFFSET_LINE);
+    gl_.Enable(GL_POLYGON_OFFSET_POINT);
+    gl_.PolygonOffset(slope, bias * 16777215.0f);
+  } else {
+    gl_.Disable(GL_POLYGON_OFFSET_FILL);
+    gl_.Disable(GL_POLYGON_OFFSET_LINE);
+    gl_.Disable(GL_POLYGON_OFFSET_POINT);
+  }
+
+  if (s.depthStencil && rs[D3DRS_STENCILENABLE]) {
+    gl_.Enable(GL_STENCIL_TEST);
+    GLint ref = GLint(rs[D3DRS_STENCILREF] & 0xFF);
+    GLuint mask = rs[D3DRS_STENCILMASK] & 0xFF;
+    gl_.StencilFuncSeparate(GL_FRONT, CompareOf(rs[D3DRS_STENCILFUNC]), ref, mask);
+    gl_.StencilOpSeparate(GL_FRONT, StencilOpOf(rs[D3DRS_STENCILFAIL]), StencilOpOf(rs[D3DRS_STENCILZFAIL]),
+                          StencilOpOf(rs[D3DRS_STENCILPASS]));
+    if (rs[D3DRS_TWOSIDEDSTENCILMODE]) {
+      gl_.StencilFuncSeparate(GL_BACK, CompareOf(rs[D3DRS_CCW_STENCILFUNC]), ref, mask);
+      gl_.StencilOpSeparate(GL_BACK, StencilOpOf(rs[D3DRS_CCW_STENCILFAIL]), StencilOpOf(rs[D3DRS_CCW_STENCILZFAIL]),
+                            StencilOpOf(rs[D3DRS_CCW_STENCILPASS]));
+    } else {
+      gl_.StencilFuncSeparate(GL_BACK, CompareOf(rs[D3DRS_STENCILFUNC]), ref, mask);
+      gl_.StencilOpSeparate(GL_BACK, StencilOpOf(rs[D3DRS_STENCILFAIL]), StencilOpOf(rs[D3DRS_STENCILZFAIL]),
+                            StencilOpOf(rs[D3DRS_STENCILPASS]));
+    }
+    gl_.StencilMaskSeparate(GL_FRONT_AND_BACK, rs[D3DRS_STENCILWRITEMASK] & 0xFF);
+  } else {
+    gl_.Disable(GL_STENCIL_TEST);
+  }
+
+  if (rs[D3DRS_ALPHABLENDENABLE]) {
+    gl_.Enable(GL_BLEND);
+    auto factors = [](DWORD src, DWORD dst, GLenum& s, GLenum& d) {
+      if (src == D3DBLEND_BOTHSRCALPHA) src = D3DBLEND_SRCALPHA, dst = D3DBLEND_INVSRCALPHA;
+      else if (src == D3DBLEND_BOTHINVSRCALPHA) src = D3DBLEND_INVSRCALPHA, dst = D3DBLEND_SRCALPHA;
+      s = BlendOf(src);
+      d = BlendOf(dst);
+    };
+    GLenum cs, cd, as, ad;
+    factors(rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], cs, cd);
+    GLenum cop = BlendOpOf(rs[D3DRS_BLENDOP]), aop = cop;
+    as = cs, ad = cd;
+    if (rs[D3DRS_SEPARATEALPHABLENDENABLE]) {
+      factors(rs[D3DRS_SRCBLENDALPHA], rs[D3DRS_DESTBLENDALPHA], as, ad);
+      aop = BlendOpOf(rs[D3DRS_BLENDOPALPHA]);
+    }
+    gl_.BlendFuncSeparate(cs, cd, as, ad);
+    gl_.BlendEquationSeparate(cop, aop);
+    float factor[4];
+    ColorOf(rs[D3DRS_BLENDFACTOR], factor);
+    gl_.BlendColor(factor[0], factor[1], factor[2], factor[3]);
+  } else {
+    gl_.Disable(GL_BLEND);
+  }
+  static const D3DRENDERSTATETYPE kWrite[] = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1,
+                                              D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3};
+  for (int i = 0; i < kMaxRenderTargets; ++i) {
+    DWORD m = rs[kWrite[i]];
+    gl_.ColorMaski(GLuint(i), (m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0);
+  }
+  gl_.PointSize(1.0f);
+}
+
+void GlBackend::SetUniforms(const Program& p, const FixedFunctionKey& key) {
+  const DeviceState& s = device_.State();
+  const DWORD* rs = s.renderStates;
+  const D3DMATRIX& view = s.transforms[D3DTS_VIEW];
+  float worldView[4][16], normals[4][9];
+  for (int i = 0; i < 4; ++i) {
+    D3DMATRIX wv = Multiply(s.transforms[D3DTS_WORLDMATRIX(i)], view);
+    std::memcpy(worldView[i], &wv, sizeof worldView[i]);
+    NormalMatrix(wv, normals[i]);
+  }
+  gl_.UniformMatrix4fv(p.worldView, 4, GL_FALSE, &worldView[0][0]);
+  gl_.UniformMatrix3fv(p.normalMatrix, 4, GL_FALSE, &normals[0][0]);
+  gl_.UniformMatrix4fv(p.projection, 1, GL_FALSE, &s.transforms[D3DTS_PROJECTION].m[0][0]);
+  float tex[8][16];
+  for (int i = 0; i < 8; ++i) std::memcpy(tex[i], &s.transforms[D3DTS_TEXTURE0 + i], sizeof tex[i]);
+  gl_.UniformMatrix4fv(p.texMatrix, 8, GL_FALSE, &tex[0][0]);
+  const D3DVIEWPORT9& v = s.viewport;
+  gl_.Uniform4f(p.viewport, float(v.X), float(v.Y), float(std::max<DWORD>(v.Width, 1)), float(std::max<DWORD>(v.Height, 1)));
+
+  if (key.lighting) {
+    const D3DMATERIAL9& m = s.material;
+    const float material[16] = {m.Diffuse.r, m.Diffuse.g, m.Diffuse.b, m.Diffuse.a, m.Ambient.r, m.Ambient.g,
+                                m.Ambient.b, m.Ambient.a, m.Specular.r, m.Specular.g, m.Specular.b, m.Specular.a,
+                                m.Emissive.r, m.Emissive.g, m.Emissive.b, m.Emissive.a};
+    gl_.Uniform4fv(p.material, 4, material);
+    gl_.Uniform1f(p.power, m.Power);
+    float ambient[4];
+    ColorOf(rs[D3DRS_AMBIENT], ambient);
+    gl_.Uniform4fv(p.ambient, 1, ambient);
+    float diffuse[8][4] = {}, specular[8][4] = {}, lightAmbient[8][4] = {}, position[8][3] = {}, direction[8][3] = {},
+          attenuation[8][4] = {}, spot[8][4] = {};
+    int n = 0;
+    for (const auto& [index, slot] : s.lights) {
+      if (!slot.enabled || n >= gl::kLights) continue;
+      const D3DLIGHT9& l = slot.light;
+      auto copy = [](const D3DCOLORVALUE& c, float out[4]) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; };
+      copy(l.Diffuse, diffuse[n]);
+      copy(l.Specular, specular[n]);
+      copy(l.Ambient, lightAmbient[n]);
+      const float p3[3] = {l.Position.x, l.Position.y, l.Position.z};
+      const float d3[3] = {l.Direction.x, l.Direction.y, l.Direction.z};
+      TransformPoint(p3, view, 1.0f, position[n]);
+      TransformPoint(d3, view, 0.0f, direction[n]);
+      float len = std::sqrt(direction[n][0] * direction[n][0] + direction[n][1] * direction[n][1] +
+                            direction[n][2] * direction[n][2]);
+      if (len > 0)
+        for (float& c : direction[n]) c /= len;
+      attenuation[n][0] = l.Attenuation0;
+      attenuation[n][1] = l.Attenuation1;
+      attenuation[n][2] = l.Attenuation2;
+      attenuation[n][3] = l.Range;
+      spot[n][0] = std::cos(l.Theta / 2);
+      spot[n][1] = std::cos(l.Phi / 2);
+      spot[n][2] = l.Falloff;
+      ++n;
+    }
+    gl_.Uniform4fv(p.lightDiffuse, 8, &diffuse[0][0]);
+    gl_.Uniform4fv(p.lightSpecular, 8, &specular[0][0]);
+    gl_.Uniform4fv(p.lightAmbient, 8, &lightAmbient[0][0]);
+    gl_.Uniform3fv(p.lightPosition, 8, &position[0][0]);
+    gl_.Uniform3fv(p.lightDirection, 8, &direction[0][0]);
+    gl_.Uniform4fv(p.lightAttenuation, 8, &attenuation[0][0]);
+    gl_.Uniform4fv(p.lightSpot, 8, &spot[0][0]);
+  }
+  gl_.Uniform4f(p.fog, FloatOf(rs[D3DRS_FOGSTART]), FloatOf(rs[D3DRS_FOGEND]), FloatOf(rs[D3DRS_FOGDENSITY]), 0.0f);
+  float color[4];
+  ColorOf(rs[D3DRS_FOGCOLOR], color);
+  gl_.Uniform4fv(p.fogColor, 1, color);
+  ColorOf(rs[D3DRS_TEXTUREFACTOR], color);
+  gl_.Uniform4fv(p.textureFactor, 1, color);
+  float constants[8][4], bump[8][4], luminance[8][4] = {};
+  for (int i = 0; i < 8; ++i) {
+    const DWORD* t = s.stageStates[i];
+    ColorOf(t[D3DTSS_CONSTANT], constants[i]);
+    bump[i][0] = FloatOf(t[D3DTSS_BUMPENVMAT00]);
+    bump[i][1] = FloatOf(t[D3DTSS_BUMPENVMAT01]);
+    bump[i][2] = FloatOf(t[D3DTSS_BUMPENVMAT10]);
+    bump[i][3] = FloatOf(t[D3DTSS_BUMPENVMAT11]);
+    luminance[i][0] = FloatOf(t[D3DTSS_BUMPENVLSCALE]);
+    luminance[i][1] = FloatOf(t[D3DTSS_BUMPENVLOFFSET]);
+  }
+  gl_.Uniform4fv(p.stageConstant, 8, &constants[0][0]);
+  gl_.Uniform4fv(p.bumpMatrix, 8, &bump[0][0]);
+  gl_.Uniform4fv(p.bumpLuminance, 8, &luminance[0][0]);
+  gl_.Uniform1f(p.alphaReference, float(rs[D3DRS_ALPHAREF] & 0xFF));
+  for (int i = 0; i < gl::kStages; ++i)
+    if (p.textures[i] >= 0) gl_.Uniform1i(p.textures[i], i);
+}
+
+// ---- draws
+
+void GlBackend::Draw(const BackendDraw& draw) {
+  Scope scope(*this, "a draw");
+  const DeviceState& s = device_.State();
+  std::vector<D3DVERTEXELEMENT9> elements = s.declaration ? s.declaration->Elements() : ElementsOfFvf(s.fvf);
+  FixedFunctionKey key;
+  if (!BuildKey(elements, key)) return;
+  if (!BindTargets()) return;
+  const Program* program = ProgramFor(key);
+  if (!program) return;
+  if (!BindVertices(draw, elements)) return;
+  BindTextures(key);
+  ApplyStates(key);
+  gl_.UseProgram(program->program);
+  SetUniforms(*program, key);
+  GLenum mode = PrimitiveOf(draw.type);
+  if (draw.indexed) {
+    GLenum type = GL_UNSIGNED_SHORT;
+    size_t offset = 0;
+    if (draw.userIndices) {
+      gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, userIndices_);
+      gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(size_t(draw.indexCount) * draw.userIndexSize),
+                     draw.userIndices, GL_STREAM_DRAW);
+      type = draw.userIndexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    } else {
+      BufferOf(*s.indices, GL_ELEMENT_ARRAY_BUFFER);
+      UINT size = s.indices->IndexSize();
+      type = size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+      offset = size_t(draw.startIndex) * size;
+    }
+    gl_.DrawElementsBaseVertex(mode, GLsizei(draw.indexCount), type, reinterpret_cast<const void*>(offset),
+                               draw.userIndices ? 0 : draw.baseVertex);
+  } else {
+    gl_.DrawArrays(mode, draw.userVertices ? 0 : GLint(draw.startVertex), GLsizei(draw.vertexCount));
+  }
+  gl_.UseProgram(0);
+  MarkTargetsDrawn();
+}
+
+}  // namespace
+
+std::unique_ptr<DrawBackend> CreateGlBackend(Device& device, std::string& reason) {
+  std::string library;
+  {
+    std::lock_guard<std::mutex> lock(Ctl().mutex);
+    library = Ctl().eglLibrary;
+  }
+  const Api* api = gl::LoadApi(library, reason);
+  if (!api) return nullptr;
+  const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
+                               EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                               EGL_NONE};
+  EGLContext context = api->eglCreateContext(api->display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+  if (context == EGL_NO_CONTEXT) {
+    reason = FormatText("no OpenGL 4.5 compatibility context (EGL error 0x%x)", unsigned(api->eglGetError()));
+    return nullptr;
+  }
+  auto backend = std::make_unique<GlBackend>(device, *api, context);
+  if (!backend->Start(reason)) return nullptr;
+  return backend;
+}
+
+}  // namespace platform::d3d9::detail

@@ -1,0 +1,15 @@
+// The one PNG writer: 8-bit BGR or BGRA rows (top-down, tightly packed) to PNG bytes or a file,
+// through libpng's simplified interface.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::png {
+
+// False when libpng refuses (zero sizes, no memory); out is then empty.
+bool EncodePng(const uint8_t* texels, uint32_t width, uint32_t height, bool alpha, std::vector<uint8_t>& out);
+// Encodes and writes the whole file; false when encoding or writing fails.
+bool WritePngFile(const std::string& path, const uint8_t* texels, uint32_t width, uint32_t height, bool alpha);
+
+}  // namespace platform::png

@@ -1,0 +1,979 @@
+// The drawing backend: small images drawn through the device and compared with colours computed
+// here from Direct3D's formulas (per channel within 2/255, interior pixels only).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "D3D9Fixture.h"
+#include "platform/d3d9/ShaderBlob.h"
+
+namespace {
+
+using namespace d3d9test;
+
+struct Rgba {
+  float r, g, b, a;
+};
+
+Rgba ColorOf(D3DCOLOR c) {
+  return {float((c >> 16) & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f, float(c & 0xFF) / 255.0f,
+          float(c >> 24) / 255.0f};
+}
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// Pre-transformed vertex with a colour and one texture coordinate set.
+struct ScreenVertex {
+  float x, y, z, rhw;
+  D3DCOLOR color;
+  float u, v;
+};
+constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+struct LitVertex {
+  float x, y, z;
+  float nx, ny, nz;
+  float u, v;
+};
+constexpr DWORD kLitFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+
+struct ColorVertex {
+  float x, y, z;
+  D3DCOLOR color;
+};
+constexpr DWORD kColorFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+
+class PlatformD3D9GlDraw : public D3D9Test {
+ protected:
+  void SetUp() override {
+    D3D9Test::SetUp();
+    pt::D3D9DrawNewDevices(1);
+    pt::D3D9CheckGlErrors(true);
+  }
+
+  void TearDown() override {
+    EXPECT_EQ(Joined(pt::D3D9BackendLog()), "");
+    D3D9Test::TearDown();
+  }
+
+  // A drawing device with a 64 x 64 back buffer and a D24S8 depth buffer.
+  IDirect3DDevice9* GlDevice(UINT size = 64) {
+    D3DPRESENT_PARAMETERS pp = Params(size, size);
+    IDirect3DDevice9* device = Device(D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp);
+    EXPECT_TRUE(pt::D3D9Drawing(device)) << Joined(pt::D3D9BackendLog());
+    return device;
+  }
+
+  // The pixels of a render target, as A8R8G8B8 values, rows top-down.
+  std::vector<D3DCOLOR> Pixels(IDirect3DSurface9* target) {
+    D3DSURFACE_DESC d;
+    target->GetDesc(&d);
+    Com<IDirect3DSurface9> copy;
+    EXPECT_EQ(device_->CreateOffscreenPlainSurface(d.Width, d.Height, d.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
+    EXPECT_EQ(device_->GetRenderTargetData(target, copy.get()), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    std::vector<D3DCOLOR> pixels(size_t(d.Width) * d.Height);
+    for (UINT y = 0; y < d.Height; ++y)
+      std::memcpy(&pixels[size_t(y) * d.Width], static_cast<uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch, d.Width * 4);
+    copy->UnlockRect();
+    return pixels;
+  }
+
+  std::vector<D3DCOLOR> BackBufferPixels() {
+    Com<IDirect3DSurface9> back;
+    EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    return Pixels(back.get());
+  }
+
+  // Compares colour channels (and alpha when asked) within 2/255; counts and describes mismatches.
+  static bool Near(D3DCOLOR actual, Rgba expected, bool alpha, std::string* why = nullptr) {
+    Rgba a = ColorOf(actual);
+    const float tolerance = 2.0f / 255.0f + 1e-4f;
+    bool ok = std::fabs(a.r - expected.r) <= tolerance && std::fabs(a.g - expected.g) <= tolerance &&
+              std::fabs(a.b - expected.b) <= tolerance && (!alpha || std::fabs(a.a - expected.a) <= tolerance);
+    if (!ok && why) {
+      char text[160];
+      std::snprintf(text, sizeof text, "got %08X, expected %.3f %.3f %.3f %.3f", actual, expected.r, expected.g,
+                    expected.b, expected.a);
+      *why = text;
+    }
+    return ok;
+  }
+
+  // Every pixel the predicate picks matches the expected colour; the first mismatch is reported.
+  void ExpectImage(const std::vector<D3DCOLOR>& pixels, UINT width, const std::function<bool(int, int)>& inside,
+                   const std::function<Rgba(int, int)>& expected, bool alpha = false) {
+    int checked = 0, wrong = 0;
+    std::string first;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      int x = int(i % width), y = int(i / width);
+      if (!inside(x, y)) continue;
+      ++checked;
+      std::string why;
+      if (!Near(pixels[i], expected(x, y), alpha, &why)) {
+        if (wrong++ == 0) first = "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " + why;
+      }
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(wrong, 0) << first;
+  }
+
+  static bool Interior(int x, int y, int size) { return x >= 2 && y >= 2 && x < size - 2 && y < size - 2; }
+
+  // A screen quad covering [x0, x1) x [y0, y1) in pixels, texture coordinates 0..1.
+  static void ScreenQuad(float x0, float y0, float x1, float y1, float z, D3DCOLOR left, D3DCOLOR right,
+                         ScreenVertex out[4]) {
+    out[0] = {x0 - 0.5f, y0 - 0.5f, z, 1.0f, left, 0, 0};
+    out[1] = {x1 - 0.5f, y0 - 0.5f, z, 1.0f, right, 1, 0};
+    out[2] = {x0 - 0.5f, y1 - 0.5f, z, 1.0f, left, 0, 1};
+    out[3] = {x1 - 0.5f, y1 - 0.5f, z, 1.0f, right, 1, 1};
+  }
+
+  void DrawScreenQuad(const ScreenVertex quad[4]) {
+    device_->SetFVF(kScreenFvf);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex)), D3D_OK);
+  }
+
+  // A managed A8R8G8B8 texture of width x height texels from a function of the texel.
+  void MakeTexture(Com<IDirect3DTexture9>& texture, UINT width, UINT height,
+                   const std::function<D3DCOLOR(UINT, UINT)>& texel) {
+    EXPECT_EQ(device_->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (UINT y = 0; y < height; ++y)
+      for (UINT x = 0; x < width; ++x) {
+        D3DCOLOR c = texel(x, y);
+        std::memcpy(static_cast<uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch + x * 4, &c, 4);
+      }
+    texture->UnlockRect(0);
+  }
+
+  void Unbind() {
+    for (DWORD i = 0; i < 8; ++i) device_->SetTexture(i, nullptr);
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    device_->SetIndices(nullptr);
+  }
+};
+
+TEST_F(PlatformD3D9GlDraw, ClearAndPresentGiveTheFrontImage) {
+  IDirect3DDevice9* device = GlDevice();
+  const D3DCOLOR color = 0xFF336699;
+  ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, color, 1.0f, 0), D3D_OK);
+  // A cleared rectangle inside the viewport.
+  D3DRECT rect{8, 16, 24, 40};
+  ASSERT_EQ(device->Clear(1, &rect, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  Com<IDirect3DSurface9> front;
+  ASSERT_EQ(device->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr), D3D_OK);
+  ASSERT_EQ(device->GetFrontBufferData(0, front.get()), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(front->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  std::vector<D3DCOLOR> pixels(64 * 64);
+  for (int y = 0; y < 64; ++y)
+    std::memcpy(&pixels[size_t(y) * 64], static_cast<uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch, 64 * 4);
+  front->UnlockRect();
+  auto inRect = [](int x, int y) { return x >= 8 && x < 24 && y >= 16 && y < 40; };
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      ASSERT_EQ(pixels[size_t(y) * 64 + x] & 0xFFFFFF, (inRect(x, y) ? 0xFF0000u : color & 0xFFFFFF)) << x << "," << y;
+  // The back buffer reads the same through GetRenderTargetData.
+  std::vector<D3DCOLOR> back = BackBufferPixels();
+  EXPECT_EQ(back[size_t(20) * 64 + 10] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(back[0] & 0xFFFFFF, color & 0xFFFFFF);
+}
+
+TEST_F(PlatformD3D9GlDraw, LitTexturedTriangleFollowsTheLightingFormula) {
+  IDirect3DDevice9* device = GlDevice();
+  const D3DCOLOR checker[2] = {0xFFFF8040, 0xFF2060C0};
+  Com<IDirect3DTexture9> texture;
+  MakeTexture(texture, 4, 4, [&](UINT x, UINT y) { return checker[(x + y) & 1]; });
+  D3DLIGHT9 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Diffuse = {0.5f, 0.75f, 1.0f, 1.0f};
+  light.Direction = {0.6f, 0.0f, 0.8f};
+  ASSERT_EQ(device->SetLight(0, &light), D3D_OK);
+  ASSERT_EQ(device->LightEnable(0, TRUE), D3D_OK);
+  D3DMATERIAL9 material{};
+  material.Diffuse = {1, 1, 1, 1};
+  material.Ambient = {1, 1, 1, 1};
+  ASSERT_EQ(device->SetMaterial(&material), D3D_OK);
+  device->SetRenderState(D3DRS_AMBIENT, 0x00202020);
+  device->SetTexture(0, texture.get());
+  device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  device->SetFVF(kLitFvf);
+  // Identity transforms: clip space is the vertex space. Top-left half of the target, clockwise.
+  const LitVertex triangle[3] = {{-1, 1, 0.5f, 0, 0, -1, 0, 0}, {1, 1, 0.5f, 0, 0, -1, 1, 0}, {-1, -1, 0.5f, 0, 0, -1, 0, 1}};
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  ASSERT_EQ(device->BeginScene(), D3D_OK);
+  ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(LitVertex)), D3D_OK);
+  ASSERT_EQ(device->EndScene(), D3D_OK);
+  std::vector<D3DCOLOR> pixels = BackBufferPixels();
+  Unbind();
+  // Pixel x's centre is at u = x / 64 (Direct3D's centres sit on whole coordinates).
+  const float nDotL = 0.8f, ambient = float(0x20) / 255.0f;
+  auto inside = [](int x, int y) {
+    bool texelEdge = (x % 16) == 0 || (x % 16) == 15 || (y % 16) == 0 || (y % 16) == 15;
+    return x >= 2 && y >= 2 && x + y <= 60 && !texelEdge;
+  };
+  ExpectImage(pixels, 64, inside, [&](int x, int y) {
+    Rgba t = ColorOf(checker[((x / 16) + (y / 16)) & 1]);
+    return Rgba{t.r * Clamp01(ambient + 0.5f * nDotL), t.g * Clamp01(ambient + 0.75f * nDotL),
+                t.b * Clamp01(ambient + 1.0f * nDotL), 1.0f};
+  });
+  // Beyond the diagonal: the clear colour.
+  EXPECT_EQ(pixels[size_t(60) * 64 + 60] & 0xFFFFFF, 0u);
+}
+
+TEST_F(PlatformD3D9GlDraw, AlphaBlendMixesSourceAndDestination) {
+  IDirect3DDevice9* device = GlDevice();
+  const D3DCOLOR destination = 0xFF2080F0, source = 0x80F04010;
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, destination, 1.0f, 0);
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  ScreenVertex quad[4];
+  ScreenQuad(0, 0, 64, 64, 0.5f, source, source, quad);
+  device->BeginScene();
+  DrawScreenQuad(quad);
+  device->EndScene();
+  Rgba s = ColorOf(source), d = ColorOf(destination);
+  ExpectImage(BackBufferPixels(), 64, [](int x, int y) { return Interior(x, y, 64); }, [&](int, int) {
+    return Rgba{s.r * s.a + d.r * (1 - s.a), s.g * s.a + d.g * (1 - s.a), s.b * s.a + d.b * (1 - s.a), 1};
+  });
+}
+
+TEST_F(PlatformD3D9GlDraw, AlphaTestGreaterKeepsTheGradientPastTheReference) {
+  IDirect3DDevice9* device = GlDevice();
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+  device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+  device->SetRenderState(D3DRS_ALPHAREF, 128);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+  // Alpha 0 at the left edge to 255 at the right (edges at -0.5 and 63.5): alpha(x) = (x + 0.5) / 64.
+  ScreenVertex quad[4];
+  ScreenQuad(0, 0, 64, 64, 0.5f, 0x00FFFFFF, 0xFFFFFFFF, quad);
+  device->BeginScene();
+  DrawScreenQuad(quad);
+  device->EndScene();
+  // The first passing column: round(255 * (x + 0.5) / 64) > 128.
+  int edge = 0;
+  while (std::lround(255.0 * (edge + 0.5) / 64.0) <= 128) ++edge;
+  ExpectImage(BackBufferPixels(), 64, [&](int x, int y) { return Interior(x, y, 64) && std::abs(x - edge) > 1; },
+              [&](int x, int) { return x > edge ? Rgba{1, 1, 1, 1} : Rgba{0, 0, 0, 1}; });
+}
+
+TEST_F(PlatformD3D9GlDraw, LinearTableFogAtTwoDepths) {
+  IDirect3DDevice9* device = GlDevice();
+  // A perspective projection (left-handed, 90 degrees, near 1, far 100): eye depth is the fog distance.
+  D3DMATRIX projection{};
+  const float zn = 1.0f, zf = 100.0f;
+  projection._11 = 1.0f;
+  projection._22 = 1.0f;
+  projection._33 = zf / (zf - zn);
+  projection._34 = 1.0f;
+  projection._43 = -zn * zf / (zf - zn);
+  device->SetTransform(D3DTS_PROJECTION, &projection);
+  device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+  device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+  const float start = 10.0f, end = 50.0f;
+  DWORD bits;
+  std::memcpy(&bits, &start, 4);
+  device->SetRenderState(D3DRS_FOGSTART, bits);
+  std::memcpy(&bits, &end, 4);
+  device->SetRenderState(D3DRS_FOGEND, bits);
+  const D3DCOLOR fog = 0xFF8080FF, surface = 0xFFFF2000;
+  device->SetRenderState(D3DRS_FOGCOLOR, fog);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  // Left half at depth 20, right half at depth 40 (each quad spans its half of the screen).
+  auto half = [&](float depth, float x0, float x1, ColorVertex out[4]) {
+    out[0] = {x0 * depth, depth, depth, surface};
+    out[1] = {x1 * depth, depth, depth, surface};
+    out[2] = {x0 * depth, -depth, depth, surface};
+    out[3] = {x1 * depth, -depth, depth, surface};
+  };
+  ColorVertex nearQuad[4], farQuad[4];
+  half(20.0f, -1.0f, 0.0f, nearQuad);
+  half(40.0f, 0.0f, 1.0f, farQuad);
+  device->SetFVF(kColorFvf);
+  device->BeginScene();
+  ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, nearQuad, sizeof(ColorVertex)), D3D_OK);
+  ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, farQuad, sizeof(ColorVertex)), D3D_OK);
+  device->EndScene();
+  Rgba f = ColorOf(fog), c = ColorOf(surface);
+  auto fogged = [&](float depth) {
+    float k = Clamp01((end - depth) / (end - start));
+    return Rgba{c.r * k + f.r * (1 - k), c.g * k + f.g * (1 - k), c.b * k + f.b * (1 - k), 1};
+  };
+  ExpectImage(BackBufferPixels(), 64, [](int x, int y) { return Interior(x, y, 64) && std::abs(x - 32) > 2; },
+              [&](int x, int) { return fogged(x < 32 ? 20.0f : 40.0f); });
+}
+
+// One stage-0 combiner: operation, arguments, the texel, the diffuse colour and TFACTOR.
+struct CombinerCase {
+  const char* name;
+  DWORD op, arg1, arg2, arg0;
+  D3DCOLOR texel, diffuse, factor;
+  std::function<Rgba(Rgba t, Rgba d, Rgba f)> expected;  // colour channels only
+};
+
+TEST_F(PlatformD3D9GlDraw, StageCombinersFollowTheirFormulas) {
+  auto each = [](Rgba a, Rgba b, float (*f)(float, float)) {
+    return Rgba{Clamp01(f(a.r, b.r)), Clamp01(f(a.g, b.g)), Clamp01(f(a.b, b.b)), 1};
+  };
+  const CombinerCase cases[] = {
+      {"MODULATE", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, 0xFF8040C0, 0xFF80FF40, 0,
+       [&](Rgba t, Rgba d, Rgba) { return each(t, d, [](float a, float b) { return a * b; }); }},
+      {"MODULATE2X", D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, 0xFF8040C0, 0xFF80FF40, 0,
+       [&](Rgba t, Rgba d, Rgba) { return each(t, d, [](float a, float b) { return 2 * a * b; }); }},
+      {"MODULATE4X", D3DTOP_MODULATE4X, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, 0xFF402010, 0xFF80FF40, 0,
+       [&](Rgba t, Rgba d, Rgba) { return each(t, d, [](float a, float b) { return 4 * a * b; }); }},
+      {"ADD", D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, 0xFF8040C0, 0xFF60A020, 0,
+       [&](Rgba t, Rgba d, Rgba) { return each(t, d, [](float a, float b) { return a + b; }); }},
+      {"ADDSIGNED", D3DTOP_ADDSIGNED, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, 0xFF8040C0, 0xFF60A020, 0,
+       [&](Rgba t, Rgba d, Rgba) { return each(t, d, [](float a, float b) { return a + b - 0.5f; }); }},
+      {"SUBTRACT", D3DTOP_SUBTRACT, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, 0xFF8040C0, 0xFF60A020, 0,
+       [&](Rgba t, Rgba d, Rgba) { return each(t, d, [](float a, float b) { return a - b; }); }},
+      {"ADDSMOOTH", D3DTOP_ADDSMOOTH, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, 0xFF8040C0, 0xFF60A020, 0,
+       [&](Rgba t, Rgba d, Rgba) { return each(t, d, [](float a, float b) { return a + b - a * b; }); }},
+      {"BLENDTEXTUREALPHA", D3DTOP_BLENDTEXTUREALPHA, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, 0x40FF8000, 0xFF0080FF, 0,
+       [&](Rgba t, Rgba d, Rgba) {
+         return Rgba{t.r * t.a + d.r * (1 - t.a), t.g * t.a + d.g * (1 - t.a), t.b * t.a + d.b * (1 - t.a), 1};
+       }},
+      {"BLENDDIFFUSEALPHA", D3DTOP_BLENDDIFFUSEALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR, 0, 0xFFFF8000, 0xC00080FF, 0xFF204060,
+       [&](Rgba t, Rgba d, Rgba f) {
+         return Rgba{t.r * d.a + f.r * (1 - d.a), t.g * d.a + f.g * (1 - d.a), t.b * d.a + f.b * (1 - d.a), 1};
+       }},
+      {"TFACTOR complement", D3DTOP_SELECTARG1, D3DTA_TFACTOR | D3DTA_COMPLEMENT, D3DTA_DIFFUSE, 0, 0xFFFFFFFF,
+       0xFF000000, 0xFF204060, [&](Rgba, Rgba, Rgba f) { return Rgba{1 - f.r, 1 - f.g, 1 - f.b, 1}; }},
+      {"texture alpha replicated", D3DTOP_MODULATE, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE, D3DTA_DIFFUSE, 0, 0x80FF0000,
+       0xFF80FF40, 0, [&](Rgba t, Rgba d, Rgba) { return Rgba{t.a * d.r, t.a * d.g, t.a * d.b, 1}; }},
+      {"DOTPRODUCT3", D3DTOP_DOTPRODUCT3, D3DTA_TEXTURE, D3DTA_TFACTOR, 0, 0xFFC08080, 0xFFFFFFFF, 0xFFC0C080,
+       [&](Rgba t, Rgba, Rgba f) {
+         float v = Clamp01((t.r - 0.5f) * 2 * (f.r - 0.5f) * 2 + (t.g - 0.5f) * 2 * (f.g - 0.5f) * 2 +
+                           (t.b - 0.5f) * 2 * (f.b - 0.5f) * 2);
+         return Rgba{v, v, v, 1};
+       }},
+      {"MULTIPLYADD", D3DTOP_MULTIPLYADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTA_TFACTOR, 0xFF808080, 0xFF408020, 0xFF202020,
+       [&](Rgba t, Rgba d, Rgba f) { return Rgba{f.r + t.r * d.r, f.g + t.g * d.g, f.b + t.b * d.b, 1}; }},
+      {"LERP", D3DTOP_LERP, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTA_TFACTOR, 0xFFFF0000, 0xFF0000FF, 0xFF406080,
+       [&](Rgba t, Rgba d, Rgba f) {
+         return Rgba{f.r * t.r + (1 - f.r) * d.r, f.g * t.g + (1 - f.g) * d.g, f.b * t.b + (1 - f.b) * d.b, 1};
+       }},
+  };
+  IDirect3DDevice9* device = GlDevice(16);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  for (const CombinerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Com<IDirect3DTexture9> texture;
+  MakeTexture(texture, 2, 2, [&](UINT, UINT) { return c.texel; });
+    device->SetTexture(0, texture.get());
+    device->SetTextureStageState(0, D3DTSS_COLOROP, c.op);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, c.arg1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, c.arg2);
+    device->SetTextureStageState(0, D3DTSS_COLORARG0, c.arg0);
+    device->SetRenderState(D3DRS_TEXTUREFACTOR, c.factor);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ScreenVertex quad[4];
+    ScreenQuad(0, 0, 16, 16, 0.5f, c.diffuse, c.diffuse, quad);
+    device->BeginScene();
+    DrawScreenQuad(quad);
+    device->EndScene();
+    Rgba want = c.expected(ColorOf(c.texel), ColorOf(c.diffuse), ColorOf(c.factor));
+    want = {Clamp01(want.r), Clamp01(want.g), Clamp01(want.b), 1};
+    ExpectImage(BackBufferPixels(), 16, [](int x, int y) { return Interior(x, y, 16); }, [&](int, int) { return want; });
+    device->SetTexture(0, nullptr);
+  }
+}
+
+TEST_F(PlatformD3D9GlDraw, ScreenQuadFromMinusHalfMapsTexelsExactly) {
+  IDirect3DDevice9* device = GlDevice();
+  // Linear filtering: only a sample at a texel's centre gives the texel unmixed.
+  auto texel = [](UINT x, UINT y) { return D3DCOLOR(0xFF000000 | (x * 0x40 + 0x20) << 16 | (y * 0x40 + 0x20) << 8 | 0x80); };
+  Com<IDirect3DTexture9> texture;
+  MakeTexture(texture, 4, 4, texel);
+  device->SetTexture(0, texture.get());
+  device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+  device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  ScreenVertex quad[4];
+  ScreenQuad(0, 0, 4, 4, 0.5f, 0xFFFFFFFF, 0xFFFFFFFF, quad);
+  device->BeginScene();
+  DrawScreenQuad(quad);
+  device->EndScene();
+  std::vector<D3DCOLOR> pixels = BackBufferPixels();
+  Unbind();
+  // The whole quad is the point here: every pixel is its texel, and nothing spills past it.
+  ExpectImage(pixels, 64, [](int x, int y) { return x < 4 && y < 4; },
+              [&](int x, int y) { return ColorOf(texel(UINT(x), UINT(y))); });
+  EXPECT_EQ(pixels[4] & 0xFFFFFF, 0u);
+  EXPECT_EQ(pixels[size_t(4) * 64] & 0xFFFFFF, 0u);
+}
+
+TEST_F(PlatformD3D9GlDraw, RenderTargetTextureIsSampledAfterDrawing) {
+  IDirect3DDevice9* device = GlDevice();
+  Com<IDirect3DTexture9> target;
+  ASSERT_EQ(device->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+            D3D_OK);
+  Com<IDirect3DSurface9> level, back;
+  ASSERT_EQ(target->GetSurfaceLevel(0, &level), D3D_OK);
+  ASSERT_EQ(device->GetRenderTarget(0, &back), D3D_OK);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  ASSERT_EQ(device->SetRenderTarget(0, level.get()), D3D_OK);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456, 1.0f, 0);
+  // A green quad on the right half of the texture.
+  ScreenVertex half[4];
+  ScreenQuad(16, 0, 32, 32, 0.5f, 0xFF00FF00, 0xFF00FF00, half);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  device->BeginScene();
+  DrawScreenQuad(half);
+  device->EndScene();
+  ASSERT_EQ(device->SetRenderTarget(0, back.get()), D3D_OK);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  device->SetTexture(0, target.get());
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  ScreenVertex quad[4];
+  ScreenQuad(0, 0, 64, 64, 0.5f, 0xFFFFFFFF, 0xFFFFFFFF, quad);
+  device->BeginScene();
+  DrawScreenQuad(quad);
+  device->EndScene();
+  std::vector<D3DCOLOR> pixels = BackBufferPixels();
+  Unbind();
+  ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64) && std::abs(x - 32) > 2; },
+              [](int x, int) { return ColorOf(x < 32 ? 0xFF123456 : 0xFF00FF00); });
+  // The texture's own pixels read back into its memory.
+  std::vector<D3DCOLOR> texels = Pixels(level.get());
+  EXPECT_EQ(texels[size_t(5) * 32 + 4], 0xFF123456u);
+  EXPECT_EQ(texels[size_t(5) * 32 + 20], 0xFF00FF00u);
+}
+
+TEST_F(PlatformD3D9GlDraw, DepthAndStencilRejectFragments) {
+  IDirect3DDevice9* device = GlDevice();
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  // Red near (z 0.3) on the whole target, marking stencil 1 on the left half only.
+  device->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+  device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+  device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+  device->SetRenderState(D3DRS_STENCILREF, 1);
+  ScreenVertex left[4], whole[4], farther[4], blue[4];
+  ScreenQuad(0, 0, 32, 64, 0.3f, 0xFFFF0000, 0xFFFF0000, left);
+  ScreenQuad(32, 0, 64, 64, 0.3f, 0xFFFF0000, 0xFFFF0000, whole);
+  ScreenQuad(0, 0, 64, 64, 0.6f, 0xFF00FF00, 0xFF00FF00, farther);
+  ScreenQuad(0, 0, 64, 64, 0.1f, 0xFF0000FF, 0xFF0000FF, blue);
+  device->BeginScene();
+  DrawScreenQuad(left);
+  device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+  DrawScreenQuad(whole);
+  // Green behind the red: rejected by depth everywhere.
+  DrawScreenQuad(farther);
+  // Blue in front, but only where the stencil holds 1.
+  device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+  DrawScreenQuad(blue);
+  device->EndScene();
+  ExpectImage(BackBufferPixels(), 64, [](int x, int y) { return Interior(x, y, 64) && std::abs(x - 32) > 2; },
+              [](int x, int) { return ColorOf(x < 32 ? 0xFF0000FF : 0xFFFF0000); });
+}
+
+TEST_F(PlatformD3D9GlDraw, ProgramsDrawFlatMagentaWithTheFixedTransforms) {
+  IDirect3DDevice9* device = GlDevice();
+  platform::d3d9::ShaderBlob blob;
+  blob.version = platform::d3d9::ShaderVersionFromProfile("ps_2_0");
+  blob.profile = "ps_2_0";
+  blob.entry = "main";
+  std::vector<uint8_t> code = platform::d3d9::WriteShaderBlob(blob);
+  Com<IDirect3DPixelShader9> shader;
+  ASSERT_EQ(device->CreatePixelShader(reinterpret_cast<const DWORD*>(code.data()), &shader), D3D_OK);
+  device->SetPixelShader(shader.get());
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  ScreenVertex quad[4];
+  ScreenQuad(0, 0, 32, 64, 0.5f, 0xFF00FF00, 0xFF00FF00, quad);
+  device->BeginScene();
+  DrawScreenQuad(quad);
+  device->EndScene();
+  device->SetPixelShader(nullptr);
+  ExpectImage(BackBufferPixels(), 64, [](int x, int y) { return Interior(x, y, 64) && std::abs(x - 32) > 2; },
+              [](int x, int) { return ColorOf(x < 32 ? 0xFFFF00FF : 0xFF000000); });
+}
+
+TEST_F(PlatformD3D9GlDraw, IndexedDrawsFromBuffersAndVertexColours) {
+  IDirect3DDevice9* device = GlDevice();
+  const ColorVertex vertices[4] = {{-1, 1, 0.5f, 0xFF0000FF}, {1, 1, 0.5f, 0xFF0000FF},
+                                   {1, -1, 0.5f, 0xFF0000FF}, {-1, -1, 0.5f, 0xFF0000FF}};
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  Com<IDirect3DVertexBuffer9> vb;
+  Com<IDirect3DIndexBuffer9> ib;
+  ASSERT_EQ(device->CreateVertexBuffer(sizeof vertices, 0, kColorFvf, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+  ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr), D3D_OK);
+  void* p = nullptr;
+  vb->Lock(0, 0, &p, 0);
+  std::memcpy(p, vertices, sizeof vertices);
+  vb->Unlock();
+  ib->Lock(0, 0, &p, 0);
+  std::memcpy(p, indices, sizeof indices);
+  ib->Unlock();
+  device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  device->SetFVF(kColorFvf);
+  device->SetStreamSource(0, vb.get(), 0, sizeof(ColorVertex));
+  device->SetIndices(ib.get());
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  device->BeginScene();
+  ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+  device->EndScene();
+  std::vector<D3DCOLOR> pixels = BackBufferPixels();
+  Unbind();
+  ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64); }, [](int, int) { return ColorOf(0xFF0000FF); });
+}
+
+TEST_F(PlatformD3D9GlDraw, FramesAreWrittenAtTheChosenPresents) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ge_d3d9_frames_" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  setenv("GE_SCREENSHOT_DIR", (folder / "run").c_str(), 1);
+  setenv("GE_SCREENSHOT_FRAMES", "1,3", 1);
+  IDirect3DDevice9* device = GlDevice(16);
+  unsetenv("GE_SCREENSHOT_DIR");
+  unsetenv("GE_SCREENSHOT_FRAMES");
+  for (int i = 0; i < 4; ++i) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "run")) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"frame_1.png", "frame_3.png"}));
+  // A PNG of 16 x 16.
+  std::FILE* file = std::fopen((folder / "run" / "frame_3.png").c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  uint8_t header[24] = {};
+  EXPECT_EQ(std::fread(header, 1, sizeof header, file), sizeof header);
+  std::fclose(file);
+  EXPECT_EQ(std::memcmp(header, "\x89PNG\r\n\x1a\n", 8), 0);
+  EXPECT_EQ(header[19], 16);
+  EXPECT_EQ(header[23], 16);
+  std::filesystem::remove_all(folder);
+}
+
+// ---- more of the fixed-function pipeline
+
+TEST_F(PlatformD3D9GlDraw, CullingFollowsDirect3DsWinding) {
+  struct Case {
+    DWORD cull;
+    bool clockwise;
+    bool drawn;
+  };
+  const Case cases[] = {{D3DCULL_CCW, true, true}, {D3DCULL_CCW, false, false}, {D3DCULL_CW, true, false},
+                        {D3DCULL_CW, false, true}, {D3DCULL_NONE, false, true}};
+  IDirect3DDevice9* device = GlDevice(16);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  device->SetFVF(kColorFvf);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cull " << c.cull << (c.clockwise ? " clockwise" : " counter-clockwise"));
+    device->SetRenderState(D3DRS_CULLMODE, c.cull);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    // Top-left, top-right, bottom-left on screen: clockwise; swapped: counter-clockwise.
+    ColorVertex t[3] = {{-1, 1, 0.5f, 0xFFFFFFFF}, {1, 1, 0.5f, 0xFFFFFFFF}, {-1, -1, 0.5f, 0xFFFFFFFF}};
+    if (!c.clockwise) std::swap(t[1], t[2]);
+    device->BeginScene();
+    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, t, sizeof(ColorVertex));
+    device->EndScene();
+    EXPECT_EQ(BackBufferPixels()[size_t(3) * 16 + 3] & 0xFFFFFF, c.drawn ? 0xFFFFFFu : 0u);
+  }
+}
+
+// A quad facing the camera at depth 0.5 with identity transforms, lit by one light placed on the
+// axis through its centre: every corner sees the light alike, so the quad is one colour.
+struct LightCase {
+  const char* name;
+  D3DLIGHT9 light;
+  bool specular;
+};
+
+TEST_F(PlatformD3D9GlDraw, LightsFollowTheirFormulas) {
+  auto make = [](D3DLIGHTTYPE type, float a0, float a1, float a2, float theta, float phi, float falloff) {
+    D3DLIGHT9 l{};
+    l.Type = type;
+    l.Diffuse = {0.9f, 0.6f, 0.3f, 1};
+    l.Specular = {0.5f, 0.5f, 0.5f, 1};
+    l.Ambient = {0.1f, 0.2f, 0.3f, 1};
+    l.Position = {0, 0, -1.5f};
+    l.Direction = {0, 0, 1};
+    l.Range = 100;
+    l.Attenuation0 = a0, l.Attenuation1 = a1, l.Attenuation2 = a2;
+    l.Theta = theta, l.Phi = phi, l.Falloff = falloff;
+    return l;
+  };
+  const LightCase cases[] = {
+      {"directional", make(D3DLIGHT_DIRECTIONAL, 1, 0, 0, 0, 0, 1), false},
+      {"point, attenuated", make(D3DLIGHT_POINT, 0.5f, 0.2f, 0.05f, 0, 0, 1), false},
+      {"point with specular", make(D3DLIGHT_POINT, 1, 0, 0, 0, 0, 1), true},
+      {"spot, in the penumbra", make(D3DLIGHT_SPOT, 1, 0, 0, 0.6f, 1.6f, 2.0f), false},
+      {"spot, outside the cone", make(D3DLIGHT_SPOT, 1, 0, 0, 0.3f, 0.6f, 1.0f), false},
+  };
+  IDirect3DDevice9* device = GlDevice(16);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  D3DMATERIAL9 material{};
+  material.Diffuse = {1, 1, 1, 1};
+  material.Ambient = {0.5f, 0.5f, 0.5f, 1};
+  material.Specular = {1, 1, 1, 1};
+  material.Power = 8;
+  device->SetMaterial(&material);
+  device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+  struct NormalVertex {
+    float x, y, z, nx, ny, nz;
+  };
+  const NormalVertex quad[4] = {{-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {-1, -1, 0.5f, 0, 0, -1}, {1, -1, 0.5f, 0, 0, -1}};
+  for (const LightCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    device->SetLight(0, &c.light);
+    device->LightEnable(0, TRUE);
+    device->SetRenderState(D3DRS_SPECULARENABLE, c.specular);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(NormalVertex));
+    device->EndScene();
+    // At the corner (1, 1, 0.5): direction to the light, attenuation, spot factor.
+    const float p[3] = {1, 1, 0.5f};
+    const D3DLIGHT9& l = c.light;
+    float d[3] = {l.Position.x - p[0], l.Position.y - p[1], l.Position.z - p[2]};
+    float dist = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    float L[3] = {d[0] / dist, d[1] / dist, d[2] / dist};
+    float att = 1;
+    if (l.Type == D3DLIGHT_DIRECTIONAL) {
+      L[0] = -l.Direction.x, L[1] = -l.Direction.y, L[2] = -l.Direction.z;
+    } else {
+      att = 1 / (l.Attenuation0 + l.Attenuation1 * dist + l.Attenuation2 * dist * dist);
+    }
+    if (l.Type == D3DLIGHT_SPOT) {
+      float rho = -(L[0] * l.Direction.x + L[1] * l.Direction.y + L[2] * l.Direction.z);
+      float inner = std::cos(l.Theta / 2), outer = std::cos(l.Phi / 2);
+      att *= rho > inner ? 1 : rho <= outer ? 0 : std::pow((rho - outer) / (inner - outer), l.Falloff);
+    }
+    float nDotL = std::max(-L[2], 0.0f);  // N = (0, 0, -1)
+    float highlight = 0;
+    if (c.specular && nDotL > 0) {
+      float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      float h[3] = {L[0] - p[0] / len, L[1] - p[1] / len, L[2] - p[2] / len};
+      float hl = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+      highlight = att * std::pow(std::max(-h[2] / hl, 0.0f), material.Power);
+    }
+    Rgba want{Clamp01(0.5f * att * l.Ambient.r + att * nDotL * l.Diffuse.r + highlight * l.Specular.r),
+              Clamp01(0.5f * att * l.Ambient.g + att * nDotL * l.Diffuse.g + highlight * l.Specular.g),
+              Clamp01(0.5f * att * l.Ambient.b + att * nDotL * l.Diffuse.b + highlight * l.Specular.b), 1};
+    ExpectImage(BackBufferPixels(), 16, [](int x, int y) { return Interior(x, y, 16); }, [&](int, int) { return want; });
+  }
+}
+
+TEST_F(PlatformD3D9GlDraw, VertexFogOnEyeDepth) {
+  IDirect3DDevice9* device = GlDevice(16);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+  device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_EXP);
+  const float density = 0.8f;
+  DWORD bits;
+  std::memcpy(&bits, &density, 4);
+  device->SetRenderState(D3DRS_FOGDENSITY, bits);
+  device->SetRenderState(D3DRS_FOGCOLOR, 0xFFFFFFFF);
+  device->SetFVF(kColorFvf);
+  const ColorVertex quad[4] = {{-1, 1, 0.5f, 0xFF204080}, {1, 1, 0.5f, 0xFF204080}, {-1, -1, 0.5f, 0xFF204080},
+                               {1, -1, 0.5f, 0xFF204080}};
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device->BeginScene();
+  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColorVertex));
+  device->EndScene();
+  float f = std::exp(-density * 0.5f);
+  Rgba c = ColorOf(0xFF204080);
+  Rgba want{c.r * f + (1 - f), c.g * f + (1 - f), c.b * f + (1 - f), 1};
+  ExpectImage(BackBufferPixels(), 16, [](int x, int y) { return Interior(x, y, 16); }, [&](int, int) { return want; });
+}
+
+TEST_F(PlatformD3D9GlDraw, VertexBlendMixesTwoWorldMatrices) {
+  IDirect3DDevice9* device = GlDevice();
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  device->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+  D3DMATRIX w0{}, w1{};
+  w0._11 = w0._22 = w0._33 = w0._44 = 1;
+  w1 = w0;
+  w0._41 = 0.4f;
+  w1._41 = -0.4f;
+  device->SetTransform(D3DTS_WORLDMATRIX(0), &w0);
+  device->SetTransform(D3DTS_WORLDMATRIX(1), &w1);
+  struct BlendVertex {
+    float x, y, z, weight;
+    D3DCOLOR color;
+  };
+  // Weight 0.25 on world 0: the quad [-0.5, 0.5] moves by 0.25 * 0.4 - 0.75 * 0.4 = -0.2.
+  const BlendVertex quad[4] = {{-0.5f, 1, 0.5f, 0.25f, 0xFFFFFFFF}, {0.5f, 1, 0.5f, 0.25f, 0xFFFFFFFF},
+                               {-0.5f, -1, 0.5f, 0.25f, 0xFFFFFFFF}, {0.5f, -1, 0.5f, 0.25f, 0xFFFFFFFF}};
+  device->SetFVF(D3DFVF_XYZB1 | D3DFVF_DIFFUSE);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device->BeginScene();
+  ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(BlendVertex)), D3D_OK);
+  device->EndScene();
+  device->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
+  // NDC -0.7 .. 0.3 covers pixel centres x = (ndc + 1) * 32: 9.6 .. 41.6.
+  ExpectImage(BackBufferPixels(), 64, [](int x, int y) { return y >= 2 && y < 62 && (x < 8 || x > 11) && (x < 40 || x > 43); },
+              [](int x, int) { return x >= 10 && x <= 41 ? Rgba{1, 1, 1, 1} : Rgba{0, 0, 0, 1}; });
+}
+
+TEST_F(PlatformD3D9GlDraw, GeneratedCoordinatesThroughATextureTransform) {
+  IDirect3DDevice9* device = GlDevice();
+  const D3DCOLOR checker[2] = {0xFFE02040, 0xFF40C020};
+  Com<IDirect3DTexture9> texture;
+  MakeTexture(texture, 2, 2, [&](UINT x, UINT y) { return checker[(x + y) & 1]; });
+  device->SetTexture(0, texture.get());
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  // Camera-space position to (u, v) = (x / 2 + 1/2, -y / 2 + 1/2), two counts.
+  device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
+  device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+  D3DMATRIX m{};
+  m._11 = 0.5f;
+  m._22 = -0.5f;
+  m._41 = 0.5f;
+  m._42 = 0.5f;
+  m._33 = m._44 = 1;
+  device->SetTransform(D3DTS_TEXTURE0, &m);
+  device->SetFVF(kColorFvf);
+  const ColorVertex quad[4] = {{-1, 1, 0.5f, 0xFFFFFFFF}, {1, 1, 0.5f, 0xFFFFFFFF}, {-1, -1, 0.5f, 0xFFFFFFFF},
+                               {1, -1, 0.5f, 0xFFFFFFFF}};
+  device->BeginScene();
+  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColorVertex));
+  device->EndScene();
+  std::vector<D3DCOLOR> pixels = BackBufferPixels();
+  Unbind();
+  ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64) && std::abs(x - 32) > 1 && std::abs(y - 32) > 1; },
+              [&](int x, int y) { return ColorOf(checker[((x / 32) + (y / 32)) & 1]); });
+}
+
+TEST_F(PlatformD3D9GlDraw, CubeTexturesSampleTheirFaces) {
+  IDirect3DDevice9* device = GlDevice();
+  const D3DCOLOR faces[6] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
+  Com<IDirect3DCubeTexture9> cube;
+  ASSERT_EQ(device->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube, nullptr), D3D_OK);
+  for (int f = 0; f < 6; ++f) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(cube->LockRect(D3DCUBEMAP_FACES(f), 0, &locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &faces[f], 4);
+    cube->UnlockRect(D3DCUBEMAP_FACES(f), 0);
+  }
+  device->SetTexture(0, cube.get());
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  struct CubeVertex {
+    float x, y, z, rhw, s, t, r;
+  };
+  // Left half looks along -X, right half along +Z.
+  auto quad = [](float x0, float x1, float s, float t, float r, CubeVertex out[4]) {
+    out[0] = {x0 - 0.5f, -0.5f, 0.5f, 1, s, t, r};
+    out[1] = {x1 - 0.5f, -0.5f, 0.5f, 1, s, t, r};
+    out[2] = {x0 - 0.5f, 63.5f, 0.5f, 1, s, t, r};
+    out[3] = {x1 - 0.5f, 63.5f, 0.5f, 1, s, t, r};
+  };
+  CubeVertex left[4], right[4];
+  quad(0, 32, -1, 0.1f, 0.2f, left);
+  quad(32, 64, 0.1f, 0.2f, 1, right);
+  device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0));
+  device->BeginScene();
+  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, left, sizeof(CubeVertex));
+  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, right, sizeof(CubeVertex));
+  device->EndScene();
+  std::vector<D3DCOLOR> pixels = BackBufferPixels();
+  Unbind();
+  ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64) && std::abs(x - 32) > 2; },
+              [&](int x, int) { return ColorOf(faces[x < 32 ? D3DCUBEMAP_FACE_NEGATIVE_X : D3DCUBEMAP_FACE_POSITIVE_Z]); });
+}
+
+TEST_F(PlatformD3D9GlDraw, BumpMappingOffsetsTheNextStage) {
+  IDirect3DDevice9* device = GlDevice();
+  // Stage 0: a constant (du, dv) = (64 / 127, 0); stage 1: four columns of colour.
+  Com<IDirect3DTexture9> bump;
+  ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_V8U8, D3DPOOL_MANAGED, &bump, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(bump->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  for (int y = 0; y < 2; ++y) {
+    uint8_t* row = static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch;
+    const uint8_t texel[4] = {64, 0, 64, 0};  // u, v per texel
+    std::memcpy(row, texel, 4);
+  }
+  bump->UnlockRect(0);
+  const D3DCOLOR columns[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  Com<IDirect3DTexture9> colour;
+  MakeTexture(colour, 4, 1, [&](UINT x, UINT) { return columns[x]; });
+  device->SetTexture(0, bump.get());
+  device->SetTexture(1, colour.get());
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_BUMPENVMAP);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  const float half = 0.5f, zero = 0.0f;
+  DWORD h, z;
+  std::memcpy(&h, &half, 4);
+  std::memcpy(&z, &zero, 4);
+  device->SetTextureStageState(0, D3DTSS_BUMPENVMAT00, h);
+  device->SetTextureStageState(0, D3DTSS_BUMPENVMAT01, z);
+  device->SetTextureStageState(0, D3DTSS_BUMPENVMAT10, z);
+  device->SetTextureStageState(0, D3DTSS_BUMPENVMAT11, h);
+  device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  ScreenVertex quad[4];
+  ScreenQuad(0, 0, 64, 64, 0.5f, 0xFFFFFFFF, 0xFFFFFFFF, quad);
+  device->BeginScene();
+  DrawScreenQuad(quad);
+  device->EndScene();
+  std::vector<D3DCOLOR> pixels = BackBufferPixels();
+  Unbind();
+  // u at pixel x is (x + 0.5) / 64, moved by 0.5 * 64 / 127 and wrapped.
+  const float shift = 0.5f * 64.0f / 127.0f;
+  auto column = [&](int x) {
+    float u = (x + 0.5f) / 64.0f + shift;
+    u -= std::floor(u);
+    return u * 4;
+  };
+  ExpectImage(pixels, 64,
+              [&](int x, int y) {
+                float c = column(x);
+                return Interior(x, y, 64) && std::fabs(c - std::round(c)) > 0.15f;
+              },
+              [&](int x, int) { return ColorOf(columns[int(column(x)) & 3]); });
+}
+
+TEST_F(PlatformD3D9GlDraw, StretchRectCopiesDrawnPixelsBetweenTargets) {
+  IDirect3DDevice9* device = GlDevice();
+  D3DRECT left{0, 0, 32, 64};
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+  device->Clear(1, &left, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+  Com<IDirect3DTexture9> small;
+  ASSERT_EQ(device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &small, nullptr),
+            D3D_OK);
+  Com<IDirect3DSurface9> level, back;
+  small->GetSurfaceLevel(0, &level);
+  device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+  for (D3DTEXTUREFILTERTYPE filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
+    SCOPED_TRACE(filter);
+    ASSERT_EQ(device->StretchRect(back.get(), nullptr, level.get(), nullptr, filter), D3D_OK);
+    ExpectImage(Pixels(level.get()), 16, [](int x, int) { return std::abs(x - 8) > 1; },
+                [](int x, int) { return ColorOf(x < 8 ? 0xFFFF0000 : 0xFF0000FF); });
+  }
+  // And back up: the copy is sampled on the next draw.
+  ASSERT_EQ(device->StretchRect(level.get(), nullptr, back.get(), nullptr, D3DTEXF_POINT), D3D_OK);
+  EXPECT_EQ(BackBufferPixels()[size_t(10) * 64 + 5] & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(PlatformD3D9GlDraw, CpuWritesToALockableBackBufferReachTheFrontImage) {
+  D3DPRESENT_PARAMETERS pp = Params(16, 16);
+  pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+  IDirect3DDevice9* device = Device(D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp);
+  ASSERT_TRUE(pt::D3D9Drawing(device));
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+  Com<IDirect3DSurface9> back;
+  device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+  D3DLOCKED_RECT locked{};
+  RECT corner{0, 0, 4, 4};
+  ASSERT_EQ(back->LockRect(&locked, &corner, 0), D3D_OK);
+  // The lock sees the cleared pixels, then writes four red ones.
+  EXPECT_EQ(*static_cast<uint32_t*>(locked.pBits) & 0xFFFFFF, 0x00FF00u);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) static_cast<uint32_t*>(static_cast<void*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch))[x] = 0xFFFF0000;
+  back->UnlockRect();
+  device->Present(nullptr, nullptr, nullptr, nullptr);
+  Com<IDirect3DSurface9> front;
+  device->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr);
+  ASSERT_EQ(device->GetFrontBufferData(0, front.get()), D3D_OK);
+  ASSERT_EQ(front->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  const uint32_t* row = static_cast<const uint32_t*>(locked.pBits);
+  EXPECT_EQ(row[0], 0xFFFF0000u);
+  EXPECT_EQ(row[8], 0xFF00FF00u);
+  front->UnlockRect();
+}
+
+TEST_F(PlatformD3D9GlDraw, AMultithreadedDeviceDrawsFromAnyThread) {
+  D3DPRESENT_PARAMETERS pp = Params(16, 16);
+  IDirect3DDevice9* device = Device(D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &pp);
+  ASSERT_TRUE(pt::D3D9Drawing(device));
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+  std::vector<D3DCOLOR> pixels;
+  std::thread other([&] {
+    D3DRECT corner{0, 0, 8, 8};
+    device->Clear(1, &corner, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    pixels = BackBufferPixels();
+  });
+  other.join();
+  ASSERT_EQ(pixels.size(), 256u);
+  EXPECT_EQ(pixels[0] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(pixels[15] & 0xFFFFFF, 0x00FF00u);
+  // And back on this thread.
+  EXPECT_EQ(BackBufferPixels()[0] & 0xFFFFFF, 0xFF0000u);
+}
+
+// ---- without the backend
+
+class PlatformD3D9GlSwitch : public D3D9Test {};
+
+TEST_F(PlatformD3D9GlSwitch, WithoutEglTheDeviceRecordsAndSaysWhyOnce) {
+  pt::D3D9HideEgl();
+  pt::D3D9DrawNewDevices(1);
+  IDirect3DDevice9* device = Device();
+  ASSERT_NE(device, nullptr);
+  EXPECT_FALSE(pt::D3D9Drawing(device));
+  std::vector<std::string> lines = pt::D3D9BackendLog();
+  ASSERT_EQ(lines.size(), 1u) << Joined(lines);
+  EXPECT_EQ(lines[0].rfind("D3D9: drawing backend unavailable: cannot load libEGL-absent-for-tests.so.1", 0), 0u)
+      << lines[0];
+  EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(pt::D3D9BackendLog().size(), 1u);
+}
+
+TEST_F(PlatformD3D9GlSwitch, DrawingLeavesTheRecordsAsRecordingDoes) {
+  // The same calls on a recording device and a drawing one: the same call log and draw records.
+  auto run = [&](int mode) {
+    pt::ResetD3D9();
+    pt::D3D9DrawNewDevices(mode);
+    pt::D3D9LogCalls(true);
+    IDirect3DDevice9* device = Device();
+    EXPECT_EQ(pt::D3D9Drawing(device), mode > 0);
+    const ColorVertex triangle[3] = {{-1, 1, 0.5f, 0xFFFF0000}, {1, 1, 0.5f, 0xFF00FF00}, {-1, -1, 0.5f, 0xFF0000FF}};
+    device->SetFVF(kColorFvf);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0);
+    device->BeginScene();
+    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(ColorVertex));
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    std::vector<pt::D3D9DrawRecord> draws = pt::D3D9Draws(device);
+    std::string text = Joined(pt::D3D9CallLog());
+    for (const auto& d : draws) {
+      text += std::to_string(d.primitiveType) + " " + std::to_string(d.numVertices) + " " + std::to_string(d.primitiveCount) +
+              " " + std::to_string(d.fvf) + " " + std::to_string(d.frame) + "\n";
+      for (DWORD v : d.renderStates) text += std::to_string(v) + ",";
+      text += "\n";
+    }
+    device_.Reset();
+    d3d_.Reset();
+    return text;
+  };
+  std::string recorded = run(-1);
+  std::string drawn = run(1);
+  EXPECT_EQ(drawn, recorded);
+  EXPECT_NE(recorded.find("DrawPrimitiveUP"), std::string::npos);
+}
+
+}  // namespace
