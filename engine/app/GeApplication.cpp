@@ -14,7 +14,7 @@
 #include "engine/modules/GeScriptModule.h"
 #include "engine/modules/PendingModules.h"
 #include "engine/report/CrashReporter.h"
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 
 namespace {
 

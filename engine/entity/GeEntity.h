@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
 class NiAVObject;
