@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
 set -euo pipefail
-pkgs=(build-essential cmake ninja-build pkg-config ccache
+pkgs=(build-essential cmake ninja-build pkg-config ccache lld
       libgtest-dev libgmock-dev libbenchmark-dev
       liblua5.1-0-dev zlib1g-dev libminizip-dev libfreetype-dev
       libcurl4-openssl-dev libssl-dev libpng-dev libjpeg62-turbo-dev)
