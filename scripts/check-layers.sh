@@ -4,36 +4,26 @@
 # (tests/ and bench/ may include anything). Only includes that name a top folder are looked at.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-rank() {
-  case $1 in
-    base) echo 0 ;;
-    platform | lib_src) echo 1 ;;
-    scenegraph) echo 2 ;;
-    engine) echo 3 ;;
-    ui | net) echo 4 ;;
-    GameSource) echo 5 ;;
-    client | tools) echo 6 ;;
-    tests | bench) echo 7 ;;
-    *) echo -1 ;;
-  esac
-}
-tops=(base platform lib_src scenegraph engine ui net GameSource client tools)
-found=()
-for t in "${tops[@]}"; do [ -d "$t" ] && found+=("$t"); done
-bad=0
-while IFS=: read -r file line target; do
-  from=$(rank "${file%%/*}")
-  to=$(rank "$target")
-  if ((to > from)); then
-    echo "layer violation: $file:$line includes $target/ (a layer above ${file%%/*}/)" >&2
-    bad=1
-  fi
-done < <(grep -rnE --include='*.h' --include='*.hpp' --include='*.c' --include='*.cc' --include='*.cpp' \
-           --include='*.inc' --include='*.in' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][A-Za-z_]+/' \
-           "${found[@]}" |
-         sed -E 's/^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([A-Za-z_]+)\/.*/\1:\2:\3/')
-if ((bad)); then
-  echo "check-layers: a library includes one above it" >&2
-  exit 1
-fi
-echo "check-layers: no upward include"
+tops=()
+for t in base platform lib_src scenegraph engine ui net GameSource client tools; do [ -d "$t" ] && tops+=("$t"); done
+grep -rnE --include='*.h' --include='*.hpp' --include='*.c' --include='*.cc' --include='*.cpp' \
+  --include='*.inc' --include='*.in' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][A-Za-z_]+/' "${tops[@]}" |
+  awk '
+    BEGIN {
+      split("base:0 platform:1 lib_src:1 scenegraph:2 engine:3 ui:4 net:4 GameSource:5 client:6 tools:6 tests:7 bench:7", kv, " ")
+      for (i in kv) { split(kv[i], p, ":"); rank[p[1]] = p[2] }
+    }
+    {
+      file = $0; sub(/:.*/, "", file)
+      rest = substr($0, length(file) + 2); line = rest; sub(/:.*/, "", line)
+      target = rest; sub(/^[^<"]*[<"]/, "", target); sub(/\/.*/, "", target)
+      from = file; sub(/\/.*/, "", from)
+      if ((target in rank) && rank[target] > rank[from]) {
+        printf "layer violation: %s:%s includes %s/ (a layer above %s/)\n", file, line, target, from > "/dev/stderr"
+        bad = 1
+      }
+    }
+    END {
+      if (bad) { print "check-layers: a library includes one above it" > "/dev/stderr"; exit 1 }
+      print "check-layers: no upward include"
+    }'
