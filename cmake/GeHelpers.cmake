@@ -4,9 +4,9 @@ set(GE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Werror=return-type -Werror=
 set(GE_CODEGEN -fexec-charset=GBK -finput-charset=UTF-8 -ffp-contract=off -fno-strict-aliasing)
 
 # CI builds (GE_CI, set by .ci/run): line tables only instead of full debug information (back
-# traces and sanitizer reports keep their functions and lines) and the test programs at -O1 in
+# traces and sanitizer reports keep their functions and lines) and the test programs at -O0 in
 # optimised builds; libraries, the client and the benchmarks keep the build type's flags.
-option(GE_CI "Build for CI: line-table debug information, test programs at -O1" OFF)
+option(GE_CI "Build for CI: line-table debug information, test programs at -O0" OFF)
 if(GE_CI)
   foreach(lang C CXX)
     foreach(config DEBUG RELWITHDEBINFO)
@@ -81,7 +81,7 @@ function(ge_test name)
   ge_unity(${name})
   target_link_libraries(${name} PRIVATE ge_options ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   if(GE_CI)
-    target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+    target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
   endif()
   # The tests run under env so that every test case sees the same environment.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
