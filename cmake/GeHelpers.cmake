@@ -3,6 +3,29 @@
 set(GE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Werror=return-type -Werror=address-of-packed-member)
 set(GE_CODEGEN -fexec-charset=GBK -finput-charset=UTF-8 -ffp-contract=off -fno-strict-aliasing)
 
+# CI builds (GE_CI, set by .ci/run): line tables only instead of full debug information (back
+# traces and sanitizer reports keep their functions and lines) and the test programs at -O0 in
+# optimised builds; libraries, the client and the benchmarks keep the build type's flags.
+option(GE_CI "Build for CI: line-table debug information, test programs at -O0" OFF)
+if(GE_CI)
+  foreach(lang C CXX)
+    foreach(config DEBUG RELWITHDEBINFO)
+      string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${lang}_FLAGS_${config} "${CMAKE_${lang}_FLAGS_${config}}")
+    endforeach()
+  endforeach()
+endif()
+
+# Links go through lld (the Debian package "lld", which scripts/deps.sh installs) or gold when the
+# compiler can use them: the test programs link several times faster than with ld.bfd.
+include(CheckLinkerFlag)
+foreach(ld lld gold)
+  check_linker_flag(CXX "-fuse-ld=${ld}" GE_LINKER_${ld})
+  if(GE_LINKER_${ld})
+    add_link_options(-fuse-ld=${ld})
+    break()
+  endif()
+endforeach()
+
 add_library(ge_options INTERFACE)
 target_compile_options(ge_options INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:${GE_WARNINGS} ${GE_CODEGEN}>
@@ -57,6 +80,9 @@ function(ge_test name)
   add_executable(${name} ${A_SOURCES})
   ge_unity(${name})
   target_link_libraries(${name} PRIVATE ge_options ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  if(GE_CI)
+    target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+  endif()
   # The tests run under env so that every test case sees the same environment.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "env;GE_SOURCE_DIR=${PROJECT_SOURCE_DIR};GE_BINARY_DIR=${PROJECT_BINARY_DIR};TZ=Asia/Shanghai")

@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/scriptbind/ScriptBindByName.h"
 #include "engine/util/GeSaturate.h"
@@ -88,7 +86,7 @@ void AxReconnector::OnConnectProblem(int textId, int code) {
   if (m_state == kIdle)
     Start();
   else if (m_state == kStopped)
-    ShowConnectionError(textId, code);
+    if (const auto show = GetNetGameHooks().showConnectionError) show(textId, code);
 }
 
 void AxReconnector::StopIfActive() {
@@ -106,7 +104,7 @@ void AxGameReconnector::Attempt() {
 }
 
 void AxGameReconnector::ShowReconnectText() {
-  ZQUIManager::ShowScreenNotice(GetGameText("E_STRING_RECONNECT_TEXT"), 3);
+  if (const auto show = GetNetGameHooks().showReconnectNotice) show();
 }
 
 // ---- AxStartReconnector

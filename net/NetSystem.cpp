@@ -1,8 +1,5 @@
 #include "net/NetSystem.h"
 
-
-#include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/util/GeFormat.h"
 #include "engine/util/GeLog.h"
 #include "net/AxReconnector.h"
@@ -11,6 +8,7 @@
 namespace {
 
 NetSystem* g_netSystem = nullptr;
+NetGameHooks g_netGameHooks;
 
 std::map<int, uint64_t>& PlaceholderCounts() {
   static std::map<int, uint64_t> counts;
@@ -49,6 +47,9 @@ uint64_t GetPlaceholderCount(int id) {
   return it == PlaceholderCounts().end() ? 0 : it->second;
 }
 void ResetPlaceholderCounts() { PlaceholderCounts().clear(); }
+
+void SetNetGameHooks(const NetGameHooks& hooks) { g_netGameHooks = hooks; }
+const NetGameHooks& GetNetGameHooks() { return g_netGameHooks; }
 
 NetSystem* GetNetSystem() { return g_netSystem; }
 void SetNetSystem(NetSystem* net) { g_netSystem = net; }
@@ -181,7 +182,7 @@ void NetSystem::BindHandler(int index, int id, NetMsgHandler handler) {
 void NetSystem::OnConnected(int userId, const void* signature) {
   if (!m_initialised) return;
   StartTickTimer(50);
-  SendLoginWorldRequest(userId, signature);
+  if (g_netGameHooks.sendLoginWorld) g_netGameHooks.sendLoginWorld(userId, signature);
   m_startReconnector->StopIfActive();
 }
 
@@ -200,7 +201,7 @@ void NetSystem::OnConnectStop(int code) {
 
 void NetSystem::OnReconnected() {
   if (!m_initialised) return;
-  SendRelayReport();
+  if (g_netGameHooks.sendRelayReport) g_netGameHooks.sendRelayReport();
   m_gameReconnector->Stop();
 }
 
@@ -219,5 +220,5 @@ void NetSystem::OnQueueInfo(const LoginQueueInfo* info) {
     return;
   }
   m_initialised = false;
-  ZQUIManager::ShowDisconnectPrompt();
+  if (g_netGameHooks.showDisconnectPrompt) g_netGameHooks.showDisconnectPrompt();
 }

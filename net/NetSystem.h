@@ -23,6 +23,19 @@ public:
   virtual void OnQueueInfo(const LoginQueueInfo* info) = 0;
 };
 
+// The game's side of the connection steps, registered by the game (the network includes no game
+// code): the login request once connected, the relay report after a resume, the connection error,
+// the disconnect prompt and the reconnect notice. A slot left empty does nothing.
+struct NetGameHooks {
+  void (*sendLoginWorld)(int userId, const void* signature) = nullptr;
+  void (*sendRelayReport)() = nullptr;
+  void (*showConnectionError)(int textIndex, int code) = nullptr;
+  void (*showDisconnectPrompt)() = nullptr;
+  void (*showReconnectNotice)() = nullptr;
+};
+void SetNetGameHooks(const NetGameHooks& hooks);
+const NetGameHooks& GetNetGameHooks();
+
 class NetSystem final : public INetEvent {
 public:
   static constexpr int kLoginTable = 0;

@@ -5,7 +5,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
-options=(-DGE_BUILD_TESTS=ON -DGE_BUILD_BENCH=ON -DGE_SANITIZE=OFF)
+# GE_CI=1 (set by .ci/run) builds the CI form: see GE_CI in cmake/GeHelpers.cmake.
+ci=OFF
+if [ "${GE_CI:-}" = 1 ]; then ci=ON; fi
+options=(-DGE_BUILD_TESTS=ON -DGE_BUILD_BENCH=ON -DGE_SANITIZE=OFF -DGE_CI=$ci)
 targets=()
 while (($#)); do
   if [ "$1" = "--" ]; then shift; targets=("$@"); break; fi

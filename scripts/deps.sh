@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
 set -euo pipefail
-pkgs=(build-essential cmake ninja-build pkg-config ccache
+pkgs=(build-essential cmake ninja-build pkg-config ccache lld
       libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
       libgtest-dev libgmock-dev libbenchmark-dev
       liblua5.1-0-dev zlib1g-dev libminizip-dev libfreetype-dev

@@ -13,7 +13,7 @@
 #include "engine/scriptbind/ScriptBindByName.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "engine/util/GeFormat.h"
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "engine/util/GeLog.h"
 #include "lua.h"
 #include "scenegraph/core/memory/NiMemObject.h"

@@ -3,6 +3,7 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
+#include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/app/GcGameModule.h"
@@ -29,6 +30,7 @@ public:
       audio->InitEventSystem(music ? music : "", m_app->GetWindowHandle());
     }
     CreateProcedures();
+    InstallNetGameHooks();
     if (CreateGame()) {
       NetSystem* net = GetNetSystem();
       net->SetEventListener(&m_loginListener);

@@ -15,7 +15,7 @@
 #include "engine/graphics/GeGraphicsModule.h"
 #include "engine/modules/PendingModules.h"
 #include "engine/report/CrashReporter.h"
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/config/FcfBinaryFormat.h"
 #include "engine/util/GeFormat.h"
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "engine/util/GeLog.h"
 #include "engine/util/GeValueText.h"
 

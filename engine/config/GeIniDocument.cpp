@@ -8,7 +8,7 @@
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSourceDirectory.h"
 #include "engine/fs/GeFileSystem.h"
-#include "engine/util/GeGbkRule.h"
+#include "base/GeGbkRule.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/GeTypes.h"
 #include "engine/loader/GeLoadPriority.h"
-#include "engine/util/GeTypes.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
 class NiAVObject;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/scene/NiMath.h"
 #include "scenegraph/core/scene/NiNode.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 
 class GeUpdateThrottle {
 public:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/GeFileName.h"
 #include "engine/fs/VrkCriticalSection.h"
 
 class GeFileSource;
@@ -127,17 +128,6 @@ private:
 bool FileExists(const char* name);
 // where 0: every level; 1: the download store only; anything else: false.
 bool FileExistsWhere(const char* name, int where);
-
-// Lower-case ASCII, '/' separators, runs of separators collapsed, one leading '.' and then
-// one leading '/' removed. GBK double-byte characters are copied whole.
-void NormalizeFileName(std::string& text);
-// Appends '/' when the text does not end with a separator, then NormalizeFileName.
-void NormalizeFolderName(std::string& text);
-// Lower case with single '\' separators and no leading separator.
-std::string NormalizeFileNameBackslash(const std::string& text);
-// NormalizeFileName, then "." and ".." components are collapsed. False for names that
-// climb above the root or carry a drive or stream colon; the text is then unspecified.
-bool NormalizeSafeFileName(std::string& text);
 
 // The text before the last '\', or empty.
 std::string GetFolderPart(const std::string& text);

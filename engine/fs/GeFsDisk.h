@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 
 namespace gefs {
 

@@ -9,7 +9,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/PendingModules.h"
 #include "engine/util/GeFormat.h"
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "scenegraph/core/object/NiCloningProcess.h"
 #include "scenegraph/core/render/NiImageFileReader.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/loader/GeTimedCache.h"
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 #include "scenegraph/animation/NiActorManager.h"
 #include "scenegraph/core/render/NiPixelData.h"
 #include "scenegraph/core/render/NiTexture.h"

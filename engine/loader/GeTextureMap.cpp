@@ -4,7 +4,7 @@
 
 #include "engine/config/GeIniDocument.h"
 #include "engine/config/PathManager.h"
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "scenegraph/core/stream/NiPath.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 #include "engine/util/TSingleton.h"
 #include "platform/win32/wintypes.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/fs/ndls/GeFileStateMgrNdls.h"
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 #include "platform/fmod/fmod_event.h"
 #include "platform/win32/wintypes.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/report/RkasHandle.h"
 #include "engine/util/GeLittleEndian.h"
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 
 RkasReport::RkasReport() {
   m_texts.reserve(rkas_record::kMaxTexts);

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/fs/GeCountedObject.h"
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 
 class GeImage : public GeCountedObject {
 public:

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/scriptbind/ScriptBinder.h"
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "lua.h"
 
 const ScriptBindEntry* ScriptBindCurrentEntry(lua_State* L, const ScriptBindEntry* self) {

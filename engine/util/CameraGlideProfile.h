@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 
 // The scene's glide settings, read from its data file.
 struct CameraGlideSettings {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/util/GeGbkRule.h"
+#include "base/GeGbkRule.h"
 #include "engine/util/GeSecondsCounter.h"
 
 namespace {

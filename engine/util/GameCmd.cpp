@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 
 GameCmd& GameCmd::Instance() {
   static GameCmd instance;

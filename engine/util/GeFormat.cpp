@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 
 // True exactly for "True" and "true".
 bool TextToBool(const char* text);

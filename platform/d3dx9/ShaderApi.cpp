@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/util/GeGbkRule.h"
+#include "base/GeGbkRule.h"
 #include "platform/d3dx9/D3DXInternal.h"
 #include "platform/d3dx9/HlslProgram.h"
 #include "platform/d3dx9/ShaderCode.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <set>
 
-#include "engine/util/GeGbkRule.h"
+#include "base/GeGbkRule.h"
 
 namespace ndls {
 

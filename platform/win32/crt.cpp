@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/util/GeGbkRule.h"
+#include "base/GeGbkRule.h"
 #include "internal.h"
 
 

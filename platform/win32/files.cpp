@@ -13,7 +13,7 @@
 
 #include "PathMap.h"
 #include "TextConv.h"
-#include "engine/util/GeGbkRule.h"
+#include "base/GeGbkRule.h"
 #include "internal.h"
 
 using namespace platform::detail;

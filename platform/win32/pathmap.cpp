@@ -9,7 +9,7 @@
 
 #include "PathMap.h"
 #include "TextConv.h"
-#include "engine/util/GeGbkRule.h"
+#include "base/GeGbkRule.h"
 #include "internal.h"
 
 namespace {

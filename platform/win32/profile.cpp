@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PathMap.h"
-#include "engine/util/GeGbkRule.h"
+#include "base/GeGbkRule.h"
 #include "internal.h"
 
 namespace {

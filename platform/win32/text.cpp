@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TextConv.h"
-#include "engine/util/GeGbkRule.h"
+#include "base/GeGbkRule.h"
 #include "internal.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 #include "scenegraph/animation/NiAnimationKey.h"
 #include "scenegraph/animation/NiQuatTransform.h"
 #include "scenegraph/core/object/NiObject.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 #include "scenegraph/core/scene/NiQuat.h"
 
 class NiNifStream;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "scenegraph/core/stream/NiFile.h"
 #include "scenegraph/core/stream/NiPath.h"
 

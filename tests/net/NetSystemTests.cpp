@@ -30,6 +30,9 @@
 
 namespace {
 
+// The game registers its side of the connection steps, as its module does at start-up.
+const bool kGameHooksInstalled = (InstallNetGameHooks(), true);
+
 using serverpkt::Bytes;
 using serverpkt::ClientPacket;
 

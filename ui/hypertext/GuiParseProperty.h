@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/screen/GeImage.h"
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 
 // GBK (code page 936) to and from the wide text of the mark-up.
 std::string WideToGbk(std::u16string_view text);

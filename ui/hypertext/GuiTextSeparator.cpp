@@ -2,7 +2,7 @@
 
 #include <wintext.h>
 
-#include "engine/util/GeGbkRule.h"
+#include "base/GeGbkRule.h"
 
 GuiTextSeparatorParse::GuiTextSeparatorParse(std::u16string name)
     : GuiHypertextParserBase(std::move(name)), m_window(new GuiHyp_Window()) {

@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 
 class GeWindow;
 class GeFont;

@@ -4,6 +4,7 @@
 
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/util/GeFormat.h"
 #include "net/NetSystem.h"
 #include "platform/selproxy/SelProxy.h"
@@ -43,3 +44,13 @@ void ShowConnectionError(int textIndex, int code) {
 
 // The connection is not yet closed on a role switch: no role-selection flow exists.
 void SwitchToRoleSelect(int) {}
+
+void InstallNetGameHooks() {
+  NetGameHooks hooks;
+  hooks.sendLoginWorld = &SendLoginWorldRequest;
+  hooks.sendRelayReport = &SendRelayReport;
+  hooks.showConnectionError = &ShowConnectionError;
+  hooks.showDisconnectPrompt = [] { ZQUIManager::ShowDisconnectPrompt(); };
+  hooks.showReconnectNotice = [] { ZQUIManager::ShowScreenNotice(GetGameText("E_STRING_RECONNECT_TEXT"), 3); };
+  SetNetGameHooks(hooks);
+}

@@ -12,5 +12,9 @@ void SendRelayReport();
 // stopped) with the code.
 void ShowConnectionError(int textIndex, int code);
 
+// Registers the routines above, the disconnect prompt and the reconnect notice as the network's
+// game hooks (NetGameHooks).
+void InstallNetGameHooks();
+
 // With leave 1: logs the user out and closes the connection.
 void SwitchToRoleSelect(int leave);

@@ -1,6 +1,6 @@
 #include "GameSource/ZQGameLib/navigation/GbkSearchText.h"
 
-#include "engine/util/GeGbkRule.h"
+#include "base/GeGbkRule.h"
 
 void NormaliseSearchText(std::string& text) {
   if (text.size() >= kSearchTextLimit) return;

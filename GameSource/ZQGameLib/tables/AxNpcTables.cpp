@@ -4,7 +4,7 @@
 
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "platform/win32/wincrt.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeZipMgr.h"
 #include "engine/util/GeFormat.h"
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "engine/util/GeLog.h"
 #include "platform/win32/windows.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/fs/ndls/GeFileStateMgrNdls.h"
 #include "engine/fs/ndls/GeFileSyncService.h"
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "engine/util/GeLog.h"
 #include "platform/ndls/NdlsFileList.h"
 #include "platform/ndls/ndls.h"

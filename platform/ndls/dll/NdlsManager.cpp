@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/util/GeGbkRule.h"
+#include "base/GeGbkRule.h"
 
 namespace ndls {
 

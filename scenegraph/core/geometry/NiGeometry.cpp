@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "scenegraph/core/object/NiCloningProcess.h"
 #include "scenegraph/core/object/NiTimeController.h"
 #include "scenegraph/core/object/NiViewerStrings.h"

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 #include "scenegraph/core/geometry/NiAdditionalGeometryData.h"
 #include "scenegraph/core/object/NiObject.h"
 #include "scenegraph/core/render/NiColor.h"

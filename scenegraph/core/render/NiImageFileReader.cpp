@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "scenegraph/core/stream/NiFile.h"
-#include "engine/util/GeGbk.h"
-#include "engine/util/GeGbkRule.h"
+#include "base/GeGbk.h"
+#include "base/GeGbkRule.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 
 namespace {

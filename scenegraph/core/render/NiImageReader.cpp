@@ -1,6 +1,6 @@
 #include "scenegraph/core/render/NiImageReader.h"
 
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "scenegraph/core/stream/NiBinaryStream.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 #include "scenegraph/core/memory/NiRecursiveLock.h"
 #include "scenegraph/core/object/NiObject.h"
 #include "scenegraph/core/render/NiAccumulator.h"

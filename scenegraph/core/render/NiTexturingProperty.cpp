@@ -7,7 +7,7 @@
 
 #include "scenegraph/core/object/NiCloningProcess.h"
 #include "scenegraph/core/render/NiRenderViewerStrings.h"
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 
 NiImplementRTTI(NiTexturingProperty, NiProperty);

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 #include "scenegraph/core/object/NiObjectNET.h"
 #include "scenegraph/core/scene/NiBound.h"
 #include "scenegraph/core/scene/NiProperty.h"

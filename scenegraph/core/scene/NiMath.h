@@ -1,9 +1,9 @@
 // Matrix and transform operations the scene graph relies on, beyond the value types of
-// engine/util/GeTypes.h, and their NIF forms and debug texts.
+// base/GeTypes.h, and their NIF forms and debug texts.
 #pragma once
 #include <cstdint>
 
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 
 class NiNifStream;
 
@@ -53,7 +53,7 @@ bool GeEigenSolveSymmetric(const GeMatrix3& m, float eigenvalues[3], GeMatrix3& 
 void GeSnapMatrix(GeMatrix3& m);
 
 // ---- transforms ----
-// GeTransform::MakeIdentity, Invert and operator* are in engine/util/GeTypes; Interpolate is
+// GeTransform::MakeIdentity, Invert and operator* are in base/GeTypes; Interpolate is
 // defined here, over NiQuat.
 // Exact comparison of the rotation, translation and scale.
 bool operator==(const GeTransform& a, const GeTransform& b);

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 #include "scenegraph/core/object/NiObject.h"
 #include "scenegraph/core/scene/NiBound.h"
 #include "scenegraph/core/skin/NiSkinPartition.h"

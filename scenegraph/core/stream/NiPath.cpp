@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "engine/util/GeGbkRule.h"
+#include "base/GeGbkRule.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/win32/wincrt.h"
 
-#include "engine/util/GeGbkRule.h"
+#include "base/GeGbkRule.h"
 #include "scenegraph/core/stream/NiPath.h"
 
 namespace {

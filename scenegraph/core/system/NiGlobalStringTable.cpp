@@ -6,7 +6,7 @@
 #include <random>
 #include <strings.h>
 
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 
 // Entry: [int32 count][uint16 length | uint16 bucket << 16][characters, zero]; a handle
 // points at the characters.

@@ -10,7 +10,7 @@
 
 #include <d3d9.h>
 
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 #include "scenegraph/core/object/NiRefObject.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderConstantMap.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgram.h"

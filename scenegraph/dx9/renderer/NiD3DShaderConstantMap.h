@@ -8,7 +8,7 @@
 
 #include <d3d9.h>
 
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 #include "scenegraph/core/system/NiTArray.h"
 #include "scenegraph/dx9/renderer/NiShaderConstantMapEntry.h"
 #include "scenegraph/material/NiShaderConstantMapBase.h"

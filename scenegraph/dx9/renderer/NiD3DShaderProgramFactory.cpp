@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
 #include "scenegraph/core/stream/NiFile.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgram.h"

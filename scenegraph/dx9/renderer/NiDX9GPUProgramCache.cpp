@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "scenegraph/core/stream/NiBinaryStream.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgram.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgramCreatorHLSL.h"

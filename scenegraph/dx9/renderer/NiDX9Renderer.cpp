@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/util/GeGbkRule.h"
+#include "base/GeGbkRule.h"
 #include "scenegraph/core/effects/NiLight.h"
 #include "scenegraph/dx9/renderer/NiDX9GPUProgramCache.h"
 #include "scenegraph/dx9/renderer/NiDX9LightManager.h"

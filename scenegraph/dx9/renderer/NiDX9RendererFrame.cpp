@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/fs/GeFileSystem.h"
+#include "base/GeFileName.h"
 #include "scenegraph/core/stream/NiFile.h"
 #include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "scenegraph/core/stream/NiBinaryStream.h"
 #include "scenegraph/dx9/textures/NiImageFileFormats.h"
 

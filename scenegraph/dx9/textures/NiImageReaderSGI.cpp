@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "scenegraph/core/stream/NiBinaryStream.h"
 #include "scenegraph/dx9/textures/NiImageFileFormats.h"
 

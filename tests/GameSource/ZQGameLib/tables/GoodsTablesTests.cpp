@@ -8,7 +8,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "engine/util/GeLittleEndian.h"
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "tests/GameSource/ZQGameLib/tables/TableTestSupport.h"
 #include "tools/rbin/RbinTableWriter.h"
 

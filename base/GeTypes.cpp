@@ -1,9 +1,7 @@
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 
 #include <cmath>
 #include <cstdio>
-
-#include <windows.h>
 
 float GePoint::Unitize() {
   const float length = std::sqrt(x * x + y * y);
@@ -182,20 +180,6 @@ GeTransform GeTransform::Invert() const {
 float CosF(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
 float SinF(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
 
-int RandomInRangeFrom(int randValue, int a, int b) {
-  double span = static_cast<double>(b) - static_cast<double>(a) + 1.0;
-  double c = std::trunc(static_cast<double>(randValue) / 32767.0 * span);
-  if (c >= span) return b;
-  return static_cast<int>(static_cast<double>(a) + c);
-}
-
-float RandomFloatInRangeFrom(int randValue, float a, float b) {
-  return a + static_cast<float>(randValue) / 32767.0f * (b - a);
-}
-
-int RandomInRange(int a, int b) { return RandomInRangeFrom(rand(), a, b); }
-float RandomFloatInRange(float a, float b) { return RandomFloatInRangeFrom(rand(), a, b); }
-
 float DegreesToRadians(float x) { return x * 3.1415927f / 180.0f; }
 
 GePoint3 PointAtAngle(float d, float angleDegrees) {
@@ -203,12 +187,6 @@ GePoint3 PointAtAngle(float d, float angleDegrees) {
   m.MakeZRotation(DegreesToRadians(angleDegrees));
   // Row vector (d, 0, 0) times the matrix: d times row 0.
   return GePoint3{d * m.m_afElement[0][0], d * m.m_afElement[0][1], d * m.m_afElement[0][2]};
-}
-
-GePoint3 RandomPointOnRing(float minDist, float maxDist) {
-  float d = minDist + static_cast<float>(rand()) / 32767.0f * (maxDist - minDist);
-  float angle = static_cast<float>(rand()) * 360.0f / 32767.0f;
-  return PointAtAngle(d, angle);
 }
 
 GeColor GeColorHelper::StringToColor(const char* text) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/util/GeGbkRule.h"
+#include "base/GeGbkRule.h"
 
 // ASCII letters folded to lower/upper case; double-byte characters are left intact.
 std::string GbkToLowerAscii(std::string_view text);

@@ -193,15 +193,8 @@ float CosF(float x);
 float SinF(float x);
 inline float SqrtF(float x) { return static_cast<float>(__builtin_sqrt(static_cast<double>(x))); }
 
-// Random helpers over the Windows 15-bit rand (results 0..32767).
-int RandomInRange(int a, int b);
-float RandomFloatInRange(float a, float b);
-// Forms taking the generator's result, for callers holding their own draw.
-int RandomInRangeFrom(int randValue, int a, int b);
-float RandomFloatInRangeFrom(int randValue, float a, float b);
 float DegreesToRadians(float x);
 GePoint3 PointAtAngle(float d, float angleDegrees);
-GePoint3 RandomPointOnRing(float minDist, float maxDist);
 
 class GeColorHelper {
 public:

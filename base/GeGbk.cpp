@@ -1,4 +1,4 @@
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 
 #include <cstring>
 

@@ -1,0 +1,109 @@
+#include "base/GeFileName.h"
+
+#include <vector>
+
+#include "base/GeGbkRule.h"
+
+namespace {
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+}  // namespace
+
+void NormalizeFileName(std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (GbkCharLength(text, i) == 2) {
+      out += text[i];
+      out += text[++i];
+      continue;
+    }
+    char c = text[i];
+    if (c == '\\' || c == '/') {
+      if (out.empty() || out.back() != '/') out += '/';
+    } else {
+      out += AsciiLower(c);
+    }
+  }
+  size_t start = 0;
+  if (start < out.size() && out[start] == '.') ++start;
+  if (start < out.size() && out[start] == '/') ++start;
+  text = out.substr(start);
+}
+
+void NormalizeFolderName(std::string& text) {
+  if (text.empty() || (text.back() != '/' && text.back() != '\\') ||
+      (text.size() >= 2 && GbkCharLength(text, text.size() - 2) == 2)) {
+    text += '/';
+  }
+  NormalizeFileName(text);
+}
+
+std::string NormalizeFileNameBackslash(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  bool separator = true;  // nothing written yet: a leading separator is dropped
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (GbkCharLength(text, i) == 2) {
+      out += text[i];
+      out += text[++i];
+      separator = false;
+      continue;
+    }
+    char c = text[i];
+    if (c == '\\' || c == '/') {
+      if (!separator) out += '\\';
+      separator = true;
+    } else {
+      out += AsciiLower(c);
+      separator = false;
+    }
+  }
+  return out;
+}
+
+bool NormalizeSafeFileName(std::string& text) {
+  // Components are collapsed on the name as given, so "../x" is seen climbing before the
+  // normaliser drops its leading '.'.
+  const bool folder = !text.empty() && (text.back() == '/' || text.back() == '\\') &&
+                      !(text.size() >= 2 && GbkCharLength(text, text.size() - 2) == 2);
+  std::vector<std::string> parts;
+  std::string cur;
+  auto flush = [&]() -> bool {
+    if (cur == "..") {
+      if (parts.empty()) return false;
+      parts.pop_back();
+    } else if (!cur.empty() && cur != ".") {
+      parts.push_back(cur);
+    }
+    cur.clear();
+    return true;
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (GbkCharLength(text, i) == 2) {
+      cur += text[i];
+      cur += text[++i];
+      continue;
+    }
+    const char c = text[i];
+    if (c == ':') return false;  // drive letters and stream names
+    if (c == '/' || c == '\\') {
+      if (!flush()) return false;
+    } else {
+      cur += c;
+    }
+  }
+  if (!flush()) return false;
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += '/';
+    out += parts[i];
+  }
+  if (folder && !out.empty()) out += '/';
+  NormalizeFileName(out);
+  // Dropping the leading '.' turns a first component "..." into "..": refuse that too.
+  if (out == ".." || out.compare(0, 3, "../") == 0) return false;
+  text = std::move(out);
+  return true;
+}
