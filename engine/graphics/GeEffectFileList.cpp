@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "engine/fs/GeFileSystem.h"
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 
 namespace {
 

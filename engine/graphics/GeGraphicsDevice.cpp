@@ -11,7 +11,7 @@
 #include "engine/graphics/GeDX9Renderer.h"
 #include "engine/graphics/GeDisplaySettings.h"
 #include "engine/graphics/GeGraphicsModule.h"
-#include "engine/util/GeGbk.h"
+#include "base/GeGbk.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/graphics/GePostProcessGroup.h"
-#include "engine/util/GeTypes.h"
+#include "base/GeTypes.h"
 #include "engine/util/TSingleton.h"
 #include "platform/win32/guiddef.h"
 #include "platform/win32/wintypes.h"
