@@ -18,9 +18,9 @@
 namespace {
 
 // A read-only source of files held in memory, standing for an archive.
-class MemoryFile : public GeFile {
+class InMemoryNiFile : public GeFile {
 public:
-  explicit MemoryFile(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
+  explicit InMemoryNiFile(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
   uint32_t GetSize() override { return uint32_t(m_bytes.size()); }
   uint32_t GetCreationTime() override { return 0; }
   uint32_t GetModificationTime() override { return 0; }
@@ -53,7 +53,7 @@ public:
   bool Exists(const std::string& name) override { return files.count(name) != 0; }
   GeFile* Open(const std::string& name, int mode) override {
     auto it = files.find(name);
-    return (mode == 0 && it != files.end()) ? new MemoryFile(it->second) : nullptr;
+    return (mode == 0 && it != files.end()) ? new InMemoryNiFile(it->second) : nullptr;
   }
   void OnFileClosed() override {}
   void FindFiles(std::vector<std::string>&, const std::string&) override {}
