@@ -7,7 +7,6 @@
 #include "engine/fs/GeFileSourceDirectory.h"
 #include "engine/fs/GeFsDisk.h"
 
-using gefs::AsciiLower;
 using gefs::IsGbkPair;
 
 // ---- GeFile ----

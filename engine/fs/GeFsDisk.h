@@ -41,6 +41,4 @@ void FsLogError(const std::string& text);
 // True when a double-byte GBK character starts at s[i].
 inline bool IsGbkPair(const std::string& s, size_t i) { return GbkCharLength(s, i) == 2; }
 
-inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 }  // namespace gefs
