@@ -1,6 +1,7 @@
 #include "scenegraph/animation/NiControllerManager.h"
 
 #include <cstring>
+#include <windows.h>
 
 #include "scenegraph/animation/NiInterpolatorSupport.h"
 #include "scenegraph/core/object/NiCloningProcess.h"
@@ -182,6 +183,24 @@ void NiControllerManager::PostLinkObject(NiNifStream& stream) {
       return;
     }
     sequence->Bind(target);
+  }
+  DropLinksBackToManager();
+}
+
+void NiControllerManager::DropLinksBackToManager() {
+  // A sequence's controller whose chain leads back here would keep this manager, its sequences
+  // and that controller alive for ever: the link to the manager is dropped.
+  for (const NiControllerSequencePtr& sequence : m_kSequences) {
+    if (!sequence) continue;
+    for (uint32_t i = 0; i < sequence->GetArraySize(); ++i) {
+      NiTimeController* c = sequence->GetBlock(i)->m_spInterpCtlr;
+      for (uint32_t n = 0; c && n < MAX_LOADED_CHAIN; ++n, c = c->GetNext()) {
+        if (c->GetNext() != this) continue;
+        c->SetNext(nullptr);
+        OutputDebugStringA("NiControllerManager: a sequence's controller chain leads back to its manager, link dropped\n");
+        break;
+      }
+    }
   }
 }
 

@@ -63,6 +63,8 @@ public:
 private:
   // Takes a sequence into the first free slot and the name index.
   void Place(NiControllerSequence* sequence);
+  // Loading: cuts a chain that runs from one of this manager's sequences back to it.
+  void DropLinksBackToManager();
 
   std::vector<NiControllerSequencePtr> m_kSequences;
   uint16_t m_usSequenceCount = 0;

@@ -823,6 +823,60 @@ TEST_F(SequenceTest, ManagerLinksSkipNullsForeignSequencesAndRefuseWrongClasses)
   }
 }
 
+TEST_F(SequenceTest, AControllerChainLeadingBackToItsManagerIsCut) {
+  // A child's transform controller names the root's manager as its next controller and comes
+  // before the root, so it takes the manager; the manager's sequence names that controller.
+  NifFileLayout f;
+  f.types = {"NiTransformController", "NiNode", "NiControllerManager", "NiControllerSequence"};
+  f.strings = {"root", "clip", "child"};
+  NifBlockWriter controller(f);
+  controller.I32(2).U16(0x0008).F32(1).F32(0).F32(0).F32(0).I32(1).I32(-1);
+  auto node = [&](int32_t name, int32_t controllerLink, std::vector<int32_t> children) {
+    NifBlockWriter w(f);
+    w.NamedPart(name, {}, controllerLink);
+    w.U16(0).F32(0).F32(0).F32(0);
+    for (int i = 0; i < 9; ++i) w.F32(i % 4 == 0 ? 1.0f : 0.0f);
+    w.F32(1).U32(0).I32(-1);
+    w.U32(uint32_t(children.size()));
+    for (int32_t c : children) w.I32(c);
+    w.U32(0);
+    return w.Bytes();
+  };
+  NifBlockWriter manager(f);
+  manager.I32(-1).U16(0x0008).F32(1).F32(0).F32(0).F32(0).I32(3).U8(0).U32(1).I32(4).I32(-1);
+  NifBlockWriter seq(f);
+  seq.Name(1).U32(1).U32(0);
+  seq.I32(-1).I32(0).I32(-1).I32(-1).I32(-1).I32(-1).I32(-1);
+  seq.F32(1).I32(-1).U32(0).F32(1).F32(0).F32(1).I32(2).I32(-1).U32(0);
+  f.blocks = {{0, false, controller.Bytes()},
+              {1, false, node(2, 0, {})},
+              {2, false, manager.Bytes()},
+              {1, false, node(0, 2, {1})},
+              {3, false, seq.Bytes()}};
+  f.roots = {3, 2};  // the manager is a top object too, so the test can reach it
+  platform::test::CaptureDebugOutput(true);
+  platform::test::ClearDebugOutput();
+  NiPointer<NiControllerManager> held;
+  {
+    NiNifStream in;
+    ASSERT_TRUE(LoadSeqBytes(in, BuildNif(f))) << in.GetLastErrorMessage();
+    held = NiDynamicCast<NiControllerManager>(in.GetObjectAt(1));
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(held->GetSequenceCount(), 1);
+    auto* root = NiDynamicCast<NiNode>(in.GetObjectAt(0));
+    ASSERT_NE(root, nullptr);
+    NiTimeController* first = root->GetAt(0)->GetControllers();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetNext(), nullptr);
+  }
+  EXPECT_EQ(platform::test::DebugOutput(),
+            "NiTimeController: NiControllerManager linked into a second chain, link dropped\n"
+            "NiControllerManager: a sequence's controller chain leads back to its manager, link dropped\n");
+  platform::test::CaptureDebugOutput(false);
+  // Nothing but this test holds the manager once the file's objects are gone.
+  EXPECT_EQ(held->GetRefCount(), 1u);
+}
+
 // ---- start-up ----
 
 TEST_F(SequenceTest, StartUpAndShutDownTwiceSetTheSharedKeysAndTheFactory) {
