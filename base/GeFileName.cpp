@@ -6,7 +6,6 @@
 
 namespace {
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 }  // namespace
 
@@ -23,7 +22,7 @@ void NormalizeFileName(std::string& text) {
     if (c == '\\' || c == '/') {
       if (out.empty() || out.back() != '/') out += '/';
     } else {
-      out += AsciiLower(c);
+      out += GeAsciiLower(c);
     }
   }
   size_t start = 0;
@@ -56,7 +55,7 @@ std::string NormalizeFileNameBackslash(const std::string& text) {
       if (!separator) out += '\\';
       separator = true;
     } else {
-      out += AsciiLower(c);
+      out += GeAsciiLower(c);
       separator = false;
     }
   }

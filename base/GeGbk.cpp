@@ -3,7 +3,6 @@
 #include <cstring>
 
 namespace {
-char FoldLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char FoldUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 template <char (*Fold)(char)>
@@ -19,7 +18,7 @@ void FoldInPlace(std::string& s) {
 
 std::string GbkToLowerAscii(std::string_view text) {
   std::string s(text);
-  FoldInPlace<FoldLower>(s);
+  FoldInPlace<GeAsciiLower>(s);
   return s;
 }
 
@@ -29,14 +28,14 @@ std::string GbkToUpperAscii(std::string_view text) {
   return s;
 }
 
-void GbkToLowerAsciiInPlace(std::string& text) { FoldInPlace<FoldLower>(text); }
+void GbkToLowerAsciiInPlace(std::string& text) { FoldInPlace<GeAsciiLower>(text); }
 
 int GbkCompareNoCase(std::string_view a, std::string_view b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
     size_t na = GbkCharLength(a, i), nb = GbkCharLength(b, j);
-    unsigned char ca = static_cast<unsigned char>(na == 1 ? FoldLower(a[i]) : a[i]);
-    unsigned char cb = static_cast<unsigned char>(nb == 1 ? FoldLower(b[j]) : b[j]);
+    unsigned char ca = static_cast<unsigned char>(na == 1 ? GeAsciiLower(a[i]) : a[i]);
+    unsigned char cb = static_cast<unsigned char>(nb == 1 ? GeAsciiLower(b[j]) : b[j]);
     if (ca != cb) return ca < cb ? -1 : 1;
     if (na == 2 || nb == 2) {
       // Both are double-byte here (same lead byte, and a lead is never a single character
@@ -109,7 +108,7 @@ size_t GbkFindNoCase(std::string_view text, std::string_view needle, size_t from
     while (k < needle.size()) {
       const size_t nt = GbkCharLength(text, t), nk = GbkCharLength(needle, k);
       if (nt != nk) break;
-      if (nk == 1 ? FoldLower(text[t]) != FoldLower(needle[k]) : std::memcmp(text.data() + t, needle.data() + k, 2) != 0)
+      if (nk == 1 ? GeAsciiLower(text[t]) != GeAsciiLower(needle[k]) : std::memcmp(text.data() + t, needle.data() + k, 2) != 0)
         break;
       t += nt;
       k += nk;

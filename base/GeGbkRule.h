@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <string_view>
 
+// One ASCII capital folded to lower case; every other byte (GBK bytes too) unchanged.
+constexpr char GeAsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
 inline bool GbkIsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 inline bool GbkIsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); }
 

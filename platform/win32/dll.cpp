@@ -12,6 +12,7 @@
 #include "ModuleRegistry.h"
 #include "PathMap.h"
 #include "TextConv.h"
+#include "base/GeGbkRule.h"
 #include "internal.h"
 
 using namespace platform::detail;
@@ -55,7 +56,7 @@ std::string OverrideKey(const std::string& name) {
   std::string k = name;
   for (char& c : k) {
     if (c == '\\') c = '/';
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    c = GeAsciiLower(c);
   }
   return k;
 }

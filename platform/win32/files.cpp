@@ -120,7 +120,6 @@ std::shared_ptr<FileObj> FileFor(HANDLE h) {
   return f;
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 
 // Wildcard match, '*' any run and '?' one character, ASCII letters in either case.
@@ -138,7 +137,7 @@ bool WildMatch(const char* pat, const char* name) {
   size_t pl = GbkCharLength(pat), nl = GbkCharLength(name);
   if (*pat == '?') return WildMatch(pat + 1, name + nl);
   if (pl != nl) return false;
-  if (pl == 1) return AsciiLower(*pat) == AsciiLower(*name) && WildMatch(pat + 1, name + 1);
+  if (pl == 1) return GeAsciiLower(*pat) == GeAsciiLower(*name) && WildMatch(pat + 1, name + 1);
   return pat[0] == name[0] && pat[1] == name[1] && WildMatch(pat + 2, name + 2);
 }
 

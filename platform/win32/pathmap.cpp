@@ -14,13 +14,12 @@
 
 namespace {
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameIgnoringAsciiCase(const std::string& a, const char* b) {
   size_t n = std::strlen(b);
   if (a.size() != n) return false;
   for (size_t i = 0; i < n; ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    if (GeAsciiLower(a[i]) != GeAsciiLower(b[i])) return false;
   return true;
 }
 
@@ -123,7 +122,7 @@ std::string MapPath(std::string_view gbkName) {
       missing = true;
     }
     std::string lower = part;
-    for (char& c : lower) c = AsciiLower(c);
+    for (char& c : lower) c = GeAsciiLower(c);
     resolved.push_back(std::move(lower));
   }
   return Join(rooted, resolved);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/GeGbkRule.h"
 #include "internal.h"
 
 extern char** environ;
@@ -339,10 +340,7 @@ int SplitCommandLine(const WCHAR* line, char* out, size_t cap, char** argv, int 
 
 bool SameNoCase(const char* a, const char* b, size_t n) {
   for (size_t i = 0; i < n; ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
+    if (GeAsciiLower(a[i]) != GeAsciiLower(b[i])) return false;
   }
   return b[n] == '\0';
 }

@@ -22,7 +22,6 @@ struct Section {
   std::vector<Entry> entries;
 };
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Case-insensitive for ASCII letters; the trail bytes of double-byte characters compare exactly.
 bool SameName(const std::string& a, const char* b) {
@@ -34,7 +33,7 @@ bool SameName(const std::string& a, const char* b) {
       ++i;
       continue;
     }
-    if (Lower(a[i]) != Lower(b[i])) return false;
+    if (GeAsciiLower(a[i]) != GeAsciiLower(b[i])) return false;
   }
   return true;
 }
