@@ -817,12 +817,12 @@ TEST_F(OperatorTest, UnsupportedOperandsAndDivisionByZeroSetNothing) {
     }
   }
 
-  // A defined operand has no value yet.
+  // A defined operand without its input (no material) leaves its slot as it was.
   ASSERT_EQ(map_->AddDefinedEntry("MaterialDiffuse", 0, -1, nullptr), 0u);
   ASSERT_EQ(map_->GetEntryIndex("MaterialDiffuse"), 9u);
   uint32_t result = 99;
-  EXPECT_TRUE(Run(9, 0, Map::OP_MULTIPLY, 0, &result).empty());
-  EXPECT_EQ(result, 1u);
+  EXPECT_FALSE(Run(9, 0, Map::OP_MULTIPLY, 0, &result).empty());
+  EXPECT_EQ(result, 0u);
 }
 
 TEST_F(OperatorTest, AttributeOperandsReadTheObject) {
@@ -857,15 +857,16 @@ TEST_F(ConstantMapTest, FailuresAreContainedAndReported) {
   map_->AddEntry("Odd", kConstant, 0, 5, 1, nullptr, 16, 16, v, true);
   map_->GetEntry("Odd")->SetFlags(0x90000007);
 
+  // Without a renderer "World" sets nothing and counts as done; the light constant without a
+  // light uploads its defaults and fails without a line.
   EXPECT_EQ(Set(), 1u);
-  ASSERT_EQ(program_->received.size(), 2u);  // the named one and the last one
+  ASSERT_EQ(program_->received.size(), 3u);
   EXPECT_EQ(program_->received[0].key, "Named");
-  EXPECT_EQ(program_->received[1].key, "Last");
+  EXPECT_EQ(program_->received[1].key, "Diffuse");
+  EXPECT_EQ(program_->received[2].key, "Last");
   EXPECT_EQ(map_->GetCurrentProgram(), program_.Get());
   const std::vector<std::string> expected = {
       "NiD3DShaderConstantMap::SetShaderConstants - Constant Missing has unknown entry 0x      ab\n",
-      "NiD3DShaderConstantMap::SetShaderConstants - Constant World failed to be set with unknown error\n",
-      "NiD3DShaderConstantMap::SetShaderConstants - Constant Diffuse failed to be set with unknown error\n",
       "NiD3DShaderConstantMap::SetShaderConstants - Constant Odd has invalid mapping 0x90000000\n",
   };
   EXPECT_EQ(DebugLines(), expected);
@@ -874,7 +875,7 @@ TEST_F(ConstantMapTest, FailuresAreContainedAndReported) {
   DebugLines().clear();
   program_->accept = false;
   EXPECT_EQ(Set(), 1u);
-  EXPECT_EQ(DebugLines().size(), 6u);
+  EXPECT_EQ(DebugLines().size(), 5u);
   EXPECT_EQ(DebugLines()[0], "NiD3DShaderConstantMap::SetShaderConstants - Constant Named failed to be set\n");
 
   // An object constant that found no effect fails without a line.
