@@ -75,8 +75,8 @@ uint32_t NiD3DShaderSystem::AttachRenderer(NiDX9Renderer* renderer) {
 uint32_t NiD3DShaderSystem::DetachRenderer(NiDX9Renderer* renderer) {
   NiShaderFactory* factory = NiShaderFactory::GetInstance();
   auto* dx9 = dynamic_cast<NiDX9ShaderFactory*>(factory);
-  // A factory serving another renderer keeps it.
-  if (factory && (!dx9 || !dx9->GetRenderer() || dx9->GetRenderer() == renderer)) {
+  // A factory serving another renderer (or none) keeps what it has.
+  if (factory && (!dx9 || dx9->GetRenderer() == renderer)) {
     factory->RemoveAllShaders();
     factory->SetRenderer(nullptr);
     factory->RemoveAllLibraries();
