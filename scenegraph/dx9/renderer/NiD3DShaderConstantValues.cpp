@@ -199,15 +199,17 @@ ScvDefinedKind ScvTimeValue(const ScvDefinedInputs& in, uint32_t id, float* out)
   auto* time = in.geometry ? NiDynamicCast<NiFloatExtraData>(in.geometry->GetExtraData(kTimeName)) : nullptr;
   if (!time) return kNoTime;
   const float t = time->GetValue();
-  const float s = static_cast<float>(std::sin(double(t)));
-  const float c = static_cast<float>(std::cos(double(t)));
-  const float n = static_cast<float>(std::tan(double(t)));
+  // Only the functions the id asks for.
+  const auto sine = [t] { return static_cast<float>(std::sin(double(t))); };
+  const auto cosine = [t] { return static_cast<float>(std::cos(double(t))); };
+  const auto tangent = [t] { return static_cast<float>(std::tan(double(t))); };
+  float v;
   switch (id) {
     case 82: ScvSetVector(out, t, t, t, t); break;
-    case 83: ScvSetVector(out, s, s, s, s); break;
-    case 84: ScvSetVector(out, c, c, c, c); break;
-    case 85: ScvSetVector(out, n, n, n, n); break;
-    default: ScvSetVector(out, t, s, c, n); break;
+    case 83: v = sine(); ScvSetVector(out, v, v, v, v); break;
+    case 84: v = cosine(); ScvSetVector(out, v, v, v, v); break;
+    case 85: v = tangent(); ScvSetVector(out, v, v, v, v); break;
+    default: ScvSetVector(out, t, sine(), cosine(), tangent()); break;
   }
   return kVector;
 }
@@ -280,15 +282,23 @@ ScvDefinedKind ScvEvaluateDefined(uint32_t id, const ScvDefinedInputs& in, float
     const uint32_t base = (id - 1) % 12;
     const bool invert = (base & 1) != 0;
     const bool transpose = id > 12;
-    const D3DXMATRIX world(r->GetD3DWorld()), view(r->GetD3DView()), proj(r->GetD3DProj());
     D3DXMATRIX m;
     switch (base / 2) {
-      case 0: m = proj; break;
-      case 1: m = view; break;
-      case 2: m = world; break;
-      case 3: D3DXMatrixMultiply(&m, &world, &view); break;
-      case 4: D3DXMatrixMultiply(&m, &view, &proj); break;
+      case 0: m = r->GetD3DProj(); break;
+      case 1: m = r->GetD3DView(); break;
+      case 2: m = r->GetD3DWorld(); break;
+      case 3: {
+        const D3DXMATRIX world(r->GetD3DWorld()), view(r->GetD3DView());
+        D3DXMatrixMultiply(&m, &world, &view);
+        break;
+      }
+      case 4: {
+        const D3DXMATRIX view(r->GetD3DView()), proj(r->GetD3DProj());
+        D3DXMatrixMultiply(&m, &view, &proj);
+        break;
+      }
       default: {
+        const D3DXMATRIX world(r->GetD3DWorld()), view(r->GetD3DView()), proj(r->GetD3DProj());
         D3DXMATRIX worldView;
         D3DXMatrixMultiply(&worldView, &world, &view);
         D3DXMatrixMultiply(&m, &worldView, &proj);
