@@ -9,6 +9,7 @@
 #include <d3d9.h>
 
 #include "base/GeTypes.h"
+#include "scenegraph/core/system/NiGlobalStringTable.h"
 #include "scenegraph/core/system/NiTArray.h"
 #include "scenegraph/dx9/renderer/NiShaderConstantMapEntry.h"
 #include "scenegraph/material/NiShaderConstantMapBase.h"
@@ -147,6 +148,8 @@ protected:
   IDirect3DDevice9* m_pkD3DDevice = nullptr;  // one reference held
   NiDX9Renderer* m_pkD3DRenderer = nullptr;
   NiDX9RenderStateCache* m_pkRenderState = nullptr;
+  // "NDL_UpdateTime", interned on first use (the time values read it from the object).
+  NiInternedString m_kUpdateTimeName;
 };
 
 using NiD3DShaderConstantMapPtr = NiPointer<NiD3DShaderConstantMap>;

@@ -46,6 +46,7 @@ struct ScvDefinedInputs {
   const NiPropertyState* properties;
   const NiDynamicEffectState* effects;
   uint32_t extra;
+  NiInternedString* timeName;  // interned on first use
 };
 
 void ScvSetVector(float* v, float x, float y, float z, float w) {
@@ -195,8 +196,9 @@ ScvDefinedKind ScvFogValue(const ScvDefinedInputs& in, uint32_t id, float* out) 
 }
 
 ScvDefinedKind ScvTimeValue(const ScvDefinedInputs& in, uint32_t id, float* out) {
-  static const NiInternedString kTimeName("NDL_UpdateTime");
-  auto* time = in.geometry ? NiDynamicCast<NiFloatExtraData>(in.geometry->GetExtraData(kTimeName)) : nullptr;
+  if (!in.geometry) return kNoTime;
+  if (!in.timeName->Exists()) *in.timeName = NiInternedString("NDL_UpdateTime");
+  auto* time = NiDynamicCast<NiFloatExtraData>(in.geometry->GetExtraData(*in.timeName));
   if (!time) return kNoTime;
   const float t = time->GetValue();
   // Only the functions the id asks for.
@@ -410,7 +412,8 @@ uint32_t NiD3DShaderConstantMap::SetDefinedConstant(NiD3DShaderProgram* program,
                                                     const NiPropertyState* properties,
                                                     const NiDynamicEffectState* effects, const GeTransform&,
                                                     const GePoint3&, uint32_t) {
-  const ScvDefinedInputs in{ScvRendererOf(m_pkD3DRenderer), geometry, skin, properties, effects, entry->GetExtra()};
+  const ScvDefinedInputs in{ScvRendererOf(m_pkD3DRenderer), geometry, skin, properties, effects, entry->GetExtra(),
+                            &m_kUpdateTimeName};
   switch (ScvEvaluateDefined(entry->GetInternal(), in, g_scvValue)) {
     case kSetNothing:
       return RESULT_OK;
@@ -461,7 +464,8 @@ uint32_t NiD3DShaderConstantMap::EvaluateDefinedOperand(NiShaderConstantMapEntry
                                                         const GePoint3&, uint32_t, float* vector, float* matrix) {
   const uint32_t id = entry->GetInternal();
   if (ScvLeavesOperandUnchanged(id)) return RESULT_OK;
-  const ScvDefinedInputs in{ScvRendererOf(m_pkD3DRenderer), geometry, skin, properties, effects, entry->GetExtra()};
+  const ScvDefinedInputs in{ScvRendererOf(m_pkD3DRenderer), geometry, skin, properties, effects, entry->GetExtra(),
+                            &m_kUpdateTimeName};
   switch (ScvEvaluateDefined(id, in, g_scvValue)) {
     case kVector:
       std::memcpy(vector, g_scvValue, 4 * sizeof(float));

@@ -43,6 +43,7 @@ struct DefinedBench : Hooks, BenchDevice {
   NiPointer<NiMaterialProperty> material;
   NiPointer<NiFogProperty> fog;
   D3DXMATRIX world, view, proj;
+  NiInternedString timeName;
 
   DefinedBench() {
     renderer = new NiDX9Renderer;
@@ -71,6 +72,7 @@ struct DefinedBench : Hooks, BenchDevice {
     for (int i = 0; i < 10; ++i) map->AddDefinedEntry(keys[i], 0, regs[i], nullptr);
     program = new CopyingProgram;
     geometry = new NiTriShape;
+    timeName = NiInternedString("NDL_UpdateTime");
     geometry->AddExtraData("NDL_UpdateTime", new NiFloatExtraData(1.25f));
     properties = new NiPropertyState;
     material = new NiMaterialProperty;
@@ -88,6 +90,7 @@ struct DefinedBench : Hooks, BenchDevice {
     material = nullptr;
     fog = nullptr;
     geometry = nullptr;
+    timeName = NiInternedString();
     program = nullptr;
     map = nullptr;
     cache = nullptr;
@@ -102,7 +105,6 @@ struct DefinedBench : Hooks, BenchDevice {
   // The same ten values computed in place: the products and inverse, the colours, the fog range
   // and the time read from the object.
   void Direct(float* registers) {
-    static const NiInternedString kTime("NDL_UpdateTime");
     D3DXMATRIX m, wv;
     D3DXMatrixMultiply(&wv, &world, &view);
     D3DXMatrixMultiply(&m, &wv, &proj);
@@ -124,7 +126,7 @@ struct DefinedBench : Hooks, BenchDevice {
     const float d = (cache->GetCameraFar() - cache->GetCameraNear()) * fog->GetDepth();
     const float nearFar[4] = {cache->GetCameraFar() - d, cache->GetCameraFar() + d * cache->GetFogEndFactor(), 0, 0};
     std::memcpy(registers + 64, nearFar, 16);
-    auto* time = NiDynamicCast<NiFloatExtraData>(geometry->GetExtraData(kTime));
+    auto* time = NiDynamicCast<NiFloatExtraData>(geometry->GetExtraData(timeName));
     const float t = time ? time->GetValue() : 0.0f;
     const float s = static_cast<float>(std::sin(double(t)));
     const float times[8] = {t, t, t, t, s, s, s, s};
