@@ -7,21 +7,12 @@
 #include <cstdint>
 
 #include "scenegraph/animation/NiAnimationRegisterClasses.h"
+#include "scenegraph/dx9/renderer/NiD3DShaderSystem.h"
 
 void NiParticleRegisterClasses();
 void NiParticleUnregisterClasses();
 void NiCollisionStartup();
 void NiCollisionShutdown();
-
-// The Direct3D 9 renderer's shader system (so far its start adds the display formats the
-// renderer enumerates, makes the pass, state-group and stage pools and the vertex conversion
-// table and registers the program creators; its stop removes the creators, empties the pools
-// and the table and releases Direct3D).
-class NiD3DShaderSystem {
-public:
-  static void Startup();
-  static void Shutdown();
-};
 
 void EffectShaderLibraryStart();
 void EffectShaderLibraryStop();

@@ -43,12 +43,27 @@ NiShaderFactory::~NiShaderFactory() {
 NiShader* NiShaderFactory::RetrieveShader(const char*, uint32_t, bool) { return nullptr; }
 NiShader* NiShaderFactory::FindShader(const char*, uint32_t) { return nullptr; }
 bool NiShaderFactory::ReleaseShader(NiShader*) { return false; }
+bool NiShaderFactory::ReleaseShaderByName(const char*, uint32_t) { return false; }
 void NiShaderFactory::InsertShader(NiShader*, uint32_t) {}
+void NiShaderFactory::RemoveShader(const char*, uint32_t) {}
+void NiShaderFactory::RemoveAllShaders() {}
 bool NiShaderFactory::GetImplementationFlag(NiShader*) { return false; }
 void NiShaderFactory::InsertLibrary(NiShaderLibrary*) {}
 NiShaderLibrary* NiShaderFactory::FindLibrary(const char*) { return nullptr; }
+void NiShaderFactory::RemoveLibrary(const char*) {}
+void NiShaderFactory::RemoveAllLibraries() {}
 NiShaderLibrary* NiShaderFactory::GetFirstLibrary() { return nullptr; }
 NiShaderLibrary* NiShaderFactory::GetNextLibrary() { return nullptr; }
+
+uint32_t NiShaderFactory::CreateVertexShaderVersion(uint32_t major, uint32_t minor) const {
+  return 0xFFFE0000u | ((major & 0xFF) << 8) | (minor & 0xFF);
+}
+uint32_t NiShaderFactory::CreateGeometryShaderVersion(uint32_t major, uint32_t minor) const {
+  return 0xFFFD0000u | ((major & 0xFF) << 8) | (minor & 0xFF);
+}
+uint32_t NiShaderFactory::CreatePixelShaderVersion(uint32_t major, uint32_t minor) const {
+  return 0xFFFF0000u | ((major & 0xFF) << 8) | (minor & 0xFF);
+}
 
 bool NiShaderFactory::SetClassCreateCallback(ClassCreateCallback callback) {
   if (!ms_pkInstance) return false;

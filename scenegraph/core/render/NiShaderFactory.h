@@ -58,15 +58,44 @@ public:
   virtual NiShader* RetrieveShader(const char* name, uint32_t implementation, bool reportError);
   virtual NiShader* FindShader(const char* name, uint32_t implementation);
   virtual bool ReleaseShader(NiShader* shader);
+  virtual bool ReleaseShaderByName(const char* name, uint32_t implementation);
   virtual void InsertShader(NiShader* shader, uint32_t implementation);
+  virtual void RemoveShader(const char* name, uint32_t implementation);
+  virtual void RemoveAllShaders();
   // Whether the shader is the default implementation of its name.
   virtual bool GetImplementationFlag(NiShader* shader);
   virtual void InsertLibrary(NiShaderLibrary* library);
   virtual NiShaderLibrary* FindLibrary(const char* name);
+  virtual void RemoveLibrary(const char* name);
+  virtual void RemoveAllLibraries();
   virtual NiShaderLibrary* GetFirstLibrary();
   virtual NiShaderLibrary* GetNextLibrary();
+  // Shader version words: major in bits 8-15, minor in bits 0-7.
+  virtual uint32_t GetMajorVertexShaderVersion(uint32_t version) const { return (version >> 8) & 0xFF; }
+  virtual uint32_t GetMinorVertexShaderVersion(uint32_t version) const { return version & 0xFF; }
+  virtual uint32_t CreateVertexShaderVersion(uint32_t major, uint32_t minor) const;
+  virtual uint32_t GetMajorGeometryShaderVersion(uint32_t version) const { return (version >> 8) & 0xFF; }
+  virtual uint32_t GetMinorGeometryShaderVersion(uint32_t version) const { return version & 0xFF; }
+  virtual uint32_t CreateGeometryShaderVersion(uint32_t major, uint32_t minor) const;
+  virtual uint32_t GetMajorPixelShaderVersion(uint32_t version) const { return (version >> 8) & 0xFF; }
+  virtual uint32_t GetMinorPixelShaderVersion(uint32_t version) const { return version & 0xFF; }
+  virtual uint32_t CreatePixelShaderVersion(uint32_t major, uint32_t minor) const;
+  virtual const char* GetRendererName() const { return nullptr; }
+  // Program directories; the base keeps none.
+  virtual const char* GetFirstProgramDirectory(void*& position) { position = nullptr; return nullptr; }
+  virtual const char* GetNextProgramDirectory(void*& position) { position = nullptr; return nullptr; }
+  virtual void AddProgramDirectory(const char*) {}
+  virtual void RemoveProgramDirectory(const char*) {}
+  virtual void RemoveAllProgramDirectories() {}
+  // The renderer handed to libraries and shaders.
+  virtual void SetRenderer(NiRenderer*) {}
+  virtual void DetachShaders() {}
+  virtual void ReattachShaders() {}
 
   static NiShaderFactory* GetInstance() { return ms_pkInstance; }
+  // Creates the Direct3D 9 factory once; it becomes the current one when none is. False when
+  // it cannot be made (defined by the Direct3D 9 renderer).
+  static bool CreateDX9Factory();
 
   // ---- static services; each fails (false, 0) without a factory ----
   static bool SetClassCreateCallback(ClassCreateCallback callback);
@@ -88,6 +117,18 @@ public:
   static NiGlobalConstantEntry* FindGlobalConstant(const NiInternedString& name);
   // Copies size bytes in; a size above the entry's grows it first.
   static bool UpdateGlobalConstant(const NiInternedString& name, uint32_t size, const void* data);
+
+protected:
+  // Another factory becomes the current one (null: none).
+  static void SetInstance(NiShaderFactory* factory) { ms_pkInstance = factory; }
+  ClassCreateCallback GetClassCreateCallback() const { return m_pfnClassCreate; }
+  RunParserCallback GetRunParserCallback() const { return m_pfnRunParser; }
+  ErrorCallback GetErrorCallback() const { return m_pfnError; }
+  void CopyCallbacks(const NiShaderFactory& from) {
+    if (from.m_pfnClassCreate) m_pfnClassCreate = from.m_pfnClassCreate;
+    if (from.m_pfnRunParser) m_pfnRunParser = from.m_pfnRunParser;
+    if (from.m_pfnError) m_pfnError = from.m_pfnError;
+  }
 
 private:
   static inline NiShaderFactory* ms_pkInstance = nullptr;

@@ -8,6 +8,7 @@
 #include "scenegraph/dx9/renderer/NiDX9LightManager.h"
 #include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
+#include "scenegraph/dx9/renderer/NiDX9ShaderFactory.h"
 #include "scenegraph/dx9/renderer/NiGeometryBufferData.h"
 #include "scenegraph/dx9/renderer/NiSCMExtraData.h"
 #include "scenegraph/dx9/renderer/NiShaderConstantMapEntry.h"
@@ -69,6 +70,16 @@ void NiD3DShaderInterface::SetD3DRenderer(NiDX9Renderer* renderer) {
 // ---- the shader ---------------------------------------------------------------------------
 
 NiD3DShader::NiD3DShader() = default;
+
+void NiD3DShader::RemoveFromFactory() {
+  NiDX9ShaderFactory* factory = NiDX9ShaderFactory::Get();
+  if (!factory || !m_kName.Exists()) return;
+  for (uint32_t implementation : {m_uiImplementation, 0xFFFFFFFFu}) {
+    if (factory->FindShader(m_kName.c_str(), implementation) == this) {
+      factory->RemoveShader(m_kName.c_str(), implementation);
+    }
+  }
+}
 
 NiD3DShader::~NiD3DShader() {
   RemoveFromFactory();

@@ -122,9 +122,8 @@ public:
   void AppendPass(NiD3DRenderPass* pass);
 
 protected:
-  // Where a shader found by name leaves the renderer's shader factory; nothing until that
-  // factory keeps shaders.
-  virtual void RemoveFromFactory() {}
+  // A shader found by name leaves the shader factory's cache (only entries naming this object).
+  virtual void RemoveFromFactory();
   // The pass slot at the index holds the pass (the array grows as needed).
   void SetPassAt(uint32_t index, NiD3DRenderPass* pass);
 

@@ -623,32 +623,7 @@ uint32_t NiD3DShaderConstantMap::SetShaderConstants(NiD3DShaderProgram* program,
   return failed ? RESULT_FAILED : RESULT_OK;
 }
 
-// Predefined values are computed by the shader system's own evaluation, which is not built yet.
-uint32_t NiD3DShaderConstantMap::SetDefinedConstant(NiD3DShaderProgram*, NiShaderConstantMapEntry*, NiGeometry*,
-                                                    const NiSkinInstance*, NiSkinPartitionRecord*,
-                                                    NiGeometryBufferData*, const NiPropertyState*,
-                                                    const NiDynamicEffectState*, const GeTransform&, const GePoint3&,
-                                                    uint32_t) {
-  return RESULT_FAILED;
-}
-
-uint32_t NiD3DShaderConstantMap::EvaluateDefinedOperand(NiShaderConstantMapEntry*, NiGeometry*,
-                                                        const NiSkinInstance*, NiSkinPartitionRecord*,
-                                                        NiGeometryBufferData*, const NiPropertyState*,
-                                                        const NiDynamicEffectState*, const GeTransform&,
-                                                        const GePoint3&, uint32_t, float*, float*) {
-  return RESULT_FAILED;
-}
-
-// Light and texture-effect values are computed by the shader system's own evaluation, which is
-// not built yet.
-uint32_t NiD3DShaderConstantMap::SetObjectConstant(NiD3DShaderProgram*, NiShaderConstantMapEntry*, NiGeometry*,
-                                                   const NiSkinInstance*, NiSkinPartitionRecord*,
-                                                   NiGeometryBufferData*, const NiPropertyState*,
-                                                   const NiDynamicEffectState*, const GeTransform&, const GePoint3&,
-                                                   uint32_t) {
-  return RESULT_FAILED;
-}
+// The predefined and object evaluations live in NiD3DShaderConstantValues.cpp.
 
 uint32_t NiD3DShaderConstantMap::SetConstantConstant(NiD3DShaderProgram* program, NiShaderConstantMapEntry* entry,
                                                      uint32_t) {

@@ -9,6 +9,7 @@
 #include <d3d9.h>
 
 #include "base/GeTypes.h"
+#include "scenegraph/core/system/NiGlobalStringTable.h"
 #include "scenegraph/core/system/NiTArray.h"
 #include "scenegraph/dx9/renderer/NiShaderConstantMapEntry.h"
 #include "scenegraph/material/NiShaderConstantMapBase.h"
@@ -81,6 +82,14 @@ public:
   // Into the first empty slot, else at the end; 48 for a null entry or a full array.
   virtual uint32_t InsertEntry(NiShaderConstantMapEntry* entry);
 
+  // A texture transform's 3 x 3 matrix (rows m0-m2; null: the identity, flags ignored) packed
+  // for row-vector coordinates (u, v, 0, 1): rows 0 and 1 (m00, m10) and (m01, m11); mode 2
+  // puts (m02, m12) in row 2 and zeroes them in row 3, modes 3 and 4 put them in row 3, other
+  // modes leave those components as out held them. Then inverted and transposed as asked;
+  // false (out undefined) when the inverse does not exist.
+  static bool PackTextureTransform(D3DMATRIX& out, const float (*matrix)[3], bool invert, bool transpose,
+                                   uint32_t mode);
+
   uint32_t GetEntryCount() const { return m_kEntries.GetSize(); }
   uint32_t GetLastResult() const { return m_uiLastResult; }
   NiD3DShaderProgram* GetCurrentProgram() const { return m_pkCurrentProgram; }
@@ -139,6 +148,8 @@ protected:
   IDirect3DDevice9* m_pkD3DDevice = nullptr;  // one reference held
   NiDX9Renderer* m_pkD3DRenderer = nullptr;
   NiDX9RenderStateCache* m_pkRenderState = nullptr;
+  // "NDL_UpdateTime", interned on first use (the time values read it from the object).
+  NiInternedString m_kUpdateTimeName;
 };
 
 using NiD3DShaderConstantMapPtr = NiPointer<NiD3DShaderConstantMap>;

@@ -134,6 +134,10 @@ public:
     m_fCameraFar = farDistance;
     m_fCameraDepthRange = farDistance - nearDistance;
   }
+  float GetCameraNear() const { return m_fCameraNear; }
+  float GetCameraFar() const { return m_fCameraFar; }
+  // The factor of the fog range added beyond the far plane (1 / max fog value - 1).
+  float GetFogEndFactor() const { return m_fFogEndFactor; }
   // 0 or below becomes 0.00001.
   void SetMaxFogValue(float value);
   float GetMaxFogValue() const { return m_fMaxFogValue; }

@@ -337,6 +337,8 @@ public:
   void RegisterD3DShader(NiD3DShader* shader);
   void ReleaseD3DShader(NiD3DShader* shader);
   void ReleaseAllD3DShaders();
+  // Every registered shader lets go of its device objects, then of the renderer.
+  void PurgeAllD3DShaders();
 
   // Clear values and the state cache's camera flags.
   void SetDepthClear(float depth) override;
@@ -452,6 +454,16 @@ public:
                              bool rootMatrix);
   const D3DMATRIX* GetBoneMatrices() const { return m_kBoneMatrices.empty() ? nullptr : m_kBoneMatrices.data(); }
   uint32_t GetBoneMatrixCount() const { return uint32_t(m_kBoneMatrices.size()); }
+  // The skin the bone matrices were last computed for, and their registers per bone.
+  const NiSkinInstance* GetBoneMatrixSkin() const { return m_pkBoneMatrixSkin; }
+  uint32_t GetBoneMatrixRows() const { return m_uiBoneMatrixRows; }
+  // The skin's root matrix when its bone matrices were computed with the root-matrix flag
+  // (the bones then relative to it); null otherwise.
+  const D3DMATRIX* GetSkinRootMatrix(const NiSkinInstance* skin) const {
+    return skin && m_bBoneMatrixRoot && m_pkBoneMatrixSkin == skin ? &m_kSkinRootMatrix : nullptr;
+  }
+  // A transform in the Direct3D layout: rotation columns scaled as rows 0-2, translation in row 3.
+  static D3DMATRIX TransformToD3DMatrix(const GeTransform& transform);
   const D3DMATRIX& GetD3DWorld() const { return m_kD3DWorld; }
   const GePoint3& GetModelCameraRight() const { return m_kModelCamRight; }
   const GePoint3& GetModelCameraUp() const { return m_kModelCamUp; }
@@ -656,6 +668,8 @@ protected:
   const NiSkinInstance* m_pkBoneMatrixSkin = nullptr;
   uint32_t m_uiBoneMatrixFrame = 0xFFFFFFFFu;
   uint32_t m_uiBoneMatrixRows = 0;
+  bool m_bBoneMatrixRoot = false;
+  D3DMATRIX m_kSkinRootMatrix{};
 
   std::vector<std::pair<ResetNotifyFunction, void*>> m_kResetNotifyFuncs;
   std::vector<std::pair<LostDeviceNotifyFunction, void*>> m_kLostDeviceNotifyFuncs;

@@ -16,6 +16,7 @@
 #include "scenegraph/dx9/renderer/NiDX9TextureData.h"
 #include "scenegraph/dx9/renderer/NiD3DRenderPass.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgramFactory.h"
+#include "scenegraph/dx9/renderer/NiD3DShaderSystem.h"
 #include "scenegraph/dx9/renderer/NiDX9LightManager.h"
 #include "scenegraph/dx9/renderer/NiDX9TextureManager.h"
 #include "scenegraph/dx9/renderer/NiDX9VertexBufferManager.h"
@@ -576,6 +577,11 @@ void NiDX9Renderer::ReleaseAllD3DShaders() {
   for (NiD3DShader* shader : shaders) shader->SetD3DRenderer(nullptr);
 }
 
+void NiDX9Renderer::PurgeAllD3DShaders() {
+  for (NiD3DShader* shader : m_kD3DShaders) shader->DestroyRendererData();
+  ReleaseAllD3DShaders();
+}
+
 // ---- clear values and cache flags -----------------------------------------------------------
 
 void NiDX9Renderer::SetDepthClear(float depth) { m_fZClear = depth; }
@@ -627,16 +633,12 @@ void NiDX9Renderer::SetMaxFogValue(float value) {
 }
 
 // ---- steps of the device's life
-// Creation, after the state cache: the shader passes and the program factory get this renderer
-// (its device, cache and stage limits); the vertex, index and geometry data managers with the
+// Creation, after the state cache: the shader system is bound to this renderer (passes, program
+// statics and factory, the shader factory); the vertex, index and geometry data managers with the
 // two packers; the texture and light managers; the default shader with the renderer's default
 // material, and the error shader.
 void NiDX9Renderer::CreateDeviceObjects() {
-  NiD3DRenderPass::SetD3DRenderer(this);
-  NiD3DRenderPass::SetMaxTextureBlendStages(GetMaxTextureBlendStages());
-  NiD3DRenderPass::SetMaxSimultaneousTextures(GetMaxSimultaneousTextures());
-  NiD3DRenderPass::SetMaxSamplers(GetMaxSamplers());
-  NiD3DShaderProgramFactory::AttachRenderer(this);
+  NiD3DShaderSystem::AttachRenderer(this);
   CreateGeometryManagers();
   if (!m_pkTextureManager) {
     m_pkTextureManager = new NiDX9TextureManager(this);
@@ -668,8 +670,7 @@ void NiDX9Renderer::EndFrameDeviceObjects() {
   if (m_pkVBManager) m_pkVBManager->AddFrame();
 }
 // Destruction, before the state cache goes: the precache queue, the buffer and geometry
-// managers with their packers, the texture and light managers; the passes and the program factory let go of this
-// renderer.
+// managers with their packers, the texture and light managers; the shader system lets go of this renderer.
 void NiDX9Renderer::DestroyDeviceObjects() {
   ClearPrecache();
   DestroyGeometryManagers();
@@ -677,6 +678,5 @@ void NiDX9Renderer::DestroyDeviceObjects() {
   m_pkLightManager = nullptr;
   if (m_pkTextureManager) m_pkTextureManager->Release();
   m_pkTextureManager = nullptr;
-  if (NiD3DShaderProgramFactory::GetRenderer() == this) NiD3DShaderProgramFactory::DetachRenderer();
-  if (NiD3DRenderPass::GetD3DRenderer() == this) NiD3DRenderPass::SetD3DRenderer(nullptr);
+  NiD3DShaderSystem::DetachRenderer(this);
 }

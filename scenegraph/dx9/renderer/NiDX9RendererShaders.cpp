@@ -45,6 +45,8 @@ GePoint3 IntoFrame(const GeMatrix3& r, const GePoint3& v) {
 
 }  // namespace
 
+D3DMATRIX NiDX9Renderer::TransformToD3DMatrix(const GeTransform& transform) { return WorldMatrix(transform); }
+
 // ---- the renderer's shaders ---------------------------------------------------------------
 
 void NiDX9Renderer::CreateDefaultShaders() {
@@ -91,13 +93,17 @@ void NiDX9Renderer::SetSkinnedModelTransforms(NiSkinInstance* skin, NiSkinPartit
 }
 
 void NiDX9Renderer::CalculateBoneMatrices(NiSkinInstance* skin, const GeTransform& rootTransform, bool, uint32_t rows,
-                                          bool) {
+                                          bool rootMatrix) {
   if (!skin || !skin->GetSkinData()) return;
   const uint32_t frame = m_pkVBManager ? m_pkVBManager->GetFrameCount() : 0;
-  if (m_pkBoneMatrixSkin == skin && m_uiBoneMatrixFrame == frame && m_uiBoneMatrixRows == rows) return;
+  if (m_pkBoneMatrixSkin == skin && m_uiBoneMatrixFrame == frame && m_uiBoneMatrixRows == rows &&
+      m_bBoneMatrixRoot == rootMatrix) {
+    return;
+  }
   m_pkBoneMatrixSkin = skin;
   m_uiBoneMatrixFrame = frame;
   m_uiBoneMatrixRows = rows;
+  m_bBoneMatrixRoot = rootMatrix;
 
   NiSkinData* data = skin->GetSkinData();
   const uint32_t bones = std::min(skin->GetBoneCount(), data->GetBoneCount());
@@ -106,6 +112,7 @@ void NiDX9Renderer::CalculateBoneMatrices(NiSkinInstance* skin, const GeTransfor
   if (NiAVObject* parent = skin->GetRootParent()) {
     root = rootTransform * (data->GetRootParentToSkin() * parent->GetWorldTransform().Invert());
   }
+  if (rootMatrix) m_kSkinRootMatrix = WorldMatrix(root);
   bool normalize = std::fabs(root.scale - 1.0f) > 0.01f;
   for (uint32_t i = 0; i < bones; ++i) {
     NiAVObject* bone = skin->GetBone(i);
@@ -114,7 +121,8 @@ void NiDX9Renderer::CalculateBoneMatrices(NiSkinInstance* skin, const GeTransfor
       continue;
     }
     const GeTransform boneToSkin = bone->GetWorldTransform() * data->GetBoneData()[i].m_kSkinToBone;
-    m_kBoneMatrices[i] = WorldMatrix(root * boneToSkin);
+    // With the root-matrix flag the root stays out of the bones and is kept on its own.
+    m_kBoneMatrices[i] = WorldMatrix(rootMatrix ? boneToSkin : root * boneToSkin);
     if (std::fabs(bone->GetWorldScale() - 1.0f) > 0.01f) normalize = true;
   }
   if (normalize && m_pkRenderState) m_pkRenderState->SetForceNormalizeNormals(true);

@@ -155,6 +155,8 @@ TEST_F(GraphicsModuleTest, CheckDeviceCapsTable) {
       caps.PixelShaderVersion = c.ps;
       caps.VertexShaderVersion = c.vs;
     });
+    // A fresh start, so the Direct3D description is read with these caps.
+    NiD3DShaderSystem::Shutdown();
     NiDX9SystemInfo::Release();
     NiD3DShaderSystem::Startup();
     SetAdapterGraphicLevel(c.level);

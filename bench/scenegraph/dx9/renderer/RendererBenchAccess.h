@@ -14,6 +14,12 @@ public:
   }
   // The vertex, index and geometry data managers device creation makes.
   static bool MakeGeometryManagers(NiDX9Renderer& r) { return r.CreateGeometryManagers(); }
+  // The transforms the shaders' constants read.
+  static void SetTransforms(NiDX9Renderer& r, const D3DMATRIX& world, const D3DMATRIX& view, const D3DMATRIX& proj) {
+    r.m_kD3DWorld = world;
+    r.m_kD3DView = view;
+    r.m_kD3DProj = proj;
+  }
   // The renderer holds the cache (one reference) as device creation leaves it.
   static void UseRenderState(NiDX9Renderer& r, NiDX9RenderStateCache* cache) {
     if (cache) cache->AddReference();

@@ -87,6 +87,21 @@ public:
     r.m_pkTextureManager = manager;
   }
   static void SetCameraWorld(NiDX9Renderer& r, const D3DMATRIX& world) { r.m_kCameraWorld = world; }
+  // The transforms the shaders' constants read.
+  static void SetTransforms(NiDX9Renderer& r, const D3DMATRIX& world, const D3DMATRIX& view, const D3DMATRIX& proj) {
+    r.m_kD3DWorld = world;
+    r.m_kD3DView = view;
+    r.m_kD3DProj = proj;
+  }
+  // Bone matrices as CalculateBoneMatrices leaves them for a skin (root: with the root-matrix flag).
+  static void SetBoneMatrices(NiDX9Renderer& r, const NiSkinInstance* skin, const std::vector<D3DMATRIX>& bones,
+                              uint32_t rows, const D3DMATRIX* root = nullptr) {
+    r.m_kBoneMatrices = bones;
+    r.m_pkBoneMatrixSkin = skin;
+    r.m_uiBoneMatrixRows = rows;
+    r.m_bBoneMatrixRoot = root != nullptr;
+    if (root) r.m_kSkinRootMatrix = *root;
+  }
   // The light manager device creation will make (the renderer owns it).
   static void UseLightManager(NiDX9Renderer& r, NiDX9LightManager* manager) {
     if (r.m_pkLightManager != manager) delete r.m_pkLightManager;

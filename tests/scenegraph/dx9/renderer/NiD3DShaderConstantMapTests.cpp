@@ -14,12 +14,15 @@
 #include "scenegraph/dx9/renderer/NiD3DShaderConstantMap.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgram.h"
 #include "scenegraph/dx9/renderer/NiSCMExtraData.h"
+#include "tests/scenegraph/dx9/renderer/RecordingProgram.h"
 #include "tests/scenegraph/dx9/renderer/ShaderProgramFixture.h"
 
 namespace {
 
 using Entry = NiShaderConstantMapEntry;
 using Map = NiD3DShaderConstantMap;
+using dx9test::Received;
+using dx9test::RecordingProgram;
 
 constexpr uint32_t kConstant = Entry::SCM_CONSTANT << 28;
 constexpr uint32_t kDefined = Entry::SCM_DEFINED << 28;
@@ -27,64 +30,6 @@ constexpr uint32_t kAttribute = Entry::SCM_ATTRIBUTE << 28;
 constexpr uint32_t kGlobal = Entry::SCM_GLOBAL << 28;
 constexpr uint32_t kOperator = Entry::SCM_OPERATOR << 28;
 constexpr uint32_t kObject = Entry::SCM_OBJECT << 28;
-
-// What the program received in one call.
-struct Received {
-  std::string key;
-  std::vector<uint8_t> bytes;
-  uint32_t hint = 0;
-  bool array = false;
-  uint32_t elements = 0;
-  uint32_t registersPerElement = 0;
-
-  std::vector<float> Floats() const {
-    std::vector<float> f(bytes.size() / 4);
-    std::memcpy(f.data(), bytes.data(), f.size() * 4);
-    return f;
-  }
-  std::vector<int32_t> Ints() const {
-    std::vector<int32_t> i(bytes.size() / 4);
-    std::memcpy(i.data(), bytes.data(), i.size() * 4);
-    return i;
-  }
-};
-
-// A program that records every value it is handed, and accepts or refuses as told.
-class RecordingProgram : public NiD3DShaderProgram {
-public:
-  RecordingProgram() : NiD3DShaderProgram(nullptr, PROGRAM_VERTEX) {}
-
-  bool SetShaderConstant(NiShaderConstantMapEntry* entry, const void* data, uint32_t hint) override {
-    Received r;
-    r.key = entry->GetKey().c_str() ? entry->GetKey().c_str() : "";
-    r.hint = hint;
-    const uint32_t type = entry->GetAttributeType();
-    size_t bytes = 16;
-    if (type == Entry::SCAT_BOOL) bytes = 4;
-    if (type == Entry::SCAT_MATRIX3 || type == Entry::SCAT_MATRIX4 || type == Entry::SCAT_MATRIX3X4 || hint >= 3) {
-      bytes = 64;
-    }
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    r.bytes.assign(p, p + bytes);
-    received.push_back(r);
-    return accept;
-  }
-  bool SetShaderConstantArray(NiShaderConstantMapEntry* entry, const void* data, uint32_t elementCount,
-                              uint32_t registersPerElement, const NiShaderIndexList* indexList) override {
-    Received r;
-    r.key = entry->GetKey().c_str() ? entry->GetKey().c_str() : "";
-    r.array = true;
-    r.elements = elementCount;
-    r.registersPerElement = registersPerElement;
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    r.bytes.assign(p, p + size_t(elementCount) * registersPerElement * 16);
-    received.push_back(r);
-    return accept;
-  }
-
-  std::vector<Received> received;
-  bool accept = true;
-};
 
 std::vector<std::string>& DebugLines() {
   static std::vector<std::string> lines;
@@ -817,12 +762,12 @@ TEST_F(OperatorTest, UnsupportedOperandsAndDivisionByZeroSetNothing) {
     }
   }
 
-  // A defined operand has no value yet.
+  // A defined operand without its input (no material) leaves its slot as it was.
   ASSERT_EQ(map_->AddDefinedEntry("MaterialDiffuse", 0, -1, nullptr), 0u);
   ASSERT_EQ(map_->GetEntryIndex("MaterialDiffuse"), 9u);
   uint32_t result = 99;
-  EXPECT_TRUE(Run(9, 0, Map::OP_MULTIPLY, 0, &result).empty());
-  EXPECT_EQ(result, 1u);
+  EXPECT_FALSE(Run(9, 0, Map::OP_MULTIPLY, 0, &result).empty());
+  EXPECT_EQ(result, 0u);
 }
 
 TEST_F(OperatorTest, AttributeOperandsReadTheObject) {
@@ -857,15 +802,16 @@ TEST_F(ConstantMapTest, FailuresAreContainedAndReported) {
   map_->AddEntry("Odd", kConstant, 0, 5, 1, nullptr, 16, 16, v, true);
   map_->GetEntry("Odd")->SetFlags(0x90000007);
 
+  // Without a renderer "World" sets nothing and counts as done; the light constant without a
+  // light uploads its defaults and fails without a line.
   EXPECT_EQ(Set(), 1u);
-  ASSERT_EQ(program_->received.size(), 2u);  // the named one and the last one
+  ASSERT_EQ(program_->received.size(), 3u);
   EXPECT_EQ(program_->received[0].key, "Named");
-  EXPECT_EQ(program_->received[1].key, "Last");
+  EXPECT_EQ(program_->received[1].key, "Diffuse");
+  EXPECT_EQ(program_->received[2].key, "Last");
   EXPECT_EQ(map_->GetCurrentProgram(), program_.Get());
   const std::vector<std::string> expected = {
       "NiD3DShaderConstantMap::SetShaderConstants - Constant Missing has unknown entry 0x      ab\n",
-      "NiD3DShaderConstantMap::SetShaderConstants - Constant World failed to be set with unknown error\n",
-      "NiD3DShaderConstantMap::SetShaderConstants - Constant Diffuse failed to be set with unknown error\n",
       "NiD3DShaderConstantMap::SetShaderConstants - Constant Odd has invalid mapping 0x90000000\n",
   };
   EXPECT_EQ(DebugLines(), expected);
@@ -874,7 +820,7 @@ TEST_F(ConstantMapTest, FailuresAreContainedAndReported) {
   DebugLines().clear();
   program_->accept = false;
   EXPECT_EQ(Set(), 1u);
-  EXPECT_EQ(DebugLines().size(), 6u);
+  EXPECT_EQ(DebugLines().size(), 5u);
   EXPECT_EQ(DebugLines()[0], "NiD3DShaderConstantMap::SetShaderConstants - Constant Named failed to be set\n");
 
   // An object constant that found no effect fails without a line.
