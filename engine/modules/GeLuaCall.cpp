@@ -174,6 +174,31 @@ bool GeLuaCall::InvokeValues(const GeLuaValue* args, int count, GeLuaResultReade
   return outcome == GeLuaCallOutcome::kDone;
 }
 
+namespace {
+
+// A number result as a float; NaN counts as no result.
+float NumberResult(double result) { return result != result ? 0.0f : ScriptBindToFloat(result); }
+
+}  // namespace
+
+std::string GeLuaCall::CallForString() {
+  std::string result;
+  Invoke(GeLuaReadText, &result);
+  return result;
+}
+
+float GeLuaCall::CallForNumber() {
+  double result = 0;
+  Invoke(GeLuaReadNumber, &result);
+  return NumberResult(result);
+}
+
+float GeLuaCall::CallForNumberWithTwoUInts(uint32_t first, uint32_t second) {
+  double result = 0;
+  Invoke(GeLuaReadNumber, &result, first, second);
+  return NumberResult(result);
+}
+
 float GeLuaCall::ReturnFloatOfInt(int32_t value) {
   double result = 0;
   Invoke(GeLuaReadNumberLike, &result, value);
