@@ -1,5 +1,6 @@
 #include "engine/modules/GeLuaCall.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/modules/GeScriptModule.h"
@@ -177,7 +178,7 @@ bool GeLuaCall::InvokeValues(const GeLuaValue* args, int count, GeLuaResultReade
 namespace {
 
 // A number result as a float; NaN counts as no result.
-float NumberResult(double result) { return result != result ? 0.0f : ScriptBindToFloat(result); }
+float NumberResult(double result) { return std::isnan(result) ? 0.0f : ScriptBindToFloat(result); }
 
 }  // namespace
 

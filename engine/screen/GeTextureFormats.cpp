@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "scenegraph/core/render/NiTexture.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 const NiPixelFormatDesc* ParseUITexturePixelFormat(const char* name) {
   static const struct {
@@ -64,73 +69,112 @@ constexpr uint32_t PixelBytes(PixelKind kind) {
   return kind == PixelKind::kRGBA32 ? 4u : kind == PixelKind::kRGB24 ? 3u : 2u;
 }
 
-constexpr int kTapOffsets[9][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {0, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-constexpr float kTapWeights[9] = {0.018f, 0.036f, 0.018f, 0.036f, 0.784f, 0.036f, 0.018f, 0.036f, 0.018f};
+constexpr float kTapWeights[3][3] = {{0.018f, 0.036f, 0.018f}, {0.036f, 0.784f, 0.036f}, {0.018f, 0.036f, 0.018f}};
 
 constexpr uint32_t kOutside = 0xFFFFFFFFu;
 
-// The source column (or row) of each destination column and tap offset, kOutside where the tap
-// lies outside the source. Sampling points advance by 1 / count from 0, in single precision.
-void TapIndices(uint32_t destCount, uint32_t sourceCount, std::vector<uint32_t> (&out)[3]) {
-  const float step = 1.0f / float(destCount);
-  float offsets[3];
-  for (int d = 0; d < 3; ++d) {
-    offsets[d] = float(d - 1) / float(sourceCount);
-    out[d].resize(destCount);
-  }
-  float at = 0.0f;
-  for (uint32_t i = 0; i < destCount; ++i) {
+// The four channel values of one source pixel.
+using Float4 = float __attribute__((vector_size(16)));
+
+// The taps along one axis. Sampling points advance by 1 / destination count from 0 in single
+// precision; offset d - 1 moves a point by (d - 1) / source count. used lists the source indices
+// some tap reads, ascending; tap[d][i] is the position of tap d of destination index i in used, or
+// kOutside where the tap lies outside the source.
+struct AxisTaps {
+  AxisTaps(uint32_t destCount, uint32_t sourceCount) {
+    const float step = 1.0f / float(destCount);
+    float offsets[3];
     for (int d = 0; d < 3; ++d) {
-      const float p = at + offsets[d];
-      uint32_t index = kOutside;
-      if (p >= 0.0f && p < 1.0f) {
-        // Rounding may give the count itself: the last pixel then.
-        const float scaled = p * float(sourceCount);
-        index = scaled >= float(sourceCount) ? sourceCount - 1 : std::min(uint32_t(scaled), sourceCount - 1);
-      }
-      out[d][i] = index;
+      offsets[d] = float(d - 1) / float(sourceCount);
+      tap[d].resize(destCount);
     }
-    at += step;
+    float at = 0.0f;
+    for (uint32_t i = 0; i < destCount; ++i) {
+      for (int d = 0; d < 3; ++d) {
+        const float p = at + offsets[d];
+        uint32_t index = kOutside;
+        if (p >= 0.0f && p < 1.0f) {
+          // Rounding may give the count itself: the last pixel then.
+          const float scaled = p * float(sourceCount);
+          index = scaled >= float(sourceCount) ? sourceCount - 1 : std::min(uint32_t(scaled), sourceCount - 1);
+        }
+        tap[d][i] = index;
+        if (index != kOutside) used.push_back(index);
+      }
+      at += step;
+    }
+    if (used.empty()) return;
+    const auto [low, high] = std::minmax_element(used.begin(), used.end());
+    const uint32_t first = *low;
+    const uint32_t span = *high - first + 1;
+    if (span <= used.size()) {
+      // Every index of the span is read (or nearly): keep them all, in order.
+      used.resize(span);
+      for (uint32_t k = 0; k < span; ++k) used[k] = first + k;
+      for (auto& t : tap) {
+        for (uint32_t& index : t) {
+          if (index != kOutside) index -= first;
+        }
+      }
+      return;
+    }
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    for (auto& t : tap) {
+      for (uint32_t& index : t) {
+        if (index != kOutside) index = uint32_t(std::lower_bound(used.begin(), used.end(), index) - used.begin());
+      }
+    }
   }
-}
+  std::vector<uint32_t> tap[3];
+  std::vector<uint32_t> used;
+};
 
 template <PixelKind S>
-inline void Unpack(const uint8_t* p, float c[4]) {
+inline Float4 Unpack(const uint8_t* p) {
   if constexpr (S == PixelKind::k565) {
     const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8;
-    c[0] = float(p[1] & 0xF8);
-    c[1] = float((v >> 3) & 0xFC);
-    c[2] = float((v & 0x1F) * 8);
-    c[3] = 0.0f;
+    return Float4{float(p[1] & 0xF8), float((v >> 3) & 0xFC), float((v & 0x1F) * 8), 0.0f};
   } else {
-    c[0] = float(p[0]);
-    c[1] = float(p[1]);
-    c[2] = float(p[2]);
-    c[3] = S == PixelKind::kRGBA32 ? float(p[3]) : 0.0f;
+#if defined(__SSE2__)
+    uint32_t bytes = 0;  // little-endian: byte 0 in the low bits
+    std::memcpy(&bytes, p, S == PixelKind::kRGBA32 ? 4 : 3);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i words = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(bytes)), zero);
+    return Float4(_mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero)));
+#else
+    return Float4{float(p[0]), float(p[1]), float(p[2]), S == PixelKind::kRGBA32 ? float(p[3]) : 0.0f};
+#endif
   }
 }
 
 template <PixelKind S, PixelKind D>
 void Convert(uint8_t* dest, uint32_t wd, uint32_t hd, const uint8_t* source, uint32_t ws, uint32_t hs, bool grey) {
-  std::vector<uint32_t> columns[3];
-  std::vector<uint32_t> rows[3];
-  TapIndices(wd, ws, columns);
-  TapIndices(hd, hs, rows);
+  const AxisTaps columns(wd, ws);
+  const AxisTaps rows(hd, hs);
+  // The source pixels some tap reads, unpacked once.
   constexpr size_t kIn = PixelBytes(S);
+  const size_t usedColumns = columns.used.size();
+  const std::unique_ptr<Float4[]> pixels(new Float4[rows.used.size() * usedColumns]);
+  for (size_t r = 0; r < rows.used.size(); ++r) {
+    const uint8_t* line = source + size_t(rows.used[r]) * ws * kIn;
+    for (size_t c = 0; c < usedColumns; ++c) pixels[r * usedColumns + c] = Unpack<S>(line + size_t(columns.used[c]) * kIn);
+  }
   constexpr size_t kOut = PixelBytes(D);
   const bool toGrey = grey && S != PixelKind::k565;
   uint8_t* out = dest;
   for (uint32_t i = 0; i < hd; ++i) {
     for (uint32_t j = 0; j < wd; ++j) {
-      float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-      for (int k = 0; k < 9; ++k) {
-        const uint32_t col = columns[kTapOffsets[k][0] + 1][j];
-        const uint32_t row = rows[kTapOffsets[k][1] + 1][i];
-        if (col == kOutside || row == kOutside) continue;
-        float c[4];
-        Unpack<S>(source + (size_t(row) * ws + size_t(col)) * kIn, c);
-        const float w = kTapWeights[k];
-        for (int n = 0; n < 4; ++n) sum[n] += w * c[n];
+      // The taps in order: row offsets -1, 0, 1, and in each the column offsets -1, 0, 1.
+      Float4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
+      const uint32_t cols[3] = {columns.tap[0][j], columns.tap[1][j], columns.tap[2][j]};
+      for (int dy = 0; dy < 3; ++dy) {
+        const uint32_t row = rows.tap[dy][i];
+        if (row == kOutside) continue;
+        const Float4* line = pixels.get() + size_t(row) * usedColumns;
+        if (cols[0] != kOutside) sum += kTapWeights[dy][0] * line[cols[0]];
+        if (cols[1] != kOutside) sum += kTapWeights[dy][1] * line[cols[1]];
+        if (cols[2] != kOutside) sum += kTapWeights[dy][2] * line[cols[2]];
       }
       const uint32_t c0 = uint32_t(int32_t(sum[0])) & 0xFF;
       const uint32_t c1 = uint32_t(int32_t(sum[1])) & 0xFF;

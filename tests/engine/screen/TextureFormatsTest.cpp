@@ -93,14 +93,18 @@ TEST(ConvertPixels, OnePixelKeepsOnlyTheCentreTapInEveryPacking) {
   }
 }
 
-TEST(ConvertPixels, HalvingSamplesEvenColumnsFromTheTopLeft) {
-  // Even columns white, odd ones black: sampling column 2j sees white in its centre column only.
+TEST(ConvertPixels, ShrinkingSamplesFromTheTopLeft) {
+  // Even columns white, odd ones black: 64 to 32 samples columns 0, 2, 4 ..., 64 to 8 columns
+  // 0, 8, 16 ...; either way the centre column is white and its neighbours black.
   const auto source = Image(64, 64, 3, [](uint32_t x, uint32_t, uint8_t* p) { p[0] = p[1] = p[2] = x % 2 ? 0 : 255; });
-  std::vector<uint8_t> out(32 * 32 * 3);
-  ASSERT_TRUE(GeConvertPixels(out.data(), Desc::RGB24, 32, 32, Desc::RGB24, source.data(), 64, 64, false));
-  EXPECT_EQ(out[(5 * 32 + 7) * 3], 218);  // 255 × (0.036 + 0.784 + 0.036)
-  EXPECT_EQ(out[(0 * 32 + 7) * 3], 209);  // the top row misses the row above
-  EXPECT_EQ(out[(31 * 32 + 31) * 3], 218);
+  for (uint32_t size : {32u, 8u}) {
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> out(size * size * 3);
+    ASSERT_TRUE(GeConvertPixels(out.data(), Desc::RGB24, size, size, Desc::RGB24, source.data(), 64, 64, false));
+    EXPECT_EQ(out[(5 * size + 7) * 3], 218);  // 255 × (0.036 + 0.784 + 0.036)
+    EXPECT_EQ(out[(0 * size + 7) * 3], 209);  // the top row misses the row above
+    EXPECT_EQ(out[((size - 1) * size + size - 1) * 3], 218);
+  }
 }
 
 TEST(ConvertPixels, EdgesAreDarkerAndNothingBeyondTheGivenSizesIsTouched) {
