@@ -1,6 +1,6 @@
 // Actor-title text batches: many short texts laid out once into glyph quads and moved each frame.
 // So far the batch's flags, its queued-update count and the drawer's font name and placement
-// table; the entries, the layout and the piece fonts come with the title batches.
+// table; the entries, the layout and their glyph fonts come with the title batches.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -12,7 +12,7 @@ public:
   void SetFont(const std::string& name);
   const std::string& GetFontName() const { return m_kFontName; }
   bool IsFontSet() const { return m_bFontSet; }
-  // One byte per UTF-16 code unit: the slot of the piece font holding its glyph, 0 = none; null
+  // One byte per UTF-16 code unit: the slot of the glyph font holding its glyph, 0 = none; null
   // until the font is set.
   const uint8_t* GetPlacementTable() const { return m_pucPlacement.get(); }
   void ClearPlacement();
