@@ -210,7 +210,7 @@ void NetSystem::OnResumeFailed() {}
 void NetSystem::OnDisconnected(int) {
   if (!m_initialised) return;
   m_gameReconnector->Start();
-  m_disconnectEvent.Fire();
+  m_disconnectEvent.Raise();
 }
 
 void NetSystem::OnQueueInfo(const LoginQueueInfo* info) {

@@ -81,7 +81,7 @@ public:
   // Replaces the handler of a table row (handler owners bind their rows this way).
   void BindHandler(int index, int id, NetMsgHandler handler);
 
-  Event& GetDisconnectEvent() { return m_disconnectEvent; }
+  Event<void()>& GetDisconnectEvent() { return m_disconnectEvent; }
   GeAPISocket* GetSocket() const { return m_socket; }
   AxGameReconnector* GetGameReconnector() const { return m_gameReconnector; }
   AxStartReconnector* GetStartReconnector() const { return m_startReconnector; }
@@ -108,7 +108,7 @@ private:
   ILoginListener* m_listener = nullptr;
   bool m_initialised = false;
   HandlerTable m_tables[2];
-  Event m_disconnectEvent;
+  Event<void()> m_disconnectEvent;
   uint32_t m_packetsPerFrame = 0;
 };
 

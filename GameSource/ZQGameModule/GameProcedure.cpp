@@ -4,6 +4,7 @@
 #include "engine/graphics/GeDX9Renderer.h"
 #include "engine/graphics/GeGraphicsModule.h"
 #include "engine/modules/PendingModules.h"
+#include "engine/screen/GeScreenModule.h"
 
 namespace {
 MainProcedure* g_mainProcedure = nullptr;
@@ -21,6 +22,7 @@ void GameProcedure::RenderFrame(float time) {
   if (graphics->BeginMainFrame(false)) {
     graphics->ClearRendererCamera();
     if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) scene->RenderScene(time);
+    if (GeScreenModuleImpl* screen = GeScreenModuleImpl::Peek()) screen->FlushScreenQuads();
     graphics->FrameHook();
   }
   if (renderer) renderer->IssueFrameFence();

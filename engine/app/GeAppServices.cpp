@@ -22,6 +22,7 @@
 #include "engine/report/RkasHandle.h"
 #include "engine/report/RkasReport.h"
 #include "engine/report/RsHelper.h"
+#include "engine/screen/GeScreenModule.h"
 #include "engine/util/GeLog.h"
 #include "platform/win32/wincrt.h"
 

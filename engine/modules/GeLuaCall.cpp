@@ -1,5 +1,6 @@
 #include "engine/modules/GeLuaCall.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/modules/GeScriptModule.h"
@@ -172,6 +173,31 @@ bool GeLuaCall::InvokeValues(const GeLuaValue* args, int count, GeLuaResultReade
   const GeLuaCallOutcome outcome = GeLuaCallProtected(GetState(), m_name, args, count, read, out, &error);
   if (outcome == GeLuaCallOutcome::kFailed && g_luaErrorReporter) g_luaErrorReporter(m_name, error.c_str());
   return outcome == GeLuaCallOutcome::kDone;
+}
+
+namespace {
+
+// A number result as a float; NaN counts as no result.
+float NumberResult(double result) { return std::isnan(result) ? 0.0f : ScriptBindToFloat(result); }
+
+}  // namespace
+
+std::string GeLuaCall::CallForString() {
+  std::string result;
+  Invoke(GeLuaReadText, &result);
+  return result;
+}
+
+float GeLuaCall::CallForNumber() {
+  double result = 0;
+  Invoke(GeLuaReadNumber, &result);
+  return NumberResult(result);
+}
+
+float GeLuaCall::CallForNumberWithTwoUInts(uint32_t first, uint32_t second) {
+  double result = 0;
+  Invoke(GeLuaReadNumber, &result, first, second);
+  return NumberResult(result);
 }
 
 float GeLuaCall::ReturnFloatOfInt(int32_t value) {

@@ -116,6 +116,11 @@ public:
   void CallString(const char* text) { Invoke(nullptr, nullptr, text); }
   void CallStringIntString(const char* a, int32_t b, const char* c) { Invoke(nullptr, nullptr, a, b, c); }
   float ReturnFloatOfInt(int32_t value);
+  // Without arguments; the text result, empty when there is none.
+  std::string CallForString();
+  // The number result (a number, not a numeric text), 0 when there is none or it is NaN.
+  float CallForNumber();
+  float CallForNumberWithTwoUInts(uint32_t first, uint32_t second);
 
 private:
   const char* m_name;

@@ -4,7 +4,7 @@
 // the module's own folder replaces it when that subsystem is built. Keep this list short
 // and remove an entry as soon as its real body lands.
 //
-//   screen module                          interface module and layers
+//   interface module and layers
 //   scene module and effect model cache
 //   cinematic singletons, item-tips registry
 //   built-in game module (GameSource/ZQGameModule)
@@ -21,11 +21,7 @@
 #include "engine/util/GeCodePage.h"
 #include "engine/util/GeLog.h"
 
-// ---- screen, interface, scene
-bool GeScreenModuleImpl::Init() { return true; }
-void GeScreenModuleImpl::Update(float) {}
-GeScreenModule* GetGeScreenModule() { return GeScreenModuleImpl::Instance(); }
-
+// ---- interface, scene
 bool GeUIModuleImpl::Init() { return true; }
 GeUIModule* GetGeUIModule() { return GeUIModuleImpl::Instance(); }
 void RequestExitFromCurrentLayer() {}

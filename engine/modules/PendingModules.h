@@ -9,20 +9,6 @@
 #include "engine/util/TSingleton.h"
 #include "platform/win32/wintypes.h"
 
-// Screen module (2D layer).
-class GeScreenModule {
-public:
-  virtual ~GeScreenModule() = default;
-  virtual bool Init() = 0;
-  virtual void Update(float dt) = 0;
-};
-class GeScreenModuleImpl : public GeScreenModule, public TSingleton<GeScreenModuleImpl> {
-public:
-  bool Init() override;
-  void Update(float dt) override;
-};
-GeScreenModule* GetGeScreenModule();
-
 // Interface module.
 class GeUIModule {
 public:

@@ -109,4 +109,10 @@ void UseSystemMemoryStatus();
 void SetInternetCookie(const std::string& url, const std::string& cookie);
 void ClearInternetCookies();
 
+// ---- GDI font resources: the registered names (sorted) and the calls in order
+// ("AddFontResourceA(name)", "RemoveFontResourceA(name)"); ResetGdiFonts empties both.
+std::vector<std::string> GdiFontResources();
+std::vector<std::string> GdiFontCalls();
+void ResetGdiFonts();
+
 }  // namespace platform::test

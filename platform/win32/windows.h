@@ -7,6 +7,7 @@
 #include "winmemory.h"
 #include "winfiles.h"
 #include "wintext.h"
+#include "wingdi.h"
 #include "winuser.h"
 #include "wincrt.h"
 #include "winexcept.h"

@@ -321,28 +321,27 @@ TEST_F(NetSystemTest, ReceiverCapacityIsHeldToOneThroughAThousand) {
   EXPECT_EQ(net->GetServerHost(), "");
 }
 
-// Unsubscribes itself or another handler while the event fires.
-struct CountingHandler final : EventHandler {
-  Event* event = nullptr;
-  EventHandler* drop = nullptr;
+// Removes itself or another handler while the event is raised.
+struct CountingHandler {
+  Event<void()>* event = nullptr;
+  CountingHandler* drop = nullptr;
   int calls = 0;
-  void Invoke() override {
+  void OnLost() {
     ++calls;
-    if (drop) event->Unsubscribe(drop);
+    if (drop) event->Remove(drop, &CountingHandler::OnLost);
   }
 };
 
 TEST_F(NetSystemTest, ALostConnectionStartsTheGameReconnectorAndFiresTheEventOverASnapshot) {
   NetSystem* net = Connected();
-  Event& lost = net->GetDisconnectEvent();
+  Event<void()>& lost = net->GetDisconnectEvent();
   CountingHandler a, b, c;
   a.event = b.event = c.event = &lost;
   a.drop = &a;  // leaves while it runs
   b.drop = &c;  // removes a later one
-  lost.Subscribe(&a);
-  lost.Subscribe(&b);
-  lost.Subscribe(&c);
-  lost.Subscribe(&a);  // already there
+  lost.Add(&a, &CountingHandler::OnLost);
+  lost.Add(&b, &CountingHandler::OnLost);
+  lost.Add(&c, &CountingHandler::OnLost);
 
   transport.sendResult = 0;  // the transport refuses
   EXPECT_FALSE(net->SendMessage(2007, nullptr, 0));
@@ -358,7 +357,7 @@ TEST_F(NetSystemTest, ALostConnectionStartsTheGameReconnectorAndFiresTheEventOve
   EXPECT_EQ(net->GetGameReconnector()->GetState(), AxReconnector::kStopped);
   net->OnDisconnected(0);
   EXPECT_EQ(net->GetGameReconnector()->GetState(), AxReconnector::kStopped);
-  lost.Unsubscribe(&b);
+  lost.Remove(&b, &CountingHandler::OnLost);
 }
 
 TEST_F(NetSystemTest, AResumedConnectionStopsTheGameReconnectorAndReportsInTheWorld) {

@@ -32,6 +32,7 @@ public:
     COMP_OFFSET_Q = 8,
     COMP_LUMA = 9,
     COMP_PADDING = 14,
+    COMP_INTENSITY = 15,
     COMP_INDEX = 16,
     COMP_DEPTH = 17,
     COMP_STENCIL = 18,
@@ -116,6 +117,11 @@ public:
   static const NiPixelFormatDesc BUMPLUMA32;
   static const NiPixelFormatDesc A8;
   static const NiPixelFormatDesc L8;
+  static const NiPixelFormatDesc I8;        // intensity
+  static const NiPixelFormatDesc BGR555;    // blue in the lowest bits, top bit unused
+  static const NiPixelFormatDesc RGB555;    // red in the lowest bits, top bit unused
+  static const NiPixelFormatDesc BGRX4444;  // BGRA4444 with the alpha bits unused
+  static const NiPixelFormatDesc R16;       // one 16-bit channel
   // Floating-point images, channels from red up (half or single precision, signed).
   static const NiPixelFormatDesc R16F;
   static const NiPixelFormatDesc G16R16F;

@@ -314,6 +314,7 @@ public:
   uint32_t AddLostDeviceNotificationFunc(LostDeviceNotifyFunction function, void* data);
   void RemoveAllResetNotificationFuncs();
   void RemoveAllLostDeviceNotificationFuncs();
+  bool HasLostDeviceNotificationFunc(LostDeviceNotifyFunction function, void* data) const;
 
   // Texture data; rendered and dynamic data of the default pool is listed so that a reset can
   // rebuild it.

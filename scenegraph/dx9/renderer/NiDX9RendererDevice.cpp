@@ -416,6 +416,13 @@ uint32_t NiDX9Renderer::AddLostDeviceNotificationFunc(LostDeviceNotifyFunction f
 void NiDX9Renderer::RemoveAllResetNotificationFuncs() { m_kResetNotifyFuncs.clear(); }
 void NiDX9Renderer::RemoveAllLostDeviceNotificationFuncs() { m_kLostDeviceNotifyFuncs.clear(); }
 
+bool NiDX9Renderer::HasLostDeviceNotificationFunc(LostDeviceNotifyFunction function, void* data) const {
+  for (const auto& [f, d] : m_kLostDeviceNotifyFuncs) {
+    if (f == function && d == data) return true;
+  }
+  return false;
+}
+
 // ---- texture data ---------------------------------------------------------------------------
 
 bool NiDX9Renderer::CreateSourceTextureData(NiSourceTexture* texture) {

@@ -2,6 +2,7 @@
 // stack left as it was.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -131,6 +132,26 @@ TEST_F(LuaCallTest, ResultsAreTakenOnlyInTheirKind) {
   }
   ASSERT_TRUE(rec.Define("G", "'2.5'"));
   EXPECT_EQ(GeLuaCall("G").ReturnFloatOfInt(1), 2.5f);
+  // The settings forms: a text only from a string, a number only from a number, NaN as none.
+  struct SettingCase {
+    const char* returns;
+    const char* text;
+    float number;
+  } settings[] = {
+      {"'COMPRESSED'", "COMPRESSED", 0.0f}, {"12", "", 12.0f},      {"'1.25'", "1.25", 0.0f},
+      {"0/0", "", 0.0f},                    {"1e300", "", HUGE_VALF}, {"-2.5", "", -2.5f},
+      {"", "", 0.0f},                       {"nil", "", 0.0f},
+  };
+  for (const SettingCase& c : settings) {
+    ASSERT_TRUE(rec.Define("G", c.returns));
+    EXPECT_EQ(GeLuaCall("G").CallForString(), c.text) << "return " << c.returns;
+    EXPECT_EQ(GeLuaCall("G").CallForNumber(), c.number) << "return " << c.returns;
+    EXPECT_EQ(GeLuaCall("G").CallForNumberWithTwoUInts(1, 2), c.number) << "return " << c.returns;
+  }
+  ASSERT_TRUE(rec.Clear());
+  GeLuaCall("G").CallForNumberWithTwoUInts(4000000000u, 0);
+  ASSERT_EQ(rec.Calls("G").size(), 1u);
+  EXPECT_EQ(rec.Calls("G")[0].args[0].number, 4000000000.0);
   EXPECT_TRUE(CallErrors().empty());
 }
 

@@ -1,0 +1,35 @@
+// Canvases: drawing surfaces that render once into their own target and show it until they are
+// marked for redrawing. So far the name and the redraw mark; the targets and drawing come with the
+// canvases.
+#pragma once
+#include <string>
+
+#include "engine/screen/GeScreenObject.h"
+
+class GeScreenModule;
+
+class GeCanvas {
+public:
+  virtual ~GeCanvas() = default;
+  virtual void SetName(const char* name) = 0;
+  virtual const char* GetName() const = 0;
+  virtual void Invalidate() = 0;
+  virtual bool IsInvalid() const = 0;
+  virtual void MarkForRedraw() = 0;
+};
+
+class GeCanvasImpl : public GeScreenObject, public GeCanvas {
+public:
+  explicit GeCanvasImpl(GeScreenModule* owner) : m_pkOwner(owner) {}
+  void SetName(const char* name) override { m_kName = name ? name : ""; }
+  const char* GetName() const override { return m_kName.c_str(); }
+  void Invalidate() override { m_bInvalid = true; }
+  bool IsInvalid() const override { return m_bInvalid; }
+  void MarkForRedraw() override { Invalidate(); }
+  GeScreenModule* GetOwner() const { return m_pkOwner; }
+
+private:
+  GeScreenModule* m_pkOwner;  // not owned
+  std::string m_kName;
+  bool m_bInvalid = true;
+};
