@@ -504,6 +504,8 @@ public:
   void Do_RenderLines(NiLines* lines) override;
   // The quads through the default shader with the screen-texture property state.
   void RenderScreenTexture(NiScreenTexture* texture) override;
+  // That state (made on the first screen texture drawn).
+  NiPropertyState* GetScreenTextureState() const { return m_spScreenTextureState; }
 
   // Batches: geometry added between BeginBatch and EndBatch shares the shader the first one
   // resolved and is drawn pass by pass at EndBatch.
