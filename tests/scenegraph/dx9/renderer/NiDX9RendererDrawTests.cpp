@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "scenegraph/core/effects/NiLight.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
+#include "scenegraph/core/render/NiFrustumCuller.h"
+#include "scenegraph/core/stream/NiNifStream.h"
 #include "scenegraph/core/geometry/NiPointsData.h"
 #include "scenegraph/core/geometry/NiTriShapeData.h"
 #include "scenegraph/core/geometry/NiTriStripsData.h"
@@ -128,10 +131,10 @@ protected:
 
   // A created renderer with a frame open on the default target and a camera at the origin
   // looking down +z, right +x, up +y.
-  void Open(bool openFrame = true) {
+  void Open(bool openFrame = true, uint32_t fbMode = NiDX9Renderer::FBMODE_DEFAULT) {
     properties_ = new NiPropertyState;
     factory_ = new FlagFactory;
-    r_ = CreateRenderer();
+    r_ = CreateRenderer(64, 64, 0x60, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0, fbMode);
     ASSERT_NE(r_, nullptr);
     device_ = r_->GetD3DDevice();
     // Objects without a shader of their own draw with the fixed-function default shader.
@@ -792,6 +795,135 @@ TEST_F(DrawTest, FragmentShadersKeepTheirDescriptionAndShadowWritersCullByDrawMo
   EXPECT_EQ(r_->GetRenderState()->GetRenderState(D3DRS_CULLMODE), DWORD(D3DCULL_CCW));
   r_->SetDrawModeCulling(true);
   r_->GetRenderState()->SetCullFlip(false);
+}
+
+// ---- the first frame -------------------------------------------------------------------------------
+
+// A quad of two triangles in the plane x = 5, y and z in [-1, 1], textured with a 4 x 4 red
+// image, written as a NIF file and read back.
+NiPointer<NiTriShape> QuadFromNif() {
+  const std::vector<GePoint3> p = {{5, -1, -1}, {5, 1, -1}, {5, -1, 1}, {5, 1, 1}};
+  const std::vector<NiTexCoord> uv = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
+  NiPointer<NiTriShape> quad = new NiTriShape(new NiTriShapeData(
+      4, EngineArray(p), EngineArray(std::vector<GePoint3>(4, GePoint3{-1, 0, 0})), nullptr, EngineArray(uv), 1, 0, 2,
+      EngineArray(std::vector<uint16_t>{0, 1, 2, 2, 1, 3})));
+  quad->SetName("quad");
+  NiNifStream out;
+  out.InsertObject(quad);
+  char* buffer = nullptr;
+  uint32_t size = 0;
+  EXPECT_TRUE(out.SaveToBuffer(buffer, size));
+  NiNifStream in;
+  const bool loaded = in.LoadFromBuffer(buffer, size);
+  NiMemFree(buffer);
+  EXPECT_TRUE(loaded);
+  auto* read = loaded && in.GetObjectCount() ? NiDynamicCast<NiTriShape>(in.GetObjectAt(0)) : nullptr;
+  if (!read) return nullptr;
+  NiPointer<NiPixelData> red = new NiPixelData(4, 4, NiPixelFormatDesc::BGRA8888);
+  for (uint32_t i = 0; i < 16; ++i) {
+    uint8_t* texel = red->GetPixels() + 4 * i;  // B, G, R, A
+    texel[0] = 0, texel[1] = 0, texel[2] = 255, texel[3] = 255;
+  }
+  NiPointer<NiTexturingProperty> texturing = new NiTexturingProperty;
+  auto* map = new NiTexturingProperty::Map;
+  map->SetTexture(NiSourceTexture::Create(red));
+  texturing->SetMap(0, map);
+  read->AddProperty(texturing);
+  NiPointer<NiMaterialProperty> material = new NiMaterialProperty;
+  material->SetEmittance(NiColor(1, 1, 1));
+  read->AddProperty(material);
+  NiPointer<NiStencilProperty> twoSided = new NiStencilProperty;
+  twoSided->SetDrawMode(NiStencilProperty::DRAW_BOTH);
+  read->AddProperty(twoSided);
+  return read;
+}
+
+TEST_F(DrawTest, AFirstFrameCullsDrawsAndPresentsEveryKindOfObject) {
+  pt::D3D9DrawNewDevices(1);
+  Open(true, NiDX9Renderer::FBMODE_LOCKABLE);
+  pt::D3D9DrawNewDevices(0);
+  NiPointer<NiCamera> camera = new NiCamera;
+  camera->SetViewFrustum(NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1, 100, false));
+  r_->SetCameraData(camera);
+
+  NiPointer<NiNode> root = new NiNode;
+  NiPointer<NiAmbientLight> light = new NiAmbientLight;
+  root->AttachEffect(light);
+  NiPointer<NiTriShape> quad = QuadFromNif();
+  ASSERT_NE(quad, nullptr);
+  root->AttachChild(quad);
+  SkinnedMesh skinned({{0, 1}, {2, 3}}, 2);
+  for (const auto& bone : skinned.bones) bone->SetWorldTransform(MakeTransform(0, GePoint3{20, -8, 0}, 1));
+  root->AttachChild(skinned.shape);
+  const std::vector<GePoint3> points = {{30, 10, 0}, {30, 11, 0}};
+  NiPointer<NiParticles> particles = new NiParticles;
+  particles->SetModelData(new NiParticlesData(2, EngineArray(points), nullptr, nullptr, nullptr, nullptr, nullptr));
+  root->AttachChild(particles);
+  NiPointer<NiTriShape> behind = Shape(ListData(4, {0, 1, 2, 2, 1, 3}));
+  behind->SetTranslate(GePoint3{-50, 0, 0});
+  root->AttachChild(behind);
+  root->Update(0.0f);
+  root->UpdateProperties();
+  root->UpdateEffects();
+  // The skin's bound follows bones placed by hand.
+  skinned.shape->SetWorldBound(NiBoundSphere(GePoint3{20, -8, 0}, 3));
+
+  NiVisibleArray visible(0, 8);
+  NiFrustumCullerPtr culler = new NiFrustumCuller(&visible);
+  culler->Cull(camera, root, nullptr);
+  ASSERT_EQ(visible.GetSize(), 3u);
+  EXPECT_EQ(NiDrawVisibleArray(camera, visible), 3u);
+
+  NiPointer<NiScreenTexture> screen = new NiScreenTexture;
+  NiPointer<NiTexturingProperty> screenTexturing = new NiTexturingProperty;
+  auto* screenMap = new NiTexturingProperty::Map;
+  screenMap->SetTexture(NiSourceTexture::Create(new NiPixelData(8, 8, NiPixelFormatDesc::RGBA32)));
+  screenTexturing->SetMap(0, screenMap);
+  screen->SetTexturingProperty(screenTexturing);
+  NiScreenTexture::ScreenRect rect{};
+  rect.m_usPixWidth = rect.m_usPixHeight = 8;
+  rect.m_kColor = NiColorA(1, 1, 1, 1);
+  screen->AddScreenRect(rect);
+  r_->RenderScreenTexture(screen);
+
+  const std::vector<Draw> draws = Draws();
+  const uint32_t partitions = skinned.skin->GetSkinPartition()->GetPartitionCount();
+  ASSERT_EQ(draws.size(), 1 + partitions + 1 + 1);
+  // The quad: its own stream and indices, its texture on stage 0 modulated.
+  NiGeometryBufferData* quadBuffer = BufferOf(quad->GetModelData());
+  ASSERT_NE(quadBuffer, nullptr);
+  EXPECT_EQ(draws[0].streams[0].buffer, pt::D3D9ObjectId(quadBuffer->GetRegion(0)->m_pkVB));
+  EXPECT_EQ(draws[0].indices, pt::D3D9ObjectId(quadBuffer->m_pkIB));
+  EXPECT_EQ(draws[0].primitiveCount, 2u);
+  EXPECT_NE(draws[0].textures[0], 0u);
+  EXPECT_EQ(draws[0].colorOp[0], DWORD(D3DTOP_MODULATE));
+  // Each skin partition from its own buffers.
+  for (uint32_t i = 0; i < partitions; ++i) {
+    auto* buffer = static_cast<NiGeometryBufferData*>(skinned.skin->GetSkinPartition()->GetPartitions()[i].m_pkBuffData);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(draws[1 + i].indices, pt::D3D9ObjectId(buffer->m_pkIB));
+  }
+  // The particles as quads, then the screen texture's two triangles with its texture.
+  EXPECT_EQ(draws[1 + partitions].fvf, 338u);
+  EXPECT_EQ(draws[1 + partitions].primitiveCount, 4u);
+  EXPECT_EQ(draws.back().primitiveCount, 2u);
+  EXPECT_NE(draws.back().textures[0], 0u);
+  EXPECT_EQ(Validation(), "");
+  EXPECT_EQ(pt::DebugOutput().find("No shader found"), std::string::npos) << pt::DebugOutput();
+
+  Close();
+  EXPECT_EQ(pt::D3D9PresentCount(device_), 1u);
+  if (!pt::D3D9Drawing(device_)) GTEST_SKIP() << "no drawing backend: draw records only";
+  NiPixelDataPtr shot = r_->TakeScreenShot(nullptr, nullptr);
+  ASSERT_NE(shot, nullptr);
+  const uint32_t w = shot->GetWidth(), h = shot->GetHeight();
+  const uint8_t* centre = shot->GetPixels() + (size_t(h / 2) * w + w / 2) * 4;  // B, G, R, X
+  EXPECT_GE(centre[2], 200);
+  EXPECT_LE(centre[1], 40);
+  EXPECT_LE(centre[0], 40);
+  const uint8_t* corner = shot->GetPixels() + 4 * size_t(w - 1);  // the grey clear colour
+  EXPECT_EQ(corner[1], 0x80);
+  EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
 }
 
 }  // namespace drawtest
