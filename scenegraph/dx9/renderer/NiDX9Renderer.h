@@ -730,6 +730,8 @@ protected:
   NiShader* ResolveDefaultMaterialShader(NiGeometry* geometry, const char* path);
   // The draws of one buffer data, every range checked against its buffers.
   void DrawBuffer(NiGeometryBufferData* buffer);
+  // A shape or strips drawn at once.
+  void RenderTriangles(NiGeometry* geometry);
   // Buffer data for every partition of the skin that has none (hardware skinning).
   void PreparePartitions(NiGeometryGroupBase* packer, NiGeometryData* data, NiSkinInstance* skin);
   // The render-state cache's pending states to the device.

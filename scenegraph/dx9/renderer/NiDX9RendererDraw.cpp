@@ -229,6 +229,7 @@ void NiDX9Renderer::DrawBuffer(NiGeometryBufferData* buffer) {
 void NiDX9Renderer::DrawPrimitive(NiGeometry* geometry, NiGeometryData* data, NiSkinInstance* skin,
                                   const GeTransform& world, const NiBoundSphere& bound, NiGeometryBufferData* buffer) {
   (void)data;
+  if (!std::isfinite(world.scale)) return;
   NiShaderPtr shader = ResolveShader(geometry, "DrawPrimitive");
   if (!shader) return;
   NiPropertyState* properties = m_pkCurrProp;
@@ -276,6 +277,7 @@ void NiDX9Renderer::DrawSkinnedPrimitive(NiGeometry* geometry, NiGeometryData* d
   NiDynamicEffectState* effects = m_pkCurrEffects;
   const GeTransform& world = geometry->GetWorldTransform();
   const NiBoundSphere& bound = geometry->GetWorldBound();
+  if (!std::isfinite(world.scale)) return;
   auto* first = static_cast<NiGeometryBufferData*>(partitions[0].m_pkBuffData);
   if (shader->PreProcessPipeline(geometry, skin, nullptr, first, properties, effects, world, bound) != 0) return;
   shader->UpdatePasses(geometry, skin, nullptr, first, properties, effects, world, bound);
@@ -316,8 +318,11 @@ void NiDX9Renderer::PreparePartitions(NiGeometryGroupBase* packer, NiGeometryDat
   }
 }
 
-void NiDX9Renderer::RenderShape(NiTriShape* shape) {
-  auto* geometry = static_cast<NiGeometry*>(shape);
+void NiDX9Renderer::RenderShape(NiTriShape* shape) { RenderTriangles(shape); }
+
+void NiDX9Renderer::RenderTristrips(NiTriStrips* strips) { RenderTriangles(strips); }
+
+void NiDX9Renderer::RenderTriangles(NiGeometry* geometry) {
   NiGeometryData* data = geometry ? geometry->GetModelData() : nullptr;
   if (IsFrameSuspended() || !data || data->GetActiveVertexCount() == 0 || !m_pkGeometryDataManager) return;
   NiSkinInstance* skin = geometry->GetSkinInstance();
@@ -331,7 +336,6 @@ void NiDX9Renderer::RenderShape(NiTriShape* shape) {
   DrawPrimitive(geometry, data, nullptr, geometry->GetWorldTransform(), geometry->GetWorldBound(), BufferOf(data));
 }
 
-void NiDX9Renderer::RenderTristrips(NiTriStrips* strips) { RenderShape(reinterpret_cast<NiTriShape*>(strips)); }
 
 // ---- batches -------------------------------------------------------------------------------------
 
@@ -463,6 +467,7 @@ void NiDX9Renderer::EndBatch() {
       NiSkinInstance* skin = g->GetSkinInstance();
       const GeTransform& world = g->GetWorldTransform();
       const NiBoundSphere& bound = g->GetWorldBound();
+      if (!std::isfinite(world.scale)) continue;
       if (node->m_pkPartition && !CanDrawPartition(skin, node->m_pkPartition, shader, "EndBatch")) continue;
       NiSkinInstance* drawnSkin = node->m_pkPartition ? skin : nullptr;
       shader->SetupTransformations(g, drawnSkin, node->m_pkPartition, node->m_pkBuffer, properties, effects, world,
@@ -486,11 +491,11 @@ void NiDX9Renderer::EndBatch() {
 // ---- points and lines ------------------------------------------------------------------------------
 
 void NiDX9Renderer::Do_RenderPoints(NiParticles* particles) {
-  auto* geometry = reinterpret_cast<NiGeometry*>(particles);
+  NiGeometry* geometry = particles;
   auto* data = geometry ? NiDynamicCast<NiParticlesData>(geometry->GetModelData()) : nullptr;
   if (IsFrameSuspended() || !data || !m_pkGeometryDataManager || !m_pkIBManager || !m_pkVBManager) return;
   const uint32_t n = data->GetActiveVertexCount();
-  if (n == 0 || n > kMaxPoints || !data->GetVertices()) return;
+  if (n == 0 || n > kMaxPoints || !data->GetVertices() || !std::isfinite(geometry->GetWorldScale())) return;
 
   NiShaderPtr shader = ResolveDefaultMaterialShader(geometry, "Do_RenderPoints");
   if (!shader) return;
@@ -572,11 +577,13 @@ void NiDX9Renderer::Do_RenderPoints(NiParticles* particles) {
 }
 
 void NiDX9Renderer::Do_RenderLines(NiLines* lines) {
-  auto* geometry = reinterpret_cast<NiGeometry*>(lines);
+  NiGeometry* geometry = lines;
   auto* data = geometry ? NiDynamicCast<NiLinesData>(geometry->GetModelData()) : nullptr;
   if (IsFrameSuspended() || !data || !m_pkGeometryDataManager || !m_pkIBManager || !m_pkVBManager) return;
   const uint32_t n = data->GetActiveVertexCount();
-  if (n == 0 || n > kMaxLineVertices || !data->GetVertices() || !data->GetFlags()) return;
+  if (n == 0 || n > kMaxLineVertices || !data->GetVertices() || !data->GetFlags() ||
+      !std::isfinite(geometry->GetWorldScale()))
+    return;
 
   if (!data->GetRendererData()) m_pkGeometryDataManager->AddGeometryToGroup(m_pkVolatilePacker, data, nullptr);
   NiGeometryBufferData* buffer = BufferOf(data);

@@ -170,7 +170,9 @@ void NiDX9Renderer::CalculateBoneMatrices(NiSkinInstance* skin, const GeTransfor
   // Skin space needs the inverse of the root parent's world transform.
   GeTransform parentWorld;
   if (const NiAVObject* parent = skin->GetRootParent()) parentWorld = parent->GetWorldTransform();
-  if (!std::isfinite(1.0f / parentWorld.scale) || !std::isfinite(parentWorld.scale)) return;
+  if (!std::isfinite(1.0f / parentWorld.scale) || !std::isfinite(parentWorld.scale) ||
+      !std::isfinite(rootTransform.scale))
+    return;
 
   const size_t bytes = size_t{rows} * bones * 16;
   if (skin->GetRendererData(SKIN_CAPACITY) < bytes) {
@@ -197,6 +199,8 @@ void NiDX9Renderer::CalculateBoneMatrices(NiSkinInstance* skin, const GeTransfor
     const NiAVObject* bone = skin->GetBone(i);
     GeTransform t;
     if (bone && boneData) {
+      // A bone scale that is not a number leaves the skin without matrices for the frame.
+      if (!std::isfinite(bone->GetWorldScale())) return;
       t = bone->GetWorldTransform() * boneData[i].m_kSkinToBone;
       if (!UnitScale(bone->GetWorldScale())) normalize = true;
     }

@@ -213,8 +213,15 @@ TEST_F(DrawTest, EachGeometryKindIssuesItsDraws) {
        [&] { return Strips(StripData(7, 5, {5, 4}, {0, 1, 2, 3, 4, 3, 4, 5, 6})); },
        {{true, D3DPT_TRIANGLESTRIP, 7, 0, 3}, {true, D3DPT_TRIANGLESTRIP, 7, 5, 2}}},
       {"not indexed", [&] { return Shape(ListData(3, {0, 1, 2}, false)); }, {{false, D3DPT_TRIANGLELIST, 0, 0, 1}}},
-      {"no active vertices",
-       [&] { return Shape(ListData(0, {})); },
+      {"no active vertices", [&] { return Shape(ListData(0, {})); }, {}},
+      {"scale not a number",
+       [&] {
+         NiTriShape* s = Shape(ListData(3, {0, 1, 2}));
+         GeTransform world;
+         world.scale = std::numeric_limits<float>::quiet_NaN();
+         s->SetWorldTransform(world);
+         return s;
+       },
        {}},
   };
   for (const Case& c : cases) {
@@ -543,6 +550,12 @@ TEST_F(DrawTest, ARootParentScaledToNothingSkipsTheSkinForTheFrame) {
   pt::ClearD3D9Draws(device_);
   mesh.shape->RenderImmediate(r_);
   EXPECT_EQ(Draws().size(), mesh.skin->GetSkinPartition()->GetPartitionCount());
+  // A bone scale that is not a number does the same.
+  NextFrame();
+  mesh.bones[1]->SetWorldTransform(MakeTransform(0, GePoint3{}, std::numeric_limits<float>::quiet_NaN()));
+  pt::ClearD3D9Draws(device_);
+  mesh.shape->RenderImmediate(r_);
+  EXPECT_TRUE(Draws().empty());
   EXPECT_EQ(Validation(), "");
 }
 
