@@ -490,8 +490,12 @@ TEST_F(DrawTest, BoneMatricesInBothLayoutsMatchHandProducts) {
           EXPECT_FLOAT_EQ(out[4 * i + 3], T[i]);
         }
       }
-      if (c.rows == 4) EXPECT_EQ(out[15], 1.0f);
-      if (c.rows == 4 && c.rowLayout) EXPECT_EQ(out[12] + out[13] + out[14], 0.0f);
+      if (c.rows == 4) {
+        EXPECT_EQ(out[15], 1.0f);
+      }
+      if (c.rows == 4 && c.rowLayout) {
+        EXPECT_EQ(out[12] + out[13] + out[14], 0.0f);
+      }
     }
     if (c.rootMatrix) {
       const D3DMATRIX* stored = NiDX9Renderer::GetRootMatrix(mesh.skin);
@@ -706,8 +710,12 @@ TEST_F(DrawTest, LinesTakeTheLayoutOfTheirArraysAndTheirConnections) {
     const std::vector<uint8_t> bytes =
         Contents(buffer->GetRegion(0)->m_pkVB, buffer->m_uiBaseVertexIndex * c.stride, 4 * c.stride);
     EXPECT_EQ(FloatAt(bytes, 2 * c.stride + 4), 1.0f);
-    if (c.colors) EXPECT_EQ(WordAt(bytes, 12), 0xFF00FF00u);
-    if (c.texture) EXPECT_EQ(FloatAt(bytes, c.stride - 4), 0.25f);
+    if (c.colors) {
+      EXPECT_EQ(WordAt(bytes, 12), 0xFF00FF00u);
+    }
+    if (c.texture) {
+      EXPECT_EQ(FloatAt(bytes, c.stride - 4), 0.25f);
+    }
   }
   // No connection at all draws nothing.
   auto* data = new NiLinesData(2, EngineArray(std::vector<GePoint3>(2)), nullptr, nullptr, nullptr, 0, 0,
