@@ -13,6 +13,7 @@
 #include "engine/util/TSingleton.h"
 #include "platform/win32/guiddef.h"
 #include "platform/win32/wintypes.h"
+#include "scenegraph/core/object/NiRefObject.h"
 #include "scenegraph/core/scene/NiSceneServices.h"
 
 class GeAccumulator;
