@@ -13,6 +13,7 @@
 #include "engine/graphics/GeNiFile.h"
 #include "platform/d3dx9/D3DXImageDecoder.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
+#include "scenegraph/core/render/NiFrustumCuller.h"
 #include "scenegraph/core/render/NiRenderTarget.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
 #include "scenegraph/core/render/NiTexture.h"
@@ -23,28 +24,10 @@
 #include "scenegraph/dx9/textures/NiDefaultImageFileReader.h"
 #include "scenegraph/material/NiMaterial.h"
 
-// Culls into the module's visible array: objects not hidden by the application pass.
-class GeCullingProcess : public NiCullingProcess {
-public:
-  explicit GeCullingProcess(NiVisibleArray* visible) : NiCullingProcess(visible) {}
-  void Process(NiAVObject* object) override {
-    if (object) object->OnVisible(*this);
-  }
-};
-
 namespace {
 
 int32_t g_materialSortType = 1;
 bool g_screenDistortion = false;
-
-// Draws an array through the renderer's default sorter.
-void DrawVisibleArray(NiRenderer* renderer, const NiCamera* camera, NiVisibleArray& array) {
-  NiAccumulator* sorter = renderer ? renderer->GetSorter() : nullptr;
-  if (!sorter) return;
-  sorter->StartAccumulating(camera);
-  sorter->RegisterObjectArray(array);
-  sorter->FinishAccumulating();
-}
 
 constexpr const char* kConstantNames[GeGraphicsModuleImpl::CONSTANT_NAME_COUNT] = {
     "AmbientColor",  "DiffuseColor",  "Alpha",         "ModelMaterial",     "AlphaBlending",
@@ -126,7 +109,7 @@ GeGraphicsModuleImpl::~GeGraphicsModuleImpl() {
   m_pkNullGroup = nullptr;
   delete m_pkPostProcess;
   m_pkPostProcess = nullptr;
-  m_pkCuller.reset();
+  m_pkCuller = nullptr;
   m_pkVisible.reset();
   if (m_pkRenderer) {
     m_pkRenderer->Release();
@@ -182,7 +165,7 @@ bool GeGraphicsModuleImpl::Init(HWND window, uint32_t width, uint32_t height) {
   NiMaterial::SetProgramDirectory(GetShaderFolder(false).c_str());
   if (!m_pkPostProcess && !CreatePostProcessGroup()) return false;
   if (!m_pkVisible) m_pkVisible = std::make_unique<NiVisibleArray>(1024, 1024);
-  if (!m_pkCuller) m_pkCuller = std::make_unique<GeCullingProcess>(m_pkVisible.get());
+  if (!m_pkCuller) m_pkCuller = new NiFrustumCuller(m_pkVisible.get());
   return m_pkCuller != nullptr;
 }
 
@@ -414,21 +397,18 @@ bool GeGraphicsModuleImpl::SubmitObject(NiAVObject* object) {
   if (!camera || !m_pkCuller || !m_pkVisible) return false;
   if (!m_bImmediate) {
     const uint32_t before = m_pkVisible->GetSize();
-    m_pkCuller->SetCamera(camera);
-    object->Cull(*m_pkCuller);
+    m_pkCuller->Cull(camera, object, nullptr);
     return m_pkVisible->GetSize() > before;
   }
   NiVisibleArray immediate(8, 8);
-  GeCullingProcess culler(&immediate);
-  culler.SetCamera(camera);
-  object->Cull(culler);
-  DrawVisibleArray(m_pkRenderer, camera, immediate);
+  m_pkCuller->Cull(camera, object, &immediate);
+  NiDrawVisibleArray(camera, immediate);
   return immediate.GetSize() > 0;
 }
 
 NiCamera* GeGraphicsModuleImpl::DrawVisibleSet() {
   NiCamera* camera = m_pkCamera ? m_pkCamera->GetNiCamera() : nullptr;
-  if (camera && m_pkVisible) DrawVisibleArray(m_pkRenderer, camera, *m_pkVisible);
+  if (camera && m_pkVisible) NiDrawVisibleArray(camera, *m_pkVisible);
   m_bImmediate = true;
   if (m_pkAccumulator) m_pkAccumulator->SetSortAlpha(false);
   return camera;

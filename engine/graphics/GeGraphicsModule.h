@@ -13,6 +13,7 @@
 #include "engine/util/TSingleton.h"
 #include "platform/win32/guiddef.h"
 #include "platform/win32/wintypes.h"
+#include "scenegraph/core/object/NiRefObject.h"
 #include "scenegraph/core/scene/NiSceneServices.h"
 
 class GeAccumulator;
@@ -201,7 +202,7 @@ private:
   GeCamera* m_pkCamera = nullptr;
   GeTarget* m_pkTarget = nullptr;
   std::unique_ptr<NiVisibleArray> m_pkVisible;
-  std::unique_ptr<class GeCullingProcess> m_pkCuller;
+  NiPointer<class NiFrustumCuller> m_pkCuller;
   bool m_bImmediate = true;
   GePostProcessGroupImpl* m_pkPostProcess = nullptr;  // owned
   GePostProcessGroupNull* m_pkNullGroup;              // owned

@@ -37,6 +37,9 @@ public:
   virtual void DestroyRendererData() {}
   virtual bool RecreateRendererData() { return true; }
 
+  // The shader blends skin partitions in its vertex program (hardware skinning).
+  virtual bool SkinsInVertexProgram() const { return false; }
+
   // The shader factory's implementation flag.
   virtual bool GetImplementationFlag() const { return m_bImplementationFlag; }
   virtual void SetImplementationFlag(bool flag) { m_bImplementationFlag = flag; }

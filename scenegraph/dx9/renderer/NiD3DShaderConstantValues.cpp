@@ -314,7 +314,7 @@ ScvDefinedKind ScvEvaluateDefined(uint32_t id, const ScvDefinedInputs& in, float
     // Bones computed without the root-matrix flag already hold the root: its matrix is then
     // the identity.
     D3DXMATRIX root;
-    if (const D3DMATRIX* held = r->GetSkinRootMatrix(in.skin)) {
+    if (const D3DMATRIX* held = NiDX9Renderer::GetRootMatrix(in.skin)) {
       root = D3DXMATRIX(*held);
     } else {
       ScvIdentity(root);
@@ -422,31 +422,17 @@ uint32_t NiD3DShaderConstantMap::SetDefinedConstant(NiD3DShaderProgram* program,
     case kOwnData:
       return program && program->SetShaderConstant(entry, nullptr, 0) ? RESULT_OK : RESULT_SET_FAILED;
     case kBones: {
-      NiDX9Renderer* renderer = in.renderer;
-      // The bone matrices are those computed for this skin.
-      if (!renderer || renderer->GetBoneMatrixSkin() != skin || !renderer->GetBoneMatrices()) return RESULT_OK;
-      const uint32_t available = renderer->GetBoneMatrixCount();
-      const uint32_t rows = renderer->GetBoneMatrixRows() == 3 ? 3 : 4;
+      // The bone matrices the renderer computed for this skin, in its registers per bone (three
+      // rows: a bone's first three columns).
+      uint32_t available = 0, rows = 0;
+      const float* data = in.renderer ? NiDX9Renderer::GetBoneMatrices(skin, available, rows) : nullptr;
+      if (!data) return RESULT_OK;
       NiShaderIndexList list;
       uint32_t count = available;
       if (partition && partition->m_pusBones) {
         list.indices = partition->m_pusBones;
         list.dataElements = available;
         count = partition->m_usBones;
-      }
-      const void* data = renderer->GetBoneMatrices();
-      if (rows == 3) {
-        // Three registers per bone: the matrix's first three columns.
-        if (!GrowScratch(available * 3)) return RESULT_SET_FAILED;
-        const D3DMATRIX* bones = renderer->GetBoneMatrices();
-        for (uint32_t b = 0; b < available; ++b) {
-          const float* m = &bones[b]._11;
-          float* out = m_pfScratch + size_t(b) * 12;
-          for (uint32_t c = 0; c < 3; ++c) {
-            for (uint32_t row = 0; row < 4; ++row) out[c * 4 + row] = m[row * 4 + c];
-          }
-        }
-        data = m_pfScratch;
       }
       const bool set =
           program && program->SetShaderConstantArray(entry, data, count, rows, list.indices ? &list : nullptr);

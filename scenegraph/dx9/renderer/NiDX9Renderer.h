@@ -4,8 +4,8 @@
 // capability values, the four texture format tables with their default images, the driver
 // text and the program caches of the device's best shader profiles; the device's life
 // (creation, loss, reset, destruction) with the texture data and shaders a reset rebuilds;
-// frames, render-target groups, the camera, screenshots and copies. The hooks of draws answer
-// false or null until they are built (NiDX9RendererPending.cpp).
+// frames, render-target groups, the camera, screenshots and copies; the draw paths of shapes,
+// strips, skin partitions, batches, points, lines and screen textures (NiDX9RendererDraw.cpp).
 #pragma once
 #include <cstdint>
 #include <map>
@@ -21,10 +21,12 @@
 #include "scenegraph/core/memory/NiRecursiveLock.h"
 #include "scenegraph/core/render/NiPixelData.h"
 #include "scenegraph/core/render/NiRenderer.h"
+#include "scenegraph/core/scene/NiProperty.h"
 #include "scenegraph/dx9/textures/NiDX92DBufferData.h"
 
 class NiD3DPixelShader;
 class NiD3DShader;
+class NiBoundSphere;
 class NiD3DShaderDeclaration;
 class NiGeometryBufferData;
 class NiSkinInstance;
@@ -425,14 +427,16 @@ public:
   bool PurgeSkinPartitionRendererData(NiSkinPartition* partition);
   bool PurgeSkinPartitionData(NiSkinPartition* partition) override { return PurgeSkinPartitionRendererData(partition); }
   // The screen texture's buffer data released.
-  bool PurgeScreenTextureData(NiScreenTexture* texture) override;
+  bool PurgeScreenTextureData(NiScreenTexture* texture) override { return PurgeScreenTextureRendererData(texture); }
   // The screen texture's quads into its buffer data: only what its revision flags name when
   // its stream still serves, everything otherwise; the flags are cleared.
   bool PackScreenTexture(NiScreenTexture* texture);
   // Revision 8: the quads moved or changed in number; 4: colours; 15: everything.
   bool PackScreenTextureQuads(NiScreenTexture* texture, uint32_t revision);
   // Skin partitions drawn on the device: never for data with its own buffer data; always
-  // once partitions have buffer data or the device blends 4 matrices.
+  // once partitions have buffer data or the device blends 4 matrices; otherwise when the
+  // shader (the geometry's when null) skins in its vertex program, or runs a software vertex
+  // program on a mixed-processing device.
   bool CanSkinInHardware(NiGeometry* geometry, NiShader* shader);
   // The geometry's shader, else the one the base's default material gives it (its active
   // material is restored); null when neither gives one.
@@ -450,19 +454,22 @@ public:
   // The world matrix from the transform; a partition of at most 4 bones gets world matrices
   // 0-3 from the bone matrices of its first four palette bones.
   void SetSkinnedModelTransforms(NiSkinInstance* skin, NiSkinPartitionRecord* partition, const GeTransform& world);
-  // The bone matrices of the skin in the Direct3D layout (once per frame and row count).
+  // The bone matrices of the skin, kept by the skin instance (once per frame and row count):
+  // 4 rows in the Direct3D layout, or (row layout) three rows (s R row k, translation k) with
+  // (0, 0, 0, 1) as the fourth; 3 rows always in the row layout. With the root-matrix flag the
+  // root is kept apart (Direct3D layout) and the bones are not multiplied by it. A root parent
+  // scaled to nothing leaves the skin without matrices for the frame.
   void CalculateBoneMatrices(NiSkinInstance* skin, const GeTransform& rootTransform, bool rowLayout, uint32_t rows,
                              bool rootMatrix);
-  const D3DMATRIX* GetBoneMatrices() const { return m_kBoneMatrices.empty() ? nullptr : m_kBoneMatrices.data(); }
-  uint32_t GetBoneMatrixCount() const { return uint32_t(m_kBoneMatrices.size()); }
-  // The skin the bone matrices were last computed for, and their registers per bone.
-  const NiSkinInstance* GetBoneMatrixSkin() const { return m_pkBoneMatrixSkin; }
-  uint32_t GetBoneMatrixRows() const { return m_uiBoneMatrixRows; }
-  // The skin's root matrix when its bone matrices were computed with the root-matrix flag
-  // (the bones then relative to it); null otherwise.
-  const D3DMATRIX* GetSkinRootMatrix(const NiSkinInstance* skin) const {
-    return skin && m_bBoneMatrixRoot && m_pkBoneMatrixSkin == skin ? &m_kSkinRootMatrix : nullptr;
-  }
+  // The skin's bone matrices (rows x 4 floats each) with their count and row count; null when
+  // none were computed or the last computation skipped the skin.
+  static const float* GetBoneMatrices(const NiSkinInstance* skin, uint32_t& bones, uint32_t& rows);
+  // The root matrix kept with the root-matrix flag, or null.
+  static const D3DMATRIX* GetRootMatrix(const NiSkinInstance* skin);
+  // The last computation of this frame found no valid matrices for the skin.
+  bool IsSkinSkipped(const NiSkinInstance* skin) const;
+  // Bones of the last skin computed (0 before any).
+  uint32_t GetBoneMatrixCount() const { return m_uiBoneMatrixCount; }
   // A transform in the Direct3D layout: rotation columns scaled as rows 0-2, translation in row 3.
   static D3DMATRIX TransformToD3DMatrix(const GeTransform& transform);
   const D3DMATRIX& GetD3DWorld() const { return m_kD3DWorld; }
@@ -472,23 +479,56 @@ public:
   bool GetTransformsPerPass() const { return m_bTransformsPerPass; }
   void SetTransformsPerPass(bool perPass) { m_bTransformsPerPass = perPass; }
 
-  // ---- hooks built by later work (NiDX9RendererPending.cpp)
+  // ---- other hooks of the renderer base
   NiShaderDeclaration* CreateShaderDeclaration(uint32_t entries, uint32_t streams) override;
   // Frees the property's device material record.
   bool PurgeMaterial(NiMaterialProperty* material) override;
   bool PurgeEffectData(NiDynamicEffect* effect) override;
-  bool PurgeSkinInstanceData(NiSkinInstance* skin) override;
   // A depth/stencil surface of the buffer's size for it.
   bool CreateDepthStencilRendererData(NiDepthStencilBuffer* buffer, const NiPixelFormatDesc* format,
                                       uint32_t multisample) override;
+
+  // ---- draw paths (NiDX9RendererDraw.cpp)
+  // The skin's bone matrix array and root matrix freed.
+  bool PurgeSkinInstanceData(NiSkinInstance* skin) override;
+  // The screen texture's buffer data released by the geometry data manager.
+  bool PurgeScreenTextureRendererData(NiScreenTexture* texture);
+  // A fragment shader (or its shadow-map kind) keeping the description; null without one.
   NiShader* CreateFragmentShader(NiMaterialDescriptor* descriptor) override;
   NiShader* CreateShadowWriteShader(NiMaterialDescriptor* descriptor) override;
-  void SetDrawModeCulling(bool cull) override;
+  // The process-wide switch the shadow-write shader reads (on at start).
+  void SetDrawModeCulling(bool cull) override { ms_bDrawModeCulling = cull; }
+  static bool GetDrawModeCulling() { return ms_bDrawModeCulling; }
+
+  // Shapes and strips drawn at once: nothing while lost or without active vertices.
   void RenderShape(NiTriShape* shape) override;
   void RenderTristrips(NiTriStrips* strips) override;
+  // Camera-facing quads, four vertices per point (at most 16384 points).
   void Do_RenderPoints(NiParticles* particles) override;
+  // Segments of the connection flags (at most 65536 vertices).
   void Do_RenderLines(NiLines* lines) override;
+  // The quads through the default shader with the screen-texture property state.
   void RenderScreenTexture(NiScreenTexture* texture) override;
+  // That state (made on the first screen texture drawn).
+  NiPropertyState* GetScreenTextureState() const { return m_spScreenTextureState; }
+
+  // Batches: geometry added between BeginBatch and EndBatch shares the shader the first one
+  // resolved and is drawn pass by pass at EndBatch.
+  void BeginBatch(NiPropertyState* propertyState, NiDynamicEffectState* effectState) override;
+  void EndBatch() override;
+  void BatchRenderShape(NiTriShape* shape) override;
+  void BatchRenderStrips(NiTriStrips* strips) override;
+  void AddToBatch(NiGeometry* geometry);
+  uint32_t GetBatchNodeCount() const;
+  // Nodes waiting in the process-wide pool.
+  static uint32_t GetBatchPoolSize();
+
+  // One object through its shader's passes with the given buffer data (no geometry: the
+  // default shader).
+  void DrawPrimitive(NiGeometry* geometry, NiGeometryData* data, NiSkinInstance* skin, const GeTransform& world,
+                     const NiBoundSphere& bound, NiGeometryBufferData* buffer);
+  // A hardware-skinned object partition by partition.
+  void DrawSkinnedPrimitive(NiGeometry* geometry, NiGeometryData* data, NiSkinInstance* skin);
 
 protected:
   // Device creation: the vertex and index buffer managers and the geometry data manager (told
@@ -664,13 +704,47 @@ protected:
   NiMaterialPtr m_spRendererDefaultMaterial;
   NiPointer<NiD3DShader> m_spDefaultShader;
   bool m_bTransformsPerPass = false;
-  // Bone matrices of the last skin computed, with its frame and row count.
-  std::vector<D3DMATRIX> m_kBoneMatrices;
-  const NiSkinInstance* m_pkBoneMatrixSkin = nullptr;
-  uint32_t m_uiBoneMatrixFrame = 0xFFFFFFFFu;
-  uint32_t m_uiBoneMatrixRows = 0;
-  bool m_bBoneMatrixRoot = false;
-  D3DMATRIX m_kSkinRootMatrix{};
+  uint32_t m_uiBoneMatrixCount = 0;
+
+  // ---- draw paths
+  // A batch entry: the geometry, its partition (hardware skinning) or null, the buffer data.
+  struct BatchNode {
+    NiGeometry* m_pkGeometry = nullptr;
+    NiSkinPartitionRecord* m_pkPartition = nullptr;
+    NiGeometryBufferData* m_pkBuffer = nullptr;
+    BatchNode* m_pkNext = nullptr;
+  };
+  static BatchNode* NewBatchNode();
+  // The list goes back to the pool; the batch shader and states are forgotten.
+  void ClearBatch();
+  // Frees the pool (the renderer's destruction).
+  static void FreeBatchNodePool();
+  NiPropertyState* m_pkBatchProp = nullptr;
+  NiDynamicEffectState* m_pkBatchEffects = nullptr;
+  NiPointer<NiShader> m_spBatchShader;
+  BatchNode* m_pkBatchHead = nullptr;
+  BatchNode* m_pkBatchTail = nullptr;
+  static inline BatchNode* ms_pkBatchPool = nullptr;
+  static inline bool ms_bDrawModeCulling = true;
+  NiPropertyStatePtr m_spScreenTextureState;
+
+  // The shader a draw path uses for the geometry (its own Direct3D shader, else the current
+  // default material's), or the error shader with the debug text of the path.
+  NiShader* ResolveShader(NiGeometry* geometry, const char* path);
+  // The shader the renderer's own default material gives the geometry, else the error shader.
+  NiShader* ResolveDefaultMaterialShader(NiGeometry* geometry, const char* path);
+  // The draws of one buffer data, every range checked against its buffers.
+  void DrawBuffer(NiGeometryBufferData* buffer);
+  // A shape or strips drawn at once.
+  void RenderTriangles(NiGeometry* geometry);
+  // Buffer data for every partition of the skin that has none (hardware skinning).
+  void PreparePartitions(NiGeometryGroupBase* packer, NiGeometryData* data, NiSkinInstance* skin);
+  // The render-state cache's pending states to the device.
+  void CommitPendingStates();
+  void ClearForceNormalize();
+  // The partition's bone list fits the skin and the device can blend it.
+  bool CanDrawPartition(const NiSkinInstance* skin, const NiSkinPartitionRecord* partition, NiShader* shader,
+                        const char* path);
 
   std::vector<std::pair<ResetNotifyFunction, void*>> m_kResetNotifyFuncs;
   std::vector<std::pair<LostDeviceNotifyFunction, void*>> m_kLostDeviceNotifyFuncs;

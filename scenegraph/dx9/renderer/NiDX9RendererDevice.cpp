@@ -59,6 +59,9 @@ void NiDX9Renderer::InitMembers() {
 NiDX9Renderer::~NiDX9Renderer() { ShutdownDevice(); }
 
 void NiDX9Renderer::ShutdownDevice() {
+  ClearBatch();
+  FreeBatchNodePool();
+  m_spScreenTextureState = nullptr;
   // Let go of everything the device has bound.
   if (m_pkD3DDevice9) {
     if (m_pkRenderState) {

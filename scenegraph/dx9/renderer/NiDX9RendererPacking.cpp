@@ -1,7 +1,7 @@
 // Geometry packing: buffer data of triangle shapes, strips, hardware skin partitions and screen
 // quads filled through shader declarations or the fixed-function packer; the precache queue
 // performed at the frame start with one lock per shared vertex buffer; the release of the CPU
-// arrays of static data; purges; the hardware-skinning test and the shader lookup.
+// arrays of static data; purges.
 #include <windows.h>
 
 #include <algorithm>
@@ -536,14 +536,6 @@ bool NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition* partition) {
 
 // ---- screen textures ------------------------------------------------------------------------
 
-bool NiDX9Renderer::PurgeScreenTextureData(NiScreenTexture* texture) {
-  if (!texture || !texture->GetRendererData()) return false;
-  if (m_pkGeometryDataManager) return m_pkGeometryDataManager->RemoveScreenGeometry(texture);
-  delete texture->GetRendererData();
-  texture->SetRendererData(nullptr);
-  return true;
-}
-
 bool NiDX9Renderer::PackScreenTexture(NiScreenTexture* texture) {
   auto* buffer = texture ? static_cast<NiGeometryBufferData*>(texture->GetRendererData()) : nullptr;
   if (!buffer) return false;
@@ -645,29 +637,4 @@ bool NiDX9Renderer::PackScreenTextureQuads(NiScreenTexture* texture, uint32_t re
   const bool ok = PackIndices(buffer, indices, indices);
   buffer->m_pusIndices = nullptr;
   return ok;
-}
-
-// ---- shaders and skinning -------------------------------------------------------------------
-
-bool NiDX9Renderer::CanSkinInHardware(NiGeometry* geometry, NiShader*) {
-  NiGeometryData* data = geometry ? geometry->GetModelData() : nullptr;
-  if (!data || data->GetRendererData()) return false;
-  NiSkinInstance* skin = geometry->GetSkinInstance();
-  NiSkinPartition* partition = skin ? skin->GetSkinPartition() : nullptr;
-  if (!partition || partition->GetPartitionCount() == 0 || !partition->GetPartitions()) return false;
-  if (partition->GetPartitions()[0].m_pkBuffData) return true;
-  if (m_uiRendererFlags & CAPS_HARDWARESKINNING) return true;
-  // The shader's own skinning queries answer once the shader classes exist.
-  return false;
-}
-
-NiShader* NiDX9Renderer::FindShaderForGeometry(NiGeometry* geometry) {
-  if (!geometry) return nullptr;
-  if (NiShader* shader = geometry->GetOrCreateActiveShader()) return shader;
-  if (!m_spDefaultMaterial) return nullptr;
-  NiMaterial* previous = geometry->GetActiveMaterial();
-  ApplyDefaultMaterial(geometry);
-  NiShader* shader = geometry->GetOrCreateActiveShader();
-  geometry->ApplyMaterial(previous);
-  return shader;
 }

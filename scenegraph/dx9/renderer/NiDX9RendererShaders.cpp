@@ -1,7 +1,9 @@
 // The renderer's own shaders (the default and error shaders with the default material) and
 // the transforms shaders set: the world matrix, the skinned world matrices and the bone
 // matrices in the Direct3D layout.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "scenegraph/core/skin/NiSkinData.h"
 #include "scenegraph/core/skin/NiSkinInstance.h"
@@ -76,54 +78,137 @@ void NiDX9Renderer::ReleaseDefaultShaders() {
 void NiDX9Renderer::SetModelTransform(const GeTransform& world, bool setOnDevice) {
   m_kD3DWorld = WorldMatrix(world);
   if (setOnDevice && m_pkD3DDevice9) m_pkD3DDevice9->SetTransform(D3DTS_WORLD, &m_kD3DWorld);
+  if (m_pkRenderState) m_pkRenderState->UpdateNormalizeNormals(world.scale);
   m_kModelCamRight = IntoFrame(world.rotation, m_kCamRight);
   m_kModelCamUp = IntoFrame(world.rotation, m_kCamUp);
 }
 
 void NiDX9Renderer::SetSkinnedModelTransforms(NiSkinInstance* skin, NiSkinPartitionRecord* partition,
                                               const GeTransform& world) {
+  if (m_pkRenderState) m_pkRenderState->UpdateNormalizeNormals(world.scale);
   m_kD3DWorld = WorldMatrix(world);
   if (!skin || !partition || !m_pkD3DDevice9 || partition->m_usBones > 4 || !partition->m_pusBones) return;
-  if (m_pkBoneMatrixSkin != skin) return;
+  uint32_t bones = 0, rows = 0;
+  const float* matrices = GetBoneMatrices(skin, bones, rows);
+  if (!matrices || rows != 4) return;
   for (uint32_t i = 0; i < partition->m_usBones; ++i) {
     const uint32_t bone = partition->m_pusBones[i];
-    if (bone >= m_kBoneMatrices.size()) continue;
-    m_pkD3DDevice9->SetTransform(D3DTS_WORLDMATRIX(i), &m_kBoneMatrices[bone]);
+    if (bone >= bones) return;
+    D3DMATRIX m;
+    std::memcpy(&m, matrices + 16 * size_t{bone}, sizeof m);
+    m_pkD3DDevice9->SetTransform(D3DTS_WORLDMATRIX(i), &m);
   }
 }
 
-void NiDX9Renderer::CalculateBoneMatrices(NiSkinInstance* skin, const GeTransform& rootTransform, bool, uint32_t rows,
-                                          bool rootMatrix) {
-  if (!skin || !skin->GetSkinData()) return;
-  const uint32_t frame = m_pkVBManager ? m_pkVBManager->GetFrameCount() : 0;
-  if (m_pkBoneMatrixSkin == skin && m_uiBoneMatrixFrame == frame && m_uiBoneMatrixRows == rows &&
-      m_bBoneMatrixRoot == rootMatrix) {
+// ---- bone matrices --------------------------------------------------------------------------
+// The skin instance's renderer words: the 16-byte aligned array, its capacity in bytes, the
+// root matrix, the frame computed + 1 and (rows | bones << 8 | skipped bit).
+
+namespace {
+
+enum SkinWord : uint32_t { SKIN_ARRAY = 0, SKIN_CAPACITY = 1, SKIN_ROOT = 2, SKIN_FRAME = 3, SKIN_SHAPE = 4 };
+constexpr uintptr_t kSkinSkipped = uintptr_t{1} << 31;
+constexpr uint32_t kMaxSkinBones = 0x7FFFFF;
+
+bool UnitScale(float s) { return s >= 0.99f && s <= 1.01f; }
+
+// One bone's matrix: 4 rows in the Direct3D layout, or the row layout (3 rows, or 4 with
+// (0, 0, 0, 1) last).
+void WriteBone(float* out, const GeTransform& t, bool rowLayout, uint32_t rows) {
+  if (rows == 4 && !rowLayout) {
+    const D3DMATRIX m = WorldMatrix(t);
+    std::memcpy(out, &m, sizeof m);
     return;
   }
-  m_pkBoneMatrixSkin = skin;
-  m_uiBoneMatrixFrame = frame;
-  m_uiBoneMatrixRows = rows;
-  m_bBoneMatrixRoot = rootMatrix;
+  const auto& r = t.rotation.m_afElement;
+  const float translate[3] = {t.translate.x, t.translate.y, t.translate.z};
+  for (uint32_t k = 0; k < 3; ++k) {
+    out[4 * k] = t.scale * r[k][0];
+    out[4 * k + 1] = t.scale * r[k][1];
+    out[4 * k + 2] = t.scale * r[k][2];
+    out[4 * k + 3] = translate[k];
+  }
+  if (rows == 4) {
+    out[12] = out[13] = out[14] = 0.0f;
+    out[15] = 1.0f;
+  }
+}
+
+}  // namespace
+
+const float* NiDX9Renderer::GetBoneMatrices(const NiSkinInstance* skin, uint32_t& bones, uint32_t& rows) {
+  bones = rows = 0;
+  if (!skin || !skin->GetRendererData(SKIN_ARRAY)) return nullptr;
+  const uintptr_t shape = skin->GetRendererData(SKIN_SHAPE);
+  if (shape & kSkinSkipped) return nullptr;
+  rows = uint32_t(shape & 0xFF);
+  bones = uint32_t((shape >> 8) & kMaxSkinBones);
+  return reinterpret_cast<const float*>(skin->GetRendererData(SKIN_ARRAY));
+}
+
+const D3DMATRIX* NiDX9Renderer::GetRootMatrix(const NiSkinInstance* skin) {
+  return skin ? reinterpret_cast<const D3DMATRIX*>(skin->GetRendererData(SKIN_ROOT)) : nullptr;
+}
+
+bool NiDX9Renderer::IsSkinSkipped(const NiSkinInstance* skin) const {
+  if (!skin) return false;
+  const uint32_t frame = m_pkVBManager ? m_pkVBManager->GetFrameCount() : 0;
+  return skin->GetRendererData(SKIN_FRAME) == uintptr_t{frame} + 1 && (skin->GetRendererData(SKIN_SHAPE) & kSkinSkipped);
+}
+
+void NiDX9Renderer::CalculateBoneMatrices(NiSkinInstance* skin, const GeTransform& rootTransform, bool rowLayout,
+                                          uint32_t rows, bool rootMatrix) {
+  if (!skin || !skin->GetSkinData() || (rows != 3 && rows != 4)) return;
+  const uint32_t frame = m_pkVBManager ? m_pkVBManager->GetFrameCount() : 0;
+  const uintptr_t frameWord = uintptr_t{frame} + 1;
+  if (skin->GetRendererData(SKIN_FRAME) == frameWord && (skin->GetRendererData(SKIN_SHAPE) & 0xFF) == rows) return;
 
   NiSkinData* data = skin->GetSkinData();
-  const uint32_t bones = std::min(skin->GetBoneCount(), data->GetBoneCount());
-  m_kBoneMatrices.resize(bones);
-  GeTransform root = rootTransform;
-  if (NiAVObject* parent = skin->GetRootParent()) {
-    root = rootTransform * (data->GetRootParentToSkin() * parent->GetWorldTransform().Invert());
+  const uint32_t bones = std::min({skin->GetBoneCount(), data->GetBoneCount(), kMaxSkinBones});
+  skin->SetRendererData(SKIN_FRAME, frameWord);
+  skin->SetRendererData(SKIN_SHAPE, rows | (uintptr_t{bones} << 8) | kSkinSkipped);
+  m_uiBoneMatrixCount = bones;
+
+  // Skin space needs the inverse of the root parent's world transform.
+  GeTransform parentWorld;
+  if (const NiAVObject* parent = skin->GetRootParent()) parentWorld = parent->GetWorldTransform();
+  if (!std::isfinite(1.0f / parentWorld.scale) || !std::isfinite(parentWorld.scale) ||
+      !std::isfinite(rootTransform.scale))
+    return;
+
+  const size_t bytes = size_t{rows} * bones * 16;
+  if (skin->GetRendererData(SKIN_CAPACITY) < bytes) {
+    NiMemAlignedFree(reinterpret_cast<void*>(skin->GetRendererData(SKIN_ARRAY)));
+    void* array = NiMemAlignedAlloc(bytes, 16);
+    skin->SetRendererData(SKIN_ARRAY, reinterpret_cast<uintptr_t>(array));
+    skin->SetRendererData(SKIN_CAPACITY, array ? bytes : 0);
+    if (!array) return;
   }
-  if (rootMatrix) m_kSkinRootMatrix = WorldMatrix(root);
-  bool normalize = std::fabs(root.scale - 1.0f) > 0.01f;
-  for (uint32_t i = 0; i < bones; ++i) {
-    NiAVObject* bone = skin->GetBone(i);
-    if (!bone || !data->GetBoneData()) {
-      m_kBoneMatrices[i] = WorldMatrix(GeTransform{});
-      continue;
+  auto* out = reinterpret_cast<float*>(skin->GetRendererData(SKIN_ARRAY));
+
+  const GeTransform root = rootTransform * (data->GetRootParentToSkin() * parentWorld.Invert());
+  if (rootMatrix) {
+    auto* stored = reinterpret_cast<D3DMATRIX*>(skin->GetRendererData(SKIN_ROOT));
+    if (!stored) {
+      stored = static_cast<D3DMATRIX*>(NiMemAlignedAlloc(sizeof(D3DMATRIX), 16));
+      skin->SetRendererData(SKIN_ROOT, reinterpret_cast<uintptr_t>(stored));
     }
-    const GeTransform boneToSkin = bone->GetWorldTransform() * data->GetBoneData()[i].m_kSkinToBone;
-    // With the root-matrix flag the root stays out of the bones and is kept on its own.
-    m_kBoneMatrices[i] = WorldMatrix(rootMatrix ? boneToSkin : root * boneToSkin);
-    if (std::fabs(bone->GetWorldScale() - 1.0f) > 0.01f) normalize = true;
+    if (stored) *stored = WorldMatrix(root);
   }
+  bool normalize = !UnitScale(root.scale);
+  const NiSkinData::BoneData* boneData = data->GetBoneData();
+  for (uint32_t i = 0; i < bones; ++i) {
+    const NiAVObject* bone = skin->GetBone(i);
+    GeTransform t;
+    if (bone && boneData) {
+      // A bone scale that is not a number leaves the skin without matrices for the frame.
+      if (!std::isfinite(bone->GetWorldScale())) return;
+      t = bone->GetWorldTransform() * boneData[i].m_kSkinToBone;
+      if (!UnitScale(bone->GetWorldScale())) normalize = true;
+    }
+    if (!rootMatrix) t = root * t;
+    WriteBone(out + size_t{rows} * 4 * i, t, rowLayout, rows);
+  }
+  skin->SetRendererData(SKIN_SHAPE, rows | (uintptr_t{bones} << 8));
   if (normalize && m_pkRenderState) m_pkRenderState->SetForceNormalizeNormals(true);
 }
