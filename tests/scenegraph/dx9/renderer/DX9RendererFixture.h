@@ -19,6 +19,8 @@
 #include "platform/win32/PlatformTest.h"
 #include "scenegraph/core/render/NiImageFileReader.h"
 #include "scenegraph/core/render/NiRenderRegisterClasses.h"
+#include "scenegraph/core/skin/NiSkinInstance.h"
+#include "scenegraph/core/memory/NiMemObject.h"
 #include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
@@ -93,14 +95,28 @@ public:
     r.m_kD3DView = view;
     r.m_kD3DProj = proj;
   }
-  // Bone matrices as CalculateBoneMatrices leaves them for a skin (root: with the root-matrix flag).
-  static void SetBoneMatrices(NiDX9Renderer& r, const NiSkinInstance* skin, const std::vector<D3DMATRIX>& bones,
+  // Bone matrices as CalculateBoneMatrices leaves them in the skin's renderer words: four rows as
+  // given, or three rows (each matrix's first three columns); the root with the root-matrix flag.
+  static void SetBoneMatrices(NiDX9Renderer& r, NiSkinInstance* skin, const std::vector<D3DMATRIX>& bones,
                               uint32_t rows, const D3DMATRIX* root = nullptr) {
-    r.m_kBoneMatrices = bones;
-    r.m_pkBoneMatrixSkin = skin;
-    r.m_uiBoneMatrixRows = rows;
-    r.m_bBoneMatrixRoot = root != nullptr;
-    if (root) r.m_kSkinRootMatrix = *root;
+    r.PurgeSkinInstanceData(skin);
+    const size_t bytes = bones.size() * rows * 16;
+    auto* out = static_cast<float*>(NiMemAlignedAlloc(bytes, 16));
+    for (size_t b = 0; b < bones.size(); ++b) {
+      const float* m = &bones[b]._11;
+      float* o = out + b * rows * 4;
+      for (uint32_t c = 0; c < rows; ++c) {
+        for (uint32_t k = 0; k < 4; ++k) o[c * 4 + k] = rows == 4 ? m[c * 4 + k] : m[k * 4 + c];
+      }
+    }
+    skin->SetRendererData(0, reinterpret_cast<uintptr_t>(out));
+    skin->SetRendererData(1, bytes);
+    if (root) {
+      auto* kept = static_cast<D3DMATRIX*>(NiMemAlignedAlloc(sizeof(D3DMATRIX), 16));
+      *kept = *root;
+      skin->SetRendererData(2, reinterpret_cast<uintptr_t>(kept));
+    }
+    skin->SetRendererData(4, rows | (uintptr_t{bones.size()} << 8));
   }
   // The light manager device creation will make (the renderer owns it).
   static void UseLightManager(NiDX9Renderer& r, NiDX9LightManager* manager) {
