@@ -26,6 +26,13 @@ foreach(ld lld gold)
   endif()
 endforeach()
 
+# Programs (the client, tools and test programs) link without PIE: the loader then has no
+# relocations to apply to them, which was most of a sanitizer program's start-up (the tests start
+# the tools and the client many times).
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+endif()
+
 add_library(ge_options INTERFACE)
 target_compile_options(ge_options INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:${GE_WARNINGS} ${GE_CODEGEN}>
@@ -87,11 +94,6 @@ function(ge_test name)
   target_link_libraries(${name} PRIVATE ge_options ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   if(GE_CI)
     target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
-  endif()
-  # Not position-independent: the loader then has no relocations to apply to the program, which
-  # is most of a sanitizer test program's start-up.
-  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_link_options(${name} PRIVATE -no-pie)
   endif()
   # The tests run under env so that every test case sees the same environment.
   set(executor env GE_SOURCE_DIR=${PROJECT_SOURCE_DIR} GE_BINARY_DIR=${PROJECT_BINARY_DIR} TZ=Asia/Shanghai)
