@@ -26,6 +26,13 @@ foreach(ld lld gold)
   endif()
 endforeach()
 
+# Programs (the client, tools and test programs) link without PIE: the loader then has no
+# relocations to apply to them, which was most of a sanitizer program's start-up (the tests start
+# the tools and the client many times).
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+endif()
+
 add_library(ge_options INTERFACE)
 target_compile_options(ge_options INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:${GE_WARNINGS} ${GE_CODEGEN}>
@@ -71,9 +78,14 @@ function(ge_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# ge_test(NAME [SOURCES ...] DEPS ...): one GoogleTest program, registered with CTest.
+# ge_test(NAME [SOURCES ...] DEPS ... [ALONE SUITE...]): one GoogleTest program, registered with
+# CTest as a few entries of whole suites (cmake/GeTestGroups.cmake, run by CTest after each build
+# of the program): a process runs many cases, so each case must leave the process-wide state
+# (singletons, hooks, environment, working folder) as it found it. Suites named after ALONE run
+# in a process of their own.
+set(GE_TEST_GROUP_SIZE 40 CACHE STRING "Test cases per CTest entry (whole suites are kept together)")
 function(ge_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;ALONE" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -84,9 +96,21 @@ function(ge_test name)
     target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
   endif()
   # The tests run under env so that every test case sees the same environment.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "env;GE_SOURCE_DIR=${PROJECT_SOURCE_DIR};GE_BINARY_DIR=${PROJECT_BINARY_DIR};TZ=Asia/Shanghai")
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  set(executor env GE_SOURCE_DIR=${PROJECT_SOURCE_DIR} GE_BINARY_DIR=${PROJECT_BINARY_DIR} TZ=Asia/Shanghai)
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${executor}")
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(GE_TEST_NAME [==[${name}]==])
+set(GE_TEST_PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(GE_TEST_EXECUTOR [==[${executor}]==])
+set(GE_TEST_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(GE_TEST_GROUPS_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake]==])
+set(GE_TEST_GROUP_SIZE ${GE_TEST_GROUP_SIZE})
+set(GE_TEST_ALONE [==[${A_ALONE}]==])
+set(GE_TEST_INCLUDE_FILE [==[${include_file}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/GeTestGroups.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # ge_bench(NAME [SOURCES ...] DEPS ...): one Google Benchmark program (not run by the tests).
@@ -100,4 +124,3 @@ function(ge_bench name)
   target_link_libraries(${name} PRIVATE ge_options ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-include(GoogleTest OPTIONAL)

@@ -13,6 +13,9 @@ run_suite() {
 echo "== normal build"
 run_suite "$root/build"
 echo "== sanitizer build"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# intercept_tls_get_addr=0: the leak check's thread walk crashes now and then on a stale dynamic
+# TLS block of an unloaded library; without the interception those blocks are no roots of the
+# leak search (which can only report more leaks, never fewer).
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan-mesa.supp:print_suppressions=0
 run_suite "$root/build-asan" -DGE_SANITIZE=ON -DGE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug

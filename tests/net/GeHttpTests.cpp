@@ -2,6 +2,7 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -130,6 +131,8 @@ TEST_F(HttpTest, RequestsReachTheServerAndResultsTheirCallback) {
   ASSERT_TRUE(server.IsRunning());
   server.Serve("/five", {200, "hello"});
   server.Serve("/missing-is-404", {404, "nope"});
+  // Tasks are never freed: earlier tests in this process may have made some already.
+  const size_t tasks = std::max<size_t>(manager.GetTaskCount(), 1);
 
   struct Case {
     const char* name;
@@ -182,7 +185,7 @@ TEST_F(HttpTest, RequestsReachTheServerAndResultsTheirCallback) {
     ASSERT_EQ(requests.size(), before + 1);
     c.check(requests.back(), DeliveredResults()[0]);
   }
-  EXPECT_EQ(manager.GetTaskCount(), 1u);  // one task, reused
+  EXPECT_EQ(manager.GetTaskCount(), tasks);  // one task, reused
 }
 
 TEST_F(HttpTest, PostsSendACopyOfTheirData) {

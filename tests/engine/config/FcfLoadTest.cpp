@@ -103,7 +103,7 @@ TEST(FcfLoad, BinaryReadStopsAtAWrongMagic) {
 TEST(PathManager, FolderTable) {
   MemorySource* fs = Mounted();
   fs->Put("Data/Config/GeFileFolders.fcf",
-          "Config = Data\\Config\\\nTable = Data\\Table\\\nConfig = Other\\\nUserData = 用户\\\n"
+          "Config = Data\\Config\\\nTable = Data\\Table\\\nConfig = Other\\\nVideo = 用户\\\n"
           "Node n\n{\nInner = x\n}\nint Effect = Data\\Effect\\\n");
   PathManager* pm = PathManager::Instance();
   ASSERT_NE(pm, nullptr);
@@ -116,7 +116,7 @@ TEST(PathManager, FolderTable) {
       {"Config", "Data\\Config\\"},  // the first of two wins
       {"config", ""},                // keys are case-sensitive
       {"Table", "Data\\Table\\"},
-      {"UserData", "用户\\"},
+      {"Video", "用户\\"},  // UserData is left to the user-file tests
       {"Effect", "Data\\Effect\\"},  // the kind is ignored
       {"Inner", ""},                 // nodes are ignored
       {"", ""},

@@ -33,8 +33,10 @@ protected:
     static NiStandardAllocator allocator;
     static const bool started = NiMemoryManager::Startup(&allocator);
     ASSERT_TRUE(started);
-    if (GeFileSystem::Instance()->GetSourceCount(GeFileSystem::kDirectoryLevel) == 0)
-      GeFileSystem::Instance()->AddDirectory();
+    // Once per process: other tests of this program may have put sources of their own on
+    // the directory level already.
+    static const bool directory = GeFileSystem::Instance()->AddDirectory();
+    ASSERT_TRUE(directory);
     BinaryLogLines().clear();
     SetLogHook(CaptureBinaryLog);
   }

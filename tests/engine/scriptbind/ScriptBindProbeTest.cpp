@@ -18,6 +18,11 @@ struct LuaCase {
 class ScriptBindProbeTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The probe's variables as declared: earlier tests (the random calls) may have changed them.
+    probe::g_limit = 10;
+    probe::g_max = 99;
+    probe::g_origin = probe::Point(1, 2);
+    probe::g_borrowed.value = 7;
     probe::Open(s.L());
     s.Eval("P = Probe");
   }
