@@ -6,9 +6,17 @@ namespace {
 CharacterSceneController* g_characterScene = nullptr;
 
 GeMapChunkEntities* CurrentMapChunkEntities() { return GetCurrentMapLogic(); }
+
+AxMapLogic* SceneMapLogic() {
+  // The main procedure's map logic comes first once the world exists.
+  return g_characterScene ? g_characterScene->GetMapLogic() : nullptr;
+}
 }  // namespace
 
-CharacterSceneController::CharacterSceneController() { g_characterScene = this; }
+CharacterSceneController::CharacterSceneController() {
+  g_characterScene = this;
+  SetCurrentMapLogicSource(&SceneMapLogic);
+}
 
 CharacterSceneController::~CharacterSceneController() {
   if (g_characterScene == this) g_characterScene = nullptr;
@@ -28,10 +36,5 @@ AxMapLogic* CharacterSceneController::CreateMapLogicOnce() {
 }
 
 CharacterSceneController* GetCharacterSceneController() { return g_characterScene; }
-
-AxMapLogic* GetCurrentMapLogic() {
-  // The main procedure's map logic comes first once the world exists.
-  return g_characterScene ? g_characterScene->GetMapLogic() : nullptr;
-}
 
 void InstallMapChunkHooks() { SetCurrentMapLogicGetter(&CurrentMapChunkEntities); }

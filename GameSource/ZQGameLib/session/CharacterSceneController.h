@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "engine/util/CameraGlideProfile.h"
 #include "scenegraph/core/scene/NiCamera.h"
 
@@ -42,8 +43,5 @@ private:
 // The live controller, or null.
 CharacterSceneController* GetCharacterSceneController();
 
-// The map logic of the current scene: the world's once the main procedure shows it, otherwise
-// the character scene's; null when there is neither.
-AxMapLogic* GetCurrentMapLogic();
 // Lets the engine's map-chunk hooks reach GetCurrentMapLogic; the game module calls it at start.
 void InstallMapChunkHooks();

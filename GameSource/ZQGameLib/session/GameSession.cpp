@@ -5,7 +5,6 @@
 namespace {
 
 bool g_mainProcedureCurrent = false;
-uint64_t g_mainPlayerId = 0;
 int g_mainOperatingMode = 0;
 
 }  // namespace
@@ -43,8 +42,6 @@ void LeaveMainProcedure() {
 }
 
 bool IsMainProcedureCurrent() { return g_mainProcedureCurrent; }
-void SetMainPlayerId(uint64_t id) { g_mainPlayerId = id; }
-uint64_t GetMainPlayerId() { return g_mainPlayerId; }
 int GetMainOperatingMode() { return g_mainOperatingMode; }
 void SetMainOperatingMode(int mode) { g_mainOperatingMode = mode; }
 void ResetMainOperatingMode() { g_mainOperatingMode = 0; }

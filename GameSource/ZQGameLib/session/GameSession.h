@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+
 // Constructs the NetSystem, makes it the process-wide one and initialises it; true when the
 // initialisation succeeded.
 bool CreateGame();
@@ -16,9 +18,7 @@ void UpdateGame(float seconds);
 void EnterMainProcedure();
 void LeaveMainProcedure();
 bool IsMainProcedureCurrent();
-// The main player's id and the main procedure's operating mode.
-void SetMainPlayerId(uint64_t id);
-uint64_t GetMainPlayerId();
+// The main procedure's operating mode (the main player's id: MapLogicServices.h).
 int GetMainOperatingMode();
 void SetMainOperatingMode(int mode);
 void ResetMainOperatingMode();
