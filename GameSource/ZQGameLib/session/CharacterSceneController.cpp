@@ -1,21 +1,17 @@
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 
+#include "GameSource/ZQGameLib/session/GameSession.h"
 #include "engine/util/GeMapChunkHooks.h"
 
 namespace {
 CharacterSceneController* g_characterScene = nullptr;
 
 GeMapChunkEntities* CurrentMapChunkEntities() { return GetCurrentMapLogic(); }
-
-AxMapLogic* SceneMapLogic() {
-  // The main procedure's map logic comes first once the world exists.
-  return g_characterScene ? g_characterScene->GetMapLogic() : nullptr;
-}
 }  // namespace
 
 CharacterSceneController::CharacterSceneController() {
   g_characterScene = this;
-  SetCurrentMapLogicSource(&SceneMapLogic);
+  SetCurrentMapLogicSource(&CurrentSessionMapLogic);
 }
 
 CharacterSceneController::~CharacterSceneController() {
@@ -33,6 +29,13 @@ void CharacterSceneController::PlaceCamera(const GePoint3& position, const GePoi
 AxMapLogic* CharacterSceneController::CreateMapLogicOnce() {
   if (!m_mapLogic) m_mapLogic = std::make_unique<AxMapLogic>();
   return m_mapLogic.get();
+}
+
+void CharacterSceneController::OnSceneMapLoaded(const MapWalkGrid& grid, const std::string& mapFolderName) {
+  SetCurrentMapFolderName(mapFolderName);
+  AxMapLogic* logic = CreateMapLogicOnce();
+  logic->LoadOrBuildNaviQuad(grid);
+  logic->LoadLogicFile(mapFolderName.c_str());
 }
 
 CharacterSceneController* GetCharacterSceneController() { return g_characterScene; }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
@@ -33,6 +34,8 @@ public:
   // The ground map's logic, created by the first scene load and kept until the controller goes.
   AxMapLogic* GetMapLogic() const { return m_mapLogic.get(); }
   AxMapLogic* CreateMapLogicOnce();
+  // After the scene's ground map has loaded: its walk cache, then its logic files.
+  void OnSceneMapLoaded(const MapWalkGrid& grid, const std::string& mapFolderName);
 
 private:
   NiCameraPtr m_camera;

@@ -1,11 +1,15 @@
 #include "GameSource/ZQGameLib/session/GameSession.h"
 
+#include <memory>
+
+#include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "net/NetSystem.h"
 
 namespace {
 
 bool g_mainProcedureCurrent = false;
 int g_mainOperatingMode = 0;
+std::unique_ptr<AxMapLogic> g_mainMapLogic;
 
 }  // namespace
 
@@ -27,6 +31,7 @@ void DestroyGame() {
 
 void UpdateGame(float seconds) {
   if (NetSystem* net = GetNetSystem()) net->Pump(seconds);
+  if (g_mainProcedureCurrent && g_mainMapLogic) g_mainMapLogic->Update(seconds);
 }
 
 void EnterMainProcedure() {
@@ -39,6 +44,24 @@ void LeaveMainProcedure() {
   if (!g_mainProcedureCurrent) return;
   g_mainProcedureCurrent = false;
   if (NetSystem* net = GetNetSystem()) net->UnregisterHandlerTable(NetSystem::kGameTable);
+  g_mainMapLogic.reset();
+}
+
+void OnMainMapLoaded(const MapWalkGrid& grid, const std::string& mapFolderName) {
+  if (!g_mainProcedureCurrent) return;
+  SetCurrentMapFolderName(mapFolderName);
+  if (!g_mainMapLogic) g_mainMapLogic = std::make_unique<AxMapLogic>();
+  SetCurrentMapLogicSource(&CurrentSessionMapLogic);
+  g_mainMapLogic->LoadOrBuildNaviQuad(grid);
+  g_mainMapLogic->LoadLogicFile(mapFolderName.c_str());
+}
+
+AxMapLogic* GetMainMapLogic() { return g_mainMapLogic.get(); }
+
+AxMapLogic* CurrentSessionMapLogic() {
+  if (g_mainProcedureCurrent && g_mainMapLogic) return g_mainMapLogic.get();
+  CharacterSceneController* scene = GetCharacterSceneController();
+  return scene ? scene->GetMapLogic() : nullptr;
 }
 
 bool IsMainProcedureCurrent() { return g_mainProcedureCurrent; }
