@@ -87,10 +87,11 @@ bool AxMapLogic::LoadOrBuildNaviQuad(const MapWalkGrid& grid) {
   m_unitSize = grid.unitSize;
   m_blockers.clear();
   m_sweepTime = 0.0f;
-  for (auto& layer : m_layers) layer.assign(static_cast<size_t>(n) * n, 0);
+  for (auto& layer : m_layers) layer.resize(static_cast<size_t>(n) * n);
 
   const std::string path = MapFolder() + GetCurrentMapFolderName() + "\\" + kNaviQuadName;
   if (ReadNaviQuad(path)) return true;
+  for (auto& layer : m_layers) std::fill(layer.begin(), layer.end(), 0);
 
   for (int32_t y = 0; y < n; ++y)
     for (int32_t x = 0; x < n; ++x)
@@ -109,28 +110,44 @@ bool AxMapLogic::LoadOrBuildNaviQuad(const MapWalkGrid& grid) {
 }
 
 bool AxMapLogic::ReadNaviQuad(const std::string& path) {
-  std::vector<uint8_t> data;
-  if (!ReadWholeFile(path, data)) return false;
+  std::unique_ptr<GeFile> file(GeFileSystem::OpenRead(path.c_str(), 0));
+  if (!file) return false;
+  const uint32_t size = file->GetSize();
+  if (size > kMaxFileBytes) return false;
+  std::unique_ptr<uint8_t[]> data(new uint8_t[size ? size : 1]);
+  if (size && file->Read(data.get(), size) != size) return false;
+  file.reset();
   const int32_t n = m_gridWidth;
   const size_t cells = static_cast<size_t>(n) * n;
   const size_t bitmapBytes = (cells + 7) / 8;
-  CRegionMap maps[kLayerCount] = {CRegionMap(0), CRegionMap(1), CRegionMap(2), CRegionMap(3), CRegionMap(4)};
-  std::vector<size_t> bitmaps;
+  // The region maps read straight in; a failure leaves them to the rebuild.
+  size_t bitmaps[kLayerCount] = {};
   size_t pos = 0;
-  for (int32_t i = 0; i < kLayerCount; ++i) {
-    if (data.size() - pos < bitmapBytes) break;
-    bitmaps.push_back(pos);
+  bool ok = true;
+  for (int32_t i = 0; i < kLayerCount && ok; ++i) {
+    ok = size - pos >= bitmapBytes;
+    if (!ok) break;
+    bitmaps[i] = pos;
     pos += bitmapBytes;
-    if (!maps[i].Load(data.data(), data.size(), pos, n)) break;
+    ok = m_regionMaps[i].Load(data.get(), size, pos, n);
   }
-  if (bitmaps.size() != kLayerCount || maps[kLayerCount - 1].GetGridSize() != n || pos != data.size()) {
+  if (!ok || pos != size) {
+    for (auto& map : m_regionMaps) map.Reset();
     LogMapLogic("\"" + path + "\" is cut or inconsistent; rebuilding it");
     return false;
   }
+  // Eight cells per bitmap byte: 65 for a set bit, 0 otherwise.
+  static const std::array<std::array<uint8_t, 8>, 256> kExpand = [] {
+    std::array<std::array<uint8_t, 8>, 256> table{};
+    for (int b = 0; b < 256; ++b)
+      for (int bit = 0; bit < 8; ++bit) table[b][bit] = b >> bit & 1 ? 65 : 0;
+    return table;
+  }();
   for (int32_t i = 0; i < kLayerCount; ++i) {
-    for (size_t c = 0; c < cells; ++c)
-      m_layers[i][c] = data[bitmaps[i] + c / 8] >> (c % 8) & 1 ? 65 : 0;
-    m_regionMaps[i] = std::move(maps[i]);
+    uint8_t* out = m_layers[i].data();
+    const uint8_t* bits = data.get() + bitmaps[i];
+    for (size_t c = 0; c + 8 <= cells; c += 8) std::memcpy(out + c, kExpand[bits[c / 8]].data(), 8);
+    for (size_t c = cells & ~size_t{7}; c < cells; ++c) out[c] = kExpand[bits[c / 8]][c % 8];
   }
   return true;
 }

@@ -235,11 +235,18 @@ void CRegionMap::Reset() {
 }
 
 bool CRegionMap::Load(const uint8_t* data, size_t size, size_t& pos, int32_t gridSize) {
-  Reset();
-  if (pos > size || size - pos < 12 || gridSize <= 0) return false;
+  if (pos > size || size - pos < 12 || gridSize <= 0) {
+    Reset();
+    return false;
+  }
   const uint64_t regions = Get32(data + pos), portals = Get32(data + pos + 4), cells = Get32(data + pos + 8);
   const uint64_t bytes = regions * kRegionBytes + portals * kPortalBytes + cells * kCellBytes;
-  if (bytes > size - pos - 12) return false;
+  if (bytes > size - pos - 12) {
+    Reset();
+    return false;
+  }
+  // Every element is overwritten below: sizes only, the old capacity reused.
+
   const uint8_t* p = data + pos + 12;
   bool ok = true;
   m_regions.resize(regions);
@@ -251,8 +258,8 @@ bool CRegionMap::Load(const uint8_t* data, size_t size, size_t& pos, int32_t gri
     r.firstPortal = Get32(p + 8);
     r.portalCount = static_cast<uint16_t>(Get16(p + 12));
     p += kRegionBytes;
-    ok = ok && r.width > 0 && r.height > 0 && r.x + r.width <= gridSize && r.y + r.height <= gridSize &&
-         static_cast<uint64_t>(r.firstPortal) + r.portalCount <= portals;
+    ok &= (r.width > 0) & (r.height > 0) & (r.x + r.width <= gridSize) & (r.y + r.height <= gridSize) &
+          (static_cast<uint64_t>(r.firstPortal) + r.portalCount <= portals);
   }
   m_portals.resize(portals);
   for (Portal& t : m_portals) {
@@ -261,16 +268,21 @@ bool CRegionMap::Load(const uint8_t* data, size_t size, size_t& pos, int32_t gri
     t.placement = static_cast<uint16_t>(Get16(p + 8));
     t.cellCount = static_cast<uint16_t>(Get16(p + 10));
     p += kPortalBytes;
-    ok = ok && t.neighbour >= 0 && static_cast<uint64_t>(t.neighbour) < regions &&
-         static_cast<uint64_t>(t.firstCell) + t.cellCount <= cells;
+    ok &= (t.neighbour >= 0) & (static_cast<uint64_t>(static_cast<uint32_t>(t.neighbour)) < regions) &
+          (static_cast<uint64_t>(t.firstCell) + t.cellCount <= cells);
   }
   m_cells.resize(cells);
-  for (Cell& c : m_cells) {
-    c.x = static_cast<uint16_t>(Get16(p));
-    c.y = static_cast<uint16_t>(Get16(p + 2));
-    p += kCellBytes;
-    ok = ok && c.x < gridSize && c.y < gridSize;
+  // Coordinates at or past the grid size, gathered without a branch.
+  const uint32_t limit = static_cast<uint32_t>(gridSize);
+  uint32_t outside = 0;
+  Cell* out = m_cells.data();
+  for (size_t i = 0; i < cells; ++i, p += kCellBytes) {
+    const uint32_t x = static_cast<uint32_t>(p[0] | p[1] << 8), y = static_cast<uint32_t>(p[2] | p[3] << 8);
+    out[i].x = static_cast<uint16_t>(x);
+    out[i].y = static_cast<uint16_t>(y);
+    outside |= (x >= limit) | (y >= limit);
   }
+  ok &= outside == 0;
   if (!ok) {
     Reset();
     return false;
