@@ -498,7 +498,11 @@ bool AxMapLogic::FindNearestFreeCell(int32_t layer, const MapPoint& from, MapPoi
   };
   const int32_t n = m_gridWidth;
   if (GetLayerCell(layer, cx, cy) >> 6 != kKindStatic) {
-    for (int32_t ring = 1; ring <= radius; ++ring) {
+    // Rings past the farthest grid corner hold no cell.
+    const int64_t reach = std::max({std::llabs(cx), std::llabs(static_cast<int64_t>(cx) - (n - 1)), std::llabs(cy),
+                                    std::llabs(static_cast<int64_t>(cy) - (n - 1))});
+    const int32_t lastRing = static_cast<int32_t>(std::min<int64_t>(radius, reach));
+    for (int32_t ring = 1; ring <= lastRing; ++ring) {
       const int32_t left = std::max(cx - ring, 0), right = std::min(cx + ring, n - 1);
       const int32_t top = std::max(cy - ring, 0), bottom = std::min(cy + ring, n - 1);
       for (int32_t row : {cy - ring, cy + ring}) {

@@ -124,8 +124,8 @@ bool MapEntityRecordList::Read(LogicChunkReader& in, uint32_t timeMs) {
   m_records.clear();
   m_timeMs = timeMs;
   uint32_t count = 0;
-  // The smallest record: name, 24 words and three empty counts.
-  constexpr uint64_t kLeast = logicfile::kNameBytes + 4 * 24 + 4;
+  // The smallest record: the name and 23 words (three of them empty counts).
+  constexpr uint64_t kLeast = logicfile::kNameBytes + 4 * 23;
   if (!in.ReadU32(count) || !in.CanHold(count, kLeast)) return Short("ROU1");
   m_records.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {

@@ -240,6 +240,14 @@ TEST(MapLogicNearestFreeCell, RingsAroundADynamicBlockInTheirOrder) {
   EXPECT_TRUE(logic->FindNearestFreeCell(0, Centre(5, 5), goal, 2));
   EXPECT_EQ(goal.x, C(0));
   EXPECT_EQ(goal.y, C(2));
+  // A grid full of units: every ring is searched once, however large the radius.
+  TestGrid small(4);
+  auto full = BuildLogic(small);
+  full->SetUnitBlocker(9, 4, 2, 2, false);
+  goal = Centre(1, 1);
+  EXPECT_FALSE(full->FindNearestFreeCell(0, Centre(0, 0), goal, INT32_MAX));
+  goal = MapPoint{C(200000), C(3)};  // far outside: the rings reach back into the grid
+  EXPECT_FALSE(full->FindNearestFreeCell(0, Centre(0, 0), goal, INT32_MAX));
 }
 
 TEST(MapLogicNearestFreeCell, AGoalInAWallIsPulledBackTowardsTheStart) {

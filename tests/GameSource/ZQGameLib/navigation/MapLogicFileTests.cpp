@@ -426,3 +426,27 @@ TEST(MapLogicFiles, NothingIsReadBeforeAMapAndEveryCutFileIsSafe) {
   }
   platform::test::ClearMessageBoxes();
 }
+
+TEST(MapLogicFiles, MapModelRecordsOfTheLeastSizeAndCountsPastTheBytes) {
+  LogicScope s;
+  // Each record: 20 words, k = 0, one word, m = 0.
+  LogicPayload exact;
+  exact.U32(2);
+  for (int r = 0; r < 2; ++r) {
+    exact.Name("m" + std::to_string(r));
+    for (int w = 0; w < 20; ++w) exact.U32(1);
+    exact.U32(0).U32(7).U32(0);
+  }
+  tabletest::PutFile(kDesignerPath, FullDesigner());
+  tabletest::PutFile(kArtistPath, LogicFileWriter::Artist().Chunk(logicfile::kMapModels, exact).End().Bytes());
+  s.logic->LoadLogicFile(kMap);
+  ASSERT_NE(s.logic->GetMapEntityRecords(), nullptr);
+  EXPECT_EQ(s.logic->GetMapEntityRecords()->Count(), 2u);
+  EXPECT_EQ(s.logic->GetMapEntityRecords()->Get(1)->value, 7u);
+  // A count that the bytes cannot hold fails the chunk at once.
+  std::vector<uint8_t> bytes = LogicFileWriter::Artist().Chunk(logicfile::kMapModels, exact).End().Bytes();
+  bytes[8] = 3;  // the count, after the magic, the tag and the length
+  tabletest::PutFile(kArtistPath, bytes);
+  s.logic->LoadLogicFile(kMap);
+  EXPECT_EQ(s.logic->GetMapEntityRecords(), nullptr);
+}
