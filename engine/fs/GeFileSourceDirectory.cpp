@@ -44,6 +44,12 @@ bool GeFileSourceDirectory::Exists(const std::string& name) {
   return a.exists && !a.directory && a.archive;
 }
 
+bool GeFileSourceDirectory::GetFullPath(const std::string& name, std::string& out) {
+  if (!StaysUnderRoot(name)) return false;
+  out = m_root + name;
+  return true;
+}
+
 GeFile* GeFileSourceDirectory::Open(const std::string& name, int mode) {
   if (!StaysUnderRoot(name)) return nullptr;
   VrkCriticalSectionLock lock(&m_lock);

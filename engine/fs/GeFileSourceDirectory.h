@@ -17,7 +17,8 @@ public:
   GeFile* Open(const std::string& name, int mode) override;
   void OnFileClosed() override {}
   void FindFiles(std::vector<std::string>&, const std::string&) override {}
-  bool GetFullPath(const std::string&, std::string&) override { return false; }
+  // The root joined with the name; false for a name that leaves the root.
+  bool GetFullPath(const std::string& name, std::string& out) override;
   void ListFiles(std::vector<std::string>& out, const std::string& folder,
                  const std::string& pattern, bool recursive) override;
 

@@ -1,11 +1,649 @@
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "base/GeFileName.h"
+#include "base/GeGbk.h"
+#include "engine/config/PathManager.h"
+#include "engine/fs/GeFileSystem.h"
+#include "engine/util/GeLog.h"
+#include "platform/win32/windows.h"
+
+namespace {
+AxMapLogic* g_searchMapLogic = nullptr;
+AxWorldRouteTable* g_searchRouteTable = nullptr;
+
+constexpr char kNaviQuadName[] = "NaviQuad.dat";
+constexpr char kCaptionNoDesigner[] = "找不到策划导出的客户端逻辑数据";
+constexpr char kCaptionBadDesigner[] = "读取的logic文件为老版本或格式不对";
+constexpr char kCaptionNoArtist[] = "找不到美术导出的客户端逻辑数据";
+// Whole files only up to this size.
+constexpr uint32_t kMaxFileBytes = 256u << 20;
+
+// Cell of a world coordinate, rounding towards minus infinity.
+int32_t CellOf(float v) {
+  const float c = std::floor(v / static_cast<float>(AxMapLogic::kCellSize));
+  if (!(c > -1e9f && c < 1e9f)) return -1;
+  return static_cast<int32_t>(c);
+}
+int32_t CellOf(int32_t v) {
+  return v >= 0 ? v / AxMapLogic::kCellSize : -1 - (-(v + 1)) / AxMapLogic::kCellSize;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+  out.clear();
+  if (path.empty()) return false;
+  std::unique_ptr<GeFile> file(GeFileSystem::OpenRead(path.c_str(), 0));
+  if (!file) return false;
+  const uint32_t size = file->GetSize();
+  if (size > kMaxFileBytes) return false;
+  out.resize(size);
+  return size == 0 || file->Read(out.data(), size) == size;
+}
+
+void LogMapLogic(const std::string& text) { g_logZq.Write(GE_LOG_ERROR, ("map logic: " + text).c_str()); }
+
+std::string MapFolder() { return PathManager::Instance()->GetFolder("Map"); }
+}  // namespace
+
+AxMapLogic* GetSearchMapLogic() { return g_searchMapLogic; }
+AxWorldRouteTable* GetSearchRouteTable() { return g_searchRouteTable; }
+void SetSearchContext(AxMapLogic* logic, AxWorldRouteTable* routes) {
+  g_searchMapLogic = logic;
+  g_searchRouteTable = routes;
+}
+
+AxMapLogic::AxMapLogic()
+    : m_regionMaps{CRegionMap(0), CRegionMap(1), CRegionMap(2), CRegionMap(3), CRegionMap(4)},
+      m_routeTable(std::make_unique<AxWorldRouteTable>()) {
+  m_cellSearch.SetUserData(this);
+  m_routeSearch.SetUserData(this);
+  BindSearchContext();
+}
+
+AxMapLogic::~AxMapLogic() {
+  DeleteEnvironment();
+  m_routeTable->Clear();
+  m_cellSearch.FreeNodes();
+  m_routeSearch.FreeNodes();
+  if (g_searchMapLogic == this) SetSearchContext(nullptr, nullptr);
+}
+
+void AxMapLogic::BindSearchContext() { SetSearchContext(this, m_routeTable.get()); }
+
+// ---- NaviQuad
+
+bool AxMapLogic::LoadOrBuildNaviQuad(const MapWalkGrid& grid) {
+  if (!grid.cells || grid.size <= 0 || grid.size > 0xFFFF) return false;
+  const int32_t n = grid.size;
+  m_gridWidth = m_gridHeight = n;
+  m_worldWidth = m_worldHeight = n * kCellSize;
+  m_staticGrid = grid.cells;
+  m_unitSize = grid.unitSize;
+  m_blockers.clear();
+  m_sweepTime = 0.0f;
+  for (auto& layer : m_layers) layer.resize(static_cast<size_t>(n) * n);
+
+  const std::string path = MapFolder() + GetCurrentMapFolderName() + "\\" + kNaviQuadName;
+  if (ReadNaviQuad(path)) return true;
+  for (auto& layer : m_layers) std::fill(layer.begin(), layer.end(), 0);
+
+  for (int32_t y = 0; y < n; ++y)
+    for (int32_t x = 0; x < n; ++x)
+      if (grid.cells[x + static_cast<size_t>(y) * n] & 1) MarkCell(x, y, kKindStatic);
+  std::vector<uint8_t> bytes;
+  const size_t cells = static_cast<size_t>(n) * n;
+  for (int32_t i = 0; i < kLayerCount; ++i) {
+    const size_t base = bytes.size();
+    bytes.resize(base + (cells + 7) / 8, 0);
+    for (size_t c = 0; c < cells; ++c)
+      if (m_layers[i][c] >= 64) bytes[base + c / 8] |= static_cast<uint8_t>(1u << (c % 8));
+    m_regionMaps[i].BuildFromGrid(*this);
+    m_regionMaps[i].Write(bytes);
+  }
+  return WriteNaviQuad(path, bytes);
+}
+
+bool AxMapLogic::ReadNaviQuad(const std::string& path) {
+  std::unique_ptr<GeFile> file(GeFileSystem::OpenRead(path.c_str(), 0));
+  if (!file) return false;
+  const uint32_t size = file->GetSize();
+  if (size > kMaxFileBytes) return false;
+  std::unique_ptr<uint8_t[]> data(new uint8_t[size ? size : 1]);
+  if (size && file->Read(data.get(), size) != size) return false;
+  file.reset();
+  const int32_t n = m_gridWidth;
+  const size_t cells = static_cast<size_t>(n) * n;
+  const size_t bitmapBytes = (cells + 7) / 8;
+  // The region maps read straight in; a failure leaves them to the rebuild.
+  size_t bitmaps[kLayerCount] = {};
+  size_t pos = 0;
+  bool ok = true;
+  for (int32_t i = 0; i < kLayerCount && ok; ++i) {
+    ok = size - pos >= bitmapBytes;
+    if (!ok) break;
+    bitmaps[i] = pos;
+    pos += bitmapBytes;
+    ok = m_regionMaps[i].Load(data.get(), size, pos, n);
+  }
+  if (!ok || pos != size) {
+    for (auto& map : m_regionMaps) map.Reset();
+    LogMapLogic("\"" + path + "\" is cut or inconsistent; rebuilding it");
+    return false;
+  }
+  // Eight cells per bitmap byte: 65 for a set bit, 0 otherwise.
+  static const std::array<std::array<uint8_t, 8>, 256> kExpand = [] {
+    std::array<std::array<uint8_t, 8>, 256> table{};
+    for (int b = 0; b < 256; ++b)
+      for (int bit = 0; bit < 8; ++bit) table[b][bit] = b >> bit & 1 ? 65 : 0;
+    return table;
+  }();
+  for (int32_t i = 0; i < kLayerCount; ++i) {
+    uint8_t* out = m_layers[i].data();
+    const uint8_t* bits = data.get() + bitmaps[i];
+    for (size_t c = 0; c + 8 <= cells; c += 8) std::memcpy(out + c, kExpand[bits[c / 8]].data(), 8);
+    for (size_t c = cells & ~size_t{7}; c < cells; ++c) out[c] = kExpand[bits[c / 8]][c % 8];
+  }
+  return true;
+}
+
+bool AxMapLogic::WriteNaviQuad(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const std::string temporary = path + ".tmp";
+  std::unique_ptr<GeFile> file(GeFileSystem::OpenRead(temporary.c_str(), 1));
+  if (!file) {
+    LogMapLogic("cannot create \"" + path + "\"");
+    return false;
+  }
+  const bool written = file->Write(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size();
+  GeFileSource* source = file->GetSource();
+  file.reset();
+  std::string from = temporary, to = path, fullFrom, fullTo;
+  const bool located = NormalizeSafeFileName(from) && NormalizeSafeFileName(to) && source &&
+                       source->GetFullPath(from, fullFrom) && source->GetFullPath(to, fullTo);
+  if (written && located && MoveFileExA(fullFrom.c_str(), fullTo.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  if (located) DeleteFileA(fullFrom.c_str());
+  LogMapLogic("cannot write \"" + path + "\"");
+  return false;
+}
+
+// ---- logic files
+
+void AxMapLogic::DeleteEnvironment() {
+  m_mapEntities.reset();
+  if (m_areaMusic) m_areaMusic->Clear();
+  m_areaMusic.reset();
+  m_clientRegions.reset();
+  m_brightness.reset();
+  m_sky.reset();
+  m_weather.reset();
+  m_sunFog.reset();
+  m_userRegions.reset();
+  m_fullScreenBump = FullScreenBumpState();
+}
+
+void AxMapLogic::UnloadMap() { DeleteEnvironment(); }
+
+template <class Reader>
+bool AxMapLogic::WalkChunks(const std::vector<uint8_t>& data, size_t start, Reader reader) {
+  uint64_t pos = start;
+  for (uint32_t header = 0; header < logicfile::kMaxChunkHeaders; ++header) {
+    if (pos > data.size() || data.size() - pos < 4) return true;
+    char tag[5] = {};
+    std::memcpy(tag, data.data() + pos, 4);
+    if (std::strcmp(tag, logicfile::kEnd) == 0) return true;
+    if (data.size() - pos < 8) return true;
+    const uint8_t* l = data.data() + pos + 4;
+    const uint32_t length = static_cast<uint32_t>(l[0]) | static_cast<uint32_t>(l[1]) << 8 |
+                            static_cast<uint32_t>(l[2]) << 16 | static_cast<uint32_t>(l[3]) << 24;
+    const uint64_t payload = pos + 8;
+    LogicChunkReader in(data.data() + payload, static_cast<size_t>(std::min<uint64_t>(length, data.size() - payload)));
+    if (!(this->*reader)(tag, in)) return false;
+    pos = payload + length;
+  }
+  return true;
+}
+
+bool AxMapLogic::ReadDesignerChunk(const char* tag, LogicChunkReader& in) {
+  if (std::strcmp(tag, logicfile::kAreaMusic) == 0) {
+    auto music = std::make_unique<AreaMusic>();
+    const int32_t units = m_unitSize > 0.0f ? static_cast<int32_t>(std::lround(m_worldWidth / m_unitSize)) : 0;
+    if (!music->Read(in, m_unitSize, units)) return false;
+    m_areaMusic = std::move(music);
+  } else if (std::strcmp(tag, logicfile::kClientRegions) == 0) {
+    auto regions = std::make_unique<ClientRegionData>();
+    if (!regions->Read(in)) return false;
+    m_clientRegions = std::move(regions);
+  } else if (std::strcmp(tag, logicfile::kUserRegions) == 0) {
+    auto regions = std::make_unique<UserRegionList>();
+    if (!regions->Read(in)) return false;
+    m_userRegions = std::move(regions);
+  }
+  return true;
+}
+
+bool AxMapLogic::ReadArtistChunk(const char* tag, LogicChunkReader& in) {
+  auto is = [tag](const char* t) { return std::strcmp(tag, t) == 0; };
+  if (is(logicfile::kMapModels)) {
+    auto records = std::make_unique<MapEntityRecordList>();
+    if (!records->Read(in, GetTickCount())) return false;
+    m_mapEntities = std::move(records);
+  } else if (is(logicfile::kSky1) || is(logicfile::kSkyD)) {
+    auto sky = std::make_unique<AxSky>();
+    if (!sky->Read(in, is(logicfile::kSky1) ? 1 : 2)) return false;
+    m_sky = std::move(sky);
+  } else if (is(logicfile::kSunFog)) {
+    auto sunFog = std::make_unique<AxSunFog>();
+    if (!sunFog->Read(in)) return false;
+    m_sunFog = std::move(sunFog);
+  } else if (is(logicfile::kFullScreenBump)) {
+    FullScreenBumpState bump;
+    if (!in.ReadFloat(bump.parameters[0]) || !in.ReadFloat(bump.parameters[1]) || !in.ReadName(bump.effectName)) {
+      LogMapLogic("FSCR chunk cut short");
+      return false;
+    }
+    bump.active = !bump.effectName.empty();
+    if (!bump.active) bump = FullScreenBumpState();
+    m_fullScreenBump = bump;
+  } else if (is(logicfile::kHdr)) {
+    // BlurPercent, ExpCoef, PowerCoef, SharpPercent: no post-process effect takes them yet.
+    float values[4];
+    for (float& v : values)
+      if (!in.ReadFloat(v)) {
+        LogMapLogic("DHDR chunk cut short");
+        return false;
+      }
+  } else if (is(logicfile::kWeather)) {
+    auto weather = std::make_unique<AxWeather>();
+    if (!weather->Read(in)) return false;
+    m_weather = std::move(weather);
+  } else if (is(logicfile::kBrightness)) {
+    if (m_brightness) {
+      LogMapLogic("a second BRIT chunk");
+      return false;
+    }
+    auto brightness = std::make_unique<AxBrightness>();
+    if (!brightness->Read(in)) return false;
+    m_brightness = std::move(brightness);
+  }
+  return true;
+}
+
+void AxMapLogic::LoadLogicFile(const char* mapFolderName) {
+  DeleteEnvironment();
+  if (!m_staticGrid) return;
+  const std::string folder = MapFolder() + (mapFolderName ? mapFolderName : "") + "\\";
+  const std::string designerPath = folder + std::to_string(GetCurrentLogicLayer()) + ".logic";
+  std::vector<uint8_t> data;
+  std::string artistName;
+  if (!ReadWholeFile(designerPath, data)) {
+    MessageBoxA(nullptr, designerPath.c_str(), kCaptionNoDesigner, MB_OK);
+  } else {
+    if (data.size() < logicfile::kNameBytes + 4 || std::memcmp(data.data() + logicfile::kNameBytes, logicfile::kBegin, 4) != 0) {
+      MessageBoxA(nullptr, designerPath.c_str(), kCaptionBadDesigner, MB_OK);
+      return;
+    }
+    const char* name = reinterpret_cast<const char*>(data.data());
+    artistName.assign(name, strnlen(name, logicfile::kNameBytes));
+    if (!WalkChunks(data, logicfile::kNameBytes + 4, &AxMapLogic::ReadDesignerChunk)) return;
+  }
+
+  const std::string artistPath = artistName.empty() ? std::string() : folder + artistName;
+  if (!artistName.empty() && !GbkIsPlainFileName(artistName)) LogMapLogic("refused artist file name \"" + artistName + "\"");
+  if (artistPath.empty() || !GbkIsPlainFileName(artistName) || !ReadWholeFile(artistPath, data)) {
+    MessageBoxA(nullptr, artistPath.c_str(), kCaptionNoArtist, MB_OK);
+    return;
+  }
+  if (data.size() < 4 || std::memcmp(data.data(), logicfile::kBegin, 4) != 0) return;
+  WalkChunks(data, 4, &AxMapLogic::ReadArtistChunk);
+}
+
+const ClientRegionData::Record* AxMapLogic::FindRegion(int32_t id) const {
+  return m_clientRegions ? m_clientRegions->Find(id) : nullptr;
+}
+
+// ---- environment hooks
+
+void AxMapLogic::UpdateWeather(float seconds) {
+  if (m_weather) m_weather->Update(seconds);
+}
+
+NiAVObject* AxMapLogic::UpdateSky(float) { return nullptr; }
+
+void AxMapLogic::UpdateSunFog(float) {}
+
+const float* AxMapLogic::GetSunDirection() const {
+  static const std::array<float, 3> kFixed = [] {
+    const float len = std::sqrt(1.0f + 1.0f + 0.6f * 0.6f);
+    return std::array<float, 3>{-1.0f / len, -1.0f / len, 0.6f / len};
+  }();
+  return m_sunFog ? m_sunFog->GetDirection() : kFixed.data();
+}
+
+void AxMapLogic::SetSunFogCameras(NiAVObject*, NiAVObject*) {}
+
+void AxMapLogic::SetSunFogColours(const float colours[9]) {
+  if (m_sunFog) m_sunFog->SetColours(colours);
+}
+
+void AxMapLogic::GetSunFogColours(float colours[9]) const {
+  if (m_sunFog) {
+    m_sunFog->GetColours(colours);
+  } else {
+    std::fill(colours, colours + 9, 0.0f);
+  }
+}
+
+void AxMapLogic::Update(float seconds) {
+  m_sweepTime += seconds;
+  if (m_sweepTime > kSweepSeconds) {
+    m_sweepTime = 0.0f;
+    SweepBlockers();
+  }
+}
+
+// ---- cells
+
+uint8_t* AxMapLogic::GetLayer(int32_t layer) {
+  if (layer < 0 || layer >= kLayerCount || m_layers[layer].empty()) return nullptr;
+  return m_layers[layer].data();
+}
+
+const uint8_t* AxMapLogic::GetLayer(int32_t layer) const {
+  if (layer < 0 || layer >= kLayerCount || m_layers[layer].empty()) return nullptr;
+  return m_layers[layer].data();
+}
+
+uint8_t AxMapLogic::GetLayerCell(int32_t layer, int32_t x, int32_t y) const {
+  const uint8_t* cells = GetLayer(layer);
+  if (!cells || !IsCellInGrid(x, y)) return 0;
+  return cells[x + static_cast<size_t>(y) * m_gridWidth];
+}
+
+bool AxMapLogic::IsCellPassableInMode(int32_t layer, int32_t x, int32_t y, int32_t mode) const {
+  const uint8_t* cells = GetLayer(layer);
+  if (!cells || !IsCellInGrid(x, y)) return false;
+  const int32_t kind = cells[x + static_cast<size_t>(y) * m_gridWidth] >> 6;
+  if (mode == 0) return kind == kKindFree;
+  if (mode == 1) return kind != kKindStatic;
+  return true;
+}
+
+bool AxMapLogic::IsCellPassable(int32_t layer, int32_t x, int32_t y) const {
+  return IsCellPassableInMode(layer, x, y, m_passMode);
+}
+
+bool AxMapLogic::IsPointPassable(int32_t layer, int32_t worldX, int32_t worldY) const {
+  if (worldX < 0 || worldY < 0 || worldX >= m_worldWidth || worldY >= m_worldHeight) return false;
+  return IsCellPassable(layer, worldX / m_cellWidth, worldY / m_cellHeight);
+}
+
+void AxMapLogic::CellToCentre(int32_t& x, int32_t& y) const {
+  x = x * m_cellWidth + m_cellWidth / 2;
+  y = y * m_cellHeight + m_cellHeight / 2;
+}
+
+bool AxMapLogic::IsWorldPointInGrid(const MapPoint& p) const {
+  return p.x >= 0 && p.y >= 0 && p.x < m_worldWidth && p.y < m_worldHeight;
+}
+
+void AxMapLogic::WorldToGrid(int32_t& x, int32_t& y) const {
+  if (m_cellWidth != 0 && m_cellHeight != 0) {
+    x /= m_cellWidth;
+    y /= m_cellHeight;
+  }
+}
+
+void AxMapLogic::ScaleToCells(float& x, float& y) const {
+  if (m_cellWidth != 0 && m_cellHeight != 0) {
+    x /= static_cast<float>(m_cellWidth);
+    y /= static_cast<float>(m_cellHeight);
+  }
+}
+
+bool AxMapLogic::IsWithinRange(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float range) {
+  const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
+  return dx * dx + dy * dy < static_cast<double>(range) * range * (kCellSize * kCellSize);
+}
+
+void AxMapLogic::MarkCell(int32_t x, int32_t y, int32_t kind) {
+  if (!IsCellInGrid(x, y) || m_layers[0].empty() || kind < 0 || kind > 2) return;
+  const int32_t n = m_gridWidth;
+  auto at = [n](int32_t cx, int32_t cy) { return cx + static_cast<size_t>(cy) * n; };
+  uint8_t& base = m_layers[0][at(x, y)];
+  const int32_t baseKind = base >> 6;
+  if (baseKind == kKindStatic || baseKind == kind) return;
+  base = static_cast<uint8_t>(kind << 6 | (base & 63));
+  for (int32_t i = 1; i < kLayerCount; ++i) {
+    for (int32_t dy = -(i / 2); dy <= i - i / 2; ++dy) {
+      for (int32_t dx = -(i / 2); dx <= i - i / 2; ++dx) {
+        const int32_t cx = x + dx, cy = y + dy;
+        if (!IsCellInGrid(cx, cy)) continue;
+        uint8_t& cell = m_layers[i][at(cx, cy)];
+        int32_t count = cell & 63;
+        int32_t cellKind = cell >> 6;
+        const bool centre = dx == 0 && dy == 0;
+        if (m_layers[0][at(cx, cy)] >> 6 == kKindStatic) {
+          cellKind = kKindStatic;
+        } else if (kind != 0) {
+          if (count < 63) ++count;  // saturates instead of wrapping
+          cellKind = centre ? kind : kKindNearBlock;
+        } else {
+          if (count != 0) {
+            --count;
+            if (centre) cellKind = kKindNearBlock;
+          }
+          if (count == 0) cellKind = kKindFree;
+        }
+        cell = static_cast<uint8_t>(cellKind << 6 | count);
+      }
+    }
+  }
+}
+
+void AxMapLogic::ClearCoveredCell(uint64_t unitId, int32_t x, int32_t y) {
+  if (!IsCellInGrid(x, y) || GetLayerCell(0, x, y) >> 6 != kKindUnit) return;
+  if (IsCellCoveredByOtherUnit(unitId, x, y)) return;
+  MarkCell(x, y, kKindFree);
+}
+
+void AxMapLogic::SetUnitBlocker(uint64_t unitId, int32_t side, int32_t cellX, int32_t cellY, bool remove) {
+  if (!IsCellInGrid(cellX, cellY) || unitId == GetMainPlayerId()) return;
+  const int32_t lo = -(side / 2), hi = side - side / 2 - 1;
+  if (remove) {
+    for (int32_t dy = lo; dy <= hi; ++dy)
+      for (int32_t dx = lo; dx <= hi; ++dx) ClearCoveredCell(unitId, cellX + dx, cellY + dy);
+    m_blockers.remove_if([unitId](const Blocker& b) { return b.id == unitId; });
+    return;
+  }
+  for (int32_t dy = lo; dy <= hi; ++dy)
+    for (int32_t dx = lo; dx <= hi; ++dx) MarkCell(cellX + dx, cellY + dy, kKindUnit);
+  for (Blocker& b : m_blockers) {
+    if (b.id == unitId) {
+      b.side = side;
+      b.x = cellX;
+      b.y = cellY;
+      return;
+    }
+  }
+  m_blockers.push_back(Blocker{unitId, side, cellX, cellY});
+}
+
+void AxMapLogic::SweepBlockers() {
+  for (auto it = m_blockers.begin(); it != m_blockers.end();) {
+    const Blocker b = *it;
+    if (FindUnitById(b.id) || FindEntityById(b.id)) {
+      ++it;
+      continue;
+    }
+    const int32_t lo = -(b.side / 2), hi = b.side - b.side / 2 - 1;
+    for (int32_t dy = lo; dy <= hi; ++dy)
+      for (int32_t dx = lo; dx <= hi; ++dx) ClearCoveredCell(b.id, b.x + dx, b.y + dy);
+    it = m_blockers.erase(it);
+  }
+}
+
+bool AxMapLogic::FindNearestFreeCell(int32_t layer, const MapPoint& from, MapPoint& goal, int32_t radius) {
+  const int32_t cx = CellOf(goal.x), cy = CellOf(goal.y);
+  if (IsCellPassable(layer, cx, cy)) return true;
+  auto take = [&](int32_t x, int32_t y) {
+    CellToCentre(x, y);
+    goal.x = x;
+    goal.y = y;
+    return true;
+  };
+  const int32_t n = m_gridWidth;
+  if (GetLayerCell(layer, cx, cy) >> 6 != kKindStatic) {
+    // Rings past the farthest grid corner hold no cell.
+    const int64_t reach = std::max({std::llabs(cx), std::llabs(static_cast<int64_t>(cx) - (n - 1)), std::llabs(cy),
+                                    std::llabs(static_cast<int64_t>(cy) - (n - 1))});
+    const int32_t lastRing = static_cast<int32_t>(std::min<int64_t>(radius, reach));
+    for (int32_t ring = 1; ring <= lastRing; ++ring) {
+      const int32_t left = std::max(cx - ring, 0), right = std::min(cx + ring, n - 1);
+      const int32_t top = std::max(cy - ring, 0), bottom = std::min(cy + ring, n - 1);
+      for (int32_t row : {cy - ring, cy + ring}) {
+        if (row < 0 || row >= n) continue;
+        for (int32_t x = left; x <= right; ++x)
+          if (IsCellPassable(layer, x, row)) return take(x, row);
+      }
+      for (int32_t column : {cx - ring, cx + ring}) {
+        if (column < 0 || column >= n) continue;
+        for (int32_t y = top; y <= bottom; ++y)
+          if (IsCellPassable(layer, column, y)) return take(column, y);
+      }
+    }
+    return false;
+  }
+  // Statically blocked: walk back along the line towards the start.
+  const int32_t fx = CellOf(from.x), fy = CellOf(from.y);
+  const double dx = static_cast<double>(from.x) - goal.x, dy = static_cast<double>(from.y) - goal.y;
+  const int32_t stepX = dx > 0 ? 1 : dx < 0 ? -1 : 0, stepY = dy > 0 ? 1 : dy < 0 ? -1 : 0;
+  const double inf = std::numeric_limits<double>::infinity();
+  double tMaxX = stepX ? ((stepX > 0 ? (cx + 1.0) * kCellSize : static_cast<double>(cx) * kCellSize) - goal.x) / dx : inf;
+  double tMaxY = stepY ? ((stepY > 0 ? (cy + 1.0) * kCellSize : static_cast<double>(cy) * kCellSize) - goal.y) / dy : inf;
+  const double tDeltaX = stepX ? kCellSize / std::fabs(dx) : inf, tDeltaY = stepY ? kCellSize / std::fabs(dy) : inf;
+  int32_t x = cx, y = cy;
+  const int64_t steps = std::llabs(static_cast<int64_t>(fx) - cx) + std::llabs(static_cast<int64_t>(fy) - cy) + 2;
+  for (int64_t i = 0; i <= steps; ++i) {
+    if (x == fx && y == fy) return false;
+    const int64_t cornerX = static_cast<int64_t>(x) * kCellSize, cornerY = static_cast<int64_t>(y) * kCellSize;
+    if (cornerX < 1 || cornerX > 100000 || cornerY < 1 || cornerY > 100000) return false;
+    if ((x != cx || y != cy) && IsCellPassable(layer, x, y)) return take(x, y);
+    if (tMaxX < tMaxY) {
+      x += stepX;
+      tMaxX += tDeltaX;
+    } else if (tMaxY < tMaxX) {
+      y += stepY;
+      tMaxY += tDeltaY;
+    } else {
+      x += stepX;
+      y += stepY;
+      tMaxX += tDeltaX;
+      tMaxY += tDeltaY;
+    }
+  }
+  return false;
+}
+
+// ---- straight lines
+
+bool AxMapLogic::CellPasses(int32_t layer, int32_t mode, CellTest test, int32_t x, int32_t y) const {
+  if (test == CellTest::kWalk) return IsCellPassableInMode(layer, x, y, mode);
+  return m_staticGrid && IsCellInGrid(x, y) && !(m_staticGrid[x + static_cast<size_t>(y) * m_gridWidth] & 2);
+}
+
+bool AxMapLogic::LineClear(const MapPoint& a, const MapPoint& b, int32_t layer, int32_t mode, CellTest test,
+                           int32_t exemptX, int32_t exemptY) const {
+  const int32_t ax = CellOf(a.x), ay = CellOf(a.y), bx = CellOf(b.x), by = CellOf(b.y);
+  const int64_t cellsX = static_cast<int64_t>(bx) - ax, cellsY = static_cast<int64_t>(by) - ay;
+  if (std::llabs(cellsX) + std::llabs(cellsY) < 2) return true;
+  const float offset = 0.2f * kCellSize;
+  int32_t prevX = ax, prevY = ay;
+  auto exempt = [&](int32_t x, int32_t y) { return x == exemptX && y == exemptY; };
+  auto check = [&](float px, float py) {
+    const int32_t cx = CellOf(px), cy = CellOf(py);
+    if (cx == prevX && cy == prevY) return true;
+    prevX = cx;
+    prevY = cy;
+    if (exempt(cx, cy)) return true;
+    if (!CellPasses(layer, mode, test, cx, cy)) return false;
+    for (float ox : {-offset, 0.0f, offset}) {
+      for (float oy : {-offset, 0.0f, offset}) {
+        if (ox == 0.0f && oy == 0.0f) continue;
+        const int32_t qx = CellOf(px + ox), qy = CellOf(py + oy);
+        if (!IsCellInGrid(qx, qy) || (qx == cx && qy == cy) || exempt(qx, qy)) continue;
+        if (!CellPasses(layer, mode, test, qx, qy)) return false;
+      }
+    }
+    return true;
+  };
+  const float spanX = static_cast<float>(static_cast<int64_t>(b.x) - a.x);
+  const float spanY = static_cast<float>(static_cast<int64_t>(b.y) - a.y);
+  for (int64_t k = 0; k < std::llabs(cellsX); ++k) {
+    const float px = cellsX > 0 ? static_cast<float>((ax + k + 1) * kCellSize) : static_cast<float>((ax - k) * kCellSize - 1);
+    const float py = static_cast<float>(a.y) + (px - static_cast<float>(a.x)) * spanY / spanX;
+    if (!check(px, py)) return false;
+  }
+  prevX = ax;
+  prevY = ay;
+  for (int64_t k = 0; k < std::llabs(cellsY); ++k) {
+    const float py = cellsY > 0 ? static_cast<float>((ay + k + 1) * kCellSize) : static_cast<float>((ay - k) * kCellSize - 1);
+    const float px = static_cast<float>(a.x) + (py - static_cast<float>(a.y)) * spanX / spanY;
+    if (!check(px, py)) return false;
+  }
+  return true;
+}
+
+bool AxMapLogic::IsStraightWalkable(int32_t layer, int32_t passMode, const MapPoint& from, const MapPoint& to) {
+  m_passMode = passMode;
+  return LineClear(from, to, layer, passMode, CellTest::kWalk, CellOf(from.x), CellOf(from.y));
+}
+
+bool AxMapLogic::IsStraightPathClear(int32_t layer, const MapPoint& from, const MapPoint& to) const {
+  const int32_t ax = CellOf(from.x), ay = CellOf(from.y);
+  const int64_t cells = std::llabs(static_cast<int64_t>(CellOf(to.x)) - ax) + std::llabs(static_cast<int64_t>(CellOf(to.y)) - ay);
+  if (cells < 2) return true;
+  const bool startCell = ax == m_searchStartX && ay == m_searchStartY;
+  if (!startCell && !IsCellPassable(layer, ax, ay)) return false;
+  return LineClear(from, to, layer, m_passMode, CellTest::kWalk, m_searchStartX, m_searchStartY);
+}
+
+bool AxMapLogic::IsLineOfSightClear(const MapPoint& from, const MapPoint& to) const {
+  const int32_t bx = CellOf(to.x), by = CellOf(to.y);
+  if (m_staticGrid && IsCellInGrid(bx, by) && (m_staticGrid[bx + static_cast<size_t>(by) * m_gridWidth] & 2)) return false;
+  return LineClear(from, to, 0, 0, CellTest::kSight, CellOf(from.x), CellOf(from.y));
+}
+
+// ---- terrain-chunk entity groups
+
 void AxMapLogic::CreateEntitiesInChunk(int32_t, int32_t) {
-  // The model records come with the logic file's reader; until then no chunk has entities.
+  // The model records are read with the logic file; creating their entities comes with the
+  // entity manager.
 }
 
 void AxMapLogic::RemoveEntitiesInChunk(int32_t column, int32_t row) { m_chunkGroups.erase(MakeMapChunkKey(column, row)); }
 
 void AxMapLogic::UpdateEntitiesInChunk(int32_t, int32_t, int32_t) {
   // No entity manager holds map entities yet.
+}
+
+// ---- over the current map logic
+
+bool MapLogicIsCellPassable(int32_t layer, int32_t x, int32_t y) {
+  const AxMapLogic* logic = GetCurrentMapLogic();
+  return logic && logic->IsCellPassable(layer, x, y);
+}
+
+bool MapLogicIsCellInGrid(int32_t x, int32_t y) {
+  const AxMapLogic* logic = GetCurrentMapLogic();
+  return logic && logic->IsCellInGrid(x, y);
+}
+
+int32_t MapLogicGridSize() {
+  const AxMapLogic* logic = GetCurrentMapLogic();
+  return logic ? logic->GetGridWidth() : 512;
 }

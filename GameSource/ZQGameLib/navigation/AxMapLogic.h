@@ -1,19 +1,149 @@
-// The client logic of one map. So far only the entity groups that follow the terrain chunks:
-// entities created for a chunk are filed under its key and leave with it.
+// The client logic of one map: the walk grid with its five clearance layers and their region
+// maps (cached in "<map>\NaviQuad.dat"), the units that block cells, the search engines, the
+// environment the map's logic files describe, and the entity groups that follow the terrain
+// chunks.
 #pragma once
 #include <cstdint>
+#include <list>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/navigation/CAStar.h"
+#include "GameSource/ZQGameLib/navigation/CRegionMap.h"
+#include "GameSource/ZQGameLib/navigation/LogicChunks.h"
 #include "engine/util/GeMapChunkHooks.h"
+
+class NiAVObject;
+
+// A world point in whole world units.
+struct MapPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+// The scene map's walk grid: N x N bytes (bit 0 blocks walking, bit 1 blocks sight) and the
+// map's unit size.
+struct MapWalkGrid {
+  const uint8_t* cells = nullptr;
+  int32_t size = 0;
+  float unitSize = 0.0f;
+};
 
 class AxMapLogic : public GeMapChunkEntities {
 public:
-  AxMapLogic() = default;
+  static constexpr int32_t kCellSize = 104;
+  static constexpr int32_t kLayerCount = 5;
+  // Cell kinds (bits 6-7 of a layer byte).
+  static constexpr int32_t kKindFree = 0;
+  static constexpr int32_t kKindStatic = 1;
+  static constexpr int32_t kKindUnit = 2;
+  static constexpr int32_t kKindNearBlock = 3;
+  static constexpr float kSweepSeconds = 5.0f;
+
+  struct Blocker {
+    uint64_t id = 0;
+    int32_t side = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+  };
+
+  AxMapLogic();
   AxMapLogic(const AxMapLogic&) = delete;
   AxMapLogic& operator=(const AxMapLogic&) = delete;
-  ~AxMapLogic() override = default;
+  ~AxMapLogic() override;
 
+  // Takes the scene map's grid, rebuilds the layers and reads or builds "NaviQuad.dat" in the
+  // current map's folder. False without grid bytes or when the file cannot be written (the
+  // layers and region maps are built all the same).
+  bool LoadOrBuildNaviQuad(const MapWalkGrid& grid);
+  // Reads the designer and artist logic files of the map folder; replaces the environment.
+  void LoadLogicFile(const char* mapFolderName);
+  // Drops the environment objects of the map being left.
+  void UnloadMap();
+  // Runs the blocker sweep once 5 seconds have gathered.
+  void Update(float seconds);
+
+  // ---- cells
+  int32_t GetGridWidth() const { return m_gridWidth; }
+  int32_t GetGridHeight() const { return m_gridHeight; }
+  int32_t GetCellWidth() const { return m_cellWidth; }
+  int32_t GetCellHeight() const { return m_cellHeight; }
+  int32_t GetWorldWidth() const { return m_worldWidth; }
+  int32_t GetWorldHeight() const { return m_worldHeight; }
+  // The layer's bytes (x + y * N), null for a layer outside 0-4 or before a map.
+  uint8_t* GetLayer(int32_t layer);
+  const uint8_t* GetLayer(int32_t layer) const;
+  // The layer byte of a cell, 0 outside.
+  uint8_t GetLayerCell(int32_t layer, int32_t x, int32_t y) const;
+  const CRegionMap& GetRegionMap(int32_t layer) const { return m_regionMaps[ClampLayer(layer)]; }
+
+  int32_t GetCurrentLayer() const { return m_currentLayer; }
+  void SetCurrentLayer(int32_t layer) { m_currentLayer = layer; }
+  int32_t GetPassMode() const { return m_passMode; }
+  void SetPassMode(int32_t mode) { m_passMode = mode; }
+  // The start cell of the running search (exempt in IsStraightPathClear); -1 for none.
+  void SetSearchStartCell(int32_t x, int32_t y) { m_searchStartX = x, m_searchStartY = y; }
+
+  bool IsCellPassable(int32_t layer, int32_t x, int32_t y) const;
+  bool IsCellPassableInMode(int32_t layer, int32_t x, int32_t y, int32_t mode) const;
+  bool IsPointPassable(int32_t layer, int32_t worldX, int32_t worldY) const;
+  bool IsCellInGrid(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < m_gridWidth && y < m_gridHeight; }
+  void CellToCentre(int32_t& x, int32_t& y) const;
+  bool IsWorldPointInGrid(const MapPoint& point) const;
+  // Divide world coordinates by the cell size (when both sizes are not 0).
+  void WorldToGrid(int32_t& x, int32_t& y) const;
+  void ScaleToCells(float& x, float& y) const;
+  // dx^2 + dy^2 < range^2 * 104^2.
+  static bool IsWithinRange(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float range);
+
+  // Kind 0 clears, 1 marks static, 2 marks a unit.
+  void MarkCell(int32_t x, int32_t y, int32_t kind);
+  void SetUnitBlocker(uint64_t unitId, int32_t side, int32_t cellX, int32_t cellY, bool remove);
+  void SweepBlockers();
+  const std::list<Blocker>& GetBlockers() const { return m_blockers; }
+
+  // Moves goal to the nearest passable cell's centre; false when none is found.
+  bool FindNearestFreeCell(int32_t layer, const MapPoint& from, MapPoint& goal, int32_t radius);
+
+  // Straight-line tests; true = clear.
+  bool IsStraightWalkable(int32_t layer, int32_t passMode, const MapPoint& from, const MapPoint& to);
+  bool CanWalkStraight(int32_t layer, const MapPoint& from, const MapPoint& to) {
+    return IsStraightWalkable(layer, 1, from, to);
+  }
+  bool IsStraightPathClear(int32_t layer, const MapPoint& from, const MapPoint& to) const;
+  bool IsLineOfSightClear(const MapPoint& from, const MapPoint& to) const;
+
+  // Sets this map logic and its route table as the ones the search callbacks read.
+  void BindSearchContext();
+
+  // ---- environment
+  const AreaMusic* GetAreaMusic() const { return m_areaMusic.get(); }
+  const ClientRegionData* GetClientRegions() const { return m_clientRegions.get(); }
+  const UserRegionList* GetUserRegions() const { return m_userRegions.get(); }
+  const MapEntityRecordList* GetMapEntityRecords() const { return m_mapEntities.get(); }
+  const AxSky* GetSky() const { return m_sky.get(); }
+  const AxSunFog* GetSunFog() const { return m_sunFog.get(); }
+  const AxWeather* GetWeather() const { return m_weather.get(); }
+  const AxBrightness* GetBrightness() const { return m_brightness.get(); }
+  const FullScreenBumpState& GetFullScreenBump() const { return m_fullScreenBump; }
+  // The client region record with the id (CRGN), or null.
+  const ClientRegionData::Record* FindRegion(int32_t id) const;
+
+  void UpdateWeather(float seconds);
+  void RenderWeather() {}
+  // The sky model (none is loaded yet).
+  NiAVObject* UpdateSky(float seconds);
+  void RenderSky() {}
+  void UpdateSunFog(float seconds);
+  // The sun direction; without a sun and fog object (-1, -1, 0.6) normalised.
+  const float* GetSunDirection() const;
+  void SetSunFogCameras(NiAVObject* first, NiAVObject* second);
+  void SetSunFogColours(const float colours[9]);
+  void GetSunFogColours(float colours[9]) const;
+
+  // ---- terrain-chunk entity groups
   // Without the map's model records (read with its logic file) nothing is created.
   void CreateEntitiesInChunk(int32_t column, int32_t row) override;
   // Forgets the chunk's group; the entities go with the entity manager.
@@ -22,5 +152,58 @@ public:
   void UpdateEntitiesInChunk(int32_t column, int32_t row, int32_t state) override;
 
 private:
+  static int32_t ClampLayer(int32_t layer) { return layer < 0 ? 0 : layer >= kLayerCount ? kLayerCount - 1 : layer; }
+  bool ReadNaviQuad(const std::string& path);
+  bool WriteNaviQuad(const std::string& path, const std::vector<uint8_t>& bytes);
+  void ClearCoveredCell(uint64_t unitId, int32_t x, int32_t y);
+  void DeleteEnvironment();
+  bool ReadDesignerChunk(const char* tag, LogicChunkReader& in);
+  bool ReadArtistChunk(const char* tag, LogicChunkReader& in);
+  // Walks the chunks of data from pos; false when a reader failed.
+  template <class Reader>
+  bool WalkChunks(const std::vector<uint8_t>& data, size_t pos, Reader reader);
+
+  enum class CellTest { kWalk, kSight };
+  bool LineClear(const MapPoint& a, const MapPoint& b, int32_t layer, int32_t mode, CellTest test, int32_t exemptX,
+                 int32_t exemptY) const;
+  bool CellPasses(int32_t layer, int32_t mode, CellTest test, int32_t x, int32_t y) const;
+
+  int32_t m_gridWidth = 0;
+  int32_t m_gridHeight = 0;
+  int32_t m_cellWidth = kCellSize;
+  int32_t m_cellHeight = kCellSize;
+  int32_t m_worldWidth = 0;
+  int32_t m_worldHeight = 0;
+  const uint8_t* m_staticGrid = nullptr;
+  float m_unitSize = 0.0f;
+  std::vector<uint8_t> m_layers[kLayerCount];
+  int32_t m_currentLayer = 0;
+  int32_t m_passMode = 0;
+  int32_t m_waypointLimit = 200;
+  int32_t m_searchStartX = -1;
+  int32_t m_searchStartY = -1;
+  CAStar m_cellSearch;
+  CAStar m_routeSearch;
+  CRegionMap m_regionMaps[kLayerCount];
+  std::unique_ptr<AxWorldRouteTable> m_routeTable;
+  bool m_useTeleportItems = true;
+  std::list<Blocker> m_blockers;
+  float m_sweepTime = 0.0f;
+
+  std::unique_ptr<MapEntityRecordList> m_mapEntities;
+  std::unique_ptr<AreaMusic> m_areaMusic;
+  std::unique_ptr<ClientRegionData> m_clientRegions;
+  std::unique_ptr<AxBrightness> m_brightness;
+  std::unique_ptr<AxSky> m_sky;
+  std::unique_ptr<AxWeather> m_weather;
+  std::unique_ptr<AxSunFog> m_sunFog;
+  std::unique_ptr<UserRegionList> m_userRegions;
+  FullScreenBumpState m_fullScreenBump;
+
   std::map<uint32_t, std::vector<int64_t>> m_chunkGroups;
 };
+
+// Over the current map logic: false without one; the grid size is 512 without one.
+bool MapLogicIsCellPassable(int32_t layer, int32_t x, int32_t y);
+bool MapLogicIsCellInGrid(int32_t x, int32_t y);
+int32_t MapLogicGridSize();

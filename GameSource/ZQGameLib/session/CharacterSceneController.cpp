@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 
+#include "GameSource/ZQGameLib/session/GameSession.h"
 #include "engine/util/GeMapChunkHooks.h"
 
 namespace {
@@ -8,7 +9,10 @@ CharacterSceneController* g_characterScene = nullptr;
 GeMapChunkEntities* CurrentMapChunkEntities() { return GetCurrentMapLogic(); }
 }  // namespace
 
-CharacterSceneController::CharacterSceneController() { g_characterScene = this; }
+CharacterSceneController::CharacterSceneController() {
+  g_characterScene = this;
+  SetCurrentMapLogicSource(&CurrentSessionMapLogic);
+}
 
 CharacterSceneController::~CharacterSceneController() {
   if (g_characterScene == this) g_characterScene = nullptr;
@@ -27,11 +31,13 @@ AxMapLogic* CharacterSceneController::CreateMapLogicOnce() {
   return m_mapLogic.get();
 }
 
-CharacterSceneController* GetCharacterSceneController() { return g_characterScene; }
-
-AxMapLogic* GetCurrentMapLogic() {
-  // The main procedure's map logic comes first once the world exists.
-  return g_characterScene ? g_characterScene->GetMapLogic() : nullptr;
+void CharacterSceneController::OnSceneMapLoaded(const MapWalkGrid& grid, const std::string& mapFolderName) {
+  SetCurrentMapFolderName(mapFolderName);
+  AxMapLogic* logic = CreateMapLogicOnce();
+  logic->LoadOrBuildNaviQuad(grid);
+  logic->LoadLogicFile(mapFolderName.c_str());
 }
+
+CharacterSceneController* GetCharacterSceneController() { return g_characterScene; }
 
 void InstallMapChunkHooks() { SetCurrentMapLogicGetter(&CurrentMapChunkEntities); }

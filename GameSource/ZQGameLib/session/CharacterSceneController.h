@@ -4,8 +4,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "engine/util/CameraGlideProfile.h"
 #include "scenegraph/core/scene/NiCamera.h"
 
@@ -32,6 +34,8 @@ public:
   // The ground map's logic, created by the first scene load and kept until the controller goes.
   AxMapLogic* GetMapLogic() const { return m_mapLogic.get(); }
   AxMapLogic* CreateMapLogicOnce();
+  // After the scene's ground map has loaded: its walk cache, then its logic files.
+  void OnSceneMapLoaded(const MapWalkGrid& grid, const std::string& mapFolderName);
 
 private:
   NiCameraPtr m_camera;
@@ -42,8 +46,5 @@ private:
 // The live controller, or null.
 CharacterSceneController* GetCharacterSceneController();
 
-// The map logic of the current scene: the world's once the main procedure shows it, otherwise
-// the character scene's; null when there is neither.
-AxMapLogic* GetCurrentMapLogic();
 // Lets the engine's map-chunk hooks reach GetCurrentMapLogic; the game module calls it at start.
 void InstallMapChunkHooks();

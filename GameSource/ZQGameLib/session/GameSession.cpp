@@ -1,12 +1,15 @@
 #include "GameSource/ZQGameLib/session/GameSession.h"
 
+#include <memory>
+
+#include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "net/NetSystem.h"
 
 namespace {
 
 bool g_mainProcedureCurrent = false;
-uint64_t g_mainPlayerId = 0;
 int g_mainOperatingMode = 0;
+std::unique_ptr<AxMapLogic> g_mainMapLogic;
 
 }  // namespace
 
@@ -28,6 +31,7 @@ void DestroyGame() {
 
 void UpdateGame(float seconds) {
   if (NetSystem* net = GetNetSystem()) net->Pump(seconds);
+  if (g_mainProcedureCurrent && g_mainMapLogic) g_mainMapLogic->Update(seconds);
 }
 
 void EnterMainProcedure() {
@@ -40,11 +44,27 @@ void LeaveMainProcedure() {
   if (!g_mainProcedureCurrent) return;
   g_mainProcedureCurrent = false;
   if (NetSystem* net = GetNetSystem()) net->UnregisterHandlerTable(NetSystem::kGameTable);
+  g_mainMapLogic.reset();
+}
+
+void OnMainMapLoaded(const MapWalkGrid& grid, const std::string& mapFolderName) {
+  if (!g_mainProcedureCurrent) return;
+  SetCurrentMapFolderName(mapFolderName);
+  if (!g_mainMapLogic) g_mainMapLogic = std::make_unique<AxMapLogic>();
+  SetCurrentMapLogicSource(&CurrentSessionMapLogic);
+  g_mainMapLogic->LoadOrBuildNaviQuad(grid);
+  g_mainMapLogic->LoadLogicFile(mapFolderName.c_str());
+}
+
+AxMapLogic* GetMainMapLogic() { return g_mainMapLogic.get(); }
+
+AxMapLogic* CurrentSessionMapLogic() {
+  if (g_mainProcedureCurrent && g_mainMapLogic) return g_mainMapLogic.get();
+  CharacterSceneController* scene = GetCharacterSceneController();
+  return scene ? scene->GetMapLogic() : nullptr;
 }
 
 bool IsMainProcedureCurrent() { return g_mainProcedureCurrent; }
-void SetMainPlayerId(uint64_t id) { g_mainPlayerId = id; }
-uint64_t GetMainPlayerId() { return g_mainPlayerId; }
 int GetMainOperatingMode() { return g_mainOperatingMode; }
 void SetMainOperatingMode(int mode) { g_mainOperatingMode = mode; }
 void ResetMainOperatingMode() { g_mainOperatingMode = 0; }

@@ -3,6 +3,10 @@
 // lend and withdraw the in-game handler table.
 #pragma once
 #include <cstdint>
+#include <string>
+
+#include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 
 // Constructs the NetSystem, makes it the process-wide one and initialises it; true when the
 // initialisation succeeded.
@@ -16,9 +20,15 @@ void UpdateGame(float seconds);
 void EnterMainProcedure();
 void LeaveMainProcedure();
 bool IsMainProcedureCurrent();
-// The main player's id and the main procedure's operating mode.
-void SetMainPlayerId(uint64_t id);
-uint64_t GetMainPlayerId();
+// After the scene has loaded a map in the world: the main procedure's map logic (created by the
+// first map, kept over map changes, destroyed on leaving) reads or builds the map's walk cache,
+// then its logic files.
+void OnMainMapLoaded(const MapWalkGrid& grid, const std::string& mapFolderName);
+AxMapLogic* GetMainMapLogic();
+// The main procedure's map logic while the world is shown, else the character scene's, or null;
+// the source of GetCurrentMapLogic.
+AxMapLogic* CurrentSessionMapLogic();
+// The main procedure's operating mode (the main player's id: MapLogicServices.h).
 int GetMainOperatingMode();
 void SetMainOperatingMode(int mode);
 void ResetMainOperatingMode();

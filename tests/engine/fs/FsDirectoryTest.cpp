@@ -211,3 +211,13 @@ TEST(FsFolders, ListFolderFilesAndSubfolders) {
 }
 
 }  // namespace
+
+TEST_F(FsDirectory, FullPathsJoinTheRootAndStayUnderIt) {
+  std::string full;
+  ASSERT_TRUE(source->GetFullPath("data/big.bin", full));
+  EXPECT_EQ(full, tmp.Path() + "/data/big.bin");
+  EXPECT_TRUE(source->GetFullPath("data/not/yet.bin", full));  // names of files still to be made
+  EXPECT_FALSE(source->GetFullPath("../x", full));
+  EXPECT_FALSE(source->GetFullPath("data/../../x", full));
+  EXPECT_FALSE(source->GetFullPath("/etc/passwd", full));
+}

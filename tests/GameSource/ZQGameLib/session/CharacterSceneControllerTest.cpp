@@ -4,8 +4,10 @@
 
 #include <cmath>
 
+#include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/session/RoleAvatar.h"
 #include "engine/util/GeMapChunkHooks.h"
+#include "platform/win32/PlatformTest.h"
 #include "tests/support/NifEngineFixture.h"
 
 namespace {
@@ -95,3 +97,41 @@ TEST(RoleAvatarTest, CinematicNamesAreReplacedTogether) {
 }
 
 }  // namespace
+
+TEST_F(CharacterSceneTest, MapLoadsFeedTheSceneAndWorldMapLogicsAndTheWorldsComesFirst) {
+  platform::test::SetMessageBoxEcho(false);
+  platform::test::ClearMessageBoxes();
+  std::vector<uint8_t> cells(16 * 16, 0);
+  cells[3 + 4 * 16] = 1;
+  const MapWalkGrid grid{cells.data(), 16, 100.0f};
+  {
+    CharacterSceneController scene;
+    scene.OnSceneMapLoaded(grid, "select");
+    AxMapLogic* sceneLogic = scene.GetMapLogic();
+    ASSERT_NE(sceneLogic, nullptr);
+    EXPECT_EQ(GetCurrentMapLogic(), sceneLogic);
+    EXPECT_EQ(sceneLogic->GetGridWidth(), 16);
+    EXPECT_FALSE(sceneLogic->IsCellPassable(0, 3, 4));
+    // No logic files here: the designer's and the artist's boxes.
+    EXPECT_EQ(platform::test::MessageBoxes().size(), 2u);
+    EXPECT_EQ(GetCurrentMapFolderName(), "select");
+
+    OnMainMapLoaded(grid, "world");  // outside the world: nothing
+    EXPECT_EQ(GetMainMapLogic(), nullptr);
+    EnterMainProcedure();
+    OnMainMapLoaded(grid, "world");
+    AxMapLogic* worldLogic = GetMainMapLogic();
+    ASSERT_NE(worldLogic, nullptr);
+    EXPECT_EQ(GetCurrentMapLogic(), worldLogic);
+    OnMainMapLoaded(grid, "world2");
+    EXPECT_EQ(GetMainMapLogic(), worldLogic);  // kept over map changes
+    worldLogic->SetUnitBlocker(5, 1, 8, 8, false);
+    UpdateGame(5.5f);  // the sweep finds unit 5 gone
+    EXPECT_TRUE(worldLogic->GetBlockers().empty());
+    LeaveMainProcedure();
+    EXPECT_EQ(GetMainMapLogic(), nullptr);
+    EXPECT_EQ(GetCurrentMapLogic(), sceneLogic);
+  }
+  EXPECT_EQ(GetCurrentMapLogic(), nullptr);
+  platform::test::ClearMessageBoxes();
+}

@@ -1,0 +1,212 @@
+// The map logic files: the designer file "<map>\<layer>.logic" (a 128-byte artist file name,
+// "LBGN", chunks up to "LEND") and the artist file ("LBGN", chunks up to "LEND"); a chunk is a
+// 4-byte tag, a u32 little-endian payload length and the payload. The environment objects that
+// read the chunk payloads keep their fields.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace logicfile {
+constexpr uint32_t kNameBytes = 128;
+constexpr uint32_t kMaxChunkHeaders = 10001;
+constexpr char kBegin[] = "LBGN";
+constexpr char kEnd[] = "LEND";
+// Designer chunks.
+constexpr char kAreaMusic[] = "SOUD";
+constexpr char kClientRegions[] = "CRGN";
+constexpr char kUserRegions[] = "UDRG";
+// Artist chunks.
+constexpr char kMapModels[] = "ROU1";
+constexpr char kSky1[] = "SKY1";
+constexpr char kSkyD[] = "SKYD";
+constexpr char kSunFog[] = "SLFG";
+constexpr char kFullScreenBump[] = "FSCR";
+constexpr char kHdr[] = "DHDR";
+constexpr char kWeather[] = "WEAT";
+constexpr char kBrightness[] = "BRIT";
+constexpr uint32_t kClientRegionBytes = 96;
+constexpr uint32_t kUserRegionBytes = 24;
+constexpr uint32_t kSunFogPresetBytes = 72;
+}  // namespace logicfile
+
+// Little-endian reads over one chunk's payload; every read fails once the payload ends.
+class LogicChunkReader {
+public:
+  LogicChunkReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+  bool ReadU32(uint32_t& out);
+  bool ReadI32(int32_t& out);
+  bool ReadFloat(float& out);
+  bool ReadBytes(void* out, size_t count);
+  // A fixed 128-byte field holding NUL-terminated text.
+  bool ReadName(std::string& out);
+  // Whether count records of recordBytes each can still follow.
+  bool CanHold(uint64_t count, uint64_t recordBytes) const { return count * recordBytes <= Left(); }
+  size_t Left() const { return m_size - m_pos; }
+  size_t Position() const { return m_pos; }
+
+private:
+  const uint8_t* m_data;
+  size_t m_size;
+  size_t m_pos = 0;
+};
+
+// SOUD: area music zones and their sounds.
+class AreaMusic {
+public:
+  struct Zone {
+    std::string name;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t height = 0;
+  };
+  struct Sound {
+    std::string name;
+    int32_t flags[2] = {};
+    int32_t values[4] = {};
+  };
+  // unitSize: the scene map's unit size; mapUnits: the map size in those units.
+  bool Read(LogicChunkReader& in, float unitSize, int32_t mapUnits);
+  void Clear();
+  const std::vector<Zone>& Zones() const { return m_zones; }
+  const std::vector<Sound>& Sounds() const { return m_sounds; }
+  float GetUnitSize() const { return m_unitSize; }
+  int32_t GetMapUnits() const { return m_mapUnits; }
+
+private:
+  std::vector<Zone> m_zones;
+  std::vector<Sound> m_sounds;
+  float m_unitSize = 0.0f;
+  int32_t m_mapUnits = 0;
+};
+
+// CRGN: client region records of 96 bytes, keyed by their first int32.
+class ClientRegionData {
+public:
+  using Record = std::array<uint8_t, logicfile::kClientRegionBytes>;
+  bool Read(LogicChunkReader& in);
+  const Record* Find(int32_t id) const;
+  size_t Count() const { return m_records.size(); }
+
+private:
+  std::map<int32_t, Record> m_records;
+};
+
+// UDRG: user-defined regions of 24 bytes, in file order.
+class UserRegionList {
+public:
+  using Record = std::array<uint8_t, logicfile::kUserRegionBytes>;
+  bool Read(LogicChunkReader& in);
+  const std::vector<Record>& Records() const { return m_records; }
+
+private:
+  std::vector<Record> m_records;
+};
+
+// ROU1: the map model entity records.
+class MapEntityRecordList {
+public:
+  struct Key {
+    float position[3] = {};
+    uint32_t values[2] = {};
+    std::vector<std::array<uint32_t, 2>> pairs;
+  };
+  struct Record {
+    std::string name;
+    uint32_t model = 0;
+    float position[3] = {};
+    float rotation[9] = {};
+    uint32_t mode = 0;
+    float scale[3] = {};
+    uint32_t values[3] = {};
+    std::vector<std::array<uint32_t, 2>> pairs;
+    uint32_t value = 0;
+    std::vector<Key> keys;
+  };
+  // timeMs: the time the records are stamped with.
+  bool Read(LogicChunkReader& in, uint32_t timeMs);
+  void Clear() { m_records.clear(); }
+  const Record* Get(size_t i) const { return i < m_records.size() ? &m_records[i] : nullptr; }
+  size_t Count() const { return m_records.size(); }
+  uint32_t GetTime() const { return m_timeMs; }
+
+private:
+  std::vector<Record> m_records;
+  uint32_t m_timeMs = 0;
+};
+
+// SKY1 / SKYD: the sky.
+class AxSky {
+public:
+  // version 1: name and six floats; version 2: name and two floats.
+  bool Read(LogicChunkReader& in, int version);
+  int GetVersion() const { return m_version; }
+  const std::string& GetModelName() const { return m_modelName; }
+  const std::vector<float>& GetValues() const { return m_values; }
+  // The reciprocal of the fourth value of version 1 (0 when that value is 0).
+  float GetReciprocal() const { return m_reciprocal; }
+
+private:
+  int m_version = 0;
+  std::string m_modelName;
+  std::vector<float> m_values;
+  float m_reciprocal = 0.0f;
+};
+
+// SLFG: sun and fog presets and the fog grid.
+class AxSunFog {
+public:
+  struct Preset {
+    float direction[3] = {};  // negated and normalised
+    std::array<float, 15> rest = {};
+  };
+  bool Read(LogicChunkReader& in);
+  const std::vector<Preset>& Presets() const { return m_presets; }
+  int32_t GetGridSize() const { return m_gridSize; }
+  const std::vector<uint8_t>& GetGrid() const { return m_grid; }
+  const float* GetDirection() const { return m_direction; }
+  void SetColours(const float colours[9]);
+  void GetColours(float colours[9]) const;
+
+private:
+  std::vector<Preset> m_presets;
+  int32_t m_gridSize = 0;
+  std::vector<uint8_t> m_grid;
+  float m_direction[3] = {};
+  float m_colours[9] = {};
+};
+
+// WEAT: nine parameters and a name.
+class AxWeather {
+public:
+  bool Read(LogicChunkReader& in);
+  const float* GetParameters() const { return m_parameters; }
+  const std::string& GetName() const { return m_name; }
+  float GetTime() const { return m_time; }
+  void Update(float seconds) { m_time += seconds; }
+
+private:
+  float m_parameters[9] = {};
+  std::string m_name;
+  float m_time = 0.0f;
+};
+
+// BRIT: brightness.
+class AxBrightness {
+public:
+  bool Read(LogicChunkReader& in);
+  float GetValue() const { return m_value; }
+
+private:
+  float m_value = 0.0f;
+};
+
+// FSCR: the full-screen bump effect the map asks for.
+struct FullScreenBumpState {
+  bool active = false;
+  std::string effectName;
+  float parameters[2] = {};
+};

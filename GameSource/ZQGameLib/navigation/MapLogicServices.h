@@ -1,0 +1,41 @@
+// What the map logic reads of the main procedure: the current map logic, the local player's id,
+// the current map's folder name and logic layer, and the unit look-ups of the blocker sweep.
+// The game session fills them; until it does they answer "none".
+#pragma once
+#include <cstdint>
+#include <string>
+
+class AxMapLogic;
+
+// The main procedure's map logic when the world is shown, otherwise the character scene's;
+// null when neither exists (or no source is installed).
+AxMapLogic* GetCurrentMapLogic();
+using MapLogicSource = AxMapLogic* (*)();
+void SetCurrentMapLogicSource(MapLogicSource source);
+
+// The local player's 64-bit id, 0 outside the world.
+void SetMainPlayerId(uint64_t id);
+uint64_t GetMainPlayerId();
+
+// The current map's folder name (under the "Map" folder) and logic layer number.
+void SetCurrentMapFolderName(const std::string& name);
+const std::string& GetCurrentMapFolderName();
+void SetCurrentLogicLayer(int32_t layer);
+int32_t GetCurrentLogicLayer();
+
+// Unit look-ups of the character and entity managers.
+struct MapUnitHooks {
+  // Whether a character (local player, other player, NPC) or a map entity has the id.
+  bool (*findUnit)(uint64_t id) = nullptr;
+  bool (*findEntity)(uint64_t id) = nullptr;
+  // Whether a unit other than the one with the id covers the cell with its footprint.
+  bool (*coversCell)(uint64_t exceptId, int32_t cellX, int32_t cellY) = nullptr;
+};
+void SetMapUnitHooks(const MapUnitHooks& hooks);
+bool FindUnitById(uint64_t id);
+bool FindEntityById(uint64_t id);
+bool IsCellCoveredByOtherUnit(uint64_t exceptId, int32_t cellX, int32_t cellY);
+
+// The footprint word of a unit: width in cells in bits 8-15, height in bits 0-7.
+inline int32_t FootprintWidth(uint16_t footprint) { return footprint >> 8; }
+inline int32_t FootprintHeight(uint16_t footprint) { return footprint & 0xFF; }
