@@ -3,7 +3,7 @@
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "engine/graphics/GeDX9Renderer.h"
 #include "engine/graphics/GeGraphicsModule.h"
-#include "engine/modules/PendingModules.h"
+#include "engine/scene/GeSceneModule.h"
 
 namespace {
 MainProcedure* g_mainProcedure = nullptr;
@@ -20,7 +20,7 @@ void GameProcedure::RenderFrame(float time) {
   graphics->EndFrame();
   if (graphics->BeginMainFrame(false)) {
     graphics->ClearRendererCamera();
-    if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) scene->RenderScene(time);
+    if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) scene->Render();
     graphics->FrameHook();
   }
   if (renderer) renderer->IssueFrameFence();
