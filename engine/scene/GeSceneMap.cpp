@@ -13,6 +13,7 @@
 #include "engine/graphics/GeGraphicsModule.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/scene/GeSceneModule.h"
+#include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/core/effects/NiLight.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
 #include "scenegraph/core/scene/NiCamera.h"
@@ -485,6 +486,7 @@ void GeSceneMapImpl::DrawHighlightColour() {
       DrawBatch();
     }
     renderer->SetBackgroundColor(savedClear);
+    if (NiDX9RenderStateCache* states = renderer->GetRenderState()) states->SetRenderState(D3DRS_STENCILENABLE, FALSE);
   }
   // One-shot entries go after this frame even when the pass could not draw.
   for (auto it = m_highlights.begin(); it != m_highlights.end();) {

@@ -13,7 +13,6 @@
 #include "engine/loader/GeFactoryModule.h"
 #include "engine/modules/GeOptionModule.h"
 #include "scenegraph/core/render/NiRenderRegisterClasses.h"
-#include "scenegraph/core/render/NiTexture.h"
 #include "scenegraph/core/scene/NiCamera.h"
 #include "scenegraph/core/scene/NiMath.h"
 #include "tests/engine/graphics/GraphicsTestFixture.h"
@@ -68,10 +67,6 @@ protected:
     ActorMaterialColours() = GeActorMaterialColours{};
     GeUpdateThrottle::SetEnabled(true);
     Journal().clear();
-    // A missing texture (no "EvnG.DDS" here) made the error images; the engine's shutdown
-    // would leave them pointing into its freed pools.
-    GeGraphicsModuleImpl::DestroyInstance();
-    NiTexture::ReleaseErrorImages();
     GraphicsFixture::TearDown();
   }
 
