@@ -196,4 +196,5 @@ private:
   std::map<GeActor*, HighlightEntry> m_highlights;
   NiPointer<NiMaterial> m_highlightMaterials[2];
   NiInternedString m_lerpShadowName{"g_fLerpShadow"};
+  NiInternedString m_highlightColourName{"HighLighColor"};
 };

@@ -475,11 +475,10 @@ void GeSceneMapImpl::DrawHighlightColour() {
     NiColorA savedClear;
     renderer->GetBackgroundColor(savedClear);
     renderer->SetBackgroundColor(NiColorA(0.0f, 0.0f, 0.0f, 0.0f));
-    static const NiInternedString kColourName("HighLighColor");
     GeShaderSwaper swaper(m_highlightMaterials[0], m_highlightMaterials[1]);
     for (auto& [actor, entry] : m_highlights) {
       if (!IsLive(actor) || !m_highlightMaterials[0] || !m_highlightMaterials[1]) continue;
-      NiShaderFactory::UpdateGlobalConstant(kColourName, 16, entry.colour);
+      NiShaderFactory::UpdateGlobalConstant(m_highlightColourName, 16, entry.colour);
       BeginBatch(false);
       actor->ApplySwapper(swaper);
       actor->Render();
