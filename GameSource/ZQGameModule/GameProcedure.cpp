@@ -3,8 +3,8 @@
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "engine/graphics/GeDX9Renderer.h"
 #include "engine/graphics/GeGraphicsModule.h"
-#include "engine/modules/PendingModules.h"
 #include "engine/screen/GeScreenModule.h"
+#include "engine/scene/GeSceneModule.h"
 
 namespace {
 MainProcedure* g_mainProcedure = nullptr;
@@ -21,7 +21,7 @@ void GameProcedure::RenderFrame(float time) {
   graphics->EndFrame();
   if (graphics->BeginMainFrame(false)) {
     graphics->ClearRendererCamera();
-    if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) scene->RenderScene(time);
+    if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) scene->Render();
     if (GeScreenModuleImpl* screen = GeScreenModuleImpl::Peek()) screen->FlushScreenQuads();
     graphics->FrameHook();
   }

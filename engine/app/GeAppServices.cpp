@@ -19,6 +19,8 @@
 #include "engine/modules/GeScriptModule.h"
 #include "engine/modules/PendingModules.h"
 #include "engine/report/CrashReporter.h"
+#include "engine/scene/GeSceneModule.h"
+#include "engine/scene/GeSceneParts.h"
 #include "engine/report/RkasHandle.h"
 #include "engine/report/RkasReport.h"
 #include "engine/report/RsHelper.h"
@@ -66,7 +68,13 @@ bool GeAppServices::CreateModule(GeModuleId id) {
     case GeModuleId::Option: return GetOptionModule() != nullptr;
     case GeModuleId::Factory: return GetGeFactoryModule() != nullptr;
     case GeModuleId::Entity: return GetGeEntityModule() != nullptr;
-    case GeModuleId::Scene: return GetGeSceneModule() != nullptr;
+    case GeModuleId::Scene: {
+      GeSceneModuleImpl* scene = GeSceneModuleImpl::Instance();
+      if (!scene) return false;
+      scene->SetClock([] { return GetApplication() ? GetApplication()->GetTime() : 0.0f; },
+                      [] { return GetApplication() ? GetApplication()->GetTimeScale() : 1.0f; });
+      return true;
+    }
     case GeModuleId::Screen: return GetGeScreenModule() != nullptr;
     case GeModuleId::UI: return GetGeUIModule() != nullptr;
     case GeModuleId::Script: return GetScriptModule() != nullptr;
@@ -197,7 +205,7 @@ void GeAppServices::FlushLogs() { FlushPendingLogs(); }
 
 void GeAppServices::FireExitEvent(const char* name) { GeLuaCall("FireEvent").CallString(name); }
 void GeAppServices::ClearPresence() { RsHelper::Get().Clear(); }
-void GeAppServices::ReleaseEffectCache() { ReleaseEffectNifCache(); }
+void GeAppServices::ReleaseEffectCache() { GeEffectNifCache::DestroyInstance(); }
 void GeAppServices::ReleaseAssetFactory() {
   if (GeFactoryModuleImpl* f = GeFactoryModuleImpl::Peek()) f->ReleaseAssetFactory();
 }

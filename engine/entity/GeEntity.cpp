@@ -8,7 +8,14 @@ bool CullActorEffect = false;
 
 GeActor::GeActor() = default;
 
+namespace {
+GeActorGoneHook g_actorGoneHook = nullptr;
+}  // namespace
+
+void SetActorGoneHook(GeActorGoneHook hook) { g_actorGoneHook = hook; }
+
 GeActor::~GeActor() {
+  if (g_actorGoneHook) g_actorGoneHook(this);
   if (GeEntityModuleImpl* module = GeEntityModuleImpl::Peek()) module->GetActorInfo().Unregister(this);
   --TotalActorCount;
 }

@@ -82,7 +82,35 @@ public:
   int32_t GetEntityKind() const override { return 0; }
   // Copies the description and, unless asynchronous, loads at once.
   virtual bool InitFromDesc(const Desc& desc, bool async) = 0;
+
+  // What the scene asks of an actor (least forms until the actor base is built).
+  virtual bool IsDisplayed() const { return IsVisible(); }
+  virtual GePoint3 GetPosition() const { return m_position; }
+  virtual void SetPosition(const GePoint3& position) { m_position = position; }
+  // True when the ray passes the actor within the tolerance.
+  virtual bool RayTest(const GePoint3& origin, const GePoint3& direction, float tolerance) const { return false; }
+  // False when the actor wants to be updated and drawn at any distance.
+  virtual bool CanDistanceCull() const { return m_refuseDistanceCull == 0; }
+  // The scene's passes: main, effects, late effects and the shadow effect.
+  virtual void Render() {}
+  virtual void RenderEffects() {}
+  virtual void RenderLateEffects() {}
+  virtual void RenderShadow() {}
+  // Hands every geometry of the model to the swapper; true when the actor is skinned.
+  virtual bool ApplySwapper(class GeRenderStateSwaper& swaper) { return false; }
+
+  uint8_t m_pickable = 1;
+  int32_t m_pickPriority = 0;
+  uint8_t m_refuseDistanceCull = 0;
+
+protected:
+  GePoint3 m_position;
 };
+
+// Told of every actor being destroyed, before its memory goes, so that scene references to it
+// are dropped; one observer (the scene module), null to stop.
+using GeActorGoneHook = void (*)(GeActor* actor);
+void SetActorGoneHook(GeActorGoneHook hook);
 
 // The record for a file name by its extension ("nif" or "kfm", any case); null for others.
 std::unique_ptr<GeActor::Desc> MakeActorDescFromFileName(const std::string& fileName);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/modules/GeOptionModule.h"
-#include "engine/modules/PendingModules.h"
+#include "engine/scene/GeSceneModule.h"
 #include "scenegraph/core/scene/NiCamera.h"
 #include "scenegraph/core/scene/NiMath.h"
 
@@ -89,7 +89,8 @@ int32_t GeUpdateThrottle::QualityLevel() {
 
 int32_t GeUpdateThrottle::DistanceBand(const GePoint3& position) {
   GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
-  const NiCamera* camera = scene ? scene->GetCamera() : nullptr;
+  GeSceneCameraImpl* sceneCamera = scene ? scene->GetSceneCamera() : nullptr;
+  const NiCamera* camera = sceneCamera ? sceneCamera->GetNiCamera() : nullptr;
   if (!camera) return 0;
   const GePoint3& at = camera->GetWorldTranslate();
   const float dx = position.x - at.x;

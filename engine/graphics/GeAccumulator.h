@@ -95,6 +95,7 @@ public:
   void SetBucketMode(int32_t mode) { m_iBucketMode = mode; }
   int32_t GetBucketMode() const { return m_iBucketMode; }
   void SetBucketDrawing(bool on) { m_bBucketDrawing = on; }
+  bool GetBucketDrawing() const { return m_bBucketDrawing; }
 
   GeBackToFrontAccumulator* GetBackToFront() const { return m_spBackToFront; }
   uint32_t GetAlphaListCount() const { return uint32_t(m_kAlphaList.size()); }

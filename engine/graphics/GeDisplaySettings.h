@@ -32,7 +32,9 @@ struct GeRendererOptionSettings {
   bool topEffectQuality = false;  // the highest effect-quality choice
 };
 struct GeSceneOptionSettings {
-  int32_t shadowLevel = 1;
+  int32_t shadowLevel = 1;        // read by terrain and static models
+  int32_t effectShadowLevel = 1;  // read by shadow effects
+  int32_t avatarShadowLevel = 1;  // read by avatar materials
   bool option8 = true;
   int32_t sceneSetting = 0;  // option 10's value - 31
   bool terrainSpecular = false;

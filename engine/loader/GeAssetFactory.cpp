@@ -343,3 +343,4 @@ void GeAssetFactory::DrawStatistics(const char* label, float x, float y, const G
 }
 
 void GeAssetFactory::SetShowCacheStatistics(bool show) { g_showCacheStatistics.store(show); }
+bool GeAssetFactory::GetShowCacheStatistics() { return g_showCacheStatistics.load(); }

@@ -127,6 +127,7 @@ public:
   // The statistics text DrawStatistics draws.
   std::string FormatStatistics(const char* label);
   static void SetShowCacheStatistics(bool show);
+  static bool GetShowCacheStatistics();
 
   // The cache key of a file: its name, with ".mipmap" appended while the download store lacks it.
   static std::string FileKey(const std::string& fileName);

@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kOptionGraphicType = "struct GeOptionGraphic *";  // its run-time type name
 
 uint32_t g_adapterClass = 3;
-GeDistanceLOD g_distanceLOD[4];
+GeDistanceLODRange g_distanceLOD[4];
 
 bool ReadOptionGraphic(lua_State* L, void* out) {
   void* object = nullptr;
@@ -41,7 +41,7 @@ int32_t CurrentEffectLODLevel = 0;
 void SetAdapterClass(uint32_t adapterClass) { g_adapterClass = adapterClass; }
 uint32_t GetAdapterClass() { return g_adapterClass; }
 
-const GeDistanceLOD& GetDistanceLODRange(int32_t level) { return g_distanceLOD[level & 3]; }
+const GeDistanceLODRange& GetDistanceLODRange(int32_t level) { return g_distanceLOD[level & 3]; }
 
 GeOptionModuleImpl::GeOptionModuleImpl() {
   GeLuaCall call("GetOptionGraphic");
@@ -102,7 +102,7 @@ void GeOptionModuleImpl::Apply(int32_t index, int32_t value) {
       break;
     }
     case 6: if (in(22, 23)) s.renderer.postProcess = value == 22; break;
-    case 7: if (in(24, 26)) s.scene.shadowLevel = value - 24; break;
+    case 7: if (in(24, 26)) s.scene.shadowLevel = s.scene.effectShadowLevel = s.scene.avatarShadowLevel = value - 24; break;
     case 8: if (in(27, 28)) s.scene.option8 = value == 27; break;
     case 9:
       if (in(29, 30)) {
@@ -119,7 +119,7 @@ void GeOptionModuleImpl::Apply(int32_t index, int32_t value) {
         s.renderer.topEffectQuality = !m_lowest && value == 48;
         CurrentEffectLODLevel = value - 46;
         s.scene.modelDetail = m_lowest ? 0 : 48 - value;
-        const GeDistanceLOD& d = GetDistanceLODRange(s.scene.effectLevel);
+        const GeDistanceLODRange& d = GetDistanceLODRange(s.scene.effectLevel);
         s.scene.lodNear = d.nearDistance;
         s.scene.lodFar = d.farDistance;
       }
@@ -194,5 +194,5 @@ void SetDynamicModify(bool on) {
 
 void SetPLODLevelRange(uint32_t level, float nearDistance, float farDistance) {
   if (level > 3) return;
-  g_distanceLOD[level] = GeDistanceLOD{nearDistance, farDistance};
+  g_distanceLOD[level] = GeDistanceLODRange{nearDistance, farDistance};
 }

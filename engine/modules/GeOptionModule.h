@@ -71,11 +71,11 @@ void SetAdapterClass(uint32_t adapterClass);
 uint32_t GetAdapterClass();
 
 // The distance pairs "SetPLODLevelRange" sets, by level 0..3.
-struct GeDistanceLOD {
+struct GeDistanceLODRange {
   float nearDistance = 0.0f;
   float farDistance = 0.0f;
 };
-const GeDistanceLOD& GetDistanceLODRange(int32_t level);
+const GeDistanceLODRange& GetDistanceLODRange(int32_t level);
 
 // Script functions.
 void SetGraphicLevel(int32_t preset);

@@ -33,32 +33,6 @@ void DrawDebugText(const char* text, float x, float y, uint32_t colour);
 // The current interface layer's exit request (the window itself is never closed by it).
 void RequestExitFromCurrentLayer();
 
-// Scene module.
-class NiCamera;
-class GeSceneModule {
-public:
-  virtual ~GeSceneModule() = default;
-  virtual bool Init() = 0;
-  virtual void Update(float dt) = 0;
-};
-class GeSceneModuleImpl : public GeSceneModule, public TSingleton<GeSceneModuleImpl> {
-public:
-  bool Init() override;
-  void Update(float dt) override;
-  // The scene's current camera; none until the scene sets one.
-  NiCamera* GetCamera() const { return m_camera; }
-  // The world at that time in seconds between the post-process group's scene begin and render
-  // (no map is drawn yet).
-  void RenderScene(float time);
-  void SetCamera(NiCamera* camera) { m_camera = camera; }
-
-private:
-  NiCamera* m_camera = nullptr;
-};
-GeSceneModule* GetGeSceneModule();
-// Creates the effect model cache on first use; ReleaseEffectNifCache deletes it.
-void ReleaseEffectNifCache();
-
 // The item-tips registry.
 void ReleaseItemTipsRegistry();
 

@@ -6,7 +6,8 @@
 #include "engine/entity/GeSceneHelpers.h"
 #include "engine/entity/GeUpdateThrottle.h"
 #include "engine/modules/GeOptionModule.h"
-#include "engine/modules/PendingModules.h"
+#include "engine/loader/GeFactoryModule.h"
+#include "engine/scene/GeSceneModule.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/scene/NiCamera.h"
 #include "scenegraph/core/scene/NiNode.h"
@@ -21,17 +22,17 @@ protected:
     GeUpdateThrottle::ResetIntervals();
     options = GeOptionModuleImpl::Instance();
     options->SetOption(15, 52);  // level 1
-    camera = new NiCamera;
-    GeSceneModuleImpl::Instance()->SetCamera(camera);
+    camera = GeSceneModuleImpl::Instance()->GetSceneCamera()->GetNiCamera();
   }
   void TearDown() override {
     GeSceneModuleImpl::DestroyInstance();
+    GeFactoryModuleImpl::DestroyInstance();
     GeOptionModuleImpl::DestroyInstance();
     GeUpdateThrottle::ResetIntervals();
     GeUpdateThrottle::SetEnabled(true);
   }
   GeOptionModuleImpl* options = nullptr;
-  NiPointer<NiCamera> camera;
+  NiCamera* camera = nullptr;  // the scene camera's
 };
 
 TEST_F(ThrottleTest, DisabledAlwaysUpdatesAndKeepsTheState) {
@@ -136,7 +137,7 @@ TEST_F(ThrottleTest, DistanceBandsFromTheCamera) {
                        Case{100, 3600, 2}, Case{-5000, 100, 2}}) {
     EXPECT_EQ(GeUpdateThrottle::DistanceBand({c.x, c.y, -4000.0f}), c.band) << c.x << "," << c.y;
   }
-  GeSceneModuleImpl::Instance()->SetCamera(nullptr);
+  GeSceneModuleImpl::DestroyInstance();  // no scene, no camera
   EXPECT_EQ(GeUpdateThrottle::DistanceBand({9000, 9000, 0}), 0);
 }
 

@@ -1,0 +1,574 @@
+#include "engine/scene/GeScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include "engine/config/PathManager.h"
+#include "engine/entity/GeEntityModule.h"
+#include "engine/fs/GeFileSystem.h"
+#include "engine/graphics/GeAccumulator.h"
+#include "engine/graphics/GeDX9Renderer.h"
+#include "engine/graphics/GeGraphicsModule.h"
+#include "engine/modules/GeOptionModule.h"
+#include "engine/scene/GeSceneModule.h"
+#include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
+#include "scenegraph/core/effects/NiLight.h"
+#include "scenegraph/core/render/NiShaderFactory.h"
+#include "scenegraph/core/scene/NiCamera.h"
+#include "scenegraph/material/NiMaterial.h"
+#include "scenegraph/material/NiSingleShaderMaterial.h"
+
+namespace {
+
+std::mutex g_generationLock;
+int32_t g_generation = 1;
+MapDescriptionReader* g_reader = nullptr;
+float g_effectCacheClock = 0.0f;
+GeMapEnvironment* g_environment = nullptr;
+
+std::set<GeSceneAttachable*>& Attached() {
+  static std::set<GeSceneAttachable*> attached;
+  return attached;
+}
+
+float MapSquaredDistance(const GePoint3& a, const GePoint3& b) {
+  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+// The cell of a coordinate (truncated toward zero); false outside [0, count) or for NaN.
+bool CellIndex(float value, float cellSize, int32_t count, int32_t& out) {
+  if (!(cellSize > 0.0f)) return false;
+  const float t = std::trunc(value / cellSize);
+  if (!(t >= 0.0f) || t >= float(count)) return false;
+  out = int32_t(t);
+  return true;
+}
+
+NiMaterial* EffectMaterial(GeGraphicsModuleImpl* graphics, const char* name) {
+  NiShader* shader = graphics->GetEffectShader(name);
+  return shader ? NiSingleShaderMaterial::GetOrCreate(shader, true) : nullptr;
+}
+
+GeActor* SceneFocusActor() {
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  return scene ? scene->GetFocusActor() : nullptr;
+}
+
+}  // namespace
+
+void SetMapDescriptionReader(MapDescriptionReader* reader) { g_reader = reader; }
+MapDescriptionReader* GetMapDescriptionReader() { return g_reader; }
+void SetCurrentMapEnvironment(GeMapEnvironment* environment) { g_environment = environment; }
+GeMapEnvironment* GetCurrentMapEnvironment() { return g_environment; }
+
+GeViewRadii& ViewRadii() {
+  static GeViewRadii radii;
+  return radii;
+}
+
+int32_t GetMapGeneration() {
+  std::lock_guard<std::mutex> hold(g_generationLock);
+  return g_generation;
+}
+
+void GeShadowMap::Update(const GePoint3& lightDirection, const GePoint3& focus, float zoomRatio) {
+  m_lastLight = lightDirection;
+  m_lastFocus = focus;
+  m_lastZoomRatio = zoomRatio;
+  ++m_updates;
+}
+
+GeSceneAttachable::~GeSceneAttachable() { Attached().erase(this); }
+
+// ---- actor list
+
+void GeSceneActorList::Add(GeActor* actor) {
+  if (actor) m_all.push_back(actor);
+}
+
+void GeSceneActorList::Remove(GeActor* actor) {
+  if (!actor) return;
+  if (m_walking) {
+    // Inside the update walk: leave a hole, closed when the walk ends.
+    std::replace(m_all.begin(), m_all.end(), actor, static_cast<GeActor*>(nullptr));
+    m_holes = 1;
+  } else {
+    m_all.erase(std::remove(m_all.begin(), m_all.end(), actor), m_all.end());
+  }
+  m_visible.erase(std::remove(m_visible.begin(), m_visible.end(), actor), m_visible.end());
+}
+
+void GeSceneActorList::Update(float dt) {
+  if (!m_enabled || m_walking) return;
+  GePoint3 centre;
+  if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) {
+    GeSceneCameraImpl* camera = scene->GetSceneCamera();
+    if (camera && camera->GetTarget()) centre = camera->GetTarget()->GetPosition();
+  }
+  VisibleActorCount = 0;
+  VisibleEffectCount = 0;
+  m_visible.clear();
+  // An actor's update may add or remove actors: walk by index over the actors present at the
+  // start; removals leave holes until the end.
+  m_walking = 1;
+  const size_t count = m_all.size();
+  for (size_t i = 0; i < count; ++i) {
+    GeActor* actor = m_all[i];
+    if (!actor) continue;
+    const GePoint3 at = actor->GetPosition();
+    const float dx = centre.x - at.x, dy = centre.y - at.y, dz = centre.z - at.z;
+    const float d2 = dx * dx + dy * dy + dz * dz;
+    if (d2 < m_viewDistanceSquared || !actor->CanDistanceCull()) {
+      actor->Update(dt);
+      if (m_all[i] == actor) m_visible.push_back(actor);
+    }
+  }
+  m_walking = 0;
+  if (m_holes) {
+    m_all.erase(std::remove(m_all.begin(), m_all.end(), static_cast<GeActor*>(nullptr)), m_all.end());
+    m_holes = 0;
+  }
+}
+
+void GeSceneActorList::DrawOverlays() {
+  if (!m_enabled) return;
+  for (GeActor* actor : std::vector<GeActor*>(m_visible)) actor->MarkTitleDrawn();
+}
+
+void GeSceneActorList::Render() {
+  for (GeActor* actor : m_visible) actor->Render();
+}
+void GeSceneActorList::RenderSecondPass() {
+  for (GeActor* actor : m_visible) actor->RenderEffects();
+}
+void GeSceneActorList::RenderThirdPass() {
+  for (GeActor* actor : m_visible) actor->RenderLateEffects();
+}
+void GeSceneActorList::RenderShadow() {
+  for (GeActor* actor : m_visible) actor->RenderShadow();
+}
+
+GeActor* GeSceneActorList::PickActor(const GePoint3& origin, const GePoint3& direction) const {
+  GeActor* focus = SceneFocusActor();
+  GeActor* best = nullptr;
+  float bestDistance = 0.0f;
+  for (GeActor* actor : m_visible) {
+    if (!actor || actor == focus || !actor->IsDisplayed() || !actor->m_pickable) continue;
+    if (!actor->RayTest(origin, direction, 1.0f)) continue;
+    const float d2 = MapSquaredDistance(origin, actor->GetPosition());
+    if (!best || actor->m_pickPriority > best->m_pickPriority ||
+        (actor->m_pickPriority == best->m_pickPriority && d2 < bestDistance)) {
+      best = actor;
+      bestDistance = d2;
+    }
+  }
+  return best;
+}
+
+GeActor* GeSceneActorList::FindById(const std::vector<GeActor*>& actors, uint32_t id) {
+  for (GeActor* actor : actors) {
+    if (actor && actor->GetUserData() == id) return actor;
+  }
+  return nullptr;
+}
+
+// ---- map
+
+GeSceneMapImpl::GeSceneMapImpl() {
+  {
+    std::lock_guard<std::mutex> hold(g_generationLock);
+    ++g_generation;
+  }
+  if (GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek()) {
+    m_transparentMaterials[0] = EffectMaterial(graphics, "TransparentActor");
+    m_transparentMaterials[1] = EffectMaterial(graphics, "Skin_TransparentActor");
+    m_highlightMaterials[0] = EffectMaterial(graphics, "HighLightActor");
+    m_highlightMaterials[1] = EffectMaterial(graphics, "Skin_HighLightActor");
+    m_sun = new NiDirectionalLight;
+    m_ambient = new NiAmbientLight;
+  }
+}
+
+GeSceneMapImpl::~GeSceneMapImpl() {
+  m_chunks.reset();
+  m_actors.reset();
+  m_residues.reset();
+  m_highlights.clear();
+  GeFootprintManager::DestroyInstance();
+}
+
+const std::set<GeSceneAttachable*>& GeSceneMapImpl::GetAttached() const { return Attached(); }
+float GeSceneMapImpl::GetEffectCacheClock() { return g_effectCacheClock; }
+void GeSceneMapImpl::SetEffectCacheClock(float seconds) { g_effectCacheClock = seconds; }
+
+void GeSceneMapImpl::AddActor(GeActor* actor) {
+  if (actor && m_actors) m_actors->Add(actor);
+}
+
+void GeSceneMapImpl::RemoveActor(GeActor* actor) {
+  if (actor && m_actors) m_actors->Remove(actor);
+}
+
+void GeSceneMapImpl::EnableActorFarVisual(bool far) {
+  if (m_actors) m_actors->m_viewDistanceSquared = far ? GeSceneActorList::kFarViewSquared : GeSceneActorList::kNearViewSquared;
+}
+
+void GeSceneMapImpl::AttachObject(GeSceneAttachable* object) {
+  if (object) Attached().insert(object);
+}
+
+uint32_t GeSceneMapImpl::DetachObject(GeSceneAttachable* object) {
+  return object ? uint32_t(Attached().erase(object)) : 0u;
+}
+
+void GeSceneMapImpl::AddResidueEffect(GeEffect* effect) {
+  if (effect && m_residues) m_residues->push_back(GeEntityPtr(effect));
+}
+
+void GeSceneMapImpl::ForgetActor(GeActor* actor) {
+  if (m_actors) m_actors->Remove(actor);
+  m_highlights.erase(actor);
+}
+
+bool GeSceneMapImpl::Load(const char* name) {
+  if (!name) return false;
+  if (GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek()) {
+    if (GeDX9Renderer* renderer = graphics->GetRenderer()) {
+      if (IDirect3DDevice9* device = renderer->GetD3DDevice()) device->EvictManagedResources();
+    }
+  }
+  const char* folder = PathManager::Instance()->GetFolder("Map");
+  m_folder = std::string(folder ? folder : "") + name;
+  if (!g_reader) return false;
+  const std::string base = m_folder + "\\" + name;
+  if (!g_reader->ReadDescription(*this, base + ".gmcf")) return false;
+  std::unique_ptr<GeFile> collision(GeFileSystem::OpenRead((base + ".cwl").c_str(), 0));
+  if (!collision) return false;
+  if (!g_reader->ReadCollisionLayer(*this, *collision)) return false;
+  collision.reset();
+  m_chunks = std::make_unique<GeMapChunkGrid>();
+  m_actors = std::make_unique<GeSceneActorList>(this);
+  m_residues = std::make_unique<std::vector<GeEntityPtr>>();
+  return true;
+}
+
+bool GeSceneMapImpl::SetCollisionLayer(int32_t side, std::vector<uint8_t> cells) {
+  if (side < 0 || uint64_t(side) * uint64_t(side) != cells.size()) return false;
+  m_collisionSide = side;
+  m_collision = std::move(cells);
+  return true;
+}
+
+bool GeSceneMapImpl::SetWaterHeights(int32_t columns, int32_t rows, std::vector<float> heights) {
+  if (columns < 0 || rows < 0 || uint64_t(columns) * uint64_t(rows) != heights.size()) return false;
+  m_waterColumns = columns;
+  m_waterRows = rows;
+  m_waterHeights = std::move(heights);
+  return true;
+}
+
+bool GeSceneMapImpl::SetAreaFlags(int32_t columns, int32_t rows, std::vector<uint8_t> flags) {
+  if (columns < 0 || rows < 0 || uint64_t(columns) * uint64_t(rows) != flags.size()) return false;
+  m_areaColumns = columns;
+  m_areaRows = rows;
+  m_areaFlags = std::move(flags);
+  return true;
+}
+
+void GeSceneMapImpl::SetSizes(float mapSize, float chunkSize, float waterCellSize) {
+  m_mapSize = mapSize;
+  m_chunkSize = chunkSize;
+  m_waterCellSize = waterCellSize;
+}
+
+void GeSceneMapImpl::Update(float dt) {
+  if (!(dt > 0.0f)) return;
+  if (g_environment) g_environment->UpdateSunFog(dt, m_sun, m_ambient);
+  g_effectCacheClock += dt;
+  if (g_effectCacheClock > 10.0f) {
+    GeEffectNifCache::Instance()->Sweep(g_effectCacheClock);
+    g_effectCacheClock = 0.0f;
+  }
+  if (m_chunks) m_chunks->Update(dt);
+  if (m_actors) m_actors->Update(dt);
+  if (m_residues) {
+    std::vector<GeEntityPtr>& residues = *m_residues;
+    for (size_t i = 0; i < residues.size();) {
+      GeEffect* effect = residues[i].Get();
+      if (!effect || !effect->IsAlive()) {
+        residues.erase(residues.begin() + ptrdiff_t(i));
+        continue;
+      }
+      effect->Update(dt);
+      ++i;
+    }
+  }
+  // An object may detach itself (or another) while updating: walk a copy.
+  const std::set<GeSceneAttachable*> attached = Attached();
+  for (GeSceneAttachable* object : attached) {
+    if (Attached().count(object)) object->Update(dt);
+  }
+  GeFootprintManager::Instance()->Update(dt);
+  if (g_environment) {
+    g_environment->UpdateSky(dt);
+    g_environment->UpdateWeather(dt);
+  }
+  GeResidueEffectLimite::Instance()->m_frameCount = 0;
+}
+
+void GeSceneMapImpl::BeginBatch(bool backToFront) {
+  if (GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek()) graphics->BeginVisibleSet(backToFront);
+}
+
+void GeSceneMapImpl::DrawBatch() {
+  if (GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek()) graphics->DrawVisibleSet();
+}
+
+void GeSceneMapImpl::RenderShadowCasters(int32_t level) {
+  GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
+  if (!graphics) return;
+  BeginBatch(false);
+  float v = 0.0f;
+  if (level >= 1 && m_actors) m_actors->RenderShadow();
+  if (level >= 2) {
+    v = 1.0f;
+    if (m_chunks) m_chunks->SubmitShadowCasters();
+  }
+  NiShaderFactory::UpdateGlobalConstant(m_lerpShadowName, 4, &v);
+  DrawBatch();
+  if (GeAccumulator* acc = graphics->GetAccumulator()) acc->SetSortAlpha(false);
+}
+
+bool GeSceneMapImpl::HighlightOn() const {
+  GeOptionModuleImpl* options = GeOptionModuleImpl::Peek();
+  return options && options->GetOption(4) == 16;
+}
+
+bool GeSceneMapImpl::IsLive(GeActor* actor) const {
+  GeEntityModuleImpl* entities = GeEntityModuleImpl::Peek();
+  return entities && actor && entities->IsActorAlive(actor);
+}
+
+void GeSceneMapImpl::Render() {
+  GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
+  if (!graphics) return;
+  GeAccumulator* acc = graphics->GetAccumulator();
+  auto bucket = [acc](bool on) {
+    if (acc) acc->SetBucketDrawing(on);
+  };
+  const GeViewRadii& radii = ViewRadii();
+  bucket(false);
+  // A: opaque ground and models.
+  BeginBatch(false);
+  if (m_chunks) {
+    m_chunks->SubmitTerrain(radii.farCount + 1);
+    m_chunks->SubmitModels(radii.farCount + 1);
+  }
+  DrawBatch();
+  GeFootprintManager* footprints = GeFootprintManager::Instance();
+  if (footprints->IsEnabled() && footprints->GetMesh()) graphics->SubmitObject(footprints->GetMesh());
+  // B: water and grass.
+  BeginBatch(false);
+  if (m_chunks) {
+    m_chunks->SubmitWater(radii.farCount);
+    m_chunks->SubmitGrass(radii.grassCount);
+  }
+  DrawBatch();
+  // C: detail models.
+  BeginBatch(false);
+  if (m_chunks) {
+    m_chunks->SubmitDetailModels(radii.nearCount, false);
+    m_chunks->SubmitDetailModelsSecond(radii.farCount + 1);
+  }
+  DrawBatch();
+  // The focus actor seen through what stands before it.
+  GeActor* focus = SceneFocusActor();
+  if (focus && m_transparentMaterials[0] && m_transparentMaterials[1]) {
+    GeShaderSwaper swaper(m_transparentMaterials[0], m_transparentMaterials[1]);
+    BeginBatch(false);
+    focus->ApplySwapper(swaper);
+    focus->Render();
+    DrawBatch();
+  }
+  if (g_environment) {
+    g_environment->RenderWeather();
+    g_environment->RenderSky();
+  }
+  PrepareHighlights();
+  // D: actors.
+  BeginBatch(false);
+  if (m_actors) m_actors->Render();
+  bucket(true);
+  DrawBatch();
+  DrawHighlightStencil();
+  DrawHighlightColour();
+  // E: actor effects and attached objects, back to front.
+  bucket(false);
+  BeginBatch(true);
+  if (m_actors) m_actors->RenderSecondPass();
+  for (GeSceneAttachable* object : std::set<GeSceneAttachable*>(Attached())) {
+    if (Attached().count(object)) object->Draw();
+  }
+  bucket(true);
+  DrawBatch();
+  // F: residue effects.
+  BeginBatch(true);
+  if (m_residues) {
+    for (const GeEntityPtr& effect : *m_residues) {
+      if (effect) effect->Draw();
+    }
+  }
+  DrawBatch();
+  // G: late effects.
+  BeginBatch(true);
+  if (m_actors) m_actors->RenderThirdPass();
+  DrawBatch();
+  if (acc) acc->SetSortAlpha(false);
+}
+
+void GeSceneMapImpl::PrepareHighlights() {
+  GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
+  if (!graphics) return;
+  GePostProcessGroup* group = graphics->GetPostProcessGroup();
+  if (!HighlightOn()) {
+    group->SetEffectEnabled(GePostProcessGroup::HIGHLIGHT, false);
+    return;
+  }
+  if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) {
+    GeEntityModuleImpl* entities = GeEntityModuleImpl::Peek();
+    const uint32_t handle = scene->GetHighlightActor();
+    GeActor* actor = entities && handle ? entities->GetActorByHandle(handle) : nullptr;
+    if (actor) SetHighlight(actor, 0.7f, 0.7f, 0.5f, 0.0f, true);
+  }
+  for (auto& [actor, entry] : m_highlights) {
+    if (!IsLive(actor)) continue;
+    entry.savedVisibility = actor->IsVisible() ? 1 : 0;
+    actor->SetVisible(false);
+  }
+  group->SetEffectEnabled(GePostProcessGroup::HIGHLIGHT, !m_highlights.empty());
+}
+
+void GeSceneMapImpl::DrawHighlightStencil() {
+  if (!HighlightOn()) return;
+  CStencilPropertySwaper swaper;
+  for (auto& [actor, entry] : m_highlights) {
+    if (!IsLive(actor)) continue;
+    actor->SetVisible(entry.savedVisibility != 0);
+    BeginBatch(false);
+    actor->ApplySwapper(swaper);
+    actor->Render();
+    DrawBatch();
+  }
+}
+
+void GeSceneMapImpl::DrawHighlightColour() {
+  if (!HighlightOn()) return;
+  GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
+  GeDX9Renderer* renderer = graphics ? graphics->GetRenderer() : nullptr;
+  GePostProcessGroup* group = graphics ? graphics->GetPostProcessGroup() : nullptr;
+  const bool ready = renderer && group && group->FindEffect(GePostProcessGroup::HIGHLIGHT) &&
+                     !graphics->IsDeviceLost();
+  if (ready) {
+    NiColorA savedClear;
+    renderer->GetBackgroundColor(savedClear);
+    renderer->SetBackgroundColor(NiColorA(0.0f, 0.0f, 0.0f, 0.0f));
+    GeShaderSwaper swaper(m_highlightMaterials[0], m_highlightMaterials[1]);
+    for (auto& [actor, entry] : m_highlights) {
+      if (!IsLive(actor) || !m_highlightMaterials[0] || !m_highlightMaterials[1]) continue;
+      NiShaderFactory::UpdateGlobalConstant(m_highlightColourName, 16, entry.colour);
+      BeginBatch(false);
+      actor->ApplySwapper(swaper);
+      actor->Render();
+      DrawBatch();
+    }
+    renderer->SetBackgroundColor(savedClear);
+    if (NiDX9RenderStateCache* states = renderer->GetRenderState()) states->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+  }
+  // One-shot entries go after this frame even when the pass could not draw.
+  for (auto it = m_highlights.begin(); it != m_highlights.end();) {
+    it = it->second.oneShot ? m_highlights.erase(it) : std::next(it);
+  }
+}
+
+void GeSceneMapImpl::SetHighlight(GeActor* actor, float r, float g, float b, float a, bool oneShot) {
+  if (!actor || !IsLive(actor)) return;
+  HighlightEntry& entry = m_highlights[actor];
+  entry.colour[0] = r;
+  entry.colour[1] = g;
+  entry.colour[2] = b;
+  entry.colour[3] = a;
+  entry.oneShot = oneShot ? 1 : 0;
+  entry.savedVisibility = actor->IsVisible() ? 1 : 0;
+}
+
+void GeSceneMapImpl::RemoveHighlight(GeActor* actor) {
+  if (actor) m_highlights.erase(actor);
+}
+
+void GeSceneMapImpl::DrawStatistics() {
+  if (m_actors) m_actors->DrawOverlays();
+}
+
+void GeSceneMapImpl::DrawProjectedDecal(uint32_t a, uint32_t b) {
+  if (m_chunks) m_chunks->DrawProjectedDecal(a, b);
+}
+
+MapPickResult GeSceneMapImpl::PickAtScreen(int32_t x, int32_t y, bool includeActors) {
+  MapPickResult result;
+  GePoint3 origin, direction;
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  if (!scene || !scene->ScreenToRay(x, y, origin, direction)) return result;
+  if (includeActors && m_actors) {
+    if (GeActor* actor = m_actors->PickActor(origin, direction)) {
+      result.kind = 1;
+      result.actor = actor;
+      return result;
+    }
+  }
+  if (PickGround(origin, direction, result.point)) result.kind = 2;
+  return result;
+}
+
+bool GeSceneMapImpl::PickGround(const GePoint3& origin, const GePoint3& direction, GePoint3& out) {
+  return m_chunks && m_chunks->PickGround(origin, direction, out);
+}
+
+bool GeSceneMapImpl::RayHitsActor(int32_t x, int32_t y, GeActor* actor) {
+  GePoint3 origin, direction;
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  if (!scene || !scene->ScreenToRay(x, y, origin, direction)) return false;
+  if (!actor || actor == SceneFocusActor() || !IsLive(actor) || !actor->IsDisplayed() || !actor->m_pickable)
+    return false;
+  return actor->RayTest(origin, direction, 3.0f);
+}
+
+bool GeSceneMapImpl::GetHeight(float x, float y, float& height) {
+  return m_chunks && m_chunks->GetHeight(x, y, height);
+}
+
+bool GeSceneMapImpl::GetGroundNormal(float x, float y, GePoint3& normal) {
+  return m_chunks && m_chunks->GetGroundNormal(x, y, normal);
+}
+
+uint8_t GeSceneMapImpl::GetAreaFlags(float x, float y) {
+  if (m_areaFlags.empty()) return 0;
+  int32_t column, row;
+  if (!CellIndex(x, 104.0f, m_areaColumns, column) || !CellIndex(y, 104.0f, m_areaRows, row))
+    return 0;
+  return m_areaFlags[size_t(row) * size_t(m_areaColumns) + size_t(column)];
+}
+
+bool GeSceneMapImpl::GetChunkHeightVertices(GePoint3*, int32_t, int32_t) { return false; }
+
+bool GeSceneMapImpl::IsDeepUnderWater(const GePoint3& point, float& waterHeight) const {
+  if (m_waterHeights.empty()) return false;
+  int32_t column, row;
+  if (!CellIndex(point.x, m_waterCellSize, m_waterColumns, column) ||
+      !CellIndex(point.y, m_waterCellSize, m_waterRows, row))
+    return false;
+  waterHeight = m_waterHeights[size_t(row) * size_t(m_waterColumns) + size_t(column)];
+  return waterHeight - point.z > 50.0f;
+}

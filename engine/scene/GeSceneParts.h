@@ -1,0 +1,147 @@
+// The scene's helpers in least form until they are built whole: the shadow map, the render-state
+// swappers, footprints, the effect-cache sweep and the residue-effect limiter, the distance
+// level-of-detail record, the chunk grid and the map environment the game registers.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "base/GeTypes.h"
+#include "engine/util/TSingleton.h"
+#include "scenegraph/core/object/NiRefObject.h"
+
+class GeActor;
+class NiAVObject;
+class NiMaterial;
+class NiGeometry;
+class NiDirectionalLight;
+class NiAmbientLight;
+
+// The shadow map around the focus actor (exists from graphics level 3).
+class GeShadowMap : public NiRefObject {
+public:
+  // False until shadow maps are built; SetInitResult lets a caller say otherwise.
+  virtual bool Init() { return ms_bInitResult; }
+  virtual void Update(const GePoint3& lightDirection, const GePoint3& focus, float zoomRatio);
+  virtual void BeginPass() {}
+  virtual void EndPass() {}
+  static void SetInitResult(bool ok) { ms_bInitResult = ok; }
+
+  GePoint3 m_lastLight;
+  GePoint3 m_lastFocus;
+  float m_lastZoomRatio = 0.0f;
+  uint32_t m_updates = 0;
+
+private:
+  static inline bool ms_bInitResult = false;
+};
+
+// Changes one render state of every geometry it is handed; the destructor restores them.
+class GeRenderStateSwaper {
+public:
+  virtual ~GeRenderStateSwaper() = default;
+  virtual void Swap(NiGeometry* geometry, bool skinned) {}
+};
+// Replaces the materials by a normal and a skinned one.
+class GeShaderSwaper : public GeRenderStateSwaper {
+public:
+  GeShaderSwaper(NiMaterial* material, NiMaterial* skinMaterial) : m_material(material), m_skinMaterial(skinMaterial) {}
+  NiMaterial* GetMaterial(bool skinned) const { return skinned ? m_skinMaterial : m_material; }
+
+private:
+  NiMaterial* m_material;
+  NiMaterial* m_skinMaterial;
+};
+// Writes the highlight outline's stencil.
+class CStencilPropertySwaper : public GeRenderStateSwaper {};
+
+// Footprints left on the ground.
+class GeFootprintManager : public TSingleton<GeFootprintManager> {
+public:
+  void Update(float dt) { m_elapsed += dt; }
+  bool IsEnabled() const { return m_enabled != 0; }
+  NiAVObject* GetMesh() const { return nullptr; }
+  float GetElapsed() const { return m_elapsed; }
+
+private:
+  uint8_t m_enabled = 0;
+  float m_elapsed = 0.0f;
+};
+
+// The effect models kept between uses, swept by age.
+class GeEffectNifCache : public TSingleton<GeEffectNifCache> {
+public:
+  void Sweep(float elapsed) {
+    ++m_sweeps;
+    m_lastSweep = elapsed;
+  }
+  uint32_t GetSweepCount() const { return m_sweeps; }
+  float GetLastSweep() const { return m_lastSweep; }
+
+private:
+  uint32_t m_sweeps = 0;
+  float m_lastSweep = 0.0f;
+};
+
+// Limits the residue effects made per frame.
+class GeResidueEffectLimite : public TSingleton<GeResidueEffectLimite> {
+public:
+  int32_t m_frameCount = 0;
+  int32_t m_limit = 2;
+  float m_farDistance = 2500.0f;
+  float m_nearDistance = 1000.0f;
+  float m_time = 5.0f;
+};
+
+// The single distance level-of-detail record of the particle effects.
+class GeDistanceLOD : public TSingleton<GeDistanceLOD> {
+public:
+  uint8_t m_enabled = 1;
+  GePoint3 m_viewDirection;
+  GePoint3 m_position;
+  float m_nearDistance = 0.0f;
+  float m_farDistance = 0.0f;
+};
+
+// The streamed chunks of a map (passes empty until terrain chunks stream).
+class GeMapChunkGrid {
+public:
+  void Update(float dt) {}
+  void SubmitTerrain(int32_t radius) {}
+  void SubmitModels(int32_t radius) {}
+  void SubmitWater(int32_t radius) {}
+  void SubmitGrass(int32_t radius) {}
+  void SubmitDetailModels(int32_t radius, bool shadowMode) {}
+  void SubmitDetailModelsSecond(int32_t radius) {}
+  void SubmitShadowCasters() {}
+  void DrawProjectedDecal(uint32_t a, uint32_t b) {}
+  // The ground point the ray meets; false without loaded chunks.
+  bool PickGround(const GePoint3& origin, const GePoint3& direction, GePoint3& out) const { return false; }
+  bool GetHeight(float x, float y, float& height) const { return false; }
+  bool GetGroundNormal(float x, float y, GePoint3& normal) const { return false; }
+};
+
+// The current map's environment (sun and fog, sky, weather, its light), registered by the game's
+// map logic; absent, those steps are skipped.
+class GeMapEnvironment {
+public:
+  virtual ~GeMapEnvironment() = default;
+  virtual void UpdateSunFog(float dt, NiDirectionalLight* sun, NiAmbientLight* ambient) = 0;
+  virtual void UpdateSky(float dt) = 0;
+  virtual void UpdateWeather(float dt) = 0;
+  virtual void RenderWeather() = 0;
+  virtual void RenderSky() = 0;
+  virtual GePoint3 GetLightDirection() = 0;
+};
+void SetCurrentMapEnvironment(GeMapEnvironment* environment);
+GeMapEnvironment* GetCurrentMapEnvironment();
+
+// The six view radii in chunks.
+struct GeViewRadii {
+  int32_t nearCount = 2;
+  int32_t normalCount = 2;
+  int32_t farCount = 2;
+  int32_t grassCount = 2;
+  int32_t modelLodCount = 2;
+  int32_t terrainLodCount = 2;
+};
+GeViewRadii& ViewRadii();

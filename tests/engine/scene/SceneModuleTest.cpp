@@ -1,0 +1,617 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/entity/GeEntityModule.h"
+#include "engine/entity/GeUpdateThrottle.h"
+#include "engine/graphics/GeDisplaySettings.h"
+#include "engine/loader/GeAssetFactory.h"
+#include "engine/loader/GeFactoryModule.h"
+#include "engine/modules/GeOptionModule.h"
+#include "scenegraph/core/render/NiRenderRegisterClasses.h"
+#include "scenegraph/core/scene/NiCamera.h"
+#include "scenegraph/core/scene/NiMath.h"
+#include "tests/engine/graphics/GraphicsTestFixture.h"
+#include "tests/engine/scene/SceneTestSupport.h"
+
+namespace {
+
+using namespace scenetest;
+
+float g_testTime = 0.0f;
+float g_testScale = 1.0f;
+
+class SceneTest : public graphicstest::GraphicsFixture {
+protected:
+  void SetUp() override {
+    NiRenderInstallStartupHooks();  // as the engine-core module does: the renderer's scene hooks
+    GraphicsFixture::SetUp();
+    ASSERT_TRUE(Init(640, 480));
+    static const char kFolders[] =
+        "Map = Data\\Map\\\nConfigDebug = Data\\ConfigDebug\\\nSceneTexture = Data\\Scene\\Texture\\\n"
+        "Avatar = Data\\Avatar\\\n";
+    FcfDocument folders;
+    ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
+    PathManager::Instance()->AddFolders(folders);
+    options = GeOptionModuleImpl::Instance();
+    entities = GeEntityModuleImpl::Instance();
+    ASSERT_TRUE(entities->Init());
+    scene = GeSceneModuleImpl::Instance();
+    ASSERT_NE(scene, nullptr);
+    g_testTime = 0.0f;
+    g_testScale = 1.0f;
+    scene->SetClock([] { return g_testTime; }, [] { return g_testScale; });
+    SetMapDescriptionReader(&reader);
+    SetCurrentMapEnvironment(nullptr);
+    MemoryFileSource::Mounted()->Put("Data\\Map\\town\\town.cwl", std::string(4, '\x01'));
+    Journal().clear();
+  }
+  void TearDown() override {
+    actors.clear();  // before the entity module, which deletes the actors still registered
+    GeSceneModuleImpl::DestroyInstance();
+    GeEntityModuleImpl::DestroyInstance();
+    GeFactoryModuleImpl::DestroyInstance();
+    GeOptionModuleImpl::DestroyInstance();
+    SetMapDescriptionReader(nullptr);
+    SetCurrentMapEnvironment(nullptr);
+    GeShadowMap::SetInitResult(false);
+    GeFootprintManager::DestroyInstance();
+    GeEffectNifCache::DestroyInstance();
+    GeResidueEffectLimite::DestroyInstance();
+    GeDistanceLOD::DestroyInstance();
+    GeSceneMapImpl::SetEffectCacheClock(0.0f);
+    ActorMaterialColours() = GeActorMaterialColours{};
+    GeUpdateThrottle::SetEnabled(true);
+    Journal().clear();
+    GraphicsFixture::TearDown();
+  }
+
+  // A live actor (registered with the entity module) the test owns.
+  FakeActor* MakeActor(const char* name, GePoint3 at = {}) {
+    auto* actor = new FakeActor(name, at);
+    entities->GetActorInfo().Register(actor);
+    actors.emplace_back(actor);
+    return actor;
+  }
+  GeSceneMapImpl* LoadTown() {
+    if (!scene->LoadMap("town")) return nullptr;
+    return scene->GetSceneMap();
+  }
+  std::vector<std::string> Take() {
+    std::vector<std::string> out;
+    out.swap(Journal());
+    return out;
+  }
+
+  GeOptionModuleImpl* options = nullptr;
+  GeEntityModuleImpl* entities = nullptr;
+  GeSceneModuleImpl* scene = nullptr;
+  FakeMapReader reader;
+  std::vector<std::unique_ptr<FakeActor>> actors;
+};
+
+// ---- loading
+
+TEST_F(SceneTest, LoadMapReadsTheDescriptionThenTheCollisionLayer) {
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(reader.paths.size(), 1u);
+  EXPECT_EQ(reader.paths[0], "Data\\Map\\town\\town.gmcf");
+  EXPECT_EQ(map->GetFolder(), "Data\\Map\\town");
+  EXPECT_EQ(map->GetCollisionLayerSide(), 2);
+  ASSERT_NE(map->GetActorList(), nullptr);
+  EXPECT_EQ(map->GetActorList()->m_viewDistanceSquared, 20250000.0f);
+  EXPECT_NE(scene->GetSceneAssetFactory(), nullptr);
+  scene->UnloadMap();
+  EXPECT_EQ(scene->GetSceneMap(), nullptr);
+  EXPECT_EQ(scene->GetSceneAssetFactory(), nullptr) << "UnloadMap leaves no scene factory";
+}
+
+TEST_F(SceneTest, LoadMapRefusals) {
+  struct Case {
+    const char* name;
+    bool describe;
+    bool collision;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a.gmcf", true, true, "extension"},     {"..\\town", true, true, "separator"},
+      {"town/x", true, true, "slash"},         {"c:town", true, true, "drive"},
+      {"to\x01wn", true, true, "control byte"}, {"", true, true, "empty"},
+      {"town", false, true, "description fails"}, {"town", true, false, "no .cwl"},
+  };
+  for (const Case& c : cases) {
+    reader.describe = c.describe;
+    if (!c.collision) MemoryFileSource::Mounted()->Remove("Data\\Map\\town\\town.cwl");
+    EXPECT_FALSE(scene->LoadMap(c.name)) << c.why;
+    EXPECT_EQ(scene->GetSceneMap(), nullptr) << c.why;
+    EXPECT_NE(scene->GetSceneAssetFactory(), nullptr) << c.why << ": the factory is made again all the same";
+    MemoryFileSource::Mounted()->Put("Data\\Map\\town\\town.cwl", std::string(4, '\x01'));
+  }
+  SetMapDescriptionReader(nullptr);
+  EXPECT_FALSE(scene->LoadMap("town")) << "no reader";
+}
+
+TEST_F(SceneTest, EveryMapMovesTheGenerationOn) {
+  const int32_t before = GetMapGeneration();
+  ASSERT_NE(LoadTown(), nullptr);
+  EXPECT_EQ(GetMapGeneration(), before + 1);
+  scene->UnloadMap();
+  EXPECT_EQ(GetMapGeneration(), before + 1) << "the destructor leaves the counter";
+}
+
+TEST_F(SceneTest, DestroyingTheModuleUnloadsItsMap) {
+  ASSERT_NE(LoadTown(), nullptr);
+  FakeActor* actor = MakeActor("a");
+  scene->GetSceneMap()->AddActor(actor);
+  GeSceneModuleImpl::DestroyInstance();  // LeakSanitizer reports the map if it is left behind
+  scene = nullptr;
+  actors.clear();  // no scene left to tell
+}
+
+// ---- init
+
+TEST_F(SceneTest, ActorMaterialColoursFromTheDocument) {
+  MemoryFileSource::Mounted()->Put("Data\\ConfigDebug\\GeActorMaterial.fcf",
+                                   "actordefaultmaterialr = 0.5\nAvatarDefaultGlossMaterialB = 0.75\n"
+                                   "AvatarDefaultMaterialG = nan\nAvatarDefaultMaterialB = inf\n");
+  ASSERT_TRUE(scene->Init());
+  const GeActorMaterialColours& c = ActorMaterialColours();
+  EXPECT_FLOAT_EQ(c.actor[0], 0.5f) << "keys match in any case";
+  EXPECT_FLOAT_EQ(c.actor[1], 0.3f);
+  EXPECT_FLOAT_EQ(c.avatarGloss[2], 0.75f);
+  EXPECT_FLOAT_EQ(c.avatar[1], 0.3f) << "NaN keeps the colour";
+  EXPECT_FLOAT_EQ(c.avatar[2], 0.2f) << "infinity keeps the colour";
+  MemoryFileSource::Mounted()->Remove("Data\\ConfigDebug\\GeActorMaterial.fcf");
+  ActorMaterialColours() = GeActorMaterialColours{};
+  ASSERT_TRUE(scene->Init());
+  EXPECT_FLOAT_EQ(ActorMaterialColours().avatarGloss[0], 0.25f) << "missing document: defaults";
+}
+
+TEST_F(SceneTest, FocusBeforeInitReachesTheFollowCameraAtInit) {
+  FakeActor* actor = MakeActor("hero");
+  scene->SetFocusActor(actor);  // no follow camera yet
+  EXPECT_EQ(scene->GetFocusActor(), actor);
+  EXPECT_EQ(scene->GetSceneCamera()->GetTarget(), actor);
+  EXPECT_EQ(scene->GetActorCamera(), nullptr);
+  ASSERT_TRUE(scene->Init());
+  ASSERT_NE(scene->GetActorCamera(), nullptr);
+  EXPECT_EQ(scene->GetActorCamera()->GetTarget(), actor);
+  EXPECT_NE(scene->GetModelViewCamera(), nullptr);
+}
+
+// ---- updatables
+
+TEST_F(SceneTest, UpdatablesGetIdsInOrderAndLeaveLowestFirst) {
+  SetUpdatableCounter(0xFFFFFFFEu, 0);
+  FakeUpdatable a("a"), b("b");
+  EXPECT_EQ(scene->RegisterUpdatable(nullptr), 0u);
+  const uint64_t first = scene->RegisterUpdatable(&a);
+  const uint64_t second = scene->RegisterUpdatable(&a);
+  const uint64_t third = scene->RegisterUpdatable(&b);
+  EXPECT_EQ(first, 0xFFFFFFFEull);
+  EXPECT_EQ(second, 0xFFFFFFFFull);
+  EXPECT_EQ(third, 0x100000000ull) << "the low word wraps into the high word";
+  EXPECT_EQ(scene->FindUpdatable(0, 1), &b);
+  EXPECT_EQ(scene->FindUpdatable(0xFFFFFFFFu, 0), &a);
+  scene->UnregisterUpdatable(&a);
+  EXPECT_EQ(scene->FindUpdatable(0xFFFFFFFEu, 0), nullptr) << "the lower id goes first";
+  EXPECT_EQ(scene->FindUpdatable(0xFFFFFFFFu, 0), &a);
+  SetUpdatableCounter(1, 0);
+}
+
+TEST_F(SceneTest, UpdatablesRunInIdOrderWithLodAndThrottleOffThenRestored) {
+  FakeUpdatable late("late"), early("early");
+  SetUpdatableCounter(10, 0);
+  scene->RegisterUpdatable(&early);
+  scene->RegisterUpdatable(&late);
+  GeUpdateThrottle::SetEnabled(true);
+  GeDistanceLOD::Instance()->m_enabled = 1;
+  // One removes itself during the walk; the other still runs once.
+  early.onUpdate = [&] { scene->UnregisterUpdatable(&early); };
+  scene->Update(0.1f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"U:early:-:-", "U:late:-:-"}));
+  EXPECT_TRUE(GeUpdateThrottle::IsEnabled());
+  EXPECT_EQ(GeDistanceLOD::Instance()->m_enabled, 1);
+  SetUpdatableCounter(1, 0);
+}
+
+TEST_F(SceneTest, DestroyedOwnersLeaveNoReferences) {
+  ASSERT_TRUE(scene->Init());
+  options->SetOption(4, 16);
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  FakeActor* actor = MakeActor("gone");
+  map->AddActor(actor);
+  scene->SetFocusActor(actor);
+  map->SetHighlight(actor, 1, 0, 0, 1, false);
+  scene->SetHighlightActor(entities->GetActorHandle(actor));
+  {
+    FakeUpdatable u("u");
+    scene->RegisterUpdatable(&u);
+    scene->RegisterUpdatable(&u);
+    FakeAttached attached;
+    map->AttachObject(&attached);
+  }
+  EXPECT_TRUE(scene->GetUpdatables().empty());
+  EXPECT_TRUE(map->GetAttached().empty());
+  actors.clear();  // deletes the actor
+  EXPECT_EQ(scene->GetFocusActor(), nullptr);
+  EXPECT_EQ(scene->GetSceneCamera()->GetTarget(), nullptr);
+  EXPECT_EQ(scene->GetActorCamera()->GetTarget(), nullptr);
+  EXPECT_TRUE(map->GetHighlights().empty());
+  EXPECT_TRUE(map->GetActorList()->GetAll().empty());
+  EXPECT_EQ(scene->GetHighlightActor(), 0u);
+  scene->Update(0.1f);
+  scene->Render();  // nothing touches the freed actor (ASan)
+}
+
+// ---- update
+
+TEST_F(SceneTest, UpdateTable) {
+  struct Case {
+    bool map, focus, shadow;
+  };
+  for (const Case c : {Case{false, false, false}, Case{true, false, false}, Case{false, true, true},
+                       Case{true, true, false}, Case{true, true, true}}) {
+    SCOPED_TRACE(testing::Message() << "map " << c.map << " focus " << c.focus << " shadow " << c.shadow);
+    GeSceneModuleImpl::DestroyInstance();
+    scene = GeSceneModuleImpl::Instance();
+    g_testScale = 2.0f;
+    scene->SetClock([] { return g_testTime; }, [] { return g_testScale; });
+    GeShadowMap::SetInitResult(c.shadow);
+    options->SetLevel(3);
+    ASSERT_TRUE(scene->Init());
+    ASSERT_EQ(scene->GetShadowMap() != nullptr, c.shadow);
+    FakeEnvironment environment;
+    SetCurrentMapEnvironment(&environment);
+    FakeActor* hero = MakeActor("hero", {10, 20, 30});
+    FakeActor* other = MakeActor("other", {100, 0, 0});
+    if (c.map) {
+      ASSERT_NE(LoadTown(), nullptr);
+      scene->GetSceneMap()->AddActor(other);
+    }
+    if (c.focus) scene->SetFocusActor(hero);
+    FakeUpdatable u("u");
+    scene->RegisterUpdatable(&u);
+    Take();
+    scene->Update(0.25f);
+    const bool moving = c.map && c.focus;
+    EXPECT_EQ(other->updates, moving ? std::vector<float>{0.5f} : std::vector<float>{}) << "map dt x scale";
+    if (GeShadowMap* shadow = scene->GetShadowMap()) {
+      EXPECT_EQ(shadow->m_updates, moving ? 1u : 0u);
+      if (moving) {
+        EXPECT_EQ(shadow->m_lastFocus, (GePoint3{10, 20, 30}));
+        EXPECT_EQ(shadow->m_lastLight, environment.light);
+        EXPECT_FLOAT_EQ(shadow->m_lastZoomRatio, scene->GetSceneCamera()->GetZoomRatio());
+      }
+    }
+    std::vector<std::string> journal = Take();
+    EXPECT_EQ(journal.back(), "U:u:-:-") << "updatables always run, last";
+    const bool sunfog = std::find(journal.begin(), journal.end(), "sunfog") != journal.end();
+    EXPECT_EQ(sunfog, moving);
+    scene->UnloadMap();
+    SetCurrentMapEnvironment(nullptr);
+    actors.clear();
+  }
+}
+
+TEST_F(SceneTest, WithoutAShadowMapTheThreeShadowLevelsReadZero) {
+  for (bool shadow : {false, true}) {
+    GeSceneModuleImpl::DestroyInstance();
+    scene = GeSceneModuleImpl::Instance();
+    GeShadowMap::SetInitResult(shadow);
+    options->SetOption(7, 26);  // level 2 in all three copies
+    ASSERT_TRUE(scene->Init());
+    scene->Update(0.1f);
+    const GeSceneOptionSettings& s = GetDisplaySettings().scene;
+    const int32_t want = shadow ? 2 : 0;
+    EXPECT_EQ(s.shadowLevel, want);
+    EXPECT_EQ(s.effectShadowLevel, want);
+    EXPECT_EQ(s.avatarShadowLevel, want);
+  }
+  GeSceneModuleImpl::DestroyInstance();
+  scene = GeSceneModuleImpl::Instance();
+  GeShadowMap::SetInitResult(true);
+  options->SetLevel(2);
+  ASSERT_TRUE(scene->Init());
+  EXPECT_EQ(scene->GetShadowMap(), nullptr) << "no shadow map below graphics level 3";
+}
+
+TEST_F(SceneTest, MapUpdateClockResiduesAndAttachedObjects) {
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  FakeActor* actor = MakeActor("a");
+  map->AddActor(actor);
+  FakeAttached attached;
+  map->AttachObject(&attached);
+  map->AttachObject(nullptr);
+  EXPECT_EQ(map->DetachObject(nullptr), 0u);
+  GeResidueEffectLimite::Instance()->m_frameCount = 5;
+  for (float dt : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    map->Update(dt);
+    EXPECT_TRUE(actor->updates.empty()) << dt;
+    EXPECT_EQ(GeSceneMapImpl::GetEffectCacheClock(), 0.0f) << dt;
+    EXPECT_EQ(attached.updates, 0) << dt;
+    EXPECT_EQ(GeResidueEffectLimite::Instance()->m_frameCount, 5) << dt;
+  }
+  GeSceneMapImpl::SetEffectCacheClock(9.99f);
+  map->Update(0.02f);
+  EXPECT_EQ(GeEffectNifCache::Instance()->GetSweepCount(), 1u);
+  EXPECT_FLOAT_EQ(GeEffectNifCache::Instance()->GetLastSweep(), 10.01f);
+  EXPECT_EQ(GeSceneMapImpl::GetEffectCacheClock(), 0.0f);
+  EXPECT_EQ(attached.updates, 1);
+  EXPECT_EQ(GeResidueEffectLimite::Instance()->m_frameCount, 0);
+  GeSceneMapImpl::SetEffectCacheClock(9.99f);
+  map->Update(0.01f);
+  EXPECT_EQ(GeEffectNifCache::Instance()->GetSweepCount(), 1u) << "10.00 does not exceed 10";
+
+  NiPointer<FakeEffect> alive = new FakeEffect, dead = new FakeEffect, alive2 = new FakeEffect;
+  map->AddResidueEffect(alive);
+  map->AddResidueEffect(dead);
+  map->AddResidueEffect(alive2);
+  map->AddResidueEffect(nullptr);
+  dead->SetAlive(false);
+  map->Update(0.1f);
+  ASSERT_EQ(map->GetResidueEffects()->size(), 2u);
+  EXPECT_EQ((*map->GetResidueEffects())[0].Get(), static_cast<GeEffect*>(alive));
+  EXPECT_EQ((*map->GetResidueEffects())[1].Get(), static_cast<GeEffect*>(alive2));
+  EXPECT_EQ(dead->updates, 0);
+  EXPECT_EQ(alive2->updates, 1);
+  EXPECT_EQ(dead->GetRefCount(), 1u) << "the map let go of the dead effect";
+  EXPECT_EQ(map->DetachObject(&attached), 1u);
+  EXPECT_EQ(map->DetachObject(&attached), 0u);
+}
+
+TEST_F(SceneTest, FarActorsOnlyWithFarVisualOrWhenRefusingCulling) {
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  FakeActor* hero = MakeActor("hero");
+  FakeActor* near = MakeActor("near", {4499, 0, 0});
+  FakeActor* far = MakeActor("far", {5000, 0, 0});
+  FakeActor* stubborn = MakeActor("stubborn", {0, 9000, 0});
+  stubborn->m_refuseDistanceCull = 1;
+  for (FakeActor* a : {hero, near, far, stubborn}) map->AddActor(a);
+  scene->SetFocusActor(hero);
+  map->Update(0.1f);
+  EXPECT_EQ(map->GetActorList()->GetVisible(), (std::vector<GeActor*>{hero, near, stubborn}));
+  EXPECT_TRUE(far->updates.empty());
+  map->EnableActorFarVisual(true);
+  map->Update(0.1f);
+  EXPECT_EQ(map->GetActorList()->GetVisible(), (std::vector<GeActor*>{hero, near, far, stubborn}));
+  map->EnableActorFarVisual(false);
+  map->Update(0.1f);
+  EXPECT_EQ(map->GetActorList()->GetVisible().size(), 3u);
+  map->RemoveActor(near);
+  map->RemoveActor(nullptr);
+  EXPECT_EQ(map->GetActorList()->GetVisible(), (std::vector<GeActor*>{hero, stubborn})) << "both vectors";
+}
+
+TEST_F(SceneTest, AnActorRemovedDuringTheUpdateIsNotUpdatedNorDrawn) {
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  FakeActor* first = MakeActor("first");
+  FakeActor* second = MakeActor("second");
+  map->AddActor(first);
+  map->AddActor(second);
+  first->onUpdate = [&] { map->RemoveActor(second); };
+  map->Update(0.1f);
+  EXPECT_TRUE(second->updates.empty());
+  EXPECT_EQ(map->GetActorList()->GetVisible(), (std::vector<GeActor*>{first}));
+}
+
+// ---- render
+
+TEST_F(SceneTest, RenderDrawsTheBatchesInOrderWithTheirFlags) {
+  scene->Render();
+  EXPECT_TRUE(Take().empty()) << "nothing without a map";
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  FakeActor* actor = MakeActor("a");
+  map->AddActor(actor);
+  FakeAttached attached;
+  map->AttachObject(&attached);
+  NiPointer<FakeEffect> residue = new FakeEffect;
+  map->AddResidueEffect(residue);
+  FakeEnvironment environment;
+  SetCurrentMapEnvironment(&environment);
+  map->Update(0.1f);
+  Take();
+  scene->Render();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"drawweather", "drawsky", "D:a:c--", "E:a:cb-", "A:cb-", "F:cbk",
+                                               "G:a:cbk"}));
+  GeAccumulator* acc = Module()->GetAccumulator();
+  ASSERT_NE(acc, nullptr);
+  EXPECT_TRUE(Module()->IsImmediateDrawing());
+  EXPECT_FALSE(acc->GetSortAlpha());
+  EXPECT_TRUE(acc->GetBucketDrawing()) << "E sets the bucket flag before drawing";
+  EXPECT_EQ(Module()->GetCamera(), scene->GetSceneCamera());
+}
+
+TEST_F(SceneTest, ShadowCastersOnlyAtANonZeroLevelWithAShadowMap) {
+  struct Case {
+    bool shadow;
+    int level;
+    bool drawn;
+  };
+  for (const Case c : {Case{true, 1, true}, Case{true, 0, false}, Case{false, 1, false}}) {
+    GeSceneModuleImpl::DestroyInstance();
+    scene = GeSceneModuleImpl::Instance();
+    GeShadowMap::SetInitResult(c.shadow);
+    options->SetLevel(3);
+    ASSERT_TRUE(scene->Init());
+    GeSceneMapImpl* map = LoadTown();
+    ASSERT_NE(map, nullptr);
+    FakeActor* actor = MakeActor("a");
+    map->AddActor(actor);
+    map->Update(0.1f);
+    GetDisplaySettings().scene.shadowLevel = c.level;
+    Take();
+    scene->Render();
+    const std::vector<std::string> journal = Take();
+    EXPECT_EQ(!journal.empty() && journal.front().rfind("S:a:c-", 0) == 0, c.drawn)
+        << c.shadow << " " << c.level << " " << testing::PrintToString(journal);
+    actors.clear();
+  }
+}
+
+TEST_F(SceneTest, HighlightActorEveryFramePersistentEntriesUntilRemoved) {
+  options->SetOption(4, 16);
+  ASSERT_NE(Module()->GetPostProcessGroup()->FindEffect(GePostProcessGroup::HIGHLIGHT), nullptr);
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  FakeActor* marked = MakeActor("marked");
+  FakeActor* kept = MakeActor("kept");
+  map->AddActor(marked);
+  map->AddActor(kept);
+  scene->SetHighlightActor(entities->GetActorHandle(marked));
+  EXPECT_EQ(scene->GetHighlightActor(), entities->GetActorHandle(marked));
+  map->SetHighlight(kept, 0.1f, 0.2f, 0.3f, 0.4f, false);
+  map->Update(0.1f);
+  for (int frame = 0; frame < 2; ++frame) {
+    Take();
+    scene->Render();
+    const std::vector<std::string> journal = Take();
+    // Hidden in the main pass, shown again and drawn through the stencil swapper; the colour pass
+    // has no highlight materials here.
+    for (const char* name : {"marked", "kept"}) {
+      std::vector<std::string> passes;
+      for (const std::string& e : journal) {
+        if (e.find(std::string(":") + name + ":") != std::string::npos && e[0] != 'E' && e[0] != 'G')
+          passes.push_back(e);
+      }
+      const std::string n(name);
+      EXPECT_EQ(passes, (std::vector<std::string>{"d:" + n + ":c--", "swap:" + n + ":c-k", "D:" + n + ":c-k"}))
+          << frame;
+    }
+    EXPECT_TRUE(Module()->GetPostProcessGroup()->IsEffectEnabled(GePostProcessGroup::HIGHLIGHT));
+    ASSERT_EQ(map->GetHighlights().size(), 1u) << "the one-shot entry is gone after drawing";
+    EXPECT_EQ(map->GetHighlights().begin()->first, kept);
+    EXPECT_TRUE(marked->IsVisible());
+  }
+  map->RemoveHighlight(kept);
+  scene->SetHighlightActor(0);
+  scene->Render();
+  EXPECT_FALSE(Module()->GetPostProcessGroup()->IsEffectEnabled(GePostProcessGroup::HIGHLIGHT));
+
+  options->SetOption(4, 17);
+  scene->SetHighlightActor(entities->GetActorHandle(marked));
+  EXPECT_EQ(scene->GetHighlightActor(), 0u) << "option off stores 0";
+  map->SetHighlight(kept, 1, 1, 1, 1, false);
+  Module()->GetPostProcessGroup()->SetEffectEnabled(GePostProcessGroup::HIGHLIGHT, true);
+  scene->Render();
+  EXPECT_FALSE(Module()->GetPostProcessGroup()->IsEffectEnabled(GePostProcessGroup::HIGHLIGHT));
+  EXPECT_TRUE(kept->IsVisible());
+}
+
+TEST_F(SceneTest, SetHighlightNeedsALiveActor) {
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  FakeActor stranger("stranger");  // never registered
+  map->SetHighlight(&stranger, 1, 1, 1, 1, false);
+  map->SetHighlight(nullptr, 1, 1, 1, 1, false);
+  EXPECT_TRUE(map->GetHighlights().empty());
+  FakeActor* actor = MakeActor("a");
+  actor->SetVisible(false);
+  map->SetHighlight(actor, 1, 1, 1, 1, true);
+  map->SetHighlight(actor, 0.5f, 0.5f, 0.5f, 0.5f, false);
+  ASSERT_EQ(map->GetHighlights().size(), 1u);
+  const HighlightEntry& e = map->GetHighlights().at(actor);
+  EXPECT_EQ(e.colour[3], 0.5f);
+  EXPECT_EQ(e.oneShot, 0);
+  EXPECT_EQ(e.savedVisibility, 0);
+}
+
+// ---- picking and questions
+
+TEST_F(SceneTest, PickingByPriorityThenNearestNeverTheFocus) {
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  GeSceneCameraImpl* camera = scene->GetSceneCamera();
+  FakeActor* hero = MakeActor("hero", {0, 0, 0});
+  scene->SetFocusActor(hero);
+  scene->Update(0.1f);  // places the camera behind the hero
+  const GePoint3 eye = camera->GetNiCamera()->GetWorldTranslate();
+  FakeActor* nearLow = MakeActor("nearLow", eye + GePoint3{10, 0, 0});
+  FakeActor* farHigh = MakeActor("farHigh", eye + GePoint3{900, 0, 0});
+  FakeActor* nearHigh = MakeActor("nearHigh", eye + GePoint3{300, 0, 0});
+  FakeActor* hidden = MakeActor("hidden", eye + GePoint3{1, 0, 0});
+  FakeActor* unpickable = MakeActor("unpickable", eye + GePoint3{1, 0, 0});
+  hidden->SetVisible(false);
+  unpickable->m_pickable = 0;
+  farHigh->m_pickPriority = nearHigh->m_pickPriority = 5;
+  hidden->m_pickPriority = unpickable->m_pickPriority = 9;
+  for (FakeActor* a : {hero, nearLow, farHigh, nearHigh, hidden, unpickable}) {
+    a->hit = true;
+    map->AddActor(a);
+  }
+  scene->Update(0.1f);
+  MapPickResult r = map->PickAtScreen(320, 240, true);
+  EXPECT_EQ(r.kind, 1);
+  EXPECT_EQ(r.actor, nearHigh);
+  EXPECT_EQ(nearHigh->lastTolerance, 1.0f);
+  EXPECT_EQ(map->PickAtScreen(320, 240, false).kind, 0) << "no chunk to hit";
+  for (auto [x, y] : {std::pair{-1, 5}, std::pair{640, 5}, std::pair{5, 480}}) {
+    EXPECT_EQ(map->PickAtScreen(x, y, true).kind, 0) << x << "," << y << ": outside the viewport";
+  }
+  EXPECT_FALSE(map->RayHitsActor(320, 240, hero)) << "the focus actor";
+  EXPECT_FALSE(map->RayHitsActor(320, 240, unpickable));
+  EXPECT_TRUE(map->RayHitsActor(320, 240, nearLow));
+  EXPECT_EQ(nearLow->lastTolerance, 3.0f);
+}
+
+TEST_F(SceneTest, AreaFlagsAndDeepWater) {
+  reader.fill = [](GeSceneMapImpl& map) {
+    std::vector<uint8_t> flags(4);
+    for (int i = 0; i < 4; ++i) flags[size_t(i)] = uint8_t(i + 1);
+    map.SetAreaFlags(2, 2, flags);
+    map.SetWaterHeights(2, 1, {100.0f, 0.0f});
+    map.SetSizes(512.0f, 64.0f, 100.0f);
+    EXPECT_FALSE(map.SetAreaFlags(3, 3, flags)) << "size mismatch";
+  };
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  struct Case {
+    float x, y;
+    uint8_t flags;
+  };
+  for (const Case c : {Case{103.9f, 0, 1}, Case{104, 0, 2}, Case{-50, 0, 1}, Case{0, 104, 3}, Case{150, 150, 4},
+                       Case{208, 0, 0}, Case{-104, 0, 0}, Case{std::nanf(""), 0, 0}}) {
+    EXPECT_EQ(map->GetAreaFlags(c.x, c.y), c.flags) << c.x << "," << c.y;
+  }
+  float h = 0.0f;
+  EXPECT_FALSE(map->IsDeepUnderWater({10, 10, 50.0f}, h)) << "exactly 50";
+  EXPECT_EQ(h, 100.0f);
+  EXPECT_TRUE(map->IsDeepUnderWater({10, 10, 49.9f}, h));
+  EXPECT_FALSE(map->IsDeepUnderWater({10, 150, 0.0f}, h)) << "outside the water grid";
+  EXPECT_EQ(map->GetMapSize(), 512.0f);
+  EXPECT_EQ(map->GetChunkSize(), 64.0f);
+}
+
+TEST_F(SceneTest, ProjectionsNeedAPointInFront) {
+  FakeActor* hero = MakeActor("hero");
+  ASSERT_NE(LoadTown(), nullptr);
+  scene->SetFocusActor(hero);
+  scene->Update(0.1f);
+  float x = 0, y = 0, depth = 0;
+  int32_t ix = 0, iy = 0;
+  ASSERT_TRUE(scene->ProjectToScreen({0, 0, 0}, x, y));
+  EXPECT_NEAR(x, 320.0f, 1.0f);
+  EXPECT_NEAR(y, 240.0f, 1.0f);
+  EXPECT_TRUE(scene->ProjectToScreenInt({0, 0, 0}, ix, iy));
+  EXPECT_EQ(ix, int32_t(x));
+  EXPECT_TRUE(scene->ProjectToScreenDepth({0, 0, 0}, x, y, depth));
+  const GePoint3 eye = scene->GetSceneCamera()->GetNiCamera()->GetWorldTranslate();
+  const GePoint3 behind = eye + (eye - GePoint3{0, 0, 0});
+  EXPECT_FALSE(scene->ProjectToScreen(behind, x, y));
+  EXPECT_FALSE(scene->ProjectToScreenInt(behind, ix, iy));
+  GePoint3 origin, direction;
+  EXPECT_TRUE(scene->ScreenToRay(320, 240, origin, direction));
+  EXPECT_FALSE(scene->ScreenToRay(-3, 240, origin, direction));
+}
+
+}  // namespace
