@@ -11,6 +11,7 @@
 
 #include "D3D9Fixture.h"
 #include "platform/d3d9/ShaderBlob.h"
+#include "platform/d3dx9/d3dx9shader.h"
 
 namespace {
 
@@ -491,7 +492,7 @@ TEST_F(PlatformD3D9GlDraw, DepthAndStencilRejectFragments) {
               [](int x, int) { return ColorOf(x < 32 ? 0xFF0000FF : 0xFFFF0000); });
 }
 
-TEST_F(PlatformD3D9GlDraw, ProgramsDrawFlatMagentaWithTheFixedTransforms) {
+TEST_F(PlatformD3D9GlDraw, UntranslatableProgramsDrawFlatMagentaWithTheFixedTransforms) {
   IDirect3DDevice9* device = GlDevice();
   platform::d3d9::ShaderBlob blob;
   blob.version = platform::d3d9::ShaderVersionFromProfile("ps_2_0");
@@ -506,11 +507,14 @@ TEST_F(PlatformD3D9GlDraw, ProgramsDrawFlatMagentaWithTheFixedTransforms) {
   ScreenVertex quad[4];
   ScreenQuad(0, 0, 32, 64, 0.5f, 0xFF00FF00, 0xFF00FF00, quad);
   device->BeginScene();
-  DrawScreenQuad(quad);
+  for (int i = 0; i < 10; ++i) DrawScreenQuad(quad);
   device->EndScene();
   device->SetPixelShader(nullptr);
   ExpectImage(BackBufferPixels(), 64, [](int x, int y) { return Interior(x, y, 64) && std::abs(x - 32) > 2; },
               [](int x, int) { return ColorOf(x < 32 ? 0xFFFF00FF : 0xFF000000); });
+  // Code without a program (an estimate only) is said once for ten draws.
+  EXPECT_EQ(Joined(pt::D3D9BackendLog()), "D3D9: program not translated: the code carries no program (an estimate only)\n");
+  pt::ClearD3D9BackendLog();
 }
 
 TEST_F(PlatformD3D9GlDraw, IndexedDrawsFromBuffersAndVertexColours) {
@@ -977,3 +981,140 @@ TEST_F(PlatformD3D9GlSwitch, DrawingLeavesTheRecordsAsRecordingDoes) {
 }
 
 }  // namespace
+
+// ---- vertex and pixel programs
+
+namespace {
+
+struct ProgramVertex {
+  float x, y, z;
+  float nx, ny, nz;
+  float u, v;
+};
+constexpr DWORD kProgramFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+
+// Code of an HLSL entry or an assembly text; fails the test with the compiler's errors.
+std::vector<DWORD> CompiledCode(const std::string& source, const char* entry, const char* profile) {
+  ID3DXBuffer* code = nullptr;
+  ID3DXBuffer* errors = nullptr;
+  HRESULT hr = entry ? D3DXCompileShader(source.data(), UINT(source.size()), nullptr, nullptr, entry, profile, 0, &code,
+                                         &errors, nullptr)
+                     : D3DXAssembleShader(source.data(), UINT(source.size()), nullptr, nullptr, 0, &code, &errors);
+  std::string messages = errors ? std::string(static_cast<const char*>(errors->GetBufferPointer()), errors->GetBufferSize()) : "";
+  if (errors) errors->Release();
+  EXPECT_EQ(hr, D3D_OK) << messages;
+  if (FAILED(hr) || !code) return {};
+  std::vector<DWORD> words(code->GetBufferSize() / 4);
+  std::memcpy(words.data(), code->GetBufferPointer(), words.size() * 4);
+  code->Release();
+  return words;
+}
+
+// Direct3D's row-vector matrix as the four column registers mul(v, M) reads.
+void ColumnRegisters(const float m[4][4], float out[16]) {
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) out[c * 4 + r] = m[r][c];
+}
+
+}  // namespace
+
+class PlatformD3D9GlProgram : public PlatformD3D9GlDraw {
+ protected:
+  // The quad of the program tests: the whole clip square, facing -z, texture coordinates 0..1.
+  void DrawProgramQuad() {
+    const ProgramVertex quad[4] = {{-1, 1, 0.5f, 0, 0, -1, 0, 0},
+                                   {1, 1, 0.5f, 0, 0, -1, 1, 0},
+                                   {-1, -1, 0.5f, 0, 0, -1, 0, 1},
+                                   {1, -1, 0.5f, 0, 0, -1, 1, 1}};
+    device_->SetFVF(kProgramFvf);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ProgramVertex)), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+  }
+
+  // Creates the program and binds it.
+  void UseVertexProgram(const std::vector<DWORD>& code, Com<IDirect3DVertexShader9>& shader) {
+    ASSERT_FALSE(code.empty());
+    ASSERT_EQ(device_->CreateVertexShader(code.data(), &shader), D3D_OK);
+    device_->SetVertexShader(shader.get());
+  }
+  void UsePixelProgram(const std::vector<DWORD>& code, Com<IDirect3DPixelShader9>& shader) {
+    ASSERT_FALSE(code.empty());
+    ASSERT_EQ(device_->CreatePixelShader(code.data(), &shader), D3D_OK);
+    device_->SetPixelShader(shader.get());
+  }
+
+  // The lit quad's registers: c0-c3 squeeze x into the left half, c4 light direction, c5 light
+  // colour, c6 material diffuse, c7 ambient.
+  void SetLightingRegisters() {
+    const float m[4][4] = {{0.5f, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {-0.5f, 0, 0, 1}};
+    float columns[16];
+    ColumnRegisters(m, columns);
+    device_->SetVertexShaderConstantF(0, columns, 4);
+    const float rest[4][4] = {{0.6f, 0, 0.8f, 0}, {0.5f, 0.75f, 1, 1}, {1, 1, 1, 1}, {0.125f, 0.125f, 0.125f, 0}};
+    device_->SetVertexShaderConstantF(4, &rest[0][0], 4);
+  }
+
+  // Lit colour of the quad: ambient + diffuse * light * N.L (0.8).
+  static Rgba LitColor() { return {0.125f + 0.5f * 0.8f, 0.125f + 0.75f * 0.8f, 0.125f + 0.8f, 1}; }
+};
+
+const char kLitVertexHlsl[] = R"(
+float4x4 WorldViewProj : register(c0);
+float4 LightDir : register(c4);
+float4 LightColor : register(c5);
+float4 Diffuse : register(c6);
+float4 Ambient : register(c7);
+struct VS_OUT { float4 pos : POSITION; float4 color : COLOR0; float2 uv : TEXCOORD0; };
+VS_OUT main(float3 pos : POSITION, float3 n : NORMAL, float2 uv : TEXCOORD0) {
+  VS_OUT o;
+  o.pos = mul(float4(pos, 1), WorldViewProj);
+  o.color = Ambient + Diffuse * LightColor * max(dot(n, -LightDir.xyz), 0);
+  o.uv = uv;
+  return o;
+}
+)";
+
+const char kCheckerPixelHlsl[] = R"(
+sampler2D Checker : register(s0);
+float4 Tint : register(c2);
+float4 main(float4 color : COLOR0, float2 uv : TEXCOORD0) : COLOR {
+  return tex2D(Checker, uv) * color * Tint;
+}
+)";
+
+TEST_F(PlatformD3D9GlProgram, HlslProgramsTransformLightAndSample) {
+  GlDevice();
+  const D3DCOLOR checker[2] = {0xFFFF8040, 0xFF2060C0};
+  Com<IDirect3DTexture9> texture;
+  MakeTexture(texture, 4, 4, [&](UINT x, UINT y) { return checker[(x + y) & 1]; });
+  device_->SetTexture(0, texture.get());
+  device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  Com<IDirect3DVertexShader9> vs;
+  Com<IDirect3DPixelShader9> ps;
+  UseVertexProgram(CompiledCode(kLitVertexHlsl, "main", "vs_2_0"), vs);
+  UsePixelProgram(CompiledCode(kCheckerPixelHlsl, "main", "ps_2_0"), ps);
+  SetLightingRegisters();
+  const float tint[4] = {1, 0.5f, 1, 1};
+  device_->SetPixelShaderConstantF(2, tint, 1);
+  DrawProgramQuad();
+  std::vector<D3DCOLOR> pixels = BackBufferPixels();
+  device_->SetVertexShader(nullptr);
+  device_->SetPixelShader(nullptr);
+  Unbind();
+  // The left half: pixel x's centre at u = x / 32.
+  auto inside = [](int x, int y) {
+    return Interior(x, y, 64) && x < 30 && x % 8 != 0 && x % 8 != 7 && y % 16 != 0 && y % 16 != 15;
+  };
+  Rgba lit = LitColor();
+  ExpectImage(pixels, 64, inside, [&](int x, int y) {
+    Rgba t = ColorOf(checker[((x / 8) + (y / 16)) & 1]);
+    return Rgba{t.r * lit.r, t.g * lit.g * 0.5f, t.b * lit.b, 1};
+  });
+  ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64) && x > 33; },
+              [](int, int) { return Rgba{0, 0, 0, 1}; });
+}

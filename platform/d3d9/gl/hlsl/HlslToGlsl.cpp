@@ -100,7 +100,14 @@ bool TranslateHlsl(std::string_view source, const std::string& entry, bool verte
   // Varyings and vertex inputs by their Direct3D semantic.
   for (spvc_resource_type type : {SPVC_RESOURCE_TYPE_STAGE_INPUT, SPVC_RESOURCE_TYPE_STAGE_OUTPUT}) {
     bool input = type == SPVC_RESOURCE_TYPE_STAGE_INPUT;
-    if (!vertex && !input) continue;  // SV_Target outputs keep their locations
+    if (!vertex && !input) {
+      // SV_Target outputs keep their locations; target 0 gets a name the alpha test can use.
+      auto [list, count] = List(resources, type);
+      for (size_t i = 0; i < count; ++i)
+        if (spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationLocation) == 0)
+          spvc_compiler_set_name(compiler, list[i].id, "ge_target0");
+      continue;
+    }
     auto [list, count] = List(resources, type);
     for (size_t i = 0; i < count; ++i) {
       const char* semantic = spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationHlslSemanticGOOGLE);
