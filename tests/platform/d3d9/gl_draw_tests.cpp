@@ -498,6 +498,7 @@ TEST_F(PlatformD3D9GlDraw, UntranslatableProgramsDrawFlatMagentaWithTheFixedTran
   blob.version = platform::d3d9::ShaderVersionFromProfile("ps_2_0");
   blob.profile = "ps_2_0";
   blob.entry = "main";
+  blob.body = platform::d3d9::MakeShaderBody(platform::d3d9::ShaderCodeKind::kEstimate, 1, nullptr, 0);
   std::vector<uint8_t> code = platform::d3d9::WriteShaderBlob(blob);
   Com<IDirect3DPixelShader9> shader;
   ASSERT_EQ(device->CreatePixelShader(reinterpret_cast<const DWORD*>(code.data()), &shader), D3D_OK);
