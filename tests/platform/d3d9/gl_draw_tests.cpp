@@ -1019,6 +1019,8 @@ void ColumnRegisters(const float m[4][4], float out[16]) {
 
 }  // namespace
 
+namespace {
+
 class PlatformD3D9GlProgram : public PlatformD3D9GlDraw {
  protected:
   // The quad of the program tests: the whole clip square, facing -z, texture coordinates 0..1.
@@ -1057,11 +1059,17 @@ class PlatformD3D9GlProgram : public PlatformD3D9GlDraw {
     device_->SetVertexShaderConstantF(0, columns, 4);
     const float rest[4][4] = {{0.6f, 0, 0.8f, 0}, {0.5f, 0.75f, 1, 1}, {1, 1, 1, 1}, {0.125f, 0.125f, 0.125f, 0}};
     device_->SetVertexShaderConstantF(4, &rest[0][0], 4);
+    // The same light split in three for the looping program.
+    const float lights[6][4] = {{0.6f, 0, 0.8f, 0}, {0.6f, 0, 0.8f, 0}, {0.6f, 0, 0.8f, 0},
+                                {0.25f, 0.25f, 0.5f, 1}, {0.25f, 0.5f, 0.5f, 0}, {0, 0, 0, 0}};
+    device_->SetVertexShaderConstantF(10, &lights[0][0], 6);
   }
 
   // Lit colour of the quad: ambient + diffuse * light * N.L (0.8).
   static Rgba LitColor() { return {0.125f + 0.5f * 0.8f, 0.125f + 0.75f * 0.8f, 0.125f + 0.8f, 1}; }
 };
+
+}  // namespace
 
 const char kLitVertexHlsl[] = R"(
 float4x4 WorldViewProj : register(c0);
@@ -1087,35 +1095,98 @@ float4 main(float4 color : COLOR0, float2 uv : TEXCOORD0) : COLOR {
 }
 )";
 
-TEST_F(PlatformD3D9GlProgram, HlslProgramsTransformLightAndSample) {
+const char kLitVertexAsm11[] = R"(vs_1_1
+dcl_position v0
+dcl_normal v1
+dcl_texcoord0 v2
+def c8, 0, 0, 0, 0
+m4x4 oPos, v0, c0
+dp3 r0.x, v1, -c4
+max r0.x, r0.x, c8.x
+mul r1, c5, c6
+mad oD0, r1, r0.x, c7
+mov oT0, v2
+)";
+
+// Three lights at c10-c12 (directions) and c13-c15 (colours) through rep and a0, the matrix through
+// a relative palette index.
+const char kLitVertexAsm30[] = R"(vs_3_0
+dcl_position v0
+dcl_normal v1
+dcl_texcoord0 v2
+dcl_position o0
+dcl_color o1
+dcl_texcoord0 o2
+defi i0, 3, 0, 0, 0
+def c20, 0, 1, 0, 0
+mova a0.x, c20.x
+m4x4 o0, v0, c[a0.x]
+mov r2, c7
+mov r4.x, c20.x
+rep i0
+  mova a0.x, r4.x
+  dp3 r0.x, v1, -c[a0.x + 10]
+  max r0.x, r0.x, c20.x
+  mul r1, c[a0.x + 13], c6
+  mad r2, r1, r0.x, r2
+  add r4.x, r4.x, c20.y
+endrep
+mov o1, r2
+mov o2, v2
+)";
+
+const char kCheckerPixelAsm11[] = R"(ps_1_1
+tex t0
+mul r0, t0, v0
+mul r0, r0, c2
+)";
+
+struct ProgramPair {
+  const char* what;
+  const char* vertex;
+  const char* vertexProfile;  // null: assembly
+  const char* pixel;
+  const char* pixelProfile;
+};
+
+TEST_F(PlatformD3D9GlProgram, ProgramsTransformLightAndSampleAlike) {
   GlDevice();
   const D3DCOLOR checker[2] = {0xFFFF8040, 0xFF2060C0};
   Com<IDirect3DTexture9> texture;
   MakeTexture(texture, 4, 4, [&](UINT x, UINT y) { return checker[(x + y) & 1]; });
-  device_->SetTexture(0, texture.get());
-  device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-  device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-  Com<IDirect3DVertexShader9> vs;
-  Com<IDirect3DPixelShader9> ps;
-  UseVertexProgram(CompiledCode(kLitVertexHlsl, "main", "vs_2_0"), vs);
-  UsePixelProgram(CompiledCode(kCheckerPixelHlsl, "main", "ps_2_0"), ps);
-  SetLightingRegisters();
-  const float tint[4] = {1, 0.5f, 1, 1};
-  device_->SetPixelShaderConstantF(2, tint, 1);
-  DrawProgramQuad();
-  std::vector<D3DCOLOR> pixels = BackBufferPixels();
-  device_->SetVertexShader(nullptr);
-  device_->SetPixelShader(nullptr);
-  Unbind();
-  // The left half: pixel x's centre at u = x / 32.
-  auto inside = [](int x, int y) {
-    return Interior(x, y, 64) && x < 30 && x % 8 != 0 && x % 8 != 7 && y % 16 != 0 && y % 16 != 15;
+  const ProgramPair pairs[] = {
+      {"HLSL both", kLitVertexHlsl, "vs_2_0", kCheckerPixelHlsl, "ps_2_0"},
+      {"vs_1_1 and ps_1_1", kLitVertexAsm11, nullptr, kCheckerPixelAsm11, nullptr},
+      {"vs_3_0 and HLSL", kLitVertexAsm30, nullptr, kCheckerPixelHlsl, "ps_3_0"},
+      {"HLSL and ps_1_1", kLitVertexHlsl, "vs_2_0", kCheckerPixelAsm11, nullptr},
   };
-  Rgba lit = LitColor();
-  ExpectImage(pixels, 64, inside, [&](int x, int y) {
-    Rgba t = ColorOf(checker[((x / 8) + (y / 16)) & 1]);
-    return Rgba{t.r * lit.r, t.g * lit.g * 0.5f, t.b * lit.b, 1};
-  });
-  ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64) && x > 33; },
-              [](int, int) { return Rgba{0, 0, 0, 1}; });
+  for (const ProgramPair& pair : pairs) {
+    SCOPED_TRACE(pair.what);
+    device_->SetTexture(0, texture.get());
+    device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    Com<IDirect3DVertexShader9> vs;
+    Com<IDirect3DPixelShader9> ps;
+    UseVertexProgram(CompiledCode(pair.vertex, pair.vertexProfile ? "main" : nullptr, pair.vertexProfile), vs);
+    UsePixelProgram(CompiledCode(pair.pixel, pair.pixelProfile ? "main" : nullptr, pair.pixelProfile), ps);
+    SetLightingRegisters();
+    const float tint[4] = {1, 0.5f, 1, 1};
+    device_->SetPixelShaderConstantF(2, tint, 1);
+    DrawProgramQuad();
+    std::vector<D3DCOLOR> pixels = BackBufferPixels();
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
+    Unbind();
+    // The left half: pixel x's centre at u = x / 32.
+    auto inside = [](int x, int y) {
+      return Interior(x, y, 64) && x < 30 && x % 8 != 0 && x % 8 != 7 && y % 16 != 0 && y % 16 != 15;
+    };
+    Rgba lit = LitColor();
+    ExpectImage(pixels, 64, inside, [&](int x, int y) {
+      Rgba t = ColorOf(checker[((x / 8) + (y / 16)) & 1]);
+      return Rgba{t.r * lit.r, t.g * lit.g * 0.5f, t.b * lit.b, 1};
+    });
+    ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64) && x > 33; },
+                [](int, int) { return Rgba{0, 0, 0, 1}; });
+  }
 }

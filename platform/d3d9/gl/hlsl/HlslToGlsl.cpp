@@ -71,6 +71,40 @@ ResourceList List(spvc_resources resources, spvc_resource_type type) {
   return {list, count};
 }
 
+// Declares each narrow varying as a vec4 at its location and copies between the two at the start
+// (inputs) or the end (outputs) of main; missing components read (0, 0, 0, 1).
+template <typename List>
+bool Widen(std::string& glsl, const List& widened, std::string& error) {
+  static const char* const kTypes[] = {"", "float", "vec2", "vec3"};
+  static const char* const kFill[] = {"", ", 0.0, 0.0, 1.0", ", 0.0, 1.0", ", 1.0"};
+  static const char* const kPick[] = {"", ".x", ".xy", ".xyz"};
+  std::string head, tail;
+  for (const auto& w : widened) {
+    if (w.size < 1 || w.size > 3) continue;
+    std::string declaration = std::string(w.input ? " in " : " out ") + kTypes[w.size] + " " + w.name + ";";
+    size_t at = glsl.find(declaration);
+    if (at == std::string::npos) {
+      error = "a varying's declaration is not where SPIRV-Cross puts it";
+      return false;
+    }
+    glsl.replace(at, declaration.size(), std::string(w.input ? " in " : " out ") + "vec4 " + w.name + "_4;\n" +
+                                             kTypes[w.size] + " " + w.name + ";");
+    if (w.input) head += "    " + w.name + " = " + w.name + "_4" + kPick[w.size] + ";\n";
+    else tail += "    " + w.name + "_4 = vec4(" + w.name + kFill[w.size] + ");\n";
+  }
+  if (head.empty() && tail.empty()) return true;
+  const std::string opening = "void main()\n{\n";
+  size_t main = glsl.rfind(opening);
+  size_t close = glsl.rfind('}');
+  if (main == std::string::npos || close == std::string::npos || close < main) {
+    error = "no main function in SPIRV-Cross's output";
+    return false;
+  }
+  glsl.insert(close, tail);
+  glsl.insert(main + opening.size(), head);
+  return true;
+}
+
 }  // namespace
 
 bool TranslateHlsl(std::string_view source, const std::string& entry, bool vertex, std::string& glsl,
@@ -97,6 +131,12 @@ bool TranslateHlsl(std::string_view source, const std::string& entry, bool verte
   spvc_resources resources = nullptr;
   if (spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS) return fail("no reflection");
 
+  struct Widened {
+    std::string name;
+    unsigned size;
+    bool input;
+  };
+  std::vector<Widened> widened;
   // Varyings and vertex inputs by their Direct3D semantic.
   for (spvc_resource_type type : {SPVC_RESOURCE_TYPE_STAGE_INPUT, SPVC_RESOURCE_TYPE_STAGE_OUTPUT}) {
     bool input = type == SPVC_RESOURCE_TYPE_STAGE_INPUT;
@@ -122,6 +162,18 @@ bool TranslateHlsl(std::string_view source, const std::string& entry, bool verte
         return false;
       }
       spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, unsigned(location));
+      // Varyings meet other programs' as four floats (fog as one).
+      if (vertex && input) continue;
+      spvc_type type = spvc_compiler_get_type_handle(compiler, list[i].type_id);
+      unsigned size = spvc_type_get_vector_size(type);
+      bool fog = usage == 11;
+      if (spvc_type_get_basetype(type) != SPVC_BASETYPE_FP32 || spvc_type_get_columns(type) != 1 ||
+          spvc_type_get_num_array_dimensions(type) != 0)
+        continue;
+      if (size == 4 || fog) continue;
+      std::string name = "ge_vary" + std::to_string(location);
+      spvc_compiler_set_name(compiler, list[i].id, name.c_str());
+      widened.push_back({name, size, input});
     }
   }
   // Register blocks: $Global (floats), then the bool and int blocks at their slots.
@@ -166,7 +218,7 @@ bool TranslateHlsl(std::string_view source, const std::string& entry, bool verte
   const char* result = nullptr;
   if (spvc_compiler_compile(compiler, &result) != SPVC_SUCCESS || !result) return fail("no GLSL");
   glsl = result;
-  return true;
+  return Widen(glsl, widened, error);
 }
 
 }  // namespace platform::d3d9::gl
