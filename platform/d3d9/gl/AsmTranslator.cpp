@@ -791,17 +791,17 @@ class Translator {
       if (mainDone_ && !inLabel) return Fail("instructions after main's ret outside a label");
       std::string value, statements;
       bool handled = false;
-      if (IsTexture(ins.opcode) || (ins.opcode == D3DSIO_TEX)) {
-        if (vertex_ && ins.opcode != D3DSIO_TEXLDL) return Fail("a texture instruction in a vertex program");
-        if (!Texture(ins, value, statements)) return Fail(error_.empty() ? "texture instruction " + Dec(ins.opcode) + " is not translated" : error_);
-        handled = true;
-        if (ins.opcode == D3DSIO_TEXKILL) value.clear();
-      }
       if (ins.opcode == D3DSIO_TEXKILL) {
+        if (vertex_) return Fail("texkill in a vertex program");
         std::string v = Ps1() && ins.dst.type == D3DSPR_TEXTURE ? TexCoord(ins.dst.number)
                         : RegisterValue(ins.dst);
         Line("if (any(lessThan((" + v + ").xyz, vec3(0.0)))) discard;");
         continue;
+      }
+      if (IsTexture(ins.opcode) || (ins.opcode == D3DSIO_TEX)) {
+        if (vertex_ && ins.opcode != D3DSIO_TEXLDL) return Fail("a texture instruction in a vertex program");
+        if (!Texture(ins, value, statements)) return Fail(error_.empty() ? "texture instruction " + Dec(ins.opcode) + " is not translated" : error_);
+        handled = true;
       }
       if (!handled) {
         if (Flow(ins)) continue;

@@ -172,7 +172,8 @@ std::string VertexSource(const FixedFunctionKey& key) {
   for (uint32_t i = 0; i < kStages; ++i) {
     const FixedFunctionKey::Stage& st = key.stages[i];
     std::string out = "v_tex" + N(i);
-    if (st.texture == TextureKind::kNone && st.colorOp != D3DTOP_BUMPENVMAP && st.colorOp != D3DTOP_BUMPENVMAPLUMINANCE) {
+    if (!key.allCoordinates && st.texture == TextureKind::kNone && st.colorOp != D3DTOP_BUMPENVMAP &&
+        st.colorOp != D3DTOP_BUMPENVMAPLUMINANCE) {
       s += "  " + out + " = vec4(0.0);\n";
       continue;
     }

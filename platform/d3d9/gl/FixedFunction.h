@@ -99,6 +99,7 @@ struct FixedFunctionKey {
     TextureKind texture = TextureKind::kNone;
   } stages[kStages];
   uint32_t alphaFunc = 0;  // D3DCMPFUNC, 0 when the alpha test is off
+  uint32_t allCoordinates = 0;  // a pixel program follows: every stage's coordinates are passed on
 
   FixedFunctionKey() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
   bool operator==(const FixedFunctionKey& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }

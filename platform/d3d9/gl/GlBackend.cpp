@@ -862,6 +862,15 @@ bool GlBackend::BuildKey(const std::vector<D3DVERTEXELEMENT9>& elements, bool pr
       return false;
     }
   }
+  if (!pixelFixed) {
+    key.allCoordinates = 1;
+    for (int i = 0; i < gl::kStages; ++i) {
+      const DWORD* t = s.stageStates[i];
+      key.stages[i].texIndex = t[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+      key.stages[i].texGen = t[D3DTSS_TEXCOORDINDEX] >> 16;
+      key.stages[i].transformFlags = t[D3DTSS_TEXTURETRANSFORMFLAGS];
+    }
+  }
   for (int i = 0; i < gl::kStages && pixelFixed; ++i) {
     const DWORD* t = s.stageStates[i];
     FixedFunctionKey::Stage& st = key.stages[i];

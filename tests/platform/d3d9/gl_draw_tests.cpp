@@ -1190,3 +1190,163 @@ TEST_F(PlatformD3D9GlProgram, ProgramsTransformLightAndSampleAlike) {
                 [](int, int) { return Rgba{0, 0, 0, 1}; });
   }
 }
+
+namespace {
+
+class PlatformD3D9GlPixelProgram : public PlatformD3D9GlProgram {
+ protected:
+  // Draws the full-target screen quad (u = (x + 0.5) / 64) through an assembled pixel program.
+  std::vector<D3DCOLOR> DrawThrough(const char* assembly, const ScreenVertex* quad = nullptr) {
+    Com<IDirect3DPixelShader9> ps;
+    UsePixelProgram(CompiledCode(assembly, nullptr, nullptr), ps);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ScreenVertex full[4];
+    ScreenQuad(0, 0, 64, 64, 0.5f, 0xFFFFFFFF, 0xFFFFFFFF, full);
+    device_->BeginScene();
+    DrawScreenQuad(quad ? quad : full);
+    device_->EndScene();
+    device_->SetPixelShader(nullptr);
+    return BackBufferPixels();
+  }
+
+  // A 1 x 1 texture of one texel.
+  void Constant(Com<IDirect3DTexture9>& texture, D3DCOLOR c) { MakeTexture(texture, 1, 1, [&](UINT, UINT) { return c; }); }
+};
+
+}  // namespace
+
+// Source and result modifiers on constants: every pixel gets the same colour.
+TEST_F(PlatformD3D9GlPixelProgram, ModifiersFollowTheirFormulas) {
+  GlDevice();
+  const std::string defs = "def c0, 0.25, 0.5, 0.75, 1.0\ndef c1, 0.8, 0.2, 0.6, 0.5\n"
+                           "def c2, -0.5, 0.0, 0.5, 0.0\ndef c3, 1.0, 1.0, 1.0, 1.0\n";
+  struct Case {
+    const char* what;
+    const char* version;
+    const char* code;
+    Rgba expected;
+  } cases[] = {
+      {"_bx2", "ps_1_1", "add r0, c0_bx2, c1", {0.3f, 0.2f, 1.0f, 0}},
+      {"_bias", "ps_1_1", "add r0, c1_bias, c0", {0.55f, 0.2f, 0.85f, 0}},
+      {"1-x", "ps_1_1", "mul r0, 1-c0, c1", {0.6f, 0.1f, 0.15f, 0}},
+      {"_x4 clamps to the 1.1 range", "ps_1_1", "mul_x4 r0, c0, c1", {0.8f, 0.4f, 1.0f, 0}},
+      {"_d2", "ps_1_1", "add_d2 r0, c0, c1", {0.525f, 0.35f, 0.675f, 0}},
+      {"_sat", "ps_1_1", "sub_sat r0, c0, c1", {0, 0.3f, 0.15f, 0}},
+      {"cnd on r0.a is strictly above one half", "ps_1_1", "mov r0, c1\ncnd r0, r0.a, c1, c0", {0.25f, 0.5f, 0.75f, 0}},
+      {"cmp picks the second source from zero up", "ps_1_4", "cmp r0, c2, c0, c1", {0.8f, 0.5f, 0.75f, 0}},
+      {"lrp", "ps_1_1", "lrp r0, c0, c1, c3", {0.95f, 0.6f, 0.7f, 0}},
+      {"a co-issued pair reads before it writes", "ps_1_1",
+       "mov r0, c0\nmov r0.rgb, c1\n+mov r0.a, r0.b\nmov r0.rgb, r0.a", {0.75f, 0.75f, 0.75f, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string program = std::string(c.version) + "\n" + defs + c.code + "\n";
+    ExpectImage(DrawThrough(program.c_str()), 64, [](int x, int y) { return Interior(x, y, 64); },
+                [&](int, int) { return c.expected; });
+  }
+}
+
+// ps 1.x texture instructions: what each reads, from which textures and coordinates.
+TEST_F(PlatformD3D9GlPixelProgram, TextureInstructionsReadTheirTexels) {
+  GlDevice();
+  const D3DCOLOR checker[2] = {0xFFFF8040, 0xFF2060C0};
+  Com<IDirect3DTexture9> checkers, lookup, bump, pairs, normal, columns;
+  MakeTexture(checkers, 4, 4, [&](UINT x, UINT y) { return checker[(x + y) & 1]; });
+  // Texel (x, y) of the look-up: red 60x, green 60y.
+  auto lookupColor = [](int x, int y) { return D3DCOLOR(0xFF000000u | (uint32_t(x) * 60) << 16 | (uint32_t(y) * 60) << 8); };
+  MakeTexture(lookup, 4, 4, [&](UINT x, UINT y) { return lookupColor(int(x), int(y)); });
+  ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, D3DFMT_V8U8, D3DPOOL_MANAGED, &bump, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(bump->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  static_cast<uint8_t*>(locked.pBits)[0] = 64;  // du = 64 / 127
+  static_cast<uint8_t*>(locked.pBits)[1] = 0;
+  bump->UnlockRect(0);
+  Constant(pairs, 0xE0602040);   // a 0.878, r 0.376, g 0.125, b 0.251
+  Constant(normal, 0xFF804000);  // (0.502, 0.251, 0)
+  const D3DCOLOR stripes[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  MakeTexture(columns, 4, 1, [&](UINT x, UINT) { return stripes[x]; });
+  for (DWORD i = 0; i < 3; ++i) {
+    device_->SetSamplerState(i, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device_->SetSamplerState(i, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    device_->SetTextureStageState(i, D3DTSS_TEXCOORDINDEX, 0);  // every stage reads the quad's one set
+  }
+  const float half = 0.5f, zero = 0.0f;
+  DWORD h, z;
+  std::memcpy(&h, &half, 4);
+  std::memcpy(&z, &zero, 4);
+  device_->SetTextureStageState(1, D3DTSS_BUMPENVMAT00, h);
+  device_->SetTextureStageState(1, D3DTSS_BUMPENVMAT01, z);
+  device_->SetTextureStageState(1, D3DTSS_BUMPENVMAT10, z);
+  device_->SetTextureStageState(1, D3DTSS_BUMPENVMAT11, h);
+  auto u = [](int x) { return (float(x) + 0.5f) / 64.0f; };
+  auto awayFromEdges = [](float t, int cells) {
+    float c = t * float(cells);
+    return std::fabs(c - std::round(c)) > 0.1f;
+  };
+  struct Case {
+    const char* what;
+    IDirect3DTexture9* stage0;
+    IDirect3DTexture9* stage1;
+    const char* code;
+    std::function<bool(int, int)> inside;
+    std::function<Rgba(int, int)> expected;
+  } cases[] = {
+      {"tex", checkers.get(), nullptr, "ps_1_1\ntex t0\nmov r0, t0\n",
+       [&](int x, int y) { return awayFromEdges(u(x), 4) && awayFromEdges(u(y), 4); },
+       [&](int x, int y) { return ColorOf(checker[((x / 16) + (y / 16)) & 1]); }},
+      {"texcoord", nullptr, nullptr, "ps_1_1\ntexcoord t0\nmov r0, t0\n", [](int, int) { return true; },
+       [&](int x, int y) { return Rgba{u(x), u(y), 0, 1}; }},
+      {"texbem with stage 1's matrix", bump.get(), columns.get(), "ps_1_1\ntex t0\ntexbem t1, t0\nmov r0, t1\n",
+       [&](int x, int) {
+         float s = u(x) + 0.5f * 64.0f / 127.0f;
+         return awayFromEdges(s - std::floor(s), 4);
+       },
+       [&](int x, int) {
+         float s = u(x) + 0.5f * 64.0f / 127.0f;
+         return ColorOf(stripes[int((s - std::floor(s)) * 4) & 3]);
+       }},
+      {"texreg2ar", pairs.get(), lookup.get(), "ps_1_1\ntex t0\ntexreg2ar t1, t0\nmov r0, t1\n",
+       [](int, int) { return true; }, [&](int, int) { return ColorOf(lookupColor(3, 1)); }},
+      {"texreg2gb", pairs.get(), lookup.get(), "ps_1_1\ntex t0\ntexreg2gb t1, t0\nmov r0, t1\n",
+       [](int, int) { return true; }, [&](int, int) { return ColorOf(lookupColor(0, 1)); }},
+      {"texdp3", normal.get(), nullptr, "ps_1_2\ntex t0\ntexdp3 t1, t0\nmov r0, t1\n", [](int, int) { return true; },
+       [&](int x, int y) {
+         float d = (128.0f / 255.0f) * u(x) + (64.0f / 255.0f) * u(y);
+         return Rgba{d, d, d, 1};
+       }},
+      {"texm3x2pad and texm3x2tex", normal.get(), lookup.get(),
+       "ps_1_1\ntex t0\ntexm3x2pad t1, t0\ntexm3x2tex t2, t0\nmov r0, t2\n",
+       [&](int x, int y) { return awayFromEdges((128.0f / 255.0f) * u(x) + (64.0f / 255.0f) * u(y), 4); },
+       [&](int x, int y) {
+         int k = int(((128.0f / 255.0f) * u(x) + (64.0f / 255.0f) * u(y)) * 4);
+         return ColorOf(lookupColor(k, k));
+       }},
+      {"ps_1_4 texld and texcrd", checkers.get(), nullptr, "ps_1_4\ntexld r0, t0\ntexcrd r1.rgb, t0\nmul r0, r0, r1\n",
+       [&](int x, int y) { return awayFromEdges(u(x), 4) && awayFromEdges(u(y), 4); },
+       [&](int x, int y) {
+         Rgba t = ColorOf(checker[((x / 16) + (y / 16)) & 1]);
+         return Rgba{t.r * u(x), t.g * u(y), 0, 1};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    device_->SetTexture(0, c.stage0);
+    device_->SetTexture(1, c.stage1);
+    device_->SetTexture(2, c.stage1);
+    std::vector<D3DCOLOR> pixels = DrawThrough(c.code);
+    ExpectImage(pixels, 64, [&](int x, int y) { return Interior(x, y, 64) && c.inside(x, y); }, c.expected);
+  }
+  Unbind();
+  device_->SetTexture(2, nullptr);
+}
+
+TEST_F(PlatformD3D9GlPixelProgram, TexkillLeavesTheClearColour) {
+  GlDevice();
+  ScreenVertex quad[4];
+  ScreenQuad(0, 0, 64, 64, 0.5f, 0xFF40C080, 0xFF40C080, quad);
+  for (ScreenVertex& v : quad) v.u -= 0.5f;  // u < 0 on the left half
+  std::vector<D3DCOLOR> pixels = DrawThrough("ps_1_1\ntexkill t0\nmov r0, v0\n", quad);
+  ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64) && std::abs(x - 32) > 1; },
+              [](int x, int) { return ColorOf(x < 32 ? 0xFF000000 : 0xFF40C080); });
+}
