@@ -124,6 +124,10 @@ class LineEncoder {
       else if (p == "d8") dstModifier |= 0xDu << D3DSP_DSTSHIFT_SHIFT;
       else return Fail("unknown modifier '_" + p + "' of '" + name.text + "'");
     }
+    bool compared = (flags >> D3DSHADER_COMPARISON_SHIFT) & 7;
+    if (compared && opcode == D3DSIO_IF) opcode = D3DSIO_IFC;
+    else if (compared && opcode == D3DSIO_BREAK) opcode = D3DSIO_BREAKC;
+    else if (compared && opcode != D3DSIO_SETP) return Fail("'" + name.text + "' takes no comparison");
     d3d9::ShaderInstructionShape shape = d3d9::ShapeOfInstruction(opcode, version_);
     if (!shape.known) return Fail("'" + name.text + "' is not an instruction of this version");
     if (opcode == D3DSIO_PHASE) {
@@ -142,7 +146,7 @@ class LineEncoder {
     for (int i = 0; i < shape.literals; ++i) {
       if (!first && !Expect(",")) return false;
       first = false;
-      uint32_t word;
+      uint32_t word = 0;
       if (!Literal(opcode == D3DSIO_DEF, word)) return false;
       words.push_back(word);
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/d3d9/gl/FixedFunction.h"
 #include "platform/d3d9/gl/hlsl/HlslToGlsl.h"
 
 namespace platform::d3d9::gl {
@@ -19,6 +20,24 @@ bool Surround(std::string& glsl, const std::string& declarations, const std::str
   glsl.insert(close, tail);
   glsl.insert(line + 1, declarations);
   return true;
+}
+
+// The varyings the fixed-function pixel stage and version 1-2 pixel programs read: colours 0-1,
+// texture coordinates 0-7 and fog. A vertex stage that does not write one declares it with its
+// default, so that any pixel stage links. Returns the statements that write the defaults.
+std::string PadOutputs(const std::string& glsl, std::string& declarations) {
+  std::string tail;
+  auto pad = [&](int location, bool scalar, const char* value) {
+    std::string tag = "layout(location = " + std::to_string(location) + ") out ";
+    if (glsl.find(tag) != std::string::npos) return;
+    std::string name = "ge_pad" + std::to_string(location);
+    declarations += tag + (scalar ? "float " : "vec4 ") + name + ";\n";
+    tail += "    " + name + " = " + value + ";\n";
+  };
+  for (uint32_t i = 0; i < 2; ++i) pad(VaryingLocation(10, i), false, "vec4(0.0, 0.0, 0.0, 1.0)");
+  for (uint32_t i = 0; i < 8; ++i) pad(VaryingLocation(5, i), false, "vec4(0.0, 0.0, 0.0, 1.0)");
+  pad(VaryingLocation(11, 0), true, "1.0");
+  return tail;
 }
 
 }  // namespace
@@ -59,9 +78,10 @@ bool ProgramGlsl(const ShaderBlob& blob, bool vertex, std::string& glsl, std::st
   }
   bool ok;
   if (vertex) {
-    ok = Surround(glsl, "uniform vec2 ge_halfPixel;\n",
-                  "    gl_Position.x += gl_Position.w * ge_halfPixel.x;\n"
-                  "    gl_Position.y = -gl_Position.y + gl_Position.w * ge_halfPixel.y;\n");
+    std::string declarations, tail = PadOutputs(glsl, declarations);
+    ok = Surround(glsl, "uniform vec2 ge_halfPixel;\n" + declarations,
+                  tail + "    gl_Position.x += gl_Position.w * ge_halfPixel.x;\n"
+                         "    gl_Position.y = -gl_Position.y + gl_Position.w * ge_halfPixel.y;\n");
   } else if (glsl.find("ge_target0") != std::string::npos) {
     ok = Surround(glsl, "uniform int ge_alphaFunc;\nuniform float ge_alphaReference;\n",
                   "    {\n"

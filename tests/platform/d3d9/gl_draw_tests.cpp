@@ -11,6 +11,7 @@
 
 #include "D3D9Fixture.h"
 #include "platform/d3d9/ShaderBlob.h"
+#include "platform/d3d9/gl/ProgramText.h"
 #include "platform/d3dx9/d3dx9shader.h"
 
 namespace {
@@ -1349,4 +1350,174 @@ TEST_F(PlatformD3D9GlPixelProgram, TexkillLeavesTheClearColour) {
   std::vector<D3DCOLOR> pixels = DrawThrough("ps_1_1\ntexkill t0\nmov r0, v0\n", quad);
   ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64) && std::abs(x - 32) > 1; },
               [](int x, int) { return ColorOf(x < 32 ? 0xFF000000 : 0xFF40C080); });
+}
+
+const char kPassVertexAsm30[] = R"(vs_3_0
+dcl_position v0
+dcl_texcoord0 v1
+dcl_position o0
+dcl_texcoord0 o1
+mov o0, v0
+mov o1, v1
+)";
+
+// c10, b3, i2 and s5 as the device sets them, read by HLSL and by assembly.
+TEST_F(PlatformD3D9GlProgram, RegistersSetThroughTheDeviceReachBothKinds) {
+  GlDevice();
+  const char hlsl[] = R"(
+float4 K : register(c10);
+bool Flag : register(b3);
+int Count : register(i2);
+sampler2D S : register(s5);
+float4 main(float2 uv : TEXCOORD0) : COLOR {
+  float4 r = Flag ? tex2D(S, uv) * K : float4(0, 0, 0, 1);
+  [loop] for (int k = 0; k < Count; ++k) r.b += 0.25;
+  return r;
+}
+)";
+  const char assembly[] = R"(ps_3_0
+dcl_texcoord0 v0.xy
+dcl_2d s5
+def c0, 0, 0, 0, 1
+def c1, 0.25, 0, 0, 0
+texld r1, v0, s5
+mul r1, r1, c10
+if b3
+  mov r0, r1
+else
+  mov r0, c0
+endif
+rep i2
+  add r0.z, r0.z, c1.x
+endrep
+mov oC0, r0
+)";
+  Com<IDirect3DTexture9> grey;
+  MakeTexture(grey, 1, 1, [](UINT, UINT) { return D3DCOLOR(0xFF808080); });
+  const float k[4] = {1, 0.5f, 0.2f, 1};
+  const int count[4] = {2, 0, 0, 0};
+  struct Case {
+    const char* what;
+    const char* source;
+    const char* profile;
+    BOOL flag;
+    Rgba expected;
+  } cases[] = {
+      {"HLSL", hlsl, "ps_3_0", TRUE, {0.502f, 0.251f, 0.6f, 1}},
+      {"assembly", assembly, nullptr, TRUE, {0.502f, 0.251f, 0.6f, 1}},
+      {"HLSL, flag off", hlsl, "ps_3_0", FALSE, {0, 0, 0.5f, 1}},
+      {"assembly, flag off", assembly, nullptr, FALSE, {0, 0, 0.5f, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    device_->SetTexture(5, grey.get());
+    device_->SetPixelShaderConstantF(10, k, 1);
+    device_->SetPixelShaderConstantB(3, &c.flag, 1);
+    device_->SetPixelShaderConstantI(2, count, 1);
+    Com<IDirect3DVertexShader9> vs;
+    Com<IDirect3DPixelShader9> ps;
+    UseVertexProgram(CompiledCode(kPassVertexAsm30, nullptr, nullptr), vs);
+    UsePixelProgram(CompiledCode(c.source, c.profile ? "main" : nullptr, c.profile), ps);
+    DrawProgramQuad();
+    std::vector<D3DCOLOR> pixels = BackBufferPixels();
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
+    device_->SetTexture(5, nullptr);
+    ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64); }, [&](int, int) { return c.expected; });
+  }
+}
+
+// Programs are translated once per distinct code, also across shader objects; one that cannot be
+// says so once and draws the fallback.
+TEST_F(PlatformD3D9GlProgram, TranslationsAreCachedByCode) {
+  GlDevice();
+  std::vector<DWORD> code = CompiledCode(kCheckerPixelHlsl, "main", "ps_2_0");
+  std::vector<DWORD> vertexCode = CompiledCode(kLitVertexHlsl, "main", "vs_2_0");
+  uint64_t translations = pt::D3D9ProgramTranslations(), links = pt::D3D9ProgramLinks();
+  for (int i = 0; i < 2; ++i) {
+    Com<IDirect3DVertexShader9> vs;
+    Com<IDirect3DPixelShader9> ps;
+    UseVertexProgram(vertexCode, vs);
+    UsePixelProgram(code, ps);
+    SetLightingRegisters();
+    DrawProgramQuad();
+    DrawProgramQuad();
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
+  }
+  EXPECT_EQ(pt::D3D9ProgramTranslations() - translations, 2u);
+  EXPECT_EQ(pt::D3D9ProgramLinks() - links, 1u);
+
+  // HLSL the backend's compiler refuses (a semantic it has no varying for) and a token stream
+  // cut short: magenta, one line each for ten draws.
+  const char refused[] = "float4 main(float4 c : TEXCOORD15, float4 d : COLOR3) : COLOR { return c.x > 2 ? d : c; }";
+  std::vector<DWORD> bad = CompiledCode(refused, "main", "ps_3_0");
+  ASSERT_FALSE(bad.empty());
+  Com<IDirect3DVertexShader9> vs;
+  Com<IDirect3DPixelShader9> ps;
+  UseVertexProgram(CompiledCode(kPassVertexAsm30, nullptr, nullptr), vs);
+  UsePixelProgram(bad, ps);
+  for (int i = 0; i < 10; ++i) DrawProgramQuad();
+  std::vector<D3DCOLOR> pixels = BackBufferPixels();
+  device_->SetVertexShader(nullptr);
+  device_->SetPixelShader(nullptr);
+  ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64); }, [](int, int) { return ColorOf(0xFFFF00FF); });
+  std::vector<std::string> log = pt::D3D9BackendLog();
+  ASSERT_EQ(log.size(), 1u) << Joined(log);
+  EXPECT_EQ(log[0].rfind("D3D9: program not translated: ", 0), 0u) << log[0];
+  pt::ClearD3D9BackendLog();
+}
+
+// Token streams cut, flipped and stretched: a translation or a reason, never a fault.
+TEST(PlatformD3D9ProgramTokens, DamagedStreamsAreRefusedSafely) {
+  std::vector<DWORD> sources[] = {
+      CompiledCode(kLitVertexAsm30, nullptr, nullptr),
+      CompiledCode(kLitVertexAsm11, nullptr, nullptr),
+      CompiledCode("ps_1_1\ntex t0\ntexm3x3pad t1, t0\ntexm3x3pad t2, t0\ntexm3x3spec t3, t0, c0\nmov r0, t3\n", nullptr, nullptr),
+      CompiledCode("ps_3_0\ndcl_texcoord0 v0\ndcl_2d s0\ndefi i0, 4, 0, 1, 0\nloop aL, i0\nif_lt v0.x, c[aL].x\nbreak\nendif\n"
+                   "texld r0, v0, s0\nendloop\nmov oC0, r0\n", nullptr, nullptr),
+  };
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  int translated = 0, refused = 0;
+  for (const std::vector<DWORD>& code : sources) {
+    ASSERT_FALSE(code.empty());
+    platform::d3d9::ShaderBlob blob;
+    ASSERT_EQ(platform::d3d9::ReadShaderBlob(code.data(), code.size() * 4, blob), platform::d3d9::ShaderBlobStatus::kOk);
+    platform::d3d9::ShaderBody body;
+    ASSERT_TRUE(platform::d3d9::ReadShaderBody(blob.body, body));
+    ASSERT_EQ(body.kind, platform::d3d9::ShaderCodeKind::kTokens);
+    std::vector<uint32_t> tokens(body.payload.size() / 4);
+    std::memcpy(tokens.data(), body.payload.data(), tokens.size() * 4);
+    std::string glsl, error;
+    bool vertex = blob.IsVertexShader();
+    ASSERT_TRUE(platform::d3d9::gl::TranslateTokens(tokens.data(), tokens.size(), vertex, glsl, error)) << error;
+    for (int round = 0; round < 400; ++round) {
+      std::vector<uint32_t> damaged = tokens;
+      int edits = 1 + int(next() % 3);
+      for (int e = 0; e < edits; ++e) {
+        size_t at = 1 + next() % (damaged.size() - 1);
+        switch (next() % 4) {
+          case 0: damaged[at] ^= 1u << (next() % 32); break;
+          case 1: damaged[at] = next() | (next() << 24); break;
+          case 2: damaged.resize(at); break;
+          default: damaged.insert(damaged.begin() + long(at), next() % 2 ? 0x80000000u | next() : next() % 100); break;
+        }
+        if (damaged.size() < 2) damaged.push_back(0);
+      }
+      glsl.clear();
+      error.clear();
+      if (platform::d3d9::gl::TranslateTokens(damaged.data(), damaged.size(), vertex, glsl, error)) {
+        ++translated;
+      } else {
+        EXPECT_FALSE(error.empty());
+        ++refused;
+      }
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(translated + refused, 1000);
 }
