@@ -181,6 +181,11 @@ size_t PeekShaderBlobSize(const void* bytes, size_t available) {
   return size;
 }
 
+uint32_t ShaderBlobFormatOf(const void* bytes, size_t available) {
+  if (PeekShaderBlobSize(bytes, available) == 0) return 0;
+  return WordAt(static_cast<const uint8_t*>(bytes) + 12);
+}
+
 ShaderBlobStatus ReadShaderBlob(const void* bytes, size_t available, ShaderBlob& out) {
   if (!bytes) return ShaderBlobStatus::kTruncated;
   const uint8_t* p = static_cast<const uint8_t*>(bytes);

@@ -96,6 +96,9 @@ uint32_t ShaderVersionFromProfile(std::string_view profile);
 // available bytes; 0 when the bytes do not start a blob (or are fewer than a header).
 size_t PeekShaderBlobSize(const void* bytes, size_t available);
 
+// The format version of the blob the bytes start with; 0 when they start none.
+uint32_t ShaderBlobFormatOf(const void* bytes, size_t available);
+
 // Reads a blob of at most available bytes (the declared size must fit). out is left unchanged
 // unless the result is kOk.
 ShaderBlobStatus ReadShaderBlob(const void* bytes, size_t available, ShaderBlob& out);
