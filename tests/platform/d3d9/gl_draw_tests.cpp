@@ -12,6 +12,8 @@
 #include "D3D9Fixture.h"
 #include "platform/d3d9/ShaderBlob.h"
 #include "platform/d3d9/gl/ProgramText.h"
+#include "platform/d3dx9/d3dx9effect.h"
+#include "platform/d3dx9/d3dx9math.h"
 #include "platform/d3dx9/d3dx9shader.h"
 
 namespace {
@@ -1520,4 +1522,48 @@ TEST(PlatformD3D9ProgramTokens, DamagedStreamsAreRefusedSafely) {
   }
   EXPECT_GT(refused, 0);
   EXPECT_GT(translated + refused, 1000);
+}
+
+// An effect's pass sets its programs and their registers through the device; the draw runs them.
+TEST_F(PlatformD3D9GlProgram, EffectPassesDrawThroughTheirPrograms) {
+  GlDevice();
+  const char effect[] = R"(
+float4x4 WorldViewProj;
+float4 Tint = {1, 0.5, 0.25, 1};
+struct VS_OUT { float4 pos : POSITION; float2 uv : TEXCOORD0; };
+VS_OUT VS(float3 pos : POSITION, float2 uv : TEXCOORD0) {
+  VS_OUT o;
+  o.pos = mul(float4(pos, 1), WorldViewProj);
+  o.uv = uv;
+  return o;
+}
+float4 PS(float2 uv : TEXCOORD0) : COLOR { return Tint * float4(uv.x, 1, 1, 1); }
+technique T {
+  pass P {
+    VertexShader = compile vs_2_0 VS();
+    PixelShader = compile ps_2_0 PS();
+  }
+}
+)";
+  ID3DXEffect* fx = nullptr;
+  ID3DXBuffer* errors = nullptr;
+  ASSERT_EQ(D3DXCreateEffect(device_.get(), effect, sizeof effect - 1, nullptr, nullptr, 0, nullptr, &fx, &errors), D3D_OK)
+      << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+  if (errors) errors->Release();
+  const D3DXMATRIX identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+  fx->SetMatrix("WorldViewProj", &identity);
+  UINT passes = 0;
+  ASSERT_EQ(fx->Begin(&passes, 0), D3D_OK);
+  ASSERT_EQ(passes, 1u);
+  ASSERT_EQ(fx->BeginPass(0), D3D_OK);
+  DrawProgramQuad();
+  fx->EndPass();
+  fx->End();
+  std::vector<D3DCOLOR> pixels = BackBufferPixels();
+  device_->SetVertexShader(nullptr);
+  device_->SetPixelShader(nullptr);
+  fx->Release();
+  // u = x / 64 at pixel centres of the full quad.
+  ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64); },
+              [](int x, int) { return Rgba{float(x) / 64.0f, 0.5f, 0.25f, 1}; });
 }
