@@ -299,6 +299,7 @@ struct Program {
         stageConstant = -1, bumpMatrix = -1, bumpLuminance = -1, alphaReference = -1;
   // Translated programs: the clip-space correction and the alpha test around them.
   GLint halfPixel = -1, programAlphaFunc = -1, programAlphaReference = -1;
+  GLsizeiptr registerBytes[6] = {};  // sizes of the register blocks the stages declare (0: none)
   GLint textures[gl::kStages] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
@@ -385,6 +386,7 @@ class GlBackend final : public DrawBackend {
   GLuint drawFbo_ = 0, readFbo_ = 0, vao_ = 0, userVertices_ = 0, userIndices_ = 0, front_ = 0;
   GLuint samplers_[kTextureSlots] = {};
   GLuint registerBuffers_[6] = {};  // vertex float, bool, int; pixel float, bool, int
+  std::vector<uint8_t> sentRegisters_[6];
   UINT frontWidth_ = 0, frontHeight_ = 0;
   bool presented_ = false;
   bool opaqueFront_ = true;
@@ -978,6 +980,13 @@ void GlBackend::LocateUniforms(Program& p) {
   p.bumpLuminance = at("u_bumpLuminance");
   p.alphaReference = at("u_alphaReference");
   for (int i = 0; i < gl::kStages; ++i) p.textures[i] = at(("u_texture" + std::to_string(i)).c_str());
+  static const char* const kBlocks[6] = {"ge_vs_c", "ge_vs_b", "ge_vs_i", "ge_ps_c", "ge_ps_b", "ge_ps_i"};
+  for (int i = 0; i < 6; ++i) {
+    GLuint block = gl_.GetUniformBlockIndex(p.program, kBlocks[i]);
+    GLint size = 0;
+    if (block != GL_INVALID_INDEX) gl_.GetActiveUniformBlockiv(p.program, block, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+    p.registerBytes[i] = size;
+  }
   p.halfPixel = at("ge_halfPixel");
   p.programAlphaFunc = at("ge_alphaFunc");
   p.programAlphaReference = at("ge_alphaReference");
@@ -1051,10 +1060,20 @@ const Program* GlBackend::LinkedFor(const StageProgram* vs, const StageProgram* 
 
 void GlBackend::SetRegisters(const Program& p, bool vertex, bool pixel) {
   const DeviceState& s = device_.State();
+  // A file is sent again only when it differs from what was sent; fresh storage each time, so
+  // that draws still queued keep reading theirs.
   auto upload = [&](int index, const void* data, GLsizeiptr bytes, GLsizeiptr capacity) {
-    gl_.BindBuffer(GL_UNIFORM_BUFFER, registerBuffers_[index]);
-    gl_.BufferData(GL_UNIFORM_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
-    gl_.BufferSubData(GL_UNIFORM_BUFFER, 0, std::min(bytes, capacity), data);
+    capacity = std::min(capacity, p.registerBytes[index]);  // what the program's block reads
+    if (capacity <= 0) return;
+    std::vector<uint8_t>& sent = sentRegisters_[index];
+    bytes = std::min(bytes, capacity);
+    bool same = sent.size() == size_t(capacity) && std::memcmp(sent.data(), data, size_t(bytes)) == 0;
+    if (!same) {
+      sent.assign(size_t(capacity), 0);
+      std::memcpy(sent.data(), data, size_t(bytes));
+      gl_.BindBuffer(GL_UNIFORM_BUFFER, registerBuffers_[index]);
+      gl_.BufferData(GL_UNIFORM_BUFFER, capacity, sent.data(), GL_STREAM_DRAW);
+    }
     gl_.BindBufferBase(GL_UNIFORM_BUFFER, GLuint(index), registerBuffers_[index]);
   };
   // Bool registers are one word each, int registers four; both 16 bytes apart in their blocks.
@@ -1383,7 +1402,8 @@ void GlBackend::Draw(const BackendDraw& draw) {
   }
   ApplyStates(key);
   gl_.UseProgram(program->program);
-  SetUniforms(*program, key);
+  // Two translated stages read no fixed-function state but the bump matrices.
+  if (!translated || !vs || !ps || program->bumpMatrix >= 0) SetUniforms(*program, key);
   if (translated) SetRegisters(*program, vs != nullptr, ps != nullptr);
   GLenum mode = PrimitiveOf(draw.type);
   if (draw.indexed) {
