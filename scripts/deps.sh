@@ -5,7 +5,8 @@ pkgs=(build-essential cmake ninja-build pkg-config ccache lld
       libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
       libgtest-dev libgmock-dev libbenchmark-dev
       liblua5.1-0-dev zlib1g-dev libminizip-dev libfreetype-dev
-      libcurl4-openssl-dev libssl-dev libpng-dev libjpeg62-turbo-dev)
+      libcurl4-openssl-dev libssl-dev libpng-dev libjpeg62-turbo-dev
+      glslang-dev libspirv-cross-c-shared-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -10,6 +10,8 @@ uint32_t WordAt(const uint8_t* p) {
   return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
 
+bool IsKnownFormat(uint32_t format) { return format == kShaderBlobFormat || format == kShaderBlobFirstFormat; }
+
 bool IsVersionToken(uint32_t token) {
   uint32_t kind = token >> 16;
   uint32_t major = (token >> 8) & 0xFF;
@@ -122,6 +124,26 @@ ShaderBlobStatus StatusOf(FieldResult r) {
 
 }  // namespace
 
+std::vector<uint8_t> MakeShaderBody(ShaderCodeKind kind, uint32_t estimate, const void* payload, size_t bytes) {
+  std::vector<uint8_t> body(8 + bytes);
+  for (int i = 0; i < 4; ++i) {
+    body[i] = static_cast<uint8_t>(static_cast<uint32_t>(kind) >> (8 * i));
+    body[4 + i] = static_cast<uint8_t>(estimate >> (8 * i));
+  }
+  if (bytes) std::memcpy(body.data() + 8, payload, bytes);
+  return body;
+}
+
+bool ReadShaderBody(const std::vector<uint8_t>& body, ShaderBody& out) {
+  if (body.size() < 8) return false;
+  uint32_t kind = WordAt(body.data());
+  if (kind > static_cast<uint32_t>(ShaderCodeKind::kTokens)) return false;
+  out.kind = static_cast<ShaderCodeKind>(kind);
+  out.estimate = WordAt(body.data() + 4);
+  out.payload.assign(body.begin() + 8, body.end());
+  return true;
+}
+
 const char* ShaderBlobStatusText(ShaderBlobStatus status) {
   switch (status) {
     case ShaderBlobStatus::kOk: return "ok";
@@ -154,9 +176,14 @@ size_t PeekShaderBlobSize(const void* bytes, size_t available) {
   if (!IsVersionToken(WordAt(p))) return 0;
   if (WordAt(p + 4) != kShaderBlobMagic) return 0;
   uint32_t size = WordAt(p + 8);
-  if (WordAt(p + 12) != kShaderBlobFormat) return 0;
+  if (!IsKnownFormat(WordAt(p + 12))) return 0;
   if (size < kShaderBlobHeaderBytes + 4 || size % 4 != 0 || size > kShaderBlobMaxBytes) return 0;
   return size;
+}
+
+uint32_t ShaderBlobFormatOf(const void* bytes, size_t available) {
+  if (PeekShaderBlobSize(bytes, available) == 0) return 0;
+  return WordAt(static_cast<const uint8_t*>(bytes) + 12);
 }
 
 ShaderBlobStatus ReadShaderBlob(const void* bytes, size_t available, ShaderBlob& out) {
@@ -165,7 +192,8 @@ ShaderBlobStatus ReadShaderBlob(const void* bytes, size_t available, ShaderBlob&
   if (available < 4) return ShaderBlobStatus::kTruncated;
   if (!IsVersionToken(WordAt(p))) return ShaderBlobStatus::kForeign;
   if (available < kShaderBlobHeaderBytes) return ShaderBlobStatus::kTruncated;
-  if (WordAt(p + 4) != kShaderBlobMagic || WordAt(p + 12) != kShaderBlobFormat) return ShaderBlobStatus::kForeign;
+  if (WordAt(p + 4) != kShaderBlobMagic || !IsKnownFormat(WordAt(p + 12))) return ShaderBlobStatus::kForeign;
+  bool firstFormat = WordAt(p + 12) == kShaderBlobFirstFormat;
   uint32_t size = WordAt(p + 8);
   if (size < kShaderBlobHeaderBytes + 4 || size % 4 != 0 || size > kShaderBlobMaxBytes)
     return ShaderBlobStatus::kCorrupt;
@@ -197,6 +225,11 @@ ShaderBlobStatus ReadShaderBlob(const void* bytes, size_t available, ShaderBlob&
   const uint8_t* body;
   if (!in.Bytes(bodyBytes, body)) return ShaderBlobStatus::kTruncated;
   blob.body.assign(body, body + bodyBytes);
+  if (firstFormat) {
+    // The first format's body is the estimate alone: kind 0 in front of it.
+    uint32_t estimate = bodyBytes >= 4 ? WordAt(body) : 0;
+    blob.body = MakeShaderBody(ShaderCodeKind::kEstimate, estimate, nullptr, 0);
+  }
   if (in.Left() != 0) return ShaderBlobStatus::kCorrupt;
   if (WordAt(p + size - 4) != kShaderBlobEndToken) return ShaderBlobStatus::kCorrupt;
   if (ShaderVersionFromProfile(blob.profile) != blob.version) return ShaderBlobStatus::kCorrupt;

@@ -3,14 +3,15 @@
 //   0  version token   0xFFFE0000 | major << 8 | minor (vertex), 0xFFFF.... (pixel)
 //   4  magic           "GESB"
 //   8  byte size       of the whole blob, a multiple of 4, the end token included
-//   12 format version  1
+//   12 format version  2 (format 1 is read too: its body is the estimate alone, kind 0)
 //   16 profile, entry  texts: u32 byte count, bytes, zero padding to 4
 //      inputs          u32 count, then per semantic u32 usage | usage index << 16
 //      outputs         the same
 //      constants       u32 count, then per constant: name (text), u32 register set | class << 8 |
 //                      type << 16, u32 register index | register count << 16, u32 rows | columns << 8 |
 //                      elements << 16, u32 default byte count, default bytes, padding
-//      body            u32 byte count, bytes, padding (opaque to the device)
+//      body            u32 byte count, bytes, padding: u32 kind (0 estimate only, 1 HLSL program
+//                      text, 2 Direct3D 9 token stream), u32 instruction estimate, payload
 //   end                0x0000FFFF
 #pragma once
 #include <cstddef>
@@ -22,7 +23,8 @@
 namespace platform::d3d9 {
 
 inline constexpr uint32_t kShaderBlobMagic = 0x42534547;  // "GESB"
-inline constexpr uint32_t kShaderBlobFormat = 1;
+inline constexpr uint32_t kShaderBlobFormat = 2;
+inline constexpr uint32_t kShaderBlobFirstFormat = 1;
 inline constexpr uint32_t kShaderBlobEndToken = 0x0000FFFF;
 inline constexpr size_t kShaderBlobHeaderBytes = 16;
 inline constexpr size_t kShaderBlobMaxBytes = 16u << 20;
@@ -65,6 +67,19 @@ struct ShaderBlob {
   bool operator==(const ShaderBlob&) const = default;
 };
 
+// What the body carries for the drawing backend.
+enum class ShaderCodeKind : uint32_t { kEstimate = 0, kHlsl = 1, kTokens = 2 };
+
+struct ShaderBody {
+  ShaderCodeKind kind = ShaderCodeKind::kEstimate;
+  uint32_t estimate = 0;
+  std::vector<uint8_t> payload;
+};
+
+std::vector<uint8_t> MakeShaderBody(ShaderCodeKind kind, uint32_t estimate, const void* payload, size_t bytes);
+// False when the body is shorter than its two words or names an unknown kind.
+bool ReadShaderBody(const std::vector<uint8_t>& body, ShaderBody& out);
+
 enum class ShaderBlobStatus {
   kOk,
   kForeign,    // not a blob of this format (wrong version token, magic or format version)
@@ -80,6 +95,9 @@ uint32_t ShaderVersionFromProfile(std::string_view profile);
 // The byte size a blob header declares, reading no further than the header and no more than
 // available bytes; 0 when the bytes do not start a blob (or are fewer than a header).
 size_t PeekShaderBlobSize(const void* bytes, size_t available);
+
+// The format version of the blob the bytes start with; 0 when they start none.
+uint32_t ShaderBlobFormatOf(const void* bytes, size_t available);
 
 // Reads a blob of at most available bytes (the declared size must fit). out is left unchanged
 // unless the result is kOk.

@@ -1,7 +1,9 @@
 // Compiling one entry of a program: the functions it reaches, the uniforms they read, registers for
 // them, the entry's input and output semantics and the profile's limits.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "platform/d3dx9/D3DXInternal.h"
 #include "platform/d3dx9/HlslProgram.h"
@@ -114,7 +116,8 @@ class EntryCompiler {
                              static_cast<unsigned long long>(estimate), profile_.c_str(), limits_.instructions));
     }
     uint32_t words = static_cast<uint32_t>(std::min<uint64_t>(estimate, 0xFFFFFFFFu));
-    for (int i = 0; i < 4; ++i) blob.body.push_back(static_cast<uint8_t>(words >> (8 * i)));
+    std::string text = ProgramText(*f, blob);
+    blob.body = d3d9::MakeShaderBody(d3d9::ShaderCodeKind::kHlsl, words, text.data(), text.size());
     out = std::move(blob);
     if (usage) usage->globals = std::move(usedList_);
     return true;
@@ -375,6 +378,206 @@ class EntryCompiler {
     if (pending.size() > d3d9::kShaderBlobMaxConstants) return Fail(at_, 4550, "too many constants");
     for (Pending& item : pending) blob.constants.push_back(std::move(item.c));
     return true;
+  }
+
+  // ---- the program text the drawing backend compiles: the structures, the globals the entry
+  // reads (uniforms with their registers), the functions it reaches, the entry's semantics in the
+  // forms glslang reads as system values.
+
+  static std::string TypeName(const TypeInfo& t, const Program& p) {
+    static const char* const kNames[] = {"void", "bool", "int", "uint", "half", "float", "double"};
+    switch (t.base) {
+      case BaseType::Sampler: return "sampler";
+      case BaseType::Sampler1D: return "sampler1D";
+      case BaseType::Sampler2D: return "sampler2D";
+      case BaseType::Sampler3D: return "sampler3D";
+      case BaseType::SamplerCube: return "samplerCUBE";
+      case BaseType::Struct:
+        return t.structIndex >= 0 ? p.structs[static_cast<size_t>(t.structIndex)].name : std::string("float4");
+      default: break;
+    }
+    size_t b = static_cast<size_t>(t.base);
+    std::string name = b < 7 ? kNames[b] : "float";
+    if (t.matrix) return name + std::to_string(t.rows) + "x" + std::to_string(t.columns);
+    if (t.vector) return name + std::to_string(t.columns);
+    return name;
+  }
+
+  static std::string Upper(const std::string& text) {
+    std::string upper;
+    for (char c : text) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return upper;
+  }
+
+  // The semantic as the backend's compiler reads it, with the ": " in front; or an attribute
+  // before the declaration (attribute).
+  std::string SemanticText(const std::string& semantic, Role role, std::string& attribute) const {
+    if (semantic.empty()) return std::string();
+    std::string u = Upper(semantic);
+    auto is = [&](const char* name) {
+      size_t n = std::strlen(name);
+      if (u.compare(0, n, name) != 0) return false;
+      for (size_t i = n; i < u.size(); ++i)
+        if (u[i] < '0' || u[i] > '9') return false;
+      return true;
+    };
+    auto index = [&](size_t n) { return u.size() > n ? u.substr(n) : std::string("0"); };
+    if (role == Role::VertexOut) {
+      if (u == "POSITION" || u == "POSITION0") return " : SV_Position";
+      if (u == "PSIZE" || u == "PSIZE0") {
+        attribute = "[[vk::builtin(\"PointSize\")]] ";
+        return std::string();
+      }
+    } else if (role == Role::PixelIn) {
+      if (u == "VPOS" || u == "POSITION" || u == "POSITION0") return " : SV_Position";
+      if (u == "VFACE") return " : SV_IsFrontFace";
+    } else if (role == Role::PixelOut) {
+      if (is("COLOR")) return " : SV_Target" + index(5);
+      if (is("DEPTH")) return " : SV_Depth";
+    }
+    return " : " + semantic;
+  }
+
+  static std::string ArrayText(uint32_t elements) {
+    return elements ? "[" + std::to_string(elements) + "]" : std::string();
+  }
+
+  static std::string Number(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9g", v);
+    std::string s = text;
+    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+    return s;
+  }
+
+  static void AppendTokens(const Program& p, size_t begin, size_t end, std::string& out) {
+    for (size_t i = begin; i < end; ++i) {
+      const Token& t = p.tokens[i];
+      if (t.lineStart) out += '\n';
+      if (t.kind == TokenKind::String) {
+        out += '"' + t.text + '"';
+      } else {
+        out += t.text;
+      }
+      out += ' ';
+    }
+  }
+
+  std::string ProgramText(const Function& entry, const ShaderBlob& blob) {
+    // Roles of structures: as the entry's inputs or outputs.
+    std::vector<Role> structRoles(p_.structs.size(), Role::VertexIn);
+    std::vector<bool> structRoleSet(p_.structs.size(), false);
+    Role in = vertex_ ? Role::VertexIn : Role::PixelIn;
+    Role out = vertex_ ? Role::VertexOut : Role::PixelOut;
+    std::function<void(const TypeInfo&, Role, int)> mark = [&](const TypeInfo& t, Role role, int depth) {
+      if (t.base != BaseType::Struct || t.structIndex < 0 || depth > 8) return;
+      size_t i = static_cast<size_t>(t.structIndex);
+      structRoles[i] = role;
+      structRoleSet[i] = true;
+      for (const StructMember& m : p_.structs[i].members) mark(m.type, role, depth + 1);
+    };
+    using Direction = FunctionParameter::Direction;
+    for (const FunctionParameter& parameter : entry.parameters)
+      mark(parameter.type, parameter.direction == Direction::Out ? out : in, 0);
+    mark(entry.returnType, out, 0);
+
+    std::string text;
+    for (size_t i = 0; i < p_.structs.size(); ++i) {
+      const StructDef& def = p_.structs[i];
+      text += "struct " + def.name + " {\n";
+      for (const StructMember& m : def.members) {
+        std::string attribute;
+        std::string semantic = structRoleSet[i] ? SemanticText(m.semantic, structRoles[i], attribute)
+                                                : (m.semantic.empty() ? std::string() : " : " + m.semantic);
+        text += "  " + attribute + TypeName(m.type, p_) + " " + m.name + ArrayText(m.elements) + semantic + ";\n";
+      }
+      text += "};\n";
+    }
+
+    // Uniforms by register file, statics with their values.
+    std::string bools, ints;
+    bool defaultRowMajor = (flags_ & D3DXSHADER_PACKMATRIX_ROWMAJOR) != 0;
+    std::vector<size_t> used = usedList_;
+    std::sort(used.begin(), used.end());
+    for (size_t gi : used) {
+      const Global& g = p_.globals[gi];
+      const TypeInfo& t = g.type;
+      if (t.IsTexture() || t.IsShader() || t.base == BaseType::String) continue;
+      std::string declaration = TypeName(t, p_) + " " + g.name + ArrayText(g.elements);
+      if (t.matrix) {
+        bool rowMajor = g.rowMajor || (defaultRowMajor && !g.columnMajor);
+        declaration = (rowMajor ? "row_major " : "column_major ") + declaration;
+      }
+      if (g.isStatic) {
+        text += "static const " + declaration;
+        if (g.hasValue && !t.IsSampler() && t.base != BaseType::Struct) {
+          size_t count = size_t{t.rows} * t.columns * std::max<uint32_t>(1, g.elements);
+          text += " = {";
+          for (size_t k = 0; k < count; ++k) {
+            double v = k < g.value.numbers.size() ? g.value.numbers[k] : 0.0;
+            text += (k ? ", " : "") + Number(v);
+          }
+          text += "}";
+        }
+        text += ";\n";
+        continue;
+      }
+      const d3d9::ShaderConstant* c = nullptr;
+      for (const d3d9::ShaderConstant& k : blob.constants)
+        if (k.name == g.name) c = &k;
+      if (!c) continue;
+      switch (c->registerSet) {
+        case D3DXRS_SAMPLER:
+          text += declaration + " : register(s" + std::to_string(c->registerIndex) + ");\n";
+          break;
+        case D3DXRS_BOOL:
+          bools += "  " + declaration + " : packoffset(c" + std::to_string(c->registerIndex) + ");\n";
+          break;
+        case D3DXRS_INT4:
+          ints += "  " + declaration + " : packoffset(c" + std::to_string(c->registerIndex) + ");\n";
+          break;
+        default: {
+          // Integers and booleans in float registers are read as floats.
+          TypeInfo asFloat = t;
+          if (t.base == BaseType::Bool || t.base == BaseType::Int || t.base == BaseType::Uint)
+            asFloat.base = BaseType::Float;
+          std::string d = TypeName(asFloat, p_) + " " + g.name + ArrayText(g.elements);
+          if (t.matrix) d = declaration;
+          text += "uniform " + d + " : register(c" + std::to_string(c->registerIndex) + ");\n";
+          break;
+        }
+      }
+    }
+    if (!bools.empty()) text += "cbuffer ge_bools : register(b1) {\n" + bools + "};\n";
+    if (!ints.empty()) text += "cbuffer ge_ints : register(b2) {\n" + ints + "};\n";
+
+    for (size_t fi = 0; fi < p_.functions.size(); ++fi) {
+      const Function& f = p_.functions[fi];
+      if (!f.defined || state_[fi] != 2) continue;
+      bool isEntry = &f == &entry;
+      text += TypeName(f.returnType, p_) + " " + f.name + "(";
+      for (size_t k = 0; k < f.parameters.size(); ++k) {
+        const FunctionParameter& parameter = f.parameters[k];
+        static const char* const kDirections[] = {"in ", "out ", "inout ", "uniform "};
+        std::string attribute, semantic;
+        if (isEntry) {
+          semantic = SemanticText(parameter.semantic, parameter.direction == Direction::Out ? out : in, attribute);
+        } else if (!parameter.semantic.empty()) {
+          semantic = " : " + parameter.semantic;
+        }
+        text += (k ? ", " : "") + attribute + kDirections[static_cast<int>(parameter.direction)] +
+                TypeName(parameter.type, p_) + " " + parameter.name + ArrayText(parameter.elements) + semantic;
+      }
+      text += ")";
+      if (!f.returnSemantic.empty()) {
+        std::string attribute;
+        text += isEntry ? SemanticText(f.returnSemantic, out, attribute) : " : " + f.returnSemantic;
+      }
+      text += " {\n";
+      AppendTokens(p_, f.bodyBegin, f.bodyEnd, text);
+      text += "\n}\n";
+    }
+    return text;
   }
 
   const Program& p_;

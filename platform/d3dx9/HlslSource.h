@@ -86,4 +86,9 @@ class Preprocessor {
   size_t bytesLeft_;
 };
 
+// Encodes one line of assembly (tokens [begin, end)) of a program of the version token as Direct3D 9
+// tokens appended to out; false (with an error) when the line is not an instruction of the version.
+bool EncodeAssemblyLine(const std::vector<Token>& tokens, size_t begin, size_t end, uint32_t version,
+                        Diagnostics& diagnostics, std::vector<uint32_t>& out);
+
 }  // namespace platform::d3dx9::detail

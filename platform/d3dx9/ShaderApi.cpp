@@ -151,9 +151,19 @@ HRESULT AssembleSource(std::string_view source, const std::string& name, const D
   blob.version = d3d9::ShaderVersionFromProfile(profile);
   blob.profile = profile;
   uint32_t instructions = 0;
+  std::vector<uint32_t> code{blob.version};
   while (pos < tokens.size()) {
     size_t end = pos + 1;
     while (end < tokens.size() && !tokens[end].lineStart) ++end;
+    if (!EncodeAssemblyLine(tokens, pos, end, blob.version, diagnostics, code)) {
+      ReturnErrors(diagnostics.Text(), errors);
+      return E_FAIL;
+    }
+    if (tokens[pos].Is("+") && pos + 1 < end) ++pos;  // co-issued
+    if (tokens[pos].Is("(")) {                         // predicated
+      while (pos + 1 < end && !tokens[pos].Is(")")) ++pos;
+      if (pos + 1 < end) ++pos;
+    }
     const Token& mnemonic = tokens[pos];
     if (mnemonic.kind != TokenKind::Identifier) return fail(mnemonic, 5500, "syntax error: '" + mnemonic.text + "'");
     uint32_t usage = 0, index = 0;
@@ -177,7 +187,8 @@ HRESULT AssembleSource(std::string_view source, const std::string& name, const D
   if (instructions > limits.instructions)
     return fail(tokens.back(), 5608,
                 FormatText("%u instructions; %s allows %u", instructions, profile.c_str(), limits.instructions));
-  for (int i = 0; i < 4; ++i) blob.body.push_back(static_cast<uint8_t>(instructions >> (8 * i)));
+  code.push_back(D3DPS_END());
+  blob.body = d3d9::MakeShaderBody(d3d9::ShaderCodeKind::kTokens, instructions, code.data(), code.size() * 4);
   return Deliver(blob, diagnostics, shader, errors, nullptr);
 }
 

@@ -238,6 +238,7 @@ bool NiGPUProgramCache::ReadEntry(NiBinaryStream& file, bool& changed) {
   NiGPUProgramPtr program;
   if (!ReadProgram(file, name, program, stale)) return false;
   NiGPUProgramCacheEntryPtr entry = (!stale && program) ? new NiGPUProgramCacheEntry(program) : nullptr;
+  if (!stale && !program && name.Exists()) changed = true;  // a record that made no program is dropped
 
   uint32_t count = 0;
   uint64_t left = 0;

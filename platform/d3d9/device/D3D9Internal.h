@@ -189,6 +189,9 @@ struct Control {
   std::atomic<uint32_t> nextObjectId{1};
   std::atomic<size_t> drawRecordLimit{16384};
   std::atomic<uint32_t> pitchAlign{4};
+  // The drawing backend's programs: translations of distinct code, links of distinct pairs.
+  std::atomic<uint64_t> programTranslations{0};
+  std::atomic<uint64_t> programLinks{0};
 
   std::mutex mutex;  // guards everything below
   struct FailSwitch {
@@ -569,6 +572,7 @@ class ShaderBase : public Object {
  public:
   ShaderBase(ObjectKind kind, Device* device, std::vector<uint8_t> code, ShaderBlob blob);
   const ShaderBlob& Blob() const { return blob_; }
+  const std::vector<uint8_t>& Code() const { return code_; }
   HRESULT CopyFunction(void* data, UINT* size) const;
   std::string Describe() const override;
 

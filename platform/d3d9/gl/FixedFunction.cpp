@@ -17,7 +17,7 @@ namespace {
 
 std::string N(uint32_t i) { return std::to_string(i); }
 
-const char* const kCommon = "#version 330\n";
+const char* const kCommon = "#version 450\n";
 
 // The vector fed to a texture transform: the coordinate's components, then 1, then 0.
 std::string ExpandedTexCoord(uint32_t dims, const std::string& v) {
@@ -64,10 +64,11 @@ std::string VertexSource(const FixedFunctionKey& key) {
        "uniform vec4 u_lightAttenuation[8];\n"  // a0, a1, a2, range
        "uniform vec4 u_lightSpot[8];\n"         // cos(theta / 2), cos(phi / 2), falloff
        "uniform vec4 u_fog;\n"                  // start, end, density
-       "out vec4 v_diffuse;\n"
-       "out vec4 v_specular;\n"
-       "out float v_fog;\n";
-  for (uint32_t i = 0; i < kStages; ++i) s += "out vec4 v_tex" + N(i) + ";\n";
+       "layout(location = " + N(VaryingLocation(10, 0)) + ") out vec4 v_diffuse;\n"
+       "layout(location = " + N(VaryingLocation(10, 1)) + ") out vec4 v_specular;\n"
+       "layout(location = " + N(VaryingLocation(11, 0)) + ") out float v_fog;\n";
+  for (uint32_t i = 0; i < kStages; ++i)
+    s += "layout(location = " + N(VaryingLocation(5, i)) + ") out vec4 v_tex" + N(i) + ";\n";
   if (key.fog == FogKind::kVertex && !key.pretransformed) {
     s += "float FogFactor(float d) {\n";
     if (key.fogMode == D3DFOG_LINEAR)
@@ -171,7 +172,8 @@ std::string VertexSource(const FixedFunctionKey& key) {
   for (uint32_t i = 0; i < kStages; ++i) {
     const FixedFunctionKey::Stage& st = key.stages[i];
     std::string out = "v_tex" + N(i);
-    if (st.texture == TextureKind::kNone && st.colorOp != D3DTOP_BUMPENVMAP && st.colorOp != D3DTOP_BUMPENVMAPLUMINANCE) {
+    if (!key.allCoordinates && st.texture == TextureKind::kNone && st.colorOp != D3DTOP_BUMPENVMAP &&
+        st.colorOp != D3DTOP_BUMPENVMAPLUMINANCE) {
       s += "  " + out + " = vec4(0.0);\n";
       continue;
     }
@@ -284,8 +286,11 @@ bool UsesTexture(const FixedFunctionKey::Stage& st) {
 
 std::string FragmentSource(const FixedFunctionKey& key) {
   std::string s = kCommon;
-  s += "in vec4 v_diffuse;\nin vec4 v_specular;\nin float v_fog;\n";
-  for (uint32_t i = 0; i < kStages; ++i) s += "in vec4 v_tex" + N(i) + ";\n";
+  s += "layout(location = " + N(VaryingLocation(10, 0)) + ") in vec4 v_diffuse;\n"
+       "layout(location = " + N(VaryingLocation(10, 1)) + ") in vec4 v_specular;\n"
+       "layout(location = " + N(VaryingLocation(11, 0)) + ") in float v_fog;\n";
+  for (uint32_t i = 0; i < kStages; ++i)
+    s += "layout(location = " + N(VaryingLocation(5, i)) + ") in vec4 v_tex" + N(i) + ";\n";
   s += "layout(location = 0) out vec4 o_color;\n";
   if (key.flatProgram) {
     s += "void main() {\n  o_color = vec4(1.0, 0.0, 1.0, 1.0);\n}\n";

@@ -14,6 +14,7 @@
 #include "platform/d3d9/device/D3D9Internal.h"
 #include "platform/d3d9/gl/FixedFunction.h"
 #include "platform/d3d9/gl/GlApi.h"
+#include "platform/d3d9/gl/ProgramText.h"
 
 namespace platform::d3d9::detail {
 
@@ -23,7 +24,9 @@ using gl::Api;
 using gl::FixedFunctionKey;
 
 constexpr uint64_t kNeverUploaded = ~uint64_t{0};
-constexpr int kAttributeSlots = 15;
+constexpr int kAttributeSlots = 16;
+constexpr int kVertexSamplerUnit = 17;  // vertex samplers 0-3 sit at device slots 17-20
+constexpr GLsizeiptr kRegisterBytes = 16;
 
 enum class Upload { kNone, kDirect, kFloat, kCompressed, kDepth };
 
@@ -294,6 +297,9 @@ struct Program {
         power = -1, ambient = -1, lightDiffuse = -1, lightSpecular = -1, lightAmbient = -1, lightPosition = -1,
         lightDirection = -1, lightAttenuation = -1, lightSpot = -1, fog = -1, fogColor = -1, textureFactor = -1,
         stageConstant = -1, bumpMatrix = -1, bumpLuminance = -1, alphaReference = -1;
+  // Translated programs: the clip-space correction and the alpha test around them.
+  GLint halfPixel = -1, programAlphaFunc = -1, programAlphaReference = -1;
+  GLsizeiptr registerBytes[6] = {};  // sizes of the register blocks the stages declare (0: none)
   GLint textures[gl::kStages] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
@@ -302,6 +308,12 @@ struct Attachment {
   GLuint name = 0;
   GLint level = 0;
   bool operator==(const Attachment& o) const { return target == o.target && name == o.name && level == o.level; }
+};
+
+// One translated vertex or pixel program; a failure is kept so that it is tried and said once.
+struct StageProgram {
+  GLuint shader = 0;
+  bool failed = false;
 };
 
 class GlBackend final : public DrawBackend {
@@ -351,8 +363,16 @@ class GlBackend final : public DrawBackend {
   void UploadLevel(GLenum target, GLint level, Surface& surface, const GlFormat& format);
   bool BindTargets();
   void MarkTargetsDrawn();
-  bool BuildKey(const std::vector<D3DVERTEXELEMENT9>& elements, FixedFunctionKey& key);
+  bool BuildKey(const std::vector<D3DVERTEXELEMENT9>& elements, bool programs, bool pixelFixed, FixedFunctionKey& key);
+  GLuint CompileShader(GLenum type, const std::string& source, std::string* error);
+  GLuint LinkProgram(GLuint vs, GLuint fs, std::string& error);
+  void LocateUniforms(Program& p);
   const Program* ProgramFor(const FixedFunctionKey& key);
+  const StageProgram* StageFor(const ShaderBase& shader, bool vertex);
+  const Program* LinkedFor(const StageProgram* vs, const StageProgram* ps, const FixedFunctionKey& key);
+  void BindUnit(int unit, TextureBase* texture, const DWORD* samplerStates);
+  void BindProgramTextures(bool vertex, bool pixel);
+  void SetRegisters(const Program& p, bool vertex, bool pixel);
   bool BindVertices(const BackendDraw& draw, const std::vector<D3DVERTEXELEMENT9>& elements);
   void BindTextures(const FixedFunctionKey& key);
   void ApplyStates(const FixedFunctionKey& key);
@@ -364,12 +384,16 @@ class GlBackend final : public DrawBackend {
   bool s3tc_ = false;
   bool programFallback_ = false;
   GLuint drawFbo_ = 0, readFbo_ = 0, vao_ = 0, userVertices_ = 0, userIndices_ = 0, front_ = 0;
-  GLuint samplers_[gl::kStages] = {};
+  GLuint samplers_[kTextureSlots] = {};
+  GLuint registerBuffers_[6] = {};  // vertex float, bool, int; pixel float, bool, int
+  std::vector<uint8_t> sentRegisters_[6];
   UINT frontWidth_ = 0, frontHeight_ = 0;
   bool presented_ = false;
   bool opaqueFront_ = true;
   Attachment attached_[kMaxRenderTargets + 1];
   std::unordered_map<FixedFunctionKey, Program, gl::FixedFunctionKeyHash> programs_;
+  std::unordered_map<std::string, StageProgram> stages_;  // by code bytes
+  std::unordered_map<std::string, Program> linked_;      // by stages and the fixed-function key of a missing side
   std::set<std::string> reported_;
   std::mutex buryMutex_;
   std::vector<std::pair<Kind, GLuint>> buried_;
@@ -383,6 +407,11 @@ GlBackend::~GlBackend() {
   Enter();
   for (auto& entry : programs_)
     if (entry.second.program) gl_.DeleteProgram(entry.second.program);
+  for (auto& entry : linked_)
+    if (entry.second.program) gl_.DeleteProgram(entry.second.program);
+  for (auto& entry : stages_)
+    if (entry.second.shader) gl_.DeleteShader(entry.second.shader);
+  gl_.DeleteBuffers(6, registerBuffers_);
   GLuint textures[] = {front_};
   gl_.DeleteTextures(1, textures);
   GLuint fbos[] = {drawFbo_, readFbo_};
@@ -390,7 +419,7 @@ GlBackend::~GlBackend() {
   GLuint buffers[] = {userVertices_, userIndices_};
   gl_.DeleteBuffers(2, buffers);
   gl_.DeleteVertexArrays(1, &vao_);
-  gl_.DeleteSamplers(gl::kStages, samplers_);
+  gl_.DeleteSamplers(kTextureSlots, samplers_);
   gl_.eglMakeCurrent(gl_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   gl_.eglDestroyContext(gl_.display, context_);
 }
@@ -410,7 +439,8 @@ bool GlBackend::Start(std::string& reason) {
   gl_.GenVertexArrays(1, &vao_);
   gl_.GenBuffers(1, &userVertices_);
   gl_.GenBuffers(1, &userIndices_);
-  gl_.GenSamplers(gl::kStages, samplers_);
+  gl_.GenSamplers(kTextureSlots, samplers_);
+  gl_.GenBuffers(6, registerBuffers_);
   gl_.BindVertexArray(vao_);
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -764,7 +794,8 @@ bool GlBackend::FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& heig
 
 // ---- the fixed-function key of the current state
 
-bool GlBackend::BuildKey(const std::vector<D3DVERTEXELEMENT9>& elements, FixedFunctionKey& key) {
+bool GlBackend::BuildKey(const std::vector<D3DVERTEXELEMENT9>& elements, bool programs, bool pixelFixed,
+                         FixedFunctionKey& key) {
   const DeviceState& s = device_.State();
   const DWORD* rs = s.renderStates;
   bool positioned = false;
@@ -789,7 +820,7 @@ bool GlBackend::BuildKey(const std::vector<D3DVERTEXELEMENT9>& elements, FixedFu
     Unmapped("a vertex layout without a position");
     return false;
   }
-  bool program = (s.vertexShader || s.pixelShader) && !programFallback_;
+  bool program = programs && !programFallback_;
   key.flatProgram = program ? 1 : 0;
   if (!key.pretransformed) {
     DWORD blend = rs[D3DRS_VERTEXBLEND];
@@ -833,7 +864,16 @@ bool GlBackend::BuildKey(const std::vector<D3DVERTEXELEMENT9>& elements, FixedFu
       return false;
     }
   }
-  for (int i = 0; i < gl::kStages; ++i) {
+  if (!pixelFixed) {
+    key.allCoordinates = 1;
+    for (int i = 0; i < gl::kStages; ++i) {
+      const DWORD* t = s.stageStates[i];
+      key.stages[i].texIndex = t[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+      key.stages[i].texGen = t[D3DTSS_TEXCOORDINDEX] >> 16;
+      key.stages[i].transformFlags = t[D3DTSS_TEXTURETRANSFORMFLAGS];
+    }
+  }
+  for (int i = 0; i < gl::kStages && pixelFixed; ++i) {
     const DWORD* t = s.stageStates[i];
     FixedFunctionKey::Stage& st = key.stages[i];
     st.colorOp = t[D3DTSS_COLOROP];
@@ -880,74 +920,180 @@ bool GlBackend::BuildKey(const std::vector<D3DVERTEXELEMENT9>& elements, FixedFu
   return true;
 }
 
+GLuint GlBackend::CompileShader(GLenum type, const std::string& source, std::string* error) {
+  GLuint shader = gl_.CreateShader(type);
+  const char* text = source.c_str();
+  gl_.ShaderSource(shader, 1, &text, nullptr);
+  gl_.CompileShader(shader);
+  GLint ok = 0;
+  gl_.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    gl_.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+    if (error) *error = log;
+    else BackendLog(std::string("drawing backend: a generated shader does not compile: ") + log);
+    gl_.DeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint GlBackend::LinkProgram(GLuint vs, GLuint fs, std::string& error) {
+  GLuint program = gl_.CreateProgram();
+  gl_.AttachShader(program, vs);
+  gl_.AttachShader(program, fs);
+  gl_.LinkProgram(program);
+  GLint ok = 0;
+  gl_.GetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    gl_.GetProgramInfoLog(program, sizeof log, nullptr, log);
+    error = log;
+    gl_.DeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+void GlBackend::LocateUniforms(Program& p) {
+  auto at = [&](const char* name) { return gl_.GetUniformLocation(p.program, name); };
+  p.worldView = at("u_worldView");
+  p.normalMatrix = at("u_normalMatrix");
+  p.projection = at("u_projection");
+  p.texMatrix = at("u_texMatrix");
+  p.viewport = at("u_viewport");
+  p.material = at("u_material");
+  p.power = at("u_power");
+  p.ambient = at("u_ambient");
+  p.lightDiffuse = at("u_lightDiffuse");
+  p.lightSpecular = at("u_lightSpecular");
+  p.lightAmbient = at("u_lightAmbient");
+  p.lightPosition = at("u_lightPosition");
+  p.lightDirection = at("u_lightDirection");
+  p.lightAttenuation = at("u_lightAttenuation");
+  p.lightSpot = at("u_lightSpot");
+  p.fog = at("u_fog");
+  p.fogColor = at("u_fogColor");
+  p.textureFactor = at("u_textureFactor");
+  p.stageConstant = at("u_stageConstant");
+  p.bumpMatrix = at("u_bumpMatrix");
+  p.bumpLuminance = at("u_bumpLuminance");
+  p.alphaReference = at("u_alphaReference");
+  for (int i = 0; i < gl::kStages; ++i) p.textures[i] = at(("u_texture" + std::to_string(i)).c_str());
+  static const char* const kBlocks[6] = {"ge_vs_c", "ge_vs_b", "ge_vs_i", "ge_ps_c", "ge_ps_b", "ge_ps_i"};
+  for (int i = 0; i < 6; ++i) {
+    GLuint block = gl_.GetUniformBlockIndex(p.program, kBlocks[i]);
+    GLint size = 0;
+    if (block != GL_INVALID_INDEX) gl_.GetActiveUniformBlockiv(p.program, block, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+    p.registerBytes[i] = size;
+  }
+  p.halfPixel = at("ge_halfPixel");
+  p.programAlphaFunc = at("ge_alphaFunc");
+  p.programAlphaReference = at("ge_alphaReference");
+}
+
 const Program* GlBackend::ProgramFor(const FixedFunctionKey& key) {
   auto it = programs_.find(key);
   if (it != programs_.end()) return it->second.program ? &it->second : nullptr;
   Program p;
-  auto compile = [&](GLenum type, const std::string& source) -> GLuint {
-    GLuint shader = gl_.CreateShader(type);
-    const char* text = source.c_str();
-    gl_.ShaderSource(shader, 1, &text, nullptr);
-    gl_.CompileShader(shader);
-    GLint ok = 0;
-    gl_.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-      char log[1024] = {};
-      gl_.GetShaderInfoLog(shader, sizeof log, nullptr, log);
-      BackendLog(std::string("drawing backend: a generated shader does not compile: ") + log);
-      gl_.DeleteShader(shader);
-      return 0;
-    }
-    return shader;
-  };
-  GLuint vs = compile(GL_VERTEX_SHADER, gl::VertexSource(key));
-  GLuint fs = compile(GL_FRAGMENT_SHADER, gl::FragmentSource(key));
+  GLuint vs = CompileShader(GL_VERTEX_SHADER, gl::VertexSource(key), nullptr);
+  GLuint fs = CompileShader(GL_FRAGMENT_SHADER, gl::FragmentSource(key), nullptr);
   if (vs && fs) {
-    p.program = gl_.CreateProgram();
-    gl_.AttachShader(p.program, vs);
-    gl_.AttachShader(p.program, fs);
-    gl_.LinkProgram(p.program);
-    GLint ok = 0;
-    gl_.GetProgramiv(p.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char log[1024] = {};
-      gl_.GetProgramInfoLog(p.program, sizeof log, nullptr, log);
-      BackendLog(std::string("drawing backend: a generated program does not link: ") + log);
-      gl_.DeleteProgram(p.program);
-      p.program = 0;
-    }
+    std::string error;
+    p.program = LinkProgram(vs, fs, error);
+    if (!p.program) BackendLog("drawing backend: a generated program does not link: " + error);
   }
   if (vs) gl_.DeleteShader(vs);
   if (fs) gl_.DeleteShader(fs);
-  if (p.program) {
-    auto at = [&](const char* name) { return gl_.GetUniformLocation(p.program, name); };
-    p.worldView = at("u_worldView");
-    p.normalMatrix = at("u_normalMatrix");
-    p.projection = at("u_projection");
-    p.texMatrix = at("u_texMatrix");
-    p.viewport = at("u_viewport");
-    p.material = at("u_material");
-    p.power = at("u_power");
-    p.ambient = at("u_ambient");
-    p.lightDiffuse = at("u_lightDiffuse");
-    p.lightSpecular = at("u_lightSpecular");
-    p.lightAmbient = at("u_lightAmbient");
-    p.lightPosition = at("u_lightPosition");
-    p.lightDirection = at("u_lightDirection");
-    p.lightAttenuation = at("u_lightAttenuation");
-    p.lightSpot = at("u_lightSpot");
-    p.fog = at("u_fog");
-    p.fogColor = at("u_fogColor");
-    p.textureFactor = at("u_textureFactor");
-    p.stageConstant = at("u_stageConstant");
-    p.bumpMatrix = at("u_bumpMatrix");
-    p.bumpLuminance = at("u_bumpLuminance");
-    p.alphaReference = at("u_alphaReference");
-    for (int i = 0; i < gl::kStages; ++i) p.textures[i] = at(("u_texture" + std::to_string(i)).c_str());
-  }
+  if (p.program) LocateUniforms(p);
   auto& slot = programs_[key];
   slot = p;
   return slot.program ? &slot : nullptr;
+}
+
+// ---- translated programs
+
+const StageProgram* GlBackend::StageFor(const ShaderBase& shader, bool vertex) {
+  const std::vector<uint8_t>& code = shader.Code();
+  std::string key(reinterpret_cast<const char*>(code.data()), code.size());
+  auto it = stages_.find(key);
+  if (it != stages_.end()) return it->second.failed ? nullptr : &it->second;
+  Ctl().programTranslations.fetch_add(1, std::memory_order_relaxed);
+  StageProgram stage;
+  std::string glsl, error;
+  if (gl::ProgramGlsl(shader.Blob(), vertex, glsl, error)) {
+    stage.shader = CompileShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, glsl, &error);
+    if (!stage.shader) error = "OpenGL refuses the translation: " + error;
+  }
+  stage.failed = stage.shader == 0;
+  if (stage.failed) {
+    while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+    BackendLog("program not translated: " + error);
+  }
+  auto& slot = stages_[key];
+  slot = stage;
+  return slot.failed ? nullptr : &slot;
+}
+
+const Program* GlBackend::LinkedFor(const StageProgram* vs, const StageProgram* ps, const FixedFunctionKey& key) {
+  std::string id(reinterpret_cast<const char*>(&vs), sizeof vs);
+  id.append(reinterpret_cast<const char*>(&ps), sizeof ps);
+  if (!vs || !ps) id.append(reinterpret_cast<const char*>(&key), sizeof key);
+  auto it = linked_.find(id);
+  if (it != linked_.end()) return it->second.program ? &it->second : nullptr;
+  Ctl().programLinks.fetch_add(1, std::memory_order_relaxed);
+  Program p;
+  GLuint vertex = vs ? vs->shader : CompileShader(GL_VERTEX_SHADER, gl::VertexSource(key), nullptr);
+  GLuint fragment = ps ? ps->shader : CompileShader(GL_FRAGMENT_SHADER, gl::FragmentSource(key), nullptr);
+  if (vertex && fragment) {
+    std::string error;
+    p.program = LinkProgram(vertex, fragment, error);
+    if (!p.program) BackendLog("program not translated: the stages do not link: " + error);
+  }
+  if (!vs && vertex) gl_.DeleteShader(vertex);
+  if (!ps && fragment) gl_.DeleteShader(fragment);
+  if (p.program) LocateUniforms(p);
+  auto& slot = linked_[id];
+  slot = p;
+  return slot.program ? &slot : nullptr;
+}
+
+void GlBackend::SetRegisters(const Program& p, bool vertex, bool pixel) {
+  const DeviceState& s = device_.State();
+  // A file is sent again only when it differs from what was sent; fresh storage each time, so
+  // that draws still queued keep reading theirs.
+  auto upload = [&](int index, const void* data, GLsizeiptr bytes, GLsizeiptr capacity) {
+    capacity = std::min(capacity, p.registerBytes[index]);  // what the program's block reads
+    if (capacity <= 0) return;
+    std::vector<uint8_t>& sent = sentRegisters_[index];
+    bytes = std::min(bytes, capacity);
+    bool same = sent.size() == size_t(capacity) && std::memcmp(sent.data(), data, size_t(bytes)) == 0;
+    if (!same) {
+      sent.assign(size_t(capacity), 0);
+      std::memcpy(sent.data(), data, size_t(bytes));
+      gl_.BindBuffer(GL_UNIFORM_BUFFER, registerBuffers_[index]);
+      gl_.BufferData(GL_UNIFORM_BUFFER, capacity, sent.data(), GL_STREAM_DRAW);
+    }
+    gl_.BindBufferBase(GL_UNIFORM_BUFFER, GLuint(index), registerBuffers_[index]);
+  };
+  // Bool registers are one word each, int registers four; both 16 bytes apart in their blocks.
+  auto files = [&](int base, const float* floats, size_t floatRegisters, size_t capacity, const BOOL* bools,
+                   const int (*ints)[4]) {
+    upload(base, floats, GLsizeiptr(floatRegisters) * kRegisterBytes, GLsizeiptr(capacity) * kRegisterBytes);
+    uint32_t b[16][4] = {};
+    for (int i = 0; i < 16; ++i) b[i][0] = bools[i] ? 1 : 0;
+    upload(base + 1, b, sizeof b, sizeof b);
+    upload(base + 2, ints, 16 * kRegisterBytes, 16 * kRegisterBytes);
+  };
+  if (vertex)
+    files(0, s.vsFloat.data(), s.vsFloat.size() / 4, std::max<size_t>(256, s.vsFloat.size() / 4), s.vsBool, s.vsInt);
+  if (pixel) files(3, &s.psFloat[0][0], 224, 224, s.psBool, s.psInt);
+  gl_.BindBuffer(GL_UNIFORM_BUFFER, 0);
+  const D3DVIEWPORT9& v = s.viewport;
+  gl_.Uniform2f(p.halfPixel, 1.0f / float(std::max<DWORD>(v.Width, 1)), 1.0f / float(std::max<DWORD>(v.Height, 1)));
+  const DWORD* rs = s.renderStates;
+  gl_.Uniform1i(p.programAlphaFunc, rs[D3DRS_ALPHATESTENABLE] ? GLint(rs[D3DRS_ALPHAFUNC]) : 0);
+  gl_.Uniform1f(p.programAlphaReference, float(rs[D3DRS_ALPHAREF] & 0xFF));
 }
 
 // ---- vertices
@@ -962,16 +1108,7 @@ bool GlBackend::BindVertices(const BackendDraw& draw, const std::vector<D3DVERTE
   }
   for (const D3DVERTEXELEMENT9& e : elements) {
     if (e.Stream == 0xFF) break;
-    GLint location = -1;
-    switch (e.Usage) {
-      case D3DDECLUSAGE_POSITION:
-      case D3DDECLUSAGE_POSITIONT: location = e.UsageIndex == 0 ? GLint(gl::kPosition) : -1; break;
-      case D3DDECLUSAGE_BLENDWEIGHT: location = e.UsageIndex == 0 ? GLint(gl::kBlendWeight) : -1; break;
-      case D3DDECLUSAGE_NORMAL: location = e.UsageIndex == 0 ? GLint(gl::kNormal) : -1; break;
-      case D3DDECLUSAGE_COLOR: location = e.UsageIndex < 2 ? GLint(gl::kColor0 + e.UsageIndex) : -1; break;
-      case D3DDECLUSAGE_TEXCOORD: location = e.UsageIndex < 8 ? GLint(gl::kTexCoord0 + e.UsageIndex) : -1; break;
-      default: break;
-    }
+    GLint location = gl::AttributeLocation(e.Usage, e.UsageIndex);
     if (location < 0) continue;
     AttribFormat a = AttribOf(e.Type);
     GLsizei stride;
@@ -999,41 +1136,53 @@ bool GlBackend::BindVertices(const BackendDraw& draw, const std::vector<D3DVERTE
 
 // ---- textures and samplers
 
+void GlBackend::BindUnit(int unit, TextureBase* texture, const DWORD* ss) {
+  gl_.ActiveTexture(GL_TEXTURE0 + GLenum(unit));
+  TextureGl* t = texture ? TextureState(*texture) : nullptr;
+  if (!t) {
+    gl_.BindTexture(GL_TEXTURE_2D, 0);
+    gl_.BindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return;
+  }
+  gl_.BindTexture(t->target, t->texture);
+  GLuint sampler = samplers_[unit];
+  gl_.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(AddressOf(ss[D3DSAMP_ADDRESSU])));
+  gl_.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(AddressOf(ss[D3DSAMP_ADDRESSV])));
+  gl_.SamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GLint(AddressOf(ss[D3DSAMP_ADDRESSW])));
+  float border[4];
+  ColorOf(ss[D3DSAMP_BORDERCOLOR], border);
+  gl_.SamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+  bool magLinear = ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
+  bool minLinear = ss[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+  GLenum min = minLinear ? GL_LINEAR : GL_NEAREST;
+  if (texture->Levels() > 1) {
+    if (ss[D3DSAMP_MIPFILTER] == D3DTEXF_POINT) min = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    else if (ss[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR) min = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+  }
+  gl_.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+  gl_.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(min));
+  gl_.SamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, FloatOf(ss[D3DSAMP_MIPMAPLODBIAS]));
+  gl_.SamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, float(ss[D3DSAMP_MAXMIPLEVEL]));
+  bool anisotropic = ss[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || ss[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
+  gl_.SamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                        anisotropic ? float(std::max<DWORD>(1, ss[D3DSAMP_MAXANISOTROPY])) : 1.0f);
+  gl_.BindSampler(GLuint(unit), sampler);
+}
+
 void GlBackend::BindTextures(const FixedFunctionKey& key) {
   const DeviceState& s = device_.State();
-  for (int i = 0; i < gl::kStages; ++i) {
-    TextureBase* texture = key.stages[i].texture != gl::TextureKind::kNone ? s.textures[i] : nullptr;
-    gl_.ActiveTexture(GL_TEXTURE0 + GLenum(i));
-    TextureGl* t = texture ? TextureState(*texture) : nullptr;
-    if (!t) {
-      gl_.BindTexture(GL_TEXTURE_2D, 0);
-      gl_.BindTexture(GL_TEXTURE_CUBE_MAP, 0);
-      continue;
-    }
-    gl_.BindTexture(t->target, t->texture);
-    const DWORD* ss = s.samplerStates[i];
-    GLuint sampler = samplers_[i];
-    gl_.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(AddressOf(ss[D3DSAMP_ADDRESSU])));
-    gl_.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(AddressOf(ss[D3DSAMP_ADDRESSV])));
-    gl_.SamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GLint(AddressOf(ss[D3DSAMP_ADDRESSW])));
-    float border[4];
-    ColorOf(ss[D3DSAMP_BORDERCOLOR], border);
-    gl_.SamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
-    bool magLinear = ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
-    bool minLinear = ss[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
-    GLenum min = minLinear ? GL_LINEAR : GL_NEAREST;
-    if (texture->Levels() > 1) {
-      if (ss[D3DSAMP_MIPFILTER] == D3DTEXF_POINT) min = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-      else if (ss[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR) min = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    }
-    gl_.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-    gl_.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(min));
-    gl_.SamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, FloatOf(ss[D3DSAMP_MIPMAPLODBIAS]));
-    gl_.SamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, float(ss[D3DSAMP_MAXMIPLEVEL]));
-    bool anisotropic = ss[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || ss[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
-    gl_.SamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                          anisotropic ? float(std::max<DWORD>(1, ss[D3DSAMP_MAXANISOTROPY])) : 1.0f);
-    gl_.BindSampler(GLuint(i), sampler);
+  for (int i = 0; i < gl::kStages; ++i)
+    BindUnit(i, key.stages[i].texture != gl::TextureKind::kNone ? s.textures[i] : nullptr, s.samplerStates[i]);
+  gl_.ActiveTexture(GL_TEXTURE0);
+}
+
+// Programs sample sN at unit N (pixel) and vertex sampler N at the unit of its device slot.
+void GlBackend::BindProgramTextures(bool vertex, bool pixel) {
+  const DeviceState& s = device_.State();
+  for (int unit = 0; unit < kTextureSlots; ++unit) {
+    bool vertexUnit = unit >= kVertexSamplerUnit;
+    if (vertexUnit ? !vertex : (unit >= 16 || !pixel)) continue;
+    BindUnit(unit, s.textures[unit], s.samplerStates[unit]);
   }
   gl_.ActiveTexture(GL_TEXTURE0);
 }
@@ -1226,16 +1375,36 @@ void GlBackend::Draw(const BackendDraw& draw) {
   Scope scope(*this, "a draw");
   const DeviceState& s = device_.State();
   std::vector<D3DVERTEXELEMENT9> elements = s.declaration ? s.declaration->Elements() : ElementsOfFvf(s.fvf);
+  // Programs run translated; one that cannot be draws flat magenta with the fixed transforms.
+  bool programs = (s.vertexShader || s.pixelShader) && !programFallback_;
+  const StageProgram* vs = programs && s.vertexShader ? StageFor(*s.vertexShader, true) : nullptr;
+  const StageProgram* ps = programs && s.pixelShader ? StageFor(*s.pixelShader, false) : nullptr;
+  bool translated = programs && (!s.vertexShader || vs) && (!s.pixelShader || ps);
   FixedFunctionKey key;
-  if (!BuildKey(elements, key)) return;
+  if (!BuildKey(elements, programs && !translated, !ps, key)) return;
   if (!BindTargets()) return;
-  const Program* program = ProgramFor(key);
+  const Program* program = translated ? LinkedFor(vs, ps, key) : nullptr;
+  if (translated && !program) {
+    translated = false;
+    key.flatProgram = 1;
+  }
+  if (!program) program = ProgramFor(key);
   if (!program) return;
   if (!BindVertices(draw, elements)) return;
-  BindTextures(key);
+  if (translated && (vs || ps)) {
+    if (ps) BindProgramTextures(vs != nullptr, true);
+    else {
+      BindTextures(key);
+      BindProgramTextures(true, false);
+    }
+  } else {
+    BindTextures(key);
+  }
   ApplyStates(key);
   gl_.UseProgram(program->program);
-  SetUniforms(*program, key);
+  // Two translated stages read no fixed-function state but the bump matrices.
+  if (!translated || !vs || !ps || program->bumpMatrix >= 0) SetUniforms(*program, key);
+  if (translated) SetRegisters(*program, vs != nullptr, ps != nullptr);
   GLenum mode = PrimitiveOf(draw.type);
   if (draw.indexed) {
     GLenum type = GL_UNSIGNED_SHORT;

@@ -302,6 +302,9 @@ void D3D9CheckGlErrors(bool on) {
   c.glErrorChecks = on;
 }
 
+uint64_t D3D9ProgramTranslations() { return Ctl().programTranslations.load(std::memory_order_relaxed); }
+uint64_t D3D9ProgramLinks() { return Ctl().programLinks.load(std::memory_order_relaxed); }
+
 std::vector<std::string> D3D9BackendLog() {
   Control& c = Ctl();
   std::lock_guard<std::mutex> lock(c.mutex);

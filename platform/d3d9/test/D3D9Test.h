@@ -106,6 +106,9 @@ void D3D9CheckGlErrors(bool on);
 // Lines of the backend: the unavailable reason, what it cannot express, GL errors, frames it
 // could not write. A drawing test leaves it empty.
 std::vector<std::string> D3D9BackendLog();
+// Programs the backends translated (one per distinct code) and linked (one per distinct pair).
+uint64_t D3D9ProgramTranslations();
+uint64_t D3D9ProgramLinks();
 void ClearD3D9BackendLog();
 
 }  // namespace platform::test

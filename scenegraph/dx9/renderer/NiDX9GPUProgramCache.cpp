@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/GeGbk.h"
+#include "platform/d3d9/ShaderBlob.h"
 #include "scenegraph/core/stream/NiBinaryStream.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgram.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgramCreatorHLSL.h"
@@ -179,6 +180,11 @@ bool NiDX9GPUProgramCache::ReadProgram(NiBinaryStream& file, const NiInternedStr
   if (file.BinaryRead(code->GetBufferPointer(), size, &one, 1) != size) {
     code->Release();
     return false;
+  }
+  // Code of the first format carries no program to draw with: the entry is made anew.
+  if (platform::d3d9::ShaderBlobFormatOf(code->GetBufferPointer(), size) == platform::d3d9::kShaderBlobFirstFormat) {
+    code->Release();
+    return true;
   }
   auto* creator = dynamic_cast<NiD3DShaderProgramCreatorHLSL*>(NiD3DShaderProgramFactory::GetProgramCreator("hlsl"));
   if (creator) {

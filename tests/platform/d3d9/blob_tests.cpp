@@ -93,7 +93,7 @@ TEST(PlatformD3D9ShaderBlob, ForeignAndCorruptBytes) {
       {"real bytecode: version token then an instruction", 4, 0x00000001, ShaderBlobStatus::kForeign},
       {"not a version token", 0, 0x12345678, ShaderBlobStatus::kForeign},
       {"shader model 4 token", 0, 0xFFFE0400, ShaderBlobStatus::kForeign},
-      {"another format version", 12, 2, ShaderBlobStatus::kForeign},
+      {"another format version", 12, 3, ShaderBlobStatus::kForeign},
       {"size not a multiple of 4", 8, 0, ShaderBlobStatus::kCorrupt},
       {"profile disagrees with the token", 0, 0xFFFF0200, ShaderBlobStatus::kCorrupt},
       {"profile text longer than allowed", 16, 300, ShaderBlobStatus::kCorrupt},
@@ -116,6 +116,32 @@ TEST(PlatformD3D9ShaderBlob, ForeignAndCorruptBytes) {
   PutWord(bytes, 8, static_cast<uint32_t>(bytes.size() + 4));
   ShaderBlob out;
   EXPECT_EQ(ReadShaderBlob(bytes.data(), bytes.size(), out), ShaderBlobStatus::kTruncated);
+}
+
+TEST(PlatformD3D9ShaderBlob, FirstFormatBodiesReadAsEstimatesOnly) {
+  ShaderBlob blob = SampleBlob();
+  blob.body = {7, 0, 0, 0};  // the first format's body: the estimate alone
+  std::vector<uint8_t> bytes = WriteShaderBlob(blob);
+  PutWord(bytes, 12, 1);
+  ShaderBlob out;
+  ASSERT_EQ(ReadShaderBlob(bytes.data(), bytes.size(), out), ShaderBlobStatus::kOk);
+  ShaderBody body;
+  ASSERT_TRUE(ReadShaderBody(out.body, body));
+  EXPECT_EQ(body.kind, ShaderCodeKind::kEstimate);
+  EXPECT_EQ(body.estimate, 7u);
+  EXPECT_TRUE(body.payload.empty());
+
+  const char text[] = "float4 main() : COLOR { return 1; }";
+  blob.body = MakeShaderBody(ShaderCodeKind::kHlsl, 3, text, sizeof text - 1);
+  bytes = WriteShaderBlob(blob);
+  ASSERT_EQ(ReadShaderBlob(bytes.data(), bytes.size(), out), ShaderBlobStatus::kOk);
+  ASSERT_TRUE(ReadShaderBody(out.body, body));
+  EXPECT_EQ(body.kind, ShaderCodeKind::kHlsl);
+  EXPECT_EQ(body.estimate, 3u);
+  EXPECT_EQ(std::string(body.payload.begin(), body.payload.end()), text);
+  // Short bodies and unknown kinds are refused.
+  EXPECT_FALSE(ReadShaderBody({1, 0, 0, 0}, body));
+  EXPECT_FALSE(ReadShaderBody(MakeShaderBody(static_cast<ShaderCodeKind>(9), 0, nullptr, 0), body));
 }
 
 TEST(PlatformD3D9ShaderBlob, CountsAreBoundedByTheBytesPresent) {

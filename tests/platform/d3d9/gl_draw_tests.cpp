@@ -11,6 +11,10 @@
 
 #include "D3D9Fixture.h"
 #include "platform/d3d9/ShaderBlob.h"
+#include "platform/d3d9/gl/ProgramText.h"
+#include "platform/d3dx9/d3dx9effect.h"
+#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/d3dx9shader.h"
 
 namespace {
 
@@ -491,12 +495,13 @@ TEST_F(PlatformD3D9GlDraw, DepthAndStencilRejectFragments) {
               [](int x, int) { return ColorOf(x < 32 ? 0xFF0000FF : 0xFFFF0000); });
 }
 
-TEST_F(PlatformD3D9GlDraw, ProgramsDrawFlatMagentaWithTheFixedTransforms) {
+TEST_F(PlatformD3D9GlDraw, UntranslatableProgramsDrawFlatMagentaWithTheFixedTransforms) {
   IDirect3DDevice9* device = GlDevice();
   platform::d3d9::ShaderBlob blob;
   blob.version = platform::d3d9::ShaderVersionFromProfile("ps_2_0");
   blob.profile = "ps_2_0";
   blob.entry = "main";
+  blob.body = platform::d3d9::MakeShaderBody(platform::d3d9::ShaderCodeKind::kEstimate, 1, nullptr, 0);
   std::vector<uint8_t> code = platform::d3d9::WriteShaderBlob(blob);
   Com<IDirect3DPixelShader9> shader;
   ASSERT_EQ(device->CreatePixelShader(reinterpret_cast<const DWORD*>(code.data()), &shader), D3D_OK);
@@ -506,11 +511,14 @@ TEST_F(PlatformD3D9GlDraw, ProgramsDrawFlatMagentaWithTheFixedTransforms) {
   ScreenVertex quad[4];
   ScreenQuad(0, 0, 32, 64, 0.5f, 0xFF00FF00, 0xFF00FF00, quad);
   device->BeginScene();
-  DrawScreenQuad(quad);
+  for (int i = 0; i < 10; ++i) DrawScreenQuad(quad);
   device->EndScene();
   device->SetPixelShader(nullptr);
   ExpectImage(BackBufferPixels(), 64, [](int x, int y) { return Interior(x, y, 64) && std::abs(x - 32) > 2; },
               [](int x, int) { return ColorOf(x < 32 ? 0xFFFF00FF : 0xFF000000); });
+  // Code without a program (an estimate only) is said once for ten draws.
+  EXPECT_EQ(Joined(pt::D3D9BackendLog()), "D3D9: program not translated: the code carries no program (an estimate only)\n");
+  pt::ClearD3D9BackendLog();
 }
 
 TEST_F(PlatformD3D9GlDraw, IndexedDrawsFromBuffersAndVertexColours) {
@@ -977,3 +985,585 @@ TEST_F(PlatformD3D9GlSwitch, DrawingLeavesTheRecordsAsRecordingDoes) {
 }
 
 }  // namespace
+
+// ---- vertex and pixel programs
+
+namespace {
+
+struct ProgramVertex {
+  float x, y, z;
+  float nx, ny, nz;
+  float u, v;
+};
+constexpr DWORD kProgramFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+
+// Code of an HLSL entry or an assembly text; fails the test with the compiler's errors.
+std::vector<DWORD> CompiledCode(const std::string& source, const char* entry, const char* profile) {
+  ID3DXBuffer* code = nullptr;
+  ID3DXBuffer* errors = nullptr;
+  HRESULT hr = entry ? D3DXCompileShader(source.data(), UINT(source.size()), nullptr, nullptr, entry, profile, 0, &code,
+                                         &errors, nullptr)
+                     : D3DXAssembleShader(source.data(), UINT(source.size()), nullptr, nullptr, 0, &code, &errors);
+  std::string messages = errors ? std::string(static_cast<const char*>(errors->GetBufferPointer()), errors->GetBufferSize()) : "";
+  if (errors) errors->Release();
+  EXPECT_EQ(hr, D3D_OK) << messages;
+  if (FAILED(hr) || !code) return {};
+  std::vector<DWORD> words(code->GetBufferSize() / 4);
+  std::memcpy(words.data(), code->GetBufferPointer(), words.size() * 4);
+  code->Release();
+  return words;
+}
+
+// Direct3D's row-vector matrix as the four column registers mul(v, M) reads.
+void ColumnRegisters(const float m[4][4], float out[16]) {
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) out[c * 4 + r] = m[r][c];
+}
+
+}  // namespace
+
+namespace {
+
+class PlatformD3D9GlProgram : public PlatformD3D9GlDraw {
+ protected:
+  // The quad of the program tests: the whole clip square, facing -z, texture coordinates 0..1.
+  void DrawProgramQuad() {
+    const ProgramVertex quad[4] = {{-1, 1, 0.5f, 0, 0, -1, 0, 0},
+                                   {1, 1, 0.5f, 0, 0, -1, 1, 0},
+                                   {-1, -1, 0.5f, 0, 0, -1, 0, 1},
+                                   {1, -1, 0.5f, 0, 0, -1, 1, 1}};
+    device_->SetFVF(kProgramFvf);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ProgramVertex)), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+  }
+
+  // Creates the program and binds it.
+  void UseVertexProgram(const std::vector<DWORD>& code, Com<IDirect3DVertexShader9>& shader) {
+    ASSERT_FALSE(code.empty());
+    ASSERT_EQ(device_->CreateVertexShader(code.data(), &shader), D3D_OK);
+    device_->SetVertexShader(shader.get());
+  }
+  void UsePixelProgram(const std::vector<DWORD>& code, Com<IDirect3DPixelShader9>& shader) {
+    ASSERT_FALSE(code.empty());
+    ASSERT_EQ(device_->CreatePixelShader(code.data(), &shader), D3D_OK);
+    device_->SetPixelShader(shader.get());
+  }
+
+  // The lit quad's registers: c0-c3 squeeze x into the left half, c4 light direction, c5 light
+  // colour, c6 material diffuse, c7 ambient.
+  void SetLightingRegisters() {
+    const float m[4][4] = {{0.5f, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {-0.5f, 0, 0, 1}};
+    float columns[16];
+    ColumnRegisters(m, columns);
+    device_->SetVertexShaderConstantF(0, columns, 4);
+    const float rest[4][4] = {{0.6f, 0, 0.8f, 0}, {0.5f, 0.75f, 1, 1}, {1, 1, 1, 1}, {0.125f, 0.125f, 0.125f, 0}};
+    device_->SetVertexShaderConstantF(4, &rest[0][0], 4);
+    // The same light split in three for the looping program.
+    const float lights[6][4] = {{0.6f, 0, 0.8f, 0}, {0.6f, 0, 0.8f, 0}, {0.6f, 0, 0.8f, 0},
+                                {0.25f, 0.25f, 0.5f, 1}, {0.25f, 0.5f, 0.5f, 0}, {0, 0, 0, 0}};
+    device_->SetVertexShaderConstantF(10, &lights[0][0], 6);
+  }
+
+  // Lit colour of the quad: ambient + diffuse * light * N.L (0.8).
+  static Rgba LitColor() { return {0.125f + 0.5f * 0.8f, 0.125f + 0.75f * 0.8f, 0.125f + 0.8f, 1}; }
+};
+
+}  // namespace
+
+const char kLitVertexHlsl[] = R"(
+float4x4 WorldViewProj : register(c0);
+float4 LightDir : register(c4);
+float4 LightColor : register(c5);
+float4 Diffuse : register(c6);
+float4 Ambient : register(c7);
+struct VS_OUT { float4 pos : POSITION; float4 color : COLOR0; float2 uv : TEXCOORD0; };
+VS_OUT main(float3 pos : POSITION, float3 n : NORMAL, float2 uv : TEXCOORD0) {
+  VS_OUT o;
+  o.pos = mul(float4(pos, 1), WorldViewProj);
+  o.color = Ambient + Diffuse * LightColor * max(dot(n, -LightDir.xyz), 0);
+  o.uv = uv;
+  return o;
+}
+)";
+
+const char kCheckerPixelHlsl[] = R"(
+sampler2D Checker : register(s0);
+float4 Tint : register(c2);
+float4 main(float4 color : COLOR0, float2 uv : TEXCOORD0) : COLOR {
+  return tex2D(Checker, uv) * color * Tint;
+}
+)";
+
+const char kLitVertexAsm11[] = R"(vs_1_1
+dcl_position v0
+dcl_normal v1
+dcl_texcoord0 v2
+def c8, 0, 0, 0, 0
+m4x4 oPos, v0, c0
+dp3 r0.x, v1, -c4
+max r0.x, r0.x, c8.x
+mul r1, c5, c6
+mad oD0, r1, r0.x, c7
+mov oT0, v2
+)";
+
+// Three lights at c10-c12 (directions) and c13-c15 (colours) through rep and a0, the matrix through
+// a relative palette index.
+const char kLitVertexAsm30[] = R"(vs_3_0
+dcl_position v0
+dcl_normal v1
+dcl_texcoord0 v2
+dcl_position o0
+dcl_color o1
+dcl_texcoord0 o2
+defi i0, 3, 0, 0, 0
+def c20, 0, 1, 0, 0
+mova a0.x, c20.x
+m4x4 o0, v0, c[a0.x]
+mov r2, c7
+mov r4.x, c20.x
+rep i0
+  mova a0.x, r4.x
+  dp3 r0.x, v1, -c[a0.x + 10]
+  max r0.x, r0.x, c20.x
+  mul r1, c[a0.x + 13], c6
+  mad r2, r1, r0.x, r2
+  add r4.x, r4.x, c20.y
+endrep
+mov o1, r2
+mov o2, v2
+)";
+
+const char kCheckerPixelAsm11[] = R"(ps_1_1
+tex t0
+mul r0, t0, v0
+mul r0, r0, c2
+)";
+
+struct ProgramPair {
+  const char* what;
+  const char* vertex;
+  const char* vertexProfile;  // null: assembly
+  const char* pixel;
+  const char* pixelProfile;
+};
+
+TEST_F(PlatformD3D9GlProgram, ProgramsTransformLightAndSampleAlike) {
+  GlDevice();
+  const D3DCOLOR checker[2] = {0xFFFF8040, 0xFF2060C0};
+  Com<IDirect3DTexture9> texture;
+  MakeTexture(texture, 4, 4, [&](UINT x, UINT y) { return checker[(x + y) & 1]; });
+  const ProgramPair pairs[] = {
+      {"HLSL both", kLitVertexHlsl, "vs_2_0", kCheckerPixelHlsl, "ps_2_0"},
+      {"vs_1_1 and ps_1_1", kLitVertexAsm11, nullptr, kCheckerPixelAsm11, nullptr},
+      {"vs_3_0 and HLSL", kLitVertexAsm30, nullptr, kCheckerPixelHlsl, "ps_3_0"},
+      {"HLSL and ps_1_1", kLitVertexHlsl, "vs_2_0", kCheckerPixelAsm11, nullptr},
+  };
+  for (const ProgramPair& pair : pairs) {
+    SCOPED_TRACE(pair.what);
+    device_->SetTexture(0, texture.get());
+    device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    Com<IDirect3DVertexShader9> vs;
+    Com<IDirect3DPixelShader9> ps;
+    UseVertexProgram(CompiledCode(pair.vertex, pair.vertexProfile ? "main" : nullptr, pair.vertexProfile), vs);
+    UsePixelProgram(CompiledCode(pair.pixel, pair.pixelProfile ? "main" : nullptr, pair.pixelProfile), ps);
+    SetLightingRegisters();
+    const float tint[4] = {1, 0.5f, 1, 1};
+    device_->SetPixelShaderConstantF(2, tint, 1);
+    DrawProgramQuad();
+    std::vector<D3DCOLOR> pixels = BackBufferPixels();
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
+    Unbind();
+    // The left half: pixel x's centre at u = x / 32.
+    auto inside = [](int x, int y) {
+      return Interior(x, y, 64) && x < 30 && x % 8 != 0 && x % 8 != 7 && y % 16 != 0 && y % 16 != 15;
+    };
+    Rgba lit = LitColor();
+    ExpectImage(pixels, 64, inside, [&](int x, int y) {
+      Rgba t = ColorOf(checker[((x / 8) + (y / 16)) & 1]);
+      return Rgba{t.r * lit.r, t.g * lit.g * 0.5f, t.b * lit.b, 1};
+    });
+    ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64) && x > 33; },
+                [](int, int) { return Rgba{0, 0, 0, 1}; });
+  }
+}
+
+namespace {
+
+class PlatformD3D9GlPixelProgram : public PlatformD3D9GlProgram {
+ protected:
+  // Draws the full-target screen quad (u = (x + 0.5) / 64) through an assembled pixel program.
+  std::vector<D3DCOLOR> DrawThrough(const char* assembly, const ScreenVertex* quad = nullptr) {
+    Com<IDirect3DPixelShader9> ps;
+    UsePixelProgram(CompiledCode(assembly, nullptr, nullptr), ps);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ScreenVertex full[4];
+    ScreenQuad(0, 0, 64, 64, 0.5f, 0xFFFFFFFF, 0xFFFFFFFF, full);
+    device_->BeginScene();
+    DrawScreenQuad(quad ? quad : full);
+    device_->EndScene();
+    device_->SetPixelShader(nullptr);
+    return BackBufferPixels();
+  }
+
+  // A 1 x 1 texture of one texel.
+  void Constant(Com<IDirect3DTexture9>& texture, D3DCOLOR c) { MakeTexture(texture, 1, 1, [&](UINT, UINT) { return c; }); }
+};
+
+}  // namespace
+
+// Source and result modifiers on constants: every pixel gets the same colour.
+TEST_F(PlatformD3D9GlPixelProgram, ModifiersFollowTheirFormulas) {
+  GlDevice();
+  const std::string defs = "def c0, 0.25, 0.5, 0.75, 1.0\ndef c1, 0.8, 0.2, 0.6, 0.5\n"
+                           "def c2, -0.5, 0.0, 0.5, 0.0\ndef c3, 1.0, 1.0, 1.0, 1.0\n";
+  struct Case {
+    const char* what;
+    const char* version;
+    const char* code;
+    Rgba expected;
+  } cases[] = {
+      {"_bx2", "ps_1_1", "add r0, c0_bx2, c1", {0.3f, 0.2f, 1.0f, 0}},
+      {"_bias", "ps_1_1", "add r0, c1_bias, c0", {0.55f, 0.2f, 0.85f, 0}},
+      {"1-x", "ps_1_1", "mul r0, 1-c0, c1", {0.6f, 0.1f, 0.15f, 0}},
+      {"_x4 clamps to the 1.1 range", "ps_1_1", "mul_x4 r0, c0, c1", {0.8f, 0.4f, 1.0f, 0}},
+      {"_d2", "ps_1_1", "add_d2 r0, c0, c1", {0.525f, 0.35f, 0.675f, 0}},
+      {"_sat", "ps_1_1", "sub_sat r0, c0, c1", {0, 0.3f, 0.15f, 0}},
+      {"cnd on r0.a is strictly above one half", "ps_1_1", "mov r0, c1\ncnd r0, r0.a, c1, c0", {0.25f, 0.5f, 0.75f, 0}},
+      {"cmp picks the second source from zero up", "ps_1_4", "cmp r0, c2, c0, c1", {0.8f, 0.5f, 0.75f, 0}},
+      {"lrp", "ps_1_1", "lrp r0, c0, c1, c3", {0.95f, 0.6f, 0.7f, 0}},
+      {"a co-issued pair reads before it writes", "ps_1_1",
+       "mov r0, c0\nmov r0.rgb, c1\n+mov r0.a, r0.b\nmov r0.rgb, r0.a", {0.75f, 0.75f, 0.75f, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string program = std::string(c.version) + "\n" + defs + c.code + "\n";
+    ExpectImage(DrawThrough(program.c_str()), 64, [](int x, int y) { return Interior(x, y, 64); },
+                [&](int, int) { return c.expected; });
+  }
+}
+
+// ps 1.x texture instructions: what each reads, from which textures and coordinates.
+TEST_F(PlatformD3D9GlPixelProgram, TextureInstructionsReadTheirTexels) {
+  GlDevice();
+  const D3DCOLOR checker[2] = {0xFFFF8040, 0xFF2060C0};
+  Com<IDirect3DTexture9> checkers, lookup, bump, pairs, normal, columns;
+  MakeTexture(checkers, 4, 4, [&](UINT x, UINT y) { return checker[(x + y) & 1]; });
+  // Texel (x, y) of the look-up: red 60x, green 60y.
+  auto lookupColor = [](int x, int y) { return D3DCOLOR(0xFF000000u | (uint32_t(x) * 60) << 16 | (uint32_t(y) * 60) << 8); };
+  MakeTexture(lookup, 4, 4, [&](UINT x, UINT y) { return lookupColor(int(x), int(y)); });
+  ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, D3DFMT_V8U8, D3DPOOL_MANAGED, &bump, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(bump->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  static_cast<uint8_t*>(locked.pBits)[0] = 64;  // du = 64 / 127
+  static_cast<uint8_t*>(locked.pBits)[1] = 0;
+  bump->UnlockRect(0);
+  Constant(pairs, 0xE0602040);   // a 0.878, r 0.376, g 0.125, b 0.251
+  Constant(normal, 0xFF804000);  // (0.502, 0.251, 0)
+  const D3DCOLOR stripes[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  MakeTexture(columns, 4, 1, [&](UINT x, UINT) { return stripes[x]; });
+  for (DWORD i = 0; i < 3; ++i) {
+    device_->SetSamplerState(i, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device_->SetSamplerState(i, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    device_->SetTextureStageState(i, D3DTSS_TEXCOORDINDEX, 0);  // every stage reads the quad's one set
+  }
+  const float half = 0.5f, zero = 0.0f;
+  DWORD h, z;
+  std::memcpy(&h, &half, 4);
+  std::memcpy(&z, &zero, 4);
+  device_->SetTextureStageState(1, D3DTSS_BUMPENVMAT00, h);
+  device_->SetTextureStageState(1, D3DTSS_BUMPENVMAT01, z);
+  device_->SetTextureStageState(1, D3DTSS_BUMPENVMAT10, z);
+  device_->SetTextureStageState(1, D3DTSS_BUMPENVMAT11, h);
+  auto u = [](int x) { return (float(x) + 0.5f) / 64.0f; };
+  auto awayFromEdges = [](float t, int cells) {
+    float c = t * float(cells);
+    return std::fabs(c - std::round(c)) > 0.1f;
+  };
+  struct Case {
+    const char* what;
+    IDirect3DTexture9* stage0;
+    IDirect3DTexture9* stage1;
+    const char* code;
+    std::function<bool(int, int)> inside;
+    std::function<Rgba(int, int)> expected;
+  } cases[] = {
+      {"tex", checkers.get(), nullptr, "ps_1_1\ntex t0\nmov r0, t0\n",
+       [&](int x, int y) { return awayFromEdges(u(x), 4) && awayFromEdges(u(y), 4); },
+       [&](int x, int y) { return ColorOf(checker[((x / 16) + (y / 16)) & 1]); }},
+      {"texcoord", nullptr, nullptr, "ps_1_1\ntexcoord t0\nmov r0, t0\n", [](int, int) { return true; },
+       [&](int x, int y) { return Rgba{u(x), u(y), 0, 1}; }},
+      {"texbem with stage 1's matrix", bump.get(), columns.get(), "ps_1_1\ntex t0\ntexbem t1, t0\nmov r0, t1\n",
+       [&](int x, int) {
+         float s = u(x) + 0.5f * 64.0f / 127.0f;
+         return awayFromEdges(s - std::floor(s), 4);
+       },
+       [&](int x, int) {
+         float s = u(x) + 0.5f * 64.0f / 127.0f;
+         return ColorOf(stripes[int((s - std::floor(s)) * 4) & 3]);
+       }},
+      {"texreg2ar", pairs.get(), lookup.get(), "ps_1_1\ntex t0\ntexreg2ar t1, t0\nmov r0, t1\n",
+       [](int, int) { return true; }, [&](int, int) { return ColorOf(lookupColor(3, 1)); }},
+      {"texreg2gb", pairs.get(), lookup.get(), "ps_1_1\ntex t0\ntexreg2gb t1, t0\nmov r0, t1\n",
+       [](int, int) { return true; }, [&](int, int) { return ColorOf(lookupColor(0, 1)); }},
+      {"texdp3", normal.get(), nullptr, "ps_1_2\ntex t0\ntexdp3 t1, t0\nmov r0, t1\n", [](int, int) { return true; },
+       [&](int x, int y) {
+         float d = (128.0f / 255.0f) * u(x) + (64.0f / 255.0f) * u(y);
+         return Rgba{d, d, d, 1};
+       }},
+      {"texm3x2pad and texm3x2tex", normal.get(), lookup.get(),
+       "ps_1_1\ntex t0\ntexm3x2pad t1, t0\ntexm3x2tex t2, t0\nmov r0, t2\n",
+       [&](int x, int y) { return awayFromEdges((128.0f / 255.0f) * u(x) + (64.0f / 255.0f) * u(y), 4); },
+       [&](int x, int y) {
+         int k = int(((128.0f / 255.0f) * u(x) + (64.0f / 255.0f) * u(y)) * 4);
+         return ColorOf(lookupColor(k, k));
+       }},
+      {"ps_1_4 texld and texcrd", checkers.get(), nullptr, "ps_1_4\ntexld r0, t0\ntexcrd r1.rgb, t0\nmul r0, r0, r1\n",
+       [&](int x, int y) { return awayFromEdges(u(x), 4) && awayFromEdges(u(y), 4); },
+       [&](int x, int y) {
+         Rgba t = ColorOf(checker[((x / 16) + (y / 16)) & 1]);
+         return Rgba{t.r * u(x), t.g * u(y), 0, 1};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    device_->SetTexture(0, c.stage0);
+    device_->SetTexture(1, c.stage1);
+    device_->SetTexture(2, c.stage1);
+    std::vector<D3DCOLOR> pixels = DrawThrough(c.code);
+    ExpectImage(pixels, 64, [&](int x, int y) { return Interior(x, y, 64) && c.inside(x, y); }, c.expected);
+  }
+  Unbind();
+  device_->SetTexture(2, nullptr);
+}
+
+TEST_F(PlatformD3D9GlPixelProgram, TexkillLeavesTheClearColour) {
+  GlDevice();
+  ScreenVertex quad[4];
+  ScreenQuad(0, 0, 64, 64, 0.5f, 0xFF40C080, 0xFF40C080, quad);
+  for (ScreenVertex& v : quad) v.u -= 0.5f;  // u < 0 on the left half
+  std::vector<D3DCOLOR> pixels = DrawThrough("ps_1_1\ntexkill t0\nmov r0, v0\n", quad);
+  ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64) && std::abs(x - 32) > 1; },
+              [](int x, int) { return ColorOf(x < 32 ? 0xFF000000 : 0xFF40C080); });
+}
+
+const char kPassVertexAsm30[] = R"(vs_3_0
+dcl_position v0
+dcl_texcoord0 v1
+dcl_position o0
+dcl_texcoord0 o1
+mov o0, v0
+mov o1, v1
+)";
+
+// c10, b3, i2 and s5 as the device sets them, read by HLSL and by assembly.
+TEST_F(PlatformD3D9GlProgram, RegistersSetThroughTheDeviceReachBothKinds) {
+  GlDevice();
+  const char hlsl[] = R"(
+float4 K : register(c10);
+bool Flag : register(b3);
+int Count : register(i2);
+sampler2D S : register(s5);
+float4 main(float2 uv : TEXCOORD0) : COLOR {
+  float4 r = Flag ? tex2D(S, uv) * K : float4(0, 0, 0, 1);
+  [loop] for (int k = 0; k < Count; ++k) r.b += 0.25;
+  return r;
+}
+)";
+  const char assembly[] = R"(ps_3_0
+dcl_texcoord0 v0.xy
+dcl_2d s5
+def c0, 0, 0, 0, 1
+def c1, 0.25, 0, 0, 0
+texld r1, v0, s5
+mul r1, r1, c10
+if b3
+  mov r0, r1
+else
+  mov r0, c0
+endif
+rep i2
+  add r0.z, r0.z, c1.x
+endrep
+mov oC0, r0
+)";
+  Com<IDirect3DTexture9> grey;
+  MakeTexture(grey, 1, 1, [](UINT, UINT) { return D3DCOLOR(0xFF808080); });
+  const float k[4] = {1, 0.5f, 0.2f, 1};
+  const int count[4] = {2, 0, 0, 0};
+  struct Case {
+    const char* what;
+    const char* source;
+    const char* profile;
+    BOOL flag;
+    Rgba expected;
+  } cases[] = {
+      {"HLSL", hlsl, "ps_3_0", TRUE, {0.502f, 0.251f, 0.6f, 1}},
+      {"assembly", assembly, nullptr, TRUE, {0.502f, 0.251f, 0.6f, 1}},
+      {"HLSL, flag off", hlsl, "ps_3_0", FALSE, {0, 0, 0.5f, 1}},
+      {"assembly, flag off", assembly, nullptr, FALSE, {0, 0, 0.5f, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    device_->SetTexture(5, grey.get());
+    device_->SetPixelShaderConstantF(10, k, 1);
+    device_->SetPixelShaderConstantB(3, &c.flag, 1);
+    device_->SetPixelShaderConstantI(2, count, 1);
+    Com<IDirect3DVertexShader9> vs;
+    Com<IDirect3DPixelShader9> ps;
+    UseVertexProgram(CompiledCode(kPassVertexAsm30, nullptr, nullptr), vs);
+    UsePixelProgram(CompiledCode(c.source, c.profile ? "main" : nullptr, c.profile), ps);
+    DrawProgramQuad();
+    std::vector<D3DCOLOR> pixels = BackBufferPixels();
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
+    device_->SetTexture(5, nullptr);
+    ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64); }, [&](int, int) { return c.expected; });
+  }
+}
+
+// Programs are translated once per distinct code, also across shader objects; one that cannot be
+// says so once and draws the fallback.
+TEST_F(PlatformD3D9GlProgram, TranslationsAreCachedByCode) {
+  GlDevice();
+  std::vector<DWORD> code = CompiledCode(kCheckerPixelHlsl, "main", "ps_2_0");
+  std::vector<DWORD> vertexCode = CompiledCode(kLitVertexHlsl, "main", "vs_2_0");
+  uint64_t translations = pt::D3D9ProgramTranslations(), links = pt::D3D9ProgramLinks();
+  for (int i = 0; i < 2; ++i) {
+    Com<IDirect3DVertexShader9> vs;
+    Com<IDirect3DPixelShader9> ps;
+    UseVertexProgram(vertexCode, vs);
+    UsePixelProgram(code, ps);
+    SetLightingRegisters();
+    DrawProgramQuad();
+    DrawProgramQuad();
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
+  }
+  EXPECT_EQ(pt::D3D9ProgramTranslations() - translations, 2u);
+  EXPECT_EQ(pt::D3D9ProgramLinks() - links, 1u);
+
+  // HLSL the backend's compiler refuses (a semantic it has no varying for) and a token stream
+  // cut short: magenta, one line each for ten draws.
+  const char refused[] = "float4 main(float4 c : TEXCOORD15, float4 d : COLOR3) : COLOR { return c.x > 2 ? d : c; }";
+  std::vector<DWORD> bad = CompiledCode(refused, "main", "ps_3_0");
+  ASSERT_FALSE(bad.empty());
+  Com<IDirect3DVertexShader9> vs;
+  Com<IDirect3DPixelShader9> ps;
+  UseVertexProgram(CompiledCode(kPassVertexAsm30, nullptr, nullptr), vs);
+  UsePixelProgram(bad, ps);
+  for (int i = 0; i < 10; ++i) DrawProgramQuad();
+  std::vector<D3DCOLOR> pixels = BackBufferPixels();
+  device_->SetVertexShader(nullptr);
+  device_->SetPixelShader(nullptr);
+  ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64); }, [](int, int) { return ColorOf(0xFFFF00FF); });
+  std::vector<std::string> log = pt::D3D9BackendLog();
+  ASSERT_EQ(log.size(), 1u) << Joined(log);
+  EXPECT_EQ(log[0].rfind("D3D9: program not translated: ", 0), 0u) << log[0];
+  pt::ClearD3D9BackendLog();
+}
+
+// Token streams cut, flipped and stretched: a translation or a reason, never a fault.
+TEST(PlatformD3D9ProgramTokens, DamagedStreamsAreRefusedSafely) {
+  std::vector<DWORD> sources[] = {
+      CompiledCode(kLitVertexAsm30, nullptr, nullptr),
+      CompiledCode(kLitVertexAsm11, nullptr, nullptr),
+      CompiledCode("ps_1_1\ntex t0\ntexm3x3pad t1, t0\ntexm3x3pad t2, t0\ntexm3x3spec t3, t0, c0\nmov r0, t3\n", nullptr, nullptr),
+      CompiledCode("ps_3_0\ndcl_texcoord0 v0\ndcl_2d s0\ndefi i0, 4, 0, 1, 0\nloop aL, i0\nif_lt v0.x, c[aL].x\nbreak\nendif\n"
+                   "texld r0, v0, s0\nendloop\nmov oC0, r0\n", nullptr, nullptr),
+  };
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  int translated = 0, refused = 0;
+  for (const std::vector<DWORD>& code : sources) {
+    ASSERT_FALSE(code.empty());
+    platform::d3d9::ShaderBlob blob;
+    ASSERT_EQ(platform::d3d9::ReadShaderBlob(code.data(), code.size() * 4, blob), platform::d3d9::ShaderBlobStatus::kOk);
+    platform::d3d9::ShaderBody body;
+    ASSERT_TRUE(platform::d3d9::ReadShaderBody(blob.body, body));
+    ASSERT_EQ(body.kind, platform::d3d9::ShaderCodeKind::kTokens);
+    std::vector<uint32_t> tokens(body.payload.size() / 4);
+    std::memcpy(tokens.data(), body.payload.data(), tokens.size() * 4);
+    std::string glsl, error;
+    bool vertex = blob.IsVertexShader();
+    ASSERT_TRUE(platform::d3d9::gl::TranslateTokens(tokens.data(), tokens.size(), vertex, glsl, error)) << error;
+    for (int round = 0; round < 400; ++round) {
+      std::vector<uint32_t> damaged = tokens;
+      int edits = 1 + int(next() % 3);
+      for (int e = 0; e < edits; ++e) {
+        size_t at = 1 + next() % (damaged.size() - 1);
+        switch (next() % 4) {
+          case 0: damaged[at] ^= 1u << (next() % 32); break;
+          case 1: damaged[at] = next() | (next() << 24); break;
+          case 2: damaged.resize(at); break;
+          default: damaged.insert(damaged.begin() + long(at), next() % 2 ? 0x80000000u | next() : next() % 100); break;
+        }
+        if (damaged.size() < 2) damaged.push_back(0);
+      }
+      glsl.clear();
+      error.clear();
+      if (platform::d3d9::gl::TranslateTokens(damaged.data(), damaged.size(), vertex, glsl, error)) {
+        ++translated;
+      } else {
+        EXPECT_FALSE(error.empty());
+        ++refused;
+      }
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(translated + refused, 1000);
+}
+
+// An effect's pass sets its programs and their registers through the device; the draw runs them.
+TEST_F(PlatformD3D9GlProgram, EffectPassesDrawThroughTheirPrograms) {
+  GlDevice();
+  const char effect[] = R"(
+float4x4 WorldViewProj;
+float4 Tint = {1, 0.5, 0.25, 1};
+struct VS_OUT { float4 pos : POSITION; float2 uv : TEXCOORD0; };
+VS_OUT VS(float3 pos : POSITION, float2 uv : TEXCOORD0) {
+  VS_OUT o;
+  o.pos = mul(float4(pos, 1), WorldViewProj);
+  o.uv = uv;
+  return o;
+}
+float4 PS(float2 uv : TEXCOORD0) : COLOR { return Tint * float4(uv.x, 1, 1, 1); }
+technique T {
+  pass P {
+    VertexShader = compile vs_2_0 VS();
+    PixelShader = compile ps_2_0 PS();
+  }
+}
+)";
+  ID3DXEffect* fx = nullptr;
+  ID3DXBuffer* errors = nullptr;
+  ASSERT_EQ(D3DXCreateEffect(device_.get(), effect, sizeof effect - 1, nullptr, nullptr, 0, nullptr, &fx, &errors), D3D_OK)
+      << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+  if (errors) errors->Release();
+  const D3DXMATRIX identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+  fx->SetMatrix("WorldViewProj", &identity);
+  UINT passes = 0;
+  ASSERT_EQ(fx->Begin(&passes, 0), D3D_OK);
+  ASSERT_EQ(passes, 1u);
+  ASSERT_EQ(fx->BeginPass(0), D3D_OK);
+  DrawProgramQuad();
+  fx->EndPass();
+  fx->End();
+  std::vector<D3DCOLOR> pixels = BackBufferPixels();
+  device_->SetVertexShader(nullptr);
+  device_->SetPixelShader(nullptr);
+  fx->Release();
+  // u = x / 64 at pixel centres of the full quad.
+  ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64); },
+              [](int x, int) { return Rgba{float(x) / 64.0f, 0.5f, 0.25f, 1}; });
+}

@@ -9,6 +9,7 @@
 #include "ShaderProgramFixture.h"
 #include "platform/win32/PathMap.h"
 #include "scenegraph/core/stream/NiPath.h"
+#include "platform/d3d9/ShaderBlob.h"
 #include "scenegraph/dx9/renderer/NiDX9GPUProgramCache.h"
 #include "tests/support/GPUProgramCacheFileWriter.h"
 
@@ -296,6 +297,16 @@ TEST_F(ProgramCacheTest, AutoSaveAppendsAndAMissingFileStartsWithEverything) {
   EXPECT_EQ(bytes.find(failedName), bytes.rfind(failedName)) << "the failed name is written once";
 }
 
+// The code with the first format's header word and body (the estimate alone).
+std::string FirstFormat(const std::string& code) {
+  platform::d3d9::ShaderBlob blob;
+  EXPECT_EQ(platform::d3d9::ReadShaderBlob(code.data(), code.size(), blob), platform::d3d9::ShaderBlobStatus::kOk);
+  blob.body = {3, 0, 0, 0};
+  std::vector<uint8_t> bytes = platform::d3d9::WriteShaderBlob(blob);
+  bytes[12] = 1;
+  return std::string(bytes.begin(), bytes.end());
+}
+
 TEST_F(ProgramCacheTest, StaleAndOldFilesAreRewritten) {
   const std::string code = CompiledCode(kCacheVertexHlsl, "vs_2_0");
   const std::string emptyFile = GPUProgramCacheFileWriter().Header("vs_2_0").bytes();
@@ -313,6 +324,13 @@ TEST_F(ProgramCacheTest, StaleAndOldFilesAreRewritten) {
            .Failed(kCacheVersion - 1, "F")
            .bytes(),
        true, 0},
+      {"code of the first shader format",
+       GPUProgramCacheFileWriter()
+           .Header("vs_2_0")
+           .Program(kCacheVersion, "B", "NiD3DHLSLVertexShader", FirstFormat(code))
+           .Program(kCacheVersion, "A", "NiD3DHLSLVertexShader", code)
+           .bytes(),
+       true, 1},
       {"file version 5", GPUProgramCacheFileWriter().Header("vs_2_0", 5).Program(kCacheVersion, "A", "NiD3DHLSLVertexShader", code).bytes(),
        false, 0},
       {"a name twice",

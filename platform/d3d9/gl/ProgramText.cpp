@@ -1,0 +1,108 @@
+#include "platform/d3d9/gl/ProgramText.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d9/gl/FixedFunction.h"
+#include "platform/d3d9/gl/hlsl/HlslToGlsl.h"
+
+namespace platform::d3d9::gl {
+
+namespace {
+
+// Adds declarations after the #version line and statements at the end of main (the last function
+// of the text, without early returns in the compilers' output).
+bool Surround(std::string& glsl, const std::string& declarations, const std::string& tail) {
+  size_t line = glsl.find('\n');
+  size_t close = glsl.rfind('}');
+  if (glsl.compare(0, 8, "#version") != 0 || line == std::string::npos || close == std::string::npos || close < line)
+    return false;
+  glsl.insert(close, tail);
+  glsl.insert(line + 1, declarations);
+  return true;
+}
+
+// The varyings the fixed-function pixel stage and version 1-2 pixel programs read: colours 0-1,
+// texture coordinates 0-7 and fog. A vertex stage that does not write one declares it with its
+// default, so that any pixel stage links. Returns the statements that write the defaults.
+std::string PadOutputs(const std::string& glsl, std::string& declarations) {
+  std::string tail;
+  auto pad = [&](int location, bool scalar, const char* value) {
+    std::string tag = "layout(location = " + std::to_string(location) + ") out ";
+    if (glsl.find(tag) != std::string::npos) return;
+    std::string name = "ge_pad" + std::to_string(location);
+    declarations += tag + (scalar ? "float " : "vec4 ") + name + ";\n";
+    tail += "    " + name + " = " + value + ";\n";
+  };
+  for (uint32_t i = 0; i < 2; ++i) pad(VaryingLocation(10, i), false, "vec4(0.0, 0.0, 0.0, 1.0)");
+  for (uint32_t i = 0; i < 8; ++i) pad(VaryingLocation(5, i), false, "vec4(0.0, 0.0, 0.0, 1.0)");
+  pad(VaryingLocation(11, 0), true, "1.0");
+  return tail;
+}
+
+}  // namespace
+
+bool ProgramGlsl(const ShaderBlob& blob, bool vertex, std::string& glsl, std::string& error) {
+  if (blob.IsVertexShader() != vertex) {
+    error = "a program of the other stage";
+    return false;
+  }
+  ShaderBody body;
+  if (!ReadShaderBody(blob.body, body)) {
+    error = "the code's body is unreadable";
+    return false;
+  }
+  switch (body.kind) {
+    case ShaderCodeKind::kEstimate:
+      error = "the code carries no program (an estimate only)";
+      return false;
+    case ShaderCodeKind::kHlsl: {
+      std::string text(body.payload.begin(), body.payload.end());
+      if (!TranslateHlsl(text, blob.entry, vertex, glsl, error)) return false;
+      break;
+    }
+    case ShaderCodeKind::kTokens: {
+      if (body.payload.size() % 4 != 0 || body.payload.empty()) {
+        error = "the token stream is not whole words";
+        return false;
+      }
+      std::vector<uint32_t> tokens(body.payload.size() / 4);
+      std::memcpy(tokens.data(), body.payload.data(), body.payload.size());
+      if (tokens[0] != blob.version) {
+        error = "the token stream's version disagrees with the code";
+        return false;
+      }
+      if (!TranslateTokens(tokens.data(), tokens.size(), vertex, glsl, error)) return false;
+      break;
+    }
+  }
+  bool ok;
+  if (vertex) {
+    std::string declarations, tail = PadOutputs(glsl, declarations);
+    ok = Surround(glsl, "uniform vec2 ge_halfPixel;\n" + declarations,
+                  tail + "    gl_Position.x += gl_Position.w * ge_halfPixel.x;\n"
+                         "    gl_Position.y = -gl_Position.y + gl_Position.w * ge_halfPixel.y;\n");
+  } else if (glsl.find("ge_target0") != std::string::npos) {
+    ok = Surround(glsl, "uniform int ge_alphaFunc;\nuniform float ge_alphaReference;\n",
+                  "    {\n"
+                  "        float ge_a = floor(clamp(ge_target0.a, 0.0, 1.0) * 255.0 + 0.5);\n"
+                  "        bool ge_pass = ge_alphaFunc == 0 || ge_alphaFunc == 8 ||\n"
+                  "            (ge_alphaFunc == 2 && ge_a < ge_alphaReference) ||\n"
+                  "            (ge_alphaFunc == 3 && ge_a == ge_alphaReference) ||\n"
+                  "            (ge_alphaFunc == 4 && ge_a <= ge_alphaReference) ||\n"
+                  "            (ge_alphaFunc == 5 && ge_a > ge_alphaReference) ||\n"
+                  "            (ge_alphaFunc == 6 && ge_a != ge_alphaReference) ||\n"
+                  "            (ge_alphaFunc == 7 && ge_a >= ge_alphaReference);\n"
+                  "        if (!ge_pass) discard;\n"
+                  "    }\n");
+  } else {
+    ok = true;
+  }
+  if (!ok) {
+    error = "the translation has no main function to close";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform::d3d9::gl

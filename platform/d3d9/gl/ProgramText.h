@@ -1,0 +1,18 @@
+// GLSL of a vertex or pixel program's code: HLSL program text through the compilers, Direct3D 9
+// token streams through the assembly translator, with the fixed-function clip-space correction
+// after the vertex stage and the alpha test after the pixel stage.
+#pragma once
+#include <string>
+
+#include "platform/d3d9/ShaderBlob.h"
+
+namespace platform::d3d9::gl {
+
+// Uniforms the text declares for the backend: "ge_halfPixel" (vertex: 1 / viewport width and
+// height), "ge_alphaFunc" (pixel: D3DCMPFUNC, 0 when the test is off) and "ge_alphaReference".
+bool ProgramGlsl(const ShaderBlob& blob, bool vertex, std::string& glsl, std::string& error);
+
+// Direct3D 9 token stream (version token first) to GLSL; false with the reason.
+bool TranslateTokens(const uint32_t* tokens, size_t count, bool vertex, std::string& glsl, std::string& error);
+
+}  // namespace platform::d3d9::gl
