@@ -733,6 +733,8 @@ protected:
   NiShader* ResolveShader(NiGeometry* geometry, const char* path);
   // The shader the renderer's own default material gives the geometry, else the error shader.
   NiShader* ResolveDefaultMaterialShader(NiGeometry* geometry, const char* path);
+  // The error shader, with the path's debug text naming the geometry.
+  NiShader* ErrorShaderFor(NiGeometry* geometry, const char* path);
   // The draws of one buffer data, every range checked against its buffers.
   void DrawBuffer(NiGeometryBufferData* buffer);
   // A shape or strips drawn at once.

@@ -105,6 +105,13 @@ bool StreamHolds(const NiGeometryBufferData* buffer, uint32_t vertices) {
 
 // ---- shader resolution -------------------------------------------------------------------------
 
+NiShader* NiDX9Renderer::ErrorShaderFor(NiGeometry* geometry, const char* path) {
+  char format[128];
+  _snprintf(format, sizeof format, "%s> No shader found for object %%s!\nUsing Error Shader!\n", path);
+  Debug(format, NameOf(geometry));
+  return GetErrorShader();
+}
+
 NiShader* NiDX9Renderer::ResolveShader(NiGeometry* geometry, const char* path) {
   if (!geometry) return m_spDefaultShader;
   NiShader* shader = geometry->GetOrCreateActiveShader();
@@ -118,13 +125,7 @@ NiShader* NiDX9Renderer::ResolveShader(NiGeometry* geometry, const char* path) {
       if (!ShaderIsKind(shader, NiD3DShaderInterface::ms_RTTI)) shader = nullptr;
     }
   }
-  if (!shader) {
-    char format[128];
-    _snprintf(format, sizeof format, "%s> No shader found for object %%s!\nUsing Error Shader!\n", path);
-    Debug(format, NameOf(geometry));
-    shader = GetErrorShader();
-  }
-  return shader;
+  return shader ? shader : ErrorShaderFor(geometry, path);
 }
 
 NiShader* NiDX9Renderer::ResolveDefaultMaterialShader(NiGeometry* geometry, const char* path) {
@@ -136,13 +137,7 @@ NiShader* NiDX9Renderer::ResolveDefaultMaterialShader(NiGeometry* geometry, cons
     geometry->ApplyMaterial(previous);
     if (!ShaderIsKind(shader, NiD3DShaderInterface::ms_RTTI)) shader = nullptr;
   }
-  if (!shader) {
-    char format[128];
-    _snprintf(format, sizeof format, "%s> No shader found for object %%s!\nUsing Error Shader!\n", path);
-    Debug(format, NameOf(geometry));
-    shader = GetErrorShader();
-  }
-  return shader;
+  return shader ? shader : ErrorShaderFor(geometry, path);
 }
 
 bool NiDX9Renderer::CanSkinInHardware(NiGeometry* geometry, NiShader* shader) {
