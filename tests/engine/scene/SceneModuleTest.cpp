@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -13,7 +15,15 @@
 #include "engine/loader/GeFactoryModule.h"
 #include "engine/modules/GeOptionModule.h"
 #include "scenegraph/core/render/NiRenderRegisterClasses.h"
+#include "scenegraph/core/effects/NiLight.h"
+#include "scenegraph/core/geometry/NiGeometry.h"
+#include "scenegraph/core/render/NiPixelData.h"
+#include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/scene/NiCamera.h"
+#include "scenegraph/core/scene/NiNode.h"
+#include "platform/d3dx9/d3dx9tex.h"
+#include "tests/scenegraph/core/geometry/GeometryTestSupport.h"
+#include "tests/support/PlatformTempDir.h"
 #include "scenegraph/core/scene/NiMath.h"
 #include "tests/engine/graphics/GraphicsTestFixture.h"
 #include "tests/engine/scene/SceneTestSupport.h"
@@ -30,6 +40,7 @@ protected:
   void SetUp() override {
     NiRenderInstallStartupHooks();  // as the engine-core module does: the renderer's scene hooks
     GraphicsFixture::SetUp();
+    BeforeGraphicsInit();
     ASSERT_TRUE(Init(640, 480));
     static const char kFolders[] =
         "Map = Data\\Map\\\nConfigDebug = Data\\ConfigDebug\\\nSceneTexture = Data\\Scene\\Texture\\\n"
@@ -70,6 +81,7 @@ protected:
     GraphicsFixture::TearDown();
   }
 
+  virtual void BeforeGraphicsInit() {}
   // A live actor (registered with the entity module) the test owns.
   FakeActor* MakeActor(const char* name, GePoint3 at = {}) {
     auto* actor = new FakeActor(name, at);
@@ -612,6 +624,186 @@ TEST_F(SceneTest, ProjectionsNeedAPointInFront) {
   GePoint3 origin, direction;
   EXPECT_TRUE(scene->ScreenToRay(320, 240, origin, direction));
   EXPECT_FALSE(scene->ScreenToRay(-3, 240, origin, direction));
+}
+
+// ---- pixels
+
+// A square of side 2 x half in the plane y = at.y, lit only by a white ambient light, so the
+// fixed-function result is its material's ambient colour.
+class SquareActor : public FakeActor {
+public:
+  SquareActor(const char* name, GePoint3 at, float half, const NiColor& ambient) : FakeActor(name, at), m_half(half) {
+    m_root = new NiNode;
+    m_root->SetTranslate(at);
+    const std::vector<GePoint3> corners = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
+    const std::vector<GePoint3> normals(4, GePoint3{0, 1, 0});
+    const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};  // both windings
+    auto* shape = new NiTriShape(new NiTriShapeData(4, geomtest::EngineArray(corners), geomtest::EngineArray(normals),
+                                                    nullptr, nullptr, 0, 0, 4, geomtest::EngineArray(triangles)));
+    auto* material = new NiMaterialProperty;
+    material->SetAmbientColor(ambient);
+    material->SetDiffuseColor(NiColor{0, 0, 0});
+    material->SetSpecularColor(NiColor{0, 0, 0});
+    material->SetEmittance(NiColor{0, 0, 0});
+    shape->AddProperty(material);
+    m_root->AttachChild(shape);
+    auto* light = new NiAmbientLight;
+    light->SetAmbientColor(NiColor{1, 1, 1});
+    light->SetDiffuseColor(NiColor{0, 0, 0});
+    light->SetDimmer(1.0f);
+    m_root->AttachChild(light);  // the node's effect list does not own the light
+    m_root->AttachEffect(light);
+    m_root->UpdateProperties();
+    m_root->UpdateEffects();
+    m_root->Update(0.0f);
+  }
+  void Render() override {
+    FakeActor::Render();
+    if (GeGraphicsModuleImpl* g = GeGraphicsModuleImpl::Peek()) g->SubmitObject(m_root);
+  }
+  std::vector<GePoint3> Corners() const {
+    const GePoint3 c = GetPosition();
+    return {{c.x - m_half, c.y, c.z - m_half}, {c.x + m_half, c.y, c.z - m_half}, {c.x + m_half, c.y, c.z + m_half},
+            {c.x - m_half, c.y, c.z + m_half}};
+  }
+
+  float m_half;
+  NiPointer<NiNode> m_root;
+};
+
+class SceneDrawTest : public SceneTest {
+protected:
+  void BeforeGraphicsInit() override { platform::test::D3D9DrawNewDevices(1); }
+
+  // One frame cleared to the clear colour with the scene in it, saved as a PNG and read back.
+  struct Shot {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> bgra;
+    const uint8_t* At(uint32_t x, uint32_t y) const { return bgra.data() + (size_t(y) * width + x) * 4; }
+  };
+  bool DrawFrame(Shot& shot) {
+    GeGraphicsModuleImpl* g = Module();
+    if (!g->BeginMainFrame(true)) return false;
+    g->ClearRendererCamera();
+    scene->Render();
+    g->PresentFrame();
+    TempDir dir;
+    if (!Renderer()->SaveScreenShot("frame.png", 1)) return false;
+    std::FILE* file = std::fopen("frame.png", "rb");
+    if (!file) return false;
+    std::vector<uint8_t> bytes(1 << 20);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    shot.width = 640;
+    shot.height = 480;
+    IDirect3DSurface9* loaded = nullptr;
+    if (Renderer()->GetD3DDevice()->CreateOffscreenPlainSurface(shot.width, shot.height, D3DFMT_A8R8G8B8,
+                                                                D3DPOOL_SYSTEMMEM, &loaded, nullptr) != D3D_OK)
+      return false;
+    bool ok = D3DXLoadSurfaceFromFileInMemory(loaded, nullptr, nullptr, bytes.data(), UINT(bytes.size()), nullptr,
+                                              D3DX_FILTER_NONE, 0, nullptr) == D3D_OK;
+    D3DLOCKED_RECT locked{};
+    if (ok && loaded->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+      shot.bgra.resize(size_t(shot.width) * shot.height * 4);
+      for (uint32_t y = 0; y < shot.height; ++y)
+        std::memcpy(shot.bgra.data() + size_t(y) * shot.width * 4,
+                    static_cast<const uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch, size_t(shot.width) * 4);
+      loaded->UnlockRect();
+    } else {
+      ok = false;
+    }
+    loaded->Release();
+    return ok;
+  }
+};
+
+TEST_F(SceneDrawTest, TheSquareHoldsItsMaterialInsideItsProjectedCorners) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  // Objects without a shader of their own draw with the fixed-function default shader.
+  Renderer()->UseRendererDefaultMaterial();
+  const NiColor material{0.75f, 0.25f, 0.5f};
+  const GeColor clear{0.125f, 0.5f, 0.25f, 1.0f};
+  Module()->SetClearColor(clear);
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  FakeActor* hero = MakeActor("hero");
+  scene->SetFocusActor(hero);
+  auto* square = new SquareActor("square", {0, 0, 0}, 150.0f, material);
+  entities->GetActorInfo().Register(square);
+  actors.emplace_back(square);
+  map->AddActor(square);
+  scene->Update(0.1f);
+
+  auto near = [](uint8_t actual, float expected) { return std::abs(int(actual) - expected * 255.0f) <= 3.0f; };
+  auto isColour = [&](const uint8_t* p, float r, float g, float b) { return near(p[2], r) && near(p[1], g) && near(p[0], b); };
+
+  Shot shot;
+  ASSERT_TRUE(DrawFrame(shot));
+  EXPECT_TRUE(platform::test::D3D9BackendLog().empty()) << testing::PrintToString(platform::test::D3D9BackendLog());
+  // The square's outline on the screen: a convex quadrilateral (corners in order).
+  std::vector<std::pair<float, float>> outline;
+  for (const GePoint3& corner : square->Corners()) {
+    float x = 0, y = 0;
+    ASSERT_TRUE(scene->ProjectToScreen(corner, x, y));
+    outline.emplace_back(x, y);
+  }
+  // Smallest signed distance from the point to the outline's edges: positive inside.
+  auto depth = [&](float px, float py) {
+    float area = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      const auto& [ax, ay] = outline[i];
+      const auto& [bx, by] = outline[(i + 1) % 4];
+      area += ax * by - bx * ay;
+    }
+    float least = 1e9f;
+    for (size_t i = 0; i < 4; ++i) {
+      const auto& [ax, ay] = outline[i];
+      const auto& [bx, by] = outline[(i + 1) % 4];
+      const float ex = bx - ax, ey = by - ay, length = std::sqrt(ex * ex + ey * ey);
+      const float d = (ex * (py - ay) - ey * (px - ax)) / length;
+      least = std::min(least, area > 0 ? d : -d);
+    }
+    return least;
+  };
+  const uint32_t w = shot.width, h = shot.height;
+  uint32_t inside = 0, outside = 0;
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint8_t* p = shot.At(x, y);
+      const float d = depth(float(x) + 0.5f, float(y) + 0.5f);
+      if (d > 2) {
+        ++inside;
+        ASSERT_TRUE(isColour(p, material.r, material.g, material.b))
+            << x << "," << y << " holds " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
+      } else if (d < -2) {
+        ++outside;
+        ASSERT_TRUE(isColour(p, clear.r, clear.g, clear.b))
+            << x << "," << y << " holds " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
+      }
+    }
+  }
+  EXPECT_GT(inside, 100u);
+  EXPECT_GT(outside, 100u);
+
+  // 5000 units away it is culled until the far view is on.
+  const GePoint3 eye = scene->GetSceneCamera()->GetNiCamera()->GetWorldTranslate();
+  const float length = std::sqrt(eye.x * eye.x + eye.y * eye.y + eye.z * eye.z);
+  const GePoint3 far{-eye.x / length * 5000.0f, -eye.y / length * 5000.0f, -eye.z / length * 5000.0f};
+  square->SetPosition(far);
+  square->m_root->SetTranslate(far);
+  square->m_root->Update(0.0f);
+  map->Update(0.1f);
+  auto countMaterial = [&](const Shot& s) {
+    uint32_t n = 0;
+    for (size_t i = 0; i + 4 <= s.bgra.size(); i += 4) n += isColour(&s.bgra[i], material.r, material.g, material.b);
+    return n;
+  };
+  ASSERT_TRUE(DrawFrame(shot));
+  EXPECT_EQ(countMaterial(shot), 0u);
+  map->EnableActorFarVisual(true);
+  map->Update(0.1f);
+  ASSERT_TRUE(DrawFrame(shot));
+  EXPECT_GT(countMaterial(shot), 0u);
 }
 
 }  // namespace
