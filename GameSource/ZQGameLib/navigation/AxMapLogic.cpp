@@ -460,15 +460,21 @@ void AxMapLogic::SetUnitBlocker(uint64_t unitId, int32_t side, int32_t cellX, in
     m_blockers.remove_if([unitId](const Blocker& b) { return b.id == unitId; });
     return;
   }
+  Blocker* moved = nullptr;
+  for (Blocker& b : m_blockers) {
+    if (b.id == unitId) moved = &b;
+  }
+  // A move frees the cells of the old square first, or they would stay blocked for the unit's life.
+  if (moved) {
+    const int32_t oldLo = -(moved->side / 2), oldHi = moved->side - moved->side / 2 - 1;
+    for (int32_t dy = oldLo; dy <= oldHi; ++dy)
+      for (int32_t dx = oldLo; dx <= oldHi; ++dx) ClearCoveredCell(unitId, moved->x + dx, moved->y + dy);
+  }
   for (int32_t dy = lo; dy <= hi; ++dy)
     for (int32_t dx = lo; dx <= hi; ++dx) MarkCell(cellX + dx, cellY + dy, kKindUnit);
-  for (Blocker& b : m_blockers) {
-    if (b.id == unitId) {
-      b.side = side;
-      b.x = cellX;
-      b.y = cellY;
-      return;
-    }
+  if (moved) {
+    *moved = Blocker{unitId, side, cellX, cellY};
+    return;
   }
   m_blockers.push_back(Blocker{unitId, side, cellX, cellY});
 }

@@ -164,6 +164,15 @@ TEST(MapLogicBlockers, EvenUnitSquaresReachTowardsTheNegativeSideAndMovesUpdateT
   EXPECT_EQ(logic->GetBlockers().front().y, 21);
   EXPECT_EQ(logic->GetBlockers().front().side, 1);
   EXPECT_EQ(Kind(*logic, 0, 10, 10), 0);
+  // A move without a removal frees the old square and marks the new one.
+  logic->SetUnitBlocker(5, 3, 4, 4, false);
+  EXPECT_EQ(Kind(*logic, 0, 20, 21), 0);
+  EXPECT_EQ(Kind(*logic, 0, 3, 5), 2);
+  logic->SetUnitBlocker(5, 3, 5, 4, false);
+  EXPECT_EQ(Kind(*logic, 0, 3, 4), 0);
+  EXPECT_EQ(Kind(*logic, 0, 4, 4), 2);
+  EXPECT_EQ(Kind(*logic, 0, 6, 5), 2);
+  ASSERT_EQ(logic->GetBlockers().size(), 1u);
   // A blocker centred outside the grid is refused; one at the edge marks only in-grid cells.
   logic->SetUnitBlocker(6, 3, 32, 0, false);
   logic->SetUnitBlocker(7, 3, 0, 0, false);
