@@ -15,7 +15,7 @@ MainProcedure* MainProcedure::s_instance = nullptr;
 void GameProcedure::RenderFrame(float time) {
   GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
   if (!graphics) return;
-  GeDX9Renderer* renderer = NiDynamicCast<GeDX9Renderer>(NiRenderer::GetCurrent());
+  GeDX9Renderer* renderer = graphics->GetRenderer();
   if (renderer) renderer->WaitForFrameFence();
   if (graphics->BeginFrame()) RenderPrePass();
   graphics->EndFrame();
