@@ -37,10 +37,8 @@ GeDX9Renderer::~GeDX9Renderer() { ReleaseFrameFence(); }
 
 bool GeDX9Renderer::BeginFrame() { return NiDX9Renderer::BeginFrame(); }
 
-bool GeDX9Renderer::EndFrame() {
-  if (m_bDeviceLost) return true;
-  return NiDX9Renderer::EndFrame();
-}
+// With the device lost the base answers true too, and still ends a scene left open.
+bool GeDX9Renderer::EndFrame() { return NiDX9Renderer::EndFrame(); }
 
 bool GeDX9Renderer::IsConfigurationPresent() {
   return ms_bConfigurationPresent || GetDisplaySettings().renderer.frameSync;
