@@ -810,3 +810,46 @@ TEST_F(SceneDrawTest, TheSquareHoldsItsMaterialInsideItsProjectedCorners) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace scenetest;
+
+class SceneLightTest : public SceneTest {};
+
+// The light grid is looked up by the loaded map's chunk size; its candidates keep their order.
+TEST_F(SceneLightTest, LoadedMapLightsComeFromTheCellInGridOrder) {
+  auto light = [](float x, float y, float range) {
+    gmcfwrite::Light l;
+    l.position[0] = x;
+    l.position[1] = y;
+    l.range = range;
+    return l;
+  };
+  PutTown(gmcfwrite::GmcfWriter()
+              .MapInfo(200.0f, 100.0f, 50.0f)
+              .LightsWithGrid({light(150, 150, 100), light(160, 150, 100), light(170, 150, 100), light(150, 150, 1.0f)},
+                              2, {{0}, {}, {}, {2, 9, 3, 0, 1}}));
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  GeMapStaticLightPtr lights = map->GetStaticLights();
+  ASSERT_NE(lights, nullptr);
+  // Cell (1, 1): index 9 is past the lights, 3 has range 1.0.
+  EXPECT_EQ(lights->SelectLights({150, 150, 0}, 10.0f, 2), (std::vector<uint32_t>{2, 0}));
+  EXPECT_EQ(lights->SelectLights({150, 150, 0}, 10.0f, 4), (std::vector<uint32_t>{2, 0, 1}));
+  EXPECT_EQ(lights->SelectLights({50, 50, 0}, 200.0f, 4), (std::vector<uint32_t>{0}));
+  EXPECT_EQ(lights->SelectLights({150, 50, 0}, 200.0f, 4), (std::vector<uint32_t>{})) << "an empty cell";
+  EXPECT_EQ(lights->SelectLights({-150, 150, 0}, 400.0f, 2), (std::vector<uint32_t>{0, 1})) << "outside: all lights";
+  EXPECT_EQ(lights->SelectLights({250, 150, 0}, 200.0f, 2), (std::vector<uint32_t>{0, 1}));
+  scene->UnloadMap();
+  EXPECT_EQ(lights->SelectLights({150, 150, 0}, 10.0f, 2), (std::vector<uint32_t>{0, 1})) << "no map: all lights";
+}
+
+TEST_F(SceneLightTest, TheEffectOptionSetsTheStaticLightLimit) {
+  for (auto [value, limit] : {std::pair{46, 1u}, std::pair{47, 2u}, std::pair{48, 4u}}) {
+    options->SetOption(13, value);
+    EXPECT_EQ(GetStaticLightLimit(), limit) << value;
+  }
+}
+
+}  // namespace
