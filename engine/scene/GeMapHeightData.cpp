@@ -11,6 +11,7 @@ bool GeMapHeightData::Read(GeMapRecordReader& in) {
   if (!in.ReadU32(w) || !in.ReadU32(h)) return false;
   m_heights.reset();
   m_width = m_height = 0;
+  UpdateCells();
   const uint64_t count = uint64_t(w) * h;
   if (count == 0) return false;
   if (!in.Fits(count, 4)) return in.Fail("heights past the end of the record");
@@ -20,21 +21,31 @@ bool GeMapHeightData::Read(GeMapRecordReader& in) {
   m_width = w;
   m_height = h;
   m_heights = std::move(heights);
+  UpdateCells();
   return true;
 }
 
 void GeMapHeightData::SetSpacingForMapSize(float mapSize) {
   if (m_width >= 2) m_spacing = mapSize / float(m_width - 1);
+  UpdateCells();
+}
+
+void GeMapHeightData::UpdateCells() {
+  // A grid below 2 × 2, or a spacing that is not a positive finite number, has no cells.
+  m_hasCells = m_heights && m_width >= 2 && m_height >= 2 && m_spacing > 0.0f && std::isfinite(m_spacing);
+  m_cellColumns = m_hasCells ? float(m_width - 1) : 0.0f;
+  m_cellRows = m_hasCells ? float(m_height - 1) : 0.0f;
 }
 
 bool GeMapHeightData::FindCell(float x, float y, int32_t& column, int32_t& row) const {
-  if (!m_heights || m_width < 2 || m_height < 2 || !(m_spacing > 0.0f)) return false;
+  if (!m_hasCells) return false;
   // Truncation would put (−s, 0) in cell 0: negative coordinates (and NaN) are outside.
   if (!(x >= 0.0f) || !(y >= 0.0f)) return false;
-  const float c = std::trunc(x / m_spacing), r = std::trunc(y / m_spacing);
-  if (!(c < float(m_width - 1)) || !(r < float(m_height - 1))) return false;
-  column = int32_t(c);
-  row = int32_t(r);
+  const float qx = x / m_spacing, qy = y / m_spacing;
+  // For q ≥ 0 and an integral bound, trunc(q) < bound exactly when q < bound.
+  if (!(qx < m_cellColumns) || !(qy < m_cellRows)) return false;
+  column = int32_t(qx);
+  row = int32_t(qy);
   return true;
 }
 
@@ -43,9 +54,9 @@ bool GeMapHeightData::GetHeight(float x, float y, float& height) const {
   if (!FindCell(x, y, c, r)) return false;
   const float s = m_spacing;
   const float fx = (x - s * float(c)) / s, fy = (y - s * float(r)) / s;
-  const uint32_t uc = uint32_t(c), ur = uint32_t(r);
-  height = ((1.0f - fx) * At(uc, ur) + fx * At(uc + 1, ur)) * (1.0f - fy) +
-           fy * ((1.0f - fx) * At(uc, ur + 1) + fx * At(uc + 1, ur + 1));
+  const float* row0 = m_heights.get() + size_t(r) * m_width + size_t(c);
+  const float* row1 = row0 + m_width;
+  height = ((1.0f - fx) * row0[0] + fx * row0[1]) * (1.0f - fy) + fy * ((1.0f - fx) * row1[0] + fx * row1[1]);
   return true;
 }
 

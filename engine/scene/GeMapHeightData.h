@@ -33,9 +33,15 @@ public:
   float At(uint32_t column, uint32_t row) const { return m_heights[size_t(row) * m_width + column]; }
 
 private:
+  void UpdateCells();
+
   uint32_t m_width = 0;
   uint32_t m_height = 0;
   std::unique_ptr<float[]> m_heights;
   float m_spacing = 1.0f;
+  // Kept with the grid for the queries: whether it has cells, and w − 1 and h − 1.
+  bool m_hasCells = false;
+  float m_cellColumns = 0.0f;
+  float m_cellRows = 0.0f;
 };
 using GeMapHeightDataPtr = NiPointer<GeMapHeightData>;
