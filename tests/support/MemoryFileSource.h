@@ -78,6 +78,8 @@ class MemoryFile : public GeFile {
 public:
   MemoryFile(MemoryFileSource* src, std::shared_ptr<const std::vector<uint8_t>> data)
       : m_src(src), m_bytes(std::move(data)), m_data(*m_bytes) {}
+  MemoryFile(MemoryFileSource* src, std::vector<uint8_t> data)
+      : MemoryFile(src, std::make_shared<const std::vector<uint8_t>>(std::move(data))) {}
   uint32_t GetSize() override { return static_cast<uint32_t>(m_data.size()); }
   uint32_t GetCreationTime() override { return 0; }
   uint32_t GetModificationTime() override { return 0; }
