@@ -3,6 +3,19 @@
 #include <cmath>
 #include <cstdio>
 
+float GePoint3::Unitize() {
+  const float length = std::sqrt(x * x + y * y + z * z);
+  if (length > 0.000001f) {
+    const float r = 1.0f / length;
+    x *= r;
+    y *= r;
+    z *= r;
+    return length;
+  }
+  x = y = z = 0.0f;
+  return 0.0f;
+}
+
 float GePoint::Unitize() {
   const float length = std::sqrt(x * x + y * y);
   if (length > 0.000001f) {

@@ -19,6 +19,9 @@ struct GePoint3 {
   float z = 0.0f;
 
   float Dot(const GePoint3& o) const { return x * o.x + y * o.y + z * o.z; }
+  // Normalises in place and returns the former length; a length of 1e-6 or less gives the zero
+  // point and 0.
+  float Unitize();
   // Multiplies by the reciprocal, rounded to a float once (may differ from three divisions in
   // the last bit). The divisor must not be 0.
   GePoint3& operator/=(float s) {

@@ -1,5 +1,7 @@
 #include "GameSource/ZQGameModule/ZQGameModule.h"
 
+#include <memory>
+
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
@@ -12,6 +14,7 @@
 #include "engine/modules/GeAudioModule.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/scene/MapDescriptionReader.h"
 #include "net/GeHttpService.h"
 #include "platform/win32/winuser.h"
 
@@ -30,6 +33,7 @@ public:
       audio->InitEventSystem(music ? music : "", m_app->GetWindowHandle());
     }
     CreateProcedures();
+    m_mapReader = std::make_unique<MapDescriptionReader>();
     InstallNetGameHooks();
     if (CreateGame()) {
       NetSystem* net = GetNetSystem();
@@ -56,12 +60,14 @@ public:
   void Shutdown() override {
     if (NetSystem* net = GetNetSystem()) net->ClearEventListener();
     DestroyGame();
+    m_mapReader.reset();
     DestroyProcedures();
   }
 
 private:
   GeApplication* m_app;
   ZQLoginListener m_loginListener;
+  std::unique_ptr<MapDescriptionReader> m_mapReader;
 };
 
 }  // namespace

@@ -41,6 +41,7 @@ struct GeSceneOptionSettings {
   int32_t water = 2;
   int32_t effectLevel = 0;  // 3 in lowest mode
   int32_t modelDetail = 2;  // 46 -> 2, 47 -> 1, 48 -> 0
+  int32_t staticLightLimit = 1;  // 46 -> 1, 47 -> 2, 48 -> 4; 0 in lowest mode
   float lodNear = 0.0f;     // the distance pair of the effect level
   float lodFar = 0.0f;
   bool sky = false;

@@ -119,6 +119,7 @@ void GeOptionModuleImpl::Apply(int32_t index, int32_t value) {
         s.renderer.topEffectQuality = !m_lowest && value == 48;
         CurrentEffectLODLevel = value - 46;
         s.scene.modelDetail = m_lowest ? 0 : 48 - value;
+        s.scene.staticLightLimit = m_lowest ? 0 : 1 << (value - 46);
         const GeDistanceLODRange& d = GetDistanceLODRange(s.scene.effectLevel);
         s.scene.lodNear = d.nearDistance;
         s.scene.lodFar = d.farDistance;

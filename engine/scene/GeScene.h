@@ -11,7 +11,10 @@
 
 #include "base/GeTypes.h"
 #include "engine/entity/GeEntity.h"
+#include "engine/scene/GeMapHeightData.h"
+#include "engine/scene/GeMapStaticLight.h"
 #include "engine/scene/GeSceneParts.h"
+#include "engine/scene/WaterParam.h"
 #include "scenegraph/core/object/NiRefObject.h"
 #include "scenegraph/core/system/NiGlobalStringTable.h"
 
@@ -20,12 +23,20 @@ class NiMaterial;
 class NiDirectionalLight;
 class NiAmbientLight;
 class GeFile;
+class GeMapRecordReader;
+class MapDescriptionReader;
 struct GeInputEvent;
 
 struct MapPickResult {
   int32_t kind = 0;  // 0 nothing, 1 actor, 2 ground
   GeActor* actor = nullptr;
   GePoint3 point;
+};
+
+// A chunk's base-map record ("CKMP"): the block it uses and how it is composed.
+struct GeBaseMapRecord {
+  uint32_t blockIndex = 0;
+  float compose[4] = {0, 0, 0, 0};
 };
 
 struct HighlightEntry {
@@ -97,19 +108,6 @@ public:
 
 class GeSceneImpl : public GeScene {};
 
-// Reads a map's description and collision layer into the map (registered by the reader of the
-// ".gmcf" and ".cwl" files; without one no map loads).
-class MapDescriptionReader {
-public:
-  virtual ~MapDescriptionReader() = default;
-  // The header and the tagged records of folder + "\" + name + ".gmcf".
-  virtual bool ReadDescription(GeSceneMapImpl& map, const std::string& path) = 0;
-  // The open ".cwl" file.
-  virtual bool ReadCollisionLayer(GeSceneMapImpl& map, GeFile& file) = 0;
-};
-void SetMapDescriptionReader(MapDescriptionReader* reader);
-MapDescriptionReader* GetMapDescriptionReader();
-
 // The map generation counter (1 at start), read and changed under its lock.
 int32_t GetMapGeneration();
 
@@ -148,11 +146,33 @@ public:
 
   bool IsDeepUnderWater(const GePoint3& point, float& waterHeight) const;
 
-  // What the description reader fills. Sizes that do not match the data are refused.
+  // Reads the ".gmcf" header into the reader: magic "GMCF", version 1, body offset, n chunk
+  // offsets; the body must follow the offsets. False leaves what was read in the reader.
+  static bool ReadConfigFile(const std::string& path, MapDescriptionReader& reader);
+  // The records from "MBGN" to "MEND" of an open body; false when one fails.
+  bool ReadRecords(GeFile& file);
+  // The ".cwl" layer: i32 (superseded), i32 N, N × N bytes.
+  bool ReadCollisionLayer(GeFile& file);
+
+  // Sizes that do not match the data are refused.
   bool SetCollisionLayer(int32_t side, std::vector<uint8_t> cells);
   bool SetWaterHeights(int32_t columns, int32_t rows, std::vector<float> heights);
   bool SetAreaFlags(int32_t columns, int32_t rows, std::vector<uint8_t> flags);
   void SetSizes(float mapSize, float chunkSize, float waterCellSize);
+
+  GeMapHeightData* GetHeightData() const { return m_heightData; }
+  GeMapStaticLight* GetStaticLights() const { return m_staticLights; }
+  WaterParam* GetWaterParam() const { return m_waterParam; }
+  float GetWaterCellSize() const { return m_waterCellSize; }
+  int32_t GetWaterColumns() const { return m_waterColumns; }
+  int32_t GetWaterRows() const { return m_waterRows; }
+  const std::vector<float>& GetWaterHeights() const { return m_waterHeights; }
+  int32_t GetAreaColumns() const { return m_areaColumns; }
+  int32_t GetAreaRows() const { return m_areaRows; }
+  const std::vector<std::pair<uint32_t, uint32_t>>& GetBaseMapSizes() const { return m_baseMapSizes; }
+  const std::vector<std::vector<uint8_t>>& GetBaseMapBlocks() const { return m_baseMapBlocks; }
+  const std::vector<GeBaseMapRecord>& GetBaseMapRecords() const { return m_baseMapRecords; }
+  int32_t GetBaseMapRecordsPerRow() const { return m_baseMapRecordsPerRow; }
 
   // Drops every reference to an actor being destroyed.
   void ForgetActor(GeActor* actor);
@@ -179,7 +199,17 @@ private:
   bool HighlightOn() const;
   bool IsLive(GeActor* actor) const;
 
+  // The record handlers.
+  bool ReadMapInfo(GeMapRecordReader& in);
+  bool ReadHeights(GeMapRecordReader& in);
+  bool ReadWaterHeights(GeMapRecordReader& in);
+  bool ReadAreaFlags(GeMapRecordReader& in);
+  bool ReadStaticLights(GeMapRecordReader& in, bool withGrid);
+  bool ReadBaseMaps(GeMapRecordReader& in);
+  bool ReadWaterTypes(GeMapRecordReader& in, bool withGrid);
+
   std::string m_folder;
+  GeMapStaticLightPtr m_staticLights;
   std::unique_ptr<GeMapChunkGrid> m_chunks;
   int32_t m_collisionSide = 0;
   std::vector<uint8_t> m_collision;
@@ -187,6 +217,8 @@ private:
   std::vector<float> m_waterHeights;
   int32_t m_areaColumns = 0, m_areaRows = 0;
   std::vector<uint8_t> m_areaFlags;
+  GeMapHeightDataPtr m_heightData;
+  WaterParamPtr m_waterParam;
   float m_mapSize = 0.0f, m_chunkSize = 0.0f, m_waterCellSize = 0.0f;
   std::unique_ptr<GeSceneActorList> m_actors;
   std::unique_ptr<std::vector<GeEntityPtr>> m_residues;
@@ -197,4 +229,8 @@ private:
   NiPointer<NiMaterial> m_highlightMaterials[2];
   NiInternedString m_lerpShadowName{"g_fLerpShadow"};
   NiInternedString m_highlightColourName{"HighLighColor"};
+  std::vector<std::pair<uint32_t, uint32_t>> m_baseMapSizes;
+  std::vector<std::vector<uint8_t>> m_baseMapBlocks;
+  std::vector<GeBaseMapRecord> m_baseMapRecords;
+  int32_t m_baseMapRecordsPerRow = 0;
 };

@@ -12,7 +12,12 @@
 #include "engine/graphics/GeDX9Renderer.h"
 #include "engine/graphics/GeGraphicsModule.h"
 #include "engine/modules/GeOptionModule.h"
+#include "engine/scene/GeMapFormat.h"
+#include "engine/scene/GeMapRecordReader.h"
 #include "engine/scene/GeSceneModule.h"
+#include "engine/scene/MapDescriptionReader.h"
+#include "engine/util/GeLittleEndian.h"
+#include "engine/util/GeLog.h"
 #include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/core/effects/NiLight.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
@@ -24,7 +29,6 @@ namespace {
 
 std::mutex g_generationLock;
 int32_t g_generation = 1;
-MapDescriptionReader* g_reader = nullptr;
 float g_effectCacheClock = 0.0f;
 GeMapEnvironment* g_environment = nullptr;
 
@@ -59,8 +63,6 @@ GeActor* SceneFocusActor() {
 
 }  // namespace
 
-void SetMapDescriptionReader(MapDescriptionReader* reader) { g_reader = reader; }
-MapDescriptionReader* GetMapDescriptionReader() { return g_reader; }
 void SetCurrentMapEnvironment(GeMapEnvironment* environment) { g_environment = environment; }
 GeMapEnvironment* GetCurrentMapEnvironment() { return g_environment; }
 
@@ -197,6 +199,8 @@ GeSceneMapImpl::~GeSceneMapImpl() {
   m_actors.reset();
   m_residues.reset();
   m_highlights.clear();
+  m_baseMapBlocks.clear();
+  m_baseMapRecords.clear();
   GeFootprintManager::DestroyInstance();
 }
 
@@ -242,17 +246,199 @@ bool GeSceneMapImpl::Load(const char* name) {
   }
   const char* folder = PathManager::Instance()->GetFolder("Map");
   m_folder = std::string(folder ? folder : "") + name;
-  if (!g_reader) return false;
+  MapDescriptionReader* reader = MapDescriptionReader::GetCurrent();
+  if (!reader) return false;
   const std::string base = m_folder + "\\" + name;
-  if (!g_reader->ReadDescription(*this, base + ".gmcf")) return false;
+  if (!ReadConfigFile(base + ".gmcf", *reader)) return false;
+  std::unique_ptr<GeFile> body(reader->OpenBody());
+  if (!body || !ReadRecords(*body)) return false;
+  body.reset();
   std::unique_ptr<GeFile> collision(GeFileSystem::OpenRead((base + ".cwl").c_str(), 0));
-  if (!collision) return false;
-  if (!g_reader->ReadCollisionLayer(*this, *collision)) return false;
+  if (!collision || !ReadCollisionLayer(*collision)) return false;
   collision.reset();
   m_chunks = std::make_unique<GeMapChunkGrid>();
   m_actors = std::make_unique<GeSceneActorList>(this);
   m_residues = std::make_unique<std::vector<GeEntityPtr>>();
   return true;
+}
+
+// ---- map files
+
+bool GeSceneMapImpl::ReadConfigFile(const std::string& path, MapDescriptionReader& reader) {
+  if (path.empty()) return false;
+  reader.Clear();
+  reader.m_path = path;
+  std::unique_ptr<GeFile> file(GeFileSystem::OpenRead(path.c_str(), 0));
+  if (!file) return false;
+  GeMapRecordReader in(*file, "Map description header", file->GetSize());
+  uint32_t magic = 0, version = 0, bodyOffset = 0, count = 0;
+  if (!in.ReadU32(magic) || magic != gmcf::kMagic) return false;
+  if (!in.ReadU32(version) || version != gmcf::kVersion) return false;
+  if (!in.ReadU32(bodyOffset) || !in.ReadU32(count)) return false;
+  reader.m_bodyOffset = bodyOffset;
+  // The offsets must be in the file before they are made.
+  if (!in.Fits(count, 4)) return in.Fail("chunk offsets past the end of the file");
+  auto offsets = std::make_unique<uint32_t[]>(count ? count : 1);
+  if (!in.ReadU32s(offsets.get(), count)) return false;
+  reader.m_chunkCount = count;
+  reader.m_chunkOffsets = std::move(offsets);
+  if (file->Tell() != bodyOffset) return false;
+  reader.m_chunksPerRow = reader.m_chunkRows = int32_t(std::sqrt(float(count + 1)));
+  return true;
+}
+
+namespace {
+
+bool ReadWord(GeFile& file, uint32_t& out) {
+  uint8_t b[4];
+  if (file.Read(b, 4) != 4) return false;
+  out = GetLeU32(b, 0);
+  return true;
+}
+
+bool BodyFails(const char* what) {
+  WriteLog("Scene", GE_LOG_ERROR, (std::string("Map description body: ") + what).c_str());
+  return false;
+}
+
+}  // namespace
+
+bool GeSceneMapImpl::ReadRecords(GeFile& file) {
+  const uint64_t size = file.GetSize();
+  uint32_t tag = 0;
+  if (!ReadWord(file, tag) || tag != gmcf::kBegin) return false;
+  for (;;) {
+    if (!ReadWord(file, tag)) return BodyFails("no \"MEND\"");
+    if (tag == gmcf::kEnd) return true;
+    uint32_t length = 0;
+    if (!ReadWord(file, length)) return BodyFails("record length past the end of the file");
+    const uint64_t start = file.Tell();
+    if (start + length > size || start + length > uint64_t(INT32_MAX))
+      return BodyFails(("record " + MapTagText(tag) + " past the end of the file").c_str());
+    GeMapRecordReader in(file, tag, length);
+    bool ok = true;
+    switch (tag) {
+      case gmcf::kMapInfo: ok = ReadMapInfo(in); break;
+      case gmcf::kHeights: ok = ReadHeights(in); break;
+      case gmcf::kWaterHeights: ok = ReadWaterHeights(in); break;
+      case gmcf::kAreaFlags: ok = ReadAreaFlags(in); break;
+      case gmcf::kStaticLights: ok = ReadStaticLights(in, false); break;
+      case gmcf::kStaticLightsGrid: ok = ReadStaticLights(in, true); break;
+      case gmcf::kBaseMaps: ok = ReadBaseMaps(in); break;
+      case gmcf::kWaterTypes: ok = ReadWaterTypes(in, false); break;
+      case gmcf::kWaterTypesGrid: ok = ReadWaterTypes(in, true); break;
+      default: break;
+    }
+    if (!ok) return false;
+    if (file.Seek(0, int32_t(start + length)) != 0) return false;
+  }
+}
+
+bool GeSceneMapImpl::ReadMapInfo(GeMapRecordReader& in) {
+  float mapSize = 0, chunkSize = 0, cellSize = 0;
+  if (!in.Skip(gmcf::kMapInfoTextSize) || !in.ReadF32(mapSize) || !in.ReadF32(chunkSize) || !in.ReadF32(cellSize))
+    return false;
+  SetSizes(mapSize, chunkSize, cellSize);
+  return true;
+}
+
+bool GeSceneMapImpl::ReadHeights(GeMapRecordReader& in) {
+  GeMapHeightDataPtr data = new GeMapHeightData;
+  // No heights (w × h = 0) is not a failure; a record too short for its heights is.
+  data->Read(in);
+  if (in.Failed()) return false;
+  data->SetSpacingForMapSize(m_mapSize);
+  m_heightData = data;
+  return true;
+}
+
+bool GeSceneMapImpl::ReadWaterHeights(GeMapRecordReader& in) {
+  int32_t columns = 0, rows = 0;
+  if (!in.ReadI32(columns) || !in.ReadI32(rows)) return false;
+  if (columns < 0 || rows < 0) return in.Fail("negative water grid size");
+  const uint64_t cells = uint64_t(columns) * uint64_t(rows);
+  if (!in.Fits(cells, 4)) return in.Fail("water heights past the end of the record");
+  std::vector<float> heights(static_cast<size_t>(cells));
+  if (!in.ReadF32s(heights.data(), cells)) return false;
+  return SetWaterHeights(columns, rows, std::move(heights));
+}
+
+bool GeSceneMapImpl::ReadAreaFlags(GeMapRecordReader& in) {
+  int32_t rows = 0, columns = 0;
+  if (!in.ReadI32(rows) || !in.ReadI32(columns)) return false;
+  if (columns < 0 || rows < 0) return in.Fail("negative area grid size");
+  const uint64_t cells = uint64_t(columns) * uint64_t(rows);
+  if (!in.Fits(cells, 1)) return in.Fail("area flags past the end of the record");
+  std::vector<uint8_t> flags(static_cast<size_t>(cells));
+  if (!in.ReadBytes(flags.data(), cells)) return false;
+  return SetAreaFlags(columns, rows, std::move(flags));
+}
+
+bool GeSceneMapImpl::ReadStaticLights(GeMapRecordReader& in, bool withGrid) {
+  GeMapStaticLightPtr lights = new GeMapStaticLight;
+  if (!lights->ReadLights(in, withGrid)) return false;
+  m_staticLights = lights;
+  return true;
+}
+
+bool GeSceneMapImpl::ReadBaseMaps(GeMapRecordReader& in) {
+  int32_t perRow = 0;
+  uint32_t blocks = 0;
+  if (!in.ReadI32(perRow) || !in.ReadU32(blocks)) return false;
+  if (!in.Fits(blocks, 8)) return in.Fail("base-map blocks past the end of the record");
+  std::vector<std::pair<uint32_t, uint32_t>> sizes;
+  std::vector<std::vector<uint8_t>> bytes;
+  sizes.reserve(blocks);
+  bytes.reserve(blocks);
+  for (uint32_t i = 0; i < blocks; ++i) {
+    uint32_t width = 0, height = 0;
+    if (!in.ReadU32(width) || !in.ReadU32(height)) return false;
+    const uint64_t count = uint64_t(width) * height;
+    if (!in.Fits(count, 1)) return in.Fail("base-map block past the end of the record");
+    std::vector<uint8_t> block(static_cast<size_t>(count));
+    if (!in.ReadBytes(block.data(), count)) return false;
+    sizes.emplace_back(width, height);
+    bytes.push_back(std::move(block));
+  }
+  uint32_t recordCount = 0;
+  if (!in.ReadU32(recordCount)) return false;
+  if (!in.Fits(recordCount, gmcf::kBaseMapRecordSize)) return in.Fail("base-map records past the end of the record");
+  std::vector<GeBaseMapRecord> records(recordCount);
+  for (GeBaseMapRecord& record : records) {
+    if (!in.ReadU32(record.blockIndex) || !in.ReadF32s(record.compose, 4)) return false;
+  }
+  m_baseMapRecordsPerRow = perRow;
+  m_baseMapSizes = std::move(sizes);
+  m_baseMapBlocks = std::move(bytes);
+  m_baseMapRecords = std::move(records);
+  return true;
+}
+
+bool GeSceneMapImpl::ReadWaterTypes(GeMapRecordReader& in, bool withGrid) {
+  WaterParamPtr param = new WaterParam;
+  if (!withGrid) {
+    if (!param->ReadTypes(in)) return false;
+    m_waterParam = param;
+    return true;
+  }
+  int32_t rows = 0, columns = 0;
+  std::vector<float> grid;
+  if (!param->ReadTypesWithGrid(in, rows, columns, grid)) return false;
+  m_waterParam = param;
+  return SetWaterHeights(columns, rows, std::move(grid));
+}
+
+bool GeSceneMapImpl::ReadCollisionLayer(GeFile& file) {
+  const uint32_t size = file.GetSize(), at = file.Tell();
+  GeMapRecordReader in(file, "Collision layer", at <= size ? size - at : 0);
+  int32_t side = 0;
+  if (!in.ReadI32(side) || !in.ReadI32(side)) return false;  // the first field is superseded
+  if (side < 0) return in.Fail("negative side");
+  const uint64_t cells = uint64_t(side) * uint64_t(side);
+  if (!in.Fits(cells, 1)) return in.Fail("cells past the end of the file");
+  std::vector<uint8_t> bytes(static_cast<size_t>(cells));
+  if (!in.ReadBytes(bytes.data(), cells)) return false;
+  return SetCollisionLayer(side, std::move(bytes));
 }
 
 bool GeSceneMapImpl::SetCollisionLayer(int32_t side, std::vector<uint8_t> cells) {
@@ -546,10 +732,12 @@ bool GeSceneMapImpl::RayHitsActor(int32_t x, int32_t y, GeActor* actor) {
 }
 
 bool GeSceneMapImpl::GetHeight(float x, float y, float& height) {
+  if (m_heightData) return m_heightData->GetHeight(x, y, height);
   return m_chunks && m_chunks->GetHeight(x, y, height);
 }
 
 bool GeSceneMapImpl::GetGroundNormal(float x, float y, GePoint3& normal) {
+  if (m_heightData) return m_heightData->GetNormal(x, y, normal);
   return m_chunks && m_chunks->GetGroundNormal(x, y, normal);
 }
 
@@ -561,7 +749,9 @@ uint8_t GeSceneMapImpl::GetAreaFlags(float x, float y) {
   return m_areaFlags[size_t(row) * size_t(m_areaColumns) + size_t(column)];
 }
 
-bool GeSceneMapImpl::GetChunkHeightVertices(GePoint3*, int32_t, int32_t) { return false; }
+bool GeSceneMapImpl::GetChunkHeightVertices(GePoint3* vertices, int32_t column, int32_t row) {
+  return m_heightData && m_heightData->FillChunkPositions(column, row, vertices);
+}
 
 bool GeSceneMapImpl::IsDeepUnderWater(const GePoint3& point, float& waterHeight) const {
   if (m_waterHeights.empty()) return false;

@@ -17,8 +17,9 @@ public:
   void Put(std::string name, const std::string& bytes) { Put(std::move(name), std::vector<uint8_t>(bytes.begin(), bytes.end())); }
   void Put(std::string name, const std::vector<uint8_t>& bytes) {
     NormalizeFileName(name);
+    auto shared = std::make_shared<const std::vector<uint8_t>>(bytes);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_files[name] = bytes;
+    m_files[name] = std::move(shared);
   }
   void Remove(std::string name) {
     NormalizeFileName(name);
@@ -68,13 +69,17 @@ public:
 
 private:
   std::mutex m_mutex;
-  std::map<std::string, std::vector<uint8_t>> m_files;
+  // Open files share the bytes; a later Put replaces them for later opens only.
+  std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> m_files;
   std::vector<std::string> m_opened;
 };
 
 class MemoryFile : public GeFile {
 public:
-  MemoryFile(MemoryFileSource* src, std::vector<uint8_t> data) : m_src(src), m_data(std::move(data)) {}
+  MemoryFile(MemoryFileSource* src, std::shared_ptr<const std::vector<uint8_t>> data)
+      : m_src(src), m_bytes(std::move(data)), m_data(*m_bytes) {}
+  MemoryFile(MemoryFileSource* src, std::vector<uint8_t> data)
+      : MemoryFile(src, std::make_shared<const std::vector<uint8_t>>(std::move(data))) {}
   uint32_t GetSize() override { return static_cast<uint32_t>(m_data.size()); }
   uint32_t GetCreationTime() override { return 0; }
   uint32_t GetModificationTime() override { return 0; }
@@ -99,7 +104,8 @@ public:
 
 private:
   MemoryFileSource* m_src;
-  std::vector<uint8_t> m_data;
+  std::shared_ptr<const std::vector<uint8_t>> m_bytes;
+  const std::vector<uint8_t>& m_data;
   size_t m_pos = 0;
 };
 

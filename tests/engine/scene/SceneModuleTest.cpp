@@ -14,6 +14,7 @@
 #include "engine/loader/GeAssetFactory.h"
 #include "engine/loader/GeFactoryModule.h"
 #include "engine/modules/GeOptionModule.h"
+#include "engine/scene/MapDescriptionReader.h"
 #include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/effects/NiLight.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
@@ -56,9 +57,9 @@ protected:
     g_testTime = 0.0f;
     g_testScale = 1.0f;
     scene->SetClock([] { return g_testTime; }, [] { return g_testScale; });
-    SetMapDescriptionReader(&reader);
+    reader = std::make_unique<MapDescriptionReader>();
     SetCurrentMapEnvironment(nullptr);
-    MemoryFileSource::Mounted()->Put("Data\\Map\\town\\town.cwl", std::string(4, '\x01'));
+    PutTown(gmcfwrite::GmcfWriter().MapInfo(6400.0f, 3200.0f, 100.0f));
     Journal().clear();
   }
   void TearDown() override {
@@ -67,7 +68,7 @@ protected:
     GeEntityModuleImpl::DestroyInstance();
     GeFactoryModuleImpl::DestroyInstance();
     GeOptionModuleImpl::DestroyInstance();
-    SetMapDescriptionReader(nullptr);
+    reader.reset();
     SetCurrentMapEnvironment(nullptr);
     GeShadowMap::SetInitResult(false);
     GeFootprintManager::DestroyInstance();
@@ -89,6 +90,10 @@ protected:
     actors.emplace_back(actor);
     return actor;
   }
+  // "town": the description given and a 2 × 2 collision layer.
+  static void PutTown(const gmcfwrite::GmcfWriter& description) {
+    PutMap("town", description, gmcfwrite::CwlWriter(2, std::vector<uint8_t>(4, 1)));
+  }
   GeSceneMapImpl* LoadTown() {
     if (!scene->LoadMap("town")) return nullptr;
     return scene->GetSceneMap();
@@ -102,7 +107,7 @@ protected:
   GeOptionModuleImpl* options = nullptr;
   GeEntityModuleImpl* entities = nullptr;
   GeSceneModuleImpl* scene = nullptr;
-  FakeMapReader reader;
+  std::unique_ptr<MapDescriptionReader> reader;
   std::vector<std::unique_ptr<FakeActor>> actors;
 };
 
@@ -111,8 +116,7 @@ protected:
 TEST_F(SceneTest, LoadMapReadsTheDescriptionThenTheCollisionLayer) {
   GeSceneMapImpl* map = LoadTown();
   ASSERT_NE(map, nullptr);
-  ASSERT_EQ(reader.paths.size(), 1u);
-  EXPECT_EQ(reader.paths[0], "Data\\Map\\town\\town.gmcf");
+  EXPECT_EQ(reader->GetPath(), "Data\\Map\\town\\town.gmcf");
   EXPECT_EQ(map->GetFolder(), "Data\\Map\\town");
   EXPECT_EQ(map->GetCollisionLayerSide(), 2);
   ASSERT_NE(map->GetActorList(), nullptr);
@@ -137,14 +141,16 @@ TEST_F(SceneTest, LoadMapRefusals) {
       {"town", false, true, "description fails"}, {"town", true, false, "no .cwl"},
   };
   for (const Case& c : cases) {
-    reader.describe = c.describe;
+    gmcfwrite::GmcfWriter description;
+    description.begin = c.describe;
+    PutTown(description);
     if (!c.collision) MemoryFileSource::Mounted()->Remove("Data\\Map\\town\\town.cwl");
     EXPECT_FALSE(scene->LoadMap(c.name)) << c.why;
     EXPECT_EQ(scene->GetSceneMap(), nullptr) << c.why;
     EXPECT_NE(scene->GetSceneAssetFactory(), nullptr) << c.why << ": the factory is made again all the same";
-    MemoryFileSource::Mounted()->Put("Data\\Map\\town\\town.cwl", std::string(4, '\x01'));
   }
-  SetMapDescriptionReader(nullptr);
+  PutTown(gmcfwrite::GmcfWriter());
+  reader.reset();
   EXPECT_FALSE(scene->LoadMap("town")) << "no reader";
 }
 
@@ -577,16 +583,13 @@ TEST_F(SceneTest, PickingByPriorityThenNearestNeverTheFocus) {
 }
 
 TEST_F(SceneTest, AreaFlagsAndDeepWater) {
-  reader.fill = [](GeSceneMapImpl& map) {
-    std::vector<uint8_t> flags(4);
-    for (int i = 0; i < 4; ++i) flags[size_t(i)] = uint8_t(i + 1);
-    map.SetAreaFlags(2, 2, flags);
-    map.SetWaterHeights(2, 1, {100.0f, 0.0f});
-    map.SetSizes(512.0f, 64.0f, 100.0f);
-    EXPECT_FALSE(map.SetAreaFlags(3, 3, flags)) << "size mismatch";
-  };
+  PutTown(gmcfwrite::GmcfWriter()
+              .AreaFlags(2, 2, {1, 2, 3, 4})
+              .WaterHeights(2, 1, {100.0f, 0.0f})
+              .MapInfo(512.0f, 64.0f, 100.0f));
   GeSceneMapImpl* map = LoadTown();
   ASSERT_NE(map, nullptr);
+  EXPECT_FALSE(map->SetAreaFlags(3, 3, std::vector<uint8_t>(4))) << "size mismatch";
   struct Case {
     float x, y;
     uint8_t flags;
@@ -804,6 +807,49 @@ TEST_F(SceneDrawTest, TheSquareHoldsItsMaterialInsideItsProjectedCorners) {
   map->Update(0.1f);
   ASSERT_TRUE(DrawFrame(shot));
   EXPECT_GT(countMaterial(shot), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace scenetest;
+
+class SceneLightTest : public SceneTest {};
+
+// The light grid is looked up by the loaded map's chunk size; its candidates keep their order.
+TEST_F(SceneLightTest, LoadedMapLightsComeFromTheCellInGridOrder) {
+  auto light = [](float x, float y, float range) {
+    gmcfwrite::Light l;
+    l.position[0] = x;
+    l.position[1] = y;
+    l.range = range;
+    return l;
+  };
+  PutTown(gmcfwrite::GmcfWriter()
+              .MapInfo(200.0f, 100.0f, 50.0f)
+              .LightsWithGrid({light(150, 150, 100), light(160, 150, 100), light(170, 150, 100), light(150, 150, 1.0f)},
+                              2, {{0}, {}, {}, {2, 9, 3, 0, 1}}));
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  GeMapStaticLightPtr lights = map->GetStaticLights();
+  ASSERT_NE(lights, nullptr);
+  // Cell (1, 1): index 9 is past the lights, 3 has range 1.0.
+  EXPECT_EQ(lights->SelectLights({150, 150, 0}, 10.0f, 2), (std::vector<uint32_t>{2, 0}));
+  EXPECT_EQ(lights->SelectLights({150, 150, 0}, 10.0f, 4), (std::vector<uint32_t>{2, 0, 1}));
+  EXPECT_EQ(lights->SelectLights({50, 50, 0}, 200.0f, 4), (std::vector<uint32_t>{0}));
+  EXPECT_EQ(lights->SelectLights({150, 50, 0}, 200.0f, 4), (std::vector<uint32_t>{})) << "an empty cell";
+  EXPECT_EQ(lights->SelectLights({-150, 150, 0}, 400.0f, 2), (std::vector<uint32_t>{0, 1})) << "outside: all lights";
+  EXPECT_EQ(lights->SelectLights({250, 150, 0}, 200.0f, 2), (std::vector<uint32_t>{0, 1}));
+  scene->UnloadMap();
+  EXPECT_EQ(lights->SelectLights({150, 150, 0}, 10.0f, 2), (std::vector<uint32_t>{0, 1})) << "no map: all lights";
+}
+
+TEST_F(SceneLightTest, TheEffectOptionSetsTheStaticLightLimit) {
+  for (auto [value, limit] : {std::pair{46, 1u}, std::pair{47, 2u}, std::pair{48, 4u}}) {
+    options->SetOption(13, value);
+    EXPECT_EQ(GetStaticLightLimit(), limit) << value;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Fakes for the scene's tests: actors that journal the passes they are asked for (with the
 // graphics module's collect, back-to-front and bucket flags at that moment), updatables, attached
-// objects, effects, a map reader that fills maps from the test, and a map environment.
+// objects, effects, a small written map and a map environment.
 #pragma once
 #include <functional>
 #include <string>
@@ -14,6 +14,8 @@
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
 #include "engine/scene/GeSceneParts.h"
+#include "tests/support/GmcfWriter.h"
+#include "tests/support/MemoryFileSource.h"
 
 namespace scenetest {
 
@@ -91,28 +93,13 @@ public:
   int updates = 0;
 };
 
-// Fills a map with what the test gives; the collision layer comes from the ".cwl" file's bytes.
-class FakeMapReader : public MapDescriptionReader {
-public:
-  bool ReadDescription(GeSceneMapImpl& map, const std::string& path) override {
-    paths.push_back(path);
-    if (!describe) return false;
-    if (fill) fill(map);
-    return true;
-  }
-  bool ReadCollisionLayer(GeSceneMapImpl& map, GeFile& file) override {
-    const uint32_t size = file.GetSize();
-    std::vector<uint8_t> bytes(size);
-    if (size && file.Read(bytes.data(), size) != size) return false;
-    uint32_t side = 0;
-    while ((side + 1) * (side + 1) <= size) ++side;
-    if (side * side != size) return false;
-    return map.SetCollisionLayer(int32_t(side), std::move(bytes));
-  }
-  bool describe = true;
-  std::function<void(GeSceneMapImpl&)> fill;
-  std::vector<std::string> paths;
-};
+// Puts a map's two files under "Data\\Map\\<name>\\".
+inline void PutMap(const std::string& name, const gmcfwrite::GmcfWriter& description,
+                   const std::vector<uint8_t>& collision) {
+  const std::string base = "Data\\Map\\" + name + "\\" + name;
+  MemoryFileSource::Mounted()->Put(base + ".gmcf", description.Build());
+  MemoryFileSource::Mounted()->Put(base + ".cwl", collision);
+}
 
 class FakeEnvironment : public GeMapEnvironment {
 public:
