@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "scenegraph/d3dxeffect/NiShaderInfo.h"
+#include "tests/scenegraph/d3dxeffect/EffectTestSupport.h"
 
 namespace shader_info_test {
 
@@ -11,7 +12,12 @@ NiShaderAttributeInfoPtr Attribute(const char* name, float value) {
   return a;
 }
 
-TEST(NiShaderInfoTest, ImplementationSlotsGrowToTheIndexAndLeaveTheGapEmpty) {
+class NiShaderInfoTest : public ::testing::Test {
+protected:
+  effecttest::EngineScope engine_;
+};
+
+TEST_F(NiShaderInfoTest, ImplementationSlotsGrowToTheIndexAndLeaveTheGapEmpty) {
   NiShaderInfoPtr info = new NiShaderInfo;
   EXPECT_EQ(info->GetNumImplementations(), 0u);
   EXPECT_EQ(info->GetImplementationSlotCount(), 0u);
@@ -32,7 +38,7 @@ TEST(NiShaderInfoTest, ImplementationSlotsGrowToTheIndexAndLeaveTheGapEmpty) {
   EXPECT_EQ(third->GetRefCount(), 1u);
 }
 
-TEST(NiShaderInfoTest, AttributeSearchIsCaseSensitiveAndReturnsTheFirstOfDuplicates) {
+TEST_F(NiShaderInfoTest, AttributeSearchIsCaseSensitiveAndReturnsTheFirstOfDuplicates) {
   NiShaderInfoPtr info = new NiShaderInfo;
   NiShaderAttributeInfoPtr gloss = Attribute("Glossiness", 1.0f);
   NiShaderAttributeInfoPtr other = Attribute("Glossiness", 2.0f);
