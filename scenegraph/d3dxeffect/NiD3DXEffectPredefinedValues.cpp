@@ -132,22 +132,26 @@ NiTexturingProperty::Map* PvMap(const NiTexturingProperty* texturing, uint32_t g
   return index < texturing->GetShaderArraySize() ? texturing->GetShaderMap(index) : nullptr;
 }
 
+// The map's 3 x 3 transform widened for row-vector coordinates (u, v, 0, 1), the identity
+// elsewhere; its translation goes in the fourth row for programs and in the third for the
+// fixed-function coordinates. A map without a transform gives the identity.
 bool PvTextureTransform(ID3DXBaseEffect* effect, D3DXHANDLE handle, uint32_t group, uint32_t modifier,
                         uint32_t index, const Inputs& in) {
   auto* texturing = PvProperty<NiTexturingProperty>(in.properties, NiProperty::TEXTURING);
   NiTexturingProperty::Map* map = PvMap(texturing, group, index);
   NiTextureTransform* transform = map ? map->GetTextureTransform() : nullptr;
-  D3DMATRIX packed{};
-  if (!transform) {
-    NiD3DShaderConstantMap::PackTextureTransform(packed, nullptr, false, false, 4);
-    return PvSetMatrix(effect, handle, D3DXMATRIX(packed), false);
-  }
-  // The translation goes where programs (fourth row) or fixed-function coordinates (third row) read it.
-  if (!NiD3DShaderConstantMap::PackTextureTransform(packed, transform->GetMatrix(), (modifier & 1) != 0, false,
-                                                    in.vertexShader ? 4 : 2)) {
-    return true;
-  }
-  return PvSetMatrix(effect, handle, D3DXMATRIX(packed), (modifier & 2) != 0);
+  D3DXMATRIX m;
+  D3DXMatrixIdentity(&m);
+  if (!transform) return PvSetMatrix(effect, handle, m, false);
+  const float (&t)[3][3] = transform->GetMatrix();
+  m._11 = t[0][0];
+  m._12 = t[1][0];
+  m._21 = t[0][1];
+  m._22 = t[1][1];
+  float* translation = in.vertexShader ? &m._41 : &m._31;
+  translation[0] = t[0][2];
+  translation[1] = t[1][2];
+  return PvUploadMatrix(effect, handle, m, (modifier & 1) != 0, (modifier & 2) != 0);
 }
 
 bool PvTime(ID3DXBaseEffect* effect, D3DXHANDLE handle, uint32_t id, NiGeometry* geometry) {
