@@ -392,7 +392,7 @@ Info* PxNumericParameter(ID3DXBaseEffect* effect, D3DXHANDLE parameter, const D3
   if (!attribute && !global) {
     if (Info* object = PxObjectRules(effect, parameter, desc, semantic)) return object;
     uint32_t mapping = 0;
-    if (!semantic.empty() && NiD3DXEffectParser::LookupPredefinedMapping(semantic.c_str(), mapping)) {
+    if (!semantic.empty() && NiD3DXEffectParser::LookupPredefinedSemantic(semantic.c_str(), mapping)) {
       PxFillBase(g_kPredefined, desc);
       g_kPredefined.m_kSemantic = semantic;
       g_kPredefined.m_uiMapping = mapping;
@@ -604,7 +604,7 @@ uint32_t NiD3DXEffectParser::LookupObjectProperty(const char* name) {
   return 0;
 }
 
-bool NiD3DXEffectParser::LookupPredefinedMapping(const char* semantic, uint32_t& mapping) {
+bool NiD3DXEffectParser::LookupPredefinedSemantic(const char* semantic, uint32_t& mapping) {
   if (!semantic || !*semantic) return false;
   uint32_t id = 0;
   uint32_t index = 0;

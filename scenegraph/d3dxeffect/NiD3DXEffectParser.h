@@ -172,7 +172,7 @@ public:
   static uint32_t LookupObjectProperty(const char* name);
   // A semantic to its predefined mapping, also through the suffix, prefix and case spellings
   // (worldviewprojit, invworldviewprojtrans ...). False when none matches.
-  static bool LookupPredefinedMapping(const char* semantic, uint32_t& mapping);
+  static bool LookupPredefinedSemantic(const char* semantic, uint32_t& mapping);
   // The map code of a texturing-property map name ("dark" 0x300000; decal and shader maps
   // add the index).
   static uint32_t GetMapCode(const char* mapName, uint32_t index);
