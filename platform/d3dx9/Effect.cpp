@@ -281,6 +281,12 @@ class BaseEffect : public Interface {
   HRESULT GetMatrixTranspose(D3DXHANDLE parameter, D3DXMATRIX* matrix) override {
     return GetMatrices(parameter, matrix, 1, true);
   }
+  HRESULT SetMatrixTransposeArray(D3DXHANDLE parameter, const D3DXMATRIX* matrices, UINT count) override {
+    return SetMatrices(parameter, matrices, count, true);
+  }
+  HRESULT GetMatrixTransposeArray(D3DXHANDLE parameter, D3DXMATRIX* matrices, UINT count) override {
+    return GetMatrices(parameter, matrices, count, true);
+  }
 
   HRESULT SetString(D3DXHANDLE parameter, LPCSTR text) override {
     EffectValue* v = Writable(parameter);

@@ -17,6 +17,7 @@
 class NiD3DShaderProgram;
 class NiDX9RenderStateCache;
 class NiDX9Renderer;
+class NiDynamicEffect;
 class NiDynamicEffectState;
 class NiExtraData;
 class NiGeometry;
@@ -89,6 +90,10 @@ public:
   // false (out undefined) when the inverse does not exist.
   static bool PackTextureTransform(D3DMATRIX& out, const float (*matrix)[3], bool invert, bool transpose,
                                    uint32_t mode);
+  // The value of an object property (sixteen floats) for the light or texture effect; false,
+  // the property's defaults written, when the effect is missing or cannot answer.
+  static bool EvaluateObjectValue(float* out, uint32_t property, const NiDynamicEffect* effect,
+                                  const GeTransform& world, const GePoint3& worldBoundCentre);
 
   uint32_t GetEntryCount() const { return m_kEntries.GetSize(); }
   uint32_t GetLastResult() const { return m_uiLastResult; }

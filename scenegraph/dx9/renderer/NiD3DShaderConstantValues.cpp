@@ -690,6 +690,11 @@ bool ScvEvaluateObject(uint32_t id, const NiDynamicEffect* effect, const GeTrans
 
 }  // namespace
 
+bool NiD3DShaderConstantMap::EvaluateObjectValue(float* out, uint32_t property, const NiDynamicEffect* effect,
+                                                 const GeTransform& world, const GePoint3& worldBoundCentre) {
+  return ScvEvaluateObject(property, effect, world, worldBoundCentre, out);
+}
+
 uint32_t NiD3DShaderConstantMap::SetObjectConstant(NiD3DShaderProgram* program, NiShaderConstantMapEntry* entry,
                                                    NiGeometry*, const NiSkinInstance*, NiSkinPartitionRecord*,
                                                    NiGeometryBufferData*, const NiPropertyState*,

@@ -338,6 +338,14 @@ TEST_F(PlatformD3DXEffect, ValuesConvertAndMatricesTranspose) {
   ASSERT_EQ(e->SetMatrixTranspose("WorldViewProj", &m), D3D_OK);
   ASSERT_EQ(e->GetMatrix("WorldViewProj", &out), D3D_OK);
   EXPECT_EQ(out._21, 2.0f);
+  // The array forms: one matrix here, and no more than the parameter holds.
+  const D3DXMATRIX two[2] = {m, m};
+  ASSERT_EQ(e->SetMatrixTransposeArray("WorldViewProj", two, 1), D3D_OK);
+  ASSERT_EQ(e->GetMatrix("WorldViewProj", &out), D3D_OK);
+  EXPECT_EQ(out._41, 4.0f);
+  EXPECT_EQ(e->SetMatrixTransposeArray("WorldViewProj", two, 2), D3DERR_INVALIDCALL);
+  ASSERT_EQ(e->GetMatrixTransposeArray("WorldViewProj", &out, 1), D3D_OK);
+  EXPECT_EQ(out._41, 13.0f);
   // A 3x3 matrix keeps its corner; the rest reads as zero.
   ASSERT_EQ(e->SetMatrix("Basis", &m), D3D_OK);
   ASSERT_EQ(e->GetMatrix("Basis", &out), D3D_OK);
