@@ -429,8 +429,8 @@ class EntryCompiler {
         return std::string();
       }
     } else if (role == Role::PixelIn) {
+      // The backend moves VPOS to the pixel's corner and gives VFACE as +1 or -1.
       if (u == "VPOS" || u == "POSITION" || u == "POSITION0") return " : SV_Position";
-      if (u == "VFACE") return " : SV_IsFrontFace";
     } else if (role == Role::PixelOut) {
       if (is("COLOR")) return " : SV_Target" + index(5);
       if (is("DEPTH")) return " : SV_Depth";
@@ -511,11 +511,16 @@ class EntryCompiler {
       if (g.isStatic) {
         text += "static const " + declaration;
         if (g.hasValue && !t.IsSampler() && t.base != BaseType::Struct) {
-          size_t count = size_t{t.rows} * t.columns * std::max<uint32_t>(1, g.elements);
+          // Arrays of vectors and matrices as one brace per element: glslang refuses them flat.
+          size_t per = size_t{t.rows} * t.columns, elements = std::max<uint32_t>(1, g.elements);
+          bool nested = g.elements > 0 && per > 1;
           text += " = {";
-          for (size_t k = 0; k < count; ++k) {
+          for (size_t k = 0; k < per * elements; ++k) {
             double v = k < g.value.numbers.size() ? g.value.numbers[k] : 0.0;
-            text += (k ? ", " : "") + Number(v);
+            if (k % per == 0 && nested) text += k ? ", {" : "{";
+            else if (k) text += ", ";
+            text += Number(v);
+            if (nested && k % per == per - 1) text += "}";
           }
           text += "}";
         }

@@ -166,24 +166,24 @@ void BM_GlProgramDraws(benchmark::State& state) {
     return;
   }
   const int draws = 256;
-  auto fixedFrames = [&](int frames) {
-    scene.device->SetVertexShader(nullptr);
-    scene.device->SetPixelShader(nullptr);
+  // Runs of fixed-function and program frames alternate, so that both meet the same machine load.
+  const int run = 8;
+  auto timed = [&](bool programs) {
+    scene.device->SetVertexShader(programs ? vertex : nullptr);
+    scene.device->SetPixelShader(programs ? pixel : nullptr);
     double start = ProgramNow();
-    for (int i = 0; i < frames; ++i) scene.Frame(draws, false);
-    return (ProgramNow() - start) / frames;
+    for (int i = 0; i < run; ++i) scene.Frame(draws, programs);
+    return (ProgramNow() - start) / run;
   };
-  scene.Frame(draws, false);
-  scene.device->SetVertexShader(vertex);
-  scene.device->SetPixelShader(pixel);
-  scene.Frame(draws, true);  // translated and linked
-  double fixed = 1e30;
-  for (int round = 0; round < 3; ++round) fixed = std::min(fixed, fixedFrames(5));
-  scene.device->SetVertexShader(vertex);
-  scene.device->SetPixelShader(pixel);
-  double start = ProgramNow();
-  for (auto _ : state) scene.Frame(draws, true);
-  double frame = (ProgramNow() - start) / double(state.iterations());
+  timed(false);
+  timed(true);  // translated and linked
+  double fixed = 0, frame = 0;
+  for (auto _ : state) {
+    fixed += timed(false);
+    frame += timed(true);
+  }
+  fixed /= double(state.iterations());
+  frame /= double(state.iterations());
   state.counters["draws_per_s_programs"] = draws / frame;
   state.counters["draws_per_s_fixed"] = draws / fixed;
   state.counters["x_fixed"] = frame / fixed;
@@ -193,7 +193,7 @@ void BM_GlProgramDraws(benchmark::State& state) {
   vertex->Release();
   pixel->Release();
 }
-BENCHMARK(BM_GlProgramDraws)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GlProgramDraws)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 // A program's first draw on a new device (translated, compiled, linked) against a draw with a
 // new shader object of the same code (a cache hit).

@@ -575,6 +575,7 @@ class ShaderBase : public Object {
   const std::vector<uint8_t>& Code() const { return code_; }
   HRESULT CopyFunction(void* data, UINT* size) const;
   std::string Describe() const override;
+  std::unique_ptr<BackendData> backendData;  // the drawing backend's translation of the code
 
  protected:
   std::vector<uint8_t> code_;

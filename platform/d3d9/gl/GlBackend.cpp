@@ -26,6 +26,7 @@ using gl::FixedFunctionKey;
 constexpr uint64_t kNeverUploaded = ~uint64_t{0};
 constexpr int kAttributeSlots = 16;
 constexpr int kVertexSamplerUnit = 17;  // vertex samplers 0-3 sit at device slots 17-20
+constexpr int kScratchUnit = 31;        // texture uploads and attachments bind here, never sampled
 constexpr GLsizeiptr kRegisterBytes = 16;
 
 enum class Upload { kNone, kDirect, kFloat, kCompressed, kDepth };
@@ -297,8 +298,10 @@ struct Program {
         power = -1, ambient = -1, lightDiffuse = -1, lightSpecular = -1, lightAmbient = -1, lightPosition = -1,
         lightDirection = -1, lightAttenuation = -1, lightSpot = -1, fog = -1, fogColor = -1, textureFactor = -1,
         stageConstant = -1, bumpMatrix = -1, bumpLuminance = -1, alphaReference = -1;
-  // Translated programs: the clip-space correction and the alpha test around them.
-  GLint halfPixel = -1, programAlphaFunc = -1, programAlphaReference = -1;
+  // Translated programs: the clip-space correction, the fog and the alpha test around them.
+  GLint halfPixel = -1, programAlphaFunc = -1, programAlphaReference = -1, programFogMode = -1,
+        programFogParams = -1, programFogColor = -1;
+  uint32_t units = 0;  // texture units the translated stages sample
   GLsizeiptr registerBytes[6] = {};  // sizes of the register blocks the stages declare (0: none)
   GLint textures[gl::kStages] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
@@ -314,11 +317,45 @@ struct Attachment {
 struct StageProgram {
   GLuint shader = 0;
   bool failed = false;
+  uint32_t units = 0;  // texture units its samplers read
+};
+
+// A shader object's translation, found without its code once drawn (stage null: refused).
+struct ShaderGl final : BackendData {
+  uint64_t backend = 0;  // serial of the backend that translated it
+  const StageProgram* stage = nullptr;
+};
+
+// Units of the samplers a GLSL text declares ("layout(binding = N) uniform sampler..."); every
+// unit when a sampler is declared some other way.
+uint32_t SamplerUnits(const std::string& glsl) {
+  static const std::string kTag = "layout(binding = ";
+  uint32_t units = 0;
+  size_t declared = 0, found = 0;
+  for (size_t at = glsl.find("uniform sampler"); at != std::string::npos; at = glsl.find("uniform sampler", at + 1))
+    ++declared;
+  for (size_t at = glsl.find(kTag); at != std::string::npos; at = glsl.find(kTag, at + 1)) {
+    char* end = nullptr;
+    unsigned long unit = std::strtoul(glsl.c_str() + at + kTag.size(), &end, 10);
+    if (std::strncmp(end, ") uniform sampler", 17) != 0) continue;
+    ++found;
+    if (unit < 32) units |= 1u << unit;
+  }
+  return found == declared ? units : ~0u;
+}
+
+// What a texture unit holds, so that a draw binds only what changed.
+struct UnitState {
+  GLuint texture = 0;
+  GLenum target = 0;
+  bool samplerSet = false, mipmapped = false;
+  DWORD states[14] = {};
 };
 
 class GlBackend final : public DrawBackend {
  public:
-  GlBackend(Device& device, const Api& api, EGLContext context) : device_(device), gl_(api), context_(context) {}
+  GlBackend(Device& device, const Api& api, EGLContext context)
+      : device_(device), gl_(api), context_(context), serial_(NextSerial()) {}
   ~GlBackend() override;
   bool Start(std::string& reason);
 
@@ -363,16 +400,25 @@ class GlBackend final : public DrawBackend {
   void UploadLevel(GLenum target, GLint level, Surface& surface, const GlFormat& format);
   bool BindTargets();
   void MarkTargetsDrawn();
-  bool BuildKey(const std::vector<D3DVERTEXELEMENT9>& elements, bool programs, bool pixelFixed, FixedFunctionKey& key);
+  bool BuildKey(const std::vector<D3DVERTEXELEMENT9>& elements, bool programs, bool vertexProgram, bool pixelFixed,
+                FixedFunctionKey& key);
+  const std::vector<D3DVERTEXELEMENT9>& ElementsOf(const DeviceState& s);
+  void Activate(int unit) {
+    if (activeUnit_ != unit) gl_.ActiveTexture(GL_TEXTURE0 + GLenum(unit)), activeUnit_ = unit;
+  }
+  static uint64_t NextSerial() {
+    static std::atomic<uint64_t> serial{0};
+    return ++serial;
+  }
   GLuint CompileShader(GLenum type, const std::string& source, std::string* error);
   GLuint LinkProgram(GLuint vs, GLuint fs, std::string& error);
   void LocateUniforms(Program& p);
   const Program* ProgramFor(const FixedFunctionKey& key);
-  const StageProgram* StageFor(const ShaderBase& shader, bool vertex);
+  const StageProgram* StageFor(ShaderBase& shader, bool vertex);
   const Program* LinkedFor(const StageProgram* vs, const StageProgram* ps, const FixedFunctionKey& key);
   void BindUnit(int unit, TextureBase* texture, const DWORD* samplerStates);
-  void BindProgramTextures(bool vertex, bool pixel);
-  void SetRegisters(const Program& p, bool vertex, bool pixel);
+  void BindProgramTextures(uint32_t units);
+  void SetRegisters(const Program& p, bool vertex, bool pixel, bool pretransformed);
   bool BindVertices(const BackendDraw& draw, const std::vector<D3DVERTEXELEMENT9>& elements);
   void BindTextures(const FixedFunctionKey& key);
   void ApplyStates(const FixedFunctionKey& key);
@@ -381,10 +427,16 @@ class GlBackend final : public DrawBackend {
   Device& device_;
   const Api& gl_;
   EGLContext context_;
+  uint64_t serial_;
   bool s3tc_ = false;
   bool programFallback_ = false;
   GLuint drawFbo_ = 0, readFbo_ = 0, vao_ = 0, userVertices_ = 0, userIndices_ = 0, front_ = 0;
   GLuint samplers_[kTextureSlots] = {};
+  UnitState units_[kTextureSlots];
+  int activeUnit_ = 0;
+  bool fvfElementsSet_ = false;
+  DWORD fvfOfElements_ = 0;
+  std::vector<D3DVERTEXELEMENT9> fvfElements_;
   GLuint registerBuffers_[6] = {};  // vertex float, bool, int; pixel float, bool, int
   std::vector<uint8_t> sentRegisters_[6];
   UINT frontWidth_ = 0, frontHeight_ = 0;
@@ -440,6 +492,7 @@ bool GlBackend::Start(std::string& reason) {
   gl_.GenBuffers(1, &userVertices_);
   gl_.GenBuffers(1, &userIndices_);
   gl_.GenSamplers(kTextureSlots, samplers_);
+  for (int unit = 0; unit < kTextureSlots; ++unit) gl_.BindSampler(GLuint(unit), samplers_[unit]);
   gl_.GenBuffers(6, registerBuffers_);
   gl_.BindVertexArray(vao_);
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -467,6 +520,8 @@ void GlBackend::Enter() {
       gl_.DeleteTextures(1, &name);
       for (Attachment& a : attached_)
         if (a.name == name) a = Attachment{};
+      for (UnitState& u : units_)
+        if (u.texture == name) u.texture = 0;  // GL unbinds it; the name may come back
     } else {
       gl_.DeleteBuffers(1, &name);
     }
@@ -557,6 +612,7 @@ TextureGl* GlBackend::TextureState(TextureBase& texture) {
     data->format = f;
     data->target = texture.Kind() == ObjectKind::CubeTexture ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     gl_.GenTextures(1, &data->texture);
+    Activate(kScratchUnit);
     gl_.BindTexture(data->target, data->texture);
     gl_.TexParameteri(data->target, GL_TEXTURE_BASE_LEVEL, 0);
     gl_.TexParameteri(data->target, GL_TEXTURE_MAX_LEVEL, GLint(texture.Levels()) - 1);
@@ -571,7 +627,7 @@ TextureGl* GlBackend::TextureState(TextureBase& texture) {
     Surface& level = *texture.surfaces[i];
     SurfaceGl& s = SurfaceState(level);
     if (s.uploaded == level.cpuWrites) continue;
-    if (!bound) gl_.BindTexture(t->target, t->texture), bound = true;
+    if (!bound) Activate(kScratchUnit), gl_.BindTexture(t->target, t->texture), bound = true;
     GLenum target = t->target == GL_TEXTURE_CUBE_MAP ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i / levels) : t->target;
     UploadLevel(target, GLint(i % levels), level, t->format);
     s.uploaded = level.cpuWrites;
@@ -597,10 +653,12 @@ bool GlBackend::Attach(Surface& surface, Attachment& out) {
   SurfaceGl& s = SurfaceState(surface);
   if (!s.texture) {
     gl_.GenTextures(1, &s.texture);
+    Activate(kScratchUnit);
     gl_.BindTexture(GL_TEXTURE_2D, s.texture);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   }
   if (s.uploaded != surface.cpuWrites) {
+    Activate(kScratchUnit);
     gl_.BindTexture(GL_TEXTURE_2D, s.texture);
     UploadLevel(GL_TEXTURE_2D, 0, surface, f);
     s.uploaded = surface.cpuWrites;
@@ -750,6 +808,7 @@ void GlBackend::Present() {
   UINT w = back->Desc().Width, h = back->Desc().Height;
   if (!front_ || frontWidth_ != w || frontHeight_ != h) {
     if (!front_) gl_.GenTextures(1, &front_);
+    Activate(kScratchUnit);
     gl_.BindTexture(GL_TEXTURE_2D, front_);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
@@ -794,8 +853,20 @@ bool GlBackend::FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& heig
 
 // ---- the fixed-function key of the current state
 
-bool GlBackend::BuildKey(const std::vector<D3DVERTEXELEMENT9>& elements, bool programs, bool pixelFixed,
-                         FixedFunctionKey& key) {
+const std::vector<D3DVERTEXELEMENT9>& GlBackend::ElementsOf(const DeviceState& s) {
+  if (s.declaration) return s.declaration->Elements();
+  if (!fvfElementsSet_ || fvfOfElements_ != s.fvf) {
+    fvfElements_ = ElementsOfFvf(s.fvf);
+    fvfOfElements_ = s.fvf;
+    fvfElementsSet_ = true;
+  }
+  return fvfElements_;
+}
+
+// programs: untranslated programs (flat magenta); vertexProgram: a translated vertex program, so
+// only the pixel side's states count, and none when pixelFixed is false too.
+bool GlBackend::BuildKey(const std::vector<D3DVERTEXELEMENT9>& elements, bool programs, bool vertexProgram,
+                         bool pixelFixed, FixedFunctionKey& key) {
   const DeviceState& s = device_.State();
   const DWORD* rs = s.renderStates;
   bool positioned = false;
@@ -822,7 +893,8 @@ bool GlBackend::BuildKey(const std::vector<D3DVERTEXELEMENT9>& elements, bool pr
   }
   bool program = programs && !programFallback_;
   key.flatProgram = program ? 1 : 0;
-  if (!key.pretransformed) {
+  if (vertexProgram && !pixelFixed) return true;
+  if (!key.pretransformed && !vertexProgram) {
     DWORD blend = rs[D3DRS_VERTEXBLEND];
     if (blend == D3DVBF_TWEENING || (blend >= D3DVBF_1WEIGHTS && blend <= D3DVBF_3WEIGHTS && rs[D3DRS_INDEXEDVERTEXBLENDENABLE])) {
       Unmapped(blend == D3DVBF_TWEENING ? "no mapping for vertex tweening" : "no mapping for indexed vertex blending");
@@ -832,7 +904,7 @@ bool GlBackend::BuildKey(const std::vector<D3DVERTEXELEMENT9>& elements, bool pr
   }
   if (program) return true;
 
-  key.lighting = rs[D3DRS_LIGHTING] && !key.pretransformed ? 1 : 0;
+  key.lighting = rs[D3DRS_LIGHTING] && !key.pretransformed && !vertexProgram ? 1 : 0;
   if (key.lighting) {
     int n = 0;
     for (const auto& [index, slot] : s.lights) {
@@ -854,9 +926,10 @@ bool GlBackend::BuildKey(const std::vector<D3DVERTEXELEMENT9>& elements, bool pr
       key.fogMode = rs[D3DRS_FOGTABLEMODE];
       const D3DMATRIX& p = s.transforms[D3DTS_PROJECTION];
       key.wFog = key.pretransformed || (p._34 != 0.0f && p._44 == 0.0f) ? 1 : 0;
-    } else if (rs[D3DRS_FOGVERTEXMODE] != D3DFOG_NONE || key.pretransformed) {
+    } else if (rs[D3DRS_FOGVERTEXMODE] != D3DFOG_NONE || key.pretransformed || vertexProgram) {
+      // A vertex program's fog output is the factor, whatever the vertex mode says.
       key.fog = gl::FogKind::kVertex;
-      key.fogMode = rs[D3DRS_FOGVERTEXMODE];
+      key.fogMode = vertexProgram ? D3DFOG_NONE : rs[D3DRS_FOGVERTEXMODE];
       key.rangeFog = rs[D3DRS_RANGEFOGENABLE] ? 1 : 0;
     }
     if (key.fogMode > D3DFOG_LINEAR) {
@@ -990,6 +1063,9 @@ void GlBackend::LocateUniforms(Program& p) {
   p.halfPixel = at("ge_halfPixel");
   p.programAlphaFunc = at("ge_alphaFunc");
   p.programAlphaReference = at("ge_alphaReference");
+  p.programFogMode = at("ge_fogMode");
+  p.programFogParams = at("ge_fogParams");
+  p.programFogColor = at("ge_fogColor");
 }
 
 const Program* GlBackend::ProgramFor(const FixedFunctionKey& key) {
@@ -1013,26 +1089,34 @@ const Program* GlBackend::ProgramFor(const FixedFunctionKey& key) {
 
 // ---- translated programs
 
-const StageProgram* GlBackend::StageFor(const ShaderBase& shader, bool vertex) {
+const StageProgram* GlBackend::StageFor(ShaderBase& shader, bool vertex) {
+  auto* known = static_cast<ShaderGl*>(shader.backendData.get());
+  if (known && known->backend == serial_) return known->stage;
   const std::vector<uint8_t>& code = shader.Code();
   std::string key(reinterpret_cast<const char*>(code.data()), code.size());
   auto it = stages_.find(key);
-  if (it != stages_.end()) return it->second.failed ? nullptr : &it->second;
-  Ctl().programTranslations.fetch_add(1, std::memory_order_relaxed);
-  StageProgram stage;
-  std::string glsl, error;
-  if (gl::ProgramGlsl(shader.Blob(), vertex, glsl, error)) {
-    stage.shader = CompileShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, glsl, &error);
-    if (!stage.shader) error = "OpenGL refuses the translation: " + error;
+  if (it == stages_.end()) {
+    Ctl().programTranslations.fetch_add(1, std::memory_order_relaxed);
+    StageProgram stage;
+    std::string glsl, error;
+    if (gl::ProgramGlsl(shader.Blob(), vertex, glsl, error)) {
+      stage.shader = CompileShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, glsl, &error);
+      if (!stage.shader) error = "OpenGL refuses the translation: " + error;
+      stage.units = SamplerUnits(glsl);
+    }
+    stage.failed = stage.shader == 0;
+    if (stage.failed) {
+      while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+      BackendLog("program not translated: " + error);
+    }
+    it = stages_.emplace(std::move(key), stage).first;
   }
-  stage.failed = stage.shader == 0;
-  if (stage.failed) {
-    while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
-    BackendLog("program not translated: " + error);
-  }
-  auto& slot = stages_[key];
-  slot = stage;
-  return slot.failed ? nullptr : &slot;
+  auto data = std::make_unique<ShaderGl>();
+  data->backend = serial_;
+  data->stage = it->second.failed ? nullptr : &it->second;
+  const StageProgram* stage = data->stage;
+  shader.backendData = std::move(data);
+  return stage;
 }
 
 const Program* GlBackend::LinkedFor(const StageProgram* vs, const StageProgram* ps, const FixedFunctionKey& key) {
@@ -1053,12 +1137,15 @@ const Program* GlBackend::LinkedFor(const StageProgram* vs, const StageProgram* 
   if (!vs && vertex) gl_.DeleteShader(vertex);
   if (!ps && fragment) gl_.DeleteShader(fragment);
   if (p.program) LocateUniforms(p);
+  // Vertex samplers sit at their device slots, pixel samplers at units 0-15.
+  if (vs) p.units |= vs->units & (((1u << 4) - 1) << kVertexSamplerUnit);
+  if (ps) p.units |= ps->units & 0xFFFFu;
   auto& slot = linked_[id];
   slot = p;
   return slot.program ? &slot : nullptr;
 }
 
-void GlBackend::SetRegisters(const Program& p, bool vertex, bool pixel) {
+void GlBackend::SetRegisters(const Program& p, bool vertex, bool pixel, bool pretransformed) {
   const DeviceState& s = device_.State();
   // A file is sent again only when it differs from what was sent; fresh storage each time, so
   // that draws still queued keep reading theirs.
@@ -1094,6 +1181,22 @@ void GlBackend::SetRegisters(const Program& p, bool vertex, bool pixel) {
   const DWORD* rs = s.renderStates;
   gl_.Uniform1i(p.programAlphaFunc, rs[D3DRS_ALPHATESTENABLE] ? GLint(rs[D3DRS_ALPHAFUNC]) : 0);
   gl_.Uniform1f(p.programAlphaReference, float(rs[D3DRS_ALPHAREF] & 0xFF));
+  if (p.programFogMode >= 0) {
+    // Table fog on the pixel's depth when a table mode is set, else the vertex stage's factor.
+    GLint mode = 0;
+    if (rs[D3DRS_FOGENABLE])
+      mode = rs[D3DRS_FOGTABLEMODE] >= D3DFOG_EXP && rs[D3DRS_FOGTABLEMODE] <= D3DFOG_LINEAR ? GLint(rs[D3DRS_FOGTABLEMODE]) : 4;
+    gl_.Uniform1i(p.programFogMode, mode);
+    if (mode) {
+      const D3DMATRIX& m = s.transforms[D3DTS_PROJECTION];
+      bool eyeDepth = pretransformed || (m._34 != 0.0f && m._44 == 0.0f);
+      gl_.Uniform4f(p.programFogParams, FloatOf(rs[D3DRS_FOGSTART]), FloatOf(rs[D3DRS_FOGEND]),
+                    FloatOf(rs[D3DRS_FOGDENSITY]), eyeDepth ? 1.0f : 0.0f);
+      float color[4];
+      ColorOf(rs[D3DRS_FOGCOLOR], color);
+      gl_.Uniform4fv(p.programFogColor, 1, color);
+    }
+  }
 }
 
 // ---- vertices
@@ -1137,14 +1240,28 @@ bool GlBackend::BindVertices(const BackendDraw& draw, const std::vector<D3DVERTE
 // ---- textures and samplers
 
 void GlBackend::BindUnit(int unit, TextureBase* texture, const DWORD* ss) {
-  gl_.ActiveTexture(GL_TEXTURE0 + GLenum(unit));
-  TextureGl* t = texture ? TextureState(*texture) : nullptr;
+  TextureGl* t = texture ? TextureState(*texture) : nullptr;  // uploads on the scratch unit
+  UnitState& u = units_[unit];
   if (!t) {
-    gl_.BindTexture(GL_TEXTURE_2D, 0);
-    gl_.BindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    if (u.texture) {
+      Activate(unit);
+      gl_.BindTexture(u.target, 0);
+      u.texture = 0;
+    }
     return;
   }
-  gl_.BindTexture(t->target, t->texture);
+  if (u.texture != t->texture || u.target != t->target) {
+    Activate(unit);
+    if (u.texture && u.target != t->target) gl_.BindTexture(u.target, 0);
+    gl_.BindTexture(t->target, t->texture);
+    u.texture = t->texture;
+    u.target = t->target;
+  }
+  bool mipmapped = texture->Levels() > 1;
+  if (u.samplerSet && u.mipmapped == mipmapped && std::memcmp(u.states, ss, sizeof u.states) == 0) return;
+  u.samplerSet = true;
+  u.mipmapped = mipmapped;
+  std::memcpy(u.states, ss, sizeof u.states);
   GLuint sampler = samplers_[unit];
   gl_.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(AddressOf(ss[D3DSAMP_ADDRESSU])));
   gl_.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(AddressOf(ss[D3DSAMP_ADDRESSV])));
@@ -1155,7 +1272,7 @@ void GlBackend::BindUnit(int unit, TextureBase* texture, const DWORD* ss) {
   bool magLinear = ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
   bool minLinear = ss[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
   GLenum min = minLinear ? GL_LINEAR : GL_NEAREST;
-  if (texture->Levels() > 1) {
+  if (mipmapped) {
     if (ss[D3DSAMP_MIPFILTER] == D3DTEXF_POINT) min = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
     else if (ss[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR) min = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
   }
@@ -1166,25 +1283,20 @@ void GlBackend::BindUnit(int unit, TextureBase* texture, const DWORD* ss) {
   bool anisotropic = ss[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || ss[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
   gl_.SamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
                         anisotropic ? float(std::max<DWORD>(1, ss[D3DSAMP_MAXANISOTROPY])) : 1.0f);
-  gl_.BindSampler(GLuint(unit), sampler);
 }
 
 void GlBackend::BindTextures(const FixedFunctionKey& key) {
   const DeviceState& s = device_.State();
   for (int i = 0; i < gl::kStages; ++i)
     BindUnit(i, key.stages[i].texture != gl::TextureKind::kNone ? s.textures[i] : nullptr, s.samplerStates[i]);
-  gl_.ActiveTexture(GL_TEXTURE0);
 }
 
-// Programs sample sN at unit N (pixel) and vertex sampler N at the unit of its device slot.
-void GlBackend::BindProgramTextures(bool vertex, bool pixel) {
+// Programs sample sN at unit N (pixel) and vertex sampler N at the unit of its device slot; only
+// the units they read are bound.
+void GlBackend::BindProgramTextures(uint32_t units) {
   const DeviceState& s = device_.State();
-  for (int unit = 0; unit < kTextureSlots; ++unit) {
-    bool vertexUnit = unit >= kVertexSamplerUnit;
-    if (vertexUnit ? !vertex : (unit >= 16 || !pixel)) continue;
-    BindUnit(unit, s.textures[unit], s.samplerStates[unit]);
-  }
-  gl_.ActiveTexture(GL_TEXTURE0);
+  for (int unit = 0; unit < kTextureSlots; ++unit)
+    if (units & (1u << unit)) BindUnit(unit, s.textures[unit], s.samplerStates[unit]);
 }
 
 // ---- fixed states
@@ -1374,14 +1486,14 @@ void GlBackend::SetUniforms(const Program& p, const FixedFunctionKey& key) {
 void GlBackend::Draw(const BackendDraw& draw) {
   Scope scope(*this, "a draw");
   const DeviceState& s = device_.State();
-  std::vector<D3DVERTEXELEMENT9> elements = s.declaration ? s.declaration->Elements() : ElementsOfFvf(s.fvf);
+  const std::vector<D3DVERTEXELEMENT9>& elements = ElementsOf(s);
   // Programs run translated; one that cannot be draws flat magenta with the fixed transforms.
   bool programs = (s.vertexShader || s.pixelShader) && !programFallback_;
   const StageProgram* vs = programs && s.vertexShader ? StageFor(*s.vertexShader, true) : nullptr;
   const StageProgram* ps = programs && s.pixelShader ? StageFor(*s.pixelShader, false) : nullptr;
   bool translated = programs && (!s.vertexShader || vs) && (!s.pixelShader || ps);
   FixedFunctionKey key;
-  if (!BuildKey(elements, programs && !translated, !ps, key)) return;
+  if (!BuildKey(elements, programs && !translated, translated && vs, !ps, key)) return;
   if (!BindTargets()) return;
   const Program* program = translated ? LinkedFor(vs, ps, key) : nullptr;
   if (translated && !program) {
@@ -1391,12 +1503,9 @@ void GlBackend::Draw(const BackendDraw& draw) {
   if (!program) program = ProgramFor(key);
   if (!program) return;
   if (!BindVertices(draw, elements)) return;
-  if (translated && (vs || ps)) {
-    if (ps) BindProgramTextures(vs != nullptr, true);
-    else {
-      BindTextures(key);
-      BindProgramTextures(true, false);
-    }
+  if (translated) {
+    if (!ps) BindTextures(key);
+    BindProgramTextures(program->units);
   } else {
     BindTextures(key);
   }
@@ -1404,7 +1513,7 @@ void GlBackend::Draw(const BackendDraw& draw) {
   gl_.UseProgram(program->program);
   // Two translated stages read no fixed-function state but the bump matrices.
   if (!translated || !vs || !ps || program->bumpMatrix >= 0) SetUniforms(*program, key);
-  if (translated) SetRegisters(*program, vs != nullptr, ps != nullptr);
+  if (translated) SetRegisters(*program, vs != nullptr, ps != nullptr, key.pretransformed != 0);
   GLenum mode = PrimitiveOf(draw.type);
   if (draw.indexed) {
     GLenum type = GL_UNSIGNED_SHORT;

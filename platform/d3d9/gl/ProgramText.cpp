@@ -40,6 +40,30 @@ std::string PadOutputs(const std::string& glsl, std::string& declarations) {
   return tail;
 }
 
+// Fog after a pixel program below version 3, as the fixed-function fog unit blends it: the factor
+// the vertex stage wrote, or a table mode on the pixel's depth. Uniforms: "ge_fogMode" (0 off,
+// 1-3 the table's D3DFOGMODE, 4 the vertex factor), "ge_fogParams" (start, end, density, 1 when
+// the depth is the eye's w) and "ge_fogColor".
+void FogAfterPixels(const std::string& glsl, bool clampColor, std::string& declarations, std::string& tail) {
+  std::string fogVarying = "layout(location = " + std::to_string(VaryingLocation(11, 0)) + ") in ";
+  if (glsl.find(fogVarying) != std::string::npos) return;  // a program of its own fog
+  declarations += "uniform int ge_fogMode;\nuniform vec4 ge_fogParams;\nuniform vec4 ge_fogColor;\n" + fogVarying +
+                  "float ge_fogIn;\n";
+  tail += std::string(
+      "    if (ge_fogMode != 0) {\n"
+      "        float ge_f = ge_fogIn;\n"
+      "        if (ge_fogMode != 4) {\n"
+      "            float ge_d = ge_fogParams.w != 0.0 ? 1.0 / gl_FragCoord.w : gl_FragCoord.z;\n"
+      "            if (ge_fogMode == 3)\n"
+      "                ge_f = ge_fogParams.y == ge_fogParams.x ? 1.0 : (ge_fogParams.y - ge_d) / (ge_fogParams.y - ge_fogParams.x);\n"
+      "            else if (ge_fogMode == 1) ge_f = exp(-ge_fogParams.z * ge_d);\n"
+      "            else ge_f = exp(-(ge_fogParams.z * ge_d) * (ge_fogParams.z * ge_d));\n"
+      "        }\n") +
+      (clampColor ? "        ge_target0.rgb = clamp(ge_target0.rgb, 0.0, 1.0);\n" : "") +
+      "        ge_target0.rgb = mix(ge_fogColor.rgb, ge_target0.rgb, clamp(ge_f, 0.0, 1.0));\n"
+      "    }\n";
+}
+
 }  // namespace
 
 bool ProgramGlsl(const ShaderBlob& blob, bool vertex, std::string& glsl, std::string& error) {
@@ -83,7 +107,10 @@ bool ProgramGlsl(const ShaderBlob& blob, bool vertex, std::string& glsl, std::st
                   tail + "    gl_Position.x += gl_Position.w * ge_halfPixel.x;\n"
                          "    gl_Position.y = -gl_Position.y + gl_Position.w * ge_halfPixel.y;\n");
   } else if (glsl.find("ge_target0") != std::string::npos) {
-    ok = Surround(glsl, "uniform int ge_alphaFunc;\nuniform float ge_alphaReference;\n",
+    std::string declarations = "uniform int ge_alphaFunc;\nuniform float ge_alphaReference;\n", fog;
+    if (((blob.version >> 8) & 0xFF) < 3) FogAfterPixels(glsl, ((blob.version >> 8) & 0xFF) < 2, declarations, fog);
+    ok = Surround(glsl, declarations,
+                  fog +
                   "    {\n"
                   "        float ge_a = floor(clamp(ge_target0.a, 0.0, 1.0) * 255.0 + 0.5);\n"
                   "        bool ge_pass = ge_alphaFunc == 0 || ge_alphaFunc == 8 ||\n"

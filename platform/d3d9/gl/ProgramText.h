@@ -9,7 +9,8 @@
 namespace platform::d3d9::gl {
 
 // Uniforms the text declares for the backend: "ge_halfPixel" (vertex: 1 / viewport width and
-// height), "ge_alphaFunc" (pixel: D3DCMPFUNC, 0 when the test is off) and "ge_alphaReference".
+// height), "ge_alphaFunc" (pixel: D3DCMPFUNC, 0 when the test is off) and "ge_alphaReference";
+// pixel programs below version 3 also the fog unit's "ge_fogMode", "ge_fogParams", "ge_fogColor".
 bool ProgramGlsl(const ShaderBlob& blob, bool vertex, std::string& glsl, std::string& error);
 
 // Direct3D 9 token stream (version token first) to GLSL; false with the reason.

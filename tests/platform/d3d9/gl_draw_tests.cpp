@@ -1567,3 +1567,280 @@ technique T {
   ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64); },
               [](int x, int) { return Rgba{float(x) / 64.0f, 0.5f, 0.25f, 1}; });
 }
+
+namespace {
+
+// The perspective of the fog tests (left-handed, near 1, far 100): eye depth is the fog distance.
+D3DMATRIX FogProjection() {
+  D3DMATRIX p{};
+  const float zn = 1.0f, zf = 100.0f;
+  p._11 = 1.0f;
+  p._22 = 1.0f;
+  p._33 = zf / (zf - zn);
+  p._34 = 1.0f;
+  p._43 = -zn * zf / (zf - zn);
+  return p;
+}
+
+void SetFloatState(IDirect3DDevice9* device, D3DRENDERSTATETYPE state, float value) {
+  DWORD bits;
+  std::memcpy(&bits, &value, 4);
+  device->SetRenderState(state, bits);
+}
+
+const char kFogVertexAsm11[] = R"(vs_1_1
+dcl_position v0
+dcl_color v1
+m4x4 oPos, v0, c0
+mov oD0, v1
+mov oFog, c9.x
+)";
+
+const char kFogVertexHlsl[] = R"(
+float4x4 Projection : register(c0);
+struct O { float4 pos : POSITION; float4 color : COLOR0; };
+O main(float4 pos : POSITION, float4 color : COLOR0) {
+  O o;
+  o.pos = mul(pos, Projection);
+  o.color = color;
+  return o;
+}
+)";
+
+}  // namespace
+
+// Fog after pixel programs below 3.0 as the render states say: a table mode on the pixel's eye
+// depth, or the factor a vertex program writes; 3.0 programs fog themselves.
+TEST_F(PlatformD3D9GlProgram, FogFollowsTheStatesAfterPixelProgramsBelowThree) {
+  IDirect3DDevice9* device = GlDevice();
+  const D3DMATRIX projection = FogProjection();
+  const D3DCOLOR fog = 0xFF8080FF, surface = 0xFFFF2000;
+  const char colorHlsl[] = "float4 main(float4 c : COLOR0) : COLOR { return c; }";
+  const float start = 10.0f, end = 50.0f, density = 0.02f;
+  auto linear = [&](float d) { return Clamp01((end - d) / (end - start)); };
+  struct Case {
+    const char* what;
+    const char* pixel;
+    const char* profile;  // null: assembly
+    const char* vertex;   // null: fixed-function vertices
+    const char* vertexProfile;
+    BOOL enable;
+    DWORD table;
+    float nearFactor, farFactor;  // at eye depths 20 and 40
+  } cases[] = {
+      {"ps_1_1, linear table", "ps_1_1\nmov r0, v0\n", nullptr, nullptr, nullptr, TRUE, D3DFOG_LINEAR, linear(20),
+       linear(40)},
+      {"ps_2_0, linear table", colorHlsl, "ps_2_0", nullptr, nullptr, TRUE, D3DFOG_LINEAR, linear(20), linear(40)},
+      {"ps_2_0 after a vertex program, linear table", colorHlsl, "ps_2_0", kFogVertexHlsl, "vs_2_0", TRUE, D3DFOG_LINEAR,
+       linear(20), linear(40)},
+      {"ps_2_0, exp table", colorHlsl, "ps_2_0", nullptr, nullptr, TRUE, D3DFOG_EXP, std::exp(-density * 20),
+       std::exp(-density * 40)},
+      {"ps_2_0, exp2 table", colorHlsl, "ps_2_0", nullptr, nullptr, TRUE, D3DFOG_EXP2,
+       std::exp(-(density * 20) * (density * 20)), std::exp(-(density * 40) * (density * 40))},
+      {"ps_1_1 after a vertex program's fog output", "ps_1_1\nmov r0, v0\n", nullptr, kFogVertexAsm11, nullptr, TRUE,
+       D3DFOG_NONE, 0.25f, 0.25f},
+      {"ps_2_0, fog off", colorHlsl, "ps_2_0", nullptr, nullptr, FALSE, D3DFOG_LINEAR, 1, 1},
+      {"ps_3_0 is not fogged", colorHlsl, "ps_3_0", kFogVertexHlsl, "vs_3_0", TRUE, D3DFOG_LINEAR, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_FOGENABLE, c.enable);
+    device->SetRenderState(D3DRS_FOGTABLEMODE, c.table);
+    device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE);
+    SetFloatState(device, D3DRS_FOGSTART, start);
+    SetFloatState(device, D3DRS_FOGEND, end);
+    SetFloatState(device, D3DRS_FOGDENSITY, density);
+    device->SetRenderState(D3DRS_FOGCOLOR, fog);
+    Com<IDirect3DVertexShader9> vs;
+    Com<IDirect3DPixelShader9> ps;
+    if (c.vertex) {
+      UseVertexProgram(CompiledCode(c.vertex, c.vertexProfile ? "main" : nullptr, c.vertexProfile), vs);
+      float columns[16];
+      ColumnRegisters(projection.m, columns);
+      device->SetVertexShaderConstantF(0, columns, 4);
+      const float factor[4] = {0.25f, 0, 0, 0};
+      device->SetVertexShaderConstantF(9, factor, 1);
+    }
+    UsePixelProgram(CompiledCode(c.pixel, c.profile ? "main" : nullptr, c.profile), ps);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    // Left half at eye depth 20, right half at 40.
+    auto half = [&](float depth, float x0, float x1, ColorVertex out[4]) {
+      out[0] = {x0 * depth, depth, depth, surface};
+      out[1] = {x1 * depth, depth, depth, surface};
+      out[2] = {x0 * depth, -depth, depth, surface};
+      out[3] = {x1 * depth, -depth, depth, surface};
+    };
+    ColorVertex nearQuad[4], farQuad[4];
+    half(20.0f, -1.0f, 0.0f, nearQuad);
+    half(40.0f, 0.0f, 1.0f, farQuad);
+    device->SetFVF(kColorFvf);
+    device->BeginScene();
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, nearQuad, sizeof(ColorVertex)), D3D_OK);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, farQuad, sizeof(ColorVertex)), D3D_OK);
+    device->EndScene();
+    std::vector<D3DCOLOR> pixels = BackBufferPixels();
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+    Rgba f = ColorOf(fog), s = ColorOf(surface);
+    auto fogged = [&](float k) {
+      return Rgba{s.r * k + f.r * (1 - k), s.g * k + f.g * (1 - k), s.b * k + f.b * (1 - k), 1};
+    };
+    ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64) && std::abs(x - 32) > 2; },
+                [&](int x, int) { return fogged(x < 32 ? c.nearFactor : c.farFactor); });
+  }
+  device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+}
+
+namespace {
+
+const char kPositionFaceHlsl[] = R"(
+float4 main(float2 vpos : VPOS, float face : VFACE) : COLOR {
+  return float4(frac(vpos.x * 0.5), vpos.y / 64, face * 0.25 + 0.5, 1);
+}
+)";
+
+const char kPositionFaceAsm30[] = R"(ps_3_0
+def c0, 0.5, 0.015625, 0.25, 1
+dcl vPos.xy
+dcl vFace
+mul r0.x, vPos.x, c0.x
+frc r0.x, r0.x
+mul r0.y, vPos.y, c0.y
+mad r0.z, vFace, c0.z, c0.x
+mov r0.w, c0.w
+mov oC0, r0
+)";
+
+}  // namespace
+
+// VPOS is the pixel's top-left corner, rows top-down; VFACE is +1 on clockwise (front) triangles
+// and -1 on the others, culling off.
+TEST_F(PlatformD3D9GlProgram, PixelPositionAndFaceReadDirect3DsValues) {
+  GlDevice();
+  const ProgramPair pairs[] = {
+      {"HLSL", kPassVertexAsm30, nullptr, kPositionFaceHlsl, "ps_3_0"},
+      {"assembly", kPassVertexAsm30, nullptr, kPositionFaceAsm30, nullptr},
+  };
+  // The left triangle is clockwise on the screen, the right one counter-clockwise.
+  const ProgramVertex triangles[6] = {{-1, 1, 0.5f, 0, 0, -1, 0, 0}, {0, 1, 0.5f, 0, 0, -1, 0, 0},
+                                      {-1, -1, 0.5f, 0, 0, -1, 0, 0}, {1, 1, 0.5f, 0, 0, -1, 0, 0},
+                                      {0, 1, 0.5f, 0, 0, -1, 0, 0},   {1, -1, 0.5f, 0, 0, -1, 0, 0}};
+  for (const ProgramPair& pair : pairs) {
+    SCOPED_TRACE(pair.what);
+    Com<IDirect3DVertexShader9> vs;
+    Com<IDirect3DPixelShader9> ps;
+    UseVertexProgram(CompiledCode(pair.vertex, nullptr, nullptr), vs);
+    UsePixelProgram(CompiledCode(pair.pixel, pair.pixelProfile ? "main" : nullptr, pair.pixelProfile), ps);
+    device_->SetFVF(kProgramFvf);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device_->BeginScene();
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, triangles, sizeof(ProgramVertex)), D3D_OK);
+    device_->EndScene();
+    std::vector<D3DCOLOR> pixels = BackBufferPixels();
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
+    auto front = [](int x, int y) { return x + 2 < 32 - y / 2; };
+    auto back = [](int x, int y) { return x - 2 > 32 + y / 2; };
+    ExpectImage(pixels, 64, [&](int x, int y) { return Interior(x, y, 64) && (front(x, y) || back(x, y)); },
+                [&](int x, int y) {
+                  return Rgba{x % 2 ? 0.5f : 0.0f, float(y) / 64, front(x, y) ? 0.75f : 0.25f, 1};
+                });
+  }
+}
+
+namespace {
+
+// Constants the program defines win over the device's wherever they are read: through aL in a
+// loop whose count is a defi, through a0, and in a defb condition.
+const char kDefinedLoopAsm30[] = R"(vs_3_0
+dcl_position v0
+dcl_texcoord0 v1
+dcl_position o0
+dcl_color o1
+defi i0, 3, 0, 1, 0
+defb b0, true
+def c1, 0, 0.25, 0, 0
+def c10, 0, 0, 0, 0
+mov o0, v0
+mov r0, c10
+loop aL, i0
+  add r0, r0, c[aL]
+endloop
+if b0
+  add r0.w, r0.w, c3.w
+endif
+mov o1, r0
+)";
+
+const char kDefinedIndexAsm20[] = R"(vs_2_0
+dcl_position v0
+def c11, 1, 0, 0, 0
+def c5, 0.25, 0.25, 0.5, 1
+mova a0.x, c11.x
+mov oPos, v0
+mov oD0, c[a0.x + 4]
+)";
+
+const char kDefinedIndexAsm11[] = R"(vs_1_1
+dcl_position v0
+def c11, 1, 0, 0, 0
+def c5, 0.25, 0.25, 0.5, 1
+mov a0.x, c11.x
+mov oPos, v0
+mov oD0, c[a0.x + 4]
+)";
+
+// HLSL's form: a static table read with the loop counter.
+const char kDefinedTableHlsl[] = R"(
+static const float4 Table[3] = {{0.25, 0, 0, 0}, {0, 0.25, 0, 0}, {0, 0, 0.5, 1}};
+struct O { float4 pos : POSITION; float4 color : COLOR0; };
+O main(float4 pos : POSITION) {
+  O o;
+  o.pos = pos;
+  float4 c = 0;
+  [loop] for (int k = 0; k < 3; ++k) c += Table[k];
+  o.color = c;
+  return o;
+}
+)";
+
+const char kColorPixelAsm30[] = "ps_3_0\ndcl_color v0\nmov oC0, v0\n";
+const char kColorPixelAsm20[] = "ps_2_0\ndcl v0\nmov oC0, v0\n";
+
+}  // namespace
+
+TEST_F(PlatformD3D9GlProgram, DefinedConstantsWinOverTheDevicesThroughRelativeReads) {
+  GlDevice();
+  // What the device holds: the defined registers differ, so a read of the device shows.
+  const float floats[6][4] = {{0.25f, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0.5f, 0},
+                              {0, 0, 0, 1},     {0, 0, 0, 0}, {1, 1, 1, 1}};
+  const int loops[4] = {1, 0, 1, 0};
+  const BOOL off = FALSE;
+  const ProgramPair pairs[] = {
+      {"vs_3_0: defi loop over c[aL], defb", kDefinedLoopAsm30, nullptr, kColorPixelAsm30, nullptr},
+      {"vs_2_0: c[a0.x + 4]", kDefinedIndexAsm20, nullptr, kColorPixelAsm20, nullptr},
+      {"vs_1_1: c[a0.x + 4]", kDefinedIndexAsm11, nullptr, kColorPixelAsm20, nullptr},
+      {"HLSL: a static table in a loop", kDefinedTableHlsl, "vs_3_0", kColorPixelAsm30, nullptr},
+  };
+  for (const ProgramPair& pair : pairs) {
+    SCOPED_TRACE(pair.what);
+    device_->SetVertexShaderConstantF(0, &floats[0][0], 6);
+    device_->SetVertexShaderConstantI(0, loops, 1);
+    device_->SetVertexShaderConstantB(0, &off, 1);
+    Com<IDirect3DVertexShader9> vs;
+    Com<IDirect3DPixelShader9> ps;
+    UseVertexProgram(CompiledCode(pair.vertex, pair.vertexProfile ? "main" : nullptr, pair.vertexProfile), vs);
+    UsePixelProgram(CompiledCode(pair.pixel, nullptr, nullptr), ps);
+    DrawProgramQuad();
+    std::vector<D3DCOLOR> pixels = BackBufferPixels();
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
+    // c0 + c1 (defined) + c2 with b0 adding c3.w; or the defined c5.
+    ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64); },
+                [](int, int) { return Rgba{0.25f, 0.25f, 0.5f, 1}; }, true);
+  }
+}

@@ -4,8 +4,11 @@
 #include <glslang/Public/ShaderLang.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
 #include <spirv_cross/spirv_cross_c.h>
+#include <strings.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <mutex>
 #include <vector>
 
@@ -69,6 +72,77 @@ ResourceList List(spvc_resources resources, spvc_resource_type type) {
   size_t count = 0;
   if (spvc_resources_get_resource_list_for_type(resources, type, &list, &count) != SPVC_SUCCESS) return {nullptr, 0};
   return {list, count};
+}
+
+// Components of the FragCoord variable glslang declares: as the HLSL input is (VPOS is often a
+// float2), though GLSL's gl_FragCoord is always four. 4 when the module declares none.
+unsigned FragCoordSize(const std::vector<uint32_t>& spirv) {
+  std::map<uint32_t, uint32_t> variableType, pointee, vectorSize;
+  std::set<uint32_t> floats;
+  uint32_t fragCoord = 0;
+  for (size_t i = 5; i < spirv.size();) {
+    uint32_t count = spirv[i] >> 16, op = spirv[i] & 0xFFFF;
+    if (count == 0 || i + count > spirv.size()) break;
+    const uint32_t* w = &spirv[i + 1];
+    if (op == 71 && count >= 4 && w[1] == 11 && w[2] == 15) fragCoord = w[0];  // OpDecorate BuiltIn FragCoord
+    else if (op == 59 && count >= 4) variableType[w[1]] = w[0];               // OpVariable
+    else if (op == 32 && count >= 4) pointee[w[0]] = w[2];                    // OpTypePointer
+    else if (op == 23 && count >= 4) vectorSize[w[0]] = w[2];                 // OpTypeVector
+    else if (op == 22 && count >= 3) floats.insert(w[0]);                     // OpTypeFloat
+    i += count;
+  }
+  auto variable = variableType.find(fragCoord);
+  if (!fragCoord || variable == variableType.end()) return 4;
+  auto type = pointee.find(variable->second);
+  if (type == pointee.end()) return 4;
+  if (floats.count(type->second)) return 1;
+  auto size = vectorSize.find(type->second);
+  return size != vectorSize.end() && size->second >= 1 && size->second <= 4 ? size->second : 4;
+}
+
+struct FaceInput {
+  std::string name;
+  unsigned size;
+};
+
+// The pixel inputs Direct3D computes: VPOS (SV_Position here) is the pixel's top-left corner in
+// the target, its rows top-down as the backend draws them; VFACE is +1 on front faces, -1 on back.
+bool SystemValues(std::string& glsl, unsigned positionSize, const std::vector<FaceInput>& faces, std::string& error) {
+  static const char* const kTypes[] = {"", "float", "vec2", "vec3", "vec4"};
+  static const char* const kPick[] = {"", ".x", ".xy", ".xyz", ""};
+  std::string head;
+  for (const FaceInput& s : faces) {
+    std::string declaration = std::string("in ") + kTypes[s.size] + " " + s.name + ";";
+    size_t at = glsl.find(declaration);
+    if (at == std::string::npos || (at > 0 && glsl[at - 1] != '\n' && glsl[at - 1] != ' ')) {
+      error = "a pixel input's declaration is not where SPIRV-Cross puts it";
+      return false;
+    }
+    size_t line = glsl.rfind('\n', at);
+    line = line == std::string::npos ? 0 : line + 1;
+    glsl.replace(line, at + declaration.size() - line, std::string(kTypes[s.size]) + " " + s.name + ";");
+    head += "    " + s.name + " = vec4(gl_FrontFacing ? 1.0 : -1.0)" + kPick[s.size] + ";\n";
+  }
+  if (positionSize && glsl.find("gl_FragCoord") != std::string::npos) {
+    for (size_t at = glsl.find("gl_FragCoord"); at != std::string::npos; at = glsl.find("gl_FragCoord", at))
+      glsl.replace(at, 12, "ge_vpos");
+    size_t line = glsl.find('\n');
+    if (glsl.compare(0, 8, "#version") != 0 || line == std::string::npos) {
+      error = "no version line in SPIRV-Cross's output";
+      return false;
+    }
+    glsl.insert(line + 1, std::string(kTypes[positionSize]) + " ge_vpos;\n");
+    head += std::string("    ge_vpos = vec4(gl_FragCoord.xy - vec2(0.5), gl_FragCoord.zw)") + kPick[positionSize] + ";\n";
+  }
+  if (head.empty()) return true;
+  const std::string opening = "void main()\n{\n";
+  size_t main = glsl.rfind(opening);
+  if (main == std::string::npos) {
+    error = "no main function in SPIRV-Cross's output";
+    return false;
+  }
+  glsl.insert(main + opening.size(), head);
+  return true;
 }
 
 // Declares each narrow varying as a vec4 at its location and copies between the two at the start
@@ -137,6 +211,7 @@ bool TranslateHlsl(std::string_view source, const std::string& entry, bool verte
     bool input;
   };
   std::vector<Widened> widened;
+  std::vector<FaceInput> faces;
   // Varyings and vertex inputs by their Direct3D semantic.
   for (spvc_resource_type type : {SPVC_RESOURCE_TYPE_STAGE_INPUT, SPVC_RESOURCE_TYPE_STAGE_OUTPUT}) {
     bool input = type == SPVC_RESOURCE_TYPE_STAGE_INPUT;
@@ -151,6 +226,20 @@ bool TranslateHlsl(std::string_view source, const std::string& entry, bool verte
     auto [list, count] = List(resources, type);
     for (size_t i = 0; i < count; ++i) {
       const char* semantic = spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationHlslSemanticGOOGLE);
+      if (!vertex && semantic && strcasecmp(semantic, "VFACE") == 0) {
+        spvc_type type = spvc_compiler_get_type_handle(compiler, list[i].type_id);
+        unsigned size = spvc_type_get_vector_size(type);
+        if (spvc_type_get_basetype(type) != SPVC_BASETYPE_FP32 || spvc_type_get_columns(type) != 1 ||
+            spvc_type_get_num_array_dimensions(type) != 0 || size < 1 || size > 4) {
+          error = "a VFACE input that is not a float vector";
+          return false;
+        }
+        std::string name = "ge_vface" + std::to_string(faces.size());
+        spvc_compiler_set_name(compiler, list[i].id, name.c_str());
+        spvc_compiler_unset_decoration(compiler, list[i].id, SpvDecorationLocation);
+        faces.push_back({name, size});
+        continue;
+      }
       uint32_t usage = 0, index = 0;
       if (!SemanticOfName(semantic, usage, index)) {
         error = std::string("no location for semantic ") + (semantic ? semantic : "(none)");
@@ -218,7 +307,7 @@ bool TranslateHlsl(std::string_view source, const std::string& entry, bool verte
   const char* result = nullptr;
   if (spvc_compiler_compile(compiler, &result) != SPVC_SUCCESS || !result) return fail("no GLSL");
   glsl = result;
-  return Widen(glsl, widened, error);
+  return SystemValues(glsl, vertex ? 0 : FragCoordSize(spirv), faces, error) && Widen(glsl, widened, error);
 }
 
 }  // namespace platform::d3d9::gl
