@@ -235,6 +235,10 @@ void GeActorImpl::CollectCollisionSpheres(NiAVObject* root, NiAVObject* secondRo
   m_topSphere = nullptr;
   CollectSpheres(root, m_spheres);
   CollectSpheres(secondRoot, m_spheres);
+  ComputeFootprint();
+}
+
+void GeActorImpl::ComputeFootprint() {
   if (m_spheres.empty()) {
     m_footprint = kNoSphereFootprint;
     return;

@@ -162,6 +162,9 @@ public:
   // collision object under the roots, then the footprint.
   void CollectCollisionSpheres(NiAVObject* root, NiAVObject* secondRoot);
   const std::vector<NiPointer<NiAVObject>>& GetCollisionSpheres() const { return m_spheres; }
+  // From the spheres' world bounds: the smaller extent, or the mean of both when one is 1.5
+  // times the other or more; 120 without spheres.
+  void ComputeFootprint();
   float GetFootprintSize() const { return m_footprint; }
   // The walk grid around the actor: 1.0 without a scene.
   float GroundShadeFactor() const;

@@ -1,6 +1,5 @@
 #include "engine/entity/GeModelShading.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "base/GeGbk.h"
@@ -106,12 +105,7 @@ bool IsEffectPartName(const char* name) {
 
 uint32_t LargestPartitionBones(const NiGeometry* geometry) {
   NiSkinInstance* skin = geometry ? geometry->GetSkinInstance() : nullptr;
-  NiSkinPartition* partition = skin ? skin->GetSkinPartition() : nullptr;
-  if (!partition || !partition->GetPartitions()) return 0;
-  uint32_t largest = 0;
-  for (uint32_t i = 0; i < partition->GetPartitionCount(); ++i)
-    largest = std::max<uint32_t>(largest, partition->GetPartitions()[i].m_usBones);
-  return largest;
+  return skin ? MaxPartitionBoneCount(skin->GetSkinPartition()) : 0;
 }
 
 void ApplyActorDefaultMaterial(NiAVObject* root, const float values[3]) {
