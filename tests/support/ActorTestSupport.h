@@ -113,6 +113,11 @@ public:
   }
 
   void Load() override { ++loads; }
+  // With updateModel the model's world data follow each update, as the kinds do.
+  void Update(float dt) override {
+    GeActorImpl::Update(dt);
+    if (updateModel && root) root->Update(0.0f, false);
+  }
   bool Reload(const Desc&, bool) override { return false; }
   void SetArmor(int32_t, const char*) override {}
   const char* GetArmor(int32_t) const override { return ""; }
@@ -145,6 +150,7 @@ public:
 
   NiPointer<NiNode> root;
   int loads = 0;
+  bool updateModel = false;
   void (*onRender)(TestActor*) = nullptr;
 };
 

@@ -27,6 +27,7 @@
 #include "scenegraph/core/scene/NiMath.h"
 #include "tests/engine/graphics/GraphicsTestFixture.h"
 #include "tests/engine/scene/SceneTestSupport.h"
+#include "tests/support/ActorTestSupport.h"
 
 namespace {
 
@@ -804,6 +805,99 @@ TEST_F(SceneDrawTest, TheSquareHoldsItsMaterialInsideItsProjectedCorners) {
   map->Update(0.1f);
   ASSERT_TRUE(DrawFrame(shot));
   EXPECT_GT(countMaterial(shot), 0u);
+}
+
+
+// An actor over the actor base: placed, turned and scaled by its transform property, coloured by
+// its colour property, drawn by the scene.
+TEST_F(SceneDrawTest, AnActorIsDrawnWhereItsTransformPutsItInItsColour) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Renderer()->UseRendererDefaultMaterial();
+  const NiColor own{0.75f, 0.25f, 0.5f};
+  const GeColor clear{0.125f, 0.5f, 0.25f, 1.0f};
+  Module()->SetClearColor(clear);
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  scene->SetFocusActor(MakeActor("hero"));
+
+  const float half = 150.0f;
+  auto actor = std::make_unique<actortest::TestActor>();
+  NiNode* root = new NiNode;
+  root->AttachChild(actortest::MakeSquare("square", half, own, false, 0));
+  auto* light = new NiAmbientLight;
+  light->SetAmbientColor(NiColor{1, 1, 1});
+  light->SetDiffuseColor(NiColor{0, 0, 0});
+  light->SetDimmer(1.0f);
+  root->AttachChild(light);
+  root->AttachEffect(light);
+  actor->SetModel(root);
+  actor->updateModel = true;
+  actor->onRender = [](actortest::TestActor* self) {
+    if (GeGraphicsModuleImpl* g = GeGraphicsModuleImpl::Peek()) g->SubmitObject(self->root);
+  };
+  entities->GetActorInfo().Register(actor.get());
+  map->AddActor(actor.get());
+  const GePoint3 at{40.0f, 0.0f, -30.0f};
+  const float facingDegrees = -70.0f, scale = 0.8f;
+  actor->SetPosition(at);
+  actor->SetFacingDegrees(facingDegrees, true);
+  actor->SetScale(scale);
+  scene->Update(0.1f);
+
+  // The corners as the test places them: turned from the model's forward (0, -1) to the facing.
+  const float turn = (facingDegrees + 90.0f) * 3.1415927f / 180.0f;
+  std::vector<std::pair<float, float>> outline;
+  for (const GePoint3& corner : std::vector<GePoint3>{{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}}) {
+    const GePoint3 world{at.x + scale * (std::cos(turn) * corner.x - std::sin(turn) * corner.y),
+                         at.y + scale * (std::sin(turn) * corner.x + std::cos(turn) * corner.y), at.z + scale * corner.z};
+    float x = 0, y = 0;
+    ASSERT_TRUE(scene->ProjectToScreen(world, x, y));
+    outline.emplace_back(x, y);
+  }
+  auto depth = [&](float px, float py) {
+    float area = 0;
+    for (size_t i = 0; i < 4; ++i) area += outline[i].first * outline[(i + 1) % 4].second - outline[(i + 1) % 4].first * outline[i].second;
+    float least = 1e9f;
+    for (size_t i = 0; i < 4; ++i) {
+      const auto& [ax, ay] = outline[i];
+      const auto& [bx, by] = outline[(i + 1) % 4];
+      const float ex = bx - ax, ey = by - ay, length = std::sqrt(ex * ex + ey * ey);
+      const float d = (ex * (py - ay) - ey * (px - ax)) / length;
+      least = std::min(least, area > 0 ? d : -d);
+    }
+    return least;
+  };
+  auto near = [](uint8_t actual, float expected) { return std::abs(int(actual) - expected * 255.0f) <= 2.0f; };
+  // Every pixel well inside holds the colour, every pixel well outside the clear colour.
+  auto check = [&](float r, float g, float b, const char* what) {
+    Shot shot;
+    ASSERT_TRUE(DrawFrame(shot)) << what;
+    uint32_t inside = 0, outside = 0;
+    for (uint32_t y = 0; y < shot.height; ++y) {
+      for (uint32_t x = 0; x < shot.width; ++x) {
+        const uint8_t* p = shot.At(x, y);
+        const float d = depth(float(x) + 0.5f, float(y) + 0.5f);
+        const bool in = d > 2, out = d < -2;
+        if (!in && !out) continue;
+        const float er = in ? r : clear.r, eg = in ? g : clear.g, eb = in ? b : clear.b;
+        ASSERT_TRUE(near(p[2], er) && near(p[1], eg) && near(p[0], eb))
+            << what << " " << x << "," << y << " holds " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
+        (in ? inside : outside)++;
+      }
+    }
+    EXPECT_GT(inside, 100u) << what;
+    EXPECT_GT(outside, 100u) << what;
+  };
+  check(own.r, own.g, own.b, "own colour");
+  actor->SetColor(1, 0, 0, 1);
+  scene->Update(0.1f);
+  check(1, 0, 0, "red");
+  actor->SetColor(1, 1, 1, 0.5f);
+  scene->Update(0.1f);
+  check(0.5f * own.r + 0.5f * clear.r, 0.5f * own.g + 0.5f * clear.g, 0.5f * own.b + 0.5f * clear.b, "half blend");
+  EXPECT_TRUE(platform::test::D3D9BackendLog().empty()) << testing::PrintToString(platform::test::D3D9BackendLog());
+  map->RemoveActor(actor.get());
+  actor.reset();
 }
 
 }  // namespace
