@@ -1,12 +1,12 @@
 #include "engine/entity/GeActorProperty.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/config/PathManager.h"
 #include "engine/entity/GeActorImpl.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/entity/GeModelShading.h"
-#include "engine/entity/GeSceneHelpers.h"
 #include "engine/loader/GeAssetFactory.h"
 #include "engine/scene/GeSceneModule.h"
 #include "engine/util/GeSaturate.h"
@@ -159,8 +159,12 @@ void GeActorTransformProperty::Update(float seconds) {
   root->SetTranslate(m_position + m_offset);
   if (TurnFacing(seconds)) m_dirty = 1;
 
-  GeMatrix3 rotation;
-  if (!FacingMatrixFromVector(m_facing, rotation)) rotation = root->GetRotate();
+  // The facing matrix of a unit facing f: columns (-f.y, f.x, 0), -f and up, orthonormal as
+  // they stand; a zero facing keeps the rotation.
+  GeMatrix3 rotation = root->GetRotate();
+  if (m_facing.x != 0.0f || m_facing.y != 0.0f)
+    rotation = GeMatrix3(GePoint3{-m_facing.y, m_facing.x, 0.0f}, GePoint3{-m_facing.x, -m_facing.y, 0.0f},
+                         GePoint3{0.0f, 0.0f, 1.0f});
   if (m_directionTilt) {
     GePoint3 d = m_direction;
     if (NiUnitize(d) > 0.0f) {
@@ -298,6 +302,7 @@ bool GeActorColorProperty::SetColor(float r, float g, float b, float a) {
   if (next.r == m_colour.r && next.g == m_colour.g && next.b == m_colour.b && next.a == m_colour.a) return false;
   m_colour = next;
   MarkDirty();
+  m_appliedValid = 0;
   return true;
 }
 
@@ -313,12 +318,14 @@ uint32_t GeActorColorProperty::SetColorLayer(uint32_t index, const GeColor& colo
     m_layers[slot].colour = c;
     m_current = slot;
     MarkDirty();
+    m_appliedValid = 0;
     return slot;
   }
   if (index >= m_layers.size()) return 0;
   m_layers[index].active = 1;
   m_layers[index].colour = c;
   MarkDirty();
+  m_appliedValid = 0;
   return index;
 }
 
@@ -326,6 +333,7 @@ void GeActorColorProperty::ClearColorLayer(uint32_t index) {
   if (index >= m_layers.size()) return;
   m_layers[index].active = 0;
   MarkDirty();
+  m_appliedValid = 0;
 }
 
 void GeActorColorProperty::SetTint(float r, float g, float b) {
@@ -335,6 +343,7 @@ void GeActorColorProperty::SetTint(float r, float g, float b) {
   m_tint[1] = g;
   m_tint[2] = b;
   MarkDirty();
+  m_appliedValid = 0;
   Update(0.0f);
 }
 
@@ -344,6 +353,7 @@ bool GeActorColorProperty::SetHighlight(bool on) {
   const float m = on ? 2.5f : 1.0f;
   m_multiplier[0] = m_multiplier[1] = m_multiplier[2] = m;
   MarkDirty();
+  m_appliedValid = 0;
   Update(0.0f);
   return true;
 }
@@ -392,7 +402,19 @@ void GeActorColorProperty::Update(float seconds) {
 
   NiAVObject* roots[2] = {nullptr, nullptr};
   if (m_actor) m_actor->GetRenderRoots(roots[0], roots[1]);
-  for (NiAVObject* root : roots) ApplyToTree(root, request, false);
+  const float applied[5] = {request.ownColours ? 1.0f : 0.0f, request.factor[0], request.factor[1], request.factor[2],
+                            request.alpha};
+  const uint32_t generation = m_actor ? m_actor->GetModelGeneration() : 0;
+  const bool same = m_appliedValid && roots[0] == m_appliedRoots[0] && roots[1] == m_appliedRoots[1] &&
+                    generation == m_appliedGeneration && std::equal(applied, applied + 5, m_applied);
+  if (!same) {
+    for (NiAVObject* root : roots) ApplyToTree(root, request, false);
+    std::copy(applied, applied + 5, m_applied);
+    m_appliedRoots[0] = roots[0];
+    m_appliedRoots[1] = roots[1];
+    m_appliedGeneration = generation;
+    m_appliedValid = 1;
+  }
   // Layers take turns: the property keeps updating while one is active.
   m_dirty = layered ? 1 : 0;
 }

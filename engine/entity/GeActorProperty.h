@@ -129,6 +129,12 @@ private:
   float m_multiplier[3] = {1.0f, 1.0f, 1.0f};
   uint32_t m_current = 0;
   float m_layerTimer = 0.0f;
+  // What the last update gave the model: while layers keep the property updating, an unchanged
+  // request to the same roots is not walked again. Every change of state forgets it.
+  uint8_t m_appliedValid = 0;
+  float m_applied[5] = {};
+  NiAVObject* m_appliedRoots[2] = {nullptr, nullptr};
+  uint32_t m_appliedGeneration = 0;
 };
 
 class GeActorHighLightingProperty : public GeActorProperty {

@@ -1,6 +1,7 @@
 #include "engine/entity/GeModelShading.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 
 #include "base/GeGbk.h"
 #include "engine/graphics/GeDisplaySettings.h"
@@ -19,6 +20,8 @@
 #include "scenegraph/core/scene/NiDynamicEffect.h"
 #include "scenegraph/core/scene/NiNode.h"
 #include "scenegraph/core/skin/NiSkinInstance.h"
+#include "scenegraph/material/NiMaterial.h"
+#include "scenegraph/material/NiSingleShaderMaterial.h"
 
 bool PlainShaderSwitch = false;
 
@@ -79,8 +82,7 @@ void WalkGeometry(NiAVObject* object, Visit&& visit) {
   }
 }
 
-void WriteLightingConstants(NiGeometry* geometry) {
-  auto* vc = static_cast<NiVertexColorProperty*>(StateProperty(geometry, NiProperty::VERTEX_COLOR));
+void WriteLightingConstants(NiGeometry* geometry, NiVertexColorProperty* vc) {
   if (!vc) return;
   static const NiInternedString kLightingMode("nLightingMode");
   static const NiInternedString kModelMaterial("ModelMaterial");
@@ -124,9 +126,14 @@ void ApplyActorDefaultMaterial(NiAVObject* root, const float values[3]) {
   });
 }
 
-std::string ComposeShaderName(NiGeometry* geometry, int32_t lights, int32_t uvKind, int32_t shadowFlag,
-                              int32_t simple) {
-  if (!geometry) return {};
+namespace {
+NiVertexColorProperty* VertexColours(const NiGeometry* geometry) {
+  return static_cast<NiVertexColorProperty*>(StateProperty(geometry, NiProperty::VERTEX_COLOR));
+}
+
+// The walk has looked up the texturing and vertex-colour properties already.
+std::string ComposeName(NiGeometry* geometry, NiTexturingProperty* texturing, NiVertexColorProperty* vc,
+                        int32_t lights, int32_t uvKind, int32_t shadowFlag, int32_t simple) {
   std::string name;
   bool avatar = false;
   if (!geometry->GetSkinInstance()) {
@@ -139,7 +146,7 @@ std::string ComposeShaderName(NiGeometry* geometry, int32_t lights, int32_t uvKi
   }
   if (PlainShaderSwitch) return name;
 
-  if (auto* vc = static_cast<NiVertexColorProperty*>(StateProperty(geometry, NiProperty::VERTEX_COLOR))) {
+  if (vc) {
     if (vc->GetSourceMode() == NiVertexColorProperty::SOURCE_EMISSIVE) name += "Se";
     else if (vc->GetSourceMode() == NiVertexColorProperty::SOURCE_AMB_DIFF) name += "Sad";
   }
@@ -150,7 +157,6 @@ std::string ComposeShaderName(NiGeometry* geometry, int32_t lights, int32_t uvKi
     return name;
   }
 
-  NiTexturingProperty* texturing = Texturing(geometry);
   if (HasMap(texturing, NiTexturingProperty::GLOSS_INDEX) && GeGraphicsModuleImpl::GetGlossRender()) {
     if (avatar) {
       if (texturing->GetShaderMap(kAvatarGlossShaderMap)) {
@@ -181,18 +187,57 @@ std::string ComposeShaderName(NiGeometry* geometry, int32_t lights, int32_t uvKi
     if (uvKind == 1) name += "Sa";
     else if (uvKind == 2) name += "Ps";
   } else {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "P%d", int(lights));
-    name += buffer;
+    char buffer[16] = {'P'};
+    const auto end = std::to_chars(buffer + 1, buffer + sizeof buffer, lights).ptr;
+    name.append(buffer, size_t(end - buffer));
   }
   if (shadowFlag && GetDisplaySettings().scene.shadowLevel != 0) name += "Sm";
   return name;
 }
+}  // namespace
+
+std::string ComposeShaderName(NiGeometry* geometry, int32_t lights, int32_t uvKind, int32_t shadowFlag,
+                              int32_t simple) {
+  if (!geometry) return {};
+  return ComposeName(geometry, Texturing(geometry), VertexColours(geometry), lights, uvKind, shadowFlag, simple);
+}
+
+namespace {
+
+// The shader materials of the names one walk has looked up: a model repeats a few names over
+// many geometries.
+class ShaderMaterialCache {
+public:
+  NiMaterial* Find(const std::string& name) {
+    for (const Entry& entry : m_entries)
+      if (entry.name == name) return entry.material;
+    NiShader* shader = FindEffectShader(name.c_str());
+    NiMaterial* material = shader ? NiSingleShaderMaterial::GetOrCreate(shader, false) : nullptr;
+    m_entries.push_back({name, material});
+    return material;
+  }
+
+private:
+  struct Entry {
+    std::string name;
+    NiPointer<NiMaterial> material;
+  };
+  std::vector<Entry> m_entries;
+};
+
+// Unknown names leave the geometry as it is.
+void ApplyNamed(NiGeometry* geometry, ShaderMaterialCache& cache, const std::string& name) {
+  NiMaterial* material = cache.Find(name);
+  if (material && geometry->GetActiveMaterial() != material) geometry->ApplyMaterial(material);
+}
+
+}  // namespace
 
 void AssignModelShaders(NiAVObject* root, int32_t lights, int32_t uvKind, int32_t shadowFlag, int32_t simple) {
   if (lights > 4) lights = 4;
   if (lights < 0) lights = 0;
   NiRecursiveLockGuard hold(WalkLock());
+  ShaderMaterialCache cache;
   WalkGeometry(root, [&](NiGeometry* geometry) {
     if (NiDynamicCast<NiParticles>(geometry)) return;
     NiTexturingProperty* texturing = Texturing(geometry);
@@ -200,19 +245,20 @@ void AssignModelShaders(NiAVObject* root, int32_t lights, int32_t uvKind, int32_
       geometry->ApplyShaderAsMaterial(nullptr);
       return;
     }
-    WriteLightingConstants(geometry);
-    const std::string name = ComposeShaderName(geometry, lights, uvKind, shadowFlag, simple);
-    if (NiShader* shader = FindEffectShader(name.c_str())) geometry->ApplyShaderAsMaterial(shader);
+    NiVertexColorProperty* vc = VertexColours(geometry);
+    WriteLightingConstants(geometry, vc);
+    ApplyNamed(geometry, cache, ComposeName(geometry, texturing, vc, lights, uvKind, shadowFlag, simple));
   });
 }
 
 void AssignSkinnedShader(NiAVObject* root, const char* baseName) {
   if (!baseName) return;
   NiRecursiveLockGuard hold(WalkLock());
+  ShaderMaterialCache cache;
   WalkGeometry(root, [&](NiGeometry* geometry) {
     std::string name = baseName;
     if (geometry->GetSkinInstance()) name += LargestPartitionBones(geometry) <= 4 ? "_ModelSkin" : "_Skin";
-    if (NiShader* shader = FindEffectShader(name.c_str())) geometry->ApplyShaderAsMaterial(shader);
+    ApplyNamed(geometry, cache, name);
   });
 }
 

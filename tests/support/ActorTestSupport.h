@@ -16,9 +16,17 @@
 #include "scenegraph/core/skin/NiSkinData.h"
 #include "scenegraph/core/skin/NiSkinInstance.h"
 #include "scenegraph/core/skin/NiSkinPartition.h"
-#include "tests/scenegraph/core/geometry/GeometryTestSupport.h"
+#include "scenegraph/core/memory/NiMemObject.h"
 
 namespace actortest {
+
+// An array in engine memory, as geometry data and skin records take them.
+template <class T>
+T* EngineCopy(const std::vector<T>& values) {
+  T* array = NiAlloc<T>(values.empty() ? 1 : values.size());
+  for (size_t i = 0; i < values.size(); ++i) array[i] = values[i];
+  return array;
+}
 
 // Marks an object as one of the actor's collision spheres (its world bound).
 class TestCollision : public NiCollisionObject {
@@ -40,9 +48,9 @@ inline NiTriShape* MakeSquare(const char* name, float half, const NiColor& ambie
   for (uint16_t set = 0; set < uvSets; ++set)
     for (int i = 0; i < 4; ++i) uv.push_back(NiTexCoord{float(i % 2), float(i / 2)});
   const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
-  auto* shape = new NiTriShape(new NiTriShapeData(4, geomtest::EngineArray(corners), geomtest::EngineArray(normals),
-                                                  nullptr, uvSets ? geomtest::EngineArray(uv) : nullptr, uvSets, 0, 4,
-                                                  geomtest::EngineArray(triangles)));
+  auto* shape = new NiTriShape(new NiTriShapeData(4, EngineCopy(corners), EngineCopy(normals),
+                                                  nullptr, uvSets ? EngineCopy(uv) : nullptr, uvSets, 0, 4,
+                                                  EngineCopy(triangles)));
   shape->SetName(NiInternedString(name));
   auto* material = new NiMaterialProperty;
   material->SetAmbientColor(ambient);
@@ -68,8 +76,8 @@ inline NiTriShape* MakeSkinned(const char* name, uint16_t bones, uint32_t maxBon
     p[i] = GePoint3{float(i), float(i % 2), float(i / 3)};
     list[i] = i;
   }
-  auto* data = new NiTriShapeData(n, geomtest::EngineArray(p), nullptr, nullptr, nullptr, 0, 0, triangles,
-                                  geomtest::EngineArray(list));
+  auto* data = new NiTriShapeData(n, EngineCopy(p), nullptr, nullptr, nullptr, 0, 0, triangles,
+                                  EngineCopy(list));
   auto* records = new NiSkinData::BoneData[bones];
   std::vector<NiAVObject*> objects;
   for (uint16_t b = 0; b < bones; ++b) {
@@ -78,7 +86,7 @@ inline NiTriShape* MakeSkinned(const char* name, uint16_t bones, uint32_t maxBon
     if (b + 1 == bones)
       for (uint16_t v = bones; v < n; ++v) weights.push_back({v, 1.0f});
     records[b].m_usVerts = uint16_t(weights.size());
-    records[b].m_pkBoneVertData = geomtest::EngineArray(weights);
+    records[b].m_pkBoneVertData = EngineCopy(weights);
     auto* bone = new NiNode;
     boneParent->AttachChild(bone);
     objects.push_back(bone);
