@@ -422,6 +422,13 @@ void GeActorImpl::SetTitleAlpha(float alpha) {
   if (GeActorTitle* title = Title(true)) title->alpha = alpha;
 }
 
+bool GeActorImpl::SetTitleMark(int32_t index, const char* image, float offset, float size) {
+  GeActorTitle* title = Title(true);
+  if (!title || index < 0 || index >= 6) return false;
+  title->markShown[index] = 1;
+  return true;
+}
+
 void GeActorImpl::HideTitleMark(int32_t index) {
   GeActorTitle* title = Title(true);
   if (title && index >= 0 && index < 6) title->markShown[index] = 0;

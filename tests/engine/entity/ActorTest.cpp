@@ -7,6 +7,7 @@
 
 #include "engine/entity/GeActorImpl.h"
 #include "engine/entity/GeActorProperty.h"
+#include "engine/entity/GeActorTitleMgr.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/entity/GeModelShading.h"
 #include "engine/graphics/GeDisplaySettings.h"
@@ -780,6 +781,26 @@ TEST_F(ActorTest, NodesLinksFlagsAndTheNearestNode) {
   EXPECT_EQ(actor->GroundShadeFactor(), 1.0f);
   TestActor empty;
   EXPECT_FALSE(empty.HasNode(""));
+}
+
+TEST_F(ActorTest, NamePlateMadeOnFirstUseAndRemovedWithTheParts) {
+  const bool managerBefore = GeActorTitleMgr::Peek() != nullptr;
+  auto actor = SquareActor();
+  EXPECT_FALSE(actor->IsTitleShown());  // asking makes no plate
+  const size_t before = GeActorTitleMgr::Instance()->GetCount();
+  actor->SetTitleText(1, "name");
+  EXPECT_EQ(GeActorTitleMgr::Instance()->GetCount(), before + 1);
+  actor->ShowTitle(true);
+  actor->SetTitleAnchorBone(true);
+  EXPECT_TRUE(actor->IsTitleShown());
+  EXPECT_TRUE(actor->GetTitleAnchorBone());
+  EXPECT_TRUE(actor->SetTitleMark(5, "mark", 0, 16));
+  EXPECT_FALSE(actor->SetTitleMark(6, "mark", 0, 16));
+  actor->HideTitleMarks();
+  actor->ReleaseParts();
+  EXPECT_EQ(GeActorTitleMgr::Instance()->GetCount(), before);
+  EXPECT_FALSE(actor->IsTitleShown());
+  if (!managerBefore) GeActorTitleMgr::DestroyInstance();
 }
 
 }  // namespace actorbase
