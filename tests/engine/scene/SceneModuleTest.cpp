@@ -627,6 +627,55 @@ TEST_F(SceneTest, ProjectionsNeedAPointInFront) {
   EXPECT_FALSE(scene->ScreenToRay(-3, 240, origin, direction));
 }
 
+
+TEST_F(SceneTest, ActorTitleAnchorAndGroundShadeReadTheScene) {
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  scene->SetFocusActor(MakeActor("hero"));
+  scene->Update(0.1f);
+  auto actor = std::make_unique<actortest::TestActor>();
+  NiNode* root = new NiNode;
+  NiNode* body = new NiNode;
+  actortest::AddCollision(body);
+  NiNode* bip = new NiNode;
+  bip->SetName(NiInternedString("Bip01"));
+  bip->SetTranslate(GePoint3{10, 20, 0});
+  root->AttachChild(body);
+  root->AttachChild(bip);
+  actor->SetModel(root);
+  body->SetWorldBound(NiBoundSphere(GePoint3{0, 0, 60}, 20));
+  float x = 0, y = 0, depth = 0;
+  EXPECT_FALSE(actor->ProjectTitleAnchor(x, y, depth, 1.0f));  // no top height yet
+  actor->Update(0.1f);
+  ASSERT_EQ(actor->GetTopHeight(), 80);
+  float ex = 0, ey = 0, ed = 0;
+  ASSERT_TRUE(scene->ProjectToScreenDepth(GePoint3{0, 0, 40}, ex, ey, ed));
+  ASSERT_TRUE(actor->ProjectTitleAnchor(x, y, depth, 0.5f));
+  EXPECT_EQ(x, ex);
+  EXPECT_EQ(y, ey);
+  EXPECT_FLOAT_EQ(depth, ed * 10000.0f);
+  EXPECT_FALSE(actor->ProjectTitleAnchor(x, y, depth, -1.0f));
+  EXPECT_FALSE(actor->ProjectTitleAnchor(x, y, depth, std::nanf("")));
+  actor->SetTitleAnchorBone(true);
+  ASSERT_TRUE(scene->ProjectToScreenDepth(GePoint3{10, 20, 80}, ex, ey, ed));
+  ASSERT_TRUE(actor->ProjectTitleAnchor(x, y, depth, 1.0f));
+  EXPECT_EQ(x, ex);
+  EXPECT_EQ(y, ey);
+
+  // The walk grid around the actor's cell: top bit 0.1, free 1, outside 0; times 0.2.
+  std::vector<uint8_t> cells(16, 0);
+  cells[1 * 4 + 2] = 0x80;
+  ASSERT_TRUE(map->SetCollisionLayer(4, cells));
+  actor->SetPosition(GePoint3{105, 105, 0});
+  EXPECT_NEAR(actor->GroundShadeFactor(), 0.82f, 1e-5f);
+  actor->SetPosition(GePoint3{1, 1, 0});
+  EXPECT_NEAR(actor->GroundShadeFactor(), 0.6f, 1e-5f);
+  actor->SetPosition(GePoint3{-5000, 1e9f, 0});
+  EXPECT_EQ(actor->GroundShadeFactor(), 0.0f);
+  actor->ReleaseParts();
+  actor.reset();
+}
+
 // ---- pixels
 
 // A square of side 2 x half in the plane y = at.y, lit only by a white ambient light, so the
