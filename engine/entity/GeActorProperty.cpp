@@ -200,10 +200,11 @@ struct MaterialRequest {
   float alpha = 1.0f;  // times the own alpha
 };
 
-const NiInternedString& OwnName(int which) {
-  static const NiInternedString kNames[4] = {NiInternedString("AmbientColor"), NiInternedString("DiffuseColor"),
-                                            NiInternedString("Alpha"), NiInternedString("AlphaBlending")};
-  return kNames[which];
+// The saved own values' names (interned per use: the engine's string table does not outlive
+// a static).
+NiInternedString OwnName(int which) {
+  static const char* const kNames[4] = {"AmbientColor", "DiffuseColor", "Alpha", "AlphaBlending"};
+  return NiInternedString(kNames[which]);
 }
 
 NiColor OwnColour(NiMaterialProperty* material, int which, const NiColor& current) {

@@ -23,9 +23,9 @@ void GeEffectsComponent::AttachAt(const char* name, GeEffect* effect, int32_t mo
 
 void GeEffectsComponent::Remove(GeEffect* effect) {
   if (!effect) return;
-  GeEntityPtr hold(effect);
   effect->SetState(2);
   effect->SetAlive(false);
+  if (effect->GetTarget() == m_entity) effect->SetTarget(nullptr);
   m_effects.erase(std::remove_if(m_effects.begin(), m_effects.end(),
                                  [effect](const GeEntityPtr& e) { return e.Get() == effect; }),
                   m_effects.end());
@@ -38,6 +38,8 @@ void GeEffectsComponent::Clear() {
     if (!effect) continue;
     effect->SetState(2);
     effect->SetAlive(false);
+    // An effect kept elsewhere must not point at an entity that may be gone.
+    if (effect->GetTarget() == m_entity) effect->SetTarget(nullptr);
   }
 }
 

@@ -84,8 +84,9 @@ void WalkGeometry(NiAVObject* object, Visit&& visit) {
 
 void WriteLightingConstants(NiGeometry* geometry, NiVertexColorProperty* vc) {
   if (!vc) return;
-  static const NiInternedString kLightingMode("nLightingMode");
-  static const NiInternedString kModelMaterial("ModelMaterial");
+  // Interned per call: the engine's string table does not outlive a static.
+  const NiInternedString kLightingMode("nLightingMode");
+  const NiInternedString kModelMaterial("ModelMaterial");
   auto* mode = NiDynamicCast<NiIntegerExtraData>(geometry->GetExtraData(kLightingMode));
   if (!mode) {
     geometry->RemoveExtraData(kLightingMode);
@@ -280,7 +281,7 @@ void ShareModelMaterial(NiAVObject* object, NiExtraData* shared, const NiInterne
 
 void SetModelMaterial(NiAVObject* object, float x, float y, float z) {
   if (!object) return;
-  static const NiInternedString kModelMaterial("ModelMaterial");
+  const NiInternedString kModelMaterial("ModelMaterial");
   NiRecursiveLockGuard hold(WalkLock());
   auto* existing = NiDynamicCast<NiFloatsExtraData>(object->GetExtraData(kModelMaterial));
   if (existing && existing->GetSize() >= 3) {

@@ -741,9 +741,12 @@ TEST_F(ActorTest, EffectsAreUpdatedAndDrawnByTheirPass) {
   actor->DetachEffectNamed("ignored", owned.Get());
   EXPECT_EQ(owned->GetState(), 2);
   EXPECT_FALSE(owned->IsAlive());
+  EXPECT_EQ(owned->GetTarget(), nullptr);
+  actor->AttachEffectAt("square", owned.Get(), 0);
   actor->AddAttachedEffect(attached);
-  actor.reset();  // releases its parts: the effect no longer points at it
+  actor.reset();  // releases its parts: no effect points at it any more
   EXPECT_EQ(attached->GetTarget(), nullptr);
+  EXPECT_EQ(owned->GetTarget(), nullptr);
   EXPECT_EQ(late->GetState(), 2);
 }
 
