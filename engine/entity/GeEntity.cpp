@@ -14,10 +14,14 @@ GeActorGoneHook g_actorGoneHook = nullptr;
 
 void SetActorGoneHook(GeActorGoneHook hook) { g_actorGoneHook = hook; }
 
-GeActor::~GeActor() {
+GeActor::~GeActor() { NotifyGone(); }
+
+void GeActor::NotifyGone() {
+  if (m_goneNotified) return;
+  m_goneNotified = 1;
   if (g_actorGoneHook) g_actorGoneHook(this);
-  if (GeEntityModuleImpl* module = GeEntityModuleImpl::Peek()) module->GetActorInfo().Unregister(this);
   --TotalActorCount;
+  if (GeEntityModuleImpl* module = GeEntityModuleImpl::Peek()) module->GetActorInfo().Unregister(this);
 }
 
 GeEffect::GeEffect() = default;

@@ -10,8 +10,13 @@
 #include "engine/loader/GeLoadPriority.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
+class ActorPickPair;
+class GeActorAnimationCallback;
+class GeEffect;
 class NiAVObject;
+class NiGeometry;
 class NiLODNode;
+class NiNode;
 class GeActorShderEffectComponent;
 class GeShaderMapComponent;
 
@@ -80,21 +85,138 @@ public:
   GeActor();
   ~GeActor() override;
   int32_t GetEntityKind() const override { return 0; }
+
+  // The actor interface in its fixed order; the defaults are neutral answers for actors that
+  // are not built on the actor base.
+  virtual void Load() {}
+  virtual void ReleaseParts() {}
+  virtual bool Reload(const Desc& desc, bool async) { return false; }
+  virtual void SetPosition(const GePoint3& position) { m_position = position; }
+  virtual GePoint3 GetPosition() const { return m_position; }
+  virtual void SetPositionOffset(const GePoint3& offset) {}
+  virtual GePoint3 GetPositionOffset() const { return {}; }
+  virtual void CommitPositionOffset() {}
+  virtual void SetFacingDegrees(float degrees, bool immediate) {}
+  virtual float GetYawDegrees() const { return 0.0f; }
+  virtual void SetUserFloat(float value) {}
+  virtual float GetUserFloat() const { return 0.0f; }
+  virtual void SetFacing(const GePoint& facing, bool immediate) {}
+  virtual GePoint GetFacing() const { return {}; }
+  virtual void TiltToNormal(const GePoint3& normal, float seconds) {}
+  virtual void ResetTilt() {}
+  virtual GePoint3 GetDirection() const { return {}; }
+  virtual bool SetDirection(const GePoint3& direction) { return false; }
+  virtual void SetScale(float scale) {}
+  virtual float GetScale() const { return 1.0f; }
+  virtual void SetColor(float r, float g, float b, float a) {}
+  virtual GeColor GetColor() const { return {1.0f, 1.0f, 1.0f, 1.0f}; }
+  virtual uint32_t SetColorLayer(uint32_t index, float r, float g, float b, float a) { return 0; }
+  virtual void ClearColorLayer(uint32_t index) {}
+  virtual void SetSelected(bool selected) {}
+  virtual bool IsSelected() const { return false; }
+  virtual void SetHighlighted(bool highlighted) {}
+  virtual bool IsHighlighted() const { return false; }
+  virtual int32_t GetTopHeight() const { return 0; }
+  // The name-plate anchor on the screen and its depth x 10000; false when it cannot be placed.
+  virtual bool ProjectTitleAnchor(float& x, float& y, float& depth, float heightFactor) { return false; }
+  virtual void SetHighlightFlag(bool on) {}
+  virtual bool GetHighlightFlag() const { return false; }
+  virtual void SetHighlightAllowed(uint8_t allowed) {}
+  virtual void SetArmor(int32_t part, const char* file) {}
+  virtual const char* GetArmor(int32_t part) const { return ""; }
+  virtual bool SetSequence(uint32_t sequence) { return false; }
+  virtual bool SetSecondarySequence(uint32_t sequence) { return false; }
+  virtual uint32_t GetCurrentSequence() const { return 0; }
+  virtual uint32_t GetPrimarySequence() const { return 0; }
+  virtual uint32_t GetSecondarySequence() const { return 0; }
+  virtual bool SetSequenceFrequency(uint32_t sequence, float value) { return true; }
+  virtual bool GetSequenceFrequency(uint32_t sequence, float& value) { return true; }
+  virtual bool GetSequenceTime(uint32_t sequence, float& time) { return true; }
+  virtual void SetAnimationCallback(GeActorAnimationCallback* callback) {}
+  // Name plate.
+  virtual bool IsTitleShown() const { return false; }
+  virtual void ShowTitle(bool shown) {}
+  virtual void SetTitleAnchorBone(bool on) {}
+  virtual bool GetTitleAnchorBone() const { return false; }
+  virtual void SetTitleAlpha(float alpha) {}
+  virtual void SetTitleText(int32_t line, const char* text) {}
+  virtual void SetTitleLeftText(int32_t index, const char* text) {}
+  virtual void SetTitleLeftTextPos(int32_t index, float x, float y) {}
+  virtual void SetTitleRightText(int32_t index, const char* text) {}
+  virtual void SetTitleRightTextPos(int32_t index, float x, float y) {}
+  virtual void SetTitleTextStyle(int32_t line, const char* font, uint32_t colour, int32_t effect, uint32_t effectColour) {}
+  virtual void SetTitleLeftTextStyle(int32_t index, const char* font, uint32_t colour, int32_t effect,
+                                     uint32_t effectColour) {}
+  virtual void SetTitleLeftTextStyle2(int32_t index, const char* font, uint32_t colour, int32_t effect,
+                                      uint32_t effectColour) {}
+  virtual void SetTitleImage(int32_t index, const char* image) {}
+  virtual void SetTitleLeftIcon(int32_t index, const char* image) {}
+  virtual void SetTitleLeftIconPos(int32_t index, float x, float y) {}
+  virtual void SetTitleRightIcon(int32_t index, const char* image) {}
+  virtual void SetTitleRightIconPos(int32_t index, float x, float y) {}
+  virtual bool SetTitleMark(int32_t index, const char* image, float offset, float size) { return false; }
+  virtual void HideTitleMark(int32_t index) {}
+  virtual void HideTitleMarks() {}
+  virtual float GetTitleHeight() const { return 0.0f; }
+  // Attached effects.
+  virtual void AttachEffect(GeEffect* effect) {}
+  virtual void AttachEffectAt(const char* node, GeEffect* effect, int32_t mode) {}
+  virtual void DetachEffect(GeEffect* effect) {}
+  virtual void DetachEffectNamed(const char* name, GeEffect* effect) {}
+  virtual bool HasNode(const char* name) { return false; }
+  virtual GePoint3 GetNodePosition(const char* name) { return {}; }
+  virtual void AttachEffectNear(const GePoint3& point, GeEffect* effect) {}
+  virtual void SetLink(void* object, int32_t index) {}
+  virtual void* GetLink(int32_t index) const { return nullptr; }
+  virtual void SetRider(GeActor* rider) {}
+  virtual bool HasRider() const { return false; }
+  // True when the ray passes the actor's collision spheres, radii scaled by the factor.
+  virtual bool Pick(const GePoint3& origin, const GePoint3& direction, float radiusFactor) { return false; }
+  virtual bool PickSpheres(const GePoint3& origin, const GePoint3& direction, float radiusFactor) const {
+    return false;
+  }
+  virtual void SetFixedTime(bool fixed) {}
+  virtual bool IsTimeRunning() const { return true; }
+  virtual void SetAnimationLock(bool locked) {}
+  virtual bool IsAnimationFree() const { return true; }
+  virtual void StopSequence() {}
+  virtual void SetShadowEnabled(bool enabled) {}
+  virtual bool IsShadowEnabled() const { return false; }
+  virtual void SetShadowForced(bool forced) {}
+  virtual bool IsShadowForced() const { return false; }
+  virtual void SetInView(bool inView) {}
+  virtual bool IsInView() const { return true; }
+  virtual void SetRideVariant(int32_t variant) {}
+  virtual void ForEachGeometry(void (*visit)(NiGeometry* geometry, void* context), void* context) {}
+  // The scene's passes: main, late effects, effects and the shadow effect.
+  virtual void Render() {}
+  virtual void RenderLateEffects() {}
+  virtual void RenderEffects() {}
+  virtual void SetUserValue(uint32_t value) {}
+  virtual uint32_t GetUserValue() const { return 0; }
+  virtual void SetReplacementTexture(const char* file) {}
+  virtual NiNode* GetModelRoot() const { return nullptr; }
+  virtual NiNode* GetAnimatedRoot() const { return nullptr; }
+  virtual void SetUserFlag(uint8_t flag) {}
+  virtual uint8_t GetUserFlag() const { return 1; }
+  virtual void SetThrottleExempt(uint8_t exempt) {}
+  virtual bool IsThrottleExempt() const { return false; }
+  virtual NiNode* GetMountRoot() const { return nullptr; }
+  // The two scene roots that material changes reach (either may be null).
+  virtual void GetRenderRoots(NiAVObject*& first, NiAVObject*& second) const { first = second = nullptr; }
+  virtual void SetPickProxy(ActorPickPair* pair) {}
+  virtual void SetGroundShade(uint8_t on) {}
+  virtual void ResetIdleSequences() {}
+  virtual void SetModelScale(float scale) {}
   // Copies the description and, unless asynchronous, loads at once.
   virtual bool InitFromDesc(const Desc& desc, bool async) = 0;
-
-  // What the scene asks of an actor (least forms until the actor base is built).
+  virtual int32_t GetKind() const { return 0; }
+  virtual NiAVObject* FindNode(const char* name) { return nullptr; }
+  virtual void FindNearestNode(const GePoint3& point, NiAVObject* node, NiAVObject*& best, float& bestDistance) {}
   virtual bool IsDisplayed() const { return IsVisible(); }
-  virtual GePoint3 GetPosition() const { return m_position; }
-  virtual void SetPosition(const GePoint3& position) { m_position = position; }
-  // True when the ray passes the actor within the tolerance.
-  virtual bool RayTest(const GePoint3& origin, const GePoint3& direction, float tolerance) const { return false; }
+
   // False when the actor wants to be updated and drawn at any distance.
   virtual bool CanDistanceCull() const { return m_refuseDistanceCull == 0; }
-  // The scene's passes: main, effects, late effects and the shadow effect.
-  virtual void Render() {}
-  virtual void RenderEffects() {}
-  virtual void RenderLateEffects() {}
   virtual void RenderShadow() {}
   // Hands every geometry of the model to the swapper; true when the actor is skinned.
   virtual bool ApplySwapper(class GeRenderStateSwaper& swaper) { return false; }
@@ -104,7 +226,14 @@ public:
   uint8_t m_refuseDistanceCull = 0;
 
 protected:
+  // Tells the scene, unregisters the handle and counts the actor gone, once (the destructors
+  // of the actor base and of this class both ask).
+  void NotifyGone();
+
   GePoint3 m_position;
+
+private:
+  uint8_t m_goneNotified = 0;
 };
 
 // Told of every actor being destroyed, before its memory goes, so that scene references to it
@@ -223,8 +352,26 @@ public:
   // Builds or requests the model; false for a record of another kind or a needed file missing.
   virtual bool Load(const Desc& desc, bool async) = 0;
 
+  // The binding to the entity the effect follows (least form: the target, its node name and
+  // the attach mode are kept), the effect's state (2: finished) and its drawing pass.
+  virtual void SetTarget(GeEntity* target) { m_target = target; }
+  GeEntity* GetTarget() const { return m_target; }
+  virtual void SetTargetNodeName(const char* name) { m_targetNode = name ? name : ""; }
+  const std::string& GetTargetNodeName() const { return m_targetNode; }
+  virtual void SetAttachMode(int32_t mode) { m_attachMode = mode; }
+  int32_t GetAttachMode() const { return m_attachMode; }
+  virtual void SetState(int32_t state) { m_state = state; }
+  int32_t GetState() const { return m_state; }
+  virtual bool UsesTargetNode() const { return m_target && !m_targetNode.empty(); }
+  virtual bool IsDrawnLate() const { return false; }
+
 protected:
   GeEffect();
+
+  GeEntity* m_target = nullptr;
+  std::string m_targetNode;
+  int32_t m_attachMode = 0;
+  int32_t m_state = 0;
 };
 
 // A counted pointer to an effect; null is valid.

@@ -159,7 +159,7 @@ GeActor* GeSceneActorList::PickActor(const GePoint3& origin, const GePoint3& dir
   float bestDistance = 0.0f;
   for (GeActor* actor : m_visible) {
     if (!actor || actor == focus || !actor->IsDisplayed() || !actor->m_pickable) continue;
-    if (!actor->RayTest(origin, direction, 1.0f)) continue;
+    if (!actor->Pick(origin, direction, 1.0f)) continue;
     const float d2 = MapSquaredDistance(origin, actor->GetPosition());
     if (!best || actor->m_pickPriority > best->m_pickPriority ||
         (actor->m_pickPriority == best->m_pickPriority && d2 < bestDistance)) {
@@ -728,7 +728,7 @@ bool GeSceneMapImpl::RayHitsActor(int32_t x, int32_t y, GeActor* actor) {
   if (!scene || !scene->ScreenToRay(x, y, origin, direction)) return false;
   if (!actor || actor == SceneFocusActor() || !IsLive(actor) || !actor->IsDisplayed() || !actor->m_pickable)
     return false;
-  return actor->RayTest(origin, direction, 3.0f);
+  return actor->Pick(origin, direction, 3.0f);
 }
 
 bool GeSceneMapImpl::GetHeight(float x, float y, float& height) {

@@ -28,6 +28,7 @@
 #include "scenegraph/core/scene/NiMath.h"
 #include "tests/engine/graphics/GraphicsTestFixture.h"
 #include "tests/engine/scene/SceneTestSupport.h"
+#include "tests/support/ActorTestSupport.h"
 
 namespace {
 
@@ -629,6 +630,55 @@ TEST_F(SceneTest, ProjectionsNeedAPointInFront) {
   EXPECT_FALSE(scene->ScreenToRay(-3, 240, origin, direction));
 }
 
+
+TEST_F(SceneTest, ActorTitleAnchorAndGroundShadeReadTheScene) {
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  scene->SetFocusActor(MakeActor("hero"));
+  scene->Update(0.1f);
+  auto actor = std::make_unique<actortest::TestActor>();
+  NiNode* root = new NiNode;
+  NiNode* body = new NiNode;
+  actortest::AddCollision(body);
+  NiNode* bip = new NiNode;
+  bip->SetName(NiInternedString("Bip01"));
+  bip->SetTranslate(GePoint3{10, 20, 0});
+  root->AttachChild(body);
+  root->AttachChild(bip);
+  actor->SetModel(root);
+  body->SetWorldBound(NiBoundSphere(GePoint3{0, 0, 60}, 20));
+  float x = 0, y = 0, depth = 0;
+  EXPECT_FALSE(actor->ProjectTitleAnchor(x, y, depth, 1.0f));  // no top height yet
+  actor->Update(0.1f);
+  ASSERT_EQ(actor->GetTopHeight(), 80);
+  float ex = 0, ey = 0, ed = 0;
+  ASSERT_TRUE(scene->ProjectToScreenDepth(GePoint3{0, 0, 40}, ex, ey, ed));
+  ASSERT_TRUE(actor->ProjectTitleAnchor(x, y, depth, 0.5f));
+  EXPECT_EQ(x, ex);
+  EXPECT_EQ(y, ey);
+  EXPECT_FLOAT_EQ(depth, ed * 10000.0f);
+  EXPECT_FALSE(actor->ProjectTitleAnchor(x, y, depth, -1.0f));
+  EXPECT_FALSE(actor->ProjectTitleAnchor(x, y, depth, std::nanf("")));
+  actor->SetTitleAnchorBone(true);
+  ASSERT_TRUE(scene->ProjectToScreenDepth(GePoint3{10, 20, 80}, ex, ey, ed));
+  ASSERT_TRUE(actor->ProjectTitleAnchor(x, y, depth, 1.0f));
+  EXPECT_EQ(x, ex);
+  EXPECT_EQ(y, ey);
+
+  // The walk grid around the actor's cell: top bit 0.1, free 1, outside 0; times 0.2.
+  std::vector<uint8_t> cells(16, 0);
+  cells[1 * 4 + 2] = 0x80;
+  ASSERT_TRUE(map->SetCollisionLayer(4, cells));
+  actor->SetPosition(GePoint3{105, 105, 0});
+  EXPECT_NEAR(actor->GroundShadeFactor(), 0.82f, 1e-5f);
+  actor->SetPosition(GePoint3{1, 1, 0});
+  EXPECT_NEAR(actor->GroundShadeFactor(), 0.6f, 1e-5f);
+  actor->SetPosition(GePoint3{-5000, 1e9f, 0});
+  EXPECT_EQ(actor->GroundShadeFactor(), 0.0f);
+  actor->ReleaseParts();
+  actor.reset();
+}
+
 // ---- pixels
 
 // A square of side 2 x half in the plane y = at.y, lit only by a white ambient light, so the
@@ -807,6 +857,99 @@ TEST_F(SceneDrawTest, TheSquareHoldsItsMaterialInsideItsProjectedCorners) {
   map->Update(0.1f);
   ASSERT_TRUE(DrawFrame(shot));
   EXPECT_GT(countMaterial(shot), 0u);
+}
+
+
+// An actor over the actor base: placed, turned and scaled by its transform property, coloured by
+// its colour property, drawn by the scene.
+TEST_F(SceneDrawTest, AnActorIsDrawnWhereItsTransformPutsItInItsColour) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Renderer()->UseRendererDefaultMaterial();
+  const NiColor own{0.75f, 0.25f, 0.5f};
+  const GeColor clear{0.125f, 0.5f, 0.25f, 1.0f};
+  Module()->SetClearColor(clear);
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  scene->SetFocusActor(MakeActor("hero"));
+
+  const float half = 150.0f;
+  auto actor = std::make_unique<actortest::TestActor>();
+  NiNode* root = new NiNode;
+  root->AttachChild(actortest::MakeSquare("square", half, own, false, 0));
+  auto* light = new NiAmbientLight;
+  light->SetAmbientColor(NiColor{1, 1, 1});
+  light->SetDiffuseColor(NiColor{0, 0, 0});
+  light->SetDimmer(1.0f);
+  root->AttachChild(light);
+  root->AttachEffect(light);
+  actor->SetModel(root);
+  actor->updateModel = true;
+  actor->onRender = [](actortest::TestActor* self) {
+    if (GeGraphicsModuleImpl* g = GeGraphicsModuleImpl::Peek()) g->SubmitObject(self->root);
+  };
+  entities->GetActorInfo().Register(actor.get());
+  map->AddActor(actor.get());
+  const GePoint3 at{40.0f, 0.0f, -30.0f};
+  const float facingDegrees = -70.0f, scale = 0.8f;
+  actor->SetPosition(at);
+  actor->SetFacingDegrees(facingDegrees, true);
+  actor->SetScale(scale);
+  scene->Update(0.1f);
+
+  // The corners as the test places them: turned from the model's forward (0, -1) to the facing.
+  const float turn = (facingDegrees + 90.0f) * 3.1415927f / 180.0f;
+  std::vector<std::pair<float, float>> outline;
+  for (const GePoint3& corner : std::vector<GePoint3>{{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}}) {
+    const GePoint3 world{at.x + scale * (std::cos(turn) * corner.x - std::sin(turn) * corner.y),
+                         at.y + scale * (std::sin(turn) * corner.x + std::cos(turn) * corner.y), at.z + scale * corner.z};
+    float x = 0, y = 0;
+    ASSERT_TRUE(scene->ProjectToScreen(world, x, y));
+    outline.emplace_back(x, y);
+  }
+  auto depth = [&](float px, float py) {
+    float area = 0;
+    for (size_t i = 0; i < 4; ++i) area += outline[i].first * outline[(i + 1) % 4].second - outline[(i + 1) % 4].first * outline[i].second;
+    float least = 1e9f;
+    for (size_t i = 0; i < 4; ++i) {
+      const auto& [ax, ay] = outline[i];
+      const auto& [bx, by] = outline[(i + 1) % 4];
+      const float ex = bx - ax, ey = by - ay, length = std::sqrt(ex * ex + ey * ey);
+      const float d = (ex * (py - ay) - ey * (px - ax)) / length;
+      least = std::min(least, area > 0 ? d : -d);
+    }
+    return least;
+  };
+  auto near = [](uint8_t actual, float expected) { return std::abs(int(actual) - expected * 255.0f) <= 2.0f; };
+  // Every pixel well inside holds the colour, every pixel well outside the clear colour.
+  auto check = [&](float r, float g, float b, const char* what) {
+    Shot shot;
+    ASSERT_TRUE(DrawFrame(shot)) << what;
+    uint32_t inside = 0, outside = 0;
+    for (uint32_t y = 0; y < shot.height; ++y) {
+      for (uint32_t x = 0; x < shot.width; ++x) {
+        const uint8_t* p = shot.At(x, y);
+        const float d = depth(float(x) + 0.5f, float(y) + 0.5f);
+        const bool in = d > 2, out = d < -2;
+        if (!in && !out) continue;
+        const float er = in ? r : clear.r, eg = in ? g : clear.g, eb = in ? b : clear.b;
+        ASSERT_TRUE(near(p[2], er) && near(p[1], eg) && near(p[0], eb))
+            << what << " " << x << "," << y << " holds " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
+        (in ? inside : outside)++;
+      }
+    }
+    EXPECT_GT(inside, 100u) << what;
+    EXPECT_GT(outside, 100u) << what;
+  };
+  check(own.r, own.g, own.b, "own colour");
+  actor->SetColor(1, 0, 0, 1);
+  scene->Update(0.1f);
+  check(1, 0, 0, "red");
+  actor->SetColor(1, 1, 1, 0.5f);
+  scene->Update(0.1f);
+  check(0.5f * own.r + 0.5f * clear.r, 0.5f * own.g + 0.5f * clear.g, 0.5f * own.b + 0.5f * clear.b, "half blend");
+  EXPECT_TRUE(platform::test::D3D9BackendLog().empty()) << testing::PrintToString(platform::test::D3D9BackendLog());
+  map->RemoveActor(actor.get());
+  actor.reset();
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ public:
   void RenderLateEffects() override { Note("G"); }
   void RenderShadow() override { Note("S"); }
   void MarkTitleDrawn() override { Note("T"); }
-  bool RayTest(const GePoint3&, const GePoint3&, float tolerance) const override {
+  bool Pick(const GePoint3&, const GePoint3&, float tolerance) override {
     lastTolerance = tolerance;
     return hit;
   }
