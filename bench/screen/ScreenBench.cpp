@@ -1,7 +1,7 @@
-// Icons entering an atlas: 64 images of 64 x 64 RGBA resampled to 32 x 32 with
-// the 3 x 3 filter, as a ratio to a nearest-neighbour copy of the same pixels
-// in the same run; a frame of screen quads flushed and drawn on the Direct3D
-// stand-in's null device, as a ratio to copying their vertex bytes.
+// Icons entering an atlas: 64 images of 64 x 64 RGBA resampled to 32 x 32 with the 3 x 3 filter,
+// as a ratio to a nearest-neighbour copy of the same pixels in the same run; a frame of screen
+// quads flushed and drawn on the Direct3D stand-in's null device, as a ratio to copying their
+// vertex bytes.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -24,8 +24,7 @@ constexpr uint32_t kIcons = 64;
 constexpr uint32_t kSource = 64;
 constexpr uint32_t kCell = 32;
 
-// The thread's processor time: both sides of the ratio stay comparable on a
-// busy machine.
+// The thread's processor time: both sides of the ratio stay comparable on a busy machine.
 double Now() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -33,37 +32,30 @@ double Now() {
 }
 
 struct Icons {
-  Icons()
-      : source(size_t(kIcons) * kSource * kSource * 4),
-        dest(size_t(kIcons) * kCell * kCell * 4) {
+  Icons() : source(size_t(kIcons) * kSource * kSource * 4), dest(size_t(kIcons) * kCell * kCell * 4) {
     uint32_t seed = 7;
-    for (uint8_t &b : source) {
+    for (uint8_t& b : source) {
       seed = seed * 1103515245u + 12345u;
       b = uint8_t(seed >> 16);
     }
   }
-  const uint8_t *Icon(uint32_t i) const {
-    return source.data() + size_t(i) * kSource * kSource * 4;
-  }
-  uint8_t *Cell(uint32_t i) {
-    return dest.data() + size_t(i) * kCell * kCell * 4;
-  }
+  const uint8_t* Icon(uint32_t i) const { return source.data() + size_t(i) * kSource * kSource * 4; }
+  uint8_t* Cell(uint32_t i) { return dest.data() + size_t(i) * kCell * kCell * 4; }
   std::vector<uint8_t> source;
   std::vector<uint8_t> dest;
 };
 
 // Every second pixel of every second row.
-double NearestSeconds(Icons &icons) {
+double NearestSeconds(Icons& icons) {
   const int reps = 1000;
   const double start = Now();
   for (int r = 0; r < reps; ++r) {
     for (uint32_t i = 0; i < kIcons; ++i) {
-      const uint8_t *s = icons.Icon(i);
-      uint8_t *d = icons.Cell(i);
+      const uint8_t* s = icons.Icon(i);
+      uint8_t* d = icons.Cell(i);
       for (uint32_t y = 0; y < kCell; ++y) {
         for (uint32_t x = 0; x < kCell; ++x) {
-          std::memcpy(d + (y * kCell + x) * 4,
-                      s + ((y * 2) * kSource + x * 2) * 4, 4);
+          std::memcpy(d + (y * kCell + x) * 4, s + ((y * 2) * kSource + x * 2) * 4, 4);
         }
       }
     }
@@ -73,33 +65,29 @@ double NearestSeconds(Icons &icons) {
   return (Now() - start) / reps;
 }
 
-void BM_ConvertIcons64To32(benchmark::State &state) {
+void BM_ConvertIcons64To32(benchmark::State& state) {
   Icons icons;
   double seconds = 0;
   int64_t runs = 0;
   for (auto _ : state) {
     const double start = Now();
     for (uint32_t i = 0; i < kIcons; ++i) {
-      GeConvertPixels(icons.Cell(i), NiPixelFormatDesc::RGBA32, kCell, kCell,
-                      NiPixelFormatDesc::RGBA32, icons.Icon(i), kSource,
-                      kSource, false);
+      GeConvertPixels(icons.Cell(i), NiPixelFormatDesc::RGBA32, kCell, kCell, NiPixelFormatDesc::RGBA32, icons.Icon(i),
+                      kSource, kSource, false);
     }
     seconds += Now() - start;
     ++runs;
     benchmark::DoNotOptimize(icons.dest.data());
   }
-  state.counters["x_nearest"] =
-      (seconds / double(runs)) / NearestSeconds(icons);
+  state.counters["x_nearest"] = (seconds / double(runs)) / NearestSeconds(icons);
 }
 BENCHMARK(BM_ConvertIcons64To32)->Unit(benchmark::kMicrosecond);
 
-LRESULT CALLBACK QuadBenchProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return DefWindowProcW(h, m, w, l);
-}
+LRESULT CALLBACK QuadBenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
 
-// 20,000 quads over 50 objects: each object's flush, then the queue uploaded
-// through the shared ring buffer and drawn.
-void BM_FlushAndDraw20kQuads(benchmark::State &state) {
+// 20,000 quads over 50 objects: each object's flush, then the queue uploaded through the shared
+// ring buffer and drawn.
+void BM_FlushAndDraw20kQuads(benchmark::State& state) {
   namespace pt = platform::test;
   NiEngineStartup(nullptr);
   pt::ResetD3D9();
@@ -110,17 +98,14 @@ void BM_FlushAndDraw20kQuads(benchmark::State &state) {
   wc.lpfnWndProc = QuadBenchProc;
   wc.lpszClassName = u"GEQUADBENCH";
   RegisterClassExW(&wc);
-  HWND window = CreateWindowExW(0, u"GEQUADBENCH", u"", 0x02CB0000, 0, 0, 640,
-                                480, nullptr, nullptr, nullptr, nullptr);
-  for (D3DFORMAT f : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5})
-    NiDX9SystemInfo::AddDisplayFormat(f);
+  HWND window = CreateWindowExW(0, u"GEQUADBENCH", u"", 0x02CB0000, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  for (D3DFORMAT f : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5}) NiDX9SystemInfo::AddDisplayFormat(f);
   NiDX9Renderer::CreateDirect3D();
   NiPointer<NiDX9Renderer> renderer = new NiDX9Renderer;
   bool created;
   {
     NiRecursiveLockGuard hold(NiDX9Renderer::RendererCreationLock());
-    created = renderer->Initialize(16, 16, 0x60, window, window, 0,
-                                   NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0,
+    created = renderer->Initialize(16, 16, 0x60, window, window, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0,
                                    D3DFMT_UNKNOWN, 0, 0, 0, 1, 0);
   }
   if (!created) {
@@ -131,17 +116,14 @@ void BM_FlushAndDraw20kQuads(benchmark::State &state) {
   constexpr uint32_t kObjects = 50, kQuadsEach = 400;
   {
     std::vector<GeScreenObject> objects(kObjects);
-    const size_t bytes =
-        size_t(kObjects) * kQuadsEach * GeScreenObject::QUAD_BYTES;
+    const size_t bytes = size_t(kObjects) * kQuadsEach * GeScreenObject::QUAD_BYTES;
     std::vector<uint8_t> source(bytes, 1), target(bytes);
     pt::SetD3D9NullMode(true);
     double drawing = 0, copying = 0;
     for (auto _ : state) {
-      for (GeScreenObject &o : objects)
-        o.SetQuadCount(kQuadsEach);
+      for (GeScreenObject& o : objects) o.SetQuadCount(kQuadsEach);
       double start = Now();
-      for (GeScreenObject &o : objects)
-        o.FlushQuads();
+      for (GeScreenObject& o : objects) o.FlushQuads();
       GeDrawScreenQuadQueue();
       drawing += Now() - start;
       start = Now();
@@ -150,7 +132,7 @@ void BM_FlushAndDraw20kQuads(benchmark::State &state) {
       benchmark::ClobberMemory();
       copying += Now() - start;
     }
-    state.counters["ratio_to_memcpy"] = drawing / copying; // aim <= 8
+    state.counters["ratio_to_memcpy"] = drawing / copying;  // aim <= 8
     pt::SetD3D9NullMode(false);
   }
   GeReleaseScreenQuadResources();
@@ -161,8 +143,6 @@ void BM_FlushAndDraw20kQuads(benchmark::State &state) {
   pt::ResetD3D9();
   NiEngineShutdown();
 }
-BENCHMARK(BM_FlushAndDraw20kQuads)
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(200);
+BENCHMARK(BM_FlushAndDraw20kQuads)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
-} // namespace
+}  // namespace

@@ -1,6 +1,6 @@
-// The base of every 2D drawable: one texture with its sampler stages and shader
-// pair, and the quads drawn with it, collected in its own array and turned into
-// records of the one process-wide draw queue.
+// The base of every 2D drawable: one texture with its sampler stages and shader pair, and the quads
+// drawn with it, collected in its own array and turned into records of the one process-wide draw
+// queue.
 #pragma once
 #include <d3d9.h>
 #include <windows.h>
@@ -18,8 +18,7 @@ class GeScreenObject;
 struct IDirect3DPixelShader9;
 struct IDirect3DVertexShader9;
 
-// x, y in target units (pixels times the reciprocal target size), colour as
-// A8R8G8B8.
+// x, y in target units (pixels times the reciprocal target size), colour as A8R8G8B8.
 struct GeScreenVertex {
   float x = 0.0f;
   float y = 0.0f;
@@ -36,8 +35,8 @@ struct GeScreenQuad {
 };
 static_assert(sizeof(GeScreenQuad) == 96, "four screen vertices");
 
-// The optional transform of a quad: scaled by scale about the origin after the
-// offset, alpha multiplied by alphaFactor.
+// The optional transform of a quad: scaled by scale about the origin after the offset, alpha
+// multiplied by alphaFactor.
 struct GeQuadTransform {
   float originX = 0.0f;
   float originY = 0.0f;
@@ -49,13 +48,13 @@ struct GeQuadTransform {
 
 // One entry of the draw queue.
 struct GeScreenDrawRecord {
-  GeScreenObject *object = nullptr; // not owned
-  uint32_t firstVertex = 0;         // set when the record is uploaded
+  GeScreenObject* object = nullptr;  // not owned
+  uint32_t firstVertex = 0;          // set when the record is uploaded
   uint32_t vertexCount = 0;
   uint32_t srcBlend = 6;
   uint32_t destBlend = 7;
-  uint32_t byteOffset = 0; // in the object's quad array
-  uint32_t byteCount = 0;  // at most GeScreenObject::MAX_RECORD_BYTES
+  uint32_t byteOffset = 0;  // in the object's quad array
+  uint32_t byteCount = 0;   // at most GeScreenObject::MAX_RECORD_BYTES
   uint8_t zWrite = 1;
   uint8_t alphaTest = 0;
 };
@@ -75,27 +74,26 @@ struct GeTextureStageEntry {
 struct GePendingRegion {
   int32_t left = 0;
   int32_t top = 0;
-  int32_t right = 0; // exclusive
+  int32_t right = 0;  // exclusive
   int32_t bottom = 0;
-  uint8_t *pixels = nullptr; // engine allocator, owned by the object's list
+  uint8_t* pixels = nullptr;  // engine allocator, owned by the object's list
 };
 
-// A vertex and pixel shader made from pass 0 of an effect technique; cached by
-// name for the process.
+// A vertex and pixel shader made from pass 0 of an effect technique; cached by name for the
+// process.
 struct GeShaderPair {
-  IDirect3DVertexShader9 *vertexShader = nullptr;
-  IDirect3DPixelShader9 *pixelShader = nullptr;
+  IDirect3DVertexShader9* vertexShader = nullptr;
+  IDirect3DPixelShader9* pixelShader = nullptr;
 };
-std::map<std::string, GeShaderPair *> &GeShaderPairCache();
+std::map<std::string, GeShaderPair*>& GeShaderPairCache();
 // Releases every pair's shaders, deletes the pairs and empties the cache.
 void GeReleaseShaderPairs();
 // The process's end: the pairs go and the map itself is freed.
 void GeDestroyShaderPairCache();
 
-// The object's quads: a byte buffer with its capacity and used length (a
-// multiple of 96).
+// The object's quads: a byte buffer with its capacity and used length (a multiple of 96).
 struct GeQuadArray {
-  uint8_t *data = nullptr;
+  uint8_t* data = nullptr;
   uint32_t capacity = 0;
   uint32_t used = 0;
 };
@@ -107,48 +105,37 @@ public:
   static constexpr uint32_t MAX_RECORD_BYTES = 1048512;
 
   GeScreenObject();
-  GeScreenObject(const GeScreenObject &) = delete;
-  GeScreenObject &operator=(const GeScreenObject &) = delete;
-  // Drops the object's queued records and stops it being the screen module's
-  // current object.
+  GeScreenObject(const GeScreenObject&) = delete;
+  GeScreenObject& operator=(const GeScreenObject&) = delete;
+  // Drops the object's queued records and stops it being the screen module's current object.
   virtual ~GeScreenObject();
-  // Uploads the pending pixels, then queues the quads added since the last
-  // flush.
+  // Uploads the pending pixels, then queues the quads added since the last flush.
   virtual void FlushQuads();
 
   // ---- quads. The offset of the new quad in the array, or -1 when nothing was
   // added.
-  int32_t AddQuad(const GeRect &dest, const GeRect &clip, const GeRect &source,
-                  const GeColor &top, const GeColor &bottom, float z,
-                  const GeQuadTransform *transform);
-  int32_t AddPackedColourQuad(const GeRect &dest, const GeRect &clip,
-                              const GeRect &source, uint32_t top,
-                              uint32_t bottom, float z,
-                              const GeQuadTransform *transform);
+  int32_t AddQuad(const GeRect& dest, const GeRect& clip, const GeRect& source, const GeColor& top,
+                  const GeColor& bottom, float z, const GeQuadTransform* transform);
+  int32_t AddPackedColourQuad(const GeRect& dest, const GeRect& clip, const GeRect& source, uint32_t top,
+                              uint32_t bottom, float z, const GeQuadTransform* transform);
   // The pixel box of the turned quad.
-  GeRect AddRotatedQuad(const GeRect &dest, const GeRect &source, float angle);
-  void AddMirroredQuad(const GeRect &dest, const GeRect &source);
-  // Extent below 1 in either direction: one texel per pixel; otherwise dest
-  // spans the extent.
-  void AddTiledQuad(const GeRect &dest, const GeRect &clip,
-                    const GePoint &extent);
-  // Queues records for n bytes of quads from start, none above
-  // MAX_RECORD_BYTES; false for 0.
+  GeRect AddRotatedQuad(const GeRect& dest, const GeRect& source, float angle);
+  void AddMirroredQuad(const GeRect& dest, const GeRect& source);
+  // Extent below 1 in either direction: one texel per pixel; otherwise dest spans the extent.
+  void AddTiledQuad(const GeRect& dest, const GeRect& clip, const GePoint& extent);
+  // Queues records for n bytes of quads from start, none above MAX_RECORD_BYTES; false for 0.
   bool QueueDrawRecords(uint32_t n, uint32_t start);
   // A point in pixels, kept in target units.
-  void SetDrawOffset(const GePoint &point);
+  void SetDrawOffset(const GePoint& point);
 
   // The used length of the quad array in bytes.
   uint32_t GetQuadBytes() const { return Quads.used; }
-  const uint8_t *GetQuadData() const { return Quads.data; }
-  const GeScreenQuad *GetQuad(uint32_t offset) const {
-    return offset + QUAD_BYTES <= Quads.used
-               ? reinterpret_cast<const GeScreenQuad *>(Quads.data + offset)
-               : nullptr;
+  const uint8_t* GetQuadData() const { return Quads.data; }
+  const GeScreenQuad* GetQuad(uint32_t offset) const {
+    return offset + QUAD_BYTES <= Quads.used ? reinterpret_cast<const GeScreenQuad*>(Quads.data + offset) : nullptr;
   }
   uint32_t GetQuadCapacity() const { return Quads.capacity; }
-  // Makes the used length n quads (new ones zero); false when the array cannot
-  // grow.
+  // Makes the used length n quads (new ones zero); false when the array cannot grow.
   bool SetQuadCount(uint32_t n);
   // Empties the array (the end of the frame); it keeps its memory.
   void EmptyQuads() {
@@ -157,24 +144,18 @@ public:
   }
 
   // ---- texture, stages, shader and pixels
-  bool LoadTextureFile(int32_t pixelLayout, const char *path, bool loadAtOnce,
-                       uint32_t addressU, uint32_t addressV);
-  bool CreateTexture(const NiPixelFormatDesc &format, uint32_t width,
-                     uint32_t height, bool clear);
-  // An image file's bytes into level 0 of the texture; false without a device
-  // texture.
-  bool LoadTextureFromMemory(const void *bytes, uint32_t count);
+  bool LoadTextureFile(int32_t pixelLayout, const char* path, bool loadAtOnce, uint32_t addressU, uint32_t addressV);
+  bool CreateTexture(const NiPixelFormatDesc& format, uint32_t width, uint32_t height, bool clear);
+  // An image file's bytes into level 0 of the texture; false without a device texture.
+  bool LoadTextureFromMemory(const void* bytes, uint32_t count);
   void ReleaseTexture();
   // Resolves the name to a cached shader pair once per texture.
-  void SetShader(const char *name);
-  void SetTextureStage(const GeTextureStageEntry &entry);
+  void SetShader(const char* name);
+  void SetTextureStage(const GeTextureStageEntry& entry);
   void UpdateTexelScale();
-  // Copies the pixels (rows of width pixels in PixelFormat) into a pending
-  // region.
-  void WritePixels(int32_t x, int32_t y, uint32_t width, uint32_t height,
-                   const void *pixels);
-  // Writes every pending region inside the texture through one lock of their
-  // union.
+  // Copies the pixels (rows of width pixels in PixelFormat) into a pending region.
+  void WritePixels(int32_t x, int32_t y, uint32_t width, uint32_t height, const void* pixels);
+  // Writes every pending region inside the texture through one lock of their union.
   void UploadPendingRegions();
   RECT GetPendingBounds() const;
   void ClearPendingRegions();
@@ -185,7 +166,7 @@ public:
   float TexelScaleY = 0.0f;
   uint32_t FlushedBytes = 0;
   GeQuadArray Quads;
-  GeShaderPair *Shaders = nullptr; // from the cache, not owned
+  GeShaderPair* Shaders = nullptr;  // from the cache, not owned
   bool QueuedThisFrame = false;
   bool AlphaTest = false;
   uint32_t SrcBlend = 6;
@@ -201,27 +182,23 @@ public:
 
 private:
   // Room for one more quad at the end of the array; null when it cannot grow.
-  GeScreenQuad *AppendQuad();
-  int32_t AddClippedQuad(const GeRect &dest, const GeRect &clip,
-                         const GeRect &source, uint32_t top, uint32_t bottom,
-                         float z, const GeQuadTransform *transform);
+  GeScreenQuad* AppendQuad();
+  int32_t AddClippedQuad(const GeRect& dest, const GeRect& clip, const GeRect& source, uint32_t top, uint32_t bottom,
+                         float z, const GeQuadTransform* transform);
 };
 
-// 1 / width and 1 / height of the bound render target, else of the screen (0
-// for a side of 0); one process-wide pair, overwritten by the next call.
-const float *GetTargetReciprocalSize();
-// Moves and scales the rectangle by the transform, then snaps it to whole
-// pixels.
-void GeScaleRectAbout(const GeQuadTransform &transform, GeRect &rect);
-// The format preferences of one of the supported pixel formats; false (prefs
-// untouched) for others.
-bool GePrefsForPixelFormat(const NiPixelFormatDesc &format,
-                           NiTexture::FormatPrefs &prefs);
+// 1 / width and 1 / height of the bound render target, else of the screen (0 for a side of 0); one
+// process-wide pair, overwritten by the next call.
+const float* GetTargetReciprocalSize();
+// Moves and scales the rectangle by the transform, then snaps it to whole pixels.
+void GeScaleRectAbout(const GeQuadTransform& transform, GeRect& rect);
+// The format preferences of one of the supported pixel formats; false (prefs untouched) for others.
+bool GePrefsForPixelFormat(const NiPixelFormatDesc& format, NiTexture::FormatPrefs& prefs);
 
 // The draw queue, in the order the records were queued.
-void GeQueueScreenDrawRecord(const GeScreenDrawRecord &record);
+void GeQueueScreenDrawRecord(const GeScreenDrawRecord& record);
 uint32_t GeScreenDrawRecordCount();
-std::vector<GeScreenDrawRecord> &GeScreenDrawRecords();
-// End of the frame: every object that queued this frame starts an empty quad
-// array; the queue is emptied.
+std::vector<GeScreenDrawRecord>& GeScreenDrawRecords();
+// End of the frame: every object that queued this frame starts an empty quad array; the queue is
+// emptied.
 void GeResetScreenDrawQueue();

@@ -12,15 +12,15 @@ struct IDirect3DVertexDeclaration9;
 constexpr uint32_t GE_SCREEN_VB_BYTES = 1048512;
 constexpr uint32_t GE_SCREEN_QUADS = 10922;
 
-// Creates whatever of the three resources is missing and writes the index pattern again; a
-// failure shows its message box and leaves that resource missing.
+// Creates whatever of the three resources is missing and writes the index pattern again; a failure
+// shows its message box and leaves that resource missing.
 void GeCreateScreenQuadBuffers();
 // Releases the dynamic vertex buffer only (before a device reset).
 void GeReleaseScreenVertexBuffer();
 // Releases all three and every cached shader pair (the screen module's end).
 void GeReleaseScreenQuadResources();
-// The frame flush: draws the queued records while batching is on, then resets the queue either
-// way. The number of records handed to the drawing.
+// The frame flush: draws the queued records while batching is on, then resets the queue either way.
+// The number of records handed to the drawing.
 uint32_t GeDrawScreenQuadQueue();
 // Copies records from first on, as many as fit one buffer, into the vertex buffer and sets their
 // first vertex and count; the index of the first record not taken (the queue's length when the
