@@ -52,8 +52,7 @@ float RoundOutward(float value) { return value < 0.0f ? std::floor(value) : std:
 
 }  // namespace
 
-// ---- process-wide helpers
-// ---------------------------------------------------------------------
+// ---- process-wide helpers -----------------------------------------------------------------------
 
 const float* GetTargetReciprocalSize() {
   float width = 0.0f;
@@ -77,8 +76,7 @@ void GeScaleRectAbout(const GeQuadTransform& t, GeRect& r) {
   r = GeRect::SnapToPixels(r);
 }
 
-// ---- the object
-// ------------------------------------------------------------------------------
+// ---- the object ---------------------------------------------------------------------------------
 
 GeScreenObject::GeScreenObject() : PixelFormat(NiPixelFormatDesc::RGBA32) {}
 
@@ -269,8 +267,7 @@ void GeScreenObject::SetDrawOffset(const GePoint& point) {
   DrawOffset[1] = std::floor(point.y + 0.001f) * rs[1];
 }
 
-// ---- the draw queue
-// --------------------------------------------------------------------------
+// ---- the draw queue -----------------------------------------------------------------------------
 
 void GeQueueScreenDrawRecord(const GeScreenDrawRecord& record) { DrawQueue().push_back(record); }
 

@@ -112,8 +112,7 @@ public:
   // Uploads the pending pixels, then queues the quads added since the last flush.
   virtual void FlushQuads();
 
-  // ---- quads. The offset of the new quad in the array, or -1 when nothing was
-  // added.
+  // ---- quads. The offset of the new quad in the array, or -1 when nothing was added.
   int32_t AddQuad(const GeRect& dest, const GeRect& clip, const GeRect& source, const GeColor& top,
                   const GeColor& bottom, float z, const GeQuadTransform* transform);
   int32_t AddPackedColourQuad(const GeRect& dest, const GeRect& clip, const GeRect& source, uint32_t top,

@@ -105,9 +105,15 @@ uint32_t UploadRecords(uint32_t first, bool& uploaded) {
   std::vector<GeScreenDrawRecord>& queue = GeScreenDrawRecords();
   const uint32_t count = uint32_t(queue.size());
   if (GeScreenModuleImpl::IsDeviceLost() || !g_screenVB) return count;
+  // Each record takes whole quads of the buffer, so the next one starts on a vertex.
+  auto reserved = [](uint32_t bytes) {
+    return uint64_t(bytes + uint64_t(GeScreenObject::QUAD_BYTES - 1)) / GeScreenObject::QUAD_BYTES *
+           GeScreenObject::QUAD_BYTES;
+  };
   uint32_t n = 0;
   uint32_t last = first;
-  while (last < count && queue[last].byteCount <= GE_SCREEN_VB_BYTES - n) n += queue[last++].byteCount;
+  while (last < count && reserved(queue[last].byteCount) <= GE_SCREEN_VB_BYTES - n)
+    n += uint32_t(reserved(queue[last++].byteCount));
   if (last == first) return first;
   DWORD flags = D3DLOCK_NOOVERWRITE;
   if (g_writeOffset + uint64_t(n) >= GE_SCREEN_VB_BYTES) {
@@ -121,13 +127,15 @@ uint32_t UploadRecords(uint32_t first, bool& uploaded) {
   for (uint32_t i = first; i < last; ++i) {
     GeScreenDrawRecord& r = queue[i];
     const GeScreenObject* o = r.object;
-    // A record reaching past its object's quads draws nothing (its space stays reserved).
-    const bool valid = o && o->GetQuadData() && uint64_t(r.byteOffset) + r.byteCount <= o->GetQuadBytes();
-    if (valid && r.byteCount) std::memcpy(out + copied, o->GetQuadData() + r.byteOffset, r.byteCount);
-    if (!valid && r.byteCount) std::memset(out + copied, 0, r.byteCount);
+    // A record of part quads or reaching past its object's quads draws nothing.
+    const uint32_t room = uint32_t(reserved(r.byteCount));
+    const bool valid = o && o->GetQuadData() && r.byteCount % GeScreenObject::QUAD_BYTES == 0 &&
+                       uint64_t(r.byteOffset) + r.byteCount <= o->GetQuadBytes();
+    if (valid && room) std::memcpy(out + copied, o->GetQuadData() + r.byteOffset, room);
+    if (!valid && room) std::memset(out + copied, 0, room);
     r.firstVertex = (g_writeOffset + copied) / sizeof(GeScreenVertex);
     r.vertexCount = valid ? r.byteCount / sizeof(GeScreenVertex) : 0;
-    copied += r.byteCount;
+    copied += room;
   }
   if (n) g_screenVB->Unlock();
   g_writeOffset += n;

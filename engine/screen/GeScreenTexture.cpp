@@ -56,8 +56,7 @@ ID3DXEffect* LoadScreenEffect(const char* name, IDirect3DDevice9* device) {
 
 }  // namespace
 
-// ---- the shader-pair cache
-// -------------------------------------------------------------------
+// ---- the shader-pair cache ----------------------------------------------------------------------
 
 std::map<std::string, GeShaderPair*>& GeShaderPairCache() {
   std::map<std::string, GeShaderPair*>*& cache = PairCache();
@@ -82,8 +81,7 @@ void GeDestroyShaderPairCache() {
   PairCache() = nullptr;
 }
 
-// ---- formats
-// ---------------------------------------------------------------------------------
+// ---- formats ------------------------------------------------------------------------------------
 
 bool GePrefsForPixelFormat(const NiPixelFormatDesc& format, NiTexture::FormatPrefs& prefs) {
   static const struct {
@@ -108,8 +106,7 @@ bool GePrefsForPixelFormat(const NiPixelFormatDesc& format, NiTexture::FormatPre
   return false;
 }
 
-// ---- texture
-// ---------------------------------------------------------------------------------
+// ---- texture ------------------------------------------------------------------------------------
 
 void GeScreenObject::UpdateTexelScale() {
   const uint32_t width = Texture ? Texture->GetWidth() : 0;
@@ -206,8 +203,7 @@ uint32_t GeScreenObject::GetTextureByteSize() const {
   return uint32_t(uint64_t(Texture->GetWidth()) * Texture->GetHeight() * bits / 8);
 }
 
-// ---- shaders
-// ---------------------------------------------------------------------------------
+// ---- shaders ------------------------------------------------------------------------------------
 
 void GeScreenObject::SetShader(const char* name) {
   if (!Texture || !name || AppliedShaderName == name) return;
@@ -238,8 +234,7 @@ void GeScreenObject::SetShader(const char* name) {
   effect->Release();
 }
 
-// ---- pixel regions
-// ---------------------------------------------------------------------------
+// ---- pixel regions ------------------------------------------------------------------------------
 
 void GeScreenObject::WritePixels(int32_t x, int32_t y, uint32_t width, uint32_t height, const void* pixels) {
   if (height == 0 || !pixels) return;

@@ -89,8 +89,7 @@ protected:
   IDirect3DDevice9* Device() { return Renderer()->GetD3DDevice(); }
 };
 
-// ---- quad builders
-// ----------------------------------------------------------------------------
+// ---- quad builders ------------------------------------------------------------------------------
 
 TEST_F(ScreenQuadsTest, AddQuadSnapsClipsCropsAndPacksItsColours) {
   Start();
@@ -311,8 +310,7 @@ TEST_F(ScreenQuadsTest, RotatedMirroredAndTiledQuads) {
   EXPECT_FLOAT_EQ(o.DrawOffset[1], 48.0f / 480);
 }
 
-// ---- records and the ring
-// --------------------------------------------------------------------
+// ---- records and the ring -----------------------------------------------------------------------
 
 // One record of n bytes of the object's quads from start.
 void Queue(GeScreenObject& o, uint32_t start, uint32_t n) {
@@ -347,12 +345,13 @@ TEST_F(ScreenQuadsTest, RecordsFillOneLockPerBufferAndTheRingWraps) {
     uint32_t offsetAfter;
   };
   ASSERT_TRUE(big.SetQuadCount(10922));
-  // Exactly the buffer: one lock, restarting at 0 with a discard; one byte more needs a second.
+  // Exactly the buffer: one lock, restarting at 0 with a discard; one byte more needs a second (a
+  // part quad takes a whole one of the buffer and draws nothing).
   const Step steps[] = {
       {{96}, 1, {0}, 96},
       {{96, 96}, 1, {4, 8}, 288},
       {{1048320, 96}, 1, {0, 43680}, 1048416},  // 288 + 1048416 reaches the end: from 0
-      {{1048416, 96, 1}, 2, {0, 43684, 0}, 1},
+      {{1048416, 96, 1}, 2, {0, 43684, 0}, 96},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.bytes.size());
@@ -536,8 +535,7 @@ TEST_F(ScreenQuadsTest, AnObjectDestroyedInTheFrameTakesItsRecordsAlong) {
   EXPECT_EQ(pt::D3D9Draws(Device()).size(), 2u);
 }
 
-// ---- textures, regions, shaders
-// --------------------------------------------------------------
+// ---- textures, regions, shaders -----------------------------------------------------------------
 
 // The bytes of level 0 of the object's texture, row by row without padding.
 std::vector<uint8_t> TextureBytes(const GeScreenObject& o) {
@@ -790,8 +788,7 @@ TEST_F(ScreenQuadsTest, CreatingTwiceRewritesTheIndexPatternAndALossTakesOnlyThe
   EXPECT_EQ(GeScreenVertexWriteOffset(), 0u);
 }
 
-// ---- pixels
-// ------------------------------------------------------------------------------------
+// ---- pixels -------------------------------------------------------------------------------------
 
 class ScreenQuadsDrawTest : public ScreenQuadsTest {
 protected:
