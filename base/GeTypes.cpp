@@ -273,3 +273,17 @@ void GeColorHelper::HSLToRGB(float h, float s, float l, float& r, float& g, floa
     default: break;
   }
 }
+
+GeRect GeRect::Intersect(const GeRect& a, const GeRect& b) {
+  if (a.x > b.x + b.w || a.y > b.y + b.h || b.x > a.x + a.w || b.y > a.y + a.h) return GeRect{};
+  const float left = a.x > b.x ? a.x : b.x;
+  const float top = a.y > b.y ? a.y : b.y;
+  const float right = a.x + a.w < b.x + b.w ? a.x + a.w : b.x + b.w;
+  const float bottom = a.y + a.h < b.y + b.h ? a.y + a.h : b.y + b.h;
+  return GeRect{left, top, right - left, bottom - top};
+}
+
+GeRect GeRect::SnapToPixels(const GeRect& r) {
+  return GeRect{std::floor(r.x + 0.001f), std::floor(r.y + 0.001f), std::floor(r.w + 0.001f),
+                std::floor(r.h + 0.001f)};
+}

@@ -59,6 +59,12 @@ struct GeRect {
     return FourFloatNotEqual(a, b) != 0;
   }
   bool operator==(const GeRect& o) const { return !(*this != o); }
+
+  // The overlap of two rectangles (touching ones overlap with an empty extent); the zero
+  // rectangle when they are apart.
+  static GeRect Intersect(const GeRect& a, const GeRect& b);
+  // Each of x, y, width and height as floor(value + 0.001).
+  static GeRect SnapToPixels(const GeRect& r);
 };
 
 struct GeColor {

@@ -1,5 +1,7 @@
 // Icons entering an atlas: 64 images of 64 x 64 RGBA resampled to 32 x 32 with the 3 x 3 filter,
-// as a ratio to a nearest-neighbour copy of the same pixels in the same run.
+// as a ratio to a nearest-neighbour copy of the same pixels in the same run; a frame of screen
+// quads flushed and drawn on the Direct3D stand-in's null device, as a ratio to copying their
+// vertex bytes.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -7,7 +9,14 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/screen/GeScreenObject.h"
+#include "engine/screen/GeScreenQuads.h"
 #include "engine/screen/GeTextureFormats.h"
+#include "platform/d3d9/test/D3D9Test.h"
+#include "platform/win32/PlatformTest.h"
+#include "scenegraph/core/system/NiSystem.h"
+#include "scenegraph/dx9/renderer/NiDX9Renderer.h"
+#include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
 
 namespace {
 
@@ -73,5 +82,67 @@ void BM_ConvertIcons64To32(benchmark::State& state) {
   state.counters["x_nearest"] = (seconds / double(runs)) / NearestSeconds(icons);
 }
 BENCHMARK(BM_ConvertIcons64To32)->Unit(benchmark::kMicrosecond);
+
+LRESULT CALLBACK QuadBenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+
+// 20,000 quads over 50 objects: each object's flush, then the queue uploaded through the shared
+// ring buffer and drawn.
+void BM_FlushAndDraw20kQuads(benchmark::State& state) {
+  namespace pt = platform::test;
+  NiEngineStartup(nullptr);
+  pt::ResetD3D9();
+  pt::ClearDllOverrides();
+  pt::UseInProcessD3D9();
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = QuadBenchProc;
+  wc.lpszClassName = u"GEQUADBENCH";
+  RegisterClassExW(&wc);
+  HWND window = CreateWindowExW(0, u"GEQUADBENCH", u"", 0x02CB0000, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  for (D3DFORMAT f : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5}) NiDX9SystemInfo::AddDisplayFormat(f);
+  NiDX9Renderer::CreateDirect3D();
+  NiPointer<NiDX9Renderer> renderer = new NiDX9Renderer;
+  bool created;
+  {
+    NiRecursiveLockGuard hold(NiDX9Renderer::RendererCreationLock());
+    created = renderer->Initialize(16, 16, 0x60, window, window, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0,
+                                   D3DFMT_UNKNOWN, 0, 0, 0, 1, 0);
+  }
+  if (!created) {
+    state.SkipWithError("no renderer");
+    return;
+  }
+  GeCreateScreenQuadBuffers();
+  constexpr uint32_t kObjects = 50, kQuadsEach = 400;
+  {
+    std::vector<GeScreenObject> objects(kObjects);
+    const size_t bytes = size_t(kObjects) * kQuadsEach * GeScreenObject::QUAD_BYTES;
+    std::vector<uint8_t> source(bytes, 1), target(bytes);
+    pt::SetD3D9NullMode(true);
+    double drawing = 0, copying = 0;
+    for (auto _ : state) {
+      for (GeScreenObject& o : objects) o.SetQuadCount(kQuadsEach);
+      double start = Now();
+      for (GeScreenObject& o : objects) o.FlushQuads();
+      GeDrawScreenQuadQueue();
+      drawing += Now() - start;
+      start = Now();
+      std::memcpy(target.data(), source.data(), bytes);
+      benchmark::DoNotOptimize(target.data());
+      benchmark::ClobberMemory();
+      copying += Now() - start;
+    }
+    state.counters["ratio_to_memcpy"] = drawing / copying;  // aim <= 8
+    pt::SetD3D9NullMode(false);
+  }
+  GeReleaseScreenQuadResources();
+  renderer = nullptr;
+  NiDX9SystemInfo::Release();
+  DestroyWindow(window);
+  pt::ClearDllOverrides();
+  pt::ResetD3D9();
+  NiEngineShutdown();
+}
+BENCHMARK(BM_FlushAndDraw20kQuads)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace

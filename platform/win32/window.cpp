@@ -755,6 +755,24 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
 
 BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
 
+BOOL IsRectEmpty(const RECT* rect) { return !rect || rect->right <= rect->left || rect->bottom <= rect->top; }
+
+BOOL UnionRect(LPRECT dest, const RECT* a, const RECT* b) {
+  if (!dest || !a || !b) return FALSE;
+  const bool aEmpty = IsRectEmpty(a), bEmpty = IsRectEmpty(b);
+  if (aEmpty && bEmpty) {
+    *dest = RECT{0, 0, 0, 0};
+    return FALSE;
+  }
+  if (aEmpty || bEmpty) {
+    *dest = aEmpty ? *b : *a;
+    return TRUE;
+  }
+  *dest = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+               std::max(a->bottom, b->bottom)};
+  return TRUE;
+}
+
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
   std::lock_guard<std::mutex> lock(g_lock);
   Window* w = FindWindowLocked(hwnd);

@@ -489,6 +489,10 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect);
 BOOL ClientToScreen(HWND hwnd, LPPOINT pt);
 BOOL ScreenToClient(HWND hwnd, LPPOINT pt);
 BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
+// The smallest rectangle holding both; an empty one (no width or no height) is ignored. FALSE, and
+// an empty result, when both are empty.
+BOOL UnionRect(LPRECT dest, const RECT* a, const RECT* b);
+BOOL IsRectEmpty(const RECT* rect);
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);

@@ -282,4 +282,21 @@ TEST(GeAngleHelpers, PointAtAngle) {
   EXPECT_FLOAT_EQ(DegreesToRadians(180.0f), 3.1415927f);
 }
 
+TEST(GeRectTest, IntersectAndSnapToPixels) {
+  const struct {
+    GeRect a, b, expected;
+  } cases[] = {
+      {{0, 0, 10, 10}, {5, 5, 10, 10}, {5, 5, 5, 5}},
+      {{0, 0, 10, 10},
+       {10, 0, 10, 10},
+       {10, 0, 0, 10}}, // touching: empty but there
+      {{0, 0, 10, 10}, {11, 0, 10, 10}, {0, 0, 0, 0}},
+      {{2, 3, 4, 5}, {0, 0, 100, 100}, {2, 3, 4, 5}},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(GeRect::Intersect(c.a, c.b), c.expected);
+  EXPECT_EQ(GeRect::SnapToPixels({10.2f, 4.9992f, -0.5f, 19.9995f}),
+            (GeRect{10, 5, -1, 20}));
+}
+
 }  // namespace

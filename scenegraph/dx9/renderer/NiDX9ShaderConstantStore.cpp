@@ -86,6 +86,14 @@ bool NiDX9ShaderConstantStore::SetFloatRegisters(uint32_t kind, uint32_t first, 
   return Write(kind, FLOAT_REGISTERS, first, data, count);
 }
 
+bool NiDX9ShaderConstantStore::GetFloatRegisters(uint32_t kind, uint32_t first, float* data, uint32_t count) const {
+  if (kind >= KINDS) return false;
+  const File& file = m_akFiles[kind][FLOAT_REGISTERS];
+  if (first >= file.capacity || count > file.capacity - first || (count && !data)) return false;
+  if (count) std::memcpy(data, file.bytes + size_t(first) * file.registerBytes, size_t(count) * file.registerBytes);
+  return true;
+}
+
 bool NiDX9ShaderConstantStore::SetIntRegisters(uint32_t kind, uint32_t first, const int32_t* data, uint32_t count) {
   return Write(kind, INT_REGISTERS, first, data, count);
 }

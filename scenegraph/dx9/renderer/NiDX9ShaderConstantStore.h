@@ -27,6 +27,8 @@ public:
   bool SetFloatRegisters(uint32_t kind, uint32_t first, const float* data, uint32_t count);
   bool SetIntRegisters(uint32_t kind, uint32_t first, const int32_t* data, uint32_t count);
   bool SetBoolRegisters(uint32_t kind, uint32_t first, const BOOL* data, uint32_t count);
+  // Copies float registers out of the shadow; false when the range does not fit the file.
+  bool GetFloatRegisters(uint32_t kind, uint32_t first, float* data, uint32_t count) const;
 
   // Sends every changed range, one call per file, and empties the ranges.
   void Commit();

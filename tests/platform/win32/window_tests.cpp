@@ -459,4 +459,29 @@ TEST_F(PlatformCursorTest, ClipCaptureAndLeaveTracking) {
   EXPECT_GT(GetDoubleClickTime(), 0u);
 }
 
+TEST(PlatformRectTest, UnionRectIgnoresEmptyRectangles) {
+  const struct {
+    RECT a, b, expected;
+    BOOL result;
+  } cases[] = {
+      {{0, 0, 16, 16}, {100, 100, 116, 116}, {0, 0, 116, 116}, TRUE},
+      {{0, 0, 0, 0}, {5, 6, 7, 8}, {5, 6, 7, 8}, TRUE},
+      {{5, 6, 7, 8}, {20, 20, 20, 40}, {5, 6, 7, 8}, TRUE},  // no width
+      {{-4, 50, 12, 66}, {10, 10, 20, 20}, {-4, 10, 20, 66}, TRUE},
+      {{3, 3, 3, 9}, {1, 1, 5, 1}, {0, 0, 0, 0}, FALSE},
+  };
+  for (const auto& c : cases) {
+    RECT out{1, 2, 3, 4};
+    EXPECT_EQ(UnionRect(&out, &c.a, &c.b), c.result);
+    EXPECT_EQ(out.left, c.expected.left);
+    EXPECT_EQ(out.top, c.expected.top);
+    EXPECT_EQ(out.right, c.expected.right);
+    EXPECT_EQ(out.bottom, c.expected.bottom);
+  }
+  RECT same{0, 0, 4, 4};
+  EXPECT_TRUE(UnionRect(&same, &same, &cases[0].b));
+  EXPECT_EQ(same.right, 116);
+  EXPECT_TRUE(IsRectEmpty(nullptr));
+}
+
 }  // namespace
