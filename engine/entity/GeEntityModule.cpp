@@ -2,8 +2,10 @@
 
 
 #include "engine/entity/GeActorTitleMgr.h"
+#include "engine/entity/GeModelShading.h"
 #include "engine/loader/GeAssetFactory.h"
 #include "engine/loader/GeFactoryModule.h"
+#include "engine/scene/GeMapStaticLight.h"
 #include "engine/util/GeFormat.h"
 #include "engine/util/GeLog.h"
 
@@ -86,6 +88,14 @@ NiPointer<NiActorManager> GeEntityModule::CreateActorManager(const char* kfmPath
   return m_factory->GetActorManager(kfmPath, secondPath ? secondPath : "");
 }
 
+namespace {
+// The map's static lights choose an object's shaders for the lights they gave it.
+void AssignStaticLightShaders(NiAVObject* root, uint32_t lightCount, int32_t lightMapMode, bool receivesShadow,
+                              ModelFade*) {
+  AssignModelShaders(root, int32_t(lightCount), lightMapMode, receivesShadow ? 1 : 0, 0);
+}
+}  // namespace
+
 void GeEntityModuleImpl::DestroyInstance() {
   if (!Peek()) return;
   if (GeFactoryModuleImpl* f = GeFactoryModuleImpl::Peek()) f->ShutdownLoader();
@@ -104,9 +114,11 @@ GeEntityModuleImpl::~GeEntityModuleImpl() {
     m_factory = nullptr;
   }
   GeActorTitleMgr::DestroyInstance();
+  if (GetStaticLightShaderHook() == &AssignStaticLightShaders) SetStaticLightShaderHook(nullptr);
 }
 
 bool GeEntityModuleImpl::Init() {
+  SetStaticLightShaderHook(&AssignStaticLightShaders);
   if (m_factory) return true;
   GeFactoryModule* factories = GetGeFactoryModule();
   if (!factories) return false;

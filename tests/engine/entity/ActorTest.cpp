@@ -12,6 +12,7 @@
 #include "engine/entity/GeModelShading.h"
 #include "engine/graphics/GeDisplaySettings.h"
 #include "engine/graphics/GeGraphicsModule.h"
+#include "engine/scene/GeMapStaticLight.h"
 #include "scenegraph/core/object/NiExtraDataKinds.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
 #include "scenegraph/material/NiMaterial.h"
@@ -519,6 +520,21 @@ TEST_F(ShaderTest, AssignmentSparesEffectPartsAndClearsUntexturedGeometry) {
   EXPECT_EQ(ShaderOf(inside), "");
   AssignSkinnedShader(root, "Unknown");  // unknown: everything keeps its shader
   EXPECT_EQ(ShaderOf(plain), "Glow");
+}
+
+TEST_F(ShaderTest, TheEntityModuleChoosesShadersForTheMapsStaticLights) {
+  m_factory->Add("ModelP2");
+  NiPointer<NiNode> root = new NiNode;
+  NiTriShape* plain = MakeSquare("body", 1, NiColor{1, 1, 1});
+  root->AttachChild(plain);
+  root->UpdateProperties();
+  GeEntityModuleImpl::Instance()->Init();
+  GeStaticLightShaderHook hook = GetStaticLightShaderHook();
+  ASSERT_NE(hook, nullptr);
+  hook(root, 2, 0, false, nullptr);
+  EXPECT_EQ(ShaderOf(plain), "ModelP2");
+  GeEntityModuleImpl::DestroyInstance();
+  EXPECT_EQ(GetStaticLightShaderHook(), nullptr);
 }
 
 TEST_F(ShaderTest, LightingConstantsOnlyWithVertexColours) {
