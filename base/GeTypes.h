@@ -56,6 +56,8 @@ struct GeRect {
     return FourFloatNotEqual(a, b) != 0;
   }
   bool operator==(const GeRect& o) const { return !(*this != o); }
+  // x <= p.x < x + w and y <= p.y < y + h, on the float sums.
+  bool GetPointInRect(const GePoint& p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
 };
 
 struct GeColor {

@@ -31,7 +31,9 @@ public:
     }
     CreateProcedures();
     InstallNetGameHooks();
-    if (CreateGame()) {
+    const bool created = CreateGame();
+    ZQUIManager::InstallUIHandlers();
+    if (created) {
       NetSystem* net = GetNetSystem();
       net->SetEventListener(&m_loginListener);
       if (!net->Reconnect()) MessageBoxA(nullptr, "程序出现错误：无法继续游戏！错误码：49", "", MB_OK);
@@ -45,6 +47,7 @@ public:
     AxScriptsManager::Instance().Update(dt);
     GetHttpService().Pump();
     UpdateGame(dt);
+    ZQUIManager::Update(dt);
     if (GeOptionModuleImpl* options = GeOptionModuleImpl::Peek()) options->AutoAdjust(dt, m_app->GetFps());
     if (GeAudioModule* audio = GeAudioModuleImpl::Peek()) audio->Update(dt, nullptr);
   }
