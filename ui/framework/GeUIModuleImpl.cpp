@@ -560,6 +560,11 @@ void GeUIModuleImpl::DrawCaret(const GeRect&) {
 
 int32_t GeUIModuleImpl::DrawMarkerImage(const GeRect&) { return 0; }
 
+NiPointer<NiAVObject> GeUIModuleImpl::RequestAsset(const char* key) {
+  if (!m_pkAssetFactory || !key) return NiPointer<NiAVObject>();
+  return m_pkAssetFactory->GetNifNodeClone(key);
+}
+
 void GeUIModuleImpl::PurgeAssets() {
   if (m_pkAssetFactory) m_pkAssetFactory->PurgeCaches();
 }

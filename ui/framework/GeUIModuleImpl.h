@@ -14,9 +14,11 @@
 #include "engine/modules/GeUIModule.h"
 #include "engine/util/Event.h"
 #include "engine/util/TSingleton.h"
+#include "scenegraph/core/object/NiRefObject.h"
 #include "ui/framework/GeUIMSG.h"
 
 class GeAssetFactory;
+class NiAVObject;
 class GeFont;
 class GeLookNFeel;
 class GeRootWindow;
@@ -134,6 +136,8 @@ public:
   // ---- assets and images
   void DrawCaret(const GeRect& rect);
   int32_t DrawMarkerImage(const GeRect& rect);
+  // A fresh clone of the cached model of that key; null without the factory.
+  NiPointer<NiAVObject> RequestAsset(const char* key);
   void PurgeAssets();
   GeAssetFactory* GetAssetFactory() const { return m_pkAssetFactory; }
 

@@ -88,7 +88,6 @@ public:
 class GeAfterDrawHook {
 public:
   virtual ~GeAfterDrawHook() = default;
-  virtual void Prepare() {}
   virtual void AfterDraw(GeWindow* window) = 0;
 };
 
