@@ -139,6 +139,10 @@ bool GeUIModuleImpl::Init() {
   // 10. the default tooltip
   if (!m_pkDefaultTooltip) {
     GeWindow* tip = CreateWindow("GeTooltip", "__GE_DEFAULT_TOOLTIP__");
+    if (tip && !GeWindowIsOfType(&GeTooltip::ms_kClass, tip)) {
+      DestroyWindow(tip);
+      tip = nullptr;
+    }
     if (tip) {
       RegisterWindow(tip, "");
       m_pkDefaultTooltip = static_cast<GeTooltip*>(tip);
@@ -384,6 +388,10 @@ void GeUIModuleImpl::ClearWindows() {
 std::vector<uint32_t>& GeUIModuleImpl::LoadLayout(std::vector<uint32_t>& handles, const char* fileName) {
   if (!m_pkRootWindow) {
     GeWindow* root = CreateWindow("GeRootWindow", "RootWindow");
+    if (root && !GeWindowIsOfType(&GeRootWindow::ms_kClass, root)) {
+      DestroyWindow(root);
+      root = nullptr;
+    }
     if (root) {
       RegisterWindow(root, "");
       root->SetRect(GetScreenRect());
