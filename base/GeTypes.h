@@ -65,6 +65,8 @@ struct GeRect {
   static GeRect Intersect(const GeRect& a, const GeRect& b);
   // Each of x, y, width and height as floor(value + 0.001).
   static GeRect SnapToPixels(const GeRect& r);
+  // x <= p.x < x + w and y <= p.y < y + h, on the float sums.
+  bool GetPointInRect(const GePoint& p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
 };
 
 struct GeColor {

@@ -11,6 +11,7 @@
 #include "net/LaunchInfo.h"
 #include "net/rkas/RkasReportSink.h"
 #include "platform/selproxy/SelProxy.h"
+#include "ui/framework/GeUIModuleImpl.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ int main() {
   // Start-up failures are written to the terminal until the scripts install their hook.
   SetLogHook(ConsoleLogHook);
   GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
+  SetGeUIModuleFactory(GeUIModuleImpl::Factory());
   SetScriptsManagerStart(AxScriptsManager::StartInstance);
   InstallNdlsReporter(&AxMicroDownloadInfoReporter::Get());
   LaunchGameHooks hooks;

@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameModule/GameProcedure.h"
 
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/graphics/GeDX9Renderer.h"
 #include "engine/graphics/GeGraphicsModule.h"
 #include "engine/screen/GeScreenModule.h"
@@ -22,6 +23,7 @@ void GameProcedure::RenderFrame(float time) {
   if (graphics->BeginMainFrame(false)) {
     graphics->ClearRendererCamera();
     if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) scene->Render();
+    RenderScene();
     if (GeScreenModuleImpl* screen = GeScreenModuleImpl::Peek()) screen->FlushScreenQuads();
     graphics->FrameHook();
   }
@@ -36,6 +38,8 @@ MainProcedure::MainProcedure() {
   SetDataStorage(m_dataStorage);
   m_dataStorage->Init();
 }
+
+void MainProcedure::RenderScene() { ZQUIManager::Render(); }
 
 MainProcedure::~MainProcedure() {
   Leave();

@@ -18,9 +18,12 @@ public:
   virtual void Update(float seconds) { m_fAccumulatedTime += seconds; }
   // The procedure's off-screen work, inside the graphics module's off-screen frame.
   virtual void RenderPrePass() {}
+  // Draws inside the main frame, after the scene.
+  virtual void RenderScene() {}
 
   // One frame: the frame-fence wait, the off-screen frame, the main frame (the camera cleared,
-  // the scene at that time in seconds, the per-frame hook), the fence issue and the present.
+  // the scene at that time in seconds, the procedure's
+  // own drawing, the per-frame hook), the fence issue and the present.
   void RenderFrame(float time);
 
 protected:
@@ -36,6 +39,8 @@ public:
   ~MainProcedure() override;
 
   void Leave() override {}
+  // The interface.
+  void RenderScene() override;
 
   // The procedure while it exists, or null.
   static MainProcedure* Instance() { return s_instance; }

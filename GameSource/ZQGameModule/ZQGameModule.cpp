@@ -35,7 +35,9 @@ public:
     CreateProcedures();
     m_mapReader = std::make_unique<MapDescriptionReader>();
     InstallNetGameHooks();
-    if (CreateGame()) {
+    const bool created = CreateGame();
+    ZQUIManager::InstallUIHandlers();
+    if (created) {
       NetSystem* net = GetNetSystem();
       net->SetEventListener(&m_loginListener);
       if (!net->Reconnect()) MessageBoxA(nullptr, "程序出现错误：无法继续游戏！错误码：49", "", MB_OK);
@@ -49,6 +51,7 @@ public:
     AxScriptsManager::Instance().Update(dt);
     GetHttpService().Pump();
     UpdateGame(dt);
+    ZQUIManager::Update(dt);
     if (GeOptionModuleImpl* options = GeOptionModuleImpl::Peek()) options->AutoAdjust(dt, m_app->GetFps());
     if (GeAudioModule* audio = GeAudioModuleImpl::Peek()) audio->Update(dt, nullptr);
   }

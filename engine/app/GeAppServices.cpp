@@ -109,7 +109,7 @@ void GeAppServices::DestroyModule(GeModuleId id) {
     case GeModuleId::Entity: GeEntityModuleImpl::DestroyInstance(); break;
     case GeModuleId::Scene: GeSceneModuleImpl::DestroyInstance(); break;
     case GeModuleId::Screen: GeScreenModuleImpl::DestroyInstance(); break;
-    case GeModuleId::UI: GeUIModuleImpl::DestroyInstance(); break;
+    case GeModuleId::UI: DestroyGeUIModule(); break;
     case GeModuleId::Script: GeScriptModuleLuaImpl::DestroyInstance(); break;
     case GeModuleId::EngineCore: GeEngineCoreModuleImpl::DestroyInstance(); break;
   }

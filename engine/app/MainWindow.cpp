@@ -195,7 +195,7 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (app) app->Services().DownloadWindowMessage(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_SETCURSOR:
-      if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) {
+      if (GeUIModule* ui = PeekGeUIModule()) {
         if (HCURSOR c = ui->GetCurrentCursor()) SetCursor(c);
       }
       return 1;
@@ -214,7 +214,7 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND: {
       const WPARAM cmd = wParam & 0xFFF0;
       if (cmd == SC_CLOSE) {
-        if (GeUIModuleImpl::Peek()) RequestExitFromCurrentLayer();
+        if (PeekGeUIModule()) RequestExitFromCurrentLayer();
         return 0;
       }
       if (cmd == SC_MINIMIZE) {

@@ -188,6 +188,22 @@ std::string GeLuaCall::CallForString() {
   return result;
 }
 
+bool GeLuaCall::ReturnStringOfString(const char* text, std::string& out) {
+  std::string result;
+  bool read = false;
+  struct Slot {
+    std::string* text;
+    bool* read;
+  } slot{&result, &read};
+  Invoke([](lua_State* L, void* p) {
+    auto* s = static_cast<Slot*>(p);
+    *s->read = GeLuaReadText(L, s->text);
+    return *s->read;
+  }, &slot, text ? text : "");
+  if (read) out = std::move(result);
+  return read;
+}
+
 float GeLuaCall::CallForNumber() {
   double result = 0;
   Invoke(GeLuaReadNumber, &result);

@@ -118,6 +118,9 @@ public:
   float ReturnFloatOfInt(int32_t value);
   // Without arguments; the text result, empty when there is none.
   std::string CallForString();
+  // With one text argument; true and the text in out when the call returned a text (out is
+  // left alone otherwise).
+  bool ReturnStringOfString(const char* text, std::string& out);
   // The number result (a number, not a numeric text), 0 when there is none or it is NaN.
   float CallForNumber();
   float CallForNumberWithTwoUInts(uint32_t first, uint32_t second);

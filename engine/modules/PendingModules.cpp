@@ -4,7 +4,7 @@
 // the module's own folder replaces it when that subsystem is built. Keep this list short
 // and remove an entry as soon as its real body lands.
 //
-//   interface module and layers
+//   interface layers
 //   cinematic singletons, item-tips registry
 //   built-in game module (GameSource/ZQGameModule)
 #include "engine/modules/PendingModules.h"
@@ -20,12 +20,10 @@
 #include "engine/util/GeLog.h"
 
 // ---- interface
-bool GeUIModuleImpl::Init() { return true; }
-GeUIModule* GetGeUIModule() { return GeUIModuleImpl::Instance(); }
 void RequestExitFromCurrentLayer() {}
 void DrawDebugText(const char* text, float x, float y, uint32_t colour) {
   if (!text) return;
-  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->DrawText(text, x, y, 2048.0f, 2048.0f, colour, -100.0f);
+  if (GeUIModule* ui = PeekGeUIModule()) ui->DrawText(text, x, y, 2048.0f, 2048.0f, colour, -100.0f);
 }
 
 // ---- item tips, cinematics

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "net/NetSystem.h"
+#include "ui/framework/GeUIMSG.h"
 
 class ZQUIManager {
 public:
@@ -19,7 +20,20 @@ public:
   // Notices shown so far (text and kind), newest last.
   static int ScreenNoticeCount();
   static std::string LastScreenNotice();
+
+  // The interface module's message handler, installed at game creation (with the input-method
+  // switch): the manager's own codes, then the current layer's dispatch; nonzero when handled.
+  static int32_t OnUIMessage(const GeUIMSG& msg);
+  static int32_t HandleUIMessage(const GeUIMSG& msg);
+  static void InstallUIHandlers();
+  // The interface's frame: the module's update with the frame time, and its drawing.
+  static void Update(float seconds);
+  static void Render();
 };
+
+// Switches the main window's input method on or off (only a change acts).
+void EnableIme(bool on);
+bool IsImeEnabled();
 
 // The game text of a key. No text table is loaded yet: the key stands for its text.
 const char* GetGameText(const char* key);

@@ -18,6 +18,9 @@
 #include "engine/graphics/GeGraphicsModule.h"
 #include "platform/d3d9/test/D3D9Test.h"
 #include "platform/win32/PlatformTest.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "engine/modules/GeUIModule.h"
+#include "ui/framework/GeUIModuleImpl.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +45,65 @@ class QuietServices : public GeAppServices {
 public:
   void Log(const char*, int32_t, const char*) override {}
 };
+
+// A copy of the sample data as the working folder for one test.
+class SampleDataFolder {
+public:
+  SampleDataFolder() {
+    std::string tmpl = (fs::temp_directory_path() / "ge-client-frame-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return;
+    m_root = tmpl;
+    const fs::path data = m_root / "data";
+    const char* sample = std::getenv("GE_SAMPLE_DATA_DIR");
+    fs::copy(sample ? sample : GE_SAMPLE_DATA_DEFAULT, data, fs::copy_options::recursive);
+    std::ofstream(data / "Data" / "Config" / "ZQGameModule.fcf", std::ios::app) << "NoMutex = true\n";
+    m_old = fs::current_path();
+    m_ok = chdir(data.c_str()) == 0;
+  }
+  ~SampleDataFolder() {
+    if (!m_old.empty()) fs::current_path(m_old);
+    std::error_code ec;
+    if (!m_root.empty()) fs::remove_all(m_root, ec);
+  }
+  bool Ok() const { return m_ok; }
+
+private:
+  fs::path m_root;
+  fs::path m_old;
+  bool m_ok = false;
+};
+
+TEST(ClientFrameTest, TheInterfaceModuleRunsInsideTheGamesFrames) {
+  SampleDataFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  pt::UseInProcessD3D9();
+  pt::SetMessageBoxEcho(false);
+  pt::CaptureDebugOutput(true);
+  GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
+  SetScriptsManagerStart(AxScriptsManager::StartInstance);
+  SetGeUIModuleFactory(GeUIModuleImpl::Factory());
+  {
+    NoSleepClock clock;
+    QuietServices services;
+    GeApplicationImpl app(&services, &clock);
+    ASSERT_TRUE(app.Init("ZQGameModule"));
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(ui->GetDefaultTooltip(), nullptr);  // started
+    EXPECT_EQ(ui->GetMessageHandler(), &ZQUIManager::OnUIMessage);
+    // A debug message posted now is handled by the game two updates later.
+    ui->PostUIMessage(20030022, 0, 0, 0, 0, 0, 0);
+    app.RunFrame();
+    EXPECT_EQ(ui->GetDebugSwitch(0), 0u);
+    app.RunFrame();
+    EXPECT_EQ(ui->GetDebugSwitch(0), 1u);
+    app.Shutdown();
+    EXPECT_EQ(GeUIModuleImpl::Peek(), nullptr);
+  }
+  SetGeUIModuleFactory(nullptr);
+  pt::ResetWindowSystem();  // the next start-up registers the main window again
+  pt::CaptureDebugOutput(false);
+}
 
 TEST(ClientFrameTest, EveryTickPresentsOneFrame) {
   std::string tmpl = (fs::temp_directory_path() / "ge-client-frame-XXXXXX").string();

@@ -148,6 +148,19 @@ TEST_F(LuaCallTest, ResultsAreTakenOnlyInTheirKind) {
     EXPECT_EQ(GeLuaCall("G").CallForNumber(), c.number) << "return " << c.returns;
     EXPECT_EQ(GeLuaCall("G").CallForNumberWithTwoUInts(1, 2), c.number) << "return " << c.returns;
   }
+  // A text for a text: the caller's value stays unless a text came back.
+  struct ReturnedText {
+    const char* returns;
+    bool got;
+    const char* text;
+  } returned[] = {{"'hand'", true, "hand"}, {"''", true, ""}, {"42", false, "kept"}, {"", false, "kept"}};
+  for (const ReturnedText& c : returned) {
+    ASSERT_TRUE(rec.Define("G", c.returns));
+    std::string out = "kept";
+    EXPECT_EQ(GeLuaCall("G").ReturnStringOfString("GeButton", out), c.got) << "return " << c.returns;
+    EXPECT_EQ(out, c.text) << "return " << c.returns;
+  }
+  EXPECT_EQ(rec.Calls("G").back().args[0].text, "GeButton");
   ASSERT_TRUE(rec.Clear());
   GeLuaCall("G").CallForNumberWithTwoUInts(4000000000u, 0);
   ASSERT_EQ(rec.Calls("G").size(), 1u);

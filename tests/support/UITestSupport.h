@@ -1,0 +1,211 @@
+// Fixtures for interface tests: a module made and torn down per test, widgets that record what
+// reaches them, fonts with fixed advances (7 px per ASCII byte, 12 px per GBK character), a
+// look-and-feel that records its drawing, and a recorder for the game's message handler.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/GeGbkRule.h"
+#include "engine/screen/GeFont.h"
+#include "ui/framework/GeForm.h"
+#include "ui/framework/GeLookNFeel.h"
+#include "ui/framework/GeUIModuleImpl.h"
+#include "ui/framework/GeWindow.h"
+#include "ui/framework/GeWindowFactoryRegistry.h"
+
+namespace uitest {
+
+// What the recording windows saw, in order ("Update:Name", "Command:Name:305", "Release:Name").
+inline std::vector<std::string>& Journal() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+// A window that records its updates, commands, focus changes, destruction and drawing; its
+// command answer is settable.
+class TestWidget : public GeWindow {
+public:
+  explicit TestWidget(const char* name) : GeWindow(name) {}
+  ~TestWidget() override { Journal().push_back("Release:" + GetName()); }
+  static const GeWindowClass ms_kClass;
+  const GeWindowClass* GetWindowClass() const override { return &ms_kClass; }
+  void Update(float) override { Journal().push_back("Update:" + GetName()); }
+  bool OnCommand(const GeUIMSG& msg) override {
+    Journal().push_back("Command:" + GetName() + ":" + std::to_string(msg.Msg));
+    if (consumeAll) return true;
+    return GeWindow::OnCommand(msg);
+  }
+  void OnSetFocus() override {
+    Journal().push_back("SetFocus:" + GetName());
+    GeWindow::OnSetFocus();
+  }
+  void OnKillFocus() override {
+    Journal().push_back("KillFocus:" + GetName());
+    GeWindow::OnKillFocus();
+  }
+  void Draw() override {
+    ++draws;
+    GeWindow::Draw();
+  }
+  void CopyContentTo(GeWindow* target) override {
+    if (auto* t = dynamic_cast<TestWidget*>(target)) t->content = content;
+  }
+  bool consumeAll = false;
+  int draws = 0;
+  std::string content;
+};
+inline const GeWindowClass TestWidget::ms_kClass = {"TestWidget", &GeWindow::ms_kClass};
+
+// A widget updated by the module every frame.
+class TestAlwaysWidget : public TestWidget {
+public:
+  explicit TestAlwaysWidget(const char* name) : TestWidget(name) { m_uiFlags |= GeWindowFlag::ModuleUpdated; }
+};
+
+// A widget with a property set of its own: "Text" replaced for its class, "StateImage" added (its
+// text form carries two trailing characters, as the image widgets' does).
+class TestImageWidget : public TestWidget {
+public:
+  explicit TestImageWidget(const char* name);
+  static const GeWindowClass ms_kClass;
+  const GeWindowClass* GetWindowClass() const override { return &ms_kClass; }
+  std::string stateImage;
+};
+inline const GeWindowClass TestImageWidget::ms_kClass = {"TestImageWidget", &TestWidget::ms_kClass};
+
+class TestImagePropertySet : public GeWindowPropertySet {
+public:
+  static TestImagePropertySet* Instance() {
+    static TestImagePropertySet set;
+    return &set;
+  }
+
+private:
+  struct UpperText final : GeProperty {
+    UpperText() : GeProperty("Text") {}
+    void Set(GeWindow* w, const char* t) override { w->SetText((std::string("IMG:") + (t ? t : "")).c_str()); }
+    std::string Get(GeWindow* w) override { return w->GetText(); }
+  };
+  struct StateImage final : GeProperty {
+    StateImage() : GeProperty("StateImage") {}
+    void Set(GeWindow* w, const char* t) override { static_cast<TestImageWidget*>(w)->stateImage = t ? t : ""; }
+    std::string Get(GeWindow* w) override { return static_cast<TestImageWidget*>(w)->stateImage + ";0"; }
+  };
+  TestImagePropertySet() {
+    Add(new UpperText());
+    Add(new StateImage());
+  }
+};
+
+inline TestImageWidget::TestImageWidget(const char* name) : TestWidget(name) {
+  m_pkPropertySet = TestImagePropertySet::Instance();
+}
+
+// Fixed advances: 7 px per single byte, 12 px per GBK character (both bytes share it).
+class RecordingFont final : public GeFont {
+public:
+  explicit RecordingFont(const char* name = "Test") : m_name(name) {}
+  const char* GetName() const override { return m_name.c_str(); }
+  float GetLineHeight() const override { return 12.0f; }
+  float GetTextHeight() const override { return 12.0f; }
+  float GetBaselineOffset() const override { return 10.0f; }
+  std::vector<float> GetCaretPositions(const char* text, int32_t spacing) override {
+    std::vector<float> out{0.0f};
+    float x = 0.0f;
+    const float extra = spacing < -98 ? 0.0f : float(spacing);
+    for (size_t i = 0; text && text[i];) {
+      const uint8_t b = uint8_t(text[i]);
+      if (GbkIsLeadByte(b) && text[i + 1] && GbkIsTrailByte(uint8_t(text[i + 1]))) {
+        x += 12.0f + extra;
+        out.push_back(x);
+        out.push_back(x);
+        i += 2;
+      } else {
+        x += 7.0f + extra;
+        out.push_back(x);
+        ++i;
+      }
+    }
+    return out;
+  }
+  uint32_t MeasureCharacters(const char16_t*, float*, uint32_t, int32_t) override { return 0; }
+  float GetTextWidth(const char* text, int32_t spacing) override { return GetCaretPositions(text, spacing).back(); }
+  float GetTextWidthW(const char16_t*, int32_t) override { return 0.0f; }
+  void DrawText(const char* text, const GeRect&, const GeRect&, const GeColor*, int32_t, int32_t, int32_t,
+                const GeColor*, const float*, int32_t, uint32_t, float, const GeQuadTransform*) override {
+    drawn.push_back(text ? text : "");
+  }
+  void DrawTextEx(const char* text, const GeRect&, const GeRect&, const GeColor*, const GeColor*, int32_t, int32_t,
+                  int32_t, const GeColor*, const float*, int32_t, uint32_t, float, const GeQuadTransform*) override {
+    drawn.push_back(text ? text : "");
+  }
+  void ResetGlyphs() override {}
+  int32_t ReleaseUnusedTexture() override { return 0; }
+  std::vector<std::string> drawn;
+
+private:
+  std::string m_name;
+};
+
+// Records every look drawn: "screen:Name" or "canvas:Name".
+class RecordingLookNFeel final : public GeLookNFeel {
+public:
+  explicit RecordingLookNFeel(const char* name, const char* type = "") : GeLookNFeel(name, type) {}
+  void Render(GeWindow* w, GeCanvas* canvas, const GeRect&, const GeRect&) override {
+    Journal().push_back(std::string(canvas ? "canvas:" : "screen:") + w->GetName());
+  }
+};
+
+// The game's handler: records every record it gets and answers with the set result.
+struct HandlerRecorder {
+  static std::vector<GeUIMSG>& Records() {
+    static std::vector<GeUIMSG> r;
+    return r;
+  }
+  static int32_t& Answer() {
+    static int32_t a = 0;
+    return a;
+  }
+  static int32_t Handle(const GeUIMSG& msg) {
+    Records().push_back(msg);
+    Journal().push_back("Handler:" + std::to_string(msg.Msg));
+    return Answer();
+  }
+  static void Reset() {
+    Records().clear();
+    Answer() = 0;
+  }
+};
+
+// Makes the module (without its start-up) with the framework's and the test widgets' factories;
+// tears everything down after the test.
+class UIModuleScope {
+public:
+  UIModuleScope() {
+    Journal().clear();
+    HandlerRecorder::Reset();
+    module = GeUIModuleImpl::Instance();
+    module->Init();
+    GeWindowFactoryRegistry* f = module->GetFactoryRegistry();
+    f->Register("TestWidget", [](const char* n) -> GeWindow* { return new TestWidget(n); });
+    f->Register("TestAlwaysWidget", [](const char* n) -> GeWindow* { return new TestAlwaysWidget(n); });
+    f->Register("TestImageWidget", [](const char* n) -> GeWindow* { return new TestImageWidget(n); });
+  }
+  ~UIModuleScope() {
+    GeUIModuleImpl::DestroyInstance();
+    Journal().clear();
+    HandlerRecorder::Reset();
+  }
+  UIModuleScope(const UIModuleScope&) = delete;
+  UIModuleScope& operator=(const UIModuleScope&) = delete;
+
+  template <class T = GeWindow>
+  T* Make(const char* name, const char* type = "TestWidget", const char* group = "") {
+    return static_cast<T*>(module->CreateAndRegisterWindow(type, name, group));
+  }
+
+  GeUIModuleImpl* module = nullptr;
+};
+
+}  // namespace uitest

@@ -1,0 +1,45 @@
+// Forms (layout groups shown and hidden as one) and user controls. Least form: the class
+// records, the display space and the frozen flag with their properties.
+#pragma once
+#include "ui/framework/GeWindow.h"
+
+class GeForm : public GeWindow {
+public:
+  explicit GeForm(const char* name);
+  static const GeWindowClass ms_kClass;
+  const GeWindowClass* GetWindowClass() const override { return &ms_kClass; }
+  int32_t GetSpace() const { return m_iSpace; }
+  // Only 0, 1 or 2 are stored.
+  void SetSpace(int32_t space) {
+    if (space >= 0 && space <= 2) m_iSpace = space;
+  }
+  bool IsFrozen() const { return m_bFrozen; }
+  void SetFrozen(bool frozen) { m_bFrozen = frozen; }
+
+private:
+  int32_t m_iSpace = 1;
+  bool m_bFrozen = false;
+};
+
+class GeFormPropertySet : public GeWindowPropertySet {
+public:
+  static GeFormPropertySet* Instance();
+
+protected:
+  GeFormPropertySet();
+};
+
+class GeUserControl : public GeWindow {
+public:
+  explicit GeUserControl(const char* name) : GeWindow(name) {}
+  static const GeWindowClass ms_kClass;
+  const GeWindowClass* GetWindowClass() const override { return &ms_kClass; }
+};
+
+// The base of push buttons. Least form: the class record and the button flags.
+class GeButtonBase : public GeWindow {
+public:
+  explicit GeButtonBase(const char* name) : GeWindow(name) { m_uiFlags |= 0xa00; }
+  static const GeWindowClass ms_kClass;
+  const GeWindowClass* GetWindowClass() const override { return &ms_kClass; }
+};

@@ -1,0 +1,578 @@
+#include "ui/framework/GeUIModuleImpl.h"
+
+#include <algorithm>
+
+#include "engine/config/PathManager.h"
+#include "engine/loader/GeAssetFactory.h"
+#include "engine/loader/GeFactoryModule.h"
+#include "engine/modules/GeLuaCall.h"
+#include "engine/screen/GeFont.h"
+#include "engine/screen/GeScreenModule.h"
+#include "engine/screen/GeTextureFormats.h"
+#include "lua.h"
+#include "scenegraph/dx9/renderer/NiDX9Renderer.h"
+#include "ui/framework/GeForm.h"
+#include "ui/framework/GeLookNFeel.h"
+#include "ui/framework/GeRootWindow.h"
+#include "ui/framework/GeStyleManager.h"
+#include "ui/framework/GeTooltip.h"
+#include "ui/framework/GeUICursor.h"
+#include "ui/framework/GeUIResources.h"
+#include "ui/framework/GeWindow.h"
+#include "ui/framework/GeWindowFactoryRegistry.h"
+
+namespace {
+
+constexpr size_t kMessageTextLimit = 256;
+
+GeUIModule* FactoryInstance() { return GeUIModuleImpl::Instance(); }
+GeUIModule* FactoryPeek() { return GeUIModuleImpl::Peek(); }
+void FactoryDestroy() { GeUIModuleImpl::DestroyInstance(); }
+const GeUIModuleFactory kFactory = {&FactoryInstance, &FactoryPeek, &FactoryDestroy};
+
+void (*g_inputMethodSwitch)(bool on) = nullptr;
+
+void SwitchInputMethod(bool on) {
+  if (g_inputMethodSwitch) g_inputMethodSwitch(on);
+}
+
+// The fields of the table "GetUiIconTextureConfig" returns.
+struct IconTable {
+  double numbers[6] = {0, 0, 0, 0, 0, 0};
+  bool present[6] = {false, false, false, false, false, false};
+  std::string defaultIcon;
+  std::string format;
+};
+const char* const kIconFields[5] = {"TextureHeight", "TextureWidth", "TextureHeightExpand", "IconWidth", "IconHeight"};
+
+bool ReadIconTable(lua_State* L, void* out) {
+  auto* t = static_cast<IconTable*>(out);
+  if (!lua_istable(L, -1)) return false;
+  for (int i = 0; i < 5; ++i) {
+    lua_getfield(L, -1, kIconFields[i]);
+    if (lua_type(L, -1) == LUA_TNUMBER) {
+      t->numbers[i] = lua_tonumber(L, -1);
+      t->present[i] = true;
+    }
+    lua_pop(L, 1);
+  }
+  const struct {
+    const char* name;
+    std::string* out;
+  } texts[] = {{"DefaultIcon", &t->defaultIcon}, {"Format", &t->format}};
+  for (const auto& f : texts) {
+    lua_getfield(L, -1, f.name);
+    if (lua_type(L, -1) == LUA_TSTRING) *f.out = lua_tostring(L, -1);
+    lua_pop(L, 1);
+  }
+  return true;
+}
+
+// A script number as an unsigned value: negative, NaN and huge numbers wrap as the 32-bit
+// target's conversion would, so "below n" tests catch them.
+uint32_t ScriptUnsigned(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 4294967296.0 || v <= -2147483649.0) return 0;
+  return v < 0 ? uint32_t(int32_t(v)) : uint32_t(v);
+}
+
+}  // namespace
+
+void SetUIInputMethodSwitch(void (*onOff)(bool on)) { g_inputMethodSwitch = onOff; }
+
+const GeUIModuleFactory* GeUIModuleImpl::Factory() { return &kFactory; }
+
+GeUIModuleImpl::GeUIModuleImpl() = default;
+
+GeUIModuleImpl::~GeUIModuleImpl() {
+  m_kRichTextScratch.clear();
+  m_kRichTextScratchW.clear();
+  ClearWindows();
+  m_pkCursor.reset();
+  m_pkLayoutBuilder.reset();
+  m_kLookNFeels.clear();
+  m_pkFactoryRegistry.reset();
+  GeTooltip* tip = m_pkDefaultTooltip;
+  m_pkDefaultTooltip = nullptr;
+  DestroyWindow(tip);
+  DestroyWindow(m_pkRootWindow);
+  m_kGroups.clear();
+  if (m_pkAssetFactory) {
+    if (GeFactoryModuleImpl* factory = GeFactoryModuleImpl::Peek()) {
+      factory->DestroyAssetFactory(m_pkAssetFactory);
+    } else {
+      delete m_pkAssetFactory;
+    }
+    m_pkAssetFactory = nullptr;
+  }
+  m_kClearingEvent.Clear();
+  m_kClearedEvent.Clear();
+  // Windows left in the registry (made but never placed in a tree) go with the module.
+  for (size_t i = 0; i < m_kRegistry.size(); ++i) {
+    GeWindow* w = m_kRegistry[i];
+    m_kRegistry[i] = nullptr;
+    delete w;
+  }
+}
+
+// ---- start-up
+
+bool GeUIModuleImpl::Init() {
+  // 1. the interface's asset factory
+  if (!m_pkAssetFactory) {
+    if (GeFactoryModuleImpl* factory = GeFactoryModuleImpl::Peek()) m_pkAssetFactory = factory->CreateAssetFactory("");
+  }
+  // 2. the effect player comes with the interface effects; the resource table
+  ReloadUIRes();
+  // 3. the rich-text layer's scratch buffers
+  m_kRichTextScratch.assign(4096, '\0');
+  m_kRichTextScratchW.assign(4096, u'\0');
+  // 4. the default scroll-bar width is read with the resources
+  // 5. 6. factories, look-and-feels, layouts
+  if (!m_pkFactoryRegistry) m_pkFactoryRegistry = std::make_unique<GeWindowFactoryRegistry>(this);
+  if (!m_pkLayoutBuilder) m_pkLayoutBuilder = std::make_unique<GeUILayoutBuilder>();
+  // 7. user-control sets come with the user controls
+  m_bUserControlSetsLoaded = true;
+  // 8. styles
+  GeStyleManager::Get().LoadStyles();
+  // 9. emoticons come with the rich text
+  // 10. the default tooltip
+  if (!m_pkDefaultTooltip) {
+    GeWindow* tip = CreateWindow("GeTooltip", "__GE_DEFAULT_TOOLTIP__");
+    if (tip && !GeWindowIsOfType(&GeTooltip::ms_kClass, tip)) {
+      DestroyWindow(tip);
+      tip = nullptr;
+    }
+    if (tip) {
+      RegisterWindow(tip, "");
+      m_pkDefaultTooltip = static_cast<GeTooltip*>(tip);
+      tip->OnLoaded();
+    }
+  }
+  // 11. cursor state
+  if (!m_pkCursor) m_pkCursor = std::make_unique<GeUICursor>();
+  // 12. 13. 14. icon textures
+  ReadIconConfig();
+  // 15. the input-language listener comes with the input routing
+  // 16. 17. caret and marker images, rich-text set-up: from the resource table when it names them
+  return true;
+}
+
+void GeUIModuleImpl::ReadIconConfig() {
+  IconTable t;
+  std::string error;
+  if (GeLuaCallProtected(GeLuaCall::GetState(), "GetUiIconTextureConfig", nullptr, 0, &ReadIconTable, &t, &error) ==
+      GeLuaCallOutcome::kFailed) {
+    // reported as every failed script call is
+  }
+  IconConfig& c = m_kIconConfig;
+  const float merged = GeLuaCall("GetUIMaxMergeIconSize").CallForNumber();
+  c.maxMergeIconSize = ScriptUnsigned(merged);
+  c.textureHeight = t.present[0] ? ScriptUnsigned(t.numbers[0]) : 0;
+  c.textureWidth = t.present[1] ? ScriptUnsigned(t.numbers[1]) : 0;
+  c.textureHeightExpand = t.present[2] ? ScriptUnsigned(t.numbers[2]) : 0;
+  c.iconWidth = t.present[3] ? ScriptUnsigned(t.numbers[3]) : 0;
+  c.iconHeight = t.present[4] ? ScriptUnsigned(t.numbers[4]) : 0;
+  if (c.maxMergeIconSize < 40) c.maxMergeIconSize = 40;
+  if (c.textureHeight < 32) c.textureHeight = 512;
+  if (c.textureWidth < 32) c.textureWidth = 512;
+  if (c.textureHeightExpand < 32) c.textureHeightExpand = 1024;
+  if (c.iconWidth < 4) c.iconWidth = 32;
+  if (c.iconHeight < 4) c.iconHeight = 32;
+  c.defaultIcon = t.defaultIcon;
+  c.format = t.format;
+  if (auto* renderer = NiDynamicCast<NiDX9Renderer>(NiRenderer::GetCurrent())) {
+    const D3DCAPS9& caps = renderer->GetDeviceCaps();
+    if (caps.MaxTextureHeight >= c.textureHeightExpand) c.textureHeight = c.textureHeightExpand;
+    if (caps.PrimitiveMiscCaps & D3DPMISCCAPS_SEPARATEALPHABLEND) m_uiSeparateAlpha = 1;
+  }
+  if (GeScreenModule* screen = GeScreenModuleImpl::Peek()) {
+    const NiPixelFormatDesc* format = ParseUITexturePixelFormat(c.format.c_str());
+    if (format && !screen->FindImageset("Icons"))
+      screen->CreateAtlasImageset("Icons", c.textureWidth, c.textureHeight, c.iconWidth, c.iconHeight, *format,
+                                  c.defaultIcon.c_str());
+    screen->GetDynamicImageset("Dynamics");
+  }
+}
+
+void GeUIModuleImpl::SetDefaultFont(const char* name) {
+  GeScreenModule* screen = GeScreenModuleImpl::Peek();
+  if (!screen || !name) return;
+  if (GeFont* font = screen->GetFont(name)) m_pkDefaultFont = font;
+}
+
+void GeUIModuleImpl::SetCursor(const char* name) {
+  m_kCursorName = name ? name : "";
+  if (m_pkCursor) m_pkCursor->SetCursorByName(m_kCursorName.c_str(), true);
+}
+
+bool GeUIModuleImpl::OnInputEvent(GeInputEvent*) {
+  // The routing into the window tree comes with the input handlers.
+  return false;
+}
+
+// ---- registry
+
+GeWindow* GeUIModuleImpl::GetWindow(uint32_t handle) {
+  if (handle == 0 || handle > m_kRegistry.size()) return nullptr;
+  return m_kRegistry[handle - 1];
+}
+
+GeWindow* GeUIModuleImpl::FindWindow(const char* name, const char* group) {
+  if (!name) return nullptr;
+  if (group && *group) {
+    auto g = m_kGroups.find(group);
+    if (g == m_kGroups.end()) return nullptr;
+    auto w = g->second.find(name);
+    return w == g->second.end() ? nullptr : w->second;
+  }
+  auto w = m_kNames.find(name);
+  return w == m_kNames.end() ? nullptr : w->second;
+}
+
+GeWindow* GeUIModuleImpl::CreateWindow(const char* typeName, const char* name) {
+  if (!typeName || !m_pkFactoryRegistry) return nullptr;
+  GeLookNFeel* look = FindLookNFeel(typeName);
+  const std::string type = look && !look->GetWindowType().empty() ? look->GetWindowType() : std::string(typeName);
+  GeWindow* window = m_pkFactoryRegistry->CreateWidget(type.c_str(), name);
+  if (window && look) {
+    window->SetLookNFeel(look);
+    window->SetCreationTypeName(typeName);
+  }
+  return window;
+}
+
+void GeUIModuleImpl::RegisterWindow(GeWindow* window, const char* group) {
+  if (!window) return;
+  window->SetGroupName(group);
+  if (!group || !*group) return;
+  m_kGroups[group][window->GetName()] = window;
+}
+
+GeWindow* GeUIModuleImpl::CreateAndRegisterWindow(const char* typeName, const char* name, const char* group) {
+  GeWindow* window = CreateWindow(typeName, name);
+  if (window) RegisterWindow(window, group);
+  return window;
+}
+
+void GeUIModuleImpl::AssignHandle(GeWindow* window, bool) {
+  if (!window) return;
+  uint32_t handle;
+  if (!m_kFreeHandles.empty()) {
+    handle = m_kFreeHandles.front();
+    m_kFreeHandles.pop_front();
+    m_kRegistry[handle - 1] = window;
+  } else {
+    m_kRegistry.push_back(window);
+    handle = uint32_t(m_kRegistry.size());
+  }
+  window->SetHandle(handle);
+  if (window->HasFlag(GeWindowFlag::ModuleUpdated)) {
+    auto slot = std::find(m_kAlwaysUpdate.begin(), m_kAlwaysUpdate.end(), 0u);
+    if (slot != m_kAlwaysUpdate.end()) {
+      *slot = handle;
+    } else {
+      m_kAlwaysUpdate.push_back(handle);
+    }
+  }
+  m_kNames.emplace(window->GetName(), window);
+}
+
+void GeUIModuleImpl::ReleaseWindow(GeWindow* window) {
+  if (!window) return;
+  const uint32_t handle = window->GetHandle();
+  if (handle == 0 || handle > m_kRegistry.size() || m_kRegistry[handle - 1] != window) return;
+  if (handle == m_uiDraggedGoods) SetDraggedGoods(nullptr);
+  if (m_pkDefaultTooltip && m_pkDefaultTooltip != window && !m_pkDefaultTooltip->IsIdle()) {
+    for (GeWindow* w = GetWindow(m_pkDefaultTooltip->GetOwner()); w; w = w->GetParent()) {
+      if (w == window) {
+        HideTooltip();
+        break;
+      }
+    }
+  }
+  m_kNames.erase(window->GetName());
+  if (!window->GetGroupName().empty()) {
+    auto g = m_kGroups.find(window->GetGroupName());
+    if (g != m_kGroups.end()) g->second.erase(window->GetName());
+  }
+  if (window->HasFlag(GeWindowFlag::ModuleUpdated)) {
+    for (uint32_t& slot : m_kAlwaysUpdate) {
+      if (slot == handle) slot = 0;
+    }
+  }
+  if (window == m_pkRootWindow) m_pkRootWindow = nullptr;
+  if (window == m_pkDefaultTooltip) m_pkDefaultTooltip = nullptr;
+  if (window == m_pkDraggedForm) m_pkDraggedForm = nullptr;
+  m_kFreeHandles.push_back(handle);
+  m_kRegistry[handle - 1] = nullptr;
+  delete window;
+}
+
+void GeUIModuleImpl::GatherDescendants(GeWindow* window, std::vector<uint32_t>& handles,
+                                       std::vector<GeWindow*>& unregistered) {
+  std::vector<GeWindow*> list;
+  window->CollectDescendants(list);
+  for (GeWindow* w : list) {
+    // Released windows must not be reached through a parent released before them.
+    w->SetParent(nullptr);
+    if (w->GetHandle()) {
+      handles.push_back(w->GetHandle());
+    } else {
+      unregistered.push_back(w);
+    }
+  }
+}
+
+void GeUIModuleImpl::ReleaseHandles(const std::vector<uint32_t>& handles) {
+  // Re-resolved one by one: a release may take others with it.
+  for (uint32_t h : handles) {
+    if (GeWindow* w = GetWindow(h)) ReleaseWindow(w);
+  }
+}
+
+void GeUIModuleImpl::DestroyWindow(GeWindow* window) {
+  if (!window) return;
+  if (GeWindow* parent = window->GetParent()) parent->RemoveChild(window);
+  std::vector<uint32_t> handles;
+  std::vector<GeWindow*> unregistered;
+  GatherDescendants(window, handles, unregistered);
+  const uint32_t own = window->GetHandle();
+  ReleaseHandles(handles);
+  if (own) {
+    if (GeWindow* w = GetWindow(own); w == window) ReleaseWindow(window);
+  }
+}
+
+void GeUIModuleImpl::DestroyWindowByHandle(uint32_t handle) {
+  if (GeWindow* w = GetWindow(handle)) DestroyWindow(w);
+}
+
+void GeUIModuleImpl::DestroyChildWindows(GeWindow* window) {
+  if (!window) return;
+  std::vector<uint32_t> handles;
+  std::vector<GeWindow*> unregistered;
+  GatherDescendants(window, handles, unregistered);
+  // The lists go first: nothing may reach a released child through them.
+  while (window->GetChildCount() > 0) window->RemoveChild(window->GetChild(0));
+  while (window->GetDrawListCount() > 0) window->RemoveFromDrawList(window->GetDrawListChild(0));
+  ReleaseHandles(handles);
+}
+
+void GeUIModuleImpl::AddTopWindow(GeWindow* window) {
+  if (m_pkRootWindow) m_pkRootWindow->AddChild(window);
+}
+
+void GeUIModuleImpl::AddLookNFeel(std::unique_ptr<GeLookNFeel> look) {
+  if (look) m_kLookNFeels[look->GetName()] = std::move(look);
+}
+
+GeLookNFeel* GeUIModuleImpl::FindLookNFeel(const char* name) const {
+  if (!name) return nullptr;
+  auto it = m_kLookNFeels.find(name);
+  return it == m_kLookNFeels.end() ? nullptr : it->second.get();
+}
+
+void GeUIModuleImpl::ClearWindows() {
+  m_kClearingEvent.Raise();
+  DestroyWindow(m_pkRootWindow);
+  m_pkRootWindow = nullptr;
+  m_uiFocusHandle = 0;
+  HideTooltip();
+  SetDraggedGoods(nullptr);
+  m_pkDraggedForm = nullptr;
+  m_uiFocusHandle = 0;
+  m_kClearedEvent.Raise();
+}
+
+std::vector<uint32_t>& GeUIModuleImpl::LoadLayout(std::vector<uint32_t>& handles, const char* fileName) {
+  if (!m_pkRootWindow) {
+    GeWindow* root = CreateWindow("GeRootWindow", "RootWindow");
+    if (root && !GeWindowIsOfType(&GeRootWindow::ms_kClass, root)) {
+      DestroyWindow(root);
+      root = nullptr;
+    }
+    if (root) {
+      RegisterWindow(root, "");
+      root->SetRect(GetScreenRect());
+      m_pkRootWindow = static_cast<GeRootWindow*>(root);
+    }
+    m_uiFocusHandle = 0;
+  }
+  const std::string path = std::string(PathManager::Instance()->GetFolder("Layout")) + (fileName ? fileName : "");
+  if (m_pkLayoutBuilder) m_pkLayoutBuilder->LoadLayoutFile(m_pkRootWindow, path.c_str(), handles);
+  const std::vector<uint32_t> made = handles;
+  for (uint32_t h : made) {
+    GeWindow* w = GetWindow(h);
+    if (!w) continue;
+    if (m_pkRootWindow && (GeWindowIsOfType(&GeForm::ms_kClass, w) || GeWindowIsOfType(&GeUserControl::ms_kClass, w))) {
+      m_pkRootWindow->AddChild(w);
+      w->Relayout(true);
+      w->OnLoaded();
+    } else {
+      DestroyWindow(w);
+    }
+  }
+  return handles;
+}
+
+// ---- focus
+
+void GeUIModuleImpl::SetFocusWindow(uint32_t handle) {
+  if (handle == m_uiFocusHandle) return;
+  if (GeWindow* old = GetWindow(m_uiFocusHandle)) old->OnKillFocus();
+  m_uiFocusHandle = handle;
+  // Resolved again: the old window's handler may have destroyed it.
+  if (GeWindow* now = GetWindow(handle)) {
+    now->OnSetFocus();
+    if (GeWindow* still = GetWindow(handle)) SwitchInputMethod(still->HasFlag(GeWindowFlag::TextInput));
+  } else {
+    if (m_pkRootWindow) m_pkRootWindow->OnKillFocus();
+    SwitchInputMethod(false);
+  }
+}
+
+// ---- messages
+
+bool GeUIModuleImpl::PostUIMessage(uint32_t msg, uint32_t src, uint32_t dest, uint32_t data, uint32_t wParam,
+                                   uint32_t lParam, uint32_t srcForm) {
+  GeUIMSG r;
+  r.Msg = msg;
+  r.SrcWindowId = src;
+  r.DestWindowId = dest;
+  r.MsgData = data;
+  r.wParam = wParam;
+  r.lParam = lParam;
+  r.SrcFormId = srcForm;
+  return m_kPump.Post(r);
+}
+
+int32_t GeUIModuleImpl::SendUIMessage(uint32_t msg, uint32_t src, uint32_t dest, uint32_t data, uint32_t wParam,
+                                      uint32_t lParam, uint32_t srcForm) {
+  if (!m_pfnMessageHandler) return 0;
+  GeUIMSG r;  // one per call: a nested send cannot overwrite the outer record
+  r.Msg = msg;
+  r.SrcWindowId = src;
+  r.DestWindowId = dest;
+  r.MsgData = data;
+  r.wParam = wParam;
+  r.lParam = lParam;
+  r.SrcFormId = srcForm;
+  if (const int32_t handled = m_pfnMessageHandler(r)) return handled;
+  if (GeWindow* w = GetWindow(dest)) return w->OnCommand(r) ? 1 : 0;
+  return 0;
+}
+
+void GeUIModuleImpl::DeliverMessages() {
+  if (!m_pfnMessageHandler) return;
+  GeUIMsgPump::Array& read = m_kPump.ReadArray();
+  for (int32_t i = 0; i < read.count; ++i) {
+    const GeUIMSG r = read.records[i];
+    if (r.DestWindowId != 0) {
+      GeWindow* w = GetWindow(r.DestWindowId);
+      if (!w) continue;
+      if (w->OnCommand(r)) continue;
+    }
+    if (m_pfnMessageHandler) m_pfnMessageHandler(r);
+  }
+  m_kPump.Swap();
+}
+
+uint32_t GeUIModuleImpl::AddMessageText(const char* text) {
+  if (++m_uiNextTextToken == 0) ++m_uiNextTextToken;
+  const uint32_t token = m_uiNextTextToken;
+  m_kMessageTexts[token] = text ? text : "";
+  m_kMessageTextOrder.push_back(token);
+  while (m_kMessageTextOrder.size() > kMessageTextLimit) {
+    m_kMessageTexts.erase(m_kMessageTextOrder.front());
+    m_kMessageTextOrder.pop_front();
+  }
+  return token;
+}
+
+const std::string* GeUIModuleImpl::FindMessageText(uint32_t token) const {
+  auto it = m_kMessageTexts.find(token);
+  return it == m_kMessageTexts.end() ? nullptr : &it->second;
+}
+
+// ---- frame
+
+void GeUIModuleImpl::UpdateAlwaysWindows(float seconds) {
+  const std::vector<uint32_t> handles = m_kAlwaysUpdate;
+  for (uint32_t h : handles) {
+    if (GeWindow* w = GetWindow(h)) w->Update(seconds);
+  }
+}
+
+void GeUIModuleImpl::Update(float seconds) {
+  if (m_pkAssetFactory) m_pkAssetFactory->SweepCaches();
+  DeliverMessages();
+  UpdateAlwaysWindows(seconds);
+  if (m_pkRootWindow) m_pkRootWindow->UpdateWindows(seconds);
+  if (m_pkDefaultTooltip) m_pkDefaultTooltip->Update(seconds);
+  m_fPurgeTimer += seconds;
+  if (m_fPurgeTimer >= 8.0f) {
+    m_fPurgeTimer = 0.0f;
+    if (GeScreenModuleImpl* screen = GeScreenModuleImpl::Peek()) screen->CollectUnusedImagesets();
+  }
+  if (m_pkCursor) m_pkCursor->Animate();
+}
+
+void GeUIModuleImpl::Render() {
+  if (!m_ucEnabled) return;
+  if (GeScreenModule* screen = GeScreenModuleImpl::Peek()) screen->FlushScreenQuads();
+  if (m_pkRootWindow) m_pkRootWindow->Draw();
+  if (m_pkDefaultTooltip) m_pkDefaultTooltip->Draw();
+  if (m_pkCursor) m_pkCursor->DrawMouseImages();
+}
+
+// ---- popup menu, screen, tooltip
+
+uint32_t GeUIModuleImpl::PopupMenu(const std::vector<std::string>&, uint32_t, int32_t, int32_t, int32_t, GeWindow*,
+                                   const char*, int32_t, bool) {
+  // No menu widget exists yet: nothing pops up.
+  return 0;
+}
+
+void GeUIModuleImpl::OnScreenResized() {
+  m_pkDraggedForm = nullptr;
+  if (m_pkRootWindow) {
+    const GeRect r = GetScreenRect();
+    m_pkRootWindow->SetSize(GeSize{r.w, r.h});
+  }
+}
+
+float GeUIModuleImpl::GetScreenScale() const {
+  GeScreenModule* screen = GeScreenModuleImpl::Peek();
+  return screen ? screen->GetScreenScale() : 1.0f;
+}
+
+GeRect GeUIModuleImpl::GetScreenRect() const {
+  GeScreenModule* screen = GeScreenModuleImpl::Peek();
+  return screen ? screen->GetScreenRect() : GeRect{0.0f, 0.0f, 1024.0f, 768.0f};
+}
+
+bool GeUIModuleImpl::HideTooltip() { return m_pkDefaultTooltip && m_pkDefaultTooltip->Hide(); }
+
+void GeUIModuleImpl::ShowTooltipText(const char* text) {
+  if (!m_pkDefaultTooltip || !m_ucTooltipsEnabled) return;
+  m_pkDefaultTooltip->SetTipText(text ? text : "");
+  m_pkDefaultTooltip->Show();
+}
+
+void GeUIModuleImpl::SetDraggedGoods(GeWindow* window) { m_uiDraggedGoods = window ? window->GetHandle() : 0; }
+
+void GeUIModuleImpl::DrawCaret(const GeRect&) {
+  // No caret image is loaded yet (the resource table names none).
+}
+
+int32_t GeUIModuleImpl::DrawMarkerImage(const GeRect&) { return 0; }
+
+NiPointer<NiAVObject> GeUIModuleImpl::RequestAsset(const char* key) {
+  if (!m_pkAssetFactory || !key) return NiPointer<NiAVObject>();
+  return m_pkAssetFactory->GetNifNodeClone(key);
+}
+
+void GeUIModuleImpl::PurgeAssets() {
+  if (m_pkAssetFactory) m_pkAssetFactory->PurgeCaches();
+}

@@ -1,0 +1,36 @@
+// Makes widgets by type name and gives each its handle; the layout builder that turns a layout
+// file into window trees. Least forms: the framework's own types, and layouts that make nothing.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class GeLookNFeel;
+class GeUIModuleImpl;
+class GeWindow;
+
+class GeWindowFactoryRegistry {
+public:
+  using Creator = GeWindow* (*)(const char* name);
+
+  explicit GeWindowFactoryRegistry(GeUIModuleImpl* module);
+  // Replaces a creator of the same type name.
+  void Register(const char* typeName, Creator creator);
+  // The widget of the type with its handle assigned; null for a type no creator serves.
+  GeWindow* CreateWidget(const char* typeName, const char* name);
+  bool HasType(const char* typeName) const;
+
+private:
+  GeUIModuleImpl* m_pkModule;  // not owned
+  std::map<std::string, Creator> m_kCreators;
+};
+
+class GeUILayoutBuilder {
+public:
+  // Fills handles with the top-level windows of the layout file made under root.
+  virtual ~GeUILayoutBuilder() = default;
+  virtual void LoadLayoutFile(GeWindow* root, const char* path, std::vector<uint32_t>& handles);
+  // The module's look-and-feel of that name, null when none.
+  GeLookNFeel* GetLookNFeel(const char* name);
+};
