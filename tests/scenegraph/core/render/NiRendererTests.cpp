@@ -49,7 +49,7 @@ TEST_F(RendererTest, ConstructionBuildsTheStandardMaterial) {
   EXPECT_EQ(material->GetFallbackCount(), NiStandardMaterial::FALLBACK_COUNT);
   ASSERT_EQ(material->GetLibraries().size(), 1u);
   EXPECT_EQ(material->GetLibraries()[0]->GetRefCount(), 1u);  // the renderer's own reference dropped
-  EXPECT_EQ(NiMaterial::GetMaterial(NiInternedString("NiStandardMaterial")), material);
+  EXPECT_EQ(NiMaterial::FindByName(NiInternedString("NiStandardMaterial")), material);
   EXPECT_EQ(renderer->GetDefaultMaterial(), nullptr);
   EXPECT_EQ(renderer->GetFrameState(), 0u);
   EXPECT_FALSE(renderer->IsRenderTargetGroupActive());
@@ -252,11 +252,11 @@ TEST_F(RendererTest, DefaultProgramCacheHandsOnTheSwitchesAndFolder) {
   EXPECT_FALSE(call.locked);
   EXPECT_EQ(call.directory, nullptr);  // an empty folder is passed as none
 
-  NiMaterial::SetProgramDirectory("Shaders\\Generated\\");
+  NiMaterial::SetProgramDirectory("C:\\Shaders\\Generated\\");
   NiRenderer::SetWriteProgramSource(false);
   renderer->SetDefaultProgramCache(material);
   EXPECT_FALSE(renderer->programCache.writeSource);
-  EXPECT_STREQ(renderer->programCache.directory, "Shaders\\Generated\\");
+  EXPECT_STREQ(renderer->programCache.directory, "C:\\Shaders\\Generated\\");
   NiRenderer::SetWriteProgramSource(true);
   NiMaterial::SetProgramDirectory(nullptr);
 }
