@@ -1,9 +1,14 @@
 #include "scenegraph/dx9/renderer/NiDX9FragmentShader.h"
 
+#include <strings.h>
+
+#include <cstring>
+
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/dx9/renderer/NiD3DRenderPass.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgram.h"
+#include "scenegraph/dx9/renderer/NiD3DStage.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
 
 const NiClassTypeInfo NiDX9FragmentShader::ms_RTTI("NiDX9FragmentShader", &NiD3DShader::ms_RTTI);
@@ -50,6 +55,61 @@ bool NiDX9FragmentShader::SetProgram(uint32_t passIndex, NiGPUProgram* program, 
     pass->SetPixelShader(static_cast<NiD3DPixelShader*>(program));
     programKind = 1;
   }
+  return true;
+}
+
+bool NiDX9FragmentShader::AssignTextureStage(uint32_t passIndex, uint32_t& stageIndex, const char* mapName,
+                                             uint32_t index) {
+  NiD3DRenderPass* pass = passIndex < GetPassCount() ? GetPass(passIndex) : nullptr;
+  if (!pass) return false;
+  NiD3DStage* stage = NiD3DStage::CreateStage();
+  if (pass->SetStage(pass->GetStageCount(), stage) != 0) {
+    stage->ReleaseStage();
+    return false;
+  }
+  stageIndex = pass->GetStageCount() - 1;
+
+  static constexpr const char* kStandardMaps[] = {"Base", "Dark", "Detail", "Gloss", "Glow", "Bump", "Normal",
+                                                  "Parallax"};
+  static constexpr struct {
+    const char* name;
+    uint16_t kind;
+  } kEffects[] = {{"ProjectedLight", 10}, {"ProjectedShadow", 9}, {"EnvironmentMap", 8}, {"FogMap", 11}};
+  static constexpr struct {
+    const char* name;
+    uint16_t kind;
+  } kShadows[] = {{"DirShadow", 13}, {"PointShadow", 12}, {"SpotShadow", 14}};
+
+  constexpr uint32_t kSourceMask = 0x0FF00000u;
+  auto setSource = [&](uint32_t bits) { stage->SetTextureSource((stage->GetTextureSource() & ~kSourceMask) | bits); };
+  bool named = false;
+  if (mapName) {
+    for (uint32_t i = 0; i < 8 && !named; ++i) {
+      if (strcasecmp(mapName, kStandardMaps[i]) == 0) {
+        setSource((i + 2) << 20);
+        named = true;
+      }
+    }
+    if (!named && strcasecmp(mapName, "Decal") == 0) {
+      setSource((1u << 24) | (index & 0xFFFF));
+      named = true;
+    }
+    if (!named && strcasecmp(mapName, "Shader") == 0) {
+      setSource((2u << 24) | (index & 0xFFFF));
+      named = true;
+    }
+    for (const auto& effect : kEffects) {
+      if (named || strcasecmp(mapName, effect.name) != 0) continue;
+      stage->SetEffectSource(uint16_t((effect.kind << 8) | (index & 0xFF)));
+      named = true;
+    }
+    for (const auto& shadow : kShadows) {
+      if (named || std::strcmp(mapName, shadow.name) != 0) continue;
+      stage->SetEffectSource(uint16_t((shadow.kind << 8) | (index & 0xFF)));
+      named = true;
+    }
+  }
+  stage->ReleaseStage();
   return true;
 }
 

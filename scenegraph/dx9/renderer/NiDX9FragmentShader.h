@@ -15,8 +15,9 @@ public:
 
   const NiMaterialDescriptor& GetDescriptor() const { return m_kInstanceDescriptor.GetDescriptor(); }
 
-  // What the fragment materials configure so far: passes, their programs and constant maps.
-  // Blending and texture stages are still refused.
+  // What the fragment materials configure so far: passes, their programs, constant maps and
+  // texture stages by map name. Blending is still refused, and stages get their textures only
+  // once the draw-time resolution exists.
   const NiShaderInstanceDescriptor* GetInstanceDescriptor() const override { return &m_kInstanceDescriptor; }
   bool TakesGeneratedPrograms() const override { return true; }
   bool SetApplyPropertyRenderStates(bool apply) override;
@@ -27,6 +28,9 @@ public:
   bool SetProgram(uint32_t passIndex, NiGPUProgram* program, uint32_t& programKind) override;
   // Made on first use; null for another kind or a bad pass.
   NiShaderConstantMapBase* GetConstantMap(uint32_t passIndex, uint32_t programKind) override;
+  // A new stage at the end of the pass reading a texturing-property map ("Base" … "Parallax",
+  // "Decal", "Shader"), a texture effect or a shadow map by name (another name: no source).
+  bool AssignTextureStage(uint32_t passIndex, uint32_t& stageIndex, const char* mapName, uint32_t index) override;
 
 private:
   NiFragmentShaderInstanceDescriptor m_kInstanceDescriptor;
