@@ -265,6 +265,12 @@ TEST_F(FragmentMaterialTest, ProgramCacheChangesAndReleaseKeepTheFailedList) {
   EXPECT_EQ(material_->GetProgramCache(7), nullptr);
   material_->SetProgramCache(replacement, 7);  // ignored
 
+  material_->SetWorkingDirectory("C:\\Work");
+  EXPECT_STREQ(replacement->GetDirectory().c_str(), "C:\\Work");
+  EXPECT_STREQ(pixelCache_->GetDirectory().c_str(), "C:\\Work");
+  material_->SetWorkingDirectory(nullptr);
+  EXPECT_FALSE(replacement->GetDirectory().Exists());
+
   material_->script.createShader = true;
   material_->SetProgramCache(vertexCache_, NiGPUProgramCache::PROGRAM_VERTEX);
   ASSERT_NE(Shader(look_), nullptr);

@@ -241,6 +241,14 @@ TEST_F(RendererTest, BatchFallbacksDrawAtOnceWithTheShapesStates) {
   EXPECT_EQ(renderer->calls, (std::vector<std::string>{"RenderShape", "RenderTristrips"}));
 }
 
+TEST_F(RendererTest, AFragmentMaterialAsksTheCurrentRendererForItsCachesOnlyWhenTold) {
+  NiStandardMaterialPtr quiet = new NiStandardMaterial(nullptr, false);
+  EXPECT_EQ(renderer->programCache.material, nullptr);
+  NiStandardMaterialPtr registered = new NiStandardMaterial(nullptr, true);
+  EXPECT_EQ(renderer->programCache.material, registered.Get());
+  EXPECT_EQ(registered->GetRefCount(), 1u);  // the construction left no reference behind
+}
+
 TEST_F(RendererTest, DefaultProgramCacheHandsOnTheSwitchesAndFolder) {
   NiMaterialPtr material = new niftest::TestMaterial("m");
   renderer->SetDefaultProgramCache(material);
