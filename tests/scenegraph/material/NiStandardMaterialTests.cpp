@@ -466,3 +466,32 @@ TEST_F(StandardMaterialTest, PredefinedResourcesCarryTheirSuffix) {
 }
 
 }  // namespace
+
+namespace {
+
+// Set numbers come from NIF files: a value past a field never spills into its neighbour.
+TEST(StandardDescriptorSetters, OversizedSetsStayInsideTheirFields) {
+  MD m;
+  m.SetMapUVSet(0, 8, false);
+  m.SetMapUVSet(5, 15, false);
+  EXPECT_EQ(m.Get(MD::MAPTRANSFORM00), 0u);
+  EXPECT_EQ(m.Get(MD::MAPUVSET00), 0u);
+  EXPECT_EQ(m.Get(MD::MAPTRANSFORM05), 0u);
+  EXPECT_EQ(m.Get(MD::MAPUVSET05), 7u);
+  EXPECT_EQ(m.GetWord(3), 0u);  // slot 6 untouched
+
+  VD v;
+  v.SetUVSet(0, 8, false);
+  EXPECT_EQ(v.Get(VD::UVSET00TEXOUTPUT), 0u);
+  EXPECT_EQ(v.GetWord(1), 0u);
+
+  PD p;
+  p.SetUVSetForMap(0, 16);
+  p.SetUVSetForMap(4, 31);
+  EXPECT_EQ(p.Get(PD::UVSETFORMAP00), 0u);
+  EXPECT_EQ(p.Get(PD::UVSETFORMAP01), 0u);
+  EXPECT_EQ(p.Get(PD::UVSETFORMAP04), 15u);
+  EXPECT_EQ(p.GetWord(2), 0u);
+}
+
+}  // namespace
