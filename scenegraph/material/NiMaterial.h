@@ -14,7 +14,7 @@ struct NiShaderRegisterEntry;
 class NiMaterial : public NiObject {
   NiDeclareRTTI
 public:
-  // Joins the registry under the name unless a live material holds it already.
+  // Joins the registry under the name.
   explicit NiMaterial(const NiInternedString& name);
   ~NiMaterial() override;
   NiMaterial(const NiMaterial&) = delete;
@@ -28,16 +28,29 @@ public:
   // The shader to draw the geometry with now; null when none can be had.
   virtual NiShader* GetShaderForGeometry(NiGeometry* geometry, const NiSkinInstance* skin, NiPropertyState* properties,
                                          NiDynamicEffectState* effects, uint32_t extraData) = 0;
+  // Drops every shader the material made.
   virtual void ReleaseShaders() {}
   // Fills the list of 16 with the vertex inputs the geometry needs, ended by a usage index of
   // -1. False when the material cannot; a usage index of -2 in the first entry then asks for
   // the inputs the geometry's own data provides.
   virtual bool FillVertexInputs(NiGeometry* geometry, uint32_t extraData, NiShaderRegisterEntry* inputs) = 0;
 
-  // The registered material of that name, or null.
-  static NiMaterial* GetMaterial(const NiInternedString& name);
-  static uint32_t GetMaterialCount();
+  // Hands the folder to the material's program caches; nothing here.
+  virtual void SetWorkingDirectory(const char* directory) {}
 
+  // The registry of live materials by name (37 buckets by the name's handle). A material made
+  // while there is none creates it.
+  static void CreateRegistry();
+  // Forgets every registered material (the materials live on).
+  static void DestroyRegistry();
+  // The registered material of that name, or null (also for a null or empty name).
+  static NiMaterial* FindByName(const NiInternedString& name);
+  static uint32_t GetMaterialCount();
+  // ReleaseShaders on every registered material, bucket by bucket.
+  static void ReleaseAllShaders();
+
+  // Copies at most 259 characters, standardises the separators and makes a relative folder
+  // absolute against the current directory; null empties it.
   static void SetProgramDirectory(const char* directory);
   // Null while the directory is empty.
   static const char* GetProgramDirectory();

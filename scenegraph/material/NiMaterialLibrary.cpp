@@ -44,7 +44,7 @@ const char* NiMaterialLibraryBase::GetNextMaterialName() { return nullptr; }
 NiMaterial* NiMaterialLibraryBase::CreateMaterial(const NiInternedString& name) {
   if (!name.Exists()) return nullptr;
   NiRecursiveLockGuard guard(LibraryLock());
-  if (NiMaterial* existing = NiMaterial::GetMaterial(name)) return existing;
+  if (NiMaterial* existing = NiMaterial::FindByName(name)) return existing;
   // A library may create further materials, or libraries, while the lock is held: walk by
   // index over the list as it stands at each step.
   for (size_t i = 0; i < Libraries().size(); ++i) {

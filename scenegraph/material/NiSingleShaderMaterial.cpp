@@ -50,12 +50,12 @@ void NiSingleShaderMaterial::ReleaseShaders() {
 
 NiMaterial* NiSingleShaderMaterial::GetOrCreate(NiShader* shader, bool keepShader) {
   if (!shader) return nullptr;
-  if (NiMaterial* existing = NiMaterial::GetMaterial(shader->GetName())) return existing;
+  if (NiMaterial* existing = NiMaterial::FindByName(shader->GetName())) return existing;
   return new NiSingleShaderMaterial(shader->GetName(), shader, keepShader);
 }
 
 NiMaterial* NiSingleShaderMaterial::GetOrCreateByName(const char* shaderName, bool preload) {
   NiInternedString name(shaderName);
-  if (NiMaterial* existing = NiMaterial::GetMaterial(name)) return existing;
+  if (NiMaterial* existing = NiMaterial::FindByName(name)) return existing;
   return new NiSingleShaderMaterial(name, shaderName, preload);
 }

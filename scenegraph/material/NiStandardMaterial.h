@@ -1,18 +1,14 @@
-// The renderer's standard material over the standard fragment library. Only what the
-// renderer base needs stands yet: construction over a library, the fallback routines and
-// the standard fragment library.
+// The renderer's standard material over the standard fragment library: it condenses a
+// geometry's skinning, normals, maps, fog, lights, shadows and texture effects into a standard
+// descriptor and plans one pass for it. Its programs come from its program caches.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "scenegraph/material/NiFragmentMaterial.h"
 
 class NiStandardMaterial : public NiFragmentMaterial {
   NiDeclareRTTI
 public:
-  // A routine tried when a shader cannot be made as asked.
-  using Fallback = bool (*)(NiStandardMaterial& material, uint32_t failedPass);
-
   static constexpr uint32_t FALLBACK_COUNT = 9;
   // Program versions: vertex, geometry, pixel.
   static constexpr uint16_t VERTEX_VERSION = 16;
@@ -24,29 +20,47 @@ public:
   ~NiStandardMaterial() override;
 
   // Appends the material's fallback routines; called once, right after construction.
-  virtual void InstallFallbacks();
-  void AddFallback(Fallback routine) { m_kFallbacks.push_back(routine); }
-  uint32_t GetFallbackCount() const { return uint32_t(m_kFallbacks.size()); }
+  void InstallFallbacks() override;
 
-  // Shaders come from the shader generator; until it exists none is made.
-  bool IsShaderUpToDate(NiShader* shader, NiGeometry* geometry, const NiSkinInstance* skin, NiPropertyState* properties,
-                        NiDynamicEffectState* effects, uint32_t extraData) override {
-    return false;
-  }
-  NiShader* GetShaderForGeometry(NiGeometry* geometry, const NiSkinInstance* skin, NiPropertyState* properties,
-                                 NiDynamicEffectState* effects, uint32_t extraData) override {
-    return nullptr;
-  }
   // No inputs of its own yet.
   bool FillVertexInputs(NiGeometry*, uint32_t, NiShaderRegisterEntry*) override { return false; }
 
-  const char* GetDescriptorName() const { return "NiStandardMaterialDescriptor"; }
+  bool GenerateDescriptor(NiGeometry* geometry, const NiSkinInstance* skin, NiPropertyState* properties,
+                          NiDynamicEffectState* effects, NiDescriptorRecord& descriptor) override;
+  // One pass: its vertex and pixel program descriptors; 8 for a descriptor of another kind.
+  uint32_t GeneratePassDescriptors(const NiDescriptorRecord& descriptor, NiRenderPassRecord* passes,
+                                   uint32_t capacity, uint32_t& passCount) override;
+
+  // "g_<name><suffix>", or "g_<name>" for suffix 0.
+  NiMaterialResource* AddPredefinedResource(NiMaterialNode* node, uint32_t predefinedId, uint32_t component,
+                                            uint32_t count, uint32_t suffix) override;
+
+  const char* GetDescriptorName() const { return m_kDescriptorName.c_str(); }
+  bool GetForcePerPixelLighting() const { return m_bForcePerPixelLighting; }
+  bool GetSaturateShading() const { return m_bSaturateShading; }
+  bool GetSaturateTextures() const { return m_bSaturateTextures; }
   // A new library of the standard fragments (version 1).
   static NiMaterialFragmentLibrary* CreateFragmentLibrary();
 
+protected:
+  NiGPUProgram* GenerateGeometryProgram(const NiDescriptorRecord&, NiMaterialResourceArray&) override {
+    return nullptr;
+  }
+  // 4 without a vertex program, plus 1 without a pixel program.
+  uint32_t CheckPassPrograms(NiGPUProgram* vertex, NiGPUProgram* geometry, NiGPUProgram* pixel) override;
+  // The current renderer's fragment shader for the descriptor; null without a renderer.
+  NiShader* CreateShader(const NiDescriptorRecord& descriptor) override;
+  // The shader keeps the declaration its passes are given; nothing to add yet.
+  bool SetupShaderDeclaration(NiShader* shader, const NiDescriptorRecord&, const NiRenderPassRecord*,
+                              uint32_t) override {
+    return shader != nullptr;
+  }
+
 private:
-  std::vector<Fallback> m_kFallbacks;
-  bool m_bAutoCreateCaches;
+  NiInternedString m_kDescriptorName;
+  bool m_bForcePerPixelLighting = false;
+  bool m_bSaturateShading = false;
+  bool m_bSaturateTextures = false;
 };
 
 using NiStandardMaterialPtr = NiPointer<NiStandardMaterial>;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scenegraph/core/system/NiSystem.h"
+#include "bench/scenegraph/material/MaterialBenchStartup.h"
 #include "scenegraph/material/NiHLSLProgramWriter.h"
 #include "scenegraph/material/NiStandardMaterial.h"
 
@@ -146,11 +146,7 @@ struct Graph {
 };
 
 Graph& SharedGraph() {
-  static const bool started = [] {
-    NiSetStartShutdownHooks([] { NiGlobalStringTable::Create(); }, [] { NiGlobalStringTable::Destroy(); });
-    return NiEngineStartup(nullptr);
-  }();
-  (void)started;
+  StartMaterialBenchEngine();
   static Graph graph;
   return graph;
 }

@@ -310,7 +310,7 @@ void NiGeometry::LoadBinary(NiNifStream& stream) {
       stream.ReadValue(extraData);
       if (stream.IsCorrupt()) return;
       if (!name.Exists() || IsSkippedMaterialName(name.c_str())) continue;
-      NiMaterial* material = NiMaterial::GetMaterial(name);
+      NiMaterial* material = NiMaterial::FindByName(name);
       if (!material) material = NiMaterialLibraryBase::CreateMaterial(name);
       AddMaterial(material, extraData);
     }

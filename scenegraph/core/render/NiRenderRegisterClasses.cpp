@@ -156,6 +156,7 @@ void NiRenderCreateDefaults() {
   NiScreenElementPool::Create();
   NiShaderConstantNames::Init();
   NiTextureEffect::InitTypeNames();
+  NiMaterial::CreateRegistry();
 }
 
 void NiRenderInstallTextureDefaults() {
@@ -189,6 +190,7 @@ void NiRenderReleaseDefaults() {
   NiScreenElementPool::Destroy();
   NiShaderConstantNames::Shutdown();
   NiTextureEffect::ShutdownTypeNames();
+  NiMaterial::DestroyRegistry();
 }
 
 const NiInternedString& NiGetRenderPassName(uint32_t index) {

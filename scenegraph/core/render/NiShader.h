@@ -10,9 +10,12 @@
 
 class NiDynamicEffectState;
 class NiGeometry;
+class NiGPUProgram;
 class NiGeometryBufferData;
 class NiPropertyState;
 class NiRenderer;
+class NiShaderConstantMapBase;
+class NiShaderInstanceDescriptor;
 class NiShaderLibraryDesc;
 struct NiShaderRegisterEntry;
 class NiSkinInstance;
@@ -87,6 +90,29 @@ public:
   // Pass count, then passes left.
   virtual uint32_t FirstPass() { return 0; }
   virtual uint32_t NextPass() { return 0; }
+
+  // ---- configuration by the fragment materials; the base refuses every step ----
+  // The description the shader was made for; null for shaders not made by a material.
+  virtual const NiShaderInstanceDescriptor* GetInstanceDescriptor() const { return nullptr; }
+  // Whether passes, programs and constant maps can be given to the shader one by one.
+  virtual bool TakesGeneratedPrograms() const { return false; }
+  virtual bool SetApplyPropertyRenderStates(bool apply) { return false; }
+  // A new pass at the end; its index goes to passIndex.
+  virtual bool AppendPass(uint32_t& passIndex) { return false; }
+  // Blending of a pass: on or off, and each factor either the default or the engine blend code.
+  virtual bool SetAlphaBlending(uint32_t passIndex, bool enable, bool defaultSource, uint32_t source,
+                                bool defaultDestination, uint32_t destination) {
+    return false;
+  }
+  // The program becomes the pass's program of its type, which goes to programKind.
+  virtual bool SetProgram(uint32_t passIndex, NiGPUProgram* program, uint32_t& programKind) { return false; }
+  // The constant map of a pass's program kind (0 vertex, 1 pixel).
+  virtual NiShaderConstantMapBase* GetConstantMap(uint32_t passIndex, uint32_t programKind) { return nullptr; }
+  // A new texture stage of the pass reading the named map or effect; its index goes to stageIndex.
+  virtual bool AssignTextureStage(uint32_t passIndex, uint32_t& stageIndex, const char* mapName, uint32_t index) {
+    return false;
+  }
+  virtual bool EnsureInitialized() { return IsInitialized() || Initialize(); }
 
   const NiInternedString& GetName() const { return m_kName; }
   void SetName(const NiInternedString& name) { m_kName = name; }

@@ -3,7 +3,7 @@
 // object's face culling from its stencil property's draw mode while draw-mode culling is on.
 #pragma once
 #include "scenegraph/dx9/renderer/NiD3DShader.h"
-#include "scenegraph/material/NiMaterialDescriptor.h"
+#include "scenegraph/material/NiFragmentShaderInstanceDescriptor.h"
 
 class NiDX9FragmentShader : public NiD3DShader {
 public:
@@ -13,10 +13,27 @@ public:
   // A copy of the description.
   explicit NiDX9FragmentShader(const NiMaterialDescriptor& descriptor);
 
-  const NiMaterialDescriptor& GetDescriptor() const { return m_kDescriptor; }
+  const NiMaterialDescriptor& GetDescriptor() const { return m_kInstanceDescriptor.GetDescriptor(); }
+
+  // What the fragment materials configure so far: passes, their programs, constant maps and
+  // texture stages by map name. Blending is still refused, and stages get their textures only
+  // once the draw-time resolution exists.
+  const NiShaderInstanceDescriptor* GetInstanceDescriptor() const override { return &m_kInstanceDescriptor; }
+  bool TakesGeneratedPrograms() const override { return true; }
+  bool SetApplyPropertyRenderStates(bool apply) override;
+  using NiD3DShader::AppendPass;
+  bool AppendPass(uint32_t& passIndex) override;
+  // A vertex program (type 0) or pixel program (type 1) of this renderer; other types change
+  // nothing and still succeed. False for a bad pass.
+  bool SetProgram(uint32_t passIndex, NiGPUProgram* program, uint32_t& programKind) override;
+  // Made on first use; null for another kind or a bad pass.
+  NiShaderConstantMapBase* GetConstantMap(uint32_t passIndex, uint32_t programKind) override;
+  // A new stage at the end of the pass reading a texturing-property map ("Base" … "Parallax",
+  // "Decal", "Shader"), a texture effect or a shadow map by name (another name: no source).
+  bool AssignTextureStage(uint32_t passIndex, uint32_t& stageIndex, const char* mapName, uint32_t index) override;
 
 private:
-  NiMaterialDescriptor m_kDescriptor;
+  NiFragmentShaderInstanceDescriptor m_kInstanceDescriptor;
 };
 
 class NiDX9ShadowWriteShader : public NiDX9FragmentShader {

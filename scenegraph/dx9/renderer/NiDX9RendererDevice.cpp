@@ -81,6 +81,7 @@ void NiDX9Renderer::ShutdownDevice() {
   for (NiPixelDataPtr& image : m_aspDefaultImage) image = nullptr;
 
   // Shaders, the extra depth/stencil surfaces, the texture data.
+  NiMaterial::ReleaseAllShaders();
   ReleaseDefaultShaders();
   ReleaseAllD3DShaders();
   NiDX9AdditionalDepthStencilBufferData::ShutdownAll();

@@ -49,7 +49,7 @@ TEST_F(RendererTest, ConstructionBuildsTheStandardMaterial) {
   EXPECT_EQ(material->GetFallbackCount(), NiStandardMaterial::FALLBACK_COUNT);
   ASSERT_EQ(material->GetLibraries().size(), 1u);
   EXPECT_EQ(material->GetLibraries()[0]->GetRefCount(), 1u);  // the renderer's own reference dropped
-  EXPECT_EQ(NiMaterial::GetMaterial(NiInternedString("NiStandardMaterial")), material);
+  EXPECT_EQ(NiMaterial::FindByName(NiInternedString("NiStandardMaterial")), material);
   EXPECT_EQ(renderer->GetDefaultMaterial(), nullptr);
   EXPECT_EQ(renderer->GetFrameState(), 0u);
   EXPECT_FALSE(renderer->IsRenderTargetGroupActive());
@@ -241,6 +241,14 @@ TEST_F(RendererTest, BatchFallbacksDrawAtOnceWithTheShapesStates) {
   EXPECT_EQ(renderer->calls, (std::vector<std::string>{"RenderShape", "RenderTristrips"}));
 }
 
+TEST_F(RendererTest, AFragmentMaterialAsksTheCurrentRendererForItsCachesOnlyWhenTold) {
+  NiStandardMaterialPtr quiet = new NiStandardMaterial(nullptr, false);
+  EXPECT_EQ(renderer->programCache.material, nullptr);
+  NiStandardMaterialPtr registered = new NiStandardMaterial(nullptr, true);
+  EXPECT_EQ(renderer->programCache.material, registered.Get());
+  EXPECT_EQ(registered->GetRefCount(), 1u);  // the construction left no reference behind
+}
+
 TEST_F(RendererTest, DefaultProgramCacheHandsOnTheSwitchesAndFolder) {
   NiMaterialPtr material = new niftest::TestMaterial("m");
   renderer->SetDefaultProgramCache(material);
@@ -252,11 +260,11 @@ TEST_F(RendererTest, DefaultProgramCacheHandsOnTheSwitchesAndFolder) {
   EXPECT_FALSE(call.locked);
   EXPECT_EQ(call.directory, nullptr);  // an empty folder is passed as none
 
-  NiMaterial::SetProgramDirectory("Shaders\\Generated\\");
+  NiMaterial::SetProgramDirectory("C:\\Shaders\\Generated\\");
   NiRenderer::SetWriteProgramSource(false);
   renderer->SetDefaultProgramCache(material);
   EXPECT_FALSE(renderer->programCache.writeSource);
-  EXPECT_STREQ(renderer->programCache.directory, "Shaders\\Generated\\");
+  EXPECT_STREQ(renderer->programCache.directory, "C:\\Shaders\\Generated\\");
   NiRenderer::SetWriteProgramSource(true);
   NiMaterial::SetProgramDirectory(nullptr);
 }

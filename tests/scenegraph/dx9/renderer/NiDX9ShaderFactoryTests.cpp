@@ -18,6 +18,7 @@
 
 namespace {
 
+namespace pt = platform::test;
 using dx9test::ShaderReport;
 using dx9test::ShaderReports;
 
