@@ -122,14 +122,33 @@ uint32_t Integers(const C& c) {
   });
 }
 
-// A float scaled by 255 and rounded to the nearest byte value (ties to even), within lo..hi
-// first; NaN 0, negative results 0.
-uint8_t RoundedByte(float value, float lo, float hi) {
-  if (!(value == value)) return 0;
-  if (value < lo) value = lo;
-  if (value > hi) value = hi;
-  const float scaled = std::nearbyintf(value * 255.0f);
-  return scaled <= 0.0f ? 0 : uint8_t(scaled);
+// A float scaled by 255, saturated to 0..255 (NaN 0) and rounded to the nearest integer, ties
+// to even: adding and taking away 2^23 rounds a value below 2^23 that way.
+inline uint8_t UnitToByte(float value) {
+  float scaled = value * 255.0f;
+  scaled = scaled > 0.0f ? scaled : 0.0f;
+  scaled = scaled < 255.0f ? scaled : 255.0f;
+  return uint8_t(int32_t((scaled + 8388608.0f) - 8388608.0f));
+}
+
+// Four bytes from the source's first Have floats; the bytes it lacks take `pad`.
+template <uint32_t Have>
+uint32_t FloatBytes(const C& c, uint8_t fill, const uint8_t (&pad)[4]) {
+  const uint8_t padding[4] = {pad[0], pad[1], pad[2], pad[3]};
+  return Run(c, Have * 4, 4, fill, [&](const uint8_t* in, uint8_t* out) {
+    for (uint32_t k = 0; k < 4; ++k) out[k] = k < Have ? UnitToByte(Read<float>(in, k)) : padding[k];
+  });
+}
+
+uint32_t FloatBytesOf(const C& c, uint8_t fill, const uint8_t (&pad)[4]) {
+  if (ByteCount(c.destinationType) == 0) return 0;
+  switch (Min(C::ComponentsOf(c.sourceFormat), 4)) {
+    case 0: return FloatBytes<0>(c, fill, pad);
+    case 1: return FloatBytes<1>(c, fill, pad);
+    case 2: return FloatBytes<2>(c, fill, pad);
+    case 3: return FloatBytes<3>(c, fill, pad);
+    default: return FloatBytes<4>(c, fill, pad);
+  }
 }
 
 // RGBA bytes in memory from byte components: missing colour channels 0, alpha 255.
@@ -199,22 +218,15 @@ uint32_t Byte4FromFloat(const NiVertexConversion& c) { return Integers<uint8_t, 
 uint32_t Byte4NFromInt8(const NiVertexConversion& c) { return Integers<uint8_t, int8_t>(c); }
 
 uint32_t Byte4NFromFloat(const NiVertexConversion& c) {
-  if (ByteCount(c.destinationType) == 0) return 0;
-  const uint32_t have = Min(C::ComponentsOf(c.sourceFormat), 4);
-  return Run(c, have * 4, 4, 0, [&](const uint8_t* in, uint8_t* out) {
-    for (uint32_t k = 0; k < 4; ++k) out[k] = k < have ? RoundedByte(Read<float>(in, k), -1.0f, 1.0f) : 0xFF;
-  });
+  // Values clamp to -1..1; UBYTE4N holds 0..1, so negative ones give 0.
+  static constexpr uint8_t kPad[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+  return FloatBytesOf(c, 0, kPad);
 }
 
 uint32_t ColorRGBAFromFloat(const NiVertexConversion& c) {
-  if (ByteCount(c.destinationType) == 0) return 0;
-  const uint32_t have = Min(C::ComponentsOf(c.sourceFormat), 4);
-  return Run(c, have * 4, 4, 0xFF, [&](const uint8_t* in, uint8_t* out) {
-    for (uint32_t k = 0; k < 4; ++k) {
-      // Bytes cannot hold values outside 0..255: those saturate.
-      out[k] = k < have ? RoundedByte(Read<float>(in, k), 0.0f, 1.0f) : (k == 3 ? 0xFF : 0);
-    }
-  });
+  // Bytes cannot hold values outside 0..1: those saturate. Alpha 1 without a fourth float.
+  static constexpr uint8_t kPad[4] = {0, 0, 0, 0xFF};
+  return FloatBytesOf(c, 0xFF, kPad);
 }
 
 uint32_t ColorRGBAFromInt8(const NiVertexConversion& c) { return ColorBytes<int8_t>(c, 1, false); }
