@@ -405,7 +405,7 @@ TEST_F(D3D10ProgramsTest, ProgramsFromCompiledCodeHoldTheirDeviceShader) {
 
 TEST_F(D3D10GeometryShaderTest, StreamOutputDeclarationKeepsACopyOfTheEntries) {
   NiPointer<NiD3D10GeometryShader> program = new NiD3D10GeometryShader(nullptr, nullptr);
-  D3D10_SO_DECLARATION_ENTRY entries[3] = {{"A", 0, 0, 4, 0}, {"B", 0, 0, 3, 1}, {"C", 2, 1, 2, 0}};
+  D3D10_SO_DECLARATION_ENTRY entries[4] = {{"A", 0, 0, 4, 0}, {"B", 0, 0, 3, 1}, {"C", 2, 1, 2, 0}, {"D", 0, 0, 1, 0}};
   program->SetStreamOutputDeclaration(entries, 3, 36);
   ASSERT_NE(program->GetStreamOutputDeclaration(), nullptr);
   EXPECT_EQ(program->GetStreamOutputDeclaration()[2].SemanticIndex, 2u);
