@@ -10,8 +10,6 @@ void NiCollisionStartup() {}
 void NiCollisionShutdown() {}
 void EffectShaderLibraryStart() {}
 void EffectShaderLibraryStop() {}
-void D3D10ShaderSupportStartup() {}
-void D3D10ShaderSupportShutdown() {}
 
 namespace {
 

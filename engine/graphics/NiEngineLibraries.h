@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "scenegraph/animation/NiAnimationRegisterClasses.h"
+#include "scenegraph/d3d10/NiD3D10ShaderSupport.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderSystem.h"
 
 void NiParticleRegisterClasses();
@@ -16,8 +17,6 @@ void NiCollisionShutdown();
 
 void EffectShaderLibraryStart();
 void EffectShaderLibraryStop();
-void D3D10ShaderSupportStartup();
-void D3D10ShaderSupportShutdown();
 
 // Registers the six pairs in their order, once per process (later calls find them and do
 // nothing). False, registering none, when the engine's library table cannot take all six.

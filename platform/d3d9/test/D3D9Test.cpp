@@ -229,6 +229,16 @@ std::vector<std::string> D3D9LiveObjects() {
 
 uint32_t D3D9ObjectId(const void* object) { return ObjectIdOf(object); }
 
+std::vector<uint8_t> D3D9SurfaceMemory(IDirect3DSurface9* surface, uint32_t& pitch) {
+  pitch = 0;
+  Object* object = FindObject(surface);
+  if (!object || object->Kind() != ObjectKind::Surface) return {};
+  auto* s = static_cast<Surface*>(object);
+  if (Device* device = s->OwnerDevice()) device->BeforeCpuAccess(*s);
+  pitch = s->Layout().pitch;
+  return std::vector<uint8_t>(s->Bits(), s->Bits() + s->Layout().bytes);
+}
+
 void SetD3D9NullMode(bool on) { Ctl().nullMode = on; }
 
 void SetD3D9PitchAlignment(uint32_t bytes) {

@@ -76,6 +76,10 @@ uint32_t D3D9ObjectId(const void* object);
 // ---- benchmarks: no checks, no counters, logs or draw records; state is still kept.
 void SetD3D9NullMode(bool on);
 
+// The memory a surface holds (rows at its pitch, which comes back in pitch), read as the device
+// sees it, whatever its pool; empty for an object that is not a surface.
+std::vector<uint8_t> D3D9SurfaceMemory(IDirect3DSurface9* surface, uint32_t& pitch);
+
 // ---- surface memory: pitches of uncompressed formats are row bytes rounded up to this (a power
 // of two), for surfaces created from now on.
 void SetD3D9PitchAlignment(uint32_t bytes);

@@ -18,7 +18,6 @@ NiImplementRTTI(NiSourceCubeMap, NiSourceTexture);
 NiImplementCreate(NiSourceCubeMap)
 NiImplementRTTI(NiRenderedTexture, NiTexture);
 NiImplementRTTI(NiRenderedCubeMap, NiRenderedTexture);
-NiImplementRTTI(NiDynamicTexture, NiTexture);
 
 namespace {
 
@@ -526,12 +525,16 @@ void NiSourceCubeMap::GetViewerStrings(NiViewerTextArray* strings) {
 
 // ---- NiRenderedTexture ----------------------------------------------------------------------
 
+bool NiTexture::RendererTakesSize(const NiRenderer* renderer, uint32_t width, uint32_t height) {
+  auto powerOfTwo = [](uint32_t v) { return v != 0 && (v & (v - 1)) == 0; };
+  if (powerOfTwo(width) && powerOfTwo(height)) return true;
+  return renderer &&
+         (renderer->GetFlags() & (NiRenderer::CAPS_NONPOW2_TEXT | NiRenderer::CAPS_NONPOW2_CONDITIONAL_TEXT)) != 0;
+}
+
 NiRenderedTexture* NiRenderedTexture::Create(uint32_t width, uint32_t height, NiRenderer* renderer,
                                              const FormatPrefs& prefs, uint32_t createArg) {
-  if (!renderer) return nullptr;
-  auto powerOfTwo = [](uint32_t v) { return v != 0 && (v & (v - 1)) == 0; };
-  const bool anySize = (renderer->GetFlags() & (NiRenderer::CAPS_NONPOW2_TEXT | NiRenderer::CAPS_NONPOW2_CONDITIONAL_TEXT)) != 0;
-  if (!anySize && (!powerOfTwo(width) || !powerOfTwo(height))) return nullptr;
+  if (!renderer || !RendererTakesSize(renderer, width, height)) return nullptr;
   NiRenderedTexture* texture = new NiRenderedTexture;
   texture->m_kFormatPrefs = prefs;
   texture->m_spBuffer = Ni2DBuffer::Create(width, height);
@@ -547,7 +550,7 @@ void NiRenderedTexture::GetViewerStrings(NiViewerTextArray* strings) {
   strings->Add(NiGetViewerTitle(ms_RTTI.GetName()));
 }
 
-// ---- NiRenderedCubeMap, NiDynamicTexture -----------------------------------------------------
+// ---- NiRenderedCubeMap -----------------------------------------------------
 
 NiRenderedCubeMap* NiRenderedCubeMap::Create(uint32_t size, NiRenderer* renderer, const FormatPrefs& prefs) {
   if (!renderer || size == 0) return nullptr;
@@ -566,19 +569,4 @@ void NiRenderedCubeMap::DropFaceBufferData() {
   for (Ni2DBufferPtr& face : m_aspFaces) {
     if (face) face->SetRendererData(nullptr);
   }
-}
-
-NiDynamicTexture* NiDynamicTexture::Create(uint32_t width, uint32_t height, NiRenderer* renderer,
-                                           const FormatPrefs& prefs, bool tiled) {
-  if (!renderer || width == 0 || height == 0) return nullptr;
-  NiDynamicTexture* texture = new NiDynamicTexture;
-  texture->m_kFormatPrefs = prefs;
-  texture->m_uiWidth = width;
-  texture->m_uiHeight = height;
-  texture->m_bTiled = tiled;
-  if (!renderer->CreateDynamicTextureData(texture)) {
-    delete texture;
-    return nullptr;
-  }
-  return texture;
 }

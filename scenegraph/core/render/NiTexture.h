@@ -99,6 +99,10 @@ public:
 protected:
   NiTexture();
 
+  // Whether the renderer can make a texture of the size: powers of two always, other sizes when
+  // it reports non-power-of-two support.
+  static bool RendererTakesSize(const NiRenderer* renderer, uint32_t width, uint32_t height);
+
   FormatPrefs m_kFormatPrefs;
   RendererData* m_pkRendererData = nullptr;
 
@@ -255,23 +259,3 @@ protected:
 };
 
 using NiRenderedCubeMapPtr = NiPointer<NiRenderedCubeMap>;
-
-// Least form: a texture the application writes each frame through the renderer's lock.
-class NiDynamicTexture : public NiTexture {
-  NiDeclareRTTI
-public:
-  // Null without a renderer or when the renderer refuses (a tiled texture, for one).
-  static NiDynamicTexture* Create(uint32_t width, uint32_t height, NiRenderer* renderer,
-                                  const FormatPrefs& prefs = FormatPrefs(), bool tiled = false);
-  uint32_t GetWidth() const override { return m_uiWidth; }
-  uint32_t GetHeight() const override { return m_uiHeight; }
-  bool GetTiled() const { return m_bTiled; }
-
-protected:
-  NiDynamicTexture() = default;
-  uint32_t m_uiWidth = 0;
-  uint32_t m_uiHeight = 0;
-  bool m_bTiled = false;
-};
-
-using NiDynamicTexturePtr = NiPointer<NiDynamicTexture>;

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "scenegraph/core/render/NiDynamicTexture.h"
 #include "scenegraph/dx9/renderer/NiDX9TextureData.h"
 
 class NiDX9DynamicTextureData : public NiDX9TextureData {

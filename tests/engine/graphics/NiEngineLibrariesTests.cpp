@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 #include "engine/graphics/NiEngineLibraries.h"
+#include "scenegraph/d3d10/D3D10ProgramFactory.h"
+#include "scenegraph/d3d10/NiD3D10ConverterTable.h"
+#include "scenegraph/d3d10/NiD3D10ShaderFactory.h"
 #include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderDeclaration.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
@@ -40,6 +43,21 @@ TEST(EngineStartupTest, ShaderSystemListsTheDisplayFormatsAndConversionsUntilItS
   NiD3DShaderSystem::Shutdown();
   EXPECT_TRUE(NiDX9SystemInfo::GetDisplayFormats().empty());
   EXPECT_FALSE(NiD3DShaderDeclaration::AreConversionsInitialized());
+}
+
+TEST(EngineStartupTest, TheDirect3D10FactoryStandsBesideTheCurrentDX9OneUntilShutdown) {
+  ASSERT_TRUE(NiRegisterEngineLibraries());
+  ASSERT_TRUE(NiEngineStartup(nullptr));
+  ASSERT_NE(NiShaderFactory::GetInstance(), nullptr);
+  EXPECT_STREQ(NiShaderFactory::GetInstance()->GetRendererName(), "DX9");
+  ASSERT_NE(NiD3D10ShaderFactory::Get(), nullptr);
+  EXPECT_STREQ(NiD3D10ShaderFactory::Get()->GetRendererString(), "D3D10");
+  EXPECT_TRUE(NiD3D10ConverterTable::Exists());
+  NiEngineShutdown();
+  EXPECT_EQ(NiD3D10ShaderFactory::Get(), nullptr);
+  EXPECT_EQ(D3D10ProgramFactory::GetInstance(), nullptr);
+  EXPECT_FALSE(NiD3D10ConverterTable::Exists());
+  EXPECT_EQ(NiShaderFactory::GetInstance(), nullptr);
 }
 
 TEST(EngineStartupTest, AFullLibraryTableIsAnError) {

@@ -405,7 +405,7 @@ TEST_F(TextureKindTest, DynamicTexturesOwnOneOrTwoTexturesAsTheDeviceAllows) {
     NiDX9Renderer* r = Make(profile);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->GetDynamicTexturesCapable(), capable);
-    NiDynamicTexturePtr dynamic = NiDynamicTexture::Create(16, 8, r);
+    NiDynamicTexturePtr dynamic = NiDynamicTexture::Create(16, 8);
     ASSERT_NE(dynamic, nullptr);
     auto* data = KindData<NiDX9DynamicTextureData>(dynamic);
     ASSERT_NE(data, nullptr);
@@ -445,12 +445,12 @@ TEST_F(TextureKindTest, DynamicTexturesOwnOneOrTwoTexturesAsTheDeviceAllows) {
 
     // Tiled textures are refused.
     pt::ClearDebugOutput();
-    EXPECT_EQ(NiDynamicTexture::Create(16, 8, r, NiTexture::FormatPrefs(), true), nullptr);
+    EXPECT_EQ(NiDynamicTexture::Create(16, 8, NiTexture::FormatPrefs(), true), nullptr);
     EXPECT_NE(pt::DebugOutput().find("NiDX9DynamicTextureData Failed> Can not create a tiled dynamic texture.\n"),
               std::string::npos);
     // A second texture that cannot be made leaves nothing behind.
     pt::D3D9FailNth(pt::D3D9Fail::CreateTexture, capable ? 1 : 2);
-    EXPECT_EQ(NiDynamicTexture::Create(16, 8, r), nullptr);
+    EXPECT_EQ(NiDynamicTexture::Create(16, 8), nullptr);
     EXPECT_NE(pt::DebugOutput().find("NiDX9DynamicTextureData::CreateSurf> Failed CreateImageSurface - "),
               std::string::npos);
     dynamic = nullptr;
@@ -539,7 +539,7 @@ TEST_F(TextureKindTest, PrecachingAndFormatIndicesPerKind) {
   NiSourceTexturePtr other = NiSourceTexture::Create(new NiPixelData(8, 8, NiPixelFormatDesc::RGBA32));
   NiSourceTexture::SetUsePreloading(true);
   NiRenderedTexturePtr target = NiRenderedTexture::Create(16, 16, r);
-  NiDynamicTexturePtr dynamic = NiDynamicTexture::Create(16, 16, r);
+  NiDynamicTexturePtr dynamic = NiDynamicTexture::Create(16, 16);
   ASSERT_TRUE(source && other && target && dynamic);
   NiTexturePtr sized = new KindSizedTexture(8, 8);
 
@@ -576,8 +576,8 @@ TEST_F(TextureKindTest, TwoResetsRebuildTheDefaultPoolAndLeaveManagedTexturesAlo
   ASSERT_TRUE(r->CreateSourceCubeMapData(sky));
   NiRenderedTexturePtr target = NiRenderedTexture::Create(32, 32, r);
   NiRenderedCubeMapPtr cube = NiRenderedCubeMap::Create(16, r);
-  NiDynamicTexturePtr dynamic = NiDynamicTexture::Create(16, 16, r);
-  NiDynamicTexturePtr doomed = NiDynamicTexture::Create(8, 8, r);
+  NiDynamicTexturePtr dynamic = NiDynamicTexture::Create(16, 16);
+  NiDynamicTexturePtr doomed = NiDynamicTexture::Create(8, 8);
   ASSERT_TRUE(source && target && cube && dynamic && doomed);
   NiTexture::RendererData* const sourceData = source->GetRendererData();
   IDirect3DBaseTexture9* const sourceTexture = KindData<NiDX9TextureData>(source)->GetD3DTexture();
