@@ -6,6 +6,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/screen/GeCanvas.h"
 #include "engine/screen/GeFont.h"
+#include "engine/screen/GeScreenObject.h"
 #include "ui/framework/GeForm.h"
 #include "ui/framework/GeLookNFeel.h"
 #include "ui/framework/GeRootWindow.h"
@@ -39,16 +40,6 @@ GeRect RoundRect(const GeRect& r) {
   return GeRect{RoundPlacement(r.x), RoundPlacement(r.y), RoundPlacement(r.w), RoundPlacement(r.h)};
 }
 
-// The overlap of two rectangles; all zero when they do not overlap.
-GeRect IntersectRects(const GeRect& a, const GeRect& b) {
-  const float left = std::max(a.x, b.x);
-  const float top = std::max(a.y, b.y);
-  const float right = std::min(a.x + a.w, b.x + b.w);
-  const float bottom = std::min(a.y + a.h, b.y + b.h);
-  if (!(right > left) || !(bottom > top)) return GeRect{};
-  return GeRect{left, top, right - left, bottom - top};
-}
-
 GeUIModuleImpl* Module() { return GeUIModuleImpl::Peek(); }
 
 bool IsSelfOrDescendant(const GeWindow* ancestor, const GeWindow* w) {
@@ -61,14 +52,7 @@ bool IsSelfOrDescendant(const GeWindow* ancestor, const GeWindow* w) {
 }  // namespace
 
 void GeAnimationControlObject::ScaleRectAbout(const GeUIAnimTransform& t, GeRect& r) {
-  r.w *= t.scale;
-  r.h *= t.scale;
-  r.x = t.centerX + (r.x - t.centerX + t.offsetX) * t.scale;
-  r.y = t.centerY + (r.y - t.centerY + t.offsetY) * t.scale;
-  r.x = std::floor(r.x + 0.001f);
-  r.y = std::floor(r.y + 0.001f);
-  r.w = std::floor(r.w + 0.001f);
-  r.h = std::floor(r.h + 0.001f);
+  GeScaleRectAbout(GeQuadTransform{t.centerX, t.centerY, t.offsetX, t.offsetY, t.factor, t.scale}, r);
 }
 
 GeWindow::GeWindow(const char* name) : m_kName(name ? name : "") {
@@ -394,9 +378,9 @@ void GeWindow::RecalcLayout() {
   m_kCanvasRect = GeRect{canvas.x, canvas.y, m_fWidth, m_fHeight};
   m_kScreenRect = GeRect{screen.x, screen.y, m_fWidth, m_fHeight};
   if (m_pkParent && !HasFlag(GeWindowFlag::NotClip)) {
-    m_kClippedFrameRect = IntersectRects(m_kFrameRect, m_pkParent->m_kClippedFrameRect);
-    m_kClippedCanvasRect = IntersectRects(m_kCanvasRect, m_pkParent->m_kClippedCanvasRect);
-    m_kClippedScreenRect = IntersectRects(m_kScreenRect, m_pkParent->m_kClippedScreenRect);
+    m_kClippedFrameRect = GeRect::Intersect(m_kFrameRect, m_pkParent->m_kClippedFrameRect);
+    m_kClippedCanvasRect = GeRect::Intersect(m_kCanvasRect, m_pkParent->m_kClippedCanvasRect);
+    m_kClippedScreenRect = GeRect::Intersect(m_kScreenRect, m_pkParent->m_kClippedScreenRect);
   } else {
     m_kClippedFrameRect = m_kFrameRect;
     m_kClippedCanvasRect = m_kCanvasRect;

@@ -139,10 +139,20 @@ void NiGlobalStringTable::IncRefCount(Handle handle) {
 
 void NiGlobalStringTable::DecRefCount(Handle handle) {
   if (!handle) return;
-  const unsigned int bucket = GetBucket(handle);
-  if (Count(handle).fetch_sub(1, std::memory_order_acq_rel) - 1 == 1 && g_table) {
-    g_table->RemoveString(handle, bucket);
+  std::atomic_ref<int32_t> count = Count(handle);
+  // Above two references the count cannot reach the table's own by this release.
+  int32_t seen = count.load(std::memory_order_acquire);
+  while (seen > 2) {
+    if (count.compare_exchange_weak(seen, seen - 1, std::memory_order_acq_rel)) return;
   }
+  if (!g_table) {
+    count.fetch_sub(1, std::memory_order_acq_rel);
+    return;
+  }
+  // The last release and the removal happen under the table lock, where AddString takes its
+  // references, so no second release can reach a freed entry.
+  NiRecursiveLockGuard guard(g_table->m_lock);
+  if (count.fetch_sub(1, std::memory_order_acq_rel) - 1 == 1) g_table->RemoveString(handle, GetBucket(handle));
 }
 
 NiGlobalStringTable::Handle NiGlobalStringTable::AddString(const char* text) {

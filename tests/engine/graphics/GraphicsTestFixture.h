@@ -14,6 +14,7 @@
 #include "engine/graphics/NiEngineLibraries.h"
 #include "platform/d3d9/test/D3D9Test.h"
 #include "platform/win32/PlatformTest.h"
+#include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/stream/NiFile.h"
 #include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
@@ -32,8 +33,10 @@ protected:
   void SetUp() override {
     NiFile::SetCreateHook(nullptr);
     NiFile::SetAccessHook(nullptr);
+    // As the engine-core module starts it before graphics, with the render library's defaults.
+    NiRenderInstallStartupHooks();
     ASSERT_TRUE(NiRegisterEngineLibraries());
-    ASSERT_TRUE(NiEngineStartup(nullptr));  // the engine-core module starts it before graphics
+    ASSERT_TRUE(NiEngineStartup(nullptr));
     pt::ResetD3D9();
     pt::ResetWindowSystem();
     pt::ClearDllOverrides();

@@ -66,9 +66,6 @@ protected:
     GeScreenModuleImpl::DestroyInstance();
     GeReleaseScreenQuadResources();
     GeEffectFileList::Get().Clear();
-    // The engine's shutdown leaves the error images of missing files behind, freed with its memory,
-    // for the next renderer to release again: let them go while they live.
-    NiTexture::ReleaseErrorImages();
     GraphicsFixture::TearDown();
   }
   // The renderer at 640 x 480 with the shared buffers made, inside a frame with the screen-space

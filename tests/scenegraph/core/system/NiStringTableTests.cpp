@@ -226,4 +226,20 @@ TEST_F(EngineTest, TwoThreadsInternAndReleaseTheSameNames) {
   EXPECT_EQ(TotalEntries(), before + 1);  // every bone name was released
 }
 
+// One name interned and released by four threads at once: the last release of one thread and
+// a new reference of another must never both free the entry.
+TEST_F(EngineTest, ReleasingTheLastReferenceRacesANewOne) {
+  const unsigned int before = TotalEntries();
+  auto work = [] {
+    for (int round = 0; round < 20000; ++round) {
+      NiInternedString name("Race");
+      ASSERT_EQ(name.GetLength(), 4u);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back(work);
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(TotalEntries(), before);
+}
+
 }  // namespace
