@@ -27,6 +27,8 @@ public:
   // the next Update.
   bool IsJumped() const { return m_jumped != 0; }
   bool IsFarMoved() const { return m_farMoved != 0; }
+  void ClearJumped() { m_jumped = 0; }
+  void ClearFarMoved() { m_farMoved = 0; }
   // Places the camera behind the target at the current distance.
   void Update(float dt);
   // True when the wheel event was taken.

@@ -59,7 +59,7 @@ protected:
     scene->SetClock([] { return g_testTime; }, [] { return g_testScale; });
     reader = std::make_unique<MapDescriptionReader>();
     SetCurrentMapEnvironment(nullptr);
-    PutTown(gmcfwrite::GmcfWriter().MapInfo(6400.0f, 3200.0f, 100.0f));
+    PutTown(gmcfwrite::GmcfWriter().MapInfo(6400.0f, 3200.0f, 100.0f).ChunkCount(4));
     Journal().clear();
   }
   void TearDown() override {
@@ -586,7 +586,7 @@ TEST_F(SceneTest, AreaFlagsAndDeepWater) {
   PutTown(gmcfwrite::GmcfWriter()
               .AreaFlags(2, 2, {1, 2, 3, 4})
               .WaterHeights(2, 1, {100.0f, 0.0f})
-              .MapInfo(512.0f, 64.0f, 100.0f));
+              .MapInfo(512.0f, 64.0f, 100.0f).ChunkCount(64));
   GeSceneMapImpl* map = LoadTown();
   ASSERT_NE(map, nullptr);
   EXPECT_FALSE(map->SetAreaFlags(3, 3, std::vector<uint8_t>(4))) << "size mismatch";
@@ -827,7 +827,7 @@ TEST_F(SceneLightTest, LoadedMapLightsComeFromTheCellInGridOrder) {
     return l;
   };
   PutTown(gmcfwrite::GmcfWriter()
-              .MapInfo(200.0f, 100.0f, 50.0f)
+              .MapInfo(200.0f, 100.0f, 50.0f).ChunkCount(4)
               .LightsWithGrid({light(150, 150, 100), light(160, 150, 100), light(170, 150, 100), light(150, 150, 1.0f)},
                               2, {{0}, {}, {}, {2, 9, 3, 0, 1}}));
   GeSceneMapImpl* map = LoadTown();
