@@ -28,6 +28,7 @@
 #include "scenegraph/core/scene/NiMath.h"
 #include "tests/engine/graphics/GraphicsTestFixture.h"
 #include "tests/engine/scene/SceneTestSupport.h"
+#include "tests/support/ChunkWriter.h"
 
 namespace {
 
@@ -850,6 +851,39 @@ TEST_F(SceneLightTest, TheEffectOptionSetsTheStaticLightLimit) {
     options->SetOption(13, value);
     EXPECT_EQ(GetStaticLightLimit(), limit) << value;
   }
+}
+
+TEST_F(SceneDrawTest, AStreamedMapDrawsOnlyTheClearColour) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  gmcfwrite::GmcfWriter w;
+  w.MapInfo(6400.0f, 3200.0f, 100.0f).Heights(65, 65, std::vector<float>(65 * 65, 10.0f));
+  for (int32_t r = 0; r < 2; ++r)
+    for (int32_t c = 0; c < 2; ++c) w.Chunk(chunkwrite::FullChunk(c, r, 3200.0f));
+  PutTown(w);
+  const GeColor clear{0.125f, 0.5f, 0.25f, 1.0f};
+  Module()->SetClearColor(clear);
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  FakeActor* hero = MakeActor("hero", {1600.0f, 1600.0f, 10.0f});
+  scene->SetFocusActor(hero);
+  scene->Update(0.1f);  // the new target is a jump: the window loads in this frame
+  GeMapChunkGrid* grid = map->GetChunkGrid();
+  ASSERT_NE(grid, nullptr);
+  for (int32_t r = 0; r < 2; ++r)
+    for (int32_t c = 0; c < 2; ++c) ASSERT_NE(grid->GetChunk(r, c), nullptr) << r << "," << c;
+  float h = 0.0f;
+  EXPECT_TRUE(map->GetHeight(1000.0f, 5000.0f, h));
+  Take();
+  Shot shot;
+  ASSERT_TRUE(DrawFrame(shot));
+  size_t other = 0;
+  for (uint32_t y = 0; y < shot.height; ++y)
+    for (uint32_t x = 0; x < shot.width; ++x) {
+      const uint8_t* p = shot.At(x, y);
+      auto near = [](uint8_t actual, float expected) { return std::abs(int(actual) - expected * 255.0f) <= 3.0f; };
+      if (!near(p[2], clear.r) || !near(p[1], clear.g) || !near(p[0], clear.b)) ++other;
+    }
+  EXPECT_EQ(other, 0u) << "the pick nodes are never drawn";
 }
 
 }  // namespace
