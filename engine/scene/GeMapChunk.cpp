@@ -7,6 +7,7 @@
 
 #include "engine/entity/GeEntity.h"
 #include "engine/fs/GeFileSystem.h"
+#include "engine/fs/ndls/GeFileMgrNdls.h"
 #include "engine/loader/GeFactoryModule.h"
 #include "engine/scene/GeMapRecordReader.h"
 #include "engine/scene/GeScene.h"
@@ -403,13 +404,16 @@ void GeMapChunkGrid::Update(float dt) {
   if (m_unloadPending) UnloadFar();
   const GeViewRadii& radii = ViewRadii();
   const int32_t centreRow = m_centreRow, centreColumn = m_centreColumn;
+  const GeFileMgrNdls* downloads = GeFileMgrNdls::Peek();
+  const bool downloading = downloads && downloads->IsRunning();
   ForLoaded(radii.farCount, [&](GeMapChunk& chunk) {
     const float dx = p.x - (float(chunk.m_column) + 0.5f) * size;
     const float dy = p.y - (float(chunk.m_row) + 0.5f) * size;
     const float d = std::sqrt(dx * dx + dy * dy);
     chunk.SetFar(GeMapChunk::kModels, d >= size * float(radii.modelLodCount));
     chunk.SetFar(GeMapChunk::kTerrain, d >= size * float(radii.terrainLodCount));
-    const bool near = std::abs(chunk.m_row - centreRow) <= 1 && std::abs(chunk.m_column - centreColumn) <= 1;
+    const bool near =
+        std::abs(chunk.m_row - centreRow) <= 1 && std::abs(chunk.m_column - centreColumn) <= 1 && downloading;
     chunk.Update(dt, m_time, near);
   });
 }
