@@ -1,5 +1,7 @@
 #include "engine/scene/GeChunkGroundPick.h"
 
+#include <windows.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
