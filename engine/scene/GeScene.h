@@ -11,6 +11,7 @@
 
 #include "base/GeTypes.h"
 #include "engine/entity/GeEntity.h"
+#include "engine/scene/GeMapChunk.h"
 #include "engine/scene/GeMapHeightData.h"
 #include "engine/scene/GeMapStaticLight.h"
 #include "engine/scene/GeSceneParts.h"
@@ -180,6 +181,8 @@ public:
   const std::string& GetFolder() const { return m_folder; }
   GeSceneActorList* GetActorList() const { return m_actors.get(); }
   GeMapChunkGrid* GetChunkGrid() const { return m_chunks.get(); }
+  // What the chunk loads of this map carry; null before a load.
+  GeMapLoadContext* GetLoadContext() const { return m_loadContext; }
   const std::vector<GeEntityPtr>* GetResidueEffects() const { return m_residues.get(); }
   const std::map<GeActor*, HighlightEntry>& GetHighlights() const { return m_highlights; }
   const std::set<GeSceneAttachable*>& GetAttached() const;
@@ -210,6 +213,8 @@ private:
 
   std::string m_folder;
   GeMapStaticLightPtr m_staticLights;
+  int32_t m_generation = 0;
+  GeMapLoadContextPtr m_loadContext;
   std::unique_ptr<GeMapChunkGrid> m_chunks;
   int32_t m_collisionSide = 0;
   std::vector<uint8_t> m_collision;

@@ -40,8 +40,6 @@ void GeSceneCameraImpl::SetTarget(GeActor* target) {
 }
 
 void GeSceneCameraImpl::Update(float dt) {
-  m_jumped = 0;
-  m_farMoved = 0;
   NiCamera* camera = GetNiCamera();
   if (!camera || !m_target) return;
   const GePoint3 at = m_target->GetPosition();

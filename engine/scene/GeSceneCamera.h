@@ -23,10 +23,12 @@ public:
   // A new target marks a jump.
   void SetTarget(GeActor* target);
   GeActor* GetTarget() const { return m_target; }
-  // Set by a new target or a move above 3200 units (jump) or 1600 units (far move); cleared by
-  // the next Update.
+  // Set by a new target or a move above 3200 units (jump) or 1600 units (far move); kept until
+  // the chunk grid, which acts on them, clears them.
   bool IsJumped() const { return m_jumped != 0; }
   bool IsFarMoved() const { return m_farMoved != 0; }
+  void ClearJumped() { m_jumped = 0; }
+  void ClearFarMoved() { m_farMoved = 0; }
   // Places the camera behind the target at the current distance.
   void Update(float dt);
   // True when the wheel event was taken.

@@ -182,7 +182,7 @@ GeActor* GeSceneActorList::FindById(const std::vector<GeActor*>& actors, uint32_
 GeSceneMapImpl::GeSceneMapImpl() {
   {
     std::lock_guard<std::mutex> hold(g_generationLock);
-    ++g_generation;
+    m_generation = ++g_generation;
   }
   if (GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek()) {
     m_transparentMaterials[0] = EffectMaterial(graphics, "TransparentActor");
@@ -256,7 +256,22 @@ bool GeSceneMapImpl::Load(const char* name) {
   std::unique_ptr<GeFile> collision(GeFileSystem::OpenRead((base + ".cwl").c_str(), 0));
   if (!collision || !ReadCollisionLayer(*collision)) return false;
   collision.reset();
-  m_chunks = std::make_unique<GeMapChunkGrid>();
+  // The chunk grid must fit the header's chunk table.
+  if (!(m_chunkSize > 0.0f)) return false;
+  const double side = std::trunc(double(m_mapSize) / double(m_chunkSize) + 0.5);
+  if (!(side >= 0.0) || side * side > double(reader->GetChunkCount())) return false;
+  GeMapLoadContextPtr context = new GeMapLoadContext;
+  context->path = reader->GetPath();
+  context->offsets.resize(reader->GetChunkCount());
+  for (uint32_t i = 0; i < reader->GetChunkCount(); ++i) context->offsets[i] = reader->GetChunkOffset(i);
+  context->perRow = reader->GetChunksPerRow();
+  context->chunkSize = int32_t(m_chunkSize);
+  context->generation = m_generation;
+  context->heightData = m_heightData;
+  context->lights = m_staticLights;
+  context->water = m_waterParam;
+  m_loadContext = context;
+  m_chunks = std::make_unique<GeMapChunkGrid>(this);
   m_actors = std::make_unique<GeSceneActorList>(this);
   m_residues = std::make_unique<std::vector<GeEntityPtr>>();
   return true;
@@ -551,7 +566,7 @@ void GeSceneMapImpl::Render() {
   BeginBatch(false);
   if (m_chunks) {
     m_chunks->SubmitTerrain(radii.farCount + 1);
-    m_chunks->SubmitModels(radii.farCount + 1);
+    m_chunks->SubmitMainModels(radii.farCount + 1);
   }
   DrawBatch();
   GeFootprintManager* footprints = GeFootprintManager::Instance();
@@ -567,7 +582,7 @@ void GeSceneMapImpl::Render() {
   BeginBatch(false);
   if (m_chunks) {
     m_chunks->SubmitDetailModels(radii.nearCount, false);
-    m_chunks->SubmitDetailModelsSecond(radii.farCount + 1);
+    m_chunks->SubmitDetailModelsFixed(radii.farCount + 1);
   }
   DrawBatch();
   // The focus actor seen through what stands before it.
@@ -728,7 +743,7 @@ bool GeSceneMapImpl::RayHitsActor(int32_t x, int32_t y, GeActor* actor) {
   if (!scene || !scene->ScreenToRay(x, y, origin, direction)) return false;
   if (!actor || actor == SceneFocusActor() || !IsLive(actor) || !actor->IsDisplayed() || !actor->m_pickable)
     return false;
-  return actor->Pick(origin, direction, 3.0f);
+  return PickActorByRay(origin, direction, actor, 3.0f) != nullptr;
 }
 
 bool GeSceneMapImpl::GetHeight(float x, float y, float& height) {

@@ -102,24 +102,6 @@ public:
   float m_farDistance = 0.0f;
 };
 
-// The streamed chunks of a map (passes empty until terrain chunks stream).
-class GeMapChunkGrid {
-public:
-  void Update(float dt) {}
-  void SubmitTerrain(int32_t radius) {}
-  void SubmitModels(int32_t radius) {}
-  void SubmitWater(int32_t radius) {}
-  void SubmitGrass(int32_t radius) {}
-  void SubmitDetailModels(int32_t radius, bool shadowMode) {}
-  void SubmitDetailModelsSecond(int32_t radius) {}
-  void SubmitShadowCasters() {}
-  void DrawProjectedDecal(uint32_t a, uint32_t b) {}
-  // The ground point the ray meets; false without loaded chunks.
-  bool PickGround(const GePoint3& origin, const GePoint3& direction, GePoint3& out) const { return false; }
-  bool GetHeight(float x, float y, float& height) const { return false; }
-  bool GetGroundNormal(float x, float y, GePoint3& normal) const { return false; }
-};
-
 // The current map's environment (sun and fog, sky, weather, its light), registered by the game's
 // map logic; absent, those steps are skipped.
 class GeMapEnvironment {

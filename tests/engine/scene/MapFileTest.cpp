@@ -122,7 +122,8 @@ TEST_F(MapFileTest, HeaderChecks) {
       {"valid, n = 16", [](GmcfWriter& w) { w.ChunkCount(16); }, true, 4},
       {"n = 15", [](GmcfWriter& w) { w.ChunkCount(15); }, true, 4},
       {"n = 24", [](GmcfWriter& w) { w.ChunkCount(24); }, true, 5},
-      {"n = 0", [](GmcfWriter&) {}, true, 1},
+      {"n = 0: no table for the 2 × 2 grid", [](GmcfWriter& w) { w.ChunkCount(0); }, false, 0},
+      {"n = 4", [](GmcfWriter& w) { w.ChunkCount(4); }, true, 2},
       {"magic GMCX", [](GmcfWriter& w) { w.magic = gmcf::MakeTag('G', 'M', 'C', 'X'); }, false, 0},
       {"version 2", [](GmcfWriter& w) { w.version = 2; }, false, 0},
       {"body offset + 4", [](GmcfWriter& w) { w.bodyOffsetDelta = 4; }, false, 0},
@@ -132,7 +133,7 @@ TEST_F(MapFileTest, HeaderChecks) {
   };
   for (const Case& c : cases) {
     GmcfWriter w;
-    w.MapInfo(6400.0f, 3200.0f, 100.0f);
+    w.MapInfo(6400.0f, 3200.0f, 100.0f).ChunkCount(4);
     c.change(w);
     EXPECT_EQ(Load(w), c.loads) << c.why;
     EXPECT_EQ(reader->GetPath(), "Data\\Map\\m\\m.gmcf") << c.why;
@@ -211,7 +212,8 @@ TEST_F(MapFileTest, RecordsAreSkippedAndEndWhereTheirLengthSays) {
       .Record(gmcf::MakeTag('M', 'E', 'N', 'X'), Bytes().U32(gmcf::kEnd).Fill(997, 0xEE))
       // A handler reads less than its length: the next record is still found.
       .Record(gmcf::kMapInfo, Bytes().Text("", 128).F32(512.0f).F32(64.0f).F32(100.0f).U32(gmcf::kAreaFlags).Fill(9))
-      .AreaFlags(1, 1, {42});
+      .AreaFlags(1, 1, {42})
+      .ChunkCount(64);
   ASSERT_TRUE(Load(w));
   EXPECT_EQ(map->GetMapSize(), 512.0f);
   EXPECT_EQ(map->GetAreaFlags(0.0f, 0.0f), 42);
@@ -219,7 +221,7 @@ TEST_F(MapFileTest, RecordsAreSkippedAndEndWhereTheirLengthSays) {
 }
 
 TEST_F(MapFileTest, EmptyGridsLoad) {
-  ASSERT_TRUE(Load(GmcfWriter().MapInfo(100.0f, 50.0f, 10.0f).Heights(0, 7, {}).WaterHeights(0, 5, {})));
+  ASSERT_TRUE(Load(GmcfWriter().MapInfo(100.0f, 50.0f, 10.0f).ChunkCount(4).Heights(0, 7, {}).WaterHeights(0, 5, {})));
   ASSERT_NE(map->GetHeightData(), nullptr) << "the record still succeeds";
   EXPECT_FALSE(map->GetHeightData()->HasHeights());
   float h = -1.0f;
@@ -231,13 +233,13 @@ TEST_F(MapFileTest, EmptyGridsLoad) {
   EXPECT_FALSE(map->IsDeepUnderWater({0, 0, -1000.0f}, h));
   // A 1 × 5 or 5 × 1 grid has no cells (its spacing would be infinite).
   for (auto [w, hh] : {std::pair{1u, 5u}, std::pair{5u, 1u}}) {
-    ASSERT_TRUE(Load(GmcfWriter().MapInfo(100.0f, 50.0f, 10.0f).Heights(w, hh, std::vector<float>(5, 3.0f))));
+    ASSERT_TRUE(Load(GmcfWriter().MapInfo(100.0f, 50.0f, 10.0f).ChunkCount(4).Heights(w, hh, std::vector<float>(5, 3.0f))));
     EXPECT_FALSE(map->GetHeight(0.0f, 0.0f, h)) << w << "x" << hh;
     GePoint3 vertices[289];
     EXPECT_FALSE(map->GetChunkHeightVertices(vertices, 0, 0));
   }
   // Without "HGHT" nothing answers heights.
-  ASSERT_TRUE(Load(GmcfWriter().MapInfo(100.0f, 50.0f, 10.0f)));
+  ASSERT_TRUE(Load(GmcfWriter().MapInfo(100.0f, 50.0f, 10.0f).ChunkCount(4)));
   EXPECT_FALSE(map->GetHeight(10.0f, 10.0f, h));
   GePoint3 vertices[289];
   EXPECT_FALSE(map->GetChunkHeightVertices(vertices, 0, 0));
@@ -248,7 +250,7 @@ TEST_F(MapFileTest, WaterTypeGridKeepsTheLaterTypeAndIgnoresCellsOutside) {
   shallow.cells = {0, 1, 5, 6};  // 2 rows × 3 columns: 6 is outside
   deep.cells = {1, 4, 1000000};
   GmcfWriter w;
-  w.MapInfo(300.0f, 100.0f, 100.0f).WaterHeights(1, 1, {7.0f}).WaterTypesWithGrid(2, 3, {shallow, deep});
+  w.MapInfo(300.0f, 100.0f, 100.0f).ChunkCount(9).WaterHeights(1, 1, {7.0f}).WaterTypesWithGrid(2, 3, {shallow, deep});
   ASSERT_TRUE(Load(w));
   EXPECT_EQ(map->GetWaterRows(), 2);
   EXPECT_EQ(map->GetWaterColumns(), 3);
@@ -268,6 +270,7 @@ TEST_F(MapFileTest, WaterTypeGridKeepsTheLaterTypeAndIgnoresCellsOutside) {
 
 TEST_F(MapFileTest, OpenChunkRecordStaysInsideTheTable) {
   GmcfWriter w;
+  w.MapInfo(300.0f, 100.0f, 100.0f);  // 3 × 3 chunks within the 15
   for (uint32_t i = 0; i < 15; ++i) w.Chunk(Bytes().U32(1000 + i));
   ASSERT_TRUE(Load(w));
   ASSERT_EQ(reader->GetChunksPerRow(), 4);
@@ -351,7 +354,7 @@ TEST_F(MapFileTest, CountsPastTheirBytesFailTheLoadWithOneLine) {
   for (const Case& c : cases) {
     LogLines().clear();
     GmcfWriter w;
-    w.MapInfo(200.0f, 100.0f, 50.0f).Record(c.tag, c.payload).AreaFlags(1, 1, {1});
+    w.MapInfo(200.0f, 100.0f, 50.0f).ChunkCount(4).Record(c.tag, c.payload).AreaFlags(1, 1, {1});
     EXPECT_FALSE(Load(w)) << c.why;
     ASSERT_EQ(LogLines().size(), 1u) << c.why;
     EXPECT_NE(LogLines()[0].find(MapTagText(c.tag)), std::string::npos) << LogLines()[0];
@@ -381,7 +384,7 @@ TEST_F(MapFileTest, CountsPastTheirBytesFailTheLoadWithOneLine) {
 
 TEST_F(MapFileTest, HeightsAndNormalsAtPoints) {
   // 3 × 3 points 100 apart; cell (0, 0) rises only at its far corner.
-  ASSERT_TRUE(Load(GmcfWriter().MapInfo(200.0f, 100.0f, 50.0f).Heights(3, 3, {0, 0, 8, 0, 100, 8, 4, 4, 8})));
+  ASSERT_TRUE(Load(GmcfWriter().MapInfo(200.0f, 100.0f, 50.0f).ChunkCount(4).Heights(3, 3, {0, 0, 8, 0, 100, 8, 4, 4, 8})));
   const float r = std::sqrt(0.5f);
   struct Case {
     float x, y;
@@ -429,7 +432,7 @@ TEST_F(MapFileTest, ChunkPositionsTakeEverySecondPoint) {
   for (uint32_t r = 0; r < w; ++r) {
     for (uint32_t c = 0; c < w; ++c) heights[size_t(r) * w + c] = float(r * 1000 + c);
   }
-  ASSERT_TRUE(Load(GmcfWriter().MapInfo(640.0f, 320.0f, 10.0f).Heights(w, w, heights)));
+  ASSERT_TRUE(Load(GmcfWriter().MapInfo(640.0f, 320.0f, 10.0f).ChunkCount(4).Heights(w, w, heights)));
   GePoint3 p[289];
   ASSERT_TRUE(map->GetChunkHeightVertices(p, 1, 0));
   EXPECT_EQ(p[0].x, 320.0f);
@@ -443,7 +446,7 @@ TEST_F(MapFileTest, ChunkPositionsTakeEverySecondPoint) {
     EXPECT_FALSE(map->GetChunkHeightVertices(p, x, y)) << x << "," << y;
   }
   // 40 points: chunk 1 starts inside (32 < 39) but would end past the grid.
-  ASSERT_TRUE(Load(GmcfWriter().MapInfo(390.0f, 320.0f, 10.0f).Heights(40, 40, std::vector<float>(1600, 1.0f))));
+  ASSERT_TRUE(Load(GmcfWriter().MapInfo(390.0f, 320.0f, 10.0f).ChunkCount(1).Heights(40, 40, std::vector<float>(1600, 1.0f))));
   EXPECT_TRUE(map->GetChunkHeightVertices(p, 0, 0));
   EXPECT_FALSE(map->GetChunkHeightVertices(p, 1, 0));
 }
@@ -494,7 +497,7 @@ protected:
 };
 
 TEST_F(StaticLightTest, NearestLightsBecomeTheThreeConstants) {
-  ASSERT_TRUE(Load(GmcfWriter().MapInfo(1000.0f, 500.0f, 50.0f).Lights({
+  ASSERT_TRUE(Load(GmcfWriter().MapInfo(1000.0f, 500.0f, 50.0f).ChunkCount(4).Lights({
       MakeLight({0, 0, 0}, 1.0f),                  // range 1.0: never
       MakeLight({100, 0, 0}, 50.0f, 0.5f, 0.25f),  // quadratic: mode 3
       MakeLight({900, 0, 0}, 50.0f),               // out of reach

@@ -29,6 +29,7 @@
 #include "tests/engine/graphics/GraphicsTestFixture.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/support/ActorTestSupport.h"
+#include "tests/support/ChunkWriter.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ protected:
     scene->SetClock([] { return g_testTime; }, [] { return g_testScale; });
     reader = std::make_unique<MapDescriptionReader>();
     SetCurrentMapEnvironment(nullptr);
-    PutTown(gmcfwrite::GmcfWriter().MapInfo(6400.0f, 3200.0f, 100.0f));
+    PutTown(gmcfwrite::GmcfWriter().MapInfo(6400.0f, 3200.0f, 100.0f).ChunkCount(4));
     Journal().clear();
   }
   void TearDown() override {
@@ -587,7 +588,7 @@ TEST_F(SceneTest, AreaFlagsAndDeepWater) {
   PutTown(gmcfwrite::GmcfWriter()
               .AreaFlags(2, 2, {1, 2, 3, 4})
               .WaterHeights(2, 1, {100.0f, 0.0f})
-              .MapInfo(512.0f, 64.0f, 100.0f));
+              .MapInfo(512.0f, 64.0f, 100.0f).ChunkCount(64));
   GeSceneMapImpl* map = LoadTown();
   ASSERT_NE(map, nullptr);
   EXPECT_FALSE(map->SetAreaFlags(3, 3, std::vector<uint8_t>(4))) << "size mismatch";
@@ -970,7 +971,7 @@ TEST_F(SceneLightTest, LoadedMapLightsComeFromTheCellInGridOrder) {
     return l;
   };
   PutTown(gmcfwrite::GmcfWriter()
-              .MapInfo(200.0f, 100.0f, 50.0f)
+              .MapInfo(200.0f, 100.0f, 50.0f).ChunkCount(4)
               .LightsWithGrid({light(150, 150, 100), light(160, 150, 100), light(170, 150, 100), light(150, 150, 1.0f)},
                               2, {{0}, {}, {}, {2, 9, 3, 0, 1}}));
   GeSceneMapImpl* map = LoadTown();
@@ -993,6 +994,39 @@ TEST_F(SceneLightTest, TheEffectOptionSetsTheStaticLightLimit) {
     options->SetOption(13, value);
     EXPECT_EQ(GetStaticLightLimit(), limit) << value;
   }
+}
+
+TEST_F(SceneDrawTest, AStreamedMapDrawsOnlyTheClearColour) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  gmcfwrite::GmcfWriter w;
+  w.MapInfo(6400.0f, 3200.0f, 100.0f).Heights(65, 65, std::vector<float>(65 * 65, 10.0f));
+  for (int32_t r = 0; r < 2; ++r)
+    for (int32_t c = 0; c < 2; ++c) w.Chunk(chunkwrite::FullChunk(c, r, 3200.0f));
+  PutTown(w);
+  const GeColor clear{0.125f, 0.5f, 0.25f, 1.0f};
+  Module()->SetClearColor(clear);
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  FakeActor* hero = MakeActor("hero", {1600.0f, 1600.0f, 10.0f});
+  scene->SetFocusActor(hero);
+  scene->Update(0.1f);  // the new target is a jump: the window loads in this frame
+  GeMapChunkGrid* grid = map->GetChunkGrid();
+  ASSERT_NE(grid, nullptr);
+  for (int32_t r = 0; r < 2; ++r)
+    for (int32_t c = 0; c < 2; ++c) ASSERT_NE(grid->GetChunk(r, c), nullptr) << r << "," << c;
+  float h = 0.0f;
+  EXPECT_TRUE(map->GetHeight(1000.0f, 5000.0f, h));
+  Take();
+  Shot shot;
+  ASSERT_TRUE(DrawFrame(shot));
+  size_t other = 0;
+  for (uint32_t y = 0; y < shot.height; ++y)
+    for (uint32_t x = 0; x < shot.width; ++x) {
+      const uint8_t* p = shot.At(x, y);
+      auto near = [](uint8_t actual, float expected) { return std::abs(int(actual) - expected * 255.0f) <= 3.0f; };
+      if (!near(p[2], clear.r) || !near(p[1], clear.g) || !near(p[0], clear.b)) ++other;
+    }
+  EXPECT_EQ(other, 0u) << "the pick nodes are never drawn";
 }
 
 }  // namespace

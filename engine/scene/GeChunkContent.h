@@ -1,0 +1,75 @@
+// What a terrain chunk holds besides its box: terrain, water, grass and model sets. Each reads its
+// record's payload within the record's length; drawing and animation are not made yet, so the
+// calls the chunk grid makes (render, update, tick, far flags, fades) only keep their state.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/GeTypes.h"
+
+class GeMapRecordReader;
+
+// "TRR4": heights, layer weights, holes, layers, blend map and texture.
+class GeChunkTerrain {
+public:
+  bool Read(GeMapRecordReader& in);
+  void Render() { ++m_renders; }
+  void Update(float, bool) {}
+  void DrawProjectedDecal(uint32_t, uint32_t) {}
+  void SetFar(bool far) { m_far = far; }
+
+  uint32_t m_column = 0, m_row = 0;
+  float m_heights[289] = {};
+  std::vector<std::string> m_layers;
+  bool m_far = false;
+  uint32_t m_renders = 0;
+};
+
+// "WTER": the water patches.
+class GeChunkWater {
+public:
+  bool Read(GeMapRecordReader& in);
+  void Render() {}
+  void Update(float) {}
+  void SetFar(bool far) { m_far = far; }
+
+  uint32_t m_patches = 0;
+  bool m_far = false;
+};
+
+// "GRSS" (meshes) or "GRS1" (blades).
+class GeChunkGrass {
+public:
+  bool ReadMeshes(GeMapRecordReader& in);
+  bool ReadBlades(GeMapRecordReader& in);
+  void Render() {}
+  void Update(float, float) {}
+  void SetOrigin(float, float, float) {}
+  void SetTerrainMap(GeChunkTerrain*) {}
+
+  // The fade record: seconds left, and whether it runs towards hidden.
+  float m_fadeRemaining = 0.0f;
+  bool m_fadingOut = false;
+  uint32_t m_batches = 0;
+  bool m_blades = false;
+};
+
+// "MFL2" (main) or "ACT2" (detail): textures and model entries.
+class GeChunkModelSet {
+public:
+  bool Read(GeMapRecordReader& in);
+  void RenderFadeList() {}
+  void RenderFixedList() {}
+  void RenderFaded(float, bool) {}
+  void DrawProjectedDecals(uint32_t, uint32_t) {}
+  void Tick(float, bool) {}
+  void FadeOutAll() { m_fadingOut = true; }
+  void EndFades() { m_fadingOut = false; }
+  void SetFar(bool far) { m_far = far; }
+
+  std::vector<std::string> m_paths;
+  uint32_t m_textures = 0;
+  bool m_far = false;
+  bool m_fadingOut = false;
+};
