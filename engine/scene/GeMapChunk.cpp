@@ -22,8 +22,6 @@ const char kOldMapNotice[] = "老版本地图数据不兼容，请用最新编�
 
 namespace {
 
-GeActorFacingGetter g_facingGetter = nullptr;
-
 bool ReadTag(GeFile& file, uint32_t& out) {
   uint8_t b[4];
   if (file.Read(b, 4) != 4) return false;
@@ -64,8 +62,6 @@ GeMapChunkGrid* CurrentGrid() {
 }
 
 }  // namespace
-
-void SetActorFacingGetter(GeActorFacingGetter getter) { g_facingGetter = getter; }
 
 // ---- context
 
@@ -431,7 +427,7 @@ void GeMapChunkGrid::RequestChunks(int32_t mode) {
     GeSceneModuleImpl* module = GeSceneModuleImpl::Peek();
     GeSceneCameraImpl* camera = module ? module->GetSceneCamera() : nullptr;
     GeActor* target = camera ? camera->GetTarget() : nullptr;
-    if (!target || !g_facingGetter || !g_facingGetter(target, facing)) facing = {0.0f, 0.0f};
+    facing = target ? target->GetFacing() : GePoint{0.0f, 0.0f};
   }
   const Window w = WindowOf(radii.farCount);
   for (int32_t r = w.row0; r <= w.row1; ++r) {

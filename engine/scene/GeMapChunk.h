@@ -154,10 +154,6 @@ private:
   bool m_oldSeen = false;
 };
 
-// How the grid finds the viewer's facing (x, y); the entity layer's actor has none yet.
-using GeActorFacingGetter = bool (*)(const GeActor* actor, GePoint& facing);
-void SetActorFacingGetter(GeActorFacingGetter getter);
-
 class GeMapChunkGrid {
 public:
   enum CellState : uint8_t { kEmpty = 0, kRequested = 1, kLoaded = 2, kFailed = 3 };

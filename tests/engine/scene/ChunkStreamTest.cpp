@@ -46,12 +46,6 @@ public:
 };
 RecordingLogic* g_logic = nullptr;
 
-GePoint g_facing{1.0f, 0.0f};
-bool TestFacing(const GeActor*, GePoint& facing) {
-  facing = g_facing;
-  return true;
-}
-
 // Both passes over one record written to a memory file.
 struct Passes {
   bool chunkOk = false, modelOk = false, oldInChunk = false, oldInModels = false;
@@ -180,8 +174,6 @@ protected:
     logic = std::make_unique<RecordingLogic>();
     g_logic = logic.get();
     SetCurrentMapLogicGetter([]() -> GeMapChunkEntities* { return g_logic; });
-    SetActorFacingGetter(TestFacing);
-    g_facing = {1.0f, 0.0f};
     ViewRadii() = GeViewRadii{};
     pt::ClearMessageBoxes();
     pt::SetMessageBoxEcho(false);
@@ -194,7 +186,6 @@ protected:
     GeOptionModuleImpl::DestroyInstance();
     reader.reset();
     SetCurrentMapLogicGetter(nullptr);
-    SetActorFacingGetter(nullptr);
     g_logic = nullptr;
     ViewRadii() = GeViewRadii{};
     pt::ClearMessageBoxes();

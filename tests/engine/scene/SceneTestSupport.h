@@ -49,6 +49,7 @@ public:
   void RenderLateEffects() override { Note("G"); }
   void RenderShadow() override { Note("S"); }
   void MarkTitleDrawn() override { Note("T"); }
+  GePoint GetFacing() const override { return facing; }
   bool Pick(const GePoint3&, const GePoint3&, float tolerance) override {
     lastTolerance = tolerance;
     return hit;
@@ -63,6 +64,7 @@ public:
   std::vector<float> updates;
   std::function<void()> onUpdate;
   bool hit = false;
+  GePoint facing{1.0f, 0.0f};
   mutable float lastTolerance = 0.0f;
 };
 
