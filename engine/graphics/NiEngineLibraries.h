@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "scenegraph/animation/NiAnimationRegisterClasses.h"
+#include "scenegraph/d3dxeffect/NiD3DXEffectShaderLibrary.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderSystem.h"
 
 void NiParticleRegisterClasses();
@@ -14,8 +15,6 @@ void NiParticleUnregisterClasses();
 void NiCollisionStartup();
 void NiCollisionShutdown();
 
-void EffectShaderLibraryStart();
-void EffectShaderLibraryStop();
 void D3D10ShaderSupportStartup();
 void D3D10ShaderSupportShutdown();
 
