@@ -351,3 +351,34 @@ TEST_F(EffectLibraryTest, BeginWithoutPassesEndsAtOnce) {
 }
 
 }  // namespace effect_library_test
+
+namespace effect_library_test {
+
+TEST_F(EffectLibraryTest, ABestTechniqueThatCanNoLongerRunIsSearchedAgain) {
+  NiDX9Renderer* r = DeviceRenderer();
+  Library(r, {Write("water.fx", kWater)}, true);
+  NiD3DXEffectShader* best = Shader("Water", 1);
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best->GetTechnique()->GetName(), "WaterHigh");
+  ASSERT_TRUE(library_->ReleaseShader("Water", 0));
+  pt::SetD3DXTechniqueValidation("WaterHigh", E_FAIL);
+  best = Shader("Water", 1);
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best->GetTechnique()->GetName(), "WaterLow");
+  EXPECT_EQ(best->GetImplementation(), 0xFFFFFFFFu);
+  EXPECT_EQ(Shader("Water", 0), nullptr);  // that number asks for that technique only
+}
+
+TEST_F(EffectLibraryTest, GlobalConstantsAreReleasedWithTheirFile) {
+  NiDX9Renderer* r = DeviceRenderer();
+  const std::string source =
+      "float4 Wind : GLOBAL = {1, 2, 3, 4};\n"
+      "float4 VS(float4 p : POSITION) : POSITION { return p + Wind; }\n"
+      "technique Sway { pass { VertexShader = compile vs_2_0 VS(); } }\n";
+  Library(r, {Write("sway.fx", source)}, true);
+  EXPECT_NE(NiShaderFactory::FindGlobalConstant("Wind"), nullptr);
+  library_ = nullptr;
+  EXPECT_EQ(NiShaderFactory::FindGlobalConstant("Wind"), nullptr);
+}
+
+}  // namespace effect_library_test
