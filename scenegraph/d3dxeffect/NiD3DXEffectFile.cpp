@@ -47,14 +47,14 @@ void NiD3DXEffectTechnique::Initialize(const NiD3DXEffectTechniqueInfo* info) {
   m_bSoftwareVPFallback = info->m_bSoftwareVPFallback;
   m_uiBonesPerPartition = info->m_uiBonesPerPartition;
   m_uiNBTMethod = info->m_uiNBTMethod;
-  m_kRequirements.SetName(m_kShaderName.c_str());
-  m_kRequirements.SetDescription(info->m_kDescription.c_str());
-  m_kRequirements.IncludeInRange2(info->m_uiPSVersion);
-  m_kRequirements.IncludeInRange1(info->m_uiVSVersion);
-  m_kRequirements.IncludeInRange3(info->m_uiUserVersion);
-  m_kRequirements.SetFlags(NiShaderRequirementSet::FLAG_02 | NiShaderRequirementSet::FLAG_08);
-  m_kRequirements.SetWord1(m_uiBonesPerPartition);
-  m_kRequirements.SetWord2(m_uiNBTMethod);
+  m_spRequirements->SetName(m_kShaderName.c_str());
+  m_spRequirements->SetDescription(info->m_kDescription.c_str());
+  m_spRequirements->IncludeInRange2(info->m_uiPSVersion);
+  m_spRequirements->IncludeInRange1(info->m_uiVSVersion);
+  m_spRequirements->IncludeInRange3(info->m_uiUserVersion);
+  m_spRequirements->SetFlags(NiShaderRequirementSet::FLAG_02 | NiShaderRequirementSet::FLAG_08);
+  m_spRequirements->SetWord1(m_uiBonesPerPartition);
+  m_spRequirements->SetWord2(m_uiNBTMethod);
 }
 
 void NiD3DXEffectTechnique::AddParameter(NiD3DXEffectParameterBinding* binding) {
@@ -283,7 +283,7 @@ NiShaderInfo* NiD3DXEffectTechniqueSet::GetShaderDescription(const NiD3DXEffectA
     info->SetWord2(req.GetWord2());
     info->SetFirstByte(technique->GetSoftwareVPRequired() ? 1 : 0);
     info->SetSecondByte(technique->GetSoftwareVPFallback() ? 1 : 0);
-    info->SetImplementationRequirements(i, &req);
+    info->SetImplementationRequirements(i, technique->GetRequirementSet());
   }
   m_spDescription = info;
   return m_spDescription;

@@ -48,7 +48,8 @@ public:
   bool GetTimeParameterPresent() const { return m_bUsesTime; }
   bool GetSoftwareVPRequired() const { return m_bSoftwareVPRequired; }
   bool GetSoftwareVPFallback() const { return m_bSoftwareVPFallback; }
-  NiShaderRequirementSet& GetRequirements() { return m_kRequirements; }
+  NiShaderRequirementSet& GetRequirements() { return *m_spRequirements; }
+  NiShaderRequirementSet* GetRequirementSet() const { return m_spRequirements; }
   NiD3DXEffectShader* GetCachedShader() const;
 
   bool AllPassesHaveVertexShader() const;
@@ -76,7 +77,7 @@ private:
   bool m_bSoftwareVPFallback = false;
   uint32_t m_uiBonesPerPartition = 0;
   uint32_t m_uiNBTMethod = 0;
-  NiShaderRequirementSet m_kRequirements;
+  NiShaderRequirementSetPtr m_spRequirements = new NiShaderRequirementSet;
 };
 
 using NiD3DXEffectTechniquePtr = NiPointer<NiD3DXEffectTechnique>;
