@@ -1,6 +1,6 @@
 // 1,000 objects drawn through a two-pass effect's pipeline (pre-processing, the effect's passes,
-// bindings, the state manager) against the same objects through the default shader, on the
-// Direct3D stand-in's null device.
+// bindings, the state manager) against the same objects through the default shader's pipeline
+// (one base-map pass rebuilt per object), on the Direct3D stand-in's null device.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <windows.h>
@@ -20,7 +20,14 @@
 #include "scenegraph/d3dxeffect/NiD3DXEffectLoader.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectFile.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
+#include "scenegraph/dx9/renderer/NiD3DDefaultShader.h"
+#include "scenegraph/dx9/renderer/NiD3DStage.h"
+#include "scenegraph/dx9/renderer/NiD3DStateGroup.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
+#include "scenegraph/dx9/renderer/NiGeometryBufferData.h"
+#include "scenegraph/dx9/renderer/NiVBRegion.h"
+#include "scenegraph/core/render/NiTexturingProperty.h"
+#include "scenegraph/core/render/NiPixelData.h"
 
 namespace effect_shader_bench {
 
@@ -48,20 +55,21 @@ double Seconds() {
 LRESULT CALLBACK BenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
 
 // One object through a shader's pipeline, every pass.
-void Draw(NiShader* shader, const NiPropertyState* properties, const NiDynamicEffectState* effects) {
+void Draw(NiShader* shader, NiGeometryBufferData* buffer, const NiPropertyState* properties,
+          const NiDynamicEffectState* effects) {
   const GeTransform world;
   const NiBoundSphere bound;
-  shader->PreProcessPipeline(nullptr, nullptr, nullptr, nullptr, properties, effects, world, bound);
-  shader->UpdatePasses(nullptr, nullptr, nullptr, nullptr, properties, effects, world, bound);
+  shader->PreProcessPipeline(nullptr, nullptr, nullptr, buffer, properties, effects, world, bound);
+  shader->UpdatePasses(nullptr, nullptr, nullptr, buffer, properties, effects, world, bound);
   uint32_t left = shader->FirstPass();
   while (left) {
-    shader->SetupPassStates(nullptr, nullptr, nullptr, nullptr, properties, effects, world, bound);
-    shader->SetupTransformations(nullptr, nullptr, nullptr, nullptr, properties, effects, world, bound);
-    shader->SetupShaderPrograms(nullptr, nullptr, nullptr, nullptr, properties, effects, world, bound);
-    shader->PostRender(nullptr, nullptr, nullptr, nullptr, properties, effects, world, bound);
+    shader->SetupPassStates(nullptr, nullptr, nullptr, buffer, properties, effects, world, bound);
+    shader->SetupTransformations(nullptr, nullptr, nullptr, buffer, properties, effects, world, bound);
+    shader->SetupShaderPrograms(nullptr, nullptr, nullptr, buffer, properties, effects, world, bound);
+    shader->PostRender(nullptr, nullptr, nullptr, buffer, properties, effects, world, bound);
     left = shader->NextPass();
   }
-  shader->RestoreObjectState(nullptr, nullptr, nullptr, nullptr, properties, effects, world, bound);
+  shader->RestoreObjectState(nullptr, nullptr, nullptr, buffer, properties, effects, world, bound);
 }
 
 void BM_EffectShaderDraw(benchmark::State& state) {
@@ -70,6 +78,11 @@ void BM_EffectShaderDraw(benchmark::State& state) {
   pt::ResetD3D9();
   pt::ClearDllOverrides();
   pt::UseInProcessD3D9();
+  NiD3DStateGroup::InitializeGroupPools();
+  NiD3DStageStateBlock::InitializeBlockPool();
+  NiD3DRenderPass::InitializePool();
+  NiD3DStage::InitializeStagePool();
+  NiD3DDefaultShader::InitGenerators();
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = BenchProc;
@@ -103,26 +116,39 @@ void BM_EffectShaderDraw(benchmark::State& state) {
     if (!effect || !fallback || !effect->Initialize()) {
       state.SkipWithError("no renderer or effect");
     } else {
+      // One base map: one default pass.
       NiPropertyStatePtr properties = new NiPropertyState;
+      NiTexturingPropertyPtr texturing = new NiTexturingProperty;
+      texturing->SetMap(NiTexturingProperty::BASE_INDEX,
+                        new NiTexturingProperty::Map(NiSourceTexture::Create(new NiPixelData(4, 4, NiPixelFormatDesc::RGBA32)), 0));
+      properties->SetProperty(texturing);
       NiDynamicEffectStatePtr effects = new NiDynamicEffectState;
+      NiVBRegion region;
+      region.m_pkVB = reinterpret_cast<IDirect3DVertexBuffer9*>(&region);
+      NiGeometryBufferData buffer;
+      buffer.SetStreamCount(1);
+      buffer.SetRegion(0, &region);
+      buffer.m_uiFlags = 1u << NiGeometryBufferData::TEXTURE_SET_SHIFT;
       for (uint32_t o = 0; o < 10; ++o) {
-        Draw(effect, properties, effects);
-        Draw(fallback, properties, effects);
+        Draw(effect, &buffer, properties, effects);
+        Draw(fallback, &buffer, properties, effects);
       }
       pt::SetD3D9NullMode(true);
       double effectTime = 0;
       double defaultTime = 0;
       for (auto _ : state) {
         double start = Seconds();
-        for (uint32_t o = 0; o < kObjects; ++o) Draw(effect, properties, effects);
+        for (uint32_t o = 0; o < kObjects; ++o) Draw(effect, &buffer, properties, effects);
         effectTime += Seconds() - start;
         start = Seconds();
-        for (uint32_t o = 0; o < kObjects; ++o) Draw(fallback, properties, effects);
+        for (uint32_t o = 0; o < kObjects; ++o) Draw(fallback, &buffer, properties, effects);
         defaultTime += Seconds() - start;
       }
       pt::SetD3D9NullMode(false);
       state.counters["ns_per_object"] = effectTime * 1e9 / double(kObjects * state.iterations());
       state.counters["ratio_to_default_shader"] = effectTime / defaultTime;  // aim <= 3
+      static_cast<NiD3DShader*>(fallback)->ReleasePasses();
+      buffer.SetRegion(0, nullptr);
     }
     library = nullptr;
     factory = nullptr;
@@ -131,10 +157,15 @@ void BM_EffectShaderDraw(benchmark::State& state) {
   std::filesystem::remove_all(dir);
   renderer = nullptr;
   NiDX9SystemInfo::Release();
+  NiD3DDefaultShader::ShutdownGenerators();
+  NiD3DRenderPass::ShutdownPool();
+  NiD3DStage::ShutdownStagePool();
+  NiD3DStageStateBlock::ShutdownBlockPool();
+  NiD3DStateGroup::ShutdownGroupPools();
   pt::ClearDllOverrides();
   pt::ResetD3D9();
   NiEngineShutdown();
 }
-BENCHMARK(BM_EffectShaderDraw)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EffectShaderDraw)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace effect_shader_bench
