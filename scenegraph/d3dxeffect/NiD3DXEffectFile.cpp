@@ -32,6 +32,7 @@ constexpr uint32_t kSkinBoneMatrix4 = 36;
 
 NiD3DXEffectTechnique::~NiD3DXEffectTechnique() {
   NiDebugMessage("Killing NiD3DXEffectTechnique %d\n", int(m_uiImplementation));
+  if (m_spShader) m_spShader->Detach();
 }
 
 NiD3DXEffectShader* NiD3DXEffectTechnique::GetCachedShader() const { return m_spShader; }
@@ -97,9 +98,10 @@ void NiD3DXEffectTechnique::ForgetDevice() {
 }
 
 bool NiD3DXEffectTechnique::ReleaseShader() {
-  const bool had = m_spShader != nullptr;
+  if (!m_spShader) return false;
+  m_spShader->Detach();
   m_spShader = nullptr;
-  return had;
+  return true;
 }
 
 bool NiD3DXEffectTechnique::AllPassesHaveVertexShader() const {

@@ -206,6 +206,14 @@ void NiD3DXEffectShader::OnDeviceReset() {
   if (m_pkD3DRenderer) NiD3DXEffectLoader::OnResetDevice(m_pkD3DRenderer->GetResetCounter());
 }
 
+void NiD3DXEffectShader::Detach() {
+  if (m_pkEffect) m_pkEffect->Release();
+  m_pkEffect = nullptr;
+  m_hTechnique = nullptr;
+  m_pkTechnique = nullptr;
+  m_bInitialized = false;
+}
+
 void NiD3DXEffectShader::DestroyRendererData() {
   if (m_pkTechnique && m_pkTechnique->GetFile()) m_pkTechnique->GetFile()->ReleaseEffect();
   if (m_pkEffect) m_pkEffect->Release();

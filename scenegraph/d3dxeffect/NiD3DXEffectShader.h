@@ -52,6 +52,9 @@ public:
   bool AnyPassHasPixelProgram() const override;
 
   void SetTechnique(NiD3DXEffectTechnique* technique) { m_pkTechnique = technique; }
+  // The technique no longer serves this shader (released or destroyed): the shader keeps no
+  // effect and draws nothing, even while others still hold it.
+  void Detach();
   NiD3DXEffectTechnique* GetTechnique() const { return m_pkTechnique; }
   void SetTechniqueIndex(uint32_t index) { m_uiTechniqueIndex = index; }
   void SetSoftwareVertexProcessing(bool software) { m_bSoftwareVP = software; }

@@ -166,13 +166,20 @@ TEST_F(EffectLibraryTest, TechniqueSetsServeTheirNumberOrTheBest) {
   EXPECT_EQ(best->GetTechnique()->GetName(), "WaterHigh");
   EXPECT_EQ(best->GetImplementation(), 0xFFFFFFFFu);
   EXPECT_EQ(Shader("Missing", 0), nullptr);
-  EXPECT_FALSE(library_->ReleaseShader("Water", 5));
-  EXPECT_FALSE(library_->ReleaseShader("Water", 1));
-  EXPECT_TRUE(library_->ReleaseShader("Water", 2));
-  EXPECT_FALSE(library_->ReleaseShader("Water", 2));
   EXPECT_EQ(NiD3DXEffectShaderLibrary::GetInstance(), nullptr);
   EXPECT_EQ(library_->GetShader(nullptr, "Water", 0), nullptr);
   EXPECT_EQ(library_->GetRenderer(), r);
+  EXPECT_FALSE(library_->ReleaseShader("Water", 5));
+  EXPECT_FALSE(library_->ReleaseShader("Water", 1));
+  NiD3DXEffectShaderPtr held = two;  // as the shader factory's cache would hold it
+  EXPECT_TRUE(library_->ReleaseShader("Water", 2));
+  EXPECT_FALSE(library_->ReleaseShader("Water", 2));
+  EXPECT_NE(Shader("Water", 2), held);
+  library_ = nullptr;  // the techniques go; the held shader draws nothing
+  EXPECT_EQ(held->GetTechnique(), nullptr);
+  EXPECT_EQ(held->FirstPass(), 0u);
+  held->DestroyRendererData();
+  EXPECT_FALSE(held->RecreateRendererData());
 }
 
 TEST_F(EffectLibraryTest, SameShaderNameWithoutNumberAndAcrossFiles) {
