@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "scenegraph/core/geometry/NiGeometry.h"
+#include "scenegraph/core/scene/NiNode.h"
 #include "scenegraph/core/skin/NiSkinPartition.h"
 #include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectFile.h"
@@ -43,8 +44,14 @@ bool NiD3DXEffectShader::Initialize() {
 
 bool NiD3DXEffectShader::SetupGeometry(NiGeometry* geometry) {
   if (!geometry) return false;
-  // The time controller of the time mappings is not part of this client's animation set yet;
-  // the technique's flag is kept for when it is.
+  // Time values stay current on a selectively updated geometry: the geometry and every ancestor
+  // take the flag. (The time controller itself comes with the binary shader's controller; one
+  // per geometry, never one per call.)
+  if (m_pkTechnique && m_pkTechnique->GetTimeParameterPresent()) {
+    for (NiAVObject* object = geometry; object; object = object->GetParent()) {
+      object->SetFlags(uint16_t(object->GetFlags() | NiAVObject::SELECTIVE_UPDATE));
+    }
+  }
   BuildShaderDeclaration();
   return NiD3DShader::SetupGeometry(geometry);
 }

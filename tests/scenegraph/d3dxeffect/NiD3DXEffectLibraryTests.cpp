@@ -8,7 +8,9 @@
 
 #include "platform/d3d9/test/D3D9Test.h"
 #include "platform/d3dx9/test/D3DXTest.h"
+#include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
+#include "scenegraph/core/scene/NiNode.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectFile.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectLoader.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectShader.h"
@@ -386,6 +388,33 @@ TEST_F(EffectLibraryTest, GlobalConstantsAreReleasedWithTheirFile) {
   EXPECT_NE(NiShaderFactory::FindGlobalConstant("Wind"), nullptr);
   library_ = nullptr;
   EXPECT_EQ(NiShaderFactory::FindGlobalConstant("Wind"), nullptr);
+}
+
+}  // namespace effect_library_test
+
+namespace effect_library_test {
+
+TEST_F(EffectLibraryTest, TimeEffectsMarkTheGeometryAndItsAncestorsForSelectiveUpdate) {
+  NiDX9Renderer* r = DeviceRenderer();
+  const std::string source =
+      "float Wave : SIN_TIME;\n"
+      "float4 VS(float4 p : POSITION) : POSITION { return p * Wave; }\n"
+      "technique Ripple { pass { VertexShader = compile vs_2_0 VS(); } }\n";
+  Library(r, {Write("ripple.fx", source)}, true);
+  NiD3DXEffectShader* shader = Shader("Ripple", 0);
+  ASSERT_NE(shader, nullptr);
+  ASSERT_TRUE(shader->GetTechnique()->GetTimeParameterPresent());
+  NiPointer<NiNode> root = new NiNode;
+  NiNode* child = new NiNode;
+  root->AttachChild(child);
+  NiTriShape* shape = new NiTriShape;
+  child->AttachChild(shape);
+  root->SetFlags(uint16_t(root->GetFlags() & ~NiAVObject::SELECTIVE_UPDATE));
+  for (int call = 0; call < 2; ++call) EXPECT_TRUE(shader->SetupGeometry(shape));
+  for (NiAVObject* object : {static_cast<NiAVObject*>(shape), static_cast<NiAVObject*>(child), static_cast<NiAVObject*>(root)}) {
+    EXPECT_NE(object->GetFlags() & NiAVObject::SELECTIVE_UPDATE, 0);
+  }
+  EXPECT_FALSE(shader->SetupGeometry(nullptr));
 }
 
 }  // namespace effect_library_test
