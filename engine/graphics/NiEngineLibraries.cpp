@@ -8,8 +8,6 @@ void NiParticleRegisterClasses() {}
 void NiParticleUnregisterClasses() {}
 void NiCollisionStartup() {}
 void NiCollisionShutdown() {}
-void EffectShaderLibraryStart() {}
-void EffectShaderLibraryStop() {}
 
 namespace {
 

@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/d3d9/test/D3D9Test.h"
+#include "platform/d3dx9/test/D3DXTest.h"
+#include "scenegraph/core/geometry/NiGeometry.h"
+#include "scenegraph/core/render/NiShaderFactory.h"
+#include "scenegraph/core/scene/NiNode.h"
+#include "scenegraph/d3dxeffect/NiD3DXEffectFile.h"
+#include "scenegraph/d3dxeffect/NiD3DXEffectLoader.h"
+#include "scenegraph/d3dxeffect/NiD3DXEffectShader.h"
+#include "scenegraph/d3dxeffect/NiD3DXEffectShaderLibrary.h"
+#include "tests/scenegraph/d3dxeffect/EffectTestSupport.h"
+#include "tests/scenegraph/dx9/renderer/DX9RendererFixture.h"
+
+namespace effect_library_test {
+
+namespace pt = platform::test;
+using effecttest::Reports;
+
+// Two techniques of the shader Water (implementations 0 and 2); the first reads POSITION0 in its
+// first pass and POSITION0 + TEXCOORD0 in its second. Spare is used by no technique.
+const char* const kWater =
+    "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
+    "float4 Tint = {1, 1, 1, 1};\n"
+    "float Spare = 0.5;\n"
+    "struct VSOut { float4 pos : POSITION; float2 uv : TEXCOORD0; };\n"
+    "float4 VS0(float4 p : POSITION) : POSITION { return mul(p, WorldViewProj); }\n"
+    "VSOut VS1(float4 p : POSITION, float2 uv : TEXCOORD0) { VSOut o; o.pos = p; o.uv = uv; return o; }\n"
+    "float4 PS(float2 uv : TEXCOORD0) : COLOR0 { return Tint; }\n"
+    "technique WaterHigh < string shadername = \"Water\"; int implementation = 0; >\n"
+    "{\n"
+    "  pass P0 { VertexShader = compile vs_2_0 VS0(); }\n"
+    "  pass P1 { VertexShader = compile vs_2_0 VS1(); PixelShader = compile ps_2_0 PS(); }\n"
+    "}\n"
+    "technique WaterLow < string shadername = \"Water\"; int implementation = 2; >\n"
+    "{ pass { VertexShader = compile vs_2_0 VS0(); } }\n";
+
+class EffectLibraryTest : public dx9test::DX9Test {
+protected:
+  void SetUp() override {
+    DX9Test::SetUp();
+    pt::ResetD3DX();
+    factory_ = new NiShaderFactory;
+    NiShaderFactory::SetErrorCallback(&effecttest::RecordReport);
+    Reports().clear();
+    char pattern[] = "/tmp/geeffectXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    EffectShaderLibraryStart();
+  }
+
+  void TearDown() override {
+    library_ = nullptr;
+    for (NiD3DXEffectFile* file : loose_) delete file;
+    loose_.clear();
+    EffectShaderLibraryStop();
+    factory_ = nullptr;
+    std::filesystem::remove_all(dir_);
+    pt::ResetD3DX();
+    DX9Test::TearDown();
+  }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  NiDX9Renderer* DeviceRenderer(DWORD behavior = D3DCREATE_HARDWARE_VERTEXPROCESSING) {
+    NiDX9Renderer* r = &RendererWithDevice(behavior);
+    EXPECT_TRUE(r->InitDeviceCaps());
+    NiDX9RendererTestAccess::MakeRenderState(*r, true);
+    return r;
+  }
+
+  // A library over the renderer holding the files of these paths, loaded before the renderer
+  // unless asked.
+  NiD3DXEffectShaderLibrary* Library(NiDX9Renderer* renderer, const std::vector<std::string>& paths,
+                                     bool rendererFirst = false) {
+    library_ = new GeD3DXEffectShaderLibrary;
+    if (rendererFirst) library_->SetRenderer(renderer);
+    for (const std::string& path : paths) {
+      NiD3DXEffectFile* file = NiD3DXEffectLoader::LoadEffectFile(path.c_str());
+      EXPECT_NE(file, nullptr) << path;
+      if (file) {
+        EXPECT_TRUE(library_->AddEffectFile(file));
+      }
+    }
+    library_->SetRenderer(renderer);
+    return library_;
+  }
+
+  NiD3DXEffectShader* Shader(const char* name, uint32_t implementation) {
+    return static_cast<NiD3DXEffectShader*>(library_->GetShader(&Renderer(), name, implementation));
+  }
+
+  std::string dir_;
+  NiPointer<NiShaderFactory> factory_;
+  NiPointer<NiD3DXEffectShaderLibrary> library_;
+  std::vector<NiD3DXEffectFile*> loose_;  // loaded but in no library
+};
+
+TEST_F(EffectLibraryTest, LoaderAcceptsTheExtensionsInAnyCaseAndKeysByTheNameAsWritten) {
+  const std::string path = Write("Water.FX", kWater);
+  NiD3DXEffectFile* first = NiD3DXEffectLoader::LoadEffectFile(path.c_str());
+  ASSERT_NE(first, nullptr);
+  loose_.push_back(first);
+  EXPECT_EQ(NiD3DXEffectLoader::LoadEffectFile(path.c_str()), first);
+  const std::string other = dir_ + "/./Water.FX";
+  NiD3DXEffectFile* second = NiD3DXEffectLoader::LoadEffectFile(other.c_str());
+  ASSERT_NE(second, nullptr);
+  loose_.push_back(second);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(first->GetName(), path);
+  EXPECT_TRUE(Reports().empty());
+
+  const struct {
+    std::string name;
+    std::vector<std::string> reports;
+  } refused[] = {
+      {Write("water.hlsl", kWater), {"Invalid D3D Effect file " + dir_ + "/water.hlsl\n"}},
+      {dir_ + "/missing.fx",
+       {"Invalid or no D3D Effect directory\n", "Failed to find D3D Effect file " + dir_ + "/missing.fx\n"}},
+  };
+  for (const auto& c : refused) {
+    Reports().clear();
+    EXPECT_EQ(NiD3DXEffectLoader::LoadEffectFile(c.name.c_str()), nullptr) << c.name;
+    EXPECT_EQ(Reports(), c.reports) << c.name;
+  }
+}
+
+TEST_F(EffectLibraryTest, CompiledBeforeTheRendererAndMadeOnTheDeviceAtTheFirstRequest) {
+  const std::string path = Write("water.fx", kWater);
+  NiD3DXEffectFile* file = NiD3DXEffectLoader::LoadEffectFile(path.c_str());
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->GetEffect(), nullptr);
+  EXPECT_TRUE(file->IsParsed());
+  ASSERT_NE(file->GetTechniqueSet("Water"), nullptr);
+  EXPECT_EQ(file->GetTechniqueSet("Water")->GetTechniqueCount(), 3u);
+
+  NiDX9Renderer* r = DeviceRenderer();
+  library_ = new GeD3DXEffectShaderLibrary;
+  ASSERT_TRUE(library_->AddEffectFile(file));
+  EXPECT_FALSE(library_->AddEffectFile(file));
+  NiD3DXEffectShader* shader = static_cast<NiD3DXEffectShader*>(library_->GetShader(r, "Water", 0));
+  ASSERT_NE(shader, nullptr);
+  EXPECT_NE(file->GetEffect(), nullptr);
+  EXPECT_TRUE(file->IsReady());
+  EXPECT_TRUE(shader->Initialize());
+  EXPECT_EQ(shader->GetImplementation(), 0u);
+}
+
+TEST_F(EffectLibraryTest, TechniqueSetsServeTheirNumberOrTheBest) {
+  NiDX9Renderer* r = DeviceRenderer();
+  Library(r, {Write("water.fx", kWater)});
+  NiD3DXEffectShader* two = Shader("Water", 2);
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(two->GetTechnique()->GetName(), "WaterLow");
+  EXPECT_EQ(two->GetImplementation(), 2u);
+  NiD3DXEffectShader* best = Shader("Water", 1);
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best->GetTechnique()->GetName(), "WaterHigh");
+  EXPECT_EQ(best->GetImplementation(), 0xFFFFFFFFu);
+  EXPECT_EQ(Shader("Missing", 0), nullptr);
+  EXPECT_EQ(NiD3DXEffectShaderLibrary::GetInstance(), nullptr);
+  EXPECT_EQ(library_->GetShader(nullptr, "Water", 0), nullptr);
+  EXPECT_EQ(library_->GetRenderer(), r);
+  EXPECT_FALSE(library_->ReleaseShader("Water", 5));
+  EXPECT_FALSE(library_->ReleaseShader("Water", 1));
+  NiD3DXEffectShaderPtr held = two;  // as the shader factory's cache would hold it
+  EXPECT_TRUE(library_->ReleaseShader("Water", 2));
+  EXPECT_FALSE(library_->ReleaseShader("Water", 2));
+  EXPECT_NE(Shader("Water", 2), held);
+  library_ = nullptr;  // the techniques go; the held shader draws nothing
+  EXPECT_EQ(held->GetTechnique(), nullptr);
+  EXPECT_EQ(held->FirstPass(), 0u);
+  held->DestroyRendererData();
+  EXPECT_FALSE(held->RecreateRendererData());
+}
+
+TEST_F(EffectLibraryTest, SameShaderNameWithoutNumberAndAcrossFiles) {
+  NiDX9Renderer* r = DeviceRenderer();
+  const std::string twice =
+      "float4 VS(float4 p : POSITION) : POSITION { return p; }\n"
+      "technique First < string shadername = \"Water\"; > { pass { VertexShader = compile vs_2_0 VS(); } }\n"
+      "technique Second < string shadername = \"Water\"; > { pass { VertexShader = compile vs_2_0 VS(); } }\n";
+  Library(r, {Write("water.fx", kWater), Write("sea.fx", twice)});
+  NiD3DXEffectShader* shader = Shader("Water", 0);
+  ASSERT_NE(shader, nullptr);
+  EXPECT_EQ(shader->GetTechnique()->GetName(), "Second");  // second file, second technique
+  EXPECT_NE(library_->FindEffectFile("SEA"), nullptr);
+  EXPECT_EQ(library_->FindEffectFile("SEA"), library_->FindEffectFile((dir_ + "\\sea.fxo").c_str()));
+  EXPECT_EQ(library_->FindEffectFile("ocean"), nullptr);
+}
+
+TEST_F(EffectLibraryTest, VertexProcessingModesDecideWhetherATechniqueRuns) {
+  const std::string source =
+      "float4 VS(float4 p : POSITION) : POSITION { return p; }\n"
+      "technique Needs < string shadername = \"Soft\"; bool softwarevprequired = true; >\n"
+      "{ pass { VertexShader = compile vs_2_0 VS(); } }\n"
+      "technique Falls < string shadername = \"Fall\"; bool softwarevpfallback = true; >\n"
+      "{ pass { VertexShader = compile vs_2_0 VS(); } }\n";
+  pt::MarkD3DXTechniqueNeedsSoftwareVertexProcessing("Falls");
+  const std::string path = Write("modes.fx", source);
+  const struct {
+    DWORD behavior;
+    bool soft;
+    bool fall;
+  } cases[] = {
+      {D3DCREATE_HARDWARE_VERTEXPROCESSING, false, false},
+      {D3DCREATE_MIXED_VERTEXPROCESSING, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behavior);
+    NiDX9Renderer* r = DeviceRenderer(c.behavior);
+    Library(r, {path});
+    EXPECT_EQ(Shader("Soft", 0) != nullptr, c.soft);
+    NiD3DXEffectShader* fall = Shader("Fall", 0);
+    EXPECT_EQ(fall != nullptr, c.fall);
+    if (fall) {
+      EXPECT_TRUE(fall->GetSoftwareVertexProcessing());
+    }
+    // The mode is put back after validation.
+    EXPECT_FALSE(r->GetRenderState()->GetSoftwareVertexProcessing());
+    library_ = nullptr;
+    NiD3DXEffectLoader::Shutdown();
+    renderer_ = nullptr;
+  }
+}
+
+TEST_F(EffectLibraryTest, UnusedParametersAreNoBindingsButStayAttributes) {
+  NiDX9Renderer* r = DeviceRenderer();
+  Library(r, {Write("water.fx", kWater)}, true);
+  NiD3DXEffectFile* file = library_->FindEffectFile("water");
+  ASSERT_NE(file, nullptr);
+  std::vector<std::string> bound;
+  for (auto* b = file->GetFirstParameter(); b; b = file->GetNextParameter()) bound.push_back(static_cast<const char*>(b->GetName()));
+  EXPECT_EQ(bound, (std::vector<std::string>{"WorldViewProj", "Tint"}));
+  NiShaderInfo* info = file->GetShaderDescription("Water");
+  ASSERT_NE(info, nullptr);
+  EXPECT_NE(info->FindAttributeInfo("Spare"), nullptr);
+  EXPECT_NE(info->FindAttributeInfo("Tint"), nullptr);
+  EXPECT_EQ(info->GetNumImplementations(), 3u);
+}
+
+TEST_F(EffectLibraryTest, ReleasedEffectsComeBackWithNewHandlesAndLossesReachEachEffectOnce) {
+  NiDX9Renderer* r = DeviceRenderer();
+  Library(r, {Write("water.fx", kWater)});
+  NiD3DXEffectShader* high = Shader("Water", 0);
+  NiD3DXEffectShader* low = Shader("Water", 2);
+  ASSERT_TRUE(high && low);
+  ASSERT_TRUE(high->Initialize() && low->Initialize());
+  NiD3DXEffectFile* file = high->GetTechnique()->GetFile();
+  ID3DXEffect* effect = high->GetEffect();
+  high->OnDeviceLost();
+  low->OnDeviceLost();
+  EXPECT_EQ(pt::D3DXEffectDeviceEvents(effect).lost, 1u);
+  high->OnDeviceReset();
+  low->OnDeviceReset();
+  EXPECT_EQ(pt::D3DXEffectDeviceEvents(effect).reset, 1u);
+
+  library_->SetRenderer(r);  // the same renderer again releases nothing
+  EXPECT_EQ(file->GetEffect(), static_cast<ID3DXBaseEffect*>(effect));
+
+  file->ReleaseEffect();
+  EXPECT_EQ(file->GetEffect(), nullptr);
+  EXPECT_EQ(high->GetEffect(), nullptr);
+  EXPECT_EQ(high->GetTechnique()->GetHandle(), nullptr);
+  EXPECT_TRUE(high->RecreateRendererData());
+  ASSERT_NE(file->GetEffect(), nullptr);
+  EXPECT_EQ(static_cast<ID3DXBaseEffect*>(high->GetEffect()), file->GetEffect());
+  EXPECT_NE(high->GetTechniqueHandle(), nullptr);
+  EXPECT_EQ(high->GetTechniqueHandle(), high->GetTechnique()->GetHandle());
+  EXPECT_EQ(high->GetTechnique()->GetPassCount(), 2u);
+  EXPECT_EQ(Shader("Water", 0), high);
+}
+
+TEST_F(EffectLibraryTest, IncludesComeFromTheEffectFolderAndStayInIt) {
+  Write("common.fxh", "float4 VS(float4 p : POSITION) : POSITION { return p; }\n");
+  const std::string technique = "technique T { pass { VertexShader = compile vs_2_0 VS(); } }\n";
+  NiD3DXEffectFile* good =
+      NiD3DXEffectLoader::LoadEffectFile(Write("good.fx", "#include \"common.fxh\"\n" + technique).c_str());
+  ASSERT_NE(good, nullptr);
+  loose_.push_back(good);
+  EXPECT_NE(good->GetTechniqueSet("T"), nullptr);
+  std::filesystem::create_directory(dir_ + "/sub");
+  for (const char* include : {"../common.fxh", "/etc/passwd", "C:common.fxh"}) {
+    Reports().clear();
+    const std::string name = Write(std::string("sub/bad") + std::to_string(Reports().size()) + ".fx",
+                                   std::string("#include \"") + include + "\"\n" + technique);
+    EXPECT_EQ(NiD3DXEffectLoader::LoadEffectFile(name.c_str()), nullptr) << include;
+    ASSERT_EQ(Reports().size(), 1u) << include;
+    EXPECT_EQ(Reports()[0].rfind("Failed to compile D3D Effect using Temp Device:\n ", 0), 0u) << Reports()[0];
+  }
+}
+
+TEST_F(EffectLibraryTest, PassesRunThroughTheEffectAndTheStateCache) {
+  NiDX9Renderer* r = DeviceRenderer();
+  Library(r, {Write("water.fx", kWater)});
+  NiD3DXEffectShader* shader = Shader("Water", 0);
+  ASSERT_NE(shader, nullptr);
+  ASSERT_TRUE(shader->Initialize());
+
+  // The declaration: POSITION0 from both passes once, then TEXCOORD0.
+  NiD3DShaderDeclaration* declaration = shader->GetShaderDecl();
+  ASSERT_NE(declaration, nullptr);
+  ASSERT_EQ(declaration->GetEntryCount(0), 2u);
+  EXPECT_EQ(declaration->GetEntry(0, 0)->m_kSemantic, NiShaderDeclaration::GetSemanticName(0));
+  EXPECT_EQ(declaration->GetEntry(0, 1)->m_kSemantic, NiShaderDeclaration::GetSemanticName(5));
+  EXPECT_EQ(declaration->GetEntry(0, 1)->m_uiUsageIndex, 0u);
+
+  // Stages 1 and 2 a previous draw left are cleared; the effect sets none.
+  NiDX9RenderStateCache* state = r->GetRenderState();
+  const uint32_t stages = NiDX9RenderStateCache::GetNumTextureStages();
+  const uint32_t samplers = NiDX9RenderStateCache::GetNumSamplers();
+  NiDX9RenderStateCache::SetStageCounts(8, 16);  // as device creation leaves them
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(r->GetD3DDevice()->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+  for (uint32_t stage = 0; stage < 3; ++stage) state->SetTexture(stage, texture);
+  GeTransform world;
+  NiBoundSphere bound;
+  shader->PreProcessPipeline(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, world, bound);
+  ASSERT_EQ(shader->FirstPass(), 2u);
+  shader->SetupShaderPrograms(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, world, bound);
+  for (uint32_t stage = 0; stage < 3; ++stage) EXPECT_EQ(state->GetTexture(stage), nullptr) << stage;
+  shader->PostRender(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, world, bound);
+  EXPECT_EQ(shader->NextPass(), 1u);
+  shader->SetupShaderPrograms(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, world, bound);
+  shader->PostRender(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, world, bound);
+  EXPECT_EQ(shader->NextPass(), 0u);
+  texture->Release();
+  NiDX9RenderStateCache::SetStageCounts(stages, samplers);
+
+  // A repeated render state reaches the device once.
+  NiD3DXEffectStateCache* cache = NiD3DXEffectStateCache::GetInstance(r);
+  ASSERT_NE(cache, nullptr);
+  const uint64_t before = pt::D3D9CallCount("IDirect3DDevice9::SetRenderState");
+  cache->SetRenderState(D3DRS_FOGENABLE, state->GetRenderState(D3DRS_FOGENABLE) ? FALSE : TRUE);
+  cache->SetRenderState(D3DRS_FOGENABLE, state->GetRenderState(D3DRS_FOGENABLE));
+  EXPECT_EQ(pt::D3D9CallCount("IDirect3DDevice9::SetRenderState") - before, 1u);
+  void* out = nullptr;
+  EXPECT_EQ(cache->QueryInterface(IID_ID3DXEffect, &out), E_NOINTERFACE);
+}
+
+TEST_F(EffectLibraryTest, BeginWithoutPassesEndsAtOnce) {
+  NiDX9Renderer* r = DeviceRenderer();
+  Library(r, {Write("empty.fx", "technique Empty { }\n")});
+  NiD3DXEffectShader* shader = Shader("Empty", 0);
+  ASSERT_NE(shader, nullptr);
+  ASSERT_TRUE(shader->Initialize());
+  EXPECT_EQ(shader->FirstPass(), 0u);
+  // End came with the zero count: a new Begin succeeds.
+  EXPECT_EQ(shader->FirstPass(), 0u);
+}
+
+}  // namespace effect_library_test
+
+namespace effect_library_test {
+
+TEST_F(EffectLibraryTest, ABestTechniqueThatCanNoLongerRunIsSearchedAgain) {
+  NiDX9Renderer* r = DeviceRenderer();
+  Library(r, {Write("water.fx", kWater)}, true);
+  NiD3DXEffectShader* best = Shader("Water", 1);
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best->GetTechnique()->GetName(), "WaterHigh");
+  ASSERT_TRUE(library_->ReleaseShader("Water", 0));
+  pt::SetD3DXTechniqueValidation("WaterHigh", E_FAIL);
+  best = Shader("Water", 1);
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best->GetTechnique()->GetName(), "WaterLow");
+  EXPECT_EQ(best->GetImplementation(), 0xFFFFFFFFu);
+  EXPECT_EQ(Shader("Water", 0), nullptr);  // that number asks for that technique only
+}
+
+TEST_F(EffectLibraryTest, GlobalConstantsAreReleasedWithTheirFile) {
+  NiDX9Renderer* r = DeviceRenderer();
+  const std::string source =
+      "float4 Wind : GLOBAL = {1, 2, 3, 4};\n"
+      "float4 VS(float4 p : POSITION) : POSITION { return p + Wind; }\n"
+      "technique Sway { pass { VertexShader = compile vs_2_0 VS(); } }\n";
+  Library(r, {Write("sway.fx", source)}, true);
+  EXPECT_NE(NiShaderFactory::FindGlobalConstant("Wind"), nullptr);
+  library_ = nullptr;
+  EXPECT_EQ(NiShaderFactory::FindGlobalConstant("Wind"), nullptr);
+}
+
+}  // namespace effect_library_test
+
+namespace effect_library_test {
+
+TEST_F(EffectLibraryTest, TimeEffectsMarkTheGeometryAndItsAncestorsForSelectiveUpdate) {
+  NiDX9Renderer* r = DeviceRenderer();
+  const std::string source =
+      "float Wave : SIN_TIME;\n"
+      "float4 VS(float4 p : POSITION) : POSITION { return p * Wave; }\n"
+      "technique Ripple { pass { VertexShader = compile vs_2_0 VS(); } }\n";
+  Library(r, {Write("ripple.fx", source)}, true);
+  NiD3DXEffectShader* shader = Shader("Ripple", 0);
+  ASSERT_NE(shader, nullptr);
+  ASSERT_TRUE(shader->GetTechnique()->GetTimeParameterPresent());
+  NiPointer<NiNode> root = new NiNode;
+  NiNode* child = new NiNode;
+  root->AttachChild(child);
+  NiTriShape* shape = new NiTriShape;
+  child->AttachChild(shape);
+  root->SetFlags(uint16_t(root->GetFlags() & ~NiAVObject::SELECTIVE_UPDATE));
+  for (int call = 0; call < 2; ++call) EXPECT_TRUE(shader->SetupGeometry(shape));
+  for (NiAVObject* object : {static_cast<NiAVObject*>(shape), static_cast<NiAVObject*>(child), static_cast<NiAVObject*>(root)}) {
+    EXPECT_NE(object->GetFlags() & NiAVObject::SELECTIVE_UPDATE, 0);
+  }
+  EXPECT_FALSE(shader->SetupGeometry(nullptr));
+}
+
+}  // namespace effect_library_test
