@@ -14,6 +14,7 @@
 #include "scenegraph/dx9/renderer/NiDX9ShaderConstantStore.h"
 #include "scenegraph/dx9/renderer/NiDX9ShaderDeclaration.h"
 #include "scenegraph/dx9/renderer/NiGeometryBufferData.h"
+#include "scenegraph/dx9/renderer/NiTimeSyncController.h"
 
 NiImplementRTTI(NiD3DXEffectShader, NiD3DShader);
 
@@ -44,10 +45,10 @@ bool NiD3DXEffectShader::Initialize() {
 
 bool NiD3DXEffectShader::SetupGeometry(NiGeometry* geometry) {
   if (!geometry) return false;
-  // Time values stay current on a selectively updated geometry: the geometry and every ancestor
-  // take the flag. (The time controller itself comes with the binary shader's controller; one
-  // per geometry, never one per call.)
+  // Time values stay current through one time controller per geometry (never one per call) on a
+  // selectively updated geometry: the geometry and every ancestor take the flag.
   if (m_pkTechnique && m_pkTechnique->GetTimeParameterPresent()) {
+    NiTimeSyncController::AttachOnce(geometry);
     for (NiAVObject* object = geometry; object; object = object->GetParent()) {
       object->SetFlags(uint16_t(object->GetFlags() | NiAVObject::SELECTIVE_UPDATE));
     }

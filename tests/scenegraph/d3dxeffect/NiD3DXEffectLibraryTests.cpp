@@ -15,6 +15,7 @@
 #include "scenegraph/d3dxeffect/NiD3DXEffectLoader.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectShader.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectShaderLibrary.h"
+#include "scenegraph/dx9/renderer/NiTimeSyncController.h"
 #include "tests/scenegraph/d3dxeffect/EffectTestSupport.h"
 #include "tests/scenegraph/dx9/renderer/DX9RendererFixture.h"
 
@@ -415,6 +416,22 @@ TEST_F(EffectLibraryTest, TimeEffectsMarkTheGeometryAndItsAncestorsForSelectiveU
     EXPECT_NE(object->GetFlags() & NiAVObject::SELECTIVE_UPDATE, 0);
   }
   EXPECT_FALSE(shader->SetupGeometry(nullptr));
+
+  // One time controller for both calls, keeping the geometry's update time.
+  uint32_t controllers = 0;
+  for (NiTimeController* c = shape->GetControllers(); c; c = c->GetNext()) ++controllers;
+  EXPECT_EQ(controllers, 1u);
+  auto* sync = NiDynamicCast<NiTimeSyncController>(shape->GetControllers());
+  ASSERT_NE(sync, nullptr);
+  auto* time = NiDynamicCast<NiFloatExtraData>(shape->GetExtraData(NiInternedString("NDL_UpdateTime")));
+  ASSERT_NE(time, nullptr);
+  EXPECT_EQ(sync->GetUpdateTime(), time);
+  sync->Update(2.5f);
+  EXPECT_EQ(time->GetValue(), 2.5f);
+  sync->Update(2.5f);  // unchanged time: skipped
+  EXPECT_EQ(time->GetValue(), 2.5f);
+  sync->Update(3.0f);
+  EXPECT_EQ(time->GetValue(), 3.0f);
 }
 
 }  // namespace effect_library_test
