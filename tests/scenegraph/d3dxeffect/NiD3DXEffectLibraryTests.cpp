@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,13 +10,18 @@
 #include "platform/d3d9/test/D3D9Test.h"
 #include "platform/d3dx9/test/D3DXTest.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
+#include "scenegraph/core/geometry/NiTriShapeData.h"
+#include "scenegraph/core/object/NiExtraDataKinds.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
 #include "scenegraph/core/scene/NiNode.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectFile.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectLoader.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectShader.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectShaderLibrary.h"
+#include "scenegraph/dx9/renderer/NiD3DShaderSystem.h"
+#include "scenegraph/dx9/renderer/NiDX9ShaderFactory.h"
 #include "scenegraph/dx9/renderer/NiTimeSyncController.h"
+#include "scenegraph/material/NiSingleShaderMaterial.h"
 #include "tests/scenegraph/d3dxeffect/EffectTestSupport.h"
 #include "tests/scenegraph/dx9/renderer/DX9RendererFixture.h"
 
@@ -432,6 +438,116 @@ TEST_F(EffectLibraryTest, TimeEffectsMarkTheGeometryAndItsAncestorsForSelectiveU
   EXPECT_EQ(time->GetValue(), 2.5f);
   sync->Update(3.0f);
   EXPECT_EQ(time->GetValue(), 3.0f);
+}
+
+// Two passes drawn by the OpenGL backend: the first writes the geometry's Tint attribute, the
+// second adds the global Boost over it; the clear colour stays around the quad. The shader comes
+// the way the game gets it: by name from the Direct3D 9 factory holding the library.
+TEST_F(EffectLibraryTest, AnEffectDrawsItsPassesIntoTheFrame) {
+  // The shader system as the game starts it: its Direct3D 9 factory is the current one.
+  factory_ = nullptr;
+  NiD3DShaderSystem::Startup();
+  NiDX9Renderer* r = nullptr;
+  // The renderer (and with it the factory's shaders and libraries) goes before the shader system
+  // and the effects stop.
+  struct Stop {
+    NiPointer<NiDX9Renderer>& renderer;
+    ~Stop() {
+      renderer = nullptr;
+      NiD3DShaderSystem::Shutdown();
+      NiShaderFactory::ReleaseGlobalConstant("Boost");
+    }
+  } stop{renderer_};
+  NiShaderFactory* factory = NiShaderFactory::GetInstance();
+  ASSERT_NE(factory, nullptr);
+  ASSERT_EQ(factory, NiDX9ShaderFactory::Get());
+  NiShaderFactory::SetErrorCallback(&effecttest::RecordReport);
+  pt::D3D9DrawNewDevices(1);
+  r = CreateRenderer(64, 64, 0x60, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0, NiDX9Renderer::FBMODE_LOCKABLE);
+  pt::D3D9DrawNewDevices(0);
+  ASSERT_NE(r, nullptr);
+  if (!pt::D3D9Drawing(r->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+
+  const float boost[] = {0.25f, 0.5f, 0.125f, 0.0f};
+  ASSERT_TRUE(NiShaderFactory::RegisterGlobalConstant("Boost", 7, sizeof boost, boost));
+  const char* const source =
+      "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
+      "float4 Tint = {0, 0, 0, 1};\n"
+      "float4 Boost : GLOBAL;\n"
+      "float4 VS(float4 p : POSITION) : POSITION { return mul(p, WorldViewProj); }\n"
+      "float4 PSTint() : COLOR0 { return Tint; }\n"
+      "float4 PSBoost() : COLOR0 { return Boost; }\n"
+      "technique Glow < string shadername = \"Glow\"; >\n"
+      "{\n"
+      "  pass Base { CullMode = NONE; AlphaBlendEnable = false;\n"
+      "    VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PSTint(); }\n"
+      "  pass Add { CullMode = NONE; AlphaBlendEnable = true; SrcBlend = ONE; DestBlend = ONE;\n"
+      "    VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PSBoost(); }\n"
+      "}\n";
+  factory->InsertLibrary(Library(r, {Write("glow.fx", source)}));
+
+  // A quad at depth 5 in front of a camera seeing 10 x 10 there: the middle 40% across, and
+  // from 10% to 70% of the upper half.
+  auto* points = NiAlloc<GePoint3>(4);
+  points[0] = GePoint3{-2, 0.5f, 5};
+  points[1] = GePoint3{2, 0.5f, 5};
+  points[2] = GePoint3{-2, 3.5f, 5};
+  points[3] = GePoint3{2, 3.5f, 5};
+  auto* triangles = NiAlloc<uint16_t>(6);
+  const uint16_t list[] = {0, 1, 2, 2, 1, 3};
+  for (int i = 0; i < 6; ++i) triangles[i] = list[i];
+  NiPointer<NiTriShape> quad =
+      new NiTriShape(new NiTriShapeData(4, points, nullptr, nullptr, nullptr, 0, 0, 2, triangles));
+  quad->SetPropertyState(new NiPropertyState);
+  const float tint[] = {0.5f, 0.25f, 0.125f, 1.0f};
+  ASSERT_TRUE(quad->AddExtraData("Tint", new NiFloatsExtraData(4, tint)));
+  ASSERT_TRUE(quad->ApplyMaterial(NiSingleShaderMaterial::GetOrCreateByName("Glow", false)));
+  quad->Update(0.0f);
+  quad->SetWorldBound(NiBoundSphere(GePoint3{0, 2, 5}, 3));
+
+  ASSERT_TRUE(r->BeginOnScreenFrame());
+  r->SetBackgroundColor(NiColorA{0.25f, 0.5f, 0.75f, 1.0f});
+  ASSERT_TRUE(r->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+  r->SetCameraData(GePoint3{0, 0, 0}, GePoint3{0, 0, 1}, GePoint3{0, 1, 0}, GePoint3{1, 0, 0},
+                   NiFrustum(-1, 1, 1, -1, 1, 100, false), NiViewport());
+  quad->RenderImmediate(r);
+  ASSERT_TRUE(r->EndUsingRenderTargetGroup());
+  ASSERT_TRUE(r->EndOnScreenFrame());
+  ASSERT_TRUE(r->DisplayOnScreenFrame());
+  EXPECT_EQ(pt::D3D9DrawCount(r->GetD3DDevice()), 2u) << pt::DebugOutput();
+  EXPECT_NE(dynamic_cast<NiD3DXEffectShader*>(quad->GetMaterialInstance(0).m_spCachedShader.Get()), nullptr);
+  // Each pass with its own pixel program; only the second blends.
+  const std::vector<pt::D3D9DrawRecord> draws = pt::D3D9Draws(r->GetD3DDevice());
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_NE(draws[0].pixelShader, draws[1].pixelShader);
+  EXPECT_EQ(draws[0].RenderState(D3DRS_ALPHABLENDENABLE), DWORD(FALSE));
+  EXPECT_EQ(draws[1].RenderState(D3DRS_ALPHABLENDENABLE), DWORD(TRUE));
+
+  NiPixelDataPtr shot = r->TakeScreenShot(nullptr, nullptr);
+  ASSERT_NE(shot, nullptr);
+  ASSERT_EQ(shot->GetWidth(), 64u);
+  ASSERT_EQ(shot->GetHeight(), 64u);
+  // The quad spans columns 19.2 to 44.8 and rows 9.6 to 28.8 (row 0 at the top).
+  const float inside[] = {tint[0] + boost[0], tint[1] + boost[1], tint[2] + boost[2]};
+  const float clear[] = {0.25f, 0.5f, 0.75f};
+  uint32_t checked = 0;
+  for (uint32_t y = 0; y < 64; ++y) {
+    for (uint32_t x = 0; x < 64; ++x) {
+      const bool in = x >= 21 && x <= 42 && y >= 11 && y <= 27;
+      const bool out = x < 17 || x > 46 || y < 7 || y > 31;
+      if (!in && !out) continue;
+      const float* want = in ? inside : clear;
+      const uint8_t* p = shot->GetPixels() + (size_t(y) * 64 + x) * 4;  // B, G, R, X
+      for (int c = 0; c < 3; ++c) {
+        ASSERT_LE(std::abs(int(p[2 - c]) - want[c] * 255.0f), 2.0f)
+            << "pixel " << x << "," << y << " channel " << c << (in ? " inside" : " outside");
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 3000u);
+  EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
+  EXPECT_TRUE(Reports().empty()) << Reports()[0];
 }
 
 }  // namespace effect_library_test
