@@ -90,7 +90,7 @@ public:
   float m_time = 0.0f;
   GePoint3 m_boxCentre;
   GePoint3 m_boxExtents;
-  std::unique_ptr<GeChunkPickNode> m_pickNode;
+  NiPointer<NiNode> m_pickNode;
   std::unique_ptr<GeChunkTerrain> m_terrain;
   std::unique_ptr<GeChunkGrass> m_grass;
   std::unique_ptr<GeChunkWater> m_water;
