@@ -158,6 +158,21 @@ void GeMapChunk::SetBox(const GePoint3& centre, const GePoint3& halfExtents) {
   m_pickNode = GeCreateChunkPickNode(centre, halfExtents);
 }
 
+void GeMapChunk::WidenBox(const GePoint3& min, const GePoint3& max) {
+  if (min.x > max.x || min.y > max.y || min.z > max.z) return;  // an empty box changes nothing
+  const float c[3] = {m_boxCentre.x, m_boxCentre.y, m_boxCentre.z};
+  const float e[3] = {std::fabs(m_boxExtents.x), std::fabs(m_boxExtents.y), std::fabs(m_boxExtents.z)};
+  const float lo[3] = {min.x, min.y, min.z}, hi[3] = {max.x, max.y, max.z};
+  float centre[3], extents[3];
+  for (int i = 0; i < 3; ++i) {
+    const float a = std::min(c[i] - e[i], lo[i]), b = std::max(c[i] + e[i], hi[i]);
+    centre[i] = 0.5f * (a + b);
+    extents[i] = 0.5f * (b - a);
+  }
+  m_boxCentre = {centre[0], centre[1], centre[2]};
+  m_boxExtents = {extents[0], extents[1], extents[2]};
+}
+
 void GeMapChunk::Update(float dt, float gridTime, bool near) {
   m_time += dt;
   if (m_fadeTime > 0.0f) {
@@ -211,6 +226,7 @@ void GeMapChunk::AttachDetail(GeChunkGrass* grassIn, GeChunkModelSet* detailIn) 
   if (detail) {
     if (m_detailModels) return;  // both new parts go
     m_detailModels = std::move(detail);
+    WidenBox(m_detailModels->m_boundsMin, m_detailModels->m_boundsMax);
     m_pickNode = GeCreateChunkPickNode(m_boxCentre, m_boxExtents);
   }
   if (grass) {

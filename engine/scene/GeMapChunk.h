@@ -80,6 +80,8 @@ public:
   void AttachDetail(GeChunkGrass* grass, GeChunkModelSet* detail);
   void SetFar(int32_t which, bool far);
   void SetBox(const GePoint3& centre, const GePoint3& halfExtents);
+  // Grows the box to contain [min, max]; an empty box (min above max) changes nothing.
+  void WidenBox(const GePoint3& min, const GePoint3& max);
   // The centre and the radius around the box.
   GePoint3 BoxCentre() const { return m_boxCentre; }
   float BoxRadius() const;
