@@ -4,6 +4,7 @@
 
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/geometry/NiGeometryData.h"
+#include "scenegraph/core/geometry/NiTriShapeData.h"
 #include "scenegraph/core/scene/NiMath.h"
 #include "scenegraph/core/scene/NiNode.h"
 #include "scenegraph/core/special/NiSwitchNode.h"
@@ -164,10 +165,20 @@ bool NiRayPicker::PickGeometry(NiTriBasedGeom* geometry) {
   const GePoint3 origin = inverse * Sub(m_kOrigin, world.translate) * (1.0f / scale);
   const GePoint3 direction = inverse * m_kDirection;
 
+  // Triangle lists are read in place; other data answers per triangle.
+  auto* shapeData = strips ? nullptr : NiDynamicCast<NiTriShapeData>(data);
+  const uint16_t* list = shapeData ? shapeData->GetTriList() : nullptr;
+  if (list && shapeData->GetTriListLength() < uint32_t(triangles) * 3) list = nullptr;
   bool hit = false;
   for (uint16_t tri = 0; tri < triangles; ++tri) {
     uint16_t i[3];
-    data->GetTriangleIndices(tri, i[0], i[1], i[2]);
+    if (list) {
+      i[0] = list[3 * tri];
+      i[1] = list[3 * tri + 1];
+      i[2] = list[3 * tri + 2];
+    } else {
+      data->GetTriangleIndices(tri, i[0], i[1], i[2]);
+    }
     if (strips && (i[0] == i[1] || i[1] == i[2])) continue;
     if (i[0] >= vertexCount || i[1] >= vertexCount || i[2] >= vertexCount) continue;
     GePoint3 point;
