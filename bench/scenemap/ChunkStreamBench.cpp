@@ -112,7 +112,7 @@ struct PickEngine {
 struct PickWorld {
   std::unique_ptr<GeSceneMapImpl> map;
   GeChunkGroundPick picks[4];
-  GeChunkPickNode nodes[4];
+  NiPointer<NiNode> nodes[4];
   std::vector<GePoint3> origins;
 };
 
@@ -133,7 +133,7 @@ void MakePickWorld(PickWorld& world) {
   world.map->Load("pick");
   for (int i = 0; i < 4; ++i) {
     world.picks[i].Build(world.map->GetHeightData(), i / 2, i % 2);
-    world.nodes[i].Build({(float(i % 2) + 0.5f) * kSize, (float(i / 2) + 0.5f) * kSize, 0.0f}, {160, 160, 25});
+    world.nodes[i] = GeCreateChunkPickNode({(float(i % 2) + 0.5f) * kSize, (float(i / 2) + 0.5f) * kSize, 0.0f}, {160, 160, 25});
   }
   uint32_t seed = 99;
   for (int i = 0; i < 1024; ++i) {
@@ -156,7 +156,7 @@ void BM_PickGroundFourChunks(benchmark::State& state) {
       float best = 1e30f;
       for (int i = 0; i < 4; ++i) {
         GeRayHit hit;
-        if (world.picks[i].Pick(&world.nodes[i], o, down, false, hit) && hit.distance < best) best = hit.distance;
+        if (world.picks[i].Pick(world.nodes[i], o, down, false, hit) && hit.distance < best) best = hit.distance;
       }
       benchmark::DoNotOptimize(best);
     }

@@ -2,6 +2,7 @@
 // record's payload within the record's length; drawing and animation are not made yet, so the
 // calls the chunk grid makes (render, update, tick, far flags, fades) only keep their state.
 #pragma once
+#include <cfloat>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -72,4 +73,7 @@ public:
   uint32_t m_textures = 0;
   bool m_far = false;
   bool m_fadingOut = false;
+  // Axis-aligned bounds of the set's models; empty (min above max) until something grows them.
+  GePoint3 m_boundsMin{FLT_MAX, FLT_MAX, FLT_MAX};
+  GePoint3 m_boundsMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
 };

@@ -2,23 +2,20 @@
 // the map's heights, tested only when the ray meets the box.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/GeTypes.h"
+#include "scenegraph/core/geometry/NiGeometry.h"
+#include "scenegraph/core/scene/NiNode.h"
+#include "scenegraph/core/special/NiRayPicker.h"
 
 class GeActor;
 class GeMapHeightData;
 
-// The box-shaped node a chunk is coarsely picked by; never drawn.
-struct GeChunkPickNode {
-  GePoint3 centre;
-  GePoint3 extents;
-  float colour[3] = {0, 0, 0};
-  // Rebuilds the node from a box; the colour draws twice from rand.
-  void Build(const GePoint3& boxCentre, const GePoint3& halfExtents);
-  // Whether the ray (any length forward) meets the box.
-  bool Hits(const GePoint3& origin, const GePoint3& direction) const;
-};
+// The box-shaped node a chunk is coarsely picked by, never drawn: a box mesh with an emissive
+// colour of red and green drawn from rand (0.5 to 0.99), blue 0, updated at time 0.
+NiPointer<NiNode> GeCreateChunkPickNode(const GePoint3& boxCentre, const GePoint3& halfExtents);
 
 struct GeRayHit {
   GePoint3 point;
@@ -31,12 +28,12 @@ public:
   // False without height data or for a chunk outside the height grid.
   bool Build(const GeMapHeightData* heights, int32_t row, int32_t column);
   // The node first (any hit), then the mesh (front faces, nearest first).
-  bool Pick(const GeChunkPickNode* node, const GePoint3& origin, const GePoint3& direction, bool returnNormal,
+  bool Pick(NiAVObject* node, const GePoint3& origin, const GePoint3& direction, bool returnNormal,
             GeRayHit& hit);
-  bool RayPick(const GePoint3& origin, const GeChunkPickNode* node, const GePoint3& direction, GePoint3& point,
+  bool RayPick(const GePoint3& origin, NiAVObject* node, const GePoint3& direction, GePoint3& point,
                GePoint3& normal);
   // Casts down from z 999999; the height is left alone on a miss.
-  bool HeightAt(float x, float y, const GeChunkPickNode* node, float& height);
+  bool HeightAt(float x, float y, NiAVObject* node, float& height);
 
   const std::vector<GePoint3>& GetVertices() const { return m_vertices; }
   const std::vector<uint16_t>& GetIndices() const { return m_indices; }
@@ -47,6 +44,8 @@ public:
   static const std::vector<uint16_t>& SharedIndices();
 
 private:
+  std::unique_ptr<NiRayPicker> m_pick;
+  NiPointer<NiTriShape> m_groundMesh;
   std::vector<GePoint3> m_vertices;
   std::vector<uint16_t> m_indices;
   uint32_t m_meshTests = 0;

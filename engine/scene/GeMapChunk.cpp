@@ -155,8 +155,22 @@ float GeMapChunk::BoxRadius() const {
 void GeMapChunk::SetBox(const GePoint3& centre, const GePoint3& halfExtents) {
   m_boxCentre = centre;
   m_boxExtents = halfExtents;
-  if (!m_pickNode) m_pickNode = std::make_unique<GeChunkPickNode>();
-  m_pickNode->Build(centre, halfExtents);
+  m_pickNode = GeCreateChunkPickNode(centre, halfExtents);
+}
+
+void GeMapChunk::WidenBox(const GePoint3& min, const GePoint3& max) {
+  if (min.x > max.x || min.y > max.y || min.z > max.z) return;  // an empty box changes nothing
+  const float c[3] = {m_boxCentre.x, m_boxCentre.y, m_boxCentre.z};
+  const float e[3] = {std::fabs(m_boxExtents.x), std::fabs(m_boxExtents.y), std::fabs(m_boxExtents.z)};
+  const float lo[3] = {min.x, min.y, min.z}, hi[3] = {max.x, max.y, max.z};
+  float centre[3], extents[3];
+  for (int i = 0; i < 3; ++i) {
+    const float a = std::min(c[i] - e[i], lo[i]), b = std::max(c[i] + e[i], hi[i]);
+    centre[i] = 0.5f * (a + b);
+    extents[i] = 0.5f * (b - a);
+  }
+  m_boxCentre = {centre[0], centre[1], centre[2]};
+  m_boxExtents = {extents[0], extents[1], extents[2]};
 }
 
 void GeMapChunk::Update(float dt, float gridTime, bool near) {
@@ -212,7 +226,8 @@ void GeMapChunk::AttachDetail(GeChunkGrass* grassIn, GeChunkModelSet* detailIn) 
   if (detail) {
     if (m_detailModels) return;  // both new parts go
     m_detailModels = std::move(detail);
-    if (m_pickNode) m_pickNode->Build(m_boxCentre, m_boxExtents);
+    WidenBox(m_detailModels->m_boundsMin, m_detailModels->m_boundsMax);
+    m_pickNode = GeCreateChunkPickNode(m_boxCentre, m_boxExtents);
   }
   if (grass) {
     if (m_grass) return;
@@ -564,7 +579,7 @@ bool GeMapChunkGrid::PickGround(const GePoint3& origin, const GePoint3& directio
   ForLoaded(ViewRadii().normalCount, [&](GeMapChunk& chunk) {
     if (!chunk.m_visible || !chunk.m_terrain || !chunk.m_groundPick) return;
     GeRayHit hit;
-    if (!chunk.m_groundPick->Pick(chunk.m_pickNode.get(), origin, direction, false, hit)) return;
+    if (!chunk.m_groundPick->Pick(chunk.m_pickNode, origin, direction, false, hit)) return;
     const float dx = hit.point.x - origin.x, dy = hit.point.y - origin.y, dz = hit.point.z - origin.z;
     const float d = dx * dx + dy * dy + dz * dz;
     if (!found || d < best) {
@@ -583,7 +598,7 @@ bool GeMapChunkGrid::GetHeight(float x, float y, float& height) const {
   if (!(fr >= 0.0f && fc >= 0.0f && fr < float(m_rows) && fc < float(m_columns))) return false;
   GeMapChunk* chunk = GetChunk(int32_t(fr), int32_t(fc));
   if (!chunk || !chunk->m_groundPick) return false;
-  return chunk->m_groundPick->HeightAt(x, y, chunk->m_pickNode.get(), height);
+  return chunk->m_groundPick->HeightAt(x, y, chunk->m_pickNode, height);
 }
 
 bool GeMapChunkGrid::GetGroundNormal(float x, float y, GePoint3& normal) const {
@@ -594,5 +609,5 @@ bool GeMapChunkGrid::GetGroundNormal(float x, float y, GePoint3& normal) const {
   GeMapChunk* chunk = GetChunk(int32_t(fr), int32_t(fc));
   if (!chunk || !chunk->m_groundPick) return false;
   GePoint3 point;
-  return chunk->m_groundPick->RayPick({x, y, 999999.0f}, chunk->m_pickNode.get(), {0.0f, 0.0f, -1.0f}, point, normal);
+  return chunk->m_groundPick->RayPick({x, y, 999999.0f}, chunk->m_pickNode, {0.0f, 0.0f, -1.0f}, point, normal);
 }

@@ -80,6 +80,8 @@ public:
   void AttachDetail(GeChunkGrass* grass, GeChunkModelSet* detail);
   void SetFar(int32_t which, bool far);
   void SetBox(const GePoint3& centre, const GePoint3& halfExtents);
+  // Grows the box to contain [min, max]; an empty box (min above max) changes nothing.
+  void WidenBox(const GePoint3& min, const GePoint3& max);
   // The centre and the radius around the box.
   GePoint3 BoxCentre() const { return m_boxCentre; }
   float BoxRadius() const;
@@ -90,7 +92,7 @@ public:
   float m_time = 0.0f;
   GePoint3 m_boxCentre;
   GePoint3 m_boxExtents;
-  std::unique_ptr<GeChunkPickNode> m_pickNode;
+  NiPointer<NiNode> m_pickNode;
   std::unique_ptr<GeChunkTerrain> m_terrain;
   std::unique_ptr<GeChunkGrass> m_grass;
   std::unique_ptr<GeChunkWater> m_water;

@@ -147,6 +147,36 @@ TEST_F(ChunkRecordTest, WhatEachPassBuilds) {
   EXPECT_EQ(p.detail->m_paths, std::vector<std::string>{"detail.nif"});
 }
 
+TEST_F(ChunkRecordTest, ADetailSetWidensTheBoxAndRebuildsThePickNode) {
+  GeMapChunk chunk(0, 64, 0);
+  chunk.SetBox({32, 32, 5}, {32, 32, 5});
+  NiNode* first = chunk.m_pickNode;
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->GetArrayCount(), 1u);
+  EXPECT_NE(NiDynamicCast<NiTriShape>(first->GetAt(0)), nullptr);
+  // An empty set changes nothing.
+  chunk.AttachDetail(nullptr, new GeChunkModelSet);
+  EXPECT_EQ(chunk.m_boxCentre, (GePoint3{32, 32, 5}));
+  EXPECT_EQ(chunk.m_boxExtents, (GePoint3{32, 32, 5}));
+  GeMapChunk tall(0, 64, 0);
+  tall.SetBox({32, 32, 5}, {32, 32, 5});
+  NiNode* before = tall.m_pickNode;
+  auto* set = new GeChunkModelSet;
+  set->m_boundsMin = {10, 10, 0};
+  set->m_boundsMax = {20, 20, 30};
+  tall.AttachDetail(nullptr, set);
+  EXPECT_EQ(tall.m_boxCentre, (GePoint3{32, 32, 15}));
+  EXPECT_EQ(tall.m_boxExtents, (GePoint3{32, 32, 15}));
+  EXPECT_NE(tall.m_pickNode.operator NiNode*(), before);
+  // A ray at the new top meets the rebuilt node.
+  NiRayPicker picker;
+  picker.SetPickType(NiRayPicker::FIND_FIRST);
+  picker.SetSortType(NiRayPicker::SORT);
+  picker.SetTarget(tall.m_pickNode);
+  ASSERT_TRUE(picker.Pick({5, 5, 100}, {0, 0, -1}, false));
+  EXPECT_NEAR(picker.GetResults().GetAt(0)->intersection.z, 30.0f, 1e-4f);
+}
+
 TEST_F(ChunkRecordTest, EveryTruncationFailsWithoutReadingPastIt) {
   const std::vector<uint8_t> whole = FullChunk(0, 0, kSize).data;
   ASSERT_TRUE(RunPasses(whole).chunkOk);
