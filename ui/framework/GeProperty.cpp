@@ -65,9 +65,9 @@ uint32_t ParseAnchorText(const char* text) {
   while (start <= s.size()) {
     size_t bar = s.find('|', start);
     if (bar == std::string::npos) bar = s.size();
-    const std::string piece = s.substr(start, bar - start);
+    const std::string name = s.substr(start, bar - start);
     for (const auto& a : kAnchorNames) {
-      if (piece == a.name) word |= a.bit;
+      if (name == a.name) word |= a.bit;
     }
     start = bar + 1;
   }
