@@ -78,6 +78,30 @@ function(ge_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
+# Test programs share one precompiled header per build (GoogleTest and the standard headers most
+# tests include), built by ge_test_pch with the test programs' flags; GE_PCH=OFF turns it off.
+option(GE_PCH "Test programs use one shared precompiled header" ON)
+function(ge_test_options target)
+  target_link_libraries(${target} PRIVATE ge_options GTest::gtest GTest::gtest_main Threads::Threads)
+  if(GE_CI)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+  endif()
+endfunction()
+function(ge_test_pch)
+  if(NOT GE_PCH)
+    return()
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/ge_test_pch.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "")
+  endif()
+  add_library(ge_test_pch OBJECT ${source})
+  ge_test_options(ge_test_pch)
+  target_precompile_headers(ge_test_pch PRIVATE
+    <gtest/gtest.h> <algorithm> <atomic> <cmath> <cstring> <filesystem> <fstream> <functional>
+    <limits> <map> <memory> <mutex> <set> <sstream> <string> <thread> <vector>)
+endfunction()
+
 # ge_test(NAME [SOURCES ...] DEPS ... [ALONE SUITE...]): one GoogleTest program, registered with
 # CTest as a few entries of whole suites (cmake/GeTestGroups.cmake, run by CTest after each build
 # of the program): a process runs many cases, so each case must leave the process-wide state
@@ -91,9 +115,10 @@ function(ge_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   ge_unity(${name})
-  target_link_libraries(${name} PRIVATE ge_options ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
-  if(GE_CI)
-    target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  ge_test_options(${name})
+  if(TARGET ge_test_pch)
+    target_precompile_headers(${name} REUSE_FROM ge_test_pch)
   endif()
   # The tests run under env so that every test case sees the same environment.
   set(executor env GE_SOURCE_DIR=${PROJECT_SOURCE_DIR} GE_BINARY_DIR=${PROJECT_BINARY_DIR} TZ=Asia/Shanghai)
