@@ -359,16 +359,17 @@ TEST_F(SceneTest, MapUpdateClockResiduesAndAttachedObjects) {
     EXPECT_EQ(attached.updates, 0) << dt;
     EXPECT_EQ(GeResidueEffectLimite::Instance()->m_frameCount, 5) << dt;
   }
+  GeEffectNifCache::Instance()->Give(0, "swept.nif", new NiNode);
+  auto idle = [] { return GeEffectNifCache::Instance()->Find(0, "swept.nif")->idle; };
   GeSceneMapImpl::SetEffectCacheClock(9.99f);
   map->Update(0.02f);
-  EXPECT_EQ(GeEffectNifCache::Instance()->GetSweepCount(), 1u);
-  EXPECT_FLOAT_EQ(GeEffectNifCache::Instance()->GetLastSweep(), 10.01f);
+  EXPECT_FLOAT_EQ(idle(), 10.01f);
   EXPECT_EQ(GeSceneMapImpl::GetEffectCacheClock(), 0.0f);
   EXPECT_EQ(attached.updates, 1);
   EXPECT_EQ(GeResidueEffectLimite::Instance()->m_frameCount, 0);
   GeSceneMapImpl::SetEffectCacheClock(9.99f);
   map->Update(0.01f);
-  EXPECT_EQ(GeEffectNifCache::Instance()->GetSweepCount(), 1u) << "10.00 does not exceed 10";
+  EXPECT_FLOAT_EQ(idle(), 10.01f) << "10.00 does not exceed 10";
 
   NiPointer<FakeEffect> alive = new FakeEffect, dead = new FakeEffect, alive2 = new FakeEffect;
   map->AddResidueEffect(alive);
