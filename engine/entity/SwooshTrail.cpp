@@ -134,9 +134,11 @@ void SwooshTrailBase::UploadMesh() {
   // A lifetime that is not positive leaves the strip empty.
   if (life > 0.0f && m_count >= 0) {
     n = m_count;
-    for (int32_t i = 0; i <= m_count; ++i) {
-      const int32_t slot = (h + i) % kSlots;
-      const float age = m_times[h] - m_times[slot];
+    const bool writeColours = WritesColours() && colours;
+    const float headTime = m_times[h];
+    int32_t slot = h;
+    for (int32_t i = 0; i <= m_count; ++i, slot = slot + 1 == kSlots ? 0 : slot + 1) {
+      const float age = headTime - m_times[slot];
       if (age > life) {
         n = i - 1;
         break;
@@ -146,7 +148,7 @@ void SwooshTrailBase::UploadMesh() {
       vertices[2 * i + 1] = m_secondPoints[slot];
       uv[2 * i] = NiTexCoord{u, 0.0f};
       uv[2 * i + 1] = NiTexCoord{u, 1.0f};
-      if (WritesColours() && colours) {
+      if (writeColours) {
         const float alpha = (1.0f - u) * (m_alphas[slot] * 0.75f) + 0.25f;
         colours[2 * i] = colours[2 * i + 1] = NiColorA{1.0f, 1.0f, 1.0f, alpha};
       }
