@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/entity/GeEffectImpl.h"
 #include "engine/entity/GeSceneHelpers.h"
@@ -99,8 +100,8 @@ NiTexture* BaseTextureOf(NiGeometry* geometry) {
 template <class F>
 void ForEachBaseTextured(NiAVObject* object, const F& visit) {
   if (!object) return;
-  static const NiInternedString kArmorFx("ArmorFxNode");
-  if (object->GetName() == kArmorFx) return;
+  const char* name = object->GetName().c_str();
+  if (name && std::strcmp(name, "ArmorFxNode") == 0) return;
   if (NiGeometry* geometry = NiDynamicCast<NiGeometry>(object)) {
     if (BaseTextureOf(geometry)) visit(geometry);
   }

@@ -588,7 +588,7 @@ TEST_F(EffectTest, EffectsComponentAttachesDetachesAndDrawsByPass) {
 
 TEST_F(EffectTest, TextureChangeSparesArmorFxNodeAndRestoresInOrder) {
   NiPointer<NiTexture> a = new PlainTexture, b = new PlainTexture, replacement = new PlainTexture;
-  auto* root = new NiNode;
+  NiPointer<NiNode> root = new NiNode;
   NiTriShape* first = MakeSquare("first", 1.0f, {});
   GeSetObjectBaseTexture(first, a);
   NiTriShape* untextured = MakeSquare("untextured", 1.0f, {});  // a base map without texture
