@@ -389,6 +389,31 @@ TEST_F(EffectTest, TheLoadTaskRequestsBothFilesAndLoadsWithoutAModuleNothing) {
   EXPECT_EQ(task.m_succeeded, 0);
 }
 
+// A task nobody wants: submitting deletes it, and it reports how it was queued.
+struct SubmitRecord {
+  int priority = -1;
+  int async = -1;
+};
+SubmitRecord g_submitted;
+class UnwantedLoad : public GeEffectLoadNifProcedure {
+public:
+  UnwantedLoad() : GeEffectLoadNifProcedure("", "") {}
+  ~UnwantedLoad() override { g_submitted = SubmitRecord{m_priority, m_asyncLoad}; }
+  bool IsValid() override { return false; }
+};
+
+TEST_F(EffectTest, EffectLoadsQueueWhenAsynchronousAtPriorityZeroOrOne) {
+  struct Case {
+    uint8_t async, priority;
+    int queued, list;
+  };
+  for (const Case c : {Case{0, 0, 0, 0}, Case{1, 1, 1, 1}, Case{2, 0, 1, 0}, Case{255, 7, 1, 1}}) {
+    (new UnwantedLoad)->SubmitEffect(c.async, c.priority);
+    EXPECT_EQ(g_submitted.async, c.queued) << int(c.async);
+    EXPECT_EQ(g_submitted.priority, c.list) << int(c.priority);
+  }
+}
+
 // ---- model cache
 
 TEST_F(EffectTest, TheCachePoolsTenPerFileAndKind) {
