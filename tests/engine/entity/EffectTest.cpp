@@ -442,7 +442,9 @@ TEST_F(EffectTest, SweepsDropEntriesIdleForMoreThanAMinute) {
   cache->Give(0, "kept.nif", new NiNode);
   cache->Give(0, "idle.nif", new NiNode);
   for (int sweep = 1; sweep <= 6; ++sweep) {
-    if (sweep == 3) ASSERT_NE(cache->Take(0, "kept.nif"), nullptr);
+    if (sweep == 3) {
+      ASSERT_NE(cache->Take(0, "kept.nif"), nullptr);
+    }
     cache->Sweep(10.01f);
     EXPECT_EQ(cache->Find(0, "idle.nif") != nullptr, sweep < 6) << sweep;
   }
