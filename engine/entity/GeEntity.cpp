@@ -25,7 +25,12 @@ void GeActor::NotifyGone() {
 }
 
 GeEffect::GeEffect() = default;
-GeEffect::~GeEffect() { --TotalEffectCount; }
+GeEffect::~GeEffect() {
+  if (m_counted) --TotalEffectCount;
+}
+
+void GeEffect::AttachEffect(const GeEntityPtr&) {}
+void GeEffect::DetachEffect(const GeEntityPtr&) {}
 
 std::unique_ptr<GeActor::Desc> MakeActorDescFromFileName(const std::string& fileName) {
   const size_t dot = fileName.find_last_of('.');

@@ -255,6 +255,50 @@ struct AxNifAttachString {
   uint8_t bOdd = 0;
 };
 
+// What an effect follows: a node (by name) of another entity's model; the target is not
+// counted, the resolved root and node are.
+class GeEffectAttachBinding {
+public:
+  GeEffectAttachBinding();
+  ~GeEffectAttachBinding();
+  GeEffectAttachBinding(const GeEffectAttachBinding&) = delete;
+  GeEffectAttachBinding& operator=(const GeEffectAttachBinding&) = delete;
+
+  // Stores the target and its tag (-1 without one), drops the node and caches the root.
+  void SetTarget(GeEntity* target);
+  // Nothing without a target or for the same name; otherwise drops the node.
+  void SetNodeName(const char* name);
+  void SetMode(int32_t mode) { m_mode = mode; }
+  // The target's root for the mode: actor model root (0), effect root (1), mount root (2).
+  NiAVObject* ResolveRoot() const;
+  // The named node under that root; null without one.
+  NiAVObject* ResolveNode() const;
+  // Re-resolves root and node when no node is cached or the root changed.
+  void Refresh();
+  // Drops the cached root and node and the name.
+  void Release();
+
+  GeEntity* GetTarget() const { return m_target; }
+  int32_t GetTag() const { return m_tag; }
+  int32_t GetMode() const { return m_mode; }
+  const std::string& GetNodeName() const { return m_nodeName; }
+  NiAVObject* GetNode() const { return m_node.Get(); }
+  NiAVObject* GetRoot() const { return m_root.Get(); }
+  const GePoint3& GetPosition() const { return m_position; }
+  void SetPosition(const GePoint3& position) { m_position = position; }
+
+private:
+  GeEntity* m_target = nullptr;
+  int32_t m_tag = -1;
+  int32_t m_mode = 0;
+  GePoint3 m_position;
+  std::string m_nodeName;
+  NiPointer<NiAVObject> m_node;
+  NiPointer<NiAVObject> m_root;
+};
+
+class GeEntityPtr;
+
 // A visual effect, counted: it deletes itself when the last GeEntityPtr lets go.
 class GeEffect : public GeEntity, public NiRefObject {
 public:
@@ -349,29 +393,69 @@ public:
 
   ~GeEffect() override;
   int32_t GetEntityKind() const override { return 1; }
+
+  // The effect interface in its fixed order; the defaults are neutral answers, the effect base
+  // (GeEffectImpl) gives the shared behaviour.
+  virtual float GetScale() const { return 1.0f; }
+  virtual void SetScale(float scale) {}
+  virtual GeColor GetColor() const { return {1.0f, 1.0f, 1.0f, 1.0f}; }
+  virtual void SetColor(float r, float g, float b, float a) {}
+  virtual float GetSpeed() const { return 1.0f; }
+  virtual void SetSpeed(float speed) {}
+  virtual GeEntity* GetTarget() const { return m_binding.GetTarget(); }
+  virtual void SetTarget(GeEntity* target) { m_binding.SetTarget(target); }
+  virtual const std::string& GetTargetNodeName() const { return m_binding.GetNodeName(); }
+  virtual void SetTargetNodeName(const char* name) { m_binding.SetNodeName(name); }
+  virtual void SetFollowFlags(uint8_t position, uint8_t rotation, uint8_t scale) {}
+  virtual void GetFollowFlags(uint8_t& position, uint8_t& rotation, uint8_t& scale) const {
+    position = rotation = scale = 0;
+  }
+  virtual void SetFollowScale(uint8_t on) {}
+  virtual void SetFollowPosition(uint8_t on) {}
+  virtual void SetFollowRotation(uint8_t on) {}
+  virtual GePoint3 GetPosition() const { return m_binding.GetPosition(); }
+  virtual void SetPosition(const GePoint3& position) { m_binding.SetPosition(position); }
+  virtual void SetRotation(const GeMatrix3& rotation) {}
+  virtual GeEntity* GetEndTarget() const { return nullptr; }
+  virtual void SetEndTarget(GeEntity* target) {}
+  virtual void SetEndTargetNodeName(const char* name) {}
+  virtual void SetOffset(const GePoint3& offset) {}
+  virtual bool GetOption(int32_t option) const { return false; }
+  virtual void SetOption(int32_t option, bool on) {}
+  virtual void* GetAnimation() const { return nullptr; }
+  virtual void SetAnimation(const char* name) {}
+  virtual float GetValue(int32_t which) const { return 0.0f; }
+  virtual void SetValue(int32_t which, float value) {}
+  virtual NiNode* GetRoot() const { return nullptr; }
+  virtual void Stop() {}
+  virtual bool IsDrawnWithOwner() const { return false; }
+  virtual void SetSwooshEnabled(uint8_t on) {}
+  virtual int32_t GetState() const { return m_state; }
+  virtual void SetState(int32_t state) { m_state = state; }
+  virtual bool IsDrawnLate() const { return false; }
+  virtual void SetReplaceTexture(const char* file) {}
+  virtual bool UsesTargetNode() const { return true; }
+  virtual void SetFadeTime(float seconds) {}
+  // The effect is released and nothing else done unless a kind overrides them.
+  virtual void AttachEffect(const GeEntityPtr& effect);
+  virtual void DetachEffect(const GeEntityPtr& effect);
+  // 0 actor model root, 1 effect root, 2 the mount the actor rides.
+  virtual void SetAttachMode(int32_t mode) { m_binding.SetMode(mode); }
   // Builds or requests the model; false for a record of another kind or a needed file missing.
   virtual bool Load(const Desc& desc, bool async) = 0;
 
-  // The binding to the entity the effect follows (least form: the target, its node name and
-  // the attach mode are kept), the effect's state (2: finished) and its drawing pass.
-  virtual void SetTarget(GeEntity* target) { m_target = target; }
-  GeEntity* GetTarget() const { return m_target; }
-  virtual void SetTargetNodeName(const char* name) { m_targetNode = name ? name : ""; }
-  const std::string& GetTargetNodeName() const { return m_targetNode; }
-  virtual void SetAttachMode(int32_t mode) { m_attachMode = mode; }
-  int32_t GetAttachMode() const { return m_attachMode; }
-  virtual void SetState(int32_t state) { m_state = state; }
-  int32_t GetState() const { return m_state; }
-  virtual bool UsesTargetNode() const { return m_target && !m_targetNode.empty(); }
-  virtual bool IsDrawnLate() const { return false; }
+  int32_t GetAttachMode() const { return m_binding.GetMode(); }
+  GeEffectAttachBinding& GetBinding() { return m_binding; }
+  const GeEffectAttachBinding& GetBinding() const { return m_binding; }
+  // Set by the entity module for the effects it counted in TotalEffectCount.
+  void MarkCounted() { m_counted = 1; }
 
 protected:
   GeEffect();
 
-  GeEntity* m_target = nullptr;
-  std::string m_targetNode;
-  int32_t m_attachMode = 0;
   int32_t m_state = 0;
+  uint8_t m_counted = 0;
+  GeEffectAttachBinding m_binding;
 };
 
 // A counted pointer to an effect; null is valid.

@@ -1,11 +1,15 @@
 // Components that entities create with themselves, update every frame and ask to render: the
-// base, the effects attached to an entity and the remembered base textures of its model.
+// base, the blade trails of a model, the effects attached to an entity and the remembered base
+// textures of its model.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/entity/GeEntity.h"
+#include "engine/entity/SwooshTrail.h"
 #include "scenegraph/core/scene/NiAVObject.h"
+#include "scenegraph/core/system/NiGlobalStringTable.h"
 
 class NiTexture;
 
@@ -23,6 +27,7 @@ public:
   virtual void SetSceneObject(NiAVObject* object) {
     if (object != m_sceneObject) m_sceneObject = object;
   }
+  // The entity's own and the set scene object's release happen with the component.
   GeEntity* GetEntity() const { return m_entity; }
 
 protected:
@@ -30,8 +35,31 @@ protected:
   NiPointer<NiAVObject> m_sceneObject;
 };
 
-// The effects attached to an entity, each counted (least form: add, remove, clear, update,
-// render).
+// Blade trails found by bone pairs "effect1_L"/"effect1_R" to "effect3_L"/"effect3_R" in the
+// current model (each child of a level-of-detail node has its own), built on the second update.
+class GeSwooshComponent : public GeEntityComponent {
+public:
+  explicit GeSwooshComponent(GeEntity* entity = nullptr);
+  ~GeSwooshComponent() override;
+  void Update(float seconds) override;
+  // The mesh of every active trail goes to the current camera's visible set.
+  void Render() override;
+  void BuildTrails(NiAVObject* root);
+  void CreateTrail(NiNode* node, const char* left, const char* right);
+  void SetDepthTest(uint8_t on) { m_depthTest = on; }
+  const std::vector<std::unique_ptr<SwooshTrail>>& GetTrails() const { return m_trails; }
+
+private:
+  std::vector<std::unique_ptr<SwooshTrail>> m_trails;
+  int32_t m_updates = 0;
+  NiInternedString m_durationName{"duration"};
+  NiInternedString m_blendModeName{"blendmode"};
+  NiInternedString m_textureNameUpper{"textureName"};
+  NiInternedString m_textureNameLower{"texturename"};
+  uint8_t m_depthTest = 1;
+};
+
+// The effects attached to an entity, each counted; the same effect may be listed twice.
 class GeEffectsComponent : public GeEntityComponent {
 public:
   using GeEntityComponent::GeEntityComponent;
@@ -46,18 +74,25 @@ public:
   // CullActorEffect is on.
   void Render() override;
   void RenderFlagged();
+  // The weapon kinds and the effects drawn with their owner.
+  void RenderWeapons();
   const std::vector<GeEntityPtr>& GetEffects() const { return m_effects; }
 
 private:
   std::vector<GeEntityPtr> m_effects;
 };
 
-// Remembers the base textures of an entity's model (least form: the list).
+// Remembers, replaces and restores the base textures of a model's textured geometries, in
+// traversal order; the subtree named "ArmorFxNode" keeps its own.
 class GeTextureChangeComponent : public GeEntityComponent {
 public:
   using GeEntityComponent::GeEntityComponent;
   void Update(float) override {}
   void Render() override {}
+  void RememberTextures(NiAVObject* node);
+  void ApplyTexture(NiAVObject* node, NiTexture* texture);
+  // The remembered textures back in order, as far as the list goes.
+  void RestoreTextures(NiAVObject* node);
   // Only the texture remains remembered.
   void SetRemembered(NiTexture* texture);
   const std::vector<NiPointer<NiTexture>>& GetRemembered() const { return m_remembered; }

@@ -150,6 +150,7 @@ GeEntityPtr GeEntityModuleImpl::CreateEffect(const GeEffect::Desc& desc, uint8_t
   if (!raw) return {};
   GeEntityPtr effect(raw);
   ++TotalEffectCount;
+  effect->MarkCounted();
   if (!effect->Load(desc, async != 0)) return {};
   return effect;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/GeTypes.h"
+#include "engine/entity/GeEffectNifCache.h"
 #include "engine/util/TSingleton.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
@@ -65,21 +66,6 @@ public:
 private:
   uint8_t m_enabled = 0;
   float m_elapsed = 0.0f;
-};
-
-// The effect models kept between uses, swept by age.
-class GeEffectNifCache : public TSingleton<GeEffectNifCache> {
-public:
-  void Sweep(float elapsed) {
-    ++m_sweeps;
-    m_lastSweep = elapsed;
-  }
-  uint32_t GetSweepCount() const { return m_sweeps; }
-  float GetLastSweep() const { return m_lastSweep; }
-
-private:
-  uint32_t m_sweeps = 0;
-  float m_lastSweep = 0.0f;
 };
 
 // Limits the residue effects made per frame.

@@ -8,6 +8,8 @@
 
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
+#include "engine/entity/GeEffectImpl.h"
+#include "engine/entity/GeEntityComponent.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/entity/GeUpdateThrottle.h"
 #include "engine/graphics/GeDisplaySettings.h"
@@ -18,6 +20,8 @@
 #include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/effects/NiLight.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
+#include "scenegraph/core/geometry/NiTriShapeData.h"
+#include "scenegraph/core/object/NiExtraDataKinds.h"
 #include "scenegraph/core/render/NiPixelData.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/scene/NiCamera.h"
@@ -359,16 +363,17 @@ TEST_F(SceneTest, MapUpdateClockResiduesAndAttachedObjects) {
     EXPECT_EQ(attached.updates, 0) << dt;
     EXPECT_EQ(GeResidueEffectLimite::Instance()->m_frameCount, 5) << dt;
   }
+  GeEffectNifCache::Instance()->Give(0, "swept.nif", new NiNode);
+  auto idle = [] { return GeEffectNifCache::Instance()->Find(0, "swept.nif")->idle; };
   GeSceneMapImpl::SetEffectCacheClock(9.99f);
   map->Update(0.02f);
-  EXPECT_EQ(GeEffectNifCache::Instance()->GetSweepCount(), 1u);
-  EXPECT_FLOAT_EQ(GeEffectNifCache::Instance()->GetLastSweep(), 10.01f);
+  EXPECT_FLOAT_EQ(idle(), 10.01f);
   EXPECT_EQ(GeSceneMapImpl::GetEffectCacheClock(), 0.0f);
   EXPECT_EQ(attached.updates, 1);
   EXPECT_EQ(GeResidueEffectLimite::Instance()->m_frameCount, 0);
   GeSceneMapImpl::SetEffectCacheClock(9.99f);
   map->Update(0.01f);
-  EXPECT_EQ(GeEffectNifCache::Instance()->GetSweepCount(), 1u) << "10.00 does not exceed 10";
+  EXPECT_FLOAT_EQ(idle(), 10.01f) << "10.00 does not exceed 10";
 
   NiPointer<FakeEffect> alive = new FakeEffect, dead = new FakeEffect, alive2 = new FakeEffect;
   map->AddResidueEffect(alive);
@@ -1027,6 +1032,208 @@ TEST_F(SceneDrawTest, AStreamedMapDrawsOnlyTheClearColour) {
       if (!near(p[2], clear.r) || !near(p[1], clear.g) || !near(p[0], clear.b)) ++other;
     }
   EXPECT_EQ(other, 0u) << "the pick nodes are never drawn";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace scenetest;
+
+// An effect whose model is built by the test: squares lit only by a white ambient light.
+class SquareEffect : public GeEffectImpl {
+public:
+  SquareEffect() : GeEffectImpl(TYPE_NIF) {}
+  bool Load(const Desc&, bool) override { return true; }
+  using GeEffectImpl::OnModelLoaded;
+};
+
+// A convex outline on the screen: the smallest signed distance of a point to its edges,
+// positive inside.
+float DepthInside(const std::vector<std::pair<float, float>>& outline, float px, float py) {
+  float area = 0;
+  const size_t n = outline.size();
+  for (size_t i = 0; i < n; ++i)
+    area += outline[i].first * outline[(i + 1) % n].second - outline[(i + 1) % n].first * outline[i].second;
+  if (std::fabs(area) < 1e-3f) return -1e9f;
+  float least = 1e9f;
+  for (size_t i = 0; i < n; ++i) {
+    const auto& [ax, ay] = outline[i];
+    const auto& [bx, by] = outline[(i + 1) % n];
+    const float ex = bx - ax, ey = by - ay, length = std::sqrt(ex * ex + ey * ey);
+    if (length < 1e-6f) continue;
+    const float d = (ex * (py - ay) - ey * (px - ax)) / length;
+    least = std::min(least, area > 0 ? d : -d);
+  }
+  return least;
+}
+
+// Draws the trail's component in the attached-object pass.
+class TrailDrawer : public GeSceneAttachable {
+public:
+  explicit TrailDrawer(GeSwooshComponent* swoosh) : m_swoosh(swoosh) {}
+  void Update(float) override {}
+  void Draw() override { m_swoosh->Render(); }
+  GeSwooshComponent* m_swoosh;
+};
+
+class EffectDrawTest : public SceneDrawTest {
+protected:
+  std::vector<std::pair<float, float>> Outline(const std::vector<GePoint3>& corners) {
+    std::vector<std::pair<float, float>> outline;
+    for (const GePoint3& corner : corners) {
+      float x = 0, y = 0;
+      EXPECT_TRUE(scene->ProjectToScreen(corner, x, y));
+      outline.emplace_back(x, y);
+    }
+    return outline;
+  }
+  static bool Near(const uint8_t* p, float r, float g, float b) {
+    auto near = [](uint8_t actual, float expected) { return std::abs(int(actual) - expected * 255.0f) <= 3.0f; };
+    return near(p[2], r) && near(p[1], g) && near(p[0], b);
+  }
+};
+
+TEST_F(EffectDrawTest, AnEffectSquareShowsItsColourTimesTheMaterialAndKeepsFadeModeTwo) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Renderer()->UseRendererDefaultMaterial();
+  const NiColor own{0.75f, 0.25f, 0.5f}, kept{0.25f, 0.5f, 0.75f};
+  const GeColor clear{0.125f, 0.5f, 0.25f, 1.0f};
+  Module()->SetClearColor(clear);
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  scene->SetFocusActor(MakeActor("hero"));
+
+  const float half = 60.0f;
+  auto* root = new NiNode;
+  NiTriShape* left = actortest::MakeSquare("left", half, own, false, 0);
+  left->SetTranslate({-100, 0, 0});
+  root->AttachChild(left);
+  auto* keep = new NiNode;
+  keep->AddExtraData(NiInternedString("EffectFadeMode"), new NiIntegerExtraData(2));
+  NiTriShape* right = actortest::MakeSquare("right", half, kept, false, 0);
+  right->SetTranslate({100, 0, 0});
+  keep->AttachChild(right);
+  root->AttachChild(keep);
+  auto* light = new NiAmbientLight;
+  light->SetAmbientColor(NiColor{1, 1, 1});
+  light->SetDiffuseColor(NiColor{0, 0, 0});
+  light->SetDimmer(1.0f);
+  root->AttachChild(light);
+  root->AttachEffect(light);
+  NiPointer<SquareEffect> effect = new SquareEffect;
+  effect->OnModelLoaded(root);
+  root->UpdateProperties();
+  root->UpdateEffects();
+  map->AddResidueEffect(effect);
+  effect->SetColor(1, 0, 0, 1);
+  const int32_t visibleBefore = VisibleEffectCount;
+  scene->Update(0.1f);
+
+  auto corners = [&](float cx) {
+    return Outline({{cx - half, 0, -half}, {cx + half, 0, -half}, {cx + half, 0, half}, {cx - half, 0, half}});
+  };
+  const auto leftOutline = corners(-100), rightOutline = corners(100);
+  auto check = [&](float r, float g, float b, const char* what) {
+    Shot shot;
+    ASSERT_TRUE(DrawFrame(shot)) << what;
+    uint32_t inLeft = 0, inRight = 0, outside = 0;
+    for (uint32_t y = 0; y < shot.height; ++y) {
+      for (uint32_t x = 0; x < shot.width; ++x) {
+        const uint8_t* p = shot.At(x, y);
+        const float dl = DepthInside(leftOutline, x + 0.5f, y + 0.5f), dr = DepthInside(rightOutline, x + 0.5f, y + 0.5f);
+        if (dl > 2) {
+          ++inLeft;
+          ASSERT_TRUE(Near(p, r, g, b)) << what << " " << x << "," << y << " holds " << int(p[2]) << "," << int(p[1])
+                                        << "," << int(p[0]);
+        } else if (dr > 2) {
+          ++inRight;
+          ASSERT_TRUE(Near(p, kept.r, kept.g, kept.b)) << what << " fade mode 2 at " << x << "," << y;
+        } else if (dl < -2 && dr < -2) {
+          ++outside;
+          ASSERT_TRUE(Near(p, clear.r, clear.g, clear.b)) << what << " " << x << "," << y;
+        }
+      }
+    }
+    EXPECT_GT(inLeft, 100u) << what;
+    EXPECT_GT(inRight, 100u) << what;
+    EXPECT_GT(outside, 100u) << what;
+  };
+  check(own.r, 0.0f, 0.0f, "red");
+  EXPECT_GT(VisibleEffectCount, visibleBefore) << "drawn through Draw";
+  effect->SetColor(-1, -1, -1, 0.5f);
+  scene->Update(0.1f);
+  check(0.5f * own.r + 0.5f * clear.r, 0.5f * clear.g, 0.5f * clear.b, "half blend");
+  EXPECT_TRUE(platform::test::D3D9BackendLog().empty()) << testing::PrintToString(platform::test::D3D9BackendLog());
+}
+
+TEST_F(EffectDrawTest, ASweptTrailCoversOnlyItsLiveSamples) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Renderer()->UseRendererDefaultMaterial();
+  const GeColor clear{0.125f, 0.25f, 0.25f, 1.0f};
+  Module()->SetClearColor(clear);
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  scene->SetFocusActor(MakeActor("hero"));
+  scene->Update(0.1f);
+
+  // A blade from z = -80 to z = 80 swept along -x in front of the camera (the strip faces it).
+  auto* model = new NiNode;
+  auto bone = [&](const char* name, float z) {
+    auto* node = new NiNode;
+    node->SetName(NiInternedString(name));
+    node->SetTranslate({200, 0, z});
+    model->AttachChild(node);
+    return node;
+  };
+  NiNode* leftBone = bone("effect1_L", -80);
+  NiNode* rightBone = bone("effect1_R", 80);
+  leftBone->AddExtraData(NiInternedString("duration"), new NiFloatExtraData(0.2f));
+  model->Update(0.0f);
+  GeSwooshComponent swoosh(nullptr);
+  swoosh.SetSceneObject(model);
+  swoosh.Update(0.025f);
+  swoosh.Update(0.025f);
+  ASSERT_EQ(swoosh.GetTrails().size(), 1u);
+  for (int frame = 0; frame <= 16; ++frame) {
+    const float x = 200.0f - 25.0f * float(frame);
+    leftBone->SetTranslate({x, 0, -80});
+    rightBone->SetTranslate({x, 0, 80});
+    model->Update(0.0f);
+    swoosh.Update(0.025f);
+  }
+  NiTriShape* mesh = swoosh.GetTrails()[0]->GetMesh();
+  ASSERT_NE(mesh, nullptr);
+  // The strip's own shader is a data file; here the fixed-function path lights it by emission.
+  auto* glow = new NiMaterialProperty;
+  glow->SetEmittance(NiColor{0.5f, 0.5f, 0.5f});
+  mesh->AddProperty(glow);
+  mesh->UpdateProperties();
+  auto* data = static_cast<NiTriShapeData*>(mesh->GetModelData());
+  const int pairs = data->GetActiveVertexCount() / 2;
+  ASSERT_GE(pairs, 3) << "0.2 s of a 25-unit-per-frame sweep";
+  const GePoint3* v = data->GetVertices();
+  EXPECT_LT(v[0].x, -150.0f) << "the head on the bones";
+  std::vector<std::vector<std::pair<float, float>>> quads;
+  for (int i = 0; i + 1 < pairs; ++i) quads.push_back(Outline({v[2 * i], v[2 * i + 1], v[2 * i + 3], v[2 * i + 2]}));
+
+  TrailDrawer drawer(&swoosh);
+  map->AttachObject(&drawer);
+  Shot shot;
+  ASSERT_TRUE(DrawFrame(shot));
+  map->DetachObject(&drawer);
+  uint32_t covered = 0, stray = 0;
+  for (uint32_t y = 0; y < shot.height; ++y) {
+    for (uint32_t x = 0; x < shot.width; ++x) {
+      if (Near(shot.At(x, y), clear.r, clear.g, clear.b)) continue;
+      float best = -1e9f;
+      for (const auto& quad : quads) best = std::max(best, DepthInside(quad, x + 0.5f, y + 0.5f));
+      if (best > -1.5f) ++covered;
+      else ++stray;
+    }
+  }
+  EXPECT_GT(covered, 200u) << "the strip is drawn";
+  EXPECT_EQ(stray, 0u) << "nothing outside the live samples' quadrilaterals";
 }
 
 }  // namespace
