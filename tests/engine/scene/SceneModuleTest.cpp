@@ -616,14 +616,15 @@ TEST_F(SceneTest, ProjectionsNeedAPointInFront) {
   scene->Update(0.1f);
   float x = 0, y = 0, depth = 0;
   int32_t ix = 0, iy = 0;
-  ASSERT_TRUE(scene->ProjectToScreen({0, 0, 0}, x, y));
+  const GePoint3 focus{0, 0, 110};  // the camera looks at the hero raised by the far height offset
+  ASSERT_TRUE(scene->ProjectToScreen(focus, x, y));
   EXPECT_NEAR(x, 320.0f, 1.0f);
   EXPECT_NEAR(y, 240.0f, 1.0f);
-  EXPECT_TRUE(scene->ProjectToScreenInt({0, 0, 0}, ix, iy));
+  EXPECT_TRUE(scene->ProjectToScreenInt(focus, ix, iy));
   EXPECT_EQ(ix, int32_t(x));
-  EXPECT_TRUE(scene->ProjectToScreenDepth({0, 0, 0}, x, y, depth));
+  EXPECT_TRUE(scene->ProjectToScreenDepth(focus, x, y, depth));
   const GePoint3 eye = scene->GetSceneCamera()->GetNiCamera()->GetWorldTranslate();
-  const GePoint3 behind = eye + (eye - GePoint3{0, 0, 0});
+  const GePoint3 behind = eye + (eye - focus);
   EXPECT_FALSE(scene->ProjectToScreen(behind, x, y));
   EXPECT_FALSE(scene->ProjectToScreenInt(behind, ix, iy));
   GePoint3 origin, direction;
@@ -786,6 +787,7 @@ TEST_F(SceneDrawTest, TheSquareHoldsItsMaterialInsideItsProjectedCorners) {
   entities->GetActorInfo().Register(square);
   actors.emplace_back(square);
   map->AddActor(square);
+  scene->GetSceneCamera()->SetYawDegrees(180.0f);  // from the +y side, facing the square
   scene->Update(0.1f);
 
   auto near = [](uint8_t actual, float expected) { return std::abs(int(actual) - expected * 255.0f) <= 3.0f; };
