@@ -75,7 +75,9 @@ TEST_F(CameraTest, PitchAndHeightOffsetFollowTheDistance) {
     c.SetCurrentDistance(k.distance);
     c.Advance(0.0f);
     EXPECT_NEAR(c.GetPitch() / kRad, k.pitchDegrees, 0.001f) << k.distance;
-    if (!std::isnan(k.offset)) EXPECT_NEAR(c.GetHeightOffset(), k.offset, 0.001f) << k.distance;
+    if (!std::isnan(k.offset)) {
+      EXPECT_NEAR(c.GetHeightOffset(), k.offset, 0.001f) << k.distance;
+    }
   }
   // The eye stands on the orbit around the raised target: yaw 270 puts it on the +x side.
   c.SetCurrentDistance(1600.0f);
@@ -376,7 +378,9 @@ TEST_F(CameraTest, TheDistanceComesBackAt800ASecondOnceTheObstacleIsGone) {
   while (c.IsColliding() && frames < 100) {
     c.Update(0.1f);
     ++frames;
-    if (c.IsColliding()) EXPECT_NEAR(c.GetCurrentDistance() - last, 80.0f, 0.01f);
+    if (c.IsColliding()) {
+      EXPECT_NEAR(c.GetCurrentDistance() - last, 80.0f, 0.01f);
+    }
     last = c.GetCurrentDistance();
   }
   EXPECT_FALSE(c.IsColliding());
