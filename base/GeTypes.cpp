@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+float GePoint3::Length() const { return std::sqrt(x * x + y * y + z * z); }
+
 float GePoint3::Unitize() {
   const float length = std::sqrt(x * x + y * y + z * z);
   if (length > 0.000001f) {

@@ -19,6 +19,21 @@ struct GePoint3 {
   float z = 0.0f;
 
   float Dot(const GePoint3& o) const { return x * o.x + y * o.y + z * o.z; }
+  float Length() const;
+  GePoint3& operator+=(const GePoint3& o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  GePoint3& operator*=(float s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
+  // out = s · p (the scalar first).
+  static void ScaleBy(float s, const GePoint3& p, GePoint3& out) { out = GePoint3{s * p.x, s * p.y, s * p.z}; }
   // Normalises in place and returns the former length; a length of 1e-6 or less gives the zero
   // point and 0.
   float Unitize();
@@ -36,6 +51,15 @@ struct GePoint3 {
   // (scenegraph/core/geometry/NiGeometryData.cpp).
   void UnitizeFast();
 };
+
+// Component-wise sums, differences and products; equality is exact per component.
+inline GePoint3 operator+(const GePoint3& a, const GePoint3& b) { return GePoint3{a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline GePoint3 operator-(const GePoint3& a, const GePoint3& b) { return GePoint3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline GePoint3 operator-(const GePoint3& a) { return GePoint3{-a.x, -a.y, -a.z}; }
+inline GePoint3 operator*(float s, const GePoint3& a) { return GePoint3{s * a.x, s * a.y, s * a.z}; }
+inline GePoint3 operator*(const GePoint3& a, float s) { return GePoint3{a.x * s, a.y * s, a.z * s}; }
+inline bool operator==(const GePoint3& a, const GePoint3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+inline bool operator!=(const GePoint3& a, const GePoint3& b) { return !(a == b); }
 
 // 1 when any of the four components differs (a NaN differs even from itself), else 0.
 inline int32_t FourFloatNotEqual(const float (&a)[4], const float (&b)[4]) {

@@ -52,19 +52,6 @@ void OnActorGone(GeActor* actor) {
   if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) scene->ForgetActor(actor);
 }
 
-// The renderer's current render target (its default group outside a frame) in pixels.
-bool RenderTargetSize(float& w, float& h) {
-  w = h = 0.0f;
-  NiRenderer* renderer = NiRenderer::GetCurrent();
-  if (!renderer) return false;
-  const NiRenderTargetGroup* group = renderer->GetCurrentRenderTargetGroup();
-  if (!group) group = renderer->GetDefaultRenderTargetGroup();
-  if (!group) return false;
-  w = float(group->GetWidth(0));
-  h = float(group->GetHeight(0));
-  return true;
-}
-
 std::string FolderOf(const char* key) {
   const char* folder = PathManager::Instance()->GetFolder(key);
   return folder ? folder : "";
@@ -258,7 +245,7 @@ bool GeSceneModuleImpl::ProjectToScreen(const GePoint3& point, float& x, float& 
   const bool ok = camera->ProjectToScreen(point, u, v, 0.00001f);
   if (u == 3.4028235e38f || v == 3.4028235e38f) return false;
   float w = 0.0f, h = 0.0f;
-  RenderTargetSize(w, h);
+  GeRenderTargetSize(w, h);
   x = u * w;
   y = (1.0f - v) * h;
   return ok;
@@ -276,7 +263,7 @@ bool GeSceneModuleImpl::ScreenToRay(int32_t x, int32_t y, GePoint3& origin, GePo
   NiCamera* camera = m_camera ? m_camera->GetNiCamera() : nullptr;
   if (!camera || x < 0 || y < 0) return false;
   float w = 0.0f, h = 0.0f;
-  if (RenderTargetSize(w, h) && (float(x) >= w || float(y) >= h)) return false;
+  if (GeRenderTargetSize(w, h) && (float(x) >= w || float(y) >= h)) return false;
   return camera->WindowPointToRay(uint32_t(x), uint32_t(y), origin, direction);
 }
 
@@ -286,13 +273,13 @@ bool GeSceneModuleImpl::ProjectToScreenDepth(const GePoint3& point, float& x, fl
   float u = 0.0f, v = 0.0f;
   if (!camera->ProjectToScreenWithDepth(point, u, v, depth, 0.00001f)) return false;
   float w = 0.0f, h = 0.0f;
-  RenderTargetSize(w, h);
+  GeRenderTargetSize(w, h);
   x = u * w;
   y = (1.0f - v) * h;
   return true;
 }
 
-bool GeSceneModuleImpl::OnInput(const GeInputEvent& event) {
+bool GeSceneModuleImpl::OnInput(GeInputEvent& event) {
   if (m_camera && m_camera->OnWheel(event)) return true;
   return m_map ? m_map->OnInput(event) : false;
 }
@@ -394,7 +381,7 @@ void GeSceneModuleImpl::RefreshCameraProjection() {
 }
 
 bool GeSceneModuleImpl::SetCameraMoveState(bool start, bool zoomIn) {
-  return m_camera ? m_camera->SetMoveState(start, zoomIn) : false;
+  return m_camera ? m_camera->SetZoomState(start, zoomIn) : false;
 }
 
 GeSceneModule* GetGeSceneModule() { return GeSceneModuleImpl::Instance(); }

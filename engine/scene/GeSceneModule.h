@@ -44,7 +44,7 @@ public:
   virtual bool ProjectToScreenInt(const GePoint3& point, int32_t& x, int32_t& y) = 0;
   virtual bool ScreenToRay(int32_t x, int32_t y, GePoint3& origin, GePoint3& direction) = 0;
   virtual bool ProjectToScreenDepth(const GePoint3& point, float& x, float& y, float& depth) = 0;
-  virtual bool OnInput(const GeInputEvent& event) = 0;
+  virtual bool OnInput(GeInputEvent& event) = 0;
   virtual void Update(float dt) = 0;
   virtual void Render() = 0;
   virtual void DrawStatistics() = 0;
@@ -87,7 +87,7 @@ public:
   bool ProjectToScreenInt(const GePoint3& point, int32_t& x, int32_t& y) override;
   bool ScreenToRay(int32_t x, int32_t y, GePoint3& origin, GePoint3& direction) override;
   bool ProjectToScreenDepth(const GePoint3& point, float& x, float& y, float& depth) override;
-  bool OnInput(const GeInputEvent& event) override;
+  bool OnInput(GeInputEvent& event) override;
   void Update(float dt) override;
   void Render() override;
   void DrawStatistics() override;

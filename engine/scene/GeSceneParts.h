@@ -16,6 +16,7 @@ class NiMaterial;
 class NiGeometry;
 class NiDirectionalLight;
 class NiAmbientLight;
+class NiCamera;
 
 // The shadow map around the focus actor (exists from graphics level 3).
 class GeShadowMap : public NiRefObject {
@@ -81,6 +82,8 @@ public:
 // The single distance level-of-detail record of the particle effects.
 class GeDistanceLOD : public TSingleton<GeDistanceLOD> {
 public:
+  // Takes the camera's world view direction and world position.
+  void SetFromCamera(const NiCamera& camera);
   uint8_t m_enabled = 1;
   GePoint3 m_viewDirection;
   GePoint3 m_position;

@@ -15,13 +15,6 @@ inline float NiDot(const GePoint3& a, const GePoint3& b) { return a.x * b.x + a.
 inline GePoint3 NiCross(const GePoint3& a, const GePoint3& b) {
   return GePoint3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline GePoint3 operator+(const GePoint3& a, const GePoint3& b) { return GePoint3{a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline GePoint3 operator-(const GePoint3& a, const GePoint3& b) { return GePoint3{a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline GePoint3 operator-(const GePoint3& a) { return GePoint3{-a.x, -a.y, -a.z}; }
-inline GePoint3 operator*(float s, const GePoint3& a) { return GePoint3{s * a.x, s * a.y, s * a.z}; }
-inline GePoint3 operator*(const GePoint3& a, float s) { return GePoint3{a.x * s, a.y * s, a.z * s}; }
-inline bool operator==(const GePoint3& a, const GePoint3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-inline bool operator!=(const GePoint3& a, const GePoint3& b) { return !(a == b); }
 inline float NiSqrLength(const GePoint3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 float NiLength(const GePoint3& v);
 // Divides by the length; a zero vector stays zero. Returns the old length.

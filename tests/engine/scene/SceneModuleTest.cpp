@@ -621,14 +621,15 @@ TEST_F(SceneTest, ProjectionsNeedAPointInFront) {
   scene->Update(0.1f);
   float x = 0, y = 0, depth = 0;
   int32_t ix = 0, iy = 0;
-  ASSERT_TRUE(scene->ProjectToScreen({0, 0, 0}, x, y));
+  const GePoint3 focus{0, 0, 110};  // the camera looks at the hero raised by the far height offset
+  ASSERT_TRUE(scene->ProjectToScreen(focus, x, y));
   EXPECT_NEAR(x, 320.0f, 1.0f);
   EXPECT_NEAR(y, 240.0f, 1.0f);
-  EXPECT_TRUE(scene->ProjectToScreenInt({0, 0, 0}, ix, iy));
+  EXPECT_TRUE(scene->ProjectToScreenInt(focus, ix, iy));
   EXPECT_EQ(ix, int32_t(x));
-  EXPECT_TRUE(scene->ProjectToScreenDepth({0, 0, 0}, x, y, depth));
+  EXPECT_TRUE(scene->ProjectToScreenDepth(focus, x, y, depth));
   const GePoint3 eye = scene->GetSceneCamera()->GetNiCamera()->GetWorldTranslate();
-  const GePoint3 behind = eye + (eye - GePoint3{0, 0, 0});
+  const GePoint3 behind = eye + (eye - focus);
   EXPECT_FALSE(scene->ProjectToScreen(behind, x, y));
   EXPECT_FALSE(scene->ProjectToScreenInt(behind, ix, iy));
   GePoint3 origin, direction;
@@ -791,6 +792,7 @@ TEST_F(SceneDrawTest, TheSquareHoldsItsMaterialInsideItsProjectedCorners) {
   entities->GetActorInfo().Register(square);
   actors.emplace_back(square);
   map->AddActor(square);
+  scene->GetSceneCamera()->SetYawDegrees(180.0f);  // from the +y side, facing the square
   scene->Update(0.1f);
 
   auto near = [](uint8_t actual, float expected) { return std::abs(int(actual) - expected * 255.0f) <= 3.0f; };
@@ -863,6 +865,55 @@ TEST_F(SceneDrawTest, TheSquareHoldsItsMaterialInsideItsProjectedCorners) {
   map->Update(0.1f);
   ASSERT_TRUE(DrawFrame(shot));
   EXPECT_GT(countMaterial(shot), 0u);
+}
+
+
+// The camera looks at the focus raised by the height offset: a small square there covers the
+// image centre, seen from the +y side and again after a 90-degree turn on the yaw key.
+TEST_F(SceneDrawTest, ASquareAtTheFocusPointCoversTheCentreAlsoAfterATurn) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Renderer()->UseRendererDefaultMaterial();
+  const NiColor material{0.75f, 0.25f, 0.5f};
+  const GeColor clear{0.125f, 0.5f, 0.25f, 1.0f};
+  Module()->SetClearColor(clear);
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  scene->SetFocusActor(MakeActor("hero"));
+  GeSceneCameraImpl* camera = scene->GetSceneCamera();
+  auto* square = new SquareActor("square", {0, 0, 110}, 25.0f, material);
+  entities->GetActorInfo().Register(square);
+  actors.emplace_back(square);
+  map->AddActor(square);
+  camera->SetYawDegrees(180.0f);
+  scene->Update(0.1f);
+
+  auto centreHolds = [&](const Shot& shot, const NiColor& c) {
+    for (uint32_t y = 238; y <= 242; ++y) {
+      for (uint32_t x = 318; x <= 322; ++x) {
+        const uint8_t* p = shot.At(x, y);
+        for (auto [value, want] : {std::pair{p[2], c.r}, std::pair{p[1], c.g}, std::pair{p[0], c.b}})
+          if (std::abs(int(value) - want * 255.0f) > 3.0f) return false;
+      }
+    }
+    return true;
+  };
+  Shot shot;
+  ASSERT_TRUE(DrawFrame(shot));
+  EXPECT_TRUE(centreHolds(shot, material));
+  EXPECT_FALSE(centreHolds(shot, NiColor{clear.r, clear.g, clear.b}));
+
+  // A quarter turn on the key (0.9 radians a second) brings the camera to the +x side; the square
+  // turns with it so that it faces the camera again.
+  camera->SetYawState(true, true);
+  const float seconds = 3.1415927f * 0.5f / 0.9f;
+  for (int i = 0; i < 10; ++i) scene->Update(seconds / 10.0f);
+  camera->SetYawState(false, true);
+  EXPECT_NEAR(camera->GetYawDegrees(), 270.0f, 0.01f);
+  EXPECT_GT(camera->GetNiCamera()->GetWorldTranslate().x, 1000.0f);
+  square->m_root->SetRotate(GeZRotation(3.1415927f * 0.5f));
+  square->m_root->Update(0.0f);
+  ASSERT_TRUE(DrawFrame(shot));
+  EXPECT_TRUE(centreHolds(shot, material));
 }
 
 
