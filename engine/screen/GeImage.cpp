@@ -67,15 +67,26 @@ GeRect GeAlignRect(const GeRect& dest, const GeSize& size, int32_t hAlign, int32
   return r;
 }
 
-GeRect GeNineGridCellRect(const GeRect& area, const GeStaticImageImpl& image, int cell) {
+namespace {
+
+// The nine target cells of the area (snapped to pixels) in row order.
+void NineGridCells(const GeRect& area, const GeStaticImageImpl& image, GeRect cells[9]) {
   const GeRect a = GeRect::SnapToPixels(area);
   const float l = image.GetLeftEdge(), r = image.GetRightEdge(), t = image.GetTopEdge(), b = image.GetBottomEdge();
   const float xs[3] = {a.x, a.x + l, a.x + a.w - r};
   const float ws[3] = {l, a.w - l - r, r};
   const float ys[3] = {a.y, a.y + t, a.y + a.h - b};
   const float hs[3] = {t, a.h - t - b, b};
+  for (int cell = 0; cell < 9; ++cell) cells[cell] = GeRect{xs[cell % 3], ys[cell / 3], ws[cell % 3], hs[cell / 3]};
+}
+
+}  // namespace
+
+GeRect GeNineGridCellRect(const GeRect& area, const GeStaticImageImpl& image, int cell) {
   if (cell < 0 || cell > 8) return {};
-  return GeRect{xs[cell % 3], ys[cell / 3], ws[cell % 3], hs[cell / 3]};
+  GeRect cells[9];
+  NineGridCells(area, image, cells);
+  return cells[cell];
 }
 
 // ---- names ----------------------------------------------------------------------------------------
@@ -175,9 +186,10 @@ bool GeStaticImageImpl::PrepareDraw(const GeRect& dest, const GeRect* clip) {
 
 void GeStaticImageImpl::DrawNineGrid(const GeRect& dest, const GeRect& clip, const GeColor& top, const GeColor& bottom,
                                      int32_t hAlign, int32_t vAlign, float z, const GeQuadTransform* transform) {
-  const GeRect area = GeAlignRect(dest, GetSize(), hAlign, vAlign);
+  GeRect targets[9];
+  NineGridCells(GeAlignRect(dest, GetSize(), hAlign, vAlign), *this, targets);
   for (int cell = 0; cell < 9; ++cell) {
-    const GeRect target = GeNineGridCellRect(area, *this, cell);
+    const GeRect& target = targets[cell];
     if (target.w > 0.5f && target.h > 0.5f) m_pkOwner->AddQuad(target, clip, m_akCells[cell], top, bottom, z, transform);
   }
 }

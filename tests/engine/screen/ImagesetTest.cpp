@@ -273,7 +273,7 @@ TEST_F(ImagesetTest, NamesResolveImagesetAndImage) {
 
 TEST_F(ImagesetTest, NineGridsCutTheirTargetIntoCellsByTheEdgeSizes) {
   Start();
-  Files().Put("UI\\Imageset\\ui\\grid.tga", Solid(64, 32, 0xFF00FF00));
+  Files().Put("UI\\Imageset\\ui\\grid.tga", Tga(64, 32, [](int x, int) { return uint32_t(x * 4) << 24 | 0xFF00u; }));
   GeImagesetImpl* set = Make("Grid", "ui\\grid.tga", 64, 32, "Button", {0, 0, 64, 32}, 8, 8, 4, 4);
   set->AddImage(new GeStaticImageImpl(set, "Flat", {0, 0, 16, 16}, 0, 0, 0, 0));
   set->AddImage(new GeStaticImageImpl(set, "Narrow", {0, 0, 16, 16}, 8, 8, 0, 0));
@@ -329,6 +329,15 @@ TEST_F(ImagesetTest, NineGridsCutTheirTargetIntoCellsByTheEdgeSizes) {
   GeResetScreenDrawQueue();
   const GeRect uv = set->GetImage("Button")->GetUVRect();
   EXPECT_EQ(uv, (GeRect{0, 0, 1, 1}));
+  // The alpha mask: one byte per texel, rows of the texture's width.
+  uint32_t w = 0, h = 0;
+  const uint8_t* mask = set->GetImage("Button")->GetAlphaMask(w, h);
+  ASSERT_NE(mask, nullptr);
+  ASSERT_EQ(w, 64u);
+  ASSERT_EQ(h, 32u);
+  for (uint32_t y = 0; y < h; y += 31)
+    for (uint32_t x = 0; x < w; ++x) ASSERT_EQ(mask[y * w + x], x * 4) << x << "," << y;
+  EXPECT_EQ(set->GetAlphaMask(w, h), mask);  // made once
 }
 
 // ---- streaming and collection ---------------------------------------------------------------------
