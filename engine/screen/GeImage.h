@@ -67,6 +67,8 @@ public:
   NiTexturePtr GetTexture() override { return nullptr; }
 
   GeImagesetImpl* GetOwner() const { return m_pkOwner; }
+  // The imageset goes while the image is held elsewhere: it draws nothing from then on.
+  void Detach() { m_pkOwner = nullptr; }
 
 protected:
   GeImagesetImpl* m_pkOwner;

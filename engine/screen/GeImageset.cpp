@@ -68,6 +68,9 @@ GeImagesetImpl::GeImagesetImpl(GeScreenModuleImpl* module, const char* name, con
       m_uiHeight(height) {}
 
 GeImagesetImpl::~GeImagesetImpl() {
+  for (auto& [name, image] : m_kImages) {
+    if (auto* own = dynamic_cast<GeImageImpl*>(image.Get()); own && own->GetOwner() == this) own->Detach();
+  }
   m_kImages.clear();
   DropAlphaMask();
   // Releasing the request cancels it: no notice reaches a deleted imageset.

@@ -449,6 +449,13 @@ TEST_F(ImagesetTest, CollectionReleasesUnusedTexturesAndDeletesImagesetsNobodyHo
   EXPECT_EQ(Screen()->CollectUnusedImagesets(), 65536);  // the DDS was used
   EXPECT_EQ(Screen()->FindImageset("Big"), nullptr);
   EXPECT_EQ(Screen()->FindImageset("Dds"), dds);
+  // An image held after its imageset went draws nothing.
+  GeCountedPtr<GeImage> kept = dds->GetImage("");
+  Screen()->DestroyImageset(dds);
+  EXPECT_EQ(kept->GetImageset(), nullptr);
+  EXPECT_FALSE(kept->IsReady());
+  kept->Draw({0, 0, 8, 8}, kScreen, kWhite, 3, 3, 0.0f, GeSize{}, nullptr);
+  EXPECT_EQ(GeImageToName(kept.Get()), "");
 }
 
 TEST_F(ImagesetTest, AFileThatFailsToReadIsReadAgainOnlyAfterACollection) {
