@@ -1,7 +1,7 @@
 // Icons entering an atlas: 64 images of 64 x 64 RGBA resampled to 32 x 32 with the 3 x 3 filter,
 // as a ratio to a nearest-neighbour copy of the same pixels in the same run; a frame of screen
 // quads flushed and drawn on the Direct3D stand-in's null device, as a ratio to copying their
-// vertex bytes.
+// vertex bytes; 2,000 nine-grids of one imageset, as a ratio to as many plain quads.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -9,6 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/screen/GeImage.h"
+#include "engine/screen/GeImageset.h"
+#include "engine/screen/GeScreenModule.h"
 #include "engine/screen/GeScreenObject.h"
 #include "engine/screen/GeScreenQuads.h"
 #include "engine/screen/GeTextureFormats.h"
@@ -17,6 +20,7 @@
 #include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
+#include "tests/support/MemoryFileSource.h"
 
 namespace {
 
@@ -144,5 +148,47 @@ void BM_FlushAndDraw20kQuads(benchmark::State& state) {
   NiEngineShutdown();
 }
 BENCHMARK(BM_FlushAndDraw20kQuads)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// 2,000 nine-grid draws (nine quads each) of one imageset, against 2,000 plain AddQuad calls. The
+// imageset's file is present but unreadable, so the draws go ahead without a texture and without
+// reading it again.
+void BM_NineGrids2000(benchmark::State& state) {
+  NiEngineStartup(nullptr);
+  MemoryFileSource::Mounted()->Put("bench\\grid.tga", std::string("unreadable"));
+  GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
+  auto* set = new GeImagesetImpl(screen, "Bench", "bench\\grid.tga", 64, 32);
+  set->Setup();
+  set->AddImage(new GeStaticImageImpl(set, "Button", GeRect{0, 0, 64, 32}, 8, 8, 4, 4));
+  screen->RegisterImageset(set);
+  GeCountedPtr<GeImage> button = set->GetImage("Button");
+  const GeRect clip{0, 0, 1024, 768};
+  const GeColor white{1, 1, 1, 1};
+  constexpr int kDraws = 2000;
+  button->Draw(GeRect{0, 0, 100, 50}, clip, white, 3, 3, 0.0f, GeSize{}, nullptr);
+  GeScreenObject plain;
+  double grids = 0, quads = 0;
+  for (auto _ : state) {
+    set->EmptyQuads();
+    plain.EmptyQuads();
+    double start = Now();
+    for (int i = 0; i < kDraws; ++i) {
+      button->Draw(GeRect{float(i % 900), float(i % 700), 100, 50}, clip, white, 3, 3, 0.0f, GeSize{}, nullptr);
+    }
+    grids += Now() - start;
+    start = Now();
+    for (int i = 0; i < kDraws; ++i) {
+      plain.AddQuad(GeRect{float(i % 900), float(i % 700), 100, 50}, clip, GeRect{0, 0, 64, 32}, white, white, 0.0f,
+                    nullptr);
+    }
+    quads += Now() - start;
+    benchmark::DoNotOptimize(plain.GetQuadData());
+  }
+  state.counters["ratio_to_add_quad"] = grids / quads;  // aim <= 12
+  button = nullptr;
+  GeScreenModuleImpl::DestroyInstance();
+  MemoryFileSource::Mounted()->Clear();
+  NiEngineShutdown();
+}
+BENCHMARK(BM_NineGrids2000)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
