@@ -8,11 +8,21 @@
 #include "engine/screen/GeScreenModule.h"
 #include "engine/util/GeSaturate.h"
 #include "scenegraph/core/render/NiPixelFormat.h"
+#include "scenegraph/dx9/renderer/NiDX9TextureData.h"
 
 namespace {
 
 constexpr uint32_t kFontTexture = GeFontImpl::TEXTURE_SIZE;
 constexpr uint32_t kWhiteBlock = 4;
+
+// Whether the device holds the texture as asked: not the error image, the full size, and the
+// pixel size the glyph writes use.
+bool TextureAsAsked(const GeScreenObject& o) {
+  auto* data = o.Texture ? dynamic_cast<NiDX9SourceTextureData*>(o.Texture->GetRendererData()) : nullptr;
+  return data && !data->IsReplacement() && o.Texture->GetWidth() == kFontTexture &&
+         o.Texture->GetHeight() == kFontTexture &&
+         data->GetPixelFormat().GetBitsPerPixel() == o.PixelFormat.GetBitsPerPixel();
+}
 
 }  // namespace
 
@@ -46,8 +56,17 @@ bool GeFontFreeTypeImpl::Load() {
   if (!m_pkFace) return false;
   const bool alpha = m_pkModule && m_pkModule->HasAlphaTextures();
   ClearPendingRegions();
-  if (!CreateTexture(alpha ? NiPixelFormatDesc::A8 : NiPixelFormatDesc::RGBA32, kFontTexture, kFontTexture, true))
+  bool created = alpha && CreateTexture(NiPixelFormatDesc::A8, kFontTexture, kFontTexture, true) && TextureAsAsked(*this);
+  if (!created) {
+    // A device that cannot hold the alpha texture as asked gets the 32-bit one.
+    ClearPendingRegions();
+    created = CreateTexture(NiPixelFormatDesc::RGBA32, kFontTexture, kFontTexture, true) && TextureAsAsked(*this);
+  }
+  if (!created) {
+    ClearPendingRegions();
+    ReleaseTexture();
     return false;
+  }
   SourceName = path;
   PrepareGlyphs();
   m_uiBaselineOffset = SaturateToUInt32(double(m_pkFace->GetAscent()) * double(m_fOffset + 1.0f));
