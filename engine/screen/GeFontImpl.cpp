@@ -237,7 +237,8 @@ void GeFontImpl::DrawTextEx(const char* text, const GeRect& layout, const GeRect
     }
   }
 
-  if (decorations) {
+  // Lines under or through no text (or text that measures nothing) are not drawn.
+  if (decorations && width > 0.0f) {
     const float lineX = startX < DECORATION_START_LIMIT ? startX : DECORATION_START_LIMIT;
     const GeRect white{1.0f, 1.0f, 2.0f, 2.0f};  // inside the 4 x 4 block at the corner
     if (decorations & 1u) {

@@ -7,6 +7,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -502,6 +503,7 @@ TEST_F(FontTest, EffectsAlignmentAndDecorationsBuildTheirQuads) {
        0xFFFF0000u, 0x7F0000FFu},
       {"strike bottom", "A", {40, 40, 100, 20}, screen, 0, 2, 0, 2, 1, {{41, 48, 8, 12}, {40, 58, 11, 2}}, 0,
        0xFFFF0000u, 0x7F0000FFu},
+      {"empty, both lines", "", {40, 40, 100, 20}, screen, 0, 0, 0, 3, 1, {}, 0, 0, 0},
       {"underline top", "A", {40, 40, 100, 20}, screen, 0, 0, 0, 1, 1, {{41, 29, 8, 12}, {40, 40, 11, 1}}, 0,
        0xFFFF0000u, 0x7F0000FFu},
   };
@@ -514,7 +516,7 @@ TEST_F(FontTest, EffectsAlignmentAndDecorationsBuildTheirQuads) {
     const std::vector<GeScreenQuad> quads = QuadsOf(*box);
     ASSERT_EQ(quads.size(), c.quads.size());
     for (size_t i = 0; i < quads.size(); ++i) EXPECT_EQ(QuadPixels(quads[i]), c.quads[i]) << i;
-    const size_t glyphQuads = c.quads.size() - (c.decorations == 0 ? 0 : 1);
+    const size_t glyphQuads = c.quads.size() - std::min<size_t>(c.quads.size(), c.decorations == 0 ? 0 : 1);
     if (glyphQuads == 0) continue;
     EXPECT_EQ(Screen()->CurrentScreenObject(), box);
     const GeScreenQuad& last = quads[glyphQuads - 1];
