@@ -60,6 +60,10 @@ struct GeRect {
   }
   bool operator==(const GeRect& o) const { return !(*this != o); }
 
+  // False when one lies wholly beyond the other's right or bottom edge (touching ones overlap).
+  static bool Overlaps(const GeRect& a, const GeRect& b) {
+    return !(a.x > b.x + b.w || a.y > b.y + b.h || b.x > a.x + a.w || b.y > a.y + a.h);
+  }
   // The overlap of two rectangles (touching ones overlap with an empty extent); the zero
   // rectangle when they are apart.
   static GeRect Intersect(const GeRect& a, const GeRect& b);

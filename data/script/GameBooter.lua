@@ -78,3 +78,13 @@ if not chunk then
   error(err)
 end
 chunk()
+
+-- The loading animation shown in place of images whose texture has not arrived: the images
+-- "Common.Load00", "Common.Load01", ... and the seconds between its frames.
+function GetDefaultTex()
+  return "Common.Load"
+end
+
+function GetDefaultInv()
+  return 0.2
+end

@@ -1,5 +1,7 @@
 #include "engine/screen/GeDefaultTextureAnim.h"
 
+#include <algorithm>
+
 #include "engine/modules/GeLuaCall.h"
 
 namespace {
@@ -33,6 +35,26 @@ void GeDefaultTextureAnim::Advance(float seconds) {
     m_fElapsed = 0.0f;
   }
   if (m_kFrames.empty() || m_uiFrame >= m_kFrames.size()) m_uiFrame = 0;
+}
+
+void GeDefaultTextureAnim::DrawFrame(const GeRect& dest) {
+  if (m_uiFrame >= m_kFrames.size() || m_bDrawing) return;
+  GeImage* frame = m_kFrames[m_uiFrame].Get();
+  const GeSize size = frame->GetSize();
+  float scale = 1.0f;
+  int32_t align = GE_ALIGN_CENTRE;
+  if (dest.w < size.w || dest.h < size.h) {
+    if (size.w < 1.0f || size.h < 1.0f) return;
+    scale = std::min(dest.w / size.w, dest.h / size.h);
+    align = GE_ALIGN_STRETCHED;
+  }
+  const GeRect target{dest.x + g_defaultAnimOffset.x + (dest.w - size.w * scale) * 0.5f,
+                      dest.y + g_defaultAnimOffset.y + (dest.h - size.h * scale) * 0.5f, size.w * scale,
+                      size.h * scale};
+  m_bDrawing = true;
+  frame->Draw(target, GeRect{0.0f, 0.0f, 2048.0f, 2048.0f}, GeColor{1.0f, 1.0f, 1.0f, 1.0f}, align, align, 0.0f,
+              GeSize{}, nullptr);
+  m_bDrawing = false;
 }
 
 GePoint GeSetDefaultAnimOffset(const GePoint& offset) {

@@ -14,6 +14,9 @@ public:
   // Reads the frames and the interval from the scripts; always true.
   bool Load();
   void Advance(float seconds);
+  // The current frame centred in dest (scaled down to fit when dest is smaller); nothing without
+  // frames, and nothing when a frame's own draw comes back here.
+  void DrawFrame(const GeRect& dest);
 
   uint32_t GetFrameCount() const { return uint32_t(m_kFrames.size()); }
   uint32_t GetFrameIndex() const { return m_uiFrame; }
@@ -26,6 +29,7 @@ private:
   uint32_t m_uiFrame = 0;
   float m_fInterval = 0.21f;
   float m_fElapsed = 0.0f;
+  bool m_bDrawing = false;
 };
 
 // Sets the process-wide offset added to every frame drawn; returns the previous one.

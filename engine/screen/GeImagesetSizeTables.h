@@ -1,8 +1,12 @@
 // The imageset size tables "ImagesetInfo.fcf" (texture sizes) and "DefaultImgInfo.fcf" (folder
-// sizes and placeholder textures). So far empty tables; their reading comes with the imagesets.
+// sizes and placeholder textures), both read from the "Config" folder.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+
+class FcfDocument;
 
 struct GeImagesetSize {
   int32_t width = 0;
@@ -18,8 +22,18 @@ struct GeImagesetFolderDefault {
 class GeImagesetSizeTables {
 public:
   // False when either document cannot be read.
-  bool Load() { return true; }
-  // The size of a texture file, else its folder's; null when neither is known.
-  const GeImagesetSize* FindSize(const char*) const { return nullptr; }
-  const GeImagesetFolderDefault* FindFolderDefault(const char*) const { return nullptr; }
+  bool Load();
+  // The tables from loaded documents (the first node of a key wins).
+  void ReadSizes(const FcfDocument& doc);
+  void ReadFolders(const FcfDocument& doc);
+  // The size of a texture file, else its folder's; none when neither is known.
+  std::optional<GeImagesetSize> FindSize(const char* fileName) const;
+  const GeImagesetFolderDefault* FindFolderDefault(const char* fileName) const;
+
+  const std::map<std::string, GeImagesetSize>& GetSizes() const { return m_kSizes; }
+  const std::map<std::string, GeImagesetFolderDefault>& GetFolders() const { return m_kFolders; }
+
+private:
+  std::map<std::string, GeImagesetSize> m_kSizes;
+  std::map<std::string, GeImagesetFolderDefault> m_kFolders;
 };

@@ -131,11 +131,6 @@ void GeScreenModuleImpl::DestroyImageset(GeImageset* imageset) {
   delete imageset;
 }
 
-// Texture imagesets come with the imagesets: until then none can be made.
-GeImageset* GeScreenModuleImpl::CreateTextureImageset(const char*) { return nullptr; }
-
-GeImageset* GeScreenModuleImpl::LoadImagesetFromConfig(const char*) { return nullptr; }
-
 GeImageset* GeScreenModuleImpl::CreateAtlasImageset(const char* name, uint32_t textureWidth,
                                                     uint32_t textureHeight, uint32_t cellWidth,
                                                     uint32_t cellHeight, const NiPixelFormatDesc& format,
@@ -204,8 +199,6 @@ GeFont* GeScreenModuleImpl::GetFont(const char* name) {
   return created;
 }
 
-GeFont* GeScreenModuleImpl::LoadFontFromConfig(const char*) { return nullptr; }
-
 void GeScreenModuleImpl::DestroyFont(GeFont* font) {
   if (!font) return;
   const auto removed = std::erase(m_kFonts, font);
@@ -267,15 +260,19 @@ void GeScreenModuleImpl::MakeCurrentScreenObject(GeScreenObject* object) {
   m_pkCurrentScreenObject = object;
 }
 
+void GeScreenModuleImpl::FlushScreenObjectNow() {
+  if (GeScreenObject* current = m_pkCurrentScreenObject) {
+    m_pkCurrentScreenObject = nullptr;
+    current->FlushQuads();
+  }
+}
+
 void GeScreenModuleImpl::ForgetScreenObject(GeScreenObject* object) {
   if (m_pkCurrentScreenObject == object) m_pkCurrentScreenObject = nullptr;
 }
 
 void GeScreenModuleImpl::FlushScreenQuads() {
-  if (GeScreenObject* current = m_pkCurrentScreenObject) {
-    m_pkCurrentScreenObject = nullptr;
-    current->FlushQuads();
-  }
+  FlushScreenObjectNow();
   GeDrawScreenQuadQueue();
 }
 

@@ -15,6 +15,7 @@
 
 class GeBatchScreenObject;
 class GeCanvas;
+class FcfDocument;
 class GeDefaultTextureAnim;
 class GeFont;
 class GeImageset;
@@ -110,11 +111,18 @@ public:
   GeImageset* RegisterImageset(GeImageset* imageset);
   GeImageset* LoadImagesetFromConfig(const char* name);
   GeFont* LoadFontFromConfig(const char* name);
+  // The imageset of a loaded imageset document; null when its texture has no known size or an
+  // image cannot be made.
+  GeImageset* CreateImagesetFromDocument(const FcfDocument& document, const char* name);
+  // The font of a loaded font document by its "Type"; null for an unknown type or a failed load.
+  GeFont* CreateFontFromDocument(const FcfDocument& document, const char* name);
 
   // The screen object whose quads are being collected, null when none.
   GeScreenObject* CurrentScreenObject() const { return m_pkCurrentScreenObject; }
   // Flushes the current object when it is another one, then makes this one current.
   void MakeCurrentScreenObject(GeScreenObject* object);
+  // Flushes the current object at once and clears it.
+  void FlushScreenObjectNow();
   // An object going away stops being current.
   void ForgetScreenObject(GeScreenObject* object);
 

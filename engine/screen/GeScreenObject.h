@@ -189,6 +189,8 @@ private:
 // 1 / width and 1 / height of the bound render target, else of the screen (0 for a side of 0); one
 // process-wide pair, overwritten by the next call.
 const float* GetTargetReciprocalSize();
+// The Direct3D texture of a source texture's data, or null.
+IDirect3DTexture9* GeSourceD3DTexture(NiTexture* texture);
 // Moves and scales the rectangle by the transform, then snaps it to whole pixels.
 void GeScaleRectAbout(const GeQuadTransform& transform, GeRect& rect);
 // The format preferences of one of the supported pixel formats; false (prefs untouched) for others.

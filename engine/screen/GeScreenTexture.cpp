@@ -23,8 +23,9 @@ std::map<std::string, GeShaderPair*>*& PairCache() {
   return cache;
 }
 
-// The Direct3D texture of a source texture's data, or null.
-IDirect3DTexture9* SourceD3DTexture(NiTexture* texture) {
+}  // namespace
+
+IDirect3DTexture9* GeSourceD3DTexture(NiTexture* texture) {
   auto* source = NiDynamicCast<NiSourceTexture>(texture);
   auto* data = source ? dynamic_cast<NiDX9TextureData*>(source->GetRendererData()) : nullptr;
   if (!data || !(data->GetTextureType() & NiDX9TextureData::TEXTYPE_SOURCE)) return nullptr;
@@ -32,6 +33,8 @@ IDirect3DTexture9* SourceD3DTexture(NiTexture* texture) {
   if (!base || base->GetType() != D3DRTYPE_TEXTURE) return nullptr;
   return static_cast<IDirect3DTexture9*>(base);
 }
+
+namespace {
 
 // The effect of that name for the screen's shaders. Until effect shaders exist, the graphics module
 // lists the file and the effect is made from it here.
@@ -170,7 +173,7 @@ bool GeScreenObject::CreateTexture(const NiPixelFormatDesc& format, uint32_t wid
 }
 
 bool GeScreenObject::LoadTextureFromMemory(const void* bytes, uint32_t count) {
-  IDirect3DTexture9* texture = SourceD3DTexture(Texture);
+  IDirect3DTexture9* texture = GeSourceD3DTexture(Texture);
   if (!texture || !bytes || !count) return false;
   IDirect3DSurface9* surface = nullptr;
   if (FAILED(texture->GetSurfaceLevel(0, &surface)) || !surface) return false;
@@ -266,7 +269,7 @@ void GeScreenObject::ClearPendingRegions() {
 
 void GeScreenObject::UploadPendingRegions() {
   if (PendingRegions.empty()) return;
-  IDirect3DTexture9* texture = SourceD3DTexture(Texture);
+  IDirect3DTexture9* texture = GeSourceD3DTexture(Texture);
   if (!texture) return;
   const uint32_t b = PixelFormat.GetBitsPerPixel() / 8;
   D3DSURFACE_DESC level{};

@@ -62,6 +62,8 @@ protected:
     GraphicsFixture::SetUp();
     pt::ResetGdiFonts();
     MemoryFileSource::Mounted()->Put("GameBooter.lua", LuaRecorder::Source());
+    MemoryFileSource::Mounted()->Put("Data\\Config\\ImagesetInfo.fcf", "");
+    MemoryFileSource::Mounted()->Put("Data\\Config\\DefaultImgInfo.fcf", "");
     ErrorLines().clear();
     SetLuaCallErrorReporter(CaptureCallError);
     ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->Init(nullptr));
@@ -74,7 +76,6 @@ protected:
     recorder.reset();
     GeScriptModuleLuaImpl::DestroyInstance();
     SetLuaCallErrorReporter(nullptr);
-    GeNamedImages::Clear();
     GraphicsFixture::TearDown();
   }
   GeScreenModuleImpl* Screen() { return GeScreenModuleImpl::Instance(); }
@@ -174,7 +175,11 @@ TEST_F(ScreenModuleTest, TheDefaultTitleFontAndTheLoadingAnimationComeFromTheScr
   ASSERT_TRUE(recorder->Define("GetActorTitleFont", "'HeadFont'"));
   ASSERT_TRUE(recorder->Define("GetDefaultTex", "'Load'"));
   ASSERT_TRUE(recorder->Define("GetDefaultInv", "0.01"));
-  for (const char* name : {"Load00", "Load01", "Load03"}) GeNamedImages::Add(name, {64, 64});
+  for (const char* name : {"Load00", "Load01", "Load03"}) {
+    auto* frame = new GeImagesetImpl(Screen(), name, "load.tga", 64, 64);
+    frame->Setup();
+    Screen()->RegisterImageset(frame);
+  }
   ASSERT_TRUE(Screen()->Init());
   EXPECT_EQ(Screen()->GetDefaultTitleBatch()->GetDrawer().GetFontName(), "HeadFont");
   GeDefaultTextureAnim* anim = Screen()->GetDefaultTextureAnim();

@@ -12,7 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/fs/ndls/GeFileMgrNdls.h"
+#include "engine/fs/ndls/GeFileSyncService.h"
 #include "engine/graphics/GeEffectFileList.h"
+#include "engine/screen/GeImage.h"
+#include "engine/screen/GeImageset.h"
+#include "engine/screen/GeImagesetSizeTables.h"
 #include "engine/screen/GeScreenModule.h"
 #include "engine/screen/GeScreenObject.h"
 #include "engine/screen/GeScreenQuads.h"
@@ -21,7 +28,9 @@
 #include "scenegraph/dx9/renderer/NiDX9ShaderConstantStore.h"
 #include "scenegraph/dx9/renderer/NiDX9TextureData.h"
 #include "tests/engine/graphics/GraphicsTestFixture.h"
+#include "tests/support/MemoryFileSource.h"
 #include "tests/support/PlatformTempDir.h"
+#include "tools/image/ImageWriters.h"
 
 namespace {
 
@@ -942,6 +951,105 @@ TEST_F(ScreenQuadsDrawTest, QuadsShowTheirTexturesClippedMirroredTiledAndTurned)
   expectAt(164, 170, clearRgb);
   expectAt(148, 146, clearRgb);
   expectAt(148, 194, clearRgb);
+}
+
+// A 32-bit TGA of size x size texels, colour(x, y) as 0xAARRGGBB.
+std::vector<uint8_t> TgaOf(uint16_t size, uint32_t (*colour)(int, int)) {
+  imagewriter::TgaFile f;
+  f.width = f.height = size;
+  f.pixelDepth = 32;
+  f.topDown = true;
+  f.descriptorOther = 8;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const uint32_t c = colour(x, y);
+      f.pixels.insert(f.pixels.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)});
+    }
+  return imagewriter::WriteTga(f);
+}
+
+constexpr uint32_t kCellColours[9] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFFFF00FF,
+                                      0xFF00FFFF, 0xFF800000, 0xFF008000, 0xFF000080};
+
+// "Common.Button" as the sample data holds it: a 48 x 48 nine-grid of 16-texel cells, drawn
+// stretched and at its own size; then an imageset whose texture is missing shows its
+// low-resolution copy, and the real colours once the file has arrived.
+TEST_F(ScreenQuadsDrawTest, ANineGridButtonShowsEachCellInItsColourAndStreamedTexturesSwapIn) {
+  Start();
+  if (!pt::D3D9Drawing(Device())) GTEST_SKIP() << "no drawing backend here";
+  static const char kFolders[] =
+      "Imageset = UI\\Imageset\\\nImagesetMipmap = UI\\Mipmap\\\nConfigImageset = UI\\Config\\Imageset\\\n";
+  FcfDocument folders;
+  ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
+  PathManager::Instance()->AddFolders(folders);
+  MemoryFileSource& files = *MemoryFileSource::Mounted();
+  files.Put("Data\\Config\\ImagesetInfo.fcf", "T\n{\nName = ui\\common.tga\nW = 64\nH = 64\n}\n");
+  files.Put("Data\\Config\\DefaultImgInfo.fcf", "F\n{\nName = ui\nW = 32\nH = 32\n}\n");
+  files.Put("UI\\Config\\Imageset\\Common.fcf",
+            "TextureFilename = ui\\common.tga\nImage Button\n{\nWidth = 48\nHeight = 48\nLeftEdgeWidth = 16\n"
+            "RightEdgeWidth = 16\nTopEdgeHeight = 16\nBottomEdgeHeight = 16\n}\n");
+  files.Put("UI\\Imageset\\ui\\common.tga", TgaOf(64, [](int x, int y) {
+              return x < 48 && y < 48 ? kCellColours[(y / 16) * 3 + x / 16] : 0xFFFFFFFFu;
+            }));
+  files.Put("UI\\Mipmap\\ui\\late.tga", TgaOf(8, [](int, int) { return 0xFF40C020u; }));
+  GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
+  ASSERT_TRUE(screen->GetSizeTables()->Load());
+  const GeColor clear{0.125f, 0.25f, 0.5f, 1.0f};
+  const Rgb clearRgb{32, 64, 128};
+  Module()->SetClearColor(clear);
+  const GeRect whole{0, 0, 640, 480};
+  const GeColor white{1, 1, 1, 1};
+  GeCountedPtr<GeImage> button = GeImageFromName("Common.Button");
+  ASSERT_TRUE(button);
+  GeCountedPtr<GeImage> late = GeImageFromName("ui\\late.tga");
+  ASSERT_TRUE(late);
+
+  auto frame = [&](Shot& shot) {
+    Present();
+    ASSERT_TRUE(Module()->BeginMainFrame(true));
+    inFrame = true;
+    Renderer()->SetScreenSpaceCameraData(nullptr);
+    button->Draw({32, 32, 80, 64}, whole, white, 3, 3, 0.0f, GeSize{}, nullptr);
+    button->Draw({160, 32, 100, 100}, whole, white, 0, 0, 0.0f, GeSize{}, nullptr);
+    late->Draw({300, 32, 64, 64}, whole, white, 3, 3, 0.0f, GeSize{}, nullptr);
+    screen->FlushScreenQuads();
+    Present();
+    ASSERT_TRUE(ReadShot(shot));
+  };
+  auto expectArea = [](const Shot& shot, int x, int y, int w, int h, Rgb want) {
+    for (int py = y + 2; py < y + h - 2; ++py)
+      for (int px = x + 2; px < x + w - 2; ++px) {
+        const uint8_t* p = shot.At(px, py);
+        ASSERT_TRUE(std::abs(p[2] - want.r) <= 1 && std::abs(p[1] - want.g) <= 1 && std::abs(p[0] - want.b) <= 1)
+            << "(" << px << ", " << py << ") holds " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
+      }
+  };
+  Shot shot;
+  frame(shot);
+  EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
+  // Stretched: columns 16, 48, 16 and rows 16, 32, 16 wide; at its own size: 16 x 16 cells.
+  const int xs[3] = {32, 48, 96}, ws[3] = {16, 48, 16}, ys[3] = {32, 48, 80}, hs[3] = {16, 32, 16};
+  for (int cell = 0; cell < 9; ++cell) {
+    SCOPED_TRACE(cell);
+    expectArea(shot, xs[cell % 3], ys[cell / 3], ws[cell % 3], hs[cell / 3], Of(kCellColours[cell]));
+    expectArea(shot, 160 + 16 * (cell % 3), 32 + 16 * (cell / 3), 16, 16, Of(kCellColours[cell]));
+  }
+  expectArea(shot, 0, 0, 32, 200, clearRgb);
+  expectArea(shot, 112, 32, 48, 64, clearRgb);
+  expectArea(shot, 208, 32, 90, 48, clearRgb);
+  expectArea(shot, 160, 80, 140, 60, clearRgb);
+  // The missing texture's copy, stretched over the imageset's 32 x 32.
+  expectArea(shot, 300, 32, 64, 64, Of(0xFF40C020u));
+  EXPECT_FALSE(late->IsReady());
+  // The file arrives: the next frame shows it.
+  files.Put("UI\\Imageset\\ui\\late.tga", TgaOf(32, [](int, int) { return 0xFFC02040u; }));
+  GeFileSyncService::Instance()->OnFileArrived("ui\\imageset\\ui\\late.tga", true);
+  EXPECT_TRUE(late->IsReady());
+  frame(shot);
+  expectArea(shot, 300, 32, 64, 64, Of(0xFFC02040u));
+  button = nullptr;
+  late = nullptr;
+  GeFileMgrNdls::DestroyInstance();
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "tests/ui/hypertext/HypertextTestSupport.h"
 #include "ui/hypertext/GuiHypElements.h"
 #include "ui/hypertext/GuiHypertextServers.h"
+#include "engine/screen/GeImageset.h"
+#include "engine/screen/GeScreenModule.h"
 
 namespace {
 
@@ -85,7 +87,11 @@ TEST(HypertextValues, U64) {
 }
 
 TEST(HypertextValues, ImageResolvesOrGivesNull) {
-  GeNamedImages::Add("Icons.sword", {32, 16});
+  GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
+  auto* icons = new GeImagesetImpl(screen, "Icons", "ui\\icons.tga", 64, 64);
+  icons->Setup();
+  icons->AddImage(new GeStaticImageImpl(icons, "sword", GeRect{0, 0, 32, 16}, 0, 0, 0, 0));
+  screen->RegisterImageset(icons);
   {
     GuiParseImageProperty p(GeImageFromName("Icons.sword"));
     p.Parse(u"Icons.missing");
@@ -98,7 +104,7 @@ TEST(HypertextValues, ImageResolvesOrGivesNull) {
     p.Parse(u"..\\..\\secret.tga");
     EXPECT_FALSE(p.GetImage());
   }
-  GeNamedImages::Clear();
+  GeScreenModuleImpl::DestroyInstance();
   EXPECT_FALSE(GeImageFromName("Icons.sword"));
 }
 

@@ -1,0 +1,103 @@
+// The screen module's readers of imageset and font documents, and its texture imagesets.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/screen/GeFont.h"
+#include "engine/screen/GeImageset.h"
+#include "engine/screen/GeImagesetSizeTables.h"
+#include "engine/screen/GeScreenModule.h"
+
+namespace {
+
+float ReadFloat(const FcfNode& node, const char* key) {
+  const FcfAttribute* a = node.FindChild(key);
+  return a ? a->ToFloat() : 0.0f;
+}
+
+// The attributes of a font document.
+struct GeFontDocument {
+  std::string type;
+  std::string fileName;
+  float offset = 0.0f;
+  int32_t size = 0;
+  int32_t spacing = 0;
+  std::string style;
+  std::string faceName;
+};
+
+// The font creators by "Type": each makes its font, runs its load and stores the spacing; null
+// when the font cannot be made. The font classes fill them in.
+GeFont* CreateFreeTypeFont(GeScreenModuleImpl*, const char*, const GeFontDocument&) { return nullptr; }
+GeFont* CreatePixelTypeFont(GeScreenModuleImpl*, const char*, const GeFontDocument&) { return nullptr; }
+GeFont* CreatePieceTypeFont(GeScreenModuleImpl*, const char*, const GeFontDocument&) { return nullptr; }
+
+std::unique_ptr<FcfDocument> LoadFolderDocument(const char* folderKey, const char* name) {
+  const std::string path = std::string(PathManager::Instance()->GetFolder(folderKey)) + name;
+  return FcfDocument::Load(path.c_str());
+}
+
+}  // namespace
+
+GeImageset* GeScreenModuleImpl::CreateTextureImageset(const char* name) {
+  if (!name) return nullptr;
+  const std::optional<GeImagesetSize> size = m_pkSizeTables->FindSize(name);
+  if (!size) return nullptr;
+  auto* imageset = new GeImagesetImpl(this, name, name, uint32_t(size->width), uint32_t(size->height));
+  if (!imageset->Setup()) {
+    delete imageset;
+    return nullptr;
+  }
+  return imageset;
+}
+
+GeImageset* GeScreenModuleImpl::LoadImagesetFromConfig(const char* name) {
+  if (!name) return nullptr;
+  const std::unique_ptr<FcfDocument> doc = LoadFolderDocument("ConfigImageset", name);
+  return doc ? CreateImagesetFromDocument(*doc, name) : nullptr;
+}
+
+GeImageset* GeScreenModuleImpl::CreateImagesetFromDocument(const FcfDocument& document, const char* name) {
+  const std::string textureFile = document.GetText("TextureFilename", "");
+  const std::string shader = document.GetText("ShaderName", "");
+  const std::string wrapMode = document.GetText("WrapMode", "");
+  const std::optional<GeImagesetSize> size = m_pkSizeTables->FindSize(textureFile.c_str());
+  if (!size) return nullptr;
+  auto imageset = std::make_unique<GeImagesetImpl>(this, name, textureFile.c_str(), uint32_t(size->width),
+                                                   uint32_t(size->height));
+  if (!imageset->Setup()) return nullptr;
+  if (!shader.empty()) imageset->ShaderName = shader;
+  if (!wrapMode.empty()) imageset->SetAddressMode(ParseWrapMode(wrapMode.c_str()));
+  for (const auto& child : document.GetRoot()->GetChildren()) {
+    const FcfNode& node = *child;
+    const GeRect rect{ReadFloat(node, "PositionX"), ReadFloat(node, "PositionY"), ReadFloat(node, "Width"),
+                      ReadFloat(node, "Height")};
+    imageset->AddImage(new GeStaticImageImpl(imageset.get(), node.GetName(), rect, ReadFloat(node, "LeftEdgeWidth"),
+                                             ReadFloat(node, "RightEdgeWidth"), ReadFloat(node, "TopEdgeHeight"),
+                                             ReadFloat(node, "BottomEdgeHeight")));
+  }
+  return imageset.release();
+}
+
+GeFont* GeScreenModuleImpl::LoadFontFromConfig(const char* name) {
+  if (!name) return nullptr;
+  const std::unique_ptr<FcfDocument> doc = LoadFolderDocument("ConfigFont", name);
+  return doc ? CreateFontFromDocument(*doc, name) : nullptr;
+}
+
+GeFont* GeScreenModuleImpl::CreateFontFromDocument(const FcfDocument& document, const char* name) {
+  GeFontDocument font;
+  font.type = document.GetText("Type", "");
+  font.fileName = document.GetText("Filename", "");
+  font.offset = document.GetFloat("Offset", 0.0f);
+  font.size = document.GetInt("Size", 0);
+  font.spacing = document.GetInt("Spacing", 0);
+  font.style = document.GetText("Style", "");
+  font.faceName = document.GetText("Name", "");
+  if (font.type == "FreeType") return CreateFreeTypeFont(this, name, font);
+  if (font.type == "PixelType") return CreatePixelTypeFont(this, name, font);
+  if (font.type == "PieceType") return CreatePieceTypeFont(this, name, font);
+  return nullptr;
+}

@@ -1,0 +1,557 @@
+// Imagesets and images over the Direct3D stand-in: the size tables and documents, names, the
+// nine-grid quads, textures streamed behind stand-ins, collection, the loading animation, dynamic
+// images and the screen-rectangle camera.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/fs/ndls/GeFileMgrNdls.h"
+#include "engine/fs/ndls/GeFileSyncService.h"
+#include "engine/modules/GeScriptModule.h"
+#include "engine/screen/GeDefaultTextureAnim.h"
+#include "engine/screen/GeImage.h"
+#include "engine/screen/GeImageset.h"
+#include "engine/screen/GeImagesetSizeTables.h"
+#include "engine/screen/GeScreenModule.h"
+#include "engine/screen/GeScreenRectCameraWrapper.h"
+#include "tests/engine/graphics/GraphicsTestFixture.h"
+#include "tests/support/LuaRecorder.h"
+#include "tools/image/ImageWriters.h"
+
+namespace {
+
+MemoryFileSource& Files() { return *MemoryFileSource::Mounted(); }
+
+// A 32-bit TGA whose pixels come from colour(x, y) as 0xAARRGGBB.
+std::vector<uint8_t> Tga(uint16_t width, uint16_t height, const std::function<uint32_t(int, int)>& colour) {
+  imagewriter::TgaFile f;
+  f.width = width;
+  f.height = height;
+  f.pixelDepth = 32;
+  f.topDown = true;
+  f.descriptorOther = 8;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t c = colour(x, y);
+      f.pixels.insert(f.pixels.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)});
+    }
+  }
+  return imagewriter::WriteTga(f);
+}
+std::vector<uint8_t> Solid(uint16_t w, uint16_t h, uint32_t c) {
+  return Tga(w, h, [c](int, int) { return c; });
+}
+
+std::unique_ptr<FcfDocument> Doc(const std::string& text) {
+  auto doc = std::make_unique<FcfDocument>();
+  EXPECT_TRUE(doc->ParseText(text.data(), text.size())) << text;
+  return doc;
+}
+
+// The quads of an object in screen pixels.
+std::vector<GeRect> QuadRects(const GeScreenObject& object) {
+  const float* rs = GetTargetReciprocalSize();
+  std::vector<GeRect> rects;
+  for (uint32_t offset = 0; offset < object.GetQuadBytes(); offset += GeScreenObject::QUAD_BYTES) {
+    const GeScreenQuad* q = object.GetQuad(offset);
+    const float x0 = q->v[0].x / rs[0], y0 = q->v[0].y / rs[1];
+    rects.push_back(GeRect{std::round(x0), std::round(y0), std::round(q->v[2].x / rs[0] - x0),
+                           std::round(q->v[2].y / rs[1] - y0)});
+  }
+  return rects;
+}
+
+const GeRect kScreen{0, 0, 1024, 768};
+const GeColor kWhite{1, 1, 1, 1};
+
+class ImagesetTest : public graphicstest::GraphicsFixture {
+protected:
+  void SetUp() override {
+    GraphicsFixture::SetUp();
+    static const char kFolders[] =
+        "Imageset = UI\\Imageset\\\nImagesetMipmap = UI\\Mipmap\\\nConfigImageset = UI\\Config\\Imageset\\\n"
+        "ConfigFont = UI\\Config\\Font\\\n";
+    FcfDocument folders;
+    ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
+    PathManager::Instance()->AddFolders(folders);
+    GeFileSyncService::Instance()->OnFileArrived("", false);  // forgets objects of earlier tests
+  }
+  void TearDown() override {
+    if (inFrame) Module()->PresentFrame();
+    GeScreenModuleImpl::DestroyInstance();
+    GeFileMgrNdls::DestroyInstance();
+    GraphicsFixture::TearDown();
+  }
+  GeScreenModuleImpl* Screen() { return GeScreenModuleImpl::Instance(); }
+  // The renderer at 1024 x 768, inside a frame.
+  void Start() {
+    ASSERT_TRUE(Init(1024, 768));
+    ASSERT_TRUE(Module()->BeginMainFrame(true));
+    inFrame = true;
+  }
+  bool inFrame = false;
+  // The size tables from texts, kept in the memory files too.
+  void Tables(const std::string& sizes, const std::string& folders) {
+    Files().Put("Data\\Config\\ImagesetInfo.fcf", sizes);
+    Files().Put("Data\\Config\\DefaultImgInfo.fcf", folders);
+    ASSERT_TRUE(Screen()->GetSizeTables()->Load());
+  }
+  // An imageset with one image, registered under its name.
+  GeImagesetImpl* Make(const char* name, const char* texture, uint32_t w, uint32_t h, const char* image = nullptr,
+                       GeRect rect = {}, float l = 0, float r = 0, float t = 0, float b = 0) {
+    auto* set = new GeImagesetImpl(Screen(), name, texture, w, h);
+    set->Setup();
+    if (image) set->AddImage(new GeStaticImageImpl(set, image, rect, l, r, t, b));
+    Screen()->RegisterImageset(set);
+    return set;
+  }
+};
+
+// ---- tables and documents -------------------------------------------------------------------------
+
+TEST_F(ImagesetTest, SizeTablesKeyNormalisedNamesAndFallBackToTheFolder) {
+  Tables(
+      "Texture a\n{\nName = UI\\Common.tga\nW = 1\nH = 1\n}\n"
+      "Texture b\n{\nName = ui\\common.tga\nW = 64\nH = 32\n}\n"
+      "Texture c\n{\nName = ui\\common.tga\nW = 9\nH = 9\n}\n"
+      "Texture d\n{\nName = \nW = 5\nH = 5\n}\n"
+      "Texture e\n{\nW = 3\nH = 3\n}\n"
+      "Texture f\n{\nName = ui\\odd.tga\nW = abc\nH = 7\n}\n",
+      "Folder a\n{\nName = UI/Skill\nW = 48\nH = 40\nTexture = ui\\Skill_Default.tga\n}\n"
+      "Folder b\n{\nName = ui\\plain\nW = 8\nH = 8\n}\n");
+  GeImagesetSizeTables* tables = Screen()->GetSizeTables();
+  EXPECT_EQ(tables->GetSizes().size(), 3u);  // the first of two keys; nameless nodes skipped
+  EXPECT_EQ(tables->GetSizes().count("UI\\Common.tga"), 1u);
+  const struct {
+    const char* query;
+    int32_t w, h;  // -1: none
+  } cases[] = {
+      {"UI\\Common.tga", 64, 32}, {"UI/Common.tga", 64, 32}, {"ui//common.tga", 64, 32}, {"/ui\\common.tga", 64, 32},
+      {"ui\\odd.tga", 0, 7},      {"ui\\skill\\fire.tga", 48, 40}, {"UI/SKILL/fire.tga", 48, 40},
+      {"fire.tga", -1, -1},        {"ui\\skill", -1, -1},          {"ui\\other\\x.tga", -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    const std::optional<GeImagesetSize> size = tables->FindSize(c.query);
+    ASSERT_EQ(size.has_value(), c.w >= 0);
+    if (size) {
+      EXPECT_EQ(size->width, c.w);
+      EXPECT_EQ(size->height, c.h);
+    }
+  }
+  ASSERT_NE(tables->FindFolderDefault("ui/skill/fire.tga"), nullptr);
+  EXPECT_EQ(tables->FindFolderDefault("ui/skill/fire.tga")->texture, "ui\\imageset\\ui\\skill_default.tga");
+  EXPECT_EQ(tables->FindFolderDefault("ui\\plain\\x.tga")->texture, "");
+  EXPECT_EQ(Screen()->GetDefaultImageTexture("ui\\skill\\a.tga"), "ui\\imageset\\ui\\skill_default.tga");
+}
+
+TEST_F(ImagesetTest, AMissingTableFailsTheLoadAndTheModulesStart) {
+  GeImagesetSizeTables tables;
+  EXPECT_FALSE(tables.Load());
+  Files().Put("Data\\Config\\ImagesetInfo.fcf", "");
+  EXPECT_FALSE(tables.Load());  // the folder table is missing
+  EXPECT_FALSE(Screen()->Init());
+  Files().Put("Data\\Config\\DefaultImgInfo.fcf", "");
+  EXPECT_TRUE(tables.Load());  // empty documents load
+  Files().Remove("Data\\Config\\ImagesetInfo.fcf");
+  EXPECT_FALSE(tables.Load());
+}
+
+TEST_F(ImagesetTest, ImagesetDocumentsMakeImagesTheFirstOfANameStaysAndWrapModesParse) {
+  Tables("T a\n{\nName = ui\\common.tga\nW = 64\nH = 32\n}\n", "");
+  Files().Put("UI\\Config\\Imageset\\Common.fcf",
+              "TextureFilename = UI\\Common.tga\nShaderName = GeImageAdd\n"
+              "Image Button\n{\nPositionX = 0\nPositionY = 0\nWidth = 64\nHeight = 32\nLeftEdgeWidth = 8\n"
+              " RightEdgeWidth = 8\nTopEdgeHeight = 4\nBottomEdgeHeight = 4\n}\n"
+              "Image Button\n{\nWidth = 1\nHeight = 1\n}\n"
+              "Image Odd\n{\nWidth = wide\nHeight = 1e12\n}\n");
+  GeImageset* set = Screen()->GetImageset("Common", false);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(Screen()->GetImageset("Common", false), set);
+  auto* impl = static_cast<GeImagesetImpl*>(set);
+  EXPECT_EQ(impl->ShaderName, "GeImageAdd");
+  EXPECT_EQ(impl->GetAddressMode(), 3);  // no "WrapMode": clamp
+  EXPECT_EQ(impl->GetTexturePath(), "UI\\Imageset\\UI\\Common.tga");
+  EXPECT_EQ(impl->GetLowResolutionPath(), "UI\\Mipmap\\UI\\Common.tga");
+  EXPECT_EQ(impl->GetImages().size(), 3u);
+  GeCountedPtr<GeImage> button = set->GetImage("Button");
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->GetSize().w, 64.0f);
+  EXPECT_EQ(static_cast<GeStaticImageImpl*>(button.Get())->GetCell(4), (GeRect{8, 4, 48, 24}));
+  EXPECT_EQ(set->GetImage("Odd")->GetSize().w, 0.0f);
+  EXPECT_EQ(set->GetImage("")->GetSize().h, 32.0f);
+  EXPECT_FALSE(set->GetImage("button"));
+
+  // A child with the empty name loses to the whole-texture image.
+  FcfDocument doc;
+  doc.GetRoot()->AppendAttribute("", "TextureFilename", "ui\\common.tga");
+  auto child = std::make_unique<FcfNode>("Image", "");
+  child->AppendAttribute("", "Width", "5");
+  doc.GetRoot()->AppendChild(std::move(child));
+  std::unique_ptr<GeImageset> plain(Screen()->CreateImagesetFromDocument(doc, "Plain"));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->GetImage("")->GetSize().w, 64.0f);
+
+  const struct {
+    const char* mode;
+    int32_t value;
+  } modes[] = {{"Wrap", 1}, {"wrap", 1}, {"Mirror", 2}, {"Clamp", 3}, {"Border", 4}, {"MirrorOnce", 5}, {"any", 1}};
+  for (const auto& m : modes) {
+    auto d = Doc(std::string("TextureFilename = ui\\common.tga\nWrapMode = ") + m.mode + "\n");
+    std::unique_ptr<GeImageset> s(Screen()->CreateImagesetFromDocument(*d, "M"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(static_cast<GeImagesetImpl*>(s.get())->GetAddressMode(), m.value) << m.mode;
+  }
+  // A texture neither table knows, a missing document, fonts of unknown types: nothing.
+  auto unknown = Doc("TextureFilename = ui\\unknown.tga\n");
+  EXPECT_EQ(Screen()->CreateImagesetFromDocument(*unknown, "U"), nullptr);
+  EXPECT_EQ(Screen()->GetImageset("Missing", false), nullptr);
+  EXPECT_EQ(Screen()->GetImageset("Other", true), nullptr);  // a texture imageset "Other": no size
+  auto font = Doc("Type = freetype\nFilename = a.ttf\nSize = 12\n");
+  EXPECT_EQ(Screen()->CreateFontFromDocument(*font, "Default"), nullptr);
+  EXPECT_EQ(Screen()->GetFont("Default"), nullptr);
+}
+
+// ---- names ----------------------------------------------------------------------------------------
+
+TEST_F(ImagesetTest, NamesResolveImagesetAndImage) {
+  Tables("T a\n{\nName = ui\\bg.tga\nW = 16\nH = 16\n}\n", "");
+  Make("Common", "ui\\common.tga", 64, 32, "Button", {0, 0, 64, 32});
+  Make("icons", "ui\\icons.tga", 64, 64, "Sword", {0, 0, 32, 32});
+  Make("ui\\bg", "ui\\bg2.tga", 8, 8, "png", {0, 0, 4, 4});
+  Make("a", "a.tga", 8, 8, "b.c", {0, 0, 2, 2});
+  const struct {
+    const char* name;
+    const char* imageset;  // null: nothing resolves
+    const char* image;
+  } cases[] = {
+      {"Common.Button", "Common", "Button"}, {"icons.Sword", "icons", "Sword"}, {"ui\\bg.TGA", "ui\\bg.TGA", ""},
+      {"ui\\bg.png", "ui\\bg", "png"},       {"a.b.c", "a", "b.c"},           {"", nullptr, nullptr},
+      {"x.", nullptr, nullptr},              {"Common.Missing", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GeCountedPtr<GeImage> image = GeImageFromName(c.name);
+    ASSERT_EQ(bool(image), c.imageset != nullptr);
+    if (!image) continue;
+    EXPECT_STREQ(image->GetImageset()->GetName(), c.imageset);
+    EXPECT_STREQ(image->GetName(), c.image);
+    EXPECT_EQ(GeImageToName(image.Get()), c.name);
+  }
+  EXPECT_EQ(GeImageToName(nullptr), "");
+  EXPECT_EQ(GeMakeIconImageName("sword.tga", false), "Icons//sword.tga");
+  EXPECT_EQ(GeMakeIconImageName("Sword", true), "Icons.Sword");
+  EXPECT_EQ(GeMakeIconImageName("", true), "");
+  EXPECT_EQ(GeMakeDynamicImageName("face"), "Dynamics.face");
+  EXPECT_EQ(GeMakeDynamicImageName(""), "");
+  EXPECT_TRUE(GeAddImageUse("Common.Button"));
+  EXPECT_EQ(static_cast<GeImagesetImpl*>(Screen()->FindImageset("Common"))->GetUseCount(), 1);
+  EXPECT_TRUE(GeRemoveImageUse("Common.Button"));
+  EXPECT_FALSE(GeAddImageUse("Nothing.Here"));
+  const struct {
+    const char* h;
+    const char* v;
+    int32_t code;
+  } aligns[] = {{"Left", "Top", 0}, {"Center", "Center", 1}, {"Right", "Bottom", 2}, {"Stretched", "Stretched", 3}};
+  for (const auto& a : aligns) {
+    EXPECT_EQ(ParseHorizontalAlign(a.h), a.code);
+    EXPECT_EQ(ParseVerticalAlign(a.v), a.code);
+    EXPECT_STREQ(HorizontalAlignName(a.code), a.h);
+    EXPECT_STREQ(VerticalAlignName(a.code), a.v);
+  }
+  EXPECT_EQ(ParseHorizontalAlign("left"), 3);
+  EXPECT_EQ(ParseVerticalAlign("Left"), 3);
+  EXPECT_STREQ(HorizontalAlignName(7), "Stretched");
+}
+
+// ---- drawing --------------------------------------------------------------------------------------
+
+TEST_F(ImagesetTest, NineGridsCutTheirTargetIntoCellsByTheEdgeSizes) {
+  Start();
+  Files().Put("UI\\Imageset\\ui\\grid.tga", Solid(64, 32, 0xFF00FF00));
+  GeImagesetImpl* set = Make("Grid", "ui\\grid.tga", 64, 32, "Button", {0, 0, 64, 32}, 8, 8, 4, 4);
+  set->AddImage(new GeStaticImageImpl(set, "Flat", {0, 0, 16, 16}, 0, 0, 0, 0));
+  set->AddImage(new GeStaticImageImpl(set, "Narrow", {0, 0, 16, 16}, 8, 8, 0, 0));
+  const GeRect dest{10, 10, 100, 50};
+  const struct {
+    const char* image;
+    int32_t h, v;
+    GeRect dest, clip;
+    std::vector<GeRect> quads;
+  } cases[] = {
+      {"Button", 3, 3, dest, kScreen,
+       {{10, 10, 8, 4}, {18, 10, 84, 4}, {102, 10, 8, 4}, {10, 14, 8, 42}, {18, 14, 84, 42}, {102, 14, 8, 42},
+        {10, 56, 8, 4}, {18, 56, 84, 4}, {102, 56, 8, 4}}},
+      {"Button", 1, 1, dest, kScreen,
+       {{28, 19, 8, 4}, {36, 19, 48, 4}, {84, 19, 8, 4}, {28, 23, 8, 24}, {36, 23, 48, 24}, {84, 23, 8, 24},
+        {28, 47, 8, 4}, {36, 47, 48, 4}, {84, 47, 8, 4}}},
+      {"Flat", 3, 3, dest, kScreen, {{10, 10, 100, 50}}},
+      // Columns 8, -6 and 8 wide: the middle one goes, the edges overlap.
+      {"Narrow", 3, 3, {10, 10, 10, 20}, kScreen, {{10, 10, 8, 20}, {12, 10, 8, 20}}},
+      // A clip that only touches still draws (its quad is empty); one apart draws nothing.
+      {"Flat", 3, 3, dest, {110, 10, 20, 20}, {{110, 10, 0, 20}}},
+      {"Flat", 3, 3, dest, {111, 10, 20, 20}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.image) + " " + std::to_string(c.h));
+    set->EmptyQuads();
+    set->GetImage(c.image)->Draw(c.dest, c.clip, kWhite, c.h, c.v, 0.0f, GeSize{}, nullptr);
+    EXPECT_EQ(QuadRects(*set), c.quads);
+  }
+  EXPECT_TRUE(set->IsReady());
+  EXPECT_EQ(Screen()->CurrentScreenObject(), set);
+  // Border and mirror-once draw the nine-grid of clamp; wrap tiles in one quad, flushed at once.
+  set->SetAddressMode(4);
+  set->EmptyQuads();
+  set->GetImage("Button")->DrawEx(true, dest, kScreen, kWhite, 3, 3, 0.0f, GeSize{}, nullptr);
+  EXPECT_EQ(QuadRects(*set).size(), 9u);
+  EXPECT_TRUE(set->AlphaTest);
+  set->SetAddressMode(1);
+  set->EmptyQuads();
+  GeResetScreenDrawQueue();
+  set->GetImage("Button")->Draw(dest, kScreen, kWhite, 3, 3, 0.0f, GeSize{}, nullptr);
+  EXPECT_EQ(QuadRects(*set), (std::vector<GeRect>{dest}));
+  EXPECT_EQ(Screen()->CurrentScreenObject(), nullptr);
+  EXPECT_EQ(GeScreenDrawRecordCount(), 1u);
+  GeResetScreenDrawQueue();
+  // The blended draw flushes and restores the blends.
+  set->SetAddressMode(3);
+  set->GetImage("Button")->DrawBlended(dest, kScreen, 2, 2, kWhite, 3, 3);
+  ASSERT_EQ(GeScreenDrawRecordCount(), 1u);
+  EXPECT_EQ(GeScreenDrawRecords()[0].srcBlend, 2u);
+  EXPECT_EQ(set->SrcBlend, 6u);
+  EXPECT_EQ(set->DestBlend, 7u);
+  GeResetScreenDrawQueue();
+  const GeRect uv = set->GetImage("Button")->GetUVRect();
+  EXPECT_EQ(uv, (GeRect{0, 0, 1, 1}));
+}
+
+// ---- streaming and collection ---------------------------------------------------------------------
+
+TEST_F(ImagesetTest, AnAbsentTextureShowsItsMipmapCopyAndSwapsInTheFileWhenItArrives) {
+  Start();
+  Files().Put("UI\\Mipmap\\ui\\stream.tga", Solid(16, 8, 0xFFFF0000));
+  GeImagesetImpl* set = Make("Stream", "ui\\stream.tga", 64, 32, "All", {0, 0, 64, 32});
+  GeCountedPtr<GeImage> image = set->GetImage("All");
+  image->Draw({0, 0, 64, 32}, kScreen, kWhite, 3, 3, 0.0f, GeSize{}, nullptr);
+  EXPECT_TRUE(set->IsLoaded());
+  EXPECT_FALSE(image->IsReady());
+  ASSERT_NE(set->GetPendingSync(), nullptr);
+  EXPECT_EQ(set->GetPendingSync()->GetEntries().size(), 1u);
+  GeFileSyncObj* request = set->GetPendingSync();
+  ASSERT_NE(set->Texture, nullptr);
+  EXPECT_EQ(set->Texture->GetWidth(), 64u);  // the copy is stretched to the imageset's size
+  uint32_t w = 0, h = 0;
+  EXPECT_NE(set->GetAlphaMask(w, h), nullptr);
+  EXPECT_EQ(w, 64u);
+  image->Draw({0, 0, 64, 32}, kScreen, kWhite, 3, 3, 0.0f, GeSize{}, nullptr);
+  EXPECT_EQ(set->GetPendingSync(), request);  // one request
+  EXPECT_EQ(QuadRects(*set).size(), 2u);
+  // The file arrives after a draw: the real texture replaces the copy, the copy's mask goes.
+  Files().Put("UI\\Imageset\\ui\\stream.tga", Solid(64, 32, 0xFF0000FF));
+  GeFileSyncService::Instance()->OnFileArrived("ui\\imageset\\ui\\stream.tga", true);
+  EXPECT_TRUE(image->IsReady());
+  EXPECT_EQ(set->GetPendingSync(), nullptr);
+  EXPECT_FALSE(set->HasAlphaMask());
+
+  // Arriving without a draw since the last collection releases the stand-in instead.
+  Files().Put("UI\\Mipmap\\ui\\late.tga", Solid(16, 8, 0xFFFF0000));
+  GeImagesetImpl* late = Make("Late", "ui\\late.tga", 64, 32);
+  late->GetImage("")->RequestTexture();
+  EXPECT_TRUE(late->IsLoaded());
+  EXPECT_FALSE(late->IsUsed());
+  Files().Put("UI\\Imageset\\ui\\late.tga", Solid(64, 32, 0xFF0000FF));
+  GeFileSyncService::Instance()->OnFileArrived("ui\\imageset\\ui\\late.tga", true);
+  EXPECT_FALSE(late->IsLoaded());
+  EXPECT_EQ(late->GetPendingSync(), nullptr);
+  EXPECT_EQ(late->Texture, nullptr);
+  late->GetImage("")->Draw({0, 0, 8, 8}, kScreen, kWhite, 3, 3, 0.0f, GeSize{}, nullptr);
+  EXPECT_TRUE(late->IsReady());
+
+  // An imageset deleted while it waits hears nothing of the arrival.
+  GeImagesetImpl* gone = Make("Gone", "ui\\gone.tga", 8, 8);
+  EXPECT_FALSE(gone->EnsureTexture());
+  ASSERT_NE(gone->GetPendingSync(), nullptr);
+  Screen()->DestroyImageset(gone);
+  GeFileSyncService::Instance()->OnFileArrived("ui\\imageset\\ui\\gone.tga", true);
+}
+
+TEST_F(ImagesetTest, WithNothingToStandInTheLoadingAnimationDrawsAndNeverRecurses) {
+  Start();
+  Files().Put("UI\\Imageset\\load.tga", Solid(64, 64, 0xFFFFFFFF));
+  GeImagesetImpl* frames = Make("Load00", "load.tga", 64, 64);
+  GeImagesetImpl* waiting = Make("Waiting", "ui\\waiting.tga", 32, 32);
+  GeImagesetImpl* missing = Make("Load01", "ui\\nothing.tga", 64, 64);
+  GeDefaultTextureAnim* anim = Screen()->GetDefaultTextureAnim();
+  Files().Put("GameBooter.lua", LuaRecorder::Source());
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->Init(nullptr));
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Peek()->DoString("function GetDefaultTex() return 'Load' end"));
+  ASSERT_TRUE(anim->Load());
+  ASSERT_EQ(anim->GetFrameCount(), 2u);
+  waiting->GetImage("")->Draw({0, 0, 100, 100}, kScreen, kWhite, 3, 3, 0.0f, GeSize{}, nullptr);
+  EXPECT_EQ(waiting->GetQuadBytes(), 0u);
+  EXPECT_EQ(QuadRects(*frames), (std::vector<GeRect>{{18, 18, 64, 64}}));  // centred at its size
+  frames->EmptyQuads();
+  const GePoint previous = GeSetDefaultAnimOffset({5, 0});
+  anim->DrawFrame({0, 0, 32, 48});
+  EXPECT_EQ(QuadRects(*frames), (std::vector<GeRect>{{5, 8, 32, 32}}));  // scaled by 0.5
+  GeSetDefaultAnimOffset(previous);
+  // The second frame has no texture either: its draw comes back to the animation, which draws
+  // nothing then.
+  Screen()->Update(1.0f);
+  ASSERT_EQ(anim->GetFrameIndex(), 1u);
+  waiting->GetImage("")->Draw({0, 0, 100, 100}, kScreen, kWhite, 3, 3, 0.0f, GeSize{}, nullptr);
+  EXPECT_EQ(missing->GetQuadBytes(), 0u);
+  GeScriptModuleLuaImpl::DestroyInstance();
+}
+
+TEST_F(ImagesetTest, CollectionReleasesUnusedTexturesAndDeletesImagesetsNobodyHolds) {
+  Start();
+  Files().Put("UI\\Imageset\\big.tga", Solid(256, 256, 0xFF102030));
+  imagewriter::DdsFile dxt = imagewriter::DdsWithCode(NiDdsFormat::CODE_DXT5, 256, 256, 1);
+  dxt.data.assign(imagewriter::DxtLevelBytes(16, 256, 256), 0);
+  Files().Put("UI\\Imageset\\big.dds", imagewriter::WriteDds(dxt));
+  GeImagesetImpl* set = Make("Big", "big.tga", 256, 256, "Part", {0, 0, 16, 16});
+  GeImagesetImpl* dds = Make("Dds", "big.dds", 256, 256);
+  EXPECT_EQ(set->ReleaseUnusedTexture(), 0);  // not loaded
+  set->MarkUsed();
+  dds->MarkUsed();
+  EXPECT_EQ(dds->GetTextureBytes(), 65536);
+  EXPECT_EQ(set->ReleaseUnusedTexture(), 262144);  // used since the last collection
+  EXPECT_FALSE(set->IsUsed());
+  set->AddUse();
+  EXPECT_EQ(set->ReleaseUnusedTexture(), 262144);  // held by a use count
+  set->RemoveUse();
+  set->RemoveUse();  // below 0 behaves like 0
+  {
+    GeCountedPtr<GeImage> held = set->GetImage("Part");
+    EXPECT_EQ(set->ReleaseUnusedTexture(), 0);  // an image held outside: the texture goes
+    EXPECT_FALSE(set->IsLoaded());
+    EXPECT_EQ(set->Texture, nullptr);
+  }
+  set->MarkUsed();
+  EXPECT_EQ(set->ReleaseUnusedTexture(), 262144);
+  EXPECT_EQ(set->ReleaseUnusedTexture(), -1);  // only the map holds the images
+  EXPECT_EQ(Screen()->CollectUnusedImagesets(), 65536);  // the DDS was used
+  EXPECT_EQ(Screen()->FindImageset("Big"), nullptr);
+  EXPECT_EQ(Screen()->FindImageset("Dds"), dds);
+}
+
+TEST_F(ImagesetTest, AFileThatFailsToReadIsReadAgainOnlyAfterACollection) {
+  Start();
+  Files().Put("UI\\Imageset\\bad.tga", std::string("not an image"));
+  GeImagesetImpl* set = Make("Bad", "bad.tga", 8, 8);
+  GeCountedPtr<GeImage> image = set->GetImage("");
+  Files().ClearOpened();
+  for (int i = 0; i < 3; ++i) image->Draw({0, 0, 8, 8}, kScreen, kWhite, 3, 3, 0.0f, GeSize{}, nullptr);
+  const size_t reads = Files().Opened().size();
+  EXPECT_GE(reads, 1u);
+  Files().Put("UI\\Imageset\\bad.tga", Solid(8, 8, 0xFFFFFFFF));
+  image->Draw({0, 0, 8, 8}, kScreen, kWhite, 3, 3, 0.0f, GeSize{}, nullptr);
+  EXPECT_EQ(Files().Opened().size(), reads);
+  EXPECT_FALSE(set->IsLoaded());
+  EXPECT_EQ(set->ReleaseUnusedTexture(), 0);
+  image->Draw({0, 0, 8, 8}, kScreen, kWhite, 3, 3, 0.0f, GeSize{}, nullptr);
+  EXPECT_TRUE(set->IsReady());
+}
+
+TEST_F(ImagesetTest, PlaceholdersOfImpossibleSizesAreNotMade) {
+  Start();
+  Files().Put("UI\\Mipmap\\huge.tga", Solid(4, 4, 0xFFFFFFFF));
+  for (uint32_t size : {0u, 70000u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(size);
+    GeImagesetImpl set(Screen(), "Huge", "huge.tga", size, size);
+    set.Setup();
+    set.GetImage("")->Draw({0, 0, 8, 8}, kScreen, kWhite, 3, 3, 0.0f, GeSize{}, nullptr);
+    EXPECT_EQ(set.Texture, nullptr);
+    uint32_t w = 0, h = 0;
+    EXPECT_EQ(set.GetAlphaMask(w, h), nullptr);
+  }
+}
+
+TEST_F(ImagesetTest, DynamicImagesTakeWholeBlocksOfPixelsOnly) {
+  Start();
+  GeCountedPtr<GeDynamicImage> image(new GeDynamicImage(nullptr, "face"));
+  image->SetSize(4, 4);
+  ASSERT_TRUE(image->HasTexture());
+  EXPECT_EQ(image->GetSize().w, 4.0f);
+  GeScreenObject& object = image->GetScreenObject();
+  object.ClearPendingRegions();
+  std::vector<uint8_t> bytes(64, 0);
+  image->UploadPixels(bytes.data(), 63);
+  EXPECT_TRUE(object.PendingRegions.empty());
+  image->UploadPixels(bytes.data(), 64);
+  EXPECT_EQ(object.PendingRegions.size(), 1u);
+  // Words of 0xAARRGGBB become RGBA bytes: pure red.
+  std::vector<uint32_t> red(16, 0xFFFF0000u);
+  image->SetPixels(red.data(), 16);
+  ASSERT_EQ(object.PendingRegions.size(), 1u);
+  const uint8_t* p = object.PendingRegions[0].pixels;
+  EXPECT_EQ((std::vector<uint8_t>{p[0], p[1], p[2], p[3]}), (std::vector<uint8_t>{0xFF, 0, 0, 0xFF}));
+  EXPECT_FALSE(image->LoadFileData(nullptr, 0));
+  EXPECT_FALSE(image->LoadFileData("xx", 2));
+  const std::vector<uint8_t> tga = Solid(8, 2, 0xFF00FF00);
+  EXPECT_TRUE(image->LoadFileData(tga.data(), uint32_t(tga.size())));
+  EXPECT_EQ(image->GetSize().w, 8.0f);
+  image->Draw({0, 0, 8, 2}, kScreen, kWhite, 0, 0, 0.0f, GeSize{}, nullptr);
+  EXPECT_EQ(QuadRects(object), (std::vector<GeRect>{{0, 0, 8, 2}}));
+  Screen()->FlushScreenQuads();
+}
+
+// ---- the screen-rectangle camera ------------------------------------------------------------------
+
+TEST_F(ImagesetTest, TheCameraWrapperPointsTheCameraAtTheVisiblePartOfItsRectangle) {
+  Start();
+  NiPointer<NiCamera> camera = new NiCamera;
+  camera->SetViewFrustum(NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1.0f, 100.0f, false));
+  const NiFrustum own = camera->GetViewFrustum();
+  GeScreenRectCameraWrapper wrapper(camera, false, false, false, 1.0f);
+  const GeRect target{100, 100, 200, 100};
+  ASSERT_TRUE(wrapper.BeginRender(target, false, {}));
+  const NiViewport& port = camera->GetViewPort();
+  EXPECT_NEAR(port.m_left, 0.09767, 5e-6);
+  EXPECT_NEAR(port.m_right, 0.29346, 5e-6);
+  EXPECT_NEAR(port.m_top, 0.86980, 5e-6);
+  EXPECT_NEAR(port.m_bottom, 0.73893, 5e-6);
+  EXPECT_FLOAT_EQ(camera->GetViewFrustum().m_fLeft, own.m_fLeft);
+  EXPECT_FLOAT_EQ(camera->GetViewFrustum().m_fBottom, own.m_fBottom);
+  ASSERT_TRUE(wrapper.BeginRender(target, false, {}));
+  EXPECT_EQ(wrapper.GetComputeCount(), 1u);  // the same request again
+  ASSERT_TRUE(wrapper.EndRender());
+  EXPECT_FLOAT_EQ(camera->GetViewFrustum().m_fLeft, own.m_fLeft);
+  EXPECT_FLOAT_EQ(camera->GetViewPort().m_left, 0.0f);
+  // A clip takes the left quarter away.
+  ASSERT_TRUE(wrapper.BeginRender(target, true, {150, 100, 200, 100}));
+  EXPECT_FLOAT_EQ(camera->GetViewFrustum().m_fLeft, own.m_fLeft + 0.25f * (own.m_fRight - own.m_fLeft));
+  EXPECT_FLOAT_EQ(camera->GetViewFrustum().m_fRight, own.m_fRight);
+  wrapper.EndRender();
+  // Off screen, clipped below a pixel, or without extent: false, the camera untouched.
+  const struct {
+    GeRect target;
+    bool useClip;
+    GeRect clip;
+  } refused[] = {{{2000, 100, 200, 100}, false, {}},
+                 {target, true, {299.5f, 100, 50, 100}},
+                 {{100, 100, 0, 0}, false, {}},
+                 {{100, 100, 200, -5}, false, {}}};
+  for (const auto& r : refused) {
+    EXPECT_FALSE(wrapper.BeginRender(r.target, r.useClip, r.clip));
+    EXPECT_FLOAT_EQ(camera->GetViewPort().m_left, 0.0f);
+  }
+  // Keeping the aspect fits the frustum to the target.
+  GeScreenRectCameraWrapper keep(camera, true, false, false, 1.0f);
+  ASSERT_TRUE(keep.BeginRender(target, false, {}));
+  EXPECT_FLOAT_EQ(keep.GetAspect(), 2.0f);
+  EXPECT_FLOAT_EQ(keep.GetCameraFrustum().m_fRight - keep.GetCameraFrustum().m_fLeft, 2.0f);
+  keep.EndRender();
+  GeScreenRectCameraWrapper none(nullptr, false, false, false, 1.0f);
+  EXPECT_FALSE(none.BeginRender(target, false, {}));
+  EXPECT_FALSE(none.EndRender());
+}
+
+}  // namespace

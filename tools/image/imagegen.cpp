@@ -1,0 +1,66 @@
+// imagegen IMAGESET_DIR MIPMAP_DIR
+// Writes the sample interface texture "ui/common.tga" (64 x 64, 32-bit) into IMAGESET_DIR and its
+// 16 x 16 low-resolution copy into MIPMAP_DIR: the nine 16 x 16 cells of the "Button" nine-grid at
+// (0, 0, 48, 48) in nine distinct colours, and the two loading frames at (48, 0) and (48, 16).
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/ToolArgs.h"
+#include "tools/image/ImageWriters.h"
+
+namespace {
+
+// 0xAARRGGBB of the texel.
+uint32_t CommonTexel(int x, int y) {
+  static const uint32_t kCells[9] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFFFF00FF,
+                                     0xFF00FFFF, 0xFF800000, 0xFF008000, 0xFF000080};
+  if (x < 48 && y < 48) return kCells[(y / 16) * 3 + x / 16];
+  if (y < 16) return 0xFFFFFFFF;  // "Load00"
+  if (y < 32) return 0xFF808080;  // "Load01"
+  return 0x00000000;
+}
+
+bool Write(const std::string& path, int size, int step) {
+  imagewriter::TgaFile f;
+  f.width = uint16_t(size);
+  f.height = uint16_t(size);
+  f.pixelDepth = 32;
+  f.topDown = true;
+  f.descriptorOther = 8;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const uint32_t c = CommonTexel(x * step + step / 2, y * step + step / 2);
+      f.pixels.insert(f.pixels.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)});
+    }
+  }
+  const std::vector<uint8_t> bytes = imagewriter::WriteTga(f);
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 || tools::IsOption(argv[1]) || tools::IsOption(argv[2])) {
+    std::fprintf(stderr, "usage: imagegen IMAGESET_DIR MIPMAP_DIR\n");
+    return 2;
+  }
+  const std::string dirs[2] = {std::string(argv[1]) + "/ui", std::string(argv[2]) + "/ui"};
+  for (const std::string& dir : dirs) {
+    ::mkdir(dir.c_str(), 0755);
+    if (!tools::IsFolder(dir.c_str())) {
+      std::fprintf(stderr, "imagegen: %s is not a folder\n", dir.c_str());
+      return 2;
+    }
+  }
+  if (!Write(dirs[0] + "/common.tga", 64, 1) || !Write(dirs[1] + "/common.tga", 16, 4)) {
+    std::fprintf(stderr, "imagegen: cannot write the images\n");
+    return 1;
+  }
+  return 0;
+}
