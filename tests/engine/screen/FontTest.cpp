@@ -120,6 +120,9 @@ protected:
                                      "TestScale = 1\nfunction GetScreenScaleValue(w, h) return TestScale end\n");
     ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->Init(nullptr));
     PutFont("box.bdf", BoxBdf());
+    // The module's start reads the imageset size tables.
+    MemoryFileSource::Mounted()->Put("Data\\Config\\ImagesetInfo.fcf", "");
+    MemoryFileSource::Mounted()->Put("Data\\Config\\DefaultImgInfo.fcf", "");
   }
   void TearDown() override {
     fonts.clear();
@@ -285,6 +288,58 @@ TEST_F(FontTest, AFontThatIsMissingTruncatedOrNoFontDoesNotLoad) {
   const uint32_t bytes = 512u * 512u * (font->PixelFormat.GetBitsPerPixel() / 8);
   EXPECT_EQ(font->ReleaseUnusedTexture(), int32_t(bytes));
   EXPECT_TRUE(font->IsLoaded());
+}
+
+TEST_F(FontTest, TheModuleMakesFreeTypeFontsFromTheirDocuments) {
+  Start();
+  SetScale("1.0");
+  // The sample's two documents over the installed fonts.
+  const std::string sample = std::string(GE_TEST_SOURCE_DIR) + "/data/sample/UI/Config/Font/";
+  for (const char* name : {"Default", "Latin"}) {
+    const std::string doc = ReadDiskFile(sample + name + ".fcf");
+    ASSERT_FALSE(doc.empty()) << name;
+    MemoryFileSource::Mounted()->Put(std::string("UI\\Config\\Font\\") + name + ".fcf", doc);
+  }
+  ASSERT_TRUE(PutDiskFont(kDejaVuPath, "DejaVuSans.ttf"));
+  const bool wqy = PutDiskFont(kWqyPath, "wqy-microhei.ttc");
+  const struct {
+    const char* name;
+    const char* document;  // null: the sample's
+    bool made;
+    int32_t pixels, spacing;
+  } cases[] = {
+      {"Latin", nullptr, true, 12, 0},
+      {"Box", "Type = FreeType\nFilename = box.bdf\nSize = 16\nSpacing = 2\n", true, 16, 2},
+      {"Lower", "Type = freetype\nFilename = box.bdf\nSize = 16\n", false, 0, 0},
+      {"Huge", "Type = FreeType\nFilename = DejaVuSans.ttf\nSize = 2147483647\n", true, 100, 0},
+      {"Negative", "Type = FreeType\nFilename = DejaVuSans.ttf\nSize = -40\n", true, 1, 0},
+      {"Absent", "Type = FreeType\nFilename = absent.ttf\nSize = 12\n", false, 0, 0},
+      {"NoFile", "Type = FreeType\nSize = 12\n", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.document) MemoryFileSource::Mounted()->Put(std::string("UI\\Config\\Font\\") + c.name + ".fcf", c.document);
+    GeFont* font = Screen()->GetFont(c.name);
+    ASSERT_EQ(font != nullptr, c.made);
+    if (!font) {
+      EXPECT_EQ(Screen()->FindFont(c.name), nullptr);
+      continue;
+    }
+    EXPECT_EQ(Screen()->FindFont(c.name), font);
+    EXPECT_EQ(Screen()->GetFont(c.name), font);
+    auto* impl = dynamic_cast<GeFontFreeTypeImpl*>(font);
+    ASSERT_NE(impl, nullptr);
+    EXPECT_EQ(impl->GetPixelSize(), c.pixels);
+    EXPECT_EQ(impl->GetSpacing(), c.spacing);
+  }
+  if (wqy) {
+    GeFont* chinese = Screen()->GetFont("Default");
+    ASSERT_NE(chinese, nullptr);
+    EXPECT_GT(chinese->GetTextWidth("中文", -100), 20.0f);
+  }
+  // The module's scale change reaches its fonts.
+  SetScale("2.0");
+  EXPECT_EQ(dynamic_cast<GeFontFreeTypeImpl*>(Screen()->FindFont("Latin"))->GetPixelSize(), 24);
 }
 
 // ---- the face cache -------------------------------------------------------------------------------
