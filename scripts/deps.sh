@@ -6,6 +6,7 @@ pkgs=(build-essential cmake ninja-build pkg-config ccache lld
       libgtest-dev libgmock-dev libbenchmark-dev
       liblua5.1-0-dev zlib1g-dev libminizip-dev libfreetype-dev
       libcurl4-openssl-dev libssl-dev libpng-dev libjpeg62-turbo-dev
+      fonts-wqy-microhei fonts-dejavu-core
       glslang-dev libspirv-cross-c-shared-dev)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -6,6 +6,7 @@
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/screen/GeFont.h"
+#include "engine/screen/GeFontFreeType.h"
 #include "engine/screen/GeImageset.h"
 #include "engine/screen/GeImagesetSizeTables.h"
 #include "engine/screen/GeScreenModule.h"
@@ -30,7 +31,9 @@ struct GeFontDocument {
 
 // The font creators by "Type": each makes its font, runs its load and stores the spacing; null
 // when the font cannot be made. The font classes fill them in.
-GeFont* CreateFreeTypeFont(GeScreenModuleImpl*, const char*, const GeFontDocument&) { return nullptr; }
+GeFont* CreateFreeTypeFont(GeScreenModuleImpl* module, const char* name, const GeFontDocument& doc) {
+  return GeCreateFreeTypeFont(module, doc.fileName.c_str(), name, doc.size, doc.offset, doc.spacing);
+}
 GeFont* CreatePixelTypeFont(GeScreenModuleImpl*, const char*, const GeFontDocument&) { return nullptr; }
 GeFont* CreatePieceTypeFont(GeScreenModuleImpl*, const char*, const GeFontDocument&) { return nullptr; }
 

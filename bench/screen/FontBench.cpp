@@ -1,0 +1,167 @@
+// Screen fonts over WenQuanYi Micro Hei: outlined Chinese text turned into glyph quads, as a ratio
+// to adding as many bare quads (aim <= 2), and the first use of 3,500 ideographs at 14 px, as a
+// ratio to FreeType loading and rendering them alone (aim <= 1.5).
+#include <benchmark/benchmark.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <time.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/graphics/NiEngineLibraries.h"
+#include "engine/screen/GeFontFreeType.h"
+#include "engine/screen/GeScreenQuads.h"
+#include "engine/util/GeCodePage.h"
+#include "platform/d3d9/test/D3D9Test.h"
+#include "platform/win32/PlatformTest.h"
+#include "scenegraph/core/render/NiRenderRegisterClasses.h"
+#include "scenegraph/core/system/NiSystem.h"
+#include "scenegraph/dx9/renderer/NiDX9Renderer.h"
+#include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
+#include "scenegraph/dx9/textures/NiDefaultImageFileReader.h"
+
+namespace fontbench {
+
+constexpr char kWqyFolder[] = "/usr/share/fonts/truetype/wqy/";
+constexpr char kWqyFile[] = "wqy-microhei.ttc";
+
+double Seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+LRESULT CALLBACK FontBenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+
+// A renderer on the stand-in device (null mode) and the "Font" folder on the installed package.
+class FontBenchScope {
+public:
+  FontBenchScope() {
+    namespace pt = platform::test;
+    // Textures need the image reader the engine libraries register.
+    NiRenderInstallStartupHooks();
+    NiRegisterEngineLibraries();
+    NiEngineStartup(nullptr);
+    NiImageFileReader::SetInstance(new NiDefaultImageFileReader);
+    pt::ResetD3D9();
+    pt::ClearDllOverrides();
+    pt::UseInProcessD3D9();
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = FontBenchProc;
+    wc.lpszClassName = u"GEFONTBENCH";
+    RegisterClassExW(&wc);
+    m_window = CreateWindowExW(0, u"GEFONTBENCH", u"", 0x02CB0000, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    for (D3DFORMAT f : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5}) NiDX9SystemInfo::AddDisplayFormat(f);
+    NiDX9Renderer::CreateDirect3D();
+    m_renderer = new NiDX9Renderer;
+    NiRecursiveLockGuard hold(NiDX9Renderer::RendererCreationLock());
+    ok = m_renderer->Initialize(16, 16, 0x60, m_window, m_window, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0,
+                                D3DFMT_UNKNOWN, 0, 0, 0, 1, 0);
+    const std::string folders = std::string("Font = ") + kWqyFolder + "\n";
+    FcfDocument doc;
+    if (doc.ParseText(folders.c_str(), folders.size())) PathManager::Instance()->AddFolders(doc);
+  }
+  ~FontBenchScope() {
+    namespace pt = platform::test;
+    GeReleaseScreenQuadResources();
+    m_renderer = nullptr;
+    NiDX9SystemInfo::Release();
+    NiImageFileReader::SetInstance(nullptr);
+    DestroyWindow(m_window);
+    pt::ClearDllOverrides();
+    pt::ResetD3D9();
+    NiEngineShutdown();
+  }
+  bool ok = false;
+
+private:
+  HWND m_window = nullptr;
+  NiPointer<NiDX9Renderer> m_renderer;
+};
+
+const char16_t kCommon[] = u"的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可也你说年";
+
+void BM_OutlinedChineseAgainstBareQuads(benchmark::State& state) {
+  FontBenchScope scope;
+  if (!scope.ok) return state.SkipWithError("no renderer");
+  GeFontFreeTypeImpl font(nullptr, kWqyFile, "Default", 12, 0.0f);
+  if (!font.Load()) return state.SkipWithError("wqy-microhei is not installed");
+  constexpr int kStrings = 500, kChars = 20, kPasses = 9;
+  std::vector<std::string> texts;
+  for (int s = 0; s < kStrings; ++s) {
+    std::u16string wide;
+    for (int c = 0; c < kChars; ++c) wide += kCommon[(s + c) % (sizeof kCommon / 2 - 1)];
+    texts.push_back(ToNarrow(wide, GE_CP_GBK));
+  }
+  for (const std::string& t : texts) font.GetTextWidth(t.c_str(), 0);  // cached before timing
+  GeScreenObject bare;
+  const GeRect clip{0, 0, 4096, 4096};
+  const GeColor white{1, 1, 1, 1}, black{0, 0, 0, 1};
+  const float z = 0;
+  double drawing = 0, adding = 0;
+  for (auto _ : state) {
+    font.EmptyQuads();
+    double start = Seconds();
+    for (int s = 0; s < kStrings; ++s)
+      font.DrawText(texts[size_t(s)].c_str(), {0, float(s % 200) * 16, 400, 16}, clip, &white, 0, 0, 2, &black, &z,
+                    0, 0, 1.0f, nullptr);
+    drawing += Seconds() - start;
+    bare.EmptyQuads();
+    start = Seconds();
+    for (int q = 0; q < kStrings * kChars * kPasses; ++q)
+      bare.AddPackedColourQuad({float(q % 400), float(q % 300), 12, 12}, clip, {0, 0, 12, 12}, 0xFFFFFFFFu,
+                               0xFFFFFFFFu, z, nullptr);
+    adding += Seconds() - start;
+    benchmark::DoNotOptimize(bare.GetQuadData());
+  }
+  state.counters["ratio_to_bare_quads"] = drawing / adding;  // aim <= 2
+}
+BENCHMARK(BM_OutlinedChineseAgainstBareQuads)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_FirstUseOf3500Ideographs(benchmark::State& state) {
+  FontBenchScope scope;
+  if (!scope.ok) return state.SkipWithError("no renderer");
+  GeFontFreeTypeImpl font(nullptr, kWqyFile, "Default", 14, 0.0f);
+  if (!font.Load()) return state.SkipWithError("wqy-microhei is not installed");
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  const std::string path = std::string(kWqyFolder) + kWqyFile;
+  if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, path.c_str(), 0, &face) != 0)
+    return state.SkipWithError("FreeType cannot open the font");
+  FT_Set_Pixel_Sizes(face, 0, 14);
+  constexpr char16_t kFirst = 0x4E00;
+  constexpr int kCount = 3500;
+  double making = 0, bare = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    font.Unload();
+    font.Load();
+    font.EmptyQuads();
+    state.ResumeTiming();
+    double start = Seconds();
+    for (int i = 0; i < kCount; ++i) {
+      const char16_t one[2] = {char16_t(kFirst + i), 0};
+      font.GetTextWidthW(one, 0);
+    }
+    making += Seconds() - start;
+    start = Seconds();
+    for (int i = 0; i < kCount; ++i) {
+      if (FT_Load_Char(face, kFirst + i, FT_LOAD_FORCE_AUTOHINT) == 0)
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+    }
+    bare += Seconds() - start;
+    font.ClearPendingRegions();
+  }
+  state.counters["ratio_to_freetype"] = making / bare;  // aim <= 1.5
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+}
+BENCHMARK(BM_FirstUseOf3500Ideographs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace fontbench
