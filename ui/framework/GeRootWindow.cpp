@@ -73,12 +73,24 @@ void GeRootWindow::AddChild(GeWindow* child) {
   ResortChild(child);
 }
 
+size_t GeRootWindow::FindInsertPosition(const GeWindow* child, bool behindEquals) const {
+  // The tooltip pushed for the time of one event stays in front of everything.
+  GeUIModuleImpl* module = RootUIModule();
+  const GeWindow* tip = module ? module->GetDefaultTooltip() : nullptr;
+  size_t at = m_kDrawList.size();
+  while (at > 0) {
+    const GeWindow* w = m_kDrawList[at - 1];
+    if (w && w != tip && w->GetOrder() <= child->GetOrder() && !(behindEquals && w->GetOrder() == child->GetOrder()))
+      break;
+    --at;
+  }
+  return at;
+}
+
 void GeRootWindow::ResortChild(GeWindow* child) {
   if (!child) return;
   m_kDrawList.erase(std::remove(m_kDrawList.begin(), m_kDrawList.end(), child), m_kDrawList.end());
-  size_t at = m_kDrawList.size();
-  while (at > 0 && m_kDrawList[at - 1] && m_kDrawList[at - 1]->GetOrder() > child->GetOrder()) --at;
-  m_kDrawList.insert(m_kDrawList.begin() + ptrdiff_t(at), child);
+  m_kDrawList.insert(m_kDrawList.begin() + ptrdiff_t(FindInsertPosition(child, false)), child);
 }
 
 void GeRootWindow::MoveChildInDrawList(GeWindow* child, bool toFront) {
@@ -86,17 +98,7 @@ void GeRootWindow::MoveChildInDrawList(GeWindow* child, bool toFront) {
   auto it = std::find(m_kDrawList.begin(), m_kDrawList.end(), child);
   if (it == m_kDrawList.end()) return;
   m_kDrawList.erase(it);
-  size_t at = m_kDrawList.size();
-  while (at > 0) {
-    const GeWindow* w = m_kDrawList[at - 1];
-    const int32_t order = w ? w->GetOrder() : INT32_MIN;
-    if (order > child->GetOrder() || (!toFront && order == child->GetOrder())) {
-      --at;
-    } else {
-      break;
-    }
-  }
-  m_kDrawList.insert(m_kDrawList.begin() + ptrdiff_t(at), child);
+  m_kDrawList.insert(m_kDrawList.begin() + ptrdiff_t(FindInsertPosition(child, !toFront)), child);
 }
 
 // ---- events

@@ -89,6 +89,8 @@ private:
   // False once this root was released (a handler or script cleared the windows): the caller
   // returns without touching a member.
   bool Alive(uint32_t self) const;
+  // Where a child goes: behind every entry of greater Order (and of equal Order when asked).
+  size_t FindInsertPosition(const GeWindow* child, bool behindEquals) const;
   uint32_t Dispatch(const std::vector<GeWindow*>& path, GeMouseArgs& args, bool& modalSeen, Handler handler);
   bool SendChain(GeWindow* window, GeWindow* stop, bool includeStop, Handler handler);
   void WalkMouseDown(const GePoint& point, GeMouseArgs& args, bool doubleClick);
