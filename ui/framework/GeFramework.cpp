@@ -33,7 +33,7 @@ void GeForm::AdjustToTop(bool notify, bool force) {
   const uint32_t self = m_uiHandle;
   m_pkParent->MoveChildInDrawList(this, true);
   m_kFrontEvent.Raise(int(self));
-  if (!IsStillRegistered(self)) return;
+  if (!IsStillRegistered(this, self)) return;
   if (notify) GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "FormAdjustedToTop", self);
 }
 

@@ -36,10 +36,10 @@ GeRootWindow::GeRootWindow(const char* name) : GeWindow(name) {
 
 GeRootWindow::~GeRootWindow() = default;
 
-bool GeRootWindow::Alive(uint32_t self) const {
+bool GeRootWindow::Alive(const GeRootWindow* root, uint32_t self) {
   if (self == 0) return true;
   GeUIModuleImpl* module = RootUIModule();
-  return module && module->GetWindow(self) == this;
+  return module && module->GetWindow(self) == root;
 }
 
 std::vector<GeRootWindow::Entry> GeRootWindow::SnapshotDrawList() const {
@@ -136,7 +136,7 @@ bool GeRootWindow::OnMouseMoveEvent(const GeInputEvent& event) {
   GeMouseArgs args;
   args.kMousePosition = m_kMousePosition;
   HandleMouseMove(m_kMousePosition, args);
-  if (Alive(self)) m_bHoverRefresh = false;
+  if (Alive(this, self)) m_bHoverRefresh = false;
   return args.handled;
 }
 
@@ -181,7 +181,7 @@ void GeRootWindow::RefreshHover() {
   GeMouseArgs args;
   args.kMousePosition = m_kMousePosition;
   HandleMouseMove(m_kMousePosition, args);
-  if (Alive(self)) m_bHoverRefresh = false;
+  if (Alive(this, self)) m_bHoverRefresh = false;
 }
 
 void GeRootWindow::RequestHoverRefresh(GeWindow* window) {
@@ -192,11 +192,11 @@ void GeRootWindow::RequestHoverRefresh(GeWindow* window) {
 int GeRootWindow::UpdateWindows(float seconds) {
   const uint32_t self = m_uiHandle;
   RefreshHover();
-  if (!Alive(self)) return 0;
+  if (!Alive(this, self)) return 0;
   int count = 0;
   const std::vector<Entry> entries = SnapshotDrawList();
   for (size_t i = entries.size(); i-- > 0;) {
-    if (!Alive(self)) break;
+    if (!Alive(this, self)) break;
     UpdateSubtree(Resolve(entries[i]), seconds, count);
   }
   return count;
@@ -210,9 +210,9 @@ void GeRootWindow::UpdateSubtree(GeWindow* window, float seconds, int& count) {
   for (GeWindow* c : window->DrawList()) children.push_back(Entry{c, c ? c->GetHandle() : 0});
   for (const Entry& e : children) {
     if (!e.window) continue;
-    if (e.handle ? FindByHandle(e.handle) != e.window : !window->IsStillRegistered(handle)) continue;
+    if (e.handle ? FindByHandle(e.handle) != e.window : !IsStillRegistered(window, handle)) continue;
     UpdateSubtree(e.window, seconds, count);
-    if (!window->IsStillRegistered(handle)) return;
+    if (!IsStillRegistered(window, handle)) return;
   }
   if (window->HasFlag(GeWindowFlag::RootUpdated) && !window->HasFlag(GeWindowFlag::ModuleUpdated)) {
     window->Update(seconds);
@@ -242,16 +242,16 @@ void GeRootWindow::SetSpaceVisible(int32_t space, bool on) {
   m_uiSpaceMask = on ? (m_uiSpaceMask | bit) : (m_uiSpaceMask & ~bit);
   const uint32_t self = m_uiHandle;
   ReleasePressedForm();
-  if (!Alive(self)) return;
+  if (!Alive(this, self)) return;
   m_uiPressed = 0;
   SetHoverWindow(0);
-  if (!Alive(self)) return;
+  if (!Alive(this, self)) return;
   RemoveTooltip();
   GeUIModuleImpl* module = RootUIModule();
   if (module) {
     module->HideTooltip();
     module->SetFocusWindow(0);
-    if (!Alive(self)) return;
+    if (!Alive(this, self)) return;
     module->SetDraggedGoods(nullptr);
   }
   m_bHoverRefresh = true;
@@ -342,11 +342,11 @@ void GeRootWindow::WalkMouseDown(const GePoint& point, GeMouseArgs& args, bool d
     formHit = entries[i];
     const uint32_t target = doubleClick ? DispatchDoubleClick(m_kHitPath, args, modalSeen)
                                         : DispatchMouseDown(m_kHitPath, args, modalSeen);
-    if (!Alive(self)) return;
+    if (!Alive(this, self)) return;
     if (!args.handled) continue;
     if (doubleClick) return;
     if (GeWindow* w = FindByHandle(target)) CapturePressed(w);
-    if (!Alive(self)) return;
+    if (!Alive(this, self)) return;
     taken = true;
     break;
   }
@@ -355,12 +355,12 @@ void GeRootWindow::WalkMouseDown(const GePoint& point, GeMouseArgs& args, bool d
     GeWindow* form = Resolve(formHit);
     if (form && GeWindowIsOfType(&GeForm::ms_kClass, form)) {
       form->BringToFront();
-      if (!Alive(self)) return;
+      if (!Alive(this, self)) return;
     }
   }
   if (taken) return;
   if (module) module->SetFocusWindow(0);
-  if (!Alive(self)) return;
+  if (!Alive(this, self)) return;
   if (!doubleClick) m_uiPressed = 0;
 }
 
@@ -394,7 +394,7 @@ void GeRootWindow::HandleMouseMove(const GePoint& point, GeMouseArgs& args) {
     GeWindow* hover = FindByHandle(m_uiHover);
     if (hover && hover->IsEnabled(true) && hover->IsVisible(true) && hover->IsMsgHandle()) {
       hover->OnMouseMove(args);
-      if (!Alive(self) || args.handled) return;
+      if (!Alive(this, self) || args.handled) return;
     }
   }
   bool modalSeen = false;
@@ -404,7 +404,7 @@ void GeRootWindow::HandleMouseMove(const GePoint& point, GeMouseArgs& args) {
     GeWindow* top = Resolve(entries[i]);
     if (!top || BuildHitPath(top, point) == 0) continue;
     const uint32_t target = DispatchMouseMove(m_kHitPath, args, modalSeen);
-    if (!Alive(self)) return;
+    if (!Alive(this, self)) return;
     if (args.handled) {
       if (target) candidate = target;
       break;
@@ -423,7 +423,7 @@ void GeRootWindow::HandleMouseWheel(const GePoint& point, GeMouseArgs& args) {
     GeWindow* top = Resolve(entries[i]);
     if (!top || BuildWheelPath(top, point) == 0) continue;
     DispatchMouseWheel(m_kHitPath, args, modalSeen);
-    if (!Alive(self) || args.handled) return;
+    if (!Alive(this, self) || args.handled) return;
   }
 }
 
@@ -449,7 +449,7 @@ void GeRootWindow::SendHoverChange(uint32_t oldHandle, uint32_t newHandle) {
   if (!newWindow || !oldForm || !newForm || oldForm != newForm) {
     const uint32_t newFormHandle = newForm ? newForm->GetHandle() : 0;
     SendLeaveChain(oldWindow, oldForm, true);
-    if (!Alive(self)) return;
+    if (!Alive(this, self)) return;
     // Resolved again: the leave handlers may have destroyed the new window or its form.
     newWindow = FindByHandle(newHandle);
     if (!newWindow) return;
@@ -476,7 +476,7 @@ void GeRootWindow::SendHoverChange(uint32_t oldHandle, uint32_t newHandle) {
   }
   const uint32_t commonHandle = common->GetHandle();
   SendLeaveChain(oldWindow, common, false);
-  if (!Alive(self)) return;
+  if (!Alive(this, self)) return;
   newWindow = FindByHandle(newHandle);
   common = FindByHandle(commonHandle);
   if (newWindow && common && IsRootAncestorOf(common, newWindow)) SendEnterChain(newWindow, common, false);
@@ -496,7 +496,7 @@ bool GeRootWindow::SendChain(GeWindow* window, GeWindow* stop, bool includeStop,
     args.kMousePosition = m_kMousePosition;
     args.window = start.handle && FindByHandle(start.handle) == start.window ? start.window : nullptr;
     (w->*handler)(args);
-    if (!Alive(self)) return false;
+    if (!Alive(this, self)) return false;
   }
   return true;
 }

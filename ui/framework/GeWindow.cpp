@@ -913,10 +913,10 @@ uint32_t PositionWord(float v) { return static_cast<uint32_t>(SaturateToInt32(v)
 
 }  // namespace
 
-bool GeWindow::IsStillRegistered(uint32_t handle) const {
+bool GeWindow::IsStillRegistered(const GeWindow* window, uint32_t handle) {
   if (handle == 0) return true;
   GeUIModuleImpl* module = Module();
-  return module && module->GetWindow(handle) == this;
+  return module && module->GetWindow(handle) == window;
 }
 
 void GeWindow::OnMouseDown(GeMouseArgs& args) {
@@ -930,7 +930,7 @@ void GeWindow::OnMouseDown(GeMouseArgs& args) {
     PostUIMessage(102, 0, 0, x, y);
     FireUIEventMouse(m_kName.c_str(), 102, args);
   }
-  if (!IsStillRegistered(self)) return;
+  if (!IsStillRegistered(this, self)) return;
   GeUIModuleImpl* module = Module();
   if (m_iFocusMode == 1) {
     SetActive(true);
@@ -939,7 +939,7 @@ void GeWindow::OnMouseDown(GeMouseArgs& args) {
     const uint32_t form = GetFormHandle();
     if (form && module && module->GetWindow(form)) module->SetFocusWindow(form);
   }
-  if (!IsStillRegistered(self)) return;
+  if (!IsStillRegistered(this, self)) return;
   if (args.eButton == 1) {
     SetFlag(GeWindowFlag::Pressed, true);
     LastLeftPressPosition = args.kMousePosition;
@@ -947,7 +947,7 @@ void GeWindow::OnMouseDown(GeMouseArgs& args) {
     LastRightPressPosition = args.kMousePosition;
   }
   ApplyCursor(2);
-  if (!IsStillRegistered(self)) return;
+  if (!IsStillRegistered(this, self)) return;
   if (HasFlag(GeWindowFlag::MsgHandle)) args.handled = true;
   if (HasFlag(GeWindowFlag::MsgPassUp) && m_pkParent && m_pkParent->HasFlag(GeWindowFlag::MsgHandle))
     m_pkParent->OnMouseDown(args);
@@ -968,11 +968,11 @@ void GeWindow::OnMouseUp(GeMouseArgs& args) {
         PostUIMessage(104, 0, 0, x, y);
         FireUIEventMouse(m_kName.c_str(), 104, args);
       }
-      if (!IsStillRegistered(self)) return;
+      if (!IsStillRegistered(this, self)) return;
     }
   }
   ApplyCursor(1);
-  if (!IsStillRegistered(self)) return;
+  if (!IsStillRegistered(this, self)) return;
   if (HasFlag(GeWindowFlag::MsgPassUp) && m_pkParent && m_pkParent->HasFlag(GeWindowFlag::MsgHandle))
     m_pkParent->OnMouseUp(args);
 }
@@ -988,7 +988,7 @@ void GeWindow::OnMouseMove(GeMouseArgs& args) {
   if (HasFlag(GeWindowFlag::MsgHandle)) args.handled = true;
   PostUIMessage(106, 0, 0, PositionWord(args.kMousePosition.x), PositionWord(args.kMousePosition.y));
   FireUIEventMouse(m_kName.c_str(), 106, args);
-  if (!IsStillRegistered(self)) return;
+  if (!IsStillRegistered(this, self)) return;
   if (HasFlag(GeWindowFlag::MsgPassUp) && m_pkParent && m_pkParent->HasFlag(GeWindowFlag::MsgHandle))
     m_pkParent->OnMouseMove(args);
 }
@@ -996,12 +996,12 @@ void GeWindow::OnMouseMove(GeMouseArgs& args) {
 void GeWindow::OnMouseEnter(GeMouseArgs& args) {
   const uint32_t self = m_uiHandle;
   ApplyCursor(1);
-  if (!IsStillRegistered(self)) return;
+  if (!IsStillRegistered(this, self)) return;
   ShowTooltip();
-  if (!IsStillRegistered(self)) return;
+  if (!IsStillRegistered(this, self)) return;
   PostUIMessage(107, 0, self, PositionWord(args.kMousePosition.x), PositionWord(args.kMousePosition.y));
   FireUIEventMouse(m_kName.c_str(), 107, args);
-  if (!IsStillRegistered(self)) return;
+  if (!IsStillRegistered(this, self)) return;
   if (HasFlag(GeWindowFlag::MsgHandle)) args.handled = true;
 }
 
@@ -1022,7 +1022,7 @@ void GeWindow::OnMouseWheel(GeMouseArgs& args) {
     PostUIMessage(109, 0, static_cast<uint32_t>(SaturateToInt32(args.fWheelChange)), 0, 0);
   }
   FireUIEventMouse(m_kName.c_str(), 109, args);
-  if (!IsStillRegistered(self)) return;
+  if (!IsStillRegistered(this, self)) return;
   if (HasFlag(GeWindowFlag::MsgPassUp) && m_pkParent && m_pkParent->HasFlag(GeWindowFlag::MouseWheelHandle))
     m_pkParent->OnMouseWheel(args);
 }
@@ -1031,7 +1031,7 @@ void GeWindow::OnKeyDown(GeKeyArgs& args) {
   const uint32_t self = m_uiHandle;
   if (m_iFocusMode == 1 && args.eKey == 9) {
     OnTabKey();
-    if (!IsStillRegistered(self)) return;
+    if (!IsStillRegistered(this, self)) return;
   }
   PostUIMessage(201, 0, static_cast<uint32_t>(args.eKey), args.bControlKeyDown ? 1 : 0, args.bShiftKeyDown ? 1 : 0);
   FireUIEventKey(m_kName.c_str(), 201, args);

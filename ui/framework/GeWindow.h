@@ -288,8 +288,8 @@ public:
   // Tab in a form: the form's next window takes the focus.
   void OnTabKey();
   // False once the window was released (after a handler that may have run scripts); a window
-  // without a handle counts as alive.
-  bool IsStillRegistered(uint32_t handle) const;
+  // without a handle counts as alive. Static: the window may be gone.
+  static bool IsStillRegistered(const GeWindow* window, uint32_t handle);
 
   // ---- messages
   bool PostUIMessage(uint32_t msg, uint32_t dest, uint32_t data, uint32_t wParam, uint32_t lParam);
