@@ -1,6 +1,7 @@
 #include "ui/framework/GeRootWindow.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "engine/modules/GeInputModule.h"
 #include "ui/framework/GeForm.h"
@@ -42,12 +43,26 @@ bool GeRootWindow::Alive(const GeRootWindow* root, uint32_t self) {
   return module && module->GetWindow(self) == root;
 }
 
-std::vector<GeRootWindow::Entry> GeRootWindow::SnapshotDrawList() const {
-  std::vector<Entry> out;
-  out.reserve(m_kDrawList.size());
-  for (GeWindow* w : m_kDrawList) out.push_back(Entry{w, w ? w->GetHandle() : 0});
-  return out;
-}
+// Main thread only. Touches no member of the root, so it may end after the root is gone.
+class GeRootWindow::DrawListSnapshot {
+public:
+  explicit DrawListSnapshot(const std::vector<GeWindow*>& list) : m_depth(s_depth++) {
+    while (s_pool.size() <= m_depth) s_pool.emplace_back();
+    std::vector<Entry>& v = s_pool[m_depth];
+    v.clear();
+    for (GeWindow* w : list) v.push_back(Entry{w, w ? w->GetHandle() : 0});
+  }
+  ~DrawListSnapshot() { --s_depth; }
+  DrawListSnapshot(const DrawListSnapshot&) = delete;
+  DrawListSnapshot& operator=(const DrawListSnapshot&) = delete;
+  // A deque: a nested snapshot never moves the outer ones.
+  const std::vector<Entry>& Entries() const { return s_pool[m_depth]; }
+
+private:
+  static inline std::deque<std::vector<Entry>> s_pool;
+  static inline size_t s_depth = 0;
+  size_t m_depth;
+};
 
 GeWindow* GeRootWindow::Resolve(const Entry& e) const {
   if (!e.window) return nullptr;
@@ -194,7 +209,8 @@ int GeRootWindow::UpdateWindows(float seconds) {
   RefreshHover();
   if (!Alive(this, self)) return 0;
   int count = 0;
-  const std::vector<Entry> entries = SnapshotDrawList();
+  const DrawListSnapshot snapshot(m_kDrawList);
+  const std::vector<Entry>& entries = snapshot.Entries();
   for (size_t i = entries.size(); i-- > 0;) {
     if (!Alive(this, self)) break;
     UpdateSubtree(Resolve(entries[i]), seconds, count);
@@ -260,8 +276,9 @@ void GeRootWindow::SetSpaceVisible(int32_t space, bool on) {
 // ---- hit search
 
 bool GeRootWindow::IsEligibleAt(GeWindow* window, const GePoint& point) {
-  return window && window->IsVisible(false) && window->IsEnabled(false) && window->IsInCurrentSpace() &&
-         window->HitTest(point);
+  // The tests only ask: the rectangle goes first, as it rules out most windows.
+  return window && window->HitTest(point) && window->IsVisible(false) && window->IsEnabled(false) &&
+         window->IsInCurrentSpace();
 }
 
 int GeRootWindow::BuildHitPath(GeWindow* top, const GePoint& point) {
@@ -333,15 +350,18 @@ void GeRootWindow::WalkMouseDown(const GePoint& point, GeMouseArgs& args, bool d
   bool modalSeen = false;
   bool taken = false;
   Entry formHit{nullptr, 0};
-  const std::vector<Entry> entries = SnapshotDrawList();
+  const DrawListSnapshot snapshot(m_kDrawList);
+  const std::vector<Entry>& entries = snapshot.Entries();
+  bool dispatched = false;  // entries are checked again once a handler ran
   for (size_t i = entries.size(); i-- > 0;) {
-    GeWindow* top = Resolve(entries[i]);
+    GeWindow* top = dispatched ? Resolve(entries[i]) : entries[i].window;
     if (!top) continue;
     if (IsFrozenFormHit(top, point)) return;
     if (BuildHitPath(top, point) == 0) continue;
     formHit = entries[i];
     const uint32_t target = doubleClick ? DispatchDoubleClick(m_kHitPath, args, modalSeen)
                                         : DispatchMouseDown(m_kHitPath, args, modalSeen);
+    dispatched = true;
     if (!Alive(this, self)) return;
     if (!args.handled) continue;
     if (doubleClick) return;
@@ -399,11 +419,14 @@ void GeRootWindow::HandleMouseMove(const GePoint& point, GeMouseArgs& args) {
   }
   bool modalSeen = false;
   uint32_t candidate = 0;
-  const std::vector<Entry> entries = SnapshotDrawList();
+  const DrawListSnapshot snapshot(m_kDrawList);
+  const std::vector<Entry>& entries = snapshot.Entries();
+  bool dispatched = false;
   for (size_t i = entries.size(); i-- > 0;) {
-    GeWindow* top = Resolve(entries[i]);
+    GeWindow* top = dispatched ? Resolve(entries[i]) : entries[i].window;
     if (!top || BuildHitPath(top, point) == 0) continue;
     const uint32_t target = DispatchMouseMove(m_kHitPath, args, modalSeen);
+    dispatched = true;
     if (!Alive(this, self)) return;
     if (args.handled) {
       if (target) candidate = target;
@@ -418,11 +441,14 @@ void GeRootWindow::HandleMouseMove(const GePoint& point, GeMouseArgs& args) {
 void GeRootWindow::HandleMouseWheel(const GePoint& point, GeMouseArgs& args) {
   const uint32_t self = m_uiHandle;
   bool modalSeen = false;
-  const std::vector<Entry> entries = SnapshotDrawList();
+  const DrawListSnapshot snapshot(m_kDrawList);
+  const std::vector<Entry>& entries = snapshot.Entries();
+  bool dispatched = false;
   for (size_t i = entries.size(); i-- > 0;) {
-    GeWindow* top = Resolve(entries[i]);
+    GeWindow* top = dispatched ? Resolve(entries[i]) : entries[i].window;
     if (!top || BuildWheelPath(top, point) == 0) continue;
     DispatchMouseWheel(m_kHitPath, args, modalSeen);
+    dispatched = true;
     if (!Alive(this, self) || args.handled) return;
   }
 }

@@ -84,7 +84,8 @@ private:
     GeWindow* window;
     uint32_t handle;
   };
-  std::vector<Entry> SnapshotDrawList() const;
+  // The draw list as entries, in a buffer kept per nesting depth (no allocation once grown).
+  class DrawListSnapshot;
   GeWindow* Resolve(const Entry& e) const;
   // False once this root was released (a handler or script cleared the windows): the caller
   // returns without touching a member.
