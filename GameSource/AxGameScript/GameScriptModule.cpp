@@ -12,6 +12,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptConstants,
     DeclareGameScriptNetClasses,
     DeclareGameScriptOptionBindings,
+    DeclareGameScriptUIClasses,
 };
 
 }  // namespace

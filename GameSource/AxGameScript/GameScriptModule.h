@@ -14,6 +14,8 @@ void DeclareGameScriptVariables(ScriptBindModuleDecl& module);
 void DeclareGameScriptNetClasses(ScriptBindModuleDecl& module);
 // The display option record (GeOptionGraphic) and the option functions.
 void DeclareGameScriptOptionBindings(ScriptBindModuleDecl& module);
+// The interface's event records.
+void DeclareGameScriptUIClasses(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

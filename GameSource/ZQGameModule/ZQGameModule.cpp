@@ -17,6 +17,7 @@
 #include "engine/scene/MapDescriptionReader.h"
 #include "net/GeHttpService.h"
 #include "platform/win32/winuser.h"
+#include "ui/framework/GeUIModuleImpl.h"
 
 namespace {
 
@@ -44,7 +45,12 @@ public:
     }
     return true;
   }
-  bool HandleInput(GeInputEvent&) override { return false; }
+  // The hot keys come with the accelerators: every event goes to the interface, and the shell
+  // is never told that it was handled.
+  bool HandleInput(GeInputEvent& event) override {
+    if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->OnInputEvent(&event);
+    return false;
+  }
   void Update(float dt) override {
     AxDownloadControl::Get().Tick(dt);
     if (GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Peek()) m->Update(dt);

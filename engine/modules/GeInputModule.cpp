@@ -72,6 +72,10 @@ bool GeInputModuleImpl::Init(HWND window) {
   return true;
 }
 
+void GeInputModuleImpl::ClipCursorToClient() {
+  if (m_window) ConfineCursor(m_window);
+}
+
 uint32_t GeInputModuleImpl::GetDoubleClickMs() { return g_doubleClickMs; }
 
 void GeInputModuleImpl::AddListener(IInputListenner* listener) {

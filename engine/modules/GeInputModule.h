@@ -94,6 +94,9 @@ public:
   void AddListener(IInputListenner* listener);
   // While a button is held the cursor stays in the client area (a form holds the mouse).
   void SetClipCursor(bool on) { m_clip = on; }
+  bool GetClipCursor() const { return m_clip != 0; }
+  // Clips the system cursor to the main window's client rectangle.
+  void ClipCursorToClient();
 
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   // The double-click time in use (200 ms until Init).

@@ -65,6 +65,9 @@ std::vector<HWND> TopLevelWindows();
 // The cursor leaves the window: posts WM_MOUSELEAVE when TrackMouseEvent asked for it (once).
 bool MouseLeave(HWND hwnd);
 int FlashCount(HWND hwnd);
+// Keyboard layouts ImmGetDescriptionA knows (an input method has a non-empty description).
+void SetKeyboardLayoutDescription(HKL layout, const std::string& description);
+void ClearKeyboardLayouts();
 
 // ---- DLL loading: overrides come before the disk (names compared case-insensitively, `\` = `/`,
 // as given to LoadLibraryA).

@@ -1372,6 +1372,30 @@ BOOL GetClipCursor(LPRECT rect) {
 
 UINT GetDoubleClickTime() { return 500; }
 
+namespace {
+
+std::map<uintptr_t, std::string>& KeyboardLayouts() {
+  static std::map<uintptr_t, std::string> layouts;
+  return layouts;
+}
+
+}  // namespace
+
+UINT ImmGetDescriptionA(HKL layout, LPSTR text, UINT size) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  auto it = KeyboardLayouts().find(reinterpret_cast<uintptr_t>(layout));
+  if (it == KeyboardLayouts().end()) {
+    if (text && size > 0) text[0] = '\0';
+    return 0;
+  }
+  const std::string& d = it->second;
+  if (!text || size == 0) return static_cast<UINT>(d.size());
+  const size_t n = std::min<size_t>(d.size(), size - 1);
+  std::memcpy(text, d.data(), n);
+  text[n] = '\0';
+  return static_cast<UINT>(n);
+}
+
 BOOL IsWindowUnicode(HWND hwnd) {
   std::lock_guard<std::mutex> lock(g_lock);
   Window* w = FindWindowLocked(hwnd);
@@ -1567,6 +1591,16 @@ void SetKeyState(int virtualKey, bool down, bool toggled) {
   if (virtualKey < 0 || virtualKey > 255) return;
   g_keys[virtualKey] = static_cast<uint16_t>((down ? 0x8000 : 0) | (toggled ? 1 : 0));
   g_asyncKeys[virtualKey] = down ? 0x8000 : 0;
+}
+
+void SetKeyboardLayoutDescription(HKL layout, const std::string& description) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  KeyboardLayouts()[reinterpret_cast<uintptr_t>(layout)] = description;
+}
+
+void ClearKeyboardLayouts() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  KeyboardLayouts().clear();
 }
 
 void ResetKeyState() {

@@ -558,6 +558,12 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
 // The cursor is kept inside the rectangle (screen coordinates); null frees it.
 BOOL ClipCursor(const RECT* rect);
 BOOL GetClipCursor(LPRECT rect);
+
+// ---- input method: a keyboard layout's description, empty for a plain keyboard. Copies at most
+// size - 1 bytes and terminates; the bytes copied (without the terminator), or the length
+// needed when text is null or size is 0.
+using HKL = HANDLE;
+UINT ImmGetDescriptionA(HKL layout, LPSTR text, UINT size);
 UINT GetDoubleClickTime();
 BOOL IsWindowUnicode(HWND hwnd);
 HWND SetCapture(HWND hwnd);

@@ -6,35 +6,64 @@
 #include "ui/framework/GeUICursor.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeWindowFactoryRegistry.h"
+#include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeValueText.h"
 
-const GeWindowClass GeRootWindow::ms_kClass = {"GeRootWindow", &GeWindow::ms_kClass};
+#include <algorithm>
+
 const GeWindowClass GeForm::ms_kClass = {"GeForm", &GeWindow::ms_kClass};
 const GeWindowClass GeUserControl::ms_kClass = {"GeUserControl", &GeWindow::ms_kClass};
 const GeWindowClass GeButtonBase::ms_kClass = {"GeButtonBase", &GeWindow::ms_kClass};
 const GeWindowClass GeTooltip::ms_kClass = {"GeTooltip", &GeForm::ms_kClass};
 
-// ---- root window
-
-namespace {
-
-void UpdateTree(GeWindow* window, float seconds) {
-  // Windows may leave the tree while updating: walk a copy of the children.
-  const std::vector<GeWindow*> children = window->Children();
-  for (GeWindow* c : children) {
-    if (!c->IsVisible(false)) continue;
-    if (c->HasFlag(GeWindowFlag::RootUpdated) && !c->HasFlag(GeWindowFlag::ModuleUpdated)) c->Update(seconds);
-    UpdateTree(c, seconds);
-  }
-}
-
-}  // namespace
-
-void GeRootWindow::UpdateWindows(float seconds) { UpdateTree(this, seconds); }
-
 // ---- form
 
 GeForm::GeForm(const char* name) : GeWindow(name) { m_pkPropertySet = GeFormPropertySet::Instance(); }
+
+bool GeForm::IsInCurrentSpace() {
+  if (m_iSpace != 1 && m_iSpace != 2) return true;
+  GeUIModuleImpl* module = GeUIModuleImpl::Peek();
+  GeRootWindow* root = module ? module->GetRootWindow() : nullptr;
+  return !root || root->IsSpaceVisible(m_iSpace);
+}
+
+void GeForm::AdjustToTop(bool notify, bool force) {
+  if (!m_pkParent || !GeWindowIsOfType(&GeRootWindow::ms_kClass, m_pkParent)) return;
+  if (!force && GetUserProperty("GamePanelType") == "StaticPanel") return;
+  const uint32_t self = m_uiHandle;
+  m_pkParent->MoveChildInDrawList(this, true);
+  m_kFrontEvent.Raise(int(self));
+  if (!IsStillRegistered(this, self)) return;
+  if (notify) GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "FormAdjustedToTop", self);
+}
+
+void GeForm::BuildFocusList() {
+  m_kFocusList.clear();
+  std::vector<GeWindow*> all;
+  CollectDescendants(all);
+  for (GeWindow* w : all) {
+    if (w->GetFocusMode() == 1 && w->GetHandle()) m_kFocusList.push_back(w->GetHandle());
+  }
+}
+
+void GeForm::FocusNext(uint32_t window) {
+  BuildFocusList();  // least form: the list follows the tree as it is now
+  GeUIModuleImpl* module = GeUIModuleImpl::Peek();
+  if (!module) return;
+  const std::vector<uint32_t> list = m_kFocusList;
+  const auto at = std::find(list.begin(), list.end(), window);
+  if (at == list.end()) return;
+  const size_t i = size_t(at - list.begin());
+  for (size_t j = 1; j < list.size(); ++j) {
+    GeWindow* w = module->GetWindow(list[(i + j) % list.size()]);
+    if (!w || !w->IsVisible(true) || !w->IsEnabled(false)) continue;
+    if (w->GetParent() && !w->GetParent()->IsEnabled(true)) continue;
+    if (!w->IsMsgHandle()) continue;
+    module->SetFocusWindow(w->GetHandle());
+    return;
+  }
+  module->SetFocusWindow(window);
+}
 
 GeFormPropertySet* GeFormPropertySet::Instance() {
   static GeFormPropertySet set;
@@ -103,6 +132,20 @@ void GeUICursor::SetCursorByName(const char* name, bool) {
   m_kName = name;
 }
 
+void GeUICursor::SetGoodsCursor(const char* iconName) {
+  const char* name = iconName ? iconName : "";
+  if (m_bFixed || (m_bGoodsActive && m_kGoodsIconName == name)) return;
+  m_kGoodsIconName = name;
+  m_bGoodsActive = true;
+}
+
+void GeUICursor::ClearGoodsCursor() {
+  if (!m_bGoodsActive) return;
+  m_kGoodsIconName.clear();
+  m_bGoodsActive = false;
+  if (!m_bFixed) m_kName = "Scene";
+}
+
 // ---- styles
 
 GeStyleManager& GeStyleManager::Get() {
@@ -134,7 +177,15 @@ GeWindow* Make(const char* name) {
   return new T(name);
 }
 
+GeWidgetFactoryHook g_widgetFactoryHook = nullptr;
+
 }  // namespace
+
+void SetUIWidgetFactoryHook(GeWidgetFactoryHook hook) {
+  g_widgetFactoryHook = hook;
+  GeUIModuleImpl* module = GeUIModuleImpl::Peek();
+  if (hook && module && module->GetFactoryRegistry()) hook(module->GetFactoryRegistry());
+}
 
 GeWindowFactoryRegistry::GeWindowFactoryRegistry(GeUIModuleImpl* module) : m_pkModule(module) {
   Register("GeWindow", &Make<GeWindow>);
@@ -142,6 +193,7 @@ GeWindowFactoryRegistry::GeWindowFactoryRegistry(GeUIModuleImpl* module) : m_pkM
   Register("GeForm", &Make<GeForm>);
   Register("GeUserControl", &Make<GeUserControl>);
   Register("GeTooltip", &Make<GeTooltip>);
+  if (g_widgetFactoryHook) g_widgetFactoryHook(this);
 }
 
 void GeWindowFactoryRegistry::Register(const char* typeName, Creator creator) {

@@ -11,7 +11,10 @@
 #include "engine/screen/GeTextureFormats.h"
 #include "lua.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
+#include "engine/screen/GeImage.h"
+#include "platform/win32/winuser.h"
 #include "ui/framework/GeForm.h"
+#include "ui/framework/GeGoodsAccess.h"
 #include "ui/framework/GeLookNFeel.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeStyleManager.h"
@@ -153,7 +156,13 @@ bool GeUIModuleImpl::Init() {
   if (!m_pkCursor) m_pkCursor = std::make_unique<GeUICursor>();
   // 12. 13. 14. icon textures
   ReadIconConfig();
-  // 15. the input-language listener comes with the input routing
+  // 15. the input-language listener
+  if (!m_bImeListenerAdded) {
+    if (GeInputModuleImpl* input = GeInputModuleImpl::Peek()) {
+      input->AddListener(new SOnIMEChangedProcessor());
+      m_bImeListenerAdded = true;
+    }
+  }
   // 16. 17. caret and marker images, rich-text set-up: from the resource table when it names them
   return true;
 }
@@ -206,8 +215,184 @@ void GeUIModuleImpl::SetCursor(const char* name) {
   if (m_pkCursor) m_pkCursor->SetCursorByName(m_kCursorName.c_str(), true);
 }
 
-bool GeUIModuleImpl::OnInputEvent(GeInputEvent*) {
-  // The routing into the window tree comes with the input handlers.
+// ---- input routing
+
+bool GeUIModuleImpl::OnInputEvent(GeInputEvent* event) {
+  if (!event || !m_ucEnabled) return false;
+  if (!m_pkRootWindow) {
+    if (event->kind == GE_INPUT_MOUSE_MOVE && m_pkCursor)
+      m_pkCursor->SetMousePosition(GePoint{float(event->body.move.x), float(event->body.move.y)});
+    return false;
+  }
+  const bool cursorShown = !m_pkCursor || m_pkCursor->IsVisible();
+  bool handled = false;
+  switch (event->kind) {
+    case GE_INPUT_MOUSE_BUTTON: {
+      const int32_t button = event->body.button.button;
+      if (button != GE_BUTTON_LEFT && button != GE_BUTTON_RIGHT) return false;
+      if (!cursorShown) return false;
+      ClearHoveredGoods();
+      if (m_pkDraggedForm) SetDraggedForm(nullptr);
+      if (!m_pkRootWindow) return false;
+      m_pkRootWindow->PushTooltip();
+      handled = m_pkRootWindow->OnMouseButtonEvent(*event);
+      // Read again: a handler may have cleared the windows.
+      if (m_pkRootWindow) m_pkRootWindow->RemoveTooltip();
+      break;
+    }
+    case GE_INPUT_MOUSE_MOVE: {
+      if (!cursorShown) return false;
+      const GeMouseMoveBody& m = event->body.move;
+      if (m_pkCursor) m_pkCursor->SetMousePosition(GePoint{float(m.x), float(m.y)});
+      if (GeWindow* form = m_pkDraggedForm) {
+        if (GetKeyDown(VK_LBUTTON)) {
+          GeMouseArgs args;
+          args.window = form;
+          args.kMousePosition = m_pkCursor ? m_pkCursor->GetMousePosition() : GePoint{float(m.x), float(m.y)};
+          args.kDelta = GePoint{float(m.dx), float(m.dy)};
+          args.bControlKeyDown = (m.modifiers & GE_MOD_CTRL) != 0;
+          args.bShiftKeyDown = (m.modifiers & GE_MOD_SHIFT) != 0;
+          form->OnMouseMove(args);
+          handled = true;
+        } else {
+          SetDraggedForm(nullptr);
+          if (m_pkRootWindow) m_pkRootWindow->ReleasePressedForm();
+          handled = false;
+        }
+        break;
+      }
+      m_pkRootWindow->PushTooltip();
+      handled = m_pkRootWindow->OnMouseMoveEvent(*event);
+      if (m_pkRootWindow) m_pkRootWindow->RemoveTooltip();
+      break;
+    }
+    case GE_INPUT_WHEEL:
+      if (!cursorShown) return false;
+      m_pkRootWindow->PushTooltip();
+      handled = m_pkRootWindow->OnMouseWheelEvent(*event);
+      if (m_pkRootWindow) m_pkRootWindow->RemoveTooltip();
+      break;
+    case GE_INPUT_KEY: handled = RouteKeyEvent(event); break;
+    default: handled = false; break;
+  }
+  event->handled = handled ? 1 : 0;
+  return handled;
+}
+
+bool GeUIModuleImpl::RouteKeyEvent(GeInputEvent* event) {
+  if (!event) return false;
+  const GeKeyBody& k = event->body.key;
+  const bool ctrl = (k.modifiers & GE_MOD_CTRL) != 0;
+  const bool shift = (k.modifiers & GE_MOD_SHIFT) != 0;
+  GeWindow* w = GetWindow(m_uiFocusHandle);
+  if (w && w->IsEnabled(true) && w->IsVisible(true)) {
+    GeKeyArgs args;
+    args.window = w;
+    args.eKey = k.key;
+    args.ucChar = static_cast<uint8_t>(k.character);
+    args.bControlKeyDown = ctrl;
+    args.bShiftKeyDown = shift;
+    switch (k.action) {
+      case GE_ACTION_DOWN: w->OnKeyDown(args); break;
+      case GE_ACTION_UP: w->OnKeyUp(args); break;
+      case GE_ACTION_CHAR: w->OnChar(args); break;
+      default: return false;
+    }
+    return args.handled;
+  }
+  uint32_t msg = 0;
+  uint32_t data = static_cast<uint32_t>(k.key);
+  switch (k.action) {
+    case GE_ACTION_DOWN: msg = 201; break;
+    case GE_ACTION_UP: msg = 202; break;
+    case GE_ACTION_CHAR:
+      msg = 203;
+      data = static_cast<uint32_t>(k.character);
+      break;
+    default: return false;
+  }
+  return SendUIMessage(msg, 0, 0, data, ctrl ? 1 : 0, shift ? 1 : 0, 0) == 1;
+}
+
+void GeUIModuleImpl::SetDraggedForm(GeWindow* form) {
+  if (GeInputModuleImpl* input = GeInputModuleImpl::Peek()) {
+    input->SetClipCursor(form != nullptr);
+    if (!form) {
+      ClipCursor(nullptr);
+    } else if (GetKeyDown(VK_LBUTTON) || GetKeyDown(VK_RBUTTON)) {
+      input->ClipCursorToClient();
+    }
+  }
+  m_pkDraggedForm = form;
+}
+
+namespace {
+
+// The "Icons" imageset's name of an icon file.
+std::string IconImageName(const std::string& file) { return file.empty() ? std::string() : "Icons." + file; }
+
+void ShowGoodsIcon(GeWindow* button, const std::string& file) {
+  auto* icon = dynamic_cast<GeGoodsIconAccess*>(button);
+  if (!icon) return;
+  GeCountedPtr<GeImage> image = GeImageFromName(IconImageName(file));
+  if (image) icon->SetIconImage(image);
+}
+
+}  // namespace
+
+void GeUIModuleImpl::SetDraggedGoods(GeWindow* window) {
+  if (window) {
+    if (!window->GetWindowClass()) return;
+    m_uiDraggedGoods = window->GetHandle();
+    auto* container = dynamic_cast<GeGoodsContainerAccess*>(window->GetParent());
+    if (!container) return;
+    const std::string icon = container->GetIconName();
+    if (m_pkCursor) m_pkCursor->SetGoodsCursor(icon.c_str());
+    ShowGoodsIcon(window, "@" + icon + ".tga");
+    return;
+  }
+  if (!m_uiDraggedGoods) return;
+  GeWindow* source = GetWindow(m_uiDraggedGoods);
+  if (source && dynamic_cast<GeGoodsIconAccess*>(source)) {
+    if (auto* container = dynamic_cast<GeGoodsContainerAccess*>(source->GetParent()))
+      ShowGoodsIcon(source, container->GetIconName() + ".tga");
+  }
+  m_uiDraggedGoods = 0;
+  if (m_pkCursor) m_pkCursor->ClearGoodsCursor();
+}
+
+void GeUIModuleImpl::SetHoveredGoods(uint32_t handle) {
+  if (handle == 0) {
+    ClearHoveredGoods();
+    return;
+  }
+  if (handle == m_uiHoveredGoods) return;
+  if (m_uiHoveredGoods) ClearHoveredGoods();
+  if (auto* container = dynamic_cast<GeGoodsContainerAccess*>(GetWindow(handle))) {
+    container->SetHover(true);
+    m_uiHoveredGoods = handle;
+  }
+}
+
+void GeUIModuleImpl::ClearHoveredGoods() {
+  if (m_uiHoveredGoods) {
+    GeWindow* w = GetWindow(m_uiHoveredGoods);
+    auto* container = dynamic_cast<GeGoodsContainerAccess*>(w);
+    if (container && container->IsHoverShown()) {
+      container->SetHover(false);
+      w->InvalidateCanvas();
+    }
+  }
+  m_uiHoveredGoods = 0;
+}
+
+bool SOnIMEChangedProcessor::HandleMessage(UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_INPUTLANGCHANGE) return false;
+  char description[256] = {};
+  ImmGetDescriptionA(reinterpret_cast<HKL>(lParam), description, sizeof description);
+  description[sizeof description - 1] = '\0';
+  if (GeUIModuleImpl* module = GeUIModuleImpl::Peek())
+    module->PostUIMessage(10001, 0, 0, description[0] != '\0' ? 1 : 0, 0, 0, 0);
   return false;
 }
 
@@ -385,20 +570,24 @@ void GeUIModuleImpl::ClearWindows() {
   m_kClearedEvent.Raise();
 }
 
-std::vector<uint32_t>& GeUIModuleImpl::LoadLayout(std::vector<uint32_t>& handles, const char* fileName) {
-  if (!m_pkRootWindow) {
-    GeWindow* root = CreateWindow("GeRootWindow", "RootWindow");
-    if (root && !GeWindowIsOfType(&GeRootWindow::ms_kClass, root)) {
-      DestroyWindow(root);
-      root = nullptr;
-    }
-    if (root) {
-      RegisterWindow(root, "");
-      root->SetRect(GetScreenRect());
-      m_pkRootWindow = static_cast<GeRootWindow*>(root);
-    }
-    m_uiFocusHandle = 0;
+GeRootWindow* GeUIModuleImpl::CreateRootWindow() {
+  if (m_pkRootWindow) return m_pkRootWindow;
+  GeWindow* root = CreateWindow("GeRootWindow", "RootWindow");
+  if (root && !GeWindowIsOfType(&GeRootWindow::ms_kClass, root)) {
+    DestroyWindow(root);
+    root = nullptr;
   }
+  if (root) {
+    RegisterWindow(root, "");
+    root->SetRect(GetScreenRect());
+    m_pkRootWindow = static_cast<GeRootWindow*>(root);
+  }
+  m_uiFocusHandle = 0;
+  return m_pkRootWindow;
+}
+
+std::vector<uint32_t>& GeUIModuleImpl::LoadLayout(std::vector<uint32_t>& handles, const char* fileName) {
+  CreateRootWindow();
   const std::string path = std::string(PathManager::Instance()->GetFolder("Layout")) + (fileName ? fileName : "");
   if (m_pkLayoutBuilder) m_pkLayoutBuilder->LoadLayoutFile(m_pkRootWindow, path.c_str(), handles);
   const std::vector<uint32_t> made = handles;
@@ -560,7 +749,6 @@ void GeUIModuleImpl::ShowTooltipText(const char* text) {
   m_pkDefaultTooltip->Show();
 }
 
-void GeUIModuleImpl::SetDraggedGoods(GeWindow* window) { m_uiDraggedGoods = window ? window->GetHandle() : 0; }
 
 void GeUIModuleImpl::DrawCaret(const GeRect&) {
   // No caret image is loaded yet (the resource table names none).

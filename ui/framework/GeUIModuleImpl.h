@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/GeTypes.h"
+#include "engine/modules/GeInputModule.h"
 #include "engine/modules/GeUIModule.h"
 #include "engine/util/Event.h"
 #include "engine/util/TSingleton.h"
@@ -118,13 +119,17 @@ public:
   const std::string& GetCurrentCursorName() const { return m_kCursorName; }
   GeFont* GetDefaultFont() const { return m_pkDefaultFont; }
 
-  // ---- input-side state (routed with the input)
+  // ---- input routing, dragging
+  bool RouteKeyEvent(GeInputEvent* event);
   void SetDraggedGoods(GeWindow* window);
   uint32_t GetDraggedGoods() const { return m_uiDraggedGoods; }
-  void SetDraggedForm(GeWindow* form) { m_pkDraggedForm = form; }
+  void SetDraggedForm(GeWindow* form);
   GeWindow* GetDraggedForm() const { return m_pkDraggedForm; }
-  void SetHoveredGoods(uint32_t handle) { m_uiHoveredGoods = handle; }
-  void ClearHoveredGoods() { m_uiHoveredGoods = 0; }
+  void SetHoveredGoods(uint32_t handle);
+  void ClearHoveredGoods();
+  uint32_t GetHoveredGoods() const { return m_uiHoveredGoods; }
+  // The root on the first layout load ("RootWindow"); the existing one after that.
+  GeRootWindow* CreateRootWindow();
 
   // ---- switches
   void SetEnabled(uint8_t on) { m_ucEnabled = on; }
@@ -195,6 +200,7 @@ private:
   GeAssetFactory* m_pkAssetFactory = nullptr;
   TooltipCallback m_pfnTooltipCallback = nullptr;
   IconConfig m_kIconConfig;
+  bool m_bImeListenerAdded = false;
   std::vector<char> m_kRichTextScratch;
   std::vector<char16_t> m_kRichTextScratchW;
   Event<void()> m_kClearingEvent;
@@ -203,6 +209,13 @@ private:
   std::unordered_map<uint32_t, std::string> m_kMessageTexts;
   std::deque<uint32_t> m_kMessageTextOrder;
   uint32_t m_uiNextTextToken = 0;
+};
+
+// Posts 10001 when the input language changes: MsgData 1 for an input method, 0 for a plain
+// keyboard layout. Never consumes the message.
+class SOnIMEChangedProcessor : public IInputListenner {
+public:
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // The game's input-method switch, used when the focus moves (installed at game creation).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeSaturate.h"
 #include "engine/screen/GeCanvas.h"
 #include "engine/screen/GeFont.h"
 #include "engine/screen/GeScreenObject.h"
@@ -13,6 +14,7 @@
 #include "ui/framework/GeStyleManager.h"
 #include "ui/framework/GeTooltip.h"
 #include "ui/framework/GeUICursor.h"
+#include "ui/framework/GeUIEventFire.h"
 #include "ui/framework/GeUIModuleImpl.h"
 
 const GeWindowClass GeWindow::ms_kClass = {"GeWindow", nullptr};
@@ -612,7 +614,7 @@ void GeWindow::OnHidden(bool force) {
 
 void GeWindow::OnShow() {
   if (!m_bVisible) return;
-  GeLuaCall("UIEventFire").Invoke(nullptr, nullptr, m_kName.c_str(), "UIVisible");
+  GetUIEventFire().CallStringString(m_kName.c_str(), "UIVisible");
   for (size_t i = 0; i < m_kChildren.size(); ++i) m_kChildren[i]->OnShow();
 }
 
@@ -900,4 +902,153 @@ void GeWindow::SetProxy(AxWindowProxy* proxy) {
   }
   m_pkProxy = proxy;
   if (proxy) proxy->OnAttached(this);
+}
+
+// ---- input handlers
+
+namespace {
+
+// Positions go into the message words truncated toward zero, saturated at the 32-bit ends.
+uint32_t PositionWord(float v) { return static_cast<uint32_t>(SaturateToInt32(v)); }
+
+}  // namespace
+
+bool GeWindow::IsStillRegistered(const GeWindow* window, uint32_t handle) {
+  if (handle == 0) return true;
+  GeUIModuleImpl* module = Module();
+  return module && module->GetWindow(handle) == window;
+}
+
+void GeWindow::OnMouseDown(GeMouseArgs& args) {
+  const uint32_t self = m_uiHandle;
+  const uint32_t x = PositionWord(args.kMousePosition.x);
+  const uint32_t y = PositionWord(args.kMousePosition.y);
+  if (args.eButton == 1) {
+    PostUIMessage(101, 0, 0, x, y);
+    FireUIEventMouseDown(m_kName.c_str(), args, self);
+  } else if (args.eButton == 2) {
+    PostUIMessage(102, 0, 0, x, y);
+    FireUIEventMouse(m_kName.c_str(), 102, args);
+  }
+  if (!IsStillRegistered(this, self)) return;
+  GeUIModuleImpl* module = Module();
+  if (m_iFocusMode == 1) {
+    SetActive(true);
+    if (module) module->SetFocusWindow(self);
+  } else if (m_iFocusMode == 0) {
+    const uint32_t form = GetFormHandle();
+    if (form && module && module->GetWindow(form)) module->SetFocusWindow(form);
+  }
+  if (!IsStillRegistered(this, self)) return;
+  if (args.eButton == 1) {
+    SetFlag(GeWindowFlag::Pressed, true);
+    LastLeftPressPosition = args.kMousePosition;
+  } else if (args.eButton == 2) {
+    LastRightPressPosition = args.kMousePosition;
+  }
+  ApplyCursor(2);
+  if (!IsStillRegistered(this, self)) return;
+  if (HasFlag(GeWindowFlag::MsgHandle)) args.handled = true;
+  if (HasFlag(GeWindowFlag::MsgPassUp) && m_pkParent && m_pkParent->HasFlag(GeWindowFlag::MsgHandle))
+    m_pkParent->OnMouseDown(args);
+}
+
+void GeWindow::OnMouseUp(GeMouseArgs& args) {
+  const uint32_t self = m_uiHandle;
+  SetFlag(GeWindowFlag::Pressed, false);
+  if (HasFlag(GeWindowFlag::MsgHandle)) {
+    args.handled = true;
+    if (!HasFlag(GeWindowFlag::FormDragging)) {
+      const uint32_t x = PositionWord(args.kMousePosition.x);
+      const uint32_t y = PositionWord(args.kMousePosition.y);
+      if (args.eButton == 1) {
+        PostUIMessage(103, 0, 0, x, y);
+        FireUIEventMouse(m_kName.c_str(), 103, args);
+      } else if (args.eButton == 2 && m_kClippedScreenRect.GetPointInRect(args.kMousePosition)) {
+        PostUIMessage(104, 0, 0, x, y);
+        FireUIEventMouse(m_kName.c_str(), 104, args);
+      }
+      if (!IsStillRegistered(this, self)) return;
+    }
+  }
+  ApplyCursor(1);
+  if (!IsStillRegistered(this, self)) return;
+  if (HasFlag(GeWindowFlag::MsgPassUp) && m_pkParent && m_pkParent->HasFlag(GeWindowFlag::MsgHandle))
+    m_pkParent->OnMouseUp(args);
+}
+
+void GeWindow::OnMouseDoubleClick(GeMouseArgs& args) {
+  if (HasFlag(GeWindowFlag::MsgHandle)) args.handled = true;
+  PostUIMessage(105, 0, 0, 0, 0);
+  FireUIEventMouse(m_kName.c_str(), 105, args);
+}
+
+void GeWindow::OnMouseMove(GeMouseArgs& args) {
+  const uint32_t self = m_uiHandle;
+  if (HasFlag(GeWindowFlag::MsgHandle)) args.handled = true;
+  PostUIMessage(106, 0, 0, PositionWord(args.kMousePosition.x), PositionWord(args.kMousePosition.y));
+  FireUIEventMouse(m_kName.c_str(), 106, args);
+  if (!IsStillRegistered(this, self)) return;
+  if (HasFlag(GeWindowFlag::MsgPassUp) && m_pkParent && m_pkParent->HasFlag(GeWindowFlag::MsgHandle))
+    m_pkParent->OnMouseMove(args);
+}
+
+void GeWindow::OnMouseEnter(GeMouseArgs& args) {
+  const uint32_t self = m_uiHandle;
+  ApplyCursor(1);
+  if (!IsStillRegistered(this, self)) return;
+  ShowTooltip();
+  if (!IsStillRegistered(this, self)) return;
+  PostUIMessage(107, 0, self, PositionWord(args.kMousePosition.x), PositionWord(args.kMousePosition.y));
+  FireUIEventMouse(m_kName.c_str(), 107, args);
+  if (!IsStillRegistered(this, self)) return;
+  if (HasFlag(GeWindowFlag::MsgHandle)) args.handled = true;
+}
+
+void GeWindow::OnMouseLeave(GeMouseArgs& args) {
+  if (!m_kTooltipText.empty() || !m_kAcceleratorTooltip.empty() || !m_kDynamicTooltipText.empty()) {
+    if (GeUIModuleImpl* module = Module()) module->HideTooltip();
+  }
+  if (HasFlag(GeWindowFlag::MsgHandle)) args.handled = true;
+  const uint32_t related = args.window ? args.window->GetHandle() : 0;
+  PostUIMessage(108, 0, related, PositionWord(args.kMousePosition.x), PositionWord(args.kMousePosition.y));
+  FireUIEventMouse(m_kName.c_str(), 108, args);
+}
+
+void GeWindow::OnMouseWheel(GeMouseArgs& args) {
+  const uint32_t self = m_uiHandle;
+  if (HasFlag(GeWindowFlag::MouseWheelHandle)) {
+    args.handled = true;
+    PostUIMessage(109, 0, static_cast<uint32_t>(SaturateToInt32(args.fWheelChange)), 0, 0);
+  }
+  FireUIEventMouse(m_kName.c_str(), 109, args);
+  if (!IsStillRegistered(this, self)) return;
+  if (HasFlag(GeWindowFlag::MsgPassUp) && m_pkParent && m_pkParent->HasFlag(GeWindowFlag::MouseWheelHandle))
+    m_pkParent->OnMouseWheel(args);
+}
+
+void GeWindow::OnKeyDown(GeKeyArgs& args) {
+  const uint32_t self = m_uiHandle;
+  if (m_iFocusMode == 1 && args.eKey == 9) {
+    OnTabKey();
+    if (!IsStillRegistered(this, self)) return;
+  }
+  PostUIMessage(201, 0, static_cast<uint32_t>(args.eKey), args.bControlKeyDown ? 1 : 0, args.bShiftKeyDown ? 1 : 0);
+  FireUIEventKey(m_kName.c_str(), 201, args);
+}
+
+void GeWindow::OnKeyUp(GeKeyArgs& args) {
+  PostUIMessage(202, 0, static_cast<uint32_t>(args.eKey), args.bControlKeyDown ? 1 : 0, args.bShiftKeyDown ? 1 : 0);
+  FireUIEventKey(m_kName.c_str(), 202, args);
+}
+
+void GeWindow::OnChar(GeKeyArgs& args) {
+  PostUIMessage(203, 0, args.ucChar, args.bControlKeyDown ? 1 : 0, args.bShiftKeyDown ? 1 : 0);
+  FireUIEventKey(m_kName.c_str(), 203, args);
+}
+
+void GeWindow::OnTabKey() {
+  GeUIModuleImpl* module = Module();
+  GeWindow* form = module ? module->GetWindow(GetFormHandle()) : nullptr;
+  if (form && GeWindowIsOfType(&GeForm::ms_kClass, form)) static_cast<GeForm*>(form)->FocusNext(m_uiHandle);
 }

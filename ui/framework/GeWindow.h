@@ -120,21 +120,21 @@ public:
   virtual bool IsInCurrentSpace() { return true; }
   virtual bool IsResourceReady() { return true; }
   virtual void RequestResource() {}
-  // The input handlers are bodied with the input routing.
-  virtual void OnKeyDown(GeKeyArgs&) {}
-  virtual void OnKeyUp(GeKeyArgs&) {}
-  virtual void OnChar(GeKeyArgs&) {}
+  // Input handlers: each posts its message, then calls "UIEventFire".
+  virtual void OnKeyDown(GeKeyArgs& args);
+  virtual void OnKeyUp(GeKeyArgs& args);
+  virtual void OnChar(GeKeyArgs& args);
   virtual void OnMoved(GeWindowArgs& args);
   virtual void OnSizeChanged(GeSizeArgs& args);
   virtual void OnSetFocus() { SetActive(true); }
   virtual void OnKillFocus() { SetActive(false); }
-  virtual void OnMouseDown(GeMouseArgs&) {}
-  virtual void OnMouseUp(GeMouseArgs&) {}
-  virtual void OnMouseDoubleClick(GeMouseArgs&) {}
-  virtual void OnMouseMove(GeMouseArgs&) {}
-  virtual void OnMouseEnter(GeMouseArgs&) {}
-  virtual void OnMouseLeave(GeMouseArgs&) {}
-  virtual void OnMouseWheel(GeMouseArgs&) {}
+  virtual void OnMouseDown(GeMouseArgs& args);
+  virtual void OnMouseUp(GeMouseArgs& args);
+  virtual void OnMouseDoubleClick(GeMouseArgs& args);
+  virtual void OnMouseMove(GeMouseArgs& args);
+  virtual void OnMouseEnter(GeMouseArgs& args);
+  virtual void OnMouseLeave(GeMouseArgs& args);
+  virtual void OnMouseWheel(GeMouseArgs& args);
   virtual bool OnCommand(const GeUIMSG& msg);
   virtual void Update(float) {}
   virtual void Render();
@@ -284,6 +284,12 @@ public:
   std::string GetUserPropertyValue(const char* name) { return GetUserProperty(name); }
   std::string QueryProperty(const char* name, bool userOnly);
   const std::map<std::string, std::string>& UserProperties() const { return m_kUserProperties; }
+
+  // Tab in a form: the form's next window takes the focus.
+  void OnTabKey();
+  // False once the window was released (after a handler that may have run scripts); a window
+  // without a handle counts as alive. Static: the window may be gone.
+  static bool IsStillRegistered(const GeWindow* window, uint32_t handle);
 
   // ---- messages
   bool PostUIMessage(uint32_t msg, uint32_t dest, uint32_t data, uint32_t wParam, uint32_t lParam);

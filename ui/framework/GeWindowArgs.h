@@ -1,4 +1,5 @@
-// The records window handlers receive: placement notices, focus, keys and mouse events.
+// The records window handlers receive: placement notices, size changes, keys and mouse events.
+// Plain records passed by reference; scripts get copies of the mouse and key records.
 #pragma once
 #include <cstdint>
 
@@ -8,23 +9,29 @@ class GeWindow;
 
 struct GeWindowArgs {
   bool handled = false;
-  GeWindow* window = nullptr;
+  GeWindow* window = nullptr;  // the window the notice is about; for mouse events the related window
 };
 
 struct GeSizeArgs : GeWindowArgs {
   GeSize kDeltaSize;  // new size minus old
 };
 
-struct GeKeyArgs : GeWindowArgs {
-  int32_t key = 0;  // virtual key, or the character code for characters
-  bool ctrl = false;
-  bool shift = false;
-  bool alt = false;
+struct GeMouseArgs : GeWindowArgs {
+  GePoint kMousePosition;  // screen pixels
+  GePoint kDelta;
+  float fWheelChange = 0.0f;
+  int32_t eButton = 0;  // 1 left, 2 right; 0 for moves and notices
+  bool bControlKeyDown = false;
+  bool bShiftKeyDown = false;
 };
 
-struct GeMouseArgs : GeWindowArgs {
-  GePoint position;
-  int32_t button = 0;  // 0 left, 1 right, 2 middle
-  int32_t wheel = 0;   // wheel notches
-  uint8_t modifiers = 0;
+struct GeKeyArgs : GeWindowArgs {
+  int32_t eKey = 0;  // virtual key (9 = Tab)
+  uint8_t ucChar = 0;
+  bool bControlKeyDown = false;
+  bool bShiftKeyDown = false;
 };
+
+// The run-time type names scripts know the records by.
+inline constexpr const char* kGeMouseArgsTypeName = "struct GeMouseArgs *";
+inline constexpr const char* kGeKeyArgsTypeName = "struct GeKeyArgs *";

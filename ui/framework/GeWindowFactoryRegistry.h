@@ -26,6 +26,11 @@ private:
   std::map<std::string, Creator> m_kCreators;
 };
 
+// The widgets above the framework register through this hook, which the game layer installs: it
+// runs for every registry made from then on, and at once for the current module's.
+using GeWidgetFactoryHook = void (*)(GeWindowFactoryRegistry* registry);
+void SetUIWidgetFactoryHook(GeWidgetFactoryHook hook);
+
 class GeUILayoutBuilder {
 public:
   // Fills handles with the top-level windows of the layout file made under root.

@@ -4,6 +4,8 @@
 #include "engine/util/GeFormat.h"
 #include "engine/util/GeLog.h"
 #include "platform/win32/winuser.h"
+#include "ui/framework/GeWindowFactoryRegistry.h"
+#include "ui/widgets/GeWidgetFactories.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeWindow.h"
 
@@ -58,6 +60,7 @@ int32_t ZQUIManager::HandleUIMessage(const GeUIMSG& msg) {
 void ZQUIManager::InstallUIHandlers() {
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->SetMessageHandler(&ZQUIManager::OnUIMessage);
   SetUIInputMethodSwitch(&EnableIme);
+  SetUIWidgetFactoryHook(&RegisterWidgetFactories);
 }
 
 void ZQUIManager::Update(float seconds) {

@@ -20,6 +20,10 @@
 #include "platform/win32/PlatformTest.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeUIModule.h"
+#include "engine/modules/GeScriptModule.h"
+#include "tests/support/LuaRecorder.h"
+#include "ui/framework/GeForm.h"
+#include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeUIModuleImpl.h"
 
 namespace fs = std::filesystem;
@@ -102,6 +106,94 @@ TEST(ClientFrameTest, TheInterfaceModuleRunsInsideTheGamesFrames) {
   }
   SetGeUIModuleFactory(nullptr);
   pt::ResetWindowSystem();  // the next start-up registers the main window again
+  pt::CaptureDebugOutput(false);
+}
+
+std::vector<GeUIMSG>& HandledMessages() {
+  static std::vector<GeUIMSG> messages;
+  return messages;
+}
+
+int32_t RecordMessage(const GeUIMSG& msg) {
+  HandledMessages().push_back(msg);
+  return 0;
+}
+
+// Main window -> input module -> game module -> interface -> the window's "UIEventFire"; the
+// posted message reaches the game's handler one frame later. Alone in its process: the scripts
+// manager starts the scripts once per process.
+TEST(ClientInputTest, AClickTravelsFromTheMainWindowToTheInterface) {
+  SampleDataFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  pt::UseInProcessD3D9();
+  pt::SetMessageBoxEcho(false);
+  pt::CaptureDebugOutput(true);
+  GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
+  SetScriptsManagerStart(AxScriptsManager::StartInstance);
+  SetGeUIModuleFactory(GeUIModuleImpl::Factory());
+  {
+    NoSleepClock clock;
+    QuietServices services;
+    GeApplicationImpl app(&services, &clock);
+    ASSERT_TRUE(app.Init("ZQGameModule"));
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    ASSERT_NE(ui, nullptr);
+    GeRootWindow* root = ui->CreateRootWindow();
+    ASSERT_NE(root, nullptr);
+    auto* form = static_cast<GeForm*>(ui->CreateAndRegisterWindow("GeForm", "ClickForm", ""));
+    form->SetSpace(0);
+    root->AddChild(form);
+    form->SetRect(GeRect{0, 0, 200, 200});
+    // The test window comes from the widgets the game layer registers.
+    GeWindow* target = ui->CreateAndRegisterWindow("GeTestWindow", "ClickTarget", "");
+    ASSERT_NE(target, nullptr);
+    form->AddChild(target);
+    target->SetRect(GeRect{40, 50, 30, 30});
+    root->RecalcLayoutTree();
+    lua_State* L = GeScriptModuleLuaImpl::Peek() ? GeScriptModuleLuaImpl::Peek()->GetLuaState() : nullptr;
+    ASSERT_NE(L, nullptr) << "run this suite in a process of its own";
+    LuaRecorder recorder(L);
+    ASSERT_TRUE(recorder.Install());
+    ASSERT_TRUE(recorder.Define("UIEventFire"));
+    HandledMessages().clear();
+    ui->SetMessageHandler(&RecordMessage);
+
+    pt::InjectMessage(app.GetWindowHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(45, 60));
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    auto handled101 = [] {
+      int n = 0;
+      for (const GeUIMSG& m : HandledMessages()) n += m.Msg == 101 ? 1 : 0;
+      return n;
+    };
+    int frames = 0;
+    while (recorder.Count("UIEventFire") == 0 && frames < 4) {
+      app.RunFrame();
+      ++frames;
+    }
+    const auto calls = recorder.Calls("UIEventFire");
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].args.size(), 3u);
+    EXPECT_EQ(calls[0].args[0].text, "ClickTarget");
+    EXPECT_EQ(calls[0].args[1].number, 101);
+    EXPECT_EQ(calls[0].args[2].type, LUA_TUSERDATA);  // the record's copy
+    EXPECT_EQ(handled101(), 0);
+    app.RunFrame();
+    ASSERT_EQ(handled101(), 1);
+    for (const GeUIMSG& m : HandledMessages()) {
+      if (m.Msg != 101) continue;
+      EXPECT_EQ(m.SrcWindowId, target->GetHandle());
+      EXPECT_EQ(m.SrcFormId, form->GetHandle());
+      EXPECT_EQ(m.wParam, 45u);
+      EXPECT_EQ(m.lParam, 60u);
+    }
+    app.Shutdown();
+  }
+  SetGeUIModuleFactory(nullptr);
+  pt::ResetWindowSystem();
   pt::CaptureDebugOutput(false);
 }
 

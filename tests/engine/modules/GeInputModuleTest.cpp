@@ -158,6 +158,30 @@ TEST_F(InputModuleTest, MouseMovesPresenceAndLeave) {
   EXPECT_EQ(e[6].body.move.dx, 15);
 }
 
+TEST_F(InputModuleTest, ADraggedFormHoldsTheCursorInTheClientAreaUntilARelease) {
+  RECT client{};
+  ASSERT_TRUE(GetClientRect(hwnd, &client));
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  input->ClipCursorToClient();
+  RECT clip{};
+  ASSERT_TRUE(GetClipCursor(&clip));
+  EXPECT_EQ(clip.left, origin.x);
+  EXPECT_EQ(clip.top, origin.y);
+  EXPECT_EQ(clip.right, origin.x + client.right);
+  EXPECT_EQ(clip.bottom, origin.y + client.bottom);
+  // Without the form-drag flag a release leaves the clip; with it, the release frees it.
+  Send(WM_RBUTTONUP, 0, 0);
+  ASSERT_TRUE(GetClipCursor(&clip));
+  EXPECT_EQ(clip.right, origin.x + client.right);
+  input->SetClipCursor(true);
+  EXPECT_TRUE(input->GetClipCursor());
+  Send(WM_LBUTTONUP, 0, 0);
+  ASSERT_TRUE(GetClipCursor(&clip));
+  EXPECT_EQ(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN));
+  input->SetClipCursor(false);
+}
+
 TEST_F(InputModuleTest, DoubleClicksComeFromTwoLeftReleases) {
   struct Case {
     const char* what;

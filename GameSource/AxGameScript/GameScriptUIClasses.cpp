@@ -1,0 +1,32 @@
+// The interface's event records and the point and size types they carry, as scripts read them.
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "base/GeTypes.h"
+#include "engine/scriptbind/ScriptBindModuleDecl.h"
+#include "ui/framework/GeWindowArgs.h"
+
+void DeclareGameScriptUIClasses(ScriptBindModuleDecl& m) {
+  m.Class<GePoint>("GePoint", "_p_GePoint", "GePoint *")
+      .Attr<&GePoint::x>("x", "float")
+      .Attr<&GePoint::y>("y", "float");
+  m.Class<GeSize>("GeSize", "_p_GeSize", "GeSize *")
+      .Attr<&GeSize::w>("w", "float")
+      .Attr<&GeSize::h>("h", "float");
+  m.Class<GeWindowArgs>("GeWindowArgs", "_p_GeWindowArgs", "GeWindowArgs *");
+  m.Class<GeSizeArgs>("GeSizeArgs", "_p_GeSizeArgs", "GeSizeArgs *")
+      .Base<GeWindowArgs>()
+      .Attr<&GeSizeArgs::kDeltaSize>("kDeltaSize", "GeSize const &");
+  m.Class<GeMouseArgs>("GeMouseArgs", "_p_GeMouseArgs", "GeMouseArgs *")
+      .Base<GeWindowArgs>()
+      .Attr<&GeMouseArgs::kMousePosition>("kMousePosition", "GePoint const &")
+      .Attr<&GeMouseArgs::kDelta>("kDelta", "GePoint const &")
+      .Attr<&GeMouseArgs::fWheelChange>("fWheelChange", "float")
+      .Attr<&GeMouseArgs::eButton>("eButton", "int")
+      .Attr<&GeMouseArgs::bControlKeyDown>("bControlKeyDown", "bool")
+      .Attr<&GeMouseArgs::bShiftKeyDown>("bShiftKeyDown", "bool");
+  m.Class<GeKeyArgs>("GeKeyArgs", "_p_GeKeyArgs", "GeKeyArgs *")
+      .Base<GeWindowArgs>()
+      .Attr<&GeKeyArgs::eKey>("eKey", "int")
+      .Attr<&GeKeyArgs::ucChar>("ucChar", "unsigned char")
+      .Attr<&GeKeyArgs::bControlKeyDown>("bControlKeyDown", "bool")
+      .Attr<&GeKeyArgs::bShiftKeyDown>("bShiftKeyDown", "bool");
+}

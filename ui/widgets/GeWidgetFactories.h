@@ -1,0 +1,6 @@
+// The standard widgets' factories, registered under their type names.
+#pragma once
+
+class GeWindowFactoryRegistry;
+
+void RegisterWidgetFactories(GeWindowFactoryRegistry* registry);
