@@ -328,13 +328,10 @@ void GeUIModuleImpl::SetDraggedForm(GeWindow* form) {
 
 namespace {
 
-// The "Icons" imageset's name of an icon file.
-std::string IconImageName(const std::string& file) { return file.empty() ? std::string() : "Icons." + file; }
-
 void ShowGoodsIcon(GeWindow* button, const std::string& file) {
   auto* icon = dynamic_cast<GeGoodsIconAccess*>(button);
   if (!icon) return;
-  GeCountedPtr<GeImage> image = GeImageFromName(IconImageName(file));
+  GeCountedPtr<GeImage> image = GeImageFromName(GeMakeIconImageName(file, true));
   if (image) icon->SetIconImage(image);
 }
 
