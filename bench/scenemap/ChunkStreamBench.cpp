@@ -19,6 +19,8 @@
 #include "scenegraph/core/system/NiSystem.h"
 #include "tests/support/ChunkWriter.h"
 #include "tests/support/MemoryFileSource.h"
+#include "tests/support/RecordingTextureFactory.h"
+#include "tests/support/TrrWriter.h"
 
 namespace {
 
@@ -29,11 +31,13 @@ constexpr float kSize = 320.0f;
 // About 150 KB: terrain with a 96 × 96 blend map, a main and a detail set with a 256 × 256
 // texture each, grass.
 std::vector<uint8_t> HeavyChunk(int32_t column, int32_t row) {
-  Bytes terrain;
-  terrain.U32(uint32_t(column)).U32(uint32_t(row)).U32(0).U32(289);
-  for (int i = 0; i < 289; ++i) terrain.F32(float(i));
-  terrain.Fill(289 * 8).U32(1).U32(1).Text("layer.dds", 128).Fill(9).U32(96).U32(96).Fill(96 * 96 * 4);
-  terrain.U32(1).U32(128).U32(128).Fill(128 * 128 / 2);
+  trrwrite::Trr trr;
+  trr.column = uint32_t(column);
+  trr.row = uint32_t(row);
+  trr.blendWidth = trr.blendHeight = 96;
+  trr.blendMode = 1;
+  trr.tileWidth = trr.tileHeight = 128;
+  const Bytes terrain = trr.Payload();
   auto set = [](const char* path) {
     Bytes b;
     b.U32(40).U32(1).U32(1).U32(256).U32(256).Fill(256 * 256 / 2);
@@ -49,6 +53,19 @@ std::vector<uint8_t> HeavyChunk(int32_t column, int32_t row) {
       .GrassBlades(8)
       .Build()
       .data;
+}
+
+// The map-load context of the chunk pass, with a texture cache that only records.
+GeMapLoadContext* Context() {
+  static RecordingTextureFactory textures;
+  static GeMapLoadContextPtr context = [] {
+    GeMapLoadContextPtr c = new GeMapLoadContext;
+    c->textures = &textures;
+    return c;
+  }();
+  textures.calls.clear();
+  textures.bytes.clear();
+  return context;
 }
 
 std::string ChunkName(int i) { return "Data\\Bench\\chunk" + std::to_string(i) + ".bin"; }
@@ -68,7 +85,7 @@ void BM_ChunkJump(benchmark::State& state) {
       GeMapChunk chunk(i % 33, int32_t(kSize), i / 33);
       bool old = false;
       std::unique_ptr<GeFile> file(GeFileSystem::OpenRead(ChunkName(i).c_str(), 0));
-      if (!ReadChunkRecord(file.get(), chunk, nullptr, nullptr, nullptr, old)) state.SkipWithError("chunk pass");
+      if (!ReadChunkRecord(file.get(), chunk, Context(), old)) state.SkipWithError("chunk pass");
       std::unique_ptr<GeChunkGrass> grass;
       std::unique_ptr<GeChunkModelSet> detail;
       file.reset(GeFileSystem::OpenRead(ChunkName(i).c_str(), 0));

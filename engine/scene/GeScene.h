@@ -34,12 +34,6 @@ struct MapPickResult {
   GePoint3 point;
 };
 
-// A chunk's base-map record ("CKMP"): the block it uses and how it is composed.
-struct GeBaseMapRecord {
-  uint32_t blockIndex = 0;
-  float compose[4] = {0, 0, 0, 0};
-};
-
 struct HighlightEntry {
   float colour[4] = {0, 0, 0, 0};
   uint8_t savedVisibility = 0;

@@ -270,6 +270,14 @@ bool GeSceneMapImpl::Load(const char* name) {
   context->heightData = m_heightData;
   context->lights = m_staticLights;
   context->water = m_waterParam;
+  context->name = name;
+  const char* sceneFolder = PathManager::Instance()->GetFolder("Scene");
+  context->sceneFolder = sceneFolder ? sceneFolder : "";
+  if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) context->textures = scene->GetSceneAssetFactory();
+  context->baseMapSizes = m_baseMapSizes;
+  context->baseMapBlocks = m_baseMapBlocks;
+  context->baseMapRecords = m_baseMapRecords;
+  context->baseMapPerRow = m_baseMapRecordsPerRow;
   m_loadContext = context;
   m_chunks = std::make_unique<GeMapChunkGrid>(this);
   m_actors = std::make_unique<GeSceneActorList>(this);

@@ -20,6 +20,7 @@
 #include "tests/engine/graphics/GraphicsTestFixture.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/support/ChunkWriter.h"
+#include "tests/support/RecordingTextureFactory.h"
 
 namespace {
 
@@ -58,8 +59,11 @@ Passes RunPasses(const std::vector<uint8_t>& blob, const GeMapHeightData* height
   Passes p;
   p.chunk = std::make_unique<GeMapChunk>(0, int32_t(kSize), 0);
   std::unique_ptr<GeFile> file(GeFileSystem::OpenRead("Data\\chunk.bin", 0));
-  p.chunkOk = ReadChunkRecord(file.get(), *p.chunk, nullptr, const_cast<GeMapHeightData*>(heights), nullptr,
-                              p.oldInChunk);
+  RecordingTextureFactory textures;
+  GeMapLoadContextPtr context = new GeMapLoadContext;
+  context->heightData = const_cast<GeMapHeightData*>(heights);
+  context->textures = &textures;
+  p.chunkOk = ReadChunkRecord(file.get(), *p.chunk, context, p.oldInChunk);
   file.reset(GeFileSystem::OpenRead("Data\\chunk.bin", 0));
   p.modelOk = ReadChunkModelRecord(file.get(), p.grass, p.detail, p.oldInModels);
   return p;
@@ -131,8 +135,9 @@ TEST_F(ChunkRecordTest, WhatEachPassBuilds) {
   EXPECT_EQ(p.chunk->m_boxExtents.z, 3.0f);
   ASSERT_TRUE(p.chunk->m_pickNode);
   ASSERT_TRUE(p.chunk->m_terrain);
-  EXPECT_EQ(p.chunk->m_terrain->m_column, 3u);
-  EXPECT_EQ(p.chunk->m_terrain->m_heights[288], 288.0f);
+  EXPECT_EQ(p.chunk->m_terrain->GetColumn(), 3u);
+  ASSERT_TRUE(p.chunk->m_terrain->GetMesh());
+  EXPECT_EQ(p.chunk->m_terrain->GetMesh()->GetModelData()->GetVertices()[288].z, 288.0f);
   ASSERT_TRUE(p.chunk->m_water) << "no water patches still leaves a water object";
   EXPECT_EQ(p.chunk->m_water->m_patches, 0u);
   ASSERT_TRUE(p.chunk->m_mainModels);
@@ -422,7 +427,7 @@ TEST_F(ChunkStreamTest, ModelsAtExactlyTheLodDistanceAreFar) {
   Target({5.5f * kSize, 5.5f * kSize, 0.0f});
   grid->Update(0.0f);
   EXPECT_TRUE(grid->GetChunk(5, 7)->m_mainModels->m_far);
-  EXPECT_TRUE(grid->GetChunk(5, 7)->m_terrain->m_far);
+  EXPECT_EQ(grid->GetChunk(5, 7)->m_terrain->GetFarMarker(), 1u);
   EXPECT_FALSE(grid->GetChunk(5, 6)->m_mainModels->m_far);
 }
 
