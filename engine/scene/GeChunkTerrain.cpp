@@ -198,8 +198,7 @@ bool GeChunkTerrain::ReadGeometry(GeMapRecordReader& in, const GePoint3& boxCent
     if (index < m_context->baseMapRecords.size()) {
       const GeBaseMapRecord& record = m_context->baseMapRecords[size_t(index)];
       std::memcpy(m_bmCompose, record.compose, sizeof m_bmCompose);
-      static const NiInternedString kBmName("_f4BMComposeInfo");
-      SetConstant(kBmName, m_bmCompose, 4);
+      SetConstant(NiInternedString("_f4BMComposeInfo"), m_bmCompose, 4);
       const uint32_t block = record.blockIndex;
       GeFactory* factory = Factory();
       if (factory && block < m_context->baseMapSizes.size() &&
@@ -280,10 +279,8 @@ bool GeChunkTerrain::ReadLayers(GeMapRecordReader& in) {
   m_smCompose[1] = 1.0f / fh;
   m_smCompose[2] = (fh - 2.0f) / fw;
   m_smCompose[3] = (fh - 2.0f) / fh;
-  static const NiInternedString kPmName("_f4PMComposeInfo");
-  static const NiInternedString kSmName("_f4SMComposeInfo");
-  SetConstant(kPmName, m_pmCompose, 4);
-  SetConstant(kSmName, m_smCompose, 4);
+  SetConstant(NiInternedString("_f4PMComposeInfo"), m_pmCompose, 4);
+  SetConstant(NiInternedString("_f4SMComposeInfo"), m_smCompose, 4);
   return true;
 }
 
@@ -580,11 +577,9 @@ void BindLightMap(NiAVObject* object, NiTexture* lightMap, const float* compose,
   if (auto* geometry = NiDynamicCast<NiGeometry>(object)) {
     NiGeometryData* data = geometry->GetModelData();
     if (!data || data->GetTextureSets() != 2) return;
-    static const NiInternedString kPm("_f3PMComposeInfo");
-    static const NiInternedString kSm("_f3SMComposeInfo");
     SetShaderMapTexture(geometry, GeChunkTerrain::kSpecularSlot, lightMap);
-    SetFloats(geometry, kPm, compose, 4);
-    SetFloats(geometry, kSm, atlas, 4);
+    SetFloats(geometry, NiInternedString("_f3PMComposeInfo"), compose, 4);
+    SetFloats(geometry, NiInternedString("_f3SMComposeInfo"), atlas, 4);
     return;
   }
   auto* node = NiDynamicCast<NiNode>(object);
