@@ -90,12 +90,14 @@ void SetFloats(NiObjectNET* object, const NiInternedString& name, const float* v
 }
 
 // Is this camera's frustum missing the box? The box test of each plane: the projected radius is
-// the sum of |n . axis| x half-extent, the extents taken as they are (the vertical one is negative).
+// the sum of |n . axis| x |half-extent|. The stored depth is negative; taken as it is, it would
+// shrink the radius and cull the ground under a camera that looks down.
 bool BoxOutside(const NiCullPlanes& planes, const GePoint3& centre, const GePoint3& extents) {
   for (uint32_t i = 0; i < NiCullPlanes::MAX_PLANES; ++i) {
     const NiCullPlane& plane = planes.GetPlane(i);
     const GePoint3& n = plane.m_kNormal;
-    const float radius = std::fabs(n.x) * extents.x + std::fabs(n.y) * extents.y + std::fabs(n.z) * extents.z;
+    const float radius = std::fabs(n.x) * std::fabs(extents.x) + std::fabs(n.y) * std::fabs(extents.y) +
+                         std::fabs(n.z) * std::fabs(extents.z);
     const float distance = n.x * centre.x + n.y * centre.y + n.z * centre.z - plane.m_fConstant;
     if (distance < -radius) return true;
   }

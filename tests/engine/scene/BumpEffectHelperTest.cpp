@@ -173,7 +173,10 @@ TEST_F(BumpEffectHelperTest, FullScreenBumpScrollsAndKeepsTheFlag) {
   GeBumpEffectHelper::UnregisterBumpNodes(&owner);
   EXPECT_TRUE(GeBumpEffectHelper::bumpActive);
 
-  // 10 s at 0.1 moves the texture by (1, 1).
+  // 10 s at 0.1 moves the texture by (1, 1). The loader's worker goes first: its sleeps would
+  // move the fake clock too.
+  GeEntityModuleImpl::DestroyInstance();
+  GeFactoryModuleImpl::DestroyInstance();
   GeGraphicsModuleImpl* graphics = Module();
   GeTarget* target = graphics->CreateTarget(64, 64);
   ASSERT_TRUE(target);
@@ -201,6 +204,7 @@ TEST_F(BumpEffectHelperTest, FullScreenBumpScrollsAndKeepsTheFlag) {
 
   // Without the shader the effect still starts, with no quad.
   m_shaders->present = false;
+  GeEntityModuleImpl::Instance()->Init();
   GeBumpEffectHelper::StartFullScreenBump("wave.dds");
   EXPECT_TRUE(GeBumpEffectHelper::fullScreenActive);
   EXPECT_FALSE(GeBumpEffectHelper::fullScreenQuad);
