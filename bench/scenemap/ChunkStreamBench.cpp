@@ -1,6 +1,7 @@
 // Chunk records: both passes over a jump's window of chunks (radius 2: 25, radius 4: 81, radius
-// 16: 1089), each about 150 KB, against reading the same bytes; and PickGround-style queries over
-// four chunks against brute-force tests of their 2048 triangles.
+// 16: 1089), each about 150 KB, against reading the same bytes; one five-layer terrain record's
+// load against reading its bytes; and PickGround-style queries over four chunks against
+// brute-force tests of their 2048 triangles.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/scene/GeMapChunk.h"
+#include "engine/scene/GeMapRecordReader.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/MapDescriptionReader.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
@@ -55,18 +57,28 @@ std::vector<uint8_t> HeavyChunk(int32_t column, int32_t row) {
       .data;
 }
 
-// The map-load context of the chunk pass, with a texture cache that only records.
-GeMapLoadContext* Context() {
-  static RecordingTextureFactory textures;
-  static GeMapLoadContextPtr context = [] {
-    GeMapLoadContextPtr c = new GeMapLoadContext;
-    c->textures = &textures;
-    return c;
-  }();
-  textures.calls.clear();
-  textures.bytes.clear();
-  return context;
-}
+// The engine's allocator and classes for the benchmarks that build scene objects.
+struct ChunkEngine {
+  ChunkEngine() {
+    NiMainInstallStartupHooks();
+    NiEngineStartup(nullptr);
+  }
+  ~ChunkEngine() { NiEngineShutdown(); }
+};
+
+// The map-load context of the chunk pass, with a texture cache that only records (made after the
+// engine has started, released before it stops).
+struct BenchContext {
+  BenchContext() { context->textures = &textures; }
+  ~BenchContext() { context = nullptr; }
+  GeMapLoadContext* Get() {
+    textures.calls.clear();
+    textures.bytes.clear();
+    return context;
+  }
+  RecordingTextureFactory textures;
+  GeMapLoadContextPtr context = new GeMapLoadContext;
+};
 
 std::string ChunkName(int i) { return "Data\\Bench\\chunk" + std::to_string(i) + ".bin"; }
 
@@ -78,6 +90,8 @@ void PutChunks(int count) {
 int WindowCount(int radius) { return (2 * radius + 1) * (2 * radius + 1); }
 
 void BM_ChunkJump(benchmark::State& state) {
+  ChunkEngine engine;
+  BenchContext context;
   const int n = WindowCount(int(state.range(0)));
   PutChunks(n);
   for (auto _ : state) {
@@ -85,7 +99,7 @@ void BM_ChunkJump(benchmark::State& state) {
       GeMapChunk chunk(i % 33, int32_t(kSize), i / 33);
       bool old = false;
       std::unique_ptr<GeFile> file(GeFileSystem::OpenRead(ChunkName(i).c_str(), 0));
-      if (!ReadChunkRecord(file.get(), chunk, Context(), old)) state.SkipWithError("chunk pass");
+      if (!ReadChunkRecord(file.get(), chunk, context.Get(), old)) state.SkipWithError("chunk pass");
       std::unique_ptr<GeChunkGrass> grass;
       std::unique_ptr<GeChunkModelSet> detail;
       file.reset(GeFileSystem::OpenRead(ChunkName(i).c_str(), 0));
@@ -115,6 +129,53 @@ void BM_BaselineReadChunkBytes(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_BaselineReadChunkBytes)->Arg(2)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// ---- one terrain record: 5 layers, a 64 × 64 blend map, a 512 × 256 two-tile map
+
+std::vector<uint8_t> FiveLayerTerrain() {
+  trrwrite::Trr trr;
+  trr.layers.clear();
+  for (int i = 0; i < 5; ++i) {
+    trr.layers.push_back("data\\bench\\layer" + std::to_string(i) + ".dds");
+    MemoryFileSource::Mounted()->Put(trr.layers.back(), std::vector<uint8_t>(4, 0));
+  }
+  trr.flags = 0x40;
+  trr.blendWidth = trr.blendHeight = 64;
+  trr.blendMode = 2;
+  trr.tileWidth = 512;
+  trr.tileHeight = 256;
+  return trr.Payload().data;
+}
+
+void BM_TerrainLoad(benchmark::State& state) {
+  ChunkEngine engine;
+  const std::vector<uint8_t> record = FiveLayerTerrain();
+  MemoryFileSource::Mounted()->Put("Data\\Bench\\trr.bin", record);
+  BenchContext context;
+  for (auto _ : state) {
+    std::unique_ptr<GeFile> file(GeFileSystem::OpenRead("Data\\Bench\\trr.bin", 0));
+    GeMapRecordReader in(*file, chunkfmt::kTerrain, uint32_t(record.size()));
+    GeChunkTerrain terrain(context.Get());
+    if (!terrain.Load(in, {160, 160, 0}, {160, 160, 100}, 5)) state.SkipWithError("terrain");
+    benchmark::DoNotOptimize(terrain.GetMesh());
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(record.size()));
+}
+BENCHMARK(BM_TerrainLoad)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the same record's bytes read whole.
+void BM_BaselineReadTerrainBytes(benchmark::State& state) {
+  const std::vector<uint8_t> record = FiveLayerTerrain();
+  MemoryFileSource::Mounted()->Put("Data\\Bench\\trr.bin", record);
+  std::vector<uint8_t> buffer(record.size());
+  for (auto _ : state) {
+    std::unique_ptr<GeFile> file(GeFileSystem::OpenRead("Data\\Bench\\trr.bin", 0));
+    file->Read(buffer.data(), uint32_t(buffer.size()));
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(record.size()));
+}
+BENCHMARK(BM_BaselineReadTerrainBytes)->Unit(benchmark::kMicrosecond);
 
 // ---- ground picks over a 2 × 2 map
 

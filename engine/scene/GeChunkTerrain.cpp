@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "base/GeFileName.h"
 #include "base/GeGbk.h"
@@ -150,10 +151,12 @@ bool GeChunkTerrain::ReadGeometry(GeMapRecordReader& in, const GePoint3& boxCent
   m_boxExtents = {kChunkSide / 2.0f, kChunkSide / 2.0f, kBoxDepth};
   m_frustumTest = true;
 
-  std::vector<uint8_t> weights[2];
-  for (std::vector<uint8_t>& block : weights) {
-    block.resize(size_t(kVertexCount) * 4);
-    if (!in.ReadBytes(block.data(), block.size())) return false;
+  // Read straight into the blocks the weight data takes over.
+  constexpr uint32_t kWeightBytes = kVertexCount * 4;
+  std::unique_ptr<uint8_t, void (*)(void*)> weights[2] = {{nullptr, NiMemFree}, {nullptr, NiMemFree}};
+  for (auto& block : weights) {
+    block.reset(NiAlloc<uint8_t>(kWeightBytes));
+    if (!in.ReadBytes(block.get(), kWeightBytes)) return false;
   }
 
   const std::vector<uint16_t>& shared = GeChunkGroundPick::SharedIndices();
@@ -182,7 +185,7 @@ bool GeChunkTerrain::ReadGeometry(GeMapRecordReader& in, const GePoint3& boxCent
                           uint16_t(kTriangleCount), list);
   NiPointer<NiAdditionalGeometryData> weightData = new NiAdditionalGeometryData(uint16_t(kVertexCount), 2);
   for (uint32_t b = 0; b < 2; ++b) {
-    weightData->SetDataBlock(b, weights[b].data(), uint32_t(weights[b].size()), true);
+    if (weightData->SetDataBlock(b, weights[b].get(), kWeightBytes, false)) weights[b].release();
     weightData->SetDataStream(b, b, 0, NiAdditionalGeometryData::AGD_NITYPE_UBYTE1 + 3, uint16_t(kVertexCount), 4, 4);
   }
   NiGeometryData* data = m_mesh->GetModelData();
@@ -250,9 +253,9 @@ bool GeChunkTerrain::ReadLayers(GeMapRecordReader& in) {
   if (w == 0 || h == 0) return in.Fail("empty blend map");
   const uint64_t blendBytes = uint64_t(w) * h * 4;
   if (!in.Fits(blendBytes, 1)) return in.Fail("blend map past the end of the record");
-  std::vector<uint8_t> blend(static_cast<size_t>(blendBytes));
-  if (!in.ReadBytes(blend.data(), blendBytes)) return false;
-  NiPointer<NiTexture> blendMap = factory ? factory->CreateTexture(w, h, blend.data(), kRgba32) : nullptr;
+  std::unique_ptr<uint8_t[]> blend(new uint8_t[static_cast<size_t>(blendBytes)]);
+  if (!in.ReadBytes(blend.get(), blendBytes)) return false;
+  NiPointer<NiTexture> blendMap = factory ? factory->CreateTexture(w, h, blend.get(), kRgba32) : nullptr;
   if (!blendMap) return in.Fail("blend map not made");
   SetShaderMapTexture(m_mesh, kBlendSlot, blendMap);
 
@@ -266,9 +269,11 @@ bool GeChunkTerrain::ReadLayers(GeMapRecordReader& in) {
   // The blocks of a size that is not a multiple of 4 take more than W x H / 2 bytes: the rest
   // stays zero rather than being read from beyond the record.
   const uint64_t blockBytes = uint64_t((tw + 3) / 4) * ((th + 3) / 4) * 8;
-  std::vector<uint8_t> tile(static_cast<size_t>(std::max(tileBytes, blockBytes)), 0);
-  if (!in.ReadBytes(tile.data(), tileBytes)) return false;
-  m_twoTileMap = factory->CreateTexture(tw, th, tile.data(), kBlock4);
+  const uint64_t room = std::max(tileBytes, blockBytes);
+  std::unique_ptr<uint8_t[]> tile(new uint8_t[static_cast<size_t>(room)]);
+  if (!in.ReadBytes(tile.get(), tileBytes)) return false;
+  std::memset(tile.get() + tileBytes, 0, static_cast<size_t>(room - tileBytes));
+  m_twoTileMap = factory->CreateTexture(tw, th, tile.get(), kBlock4);
   if (!m_twoTileMap) return in.Fail("two-tile map not made");
   SetShaderMapTexture(m_mesh, kTwoTileSlot, m_twoTileMap);
 

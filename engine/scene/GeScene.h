@@ -164,9 +164,16 @@ public:
   const std::vector<float>& GetWaterHeights() const { return m_waterHeights; }
   int32_t GetAreaColumns() const { return m_areaColumns; }
   int32_t GetAreaRows() const { return m_areaRows; }
-  const std::vector<std::pair<uint32_t, uint32_t>>& GetBaseMapSizes() const { return m_baseMapSizes; }
-  const std::vector<std::vector<uint8_t>>& GetBaseMapBlocks() const { return m_baseMapBlocks; }
-  const std::vector<GeBaseMapRecord>& GetBaseMapRecords() const { return m_baseMapRecords; }
+  // Held by the load context once the map is loaded.
+  const std::vector<std::pair<uint32_t, uint32_t>>& GetBaseMapSizes() const {
+    return m_loadContext ? m_loadContext->baseMapSizes : m_baseMapSizes;
+  }
+  const std::vector<std::vector<uint8_t>>& GetBaseMapBlocks() const {
+    return m_loadContext ? m_loadContext->baseMapBlocks : m_baseMapBlocks;
+  }
+  const std::vector<GeBaseMapRecord>& GetBaseMapRecords() const {
+    return m_loadContext ? m_loadContext->baseMapRecords : m_baseMapRecords;
+  }
   int32_t GetBaseMapRecordsPerRow() const { return m_baseMapRecordsPerRow; }
 
   // Drops every reference to an actor being destroyed.

@@ -274,9 +274,10 @@ bool GeSceneMapImpl::Load(const char* name) {
   const char* sceneFolder = PathManager::Instance()->GetFolder("Scene");
   context->sceneFolder = sceneFolder ? sceneFolder : "";
   if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) context->textures = scene->GetSceneAssetFactory();
-  context->baseMapSizes = m_baseMapSizes;
-  context->baseMapBlocks = m_baseMapBlocks;
-  context->baseMapRecords = m_baseMapRecords;
+  // The base maps move to the context, which the map reads them from from now on.
+  context->baseMapSizes = std::move(m_baseMapSizes);
+  context->baseMapBlocks = std::move(m_baseMapBlocks);
+  context->baseMapRecords = std::move(m_baseMapRecords);
   context->baseMapPerRow = m_baseMapRecordsPerRow;
   m_loadContext = context;
   m_chunks = std::make_unique<GeMapChunkGrid>(this);
