@@ -113,9 +113,15 @@ bool GetTerrainLowDetail() { return g_lowDetail; }
 // ---- life
 
 GeChunkTerrain::GeChunkTerrain(GeMapLoadContext* context) : m_context(context) {
-  const GeSceneOptionSettings& options = GetDisplaySettings().scene;
-  m_shadowReceive = options.shadowLevel != 0;
-  m_optionGs = options.terrainSpecular;
+  // On the loader thread the options come from the load context.
+  if (context) {
+    m_shadowReceive = context->shadowReceive;
+    m_optionGs = context->terrainGs;
+  } else {
+    const GeSceneOptionSettings& options = GetDisplaySettings().scene;
+    m_shadowReceive = options.shadowLevel != 0;
+    m_optionGs = options.terrainSpecular;
+  }
   m_lowDetail = g_lowDetail;
   GeChunkGroundPick::SharedIndices();  // the shared index list, built once per process
 }

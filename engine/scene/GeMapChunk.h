@@ -73,6 +73,9 @@ public:
   std::vector<std::vector<uint8_t>> baseMapBlocks;
   std::vector<GeBaseMapRecord> baseMapRecords;
   int32_t baseMapPerRow = 0;
+  // The terrain's options at the map load (a chunk compares them again at each draw).
+  bool shadowReceive = false;
+  bool terrainGs = false;
   // Main thread: the old-map notice was shown for this map.
   bool oldNoticeShown = false;
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/config/PathManager.h"
+#include "engine/graphics/GeDisplaySettings.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/graphics/GeAccumulator.h"
@@ -279,6 +280,8 @@ bool GeSceneMapImpl::Load(const char* name) {
   context->baseMapBlocks = std::move(m_baseMapBlocks);
   context->baseMapRecords = std::move(m_baseMapRecords);
   context->baseMapPerRow = m_baseMapRecordsPerRow;
+  context->shadowReceive = GetDisplaySettings().scene.shadowLevel != 0;
+  context->terrainGs = GetDisplaySettings().scene.terrainSpecular;
   m_loadContext = context;
   m_chunks = std::make_unique<GeMapChunkGrid>(this);
   m_actors = std::make_unique<GeSceneActorList>(this);
