@@ -88,6 +88,10 @@ protected:
     NamedShaders::Install(m_previous);
     m_shaders = nullptr;
     context = nullptr;
+    // The cache's textures go before the engine stops.
+    textures.files.clear();
+    textures.pixels.clear();
+    textures.named.clear();
     GraphicsFixture::TearDown();
   }
 
