@@ -1,6 +1,7 @@
 // Chunk records: both passes over a jump's window of chunks (radius 2: 25, radius 4: 81, radius
-// 16: 1089), each about 150 KB, against reading the same bytes; and PickGround-style queries over
-// four chunks against brute-force tests of their 2048 triangles.
+// 16: 1089), each about 150 KB, against reading the same bytes; one five-layer terrain record's
+// load against reading its bytes; and PickGround-style queries over four chunks against
+// brute-force tests of their 2048 triangles.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,12 +14,15 @@
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/scene/GeMapChunk.h"
+#include "engine/scene/GeMapRecordReader.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/MapDescriptionReader.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
 #include "scenegraph/core/system/NiSystem.h"
 #include "tests/support/ChunkWriter.h"
 #include "tests/support/MemoryFileSource.h"
+#include "tests/support/RecordingTextureFactory.h"
+#include "tests/support/TrrWriter.h"
 
 namespace {
 
@@ -29,11 +33,13 @@ constexpr float kSize = 320.0f;
 // About 150 KB: terrain with a 96 × 96 blend map, a main and a detail set with a 256 × 256
 // texture each, grass.
 std::vector<uint8_t> HeavyChunk(int32_t column, int32_t row) {
-  Bytes terrain;
-  terrain.U32(uint32_t(column)).U32(uint32_t(row)).U32(0).U32(289);
-  for (int i = 0; i < 289; ++i) terrain.F32(float(i));
-  terrain.Fill(289 * 8).U32(1).U32(1).Text("layer.dds", 128).Fill(9).U32(96).U32(96).Fill(96 * 96 * 4);
-  terrain.U32(1).U32(128).U32(128).Fill(128 * 128 / 2);
+  trrwrite::Trr trr;
+  trr.column = uint32_t(column);
+  trr.row = uint32_t(row);
+  trr.blendWidth = trr.blendHeight = 96;
+  trr.blendMode = 1;
+  trr.tileWidth = trr.tileHeight = 128;
+  const Bytes terrain = trr.Payload();
   auto set = [](const char* path) {
     Bytes b;
     b.U32(40).U32(1).U32(1).U32(256).U32(256).Fill(256 * 256 / 2);
@@ -51,6 +57,29 @@ std::vector<uint8_t> HeavyChunk(int32_t column, int32_t row) {
       .data;
 }
 
+// The engine's allocator and classes for the benchmarks that build scene objects.
+struct ChunkEngine {
+  ChunkEngine() {
+    NiMainInstallStartupHooks();
+    NiEngineStartup(nullptr);
+  }
+  ~ChunkEngine() { NiEngineShutdown(); }
+};
+
+// The map-load context of the chunk pass, with a texture cache that only records (made after the
+// engine has started, released before it stops).
+struct BenchContext {
+  BenchContext() { context->textures = &textures; }
+  ~BenchContext() { context = nullptr; }
+  GeMapLoadContext* Get() {
+    textures.calls.clear();
+    textures.bytes.clear();
+    return context;
+  }
+  RecordingTextureFactory textures;
+  GeMapLoadContextPtr context = new GeMapLoadContext;
+};
+
 std::string ChunkName(int i) { return "Data\\Bench\\chunk" + std::to_string(i) + ".bin"; }
 
 void PutChunks(int count) {
@@ -61,6 +90,8 @@ void PutChunks(int count) {
 int WindowCount(int radius) { return (2 * radius + 1) * (2 * radius + 1); }
 
 void BM_ChunkJump(benchmark::State& state) {
+  ChunkEngine engine;
+  BenchContext context;
   const int n = WindowCount(int(state.range(0)));
   PutChunks(n);
   for (auto _ : state) {
@@ -68,7 +99,7 @@ void BM_ChunkJump(benchmark::State& state) {
       GeMapChunk chunk(i % 33, int32_t(kSize), i / 33);
       bool old = false;
       std::unique_ptr<GeFile> file(GeFileSystem::OpenRead(ChunkName(i).c_str(), 0));
-      if (!ReadChunkRecord(file.get(), chunk, nullptr, nullptr, nullptr, old)) state.SkipWithError("chunk pass");
+      if (!ReadChunkRecord(file.get(), chunk, context.Get(), old)) state.SkipWithError("chunk pass");
       std::unique_ptr<GeChunkGrass> grass;
       std::unique_ptr<GeChunkModelSet> detail;
       file.reset(GeFileSystem::OpenRead(ChunkName(i).c_str(), 0));
@@ -98,6 +129,53 @@ void BM_BaselineReadChunkBytes(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_BaselineReadChunkBytes)->Arg(2)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// ---- one terrain record: 5 layers, a 64 × 64 blend map, a 512 × 256 two-tile map
+
+std::vector<uint8_t> FiveLayerTerrain() {
+  trrwrite::Trr trr;
+  trr.layers.clear();
+  for (int i = 0; i < 5; ++i) {
+    trr.layers.push_back("data\\bench\\layer" + std::to_string(i) + ".dds");
+    MemoryFileSource::Mounted()->Put(trr.layers.back(), std::vector<uint8_t>(4, 0));
+  }
+  trr.flags = 0x40;
+  trr.blendWidth = trr.blendHeight = 64;
+  trr.blendMode = 2;
+  trr.tileWidth = 512;
+  trr.tileHeight = 256;
+  return trr.Payload().data;
+}
+
+void BM_TerrainLoad(benchmark::State& state) {
+  ChunkEngine engine;
+  const std::vector<uint8_t> record = FiveLayerTerrain();
+  MemoryFileSource::Mounted()->Put("Data\\Bench\\trr.bin", record);
+  BenchContext context;
+  for (auto _ : state) {
+    std::unique_ptr<GeFile> file(GeFileSystem::OpenRead("Data\\Bench\\trr.bin", 0));
+    GeMapRecordReader in(*file, chunkfmt::kTerrain, uint32_t(record.size()));
+    GeChunkTerrain terrain(context.Get());
+    if (!terrain.Load(in, {160, 160, 0}, {160, 160, 100}, 5)) state.SkipWithError("terrain");
+    benchmark::DoNotOptimize(terrain.GetMesh());
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(record.size()));
+}
+BENCHMARK(BM_TerrainLoad)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the same record's bytes read whole.
+void BM_BaselineReadTerrainBytes(benchmark::State& state) {
+  const std::vector<uint8_t> record = FiveLayerTerrain();
+  MemoryFileSource::Mounted()->Put("Data\\Bench\\trr.bin", record);
+  std::vector<uint8_t> buffer(record.size());
+  for (auto _ : state) {
+    std::unique_ptr<GeFile> file(GeFileSystem::OpenRead("Data\\Bench\\trr.bin", 0));
+    file->Read(buffer.data(), uint32_t(buffer.size()));
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(record.size()));
+}
+BENCHMARK(BM_BaselineReadTerrainBytes)->Unit(benchmark::kMicrosecond);
 
 // ---- ground picks over a 2 × 2 map
 

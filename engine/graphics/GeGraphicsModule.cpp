@@ -27,7 +27,7 @@
 namespace {
 
 int32_t g_materialSortType = 1;
-bool g_screenDistortion = false;
+const GeScreenBumpSource* g_bumpSource = nullptr;
 
 constexpr const char* kConstantNames[GeGraphicsModuleImpl::CONSTANT_NAME_COUNT] = {
     "AmbientColor",  "DiffuseColor",  "Alpha",         "ModelMaterial",     "AlphaBlending",
@@ -38,9 +38,8 @@ constexpr const char* kConstantNames[GeGraphicsModuleImpl::CONSTANT_NAME_COUNT] 
 
 void SetMaterialSortType(int32_t type) { g_materialSortType = type; }
 int32_t GetMaterialSortType() { return g_materialSortType; }
-bool ScreenDistortionFlag() { return g_screenDistortion; }
-void SetScreenDistortionFlag(bool on) { g_screenDistortion = on; }
-void ClearScreenDistortionRegistry() { g_screenDistortion = false; }
+void SetScreenBumpSource(const GeScreenBumpSource* source) { g_bumpSource = source; }
+const GeScreenBumpSource* GetScreenBumpSource() { return g_bumpSource; }
 
 // ---- camera and targets -----------------------------------------------------------------------
 
@@ -117,7 +116,7 @@ GeGraphicsModuleImpl::~GeGraphicsModuleImpl() {
     NiDX9SystemInfo::Release();
   }
   m_pkAccumulator = nullptr;
-  ClearScreenDistortionRegistry();
+  if (g_bumpSource && g_bumpSource->reset) g_bumpSource->reset();
   for (auto& name : m_akNames) name.reset();
   if (m_bInstalledImageReader) {
     platform::d3dx9::SetImageDecoder(nullptr);
@@ -262,7 +261,8 @@ void GeGraphicsModuleImpl::ApplyPostProcessOptions() {
   m_pkPostProcess->SetEffectEnabled(GePostProcessGroup::HDR, options.postProcess);
   if (m_pkPostProcess->FindEffect(GePostProcessGroup::SCREEN_BUMP)) {
     m_pkPostProcess->SetEffectEnabled(GePostProcessGroup::SCREEN_BUMP,
-                                      options.topEffectQuality && ScreenDistortionFlag());
+                                      options.topEffectQuality && g_bumpSource && g_bumpSource->active &&
+                                          g_bumpSource->active());
   }
 }
 

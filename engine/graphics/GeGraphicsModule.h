@@ -232,11 +232,16 @@ GeGraphicsModule* GetGeGraphicsModule();
 void SetMaterialSortType(int32_t type);
 int32_t GetMaterialSortType();
 
-// The scene's screen-distortion registry, as far as the graphics module reads it: the flag raised
-// when distorting effect models were registered, and the clearing at shutdown.
-bool ScreenDistortionFlag();
-void SetScreenDistortionFlag(bool on);
-void ClearScreenDistortionRegistry();
+// The screen-bump picture's source, installed by the scene layer (its bump helper): whether there
+// is anything to draw, the drawing into the effect's target and the release at shutdown. Null
+// (the default) draws nothing.
+struct GeScreenBumpSource {
+  bool (*active)();
+  void (*render)(NiRenderTargetGroup* group);
+  void (*reset)();
+};
+void SetScreenBumpSource(const GeScreenBumpSource* source);
+const GeScreenBumpSource* GetScreenBumpSource();
 
 // The first adapter's identifier: description (at most 127 bytes, cut at a character boundary,
 // terminated), driver version, ids, device GUID and WHQL level.

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr uint32_t kTextSize = 128;
-constexpr uint32_t kHeightCount = 289;
 
 // u32 key (when asked), u32 w, u32 h, w × h / 2 bytes.
 bool SkipTexture(GeMapRecordReader& in, bool withKey) {
@@ -21,29 +20,6 @@ bool CountFits(GeMapRecordReader& in, uint32_t count, uint64_t smallest) {
 }
 
 }  // namespace
-
-bool GeChunkTerrain::Read(GeMapRecordReader& in) {
-  uint32_t third = 0, vertices = 0;
-  if (!in.ReadU32(m_column) || !in.ReadU32(m_row) || !in.ReadU32(third) || !in.ReadU32(vertices)) return false;
-  if (vertices == 0) return in.Fail("no vertices");
-  if (!in.ReadF32s(m_heights, kHeightCount)) return false;
-  if (!in.Skip(uint64_t(vertices) * 4 * 2)) return false;
-  uint32_t holes = 0;
-  if (!in.ReadU32(holes)) return false;
-  if (holes != 1) {
-    uint32_t n = 0;
-    if (!in.ReadU32(n) || !in.Skip(n)) return false;
-  }
-  uint32_t layers = 0;
-  if (!in.ReadU32(layers) || !CountFits(in, layers, kTextSize)) return false;
-  m_layers.resize(layers);
-  for (std::string& name : m_layers)
-    if (!in.ReadText(name, kTextSize)) return false;
-  uint32_t blendW = 0, blendH = 0, mode = 0;
-  if (!in.Skip(1 + 8) || !in.ReadU32(blendW) || !in.ReadU32(blendH)) return false;
-  if (!in.Skip(uint64_t(blendW) * blendH * 4) || !in.ReadU32(mode)) return false;
-  return SkipTexture(in, false);
-}
 
 bool GeChunkWater::Read(GeMapRecordReader& in) {
   uint32_t patches = 0;

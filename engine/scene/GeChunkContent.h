@@ -1,6 +1,7 @@
-// What a terrain chunk holds besides its box: terrain, water, grass and model sets. Each reads its
-// record's payload within the record's length; drawing and animation are not made yet, so the
-// calls the chunk grid makes (render, update, tick, far flags, fades) only keep their state.
+// What a terrain chunk holds besides its box and its ground (GeChunkTerrain): water, grass and
+// model sets. Each reads its record's payload within the record's length; drawing and animation
+// are not made yet, so the calls the chunk grid makes (render, update, tick, far flags, fades)
+// only keep their state.
 #pragma once
 #include <cfloat>
 #include <cstdint>
@@ -9,23 +10,8 @@
 
 #include "base/GeTypes.h"
 
+class GeChunkTerrain;
 class GeMapRecordReader;
-
-// "TRR4": heights, layer weights, holes, layers, blend map and texture.
-class GeChunkTerrain {
-public:
-  bool Read(GeMapRecordReader& in);
-  void Render() { ++m_renders; }
-  void Update(float, bool) {}
-  void DrawProjectedDecal(uint32_t, uint32_t) {}
-  void SetFar(bool far) { m_far = far; }
-
-  uint32_t m_column = 0, m_row = 0;
-  float m_heights[289] = {};
-  std::vector<std::string> m_layers;
-  bool m_far = false;
-  uint32_t m_renders = 0;
-};
 
 // "WTER": the water patches.
 class GeChunkWater {

@@ -84,11 +84,9 @@ void GeMapLoadContext::ShowOldNotice() {
 
 // ---- record passes
 
-bool ReadChunkRecord(GeFile* file, GeMapChunk& chunk, WaterParam* water, GeMapHeightData* heights,
-                     GeMapStaticLight* lights, bool& oldSeen) {
-  (void)water;
-  (void)lights;
+bool ReadChunkRecord(GeFile* file, GeMapChunk& chunk, GeMapLoadContext* context, bool& oldSeen) {
   if (!file) return false;
+  GeMapHeightData* heights = context ? context->heightData.Get() : nullptr;
   bool boxMissing = true;
   const bool walked = WalkRecords(*file, [&](uint32_t tag, GeMapRecordReader& in) {
     switch (tag) {
@@ -100,8 +98,8 @@ bool ReadChunkRecord(GeFile* file, GeMapChunk& chunk, WaterParam* water, GeMapHe
         return true;
       }
       case chunkfmt::kTerrain:
-        chunk.m_terrain = std::make_unique<GeChunkTerrain>();
-        return chunk.m_terrain->Read(in);
+        chunk.m_terrain = std::make_unique<GeChunkTerrain>(context);
+        return chunk.m_terrain->Load(in, chunk.m_boxCentre, chunk.m_boxExtents, 5);
       case chunkfmt::kWater:
         chunk.m_water = std::make_unique<GeChunkWater>();
         return chunk.m_water->Read(in);
@@ -568,7 +566,6 @@ void GeMapChunkGrid::SubmitDetailModelsFixed(int32_t radius) {
 void GeMapChunkGrid::DrawProjectedDecal(uint32_t a, uint32_t b) {
   ForLoaded(ViewRadii().normalCount, [&](GeMapChunk& chunk) {
     if (!chunk.m_visible) return;
-    if (chunk.m_terrain) chunk.m_terrain->DrawProjectedDecal(a, b);
     if (chunk.m_mainModels) chunk.m_mainModels->DrawProjectedDecals(a, b);
   });
 }

@@ -10,6 +10,7 @@
 #include "base/GeTypes.h"
 #include "engine/loader/GeProcedure.h"
 #include "engine/scene/GeChunkContent.h"
+#include "engine/scene/GeChunkTerrain.h"
 #include "engine/scene/GeChunkGroundPick.h"
 #include "engine/scene/GeMapHeightData.h"
 #include "engine/scene/GeMapStaticLight.h"
@@ -17,6 +18,7 @@
 #include "scenegraph/core/object/NiRefObject.h"
 
 class GeActor;
+class GeFactory;
 class GeFile;
 class GeSceneCameraImpl;
 class GeSceneMapImpl;
@@ -44,6 +46,12 @@ constexpr uint32_t kOldModelTags[] = {Tag('A', 'C', 'T', 'R'), Tag('A', 'C', 'T'
 // "老版本地图数据不兼容，请用最新编辑器重导地图"
 extern const char kOldMapNotice[];
 
+// A chunk's base-map record ("CKMP"): the block it uses and how it is composed.
+struct GeBaseMapRecord {
+  uint32_t blockIndex = 0;
+  float compose[4] = {0, 0, 0, 0};
+};
+
 // What the loader thread needs of the map being loaded, taken on the main thread.
 class GeMapLoadContext : public NiRefObject {
 public:
@@ -55,6 +63,19 @@ public:
   GeMapHeightDataPtr heightData;
   GeMapStaticLightPtr lights;
   WaterParamPtr water;
+  // The map's name, the "Scene" folder and the scene texture cache (owned by the scene module,
+  // which stops the loader before it goes).
+  std::string name;
+  std::string sceneFolder;
+  GeFactory* textures = nullptr;
+  // The base-map blocks (width, height, 8-bit block-compressed bytes) and the chunks' records.
+  std::vector<std::pair<uint32_t, uint32_t>> baseMapSizes;
+  std::vector<std::vector<uint8_t>> baseMapBlocks;
+  std::vector<GeBaseMapRecord> baseMapRecords;
+  int32_t baseMapPerRow = 0;
+  // The terrain's options at the map load (a chunk compares them again at each draw).
+  bool shadowReceive = false;
+  bool terrainGs = false;
   // Main thread: the old-map notice was shown for this map.
   bool oldNoticeShown = false;
 
@@ -106,8 +127,8 @@ public:
 };
 
 // The chunk pass and the model pass over one chunk record; oldSeen is set by an old-version record.
-bool ReadChunkRecord(GeFile* file, GeMapChunk& chunk, WaterParam* water, GeMapHeightData* heights,
-                     GeMapStaticLight* lights, bool& oldSeen);
+// The context (may be null: no terrain can then be read) carries the map's tables.
+bool ReadChunkRecord(GeFile* file, GeMapChunk& chunk, GeMapLoadContext* context, bool& oldSeen);
 bool ReadChunkModelRecord(GeFile* file, std::unique_ptr<GeChunkGrass>& grass,
                           std::unique_ptr<GeChunkModelSet>& detail, bool& oldSeen);
 
@@ -123,9 +144,7 @@ public:
   void Submit() override;
 
   bool ReadChunkFile(GeFile* file, GeMapChunk& chunk) {
-    return ReadChunkRecord(file, chunk, m_context ? m_context->water : nullptr,
-                           m_context ? m_context->heightData : nullptr, m_context ? m_context->lights : nullptr,
-                           m_oldSeen);
+    return ReadChunkRecord(file, chunk, m_context, m_oldSeen);
   }
 
 private:

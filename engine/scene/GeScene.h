@@ -34,12 +34,6 @@ struct MapPickResult {
   GePoint3 point;
 };
 
-// A chunk's base-map record ("CKMP"): the block it uses and how it is composed.
-struct GeBaseMapRecord {
-  uint32_t blockIndex = 0;
-  float compose[4] = {0, 0, 0, 0};
-};
-
 struct HighlightEntry {
   float colour[4] = {0, 0, 0, 0};
   uint8_t savedVisibility = 0;
@@ -170,9 +164,16 @@ public:
   const std::vector<float>& GetWaterHeights() const { return m_waterHeights; }
   int32_t GetAreaColumns() const { return m_areaColumns; }
   int32_t GetAreaRows() const { return m_areaRows; }
-  const std::vector<std::pair<uint32_t, uint32_t>>& GetBaseMapSizes() const { return m_baseMapSizes; }
-  const std::vector<std::vector<uint8_t>>& GetBaseMapBlocks() const { return m_baseMapBlocks; }
-  const std::vector<GeBaseMapRecord>& GetBaseMapRecords() const { return m_baseMapRecords; }
+  // Held by the load context once the map is loaded.
+  const std::vector<std::pair<uint32_t, uint32_t>>& GetBaseMapSizes() const {
+    return m_loadContext ? m_loadContext->baseMapSizes : m_baseMapSizes;
+  }
+  const std::vector<std::vector<uint8_t>>& GetBaseMapBlocks() const {
+    return m_loadContext ? m_loadContext->baseMapBlocks : m_baseMapBlocks;
+  }
+  const std::vector<GeBaseMapRecord>& GetBaseMapRecords() const {
+    return m_loadContext ? m_loadContext->baseMapRecords : m_baseMapRecords;
+  }
   int32_t GetBaseMapRecordsPerRow() const { return m_baseMapRecordsPerRow; }
 
   // Drops every reference to an actor being destroyed.

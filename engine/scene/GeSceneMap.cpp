@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/config/PathManager.h"
+#include "engine/graphics/GeDisplaySettings.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/graphics/GeAccumulator.h"
@@ -270,6 +271,17 @@ bool GeSceneMapImpl::Load(const char* name) {
   context->heightData = m_heightData;
   context->lights = m_staticLights;
   context->water = m_waterParam;
+  context->name = name;
+  const char* sceneFolder = PathManager::Instance()->GetFolder("Scene");
+  context->sceneFolder = sceneFolder ? sceneFolder : "";
+  if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) context->textures = scene->GetSceneAssetFactory();
+  // The base maps move to the context, which the map reads them from from now on.
+  context->baseMapSizes = std::move(m_baseMapSizes);
+  context->baseMapBlocks = std::move(m_baseMapBlocks);
+  context->baseMapRecords = std::move(m_baseMapRecords);
+  context->baseMapPerRow = m_baseMapRecordsPerRow;
+  context->shadowReceive = GetDisplaySettings().scene.shadowLevel != 0;
+  context->terrainGs = GetDisplaySettings().scene.terrainSpecular;
   m_loadContext = context;
   m_chunks = std::make_unique<GeMapChunkGrid>(this);
   m_actors = std::make_unique<GeSceneActorList>(this);

@@ -13,6 +13,7 @@
 #include "engine/loader/GeFactoryModule.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/modules/PendingModules.h"
+#include "engine/scene/GeBumpEffectHelper.h"
 #include "engine/scene/GeScene.h"
 #include "engine/util/GeFormat.h"
 #include "engine/util/GeSaturate.h"
@@ -89,7 +90,17 @@ GeSceneUpdatable::~GeSceneUpdatable() {
   }
 }
 
+namespace {
+
+// The graphics module's screen-bump effect reads and draws the bump helper's picture.
+const GeScreenBumpSource kBumpSource{[] { return GeBumpEffectHelper::bumpActive; },
+                                     [](NiRenderTargetGroup* group) { GeBumpEffectHelper::Render(group); },
+                                     [] { GeBumpEffectHelper::Reset(); }};
+
+}  // namespace
+
 GeSceneModuleImpl::GeSceneModuleImpl() {
+  SetScreenBumpSource(&kBumpSource);
   GeOptionModuleImpl::Instance();
   if (GeFactoryModule* factories = GetGeFactoryModule())
     m_factory = factories->CreateAssetFactory(FolderOf("SceneTexture").c_str());

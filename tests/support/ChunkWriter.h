@@ -7,6 +7,7 @@
 
 #include "engine/scene/GeMapChunk.h"
 #include "tests/support/GmcfWriter.h"
+#include "tests/support/TrrWriter.h"
 
 namespace chunkwrite {
 
@@ -16,23 +17,18 @@ inline Bytes BoxPayload(GePoint3 centre, GePoint3 half) {
   return Bytes().F32(centre.x).F32(centre.y).F32(centre.z).F32(half.x).F32(half.y).F32(half.z);
 }
 
-// Format 5 terrain with one layer, a 2 × 2 blend map and a 4 × 4 texture.
+// Format 5 terrain with two "defalut.dds" layers, a 2 × 2 blend map and a 4 × 4 texture.
 inline Bytes TerrainPayload(uint32_t column, uint32_t row, uint32_t vertices = 289, bool holes = false) {
-  Bytes b;
-  b.U32(column).U32(row).U32(0).U32(vertices);
-  for (int i = 0; i < 289; ++i) b.F32(float(i));
-  b.Fill(size_t(vertices) * 8);
+  trrwrite::Trr trr;
+  trr.column = column;
+  trr.row = row;
+  trr.vertices = vertices;
+  trr.blendMode = 1;
   if (holes) {
-    b.U32(0).U32(3).Fill(3, 7);
-  } else {
-    b.U32(1);
+    trr.holeMarker = 0;
+    trr.holes = {7, 7, 7};
   }
-  b.U32(1).Text("layer0.dds", 128);
-  b.Fill(1).U32(0).U32(0);
-  b.U32(2).U32(2).Fill(16);
-  b.U32(1);
-  b.U32(4).U32(4).Fill(8);
-  return b;
+  return trr.Payload();
 }
 
 // p patches of a triangle each.

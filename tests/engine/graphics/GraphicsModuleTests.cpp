@@ -262,9 +262,16 @@ TEST_F(GraphicsModuleTest, ChangedDeviceOptionsRecreateAfterTheNextPresentAtTheL
   pt::D3D9FailAlways(platform::test::D3D9Fail::Reset, false);
 }
 
+// A bump source whose flag the test sets; its reset is counted.
+bool g_bumpFlag = false;
+int g_bumpResets = 0;
+const GeScreenBumpSource kTestBumpSource{[] { return g_bumpFlag; }, nullptr, [] { ++g_bumpResets; }};
+
 TEST_F(GraphicsModuleTest, PostProcessOptionsFollowHdrTopQualityAndDistortion) {
   ASSERT_TRUE(Init());
   GeGraphicsModuleImpl* g = Module();
+  const GeScreenBumpSource* previous = GetScreenBumpSource();
+  SetScreenBumpSource(&kTestBumpSource);
   struct Case {
     bool hdr, top, distortion;
     bool hdrOn, bumpOn;
@@ -273,14 +280,17 @@ TEST_F(GraphicsModuleTest, PostProcessOptionsFollowHdrTopQualityAndDistortion) {
                         Case{false, true, true, false, true}, Case{true, false, true, true, false}}) {
     GetDisplaySettings().renderer.postProcess = c.hdr;
     GetDisplaySettings().renderer.topEffectQuality = c.top;
-    SetScreenDistortionFlag(c.distortion);
+    g_bumpFlag = c.distortion;
     ASSERT_TRUE(g->BeginMainFrame(false));
     EXPECT_EQ(g->GetPostProcessGroup()->IsEffectEnabled(0), c.hdrOn);
     EXPECT_EQ(g->GetPostProcessGroup()->IsEffectEnabled(2), c.bumpOn);
     g->PresentFrame();
   }
-  ClearScreenDistortionRegistry();
-  EXPECT_FALSE(ScreenDistortionFlag());
+  g_bumpResets = 0;
+  GeGraphicsModuleImpl::DestroyInstance();
+  EXPECT_EQ(g_bumpResets, 1) << "the graphics shutdown resets the bump picture";
+  SetScreenBumpSource(previous);
+  g_bumpFlag = false;
 }
 
 TEST_F(GraphicsModuleTest, FrameFenceWaitIsBoundedAndStopsAtDeviceLoss) {

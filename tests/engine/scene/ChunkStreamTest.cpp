@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,12 +15,16 @@
 #include "engine/modules/GeOptionModule.h"
 #include "engine/scene/GeMapChunk.h"
 #include "engine/scene/GeSceneCamera.h"
+#include "engine/scene/GeTerrainTextureProcedure.h"
+#include "scenegraph/core/render/NiShaderFactory.h"
+#include "tests/support/TestMaterial.h"
 #include "engine/scene/MapDescriptionReader.h"
 #include "engine/util/GeMapChunkHooks.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/engine/graphics/GraphicsTestFixture.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/support/ChunkWriter.h"
+#include "tests/support/RecordingTextureFactory.h"
 
 namespace {
 
@@ -58,8 +63,11 @@ Passes RunPasses(const std::vector<uint8_t>& blob, const GeMapHeightData* height
   Passes p;
   p.chunk = std::make_unique<GeMapChunk>(0, int32_t(kSize), 0);
   std::unique_ptr<GeFile> file(GeFileSystem::OpenRead("Data\\chunk.bin", 0));
-  p.chunkOk = ReadChunkRecord(file.get(), *p.chunk, nullptr, const_cast<GeMapHeightData*>(heights), nullptr,
-                              p.oldInChunk);
+  RecordingTextureFactory textures;
+  GeMapLoadContextPtr context = new GeMapLoadContext;
+  context->heightData = const_cast<GeMapHeightData*>(heights);
+  context->textures = &textures;
+  p.chunkOk = ReadChunkRecord(file.get(), *p.chunk, context, p.oldInChunk);
   file.reset(GeFileSystem::OpenRead("Data\\chunk.bin", 0));
   p.modelOk = ReadChunkModelRecord(file.get(), p.grass, p.detail, p.oldInModels);
   return p;
@@ -131,8 +139,9 @@ TEST_F(ChunkRecordTest, WhatEachPassBuilds) {
   EXPECT_EQ(p.chunk->m_boxExtents.z, 3.0f);
   ASSERT_TRUE(p.chunk->m_pickNode);
   ASSERT_TRUE(p.chunk->m_terrain);
-  EXPECT_EQ(p.chunk->m_terrain->m_column, 3u);
-  EXPECT_EQ(p.chunk->m_terrain->m_heights[288], 288.0f);
+  EXPECT_EQ(p.chunk->m_terrain->GetColumn(), 3u);
+  ASSERT_TRUE(p.chunk->m_terrain->GetMesh());
+  EXPECT_EQ(p.chunk->m_terrain->GetMesh()->GetModelData()->GetVertices()[288].z, 288.0f);
   ASSERT_TRUE(p.chunk->m_water) << "no water patches still leaves a water object";
   EXPECT_EQ(p.chunk->m_water->m_patches, 0u);
   ASSERT_TRUE(p.chunk->m_mainModels);
@@ -422,7 +431,7 @@ TEST_F(ChunkStreamTest, ModelsAtExactlyTheLodDistanceAreFar) {
   Target({5.5f * kSize, 5.5f * kSize, 0.0f});
   grid->Update(0.0f);
   EXPECT_TRUE(grid->GetChunk(5, 7)->m_mainModels->m_far);
-  EXPECT_TRUE(grid->GetChunk(5, 7)->m_terrain->m_far);
+  EXPECT_EQ(grid->GetChunk(5, 7)->m_terrain->GetFarMarker(), 1u);
   EXPECT_FALSE(grid->GetChunk(5, 6)->m_mainModels->m_far);
 }
 
@@ -536,6 +545,130 @@ TEST_F(ChunkStreamTest, ChunksOutsideTheHeightGridHaveNoGroundPick) {
   grid->Update(0.0f);
   ASSERT_EQ(CountState(grid, GeMapChunkGrid::kLoaded), 4);
   EXPECT_FALSE(grid->GetChunk(1, 1)->m_groundPick);
+}
+
+}  // namespace
+
+// ---- terrain of streamed chunks
+
+namespace {
+
+class TerrainStreamShaders : public NiShaderFactory {
+public:
+  NiShader* RetrieveShader(const char* name, uint32_t, bool) override {
+    auto it = shaders.find(name ? name : "");
+    return it == shaders.end() ? nullptr : it->second.Get();
+  }
+  void Add(const std::string& name) { shaders[name] = new niftest::TestShader(name.c_str()); }
+  static void Install(NiShaderFactory* factory) { SetInstance(factory); }
+  std::map<std::string, NiPointer<NiShader>> shaders;
+};
+
+class TerrainStreamTest : public ChunkStreamTest {
+protected:
+  void SetUp() override {
+    ChunkStreamTest::SetUp();
+    m_previous = NiShaderFactory::GetInstance();
+    m_shaders = new TerrainStreamShaders;
+    m_shaders->Add("MSTerrianSaSm");
+    TerrainStreamShaders::Install(m_shaders);
+  }
+  void TearDown() override {
+    TerrainStreamShaders::Install(m_previous);
+    m_shaders = nullptr;
+    ChunkStreamTest::TearDown();
+  }
+  // Every chunk's terrain names cell (0, 0) of the 10000/3 culling grid and the layers given.
+  GeMapChunkGrid* LoadTerrainGrid(int32_t n, std::vector<std::string> layers) {
+    return LoadGrid(n, [&](int32_t c, int32_t r) {
+      trrwrite::Trr trr;
+      trr.layers = layers;
+      trr.blendMode = 1;
+      return ChunkWriter()
+          .Box({(float(c) + 0.5f) * kSize, (float(r) + 0.5f) * kSize, 0.0f}, {kSize / 2, kSize / 2, 100.0f})
+          .Record(chunkfmt::kTerrain, trr.Payload())
+          .Build();
+    });
+  }
+  NiShaderFactory* m_previous = nullptr;
+  NiPointer<TerrainStreamShaders> m_shaders;
+};
+
+TEST_F(TerrainStreamTest, StreamedChunksSubmitTheirMeshesWithTheNamedShader) {
+  ASSERT_TRUE(Init());
+  GeMapChunkGrid* grid = LoadTerrainGrid(20, {"defalut.dds", "defalut.dds"});
+  ASSERT_NE(grid, nullptr);
+  const float s = 10000.0f / 3.0f;
+  Target({0.5f * s, 0.5f * s, 0.0f});
+  grid->Update(0.0f);
+  GeMapChunk* chunk = grid->GetChunk(5, 5);
+  ASSERT_TRUE(chunk && chunk->m_terrain);
+  GeChunkTerrain* terrain = chunk->m_terrain.get();
+  EXPECT_EQ(terrain->GetShaderName(), "MSTerrianSaSm") << "blend mode 1, shadow maps on by default";
+  ASSERT_NE(terrain->GetMesh()->GetActiveMaterial(), nullptr);
+  scene->GetSceneCamera()->Update(0.0f);
+  GeGraphicsModuleImpl* graphics = Module();
+  graphics->SetCamera(scene->GetSceneCamera());
+  NiVisibleArray* visible = graphics->BeginVisibleSet(false);
+  ASSERT_TRUE(visible);
+  EXPECT_TRUE(terrain->Render());
+  ASSERT_EQ(visible->GetEffectiveSize(), 1u);
+  EXPECT_EQ(visible->GetAt(0), static_cast<NiGeometry*>(terrain->GetMesh()));
+  // The far level recomposes: no "MSTerrianLod1", so the material stays.
+  chunk->SetFar(GeMapChunk::kTerrain, true);
+  terrain->Render();
+  EXPECT_EQ(terrain->GetShaderName(), "MSTerrianSaSm");
+  graphics->SetCamera(nullptr);
+}
+
+TEST_F(TerrainStreamTest, TheUpgradeReachesOnlyALoadedChunkOfItsOwnMap) {
+  GeMapChunkGrid* grid = LoadTerrainGrid(20, {"defalut.dds", "data\\t\\late.dds"});
+  ASSERT_NE(grid, nullptr);
+  Target({5.5f * kSize, 5.5f * kSize, 0.0f});
+  grid->Update(0.0f);
+  GeChunkTerrain* terrain = grid->GetChunk(5, 5)->m_terrain.get();
+  ASSERT_TRUE(terrain);
+  EXPECT_FALSE(terrain->AllTexturesPresent());
+  GeMapLoadContext* context = scene->GetSceneMap()->GetLoadContext();
+
+  // Empty specular names: the layers are still reloaded.
+  GeTerrainTextureProcedure upgrade(GetMapGeneration(), 5, 5, terrain->GetMissingLayers(), {}, context);
+  EXPECT_TRUE(upgrade.IsValid());
+  upgrade.Run();
+  EXPECT_EQ(upgrade.GetRunResult(), 0);
+  EXPECT_EQ(upgrade.GetSpecularKey(), "");
+  ASSERT_EQ(upgrade.GetTextures().count(1), 1u);
+  const uint32_t before = terrain->GetCompositions();
+  upgrade.Finish();
+  EXPECT_TRUE(upgrade.Delivered());
+  EXPECT_EQ(terrain->GetCompositions(), before + 1);
+
+  // A cell that is only requested: nothing.
+  GeTerrainTextureProcedure requested(GetMapGeneration(), 15, 15, terrain->GetMissingLayers(), {}, context);
+  grid->SetCentre(15, 15);
+  grid->RequestChunks(1);
+  ASSERT_EQ(grid->GetState(15, 15), GeMapChunkGrid::kRequested);
+  EXPECT_FALSE(requested.IsValid());
+  requested.Run();
+  requested.Finish();
+  EXPECT_FALSE(requested.Delivered());
+
+  // Made for map A, finished after map B: nothing, though B has a loaded chunk at the cell.
+  GeTerrainTextureProcedure stale(GetMapGeneration(), 5, 5, terrain->GetMissingLayers(), {}, context);
+  stale.Run();
+  GeMapChunkGrid* second = LoadTerrainGrid(20, {"defalut.dds", "data\\t\\late.dds"});
+  ASSERT_NE(second, nullptr);
+  second->SetCentre(5, 5);
+  second->RequestChunks(0);
+  ASSERT_EQ(second->GetState(5, 5), GeMapChunkGrid::kLoaded);
+  const uint32_t secondBefore = second->GetChunk(5, 5)->m_terrain->GetCompositions();
+  EXPECT_FALSE(stale.IsValid());
+  stale.Finish();
+  EXPECT_FALSE(stale.Delivered());
+  EXPECT_EQ(second->GetChunk(5, 5)->m_terrain->GetCompositions(), secondBefore);
+  GeTerrainTextureProcedure late(GetMapGeneration() - 1, 5, 5, {}, {}, context);
+  late.Run();
+  EXPECT_EQ(late.GetRunResult(), -1);
 }
 
 }  // namespace
