@@ -69,8 +69,12 @@ float GeCameraPath::LastKeyTime() const { return x.knots.empty() ? 0.0f : x.knot
 void GeCameraPath::AddKeyedPoint(const GePoint3& point, float delay, float speedValue) {
   if (delay <= kOpShortest) delay = 0.0f;
   const float last = LastKeyTime();
-  if (delay > kOpTiny || delay < -kOpTiny) AddPathKey(point, last + delay, speedValue);
-  else SetLastPathKey(point, last, speedValue);
+  if (delay > kOpTiny || delay < -kOpTiny) {
+    const float time = last + delay;
+    if (OpFinite(time)) AddPathKey(point, time, speedValue);  // a time beyond the float range is refused
+  } else {
+    SetLastPathKey(point, last, speedValue);
+  }
 }
 
 void GeCameraPath::Reset(const GePoint3& point, float time) {
@@ -89,12 +93,9 @@ void GeCameraPath::BuildSplines() {
     const double t0 = x.knots.front().x, t1 = x.knots.back().x;
     // Steps of 0.033 s, the last one may pass the end; a long span takes wider steps.
     double step = kLengthStep;
-    int64_t count = static_cast<int64_t>(std::ceil((t1 - t0) / step));
-    if (count < 1) count = 1;
-    if (count > kMaxLengthSamples) {
-      count = kMaxLengthSamples;
-      step = (t1 - t0) / count;
-    }
+    const double steps = std::ceil((t1 - t0) / step);
+    int64_t count = steps < 1.0 ? 1 : static_cast<int64_t>(std::min(steps, double(kMaxLengthSamples)));
+    if (steps > kMaxLengthSamples) step = (t1 - t0) / double(count);
     GePoint3 previous = EvaluatePath(static_cast<float>(t0));
     for (int64_t i = 1; i <= count; ++i) {
       const GePoint3 at = EvaluatePath(static_cast<float>(t0 + step * static_cast<double>(i)));

@@ -79,6 +79,7 @@ TEST(CameraPathTest, KeyedPointsFollowTheDelayRule) {
       {"delays add up", {0.0f, 2.0f, 0.5f}, {0.0f, 2.0f, 2.5f}, {0.0f, 1.0f, 2.0f}},
       {"a key without delay replaces the last", {0.0f, 2.0f, 0.0f}, {0.0f, 2.0f}, {0.0f, 2.0f}},
       {"a delay on an empty path", {1.5f}, {1.5f}, {0.0f}},
+      {"a time beyond the float range is refused", {0.0f, 3e38f, 3e38f}, {0.0f, 3e38f}, {0.0f, 1.0f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,6 +132,7 @@ TEST(CameraPathTest, LengthIsMeasuredAlongThePath) {
       {"straight 1000 units, five keys", 10.0f, 5, 1000.0f, 0.5f},
       {"one key measures at least 1", 0.0f, 1, 1.0f, 0.0f},
       {"a span of 10^9 s is sampled with wider steps", 1e9f, 2, 1000.0f, 0.5f},
+      {"the widest span of floats", 3e38f, 2, 1000.0f, 0.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
