@@ -141,37 +141,6 @@ void AxInitSceneCameraConfig(const SCENE_CAMERA_CONFIG& config) {
   SCENE_CAMERA_CONFIG::Default = Sanitized(config, SCENE_CAMERA_CONFIG::Default);
 }
 
-// ---- camera operator -------------------------------------------------------------------------
-
-CammeraOperator::CammeraOperator(GeSceneCameraImpl* camera, GeCameraPathStore* store)
-    : m_camera(camera), m_store(store) {
-  if (m_store) {
-    m_store->positionParameter = m_store->clock;
-    m_store->lookAtParameter = m_store->clock;
-    m_store->positionPlaying = 0;
-    m_store->lookAtPlaying = 0;
-  }
-  if (m_camera) {
-    m_position = m_camera->GetFinalPosition();
-    m_lookAt = m_camera->GetFinalLookAt();
-  }
-}
-
-void CammeraOperator::Update(float) {
-  GeActor* target = m_camera ? m_camera->GetTarget() : nullptr;
-  if (!target) {
-    m_lookAt = GePoint3{};
-  } else {
-    m_lookAt = target->GetPosition();
-    m_lookAt.z += m_camera->GetHeightOffset() + m_camera->GetExtraHeight();
-  }
-  if (m_camera) {
-    m_camera->OrbitPoint(m_position, m_pitch, m_yaw, m_distance, m_lookAt.x, m_lookAt.y, m_lookAt.z);
-  } else {
-    m_position = m_lookAt;
-  }
-}
-
 // ---- scene camera ----------------------------------------------------------------------------
 
 GeSceneCameraImpl::GeSceneCameraImpl()
@@ -643,8 +612,19 @@ void GeSceneCameraImpl::SetYawState(bool start, bool direction) {
 
 void GeSceneCameraImpl::SetOperatorKind(int32_t kind) {
   if (m_operator && m_operator->GetKind() == kind) return;
-  // Only the orbit operator exists yet: every kind keeps it (and its target mode).
-  if (!m_operator) m_operator = std::make_unique<CammeraOperator>(this, &m_pathStore);
+  // A kind without an operator keeps the current one: the camera always needs one.
+  if (kind < 1 || kind > 5) return;
+  const int32_t targetMode = m_operator ? m_operator->GetTargetMode() : 0;
+  m_operator.reset();
+  m_operator = GeMakeCameraOperator(kind, this, &m_pathStore);
+  m_operator->SetTargetMode(targetMode);
+}
+
+GeActor* GeSceneCameraImpl::FindSceneActor(uint32_t id) const {
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  GeSceneMapImpl* map = scene ? scene->GetSceneMap() : nullptr;
+  GeSceneActorList* actors = map ? map->GetActorList() : nullptr;
+  return actors ? GeSceneActorList::FindById(actors->GetAll(), id) : nullptr;
 }
 
 // ---- actor camera ----------------------------------------------------------------------------

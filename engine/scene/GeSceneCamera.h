@@ -141,7 +141,8 @@ public:
   bool SetZoomState(bool start, bool zoomIn);
   // Key turning: direction true raises the yaw.
   void SetYawState(bool start, bool direction);
-  // Kinds 1 to 5; every kind is the orbit operator until the path operators exist.
+  // Replaces the operator by one of kind 1 to 5 on the same paths, carrying the target mode
+  // over; the current kind, or one outside 1 to 5, keeps the operator.
   void SetOperatorKind(int32_t kind);
   CammeraOperator* GetOperator() const { return m_operator.get(); }
   GeCameraPathStore& GetPathStore() { return m_pathStore; }
@@ -153,6 +154,10 @@ public:
   float GetPitch() const { return m_pitch; }
   float GetExtraHeight() const { return m_extraHeight; }
   void SetExtraHeight(float height);
+  float GetPitchOffset() const { return m_pitchOffset; }
+  float GetYawOffset() const { return m_yawOffset; }
+  // The actor of the scene map with the id, null without one.
+  virtual GeActor* FindSceneActor(uint32_t id) const;
   float GetFinalPitch() const { return m_finalPitch; }
   float GetFinalYaw() const { return m_finalYaw; }
   float GetFinalDistance() const { return m_finalDistance; }

@@ -118,6 +118,9 @@ private:
 class GroundCamera : public GeSceneCameraImpl {
 public:
   GeScene* ground = nullptr;
+  std::vector<GeActor*> actors;  // the map's actors the operators look for by id
+
+  GeActor* FindSceneActor(uint32_t id) const override { return GeSceneActorList::FindById(actors, id); }
 
 protected:
   GeScene* GetCollisionScene() const override { return ground; }
