@@ -241,9 +241,15 @@ GeCountedPtr<GeImage> GeAtlasesImageset::GetImage(const char* name) {
     if (LoadIntoSlot(name, path.c_str(), grey, index) != 0) return {};
     return GeCountedPtr<GeImage>(m_kSlots[size_t(index)].image.Get());
   }
-  GeCountedPtr<GeFileSyncObj> request(new GeFileSyncObj(this));
-  request->AddFile(path);
-  m_kRequests.push_back(request);
+  // One request a file: the grey and the colour cell share its arrival.
+  const std::string key = NormalizeFileNameBackslash(path);
+  bool requested = false;
+  for (const GeCountedPtr<GeFileSyncObj>& r : m_kRequests) requested = requested || r->GetEntries().count(key);
+  if (!requested) {
+    GeCountedPtr<GeFileSyncObj> request(new GeFileSyncObj(this));
+    request->AddFile(path);
+    m_kRequests.push_back(request);
+  }
   AtlasSlot* slot = FindFreeSlot();
   if (!slot) return {};
   const int32_t index = FillWithPlaceholder(*slot, name, grey);
