@@ -1,6 +1,7 @@
 #include "engine/screen/GeAtlasesImageset.h"
 
 #include <cstring>
+#include <utility>
 
 #include "base/GeFileName.h"
 #include "base/GeGbk.h"
@@ -83,6 +84,23 @@ void GeAtlasesImageset::Clear() {
   ReleaseTexture();
 }
 
+void GeAtlasesImageset::WriteCell(const AtlasSlot& slot) {
+  if (slot.pixels.size() < CellBytes()) return;
+  // 32-bit RGBA cells go into a texture that keeps blue first (as every 32-bit screen texture
+  // does): red and blue change places on the way.
+  IDirect3DTexture9* d3d = GeSourceD3DTexture(Texture);
+  D3DSURFACE_DESC level{};
+  const bool blueFirst = m_kLayout.format == NiPixelFormatDesc::RGBA32 && d3d && SUCCEEDED(d3d->GetLevelDesc(0, &level)) &&
+                         (level.Format == D3DFMT_A8R8G8B8 || level.Format == D3DFMT_X8R8G8B8);
+  if (!blueFirst) {
+    WritePixels(int32_t(slot.x), int32_t(slot.y), slot.width, slot.width, slot.pixels.data());
+    return;
+  }
+  std::vector<uint8_t> swapped(slot.pixels.begin(), slot.pixels.begin() + CellBytes());
+  for (size_t i = 0; i + 3 < swapped.size(); i += 4) std::swap(swapped[i], swapped[i + 2]);
+  WritePixels(int32_t(slot.x), int32_t(slot.y), slot.width, slot.width, swapped.data());
+}
+
 uint32_t GeAtlasesImageset::CellBytes() const {
   return uint32_t(m_kLayout.format.GetBitsPerPixel() / 8) * m_kLayout.cellWidth * m_kLayout.cellWidth;
 }
@@ -139,7 +157,7 @@ void GeAtlasesImageset::LoadPlaceholders(const char* name) {
 
 NiPixelData* GeAtlasesImageset::LoadAtlasImageFile(const char* path) {
   if (!path) return nullptr;
-  static NiImageReaderTGA reader;
+  NiImageReaderTGA reader;  // its buffers come from the engine allocator: never kept past a call
   NiFile* file = NiFile::Create(path, NiFile::READ_ONLY, kFileBuffer);
   if (!file) return nullptr;
   NiPixelData* pixels = file->IsGood() ? reader.ReadFile(*file, nullptr) : nullptr;
@@ -196,9 +214,7 @@ int32_t GeAtlasesImageset::AssignSlot(AtlasSlot& slot, const char* name, bool re
   slot.name = name ? name : "";
   slot.ready = ready;
   slot.image = GeCountedPtr<GeAtlasesImage>(new GeAtlasesImage(slot.index, this));
-  if (slot.width != 0 && slot.pixels.size() >= CellBytes()) {
-    WritePixels(int32_t(slot.x), int32_t(slot.y), slot.width, slot.width, slot.pixels.data());
-  }
+  if (slot.width != 0) WriteCell(slot);
   return slot.index;
 }
 
@@ -280,7 +296,7 @@ void GeAtlasesImageset::OnFileSynced(GeFileSyncObj* request) {
 bool GeAtlasesImageset::LoadArrivedFile(const char* path, AtlasSlot& slot, bool grey) {
   NiPixelDataPtr pixels = LoadAtlasImageFile(path);
   if (!pixels || !ConvertIntoSlot(&slot, pixels, grey)) return false;
-  if (slot.width != 0) WritePixels(int32_t(slot.x), int32_t(slot.y), slot.width, slot.width, slot.pixels.data());
+  if (slot.width != 0) WriteCell(slot);
   return true;
 }
 

@@ -142,6 +142,8 @@ private:
   void DropSlots();
   void Clear();
   uint32_t CellBytes() const;
+  // Queues the slot's pixels for its cell in the texture's byte order.
+  void WriteCell(const AtlasSlot& slot);
 
   std::string m_kName;
   std::string m_kFolderPath;
