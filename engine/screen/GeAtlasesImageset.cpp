@@ -19,6 +19,8 @@ namespace {
 constexpr uint32_t kFileBuffer = 32768;
 // Larger atlases are refused: the grid stays empty.
 constexpr uint32_t kMaxTextureEdge = 8192;
+// Icon files above this edge are not read.
+constexpr uint32_t kMaxIconEdge = 2048;
 
 const char* Folder(const char* key) {
   PathManager* paths = PathManager::Instance();
@@ -160,7 +162,16 @@ NiPixelData* GeAtlasesImageset::LoadAtlasImageFile(const char* path) {
   NiImageReaderTGA reader;  // its buffers come from the engine allocator: never kept past a call
   NiFile* file = NiFile::Create(path, NiFile::READ_ONLY, kFileBuffer);
   if (!file) return nullptr;
-  NiPixelData* pixels = file->IsGood() ? reader.ReadFile(*file, nullptr) : nullptr;
+  NiPixelData* pixels = nullptr;
+  uint32_t width = 0, height = 0, faces = 0;
+  NiPixelFormatDesc format;
+  bool mipmapped = false;
+  // The header first: an icon claiming a huge size is refused before its pixels are allocated.
+  if (file->IsGood() && reader.ReadHeader(*file, width, height, format, mipmapped, faces) &&
+      width <= kMaxIconEdge && height <= kMaxIconEdge) {
+    file->Seek(0, NiFile::ms_iSeekSet);
+    pixels = reader.ReadFile(*file, nullptr);
+  }
   delete file;
   return pixels;
 }

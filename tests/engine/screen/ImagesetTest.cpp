@@ -649,6 +649,12 @@ TEST_F(ImagesetTest, AtlasNamesTakeCellsLoadPresentFilesAndRequestMissingOnes) {
   Files().Put(Icon("icon01.tga"), Solid(32, 32, 0xFF00FF00));
   Files().Put(Icon("bad.tga"), std::string("not a targa"));
   Files().Put(Icon("trunc.tga"), std::string(reinterpret_cast<const char*>(Solid(32, 32, 0xFF00FF00).data()), 40));
+  Files().Put(Icon("sword.dds"), Solid(16, 16, 0xFF808080));  // Targa bytes whatever the extension
+  {
+    std::vector<uint8_t> huge = Solid(2, 2, 0xFFFFFFFF);
+    huge[12] = huge[13] = huge[14] = huge[15] = 0x3F;  // 16191 x 16191 claimed, four pixels held
+    Files().Put(Icon("huge.tga"), huge);
+  }
   {
     GeAtlasesImageset unset("Icons");
     EXPECT_FALSE(unset.GetImage("icon01.tga"));  // before Setup
@@ -673,6 +679,8 @@ TEST_F(ImagesetTest, AtlasNamesTakeCellsLoadPresentFilesAndRequestMissingOnes) {
       {"missing.tga", -1, false, 1},
       {"bad.tga", -1, false, 1},
       {"trunc.tga", -1, false, 1},
+      {"huge.tga", -1, false, 1},
+      {"Sword.dds", -1, true, 1},
       {"..\\..\\x.tga", -1, false, 2},
       {longName.c_str(), -1, false, 3},
   };
