@@ -1,14 +1,21 @@
 // Icons entering an atlas: 64 images of 64 x 64 RGBA resampled to 32 x 32 with the 3 x 3 filter,
 // as a ratio to a nearest-neighbour copy of the same pixels in the same run; a frame of screen
 // quads flushed and drawn on the Direct3D stand-in's null device, as a ratio to copying their
-// vertex bytes; 2,000 nine-grids of one imageset, as a ratio to as many plain quads.
+// vertex bytes; 2,000 nine-grids of one imageset, as a ratio to as many plain quads; 64 new icon
+// names read from memory files into the cells of an atlas, as a ratio to resampling their pixels.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/graphics/GeNiFile.h"
+#include "engine/screen/GeAtlasesImageset.h"
 #include "engine/screen/GeImage.h"
 #include "engine/screen/GeImageset.h"
 #include "engine/screen/GeScreenModule.h"
@@ -17,10 +24,12 @@
 #include "engine/screen/GeTextureFormats.h"
 #include "platform/d3d9/test/D3D9Test.h"
 #include "platform/win32/PlatformTest.h"
+#include "scenegraph/core/render/NiPixelData.h"
 #include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
 #include "tests/support/MemoryFileSource.h"
+#include "tools/image/ImageWriters.h"
 
 namespace {
 
@@ -190,5 +199,68 @@ void BM_NineGrids2000(benchmark::State& state) {
   NiEngineShutdown();
 }
 BENCHMARK(BM_NineGrids2000)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// 64 icon files of 32 x 32 (Targa in memory) asked for by new names: each is found missing from the
+// cells, read, resampled into a free cell and queued for upload. The other side resamples the same
+// decoded pixels alone. The grid is rebuilt between runs, outside the timing.
+void BM_AtlasNewIcons64(benchmark::State& state) {
+  NiEngineStartup(nullptr);
+  GeNiFile::InstallHooks();
+  static const char kFolders[] = "Imageset = UI\\Imageset\\\nIcons = Icons\\\n";
+  FcfDocument folders;
+  folders.ParseText(kFolders, sizeof kFolders - 1);
+  PathManager::Instance()->AddFolders(folders);
+  std::vector<std::string> names;
+  std::vector<NiPixelDataPtr> decoded;
+  uint32_t seed = 11;
+  for (uint32_t i = 0; i < kIcons; ++i) {
+    imagewriter::TgaFile f;
+    f.width = f.height = kCell;
+    f.pixelDepth = 32;
+    f.topDown = true;
+    f.descriptorOther = 8;
+    for (uint32_t p = 0; p < kCell * kCell * 4; ++p) {
+      seed = seed * 1103515245u + 12345u;
+      f.pixels.push_back(uint8_t(seed >> 16));
+    }
+    names.push_back("icon" + std::to_string(i) + ".tga");
+    MemoryFileSource::Mounted()->Put("UI\\Imageset\\Icons\\" + names.back(), imagewriter::WriteTga(f));
+  }
+  auto atlas = std::make_unique<GeAtlasesImageset>("Icons");
+  GeAtlasLayout layout;
+  layout.textureWidth = layout.textureHeight = 512;
+  layout.cellWidth = layout.cellHeight = kCell;
+  layout.format = NiPixelFormatDesc::RGBA32;
+  for (const std::string& name : names) {
+    decoded.push_back(GeAtlasesImageset::LoadAtlasImageFile(("UI\\Imageset\\Icons\\" + name).c_str()));
+    if (!decoded.back()) {
+      state.SkipWithError("icon unreadable");
+      break;
+    }
+  }
+  std::vector<uint8_t> cells(size_t(kIcons) * kCell * kCell * 4);
+  double loading = 0, converting = 0;
+  for (auto _ : state) {
+    atlas->Setup(layout, "");
+    atlas->ClearPendingRegions();
+    double start = Now();
+    for (const std::string& name : names) benchmark::DoNotOptimize(atlas->GetImage(name.c_str()).Get());
+    loading += Now() - start;
+    start = Now();
+    for (uint32_t i = 0; i < kIcons; ++i) {
+      const NiPixelData* p = decoded[i];
+      GeConvertPixels(cells.data() + size_t(i) * kCell * kCell * 4, NiPixelFormatDesc::RGBA32, kCell, kCell,
+                      p->GetPixelFormat(), p->GetPixels(0), p->GetWidth(0), p->GetHeight(0), false);
+    }
+    converting += Now() - start;
+    benchmark::DoNotOptimize(cells.data());
+  }
+  state.counters["ratio_to_convert"] = loading / converting;  // aim <= 2
+  decoded.clear();
+  atlas.reset();
+  MemoryFileSource::Mounted()->Clear();
+  NiEngineShutdown();
+}
+BENCHMARK(BM_AtlasNewIcons64)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace

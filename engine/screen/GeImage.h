@@ -156,6 +156,8 @@ public:
 
   bool HasTexture() const { return m_bHasTexture; }
   GeScreenObject& GetScreenObject() { return m_kObject; }
+  // Its imageset went while the image is held elsewhere.
+  void Detach() { m_pkOwner = nullptr; }
 
 private:
   GeDynamicImageset* m_pkOwner;

@@ -153,8 +153,15 @@ GeImageset* GeScreenModuleImpl::GetDynamicImageset(const char* name) {
   return RegisterImageset(new GeDynamicImageset(name));
 }
 
-// Dynamic images come with the imagesets: until then "Dynamics.<key>" resolves to none.
-GeCountedPtr<GeImage> GeScreenModuleImpl::GetDynamicImageFromMemory(const char*, const void*, uint32_t) { return {}; }
+GeCountedPtr<GeImage> GeScreenModuleImpl::GetDynamicImageFromMemory(const char* key, const void* bytes,
+                                                                     uint32_t count) {
+  GeCountedPtr<GeImage> image = GeImageFromName(GeMakeDynamicImageName(key ? key : ""));
+  auto* dynamic = dynamic_cast<GeDynamicImage*>(image.Get());
+  if (!dynamic) return {};
+  const GeSize size = dynamic->GetSize();
+  if (size.w < 1.0f || size.h < 1.0f) dynamic->LoadFileData(bytes, count);
+  return image;
+}
 
 int64_t GeScreenModuleImpl::CollectUnusedImagesets() {
   if (!m_bOptionFlag) return 0;

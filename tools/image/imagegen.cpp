@@ -2,6 +2,9 @@
 // Writes the sample interface texture "ui/common.tga" (64 x 64, 32-bit) into IMAGESET_DIR and its
 // 16 x 16 low-resolution copy into MIPMAP_DIR: the nine 16 x 16 cells of the "Button" nine-grid at
 // (0, 0, 48, 48) in nine distinct colours, and the two loading frames at (48, 0) and (48, 16).
+// The 32 x 32 icons of the "Icons" atlas go to IMAGESET_DIR/Icons: solid "red.tga", "green.tga"
+// and "blue.tga", "ramp.tga" whose alpha rises from left to right, "sword.dds" holding Targa bytes,
+// and the default icon "default.tga" (grey with a white frame).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -23,7 +26,8 @@ uint32_t CommonTexel(int x, int y) {
   return 0x00000000;
 }
 
-bool Write(const std::string& path, int size, int step) {
+template <class Texel>
+bool WriteTexels(const std::string& path, int size, Texel texel) {
   imagewriter::TgaFile f;
   f.width = uint16_t(size);
   f.height = uint16_t(size);
@@ -32,7 +36,7 @@ bool Write(const std::string& path, int size, int step) {
   f.descriptorOther = 8;
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      const uint32_t c = CommonTexel(x * step + step / 2, y * step + step / 2);
+      const uint32_t c = texel(x, y);
       f.pixels.insert(f.pixels.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)});
     }
   }
@@ -41,6 +45,22 @@ bool Write(const std::string& path, int size, int step) {
   if (!out) return false;
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   return std::fclose(out) == 0 && ok;
+}
+
+bool Write(const std::string& path, int size, int step) {
+  return WriteTexels(path, size, [step](int x, int y) { return CommonTexel(x * step + step / 2, y * step + step / 2); });
+}
+
+bool WriteIcons(const std::string& dir) {
+  const auto solid = [](uint32_t c) { return [c](int, int) { return c; }; };
+  return WriteTexels(dir + "/red.tga", 32, solid(0xFFFF0000)) &&
+         WriteTexels(dir + "/green.tga", 32, solid(0xFF00FF00)) &&
+         WriteTexels(dir + "/blue.tga", 32, solid(0xFF0000FF)) &&
+         WriteTexels(dir + "/ramp.tga", 32, [](int x, int) { return uint32_t(x * 8 + 7) << 24 | 0xFFFF00u; }) &&
+         WriteTexels(dir + "/sword.dds", 32, solid(0xFFC0C0C0)) &&
+         WriteTexels(dir + "/default.tga", 32, [](int x, int y) {
+           return x == 0 || y == 0 || x == 31 || y == 31 ? 0xFFFFFFFFu : 0xFF606060u;
+         });
 }
 
 }  // namespace
@@ -58,7 +78,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!Write(dirs[0] + "/common.tga", 64, 1) || !Write(dirs[1] + "/common.tga", 16, 4)) {
+  const std::string icons = std::string(argv[1]) + "/Icons";
+  ::mkdir(icons.c_str(), 0755);
+  if (!Write(dirs[0] + "/common.tga", 64, 1) || !Write(dirs[1] + "/common.tga", 16, 4) || !WriteIcons(icons)) {
     std::fprintf(stderr, "imagegen: cannot write the images\n");
     return 1;
   }

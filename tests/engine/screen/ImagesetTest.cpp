@@ -13,7 +13,9 @@
 #include "engine/fs/ndls/GeFileMgrNdls.h"
 #include "engine/fs/ndls/GeFileSyncService.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/screen/GeAtlasesImageset.h"
 #include "engine/screen/GeDefaultTextureAnim.h"
+#include "engine/screen/GeDynamicImageset.h"
 #include "engine/screen/GeImage.h"
 #include "engine/screen/GeImageset.h"
 #include "engine/screen/GeImagesetSizeTables.h"
@@ -21,6 +23,7 @@
 #include "engine/screen/GeScreenRectCameraWrapper.h"
 #include "tests/engine/graphics/GraphicsTestFixture.h"
 #include "tests/support/LuaRecorder.h"
+#include "platform/png/PngWriter.h"
 #include "tools/image/ImageWriters.h"
 
 namespace {
@@ -75,7 +78,7 @@ protected:
     GraphicsFixture::SetUp();
     static const char kFolders[] =
         "Imageset = UI\\Imageset\\\nImagesetMipmap = UI\\Mipmap\\\nConfigImageset = UI\\Config\\Imageset\\\n"
-        "ConfigFont = UI\\Config\\Font\\\n";
+        "ConfigFont = UI\\Config\\Font\\\nIcons = Icons\\\n";
     FcfDocument folders;
     ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
     PathManager::Instance()->AddFolders(folders);
@@ -568,6 +571,390 @@ TEST_F(ImagesetTest, TheCameraWrapperPointsTheCameraAtTheVisiblePartOfItsRectang
   GeScreenRectCameraWrapper none(nullptr, false, false, false, 1.0f);
   EXPECT_FALSE(none.BeginRender(target, false, {}));
   EXPECT_FALSE(none.EndRender());
+}
+
+}  // namespace
+
+// ---- atlas and dynamic imagesets ------------------------------------------------------------------
+
+namespace {
+
+GeAtlasLayout Layout(uint32_t texture, uint32_t cellWidth, uint32_t cellHeight,
+                     const NiPixelFormatDesc& format = NiPixelFormatDesc::RGBA32) {
+  GeAtlasLayout layout;
+  layout.textureWidth = layout.textureHeight = texture;
+  layout.cellWidth = cellWidth;
+  layout.cellHeight = cellHeight;
+  layout.format = format;
+  return layout;
+}
+
+const AtlasSlot& SlotOf(const GeAtlasesImageset& atlas, const GeCountedPtr<GeImage>& image) {
+  return *atlas.GetSlot(static_cast<GeAtlasesImage*>(image.Get())->GetSlotIndex());
+}
+
+std::string Icon(const char* file) { return std::string("UI\\Imageset\\Icons\\") + file; }
+
+TEST_F(ImagesetTest, AtlasGridsAreSquareCellsTwoTexelsApartAndASecondSetupStartsOver) {
+  Start();
+  GeAtlasesImageset atlas("Icons");
+  EXPECT_EQ(atlas.GetPrefix(), "UI\\Imageset\\Icons\\");
+  atlas.Setup(Layout(256, 30, 30), "");
+  ASSERT_EQ(atlas.GetColumns(), 8u);
+  ASSERT_EQ(atlas.GetRows(), 8u);
+  ASSERT_EQ(atlas.GetSlots().size(), 64u);
+  for (const AtlasSlot& slot : atlas.GetSlots()) {
+    EXPECT_EQ(slot.x, uint32_t(slot.index % 8) * 32);
+    EXPECT_EQ(slot.y, uint32_t(slot.index / 8) * 32);
+    EXPECT_EQ(slot.width, 30u);
+    EXPECT_FALSE(slot.inUse);
+  }
+  EXPECT_EQ(atlas.SourceName, "AtlaseImageset");
+  ASSERT_TRUE(atlas.Texture);
+  EXPECT_EQ(atlas.Texture->GetWidth(), 256u);
+  Files().Put(Icon("a.tga"), Solid(32, 32, 0xFFFF0000));
+  GeCountedPtr<GeImage> held = atlas.GetImage("a.tga");
+  ASSERT_TRUE(held);
+
+  // Taller cells use the width everywhere: rows, buffers and uploads stay inside the texture.
+  atlas.Setup(Layout(128, 20, 60), "");
+  EXPECT_EQ(atlas.Texture->GetWidth(), 128u);
+  EXPECT_EQ(atlas.GetRows(), 5u);
+  EXPECT_EQ(atlas.GetSlots().size(), 25u);
+  EXPECT_EQ(atlas.GetLayout().cellHeight, 20u);
+  EXPECT_FALSE(atlas.FindSlotByName("a.tga"));
+  // The image held across the rebuild draws nothing and names no imageset.
+  EXPECT_EQ(held->GetImageset(), nullptr);
+  held->Draw({0, 0, 20, 20}, kScreen, kWhite, 0, 0, 0.0f, GeSize{}, nullptr);
+  EXPECT_EQ(atlas.GetQuadBytes(), 0u);
+  atlas.ClearPendingRegions();
+  GeCountedPtr<GeImage> b = atlas.GetImage("a.tga");
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->GetSize().h, 20.0f);
+  ASSERT_EQ(atlas.PendingRegions.size(), 1u);
+  const GePendingRegion& region = atlas.PendingRegions[0];
+  EXPECT_EQ(region.bottom - region.top, 20);
+  EXPECT_EQ(SlotOf(atlas, b).pixels.size(), 20u * 20u * 4u);
+
+  // Degenerate layouts give no cells.
+  for (const GeAtlasLayout& layout : {Layout(256, 0, 0), Layout(20000, 32, 32), Layout(16, 32, 32)}) {
+    atlas.Setup(layout, "");
+    EXPECT_TRUE(atlas.GetSlots().empty());
+    EXPECT_FALSE(atlas.GetImage("a.tga"));
+  }
+}
+
+TEST_F(ImagesetTest, AtlasNamesTakeCellsLoadPresentFilesAndRequestMissingOnes) {
+  Start();
+  Files().Put(Icon("icon01.tga"), Solid(32, 32, 0xFF00FF00));
+  Files().Put(Icon("bad.tga"), std::string("not a targa"));
+  Files().Put(Icon("trunc.tga"), std::string(reinterpret_cast<const char*>(Solid(32, 32, 0xFF00FF00).data()), 40));
+  Files().Put(Icon("sword.dds"), Solid(16, 16, 0xFF808080));  // Targa bytes whatever the extension
+  {
+    std::vector<uint8_t> huge = Solid(2, 2, 0xFFFFFFFF);
+    huge[12] = huge[13] = huge[14] = huge[15] = 0x3F;  // 16191 x 16191 claimed, four pixels held
+    Files().Put(Icon("huge.tga"), huge);
+  }
+  {
+    GeAtlasesImageset unset("Icons");
+    EXPECT_FALSE(unset.GetImage("icon01.tga"));  // before Setup
+  }
+  auto* atlas = static_cast<GeAtlasesImageset*>(
+      Screen()->CreateAtlasImageset("Icons", 256, 256, 30, 30, NiPixelFormatDesc::RGBA32, ""));
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(Screen()->FindImageset("Icons"), atlas);
+  std::vector<GeCountedPtr<GeImage>> held;
+  const std::string longName(3000, 'n');
+  const struct {
+    const char* name;
+    int same;  // index of an earlier row whose image comes back; -1 for a new one, -2 for null
+    bool ready;
+    size_t requests;  // outstanding after the row
+  } rows[] = {
+      {"", -2, false, 0},
+      {"@", -2, false, 0},
+      {"Icon01.tga", -1, true, 0},
+      {"icon01.TGA", 2, true, 0},
+      {"@icon01.tga", -1, true, 0},
+      {"missing.tga", -1, false, 1},
+      {"bad.tga", -1, false, 1},
+      {"trunc.tga", -1, false, 1},
+      {"huge.tga", -1, false, 1},
+      {"Sword.dds", -1, true, 1},
+      {"..\\..\\x.tga", -1, false, 2},
+      {longName.c_str(), -1, false, 3},
+  };
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const auto& row = rows[i];
+    SCOPED_TRACE(i);
+    const size_t regions = atlas->PendingRegions.size();
+    GeCountedPtr<GeImage> image = atlas->GetImage(row.name);
+    held.push_back(image);
+    EXPECT_EQ(atlas->GetRequestCount(), row.requests);
+    if (row.same == -2) {
+      EXPECT_FALSE(image);
+      continue;
+    }
+    ASSERT_TRUE(image);
+    EXPECT_EQ(SlotOf(*atlas, image).ready, row.ready);
+    EXPECT_EQ(image->GetSize().w, 30.0f);
+    if (row.same >= 0) {
+      EXPECT_EQ(image.Get(), held[size_t(row.same)].Get());
+      EXPECT_EQ(atlas->PendingRegions.size(), regions);
+      continue;
+    }
+    EXPECT_EQ(atlas->PendingRegions.size(), regions + 1);  // the cell is written
+    if (!row.ready) {
+      // No placeholder picture: white.
+      for (uint8_t byte : SlotOf(*atlas, image).pixels) ASSERT_EQ(byte, 255);
+    }
+  }
+  // The caller's two references besides the slot's.
+  EXPECT_EQ(held[2]->GetRefCount(), 3);
+  EXPECT_NE(SlotOf(*atlas, held[2]).index, SlotOf(*atlas, held[4]).index);
+  EXPECT_STREQ(held[2]->GetName(), "Icon01.tga");
+  EXPECT_EQ(GeImageToName(held[4].Get()), "Icons.@icon01.tga");
+  EXPECT_EQ(GeImageFromName("Icons.ICON01.tga").Get(), held[2].Get());
+  // The missing file's request follows its lower-case path.
+  EXPECT_EQ(atlas->GetSlots().size(), 64u);
+  EXPECT_EQ(atlas->ReleaseUnusedTexture(), 0);
+}
+
+TEST_F(ImagesetTest, PlaceholderPicturesFillWaitingCellsInTheAtlasFormat) {
+  Start();
+  Files().Put(Icon("default.tga"), Solid(32, 32, 0xFF3080C0));
+  for (const NiPixelFormatDesc* format : {&NiPixelFormatDesc::RGBA32, &NiPixelFormatDesc::BGR565}) {
+    SCOPED_TRACE(format->GetBitsPerPixel());
+    GeAtlasesImageset atlas("Icons");
+    atlas.Setup(Layout(128, 30, 30, *format), "default.tga");
+    ASSERT_NE(atlas.GetColourPlaceholder(), nullptr);
+    ASSERT_NE(atlas.GetGreyPlaceholder(), nullptr);
+    const size_t bytes = 30u * 30u * (format->GetBitsPerPixel() / 8);
+    GeCountedPtr<GeImage> colour = atlas.GetImage("wait.tga");
+    GeCountedPtr<GeImage> grey = atlas.GetImage("@wait.tga");
+    ASSERT_TRUE(colour && grey);
+    EXPECT_EQ(SlotOf(atlas, colour).pixels, atlas.GetColourPlaceholder()->pixels);
+    EXPECT_EQ(SlotOf(atlas, grey).pixels, atlas.GetGreyPlaceholder()->pixels);
+    EXPECT_EQ(SlotOf(atlas, colour).pixels.size(), bytes);
+    EXPECT_EQ(atlas.PendingRegions.back().right - atlas.PendingRegions.back().left, 30);
+  }
+  GeAtlasesImageset none("Icons");
+  none.Setup(Layout(128, 30, 30), "nothing.tga");
+  EXPECT_EQ(none.GetColourPlaceholder(), nullptr);
+}
+
+TEST_F(ImagesetTest, GreyAtlasCellsHoldTheLuminanceOfTheColourCell) {
+  Start();
+  // A ramp in every channel, so each texel differs.
+  Files().Put(Icon("ramp.tga"), Tga(32, 32, [](int x, int y) {
+                return 0xFF000000u | uint32_t(x * 8) << 16 | uint32_t(y * 8) << 8 | uint32_t(255 - x * 4);
+              }));
+  GeAtlasesImageset atlas("Icons");
+  atlas.Setup(Layout(128, 30, 30), "");
+  GeCountedPtr<GeImage> grey = atlas.GetImage("@ramp.tga");
+  GeCountedPtr<GeImage> colour = atlas.GetImage("ramp.tga");
+  ASSERT_TRUE(grey && colour);
+  const std::vector<uint8_t>& g = SlotOf(atlas, grey).pixels;
+  const std::vector<uint8_t>& c = SlotOf(atlas, colour).pixels;
+  ASSERT_EQ(g.size(), 30u * 30u * 4u);
+  ASSERT_EQ(c.size(), g.size());
+  for (size_t i = 0; i < g.size(); i += 4) {
+    const uint8_t expected = uint8_t((38 * c[i] + 75 * c[i + 1] + 15 * c[i + 2]) >> 7);
+    ASSERT_EQ(g[i], expected) << i;
+    ASSERT_EQ(g[i + 1], expected) << i;
+    ASSERT_EQ(g[i + 2], expected) << i;
+    ASSERT_EQ(g[i + 3], c[i + 3]) << i;
+  }
+  // Inside the border the solid parts keep their value.
+  Files().Put(Icon("solid.tga"), Solid(32, 32, 0xFF3080C0));
+  GeCountedPtr<GeImage> solid = atlas.GetImage("@solid.tga");
+  const uint8_t inner = SlotOf(atlas, solid).pixels[(15 * 30 + 15) * 4];
+  EXPECT_NEAR(inner, (38 * 0x30 + 75 * 0x80 + 15 * 0xC0) >> 7, 1);
+}
+
+TEST_F(ImagesetTest, OneArrivalFillsTheGreyAndTheColourCellOfItsFile) {
+  Start();
+  GeAtlasesImageset atlas("Icons");
+  atlas.Setup(Layout(128, 30, 30), "");
+  GeCountedPtr<GeImage> grey = atlas.GetImage("@Late.tga");
+  GeCountedPtr<GeImage> colour = atlas.GetImage("late.tga");
+  GeCountedPtr<GeImage> other = atlas.GetImage("other.tga");
+  ASSERT_TRUE(grey && colour && other);
+  EXPECT_EQ(atlas.GetRequestCount(), 2u);  // one request a file
+  ASSERT_EQ(atlas.GetSlots()[0].name, "@Late.tga");
+
+  // A settled request for a file outside the prefix fills nothing, even when the file is there.
+  Files().Put("UI\\Other\\late.tga", Solid(32, 32, 0xFFFF0000));
+  {
+    GeCountedPtr<GeFileSyncObj> outside(new GeFileSyncObj(nullptr));
+    outside->AddFile("ui\\other\\late.tga");
+    atlas.OnFileSynced(outside.Get());
+  }
+  atlas.OnFileSynced(nullptr);
+  EXPECT_FALSE(SlotOf(atlas, colour).ready);
+
+  Files().Put(Icon("late.tga"), Solid(32, 32, 0xFF0000FF));
+  const size_t regions = atlas.PendingRegions.size();
+  GeFileSyncService::Instance()->OnFileArrived("ui\\imageset\\icons\\late.tga", true);
+  EXPECT_TRUE(SlotOf(atlas, grey).ready);
+  EXPECT_TRUE(SlotOf(atlas, colour).ready);
+  EXPECT_FALSE(SlotOf(atlas, other).ready);
+  EXPECT_EQ(atlas.GetRequestCount(), 1u);
+  EXPECT_EQ(atlas.PendingRegions.size(), regions + 2);
+  // The same objects, now showing the file.
+  EXPECT_EQ(atlas.GetImage("LATE.tga").Get(), colour.Get());
+  const size_t centre = (15 * 30 + 15) * 4;
+  const std::vector<uint8_t>& pixels = SlotOf(atlas, colour).pixels;
+  EXPECT_EQ(pixels[centre], 0);
+  EXPECT_NEAR(pixels[centre + 2], 255, 1);
+  EXPECT_NEAR(SlotOf(atlas, grey).pixels[centre], (15 * 255) >> 7, 1);
+
+  // A failed download leaves the cell waiting.
+  GeFileSyncService::Instance()->OnFileArrived("ui\\imageset\\icons\\other.tga", false);
+  EXPECT_FALSE(SlotOf(atlas, other).ready);
+  EXPECT_EQ(atlas.GetRequestCount(), 0u);
+}
+
+TEST_F(ImagesetTest, AnAtlasGoneWithDownloadsPendingHearsNothing) {
+  Start();
+  auto atlas = std::make_unique<GeAtlasesImageset>("Icons");
+  atlas->Setup(Layout(128, 30, 30), "");
+  GeCountedPtr<GeImage> held = atlas->GetImage("pending.tga");
+  ASSERT_TRUE(held);
+  atlas.reset();
+  EXPECT_EQ(held->GetImageset(), nullptr);
+  Files().Put(Icon("pending.tga"), Solid(32, 32, 0xFF0000FF));
+  GeFileSyncService::Instance()->OnFileArrived("ui\\imageset\\icons\\pending.tga", true);
+  held->Draw({0, 0, 30, 30}, kScreen, kWhite, 0, 0, 0.0f, GeSize{}, nullptr);
+}
+
+TEST_F(ImagesetTest, CellsHeldOutsideAreKeptAndReleasedCellsAreReused) {
+  Start();
+  GeAtlasesImageset atlas("Icons");
+  atlas.Setup(Layout(64, 30, 30), "");  // 2 x 2
+  std::vector<GeCountedPtr<GeImage>> held;
+  for (const char* name : {"a.tga", "b.tga", "c.tga", "d.tga"}) {
+    Files().Put(Icon(name), Solid(32, 32, 0xFF808080));
+    held.push_back(atlas.GetImage(name));
+    ASSERT_TRUE(held.back());
+  }
+  Files().Put(Icon("e.tga"), Solid(32, 32, 0xFF808080));
+  EXPECT_FALSE(atlas.GetImage("e.tga"));
+  EXPECT_FALSE(atlas.GetImage("missing.tga"));  // requested all the same
+  EXPECT_EQ(atlas.GetRequestCount(), 1u);
+  held[2] = GeCountedPtr<GeImage>();  // the slot's reference alone is left
+  EXPECT_TRUE(atlas.GetSlots()[2].inUse);
+  EXPECT_EQ(atlas.GetSlots()[2].image->GetRefCount(), 1);
+  GeCountedPtr<GeImage> e = atlas.GetImage("e.tga");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(SlotOf(atlas, e).index, 2);
+  EXPECT_EQ(atlas.GetSlots()[2].name, "e.tga");
+  EXPECT_TRUE(atlas.GetSlots()[2].inUse);
+  EXPECT_EQ(e->GetRefCount(), 2);
+  EXPECT_FALSE(atlas.FindSlotByName("c.tga"));
+  // "c.tga" again takes nothing while every cell is held.
+  EXPECT_FALSE(atlas.GetImage("c.tga"));
+  // Every cell released: the atlas keeps them until a new name needs one.
+  held.clear();
+  e = GeCountedPtr<GeImage>();
+  EXPECT_TRUE(atlas.GetSlots()[0].inUse);
+  EXPECT_TRUE(atlas.GetImage("c.tga"));
+}
+
+TEST_F(ImagesetTest, AtlasCellsDrawFromTheAtlasOrAsTheLoadingAnimation) {
+  Start();
+  Files().Put("UI\\Imageset\\load.tga", Solid(64, 64, 0xFFFFFFFF));
+  GeImagesetImpl* frames = Make("Load00", "load.tga", 64, 64);
+  Files().Put("GameBooter.lua", LuaRecorder::Source());
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->Init(nullptr));
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Peek()->DoString("function GetDefaultTex() return 'Load' end"));
+  ASSERT_TRUE(Screen()->GetDefaultTextureAnim()->Load());
+  Files().Put(Icon("ready.tga"), Solid(32, 32, 0xFFFF0000));
+  auto* atlas = static_cast<GeAtlasesImageset*>(
+      Screen()->CreateAtlasImageset("Icons", 128, 128, 30, 30, NiPixelFormatDesc::RGBA32, ""));
+  ASSERT_NE(atlas, nullptr);
+  GeCountedPtr<GeImage> waiting = GeImageFromName(GeMakeIconImageName("waiting.tga", true));
+  GeCountedPtr<GeImage> ready = GeImageFromName(GeMakeIconImageName("ready.tga", true));
+  ASSERT_TRUE(waiting && ready);
+
+  waiting->Draw({0, 0, 100, 100}, kScreen, kWhite, 0, 0, 0.0f, GeSize{}, nullptr);
+  EXPECT_EQ(atlas->GetQuadBytes(), 0u);
+  EXPECT_EQ(QuadRects(*frames), (std::vector<GeRect>{{18, 18, 64, 64}}));
+
+  ready->Draw({10, 20, 30, 30}, kScreen, kWhite, 0, 0, 0.0f, GeSize{}, nullptr);
+  EXPECT_EQ(Screen()->CurrentScreenObject(), atlas);
+  ASSERT_EQ(QuadRects(*atlas), (std::vector<GeRect>{{10, 20, 30, 30}}));
+  const GeScreenQuad* quad = atlas->GetQuad(0);
+  EXPECT_FLOAT_EQ(quad->v[0].u, 32.0f / 128.0f);  // the second cell
+  EXPECT_FLOAT_EQ(quad->v[0].v, 0.0f);
+  EXPECT_FLOAT_EQ(quad->v[2].u, 62.0f / 128.0f);
+  EXPECT_FLOAT_EQ(quad->v[2].v, 30.0f / 128.0f);
+  // Past the slots, or before the grid: nothing.
+  for (int32_t index : {-1, 16, 1000}) atlas->DrawSlot(index, {0, 0, 30, 30}, kScreen, kWhite);
+  EXPECT_EQ(atlas->GetQuadBytes(), GeScreenObject::QUAD_BYTES);
+  GeAtlasesImageset unset("Icons");
+  unset.DrawSlot(0, {0, 0, 30, 30}, kScreen, kWhite);
+  EXPECT_EQ(unset.GetQuadBytes(), 0u);
+  Screen()->FlushScreenQuads();
+  ready = waiting = GeCountedPtr<GeImage>();
+  GeScriptModuleLuaImpl::DestroyInstance();
+}
+
+TEST_F(ImagesetTest, DynamicImagesetsMakeImagesByNameAndDropThoseNobodyHolds) {
+  Start();
+  GeImageset* set = Screen()->GetDynamicImageset("Dynamics");
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(Screen()->GetDynamicImageset("Dynamics"), set);
+  auto* dynamic = static_cast<GeDynamicImageset*>(set);
+  GeCountedPtr<GeImage> a = set->GetImage("Pic");
+  GeCountedPtr<GeImage> b = set->GetImage("Pic");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a.Get(), b.Get());
+  EXPECT_EQ(a->GetRefCount(), 3);
+  GeCountedPtr<GeImage> lower = set->GetImage("pic");
+  EXPECT_NE(lower.Get(), a.Get());
+  EXPECT_EQ(a->GetImageset(), set);
+  EXPECT_EQ(GeImageToName(a.Get()), "Dynamics.Pic");
+  EXPECT_EQ(set->ReleaseUnusedTexture(), 0);
+  EXPECT_EQ(dynamic->GetImages().size(), 2u);
+  const GeImage* old = a.Get();
+  a = b = GeCountedPtr<GeImage>();
+  EXPECT_EQ(Screen()->CollectUnusedImagesets(), 0);
+  EXPECT_EQ(Screen()->FindImageset("Dynamics"), set);  // kept registered
+  EXPECT_EQ(dynamic->GetImages().count("Pic"), 0u);
+  EXPECT_EQ(dynamic->GetImages().count("pic"), 1u);
+  GeCountedPtr<GeImage> again = set->GetImage("Pic");
+  EXPECT_EQ(again->GetSize().w, 0.0f);
+  EXPECT_EQ(again->GetRefCount(), 2);
+  (void)old;
+
+  // Filled from memory once per key.
+  const std::vector<uint8_t> tga = Solid(12, 6, 0xFF00FF00);
+  std::vector<uint8_t> png;
+  const std::vector<uint8_t> texels(5 * 7 * 4, 0x80);
+  ASSERT_TRUE(platform::png::EncodePng(texels.data(), 5, 7, true, png));
+  GeCountedPtr<GeImage> face = Screen()->GetDynamicImageFromMemory("face", tga.data(), uint32_t(tga.size()));
+  ASSERT_TRUE(face);
+  EXPECT_EQ(face->GetSize().w, 12.0f);
+  EXPECT_EQ(face->GetSize().h, 6.0f);
+  GeCountedPtr<GeImage> same = Screen()->GetDynamicImageFromMemory("face", png.data(), uint32_t(png.size()));
+  EXPECT_EQ(same.Get(), face.Get());
+  EXPECT_EQ(same->GetSize().w, 12.0f);  // nothing loaded the second time
+  GeCountedPtr<GeImage> web = Screen()->GetDynamicImageFromMemory("web", png.data(), uint32_t(png.size()));
+  ASSERT_TRUE(web);
+  EXPECT_EQ(web->GetSize().h, 7.0f);
+  // Any bytes: an empty image, never a crash.
+  const std::string junk = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR";
+  GeCountedPtr<GeImage> bad = Screen()->GetDynamicImageFromMemory("bad", junk.data(), uint32_t(junk.size()));
+  ASSERT_TRUE(bad);
+  EXPECT_EQ(bad->GetSize().w, 0.0f);
+  EXPECT_TRUE(Screen()->GetDynamicImageFromMemory("none", nullptr, 0));
+  EXPECT_FALSE(Screen()->GetDynamicImageFromMemory("", tga.data(), uint32_t(tga.size())));
+  EXPECT_FALSE(Screen()->GetDynamicImageFromMemory(nullptr, tga.data(), uint32_t(tga.size())));
+  // An image held after its imageset went names none.
+  Screen()->DestroyImageset(set);
+  EXPECT_EQ(face->GetImageset(), nullptr);
+  EXPECT_FALSE(Screen()->GetDynamicImageFromMemory("face", tga.data(), uint32_t(tga.size())));
 }
 
 }  // namespace

@@ -251,7 +251,10 @@ TEST_F(ScreenModuleTest, RegistriesKeepOneObjectPerNameAndIgnoreWhatTheyDoNotHol
   EXPECT_EQ(screen->FindImageset(nullptr), nullptr);
   EXPECT_EQ(screen->GetImageset(nullptr, true), nullptr);
   EXPECT_FALSE(screen->GetDynamicImageFromMemory("", nullptr, 0));
-  EXPECT_FALSE(screen->GetDynamicImageFromMemory("face", "x", 1));
+  // Bytes that are no image leave the image empty.
+  GeCountedPtr<GeImage> face = screen->GetDynamicImageFromMemory("face", "x", 1);
+  ASSERT_TRUE(face);
+  EXPECT_EQ(face->GetSize().w, 0.0f);
 }
 
 TEST_F(ScreenModuleTest, AnImagesetUnderATakenNameIsReturnedKeptOutOfTheMapAndDeletedAtTheEnd) {
@@ -269,7 +272,8 @@ TEST_F(ScreenModuleTest, AnImagesetUnderATakenNameIsReturnedKeptOutOfTheMapAndDe
   EXPECT_NE(again, atlas);
   EXPECT_EQ(screen->FindImageset("Atlas"), atlas);
   EXPECT_EQ(static_cast<GeAtlasesImageset*>(atlas)->GetLayout().cellWidth, 32u);
-  EXPECT_EQ(static_cast<GeAtlasesImageset*>(atlas)->GetPlaceholderName(), "none.tga");
+  EXPECT_EQ(static_cast<GeAtlasesImageset*>(atlas)->GetColumns(), 15u);
+  EXPECT_EQ(static_cast<GeAtlasesImageset*>(atlas)->GetColourPlaceholder(), nullptr);  // no such file
   // The kept one is not collected, but can be destroyed.
   screen->CollectUnusedImagesets();
   EXPECT_EQ(second->asked, 0);

@@ -1052,4 +1052,57 @@ TEST_F(ScreenQuadsDrawTest, ANineGridButtonShowsEachCellInItsColourAndStreamedTe
   GeFileMgrNdls::DestroyInstance();
 }
 
+// Two solid icons and the grey copy of the first, drawn from one atlas into 40 x 40 rectangles.
+TEST_F(ScreenQuadsDrawTest, AtlasIconsShowTheirColoursAndTheGreyCopyItsLuminance) {
+  Start();
+  if (!pt::D3D9Drawing(Device())) GTEST_SKIP() << "no drawing backend here";
+  static const char kFolders[] = "Imageset = UI\\Imageset\\\nIcons = Icons\\\n";
+  FcfDocument folders;
+  ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
+  PathManager::Instance()->AddFolders(folders);
+  MemoryFileSource& files = *MemoryFileSource::Mounted();
+  files.Put("UI\\Imageset\\Icons\\red.tga", TgaOf(32, [](int, int) { return 0xFFE02010u; }));
+  files.Put("UI\\Imageset\\Icons\\blue.tga", TgaOf(32, [](int, int) { return 0xFF1030D0u; }));
+  GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
+  ASSERT_NE(screen->CreateAtlasImageset("Icons", 128, 128, 32, 32, NiPixelFormatDesc::RGBA32, ""), nullptr);
+  const GeColor clear{0.125f, 0.25f, 0.5f, 1.0f};
+  const Rgb clearRgb{32, 64, 128};
+  Module()->SetClearColor(clear);
+  GeCountedPtr<GeImage> red = GeImageFromName("Icons.red.tga");
+  GeCountedPtr<GeImage> blue = GeImageFromName("Icons.blue.tga");
+  GeCountedPtr<GeImage> grey = GeImageFromName("Icons.@red.tga");
+  ASSERT_TRUE(red && blue && grey);
+  Present();
+  ASSERT_TRUE(Module()->BeginMainFrame(true));
+  inFrame = true;
+  Renderer()->SetScreenSpaceCameraData(nullptr);
+  const GeRect whole{0, 0, 640, 480};
+  const GeColor white{1, 1, 1, 1};
+  red->Draw({40, 40, 40, 40}, whole, white, 3, 3, 0.0f, GeSize{}, nullptr);
+  blue->Draw({120, 40, 40, 40}, whole, white, 3, 3, 0.0f, GeSize{}, nullptr);
+  grey->Draw({200, 40, 40, 40}, whole, white, 3, 3, 0.0f, GeSize{}, nullptr);
+  screen->FlushScreenQuads();
+  Present();
+  Shot shot;
+  ASSERT_TRUE(ReadShot(shot));
+  EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
+  const int luminance = (38 * 0xE0 + 75 * 0x20 + 15 * 0x10) >> 7;
+  const struct {
+    int x, y;
+    Rgb want;
+  } samples[] = {
+      {43, 43, {0xE0, 0x20, 0x10}}, {76, 76, {0xE0, 0x20, 0x10}}, {123, 43, {0x10, 0x30, 0xD0}},
+      {156, 76, {0x10, 0x30, 0xD0}}, {203, 43, {uint8_t(luminance), uint8_t(luminance), uint8_t(luminance)}},
+      {236, 76, {uint8_t(luminance), uint8_t(luminance), uint8_t(luminance)}},
+      {100, 60, clearRgb},          {180, 60, clearRgb},          {300, 60, clearRgb},
+  };
+  for (const auto& s : samples) {
+    const uint8_t* p = shot.At(s.x, s.y);
+    EXPECT_TRUE(std::abs(p[2] - s.want.r) <= 2 && std::abs(p[1] - s.want.g) <= 2 && std::abs(p[0] - s.want.b) <= 2)
+        << "(" << s.x << ", " << s.y << ") holds " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
+  }
+  red = blue = grey = nullptr;
+  GeFileMgrNdls::DestroyInstance();
+}
+
 }  // namespace

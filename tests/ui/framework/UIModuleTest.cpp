@@ -2,6 +2,10 @@
 // always-update list and clearing.
 #include <gtest/gtest.h>
 
+#include "engine/screen/GeAtlasesImageset.h"
+#include "engine/screen/GeDynamicImageset.h"
+#include "engine/screen/GeScreenModule.h"
+#include "scenegraph/core/system/NiSystem.h"
 #include "tests/support/UITestSupport.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeTooltip.h"
@@ -228,6 +232,33 @@ TEST_F(UIModuleTest, ReleasingTheTooltipOwnerHidesTheTooltip) {
   EXPECT_EQ(tip->GetTipText(), "Press");
   m->DestroyWindow(form);
   EXPECT_TRUE(tip->IsIdle());
+}
+
+}  // namespace
+
+namespace {
+
+// Without the scripts' settings the start makes a 512 x 512 atlas of 32-texel 5-6-5 cells.
+TEST(UIModuleStart, MakesTheIconsAtlasAndTheDynamicsImageset) {
+  ASSERT_TRUE(NiEngineStartup(nullptr));
+  GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
+  {
+    UIModuleScope ui;
+    auto* icons = dynamic_cast<GeAtlasesImageset*>(screen->FindImageset("Icons"));
+    ASSERT_NE(icons, nullptr);
+    EXPECT_TRUE(icons->IsSetUp());
+    EXPECT_EQ(icons->GetLayout().textureWidth, 512u);
+    EXPECT_EQ(icons->GetLayout().cellWidth, 32u);
+    EXPECT_EQ(icons->GetColumns(), 15u);
+    EXPECT_EQ(icons->GetLayout().format, NiPixelFormatDesc::BGR565);
+    EXPECT_NE(dynamic_cast<GeDynamicImageset*>(screen->FindImageset("Dynamics")), nullptr);
+  }
+  {
+    UIModuleScope again;  // a second start keeps the atlas it has
+    EXPECT_NE(screen->FindImageset("Icons"), nullptr);
+  }
+  GeScreenModuleImpl::DestroyInstance();
+  NiEngineShutdown();
 }
 
 }  // namespace

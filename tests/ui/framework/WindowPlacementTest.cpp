@@ -7,6 +7,7 @@
 
 #include "engine/modules/GeScriptModule.h"
 #include "engine/screen/GeScreenModule.h"
+#include "scenegraph/core/system/NiSystem.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/UITestSupport.h"
 #include "ui/framework/GeRootWindow.h"
@@ -24,10 +25,13 @@ public:
     std::snprintf(body, sizeof body, "function GetScreenScaleValue() return %g end\n", double(scale));
     MemoryFileSource::Mounted()->Put("GameBooter.lua", body);
     m_started = GeScriptModuleLuaImpl::Instance()->Init(nullptr);
+    // The interface's start gives the screen module an icon atlas, whose texture needs the engine.
+    m_engine = NiEngineStartup(nullptr);
     GeScreenModuleImpl::Instance();
   }
   ~ScaledScreen() {
     GeScreenModuleImpl::DestroyInstance();
+    if (m_engine) NiEngineShutdown();
     GeScriptModuleLuaImpl::DestroyInstance();
     MemoryFileSource::Mounted()->Clear();
   }
@@ -35,6 +39,7 @@ public:
 
 private:
   bool m_started = true;
+  bool m_engine = false;
 };
 
 std::string Text(const GeRect& r) {
