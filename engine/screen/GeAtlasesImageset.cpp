@@ -88,19 +88,12 @@ void GeAtlasesImageset::Clear() {
 
 void GeAtlasesImageset::WriteCell(const AtlasSlot& slot) {
   if (slot.pixels.size() < CellBytes()) return;
-  // 32-bit RGBA cells go into a texture that keeps blue first (as every 32-bit screen texture
-  // does): red and blue change places on the way.
-  IDirect3DTexture9* d3d = GeSourceD3DTexture(Texture);
-  D3DSURFACE_DESC level{};
-  const bool blueFirst = m_kLayout.format == NiPixelFormatDesc::RGBA32 && d3d && SUCCEEDED(d3d->GetLevelDesc(0, &level)) &&
-                         (level.Format == D3DFMT_A8R8G8B8 || level.Format == D3DFMT_X8R8G8B8);
-  if (!blueFirst) {
+  // Slot buffers of 32-bit cells hold R, G, B, A bytes.
+  if (m_kLayout.format == NiPixelFormatDesc::RGBA32) {
+    WriteRGBAPixels(int32_t(slot.x), int32_t(slot.y), slot.width, slot.width, slot.pixels.data());
+  } else {
     WritePixels(int32_t(slot.x), int32_t(slot.y), slot.width, slot.width, slot.pixels.data());
-    return;
   }
-  std::vector<uint8_t> swapped(slot.pixels.begin(), slot.pixels.begin() + CellBytes());
-  for (size_t i = 0; i + 3 < swapped.size(); i += 4) std::swap(swapped[i], swapped[i + 2]);
-  WritePixels(int32_t(slot.x), int32_t(slot.y), slot.width, slot.width, swapped.data());
 }
 
 uint32_t GeAtlasesImageset::CellBytes() const {

@@ -286,7 +286,7 @@ void GeDynamicImage::SetSize(uint32_t width, uint32_t height) {
 void GeDynamicImage::UploadPixels(const uint8_t* bytes, uint32_t count) {
   if (!m_bHasTexture || !bytes || uint64_t(count) != uint64_t(m_uiWidth) * m_uiHeight * 4) return;
   m_kObject.ClearPendingRegions();
-  m_kObject.WritePixels(0, 0, m_uiWidth, m_uiHeight, bytes);
+  m_kObject.WriteRGBAPixels(0, 0, m_uiWidth, m_uiHeight, bytes);
 }
 
 void GeDynamicImage::SetPixels(const uint32_t* words, uint32_t count) {

@@ -154,6 +154,9 @@ public:
   void UpdateTexelScale();
   // Copies the pixels (rows of width pixels in PixelFormat) into a pending region.
   void WritePixels(int32_t x, int32_t y, uint32_t width, uint32_t height, const void* pixels);
+  // Writes 32-bit pixels given as R, G, B, A bytes; a texture that keeps blue first gets red and
+  // blue swapped on the way.
+  void WriteRGBAPixels(int32_t x, int32_t y, uint32_t width, uint32_t height, const uint8_t* bytes);
   // Writes every pending region inside the texture through one lock of their union.
   void UploadPendingRegions();
   RECT GetPendingBounds() const;

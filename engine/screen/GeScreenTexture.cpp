@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/fs/GeFileSystem.h"
 #include "engine/graphics/GeGraphicsModule.h"
@@ -251,6 +253,21 @@ void GeScreenObject::WritePixels(int32_t x, int32_t y, uint32_t width, uint32_t 
     std::memcpy(region.pixels, pixels, size_t(bytes));
   }
   PendingRegions.push_back(region);
+}
+
+void GeScreenObject::WriteRGBAPixels(int32_t x, int32_t y, uint32_t width, uint32_t height, const uint8_t* bytes) {
+  IDirect3DTexture9* d3d = GeSourceD3DTexture(Texture);
+  D3DSURFACE_DESC level{};
+  const bool blueFirst = d3d && SUCCEEDED(d3d->GetLevelDesc(0, &level)) &&
+                         (level.Format == D3DFMT_A8R8G8B8 || level.Format == D3DFMT_X8R8G8B8);
+  const uint64_t count = uint64_t(width) * height * 4;
+  if (!blueFirst || !bytes || count > SIZE_MAX) {
+    WritePixels(x, y, width, height, bytes);
+    return;
+  }
+  std::vector<uint8_t> swapped(bytes, bytes + size_t(count));
+  for (size_t i = 0; i + 3 < swapped.size(); i += 4) std::swap(swapped[i], swapped[i + 2]);
+  WritePixels(x, y, width, height, swapped.data());
 }
 
 RECT GeScreenObject::GetPendingBounds() const {

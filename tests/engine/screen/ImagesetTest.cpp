@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/screen/GeImageset.h"
 #include "engine/screen/GeImagesetSizeTables.h"
 #include "engine/screen/GeScreenModule.h"
+#include "engine/screen/GeScreenObject.h"
 #include "engine/screen/GeScreenRectCameraWrapper.h"
 #include "tests/engine/graphics/GraphicsTestFixture.h"
 #include "tests/support/LuaRecorder.h"
@@ -506,12 +508,22 @@ TEST_F(ImagesetTest, DynamicImagesTakeWholeBlocksOfPixelsOnly) {
   EXPECT_TRUE(object.PendingRegions.empty());
   image->UploadPixels(bytes.data(), 64);
   EXPECT_EQ(object.PendingRegions.size(), 1u);
-  // Words of 0xAARRGGBB become RGBA bytes: pure red.
-  std::vector<uint32_t> red(16, 0xFFFF0000u);
-  image->SetPixels(red.data(), 16);
-  ASSERT_EQ(object.PendingRegions.size(), 1u);
-  const uint8_t* p = object.PendingRegions[0].pixels;
-  EXPECT_EQ((std::vector<uint8_t>{p[0], p[1], p[2], p[3]}), (std::vector<uint8_t>{0xFF, 0, 0, 0xFF}));
+  // Pure red as 0xAARRGGBB words and as R, G, B, A bytes lands as red in the texture, which keeps
+  // its 32-bit pixels as 0xAARRGGBB words.
+  D3DSURFACE_DESC level{};
+  ASSERT_TRUE(SUCCEEDED(GeSourceD3DTexture(object.Texture)->GetLevelDesc(0, &level)));
+  ASSERT_EQ(level.Format, D3DFMT_A8R8G8B8);
+  const std::vector<uint32_t> red(16, 0xFFFF0000u);
+  std::vector<uint8_t> redBytes;
+  for (int i = 0; i < 16; ++i) redBytes.insert(redBytes.end(), {0xFF, 0, 0, 0xFF});
+  for (int form = 0; form < 2; ++form) {
+    if (form == 0) image->SetPixels(red.data(), 16);
+    else image->UploadPixels(redBytes.data(), uint32_t(redBytes.size()));
+    ASSERT_EQ(object.PendingRegions.size(), 1u);
+    uint32_t word = 0;
+    std::memcpy(&word, object.PendingRegions[0].pixels + 60, 4);
+    EXPECT_EQ(word, 0xFFFF0000u) << "form " << form;
+  }
   EXPECT_FALSE(image->LoadFileData(nullptr, 0));
   EXPECT_FALSE(image->LoadFileData("xx", 2));
   const std::vector<uint8_t> tga = Solid(8, 2, 0xFF00FF00);
