@@ -132,6 +132,12 @@ size_t GeFileSystem::GetCacheSize() {
   return m_cache.size();
 }
 
+void GeFileSystem::ClearCache() {
+  std::lock_guard<GeCriticalSection> lock(m_cacheLock);
+  m_cache.clear();
+  m_cacheInsertions = 0;
+}
+
 bool GeFileSystem::IsWritable(const char* name) {
   if (!name) return false;
   std::string n;

@@ -110,6 +110,8 @@ public:
   size_t GetSourceCount(int level) const;
   GeFileSource* GetSource(int level, size_t index) const;
   size_t GetCacheSize();
+  // Forgets the names found so far (files were taken away from a source).
+  void ClearCache();
 
   // Open on the instance.
   static GeFile* OpenRead(const char* name, int mode = 0);

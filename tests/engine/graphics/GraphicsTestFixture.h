@@ -8,6 +8,7 @@
 
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
+#include "engine/fs/GeFileSystem.h"
 #include "engine/graphics/GeDX9Renderer.h"
 #include "engine/graphics/GeDisplaySettings.h"
 #include "engine/graphics/GeGraphicsModule.h"
@@ -71,6 +72,7 @@ protected:
     NiEngineShutdown();
     EXPECT_TRUE(pt::D3D9LiveObjects().empty());
     MemoryFileSource::Mounted()->Clear();
+    GeFileSystem::Instance()->ClearCache();  // the cleared files are not found any more
     NiFile::SetCreateHook(nullptr);
     NiFile::SetAccessHook(nullptr);
     pt::ClearDllOverrides();

@@ -991,7 +991,7 @@ TEST_F(ScreenQuadsDrawTest, ANineGridButtonShowsEachCellInItsColourAndStreamedTe
   files.Put("UI\\Imageset\\ui\\common.tga", TgaOf(64, [](int x, int y) {
               return x < 48 && y < 48 ? kCellColours[(y / 16) * 3 + x / 16] : 0xFFFFFFFFu;
             }));
-  files.Put("UI\\Mipmap\\ui\\arrive.tga", TgaOf(8, [](int, int) { return 0xFF40C020u; }));
+  files.Put("UI\\Mipmap\\ui\\late.tga", TgaOf(8, [](int, int) { return 0xFF40C020u; }));
   GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
   ASSERT_TRUE(screen->GetSizeTables()->Load());
   const GeColor clear{0.125f, 0.25f, 0.5f, 1.0f};
@@ -1001,7 +1001,7 @@ TEST_F(ScreenQuadsDrawTest, ANineGridButtonShowsEachCellInItsColourAndStreamedTe
   const GeColor white{1, 1, 1, 1};
   GeCountedPtr<GeImage> button = GeImageFromName("Common.Button");
   ASSERT_TRUE(button);
-  GeCountedPtr<GeImage> late = GeImageFromName("ui\\arrive.tga");
+  GeCountedPtr<GeImage> late = GeImageFromName("ui\\late.tga");
   ASSERT_TRUE(late);
 
   auto frame = [&](Shot& shot) {
@@ -1042,8 +1042,8 @@ TEST_F(ScreenQuadsDrawTest, ANineGridButtonShowsEachCellInItsColourAndStreamedTe
   expectArea(shot, 300, 32, 64, 64, Of(0xFF40C020u));
   EXPECT_FALSE(late->IsReady());
   // The file arrives: the next frame shows it.
-  files.Put("UI\\Imageset\\ui\\arrive.tga", TgaOf(32, [](int, int) { return 0xFFC02040u; }));
-  GeFileSyncService::Instance()->OnFileArrived("ui\\imageset\\ui\\arrive.tga", true);
+  files.Put("UI\\Imageset\\ui\\late.tga", TgaOf(32, [](int, int) { return 0xFFC02040u; }));
+  GeFileSyncService::Instance()->OnFileArrived("ui\\imageset\\ui\\late.tga", true);
   EXPECT_TRUE(late->IsReady());
   frame(shot);
   expectArea(shot, 300, 32, 64, 64, Of(0xFFC02040u));

@@ -5,6 +5,8 @@
 #include "platform/win32/PlatformTest.h"
 #include "tests/support/UIInputSupport.h"
 #include "engine/screen/GeImage.h"
+#include "engine/screen/GeImageset.h"
+#include "engine/screen/GeScreenModule.h"
 #include "ui/framework/GeForm.h"
 #include "ui/framework/GeGoodsAccess.h"
 #include "ui/framework/GeUICursor.h"
@@ -178,8 +180,15 @@ TEST(InputRoutingTest, GoodsDragsShowTheirIconsAndEndOnARelease) {
   GeWindowFactoryRegistry* f = s.module->GetFactoryRegistry();
   f->Register("Container", [](const char* n) -> GeWindow* { return new Container(n); });
   f->Register("Goods", [](const char* n) -> GeWindow* { return new Goods(n); });
-  GeNamedImages::Add("Icons.@sword.tga", GeSize{40, 40});
-  GeNamedImages::Add("Icons.sword.tga", GeSize{32, 32});
+  // The icons as a real "Icons" imageset; a screen module made here goes again at the end.
+  const bool hadScreen = GeScreenModuleImpl::Peek() != nullptr;
+  GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
+  ASSERT_FALSE(screen->FindImageset("Icons"));
+  auto* icons = new GeImagesetImpl(screen, "Icons", "ui\\icons.tga", 128, 128);
+  icons->Setup();
+  icons->AddImage(new GeStaticImageImpl(icons, "@sword.tga", GeRect{0, 0, 40, 40}, 0, 0, 0, 0));
+  icons->AddImage(new GeStaticImageImpl(icons, "sword.tga", GeRect{40, 0, 32, 32}, 0, 0, 0, 0));
+  ASSERT_EQ(screen->RegisterImageset(icons), icons);
   GeForm* form = s.AddForm("F", GeRect{0, 0, 300, 300});
   auto* box = static_cast<Container*>(s.Add("Box", form, GeRect{0, 0, 100, 100}, "Container"));
   auto* goods = static_cast<Goods*>(s.Add("Goods", box, GeRect{0, 0, 32, 32}, "Goods"));
@@ -204,7 +213,10 @@ TEST(InputRoutingTest, GoodsDragsShowTheirIconsAndEndOnARelease) {
   s.module->DestroyWindow(goods);
   s.module->SetDraggedGoods(nullptr);
   EXPECT_EQ(s.module->GetDraggedGoods(), 0u);
-  GeNamedImages::Clear();
+  if (hadScreen)
+    screen->DestroyImageset(icons);
+  else
+    GeScreenModuleImpl::DestroyInstance();
 }
 
 }  // namespace
