@@ -1179,6 +1179,7 @@ TEST_F(EffectDrawTest, AnEffectSquareShowsItsColourTimesTheMaterialAndKeepsFadeM
   map->AddResidueEffect(effect);
   effect->SetColor(1, 0, 0, 1);
   const int32_t visibleBefore = VisibleEffectCount;
+  scene->GetSceneCamera()->SetYawDegrees(180.0f);  // from the +y side, facing the squares' plane
   scene->Update(0.1f);
 
   auto corners = [&](float cx) {
@@ -1226,6 +1227,7 @@ TEST_F(EffectDrawTest, ASweptTrailCoversOnlyItsLiveSamples) {
   GeSceneMapImpl* map = LoadTown();
   ASSERT_NE(map, nullptr);
   scene->SetFocusActor(MakeActor("hero"));
+  scene->GetSceneCamera()->SetYawDegrees(180.0f);  // from the +y side, facing the strip's plane y = 0
   scene->Update(0.1f);
 
   // A blade from z = -80 to z = 80 swept along -x in front of the camera (the strip faces it).
