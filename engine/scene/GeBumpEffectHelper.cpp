@@ -9,6 +9,7 @@
 #include "base/GeGbk.h"
 #include "engine/config/PathManager.h"
 #include "engine/entity/GeEntityModule.h"
+#include "engine/entity/GeTextureHelpers.h"
 #include "engine/graphics/GeGraphicsModule.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/object/NiExtraDataKinds.h"
@@ -90,15 +91,6 @@ bool ReadToken(NiAVObject* node, uint32_t& token) {
   if (!tag || tag->GetSize() != sizeof(uint32_t) || !tag->GetData()) return false;
   std::memcpy(&token, tag->GetData(), sizeof token);
   return true;
-}
-
-NiTexturingProperty* TexturingOf(NiGeometry* geometry) {
-  auto* texturing = NiDynamicCast<NiTexturingProperty>(geometry->GetProperty(NiProperty::TEXTURING));
-  if (texturing) return texturing;
-  texturing = new NiTexturingProperty;
-  geometry->AddProperty(texturing);
-  geometry->UpdateProperties();
-  return texturing;
 }
 
 void SetRecursive(NiAVObject* object, uint32_t slot, NiTexture* texture) {
@@ -294,15 +286,7 @@ void GeBumpEffectHelper::Reset() {
 
 // ---- texture operations
 
-void SetBaseTexture(NiGeometry* geometry, NiTexture* texture) {
-  if (!geometry || !texture) return;
-  NiTexturingProperty* texturing = TexturingOf(geometry);
-  if (NiTexturingProperty::Map* base = texturing->GetBaseMap()) {
-    base->SetTexture(texture);
-    return;
-  }
-  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(texture, 0));
-}
+void SetBaseTexture(NiGeometry* geometry, NiTexture* texture) { GeSetObjectBaseTexture(geometry, texture); }
 
 void SetShaderMapTexture(NiGeometry* geometry, uint32_t slot, NiTexture* texture) {
   if (!geometry || !texture) return;
@@ -310,7 +294,7 @@ void SetShaderMapTexture(NiGeometry* geometry, uint32_t slot, NiTexture* texture
   map->SetTextureIndex(slot);
   map->SetClampMode(NiTexturingProperty::WRAP_S_WRAP_T);
   map->SetFilterMode(NiTexturingProperty::FILTER_BILERP);
-  TexturingOf(geometry)->SetShaderMap(slot, map);
+  GeGetTexturingProperty(geometry)->SetShaderMap(slot, map);
 }
 
 void SetShaderMapTextureRecursive(NiAVObject* object, uint32_t slot, NiTexture* texture) {
@@ -319,7 +303,7 @@ void SetShaderMapTextureRecursive(NiAVObject* object, uint32_t slot, NiTexture* 
 
 void SetGlowTexture(NiGeometry* geometry, NiTexture* texture) {
   if (!geometry || !texture) return;
-  SetGlowMap(new NiTexturingProperty::Map(texture, 0), TexturingOf(geometry));
+  SetGlowMap(new NiTexturingProperty::Map(texture, 0), GeGetTexturingProperty(geometry));
 }
 
 void SetGlowMap(NiTexturingProperty::Map* map, NiTexturingProperty* property) {

@@ -6,6 +6,7 @@
 #include "base/GeGbk.h"
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
+#include "engine/entity/GeEffectImpl.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/entity/GeUpdateThrottle.h"
 #include "engine/graphics/GeGraphicsModule.h"
@@ -97,6 +98,14 @@ const GeScreenBumpSource kBumpSource{[] { return GeBumpEffectHelper::bumpActive;
                                      [](NiRenderTargetGroup* group) { GeBumpEffectHelper::Render(group); },
                                      [] { GeBumpEffectHelper::Reset(); }};
 
+// Effects keep their bump nodes in the bump helper under their own address: a cinematic effect
+// layer adds them once the effect's scene is ready, the effect takes them out when it stops or dies.
+const GeEffectBumpHooks kEffectBumpHooks{
+    [](GeEffect* effect, void*) {
+      if (effect) GeBumpEffectHelper::RegisterBumpNodes(effect, nullptr, effect->GetSceneRoot());
+    },
+    [](GeEffect* effect, void*) { GeBumpEffectHelper::UnregisterBumpNodes(effect); }, nullptr};
+
 }  // namespace
 
 GeSceneModuleImpl::GeSceneModuleImpl() {
@@ -106,10 +115,12 @@ GeSceneModuleImpl::GeSceneModuleImpl() {
     m_factory = factories->CreateAssetFactory(FolderOf("SceneTexture").c_str());
   m_camera = new GeSceneCameraImpl;
   SetActorGoneHook(&OnActorGone);
+  SetEffectBumpHooks(kEffectBumpHooks);
 }
 
 GeSceneModuleImpl::~GeSceneModuleImpl() {
   SetActorGoneHook(nullptr);
+  SetEffectBumpHooks({});
   SetEnvironmentTexture(nullptr);
   delete m_followCamera;
   m_followCamera = nullptr;

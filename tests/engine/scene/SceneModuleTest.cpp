@@ -16,6 +16,7 @@
 #include "engine/loader/GeAssetFactory.h"
 #include "engine/loader/GeFactoryModule.h"
 #include "engine/modules/GeOptionModule.h"
+#include "engine/scene/GeBumpEffectHelper.h"
 #include "engine/scene/MapDescriptionReader.h"
 #include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/effects/NiLight.h"
@@ -1179,6 +1180,7 @@ TEST_F(EffectDrawTest, AnEffectSquareShowsItsColourTimesTheMaterialAndKeepsFadeM
   map->AddResidueEffect(effect);
   effect->SetColor(1, 0, 0, 1);
   const int32_t visibleBefore = VisibleEffectCount;
+  scene->GetSceneCamera()->SetYawDegrees(180.0f);  // from the +y side, facing the squares' plane
   scene->Update(0.1f);
 
   auto corners = [&](float cx) {
@@ -1226,6 +1228,7 @@ TEST_F(EffectDrawTest, ASweptTrailCoversOnlyItsLiveSamples) {
   GeSceneMapImpl* map = LoadTown();
   ASSERT_NE(map, nullptr);
   scene->SetFocusActor(MakeActor("hero"));
+  scene->GetSceneCamera()->SetYawDegrees(180.0f);  // from the +y side, facing the strip's plane y = 0
   scene->Update(0.1f);
 
   // A blade from z = -80 to z = 80 swept along -x in front of the camera (the strip faces it).
@@ -1285,6 +1288,64 @@ TEST_F(EffectDrawTest, ASweptTrailCoversOnlyItsLiveSamples) {
   }
   EXPECT_GT(covered, 200u) << "the strip is drawn";
   EXPECT_EQ(stray, 0u) << "nothing outside the live samples' quadrilaterals";
+}
+
+class EffectBumpTest : public SceneTest {};
+
+// The scene module installs the effect bump hooks: the bump nodes added for an effect stay with
+// the bump helper until the effect stops or dies, and the hooks leave with the module.
+TEST_F(EffectBumpTest, AnEffectsBumpNodesAreRegisteredUntilItStopsOrDies) {
+  GeBumpEffectHelper::Reset();
+  auto makeEffect = [](NiNode*& bump) {
+    NiPointer<SquareEffect> effect = new SquareEffect;
+    auto* root = new NiNode;
+    bump = new NiNode;
+    bump->SetName(NiInternedString("xBUMP_y"));
+    bump->AttachChild(actortest::MakeSquare("wave", 10.0f, NiColor{1, 1, 1}, false, 0));
+    root->AttachChild(bump);
+    root->AttachChild(actortest::MakeSquare("plain", 10.0f, NiColor{1, 1, 1}, false, 0));
+    effect->OnModelLoaded(root);
+    return effect;
+  };
+  const GeEffectBumpHooks hooks = GetEffectBumpHooks();
+  ASSERT_NE(hooks.add, nullptr);
+  ASSERT_NE(hooks.remove, nullptr);
+  auto registered = [](const void* owner, NiNode* bump) {
+    auto it = GeBumpEffectHelper::nodesByOwner.find(owner);
+    return it != GeBumpEffectHelper::nodesByOwner.end() && it->second.size() == 1 && it->second[0] == bump &&
+           GeBumpEffectHelper::bumpNodes.size() == 1 && GeBumpEffectHelper::bumpNodes[0] == bump &&
+           GeBumpEffectHelper::bumpActive;
+  };
+  auto nothingLeft = [] {
+    return GeBumpEffectHelper::nodesByOwner.empty() && GeBumpEffectHelper::bumpNodes.empty() &&
+           !GeBumpEffectHelper::bumpActive;
+  };
+
+  NiNode* bump = nullptr;
+  NiPointer<SquareEffect> stopped = makeEffect(bump);
+  GeEffect* owner = stopped;
+  hooks.add(owner, hooks.context);
+  EXPECT_TRUE(registered(owner, bump));
+  EXPECT_TRUE(bump->GetAppCulled()) << "drawn by the bump helper only";
+  stopped->Stop();
+  EXPECT_TRUE(nothingLeft()) << "stopping";
+  stopped = nullptr;
+
+  NiPointer<SquareEffect> dying = makeEffect(bump);
+  owner = dying;
+  hooks.add(owner, hooks.context);
+  EXPECT_TRUE(registered(owner, bump));
+  dying = nullptr;
+  EXPECT_TRUE(nothingLeft()) << "dying";
+
+  NiPointer<SquareEffect> plain = new SquareEffect;
+  hooks.add(plain, hooks.context);  // no model yet
+  EXPECT_TRUE(nothingLeft());
+
+  GeSceneModuleImpl::DestroyInstance();
+  EXPECT_EQ(GetEffectBumpHooks().add, nullptr);
+  EXPECT_EQ(GetEffectBumpHooks().remove, nullptr);
+  GeBumpEffectHelper::Reset();
 }
 
 }  // namespace
