@@ -50,6 +50,21 @@ public:
   void Log(const char*, int32_t, const char*) override {}
 };
 
+// Turns the copied module configuration's "NoMutex" on, so that test programs running side by
+// side do not keep each other out (the first value of a key is the one read).
+void AllowSecondInstance(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::string off = "NoMutex = false";
+  if (const size_t at = text.find(off); at != std::string::npos) {
+    text.replace(at, off.size(), "NoMutex = true");
+  } else {
+    text += "NoMutex = true\n";
+  }
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
 // A copy of the sample data as the working folder for one test.
 class SampleDataFolder {
 public:
@@ -60,7 +75,7 @@ public:
     const fs::path data = m_root / "data";
     const char* sample = std::getenv("GE_SAMPLE_DATA_DIR");
     fs::copy(sample ? sample : GE_SAMPLE_DATA_DEFAULT, data, fs::copy_options::recursive);
-    std::ofstream(data / "Data" / "Config" / "ZQGameModule.fcf", std::ios::app) << "NoMutex = true\n";
+    AllowSecondInstance(data / "Data" / "Config" / "ZQGameModule.fcf");
     m_old = fs::current_path();
     m_ok = chdir(data.c_str()) == 0;
   }
@@ -203,7 +218,7 @@ TEST(ClientFrameTest, EveryTickPresentsOneFrame) {
   const fs::path data = fs::path(tmpl) / "data";
   const char* sample = std::getenv("GE_SAMPLE_DATA_DIR");
   fs::copy(sample ? sample : GE_SAMPLE_DATA_DEFAULT, data, fs::copy_options::recursive);
-  std::ofstream(data / "Data" / "Config" / "ZQGameModule.fcf", std::ios::app) << "NoMutex = true\n";
+  AllowSecondInstance(data / "Data" / "Config" / "ZQGameModule.fcf");
   const fs::path old = fs::current_path();
   ASSERT_EQ(chdir(data.c_str()), 0);
   pt::UseInProcessD3D9();
