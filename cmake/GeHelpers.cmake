@@ -78,9 +78,10 @@ function(ge_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# Test programs share one precompiled header per build (GoogleTest and the standard headers most
-# tests include), built by ge_test_pch with the test programs' flags; GE_PCH=OFF turns it off.
-option(GE_PCH "Test programs use one shared precompiled header" ON)
+# GE_PCH=ON lets test programs share one precompiled header per build (GoogleTest and the standard
+# headers most tests include). Off by default: the header is about 100 MB, and loading it in every
+# unity batch cost more CPU time in a cold CI run (65.7 min) than parsing the headers (55.1 min).
+option(GE_PCH "Test programs use one shared precompiled header" OFF)
 function(ge_test_options target)
   target_link_libraries(${target} PRIVATE ge_options GTest::gtest GTest::gtest_main Threads::Threads)
   if(GE_CI)
