@@ -5,6 +5,7 @@
 #include "ui/framework/GeTooltip.h"
 #include "ui/framework/GeUICursor.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "ui/framework/GeWindowFactory.h"
 #include "ui/framework/GeWindowFactoryRegistry.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeValueText.h"
@@ -200,15 +201,25 @@ void GeWindowFactoryRegistry::Register(const char* typeName, Creator creator) {
   if (typeName && creator) m_kCreators[typeName] = creator;
 }
 
+void GeWindowFactoryRegistry::Register(GeWindowFactory* factory) {
+  if (!factory || !factory->GetTypeName()) return;
+  m_kFactories.emplace(factory->GetTypeName(), factory);
+}
+
 bool GeWindowFactoryRegistry::HasType(const char* typeName) const {
-  return typeName && m_kCreators.count(typeName) != 0;
+  return typeName && (m_kCreators.count(typeName) != 0 || m_kFactories.count(typeName) != 0);
 }
 
 GeWindow* GeWindowFactoryRegistry::CreateWidget(const char* typeName, const char* name) {
   if (!typeName) return nullptr;
-  auto it = m_kCreators.find(typeName);
-  if (it == m_kCreators.end()) return nullptr;
-  GeWindow* window = it->second(name ? name : "");
+  GeWindow* window = nullptr;
+  if (auto it = m_kCreators.find(typeName); it != m_kCreators.end()) {
+    window = it->second(name ? name : "");
+  } else if (auto f = m_kFactories.find(typeName); f != m_kFactories.end()) {
+    window = f->second->Create(name ? name : "");
+  } else {
+    return nullptr;
+  }
   if (window && m_pkModule) m_pkModule->AssignHandle(window, true);
   return window;
 }

@@ -9,6 +9,7 @@
 class GeLookNFeel;
 class GeUIModuleImpl;
 class GeWindow;
+class GeWindowFactory;
 
 class GeWindowFactoryRegistry {
 public:
@@ -17,6 +18,8 @@ public:
   explicit GeWindowFactoryRegistry(GeUIModuleImpl* module);
   // Replaces a creator of the same type name.
   void Register(const char* typeName, Creator creator);
+  // Keeps the first factory of a type name; the factory is not owned.
+  void Register(GeWindowFactory* factory);
   // The widget of the type with its handle assigned; null for a type no creator serves.
   GeWindow* CreateWidget(const char* typeName, const char* name);
   bool HasType(const char* typeName) const;
@@ -24,6 +27,7 @@ public:
 private:
   GeUIModuleImpl* m_pkModule;  // not owned
   std::map<std::string, Creator> m_kCreators;
+  std::map<std::string, GeWindowFactory*> m_kFactories;
 };
 
 // The widgets above the framework register through this hook, which the game layer installs: it

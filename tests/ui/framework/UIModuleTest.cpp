@@ -9,6 +9,8 @@
 #include "tests/support/UITestSupport.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeTooltip.h"
+#include "ui/framework/GeWindowFactory.h"
+#include "ui/framework/GeWindowFactoryRegistry.h"
 
 using namespace uitest;
 
@@ -193,6 +195,34 @@ TEST_F(UIModuleTest, AWindowDestroyedDuringTheUpdateWalkIsNotUpdated) {
   killer->victim = victim->GetHandle();
   m->Update(0.1f);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"Update:K", "Release:V"}));
+}
+
+namespace {
+class NamedWidget : public GeWindow {
+public:
+  explicit NamedWidget(const char* name) : GeWindow(name) {}
+};
+GE_DECLARE_WINDOW_FACTORY(NamedWidget);
+GE_DEFINE_WINDOW_FACTORY(NamedWidget)
+class OtherNamedWidgetFactory : public GeWindowFactory {
+public:
+  const char* GetTypeName() const override { return "NamedWidget"; }
+  GeWindow* Create(const char*) override { return nullptr; }
+};
+}  // namespace
+
+TEST_F(UIModuleTest, AFactoryMakesItsTypeWithAHandleAndTheFirstOfANameStays) {
+  GeWindowFactoryRegistry* r = ui.module->GetFactoryRegistry();
+  OtherNamedWidgetFactory other;
+  r->Register(NamedWidgetFactory::Instance());
+  r->Register(&other);
+  r->Register(nullptr);
+  GeWindow* w = r->CreateWidget("NamedWidget", "N");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetName(), "N");
+  EXPECT_NE(w->GetHandle(), 0u);
+  EXPECT_EQ(r->CreateWidget("namedwidget", "N2"), nullptr);
+  ui.module->DestroyWindow(w);
 }
 
 TEST_F(UIModuleTest, ClearWindowsDestroysTheTreeBetweenItsTwoEvents) {
