@@ -87,6 +87,11 @@ function(ge_test_options target)
   if(GE_CI)
     target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
   endif()
+  # Test code compiles without UBSan's null and alignment checks, which doubled the compile time of
+  # the sanitizer test programs; the libraries they test keep every check.
+  if(GE_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment)
+  endif()
 endfunction()
 function(ge_test_pch)
   if(NOT GE_PCH)
