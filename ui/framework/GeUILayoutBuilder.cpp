@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/GeGbk.h"
+#include "base/GeGbkRule.h"
 #include "engine/config/FcfDocument.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/screen/GeImage.h"
@@ -20,12 +21,16 @@ std::vector<uint32_t>& GeUILayoutBuilder::LoadLayoutFile(GeWindow* parent, const
 }
 
 std::string GeUILayoutBuilder::GroupNameOfPath(const char* path) {
-  const std::string p = path ? path : "";
-  const size_t slash = p.rfind('/');
-  const size_t start = slash == std::string::npos ? 0 : slash + 1;
-  const size_t dot = p.rfind('.');
-  const size_t end = dot != std::string::npos && dot >= start ? dot : p.size();
-  return p.substr(start, end - start);
+  const std::string_view p = path ? path : "";
+  // The folder table writes '\\' separators: both count, outside GBK characters only.
+  size_t start = 0;
+  size_t dot = std::string_view::npos;
+  for (size_t i = 0; i < p.size(); i += GbkCharLength(p, i)) {
+    if (p[i] == '/' || p[i] == '\\') start = i + 1;
+    if (p[i] == '.') dot = i;
+  }
+  const size_t end = dot != std::string_view::npos && dot >= start ? dot : p.size();
+  return std::string(p.substr(start, end - start));
 }
 
 std::vector<uint32_t>& GeUILayoutBuilder::BuildFromFile(std::vector<uint32_t>& handles, const char* path,
