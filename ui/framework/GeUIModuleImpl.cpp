@@ -98,6 +98,7 @@ GeUIModuleImpl::~GeUIModuleImpl() {
   m_pkLayoutBuilder.reset();
   m_kLookNFeels.clear();
   ReleaseUITextScratchBuffer();
+  ReleaseUIResourceImages();
   m_pkFactoryRegistry.reset();
   GeTooltip* tip = m_pkDefaultTooltip;
   m_pkDefaultTooltip = nullptr;

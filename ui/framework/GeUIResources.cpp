@@ -58,6 +58,12 @@ float GetUIScrollbarDefaultWidth() { return State().scrollbarWidth; }
 
 void SetUIScrollbarDefaultWidth(float width) { State().scrollbarWidth = width; }
 
+void ReleaseUIResourceImages() {
+  Resources& r = State();
+  for (GeCountedPtr<GeImage>& image : r.images) image.Release();
+  r.moods.clear();
+}
+
 std::map<uint32_t, GeMoodEntry>& GetUIMoodTable() { return State().moods; }
 
 int32_t GetUIMoodCount() { return State().moodCount; }

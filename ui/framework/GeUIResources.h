@@ -35,6 +35,9 @@ struct GeMoodEntry {
   std::vector<GeCountedPtr<GeImage>> frames;
   uint8_t loaded = 0;
 };
+// Drops the cached resource images and the emoticon frames (the screen module owns the images and
+// may go first); the names stay.
+void ReleaseUIResourceImages();
 // The emoticon table, filled at start and on demand.
 std::map<uint32_t, GeMoodEntry>& GetUIMoodTable();
 // The count read at start (0..10000).
