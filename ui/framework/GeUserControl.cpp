@@ -155,6 +155,19 @@ bool GeUserControlSet::BuildInstance(GeWindow* reference, GeUserControlDef* def)
   GeUIModuleImpl* module = GeUIModuleImpl::Peek();
   GeUILayoutBuilder* builder = module ? module->GetLayoutBuilder() : nullptr;
   if (!reference || !def || !def->node || !builder) return false;
+  // Copies load the references inside them: a chain of distinct controls recurses once per link.
+  static int s_iChain = 0;
+  static bool s_bChainLogged = false;
+  if (s_iChain == 0) s_bChainLogged = false;
+  if (s_iChain >= GeUILayoutBuilder::kMaxNodeDepth) {
+    if (!s_bChainLogged) g_logUIUserControl.Write(GE_LOG_ERROR, "User controls nested deeper than 256 skipped");
+    s_bChainLogged = true;
+    return false;
+  }
+  struct ChainStep {
+    ChainStep() { ++s_iChain; }
+    ~ChainStep() { --s_iChain; }
+  } step;
   const uint32_t refHandle = reference->GetHandle();
   GeWindow* w = builder->BuildNode(def->node, reference, reference->GetGroupName().c_str());
   if (!w) return false;

@@ -133,6 +133,7 @@ TEST_F(LayoutTest, NodesBuildWindowsByTypeOrSkinWithTheirEntriesInOrder) {
           "  BlueSkin Skinned\n  {\n  }\n"
           "  Unknown Lost\n  {\n    GeStaticText Orphan\n    {\n    }\n  }\n"
           "  GeStaticText Label\n  {\n    pRoPeRtY Text = label\n  }\n"
+          "  GeStaticText Long\n  {\n    Property Text = " + std::string(5000, 'x') + "\n    Property Rect = x:bad y:1\n  }\n"
           "}\n"
           "GeStaticImage Loose\n{\n}\n"
           "GeUserControl Piece\n{\n}\n");
@@ -161,7 +162,11 @@ TEST_F(LayoutTest, NodesBuildWindowsByTypeOrSkinWithTheirEntriesInOrder) {
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->GetText(), "label");
   EXPECT_EQ(label->GetParent(), main);
-  EXPECT_EQ(main->GetChildCount(), 2);
+  GeWindow* longText = M()->FindWindow("Long", "Main");
+  ASSERT_NE(longText, nullptr);
+  EXPECT_EQ(longText->GetText().size(), 5000u);
+  EXPECT_EQ(longText->GetRect().x, 0.0f);  // a bad number reads as 0
+  EXPECT_EQ(main->GetChildCount(), 3);
 }
 
 TEST_F(LayoutTest, AnEmptyTypeTakesTheNameAsTypeAndTheBinaryFormComesFirst) {
@@ -318,6 +323,31 @@ TEST_F(UserControlTest, AControlHoldingItselfStopsAtTheSecondCopyWithOneAssertio
   EXPECT_FALSE(innerCopy->HasFlag(GeWindowFlag::AnchorAtBottom));
   EXPECT_EQ(LogLines(), (std::vector<std::string>{"Assert|300|.\\GeUserControlSet(72)"}));
   EXPECT_EQ(M()->GetUserControlSets()->sets["controls/self.fcf"]->FindDefinition("Loop")->nesting, 0);
+}
+
+TEST_F(UserControlTest, AChainOfControlsDeeperThan256StopsWithOneLine) {
+  // C0 holds a reference to C1, C1 to C2, ... C299 is empty.
+  std::string text;
+  const int links = 300;
+  for (int i = 0; i < links; ++i) {
+    text += "GeUserControl C" + std::to_string(i) + "\n{\n";
+    if (i + 1 < links) {
+      text += "  GeUserControlRef Next\n  {\n    Property ControlSetFile = chain.fcf\n    Property ControlName = C" +
+              std::to_string(i + 1) + "\n  }\n";
+    }
+    text += "}\n";
+  }
+  PutText("chain.fcf", text);
+  LoadSets("Set = chain.fcf\n");
+  LogLines().clear();
+  GeUserControlRef* ref = MakeRef("Ref", GeRect{0, 0, 10, 10});
+  ref->SetControlSetFile("chain.fcf");
+  ref->SetControlName("C0");
+  ref->OnLoaded();
+  int depth = 0;
+  for (GeWindow* w = ref; w->GetChildCount() > 0; w = w->GetChild(0)) ++depth;
+  EXPECT_EQ(depth, 2 * 256);  // copy and reference per link
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"UI.UserControl|300|User controls nested deeper than 256 skipped"}));
 }
 
 TEST_F(UserControlTest, MissingListsSetsAndTwiceDefinedControlsAreLogged) {
