@@ -484,10 +484,17 @@ void GeUIModuleImpl::ReleaseWindow(GeWindow* window) {
       }
     }
   }
-  m_kNames.erase(window->GetName());
-  if (!window->GetGroupName().empty()) {
+  // Both indexes erase by name; a user-control copy is indexed under its control's name too.
+  auto unindex = [this, window](const std::string& name) {
+    m_kNames.erase(name);
+    if (window->GetGroupName().empty()) return;
     auto g = m_kGroups.find(window->GetGroupName());
-    if (g != m_kGroups.end()) g->second.erase(window->GetName());
+    if (g != m_kGroups.end()) g->second.erase(name);
+  };
+  unindex(window->GetName());
+  if (GeWindowIsOfType(&GeUserControl::ms_kClass, window)) {
+    const std::string& indexName = static_cast<GeUserControl*>(window)->GetIndexName();
+    if (indexName != window->GetName()) unindex(indexName);
   }
   if (window->HasFlag(GeWindowFlag::ModuleUpdated)) {
     for (uint32_t& slot : m_kAlwaysUpdate) {

@@ -18,8 +18,16 @@ public:
   explicit GeUserControl(const char* name);
   static const GeWindowClass ms_kClass;
   const GeWindowClass* GetWindowClass() const override { return &ms_kClass; }
-  // The window's own name only: the module's indexes keep their entries.
-  void SetOwnName(const std::string& name) { m_kName = name; }
+  // The window's own name only: the module's indexes keep their entries under the first name.
+  void SetOwnName(const std::string& name) {
+    if (m_kIndexName.empty()) m_kIndexName = m_kName;
+    m_kName = name;
+  }
+  // The name the module indexed the window under.
+  const std::string& GetIndexName() const { return m_kIndexName.empty() ? m_kName : m_kIndexName; }
+
+private:
+  std::string m_kIndexName;
 };
 
 class GeUserControlRef : public GeWindow {

@@ -292,6 +292,9 @@ TEST_F(UserControlTest, ChangingTheControlOfALoadedReferenceReplacesTheCopy) {
   ASSERT_EQ(ref->GetChildCount(), 1);
   EXPECT_EQ(ref->GetChild(0)->GetName(), "__B");
   EXPECT_NE(M()->GetWindow(first) ? M()->GetWindow(first)->GetName() : std::string(), "__A");
+  EXPECT_EQ(M()->FindWindow("A", "Panel"), nullptr);  // the released copy left no index entry
+  EXPECT_EQ(M()->FindWindow("A", ""), nullptr);
+  EXPECT_EQ(M()->FindWindow("B", "Panel"), ref->GetChild(0));
   ref->SetProperty("ControlName", "Missing");
   EXPECT_EQ(ref->GetChildCount(), 0);
   ref->SetProperty("ControlName", "A");
