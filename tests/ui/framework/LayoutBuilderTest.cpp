@@ -2,6 +2,9 @@
 // expanded from their set files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -370,6 +373,30 @@ TEST_F(UserControlTest, MissingListsSetsAndTwiceDefinedControlsAreLogged) {
   ASSERT_EQ(ref->GetChildCount(), 1);
   EXPECT_EQ(ref->GetChild(0)->GetText(), "second");  // the later definition wins
   EXPECT_EQ(M()->GetUserControlSets()->sets.size(), 2u);
+}
+
+TEST_F(UserControlTest, TheSampleLoginLayoutPlacesItsControls) {
+  const char* source = std::getenv("GE_SOURCE_DIR");
+  if (!source) GTEST_SKIP() << "GE_SOURCE_DIR is not set (run through ctest)";
+  const std::string root = std::string(source) + "/data/sample/";
+  for (const char* file : {"UI/Layout/UserControlSets.fcf", "UI/Layout/Login.fcf", "UI/Layout/Controls/Common.fcf"}) {
+    std::ifstream in(root + file, std::ios::binary);
+    ASSERT_TRUE(in) << file;
+    PutText(file, std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  LogLines().clear();
+  M()->GetLayoutBuilder()->LoadUserControlSets(M()->GetUserControlSets());
+  EXPECT_TRUE(LogLines().empty());
+  const std::vector<uint32_t> handles = Load("Login.fcf");
+  ASSERT_EQ(handles.size(), 1u);
+  EXPECT_EQ(M()->GetWindow(handles[0])->GetName(), "LoginForm");
+  for (const char* name : {"Account", "Password"}) {
+    GeWindow* ref = M()->FindWindow(name, "Login");
+    ASSERT_NE(ref, nullptr) << name;
+    ASSERT_EQ(ref->GetChildCount(), 1) << name;
+    EXPECT_EQ(ref->GetChild(0)->GetName(), "__LabeledButton");
+    EXPECT_EQ(ref->GetChild(0)->GetRect(), (GeRect{0, 0, 320, 32}));
+  }
 }
 
 }  // namespace
