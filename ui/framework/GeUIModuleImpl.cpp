@@ -93,7 +93,7 @@ GeUIModuleImpl::~GeUIModuleImpl() {
   ClearWindows();
   m_pkCursor.reset();
   m_pkLayoutBuilder.reset();
-  m_kLookNFeels.clear();
+  GeUILayoutBuilder::DestroyLookNFeels(m_kLookNFeels);
   m_pkFactoryRegistry.reset();
   GeTooltip* tip = m_pkDefaultTooltip;
   m_pkDefaultTooltip = nullptr;
@@ -137,7 +137,8 @@ bool GeUIModuleImpl::Init() {
   // 7. user-control sets come with the user controls
   m_bUserControlSetsLoaded = true;
   // 8. styles
-  GeStyleManager::Get().LoadStyles();
+  GeStyleManager::GetInstance().Load();
+  GeStyleManager::GetInstance().SetLoaded(true);
   // 9. emoticons come with the rich text
   // 10. the default tooltip
   if (!m_pkDefaultTooltip) {
@@ -549,10 +550,8 @@ void GeUIModuleImpl::AddLookNFeel(std::unique_ptr<GeLookNFeel> look) {
   if (look) m_kLookNFeels[look->GetName()] = std::move(look);
 }
 
-GeLookNFeel* GeUIModuleImpl::FindLookNFeel(const char* name) const {
-  if (!name) return nullptr;
-  auto it = m_kLookNFeels.find(name);
-  return it == m_kLookNFeels.end() ? nullptr : it->second.get();
+GeLookNFeel* GeUIModuleImpl::FindLookNFeel(const char* name) {
+  return GeUILayoutBuilder::GetLookNFeel(m_kLookNFeels, name);
 }
 
 void GeUIModuleImpl::ClearWindows() {

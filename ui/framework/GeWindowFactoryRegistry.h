@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
   // Fills handles with the top-level windows of the layout file made under root.
   virtual ~GeUILayoutBuilder() = default;
   virtual void LoadLayoutFile(GeWindow* root, const char* path, std::vector<uint32_t>& handles);
-  // The module's look-and-feel of that name, null when none.
-  GeLookNFeel* GetLookNFeel(const char* name);
+  // The cached look-and-feel of that name, else the one loaded now (cached even when null).
+  static GeLookNFeel* GetLookNFeel(std::map<std::string, std::unique_ptr<GeLookNFeel>>& cache, const char* name);
+  // A new look-and-feel from its document in the "LookNFeel" folder; null when it fails.
+  static GeLookNFeel* LoadLookNFeel(const char* name);
+  static void DestroyLookNFeels(std::map<std::string, std::unique_ptr<GeLookNFeel>>& cache);
 };
