@@ -280,7 +280,7 @@ GeUIComponent* GeUIComponent::FindInMap(const Map& map, const char* name) {
 void GeUIComponent::DestroyMap(Map& map) {
   Map doomed;
   doomed.swap(map);
-  doomed.clear();
+  for (auto& entry : doomed) entry.second.reset();
 }
 
 void GeUIComponent::ResetMap(Map& map) {

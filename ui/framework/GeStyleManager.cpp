@@ -60,6 +60,7 @@ GeStyleManager::~GeStyleManager() = default;
 
 void GeStyleManager::Load() {
   const std::string folder = PathManager::Instance()->GetFolder("UIStyle");
+  if (folder.empty()) return;  // no style folder: never the data folder's root
   for (const std::string& stem : ListDocuments(folder.c_str())) {
     std::unique_ptr<FcfDocument> doc = FcfDocument::Load((folder + stem + ".fcf").c_str());
     if (!doc) continue;
