@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
@@ -15,6 +17,7 @@
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/UITestSupport.h"
 #include "ui/framework/GeLookNFeel.h"
+#include "ui/framework/GeStyleManager.h"
 
 using namespace uitest;
 
@@ -329,6 +332,41 @@ TEST_F(LookNFeelTest, WindowComponentsMakeReuseAndRemoveChildren) {
   for (GeWindow* c = loop->FindChild("Again"); c; c = c->FindChild("Again")) ++depth;
   EXPECT_GT(depth, 0);
   EXPECT_LE(depth, 17);
+}
+
+// The sample data's skin and styles load as shipped.
+TEST_F(LookNFeelTest, SampleSkinAndStylesLoad) {
+  auto read = [](const char* path) {
+    std::ifstream in(std::string(GE_TEST_SOURCE_DIR) + "/data/sample/" + path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string skin = read("UI/LookNFeel/CommonButton.fcf");
+  ASSERT_FALSE(skin.empty());
+  Put("CommonButton", skin);
+  GeLookNFeel* look = Look("CommonButton");
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->GetWindowType(), "GeButton");
+  for (const char* state : {"Normal", "Hover", "Push", "Disable"}) {
+    SCOPED_TRACE(state);
+    ASSERT_NE(look->FindStateLook(state), nullptr);
+    EXPECT_EQ(look->FindStateLook(state)->GetLayerCount(), 2u);
+  }
+
+  static const char kFolders[] = "UIStyle = UI\\Style\\\n";
+  FcfDocument folders;
+  ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
+  PathManager::Instance()->AddFolders(folders);
+  const std::string styles = read("UI/Style/Default.fcf");
+  ASSERT_FALSE(styles.empty());
+  MemoryFileSource::Mounted()->Put("UI/Style/Default.fcf", styles);
+  GeFont* font = screen->RegisterFont(new RecordingFont("Default"));
+  GeStyleManager::GetInstance().Load();
+  const GeStyle* caption = GeStyleManager::GetInstance().FindStyle("ButtonCaption");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->GetFont(), font);
+  EXPECT_EQ(caption->GetEntryCount(), 4u);
+  EXPECT_EQ(caption->GetEntry(0)->effect, 2);
+  ASSERT_NE(GeStyleManager::GetInstance().FindStyle("Default"), nullptr);
 }
 
 TEST(LookNFeelAreas, URectScalesWithTheWindowAndTheScreen) {
