@@ -51,6 +51,15 @@ std::vector<std::string> ListDocuments(const char* folder) {
 
 }  // namespace
 
+GeStyle::GeStyle(const GeStyle& other) : m_kName(other.m_kName), m_pkFont(other.m_pkFont) {
+  for (const auto& entry : other.m_kEntries) AddEntry(*entry);
+}
+
+void GeStyle::ClearEntries() {
+  for (auto& entry : m_kEntries) m_kRetired.push_back(std::move(entry));
+  m_kEntries.clear();
+}
+
 GeStyleManager& GeStyleManager::GetInstance() {
   static GeStyleManager manager;
   return manager;
@@ -71,9 +80,9 @@ void GeStyleManager::Load() {
       auto it = m_kStyles.find(name);
       if (it == m_kStyles.end()) {
         GeStyle style;
-        if (ParseStyle(*node, style) && !style.m_kEntries.empty()) m_kStyles.emplace(name, std::move(style));
+        if (ParseStyle(*node, style) && style.GetEntryCount() != 0) m_kStyles.emplace(name, style);
       } else {
-        it->second.m_kEntries.clear();
+        it->second.ClearEntries();
         ParseStyle(*node, it->second);
       }
     }
@@ -112,7 +121,7 @@ bool GeStyleManager::ParseStyle(const FcfNode& node, GeStyle& style) {
     entry.horzFormat = ReadFormat(child, "HorzFormat", "Left", "Right");
     entry.vertFormat = ReadFormat(child, "VertFormat", "Top", "Bottom");
     entry.name = child.GetName();
-    style.m_kEntries.push_back(std::move(entry));
+    style.AddEntry(entry);
   }
   return true;
 }

@@ -2,6 +2,7 @@
 // each child node of a document's root is a style (a font and its font-colour entries).
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,18 +11,30 @@
 class FcfNode;
 class GeFont;
 
-// A style: its font-colour entries in document order, first for a widget's first state.
+// A style: its font-colour entries in document order, first for a widget's first state. Entries
+// a reload replaces are kept until the style goes, so a widget's entry pointer never dangles.
 class GeStyle {
 public:
+  GeStyle() = default;
+  GeStyle(const GeStyle& other);
+  GeStyle& operator=(const GeStyle&) = delete;
+
   const std::string& GetName() const { return m_kName; }
   GeFont* GetFont() const { return m_pkFont; }
   size_t GetEntryCount() const { return m_kEntries.size(); }
   // Null past the end.
-  const GeTextStyle* GetEntry(size_t index) const { return index < m_kEntries.size() ? &m_kEntries[index] : nullptr; }
+  const GeTextStyle* GetEntry(size_t index) const {
+    return index < m_kEntries.size() ? m_kEntries[index].get() : nullptr;
+  }
+  void AddEntry(const GeTextStyle& entry) { m_kEntries.push_back(std::make_unique<GeTextStyle>(entry)); }
+  void ClearEntries();
 
-  std::vector<GeTextStyle> m_kEntries;
   std::string m_kName;
   GeFont* m_pkFont = nullptr;  // not owned
+
+private:
+  std::vector<std::unique_ptr<GeTextStyle>> m_kEntries;
+  std::vector<std::unique_ptr<GeTextStyle>> m_kRetired;
 };
 
 class GeStyleManager {

@@ -108,6 +108,7 @@ TEST_F(StyleManagerTest, LaterFilesAndReloadsRefillTheSameRecord) {
   EXPECT_EQ(later->GetFont(), f2);
   ASSERT_EQ(later->GetEntryCount(), 2u);
   EXPECT_EQ(later->GetEntry(0)->name, "Two");
+  const GeTextStyle* held = later->GetEntry(1);  // as a widget holds its entry
   // A later file without a usable font: the earlier font stays, the entries go.
   GeStyle* kept = styles.FindStyle("Kept");
   ASSERT_NE(kept, nullptr);
@@ -120,6 +121,7 @@ TEST_F(StyleManagerTest, LaterFilesAndReloadsRefillTheSameRecord) {
   EXPECT_EQ(later->GetFont(), f1);
   ASSERT_EQ(later->GetEntryCount(), 1u);
   EXPECT_EQ(later->GetEntry(0)->name, "Four");
+  EXPECT_EQ(held->name, "Three");  // still readable after the reload
 }
 
 TEST_F(StyleManagerTest, AddStyleKeepsAStyleOfThatName) {
@@ -128,7 +130,7 @@ TEST_F(StyleManagerTest, AddStyleKeepsAStyleOfThatName) {
   styles.Load();
   GeStyle other;
   other.m_pkFont = f2;
-  other.m_kEntries.resize(3);
+  for (int i = 0; i < 3; ++i) other.AddEntry(GeTextStyle());
   styles.AddStyle("Added", other);
   EXPECT_EQ(styles.FindStyle("Added")->GetFont(), f1);
   styles.AddStyle("AddedAtRunTime", other);
