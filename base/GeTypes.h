@@ -113,6 +113,10 @@ struct GeColor {
     return FourFloatNotEqual(x, y) != 0;
   }
   bool operator==(const GeColor& o) const { return !(*this != o); }
+  // Channel by channel.
+  GeColor operator*(const GeColor& o) const { return GeColor{r * o.r, g * o.g, b * o.b, a * o.a}; }
+  // All four channels, alpha too.
+  GeColor operator*(float s) const { return GeColor{r * s, g * s, b * s, a * s}; }
 };
 
 // Row-major 3x3 matrix; vectors are columns. Default-constructed as identity.

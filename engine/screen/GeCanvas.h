@@ -4,8 +4,11 @@
 #pragma once
 #include <string>
 
+#include "base/GeTypes.h"
 #include "engine/screen/GeScreenObject.h"
 
+class GeFont;
+class GeImage;
 class GeScreenModule;
 
 class GeCanvas {
@@ -16,6 +19,13 @@ public:
   virtual void Invalidate() = 0;
   virtual bool IsInvalid() const = 0;
   virtual void MarkForRedraw() = 0;
+  // Draw operations; canvases without a target of their own draw nothing.
+  virtual void DrawImage(GeImage*, const GeRect& /*dest*/, const GeRect& /*clip*/, const GeColor&, int32_t /*hAlign*/,
+                         int32_t /*vAlign*/, const GeSize& /*tileExtent*/) {}
+  virtual void DrawText(GeFont*, const char* /*text*/, const GeRect& /*rect*/, const GeRect& /*clip*/,
+                        const GeColor& /*bottom*/, const GeColor& /*top*/, int32_t /*hAlign*/, int32_t /*vAlign*/,
+                        int32_t /*effect*/, const GeColor& /*effectColour*/, int32_t /*spacing*/,
+                        uint32_t /*decorations*/, float /*alphaFactor*/) {}
 };
 
 class GeCanvasImpl : public GeScreenObject, public GeCanvas {

@@ -112,6 +112,11 @@ GeImageset* GeScreenModuleImpl::GetImageset(const char* name, bool textureFlag) 
   return created ? RegisterImageset(created) : nullptr;
 }
 
+GeFont* GeScreenModuleImpl::RegisterFont(GeFont* font) {
+  if (font) m_kFonts.push_back(font);
+  return font;
+}
+
 GeImageset* GeScreenModuleImpl::RegisterImageset(GeImageset* imageset) {
   if (!imageset) return nullptr;
   if (!m_kImagesets.emplace(imageset->GetName(), imageset).second) m_kUnregisteredImagesets.push_back(imageset);

@@ -109,6 +109,9 @@ public:
   // Enters a created imageset in the map under its own name and returns it; one whose name is
   // taken is returned too but stays out of the map (deleted with the module).
   GeImageset* RegisterImageset(GeImageset* imageset);
+  // Enters a made font, owned by the module from then on; found by its name unless an earlier
+  // font has it.
+  GeFont* RegisterFont(GeFont* font);
   GeImageset* LoadImagesetFromConfig(const char* name);
   GeFont* LoadFontFromConfig(const char* name);
   // The imageset of a loaded imageset document; null when its texture has no known size or an

@@ -65,7 +65,23 @@ public:
   void OnFileClosed() override {}
   void FindFiles(std::vector<std::string>&, const std::string&) override {}
   bool GetFullPath(const std::string&, std::string&) override { return false; }
-  void ListFiles(std::vector<std::string>&, const std::string&, const std::string&, bool) override {}
+  // Names relative to the folder that end with the pattern (compared in lower case).
+  void ListFiles(std::vector<std::string>& out, const std::string& folder, const std::string& pattern,
+                 bool recursive) override {
+    std::string f = folder;
+    if (!f.empty()) NormalizeFolderName(f);
+    std::string p = pattern;
+    NormalizeFileName(p);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& entry : m_files) {
+      const std::string& name = entry.first;
+      if (name.size() < f.size() + p.size() || name.compare(0, f.size(), f) != 0) continue;
+      if (name.compare(name.size() - p.size(), p.size(), p) != 0) continue;
+      std::string rest = name.substr(f.size());
+      if (!recursive && rest.find('/') != std::string::npos) continue;
+      out.push_back(std::move(rest));
+    }
+  }
 
 private:
   std::mutex m_mutex;

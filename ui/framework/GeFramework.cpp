@@ -1,7 +1,6 @@
 // The least forms of the framework's own widget classes and services.
 #include "ui/framework/GeForm.h"
 #include "ui/framework/GeRootWindow.h"
-#include "ui/framework/GeStyleManager.h"
 #include "ui/framework/GeTooltip.h"
 #include "ui/framework/GeUICursor.h"
 #include "ui/framework/GeUIModuleImpl.h"
@@ -149,31 +148,3 @@ void GeUICursor::ClearGoodsCursor() {
   if (!m_bFixed) m_kName = "Scene";
 }
 
-// ---- styles
-
-GeStyleManager& GeStyleManager::Get() {
-  static GeStyleManager manager;
-  return manager;
-}
-
-GeStyle* GeStyleManager::FindStyle(const char* name) const {
-  if (!name || !*name) return nullptr;
-  auto it = m_kStyles.find(name);
-  return it == m_kStyles.end() ? nullptr : it->second.get();
-}
-
-void GeStyleManager::AddStyle(std::unique_ptr<GeStyle> style) {
-  if (style) m_kStyles[style->GetName()] = std::move(style);
-}
-
-void GeStyleManager::Clear() {
-  m_kStyles.clear();
-  m_bLoaded = false;
-}
-
-// ---- layouts
-
-GeLookNFeel* GeUILayoutBuilder::GetLookNFeel(const char* name) {
-  GeUIModuleImpl* module = GeUIModuleImpl::Peek();
-  return module ? module->FindLookNFeel(name) : nullptr;
-}

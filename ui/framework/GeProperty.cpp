@@ -272,8 +272,7 @@ GeWindowPropertySet::GeWindowPropertySet() {
       "LookNFeel",
       [](GeWindow* w, const char* t) {
         GeUIModuleImpl* m = PropertyModule();
-        GeUILayoutBuilder* builder = m ? m->GetLayoutBuilder() : nullptr;
-        w->SetLookNFeel(builder ? builder->GetLookNFeel(t) : nullptr);
+        w->SetLookNFeel(m ? m->FindLookNFeel(t) : nullptr);
       },
       [](GeWindow* w) { return w->GetLookNFeel() ? w->GetLookNFeel()->GetName() : std::string(); }));
   Add(MakeProperty(

@@ -1,34 +1,63 @@
-// Named text styles of windows. Least form: no style document is read, so no style is found.
+// Named text styles of windows, read at start-up from every document of the "UIStyle" folder:
+// each child node of a document's root is a style (a font and its font-colour entries).
 #pragma once
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/screen/GeTextStyle.h"
+
+class FcfNode;
 class GeFont;
 
+// A style: its font-colour entries in document order, first for a widget's first state. Entries
+// a reload replaces are kept until the style goes, so a widget's entry pointer never dangles.
 class GeStyle {
 public:
-  virtual ~GeStyle() = default;
+  GeStyle() = default;
+  GeStyle(const GeStyle& other);
+  GeStyle& operator=(const GeStyle&) = delete;
+
   const std::string& GetName() const { return m_kName; }
   GeFont* GetFont() const { return m_pkFont; }
+  size_t GetEntryCount() const { return m_kEntries.size(); }
+  // Null past the end.
+  const GeTextStyle* GetEntry(size_t index) const {
+    return index < m_kEntries.size() ? m_kEntries[index].get() : nullptr;
+  }
+  void AddEntry(const GeTextStyle& entry) { m_kEntries.push_back(std::make_unique<GeTextStyle>(entry)); }
+  void ClearEntries();
 
   std::string m_kName;
   GeFont* m_pkFont = nullptr;  // not owned
+
+private:
+  std::vector<std::unique_ptr<GeTextStyle>> m_kEntries;
+  std::vector<std::unique_ptr<GeTextStyle>> m_kRetired;
 };
 
 class GeStyleManager {
 public:
-  static GeStyleManager& Get();
-  // Null when no style has the name.
+  static GeStyleManager& GetInstance();
+  virtual ~GeStyleManager();
+
+  // Reads every document of the "UIStyle" folder, in sorted file order. A style already known
+  // (from an earlier file or load) is refilled in place, so pointers to it stay valid.
+  void Load();
+  // Null when the name is unknown or the styles are not marked loaded.
   GeStyle* FindStyle(const char* name) const;
-  // Reads the style definitions once; least form: none.
-  void LoadStyles() { m_bLoaded = true; }
+  // Enters a copy under the name; a name that exists keeps its style.
+  void AddStyle(const char* name, const GeStyle& style);
+  // Fills style from one style node; false without a font the screen layer can make.
+  bool ParseStyle(const FcfNode& node, GeStyle& style);
+
+  void SetLoaded(bool loaded) { m_bLoaded = loaded; }
   bool IsLoaded() const { return m_bLoaded; }
-  // For the style document reader: enters a style (replacing one of the same name).
-  void AddStyle(std::unique_ptr<GeStyle> style);
-  void Clear();
 
 private:
-  std::map<std::string, std::unique_ptr<GeStyle>> m_kStyles;
+  GeStyleManager() = default;
+
+  std::map<std::string, GeStyle> m_kStyles;
   bool m_bLoaded = false;
 };

@@ -4,6 +4,8 @@
 // script-chosen settings the interface needs at start.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,8 +42,11 @@ public:
   static std::string GroupNameOfPath(const char* path);
 
   // ---- look-and-feels
-  // The module's look-and-feel of that name, null when none.
-  GeLookNFeel* GetLookNFeel(const char* name);
+  // The cached look-and-feel of that name, else the one loaded now (cached even when null).
+  static GeLookNFeel* GetLookNFeel(std::map<std::string, std::unique_ptr<GeLookNFeel>>& cache, const char* name);
+  // A new look-and-feel from its document in the "LookNFeel" folder; null when it fails.
+  static GeLookNFeel* LoadLookNFeel(const char* name);
+  static void DestroyLookNFeels(std::map<std::string, std::unique_ptr<GeLookNFeel>>& cache);
 
   // ---- user controls
   // Reads "UserControlSets.fcf" of the "Layout" folder and loads every set it lists.

@@ -96,7 +96,7 @@ GeUIModuleImpl::~GeUIModuleImpl() {
   m_pkCursor.reset();
   m_pkUserControlSets.reset();
   m_pkLayoutBuilder.reset();
-  m_kLookNFeels.clear();
+  GeUILayoutBuilder::DestroyLookNFeels(m_kLookNFeels);
   ReleaseUITextScratchBuffer();
   ReleaseUIResourceImages();
   m_pkFactoryRegistry.reset();
@@ -147,7 +147,8 @@ bool GeUIModuleImpl::Init() {
     m_pkUserControlSets->loaded = 1;
   }
   // 8. styles
-  GeStyleManager::Get().LoadStyles();
+  GeStyleManager::GetInstance().Load();
+  GeStyleManager::GetInstance().SetLoaded(true);
   // 9. emoticons
   GeUILayoutBuilder::GetMoodSize();
   // 10. the default tooltip
@@ -567,10 +568,8 @@ void GeUIModuleImpl::AddLookNFeel(std::unique_ptr<GeLookNFeel> look) {
   if (look) m_kLookNFeels[look->GetName()] = std::move(look);
 }
 
-GeLookNFeel* GeUIModuleImpl::FindLookNFeel(const char* name) const {
-  if (!name) return nullptr;
-  auto it = m_kLookNFeels.find(name);
-  return it == m_kLookNFeels.end() ? nullptr : it->second.get();
+GeLookNFeel* GeUIModuleImpl::FindLookNFeel(const char* name) {
+  return GeUILayoutBuilder::GetLookNFeel(m_kLookNFeels, name);
 }
 
 void GeUIModuleImpl::ClearWindows() {

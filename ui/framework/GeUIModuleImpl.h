@@ -77,7 +77,8 @@ public:
 
   // ---- look-and-feels (the module owns them)
   void AddLookNFeel(std::unique_ptr<GeLookNFeel> look);
-  GeLookNFeel* FindLookNFeel(const char* name) const;
+  // Loaded from its document on first request; null when there is none.
+  GeLookNFeel* FindLookNFeel(const char* name);
 
   // ---- focus
   void SetFocusWindow(uint32_t handle);

@@ -173,7 +173,7 @@ void GeWindow::SetStyle(const char* name) {
   if (m_kStyleName == n) return;
   m_kStyleName = n;
   if (m_kStyleName.empty()) return;
-  if (GeStyle* style = GeStyleManager::Get().FindStyle(n)) ApplyStyle(style);
+  if (GeStyle* style = GeStyleManager::GetInstance().FindStyle(n)) ApplyStyle(style);
 }
 
 void GeWindow::SetFont(GeFont* font) {
@@ -747,7 +747,7 @@ void GeWindow::HideTooltipIfOwned() {
 float GeWindow::GetTextWidth(const char* text, bool styleOnly) {
   if (!text) return 0.0f;
   GeFont* font = nullptr;
-  if (GeStyle* style = GeStyleManager::Get().FindStyle(m_kStyleName.c_str())) font = style->GetFont();
+  if (GeStyle* style = GeStyleManager::GetInstance().FindStyle(m_kStyleName.c_str())) font = style->GetFont();
   if (!font) {
     if (styleOnly) return 0.0f;
     font = m_pkFont;

@@ -30,6 +30,7 @@
 #include "tests/engine/graphics/GraphicsTestFixture.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/PlatformTempDir.h"
+#include "tests/support/ScreenShotReader.h"
 #include "tools/image/ImageWriters.h"
 
 namespace {
@@ -798,11 +799,7 @@ TEST_F(ScreenQuadsTest, CreatingTwiceRewritesTheIndexPatternAndALossTakesOnlyThe
 
 class ScreenQuadsDrawTest : public ScreenQuadsTest {
 protected:
-  struct Shot {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> bgra;
-    const uint8_t* At(int x, int y) const { return bgra.data() + (size_t(y) * width + x) * 4; }
-  };
+  using Shot = ScreenShot;
   void SetUp() override {
     ScreenQuadsTest::SetUp();
     pt::D3D9DrawNewDevices(1);
@@ -811,34 +808,7 @@ protected:
     pt::D3D9DrawNewDevices(0);
     ScreenQuadsTest::TearDown();
   }
-  bool ReadShot(Shot& shot) {
-    TempDir dir;
-    if (!Renderer()->SaveScreenShot("frame.png", 1)) return false;
-    std::FILE* file = std::fopen("frame.png", "rb");
-    if (!file) return false;
-    std::vector<uint8_t> bytes(1 << 21);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    std::fclose(file);
-    shot.width = 640;
-    shot.height = 480;
-    IDirect3DSurface9* loaded = nullptr;
-    if (Device()->CreateOffscreenPlainSurface(640, 480, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &loaded, nullptr) != D3D_OK)
-      return false;
-    bool ok = D3DXLoadSurfaceFromFileInMemory(loaded, nullptr, nullptr, bytes.data(), UINT(bytes.size()), nullptr,
-                                              D3DX_FILTER_NONE, 0, nullptr) == D3D_OK;
-    D3DLOCKED_RECT locked{};
-    if (ok && loaded->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
-      shot.bgra.resize(size_t(640) * 480 * 4);
-      for (uint32_t y = 0; y < 480; ++y)
-        std::memcpy(shot.bgra.data() + size_t(y) * 640 * 4,
-                    static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch, 640 * 4);
-      loaded->UnlockRect();
-    } else {
-      ok = false;
-    }
-    loaded->Release();
-    return ok;
-  }
+  bool ReadShot(Shot& shot) { return ReadScreenShot(Renderer(), 640, 480, shot); }
   // A texture of w x h whose pixel colour the function gives (0xAARRGGBB), in the device's layout.
   void Fill(GeScreenObject& o, uint32_t w, uint32_t h, uint32_t (*colour)(uint32_t x, uint32_t y)) {
     ASSERT_TRUE(o.CreateTexture(NiPixelFormatDesc::RGBA32, w, h, false));
