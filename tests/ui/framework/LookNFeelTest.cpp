@@ -116,7 +116,7 @@ protected:
     set->AddImage(new GeStaticImageImpl(set, "b", GeRect{8, 0, 8, 8}, 0, 0, 0, 0));
     screen->RegisterImageset(set);
     ui = std::make_unique<UIModuleScope>();
-    ui->module->GetFactoryRegistry()->Register("SkinWidget", [](const char* n) -> GeWindow* { return new SkinWidget(n); });
+    RegisterTestType<SkinWidget>(ui->module->GetFactoryRegistry(), "SkinWidget");
   }
   void TearDown() override {
     ui.reset();
