@@ -16,6 +16,16 @@ public:
   virtual void Invalidate() = 0;
   virtual bool IsInvalid() const = 0;
   virtual void MarkForRedraw() = 0;
+  // Drawing into the canvas and showing it; without render targets nothing is drawn.
+  virtual void Resize(float, float) {}
+  virtual void SetZoom(float) {}
+  virtual float GetZoom() const { return 1.0f; }
+  virtual void SetShader(const char*) {}
+  virtual std::string GetShaderName() const { return std::string(); }
+  virtual bool Begin() { return false; }
+  virtual void End() {}
+  virtual void DrawAt(float, float) {}
+  virtual void ReleaseTargets() {}
 };
 
 class GeCanvasImpl : public GeScreenObject, public GeCanvas {
