@@ -194,14 +194,6 @@ void GeTooltip::ShowTip(const std::string& text, uint32_t owner) {
 }
 
 void GeTooltip::Update(float seconds) {
-  // A destroyed owner takes its tip with it.
-  if (m_uiOwner && m_eState != kHidden) {
-    GeUIModuleImpl* module = GeUIModuleImpl::Peek();
-    if (!module || !module->GetWindow(m_uiOwner)) {
-      HideNow();
-      return;
-    }
-  }
   const float step = seconds > kMinStep ? seconds : kMinStep;  // NaN too takes the least step
   if (m_eState == kWaiting) {
     m_fShowDelay -= step;
