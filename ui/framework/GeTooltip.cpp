@@ -22,28 +22,26 @@ GeWindow* GePlainRichTextFactory::Create(const char* name) {
 
 namespace {
 
-// Decimal digits with an optional sign, saturated at the type's range; false without digits.
+// Leading blanks, an optional sign and the decimal digits that follow, as atoll reads them
+// (no digits: 0), saturated at the type's range.
 template <class T>
-bool ParseSaturated(const std::string& text, T& out) {
+T ParseSaturated(const std::string& text) {
   size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  if (i >= text.size()) return false;
   constexpr T hi = std::numeric_limits<T>::max();
   constexpr T lo = std::numeric_limits<T>::min();
   T v = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return false;
-    const int d = c - '0';
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    const int d = text[i] - '0';
     if (!negative) {
       v = v > (hi - d) / 10 ? hi : T(v * 10 + d);
     } else {
       v = v < (lo + d) / 10 ? lo : T(v * 10 - d);
     }
   }
-  out = v;
-  return true;
+  return v;
 }
 
 }  // namespace
@@ -123,12 +121,9 @@ bool GeTooltip::ParseTipHeader(const std::string& text, int8_t& kind, int64_t& i
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
-  if (pieces.size() < 3) return false;
-  if (!ParseSaturated(pieces[1], id) || !ParseSaturated(pieces[2], index)) {
-    id = 0;
-    index = -1;
-    return false;
-  }
+  if (pieces.size() < 3) return false;  // the id or the index is missing
+  id = ParseSaturated<int64_t>(pieces[1]);
+  index = ParseSaturated<int32_t>(pieces[2]);
   offset = bar + 1;
   return true;
 }

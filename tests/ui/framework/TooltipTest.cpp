@@ -145,7 +145,7 @@ TEST_F(TooltipTest, HeadersAreReadWithTheirLimits) {
       {"GBK first byte", "\xD6\xD0", true, int8_t(0xD6), 0, -1, 0},
       {"no bar", "\x01name,5,2 Sword", false, 1, 0, -1, 0},
       {"no index", "\x03n,5|x", false, 3, 0, -1, 0},
-      {"not a number", "\x03n,five,2|x", false, 3, 0, -1, 0},
+      {"not a number reads as 0", "\x03n,five,2x|x", true, 3, 0, 2, 11},
       {"huge id saturates", "\x01n,99999999999999999999999,2|x", true, 1, INT64_MAX, 2, 29},
       {"huge negative index saturates", "\x01n,-5,-99999999999|x", true, 1, -5, INT32_MIN, 19},
       {"the header is cut at 259 characters", longHeader, false, 2, 0, -1, 0},
