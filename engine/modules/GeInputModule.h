@@ -97,6 +97,8 @@ public:
   bool GetClipCursor() const { return m_clip != 0; }
   // Clips the system cursor to the main window's client rectangle.
   void ClipCursorToClient();
+  // The main window given to Init.
+  HWND GetWindowHandle() const { return m_window; }
 
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   // The double-click time in use (200 ms until Init).

@@ -26,6 +26,16 @@ public:
                         const GeColor& /*bottom*/, const GeColor& /*top*/, int32_t /*hAlign*/, int32_t /*vAlign*/,
                         int32_t /*effect*/, const GeColor& /*effectColour*/, int32_t /*spacing*/,
                         uint32_t /*decorations*/, float /*alphaFactor*/) {}
+  // Drawing into the canvas and showing it; without render targets nothing is drawn.
+  virtual void Resize(float, float) {}
+  virtual void SetZoom(float) {}
+  virtual float GetZoom() const { return 1.0f; }
+  virtual void SetShader(const char*) {}
+  virtual std::string GetShaderName() const { return std::string(); }
+  virtual bool Begin() { return false; }
+  virtual void End() {}
+  virtual void DrawAt(float, float) {}
+  virtual void ReleaseTargets() {}
 };
 
 class GeCanvasImpl : public GeScreenObject, public GeCanvas {

@@ -93,6 +93,8 @@ public:
   // The rectangle from the back buffer and the scale from the script function
   // "GetScreenScaleValue"; the fonts and title batches are told.
   void UpdateScreenRect();
+  // The rectangle until the next UpdateScreenRect (a screen without a device).
+  void SetScreenRect(const GeRect& rect) { m_kScreenRect = rect; }
   // Releases the textures of unused imagesets and deletes those that may go (nothing while the
   // option flag is off); the texture bytes still in use.
   int64_t CollectUnusedImagesets();

@@ -118,4 +118,26 @@ std::vector<std::string> GdiFontResources();
 std::vector<std::string> GdiFontCalls();
 void ResetGdiFonts();
 
+// ---- cursors and icons: the calls in order ("LoadCursorFromFileA(path)", "SetCursor(id)",
+// "ShowCursor(1)", "SetClassLongPtrA(id)", "CreateIconIndirect(id)"; id: CursorId, 0 for null),
+// the show count, the cursor files' names and the pixels made icons hold.
+std::vector<std::string> CursorCalls();
+void ClearCursorCalls();
+int CursorShowCount();
+// The file name a LoadCursorFromFileA handle was made from ("" for others).
+std::string CursorFileName(HCURSOR cursor);
+// A small number naming the handle in CursorCalls.
+uintptr_t CursorId(HCURSOR cursor);
+struct IconRecord {
+  bool icon = false;
+  DWORD hotX = 0, hotY = 0;
+  int width = 0, height = 0, bitCount = 0;   // the colour bitmap
+  bool bottomUp = false;                      // a section with a positive height
+  DWORD masks[4] = {0, 0, 0, 0};              // R, G, B, A of a BITMAPV5HEADER section
+  std::vector<uint8_t> colour;                // copy of the colour pixels, rows as stored
+  std::vector<uint8_t> mask;
+};
+// False for a handle CreateIconIndirect did not make.
+bool IconPixels(HICON icon, IconRecord& out);
+
 }  // namespace platform::test

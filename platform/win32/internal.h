@@ -35,6 +35,9 @@ uint64_t RealMs();
 // Called by the queue functions: turns a pending close request (signal or deadline) into WM_CLOSE.
 void PollHeadlessClose();
 
+// Appends a line to the cursor calls of PlatformTest.h.
+void RecordCursorCall(const std::string& line);
+
 
 // Copies text into buffer[size] (size > 0), cut to fit (GBK-safe for narrow text), terminated;
 // returns the units copied.

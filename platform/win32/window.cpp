@@ -1421,15 +1421,46 @@ HWND GetCapture() {
 }
 
 int ShowCursor(BOOL show) {
+  platform::detail::RecordCursorCall(show ? "ShowCursor(1)" : "ShowCursor(0)");
   std::lock_guard<std::mutex> lock(g_lock);
   return show ? ++g_cursorCount : --g_cursorCount;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
+  platform::detail::RecordCursorCall("SetCursor(" + std::to_string(platform::test::CursorId(cursor)) + ")");
   std::lock_guard<std::mutex> lock(g_lock);
   HCURSOR old = g_cursor;
   g_cursor = cursor;
   return old;
+}
+
+ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) {
+  if (index == GCLP_HCURSOR)
+    platform::detail::RecordCursorCall(
+        "SetClassLongPtrA(" + std::to_string(platform::test::CursorId(reinterpret_cast<HCURSOR>(value))) + ")");
+  std::lock_guard<std::mutex> lock(g_lock);
+  Window* w = FindWindowLocked(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  auto it = g_classes.find(Lower(w->className));
+  if (it == g_classes.end() || index != GCLP_HCURSOR) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return 0;
+  }
+  const ULONG_PTR old = reinterpret_cast<ULONG_PTR>(it->second.cursor);
+  it->second.cursor = reinterpret_cast<HCURSOR>(value);
+  return old;
+}
+
+ULONG_PTR GetClassLongPtrA(HWND hwnd, int index) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  Window* w = FindWindowLocked(hwnd);
+  if (!w) return 0;
+  auto it = g_classes.find(Lower(w->className));
+  if (it == g_classes.end() || index != GCLP_HCURSOR) return 0;
+  return reinterpret_cast<ULONG_PTR>(it->second.cursor);
 }
 
 HCURSOR GetCursor() {
@@ -1562,6 +1593,11 @@ HWND GetDesktopWindow() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0
 // ---- seams
 
 namespace platform::test {
+
+int CursorShowCount() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  return g_cursorCount;
+}
 
 void ResetWindowSystem() {
   std::vector<HWND> top;

@@ -575,6 +575,83 @@ HCURSOR GetCursor();
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 HBRUSH GetSysColorBrush(int index);
+
+// ---- cursor files, window-class cursors, bitmaps and icons
+// A cursor file (".ani" or ".cur"): a handle when the file exists, null otherwise. Handles stay for
+// the process; every call is recorded (PlatformTest.h).
+HCURSOR LoadCursorFromFileA(LPCSTR fileName);
+#define GCLP_HCURSOR (-12)
+// The class of the window: only GCLP_HCURSOR is kept; the old value.
+ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value);
+ULONG_PTR GetClassLongPtrA(HWND hwnd, int index);
+
+struct HBITMAP__; using HBITMAP = HBITMAP__*;
+using HGDIOBJ = void*;
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;  // positive: rows bottom-up
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+struct BITMAPV5HEADER {
+  DWORD bV5Size;
+  LONG bV5Width;
+  LONG bV5Height;
+  WORD bV5Planes;
+  WORD bV5BitCount;
+  DWORD bV5Compression;
+  DWORD bV5SizeImage;
+  LONG bV5XPelsPerMeter;
+  LONG bV5YPelsPerMeter;
+  DWORD bV5ClrUsed;
+  DWORD bV5ClrImportant;
+  DWORD bV5RedMask;
+  DWORD bV5GreenMask;
+  DWORD bV5BlueMask;
+  DWORD bV5AlphaMask;
+  DWORD bV5CSType;
+  BYTE bV5Endpoints[36];
+  DWORD bV5GammaRed;
+  DWORD bV5GammaGreen;
+  DWORD bV5GammaBlue;
+  DWORD bV5Intent;
+  DWORD bV5ProfileData;
+  DWORD bV5ProfileSize;
+  DWORD bV5Reserved;
+};
+struct RGBQUAD { BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved; };
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+#define BI_RGB 0
+#define BI_BITFIELDS 3
+#define DIB_RGB_COLORS 0
+// A 32-bit (or 24-bit) section of the header's size; *bits points at its zeroed pixels. Null for a
+// bad header (no size, other depths, more than 4096 x 4096).
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+// A bitmap keeping a copy of the pixels (rows padded to 16 bits, as Windows reads them).
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+BOOL DeleteObject(HGDIOBJ object);
+struct ICONINFO {
+  BOOL fIcon;
+  DWORD xHotspot;
+  DWORD yHotspot;
+  HBITMAP hbmMask;
+  HBITMAP hbmColor;
+};
+// An icon or cursor keeping copies of both bitmaps' pixels; null when the colour or mask bitmap is
+// unknown.
+HICON CreateIconIndirect(ICONINFO* info);
+BOOL DestroyIcon(HICON icon);
+BOOL DestroyCursor(HCURSOR cursor);
 #define MAKEINTRESOURCEW(i) (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
 #define MAKEINTRESOURCEA(i) (reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
 #define IS_INTRESOURCE(p) ((reinterpret_cast<ULONG_PTR>(p) >> 16) == 0)

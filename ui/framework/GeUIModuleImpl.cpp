@@ -223,8 +223,31 @@ void GeUIModuleImpl::SetDefaultFont(const char* name) {
 }
 
 void GeUIModuleImpl::SetCursor(const char* name) {
-  m_kCursorName = name ? name : "";
-  if (m_pkCursor) m_pkCursor->SetCursorByName(m_kCursorName.c_str(), true);
+  if (!name || !*name) return;
+  m_kCursorName = name;
+  if (!m_pkCursor) return;
+  if (m_pkCursor->IsLocked() || m_pkCursor->IsGoodsActive()) {
+    m_pkCursor->Apply();
+  } else {
+    // Without loading: the class cursor below is what the system shows by default.
+    m_pkCursor->SetCursorByName(name, false);
+  }
+  HCURSOR cursor = m_pkCursor->LoadCursorByName(name);
+  GeInputModuleImpl* input = GeInputModuleImpl::Peek();
+  if (cursor && input && input->GetWindowHandle())
+    SetClassLongPtrA(input->GetWindowHandle(), GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
+}
+
+bool GeUIModuleImpl::AddMouseImage(const char* imageName, const GeSize* size, const GePoint* offset) {
+  if (!m_pkCursor || !imageName) return false;
+  GeCountedPtr<GeImage> image = GeImageFromName(imageName);
+  if (!image) return false;
+  m_pkCursor->AddMouseImage(image, size ? *size : image->GetSize(), offset ? *offset : GePoint{});
+  return true;
+}
+
+void GeUIModuleImpl::ClearMouseImages() {
+  if (m_pkCursor) m_pkCursor->ClearMouseImages();
 }
 
 // ---- input routing
@@ -244,7 +267,7 @@ bool GeUIModuleImpl::OnInputEvent(GeInputEvent* event) {
       if (button != GE_BUTTON_LEFT && button != GE_BUTTON_RIGHT) return false;
       if (!cursorShown) return false;
       ClearHoveredGoods();
-      if (m_pkDraggedForm) SetDraggedForm(nullptr);
+      if (m_uiDraggedForm) SetDraggedForm(nullptr);
       if (!m_pkRootWindow) return false;
       m_pkRootWindow->PushTooltip();
       handled = m_pkRootWindow->OnMouseButtonEvent(*event);
@@ -256,7 +279,7 @@ bool GeUIModuleImpl::OnInputEvent(GeInputEvent* event) {
       if (!cursorShown) return false;
       const GeMouseMoveBody& m = event->body.move;
       if (m_pkCursor) m_pkCursor->SetMousePosition(GePoint{float(m.x), float(m.y)});
-      if (GeWindow* form = m_pkDraggedForm) {
+      if (GeWindow* form = GetDraggedForm()) {
         if (GetKeyDown(VK_LBUTTON)) {
           GeMouseArgs args;
           args.window = form;
@@ -335,7 +358,7 @@ void GeUIModuleImpl::SetDraggedForm(GeWindow* form) {
       input->ClipCursorToClient();
     }
   }
-  m_pkDraggedForm = form;
+  m_uiDraggedForm = form ? form->GetHandle() : 0;
 }
 
 namespace {
@@ -504,7 +527,7 @@ void GeUIModuleImpl::ReleaseWindow(GeWindow* window) {
   }
   if (window == m_pkRootWindow) m_pkRootWindow = nullptr;
   if (window == m_pkDefaultTooltip) m_pkDefaultTooltip = nullptr;
-  if (window == m_pkDraggedForm) m_pkDraggedForm = nullptr;
+  if (handle == m_uiDraggedForm) m_uiDraggedForm = 0;
   m_kFreeHandles.push_back(handle);
   m_kRegistry[handle - 1] = nullptr;
   delete window;
@@ -579,7 +602,7 @@ void GeUIModuleImpl::ClearWindows() {
   m_uiFocusHandle = 0;
   HideTooltip();
   SetDraggedGoods(nullptr);
-  m_pkDraggedForm = nullptr;
+  m_uiDraggedForm = 0;
   m_uiFocusHandle = 0;
   m_kClearedEvent.Raise();
 }
@@ -718,7 +741,7 @@ void GeUIModuleImpl::Update(float seconds) {
     m_fPurgeTimer = 0.0f;
     if (GeScreenModuleImpl* screen = GeScreenModuleImpl::Peek()) screen->CollectUnusedImagesets();
   }
-  if (m_pkCursor) m_pkCursor->Animate();
+  if (m_pkCursor) m_pkCursor->Animate(seconds);
 }
 
 void GeUIModuleImpl::Render() {
@@ -738,7 +761,7 @@ uint32_t GeUIModuleImpl::PopupMenu(const std::vector<std::string>&, uint32_t, in
 }
 
 void GeUIModuleImpl::OnScreenResized() {
-  m_pkDraggedForm = nullptr;
+  m_uiDraggedForm = 0;
   if (m_pkRootWindow) {
     const GeRect r = GetScreenRect();
     m_pkRootWindow->SetSize(GeSize{r.w, r.h});
@@ -755,7 +778,12 @@ GeRect GeUIModuleImpl::GetScreenRect() const {
   return screen ? screen->GetScreenRect() : GeRect{0.0f, 0.0f, 1024.0f, 768.0f};
 }
 
-bool GeUIModuleImpl::HideTooltip() { return m_pkDefaultTooltip && m_pkDefaultTooltip->Hide(); }
+bool GeUIModuleImpl::HideTooltip() {
+  if (!m_pkDefaultTooltip) return false;
+  const bool wasHidden = m_pkDefaultTooltip->IsIdle();
+  m_pkDefaultTooltip->StartHide(0.0f);
+  return !wasHidden;
+}
 
 void GeUIModuleImpl::ShowTooltipText(const char* text) {
   if (!m_pkDefaultTooltip || !m_ucTooltipsEnabled) return;

@@ -119,6 +119,10 @@ public:
   bool AreTooltipsEnabled() const { return m_ucTooltipsEnabled != 0; }
   void SetTooltipsEnabled(bool on) { m_ucTooltipsEnabled = on ? 1 : 0; }
   GeUICursor* GetCursorState() const { return m_pkCursor.get(); }
+  // An image drawn at the mouse: its own size and offset (0, 0) unless given; false without the
+  // cursor state or when the name does not resolve.
+  bool AddMouseImage(const char* imageName, const GeSize* size, const GePoint* offset);
+  void ClearMouseImages();
   const std::string& GetCurrentCursorName() const { return m_kCursorName; }
   GeFont* GetDefaultFont() const { return m_pkDefaultFont; }
 
@@ -127,7 +131,8 @@ public:
   void SetDraggedGoods(GeWindow* window);
   uint32_t GetDraggedGoods() const { return m_uiDraggedGoods; }
   void SetDraggedForm(GeWindow* form);
-  GeWindow* GetDraggedForm() const { return m_pkDraggedForm; }
+  // The dragged form, resolved by its handle (null once it is gone).
+  GeWindow* GetDraggedForm() const { return m_uiDraggedForm ? GetWindowConst(m_uiDraggedForm) : nullptr; }
   void SetHoveredGoods(uint32_t handle);
   void ClearHoveredGoods();
   uint32_t GetHoveredGoods() const { return m_uiHoveredGoods; }
@@ -170,6 +175,9 @@ private:
   GeUIModuleImpl();
 
   void UpdateAlwaysWindows(float seconds);
+  GeWindow* GetWindowConst(uint32_t handle) const {
+    return handle && handle <= m_kRegistry.size() ? m_kRegistry[handle - 1] : nullptr;
+  }
   // Descendants of window: its children together, then, child by child, theirs.
   static void GatherDescendants(GeWindow* window, std::vector<uint32_t>& handles, std::vector<GeWindow*>& unregistered);
   void ReleaseHandles(const std::vector<uint32_t>& handles);
@@ -184,7 +192,7 @@ private:
   std::unique_ptr<GeUILayoutBuilder> m_pkLayoutBuilder;
   std::unique_ptr<GeUserControlSetRegistry> m_pkUserControlSets;
   GeRootWindow* m_pkRootWindow = nullptr;
-  GeWindow* m_pkDraggedForm = nullptr;
+  uint32_t m_uiDraggedForm = 0;
   uint32_t m_uiFocusHandle = 0;
   std::map<std::string, std::map<std::string, GeWindow*>> m_kGroups;
   std::map<std::string, GeWindow*> m_kNames;

@@ -738,7 +738,7 @@ void GeWindow::HideTooltipIfOwned() {
   if (tip->GetState() == GeTooltip::kWaiting) {
     tip->HideNow();
   } else {
-    tip->Hide();
+    tip->StartHide(0.0f);
   }
 }
 

@@ -61,7 +61,7 @@ GeWindowFactoryRegistry* g_registry = nullptr;
 // The factories of the framework's own widgets.
 GeWindowFactory* const kFrameworkFactories[] = {
     GeRootWindowFactory::Instance(), GeTooltipFactory::Instance(),        GeFormFactory::Instance(),
-    GeUserControlFactory::Instance(), GeUserControlRefFactory::Instance(),
+    GeUserControlFactory::Instance(), GeUserControlRefFactory::Instance(), GePlainRichTextFactory::Instance(),
 };
 
 GeWindowFactory* FindByName(const std::vector<GeWindowFactory*>& list, const char* name) {

@@ -77,7 +77,7 @@ TEST(InputRoutingTest, AFormDragEndsOnAButtonOrAMoveWithoutTheLeftButton) {
   s.Take();
   EXPECT_TRUE(s.Route(MoveEvent(600, 50, 7, -3)));
   EXPECT_EQ(s.Fired(), Strings{"F:106/3"});
-  EXPECT_EQ(s.Take(), Strings{"106:3:0:0:600:50"});
+  EXPECT_EQ(s.Take(), Strings{"106:4:0:0:600:50"});
   EXPECT_EQ(s.module->GetCursorState()->GetMousePosition().x, 600.0f);
   // Released: the drag ends, the pressed form gets an empty release, the move is not passed on.
   pt::SetKeyState(VK_LBUTTON, false);
@@ -103,7 +103,7 @@ TEST(InputRoutingTest, KeysGoToTheFocusWindowOrStraightToTheGame) {
   s.module->SetFocusWindow(w->GetHandle());
   s.Take();
   EXPECT_FALSE(s.Route(KeyEvent(GE_ACTION_DOWN, 65, 0, GE_MOD_SHIFT)));
-  EXPECT_EQ(s.Take(), Strings{"201:4:0:65:0:1"});
+  EXPECT_EQ(s.Take(), Strings{"201:5:0:65:0:1"});
   EXPECT_EQ(s.Fired(), Strings{"W:201/3"});
   EXPECT_TRUE(HandlerRecorder::Records().empty());
   // A disabled focus window: the game's handler gets the key at once.
@@ -194,7 +194,8 @@ TEST(InputRoutingTest, GoodsDragsShowTheirIconsAndEndOnARelease) {
   auto* goods = static_cast<Goods*>(s.Add("Goods", box, GeRect{0, 0, 32, 32}, "Goods"));
   s.module->SetDraggedGoods(goods);
   EXPECT_EQ(s.module->GetDraggedGoods(), goods->GetHandle());
-  EXPECT_EQ(s.module->GetCursorState()->GetGoodsIconName(), "sword");
+  // A plain imageset holds no icon pixels: the cursor stays as it was.
+  EXPECT_FALSE(s.module->GetCursorState()->IsGoodsActive());
   EXPECT_EQ(goods->iconWidth, 40.0f);  // the dragged look
   // Hover marks follow SetHoveredGoods; a button press clears it.
   s.module->SetHoveredGoods(box->GetHandle());

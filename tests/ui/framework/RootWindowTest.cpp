@@ -195,6 +195,8 @@ TEST(RootWindowTest, ClearingASpaceEndsPressHoverFocusAndDrag) {
 TEST(RootWindowTest, TheTooltipIsBracketedOnceAroundAnEvent) {
   UIInputScope s;
   GeTooltip* tip = s.module->GetDefaultTooltip();
+  EXPECT_FALSE(tip->IsVisible(false));  // hidden until a tip shows
+  tip->SetVisible(true);
   s.root->PushTooltip();
   s.root->PushTooltip();
   ASSERT_EQ(s.root->GetDrawListCount(), 1);
@@ -228,7 +230,7 @@ TEST(RootWindowTest, WheelAndDoubleClickTakeTheirPaths) {
   GeWindow* w = s.Add("W", form, GeRect{0, 0, 100, 100});
   w->SetMouseWheelHandle(true);
   EXPECT_TRUE(s.Route(WheelEvent(10, 10, -3, GE_MOD_CTRL)));
-  EXPECT_EQ(s.Take(), Strings{"109:4:0:-3:0:0"});
+  EXPECT_EQ(s.Take(), Strings{"109:5:0:-3:0:0"});
   EXPECT_FALSE(s.Route(WheelEvent(200, 200, 1)));  // the form has no MouseWheelHandle: no path
   EXPECT_EQ(s.Fired(), Strings{"W:109/3"});
   EXPECT_TRUE(s.Route(ButtonEvent(GE_ACTION_DOUBLE, GE_BUTTON_LEFT, 10, 10)));

@@ -26,7 +26,7 @@ void RunHandler(GeWindow* w, Call call, GeMouseArgs& a) {
 
 TEST(WindowInputTest, HandlersPostCallTheScriptAndMarkByTheirFlags) {
   using namespace GeWindowFlag;
-  // The window W (handle 4: the tooltip is 1, the root 2, the form F 3) sits at (100, 100, 50, 50) in F.
+  // The window W (handle 5: the tooltip's text child is 1, the tooltip 2, the root 3, the form F 4) sits at (100, 100, 50, 50) in F.
   const struct Case {
     const char* what;
     uint32_t flags;
@@ -39,23 +39,23 @@ TEST(WindowInputTest, HandlersPostCallTheScriptAndMarkByTheirFlags) {
     bool handled;
   } cases[] = {
       {"right release outside", MsgHandle, Call::Up, 2, {10, 10}, 0, {}, {}, true},
-      {"right release inside", MsgHandle, Call::Up, 2, {120, 130}, 0, {"104:4:0:0:120:130"}, {"W:104/3"}, true},
-      {"left release", MsgHandle, Call::Up, 1, {10, 10}, 0, {"103:4:0:0:10:10"}, {"W:103/3"}, true},
+      {"right release inside", MsgHandle, Call::Up, 2, {120, 130}, 0, {"104:5:0:0:120:130"}, {"W:104/3"}, true},
+      {"left release", MsgHandle, Call::Up, 1, {10, 10}, 0, {"103:5:0:0:10:10"}, {"W:103/3"}, true},
       {"left release while the form drags", MsgHandle | FormDragging, Call::Up, 1, {120, 130}, 0, {}, {}, true},
-      {"left press", MsgHandle, Call::Down, 1, {-0.7f, 12.9f}, 0, {"101:4:0:0:0:12"}, {"W:101/4"}, true},
-      {"right press", MsgHandle, Call::Down, 2, {120, 130}, 0, {"102:4:0:0:120:130"}, {"W:102/3"}, true},
+      {"left press", MsgHandle, Call::Down, 1, {-0.7f, 12.9f}, 0, {"101:5:0:0:0:12"}, {"W:101/4"}, true},
+      {"right press", MsgHandle, Call::Down, 2, {120, 130}, 0, {"102:5:0:0:120:130"}, {"W:102/3"}, true},
       {"middle press", MsgHandle, Call::Down, 4, {120, 130}, 0, {}, {}, true},
-      {"left press without MsgHandle", 0, Call::Down, 1, {5, 6}, 0, {"101:4:0:0:5:6"}, {"W:101/4"}, false},
+      {"left press without MsgHandle", 0, Call::Down, 1, {5, 6}, 0, {"101:5:0:0:5:6"}, {"W:101/4"}, false},
       {"left release without MsgHandle", 0, Call::Up, 1, {5, 6}, 0, {}, {}, false},
       {"right release without MsgHandle", 0, Call::Up, 2, {120, 130}, 0, {}, {}, false},
-      {"double click without MsgHandle", 0, Call::Double, 1, {5, 6}, 0, {"105:4:0:0:0:0"}, {"W:105/3"}, false},
-      {"move without MsgHandle", 0, Call::Move, 0, {5, 6}, 0, {"106:4:0:0:5:6"}, {"W:106/3"}, false},
-      {"enter without MsgHandle", 0, Call::Enter, 0, {5, 6}, 0, {"107:4:0:4:5:6"}, {"W:107/3"}, false},
-      {"leave without MsgHandle", 0, Call::Leave, 0, {5, 6}, 0, {"108:4:0:0:5:6"}, {"W:108/3"}, false},
-      {"enter", MsgHandle, Call::Enter, 0, {5, 6}, 0, {"107:4:0:4:5:6"}, {"W:107/3"}, true},
+      {"double click without MsgHandle", 0, Call::Double, 1, {5, 6}, 0, {"105:5:0:0:0:0"}, {"W:105/3"}, false},
+      {"move without MsgHandle", 0, Call::Move, 0, {5, 6}, 0, {"106:5:0:0:5:6"}, {"W:106/3"}, false},
+      {"enter without MsgHandle", 0, Call::Enter, 0, {5, 6}, 0, {"107:5:0:5:5:6"}, {"W:107/3"}, false},
+      {"leave without MsgHandle", 0, Call::Leave, 0, {5, 6}, 0, {"108:5:0:0:5:6"}, {"W:108/3"}, false},
+      {"enter", MsgHandle, Call::Enter, 0, {5, 6}, 0, {"107:5:0:5:5:6"}, {"W:107/3"}, true},
       {"wheel without MouseWheelHandle", MsgHandle, Call::Wheel, 0, {5, 6}, -2, {}, {"W:109/3"}, false},
-      {"wheel", MouseWheelHandle, Call::Wheel, 0, {5, 6}, -2.7f, {"109:4:0:-2:0:0"}, {"W:109/3"}, true},
-      {"huge positions saturate", 0, Call::Move, 0, {1e20f, -1e20f}, 0, {"106:4:0:0:2147483647:-2147483648"},
+      {"wheel", MouseWheelHandle, Call::Wheel, 0, {5, 6}, -2.7f, {"109:5:0:-2:0:0"}, {"W:109/3"}, true},
+      {"huge positions saturate", 0, Call::Move, 0, {1e20f, -1e20f}, 0, {"106:5:0:0:2147483647:-2147483648"},
        {"W:106/3"}, false},
   };
   for (const Case& c : cases) {
@@ -64,7 +64,7 @@ TEST(WindowInputTest, HandlersPostCallTheScriptAndMarkByTheirFlags) {
     ASSERT_TRUE(s.started);
     GeForm* form = s.AddForm("F", GeRect{0, 0, 400, 400});
     GeWindow* w = s.Add("W", form, GeRect{100, 100, 50, 50});
-    ASSERT_EQ(w->GetHandle(), 4u);
+    ASSERT_EQ(w->GetHandle(), 5u);
     w->SetFlag(0xFFFFFFFFu, false);
     w->SetFlag(c.flags | Enable, true);
     w->SetFocusMode(2);
@@ -91,7 +91,7 @@ TEST(WindowInputTest, LeaveNamesTheRelatedWindowAndHidesOnlyAnOwnTooltip) {
   GeMouseArgs a;
   a.window = form;
   w->OnMouseLeave(a);
-  EXPECT_EQ(s.Take(), Strings{"108:4:0:3:0:0"});
+  EXPECT_EQ(s.Take(), Strings{"108:5:0:4:0:0"});
   EXPECT_FALSE(tip->IsIdle());  // W has no tooltip text
   w->SetTooltipText("tip");
   w->OnMouseLeave(a);
@@ -161,6 +161,7 @@ TEST(WindowInputTest, TabMovesTheFocusAlongTheFormAndStillPostsTheKey) {
   GeWindow* b = s.Add("B", form, GeRect{0, 120, 50, 50});
   for (GeWindow* w : {a, hidden, b}) w->SetFocusMode(1);
   hidden->SetVisible(false);
+  form->BuildFocusList();
   s.module->SetFocusWindow(a->GetHandle());
   s.Take();
   s.Fired();
@@ -171,7 +172,7 @@ TEST(WindowInputTest, TabMovesTheFocusAlongTheFormAndStillPostsTheKey) {
   EXPECT_EQ(s.module->GetFocusHandle(), b->GetHandle());
   const Strings posted = s.Take();
   ASSERT_FALSE(posted.empty());
-  EXPECT_EQ(posted.back(), "201:4:0:9:0:1");
+  EXPECT_EQ(posted.back(), "201:5:0:9:0:1");
   EXPECT_EQ(s.Fired(), Strings{"A:201/3"});
   b->OnKeyDown(k);  // the last wraps to the first
   EXPECT_EQ(s.module->GetFocusHandle(), a->GetHandle());
@@ -184,7 +185,7 @@ TEST(WindowInputTest, TabMovesTheFocusAlongTheFormAndStillPostsTheKey) {
   k.bControlKeyDown = true;
   a->OnKeyUp(k);
   a->OnChar(k);
-  EXPECT_EQ(s.Take(), (Strings{"202:4:0:9:1:1", "203:4:0:176:1:1"}));
+  EXPECT_EQ(s.Take(), (Strings{"202:5:0:9:1:1", "203:5:0:176:1:1"}));
   EXPECT_FALSE(k.handled);
 }
 

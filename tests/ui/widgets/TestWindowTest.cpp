@@ -36,10 +36,10 @@ TEST_F(TestWindowTest, EveryPressAndReleasePostsWhereverItHappens) {
     Strings posted;
     Strings fired;
   } cases[] = {
-      {true, 1, {-0.7f, 12.9f}, {"101:4:0:0:0:12"}, {"T:101/3"}},
-      {true, 2, {120, 120}, {"102:4:0:0:120:120"}, {"T:102/3"}},
-      {false, 1, {5, 5}, {"103:4:0:0:5:5"}, {"T:103/3"}},
-      {false, 2, {900, 700}, {"104:4:0:0:900:700"}, {"T:104/3"}},  // outside: still posted
+      {true, 1, {-0.7f, 12.9f}, {"101:5:0:0:0:12"}, {"T:101/3"}},
+      {true, 2, {120, 120}, {"102:5:0:0:120:120"}, {"T:102/3"}},
+      {false, 1, {5, 5}, {"103:5:0:0:5:5"}, {"T:103/3"}},
+      {false, 2, {900, 700}, {"104:5:0:0:900:700"}, {"T:104/3"}},  // outside: still posted
       {true, 4, {120, 120}, {}, {}},
       {false, 4, {120, 120}, {}, {}},
   };
@@ -72,8 +72,8 @@ TEST_F(TestWindowTest, MovesPostWithoutScriptButEnterAndLeaveCallIt) {
   s.Route(MoveEvent(300, 300));
   const Strings posted = s.Take();
   // Form first: the enter chain runs from the outermost window.
-  EXPECT_EQ(posted, (Strings{"106:4:0:0:110:110", "107:3:0:3:110:110", "107:4:0:4:110:110", "106:4:0:0:120:121",
-                             "106:3:0:0:300:300", "108:4:0:4:300:300"}));
+  EXPECT_EQ(posted, (Strings{"106:5:0:0:110:110", "107:4:0:4:110:110", "107:5:0:5:110:110", "106:5:0:0:120:121",
+                             "106:4:0:0:300:300", "108:5:0:5:300:300"}));
   EXPECT_EQ(s.Fired(), (Strings{"F:107/3", "T:107/3", "F:106/3", "T:108/3"}));
 }
 
