@@ -2,10 +2,14 @@
 // marked for redrawing. So far the name and the redraw mark; the targets and drawing come with the
 // canvases.
 #pragma once
+#include <cstdint>
 #include <string>
 
+#include "base/GeTypes.h"
 #include "engine/screen/GeScreenObject.h"
 
+class GeFont;
+class GeImage;
 class GeScreenModule;
 
 class GeCanvas {
@@ -16,6 +20,18 @@ public:
   virtual void Invalidate() = 0;
   virtual bool IsInvalid() const = 0;
   virtual void MarkForRedraw() = 0;
+  // Drawing into the canvas's target (canvas pixels); the base draws nothing. Colours in the
+  // fonts' order: bottom, then top.
+  virtual void DrawText(GeFont*, const char* /*text*/, const GeRect& /*rect*/, const GeRect& /*clip*/,
+                        const GeColor& /*bottomColour*/, const GeColor& /*topColour*/, int32_t /*horizontalAlign*/,
+                        int32_t /*verticalAlign*/, int32_t /*effect*/, const GeColor& /*effectColour*/,
+                        int32_t /*spacing*/, uint32_t /*decorations*/, float /*alpha*/) {}
+  virtual void DrawImageStretched(GeImage*, const GeRect& /*rect*/, const GeRect& /*clip*/, const GeColor& /*colour*/,
+                                  int32_t /*horizontalAlign*/, int32_t /*verticalAlign*/, const GeSize& /*wrap*/) {}
+  virtual void DrawImageMirrored(GeImage*, const GeRect& /*rect*/, int32_t /*horizontalAlign*/,
+                                 int32_t /*verticalAlign*/) {}
+  virtual void DrawImageRotated(GeImage*, const GeRect& /*rect*/, float /*angle*/, int32_t /*horizontalAlign*/,
+                                int32_t /*verticalAlign*/) {}
 };
 
 class GeCanvasImpl : public GeScreenObject, public GeCanvas {

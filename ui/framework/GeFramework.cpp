@@ -14,7 +14,6 @@
 
 const GeWindowClass GeForm::ms_kClass = {"GeForm", &GeWindow::ms_kClass};
 const GeWindowClass GeUserControl::ms_kClass = {"GeUserControl", &GeWindow::ms_kClass};
-const GeWindowClass GeButtonBase::ms_kClass = {"GeButtonBase", &GeWindow::ms_kClass};
 const GeWindowClass GeTooltip::ms_kClass = {"GeTooltip", &GeForm::ms_kClass};
 
 // ---- form

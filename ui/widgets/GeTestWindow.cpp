@@ -2,8 +2,6 @@
 
 #include "engine/util/GeSaturate.h"
 #include "ui/framework/GeUIEventFire.h"
-#include "ui/framework/GeWindowFactoryRegistry.h"
-#include "ui/widgets/GeWidgetFactories.h"
 
 const GeWindowClass GeTestWindow::ms_kClass = {"GeTestWindow", &GeWindow::ms_kClass};
 
@@ -41,8 +39,4 @@ GeWindow* GeTestWindowFactory(const char* name) {
   auto* window = new GeTestWindow(name);
   window->SetFlag(GeWindowFlag::HoverWithoutHandling, true);
   return window;
-}
-
-void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
-  if (registry) registry->Register("GeTestWindow", &GeTestWindowFactory);
 }
