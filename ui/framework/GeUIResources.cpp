@@ -26,6 +26,10 @@ const std::string& GetUIGlobeResName(int index) {
   return index >= 0 && index < kUIGlobeResCount ? State().names[index] : empty;
 }
 
+void SetUIGlobeResName(int index, const char* name) {
+  if (index >= 0 && index < kUIGlobeResCount) State().names[index] = name ? name : "";
+}
+
 const std::string& GetSuperLinkDefaultStyle() { return State().superLinkStyle; }
 
 float GetScrollbarDefaultWidth() { return State().scrollbarWidth; }

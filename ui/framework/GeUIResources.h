@@ -9,6 +9,8 @@ constexpr int kUIGlobeResCount = 102;
 void ReloadUIRes();
 // The name of a global interface resource; empty above 101 or when unnamed.
 const std::string& GetUIGlobeResName(int index);
+// Names one global resource (ignored out of range).
+void SetUIGlobeResName(int index, const char* name);
 const std::string& GetSuperLinkDefaultStyle();
 // Logical pixels; 18 unless the scripts say otherwise.
 float GetScrollbarDefaultWidth();
