@@ -24,6 +24,11 @@ void GeAlphaMask::Build(GeImage* image) {
   m_iHeight = SaturateToInt32(double(rows) * uv.h);
 }
 
+bool GeAlphaMask::IsEmpty() const {
+  uint32_t stride = 0, rows = 0;
+  return !m_pkImage || !m_pkImage->GetAlphaMask(stride, rows);
+}
+
 bool GeAlphaMask::IsTransparentAtRatio(float fx, float fy) const {
   if (!(fx > 0.0f && fx < 1.0f && fy > 0.0f && fy < 1.0f)) return true;
   return IsTransparentAt(SaturateToInt32(double(m_iWidth) * fx), SaturateToInt32(double(m_iHeight) * fy));

@@ -14,7 +14,8 @@ public:
   // Empties the mask, then takes the image's rectangle when the image gives alpha data now.
   void Build(GeImage* image);
   void Clear() { *this = GeAlphaMask(); }
-  bool IsEmpty() const { return !m_pkImage; }
+  // Also empty once the image no longer gives alpha data.
+  bool IsEmpty() const;
   // Transparent unless both ratios lie strictly between 0 and 1 and the pixel is opaque.
   bool IsTransparentAtRatio(float fx, float fy) const;
   // Transparent when empty, outside the rectangle or the data, or below alpha 80.
