@@ -194,6 +194,29 @@ public:
     return a;
   }
 
+  // The posted records since the last take as "Msg/MsgData/wParam/lParam", cut to the first
+  // fields parts; enter and leave (whose data is a handle) by code only.
+  std::vector<std::string> TakeShort(int fields = 2) {
+    std::vector<std::string> out;
+    for (const std::string& p : Take()) {
+      std::vector<std::string> f;
+      size_t start = 0;
+      for (size_t i = 0; i <= p.size(); ++i) {
+        if (i == p.size() || p[i] == ':') {
+          f.push_back(p.substr(start, i - start));
+          start = i + 1;
+        }
+      }
+      std::string line = f[0];
+      if (f[0] != "107" && f[0] != "108") {
+        const int wanted[] = {3, 4, 5};
+        for (int k = 0; k + 1 < fields && k < 3; ++k) line += "/" + f[size_t(wanted[k])];
+      }
+      out.push_back(line);
+    }
+    return out;
+  }
+
   FakeImageset* images = nullptr;
 };
 

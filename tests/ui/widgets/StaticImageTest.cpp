@@ -11,13 +11,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Message codes only.
-Strings Codes(const Strings& posted) {
-  Strings out;
-  for (const std::string& p : posted) out.push_back(p.substr(0, p.find(':')));
-  return out;
-}
-
 class StaticImageTest : public ::testing::Test, public WidgetFixture {
 protected:
   void SetUp() override {
@@ -111,7 +104,7 @@ TEST_F(StaticImageTest, PressesPassThroughTransparentPixels) {
     GeMouseArgs a = WidgetScope::Mouse(1, c.at);
     a.handled = true;
     w->OnMouseDown(a);
-    EXPECT_EQ(Codes(s->Take()), c.taken ? Strings{"101"} : Strings{}) << c.what;
+    EXPECT_EQ(s->TakeShort(1), c.taken ? Strings{"101"} : Strings{}) << c.what;
     if (!c.taken) EXPECT_FALSE(a.handled) << c.what;
     w->OnMouseUp(a);
     s->Take();
@@ -123,7 +116,7 @@ TEST_F(StaticImageTest, MaskOutsideOrWithoutDataNeverReadsBeyond) {
   // No image: with MsgHandle the base handler, without it passed on.
   GeMouseArgs a = WidgetScope::Mouse(1, {65, 65});
   w->OnMouseDown(a);
-  EXPECT_EQ(Codes(s->Take()), Strings{"101"});
+  EXPECT_EQ(s->TakeShort(1), Strings{"101"});
   w->SetMsgHandle(false);
   a.handled = true;
   w->OnMouseDown(a);
@@ -147,7 +140,7 @@ TEST_F(StaticImageTest, MaskOutsideOrWithoutDataNeverReadsBeyond) {
   EXPECT_TRUE(w->GetAlphaMask().IsEmpty());
   a = WidgetScope::Mouse(1, {12, 12});
   w->OnMouseDown(a);
-  EXPECT_EQ(Codes(s->Take()), Strings{"101"});
+  EXPECT_EQ(s->TakeShort(1), Strings{"101"});
 
   // An image without alpha data leaves the mask empty.
   w->SetImageObject(other);
