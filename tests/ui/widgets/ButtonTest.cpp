@@ -156,7 +156,7 @@ public:
 TEST_F(ButtonTest, SetCheckedWithTheSameValueIsSilent) {
   auto* owner = static_cast<CanvasOwner*>(s->Add("O", nullptr, GeRect{0, 0, 200, 200}, "CanvasOwner"));
   auto* n = new CountingCheckbox();
-  s->module->RegisterWindow(n, "");
+  s->module->AssignHandle(n, true);
   owner->AddChild(n);
   owner->canvas.invalidations = 0;
   n->SetChecked(false);
