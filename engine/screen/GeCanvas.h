@@ -2,6 +2,7 @@
 // marked for redrawing. So far the name and the redraw mark; the targets and drawing come with the
 // canvases.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "base/GeTypes.h"
@@ -36,6 +37,12 @@ public:
   virtual void End() {}
   virtual void DrawAt(float, float) {}
   virtual void ReleaseTargets() {}
+  virtual void DrawImageStretched(GeImage*, const GeRect& /*rect*/, const GeRect& /*clip*/, const GeColor& /*colour*/,
+                                  int32_t /*horizontalAlign*/, int32_t /*verticalAlign*/, const GeSize& /*wrap*/) {}
+  virtual void DrawImageMirrored(GeImage*, const GeRect& /*rect*/, int32_t /*horizontalAlign*/,
+                                 int32_t /*verticalAlign*/) {}
+  virtual void DrawImageRotated(GeImage*, const GeRect& /*rect*/, float /*angle*/, int32_t /*horizontalAlign*/,
+                                int32_t /*verticalAlign*/) {}
 };
 
 class GeCanvasImpl : public GeScreenObject, public GeCanvas {

@@ -130,17 +130,46 @@ public:
     }
     return out;
   }
-  uint32_t MeasureCharacters(const char16_t*, float*, uint32_t, int32_t) override { return 0; }
+  // The same advances by UTF-16 character: 7 px below U+0080, 12 px above.
+  uint32_t MeasureCharacters(const char16_t* text, float* positions, uint32_t capacity, int32_t spacing) override {
+    uint32_t count = 0;
+    while (text && text[count]) ++count;
+    if (!positions || capacity < count + 1) return 0;
+    const float extra = spacing < -98 ? 0.0f : float(spacing);
+    positions[0] = 0.0f;
+    for (uint32_t i = 0; i < count; ++i) positions[i + 1] = positions[i] + (text[i] < 0x80 ? 7.0f : 12.0f) + extra;
+    return count + 1;
+  }
   float GetTextWidth(const char* text, int32_t spacing) override { return GetCaretPositions(text, spacing).back(); }
   float GetTextWidthW(const char16_t*, int32_t) override { return 0.0f; }
   void DrawText(const char* text, const GeRect&, const GeRect&, const GeColor*, int32_t, int32_t, int32_t,
                 const GeColor*, const float*, int32_t, uint32_t, float, const GeQuadTransform*) override {
     drawn.push_back(text ? text : "");
   }
-  void DrawTextEx(const char* text, const GeRect&, const GeRect&, const GeColor*, const GeColor*, int32_t, int32_t,
-                  int32_t, const GeColor*, const float*, int32_t, uint32_t, float, const GeQuadTransform*) override {
+  void DrawTextEx(const char* text, const GeRect& layout, const GeRect&, const GeColor* bottom, const GeColor* top,
+                  int32_t horizontalAlign, int32_t verticalAlign, int32_t effect, const GeColor*, const float*,
+                  int32_t spacing, uint32_t, float alpha, const GeQuadTransform*) override {
     drawn.push_back(text ? text : "");
+    TextDraw d;
+    d.text = text ? text : "";
+    d.layout = layout;
+    if (bottom) d.bottom = *bottom;
+    if (top) d.top = *top;
+    d.horizontalAlign = horizontalAlign;
+    d.verticalAlign = verticalAlign;
+    d.effect = effect;
+    d.spacing = spacing;
+    d.alpha = alpha;
+    draws.push_back(d);
   }
+  struct TextDraw {
+    std::string text;
+    GeRect layout;
+    GeColor bottom, top;
+    int32_t horizontalAlign = 0, verticalAlign = 0, effect = 0, spacing = 0;
+    float alpha = 0.0f;
+  };
+  std::vector<TextDraw> draws;
   void ResetGlyphs() override {}
   int32_t ReleaseUnusedTexture() override { return 0; }
   std::vector<std::string> drawn;

@@ -110,10 +110,3 @@ protected:
   GeFormPropertySet();
 };
 
-// The base of push buttons. Least form: the class record and the button flags.
-class GeButtonBase : public GeWindow {
-public:
-  explicit GeButtonBase(const char* name) : GeWindow(name) { m_uiFlags |= 0xa00; }
-  static const GeWindowClass ms_kClass;
-  const GeWindowClass* GetWindowClass() const override { return &ms_kClass; }
-};

@@ -6,6 +6,7 @@
 #include "engine/util/GeLog.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeWindow.h"
+#include "ui/framework/GeUILayoutBuilder.h"
 #include "ui/framework/GeWindowFactoryRegistry.h"
 
 namespace {

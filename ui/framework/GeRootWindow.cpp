@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "engine/modules/GeInputModule.h"
+#include "ui/framework/GeButtonBase.h"
 #include "ui/framework/GeForm.h"
 #include "ui/framework/GeTooltip.h"
 #include "ui/framework/GeUICursor.h"

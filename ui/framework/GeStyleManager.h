@@ -11,6 +11,12 @@
 class FcfNode;
 class GeFont;
 
+// A style entry as widgets hold it: white glyphs and effect unless the style says otherwise.
+struct GeStyleEntry : GeTextStyle {
+  GeStyleEntry() { topColor = bottomColor = effectColor = GeColor{1.0f, 1.0f, 1.0f, 1.0f}; }
+  GeStyleEntry(const GeTextStyle& entry) : GeTextStyle(entry) {}  // NOLINT: widened on purpose
+};
+
 // A style: its font-colour entries in document order, first for a widget's first state. Entries
 // a reload replaces are kept until the style goes, so a widget's entry pointer never dangles.
 class GeStyle {
@@ -52,6 +58,11 @@ public:
   // Fills style from one style node; false without a font the screen layer can make.
   bool ParseStyle(const FcfNode& node, GeStyle& style);
 
+  // Forgets every style and the loaded mark (widgets keep copies of the entries they use).
+  void Clear() {
+    m_kStyles.clear();
+    m_bLoaded = false;
+  }
   void SetLoaded(bool loaded) { m_bLoaded = loaded; }
   bool IsLoaded() const { return m_bLoaded; }
 

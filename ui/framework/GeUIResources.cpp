@@ -52,6 +52,12 @@ GeCountedPtr<GeImage> GetUIGlobeResImage(int index) {
   return r.images[index];
 }
 
+void SetUIGlobeResName(int index, const char* name) {
+  if (index < 0 || index >= kUIGlobeResCount) return;
+  State().names[index] = name ? name : "";
+  State().images[index].Release();
+}
+
 const std::string& GetSuperLinkDefaultStyleName() { return State().superLinkStyle; }
 
 float GetUIScrollbarDefaultWidth() { return State().scrollbarWidth; }

@@ -62,3 +62,5 @@ void ReleaseUITextScratchBuffer();
 // The non-empty pieces between '|' of the first 4095 characters; a '|' that is the second byte
 // of a GBK character does not cut.
 std::vector<std::string> SplitUITextByBar(const char* text);
+// Names one global resource (ignored out of range).
+void SetUIGlobeResName(int index, const char* name);

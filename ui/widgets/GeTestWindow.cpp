@@ -4,8 +4,6 @@
 
 #include "engine/util/GeSaturate.h"
 #include "ui/framework/GeUIEventFire.h"
-#include "ui/framework/GeWindowFactoryRegistry.h"
-#include "ui/widgets/GeWidgetFactories.h"
 
 const GeWindowClass GeTestWindow::ms_kClass = {"GeTestWindow", &GeWindow::ms_kClass};
 
@@ -46,7 +44,3 @@ GeWindow* MakeGeTestWindow(const char* name) {
 }
 
 GeWindow* GeTestWindowFactory::Create(const char* name) { return MakeGeTestWindow(name); }
-
-void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
-  if (registry) registry->Register(GeTestWindowFactory::Instance());
-}

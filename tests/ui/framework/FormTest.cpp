@@ -68,7 +68,7 @@ class FormTest : public ::testing::Test {
 protected:
   FormTest() {
     s.recorder->Define("FireEvent");
-    s.module->GetFactoryRegistry()->Register("CanvasForm", [](const char* n) -> GeWindow* { return new CanvasForm(n); });
+    RegisterTestType<CanvasForm>(s.module->GetFactoryRegistry(), "CanvasForm");
   }
   // "FireEvent" calls since the last look, as "arg1 arg2 ...".
   Strings Events() {
