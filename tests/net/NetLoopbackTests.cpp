@@ -252,8 +252,9 @@ protected:
     lua_settop(L, 0);
   }
   void TearDown() override {
-    DestroyGame();
-    if (IsMainProcedureCurrent()) LeaveMainProcedure();
+    DestroyNetGame();
+    LeaveMainProcedure();
+    SetCurProcedureIndex(-1);
     SetLogHook(nullptr);
     platform::test::SetIcmpProber(nullptr);
     GeScriptModuleLuaImpl::DestroyInstance();
@@ -266,13 +267,13 @@ protected:
   bool PumpUntil(F done) {
     const ULONGLONG end = GetTickCount64() + 2000;
     while (GetTickCount64() < end) {
-      UpdateGame(0.025f);
+      UpdateNetGame(0.025f);
       if (done()) return true;
     }
     return false;
   }
   NetSystem* StartGame() {
-    EXPECT_TRUE(CreateGame());
+    EXPECT_TRUE(CreateNetGame());
     NetSystem* net = GetNetSystem();
     if (net) {
       net->BindHandler(0, 51, RecordingHandler<51>);
@@ -442,6 +443,7 @@ TEST_F(GameOverLoopbackTest, ARefusedSendResumesTheConnectionAndReportsInTheWorl
   ASSERT_TRUE(net->Reconnect());
   ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
   EnterMainProcedure();
+  SetCurProcedureIndex(3);  // the main procedure current
   SetMainPlayerId(0x123456789ull);
   SetMainOperatingMode(4);
 
