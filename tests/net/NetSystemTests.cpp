@@ -364,6 +364,7 @@ TEST_F(NetSystemTest, ALostConnectionStartsTheGameReconnectorAndFiresTheEventOve
 TEST_F(NetSystemTest, AResumedConnectionStopsTheGameReconnectorAndReportsInTheWorld) {
   NetSystem* net = Connected();
   EnterMainProcedure();
+  SetCurProcedureIndex(3);  // the main procedure current
   SetMainPlayerId(0x123456789ull);
   SetMainOperatingMode(4);
   transport.sendResult = 0;
