@@ -284,34 +284,36 @@ bool NotifyAccelerator(GeInputEvent& event) {
 
 // ---- the sound listener
 
-void UpdateListener3D(float seconds) {
-  GeAudioModule* audio = GeAudioModuleImpl::Peek();
-  if (!audio) return;
-  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
-  GeSceneCameraImpl* camera = scene ? scene->GetSceneCamera() : nullptr;
-  NiCamera* ni = camera ? camera->GetNiCamera() : nullptr;
-  if (!ni) {
-    // No listener to place; the sound system still runs its frame.
-    audio->Update(seconds, nullptr);
-    return;
-  }
-  GeAudioListener listener;
+bool MakeListener3D(int32_t mode, const GeSceneCamera& camera, GeAudioListener& out) {
+  NiCamera* ni = camera.GetNiCamera();
+  if (!ni) return false;
   GePoint3 position(0.0f, 0.0f, 0.0f);
-  switch (audio->GetListenerMode()) {
+  switch (mode) {
     case 0:
-      if (GeActor* focus = camera->GetTarget()) {
+      if (GeActor* focus = camera.GetTarget()) {
         position = focus->GetPosition();
         position.z += 200.0f;
       }
       break;
     case 1: position = ni->GetWorldTranslate(); break;
-    case 2: position = camera->GetFinalLookAt(); break;
+    case 2: position = camera.GetFinalLookAt(); break;
     default: break;
   }
-  listener.position = GePoint3(position.x / 100.0f, position.y / 100.0f, position.z / 100.0f);
-  ni->GetWorldRotate().GetCol(0, listener.forward);
-  ni->GetWorldRotate().GetCol(1, listener.up);
-  audio->Update(seconds, &listener);
+  out.position = GePoint3(position.x / 100.0f, position.y / 100.0f, position.z / 100.0f);
+  ni->GetWorldRotate().GetCol(0, out.forward);
+  ni->GetWorldRotate().GetCol(1, out.up);
+  return true;
+}
+
+void UpdateListener3D(float seconds) {
+  GeAudioModule* audio = GeAudioModuleImpl::Peek();
+  if (!audio) return;
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  GeSceneCameraImpl* camera = scene ? scene->GetSceneCamera() : nullptr;
+  GeAudioListener listener;
+  // Without a camera no listener is placed; the sound system still runs its frame.
+  const bool placed = camera && MakeListener3D(audio->GetListenerMode(), *camera, listener);
+  audio->Update(seconds, placed ? &listener : nullptr);
 }
 
 // ---- the application

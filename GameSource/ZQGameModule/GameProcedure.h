@@ -7,6 +7,8 @@
 #include "GameSource/ZQGameLib/session/PreloadSystem.h"
 
 class GeApplication;
+class GeSceneCamera;
+struct GeAudioListener;
 class GeDataStorage;
 struct GeInputEvent;
 
@@ -153,6 +155,11 @@ bool NotifyAccelerator(GeInputEvent& event);
 
 // Places the 3D sound listener from the scene camera by the audio module's listener mode.
 void UpdateListener3D(float seconds);
+// The listener record of a mode: 0 the camera's focus object raised by 200 (the origin without
+// one), 1 the camera's world position, 2 its look-at point, any other the origin; divided by
+// 100; forward and up the first two columns of the camera's world rotation. False without a
+// camera node.
+bool MakeListener3D(int32_t mode, const GeSceneCamera& camera, GeAudioListener& out);
 
 // ---- the game's process-wide objects
 // The application the game runs in (speed, frame time, window flags); null in tests.

@@ -15,9 +15,16 @@
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
+#include "engine/app/GcGameModule.h"
+#include "engine/app/GeAppServices.h"
+#include "engine/app/GeApplication.h"
+#include "engine/modules/GeAudioModule.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/scene/GeSceneCamera.h"
+#include "scenegraph/core/scene/NiCamera.h"
 #include "platform/win32/PlatformTest.h"
 #include "platform/win32/winuser.h"
+#include "tests/support/NifEngineFixture.h"
 #include "tests/support/UIInputSupport.h"
 
 namespace {
@@ -55,7 +62,10 @@ public:
     Add("Enter");
     if (onEnter >= 0) ChangeProcedure(std::exchange(onEnter, -1));
   }
-  void Update(float seconds) override { Add("Update" + Seconds(seconds)); }
+  void Update(float seconds) override {
+    Add("Update" + Seconds(seconds));
+    if (common) GameProcedure::Update(seconds);
+  }
   void LateUpdate(float seconds) override { Add("Late" + Seconds(seconds)); }
   void RenderScene() override {}
   void RenderPrePass() override {}
@@ -63,6 +73,7 @@ public:
   void OnInputTakenByInterface(GeInputEvent&) override { Add("Taken"); }
   int onEnter = -1;
   int onLeave = -1;
+  bool common = false;  // runs the common update too
 
 private:
   static std::string Seconds(float s) { return "(" + std::to_string(static_cast<int>(s * 1000 + 0.5f)) + ")"; }
@@ -303,6 +314,44 @@ TEST_F(GameFlowTest, ASwitchAskedForInsideEnterOrLeaveRunsAfterTheEvent) {
   EXPECT_EQ(GetCurProcedureIndex(), 0);
 }
 
+// ---- frame
+
+// An interface window updated every frame that records the seconds it gets.
+class TimedWidget final : public uitest::TestAlwaysWidget {
+public:
+  using TestAlwaysWidget::TestAlwaysWidget;
+  void Update(float seconds) override { Order().push_back("UI(" + std::to_string(static_cast<int>(seconds * 1000 + 0.5f)) + ")"); }
+};
+
+class SilentServices : public GeAppServices {
+public:
+  void Log(const char*, int32_t, const char*) override {}
+};
+
+TEST_F(GameFlowTest, TheRealGameSpeedScalesTheProcedureAndTheInterfaceWhenItFollows) {
+  scope->module->GetFactoryRegistry()->Register("TimedWidget", [](const char* n) -> GeWindow* { return new TimedWidget(n); });
+  ASSERT_NE(scope->ui->Make("Timed", "TimedWidget"), nullptr);
+  SilentServices services;
+  GeApplicationImpl app(&services);
+  app.SetTimeScale(2.0f);
+  SetGameApplication(&app);
+  std::unique_ptr<GcGameModule> module(CreateBuiltinGameModule(&app));
+  ASSERT_NE(module, nullptr);
+  procedures[1]->common = true;
+  Start(1);
+  for (bool follows : {false, true}) {
+    SCOPED_TRACE(follows);
+    app.SetUISpeedAffect(follows);
+    app.Update(0.025f);  // the frame time the interface gets when it does not follow
+    Order().clear();
+    module->Update(0.025f);
+    module->LateUpdate(0.025f);
+    EXPECT_EQ(Joined(), follows ? "Update(50)1 UI(50) Late(25)1" : "Update(50)1 UI(25) Late(25)1");
+  }
+  EXPECT_FLOAT_EQ(procedures[1]->GetAccumulatedTime(), 0.1f);
+  SetGameApplication(nullptr);
+}
+
 // ---- string table
 
 TEST_F(GameFlowTest, StringTableSizesAndEntries) {
@@ -325,6 +374,7 @@ TEST_F(GameFlowTest, StringTableSizesAndEntries) {
        "(null)", "t210"},
       {"n = 211 GetStringTableSize = function() error('size') end", 0, false, "", ""},
   };
+  platform::test::SetMessageBoxEcho(false);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     ASSERT_TRUE(Run("entries = {} for i = 0, 211 do entries[i] = 't' .. i end\n"
@@ -352,6 +402,7 @@ TEST_F(GameFlowTest, StringTableSizesAndEntries) {
     DestroyUIStringTable();
     EXPECT_EQ(GetUIStringTable(), nullptr);
   }
+  platform::test::SetMessageBoxEcho(true);
 }
 
 // ---- window cache
@@ -375,6 +426,42 @@ TEST_F(GameFlowTest, WindowCacheIsLastInFirstOutAndFlushedByTheInterfaceClear) {
   EXPECT_EQ(plates.Pop(), nullptr);
   EXPECT_EQ(bars.Pop(), nullptr);
   AxWindowCacheAutoList::Get().Uninstall();
+}
+
+}  // namespace
+
+namespace {
+
+class UpdateListener3D : public niftest::NifEngineTest {};
+
+TEST_F(UpdateListener3D, ModesPlaceTheListenerInAudioUnits) {
+  GeSceneCameraImpl camera;
+  NiCamera* ni = camera.GetNiCamera();
+  ASSERT_NE(ni, nullptr);
+  ni->SetTranslate(GePoint3(100.0f, -250.0f, 3000.0f));
+  GeMatrix3 rotation(GePoint3(0.0f, 1.0f, 0.0f), GePoint3(0.0f, 0.0f, 1.0f), GePoint3(1.0f, 0.0f, 0.0f));
+  ni->SetRotate(rotation);
+  ni->Update(0.0f);
+  const GePoint3 lookAt = camera.GetFinalLookAt();
+  const struct {
+    int mode;
+    GePoint3 position;
+  } cases[] = {
+      {0, GePoint3(0.0f, 0.0f, 0.0f)},  // no focus object: the origin
+      {1, GePoint3(1.0f, -2.5f, 30.0f)},
+      {2, GePoint3(lookAt.x / 100.0f, lookAt.y / 100.0f, lookAt.z / 100.0f)},
+      {9, GePoint3(0.0f, 0.0f, 0.0f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    GeAudioListener listener;
+    ASSERT_TRUE(MakeListener3D(c.mode, camera, listener));
+    EXPECT_FLOAT_EQ(listener.position.x, c.position.x);
+    EXPECT_FLOAT_EQ(listener.position.y, c.position.y);
+    EXPECT_FLOAT_EQ(listener.position.z, c.position.z);
+    EXPECT_FLOAT_EQ(listener.forward.y, 1.0f);  // the first column
+    EXPECT_FLOAT_EQ(listener.up.z, 1.0f);       // the second column
+  }
 }
 
 }  // namespace
