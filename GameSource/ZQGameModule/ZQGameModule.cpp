@@ -20,6 +20,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/modules/GeOptionSet.h"
+#include "engine/modules/PendingModules.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scene/MapDescriptionReader.h"
 #include "net/GeHttpService.h"
@@ -180,14 +181,4 @@ GcGameModule* CreateBuiltinGameModule(GeApplication* app) {
   return new ZQGameModule(app);
 }
 
-HMODULE LoadLibraryFromExeFolder(const char* fileName) {
-  char path[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH || !fileName) return nullptr;
-  std::string full(path, length);
-  const size_t slash = full.find_last_of("\\/");
-  full = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
-  full += fileName;
-  if (full.size() > 259) return nullptr;
-  return LoadLibraryA(full.c_str());
-}
+HMODULE LoadLibraryFromExeFolder(const char* fileName) { return fileName ? LoadLibraryBesideExe(fileName) : nullptr; }
