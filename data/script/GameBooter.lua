@@ -100,3 +100,12 @@ function GetUiIconTextureConfig()
   return { TextureWidth = 512, TextureHeight = 512, TextureHeightExpand = 1024, IconWidth = 32, IconHeight = 32,
            Format = "RGBA32", DefaultIcon = "default.tga" }
 end
+
+-- Runs a script file of the script folder again (the interface reloads "UIRes.lua" at start).
+function ReloadFile(name)
+  local chunk, err = loadfile("Script\\" .. tostring(name))
+  if not chunk then
+    error(err)
+  end
+  chunk()
+end

@@ -221,3 +221,45 @@ float GeLuaCall::ReturnFloatOfInt(int32_t value) {
   Invoke(GeLuaReadNumberLike, &result, value);
   return ScriptBindToFloat(result);
 }
+
+namespace {
+
+int32_t IntResult(double result) { return result == 0 ? 0 : ScriptBindToSigned<int32_t>(result); }
+
+}  // namespace
+
+int32_t GeLuaCall::ReturnInt() {
+  double result = 0;
+  Invoke(GeLuaReadNumber, &result);
+  return IntResult(result);
+}
+
+int32_t GeLuaCall::ReturnIntOfString(const char* text) {
+  double result = 0;
+  Invoke(GeLuaReadNumberLike, &result, text ? text : "");
+  return IntResult(result);
+}
+
+int32_t GeLuaCall::ReturnNumberOfString(const char* text) {
+  double result = 0;
+  Invoke(GeLuaReadNumber, &result, text ? text : "");
+  return IntResult(result);
+}
+
+float GeLuaCall::ReturnFloatOfString(const char* text) {
+  double result = 0;
+  Invoke(GeLuaReadNumber, &result, text ? text : "");
+  return NumberResult(result);
+}
+
+std::string GeLuaCall::ReturnStringOfString(const char* text) {
+  std::string result;
+  Invoke(GeLuaReadText, &result, text ? text : "");
+  return result;
+}
+
+std::string GeLuaCall::ReturnStringOfInt(int32_t value) {
+  std::string result;
+  Invoke(GeLuaReadText, &result, value);
+  return result;
+}

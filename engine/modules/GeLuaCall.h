@@ -125,6 +125,18 @@ public:
   // The number result (a number, not a numeric text), 0 when there is none or it is NaN.
   float CallForNumber();
   float CallForNumberWithTwoUInts(uint32_t first, uint32_t second);
+  // The interface's settings calls: integers truncated (0 when there is no result).
+  int32_t ReturnInt();
+  int32_t ReturnIntOfString(const char* text);     // numeric texts count
+  int32_t ReturnNumberOfString(const char* text);  // numbers only
+  float ReturnFloatOfString(const char* text);
+  std::string ReturnStringOfString(const char* text);  // "" when there is no text
+  std::string ReturnStringOfInt(int32_t value);
+  void CallStringStringString(const char* a, const char* b, const char* c) { Invoke(nullptr, nullptr, a, b, c); }
+  template <class Rect>
+  void CallStringIntRect(const char* a, int32_t b, const Rect& rect) {
+    Invoke(nullptr, nullptr, a, b, GeLuaCopy<Rect>{rect, "struct GeRect *"});
+  }
 
 private:
   const char* m_name;

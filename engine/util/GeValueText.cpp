@@ -1,6 +1,7 @@
 #include "engine/util/GeValueText.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/util/GeFormat.h"
@@ -55,9 +56,40 @@ std::string GeSizeHelper::SizeToString(const GeSize& s) {
   return Bounded<127>("w:%g h:%g", static_cast<double>(s.w), static_cast<double>(s.h));
 }
 
+namespace {
+
+// The common form "x:1 y:2 w:3 h:4" (plain decimal numbers) read without the scanner; false for
+// anything else, which the scanner then reads with its own rules.
+bool ReadPlainTaggedFloats(const char* p, const char* const* tags, float* const* out, int count) {
+  float values[4];
+  for (int i = 0; i < count; ++i) {
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+    if (p[0] != tags[i][0] || p[1] != ':') return false;
+    p += 2;
+    const char* start = p;
+    if (*p == '-' || *p == '+') ++p;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (p == digits) return false;
+    if (*p == '.') {
+      ++p;
+      while (*p >= '0' && *p <= '9') ++p;
+    }
+    if (*p != '\0' && *p != ' ') return false;
+    values[i] = std::strtof(start, nullptr);
+  }
+  for (int i = 0; i < count; ++i) *out[i] = values[i];
+  return true;
+}
+
+}  // namespace
+
 GeRect GeRectHelper::StringToRect(const char* text) {
   GeRect r;
-  if (text) std::sscanf(text, " x:%g y:%g w:%g h:%g", &r.x, &r.y, &r.w, &r.h);
+  if (!text) return r;
+  static const char* const kTags[] = {"x", "y", "w", "h"};
+  float* const out[] = {&r.x, &r.y, &r.w, &r.h};
+  if (!ReadPlainTaggedFloats(text, kTags, out, 4)) std::sscanf(text, " x:%g y:%g w:%g h:%g", &r.x, &r.y, &r.w, &r.h);
   return r;
 }
 

@@ -12,6 +12,7 @@
 #include "ui/framework/GeLookNFeel.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeWindow.h"
+#include "ui/framework/GeWindowFactory.h"
 #include "ui/framework/GeWindowFactoryRegistry.h"
 
 namespace uitest {
@@ -178,6 +179,51 @@ struct HandlerRecorder {
   }
 };
 
+// A factory of a test type, living for the process (registries do not own factories).
+class TestWindowFactory final : public GeWindowFactory {
+public:
+  using Creator = GeWindow* (*)(const char* name);
+  TestWindowFactory(std::string type, Creator creator) : type(std::move(type)), creator(creator) {}
+  const char* GetTypeName() const override { return type.c_str(); }
+  GeWindow* Create(const char* name) override { return creator(name ? name : ""); }
+  std::string type;
+  Creator creator;
+};
+
+inline GeWindowFactory* TestFactory(const char* type, TestWindowFactory::Creator creator) {
+  static std::vector<std::unique_ptr<TestWindowFactory>> all;
+  for (auto& f : all) {
+    if (f->type == type && f->creator == creator) return f.get();
+  }
+  all.push_back(std::make_unique<TestWindowFactory>(type, creator));
+  return all.back().get();
+}
+
+template <class T>
+GeWindow* MakeTestWindow(const char* name) {
+  return new T(name);
+}
+
+// Registers T under the type name.
+template <class T>
+void RegisterTestType(GeWindowFactoryRegistry* registry, const char* type) {
+  if (registry) registry->Register(TestFactory(type, &MakeTestWindow<T>));
+}
+
+// Installs a widget factory hook for a scope and puts the earlier one back.
+class ScopedWidgetFactoryHook {
+public:
+  explicit ScopedWidgetFactoryHook(GeWidgetFactoryHook hook) : m_old(GetUIWidgetFactoryHook()) {
+    SetUIWidgetFactoryHook(hook);
+  }
+  ~ScopedWidgetFactoryHook() { SetUIWidgetFactoryHook(m_old); }
+  ScopedWidgetFactoryHook(const ScopedWidgetFactoryHook&) = delete;
+  ScopedWidgetFactoryHook& operator=(const ScopedWidgetFactoryHook&) = delete;
+
+private:
+  GeWidgetFactoryHook m_old;
+};
+
 // Makes the module (without its start-up) with the framework's and the test widgets' factories;
 // tears everything down after the test.
 class UIModuleScope {
@@ -185,12 +231,12 @@ public:
   UIModuleScope() {
     Journal().clear();
     HandlerRecorder::Reset();
-    module = GeUIModuleImpl::Instance();
-    module->Init();
-    GeWindowFactoryRegistry* f = module->GetFactoryRegistry();
-    f->Register("TestWidget", [](const char* n) -> GeWindow* { return new TestWidget(n); });
-    f->Register("TestAlwaysWidget", [](const char* n) -> GeWindow* { return new TestAlwaysWidget(n); });
-    f->Register("TestImageWidget", [](const char* n) -> GeWindow* { return new TestImageWidget(n); });
+    Start();
+  }
+  // A fresh module, its registry made with the hook installed now.
+  void Restart() {
+    GeUIModuleImpl::DestroyInstance();
+    Start();
   }
   ~UIModuleScope() {
     GeUIModuleImpl::DestroyInstance();
@@ -206,6 +252,16 @@ public:
   }
 
   GeUIModuleImpl* module = nullptr;
+
+private:
+  void Start() {
+    module = GeUIModuleImpl::Instance();
+    module->Init();
+    GeWindowFactoryRegistry* f = module->GetFactoryRegistry();
+    RegisterTestType<TestWidget>(f, "TestWidget");
+    RegisterTestType<TestAlwaysWidget>(f, "TestAlwaysWidget");
+    RegisterTestType<TestImageWidget>(f, "TestImageWidget");
+  }
 };
 
 }  // namespace uitest

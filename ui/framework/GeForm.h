@@ -1,8 +1,9 @@
-// Forms (layout groups shown and hidden as one) and user controls. Least form: the class
+// Forms (layout groups shown and hidden as one). Least form: the class
 // records, the display space and the frozen flag with their properties, raising to the top and
 // Tab order.
 #pragma once
 #include "ui/framework/GeWindow.h"
+#include "ui/framework/GeWindowFactory.h"
 
 class GeForm : public GeWindow {
 public:
@@ -35,19 +36,14 @@ private:
   Event<void(int)> m_kFrontEvent;
 };
 
+GE_DECLARE_WINDOW_FACTORY(GeForm);
+
 class GeFormPropertySet : public GeWindowPropertySet {
 public:
   static GeFormPropertySet* Instance();
 
 protected:
   GeFormPropertySet();
-};
-
-class GeUserControl : public GeWindow {
-public:
-  explicit GeUserControl(const char* name) : GeWindow(name) {}
-  static const GeWindowClass ms_kClass;
-  const GeWindowClass* GetWindowClass() const override { return &ms_kClass; }
 };
 
 // The base of push buttons. Least form: the class record and the button flags.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/framework/GeWindow.h"
+#include "ui/framework/GeWindowFactory.h"
 
 struct GeInputEvent;
 
@@ -103,3 +104,5 @@ private:
   bool m_bHoverRefresh = false;
   uint32_t m_uiSpaceMask = 0x7;
 };
+
+GE_DECLARE_WINDOW_FACTORY(GeRootWindow);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/framework/GeForm.h"
+#include "ui/framework/GeWindowFactory.h"
 
 class GeTooltip : public GeForm {
 public:
@@ -31,3 +32,5 @@ private:
   uint32_t m_uiOwner = 0;
   State m_eState = kIdle;
 };
+
+GE_DECLARE_WINDOW_FACTORY(GeTooltip);

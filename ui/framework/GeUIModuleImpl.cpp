@@ -20,7 +20,9 @@
 #include "ui/framework/GeStyleManager.h"
 #include "ui/framework/GeTooltip.h"
 #include "ui/framework/GeUICursor.h"
+#include "ui/framework/GeUILayoutBuilder.h"
 #include "ui/framework/GeUIResources.h"
+#include "ui/framework/GeUserControl.h"
 #include "ui/framework/GeWindow.h"
 #include "ui/framework/GeWindowFactoryRegistry.h"
 
@@ -92,8 +94,11 @@ GeUIModuleImpl::~GeUIModuleImpl() {
   m_kRichTextScratchW.clear();
   ClearWindows();
   m_pkCursor.reset();
+  m_pkUserControlSets.reset();
   m_pkLayoutBuilder.reset();
   m_kLookNFeels.clear();
+  ReleaseUITextScratchBuffer();
+  ReleaseUIResourceImages();
   m_pkFactoryRegistry.reset();
   GeTooltip* tip = m_pkDefaultTooltip;
   m_pkDefaultTooltip = nullptr;
@@ -130,15 +135,21 @@ bool GeUIModuleImpl::Init() {
   // 3. the rich-text layer's scratch buffers
   m_kRichTextScratch.assign(4096, '\0');
   m_kRichTextScratchW.assign(4096, u'\0');
-  // 4. the default scroll-bar width is read with the resources
-  // 5. 6. factories, look-and-feels, layouts
-  if (!m_pkFactoryRegistry) m_pkFactoryRegistry = std::make_unique<GeWindowFactoryRegistry>(this);
+  // 4. the default scroll-bar width
+  GeUILayoutBuilder::GetScrollbarDefaultWidth();
+  // 5. 6. factories, look-and-feels, the layout builder
+  if (!m_pkFactoryRegistry) m_pkFactoryRegistry = GeWindowFactoryRegistry::Create(this);
   if (!m_pkLayoutBuilder) m_pkLayoutBuilder = std::make_unique<GeUILayoutBuilder>();
-  // 7. user-control sets come with the user controls
-  m_bUserControlSetsLoaded = true;
+  // 7. user-control sets, once
+  if (!m_pkUserControlSets) m_pkUserControlSets = std::make_unique<GeUserControlSetRegistry>();
+  if (!m_pkUserControlSets->loaded) {
+    m_pkLayoutBuilder->LoadUserControlSets(m_pkUserControlSets.get());
+    m_pkUserControlSets->loaded = 1;
+  }
   // 8. styles
   GeStyleManager::Get().LoadStyles();
-  // 9. emoticons come with the rich text
+  // 9. emoticons
+  GeUILayoutBuilder::GetMoodSize();
   // 10. the default tooltip
   if (!m_pkDefaultTooltip) {
     GeWindow* tip = CreateWindow("GeTooltip", "__GE_DEFAULT_TOOLTIP__");

@@ -26,6 +26,7 @@ class GeRootWindow;
 class GeTooltip;
 class GeUICursor;
 class GeUILayoutBuilder;
+struct GeUserControlSetRegistry;
 class GeWindow;
 class GeWindowFactoryRegistry;
 
@@ -70,6 +71,7 @@ public:
   void AddTopWindow(GeWindow* window);
   GeWindowFactoryRegistry* GetFactoryRegistry() const { return m_pkFactoryRegistry.get(); }
   GeUILayoutBuilder* GetLayoutBuilder() const { return m_pkLayoutBuilder.get(); }
+  GeUserControlSetRegistry* GetUserControlSets() const { return m_pkUserControlSets.get(); }
   GeRootWindow* GetRootWindow() const { return m_pkRootWindow; }
   uint32_t GetRegistrySize() const { return uint32_t(m_kRegistry.size()); }
 
@@ -179,7 +181,7 @@ private:
   std::unique_ptr<GeWindowFactoryRegistry> m_pkFactoryRegistry;
   std::map<std::string, std::unique_ptr<GeLookNFeel>> m_kLookNFeels;
   std::unique_ptr<GeUILayoutBuilder> m_pkLayoutBuilder;
-  bool m_bUserControlSetsLoaded = false;
+  std::unique_ptr<GeUserControlSetRegistry> m_pkUserControlSets;
   GeRootWindow* m_pkRootWindow = nullptr;
   GeWindow* m_pkDraggedForm = nullptr;
   uint32_t m_uiFocusHandle = 0;

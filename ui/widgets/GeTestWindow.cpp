@@ -1,5 +1,7 @@
 #include "ui/widgets/GeTestWindow.h"
 
+#include <new>
+
 #include "engine/util/GeSaturate.h"
 #include "ui/framework/GeUIEventFire.h"
 #include "ui/framework/GeWindowFactoryRegistry.h"
@@ -37,12 +39,14 @@ void GeTestWindow::OnMouseMove(GeMouseArgs& args) {
                 uint32_t(SaturateToInt32(args.kMousePosition.y)));
 }
 
-GeWindow* GeTestWindowFactory(const char* name) {
-  auto* window = new GeTestWindow(name);
-  window->SetFlag(GeWindowFlag::HoverWithoutHandling, true);
+GeWindow* MakeGeTestWindow(const char* name) {
+  auto* window = new (std::nothrow) GeTestWindow(name ? name : "");
+  if (window) window->SetFlag(GeWindowFlag::HoverWithoutHandling, true);
   return window;
 }
 
+GeWindow* GeTestWindowFactory::Create(const char* name) { return MakeGeTestWindow(name); }
+
 void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
-  if (registry) registry->Register("GeTestWindow", &GeTestWindowFactory);
+  if (registry) registry->Register(GeTestWindowFactory::Instance());
 }

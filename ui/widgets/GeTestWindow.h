@@ -2,6 +2,7 @@
 // interface message with the mouse position, with none of the window-level reactions.
 #pragma once
 #include "ui/framework/GeWindow.h"
+#include "ui/framework/GeWindowFactory.h"
 
 class GeTestWindow : public GeWindow {
 public:
@@ -13,5 +14,7 @@ public:
   void OnMouseMove(GeMouseArgs& args) override;
 };
 
-// Makes a test window with the hover-without-handling flag.
-GeWindow* GeTestWindowFactory(const char* name);
+// Makes test windows with the hover-without-handling flag.
+GE_DECLARE_WINDOW_FACTORY(GeTestWindow);
+// A test window with the hover-without-handling flag.
+GeWindow* MakeGeTestWindow(const char* name);

@@ -178,8 +178,8 @@ public:
 TEST(InputRoutingTest, GoodsDragsShowTheirIconsAndEndOnARelease) {
   UIInputScope s;
   GeWindowFactoryRegistry* f = s.module->GetFactoryRegistry();
-  f->Register("Container", [](const char* n) -> GeWindow* { return new Container(n); });
-  f->Register("Goods", [](const char* n) -> GeWindow* { return new Goods(n); });
+  RegisterTestType<Container>(f, "Container");
+  RegisterTestType<Goods>(f, "Goods");
   // The icons as a real "Icons" imageset; a screen module made here goes again at the end.
   const bool hadScreen = GeScreenModuleImpl::Peek() != nullptr;
   GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();

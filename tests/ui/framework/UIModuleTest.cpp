@@ -128,8 +128,10 @@ TEST_F(UIModuleTest, DestroyChildWindowsKeepsTheWindowAndEmptiesItsLists) {
 }
 
 TEST_F(UIModuleTest, FocusMovesWithKillFocusFirstAndZeroAlsoTellsTheRoot) {
+  // The widget hook's factory takes the root's place in the table.
+  ScopedWidgetFactoryHook hook([](GeWindowFactoryRegistry* r) { RegisterTestType<RecordingRoot>(r, "GeRootWindow"); });
+  ui.Restart();
   GeUIModuleImpl* m = ui.module;
-  m->GetFactoryRegistry()->Register("GeRootWindow", [](const char* n) -> GeWindow* { return new RecordingRoot(n); });
   std::vector<uint32_t> handles;
   m->LoadLayout(handles, "none.xml");
   ASSERT_NE(m->GetRootWindow(), nullptr);
@@ -189,7 +191,7 @@ public:
 
 TEST_F(UIModuleTest, AWindowDestroyedDuringTheUpdateWalkIsNotUpdated) {
   GeUIModuleImpl* m = ui.module;
-  m->GetFactoryRegistry()->Register("Killer", [](const char* n) -> GeWindow* { return new KillerWidget(n); });
+  RegisterTestType<KillerWidget>(m->GetFactoryRegistry(), "Killer");
   auto* killer = static_cast<KillerWidget*>(m->CreateAndRegisterWindow("Killer", "K", ""));
   GeWindow* victim = ui.Make("V", "TestAlwaysWidget");
   killer->victim = victim->GetHandle();

@@ -1,0 +1,30 @@
+-- The interface's global resources: image names by index (0 to 101) for the fixed decorations
+-- the widgets draw, and the interface settings the engine asks for at start.
+
+UIGlobeRes = {
+  [25] = "Common.Button", [26] = "Common.Button", [27] = "Common.Button", [28] = "Common.Button",
+  [29] = "Common.Button",
+  [91] = "Common.Load00", [92] = "Common.Load01",
+}
+
+function LoadUIGlobeRes(index)
+  return UIGlobeRes[index] or ""
+end
+
+function GetSuperLinkDefaultStyle()
+  return "__UI_SLS"
+end
+
+local scrollbar = { DefaultWidth = 18 }
+function AxGetScrollbarAttrib(key)
+  return scrollbar[key]
+end
+
+-- Emoticons: none in the sample data.
+function AxGetMoodSize()
+  return 0
+end
+
+function AxGetMoodResPath(index)
+  return nil
+end
