@@ -33,7 +33,7 @@ struct DisplayMode {
 // The login layer's set-up: its panel's layout, its listener on the net system, the first
 // connection (the error-49 box when it cannot start).
 void SetUpLoginLayer() {
-  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->LoadLayout(g_layerHandles, "winSeverSelcet.fcf");
+  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->LoadLayout(g_layerHandles, "Login.fcf");
   NetSystem* net = GetNetSystem();
   if (!net) return;
   g_loginListener = std::make_unique<ZQLoginListener>();

@@ -329,7 +329,7 @@ public:
 };
 
 TEST_F(GameFlowTest, TheRealGameSpeedScalesTheProcedureAndTheInterfaceWhenItFollows) {
-  scope->module->GetFactoryRegistry()->Register("TimedWidget", [](const char* n) -> GeWindow* { return new TimedWidget(n); });
+  uitest::RegisterTestType<TimedWidget>(scope->module->GetFactoryRegistry(), "TimedWidget");
   ASSERT_NE(scope->ui->Make("Timed", "TimedWidget"), nullptr);
   SilentServices services;
   GeApplicationImpl app(&services);
