@@ -13,7 +13,10 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
+#include "GameSource/ZQGameLib/session/CharacterSceneController.h"
+#include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
+#include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "engine/modules/GeScriptModule.h"
@@ -99,8 +102,25 @@ TEST(GameLoginTest, StartUpEndsInTheLoginProcedureAndLogsInAfterARefusedConnect)
   ConnectFailures() = 0;
   SetLogHook(&CountConnectFailures);
   CreateGame();
+  // The table in index order, and the objects the game creates.
+  EXPECT_NE(dynamic_cast<LoginProcedure*>(GetProcedure(0)), nullptr);
+  EXPECT_NE(dynamic_cast<SelectCharacterProcedure*>(GetProcedure(1)), nullptr);
+  EXPECT_NE(dynamic_cast<CreateCharacterProcedure*>(GetProcedure(2)), nullptr);
+  EXPECT_NE(dynamic_cast<MainProcedure*>(GetProcedure(3)), nullptr);
+  EXPECT_NE(dynamic_cast<PreloadProcedure*>(GetProcedure(4)), nullptr);
+  EXPECT_EQ(GetCurProcedure(), nullptr);
+  EXPECT_EQ(GetCurProcedureIndex(), -1);
+  ASSERT_NE(GetUIStringTable(), nullptr);
+  EXPECT_EQ(GetUIStringTable()->size(), 211u);  // the sample scripts' table
+  EXPECT_NE(GetCharacterSceneController(), nullptr);
+  EXPECT_NE(WorldEntityEventList::Get(), nullptr);
+  EXPECT_TRUE(Preload::System::HasDispatchers());
+  EXPECT_TRUE(CBrisanSys::IsStarted());
+  EXPECT_TRUE(AxTipsComponentRegistry::IsBuilt());
+  ASSERT_NE(GetNetSystem(), nullptr);
   ChangeProcedure(0);
   EXPECT_EQ(GetCurProcedureIndex(), 0);
+  EXPECT_EQ(GetSoundManager()->GetBgMusic(), "music/mulogin");
   EXPECT_EQ(ZQUIManager::GetCurrentLayer(), 0);
   // Frames of 25 ms until the server has the login; the retry waits for 2 s of frames.
   int frames = 0;
@@ -142,7 +162,16 @@ TEST(GameLoginTest, StartUpEndsInTheLoginProcedureAndLogsInAfterARefusedConnect)
 
   DestroyGame();
   EXPECT_EQ(GetCurProcedure(), nullptr);
+  EXPECT_EQ(GetCurProcedureIndex(), -1);
+  for (int i = 0; i < kProcedureCount; ++i) EXPECT_EQ(GetProcedure(i), nullptr);
   EXPECT_EQ(GetNetSystem(), nullptr);
+  EXPECT_EQ(GetUIStringTable(), nullptr);
+  EXPECT_EQ(GetCharacterSceneController(), nullptr);
+  EXPECT_EQ(WorldEntityEventList::Get(), nullptr);
+  EXPECT_FALSE(Preload::System::HasDispatchers());
+  EXPECT_FALSE(CBrisanSys::IsStarted());
+  EXPECT_FALSE(AxTipsComponentRegistry::IsBuilt());
+  EXPECT_EQ(ZQUIManager::GetCurrentLayer(), -1);
   GeScriptModuleLuaImpl::DestroyInstance();
   MemoryFileSource::Mounted()->Clear();
   nettest::TransportFactory() = nullptr;
