@@ -1,6 +1,7 @@
 // The interface's event records and the point and size types they carry, as scripts read them.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "base/GeTypes.h"
+#include "engine/modules/GeInputRecords.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "ui/framework/GeWindowArgs.h"
 
@@ -29,4 +30,21 @@ void DeclareGameScriptUIClasses(ScriptBindModuleDecl& m) {
       .Attr<&GeKeyArgs::ucChar>("ucChar", "unsigned char")
       .Attr<&GeKeyArgs::bControlKeyDown>("bControlKeyDown", "bool")
       .Attr<&GeKeyArgs::bShiftKeyDown>("bShiftKeyDown", "bool");
+  m.Class<GeCombinationKeyInputEvent>("GeCombinationKeyInputEvent", "_p_GeCombinationKeyInputEvent",
+                                      "GeCombinationKeyInputEvent *")
+      .Constructor<>("GeCombinationKeyInputEvent::GeCombinationKeyInputEvent()")
+      .Attr<&GeCombinationKeyInputEvent::ucModifier>("ucModifier", "unsigned char");
+  m.Class<GeKeyboardEvent>("GeKeyboardEvent", "_p_GeKeyboardEvent", "GeKeyboardEvent *")
+      .Base<GeCombinationKeyInputEvent>()
+      .Constructor<>("GeKeyboardEvent::GeKeyboardEvent()")
+      .Attr<&GeKeyboardEvent::eKeyboardEventType>("eKeyboardEventType", "GeKeyboardEventType")
+      .Attr<&GeKeyboardEvent::eKey>("eKey", "GeKey")
+      .Attr<&GeKeyboardEvent::ucChar>("ucChar", "unsigned char");
+  m.Class<GeMouseButtonEvent>("GeMouseButtonEvent", "_p_GeMouseButtonEvent", "GeMouseButtonEvent *")
+      .Base<GeCombinationKeyInputEvent>()
+      .Constructor<>("GeMouseButtonEvent::GeMouseButtonEvent()")
+      .Attr<&GeMouseButtonEvent::eMouseButtonEventType>("eMouseButtonEventType", "GeMouseButtonEventType")
+      .Attr<&GeMouseButtonEvent::eKey>("eKey", "GeKey")
+      .Attr<&GeMouseButtonEvent::sMousePosX>("sMousePosX", "short")
+      .Attr<&GeMouseButtonEvent::sMousePosY>("sMousePosY", "short");
 }

@@ -1,46 +1,95 @@
-// The game-flow states the game module switches between, and the module's process-wide
-// objects. Least form: CreateProcedures builds the main procedure, whose construction creates the
-// data store and loads every game table; the other procedures and the switching come with the
-// session flow. Every procedure renders its frame in the game's frame order.
+// The game-flow states the game module switches between (0 login, 1 character selection,
+// 2 character creation, 3 main, 4 preload), the procedure table with the current procedure, the
+// switching with its detour through the preload procedure, and the game's process-wide objects.
 #pragma once
+#include <cstdint>
 
+#include "GameSource/ZQGameLib/session/PreloadSystem.h"
+
+class GeApplication;
+class GeSceneCamera;
+struct GeAudioListener;
 class GeDataStorage;
+struct GeInputEvent;
+
+inline constexpr int kProcedureCount = 5;
 
 class GameProcedure {
 public:
   GameProcedure() = default;
   GameProcedure(const GameProcedure&) = delete;
   GameProcedure& operator=(const GameProcedure&) = delete;
-  virtual ~GameProcedure() = default;
+  // Also deletes the place-name pinyin table when it exists.
+  virtual ~GameProcedure();
 
   virtual void Leave() = 0;
   virtual void Enter() {}
-  virtual void Update(float seconds) { m_fAccumulatedTime += seconds; }
-  // The procedure's off-screen work, inside the graphics module's off-screen frame.
-  virtual void RenderPrePass() {}
-  // Draws inside the main frame, after the scene.
-  virtual void RenderScene() {}
+  // The common per-frame work: download control, display check, time, network, interface,
+  // sound listener, preload system.
+  virtual void Update(float seconds);
+  virtual void LateUpdate(float) {}
+  // One frame: the frame-fence wait, the shadow-pass frame with RenderPrePass, the main frame
+  // (camera cleared, RenderScene, the 2D screen layer, the shell overlay), the fence and present.
+  virtual void RenderFrame();
+  // Draws inside the main frame.
+  virtual void RenderScene() = 0;
+  // Draws inside the first, shadow-pass frame.
+  virtual void RenderPrePass() = 0;
+  // An event the interface did not take.
+  virtual void OnSceneInput(GeInputEvent&) {}
+  // The interface took an event after the scene had the previous one.
+  virtual void OnInputTakenByInterface(GeInputEvent&) {}
 
-  // One frame: the frame-fence wait, the off-screen frame, the main frame (the camera cleared,
-  // the scene at that time in seconds, the procedure's
-  // own drawing, the per-frame hook), the fence issue and the present.
-  void RenderFrame(float time);
+  float GetAccumulatedTime() const { return m_fAccumulatedTime; }
 
 protected:
   float m_fAccumulatedTime = 0.0f;
 };
 
+// Procedure 0: the login interface layer and its music.
+class LoginProcedure final : public GameProcedure {
+public:
+  void Leave() override {}
+  // "music/mulogin" as background music, then interface layer 0.
+  void Enter() override;
+  void RenderScene() override;
+  void RenderPrePass() override {}
+  // Key events go to OnKeyInput.
+  void OnSceneInput(GeInputEvent& event) override;
+  virtual void OnKeyInput(GeInputEvent&) {}
+};
+
+// Procedure 1 (least form: the interface only).
+class SelectCharacterProcedure final : public GameProcedure {
+public:
+  void Leave() override {}
+  void RenderScene() override;
+  void RenderPrePass() override {}
+  virtual void Reserved() {}
+};
+
+// Procedure 2 (least form: the interface only).
+class CreateCharacterProcedure final : public GameProcedure {
+public:
+  void Leave() override {}
+  void RenderScene() override;
+  void RenderPrePass() override {}
+};
+
 // Procedure 3: the stay in the world. Its constructor creates the one data store, hands it to
 // GetDataStorage and loads every table (a table that fails shows its box and stays empty); its
-// destructor leaves, then deletes the store.
+// destructor leaves, then deletes the store. Least form: Enter and Leave lend and withdraw the
+// in-game handler table; the scene is drawn before the interface.
 class MainProcedure final : public GameProcedure {
 public:
   MainProcedure();
   ~MainProcedure() override;
 
-  void Leave() override {}
-  // The interface.
+  void Enter() override;
+  void Leave() override;
+  void Update(float seconds) override;
   void RenderScene() override;
+  void RenderPrePass() override {}
 
   // The procedure while it exists, or null.
   static MainProcedure* Instance() { return s_instance; }
@@ -51,6 +100,74 @@ private:
   GeDataStorage* m_dataStorage = nullptr;
 };
 
-// Builds the game's process-wide objects (the main procedure so far) and tears them down.
-void CreateProcedures();
-void DestroyProcedures();
+// Procedure 4: waits for the requested procedure's resources ("Procedure Switch" task), then
+// switches to it.
+class PreloadProcedure final : public GameProcedure {
+public:
+  PreloadProcedure();
+  ~PreloadProcedure() override;
+
+  // Asks "CheckResourceReady"("ProcedureResource", index): ready switches at once (an index
+  // outside 0..4 never reaches the table), otherwise the preload procedure becomes current.
+  void Request(int index);
+  // Interface layer 4, then "PostResourceToTask"(task ID, "ProcedureResource", requested index).
+  void Enter() override;
+  // The common update; then, unless the task is loading, the switch to the requested index.
+  void Update(float seconds) override;
+  // Forgets the request and stops the task.
+  void Leave() override;
+  void RenderScene() override;
+  void RenderPrePass() override {}
+
+  int GetRequestedIndex() const { return m_requestedIndex; }
+  Preload::Task& GetSwitchTask() { return m_switchTask; }
+
+private:
+  int m_requestedIndex = -1;
+  Preload::Task m_switchTask;
+  Preload::Task m_baseTask;  // the Preload::Task base handle, kept empty
+};
+
+// ---- the procedure table and the switching
+// Fills the table in index order (login, selection, creation, main, preload); CreateGame uses it.
+void SetProcedureTable(GameProcedure* const procedures[kProcedureCount]);
+// Empties the table and forgets the current procedure (index -1); deletes nothing.
+void ClearProcedureTable();
+GameProcedure* GetProcedure(int index);
+// The current procedure, null until the first switch.
+GameProcedure* GetCurProcedure();
+// The old procedure's Leave, p's Enter, then "ProcedureChanged"(index). Nothing for null or the
+// current one. A switch asked for inside Enter, Leave or the event runs after that event.
+void SwitchProcedure(GameProcedure* p);
+// Requests procedure 0..4 through the preload procedure; other indexes are refused and logged.
+void ChangeProcedure(int index);
+void FireProcedureChanged(int index);
+void FireAppLostFocus();
+
+// ---- the hot-key calls into Lua (key and mouse-button events only; other kinds are false)
+// "AcceleratorCheckPressed"(event): true only for the boolean true.
+bool CheckAcceleratorPressed(GeInputEvent& event);
+// "SysAcceleratorNotifyInputEvent" for a press, "SysAcceleratorNotifyUpEvent" for a release.
+bool NotifySysAccelerator(GeInputEvent& event);
+// "AcceleratorNotifyInputEvent" for a press, "AcceleratorNotifyUpEvent" for a release; the
+// answer is not used.
+bool NotifyAccelerator(GeInputEvent& event);
+
+// Places the 3D sound listener from the scene camera by the audio module's listener mode.
+void UpdateListener3D(float seconds);
+// The listener record of a mode: 0 the camera's focus object raised by 200 (the origin without
+// one), 1 the camera's world position, 2 its look-at point, any other the origin; divided by
+// 100; forward and up the first two columns of the camera's world rotation. False without a
+// camera node.
+bool MakeListener3D(int32_t mode, const GeSceneCamera& camera, GeAudioListener& out);
+
+// ---- the game's process-wide objects
+// The application the game runs in (speed, frame time, window flags); null in tests.
+void SetGameApplication(GeApplication* app);
+GeApplication* GetGameApplication();
+// The real game speed ("AxSetRealGameSpeed"; 1.0 without an application).
+float GetRealGameSpeed();
+// The display size the common update applies (starts at the window's size, else 1024 x 768).
+void SetConfiguredDisplaySize(uint32_t width, uint32_t height);
+void CreateGame();
+void DestroyGame();

@@ -3,87 +3,182 @@
 #include <memory>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
-#include "GameSource/ZQGameModule/GameProcedure.h"
-#include "GameSource/ZQGameLib/session/AxDownloadControl.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
+#include "GameSource/ZQGameLib/session/AxDownloadControl.h"
+#include "GameSource/ZQGameLib/session/CharacterSceneController.h"
+#include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
+#include "GameSource/ZQGameLib/session/UIStringTable.h"
+#include "GameSource/ZQGameLib/ui/AxWindowCache.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameModule/GameProcedure.h"
 #include "engine/app/GcGameModule.h"
 #include "engine/app/GeApplication.h"
 #include "engine/config/PathManager.h"
 #include "engine/modules/GeAudioModule.h"
+#include "engine/modules/GeInputModule.h"
+#include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeOptionModule.h"
+#include "engine/modules/GeOptionSet.h"
+#include "engine/modules/PendingModules.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scene/MapDescriptionReader.h"
 #include "net/GeHttpService.h"
-#include "platform/win32/winuser.h"
+#include "platform/win32/winkernel.h"
 #include "ui/framework/GeUIModuleImpl.h"
 
 namespace {
+
+std::unique_ptr<MapDescriptionReader> g_mapConfigReader;
+std::unique_ptr<CharacterSceneController> g_characterScene;
+bool g_sceneHadLastInput = true;
 
 class ZQGameModule final : public GcGameModule {
 public:
   explicit ZQGameModule(GeApplication* app) : m_app(app) {}
   int IsChained() override { return 0; }
-  // Starts the sound event system on the "Music" folder, builds the procedures (the main one
-  // loads every table), then creates the game and connects as the login layer does when it is
-  // shown.
   bool Init() override {
-    if (GeAudioModule* audio = GeAudioModuleImpl::Peek()) {
-      const char* music = PathManager::Instance()->GetFolder("Music");
-      audio->InitEventSystem(music ? music : "", m_app->GetWindowHandle());
-    }
-    CreateProcedures();
-    m_mapReader = std::make_unique<MapDescriptionReader>();
-    InstallNetGameHooks();
-    const bool created = CreateGame();
-    ZQUIManager::InstallUIHandlers();
-    if (created) {
-      NetSystem* net = GetNetSystem();
-      net->SetEventListener(&m_loginListener);
-      if (!net->Reconnect()) MessageBoxA(nullptr, "程序出现错误：无法继续游戏！错误码：49", "", MB_OK);
-    }
+    SetGameApplication(m_app);
+    CreateGame();
+    ChangeProcedure(0);
     return true;
   }
-  // The hot keys come with the accelerators: every event goes to the interface, and the shell
-  // is never told that it was handled.
   bool HandleInput(GeInputEvent& event) override {
-    if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->OnInputEvent(&event);
+    RouteGameInput(event);
     return false;
   }
   void Update(float dt) override {
-    AxDownloadControl::Get().Tick(dt);
+    if (GameProcedure* procedure = GetCurProcedure()) procedure->Update(dt * GetRealGameSpeed());
     if (GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Peek()) m->Update(dt);
     AxScriptsManager::Instance().Update(dt);
     GetHttpService().Pump();
-    UpdateGame(dt);
-    ZQUIManager::Update(dt);
     if (GeOptionModuleImpl* options = GeOptionModuleImpl::Peek()) options->AutoAdjust(dt, m_app->GetFps());
-    if (GeAudioModule* audio = GeAudioModuleImpl::Peek()) audio->Update(dt, nullptr);
   }
-  void LateUpdate(float) override {}
-  // The current procedure's frame (the main one so far).
+  void LateUpdate(float dt) override {
+    if (GameProcedure* procedure = GetCurProcedure()) procedure->LateUpdate(dt);
+  }
   void Render() override {
-    if (MainProcedure* procedure = MainProcedure::Instance()) procedure->RenderFrame(m_app->GetTime());
+    if (GameProcedure* procedure = GetCurProcedure()) procedure->RenderFrame();
   }
   void Shutdown() override {
-    if (NetSystem* net = GetNetSystem()) net->ClearEventListener();
     DestroyGame();
-    m_mapReader.reset();
-    DestroyProcedures();
+    SetGameApplication(nullptr);
   }
 
 private:
   GeApplication* m_app;
-  ZQLoginListener m_loginListener;
-  std::unique_ptr<MapDescriptionReader> m_mapReader;
 };
 
 }  // namespace
+
+void RouteGameInput(GeInputEvent& event) {
+  GeApplication* app = GetGameApplication();
+  if (event.kind == GE_INPUT_ACTIVATE) {
+    AxDownloadControl::Get().SetActive(event.body.flag != 0);
+    if (event.body.flag == 0) FireAppLostFocus();
+  } else if (event.kind == GE_INPUT_SHOW && event.body.flag != 0) {
+    if (app && app->IsHiddenByHotKey()) app->RestoreWindow();
+  }
+  AxGameOperateMode::Get().OnInputEvent(event);
+  Preload::System::HandleInput(event);
+  if (NotifySysAccelerator(event)) return;
+  // A Lua call may switch procedures: the current one is read again after each.
+  if (!CheckAcceleratorPressed(event)) {
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    if (ui && ui->OnInputEvent(&event)) {
+      if (g_sceneHadLastInput) {
+        if (GameProcedure* procedure = GetCurProcedure()) procedure->OnInputTakenByInterface(event);
+      }
+      g_sceneHadLastInput = false;
+      return;
+    }
+  }
+  g_sceneHadLastInput = true;
+  if (GameProcedure* procedure = GetCurProcedure()) procedure->OnSceneInput(event);
+  NotifyAccelerator(event);
+}
+
+bool SceneHadLastInput() { return g_sceneHadLastInput; }
+void ResetSceneHadLastInput() { g_sceneHadLastInput = true; }
+
+void CreateGame() {
+  WorldEntityEventList::Reset();
+  GameProcedure* login = new LoginProcedure();
+  GameProcedure* main = new MainProcedure();
+  GameProcedure* select = new SelectCharacterProcedure();
+  GameProcedure* create = new CreateCharacterProcedure();
+  GameProcedure* preload = new PreloadProcedure();
+  g_characterScene = std::make_unique<CharacterSceneController>();
+  g_mapConfigReader = std::make_unique<MapDescriptionReader>();
+  GameProcedure* const table[kProcedureCount] = {login, select, create, main, preload};
+  SetProcedureTable(table);
+  AxWindowCacheAutoList::Get().Install();
+  CreateUIStringTable();
+  CBrisanSys::Start();
+  ZQUIManager::Init(GetGameApplication());
+  ZQAutoSpellHolder::Destroy();
+  ZQAutoSpellHolder::Create();
+  InstallNetGameHooks();
+  CreateNetGame();
+  ZQUIManager::InstallUIHandlers();
+  std::string font = "SIMSUN_A2";
+  std::string cursor = "Normal";
+  std::string answer = GeLuaCall("GetUiDefaultFont").CallForString();
+  if (!answer.empty()) font = answer;
+  answer = GeLuaCall("GetUiDefaultCursor").CallForString();
+  if (!answer.empty()) cursor = answer;
+  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) {
+    ui->SetDefaultFont(font.c_str());
+    ui->SetCursor(cursor.c_str());
+  }
+  if (GeAudioModule* audio = GeAudioModuleImpl::Peek()) {
+    const char* music = PathManager::Instance()->GetFolder("Music");
+    GeApplication* app = GetGameApplication();
+    audio->InitEventSystem(music ? music : "", app ? app->GetWindowHandle() : nullptr);
+  }
+  if (GeApplication* app = GetGameApplication()) {
+    if (app->GetWidth() && app->GetHeight()) SetConfiguredDisplaySize(app->GetWidth(), app->GetHeight());
+  }
+  GeOptionSet::Instance()->ResetAll();
+  NifAttachRegistry::Instance();
+  AxTipsComponentRegistry::Build();
+  Preload::System::CreateDispatchers();
+  AxSubstituteSystem::Instance().LoadTable();
+}
+
+void DestroyGame() {
+  AxTipsComponentRegistry::Clear();
+  NifAttachRegistry::Instance().Clear();
+  if (NetSystem* net = GetNetSystem()) net->Disconnect();
+  GameProcedure* table[kProcedureCount];
+  for (int i = 0; i < kProcedureCount; ++i) table[i] = GetProcedure(i);
+  ClearProcedureTable();
+  // Preload, selection, creation, login, then main.
+  for (int i : {4, 1, 2, 0, 3}) delete table[i];
+  DestroyNetGame();
+  g_characterScene.reset();
+  g_mapConfigReader.reset();
+  ZQUIManager::Destroy();
+  AxWindowCacheAutoList::Get().Uninstall();
+  ZQAutoSpellHolder::Destroy();
+  DestroyUIStringTable();
+  CBrisanSys::Shutdown();
+  AxGameOperateMode::Destroy();
+  PathEffectManager::Destroy();
+  WorldEntityEventList::Destroy();
+  Preload::System::DestroyDispatchers();
+  g_sceneHadLastInput = true;
+}
 
 GeHttpService& GetHttpService() {
   static GeHttpService service;
   return service;
 }
 
-GcGameModule* CreateBuiltinGameModule(GeApplication* app) { return app ? new ZQGameModule(app) : nullptr; }
+GcGameModule* CreateBuiltinGameModule(GeApplication* app) {
+  if (!app) return nullptr;
+  SetDllDirectoryA("");
+  return new ZQGameModule(app);
+}
+
+HMODULE LoadLibraryFromExeFolder(const char* fileName) { return fileName ? LoadLibraryBesideExe(fileName) : nullptr; }

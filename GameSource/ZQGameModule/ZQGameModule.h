@@ -1,15 +1,28 @@
-// The built-in game module "ZQGameModule", the top of the game layer that the application drives.
-// Until the session flow exists it builds the main procedure at Init (which loads every game
-// table) and deletes it at Shutdown, ticks the download control and the scripts (the script
-// module's delayed runs and the scripts manager's event system) and pumps the HTTP service.
+// The built-in game module "ZQGameModule", the top of the game layer that the application drives:
+// Init creates the game and requests the login procedure; every input event is routed (script hot
+// keys, then the interface, then the current procedure); the frame goes to the current procedure.
 #pragma once
+#include "platform/win32/wintypes.h"
 
 class GcGameModule;
 class GeApplication;
 class GeHttpService;
+struct GeInputEvent;
 
 // The game's HTTP service, created on first use.
 GeHttpService& GetHttpService();
 
-// The factory the client registers for the built-in module; null without an application.
+// The factory the client registers for the built-in module ("GeCreateGameModule"); null without
+// an application. Takes the current folder out of the DLL search path first.
 GcGameModule* CreateBuiltinGameModule(GeApplication* app);
+
+// Loads a DLL lying beside the executable (the whole path at most 259 characters).
+HMODULE LoadLibraryFromExeFolder(const char* fileName);
+
+// The module's input routing of one event: activation and window notices, the operate mode,
+// the preload system, "SysAccelerator…", "AcceleratorCheckPressed", the interface, then the
+// current procedure and "AcceleratorNotify…".
+void RouteGameInput(GeInputEvent& event);
+// The scene-had-last-input flag (true at start and after DestroyGame).
+bool SceneHadLastInput();
+void ResetSceneHadLastInput();

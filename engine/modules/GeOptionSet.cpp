@@ -201,3 +201,5 @@ void SaveAllOptions() {
 }
 int32_t GetDisplayResolutionOption() { return GeOptionSet::Instance()->GetOption(28)->GetInt(); }
 void SetDisplayResolutionOption(int32_t value) { GeOptionSet::Instance()->GetOption(28)->SetInt(value); }
+
+void GeOptionSet::ResetAll() { GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OptionChanged", "Reset"); }

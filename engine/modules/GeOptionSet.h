@@ -59,6 +59,9 @@ public:
   // Saves group 0 when loaded (values that differ from their defaults), pushes the items that
   // apply when saved, then fires "OptionChanged" with "Saved".
   void SaveAll();
+  // Re-reads every group marked dirty (none is marked yet), then fires "OptionChanged" with
+  // "Reset".
+  void ResetAll();
   bool IsGroupLoaded(int32_t group) const { return group >= 0 && group < kGroupCount && m_loaded[group]; }
 
 private:

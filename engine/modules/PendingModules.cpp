@@ -6,7 +6,6 @@
 //
 //   interface layers
 //   cinematic singletons, item-tips registry
-//   built-in game module (GameSource/ZQGameModule)
 #include "engine/modules/PendingModules.h"
 
 #include <windows.h>

@@ -192,13 +192,12 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
   ASSERT_FALSE(rates.empty());
   for (double fps : rates) EXPECT_LT(fps, 42.2);
   if (rates.size() > 1) EXPECT_GT(rates.back(), 1.0);  // the loop runs; speed is for benchmarks
-  // Every game table loads from the sample data before the login screen: no table box. The one
-  // box is the connection error, as no game server listens here.
+  // Every game table loads from the sample data before the login screen: no table box. No game
+  // server listens here: the refused connect is logged and tried again (the sample scripts allow
+  // three more attempts 2 s apart, so no connection error box within this run).
   EXPECT_EQ(r.output.find(U8(u8"[MessageBox] 游戏数据错误")), std::string::npos) << r.output;
-  const size_t box = r.output.find("[MessageBox]");
-  ASSERT_NE(box, std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("error code(10061)", box), std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("[MessageBox]", box + 1), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("NetSystem::OnConnectFailed, error code(10061)"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("ProcedureChanged 0"), std::string::npos) << r.output;
 }
 
 // The client logs in to the game server its launch file names, as the login screen will: the

@@ -252,8 +252,9 @@ protected:
     lua_settop(L, 0);
   }
   void TearDown() override {
-    DestroyGame();
-    if (IsMainProcedureCurrent()) LeaveMainProcedure();
+    DestroyNetGame();
+    LeaveMainProcedure();
+    SetCurProcedureIndex(-1);
     SetLogHook(nullptr);
     platform::test::SetIcmpProber(nullptr);
     GeScriptModuleLuaImpl::DestroyInstance();
@@ -266,13 +267,13 @@ protected:
   bool PumpUntil(F done) {
     const ULONGLONG end = GetTickCount64() + 2000;
     while (GetTickCount64() < end) {
-      UpdateGame(0.025f);
+      UpdateNetGame(0.025f);
       if (done()) return true;
     }
     return false;
   }
   NetSystem* StartGame() {
-    EXPECT_TRUE(CreateGame());
+    EXPECT_TRUE(CreateNetGame());
     NetSystem* net = GetNetSystem();
     if (net) {
       net->BindHandler(0, 51, RecordingHandler<51>);
@@ -356,75 +357,15 @@ TEST_F(GameOverLoopbackTest, LogsInEndToEndAndHearsTheQueue) {
   net->ClearEventListener();
 }
 
-// A transport of the build's "ProtocalHandler.dll" whose sends are refused while `refuse` is set.
-class RefusingTransport final : public Selvo::IGameServerProtocalHandler {
-public:
-  explicit RefusingTransport(Selvo::IGameServerProtocalHandler* inner) : inner_(inner) {}
-  static std::atomic<bool>& Refuse() {
-    static std::atomic<bool> refuse{false};
-    return refuse;
-  }
-  int Initialize(int a, int b, int c, int d, int e, const void* cs, const void* sc, uint32_t value) override {
-    return inner_->Initialize(a, b, c, d, e, cs, sc, value);
-  }
-  void SetNumber(uint32_t value) override { inner_->SetNumber(value); }
-  int Connect(const char16_t* host, int port, const void* context) override {
-    return inner_->Connect(host, port, context);
-  }
-  void Reserved3() override { inner_->Reserved3(); }
-  void Reserved4() override { inner_->Reserved4(); }
-  int FetchTicket(uint32_t userId, void* key, int* keyLength, void* ticket, int* ticketLength) override {
-    return inner_->FetchTicket(userId, key, keyLength, ticket, ticketLength);
-  }
-  int Resume(uint32_t userId, int mode, const char16_t* host, uint16_t port, const void* peer, int length,
-             const void* data) override {
-    return inner_->Resume(userId, mode, host, port, peer, length, data);
-  }
-  void Close() override { inner_->Close(); }
-  int GetAddresses(void* data, void* peer, int* length) override { return inner_->GetAddresses(data, peer, length); }
-  int Send(const void* bytes, int length) override { return Refuse() ? 0 : inner_->Send(bytes, length); }
-  int Receive(void* buffer, int capacity) override { return inner_->Receive(buffer, capacity); }
-  void SetEventSink(Selvo::IGameServerProtocalHandlerEvent* sink) override {
-    if (sink) relay_.sink = sink;
-    inner_->SetEventSink(sink ? &relay_ : nullptr);  // no event starts once a null sink is set
-    if (!sink) relay_.sink = nullptr;
-  }
-  void Release() override {
-    inner_->Release();
-    delete this;
-  }
-
-private:
-  // Passes the inner transport's events on as this transport's.
-  struct Relay final : Selvo::IGameServerProtocalHandlerEvent {
-    using T = Selvo::IGameServerProtocalHandler;
-    RefusingTransport* outer;
-    std::atomic<Selvo::IGameServerProtocalHandlerEvent*> sink{nullptr};
-    explicit Relay(RefusingTransport* o) : outer(o) {}
-    void OnQueueInfo(T*, const uint32_t* values) override { sink.load()->OnQueueInfo(outer, values); }
-    void OnConnected(T*) override { sink.load()->OnConnected(outer); }
-    void OnConnectFailed(T*, int code) override { sink.load()->OnConnectFailed(outer, code); }
-    void OnResumed(T*) override { sink.load()->OnResumed(outer); }
-    void OnResumeFailed(T*, int code) override { sink.load()->OnResumeFailed(outer, code); }
-    void OnStopped(T*, int code) override { sink.load()->OnStopped(outer, code); }
-    void OnEvent6(T*, int a, int b, int c, int d) override { sink.load()->OnEvent6(outer, a, b, c, d); }
-    void OnEvent7(T*) override { sink.load()->OnEvent7(outer); }
-    void OnEvent8(T*, int a) override { sink.load()->OnEvent8(outer, a); }
-    void OnEvent9(T*, int a, int b) override { sink.load()->OnEvent9(outer, a, b); }
-  };
-  Selvo::IGameServerProtocalHandler* inner_;
-  Relay relay_{this};
-};
-
 // In the world, a send the transport refuses starts the game reconnector: it resumes the
 // connection at the last address, and the resumed connection reports the player in the world.
 TEST_F(GameOverLoopbackTest, ARefusedSendResumesTheConnectionAndReportsInTheWorld) {
-  RefusingTransport::Refuse() = false;
+  nettest::RefusingTransport::Refuse() = false;
   nettest::TransportFactory() = [] {
     void* object = nullptr;
     nettest::RealTransportInvoke()(kProtocalInvokeId, &object);
     return object ? static_cast<Selvo::IGameServerProtocalHandler*>(
-                        new RefusingTransport(static_cast<Selvo::IGameServerProtocalHandler*>(object)))
+                        new nettest::RefusingTransport(static_cast<Selvo::IGameServerProtocalHandler*>(object)))
                   : nullptr;
   };
   LoginScript script;
@@ -442,12 +383,13 @@ TEST_F(GameOverLoopbackTest, ARefusedSendResumesTheConnectionAndReportsInTheWorl
   ASSERT_TRUE(net->Reconnect());
   ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
   EnterMainProcedure();
+  SetCurProcedureIndex(3);  // the main procedure current
   SetMainPlayerId(0x123456789ull);
   SetMainOperatingMode(4);
 
-  RefusingTransport::Refuse() = true;
+  nettest::RefusingTransport::Refuse() = true;
   EXPECT_FALSE(net->SendMessage(2007, nullptr, 0));
-  RefusingTransport::Refuse() = false;
+  nettest::RefusingTransport::Refuse() = false;
   auto reported = [&] {
     for (const ClientPacket& p : server.ClientPackets())
       if (p.msgid == 263) return true;

@@ -124,8 +124,9 @@ protected:
     ZQUIManager::ResetDisconnectPrompt();
   }
   void TearDown() override {
-    if (IsMainProcedureCurrent()) LeaveMainProcedure();
-    DestroyGame();
+    LeaveMainProcedure();
+    SetCurProcedureIndex(-1);
+    DestroyNetGame();
     SetLogHook(nullptr);
     nettest::TransportFactory() = nullptr;
     ReleaseLaunchInfo();
@@ -133,7 +134,7 @@ protected:
     platform::test::SetManualTimers(false);
   }
   NetSystem* Create() {
-    EXPECT_TRUE(CreateGame());
+    EXPECT_TRUE(CreateNetGame());
     return GetNetSystem();
   }
   // Connected through the transport and pumped: the login request has left.
@@ -363,6 +364,7 @@ TEST_F(NetSystemTest, ALostConnectionStartsTheGameReconnectorAndFiresTheEventOve
 TEST_F(NetSystemTest, AResumedConnectionStopsTheGameReconnectorAndReportsInTheWorld) {
   NetSystem* net = Connected();
   EnterMainProcedure();
+  SetCurProcedureIndex(3);  // the main procedure current
   SetMainPlayerId(0x123456789ull);
   SetMainOperatingMode(4);
   transport.sendResult = 0;
@@ -395,11 +397,11 @@ TEST(RecordingNetSystemSeam, KeepsWhatLeavesAndRefusesWhenNotConnected) {
 
     const uint8_t signature[launch_layout::kSignatureSize] = {1, 2, 3};
     SendLoginWorldRequest(9, signature);
-    EnterMainProcedure();
+    SetCurProcedureIndex(3);  // the main procedure current
     SetMainPlayerId(0x42);
     SetLogicMapId(1001);
     SendRelayReport();
-    LeaveMainProcedure();
+    SetCurProcedureIndex(-1);
     const std::vector<RecordingNetSystem::Message> sent = rec.Sent();
     ASSERT_EQ(rec.SentIds(), (std::vector<int>{40, 263}));
     LOGIN_WORLD login;

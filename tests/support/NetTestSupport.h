@@ -7,6 +7,7 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -288,5 +289,78 @@ inline ProtocalInvokeFn RealTransportInvoke() {
   }();
   return invoke;
 }
+
+// A transport of the build's "ProtocalHandler.dll" whose sends are refused while Refuse() is set
+// and whose next DeadConnects() connects go to a loopback port nobody listens on.
+class RefusingTransport final : public Selvo::IGameServerProtocalHandler {
+public:
+  explicit RefusingTransport(Selvo::IGameServerProtocalHandler* inner) : inner_(inner) {}
+  static std::atomic<bool>& Refuse() {
+    static std::atomic<bool> refuse{false};
+    return refuse;
+  }
+  int Initialize(int a, int b, int c, int d, int e, const void* cs, const void* sc, uint32_t value) override {
+    return inner_->Initialize(a, b, c, d, e, cs, sc, value);
+  }
+  void SetNumber(uint32_t value) override { inner_->SetNumber(value); }
+  static std::atomic<int>& DeadConnects() {
+    static std::atomic<int> count{0};
+    return count;
+  }
+  static std::atomic<int>& DeadPort() {
+    static std::atomic<int> port{0};
+    return port;
+  }
+  int Connect(const char16_t* host, int port, const void* context) override {
+    if (DeadConnects() > 0) {
+      --DeadConnects();
+      return inner_->Connect(host, DeadPort(), context);
+    }
+    return inner_->Connect(host, port, context);
+  }
+  void Reserved3() override { inner_->Reserved3(); }
+  void Reserved4() override { inner_->Reserved4(); }
+  int FetchTicket(uint32_t userId, void* key, int* keyLength, void* ticket, int* ticketLength) override {
+    return inner_->FetchTicket(userId, key, keyLength, ticket, ticketLength);
+  }
+  int Resume(uint32_t userId, int mode, const char16_t* host, uint16_t port, const void* peer, int length,
+             const void* data) override {
+    return inner_->Resume(userId, mode, host, port, peer, length, data);
+  }
+  void Close() override { inner_->Close(); }
+  int GetAddresses(void* data, void* peer, int* length) override { return inner_->GetAddresses(data, peer, length); }
+  int Send(const void* bytes, int length) override { return Refuse() ? 0 : inner_->Send(bytes, length); }
+  int Receive(void* buffer, int capacity) override { return inner_->Receive(buffer, capacity); }
+  void SetEventSink(Selvo::IGameServerProtocalHandlerEvent* sink) override {
+    if (sink) relay_.sink = sink;
+    inner_->SetEventSink(sink ? &relay_ : nullptr);  // no event starts once a null sink is set
+    if (!sink) relay_.sink = nullptr;
+  }
+  void Release() override {
+    inner_->Release();
+    delete this;
+  }
+
+private:
+  // Passes the inner transport's events on as this transport's.
+  struct Relay final : Selvo::IGameServerProtocalHandlerEvent {
+    using T = Selvo::IGameServerProtocalHandler;
+    RefusingTransport* outer;
+    std::atomic<Selvo::IGameServerProtocalHandlerEvent*> sink{nullptr};
+    explicit Relay(RefusingTransport* o) : outer(o) {}
+    void OnQueueInfo(T*, const uint32_t* values) override { sink.load()->OnQueueInfo(outer, values); }
+    void OnConnected(T*) override { sink.load()->OnConnected(outer); }
+    void OnConnectFailed(T*, int code) override { sink.load()->OnConnectFailed(outer, code); }
+    void OnResumed(T*) override { sink.load()->OnResumed(outer); }
+    void OnResumeFailed(T*, int code) override { sink.load()->OnResumeFailed(outer, code); }
+    void OnStopped(T*, int code) override { sink.load()->OnStopped(outer, code); }
+    void OnEvent6(T*, int a, int b, int c, int d) override { sink.load()->OnEvent6(outer, a, b, c, d); }
+    void OnEvent7(T*) override { sink.load()->OnEvent7(outer); }
+    void OnEvent8(T*, int a) override { sink.load()->OnEvent8(outer, a); }
+    void OnEvent9(T*, int a, int b) override { sink.load()->OnEvent9(outer, a, b); }
+  };
+  Selvo::IGameServerProtocalHandler* inner_;
+  Relay relay_{this};
+};
 
 }  // namespace nettest

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/session/AxSystemInfoReporter.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/util/GeFormat.h"
@@ -15,6 +16,10 @@
 void SendLoginWorldRequest(int userId, const void* signature) {
   LOGIN_WORLD request{};
   request.user_id = static_cast<uint32_t>(userId);
+  request.client_ver = kClientVersion;
+  request.key = 0;
+  request.client_mac = AxSystemInfoReporter::ReadMacValue();
+  request.client_is_micro = 1;
   uint32_t length = 0;
   if (signature) {
     static_assert(sizeof request.signature == launch_layout::kSignatureSize);

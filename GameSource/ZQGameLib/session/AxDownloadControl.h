@@ -8,8 +8,12 @@
 class AxDownloadControl : public Singleton<AxDownloadControl> {
 public:
   void Tick(float seconds);
+  // The application's activation (least: kept).
+  void SetActive(bool active) { m_active = active; }
+  bool IsActive() const { return m_active; }
   float GetSecondAccumulator() const { return m_secondAccumulator; }
 
 private:
   float m_secondAccumulator = 0.0f;
+  bool m_active = true;
 };

@@ -58,6 +58,22 @@ std::string AxSystemInfoReporter::ReadMacText() {
   return text;
 }
 
+uint64_t AxSystemInfoReporter::ReadMacValue() {
+  ULONG size = 0;
+  ULONG result = GetAdaptersInfo(nullptr, &size);
+  std::vector<IP_ADAPTER_INFO> adapters;
+  if (result == ERROR_BUFFER_OVERFLOW && size > 0) {
+    adapters.resize((size + sizeof(IP_ADAPTER_INFO) - 1) / sizeof(IP_ADAPTER_INFO));
+    size = static_cast<ULONG>(adapters.size() * sizeof(IP_ADAPTER_INFO));
+    result = GetAdaptersInfo(adapters.data(), &size);
+  }
+  if (result != ERROR_SUCCESS || adapters.empty()) return 0;
+  uint64_t value = 0;
+  static_assert(MAX_ADAPTER_ADDRESS_LENGTH >= 8, "eight address bytes");
+  for (int i = 7; i >= 0; --i) value = (value << 8) | adapters[0].Address[i];
+  return value;
+}
+
 std::string AxSystemInfoReporter::ReadProcessorBrand() {
   int regs[4] = {};
   __cpuid(regs, static_cast<int>(0x80000000u));

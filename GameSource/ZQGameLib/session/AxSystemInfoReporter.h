@@ -38,6 +38,9 @@ public:
 
   // The texts of the machine report, as sent.
   static std::string ReadMacText();
+  // The first 8 address bytes of the first adapter the system lists, as one little-endian value;
+  // 0 when the adapter list cannot be read.
+  static uint64_t ReadMacValue();
   static std::string ReadProcessorBrand();
   static std::string ReadSystemText();
   static std::string ReadAdapterText();

@@ -7,20 +7,21 @@
 
 namespace {
 
-bool g_mainProcedureCurrent = false;
+bool g_mainProcedureCurrent = false;  // entered: the in-game table lent
+int g_curProcedureIndex = -1;
 int g_mainOperatingMode = 0;
 std::unique_ptr<AxMapLogic> g_mainMapLogic;
 
 }  // namespace
 
-bool CreateGame() {
+bool CreateNetGame() {
   if (GetNetSystem()) return GetNetSystem()->IsInitialised();
   NetSystem* net = new NetSystem;
   SetNetSystem(net);
   return net->Init();
 }
 
-void DestroyGame() {
+void DestroyNetGame() {
   NetSystem* net = GetNetSystem();
   if (!net) return;
   if (g_mainProcedureCurrent) LeaveMainProcedure();
@@ -29,8 +30,12 @@ void DestroyGame() {
   delete net;
 }
 
-void UpdateGame(float seconds) {
+void UpdateNetGame(float seconds) {
   if (NetSystem* net = GetNetSystem()) net->Pump(seconds);
+  UpdateMainMapLogic(seconds);
+}
+
+void UpdateMainMapLogic(float seconds) {
   if (g_mainProcedureCurrent && g_mainMapLogic) g_mainMapLogic->Update(seconds);
 }
 
@@ -64,7 +69,9 @@ AxMapLogic* CurrentSessionMapLogic() {
   return scene ? scene->GetMapLogic() : nullptr;
 }
 
-bool IsMainProcedureCurrent() { return g_mainProcedureCurrent; }
+int GetCurProcedureIndex() { return g_curProcedureIndex; }
+void SetCurProcedureIndex(int index) { g_curProcedureIndex = index; }
+bool IsMainProcedureCurrent() { return g_curProcedureIndex == 3; }
 int GetMainOperatingMode() { return g_mainOperatingMode; }
 void SetMainOperatingMode(int mode) { g_mainOperatingMode = mode; }
 void ResetMainOperatingMode() { g_mainOperatingMode = 0; }

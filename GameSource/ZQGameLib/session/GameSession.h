@@ -1,6 +1,6 @@
-// The game session in the least form the network needs: creating and destroying the game (its one
-// NetSystem), the per-frame update that pumps it, and the main procedure's entry and exit, which
-// lend and withdraw the in-game handler table.
+// The game session's process-wide state below the game module: the game's one NetSystem, the
+// current procedure index, and the main procedure's entry and exit, which lend and withdraw the
+// in-game handler table (least form).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,15 +10,24 @@
 
 // Constructs the NetSystem, makes it the process-wide one and initialises it; true when the
 // initialisation succeeded.
-bool CreateGame();
+bool CreateNetGame();
 // Closes the connection, clears the process-wide NetSystem and deletes it.
-void DestroyGame();
-// Per frame: the NetSystem's pump with the frame's seconds.
-void UpdateGame(float seconds);
+void DestroyNetGame();
+// Per frame: the NetSystem's pump with the frame's seconds, then the world's map logic.
+void UpdateNetGame(float seconds);
 
-// The main procedure (the world shown).
+// The current procedure index: -1 before the first switch, then 0 login, 1 selection,
+// 2 creation, 3 main, 4 preload.
+int GetCurProcedureIndex();
+void SetCurProcedureIndex(int index);
+
+// The world's map logic update while the main procedure is entered.
+void UpdateMainMapLogic(float seconds);
+
+// The main procedure's entry and exit (the world shown).
 void EnterMainProcedure();
 void LeaveMainProcedure();
+// True while procedure 3 (main) is the current one.
 bool IsMainProcedureCurrent();
 // After the scene has loaded a map in the world: the main procedure's map logic (created by the
 // first map, kept over map changes, destroyed on leaving) reads or builds the map's walk cache,

@@ -1,5 +1,8 @@
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 
+#include <memory>
+
+#include "engine/app/GeApplication.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeFormat.h"
 #include "engine/util/GeLog.h"
@@ -16,6 +19,36 @@ bool g_mainLayerCurrent = false;
 bool g_imeOn = false;
 int g_screenNotices = 0;
 std::string g_lastScreenNotice;
+GeApplication* g_app = nullptr;
+int g_layer = -1;
+std::unique_ptr<ZQLoginListener> g_loginListener;
+std::vector<uint32_t> g_layerHandles;
+std::unique_ptr<ZQAutoSpellHolder> g_autoSpell;
+struct DisplayMode {
+  uint32_t width = 0, height = 0;
+  bool fullScreen = false, maximized = false;
+  bool applied = false;
+} g_display;
+
+// The login layer's set-up: its panel's layout, its listener on the net system, the first
+// connection (the error-49 box when it cannot start).
+void SetUpLoginLayer() {
+  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->LoadLayout(g_layerHandles, "Login.fcf");
+  NetSystem* net = GetNetSystem();
+  if (!net) return;
+  g_loginListener = std::make_unique<ZQLoginListener>();
+  net->SetEventListener(g_loginListener.get());
+  if (!net->Reconnect()) MessageBoxA(nullptr, "程序出现错误：无法继续游戏！错误码：49", "", MB_OK);
+}
+
+void ReleaseLayer(int layer) {
+  if (layer == 0 && g_loginListener) {
+    if (NetSystem* net = GetNetSystem()) net->ClearEventListener();
+    g_loginListener.reset();
+  }
+  if (layer == 3) g_mainLayerCurrent = false;
+  g_layerHandles.clear();
+}
 
 }  // namespace
 
@@ -33,6 +66,41 @@ void ZQUIManager::ShowScreenNotice(const char* text, int kind) {
   g_lastScreenNotice = text;
   g_logUI.Write(0, GeFormat("notice(%d): %s", kind, text).c_str());
 }
+
+void ZQUIManager::Init(GeApplication* app) {
+  Destroy();
+  g_app = app;
+  g_display = DisplayMode{};
+}
+
+void ZQUIManager::Destroy() {
+  ReleaseLayer(g_layer);
+  g_layer = -1;
+  g_app = nullptr;
+}
+
+void ZQUIManager::SwitchLayer(int layer) {
+  if (layer == g_layer) return;
+  ReleaseLayer(g_layer);
+  g_layer = layer;
+  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->ClearWindows();
+  if (layer == 0) SetUpLoginLayer();
+  if (layer == 3) g_mainLayerCurrent = true;
+}
+
+int ZQUIManager::GetCurrentLayer() { return g_layer; }
+
+void ZQUIManager::ApplyDisplayMode(uint32_t width, uint32_t height, bool fullScreen, bool maximized) {
+  if (g_display.applied && g_display.width == width && g_display.height == height &&
+      g_display.fullScreen == fullScreen && g_display.maximized == maximized)
+    return;
+  g_display = DisplayMode{width, height, fullScreen, maximized, true};
+  if (g_app) g_app->Resize(width, height, fullScreen, maximized, false);
+}
+
+void ZQAutoSpellHolder::Create() { g_autoSpell = std::make_unique<ZQAutoSpellHolder>(); }
+void ZQAutoSpellHolder::Destroy() { g_autoSpell.reset(); }
+ZQAutoSpellHolder* ZQAutoSpellHolder::Get() { return g_autoSpell.get(); }
 
 void ZQUIManager::SetMainLayerCurrent(bool current) { g_mainLayerCurrent = current; }
 bool ZQUIManager::IsMainLayerCurrent() { return g_mainLayerCurrent; }

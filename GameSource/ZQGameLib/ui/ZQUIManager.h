@@ -7,8 +7,25 @@
 #include "net/NetSystem.h"
 #include "ui/framework/GeUIMSG.h"
 
+class GeApplication;
+
 class ZQUIManager {
 public:
+  // Made anew at game creation: no layer current, the display size not yet applied; the
+  // application serves the display check.
+  static void Init(GeApplication* app);
+  // Releases the current layer (the login layer's listener leaves the net system).
+  static void Destroy();
+  // Layer 0 login, 1 selection, 2 creation, 3 main, 4 preload; nothing for the current index.
+  // The old layer is released, the interface's windows are cleared and the new layer is set up
+  // (least: the login layer loads its layout, installs its listener and connects; the others
+  // only become current).
+  static void SwitchLayer(int layer);
+  // The current layer index, -1 for none.
+  static int GetCurrentLayer();
+  // Resizes the main window when the size or a flag differs from the size last applied.
+  static void ApplyDisplayMode(uint32_t width, uint32_t height, bool fullScreen, bool maximized);
+
   // Once per loss of the connection: the two-button box "您已与服务器断开连接，是否返回登录界面？".
   static void ShowDisconnectPrompt();
   // A new connection may be lost again: the prompt may show once more.
@@ -29,6 +46,14 @@ public:
   // The interface's frame: the module's update with the frame time, and its drawing.
   static void Update(float seconds);
   static void Render();
+};
+
+// The auto-spell holder: deleted and made anew at game creation, deleted at its destruction.
+class ZQAutoSpellHolder {
+public:
+  static void Create();
+  static void Destroy();
+  static ZQAutoSpellHolder* Get();
 };
 
 // Switches the main window's input method on or off (only a change acts).

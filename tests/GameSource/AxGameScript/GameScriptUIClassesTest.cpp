@@ -51,3 +51,25 @@ TEST(GameScriptUIClasses, EventRecordsReachScriptsAsTheirOwnCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameScriptUIClasses, InputEventRecordsAreMadeZeroFilledAndReadByName) {
+  AxScriptsManager::Instance();
+  LuaEvalState s;
+  luaopen_GameScript(s.L());
+  const struct {
+    const char* code;
+    const char* expected;
+  } cases[] = {
+      {"local e = GameScript.GeKeyboardEvent() return e.eKeyboardEventType .. e.eKey .. e.ucChar .. e.ucModifier",
+       "ok:0000"},
+      {"local e = GameScript.GeMouseButtonEvent() e.sMousePosX = -3 e.eKey = 2 e.ucModifier = 5 "
+       "return e.sMousePosX .. ' ' .. e.eKey .. ' ' .. e.ucModifier .. ' ' .. e.eMouseButtonEventType",
+       "ok:-3 2 5 0"},
+      {"return swig_type(GameScript.GeKeyboardEvent())", "ok:GeKeyboardEvent *"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(s.Eval(c.code), c.expected) << c.code;
+}
+
+}  // namespace

@@ -110,6 +110,9 @@ TEST(ClientFrameTest, TheInterfaceModuleRunsInsideTheGamesFrames) {
     ASSERT_NE(ui, nullptr);
     ASSERT_NE(ui->GetDefaultTooltip(), nullptr);  // started
     EXPECT_EQ(ui->GetMessageHandler(), &ZQUIManager::OnUIMessage);
+    // Start-up ends in the login procedure, whose layer built the sample login layout.
+    EXPECT_EQ(ZQUIManager::GetCurrentLayer(), 0);
+    EXPECT_NE(ui->FindWindow("LoginForm", "Login"), nullptr);
     // A debug message posted now is handled by the game two updates later.
     ui->PostUIMessage(20030022, 0, 0, 0, 0, 0, 0);
     app.RunFrame();

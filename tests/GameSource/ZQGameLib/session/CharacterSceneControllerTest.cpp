@@ -126,7 +126,7 @@ TEST_F(CharacterSceneTest, MapLoadsFeedTheSceneAndWorldMapLogicsAndTheWorldsCome
     OnMainMapLoaded(grid, "world2");
     EXPECT_EQ(GetMainMapLogic(), worldLogic);  // kept over map changes
     worldLogic->SetUnitBlocker(5, 1, 8, 8, false);
-    UpdateGame(5.5f);  // the sweep finds unit 5 gone
+    UpdateNetGame(5.5f);  // the sweep finds unit 5 gone
     EXPECT_TRUE(worldLogic->GetBlockers().empty());
     LeaveMainProcedure();
     EXPECT_EQ(GetMainMapLogic(), nullptr);

@@ -1,0 +1,93 @@
+// Least forms of the game-wide objects the game module creates and tears down: the unit layer's
+// world-entity event list, the path effects, the NIF attachment and tip-component registries, the
+// substitute table, the game's sound manager, the operate mode and the platform shell host. Each
+// keeps only what the game module's start-up, shutdown and input routing reach.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct GeInputEvent;
+
+// The unit layer's queue of world-entity events (least: only its existence).
+class WorldEntityEventList {
+public:
+  // Makes the list anew.
+  static void Reset();
+  static void Destroy();
+  static WorldEntityEventList* Get();
+};
+
+class PathEffectManager {
+public:
+  static PathEffectManager* Get();
+  static void Destroy();
+};
+
+class NifAttachRegistry {
+public:
+  static NifAttachRegistry& Instance();
+  void Clear() { m_count = 0; }
+  int32_t Count() const { return m_count; }
+
+private:
+  int32_t m_count = 0;
+};
+
+class AxTipsComponentRegistry {
+public:
+  // Builds the tip layouts (least: marks them built).
+  static void Build();
+  static void Clear();
+  static bool IsBuilt();
+};
+
+class AxSubstituteSystem {
+public:
+  static AxSubstituteSystem& Instance();
+  // Empties the map and fills it from data table 236 (least: the map stays empty until that
+  // table's records exist).
+  void LoadTable();
+  size_t Size() const { return m_map.size(); }
+
+private:
+  std::map<int32_t, int32_t> m_map;
+};
+
+// The game's sound manager: background music by name over the audio module.
+class AxSoundManager {
+public:
+  // Plays the music unless it names the music already playing or is "script_ctrl"; remembers it.
+  void PlayBgMusicEvent(const char* name);
+  const std::string& GetBgMusic() const { return m_bgMusic; }
+  int32_t GetBgMusicPlays() const { return m_plays; }
+  void Reset();
+
+private:
+  std::string m_bgMusic;
+  int32_t m_bgInstance = -1;
+  int32_t m_plays = 0;
+};
+AxSoundManager* GetSoundManager();
+
+// The game's operate mode (created on first use with mode 0); sees every input event.
+class AxGameOperateMode {
+public:
+  static AxGameOperateMode& Get();
+  static AxGameOperateMode* Peek();
+  static void Destroy();
+  int32_t GetMode() const { return m_mode; }
+  void OnInputEvent(const GeInputEvent& event);
+
+private:
+  int32_t m_mode = 0;
+};
+
+// The platform shell host (least: started and shut down; its overlay draws nothing).
+class CBrisanSys {
+public:
+  static void Start();
+  static void Shutdown();
+  static bool IsStarted();
+  static void DrawOverlay();
+};

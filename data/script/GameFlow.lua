@@ -1,0 +1,74 @@
+-- The game flow's script side: the connection retries, the interface string table, the
+-- interface defaults, the procedures' resources and the hot keys.
+
+-- The reconnectors: start and game connections tried every 2 s, three times each; a ping every
+-- second, one echo waited for.
+function GetReconnectConfig()
+  local c = GameScript.AxReconnectorConfig()
+  c.StartInterval = 2.0
+  c.StartTimes = 3
+  c.GameInterval = 2.0
+  c.GameTimes = 3
+  c.PingTimeOut = 1000
+  c.PingRepeatTime = 1
+  return c
+end
+
+-- The interface string table (211 texts, indexed from 0).
+UIStrings = {}
+for i = 0, 210 do
+  UIStrings[i] = string.format("UIString%03d", i)
+end
+UIStrings[0] = "%s"
+UIStrings[1] = "%d"
+
+function GetStringTableSize()
+  local n = 0
+  while UIStrings[n] ~= nil do
+    n = n + 1
+  end
+  return n
+end
+
+function LoadStringTables(index)
+  return UIStrings[index]
+end
+
+function GetUiDefaultFont()
+  return "Default"
+end
+
+function GetUiDefaultCursor()
+  return "Normal"
+end
+
+-- Every procedure's files ship with the sample data: nothing waits for a download.
+function CheckResourceReady(kind, index)
+  return true
+end
+
+function PostResourceToTask(taskId, kind, index)
+end
+
+-- The hot keys: none is bound yet, so every event goes on to the interface.
+function SysAcceleratorNotifyInputEvent(event)
+  return false
+end
+
+function SysAcceleratorNotifyUpEvent(event)
+  return false
+end
+
+function AcceleratorCheckPressed(event)
+  return false
+end
+
+function AcceleratorNotifyInputEvent(event)
+end
+
+function AcceleratorNotifyUpEvent(event)
+end
+
+RegisterEvent("ProcedureChanged", function(index)
+  Log_Log("Script", 100, "ProcedureChanged " .. tostring(index))
+end)
