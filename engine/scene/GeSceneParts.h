@@ -26,12 +26,16 @@ public:
   virtual void Update(const GePoint3& lightDirection, const GePoint3& focus, float zoomRatio);
   virtual void BeginPass() {}
   virtual void EndPass() {}
+  // Puts the shadow texture into shader-map slot 10 of every geometry under the object.
+  virtual void AttachToReceiver(NiAVObject* object) {}
   static void SetInitResult(bool ok) { ms_bInitResult = ok; }
 
   GePoint3 m_lastLight;
   GePoint3 m_lastFocus;
   float m_lastZoomRatio = 0.0f;
   uint32_t m_updates = 0;
+  // Between BeginPass and EndPass: only shadow casters are submitted.
+  bool passActive = false;
 
 private:
   static inline bool ms_bInitResult = false;
