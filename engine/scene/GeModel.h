@@ -82,6 +82,8 @@ public:
   int32_t GetLightLevel() const { return lightLevel; }
   int32_t GetLightMapMode() const { return lightMapMode; }
   float GetClock() const { return clock; }
+  float GetLastRefresh() const { return lastRefresh; }
+  bool IsRefreshed() const { return refreshedOnce; }
   float GetScale() const { return scale; }
   NiTexture* GetLightMap() const { return lightMap; }
   GeMapStaticLight* GetStaticLights() const { return staticLights; }
