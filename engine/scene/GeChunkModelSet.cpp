@@ -102,9 +102,7 @@ bool GeChunkModelSet::ReadModel(GeMapRecordReader& in) {
   GeModelPtr model = GeModel::Create(path.c_str(), int32_t(kind), true, factory);
   // The record is read to its end whatever becomes of the model.
   if (!model) return true;
-  model->SetTranslate(position[0], position[1], position[2]);
-  model->SetRotate(rotation);
-  model->SetScale(scale);
+  model->SetPlacement(position, rotation, scale);
   model->SetColorA(colourA[0], colourA[1], colourA[2]);
   model->SetColorB(colourB[0], colourB[1], colourB[2]);
   model->SetCastsShadow(shadow == 1);

@@ -96,8 +96,12 @@ void GeModel::CollectGeometry(NiNode* newRoot) {
   if (root && root != newRoot) ForgetLights();
   root = newRoot;
   geometry.clear();
+  fadeTargets.clear();
   ForEachObject(root, [&](NiAVObject* object) {
-    if (NiGeometry* g = NiDynamicCast<NiGeometry>(object)) geometry.emplace_back(g);
+    if (NiGeometry* g = NiDynamicCast<NiGeometry>(object)) {
+      geometry.emplace_back(g);
+      fadeTargets.push_back(g);
+    }
   });
 }
 
@@ -131,6 +135,18 @@ void GeModel::SetRotate(const float values[9]) {
   StoreNormalisedRotation(rotate, matrix);
   root->SetRotate(matrix);
   root->Update(clock, true);
+}
+
+void GeModel::SetPlacement(const float position[3], const float rotation[9], float s) {
+  std::memcpy(translate, position, sizeof(translate));
+  std::memcpy(rotate, rotation, sizeof(rotate));
+  if (root) {
+    GeMatrix3 matrix;
+    StoreNormalisedRotation(rotate, matrix);
+    root->SetTranslate(GePoint3{translate[0], translate[1], translate[2]});
+    root->SetRotate(matrix);
+  }
+  SetScale(s);
 }
 
 void GeModel::SetScale(float s) {
@@ -195,20 +211,20 @@ void GeModel::ReapplySettings() {
 }
 
 void GeModel::Tick(float dt, int32_t level, bool allowLoad) {
-  if (!fullyLoaded && allowLoad) {
+  if (allowLoad && !fullyLoaded) {
     fullyLoaded = true;
     RequestFullLoad(1);
   }
   if (!root) return;
   clock += dt;
-  std::vector<NiGeometry*> leaves;
-  if (fade) {
-    leaves.reserve(geometry.size());
-    for (const auto& g : geometry) leaves.push_back(g);
-    UpdateFade(*fade, dt, leaves);
-  }
-  const bool due = clock - lastRefresh >= kRefreshSeconds || (fade && fade->changed) || !refreshedOnce;
-  if (!due) return;
+  GeModelFade* f = fade.get();
+  // An idle fade (over, its end already seen) has nothing to write.
+  if (f && (f->remaining > 0.0f || f->fading)) UpdateFade(*f, dt, fadeTargets);
+  if (clock - lastRefresh < kRefreshSeconds && !(f && f->changed) && refreshedOnce) return;
+  RefreshNow(level);
+}
+
+void GeModel::RefreshNow(int32_t level) {
   Refresh(!refreshedOnce, level);
   if (!refreshedOnce) {
     GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();

@@ -59,6 +59,8 @@ public:
   void SetRotate(const float rotation[9]);
   // A negative scale mirrors the model: its stencil property draws clockwise faces.
   void SetScale(float scale);
+  // The three above with one update of the scene graph.
+  void SetPlacement(const float position[3], const float rotation[9], float scale);
   void SetLightMap(const float composeRect[4], NiTexture* texture, const float atlasRect[4]);
   void AdvanceTime(float dt);
   void Tick(float dt, int32_t lightLevel, bool allowLoad);
@@ -100,9 +102,12 @@ protected:
   void CreateFadeIfWanted();
   // Takes the root out of the lights' affected nodes it was put in.
   void ForgetLights();
+  // The refresh step of Tick; the first one also puts the root under the map's two lights.
+  [[gnu::noinline]] void RefreshNow(int32_t lightLevel);
 
   NiPointer<NiNode> root;
   std::vector<NiPointer<NiGeometry>> geometry;
+  std::vector<NiGeometry*> fadeTargets;  // the same leaves, as the fade takes them
   float clock = 0.0f;
   float lastRefresh = 0.0f;
   bool castsShadow = false;

@@ -39,8 +39,16 @@ NiColor Multiplied(const float* base, const NiColor& current, const float* colou
   return NiColor{from.r * colour[0], from.g * colour[1], from.b * colour[2]};
 }
 
-void TintGeometry(int32_t kind, NiGeometry* geometry, const float* colour, const float* alpha, bool save) {
-  const NiInternedString ambientName("AmbientColor"), diffuseName("DiffuseColor"), alphaName("Alpha");
+// The saved-value names, interned once per walk.
+struct TintNames {
+  NiInternedString ambient{"AmbientColor"}, diffuse{"DiffuseColor"}, alpha{"Alpha"};
+};
+
+void TintGeometry(int32_t kind, NiGeometry* geometry, const float* colour, const float* alpha, bool save,
+                  const TintNames& names) {
+  const NiInternedString& ambientName = names.ambient;
+  const NiInternedString& diffuseName = names.diffuse;
+  const NiInternedString& alphaName = names.alpha;
   auto* material = static_cast<NiMaterialProperty*>(geometry->GetProperty(NiProperty::MATERIAL));
   if (!material) return;
   if (save) {
@@ -49,7 +57,8 @@ void TintGeometry(int32_t kind, NiGeometry* geometry, const float* colour, const
     if ((kind == 4 || kind == 5) && !geometry->GetExtraData(alphaName))
       geometry->AddExtraData(alphaName, new NiFloatExtraData(material->GetAlpha()));
   }
-  auto* savedAlpha = NiDynamicCast<NiFloatExtraData>(geometry->GetExtraData(alphaName));
+  NiFloatExtraData* savedAlpha =
+      kind >= 4 ? NiDynamicCast<NiFloatExtraData>(geometry->GetExtraData(alphaName)) : nullptr;
   switch (kind) {
     case 0:
       if (colour) {
@@ -105,8 +114,9 @@ void ShareTint(NiAVObject* object, NiExtraData* shared, const NiInternedString& 
 }  // namespace
 
 void ApplyMaterialTint(int32_t kind, NiAVObject* object, const float* colour, const float* alpha, bool save) {
-  if (kind < 0 || kind > 5) return;
-  WalkTinted(object, [&](NiGeometry* geometry) { TintGeometry(kind, geometry, colour, alpha, save); });
+  if (kind < 0 || kind > 5 || !object) return;
+  const TintNames names;
+  WalkTinted(object, [&](NiGeometry* geometry) { TintGeometry(kind, geometry, colour, alpha, save, names); });
 }
 
 void SetGeometryTransparent(NiGeometry* geometry, bool transparent) {
