@@ -197,6 +197,9 @@ TEST_F(StaticModelTest, AReducedModelIsReplacedByTheFullOneWithTheSamePlacementA
   EXPECT_EQ(full->GetScale(), 2.0f);
   ASSERT_TRUE(StencilOf(full));
   EXPECT_EQ(StencilOf(full)->GetDrawMode(), uint32_t(NiStencilProperty::DRAW_CW));
+  model->SetScale(1.5f);
+  EXPECT_EQ(full->GetScale(), 1.5f);
+  EXPECT_EQ(StencilOf(full)->GetDrawMode(), uint32_t(NiStencilProperty::DRAW_CW)) << "a positive scale keeps it";
   NiGeometry* leaf = model->GetGeometry()[0];
   EXPECT_EQ(Triple(leaf, "ModelMaterial"), (std::vector<float>{0.25f, 0.5f, 0.75f}));
   EXPECT_EQ(MaterialOf(leaf)->GetAmbientColor(), (NiColor{0.4f, 0.4f, 0.4f})) << "colour B × the file's 0.8";
@@ -482,6 +485,27 @@ TEST_F(SwaperTest, TheStencilPassGivesEachGeometryItsOwnStencilBack) {
   EXPECT_EQ(StencilOf(own), ownStencil);
   EXPECT_EQ(StencilOf(none), nullptr);
   EXPECT_EQ(StencilOf(underEffect), effectStencil);
+}
+
+// Records the geometry it is handed, in order.
+class RecordingSwaper : public GeRenderStateSwaper {
+public:
+  void Swap(NiGeometry* geometry) override { names.push_back(geometry->GetName().c_str()); }
+  std::vector<std::string> names;
+};
+
+TEST_F(SwaperTest, AnActorHandsItsGeometryDepthFirst) {
+  NiPointer<NiNode> root = new NiNode, inner = new NiNode;
+  root->AttachChild(Square("a"));
+  inner->AttachChild(Square("b"));
+  root->AttachChild(inner);
+  root->AttachChild(Square("c"));
+  actortest::TestActor actor(root);
+  RecordingSwaper swaper;
+  EXPECT_FALSE(actor.ApplySwapper(swaper)) << "nothing skinned";
+  EXPECT_EQ(swaper.names, (std::vector<std::string>{"a", "b", "c"}));
+  inner->AttachChild(MakeSkinned("s", 3, 4, inner));
+  EXPECT_TRUE(actor.ApplySwapper(swaper));
 }
 
 // ---- chunk model sets
