@@ -275,6 +275,8 @@ bool GeSceneMapImpl::Load(const char* name) {
   const char* sceneFolder = PathManager::Instance()->GetFolder("Scene");
   context->sceneFolder = sceneFolder ? sceneFolder : "";
   if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) context->textures = scene->GetSceneAssetFactory();
+  const char* rootFolder = PathManager::Instance()->GetFolder("");
+  context->rootFolder = rootFolder ? rootFolder : "";
   // The base maps move to the context, which the map reads them from from now on.
   context->baseMapSizes = std::move(m_baseMapSizes);
   context->baseMapBlocks = std::move(m_baseMapBlocks);

@@ -1,6 +1,6 @@
-// The scene's helpers in least form until they are built whole: the shadow map, the render-state
-// swappers, footprints, the effect-cache sweep and the residue-effect limiter, the distance
-// level-of-detail record, the chunk grid and the map environment the game registers.
+// The scene's helpers in least form until they are built whole: the shadow map, footprints, the
+// effect-cache sweep and the residue-effect limiter, the distance level-of-detail record, the
+// chunk grid and the map environment the game registers.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "base/GeTypes.h"
 #include "engine/entity/GeEffectNifCache.h"
 #include "engine/util/TSingleton.h"
+#include "engine/scene/GeRenderStateSwaper.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
 class GeActor;
@@ -26,35 +27,20 @@ public:
   virtual void Update(const GePoint3& lightDirection, const GePoint3& focus, float zoomRatio);
   virtual void BeginPass() {}
   virtual void EndPass() {}
+  // Puts the shadow texture into shader-map slot 10 of every geometry under the object.
+  virtual void AttachToReceiver(NiAVObject* object) {}
   static void SetInitResult(bool ok) { ms_bInitResult = ok; }
 
   GePoint3 m_lastLight;
   GePoint3 m_lastFocus;
   float m_lastZoomRatio = 0.0f;
   uint32_t m_updates = 0;
+  // Between BeginPass and EndPass: only shadow casters are submitted.
+  bool passActive = false;
 
 private:
   static inline bool ms_bInitResult = false;
 };
-
-// Changes one render state of every geometry it is handed; the destructor restores them.
-class GeRenderStateSwaper {
-public:
-  virtual ~GeRenderStateSwaper() = default;
-  virtual void Swap(NiGeometry* geometry, bool skinned) {}
-};
-// Replaces the materials by a normal and a skinned one.
-class GeShaderSwaper : public GeRenderStateSwaper {
-public:
-  GeShaderSwaper(NiMaterial* material, NiMaterial* skinMaterial) : m_material(material), m_skinMaterial(skinMaterial) {}
-  NiMaterial* GetMaterial(bool skinned) const { return skinned ? m_skinMaterial : m_material; }
-
-private:
-  NiMaterial* m_material;
-  NiMaterial* m_skinMaterial;
-};
-// Writes the highlight outline's stencil.
-class CStencilPropertySwaper : public GeRenderStateSwaper {};
 
 // Footprints left on the ground.
 class GeFootprintManager : public TSingleton<GeFootprintManager> {
