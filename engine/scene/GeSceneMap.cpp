@@ -77,13 +77,6 @@ int32_t GetMapGeneration() {
   return g_generation;
 }
 
-void GeShadowMap::Update(const GePoint3& lightDirection, const GePoint3& focus, float zoomRatio) {
-  m_lastLight = lightDirection;
-  m_lastFocus = focus;
-  m_lastZoomRatio = zoomRatio;
-  ++m_updates;
-}
-
 GeSceneAttachable::~GeSceneAttachable() { Attached().erase(this); }
 
 // ---- actor list

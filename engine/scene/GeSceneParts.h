@@ -1,4 +1,4 @@
-// The scene's helpers in least form until they are built whole: the shadow map, the render-state
+// The scene's helpers in least form until they are built whole: the render-state
 // swappers, footprints, the effect-cache sweep and the residue-effect limiter, the distance
 // level-of-detail record, the chunk grid and the map environment the game registers.
 #pragma once
@@ -7,6 +7,7 @@
 
 #include "base/GeTypes.h"
 #include "engine/entity/GeEffectNifCache.h"
+#include "engine/scene/GeShadowMap.h"
 #include "engine/util/TSingleton.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
@@ -17,25 +18,6 @@ class NiGeometry;
 class NiDirectionalLight;
 class NiAmbientLight;
 class NiCamera;
-
-// The shadow map around the focus actor (exists from graphics level 3).
-class GeShadowMap : public NiRefObject {
-public:
-  // False until shadow maps are built; SetInitResult lets a caller say otherwise.
-  virtual bool Init() { return ms_bInitResult; }
-  virtual void Update(const GePoint3& lightDirection, const GePoint3& focus, float zoomRatio);
-  virtual void BeginPass() {}
-  virtual void EndPass() {}
-  static void SetInitResult(bool ok) { ms_bInitResult = ok; }
-
-  GePoint3 m_lastLight;
-  GePoint3 m_lastFocus;
-  float m_lastZoomRatio = 0.0f;
-  uint32_t m_updates = 0;
-
-private:
-  static inline bool ms_bInitResult = false;
-};
 
 // Changes one render state of every geometry it is handed; the destructor restores them.
 class GeRenderStateSwaper {
