@@ -54,14 +54,16 @@ std::unique_ptr<GeEnvironmentModel> GeEnvironmentModel::Create(const std::string
 void GeEnvironmentModel::SetRoot(NiAVObject* root) {
   m_root = root;
   if (!m_root) return;
-  m_root->SetTranslate(m_translate);
-  m_root->SetRotate(m_rotate);
-  m_root->SetScale(std::fabs(m_scale));
+  // Only what was set: the file's own root transform stays otherwise.
+  if (m_set & kTranslateSet) m_root->SetTranslate(m_translate);
+  if (m_set & kRotateSet) m_root->SetRotate(m_rotate);
+  if (m_set & kScaleSet) m_root->SetScale(std::fabs(m_scale));
   m_root->Update(m_clock);
 }
 
 void GeEnvironmentModel::SetTranslate(const GePoint3& p) {
   m_translate = p;
+  m_set |= kTranslateSet;
   if (m_root) {
     m_root->SetTranslate(p);
     m_root->Update(m_clock);
@@ -70,6 +72,7 @@ void GeEnvironmentModel::SetTranslate(const GePoint3& p) {
 
 void GeEnvironmentModel::SetRotate(const GeMatrix3& m) {
   m_rotate = m;
+  m_set |= kRotateSet;
   if (m_root) {
     m_root->SetRotate(m);
     m_root->Update(m_clock);
@@ -78,6 +81,7 @@ void GeEnvironmentModel::SetRotate(const GeMatrix3& m) {
 
 void GeEnvironmentModel::SetScale(float s) {
   m_scale = s;
+  m_set |= kScaleSet;
   if (m_root) {
     m_root->SetScale(std::fabs(s));
     m_root->Update(m_clock);
@@ -153,7 +157,6 @@ void GeSceneSky::Prepare() {
   NiAVObject* root = m_model ? m_model->GetRoot() : nullptr;
   if (!root) return;
   ApplyShaders(root, false);
-  root->Update(0.0f);
   // A root without a bound keeps its scale (a division by 0 would make it infinite).
   const float radius = root->GetWorldBound().GetRadius();
   if (radius > 0.0f && std::isfinite(radius)) m_model->SetScale(kRadius / radius * root->GetScale());

@@ -44,6 +44,8 @@ private:
   }
   float m_scale = 1.0f;
   float m_clock = 0.0f;
+  enum : uint8_t { kTranslateSet = 1, kRotateSet = 2, kScaleSet = 4 };
+  uint8_t m_set = 0;
 };
 
 class GeSceneSky {
