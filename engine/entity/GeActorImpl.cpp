@@ -6,11 +6,13 @@
 #include "engine/entity/GeActorProperty.h"
 #include "engine/entity/GeActorTitleMgr.h"
 #include "engine/entity/GeEntityComponent.h"
+#include "engine/scene/GeRenderStateSwaper.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
 #include "engine/util/GeSaturate.h"
 #include "scenegraph/core/render/NiTexture.h"
 #include "scenegraph/core/scene/NiMath.h"
+#include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/scene/NiNode.h"
 
 namespace {
@@ -111,6 +113,23 @@ void GeActorImpl::SetVisible(bool visible) {
 }
 
 NiAVObject* GeActorImpl::GetSceneRoot() const { return GetModelRoot(); }
+
+namespace {
+bool SwapBelow(NiAVObject* object, GeRenderStateSwaper& swaper) {
+  if (!object) return false;
+  if (auto* geometry = NiDynamicCast<NiGeometry>(object)) {
+    swaper.Swap(geometry);
+    return geometry->GetSkinInstance() != nullptr;
+  }
+  bool skinned = false;
+  if (auto* node = NiDynamicCast<NiNode>(object)) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) skinned |= SwapBelow(node->GetAt(i), swaper);
+  }
+  return skinned;
+}
+}  // namespace
+
+bool GeActorImpl::ApplySwapper(GeRenderStateSwaper& swaper) { return SwapBelow(GetModelRoot(), swaper); }
 
 bool GeActorImpl::GetNodeWorldPosition(const char* node, GePoint3& out) const {
   NiAVObject* found = const_cast<GeActorImpl*>(this)->FindNode(node);

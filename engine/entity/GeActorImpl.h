@@ -10,6 +10,7 @@
 #include "scenegraph/core/object/NiRefObject.h"
 
 class GeActorColorProperty;
+class GeRenderStateSwaper;
 class GeActorHighLightingProperty;
 class GeActorShderEffectComponent;
 class GeActorTransformProperty;
@@ -54,6 +55,8 @@ public:
   // Load, time, transform, colour and shader component, then top-height tracking.
   void Update(float dt) override;
   NiAVObject* GetSceneRoot() const override;
+  // Every geometry of the model, depth first.
+  bool ApplySwapper(GeRenderStateSwaper& swaper) override;
   uint32_t GetModelGeneration() const override { return m_modelGeneration; }
   bool IsModelReady() const override { return (m_flags & FLAG_MODEL_READY) != 0; }
   bool GetNodeWorldPosition(const char* node, GePoint3& out) const override;

@@ -8,6 +8,7 @@
 #include "engine/entity/GeEntity.h"
 #include "engine/loader/GeProcedure.h"
 #include "scenegraph/core/object/NiExtraData.h"
+#include "scenegraph/core/render/NiColor.h"
 #include "scenegraph/core/scene/NiNode.h"
 
 class NiGeometry;

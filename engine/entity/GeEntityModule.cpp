@@ -91,7 +91,7 @@ NiPointer<NiActorManager> GeEntityModule::CreateActorManager(const char* kfmPath
 namespace {
 // The map's static lights choose an object's shaders for the lights they gave it.
 void AssignStaticLightShaders(NiAVObject* root, uint32_t lightCount, int32_t lightMapMode, bool receivesShadow,
-                              ModelFade*) {
+                              GeModelFade*) {
   AssignModelShaders(root, int32_t(lightCount), lightMapMode, receivesShadow ? 1 : 0, 0);
 }
 }  // namespace

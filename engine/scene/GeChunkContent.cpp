@@ -6,14 +6,6 @@ namespace {
 
 constexpr uint32_t kTextSize = 128;
 
-// u32 key (when asked), u32 w, u32 h, w × h / 2 bytes.
-bool SkipTexture(GeMapRecordReader& in, bool withKey) {
-  uint32_t key = 0, w = 0, h = 0;
-  if (withKey && !in.ReadU32(key)) return false;
-  if (!in.ReadU32(w) || !in.ReadU32(h)) return false;
-  return in.Skip(uint64_t(w) * h / 2);
-}
-
 // Counts are checked against the smallest entry before any loop runs.
 bool CountFits(GeMapRecordReader& in, uint32_t count, uint64_t smallest) {
   return in.Fits(count, smallest) || in.Fail("count past the end of the record");
@@ -62,29 +54,5 @@ bool GeChunkGrass::ReadBlades(GeMapRecordReader& in) {
   }
   m_batches = batches;
   m_blades = true;
-  return true;
-}
-
-bool GeChunkModelSet::Read(GeMapRecordReader& in) {
-  // name, path, kind, position, rotation, scale, colour A, unused, colour B, shadow, unused,
-  // compose flag, light-map flag
-  constexpr uint64_t kEntry = kTextSize * 2 + 4 + 12 + 36 + 4 + 12 + 4 + 12 + 4 + 4;
-  uint32_t models = 0, textures = 0;
-  if (!in.ReadU32(models) || !in.ReadU32(textures)) return false;
-  if (!CountFits(in, textures, 12)) return false;
-  for (uint32_t i = 0; i < textures; ++i)
-    if (!SkipTexture(in, true)) return false;
-  if (!CountFits(in, models, kEntry + 8)) return false;
-  m_paths.clear();
-  m_paths.reserve(models);
-  for (uint32_t i = 0; i < models; ++i) {
-    std::string path;
-    uint32_t flag = 0;
-    if (!in.Skip(kTextSize) || !in.ReadText(path, kTextSize) || !in.Skip(kEntry - 2 * kTextSize)) return false;
-    if (!in.ReadU32(flag) || (flag && !in.Skip(4 + 16))) return false;
-    if (!in.ReadU32(flag) || (flag && !in.Skip(4 + 16))) return false;
-    m_paths.push_back(std::move(path));
-  }
-  m_textures = textures;
   return true;
 }

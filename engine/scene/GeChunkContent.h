@@ -1,7 +1,6 @@
 // What a terrain chunk holds besides its box and its ground (GeChunkTerrain): water, grass and
-// model sets. Each reads its record's payload within the record's length; drawing and animation
-// are not made yet, so the calls the chunk grid makes (render, update, tick, far flags, fades)
-// only keep their state.
+// model sets (GeChunkModelSet). Each reads its record's payload within the record's length; water
+// and grass drawing and animation are not made yet, so their calls only keep their state.
 #pragma once
 #include <cfloat>
 #include <cstdint>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "base/GeTypes.h"
+#include "engine/scene/GeChunkModelSet.h"
 
 class GeChunkTerrain;
 class GeMapRecordReader;
@@ -40,26 +40,4 @@ public:
   bool m_fadingOut = false;
   uint32_t m_batches = 0;
   bool m_blades = false;
-};
-
-// "MFL2" (main) or "ACT2" (detail): textures and model entries.
-class GeChunkModelSet {
-public:
-  bool Read(GeMapRecordReader& in);
-  void RenderFadeList() {}
-  void RenderFixedList() {}
-  void RenderFaded(float, bool) {}
-  void DrawProjectedDecals(uint32_t, uint32_t) {}
-  void Tick(float, bool) {}
-  void FadeOutAll() { m_fadingOut = true; }
-  void EndFades() { m_fadingOut = false; }
-  void SetFar(bool far) { m_far = far; }
-
-  std::vector<std::string> m_paths;
-  uint32_t m_textures = 0;
-  bool m_far = false;
-  bool m_fadingOut = false;
-  // Axis-aligned bounds of the set's models; empty (min above max) until something grows them.
-  GePoint3 m_boundsMin{FLT_MAX, FLT_MAX, FLT_MAX};
-  GePoint3 m_boundsMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
 };

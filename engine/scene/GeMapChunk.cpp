@@ -84,6 +84,14 @@ void GeMapLoadContext::ShowOldNotice() {
 
 // ---- record passes
 
+namespace {
+// A model set with the map's static lights, asset factory and root folder.
+std::unique_ptr<GeChunkModelSet> NewModelSet(GeMapLoadContext* context) {
+  if (!context) return std::make_unique<GeChunkModelSet>();
+  return std::make_unique<GeChunkModelSet>(context->lights, context->textures, context->rootFolder);
+}
+}  // namespace
+
 bool ReadChunkRecord(GeFile* file, GeMapChunk& chunk, GeMapLoadContext* context, bool& oldSeen) {
   if (!file) return false;
   GeMapHeightData* heights = context ? context->heightData.Get() : nullptr;
@@ -105,7 +113,7 @@ bool ReadChunkRecord(GeFile* file, GeMapChunk& chunk, GeMapLoadContext* context,
         return chunk.m_water->Read(in);
       case chunkfmt::kMainModels:
         if (chunk.m_mainModels) return in.Fail("a second main model set");
-        chunk.m_mainModels = std::make_unique<GeChunkModelSet>();
+        chunk.m_mainModels = NewModelSet(context);
         return chunk.m_mainModels->Read(in);
       default:
         if (IsOneOf(tag, chunkfmt::kOldChunkTags, std::size(chunkfmt::kOldChunkTags))) oldSeen = true;
@@ -119,7 +127,7 @@ bool ReadChunkRecord(GeFile* file, GeMapChunk& chunk, GeMapLoadContext* context,
 }
 
 bool ReadChunkModelRecord(GeFile* file, std::unique_ptr<GeChunkGrass>& grass,
-                          std::unique_ptr<GeChunkModelSet>& detail, bool& oldSeen) {
+                          std::unique_ptr<GeChunkModelSet>& detail, bool& oldSeen, GeMapLoadContext* context) {
   if (!file) return false;
   return WalkRecords(*file, [&](uint32_t tag, GeMapRecordReader& in) {
     switch (tag) {
@@ -130,7 +138,7 @@ bool ReadChunkModelRecord(GeFile* file, std::unique_ptr<GeChunkGrass>& grass,
         grass = std::make_unique<GeChunkGrass>();
         return grass->ReadBlades(in);
       case chunkfmt::kDetailModels:
-        detail = std::make_unique<GeChunkModelSet>();
+        detail = NewModelSet(context);
         return detail->Read(in);
       default:
         if (IsOneOf(tag, chunkfmt::kOldModelTags, std::size(chunkfmt::kOldModelTags))) oldSeen = true;
@@ -566,7 +574,8 @@ void GeMapChunkGrid::SubmitDetailModelsFixed(int32_t radius) {
 void GeMapChunkGrid::DrawProjectedDecal(uint32_t a, uint32_t b) {
   ForLoaded(ViewRadii().normalCount, [&](GeMapChunk& chunk) {
     if (!chunk.m_visible) return;
-    if (chunk.m_mainModels) chunk.m_mainModels->DrawProjectedDecals(a, b);
+    // The decal effect's parameters are not passed down yet.
+    if (chunk.m_mainModels) chunk.m_mainModels->DrawProjectedDecals(nullptr, nullptr);
   });
 }
 

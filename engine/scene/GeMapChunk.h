@@ -68,6 +68,8 @@ public:
   std::string name;
   std::string sceneFolder;
   GeFactory* textures = nullptr;
+  // The folder of the path table's empty key: model records name their files under it.
+  std::string rootFolder;
   // The base-map blocks (width, height, 8-bit block-compressed bytes) and the chunks' records.
   std::vector<std::pair<uint32_t, uint32_t>> baseMapSizes;
   std::vector<std::vector<uint8_t>> baseMapBlocks;
@@ -130,7 +132,8 @@ public:
 // The context (may be null: no terrain can then be read) carries the map's tables.
 bool ReadChunkRecord(GeFile* file, GeMapChunk& chunk, GeMapLoadContext* context, bool& oldSeen);
 bool ReadChunkModelRecord(GeFile* file, std::unique_ptr<GeChunkGrass>& grass,
-                          std::unique_ptr<GeChunkModelSet>& detail, bool& oldSeen);
+                          std::unique_ptr<GeChunkModelSet>& detail, bool& oldSeen,
+                          GeMapLoadContext* context = nullptr);
 
 class GeMapChunkGrid;
 
@@ -164,7 +167,7 @@ public:
   void Finish() override;
   void Submit() override;
 
-  bool ReadChunkFile(GeFile* file) { return ReadChunkModelRecord(file, m_grass, m_detail, m_oldSeen); }
+  bool ReadChunkFile(GeFile* file) { return ReadChunkModelRecord(file, m_grass, m_detail, m_oldSeen, m_context); }
 
 private:
   GeMapLoadContextPtr m_context;

@@ -117,7 +117,7 @@ std::vector<uint32_t> GeMapStaticLight::SelectLights(const GePoint3& centre, flo
   return chosen;
 }
 
-void GeMapStaticLight::ApplyTo(NiAVObject* root, int32_t lightMapMode, bool receivesShadow, ModelFade* fade) const {
+void GeMapStaticLight::ApplyTo(NiAVObject* root, int32_t lightMapMode, bool receivesShadow, GeModelFade* fade) const {
   if (!root) return;
   const uint32_t limit = std::min(GetStaticLightLimit(), kMaxLights);
   const NiBoundSphere& bound = root->GetWorldBound();

@@ -12,7 +12,7 @@
 
 class GeMapRecordReader;
 class NiAVObject;
-class ModelFade;
+struct GeModelFade;
 
 // One light, in memory order.
 struct GeMapLightRecord {
@@ -25,7 +25,7 @@ struct GeMapLightRecord {
 // Chooses the shaders of an object's geometry for a light count (the actors' shading routine
 // installs it; without one the shaders stay as they are).
 using GeStaticLightShaderHook = void (*)(NiAVObject* root, uint32_t lightCount, int32_t lightMapMode,
-                                         bool receivesShadow, ModelFade* fade);
+                                         bool receivesShadow, GeModelFade* fade);
 void SetStaticLightShaderHook(GeStaticLightShaderHook hook);
 GeStaticLightShaderHook GetStaticLightShaderHook();
 
@@ -38,7 +38,7 @@ public:
   bool ReadLights(GeMapRecordReader& in, bool withGrid);
   // Sets the lights that reach the object on every geometry below it, then has its shaders
   // chosen for that many lights.
-  void ApplyTo(NiAVObject* root, int32_t lightMapMode, bool receivesShadow, ModelFade* fade) const;
+  void ApplyTo(NiAVObject* root, int32_t lightMapMode, bool receivesShadow, GeModelFade* fade) const;
   // The lights ApplyTo would choose for a sphere, at most limit of them (indices, in order).
   std::vector<uint32_t> SelectLights(const GePoint3& centre, float radius, uint32_t limit) const;
 

@@ -12,6 +12,7 @@
 #include "engine/graphics/GeAccumulator.h"
 #include "engine/graphics/GeDX9Renderer.h"
 #include "engine/graphics/GeGraphicsModule.h"
+#include "engine/loader/GeAssetFactory.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/scene/GeMapFormat.h"
 #include "engine/scene/GeMapRecordReader.h"
@@ -268,6 +269,8 @@ bool GeSceneMapImpl::Load(const char* name) {
   const char* sceneFolder = PathManager::Instance()->GetFolder("Scene");
   context->sceneFolder = sceneFolder ? sceneFolder : "";
   if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) context->textures = scene->GetSceneAssetFactory();
+  const char* rootFolder = PathManager::Instance()->GetFolder("");
+  context->rootFolder = rootFolder ? rootFolder : "";
   // The base maps move to the context, which the map reads them from from now on.
   context->baseMapSizes = std::move(m_baseMapSizes);
   context->baseMapBlocks = std::move(m_baseMapBlocks);

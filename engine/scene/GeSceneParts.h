@@ -1,6 +1,6 @@
-// The scene's helpers in least form until they are built whole: the render-state
-// swappers, footprints, the effect-cache sweep and the residue-effect limiter, the distance
-// level-of-detail record, the chunk grid and the map environment the game registers.
+// The scene's helpers in least form until they are built whole: footprints, the effect-cache
+// sweep and the residue-effect limiter, the distance level-of-detail record, the chunk grid and
+// the map environment the game registers.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "engine/entity/GeEffectNifCache.h"
 #include "engine/scene/GeShadowMap.h"
 #include "engine/util/TSingleton.h"
+#include "engine/scene/GeRenderStateSwaper.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
 class GeActor;
@@ -18,25 +19,6 @@ class NiGeometry;
 class NiDirectionalLight;
 class NiAmbientLight;
 class NiCamera;
-
-// Changes one render state of every geometry it is handed; the destructor restores them.
-class GeRenderStateSwaper {
-public:
-  virtual ~GeRenderStateSwaper() = default;
-  virtual void Swap(NiGeometry* geometry, bool skinned) {}
-};
-// Replaces the materials by a normal and a skinned one.
-class GeShaderSwaper : public GeRenderStateSwaper {
-public:
-  GeShaderSwaper(NiMaterial* material, NiMaterial* skinMaterial) : m_material(material), m_skinMaterial(skinMaterial) {}
-  NiMaterial* GetMaterial(bool skinned) const { return skinned ? m_skinMaterial : m_material; }
-
-private:
-  NiMaterial* m_material;
-  NiMaterial* m_skinMaterial;
-};
-// Writes the highlight outline's stencil.
-class CStencilPropertySwaper : public GeRenderStateSwaper {};
 
 // Footprints left on the ground.
 class GeFootprintManager : public TSingleton<GeFootprintManager> {

@@ -204,13 +204,13 @@ void GeShadowMap::BeginPass() {
   NiShaderFactory::UpdateGlobalConstant(m_names[WORLD_TO_LIGHT_PROJ], 64, viewProj);
   const float size = float(m_width);
   NiShaderFactory::UpdateGlobalConstant(m_names[SMAP_SIZE], 4, &size);
-  m_passActive = true;
+  passActive = true;
 }
 
 void GeShadowMap::EndPass() {
   GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
   if (graphics && graphics->IsDeviceLost()) return;
-  m_passActive = false;
+  passActive = false;
   NiRenderer* renderer = NiRenderer::GetCurrent();
   if (!renderer || !m_saved) return;
   if (m_savedSorter) renderer->SetSorter(m_savedSorter);

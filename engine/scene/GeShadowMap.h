@@ -56,13 +56,16 @@ public:
   void EndPass();
   void AttachToReceiver(NiAVObject* object);
 
-  bool IsPassActive() const { return m_passActive; }
+  bool IsPassActive() const { return passActive; }
   NiRenderedTexture* GetTexture() const { return m_texture; }
   NiRenderTargetGroup* GetTargetGroup() const { return m_targetGroup; }
   GeShadowMapSorter* GetSorter() const { return m_sorter; }
   NiCamera* GetCamera() const { return m_camera; }
   GeCamera* GetCameraWrapper() const { return m_cameraWrapper; }
   uint32_t GetWidth() const { return m_width; }
+
+  // Between BeginPass and EndPass: models submit only their shadow casters.
+  bool passActive = false;
 
 private:
   uint32_t m_width = 0;
@@ -73,7 +76,6 @@ private:
   NiPointer<NiAccumulator> m_savedSorter;
   float m_savedBackground[4] = {};
   NiPointer<NiRenderTargetGroup> m_savedTargetGroup;
-  bool m_passActive = false;
   NiInternedString m_names[4];
   NiPointer<NiCamera> m_camera;
   GeCameraShadowMapTest* m_cameraWrapper = nullptr;

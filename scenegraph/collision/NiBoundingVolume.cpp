@@ -32,6 +32,28 @@ bool HalfSpaceAgainst(float time, const NiHalfSpaceBV& h, const GePoint3& hv, co
   return best >= h.GetConstant();  // NaN: false
 }
 
+// Whether the sphere, moved by offset, meets the box: the box point nearest the centre lies
+// within the radius.
+bool SphereMeetsBox(const NiSphereBV& s, const GePoint3& offset, const NiBoxBV& b) {
+  const GePoint3 d = s.m_kCenter + offset - b.m_kCenter;
+  float outside = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    const float along = d.Dot(b.m_akAxis[i]);
+    const float extent = std::fabs(b.m_afExtent[i]);
+    const float excess = std::fabs(along) - extent;
+    if (excess > 0.0f) outside += excess * excess;
+  }
+  return outside <= s.m_fRadius * s.m_fRadius;  // NaN: false
+}
+
+// Least form for moving volumes: the positions at the start and at the end of the interval.
+bool SphereAgainstBox(float time, const NiSphereBV& s, const GePoint3& sv, const NiBoxBV& b, const GePoint3& bv) {
+  if (SphereMeetsBox(s, GePoint3{0.0f, 0.0f, 0.0f}, b)) return true;
+  const GePoint3 w = sv - bv;
+  if (w.Dot(w) == 0.0f || !(time > 0.0f)) return false;
+  return SphereMeetsBox(s, w * time, b);
+}
+
 }  // namespace
 
 NiHalfSpaceBV::NiHalfSpaceBV(const GePoint3& centre, const GePoint3& normal) : m_kCenter(centre) {
@@ -62,5 +84,9 @@ bool NiBoundingVolume::TestPair(float time, const NiBoundingVolume& a, const GeP
     const float r = s.m_fRadius + t.m_fRadius;
     return c.Dot(c) <= r * r;
   }
+  if (a.Type() == SPHERE_BV && b.Type() == BOX_BV)
+    return SphereAgainstBox(time, static_cast<const NiSphereBV&>(a), velocityA, static_cast<const NiBoxBV&>(b), velocityB);
+  if (a.Type() == BOX_BV && b.Type() == SPHERE_BV)
+    return SphereAgainstBox(time, static_cast<const NiSphereBV&>(b), velocityB, static_cast<const NiBoxBV&>(a), velocityA);
   return false;
 }

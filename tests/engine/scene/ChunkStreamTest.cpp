@@ -73,6 +73,14 @@ Passes RunPasses(const std::vector<uint8_t>& blob, const GeMapHeightData* height
   return p;
 }
 
+// The files of a set's models, fading list first.
+std::vector<std::string> ModelPaths(const GeChunkModelSet& set) {
+  std::vector<std::string> paths;
+  for (const auto* list : {&set.GetFadeList(), &set.GetFixedList()})
+    for (const GeModelPtr& model : *list) paths.push_back(model->GetPath());
+  return paths;
+}
+
 class ChunkRecordTest : public graphicstest::GraphicsFixture {};
 
 TEST_F(ChunkRecordTest, PassesOverRecords) {
@@ -145,7 +153,7 @@ TEST_F(ChunkRecordTest, WhatEachPassBuilds) {
   ASSERT_TRUE(p.chunk->m_water) << "no water patches still leaves a water object";
   EXPECT_EQ(p.chunk->m_water->m_patches, 0u);
   ASSERT_TRUE(p.chunk->m_mainModels);
-  EXPECT_EQ(p.chunk->m_mainModels->m_paths, (std::vector<std::string>{"main.nif", "second.kfm"}));
+  EXPECT_EQ(ModelPaths(*p.chunk->m_mainModels), (std::vector<std::string>{"main.nif", "second.kfm"}));
   EXPECT_FALSE(p.chunk->m_grass) << "grass is the model pass's";
   EXPECT_FALSE(p.chunk->m_detailModels);
   EXPECT_FALSE(p.chunk->m_groundPick) << "no height data";
@@ -153,7 +161,7 @@ TEST_F(ChunkRecordTest, WhatEachPassBuilds) {
   ASSERT_TRUE(p.grass);
   EXPECT_EQ(p.grass->m_batches, 5u) << "the second grass replaces the first";
   ASSERT_TRUE(p.detail);
-  EXPECT_EQ(p.detail->m_paths, std::vector<std::string>{"detail.nif"});
+  EXPECT_EQ(ModelPaths(*p.detail), std::vector<std::string>{"detail.nif"});
 }
 
 TEST_F(ChunkRecordTest, ADetailSetWidensTheBoxAndRebuildsThePickNode) {
@@ -430,9 +438,9 @@ TEST_F(ChunkStreamTest, ModelsAtExactlyTheLodDistanceAreFar) {
   ASSERT_NE(grid, nullptr);
   Target({5.5f * kSize, 5.5f * kSize, 0.0f});
   grid->Update(0.0f);
-  EXPECT_TRUE(grid->GetChunk(5, 7)->m_mainModels->m_far);
+  EXPECT_EQ(grid->GetChunk(5, 7)->m_mainModels->GetLightLevel(), 1);
   EXPECT_EQ(grid->GetChunk(5, 7)->m_terrain->GetFarMarker(), 1u);
-  EXPECT_FALSE(grid->GetChunk(5, 6)->m_mainModels->m_far);
+  EXPECT_EQ(grid->GetChunk(5, 6)->m_mainModels->GetLightLevel(), 0);
 }
 
 TEST_F(ChunkStreamTest, FailedCellsStayFailedAndOldRecordsGiveOneNotice) {

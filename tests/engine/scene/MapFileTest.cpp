@@ -455,7 +455,7 @@ TEST_F(MapFileTest, ChunkPositionsTakeEverySecondPoint) {
 
 class RecordedShaders {
 public:
-  static void Hook(NiAVObject* root, uint32_t count, int32_t mode, bool shadow, ModelFade*) {
+  static void Hook(NiAVObject* root, uint32_t count, int32_t mode, bool shadow, GeModelFade*) {
     calls.push_back({root, count, mode, shadow});
   }
   struct Call {
