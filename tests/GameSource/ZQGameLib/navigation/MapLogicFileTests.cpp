@@ -11,6 +11,7 @@
 #include "engine/scene/GeSceneSky.h"
 #include "engine/scene/GeSunLightFog.h"
 #include "engine/scene/GeWeatherBoards.h"
+#include "tests/support/EnvChunkWriter.h"
 #include "tests/support/LogicFileWriter.h"
 
 using namespace navitest;
@@ -452,4 +453,31 @@ TEST(MapLogicFiles, MapModelRecordsOfTheLeastSizeAndCountsPastTheBytes) {
   tabletest::PutFile(kArtistPath, bytes);
   s.logic->LoadLogicFile(kMap);
   EXPECT_EQ(s.logic->GetMapEntityRecords(), nullptr);
+}
+
+TEST(MapLogicFiles, EnvironmentChunksBecomeTheSceneMapsEnvironmentWhileLoaded) {
+  LogicScope s;
+  tabletest::PutFile(kDesignerPath, FullDesigner());
+  tabletest::PutFile(kArtistPath, FullArtist());
+  s.logic->LoadLogicFile(kMap);
+  EXPECT_EQ(GetCurrentMapEnvironment(), s.logic.get());
+  EXPECT_FLOAT_EQ(s.logic->GetLightDirection().x, -0.6f);
+  const float colours[9] = {0, 0, 1, 2, 2, 2, 3, 3, 3};
+  s.logic->SetSunFogColours(colours);
+  EXPECT_FLOAT_EQ(s.logic->GetSunFog()->GetCurrent().values[6], 3.0f) << "into the current setting";
+  s.logic->UnloadMap();
+  EXPECT_EQ(GetCurrentMapEnvironment(), nullptr);
+
+  // "SLFG" without settings fails its reader, which ends the artist file: "BRIT" after it is not read.
+  const std::vector<uint8_t> noSettings = LogicFileWriter::Artist()
+                                              .Chunk(logicfile::kSunFog, LogicPayload().Append(EnvChunkWriter::SunFog({}, 1, {0}).Bytes()))
+                                              .Chunk(logicfile::kBrightness, BrightnessPayload(0.5f))
+                                              .End()
+                                              .Bytes();
+  tabletest::PutFile(kArtistPath, noSettings);
+  s.logic->LoadLogicFile(kMap);
+  EXPECT_EQ(s.logic->GetSunFog(), nullptr);
+  EXPECT_EQ(s.logic->GetBrightness(), nullptr);
+  EXPECT_EQ(GetCurrentMapEnvironment(), nullptr);
+  platform::test::ClearMessageBoxes();
 }
