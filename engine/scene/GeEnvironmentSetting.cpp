@@ -81,7 +81,6 @@ bool GeShadowBrightness::Read(GeEnvChunkReader& in) {
     return false;
   }
   m_brightness = value;
-  static const NiInternedString kName("g_fShadowBright");
-  GeSetEnvironmentConstant(kName, 4, &m_brightness);
+  GeSetEnvironmentConstant(m_name, 4, &m_brightness);
   return true;
 }

@@ -7,8 +7,7 @@
 #include <string>
 
 #include "base/GeTypes.h"
-
-class NiInternedString;
+#include "scenegraph/core/system/NiGlobalStringTable.h"
 
 struct GeEnvironmentSetting {
   static constexpr uint32_t kFloats = 18;
@@ -39,6 +38,7 @@ public:
   bool ReadName(std::string& out);
   bool Fits(uint64_t count, uint64_t size) const { return size == 0 || count <= Left() / size; }
   size_t Left() const { return m_size - m_pos; }
+  size_t Position() const { return m_pos; }
 
 private:
   const uint8_t* m_data;
@@ -72,4 +72,5 @@ public:
 
 private:
   float m_brightness = 1.0f;
+  NiInternedString m_name{"g_fShadowBright"};
 };

@@ -240,13 +240,11 @@ bool AxMapLogic::ReadArtistChunk(const char* tag, LogicChunkReader& in) {
     m_mapEntities = std::move(records);
   } else if (is(logicfile::kSky1) || is(logicfile::kSkyD)) {
     auto sky = std::make_unique<GeSceneSky>();
-    GeEnvChunkReader env(in.Rest(), in.Left());
-    if (!(is(logicfile::kSky1) ? sky->ReadV1(env) : sky->ReadV0(env))) return false;
+    if (!(is(logicfile::kSky1) ? sky->ReadV1(in) : sky->ReadV0(in))) return false;
     m_sky = std::move(sky);
   } else if (is(logicfile::kSunFog)) {
     auto sunFog = std::make_unique<GeSunLightFog>(SunFogCellSize());
-    GeEnvChunkReader env(in.Rest(), in.Left());
-    if (!sunFog->Read(env)) return false;
+    if (!sunFog->Read(in)) return false;
     const GePoint3& d = sunFog->GetSunDirection();
     m_sunDirection[0] = d.x, m_sunDirection[1] = d.y, m_sunDirection[2] = d.z;
     m_sunFog = std::move(sunFog);
@@ -269,8 +267,7 @@ bool AxMapLogic::ReadArtistChunk(const char* tag, LogicChunkReader& in) {
       }
   } else if (is(logicfile::kWeather)) {
     auto weather = std::make_unique<GeWeatherBoards>();
-    GeEnvChunkReader env(in.Rest(), in.Left());
-    if (!weather->Read(env)) return false;
+    if (!weather->Read(in)) return false;
     m_weather = std::move(weather);
   } else if (is(logicfile::kBrightness)) {
     if (m_brightness) {
@@ -278,8 +275,7 @@ bool AxMapLogic::ReadArtistChunk(const char* tag, LogicChunkReader& in) {
       return false;
     }
     auto brightness = std::make_unique<GeShadowBrightness>();
-    GeEnvChunkReader env(in.Rest(), in.Left());
-    if (!brightness->Read(env)) return false;
+    if (!brightness->Read(in)) return false;
     m_brightness = std::move(brightness);
   }
   return true;

@@ -25,39 +25,10 @@ bool ReadPairs(LogicChunkReader& in, std::vector<std::array<uint32_t, 2>>& out) 
 }
 }  // namespace
 
-bool LogicChunkReader::ReadBytes(void* out, size_t count) {
-  if (count > Left()) return false;
-  if (count) std::memcpy(out, m_data + m_pos, count);
-  m_pos += count;
-  return true;
-}
-
-bool LogicChunkReader::ReadU32(uint32_t& out) {
-  uint8_t b[4];
-  if (!ReadBytes(b, 4)) return false;
-  out = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-        static_cast<uint32_t>(b[3]) << 24;
-  return true;
-}
-
 bool LogicChunkReader::ReadI32(int32_t& out) {
   uint32_t v = 0;
   if (!ReadU32(v)) return false;
   out = static_cast<int32_t>(v);
-  return true;
-}
-
-bool LogicChunkReader::ReadFloat(float& out) {
-  uint32_t v = 0;
-  if (!ReadU32(v)) return false;
-  std::memcpy(&out, &v, 4);
-  return true;
-}
-
-bool LogicChunkReader::ReadName(std::string& out) {
-  char field[logicfile::kNameBytes];
-  if (!ReadBytes(field, sizeof field)) return false;
-  out.assign(field, strnlen(field, sizeof field));
   return true;
 }
 

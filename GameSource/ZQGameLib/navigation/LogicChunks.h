@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/GeEnvironmentSetting.h"
+
 namespace logicfile {
 constexpr uint32_t kNameBytes = 128;
 constexpr uint32_t kMaxChunkHeaders = 10001;
@@ -30,28 +32,15 @@ constexpr uint32_t kClientRegionBytes = 96;
 constexpr uint32_t kUserRegionBytes = 24;
 }  // namespace logicfile
 
-// Little-endian reads over one chunk's payload; every read fails once the payload ends.
-class LogicChunkReader {
+// Little-endian reads over one chunk's payload (the environment chunks' reader); every read
+// fails once the payload ends.
+class LogicChunkReader : public GeEnvChunkReader {
 public:
-  LogicChunkReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-
-  bool ReadU32(uint32_t& out);
+  using GeEnvChunkReader::GeEnvChunkReader;
   bool ReadI32(int32_t& out);
-  bool ReadFloat(float& out);
-  bool ReadBytes(void* out, size_t count);
-  // A fixed 128-byte field holding NUL-terminated text.
-  bool ReadName(std::string& out);
+  bool ReadFloat(float& out) { return ReadF32(out); }
   // Whether count records of recordBytes each can still follow.
-  bool CanHold(uint64_t count, uint64_t recordBytes) const { return count * recordBytes <= Left(); }
-  size_t Left() const { return m_size - m_pos; }
-  size_t Position() const { return m_pos; }
-  // The unread rest of the payload (Left() bytes).
-  const uint8_t* Rest() const { return m_data + m_pos; }
-
-private:
-  const uint8_t* m_data;
-  size_t m_size;
-  size_t m_pos = 0;
+  bool CanHold(uint64_t count, uint64_t recordBytes) const { return Fits(count, recordBytes); }
 };
 
 // SOUD: area music zones and their sounds.

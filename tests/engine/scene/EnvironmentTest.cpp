@@ -135,10 +135,6 @@ protected:
     hero.SetPosition(p);
     scene->GetSceneCamera()->Update(0.0f);
   }
-  NiMaterial* ShaderMaterialOf(NiGeometry* g) {
-    NiMaterial* m = g->GetActiveMaterial();
-    return m;
-  }
   static NiMaterial* Material(const char* shader) { return GeEnvironmentShaderMaterial(shader); }
 
   GeSceneModuleImpl* scene = nullptr;
@@ -318,7 +314,6 @@ TEST_F(EnvTest, SkyPreparesOnceItsGraphExists) {
   texturing->SetMap(NiTexturingProperty::BASE_INDEX,
                     new NiTexturingProperty::Map(NiRenderedTexture::Create(4, 4, NiRenderer::GetCurrent()), 0));
   textured->AddProperty(texturing);
-  niftest::TestMaterial own("own");
   NiPointer<NiMaterial> ownMaterial = new niftest::TestMaterial("own");
   cleared->ApplyMaterial(ownMaterial);
   particles->ApplyMaterial(ownMaterial);
