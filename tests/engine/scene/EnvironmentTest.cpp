@@ -523,7 +523,9 @@ TEST_F(EnvTest, ShadowBrightnessIsSetAtOnceAndOutlivesTheObject) {
 
 // ---- shadow map
 
-NiPointer<NiSkinInstance> SkinWithBonesPerVertex(NiTriShapeData* data, uint16_t perVertex) {
+// The bones go into `keep`, which the caller holds while the skin lives.
+NiPointer<NiSkinInstance> SkinWithBonesPerVertex(NiTriShapeData* data, uint16_t perVertex,
+                                                std::vector<NiPointer<NiNode>>& keep) {
   const uint16_t bones = perVertex;
   auto* records = new NiSkinData::BoneData[bones];
   for (uint16_t b = 0; b < bones; ++b) {
@@ -532,7 +534,6 @@ NiPointer<NiSkinInstance> SkinWithBonesPerVertex(NiTriShapeData* data, uint16_t 
     records[b].m_usVerts = uint16_t(w.size());
     records[b].m_pkBoneVertData = geomtest::EngineArray(w);
   }
-  static std::vector<NiPointer<NiNode>> keep;
   std::vector<NiAVObject*> objects;
   for (uint16_t b = 0; b < bones; ++b) {
     keep.push_back(new NiNode);
@@ -581,11 +582,12 @@ TEST_F(EnvTest, SorterChoosesTheDepthShaderOrSkipsTheCaster) {
       {"under effect", 0, false, false, true, true, false, NONE},
       {"standard", 0, false, false, true, false, true, NONE},
   };
+  std::vector<NiPointer<NiNode>> bones;
   std::vector<NiPointer<NiTriShape>> shapes;
   NiPointer<NiNode> root = Node("root", {});
   for (const Case& c : cases) {
     NiPointer<NiTriShape> g = Shape(std::strcmp(c.name, "effect_self") == 0 ? "x_effect_y" : c.name);
-    if (c.perVertex) g->SetSkinInstance(SkinWithBonesPerVertex(static_cast<NiTriShapeData*>(g->GetModelData()), c.perVertex));
+    if (c.perVertex) g->SetSkinInstance(SkinWithBonesPerVertex(static_cast<NiTriShapeData*>(g->GetModelData()), c.perVertex, bones));
     auto* alpha = new NiAlphaProperty;
     alpha->SetAlphaTesting(c.test);
     alpha->SetAlphaBlending(c.blend);
