@@ -18,6 +18,12 @@ float GePoint3::Unitize() {
   return 0.0f;
 }
 
+GePoint3 GePoint3::UnitCross(const GePoint3& a, const GePoint3& b) {
+  GePoint3 c{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  c.Unitize();
+  return c;
+}
+
 float GePoint::Unitize() {
   const float length = std::sqrt(x * x + y * y);
   if (length > 0.000001f) {

@@ -20,6 +20,14 @@ struct GePoint3 {
 
   float Dot(const GePoint3& o) const { return x * o.x + y * o.y + z * o.z; }
   float Length() const;
+  float SqrLength() const { return x * x + y * y + z * z; }
+  // Division by a scalar done as multiplication by its reciprocal.
+  GePoint3 operator/(float s) const {
+    const float r = 1.0f / s;
+    return GePoint3{x * r, y * r, z * r};
+  }
+  // The vector product of a and b, normalised; the zero point when its length is 1e-6 or less.
+  static GePoint3 UnitCross(const GePoint3& a, const GePoint3& b);
   GePoint3& operator+=(const GePoint3& o) {
     x += o.x;
     y += o.y;

@@ -12,6 +12,7 @@
 #include "engine/graphics/GeAccumulator.h"
 #include "engine/graphics/GeDX9Renderer.h"
 #include "engine/graphics/GeGraphicsModule.h"
+#include "engine/loader/GeAssetFactory.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/scene/GeMapFormat.h"
 #include "engine/scene/GeMapRecordReader.h"
@@ -75,13 +76,6 @@ GeViewRadii& ViewRadii() {
 int32_t GetMapGeneration() {
   std::lock_guard<std::mutex> hold(g_generationLock);
   return g_generation;
-}
-
-void GeShadowMap::Update(const GePoint3& lightDirection, const GePoint3& focus, float zoomRatio) {
-  m_lastLight = lightDirection;
-  m_lastFocus = focus;
-  m_lastZoomRatio = zoomRatio;
-  ++m_updates;
 }
 
 GeSceneAttachable::~GeSceneAttachable() { Attached().erase(this); }

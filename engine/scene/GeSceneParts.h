@@ -1,12 +1,13 @@
-// The scene's helpers in least form until they are built whole: the shadow map, footprints, the
-// effect-cache sweep and the residue-effect limiter, the distance level-of-detail record, the
-// chunk grid and the map environment the game registers.
+// The scene's helpers in least form until they are built whole: footprints, the effect-cache
+// sweep and the residue-effect limiter, the distance level-of-detail record, the chunk grid and
+// the map environment the game registers.
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "base/GeTypes.h"
 #include "engine/entity/GeEffectNifCache.h"
+#include "engine/scene/GeShadowMap.h"
 #include "engine/util/TSingleton.h"
 #include "engine/scene/GeRenderStateSwaper.h"
 #include "scenegraph/core/object/NiRefObject.h"
@@ -18,29 +19,6 @@ class NiGeometry;
 class NiDirectionalLight;
 class NiAmbientLight;
 class NiCamera;
-
-// The shadow map around the focus actor (exists from graphics level 3).
-class GeShadowMap : public NiRefObject {
-public:
-  // False until shadow maps are built; SetInitResult lets a caller say otherwise.
-  virtual bool Init() { return ms_bInitResult; }
-  virtual void Update(const GePoint3& lightDirection, const GePoint3& focus, float zoomRatio);
-  virtual void BeginPass() {}
-  virtual void EndPass() {}
-  // Puts the shadow texture into shader-map slot 10 of every geometry under the object.
-  virtual void AttachToReceiver(NiAVObject* object) {}
-  static void SetInitResult(bool ok) { ms_bInitResult = ok; }
-
-  GePoint3 m_lastLight;
-  GePoint3 m_lastFocus;
-  float m_lastZoomRatio = 0.0f;
-  uint32_t m_updates = 0;
-  // Between BeginPass and EndPass: only shadow casters are submitted.
-  bool passActive = false;
-
-private:
-  static inline bool ms_bInitResult = false;
-};
 
 // Footprints left on the ground.
 class GeFootprintManager : public TSingleton<GeFootprintManager> {

@@ -300,3 +300,17 @@ TEST(GeRectTest, IntersectAndSnapToPixels) {
 }
 
 }  // namespace
+
+TEST(GeValueHelpers, PointSquareLengthReciprocalDivisionAndUnitCross) {
+  EXPECT_EQ((GePoint3{1, 2, 3}).SqrLength(), 14.0f);
+  const GePoint3 q = GePoint3{3, 6, 9} / 3.0f;
+  const float r = 1.0f / 3.0f;
+  EXPECT_EQ(q, (GePoint3{3 * r, 6 * r, 9 * r})) << "multiplied by the reciprocal";
+  struct Case {
+    GePoint3 a, b, want;
+  };
+  for (const Case& c : {Case{{2, 0, 0}, {0, 3, 0}, {0, 0, 1}}, Case{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+                        Case{{1, 1, 0}, {2, 2, 0}, {0, 0, 0}}, Case{{1e-4f, 0, 0}, {0, 1e-4f, 0}, {0, 0, 0}}}) {
+    EXPECT_EQ(GePoint3::UnitCross(c.a, c.b), c.want) << c.a.x << " " << c.b.y;
+  }
+}

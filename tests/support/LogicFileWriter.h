@@ -26,6 +26,10 @@ public:
     m_bytes.insert(m_bytes.end(), field.begin(), field.end());
     return *this;
   }
+  LogicPayload& Append(const std::vector<uint8_t>& bytes) {
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    return *this;
+  }
   LogicPayload& Fill(size_t count, uint8_t value) {
     m_bytes.insert(m_bytes.end(), count, value);
     return *this;

@@ -11,6 +11,11 @@
 #include "base/GeGbk.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
+#include "engine/scene/GeScene.h"
+#include "engine/scene/GeSceneModule.h"
+#include "engine/scene/GeSceneSky.h"
+#include "engine/scene/GeSunLightFog.h"
+#include "engine/scene/GeWeatherBoards.h"
 #include "engine/util/GeLog.h"
 #include "platform/win32/windows.h"
 
@@ -184,6 +189,7 @@ void AxMapLogic::DeleteEnvironment() {
   m_sunFog.reset();
   m_userRegions.reset();
   m_fullScreenBump = FullScreenBumpState();
+  if (GetCurrentMapEnvironment() == this) SetCurrentMapEnvironment(nullptr);
 }
 
 void AxMapLogic::UnloadMap() { DeleteEnvironment(); }
@@ -233,12 +239,14 @@ bool AxMapLogic::ReadArtistChunk(const char* tag, LogicChunkReader& in) {
     if (!records->Read(in, GetTickCount())) return false;
     m_mapEntities = std::move(records);
   } else if (is(logicfile::kSky1) || is(logicfile::kSkyD)) {
-    auto sky = std::make_unique<AxSky>();
-    if (!sky->Read(in, is(logicfile::kSky1) ? 1 : 2)) return false;
+    auto sky = std::make_unique<GeSceneSky>();
+    if (!(is(logicfile::kSky1) ? sky->ReadV1(in) : sky->ReadV0(in))) return false;
     m_sky = std::move(sky);
   } else if (is(logicfile::kSunFog)) {
-    auto sunFog = std::make_unique<AxSunFog>();
+    auto sunFog = std::make_unique<GeSunLightFog>(SunFogCellSize());
     if (!sunFog->Read(in)) return false;
+    const GePoint3& d = sunFog->GetSunDirection();
+    m_sunDirection[0] = d.x, m_sunDirection[1] = d.y, m_sunDirection[2] = d.z;
     m_sunFog = std::move(sunFog);
   } else if (is(logicfile::kFullScreenBump)) {
     FullScreenBumpState bump;
@@ -258,7 +266,7 @@ bool AxMapLogic::ReadArtistChunk(const char* tag, LogicChunkReader& in) {
         return false;
       }
   } else if (is(logicfile::kWeather)) {
-    auto weather = std::make_unique<AxWeather>();
+    auto weather = std::make_unique<GeWeatherBoards>();
     if (!weather->Read(in)) return false;
     m_weather = std::move(weather);
   } else if (is(logicfile::kBrightness)) {
@@ -266,7 +274,7 @@ bool AxMapLogic::ReadArtistChunk(const char* tag, LogicChunkReader& in) {
       LogMapLogic("a second BRIT chunk");
       return false;
     }
-    auto brightness = std::make_unique<AxBrightness>();
+    auto brightness = std::make_unique<GeShadowBrightness>();
     if (!brightness->Read(in)) return false;
     m_brightness = std::move(brightness);
   }
@@ -300,6 +308,7 @@ void AxMapLogic::LoadLogicFile(const char* mapFolderName) {
   }
   if (data.size() < 4 || std::memcmp(data.data(), logicfile::kBegin, 4) != 0) return;
   WalkChunks(data, 4, &AxMapLogic::ReadArtistChunk);
+  if (m_sky || m_sunFog || m_weather) SetCurrentMapEnvironment(this);
 }
 
 const ClientRegionData::Record* AxMapLogic::FindRegion(int32_t id) const {
@@ -308,34 +317,63 @@ const ClientRegionData::Record* AxMapLogic::FindRegion(int32_t id) const {
 
 // ---- environment hooks
 
-void AxMapLogic::UpdateWeather(float seconds) {
-  if (m_weather) m_weather->Update(seconds);
+float AxMapLogic::SunFogCellSize() const {
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  GeSceneMapImpl* map = scene ? scene->GetSceneMap() : nullptr;
+  return map && map->GetWaterCellSize() > 0.0f ? map->GetWaterCellSize() : m_unitSize;
 }
 
-NiAVObject* AxMapLogic::UpdateSky(float) { return nullptr; }
+void AxMapLogic::UpdateSunFog(float dt, NiDirectionalLight* sun, NiAmbientLight* ambient) {
+  if (!m_sunFog) return;
+  m_sunFog->Update(dt);
+  m_sunFog->ApplyToLights(sun, ambient);
+}
 
-void AxMapLogic::UpdateSunFog(float) {}
+void AxMapLogic::UpdateSky(float dt) {
+  if (m_sky) m_sky->Update(dt);
+}
+
+void AxMapLogic::UpdateWeather(float dt) {
+  if (m_weather) m_weather->Update(dt);
+}
+
+void AxMapLogic::RenderWeather() {
+  if (m_weather) m_weather->Render();
+}
+
+void AxMapLogic::RenderSky() {
+  if (m_sky) m_sky->Render();
+}
+
+GePoint3 AxMapLogic::GetLightDirection() {
+  const float* d = GetSunDirection();
+  return GePoint3{d[0], d[1], d[2]};
+}
 
 const float* AxMapLogic::GetSunDirection() const {
   static const std::array<float, 3> kFixed = [] {
     const float len = std::sqrt(1.0f + 1.0f + 0.6f * 0.6f);
     return std::array<float, 3>{-1.0f / len, -1.0f / len, 0.6f / len};
   }();
-  return m_sunFog ? m_sunFog->GetDirection() : kFixed.data();
+  return m_sunFog ? m_sunDirection : kFixed.data();
 }
 
-void AxMapLogic::SetSunFogCameras(NiAVObject*, NiAVObject*) {}
-
 void AxMapLogic::SetSunFogColours(const float colours[9]) {
-  if (m_sunFog) m_sunFog->SetColours(colours);
+  if (!m_sunFog) return;
+  GeEnvironmentSetting& current = m_sunFog->GetCurrent();
+  current.Set(GeEnvironmentSetting::DIRECTION, GePoint3{colours[0], colours[1], colours[2]});
+  current.Set(GeEnvironmentSetting::AMBIENT, GePoint3{colours[3], colours[4], colours[5]});
+  current.Set(GeEnvironmentSetting::DIFFUSE, GePoint3{colours[6], colours[7], colours[8]});
+  m_sunFog->Apply(current);
 }
 
 void AxMapLogic::GetSunFogColours(float colours[9]) const {
-  if (m_sunFog) {
-    m_sunFog->GetColours(colours);
-  } else {
+  if (!m_sunFog) {
     std::fill(colours, colours + 9, 0.0f);
+    return;
   }
+  const GeEnvironmentSetting& current = m_sunFog->GetCurrent();
+  for (int i = 0; i < 9; ++i) colours[i] = current.values[i];
 }
 
 void AxMapLogic::Update(float seconds) {

@@ -13,7 +13,13 @@
 #include "GameSource/ZQGameLib/navigation/CAStar.h"
 #include "GameSource/ZQGameLib/navigation/CRegionMap.h"
 #include "GameSource/ZQGameLib/navigation/LogicChunks.h"
+#include "engine/scene/GeSceneParts.h"
 #include "engine/util/GeMapChunkHooks.h"
+
+class GeSceneSky;
+class GeShadowBrightness;
+class GeSunLightFog;
+class GeWeatherBoards;
 
 class NiAVObject;
 
@@ -31,7 +37,7 @@ struct MapWalkGrid {
   float unitSize = 0.0f;
 };
 
-class AxMapLogic : public GeMapChunkEntities {
+class AxMapLogic : public GeMapChunkEntities, public GeMapEnvironment {
 public:
   static constexpr int32_t kCellSize = 104;
   static constexpr int32_t kLayerCount = 5;
@@ -123,23 +129,24 @@ public:
   const ClientRegionData* GetClientRegions() const { return m_clientRegions.get(); }
   const UserRegionList* GetUserRegions() const { return m_userRegions.get(); }
   const MapEntityRecordList* GetMapEntityRecords() const { return m_mapEntities.get(); }
-  const AxSky* GetSky() const { return m_sky.get(); }
-  const AxSunFog* GetSunFog() const { return m_sunFog.get(); }
-  const AxWeather* GetWeather() const { return m_weather.get(); }
-  const AxBrightness* GetBrightness() const { return m_brightness.get(); }
+  GeSceneSky* GetSky() const { return m_sky.get(); }
+  GeSunLightFog* GetSunFog() const { return m_sunFog.get(); }
+  GeWeatherBoards* GetWeather() const { return m_weather.get(); }
+  const GeShadowBrightness* GetBrightness() const { return m_brightness.get(); }
   const FullScreenBumpState& GetFullScreenBump() const { return m_fullScreenBump; }
   // The client region record with the id (CRGN), or null.
   const ClientRegionData::Record* FindRegion(int32_t id) const;
 
-  void UpdateWeather(float seconds);
-  void RenderWeather() {}
-  // The sky model (none is loaded yet).
-  NiAVObject* UpdateSky(float seconds);
-  void RenderSky() {}
-  void UpdateSunFog(float seconds);
+  // ---- the environment the scene map drives (registered while a logic file's objects exist)
+  void UpdateSunFog(float dt, NiDirectionalLight* sun, NiAmbientLight* ambient) override;
+  void UpdateSky(float dt) override;
+  void UpdateWeather(float dt) override;
+  void RenderWeather() override;
+  void RenderSky() override;
+  GePoint3 GetLightDirection() override;
   // The sun direction; without a sun and fog object (-1, -1, 0.6) normalised.
   const float* GetSunDirection() const;
-  void SetSunFogCameras(NiAVObject* first, NiAVObject* second);
+  // Development setter: direction, ambient and diffuse into the current setting, applied at once.
   void SetSunFogColours(const float colours[9]);
   void GetSunFogColours(float colours[9]) const;
 
@@ -157,6 +164,8 @@ private:
   bool WriteNaviQuad(const std::string& path, const std::vector<uint8_t>& bytes);
   void ClearCoveredCell(uint64_t unitId, int32_t x, int32_t y);
   void DeleteEnvironment();
+  // The sun and fog region cell: the scene map's water-height cell, else the walk grid's unit.
+  float SunFogCellSize() const;
   bool ReadDesignerChunk(const char* tag, LogicChunkReader& in);
   bool ReadArtistChunk(const char* tag, LogicChunkReader& in);
   // Walks the chunks of data from pos; false when a reader failed.
@@ -193,10 +202,11 @@ private:
   std::unique_ptr<MapEntityRecordList> m_mapEntities;
   std::unique_ptr<AreaMusic> m_areaMusic;
   std::unique_ptr<ClientRegionData> m_clientRegions;
-  std::unique_ptr<AxBrightness> m_brightness;
-  std::unique_ptr<AxSky> m_sky;
-  std::unique_ptr<AxWeather> m_weather;
-  std::unique_ptr<AxSunFog> m_sunFog;
+  std::unique_ptr<GeShadowBrightness> m_brightness;
+  std::unique_ptr<GeSceneSky> m_sky;
+  std::unique_ptr<GeWeatherBoards> m_weather;
+  std::unique_ptr<GeSunLightFog> m_sunFog;
+  float m_sunDirection[3] = {};
   std::unique_ptr<UserRegionList> m_userRegions;
   FullScreenBumpState m_fullScreenBump;
 

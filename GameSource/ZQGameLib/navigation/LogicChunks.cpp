@@ -25,39 +25,10 @@ bool ReadPairs(LogicChunkReader& in, std::vector<std::array<uint32_t, 2>>& out) 
 }
 }  // namespace
 
-bool LogicChunkReader::ReadBytes(void* out, size_t count) {
-  if (count > Left()) return false;
-  if (count) std::memcpy(out, m_data + m_pos, count);
-  m_pos += count;
-  return true;
-}
-
-bool LogicChunkReader::ReadU32(uint32_t& out) {
-  uint8_t b[4];
-  if (!ReadBytes(b, 4)) return false;
-  out = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-        static_cast<uint32_t>(b[3]) << 24;
-  return true;
-}
-
 bool LogicChunkReader::ReadI32(int32_t& out) {
   uint32_t v = 0;
   if (!ReadU32(v)) return false;
   out = static_cast<int32_t>(v);
-  return true;
-}
-
-bool LogicChunkReader::ReadFloat(float& out) {
-  uint32_t v = 0;
-  if (!ReadU32(v)) return false;
-  std::memcpy(&out, &v, 4);
-  return true;
-}
-
-bool LogicChunkReader::ReadName(std::string& out) {
-  char field[logicfile::kNameBytes];
-  if (!ReadBytes(field, sizeof field)) return false;
-  out.assign(field, strnlen(field, sizeof field));
   return true;
 }
 
@@ -151,46 +122,3 @@ bool MapEntityRecordList::Read(LogicChunkReader& in, uint32_t timeMs) {
   return true;
 }
 
-bool AxSky::Read(LogicChunkReader& in, int version) {
-  m_version = version;
-  if (!in.ReadName(m_modelName)) return Short("SKY");
-  m_values.assign(version == 1 ? 6 : 2, 0.0f);
-  for (float& f : m_values)
-    if (!in.ReadFloat(f)) return Short("SKY");
-  m_reciprocal = version == 1 && m_values[3] != 0.0f ? 1.0f / m_values[3] : 0.0f;
-  return true;
-}
-
-bool AxSunFog::Read(LogicChunkReader& in) {
-  m_presets.clear();
-  uint32_t count = 0;
-  if (!in.ReadU32(count) || !in.CanHold(count, logicfile::kSunFogPresetBytes)) return Short("SLFG");
-  m_presets.resize(count);
-  for (Preset& p : m_presets) {
-    float d[3];
-    for (float& f : d) in.ReadFloat(f);
-    for (float& f : p.rest) in.ReadFloat(f);
-    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    for (int i = 0; i < 3; ++i) p.direction[i] = len > 1e-6f ? -d[i] / len : 0.0f;
-  }
-  uint32_t dropped = 0, grid = 0;
-  if (!in.ReadU32(dropped) || !in.ReadU32(grid) || !in.CanHold(static_cast<uint64_t>(grid) * grid, 1))
-    return Short("SLFG");
-  m_gridSize = static_cast<int32_t>(grid);
-  m_grid.resize(static_cast<size_t>(grid) * grid);
-  in.ReadBytes(m_grid.data(), m_grid.size());
-  if (!m_presets.empty()) std::memcpy(m_direction, m_presets[0].direction, sizeof m_direction);
-  return true;
-}
-
-void AxSunFog::SetColours(const float colours[9]) { std::memcpy(m_colours, colours, sizeof m_colours); }
-void AxSunFog::GetColours(float colours[9]) const { std::memcpy(colours, m_colours, sizeof m_colours); }
-
-bool AxWeather::Read(LogicChunkReader& in) {
-  for (float& f : m_parameters)
-    if (!in.ReadFloat(f)) return Short("WEAT");
-  if (!in.ReadName(m_name)) return Short("WEAT");
-  return true;
-}
-
-bool AxBrightness::Read(LogicChunkReader& in) { return in.ReadFloat(m_value) || Short("BRIT"); }

@@ -1,13 +1,14 @@
 // The map logic files: the designer file "<map>\<layer>.logic" (a 128-byte artist file name,
 // "LBGN", chunks up to "LEND") and the artist file ("LBGN", chunks up to "LEND"); a chunk is a
-// 4-byte tag, a u32 little-endian payload length and the payload. The environment objects that
-// read the chunk payloads keep their fields.
+// 4-byte tag, a u32 little-endian payload length and the payload.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "engine/scene/GeEnvironmentSetting.h"
 
 namespace logicfile {
 constexpr uint32_t kNameBytes = 128;
@@ -29,29 +30,17 @@ constexpr char kWeather[] = "WEAT";
 constexpr char kBrightness[] = "BRIT";
 constexpr uint32_t kClientRegionBytes = 96;
 constexpr uint32_t kUserRegionBytes = 24;
-constexpr uint32_t kSunFogPresetBytes = 72;
 }  // namespace logicfile
 
-// Little-endian reads over one chunk's payload; every read fails once the payload ends.
-class LogicChunkReader {
+// Little-endian reads over one chunk's payload (the environment chunks' reader); every read
+// fails once the payload ends.
+class LogicChunkReader : public GeEnvChunkReader {
 public:
-  LogicChunkReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-
-  bool ReadU32(uint32_t& out);
+  using GeEnvChunkReader::GeEnvChunkReader;
   bool ReadI32(int32_t& out);
-  bool ReadFloat(float& out);
-  bool ReadBytes(void* out, size_t count);
-  // A fixed 128-byte field holding NUL-terminated text.
-  bool ReadName(std::string& out);
+  bool ReadFloat(float& out) { return ReadF32(out); }
   // Whether count records of recordBytes each can still follow.
-  bool CanHold(uint64_t count, uint64_t recordBytes) const { return count * recordBytes <= Left(); }
-  size_t Left() const { return m_size - m_pos; }
-  size_t Position() const { return m_pos; }
-
-private:
-  const uint8_t* m_data;
-  size_t m_size;
-  size_t m_pos = 0;
+  bool CanHold(uint64_t count, uint64_t recordBytes) const { return Fits(count, recordBytes); }
 };
 
 // SOUD: area music zones and their sounds.
@@ -136,72 +125,6 @@ public:
 private:
   std::vector<Record> m_records;
   uint32_t m_timeMs = 0;
-};
-
-// SKY1 / SKYD: the sky.
-class AxSky {
-public:
-  // version 1: name and six floats; version 2: name and two floats.
-  bool Read(LogicChunkReader& in, int version);
-  int GetVersion() const { return m_version; }
-  const std::string& GetModelName() const { return m_modelName; }
-  const std::vector<float>& GetValues() const { return m_values; }
-  // The reciprocal of the fourth value of version 1 (0 when that value is 0).
-  float GetReciprocal() const { return m_reciprocal; }
-
-private:
-  int m_version = 0;
-  std::string m_modelName;
-  std::vector<float> m_values;
-  float m_reciprocal = 0.0f;
-};
-
-// SLFG: sun and fog presets and the fog grid.
-class AxSunFog {
-public:
-  struct Preset {
-    float direction[3] = {};  // negated and normalised
-    std::array<float, 15> rest = {};
-  };
-  bool Read(LogicChunkReader& in);
-  const std::vector<Preset>& Presets() const { return m_presets; }
-  int32_t GetGridSize() const { return m_gridSize; }
-  const std::vector<uint8_t>& GetGrid() const { return m_grid; }
-  const float* GetDirection() const { return m_direction; }
-  void SetColours(const float colours[9]);
-  void GetColours(float colours[9]) const;
-
-private:
-  std::vector<Preset> m_presets;
-  int32_t m_gridSize = 0;
-  std::vector<uint8_t> m_grid;
-  float m_direction[3] = {};
-  float m_colours[9] = {};
-};
-
-// WEAT: nine parameters and a name.
-class AxWeather {
-public:
-  bool Read(LogicChunkReader& in);
-  const float* GetParameters() const { return m_parameters; }
-  const std::string& GetName() const { return m_name; }
-  float GetTime() const { return m_time; }
-  void Update(float seconds) { m_time += seconds; }
-
-private:
-  float m_parameters[9] = {};
-  std::string m_name;
-  float m_time = 0.0f;
-};
-
-// BRIT: brightness.
-class AxBrightness {
-public:
-  bool Read(LogicChunkReader& in);
-  float GetValue() const { return m_value; }
-
-private:
-  float m_value = 0.0f;
 };
 
 // FSCR: the full-screen bump effect the map asks for.

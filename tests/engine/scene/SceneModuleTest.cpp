@@ -77,7 +77,6 @@ protected:
     GeOptionModuleImpl::DestroyInstance();
     reader.reset();
     SetCurrentMapEnvironment(nullptr);
-    GeShadowMap::SetInitResult(false);
     GeFootprintManager::DestroyInstance();
     GeEffectNifCache::DestroyInstance();
     GeResidueEffectLimite::DestroyInstance();
@@ -90,6 +89,13 @@ protected:
   }
 
   virtual void BeforeGraphicsInit() {}
+  // The scene module's start-up; without a shadow map the device refuses its render target.
+  void InitScene(bool shadowTarget) {
+    platform::test::D3D9FailAlways(platform::test::D3D9Fail::CreateTexture, !shadowTarget);
+    const bool ok = scene->Init();
+    platform::test::D3D9FailAlways(platform::test::D3D9Fail::CreateTexture, false);
+    ASSERT_TRUE(ok);
+  }
   // A live actor (registered with the entity module) the test owns.
   FakeActor* MakeActor(const char* name, GePoint3 at = {}) {
     auto* actor = new FakeActor(name, at);
@@ -288,9 +294,8 @@ TEST_F(SceneTest, UpdateTable) {
     scene = GeSceneModuleImpl::Instance();
     g_testScale = 2.0f;
     scene->SetClock([] { return g_testTime; }, [] { return g_testScale; });
-    GeShadowMap::SetInitResult(c.shadow);
     options->SetLevel(3);
-    ASSERT_TRUE(scene->Init());
+    InitScene(c.shadow);
     ASSERT_EQ(scene->GetShadowMap() != nullptr, c.shadow);
     FakeEnvironment environment;
     SetCurrentMapEnvironment(&environment);
@@ -308,12 +313,11 @@ TEST_F(SceneTest, UpdateTable) {
     const bool moving = c.map && c.focus;
     EXPECT_EQ(other->updates, moving ? std::vector<float>{0.5f} : std::vector<float>{}) << "map dt x scale";
     if (GeShadowMap* shadow = scene->GetShadowMap()) {
-      EXPECT_EQ(shadow->m_updates, moving ? 1u : 0u);
-      if (moving) {
-        EXPECT_EQ(shadow->m_lastFocus, (GePoint3{10, 20, 30}));
-        EXPECT_EQ(shadow->m_lastLight, environment.light);
-        EXPECT_FLOAT_EQ(shadow->m_lastZoomRatio, scene->GetSceneCamera()->GetZoomRatio());
-      }
+      // The light camera stands 10000 along the map's light from the focus actor once updated.
+      const GePoint3 at = shadow->GetCamera()->GetWorldTranslate();
+      EXPECT_EQ(at, moving ? (GePoint3{10, 20, 30 - 10000}) : GePoint3{});
+      const float k = scene->GetSceneCamera()->GetZoomRatio() * 0.5f + 0.5f;
+      if (moving) EXPECT_FLOAT_EQ(shadow->GetCamera()->GetViewFrustum().m_fRight, 1500.0f * k);
     }
     std::vector<std::string> journal = Take();
     EXPECT_EQ(journal.back(), "U:u:-:-") << "updatables always run, last";
@@ -329,9 +333,8 @@ TEST_F(SceneTest, WithoutAShadowMapTheThreeShadowLevelsReadZero) {
   for (bool shadow : {false, true}) {
     GeSceneModuleImpl::DestroyInstance();
     scene = GeSceneModuleImpl::Instance();
-    GeShadowMap::SetInitResult(shadow);
     options->SetOption(7, 26);  // level 2 in all three copies
-    ASSERT_TRUE(scene->Init());
+    InitScene(shadow);
     scene->Update(0.1f);
     const GeSceneOptionSettings& s = GetDisplaySettings().scene;
     const int32_t want = shadow ? 2 : 0;
@@ -341,9 +344,8 @@ TEST_F(SceneTest, WithoutAShadowMapTheThreeShadowLevelsReadZero) {
   }
   GeSceneModuleImpl::DestroyInstance();
   scene = GeSceneModuleImpl::Instance();
-  GeShadowMap::SetInitResult(true);
   options->SetLevel(2);
-  ASSERT_TRUE(scene->Init());
+  InitScene(true);
   EXPECT_EQ(scene->GetShadowMap(), nullptr) << "no shadow map below graphics level 3";
 }
 
@@ -467,9 +469,8 @@ TEST_F(SceneTest, ShadowCastersOnlyAtANonZeroLevelWithAShadowMap) {
   for (const Case c : {Case{true, 1, true}, Case{true, 0, false}, Case{false, 1, false}}) {
     GeSceneModuleImpl::DestroyInstance();
     scene = GeSceneModuleImpl::Instance();
-    GeShadowMap::SetInitResult(c.shadow);
     options->SetLevel(3);
-    ASSERT_TRUE(scene->Init());
+    InitScene(c.shadow);
     GeSceneMapImpl* map = LoadTown();
     ASSERT_NE(map, nullptr);
     FakeActor* actor = MakeActor("a");

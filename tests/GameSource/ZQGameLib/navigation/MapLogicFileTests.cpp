@@ -8,6 +8,10 @@
 #include <optional>
 
 #include "tests/GameSource/ZQGameLib/navigation/NavigationTestSupport.h"
+#include "engine/scene/GeSceneSky.h"
+#include "engine/scene/GeSunLightFog.h"
+#include "engine/scene/GeWeatherBoards.h"
+#include "tests/support/EnvChunkWriter.h"
 #include "tests/support/LogicFileWriter.h"
 
 using namespace navitest;
@@ -358,14 +362,14 @@ TEST(MapLogicFiles, ChunkPayloadsKeepTheirFields) {
   ASSERT_EQ(record->keys.size(), 1u);
   EXPECT_EQ(record->keys[0].pairs.size(), 2u);
   EXPECT_EQ(s.logic->GetMapEntityRecords()->Get(1), nullptr);
-  EXPECT_FLOAT_EQ(s.logic->GetSky()->GetReciprocal(), 0.25f);
-  EXPECT_EQ(s.logic->GetSky()->GetModelName(), "sky.nif");
+  EXPECT_FLOAT_EQ(s.logic->GetSky()->GetMaxHeightInverse(), 0.25f);
+  EXPECT_EQ(s.logic->GetSky()->GetEffectName(), "sky.nif");
   const float* sun = s.logic->GetSunDirection();
   EXPECT_FLOAT_EQ(sun[0], -0.6f);
   EXPECT_FLOAT_EQ(sun[2], -0.8f);
-  EXPECT_EQ(s.logic->GetSunFog()->GetGridSize(), 2);
-  EXPECT_EQ(s.logic->GetWeather()->GetName(), "rain");
-  EXPECT_FLOAT_EQ(s.logic->GetBrightness()->GetValue(), 0.75f);
+  EXPECT_EQ(s.logic->GetSunFog()->GetGridSide(), 2u);
+  EXPECT_EQ(s.logic->GetWeather()->GetEffectName(), "rain");
+  EXPECT_FLOAT_EQ(s.logic->GetBrightness()->GetBrightness(), 0.75f);
   EXPECT_EQ(s.logic->GetFullScreenBump().effectName, "bump.dds");
   EXPECT_FLOAT_EQ(s.logic->GetFullScreenBump().parameters[1], 2.0f);
   const float colours[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -449,4 +453,31 @@ TEST(MapLogicFiles, MapModelRecordsOfTheLeastSizeAndCountsPastTheBytes) {
   tabletest::PutFile(kArtistPath, bytes);
   s.logic->LoadLogicFile(kMap);
   EXPECT_EQ(s.logic->GetMapEntityRecords(), nullptr);
+}
+
+TEST(MapLogicFiles, EnvironmentChunksBecomeTheSceneMapsEnvironmentWhileLoaded) {
+  LogicScope s;
+  tabletest::PutFile(kDesignerPath, FullDesigner());
+  tabletest::PutFile(kArtistPath, FullArtist());
+  s.logic->LoadLogicFile(kMap);
+  EXPECT_EQ(GetCurrentMapEnvironment(), s.logic.get());
+  EXPECT_FLOAT_EQ(s.logic->GetLightDirection().x, -0.6f);
+  const float colours[9] = {0, 0, 1, 2, 2, 2, 3, 3, 3};
+  s.logic->SetSunFogColours(colours);
+  EXPECT_FLOAT_EQ(s.logic->GetSunFog()->GetCurrent().values[6], 3.0f) << "into the current setting";
+  s.logic->UnloadMap();
+  EXPECT_EQ(GetCurrentMapEnvironment(), nullptr);
+
+  // "SLFG" without settings fails its reader, which ends the artist file: "BRIT" after it is not read.
+  const std::vector<uint8_t> noSettings = LogicFileWriter::Artist()
+                                              .Chunk(logicfile::kSunFog, LogicPayload().Append(EnvChunkWriter::SunFog({}, 1, {0}).Bytes()))
+                                              .Chunk(logicfile::kBrightness, BrightnessPayload(0.5f))
+                                              .End()
+                                              .Bytes();
+  tabletest::PutFile(kArtistPath, noSettings);
+  s.logic->LoadLogicFile(kMap);
+  EXPECT_EQ(s.logic->GetSunFog(), nullptr);
+  EXPECT_EQ(s.logic->GetBrightness(), nullptr);
+  EXPECT_EQ(GetCurrentMapEnvironment(), nullptr);
+  platform::test::ClearMessageBoxes();
 }
