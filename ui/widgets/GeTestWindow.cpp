@@ -4,6 +4,7 @@
 #include "ui/framework/GeUIEventFire.h"
 #include "ui/framework/GeWindowFactoryRegistry.h"
 #include "ui/widgets/GeWidgetFactories.h"
+#include "ui/widgets/GuiVideo.h"
 
 const GeWindowClass GeTestWindow::ms_kClass = {"GeTestWindow", &GeWindow::ms_kClass};
 
@@ -44,5 +45,7 @@ GeWindow* GeTestWindowFactory(const char* name) {
 }
 
 void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
-  if (registry) registry->Register("GeTestWindow", &GeTestWindowFactory);
+  if (!registry) return;
+  registry->Register("GeTestWindow", &GeTestWindowFactory);
+  registry->Register(GuiVideoFactory::Instance());
 }
