@@ -10,7 +10,8 @@
 struct BinkStream {
   HANDLE file = INVALID_HANDLE_VALUE;
   std::vector<uint8_t> preloaded;  // the whole frame area with BINKPRELOADALL
-  std::vector<uint8_t> frame;      // the decoded current frame
+  std::vector<uint8_t> frame;      // the decoded current frame when read from the file
+  const uint8_t* current = nullptr;  // the decoded current frame's pixels
   bool decoded = false;
   uint32_t dueTick = 0;
   double carryMs = 0.0;            // the part of a frame time below a millisecond
@@ -87,7 +88,7 @@ HBINK BinkOpen(const char* name, uint32_t flags) {
       }
     }
   }
-  bink->stream->frame.assign(size_t(frameBytes), 0);
+  if (bink->stream->preloaded.empty()) bink->stream->frame.assign(size_t(frameBytes), 0);
   bink->FrameNum = 1;
   bink->stream->dueTick = GetTickCount();
   return bink;
@@ -101,12 +102,14 @@ int32_t BinkWait(HBINK bink) {
 int32_t BinkDoFrame(HBINK bink) {
   if (!bink) return 1;
   BinkStream& s = *bink->stream;
-  const uint64_t frameBytes = s.frame.size();
+  const uint64_t frameBytes = bink_format::FrameBytes(bink->Width, bink->Height);
   const uint64_t offset = frameBytes * (bink->FrameNum - 1);
   if (!s.preloaded.empty()) {
-    std::memcpy(s.frame.data(), s.preloaded.data() + offset, size_t(frameBytes));
+    s.current = s.preloaded.data() + offset;
   } else if (!SeekTo(s.file, bink_format::kHeaderSize + offset) || !ReadAll(s.file, s.frame.data(), frameBytes)) {
     return 1;  // the file changed under the handle
+  } else {
+    s.current = s.frame.data();
   }
   s.decoded = true;
   return 0;
@@ -119,7 +122,7 @@ int32_t BinkCopyToBuffer(HBINK bink, void* dest, int32_t destPitch, uint32_t des
   if (destPitch <= 0 || uint64_t(destPitch) < (uint64_t(x) * 4u + rowBytes) || y >= destHeight) return 1;
   const uint32_t rows = destHeight - y < bink->Height ? destHeight - y : bink->Height;
   auto* out = static_cast<uint8_t*>(dest) + uint64_t(y) * uint32_t(destPitch) + uint64_t(x) * 4u;
-  const uint8_t* in = bink->stream->frame.data();
+  const uint8_t* in = bink->stream->current;
   for (uint32_t row = 0; row < rows; ++row) {
     std::memcpy(out, in, size_t(rowBytes));
     out += destPitch;
