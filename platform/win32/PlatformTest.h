@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 #include "windows.h"
 
@@ -117,5 +118,10 @@ void ClearInternetCookies();
 std::vector<std::string> GdiFontResources();
 std::vector<std::string> GdiFontCalls();
 void ResetGdiFonts();
+
+// ---- RedrawWindow calls (window, flags) in order; GDI objects alive (DCs and bitmaps).
+std::vector<std::pair<HWND, UINT>> RedrawCalls();
+void ClearRedrawCalls();
+int LiveGdiObjects();
 
 }  // namespace platform::test
