@@ -207,6 +207,13 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   GdiTable& t = Gdi();
   std::lock_guard<std::mutex> hold(t.lock);
   GdiDc* d = FindDc(t, dc);
+  if (d && d->memory && object == reinterpret_cast<HGDIOBJ>(uintptr_t(1))) {
+    // The stock bitmap back: the DC lets go of its bitmap.
+    HGDIOBJ previous = d->bitmap;
+    if (GdiBitmap* old = FindBitmap(t, previous)) old->selectedInto = nullptr;
+    d->bitmap = nullptr;
+    return previous;
+  }
   GdiBitmap* b = FindBitmap(t, object);
   if (!d || !d->memory || !b || (b->selectedInto && b->selectedInto != dc)) return nullptr;
   HGDIOBJ previous = d->bitmap;

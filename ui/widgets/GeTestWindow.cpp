@@ -4,6 +4,7 @@
 #include "ui/framework/GeUIEventFire.h"
 #include "ui/framework/GeWindowFactoryRegistry.h"
 #include "ui/widgets/GeWidgetFactories.h"
+#include "ui/widgets/GeWebBrowserWindow.h"
 #include "ui/widgets/GuiVideo.h"
 
 const GeWindowClass GeTestWindow::ms_kClass = {"GeTestWindow", &GeWindow::ms_kClass};
@@ -48,4 +49,5 @@ void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   if (!registry) return;
   registry->Register("GeTestWindow", &GeTestWindowFactory);
   registry->Register(GuiVideoFactory::Instance());
+  registry->Register(GeWebBrowserWindowFactory::Instance());
 }
