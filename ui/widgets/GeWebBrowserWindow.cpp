@@ -193,8 +193,7 @@ bool GeWebBrowserWindow::RaiseActiveForm() {
 bool GeWebBrowserWindow::CapturePage() {
   if (!m_bCaptureToTexture || !m_bVisible || !m_pkBrowser) return false;
   if (!m_spCaptureImage) {
-    GeScreenModule* screen = GetGeScreenModule();
-    GeImageset* dynamics = screen ? screen->GetImageset("Dynamics", false) : nullptr;
+    GeImageset* dynamics = GetGeScreenModule()->GetDynamicImageset("Dynamics");
     char name[32];
     std::snprintf(name, sizeof name, "WebCapture_%u", GetHandle());
     if (dynamics) m_spCaptureImage = dynamics->GetImage(name);

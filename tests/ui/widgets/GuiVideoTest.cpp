@@ -15,11 +15,10 @@
 #include "scenegraph/core/render/NiRenderTarget.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
-#include "scenegraph/core/object/NiMainRegisterClasses.h"
-#include "scenegraph/core/system/NiSystem.h"
 #include "tests/support/PlatformTempDir.h"
 #include "tests/support/RecordingRenderer.h"
 #include "tests/support/UIInputSupport.h"
+#include "tests/ui/widgets/WidgetTestSupport.h"
 #include "tools/bink/BinkWriter.h"
 #include "ui/framework/GeForm.h"
 #include "ui/widgets/GeWidgetFactories.h"
@@ -27,6 +26,7 @@
 #include "PlatformTest.h"
 
 using namespace uitest;
+using widgettest::EngineOn;
 namespace pt = platform::test;
 
 namespace {
@@ -70,15 +70,6 @@ std::string Video(uint32_t w, uint32_t h, uint32_t n, uint32_t rate = 10, uint32
   return std::string(bytes.begin(), bytes.end());
 }
 
-// The engine started for the life of a test (its objects come from the engine's memory).
-struct EngineOn {
-  EngineOn() {
-    NiMainInstallStartupHooks();
-    NiEngineStartup(nullptr);
-  }
-  ~EngineOn() { NiEngineShutdown(); }
-};
-
 // The folder table's "Video" key, once for the process: relative to each test's folder.
 void InstallVideoFolder() {
   static const bool installed = [] {
@@ -106,6 +97,7 @@ protected:
   }
   void TearDown() override {
     s.ui.reset();
+    GeScreenModuleImpl::DestroyInstance();  // its images hold engine objects
     renderer = nullptr;
     pt::UseRealClock();
   }
