@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PlatformTest.h"
+#include "WindowPixels.h"
 
 namespace {
 
@@ -69,11 +70,6 @@ void ResetGdiFonts() {
 }  // namespace platform::test
 
 // ---- device contexts and bitmaps
-
-#include <cstring>
-#include <memory>
-
-#include "WindowPixels.h"
 
 namespace {
 

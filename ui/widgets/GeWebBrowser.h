@@ -14,9 +14,20 @@
 class GeImage;
 class GeWebBrowser;
 
+// The dispatch objects the browser embeds: no reference counts (their owner deletes them) and no
+// type information.
+class GeEmbeddedDispatch : public IDispatch {
+public:
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+};
+
 // One hooked page document: clicks on elements whose id starts with "zqClient_" become
 // "WebMessage" with the rest of the id.
-class GeWebDocEventHandler : public IDispatch {
+class GeWebDocEventHandler : public GeEmbeddedDispatch {
 public:
   explicit GeWebDocEventHandler(GeWebBrowser* owner) : m_pkOwner(owner) {}
   ~GeWebDocEventHandler();
@@ -31,11 +42,6 @@ public:
   VARIANT_BOOL OnClick(IDispatch* eventObject);
 
   HRESULT QueryInterface(REFIID riid, void** object) override;
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                  EXCEPINFO* exception, UINT* argError) override;
 
@@ -46,16 +52,12 @@ private:
 };
 
 // window.external of the page: zqClientMessage(text) (dispatch identifier 100) raises "WebMessage".
-class GeWebExternalHandler : public IDispatch {
+class GeWebExternalHandler : public GeEmbeddedDispatch {
 public:
   static constexpr DISPID kMessageId = 100;
   explicit GeWebExternalHandler(GeWebBrowser* owner) : m_pkOwner(owner) {}
 
   HRESULT QueryInterface(REFIID riid, void** object) override;
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   // "zqClientMessage" gets 100, every other name DISPID_UNKNOWN; S_OK in every case.
   HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
   HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
@@ -125,15 +127,10 @@ public:
 
 private:
   // The DWebBrowserEvents2 sink.
-  class ControlEvents : public IDispatch {
+  class ControlEvents : public GeEmbeddedDispatch {
   public:
     explicit ControlEvents(GeWebBrowser* owner) : m_pkOwner(owner) {}
     HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                    EXCEPINFO* exception, UINT* argError) override;
 

@@ -9,17 +9,13 @@
 #include "ui/framework/GeProperty.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "ui/widgets/GeWidgetProperty.h"
 
 const GeWindowClass GeWebBrowserWindow::ms_kClass = {"GeWebBrowserWindow", &GeWindow::ms_kClass};
 
 GE_DEFINE_WINDOW_FACTORY(GeWebBrowserWindow)
 
 namespace {
-
-bool BrowserTextToBool(const char* text) {
-  const std::string t = text ? text : "";
-  return t == "True" || t == "true";
-}
 
 class GeWebBrowserWindowPropertySet : public GeWindowPropertySet {
 public:
@@ -29,33 +25,16 @@ public:
   }
 
 private:
-  template <class SetFn, class GetFn>
-  class Prop : public GeProperty {
-  public:
-    Prop(const char* name, SetFn set, GetFn get) : GeProperty(name), m_set(set), m_get(get) {}
-    void Set(GeWindow* w, const char* t) override { m_set(static_cast<GeWebBrowserWindow*>(w), t ? t : ""); }
-    std::string Get(GeWindow* w) override { return m_get(static_cast<GeWebBrowserWindow*>(w)); }
-
-  private:
-    SetFn m_set;
-    GetFn m_get;
-  };
-  template <class SetFn, class GetFn>
-  void AddProp(const char* name, SetFn set, GetFn get) {
-    Add(new Prop<SetFn, GetFn>(name, set, get));
-  }
-
   GeWebBrowserWindowPropertySet() {
-    AddProp(
-        "Address", [](GeWebBrowserWindow* w, const char* t) { w->SetAddress(t); },
-        [](GeWebBrowserWindow* w) { return w->GetAddress(); });
-    AddProp(
-        "HostWithScroll", [](GeWebBrowserWindow* w, const char* t) { w->SetHostWithScroll(BrowserTextToBool(t)); },
-        [](GeWebBrowserWindow* w) { return std::string(w->GetHostWithScroll() ? "true" : "false"); });
-    AddProp(
-        "CaptureToTexture",
-        [](GeWebBrowserWindow* w, const char* t) { w->SetCaptureToTexture(BrowserTextToBool(t)); },
-        [](GeWebBrowserWindow* w) { return std::string(w->GetCaptureToTexture() ? "true" : "false"); });
+    using W = GeWebBrowserWindow;
+    Add(GeMakeWidgetProperty<W>(
+        "Address", [](W* w, const char* t) { w->SetAddress(t); }, [](W* w) { return w->GetAddress(); }));
+    Add(GeMakeWidgetProperty<W>(
+        "HostWithScroll", [](W* w, const char* t) { w->SetHostWithScroll(GeWidgetTextToBool(t)); },
+        [](W* w) { return GeWidgetBoolToText(w->GetHostWithScroll()); }));
+    Add(GeMakeWidgetProperty<W>(
+        "CaptureToTexture", [](W* w, const char* t) { w->SetCaptureToTexture(GeWidgetTextToBool(t)); },
+        [](W* w) { return GeWidgetBoolToText(w->GetCaptureToTexture()); }));
   }
 };
 

@@ -8,17 +8,13 @@
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "ui/framework/GeProperty.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "ui/widgets/GeWidgetProperty.h"
 
 const GeWindowClass GuiVideo::ms_kClass = {"GuiVideo", &GeWindow::ms_kClass};
 
 GE_DEFINE_WINDOW_FACTORY(GuiVideo)
 
 namespace {
-
-bool VideoTextToBool(const char* text) {
-  const std::string t = text ? text : "";
-  return t == "True" || t == "true";
-}
 
 class GuiVideoPropertySet : public GeWindowPropertySet {
 public:
@@ -28,29 +24,13 @@ public:
   }
 
 private:
-  template <class SetFn, class GetFn>
-  class Prop : public GeProperty {
-  public:
-    Prop(const char* name, SetFn set, GetFn get) : GeProperty(name), m_set(set), m_get(get) {}
-    void Set(GeWindow* w, const char* t) override { m_set(static_cast<GuiVideo*>(w), t ? t : ""); }
-    std::string Get(GeWindow* w) override { return m_get(static_cast<GuiVideo*>(w)); }
-
-  private:
-    SetFn m_set;
-    GetFn m_get;
-  };
-  template <class SetFn, class GetFn>
-  void AddProp(const char* name, SetFn set, GetFn get) {
-    Add(new Prop<SetFn, GetFn>(name, set, get));
-  }
-
   GuiVideoPropertySet() {
-    AddProp(
+    Add(GeMakeWidgetProperty<GuiVideo>(
         "Filename", [](GuiVideo* v, const char* t) { v->SetFileName(t); },
-        [](GuiVideo* v) { return v->GetFileName(); });
-    AddProp(
-        "AutoPlay", [](GuiVideo* v, const char* t) { v->SetAutoPlay(VideoTextToBool(t)); },
-        [](GuiVideo* v) { return std::string(v->GetAutoPlay() ? "true" : "false"); });
+        [](GuiVideo* v) { return v->GetFileName(); }));
+    Add(GeMakeWidgetProperty<GuiVideo>(
+        "AutoPlay", [](GuiVideo* v, const char* t) { v->SetAutoPlay(GeWidgetTextToBool(t)); },
+        [](GuiVideo* v) { return GeWidgetBoolToText(v->GetAutoPlay()); }));
   }
 };
 

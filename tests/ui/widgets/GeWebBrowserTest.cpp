@@ -220,6 +220,9 @@ TEST_F(BrowserTest, HostSettingsBeforeAndAfterTheControl) {
   EXPECT_EQ(pt::WebViewHostFlags(Host()), 12);
   w->SetProperty("HostWithScroll", "True");
   EXPECT_EQ(pt::WebViewHostFlags(Host()), 4);
+  // Addresses are game text: read as code page 936 whatever the machine's.
+  w->SetProperty("Address", "http://game.test/商城");
+  EXPECT_EQ(pt::WebViewNavigations(Host()).back(), std::string(reinterpret_cast<const char*>(u8"http://game.test/商城")));
 }
 
 TEST_F(BrowserTest, TheNativeWindowFollowsAndTakesReleasesAndFocusGoesBack) {
