@@ -258,6 +258,7 @@ platform::test::WebPage FindPage(const std::u16string& url) {
 }
 
 class Host;
+Host* FindHostOf(HWND window);
 
 // A browser: the control (top page) or one of its frames.
 class Browser : public Counted<IWebBrowser2>, public IOleWindow, public IWebViewEventSource {
@@ -409,17 +410,24 @@ public:
       f->Release();
     }
     control->frames.clear();
-    control->Load(m_pending);
+    const std::u16string url = m_pending;
+    control->Load(url);
     m_painted = true;
+    // A handler may destroy the window (and this host) or navigate again: each step checks.
+    const HWND window = m_window;
+    auto alive = [&] { return FindHostOf(window) == this && m_control == control; };
     control->FireFrom(control, DISPID_NAVIGATECOMPLETE2);
-    for (const std::string& frameUrl : FindPage(m_pending).frames) {
+    for (const std::string& frameUrl : FindPage(url).frames) {
+      if (!alive()) break;
       auto* frame = new Browser(this, false);
       frame->Load(platform::Utf8ToUtf16(frameUrl));
       control->frames.push_back(frame);
+      frame->AddRef();
       frame->FireFrom(control, DISPID_NAVIGATECOMPLETE2);
       frame->FireFrom(control, DISPID_DOCUMENTCOMPLETE);
+      frame->Release();
     }
-    control->FireFrom(control, DISPID_DOCUMENTCOMPLETE);
+    if (alive()) control->FireFrom(control, DISPID_DOCUMENTCOMPLETE);
     control->Release();
     return true;
   }
@@ -486,6 +494,7 @@ Host* FindHost(HWND window) {
   auto it = Hosts().find(window);
   return it == Hosts().end() ? nullptr : it->second.get();
 }
+Host* FindHostOf(HWND window) { return FindHost(window); }
 
 HRESULT Browser::Navigate(BSTR url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) {
   if (!m_host || !m_top) return E_FAIL;
