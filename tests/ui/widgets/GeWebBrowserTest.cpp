@@ -15,11 +15,14 @@
 #include "engine/screen/GeScreenModule.h"
 #include "engine/util/GeCodePage.h"
 #include "platform/webview/WebViewTest.h"
+#include "scenegraph/core/render/NiRenderTarget.h"
+#include "tests/support/PlatformTempDir.h"
 #include "tests/support/UIInputSupport.h"
 #include "tests/ui/widgets/WidgetTestSupport.h"
 #include "ui/framework/GeForm.h"
 #include "ui/widgets/GeWebBrowserWindow.h"
 #include "ui/widgets/GeWidgetFactories.h"
+#include "ui/widgets/GuiVideo.h"
 
 using namespace uitest;
 namespace pt = platform::test;
@@ -386,6 +389,45 @@ TEST(WebBrowserOrigin, OriginsAreSchemeHostAndPort) {
       {"about:blank", "about:blank"},
   };
   for (const auto& c : cases) EXPECT_EQ(GeWebBrowser::OriginOf(c.address), c.origin) << c.address;
+}
+
+}  // namespace
+
+namespace {
+
+// Both media windows in one form, run by the interface module's frame as the client runs it: the
+// video's frames reach its texture and are drawn, the page's events reach the scripts.
+TEST_F(BrowserTest, BothWindowsRunFromTheModulesFrame) {
+  TempDir dir;
+  pt::UseFakeClock(0, 1000);
+  widgettest::InstallVideoFolder();
+  ASSERT_EQ(mkdir("Video", 0755), 0);
+  TempDir::Write("Video/intro.bik", widgettest::Video(4, 4, 3));
+  NiPointer<widgettest::VideoRenderer> renderer = new widgettest::VideoRenderer;
+  renderer->defaultGroup = NiRenderTargetGroup::Create(Ni2DBuffer::Create(800, 600), renderer);
+  static_cast<GeScreenModuleImpl*>(GetGeScreenModule())->UpdateScreenRect();
+  auto* video = static_cast<GuiVideo*>(s.Add("V", form, GeRect{10, 10, 64, 64}, "GuiVideo"));
+  video->SetProperty("Filename", "intro.bik");
+  form->OnLoaded();
+  pt::SetWebPage(kHome, {{u"zqClient_go"}, {}});
+  w->SetProperty("Address", kHome);
+  std::vector<int> frames;
+  for (int i = 0; i < 3; ++i) {
+    s.module->Update(0.1f);
+    Pump();
+    s.module->Render();
+    auto* pixels = static_cast<widgettest::VideoRenderer::Pixels*>(video->GetTexture()->GetRendererData());
+    frames.push_back(pixels->bytes[0]);
+    pt::AdvanceClock(100);
+  }
+  EXPECT_EQ(frames, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(renderer->Count("RenderShape"), 3u);
+  ASSERT_NE(Host(), nullptr);
+  EXPECT_EQ(pt::WebViewClick(Host(), -1, u"zqClient_go"), 1);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"WebDocumentComplete|B|http://game.test/home", "WebMessage|go"}));
+  s.module->DestroyWindow(video);
+  renderer->defaultGroup = nullptr;
+  pt::UseRealClock();
 }
 
 }  // namespace
