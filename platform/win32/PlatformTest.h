@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 #include "windows.h"
 
@@ -139,5 +140,10 @@ struct IconRecord {
 };
 // False for a handle CreateIconIndirect did not make.
 bool IconPixels(HICON icon, IconRecord& out);
+
+// ---- RedrawWindow calls (window, flags) in order; GDI objects alive (DCs and bitmaps).
+std::vector<std::pair<HWND, UINT>> RedrawCalls();
+void ClearRedrawCalls();
+int LiveGdiObjects();
 
 }  // namespace platform::test

@@ -1685,3 +1685,9 @@ int FlashCount(HWND hwnd) {
 }
 
 }  // namespace platform::test
+
+HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName) {
+  std::u16string cls = className ? platform::GbkToUtf16(className) : std::u16string();
+  std::u16string name = windowName ? platform::GbkToUtf16(windowName) : std::u16string();
+  return FindWindowExW(parent, childAfter, className ? cls.c_str() : nullptr, windowName ? name.c_str() : nullptr);
+}

@@ -7,3 +7,51 @@
 int WINAPI AddFontResourceA(LPCSTR fileName);
 // Takes one count of the name off the registry; FALSE when it is not registered.
 BOOL WINAPI RemoveFontResourceA(LPCSTR fileName);
+
+// ---- device contexts and bitmaps: window DCs read the window's pixels (see WindowPixels.h),
+// memory DCs draw into the bitmap selected into them; bitmaps are 32-bit.
+struct HGDIOBJ__; using HGDIOBJ = HGDIOBJ__*;
+using HBITMAP = HGDIOBJ;
+
+#define SRCCOPY 0x00CC0020u
+#define DIB_RGB_COLORS 0
+#define BI_RGB 0
+
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;  // negative: rows top-down
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+struct RGBQUAD {
+  BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved;
+};
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+using LPBITMAPINFO = BITMAPINFO*;
+
+// Null for a window that does not exist; null window: the screen (black).
+HDC GetDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC dc);
+HDC CreateCompatibleDC(HDC dc);
+BOOL DeleteDC(HDC dc);
+// Null for a size of 0 or below, or past 16384 on a side.
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+// The object selected before (null the first time), null for an unknown DC or object.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// FALSE for a bitmap still selected into a DC.
+BOOL DeleteObject(HGDIOBJ object);
+// SRCCOPY only; the parts outside either surface are skipped.
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
+// 32-bit BI_RGB only: copies lines [start, start + lines) of the bitmap (top-down for a negative
+// height) as 0x00RRGGBB words; the number of lines copied, 0 on failure.
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage);

@@ -516,6 +516,13 @@ int GetWindowTextLengthW(HWND hwnd);
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName);
+HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName);
+#define RDW_INVALIDATE 0x0001u
+#define RDW_ERASE 0x0004u
+#define RDW_ALLCHILDREN 0x0080u
+#define RDW_UPDATENOW 0x0100u
+// Recorded (platform::test::RedrawCalls); FALSE for a window that does not exist.
+BOOL RedrawWindow(HWND hwnd, const RECT* update, void* region, UINT flags);
 HWND GetParent(HWND hwnd);
 int GetClassNameW(HWND hwnd, LPWSTR buffer, int size);
 int GetClassNameA(HWND hwnd, LPSTR buffer, int size);

@@ -8,6 +8,8 @@
 #include "ui/widgets/GeStaticText.h"
 #include "ui/widgets/GeTestWindow.h"
 #include "ui/widgets/GeUIButton.h"
+#include "ui/widgets/GeWebBrowserWindow.h"
+#include "ui/widgets/GuiVideo.h"
 
 void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   if (!registry) return;
@@ -21,4 +23,6 @@ void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   registry->Register(GeImageButtonFactory::Instance());
   registry->Register(GeRadioButtonFactory::Instance());
   registry->Register(GeUICheckboxFactory::Instance());
+  registry->Register(GuiVideoFactory::Instance());
+  registry->Register(GeWebBrowserWindowFactory::Instance());
 }
