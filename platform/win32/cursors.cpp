@@ -124,10 +124,10 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
   return reinterpret_cast<HBITMAP>(handle);
 }
 
-BOOL DeleteObject(HGDIOBJ object) {
+bool platform::detail::DeleteIconBitmap(HGDIOBJ object) {
   CursorState& s = State();
   std::lock_guard<std::mutex> lock(s.lock);
-  return s.bitmaps.erase(reinterpret_cast<uintptr_t>(object)) ? TRUE : FALSE;
+  return s.bitmaps.erase(reinterpret_cast<uintptr_t>(object)) != 0;
 }
 
 HICON CreateIconIndirect(ICONINFO* info) {

@@ -7,6 +7,7 @@
 
 #include "PlatformTest.h"
 #include "WindowPixels.h"
+#include "internal.h"
 
 namespace {
 
@@ -221,6 +222,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
+  if (platform::detail::DeleteIconBitmap(object)) return TRUE;
   GdiTable& t = Gdi();
   std::lock_guard<std::mutex> hold(t.lock);
   GdiBitmap* b = FindBitmap(t, object);

@@ -37,6 +37,8 @@ void PollHeadlessClose();
 
 // Appends a line to the cursor calls of PlatformTest.h.
 void RecordCursorCall(const std::string& line);
+// Deletes a bitmap CreateDIBSection or CreateBitmap made; false for other objects.
+bool DeleteIconBitmap(HGDIOBJ object);
 
 
 // Copies text into buffer[size] (size > 0), cut to fit (GBK-safe for narrow text), terminated;

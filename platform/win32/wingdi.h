@@ -38,6 +38,39 @@ struct BITMAPINFO {
   RGBQUAD bmiColors[1];
 };
 using LPBITMAPINFO = BITMAPINFO*;
+struct BITMAPV5HEADER {
+  DWORD bV5Size;
+  LONG bV5Width;
+  LONG bV5Height;
+  WORD bV5Planes;
+  WORD bV5BitCount;
+  DWORD bV5Compression;
+  DWORD bV5SizeImage;
+  LONG bV5XPelsPerMeter;
+  LONG bV5YPelsPerMeter;
+  DWORD bV5ClrUsed;
+  DWORD bV5ClrImportant;
+  DWORD bV5RedMask;
+  DWORD bV5GreenMask;
+  DWORD bV5BlueMask;
+  DWORD bV5AlphaMask;
+  DWORD bV5CSType;
+  BYTE bV5Endpoints[36];
+  DWORD bV5GammaRed;
+  DWORD bV5GammaGreen;
+  DWORD bV5GammaBlue;
+  DWORD bV5Intent;
+  DWORD bV5ProfileData;
+  DWORD bV5ProfileSize;
+  DWORD bV5Reserved;
+};
+#define BI_BITFIELDS 3
+
+// A 32-bit (or 24-bit) section of the header's size; *bits points at its zeroed pixels. Null for a
+// bad header (no size, other depths, more than 4096 x 4096).
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+// A bitmap keeping a copy of the pixels (rows padded to 16 bits, as Windows reads them).
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 
 // Null for a window that does not exist; null window: the screen (black).
 HDC GetDC(HWND hwnd);

@@ -2,6 +2,7 @@
 // message boxes.
 #pragma once
 #include "winkernel.h"
+#include "wingdi.h"
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
@@ -592,61 +593,7 @@ HCURSOR LoadCursorFromFileA(LPCSTR fileName);
 ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value);
 ULONG_PTR GetClassLongPtrA(HWND hwnd, int index);
 
-struct HBITMAP__; using HBITMAP = HBITMAP__*;
-using HGDIOBJ = void*;
-struct BITMAPINFOHEADER {
-  DWORD biSize;
-  LONG biWidth;
-  LONG biHeight;  // positive: rows bottom-up
-  WORD biPlanes;
-  WORD biBitCount;
-  DWORD biCompression;
-  DWORD biSizeImage;
-  LONG biXPelsPerMeter;
-  LONG biYPelsPerMeter;
-  DWORD biClrUsed;
-  DWORD biClrImportant;
-};
-struct BITMAPV5HEADER {
-  DWORD bV5Size;
-  LONG bV5Width;
-  LONG bV5Height;
-  WORD bV5Planes;
-  WORD bV5BitCount;
-  DWORD bV5Compression;
-  DWORD bV5SizeImage;
-  LONG bV5XPelsPerMeter;
-  LONG bV5YPelsPerMeter;
-  DWORD bV5ClrUsed;
-  DWORD bV5ClrImportant;
-  DWORD bV5RedMask;
-  DWORD bV5GreenMask;
-  DWORD bV5BlueMask;
-  DWORD bV5AlphaMask;
-  DWORD bV5CSType;
-  BYTE bV5Endpoints[36];
-  DWORD bV5GammaRed;
-  DWORD bV5GammaGreen;
-  DWORD bV5GammaBlue;
-  DWORD bV5Intent;
-  DWORD bV5ProfileData;
-  DWORD bV5ProfileSize;
-  DWORD bV5Reserved;
-};
-struct RGBQUAD { BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved; };
-struct BITMAPINFO {
-  BITMAPINFOHEADER bmiHeader;
-  RGBQUAD bmiColors[1];
-};
-#define BI_RGB 0
-#define BI_BITFIELDS 3
-#define DIB_RGB_COLORS 0
-// A 32-bit (or 24-bit) section of the header's size; *bits points at its zeroed pixels. Null for a
-// bad header (no size, other depths, more than 4096 x 4096).
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
-// A bitmap keeping a copy of the pixels (rows padded to 16 bits, as Windows reads them).
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
-BOOL DeleteObject(HGDIOBJ object);
+// Bitmap types, CreateDIBSection, CreateBitmap and DeleteObject: wingdi.h.
 struct ICONINFO {
   BOOL fIcon;
   DWORD xHotspot;
