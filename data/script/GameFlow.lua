@@ -34,6 +34,11 @@ function LoadStringTables(index)
   return UIStrings[index]
 end
 
+-- The interface scale: the 1024 x 768 layouts at their own size on any screen.
+function GetScreenScaleValue(width, height)
+  return 1.0
+end
+
 function GetUiDefaultFont()
   return "Default"
 end
