@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
+
 #include "tests/support/ScriptedGameServer.h"
 #include "zqproto.h"
 
@@ -78,7 +80,7 @@ protected:
   // pidFirst: the shell prints its process id, then becomes the client (so the id is the client's).
   std::string Command(double seconds, bool pidFirst = false) const {
     return "cd '" + data_.string() + "' && " + (pidFirst ? "echo $$ && " : "") + "XDG_RUNTIME_DIR='" +
-           (root_ / "run").string() + "' GE_HEADLESS_SECONDS=" + std::to_string(seconds) +
+           (root_ / "run").string() + "' " + env_ + "GE_HEADLESS_SECONDS=" + std::to_string(seconds) +
            (pidFirst ? " exec '" : " '") + client_ + "' 2>&1";
   }
   RunResult Run(double seconds) {
@@ -133,6 +135,7 @@ protected:
   }
 
   std::string client_;
+  std::string env_;  // more "NAME='value' " settings for the client
   fs::path sample_, root_, data_;
   std::error_code ec_;
 };
@@ -427,6 +430,97 @@ TEST_F(ClientRunTest, SecondInstanceExitsWithoutAWindowUnlessNoMutex) {
     running.pipe = nullptr;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << firstOut;
   }
+}
+
+// An RGB picture read from a PNG file; empty when the file cannot be read.
+struct Picture {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t At(int x, int y) const {
+    const uint8_t* p = rgb.data() + (size_t(y) * width + size_t(x)) * 3;
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+  }
+};
+
+Picture ReadPng(const fs::path& path) {
+  Picture picture;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return picture;
+  png.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
+    png_image_free(&png);
+    return picture;
+  }
+  picture.width = png.width;
+  picture.height = png.height;
+  picture.rgb = std::move(rgb);
+  return picture;
+}
+
+// The login screen as the GL backend draws it: the sample's login form at (312, 234), scale 1.
+// Its buttons show the nine-grid "Common.Button" (16-texel cells of ui/common.tga: red, green,
+// blue / yellow, magenta, cyan / dark red, dark green, dark blue) with 16-pixel corners, as do the
+// buttons inside the two "LabeledButton" user controls; outside the form is the clear colour.
+TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
+  const fs::path shots = root_ / "shots";
+  const fs::path frame = shots / "frame_5.png";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=5 ";
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return fs::exists(frame) || out.find("drawing backend unavailable") != std::string::npos;
+  });
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const Picture shot = ReadPng(frame);
+  ASSERT_EQ(shot.width, 1024u) << r.output;
+  ASSERT_EQ(shot.height, 768u);
+
+  struct Button {
+    const char* name;
+    int x, y, w, h;
+  };
+  const int formX = 312, formY = 234;
+  const Button buttons[] = {
+      {"Login", formX + 80, formY + 220, 100, 36},
+      {"Exit", formX + 220, formY + 220, 100, 36},
+      {"Account.Action", formX + 40 + 64, formY + 80, 96, 32},
+      {"Password.Action", formX + 40 + 64, formY + 124, 96, 32},
+  };
+  enum : uint32_t { kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00, kMagenta = 0xFF00FF,
+                    kCyan = 0x00FFFF, kDarkRed = 0x800000, kDarkGreen = 0x008000, kDarkBlue = 0x000080 };
+  for (const Button& b : buttons) {
+    SCOPED_TRACE(b.name);
+    // Corners and edges, 4 pixels in from the border and away from the centred caption.
+    const int right = b.x + b.w - 1, bottom = b.y + b.h - 1;
+    struct Probe {
+      int x, y;
+      uint32_t colour;
+    };
+    std::vector<Probe> probes = {{b.x, b.y, kRed},           {b.x + 4, b.y + 4, kRed},
+                                 {b.x + 20, b.y + 4, kGreen}, {right - 4, b.y + 4, kBlue},
+                                 {right, b.y, kBlue},         {b.x + 4, bottom - 4, kDarkRed},
+                                 {b.x + 20, bottom - 4, kDarkGreen}, {right - 4, bottom - 4, kDarkBlue},
+                                 {right, bottom, kDarkBlue}};
+    if (b.h > 32) {  // the middle row is stretched over what the corners leave
+      const int middle = b.y + b.h / 2;
+      probes.push_back({b.x + 4, middle, kYellow});
+      probes.push_back({b.x + 20, middle, kMagenta});
+      probes.push_back({right - 4, middle, kCyan});
+    }
+    // Just outside the button: still the clear colour.
+    for (const Probe& outside : {Probe{b.x - 1, b.y, 0}, Probe{b.x, b.y - 1, 0}, Probe{right + 1, bottom, 0},
+                                 Probe{right, bottom + 1, 0}})
+      probes.push_back(outside);
+    for (const Probe& p : probes)
+      EXPECT_EQ(shot.At(p.x, p.y), p.colour) << "at " << p.x << "," << p.y;
+  }
+  // Outside the form nothing is drawn.
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+           {0, 0}, {1023, 767}, {formX - 1, formY - 1}, {formX + 400, formY + 300}, {512, formY - 20}, {100, 400}})
+    EXPECT_EQ(shot.At(x, y), 0u) << "at " << x << "," << y;
 }
 
 }  // namespace
