@@ -195,9 +195,7 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (app) app->Services().DownloadWindowMessage(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_SETCURSOR:
-      if (GeUIModule* ui = PeekGeUIModule()) {
-        if (HCURSOR c = ui->GetCurrentCursor()) SetCursor(c);
-      }
+      if (GeUIModule* ui = PeekGeUIModule()) ui->ApplyCursor();
       return 1;
     case WM_DESTROY:
       PostQuitMessage(0);

@@ -30,8 +30,8 @@ public:
   virtual bool PostUIMessage(uint32_t msg, uint32_t src, uint32_t dest, uint32_t data, uint32_t wParam,
                              uint32_t lParam, uint32_t srcForm) = 0;
 
-  // The current cursor, null when none.
-  virtual HCURSOR GetCurrentCursor() { return nullptr; }
+  // Shows the current cursor again when there is one (the main window's cursor request).
+  virtual void ApplyCursor() {}
   // Draws a text block; false when the module has no text renderer.
   virtual bool DrawText(const char*, float, float, float, float, uint32_t, float) { return false; }
 };

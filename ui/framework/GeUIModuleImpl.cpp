@@ -222,6 +222,10 @@ void GeUIModuleImpl::SetDefaultFont(const char* name) {
   if (GeFont* font = screen->GetFont(name)) m_pkDefaultFont = font;
 }
 
+void GeUIModuleImpl::ApplyCursor() {
+  if (m_pkCursor && m_pkCursor->GetCurrentCursor()) m_pkCursor->Apply();
+}
+
 void GeUIModuleImpl::SetCursor(const char* name) {
   if (!name || !*name) return;
   m_kCursorName = name;

@@ -54,6 +54,7 @@ public:
                         uint32_t srcForm) override;
   bool PostUIMessage(uint32_t msg, uint32_t src, uint32_t dest, uint32_t data, uint32_t wParam, uint32_t lParam,
                      uint32_t srcForm) override;
+  void ApplyCursor() override;
   // The handles of the top-level forms and user controls the layout made.
   virtual std::vector<uint32_t>& LoadLayout(std::vector<uint32_t>& handles, const char* fileName);
   virtual void DestroyWindow(GeWindow* window);

@@ -5,6 +5,7 @@
 #include "PlatformTest.h"
 #include "engine/app/GeAppServices.h"
 #include "engine/app/MainWindow.h"
+#include "engine/modules/GeUIModule.h"
 
 namespace {
 
@@ -16,6 +17,36 @@ public:
     return true;
   }
   void DownloadWindowMessage(HWND, uint32_t, WPARAM, LPARAM) override {}
+};
+
+// An interface module that only counts the cursor requests.
+class CursorRequestModule final : public GeUIModule {
+public:
+  static inline CursorRequestModule* live = nullptr;
+  int applies = 0;
+  bool Init() override { return true; }
+  void SetDefaultFont(const char*) override {}
+  void SetCursor(const char*) override {}
+  bool OnInputEvent(GeInputEvent*) override { return false; }
+  GeWindow* GetWindow(uint32_t) override { return nullptr; }
+  GeWindow* FindWindow(const char*, const char*) override { return nullptr; }
+  void DestroyWindowByHandle(uint32_t) override {}
+  void Update(float) override {}
+  void Render() override {}
+  void ClearWindows() override {}
+  int32_t SendUIMessage(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override { return 0; }
+  bool PostUIMessage(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override { return false; }
+  void ApplyCursor() override { ++applies; }
+
+  static GeUIModule* Instance() {
+    if (!live) live = new CursorRequestModule();
+    return live;
+  }
+  static GeUIModule* Peek() { return live; }
+  static void Destroy() {
+    delete live;
+    live = nullptr;
+  }
 };
 
 struct Frame {
@@ -186,6 +217,29 @@ TEST_F(MainWindowTest, ProcedureKeepsTheWindowOpenOnCloseCommands) {
   DestroyWindow(hwnd);
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+}
+
+TEST_F(MainWindowTest, CursorRequestsGoToTheInterfaceModule) {
+  MainWindow window(services);
+  ASSERT_TRUE(window.Create("x", 640, 480, false, false));
+  HWND hwnd = window.GetHandle();
+  const LPARAM clientHit = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+  // Without an interface library: the empty module sets no cursor.
+  platform::test::ClearCursorCalls();
+  EXPECT_EQ(SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), clientHit), 1);
+  EXPECT_TRUE(platform::test::CursorCalls().empty());
+
+  const GeUIModuleFactory factory{&CursorRequestModule::Instance, &CursorRequestModule::Peek,
+                                  &CursorRequestModule::Destroy};
+  SetGeUIModuleFactory(&factory);
+  // Not made yet: the request never creates the module.
+  EXPECT_EQ(SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), clientHit), 1);
+  EXPECT_EQ(CursorRequestModule::live, nullptr);
+  GetGeUIModule();
+  EXPECT_EQ(SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), clientHit), 1);
+  EXPECT_EQ(CursorRequestModule::live->applies, 1);
+  DestroyGeUIModule();
+  SetGeUIModuleFactory(nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "engine/app/GeAppServices.h"
+#include "engine/app/MainWindow.h"
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/screen/GeScreenModule.h"
@@ -154,6 +156,35 @@ TEST_F(CursorTest, CursorNamesStayInsideTheCursorFolder) {
   pt::ClearCursorCalls();
   EXPECT_NE(cursor->LoadCursorByName("Aim"), nullptr);
   EXPECT_TRUE(pt::CursorCalls().empty());
+}
+
+TEST_F(CursorTest, TheMainWindowsCursorRequestShowsTheCurrentCursorAgain) {
+  struct NoDownloads : GeAppServices {
+    bool StartDownloadSystem(HWND) override { return true; }
+    void DownloadWindowMessage(HWND, uint32_t, WPARAM, LPARAM) override {}
+  } services;
+  struct InstalledModule {
+    InstalledModule() { SetGeUIModuleFactory(GeUIModuleImpl::Factory()); }
+    ~InstalledModule() { SetGeUIModuleFactory(nullptr); }
+  } installed;
+  MainWindow window(services);
+  ASSERT_TRUE(window.Create("x", 640, 480, false, false));
+  HWND hwnd = window.GetHandle();
+  const auto request = [&] {
+    return SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  };
+  // No cursor shown yet: nothing is set.
+  EXPECT_EQ(request(), 1);
+  EXPECT_TRUE(pt::CursorCalls().empty());
+  cursor->SetCursorByName("Aim", true);
+  pt::ClearCursorCalls();
+  EXPECT_EQ(request(), 1);
+  EXPECT_EQ(Shown(), Strings{"aim.cur"});
+  // A named cursor not yet shown does not replace the current one.
+  cursor->SetCursorByName("Move", false);
+  EXPECT_EQ(request(), 1);
+  EXPECT_EQ(Shown(), Strings{"aim.cur"});
+  DestroyWindow(hwnd);
 }
 
 class GoodsCursorTest : public CursorTest {
