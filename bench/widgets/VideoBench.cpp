@@ -14,6 +14,7 @@
 #include "tests/support/RecordingRenderer.h"
 #include "tools/bink/BinkWriter.h"
 #include "ui/widgets/BinkVideoTexture.h"
+#include "platform/bink/BinkStandIn.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ void BM_AdvanceIntoTexture(benchmark::State& state) {
   NiEngineStartup(nullptr);
   {
     platform::test::UseFakeClock(0, 1000);
+    platform::test::UseInProcessBink();
     const std::string path = WriteVideo();
     NiPointer<MemoryRenderer> renderer = new MemoryRenderer;
     BinkVideoTexturePtr video = BinkVideoTexture::Create(renderer, 1, 0, path.c_str(), true);
@@ -61,6 +63,7 @@ void BM_AdvanceIntoTexture(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
     std::remove(path.c_str());
     platform::test::UseRealClock();
+    platform::test::ClearDllOverrides();
   }
   NiEngineShutdown();
 }

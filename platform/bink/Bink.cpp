@@ -1,4 +1,4 @@
-#include "bink.h"
+#include "BinkStandIn.h"
 
 #include <cstring>
 #include <vector>
@@ -6,6 +6,7 @@
 #include "BinkFormat.h"
 #include "winfiles.h"
 #include "winkernel.h"
+#include "platform/win32/PlatformTest.h"
 
 struct BinkStream {
   HANDLE file = INVALID_HANDLE_VALUE;
@@ -48,6 +49,8 @@ void Release(HBINK bink) {
 }
 
 }  // namespace
+
+namespace platform::bink {
 
 HBINK BinkOpen(const char* name, uint32_t flags) {
   if (!name || !*name) return nullptr;
@@ -153,3 +156,29 @@ void BinkGoto(HBINK bink, uint32_t frame, int32_t flags) {
 void BinkClose(HBINK bink) {
   if (bink) Release(bink);
 }
+
+}  // namespace platform::bink
+
+namespace platform::test {
+
+void UseInProcessBink() {
+  namespace b = platform::bink;
+  auto proc = [](auto* fn) { return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(fn)); };
+  DllOverride entry;
+  entry.exports = {{"BinkOpen", proc(&b::BinkOpen)},
+                   {"BinkWait", proc(&b::BinkWait)},
+                   {"BinkDoFrame", proc(&b::BinkDoFrame)},
+                   {"BinkCopyToBuffer", proc(&b::BinkCopyToBuffer)},
+                   {"BinkNextFrame", proc(&b::BinkNextFrame)},
+                   {"BinkGoto", proc(&b::BinkGoto)},
+                   {"BinkClose", proc(&b::BinkClose)}};
+  OverrideDll(kBinkDllName, entry);
+}
+
+void HideBinkLibrary() {
+  DllOverride entry;
+  entry.missing = true;
+  OverrideDll(kBinkDllName, entry);
+}
+
+}  // namespace platform::test

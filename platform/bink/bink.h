@@ -1,5 +1,5 @@
-// The Bink video library's calls the video window makes, over the stand-in's own container
-// (BinkFormat.h). Frames fall due by the frame rate on the tick count (GetTickCount).
+// The Bink video library as its callers see it: the handle, the flags and the calls, which they
+// reach through LoadLibraryA(kBinkDllName) and GetProcAddress (the stand-in: BinkStandIn.h).
 #pragma once
 #include <cstdint>
 
@@ -24,20 +24,14 @@ using HBINK = BINK*;
 #define BINKSURFACEMASK 15u
 #define BINKCOPYALL 0x80000000u
 
-// Null for a missing, truncated or inconsistent file (sizes beyond the bytes, zero rate).
-HBINK BinkOpen(const char* name, uint32_t flags);
-// 1 while the current frame is not yet due, else 0.
-int32_t BinkWait(HBINK bink);
-// Decodes the current frame; 0 when it did.
-int32_t BinkDoFrame(HBINK bink);
-// Copies the decoded frame as 32-bit pixels at (x, y) of the destination; 0 when copied. Needs a
-// pitch of at least (x + width) x 4 bytes; copies at most destHeight - y rows. Other surface types
-// than BINKSURFACE32 are refused (1).
-int32_t BinkCopyToBuffer(HBINK bink, void* dest, int32_t destPitch, uint32_t destHeight, uint32_t x, uint32_t y,
-                         uint32_t flags);
-// The next frame becomes current; after the last, frame 1 again. It falls due one frame time after
-// the frame just decoded.
-void BinkNextFrame(HBINK bink);
-// Frame (1-based, clamped to the video) becomes current and is due at once.
-void BinkGoto(HBINK bink, uint32_t frame, int32_t flags);
-void BinkClose(HBINK bink);
+// The library's file, loaded beside the executable, and its seven calls as GetProcAddress gives
+// them (exported by these names, C linkage).
+inline constexpr const char kBinkDllName[] = "binkw32.dll";
+using PFN_BinkOpen = HBINK (*)(const char* name, uint32_t flags);
+using PFN_BinkWait = int32_t (*)(HBINK bink);
+using PFN_BinkDoFrame = int32_t (*)(HBINK bink);
+using PFN_BinkCopyToBuffer = int32_t (*)(HBINK bink, void* dest, int32_t destPitch, uint32_t destHeight, uint32_t x,
+                                         uint32_t y, uint32_t flags);
+using PFN_BinkNextFrame = void (*)(HBINK bink);
+using PFN_BinkGoto = void (*)(HBINK bink, uint32_t frame, int32_t flags);
+using PFN_BinkClose = void (*)(HBINK bink);

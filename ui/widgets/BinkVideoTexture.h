@@ -1,5 +1,5 @@
-// A video source over the Bink library: owns the Bink handle, makes a dynamic texture of the
-// video's size and copies each due frame into it.
+// A video source over the Bink library (binkw32.dll, loaded beside the executable): owns the
+// Bink handle, makes a dynamic texture of the video's size and copies each due frame into it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,8 +27,9 @@ public:
   static constexpr uint32_t kOpenFlags = 0x80000u;
   static constexpr uint32_t kPreloadFlag = 0x2000u;
 
-  // Opens the file (BinkOpen flags 0x82000 with preload, else 0x80000). A failed open leaves
-  // the object without a handle and with status 0x80000002.
+  // Opens the file (BinkOpen flags 0x82000 with preload, else 0x80000). A failed open, or a
+  // library that does not load or lacks a call (one debug output line), leaves the object
+  // without a handle and with status 0x80000002.
   static BinkVideoTexture* Create(NiRenderer* renderer, int32_t setting, uint32_t flags, const char* path,
                                   bool preload);
   ~BinkVideoTexture() override;
@@ -47,7 +48,18 @@ public:
   void Rewind();
 
 private:
+  struct BinkCalls {
+    PFN_BinkOpen open = nullptr;
+    PFN_BinkWait wait = nullptr;
+    PFN_BinkDoFrame doFrame = nullptr;
+    PFN_BinkCopyToBuffer copyToBuffer = nullptr;
+    PFN_BinkNextFrame nextFrame = nullptr;
+    PFN_BinkGoto gotoFrame = nullptr;
+    PFN_BinkClose close = nullptr;
+  };
+
   BinkVideoTexture() = default;
+  bool LoadBinkLibrary();
 
   int32_t m_iSetting = 0;
   uint32_t m_uiFlags = 0;
@@ -59,6 +71,8 @@ private:
   uint32_t m_uiStatus = 0;
   bool m_bPreload = false;
   HBINK m_hBink = nullptr;
+  HMODULE m_hModule = nullptr;
+  BinkCalls m_kBink;
 };
 
 using BinkVideoTexturePtr = NiPointer<BinkVideoTexture>;

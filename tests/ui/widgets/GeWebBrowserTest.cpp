@@ -14,6 +14,7 @@
 #include "engine/screen/GeDynamicImageset.h"
 #include "engine/screen/GeScreenModule.h"
 #include "engine/util/GeCodePage.h"
+#include "platform/bink/BinkStandIn.h"
 #include "platform/webview/WebViewTest.h"
 #include "scenegraph/core/render/NiRenderTarget.h"
 #include "tests/support/PlatformTempDir.h"
@@ -400,6 +401,7 @@ namespace {
 TEST_F(BrowserTest, BothWindowsRunFromTheModulesFrame) {
   TempDir dir;
   pt::UseFakeClock(0, 1000);
+  pt::UseInProcessBink();
   widgettest::InstallVideoFolder();
   ASSERT_EQ(mkdir("Video", 0755), 0);
   TempDir::Write("Video/intro.bik", widgettest::Video(4, 4, 3));
@@ -428,6 +430,7 @@ TEST_F(BrowserTest, BothWindowsRunFromTheModulesFrame) {
   s.module->DestroyWindow(video);
   renderer->defaultGroup = nullptr;
   pt::UseRealClock();
+  pt::ClearDllOverrides();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // frames copied into the dynamic texture, the quad in screen fractions, and refused files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,7 +12,7 @@
 #include "engine/config/FcfDocument.h"
 #include "engine/screen/GeScreenModule.h"
 #include "platform/bink/BinkFormat.h"
-#include "platform/bink/bink.h"
+#include "platform/bink/BinkStandIn.h"
 #include "scenegraph/core/render/NiRenderTarget.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
@@ -35,6 +36,7 @@ class GuiVideoTest : public ::testing::Test {
 protected:
   void SetUp() override {
     pt::UseFakeClock(0, 1000);
+    pt::UseInProcessBink();
     InstallVideoFolder();
     ASSERT_EQ(mkdir("Video", 0755), 0);
     TempDir::Write("Video/clip.bik", Video(4, 2, 3));
@@ -49,6 +51,7 @@ protected:
     GeScreenModuleImpl::DestroyInstance();  // its images hold engine objects
     renderer = nullptr;
     pt::UseRealClock();
+    pt::ClearDllOverrides();
   }
   GuiVideo* Make(const char* file, bool autoPlay, GeRect rect = GeRect{100, 50, 200, 100}) {
     auto* v = static_cast<GuiVideo*>(s.Add("V", form, rect, "GuiVideo"));
@@ -225,10 +228,58 @@ TEST_F(GuiVideoTest, TheQuadFollowsTheScreenRectangleInFractions) {
   EXPECT_EQ(corner(2), std::make_pair((r1.x + r1.w) / 800.0f, (r1.y + r1.h) / 600.0f));
 }
 
+TEST_F(GuiVideoTest, WithoutTheVideoLibraryNothingPlaysAndOneLineIsLogged) {
+  // The library file missing, or present without one of the seven calls.
+  const std::vector<std::pair<std::string, pt::DllOverride>> libraries = {
+      {"missing", pt::DllOverride{true, {}}},
+      {"no exports", pt::DllOverride{}},
+  };
+  pt::CaptureDebugOutput(true);
+  for (const auto& [what, library] : libraries) {
+    SCOPED_TRACE(what);
+    pt::OverrideDll(kBinkDllName, library);
+    pt::ClearDebugOutput();
+    GuiVideo* v = Make("clip.bik", true);
+    EXPECT_EQ(v->GetSource(), nullptr);
+    EXPECT_EQ(v->GetTexture(), nullptr);
+    AxPlayVideo(v->GetHandle(), true);
+    EXPECT_EQ(v->GetState(), GuiVideo::kNotStarted);
+    Draws();
+    v->Update(0.1f);
+    v->Draw();
+    EXPECT_EQ(Draws(), 0);
+    const std::string out = pt::DebugOutput();
+    EXPECT_EQ(out, "BinkVideoTexture: binkw32.dll not loaded, no video\n");
+    s.module->DestroyWindow(v);
+  }
+  BinkVideoTexturePtr bare = BinkVideoTexture::Create(nullptr, 1, 0, "Video/clip.bik", true);
+  EXPECT_EQ(bare->GetStatus(), BinkVideoTexture::kStatusOpenFailed);
+  EXPECT_FALSE(bare->Advance(0.1f, nullptr));
+  bare->Rewind();
+  pt::CaptureDebugOutput(false);
+}
+
+TEST_F(GuiVideoTest, TheBuiltLibraryBesideTheProgramPlays) {
+  const char* bin = std::getenv("GE_BINARY_DIR");
+  if (!bin) GTEST_SKIP() << "GE_BINARY_DIR not set";
+  pt::ClearDllOverrides();
+  pt::SetExecutablePath(std::string(bin) + "/bin/client");
+  GuiVideo* v = Make("clip.bik", true);
+  pt::SetExecutablePath("");
+  ASSERT_NE(v->GetSource(), nullptr);
+  v->Update(0.1f);
+  EXPECT_EQ(Shown(v), 0);
+  pt::AdvanceClock(100);
+  v->Update(0.1f);
+  EXPECT_EQ(Shown(v), 1);
+  s.module->DestroyWindow(v);
+}
+
 TEST(BinkVideoTextureTest, TheRestartFlagResetsTheFrameCounterAtTheEnd) {
   EngineOn engine;
   TempDir dir;
   pt::UseFakeClock(0, 5000);
+  pt::UseInProcessBink();
   TempDir::Write("v.bik", Video(2, 2, 2));
   for (uint32_t flags : {0u, BinkVideoTexture::kRestartAtEnd}) {
     BinkVideoTexturePtr v = BinkVideoTexture::Create(nullptr, 1, flags, "v.bik", false);
@@ -248,9 +299,11 @@ TEST(BinkVideoTextureTest, TheRestartFlagResetsTheFrameCounterAtTheEnd) {
   EXPECT_EQ(missing->GetStatus(), 0x80000002u);
   EXPECT_EQ(missing->CreateTexture(NiTexture::FormatPrefs()), nullptr);
   pt::UseRealClock();
+  pt::ClearDllOverrides();
 }
 
 TEST(BinkStandInTest, BadFilesAreRefusedAtOpen) {
+  using namespace platform::bink;
   TempDir dir;
   const std::string good = Video(2, 2, 2);
   auto with = [&](size_t offset, uint32_t value) {
