@@ -18,6 +18,7 @@
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/GeSceneModule.h"
+#include "engine/scene/GeShadowMap.h"
 #include "engine/scene/GeTerrainTextureProcedure.h"
 #include "engine/util/GeFormat.h"
 #include "platform/d3dx9/d3dx9tex.h"
@@ -294,6 +295,8 @@ bool GeChunkTerrain::ReadLayers(GeMapRecordReader& in) {
   m_smCompose[3] = (fh - 2.0f) / fh;
   SetConstant(NiInternedString("_f4PMComposeInfo"), m_pmCompose, 4);
   SetConstant(NiInternedString("_f4SMComposeInfo"), m_smCompose, 4);
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  if (GeShadowMap* shadow = scene ? scene->GetShadowMap() : nullptr) shadow->AttachToReceiver(m_mesh);
   return true;
 }
 

@@ -3,9 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/entity/GeEntityModule.h"
 #include "engine/graphics/GeGraphicsModule.h"
-#include "engine/loader/GeAssetFactory.h"
 #include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/GeSceneModule.h"
 #include "engine/util/GeLog.h"
@@ -36,75 +34,16 @@ bool SkyHasBaseTexture(NiGeometry* geometry) {
   return base && base->GetTexture();
 }
 
-}  // namespace
-
-// ---- the environment model
-
-std::unique_ptr<GeEnvironmentModel> GeEnvironmentModel::Create(const std::string& path) {
-  auto model = std::make_unique<GeEnvironmentModel>();
-  model->m_path = path;
-  GeEntityModuleImpl* entities = GeEntityModuleImpl::Peek();
-  GeAssetFactory* factory = entities ? entities->GetAssetFactory() : nullptr;
-  if (factory) {
-    if (NiPointer<NiAVObject> root = factory->GetNifNodeClone(path.c_str())) model->SetRoot(root);
-  }
-  return model;
-}
-
-void GeEnvironmentModel::SetRoot(NiAVObject* root) {
-  m_root = root;
-  if (!m_root) return;
-  // Only what was set: the file's own root transform stays otherwise.
-  if (m_set & kTranslateSet) m_root->SetTranslate(m_translate);
-  if (m_set & kRotateSet) m_root->SetRotate(m_rotate);
-  if (m_set & kScaleSet) m_root->SetScale(std::fabs(m_scale));
-  m_root->Update(m_clock);
-}
-
-void GeEnvironmentModel::SetTranslate(const GePoint3& p) {
-  m_translate = p;
-  m_set |= kTranslateSet;
-  if (m_root) {
-    m_root->SetTranslate(p);
-    m_root->Update(m_clock);
-  }
-}
-
-void GeEnvironmentModel::SetRotate(const GeMatrix3& m) {
-  m_rotate = m;
-  m_set |= kRotateSet;
-  if (m_root) {
-    m_root->SetRotate(m);
-    m_root->Update(m_clock);
-  }
-}
-
-void GeEnvironmentModel::SetScale(float s) {
-  m_scale = s;
-  m_set |= kScaleSet;
-  if (m_root) {
-    m_root->SetScale(std::fabs(s));
-    m_root->Update(m_clock);
-  }
-}
-
-void GeEnvironmentModel::AdvanceTime(float dt) {
-  m_clock += dt;
-  if (m_root) m_root->Update(m_clock);
-}
-
-void GeEnvironmentModel::Render() {
-  GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
-  if (graphics && m_root) graphics->SubmitObject(m_root);
-}
-
-void GeEnvironmentModel::DrawAtOnce(NiCamera* camera) {
-  if (!m_root || !camera || !NiRenderer::GetCurrent()) return;
+// Culls the graph against the camera and draws what is visible at once through the renderer.
+void DrawAtOnce(NiAVObject* root, NiCamera* camera) {
+  if (!root || !camera || !NiRenderer::GetCurrent()) return;
   NiVisibleArray visible(16, 16);
   NiPointer<NiFrustumCuller> culler = new NiFrustumCuller(&visible);
-  culler->Cull(camera, m_root, &visible);
+  culler->Cull(camera, root, &visible);
   NiDrawVisibleArray(camera, visible);
 }
+
+}  // namespace
 
 // ---- the sky
 
@@ -146,16 +85,18 @@ bool GeSceneSky::ReadV1(GeEnvChunkReader& in) {
 
 void GeSceneSky::Load() {
   m_prepared = false;
-  m_model.reset();
+  m_model = nullptr;
   std::string path;
   if (m_effectName.empty() || !GeEnvironmentPath("SceneSkyEffect", m_effectName, path)) return;
-  m_model = GeEnvironmentModel::Create(path);
-  if (m_model->GetRoot()) Prepare();
+  m_model = GeModel::Create(path.c_str(), kEnvironmentModelKind, false);
+  if (m_model && m_model->GetRoot()) Prepare();
 }
 
 void GeSceneSky::Prepare() {
   NiAVObject* root = m_model ? m_model->GetRoot() : nullptr;
   if (!root) return;
+  // No static lights: the sky is lit by the map's two lights only.
+  m_model->ApplyLighting(0, true);
   ApplyShaders(root, false);
   // A root without a bound keeps its scale (a division by 0 would make it infinite).
   const float radius = root->GetWorldBound().GetRadius();
@@ -190,8 +131,10 @@ void GeSceneSky::Update(float dt) {
   if (!m_model || !m_model->GetRoot() || !IsSkyEnabled()) return;
   if (!m_prepared) Prepare();
   GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
-  if (GeSceneCameraImpl* camera = scene ? scene->GetSceneCamera() : nullptr)
-    m_model->SetTranslate(camera->GetFinalPosition());
+  if (GeSceneCameraImpl* camera = scene ? scene->GetSceneCamera() : nullptr) {
+    const GePoint3 p = camera->GetFinalPosition();
+    m_model->SetTranslate(p.x, p.y, p.z);
+  }
   m_model->AdvanceTime(dt);
 }
 
@@ -207,7 +150,7 @@ void GeSceneSky::Render() {
   renderer->SetCameraData(camera);
   NiPointer<NiAccumulator> sorter = renderer->GetSorter();
   renderer->SetSorter(nullptr);
-  m_model->DrawAtOnce(camera);
+  DrawAtOnce(m_model->GetRoot(), camera);
   renderer->SetSorter(sorter);
   camera->SetViewFrustum(saved);
   renderer->SetCameraData(camera);

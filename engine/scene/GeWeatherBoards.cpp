@@ -76,12 +76,12 @@ void GeWeatherBoards::LoadEffectFile(const std::string& name) {
   m_rotateDistance = 0.0f;
   m_scroll = GePoint3{};
   m_effectName = name;
-  m_model.reset();
+  m_model = nullptr;
   m_prepared = false;
   std::string path;
   if (name.empty() || !GeEnvironmentPath("SceneWeatherEffect", name, path)) return;
-  m_model = GeEnvironmentModel::Create(path);
-  if (m_model->GetRoot()) Prepare();
+  m_model = GeModel::Create(path.c_str(), kEnvironmentModelKind, false);
+  if (m_model && m_model->GetRoot()) Prepare();
 }
 
 void GeWeatherBoards::Prepare() {
@@ -123,7 +123,9 @@ void GeWeatherBoards::Update(float dt) {
     forward.Unitize();
     const GePoint3 up{0.0f, 0.0f, 1.0f};
     const GePoint3 right = GePoint3::UnitCross(forward, up);
-    m_model->SetRotate(GeMatrix3(right, forward, up));
+    // Columns right, forward, up, row-major.
+    const float rotation[9] = {right.x, forward.x, up.x, right.y, forward.y, up.y, right.z, forward.z, up.z};
+    m_model->SetRotate(rotation);
     GePoint3 eyeRight;
     world.GetCol(2, eyeRight);
     const float eye[3] = {eyeRight.x, eyeRight.y, eyeRight.z};
@@ -147,7 +149,7 @@ void GeWeatherBoards::Update(float dt) {
   m_lastAnchor = anchor;
   const float dir[3] = {m_scroll.x, m_scroll.y, m_scroll.z};
   GeSetEnvironmentConstant(m_names[PLAYER_DIR], 12, dir);
-  m_model->SetTranslate(anchor);
+  m_model->SetTranslate(anchor.x, anchor.y, anchor.z);
   m_model->AdvanceTime(dt);
 }
 

@@ -2,7 +2,6 @@
 // model whose "weather_B" and "weather_F" boards get the board shaders, kept in front of the camera
 // and scrolled with its moves and turns through twelve shader constants.
 #pragma once
-#include <memory>
 #include <string>
 
 #include "engine/scene/GeSceneSky.h"
@@ -18,7 +17,7 @@ public:
   void Update(float dt);
   void Render();
 
-  GeEnvironmentModel* GetModel() const { return m_model.get(); }
+  GeModel* GetModel() const { return m_model; }
   const std::string& GetEffectName() const { return m_effectName; }
   bool IsPrepared() const { return m_prepared; }
   float GetRotateDistance() const { return m_rotateDistance; }
@@ -37,7 +36,7 @@ private:
   float m_boardScales[8] = {};
   float m_rotateDistance = 0.0f;
   GePoint3 m_scroll;
-  std::unique_ptr<GeEnvironmentModel> m_model;
+  NiPointer<GeModel> m_model;
   float m_transparency = 1.0f;
   NiInternedString m_names[12];
   GePoint3 m_lastAnchor;

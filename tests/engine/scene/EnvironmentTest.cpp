@@ -9,7 +9,11 @@
 #include "engine/config/PathManager.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/loader/GeFactoryModule.h"
+#include "engine/fs/GeFileSystem.h"
 #include "engine/modules/GeOptionModule.h"
+#include "engine/scene/GeChunkTerrain.h"
+#include "engine/scene/GeMapChunk.h"
+#include "engine/scene/GeMapRecordReader.h"
 #include "engine/scene/GeSceneSky.h"
 #include "engine/scene/GeShadowMap.h"
 #include "engine/scene/GeSunLightFog.h"
@@ -31,7 +35,10 @@
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/scenegraph/core/geometry/GeometryTestSupport.h"
 #include "tests/support/EnvChunkWriter.h"
+#include "tests/support/MemoryFileSource.h"
+#include "tests/support/RecordingTextureFactory.h"
 #include "tests/support/TestMaterial.h"
+#include "tests/support/TrrWriter.h"
 
 namespace {
 
@@ -282,6 +289,7 @@ TEST_F(EnvTest, SkyChunksKeepTheirValuesAndRefuseNamesOutsideTheFolder) {
   EXPECT_FLOAT_EQ(sky.GetMaxHeightInverse(), 0.25f);
   ASSERT_NE(sky.GetModel(), nullptr) << "the model exists before its graph";
   EXPECT_EQ(sky.GetModel()->GetPath(), "Data\\Scene\\Sky\\dome.nif");
+  EXPECT_EQ(sky.GetModel()->GetKind(), kEnvironmentModelKind);
   for (const char* bad : {"..\\..\\x.nif", "c:\\x.nif", "\\abs.nif"}) {
     GeSceneSky s;
     auto bytes = EnvChunkWriter::SkyV0(bad).Bytes();
@@ -322,7 +330,7 @@ TEST_F(EnvTest, SkyPreparesOnceItsGraphExists) {
   root->UpdateProperties();
   sky.Update(0.1f);
   EXPECT_FALSE(sky.IsPrepared()) << "no graph yet";
-  sky.GetModel()->SetRoot(root);
+  sky.GetModel()->AttachRoot(root, false);
   root->SetWorldBound(NiBoundSphere(GePoint3{}, 995.0f));
   Place({10, 20, 0});
   sky.Update(0.1f);
@@ -343,7 +351,7 @@ TEST_F(EnvTest, SkyPreparesOnceItsGraphExists) {
   ASSERT_TRUE(flat.ReadV1(in2));
   NiPointer<NiNode> empty = Node("empty", {});
   empty->SetScale(3.0f);
-  flat.GetModel()->SetRoot(empty);
+  flat.GetModel()->AttachRoot(empty, false);
   empty->SetWorldBound(NiBoundSphere(GePoint3{}, 0.0f));
   flat.Update(0.1f);
   EXPECT_TRUE(flat.IsPrepared());
@@ -370,7 +378,7 @@ TEST_F(EnvTest, SkyDrawsWithAFarPlaneOfAMillionThenRestoresTheFrustum) {
   NiPointer<NiNode> root = Node("root", {shape});
   root->UpdateProperties();
   root->Update(0.0f);
-  sky.GetModel()->SetRoot(root);
+  sky.GetModel()->AttachRoot(root, false);
   Place({0, 0, 0});
   sky.Update(0.1f);
   ASSERT_TRUE(sky.IsPrepared());
@@ -408,7 +416,7 @@ TEST_F(EnvTest, WeatherBoardsGetTheirShadersAndTheStoredScale) {
   NiPointer<NiTriShape> back = Shape("b"), front = Shape("f"), both = Shape("x"), other = Shape("o");
   NiPointer<NiNode> root = Node("root", {Node("sky_weather_Back", {Node("deep", {back})}),
                                          Node("WEATHER_F", {front}), Node("weather_b weather_f", {both}), other});
-  weather.GetModel()->SetRoot(root);
+  weather.GetModel()->AttachRoot(root, false);
   weather.Update(0.1f);
   ASSERT_TRUE(weather.IsPrepared());
   EXPECT_EQ(back->GetActiveMaterial(), Material("WeatherBackBoard"));
@@ -432,11 +440,12 @@ TEST_F(EnvTest, WeatherBoardsGetTheirShadersAndTheStoredScale) {
   weather.LoadEffectFile("snow.nif");
   ASSERT_NE(weather.GetModel(), nullptr);
   EXPECT_EQ(weather.GetModel()->GetPath(), "Data\\Scene\\Weather\\snow.nif");
+  EXPECT_EQ(weather.GetModel()->GetKind(), kEnvironmentModelKind);
   weather.Update(0.1f);
   EXPECT_FALSE(weather.IsPrepared());
   NiPointer<NiTriShape> later = Shape("later");
   NiPointer<NiNode> root2 = Node("weather_f", {later});
-  weather.GetModel()->SetRoot(root2);
+  weather.GetModel()->AttachRoot(root2, false);
   weather.Update(0.1f);
   EXPECT_TRUE(weather.IsPrepared());
   EXPECT_EQ(later->GetActiveMaterial(), Material("WeatherFrontBoard"));
@@ -451,7 +460,7 @@ TEST_F(EnvTest, WeatherAnchorAndScrollFollowTheCamera) {
   GeEnvChunkReader in = Reader(bytes);
   ASSERT_TRUE(weather.Read(in));
   NiPointer<NiNode> root = Node("root", {Shape("s")});
-  weather.GetModel()->SetRoot(root);
+  weather.GetModel()->AttachRoot(root, false);
   GeSceneCameraImpl* camera = scene->GetSceneCamera();
   float nearD, midD, farD;
   camera->GetDistances(nearD, midD, farD);
@@ -491,7 +500,7 @@ TEST_F(EnvTest, WeatherAnchorAndScrollFollowTheCamera) {
   GeWeatherBoards far;
   GeEnvChunkReader in2 = Reader(bytes);
   ASSERT_TRUE(far.Read(in2));
-  far.GetModel()->SetRoot(Node("r", {}));
+  far.GetModel()->AttachRoot(Node("r", {}), false);
   camera->SetDistanceOffset(5000.0f);
   Place({0, 0, 0});
   far.Update(0.1f);
@@ -768,6 +777,30 @@ TEST_F(EnvTest, ReceiversGetTheShadowTextureInSlotTen) {
   EXPECT_EQ(made->GetFilterMode(), NiTexturingProperty::FILTER_NEAREST);
   EXPECT_EQ(static_cast<NiTexturingProperty*>(held->GetProperty(NiProperty::TEXTURING))->GetShaderMap(10), existing)
       << "an existing map only changes its texture";
+}
+
+TEST_F(EnvTest, TerrainChunksReceiveTheShadowTexture) {
+  GeShadowMap* shadow = scene->GetShadowMap();
+  ASSERT_NE(shadow, nullptr) << "graphics level 3";
+  RecordingTextureFactory textures;
+  GeMapLoadContextPtr context = new GeMapLoadContext;
+  context->name = "mapa";
+  context->sceneFolder = "Data\\Scene\\";
+  context->textures = &textures;
+  const std::vector<uint8_t> data = trrwrite::Trr().Payload().data;
+  MemoryFileSource::Mounted()->Put("Data\\trr.bin", data);
+  std::unique_ptr<GeFile> file(GeFileSystem::OpenRead("Data\\trr.bin", 0));
+  ASSERT_NE(file, nullptr);
+  GeChunkTerrain terrain(context);
+  GeMapRecordReader in(*file, chunkfmt::kTerrain, uint32_t(data.size()));
+  ASSERT_TRUE(terrain.Load(in, {100, 200, 0}, {50, 60, 70}, 5));
+  shadow->Update(GePoint3{0, 0, -1}, GePoint3{100, 200, 0}, 1.0f);
+  auto* texturing = static_cast<NiTexturingProperty*>(terrain.GetMesh()->GetProperty(NiProperty::TEXTURING));
+  ASSERT_NE(texturing, nullptr);
+  NiTexturingProperty::ShaderMap* map = texturing->GetShaderMap(GeShadowMap::kReceiverSlot);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->GetTexture(), shadow->GetTexture());
+  EXPECT_NE(texturing->GetShaderMap(GeChunkTerrain::kBlendSlot), nullptr) << "the terrain's own maps stay";
 }
 
 }  // namespace
