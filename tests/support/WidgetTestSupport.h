@@ -59,7 +59,7 @@ public:
   }
   void Draw(const GeRect& dest, const GeRect&, const GeColor& colour, int32_t h, int32_t v, float, const GeSize&,
             const GeQuadTransform*) override {
-    RecordImageDraw({"Draw", m_name, dest, colour, h, v});
+    RecordImageDraw({"Draw", m_name, dest, colour, h, v, {}});
   }
   void DrawEx(bool, const GeRect& dest, const GeRect& clip, const GeColor& colour, int32_t h, int32_t v, float z,
               const GeSize& tile, const GeQuadTransform* t) override {
@@ -68,10 +68,10 @@ public:
   void DrawGradient(const GeRect&, const GeRect&, const GeColor&, const GeColor&, int32_t, int32_t,
                     const GeQuadTransform*) override {}
   void DrawCentreMirrored(const GeRect& dest, const GeRect&, int32_t h, int32_t v) override {
-    ImageDraws().push_back({"Mirrored", m_name, dest, GeColor{}, h, v});
+    ImageDraws().push_back({"Mirrored", m_name, dest, GeColor{}, h, v, {}});
   }
   void DrawCentreRotated(const GeRect& dest, float, int32_t h, int32_t v) override {
-    ImageDraws().push_back({"Rotated", m_name, dest, GeColor{}, h, v});
+    ImageDraws().push_back({"Rotated", m_name, dest, GeColor{}, h, v, {}});
   }
   void DrawBlended(const GeRect&, const GeRect&, uint32_t, uint32_t, const GeColor&, int32_t, int32_t) override {}
   void DrawTiled(const GeRect&, const GeRect&, const GeSize&) override {}
@@ -142,13 +142,13 @@ public:
   }
   void DrawImageStretched(GeImage* image, const GeRect& rect, const GeRect&, const GeColor& colour, int32_t h, int32_t v,
                           const GeSize&) override {
-    RecordImageDraw({"CanvasStretched", image ? image->GetName() : "", rect, colour, h, v});
+    RecordImageDraw({"CanvasStretched", image ? image->GetName() : "", rect, colour, h, v, {}});
   }
   void DrawImageMirrored(GeImage* image, const GeRect& rect, int32_t h, int32_t v) override {
-    ImageDraws().push_back({"CanvasMirrored", image ? image->GetName() : "", rect, GeColor{}, h, v});
+    ImageDraws().push_back({"CanvasMirrored", image ? image->GetName() : "", rect, GeColor{}, h, v, {}});
   }
   void DrawImageRotated(GeImage* image, const GeRect& rect, float, int32_t h, int32_t v) override {
-    ImageDraws().push_back({"CanvasRotated", image ? image->GetName() : "", rect, GeColor{}, h, v});
+    ImageDraws().push_back({"CanvasRotated", image ? image->GetName() : "", rect, GeColor{}, h, v, {}});
   }
   struct Text {
     std::string text;
