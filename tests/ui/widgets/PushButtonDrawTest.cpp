@@ -1,5 +1,5 @@
-// The self-drawn push button through the drawing backend: each state's solid image shows its
-// colour on the screen as the mouse moves over the button and presses it.
+// The self-drawn push button through the drawing backend: each state's solid image and caption
+// colour show on the screen as the mouse moves over the button and presses it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,13 +7,17 @@
 #include <iterator>
 
 #include "engine/graphics/GeEffectFileList.h"
+#include "engine/graphics/GeNiFile.h"
+#include "engine/screen/GeFontFreeType.h"
 #include "engine/screen/GeImagesetSizeTables.h"
 #include "engine/screen/GeScreenModule.h"
 #include "engine/screen/GeScreenQuads.h"
 #include "tests/engine/graphics/GraphicsTestFixture.h"
+#include "tests/support/BoxBdfFont.h"
 #include "tests/support/ScreenShotReader.h"
 #include "tests/support/UIInputSupport.h"
 #include "tools/image/ImageWriters.h"
+#include "ui/framework/GeStyleManager.h"
 #include "ui/widgets/GeUIButton.h"
 #include "ui/widgets/GeWidgetFactories.h"
 
@@ -23,6 +27,15 @@ namespace {
 namespace pt = platform::test;
 
 const uint32_t kSwatches[] = {0xFFC02030u, 0xFF20B040u, 0xFF3050D0u};
+const uint32_t kCaptions[] = {0xFFF0E010u, 0xFF10E0F0u, 0xFFF0F0F0u};
+
+GeColor Colour(uint32_t c) {
+  return GeColor{float(c >> 16 & 0xFF) / 255.0f, float(c >> 8 & 0xFF) / 255.0f, float(c & 0xFF) / 255.0f, 1.0f};
+}
+bool Near(const uint8_t* bgra, uint32_t c) {
+  return std::abs(bgra[2] - int(c >> 16 & 0xFF)) <= 2 && std::abs(bgra[1] - int(c >> 8 & 0xFF)) <= 2 &&
+         std::abs(bgra[0] - int(c & 0xFF)) <= 2;
+}
 
 // A 96 x 16 texture of three 32-pixel swatches; each image sits inside its swatch, so filtering
 // never reaches the next colour.
@@ -45,17 +58,20 @@ class PushButtonDrawTest : public graphicstest::GraphicsFixture {
 protected:
   void SetUp() override {
     GraphicsFixture::SetUp();
+    GeNiFile::InstallHooks();
     pt::D3D9DrawNewDevices(1);
     GeEffectFileList::Get().Clear();
-    // The sample data's screen shader.
-    std::ifstream in(std::string(GE_TEST_SOURCE_DIR) + "/data/sample/Shader/Shader2D/GeImageSharpen.fxo",
-                     std::ios::binary);
-    const std::string effect((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(effect.empty());
-    for (const char* folder : {"Shader1D", "Shader2D", "Shader3D"})
-      MemoryFileSource::Mounted()->Put(std::string("Shader\\") + folder + "\\GeImageSharpen.fxo", effect);
+    // The sample data's screen shaders.
+    for (const char* name : {"GeImageSharpen.fxo", "GeFont.fxo"}) {
+      std::ifstream in(std::string(GE_TEST_SOURCE_DIR) + "/data/sample/Shader/Shader2D/" + name, std::ios::binary);
+      const std::string effect((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      ASSERT_FALSE(effect.empty()) << name;
+      for (const char* folder : {"Shader1D", "Shader2D", "Shader3D"})
+        MemoryFileSource::Mounted()->Put(std::string("Shader\\") + folder + "\\" + name, effect);
+    }
   }
   void TearDown() override {
+    font.reset();
     GeResetScreenDrawQueue();
     if (inFrame) Module()->PresentFrame();
     GeScreenModuleImpl::DestroyInstance();
@@ -75,6 +91,7 @@ protected:
     inFrame = false;
     return ReadScreenShot(Renderer(), 640, 480, shot);
   }
+  std::unique_ptr<GeFontFreeTypeImpl> font;
   bool inFrame = false;
 };
 
@@ -83,7 +100,8 @@ TEST_F(PushButtonDrawTest, NormalHoverAndPushShowTheirImages) {
   GeCreateScreenQuadBuffers();
   if (!pt::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
   static const char kFolders[] =
-      "Imageset = UI\\Imageset\\\nImagesetMipmap = UI\\Mipmap\\\nConfigImageset = UI\\Config\\Imageset\\\n";
+      "Imageset = UI\\Imageset\\\nImagesetMipmap = UI\\Mipmap\\\nConfigImageset = UI\\Config\\Imageset\\\n"
+      "Font = UI\\Font\\\nConfigFont = UI\\Config\\Font\\\n";
   FcfDocument folders;
   ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
   PathManager::Instance()->AddFolders(folders);
@@ -96,6 +114,7 @@ TEST_F(PushButtonDrawTest, NormalHoverAndPushShowTheirImages) {
             "Image Hover\n{\nPositionX = 40\nWidth = 16\nHeight = 16\n}\n"
             "Image Push\n{\nPositionX = 72\nWidth = 16\nHeight = 16\n}\n");
   files.Put("UI\\Imageset\\ui\\swatch.tga", Swatches());
+  files.Put("UI\\Font\\box.bdf", boxfont::BoxBdf());
   GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
   screen->UpdateScreenRect();
   ASSERT_TRUE(screen->GetSizeTables()->Load());
@@ -107,6 +126,19 @@ TEST_F(PushButtonDrawTest, NormalHoverAndPushShowTheirImages) {
   auto* b = static_cast<GeUIButton*>(s.Add("B", nullptr, GeRect{100, 100, 160, 60}, "GeUIButton"));
   const char* names[] = {"Swatch.Normal", "Swatch.Hover", "Swatch.Push"};
   for (int i = 0; i < 3; ++i) b->SetStateImage(i, GeImageFromName(names[i]).Get());
+  // The box font at its one strike (the interface scale halves the size asked for).
+  font = std::make_unique<GeFontFreeTypeImpl>(screen, "box.bdf", "box", 32, 0.0f);
+  ASSERT_TRUE(font->Load());
+  ASSERT_EQ(font->GetPixelSize(), 16);
+  GeStyle style;
+  style.m_pkFont = font.get();
+  for (uint32_t c : kCaptions) {
+    GeTextStyle entry;
+    entry.topColor = entry.bottomColor = entry.effectColor = Colour(c);
+    style.AddEntry(entry);
+  }
+  b->ApplyStyle(&style);
+  b->SetText("AAAA");
 
   const struct {
     const char* what;
@@ -124,15 +156,23 @@ TEST_F(PushButtonDrawTest, NormalHoverAndPushShowTheirImages) {
     ScreenShot shot;
     ASSERT_TRUE(Shoot(b, shot));
     EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
-    const uint32_t c = kSwatches[step.state];
-    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), bl = int(c & 0xFF);
+    // The image fills the bands above and below the caption, 3 px inside; the four box glyphs
+    // (8 x 12 each) show the caption colour in the middle.
     const GeRect& at = b->GetScreenRect();
-    for (int py = int(at.y) + 3; py < int(at.y + at.h) - 3; ++py)
-      for (int px = int(at.x) + 3; px < int(at.x + at.w) - 3; ++px) {
+    const int x0 = int(at.x), y0 = int(at.y), x1 = int(at.x + at.w), y1 = int(at.y + at.h);
+    int caption = 0;
+    for (int py = y0 + 3; py < y1 - 3; ++py)
+      for (int px = x0 + 3; px < x1 - 3; ++px) {
         const uint8_t* p = shot.At(px, py);
-        ASSERT_TRUE(std::abs(p[2] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[0] - bl) <= 2)
+        if (py >= y0 + 15 && py < y1 - 15) {
+          caption += Near(p, kCaptions[step.state]);
+          continue;
+        }
+        ASSERT_TRUE(Near(p, kSwatches[step.state]))
             << "(" << px << ", " << py << ") holds " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
       }
+    EXPECT_GE(caption, 4 * 6 * 10);
+    EXPECT_LE(caption, 4 * 8 * 12);
     // Outside: the black clear.
     const uint8_t* out = shot.At(int(at.x) - 4, int(at.y) - 4);
     EXPECT_TRUE(out[0] <= 2 && out[1] <= 2 && out[2] <= 2);
