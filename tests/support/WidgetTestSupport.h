@@ -33,8 +33,8 @@ inline std::vector<ImageDraw>& ImageDraws() {
   return d;
 }
 inline void RecordImageDraw(ImageDraw d) {
-  d.placeholderOffset = GeSetDefaultAnimOffset(GePoint{});
-  GeSetDefaultAnimOffset(d.placeholderOffset);
+  d.placeholderOffset = SetImagePlaceholderOffset(GePoint{});
+  SetImagePlaceholderOffset(d.placeholderOffset);
   ImageDraws().push_back(std::move(d));
 }
 

@@ -165,10 +165,10 @@ void GeStaticImage::Draw() {
     } else {
       TakeWindowAlpha();
       GeQuadTransform store;
-      const GePoint previous = GeSetDefaultAnimOffset(m_kTexOffset);
+      const GePoint previous = SetImagePlaceholderOffset(m_kTexOffset);
       m_pkImage->Draw(m_kScreenRect, m_kClippedScreenRect, m_kImageColor, h, v, m_fZDepth, m_kWrapFixedSize,
                       GeWidgetTransform(this, store));
-      GeSetDefaultAnimOffset(previous);
+      SetImagePlaceholderOffset(previous);
     }
   }
   GeWindow::Draw();
@@ -185,10 +185,10 @@ bool GeStaticImage::IsSelfDrawn() {
     canvas->DrawImageRotated(m_pkImage.Get(), m_kCanvasRect, m_fRotate, h, v);
   } else {
     TakeWindowAlpha();
-    const GePoint previous = GeSetDefaultAnimOffset(m_kTexOffset);
+    const GePoint previous = SetImagePlaceholderOffset(m_kTexOffset);
     canvas->DrawImageStretched(m_pkImage.Get(), m_kCanvasRect, m_kClippedCanvasRect, m_kImageColor, h, v,
                                m_kWrapFixedSize);
-    GeSetDefaultAnimOffset(previous);
+    SetImagePlaceholderOffset(previous);
   }
   return true;
 }

@@ -181,12 +181,12 @@ TEST_F(StaticImageTest, CanvasPassAutoSizeAndResources) {
   // The placeholder offset holds only around the draw.
   const auto at = [](GePoint p, float x, float y) { return p.x == x && p.y == y; };
   EXPECT_TRUE(at(ImageDraws()[0].placeholderOffset, 3, 4));
-  EXPECT_TRUE(at(GeSetDefaultAnimOffset(GePoint{}), 0, 0));
+  EXPECT_TRUE(at(SetImagePlaceholderOffset(GePoint{}), 0, 0));
   ImageDraws().clear();
   c->Draw();
   ASSERT_EQ(ImageDraws().size(), 1u);
   EXPECT_TRUE(at(ImageDraws()[0].placeholderOffset, 3, 4));
-  EXPECT_TRUE(at(GeSetDefaultAnimOffset(GePoint{}), 0, 0));
+  EXPECT_TRUE(at(SetImagePlaceholderOffset(GePoint{}), 0, 0));
   c->SetProperty("Mirror", "true");  // only the normal draw sets it
   ImageDraws().clear();
   c->Draw();
