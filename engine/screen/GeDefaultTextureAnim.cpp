@@ -57,7 +57,7 @@ void GeDefaultTextureAnim::DrawFrame(const GeRect& dest) {
   m_bDrawing = false;
 }
 
-GePoint GeSetDefaultAnimOffset(const GePoint& offset) {
+GePoint SetImagePlaceholderOffset(const GePoint& offset) {
   const GePoint previous = g_defaultAnimOffset;
   g_defaultAnimOffset = offset;
   return previous;

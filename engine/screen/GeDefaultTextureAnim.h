@@ -33,4 +33,4 @@ private:
 };
 
 // Sets the process-wide offset added to every frame drawn; returns the previous one.
-GePoint GeSetDefaultAnimOffset(const GePoint& offset);
+GePoint SetImagePlaceholderOffset(const GePoint& offset);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/screen/GeCanvas.h"
+#include "engine/screen/GeDefaultTextureAnim.h"
 #include "engine/screen/GeImage.h"
 #include "engine/screen/GeImageset.h"
 #include "engine/screen/GeScreenModule.h"
@@ -25,10 +26,16 @@ struct ImageDraw {
   GeRect rect;
   GeColor colour;
   int32_t h = 0, v = 0;
+  GePoint placeholderOffset;  // the loading placeholder's offset during the draw
 };
 inline std::vector<ImageDraw>& ImageDraws() {
   static std::vector<ImageDraw> d;
   return d;
+}
+inline void RecordImageDraw(ImageDraw d) {
+  d.placeholderOffset = SetImagePlaceholderOffset(GePoint{});
+  SetImagePlaceholderOffset(d.placeholderOffset);
+  ImageDraws().push_back(std::move(d));
 }
 
 class FakeImageset;
@@ -52,7 +59,7 @@ public:
   }
   void Draw(const GeRect& dest, const GeRect&, const GeColor& colour, int32_t h, int32_t v, float, const GeSize&,
             const GeQuadTransform*) override {
-    ImageDraws().push_back({"Draw", m_name, dest, colour, h, v});
+    RecordImageDraw({"Draw", m_name, dest, colour, h, v, {}});
   }
   void DrawEx(bool, const GeRect& dest, const GeRect& clip, const GeColor& colour, int32_t h, int32_t v, float z,
               const GeSize& tile, const GeQuadTransform* t) override {
@@ -61,10 +68,10 @@ public:
   void DrawGradient(const GeRect&, const GeRect&, const GeColor&, const GeColor&, int32_t, int32_t,
                     const GeQuadTransform*) override {}
   void DrawCentreMirrored(const GeRect& dest, const GeRect&, int32_t h, int32_t v) override {
-    ImageDraws().push_back({"Mirrored", m_name, dest, GeColor{}, h, v});
+    ImageDraws().push_back({"Mirrored", m_name, dest, GeColor{}, h, v, {}});
   }
   void DrawCentreRotated(const GeRect& dest, float, int32_t h, int32_t v) override {
-    ImageDraws().push_back({"Rotated", m_name, dest, GeColor{}, h, v});
+    ImageDraws().push_back({"Rotated", m_name, dest, GeColor{}, h, v, {}});
   }
   void DrawBlended(const GeRect&, const GeRect&, uint32_t, uint32_t, const GeColor&, int32_t, int32_t) override {}
   void DrawTiled(const GeRect&, const GeRect&, const GeSize&) override {}
@@ -135,13 +142,13 @@ public:
   }
   void DrawImageStretched(GeImage* image, const GeRect& rect, const GeRect&, const GeColor& colour, int32_t h, int32_t v,
                           const GeSize&) override {
-    ImageDraws().push_back({"CanvasStretched", image ? image->GetName() : "", rect, colour, h, v});
+    RecordImageDraw({"CanvasStretched", image ? image->GetName() : "", rect, colour, h, v, {}});
   }
   void DrawImageMirrored(GeImage* image, const GeRect& rect, int32_t h, int32_t v) override {
-    ImageDraws().push_back({"CanvasMirrored", image ? image->GetName() : "", rect, GeColor{}, h, v});
+    ImageDraws().push_back({"CanvasMirrored", image ? image->GetName() : "", rect, GeColor{}, h, v, {}});
   }
   void DrawImageRotated(GeImage* image, const GeRect& rect, float, int32_t h, int32_t v) override {
-    ImageDraws().push_back({"CanvasRotated", image ? image->GetName() : "", rect, GeColor{}, h, v});
+    ImageDraws().push_back({"CanvasRotated", image ? image->GetName() : "", rect, GeColor{}, h, v, {}});
   }
   struct Text {
     std::string text;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/screen/GeCanvas.h"
+#include "engine/screen/GeDefaultTextureAnim.h"
 #include "engine/util/GeSaturate.h"
 #include "engine/util/GeValueText.h"
 
@@ -164,8 +165,10 @@ void GeStaticImage::Draw() {
     } else {
       TakeWindowAlpha();
       GeQuadTransform store;
+      const GePoint previous = SetImagePlaceholderOffset(m_kTexOffset);
       m_pkImage->Draw(m_kScreenRect, m_kClippedScreenRect, m_kImageColor, h, v, m_fZDepth, m_kWrapFixedSize,
                       GeWidgetTransform(this, store));
+      SetImagePlaceholderOffset(previous);
     }
   }
   GeWindow::Draw();
@@ -182,8 +185,10 @@ bool GeStaticImage::IsSelfDrawn() {
     canvas->DrawImageRotated(m_pkImage.Get(), m_kCanvasRect, m_fRotate, h, v);
   } else {
     TakeWindowAlpha();
+    const GePoint previous = SetImagePlaceholderOffset(m_kTexOffset);
     canvas->DrawImageStretched(m_pkImage.Get(), m_kCanvasRect, m_kClippedCanvasRect, m_kImageColor, h, v,
                                m_kWrapFixedSize);
+    SetImagePlaceholderOffset(previous);
   }
   return true;
 }

@@ -411,10 +411,10 @@ TEST_F(ImagesetTest, WithNothingToStandInTheLoadingAnimationDrawsAndNeverRecurse
   EXPECT_EQ(waiting->GetQuadBytes(), 0u);
   EXPECT_EQ(QuadRects(*frames), (std::vector<GeRect>{{18, 18, 64, 64}}));  // centred at its size
   frames->EmptyQuads();
-  const GePoint previous = GeSetDefaultAnimOffset({5, 0});
+  const GePoint previous = SetImagePlaceholderOffset({5, 0});
   anim->DrawFrame({0, 0, 32, 48});
   EXPECT_EQ(QuadRects(*frames), (std::vector<GeRect>{{5, 8, 32, 32}}));  // scaled by 0.5
-  GeSetDefaultAnimOffset(previous);
+  SetImagePlaceholderOffset(previous);
   // The second frame has no texture either: its draw comes back to the animation, which draws
   // nothing then.
   Screen()->Update(1.0f);

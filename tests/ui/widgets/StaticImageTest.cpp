@@ -178,6 +178,21 @@ TEST_F(StaticImageTest, CanvasPassAutoSizeAndResources) {
   ASSERT_EQ(ImageDraws().size(), 1u);
   EXPECT_EQ(ImageDraws()[0].how, "CanvasStretched");
   EXPECT_FLOAT_EQ(ImageDraws()[0].colour.a, 0.25f);
+  // The placeholder offset holds only around the draw.
+  const auto at = [](GePoint p, float x, float y) { return p.x == x && p.y == y; };
+  EXPECT_TRUE(at(ImageDraws()[0].placeholderOffset, 3, 4));
+  EXPECT_TRUE(at(SetImagePlaceholderOffset(GePoint{}), 0, 0));
+  ImageDraws().clear();
+  c->Draw();
+  ASSERT_EQ(ImageDraws().size(), 1u);
+  EXPECT_TRUE(at(ImageDraws()[0].placeholderOffset, 3, 4));
+  EXPECT_TRUE(at(SetImagePlaceholderOffset(GePoint{}), 0, 0));
+  c->SetProperty("Mirror", "true");  // only the normal draw sets it
+  ImageDraws().clear();
+  c->Draw();
+  ASSERT_EQ(ImageDraws().size(), 1u);
+  EXPECT_TRUE(at(ImageDraws()[0].placeholderOffset, 0, 0));
+  c->SetProperty("Mirror", "false");
   c->AutoSize();
   EXPECT_FLOAT_EQ(c->GetSize().w, 4);
   EXPECT_FLOAT_EQ(c->GetSize().h, 6);

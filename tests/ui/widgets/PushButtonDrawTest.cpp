@@ -1,0 +1,183 @@
+// The self-drawn push button through the drawing backend: each state's solid image and caption
+// colour show on the screen as the mouse moves over the button and presses it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "engine/graphics/GeEffectFileList.h"
+#include "engine/graphics/GeNiFile.h"
+#include "engine/screen/GeFontFreeType.h"
+#include "engine/screen/GeImagesetSizeTables.h"
+#include "engine/screen/GeScreenModule.h"
+#include "engine/screen/GeScreenQuads.h"
+#include "tests/engine/graphics/GraphicsTestFixture.h"
+#include "tests/support/BoxBdfFont.h"
+#include "tests/support/ScreenShotReader.h"
+#include "tests/support/UIInputSupport.h"
+#include "tools/image/ImageWriters.h"
+#include "ui/framework/GeStyleManager.h"
+#include "ui/widgets/GeUIButton.h"
+#include "ui/widgets/GeWidgetFactories.h"
+
+namespace pushbuttondraw {
+namespace {
+
+namespace pt = platform::test;
+
+const uint32_t kSwatches[] = {0xFFC02030u, 0xFF20B040u, 0xFF3050D0u};
+const uint32_t kCaptions[] = {0xFFF0E010u, 0xFF10E0F0u, 0xFFF0F0F0u};
+
+GeColor Colour(uint32_t c) {
+  return GeColor{float(c >> 16 & 0xFF) / 255.0f, float(c >> 8 & 0xFF) / 255.0f, float(c & 0xFF) / 255.0f, 1.0f};
+}
+bool Near(const uint8_t* bgra, uint32_t c) {
+  return std::abs(bgra[2] - int(c >> 16 & 0xFF)) <= 2 && std::abs(bgra[1] - int(c >> 8 & 0xFF)) <= 2 &&
+         std::abs(bgra[0] - int(c & 0xFF)) <= 2;
+}
+
+// A 96 x 16 texture of three 32-pixel swatches; each image sits inside its swatch, so filtering
+// never reaches the next colour.
+std::vector<uint8_t> Swatches() {
+  imagewriter::TgaFile f;
+  f.width = 96;
+  f.height = 16;
+  f.pixelDepth = 32;
+  f.topDown = true;
+  f.descriptorOther = 8;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 96; ++x) {
+      const uint32_t c = kSwatches[x / 32];
+      f.pixels.insert(f.pixels.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)});
+    }
+  return imagewriter::WriteTga(f);
+}
+
+class PushButtonDrawTest : public graphicstest::GraphicsFixture {
+protected:
+  void SetUp() override {
+    GraphicsFixture::SetUp();
+    GeNiFile::InstallHooks();
+    pt::D3D9DrawNewDevices(1);
+    GeEffectFileList::Get().Clear();
+    // The sample data's screen shaders.
+    for (const char* name : {"GeImageSharpen.fxo", "GeFont.fxo"}) {
+      std::ifstream in(std::string(GE_TEST_SOURCE_DIR) + "/data/sample/Shader/Shader2D/" + name, std::ios::binary);
+      const std::string effect((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      ASSERT_FALSE(effect.empty()) << name;
+      for (const char* folder : {"Shader1D", "Shader2D", "Shader3D"})
+        MemoryFileSource::Mounted()->Put(std::string("Shader\\") + folder + "\\" + name, effect);
+    }
+  }
+  void TearDown() override {
+    font.reset();
+    GeResetScreenDrawQueue();
+    if (inFrame) Module()->PresentFrame();
+    GeScreenModuleImpl::DestroyInstance();
+    GeReleaseScreenQuadResources();
+    GeEffectFileList::Get().Clear();
+    pt::D3D9DrawNewDevices(0);
+    GraphicsFixture::TearDown();
+  }
+  // One frame over a black clear with the window drawn, read back.
+  bool Shoot(GeWindow* w, ScreenShot& shot) {
+    if (!Module()->BeginMainFrame(true)) return false;
+    inFrame = true;
+    Renderer()->SetScreenSpaceCameraData(nullptr);
+    w->Draw();
+    GeScreenModuleImpl::Instance()->FlushScreenQuads();
+    Module()->PresentFrame();
+    inFrame = false;
+    return ReadScreenShot(Renderer(), 640, 480, shot);
+  }
+  std::unique_ptr<GeFontFreeTypeImpl> font;
+  bool inFrame = false;
+};
+
+TEST_F(PushButtonDrawTest, NormalHoverAndPushShowTheirImages) {
+  ASSERT_TRUE(Init(640, 480));
+  GeCreateScreenQuadBuffers();
+  if (!pt::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  static const char kFolders[] =
+      "Imageset = UI\\Imageset\\\nImagesetMipmap = UI\\Mipmap\\\nConfigImageset = UI\\Config\\Imageset\\\n"
+      "Font = UI\\Font\\\nConfigFont = UI\\Config\\Font\\\n";
+  FcfDocument folders;
+  ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
+  PathManager::Instance()->AddFolders(folders);
+  MemoryFileSource& files = *MemoryFileSource::Mounted();
+  files.Put("Data\\Config\\ImagesetInfo.fcf", "T\n{\nName = ui\\swatch.tga\nW = 96\nH = 16\n}\n");
+  files.Put("Data\\Config\\DefaultImgInfo.fcf", "F\n{\nName = ui\nW = 32\nH = 32\n}\n");
+  files.Put("UI\\Config\\Imageset\\Swatch.fcf",
+            "TextureFilename = ui\\swatch.tga\n"
+            "Image Normal\n{\nPositionX = 8\nWidth = 16\nHeight = 16\n}\n"
+            "Image Hover\n{\nPositionX = 40\nWidth = 16\nHeight = 16\n}\n"
+            "Image Push\n{\nPositionX = 72\nWidth = 16\nHeight = 16\n}\n");
+  files.Put("UI\\Imageset\\ui\\swatch.tga", Swatches());
+  files.Put("UI\\Font\\box.bdf", boxfont::BoxBdf());
+  GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
+  screen->UpdateScreenRect();
+  ASSERT_TRUE(screen->GetSizeTables()->Load());
+  Module()->SetClearColor(GeColor{0.0f, 0.0f, 0.0f, 1.0f});
+
+  uitest::UIInputScope s;
+  ASSERT_TRUE(s.started);
+  RegisterWidgetFactories(s.module->GetFactoryRegistry());
+  auto* b = static_cast<GeUIButton*>(s.Add("B", nullptr, GeRect{100, 100, 160, 60}, "GeUIButton"));
+  const char* names[] = {"Swatch.Normal", "Swatch.Hover", "Swatch.Push"};
+  for (int i = 0; i < 3; ++i) b->SetStateImage(i, GeImageFromName(names[i]).Get());
+  // The box font at its one strike (the interface scale halves the size asked for).
+  font = std::make_unique<GeFontFreeTypeImpl>(screen, "box.bdf", "box", 32, 0.0f);
+  ASSERT_TRUE(font->Load());
+  ASSERT_EQ(font->GetPixelSize(), 16);
+  GeStyle style;
+  style.m_pkFont = font.get();
+  for (uint32_t c : kCaptions) {
+    GeTextStyle entry;
+    entry.topColor = entry.bottomColor = entry.effectColor = Colour(c);
+    style.AddEntry(entry);
+  }
+  b->ApplyStyle(&style);
+  b->SetText("AAAA");
+
+  const struct {
+    const char* what;
+    GeInputEvent event;
+    int32_t state;
+  } steps[] = {
+      {"normal", uitest::MoveEvent(400, 400), GeUIButton::kNormal},
+      {"hover", uitest::MoveEvent(150, 120), GeUIButton::kHover},
+      {"push", uitest::ButtonEvent(GE_ACTION_DOWN, GE_BUTTON_LEFT, 150, 120), GeUIButton::kPush},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    s.Route(step.event);
+    ASSERT_EQ(b->GetDrawnState(), step.state);
+    ScreenShot shot;
+    ASSERT_TRUE(Shoot(b, shot));
+    EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
+    // The image fills the bands above and below the caption, 3 px inside; the four box glyphs
+    // (8 x 12 each) show the caption colour in the middle.
+    const GeRect& at = b->GetScreenRect();
+    const int x0 = int(at.x), y0 = int(at.y), x1 = int(at.x + at.w), y1 = int(at.y + at.h);
+    int caption = 0;
+    for (int py = y0 + 3; py < y1 - 3; ++py)
+      for (int px = x0 + 3; px < x1 - 3; ++px) {
+        const uint8_t* p = shot.At(px, py);
+        if (py >= y0 + 15 && py < y1 - 15) {
+          caption += Near(p, kCaptions[step.state]);
+          continue;
+        }
+        ASSERT_TRUE(Near(p, kSwatches[step.state]))
+            << "(" << px << ", " << py << ") holds " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
+      }
+    EXPECT_GE(caption, 4 * 6 * 10);
+    EXPECT_LE(caption, 4 * 8 * 12);
+    // Outside: the black clear.
+    const uint8_t* out = shot.At(int(at.x) - 4, int(at.y) - 4);
+    EXPECT_TRUE(out[0] <= 2 && out[1] <= 2 && out[2] <= 2);
+  }
+}
+
+}  // namespace
+}  // namespace pushbuttondraw
