@@ -18,6 +18,8 @@
 #include "engine/modules/GeOptionModule.h"
 #include "engine/scene/GeBumpEffectHelper.h"
 #include "engine/scene/MapDescriptionReader.h"
+#include "engine/scene/GeShadowMap.h"
+#include "engine/scene/GeSunLightFog.h"
 #include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/effects/NiLight.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
@@ -35,6 +37,7 @@
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/support/ActorTestSupport.h"
 #include "tests/support/ChunkWriter.h"
+#include "tests/support/EnvChunkWriter.h"
 
 namespace {
 
@@ -1087,6 +1090,101 @@ TEST_F(SceneDrawTest, AStreamedMapDrawsOnlyTheClearColour) {
   EXPECT_EQ(other, 0u) << "the pick nodes are never drawn";
 }
 
+
+// The map's environment as the map logic builds it from the artist file's "SLFG" chunk.
+class SunFogEnvironment : public FakeEnvironment {
+public:
+  explicit SunFogEnvironment(const std::vector<uint8_t>& payload) : sunFog(3200.0f) {
+    GeEnvChunkReader in(payload.data(), payload.size());
+    read = sunFog.Read(in);
+  }
+  void UpdateSunFog(float dt, NiDirectionalLight* sun, NiAmbientLight* ambient) override {
+    sunFog.Update(dt);
+    sunFog.ApplyToLights(sun, ambient);
+  }
+  GeSunLightFog sunFog;
+  bool read = false;
+};
+
+// A caster that notes whether the shadow map's target and its depth-material sorter were current
+// when it was asked to cast.
+class CasterActor : public FakeActor {
+public:
+  using FakeActor::FakeActor;
+  void RenderShadow() override {
+    GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+    GeShadowMap* shadow = scene ? scene->GetShadowMap() : nullptr;
+    NiRenderer* renderer = NiRenderer::GetCurrent();
+    const bool target = shadow && shadow->IsPassActive() && renderer &&
+                        renderer->GetCurrentRenderTargetGroup() == shadow->GetTargetGroup() &&
+                        renderer->GetSorter() == shadow->GetSorter();
+    Note(target ? "S+" : "S-");
+  }
+};
+
+// A map whose fog colour comes from its "SLFG" chunk: every frame clears to that colour, and at
+// level 3 with shadows on the caster pass (into the shadow target) comes before the scene pass.
+TEST_F(SceneDrawTest, FramesClearToTheMapsFogAndCastShadowsBeforeTheScene) {
+  const bool drawing = platform::test::D3D9Drawing(Renderer()->GetD3DDevice());
+  EnvChunkWriter::Setting setting{};
+  setting[2] = -1.0f;                                        // sun straight down
+  setting[3] = setting[4] = setting[5] = 0.5f;               // diffuse
+  setting[6] = setting[7] = setting[8] = 0.25f;              // ambient
+  setting[9] = 0.25f, setting[10] = 0.5f, setting[11] = 0.75f;  // fog colour
+  for (size_t i = 12; i < setting.size(); ++i) setting[i] = 1000.0f;
+  for (int shadowLevel : {3, 0}) {
+    SCOPED_TRACE(testing::Message() << "shadow level " << shadowLevel);
+    GeSceneModuleImpl::DestroyInstance();
+    scene = GeSceneModuleImpl::Instance();
+    scene->SetClock([] { return g_testTime; }, [] { return g_testScale; });
+    options->SetLevel(3);
+    InitScene(true);
+    ASSERT_NE(scene->GetShadowMap(), nullptr);
+    Module()->SetClearColor(GeColor{1.0f, 0.0f, 1.0f, 1.0f});
+    SunFogEnvironment environment(EnvChunkWriter::SunFog({setting}, 1, {0}).Bytes());
+    ASSERT_TRUE(environment.read);
+    SetCurrentMapEnvironment(&environment);
+    GeSceneMapImpl* map = LoadTown();
+    ASSERT_NE(map, nullptr);
+    auto* hero = new CasterActor("hero", {100.0f, 100.0f, 0.0f});
+    entities->GetActorInfo().Register(hero);
+    actors.emplace_back(hero);
+    map->AddActor(hero);
+    scene->SetFocusActor(hero);
+    for (int frame = 0; frame < 2; ++frame) {
+      SCOPED_TRACE(testing::Message() << "frame " << frame);
+      scene->Update(0.1f);
+      GetDisplaySettings().scene.shadowLevel = shadowLevel;
+      const GeColor clear = Module()->GetClearColor();
+      EXPECT_EQ((std::vector<float>{clear.r, clear.g, clear.b}), (std::vector<float>{0.25f, 0.5f, 0.75f}));
+      Take();
+      if (drawing) {
+        Shot shot;
+        ASSERT_TRUE(DrawFrame(shot));
+        size_t other = 0;
+        auto near = [](uint8_t actual, float expected) { return std::abs(int(actual) - expected * 255.0f) <= 3.0f; };
+        for (uint32_t y = 0; y < shot.height; ++y)
+          for (uint32_t x = 0; x < shot.width; ++x) {
+            const uint8_t* p = shot.At(x, y);
+            if (!near(p[2], 0.25f) || !near(p[1], 0.5f) || !near(p[0], 0.75f)) ++other;
+          }
+        EXPECT_EQ(other, 0u) << "the frame is cleared to the fog colour";
+      } else {
+        scene->Render();
+      }
+      std::vector<std::string> passes;
+      for (const std::string& line : Take())
+        if (line.rfind("S", 0) == 0 || line.rfind("D:", 0) == 0) passes.push_back(line.substr(0, line.find(':')));
+      const std::vector<std::string> want =
+          shadowLevel ? std::vector<std::string>{"S+", "D"} : std::vector<std::string>{"D"};
+      EXPECT_EQ(passes, want);
+      EXPECT_FALSE(scene->GetShadowMap()->IsPassActive()) << "the pass is closed after the frame";
+    }
+    scene->UnloadMap();
+    SetCurrentMapEnvironment(nullptr);
+    actors.clear();
+  }
+}
 }  // namespace
 
 namespace {
