@@ -14,6 +14,8 @@
 #include "engine/screen/GeDynamicImageset.h"
 #include "engine/screen/GeScreenModule.h"
 #include "engine/util/GeCodePage.h"
+#include "tests/engine/graphics/GraphicsTestFixture.h"
+#include "tests/support/ScreenShotReader.h"
 #include "platform/bink/BinkStandIn.h"
 #include "platform/webview/WebViewTest.h"
 #include "scenegraph/core/render/NiRenderTarget.h"
@@ -434,3 +436,136 @@ TEST_F(BrowserTest, BothWindowsRunFromTheModulesFrame) {
 }
 
 }  // namespace
+
+namespace medialayout {
+namespace {
+
+namespace pt = platform::test;
+
+// A layout document with a video and a page, loaded by the interface module and drawn through the
+// drawing backend: the video's rectangle shows its current frame; the page's events reach the
+// scripts.
+class MediaLayoutDrawTest : public graphicstest::GraphicsFixture {
+protected:
+  void SetUp() override {
+    GraphicsFixture::SetUp();
+    pt::D3D9DrawNewDevices(1);
+    pt::ClearWebPages();
+  }
+  void TearDown() override {
+    if (inFrame) Module()->PresentFrame();
+    s.reset();
+    app.reset();
+    GeScreenModuleImpl::DestroyInstance();
+    pt::ClearWebPages();
+    pt::ClearDllOverrides();
+    pt::D3D9DrawNewDevices(0);
+    GraphicsFixture::TearDown();
+  }
+  bool Shoot(ScreenShot& shot) {
+    if (!Module()->BeginMainFrame(true)) return false;
+    inFrame = true;
+    Renderer()->SetScreenSpaceCameraData(nullptr);
+    s->module->Render();
+    Module()->PresentFrame();
+    inFrame = false;
+    return ReadScreenShot(Renderer(), 640, 480, shot);
+  }
+
+  WindowOnlyServices services;
+  std::unique_ptr<GeApplicationImpl> app;
+  std::unique_ptr<UIInputScope> s;
+  bool inFrame = false;
+};
+
+TEST_F(MediaLayoutDrawTest, TheVideoShowsItsFrameAndThePageReachesTheScripts) {
+  TempDir dir;
+  ASSERT_TRUE(Init(640, 480));
+  if (!pt::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  // The quad carries no shader of its own: drawn through the renderer's fixed-function material.
+  Renderer()->UseRendererDefaultMaterial();
+  pt::UseInProcessBink();
+  widgettest::InstallVideoFolder();
+  ASSERT_EQ(mkdir("Video", 0755), 0);
+  // Two solid frames, 10 a second.
+  const uint32_t colours[] = {0xFF30A050u, 0xFFD06020u};
+  binkwriter::Video clip;
+  clip.width = clip.height = 64;
+  clip.frameRate = 10;
+  for (uint32_t c : colours) clip.frames.push_back(std::vector<uint32_t>(64 * 64, c));
+  ASSERT_TRUE(binkwriter::WriteFile(clip, "Video/intro.bik"));
+
+  app = std::make_unique<GeApplicationImpl>(&services);
+  ASSERT_FALSE(app->Init(nullptr));
+  ASSERT_TRUE(CreateMainWindow(app.get(), "main", 640, 480, false, false));
+  ShowWindow(app->GetWindowHandle(), SW_SHOW);
+  s = std::make_unique<UIInputScope>();
+  s->recorder->Define("FireEvent");
+  RegisterWidgetFactories(s->module->GetFactoryRegistry());
+  GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
+  screen->UpdateScreenRect();
+  FcfDocument folders;
+  static const char kFolders[] = "Layout = UI\\Layout\\\n";
+  ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
+  PathManager::Instance()->AddFolders(folders);
+  MemoryFileSource::Mounted()->Put("UI\\Layout\\Media.fcf",
+                                   "GeForm Media\n{\n"
+                                   "  Property Rect = x:0 y:0 w:600 h:400\n"
+                                   "  GuiVideo Clip\n  {\n"
+                                   "    Property Rect = x:40 y:40 w:128 h:96\n"
+                                   "    Property Filename = intro.bik\n  }\n"
+                                   "  GeWebBrowserWindow Page\n  {\n"
+                                   "    Property Rect = x:300 y:40 w:200 h:150\n"
+                                   "    Property Address = http://game.test/home\n  }\n"
+                                   "}\n");
+  pt::SetWebPage(kHome, {{u"zqClient_go"}, {}});
+  std::vector<uint32_t> handles;
+  s->module->LoadLayout(handles, "Media.fcf");
+  ASSERT_EQ(handles.size(), 1u);
+  auto* video = dynamic_cast<GuiVideo*>(s->module->FindWindow("Clip", "Media"));
+  auto* page = dynamic_cast<GeWebBrowserWindow*>(s->module->FindWindow("Page", "Media"));
+  ASSERT_TRUE(video && page);
+  ASSERT_NE(video->GetSource(), nullptr);
+
+  // The video's rectangle in pixels, from its screen fractions.
+  const GeRect area = screen->GetScreenRect();
+  const GeRect r = video->GetScreenRect();
+  const int x0 = int(r.x / area.w * 640) + 3, x1 = int((r.x + r.w) / area.w * 640) - 3;
+  const int y0 = int(r.y / area.h * 480) + 3, y1 = int((r.y + r.h) / area.h * 480) - 3;
+  ASSERT_LT(x0, x1);
+  ASSERT_LT(y0, y1);
+  for (uint32_t frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    s->module->Update(0.1f);
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    ScreenShot shot;
+    ASSERT_TRUE(Shoot(shot));
+    EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
+    const int cr = (colours[frame] >> 16) & 0xFF, cg = (colours[frame] >> 8) & 0xFF, cb = colours[frame] & 0xFF;
+    for (int py = y0; py < y1; ++py)
+      for (int px = x0; px < x1; ++px) {
+        const uint8_t* p = shot.At(px, py);
+        ASSERT_TRUE(std::abs(p[2] - cr) <= 2 && std::abs(p[1] - cg) <= 2 && std::abs(p[0] - cb) <= 2)
+            << "(" << px << ", " << py << ") holds " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
+      }
+    pt::AdvanceClock(100);
+  }
+
+  // The page: loaded on the first update; a click and an external call reach the scripts.
+  HWND host = page->GetBrowser()->GetWindowHandle();
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(pt::WebViewClick(host, -1, u"zqClient_go"), 1);
+  EXPECT_EQ(pt::WebViewCallExternal(host, u"zqClientMessage", {{true, u"hello"}}), S_OK);
+  std::vector<std::string> events;
+  for (const LuaRecorder::Call& c : s->recorder->Calls("FireEvent")) {
+    std::string line;
+    for (size_t i = 0; i < c.args.size(); ++i) line += (i ? "|" : "") + c.args[i].text;
+    events.push_back(line);
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"WebDocumentComplete|Page|http://game.test/home", "WebMessage|go",
+                                              "WebMessage|hello"}));
+}
+
+}  // namespace
+}  // namespace medialayout
