@@ -29,12 +29,14 @@
 #include "tests/engine/graphics/GraphicsTestFixture.h"
 #include "tests/support/ActorTestSupport.h"
 #include "tests/support/ModelSetWriter.h"
+#include "tests/support/NifTestObjects.h"
 
 namespace {
 
 namespace pt = platform::test;
 using actortest::MakeSkinned;
 using actortest::MakeSquare;
+using niftest::NifBytes;
 using modelsetwrite::ModelEntry;
 using modelsetwrite::ModelSetWriter;
 using modelsetwrite::TextureEntry;
@@ -44,16 +46,6 @@ const char kTextureTable[] =
 const char kTree[] = "Model\\Tree.nif";
 const char kBark[] = "Tex\\Bark.dds";
 
-std::string NifBytes(NiObject* root) {
-  NiNifStream stream;
-  stream.InsertObject(root);
-  char* buffer = nullptr;
-  uint32_t size = 0;
-  EXPECT_TRUE(stream.SaveToBuffer(buffer, size));
-  std::string bytes(buffer, size);
-  NiMemFree(buffer);
-  return bytes;
-}
 
 NiMaterialProperty* MaterialOf(NiAVObject* object) {
   return static_cast<NiMaterialProperty*>(object ? object->GetProperty(NiProperty::MATERIAL) : nullptr);
