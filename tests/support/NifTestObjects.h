@@ -1,6 +1,7 @@
 // Small streamable classes for tests of the object system and the NIF stream: a named
-// object with two links, and a time controller with a value.
+// object with two links, and a time controller with a value; NIF bytes of a scene built in code.
 #pragma once
+#include <string>
 #include <utility>
 
 #include "scenegraph/core/object/NiCloningProcess.h"
@@ -9,6 +10,18 @@
 #include "scenegraph/core/stream/NiNifStream.h"
 
 namespace niftest {
+
+// The NIF file of `root` and what it links to; empty when it cannot be written.
+inline std::string NifBytes(NiObject* root) {
+  NiNifStream stream;
+  stream.InsertObject(root);
+  char* buffer = nullptr;
+  uint32_t size = 0;
+  if (!stream.SaveToBuffer(buffer, size)) return {};
+  std::string bytes(buffer, size);
+  NiMemFree(buffer);
+  return bytes;
+}
 
 class TestNamed : public NiObjectNET {
 public:

@@ -38,6 +38,8 @@
 #include "tests/support/ActorTestSupport.h"
 #include "tests/support/ChunkWriter.h"
 #include "tests/support/EnvChunkWriter.h"
+#include "tests/support/ModelSetWriter.h"
+#include "tests/support/NifTestObjects.h"
 
 namespace {
 
@@ -1445,6 +1447,100 @@ TEST_F(EffectBumpTest, AnEffectsBumpNodesAreRegisteredUntilItStopsOrDies) {
   EXPECT_EQ(GetEffectBumpHooks().add, nullptr);
   EXPECT_EQ(GetEffectBumpHooks().remove, nullptr);
   GeBumpEffectHelper::Reset();
+}
+
+
+// A box's two faces along y, each wound to face outwards and showing only its emittance: the
+// +y face `front`, the -y face `back`.
+NiPointer<NiNode> TwoFacedModel(float half, const NiColor& front, const NiColor& back) {
+  NiPointer<NiNode> root = new NiNode;
+  auto face = [&](float y, const NiColor& colour, std::vector<uint16_t> triangles) {
+    const std::vector<GePoint3> corners = {{-half, y, -half}, {half, y, -half}, {half, y, half}, {-half, y, half}};
+    const std::vector<GePoint3> normals(4, GePoint3{0, y > 0 ? 1.0f : -1.0f, 0});
+    auto* shape = new NiTriShape(new NiTriShapeData(4, geomtest::EngineArray(corners), geomtest::EngineArray(normals),
+                                                    nullptr, nullptr, 0, 0, 2, geomtest::EngineArray(triangles)));
+    auto* material = new NiMaterialProperty;
+    material->SetAmbientColor(NiColor{0, 0, 0});
+    material->SetDiffuseColor(NiColor{0, 0, 0});
+    material->SetSpecularColor(NiColor{0, 0, 0});
+    material->SetEmittance(colour);
+    shape->AddProperty(material);
+    root->AttachChild(shape);
+  };
+  face(half, front, {0, 2, 1, 0, 3, 2});
+  face(-half, back, {0, 1, 2, 0, 2, 3});
+  return root;
+}
+
+// A chunk's main models written in code: one at its record's place and scale, one mirrored (a
+// reflecting rotation with a negative scale) that shows its front faces.
+TEST_F(EffectDrawTest, AStreamedMapShowsItsStaticModelsAtTheirPlaceAndScale) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Renderer()->UseRendererDefaultMaterial();
+  const NiColor front{0.75f, 0.25f, 0.5f}, back{0.25f, 0.5f, 0.75f};
+  const float half = 20.0f;
+  MemoryFileSource::Mounted()->Put("Model\\Box.nif", niftest::NifBytes(TwoFacedModel(half, front, back)));
+  modelsetwrite::ModelEntry plain;
+  plain.path = "Model\\Box.nif";
+  plain.position = {1500.0f, 1600.0f, 60.0f};
+  plain.scale = 2.0f;
+  modelsetwrite::ModelEntry mirrored = plain;
+  mirrored.position = {1700.0f, 1600.0f, 60.0f};
+  mirrored.rotation = {1, 0, 0, 0, -1, 0, 0, 0, 1};
+  mirrored.scale = -1.5f;
+  const gmcfwrite::Bytes models = modelsetwrite::ModelSetWriter().Model(plain).Model(mirrored).Payload();
+  gmcfwrite::GmcfWriter w;
+  w.MapInfo(6400.0f, 3200.0f, 100.0f).Heights(65, 65, std::vector<float>(65 * 65, 10.0f));
+  for (int32_t r = 0; r < 2; ++r)
+    for (int32_t c = 0; c < 2; ++c) {
+      chunkwrite::ChunkWriter chunk;
+      chunk.Box({(c + 0.5f) * 3200.0f, (r + 0.5f) * 3200.0f, 50.0f}, {1600.0f, 1600.0f, 1000.0f});
+      if (r == 0 && c == 0) chunk.Record(chunkfmt::kMainModels, models);
+      w.Chunk(chunk.Build());
+    }
+  PutTown(w);
+  const GeColor clear{0.125f, 0.5f, 0.25f, 1.0f};
+  Module()->SetClearColor(clear);
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  scene->SetFocusActor(MakeActor("hero", {1600.0f, 1600.0f, 60.0f}));
+  scene->GetSceneCamera()->SetYawDegrees(180.0f);  // from the +y side
+  scene->Update(0.1f);
+  scene->Update(0.1f);
+
+  // The +y face of each box on the screen, as placed and scaled by its record.
+  auto nearFace = [&](const modelsetwrite::ModelEntry& m) {
+    const float h = half * std::fabs(m.scale);
+    const float x = m.position[0], y = m.position[1] + h, z = m.position[2];
+    return Outline({{x - h, y, z - h}, {x + h, y, z - h}, {x + h, y, z + h}, {x - h, y, z + h}});
+  };
+  const auto plainOutline = nearFace(plain), mirroredOutline = nearFace(mirrored);
+  Shot shot;
+  ASSERT_TRUE(DrawFrame(shot));
+  uint32_t inPlain = 0, inMirrored = 0, outside = 0;
+  for (uint32_t y = 0; y < shot.height; ++y) {
+    for (uint32_t x = 0; x < shot.width; ++x) {
+      const uint8_t* p = shot.At(x, y);
+      const float dp = DepthInside(plainOutline, x + 0.5f, y + 0.5f);
+      const float dm = DepthInside(mirroredOutline, x + 0.5f, y + 0.5f);
+      if (dp > 2) {
+        ++inPlain;
+        ASSERT_TRUE(Near(p, front.r, front.g, front.b))
+            << x << "," << y << " holds " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
+      } else if (dm > 2) {
+        ++inMirrored;
+        ASSERT_TRUE(Near(p, back.r, back.g, back.b))
+            << "mirrored " << x << "," << y << " holds " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
+      } else if (dp < -2 && dm < -2) {
+        ++outside;
+        ASSERT_TRUE(Near(p, clear.r, clear.g, clear.b)) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(inPlain, 100u);
+  EXPECT_GT(inMirrored, 100u);
+  EXPECT_GT(outside, 100u);
+  EXPECT_TRUE(platform::test::D3D9BackendLog().empty()) << testing::PrintToString(platform::test::D3D9BackendLog());
 }
 
 }  // namespace

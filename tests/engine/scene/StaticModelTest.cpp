@@ -4,19 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "engine/entity/GeEntityModule.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/graphics/GeNiFile.h"
 #include "engine/fs/ndls/GeFileStateMgrNdls.h"
 #include "engine/loader/GeAssetFactory.h"
 #include "engine/loader/GeFactoryModule.h"
 #include "engine/loader/GeLoaderQueue.h"
+#include "engine/modules/GeOptionModule.h"
 #include "engine/scene/GeChunkModelSet.h"
 #include "engine/scene/GeMapRecordReader.h"
 #include "engine/scene/GeModel.h"
 #include "engine/scene/GeModelTint.h"
 #include "engine/scene/GeRenderStateSwaper.h"
+#include "engine/scene/GeSceneModule.h"
+#include "engine/scene/GeShadowMap.h"
 #include "scenegraph/collision/NiCollisionData.h"
 #include "scenegraph/core/object/NiExtraDataKinds.h"
+#include "scenegraph/core/render/NiTexturingProperty.h"
 #include "scenegraph/core/scene/NiCamera.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 #include "scenegraph/material/NiMaterial.h"
@@ -24,12 +29,14 @@
 #include "tests/engine/graphics/GraphicsTestFixture.h"
 #include "tests/support/ActorTestSupport.h"
 #include "tests/support/ModelSetWriter.h"
+#include "tests/support/NifTestObjects.h"
 
 namespace {
 
 namespace pt = platform::test;
 using actortest::MakeSkinned;
 using actortest::MakeSquare;
+using niftest::NifBytes;
 using modelsetwrite::ModelEntry;
 using modelsetwrite::ModelSetWriter;
 using modelsetwrite::TextureEntry;
@@ -39,16 +46,6 @@ const char kTextureTable[] =
 const char kTree[] = "Model\\Tree.nif";
 const char kBark[] = "Tex\\Bark.dds";
 
-std::string NifBytes(NiObject* root) {
-  NiNifStream stream;
-  stream.InsertObject(root);
-  char* buffer = nullptr;
-  uint32_t size = 0;
-  EXPECT_TRUE(stream.SaveToBuffer(buffer, size));
-  std::string bytes(buffer, size);
-  NiMemFree(buffer);
-  return bytes;
-}
 
 NiMaterialProperty* MaterialOf(NiAVObject* object) {
   return static_cast<NiMaterialProperty*>(object ? object->GetProperty(NiProperty::MATERIAL) : nullptr);
@@ -93,6 +90,9 @@ protected:
     pt::ClearDebugOutput();
   }
   void TearDown() override {
+    GeSceneModuleImpl::DestroyInstance();
+    GeEntityModuleImpl::DestroyInstance();
+    GeOptionModuleImpl::DestroyInstance();
     factory.reset();
     GeFactoryModuleImpl::DestroyInstance();
     NdlsDependencyTables::Clear();
@@ -271,6 +271,35 @@ TEST_F(StaticModelTest, ShadowReceiversByKindAndFloorName) {
     ASSERT_TRUE(model->AttachRoot(root, false));
     EXPECT_EQ(model->IsShadowReceiver(), c.receiver) << c.kind << " " << c.name << " " << c.skinned;
     EXPECT_EQ(model->ReceivesShadow(), c.receiver) << "shadow level 1 by default";
+  }
+}
+
+// With the scene's shadow map updated, a receiver's geometry samples it in slot 10; others get none.
+TEST_F(StaticModelTest, ReceiversGetTheSceneShadowTextureInSlotTen) {
+  ASSERT_TRUE(Init(640, 480));
+  GeOptionModuleImpl::Instance()->SetLevel(3);
+  ASSERT_TRUE(GeEntityModuleImpl::Instance()->Init());
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Instance();
+  ASSERT_TRUE(scene->Init());
+  GeShadowMap* shadow = scene->GetShadowMap();
+  ASSERT_NE(shadow, nullptr);
+  shadow->Update(GePoint3{0, 0, 1}, GePoint3{100, 200, 0}, 1.0f);
+  ASSERT_NE(shadow->GetTexture(), nullptr);
+  struct Case {
+    int32_t kind;
+    const char* name;
+    bool receiver;
+  };
+  for (const Case& c : {Case{4, "a_floor_b", true}, Case{3, "rock", true}, Case{4, "wall", false},
+                        Case{1, "a_floor_b", false}}) {
+    GeModelPtr model = Make("none.nif", c.kind);
+    NiPointer<NiNode> root = TreeRoot(c.name);
+    ASSERT_TRUE(model->AttachRoot(root, false));
+    auto* texturing = static_cast<NiTexturingProperty*>(root->GetAt(0)->GetProperty(NiProperty::TEXTURING));
+    NiTexturingProperty::ShaderMap* map =
+        texturing ? texturing->GetShaderMap(GeShadowMap::kReceiverSlot) : nullptr;
+    EXPECT_EQ(map ? map->GetTexture() : nullptr, c.receiver ? shadow->GetTexture() : nullptr)
+        << c.kind << " " << c.name;
   }
 }
 
