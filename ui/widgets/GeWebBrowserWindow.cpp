@@ -9,7 +9,8 @@
 #include "ui/framework/GeProperty.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeUIModuleImpl.h"
-#include "ui/widgets/GeWidgetProperty.h"
+#include "engine/util/GeValueText.h"
+#include "ui/widgets/GeWidgetSupport.h"
 
 const GeWindowClass GeWebBrowserWindow::ms_kClass = {"GeWebBrowserWindow", &GeWindow::ms_kClass};
 
@@ -30,11 +31,11 @@ private:
     Add(GeMakeWidgetProperty<W>(
         "Address", [](W* w, const char* t) { w->SetAddress(t); }, [](W* w) { return w->GetAddress(); }));
     Add(GeMakeWidgetProperty<W>(
-        "HostWithScroll", [](W* w, const char* t) { w->SetHostWithScroll(GeWidgetTextToBool(t)); },
-        [](W* w) { return GeWidgetBoolToText(w->GetHostWithScroll()); }));
+        "HostWithScroll", [](W* w, const char* t) { w->SetHostWithScroll(TextToBool(t)); },
+        [](W* w) { return BoolToText(w->GetHostWithScroll()); }));
     Add(GeMakeWidgetProperty<W>(
-        "CaptureToTexture", [](W* w, const char* t) { w->SetCaptureToTexture(GeWidgetTextToBool(t)); },
-        [](W* w) { return GeWidgetBoolToText(w->GetCaptureToTexture()); }));
+        "CaptureToTexture", [](W* w, const char* t) { w->SetCaptureToTexture(TextToBool(t)); },
+        [](W* w) { return BoolToText(w->GetCaptureToTexture()); }));
   }
 };
 

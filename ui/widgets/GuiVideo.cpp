@@ -8,7 +8,8 @@
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "ui/framework/GeProperty.h"
 #include "ui/framework/GeUIModuleImpl.h"
-#include "ui/widgets/GeWidgetProperty.h"
+#include "engine/util/GeValueText.h"
+#include "ui/widgets/GeWidgetSupport.h"
 
 const GeWindowClass GuiVideo::ms_kClass = {"GuiVideo", &GeWindow::ms_kClass};
 
@@ -29,8 +30,8 @@ private:
         "Filename", [](GuiVideo* v, const char* t) { v->SetFileName(t); },
         [](GuiVideo* v) { return v->GetFileName(); }));
     Add(GeMakeWidgetProperty<GuiVideo>(
-        "AutoPlay", [](GuiVideo* v, const char* t) { v->SetAutoPlay(GeWidgetTextToBool(t)); },
-        [](GuiVideo* v) { return GeWidgetBoolToText(v->GetAutoPlay()); }));
+        "AutoPlay", [](GuiVideo* v, const char* t) { v->SetAutoPlay(TextToBool(t)); },
+        [](GuiVideo* v) { return BoolToText(v->GetAutoPlay()); }));
   }
 };
 
