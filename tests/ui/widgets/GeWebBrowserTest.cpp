@@ -21,7 +21,7 @@
 #include "scenegraph/core/render/NiRenderTarget.h"
 #include "tests/support/PlatformTempDir.h"
 #include "tests/support/UIInputSupport.h"
-#include "tests/ui/widgets/WidgetTestSupport.h"
+#include "tests/ui/widgets/VideoTestSupport.h"
 #include "ui/framework/GeForm.h"
 #include "ui/widgets/GeWebBrowserWindow.h"
 #include "ui/widgets/GeWidgetFactories.h"

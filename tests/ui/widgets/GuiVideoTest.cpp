@@ -19,7 +19,7 @@
 #include "tests/support/PlatformTempDir.h"
 #include "tests/support/RecordingRenderer.h"
 #include "tests/support/UIInputSupport.h"
-#include "tests/ui/widgets/WidgetTestSupport.h"
+#include "tests/ui/widgets/VideoTestSupport.h"
 #include "tools/bink/BinkWriter.h"
 #include "ui/framework/GeForm.h"
 #include "ui/widgets/GeWidgetFactories.h"

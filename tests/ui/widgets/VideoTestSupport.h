@@ -1,4 +1,4 @@
-// Shared pieces of the widget tests.
+// Shared pieces of the video and browser tests: the engine, a renderer with dynamic textures, test videos.
 #pragma once
 #include <string>
 #include <vector>
