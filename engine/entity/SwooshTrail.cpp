@@ -17,15 +17,10 @@ constexpr uint16_t kPositionsChanged = 0x0001;
 constexpr uint16_t kColoursChanged = 0x0004;
 constexpr uint16_t kTexturesChanged = 0x0008;
 
-GePoint3 Add(const GePoint3& a, const GePoint3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-GePoint3 Sub(const GePoint3& a, const GePoint3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-GePoint3 Mul(const GePoint3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float Length(const GePoint3& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
-
 // A chord of 1e-6 or less counts as none.
 GePoint3 Chord(const GePoint3& to, const GePoint3& from) {
-  const GePoint3 c = Sub(to, from);
-  return Length(c) <= 1e-6f ? GePoint3{} : c;
+  const GePoint3 c = to - from;
+  return c.Length() <= 1e-6f ? GePoint3{} : c;
 }
 
 struct Segment {
@@ -36,13 +31,13 @@ struct Segment {
     const float b = 3.0f * t * s * s;
     const float c = 3.0f * t * t * s;
     const float d = t * t * t;
-    return Add(Add(Add(Mul(p0, a), Mul(p1, b)), Mul(p2, c)), Mul(p3, d));
+    return ((p0 * a + p1 * b) + p2 * c) + p3 * d;
   }
 };
 
 // From p0 to p3, leaving p0 along the chord `out` and arriving along `in`.
 Segment MakeSegment(const GePoint3& p0, const GePoint3& out, const GePoint3& in, const GePoint3& p3) {
-  return Segment{p0, Add(p0, Mul(out, 0.24f)), Sub(p3, Mul(in, 0.24f)), p3};
+  return Segment{p0, p0 + out * 0.24f, p3 - in * 0.24f, p3};
 }
 
 int32_t Back(int32_t index) { return index == 0 ? SwooshTrailBase::kSlots - 1 : index - 1; }
@@ -95,7 +90,7 @@ void SwooshTrailBase::Sample(float seconds) {
     const GePoint3* p = points[e];
     segments[e] = MakeSegment(p[h], Chord(bones[e], p[b]), Chord(bones[e], p[h]), bones[e]);
   }
-  const float d = std::max(Length(Sub(bones[0], m_firstPoints[h])), Length(Sub(bones[1], m_secondPoints[h])));
+  const float d = std::max((bones[0] - m_firstPoints[h]).Length(), (bones[1] - m_secondPoints[h]).Length());
   const float speed = d / seconds;
   float strength;
   if (speed > 2.0f * m_threshold) strength = 1.0f;

@@ -1,4 +1,5 @@
 #include "engine/scene/GeBumpEffectHelper.h"
+#include "engine/entity/GeModelShading.h"
 
 #include <windows.h>
 
@@ -102,7 +103,7 @@ void SetRecursive(NiAVObject* object, uint32_t slot, NiTexture* texture) {
   auto* node = NiDynamicCast<NiNode>(object);
   if (!node) return;
   const char* name = node->GetName().c_str();
-  if (name && std::strstr(name, "effect_")) return;
+  if (IsEffectPartName(name)) return;
   for (uint32_t i = 0; i < node->GetArrayCount(); ++i) SetRecursive(node->GetAt(i), slot, texture);
 }
 

@@ -1,4 +1,5 @@
 #include "engine/scene/GeChunkTerrain.h"
+#include "engine/entity/GeModelShading.h"
 
 #include <atomic>
 #include <cmath>
@@ -601,7 +602,7 @@ void BindLightMap(NiAVObject* object, NiTexture* lightMap, const float* compose,
   auto* node = NiDynamicCast<NiNode>(object);
   if (!node) return;
   const char* name = node->GetName().c_str();
-  if (name && std::strstr(name, "effect_")) return;
+  if (IsEffectPartName(name)) return;
   for (uint32_t i = 0; i < node->GetArrayCount(); ++i) BindLightMap(node->GetAt(i), lightMap, compose, atlas);
 }
 

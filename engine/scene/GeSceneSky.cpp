@@ -1,4 +1,5 @@
 #include "engine/scene/GeSceneSky.h"
+#include "engine/entity/GeModelShading.h"
 
 #include <cmath>
 #include <cstring>
@@ -123,7 +124,7 @@ void GeSceneSky::ApplyShaders(NiAVObject* object, bool clear) {
   auto* node = NiDynamicCast<NiNode>(object);
   if (!node) return;
   const char* name = node->GetName().c_str();
-  const bool childClear = clear || (name && std::strstr(name, "effect_"));
+  const bool childClear = clear || IsEffectPartName(name);
   for (uint32_t i = 0; i < node->GetArrayCount(); ++i) ApplyShaders(node->GetAt(i), childClear);
 }
 

@@ -1,4 +1,5 @@
 #include "engine/scene/GeShadowMap.h"
+#include "engine/entity/GeModelShading.h"
 
 #include <cstring>
 
@@ -33,7 +34,7 @@ void MultiplyRows(const float a[4][4], const float b[4][4], float out[4][4]) {
 
 bool ShadowNameHasEffect(const NiAVObject* object) {
   const char* name = object->GetName().c_str();
-  return name && std::strstr(name, "effect_");
+  return IsEffectPartName(name);
 }
 
 bool UnderEffectPart(NiGeometry* geometry) {
