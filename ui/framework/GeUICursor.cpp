@@ -42,6 +42,7 @@ GeUICursor::GeUICursor() { Load(); }
 
 GeUICursor::~GeUICursor() {
   if (m_bAnyLoaded) ::SetCursor(nullptr);
+  if (m_hGoodsCursor) DestroyCursor(m_hGoodsCursor);
   m_kMouseImages.clear();
 }
 
@@ -153,6 +154,8 @@ void GeUICursor::SetGoodsCursor(const char* iconName) {
   if (!cursor) return;
   m_kGoodsIconName = icon;
   ShowCurrent(cursor);
+  if (m_hGoodsCursor) DestroyCursor(m_hGoodsCursor);
+  m_hGoodsCursor = cursor;
   m_bGoodsActive = true;
 }
 

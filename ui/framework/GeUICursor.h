@@ -88,6 +88,8 @@ private:
   GeUICursorFlags m_kShowFlags;
   GePoint m_kMousePosition;
   HCURSOR m_hCurrent = nullptr;
+  // The last goods cursor made; destroyed when the next one shows or with the cursor state.
+  HCURSOR m_hGoodsCursor = nullptr;
   std::map<std::string, HCURSOR> m_kCache;
   bool m_bLocked = false;
   bool m_bGoodsActive = false;

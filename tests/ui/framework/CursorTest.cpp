@@ -251,6 +251,27 @@ TEST_F(GoodsCursorTest, TheBaseIsBlendedOverTheIconByItsAlphaWithRowsBottomUp) {
   EXPECT_EQ(cursor->GetCursorName(), "Scene");
 }
 
+TEST_F(GoodsCursorTest, OnlyTheLastGoodsCursorIsKept) {
+  Put("axe.tga", TgaPicture(32, 32, [](int, int) { return 0xFF00FF00u; }));
+  cursor->SetGoodsCursor("sword");
+  const HCURSOR first = GetCursor();
+  cursor->ClearGoodsCursor();
+  cursor->SetGoodsCursor("axe");
+  const HCURSOR second = GetCursor();
+  ASSERT_NE(second, first);
+  pt::IconRecord r;
+  EXPECT_FALSE(pt::IconPixels(first, r));  // destroyed once the next one shows
+  EXPECT_TRUE(pt::IconPixels(second, r));
+  HCURSOR own = nullptr;
+  {
+    GeUICursor state;
+    state.SetGoodsCursor("sword");
+    own = state.GetCurrentCursor();
+    ASSERT_TRUE(pt::IconPixels(own, r));
+  }
+  EXPECT_FALSE(pt::IconPixels(own, r));  // and with the cursor state
+}
+
 TEST_F(GoodsCursorTest, WithoutCursorTgaTheIconShowsAloneAndAMissingIconKeepsTheCursor) {
   // "cursor.tga" absent at start: the base image is clear.
   cursor->Load();
