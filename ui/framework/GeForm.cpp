@@ -159,9 +159,10 @@ void GeForm::Render() {
       m_pkCanvas->End();
     }
   }
-  const std::vector<GeWindow*> list = m_kDrawList;
-  for (GeWindow* c : list) {
-    if (c->HasFlag(GeWindowFlag::OwnCanvas)) c->Render();
+  // By index: a child's drawing may change the list.
+  for (size_t i = 0; i < m_kDrawList.size(); ++i) {
+    GeWindow* c = m_kDrawList[i];
+    if (c && c->HasFlag(GeWindowFlag::OwnCanvas)) c->Render();
   }
 }
 

@@ -38,12 +38,6 @@ GeRootWindow::GeRootWindow(const char* name) : GeWindow(name) {
 
 GeRootWindow::~GeRootWindow() = default;
 
-bool GeRootWindow::Alive(const GeRootWindow* root, uint32_t self) {
-  if (self == 0) return true;
-  GeUIModuleImpl* module = RootUIModule();
-  return module && module->GetWindow(self) == root;
-}
-
 // Main thread only. Touches no member of the root, so it may end after the root is gone.
 class GeRootWindow::DrawListSnapshot {
 public:
@@ -152,7 +146,7 @@ bool GeRootWindow::OnMouseMoveEvent(const GeInputEvent& event) {
   GeMouseArgs args;
   args.kMousePosition = m_kMousePosition;
   HandleMouseMove(m_kMousePosition, args);
-  if (Alive(this, self)) m_bHoverRefresh = false;
+  if (IsStillRegistered(this, self)) m_bHoverRefresh = false;
   return args.handled;
 }
 
@@ -197,7 +191,7 @@ void GeRootWindow::RefreshHover() {
   GeMouseArgs args;
   args.kMousePosition = m_kMousePosition;
   HandleMouseMove(m_kMousePosition, args);
-  if (Alive(this, self)) m_bHoverRefresh = false;
+  if (IsStillRegistered(this, self)) m_bHoverRefresh = false;
 }
 
 void GeRootWindow::RequestHoverRefresh(GeWindow* window) {
@@ -208,12 +202,12 @@ void GeRootWindow::RequestHoverRefresh(GeWindow* window) {
 int GeRootWindow::UpdateWindows(float seconds) {
   const uint32_t self = m_uiHandle;
   RefreshHover();
-  if (!Alive(this, self)) return 0;
+  if (!IsStillRegistered(this, self)) return 0;
   int count = 0;
   const DrawListSnapshot snapshot(m_kDrawList);
   const std::vector<Entry>& entries = snapshot.Entries();
   for (size_t i = entries.size(); i-- > 0;) {
-    if (!Alive(this, self)) break;
+    if (!IsStillRegistered(this, self)) break;
     UpdateSubtree(Resolve(entries[i]), seconds, count);
   }
   return count;
@@ -223,9 +217,8 @@ void GeRootWindow::UpdateSubtree(GeWindow* window, float seconds, int& count) {
   if (!window || !window->IsVisible(false)) return;
   const uint32_t handle = window->GetHandle();
   // An update may change the lists: walk handles taken before.
-  std::vector<Entry> children;
-  for (GeWindow* c : window->DrawList()) children.push_back(Entry{c, c ? c->GetHandle() : 0});
-  for (const Entry& e : children) {
+  const DrawListSnapshot children(window->DrawList());
+  for (const Entry& e : children.Entries()) {
     if (!e.window) continue;
     if (e.handle ? FindByHandle(e.handle) != e.window : !IsStillRegistered(window, handle)) continue;
     UpdateSubtree(e.window, seconds, count);
@@ -259,16 +252,16 @@ void GeRootWindow::SetSpaceVisible(int32_t space, bool on) {
   m_uiSpaceMask = on ? (m_uiSpaceMask | bit) : (m_uiSpaceMask & ~bit);
   const uint32_t self = m_uiHandle;
   ReleasePressedForm();
-  if (!Alive(this, self)) return;
+  if (!IsStillRegistered(this, self)) return;
   m_uiPressed = 0;
   SetHoverWindow(0);
-  if (!Alive(this, self)) return;
+  if (!IsStillRegistered(this, self)) return;
   RemoveTooltip();
   GeUIModuleImpl* module = RootUIModule();
   if (module) {
     module->HideTooltip();
     module->SetFocusWindow(0);
-    if (!Alive(this, self)) return;
+    if (!IsStillRegistered(this, self)) return;
     module->SetDraggedGoods(nullptr);
   }
   m_bHoverRefresh = true;
@@ -363,11 +356,11 @@ void GeRootWindow::WalkMouseDown(const GePoint& point, GeMouseArgs& args, bool d
     const uint32_t target = doubleClick ? DispatchDoubleClick(m_kHitPath, args, modalSeen)
                                         : DispatchMouseDown(m_kHitPath, args, modalSeen);
     dispatched = true;
-    if (!Alive(this, self)) return;
+    if (!IsStillRegistered(this, self)) return;
     if (!args.handled) continue;
     if (doubleClick) return;
     if (GeWindow* w = FindByHandle(target)) CapturePressed(w);
-    if (!Alive(this, self)) return;
+    if (!IsStillRegistered(this, self)) return;
     taken = true;
     break;
   }
@@ -376,12 +369,12 @@ void GeRootWindow::WalkMouseDown(const GePoint& point, GeMouseArgs& args, bool d
     GeWindow* form = Resolve(formHit);
     if (form && GeWindowIsOfType(&GeForm::ms_kClass, form)) {
       form->BringToFront();
-      if (!Alive(this, self)) return;
+      if (!IsStillRegistered(this, self)) return;
     }
   }
   if (taken) return;
   if (module) module->SetFocusWindow(0);
-  if (!Alive(this, self)) return;
+  if (!IsStillRegistered(this, self)) return;
   if (!doubleClick) m_uiPressed = 0;
 }
 
@@ -415,7 +408,7 @@ void GeRootWindow::HandleMouseMove(const GePoint& point, GeMouseArgs& args) {
     GeWindow* hover = FindByHandle(m_uiHover);
     if (hover && hover->IsEnabled(true) && hover->IsVisible(true) && hover->IsMsgHandle()) {
       hover->OnMouseMove(args);
-      if (!Alive(this, self) || args.handled) return;
+      if (!IsStillRegistered(this, self) || args.handled) return;
     }
   }
   bool modalSeen = false;
@@ -428,7 +421,7 @@ void GeRootWindow::HandleMouseMove(const GePoint& point, GeMouseArgs& args) {
     if (!top || BuildHitPath(top, point) == 0) continue;
     const uint32_t target = DispatchMouseMove(m_kHitPath, args, modalSeen);
     dispatched = true;
-    if (!Alive(this, self)) return;
+    if (!IsStillRegistered(this, self)) return;
     if (args.handled) {
       if (target) candidate = target;
       break;
@@ -450,7 +443,7 @@ void GeRootWindow::HandleMouseWheel(const GePoint& point, GeMouseArgs& args) {
     if (!top || BuildWheelPath(top, point) == 0) continue;
     DispatchMouseWheel(m_kHitPath, args, modalSeen);
     dispatched = true;
-    if (!Alive(this, self) || args.handled) return;
+    if (!IsStillRegistered(this, self) || args.handled) return;
   }
 }
 
@@ -476,7 +469,7 @@ void GeRootWindow::SendHoverChange(uint32_t oldHandle, uint32_t newHandle) {
   if (!newWindow || !oldForm || !newForm || oldForm != newForm) {
     const uint32_t newFormHandle = newForm ? newForm->GetHandle() : 0;
     SendLeaveChain(oldWindow, oldForm, true);
-    if (!Alive(this, self)) return;
+    if (!IsStillRegistered(this, self)) return;
     // Resolved again: the leave handlers may have destroyed the new window or its form.
     newWindow = FindByHandle(newHandle);
     if (!newWindow) return;
@@ -503,7 +496,7 @@ void GeRootWindow::SendHoverChange(uint32_t oldHandle, uint32_t newHandle) {
   }
   const uint32_t commonHandle = common->GetHandle();
   SendLeaveChain(oldWindow, common, false);
-  if (!Alive(this, self)) return;
+  if (!IsStillRegistered(this, self)) return;
   newWindow = FindByHandle(newHandle);
   common = FindByHandle(commonHandle);
   if (newWindow && common && IsRootAncestorOf(common, newWindow)) SendEnterChain(newWindow, common, false);
@@ -523,7 +516,7 @@ bool GeRootWindow::SendChain(GeWindow* window, GeWindow* stop, bool includeStop,
     args.kMousePosition = m_kMousePosition;
     args.window = start.handle && FindByHandle(start.handle) == start.window ? start.window : nullptr;
     (w->*handler)(args);
-    if (!Alive(this, self)) return false;
+    if (!IsStillRegistered(this, self)) return false;
   }
   return true;
 }

@@ -88,9 +88,6 @@ private:
   // The draw list as entries, in a buffer kept per nesting depth (no allocation once grown).
   class DrawListSnapshot;
   GeWindow* Resolve(const Entry& e) const;
-  // False once this root was released (a handler or script cleared the windows): the caller
-  // returns without touching a member.
-  static bool Alive(const GeRootWindow* root, uint32_t self);
   // Where a child goes: behind every entry of greater Order (and of equal Order when asked).
   size_t FindInsertPosition(const GeWindow* child, bool behindEquals) const;
   uint32_t Dispatch(const std::vector<GeWindow*>& path, GeMouseArgs& args, bool& modalSeen, Handler handler);
