@@ -730,7 +730,9 @@ const std::string* GeUIModuleImpl::FindMessageText(uint32_t token) const {
 void GeUIModuleImpl::UpdateAlwaysWindows(float seconds) {
   const std::vector<uint32_t> handles = m_kAlwaysUpdate;
   for (uint32_t h : handles) {
-    if (GeWindow* w = GetWindow(h)) w->Update(seconds);
+    // The default tooltip has its own step after the root's windows: once a frame.
+    GeWindow* w = GetWindow(h);
+    if (w && w != m_pkDefaultTooltip) w->Update(seconds);
   }
 }
 

@@ -120,6 +120,14 @@ TEST_F(TooltipTest, StatesFollowTheDelaysAndTheCalls) {
   }
 }
 
+TEST_F(TooltipTest, TheModulesFrameStepsTheDefaultTipOnce) {
+  tip->ShowTip("Hello", owner->GetHandle());
+  s.module->Update(0.2f);
+  EXPECT_EQ(tip->GetState(), GeTooltip::kWaiting);
+  s.module->Update(0.1f);
+  EXPECT_EQ(tip->GetState(), GeTooltip::kShown);
+}
+
 TEST_F(TooltipTest, AZeroStepStillAdvancesTheDelay) {
   tip->ShowTip("Hello", owner->GetHandle());  // one step of 0.005 s already
   for (int i = 0; i < 58; ++i) tip->Update(0.0f);
