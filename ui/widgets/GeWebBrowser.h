@@ -71,7 +71,6 @@ class GeWebBrowser {
 public:
   enum RecycleState : int32_t { kInactive = 0, kRecycled = 1, kLive = 2 };
   static constexpr float kLifetime = 30.0f;
-  static constexpr const char* kIdPrefix = "zqClient_";
 
   explicit GeWebBrowser(const char* name);
   ~GeWebBrowser();
