@@ -36,7 +36,10 @@ void AxSystemInfoReporter::SetEnabled(bool enabled) {
 
 bool AxSystemInfoReporter::IsEnabled() { return g_machineReportsEnabled.load(); }
 
-std::string AxSystemInfoReporter::ReadMacText() {
+namespace {
+
+// The adapter list; empty when the query fails.
+std::vector<IP_ADAPTER_INFO> ReadAdapters() {
   ULONG size = 0;
   ULONG result = GetAdaptersInfo(nullptr, &size);
   std::vector<IP_ADAPTER_INFO> adapters;
@@ -45,7 +48,15 @@ std::string AxSystemInfoReporter::ReadMacText() {
     size = static_cast<ULONG>(adapters.size() * sizeof(IP_ADAPTER_INFO));
     result = GetAdaptersInfo(adapters.data(), &size);
   }
-  if (result != ERROR_SUCCESS || adapters.empty()) return "GetAdaptersInfo failed with error!";
+  if (result != ERROR_SUCCESS) adapters.clear();
+  return adapters;
+}
+
+}  // namespace
+
+std::string AxSystemInfoReporter::ReadMacText() {
+  const std::vector<IP_ADAPTER_INFO> adapters = ReadAdapters();
+  if (adapters.empty()) return "GetAdaptersInfo failed with error!";
   const IP_ADAPTER_INFO& first = adapters[0];
   std::string text;
   const UINT n = first.AddressLength < MAX_ADAPTER_ADDRESS_LENGTH ? first.AddressLength : MAX_ADAPTER_ADDRESS_LENGTH;
@@ -59,15 +70,8 @@ std::string AxSystemInfoReporter::ReadMacText() {
 }
 
 uint64_t AxSystemInfoReporter::ReadMacValue() {
-  ULONG size = 0;
-  ULONG result = GetAdaptersInfo(nullptr, &size);
-  std::vector<IP_ADAPTER_INFO> adapters;
-  if (result == ERROR_BUFFER_OVERFLOW && size > 0) {
-    adapters.resize((size + sizeof(IP_ADAPTER_INFO) - 1) / sizeof(IP_ADAPTER_INFO));
-    size = static_cast<ULONG>(adapters.size() * sizeof(IP_ADAPTER_INFO));
-    result = GetAdaptersInfo(adapters.data(), &size);
-  }
-  if (result != ERROR_SUCCESS || adapters.empty()) return 0;
+  const std::vector<IP_ADAPTER_INFO> adapters = ReadAdapters();
+  if (adapters.empty()) return 0;
   uint64_t value = 0;
   static_assert(MAX_ADAPTER_ADDRESS_LENGTH >= 8, "eight address bytes");
   for (int i = 7; i >= 0; --i) value = (value << 8) | adapters[0].Address[i];
