@@ -4,9 +4,10 @@ set(GE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Werror=return-type -Werror=
 set(GE_CODEGEN -fexec-charset=GBK -finput-charset=UTF-8 -ffp-contract=off -fno-strict-aliasing)
 
 # CI builds (GE_CI, set by .ci/run): line tables only instead of full debug information (back
-# traces and sanitizer reports keep their functions and lines) and the test programs at -O0 in
-# optimised builds; libraries, the client and the benchmarks keep the build type's flags.
-option(GE_CI "Build for CI: line-table debug information, test programs at -O0" OFF)
+# traces and sanitizer reports keep their functions and lines) and the test and benchmark programs
+# at -O0 in optimised builds (CI only builds the benchmarks); libraries and the client keep the
+# build type's flags.
+option(GE_CI "Build for CI: line-table debug information, test and benchmark programs at -O0" OFF)
 if(GE_CI)
   foreach(lang C CXX)
     foreach(config DEBUG RELWITHDEBINFO)
@@ -87,10 +88,10 @@ function(ge_test_options target)
   if(GE_CI)
     target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
   endif()
-  # Test code compiles without UBSan's null and alignment checks, which doubled the compile time of
-  # the sanitizer test programs; the libraries they test keep every check.
+  # Test code compiles with AddressSanitizer but without UBSan, whose checks took about 40% of the
+  # sanitizer test programs' compile time; the libraries they test keep every check.
   if(GE_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
   endif()
 endfunction()
 function(ge_test_pch)
@@ -153,5 +154,9 @@ function(ge_bench name)
   add_executable(${name} ${A_SOURCES})
   ge_unity(${name})
   target_link_libraries(${name} PRIVATE ge_options ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  # CI only checks that the benchmarks build; timing runs use a build without GE_CI.
+  if(GE_CI)
+    target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+  endif()
 endfunction()
 
