@@ -75,6 +75,3 @@ AxUnitTitleMgr* GetUnitTitleMgr() {
 void UnitTitleHpRequest::Update(float) { TraceGameCall("UnitTitleHpRequest::Update"); }
 
 void LoadActorTitleConfig() { TraceGameCall("LoadActorTitleConfig"); }
-
-void AxGameTotalSystem::OnEnterWorld() { TraceGameCall("AxGameTotalSystem::OnEnterWorld"); }
-void AxGameTotalSystem::OnLeaveWorld() { TraceGameCall("AxGameTotalSystem::OnLeaveWorld"); }
