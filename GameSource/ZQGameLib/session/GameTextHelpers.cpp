@@ -15,8 +15,11 @@ char g_tempText[kTempTextSize];
 char* GetTempText() { return g_tempText; }
 
 const char* FormatTempV(const char* format, const GeFormatArg* args, size_t count) {
-  g_tempText[0] = '\0';
-  if (format) GeFormatToBuffer(g_tempText, kTempTextSize, format, args, count);
+  // Formatted aside first: an argument (or the format) may be the shared buffer's own text.
+  char text[kTempTextSize];
+  text[0] = '\0';
+  if (format) GeFormatToBuffer(text, kTempTextSize, format, args, count);
+  std::memcpy(g_tempText, text, std::strlen(text) + 1);
   return g_tempText;
 }
 
