@@ -11,6 +11,7 @@
 
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxWorldSystems.h"
+#include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
@@ -380,6 +381,22 @@ TEST_F(MainProcedureTest, TheKillTrackerGetsTheGatheredTimeAndProxiesTickWhileSe
   EXPECT_EQ(withProxy[withProxy.size() - 2], "SpellProxyRotateRegional::Update");
   main->Leave();
   EXPECT_EQ(main->GetRegionSpellProxy(), nullptr);
+}
+
+TEST_F(MainProcedureTest, EnteringLetsTheSelectionSceneGoWhenItIsLoaded) {
+  std::vector<uint8_t> cells(16 * 16, 0);
+  const MapWalkGrid grid{cells.data(), 16, 100.0f};
+  CharacterSceneController scene;
+  scene.OnSceneMapLoaded(grid, "select");
+  ASSERT_TRUE(scene.IsSceneLoaded());
+  Take();
+  main->Enter();
+  Steps expected = EnterSteps(0, false);
+  expected.insert(std::find(expected.begin(), expected.end(), "ZQUIManager::ShowLoadingBar"),
+                  "CharacterSceneController::UnloadScene");
+  EXPECT_EQ(Take(), expected);
+  EXPECT_FALSE(scene.IsSceneLoaded());
+  main->Leave();
 }
 
 TEST_F(MainProcedureTest, ScriptQuestionsAndTheInterfaceStringFormats) {
