@@ -22,7 +22,11 @@ class PathEffectManager {
 public:
   static PathEffectManager* Get();
   static void Destroy();
+  // The per-frame step of the path effects.
+  void Update();
 };
+// PathEffectManager::Get under its getter's name.
+PathEffectManager* GetPathEffectManager();
 
 class NifAttachRegistry {
 public:
@@ -53,6 +57,7 @@ public:
 private:
   std::map<int32_t, int32_t> m_map;
 };
+AxSubstituteSystem* GetSubstituteSystem();
 
 // The game's sound manager: background music by name over the audio module.
 class AxSoundManager {
@@ -77,6 +82,7 @@ public:
   static AxGameOperateMode* Peek();
   static void Destroy();
   int32_t GetMode() const { return m_mode; }
+  void SetMode(int32_t mode) { m_mode = mode; }
   void OnInputEvent(const GeInputEvent& event);
 
 private:
@@ -90,4 +96,8 @@ public:
   static void Shutdown();
   static bool IsStarted();
   static void DrawOverlay();
+  // The world was entered or left; the per-frame step in the world.
+  static void OnWorldEntered();
+  static void OnWorldLeft();
+  static void FrameStep();
 };
