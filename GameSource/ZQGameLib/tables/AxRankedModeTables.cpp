@@ -1,19 +1,6 @@
 #include "GameSource/ZQGameLib/tables/AxRankedModeTables.h"
 
-namespace {
-
-AxLocalPlayerCareerQuery g_localPlayerCareer = nullptr;
-
-}  // namespace
-
-void SetLocalPlayerCareerQuery(AxLocalPlayerCareerQuery query) { g_localPlayerCareer = query; }
-
-bool GetLocalPlayerCareer(int32_t* career) {
-  int32_t value = 0;
-  if (!g_localPlayerCareer || !g_localPlayerCareer(&value)) return false;
-  if (career) *career = value;
-  return true;
-}
+#include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 
 AxJYZPointTable::~AxJYZPointTable() = default;
 
@@ -50,8 +37,8 @@ bool AxInstanceInfoTable::BuildIndex() {
 const tagres_instance_info* AxInstanceInfoTable::FindInfo(int32_t instanceId, int32_t level) const {
   const auto* rows = m_byInstance.Find(instanceId);
   if (!rows) return nullptr;
-  int32_t career = 0;
-  const bool hasPlayer = GetLocalPlayerCareer(&career);
+  const int32_t career = GetMainPlayerCareer();
+  const bool hasPlayer = career != -1;
   const tagres_instance_info* found = nullptr;
   for (const tagres_instance_info* row : *rows) {
     if (level != 0 && found && row->levelThreshold > level) continue;

@@ -87,13 +87,6 @@ public:
   int32_t GetLayerByMapId(int32_t mapId) const;
 };
 
-// The local player's career for the instance look-ups. The session installs the query; it
-// answers false while there is no local player.
-using AxLocalPlayerCareerQuery = bool (*)(int32_t* career);
-void SetLocalPlayerCareerQuery(AxLocalPlayerCareerQuery query);
-// True with the career when there is a local player.
-bool GetLocalPlayerCareer(int32_t* career);
-
 class AxInstanceInfoTable : public GeDataTable<tagres_instance_info, 31> {
 public:
   ~AxInstanceInfoTable() override;
@@ -101,7 +94,8 @@ public:
   bool BuildIndex() override;
   // Walks the instance's records in file order: with a nonzero level, once a record is held,
   // records above the level are skipped; a record for another career than the local player's
-  // is skipped (without a local player careers are not tested); a record replaces the one held
+  // is skipped (without a local player, GetMainPlayerCareer -1, careers are not tested); a
+  // record replaces the one held
   // only when its threshold is higher. Level 0: the highest threshold (the first of equals).
   const tagres_instance_info* FindInfo(int32_t instanceId, int32_t level) const;
 

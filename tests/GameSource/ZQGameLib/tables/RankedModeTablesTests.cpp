@@ -18,21 +18,17 @@ namespace {
 
 std::optional<int32_t> g_playerCareer;
 
-bool TestPlayerCareer(int32_t* career) {
-  if (!g_playerCareer) return false;
-  *career = *g_playerCareer;
-  return true;
-}
+int32_t TestPlayerCareer() { return g_playerCareer.value_or(-1); }
 
-// The local player for the scope: none, or one of a career.
+// The main player for the scope, as the world reports it: none, or one of a career.
 class PlayerScope {
 public:
   explicit PlayerScope(std::optional<int32_t> career) {
     g_playerCareer = career;
-    SetLocalPlayerCareerQuery(&TestPlayerCareer);
+    SetMainPlayerCareerSource(&TestPlayerCareer);
   }
   ~PlayerScope() {
-    SetLocalPlayerCareerQuery(nullptr);
+    SetMainPlayerCareerSource(nullptr);
     g_playerCareer.reset();
   }
 };
