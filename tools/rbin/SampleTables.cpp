@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/tables/GePathListTable.h"
 #include "tools/rbin/PathListPinyinWriter.h"
 #include "tools/rbin/RbinTableWriter.h"
+#include "tools/rbin/SampleTableShapes.h"
 
 namespace rbin {
 
@@ -59,23 +60,8 @@ private:
   SampleTableReport* m_report;
 };
 
-// A row's file: integer keys 1, 2, ... where the row reads them, key texts of their own, short
-// texts in the other text fields and numbers everywhere else.
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
-  RbinTableWriter w(row);
-  for (uint32_t r = 0; r < count; ++r) {
-    const size_t rec = w.AddRecord();
-    for (uint32_t pos = 0; pos + 4 <= row.recordSize; pos += 4) {
-      if (w.IsTextField(pos)) {
-        w.PutText(rec, pos, SampleTextOf(r));
-      } else {
-        w.PutI32(rec, pos, int32_t((pos / 4 + 1) * 100 + r % 50));
-      }
-    }
-    w.PutKey(rec, int32_t(r + 1));
-    w.PutKey(rec, KeyTextOf(r));
-  }
-  return out.Write(w, tableDir + row.file);
+  return out.Write(SampleRowWriter(row, count), tableDir + row.file);
 }
 
 bool WriteGoodsFiles(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
@@ -105,6 +91,24 @@ bool WritePathListPinyin(SetWriter& out, uint32_t count, const std::string& conf
 }
 
 }  // namespace
+
+RbinTableWriter SampleRowWriter(const GeTableRow& row, uint32_t count) {
+  RbinTableWriter w(row);
+  for (uint32_t r = 0; r < count; ++r) {
+    const size_t rec = w.AddRecord();
+    for (uint32_t pos = 0; pos + 4 <= row.recordSize; pos += 4) {
+      if (w.IsTextField(pos)) {
+        w.PutText(rec, pos, SampleTextOf(r));
+      } else {
+        w.PutI32(rec, pos, int32_t((pos / 4 + 1) * 100 + r % 50));
+      }
+    }
+    w.PutKey(rec, int32_t(r + 1));
+    w.PutKey(rec, KeyTextOf(r));
+    ShapeSampleRecord(row, w, rec, r);
+  }
+  return w;
+}
 
 uint32_t BenchmarkRecordCount(const GeTableRow& row) {
   if (!row.readsFile) return kGoodsBenchmarkCount;

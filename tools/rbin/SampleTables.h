@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/tables/GeTableCatalogue.h"
+#include "tools/rbin/RbinTableWriter.h"
 
 namespace rbin {
 
@@ -26,6 +27,11 @@ struct SampleTableReport {
 
 // The records a row gets in the benchmark set.
 uint32_t BenchmarkRecordCount(const GeTableRow& row);
+
+// count records of a row with a file of its own: integer keys 1, 2, ... where the row reads
+// them, key texts of their own, short texts in the other text fields, numbers everywhere else,
+// and realistic values in the fields the table's own look-ups read (SampleTableShapes.h).
+RbinTableWriter SampleRowWriter(const GeTableRow& row, uint32_t count);
 
 // Writes the table files into tableDir and "PathListPinYin.bin" into configDir (both folders
 // must exist; names are appended directly, so each ends with a separator). False on the first

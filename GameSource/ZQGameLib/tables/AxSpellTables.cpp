@@ -23,6 +23,8 @@ int32_t CareerToSpellCareer(int32_t career) { return career >= 0 && career <= 4 
 
 void SetMainPlayerCareerSource(GeMainPlayerCareerSource source) { g_mainPlayerCareer = source; }
 
+int32_t GetMainPlayerCareer() { return g_mainPlayerCareer ? g_mainPlayerCareer() : -1; }
+
 int32_t GetMainPlayerSpellCareer() { return g_mainPlayerCareer ? CareerToSpellCareer(g_mainPlayerCareer()) : -1; }
 
 // ---- spells

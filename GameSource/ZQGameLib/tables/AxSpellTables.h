@@ -18,6 +18,8 @@ int32_t CareerToSpellCareer(int32_t career);
 using GeMainPlayerCareerSource = int32_t (*)();
 // The session layer installs the source; null removes it.
 void SetMainPlayerCareerSource(GeMainPlayerCareerSource source);
+// The main player's career; -1 without a main player or a source.
+int32_t GetMainPlayerCareer();
 // CareerToSpellCareer of the main player's career; -1 without a main player or a source.
 int32_t GetMainPlayerSpellCareer();
 

@@ -47,11 +47,11 @@
   X(  28, "npc_appearance_config.rbin",           tagnpc_appearance_config,          Hand,  216, Int0,   AxNPCAppearConTable,                 Gen) \
   X(  29, "res_circle_quest.rbin",                tagres_circle_quest,               Hand,  128, Own,    AxCircleQuestTable,                  Hand) \
   X(  30, "res_quest_for_circle.rbin",            tagres_quest,                      Hand,  628, Int0,   AxCircleSubQuestTable,               Gen) \
-  X(  31, "res_instance_info.rbin",               tagres_instance_info,              Gen,    92, None,   AxInstanceInfoTable,                 Gen) \
-  X(  32, "res_instance_choose_level.rbin",       tagRES_INSTANCE_CHOOSE_LEVEL,      Gen,    20, None,   AxInstanceChooseLevelTable,          Gen) \
+  X(  31, "res_instance_info.rbin",               tagres_instance_info,              Hand,    92, None,   AxInstanceInfoTable,                 Hand) \
+  X(  32, "res_instance_choose_level.rbin",       tagRES_INSTANCE_CHOOSE_LEVEL,      Hand,    20, None,   AxInstanceChooseLevelTable,          Hand) \
   X(  33, "instance_config.rbin",                 tagINSTANCE_CONFIG,                Gen,    36, Int0,   AxInstanceConfigTable,               Gen) \
   X(  34, "res_instance_custom_reward_tip.rbin",  tagRES_INSTANCE_CUSTOM_REWARD_TIP, Gen,    12, Int0,   AxInstanceCustomRewardTable,         Gen) \
-  X(  35, "res_pztalk_reward.rbin",               tagRES_PZTALK_REWARD_CFG,          Gen,    12, None,   AxInstanceHWRewardTable,             Gen) \
+  X(  35, "res_pztalk_reward.rbin",               tagRES_PZTALK_REWARD_CFG,          Hand,    12, None,   AxInstanceHWRewardTable,             Hand) \
   X(  36, "res_actor_ares.rbin",                  tagRES_ACTOR_ARES,                 Gen,    28, Int0,   AxInstanceArenaTable,                Gen) \
   X(  43, "res_circle_basic_reward.rbin",         tagres_circle_basic_reward,        Hand,   44, Own,    AxCircleBasicRewardTable,            Hand) \
   X(  44, "res_circle_quest_group.rbin",          tagres_circle_quest_group,         Gen,   804, Int0,   AxCircleQuestGroupTable,             Gen) \
@@ -134,12 +134,12 @@
   X( 129, "res_npc_func_tree_cfg.rbin",           tagNPC_FUNC_TREE_CFG,              Hand,  176, Int0,   GeDataNPCFuncTreeTable,              Hand) \
   X( 130, "res_npc_func_event_group.rbin",        tagNPC_FUNC_EVENT_GROUP,           Gen,   104, Int0,   GeDataNPCFuncEventGroupTable,        Gen) \
   X( 131, "res_enhance_matrix.rbin",              tagResEnhanceMatrix,               Gen,    52, None,   AxMatrixTable,                       Gen) \
-  X( 132, "res_shikigami_exchange.rbin",          tagRES_SHIKIGAMI_EXCHANGE,         Gen,     8, Int0,   AxSKGMExchangeTable,                 Gen) \
+  X( 132, "res_shikigami_exchange.rbin",          tagRES_SHIKIGAMI_EXCHANGE,         Hand,     8, Int0,   AxSKGMExchangeTable,                 Hand) \
   X( 133, "res_shikigami_stone.rbin",             tagRES_SHIKIGAMI_STONE,            Gen,    20, Int0,   AxSKGMSkillStoneTable,               Gen) \
   X( 134, "res_shikigami_spell.rbin",             tagRES_SHIKIGAMI_SPELL,            Gen,    24, Int0,   AxSKGMSkillTable,                    Gen) \
-  X( 135, "res_shikigami_absorb_exp.rbin",        tagRES_SK_ABSORB_EXP,              Gen,    12, Int0,   AxSKGMPracticeGotExpTable,           Gen) \
-  X( 136, "res_shikigami_train_request.rbin",     tagRES_SK_TRAIN_EXP_REQUEST,       Gen,    12, Int0,   AxSKGMPracticeSealExpCostTable,      Gen) \
-  X( 137, "res_shikigami_attenuation.rbin",       tagRES_SK_ATTENUATION,             Gen,     8, Int0,   AxSKGMPractiExpCostAttenuationTable, Gen) \
+  X( 135, "res_shikigami_absorb_exp.rbin",        tagRES_SK_ABSORB_EXP,              Hand,    12, Int0,   AxSKGMPracticeGotExpTable,           Hand) \
+  X( 136, "res_shikigami_train_request.rbin",     tagRES_SK_TRAIN_EXP_REQUEST,       Hand,    12, Int0,   AxSKGMPracticeSealExpCostTable,      Hand) \
+  X( 137, "res_shikigami_attenuation.rbin",       tagRES_SK_ATTENUATION,             Hand,     8, Int0,   AxSKGMPractiExpCostAttenuationTable, Hand) \
   X( 138, "res_mount_breed.rbin",                 tagRES_MOUNT_BREED,                Gen,    68, Int0,   AxMountBreedTable,                   Gen) \
   X( 139, "res_mount_breed_goods.rbin",           tagRES_MOUNT_BREED_GOODS,          Gen,    24, Int0,   AxMountBreedGoodsTable,              Gen) \
   X( 140, "res_mount_enhance_aux_goods.rbin",     tagRES_MOUNT_ENHANCE_AUX_GOODS,    Gen,    32, Int0,   AxMountEnhanceAuxGoodsTable,         Gen) \
@@ -148,21 +148,21 @@
   X( 143, "res_mount_foster.rbin",                tagRES_MOUNT_FOSTER,               Gen,    52, Int0,   AxMountFosterTable,                  Gen) \
   X( 144, "res_mount_info.rbin",                  tagRES_MOUNT_INFO,                 Gen,    80, Int0,   AxMountInfoTable,                    Gen) \
   X( 145, "res_mount_kind.rbin",                  tagRES_MOUNT_KIND,                 Gen,    64, Int0,   AxMountKindTable,                    Gen) \
-  X( 146, "res_mount_levelup_exp.rbin",           tagRES_MOUNT_LEVELUP_EXP,          Gen,    12, Own,    AxMountLevelupExpTable,              Gen) \
+  X( 146, "res_mount_levelup_exp.rbin",           tagRES_MOUNT_LEVELUP_EXP,          Hand,    12, Own,    AxMountLevelupExpTable,              Hand) \
   X( 147, "res_mount_levelup_growth.rbin",        tagRES_MOUNT_LEVELUP_GROWTH,       Gen,    20, Int0,   AxMountLevelupGrowthTable,           Gen) \
   X( 148, "res_mount_map_bravery.rbin",           tagRES_MOUNT_MAP_BRAVERY,          Gen,     8, Int0,   AxMountMapBraveryTable,              Gen) \
-  X( 149, "res_mount_cfg.rbin",                   tagRES_MOUNT_CFG,                  Gen,    60, None,   AxMountConfigTable,                  Gen) \
-  X( 150, "ttt_race_layer.rbin",                  tagRES_RACE_LAYER_TTT,             Gen,    96, Int0,   AxTTTRaceLayerInfoTable,             Gen) \
+  X( 149, "res_mount_cfg.rbin",                   tagRES_MOUNT_CFG,                  Gen,    60, None,   AxMountConfigTable,                  Hand) \
+  X( 150, "ttt_race_layer.rbin",                  tagRES_RACE_LAYER_TTT,             Hand,    96, Int0,   AxTTTRaceLayerInfoTable,             Hand) \
   X( 151, "ttt_reward_group.rbin",                tagTTT_REWARD_GROUP,               Gen,     8, Int0,   AxTTTRaceRewardTable,                Gen) \
   X( 152, "ttt_race.rbin",                        tagRES_RACE_TTT,                   Gen,    32, Int0,   AxTTTRaceInfoTable,                  Gen) \
   X( 153, "ttt_chest_content.rbin",               tagCHEST_EQUIP,                    Gen,    60, Int0,   AxTTTBoxTable,                       Gen) \
-  X( 154, "audio_config.rbin",                    tagAUDIO_CONFIG,                   Gen,    12, Text0,  AxSoundEventTable,                   Gen) \
+  X( 154, "audio_config.rbin",                    tagAUDIO_CONFIG,                   Hand,    12, Text0,  AxSoundEventTable,                   Hand) \
   X( 155, "daily_exp_cfg.rbin",                   tagdaily_exp_cfg,                  Hand,   48, Own,    AxDailyExpCfgTable,                  Hand) \
   X( 156, "daily_exp_group.rbin",                 tagdaily_exp_group,                Hand,   76, Own,    AxDailyExpGroupTable,                Hand) \
   X( 157, "daily_exp_reward_fix.rbin",            tagdaily_exp_reward_fix,           Hand,    8, Own,    AxDailyExpRewardFixTable,            Hand) \
   X( 158, "res_quest_for_daily_exp.rbin",         tagres_quest,                      Same,  628, Own,    AxDailyExpSubQuestTable,             Hand) \
   X( 162, "equip_repair_price.rbin",              tagEQUIP_REPAIR_PRICE_RES,        Hand,   200, Own,    AxEquipRepairPrice,                 Hand) \
-  X( 163, "res_equip_price.rbin",                 tagRES_EQUIP_PRICE,                Gen,    28, Own,    AxEquipSalePriceTable,               Gen) \
+  X( 163, "res_equip_price.rbin",                 tagRES_EQUIP_PRICE,                Hand,    28, Own,    AxEquipSalePriceTable,               Hand) \
   X( 164, "res_goods_price.rbin",                 tagRES_GOODS_PRICE,                Gen,    40, Int0,   AxGoodsSalePriceTable,               Gen) \
   X( 165, "res_money_config.rbin",                tagRES_MONEY_CONFIG,               Gen,     8, Int0,   AxUsedMoneyTypeTable,                Gen) \
   X( 166, "res_money_limit.rbin",                 tagRES_MONEY_LIMIT,                Hand,   56, None,   AxMoneyLimitedNumTable,              Hand) \
@@ -173,11 +173,11 @@
   X( 173, "ai_complex.rbin",                      tagcomplex_ai_resource,            Hand,  404, Int0,   AxDataAIComplexTable,                Gen) \
   X( 174, "ai_strategy.rbin",                     tagai_strategy_resource,           Hand,   56, Int0,   AxDataAIStrategyTable,               Gen) \
   X( 175, "ai_strategy_use.rbin",                 tagai_strategy_use_res,            Hand,   16, Int0,   AxDataAIStrategyUseTable,            Gen) \
-  X( 176, "bag_ext_slots.rbin",                   tagbag_ext_slots,                  Gen,    12, Own,    AxBagExtTable,                       Gen) \
+  X( 176, "bag_ext_slots.rbin",                   tagbag_ext_slots,                  Hand,    12, Own,    AxBagExtTable,                       Hand) \
   X( 178, "levelup_actor_value.rbin",             taglevelup_value,                  Gen,    16, Int0,   AxActorLevelup,                      Gen) \
-  X( 179, "res_enhance_enchase_pickoff.rbin",     tagResEnhanceEnchasePickoff,       Gen,     8, Int0,   AxEnhanceEnchasePickoffTable,        Gen) \
-  X( 180, "res_egr_point_cfg.rbin",               tagEGR_POINT_CFG,                  Gen,    16, None,   AxJYZPointTable,                     Gen) \
-  X( 181, "res_egr_money_reward.rbin",            tagEGR_MONEY_REWARD,               Gen,    24, None,   AxJYZMoneyTable,                     Gen) \
+  X( 179, "res_enhance_enchase_pickoff.rbin",     tagResEnhanceEnchasePickoff,       Hand,     8, Int0,   AxEnhanceEnchasePickoffTable,        Hand) \
+  X( 180, "res_egr_point_cfg.rbin",               tagEGR_POINT_CFG,                  Hand,    16, None,   AxJYZPointTable,                     Hand) \
+  X( 181, "res_egr_money_reward.rbin",            tagEGR_MONEY_REWARD,               Hand,    24, None,   AxJYZMoneyTable,                     Hand) \
   X( 182, "res_egr_pt_exp_fix.rbin",              tagEGR_POINT_EXP_FIX,              Gen,    16, Int0,   AxJYZRateTable,                      Gen) \
   X( 183, "attr_transfer.rbin",                   tagattr_transfer,                  Hand,   48, None,   AxAttribTransferTable,               Hand) \
   X( 184, "actor_gs_battle_cfg.rbin",             tagACTOR_GS_BATTLE_CFG,            Hand,   72, Int4,   AxGsFactorsTable,                    Hand) \
@@ -197,12 +197,12 @@
   X( 198, "family_challenge_cfg.rbin",            tagFAMILY_CHALLENGE_CFG,           Gen,    20, None,   AxFamilyChallengeCfgTable,           Gen) \
   X( 199, "res_talent.rbin",                      tagres_talent,                     Hand,   80, Int0,   AxTalentTable,                       Hand) \
   X( 200, "res_system_mail.rbin",                 tagRES_MAIL_INFO,                  Gen,    72, Int0,   AxSystemMailTable,                   Gen) \
-  X( 201, "levelup_actor_job.rbin",               taglevelup_actor_job,              Gen,    60, Own,    AxActorAttributeTable,               Gen) \
+  X( 201, "levelup_actor_job.rbin",               taglevelup_actor_job,              Hand,    60, Own,    AxActorAttributeTable,               Hand) \
   X( 202, "res_cbe_spell.rbin",                   tagres_cbe_spell,                  Gen,    20, Int0,   AxCbeSpellTable,                     Gen) \
   X( 203, "res_cbe_combo_reward.rbin",            tagres_cbe_combo_reward,           Gen,     8, Int0,   AxCbeComboRewardTable,               Gen) \
   X(  -1, "family_inout_cd.rbin",                 tagFAMILY_INOUT_CD,                Gen,     8, Int0,   AxFamilyInoutTable,                  Gen) \
   X( 204, "family_mineral_tax.rbin",              tagFAMILY_MINERAL_TAX,             Gen,    16, Int0,   AxFamilyMineralTaxTable,             Gen) \
-  X( 205, "res_activity_cfg.rbin",                tagRES_ACTIVITY_CFG,               Gen,    56, Own,    AxActivityConfigTable,               Gen) \
+  X( 205, "res_activity_cfg.rbin",                tagRES_ACTIVITY_CFG,               Hand,    56, Own,    AxActivityConfigTable,               Hand) \
   X( 206, "res_original_revive_cfg.rbin",         tagORIGINAL_REVIVE_CFG,            Hand,   20, Own,    AxActorReviveTable,                  Hand) \
   X( 207, "spell_caster_level_index.rbin",        tagcaster_level_index,             Gen,     8, Int0,   AxSpellCasterLevelIndexTable,        Gen) \
   X( 208, "res_auction_base.rbin",                tagRES_AUCTION_BASE,               Gen,    36, None,   AxAuctionConfigTable,                Gen) \
@@ -237,8 +237,8 @@
   X( 237, "substitute_ttt_pay_data.rbin",         tagRES_SUBS_TTT_PAY,               Gen,   148, Int0,   AxSubstituteTTTPayTable,             Gen) \
   X( 238, "res_skgm_goods_config.rbin",           tagRES_SKGM_GOODS_CONFIG,          Gen,    32, Int0,   AxSKGMGoodsTable,                    Gen) \
   X( 239, "res_skgm_goods_init_attr.rbin",        tagRES_SKGM_GOODS_INIT_ATTR,       Gen,    64, Int0,   AxSKGMGoodsInitAttrTable,            Gen) \
-  X( 240, "res_skgm_goods_merge_config.rbin",     tagRES_SKGM_GOODS_MERGE_CONFIG,    Gen,    76, Int0Own, AxSKGMGoodsMergeConfigTable,         Gen) \
-  X( 241, "res_skgm_goods_pos_config.rbin",       tagRES_SKGM_GOODS_POS_CONFIG,      Gen,    12, Own,    AxSKGMGoodsSlotMinLevelConfigTable,  Gen) \
+  X( 240, "res_skgm_goods_merge_config.rbin",     tagRES_SKGM_GOODS_MERGE_CONFIG,    Hand,    76, Int0Own, AxSKGMGoodsMergeConfigTable,         Hand) \
+  X( 241, "res_skgm_goods_pos_config.rbin",       tagRES_SKGM_GOODS_POS_CONFIG,      Hand,    12, Own,    AxSKGMGoodsSlotMinLevelConfigTable,  Hand) \
   X( 242, "res_skgm_goods_latent.rbin",           tagRES_SKGM_GOODS_LATENT,          Gen,   136, Int0,   AxSKGMGoodsLatentTable,              Gen) \
   X( 243, "res_once_reward.rbin",                 tagRES_ONCE_REWARD,                Gen,    12, Int0,   AxOnceRewardTable,                   Gen) \
   X( 244, "res_everyday_online_reward.rbin",      tagRES_EVERYDAY_ONLINE_REWARD,     Gen,    20, Int0,   AxOnlineRewardTable,                 Gen) \
@@ -251,8 +251,8 @@
   X( 251, "res_drifter.rbin",                     tagRES_DRIFTER,                    Gen,    64, Int0,   AxGameDrifterTable,                  Gen) \
   X( 252, "res_count_limit.rbin",                 tagRES_COUNT_LIMIT_CFG,            Gen,    12, Int0,   AxCountLimitTable,                   Gen) \
   X( 253, "res_watch_enemy_cfg.rbin",             tagRES_WATCH_ENEMY_CFG,            Gen,    52, None,   AxWatchEnemyPayTable,                Gen) \
-  X( 254, "res_store_commodity.rbin",             tagRES_STORE_COMMODITY,            Gen,   164, Own,    AxMallCommodityTable,                Gen) \
-  X( 255, "res_store_multi_price.rbin",           tagRES_MULTI_PRICE,                Gen,    84, Own,    AxMallMultiPriceTable,               Gen) \
+  X( 254, "res_store_commodity.rbin",             tagRES_STORE_COMMODITY,            Hand,   164, Own,    AxMallCommodityTable,                Hand) \
+  X( 255, "res_store_multi_price.rbin",           tagRES_MULTI_PRICE,                Hand,    84, Own,    AxMallMultiPriceTable,               Hand) \
   X(  -1, "res_decorate.rbin",                    tagres_decorate,                   Hand,  116, None,   RES_DECORATE_TABLE,                  Gen) \
   X(  -1, "res_eot.rbin",                         tagres_eot,                        Hand,  744, None,   RES_EOT_TABLE,                       Gen) \
   X(  -1, "res_trigger.rbin",                     tagres_trigger,                    Hand,  240, None,   RES_TRIGGER_TABLE,                   Gen) \

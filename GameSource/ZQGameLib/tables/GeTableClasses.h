@@ -18,6 +18,11 @@
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/AxTalentTrapReviveTables.h"
 #include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
+// Ranked-mode, soul-gem, mount, sound, price, activity, mall and level-attribute tables.
+#include "GameSource/ZQGameLib/tables/AxActivityMallTables.h"
+#include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
+#include "GameSource/ZQGameLib/tables/AxRankedModeTables.h"
+#include "GameSource/ZQGameLib/tables/AxSoulGemTables.h"
 
 // ---- written by hand
 

@@ -17,14 +17,19 @@ namespace tabletest {
 
 using NumberedRows = std::vector<std::vector<int32_t>>;
 
-// The row's file with field i of each record at byte 4 i (fields past the list stay 0).
-inline void PutNumbered(const GeTableRow& row, const NumberedRows& records) {
+// The row's records with field i of each record at byte 4 i (fields past the list stay 0).
+inline rbin::RbinTableWriter NumberedWriter(const GeTableRow& row, const NumberedRows& records) {
   rbin::RbinTableWriter w(row);
   for (const auto& fields : records) {
     const size_t rec = w.AddRecord();
     for (size_t i = 0; i < fields.size(); ++i) w.PutI32(rec, uint32_t(4 * i), fields[i]);
   }
-  PutTable(row.file, w.Build(false));
+  return w;
+}
+
+// The row's file with field i of each record at byte 4 i (fields past the list stay 0).
+inline void PutNumbered(const GeTableRow& row, const NumberedRows& records) {
+  PutTable(row.file, NumberedWriter(row, records).Build(false));
 }
 
 // Writes the rows for the table's catalogue row and loads them.
@@ -34,6 +39,21 @@ bool LoadNumbered(Table& table, const NumberedRows& records) {
   if (!row) return false;
   PutNumbered(*row, records);
   return table.Load(row->file);
+}
+
+// Loads the rows as a table image in memory, kept in image for as long as the table is used.
+template <class Table>
+bool LoadNumberedFromBuffer(Table& table, const NumberedRows& records, std::vector<uint8_t>& image) {
+  const GeTableRow* row = FindTableRowById(Table::kTableId);
+  if (!row) return false;
+  image = NumberedWriter(*row, records).Build(false);
+  return table.LoadFromBuffer(image.data(), int32_t(image.size()));
+}
+
+// Loads the rows from the table folder (fromFile) or as an image in memory kept in image.
+template <class Table>
+bool LoadNumberedAs(bool fromFile, Table& table, const NumberedRows& records, std::vector<uint8_t>& image) {
+  return fromFile ? LoadNumbered(table, records) : LoadNumberedFromBuffer(table, records, image);
 }
 
 // A data store set as the main one for the scope; tables added to it are its own.

@@ -1,0 +1,121 @@
+// Ranked points mode, tower and instance tables: the point bands (180) and money-reward bands
+// (181) of the ranked points mode, the tower layers (150), the instance information (31) chosen
+// by level and the local player's career, the choosable level bands (32) and the instances with
+// a talk reward (35). Look-ups answer the first match in file order.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "GameSource/ZQGameLib/tables/GeDataTable.h"
+#include "GameSource/ZQGameLib/tables/GeOrderedIndex.h"
+
+// A point band (table 180): both bounds belong to the band.
+struct tagEGR_POINT_CFG {
+  int32_t lowestPoints;
+  int32_t highestPoints;
+  GeRbinText title;
+  int32_t moneyRewardFlag;  // 0: the band has no money reward
+  using Fields = GeRbinFields<&tagEGR_POINT_CFG::lowestPoints, &tagEGR_POINT_CFG::highestPoints,
+                              &tagEGR_POINT_CFG::title, &tagEGR_POINT_CFG::moneyRewardFlag>;
+};
+
+// A money-reward band (table 181): shares above the lower bound up to the upper one.
+struct tagEGR_MONEY_REWARD {
+  int32_t lowerBound;
+  int32_t upperBound;
+  GeRbinSkip<16> reward;
+  using Fields = GeRbinFields<&tagEGR_MONEY_REWARD::lowerBound, &tagEGR_MONEY_REWARD::upperBound,
+                              &tagEGR_MONEY_REWARD::reward>;
+};
+
+// A tower layer (table 150).
+struct tagRES_RACE_LAYER_TTT {
+  int32_t layerId;
+  GeRbinSkip<8> gap;
+  int32_t mapId;
+  GeRbinSkip<80> rest;
+  using Fields = GeRbinFields<&tagRES_RACE_LAYER_TTT::layerId, &tagRES_RACE_LAYER_TTT::gap,
+                              &tagRES_RACE_LAYER_TTT::mapId, &tagRES_RACE_LAYER_TTT::rest>;
+};
+
+// Instance information (table 31) for a level threshold and a career (-1: every career).
+struct tagres_instance_info {
+  int32_t instanceId;
+  int32_t levelThreshold;
+  GeRbinSkip<12> gap;
+  GeRbinText goodsUseText;
+  GeRbinText banner;
+  GeRbinSkip<60> gap2;
+  int32_t career;
+  using Fields = GeRbinFields<&tagres_instance_info::instanceId, &tagres_instance_info::levelThreshold,
+                              &tagres_instance_info::gap, &tagres_instance_info::goodsUseText,
+                              &tagres_instance_info::banner, &tagres_instance_info::gap2, &tagres_instance_info::career>;
+};
+
+// A choosable level band of an instance (table 32).
+struct tagRES_INSTANCE_CHOOSE_LEVEL {
+  int32_t instanceId;
+  int32_t band[4];
+  using Fields = GeRbinFields<&tagRES_INSTANCE_CHOOSE_LEVEL::instanceId, &tagRES_INSTANCE_CHOOSE_LEVEL::band>;
+};
+
+// An instance with a talk reward (table 35).
+struct tagRES_PZTALK_REWARD_CFG {
+  int32_t instanceId;
+  GeRbinSkip<8> rest;
+  using Fields = GeRbinFields<&tagRES_PZTALK_REWARD_CFG::instanceId, &tagRES_PZTALK_REWARD_CFG::rest>;
+};
+
+class AxJYZPointTable : public GeDataTable<tagEGR_POINT_CFG, 180> {
+public:
+  ~AxJYZPointTable() override;
+  // The first band with lowest <= points <= highest, or null.
+  virtual const tagEGR_POINT_CFG* FindByPoints(int32_t points) const;
+};
+
+class AxJYZMoneyTable : public GeDataTable<tagEGR_MONEY_REWARD, 181> {
+public:
+  ~AxJYZMoneyTable() override;
+  // The first band with lower < percent <= upper, or null (NaN is in no band).
+  virtual const tagEGR_MONEY_REWARD* FindByPercent(float percent) const;
+};
+
+class AxTTTRaceLayerInfoTable : public GeIntKeyTable<tagRES_RACE_LAYER_TTT, 150> {
+public:
+  ~AxTTTRaceLayerInfoTable() override;
+  // The layer id of the first record on that map; 0 when none is.
+  int32_t GetLayerByMapId(int32_t mapId) const;
+};
+
+class AxInstanceInfoTable : public GeDataTable<tagres_instance_info, 31> {
+public:
+  ~AxInstanceInfoTable() override;
+  // Groups the records by instance id, in file order.
+  bool BuildIndex() override;
+  // Walks the instance's records in file order: with a nonzero level, once a record is held,
+  // records above the level are skipped; a record for another career than the local player's
+  // is skipped (without a local player, GetMainPlayerCareer -1, careers are not tested); a
+  // record replaces the one held
+  // only when its threshold is higher. Level 0: the highest threshold (the first of equals).
+  const tagres_instance_info* FindInfo(int32_t instanceId, int32_t level) const;
+
+protected:
+  void ClearIndex() override { m_byInstance.Clear(); }
+
+private:
+  GeOrderedMap<int32_t, std::vector<const tagres_instance_info*>> m_byInstance;
+};
+
+class AxInstanceChooseLevelTable : public GeDataTable<tagRES_INSTANCE_CHOOSE_LEVEL, 32> {
+public:
+  ~AxInstanceChooseLevelTable() override;
+  // Replaces out with every record of the instance, in file order.
+  void CollectByInstance(std::vector<const tagRES_INSTANCE_CHOOSE_LEVEL*>& out, int32_t instanceId) const;
+};
+
+class AxInstanceHWRewardTable : public GeDataTable<tagRES_PZTALK_REWARD_CFG, 35> {
+public:
+  ~AxInstanceHWRewardTable() override;
+  // The first record of the instance, or null.
+  const tagRES_PZTALK_REWARD_CFG* FindByInstance(int32_t instanceId) const;
+};
