@@ -93,8 +93,10 @@ void GeBuiltInScroll::UpdateScrollBar() {
 }
 
 bool GeBuiltInScroll::SetPosition(int32_t position) {
-  if (position == m_iPosition) return false;
-  m_iPosition = ClampTo(position, m_iMaximum);
+  // Compared once clamped: a notch past either end changes nothing and tells nobody.
+  const int32_t clamped = ClampTo(position, m_iMaximum);
+  if (clamped == m_iPosition) return false;
+  m_iPosition = clamped;
   UpdateScrollBar();
   return true;
 }

@@ -31,7 +31,7 @@ public:
   void PlaceScrollBar();
   // Range and position to the bar, then the notice.
   void UpdateScrollBar();
-  // False when unchanged; otherwise clamped to 0..maximum, stored, pushed to the bar.
+  // Clamped to 0..maximum; false when that is the current position, else stored and pushed.
   bool SetPosition(int32_t position);
   // Stored clamped, nobody told.
   void ClampPosition(int32_t position);
