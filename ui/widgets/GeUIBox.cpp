@@ -193,6 +193,9 @@ void GeUIBox::OnLoaded() {
     GeWindowArgs args;
     args.window = this;
     OnMoved(args);
+    // The re-layout scaled the children after they were measured: measure again.
+    if (!IsStillRegistered(this, self)) return;
+    Remeasure();
   }
   GeWindow::OnLoaded();
 }
