@@ -279,16 +279,26 @@ TEST_F(ScrollBarTest, LayoutRangeAndVisibility) {
     b->SetPosition(c.position);
     EXPECT_EQ(b->IsHorizontal(), c.horizontal);
     EXPECT_EQ(b->IsVisible(false), c.visible);
-    if (c.thumb) EXPECT_EQ(Text(ThumbRect(b)), c.thumb);
-    if (c.top) EXPECT_EQ(Text(b->GetTopButton()->GetRect()), c.top);
-    if (c.bottom) EXPECT_EQ(Text(b->GetBottomButton()->GetRect()), c.bottom);
-    if (c.track) EXPECT_EQ(Text(b->GetTrack()->GetRect()), c.track);
+    if (c.thumb) {
+      EXPECT_EQ(Text(ThumbRect(b)), c.thumb);
+    }
+    if (c.top) {
+      EXPECT_EQ(Text(b->GetTopButton()->GetRect()), c.top);
+    }
+    if (c.bottom) {
+      EXPECT_EQ(Text(b->GetBottomButton()->GetRect()), c.bottom);
+    }
+    if (c.track) {
+      EXPECT_EQ(Text(b->GetTrack()->GetRect()), c.track);
+    }
     EXPECT_EQ(b->GetScrollPosition(), c.position);
     // A size change lays the bar out again with the stored range and position.
     b->SetSize(GeSize{c.rect.w, c.rect.h + 1});
     b->SetSize(GeSize{c.rect.w, c.rect.h});
     EXPECT_EQ(b->IsVisible(false), c.visible);
-    if (c.thumb) EXPECT_EQ(Text(ThumbRect(b)), c.thumb);
+    if (c.thumb) {
+      EXPECT_EQ(Text(ThumbRect(b)), c.thumb);
+    }
     s->module->DestroyWindow(b);
   }
 }
