@@ -464,5 +464,34 @@ TEST_F(PopupMenuTest, ChoosingAndLosingTheFocus) {
   EXPECT_FALSE(made->IsVisible(false));
 }
 
+TEST_F(PopupMenuTest, AttributeTablesOfAnyType) {
+  lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+  const char* const tables[] = {
+      "{DefaultLineHight = 'x', DefaultStyle = 5, LineSpace = {}, Margin = 'm', Order = 1e300,"
+      " SelectImage = 7, HoverImage = false, Background = {}}",
+      "{DefaultLineHight = 0/0, LineSpace = 0/0, Margin = 2147483647, Order = -1e300}",
+      "{DefaultLineHight = -1e308, LineSpace = 1e30, Margin = -2147483647}",
+      "'not a table'",
+  };
+  for (const char* t : tables) {
+    SCOPED_TRACE(t);
+    s->module->OnScreenResized();  // a fresh menu reads the table again
+    const std::string code = std::string("MenuAttrib = ") + t +
+                             "\nfunction AxGetMenuAttrib(key) return type(MenuAttrib) == 'table' and MenuAttrib[key]"
+                             " or MenuAttrib end\n";
+    ASSERT_EQ(luaL_dostring(L, code.c_str()), 0);
+    Strings many(50, "item");
+    for (int32_t lines : {0, 5, -1, INT32_MAX, INT32_MIN}) {
+      EXPECT_NE(Popup(many, 1000, 700, lines, owner), 0u);
+      GeUIMenu* m = Menu();
+      ASSERT_NE(m, nullptr);
+      EXPECT_GE(m->GetLineHeight(), 1);
+      GeMouseArgs a = WidgetScope::Mouse(1, GePoint{1005, 705});
+      m->OnMouseDown(a);
+      m->Draw();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace listboxtest
