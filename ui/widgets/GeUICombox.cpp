@@ -162,11 +162,12 @@ void GeUICombox::Build() {
 
 void GeUICombox::OnLoaded() {
   const uint32_t self = m_uiHandle;
+  Build();
+  // The window's own loading, once, with the parts.
   if (!HasFlag(GeWindowFlag::Loaded)) {
     GeWindow::OnLoaded();
     if (!IsStillRegistered(this, self)) return;
   }
-  Build();
   if (GeStaticText* part = GetTextPart(); part && !m_kText.empty()) part->SetText(m_kText.c_str());
 }
 

@@ -17,15 +17,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-GeUIMSG From(uint32_t code, uint32_t src, uint32_t data = 0, uint32_t w = 0) {
-  GeUIMSG m;
-  m.Msg = code;
-  m.SrcWindowId = src;
-  m.MsgData = data;
-  m.wParam = w;
-  return m;
-}
-
 class ComboxTest : public ::testing::Test, public WidgetFixture {
 protected:
   void SetUp() override {
@@ -52,7 +43,7 @@ protected:
     return b;
   }
   // A click on the box's button as its message arrives.
-  void Click(GeUICombox* b) { EXPECT_TRUE(b->OnCommand(From(401, b->GetButtonPart()->GetHandle()))); }
+  void Click(GeUICombox* b) { EXPECT_TRUE(b->OnCommand(UIMsg(401, b->GetButtonPart()->GetHandle()))); }
   GeUIMenu* Menu() { return dynamic_cast<GeUIMenu*>(s->module->GetPopupMenuWindow()); }
   GeUICombox* box = nullptr;
 };
@@ -67,6 +58,7 @@ TEST_F(ComboxTest, PartsAndKind) {
   EXPECT_EQ(text->GetRect(), (GeRect{8, 1, 110, 18}));
   EXPECT_EQ(button->GetRect(), (GeRect{100, 0, 20, 20}));
   EXPECT_EQ(button->GetFocusMode(), 2);
+  EXPECT_TRUE(button->HasFlag(GeWindowFlag::Loaded));
   EXPECT_EQ(text->GetMessageTarget(), box->GetHandle());
   EXPECT_EQ(button->GetMessageTarget(), box->GetHandle());
   EXPECT_EQ(std::string(button->GetNormalImage()->GetName()), "Res48");
@@ -169,11 +161,11 @@ TEST_F(ComboxTest, OpensClosesAndReportsTheChoice) {
   EXPECT_EQ(box->GetOpenPopup(), 0);
   EXPECT_FALSE(s->module->IsPopupMenuVisible());
   // A double click on the text opens it too; clicks from elsewhere do nothing.
-  EXPECT_TRUE(box->OnCommand(From(105, box->GetTextPart()->GetHandle())));
+  EXPECT_TRUE(box->OnCommand(UIMsg(105, box->GetTextPart()->GetHandle())));
   EXPECT_NE(box->GetOpenPopup(), 0);
   const int32_t open = box->GetOpenPopup();
-  EXPECT_TRUE(box->OnCommand(From(401, 9999)));
-  EXPECT_TRUE(box->OnCommand(From(105, 9999)));
+  EXPECT_TRUE(box->OnCommand(UIMsg(401, 9999)));
+  EXPECT_TRUE(box->OnCommand(UIMsg(105, 9999)));
   EXPECT_EQ(box->GetOpenPopup(), open);
 
   // Another owner takes the menu: this box's next click opens it again for itself.
@@ -187,9 +179,9 @@ TEST_F(ComboxTest, OpensClosesAndReportsTheChoice) {
 
   // A choice of another pop-up is left alone; this one's sets the text and sends 2201 at once.
   HandlerRecorder::Reset();
-  EXPECT_FALSE(box->OnCommand(From(1301, 0, 2, uint32_t(box->GetOpenPopup() + 100))));
+  EXPECT_FALSE(box->OnCommand(UIMsg(1301, 0, 2, uint32_t(box->GetOpenPopup() + 100))));
   EXPECT_TRUE(HandlerRecorder::Records().empty());
-  EXPECT_TRUE(box->OnCommand(From(1301, Menu()->GetHandle(), 2, uint32_t(box->GetOpenPopup()))));
+  EXPECT_TRUE(box->OnCommand(UIMsg(1301, Menu()->GetHandle(), 2, uint32_t(box->GetOpenPopup()))));
   EXPECT_EQ(box->GetText(), "gamma");
   EXPECT_EQ(box->GetTextPart()->GetText(), "gamma");
   EXPECT_EQ(box->GetOpenPopup(), 0);
@@ -204,7 +196,7 @@ TEST_F(ComboxTest, OpensClosesAndReportsTheChoice) {
   EXPECT_NE(box->GetOpenPopup(), 0);
   s->module->SetFocusWindow(box->GetHandle());
   EXPECT_EQ(box->GetOpenPopup(), 0);
-  EXPECT_FALSE(box->OnCommand(From(1303, 0)));
+  EXPECT_FALSE(box->OnCommand(UIMsg(1303, 0)));
   // Without items the button does nothing.
   GeUICombox* empty = Box("Empty");
   empty->SetItems({});

@@ -25,13 +25,6 @@ Strings Texts(const GeUIListbox* list) {
 std::string Pt(const GePoint& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 std::string Pt(const GeSize& p) { return std::to_string(p.w) + "x" + std::to_string(p.h); }
 
-GeUIMSG Msg(uint32_t code, uint32_t data) {
-  GeUIMSG m;
-  m.Msg = code;
-  m.MsgData = data;
-  return m;
-}
-
 // Scale 1; the recording font (12 high, 7 px per byte) as the interface's default; resource
 // images 30 to 32 and 96.
 class ListboxTest : public ::testing::Test, public WidgetFixture {
@@ -234,16 +227,16 @@ TEST_F(ListboxTest, PointerSelectionWheelAndCommands) {
     int32_t selected;
   } select[] = {{3, 3}, {uint32_t(-3), 0}, {8, 0}, {1, 1}};
   for (const auto& c : select) {
-    EXPECT_TRUE(l->OnCommand(Msg(1201, c.data)));
+    EXPECT_TRUE(l->OnCommand(UIMsg(1201, 0, c.data)));
     EXPECT_EQ(l->GetSelectedIndex(), c.selected) << int32_t(c.data);
   }
   EXPECT_TRUE(s->Take().empty());
   // 1403 from the bar: the first line.
-  EXPECT_TRUE(l->OnCommand(Msg(1403, 500)));
+  EXPECT_TRUE(l->OnCommand(UIMsg(1403, 0, 500)));
   EXPECT_EQ(l->GetFirstLine(), 2);
-  EXPECT_TRUE(l->OnCommand(Msg(1403, 0xFFFFFFFFu)));
+  EXPECT_TRUE(l->OnCommand(UIMsg(1403, 0, 0xFFFFFFFFu)));
   EXPECT_EQ(l->GetFirstLine(), 4);
-  EXPECT_FALSE(l->OnCommand(Msg(1301, 0)));
+  EXPECT_FALSE(l->OnCommand(UIMsg(1301, 0, 0)));
   // A list whose last first line became 0 puts its bar back to 0.
   l->SetItems({"x"});
   GeMouseArgs b = OnLine(l, 0, 0);
@@ -252,7 +245,7 @@ TEST_F(ListboxTest, PointerSelectionWheelAndCommands) {
   EXPECT_EQ(bar->GetScrollPosition(), 0.0f);
   // An empty list: 1201 still sets 0.
   l->SetItems({});
-  EXPECT_TRUE(l->OnCommand(Msg(1201, 5)));
+  EXPECT_TRUE(l->OnCommand(UIMsg(1201, 0, 5)));
   EXPECT_EQ(l->GetSelectedIndex(), 0);
 }
 

@@ -2,21 +2,14 @@
 // each part's colour shows where the layout rules put it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/config/FcfDocument.h"
-#include "engine/graphics/GeEffectFileList.h"
-#include "engine/graphics/GeNiFile.h"
 #include "engine/screen/GeImagesetSizeTables.h"
 #include "engine/screen/GeScreenModule.h"
 #include "engine/screen/GeScreenQuads.h"
-#include "tests/engine/graphics/GraphicsTestFixture.h"
-#include "tests/support/ScreenShotReader.h"
 #include "tests/support/UIInputSupport.h"
-#include "tools/image/ImageWriters.h"
+#include "tests/ui/widgets/WidgetDrawSupport.h"
 #include "ui/framework/GeLookNFeel.h"
 #include "ui/widgets/GeUIScrollBar.h"
 #include "ui/widgets/GeUIThumbButton.h"
@@ -30,27 +23,6 @@ namespace pt = platform::test;
 // Track, top arrow, bottom arrow, thumb.
 const uint32_t kSwatches[] = {0xFF2040C0u, 0xFFC02030u, 0xFF20B040u, 0xFFE0C020u};
 
-bool Near(const uint8_t* bgra, uint32_t c) {
-  return std::abs(bgra[2] - int(c >> 16 & 0xFF)) <= 2 && std::abs(bgra[1] - int(c >> 8 & 0xFF)) <= 2 &&
-         std::abs(bgra[0] - int(c & 0xFF)) <= 2;
-}
-
-// A 128 x 16 texture of four 32-pixel swatches; each image sits inside its swatch.
-std::vector<uint8_t> Swatches() {
-  imagewriter::TgaFile f;
-  f.width = 128;
-  f.height = 16;
-  f.pixelDepth = 32;
-  f.topDown = true;
-  f.descriptorOther = 8;
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 128; ++x) {
-      const uint32_t c = kSwatches[x / 32];
-      f.pixels.insert(f.pixels.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)});
-    }
-  return imagewriter::WriteTga(f);
-}
-
 std::unique_ptr<GeLookNFeel> Look(const char* name, const std::string& text) {
   FcfDocument doc;
   if (!doc.ParseText(text.c_str(), text.size())) return nullptr;
@@ -59,42 +31,7 @@ std::unique_ptr<GeLookNFeel> Look(const char* name, const std::string& text) {
   return look;
 }
 
-class ScrollBarDrawTest : public graphicstest::GraphicsFixture {
-protected:
-  void SetUp() override {
-    GraphicsFixture::SetUp();
-    GeNiFile::InstallHooks();
-    pt::D3D9DrawNewDevices(1);
-    GeEffectFileList::Get().Clear();
-    for (const char* name : {"GeImageSharpen.fxo", "GeFont.fxo"}) {
-      std::ifstream in(std::string(GE_TEST_SOURCE_DIR) + "/data/sample/Shader/Shader2D/" + name, std::ios::binary);
-      const std::string effect((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      ASSERT_FALSE(effect.empty()) << name;
-      for (const char* folder : {"Shader1D", "Shader2D", "Shader3D"})
-        MemoryFileSource::Mounted()->Put(std::string("Shader\\") + folder + "\\" + name, effect);
-    }
-  }
-  void TearDown() override {
-    GeResetScreenDrawQueue();
-    if (inFrame) Module()->PresentFrame();
-    GeScreenModuleImpl::DestroyInstance();
-    GeReleaseScreenQuadResources();
-    GeEffectFileList::Get().Clear();
-    pt::D3D9DrawNewDevices(0);
-    GraphicsFixture::TearDown();
-  }
-  bool Shoot(GeWindow* w, ScreenShot& shot) {
-    if (!Module()->BeginMainFrame(true)) return false;
-    inFrame = true;
-    Renderer()->SetScreenSpaceCameraData(nullptr);
-    w->Draw();
-    GeScreenModuleImpl::Instance()->FlushScreenQuads();
-    Module()->PresentFrame();
-    inFrame = false;
-    return ReadScreenShot(Renderer(), 640, 480, shot);
-  }
-  bool inFrame = false;
-};
+class ScrollBarDrawTest : public widgetdraw::WidgetDrawFixture {};
 
 TEST_F(ScrollBarDrawTest, PartsShowWhereTheLayoutPutsThem) {
   ASSERT_TRUE(Init(640, 480));
@@ -114,7 +51,7 @@ TEST_F(ScrollBarDrawTest, PartsShowWhereTheLayoutPutsThem) {
             "Image Top\n{\nPositionX = 40\nWidth = 16\nHeight = 16\n}\n"
             "Image Bottom\n{\nPositionX = 72\nWidth = 16\nHeight = 16\n}\n"
             "Image Thumb\n{\nPositionX = 104\nWidth = 16\nHeight = 16\n}\n");
-  files.Put("UI\\Imageset\\ui\\bar.tga", Swatches());
+  files.Put("UI\\Imageset\\ui\\bar.tga", widgetdraw::SwatchTga(kSwatches, 4));
   GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
   screen->UpdateScreenRect();
   ASSERT_TRUE(screen->GetSizeTables()->Load());
@@ -170,7 +107,7 @@ TEST_F(ScrollBarDrawTest, PartsShowWhereTheLayoutPutsThem) {
     for (int py = y0 + 3; py < y1 - 3; ++py)
       for (int px = x0 + 3; px < x1 - 3; ++px) {
         const uint8_t* c = shot.At(px, py);
-        ASSERT_TRUE(Near(c, p.colour))
+        ASSERT_TRUE(widgetdraw::Near(c, p.colour))
             << "(" << px << ", " << py << ") holds " << int(c[2]) << "," << int(c[1]) << "," << int(c[0]);
       }
   }

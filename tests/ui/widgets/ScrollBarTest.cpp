@@ -26,16 +26,6 @@ std::string Text(const GeRect& r) {
   return b;
 }
 
-GeUIMSG Msg(uint32_t code, uint32_t src, uint32_t data = 0, uint32_t w = 0, uint32_t l = 0) {
-  GeUIMSG m;
-  m.Msg = code;
-  m.SrcWindowId = src;
-  m.MsgData = data;
-  m.wParam = w;
-  m.lParam = l;
-  return m;
-}
-
 class ThumbTest : public ::testing::Test, public WidgetFixture {
 protected:
   void SetUp() override {
@@ -157,11 +147,11 @@ TEST_F(ThumbTest, PropertiesAndTheMoveCommand) {
   EXPECT_EQ(v, "false");
   // 901 delivered to the thumb places it unclamped; the ratio stays.
   const float ratio = t->GetRatio();
-  EXPECT_TRUE(t->OnCommand(Msg(901, 0, 0, 4000000000u, 3)));
+  EXPECT_TRUE(t->OnCommand(UIMsg(901, 0, 0, 4000000000u, 3)));
   EXPECT_EQ(t->GetPosition().x, 4e9f);
   EXPECT_EQ(t->GetPosition().y, 3.0f);
   EXPECT_EQ(t->GetRatio(), ratio);
-  EXPECT_FALSE(t->OnCommand(Msg(1402, 0)));
+  EXPECT_FALSE(t->OnCommand(UIMsg(1402, 0)));
 }
 
 // ---- the bar
@@ -326,17 +316,17 @@ TEST_F(ScrollBarTest, PositionsAndCommands) {
     float thumbY;
     Strings posted;
   } steps[] = {
-      {"1402 quietly", Msg(1402, 0, 250, 1), 57.5f, {}},
-      {"1402 told", Msg(1402, 0, 750, 0), 132.5f, {"1403/750"}},
-      {"1402 unchanged", Msg(1402, 0, 750, 0), 132.5f, {}},
-      {"1402 forged past the end", Msg(1402, 0, 0xFFFFFFFFu, 0), 170.0f, {"1403/1000"}},
-      {"top arrow", Msg(401, 0), 120.0f, {"1403/666"}},
-      {"bottom arrow", Msg(401, 0), 170.0f, {"1403/1000"}},
-      {"a click from elsewhere", Msg(401, 12345), 170.0f, {}},
-      {"thumb dragged", Msg(901, 0), 170.0f, {"1403/1000"}},
-      {"press at the thumb's leading edge", Msg(101, 0, 0, 15, 180), 120.0f, {"1403/666"}},
-      {"press below it", Msg(101, 0, 0, 15, 131), 170.0f, {"1403/1000"}},
-      {"press from elsewhere", Msg(101, 54321, 0, 15, 20), 170.0f, {}},
+      {"1402 quietly", UIMsg(1402, 0, 250, 1), 57.5f, {}},
+      {"1402 told", UIMsg(1402, 0, 750, 0), 132.5f, {"1403/750"}},
+      {"1402 unchanged", UIMsg(1402, 0, 750, 0), 132.5f, {}},
+      {"1402 forged past the end", UIMsg(1402, 0, 0xFFFFFFFFu, 0), 170.0f, {"1403/1000"}},
+      {"top arrow", UIMsg(401, 0), 120.0f, {"1403/666"}},
+      {"bottom arrow", UIMsg(401, 0), 170.0f, {"1403/1000"}},
+      {"a click from elsewhere", UIMsg(401, 12345), 170.0f, {}},
+      {"thumb dragged", UIMsg(901, 0), 170.0f, {"1403/1000"}},
+      {"press at the thumb's leading edge", UIMsg(101, 0, 0, 15, 180), 120.0f, {"1403/666"}},
+      {"press below it", UIMsg(101, 0, 0, 15, 131), 170.0f, {"1403/1000"}},
+      {"press from elsewhere", UIMsg(101, 54321, 0, 15, 20), 170.0f, {}},
   };
   const uint32_t top = b->GetTopButton()->GetHandle(), bottom = b->GetBottomButton()->GetHandle();
   const uint32_t track = b->GetTrack()->GetHandle();
@@ -351,17 +341,17 @@ TEST_F(ScrollBarTest, PositionsAndCommands) {
     EXPECT_EQ(s->TakeShort(), step.posted);
   }
   // 1404 sets the range from MsgData.
-  EXPECT_TRUE(b->OnCommand(Msg(1404, 0, 3)));
+  EXPECT_TRUE(b->OnCommand(UIMsg(1404, 0, 3)));
   EXPECT_EQ(b->GetScrollRange(), 3.0f);
   EXPECT_FLOAT_EQ(ThumbRect(b).h, 200.0f / 3.0f);
   // 304 switches the parts and the bar.
-  EXPECT_TRUE(b->OnCommand(Msg(304, 0, 0)));
+  EXPECT_TRUE(b->OnCommand(UIMsg(304, 0, 0)));
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(b->GetChild(i)->IsEnabled(false));
   EXPECT_FALSE(b->IsEnabled(false));
-  EXPECT_TRUE(b->OnCommand(Msg(304, 0, 1)));
+  EXPECT_TRUE(b->OnCommand(UIMsg(304, 0, 1)));
   EXPECT_TRUE(b->GetThumb()->IsEnabled(false));
-  EXPECT_TRUE(b->OnCommand(Msg(303, 0, 1)));  // the window's own commands still work
-  EXPECT_FALSE(b->OnCommand(Msg(1201, 0)));
+  EXPECT_TRUE(b->OnCommand(UIMsg(303, 0, 1)));  // the window's own commands still work
+  EXPECT_FALSE(b->OnCommand(UIMsg(1201, 0)));
 }
 
 TEST_F(ScrollBarTest, WheelListenersAndARealClick) {
