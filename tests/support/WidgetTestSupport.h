@@ -227,6 +227,17 @@ public:
   FakeImageset* images = nullptr;
 };
 
+// A record as it reaches a widget's OnCommand.
+inline GeUIMSG UIMsg(uint32_t code, uint32_t src = 0, uint32_t data = 0, uint32_t wParam = 0, uint32_t lParam = 0) {
+  GeUIMSG m;
+  m.Msg = code;
+  m.SrcWindowId = src;
+  m.MsgData = data;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  return m;
+}
+
 // WidgetScope whose screen module goes after it.
 struct WidgetFixture {
   ~WidgetFixture() {

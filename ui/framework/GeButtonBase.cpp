@@ -72,9 +72,8 @@ void GeButtonBase::SetEnableHover(bool enable) {
 
 namespace {
 
-GeButtonBase* AsButtonBase(GeWindow* w) {
-  return GeWindowIsOfType(&GeButtonBase::ms_kClass, w) ? static_cast<GeButtonBase*>(w) : nullptr;
-}
+// By C++ type: the combo box's class record names the button's without being one.
+GeButtonBase* AsButtonBase(GeWindow* w) { return dynamic_cast<GeButtonBase*>(w); }
 
 class GeEnableHoverProperty final : public GeProperty {
 public:

@@ -1,11 +1,13 @@
 #include "ui/framework/GeUIModuleImpl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/config/PathManager.h"
 #include "engine/loader/GeAssetFactory.h"
 #include "engine/loader/GeFactoryModule.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeSaturate.h"
 #include "engine/screen/GeFont.h"
 #include "engine/screen/GeScreenModule.h"
 #include "engine/screen/GeTextureFormats.h"
@@ -15,6 +17,7 @@
 #include "platform/win32/winuser.h"
 #include "ui/framework/GeForm.h"
 #include "ui/framework/GeGoodsAccess.h"
+#include "ui/framework/GePopupMenuAccess.h"
 #include "ui/framework/GeLookNFeel.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeStyleManager.h"
@@ -532,6 +535,7 @@ void GeUIModuleImpl::ReleaseWindow(GeWindow* window) {
   if (window == m_pkRootWindow) m_pkRootWindow = nullptr;
   if (window == m_pkDefaultTooltip) m_pkDefaultTooltip = nullptr;
   if (handle == m_uiDraggedForm) m_uiDraggedForm = 0;
+  if (handle == m_uiPopupMenu) m_uiPopupMenu = 0;
   m_kFreeHandles.push_back(handle);
   m_kRegistry[handle - 1] = nullptr;
   delete window;
@@ -602,6 +606,7 @@ GeLookNFeel* GeUIModuleImpl::FindLookNFeel(const char* name) {
 void GeUIModuleImpl::ClearWindows() {
   m_kClearingEvent.Raise();
   DestroyWindow(m_pkRootWindow);
+  m_uiPopupMenu = 0;
   m_pkRootWindow = nullptr;
   m_uiFocusHandle = 0;
   HideTooltip();
@@ -623,6 +628,7 @@ GeRootWindow* GeUIModuleImpl::CreateRootWindow() {
     root->SetRect(GetScreenRect());
     m_pkRootWindow = static_cast<GeRootWindow*>(root);
   }
+  m_uiPopupMenu = 0;
   m_uiFocusHandle = 0;
   return m_pkRootWindow;
 }
@@ -760,14 +766,111 @@ void GeUIModuleImpl::Render() {
 
 // ---- popup menu, screen, tooltip
 
-uint32_t GeUIModuleImpl::PopupMenu(const std::vector<std::string>&, uint32_t, int32_t, int32_t, int32_t, GeWindow*,
-                                   const char*, int32_t, bool) {
-  // No menu widget exists yet: nothing pops up.
-  return 0;
+GeWindow* GeUIModuleImpl::GetPopupMenuWindow() const {
+  GeWindow* menu = GetWindowConst(m_uiPopupMenu);
+  // A released menu's handle may have gone to another window.
+  return dynamic_cast<GePopupMenuAccess*>(menu) ? menu : nullptr;
+}
+
+std::string GeUIModuleImpl::GetPopupMenuItemText(int32_t index) const {
+  auto* menu = dynamic_cast<GePopupMenuAccess*>(GetPopupMenuWindow());
+  return menu ? menu->GetMenuItemText(index) : std::string();
+}
+
+bool GeUIModuleImpl::IsPopupMenuVisible() const {
+  GeWindow* menu = GetPopupMenuWindow();
+  return menu && menu->IsVisible(true);
+}
+
+void GeUIModuleImpl::HidePopupMenu() {
+  if (GeWindow* menu = GetPopupMenuWindow()) menu->SetVisible(false);
+}
+
+int32_t GeUIModuleImpl::GetPopupMenuSerial() const {
+  auto* menu = dynamic_cast<GePopupMenuAccess*>(GetPopupMenuWindow());
+  return menu ? menu->GetPopupSerial() : 0;
+}
+
+uint32_t GeUIModuleImpl::PopupMenu(const std::vector<std::string>& items, uint32_t form, int32_t x, int32_t y,
+                                   int32_t width, GeWindow* owner, const char* style, int32_t maxLines, bool upwards) {
+  const float lineHeight = GeLuaCall("AxGetMenuAttrib").ReturnFloatOfString("DefaultLineHight") * GetScreenScale();
+  const std::string defaultStyle = GeLuaCall("AxGetMenuAttrib").ReturnStringOfString("DefaultStyle");
+  // The owner is kept by its handle: the script calls below may destroy it.
+  const uint32_t ownerHandle = owner ? owner->GetHandle() : 0;
+  if (!GetPopupMenuWindow()) {
+    m_uiPopupMenu = 0;
+    GeWindow* made = CreateAndRegisterWindow("GeUIMenu", "__Menu__", "");
+    if (made && !dynamic_cast<GePopupMenuAccess*>(made)) {
+      DestroyWindow(made);
+      made = nullptr;
+    }
+    if (!made) return 0;
+    m_uiPopupMenu = made->GetHandle();
+    if (m_pkRootWindow) {
+      GeLuaCall attributes("AxGetMenuAttrib");
+      const float lineSpace = attributes.ReturnFloatOfString("LineSpace");
+      const int32_t margin = attributes.ReturnNumberOfString("Margin");
+      const int32_t order = SaturateToInt32(attributes.ReturnFloatOfString("Order"));
+      const std::string select = attributes.ReturnStringOfString("SelectImage");
+      const std::string hover = attributes.ReturnStringOfString("HoverImage");
+      const std::string background = attributes.ReturnStringOfString("Background");
+      GeWindow* menu = GetPopupMenuWindow();
+      if (!menu) return 0;
+      menu->SetOrder(order);
+      dynamic_cast<GePopupMenuAccess*>(menu)->SetMenuLook(margin, lineSpace, true);
+      menu->OnLoaded();
+      if ((menu = GetPopupMenuWindow()) == nullptr) return 0;
+      if (m_pkRootWindow) m_pkRootWindow->AddChild(menu);
+      dynamic_cast<GePopupMenuAccess*>(menu)->SetMenuImages(select.c_str(), hover.c_str(), background.c_str());
+    }
+  }
+  GeWindow* menu = GetPopupMenuWindow();
+  if (!menu) return 0;
+  auto* access = dynamic_cast<GePopupMenuAccess*>(menu);
+  access->SetMaxLines(maxLines);
+  ++m_iPopupSerial;
+  access->SetPopupSerial(m_iPopupSerial);
+  // Vertical placement in 64 bits: the numbers come from scripts.
+  const int64_t count = int64_t(items.size());
+  const int64_t itemHeight = access->GetItemHeight();
+  const int64_t margin = access->GetMenuMargin();
+  const double screenHeight = GetScreenRect().h;
+  double top = y;
+  double left = x;
+  if (maxLines > 0) {
+    const double height = double(std::min<int64_t>(maxLines, count) * itemHeight + 2 * margin);
+    if (top + height > screenHeight) top = std::trunc(top - (height + lineHeight));
+  } else if (maxLines == 0) {
+    if (x == 0 && y == 0 && m_pkCursor) {
+      left = std::trunc(m_pkCursor->GetMousePosition().x);
+      top = std::trunc(m_pkCursor->GetMousePosition().y);
+    }
+    double height = double(count * itemHeight + 2 * margin);
+    if (upwards) {
+      top = std::trunc(top - height);
+    } else if (top + height > screenHeight) {
+      if (ownerHandle) height += lineHeight;
+      top = std::trunc(top - height);
+    }
+  }
+  menu->SetPosition(GePoint{float(SaturateToInt32(left)), float(SaturateToInt32(top))});
+  menu->SetSize(width > 0 ? GeSize{float(width), 1.0f} : GeSize{1.0f, 1.0f});
+  access->SetMenuFormHandle(form);
+  access->SetMenuItems(items);
+  menu->SetVisible(true);
+  // Showing runs the script's "UIVisible": look the menu up again.
+  if ((menu = GetPopupMenuWindow()) == nullptr) return 0;
+  menu->SetActive(true);
+  menu->SetStyle(style && *style ? style : defaultStyle.c_str());
+  menu->SetMessageTarget(GetWindow(ownerHandle) ? ownerHandle : 0);
+  SetFocusWindow(menu->GetHandle());
+  return uint32_t(m_iPopupSerial);
 }
 
 void GeUIModuleImpl::OnScreenResized() {
   m_uiDraggedForm = 0;
+  if (GeWindow* menu = GetPopupMenuWindow()) DestroyWindow(menu);
+  m_uiPopupMenu = 0;
   if (m_pkRootWindow) {
     const GeRect r = GetScreenRect();
     m_pkRootWindow->SetSize(GeSize{r.w, r.h});

@@ -96,13 +96,16 @@ public:
   // Null for an unknown or expired token.
   const std::string* FindMessageText(uint32_t token) const;
 
-  // ---- popup menu (the shared menu comes with the list widgets)
+  // ---- popup menu: the shared "__Menu__" of the list widgets, held by its handle
+  // Fills, places and shows the menu for the owner; the new popup serial.
   uint32_t PopupMenu(const std::vector<std::string>& items, uint32_t form, int32_t x, int32_t y, int32_t width,
                      GeWindow* owner, const char* style, int32_t maxLines, bool upwards);
-  std::string GetPopupMenuItemText(int32_t) const { return std::string(); }
-  bool IsPopupMenuVisible() const { return false; }
-  void HidePopupMenu() {}
-  int32_t GetPopupMenuSerial() const { return 0; }
+  std::string GetPopupMenuItemText(int32_t index) const;
+  bool IsPopupMenuVisible() const;
+  void HidePopupMenu();
+  int32_t GetPopupMenuSerial() const;
+  // The shared menu; null while there is none.
+  GeWindow* GetPopupMenuWindow() const;
 
   // ---- screen
   void OnScreenResized();
@@ -221,6 +224,9 @@ private:
   std::unordered_map<uint32_t, std::string> m_kMessageTexts;
   std::deque<uint32_t> m_kMessageTextOrder;
   uint32_t m_uiNextTextToken = 0;
+  // The shared popup menu and the module-wide popup serial.
+  uint32_t m_uiPopupMenu = 0;
+  int32_t m_iPopupSerial = 0;
 };
 
 // Posts 10001 when the input language changes: MsgData 1 for an input method, 0 for a plain

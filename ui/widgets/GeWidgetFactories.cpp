@@ -9,6 +9,13 @@
 #include "ui/widgets/GeTestWindow.h"
 #include "ui/widgets/GeUIButton.h"
 #include "ui/widgets/GeWebBrowserWindow.h"
+// scroll bars, lists, menus and combo boxes
+#include "ui/widgets/GeUIBox.h"
+#include "ui/widgets/GeUICombox.h"
+#include "ui/widgets/GeUIListbox.h"
+#include "ui/widgets/GeUIMenu.h"
+#include "ui/widgets/GeUIScrollBar.h"
+#include "ui/widgets/GeUIThumbButton.h"
 #include "ui/widgets/GuiVideo.h"
 
 void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
@@ -25,4 +32,11 @@ void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   registry->Register(GeUICheckboxFactory::Instance());
   registry->Register(GuiVideoFactory::Instance());
   registry->Register(GeWebBrowserWindowFactory::Instance());
+  // scroll bars, lists, menus and combo boxes
+  registry->Register(GeUIThumbButtonFactory::Instance());
+  registry->Register(GeUIScrollBarFactory::Instance());
+  registry->Register(GeUIListboxFactory::Instance());
+  registry->Register(GeUIMenuFactory::Instance());
+  registry->Register(GeUIComboxFactory::Instance());
+  registry->Register(GeUIBoxFactory::Instance());
 }

@@ -54,7 +54,9 @@ public:
     W* x = Cast(w);
     return x ? m_get(x) : std::string();
   }
-  static W* Cast(GeWindow* w) { return GeWindowIsOfType(&W::ms_kClass, w) ? static_cast<W*>(w) : nullptr; }
+  // By C++ type: a class record may name a base the object does not have (the combo box's names
+  // the button's), or leave out one it has (the menu's leaves out the list box's).
+  static W* Cast(GeWindow* w) { return dynamic_cast<W*>(w); }
 
 private:
   SetFn m_set;

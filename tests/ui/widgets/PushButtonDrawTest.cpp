@@ -2,21 +2,13 @@
 // colour show on the screen as the mouse moves over the button and presses it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
-#include "engine/graphics/GeEffectFileList.h"
-#include "engine/graphics/GeNiFile.h"
 #include "engine/screen/GeFontFreeType.h"
 #include "engine/screen/GeImagesetSizeTables.h"
 #include "engine/screen/GeScreenModule.h"
 #include "engine/screen/GeScreenQuads.h"
-#include "tests/engine/graphics/GraphicsTestFixture.h"
 #include "tests/support/BoxBdfFont.h"
-#include "tests/support/ScreenShotReader.h"
 #include "tests/support/UIInputSupport.h"
-#include "tools/image/ImageWriters.h"
+#include "tests/ui/widgets/WidgetDrawSupport.h"
 #include "ui/framework/GeStyleManager.h"
 #include "ui/widgets/GeUIButton.h"
 #include "ui/widgets/GeWidgetFactories.h"
@@ -32,67 +24,14 @@ const uint32_t kCaptions[] = {0xFFF0E010u, 0xFF10E0F0u, 0xFFF0F0F0u};
 GeColor Colour(uint32_t c) {
   return GeColor{float(c >> 16 & 0xFF) / 255.0f, float(c >> 8 & 0xFF) / 255.0f, float(c & 0xFF) / 255.0f, 1.0f};
 }
-bool Near(const uint8_t* bgra, uint32_t c) {
-  return std::abs(bgra[2] - int(c >> 16 & 0xFF)) <= 2 && std::abs(bgra[1] - int(c >> 8 & 0xFF)) <= 2 &&
-         std::abs(bgra[0] - int(c & 0xFF)) <= 2;
-}
 
-// A 96 x 16 texture of three 32-pixel swatches; each image sits inside its swatch, so filtering
-// never reaches the next colour.
-std::vector<uint8_t> Swatches() {
-  imagewriter::TgaFile f;
-  f.width = 96;
-  f.height = 16;
-  f.pixelDepth = 32;
-  f.topDown = true;
-  f.descriptorOther = 8;
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 96; ++x) {
-      const uint32_t c = kSwatches[x / 32];
-      f.pixels.insert(f.pixels.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)});
-    }
-  return imagewriter::WriteTga(f);
-}
-
-class PushButtonDrawTest : public graphicstest::GraphicsFixture {
+class PushButtonDrawTest : public widgetdraw::WidgetDrawFixture {
 protected:
-  void SetUp() override {
-    GraphicsFixture::SetUp();
-    GeNiFile::InstallHooks();
-    pt::D3D9DrawNewDevices(1);
-    GeEffectFileList::Get().Clear();
-    // The sample data's screen shaders.
-    for (const char* name : {"GeImageSharpen.fxo", "GeFont.fxo"}) {
-      std::ifstream in(std::string(GE_TEST_SOURCE_DIR) + "/data/sample/Shader/Shader2D/" + name, std::ios::binary);
-      const std::string effect((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      ASSERT_FALSE(effect.empty()) << name;
-      for (const char* folder : {"Shader1D", "Shader2D", "Shader3D"})
-        MemoryFileSource::Mounted()->Put(std::string("Shader\\") + folder + "\\" + name, effect);
-    }
-  }
   void TearDown() override {
     font.reset();
-    GeResetScreenDrawQueue();
-    if (inFrame) Module()->PresentFrame();
-    GeScreenModuleImpl::DestroyInstance();
-    GeReleaseScreenQuadResources();
-    GeEffectFileList::Get().Clear();
-    pt::D3D9DrawNewDevices(0);
-    GraphicsFixture::TearDown();
-  }
-  // One frame over a black clear with the window drawn, read back.
-  bool Shoot(GeWindow* w, ScreenShot& shot) {
-    if (!Module()->BeginMainFrame(true)) return false;
-    inFrame = true;
-    Renderer()->SetScreenSpaceCameraData(nullptr);
-    w->Draw();
-    GeScreenModuleImpl::Instance()->FlushScreenQuads();
-    Module()->PresentFrame();
-    inFrame = false;
-    return ReadScreenShot(Renderer(), 640, 480, shot);
+    WidgetDrawFixture::TearDown();
   }
   std::unique_ptr<GeFontFreeTypeImpl> font;
-  bool inFrame = false;
 };
 
 TEST_F(PushButtonDrawTest, NormalHoverAndPushShowTheirImages) {
@@ -113,7 +52,7 @@ TEST_F(PushButtonDrawTest, NormalHoverAndPushShowTheirImages) {
             "Image Normal\n{\nPositionX = 8\nWidth = 16\nHeight = 16\n}\n"
             "Image Hover\n{\nPositionX = 40\nWidth = 16\nHeight = 16\n}\n"
             "Image Push\n{\nPositionX = 72\nWidth = 16\nHeight = 16\n}\n");
-  files.Put("UI\\Imageset\\ui\\swatch.tga", Swatches());
+  files.Put("UI\\Imageset\\ui\\swatch.tga", widgetdraw::SwatchTga(kSwatches, 3));
   files.Put("UI\\Font\\box.bdf", boxfont::BoxBdf());
   GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
   screen->UpdateScreenRect();
@@ -165,10 +104,10 @@ TEST_F(PushButtonDrawTest, NormalHoverAndPushShowTheirImages) {
       for (int px = x0 + 3; px < x1 - 3; ++px) {
         const uint8_t* p = shot.At(px, py);
         if (py >= y0 + 15 && py < y1 - 15) {
-          caption += Near(p, kCaptions[step.state]);
+          caption += widgetdraw::Near(p, kCaptions[step.state]);
           continue;
         }
-        ASSERT_TRUE(Near(p, kSwatches[step.state]))
+        ASSERT_TRUE(widgetdraw::Near(p, kSwatches[step.state]))
             << "(" << px << ", " << py << ") holds " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
       }
     EXPECT_GE(caption, 4 * 6 * 10);
