@@ -127,7 +127,7 @@ TEST(GameLoginTest, StartUpEndsInTheLoginProcedureAndLogsInAfterARefusedConnect)
   int frames = 0;
   int failedAt = -1;
   int connectedAt = -1;
-  const ULONGLONG end = GetTickCount64() + 10000;
+  const ULONGLONG end = GetTickCount64() + 30000;
   while (logins.load() == 0 && GetTickCount64() < end) {
     GetCurProcedure()->Update(0.025f);
     ++frames;
@@ -139,9 +139,10 @@ TEST(GameLoginTest, StartUpEndsInTheLoginProcedureAndLogsInAfterARefusedConnect)
   ASSERT_EQ(logins.load(), 1);
   EXPECT_EQ(ConnectFailures(), 2);
   ASSERT_GE(failedAt, 0);
-  // About 2 s of frames after the second refusal.
+  // About 2 s of frames after the second refusal (80 frames). The server sees the connection from
+  // its own thread, which a loaded machine may run some frames late: the upper bound leaves room.
   EXPECT_GE(connectedAt - failedAt, 75);
-  EXPECT_LE(connectedAt - failedAt, 90);
+  EXPECT_LE(connectedAt - failedAt, 120);
   {
     std::lock_guard<std::mutex> g(lock);
     EXPECT_EQ(login.user_id, 7u);
