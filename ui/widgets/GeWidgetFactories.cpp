@@ -2,6 +2,8 @@
 
 #include "ui/framework/GeWindowFactoryRegistry.h"
 #include "ui/widgets/GeButton.h"
+#include "ui/widgets/GeEffectImage.h"
+#include "ui/widgets/GePickGoodEffect.h"
 #include "ui/widgets/GeImageButton.h"
 #include "ui/widgets/GeRadioButton.h"
 #include "ui/widgets/GeStaticImage.h"
@@ -25,4 +27,7 @@ void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   registry->Register(GeUICheckboxFactory::Instance());
   registry->Register(GuiVideoFactory::Instance());
   registry->Register(GeWebBrowserWindowFactory::Instance());
+  // interface effects
+  registry->Register(GeEffectImageFactory::Instance());
+  registry->Register(GePickGoodEffectFactory::Instance());
 }
