@@ -1,5 +1,6 @@
 #include "ui/framework/ScreenAnimationCtrl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -96,7 +97,7 @@ void ScreenAnimationCtrl::Update(float seconds) {
       const float u = d * d;
       p = GePoint{f.curveStartX + f.curveFactorX * u, f.curveStartY + f.curveFactorY * u};
     }
-    const bool done = f.elapsed >= f.b;
+    const bool done = f.elapsed >= std::max(f.a, f.b);
     copy->SetPosition(p);
     if (!IsStillRegistered(this, self)) return;
     if (done) finished.push_back(handle);
