@@ -27,6 +27,8 @@ struct ImageDraw {
   GeColor colour;
   int32_t h = 0, v = 0;
   GePoint placeholderOffset;  // the loading placeholder's offset during the draw
+  GeRect clip;                // blended draws: the clip and the two blend codes
+  uint32_t src = 0, dst = 0;
 };
 inline std::vector<ImageDraw>& ImageDraws() {
   static std::vector<ImageDraw> d;
@@ -73,7 +75,10 @@ public:
   void DrawCentreRotated(const GeRect& dest, float, int32_t h, int32_t v) override {
     ImageDraws().push_back({"Rotated", m_name, dest, GeColor{}, h, v, {}});
   }
-  void DrawBlended(const GeRect&, const GeRect&, uint32_t, uint32_t, const GeColor&, int32_t, int32_t) override {}
+  void DrawBlended(const GeRect& dest, const GeRect& clip, uint32_t src, uint32_t dst, const GeColor& colour,
+                   int32_t h, int32_t v) override {
+    RecordImageDraw({"Blended", m_name, dest, colour, h, v, {}, clip, src, dst});
+  }
   void DrawTiled(const GeRect&, const GeRect&, const GeSize&) override {}
   GeRect GetUVRect() override { return uv; }
   NiTexturePtr GetTexture() override { return nullptr; }
