@@ -27,11 +27,18 @@ struct ImageDraw {
   GeColor colour;
   int32_t h = 0, v = 0;
   GePoint placeholderOffset;  // the loading placeholder's offset during the draw
-  GeRect clip;                // blended draws: the clip and the two blend codes
-  uint32_t src = 0, dst = 0;
 };
 inline std::vector<ImageDraw>& ImageDraws() {
   static std::vector<ImageDraw> d;
+  return d;
+}
+// The clip and blend codes of each blended draw ("Blended" in ImageDraws), in order.
+struct BlendDraw {
+  GeRect clip;
+  uint32_t src = 0, dst = 0;
+};
+inline std::vector<BlendDraw>& BlendDraws() {
+  static std::vector<BlendDraw> d;
   return d;
 }
 inline void RecordImageDraw(ImageDraw d) {
@@ -77,7 +84,8 @@ public:
   }
   void DrawBlended(const GeRect& dest, const GeRect& clip, uint32_t src, uint32_t dst, const GeColor& colour,
                    int32_t h, int32_t v) override {
-    RecordImageDraw({"Blended", m_name, dest, colour, h, v, {}, clip, src, dst});
+    RecordImageDraw({"Blended", m_name, dest, colour, h, v, {}});
+    BlendDraws().push_back({clip, src, dst});
   }
   void DrawTiled(const GeRect&, const GeRect&, const GeSize&) override {}
   GeRect GetUVRect() override { return uv; }

@@ -70,7 +70,11 @@ GeUIEffectController::GeUIEffectController(GeAnimationControlObject* root, NiAVO
   m_pkCamera = it == m_kCameras.end() ? nullptr : it->second;
   if (m_pkCamera && m_pkRoot) {
     const GeRect ref = m_pkRoot->GetReferenceRect();
-    if (ref.h > 0.0f) m_pkCamera->FitFrustumToAspect(ref.w / ref.h, false);
+    if (ref.h > 0.0f) {
+      m_pkCamera->FitFrustumToAspect(ref.w / ref.h, false);
+      // At once: the windows are bound (projected) before the scene's next update.
+      m_pkCamera->UpdateWorldToCameraMatrix();
+    }
   }
 }
 

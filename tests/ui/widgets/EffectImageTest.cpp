@@ -48,16 +48,19 @@ TEST_F(EffectImageTest, FullSpreadDrawsTheOutermostLayerAbout79Wider) {
   EXPECT_EQ(halo->GetStep(), 11);
   EXPECT_FALSE(halo->IsRising());
   ImageDraws().clear();
+  BlendDraws().clear();
   halo->Draw();
   const std::vector<ImageDraw> layers = Blended();
   ASSERT_EQ(layers.size(), 29u);
+  ASSERT_EQ(BlendDraws().size(), 29u);
   const ImageDraw& outer = layers.back();
+  const BlendDraw& codes = BlendDraws().back();
   EXPECT_NEAR(outer.rect.w - 100.0f, 79.23f, 0.01f);
   EXPECT_NEAR(outer.rect.h - 100.0f, 79.23f, 0.01f);
   EXPECT_NEAR(outer.rect.x + outer.rect.w * 0.5f, 250.0f, 1e-3f);
-  EXPECT_EQ(outer.clip, outer.rect) << "NotClip: each layer clips to itself";
-  EXPECT_EQ(outer.src, 6u);
-  EXPECT_EQ(outer.dst, 8u);
+  EXPECT_EQ(codes.clip, outer.rect) << "NotClip: each layer clips to itself";
+  EXPECT_EQ(codes.src, 6u);
+  EXPECT_EQ(codes.dst, 8u);
   EXPECT_EQ(outer.h, GE_ALIGN_STRETCHED);
   EXPECT_NEAR(layers[0].colour.a, halo->FallOff(1.0f / 30.0f) * 0.1f, 1e-7f);
   // The layers grow outwards.
@@ -92,7 +95,9 @@ TEST_F(EffectImageTest, PropertyValuesAndTheirLimits) {
     std::string v;
     ASSERT_TRUE(halo->GetProperty(c.property, v));
     EXPECT_EQ(v, c.read) << c.property << " " << c.text;
-    if (std::string(c.property) == "Factor") EXPECT_NEAR(halo->GetFallOffCoefficient(), c.coefficient, 1e-6f) << c.text;
+    if (std::string(c.property) == "Factor") {
+      EXPECT_NEAR(halo->GetFallOffCoefficient(), c.coefficient, 1e-6f) << c.text;
+    }
   }
   EXPECT_TRUE(halo->HasFlag(GeWindowFlag::NotClip));
   EXPECT_TRUE(halo->HasFlag(GeWindowFlag::ModuleUpdated));

@@ -1,0 +1,316 @@
+// The UI effect player over effect scenes written by the NIF writer into the "Effect" folder:
+// binding by control name, the transform each bound window receives, the ends of a run in the
+// three play modes, detaching, and what a scene without camera or nodes gives.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/graphics/GeNiFile.h"
+#include "engine/loader/GeFactoryModule.h"
+#include "scenegraph/animation/NiAnimationData.h"
+#include "scenegraph/animation/NiAnimationRegisterClasses.h"
+#include "scenegraph/animation/NiInterpController.h"
+#include "scenegraph/animation/NiKeyBasedInterpolators.h"
+#include "scenegraph/core/geometry/NiGeometry.h"
+#include "scenegraph/core/geometry/NiTriShapeData.h"
+#include "scenegraph/core/object/NiMainRegisterClasses.h"
+#include "scenegraph/core/render/NiRenderRegisterClasses.h"
+#include "scenegraph/core/render/NiRenderStateProperties.h"
+#include "scenegraph/core/scene/NiCamera.h"
+#include "scenegraph/core/scene/NiNode.h"
+#include "scenegraph/core/system/NiSystem.h"
+#include "tests/support/NifTestObjects.h"
+#include "tests/support/WidgetTestSupport.h"
+#include "ui/widgets/GeUIEffectPlayer.h"
+
+using namespace uitest;
+
+namespace {
+
+// The engine, the file hooks, the "Effect" folder and the factory module, before the interface.
+struct EffectEngine {
+  EffectEngine() {
+    NiMainInstallStartupHooks();
+    NiRenderInstallStartupHooks();
+    NiEngineStartup(nullptr);
+    NiAnimationRegisterClasses();
+    oldCreate = NiFile::GetCreateHook();
+    oldAccess = NiFile::GetAccessHook();
+    GeNiFile::InstallHooks();
+    FcfDocument folders;
+    const std::string text = "Effect = UI\\Effect\\\n";
+    folders.ParseText(text.data(), text.size());
+    PathManager::Instance()->AddFolders(folders);
+    GeFactoryModuleImpl::Instance();
+    SetUIEffectPlayerMaker(&GeUIEffectPlayer::Create);
+  }
+  ~EffectEngine() {
+    SetUIEffectPlayerMaker(nullptr);
+    GeFactoryModuleImpl::DestroyInstance();
+    NiFile::SetCreateHook(oldCreate);
+    NiFile::SetAccessHook(oldAccess);
+    NiAnimationUnregisterClasses();
+    NiEngineShutdown();
+  }
+  NiFile::CreateFunction oldCreate;
+  NiFile::AccessFunction oldAccess;
+};
+
+// A transform controller moving its target from 0 to `to` along z over [0, end], and scaling it
+// from s0 to s1.
+NiPointer<NiTransformController> MoveController(NiAVObject* target, float end, float to, float s0, float s1,
+                                                NiTimeController::CycleType cycle) {
+  auto* pos = static_cast<Point3Key*>(
+      NiKeyKindTable::Get(AnimKey::POINT3CONTENT, AnimKey::LINKEY).CreateKeyArray(2));
+  pos[0].m_fTime = 0.0f;
+  pos[0].m_kValue = GePoint3{0, 0, 0};
+  pos[1].m_fTime = end;
+  pos[1].m_kValue = GePoint3{0, 0, to};
+  auto* scale = static_cast<FloatKey*>(NiKeyKindTable::Get(AnimKey::FLOATCONTENT, AnimKey::LINKEY).CreateKeyArray(2));
+  scale[0].m_fTime = 0.0f;
+  scale[0].m_fValue = s0;
+  scale[1].m_fTime = end;
+  scale[1].m_fValue = s1;
+  NiPointer<NiTransformData> data = new NiTransformData;
+  data->ReplacePositionKeys(pos, 2, AnimKey::LINKEY);
+  data->ReplaceScaleKeys(scale, 2, AnimKey::LINKEY);
+  NiPointer<NiTransformController> c = new NiTransformController;
+  c->SetInterpolator(new NiTransformInterpolator(data));
+  c->SetBeginKeyTime(0.0f);
+  c->SetEndKeyTime(end);
+  c->SetCycleType(cycle);
+  c->SetTarget(target);
+  return c;
+}
+
+struct SceneSpec {
+  bool camera = true;
+  NiTimeController::CycleType cycle = NiTimeController::CLAMP;
+  float end = 2.0f;
+};
+
+// Root: a camera one world unit per pixel of the 1024 x 768 frame, a node "Panel" moving 100
+// along z (screen x) and scaling 10 -> 20 with a geometry child that has a material, and a
+// geometry "Glow" with its own material.
+std::string SceneBytes(const SceneSpec& spec) {
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("Scene Root");
+  if (spec.camera) {
+    NiPointer<NiCamera> camera = new NiCamera;
+    camera->SetName("Camera01 Camera");
+    camera->SetViewFrustum(NiFrustum(-300, 300, 384, -384, 1, 1000, true));  // widened to 4:3 on attach
+    root->AttachChild(camera);
+  }
+  NiPointer<NiNode> panel = new NiNode;
+  panel->SetName("Panel");
+  panel->SetScale(10.0f);
+  MoveController(panel, spec.end, 100.0f, 10.0f, 20.0f, spec.cycle);
+  NiPointer<NiTriShape> face = new NiTriShape(new NiTriShapeData());
+  face->SetName("Face");
+  face->AddProperty(new NiMaterialProperty());
+  panel->AttachChild(face);
+  root->AttachChild(panel);
+  NiPointer<NiTriShape> glow = new NiTriShape(new NiTriShapeData());
+  glow->SetName("Glow");
+  glow->AddProperty(new NiMaterialProperty());
+  root->AttachChild(glow);
+  root->Update(0.0f);
+  return niftest::NifBytes(root);
+}
+
+class EffectPlayerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Put("move.nif", SceneSpec{});
+    Put("loop.nif", SceneSpec{true, NiTimeController::LOOP, 2.0f});
+    Put("blind.nif", SceneSpec{false, NiTimeController::CLAMP, 2.0f});
+    player = GeUIEffectPlayer::Instance();
+    ASSERT_NE(player, nullptr) << "the module starts the player";
+    root = w.s->Add("Holder", nullptr, GeRect{100, 100, 300, 200});
+    panel = w.s->Add("panel", root, GeRect{10, 10, 50, 50});  // the node's name in other letter case
+    icon = w.s->Add("Icon", panel, GeRect{0, 0, 20, 20});
+    icon->SetUserProperty("ControlNode", "GLOW");
+    plain = w.s->Add("Plain", root, GeRect{0, 0, 5, 5});
+    w.s->Take();
+  }
+  void Put(const char* name, const SceneSpec& spec) {
+    const std::string bytes = SceneBytes(spec);
+    ASSERT_FALSE(bytes.empty());
+    MemoryFileSource::Mounted()->Put(std::string("UI\\Effect\\") + name, bytes);
+    GeFileSystem::Instance()->ClearCache();
+  }
+  GeUIEffectController* Controller() { return player->FindController(root); }
+  NiMaterialProperty* Material(const char* node) {
+    NiAVObject* o = Controller()->FindNode(node);
+    return static_cast<NiMaterialProperty*>(o->GetProperty(NiProperty::MATERIAL));
+  }
+  std::vector<std::string> Ends() {
+    std::vector<std::string> out;
+    for (const std::string& m : w.s->Take()) {
+      if (m.rfind("2601:", 0) == 0 || m.rfind("2602:", 0) == 0) out.push_back(m.substr(0, 4));
+    }
+    return out;
+  }
+
+  EffectEngine engine;
+  WidgetFixture w;
+  GeUIEffectPlayer* player = nullptr;
+  GeWindow* root = nullptr;
+  GeWindow* panel = nullptr;
+  GeWindow* icon = nullptr;
+  GeWindow* plain = nullptr;
+};
+
+TEST_F(EffectPlayerTest, BindingByControlNameAndTheTransformTheWindowsGet) {
+  panel->Transform().offsetX = 5;
+  panel->Transform().offsetY = 5;
+  panel->Transform().scale = 1.5f;
+  ASSERT_TRUE(player->Attach(root, "move.nif"));
+  GeUIEffectController* c = Controller();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(root->GetController(), c);
+  EXPECT_EQ(plain->GetController(), c) << "every window of the subtree reaches the effect";
+  EXPECT_EQ(c->GetBindingCount(), 2u) << "panel (any letter case) and icon (by ControlNode)";
+  EXPECT_EQ(panel->GetMode(), GE_ANIM_ABSOLUTE);
+  EXPECT_EQ(panel->GetComponentMask(), 7) << "a node with a geometry child owns all three";
+  EXPECT_EQ(icon->GetComponentMask(), 1) << "a geometry owns its factor";
+  EXPECT_EQ(plain->GetMode(), GE_ANIM_UNDRIVEN);
+  EXPECT_EQ(panel->GetBaseOffsetX(), 5.0f);
+
+  struct Row {
+    const char* what;
+    int32_t mode;
+    float seconds;
+    float alpha;
+    float offsetX, scale, factor;
+  };
+  const Row rows[] = {
+      // The scene is evaluated 1/30 s ahead: node scale 10 + 5 (t + 1/30), times 0.1.
+      {"absolute at the start", 1, 0.0f, 0.5f, 0, 1.0166667f, 0.5f},
+      {"absolute half way", 1, 1.0f, 0.25f, 50, 1.5166667f, 0.25f},
+      {"relative adds the offset and multiplies the scale", 2, 1.0f, -1.0f, 55, 2.275f, 0.0f},
+  };
+  for (const Row& r : rows) {
+    c->Stop();
+    c->Play(true, r.mode);
+    Material("Face")->SetAlpha(r.alpha);
+    player->Update(r.seconds);
+    EXPECT_NEAR(panel->Transform().offsetX, r.offsetX, 1e-3f) << r.what;
+    EXPECT_NEAR(panel->Transform().offsetY, r.mode == 2 ? 5.0f : 0.0f, 1e-3f) << r.what;
+    EXPECT_NEAR(panel->Transform().scale, r.scale, 1e-4f) << r.what;
+    EXPECT_NEAR(panel->Transform().factor, r.factor, 1e-6f) << r.what;
+  }
+  // The window draws and hits with the transform: its display rect moved and scaled.
+  const GeRect shown = panel->GetDisplayRect();
+  EXPECT_NE(shown, panel->GetScreenRect());
+  // A geometry owns only its factor: offset and scale come from the parent window's transform.
+  ASSERT_NE(icon->GetTransform(), nullptr);
+  EXPECT_EQ(icon->Transform().scale, panel->Transform().scale);
+  EXPECT_EQ(icon->Transform().offsetX, panel->Transform().offsetX);
+}
+
+TEST_F(EffectPlayerTest, EndsByPlayModeAndLoopsNeverEnd) {
+  struct Case {
+    const char* mode;
+    const char* file;
+    std::vector<float> times;  // after each 1 s update
+    int32_t finalState;
+    std::vector<std::string> ends;
+  };
+  const Case cases[] = {
+      {"Loop", "move.nif", {1.0f, 0.0f, 1.0f}, GeUIEffectController::kPlaying, {"2601"}},
+      {"OnceFirst", "move.nif", {1.0f, 0.0f, 0.0f}, GeUIEffectController::kStopped, {"2602"}},
+      {"OnceLast", "move.nif", {1.0f, 2.0f - 1.0f / 30.0f, 2.0f - 1.0f / 30.0f}, GeUIEffectController::kStopped,
+       {"2602"}},
+      {"Loop", "loop.nif", {1.0f, 2.0f, 3.0f}, GeUIEffectController::kPlaying, {}},
+      {"OnceLast", "loop.nif", {1.0f, 2.0f, 3.0f}, GeUIEffectController::kPlaying, {}},
+      {"nonsense", "move.nif", {1.0f, 0.0f, 1.0f}, GeUIEffectController::kPlaying, {"2601"}},
+  };
+  for (const Case& k : cases) {
+    ASSERT_TRUE(player->Attach(root, k.file)) << k.file;
+    GeUIEffectController* c = Controller();
+    if (std::string(k.file) == "move.nif") {
+      EXPECT_NEAR(c->GetEndTime(), 1.9666667f, 1e-6f);
+    }
+    c->SetPlayMode(k.mode);
+    c->Play(true, 1);
+    Ends();
+    for (size_t i = 0; i < k.times.size(); ++i) {
+      player->Update(1.0f);
+      EXPECT_NEAR(c->GetTime(), k.times[i], 1e-5f) << k.mode << " " << k.file << " " << i;
+    }
+    EXPECT_EQ(c->GetState(), k.finalState) << k.mode << " " << k.file;
+    EXPECT_EQ(Ends(), k.ends) << k.mode << " " << k.file;
+  }
+  EXPECT_EQ(player->GetControllerCount(), 1u) << "each attach replaced the one before";
+
+  // Speed, global speed, pause and stop.
+  GeUIEffectController* c = Controller();
+  c->SetPlayMode("Loop");
+  c->Play(true, 1);
+  c->speed = 0.5f;
+  player->SetGlobalSpeed(0.5f);
+  player->Update(1.0f);
+  EXPECT_NEAR(c->GetTime(), 0.25f, 1e-6f);
+  c->Pause();
+  player->Update(1.0f);
+  EXPECT_NEAR(c->GetTime(), 0.25f, 1e-6f) << "paused controllers keep their pose";
+  c->Pause();
+  EXPECT_EQ(c->GetState(), GeUIEffectController::kPlaying);
+  c->useFreeTime = true;
+  c->freeTime = 1.5f;
+  player->Update(1.0f);
+  EXPECT_NEAR(c->GetTime(), 1.5f, 1e-6f);
+  c->Stop();
+  EXPECT_EQ(c->GetState(), GeUIEffectController::kStopped);
+  c->Pause();
+  EXPECT_EQ(c->GetState(), GeUIEffectController::kStopped);
+  player->SetGlobalSpeed(1.0f);
+}
+
+TEST_F(EffectPlayerTest, FailuresAndSceneFaults) {
+  EXPECT_FALSE(player->Attach(nullptr, "move.nif"));
+  EXPECT_FALSE(player->Attach(root, "missing.nif"));
+  EXPECT_FALSE(player->Attach(plain, "move.nif")) << "no node of that name: nothing bound";
+  EXPECT_EQ(plain->GetAnchorObject(), nullptr);
+  EXPECT_EQ(player->GetControllerCount(), 0u);
+
+  // Without a camera windows bind, but every projection fails: factor 0, scale 0.
+  ASSERT_TRUE(player->Attach(root, "blind.nif"));
+  GeUIEffectController* c = Controller();
+  EXPECT_EQ(c->GetCamera(), nullptr);
+  c->Play(false, 1);
+  player->Update(0.5f);
+  EXPECT_EQ(panel->Transform().factor, 0.0f);
+  EXPECT_EQ(panel->Transform().scale, 0.0f);
+  EXPECT_EQ(panel->Transform().offsetX, 0.0f);
+}
+
+TEST_F(EffectPlayerTest, DetachingRootsAndDrivenWindows) {
+  ASSERT_TRUE(player->Attach(root, "move.nif"));
+  GeUIEffectController* c = Controller();
+  c->Play(true, 1);
+  // A driven window destroyed: its binding goes, the effect stays.
+  w.s->module->DestroyWindow(icon);
+  EXPECT_EQ(c->GetBindingCount(), 1u);
+  player->Update(0.5f);
+  // Detaching a driven window removes only its binding.
+  player->Detach(panel);
+  EXPECT_EQ(c->GetBindingCount(), 0u);
+  EXPECT_EQ(player->GetControllerCount(), 1u);
+  // The root: the controller goes and the subtree is undriven.
+  ASSERT_TRUE(player->Attach(root, "move.nif"));
+  player->Detach(root);
+  EXPECT_EQ(player->GetControllerCount(), 0u);
+  EXPECT_EQ(root->GetAnchorObject(), nullptr);
+  EXPECT_EQ(panel->GetAnchorObject(), nullptr);
+  EXPECT_EQ(plain->GetController(), nullptr);
+  // Releasing an attached root through the module detaches it.
+  ASSERT_TRUE(player->Attach(root, "move.nif"));
+  w.s->module->DestroyWindow(root);
+  EXPECT_EQ(player->GetControllerCount(), 0u);
+}
+
+}  // namespace
