@@ -183,13 +183,13 @@ void GeUIWindowTimeInterpolator::Apply() {
     if (!Masked(parent, m_iKindBit)) ApplyTo(parent, t);
     return;
   }
-  // A target's handlers may change the tree: each one is checked against the current list.
-  const std::vector<GeWindow*> targets = parent->Children();
-  for (GeWindow* c : targets) {
+  // A target's handlers may change the tree: the list is read again at each index, and the walk
+  // ends when the tween itself went or moved.
+  for (size_t i = 0; i < parent->Children().size(); ++i) {
+    GeWindow* c = parent->Children()[i];
+    if (!c || c == this || Masked(c, m_iKindBit)) continue;
+    ApplyTo(c, t);
     if (!IsStillRegistered(this, self) || m_pkParent != parent) return;
-    const std::vector<GeWindow*>& now = parent->Children();
-    if (!c || c == this || std::find(now.begin(), now.end(), c) == now.end()) continue;
-    if (!Masked(c, m_iKindBit)) ApplyTo(c, t);
   }
 }
 
