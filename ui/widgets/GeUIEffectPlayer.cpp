@@ -30,6 +30,11 @@ bool StillThere(GeAnimationControlObject* object, uint32_t handle) {
   return module && static_cast<GeAnimationControlObject*>(module->GetWindow(handle)) == object;
 }
 
+bool StillThere(GeWindow* window, uint32_t handle) {
+  GeUIModuleImpl* module = GeUIModuleImpl::Peek();
+  return window && handle && module && module->GetWindow(handle) == window;
+}
+
 NiMaterialProperty* MaterialOf(NiAVObject* object) {
   NiProperty* p = object ? object->GetProperty(NiProperty::MATERIAL) : nullptr;
   return p && NiObject::IsKindOf(NiMaterialProperty::ms_RTTI, p) ? static_cast<NiMaterialProperty*>(p) : nullptr;
@@ -192,6 +197,16 @@ void GeUIEffectController::ReleaseTargets() {
     b->target->SetAnchorObject(nullptr);
     b->target->OnTransformChanged();
   }
+  const std::vector<std::pair<uint32_t, GeWindow*>> anchored = std::move(m_kAnchored);
+  m_kAnchored.clear();
+  for (const auto& [handle, window] : anchored) {
+    if (!StillThere(window, handle)) continue;
+    if (window->GetAnchorObject() == m_pkRoot) window->SetAnchorObject(nullptr);
+  }
+}
+
+void GeUIEffectController::AddAnchoredWindow(GeWindow* window) {
+  if (window) m_kAnchored.emplace_back(window->GetHandle(), window);
 }
 
 bool GeUIEffectController::ApplyBinding(GeUIEffectBinding& b) {
@@ -322,6 +337,7 @@ bool GeUIEffectPlayer::Attach(GeWindow* window, const char* nifName) {
       if (GeUIEffectController* other = FindController(old)) other->Unbind(w);
     }
     w->SetAnchorObject(window);
+    controller->AddAnchoredWindow(w);
     if (controller->Bind(w)) bound = true;
   }
   if (!bound) {
@@ -344,12 +360,10 @@ void GeUIEffectPlayer::Detach(GeWindow* window) {
       controller = std::move(it->second);
       m_kControllers.erase(it);
     }
-    controller.reset();  // the bound targets lose their root
-    std::vector<GeWindow*> subtree;
-    CollectDepthFirst(window, subtree);
-    for (GeWindow* w : subtree) {
-      if (w->GetAnchorObject() == root) w->SetAnchorObject(nullptr);
-    }
+    // The subtree may be half released already (the module releases children first): the
+    // controller clears the anchors it set through their handles.
+    controller.reset();
+    window->SetAnchorObject(nullptr);
     return;
   }
   if (GeUIEffectController* controller = FindController(root)) controller->Unbind(window);

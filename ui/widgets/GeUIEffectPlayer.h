@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "scenegraph/core/object/NiRefObject.h"
 #include "ui/framework/GeAnimationControlObject.h"
@@ -20,6 +22,7 @@ class NiAVObject;
 class NiCamera;
 class NiMaterialProperty;
 class GeUIEffectController;
+class GeWindow;
 
 // A control object as a map key: its window handle (0 for other objects), then its address.
 struct GeAnimKey {
@@ -72,8 +75,11 @@ public:
   bool Unbind(GeAnimationControlObject* object);
   // One evaluation: time, end test, scene update, every binding applied.
   void Step(float dt);
-  // Every binding's target loses its controller root; the bindings go.
+  // Every binding's target, and every window the attach made reach this effect, loses its
+  // controller root; the bindings go.
   void ReleaseTargets();
+  // A window of the attached subtree, kept by handle, whose root this effect is.
+  void AddAnchoredWindow(GeWindow* window);
 
   // The node's world position in the root's reference frame; false without camera or root, or
   // when the point does not project.
@@ -115,6 +121,7 @@ private:
   std::map<GeAnimKey, std::unique_ptr<GeUIEffectBinding>> m_kBindings;
   GeAnimationControlObject* m_pkRoot = nullptr;  // not owned
   uint32_t m_uiRootHandle = 0;
+  std::vector<std::pair<uint32_t, GeWindow*>> m_kAnchored;  // checked by handle before use
 };
 
 class GeUIEffectPlayer : public GeUIEffectPlayerLink {
