@@ -1,5 +1,5 @@
 // One interface frame of 200 running translate tweens and one effect driving 50 bound windows,
-// against 250 GeWindow::SetRect calls that move windows as far (aim: ratio <= 3).
+// against 250 GeWindow::SetRect calls that move windows of the same depth (aim: ratio <= 3).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -27,6 +27,7 @@ void BM_TweensAndEffectFrame(benchmark::State& state) {
       holder->AddChild(ui.Make("Target"));
       auto* t = static_cast<GeUIWindowTimeInterpolator*>(module->CreateAndRegisterWindow("GeUITranslateTween", "T", ""));
       holder->AddChild(t);
+      t->SetProperty("RectInit", "x:0 y:0 w:50 h:50");
       t->SetProperty("RectTerminal", "x:1000 y:500 w:50 h:50");
       t->SetProperty("Loops", "2");
       t->SetProperty("Playing", "true");
@@ -56,9 +57,12 @@ void BM_SetRectBaseline(benchmark::State& state) {
   uitest::UIModuleScope ui;
   GeWindow* top = ui.Make("Top");
   std::vector<GeWindow*> windows;
+  // At the depth of the tweens' targets.
   for (int i = 0; i < kTweens + kBound; ++i) {
+    GeWindow* holder = ui.Make("Holder");
+    top->AddChild(holder);
     GeWindow* w = ui.Make("W");
-    top->AddChild(w);
+    holder->AddChild(w);
     windows.push_back(w);
   }
   float x = 0.0f;
