@@ -15,7 +15,7 @@ constexpr int kBound = 50;
 
 void BM_TweensAndEffectFrame(benchmark::State& state) {
   effecttest::EffectEngine engine;
-  effecttest::PutEffectScene("bench.nif", effecttest::SceneSpec{true, NiTimeController::LOOP, 2.0f});
+  effecttest::PutEffectScene("bench.nif", effecttest::SceneRecipe{true, NiTimeController::LOOP, 2.0f});
   {
     uitest::UIModuleScope ui;
     GeUIModuleImpl* module = ui.module;

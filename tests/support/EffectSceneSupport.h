@@ -82,7 +82,7 @@ inline NiPointer<NiTransformController> MoveController(NiAVObject* target, float
   return c;
 }
 
-struct SceneSpec {
+struct SceneRecipe {
   bool camera = true;
   NiTimeController::CycleType cycle = NiTimeController::CLAMP;
   float end = 2.0f;
@@ -91,10 +91,10 @@ struct SceneSpec {
 // Root: a camera one world unit per pixel of the 1024 x 768 frame, a node "Panel" moving 100
 // along z (screen x) and scaling 10 -> 20 with a geometry child that has a material, and a
 // geometry "Glow" with its own material.
-inline std::string SceneBytes(const SceneSpec& spec) {
+inline std::string SceneBytes(const SceneRecipe& recipe) {
   NiPointer<NiNode> root = new NiNode;
   root->SetName("Scene Root");
-  if (spec.camera) {
+  if (recipe.camera) {
     NiPointer<NiCamera> camera = new NiCamera;
     camera->SetName("Camera01 Camera");
     camera->SetViewFrustum(NiFrustum(-300, 300, 384, -384, 1, 1000, true));  // widened to 4:3 on attach
@@ -103,7 +103,7 @@ inline std::string SceneBytes(const SceneSpec& spec) {
   NiPointer<NiNode> panel = new NiNode;
   panel->SetName("Panel");
   panel->SetScale(10.0f);
-  MoveController(panel, spec.end, 100.0f, 10.0f, 20.0f, spec.cycle);
+  MoveController(panel, recipe.end, 100.0f, 10.0f, 20.0f, recipe.cycle);
   NiPointer<NiTriShape> face = new NiTriShape(new NiTriShapeData());
   face->SetName("Face");
   face->AddProperty(new NiMaterialProperty());
@@ -118,8 +118,8 @@ inline std::string SceneBytes(const SceneSpec& spec) {
 }
 
 // The scene written into the "Effect" folder under that name.
-inline void PutEffectScene(const char* name, const SceneSpec& spec) {
-  MemoryFileSource::Mounted()->Put(std::string("UI\\Effect\\") + name, SceneBytes(spec));
+inline void PutEffectScene(const char* name, const SceneRecipe& recipe) {
+  MemoryFileSource::Mounted()->Put(std::string("UI\\Effect\\") + name, SceneBytes(recipe));
   GeFileSystem::Instance()->ClearCache();
 }
 

@@ -12,7 +12,7 @@
 using namespace uitest;
 
 using effecttest::EffectEngine;
-using effecttest::SceneSpec;
+using effecttest::SceneRecipe;
 using effecttest::SceneBytes;
 
 namespace {
@@ -20,9 +20,9 @@ namespace {
 class EffectPlayerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Put("move.nif", SceneSpec{});
-    Put("loop.nif", SceneSpec{true, NiTimeController::LOOP, 2.0f});
-    Put("blind.nif", SceneSpec{false, NiTimeController::CLAMP, 2.0f});
+    Put("move.nif", SceneRecipe{});
+    Put("loop.nif", SceneRecipe{true, NiTimeController::LOOP, 2.0f});
+    Put("blind.nif", SceneRecipe{false, NiTimeController::CLAMP, 2.0f});
     player = GeUIEffectPlayer::Instance();
     ASSERT_NE(player, nullptr) << "the module starts the player";
     root = w.s->Add("Holder", nullptr, GeRect{100, 100, 300, 200});
@@ -32,9 +32,9 @@ protected:
     plain = w.s->Add("Plain", root, GeRect{0, 0, 5, 5});
     w.s->Take();
   }
-  void Put(const char* name, const SceneSpec& spec) {
-    ASSERT_FALSE(SceneBytes(spec).empty());
-    effecttest::PutEffectScene(name, spec);
+  void Put(const char* name, const SceneRecipe& recipe) {
+    ASSERT_FALSE(SceneBytes(recipe).empty());
+    effecttest::PutEffectScene(name, recipe);
   }
   GeUIEffectController* Controller() { return player->FindController(root); }
   NiMaterialProperty* Material(const char* node) {
@@ -140,6 +140,13 @@ TEST_F(EffectPlayerTest, EndsByPlayModeAndLoopsNeverEnd) {
     EXPECT_EQ(Ends(), k.ends) << k.mode << " " << k.file;
   }
   EXPECT_EQ(player->GetControllerCount(), 1u) << "each attach replaced the one before";
+
+  // The interface module steps the player each frame.
+  GeUIEffectController* stepped = Controller();
+  stepped->SetPlayMode("Loop");
+  stepped->Play(true, 1);
+  w.s->module->Update(0.5f);
+  EXPECT_NEAR(stepped->GetTime(), 0.5f, 1e-6f);
 
   // Speed, global speed, pause and stop.
   GeUIEffectController* c = Controller();
