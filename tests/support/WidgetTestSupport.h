@@ -32,6 +32,15 @@ inline std::vector<ImageDraw>& ImageDraws() {
   static std::vector<ImageDraw> d;
   return d;
 }
+// The clip and blend codes of each blended draw ("Blended" in ImageDraws), in order.
+struct BlendDraw {
+  GeRect clip;
+  uint32_t src = 0, dst = 0;
+};
+inline std::vector<BlendDraw>& BlendDraws() {
+  static std::vector<BlendDraw> d;
+  return d;
+}
 inline void RecordImageDraw(ImageDraw d) {
   d.placeholderOffset = SetImagePlaceholderOffset(GePoint{});
   SetImagePlaceholderOffset(d.placeholderOffset);
@@ -73,7 +82,11 @@ public:
   void DrawCentreRotated(const GeRect& dest, float, int32_t h, int32_t v) override {
     ImageDraws().push_back({"Rotated", m_name, dest, GeColor{}, h, v, {}});
   }
-  void DrawBlended(const GeRect&, const GeRect&, uint32_t, uint32_t, const GeColor&, int32_t, int32_t) override {}
+  void DrawBlended(const GeRect& dest, const GeRect& clip, uint32_t src, uint32_t dst, const GeColor& colour,
+                   int32_t h, int32_t v) override {
+    RecordImageDraw({"Blended", m_name, dest, colour, h, v, {}});
+    BlendDraws().push_back({clip, src, dst});
+  }
   void DrawTiled(const GeRect&, const GeRect&, const GeSize&) override {}
   GeRect GetUVRect() override { return uv; }
   NiTexturePtr GetTexture() override { return nullptr; }

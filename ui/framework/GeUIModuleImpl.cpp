@@ -23,6 +23,7 @@
 #include "ui/framework/GeStyleManager.h"
 #include "ui/framework/GeTooltip.h"
 #include "ui/framework/GeUICursor.h"
+#include "ui/framework/GeUIEffectPlayerLink.h"
 #include "ui/framework/GeUILayoutBuilder.h"
 #include "ui/framework/GeUIResources.h"
 #include "ui/framework/GeUserControl.h"
@@ -39,6 +40,7 @@ void FactoryDestroy() { GeUIModuleImpl::DestroyInstance(); }
 const GeUIModuleFactory kFactory = {&FactoryInstance, &FactoryPeek, &FactoryDestroy};
 
 void (*g_inputMethodSwitch)(bool on) = nullptr;
+GeUIEffectPlayerMaker g_effectPlayerMaker = nullptr;
 
 void SwitchInputMethod(bool on) {
   if (g_inputMethodSwitch) g_inputMethodSwitch(on);
@@ -88,6 +90,18 @@ uint32_t ScriptUnsigned(double v) {
 
 void SetUIInputMethodSwitch(void (*onOff)(bool on)) { g_inputMethodSwitch = onOff; }
 
+void SetUIEffectPlayerMaker(GeUIEffectPlayerMaker maker) {
+  g_effectPlayerMaker = maker;
+  if (GeUIModuleImpl* module = GeUIModuleImpl::Peek()) module->StartEffectPlayer();
+}
+
+GeUIEffectPlayerMaker GetUIEffectPlayerMaker() { return g_effectPlayerMaker; }
+
+void GeUIModuleImpl::StartEffectPlayer() {
+  if (!m_bInitialised || m_pkEffectPlayer || !g_effectPlayerMaker) return;
+  m_pkEffectPlayer.reset(g_effectPlayerMaker());
+}
+
 const GeUIModuleFactory* GeUIModuleImpl::Factory() { return &kFactory; }
 
 GeUIModuleImpl::GeUIModuleImpl() = default;
@@ -108,6 +122,7 @@ GeUIModuleImpl::~GeUIModuleImpl() {
   DestroyWindow(tip);
   DestroyWindow(m_pkRootWindow);
   m_kGroups.clear();
+  m_pkEffectPlayer.reset();
   if (m_pkAssetFactory) {
     if (GeFactoryModuleImpl* factory = GeFactoryModuleImpl::Peek()) {
       factory->DestroyAssetFactory(m_pkAssetFactory);
@@ -133,7 +148,9 @@ bool GeUIModuleImpl::Init() {
   if (!m_pkAssetFactory) {
     if (GeFactoryModuleImpl* factory = GeFactoryModuleImpl::Peek()) m_pkAssetFactory = factory->CreateAssetFactory("");
   }
-  // 2. the effect player comes with the interface effects; the resource table
+  // 2. the effect player, the resource table
+  m_bInitialised = true;
+  StartEffectPlayer();
   ReloadUIRes();
   // 3. the rich-text layer's scratch buffers
   m_kRichTextScratch.assign(4096, '\0');
@@ -506,6 +523,7 @@ void GeUIModuleImpl::ReleaseWindow(GeWindow* window) {
   if (!window) return;
   const uint32_t handle = window->GetHandle();
   if (handle == 0 || handle > m_kRegistry.size() || m_kRegistry[handle - 1] != window) return;
+  if (m_pkEffectPlayer) m_pkEffectPlayer->Detach(window);
   if (handle == m_uiDraggedGoods) SetDraggedGoods(nullptr);
   if (m_pkDefaultTooltip && m_pkDefaultTooltip != window && !m_pkDefaultTooltip->IsIdle()) {
     for (GeWindow* w = GetWindow(m_pkDefaultTooltip->GetOwner()); w; w = w->GetParent()) {
@@ -744,6 +762,7 @@ void GeUIModuleImpl::UpdateAlwaysWindows(float seconds) {
 
 void GeUIModuleImpl::Update(float seconds) {
   if (m_pkAssetFactory) m_pkAssetFactory->SweepCaches();
+  if (m_pkEffectPlayer) m_pkEffectPlayer->Update(seconds);
   DeliverMessages();
   UpdateAlwaysWindows(seconds);
   if (m_pkRootWindow) m_pkRootWindow->UpdateWindows(seconds);

@@ -25,6 +25,7 @@ class GeLookNFeel;
 class GeRootWindow;
 class GeTooltip;
 class GeUICursor;
+class GeUIEffectPlayerLink;
 class GeUILayoutBuilder;
 struct GeUserControlSetRegistry;
 class GeWindow;
@@ -171,6 +172,11 @@ public:
   };
   const IconConfig& GetIconConfig() const { return m_kIconConfig; }
 
+  // ---- UI effect player (null until a maker is installed and the module started)
+  GeUIEffectPlayerLink* GetEffectPlayer() const { return m_pkEffectPlayer.get(); }
+  // Makes the player with the installed maker when there is none yet.
+  void StartEffectPlayer();
+
   Event<void()>& WindowsClearingEvent() { return m_kClearingEvent; }
   Event<void()>& WindowsClearedEvent() { return m_kClearedEvent; }
 
@@ -220,6 +226,8 @@ private:
   std::vector<char16_t> m_kRichTextScratchW;
   Event<void()> m_kClearingEvent;
   Event<void()> m_kClearedEvent;
+  std::unique_ptr<GeUIEffectPlayerLink> m_pkEffectPlayer;
+  bool m_bInitialised = false;
   // Texts carried by messages.
   std::unordered_map<uint32_t, std::string> m_kMessageTexts;
   std::deque<uint32_t> m_kMessageTextOrder;

@@ -53,10 +53,6 @@ bool IsSelfOrDescendant(const GeWindow* ancestor, const GeWindow* w) {
 
 }  // namespace
 
-void GeAnimationControlObject::ScaleRectAbout(const GeUIAnimTransform& t, GeRect& r) {
-  GeScaleRectAbout(GeQuadTransform{t.centerX, t.centerY, t.offsetX, t.offsetY, t.factor, t.scale}, r);
-}
-
 GeWindow::GeWindow(const char* name) : m_kName(name ? name : "") {
   m_pkPropertySet = GeWindowPropertySet::Instance();
 }
@@ -563,7 +559,7 @@ void GeWindow::OnTransformChanged() {
   if (!m_pkAnchorObject) return;
   GeUIAnimTransform* t = GetTransform();
   if (!t) return;
-  if (m_uiMode != 0) {
+  if (m_iMode != 0) {
     ScaleRectAbout(*t, m_kDisplayRect);
     ScaleRectAbout(*t, m_kClippedDisplayRect);
   }
@@ -573,11 +569,11 @@ void GeWindow::OnTransformChanged() {
 
 GeUIAnimTransform* GeWindow::GetTransform() {
   if (!m_pkAnchorObject) return nullptr;
-  if (m_uiMode == 0) return m_pkParent ? m_pkParent->GetTransform() : nullptr;
-  if (m_uiComponentMask != 7) {
+  if (m_iMode == 0) return m_pkParent ? m_pkParent->GetTransform() : nullptr;
+  if (m_iComponentMask != 7) {
     GeUIAnimTransform* parent = m_pkParent ? m_pkParent->GetTransform() : nullptr;
-    if (!(m_uiComponentMask & 0x1)) m_kTransform.factor = parent ? parent->factor : 1.0f;
-    if (!(m_uiComponentMask & 0x6)) {
+    if (!(m_iComponentMask & 0x1)) m_kTransform.factor = parent ? parent->factor : 1.0f;
+    if (!(m_iComponentMask & 0x6)) {
       m_kTransform.offsetX = parent ? parent->offsetX : 0.0f;
       m_kTransform.offsetY = parent ? parent->offsetY : 0.0f;
       m_kTransform.scale = parent ? parent->scale : 1.0f;
@@ -597,7 +593,7 @@ void GeWindow::OnPlayStateChanged(bool playing) {
 }
 
 void GeWindow::ApplyParentTransform(GeWindow* window, const GeUIAnimTransform& t) {
-  if (!window || window->m_uiMode != 0) return;
+  if (!window || window->m_iMode != 0) return;
   window->m_kDisplayRect = window->m_kScreenRect;
   window->m_kClippedDisplayRect = window->m_kClippedScreenRect;
   ScaleRectAbout(t, window->m_kDisplayRect);

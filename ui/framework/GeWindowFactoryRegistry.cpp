@@ -8,6 +8,8 @@
 #include "ui/framework/GeTooltip.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeUserControl.h"
+#include "ui/framework/GeUIWindowTimeInterpolator.h"
+#include "ui/framework/ScreenAnimationCtrl.h"
 #include "ui/framework/GeWindowFactory.h"
 
 GE_DEFINE_WINDOW_FACTORY(GeRootWindow)
@@ -62,6 +64,9 @@ GeWindowFactoryRegistry* g_registry = nullptr;
 GeWindowFactory* const kFrameworkFactories[] = {
     GeRootWindowFactory::Instance(), GeTooltipFactory::Instance(),        GeFormFactory::Instance(),
     GeUserControlFactory::Instance(), GeUserControlRefFactory::Instance(), GePlainRichTextFactory::Instance(),
+    // tweens and the screen animation control
+    GeUITranslateTweenFactory::Instance(), GeUIWindowAlphaTimeInterpolatorFactory::Instance(),
+    ScreenAnimationCtrlFactory::Instance(),
 };
 
 GeWindowFactory* FindByName(const std::vector<GeWindowFactory*>& list, const char* name) {

@@ -2,6 +2,8 @@
 
 #include "ui/framework/GeWindowFactoryRegistry.h"
 #include "ui/widgets/GeButton.h"
+#include "ui/widgets/GeEffectImage.h"
+#include "ui/widgets/GePickGoodEffect.h"
 #include "ui/widgets/GeImageButton.h"
 #include "ui/widgets/GeRadioButton.h"
 #include "ui/widgets/GeStaticImage.h"
@@ -39,4 +41,7 @@ void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   registry->Register(GeUIMenuFactory::Instance());
   registry->Register(GeUIComboxFactory::Instance());
   registry->Register(GeUIBoxFactory::Instance());
+  // interface effects
+  registry->Register(GeEffectImageFactory::Instance());
+  registry->Register(GePickGoodEffectFactory::Instance());
 }

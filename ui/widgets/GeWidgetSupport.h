@@ -10,6 +10,7 @@
 #include "engine/screen/GeScreenObject.h"
 #include "ui/framework/GeProperty.h"
 #include "ui/framework/GeStyleManager.h"
+#include "ui/framework/GeWidgetProperty.h"
 #include "ui/framework/GeWindow.h"
 
 class GeCanvas;
@@ -39,32 +40,3 @@ std::string GeFormatUInt(uint32_t v);
 uint32_t GeParseUInt(const char* text);
 // A finite " %g" value; NaN and infinities give 0.
 float GeParseFiniteFloat(const char* text);
-
-// A property of widget class W (windows of other classes are left alone and read "").
-template <class W>
-class GeWidgetProperty final : public GeProperty {
-public:
-  using SetFn = void (*)(W*, const char*);
-  using GetFn = std::string (*)(W*);
-  GeWidgetProperty(const char* name, SetFn set, GetFn get) : GeProperty(name), m_set(set), m_get(get) {}
-  void Set(GeWindow* w, const char* t) override {
-    if (W* x = Cast(w)) m_set(x, t ? t : "");
-  }
-  std::string Get(GeWindow* w) override {
-    W* x = Cast(w);
-    return x ? m_get(x) : std::string();
-  }
-  // By C++ type: a class record may name a base the object does not have (the combo box's names
-  // the button's), or leave out one it has (the menu's leaves out the list box's).
-  static W* Cast(GeWindow* w) { return dynamic_cast<W*>(w); }
-
-private:
-  SetFn m_set;
-  GetFn m_get;
-};
-
-template <class W>
-GeProperty* GeMakeWidgetProperty(const char* name, typename GeWidgetProperty<W>::SetFn set,
-                                 typename GeWidgetProperty<W>::GetFn get) {
-  return new GeWidgetProperty<W>(name, set, get);
-}

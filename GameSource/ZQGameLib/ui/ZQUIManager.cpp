@@ -10,8 +10,10 @@
 #include "engine/util/GeLog.h"
 #include "platform/win32/winuser.h"
 #include "ui/framework/GeWindowFactoryRegistry.h"
+#include "ui/widgets/GeUIEffectPlayer.h"
 #include "ui/widgets/GeWidgetFactories.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "ui/framework/GeUIEffectPlayerLink.h"
 #include "ui/framework/GeWindow.h"
 
 namespace {
@@ -131,6 +133,7 @@ void ZQUIManager::InstallUIHandlers() {
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->SetMessageHandler(&ZQUIManager::OnUIMessage);
   SetUIInputMethodSwitch(&EnableIme);
   SetUIWidgetFactoryHook(&RegisterWidgetFactories);
+  SetUIEffectPlayerMaker(&GeUIEffectPlayer::Create);
 }
 
 void ZQUIManager::Update(float seconds) {

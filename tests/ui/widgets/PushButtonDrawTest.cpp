@@ -10,6 +10,8 @@
 #include "tests/support/UIInputSupport.h"
 #include "tests/ui/widgets/WidgetDrawSupport.h"
 #include "ui/framework/GeStyleManager.h"
+#include "ui/framework/GeUIWindowTimeInterpolator.h"
+#include "ui/widgets/GeStaticImage.h"
 #include "ui/widgets/GeUIButton.h"
 #include "ui/widgets/GeWidgetFactories.h"
 
@@ -30,6 +32,14 @@ protected:
   void TearDown() override {
     font.reset();
     WidgetDrawFixture::TearDown();
+  }
+  // The screen module over a black clear, its size tables loaded; null when they do not load.
+  GeScreenModuleImpl* StartScreen() {
+    GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
+    screen->UpdateScreenRect();
+    if (!screen->GetSizeTables()->Load()) return nullptr;
+    Module()->SetClearColor(GeColor{0.0f, 0.0f, 0.0f, 1.0f});
+    return screen;
   }
   std::unique_ptr<GeFontFreeTypeImpl> font;
 };
@@ -54,11 +64,8 @@ TEST_F(PushButtonDrawTest, NormalHoverAndPushShowTheirImages) {
             "Image Push\n{\nPositionX = 72\nWidth = 16\nHeight = 16\n}\n");
   files.Put("UI\\Imageset\\ui\\swatch.tga", widgetdraw::SwatchTga(kSwatches, 3));
   files.Put("UI\\Font\\box.bdf", boxfont::BoxBdf());
-  GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
-  screen->UpdateScreenRect();
-  ASSERT_TRUE(screen->GetSizeTables()->Load());
-  Module()->SetClearColor(GeColor{0.0f, 0.0f, 0.0f, 1.0f});
-
+  GeScreenModuleImpl* screen = StartScreen();
+  ASSERT_NE(screen, nullptr);
   uitest::UIInputScope s;
   ASSERT_TRUE(s.started);
   RegisterWidgetFactories(s.module->GetFactoryRegistry());
@@ -116,6 +123,57 @@ TEST_F(PushButtonDrawTest, NormalHoverAndPushShowTheirImages) {
     const uint8_t* out = shot.At(int(at.x) - 4, int(at.y) - 4);
     EXPECT_TRUE(out[0] <= 2 && out[1] <= 2 && out[2] <= 2);
   }
+}
+
+// A white image drawn at its window's alpha, faded to 0.5 by a tween, shows half white on black.
+TEST_F(PushButtonDrawTest, AWindowFadedByATweenDrawsAtItsAlpha) {
+  ASSERT_TRUE(Init(640, 480));
+  GeCreateScreenQuadBuffers();
+  if (!pt::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  static const char kFolders[] =
+      "Imageset = UI\\Imageset\\\nImagesetMipmap = UI\\Mipmap\\\nConfigImageset = UI\\Config\\Imageset\\\n";
+  FcfDocument folders;
+  ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
+  PathManager::Instance()->AddFolders(folders);
+  imagewriter::TgaFile white;
+  white.width = 16;
+  white.height = 16;
+  white.pixelDepth = 32;
+  white.topDown = true;
+  white.descriptorOther = 8;
+  white.pixels.assign(16 * 16 * 4, 0xFF);
+  MemoryFileSource& files = *MemoryFileSource::Mounted();
+  files.Put("Data\\Config\\ImagesetInfo.fcf", "T\n{\nName = ui\\white.tga\nW = 16\nH = 16\n}\n");
+  files.Put("Data\\Config\\DefaultImgInfo.fcf", "F\n{\nName = ui\nW = 32\nH = 32\n}\n");
+  files.Put("UI\\Config\\Imageset\\White.fcf",
+            "TextureFilename = ui\\white.tga\nImage All\n{\nPositionX = 4\nPositionY = 4\nWidth = 8\nHeight = 8\n}\n");
+  files.Put("UI\\Imageset\\ui\\white.tga", imagewriter::WriteTga(white));
+  ASSERT_NE(StartScreen(), nullptr);
+  uitest::UIInputScope s;
+  ASSERT_TRUE(s.started);
+  RegisterWidgetFactories(s.module->GetFactoryRegistry());
+  GeWindow* holder = s.Add("Holder", nullptr, GeRect{100, 100, 200, 100});
+  auto* image = static_cast<GeStaticImage*>(s.Add("Pic", holder, GeRect{0, 0, 200, 100}, "GeStaticImage"));
+  image->SetProperty("Image", "White.All");
+  auto* fade = static_cast<GeUIWindowTimeInterpolator*>(
+      s.module->CreateAndRegisterWindow("GeUIWindowAlphaTimeInterpolator", "Fade", ""));
+  holder->AddChild(fade);
+  fade->SetProperty("StartValue", "1");
+  fade->SetProperty("EndValue", "0.5");
+  fade->SetProperty("Playing", "true");
+  s.module->Update(0.5f);
+  s.module->Update(0.5f);
+  ASSERT_FLOAT_EQ(image->GetAlpha(true), 0.5f);
+
+  ScreenShot shot;
+  ASSERT_TRUE(Shoot(holder, shot));
+  EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
+  const int expected = int(255.0f * 0.5f);  // white blended at half alpha over black
+  const uint8_t* p = shot.At(200, 150);
+  for (int channel = 0; channel < 3; ++channel)
+    EXPECT_NEAR(int(p[channel]), expected, 2) << "channel " << channel;
+  const uint8_t* out = shot.At(90, 90);
+  EXPECT_TRUE(out[0] <= 2 && out[1] <= 2 && out[2] <= 2);
 }
 
 }  // namespace
