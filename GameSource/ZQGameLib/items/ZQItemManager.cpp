@@ -1,11 +1,20 @@
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 
 namespace {
-ZQItemManager* g_itemManager = nullptr;
+ItemManagerSource g_itemManagerSource = nullptr;
 }
 
-ZQItemManager* GetItemManager() { return g_itemManager; }
-void SetItemManager(ZQItemManager* manager) { g_itemManager = manager; }
+ZQItemManager* GetItemManager() { return g_itemManagerSource ? g_itemManagerSource() : nullptr; }
+void SetItemManagerSource(ItemManagerSource source) { g_itemManagerSource = source; }
+
+ZQItemManager::~ZQItemManager() { m_byId.clear(); }
+
+ZQItem* ZQItemManager::AddItem(uint64_t id) {
+  if (ZQItem* existing = FindById(id)) return existing;
+  ZQItem::Params params;
+  params.id = id;
+  return AddItem(new ZQItem(params));
+}
 
 ZQItem* ZQItemManager::AddItem(ZQItem* item) {
   if (!item) return nullptr;
@@ -13,20 +22,15 @@ ZQItem* ZQItemManager::AddItem(ZQItem* item) {
   auto old = m_byId.find(item->GetId());
   if (old != m_byId.end()) {
     handle = old->second;
-    m_items.erase(handle);
+    AxManager<ZQItem>::Remove(handle);
   } else {
     handle = m_nextHandle++;
     if (m_nextHandle == 0) m_nextHandle = 1;
   }
   item->SetHandle(handle);
   m_byId[item->GetId()] = handle;
-  m_items[handle].reset(item);
+  m_objects[handle] = item;
   return item;
-}
-
-ZQItem* ZQItemManager::Find(uint32_t handle) const {
-  auto it = m_items.find(handle);
-  return it == m_items.end() ? nullptr : it->second.get();
 }
 
 ZQItem* ZQItemManager::FindById(uint64_t id) const {
@@ -34,11 +38,24 @@ ZQItem* ZQItemManager::FindById(uint64_t id) const {
   return it == m_byId.end() ? nullptr : Find(it->second);
 }
 
+void ZQItemManager::RemoveItem(uint64_t id) {
+  auto it = m_byId.find(id);
+  if (it == m_byId.end()) return;
+  const uint32_t handle = it->second;
+  m_byId.erase(it);
+  AxManager<ZQItem>::Remove(handle);
+}
+
 void ZQItemManager::RemoveItem(uint32_t handle, int32_t reason) {
-  auto it = m_items.find(handle);
-  if (it == m_items.end()) return;
+  if (!Find(handle)) return;
   m_lastRemovalReason = reason;
-  auto id = m_byId.find(it->second->GetId());
-  if (id != m_byId.end() && id->second == handle) m_byId.erase(id);
-  m_items.erase(it);
+  Remove(handle);
+}
+
+void ZQItemManager::Remove(uint32_t handle) {
+  if (ZQItem* item = Find(handle)) {
+    auto it = m_byId.find(item->GetId());
+    if (it != m_byId.end() && it->second == handle) m_byId.erase(it);
+  }
+  AxManager<ZQItem>::Remove(handle);
 }

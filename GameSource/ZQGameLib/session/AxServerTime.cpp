@@ -24,7 +24,10 @@ void ServerLocalTime(std::tm& out) {
 uint32_t AxGetServerDay() { return CurrentServerDay(); }
 uint32_t AxGetServerDay(uint32_t seconds) { return ServerDayOf(seconds); }
 
-void AxServerTime::OnEnterWorld() { m_day = static_cast<int32_t>(CurrentServerDay()); }
+void AxServerTime::OnEnterWorld() {
+  m_day = static_cast<int32_t>(CurrentServerDay());
+  SetInterval(1.0f);
+}
 
 void AxServerTime::OnTimer() {
   const int32_t day = static_cast<int32_t>(CurrentServerDay());
@@ -33,3 +36,5 @@ void AxServerTime::OnTimer() {
   dayChanged.Raise(day);
   AxObservableProxy(kServerDayObservable).Notify();
 }
+
+AxServerTime* GetServerTime() { return &AxServerTime::Get(); }

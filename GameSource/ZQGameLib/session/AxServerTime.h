@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "GameSource/ZQGameLib/session/AxGameSystem.h"
 #include "engine/util/Event.h"
 #include "engine/util/TSingleton.h"
 
@@ -22,18 +23,19 @@ void ServerLocalTime(std::tm& out);
 uint32_t AxGetServerDay();
 uint32_t AxGetServerDay(uint32_t seconds);
 
-// The world's day keeper: the day last seen (0 outside the world). Checked once a second.
-class AxServerTime : public Singleton<AxServerTime> {
+// The world's day keeper, a process-wide system of the world's system list: the day last seen (0
+// outside the world), checked once a second.
+class AxServerTime : public AxGameSystem, public Singleton<AxServerTime> {
 public:
   static constexpr int32_t kServerDayObservable = 25;
 
   // Takes the current day without raising anything: a day that turned outside the world is no
-  // event.
-  void OnEnterWorld();
-  void OnLeaveWorld() { m_day = 0; }
+  // event. Starts the one-second timer.
+  void OnEnterWorld() override;
+  void OnLeaveWorld() override { m_day = 0; }
   // When the current day differs from the one seen: stores it, raises dayChanged with it and marks
   // observable 25 changed.
-  void OnTimer();
+  void OnTimer() override;
 
   int32_t GetDay() const { return m_day; }
 
@@ -42,3 +44,6 @@ public:
 private:
   int32_t m_day = 0;
 };
+
+// The instance (the system list holds it without ownership).
+AxServerTime* GetServerTime();

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/items/EquipSlotSummary.h"
@@ -36,7 +37,18 @@ using GeObservableMarker = void (*)(int32_t index);
 void SetObservableMarker(GeObservableMarker marker);
 void MarkObservableChanged(int32_t index);
 
-class GeBaseInfoData : public GeData {};  // category 1: a character's base information
+// Category 1: a character's base information.
+class GeBaseInfoData : public GeData {
+public:
+  // Stores the title; the change counter grows when it differs.
+  void SetTitle(const char* title);
+  // The title of the NPC table's row (kind, key), stored as SetTitle does when it is not empty.
+  void SetTitleFromNpcTable(int32_t npcTableKind, int32_t key);
+  const std::string& GetTitle() const { return m_title; }
+
+private:
+  std::string m_title;
+};
 
 // Category 2: a character's worn equipment as others see it, and which slots are shown.
 class GeFigureInfoData : public GeData {

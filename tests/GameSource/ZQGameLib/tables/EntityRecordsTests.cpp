@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
-#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "tests/support/EntityRecordBuilders.h"
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/ServerClockSupport.h"
+#include "tests/support/TestMainPlayerId.h"
 
 namespace {
 
@@ -483,15 +483,17 @@ public:
 
   WarehouseWorld() {
     SetDataStorage(&m_store);
-    SetItemManager(&m_items);
-    SetMainPlayerId(kPlayer);
+    s_items = &m_items;
+    SetItemManagerSource([] { return s_items; });
+    SetTestMainPlayerId(kPlayer);
     m_bag = new GeBagInfoData();
     m_store.Add(6, kPlayer, m_bag);
   }
   ~WarehouseWorld() {
     m_store.GetCategory(6)->Clear();
-    SetMainPlayerId(0);
-    SetItemManager(nullptr);
+    SetTestMainPlayerId(0);
+    SetItemManagerSource(nullptr);
+    s_items = nullptr;
     SetDataStorage(nullptr);
   }
 
@@ -506,6 +508,7 @@ public:
   ZQItemManager& Items() { return m_items; }
 
 private:
+  static inline ZQItemManager* s_items = nullptr;
   GeDataStorage m_store;
   ZQItemManager m_items;
   GeBagInfoData* m_bag = nullptr;
