@@ -264,7 +264,8 @@ int32_t AxStoreInfoData::FindFreeSlot(int32_t from, int32_t to) const {
 }
 
 int32_t AxStoreInfoData::FindSlotFor(int32_t bagSlot, int32_t from, int32_t to) const {
-  auto* bag = dynamic_cast<GeInfoDataBase*>(FindContainerData(GetMainPlayerId()));
+  GeDataStorage* store = GetDataStorage();
+  auto* bag = store ? dynamic_cast<GeInfoDataBase*>(store->Get(kContainer, GetMainPlayerId())) : nullptr;
   const ZQItem* item = bag ? bag->GetItemAt(bagSlot) : nullptr;
   if (!item || from < 0 || to > kSlotCount || from >= to) return -1;
   const int32_t freeSlot = FindFreeSlot(from, to);
