@@ -14,6 +14,7 @@
 #include "GameSource/ZQGameLib/session/AxServerTime.h"
 #include "GameSource/ZQGameLib/session/AxSystemInfoReporter.h"
 #include "GameSource/ZQGameLib/session/AxWorldSystems.h"
+#include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
@@ -131,6 +132,9 @@ void MainProcedure::Enter() {
   m_npcFuncs->Build();
   GetAchManager()->Reset();
   AxPlayerServerConfig::LoadPlayerConfig();
+
+  CharacterSceneController* selectScene = GetCharacterSceneController();
+  if (selectScene && selectScene->IsSceneLoaded()) selectScene->UnloadScene();
 
   ZQUIManager::ShowLoadingBar(1, 1);
   ZQUIManager::SetLoadingBarProgress(0);

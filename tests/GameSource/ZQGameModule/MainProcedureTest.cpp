@@ -13,7 +13,11 @@
 #include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/session/AxServerTime.h"
 #include "GameSource/ZQGameLib/session/AxWorldSystems.h"
+#include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/session/GameScriptCalls.h"
+#include "GameSource/ZQGameLib/session/GameTextHelpers.h"
+#include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
@@ -21,6 +25,7 @@
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
+#include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/modules/GeScriptModule.h"
 #include "lua.h"
@@ -380,6 +385,67 @@ TEST_F(MainProcedureTest, TheKillTrackerGetsTheGatheredTimeAndProxiesTickWhileSe
   EXPECT_EQ(withProxy[withProxy.size() - 2], "SpellProxyRotateRegional::Update");
   main->Leave();
   EXPECT_EQ(main->GetRegionSpellProxy(), nullptr);
+}
+
+TEST_F(MainProcedureTest, EnteringLetsTheSelectionSceneGoWhenItIsLoaded) {
+  std::vector<uint8_t> cells(16 * 16, 0);
+  const MapWalkGrid grid{cells.data(), 16, 100.0f};
+  CharacterSceneController scene;
+  scene.OnSceneMapLoaded(grid, "select");
+  ASSERT_TRUE(scene.IsSceneLoaded());
+  Take();
+  main->Enter();
+  Steps expected = EnterSteps(0, false);
+  expected.insert(std::find(expected.begin(), expected.end(), "ZQUIManager::ShowLoadingBar"),
+                  "CharacterSceneController::UnloadScene");
+  EXPECT_EQ(Take(), expected);
+  EXPECT_FALSE(scene.IsSceneLoaded());
+  main->Leave();
+}
+
+TEST_F(MainProcedureTest, ScriptQuestionsAndTheInterfaceStringFormats) {
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Peek()->DoString(
+      "function GetStringTableSize() return 211 end\n"
+      "function LoadStringTables(i) if i == 5 then return 'five %d %s' end return 'e' .. i end\n"
+      "function macro(k, v) if k == 'num' then return 12.9 end if k == 'bool' then return true end\n"
+      "  return k .. ':' .. tostring(v) end\n"
+      "function Ask(i) if i == 1 then return '' end if i == 2 then return 7 end return 'v' .. i end\n"
+      "function AxChat_AddContentToInputBox(t) Order('chat ' .. t) end\n"
+      "function FireEvent(name) Order('event ' .. name) end"));
+  CreateUIStringTable();
+  EXPECT_STREQ(FormatUIString(5, 42), "five 42 %s");  // the missing text argument stays literal
+  EXPECT_STREQ(FormatUIString(0), "e0");
+  EXPECT_STREQ(FormatUIString(-1, 42), "(null)");
+  EXPECT_STREQ(FormatUIString(211, 42), "(null)");
+  // An argument that is the shared buffer itself.
+  const char* temp = FormatTemp("%s", "arg");
+  EXPECT_STREQ(FormatUIString(5, 1, temp), "five 1 arg");
+  DestroyUIStringTable();
+
+  std::string entries[4];
+  AskScriptStrings(entries, "Ask", 4, "def");
+  EXPECT_EQ(entries[0], "v0");
+  EXPECT_EQ(entries[1], "def");  // empty answer
+  EXPECT_EQ(entries[2], "def");  // a number is not a text
+  EXPECT_EQ(entries[3], "v3");
+  AskScriptStrings(entries, "NoSuchFunction", 2, "x");
+  EXPECT_EQ(entries[0], "x");
+
+  EXPECT_EQ(CallLuaMacroText("key", 3), "key:3");
+  EXPECT_EQ(CallLuaMacroText2("key", "two"), "key:two");
+  EXPECT_EQ(CallLuaMacro("num", ""), 12);   // fractions cut
+  EXPECT_EQ(CallLuaMacro("bool", ""), 0);   // not a number
+  EXPECT_EQ(CallLuaMacro("key", "x"), 0);   // a text is not a number
+  EXPECT_EQ(GeLuaCall("macro").ReturnBoolOfStringInt("bool", 1), true);
+  EXPECT_EQ(GeLuaCall("macro").ReturnBoolOfStringInt("num", 1), false);  // 12.9 is not a boolean
+
+  Take();
+  AddChatInputText("[item]");
+  FireClosePathFindingForm();
+  EXPECT_EQ(Take(), (Steps{"chat [item]", "event ClosePathFindingForm"}));
+
+  SetLoginAccount(0xFEDCBA98u);
+  EXPECT_EQ(GetLoginAccount(), 0xFEDCBA98u);
 }
 
 }  // namespace
