@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
+#include "GameSource/ZQGameLib/session/AxObservable.h"
+#include "GameSource/ZQGameLib/session/AxServerTime.h"
 #include "GameSource/ZQGameLib/session/AxWorldSystems.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
@@ -31,6 +33,8 @@
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/RecordingNetSystem.h"
+#include "tests/support/ServerClockSupport.h"
+#include "tests/GameSource/ZQGameLib/session/CountingObserver.h"
 
 namespace {
 
@@ -445,3 +449,47 @@ TEST_F(MainProcedureTest, ScriptQuestionsAndTheInterfaceStringFormats) {
 }
 
 }  // namespace
+
+// ---- the observables and the server day in the world
+
+namespace {
+std::vector<int32_t> g_worldDays;
+void RecordWorldDay(int32_t day) { g_worldDays.push_back(day); }
+}  // namespace
+
+TEST_F(MainProcedureTest, TheWorldTicksObservablesAndTurnsTheServerDayOnce) {
+  const uint32_t beforeMidnight = 1710086400u - 2;  // 15:59:58 UTC, 23:59:58 on the server
+  ServerClock clock(beforeMidnight);
+  EXPECT_EQ(AxObservableManager::Get().GetObservable(25), nullptr) << "none before the world";
+  g_worldDays.clear();
+  GetServerTime()->dayChanged.Add(&RecordWorldDay);
+
+  main->Enter();
+  NiPointer<CountingObserver> daily = new CountingObserver();
+  NiPointer<CountingObserver> money = new CountingObserver();
+  AxObservableProxy dailyProxy(25), moneyProxy(7);
+  ASSERT_TRUE(dailyProxy.IsBound());
+  dailyProxy.Attach(daily);
+  moneyProxy.Attach(money);
+  for (uint32_t s = 1; s <= 6; ++s) {  // one frame a second across the server's midnight
+    clock.Set(beforeMidnight + s);
+    main->Update(1.0f);
+  }
+  EXPECT_EQ(g_worldDays, std::vector<int32_t>{19793});
+  EXPECT_EQ(daily->calls, 1);
+  AxObservableProxy(7).Notify();
+  main->Update(1.0f);
+  main->Update(1.0f);
+  EXPECT_EQ(money->calls, 1) << "a mark reaches its observers through the frame";
+
+  main->Leave();
+  EXPECT_EQ(AxObservableManager::Get().GetObservable(25), nullptr);
+  EXPECT_EQ(GetServerTime()->GetDay(), 0);
+  clock.Set(beforeMidnight + 86400);
+  main->Enter();  // a day that turned outside the world is no event
+  main->Update(1.0f);
+  main->Update(1.0f);
+  EXPECT_EQ(g_worldDays.size(), 1u);
+  main->Leave();
+  GetServerTime()->dayChanged.Remove(&RecordWorldDay);
+}
