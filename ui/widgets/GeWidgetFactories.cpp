@@ -2,6 +2,8 @@
 
 #include "ui/framework/GeWindowFactoryRegistry.h"
 #include "ui/widgets/GeButton.h"
+#include "ui/widgets/GeFarmButton.h"
+#include "ui/widgets/GeGoodsButton.h"
 #include "ui/widgets/GeImageButton.h"
 #include "ui/widgets/GeRadioButton.h"
 #include "ui/widgets/GeStaticImage.h"
@@ -25,4 +27,7 @@ void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   registry->Register(GeUICheckboxFactory::Instance());
   registry->Register(GuiVideoFactory::Instance());
   registry->Register(GeWebBrowserWindowFactory::Instance());
+  // goods button and farm plot
+  registry->Register(GeGoodsButtonFactory::Instance());
+  registry->Register(GeFarmButtonFactory::Instance());
 }
