@@ -110,22 +110,18 @@ bool GeGoodsCaption::SetItems(const std::vector<GeGoodsCaptionItem>& items) {
     if (!(at >= 0.0f) || !(at < m_fRowCount) || item.name.empty() || !item.visible) continue;
     const size_t row = size_t(at);
     if (row >= m_kRows.size()) continue;
-    GeGoodsCaptionLabel label;
-    label.kind = item.kind;
-    label.state = RestingState(item.kind);
-    const float* m = GetMargins(label.state);
-    label.text = item.name;
-    label.rect.w = m_pkCaptionFont->GetTextWidth(item.name.c_str(), kCaptionSpacing) + m[1] + m[3] + line * 0.5f;
-    label.rect.h = line + m[0] + m[2];
-    label.rect.y = (float(row) - 1.0f) * m_fRowHeight;
-    label.rect.x = item.x - label.rect.w / 2.0f;
-    if (!(label.rect.y > 0.0f && label.rect.x > 0.0f && label.rect.x < screenW && label.rect.y < screenH)) continue;
-    label.colourA = label.colourB = label.colourC = item.colour;
-    label.id = item.id;
-    label.anchor = GePoint{item.x, item.y};
-    m_kRows[row].push_back(std::move(label));
+    const float* m = GetMargins(RestingState(item.kind));
+    RowEntry e;
+    e.item = &item;
+    e.rect.w = m_pkCaptionFont->GetTextWidth(item.name.c_str(), kCaptionSpacing) + m[1] + m[3] + line * 0.5f;
+    e.rect.h = line + m[0] + m[2];
+    e.rect.y = (float(row) - 1.0f) * m_fRowHeight;
+    e.rect.x = item.x - e.rect.w / 2.0f;
+    if (!(e.rect.y > 0.0f && e.rect.x > 0.0f && e.rect.x < screenW && e.rect.y < screenH)) continue;
+    m_kRows[row].push_back(e);
   }
   for (size_t r = m_kRows.size(); r-- > 0;) LayoutRow(r);
+  for (auto& row : m_kRows) row.clear();  // entries point into items
   ResetStates();
   GeUIModuleImpl* module = GeUIModuleImpl::Peek();
   GeMouseArgs args;
@@ -137,34 +133,40 @@ bool GeGoodsCaption::SetItems(const std::vector<GeGoodsCaptionItem>& items) {
   return true;
 }
 
-void GeGoodsCaption::Place(GeGoodsCaptionLabel& label) {
+void GeGoodsCaption::Place(const RowEntry& entry) {
+  const GeGoodsCaptionItem& item = *entry.item;
+  GeGoodsCaptionLabel& label = m_akLabels[size_t(m_iLabelCount++)];
+  label.text = item.name;
+  label.rect = entry.rect;
+  label.id = item.id;
+  label.kind = item.kind;
+  label.state = RestingState(item.kind);
+  label.colourA = label.colourB = label.colourC = item.colour;
+  label.anchor = GePoint{item.x, item.y};
   const float* m = GetMargins(label.state);
   label.textRect = GeRect{label.rect.x + m[3], label.rect.y + m[0], label.rect.w - m[3] - m[1],
                           label.rect.h - m[0] - m[2]};
   label.base = GePoint{label.rect.x, label.rect.y};
   label.textBase = GePoint{label.textRect.x, label.textRect.y};
-  m_akLabels[size_t(m_iLabelCount++)] = label;
 }
 
-void GeGoodsCaption::MoveUp(GeGoodsCaptionLabel& label, size_t row) {
-  label.rect.y -= m_fRowHeight;
-  m_kRows[row - 1].push_back(label);
+void GeGoodsCaption::MoveUp(RowEntry entry, size_t row) {
+  entry.rect.y -= m_fRowHeight;
+  m_kRows[row - 1].push_back(entry);
 }
 
 void GeGoodsCaption::LayoutRow(size_t r) {
   if (m_iLabelCount >= kMaxLabels || r >= m_kRows.size() || m_kRows[r].empty()) return;
-  // Labels pushed up land in the row above: work on this row's own copy.
-  std::vector<GeGoodsCaptionLabel> row = std::move(m_kRows[r]);
-  m_kRows[r].clear();
-  std::stable_sort(row.begin(), row.end(),
-                   [](const GeGoodsCaptionLabel& a, const GeGoodsCaptionLabel& b) { return a.rect.x < b.rect.x; });
+  // Labels pushed up go to the row above, another list: this one stays valid while it is walked.
+  std::vector<RowEntry>& row = m_kRows[r];
+  std::stable_sort(row.begin(), row.end(), [](const RowEntry& a, const RowEntry& b) { return a.rect.x < b.rect.x; });
   const int32_t width = m_iAvailableWidth;
   const float w = float(width);
   int32_t total = 0;
-  for (const GeGoodsCaptionLabel& l : row) total = SaturateToInt32(double(float(total) + l.rect.w));
+  for (const RowEntry& l : row) total = SaturateToInt32(double(float(total) + l.rect.w));
   if (total >= width - (width >> 3)) {
     float cursor = 0.0f;
-    for (GeGoodsCaptionLabel& l : row) {
+    for (RowEntry& l : row) {
       if (m_iLabelCount >= kMaxLabels) break;
       if (cursor + l.rect.w < w) {
         l.rect.x = cursor;
@@ -176,7 +178,7 @@ void GeGoodsCaption::LayoutRow(size_t r) {
     }
   } else {
     float cursor = -200.0f;
-    for (GeGoodsCaptionLabel& l : row) {
+    for (RowEntry& l : row) {
       l.rect.x = std::max(l.rect.x, cursor);
       if (l.rect.x > w && r > 0) {
         MoveUp(l, r);
@@ -187,6 +189,7 @@ void GeGoodsCaption::LayoutRow(size_t r) {
       cursor = Truncate(l.rect.x + l.rect.w + 1.0f);
     }
   }
+  row.clear();
 }
 
 void GeGoodsCaption::UpdatePositions(const std::vector<GeGoodsCaptionItem>& items) {

@@ -96,9 +96,15 @@ public:
   static void ResetTileMargins();
 
 private:
+  // A label waiting in a row: its rectangle and the object it belongs to; the label itself is
+  // made only when it is placed.
+  struct RowEntry {
+    GeRect rect;
+    const GeGoodsCaptionItem* item;
+  };
   void LayoutRow(size_t row);
-  void Place(GeGoodsCaptionLabel& label);
-  void MoveUp(GeGoodsCaptionLabel& label, size_t row);
+  void Place(const RowEntry& entry);
+  void MoveUp(RowEntry entry, size_t row);
   static int32_t RestingState(int32_t kind);
 
   std::vector<GeGoodsCaptionLabel> m_akLabels;  // kMaxLabels entries
@@ -108,7 +114,7 @@ private:
   GeRect m_kScreenRectAtInit;
   float m_fRowCount = 0.0f;
   float m_fRowHeight = 0.0f;
-  std::vector<std::vector<GeGoodsCaptionLabel>> m_kRows;
+  std::vector<std::vector<RowEntry>> m_kRows;
   GeFont* m_pkCaptionFont = nullptr;  // not owned
   bool m_bTipVisible = false;
   uint64_t m_ullTipId = 0;
