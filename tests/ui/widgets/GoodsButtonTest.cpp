@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
 #include "lauxlib.h"
 #include "lua.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
@@ -539,6 +540,67 @@ TEST_F(GoodsTest, NormalImagePropertyAutoSizeAndCopies) {
   EXPECT_EQ(copy->GetLayers(), b->GetLayers());
   EXPECT_FALSE(copy->GetHover());
   EXPECT_TRUE(copy->GetSelectGroup().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GoodsTest, ALayoutOfSlotsACaptionAndAFarmPlotLoads) {
+  static const char kFolders[] = "Layout = UI\\Layout\\\n";
+  FcfDocument folders;
+  ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
+  PathManager::Instance()->AddFolders(folders);
+  s->images->Add("plant");
+  MemoryFileSource::Mounted()->Put("ui/layout/bag.fcf",
+                                   "GeForm Bag\n{\n"
+                                   "  Property Rect = x:0 y:0 w:300 h:200\n"
+                                   "  GeContainer Slot\n  {\n"
+                                   "    Property Rect = x:10 y:10 w:44 h:44\n"
+                                   "    Property Margin = 3\n"
+                                   "    UserProperty Empty = yes\n"
+                                   "  }\n"
+                                   "  GeContainer Plain\n  {\n    Property Margin = many\n  }\n"
+                                   "  GeFarmButton Plot\n  {\n"
+                                   "    Property NormalImage = Btn.plant\n"
+                                   "    Property PlantTest = false\n"
+                                   "    Property SoilColor = FF336699\n"
+                                   "  }\n"
+                                   "  GeGoodsCaption __caption__\n  {\n  }\n"
+                                   "  GePitchCaption __pitchcap__\n  {\n  }\n"
+                                   "}\n");
+  std::vector<uint32_t> handles;
+  s->module->LoadLayout(handles, "Bag.fcf");
+  ASSERT_EQ(handles.size(), 1u);
+  auto* slot = dynamic_cast<GeContainer*>(s->module->FindWindow("Slot", "Bag"));
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->GetMargin(), 3);
+  EXPECT_TRUE(slot->GetEmptyLook());
+  EXPECT_EQ(slot->GetLookState(), "Empty");
+  ASSERT_TRUE(slot->SetGoods(1, "sword", 2, 0));
+  const GeSize size = slot->GetSize();  // the layout's 44 x 44 at the screen scale
+  EXPECT_GT(size.w, 6.0f);
+  EXPECT_EQ(Goods(slot)->GetRect(), (GeRect{3, 3, size.w - 6, size.h - 6}));
+  EXPECT_EQ(Goods(slot)->GetUserPropertyValue("Number"), "2");
+  auto* plain = dynamic_cast<GeContainer*>(s->module->FindWindow("Plain", "Bag"));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->GetMargin(), 0);
+  EXPECT_FALSE(plain->GetEmptyLook());
+  std::string text;
+  GeWindow* plot = s->module->FindWindow("Plot", "Bag");
+  ASSERT_NE(plot, nullptr);
+  ASSERT_TRUE(plot->GetProperty("PlantTest", text));
+  EXPECT_EQ(text, "false");
+  ASSERT_TRUE(plot->GetProperty("NormalImage", text));
+  EXPECT_EQ(text, "Btn.plant");
+  ASSERT_TRUE(plot->GetProperty("SoilColor", text));
+  EXPECT_EQ(text, "FF336699");
+  GeWindow* caption = s->module->FindWindow("__caption__", "Bag");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_STREQ(caption->GetWindowClass()->typeName, "GeGoodsCaption");
+  GeWindow* pitch = s->module->FindWindow("__pitchcap__", "Bag");
+  ASSERT_NE(pitch, nullptr);
+  EXPECT_STREQ(pitch->GetWindowClass()->typeName, "GePitchCaption");
 }
 
 }  // namespace
