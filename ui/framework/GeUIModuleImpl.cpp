@@ -16,6 +16,7 @@
 #include "engine/screen/GeImage.h"
 #include "platform/win32/winuser.h"
 #include "ui/framework/GeForm.h"
+#include "ui/framework/GeContainer.h"
 #include "ui/framework/GeGoodsAccess.h"
 #include "ui/framework/GePopupMenuAccess.h"
 #include "ui/framework/GeLookNFeel.h"
@@ -388,10 +389,14 @@ void GeUIModuleImpl::SetDraggedForm(GeWindow* form) {
 namespace {
 
 void ShowGoodsIcon(GeWindow* button, const std::string& file) {
-  auto* icon = dynamic_cast<GeGoodsIconAccess*>(button);
-  if (!icon) return;
+  auto* goods = dynamic_cast<GeGoodsButtonAccess*>(button);
+  if (!goods) return;
   GeCountedPtr<GeImage> image = GeImageFromName(GeMakeIconImageName(file, true));
-  if (image) icon->SetIconImage(image);
+  if (image) goods->SetIcon(image.Get());
+}
+
+GeContainer* AsContainer(GeWindow* w) {
+  return GeWindowIsOfType(&GeContainer::ms_kClass, w) ? static_cast<GeContainer*>(w) : nullptr;
 }
 
 }  // namespace
@@ -400,7 +405,7 @@ void GeUIModuleImpl::SetDraggedGoods(GeWindow* window) {
   if (window) {
     if (!window->GetWindowClass()) return;
     m_uiDraggedGoods = window->GetHandle();
-    auto* container = dynamic_cast<GeGoodsContainerAccess*>(window->GetParent());
+    GeContainer* container = AsContainer(window->GetParent());
     if (!container) return;
     const std::string icon = container->GetIconName();
     if (m_pkCursor) m_pkCursor->SetGoodsCursor(icon.c_str());
@@ -409,8 +414,8 @@ void GeUIModuleImpl::SetDraggedGoods(GeWindow* window) {
   }
   if (!m_uiDraggedGoods) return;
   GeWindow* source = GetWindow(m_uiDraggedGoods);
-  if (source && dynamic_cast<GeGoodsIconAccess*>(source)) {
-    if (auto* container = dynamic_cast<GeGoodsContainerAccess*>(source->GetParent()))
+  if (source && dynamic_cast<GeGoodsButtonAccess*>(source)) {
+    if (GeContainer* container = AsContainer(source->GetParent()))
       ShowGoodsIcon(source, container->GetIconName() + ".tga");
   }
   m_uiDraggedGoods = 0;
@@ -424,7 +429,7 @@ void GeUIModuleImpl::SetHoveredGoods(uint32_t handle) {
   }
   if (handle == m_uiHoveredGoods) return;
   if (m_uiHoveredGoods) ClearHoveredGoods();
-  if (auto* container = dynamic_cast<GeGoodsContainerAccess*>(GetWindow(handle))) {
+  if (GeContainer* container = AsContainer(GetWindow(handle))) {
     container->SetHover(true);
     m_uiHoveredGoods = handle;
   }
@@ -432,11 +437,10 @@ void GeUIModuleImpl::SetHoveredGoods(uint32_t handle) {
 
 void GeUIModuleImpl::ClearHoveredGoods() {
   if (m_uiHoveredGoods) {
-    GeWindow* w = GetWindow(m_uiHoveredGoods);
-    auto* container = dynamic_cast<GeGoodsContainerAccess*>(w);
-    if (container && container->IsHoverShown()) {
+    GeContainer* container = AsContainer(GetWindow(m_uiHoveredGoods));
+    if (container && container->GetHover()) {
       container->SetHover(false);
-      w->InvalidateCanvas();
+      container->InvalidateCanvas();
     }
   }
   m_uiHoveredGoods = 0;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/framework/GeContainer.h"
 #include "ui/framework/GeForm.h"
+#include "ui/framework/GeGoodsCaption.h"
+#include "ui/framework/GePitchCaption.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeTooltip.h"
 #include "ui/framework/GeUIModuleImpl.h"
@@ -67,6 +70,8 @@ GeWindowFactory* const kFrameworkFactories[] = {
     // tweens and the screen animation control
     GeUITranslateTweenFactory::Instance(), GeUIWindowAlphaTimeInterpolatorFactory::Instance(),
     ScreenAnimationCtrlFactory::Instance(),
+    // goods slots and world captions
+    GeContainerFactory::Instance(), GeGoodsCaptionFactory::Instance(), GePitchCaptionFactory::Instance(),
 };
 
 GeWindowFactory* FindByName(const std::vector<GeWindowFactory*>& list, const char* name) {

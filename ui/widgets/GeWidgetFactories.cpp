@@ -4,6 +4,8 @@
 #include "ui/widgets/GeButton.h"
 #include "ui/widgets/GeEffectImage.h"
 #include "ui/widgets/GePickGoodEffect.h"
+#include "ui/widgets/GeFarmButton.h"
+#include "ui/widgets/GeGoodsButton.h"
 #include "ui/widgets/GeImageButton.h"
 #include "ui/widgets/GeRadioButton.h"
 #include "ui/widgets/GeStaticImage.h"
@@ -44,4 +46,7 @@ void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   // interface effects
   registry->Register(GeEffectImageFactory::Instance());
   registry->Register(GePickGoodEffectFactory::Instance());
+  // goods button and farm plot
+  registry->Register(GeGoodsButtonFactory::Instance());
+  registry->Register(GeFarmButtonFactory::Instance());
 }

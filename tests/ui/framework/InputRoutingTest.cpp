@@ -7,6 +7,7 @@
 #include "engine/screen/GeImage.h"
 #include "engine/screen/GeImageset.h"
 #include "engine/screen/GeScreenModule.h"
+#include "ui/framework/GeContainer.h"
 #include "ui/framework/GeForm.h"
 #include "ui/framework/GeGoodsAccess.h"
 #include "ui/framework/GeUICursor.h"
@@ -159,27 +160,32 @@ TEST(InputRoutingTest, TheInputLanguageNoticeTellsWhetherAnInputMethodIsOn) {
   pt::ClearKeyboardLayouts();
 }
 
-// A goods container and button as the widgets will be.
-class Container final : public TestWidget, public GeGoodsContainerAccess {
+// The goods button as the container makes it by type name; only its icon is watched.
+class Goods final : public TestWidget, public GeGoodsButtonAccess {
 public:
   using TestWidget::TestWidget;
-  std::string GetIconName() override { return "sword"; }
-  void SetHover(bool on) override { hover = on; }
-  bool IsHoverShown() override { return hover; }
-  bool hover = false;
-};
-class Goods final : public TestWidget, public GeGoodsIconAccess {
-public:
-  using TestWidget::TestWidget;
-  void SetIconImage(const GeCountedPtr<GeImage>& image) override { iconWidth = image ? image->GetSize().w : 0.0f; }
+  void SetIcon(GeImage* image) override { iconWidth = image ? image->GetSize().w : 0.0f; }
+  void SetGoodsId(uint64_t) override {}
+  uint64_t GetGoodsId() const override { return 0; }
+  void SetDraggable(bool) override {}
+  uint32_t GetStateFlags() const override { return 0; }
+  void SetStateFlags(uint32_t) override {}
+  void SetStateBit(uint32_t, bool) override {}
+  void RebuildStateLayers() override {}
+  void SetHighlight(const GeColor&) override {}
+  void ClearHighlight() override {}
+  void SetNumber(int32_t) override {}
+  void ClearNumber() override {}
+  void SetSelectValue(int32_t) override {}
+  int32_t GetSelectValue() const override { return 0; }
+  void ResetOverlays() override {}
   float iconWidth = 0.0f;
 };
 
 TEST(InputRoutingTest, GoodsDragsShowTheirIconsAndEndOnARelease) {
   UIInputScope s;
   GeWindowFactoryRegistry* f = s.module->GetFactoryRegistry();
-  RegisterTestType<Container>(f, "Container");
-  RegisterTestType<Goods>(f, "Goods");
+  RegisterTestType<Goods>(f, "GeGoodsButton");
   // The icons as a real "Icons" imageset; a screen module made here goes again at the end.
   const bool hadScreen = GeScreenModuleImpl::Peek() != nullptr;
   GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
@@ -190,8 +196,12 @@ TEST(InputRoutingTest, GoodsDragsShowTheirIconsAndEndOnARelease) {
   icons->AddImage(new GeStaticImageImpl(icons, "sword.tga", GeRect{40, 0, 32, 32}, 0, 0, 0, 0));
   ASSERT_EQ(screen->RegisterImageset(icons), icons);
   GeForm* form = s.AddForm("F", GeRect{0, 0, 300, 300});
-  auto* box = static_cast<Container*>(s.Add("Box", form, GeRect{0, 0, 100, 100}, "Container"));
-  auto* goods = static_cast<Goods*>(s.Add("Goods", box, GeRect{0, 0, 32, 32}, "Goods"));
+  // 38 x 38 inside: a small icon of the imageset.
+  auto* box = static_cast<GeContainer*>(s.Add("Box", form, GeRect{0, 0, 40, 40}, "GeContainer"));
+  ASSERT_TRUE(box->SetGoods(1, "sword", 1, 0));
+  auto* goods = dynamic_cast<Goods*>(box->GetGoodsButton());
+  ASSERT_NE(goods, nullptr);
+  EXPECT_EQ(goods->iconWidth, 32.0f);
   s.module->SetDraggedGoods(goods);
   EXPECT_EQ(s.module->GetDraggedGoods(), goods->GetHandle());
   // A plain imageset holds no icon pixels: the cursor stays as it was.
@@ -199,13 +209,13 @@ TEST(InputRoutingTest, GoodsDragsShowTheirIconsAndEndOnARelease) {
   EXPECT_EQ(goods->iconWidth, 40.0f);  // the dragged look
   // Hover marks follow SetHoveredGoods; a button press clears it.
   s.module->SetHoveredGoods(box->GetHandle());
-  EXPECT_TRUE(box->hover);
+  EXPECT_TRUE(box->GetHover());
   s.module->SetHoveredGoods(goods->GetHandle());  // not a container: nothing marked
-  EXPECT_FALSE(box->hover);
+  EXPECT_FALSE(box->GetHover());
   EXPECT_EQ(s.module->GetHoveredGoods(), 0u);
   s.module->SetHoveredGoods(box->GetHandle());
   s.Route(ButtonEvent(GE_ACTION_UP, GE_BUTTON_LEFT, 200, 200));
-  EXPECT_FALSE(box->hover);
+  EXPECT_FALSE(box->GetHover());
   EXPECT_EQ(s.module->GetDraggedGoods(), 0u);
   EXPECT_FALSE(s.module->GetCursorState()->IsGoodsActive());
   EXPECT_EQ(goods->iconWidth, 32.0f);  // the plain icon again
