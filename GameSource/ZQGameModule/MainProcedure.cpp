@@ -288,8 +288,8 @@ void MainProcedure::RenderScene() {
 }
 
 void MainProcedure::RenderPrePass() {
-  // The scene module's shadow pass comes with the scene's shadows; the main player's off-screen
-  // step runs now.
+  // The scene's shadow-map pass runs inside GeSceneModuleImpl::Render (drawing it here as well
+  // would draw it twice); only the main player's off-screen step is left for this pass.
   if (m_mainPlayer) m_mainPlayer->RenderOffscreen();
 }
 

@@ -8,23 +8,23 @@ ManMng::~ManMng() {
   if (IsGameCallTraceOn()) TraceGameCall((std::string("~ManMng(") + m_kind + ")").c_str());
 }
 
-void ManMng::Add(Unit* unit) {
+void UnitIdMap::Add(Unit* unit) {
   if (unit) m_units.emplace(unit->GetId(), unit);
 }
 
-Unit* ManMng::Find(uint64_t id) const {
+Unit* UnitIdMap::Find(uint64_t id) const {
   auto it = m_units.find(id);
   return it == m_units.end() ? nullptr : it->second;
 }
 
-Unit* ManMng::FindByActor(const GeActor* actor) const {
+Unit* UnitIdMap::FindByActor(const GeActor* actor) const {
   if (!actor) return nullptr;
   for (const auto& entry : m_units)
     if (entry.second->GetActor() == actor) return entry.second;
   return nullptr;
 }
 
-void ManMng::Remove(uint64_t id) { m_units.erase(id); }
+void UnitIdMap::Remove(uint64_t id) { m_units.erase(id); }
 
 void ManMng::Update(float) {
   if (IsGameCallTraceOn()) TraceGameCall((std::string("ManMng::Update(") + m_kind + ")").c_str());
@@ -40,23 +40,8 @@ void LittleSpriteMng::Update(float) { TraceGameCall("LittleSpriteMng::Update"); 
 void AxEntityMng::Update(float) { TraceGameCall("AxEntityMng::Update"); }
 void AxEntityMng::Clear() {
   TraceGameCall("AxEntityMng::Clear");
-  m_entities.clear();
+  m_units.clear();
 }
-void AxEntityMng::Add(Unit* entity) {
-  if (entity) m_entities.emplace(entity->GetId(), entity);
-}
-Unit* AxEntityMng::Find(uint64_t id) const {
-  auto it = m_entities.find(id);
-  return it == m_entities.end() ? nullptr : it->second;
-}
-Unit* AxEntityMng::FindByActor(const GeActor* actor) const {
-  if (!actor) return nullptr;
-  for (const auto& entry : m_entities)
-    if (entry.second->GetActor() == actor) return entry.second;
-  return nullptr;
-}
-void AxEntityMng::Remove(uint64_t id) { m_entities.erase(id); }
-
 AxEntityMng* GetEntityMng() {
   static AxEntityMng manager;
   return &manager;

@@ -10,27 +10,36 @@
 #include "GameSource/ZQGameLib/session/AxGameSystem.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 
-class ManMng {
+// Borrowed units by 64-bit id: the shared body of the character and entity managers.
+class UnitIdMap {
 public:
-  // kind names the manager in the trace ("npc", "player", "client").
-  explicit ManMng(const char* kind, bool players = false) : m_kind(kind), m_players(players) {}
-  ManMng(const ManMng&) = delete;
-  ManMng& operator=(const ManMng&) = delete;
-  ~ManMng();
+  UnitIdMap() = default;
+  UnitIdMap(const UnitIdMap&) = delete;
+  UnitIdMap& operator=(const UnitIdMap&) = delete;
 
-  bool IsPlayerManager() const { return m_players; }
   // Ignored for null or when the id is already there.
   void Add(Unit* unit);
   Unit* Find(uint64_t id) const;
   Unit* FindByActor(const GeActor* actor) const;
   void Remove(uint64_t id);
-  void Update(float seconds);
   const std::map<uint64_t, Unit*>& GetUnits() const { return m_units; }
+
+protected:
+  std::map<uint64_t, Unit*> m_units;
+};
+
+class ManMng : public UnitIdMap {
+public:
+  // kind names the manager in the trace ("npc", "player", "client").
+  explicit ManMng(const char* kind, bool players = false) : m_kind(kind), m_players(players) {}
+  ~ManMng();
+
+  bool IsPlayerManager() const { return m_players; }
+  void Update(float seconds);
 
 private:
   const char* m_kind;
   bool m_players;
-  std::map<uint64_t, Unit*> m_units;
 };
 
 class InvalidObjectMng {
@@ -52,17 +61,10 @@ public:
 };
 
 // Map entities by id (process-wide).
-class AxEntityMng {
+class AxEntityMng : public UnitIdMap {
 public:
   void Update(float seconds);
   void Clear();
-  void Add(Unit* entity);
-  Unit* Find(uint64_t id) const;
-  Unit* FindByActor(const GeActor* actor) const;
-  void Remove(uint64_t id);
-
-private:
-  std::map<uint64_t, Unit*> m_entities;
 };
 AxEntityMng* GetEntityMng();
 
