@@ -71,12 +71,15 @@ bool GeGoodsCaption::Init() {
   m_kScreenRectAtInit = module ? module->GetScreenRect() : GeRect{0.0f, 0.0f, 1024.0f, 768.0f};
   m_iAvailableWidth = SaturateToInt32(double(m_kScreenRectAtInit.w));
   m_fRowHeight = g_tileMargin + (g_tileMargin + m_pkCaptionFont->GetLineHeight());
-  // Without a positive row height there are no rows and so no labels.
-  if (m_fRowHeight > 0.0f && std::isfinite(m_fRowHeight)) {
-    m_fRowCount = m_kScreenRectAtInit.h / m_fRowHeight + 1.0f;
-    for (size_t i = 0; m_fRowCount > float(i); ++i) m_kRows.emplace_back();
-  } else {
-    m_fRowCount = 0.0f;
+  // A row lower than a pixel holds no label: margins from scripts that cancel the line height
+  // leave no rows, rather than one row per fraction of a pixel.
+  m_fRowCount = 0.0f;
+  if (m_fRowHeight >= 1.0f && std::isfinite(m_fRowHeight)) {
+    const float rows = m_kScreenRectAtInit.h / m_fRowHeight + 1.0f;
+    if (rows > 0.0f && rows <= float(kMaxRows)) {
+      m_fRowCount = rows;
+      m_kRows.resize(size_t(std::ceil(rows)));
+    }
   }
   for (const int state : {kKind0, kHovered, kPressed, kKind1, kKind2}) {
     m_apkImages[state] = GetUIGlobeResImage(kCaptionImages[state]);
