@@ -196,8 +196,9 @@ void GeGoodsCaption::LayoutRow(size_t r) {
 }
 
 void GeGoodsCaption::UpdatePositions(const std::vector<GeGoodsCaptionItem>& items) {
-  std::vector<GeGoodsCaptionLabel> moved;
-  moved.reserve(kMaxLabels);
+  // Kept between calls: moving the labels every frame allocates nothing once warm.
+  std::vector<GeGoodsCaptionLabel>& moved = m_kMovedLabels;
+  moved.clear();
   for (const GeGoodsCaptionItem& item : items) {
     if (moved.size() >= size_t(kMaxLabels)) break;
     for (int32_t i = 0; i < m_iLabelCount; ++i) {
@@ -217,7 +218,7 @@ void GeGoodsCaption::UpdatePositions(const std::vector<GeGoodsCaptionItem>& item
       break;
     }
   }
-  for (size_t i = 0; i < moved.size(); ++i) m_akLabels[i] = std::move(moved[i]);
+  for (size_t i = 0; i < moved.size(); ++i) std::swap(m_akLabels[i], moved[i]);
   m_iLabelCount = std::min<int32_t>(int32_t(moved.size()), kMaxLabels - 1);
 }
 

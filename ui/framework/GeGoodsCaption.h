@@ -109,6 +109,7 @@ private:
   static int32_t RestingState(int32_t kind);
 
   std::vector<GeGoodsCaptionLabel> m_akLabels;  // kMaxLabels entries
+  std::vector<GeGoodsCaptionLabel> m_kMovedLabels;
   int32_t m_iLabelCount = 0;
   GeCountedPtr<GeImage> m_apkImages[kStateCount];
   bool m_bInitialised = false;
