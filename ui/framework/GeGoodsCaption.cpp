@@ -71,12 +71,15 @@ bool GeGoodsCaption::Init() {
   m_kScreenRectAtInit = module ? module->GetScreenRect() : GeRect{0.0f, 0.0f, 1024.0f, 768.0f};
   m_iAvailableWidth = SaturateToInt32(double(m_kScreenRectAtInit.w));
   m_fRowHeight = g_tileMargin + (g_tileMargin + m_pkCaptionFont->GetLineHeight());
-  // Without a positive row height there are no rows and so no labels.
-  if (m_fRowHeight > 0.0f && std::isfinite(m_fRowHeight)) {
-    m_fRowCount = m_kScreenRectAtInit.h / m_fRowHeight + 1.0f;
-    for (size_t i = 0; m_fRowCount > float(i); ++i) m_kRows.emplace_back();
-  } else {
-    m_fRowCount = 0.0f;
+  // A row lower than a pixel holds no label: margins from scripts that cancel the line height
+  // leave no rows, rather than one row per fraction of a pixel.
+  m_fRowCount = 0.0f;
+  if (m_fRowHeight >= 1.0f && std::isfinite(m_fRowHeight)) {
+    const float rows = m_kScreenRectAtInit.h / m_fRowHeight + 1.0f;
+    if (rows > 0.0f && rows <= float(kMaxRows)) {
+      m_fRowCount = rows;
+      m_kRows.resize(size_t(std::ceil(rows)));
+    }
   }
   for (const int state : {kKind0, kHovered, kPressed, kKind1, kKind2}) {
     m_apkImages[state] = GetUIGlobeResImage(kCaptionImages[state]);
@@ -193,8 +196,9 @@ void GeGoodsCaption::LayoutRow(size_t r) {
 }
 
 void GeGoodsCaption::UpdatePositions(const std::vector<GeGoodsCaptionItem>& items) {
-  std::vector<GeGoodsCaptionLabel> moved;
-  moved.reserve(kMaxLabels);
+  // Kept between calls: moving the labels every frame allocates nothing once warm.
+  std::vector<GeGoodsCaptionLabel>& moved = m_kMovedLabels;
+  moved.clear();
   for (const GeGoodsCaptionItem& item : items) {
     if (moved.size() >= size_t(kMaxLabels)) break;
     for (int32_t i = 0; i < m_iLabelCount; ++i) {
@@ -214,7 +218,7 @@ void GeGoodsCaption::UpdatePositions(const std::vector<GeGoodsCaptionItem>& item
       break;
     }
   }
-  for (size_t i = 0; i < moved.size(); ++i) m_akLabels[i] = std::move(moved[i]);
+  for (size_t i = 0; i < moved.size(); ++i) std::swap(m_akLabels[i], moved[i]);
   m_iLabelCount = std::min<int32_t>(int32_t(moved.size()), kMaxLabels - 1);
 }
 

@@ -42,6 +42,7 @@ struct GeGoodsCaptionLabel {
 class GeGoodsCaption : public GeWindow {
 public:
   static constexpr int32_t kMaxLabels = 256;
+  static constexpr int32_t kMaxRows = 65536;
   // Label states; each selects a background image.
   enum State : int32_t { kKind0 = 0, kKind1 = 1, kHovered = 2, kPressed = 3, kKind2 = 4, kStateCount = 5 };
 
@@ -108,6 +109,7 @@ private:
   static int32_t RestingState(int32_t kind);
 
   std::vector<GeGoodsCaptionLabel> m_akLabels;  // kMaxLabels entries
+  std::vector<GeGoodsCaptionLabel> m_kMovedLabels;
   int32_t m_iLabelCount = 0;
   GeCountedPtr<GeImage> m_apkImages[kStateCount];
   bool m_bInitialised = false;

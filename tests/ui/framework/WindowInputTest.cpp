@@ -4,6 +4,7 @@
 
 #include "tests/support/UIInputSupport.h"
 #include "ui/framework/GeForm.h"
+#include "ui/framework/GeTooltip.h"
 
 using namespace uitest;
 
