@@ -29,17 +29,9 @@ GeUIBox::GeUIBox(const char* name) : GeWindow(name) {
   m_uiFlags |= GeWindowFlag::MouseWheelHandle;
 }
 
-GeUIScrollBar* GeUIBox::GetBar() const {
-  GeUIModuleImpl* module = GeUIModuleImpl::Peek();
-  GeWindow* w = module && m_uiBar ? module->GetWindow(m_uiBar) : nullptr;
-  return w && w->GetParent() == this ? dynamic_cast<GeUIScrollBar*>(w) : nullptr;
-}
+GeUIScrollBar* GeUIBox::GetBar() const { return GeOwnChild<GeUIScrollBar>(this, m_uiBar); }
 
-GeStaticImage* GeUIBox::GetInnerBox() const {
-  GeUIModuleImpl* module = GeUIModuleImpl::Peek();
-  GeWindow* w = module && m_uiInner ? module->GetWindow(m_uiInner) : nullptr;
-  return w && w->GetParent() == this ? dynamic_cast<GeStaticImage*>(w) : nullptr;
-}
+GeStaticImage* GeUIBox::GetInnerBox() const { return GeOwnChild<GeStaticImage>(this, m_uiInner); }
 
 void GeUIBox::MeasureContent() {
   float content = m_fHeight;
