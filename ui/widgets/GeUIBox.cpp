@@ -29,6 +29,16 @@ GeUIBox::GeUIBox(const char* name) : GeWindow(name) {
   m_uiFlags |= GeWindowFlag::MouseWheelHandle;
 }
 
+GeUIBox::~GeUIBox() {
+  GeUIModuleImpl* module = GeUIModuleImpl::Peek();
+  if (!module) return;
+  for (const Pending& p : m_kPending) {
+    // Only a waiting child still registered as itself and still in no tree.
+    GeWindow* w = p.handle ? module->GetWindow(p.handle) : nullptr;
+    if (w && w == p.window && !w->GetParent()) module->DestroyWindow(w);
+  }
+}
+
 GeUIScrollBar* GeUIBox::GetBar() const { return GeOwnChild<GeUIScrollBar>(this, m_uiBar); }
 
 GeStaticImage* GeUIBox::GetInnerBox() const { return GeOwnChild<GeStaticImage>(this, m_uiInner); }
