@@ -21,8 +21,10 @@ int32_t ClampTo(int64_t value, int32_t maximum) {
 
 GeWindow* GeBuiltInScroll::GetBar() const {
   GeUIModuleImpl* module = GeUIModuleImpl::Peek();
-  GeWindow* bar = module ? module->GetWindow(m_uiBar) : nullptr;
-  // A released bar's handle may have gone to another window.
+  GeWindow* bar = module && m_uiBar && m_pkOwner ? module->GetWindow(m_uiBar) : nullptr;
+  // A released bar's handle may have gone to another window, even another bar: ours reports to
+  // the owner.
+  if (!bar || bar->GetMessageTarget() != m_pkOwner->GetHandle()) return nullptr;
   return dynamic_cast<GeScrollBarAccess*>(bar) ? bar : nullptr;
 }
 
@@ -56,10 +58,10 @@ void GeBuiltInScroll::Create() {
     m_pkOwner->GetParent()->AddChild(bar);
     m_uiBar = bar->GetHandle();
     m_bOwned = true;
-    PlaceScrollBar();
   }
-  if (auto* notify = dynamic_cast<IScrollbarNotify*>(m_pkOwner)) m_pkNotify = notify;
   bar->SetMessageTarget(m_pkOwner->GetHandle());
+  if (m_bOwned) PlaceScrollBar();
+  if (auto* notify = dynamic_cast<IScrollbarNotify*>(m_pkOwner)) m_pkNotify = notify;
   bar->OnLoaded();
 }
 

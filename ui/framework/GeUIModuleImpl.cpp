@@ -628,6 +628,8 @@ GeLookNFeel* GeUIModuleImpl::FindLookNFeel(const char* name) {
 void GeUIModuleImpl::ClearWindows() {
   m_kClearingEvent.Raise();
   DestroyWindow(m_pkRootWindow);
+  // A menu popped up without a root hangs in no tree.
+  if (GeWindow* menu = GetPopupMenuWindow()) DestroyWindow(menu);
   m_uiPopupMenu = 0;
   m_pkRootWindow = nullptr;
   m_uiFocusHandle = 0;
@@ -650,6 +652,8 @@ GeRootWindow* GeUIModuleImpl::CreateRootWindow() {
     root->SetRect(GetScreenRect());
     m_pkRootWindow = static_cast<GeRootWindow*>(root);
   }
+  // A menu popped up while there was no root hangs in no tree: the next pop-up makes one under it.
+  if (GeWindow* menu = GetPopupMenuWindow()) DestroyWindow(menu);
   m_uiPopupMenu = 0;
   m_uiFocusHandle = 0;
   return m_pkRootWindow;

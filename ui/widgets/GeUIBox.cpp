@@ -29,17 +29,19 @@ GeUIBox::GeUIBox(const char* name) : GeWindow(name) {
   m_uiFlags |= GeWindowFlag::MouseWheelHandle;
 }
 
-GeUIScrollBar* GeUIBox::GetBar() const {
+GeUIBox::~GeUIBox() {
   GeUIModuleImpl* module = GeUIModuleImpl::Peek();
-  GeWindow* w = module && m_uiBar ? module->GetWindow(m_uiBar) : nullptr;
-  return w && w->GetParent() == this ? dynamic_cast<GeUIScrollBar*>(w) : nullptr;
+  if (!module) return;
+  for (const Pending& p : m_kPending) {
+    // Only a waiting child still registered as itself and still in no tree.
+    GeWindow* w = p.handle ? module->GetWindow(p.handle) : nullptr;
+    if (w && w == p.window && !w->GetParent()) module->DestroyWindow(w);
+  }
 }
 
-GeStaticImage* GeUIBox::GetInnerBox() const {
-  GeUIModuleImpl* module = GeUIModuleImpl::Peek();
-  GeWindow* w = module && m_uiInner ? module->GetWindow(m_uiInner) : nullptr;
-  return w && w->GetParent() == this ? dynamic_cast<GeStaticImage*>(w) : nullptr;
-}
+GeUIScrollBar* GeUIBox::GetBar() const { return GeOwnChild<GeUIScrollBar>(this, m_uiBar); }
+
+GeStaticImage* GeUIBox::GetInnerBox() const { return GeOwnChild<GeStaticImage>(this, m_uiInner); }
 
 void GeUIBox::MeasureContent() {
   float content = m_fHeight;

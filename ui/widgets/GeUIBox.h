@@ -14,6 +14,8 @@ class GeUIScrollBar;
 class GeUIBox : public GeWindow {
 public:
   explicit GeUIBox(const char* name);
+  // Children still waiting for the load go with the box.
+  ~GeUIBox() override;
   static const GeWindowClass ms_kClass;
   const GeWindowClass* GetWindowClass() const override { return &ms_kClass; }
   void OnSizeChanged(GeSizeArgs& args) override;

@@ -13,17 +13,9 @@ GE_DEFINE_WINDOW_FACTORY(GeUICombox)
 
 GeUICombox::GeUICombox(const char* name) : GeWindow(name) { m_pkPropertySet = GeUIComboxPropertySet::Instance(); }
 
-GeStaticText* GeUICombox::GetTextPart() const {
-  GeUIModuleImpl* module = GeUIModuleImpl::Peek();
-  GeWindow* w = module && m_uiText ? module->GetWindow(m_uiText) : nullptr;
-  return w && w->GetParent() == this ? dynamic_cast<GeStaticText*>(w) : nullptr;
-}
+GeStaticText* GeUICombox::GetTextPart() const { return GeOwnChild<GeStaticText>(this, m_uiText); }
 
-GeImageButton* GeUICombox::GetButtonPart() const {
-  GeUIModuleImpl* module = GeUIModuleImpl::Peek();
-  GeWindow* w = module && m_uiButton ? module->GetWindow(m_uiButton) : nullptr;
-  return w && w->GetParent() == this ? dynamic_cast<GeImageButton*>(w) : nullptr;
-}
+GeImageButton* GeUICombox::GetButtonPart() const { return GeOwnChild<GeImageButton>(this, m_uiButton); }
 
 std::string GeUICombox::ItemDisplayText(const std::string& item) {
   if (item.empty() || item[0] != '<') return item;

@@ -48,11 +48,7 @@ const GeUIListbox::Item* GeUIListbox::GetItem(int32_t index) const {
   return index >= 0 && index < GetItemCount() ? &m_kItems[size_t(index)] : nullptr;
 }
 
-GeUIScrollBar* GeUIListbox::GetBuiltInBar() const {
-  GeUIModuleImpl* module = GeUIModuleImpl::Peek();
-  GeWindow* w = module && m_uiBar ? module->GetWindow(m_uiBar) : nullptr;
-  return w && w->GetParent() == this ? dynamic_cast<GeUIScrollBar*>(w) : nullptr;
-}
+GeUIScrollBar* GeUIListbox::GetBuiltInBar() const { return GeOwnChild<GeUIScrollBar>(this, m_uiBar); }
 
 // ---- items
 

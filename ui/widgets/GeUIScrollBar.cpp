@@ -36,18 +36,10 @@ GeSize NaturalSize(GeImageButton* button) {
 
 GeUIScrollBar::GeUIScrollBar(const char* name) : GeWindow(name) { m_uiFlags |= GeWindowFlag::MouseWheelHandle; }
 
-template <class T>
-T* GeUIScrollBar::Part(uint32_t handle) const {
-  GeUIModuleImpl* module = GeUIModuleImpl::Peek();
-  GeWindow* w = module && handle ? module->GetWindow(handle) : nullptr;
-  // A released part's handle may have gone to another window: only our own child counts.
-  return w && w->GetParent() == this ? dynamic_cast<T*>(w) : nullptr;
-}
-
-GeImageButton* GeUIScrollBar::GetTopButton() const { return Part<GeImageButton>(m_uiTop); }
-GeImageButton* GeUIScrollBar::GetBottomButton() const { return Part<GeImageButton>(m_uiBottom); }
-GeUIThumbButton* GeUIScrollBar::GetThumb() const { return Part<GeUIThumbButton>(m_uiThumb); }
-GeStaticImage* GeUIScrollBar::GetTrack() const { return Part<GeStaticImage>(m_uiTrack); }
+GeImageButton* GeUIScrollBar::GetTopButton() const { return GeOwnChild<GeImageButton>(this, m_uiTop); }
+GeImageButton* GeUIScrollBar::GetBottomButton() const { return GeOwnChild<GeImageButton>(this, m_uiBottom); }
+GeUIThumbButton* GeUIScrollBar::GetThumb() const { return GeOwnChild<GeUIThumbButton>(this, m_uiThumb); }
+GeStaticImage* GeUIScrollBar::GetTrack() const { return GeOwnChild<GeStaticImage>(this, m_uiTrack); }
 
 void GeUIScrollBar::SetScrollRange(float range) {
   m_fRange = range;
@@ -214,7 +206,7 @@ void GeUIScrollBar::OnLoaded() {
   m_uiBottom = bottom ? bottom->GetHandle() : 0;
   m_uiThumb = thumb ? thumb->GetHandle() : 0;
   for (uint32_t part : {m_uiThumb, m_uiTop, m_uiBottom, m_uiTrack}) {
-    if (GeWindow* w = Part<GeWindow>(part)) w->OnLoaded();
+    if (GeWindow* w = GeOwnChildWindow(this, part)) w->OnLoaded();
   }
   // Loading ran scripts: from here on the parts are looked up again.
   if (!IsStillRegistered(this, self)) return;

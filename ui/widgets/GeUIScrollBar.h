@@ -50,9 +50,6 @@ public:
   GeStaticImage* GetTrack() const;
 
 private:
-  template <class T>
-  T* Part(uint32_t handle) const;
-
   uint32_t m_uiTop = 0;
   uint32_t m_uiBottom = 0;
   uint32_t m_uiThumb = 0;

@@ -11,6 +11,12 @@
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeUIResources.h"
 
+GeWindow* GeOwnChildWindow(const GeWindow* parent, uint32_t handle) {
+  GeUIModuleImpl* module = GeUIModuleImpl::Peek();
+  GeWindow* w = module && handle ? module->GetWindow(handle) : nullptr;
+  return w && w->GetParent() == parent ? w : nullptr;
+}
+
 GeFont* GeWidgetFont(const GeWindow* window) {
   if (window && window->GetFont()) return window->GetFont();
   GeUIModuleImpl* module = GeUIModuleImpl::Peek();

@@ -16,6 +16,13 @@
 class GeCanvas;
 class GeFont;
 
+// The window's own child of type T registered under handle; null once it is gone (a released
+// handle may have gone to another window: only a child of this window counts).
+GeWindow* GeOwnChildWindow(const GeWindow* parent, uint32_t handle);
+template <class T>
+T* GeOwnChild(const GeWindow* parent, uint32_t handle) {
+  return dynamic_cast<T*>(GeOwnChildWindow(parent, handle));
+}
 // The window's font, or the interface's default font; null without either.
 GeFont* GeWidgetFont(const GeWindow* window);
 // The window's animation transform in quad form (stored in store); null without one.

@@ -105,6 +105,26 @@ TEST_F(BuiltInScrollTest, OwnBarOrTheNamedOne) {
   EXPECT_NE(Bar(), named);
 }
 
+// The own bar destroyed elsewhere and its handle handed to another bar: that bar is not taken
+// for the state's, and making the bar again leaves it alone.
+TEST_F(BuiltInScrollTest, AHandleReusedByAnotherBarIsNotTheStatesBar) {
+  view->scroll.Create();
+  ASSERT_NE(Bar(), nullptr);
+  const uint32_t handle = view->scroll.GetBarHandle();
+  ui.module->DestroyWindow(Bar());
+  RecordingBar* other = ui.Make<RecordingBar>("Other", "GeUIScrollBar");
+  ASSERT_EQ(other->GetHandle(), handle);
+  parent->AddChild(other);
+  EXPECT_EQ(view->scroll.GetBar(), nullptr);
+  view->scroll.SetMaximum(5);
+  view->scroll.UpdateScrollBar();
+  EXPECT_TRUE(other->ranges.empty());
+  view->scroll.Create();
+  EXPECT_EQ(ui.module->GetWindow(handle), other);
+  ASSERT_NE(Bar(), nullptr);
+  EXPECT_NE(Bar(), other);
+}
+
 TEST_F(BuiltInScrollTest, RangeAndPositionPushedToTheBar) {
   view->scroll.Create();
   const struct {

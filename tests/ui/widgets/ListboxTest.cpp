@@ -360,6 +360,29 @@ TEST_F(PopupMenuTest, TheSharedMenuIsMadeOnceAndShownPerPopup) {
   EXPECT_EQ(s->module->GetPopupMenuSerial(), 0);
 }
 
+// A menu popped up while there is no root window hangs in no tree: a new root or a clear must
+// take it away, not leave it registered until the module goes.
+TEST_F(PopupMenuTest, AMenuMadeWithoutARootGoesWithTheNextRootOrClear) {
+  for (bool clear : {false, true}) {
+    s->module->ClearWindows();
+    ASSERT_NE(Popup({"a"}, 1, 1, 0, nullptr), 0u);
+    const uint32_t orphan = Menu() ? Menu()->GetHandle() : 0;
+    ASSERT_NE(orphan, 0u);
+    EXPECT_EQ(Menu()->GetParent(), nullptr);
+    if (clear) {
+      s->module->ClearWindows();
+    } else {
+      ASSERT_NE(s->module->CreateRootWindow(), nullptr);
+    }
+    EXPECT_EQ(s->module->GetWindow(orphan), nullptr) << clear;
+    EXPECT_EQ(Menu(), nullptr) << clear;
+  }
+  ASSERT_NE(s->module->CreateRootWindow(), nullptr);
+  ASSERT_NE(Popup({"a"}, 1, 1, 0, nullptr), 0u);
+  ASSERT_NE(Menu(), nullptr);
+  EXPECT_EQ(Menu()->GetParent(), s->module->GetRootWindow());
+}
+
 TEST_F(PopupMenuTest, Placement) {
   const float screenHeight = s->module->GetScreenRect().h;
   const int32_t bottom = int32_t(screenHeight) - 50;

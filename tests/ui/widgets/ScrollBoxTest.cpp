@@ -97,6 +97,16 @@ TEST_F(ScrollBoxTest, ChildrenWaitForTheLoadAndMeasureTheContent) {
   EXPECT_EQ(small->GetScrollOffset(), 0.0f);
 }
 
+// Waiting children hang in no tree: a box destroyed before it loads takes them with it.
+TEST_F(ScrollBoxTest, WaitingChildrenGoWithABoxNeverLoaded) {
+  const uint32_t waiting = Content("Waiting", GeRect{0, 0, 50, 300})->GetHandle();
+  const uint32_t gone = Content("Gone", GeRect{0, 0, 50, 30})->GetHandle();
+  s->module->DestroyWindowByHandle(gone);
+  ASSERT_EQ(box->GetPendingCount(), 2u);
+  s->module->DestroyWindow(box);
+  EXPECT_EQ(s->module->GetWindow(waiting), nullptr);
+}
+
 TEST_F(ScrollBoxTest, WheelThumbAndCommands) {
   Content("Tall", GeRect{0, 0, 50, 300});
   box->OnLoaded();
