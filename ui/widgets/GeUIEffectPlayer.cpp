@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/GeFileName.h"
 #include "base/GeGbk.h"
 #include "engine/config/PathManager.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
@@ -321,7 +322,10 @@ GeUIEffectPlayer::~GeUIEffectPlayer() {
 bool GeUIEffectPlayer::Attach(GeWindow* window, const char* nifName) {
   GeUIModuleImpl* module = GeUIModuleImpl::Peek();
   if (!window || !module || !nifName) return false;
-  const std::string path = std::string(PathManager::Instance()->GetFolder("Effect")) + nifName;
+  // Names come from layouts and scripts: none may leave the effect folder.
+  std::string name = nifName;
+  if (!NormalizeSafeFileName(name)) return false;
+  const std::string path = std::string(PathManager::Instance()->GetFolder("Effect")) + name;
   NiPointer<NiAVObject> scene = module->RequestAsset(path.c_str());
   if (!scene) return false;
   Detach(window);
