@@ -384,7 +384,9 @@ GeUIEffectController* GeUIEffectPlayer::FindController(GeAnimationControlObject*
 
 void GeUIEffectPlayer::Update(float seconds) {
   const float dt = m_fGlobalSpeed * (std::isfinite(seconds) ? seconds : 0.0f);
-  std::vector<GeAnimKey> keys;
+  // Kept between frames: a step's handlers may attach or detach, so the keys are read first.
+  std::vector<GeAnimKey> keys = std::move(m_kStepKeys);
+  keys.clear();
   for (const auto& [key, c] : m_kControllers) {
     if (c->GetState() == GeUIEffectController::kPlaying) keys.push_back(key);
   }
@@ -392,6 +394,7 @@ void GeUIEffectPlayer::Update(float seconds) {
     auto it = m_kControllers.find(key);
     if (it != m_kControllers.end() && it->second->GetState() == GeUIEffectController::kPlaying) it->second->Step(dt);
   }
+  m_kStepKeys = std::move(keys);
 }
 
 void GeUIEffectPlayer::Destroy() {
