@@ -54,10 +54,16 @@ GeWindow* ScreenAnimationCtrl::CreateScreenAnimation(int32_t windowHandle, GePoi
   f.endX = end.x;
   f.endY = end.y;
   const float span = f.b - f.a;
-  if (span > 0.0f) {
-    const float square = span * span;
+  const float square = span * span;
+  if (span > 0.0f && square > 0.0f) {
     f.curveFactorX = (end.x - f.curveStartX) / square;
     f.curveFactorY = (end.y - f.curveStartY) / square;
+  }
+  // A curve too short to square, or too steep to hold, lands on the end point like b <= a.
+  if (!(square > 0.0f) || !std::isfinite(f.curveFactorX) || !std::isfinite(f.curveFactorY)) {
+    f.b = f.a;
+    f.curveFactorX = 0.0f;
+    f.curveFactorY = 0.0f;
   }
   const uint32_t handle = copy->GetHandle();
   copy->SetVisible(true);
