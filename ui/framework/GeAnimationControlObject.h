@@ -71,7 +71,6 @@ public:
 protected:
   GeAnimationControlObject* m_pkAnchorObject = nullptr;  // not owned
   GeUIAnimTransform m_kTransform;
-  float m_afSpare[2] = {0.0f, 0.0f};
   float m_fBaseOffsetX = 0.0f;
   float m_fBaseOffsetY = 0.0f;
   float m_fBaseFactor = 1.0f;

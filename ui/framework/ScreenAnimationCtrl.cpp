@@ -54,10 +54,16 @@ GeWindow* ScreenAnimationCtrl::CreateScreenAnimation(int32_t windowHandle, GePoi
   f.endX = end.x;
   f.endY = end.y;
   const float span = f.b - f.a;
-  if (span > 0.0f) {
-    const float square = span * span;
+  const float square = span * span;
+  if (span > 0.0f && square > 0.0f) {
     f.curveFactorX = (end.x - f.curveStartX) / square;
     f.curveFactorY = (end.y - f.curveStartY) / square;
+  }
+  // A curve too short to square, or too steep to hold, lands on the end point like b <= a.
+  if (!(square > 0.0f) || !std::isfinite(f.curveFactorX) || !std::isfinite(f.curveFactorY)) {
+    f.b = f.a;
+    f.curveFactorX = 0.0f;
+    f.curveFactorY = 0.0f;
   }
   const uint32_t handle = copy->GetHandle();
   copy->SetVisible(true);
@@ -73,11 +79,14 @@ void ScreenAnimationCtrl::Update(float seconds) {
   if (!module) return;
   if (!std::isfinite(seconds)) seconds = 0.0f;
   const uint32_t self = m_uiHandle;
-  std::vector<uint32_t> handles;
-  handles.reserve(m_kFlights.size());
+  // The handles are read first (handlers may add or end flights); the vector is kept between
+  // frames, and the finished ones are gathered at its front.
+  std::vector<uint32_t> handles = std::move(m_kUpdateHandles);
+  handles.clear();
   for (const auto& [handle, flight] : m_kFlights) handles.push_back(handle);
-  std::vector<uint32_t> finished;
-  for (uint32_t handle : handles) {
+  size_t finished = 0;
+  for (size_t i = 0; i < handles.size(); ++i) {
+    const uint32_t handle = handles[i];
     auto it = m_kFlights.find(handle);
     if (it == m_kFlights.end()) continue;
     GeWindow* copy = module->GetWindow(handle);
@@ -100,9 +109,10 @@ void ScreenAnimationCtrl::Update(float seconds) {
     const bool done = f.elapsed >= std::max(f.a, f.b);
     copy->SetPosition(p);
     if (!IsStillRegistered(this, self)) return;
-    if (done) finished.push_back(handle);
+    if (done) handles[finished++] = handle;
   }
-  for (uint32_t handle : finished) {
+  for (size_t i = 0; i < finished; ++i) {
+    const uint32_t handle = handles[i];
     m_kFlights.erase(handle);
     GeWindow* copy = module->GetWindow(handle);
     if (!copy || copy->GetParent() != this) continue;
@@ -110,4 +120,5 @@ void ScreenAnimationCtrl::Update(float seconds) {
     module->DestroyWindow(copy);
     if (!IsStillRegistered(this, self)) return;
   }
+  m_kUpdateHandles = std::move(handles);
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "ui/framework/GeWindow.h"
 #include "ui/framework/GeWindowFactory.h"
@@ -42,6 +43,7 @@ public:
 
 private:
   std::map<uint32_t, Flight> m_kFlights;
+  std::vector<uint32_t> m_kUpdateHandles;  // Update's work list, kept to spare an allocation per frame
 };
 
 GE_DECLARE_WINDOW_FACTORY(ScreenAnimationCtrl);

@@ -57,12 +57,6 @@ private:
   }
 };
 
-GeEffectImage* ResolveEffectImage(uint32_t handle) {
-  GeUIModuleImpl* module = GeUIModuleImpl::Peek();
-  GeWindow* w = module && handle ? module->GetWindow(handle) : nullptr;
-  return GeWindowIsOfType(&GeEffectImage::ms_kClass, w) ? static_cast<GeEffectImage*>(w) : nullptr;
-}
-
 // 1 + 1/2 + ... + 1/n.
 float HarmonicSum(int32_t n) {
   float sum = 0.0f;
@@ -73,9 +67,9 @@ float HarmonicSum(int32_t n) {
 }  // namespace
 
 GeEffectImageStopListener::~GeEffectImageStopListener() {
-  for (uint32_t handle : m_kImageHandles) {
-    GeEffectImage* image = ResolveEffectImage(handle);
-    if (image && image->GetStopListener() == this) image->ClearStopListener();
+  const std::vector<GeEffectImage*> images = std::move(m_kImages);
+  for (GeEffectImage* image : images) {
+    if (image->GetStopListener() == this) image->m_pkStopListener = nullptr;
   }
 }
 
@@ -90,11 +84,11 @@ GeEffectImage::~GeEffectImage() { ClearStopListener(); }
 void GeEffectImage::SetStopListener(GeEffectImageStopListener* listener) {
   ClearStopListener();
   m_pkStopListener = listener;
-  if (listener && m_uiHandle) listener->m_kImageHandles.push_back(m_uiHandle);
+  if (listener) listener->m_kImages.push_back(this);
 }
 
 void GeEffectImage::ClearStopListener() {
-  if (m_pkStopListener && m_uiHandle) std::erase(m_pkStopListener->m_kImageHandles, m_uiHandle);
+  if (m_pkStopListener) std::erase(m_pkStopListener->m_kImages, this);
   m_pkStopListener = nullptr;
 }
 

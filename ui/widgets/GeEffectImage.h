@@ -20,7 +20,7 @@ public:
 
 private:
   friend class GeEffectImage;
-  std::vector<uint32_t> m_kImageHandles;  // images this listens to, by handle
+  std::vector<GeEffectImage*> m_kImages;  // images this listens to; each removes itself as it goes
 };
 
 class GeEffectImage : public GeWindow {
@@ -88,6 +88,7 @@ public:
   float GetCurrentSpreadY() const { return m_fCurrentSpreadY; }
 
 private:
+  friend class GeEffectImageStopListener;
   int32_t m_iLayers = 30;
   float m_fSpreadX = 0.1f;
   float m_fSpreadY = 0.1f;

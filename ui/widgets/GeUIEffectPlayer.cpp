@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/GeFileName.h"
 #include "base/GeGbk.h"
 #include "engine/config/PathManager.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
@@ -321,7 +322,10 @@ GeUIEffectPlayer::~GeUIEffectPlayer() {
 bool GeUIEffectPlayer::Attach(GeWindow* window, const char* nifName) {
   GeUIModuleImpl* module = GeUIModuleImpl::Peek();
   if (!window || !module || !nifName) return false;
-  const std::string path = std::string(PathManager::Instance()->GetFolder("Effect")) + nifName;
+  // Names come from layouts and scripts: none may leave the effect folder.
+  std::string name = nifName;
+  if (!NormalizeSafeFileName(name)) return false;
+  const std::string path = std::string(PathManager::Instance()->GetFolder("Effect")) + name;
   NiPointer<NiAVObject> scene = module->RequestAsset(path.c_str());
   if (!scene) return false;
   Detach(window);
@@ -380,7 +384,9 @@ GeUIEffectController* GeUIEffectPlayer::FindController(GeAnimationControlObject*
 
 void GeUIEffectPlayer::Update(float seconds) {
   const float dt = m_fGlobalSpeed * (std::isfinite(seconds) ? seconds : 0.0f);
-  std::vector<GeAnimKey> keys;
+  // Kept between frames: a step's handlers may attach or detach, so the keys are read first.
+  std::vector<GeAnimKey> keys = std::move(m_kStepKeys);
+  keys.clear();
   for (const auto& [key, c] : m_kControllers) {
     if (c->GetState() == GeUIEffectController::kPlaying) keys.push_back(key);
   }
@@ -388,6 +394,7 @@ void GeUIEffectPlayer::Update(float seconds) {
     auto it = m_kControllers.find(key);
     if (it != m_kControllers.end() && it->second->GetState() == GeUIEffectController::kPlaying) it->second->Step(dt);
   }
+  m_kStepKeys = std::move(keys);
 }
 
 void GeUIEffectPlayer::Destroy() {

@@ -150,4 +150,5 @@ public:
 private:
   std::map<GeAnimKey, std::unique_ptr<GeUIEffectController>> m_kControllers;
   float m_fGlobalSpeed = 1.0f;
+  std::vector<GeAnimKey> m_kStepKeys;  // Update's work list
 };

@@ -289,6 +289,16 @@ TEST_F(ScreenAnimationTest, DegenerateFlightsLandOnTheEndPoint) {
     }
     EXPECT_EQ(s.module->GetWindow(handle), nullptr) << c.what;
   }
+  // A curve so short its square is 0 would divide by it: the copy lands at once instead.
+  GeWindow* copy = control->CreateScreenAnimation(int32_t(source->GetHandle()), GePoint{100, 500},
+                                                  GePoint{400, 100}, 0.0f, 1e-23f, 0.0f);
+  ASSERT_NE(copy, nullptr);
+  const uint32_t handle = copy->GetHandle();
+  control->Update(0.0f);
+  if (GeWindow* w = s.module->GetWindow(handle)) {
+    EXPECT_TRUE(std::isfinite(w->GetPosition().x) && std::isfinite(w->GetPosition().y));
+  }
+  EXPECT_EQ(s.module->GetWindow(handle), nullptr);
   EXPECT_EQ(control->CreateScreenAnimation(9999, GePoint{}, GePoint{}, 0, 1, 0), nullptr);
 }
 

@@ -161,6 +161,15 @@ TEST_F(EffectImageTest, RunsStopAndTheListener) {
   auto* other = static_cast<GeEffectImage*>(s->Add("Other", nullptr, GeRect{0, 0, 10, 10}, "GeEffectImage"));
   other->SetStopListener(&listener);
   s->module->DestroyWindow(other);
+
+  // An image made outside the module has no handle; its listener going first still unhooks it.
+  GeEffectImage loose("Loose");
+  {
+    CountingListener brief;
+    loose.SetStopListener(&brief);
+  }
+  EXPECT_EQ(loose.GetStopListener(), nullptr);
+  loose.Stop();
 }
 
 // ---- picked goods

@@ -175,6 +175,10 @@ TEST_F(EffectPlayerTest, EndsByPlayModeAndLoopsNeverEnd) {
 TEST_F(EffectPlayerTest, FailuresAndSceneFaults) {
   EXPECT_FALSE(player->Attach(nullptr, "move.nif"));
   EXPECT_FALSE(player->Attach(root, "missing.nif"));
+  // A name that climbs out of the effect folder is refused, though the file is there.
+  MemoryFileSource::Mounted()->Put("UI\\outside.nif", SceneBytes(SceneRecipe{}));
+  EXPECT_FALSE(player->Attach(root, "..\\outside.nif"));
+  EXPECT_FALSE(player->Attach(root, "../outside.nif"));
   EXPECT_FALSE(player->Attach(plain, "move.nif")) << "no node of that name: nothing bound";
   EXPECT_EQ(plain->GetAnchorObject(), nullptr);
   EXPECT_EQ(player->GetControllerCount(), 0u);
