@@ -5,7 +5,9 @@
 #pragma once
 #include <cstdint>
 
+#include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeData.h"
+#include "GameSource/ZQGameLib/tables/GeItemContainerData.h"
 
 class GeBaseInfoData : public GeData {};    // category 1: a character's base information
 class GeFigureInfoData : public GeData {};  // category 2: a character's equipment appearance
@@ -19,10 +21,7 @@ public:
 
 class GeFightData : public GeData {};  // category 5: a character's fight state
 
-// Category 6: item containers, under their owner's id.
-class GeInfoDataBase : public GeData {};
-class GeBagInfoData : public GeInfoDataBase {};       // the main player's bag
-class GeOtherBagInfoData : public GeInfoDataBase {};  // the mail system's container (key 9999)
+// Category 6: item containers (GeItemContainerData.h, GeBagInfoData.h), under their owner's id.
 
 class GeFamilyData : public GeData {};      // category 7: the main player's family
 class GeMainPlayerData : public GeData {};  // category 8: the main player
