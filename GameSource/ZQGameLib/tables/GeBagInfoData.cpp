@@ -83,12 +83,13 @@ void GeBagInfoData::ClearSlot(int32_t slot) {
 int32_t GeBagInfoData::CountOccupied(int32_t first, int32_t count) const {
   int32_t n = 0;
   for (int32_t slot = first; slot < first + count; ++slot)
-    if (GetItemAt(slot)) ++n;
+    if (static_cast<size_t>(slot) < m_resolved.size() && m_resolved[static_cast<size_t>(slot)]) ++n;
   return n;
 }
 
 void GeBagInfoData::Rebuild() {
   GeInfoDataBase::Rebuild();
+  // Counted from the slots the rebuild resolved.
   for (int i = 0; i < 6; ++i) {
     const Range& r = kRanges[kTripleKinds[i]];
     m_triples[i].occupied.Set(CountOccupied(r.first, r.count));

@@ -109,19 +109,24 @@ void GeInfoDataBase::ClearSlot(int32_t slot) {
 
 void GeInfoDataBase::Rebuild() {
   ZQItemManager* items = GetItemManager();
+  m_resolved.assign(m_slots.size(), nullptr);
   if (!items) return;
+  // Nothing is called out of this record here, so each slot is resolved once for both walks.
   for (int32_t slot = 0; slot < GetSlotCount(); ++slot) {
     ZQItem* item = GetItemAt(slot);
+    m_resolved[static_cast<size_t>(slot)] = item;
     if (!item) continue;
     const uint32_t itemSlot = static_cast<uint32_t>(item->GetSlot());
-    auto found = m_index.find(item->GetId());
-    if (found == m_index.end())
-      m_index.emplace(item->GetId(), IndexEntry{0, item->GetId(), itemSlot});
+    const uint64_t id = item->GetId();
+    auto found = m_index.lower_bound(id);
+    if (found == m_index.end() || found->first != id)
+      m_index.emplace_hint(found, id, IndexEntry{0, id, itemSlot});
     else
       found->second.slot = itemSlot;
   }
   for (auto it = m_index.begin(); it != m_index.end();) {
-    const ZQItem* item = it->second.slot <= 0x7FFFFFFFu ? GetItemAt(static_cast<int32_t>(it->second.slot)) : nullptr;
+    const uint32_t slot = it->second.slot;
+    const ZQItem* item = slot < m_resolved.size() ? m_resolved[slot] : nullptr;
     if (item && item->GetId() == it->second.itemId)
       ++it;
     else

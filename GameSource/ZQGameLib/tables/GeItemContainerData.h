@@ -86,6 +86,8 @@ protected:
   std::vector<GeItemSlotObserver*> m_observers;
   std::vector<uint32_t> m_slots;
   std::map<uint64_t, IndexEntry> m_index;
+  // The item of each slot as the last Rebuild resolved it (null: empty, invalid or unknown).
+  std::vector<ZQItem*> m_resolved;
 };
 
 // A container with a fixed number of slots.
