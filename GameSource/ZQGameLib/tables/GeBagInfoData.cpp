@@ -2,7 +2,6 @@
 
 #include "GameSource/ZQGameLib/items/AxMountGoods.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
-#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/util/GeFormat.h"
 #include "engine/util/GeLittleEndian.h"
 #include "engine/util/GeLog.h"
@@ -21,6 +20,11 @@ constexpr Range kRanges[8] = {{0, 0}, {0, 20}, {20, 96}, {116, 40}, {156, 6}, {1
 constexpr int32_t kTripleKinds[6] = {2, 3, 4, 7, 5, 6};
 constexpr size_t kOpenAt[6] = {8, 12, 16, 20, 20, 24};
 constexpr size_t kTotalFromOpen = 32;
+
+// The warehouse's extension area starts at slot 112.
+constexpr int32_t kStoreExtraFirst = 112;
+
+GeBagInfoData::StoreDataGetter g_storeDataGetter = nullptr;
 
 bool Matches(const ZQItem* item, int32_t filter) {
   if (filter == 1) return item->IsBound();
@@ -165,6 +169,19 @@ bool GeBagInfoData::FindDestinationSlot(const ZQItem* item, int32_t& slot) const
   }
   slot = empty;
   return empty >= 0;
+}
+
+void GeBagInfoData::SetStoreDataGetter(StoreDataGetter getter) { g_storeDataGetter = getter; }
+
+bool GeBagInfoData::FindDestinationForStoreItem(int32_t storeSlot, int32_t& slot) const {
+  GeInfoDataBase* store = g_storeDataGetter ? g_storeDataGetter() : nullptr;
+  return store && FindDestinationSlot(store->GetItemAt(storeSlot), slot);
+}
+
+bool GeBagInfoData::FindDestinationForStoreExtraItem(int32_t storeIndex, int32_t& slot) const {
+  GeInfoDataBase* store = g_storeDataGetter ? g_storeDataGetter() : nullptr;
+  if (!store || storeIndex < 0 || storeIndex > 0x7FFFFFFF - kStoreExtraFirst) return false;
+  return FindDestinationSlot(store->GetItemAt(kStoreExtraFirst + storeIndex), slot);
 }
 
 int32_t GeBagInfoData::CountItem(int32_t goodsId, int32_t filter) const {

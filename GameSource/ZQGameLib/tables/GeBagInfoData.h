@@ -90,9 +90,13 @@ public:
   // Where an item coming from elsewhere would go: a stack of the same goods with room (of its
   // bound state, or of either state when nothing is free), else the first free slot.
   bool FindDestinationSlot(const ZQItem* item, int32_t& slot) const;
-  // The same for the item in a slot (or extension place) of the store panel's warehouse.
+  // The same for the item in a slot (or extension place) of the store panel's warehouse; false
+  // without a store panel.
   bool FindDestinationForStoreItem(int32_t storeSlot, int32_t& slot) const;
   bool FindDestinationForStoreExtraItem(int32_t storeIndex, int32_t& slot) const;
+  // The store panel's warehouse container (GetStorePanelStoreData), installed by the world.
+  using StoreDataGetter = GeInfoDataBase* (*)();
+  static void SetStoreDataGetter(StoreDataGetter getter);
 
   // Stack counts of a goods id over the bag: filter 1 bound only, 2 unbound only, else all.
   int32_t CountItem(int32_t goodsId, int32_t filter) const;

@@ -398,3 +398,39 @@ TEST(BagInfoData, MountQueries) {
   bag.ClearSlot(160);
   EXPECT_EQ(bag.FindActiveMount(), nullptr);
 }
+
+namespace {
+
+// A warehouse-shaped container: 150 places, the extension area from 112.
+class StoreLike : public GeFixedInfoData<150> {};
+StoreLike* g_store = nullptr;
+GeInfoDataBase* StoreOfTest() { return g_store; }
+
+}  // namespace
+
+TEST(BagInfoData, DestinationsForWarehouseItems) {
+  ItemWorld world;
+  GeBagInfoData bag;
+  BagSizes s;
+  s.goodsOpen = 2;
+  const std::vector<uint8_t> body = BagInfoBody(s);
+  bag.SetSizes(body.data(), body.size());
+  Fill(bag, world, {Goods(1, 20, 7, 5, 10, false)});
+  int32_t slot = -1;
+  EXPECT_FALSE(bag.FindDestinationForStoreItem(0, slot)) << "no store panel";
+
+  StoreLike store;
+  g_store = &store;
+  GeBagInfoData::SetStoreDataGetter(&StoreOfTest);
+  store.SetItem(world.Add(Goods(2, 4, 7, 5, 10, false)));
+  store.SetItem(world.Add(Goods(3, 112 + 1, 9, 1, 1, false)));
+  EXPECT_TRUE(bag.FindDestinationForStoreItem(4, slot));
+  EXPECT_EQ(slot, 20);
+  EXPECT_TRUE(bag.FindDestinationForStoreExtraItem(1, slot));
+  EXPECT_EQ(slot, 21);
+  EXPECT_FALSE(bag.FindDestinationForStoreItem(5, slot)) << "an empty store place";
+  EXPECT_FALSE(bag.FindDestinationForStoreExtraItem(-1, slot));
+  EXPECT_FALSE(bag.FindDestinationForStoreExtraItem(0x7FFFFFFF, slot));
+  GeBagInfoData::SetStoreDataGetter(nullptr);
+  g_store = nullptr;
+}
