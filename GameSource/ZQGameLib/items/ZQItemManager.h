@@ -1,35 +1,30 @@
-// The player's items by 32-bit handle and by 64-bit id, in the least form the containers use:
-// the manager owns its items, gives each a handle when it is added and deletes it when removed.
-// The main procedure hands over its manager while in the world; outside it GetItemManager is null.
+// The player's items: owned by handle (the AxManager base) and found by their 64-bit item id
+// through a second map. The main procedure creates it on entering the world, installs it for
+// GetItemManager and deletes it on leaving; outside the world GetItemManager is null.
 #pragma once
 #include <cstdint>
 #include <map>
-#include <memory>
 
 #include "GameSource/ZQGameLib/items/ZQItem.h"
+#include "GameSource/ZQGameLib/session/AxManager.h"
 
-class ZQItemManager {
+class ZQItemManager : public AxManager<ZQItem> {
 public:
   ZQItemManager() = default;
-  ZQItemManager(const ZQItemManager&) = delete;
-  ZQItemManager& operator=(const ZQItemManager&) = delete;
+  // Empties the id map, then the base deletes every item.
+  ~ZQItemManager() override;
 
-  // Takes the item and gives it the next handle; an item of an id already held replaces the old
-  // one, which is deleted, and takes over its handle. Returns the item (null for null).
+  // Takes the item and gives it a handle; an item of an id already held is replaced (deleted)
+  // and its handle reused. Returns the item (null for null).
   ZQItem* AddItem(ZQItem* item);
-  ZQItem* Find(uint32_t handle) const;
   ZQItem* FindById(uint64_t id) const;
-  // Deletes the item of the handle; nothing for an unknown handle. The reason is kept as the
-  // last removal reason.
+  // Records the reason (1..65) in the item, then deletes it; nothing for an unknown handle.
   void RemoveItem(uint32_t handle, int32_t reason);
-  int32_t GetLastRemovalReason() const { return m_lastRemovalReason; }
-  size_t GetCount() const { return m_items.size(); }
+  void Remove(uint32_t handle) override;
 
 private:
-  std::map<uint32_t, std::unique_ptr<ZQItem>> m_items;
   std::map<uint64_t, uint32_t> m_byId;
   uint32_t m_nextHandle = 1;
-  int32_t m_lastRemovalReason = 0;
 };
 
 ZQItemManager* GetItemManager();

@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 
+#include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 
 namespace {
@@ -82,4 +83,18 @@ bool RemoveUnitData(uint64_t id) {
   if (!store) return false;
   for (uint32_t category : {kBaseInfo, kFigureInfo, kNpc, kFight}) store->GetCategory(category)->Remove(id);
   return true;
+}
+
+// ---- base record setters
+
+void GeBaseInfoData::SetTitle(const char* title) {
+  const char* text = title ? title : "";
+  if (m_title == text) return;
+  m_title = text;
+  ++m_changeCounter;
+}
+
+void GeBaseInfoData::SetTitleFromNpcTable(int32_t npcTableKind, int32_t key) {
+  const char* title = AxNpcTableProvider::GetTitle(npcTableKind, key);
+  if (title && *title) SetTitle(title);
 }

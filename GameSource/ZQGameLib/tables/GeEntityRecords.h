@@ -4,12 +4,26 @@
 // answer null, removers false, and creators return a record they do not file.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeData.h"
 #include "GameSource/ZQGameLib/tables/GeItemContainerData.h"
 
-class GeBaseInfoData : public GeData {};    // category 1: a character's base information
+// Category 1: a character's base information.
+class GeBaseInfoData : public GeData {
+public:
+  // Stores the title; the change counter grows when it differs.
+  void SetTitle(const char* title);
+  // The title of the NPC table's row (kind, key), stored as SetTitle does when it is not empty.
+  void SetTitleFromNpcTable(int32_t npcTableKind, int32_t key);
+  const std::string& GetTitle() const { return m_title; }
+  uint32_t GetChangeCounter() const { return m_changeCounter; }
+
+private:
+  std::string m_title;
+  uint32_t m_changeCounter = 0;
+};
 class GeFigureInfoData : public GeData {};  // category 2: a character's equipment appearance
 class GeQuestInfoData : public GeData {};   // category 3: the quest information of a player
 
