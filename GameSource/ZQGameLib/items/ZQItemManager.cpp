@@ -38,6 +38,7 @@ void ZQItemManager::RemoveItem(uint32_t handle, int32_t reason) {
   ZQItem* item = Find(handle);
   if (!item) return;
   item->AddRemovalReason(reason);
+  m_lastRemovalReason = reason;
   Remove(handle);
 }
 

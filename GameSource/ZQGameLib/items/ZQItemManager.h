@@ -21,10 +21,13 @@ public:
   // Records the reason (1..65) in the item, then deletes it; nothing for an unknown handle.
   void RemoveItem(uint32_t handle, int32_t reason);
   void Remove(uint32_t handle) override;
+  // The reason of the last RemoveItem that removed an item; 0 before any.
+  int32_t GetLastRemovalReason() const { return m_lastRemovalReason; }
 
 private:
   std::map<uint64_t, uint32_t> m_byId;
   uint32_t m_nextHandle = 1;
+  int32_t m_lastRemovalReason = 0;
 };
 
 ZQItemManager* GetItemManager();
