@@ -484,13 +484,13 @@ public:
   WarehouseWorld() {
     SetDataStorage(&m_store);
     SetItemManager(&m_items);
-    SetMainPlayerId(kPlayer);
+    SetMainPlayerIdSource([]() -> uint64_t { return kPlayer; });
     m_bag = new GeBagInfoData();
     m_store.Add(6, kPlayer, m_bag);
   }
   ~WarehouseWorld() {
     m_store.GetCategory(6)->Clear();
-    SetMainPlayerId(0);
+    SetMainPlayerIdSource(nullptr);
     SetItemManager(nullptr);
     SetDataStorage(nullptr);
   }
