@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
@@ -53,6 +54,8 @@ T* Borrow(T* counted) {
   return counted;
 }
 
+GeInfoDataBase* StorePanelContainer() { return GetStorePanelStoreData(); }
+
 // The settings block arrived: the quest interface traces the saved quests again.
 void RestoreTracedQuestsOfWorld() {
   if (ZQQuestUIManager* ui = GetQuestUIManager()) ui->RestoreTracedQuests();
@@ -63,6 +66,7 @@ void RestoreTracedQuestsOfWorld() {
 MainWorldState::MainWorldState() {
   g_world = this;
   AxPlayerServerConfig::SetTracedQuestRestorer(&RestoreTracedQuestsOfWorld);
+  GeBagInfoData::SetStoreDataGetter(&StorePanelContainer);
   SetMainPlayerIdSource(&WorldMainPlayerId);
   MapUnitHooks hooks;
   hooks.findUnit = [](uint64_t id) { return FindUnitById(id) != nullptr; };
@@ -94,6 +98,7 @@ MainWorldState::~MainWorldState() {
   if (g_world == this) {
     g_world = nullptr;
     AxPlayerServerConfig::SetTracedQuestRestorer(nullptr);
+    GeBagInfoData::SetStoreDataGetter(nullptr);
     SetMainPlayerIdSource(nullptr);
     SetMapUnitHooks(MapUnitHooks());
     SetMainPlayerCareerSource(nullptr);
