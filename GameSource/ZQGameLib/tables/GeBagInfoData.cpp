@@ -26,6 +26,12 @@ constexpr int32_t kStoreExtraFirst = 112;
 
 GeBagInfoData::StoreDataGetter g_storeDataGetter = nullptr;
 
+// 20 + a shown count from the server, kept within the bag (169 = nothing left to place in).
+int32_t SlotAfterGoods(int32_t goodsTotal) {
+  const int64_t slot = 20 + static_cast<int64_t>(goodsTotal);
+  return slot < 0 ? -1 : slot > 169 ? 169 : static_cast<int32_t>(slot);
+}
+
 bool Matches(const ZQItem* item, int32_t filter) {
   if (filter == 1) return item->IsBound();
   if (filter == 2) return !item->IsBound();
@@ -140,7 +146,7 @@ int32_t GeBagInfoData::FirstEmptyIn(int32_t first, int32_t count) const {
 int32_t GeBagInfoData::FirstEmptySlot(int32_t kind) const {
   if (kind == kGoods) return FirstEmptyIn(kGoodsFirst, TripleOf(kGoods)->open.Get());
   if (kind == kMaterials)
-    return FirstEmptyIn(kGoodsFirst + TripleOf(kGoods)->total.Get(), TripleOf(kMaterials)->open.Get());
+    return FirstEmptyIn(SlotAfterGoods(TripleOf(kGoods)->total.Get()), TripleOf(kMaterials)->open.Get());
   return -1;
 }
 
@@ -149,7 +155,7 @@ bool GeBagInfoData::FindDestinationSlot(const ZQItem* item, int32_t& slot) const
   int32_t first = kGoodsFirst;
   int32_t count = TripleOf(kGoods)->open.Get();
   if (IsMaterialItem(item)) {
-    first = kGoodsFirst + TripleOf(kGoods)->total.Get();
+    first = SlotAfterGoods(TripleOf(kGoods)->total.Get());
     count = TripleOf(kMaterials)->open.Get();
   }
   const int32_t empty = FirstEmptyIn(first, count);
