@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/session/AxServerTime.h"
 #include "GameSource/ZQGameLib/session/AxSystemInfoReporter.h"
 #include "GameSource/ZQGameLib/session/AxWorldSystems.h"
+#include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
@@ -133,6 +134,9 @@ void MainProcedure::Enter() {
   GetAchManager()->Reset();
   AxPlayerServerConfig::Instance()->LoadPlayerConfig();
   TraceGameCall("AxPlayerServerConfig::LoadPlayerConfig");
+
+  CharacterSceneController* selectScene = GetCharacterSceneController();
+  if (selectScene && selectScene->IsSceneLoaded()) selectScene->UnloadScene();
 
   ZQUIManager::ShowLoadingBar(1, 1);
   ZQUIManager::SetLoadingBarProgress(0);

@@ -12,6 +12,13 @@ ZQItemManager::~ZQItemManager() {
   if (g_itemManager == this) g_itemManager = nullptr;
 }
 
+ZQItem* ZQItemManager::AddItem(uint64_t id) {
+  if (ZQItem* existing = FindById(id)) return existing;
+  ZQItem::Params params;
+  params.id = id;
+  return AddItem(new ZQItem(params));
+}
+
 ZQItem* ZQItemManager::AddItem(ZQItem* item) {
   if (!item) return nullptr;
   uint32_t handle = 0;
@@ -32,6 +39,14 @@ ZQItem* ZQItemManager::AddItem(ZQItem* item) {
 ZQItem* ZQItemManager::FindById(uint64_t id) const {
   auto it = m_byId.find(id);
   return it == m_byId.end() ? nullptr : Find(it->second);
+}
+
+void ZQItemManager::RemoveItem(uint64_t id) {
+  auto it = m_byId.find(id);
+  if (it == m_byId.end()) return;
+  const uint32_t handle = it->second;
+  m_byId.erase(it);
+  AxManager<ZQItem>::Remove(handle);
 }
 
 void ZQItemManager::RemoveItem(uint32_t handle, int32_t reason) {

@@ -14,10 +14,14 @@ public:
   // Empties the id map, then the base deletes every item.
   ~ZQItemManager() override;
 
+  // A new item under a new handle; an id already held gives its item.
+  ZQItem* AddItem(uint64_t id);
   // Takes the item and gives it a handle; an item of an id already held is replaced (deleted)
   // and its handle reused. Returns the item (null for null).
   ZQItem* AddItem(ZQItem* item);
   ZQItem* FindById(uint64_t id) const;
+  // Deletes the item of an id; nothing for an unknown id.
+  void RemoveItem(uint64_t id);
   // Records the reason (1..65) in the item, then deletes it; nothing for an unknown handle.
   void RemoveItem(uint32_t handle, int32_t reason);
   void Remove(uint32_t handle) override;
@@ -30,5 +34,6 @@ private:
   int32_t m_lastRemovalReason = 0;
 };
 
+// The world's item manager, or null outside the world.
 ZQItemManager* GetItemManager();
 void SetItemManager(ZQItemManager* manager);

@@ -28,3 +28,8 @@ void SetSceneFocusActor(GeActor* actor) {
 GeActor* GetSceneFocusActor() { return g_focusActor; }
 
 void LoadHelpConfig() { TraceGameCall("LoadHelpConfig"); }
+
+MapTransConditionSupport* GetMapTransConditionSupport() {
+  static MapTransConditionSupport support;
+  return &support;
+}

@@ -19,6 +19,13 @@ public:
 };
 AIManager* GetAIManager();
 
+// The conditions of map transfers (an object with a virtual table and no data yet).
+class MapTransConditionSupport {
+public:
+  virtual ~MapTransConditionSupport() = default;
+};
+MapTransConditionSupport* GetMapTransConditionSupport();
+
 // The actor the scene camera follows; null clears it.
 void SetSceneFocusActor(GeActor* actor);
 GeActor* GetSceneFocusActor();

@@ -17,3 +17,5 @@ private:
   float m_secondAccumulator = 0.0f;
   bool m_active = true;
 };
+
+inline AxDownloadControl* GetDownloadControl() { return &AxDownloadControl::Get(); }

@@ -24,7 +24,10 @@ void ServerLocalTime(std::tm& out) {
 uint32_t AxGetServerDay() { return CurrentServerDay(); }
 uint32_t AxGetServerDay(uint32_t seconds) { return ServerDayOf(seconds); }
 
-void AxServerTime::OnEnterWorld() { m_day = static_cast<int32_t>(CurrentServerDay()); }
+void AxServerTime::OnEnterWorld() {
+  m_day = static_cast<int32_t>(CurrentServerDay());
+  SetInterval(1.0f);
+}
 
 void AxServerTime::OnTimer() {
   const int32_t day = static_cast<int32_t>(CurrentServerDay());
@@ -34,8 +37,4 @@ void AxServerTime::OnTimer() {
   AxObservableProxy(kServerDayObservable).Notify();
 }
 
-AxServerTime* GetServerTime() {
-  AxServerTime& keeper = AxServerTime::Get();
-  keeper.SetInterval(1.0f);
-  return &keeper;
-}
+AxServerTime* GetServerTime() { return &AxServerTime::Get(); }

@@ -23,13 +23,14 @@ void ServerLocalTime(std::tm& out);
 uint32_t AxGetServerDay();
 uint32_t AxGetServerDay(uint32_t seconds);
 
-// The world's day keeper: the day last seen (0 outside the world). Checked once a second.
+// The world's day keeper, a process-wide system of the world's system list: the day last seen (0
+// outside the world), checked once a second.
 class AxServerTime : public AxGameSystem, public Singleton<AxServerTime> {
 public:
   static constexpr int32_t kServerDayObservable = 25;
 
   // Takes the current day without raising anything: a day that turned outside the world is no
-  // event.
+  // event. Starts the one-second timer.
   void OnEnterWorld() override;
   void OnLeaveWorld() override { m_day = 0; }
   // When the current day differs from the one seen: stores it, raises dayChanged with it and marks
@@ -44,5 +45,5 @@ private:
   int32_t m_day = 0;
 };
 
-// The day keeper as a system of the world's list, ticking once a second.
+// The instance (the system list holds it without ownership).
 AxServerTime* GetServerTime();

@@ -51,3 +51,6 @@ private:
   float m_heartbeat = 0.0f;
   std::string m_mac;
 };
+
+// The process-wide reporter.
+inline AxSystemInfoReporter* GetSystemInfoReporter() { return &AxSystemInfoReporter::Get(); }

@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 
+#include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "engine/util/GeMapChunkHooks.h"
 
@@ -36,6 +37,12 @@ void CharacterSceneController::OnSceneMapLoaded(const MapWalkGrid& grid, const s
   AxMapLogic* logic = CreateMapLogicOnce();
   logic->LoadOrBuildNaviQuad(grid);
   logic->LoadLogicFile(mapFolderName.c_str());
+  m_sceneLoaded = true;
+}
+
+void CharacterSceneController::UnloadScene() {
+  TraceGameCall("CharacterSceneController::UnloadScene");
+  m_sceneLoaded = false;
 }
 
 CharacterSceneController* GetCharacterSceneController() { return g_characterScene; }

@@ -36,11 +36,16 @@ public:
   AxMapLogic* CreateMapLogicOnce();
   // After the scene's ground map has loaded: its walk cache, then its logic files.
   void OnSceneMapLoaded(const MapWalkGrid& grid, const std::string& mapFolderName);
+  // Whether the scene is loaded (its ground map came); UnloadScene lets it go (least form: the
+  // flag only, the step named in the call-order trace).
+  bool IsSceneLoaded() const { return m_sceneLoaded; }
+  void UnloadScene();
 
 private:
   NiCameraPtr m_camera;
   CameraGlideSettings m_glideSettings;
   std::unique_ptr<AxMapLogic> m_mapLogic;
+  bool m_sceneLoaded = false;
 };
 
 // The live controller, or null.

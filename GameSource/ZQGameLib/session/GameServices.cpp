@@ -79,3 +79,5 @@ void CBrisanSys::DrawOverlay() {}
 void CBrisanSys::OnWorldEntered() { TraceGameCall("CBrisanSys::OnWorldEntered"); }
 void CBrisanSys::OnWorldLeft() { TraceGameCall("CBrisanSys::OnWorldLeft"); }
 void CBrisanSys::FrameStep() { TraceGameCall("CBrisanSys::FrameStep"); }
+PathEffectManager* GetPathEffectManager() { return PathEffectManager::Get(); }
+AxSubstituteSystem* GetSubstituteSystem() { return &AxSubstituteSystem::Instance(); }

@@ -25,6 +25,8 @@ public:
   // The per-frame step of the path effects.
   void Update();
 };
+// PathEffectManager::Get under its getter's name.
+PathEffectManager* GetPathEffectManager();
 
 class NifAttachRegistry {
 public:
@@ -55,6 +57,7 @@ public:
 private:
   std::map<int32_t, int32_t> m_map;
 };
+AxSubstituteSystem* GetSubstituteSystem();
 
 // The game's sound manager: background music by name over the audio module.
 class AxSoundManager {

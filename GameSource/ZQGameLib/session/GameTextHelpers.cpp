@@ -15,8 +15,11 @@ char g_tempText[kTempTextSize];
 char* GetTempText() { return g_tempText; }
 
 const char* FormatTempV(const char* format, const GeFormatArg* args, size_t count) {
-  g_tempText[0] = '\0';
-  if (format) GeFormatToBuffer(g_tempText, kTempTextSize, format, args, count);
+  // Formatted aside first: an argument (or the format) may be the shared buffer's own text.
+  char text[kTempTextSize];
+  text[0] = '\0';
+  if (format) GeFormatToBuffer(text, kTempTextSize, format, args, count);
+  std::memcpy(g_tempText, text, std::strlen(text) + 1);
   return g_tempText;
 }
 
@@ -46,15 +49,17 @@ void CopyIntoBuffer(char* destination, const char* source) {
 }
 
 const char* ExtractBetween(const char* text, const char* open, const char* close) {
-  g_tempText[0] = '\0';
-  if (!text || !open || !close) return g_tempText;
-  const std::string_view all(text);
-  const size_t start = GbkFind(all, open);
-  if (start == std::string_view::npos) return g_tempText;
-  const size_t from = start + std::strlen(open);
-  const size_t end = GbkFind(all, close, from);
-  if (end == std::string_view::npos) return g_tempText;
-  const std::string between(all.substr(from, end - from));
+  // Found before the buffer is written: the text may be the shared buffer's own.
+  std::string between;
+  if (text && open && close) {
+    const std::string_view all(text);
+    const size_t start = GbkFind(all, open);
+    if (start != std::string_view::npos) {
+      const size_t from = start + std::strlen(open);
+      const size_t end = GbkFind(all, close, from);
+      if (end != std::string_view::npos) between.assign(all.substr(from, end - from));
+    }
+  }
   CopyStringTruncated(g_tempText, kTempTextSize, between.c_str());
   return g_tempText;
 }

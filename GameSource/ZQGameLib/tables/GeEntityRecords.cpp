@@ -129,20 +129,6 @@ bool RemoveUnitData(uint64_t id) {
   return true;
 }
 
-// ---- base record setters
-
-void GeBaseInfoData::SetTitle(const char* title) {
-  const char* text = title ? title : "";
-  if (m_title == text) return;
-  m_title = text;
-  ++m_changeCounter;
-}
-
-void GeBaseInfoData::SetTitleFromNpcTable(int32_t npcTableKind, int32_t key) {
-  const char* title = AxNpcTableProvider::GetTitle(npcTableKind, key);
-  if (title && *title) SetTitle(title);
-}
-
 void UpdateComboBattleRecords(float seconds) {
   GeDataStorage* store = GetDataStorage();
   if (!store) return;
@@ -258,7 +244,8 @@ int32_t AxStoreInfoData::FindFreeSlot(int32_t from, int32_t to) const {
 }
 
 int32_t AxStoreInfoData::FindSlotFor(int32_t bagSlot, int32_t from, int32_t to) const {
-  auto* bag = dynamic_cast<GeInfoDataBase*>(FindContainerData(GetMainPlayerId()));
+  GeDataStorage* store = GetDataStorage();
+  auto* bag = store ? dynamic_cast<GeInfoDataBase*>(store->Get(kContainer, GetMainPlayerId())) : nullptr;
   const ZQItem* item = bag ? bag->GetItemAt(bagSlot) : nullptr;
   if (!item || from < 0 || to > kSlotCount || from >= to) return -1;
   const int32_t freeSlot = FindFreeSlot(from, to);
@@ -451,4 +438,18 @@ void GeDailyMissionData::SetTempValue(uint32_t id, int32_t index, int32_t value)
 int32_t GeDailyMissionData::GetTempValue(uint32_t id, int32_t index) const {
   const Entry* e = Find(id);
   return e && IsMissionValueIndex(index) ? e->tempValues[index] : 0;
+}
+
+// ---- base record setters
+
+void GeBaseInfoData::SetTitle(const char* title) {
+  const char* text = title ? title : "";
+  if (m_title == text) return;
+  m_title = text;
+  AddChange();
+}
+
+void GeBaseInfoData::SetTitleFromNpcTable(int32_t npcTableKind, int32_t key) {
+  const char* title = AxNpcTableProvider::GetTitle(npcTableKind, key);
+  if (title && *title) SetTitle(title);
 }

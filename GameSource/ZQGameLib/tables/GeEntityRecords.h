@@ -47,11 +47,9 @@ public:
   // The title of the NPC table's row (kind, key), stored as SetTitle does when it is not empty.
   void SetTitleFromNpcTable(int32_t npcTableKind, int32_t key);
   const std::string& GetTitle() const { return m_title; }
-  uint32_t GetChangeCounter() const { return m_changeCounter; }
 
 private:
   std::string m_title;
-  uint32_t m_changeCounter = 0;
 };
 
 // Category 2: a character's worn equipment as others see it, and which slots are shown.

@@ -9,23 +9,36 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
+#include "GameSource/ZQGameLib/session/AxObservable.h"
+#include "GameSource/ZQGameLib/session/AxServerTime.h"
 #include "GameSource/ZQGameLib/session/AxWorldSystems.h"
+#include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/session/GameScriptCalls.h"
+#include "GameSource/ZQGameLib/session/GameTextHelpers.h"
+#include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
+#include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
+#include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/util/GeLittleEndian.h"
 #include "lua.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/RecordingNetSystem.h"
+#include "tests/support/ServerClockSupport.h"
+#include "tests/GameSource/ZQGameLib/session/CountingObserver.h"
 
 namespace {
 
@@ -378,16 +391,68 @@ TEST_F(MainProcedureTest, TheKillTrackerGetsTheGatheredTimeAndProxiesTickWhileSe
   EXPECT_EQ(main->GetRegionSpellProxy(), nullptr);
 }
 
-}  // namespace
+TEST_F(MainProcedureTest, EnteringLetsTheSelectionSceneGoWhenItIsLoaded) {
+  std::vector<uint8_t> cells(16 * 16, 0);
+  const MapWalkGrid grid{cells.data(), 16, 100.0f};
+  CharacterSceneController scene;
+  scene.OnSceneMapLoaded(grid, "select");
+  ASSERT_TRUE(scene.IsSceneLoaded());
+  Take();
+  main->Enter();
+  Steps expected = EnterSteps(0, false);
+  expected.insert(std::find(expected.begin(), expected.end(), "ZQUIManager::ShowLoadingBar"),
+                  "CharacterSceneController::UnloadScene");
+  EXPECT_EQ(Take(), expected);
+  EXPECT_FALSE(scene.IsSceneLoaded());
+  main->Leave();
+}
+
+TEST_F(MainProcedureTest, ScriptQuestionsAndTheInterfaceStringFormats) {
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Peek()->DoString(
+      "function GetStringTableSize() return 211 end\n"
+      "function LoadStringTables(i) if i == 5 then return 'five %d %s' end return 'e' .. i end\n"
+      "function macro(k, v) if k == 'num' then return 12.9 end if k == 'bool' then return true end\n"
+      "  return k .. ':' .. tostring(v) end\n"
+      "function Ask(i) if i == 1 then return '' end if i == 2 then return 7 end return 'v' .. i end\n"
+      "function AxChat_AddContentToInputBox(t) Order('chat ' .. t) end\n"
+      "function FireEvent(name) Order('event ' .. name) end"));
+  CreateUIStringTable();
+  EXPECT_STREQ(FormatUIString(5, 42), "five 42 %s");  // the missing text argument stays literal
+  EXPECT_STREQ(FormatUIString(0), "e0");
+  EXPECT_STREQ(FormatUIString(-1, 42), "(null)");
+  EXPECT_STREQ(FormatUIString(211, 42), "(null)");
+  // An argument that is the shared buffer itself.
+  const char* temp = FormatTemp("%s", "arg");
+  EXPECT_STREQ(FormatUIString(5, 1, temp), "five 1 arg");
+  DestroyUIStringTable();
+
+  std::string entries[4];
+  AskScriptStrings(entries, "Ask", 4, "def");
+  EXPECT_EQ(entries[0], "v0");
+  EXPECT_EQ(entries[1], "def");  // empty answer
+  EXPECT_EQ(entries[2], "def");  // a number is not a text
+  EXPECT_EQ(entries[3], "v3");
+  AskScriptStrings(entries, "NoSuchFunction", 2, "x");
+  EXPECT_EQ(entries[0], "x");
+
+  EXPECT_EQ(CallLuaMacroText("key", 3), "key:3");
+  EXPECT_EQ(CallLuaMacroText2("key", "two"), "key:two");
+  EXPECT_EQ(CallLuaMacro("num", ""), 12);   // fractions cut
+  EXPECT_EQ(CallLuaMacro("bool", ""), 0);   // not a number
+  EXPECT_EQ(CallLuaMacro("key", "x"), 0);   // a text is not a number
+  EXPECT_EQ(GeLuaCall("macro").ReturnBoolOfStringInt("bool", 1), true);
+  EXPECT_EQ(GeLuaCall("macro").ReturnBoolOfStringInt("num", 1), false);  // 12.9 is not a boolean
+
+  Take();
+  AddChatInputText("[item]");
+  FireClosePathFindingForm();
+  EXPECT_EQ(Take(), (Steps{"chat [item]", "event ClosePathFindingForm"}));
+
+  SetLoginAccount(0xFEDCBA98u);
+  EXPECT_EQ(GetLoginAccount(), 0xFEDCBA98u);
+}
 
 // ---- the player's bag and settings in the world
-
-#include "GameSource/ZQGameLib/items/ZQItemManager.h"
-#include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
-#include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
-#include "engine/util/GeLittleEndian.h"
-
-namespace {
 
 // SCENE_MSGID_BAG_INFO: goods 30 open of 96 shown, materials 10 open.
 std::vector<uint8_t> BagInfoBody() {
@@ -397,8 +462,6 @@ std::vector<uint8_t> BagInfoBody() {
   PutLeU32(b.data(), 40, 96);
   return b;
 }
-
-}  // namespace
 
 TEST_F(MainProcedureTest, TheWorldsBagTakesSizesAndAFullItemListAndTheSettingsBlockArrives) {
   main->Enter();
@@ -465,3 +528,47 @@ TEST_F(MainProcedureTest, TheWorldsBagTakesSizesAndAFullItemListAndTheSettingsBl
   EXPECT_EQ(Take(), Steps{}) << "no quest interface outside the world";
   settings->ClearSettings();
 }
+
+// ---- the observables and the server day in the world
+
+std::vector<int32_t> g_worldDays;
+void RecordWorldDay(int32_t day) { g_worldDays.push_back(day); }
+
+TEST_F(MainProcedureTest, TheWorldTicksObservablesAndTurnsTheServerDayOnce) {
+  const uint32_t beforeMidnight = 1710086400u - 2;  // 15:59:58 UTC, 23:59:58 on the server
+  ServerClock clock(beforeMidnight);
+  EXPECT_EQ(AxObservableManager::Get().GetObservable(25), nullptr) << "none before the world";
+  g_worldDays.clear();
+  GetServerTime()->dayChanged.Add(&RecordWorldDay);
+
+  main->Enter();
+  NiPointer<CountingObserver> daily = new CountingObserver();
+  NiPointer<CountingObserver> money = new CountingObserver();
+  AxObservableProxy dailyProxy(25), moneyProxy(7);
+  ASSERT_TRUE(dailyProxy.IsBound());
+  dailyProxy.Attach(daily);
+  moneyProxy.Attach(money);
+  for (uint32_t s = 1; s <= 6; ++s) {  // one frame a second across the server's midnight
+    clock.Set(beforeMidnight + s);
+    main->Update(1.0f);
+  }
+  EXPECT_EQ(g_worldDays, std::vector<int32_t>{19793});
+  EXPECT_EQ(daily->calls, 1);
+  AxObservableProxy(7).Notify();
+  main->Update(1.0f);
+  main->Update(1.0f);
+  EXPECT_EQ(money->calls, 1) << "a mark reaches its observers through the frame";
+
+  main->Leave();
+  EXPECT_EQ(AxObservableManager::Get().GetObservable(25), nullptr);
+  EXPECT_EQ(GetServerTime()->GetDay(), 0);
+  clock.Set(beforeMidnight + 86400);
+  main->Enter();  // a day that turned outside the world is no event
+  main->Update(1.0f);
+  main->Update(1.0f);
+  EXPECT_EQ(g_worldDays.size(), 1u);
+  main->Leave();
+  GetServerTime()->dayChanged.Remove(&RecordWorldDay);
+}
+
+}  // namespace

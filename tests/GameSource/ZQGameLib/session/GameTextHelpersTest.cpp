@@ -16,6 +16,10 @@ TEST(GameTextHelpers, TheTempFormsShareOneBuffer) {
   EXPECT_STREQ(first, "2");
   EXPECT_EQ(IntToTemp(-7), GetTempText());
   EXPECT_STREQ(GetTempText(), "-7");
+  // The shared buffer's own text as an argument.
+  FormatTemp("ab");
+  EXPECT_STREQ(FormatTemp("%s-%s", GetTempText(), GetTempText()), "ab-ab");
+  EXPECT_STREQ(ExtractBetween(FormatTemp("[%d]", 9), "[", "]"), "9");
   const std::string owned = IntToString(2147483647);
   FormatTemp("x");
   EXPECT_EQ(owned, "2147483647");

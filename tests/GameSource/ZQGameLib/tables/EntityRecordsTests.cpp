@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
-#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "tests/support/EntityRecordBuilders.h"
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/ServerClockSupport.h"
+#include "tests/support/TestMainPlayerId.h"
 
 namespace {
 
@@ -484,13 +484,13 @@ public:
   WarehouseWorld() {
     SetDataStorage(&m_store);
     SetItemManager(&m_items);
-    SetMainPlayerIdSource([]() -> uint64_t { return kPlayer; });
+    SetTestMainPlayerId(kPlayer);
     m_bag = new GeBagInfoData();
     m_store.Add(6, kPlayer, m_bag);
   }
   ~WarehouseWorld() {
     m_store.GetCategory(6)->Clear();
-    SetMainPlayerIdSource(nullptr);
+    SetTestMainPlayerId(0);
     SetItemManager(nullptr);
     SetDataStorage(nullptr);
   }
