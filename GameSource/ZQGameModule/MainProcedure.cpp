@@ -10,7 +10,6 @@
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxHeartBeatSystem.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
-#include "GameSource/ZQGameLib/session/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/session/AxServerTime.h"
 #include "GameSource/ZQGameLib/session/AxSystemInfoReporter.h"
 #include "GameSource/ZQGameLib/session/AxWorldSystems.h"
@@ -18,6 +17,7 @@
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
+#include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
@@ -107,8 +107,8 @@ void MainProcedure::Enter() {
 
   GetActivityManager()->RequestActivityStatus();
   GetGameplayManager()->ResetStates();
-  TraceGameCall("AxObservableManager::CreateObservables");
   AxObservableManager::Get().CreateObservables();
+  TraceGameCall("AxObservableManager::CreateObservables");
 
   m_invalidObjects = new InvalidObjectMng();
   m_npcs = new ManMng("npc");
@@ -124,6 +124,7 @@ void MainProcedure::Enter() {
   m_toDo = new AxToDoListMgr();
   m_gmCmds = new AxGMCmdHandler();
   m_items = new ZQItemManager();
+  SetItemManager(m_items);
   m_objects = new AxObjectManager();
   TraceGameCall("CreateManagers");
 
@@ -131,7 +132,8 @@ void MainProcedure::Enter() {
   TraceGameCall("AxGameOperateMode::SetMode(0)");
   m_npcFuncs->Build();
   GetAchManager()->Reset();
-  AxPlayerServerConfig::LoadPlayerConfig();
+  AxPlayerServerConfig::Instance()->LoadPlayerConfig();
+  TraceGameCall("AxPlayerServerConfig::LoadPlayerConfig");
 
   CharacterSceneController* selectScene = GetCharacterSceneController();
   if (selectScene && selectScene->IsSceneLoaded()) selectScene->UnloadScene();
@@ -267,8 +269,8 @@ void MainProcedure::Update(float seconds) {
   AxSystemInfoReporter::Get().UpdateHeartbeat(seconds);
   TraceGameCall("AxSystemInfoReporter::Update");
   GetNPCControl()->Update(seconds);
-  TraceGameCall("AxObservableManager::Update");
   AxObservableManager::Get().Update(seconds);
+  TraceGameCall("AxObservableManager::Update");
   CBrisanSys::FrameStep();
   GetAIManager()->Update(seconds);
   if (PathEffectManager* effects = PathEffectManager::Get()) effects->Update();
@@ -310,7 +312,8 @@ void MainProcedure::Leave() {
     for (int32_t group : {1, 2, 3}) options->UnloadGroup(group);
   }
   TraceGameCall("GeOptionSet::UnloadGroup(1,2,3)");
-  AxPlayerServerConfig::ClearSettings();
+  AxPlayerServerConfig::Instance()->ClearSettings();
+  TraceGameCall("AxPlayerServerConfig::ClearSettings");
 
   m_tabTargets.clear();
   m_regionDecal = nullptr;
@@ -347,6 +350,7 @@ void MainProcedure::Leave() {
   m_shikigami = nullptr;
   delete m_sprites;
   m_sprites = nullptr;
+  if (::GetItemManager() == m_items) SetItemManager(nullptr);
   delete m_items;
   m_items = nullptr;
   delete m_objects;
@@ -373,8 +377,8 @@ void MainProcedure::Leave() {
   m_questKillSeconds = 0.0f;
 
   GetAchManager()->Clear();
-  TraceGameCall("AxObservableManager::ReleaseObservables");
   AxObservableManager::Get().ReleaseObservables();
+  TraceGameCall("AxObservableManager::ReleaseObservables");
   if (AxGameOperateMode* mode = AxGameOperateMode::Peek()) mode->SetMode(0);
   TraceGameCall("AxGameOperateMode::SetMode(0)");
   CBrisanSys::OnWorldLeft();

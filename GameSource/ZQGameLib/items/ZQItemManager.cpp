@@ -1,13 +1,16 @@
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 
 namespace {
-ItemManagerSource g_itemManagerSource = nullptr;
+ZQItemManager* g_itemManager = nullptr;
 }
 
-ZQItemManager* GetItemManager() { return g_itemManagerSource ? g_itemManagerSource() : nullptr; }
-void SetItemManagerSource(ItemManagerSource source) { g_itemManagerSource = source; }
+ZQItemManager* GetItemManager() { return g_itemManager; }
+void SetItemManager(ZQItemManager* manager) { g_itemManager = manager; }
 
-ZQItemManager::~ZQItemManager() { m_byId.clear(); }
+ZQItemManager::~ZQItemManager() {
+  m_byId.clear();
+  if (g_itemManager == this) g_itemManager = nullptr;
+}
 
 ZQItem* ZQItemManager::AddItem(uint64_t id) {
   if (ZQItem* existing = FindById(id)) return existing;
@@ -47,15 +50,17 @@ void ZQItemManager::RemoveItem(uint64_t id) {
 }
 
 void ZQItemManager::RemoveItem(uint32_t handle, int32_t reason) {
-  if (!Find(handle)) return;
+  ZQItem* item = Find(handle);
+  if (!item) return;
+  item->AddRemovalReason(reason);
   m_lastRemovalReason = reason;
   Remove(handle);
 }
 
 void ZQItemManager::Remove(uint32_t handle) {
   if (ZQItem* item = Find(handle)) {
-    auto it = m_byId.find(item->GetId());
-    if (it != m_byId.end() && it->second == handle) m_byId.erase(it);
+    auto id = m_byId.find(item->GetId());
+    if (id != m_byId.end() && id->second == handle) m_byId.erase(id);
   }
   AxManager<ZQItem>::Remove(handle);
 }

@@ -1,6 +1,6 @@
 // The player's items: owned by handle (the AxManager base) and found by their 64-bit item id
-// through a second map. Created when the world is entered and deleted when it is left; the world
-// installs the source through which GetItemManager reaches it (null outside the world).
+// through a second map. The main procedure creates it on entering the world, installs it for
+// GetItemManager and deletes it on leaving; outside the world GetItemManager is null.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -16,16 +16,16 @@ public:
 
   // A new item under a new handle; an id already held gives its item.
   ZQItem* AddItem(uint64_t id);
-  // Takes the item and gives it the next handle; an item of an id already held replaces the old
-  // one, which is deleted, and takes over its handle. Returns the item (null for null).
+  // Takes the item and gives it a handle; an item of an id already held is replaced (deleted)
+  // and its handle reused. Returns the item (null for null).
   ZQItem* AddItem(ZQItem* item);
   ZQItem* FindById(uint64_t id) const;
   // Deletes the item of an id; nothing for an unknown id.
   void RemoveItem(uint64_t id);
-  // Deletes the item of a handle for a removal reason (kept as the last one); nothing for an
-  // unknown handle.
+  // Records the reason (1..65) in the item, then deletes it; nothing for an unknown handle.
   void RemoveItem(uint32_t handle, int32_t reason);
   void Remove(uint32_t handle) override;
+  // The reason of the last RemoveItem that removed an item; 0 before any.
   int32_t GetLastRemovalReason() const { return m_lastRemovalReason; }
 
 private:
@@ -36,5 +36,4 @@ private:
 
 // The world's item manager, or null outside the world.
 ZQItemManager* GetItemManager();
-using ItemManagerSource = ZQItemManager* (*)();
-void SetItemManagerSource(ItemManagerSource source);
+void SetItemManager(ZQItemManager* manager);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
 class AxTTTSystem : public AxGameSystem {};
@@ -13,7 +14,14 @@ class AxJYZSystem : public AxGameSystem {};
 AxJYZSystem* GetJYZSystem();
 
 class ZQQuestTrigManager : public NiRefObject {};
-class ZQQuestUIManager : public NiRefObject {};
+class ZQQuestUIManager : public NiRefObject {
+public:
+  // Traces the quests saved in the settings block again (least form: names itself in the trace).
+  bool RestoreTracedQuests() {
+    TraceGameCall("ZQQuestUIManager::RestoreTracedQuests");
+    return false;
+  }
+};
 class ZQTeamMateQuestInfoManager : public NiRefObject {};
 class ZQQuestInstance : public NiRefObject {};
 class ZQQuestInstanceManager : public NiRefObject {

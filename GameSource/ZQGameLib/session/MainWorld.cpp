@@ -6,8 +6,10 @@
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
+#include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
@@ -52,17 +54,25 @@ T* Borrow(T* counted) {
   return counted;
 }
 
+GeInfoDataBase* StorePanelContainer() { return GetStorePanelStoreData(); }
+
+// The settings block arrived: the quest interface traces the saved quests again.
+void RestoreTracedQuestsOfWorld() {
+  if (ZQQuestUIManager* ui = GetQuestUIManager()) ui->RestoreTracedQuests();
+}
+
 }  // namespace
 
 MainWorldState::MainWorldState() {
   g_world = this;
+  AxPlayerServerConfig::SetTracedQuestRestorer(&RestoreTracedQuestsOfWorld);
+  GeBagInfoData::SetStoreDataGetter(&StorePanelContainer);
   SetMainPlayerIdSource(&WorldMainPlayerId);
   MapUnitHooks hooks;
   hooks.findUnit = [](uint64_t id) { return FindUnitById(id) != nullptr; };
   hooks.findEntity = [](uint64_t id) { return FindEntityById(id) != nullptr; };
   SetMapUnitHooks(hooks);
   SetMainPlayerCareerSource(&WorldMainPlayerCareer);
-  SetItemManagerSource([]() -> ZQItemManager* { return g_world ? g_world->GetItemManager() : nullptr; });
 }
 
 MainWorldState::~MainWorldState() {
@@ -87,10 +97,11 @@ MainWorldState::~MainWorldState() {
   m_objects = nullptr;
   if (g_world == this) {
     g_world = nullptr;
+    AxPlayerServerConfig::SetTracedQuestRestorer(nullptr);
+    GeBagInfoData::SetStoreDataGetter(nullptr);
     SetMainPlayerIdSource(nullptr);
     SetMapUnitHooks(MapUnitHooks());
     SetMainPlayerCareerSource(nullptr);
-    SetItemManagerSource(nullptr);
   }
 }
 

@@ -206,27 +206,7 @@ bool GeNPCData::HasFunctionEntry(int32_t id) const {
   return std::find(m_functionEntries, m_functionEntries + m_functionCount, id) != m_functionEntries + m_functionCount;
 }
 
-// ---- item containers
-
-void GeInfoDataBase::SetItem(ZQItem* item) {
-  if (!item || !GetItemManager()) return;
-  const int32_t slot = item->GetSlot();
-  if (!IsValidSlot(slot)) return;
-  m_slots[size_t(slot)] = item->GetHandle();
-}
-
-void GeInfoDataBase::ClearSlot(int32_t slot) {
-  ZQItemManager* items = GetItemManager();
-  if (!items || !IsValidSlot(slot) || m_slots[size_t(slot)] == 0) return;
-  items->RemoveItem(m_slots[size_t(slot)], 59);
-  m_slots[size_t(slot)] = 0;
-}
-
-ZQItem* GeInfoDataBase::GetItemAt(int32_t slot) const {
-  ZQItemManager* items = GetItemManager();
-  if (!items || !IsValidSlot(slot) || size_t(slot) >= m_slots.size() || m_slots[size_t(slot)] == 0) return nullptr;
-  return items->Find(m_slots[size_t(slot)]);
-}
+// ---- warehouse
 
 void AxStoreInfoData::SetValue(int32_t i, int32_t value) {
   if (i < 0 || i >= 4 || m_values[i].Get() == value) return;

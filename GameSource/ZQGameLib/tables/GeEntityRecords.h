@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/items/EquipSlotSummary.h"
+#include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeData.h"
+#include "GameSource/ZQGameLib/tables/GeItemContainerData.h"
 #include "GameSource/ZQGameLib/tables/GeMaskedValue.h"
 
 class ZQItem;
@@ -116,48 +118,7 @@ private:
 
 class GeFightData : public GeData {};  // category 5: a character's fight state
 
-// Category 6: item containers, under their owner's id. Least form of the slot vector: one item
-// handle per slot (0 empty), resolved through the item manager on every read.
-class GeInfoDataBase : public GeData {
-public:
-  // Empties every slot of the member's count.
-  virtual void Reset() = 0;
-  // Stores the item's handle in the slot the item names; an invalid slot changes nothing.
-  virtual void SetItem(ZQItem* item);
-  // Removes the slot's item from the item manager and empties the slot.
-  virtual void ClearSlot(int32_t slot);
-  virtual bool IsValidSlot(int32_t slot) const = 0;
-
-  // The item in the slot; null without an item manager, for an invalid or empty slot, or a
-  // handle the manager does not know.
-  ZQItem* GetItemAt(int32_t slot) const;
-  int32_t GetSlotCount() const { return static_cast<int32_t>(m_slots.size()); }
-
-protected:
-  void ResetSlots(int32_t count) {
-    m_slots.clear();
-    m_slots.resize(static_cast<size_t>(count), 0u);
-  }
-
-  std::vector<uint32_t> m_slots;
-};
-
-// The main player's bag: 169 slots.
-class GeBagInfoData : public GeInfoDataBase {
-public:
-  static constexpr int32_t kSlotCount = 169;
-  GeBagInfoData() { GeBagInfoData::Reset(); }
-  void Reset() override { ResetSlots(kSlotCount); }
-  bool IsValidSlot(int32_t slot) const override { return uint32_t(slot) < uint32_t(kSlotCount); }
-};
-
-// The mail system's container (key 9999); its count comes with its owner.
-class GeOtherBagInfoData : public GeInfoDataBase {
-public:
-  GeOtherBagInfoData() { GeOtherBagInfoData::Reset(); }
-  void Reset() override { ResetSlots(0); }
-  bool IsValidSlot(int32_t slot) const override { return uint32_t(slot) < m_slots.size(); }
-};
+// Category 6: item containers (GeItemContainerData.h, GeBagInfoData.h), under their owner's id.
 
 // The warehouse: 150 slots in three areas (main 0 to opened-1, extension 112 to 143, a third
 // area from 144) and four masked values, the third of which is the main area's opened count.
@@ -170,7 +131,7 @@ public:
   static constexpr int32_t kThirdFirst = 144;
 
   AxStoreInfoData() { AxStoreInfoData::Reset(); }
-  void Reset() override { ResetSlots(kSlotCount); }
+  void Reset() override { AppendEmptySlots(kSlotCount); }
   bool IsValidSlot(int32_t slot) const override { return uint32_t(slot) < uint32_t(kSlotCount); }
 
   // Value 0 to 3 (0 outside); setting compares and counts.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/session/AxServerTime.h"
@@ -19,7 +20,9 @@
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
+#include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
@@ -28,6 +31,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/util/GeLittleEndian.h"
 #include "lua.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/support/MemoryFileSource.h"
@@ -448,14 +452,87 @@ TEST_F(MainProcedureTest, ScriptQuestionsAndTheInterfaceStringFormats) {
   EXPECT_EQ(GetLoginAccount(), 0xFEDCBA98u);
 }
 
-}  // namespace
+// ---- the player's bag and settings in the world
+
+// SCENE_MSGID_BAG_INFO: goods 30 open of 96 shown, materials 10 open.
+std::vector<uint8_t> BagInfoBody() {
+  std::vector<uint8_t> b(GeBagInfoData::kBagInfoSize, 0);
+  PutLeU32(b.data(), 8, 30);
+  PutLeU32(b.data(), 12, 10);
+  PutLeU32(b.data(), 40, 96);
+  return b;
+}
+
+TEST_F(MainProcedureTest, TheWorldsBagTakesSizesAndAFullItemListAndTheSettingsBlockArrives) {
+  main->Enter();
+  auto* bag = dynamic_cast<GeBagInfoData*>(FindContainerData(GetMainPlayerId()));
+  ASSERT_NE(bag, nullptr);
+  ZQItemManager* items = GetItemManager();
+  ASSERT_NE(items, nullptr);
+
+  // What the bag-info and full-item-list handlers do.
+  const std::vector<uint8_t> sizes = BagInfoBody();
+  ASSERT_TRUE(bag->SetSizes(sizes.data(), sizes.size()));
+  bag->BeginFullUpdate();
+  const struct {
+    uint64_t id;
+    int32_t slot, goodsId, count;
+  } list[] = {{501, 20, 7, 5}, {502, 21, 7, 2}, {503, 116, 9, 1}, {504, 4, 600, 1}};
+  for (const auto& s : list) {
+    ZQItem::Params p;
+    p.id = s.id;
+    p.slot = s.slot;
+    p.goodsId = s.goodsId;
+    p.stackCount = s.count;
+    p.maxStack = 10;
+    bag->SetItem(items->AddItem(new ZQItem(p)));
+  }
+  bag->EndFullUpdate();
+  bag->Rebuild();
+  EXPECT_TRUE(bag->IsComplete());
+  EXPECT_EQ(bag->GetOccupiedCount(2), 2);
+  EXPECT_EQ(bag->GetOccupiedCount(3), 1);
+  EXPECT_EQ(bag->CountItem(7, 0), 7);
+  EXPECT_EQ(bag->FirstEmptySlot(2), 22);
+  EXPECT_EQ(bag->GetItemById(503)->GetGoodsId(), 9);
+  int32_t slot = -1;
+  EXPECT_FALSE(bag->FindDestinationForStoreItem(0, slot)) << "no store panel in the world yet";
+
+  // The settings block: counted, received, the traced quests restored, then uploaded as 153.
+  Take();
+  std::vector<uint8_t> block(AxPlayerServerConfig::kSettingsSize);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i);
+  AxPlayerServerConfig* settings = AxPlayerServerConfig::Instance();
+  ASSERT_TRUE(settings->Apply(block.data(), block.size()));
+  EXPECT_TRUE(settings->IsSettingsReceived());
+  EXPECT_EQ(Take(), Steps{"ZQQuestUIManager::RestoreTracedQuests"});
+  EXPECT_TRUE(GeOptionSet::Instance()->IsGroupLoaded(2));
+  net->Clear();
+  settings->Upload();
+  const std::vector<RecordingNetSystem::Message> sent = net->Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].id, 153);
+  ASSERT_GE(sent[0].body.size(), AxPlayerServerConfig::kSettingsSize);  // the record leads the body
+  std::vector<uint8_t> expected = block;
+  PutLeU32(expected.data(), 40, GetLeU32(block.data(), 40) + 1);
+  EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.begin() + AxPlayerServerConfig::kSettingsSize),
+            expected);
+
+  // Leaving clears the block and takes the item manager away; the bag's items go with it.
+  main->Leave();
+  EXPECT_FALSE(settings->IsSettingsReceived());
+  EXPECT_EQ(settings->GetSettingsChangeCounter(), 0u);
+  EXPECT_EQ(GetItemManager(), nullptr);
+  Take();
+  settings->Apply(block.data(), block.size());
+  EXPECT_EQ(Take(), Steps{}) << "no quest interface outside the world";
+  settings->ClearSettings();
+}
 
 // ---- the observables and the server day in the world
 
-namespace {
 std::vector<int32_t> g_worldDays;
 void RecordWorldDay(int32_t day) { g_worldDays.push_back(day); }
-}  // namespace
 
 TEST_F(MainProcedureTest, TheWorldTicksObservablesAndTurnsTheServerDayOnce) {
   const uint32_t beforeMidnight = 1710086400u - 2;  // 15:59:58 UTC, 23:59:58 on the server
@@ -493,3 +570,5 @@ TEST_F(MainProcedureTest, TheWorldTicksObservablesAndTurnsTheServerDayOnce) {
   main->Leave();
   GetServerTime()->dayChanged.Remove(&RecordWorldDay);
 }
+
+}  // namespace

@@ -106,7 +106,7 @@ TEST(ZqLayout, RecordsOfTheLoginRoadHaveTheirSizes) {
   EXPECT_EQ(sizeof(ACCOUNT_UISET_DATA), 408u);
   EXPECT_EQ(sizeof(FIGHT_INFO), 252u);
   EXPECT_EQ(sizeof(TIME_SYN), 20u);
-  EXPECT_EQ(sizeof(UISET_ACTOR), 1u) << "declared by name: its fields come with its user";
+  EXPECT_EQ(sizeof(UISET_ACTOR), 704u);
 }
 
 }  // namespace

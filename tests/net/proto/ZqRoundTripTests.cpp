@@ -127,6 +127,26 @@ const Record kRecords[] = {
        d.data[0] = UISET_ITEM{1, 2, 3, 4};
        d.data[1] = UISET_ITEM{5, 6, 7, 8};
      }},
+    {"UISET_ACTOR down", LOGIN_MSGID_UISET_ACTOR_DOWN, false,
+     [](ZQPKG_BODY& b) {
+       UISET_ACTOR& u = b.login_pkg.pkg.uiset_actor_down;
+       u.actor_id = 0x0102030405060708ull;
+       for (int i = 0; i < 512; ++i) u.data_buff[i] = static_cast<uint8_t>(i * 7);
+       u.use_num = 30;
+       for (int i = 0; i < 30; ++i) {
+         u.uiIndex[i] = static_cast<int8_t>(i - 3);
+         u.uiType[i] = static_cast<int8_t>(i % 3);
+         u.uiVoidId[i] = -1000 * i;
+       }
+     }},
+    {"UISET_ACTOR up", LOGIN_MSGID_UISET_ACTOR_UP, true,
+     [](ZQPKG_BODY& b) {
+       UISET_ACTOR& u = b.login_pkg.pkg.uiset_actor_up;
+       u.actor_id = 42;
+       u.data_buff[40] = 9;
+       u.use_num = 1;
+       u.uiVoidId[29] = 7;
+     }},
     {"CLOSE_SERVER_NOTIFY", LOGIN_MSGID_CLOSE_SERVER_NOTIFY, false,
      [](ZQPKG_BODY& b) { b.login_pkg.pkg.close_server_notify.left_timer = 300; }},
     {"LOGIN_PREPARE_NOTIFY", LOGIN_MSGID_PREPARE_NOTIFY, false,

@@ -483,8 +483,7 @@ public:
 
   WarehouseWorld() {
     SetDataStorage(&m_store);
-    s_items = &m_items;
-    SetItemManagerSource([] { return s_items; });
+    SetItemManager(&m_items);
     SetTestMainPlayerId(kPlayer);
     m_bag = new GeBagInfoData();
     m_store.Add(6, kPlayer, m_bag);
@@ -492,8 +491,7 @@ public:
   ~WarehouseWorld() {
     m_store.GetCategory(6)->Clear();
     SetTestMainPlayerId(0);
-    SetItemManagerSource(nullptr);
-    s_items = nullptr;
+    SetItemManager(nullptr);
     SetDataStorage(nullptr);
   }
 
@@ -508,7 +506,6 @@ public:
   ZQItemManager& Items() { return m_items; }
 
 private:
-  static inline ZQItemManager* s_items = nullptr;
   GeDataStorage m_store;
   ZQItemManager m_items;
   GeBagInfoData* m_bag = nullptr;

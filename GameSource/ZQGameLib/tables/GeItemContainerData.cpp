@@ -1,0 +1,140 @@
+#include "GameSource/ZQGameLib/tables/GeItemContainerData.h"
+
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+
+GeInfoDataBase::~GeInfoDataBase() { ReleaseAll(); }
+
+void GeInfoDataBase::AppendEmptySlots(int32_t count) {
+  if (count > 0 && m_slots.size() < static_cast<size_t>(count)) m_slots.resize(static_cast<size_t>(count), 0u);
+  m_index.clear();
+}
+
+ZQItem* GeInfoDataBase::GetItemAt(int32_t slot) const {
+  ZQItemManager* items = GetItemManager();
+  if (!items || !HasSlot(slot)) return nullptr;
+  const uint32_t handle = m_slots[static_cast<size_t>(slot)];
+  return handle ? items->Find(handle) : nullptr;
+}
+
+ZQItem* GeInfoDataBase::GetItemById(uint64_t itemId) const {
+  auto it = m_index.find(itemId);
+  return it == m_index.end() ? nullptr : GetItemAt(static_cast<int32_t>(it->second.slot));
+}
+
+GeInfoDataBase::IndexEntry* GeInfoDataBase::FindEntryByItemId(uint64_t itemId) {
+  auto it = m_index.find(itemId);
+  return it == m_index.end() ? nullptr : &it->second;
+}
+
+int32_t GeInfoDataBase::IndexOfHandle(uint32_t handle) const {
+  if (handle == 0) return -1;
+  for (size_t i = 0; i < m_slots.size(); ++i)
+    if (m_slots[i] == handle) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void GeInfoDataBase::NotifyObservers(uint64_t itemId) {
+  // An observer may add observers or rebuild this container: walk a copy.
+  const std::vector<GeItemSlotObserver*> observers = m_observers;
+  for (GeItemSlotObserver* observer : observers)
+    if (observer) observer->OnItemChanged(itemId);
+  AddChange();
+}
+
+void GeInfoDataBase::NotifyAll() {
+  // Ids first: a notice may change the slots.
+  std::vector<uint64_t> ids;
+  for (int32_t slot = 0; slot < GetSlotCount(); ++slot)
+    if (ZQItem* item = GetItemAt(slot)) ids.push_back(item->GetId());
+  for (uint64_t id : ids) NotifyObservers(id);
+}
+
+void GeInfoDataBase::RefreshObservers() {
+  const std::vector<GeItemSlotObserver*> observers = m_observers;
+  for (GeItemSlotObserver* observer : observers)
+    if (observer) observer->RefreshAll();
+}
+
+GeWindow* GeInfoDataBase::FindObserverWindow(int32_t goodsId, bool equipment) {
+  const std::vector<GeItemSlotObserver*> observers = m_observers;
+  for (GeItemSlotObserver* observer : observers) {
+    if (!observer) continue;
+    if (GeWindow* window = observer->FindWindowOfGoods(goodsId, equipment)) return window;
+  }
+  return nullptr;
+}
+
+void GeInfoDataBase::AddObserver(GeItemSlotObserver* observer) { m_observers.push_back(observer); }
+
+void GeInfoDataBase::ReleaseAll() {
+  ZQItemManager* items = GetItemManager();
+  if (!items) return;
+  for (uint32_t& handle : m_slots) {
+    if (handle) items->RemoveItem(handle, kRemovedByRelease);
+    handle = 0;
+  }
+}
+
+void GeInfoDataBase::SetItem(ZQItem* item) {
+  ZQItemManager* items = GetItemManager();
+  if (!items || !item) return;
+  const int32_t slot = item->GetSlot();
+  if (!HasSlot(slot)) return;
+  const uint32_t handle = item->GetHandle();
+  const int32_t previous = IndexOfHandle(handle);
+  if (previous >= 0) m_slots[static_cast<size_t>(previous)] = 0;
+  const uint32_t held = m_slots[static_cast<size_t>(slot)];
+  if (held && held != handle) {
+    if (ZQItem* displaced = items->Find(held)) {
+      const uint64_t displacedId = displaced->GetId();
+      NotifyObservers(displacedId);
+      // The notice may have reached a panel that removed it: look it up again.
+      displaced = items->Find(held);
+      if (displaced && displaced->GetSlot() == slot) items->RemoveItem(held, kRemovedByDisplacement);
+    }
+  }
+  m_slots[static_cast<size_t>(slot)] = handle;
+  NotifyObservers(item->GetId());
+}
+
+void GeInfoDataBase::ClearSlot(int32_t slot) {
+  ZQItemManager* items = GetItemManager();
+  if (!items || !HasSlot(slot)) return;
+  const uint32_t handle = m_slots[static_cast<size_t>(slot)];
+  if (!handle) return;
+  if (ZQItem* item = items->Find(handle)) NotifyObservers(item->GetId());
+  items->RemoveItem(handle, kRemovedByClearSlot);
+  if (HasSlot(slot) && m_slots[static_cast<size_t>(slot)] == handle) m_slots[static_cast<size_t>(slot)] = 0;
+}
+
+void GeInfoDataBase::Rebuild() {
+  ZQItemManager* items = GetItemManager();
+  m_resolved.assign(m_slots.size(), nullptr);
+  if (!items) return;
+  // Nothing is called out of this record here, so each slot is resolved once for both walks.
+  for (int32_t slot = 0; slot < GetSlotCount(); ++slot) {
+    ZQItem* item = GetItemAt(slot);
+    m_resolved[static_cast<size_t>(slot)] = item;
+    if (!item) continue;
+    const uint32_t itemSlot = static_cast<uint32_t>(item->GetSlot());
+    const uint64_t id = item->GetId();
+    auto found = m_index.lower_bound(id);
+    if (found == m_index.end() || found->first != id)
+      m_index.emplace_hint(found, id, IndexEntry{0, id, itemSlot});
+    else
+      found->second.slot = itemSlot;
+  }
+  for (auto it = m_index.begin(); it != m_index.end();) {
+    const uint32_t slot = it->second.slot;
+    const ZQItem* item = slot < m_resolved.size() ? m_resolved[slot] : nullptr;
+    if (item && item->GetId() == it->second.itemId)
+      ++it;
+    else
+      it = m_index.erase(it);
+  }
+}
+
+void GeOtherBagInfoData::SetSlotCount(int32_t count) {
+  m_slotCount = count;
+  Reset();
+}

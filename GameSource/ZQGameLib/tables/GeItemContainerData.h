@@ -1,0 +1,129 @@
+// Item containers: every place that holds item slots (bag, warehouse, horse stable and breeding
+// pen, other-bag view) keeps item handles by slot and an index from item id to slot. Items live
+// in the item manager (GetItemManager); every read resolves the handle there. Views register as
+// observers and learn of changed items by id; panels poll the change counter. Main thread only.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "GameSource/ZQGameLib/tables/GeData.h"
+
+class GeWindow;
+class ZQItem;
+
+// A view of a container's items (an item-slot group of the interface). Implemented above the
+// tables; the container only calls through this.
+class GeItemSlotObserver {
+public:
+  virtual ~GeItemSlotObserver() = default;
+  // Marks the slots that show this item id as changed.
+  virtual void OnItemChanged(uint64_t itemId) = 0;
+  // Redraws every slot.
+  virtual void RefreshAll() = 0;
+  // The window of the first slot whose item has the goods id and is equipment (flag set) or goods.
+  virtual GeWindow* FindWindowOfGoods(int32_t goodsId, bool equipment) = 0;
+};
+
+// Why a container takes an item out of the item manager.
+enum GeItemRemovalReason : int32_t {
+  kRemovedByClearSlot = 59,
+  kRemovedByDisplacement = 60,
+  kRemovedByRelease = 61,
+};
+
+class GeInfoDataBase : public GeData {
+public:
+  struct IndexEntry {
+    uint8_t mark = 0;  // set by panels (e.g. locked), kept when the entry is refreshed
+    uint64_t itemId = 0;
+    uint32_t slot = 0;
+  };
+
+  GeInfoDataBase() = default;
+  GeInfoDataBase(const GeInfoDataBase&) = delete;
+  GeInfoDataBase& operator=(const GeInfoDataBase&) = delete;
+  // Takes every slot's item out of the item manager (ReleaseAll).
+  ~GeInfoDataBase() override;
+
+  // Appends the member's empty slots and empties the index.
+  virtual void Reset() = 0;
+  // Brings the index in line with the slots; tells nobody.
+  virtual void Rebuild();
+  // Stores the item in the slot it names (displacing what was there); an invalid slot changes nothing.
+  virtual void SetItem(ZQItem* item);
+  // Takes the slot's item out of the item manager and empties the slot.
+  virtual void ClearSlot(int32_t slot);
+  virtual bool IsValidSlot(int32_t slot) const = 0;
+
+  // Null without an item manager, for an invalid or empty slot or a handle the manager lacks.
+  ZQItem* GetItemAt(int32_t slot) const;
+  ZQItem* GetItemById(uint64_t itemId) const;
+  // Callers may write the entry's mark, then NotifyObservers for the id.
+  IndexEntry* FindEntryByItemId(uint64_t itemId);
+  // The first slot holding the handle; -1 when none (0 is no handle).
+  int32_t IndexOfHandle(uint32_t handle) const;
+  // Tells each observer that the item changed, then raises the change counter by one.
+  void NotifyObservers(uint64_t itemId);
+  // NotifyObservers for the item of every valid occupied slot.
+  void NotifyAll();
+  void RefreshObservers();
+  GeWindow* FindObserverWindow(int32_t goodsId, bool equipment);
+  void AddObserver(GeItemSlotObserver* observer);
+  // Takes every slot's item out of the item manager (reason 61) and empties the slots; no notice.
+  void ReleaseAll();
+
+  int32_t GetSlotCount() const { return static_cast<int32_t>(m_slots.size()); }
+  uint32_t GetHandleAt(int32_t slot) const { return HasSlot(slot) ? m_slots[static_cast<size_t>(slot)] : 0u; }
+  const std::map<uint64_t, IndexEntry>& GetIndex() const { return m_index; }
+
+protected:
+  // Appends empty slots until there are count (never fewer than before) and empties the index.
+  void AppendEmptySlots(int32_t count);
+  // A valid slot that the slot vector holds.
+  bool HasSlot(int32_t slot) const { return IsValidSlot(slot) && static_cast<size_t>(slot) < m_slots.size(); }
+
+  std::vector<GeItemSlotObserver*> m_observers;
+  std::vector<uint32_t> m_slots;
+  std::map<uint64_t, IndexEntry> m_index;
+  // The item of each slot as the last Rebuild resolved it (null: empty, invalid or unknown).
+  std::vector<ZQItem*> m_resolved;
+};
+
+// A container with a fixed number of slots.
+template <int32_t Count>
+class GeFixedInfoData : public GeInfoDataBase {
+public:
+  static constexpr int32_t kSlotCount = Count;
+  GeFixedInfoData() { GeFixedInfoData::Reset(); }
+  void Reset() override { AppendEmptySlots(Count); }
+  bool IsValidSlot(int32_t slot) const override { return static_cast<uint32_t>(slot) < static_cast<uint32_t>(Count); }
+};
+
+// The horse-breeding pen: two places.
+class GeHorseBreedInfoData : public GeFixedInfoData<2> {};
+
+// The horse stable: fifteen places and one value of its panel.
+class GeHorseStoreInfoData : public GeFixedInfoData<15> {
+public:
+  uint32_t GetValue() const { return m_value; }
+  void SetValue(uint32_t value) { m_value = value; }
+
+private:
+  uint32_t m_value = 0;
+};
+
+// The mail system's container of attachment items (data store key 9999): as many slots as its
+// count, which starts at 1. Resetting grows the slots to the count and never shrinks them.
+class GeOtherBagInfoData : public GeInfoDataBase {
+public:
+  GeOtherBagInfoData() { GeOtherBagInfoData::Reset(); }
+  void Reset() override { AppendEmptySlots(m_slotCount); }
+  bool IsValidSlot(int32_t slot) const override { return slot >= 0 && slot < m_slotCount; }
+  // Stores the count, then resets.
+  virtual void SetSlotCount(int32_t count);
+  int32_t GetSlotCountSetting() const { return m_slotCount; }
+
+private:
+  int32_t m_slotCount = 1;
+};
