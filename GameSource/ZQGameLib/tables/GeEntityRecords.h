@@ -5,9 +5,10 @@
 #pragma once
 #include <cstdint>
 
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeData.h"
+#include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 
-class GeBaseInfoData : public GeData {};    // category 1: a character's base information
 class GeFigureInfoData : public GeData {};  // category 2: a character's equipment appearance
 class GeQuestInfoData : public GeData {};   // category 3: the quest information of a player
 
@@ -24,7 +25,6 @@ class GeInfoDataBase : public GeData {};
 class GeBagInfoData : public GeInfoDataBase {};       // the main player's bag
 class GeOtherBagInfoData : public GeInfoDataBase {};  // the mail system's container (key 9999)
 
-class GeFamilyData : public GeData {};      // category 7: the main player's family
 class GeMainPlayerData : public GeData {};  // category 8: the main player
 
 // Category 9: a scene entity.
