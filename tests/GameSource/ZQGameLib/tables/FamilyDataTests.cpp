@@ -21,13 +21,13 @@ namespace fb = family_block;
 namespace {
 
 constexpr uint64_t kFamily = 0x1122334455ull;
-constexpr uint32_t kNow = 1700000000;
+constexpr uint32_t kFamilyNow = 1700000000;
 
 class FamilyDataTest : public ::testing::Test {
 protected:
   void SetUp() override {
     savedSeconds = GetSecondsCounter();
-    SetSecondsCounter(kNow);
+    SetSecondsCounter(kFamilyNow);
   }
   void TearDown() override {
     SetSecondsCounter(savedSeconds);
@@ -98,8 +98,8 @@ TEST_F(FamilyDataTest, MemberQuestions) {
 }
 
 TEST_F(FamilyDataTest, AveragesUseWholeDaysSinceJoining) {
-  SetInfo({{1, "old", 1, 7, 1, int32_t(kNow - 3 * 86400 - 5), 900, 90}, {2, "new", 1, 7, 1, int32_t(kNow - 10), 900, 90},
-           {3, "odd", 1, 7, 1, int32_t(kNow + 500), 900, 90}});
+  SetInfo({{1, "old", 1, 7, 1, int32_t(kFamilyNow - 3 * 86400 - 5), 900, 90}, {2, "new", 1, 7, 1, int32_t(kFamilyNow - 10), 900, 90},
+           {3, "odd", 1, 7, 1, int32_t(kFamilyNow + 500), 900, 90}});
   const FAMILY_MEMBER_STRUCT* old = family.GetMemberAt(0, FMST_NAME, true);
   const FAMILY_MEMBER_STRUCT* later = family.GetMemberAt(2, FMST_NAME, true);
   ASSERT_STREQ(later->szActor_name, "old");
@@ -332,7 +332,7 @@ TEST_F(FamilyDataTest, TextsAreBoundedByTheirFields) {
   // A cut never splits a double-byte character: 14 ASCII bytes and one character leave 14.
   EXPECT_TRUE(family.Rename("abcdefghijklmn\xD6\xD0"));
   EXPECT_EQ(family.GetFamilyName(), "abcdefghijklmn");
-  EXPECT_EQ(family.GetRenameTime(), kNow);
+  EXPECT_EQ(family.GetRenameTime(), kFamilyNow);
   EXPECT_FALSE(family.Rename(nullptr));
   EXPECT_EQ(family.GetChangeCount(), before + 1);
 }
@@ -348,12 +348,12 @@ TEST_F(FamilyDataTest, ContributionGoesToTheLocalPlayersEntry) {
 
 TEST_F(FamilyDataTest, FamilyMonsterOncePerServerDay) {
   // Server days start at 16:00 UTC.
-  const uint32_t dayStart = (kNow + 28800) / 86400 * 86400 - 28800;
+  const uint32_t dayStart = (kFamilyNow + 28800) / 86400 * 86400 - 28800;
   std::vector<uint8_t> block = FamilyBlock(kFamily, {});
   struct Case {
     uint32_t lastSpawn;
     bool can;
-  } cases[] = {{dayStart, false}, {kNow, false}, {dayStart - 1, true}, {0, true}};
+  } cases[] = {{dayStart, false}, {kFamilyNow, false}, {dayStart - 1, true}, {0, true}};
   for (const Case& c : cases) {
     PutLeU32(block.data(), fb::kMonsterSpawnTime, c.lastSpawn);
     family.SetInfo(block.data(), block.size());
