@@ -37,9 +37,20 @@ void PutFieldText(uint8_t* b, size_t at, size_t width, std::string_view text) {
 
 uint32_t ServerDay(uint32_t seconds) { return static_cast<uint32_t>((uint64_t(seconds) + 28800) / 86400); }
 
+// View names are kept cut to whole characters within 31 bytes and terminated. ASCII letters
+// are folded; from the first double-byte character on the shared helper compares.
 int CompareNames(const char* a, const char* b) {
-  return GbkCompareNoCase(GbkCut(std::string_view(a, strnlen(a, kSortNameBytes)), kSortNameBytes),
-                          GbkCut(std::string_view(b, strnlen(b, kSortNameBytes)), kSortNameBytes));
+  size_t i = 0;
+  for (; i < kSortNameBytes; ++i) {
+    const unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+    if (ca >= 0x80 || cb >= 0x80) break;
+    const unsigned char la = (ca >= 'A' && ca <= 'Z') ? ca + 32 : ca, lb = (cb >= 'A' && cb <= 'Z') ? cb + 32 : cb;
+    if (la != lb) return la < lb ? -1 : 1;
+    if (ca == 0) return 0;
+  }
+  if (i == kSortNameBytes) return 0;
+  return GbkCompareNoCase(std::string_view(a + i, strnlen(a + i, kSortNameBytes - i)),
+                          std::string_view(b + i, strnlen(b + i, kSortNameBytes - i)));
 }
 
 // ---- member views
@@ -298,9 +309,10 @@ void GeFamilyData::SetInfo(const uint8_t* block, size_t length) {
   for (uint32_t i = 0; i < n; ++i) {
     auto* m = new FAMILY_MEMBER_STRUCT;
     FillMember(*m, EntryAt(i), now);
-    m_memberSort.Insert(m);
+    m_memberSort.AppendNew(m);
     if (m->iOnline == 0) ++m_onlineCount;
   }
+  m_memberSort.RebuildViews();
   AddChange();
 }
 
@@ -329,7 +341,7 @@ bool GeFamilyData::AddMember(const uint8_t* entry, size_t length) {
   CopyPadded(EntryAt(n), fb::kEntrySize, entry, length);
   auto* m = new FAMILY_MEMBER_STRUCT;
   FillMember(*m, EntryAt(n), GetSecondsCounter());
-  m_memberSort.Insert(m);
+  m_memberSort.InsertNew(m);
   PutLeU32(m_block.data(), fb::kMemberCount, n + 1);
   if (m->iOnline == 0) ++m_onlineCount;
   AddChange();
@@ -477,7 +489,7 @@ void GeFamilyData::SetRelations(FamilyFriendSort& sort,
   for (uint32_t i = 0; i < n; ++i) {
     auto* r = new FAMILY_RELATION_STRUCT;
     FillRelation(*r, store.data() + i * fb::kRelationSize);
-    sort.Insert(r);
+    sort.InsertNew(r);
   }
   AddChange();
 }

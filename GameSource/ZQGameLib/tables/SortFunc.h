@@ -31,6 +31,30 @@ public:
     m_master.push_back(element);
   }
 
+  // Insert for an element that is in none of the lists yet (a new one): no search for it first.
+  void InsertNew(T* element) {
+    if (!element) return;
+    for (int v = 0; v < ViewCount; ++v) {
+      std::vector<T*>& view = m_views[v];
+      view.insert(view.begin() + static_cast<std::ptrdiff_t>(InsertionPoint(v, *element)), element);
+    }
+    m_master.push_back(element);
+  }
+
+  // Takes new elements into the master list only; RebuildViews then sorts them in, as InsertNew
+  // of each in turn would.
+  void AppendNew(T* element) {
+    if (element) m_master.push_back(element);
+  }
+  void RebuildViews() {
+    for (int v = 0; v < ViewCount; ++v) {
+      const Compare precedes = m_compares[v];
+      m_views[v] = m_master;
+      std::stable_sort(m_views[v].begin(), m_views[v].end(), [precedes](const T* a, const T* b) { return precedes(*a, *b); });
+    }
+    m_ordered = true;
+  }
+
   // Views stay in order as long as every change of an element's values goes through Insert;
   // a change made in place calls this, and later insertions scan their view from the front.
   void MarkUnordered() { m_ordered = false; }
