@@ -101,37 +101,6 @@ void LoginProcedure::OnSceneInput(GeInputEvent& event) {
 void SelectCharacterProcedure::RenderScene() { ZQUIManager::Render(); }
 void CreateCharacterProcedure::RenderScene() { ZQUIManager::Render(); }
 
-MainProcedure* MainProcedure::s_instance = nullptr;
-
-MainProcedure::MainProcedure() {
-  s_instance = this;
-  m_dataStorage = new GeDataStorage();
-  // Reachable before the tables load: a table's index may read the tables filed before it.
-  SetDataStorage(m_dataStorage);
-  m_dataStorage->Init();
-}
-
-MainProcedure::~MainProcedure() {
-  Leave();
-  if (::GetDataStorage() == m_dataStorage) SetDataStorage(nullptr);
-  delete m_dataStorage;
-  m_dataStorage = nullptr;
-  if (s_instance == this) s_instance = nullptr;
-}
-
-void MainProcedure::Enter() { EnterMainProcedure(); }
-void MainProcedure::Leave() { LeaveMainProcedure(); }
-
-void MainProcedure::Update(float seconds) {
-  GameProcedure::Update(seconds);
-  UpdateMainMapLogic(seconds);
-}
-
-void MainProcedure::RenderScene() {
-  if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) scene->Render();
-  ZQUIManager::Render();
-}
-
 PreloadProcedure::PreloadProcedure() : m_switchTask(0, "Procedure Switch") {}
 
 PreloadProcedure::~PreloadProcedure() {

@@ -76,30 +76,6 @@ public:
   void RenderPrePass() override {}
 };
 
-// Procedure 3: the stay in the world. Its constructor creates the one data store, hands it to
-// GetDataStorage and loads every table (a table that fails shows its box and stays empty); its
-// destructor leaves, then deletes the store. Least form: Enter and Leave lend and withdraw the
-// in-game handler table; the scene is drawn before the interface.
-class MainProcedure final : public GameProcedure {
-public:
-  MainProcedure();
-  ~MainProcedure() override;
-
-  void Enter() override;
-  void Leave() override;
-  void Update(float seconds) override;
-  void RenderScene() override;
-  void RenderPrePass() override {}
-
-  // The procedure while it exists, or null.
-  static MainProcedure* Instance() { return s_instance; }
-  GeDataStorage* GetDataStorage() const { return m_dataStorage; }
-
-private:
-  static MainProcedure* s_instance;
-  GeDataStorage* m_dataStorage = nullptr;
-};
-
 // Procedure 4: waits for the requested procedure's resources ("Procedure Switch" task), then
 // switches to it.
 class PreloadProcedure final : public GameProcedure {

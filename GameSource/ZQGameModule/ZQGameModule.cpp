@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/ui/AxWindowCache.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
+#include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/app/GcGameModule.h"
 #include "engine/app/GeApplication.h"
 #include "engine/config/PathManager.h"
@@ -52,7 +53,6 @@ public:
     if (GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Peek()) m->Update(dt);
     AxScriptsManager::Instance().Update(dt);
     GetHttpService().Pump();
-    if (GeOptionModuleImpl* options = GeOptionModuleImpl::Peek()) options->AutoAdjust(dt, m_app->GetFps());
   }
   void LateUpdate(float dt) override {
     if (GameProcedure* procedure = GetCurProcedure()) procedure->LateUpdate(dt);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/modules/GeInputRecords.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scriptbind/ScriptBindNumber.h"
 #include "lauxlib.h"
@@ -262,4 +263,50 @@ std::string GeLuaCall::ReturnStringOfInt(int32_t value) {
   std::string result;
   Invoke(GeLuaReadText, &result, value);
   return result;
+}
+
+// ---- the game session's forms
+
+std::string GeLuaCall::ReturnStringOfStringInt(const char* a, int32_t b) {
+  std::string result;
+  Invoke(GeLuaReadText, &result, a ? a : "", b);
+  return result;
+}
+
+std::string GeLuaCall::ReturnStringOfStringString(const char* a, const char* b) {
+  std::string result;
+  Invoke(GeLuaReadText, &result, a ? a : "", b ? b : "");
+  return result;
+}
+
+int32_t GeLuaCall::ReturnIntOfStringString(const char* a, const char* b) {
+  double result = 0;
+  Invoke(GeLuaReadNumber, &result, a ? a : "", b ? b : "");
+  return IntResult(result);
+}
+
+bool GeLuaCall::ReturnBoolOfStringInt(const char* a, int32_t b) {
+  bool result = false;
+  Invoke(GeLuaReadBool, &result, a ? a : "", b);
+  return result;
+}
+
+bool GeLuaCall::ReturnBoolOfKeyboardEvent(const GeKeyboardEvent& event) {
+  bool result = false;
+  Invoke(GeLuaReadBool, &result, GeLuaCopy<GeKeyboardEvent>{event, kGeKeyboardEventTypeName});
+  return result;
+}
+
+bool GeLuaCall::ReturnBoolOfMouseButtonEvent(const GeMouseButtonEvent& event) {
+  bool result = false;
+  Invoke(GeLuaReadBool, &result, GeLuaCopy<GeMouseButtonEvent>{event, kGeMouseButtonEventTypeName});
+  return result;
+}
+
+void GeLuaCall::CallKeyboardEvent(const GeKeyboardEvent& event) {
+  Invoke(nullptr, nullptr, GeLuaCopy<GeKeyboardEvent>{event, kGeKeyboardEventTypeName});
+}
+
+void GeLuaCall::CallMouseButtonEvent(const GeMouseButtonEvent& event) {
+  Invoke(nullptr, nullptr, GeLuaCopy<GeMouseButtonEvent>{event, kGeMouseButtonEventTypeName});
 }

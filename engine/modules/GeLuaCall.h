@@ -11,6 +11,8 @@
 #include "engine/scriptbind/ScriptBindByName.h"
 
 struct lua_State;
+struct GeKeyboardEvent;
+struct GeMouseButtonEvent;
 
 // One argument of a call.
 struct GeLuaValue {
@@ -137,6 +139,20 @@ public:
   void CallStringIntRect(const char* a, int32_t b, const Rect& rect) {
     Invoke(nullptr, nullptr, a, b, GeLuaCopy<Rect>{rect, "struct GeRect *"});
   }
+
+  // ---- the game session's forms (a boolean result from a boolean only, a text from a text
+  // only, an integer from a number only, fractions cut)
+  std::string ReturnStringOfInt2(int32_t value) { return ReturnStringOfInt(value); }
+  std::string ReturnStringOfStringInt(const char* a, int32_t b);
+  std::string ReturnStringOfStringString(const char* a, const char* b);
+  int32_t ReturnIntOfStringString(const char* a, const char* b);
+  void CallUIntStringInt(uint32_t a, const char* b, int32_t c) { Invoke(nullptr, nullptr, a, b ? b : "", c); }
+  bool ReturnBoolOfStringInt(const char* a, int32_t b);
+  // The event goes to the script as a new Lua-owned copy.
+  bool ReturnBoolOfKeyboardEvent(const GeKeyboardEvent& event);
+  bool ReturnBoolOfMouseButtonEvent(const GeMouseButtonEvent& event);
+  void CallKeyboardEvent(const GeKeyboardEvent& event);
+  void CallMouseButtonEvent(const GeMouseButtonEvent& event);
 
 private:
   const char* m_name;

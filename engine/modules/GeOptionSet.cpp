@@ -203,3 +203,7 @@ int32_t GetDisplayResolutionOption() { return GeOptionSet::Instance()->GetOption
 void SetDisplayResolutionOption(int32_t value) { GeOptionSet::Instance()->GetOption(28)->SetInt(value); }
 
 void GeOptionSet::ResetAll() { GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OptionChanged", "Reset"); }
+
+void GeOptionSet::UnloadGroup(int32_t group) {
+  if (group >= 0 && group < kGroupCount) m_loaded[group] = false;
+}

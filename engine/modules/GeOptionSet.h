@@ -54,6 +54,8 @@ public:
 
   // Group 0..3; group 0 reads "SystemOption". Other numbers are ignored.
   void LoadGroup(int32_t group);
+  // Forgets that group 0..3 was loaded (its items keep their values); others are ignored.
+  void UnloadGroup(int32_t group);
   // The item of an id, or the shared blank item for ids outside 0..53 or without one.
   GeOptionItem* GetOption(int32_t id);
   // Saves group 0 when loaded (values that differ from their defaults), pushes the items that

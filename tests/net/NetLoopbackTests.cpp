@@ -28,6 +28,7 @@
 #include "platform/win32/icmpapi.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/ScriptedGameServer.h"
+#include "tests/support/TestMainPlayerId.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ protected:
   }
   void TearDown() override {
     DestroyNetGame();
-    LeaveMainProcedure();
+    SetTestMainPlayerId(0);
     SetCurProcedureIndex(-1);
     SetLogHook(nullptr);
     platform::test::SetIcmpProber(nullptr);
@@ -382,9 +383,9 @@ TEST_F(GameOverLoopbackTest, ARefusedSendResumesTheConnectionAndReportsInTheWorl
   ASSERT_NE(net, nullptr);
   ASSERT_TRUE(net->Reconnect());
   ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
-  EnterMainProcedure();
+  net->RegisterHandlerTable(NetSystem::kGameTable);
   SetCurProcedureIndex(3);  // the main procedure current
-  SetMainPlayerId(0x123456789ull);
+  SetTestMainPlayerId(0x123456789ull);
   SetMainOperatingMode(4);
 
   nettest::RefusingTransport::Refuse() = true;

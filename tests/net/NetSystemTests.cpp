@@ -27,6 +27,7 @@
 #include "tests/support/LuaRecorder.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/RecordingNetSystem.h"
+#include "tests/support/TestMainPlayerId.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ protected:
     ZQUIManager::ResetDisconnectPrompt();
   }
   void TearDown() override {
-    LeaveMainProcedure();
+    SetTestMainPlayerId(0);
     SetCurProcedureIndex(-1);
     DestroyNetGame();
     SetLogHook(nullptr);
@@ -196,10 +197,10 @@ TEST_F(NetSystemTest, TablesHoldEveryListedIdAndOnlyTheLoginTableIsLent) {
   EXPECT_EQ(noOps, 6);
 
   // Table 1 lent twice changes nothing; withdrawn, the login ids stay.
-  EnterMainProcedure();
+  net->RegisterHandlerTable(1);
   net->RegisterHandlerTable(1);
   for (int id : kGameIds) EXPECT_EQ(socket->GetHandler(id), net->GetTableHandler(1, id)) << id;
-  LeaveMainProcedure();
+  net->UnregisterHandlerTable(1);
   for (int id : kGameIds) EXPECT_EQ(socket->GetHandler(id), nullptr) << id;
   for (int id : kLoginIds) EXPECT_NE(socket->GetHandler(id), nullptr) << id;
   net->RegisterHandlerTable(2);  // no such table
@@ -218,7 +219,7 @@ TEST_F(NetSystemTest, InGameMessagesReachTheirRowOnlyWhileTheMainProcedureIsCurr
   net->Pump(0.025f);
   EXPECT_EQ(net->GetPacketsPerFrame(), 0u);
 
-  EnterMainProcedure();
+  net->RegisterHandlerTable(1);
   transport.incoming.push_back(serverpkt::Merged({{2007, {}}, {2189, {}}}));
   net->Pump(0.025f);
   EXPECT_EQ(GetPlaceholderCount(2007), 1u);
@@ -363,9 +364,9 @@ TEST_F(NetSystemTest, ALostConnectionStartsTheGameReconnectorAndFiresTheEventOve
 
 TEST_F(NetSystemTest, AResumedConnectionStopsTheGameReconnectorAndReportsInTheWorld) {
   NetSystem* net = Connected();
-  EnterMainProcedure();
+  net->RegisterHandlerTable(1);
   SetCurProcedureIndex(3);  // the main procedure current
-  SetMainPlayerId(0x123456789ull);
+  SetTestMainPlayerId(0x123456789ull);
   SetMainOperatingMode(4);
   transport.sendResult = 0;
   EXPECT_FALSE(net->SendMessage(2007, nullptr, 0));
@@ -398,7 +399,7 @@ TEST(RecordingNetSystemSeam, KeepsWhatLeavesAndRefusesWhenNotConnected) {
     const uint8_t signature[launch_layout::kSignatureSize] = {1, 2, 3};
     SendLoginWorldRequest(9, signature);
     SetCurProcedureIndex(3);  // the main procedure current
-    SetMainPlayerId(0x42);
+    SetTestMainPlayerId(0x42);
     SetLogicMapId(1001);
     SendRelayReport();
     SetCurProcedureIndex(-1);

@@ -520,7 +520,7 @@ void AxMapLogic::SetUnitBlocker(uint64_t unitId, int32_t side, int32_t cellX, in
 void AxMapLogic::SweepBlockers() {
   for (auto it = m_blockers.begin(); it != m_blockers.end();) {
     const Blocker b = *it;
-    if (FindUnitById(b.id) || FindEntityById(b.id)) {
+    if (IsKnownUnitId(b.id) || IsKnownEntityId(b.id)) {
       ++it;
       continue;
     }

@@ -2,7 +2,7 @@
 
 namespace {
 MapLogicSource g_mapLogicSource = nullptr;
-uint64_t g_mainPlayerId = 0;
+MainPlayerIdSource g_mainPlayerIdSource = nullptr;
 std::string g_mapFolderName;
 int32_t g_logicLayer = 0;
 MapUnitHooks g_unitHooks;
@@ -11,8 +11,8 @@ MapUnitHooks g_unitHooks;
 AxMapLogic* GetCurrentMapLogic() { return g_mapLogicSource ? g_mapLogicSource() : nullptr; }
 void SetCurrentMapLogicSource(MapLogicSource source) { g_mapLogicSource = source; }
 
-void SetMainPlayerId(uint64_t id) { g_mainPlayerId = id; }
-uint64_t GetMainPlayerId() { return g_mainPlayerId; }
+void SetMainPlayerIdSource(MainPlayerIdSource source) { g_mainPlayerIdSource = source; }
+uint64_t GetMainPlayerId() { return g_mainPlayerIdSource ? g_mainPlayerIdSource() : 0; }
 
 void SetCurrentMapFolderName(const std::string& name) { g_mapFolderName = name; }
 const std::string& GetCurrentMapFolderName() { return g_mapFolderName; }
@@ -20,8 +20,8 @@ void SetCurrentLogicLayer(int32_t layer) { g_logicLayer = layer; }
 int32_t GetCurrentLogicLayer() { return g_logicLayer; }
 
 void SetMapUnitHooks(const MapUnitHooks& hooks) { g_unitHooks = hooks; }
-bool FindUnitById(uint64_t id) { return g_unitHooks.findUnit && g_unitHooks.findUnit(id); }
-bool FindEntityById(uint64_t id) { return g_unitHooks.findEntity && g_unitHooks.findEntity(id); }
+bool IsKnownUnitId(uint64_t id) { return g_unitHooks.findUnit && g_unitHooks.findUnit(id); }
+bool IsKnownEntityId(uint64_t id) { return g_unitHooks.findEntity && g_unitHooks.findEntity(id); }
 bool IsCellCoveredByOtherUnit(uint64_t exceptId, int32_t cellX, int32_t cellY) {
   return g_unitHooks.coversCell && g_unitHooks.coversCell(exceptId, cellX, cellY);
 }

@@ -13,9 +13,11 @@ AxMapLogic* GetCurrentMapLogic();
 using MapLogicSource = AxMapLogic* (*)();
 void SetCurrentMapLogicSource(MapLogicSource source);
 
-// The local player's 64-bit id, 0 outside the world.
-void SetMainPlayerId(uint64_t id);
+// The local player's 64-bit id, 0 outside the world (or without a source: the world installs
+// its own while it exists).
 uint64_t GetMainPlayerId();
+using MainPlayerIdSource = uint64_t (*)();
+void SetMainPlayerIdSource(MainPlayerIdSource source);
 
 // The current map's folder name (under the "Map" folder) and logic layer number.
 void SetCurrentMapFolderName(const std::string& name);
@@ -32,8 +34,8 @@ struct MapUnitHooks {
   bool (*coversCell)(uint64_t exceptId, int32_t cellX, int32_t cellY) = nullptr;
 };
 void SetMapUnitHooks(const MapUnitHooks& hooks);
-bool FindUnitById(uint64_t id);
-bool FindEntityById(uint64_t id);
+bool IsKnownUnitId(uint64_t id);
+bool IsKnownEntityId(uint64_t id);
 bool IsCellCoveredByOtherUnit(uint64_t exceptId, int32_t cellX, int32_t cellY);
 
 // The footprint word of a unit: width in cells in bits 8-15, height in bits 0-7.

@@ -1,17 +1,19 @@
-// The heartbeat system of the world, in the least form the heartbeat report reads: the instance
-// exists while the world is entered (the constructor sets the pointer, the destructor clears it)
-// and keeps the last ten round trips of its latency probe.
+// The heartbeat system of the world, a game system of the system list, in the least form the
+// heartbeat report reads: the instance exists while the world is entered (the constructor sets
+// the pointer, the destructor clears it) and keeps the last ten round trips of its probe.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 
-class AxHeartBeatSystem {
+#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+
+class AxHeartBeatSystem : public AxGameSystem {
 public:
   static constexpr size_t kWindow = 10;
 
   AxHeartBeatSystem();
-  ~AxHeartBeatSystem();
+  ~AxHeartBeatSystem() override;
   AxHeartBeatSystem(const AxHeartBeatSystem&) = delete;
   AxHeartBeatSystem& operator=(const AxHeartBeatSystem&) = delete;
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "engine/modules/GeAudioModule.h"
 
 namespace {
@@ -23,6 +24,7 @@ PathEffectManager* PathEffectManager::Get() {
   return g_pathEffects.get();
 }
 void PathEffectManager::Destroy() { g_pathEffects.reset(); }
+void PathEffectManager::Update() { TraceGameCall("PathEffectManager::Update"); }
 
 NifAttachRegistry& NifAttachRegistry::Instance() {
   static NifAttachRegistry registry;
@@ -74,3 +76,6 @@ void CBrisanSys::Start() { g_brisanStarted = true; }
 void CBrisanSys::Shutdown() { g_brisanStarted = false; }
 bool CBrisanSys::IsStarted() { return g_brisanStarted; }
 void CBrisanSys::DrawOverlay() {}
+void CBrisanSys::OnWorldEntered() { TraceGameCall("CBrisanSys::OnWorldEntered"); }
+void CBrisanSys::OnWorldLeft() { TraceGameCall("CBrisanSys::OnWorldLeft"); }
+void CBrisanSys::FrameStep() { TraceGameCall("CBrisanSys::FrameStep"); }

@@ -22,6 +22,8 @@ class PathEffectManager {
 public:
   static PathEffectManager* Get();
   static void Destroy();
+  // The per-frame step of the path effects.
+  void Update();
 };
 
 class NifAttachRegistry {
@@ -77,6 +79,7 @@ public:
   static AxGameOperateMode* Peek();
   static void Destroy();
   int32_t GetMode() const { return m_mode; }
+  void SetMode(int32_t mode) { m_mode = mode; }
   void OnInputEvent(const GeInputEvent& event);
 
 private:
@@ -90,4 +93,8 @@ public:
   static void Shutdown();
   static bool IsStarted();
   static void DrawOverlay();
+  // The world was entered or left; the per-frame step in the world.
+  static void OnWorldEntered();
+  static void OnWorldLeft();
+  static void FrameStep();
 };

@@ -3,14 +3,13 @@
 #include <memory>
 
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "net/NetSystem.h"
 
 namespace {
 
-bool g_mainProcedureCurrent = false;  // entered: the in-game table lent
 int g_curProcedureIndex = -1;
 int g_mainOperatingMode = 0;
-std::unique_ptr<AxMapLogic> g_mainMapLogic;
 
 }  // namespace
 
@@ -24,7 +23,6 @@ bool CreateNetGame() {
 void DestroyNetGame() {
   NetSystem* net = GetNetSystem();
   if (!net) return;
-  if (g_mainProcedureCurrent) LeaveMainProcedure();
   net->Disconnect();
   SetNetSystem(nullptr);
   delete net;
@@ -32,39 +30,25 @@ void DestroyNetGame() {
 
 void UpdateNetGame(float seconds) {
   if (NetSystem* net = GetNetSystem()) net->Pump(seconds);
-  UpdateMainMapLogic(seconds);
-}
-
-void UpdateMainMapLogic(float seconds) {
-  if (g_mainProcedureCurrent && g_mainMapLogic) g_mainMapLogic->Update(seconds);
-}
-
-void EnterMainProcedure() {
-  if (g_mainProcedureCurrent) return;
-  g_mainProcedureCurrent = true;
-  if (NetSystem* net = GetNetSystem()) net->RegisterHandlerTable(NetSystem::kGameTable);
-}
-
-void LeaveMainProcedure() {
-  if (!g_mainProcedureCurrent) return;
-  g_mainProcedureCurrent = false;
-  if (NetSystem* net = GetNetSystem()) net->UnregisterHandlerTable(NetSystem::kGameTable);
-  g_mainMapLogic.reset();
 }
 
 void OnMainMapLoaded(const MapWalkGrid& grid, const std::string& mapFolderName) {
-  if (!g_mainProcedureCurrent) return;
+  MainWorldState* world = MainWorldState::Instance();
+  if (!world || !IsMainProcedureCurrent()) return;
   SetCurrentMapFolderName(mapFolderName);
-  if (!g_mainMapLogic) g_mainMapLogic = std::make_unique<AxMapLogic>();
+  AxMapLogic* logic = world->CreateMapLogicOnce();
   SetCurrentMapLogicSource(&CurrentSessionMapLogic);
-  g_mainMapLogic->LoadOrBuildNaviQuad(grid);
-  g_mainMapLogic->LoadLogicFile(mapFolderName.c_str());
+  logic->LoadOrBuildNaviQuad(grid);
+  logic->LoadLogicFile(mapFolderName.c_str());
 }
 
-AxMapLogic* GetMainMapLogic() { return g_mainMapLogic.get(); }
+AxMapLogic* GetMainMapLogic() {
+  MainWorldState* world = MainWorldState::Instance();
+  return world ? world->GetMapLogic() : nullptr;
+}
 
 AxMapLogic* CurrentSessionMapLogic() {
-  if (g_mainProcedureCurrent && g_mainMapLogic) return g_mainMapLogic.get();
+  if (AxMapLogic* logic = GetMainMapLogic()) return logic;
   CharacterSceneController* scene = GetCharacterSceneController();
   return scene ? scene->GetMapLogic() : nullptr;
 }

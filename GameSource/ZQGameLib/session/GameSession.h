@@ -1,6 +1,5 @@
 // The game session's process-wide state below the game module: the game's one NetSystem, the
-// current procedure index, and the main procedure's entry and exit, which lend and withdraw the
-// in-game handler table (least form).
+// current procedure index, the world's map logic on map loads and the operating mode.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,7 +12,7 @@
 bool CreateNetGame();
 // Closes the connection, clears the process-wide NetSystem and deletes it.
 void DestroyNetGame();
-// Per frame: the NetSystem's pump with the frame's seconds, then the world's map logic.
+// Per frame: the NetSystem's pump with the frame's seconds.
 void UpdateNetGame(float seconds);
 
 // The current procedure index: -1 before the first switch, then 0 login, 1 selection,
@@ -21,17 +20,11 @@ void UpdateNetGame(float seconds);
 int GetCurProcedureIndex();
 void SetCurProcedureIndex(int index);
 
-// The world's map logic update while the main procedure is entered.
-void UpdateMainMapLogic(float seconds);
-
-// The main procedure's entry and exit (the world shown).
-void EnterMainProcedure();
-void LeaveMainProcedure();
 // True while procedure 3 (main) is the current one.
 bool IsMainProcedureCurrent();
-// After the scene has loaded a map in the world: the main procedure's map logic (created by the
-// first map, kept over map changes, destroyed on leaving) reads or builds the map's walk cache,
-// then its logic files.
+// After the scene has loaded a map while the main procedure is current: the world's map logic
+// (created by the first map, kept over map changes, deleted on leaving) reads or builds the
+// map's walk cache, then its logic files. Nothing without a world.
 void OnMainMapLoaded(const MapWalkGrid& grid, const std::string& mapFolderName);
 AxMapLogic* GetMainMapLogic();
 // The main procedure's map logic while the world is shown, else the character scene's, or null;

@@ -18,8 +18,3 @@ void CampSystem::OnPrestigeChanged(uint64_t characterId, const std::vector<Prest
 }
 
 void CampSystem::Refresh(uint64_t characterId) { Keep({characterId, true, {}}); }
-
-CampSystem* GetCampSystem() {
-  static CampSystem instance;
-  return &instance;
-}

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+
 // One prestige change: kind 1 state, 2 values, 3 both.
 struct PrestigeChange {
   uint32_t campIndex = 0;
@@ -13,7 +15,7 @@ struct PrestigeChange {
   int64_t newValue = 0;
 };
 
-class CampSystem {
+class CampSystem : public AxGameSystem {
 public:
   // A character's changed prestige entries.
   void OnPrestigeChanged(uint64_t characterId, const std::vector<PrestigeChange>& changes);
@@ -35,4 +37,5 @@ private:
   std::vector<Received> m_received;
 };
 
+// The process-wide instance (AxSocialSystems.cpp).
 CampSystem* GetCampSystem();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/social/CampSystem.h"
+#include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/modules/GeLuaCall.h"
@@ -285,6 +286,18 @@ void GeBaseInfoData::SetBuffs(const AxBuffInfo* entries, size_t count) {
 }
 void GeBaseInfoData::ClearBuffs() { m_buffs.Clear(); }
 
+void GeBaseInfoData::SetTitle(const char* title) {
+  const char* text = title ? title : "";
+  if (m_secondText == text) return;
+  m_secondText = text;
+  AddChange();
+}
+
+void GeBaseInfoData::SetTitleFromNpcTable(int32_t npcTableKind, int32_t key) {
+  const char* title = AxNpcTableProvider::GetTitle(npcTableKind, key);
+  if (title && *title) SetTitle(title);
+}
+
 // ---- handler fields
 
 void GeBaseInfoData::SetMapInfo(uint32_t mapId, uint64_t instanceId, uint16_t mapIndex) {
@@ -295,10 +308,6 @@ void GeBaseInfoData::SetMapInfo(uint32_t mapId, uint64_t instanceId, uint16_t ma
 }
 void GeBaseInfoData::SetServerId(uint16_t serverId) {
   m_serverId = serverId;
-  AddChange();
-}
-void GeBaseInfoData::SetSecondText(const std::string& text) {
-  m_secondText = text;
   AddChange();
 }
 void GeBaseInfoData::SetCareer(uint32_t career) {

@@ -106,10 +106,14 @@ public:
   void SetBuffs(const AxBuffInfo* entries, size_t count);
   void ClearBuffs();  // only the buff list's own counter
 
+  // The further text line (secondText); +1 when it differs.
+  void SetTitle(const char* title);
+  // The title of the NPC table's row (kind, key), stored as SetTitle does when it is not empty.
+  void SetTitleFromNpcTable(int32_t npcTableKind, int32_t key);
+
   // ---- fields the message handlers write (each +1)
   void SetMapInfo(uint32_t mapId, uint64_t instanceId, uint16_t mapIndex);
   void SetServerId(uint16_t serverId);
-  void SetSecondText(const std::string& text);
   void SetCareer(uint32_t career);
   void SetGender(uint8_t gender);
   void SetLevel(uint8_t level);

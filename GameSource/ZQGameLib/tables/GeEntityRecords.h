@@ -4,6 +4,7 @@
 // answer null, removers false, and creators return a record they do not file.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeData.h"

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+
 #include "engine/app/GeApplication.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeFormat.h"
@@ -150,3 +152,29 @@ void ZQLoginListener::OnQueueInfo(const LoginQueueInfo* info) {
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "AxLoginQueueInfo", info->values[0], info->values[1],
                                 info->values[2]);
 }
+
+// ---- the loading bar
+
+namespace {
+bool g_loadingBarShown = false;
+int g_loadingBarProgress = 0;
+}  // namespace
+
+void ZQUIManager::ShowLoadingBar(int, int) {
+  TraceGameCall("ZQUIManager::ShowLoadingBar");
+  g_loadingBarShown = true;
+  g_loadingBarProgress = 0;
+}
+
+void ZQUIManager::SetLoadingBarProgress(int percent) {
+  TraceGameCall(("ZQUIManager::SetLoadingBarProgress(" + std::to_string(percent) + ")").c_str());
+  g_loadingBarProgress = percent;
+}
+
+void ZQUIManager::DestroyLoadingBar() {
+  TraceGameCall("ZQUIManager::DestroyLoadingBar");
+  g_loadingBarShown = false;
+}
+
+bool ZQUIManager::IsLoadingBarShown() { return g_loadingBarShown; }
+int ZQUIManager::GetLoadingBarProgress() { return g_loadingBarProgress; }

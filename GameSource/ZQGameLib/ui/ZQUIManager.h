@@ -46,6 +46,14 @@ public:
   // The interface's frame: the module's update with the frame time, and its drawing.
   static void Update(float seconds);
   static void Render();
+
+  // The loading bar of entering the world (least form: the bar's state only; each call names
+  // itself in the call-order trace).
+  static void ShowLoadingBar(int kind, int style);
+  static void SetLoadingBarProgress(int percent);
+  static void DestroyLoadingBar();
+  static bool IsLoadingBarShown();
+  static int GetLoadingBarProgress();
 };
 
 // The auto-spell holder: deleted and made anew at game creation, deleted at its destruction.

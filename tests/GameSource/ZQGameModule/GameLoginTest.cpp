@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
+#include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/util/GeLog.h"
 #include "net/LaunchInfo.h"

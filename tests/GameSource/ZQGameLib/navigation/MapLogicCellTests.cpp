@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tests/GameSource/ZQGameLib/navigation/NavigationTestSupport.h"
+#include "tests/support/TestMainPlayerId.h"
 
 using namespace navitest;
 
@@ -35,7 +36,7 @@ public:
   }
   ~UnitHooksScope() {
     SetMapUnitHooks(MapUnitHooks());
-    SetMainPlayerId(0);
+    SetTestMainPlayerId(0);
   }
 };
 }  // namespace
@@ -185,7 +186,7 @@ TEST(MapLogicBlockers, TheLocalPlayerNeverBlocks) {
   UnitHooksScope hooks;
   TestGrid grid(16);
   auto logic = BuildLogic(grid);
-  SetMainPlayerId(77);
+  SetTestMainPlayerId(77);
   logic->SetUnitBlocker(77, 3, 5, 5, false);
   EXPECT_TRUE(logic->GetBlockers().empty());
   EXPECT_EQ(Kind(*logic, 0, 5, 5), 0);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "GameSource/ZQGameLib/session/GameSession.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/RoleAvatar.h"
 #include "engine/util/GeMapChunkHooks.h"
 #include "platform/win32/PlatformTest.h"
@@ -118,7 +120,10 @@ TEST_F(CharacterSceneTest, MapLoadsFeedTheSceneAndWorldMapLogicsAndTheWorldsCome
 
     OnMainMapLoaded(grid, "world");  // outside the world: nothing
     EXPECT_EQ(GetMainMapLogic(), nullptr);
-    EnterMainProcedure();
+    auto world = std::make_unique<MainWorldState>();
+    OnMainMapLoaded(grid, "world");  // the main procedure not current: nothing
+    EXPECT_EQ(GetMainMapLogic(), nullptr);
+    SetCurProcedureIndex(3);
     OnMainMapLoaded(grid, "world");
     AxMapLogic* worldLogic = GetMainMapLogic();
     ASSERT_NE(worldLogic, nullptr);
@@ -126,9 +131,10 @@ TEST_F(CharacterSceneTest, MapLoadsFeedTheSceneAndWorldMapLogicsAndTheWorldsCome
     OnMainMapLoaded(grid, "world2");
     EXPECT_EQ(GetMainMapLogic(), worldLogic);  // kept over map changes
     worldLogic->SetUnitBlocker(5, 1, 8, 8, false);
-    UpdateNetGame(5.5f);  // the sweep finds unit 5 gone
+    worldLogic->Update(5.5f);  // the sweep finds unit 5 gone
     EXPECT_TRUE(worldLogic->GetBlockers().empty());
-    LeaveMainProcedure();
+    world.reset();
+    SetCurProcedureIndex(-1);
     EXPECT_EQ(GetMainMapLogic(), nullptr);
     EXPECT_EQ(GetCurrentMapLogic(), sceneLogic);
   }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "tests/support/TestMainPlayerId.h"
 #include "GameSource/ZQGameLib/session/AxGameServerManager.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -38,7 +38,7 @@ protected:
   void TearDown() override {
     Manager().OnEnterScene();
     SetDataStorage(nullptr);
-    SetMainPlayerId(0);
+    SetTestMainPlayerId(0);
   }
   static AxGameServerManager& Manager() { return AxGameServerManager::Instance(); }
   std::vector<std::string> Events() {
@@ -164,7 +164,7 @@ TEST_F(GameServerManagerTest, SceneEntryResetsTheMapsAndTheLeader) {
 
 TEST_F(GameServerManagerTest, PlayerServerFallsBackToTheRecords) {
   EXPECT_EQ(Manager().GetPlayerServer(50), 0u);  // nothing anywhere
-  SetMainPlayerId(1);
+  SetTestMainPlayerId(1);
   AddCharacter(1, "me", 3);
   EXPECT_EQ(Manager().GetPlayerServer(50), 3u);  // the local player's server
   AddCharacter(50, "other", 8);
@@ -178,7 +178,7 @@ TEST_F(GameServerManagerTest, PlayerServerFallsBackToTheRecords) {
 
 TEST_F(GameServerManagerTest, NamesWithTheirServer) {
   Manager().OnServerNames({{3, "east"}, {8, "west"}});
-  SetMainPlayerId(1);
+  SetTestMainPlayerId(1);
   AddCharacter(1, "me", 3);
   AddCharacter(2, "pal", 3);
   AddCharacter(5, "far", 8);
@@ -205,6 +205,6 @@ TEST_F(GameServerManagerTest, NamesWithTheirServer) {
   EXPECT_EQ(GetServerName(5), "west");
   EXPECT_EQ(GetServerName(404), "");
   EXPECT_TRUE(IsOnSameServer(7));
-  SetMainPlayerId(0);
+  SetTestMainPlayerId(0);
   EXPECT_TRUE(IsOnSameServer(5));  // outside the world everyone counts as local
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "tests/support/TestMainPlayerId.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "engine/util/GeLittleEndian.h"
 #include "engine/util/GeSecondsCounter.h"
@@ -31,7 +31,7 @@ protected:
   }
   void TearDown() override {
     SetSecondsCounter(savedSeconds);
-    SetMainPlayerId(0);
+    SetTestMainPlayerId(0);
   }
   void SetInfo(const std::vector<Member>& members, uint64_t leader = 0) {
     const std::vector<uint8_t> block = FamilyBlock(kFamily, members, leader);
@@ -339,7 +339,7 @@ TEST_F(FamilyDataTest, TextsAreBoundedByTheirFields) {
 
 TEST_F(FamilyDataTest, ContributionGoesToTheLocalPlayersEntry) {
   SetInfo(ThreeMembers());
-  SetMainPlayerId(3);
+  SetTestMainPlayerId(3);
   family.SetContribution(70, 700);
   EXPECT_EQ(GetLeU32(family.FindMember(3), fb::kEntryContribution), 70u);
   EXPECT_EQ(GetLeU32(family.FindMember(3), fb::kEntryTotalContribution), 700u);

@@ -1,0 +1,68 @@
+// The quest side of the world in least form: the quest root object with its four sub-managers,
+// instances, NPC dialogue menus, the to-do list, achievements, the kill tracker and the two
+// process-wide quest systems. Steps that later work fills name themselves in the call-order trace.
+#pragma once
+#include <cstdint>
+
+#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "scenegraph/core/object/NiRefObject.h"
+
+class AxTTTSystem : public AxGameSystem {};
+AxTTTSystem* GetTTTSystem();
+class AxJYZSystem : public AxGameSystem {};
+AxJYZSystem* GetJYZSystem();
+
+class ZQQuestTrigManager : public NiRefObject {};
+class ZQQuestUIManager : public NiRefObject {};
+class ZQTeamMateQuestInfoManager : public NiRefObject {};
+class ZQQuestInstance : public NiRefObject {};
+class ZQQuestInstanceManager : public NiRefObject {
+public:
+  // The running instance of a quest, or null.
+  ZQQuestInstance* GetInstance(int32_t questId) const { return nullptr; }
+};
+
+// The quest root object; each sub-manager is handed out with a reference added for the caller.
+class ZQQuestGlobalManager : public NiRefObject {
+public:
+  ZQQuestGlobalManager();
+  void Update(float seconds);
+  ZQQuestTrigManager* AcquireTrigManager();
+  ZQQuestUIManager* AcquireUIManager();
+  ZQQuestInstanceManager* AcquireInstanceManager();
+  ZQTeamMateQuestInfoManager* AcquireTeamMateQuestInfoManager();
+
+private:
+  NiPointer<ZQQuestTrigManager> m_trig;
+  NiPointer<ZQQuestUIManager> m_ui;
+  NiPointer<ZQQuestInstanceManager> m_instances;
+  NiPointer<ZQTeamMateQuestInfoManager> m_teamMates;
+};
+
+class AxInstanceManager : public NiRefObject {
+public:
+  void Update(float seconds);
+};
+
+class AxNPCFuncManager : public NiRefObject {
+public:
+  void Build();
+};
+
+class AxToDoListMgr : public NiRefObject {
+public:
+  void Update();
+  void BuildFromTables();
+};
+
+class AxAchManager {
+public:
+  void Reset();
+  void Clear();
+};
+AxAchManager* GetAchManager();
+
+namespace AxQuestKillTracker {
+// Gets the time gathered since its last call.
+void Update(float seconds);
+}

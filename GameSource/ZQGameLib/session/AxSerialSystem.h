@@ -1,0 +1,40 @@
+// The ordered list of a stay's game systems: list order is call order. Session systems are
+// listed as owned and deleted by Clear; process-wide singletons are listed without ownership.
+// Every walk runs over a copy of the list, so a hook that adds or clears systems is safe.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+
+class AxSerialSystem {
+public:
+  AxSerialSystem(size_t systemRoom = 0, size_t ownedRoom = 0);
+  AxSerialSystem(const AxSerialSystem&) = delete;
+  AxSerialSystem& operator=(const AxSerialSystem&) = delete;
+  virtual ~AxSerialSystem();
+
+  // Appends a system not yet listed (and to the owned ones when owned); a listed system stays
+  // as it is. Null is ignored.
+  void Add(AxGameSystem* system, bool owned);
+  void Update(float seconds);
+  void EnterWorld();
+  void LeaveWorld();
+  // OnInputEvent on each system until one leaves the event handled. Null is ignored.
+  void DispatchInput(GeInputEvent* event);
+  void Render();
+  // Empties the list, then deletes the owned systems.
+  void Clear();
+
+  size_t GetCount() const { return m_systems.size(); }
+  AxGameSystem* GetAt(size_t index) const { return index < m_systems.size() ? m_systems[index] : nullptr; }
+  bool Contains(const AxGameSystem* system) const;
+
+private:
+  // Calls f on each system of a snapshot that is still listed when its turn comes.
+  template <class F>
+  void Walk(F f);
+
+  std::vector<AxGameSystem*> m_systems;
+  std::vector<AxGameSystem*> m_owned;
+};

@@ -1,0 +1,14 @@
+// The call-order trace of the world's stand-in objects (systems, managers, the main player) that
+// later work replaces: each step names itself here. Nothing is kept unless a sink is installed.
+#pragma once
+
+using GameCallTraceSink = void (*)(const char* step);
+
+inline GameCallTraceSink& GameCallTraceSinkSlot() {
+  static GameCallTraceSink sink = nullptr;
+  return sink;
+}
+inline void SetGameCallTraceSink(GameCallTraceSink sink) { GameCallTraceSinkSlot() = sink; }
+inline void TraceGameCall(const char* step) {
+  if (GameCallTraceSink sink = GameCallTraceSinkSlot()) sink(step);
+}

@@ -1,0 +1,271 @@
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+
+#include <cstring>
+
+#include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
+#include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
+#include "GameSource/ZQGameLib/session/CharacterSceneController.h"
+#include "GameSource/ZQGameLib/tables/AxMapTables.h"
+#include "GameSource/ZQGameLib/tables/AxSpellTables.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "engine/modules/GeOptionSet.h"
+#include "engine/scene/GeScene.h"
+#include "engine/scene/GeSceneModule.h"
+
+namespace {
+
+MainWorldState* g_world = nullptr;
+
+uint64_t WorldMainPlayerId() {
+  ManPlayer* player = g_world ? g_world->GetMainPlayer() : nullptr;
+  return player ? player->GetId() : 0;
+}
+
+int32_t WorldMainPlayerCareer() {
+  ManPlayer* player = g_world ? g_world->GetMainPlayer() : nullptr;
+  return player ? player->GetCareer() : -1;
+}
+
+GeSceneMapImpl* WorldSceneMap() {
+  if (!g_world || !g_world->GetMapLogic()) return nullptr;
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  return scene ? scene->GetSceneMap() : nullptr;
+}
+
+// The id of the only unit of the manager that carries the name; 0 for none or several.
+uint64_t OnlyIdByName(const ManMng* manager, const char* name) {
+  if (!manager || !name) return 0;
+  uint64_t found = 0;
+  int matches = 0;
+  for (const auto& entry : manager->GetUnits()) {
+    if (entry.second->GetName() != name) continue;
+    found = entry.first;
+    if (++matches > 1) return 0;
+  }
+  return found;
+}
+
+template <class T>
+T* Borrow(T* counted) {
+  // The look-up's reference goes back before the caller sees the object.
+  if (counted) counted->Release();
+  return counted;
+}
+
+}  // namespace
+
+MainWorldState::MainWorldState() {
+  g_world = this;
+  SetMainPlayerIdSource(&WorldMainPlayerId);
+  MapUnitHooks hooks;
+  hooks.findUnit = [](uint64_t id) { return FindUnitById(id) != nullptr; };
+  hooks.findEntity = [](uint64_t id) { return FindEntityById(id) != nullptr; };
+  SetMapUnitHooks(hooks);
+  SetMainPlayerCareerSource(&WorldMainPlayerCareer);
+}
+
+MainWorldState::~MainWorldState() {
+  m_systemList.Clear();
+  if (m_objects && m_mainPlayer) m_objects->Remove(m_mainPlayer->GetHandle());
+  m_mainPlayer = nullptr;
+  delete m_mapLogic;
+  m_mapLogic = nullptr;
+  delete m_invalidObjects;
+  delete m_npcs;
+  delete m_players;
+  delete m_clientMen;
+  delete m_shikigami;
+  delete m_sprites;
+  delete m_items;
+  delete m_objects;
+  m_invalidObjects = nullptr;
+  m_npcs = m_players = m_clientMen = nullptr;
+  m_shikigami = nullptr;
+  m_sprites = nullptr;
+  m_items = nullptr;
+  m_objects = nullptr;
+  if (g_world == this) {
+    g_world = nullptr;
+    SetMainPlayerIdSource(nullptr);
+    SetMapUnitHooks(MapUnitHooks());
+    SetMainPlayerCareerSource(nullptr);
+  }
+}
+
+MainWorldState* MainWorldState::Instance() { return g_world; }
+
+void MainWorldState::RemoveClientMan(uint64_t id) {
+  if (m_clientMen) m_clientMen->Remove(id);
+}
+
+void MainWorldState::RefreshMainPlayerDying() { m_mainPlayerDying = Unit::IsDying(m_mainPlayer); }
+
+bool MainWorldState::CanMainPlayerMove() const {
+  if (m_mainPlayer) {
+    for (int i = 0; i < 4; ++i)
+      if (m_mainPlayer->GetMoveBlock(i)) return false;
+  }
+  return !m_mainPlayerDying;
+}
+
+void MainWorldState::AddToSceneMap(GeSceneAttachable* object) {
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  GeSceneMapImpl* map = scene ? scene->GetSceneMap() : nullptr;
+  if (map && object) map->AttachObject(object);
+}
+
+void MainWorldState::ShowRoadMark(const GePoint3& point) {
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  if (scene && scene->GetSceneMap()) GetRoadMark()->Show(point);
+}
+
+AxMapLogic* MainWorldState::CreateMapLogicOnce() {
+  if (!m_mapLogic) m_mapLogic = new AxMapLogic();
+  return m_mapLogic;
+}
+
+const std::string& MainWorldState::GetSceneCursorName(int index) const {
+  static const std::string empty;
+  return index >= 0 && index < kSceneCursorCount ? m_sceneCursorNames[index] : empty;
+}
+
+// ---- units
+
+ManPlayer* GetMainPlayer() { return g_world ? g_world->GetMainPlayer() : nullptr; }
+
+uint64_t GetMainPlayerTargetId() {
+  ManPlayer* player = GetMainPlayer();
+  return player ? player->GetTargetId() : 0;
+}
+
+Unit* FindPlayerById(uint64_t id) {
+  ManMng* players = g_world ? g_world->GetPlayerManager() : nullptr;
+  return players ? players->Find(id) : nullptr;
+}
+
+Unit* FindNpcById(uint64_t id) {
+  ManMng* npcs = g_world ? g_world->GetNpcManager() : nullptr;
+  return npcs ? npcs->Find(id) : nullptr;
+}
+
+Unit* FindClientManById(uint64_t id) {
+  ManMng* clientMen = g_world ? g_world->GetClientManManager() : nullptr;
+  return clientMen ? clientMen->Find(id) : nullptr;
+}
+
+Unit* FindUnitById(uint64_t id) {
+  ManPlayer* player = GetMainPlayer();
+  if (player && player->GetId() == id) return player;
+  if (Unit* unit = FindPlayerById(id)) return unit;
+  return FindNpcById(id);
+}
+
+Unit* FindAnyUnitById(uint64_t id) {
+  if (Unit* entity = GetEntityMng()->Find(id)) return entity;
+  if (Unit* npc = FindNpcById(id)) return npc;
+  return FindPlayerById(id);
+}
+
+Unit* FindUnitByActor(const GeActor* actor) {
+  if (!g_world || !actor) return nullptr;
+  ManPlayer* player = g_world->GetMainPlayer();
+  if (player && player->GetActor() == actor) return player;
+  if (ManMng* players = g_world->GetPlayerManager())
+    if (Unit* unit = players->FindByActor(actor)) return unit;
+  ManMng* npcs = g_world->GetNpcManager();
+  return npcs ? npcs->FindByActor(actor) : nullptr;
+}
+
+void AddPlayer(Unit* unit) {
+  if (ManMng* players = g_world ? g_world->GetPlayerManager() : nullptr) players->Add(unit);
+}
+
+bool IsMainPlayerIdOrName(uint64_t id, const char* name) {
+  ManPlayer* player = GetMainPlayer();
+  if (!player) return false;
+  if (id != 0) return player->GetId() == id;
+  return name && player->GetName() == name;
+}
+
+uint64_t FindPlayerIdByName(const char* name) { return OnlyIdByName(g_world ? g_world->GetPlayerManager() : nullptr, name); }
+uint64_t FindNpcIdByName(const char* name) { return OnlyIdByName(g_world ? g_world->GetNpcManager() : nullptr, name); }
+
+uint64_t FindNpcIdByType(int32_t typeId) {
+  ManMng* npcs = g_world ? g_world->GetNpcManager() : nullptr;
+  if (!npcs) return 0;
+  for (const auto& entry : npcs->GetUnits())
+    if (entry.second->GetTypeId() == typeId) return entry.first;
+  return 0;
+}
+
+Unit* FindEntityById(uint64_t id) { return GetEntityMng()->Find(id); }
+Unit* FindEntityByActor(const GeActor* actor) { return GetEntityMng()->FindByActor(actor); }
+void RemoveEntityById(uint64_t id) { GetEntityMng()->Remove(id); }
+
+// ---- managers
+
+UCinematicManager* GetCinematicManager() { return g_world ? g_world->GetCinematicManager() : nullptr; }
+USpellManager* GetSpellManager() { return g_world ? g_world->GetSpellManager() : nullptr; }
+AxInstanceManager* GetInstanceManager() { return g_world ? g_world->GetInstanceManager() : nullptr; }
+AxSceneManager* GetSceneManager() { return g_world ? g_world->GetSceneManager() : nullptr; }
+AxNPCFuncManager* GetNpcFuncManager() { return g_world ? g_world->GetNpcFuncManager() : nullptr; }
+AxCountLimitManager* GetCountLimitManager() { return g_world ? g_world->GetCountLimitManager() : nullptr; }
+AxToDoListMgr* GetToDoListMgr() { return g_world ? g_world->GetToDoListMgr() : nullptr; }
+AxGMCmdHandler* GetGMCmdHandler() { return g_world ? g_world->GetGMCmdHandler() : nullptr; }
+ZQItemManager* GetItemManager() { return g_world ? g_world->GetItemManager() : nullptr; }
+AxObjectManager* GetObjectManager() { return g_world ? g_world->GetObjectManager() : nullptr; }
+
+namespace {
+ZQQuestGlobalManager* QuestRoot() { return g_world ? g_world->GetQuestManager() : nullptr; }
+}  // namespace
+
+ZQQuestTrigManager* GetQuestTrigManager() {
+  ZQQuestGlobalManager* root = QuestRoot();
+  return root ? Borrow(root->AcquireTrigManager()) : nullptr;
+}
+ZQQuestUIManager* GetQuestUIManager() {
+  ZQQuestGlobalManager* root = QuestRoot();
+  return root ? Borrow(root->AcquireUIManager()) : nullptr;
+}
+ZQQuestInstanceManager* GetQuestInstanceManager() {
+  ZQQuestGlobalManager* root = QuestRoot();
+  return root ? Borrow(root->AcquireInstanceManager()) : nullptr;
+}
+ZQTeamMateQuestInfoManager* GetTeamMateQuestInfoManager() {
+  ZQQuestGlobalManager* root = QuestRoot();
+  return root ? Borrow(root->AcquireTeamMateQuestInfoManager()) : nullptr;
+}
+ZQQuestInstance* GetQuestInstance(int32_t questId) {
+  ZQQuestInstanceManager* instances = GetQuestInstanceManager();
+  return instances ? instances->GetInstance(questId) : nullptr;
+}
+
+// ---- ground
+
+bool GetGroundHeight(float x, float y, float& height) {
+  GeSceneMapImpl* map = WorldSceneMap();
+  return map && map->GetHeight(x, y, height);
+}
+
+bool GetGroundPoint(const GePoint3& in, GePoint3& out) {
+  if (!g_world || !g_world->GetMapLogic()) return false;
+  out.x = in.x;
+  out.y = in.y;
+  float z = 0.0f;
+  const bool found = GetGroundHeight(in.x, in.y, z);
+  out.z = z;
+  return found;
+}
+
+int32_t GetGroundKind(float x, float y) {
+  GeSceneMapImpl* map = WorldSceneMap();
+  return map ? map->GetAreaFlags(x, y) : 0;
+}
+
+// ---- panels, options, tables
+
+AxStoreInfoData* GetStorePanelStoreData() { return nullptr; }
+AxStoreInfoData* GetHorseDepotStoreData() { return nullptr; }
+GeOptionSet* GetOptionStore() { return GeOptionSet::Instance(); }
+
+AxMapInfoTable* GetMapInfoTable() { return FindStoredTable<AxMapInfoTable>(); }

@@ -1,0 +1,190 @@
+// The world of the main procedure: the fields that exist only while the player is in the world
+// (managers, the main player, counted managers, the system list), the small operations on them,
+// and the free functions through which the game layer reaches them. One instance at a time (the
+// main procedure); every accessor answers null, 0 or false while there is none or while the
+// field asked for is empty.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/scene/AxSceneRules.h"
+#include "GameSource/ZQGameLib/session/AxObjectManager.h"
+#include "GameSource/ZQGameLib/session/AxSerialSystem.h"
+#include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
+#include "GameSource/ZQGameLib/units/UnitManagers.h"
+#include "base/GeTypes.h"
+#include "scenegraph/core/object/NiRefObject.h"
+
+class AxMapInfoTable;
+class AxMapLogic;
+class AxStoreInfoData;
+class GeDataStorage;
+class GeEntity;
+class GeOptionSet;
+class GeSceneAttachable;
+
+inline constexpr int kSceneCursorCount = 9;
+
+class MainWorldState {
+public:
+  MainWorldState();
+  MainWorldState(const MainWorldState&) = delete;
+  MainWorldState& operator=(const MainWorldState&) = delete;
+  // Deletes whatever the world still holds; clears the instance.
+  virtual ~MainWorldState();
+
+  // The live world state (the main procedure), or null.
+  static MainWorldState* Instance();
+
+  // ---- small operations
+  void RemoveClientMan(uint64_t id);
+  // The dying flag from the main player's action state.
+  void RefreshMainPlayerDying();
+  // Without a main player the negation of the dying flag; with one also false while one of its
+  // four movement-blocking flags is set.
+  bool CanMainPlayerMove() const;
+  // Hands an object to the scene map when both exist.
+  void AddToSceneMap(GeSceneAttachable* object);
+  void SetRegionSpellProxy(SpellProxyRotateRegional* proxy) { m_regionSpellProxy = proxy; }
+  // The click-to-move marker, when the scene has a map.
+  void ShowRoadMark(const GePoint3& point);
+
+  // ---- fields the accessors read
+  ManPlayer* GetMainPlayer() const { return m_mainPlayer; }
+  ManMng* GetNpcManager() const { return m_npcs; }
+  ManMng* GetPlayerManager() const { return m_players; }
+  ManMng* GetClientManManager() const { return m_clientMen; }
+  ZQItemManager* GetItemManager() const { return m_items; }
+  AxObjectManager* GetObjectManager() const { return m_objects; }
+  AxMapLogic* GetMapLogic() const { return m_mapLogic; }
+  // Creates the map logic on the first map load in the world.
+  AxMapLogic* CreateMapLogicOnce();
+  UCinematicManager* GetCinematicManager() const { return m_cinematics; }
+  USpellManager* GetSpellManager() const { return m_spells; }
+  WarManager* GetWarManager() const { return m_war; }
+  GameSkillTest* GetSkillTest() const { return m_skillTest; }
+  ZQQuestGlobalManager* GetQuestManager() const { return m_quests; }
+  AxInstanceManager* GetInstanceManager() const { return m_instances; }
+  AxSceneManager* GetSceneManager() const { return m_sceneRules; }
+  AxNPCFuncManager* GetNpcFuncManager() const { return m_npcFuncs; }
+  AxCountLimitManager* GetCountLimitManager() const { return m_countLimits; }
+  AxToDoListMgr* GetToDoListMgr() const { return m_toDo; }
+  AxGMCmdHandler* GetGMCmdHandler() const { return m_gmCmds; }
+  GeDataStorage* GetDataStorage() const { return m_dataStorage; }
+  AxSerialSystem& GetSystemList() { return m_systemList; }
+  SpellProxyRotateRegional* GetRegionSpellProxy() const { return m_regionSpellProxy; }
+  bool IsMainPlayerDying() const { return m_mainPlayerDying; }
+  bool IsWorldReady() const { return m_worldReady; }
+  bool IsFirstLoadingDone() const { return m_firstLoadingDone; }
+  void SetFirstLoadingDone(bool done) { m_firstLoadingDone = done; }
+  bool IsAreaMusicRefreshPending() const { return m_areaMusicRefresh; }
+  // Asks for the area music to be placed at the main player on the next frame.
+  void RequestAreaMusicRefresh() { m_areaMusicRefresh = true; }
+  const std::string& GetSceneCursorName(int index) const;
+  const char* GetMapFolder() const { return m_mapFolder; }
+  std::vector<uint64_t>& GetTabTargets() { return m_tabTargets; }
+
+protected:
+  InvalidObjectMng* m_invalidObjects = nullptr;
+  ManMng* m_npcs = nullptr;
+  ManMng* m_players = nullptr;
+  ManMng* m_clientMen = nullptr;
+  ShikigamiMng* m_shikigami = nullptr;
+  LittleSpriteMng* m_sprites = nullptr;
+  ZQItemManager* m_items = nullptr;
+  AxObjectManager* m_objects = nullptr;
+  AxMapLogic* m_mapLogic = nullptr;
+  ManPlayer* m_mainPlayer = nullptr;
+  bool m_mainPlayerDying = false;
+  NiPointer<UCinematicManager> m_cinematics;
+  NiPointer<USpellManager> m_spells;
+  NiPointer<WarManager> m_war;
+  NiPointer<GameSkillTest> m_skillTest;
+  NiPointer<ZQQuestGlobalManager> m_quests;
+  NiPointer<AxInstanceManager> m_instances;
+  NiPointer<AxSceneManager> m_sceneRules;
+  NiPointer<AxNPCFuncManager> m_npcFuncs;
+  NiPointer<AxCountLimitManager> m_countLimits;
+  NiPointer<AxToDoListMgr> m_toDo;
+  NiPointer<AxGMCmdHandler> m_gmCmds;
+  int32_t m_hoverKind = 0;
+  AxLogicObject* m_hoverObject = nullptr;
+  AxLogicObject* m_lastPicked = nullptr;
+  GeDataStorage* m_dataStorage = nullptr;
+  GeEntity* m_regionDecal = nullptr;  // the region-spell decal, while shown
+  char m_mapFolder[256] = {};
+  bool m_areaMusicRefresh = false;
+  SpellProxyRotateRegional* m_regionSpellProxy = nullptr;
+  uint32_t m_leftPressTime = 0;
+  uint32_t m_rightPressTime = 0;
+  uint32_t m_leftPressHandle = 0;
+  uint32_t m_rightPressHandle = 0;
+  AxSerialSystem m_systemList{128, 64};
+  bool m_worldReady = false;
+  bool m_firstLoadingDone = false;
+  std::vector<uint64_t> m_tabTargets;
+  std::string m_sceneCursorNames[kSceneCursorCount];
+  float m_questKillSeconds = 0.0f;
+};
+
+// ---- the main player and units
+ManPlayer* GetMainPlayer();
+// GetMainPlayerId: MapLogicServices.h (the main player's id, 0 outside the world).
+uint64_t GetMainPlayerTargetId();
+// The main player for its id, else the player manager's unit, else the NPC manager's.
+Unit* FindUnitById(uint64_t id);
+Unit* FindPlayerById(uint64_t id);
+Unit* FindNpcById(uint64_t id);
+Unit* FindClientManById(uint64_t id);
+// The entity manager's first, then the NPC manager's, then the player manager's.
+Unit* FindAnyUnitById(uint64_t id);
+Unit* FindUnitByActor(const GeActor* actor);
+void AddPlayer(Unit* unit);
+// With a non-zero id: whether it is the main player's; with 0: whether the main player carries
+// the name.
+bool IsMainPlayerIdOrName(uint64_t id, const char* name);
+// The id of the only other player (NPC) of that name; 0 for none or several.
+uint64_t FindPlayerIdByName(const char* name);
+uint64_t FindNpcIdByName(const char* name);
+Unit* FindEntityById(uint64_t id);
+Unit* FindEntityByActor(const GeActor* actor);
+void RemoveEntityById(uint64_t id);
+
+// ---- the world's managers (borrowed)
+UCinematicManager* GetCinematicManager();
+USpellManager* GetSpellManager();
+AxInstanceManager* GetInstanceManager();
+AxSceneManager* GetSceneManager();
+AxNPCFuncManager* GetNpcFuncManager();
+AxCountLimitManager* GetCountLimitManager();
+AxToDoListMgr* GetToDoListMgr();
+AxGMCmdHandler* GetGMCmdHandler();
+ZQItemManager* GetItemManager();
+AxObjectManager* GetObjectManager();
+ZQQuestTrigManager* GetQuestTrigManager();
+ZQQuestUIManager* GetQuestUIManager();
+ZQQuestInstanceManager* GetQuestInstanceManager();
+ZQTeamMateQuestInfoManager* GetTeamMateQuestInfoManager();
+ZQQuestInstance* GetQuestInstance(int32_t questId);
+
+// ---- the ground under the world (false / 0 without the world's map logic)
+bool GetGroundHeight(float x, float y, float& height);
+bool GetGroundPoint(const GePoint3& in, GePoint3& out);
+int32_t GetGroundKind(float x, float y);
+
+// ---- panels, options and tables
+AxStoreInfoData* GetStorePanelStoreData();
+AxStoreInfoData* GetHorseDepotStoreData();
+GeOptionSet* GetOptionStore();
+AxMapInfoTable* GetMapInfoTable();
+// CareerToSpellCareer and GetMainPlayerSpellCareer: AxSpellTables.h (the world installs the main
+// player's career as their source).
+
+// The first NPC (in id order) of that type id; 0 when none.
+uint64_t FindNpcIdByType(int32_t typeId);

@@ -1,0 +1,44 @@
+// The gameplay systems of the world in least form: the portal and combo-battle systems of a stay,
+// the arena and sign-up systems, the count-limit and GM-command managers, activities and the
+// gameplay switches. Steps that later work fills name themselves in the call-order trace.
+#pragma once
+#include <cstdint>
+#include <map>
+
+#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "scenegraph/core/object/NiRefObject.h"
+
+class AxGamePortal : public AxGameSystem {};
+class AxCbeSystem : public AxGameSystem {};
+
+class AxArenaSystem : public AxGameSystem {};
+AxArenaSystem* GetArenaSystem();
+
+// An empty sign-up map (its behaviour comes later).
+class SignupSystem : public AxGameSystem {
+private:
+  std::map<int32_t, int32_t> m_signups;
+};
+SignupSystem* GetSignupSystem();
+
+class AxCountLimitManager : public NiRefObject {};
+class AxGMCmdHandler : public NiRefObject {};
+
+class AxActivityManager {
+public:
+  void RequestActivityStatus();
+  void Clear();
+};
+AxActivityManager* GetActivityManager();
+
+// Gameplay ids 1 to 10, each on or off.
+class AxGameplayManager {
+public:
+  // Switches ids 1 to 10 on.
+  void ResetStates();
+  bool IsOn(int32_t id) const { return id >= 1 && id <= 10 && m_on[id]; }
+
+private:
+  bool m_on[11] = {};
+};
+AxGameplayManager* GetGameplayManager();

@@ -1,0 +1,60 @@
+#include "GameSource/ZQGameLib/units/AxLogicObjects.h"
+
+#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+
+void Unit::CreateActorFromFile(const char* file, int32_t) {
+  TraceGameCall("Unit::CreateActorFromFile");
+  m_modelFile = file ? file : "";
+}
+
+void Unit::ApplyAppearance(const RoleAppearance*) { TraceGameCall("Unit::ApplyAppearance"); }
+
+void Unit::SetScale(float scale) {
+  TraceGameCall("Unit::SetScale");
+  m_scale = scale;
+  m_scaleSet = true;
+}
+
+bool Unit::IsDying(const Unit* unit) {
+  return unit && (unit->m_actionState == kActionDying || unit->m_actionState == kActionFlyDying);
+}
+
+void Man::PlayAction(int32_t action, float, bool) {
+  TraceGameCall("Man::PlayAction");
+  m_lastAction = action;
+}
+
+bool Man::IsBorn(const Man* man) { return man && man->GetActionState() == kActionBorn; }
+
+ManPlayer::~ManPlayer() {
+  if (m_local) TraceGameCall("~ManPlayer");
+}
+
+void ManPlayer::InitLocalPlayer() {
+  TraceGameCall("ManPlayer::InitLocalPlayer");
+  m_local = true;
+}
+
+void ManPlayer::Update(float) { TraceGameCall("ManPlayer::Update"); }
+
+void ManPlayer::RenderOffscreen() { TraceGameCall("ManPlayer::RenderOffscreen"); }
+
+AxLogicObject* NewLogicObject(int32_t type) {
+  switch (type) {
+    case kObjMan: return new Man(kObjMan);
+    case kObjManNPC: return new ManNPC();
+    case kObjManOther: return new ManOther();
+    case kObjManPlayer: return new ManPlayer();
+    case kObjShikigami: return new Shikigami();
+    case kObjLittleSprite: return new LittleSprite();
+    case kObjMapModelEntity:
+    case kObjTrapEntity:
+    case kObjTrophy:
+    case kObjTriggerEntity:
+    case kObjMoneyTrophy:
+    case kObjCBESoulTrophy:
+    case kObjSKExpTrophy: return new AxEntity(type);
+    case kObjClientMan: return new ClientMan();
+    default: return nullptr;
+  }
+}

@@ -1,0 +1,97 @@
+// The unit layer's managers in least form: characters by 64-bit id (NPCs, other players, client
+// characters), the invalid-object keeper, companions, sprites, the map-entity manager, the
+// auto-pick queue, unit titles and the per-stay total system. Each names its steps in the
+// call-order trace. Characters are borrowed: the logic-object manager owns them.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <map>
+
+#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "GameSource/ZQGameLib/units/AxLogicObjects.h"
+
+class ManMng {
+public:
+  // kind names the manager in the trace ("npc", "player", "client").
+  explicit ManMng(const char* kind, bool players = false) : m_kind(kind), m_players(players) {}
+  ManMng(const ManMng&) = delete;
+  ManMng& operator=(const ManMng&) = delete;
+  ~ManMng();
+
+  bool IsPlayerManager() const { return m_players; }
+  // Ignored for null or when the id is already there.
+  void Add(Unit* unit);
+  Unit* Find(uint64_t id) const;
+  Unit* FindByActor(const GeActor* actor) const;
+  void Remove(uint64_t id);
+  void Update(float seconds);
+  const std::map<uint64_t, Unit*>& GetUnits() const { return m_units; }
+
+private:
+  const char* m_kind;
+  bool m_players;
+  std::map<uint64_t, Unit*> m_units;
+};
+
+class InvalidObjectMng {
+public:
+  ~InvalidObjectMng();
+  void Update(float seconds);
+};
+
+class ShikigamiMng {
+public:
+  ~ShikigamiMng();
+  void Update(float seconds);
+};
+
+class LittleSpriteMng {
+public:
+  ~LittleSpriteMng();
+  void Update(float seconds);
+};
+
+// Map entities by id (process-wide).
+class AxEntityMng {
+public:
+  void Update(float seconds);
+  void Clear();
+  void Add(Unit* entity);
+  Unit* Find(uint64_t id) const;
+  Unit* FindByActor(const GeActor* actor) const;
+  void Remove(uint64_t id);
+
+private:
+  std::map<uint64_t, Unit*> m_entities;
+};
+AxEntityMng* GetEntityMng();
+
+// The queue of item ids the player picks up automatically.
+class AutoPickController {
+public:
+  void Update();
+
+private:
+  std::deque<uint64_t> m_queue;
+};
+AutoPickController* GetAutoPickController();
+
+class AxUnitTitleMgr {
+public:
+  void Update(float seconds);
+};
+AxUnitTitleMgr* GetUnitTitleMgr();
+
+namespace UnitTitleHpRequest {
+void Update(float seconds);
+}
+
+// Reads the actor title settings.
+void LoadActorTitleConfig();
+
+// The per-stay total system (owned by the system list).
+class AxGameTotalSystem : public AxGameSystem {
+public:
+  void OnEnterWorld() override;
+  void OnLeaveWorld() override;
+};
