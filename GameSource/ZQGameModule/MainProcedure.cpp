@@ -9,7 +9,7 @@
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxHeartBeatSystem.h"
-#include "GameSource/ZQGameLib/session/AxObservableManager.h"
+#include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/session/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/session/AxServerTime.h"
 #include "GameSource/ZQGameLib/session/AxSystemInfoReporter.h"
@@ -106,7 +106,8 @@ void MainProcedure::Enter() {
 
   GetActivityManager()->RequestActivityStatus();
   GetGameplayManager()->ResetStates();
-  GetObservableManager()->CreateObservables();
+  TraceGameCall("AxObservableManager::CreateObservables");
+  AxObservableManager::Get().CreateObservables();
 
   m_invalidObjects = new InvalidObjectMng();
   m_npcs = new ManMng("npc");
@@ -262,7 +263,8 @@ void MainProcedure::Update(float seconds) {
   AxSystemInfoReporter::Get().UpdateHeartbeat(seconds);
   TraceGameCall("AxSystemInfoReporter::Update");
   GetNPCControl()->Update(seconds);
-  GetObservableManager()->Update(seconds);
+  TraceGameCall("AxObservableManager::Update");
+  AxObservableManager::Get().Update(seconds);
   CBrisanSys::FrameStep();
   GetAIManager()->Update(seconds);
   if (PathEffectManager* effects = PathEffectManager::Get()) effects->Update();
@@ -367,7 +369,8 @@ void MainProcedure::Leave() {
   m_questKillSeconds = 0.0f;
 
   GetAchManager()->Clear();
-  GetObservableManager()->ReleaseObservables();
+  TraceGameCall("AxObservableManager::ReleaseObservables");
+  AxObservableManager::Get().ReleaseObservables();
   if (AxGameOperateMode* mode = AxGameOperateMode::Peek()) mode->SetMode(0);
   TraceGameCall("AxGameOperateMode::SetMode(0)");
   CBrisanSys::OnWorldLeft();

@@ -45,5 +45,6 @@ AxAchManager* GetAchManager() {
 }
 
 void AxQuestKillTracker::Update(float seconds) {
-  TraceGameCall(("AxQuestKillTracker::Update(" + std::to_string(static_cast<int>(seconds * 1000.0f)) + "ms)").c_str());
+  if (IsGameCallTraceOn())
+    TraceGameCall(("AxQuestKillTracker::Update(" + std::to_string(static_cast<int>(seconds * 1000.0f)) + "ms)").c_str());
 }

@@ -22,11 +22,12 @@ void AxSerialSystem::Add(AxGameSystem* system, bool owned) {
 
 template <class F>
 void AxSerialSystem::Walk(F f) {
-  const std::vector<AxGameSystem*> snapshot = m_systems;
-  for (AxGameSystem* system : snapshot) {
-    // A hook may have cleared the list (and deleted owned systems) meanwhile.
-    if (!Contains(system)) continue;
-    if (!f(*system)) break;
+  // Systems are only appended, and leave only by Clear: the first count entries stay the same
+  // systems until a clear, which ends the walk (it may have deleted them).
+  const size_t count = m_systems.size();
+  const uint32_t clears = m_clears;
+  for (size_t i = 0; i < count && m_clears == clears; ++i) {
+    if (!f(*m_systems[i])) break;
   }
 }
 
@@ -67,6 +68,7 @@ void AxSerialSystem::Render() {
 }
 
 void AxSerialSystem::Clear() {
+  ++m_clears;
   m_systems.clear();
   std::vector<AxGameSystem*> owned;
   owned.swap(m_owned);

@@ -1,8 +1,10 @@
 // The ordered list of a stay's game systems: list order is call order. Session systems are
 // listed as owned and deleted by Clear; process-wide singletons are listed without ownership.
-// Every walk runs over a copy of the list, so a hook that adds or clears systems is safe.
+// Every walk covers the systems listed when it began: a system added by a hook joins from the next
+// walk, and a hook that clears the list ends the walk.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "GameSource/ZQGameLib/session/AxGameSystem.h"
@@ -31,10 +33,12 @@ public:
   bool Contains(const AxGameSystem* system) const;
 
 private:
-  // Calls f on each system of a snapshot that is still listed when its turn comes.
+  // Calls f on each system listed when the walk began, until f answers false or the list is
+  // cleared.
   template <class F>
   void Walk(F f);
 
   std::vector<AxGameSystem*> m_systems;
   std::vector<AxGameSystem*> m_owned;
+  uint32_t m_clears = 0;
 };

@@ -9,6 +9,8 @@ inline GameCallTraceSink& GameCallTraceSinkSlot() {
   return sink;
 }
 inline void SetGameCallTraceSink(GameCallTraceSink sink) { GameCallTraceSinkSlot() = sink; }
+// Whether a sink listens (steps whose names are built should ask first).
+inline bool IsGameCallTraceOn() { return GameCallTraceSinkSlot() != nullptr; }
 inline void TraceGameCall(const char* step) {
   if (GameCallTraceSink sink = GameCallTraceSinkSlot()) sink(step);
 }

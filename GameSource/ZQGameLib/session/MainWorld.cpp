@@ -62,6 +62,7 @@ MainWorldState::MainWorldState() {
   hooks.findEntity = [](uint64_t id) { return FindEntityById(id) != nullptr; };
   SetMapUnitHooks(hooks);
   SetMainPlayerCareerSource(&WorldMainPlayerCareer);
+  SetItemManagerSource([]() -> ZQItemManager* { return g_world ? g_world->GetItemManager() : nullptr; });
 }
 
 MainWorldState::~MainWorldState() {
@@ -89,6 +90,7 @@ MainWorldState::~MainWorldState() {
     SetMainPlayerIdSource(nullptr);
     SetMapUnitHooks(MapUnitHooks());
     SetMainPlayerCareerSource(nullptr);
+    SetItemManagerSource(nullptr);
   }
 }
 
@@ -212,7 +214,6 @@ AxNPCFuncManager* GetNpcFuncManager() { return g_world ? g_world->GetNpcFuncMana
 AxCountLimitManager* GetCountLimitManager() { return g_world ? g_world->GetCountLimitManager() : nullptr; }
 AxToDoListMgr* GetToDoListMgr() { return g_world ? g_world->GetToDoListMgr() : nullptr; }
 AxGMCmdHandler* GetGMCmdHandler() { return g_world ? g_world->GetGMCmdHandler() : nullptr; }
-ZQItemManager* GetItemManager() { return g_world ? g_world->GetItemManager() : nullptr; }
 AxObjectManager* GetObjectManager() { return g_world ? g_world->GetObjectManager() : nullptr; }
 
 namespace {

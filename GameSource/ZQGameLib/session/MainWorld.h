@@ -165,7 +165,6 @@ AxNPCFuncManager* GetNpcFuncManager();
 AxCountLimitManager* GetCountLimitManager();
 AxToDoListMgr* GetToDoListMgr();
 AxGMCmdHandler* GetGMCmdHandler();
-ZQItemManager* GetItemManager();
 AxObjectManager* GetObjectManager();
 ZQQuestTrigManager* GetQuestTrigManager();
 ZQQuestUIManager* GetQuestUIManager();

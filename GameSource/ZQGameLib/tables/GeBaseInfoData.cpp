@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/social/CampSystem.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLittleEndian.h"
@@ -304,7 +305,7 @@ void GeBaseInfoData::SetMapInfo(uint32_t mapId, uint64_t instanceId, uint16_t ma
   m_mapId = mapId;
   m_mapInstanceId = instanceId;
   m_mapIndex.Set(mapIndex);
-  AddChange(3);
+  AddChanges(3);
 }
 void GeBaseInfoData::SetServerId(uint16_t serverId) {
   m_serverId = serverId;
@@ -338,14 +339,14 @@ void GeBaseInfoData::SetStateBits(uint8_t bit4, uint32_t bit5, uint32_t bit2) {
   m_stateBit4.Set(bit4);
   m_stateBit5 = bit5;
   m_stateBit2.Set(bit2);
-  AddChange(3);
+  AddChanges(3);
 }
 void GeBaseInfoData::SetPk(uint8_t pvpMode, int32_t pkValue, uint8_t pkRule, uint8_t pkNameColour) {
   m_pvpMode.Set(pvpMode);
   m_pkValue.Set(pkValue);
   m_pkRule.Set(pkRule);
   m_pkNameColour.Set(pkNameColour);
-  AddChange(4);
+  AddChanges(4);
 }
 void GeBaseInfoData::SetUnitValue(uint32_t value) {
   m_unitValue.Set(value);
@@ -354,7 +355,7 @@ void GeBaseInfoData::SetUnitValue(uint32_t value) {
 void GeBaseInfoData::SetFurtherValues(uint32_t first, uint32_t second) {
   m_furtherValues[0].Set(first);
   m_furtherValues[1].Set(second);
-  AddChange(2);
+  AddChanges(2);
 }
 void GeBaseInfoData::SetExp(uint64_t exp, uint64_t maxExp, uint64_t expValue3) {
   uint32_t changed = 0;
@@ -364,23 +365,23 @@ void GeBaseInfoData::SetExp(uint64_t exp, uint64_t maxExp, uint64_t expValue3) {
       ++changed;
     }
   }
-  AddChange(changed);
+  AddChanges(changed);
 }
 void GeBaseInfoData::SetLook(uint32_t headImageIndex, uint32_t lookValue) {
   m_headImageIndex = headImageIndex;
   m_lookValue = lookValue;
-  AddChange(2);
+  AddChanges(2);
 }
 void GeBaseInfoData::SetTeam(uint64_t teamId, uint32_t value1, uint32_t value2) {
   m_teamId = teamId;
   m_teamValues[0] = value1;
   m_teamValues[1] = value2;
-  AddChange(3);
+  AddChanges(3);
 }
 void GeBaseInfoData::SetPitch(uint8_t open, const std::string& name) {
   m_pitchOpen = open;
   m_pitchName = name;
-  AddChange(2);
+  AddChanges(2);
 }
 void GeBaseInfoData::SetTitleId(uint8_t titleId) {
   m_titleId = titleId;
@@ -406,7 +407,7 @@ void GeBaseInfoData::SetLookStamp(uint8_t hasLook, uint8_t lookCurrent, uint32_t
   m_hasLook = hasLook;
   m_lookCurrent = lookCurrent;
   m_lookStamp = lookStamp;
-  AddChange(3);
+  AddChanges(3);
 }
 
 // ---- getters
@@ -437,7 +438,7 @@ std::string GeBaseInfoData::GetSpouseName() const {
 std::string GeBaseInfoData::GetLegionName() const {
   if (m_legionId == 0) return std::string();
   std::string name;
-  if (!GeLuaCall("AxGetLegionName").Invoke(GeLuaReadText, &name, GeLuaCopy<AxIdType>{AxIdType(m_legionId), "AxIdType *"})) {
+  if (!GeLuaCall("AxGetLegionName").Invoke(GeLuaReadText, &name, GeLuaCopy<AxIdType>{AxIdType::FromValue(m_legionId), "AxIdType *"})) {
     return std::string();
   }
   return name;

@@ -11,7 +11,7 @@
 
 #include "GameSource/ZQGameLib/spells/AxBuffData.h"
 #include "GameSource/ZQGameLib/tables/GeData.h"
-#include "GameSource/ZQGameLib/tables/PendingRecordBase.h"
+#include "GameSource/ZQGameLib/tables/GeMaskedValue.h"
 
 class GeBaseInfoData : public GeData {
 public:
@@ -223,11 +223,11 @@ public:
   uint8_t IsLookCurrent() const { return m_lookCurrent; }
   uint32_t GetLookStamp() const { return m_lookStamp; }
 
-  uint32_t GetChangeCount() const { return m_tmpCount; }
-
 private:
-  uint32_t m_tmpCount = 0;
-  void AddChange(uint32_t n = 1) { m_tmpCount += n; }
+  // One change for each of n fields written.
+  void AddChanges(uint32_t n) {
+    while (n--) AddChange();
+  }
   void ReportPrestige(std::vector<struct PrestigeChange>& changes) const;
   void UpdateTeamLeaderFlag() { m_isTeamLeader = m_teamLeaderName == m_name ? 1 : 0; }
 
@@ -236,30 +236,30 @@ private:
   std::string m_familyName;
   uint32_t m_mapId = 0;
   uint64_t m_mapInstanceId = 0;
-  GeMaskedU32 m_mapIndex;
+  GeMasked32<uint32_t> m_mapIndex;
   std::string m_name;
   uint16_t m_serverId = 0;
   std::string m_secondText;
-  GeMaskedU8 m_gender;
-  GeMaskedU32 m_career;
-  GeMaskedU8 m_level;
-  GeMaskedU8 m_deadFlag;
-  GeMaskedU16 m_moveSpeed;
-  GeMaskedI32 m_hitPoints;
-  GeMaskedI32 m_maxHitPoints;
-  GeMaskedI32 m_mana;
-  GeMaskedI32 m_maxMana;
-  GeMaskedU32 m_position[2];  // float bit patterns, y first
+  GeMasked8 m_gender;
+  GeMasked32<uint32_t> m_career;
+  GeMasked8 m_level;
+  GeMasked8 m_deadFlag;
+  GeMasked16 m_moveSpeed;
+  GeMasked32<int32_t> m_hitPoints;
+  GeMasked32<int32_t> m_maxHitPoints;
+  GeMasked32<int32_t> m_mana;
+  GeMasked32<int32_t> m_maxMana;
+  GeMasked32<uint32_t> m_position[2];  // float bit patterns, y first
   float m_facing = 0.0f;
-  GeMaskedU8 m_stateBit4;
+  GeMasked8 m_stateBit4;
   uint32_t m_stateBit5 = 0;
-  GeMaskedU8 m_pvpMode;
-  GeMaskedI32 m_pkValue;
-  GeMaskedU8 m_pkRule;
-  GeMaskedU8 m_pkNameColour;
-  GeMaskedU32 m_unitValue{257};
-  GeMaskedU32 m_stateBit2;
-  GeMaskedU32 m_furtherValues[2];
+  GeMasked8 m_pvpMode;
+  GeMasked32<int32_t> m_pkValue;
+  GeMasked8 m_pkRule;
+  GeMasked8 m_pkNameColour;
+  GeMasked32<uint32_t> m_unitValue{257};
+  GeMasked32<uint32_t> m_stateBit2;
+  GeMasked32<uint32_t> m_furtherValues[2];
   uint64_t m_exp = 0;
   uint64_t m_expValue2 = 0;
   uint64_t m_maxExp = 0;
@@ -276,14 +276,14 @@ private:
   uint8_t m_pitchOpen = 0;
   std::string m_pitchName;
   uint8_t m_titleId = 0;
-  GeMaskedI32 m_npcHitPercent{100};
-  GeMaskedI32 m_shownHitPoints;
-  GeMaskedU8 m_talkBlocked;
-  GeMaskedU32 m_attribute;
-  GeMaskedI32 m_tempCamps[kTempCamps];
+  GeMasked32<int32_t> m_npcHitPercent{100};
+  GeMasked32<int32_t> m_shownHitPoints;
+  GeMasked8 m_talkBlocked;
+  GeMasked32<uint32_t> m_attribute;
+  GeMasked32<int32_t> m_tempCamps[kTempCamps];
   int32_t m_battleValues[4] = {};
   ScarRecord m_scar;
-  GeMaskedI32 m_scarState{-1};
+  GeMasked32<int32_t> m_scarState{-1};
   AxBuffData m_buffs;
   uint32_t m_towerValue = 0;
   uint8_t m_stateByte = 0;

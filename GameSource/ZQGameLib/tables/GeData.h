@@ -1,4 +1,5 @@
-// Root of every record of the session's data store, as far as the data tables use it.
+// Root of every table and per-entity record of the session's data store. Each record counts its
+// changes in a wrapping 32-bit counter that views compare with the value they saw last.
 #pragma once
 #include <cstdint>
 
@@ -6,10 +7,23 @@ class GeData {
 public:
   GeData() = default;
   virtual ~GeData() = default;
-  // Loads the record again; nothing to reload here.
+  // Loads the record again; records have nothing to reload (tables override).
   virtual bool Reload() { return false; }
 
+  // The change counter: a version stamp, never read by the record itself.
+  uint32_t GetChangeCount() const { return m_uiChangeCount; }
+
 protected:
-  uint32_t m_uiData0 = 0;
-  uint32_t m_uiData1 = 0;
+  // One change more; wraps to 0 after its maximum.
+  void AddChange() { ++m_uiChangeCount; }
+  // Stores value in field and counts a change only when it differs.
+  template <class T>
+  bool SetCompared(T& field, const T& value) {
+    if (field == value) return false;
+    field = value;
+    AddChange();
+    return true;
+  }
+
+  uint32_t m_uiChangeCount = 0;
 };

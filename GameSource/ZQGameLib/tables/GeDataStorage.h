@@ -54,6 +54,11 @@ public:
     for (auto& [key, record] : records) delete record;
   }
   size_t GetCount() const { return m_records.size(); }
+  // Calls f(key, record) for every record in key order; f must not add or remove records.
+  template <class F>
+  void ForEach(F f) const {
+    for (const auto& [key, record] : m_records) f(key, record);
+  }
 
 private:
   std::map<TKey, TRecord*> m_records;

@@ -1,6 +1,14 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "GameSource/ZQGameLib/items/ZQItem.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "engine/modules/GeLuaCall.h"
+#include "engine/util/DateTime.h"
 
 namespace {
 
@@ -39,6 +47,42 @@ T* FindOrCreateRecord(uint32_t category, uint64_t id) {
 bool RemoveRecord(uint32_t category, uint64_t id) {
   GeDataStorage* store = GetDataStorage();
   return store && store->GetCategory(category)->Remove(id);
+}
+
+GeObservableMarker g_observableMarker = nullptr;
+
+uint32_t ReadU32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Zero-fills the block, then copies min(want, length) bytes of source.
+void CopyBounded(uint8_t* block, size_t blockSize, const uint8_t* source, size_t length, size_t want) {
+  std::memset(block, 0, blockSize);
+  const size_t n = source ? std::min({want, length, blockSize}) : 0;
+  if (n) std::memcpy(block, source, n);
+}
+
+// Copy lengths of the NPC state block by kind; 0 = a kind that copies nothing.
+size_t NpcStateLength(int32_t kind) {
+  switch (kind) {
+    case 1: return 56;
+    case 2: return 71;
+    case 3: case 9: return 12;
+    case 5: return 68;
+    case 6: return 40;
+    case 7: case 11: case 13: return 8;
+    case 8: return 21;
+    default: return 0;
+  }
+}
+
+size_t EntityStateLength(int32_t kind) {
+  switch (kind) {
+    case 1: return 208;
+    case 2: return 76;
+    case 5: return 36;
+    default: return 0;
+  }
 }
 
 }  // namespace
@@ -82,4 +126,334 @@ bool RemoveUnitData(uint64_t id) {
   if (!store) return false;
   for (uint32_t category : {kBaseInfo, kFigureInfo, kNpc, kFight}) store->GetCategory(category)->Remove(id);
   return true;
+}
+
+void UpdateComboBattleRecords(float seconds) {
+  GeDataStorage* store = GetDataStorage();
+  if (!store) return;
+  store->GetCategory(kComboBattle)->ForEach([seconds](uint64_t, GeData* record) {
+    if (auto* combo = dynamic_cast<AxComboBattleData*>(record)) combo->UpdateTimer(seconds);
+  });
+}
+
+void SetObservableMarker(GeObservableMarker marker) { g_observableMarker = marker; }
+void MarkObservableChanged(int32_t index) {
+  if (g_observableMarker) g_observableMarker(index);
+}
+
+// ---- GeFigureInfoData
+
+void GeFigureInfoData::SetSlot(int32_t slot, const uint8_t* record, size_t length) {
+  if (slot < 0 || slot >= kEquipSlotCount || !record || length < kEquipAvatarRecordSize) return;
+  m_summary.SetFromRecord(slot, record, length);
+  AddChange();
+}
+
+void GeFigureInfoData::SetSlots(const uint8_t* records, int32_t count, size_t length) {
+  if (!records || count <= 0) return;
+  const size_t held = length / kEquipAvatarRecordSize;
+  const int32_t n = static_cast<int32_t>(std::min<size_t>({size_t(count), size_t(kEquipSlotCount), held}));
+  for (int32_t i = 0; i < n; ++i)
+    SetSlot(i, records + size_t(i) * kEquipAvatarRecordSize, kEquipAvatarRecordSize);
+}
+
+void GeFigureInfoData::SetSlotsFromItems(const uint8_t* records, size_t length) {
+  static const uint8_t kEmpty[kServerItemRecordSize] = {};
+  for (int32_t i = 0; i < kEquipSlotCount; ++i) {
+    const size_t offset = size_t(i) * kServerItemRecordSize;
+    const bool held = records && length >= offset + kServerItemRecordSize;
+    m_summary.SetFromServerItem(i, held ? records + offset : kEmpty, kServerItemRecordSize);
+  }
+  AddChange();
+}
+
+bool GeFigureInfoData::IsSlotVisible(int32_t slot) const {
+  return slot >= 0 && slot < kEquipSlotCount && (m_visibleMask >> slot & 1u) != 0;
+}
+
+void GeFigureInfoData::SetSlotVisible(int32_t slot, bool visible) {
+  if (slot < 0 || slot >= kEquipSlotCount) return;
+  if (visible)
+    m_visibleMask |= 1u << slot;
+  else
+    m_visibleMask &= ~(1u << slot);
+}
+
+// ---- GeNPCData
+
+void GeNPCData::SetState(int32_t kind, const uint8_t* block, size_t length) {
+  m_kind = kind;
+  const size_t want = NpcStateLength(kind);
+  CopyBounded(m_state, kStateSize, block, length, want);
+  if (want) AddChange();
+}
+
+void GeNPCData::SetValue(int32_t value) {
+  m_values[1] = value;
+  AddChange();
+}
+
+void GeNPCData::SetFunctionEntries(int32_t count, const int32_t* values, size_t available) {
+  m_functionCount = 0;
+  if (count <= 0 || !values) return;
+  const size_t n = std::min<size_t>({size_t(count), size_t(kMaxFunctionEntries), available});
+  std::copy(values, values + n, m_functionEntries);
+  m_functionCount = static_cast<int32_t>(n);
+}
+
+bool GeNPCData::HasFunctionEntry(int32_t id) const {
+  return std::find(m_functionEntries, m_functionEntries + m_functionCount, id) != m_functionEntries + m_functionCount;
+}
+
+// ---- item containers
+
+void GeInfoDataBase::SetItem(ZQItem* item) {
+  if (!item || !GetItemManager()) return;
+  const int32_t slot = item->GetSlot();
+  if (!IsValidSlot(slot)) return;
+  m_slots[size_t(slot)] = item->GetHandle();
+}
+
+void GeInfoDataBase::ClearSlot(int32_t slot) {
+  ZQItemManager* items = GetItemManager();
+  if (!items || !IsValidSlot(slot) || m_slots[size_t(slot)] == 0) return;
+  items->RemoveItem(m_slots[size_t(slot)], 59);
+  m_slots[size_t(slot)] = 0;
+}
+
+ZQItem* GeInfoDataBase::GetItemAt(int32_t slot) const {
+  ZQItemManager* items = GetItemManager();
+  if (!items || !IsValidSlot(slot) || size_t(slot) >= m_slots.size() || m_slots[size_t(slot)] == 0) return nullptr;
+  return items->Find(m_slots[size_t(slot)]);
+}
+
+void AxStoreInfoData::SetValue(int32_t i, int32_t value) {
+  if (i < 0 || i >= 4 || m_values[i].Get() == value) return;
+  m_values[i].Set(value);
+  AddChange();
+}
+
+int32_t AxStoreInfoData::GetOpenedCount() const {
+  return std::clamp(m_values[2].Get(), 0, kExtensionFirst);
+}
+
+void AxStoreInfoData::ClearExtraSlot(int32_t i) {
+  if (i >= 0 && i < kExtensionEnd - kExtensionFirst) ClearSlot(kExtensionFirst + i);
+}
+
+void AxStoreInfoData::ClearThirdAreaSlot(int32_t i) {
+  if (i >= 0 && i < kSlotCount - kThirdFirst) ClearSlot(kThirdFirst + i);
+}
+
+int32_t AxStoreInfoData::CountOccupied(int32_t from, int32_t to) const {
+  int32_t n = 0;
+  for (int32_t s = from; s < to; ++s)
+    if (GetItemAt(s)) ++n;
+  return n;
+}
+
+int32_t AxStoreInfoData::CountMainItems() const { return CountOccupied(0, GetOpenedCount()); }
+int32_t AxStoreInfoData::CountExtensionItems() const { return CountOccupied(kExtensionFirst, kExtensionEnd); }
+
+int32_t AxStoreInfoData::FindFreeSlot(int32_t from, int32_t to) const {
+  if (from < 0 || to > kSlotCount || from >= to) return -1;
+  for (int32_t s = from; s < to; ++s)
+    if (!GetItemAt(s)) return s;
+  return -1;
+}
+
+int32_t AxStoreInfoData::FindSlotFor(int32_t bagSlot, int32_t from, int32_t to) const {
+  auto* bag = dynamic_cast<GeInfoDataBase*>(FindContainerData(GetMainPlayerId()));
+  const ZQItem* item = bag ? bag->GetItemAt(bagSlot) : nullptr;
+  if (!item || from < 0 || to > kSlotCount || from >= to) return -1;
+  const int32_t freeSlot = FindFreeSlot(from, to);
+  if (!item->IsGoods()) return freeSlot;
+  int32_t otherBound = -1;
+  for (int32_t s = from; s < to; ++s) {
+    const ZQItem* held = GetItemAt(s);
+    if (!held || !held->IsGoods() || held->GetGoodsId() != item->GetGoodsId()) continue;
+    const int64_t total = int64_t(held->GetStackCount()) + item->GetStackCount();
+    if (total > held->GetMaxStack()) continue;
+    if (held->IsBound() == item->IsBound()) return s;
+    if (otherBound < 0) otherBound = s;
+  }
+  return freeSlot >= 0 ? freeSlot : otherBound;
+}
+
+// ---- GeMainPlayerData
+
+int64_t GeMainPlayerData::GetMoney(int32_t kind) const { return kind >= 0 && kind < 4 ? m_money[kind].Get() : 0; }
+
+bool GeMainPlayerData::SetMoney(int32_t reason, AxIdType related, const int64_t (&amounts)[kMoneyKinds]) {
+  bool changed = false;
+  for (int32_t kind = 0; kind < kMoneyKinds; ++kind) {
+    const int64_t old = m_money[kind].Get();
+    if (old == amounts[kind]) continue;
+    changed = true;
+    GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "MoneyDetailChange", reason, kind, related.low, related.high,
+                                  static_cast<double>(old), static_cast<double>(amounts[kind]));
+    m_money[kind].Set(amounts[kind]);
+  }
+  AddChange();
+  return changed;
+}
+
+void GeMainPlayerData::SetLevelSeal(int32_t level, int32_t playerLevel) {
+  if (level != m_levelSeal) {
+    m_levelSeal = level;
+    AddChange();
+  }
+  if (m_levelSeal > 0 && playerLevel >= m_levelSeal && m_levelSeal > m_lastSealNotice) {
+    GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "LevelupLimited", m_levelSeal, 0);
+    m_lastSealNotice = m_levelSeal;
+  }
+}
+
+void GeMainPlayerData::SetRemould(const uint32_t (&values)[5]) {
+  m_remouldTime.Set(values[0]);
+  m_remouldValue = values[1];
+  m_remouldExp.Set(values[2]);
+  m_remould3.Set(values[3]);
+  m_remould4.Set(values[4]);
+  AddChange();
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "EquipRemoldLevelExpSync");
+  MarkObservableChanged(27);
+}
+
+uint32_t GeMainPlayerData::GetRemouldExp() const {
+  DateTime stamp = DateTime::FromBeijingTime(m_remouldTime.Get());
+  stamp.Clamp(DTP_DAY);
+  return stamp == DateTime::NowEx(DTP_DAY) ? m_remouldExp.Get() : 0;
+}
+
+// ---- AxEntityData
+
+void AxEntityData::SetState(int32_t kind, const uint8_t* block, size_t length) {
+  m_kind = kind;
+  const size_t want = EntityStateLength(kind);
+  CopyBounded(m_state, kStateSize, block, length, want);
+  if (want) AddChange();
+}
+
+void AxEntityData::SetExtra(const uint8_t* block, size_t length) {
+  CopyBounded(m_extra, kExtraSize, block, length, kExtraSize);
+}
+
+// ---- AxComboBattleData
+
+void AxComboBattleData::Set(const uint8_t* record, size_t length) {
+  uint8_t r[kRecordSize];
+  CopyBounded(r, kRecordSize, record, length, kRecordSize);
+  m_first = ReadU32(r);
+  m_second = ReadU32(r + 4);
+  m_state = r[8];
+  m_soulCount = ReadU32(r + 9);
+  m_tempSoulCount = ReadU32(r + 13);
+  m_timeLeft = ReadU32(r + 17);
+  m_comboTimeout = r[21];
+  m_baseSoulCount = m_soulCount;
+  m_stateElapsed = 0.0f;
+  AddChange();
+}
+
+void AxComboBattleData::SetState(uint8_t state) {
+  m_state = state;
+  m_comboCount = 0;
+  AddChange();
+}
+
+void AxComboBattleData::SetTimeLeft(uint32_t seconds) {
+  m_timeLeft = seconds;
+  m_stateElapsed = 0.0f;
+  AddChange();
+}
+
+void AxComboBattleData::UpdateTimer(float seconds) {
+  const double timeLeft = static_cast<double>(m_timeLeft);
+  if (timeLeft < 0.01) return;
+  m_stateElapsed += seconds;
+  const double left = timeLeft - static_cast<double>(m_stateElapsed);
+  if (m_state == 2) m_stateFlag = left <= 3.0 ? 1u : 0u;
+  if (m_state == 4 || m_state == 5) {
+    const double souls = static_cast<double>(m_baseSoulCount) * std::max(0.0, left) / timeLeft;
+    SetSoulCount(souls > 0.0 ? static_cast<uint32_t>(souls) : 0u);
+  }
+}
+
+int32_t AxComboBattleData::ApplyChanges(const uint8_t* body, size_t length) {
+  if (!body || length < 1) return 0;
+  const size_t held = (length - 1) / 9;
+  const size_t count = std::min<size_t>(body[0], held);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* c = body + 1 + i * 9;
+    const uint32_t a = ReadU32(c + 1);
+    const uint32_t b = ReadU32(c + 5);
+    switch (c[0]) {
+      case 1:
+        SetSecondValue(b);
+        SetFirstValue(a);
+        break;
+      case 2: {
+        const uint8_t state = c[1];
+        SetState(state);
+        SetTimeLeft(state >= 1 && state <= 5 ? ReadU32(c + 2) : 0u);
+        break;
+      }
+      case 3:
+        SetSoulCount(a);
+        SetTempSoulCount(b);
+        SetBaseSoulCount(a);
+        break;
+      default:
+        break;
+    }
+  }
+  return static_cast<int32_t>(count);
+}
+
+// ---- GeDailyMissionData
+
+GeDailyMissionData::Entry* GeDailyMissionData::Find(uint32_t id) {
+  auto it = m_missions.find(id);
+  return it == m_missions.end() ? nullptr : &it->second;
+}
+
+const GeDailyMissionData::Entry* GeDailyMissionData::Find(uint32_t id) const {
+  auto it = m_missions.find(id);
+  return it == m_missions.end() ? nullptr : &it->second;
+}
+
+namespace {
+bool IsMissionValueIndex(int32_t index) { return index >= 0 && index < GeDailyMissionData::kValueCount; }
+}  // namespace
+
+void GeDailyMissionData::SetState(uint32_t id, uint8_t state) {
+  if (Entry* e = Find(id)) e->state = state;
+}
+uint8_t GeDailyMissionData::GetState(uint32_t id) const {
+  const Entry* e = Find(id);
+  return e ? e->state : 0;
+}
+void GeDailyMissionData::SetLastJoinTime(uint32_t id, uint32_t seconds) {
+  if (Entry* e = Find(id)) e->lastJoinTime = seconds;
+}
+uint32_t GeDailyMissionData::GetLastJoinTime(uint32_t id) const {
+  const Entry* e = Find(id);
+  return e ? e->lastJoinTime : 0;
+}
+void GeDailyMissionData::SetValue(uint32_t id, int32_t index, int32_t value) {
+  Entry* e = Find(id);
+  if (e && IsMissionValueIndex(index)) e->values[index] = value;
+}
+int32_t GeDailyMissionData::GetValue(uint32_t id, int32_t index) const {
+  const Entry* e = Find(id);
+  return e && IsMissionValueIndex(index) ? e->values[index] : 0;
+}
+void GeDailyMissionData::SetTempValue(uint32_t id, int32_t index, int32_t value) {
+  Entry* e = Find(id);
+  if (e && IsMissionValueIndex(index)) e->tempValues[index] = value;
+}
+int32_t GeDailyMissionData::GetTempValue(uint32_t id, int32_t index) const {
+  const Entry* e = Find(id);
+  return e && IsMissionValueIndex(index) ? e->tempValues[index] : 0;
 }

@@ -1,42 +1,368 @@
-// Per-entity records of the data store, in least form: one class per category 1 to 12, each a
-// GeData under its name. Their fields and operations come with the code that fills them.
+// Per-entity records of the data store, one class per category 1 to 12, each a GeData under its
+// name: what the server says about units, NPCs, entities and the local player, filled by message
+// handlers through setters that count changes, read by systems, panels and scripts. Values a
+// player might edit in memory are held masked (GeMaskedValue.h). Server blocks are taken as
+// (bytes, length): a short block copies what it holds and the rest reads as zero.
 // The typed accessors reach the main procedure's store (GetDataStorage): without it finders
 // answer null, removers false, and creators return a record they do not file.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "GameSource/ZQGameLib/items/EquipSlotSummary.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeData.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
+#include "GameSource/ZQGameLib/tables/GeMaskedValue.h"
 
-class GeFigureInfoData : public GeData {};  // category 2: a character's equipment appearance
-class GeQuestInfoData : public GeData {};   // category 3: the quest information of a player
+class ZQItem;
 
-// Category 4: an NPC.
+// A 64-bit entity id as the scripts and the wire pass it: two 32-bit halves, low first.
+struct AxIdType {
+  uint32_t low = 0;
+  uint32_t high = 0;
+
+  AxIdType() = default;
+  AxIdType(uint32_t lowHalf, uint32_t highHalf) : low(lowHalf), high(highHalf) {}
+  static AxIdType FromValue(uint64_t id) { return AxIdType(uint32_t(id), uint32_t(id >> 32)); }
+  uint64_t ToValue() const { return uint64_t(high) << 32 | low; }
+  bool operator==(const AxIdType& o) const { return low == o.low && high == o.high; }
+  bool operator!=(const AxIdType& o) const { return !(*this == o); }
+};
+
+// Marks the shared observable of an index changed. The observables install the marker while they
+// exist; without one nothing is marked.
+using GeObservableMarker = void (*)(int32_t index);
+void SetObservableMarker(GeObservableMarker marker);
+void MarkObservableChanged(int32_t index);
+
+// Category 2: a character's worn equipment as others see it, and which slots are shown.
+class GeFigureInfoData : public GeData {
+public:
+  // One slot from a 12-byte avatar record; slots outside 0..19 and short records change nothing.
+  // Adds 1 for a filled slot.
+  void SetSlot(int32_t slot, const uint8_t* record, size_t length);
+  // Slots 0..n-1 from consecutive avatar records, n at most 20 and at most the records the bytes
+  // hold; adds 1 per slot.
+  void SetSlots(const uint8_t* records, int32_t count, size_t length);
+  // All 20 slots from 20 consecutive 194-byte item records (a record the bytes do not hold gives
+  // an empty slot); adds 1 once.
+  void SetSlotsFromItems(const uint8_t* records, size_t length);
+  // The slot's equipment type id; 0 outside 0..19.
+  uint32_t GetSlotEquipmentId(int32_t slot) const { return m_summary.GetTypeId(slot); }
+  void FillSetBonuses(EquipSetVisualState& state) const { m_summary.CalcActiveSets(state); }
+  const EquipSlotSummary& GetSummary() const { return m_summary; }
+  // The slot's visibility bit; false outside 0..19. Setting does not count as a change.
+  bool IsSlotVisible(int32_t slot) const;
+  void SetSlotVisible(int32_t slot, bool visible);
+
+private:
+  EquipSlotSummary m_summary;
+  uint32_t m_visibleMask = 0xFFFFFFFFu;
+};
+
+class GeQuestInfoData : public GeData {};  // category 3: the quest information of a player
+
+// Category 4: an NPC's state block by kind and the function entries it offers.
 class GeNPCData : public GeData {
 public:
-  uint32_t m_uiValue = 1;  // the one field that does not start at zero
+  static constexpr size_t kStateSize = 71;
+  static constexpr int32_t kMaxFunctionEntries = 64;
+
+  // Stores the kind, zero-fills the block and copies the kind's length (1: 56, 2: 71, 3 and 9:
+  // 12, 5: 68, 6: 40, 7, 11 and 13: 8, 8: 21), at most length bytes; adds 1. Any other kind
+  // copies nothing and adds nothing.
+  void SetState(int32_t kind, const uint8_t* block, size_t length);
+  // The NPC state messages' two values.
+  void SetStateValues(int32_t first, int32_t second) {
+    m_stateValues[0] = first;
+    m_stateValues[1] = second;
+  }
+  int32_t GetStateValue(int32_t i) const { return i >= 0 && i < 2 ? m_stateValues[i] : 0; }
+  // Stores the second of the record's two values (1 at construction); adds 1.
+  void SetValue(int32_t value);
+  int32_t GetValue() const { return m_values[1]; }
+  // Keeps up to 64 entries, no more than the values given; a count of 0 or less, or no values,
+  // leaves none. Not counted as a change.
+  void SetFunctionEntries(int32_t count, const int32_t* values, size_t available);
+  bool HasFunctionEntry(int32_t id) const;
+  int32_t GetFunctionEntryCount() const { return m_functionCount; }
+
+  int32_t GetKind() const { return m_kind; }
+  const uint8_t* GetState() const { return m_state; }
+
+private:
+  int32_t m_kind = 0;
+  uint8_t m_state[kStateSize] = {};
+  int32_t m_stateValues[2] = {0, 0};
+  int32_t m_values[2] = {0, 1};
+  int32_t m_functionCount = 0;
+  int32_t m_functionEntries[kMaxFunctionEntries] = {};
 };
 
 class GeFightData : public GeData {};  // category 5: a character's fight state
 
-// Category 6: item containers, under their owner's id.
-class GeInfoDataBase : public GeData {};
-class GeBagInfoData : public GeInfoDataBase {};       // the main player's bag
-class GeOtherBagInfoData : public GeInfoDataBase {};  // the mail system's container (key 9999)
-
-class GeMainPlayerData : public GeData {};  // category 8: the main player
-
-// Category 9: a scene entity.
-class AxEntityData : public GeData {
+// Category 6: item containers, under their owner's id. Least form of the slot vector: one item
+// handle per slot (0 empty), resolved through the item manager on every read.
+class GeInfoDataBase : public GeData {
 public:
-  uint32_t m_uiKind = 0;
+  // Empties every slot of the member's count.
+  virtual void Reset() = 0;
+  // Stores the item's handle in the slot the item names; an invalid slot changes nothing.
+  virtual void SetItem(ZQItem* item);
+  // Removes the slot's item from the item manager and empties the slot.
+  virtual void ClearSlot(int32_t slot);
+  virtual bool IsValidSlot(int32_t slot) const = 0;
+
+  // The item in the slot; null without an item manager, for an invalid or empty slot, or a
+  // handle the manager does not know.
+  ZQItem* GetItemAt(int32_t slot) const;
+  int32_t GetSlotCount() const { return static_cast<int32_t>(m_slots.size()); }
+
+protected:
+  void ResetSlots(int32_t count) {
+    m_slots.clear();
+    m_slots.resize(static_cast<size_t>(count), 0u);
+  }
+
+  std::vector<uint32_t> m_slots;
 };
 
-class AxLiveSpellData : public GeData {};     // category 10: the main player's craft skills
-class AxComboBattleData : public GeData {};   // category 11: a character's combo-battle state
-class GeDailyMissionData : public GeData {};  // category 12: the main player's daily missions
+// The main player's bag: 169 slots.
+class GeBagInfoData : public GeInfoDataBase {
+public:
+  static constexpr int32_t kSlotCount = 169;
+  GeBagInfoData() { GeBagInfoData::Reset(); }
+  void Reset() override { ResetSlots(kSlotCount); }
+  bool IsValidSlot(int32_t slot) const override { return uint32_t(slot) < uint32_t(kSlotCount); }
+};
+
+// The mail system's container (key 9999); its count comes with its owner.
+class GeOtherBagInfoData : public GeInfoDataBase {
+public:
+  GeOtherBagInfoData() { GeOtherBagInfoData::Reset(); }
+  void Reset() override { ResetSlots(0); }
+  bool IsValidSlot(int32_t slot) const override { return uint32_t(slot) < m_slots.size(); }
+};
+
+// The warehouse: 150 slots in three areas (main 0 to opened-1, extension 112 to 143, a third
+// area from 144) and four masked values, the third of which is the main area's opened count.
+// Owned by the warehouse panel.
+class AxStoreInfoData : public GeInfoDataBase {
+public:
+  static constexpr int32_t kSlotCount = 150;
+  static constexpr int32_t kExtensionFirst = 112;
+  static constexpr int32_t kExtensionEnd = 144;
+  static constexpr int32_t kThirdFirst = 144;
+
+  AxStoreInfoData() { AxStoreInfoData::Reset(); }
+  void Reset() override { ResetSlots(kSlotCount); }
+  bool IsValidSlot(int32_t slot) const override { return uint32_t(slot) < uint32_t(kSlotCount); }
+
+  // Value 0 to 3 (0 outside); setting compares and counts.
+  int32_t GetValue(int32_t i) const { return i >= 0 && i < 4 ? m_values[i].Get() : 0; }
+  void SetValue(int32_t i, int32_t value);
+  // The main area's opened slots (value 2), within 0..112.
+  int32_t GetOpenedCount() const;
+
+  ZQItem* GetSlot(int32_t slot) const { return GetItemAt(slot); }
+  ZQItem* GetExtraSlot(int32_t i) const { return i >= 0 ? GetItemAt(kExtensionFirst + i) : nullptr; }
+  void ClearExtraSlot(int32_t i);
+  void ClearThirdAreaSlot(int32_t i);
+
+  // Occupied slots among the opened main area, and among 112 to 143.
+  int32_t CountMainItems() const;
+  int32_t CountExtensionItems() const;
+  // The first empty slot in [from, to); -1 when there is none or the range is empty, reversed
+  // or outside the warehouse.
+  int32_t FindFreeSlot(int32_t from, int32_t to) const;
+  // Where the item in the local player's bag slot should go within [from, to), or -1: a stack of
+  // the same goods with room for the whole count and the same bound flag at once, else the first
+  // free slot, else a stack with room but the other bound flag.
+  int32_t FindSlotFor(int32_t bagSlot, int32_t from, int32_t to) const;
+  int32_t FindSlotForMain(int32_t bagSlot) const { return FindSlotFor(bagSlot, 0, GetOpenedCount()); }
+  int32_t FindSlotForExtension(int32_t bagSlot) const {
+    return FindSlotFor(bagSlot, kExtensionFirst, kExtensionEnd);
+  }
+
+private:
+  int32_t CountOccupied(int32_t from, int32_t to) const;
+
+  GeMasked32<int32_t> m_values[4];
+};
+
+
+// Category 8: the local player's money, level seal, protection value and equipment remould.
+class GeMainPlayerData : public GeData {
+public:
+  static constexpr int32_t kMoneyKinds = 10;
+
+  // The amount of kinds 0 to 3; 0 for any other kind.
+  int64_t GetMoney(int32_t kind) const;
+  // Stores the ten amounts; for each that differs fires "MoneyDetailChange"(reason, kind, related
+  // id low, related id high, old, new). Adds 1 once; true when any amount changed.
+  bool SetMoney(int32_t reason, AxIdType related, const int64_t (&amounts)[kMoneyKinds]);
+
+  int32_t GetProtectionValue() const { return m_protectionValue.Get(); }
+  void SetProtectionValue(int32_t value) {
+    if (value == m_protectionValue.Get()) return;
+    m_protectionValue.Set(value);
+    AddChange();
+  }
+
+  // Stores a changed seal (adds 1); then, when the seal is above 0, playerLevel has reached it
+  // and it is above the last announced seal, fires "LevelupLimited"(seal, 0) once for it.
+  void SetLevelSeal(int32_t level, int32_t playerLevel);
+  int32_t GetLevelSeal() const { return m_levelSeal; }
+  void SetLevelSealValue(int32_t value) { SetCompared(m_levelSealValue, value < 0 ? 0 : value); }
+  int32_t GetLevelSealValue() const { return m_levelSealValue; }
+
+  // The remould record: time stamp, a further value, the experience, two further values. Adds 1,
+  // fires "EquipRemoldLevelExpSync" and marks observable 27.
+  void SetRemould(const uint32_t (&values)[5]);
+  // The experience when its time stamp lies on the current server day (Beijing), else 0.
+  uint32_t GetRemouldExp() const;
+  uint32_t GetRemouldTime() const { return m_remouldTime.Get(); }
+
+private:
+  GeMasked64 m_money[kMoneyKinds];
+  GeMasked32<int32_t> m_reservedValue;
+  GeMasked32<int32_t> m_protectionValue;
+  int32_t m_levelSeal = -1;
+  int32_t m_levelSealValue = 0;
+  int32_t m_reserved = 0;
+  int32_t m_lastSealNotice = 0;
+  uint32_t m_remouldValue = 0;
+  GeMasked32<uint32_t> m_remouldTime;
+  GeMasked32<uint32_t> m_remouldExp;
+  GeMasked32<uint32_t> m_remould3;
+  GeMasked32<uint32_t> m_remould4;
+};
+
+// Category 9: a scene entity's state block by kind and its extra block.
+class AxEntityData : public GeData {
+public:
+  static constexpr size_t kStateSize = 208;
+  static constexpr size_t kExtraSize = 401;
+
+  // Stores the kind, zero-fills the block and copies 208 bytes for kind 1, 76 for kind 2, 36 for
+  // kind 5 (at most length); adds 1. Other kinds leave the block zero and add nothing.
+  void SetState(int32_t kind, const uint8_t* block, size_t length);
+  // Copies the 401-byte extra block (at most length, the rest zero); not counted.
+  void SetExtra(const uint8_t* block, size_t length);
+
+  int32_t GetKind() const { return m_kind; }
+  const uint8_t* GetState() const { return m_state; }
+  const uint8_t* GetExtra() const { return m_extra; }
+
+private:
+  int32_t m_kind = 0;
+  uint8_t m_state[kStateSize] = {};
+  uint8_t m_extra[kExtraSize] = {};
+  int32_t m_values[2] = {0, 0};
+};
+
+class AxLiveSpellData : public GeData {};  // category 10: the main player's craft skills
+
+// Category 11: a character's combo-battle (soul) state.
+class AxComboBattleData : public GeData {
+public:
+  static constexpr size_t kRecordSize = 22;
+
+  // The 22-byte server record (first value, second value, state, soul count, temporary soul
+  // count, time left, combo timeout; packed); a short record reads zero past its end.
+  // baseSoulCount = the soul count, stateElapsed = 0; adds 1.
+  void Set(const uint8_t* record, size_t length);
+
+  void SetFirstValue(uint32_t v) { SetCompared(m_first, v); }
+  void SetSecondValue(uint32_t v) { SetCompared(m_second, v); }
+  void SetSoulCount(uint32_t v) { SetCompared(m_soulCount, v); }
+  void SetTempSoulCount(uint32_t v) { SetCompared(m_tempSoulCount, v); }
+  void SetComboCount(uint32_t v) { SetCompared(m_comboCount, v); }
+  // The state; comboCount = 0; adds 1.
+  void SetState(uint8_t state);
+  // The time left in seconds; stateElapsed = 0; adds 1 even when unchanged.
+  void SetTimeLeft(uint32_t seconds);
+  void SetComboExperience(uint32_t v) {
+    m_comboExperience = v;
+    AddChange();
+  }
+  // Stored without counting.
+  void SetStateFlag(uint32_t v) { m_stateFlag = v; }
+  void SetStateElapsed(float v) { m_stateElapsed = v; }
+  void SetBaseSoulCount(uint32_t v) { m_baseSoulCount = v; }
+
+  // One step of the combo-battle timer: while at least 0.01 s are left, the elapsed time grows;
+  // in state 2 the flag tells whether at most 3 s are left, in states 4 and 5 the soul count
+  // decays from baseSoulCount in proportion to the time left.
+  void UpdateTimer(float seconds);
+  // Applies a 15862 change list (a count byte, then 9-byte changes); only whole changes that the
+  // bytes hold are applied. Returns the number applied.
+  int32_t ApplyChanges(const uint8_t* body, size_t length);
+
+  uint32_t GetFirstValue() const { return m_first; }
+  uint32_t GetSecondValue() const { return m_second; }
+  uint8_t GetState() const { return m_state; }
+  uint32_t GetSoulCount() const { return m_soulCount; }
+  uint32_t GetTempSoulCount() const { return m_tempSoulCount; }
+  uint32_t GetTimeLeft() const { return m_timeLeft; }
+  uint8_t GetComboTimeout() const { return m_comboTimeout; }
+  uint32_t GetComboCount() const { return m_comboCount; }
+  // stateFlag in state 2, else 0.
+  uint32_t GetStateFlag() const { return m_state == 2 ? m_stateFlag : 0; }
+  float GetStateElapsed() const { return m_stateElapsed; }
+  uint32_t GetBaseSoulCount() const { return m_baseSoulCount; }
+  uint32_t GetComboExperience() const { return m_comboExperience; }
+
+private:
+  // the server record
+  uint32_t m_first = 0;
+  uint32_t m_second = 0;
+  uint8_t m_state = 0;
+  uint32_t m_soulCount = 0;
+  uint32_t m_tempSoulCount = 0;
+  uint32_t m_timeLeft = 0;
+  uint8_t m_comboTimeout = 0;
+
+  uint32_t m_comboCount = 0;
+  uint32_t m_stateFlag = 1;
+  float m_stateElapsed = 0.0f;
+  uint32_t m_baseSoulCount = 0;
+  uint32_t m_comboExperience = 0;
+};
+
+// Category 12: the local player's daily missions by id. Operations on a missing mission do
+// nothing and its getters answer 0; value indices outside 0..7 are ignored. Nothing here counts.
+class GeDailyMissionData : public GeData {
+public:
+  static constexpr int32_t kValueCount = 8;
+
+  void AddMission(uint32_t id) { m_missions.try_emplace(id); }
+  bool HasMission(uint32_t id) const { return m_missions.count(id) != 0; }
+  void SetState(uint32_t id, uint8_t state);
+  uint8_t GetState(uint32_t id) const;
+  void SetLastJoinTime(uint32_t id, uint32_t seconds);
+  uint32_t GetLastJoinTime(uint32_t id) const;
+  void SetValue(uint32_t id, int32_t index, int32_t value);
+  int32_t GetValue(uint32_t id, int32_t index) const;
+  void SetTempValue(uint32_t id, int32_t index, int32_t value);
+  int32_t GetTempValue(uint32_t id, int32_t index) const;
+
+private:
+  struct Entry {
+    uint8_t state = 0;
+    uint32_t lastJoinTime = 0;
+    int32_t values[kValueCount] = {};
+    int32_t tempValues[kValueCount] = {};
+  };
+  Entry* Find(uint32_t id);
+  const Entry* Find(uint32_t id) const;
+
+  std::map<uint32_t, Entry> m_missions;
+};
 
 // The fixed key of the mail system's container in category 6.
 inline constexpr uint64_t kOtherBagInfoKey = 9999;
@@ -66,6 +392,9 @@ AxComboBattleData* FindComboBattleData(uint64_t id);
 AxComboBattleData* GetOrCreateComboBattleData(uint64_t id);
 bool RemoveComboBattleData(uint64_t id);
 GeDailyMissionData* GetOrCreateDailyMissionData(uint64_t id);
+
+// One step of the combo-battle timer on every record of category 11.
+void UpdateComboBattleRecords(float seconds);
 
 // Removes a unit's records from categories 1, 2, 4 and 5; false only without a store.
 bool RemoveUnitData(uint64_t id);

@@ -240,11 +240,7 @@ public:
   void SetVoiceGroupId(const char* text);
   bool Rename(const char* name);
 
-  uint32_t GetChangeCount() const { return m_tmpCount; }
-
 private:
-  uint32_t m_tmpCount = 0;
-  void AddChange(uint32_t n = 1) { m_tmpCount += n; }
   uint32_t StoredMemberCount() const;  // the block's count, at most kMaxMembers
   uint8_t* EntryAt(uint32_t index) { return m_block.data() + family_block::kMembers + index * family_block::kEntrySize; }
   const uint8_t* EntryAt(uint32_t index) const {

@@ -167,7 +167,7 @@ void ZQUIManager::ShowLoadingBar(int, int) {
 }
 
 void ZQUIManager::SetLoadingBarProgress(int percent) {
-  TraceGameCall(("ZQUIManager::SetLoadingBarProgress(" + std::to_string(percent) + ")").c_str());
+  if (IsGameCallTraceOn()) TraceGameCall(("ZQUIManager::SetLoadingBarProgress(" + std::to_string(percent) + ")").c_str());
   g_loadingBarProgress = percent;
 }
 

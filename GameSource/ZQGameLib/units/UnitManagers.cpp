@@ -4,7 +4,9 @@
 
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 
-ManMng::~ManMng() { TraceGameCall((std::string("~ManMng(") + m_kind + ")").c_str()); }
+ManMng::~ManMng() {
+  if (IsGameCallTraceOn()) TraceGameCall((std::string("~ManMng(") + m_kind + ")").c_str());
+}
 
 void ManMng::Add(Unit* unit) {
   if (unit) m_units.emplace(unit->GetId(), unit);
@@ -24,7 +26,9 @@ Unit* ManMng::FindByActor(const GeActor* actor) const {
 
 void ManMng::Remove(uint64_t id) { m_units.erase(id); }
 
-void ManMng::Update(float) { TraceGameCall((std::string("ManMng::Update(") + m_kind + ")").c_str()); }
+void ManMng::Update(float) {
+  if (IsGameCallTraceOn()) TraceGameCall((std::string("ManMng::Update(") + m_kind + ")").c_str());
+}
 
 InvalidObjectMng::~InvalidObjectMng() { TraceGameCall("~InvalidObjectMng"); }
 void InvalidObjectMng::Update(float) { TraceGameCall("InvalidObjectMng::Update"); }
@@ -75,6 +79,3 @@ AxUnitTitleMgr* GetUnitTitleMgr() {
 void UnitTitleHpRequest::Update(float) { TraceGameCall("UnitTitleHpRequest::Update"); }
 
 void LoadActorTitleConfig() { TraceGameCall("LoadActorTitleConfig"); }
-
-void AxGameTotalSystem::OnEnterWorld() { TraceGameCall("AxGameTotalSystem::OnEnterWorld"); }
-void AxGameTotalSystem::OnLeaveWorld() { TraceGameCall("AxGameTotalSystem::OnLeaveWorld"); }

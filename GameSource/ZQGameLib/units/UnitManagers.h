@@ -90,8 +90,4 @@ void Update(float seconds);
 void LoadActorTitleConfig();
 
 // The per-stay total system (owned by the system list).
-class AxGameTotalSystem : public AxGameSystem {
-public:
-  void OnEnterWorld() override;
-  void OnLeaveWorld() override;
-};
+class AxGameTotalSystem : public AxGameSystem {};

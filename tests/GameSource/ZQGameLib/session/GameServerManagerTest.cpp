@@ -12,7 +12,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/util/GeLittleEndian.h"
 #include "engine/util/GeLog.h"
-#include "tests/support/LuaRecorderScope.h"
+#include "tests/support/RecordingScriptModule.h"
 #include "tests/support/RecordingNetSystem.h"
 
 namespace {
@@ -28,7 +28,6 @@ void KeepLog(const char* channel, int32_t level, const char* text) {
 class GameServerManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(scripts.ok());
     scripts.Recorder().Define("FireEvent");
     Manager().OnEnterScene();  // back to the local server with empty maps
     scripts.Recorder().Clear();
@@ -61,7 +60,7 @@ protected:
     r->SetServerId(server);
   }
 
-  LuaRecorderScope scripts;
+  RecordingScriptModule scripts;
   RecordingNetSystem net;
   GeDataStorage store;
 };

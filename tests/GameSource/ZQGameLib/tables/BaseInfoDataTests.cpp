@@ -12,7 +12,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/util/GeSecondsCounter.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
-#include "tests/support/LuaRecorderScope.h"
+#include "tests/support/RecordingScriptModule.h"
 
 using tabletest::StoredTables;
 
@@ -304,8 +304,7 @@ TEST_F(BaseInfoDataTest, BuffsAreForwardedAndCounted) {
 }
 
 TEST_F(BaseInfoDataTest, LegionNameAsksTheScript) {
-  LuaRecorderScope scripts;
-  ASSERT_TRUE(scripts.ok());
+  RecordingScriptModule scripts;
   scripts.Recorder().Define("AxGetLegionName", "'iron'");
   Record r;
   EXPECT_EQ(r.GetLegionName(), "");  // no legion: no call

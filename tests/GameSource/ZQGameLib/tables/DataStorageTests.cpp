@@ -118,8 +118,8 @@ TEST(GeDataStorage, EntityRecordsStartAsTheStoreExpects) {
   GeDataStorage store;
   auto* npc = new GeNPCData();
   auto* entity = new AxEntityData();
-  EXPECT_EQ(npc->m_uiValue, 1u);
-  EXPECT_EQ(entity->m_uiKind, 0u);
+  EXPECT_EQ(npc->GetValue(), 1);
+  EXPECT_EQ(entity->GetKind(), 0);
   EXPECT_FALSE(store.Add(4, 100, npc));
   EXPECT_FALSE(store.Add(9, 100, entity));
   EXPECT_EQ(store.Get(4, 100), npc);

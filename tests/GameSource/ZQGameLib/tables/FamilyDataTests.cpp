@@ -11,7 +11,7 @@
 #include "engine/util/GeLittleEndian.h"
 #include "engine/util/GeSecondsCounter.h"
 #include "tests/support/FamilyBlockBuilder.h"
-#include "tests/support/LuaRecorderScope.h"
+#include "tests/support/RecordingScriptModule.h"
 
 using familytest::FamilyBlock;
 using familytest::Member;
@@ -207,8 +207,7 @@ TEST_F(FamilyDataTest, TruncatedBlocksAreZeroFilled) {
 }
 
 TEST_F(FamilyDataTest, ChangeLeaderSwapsDutiesAndFiresOnce) {
-  LuaRecorderScope scripts;
-  ASSERT_TRUE(scripts.ok());
+  RecordingScriptModule scripts;
   scripts.Recorder().Define("FireEvent");
   SetInfo({{1, "ann", 30, 7}, {2, "bob", 50, 1}, {3, "cid", 10, 3}}, 2);
   const uint32_t before = family.GetChangeCount();

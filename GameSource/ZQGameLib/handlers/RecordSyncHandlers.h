@@ -1,0 +1,18 @@
+// Handlers of the server messages that fill the per-entity records: the combo-battle soul
+// synchronisation (15862) and the money synchronisation (2008). Bodies come as (bytes, length).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr uint16_t kComboBattleSyncMessage = 15862;  // E_CBE_SYNC
+inline constexpr uint16_t kMoneySyncMessage = 2008;         // SCENE_MSGID_ACTOR_MONEY_SYNC
+
+// The character's 64-bit id, a change count byte and that many 9-byte changes, applied to the
+// character's combo-battle record when it has one. Changes the body does not hold are dropped
+// (logged).
+void On_NetMsg_15862(const uint8_t* body, size_t length);
+// The role's id, ten 64-bit amounts, the reason and the related id: the role's main-player
+// record (created when missing) takes the amounts; when any changed, the mall's money view is
+// refreshed ("AxMallSetMoneyInfo"), observable 7 is marked and "MoneyChange" fired. A body shorter
+// than the reason is refused (logged).
+void On_SCENE_MSGID_ACTOR_MONEY_SYNC(const uint8_t* body, size_t length);

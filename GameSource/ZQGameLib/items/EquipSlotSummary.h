@@ -1,0 +1,52 @@
+// The 20 worn-slot summaries of a character's equipment (type id, set id, three element values
+// each), filled from the server's 12-byte avatar records or 194-byte item records. Least form of
+// the set computation: no set is active.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr int32_t kEquipSlotCount = 20;
+inline constexpr size_t kEquipAvatarRecordSize = 12;  // EQUIP_AVATAR_PRO
+inline constexpr size_t kServerItemRecordSize = 194;  // ITEM_PRO
+
+// Three bonus records {level, element, kind, set id} and the slot-1-occupied flag.
+struct EquipSetVisualState {
+  struct Bonus {
+    int32_t level = 0;
+    int32_t element = 0;
+    int32_t kind = -1;
+    int32_t setId = 0;
+  };
+  Bonus bonuses[3];
+  bool slot1Occupied = false;
+
+  void Init() { *this = EquipSetVisualState(); }
+  // The level of the first bonus of the set, else 0.
+  int32_t GetLevel(int32_t setId) const;
+};
+
+class EquipSlotSummary {
+public:
+  struct Entry {
+    uint32_t typeId = 0;
+    uint32_t setId = 0;
+    uint32_t elements[3] = {0, 0, 0};
+  };
+
+  void ClearAll();
+  // One slot from an avatar record; slots outside 0..19 and records shorter than 12 bytes are
+  // ignored.
+  void SetFromRecord(int32_t slot, const uint8_t* record, size_t length);
+  // One slot from a server item record: equipment records give type id, set id and elements,
+  // any other record an empty entry. Slots outside 0..19 and short records are ignored.
+  void SetFromServerItem(int32_t slot, const uint8_t* record, size_t length);
+  void CalcActiveSets(EquipSetVisualState& state) const;
+
+  const Entry& GetEntry(int32_t slot) const { return m_entries[slot]; }
+  uint32_t GetTypeId(int32_t slot) const {
+    return slot >= 0 && slot < kEquipSlotCount ? m_entries[slot].typeId : 0;
+  }
+
+private:
+  Entry m_entries[kEquipSlotCount];
+};

@@ -1,0 +1,160 @@
+// The world's accessors over a hand-built world: look-up preferences, names carried twice, the
+// borrowed quest sub-managers, movement and dying, and the careers of the spell table.
+#include <gtest/gtest.h>
+
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/session/RefPtr.h"
+#include "GameSource/ZQGameLib/tables/AxSpellTables.h"
+#include "tests/support/NifEngineFixture.h"
+
+namespace {
+
+// A world with the managers the accessors read and a main player of id 10.
+struct TestWorld : MainWorldState {
+  TestWorld() {
+    m_npcs = new ManMng("npc");
+    m_players = new ManMng("player", true);
+    m_clientMen = new ManMng("client");
+    m_objects = new AxObjectManager();
+    m_mainPlayer = static_cast<ManPlayer*>(m_objects->Create(kObjManPlayer));
+    m_objects->SetObjectId(m_mainPlayer->GetHandle(), 10);
+    m_mainPlayer->SetName("me");
+    m_quests = new ZQQuestGlobalManager();
+  }
+  ::Unit* AddUnit(ManMng* manager, int32_t type, uint64_t id, const char* name) {
+    // Owned by the object manager; ids may repeat across the character managers.
+    auto* unit = static_cast<::Unit*>(m_objects->Create(type));
+    unit->SetId(id);
+    unit->SetName(name);
+    manager->Add(unit);
+    return unit;
+  }
+};
+
+class MainWorldAccessors : public niftest::NifEngineTest {};
+
+TEST_F(MainWorldAccessors, LookUpsPreferTheMainPlayerAndThenTheirOrder) {
+  TestWorld world;
+  ManPlayer* me = GetMainPlayer();
+  ::Unit* twin = world.AddUnit(world.GetPlayerManager(), kObjManOther, 10, "twin");  // the same id
+  ::Unit* other = world.AddUnit(world.GetPlayerManager(), kObjManOther, 11, "other");
+  ::Unit* npc = world.AddUnit(world.GetNpcManager(), kObjManNPC, 11, "npc");  // same id as a player
+  ::Unit* npcOnly = world.AddUnit(world.GetNpcManager(), kObjManNPC, 12, "guard");
+  EXPECT_EQ(GetMainPlayerId(), 10u);
+  EXPECT_EQ(FindUnitById(10), me);
+  EXPECT_EQ(FindPlayerById(10), twin);
+  EXPECT_EQ(FindUnitById(11), other);  // players before NPCs
+  EXPECT_EQ(FindUnitById(12), npcOnly);
+  EXPECT_EQ(FindAnyUnitById(11), npc);  // NPCs before players here
+  EXPECT_EQ(FindUnitById(13), nullptr);
+
+  // The entity manager comes first for FindAnyUnitById.
+  AxEntity entity(kObjTrophy);
+  entity.SetId(11);
+  GetEntityMng()->Add(&entity);
+  EXPECT_EQ(FindAnyUnitById(11), &entity);
+  EXPECT_EQ(FindEntityById(11), &entity);
+  RemoveEntityById(11);
+  EXPECT_EQ(FindEntityById(11), nullptr);
+
+  // Adding an id already known changes nothing.
+  ManOther late;
+  late.SetId(11);
+  AddPlayer(&late);
+  EXPECT_EQ(FindPlayerById(11), other);
+  world.RemoveClientMan(99);  // unknown: nothing
+}
+
+TEST_F(MainWorldAccessors, NamesCarriedByTwoPlayersGiveNoId) {
+  TestWorld world;
+  world.AddUnit(world.GetPlayerManager(), kObjManOther, 20, "alike");
+  world.AddUnit(world.GetPlayerManager(), kObjManOther, 21, "alike");
+  world.AddUnit(world.GetPlayerManager(), kObjManOther, 22, "single");
+  ::Unit* npc = world.AddUnit(world.GetNpcManager(), kObjManNPC, 30, "single");
+  npc->SetTypeId(500);
+  world.AddUnit(world.GetNpcManager(), kObjManNPC, 31, "other")->SetTypeId(500);
+  EXPECT_EQ(FindPlayerIdByName("alike"), 0u);
+  EXPECT_EQ(FindPlayerIdByName("single"), 22u);
+  EXPECT_EQ(FindPlayerIdByName("nobody"), 0u);
+  EXPECT_EQ(FindPlayerIdByName(nullptr), 0u);
+  EXPECT_EQ(FindNpcIdByName("single"), 30u);
+  EXPECT_EQ(FindNpcIdByType(500), 30u);  // the first in id order
+  EXPECT_EQ(FindNpcIdByType(501), 0u);
+  EXPECT_TRUE(IsMainPlayerIdOrName(10, nullptr));
+  EXPECT_FALSE(IsMainPlayerIdOrName(11, "me"));  // a non-zero id decides
+  EXPECT_TRUE(IsMainPlayerIdOrName(0, "me"));
+  EXPECT_FALSE(IsMainPlayerIdOrName(0, "alike"));
+}
+
+TEST_F(MainWorldAccessors, QuestSubManagersAreBorrowed) {
+  TestWorld world;
+  ZQQuestTrigManager* trig = GetQuestTrigManager();
+  ASSERT_NE(trig, nullptr);
+  EXPECT_EQ(trig->GetRefCount(), 1u);  // the root's only
+  EXPECT_EQ(GetQuestTrigManager(), trig);
+  EXPECT_EQ(trig->GetRefCount(), 1u);
+  EXPECT_NE(GetQuestUIManager(), nullptr);
+  EXPECT_NE(GetTeamMateQuestInfoManager(), nullptr);
+  EXPECT_EQ(GetQuestInstance(5), nullptr);
+
+  NiPointer<ZQQuestTrigManager> held = trig;
+  EXPECT_EQ(RefPtr::Release(trig), 1);
+  held.Get()->AddReference();  // the slot is not cleared: give the count back
+  ZQQuestTrigManager* empty = nullptr;
+  EXPECT_EQ(RefPtr::Release(empty), 0);
+}
+
+TEST_F(MainWorldAccessors, DyingBornAndMovement) {
+  struct State {
+    int32_t state;
+    bool dying, born;
+  };
+  const State states[] = {{0, false, false}, {6, true, false}, {16, true, false}, {13, false, true}, {7, false, false}};
+  for (const State& s : states) {
+    ManOther man;
+    man.SetActionState(s.state);
+    EXPECT_EQ(Unit::IsDying(&man), s.dying) << s.state;
+    EXPECT_EQ(Man::IsBorn(&man), s.born) << s.state;
+  }
+  EXPECT_FALSE(Unit::IsDying(nullptr));
+  EXPECT_FALSE(Man::IsBorn(nullptr));
+
+  TestWorld world;
+  ManPlayer* me = GetMainPlayer();
+  EXPECT_TRUE(world.CanMainPlayerMove());
+  for (int flag = 0; flag < 4; ++flag) {
+    me->SetMoveBlock(flag, true);
+    EXPECT_FALSE(world.CanMainPlayerMove()) << flag;
+    me->SetMoveBlock(flag, false);
+  }
+  me->SetActionState(kActionFlyDying);
+  EXPECT_TRUE(world.CanMainPlayerMove());  // the flag is refreshed on request only
+  world.RefreshMainPlayerDying();
+  EXPECT_TRUE(world.IsMainPlayerDying());
+  EXPECT_FALSE(world.CanMainPlayerMove());
+  me->SetTargetId(77);
+  EXPECT_EQ(GetMainPlayerTargetId(), 77u);
+}
+
+TEST_F(MainWorldAccessors, SpellCareers) {
+  const int32_t expected[] = {-1, 5, 6, 7, 8, 9, -1, -1};
+  for (int32_t career = -1; career <= 6; ++career) EXPECT_EQ(CareerToSpellCareer(career), expected[career + 1]) << career;
+  EXPECT_EQ(GetMainPlayerSpellCareer(), -1);
+  TestWorld world;
+  for (int32_t career = -1; career <= 6; ++career) {
+    GetMainPlayer()->SetCareer(career);
+    EXPECT_EQ(GetMainPlayerSpellCareer(), expected[career + 1]) << career;
+  }
+}
+
+TEST_F(MainWorldAccessors, AWorldGoneAnswersNothing) {
+  { TestWorld world; }
+  EXPECT_EQ(MainWorldState::Instance(), nullptr);
+  EXPECT_EQ(GetMainPlayer(), nullptr);
+  EXPECT_EQ(GetMainPlayerId(), 0u);
+  EXPECT_EQ(FindUnitById(10), nullptr);
+  EXPECT_EQ(GetQuestTrigManager(), nullptr);
+  EXPECT_EQ(GetObjectManager(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,429 @@
+// The stay in the world: entering builds the systems, managers, main player and bag in order, a
+// frame ticks them in order, leaving tears them down so that the world can be entered again, and
+// the accessors answer null outside the world. The stand-ins of the world's objects, the main
+// procedure's own steps and the script's cursor answers land in one call-order record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
+#include "GameSource/ZQGameLib/session/AxObservable.h"
+#include "GameSource/ZQGameLib/session/AxServerTime.h"
+#include "GameSource/ZQGameLib/session/AxWorldSystems.h"
+#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/tables/AxSpellTables.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameModule/GameProcedure.h"
+#include "GameSource/ZQGameModule/MainProcedure.h"
+#include "engine/modules/GeOptionSet.h"
+#include "engine/modules/GeScriptModule.h"
+#include "lua.h"
+#include "platform/win32/PlatformTest.h"
+#include "tests/support/MemoryFileSource.h"
+#include "tests/support/NifEngineFixture.h"
+#include "tests/support/RecordingNetSystem.h"
+#include "tests/support/ServerClockSupport.h"
+#include "tests/GameSource/ZQGameLib/session/CountingObserver.h"
+
+namespace {
+
+using Steps = std::vector<std::string>;
+
+Steps& WorldRecord() {
+  static Steps steps;
+  return steps;
+}
+
+void RecordStep(const char* step) { WorldRecord().push_back(step); }
+
+int LuaRecordStep(lua_State* L) {
+  WorldRecord().push_back(lua_tostring(L, 1) ? lua_tostring(L, 1) : "?");
+  return 0;
+}
+
+// Takes the record so far.
+Steps Take() {
+  Steps steps;
+  steps.swap(WorldRecord());
+  return steps;
+}
+
+Steps Concat(std::initializer_list<Steps> parts) {
+  Steps all;
+  for (const Steps& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+Steps CursorSteps() {
+  Steps steps;
+  for (int i = 0; i < kSceneCursorCount; ++i) steps.push_back("cursor " + std::to_string(i));
+  return steps;
+}
+
+// Enter in its order; pack: 0 no pack, 1 the spell part read, 2 both parts read.
+Steps EnterSteps(int pack, bool scale) {
+  return Concat({{"NetSystem::RegisterHandlerTable(1)", "FillSystemList", "AxActivityManager::RequestActivityStatus",
+                  "AxGameplayManager::ResetStates", "AxObservableManager::CreateObservables", "CreateManagers",
+                  "AxGameOperateMode::SetMode(0)", "AxNPCFuncManager::Build", "AxAchManager::Reset",
+                  "AxPlayerServerConfig::LoadPlayerConfig", "ZQUIManager::ShowLoadingBar",
+                  "ZQUIManager::SetLoadingBarProgress(0)", "USpellManager::LoadKFMPreMap", "MainProcedure::LoadSpellData"},
+                 pack == 0   ? Steps{}
+                 : pack == 1 ? Steps{"USpellManager::LoadSpellPack"}
+                             : Steps{"USpellManager::LoadSpellPack", "UCinematicManager::LoadCinematics"},
+                 {"MainProcedure::InitMap", "AxObjectManager::Create(3)", "ManPlayer::InitLocalPlayer",
+                  "BuildRoleAppearanceById", "Unit::CreateActorFromFile", "Unit::ApplyAppearance", "Man::PlayAction",
+                  "GeDataStorage::Add(6)", "WarManager::Reset", "LoadHelpConfig", "LoadActorTitleConfig",
+                  "ZQUIManager::SetLoadingBarProgress(30)", "ZQUIManager::DestroyLoadingBar", "ZQUIManager::SwitchLayer(3)",
+                  "GeOptionSet::LoadGroup(1)+ResetAll", "AxToDoListMgr::BuildFromTables"},
+                 scale ? Steps{"Unit::SetScale"} : Steps{},
+                 {"AxSystemInfoReporter::ArmHeartbeat", "AxPassportManager::OnEnterWorld", "CBrisanSys::OnWorldEntered"},
+                 CursorSteps(),
+                 {"AxSerialSystem::EnterWorld", "AxMallRkasReporter::Reset"}});
+}
+
+const Steps kUpdateSteps = {
+    "AxSerialSystem::Update", "ManPlayer::Update", "ManMng::Update(player)", "InvalidObjectMng::Update",
+    "ManMng::Update(npc)", "ManMng::Update(client)", "AxEntityMng::Update", "AutoPickController::Update",
+    "ShikigamiMng::Update", "LittleSpriteMng::Update", "UCinematicManager::Update", "USpellManager::Update",
+    "AxToDoListMgr::Update", "WarManager::Update", "ZQQuestGlobalManager::Update", "AxInstanceManager::Update",
+    "AxSceneManager::Update", "AxSystemInfoReporter::Update", "AxNPCControl::Update", "AxObservableManager::Update",
+    "CBrisanSys::FrameStep", "AIManager::Update", "PathEffectManager::Update", "UnitTitleHpRequest::Update"};
+
+const Steps kLeaveSteps = {
+    "AxMallRkasReporter::Flush", "NetSystem::UnregisterHandlerTable(1)", "AxSerialSystem::LeaveWorld",
+    "AxSerialSystem::Clear", "AxActivityManager::Clear", "GeOptionSet::UnloadGroup(1,2,3)",
+    "AxPlayerServerConfig::ClearSettings", "RemoveMainPlayerData", "~ManPlayer", "~InvalidObjectMng", "~ManMng(npc)",
+    "~ManMng(player)", "~ManMng(client)", "AxEntityMng::Clear", "~ShikigamiMng", "~LittleSpriteMng",
+    "AxAchManager::Clear", "AxObservableManager::ReleaseObservables", "AxGameOperateMode::SetMode(0)",
+    "CBrisanSys::OnWorldLeft", "CastSpellController::Reset"};
+
+// A spell pack part: a count, then records of a length and that many bytes.
+std::string SpellPart(std::initializer_list<std::string> records) {
+  std::string bytes;
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  put32(static_cast<uint32_t>(records.size()));
+  for (const std::string& r : records) {
+    put32(static_cast<uint32_t>(r.size()));
+    bytes += r;
+  }
+  return bytes;
+}
+
+constexpr uint64_t kRoleId = 0x1122334455ull;
+
+class MainProcedureTest : public niftest::NifEngineTest {
+protected:
+  void SetUp() override {
+    niftest::NifEngineTest::SetUp();
+    platform::test::SetMessageBoxEcho(false);
+    platform::test::ClearMessageBoxes();
+    MemoryFileSource::Mounted()->Clear();
+    MemoryFileSource::Mounted()->Put("GameBooter.lua", std::string());
+    GeScriptModuleLuaImpl* scripts = GeScriptModuleLuaImpl::Instance();
+    ASSERT_TRUE(scripts->Init(nullptr));
+    L = scripts->GetLuaState();
+    lua_register(L, "Order", &LuaRecordStep);
+    ASSERT_TRUE(scripts->DoString("function GetSceneCursorState(i) Order('cursor ' .. i) return 'Cursor' .. i end"));
+    AxEnterWorldValues& values = GetEnterWorldValues();
+    values.roleId = kRoleId;
+    values.roleName = "主角";
+    values.position = GePoint3{100.0f, 200.0f, 30.0f};
+    net = std::make_unique<RecordingNetSystem>();
+    main = new MainProcedure();
+    select = new SelectCharacterProcedure();
+    GameProcedure* table[kProcedureCount] = {nullptr, select, nullptr, main, nullptr};
+    SetProcedureTable(table);
+    SetGameCallTraceSink(&RecordStep);
+    WorldRecord().clear();
+  }
+  void TearDown() override {
+    SetGameCallTraceSink(nullptr);
+    ClearProcedureTable();
+    delete main;
+    delete select;
+    net.reset();
+    WorldRecord().clear();
+    ZQUIManager::Destroy();
+    GeOptionSet::Release();
+    GetEnterWorldValues() = AxEnterWorldValues();
+    GeScriptModuleLuaImpl::DestroyInstance();
+    MemoryFileSource::Mounted()->Clear();
+    platform::test::SetMessageBoxEcho(true);
+    niftest::NifEngineTest::TearDown();
+  }
+
+  // Whether the in-game handler table is lent to the socket.
+  bool GameTableLent() {
+    NetSystem& n = net->Net();
+    for (int id = 0; id < 65536; ++id) {
+      if (NetMsgHandler h = n.GetTableHandler(NetSystem::kGameTable, id)) return n.GetSocket()->GetHandler(id) == h;
+    }
+    return false;
+  }
+
+  // Every accessor of the world answers null, 0 or false.
+  static void ExpectNoWorldAnswers() {
+    EXPECT_EQ(GetMainPlayer(), nullptr);
+    EXPECT_EQ(GetMainPlayerId(), 0u);
+    EXPECT_EQ(GetMainPlayerTargetId(), 0u);
+    EXPECT_EQ(FindUnitById(kRoleId), nullptr);
+    EXPECT_EQ(FindPlayerById(kRoleId), nullptr);
+    EXPECT_EQ(FindNpcById(kRoleId), nullptr);
+    EXPECT_EQ(FindClientManById(kRoleId), nullptr);
+    EXPECT_EQ(FindAnyUnitById(kRoleId), nullptr);
+    EXPECT_EQ(FindPlayerIdByName("主角"), 0u);
+    EXPECT_EQ(FindNpcIdByName("主角"), 0u);
+    EXPECT_EQ(FindNpcIdByType(1), 0u);
+    EXPECT_FALSE(IsMainPlayerIdOrName(kRoleId, nullptr));
+    EXPECT_FALSE(IsMainPlayerIdOrName(0, "主角"));
+    EXPECT_EQ(GetCinematicManager(), nullptr);
+    EXPECT_EQ(GetSpellManager(), nullptr);
+    EXPECT_EQ(GetInstanceManager(), nullptr);
+    EXPECT_EQ(GetSceneManager(), nullptr);
+    EXPECT_EQ(GetNpcFuncManager(), nullptr);
+    EXPECT_EQ(GetCountLimitManager(), nullptr);
+    EXPECT_EQ(GetToDoListMgr(), nullptr);
+    EXPECT_EQ(GetGMCmdHandler(), nullptr);
+    EXPECT_EQ(GetItemManager(), nullptr);
+    EXPECT_EQ(GetObjectManager(), nullptr);
+    EXPECT_EQ(GetQuestTrigManager(), nullptr);
+    EXPECT_EQ(GetQuestUIManager(), nullptr);
+    EXPECT_EQ(GetQuestInstanceManager(), nullptr);
+    EXPECT_EQ(GetTeamMateQuestInfoManager(), nullptr);
+    EXPECT_EQ(GetQuestInstance(1), nullptr);
+    float height = 0.0f;
+    EXPECT_FALSE(GetGroundHeight(1.0f, 2.0f, height));
+    GePoint3 ground{};
+    EXPECT_FALSE(GetGroundPoint(GePoint3{1.0f, 2.0f, 3.0f}, ground));
+    EXPECT_EQ(GetGroundKind(1.0f, 2.0f), 0);
+    EXPECT_EQ(GetMainPlayerSpellCareer(), -1);
+    EXPECT_EQ(GetCurrentCinematicManager(), nullptr);
+    EXPECT_EQ(GetMainMapLogic(), nullptr);
+  }
+
+  lua_State* L = nullptr;
+  std::unique_ptr<RecordingNetSystem> net;
+  MainProcedure* main = nullptr;
+  SelectCharacterProcedure* select = nullptr;
+};
+
+TEST_F(MainProcedureTest, AScriptedStayEntersTicksAndLeavesInOrder) {
+  SwitchProcedure(select);
+  ExpectNoWorldAnswers();
+  Take();
+
+  // The enter-scene answer has kept the role; the switch enters the world.
+  SwitchProcedure(main);
+  EXPECT_EQ(Take(), EnterSteps(0, false));
+  EXPECT_TRUE(GameTableLent());
+  ManPlayer* player = GetMainPlayer();
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(GetMainPlayerId(), kRoleId);
+  EXPECT_EQ(player->GetName(), "主角");
+  EXPECT_EQ(player->GetLastAction(), 100);
+  EXPECT_TRUE(player->IsLocal());
+  EXPECT_FALSE(player->HasScaleBeenSet());
+  EXPECT_EQ(GetObjectManager()->FindById(kRoleId), player);
+  EXPECT_NE(dynamic_cast<GeBagInfoData*>(GetDataStorage()->Get(6, kRoleId)), nullptr);
+  EXPECT_EQ(ZQUIManager::GetCurrentLayer(), 3);
+  EXPECT_FALSE(ZQUIManager::IsLoadingBarShown());
+  EXPECT_TRUE(main->IsWorldReady());
+  EXPECT_FALSE(main->IsFirstLoadingDone());
+  EXPECT_TRUE(main->IsAreaMusicRefreshPending());
+  EXPECT_TRUE(GeOptionSet::Instance()->IsGroupLoaded(1));
+  EXPECT_EQ(main->GetSceneCursorName(0), "Cursor0");
+  EXPECT_EQ(main->GetSceneCursorName(8), "Cursor8");
+  EXPECT_EQ(main->GetSystemList().GetCount(), 29u);
+  EXPECT_NE(GetQuestTrigManager(), nullptr);
+  EXPECT_EQ(FindUnitById(kRoleId), player);
+  EXPECT_TRUE(IsMainPlayerIdOrName(0, "主角"));
+  player->SetCareer(2);
+  EXPECT_EQ(GetMainPlayerSpellCareer(), 7);
+
+  main->Update(0.1f);
+  EXPECT_EQ(Take(), kUpdateSteps);
+  main->LateUpdate(0.1f);
+  EXPECT_EQ(Take(), Steps{"AxUnitTitleMgr::Update"});
+
+  SwitchProcedure(select);
+  EXPECT_EQ(Take(), kLeaveSteps);
+  EXPECT_FALSE(GameTableLent());
+  EXPECT_FALSE(main->IsWorldReady());
+  EXPECT_EQ(main->GetSystemList().GetCount(), 0u);
+  EXPECT_FALSE(GeOptionSet::Instance()->IsGroupLoaded(1));
+  ExpectNoWorldAnswers();
+
+  // Leaving again, a frame and the destructor after leaving touch nothing.
+  main->Leave();
+  main->Update(0.1f);
+  main->LateUpdate(0.1f);
+  EXPECT_EQ(Take(), Steps{"AxSerialSystem::Update"});
+  ClearProcedureTable();
+  delete main;
+  main = nullptr;
+  EXPECT_EQ(Take(), Steps{});
+  EXPECT_EQ(MainWorldState::Instance(), nullptr);
+  EXPECT_EQ(GetDataStorage(), nullptr);
+}
+
+TEST_F(MainProcedureTest, EnteringAgainBuildsAFreshWorldOverTheSameSingletons) {
+  main->Enter();
+  ManMng* players = main->GetPlayerManager();
+  ASSERT_NE(players, nullptr);
+  ManOther other;
+  other.SetId(77);
+  AddPlayer(&other);
+  EXPECT_EQ(FindPlayerById(77), &other);
+  NiPointer<UCinematicManager> firstCinematics = GetCinematicManager();
+  std::vector<AxGameSystem*> firstList;
+  for (size_t i = 0; i < main->GetSystemList().GetCount(); ++i) firstList.push_back(main->GetSystemList().GetAt(i));
+  main->Leave();
+  EXPECT_EQ(firstCinematics->GetRefCount(), 1u);  // only this test's reference is left
+  EXPECT_EQ(AxGeneralStateSystem::GetInstance(), nullptr);
+
+  Take();
+  main->Enter();
+  EXPECT_EQ(Take(), EnterSteps(0, false));
+  EXPECT_EQ(FindPlayerById(77), nullptr);  // a new player manager
+  EXPECT_NE(GetCinematicManager(), firstCinematics.Get());
+  EXPECT_NE(AxGeneralStateSystem::GetInstance(), nullptr);
+  ASSERT_EQ(main->GetSystemList().GetCount(), firstList.size());
+  // Singletons (from index 12 on, and the server time at 0) are the same objects in the same places.
+  EXPECT_EQ(main->GetSystemList().GetAt(0), firstList[0]);
+  for (size_t i = 12; i < firstList.size(); ++i) EXPECT_EQ(main->GetSystemList().GetAt(i), firstList[i]) << i;
+  EXPECT_NE(main->GetSystemList().GetAt(10), nullptr);
+  main->Leave();
+}
+
+TEST_F(MainProcedureTest, PartialWorldsTickAndTearDownCleanly) {
+  struct Case {
+    const char* name;
+    std::string spellData;  // empty: no file
+    std::string config;     // empty: no file
+    bool cursorFunction;
+    int packSteps;      // 0 no pack, 1 the spell part read, 2 both
+    int spells;         // records the managers hold afterwards
+    int cinematics;
+    bool scaleSet;
+    float scale;
+  };
+  const std::string goodPack = SpellPart({"a", "bc"}) + SpellPart({"x"});
+  const Case cases[] = {
+      {"no spell pack, no config", "", "", true, 0, 0, 0, false, 1.0f},
+      {"a good pack", goodPack, "", true, 2, 2, 1, false, 1.0f},
+      {"a spell part cut short", goodPack.substr(0, 9), "", true, 1, 0, 0, false, 1.0f},
+      {"a cinematic part cut short", SpellPart({"a"}) + std::string("\x05\0\0\0", 4), "", true, 2, 1, 0, false, 1.0f},
+      {"a record longer than the file", std::string("\x01\0\0\0\xff\xff\xff\x7f", 8), "", true, 1, 0, 0, false, 1.0f},
+      {"config with a scale", "", "MainActorScale = 1.5\n", true, 0, 0, 0, true, 1.5f},
+      {"config without a scale", "", "Caption = x\n", true, 0, 0, 0, true, 1.0f},
+      {"config with a malformed scale", "", "MainActorScale = big\n", true, 0, 0, 0, true, 1.0f},
+      {"config with a negative scale", "", "MainActorScale = -2\n", true, 0, 0, 0, true, 1.0f},
+      {"no cursor function", "", "", false, 0, 0, 0, false, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSource::Mounted()->Remove("Spell.data");
+    MemoryFileSource::Mounted()->Remove("ZQGameModule.fcf");
+    if (!c.spellData.empty()) MemoryFileSource::Mounted()->Put("Spell.data", c.spellData);
+    if (!c.config.empty()) MemoryFileSource::Mounted()->Put("ZQGameModule.fcf", c.config);
+    ASSERT_TRUE(GeScriptModuleLuaImpl::Peek()->DoString(
+        c.cursorFunction ? "function GetSceneCursorState(i) Order('cursor ' .. i) return 'Cursor' .. i end"
+                         : "GetSceneCursorState = nil"));
+    Take();
+    main->Enter();
+    Steps expected = EnterSteps(c.packSteps, c.scaleSet);
+    if (!c.cursorFunction) {
+      const Steps cursors = CursorSteps();
+      for (const std::string& step : cursors) expected.erase(std::find(expected.begin(), expected.end(), step));
+    }
+    EXPECT_EQ(Take(), expected);
+    ASSERT_NE(GetMainPlayer(), nullptr);
+    EXPECT_EQ(GetSpellManager()->GetCount(), c.spells);
+    EXPECT_EQ(GetCinematicManager()->GetCount(), c.cinematics);
+    EXPECT_EQ(GetCurrentCinematicManager(), c.packSteps ? GetCinematicManager() : nullptr);
+    EXPECT_EQ(GetMainPlayer()->HasScaleBeenSet(), c.scaleSet);
+    EXPECT_FLOAT_EQ(GetMainPlayer()->GetScale(), c.scale);
+    EXPECT_EQ(main->GetSceneCursorName(3), c.cursorFunction ? "Cursor3" : "");
+    EXPECT_EQ(main->GetMapLogic(), nullptr);  // the map did not load
+    main->Update(0.05f);
+    main->RenderScene();
+    main->RenderPrePass();
+    main->Leave();
+    ExpectNoWorldAnswers();
+  }
+}
+
+TEST_F(MainProcedureTest, TheKillTrackerGetsTheGatheredTimeAndProxiesTickWhileSet) {
+  main->Enter();
+  Take();
+  Steps kill;
+  for (int i = 0; i < 25; ++i) {
+    main->Update(0.25f);
+    for (const std::string& s : Take())
+      if (s.rfind("AxQuestKillTracker", 0) == 0) kill.push_back(s + " at " + std::to_string(i + 1));
+  }
+  // 5.0 s is not above 5.0: the tracker runs on the 21st frame with the 5.25 s gathered.
+  EXPECT_EQ(kill, Steps{"AxQuestKillTracker::Update(5250ms) at 21"});
+
+  SpellProxyRotateRegional proxy;
+  main->SetRegionSpellProxy(&proxy);
+  main->Update(0.1f);
+  const Steps withProxy = Take();
+  EXPECT_EQ(withProxy[withProxy.size() - 2], "SpellProxyRotateRegional::Update");
+  main->Leave();
+  EXPECT_EQ(main->GetRegionSpellProxy(), nullptr);
+}
+
+}  // namespace
+
+// ---- the observables and the server day in the world
+
+namespace {
+std::vector<int32_t> g_worldDays;
+void RecordWorldDay(int32_t day) { g_worldDays.push_back(day); }
+}  // namespace
+
+TEST_F(MainProcedureTest, TheWorldTicksObservablesAndTurnsTheServerDayOnce) {
+  const uint32_t beforeMidnight = 1710086400u - 2;  // 15:59:58 UTC, 23:59:58 on the server
+  ServerClock clock(beforeMidnight);
+  EXPECT_EQ(AxObservableManager::Get().GetObservable(25), nullptr) << "none before the world";
+  g_worldDays.clear();
+  GetServerTime()->dayChanged.Add(&RecordWorldDay);
+
+  main->Enter();
+  NiPointer<CountingObserver> daily = new CountingObserver();
+  NiPointer<CountingObserver> money = new CountingObserver();
+  AxObservableProxy dailyProxy(25), moneyProxy(7);
+  ASSERT_TRUE(dailyProxy.IsBound());
+  dailyProxy.Attach(daily);
+  moneyProxy.Attach(money);
+  for (uint32_t s = 1; s <= 6; ++s) {  // one frame a second across the server's midnight
+    clock.Set(beforeMidnight + s);
+    main->Update(1.0f);
+  }
+  EXPECT_EQ(g_worldDays, std::vector<int32_t>{19793});
+  EXPECT_EQ(daily->calls, 1);
+  AxObservableProxy(7).Notify();
+  main->Update(1.0f);
+  main->Update(1.0f);
+  EXPECT_EQ(money->calls, 1) << "a mark reaches its observers through the frame";
+
+  main->Leave();
+  EXPECT_EQ(AxObservableManager::Get().GetObservable(25), nullptr);
+  EXPECT_EQ(GetServerTime()->GetDay(), 0);
+  clock.Set(beforeMidnight + 86400);
+  main->Enter();  // a day that turned outside the world is no event
+  main->Update(1.0f);
+  main->Update(1.0f);
+  EXPECT_EQ(g_worldDays.size(), 1u);
+  main->Leave();
+  GetServerTime()->dayChanged.Remove(&RecordWorldDay);
+}
