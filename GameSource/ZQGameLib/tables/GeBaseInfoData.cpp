@@ -1,7 +1,6 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "GameSource/ZQGameLib/social/CampSystem.h"
@@ -93,12 +92,12 @@ void GeBaseInfoData::SetFamily(uint64_t familyId, const std::string& familyName)
 }
 
 void GeBaseInfoData::SetPosition(float x, float y) {
-  m_position[0].Set(std::bit_cast<uint32_t>(y));
-  m_position[1].Set(std::bit_cast<uint32_t>(x));
+  m_position[0].Set(y);
+  m_position[1].Set(x);
 }
 
-float GeBaseInfoData::GetPositionX() const { return std::bit_cast<float>(m_position[1].Get()); }
-float GeBaseInfoData::GetPositionY() const { return std::bit_cast<float>(m_position[0].Get()); }
+float GeBaseInfoData::GetPositionX() const { return m_position[1].Get(); }
+float GeBaseInfoData::GetPositionY() const { return m_position[0].Get(); }
 
 namespace {
 template <class M, class V>

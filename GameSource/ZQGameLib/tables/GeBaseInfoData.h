@@ -13,6 +13,8 @@
 #include "GameSource/ZQGameLib/tables/GeData.h"
 #include "GameSource/ZQGameLib/tables/GeMaskedValue.h"
 
+struct PrestigeChange;
+
 class GeBaseInfoData : public GeData {
 public:
   static constexpr uint32_t kCampCount = 40;
@@ -228,7 +230,7 @@ private:
   void AddChanges(uint32_t n) {
     while (n--) AddChange();
   }
-  void ReportPrestige(std::vector<struct PrestigeChange>& changes) const;
+  void ReportPrestige(std::vector<PrestigeChange>& changes) const;
   void UpdateTeamLeaderFlag() { m_isTeamLeader = m_teamLeaderName == m_name ? 1 : 0; }
 
   uint64_t m_id = 0;
@@ -249,7 +251,7 @@ private:
   GeMasked32<int32_t> m_maxHitPoints;
   GeMasked32<int32_t> m_mana;
   GeMasked32<int32_t> m_maxMana;
-  GeMasked32<uint32_t> m_position[2];  // float bit patterns, y first
+  GeMasked32<float> m_position[2];  // y first
   float m_facing = 0.0f;
   GeMasked8 m_stateBit4;
   uint32_t m_stateBit5 = 0;

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestMainPlayerId.h"
 #include "GameSource/ZQGameLib/session/AxGameServerManager.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/util/GeLittleEndian.h"
 #include "engine/util/GeLog.h"
-#include "tests/support/RecordingScriptModule.h"
 #include "tests/support/RecordingNetSystem.h"
+#include "tests/support/RecordingScriptModule.h"
+#include "tests/support/TestMainPlayerId.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestMainPlayerId.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "engine/util/GeLittleEndian.h"
 #include "engine/util/GeSecondsCounter.h"
 #include "tests/support/FamilyBlockBuilder.h"
 #include "tests/support/RecordingScriptModule.h"
+#include "tests/support/TestMainPlayerId.h"
 
 using familytest::FamilyBlock;
 using familytest::Member;
