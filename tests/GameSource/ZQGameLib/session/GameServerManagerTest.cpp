@@ -201,6 +201,9 @@ TEST_F(GameServerManagerTest, NamesWithTheirServer) {
     EXPECT_EQ(GetNameWithServer(c.id, c.defaultName), c.full) << c.id;
     EXPECT_EQ(GetNameWithServerShort(c.id, c.defaultName), c.shortForm) << c.id;
   }
+  net.Clear();
+  EXPECT_EQ(GetServerName(7), "");  // still being asked for
+  EXPECT_EQ(net.SentIds(), std::vector<int>{2300});
   EXPECT_EQ(GetServerName(5), "west");
   EXPECT_EQ(GetServerName(404), "");
   EXPECT_TRUE(IsOnSameServer(7));
