@@ -3,6 +3,7 @@
 // manager. Steps that later work fills name themselves in the call-order trace.
 #pragma once
 #include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "GameSource/ZQGameLib/social/CampSystem.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
 class AxPVPSystem : public AxGameSystem {};
@@ -15,7 +16,6 @@ class TitleSystem : public AxGameSystem {};
 TitleSystem* GetTitleSystem();
 class FamilySystem : public AxGameSystem {};
 FamilySystem* GetFamilySystem();
-class CampSystem : public AxGameSystem {};
 CampSystem* GetCampSystem();
 class MailSystem : public AxGameSystem {};
 MailSystem* GetMailSystem();

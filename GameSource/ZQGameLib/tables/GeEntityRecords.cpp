@@ -6,7 +6,6 @@
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
-#include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/DateTime.h"
@@ -438,18 +437,4 @@ void GeDailyMissionData::SetTempValue(uint32_t id, int32_t index, int32_t value)
 int32_t GeDailyMissionData::GetTempValue(uint32_t id, int32_t index) const {
   const Entry* e = Find(id);
   return e && IsMissionValueIndex(index) ? e->tempValues[index] : 0;
-}
-
-// ---- base record setters
-
-void GeBaseInfoData::SetTitle(const char* title) {
-  const char* text = title ? title : "";
-  if (m_title == text) return;
-  m_title = text;
-  AddChange();
-}
-
-void GeBaseInfoData::SetTitleFromNpcTable(int32_t npcTableKind, int32_t key) {
-  const char* title = AxNpcTableProvider::GetTitle(npcTableKind, key);
-  if (title && *title) SetTitle(title);
 }

@@ -14,8 +14,10 @@
 
 #include "GameSource/ZQGameLib/items/EquipSlotSummary.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeData.h"
 #include "GameSource/ZQGameLib/tables/GeItemContainerData.h"
+#include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "GameSource/ZQGameLib/tables/GeMaskedValue.h"
 
 class ZQItem;
@@ -38,19 +40,6 @@ struct AxIdType {
 using GeObservableMarker = void (*)(int32_t index);
 void SetObservableMarker(GeObservableMarker marker);
 void MarkObservableChanged(int32_t index);
-
-// Category 1: a character's base information.
-class GeBaseInfoData : public GeData {
-public:
-  // Stores the title; the change counter grows when it differs.
-  void SetTitle(const char* title);
-  // The title of the NPC table's row (kind, key), stored as SetTitle does when it is not empty.
-  void SetTitleFromNpcTable(int32_t npcTableKind, int32_t key);
-  const std::string& GetTitle() const { return m_title; }
-
-private:
-  std::string m_title;
-};
 
 // Category 2: a character's worn equipment as others see it, and which slots are shown.
 class GeFigureInfoData : public GeData {
@@ -166,7 +155,6 @@ private:
   GeMasked32<int32_t> m_values[4];
 };
 
-class GeFamilyData : public GeData {};  // category 7: the main player's family
 
 // Category 8: the local player's money, level seal, protection value and equipment remould.
 class GeMainPlayerData : public GeData {

@@ -1,0 +1,20 @@
+#include "GameSource/ZQGameLib/social/CampSystem.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace {
+// Older entries leave once this many wait.
+constexpr size_t kMaxReceived = 256;
+}  // namespace
+
+void CampSystem::Keep(Received received) {
+  if (m_received.size() >= kMaxReceived) m_received.erase(m_received.begin());
+  m_received.push_back(std::move(received));
+}
+
+void CampSystem::OnPrestigeChanged(uint64_t characterId, const std::vector<PrestigeChange>& changes) {
+  Keep({characterId, false, changes});
+}
+
+void CampSystem::Refresh(uint64_t characterId) { Keep({characterId, true, {}}); }

@@ -1,0 +1,41 @@
+// The camp system, in the least form the character base record needs: it takes the prestige
+// change lists and refresh requests of characters and keeps the local player's pending ones
+// for the camp views.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+
+// One prestige change: kind 1 state, 2 values, 3 both.
+struct PrestigeChange {
+  uint32_t campIndex = 0;
+  uint32_t kind = 0;
+  int64_t oldValue = 0;
+  int64_t newValue = 0;
+};
+
+class CampSystem : public AxGameSystem {
+public:
+  // A character's changed prestige entries.
+  void OnPrestigeChanged(uint64_t characterId, const std::vector<PrestigeChange>& changes);
+  // Clears the pending state of a character's camp views.
+  void Refresh(uint64_t characterId);
+
+  // What arrived, in order, the latest 256 (the views read and drop it).
+  struct Received {
+    uint64_t characterId = 0;
+    bool refresh = false;  // a refresh rather than a change list
+    std::vector<PrestigeChange> changes;
+  };
+  const std::vector<Received>& GetReceived() const { return m_received; }
+  void ClearReceived() { m_received.clear(); }
+
+private:
+  void Keep(Received received);
+
+  std::vector<Received> m_received;
+};
+
+// The process-wide instance (AxSocialSystems.cpp).
+CampSystem* GetCampSystem();
