@@ -1,6 +1,7 @@
 #include "engine/graphics/GePostProcessGroup.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -22,6 +23,20 @@ bool HasEffectClass(int32_t kind) {
 }
 
 }  // namespace
+
+void GePostProcess::SetParameter(const char* name, const void* data, uint32_t bytes) {
+  if (!name || (!data && bytes)) return;
+  const auto* p = static_cast<const uint8_t*>(data);
+  m_kParameters[name].assign(p, p + bytes);
+}
+
+bool GePostProcess::GetParameter(const char* name, void* data, uint32_t bytes) const {
+  auto it = name ? m_kParameters.find(name) : m_kParameters.end();
+  if (it == m_kParameters.end()) return false;
+  const size_t n = std::min<size_t>(bytes, it->second.size());
+  if (n) std::memcpy(data, it->second.data(), n);
+  return true;
+}
 
 GePostProcessGroupImpl::~GePostProcessGroupImpl() {
   for (GePostProcess* effect : m_kEffects) delete effect;

@@ -2,6 +2,8 @@
 // null form. Least form: the effects are kinds with a switch and draw nothing yet.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 // One full-screen effect.
@@ -13,10 +15,15 @@ public:
   virtual bool IsEnabled() const { return m_bEnabled; }
   virtual void SetEnabled(bool on) { m_bEnabled = on; }
   virtual void Render(float /*time*/) {}
+  // Named effect parameters (the HDR effect's "BlurPercent", "SharpPercent", "PowerCoef",
+  // "ExpCoef"), kept as bytes. Get copies at most bytes and answers false for an unknown name.
+  virtual void SetParameter(const char* name, const void* data, uint32_t bytes);
+  virtual bool GetParameter(const char* name, void* data, uint32_t bytes) const;
 
 private:
   int32_t m_iKind;
   bool m_bEnabled = false;
+  std::map<std::string, std::vector<uint8_t>> m_kParameters;
 };
 
 class GePostProcessGroup {

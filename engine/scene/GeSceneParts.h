@@ -19,6 +19,8 @@ class NiGeometry;
 class NiDirectionalLight;
 class NiAmbientLight;
 class NiCamera;
+class GeSunLightFog;
+class GeWeatherBoards;
 
 // Footprints left on the ground.
 class GeFootprintManager : public TSingleton<GeFootprintManager> {
@@ -66,6 +68,9 @@ public:
   virtual void RenderWeather() = 0;
   virtual void RenderSky() = 0;
   virtual GePoint3 GetLightDirection() = 0;
+  // The live sun-and-fog and weather objects script proxies write; null when the map has none.
+  virtual GeSunLightFog* GetSunLightFog() { return nullptr; }
+  virtual GeWeatherBoards* GetWeatherBoards() { return nullptr; }
 };
 void SetCurrentMapEnvironment(GeMapEnvironment* environment);
 GeMapEnvironment* GetCurrentMapEnvironment();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/GeEnvironmentSetting.h"
+#include "engine/scene/GeLiveHandle.h"
 #include "scenegraph/core/system/NiGlobalStringTable.h"
 
 class NiAmbientLight;
@@ -36,6 +37,8 @@ public:
   float GetRemaining() const { return m_remaining; }
   void SetFollowRegions(bool on) { m_followRegions = on; }
   bool GetFollowRegions() const { return m_followRegions; }
+  // A weak handle for script proxies.
+  GeLiveHandle<GeSunLightFog> GetHandle() const { return GeLiveHandle<GeSunLightFog>(&m_registration); }
 
 private:
   void BlendStep(float dt);
@@ -51,4 +54,5 @@ private:
   float m_remaining = kBlendSeconds;
   NiInternedString m_names[8];
   GePoint3 m_lastLookAt;
+  GeLiveHandle<GeSunLightFog>::Registration m_registration{this};
 };

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "engine/scene/GeLiveHandle.h"
 #include "engine/scene/GeSceneSky.h"
 
 class GeWeatherBoards {
@@ -24,6 +25,15 @@ public:
   const GePoint3& GetScroll() const { return m_scroll; }
   const GePoint3& GetLastAnchor() const { return m_lastAnchor; }
   void SetTransparency(float t) { m_transparency = t; }
+  float GetTransparency() const { return m_transparency; }
+  // The eight board scales in chunk order (back, front for rotate, left-right, forward-back, up-down).
+  static constexpr int kBoardScales = 8;
+  float GetBoardScale(int i) const { return i >= 0 && i < kBoardScales ? m_boardScales[i] : 0.0f; }
+  void SetBoardScale(int i, float v) {
+    if (i >= 0 && i < kBoardScales) m_boardScales[i] = v;
+  }
+  // A weak handle for script proxies.
+  GeLiveHandle<GeWeatherBoards> GetHandle() const { return GeLiveHandle<GeWeatherBoards>(&m_registration); }
 
   // The process-wide previous camera yaw; forgotten only here (tests).
   static void ResetPreviousYaw();
@@ -41,4 +51,5 @@ private:
   NiInternedString m_names[12];
   GePoint3 m_lastAnchor;
   bool m_prepared = false;
+  GeLiveHandle<GeWeatherBoards>::Registration m_registration{this};
 };

@@ -144,6 +144,8 @@ public:
   void RenderWeather() override;
   void RenderSky() override;
   GePoint3 GetLightDirection() override;
+  GeSunLightFog* GetSunLightFog() override { return m_sunFog.get(); }
+  GeWeatherBoards* GetWeatherBoards() override { return m_weather.get(); }
   // The sun direction; without a sun and fog object (-1, -1, 0.6) normalised.
   const float* GetSunDirection() const;
   // Development setter: direction, ambient and diffuse into the current setting, applied at once.

@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 
+#include "GameSource/ZQGameLib/session/AxEnvPresetSource.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "engine/util/GeMapChunkHooks.h"
@@ -47,4 +48,8 @@ void CharacterSceneController::UnloadScene() {
 
 CharacterSceneController* GetCharacterSceneController() { return g_characterScene; }
 
-void InstallMapChunkHooks() { SetCurrentMapLogicGetter(&CurrentMapChunkEntities); }
+void InstallMapChunkHooks() {
+  SetCurrentMapLogicGetter(&CurrentMapChunkEntities);
+  // Script environment presets read the current map's folder.
+  InstallEnvPresetSource();
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene/AxEnvProxies.h"
+
 #include <cstring>
 #include <map>
 #include <string>
@@ -228,6 +230,30 @@ TEST_F(BumpEffectHelperTest, TheSceneHandsTheHelperToTheGraphicsModule) {
   EXPECT_FALSE(source->active());
   GeSceneModuleImpl::DestroyInstance();
   SetScreenBumpSource(previous);
+}
+
+TEST_F(BumpEffectHelperTest, PostProcessProxyBumpRoundTrips) {
+  ASSERT_TRUE(Init());
+  StartEntities();
+  AxPostProcessProxy proxy;
+  AxFullScreenBumpParams on;
+  on.FullScreenBumpOn = true;
+  on.SetTextureFileName("wave.dds");
+  on.SpeedX = 0.3f;
+  on.SpeedY = 0.7f;
+  proxy.SetBump(on);
+  AxFullScreenBumpParams got = proxy.GetBump();
+  EXPECT_TRUE(got.FullScreenBumpOn);
+  EXPECT_EQ(got.GetTextureFileName(), "wave.dds");
+  EXPECT_FLOAT_EQ(got.SpeedX, 0.3f);
+  EXPECT_FLOAT_EQ(got.SpeedY, 0.7f);
+
+  proxy.SetBump(AxFullScreenBumpParams{});
+  got = proxy.GetBump();
+  EXPECT_FALSE(got.FullScreenBumpOn);
+  EXPECT_EQ(got.GetTextureFileName(), "") << "off: empty name and zero speeds";
+  EXPECT_EQ(got.SpeedX, 0.0f);
+  EXPECT_EQ(got.SpeedY, 0.0f);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "engine/loader/GeFactoryModule.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/modules/GeOptionModule.h"
+#include "engine/scene/AxEnvPresets.h"
+#include "engine/scene/AxEnvProxies.h"
 #include "engine/scene/GeChunkTerrain.h"
 #include "engine/scene/GeMapChunk.h"
 #include "engine/scene/GeMapRecordReader.h"
@@ -35,10 +37,14 @@
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/scenegraph/core/geometry/GeometryTestSupport.h"
 #include "tests/support/EnvChunkWriter.h"
+#include "tests/support/EnvFileWriter.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/RecordingTextureFactory.h"
 #include "tests/support/TestMaterial.h"
 #include "tests/support/TrrWriter.h"
+
+// The weather pairs compared whole.
+inline bool operator==(const GePoint& a, const GePoint& b) { return a.x == b.x && a.y == b.y; }
 
 namespace {
 
@@ -801,6 +807,221 @@ TEST_F(EnvTest, TerrainChunksReceiveTheShadowTexture) {
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->GetTexture(), shadow->GetTexture());
   EXPECT_NE(texturing->GetShaderMap(GeChunkTerrain::kBlendSlot), nullptr) << "the terrain's own maps stay";
+}
+
+// ---- script presets and proxies
+
+std::string g_presetFolder;
+bool PresetFolder(std::string& out) {
+  if (g_presetFolder.empty()) return false;
+  out = g_presetFolder;
+  return true;
+}
+
+struct PresetResults {
+  bool fog, sun, weather, base;
+};
+
+PresetResults LoadAll(AxFogConfig& fog, AxSunlightConfig& sun, AxWeatherConfig& weather, const char* file = "env.dat") {
+  AxEnvBaseConfig base(AxWeatherConfig::kKind);
+  return PresetResults{fog.Load(file), sun.Load(file), weather.Load(file), base.Load(file)};
+}
+
+TEST_F(EnvTest, PresetsReadTheFirstChunkOfTheirKind) {
+  SetEnvMapFolderSource(&PresetFolder);
+  g_presetFolder = "m1";
+  Setting first = MakeSetting(0), second = MakeSetting(100);
+  const auto sunFog = EnvChunkWriter::SunFog({first, second}, 1, {0}).Bytes();
+  const auto weather = EnvChunkWriter::Weather({1, 2, 3, 4, 5, 6, 7, 8}, 2.5f, "rain.nif").Bytes();
+  const auto noSettings = EnvChunkWriter::SunFog({}, 1, {0}).Bytes();
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    PresetResults expected;
+  };
+  const Case cases[] = {
+      {"LEND first", EnvFileWriter().End().Chunk("SLFG", sunFog).Chunk("WEAT", weather).Bytes(), {false, false, false, false}},
+      {"both chunks after another", EnvFileWriter().Chunk("SKYD", {1, 2, 3}).Chunk("WEAT", weather).Chunk("SLFG", sunFog).End().Bytes(),
+       {true, true, true, false}},
+      {"wrong magic", std::vector<uint8_t>{'L', 'B', 'G', 'X'}, {false, false, false, false}},
+      {"no LEND, file ends", EnvFileWriter().Chunk("SKYD", {1}).Bytes(), {false, false, false, false}},
+      {"length past the end", EnvFileWriter().ChunkWithLength("SKYD", 0xFFFFFFF0u, {1}).Chunk("SLFG", sunFog).Bytes(),
+       {false, false, false, false}},
+      {"cut short payloads", EnvFileWriter().Chunk("SLFG", {1, 0, 0, 0, 9}).Chunk("WEAT", {1, 2}).End().Bytes(),
+       {false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSource::Mounted()->Put("Data\\Map\\m1\\env.dat", c.file);
+    AxFogConfig fog;
+    AxSunlightConfig sun;
+    AxWeatherConfig w;
+    const PresetResults r = LoadAll(fog, sun, w);
+    EXPECT_EQ(r.fog, c.expected.fog) << c.what;
+    EXPECT_EQ(r.sun, c.expected.sun) << c.what;
+    EXPECT_EQ(r.weather, c.expected.weather) << c.what;
+    EXPECT_EQ(r.base, c.expected.base) << c.what << ": the base reader answers false";
+  }
+
+  // Values of the last good file: fog and sunlight from the same first setting.
+  MemoryFileSource::Mounted()->Put("Data\\Map\\m1\\env.dat",
+                                   EnvFileWriter().Chunk("SLFG", sunFog).Chunk("WEAT", weather).End().Bytes());
+  AxFogConfig fog;
+  AxSunlightConfig sun;
+  AxWeatherConfig w;
+  EXPECT_FLOAT_EQ(w.GetWeatherScale(), 1.0f) << "default";
+  LoadAll(fog, sun, w);
+  EXPECT_EQ(fog.GetFogColor(), (GeColor{9, 10, 11, 0}));
+  EXPECT_EQ((std::vector<float>{fog.GetFogStart(), fog.GetFogRange(), fog.GetFogDensity(), fog.GetHFogStart(),
+                                fog.GetHFogRange(), fog.GetHFogDensity()}),
+            (std::vector<float>{12, 13, 14, 15, 16, 17}));
+  EXPECT_EQ(sun.GetSunlightDir(), (GePoint3{0, 1, 2})) << "as stored, not negated";
+  EXPECT_EQ(sun.GetSunlightAmbient(), (GeColor{3, 4, 5, 0}));
+  EXPECT_EQ(sun.GetSunlightDiffuse(), (GeColor{6, 7, 8, 0}));
+  EXPECT_EQ(w.GetEffectFile(), "rain.nif");
+  EXPECT_FLOAT_EQ(w.GetWeatherScale(), 2.5f);
+  EXPECT_EQ(w.GetRotateScaleRange(), (GePoint{1, 2}));
+  EXPECT_EQ(w.GetLeftRightScaleRange(), (GePoint{3, 4}));
+  EXPECT_EQ(w.GetForwardBackScaleRange(), (GePoint{5, 6}));
+  EXPECT_EQ(w.GetUpDownScaleRange(), (GePoint{7, 8}));
+
+  // A count of 0, no map record, a missing file or names leaving the folder keep the values.
+  MemoryFileSource::Mounted()->Put("Data\\Map\\m1\\empty.dat", EnvFileWriter().Chunk("SLFG", noSettings).End().Bytes());
+  EXPECT_FALSE(fog.Load("empty.dat"));
+  EXPECT_FALSE(sun.Load("missing.dat"));
+  EXPECT_FALSE(fog.Load("..\\m1\\env.dat"));
+  g_presetFolder = "..";
+  EXPECT_FALSE(fog.Load("env.dat"));
+  g_presetFolder.clear();
+  EXPECT_FALSE(w.Load("env.dat")) << "no map record";
+  EXPECT_FLOAT_EQ(fog.GetFogStart(), 12.0f);
+  EXPECT_EQ(sun.GetSunlightDir(), (GePoint3{0, 1, 2}));
+  EXPECT_EQ(w.GetEffectFile(), "rain.nif");
+  SetEnvMapFolderSource(nullptr);
+}
+
+TEST_F(EnvTest, PresetSearchGivesUpAfterItsTagLimit) {
+  SetEnvMapFolderSource(&PresetFolder);
+  g_presetFolder = "m1";
+  EnvFileWriter many;
+  for (uint32_t i = 0; i < AxEnvBaseConfig::kMaxTags; ++i) many.Chunk("SKYD", {});
+  const auto weather = EnvChunkWriter::Weather({}, 1, "w.nif").Bytes();
+  MemoryFileSource::Mounted()->Put("Data\\Map\\m1\\many.dat", EnvFileWriter(many).Chunk("WEAT", weather).End().Bytes());
+  AxWeatherConfig w;
+  EXPECT_FALSE(w.Load("many.dat")) << "the chunk after 10,001 tags is not reached";
+  EnvFileWriter fewer;
+  for (uint32_t i = 0; i + 1 < AxEnvBaseConfig::kMaxTags; ++i) fewer.Chunk("SKYD", {});
+  MemoryFileSource::Mounted()->Put("Data\\Map\\m1\\fewer.dat", fewer.Chunk("WEAT", weather).End().Bytes());
+  EXPECT_TRUE(w.Load("fewer.dat")) << "the 10,001st tag is read";
+  SetEnvMapFolderSource(nullptr);
+}
+
+// A map environment holding its own sun-and-fog and weather objects.
+class ProxyEnvironment : public GeMapEnvironment {
+public:
+  void UpdateSunFog(float, NiDirectionalLight*, NiAmbientLight*) override {}
+  void UpdateSky(float) override {}
+  void UpdateWeather(float) override {}
+  void RenderWeather() override {}
+  void RenderSky() override {}
+  GePoint3 GetLightDirection() override { return {}; }
+  GeSunLightFog* GetSunLightFog() override { return sunFog.get(); }
+  GeWeatherBoards* GetWeatherBoards() override { return weather.get(); }
+  std::unique_ptr<GeSunLightFog> sunFog;
+  std::unique_ptr<GeWeatherBoards> weather;
+};
+
+TEST_F(EnvTest, ProxiesWriteTheLiveObjectsAndReadZerosWithoutThem) {
+  SetCurrentMapEnvironment(nullptr);
+  AxFogProxy noFog;
+  AxSunlightProxy noSun;
+  AxWeatherProxy noWeather;
+
+  ProxyEnvironment env;
+  env.sunFog = std::make_unique<GeSunLightFog>(1000.0f);
+  const auto bytes = EnvChunkWriter::SunFog({MakeSetting(0), MakeSetting(100)}, 2, {0, 1, 0, 1}).Bytes();
+  GeEnvChunkReader in = Reader(bytes);
+  ASSERT_TRUE(env.sunFog->Read(in));
+  env.weather = std::make_unique<GeWeatherBoards>();
+  SetCurrentMapEnvironment(&env);
+  AxFogProxy fog;
+  AxSunlightProxy sun;
+  AxWeatherProxy weather;
+
+  sun.SetSunlightDir(GePoint3{0, 0, 2});
+  EXPECT_EQ(sun.GetSunlightDir(), (GePoint3{0, 0, -1}));
+  sun.SetSunlightDir(GePoint3{});
+  EXPECT_EQ(sun.GetSunlightDir(), (GePoint3{0, 0, -1})) << "a zero vector has no direction";
+  sun.SetSunLightDiffuse(GeColor{0.1f, 0.2f, 0.3f, 0.9f});
+  sun.SetSunLightAmbient(GeColor{0.4f, 0.5f, 0.6f, 0.9f});
+  EXPECT_EQ(sun.GetSunlightDiffuse(), (GeColor{0.1f, 0.2f, 0.3f, 0}));
+  EXPECT_EQ(sun.GetSunlightAmbient(), (GeColor{0.4f, 0.5f, 0.6f, 0}));
+  fog.SetFogColor(GeColor{1, 2, 3, 4});
+  EXPECT_EQ(fog.GetFogColor(), (GeColor{1, 2, 3, 0})) << "the alpha reads 0";
+  fog.SetFogStart(5), fog.SetFogRange(6), fog.SetFogDensity(7);
+  fog.SetHFogStart(8), fog.SetHFogRange(9), fog.SetHFogDensity(10);
+  EXPECT_EQ((std::vector<float>{fog.GetFogStart(), fog.GetFogRange(), fog.GetFogDensity(), fog.GetHFogStart(),
+                                fog.GetHFogRange(), fog.GetHFogDensity()}),
+            (std::vector<float>{5, 6, 7, 8, 9, 10}));
+  EXPECT_FLOAT_EQ(env.sunFog->GetCurrent().values[GeEnvironmentSetting::FOG_START], 5.0f) << "the live object";
+
+  weather.SetRotateScaleRange(GePoint{1, 2});
+  weather.SetLeftRightScaleRange(GePoint{3, 4});
+  weather.SetForwardBackScaleRange(GePoint{5, 6});
+  weather.SetUpDownScaleRange(GePoint{7, 8});
+  for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(env.weather->GetBoardScale(i), float(i + 1)) << i;
+  EXPECT_EQ(weather.GetUpDownScaleRange(), (GePoint{7, 8}));
+  weather.SetWeatherScale(3.0f);
+  EXPECT_FLOAT_EQ(weather.GetWeatherScale(), 3.0f);
+  weather.SetTransparent(0.25f);
+  EXPECT_FLOAT_EQ(env.weather->GetTransparency(), 0.25f);
+
+  // A fog value written during a region blend is moved on by the next steps.
+  Place({1500, 500, 0});
+  env.sunFog->Update(1.0f);
+  ASSERT_EQ(env.sunFog->GetTarget(), env.sunFog->GetSetting(1));
+  fog.SetFogStart(0.0f);
+  env.sunFog->Update(1.0f);
+  EXPECT_GT(fog.GetFogStart(), 0.0f);
+
+  // Made before the objects existed, and outliving them: nothing happens and zeros are read.
+  for (int pass = 0; pass < 2; ++pass) {
+    AxFogProxy& f = pass ? fog : noFog;
+    AxSunlightProxy& s = pass ? sun : noSun;
+    AxWeatherProxy& w = pass ? weather : noWeather;
+    if (pass) env.sunFog.reset(), env.weather.reset();
+    f.SetFogStart(3.0f);
+    s.SetSunlightDir(GePoint3{1, 0, 0});
+    w.SetUpDownScaleRange(GePoint{1, 1});
+    w.LoadEffectFile("x.nif");
+    EXPECT_EQ(f.GetFogStart(), 0.0f) << pass;
+    EXPECT_EQ(f.GetFogColor(), GeColor{}) << pass;
+    EXPECT_EQ(s.GetSunlightDir(), GePoint3{}) << pass;
+    EXPECT_EQ(s.GetSunlightAmbient(), GeColor{}) << pass;
+    EXPECT_EQ(w.GetEffectFile(), "") << pass;
+    EXPECT_EQ(w.GetWeatherScale(), 0.0f) << pass;
+    EXPECT_EQ(w.GetRotateScaleRange(), GePoint{}) << pass;
+  }
+  SetCurrentMapEnvironment(nullptr);
+}
+
+TEST_F(EnvTest, PostProcessProxySetsTheHdrParameters) {
+  AxPostProcessProxy proxy;
+  GePostProcessGroup* group = GeGraphicsModuleImpl::Peek()->GetPostProcessGroup();
+  group->RemoveEffect(GePostProcessGroup::HDR);
+  proxy.SetHDR(AxHDRParams{1, 2, 3, 4});
+  const AxHDRParams none = proxy.GetHDR();
+  EXPECT_EQ((std::vector<float>{none.BlurPercent, none.SharpPercent, none.PowerCoef, none.ExpCoef}),
+            (std::vector<float>{0, 0, 0, 0}))
+      << "no HDR effect";
+  GePostProcess* hdr = group->AddEffect(GePostProcessGroup::HDR);
+  if (!hdr) GTEST_SKIP() << "no post-process chain in this graphics set-up";
+  proxy.SetHDR(AxHDRParams{1, 2, 3, 4});
+  float sharp = 0.0f;
+  ASSERT_TRUE(hdr->GetParameter("SharpPercent", &sharp, 4));
+  EXPECT_FLOAT_EQ(sharp, 2.0f);
+  const AxHDRParams got = proxy.GetHDR();
+  EXPECT_EQ((std::vector<float>{got.BlurPercent, got.SharpPercent, got.PowerCoef, got.ExpCoef}),
+            (std::vector<float>{1, 2, 3, 4}));
 }
 
 }  // namespace

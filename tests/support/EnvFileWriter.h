@@ -1,0 +1,29 @@
+// Writes a map environment file: "LBGN", chunks (4 tag bytes, u32 length, payload), "LEND".
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class EnvFileWriter {
+public:
+  EnvFileWriter() { Tag("LBGN"); }
+  EnvFileWriter& Chunk(const char tag[4], const std::vector<uint8_t>& payload) {
+    return ChunkWithLength(tag, uint32_t(payload.size()), payload);
+  }
+  // A chunk whose length field need not match its payload.
+  EnvFileWriter& ChunkWithLength(const char tag[4], uint32_t length, const std::vector<uint8_t>& payload) {
+    Tag(tag);
+    for (int i = 0; i < 4; ++i) m_bytes.push_back(uint8_t(length >> (8 * i)));
+    m_bytes.insert(m_bytes.end(), payload.begin(), payload.end());
+    return *this;
+  }
+  EnvFileWriter& End() { return Tag("LEND"); }
+  const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+
+private:
+  EnvFileWriter& Tag(const char* tag) {
+    m_bytes.insert(m_bytes.end(), tag, tag + 4);
+    return *this;
+  }
+  std::vector<uint8_t> m_bytes;
+};
