@@ -139,9 +139,10 @@ TEST(GameLoginTest, StartUpEndsInTheLoginProcedureAndLogsInAfterARefusedConnect)
   ASSERT_EQ(logins.load(), 1);
   EXPECT_EQ(ConnectFailures(), 2);
   ASSERT_GE(failedAt, 0);
-  // About 2 s of frames after the second refusal (80 frames). The server sees the connection from
-  // its own thread, which a loaded machine may run some frames late: the upper bound leaves room.
-  EXPECT_GE(connectedAt - failedAt, 75);
+  // About 2 s of frames after the second refusal (80 frames). The refusal and the connection are
+  // both seen from other threads, which a loaded machine may run some frames late: the bounds
+  // leave room on both sides and still tell a 2 s wait from none or a much longer one.
+  EXPECT_GE(connectedAt - failedAt, 60);
   EXPECT_LE(connectedAt - failedAt, 120);
   {
     std::lock_guard<std::mutex> g(lock);
