@@ -15,3 +15,9 @@ inline uint32_t GetLeU32(const uint8_t* b, size_t at) {
   return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
          static_cast<uint32_t>(b[at + 3]) << 24;
 }
+inline int32_t GetLeI32(const uint8_t* b, size_t at) { return static_cast<int32_t>(GetLeU32(b, at)); }
+inline uint64_t GetLeU64(const uint8_t* b, size_t at) { return GetLeU32(b, at) | uint64_t(GetLeU32(b, at + 4)) << 32; }
+inline void PutLeU64(uint8_t* b, size_t at, uint64_t v) {
+  PutLeU32(b, at, static_cast<uint32_t>(v));
+  PutLeU32(b, at + 4, static_cast<uint32_t>(v >> 32));
+}

@@ -19,8 +19,6 @@ MainPlayerRelationQuery g_relationQuery = nullptr;
 
 enum : uint32_t { kPrestigeState = 1, kPrestigeValues = 2, kPrestigeBoth = 3 };
 
-int32_t GetLeI32(const uint8_t* b, size_t at) { return static_cast<int32_t>(GetLeU32(b, at)); }
-
 // The first duration (minutes) of the family scar table's first record; -1 without the table.
 int64_t ScarMinutes() {
   const AxFamilyScarTable* table = FindStoredTable<AxFamilyScarTable>();

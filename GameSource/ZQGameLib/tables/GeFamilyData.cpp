@@ -16,12 +16,6 @@ namespace {
 constexpr size_t kSortNameBytes = 31;  // names are sorted on their first 31 bytes
 constexpr int64_t kSecondsPerDay = 86400;
 
-uint64_t GetLeU64(const uint8_t* b, size_t at) { return GetLeU32(b, at) | uint64_t(GetLeU32(b, at + 4)) << 32; }
-void PutLeU64(uint8_t* b, size_t at, uint64_t v) {
-  PutLeU32(b, at, static_cast<uint32_t>(v));
-  PutLeU32(b, at + 4, static_cast<uint32_t>(v >> 32));
-}
-int32_t GetLeI32(const uint8_t* b, size_t at) { return static_cast<int32_t>(GetLeU32(b, at)); }
 
 // A fixed-width text field up to its first zero byte (all of it when it has none).
 std::string_view FieldText(const uint8_t* b, size_t at, size_t width) {
