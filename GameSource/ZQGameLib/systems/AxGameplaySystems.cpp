@@ -1,6 +1,12 @@
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+
+void AxCbeSystem::Update(float seconds) {
+  AxGameSystem::Update(seconds);
+  UpdateComboBattleRecords(seconds);
+}
 
 AxArenaSystem* GetArenaSystem() {
   static AxArenaSystem system;

@@ -9,7 +9,11 @@
 #include "scenegraph/core/object/NiRefObject.h"
 
 class AxGamePortal : public AxGameSystem {};
-class AxCbeSystem : public AxGameSystem {};
+// Steps the combo-battle records of the world by the frame time.
+class AxCbeSystem : public AxGameSystem {
+public:
+  void Update(float seconds) override;
+};
 
 class AxArenaSystem : public AxGameSystem {};
 AxArenaSystem* GetArenaSystem();

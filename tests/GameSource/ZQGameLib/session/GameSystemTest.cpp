@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/session/AxSerialSystem.h"
+#include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 
 namespace {
 
@@ -234,3 +237,18 @@ TEST(AxSerialSystem, ASystemAddedByAHookJoinsFromTheNextWalk) {
 }
 
 }  // namespace
+
+// The combo-battle system is what steps the records of category 11 while in the world.
+TEST(AxCbeSystem, EachFrameStepsTheComboBattleRecords) {
+  GeDataStorage store;
+  SetDataStorage(&store);
+  AxComboBattleData* combo = GetOrCreateComboBattleData(5);
+  combo->SetState(4);
+  combo->SetTimeLeft(10);
+  combo->SetBaseSoulCount(100);
+  AxCbeSystem system;
+  system.Update(2.5f);
+  system.Update(2.5f);
+  EXPECT_EQ(combo->GetSoulCount(), 50u);
+  SetDataStorage(nullptr);
+}
