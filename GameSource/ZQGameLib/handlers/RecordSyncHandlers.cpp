@@ -4,6 +4,7 @@
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeLittleEndian.h"
 #include "engine/util/GeLog.h"
 
 namespace {
@@ -13,10 +14,6 @@ constexpr size_t kMoneyReasonOffset = 88;  // actor_id, cur_money[10]
 constexpr size_t kMoneyRelatedOffset = 92;
 constexpr int32_t kMoneyObservable = 7;
 
-uint32_t ReadWord(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint64_t ReadQuad(const uint8_t* p) { return uint64_t(ReadWord(p)) | uint64_t(ReadWord(p + 4)) << 32; }
 
 }  // namespace
 
@@ -25,7 +22,7 @@ void On_NetMsg_15862(const uint8_t* body, size_t length) {
     WriteLog("Assert", 300, "E_CBE_SYNC: short body");
     return;
   }
-  AxComboBattleData* combo = FindComboBattleData(ReadQuad(body));
+  AxComboBattleData* combo = FindComboBattleData(GetLeU64(body, 0));
   if (!combo) return;
   const uint8_t* changes = body + kComboHeaderSize;
   const size_t available = length - kComboHeaderSize;
@@ -38,11 +35,11 @@ void On_SCENE_MSGID_ACTOR_MONEY_SYNC(const uint8_t* body, size_t length) {
     return;
   }
   if (!GetDataStorage()) return;
-  GeMainPlayerData* data = GetOrCreateMainPlayerData(ReadQuad(body));
+  GeMainPlayerData* data = GetOrCreateMainPlayerData(GetLeU64(body, 0));
   int64_t amounts[GeMainPlayerData::kMoneyKinds];
-  for (int32_t k = 0; k < GeMainPlayerData::kMoneyKinds; ++k) amounts[k] = int64_t(ReadQuad(body + 8 + 8 * size_t(k)));
-  const int32_t reason = int32_t(ReadWord(body + kMoneyReasonOffset));
-  const uint64_t related = length >= kMoneyRelatedOffset + 8 ? ReadQuad(body + kMoneyRelatedOffset) : 0;
+  for (int32_t k = 0; k < GeMainPlayerData::kMoneyKinds; ++k) amounts[k] = int64_t(GetLeU64(body + 8 + 8 * size_t(k), 0));
+  const int32_t reason = int32_t(GetLeU32(body + kMoneyReasonOffset, 0));
+  const uint64_t related = length >= kMoneyRelatedOffset + 8 ? GetLeU64(body + kMoneyRelatedOffset, 0) : 0;
   if (!data->SetMoney(reason, AxIdType::FromValue(related), amounts)) return;
   GeLuaCall("AxMallSetMoneyInfo").Call();
   AxObservableProxy(kMoneyObservable).Notify();

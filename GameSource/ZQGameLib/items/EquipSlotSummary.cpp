@@ -1,8 +1,7 @@
 #include "GameSource/ZQGameLib/items/EquipSlotSummary.h"
+#include "engine/util/GeLittleEndian.h"
 
 namespace {
-
-uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 // ITEM_PRO: item_type at 0, item_type_id at 2, item_data at 50; equipment data: set_id at 0,
 // element_attributes at 86.
@@ -28,9 +27,9 @@ void EquipSlotSummary::SetFromRecord(int32_t slot, const uint8_t* record, size_t
   if (slot < 0 || slot >= kEquipSlotCount || !record || length < kEquipAvatarRecordSize) return;
   Entry& e = m_entries[slot];
   e = Entry();
-  e.typeId = ReadU32(record);
+  e.typeId = GetLeU32(record, 0);
   if (record[4] == 1) {
-    e.setId = ReadU32(record + 5);
+    e.setId = GetLeU32(record + 5, 0);
     for (int i = 0; i < 3; ++i) e.elements[i] = record[9 + i];
   }
 }
@@ -40,8 +39,8 @@ void EquipSlotSummary::SetFromServerItem(int32_t slot, const uint8_t* record, si
   Entry& e = m_entries[slot];
   e = Entry();
   if (record[0] != kItemTypeEquip) return;
-  e.typeId = ReadU32(record + kItemTypeIdOffset);
-  e.setId = ReadU32(record + kItemDataOffset + kEquipSetIdOffset);
+  e.typeId = GetLeU32(record + kItemTypeIdOffset, 0);
+  e.setId = GetLeU32(record + kItemDataOffset + kEquipSetIdOffset, 0);
   for (int i = 0; i < 3; ++i) e.elements[i] = record[kItemDataOffset + kEquipElementsOffset + i];
 }
 

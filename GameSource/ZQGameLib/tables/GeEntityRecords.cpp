@@ -1,4 +1,5 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "engine/util/GeLittleEndian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,10 +51,6 @@ bool RemoveRecord(uint32_t category, uint64_t id) {
 }
 
 GeObservableMarker g_observableMarker = nullptr;
-
-uint32_t ReadU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // Zero-fills the block, then copies min(want, length) bytes of source.
 void CopyBounded(uint8_t* block, size_t blockSize, const uint8_t* source, size_t length, size_t want) {
@@ -325,12 +322,12 @@ void AxEntityData::SetExtra(const uint8_t* block, size_t length) {
 void AxComboBattleData::Set(const uint8_t* record, size_t length) {
   uint8_t r[kRecordSize];
   CopyBounded(r, kRecordSize, record, length, kRecordSize);
-  m_first = ReadU32(r);
-  m_second = ReadU32(r + 4);
+  m_first = GetLeU32(r, 0);
+  m_second = GetLeU32(r + 4, 0);
   m_state = r[8];
-  m_soulCount = ReadU32(r + 9);
-  m_tempSoulCount = ReadU32(r + 13);
-  m_timeLeft = ReadU32(r + 17);
+  m_soulCount = GetLeU32(r + 9, 0);
+  m_tempSoulCount = GetLeU32(r + 13, 0);
+  m_timeLeft = GetLeU32(r + 17, 0);
   m_comboTimeout = r[21];
   m_baseSoulCount = m_soulCount;
   m_stateElapsed = 0.0f;
@@ -367,8 +364,8 @@ int32_t AxComboBattleData::ApplyChanges(const uint8_t* body, size_t length) {
   const size_t count = std::min<size_t>(body[0], held);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* c = body + 1 + i * 9;
-    const uint32_t a = ReadU32(c + 1);
-    const uint32_t b = ReadU32(c + 5);
+    const uint32_t a = GetLeU32(c + 1, 0);
+    const uint32_t b = GetLeU32(c + 5, 0);
     switch (c[0]) {
       case 1:
         SetSecondValue(b);
@@ -377,7 +374,7 @@ int32_t AxComboBattleData::ApplyChanges(const uint8_t* body, size_t length) {
       case 2: {
         const uint8_t state = c[1];
         SetState(state);
-        SetTimeLeft(state >= 1 && state <= 5 ? ReadU32(c + 2) : 0u);
+        SetTimeLeft(state >= 1 && state <= 5 ? GetLeU32(c + 2, 0) : 0u);
         break;
       }
       case 3:
