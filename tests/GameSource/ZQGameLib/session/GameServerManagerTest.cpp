@@ -25,6 +25,10 @@ void KeepLog(const char* channel, int32_t level, const char* text) {
   LogLines().push_back(std::string(channel) + "/" + std::to_string(level) + "/" + text);
 }
 
+}  // namespace
+
+// Outside the unnamed namespace: the test classes derive from it, and in the unity build this
+// file is an included one.
 class GameServerManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -64,8 +68,6 @@ protected:
   RecordingNetSystem net;
   GeDataStorage store;
 };
-
-}  // namespace
 
 TEST_F(GameServerManagerTest, UnknownNamesAreAskedForEachTime) {
   EXPECT_EQ(Manager().GetServerName(7), "");
