@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "GameSource/ZQGameLib/navigation/CNaviPath.h"
-#include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/PathEffectManager.h"
+#include "tests/GameSource/ZQGameLib/session/PathArrowSupport.h"
 #include "tests/support/LoadedSceneMap.h"
 #include "tests/support/NifEngineFixture.h"
 
@@ -19,89 +18,19 @@ namespace {
 
 constexpr float kGround = 7.0f;
 
-struct ArrowJournal {
-  int created = 0;
-  int deleted = 0;
-  std::vector<std::string> files;
-  bool async = false;
-};
-ArrowJournal g_arrows;
-
-class RecordingArrow : public GeEffect {
-public:
-  RecordingArrow() { ++g_arrows.created; }
-  ~RecordingArrow() override { ++g_arrows.deleted; }
-  bool Load(const Desc& desc, bool async) override {
-    const auto* nif = dynamic_cast<const NifDesc*>(&desc);
-    g_arrows.files.push_back(nif ? nif->modelFile : "not a NIF record");
-    g_arrows.async = g_arrows.async || async;
-    return true;
-  }
-  void SetRotation(const GeMatrix3& rotation) override { m_rotation = rotation; }
-  void SetPosition(const GePoint3& position) override {
-    GeEffect::SetPosition(position);
-    ++moves;
-  }
-  GeMatrix3 m_rotation;
-  int moves = 0;
-};
-
-// Answers the search with `route` (and `code`), then hands out `batches` one per continuation,
-// or the same batch for ever when `endless` is set.
-class RouteMapLogic : public AxMapLogic {
-public:
-  int32_t FindPathPlanar(CNaviPath& path, float fromX, float fromY, float toX, float toY, int32_t flag) override {
-    asked = {fromX, fromY, toX, toY, float(flag)};
-    path.Clear(this);
-    for (const MapPoint& p : route) path.AppendPoint(p.x, p.y);
-    return code;
-  }
-  bool ContinuePortalPath(CNaviPath& path) override {
-    ++continuations;
-    if (!endless && size_t(continuations) > batches.size()) return false;
-    path.ClearWaypoints();
-    for (const MapPoint& p : endless ? batches.front() : batches[size_t(continuations) - 1]) path.AppendPoint(p.x, p.y);
-    return true;
-  }
-  std::vector<MapPoint> route;
-  std::vector<std::vector<MapPoint>> batches;
-  bool endless = false;
-  int32_t code = 0;
-  int32_t continuations = 0;
-  std::vector<float> asked;
-};
-
-// A world with a main player and the map logic.
-struct ArrowWorld : MainWorldState {
-  ArrowWorld() {
-    m_objects = new AxObjectManager();
-    m_mainPlayer = static_cast<ManPlayer*>(m_objects->Create(kObjManPlayer));
-    m_mapLogic = logic = new RouteMapLogic();
-  }
-  // Takes the main player away, or gives it back.
-  void SwapMainPlayer() { std::swap(m_mainPlayer, m_away); }
-  RouteMapLogic* logic;
-  ManPlayer* m_away = nullptr;
-};
-
-ArrowWorld* g_world = nullptr;
+using namespace arrowtest;
 
 class PathArrows : public niftest::NifEngineTest {
 protected:
   void SetUp() override {
     NifEngineTest::SetUp();
-    g_arrows = ArrowJournal{};
-    EntityKindRows().effects[0] = [] { return static_cast<GeEffect*>(new RecordingArrow); };
+    RegisterRecordingArrows();
     scene = std::make_unique<scenemaptest::LoadedSceneMap>(64000.0f, kGround);
     ASSERT_TRUE(scene->loaded);
     world = std::make_unique<ArrowWorld>();
-    g_world = world.get();
-    SetCurrentMapLogicSource([]() -> AxMapLogic* { return g_world ? g_world->GetMapLogic() : nullptr; });
   }
   void TearDown() override {
     PathEffectManager::Destroy();
-    SetCurrentMapLogicSource(nullptr);
-    g_world = nullptr;
     world.reset();
     scene.reset();
     EntityKindRows() = GeEntityKindRows{};
@@ -169,13 +98,13 @@ TEST_F(PathArrows, ArrowsFollowThePlayerAndThoseLeftBehindAreReusedAhead) {
     PlayerAt(s.playerX);
     manager->Update();
     EXPECT_EQ(Shown(effect), s.shown) << s.why;
-    EXPECT_EQ(g_arrows.created, s.created) << s.why;
+    EXPECT_EQ(Arrows().created, s.created) << s.why;
     EXPECT_EQ(Attached(), effect.GetArrowCount()) << s.why;
   }
   // The spare arrow of the last step left the map and was released.
-  EXPECT_EQ(g_arrows.deleted, 1);
-  for (const std::string& file : g_arrows.files) EXPECT_EQ(file, "Arrow_FX_area_001.nif");
-  EXPECT_FALSE(g_arrows.async);
+  EXPECT_EQ(Arrows().deleted, 1);
+  for (const std::string& file : Arrows().files) EXPECT_EQ(file, "Arrow_FX_area_001.nif");
+  EXPECT_FALSE(Arrows().async);
 
   // A shown arrow stands on its point and is not touched again while it stays in reach.
   auto* arrow = static_cast<RecordingArrow*>(effect.GetArrow(12));
@@ -193,7 +122,7 @@ TEST_F(PathArrows, ArrowsFollowThePlayerAndThoseLeftBehindAreReusedAhead) {
   manager->Update();
   EXPECT_EQ(effect.GetArrowCount(), 0u);
   EXPECT_EQ(Attached(), 0u);
-  EXPECT_EQ(g_arrows.deleted, g_arrows.created);
+  EXPECT_EQ(Arrows().deleted, Arrows().created);
 }
 
 TEST_F(PathArrows, DistanceIsMeasuredInThreeDimensions) {
@@ -201,10 +130,10 @@ TEST_F(PathArrows, DistanceIsMeasuredInThreeDimensions) {
   PathEffectManager::Get()->Add(0, 0, 0, 0);
   PlayerAt(3000.0f, 0.0f, kGround + 4001.0f);  // planar 3000, height 4001: 5000.6 away
   PathEffectManager::Get()->Update();
-  EXPECT_EQ(g_arrows.created, 0);
+  EXPECT_EQ(Arrows().created, 0);
   PlayerAt(3000.0f, 0.0f, kGround + 3999.0f);
   PathEffectManager::Get()->Update();
-  EXPECT_EQ(g_arrows.created, 1);
+  EXPECT_EQ(Arrows().created, 1);
 }
 
 TEST_F(PathArrows, ClearAndDestructionDetachEveryArrow) {
@@ -219,16 +148,16 @@ TEST_F(PathArrows, ClearAndDestructionDetachEveryArrow) {
   manager->Clear();
   EXPECT_EQ(manager->GetEffectCount(), 0u);
   EXPECT_EQ(Attached(), 0u);
-  EXPECT_EQ(g_arrows.deleted, 13);
+  EXPECT_EQ(Arrows().deleted, 13);
   manager->Update();  // nothing left to show
-  EXPECT_EQ(g_arrows.created, 13);
+  EXPECT_EQ(Arrows().created, 13);
 
   manager->Add(0, 0, 5000, 0);
   manager->Update();
   ASSERT_EQ(Attached(), 2u);
   PathEffectManager::Destroy();
   EXPECT_EQ(Attached(), 0u);
-  EXPECT_EQ(g_arrows.deleted, g_arrows.created);
+  EXPECT_EQ(Arrows().deleted, Arrows().created);
 }
 
 TEST_F(PathArrows, NoRouteNoPlayerOrNoMapShowsNothing) {
@@ -244,17 +173,16 @@ TEST_F(PathArrows, NoRouteNoPlayerOrNoMapShowsNothing) {
                         {"no map logic", 0, false, 0}};
   for (const Case& c : cases) {
     Logic().code = c.code;
-    SetCurrentMapLogicSource(c.logic ? +[]() -> AxMapLogic* { return g_world->GetMapLogic(); }
-                                     : +[]() -> AxMapLogic* { return nullptr; });
+    SetCurrentMapLogicSource(c.logic ? &ArrowWorld::CurrentLogic : +[]() -> AxMapLogic* { return nullptr; });
     PathEffect effect(0, 0, 200, 0);
     EXPECT_EQ(effect.GetPoints().size(), c.points) << c.why;
     effect.Update();
     EXPECT_EQ(effect.GetArrowCount(), c.points) << c.why;
   }
-  const int made = g_arrows.created;
+  const int made = Arrows().created;
 
   // A route with no local player, and one with no scene map, shows nothing.
-  SetCurrentMapLogicSource([]() -> AxMapLogic* { return g_world->GetMapLogic(); });
+  SetCurrentMapLogicSource(&ArrowWorld::CurrentLogic);
   Logic().code = 0;
   PathEffect effect(0, 0, 200, 0);
   world->SwapMainPlayer();
@@ -264,7 +192,7 @@ TEST_F(PathArrows, NoRouteNoPlayerOrNoMapShowsNothing) {
   GeSceneModuleImpl::Peek()->UnloadMap();
   effect.Update();
   EXPECT_EQ(effect.GetArrowCount(), 0u);
-  EXPECT_EQ(g_arrows.created, made);
+  EXPECT_EQ(Arrows().created, made);
 }
 
 TEST_F(PathArrows, RoutePointsCarryGroundAndDirectionAndTheLastKeepsThePreviousDirection) {
