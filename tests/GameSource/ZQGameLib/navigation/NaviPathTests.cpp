@@ -201,7 +201,9 @@ TEST(MapLogicPathSearch, StraightRoutesUntilTheSearchesExist) {
     CNaviPath path;
     EXPECT_EQ(logic->FindPathPlanar(path, c.x0, c.y0, c.x1, c.y1, 1), c.code) << c.why;
     EXPECT_EQ(Points(path), c.points) << c.why;
-    if (c.code == 0) EXPECT_EQ(path.GetMapLogic(), logic.get()) << c.why;
+    if (c.code == 0) {
+      EXPECT_EQ(path.GetMapLogic(), logic.get()) << c.why;
+    }
     EXPECT_FALSE(logic->ContinuePortalPath(path)) << c.why;
   }
 }
