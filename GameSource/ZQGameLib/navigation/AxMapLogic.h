@@ -22,6 +22,7 @@ class GeSunLightFog;
 class GeWeatherBoards;
 
 class NiAVObject;
+class CNaviPath;
 
 // A world point in whole world units.
 struct MapPoint {
@@ -120,6 +121,15 @@ public:
   }
   bool IsStraightPathClear(int32_t layer, const MapPoint& from, const MapPoint& to) const;
   bool IsLineOfSightClear(const MapPoint& from, const MapPoint& to) const;
+
+  // ---- path search (least form until the cell and region searches are built: a straight walk)
+  // Planar points truncated to whole units; 0 a path was written, 3 start and goal coincide,
+  // 4 no path.
+  virtual int32_t FindPathPlanar(CNaviPath& path, float startX, float startY, float goalX, float goalY,
+                                 int32_t shortSearch);
+  // Plans the next batch of a region-level path into the path's waypoints; false when every
+  // portal point has been planned.
+  virtual bool ContinuePortalPath(CNaviPath& path);
 
   // Sets this map logic and its route table as the ones the search callbacks read.
   void BindSearchContext();

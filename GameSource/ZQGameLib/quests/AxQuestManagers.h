@@ -55,6 +55,12 @@ public:
 class AxNPCFuncManager : public NiRefObject {
 public:
   void Build();
+  // The value kept for the running NPC function (sent next to the current NPC id).
+  int32_t GetFuncValue() const { return m_funcValue; }
+  void SetFuncValue(int32_t value) { m_funcValue = value; }
+
+private:
+  int32_t m_funcValue = 0;
 };
 
 class AxToDoListMgr : public NiRefObject {

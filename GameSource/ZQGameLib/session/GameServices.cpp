@@ -8,7 +8,6 @@
 namespace {
 
 std::unique_ptr<WorldEntityEventList> g_worldEntityEvents;
-std::unique_ptr<PathEffectManager> g_pathEffects;
 std::unique_ptr<AxGameOperateMode> g_operateMode;
 bool g_tipsBuilt = false;
 bool g_brisanStarted = false;
@@ -18,13 +17,6 @@ bool g_brisanStarted = false;
 void WorldEntityEventList::Reset() { g_worldEntityEvents = std::make_unique<WorldEntityEventList>(); }
 void WorldEntityEventList::Destroy() { g_worldEntityEvents.reset(); }
 WorldEntityEventList* WorldEntityEventList::Get() { return g_worldEntityEvents.get(); }
-
-PathEffectManager* PathEffectManager::Get() {
-  if (!g_pathEffects) g_pathEffects = std::make_unique<PathEffectManager>();
-  return g_pathEffects.get();
-}
-void PathEffectManager::Destroy() { g_pathEffects.reset(); }
-void PathEffectManager::Update() { TraceGameCall("PathEffectManager::Update"); }
 
 NifAttachRegistry& NifAttachRegistry::Instance() {
   static NifAttachRegistry registry;
@@ -79,5 +71,4 @@ void CBrisanSys::DrawOverlay() {}
 void CBrisanSys::OnWorldEntered() { TraceGameCall("CBrisanSys::OnWorldEntered"); }
 void CBrisanSys::OnWorldLeft() { TraceGameCall("CBrisanSys::OnWorldLeft"); }
 void CBrisanSys::FrameStep() { TraceGameCall("CBrisanSys::FrameStep"); }
-PathEffectManager* GetPathEffectManager() { return PathEffectManager::Get(); }
 AxSubstituteSystem* GetSubstituteSystem() { return &AxSubstituteSystem::Instance(); }

@@ -1,5 +1,5 @@
 // Least forms of the game-wide objects the game module creates and tears down: the unit layer's
-// world-entity event list, the path effects, the NIF attachment and tip-component registries, the
+// world-entity event list, the NIF attachment and tip-component registries, the
 // substitute table, the game's sound manager, the operate mode and the platform shell host. Each
 // keeps only what the game module's start-up, shutdown and input routing reach.
 #pragma once
@@ -17,16 +17,6 @@ public:
   static void Destroy();
   static WorldEntityEventList* Get();
 };
-
-class PathEffectManager {
-public:
-  static PathEffectManager* Get();
-  static void Destroy();
-  // The per-frame step of the path effects.
-  void Update();
-};
-// PathEffectManager::Get under its getter's name.
-PathEffectManager* GetPathEffectManager();
 
 class NifAttachRegistry {
 public:

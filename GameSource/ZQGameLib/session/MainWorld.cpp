@@ -222,6 +222,10 @@ USpellManager* GetSpellManager() { return g_world ? g_world->GetSpellManager() :
 AxInstanceManager* GetInstanceManager() { return g_world ? g_world->GetInstanceManager() : nullptr; }
 AxSceneManager* GetSceneManager() { return g_world ? g_world->GetSceneManager() : nullptr; }
 AxNPCFuncManager* GetNpcFuncManager() { return g_world ? g_world->GetNpcFuncManager() : nullptr; }
+int32_t GetNpcFuncValue() {
+  AxNPCFuncManager* functions = GetNpcFuncManager();
+  return functions ? functions->GetFuncValue() : -1;
+}
 AxCountLimitManager* GetCountLimitManager() { return g_world ? g_world->GetCountLimitManager() : nullptr; }
 AxToDoListMgr* GetToDoListMgr() { return g_world ? g_world->GetToDoListMgr() : nullptr; }
 AxGMCmdHandler* GetGMCmdHandler() { return g_world ? g_world->GetGMCmdHandler() : nullptr; }

@@ -162,6 +162,8 @@ USpellManager* GetSpellManager();
 AxInstanceManager* GetInstanceManager();
 AxSceneManager* GetSceneManager();
 AxNPCFuncManager* GetNpcFuncManager();
+// The NPC function manager's value for the running NPC function; -1 without the manager.
+int32_t GetNpcFuncValue();
 AxCountLimitManager* GetCountLimitManager();
 AxToDoListMgr* GetToDoListMgr();
 AxGMCmdHandler* GetGMCmdHandler();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "GameSource/ZQGameLib/units/AxUnitInteraction.h"
 #include "base/GeTypes.h"
 
 class GeActor;
@@ -89,6 +90,10 @@ public:
   // Action state 6 (dying) or 16 (fly-dying); false for null.
   static bool IsDying(const Unit* unit);
 
+  // A new reference to the unit's interaction object; null when it has none.
+  NiPointer<AxUnitInteraction> GetInteraction() const { return m_interaction; }
+  void SetInteraction(AxUnitInteraction* interaction) { m_interaction = interaction; }
+
 private:
   std::string m_name;
   std::string m_modelFile;
@@ -100,6 +105,7 @@ private:
   bool m_scaleSet = false;
   GePoint3 m_position{0.0f, 0.0f, 0.0f};
   GeActor* m_actor = nullptr;
+  NiPointer<AxUnitInteraction> m_interaction;
 };
 
 class Man : public Unit {

@@ -1,6 +1,8 @@
 // Navigation paths: building, measuring, progress, splicing, smoothing and densifying.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "GameSource/ZQGameLib/navigation/CNaviPath.h"
 #include "tests/GameSource/ZQGameLib/navigation/NavigationTestSupport.h"
 
@@ -175,4 +177,33 @@ TEST(NaviPath, DensifyingLeavesNoGapOf520WithExactMidpoints) {
   two.AppendPoint(5000, 0);
   two.SmoothAndDensify(0);
   EXPECT_EQ(two.WaypointCount(), 2);
+}
+
+TEST(MapLogicPathSearch, StraightRoutesUntilTheSearchesExist) {
+  TestGrid grid(32);
+  grid.Block(0, 11, 31, 11);  // a wall along row 11
+  auto logic = BuildLogic(grid);
+  const float outside = 40.0f * AxMapLogic::kCellSize;
+  const struct {
+    const char* why;
+    float x0, y0, x1, y1;
+    int32_t code;
+    P points;
+  } kCases[] = {
+      {"same point", 300.5f, 300.9f, 300.1f, 300.0f, 3, {}},
+      {"same cell", 300, 300, 310, 320, 0, {{300, 300}, {310, 320}}},
+      {"clear line", float(C(2)), float(C(2)), float(C(20)), float(C(5)), 0, {{C(2), C(2)}, {C(20), C(5)}}},
+      {"through the wall", float(C(2)), float(C(2)), float(C(2)), float(C(20)), 4, {}},
+      {"goal off the grid", float(C(2)), float(C(2)), outside, float(C(2)), 4, {}},
+      {"NaN start", std::nanf(""), 0, float(C(20)), 0, 0, {{0, 0}, {C(20), 0}}},
+  };
+  for (const auto& c : kCases) {
+    CNaviPath path;
+    EXPECT_EQ(logic->FindPathPlanar(path, c.x0, c.y0, c.x1, c.y1, 1), c.code) << c.why;
+    EXPECT_EQ(Points(path), c.points) << c.why;
+    if (c.code == 0) {
+      EXPECT_EQ(path.GetMapLogic(), logic.get()) << c.why;
+    }
+    EXPECT_FALSE(logic->ContinuePortalPath(path)) << c.why;
+  }
 }

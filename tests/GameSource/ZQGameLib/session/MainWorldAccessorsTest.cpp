@@ -158,3 +158,34 @@ TEST_F(MainWorldAccessors, AWorldGoneAnswersNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWorldAccessors, NpcFunctionValueAndUnitInteraction) {
+  EXPECT_EQ(GetNpcFuncValue(), -1);  // no world
+  struct FuncWorld : TestWorld {
+    void AddNpcFunctions(int32_t value) {
+      m_npcFuncs = new AxNPCFuncManager();
+      m_npcFuncs->SetFuncValue(value);
+    }
+  } world;
+  EXPECT_EQ(GetNpcFuncValue(), -1);  // no NPC function manager
+  world.AddNpcFunctions(42);
+  EXPECT_EQ(GetNpcFuncValue(), 42);
+
+  ManNPC npc;
+  EXPECT_EQ(npc.GetInteraction(), nullptr);
+  NiPointer<AxUnitInteraction> made = new AxUnitInteraction;
+  npc.SetInteraction(made);
+  EXPECT_EQ(made->GetRefCount(), 2u);
+  {
+    NiPointer<AxUnitInteraction> asked = npc.GetInteraction();  // a reference of the caller's
+    EXPECT_EQ(asked, made);
+    EXPECT_EQ(made->GetRefCount(), 3u);
+  }
+  EXPECT_EQ(made->GetRefCount(), 2u);
+  npc.SetInteraction(nullptr);
+  EXPECT_EQ(made->GetRefCount(), 1u);
+}
+
+}  // namespace
