@@ -129,8 +129,8 @@ TEST_F(HttpTest, TheServiceMapsTheNineTypes) {
 TEST_F(HttpTest, RequestsReachTheServerAndResultsTheirCallback) {
   LoopbackHttpServer server;
   ASSERT_TRUE(server.IsRunning());
-  server.Serve("/five", {200, "hello"});
-  server.Serve("/missing-is-404", {404, "nope"});
+  server.Serve("/five", LoopbackHttpServer::Route::Reply(200, "hello"));
+  server.Serve("/missing-is-404", LoopbackHttpServer::Route::Reply(404, "nope"));
   // Tasks are never freed: earlier tests in this process may have made some already.
   const size_t tasks = std::max<size_t>(manager.GetTaskCount(), 1);
 
@@ -190,7 +190,7 @@ TEST_F(HttpTest, RequestsReachTheServerAndResultsTheirCallback) {
 
 TEST_F(HttpTest, PostsSendACopyOfTheirData) {
   LoopbackHttpServer server;
-  server.Serve("/post", {200, "ok"});
+  server.Serve("/post", LoopbackHttpServer::Route::Reply(200, "ok"));
   char data[] = "status=hello&pic=1";
   HttpRequest request = Get(server.Url("/post"), 6);
   ASSERT_TRUE(manager.StartPost(&request, data));
@@ -245,7 +245,7 @@ TEST_F(HttpTest, TransferErrorsReachTheCallbackWithTheirCode) {
 TEST_F(HttpTest, ThirtyThreeAtOnceAndTasksAreReused) {
   ScopedReportRecorder reports;
   LoopbackHttpServer server;
-  server.Serve("/slow", {200, "late", "", "", true});
+  server.Serve("/slow", LoopbackHttpServer::Route::Reply(200, "late", true));
   for (size_t i = 0; i < GeHttpMgr::kMaxTasks; ++i) {
     HttpRequest request = Get(server.Url("/slow"), 3);
     ASSERT_TRUE(manager.StartRequest(&request)) << i;
@@ -267,9 +267,9 @@ TEST_F(HttpTest, ThirtyThreeAtOnceAndTasksAreReused) {
 
 TEST_F(HttpTest, StalledAndLoopingServersEndTheirTransferAndFreeTheTask) {
   LoopbackHttpServer server;
-  server.Serve("/stall", {200, "never", "", "", true});  // the body is held for good
-  server.Serve("/loop", {302, "", server.Url("/loop")});
-  server.Serve("/ok", {200, "ok"});
+  server.Serve("/stall", LoopbackHttpServer::Route::Reply(200, "never", true));  // the body is held for good
+  server.Serve("/loop", LoopbackHttpServer::Route::Redirect(302, server.Url("/loop")));
+  server.Serve("/ok", LoopbackHttpServer::Route::Reply(200, "ok"));
   HttpTransferLimits limits;
   limits.lowSpeedSeconds = 1;
   limits.maxRedirects = 3;
@@ -301,7 +301,7 @@ TEST_F(HttpTest, StalledAndLoopingServersEndTheirTransferAndFreeTheTask) {
 
 TEST_F(HttpTest, AFinishedTransferIsDeliveredInAFrameWherePerformFindsNothingNew) {
   LoopbackHttpServer server;
-  server.Serve("/a", {200, "a"});
+  server.Serve("/a", LoopbackHttpServer::Route::Reply(200, "a"));
   HttpRequest request = Get(server.Url("/a"));
   ASSERT_TRUE(manager.StartRequest(&request));
   int finished = 0;
@@ -319,7 +319,7 @@ TEST_F(HttpTest, AFinishedTransferIsDeliveredInAFrameWherePerformFindsNothingNew
 TEST_F(HttpTest, ResultsWithoutCallbackAndFailingCallbacksFreeTheirBuffers) {
   ScopedReportRecorder reports;
   LoopbackHttpServer server;
-  server.Serve("/a", {200, "body"});
+  server.Serve("/a", LoopbackHttpServer::Route::Reply(200, "body"));
   HttpRequest orphan = Get(server.Url("/a"), 77);  // no callback: dropped, buffers freed
   ASSERT_TRUE(manager.StartRequest(&orphan));
   Drain();
@@ -343,7 +343,7 @@ TEST_F(HttpTest, ResultsWithoutCallbackAndFailingCallbacksFreeTheirBuffers) {
 
 TEST_F(HttpTest, ABodyPastTheStreamLimitStopsTheTransfer) {
   LoopbackHttpServer server;
-  server.Serve("/big", {200, "0123456789"});
+  server.Serve("/big", LoopbackHttpServer::Route::Reply(200, "0123456789"));
   GeHttpTask::SetStreamLimit(4);
   HttpRequest request = Get(server.Url("/big"));
   ASSERT_TRUE(manager.StartRequest(&request));
@@ -363,10 +363,10 @@ TEST_F(HttpTest, ABodyPastTheStreamLimitStopsTheTransfer) {
 TEST_F(HttpTest, BrowserCookiesGoOnlyToTheUrlsHost) {
   LoopbackHttpServer server;
   LoopbackHttpServer other;
-  server.Serve("/c", {200, "c"});
-  other.Serve("/landing", {200, "elsewhere"});
-  server.Serve("/same", {302, "", server.Url("/c")});
-  server.Serve("/away", {302, "", other.Url("/landing", "localhost")});
+  server.Serve("/c", LoopbackHttpServer::Route::Reply(200, "c"));
+  other.Serve("/landing", LoopbackHttpServer::Route::Reply(200, "elsewhere"));
+  server.Serve("/same", LoopbackHttpServer::Route::Redirect(302, server.Url("/c")));
+  server.Serve("/away", LoopbackHttpServer::Route::Redirect(302, other.Url("/landing", "localhost")));
   for (const char* path : {"/c", "/same", "/away"})
     platform::test::SetInternetCookie(server.Url(path), "sid=s3cret; lang=zh");
 
@@ -404,7 +404,7 @@ TEST_F(HttpTest, BrowserCookiesGoOnlyToTheUrlsHost) {
 
 TEST_F(HttpTest, TheGameModulePumpsTheServiceEachFrame) {
   LoopbackHttpServer server;
-  server.Serve("/frame", {200, "framed"});
+  server.Serve("/frame", LoopbackHttpServer::Route::Reply(200, "framed"));
   GetHttpService().SetCallback(60, &RecordResult);
   alignas(8) char application[8];  // the module only needs to be given one
   GcGameModule* game = CreateBuiltinGameModule(reinterpret_cast<GeApplication*>(application));
@@ -451,7 +451,7 @@ TEST(HttpCookieStore, AnswersTheRetryProtocol) {
 TEST_F(HttpTest, SelfSignedPeersAreRefusedUnlessVerificationIsOff) {
   LoopbackHttpServer server(true);
   ASSERT_TRUE(server.IsRunning());
-  server.Serve("/tls", {200, "secure"});
+  server.Serve("/tls", LoopbackHttpServer::Route::Reply(200, "secure"));
   HttpRequest request = Get(server.Url("/tls", "localhost"));
   ASSERT_TRUE(manager.StartRequest(&request));
   PumpUntil(1);

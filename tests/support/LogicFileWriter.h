@@ -64,7 +64,8 @@ public:
   }
   LogicFileWriter& End() { return Raw(logicfile::kEnd); }
   LogicFileWriter& Raw(const char* fourBytes) {
-    m_out.insert(m_out.end(), fourBytes, fourBytes + 4);
+    // Byte by byte: GCC 12 takes the range insert into an empty vector for an overflow.
+    for (int i = 0; i < 4; ++i) m_out.push_back(static_cast<uint8_t>(fourBytes[i]));
     return *this;
   }
   const std::vector<uint8_t>& Bytes() const { return m_out; }

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -29,6 +30,20 @@ public:
     std::string location;             // sent as Location (redirects)
     std::string extraHeader;          // one more header line, without CRLF
     bool held = false;                // the body waits for ReleaseHeld
+
+    static Route Reply(int status, std::string body, bool held = false) {
+      Route r;
+      r.status = status;
+      r.body = std::move(body);
+      r.held = held;
+      return r;
+    }
+    static Route Redirect(int status, std::string location) {
+      Route r;
+      r.status = status;
+      r.location = std::move(location);
+      return r;
+    }
   };
 
   explicit LoopbackHttpServer(bool tls = false);
