@@ -35,17 +35,19 @@ constexpr uint32_t kTown = 10;      // a multi-line map
 constexpr uint32_t kField = 11;     // a single-line map
 constexpr uint32_t kRedname = 10053;
 
-struct MapRow {
-  int32_t id;
-  const char* name;
-  int8_t lineFlag;
-  int32_t mapType;
-};
+}  // namespace
 
 // A world holding the scene manager, the map and mark tables, the local player's record, the main
 // layer's panels and a recording script module.
+// (Outside the unnamed namespace: the test classes derive from it.)
 class SceneRules : public ::testing::Test {
 protected:
+  struct MapRow {
+    int32_t id;
+    const char* name;
+    int8_t lineFlag;
+    int32_t mapType;
+  };
   struct World : MainWorldState {
     World() { m_sceneRules = new AxSceneManager(); }
   };
@@ -96,6 +98,8 @@ protected:
   std::unique_ptr<World> world;
   GeBaseInfoData* record = nullptr;
 };
+
+namespace {
 
 struct Instance {
   uint64_t id;
