@@ -25,6 +25,7 @@
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/TestMainPlayerId.h"
+#include "zqproto.h"
 
 using tabletest::StoredTables;
 
@@ -441,4 +442,45 @@ TEST_F(SceneRules, MarkRecordsAreReadOnlyWhenTheirBytesArePresent) {
   }
   On_SCENE_MSGID_MAP_MARK_NOTIFY(nullptr, 40);
   On_SCENE_MSGID_MAP_MARK_NOTIFY(list.Data(), -1);
+}
+
+TEST_F(SceneRules, BoundHandlersReadTheMessagesAsTheCodecDeliversThem) {
+  RecordingNetSystem net;
+  ASSERT_TRUE(net.ok());
+  BindSceneRuleHandlers(net.Net());
+  net.Net().RegisterHandlerTable(NetSystem::kGameTable);
+  EnterSceneRulesMap(kTown);
+
+  SYSTEM_INSTANCE_INDEX_NOTIFY line{};
+  line.mapid = int32_t(kTown);
+  line.index = 3;
+  line.instance_rid = 55;
+  auto list = std::make_unique<GET_INSTANCE_RSP>();
+  list->map_id = int32_t(kField);
+  list->num = 2;
+  list->instance_info[0].rid = 100;
+  list->instance_info[0].index = 1;
+  list->instance_info[0].status = 2;
+  list->instance_info[1].rid = 200;
+  list->instance_info[1].index = 2;
+  list->instance_info[1].status = 1;
+  SCENE_MAP_MARK_NOTIFY marks{};
+  marks.map_id = int32_t(kTown);
+  marks.type = 1;
+  marks.data.add_list.count = 2;
+  marks.data.add_list.marks[0] = MAP_MARK_INFO{4, 5, -60, 70, 1};
+  marks.data.add_list.marks[1] = MAP_MARK_INFO{6, 7, 80, 90, 2};
+  net.Receive(serverpkt::Merged({{2141, serverpkt::BodyOf(line)},
+                                 {2132, serverpkt::BodyOf(*list)},
+                                 {2174, serverpkt::BodyOf(marks)}}));
+
+  EXPECT_EQ(Current().GetLine(), 3);
+  EXPECT_EQ(Current().GetInstanceCount(), 2);
+  ASSERT_EQ(Current().GetValidInstanceCount(), 2);
+  EXPECT_EQ(Current().GetValidInstances()[1].id, 200u);
+  EXPECT_EQ(Current().GetMapName(), "north");
+  ASSERT_EQ(Current().GetMapMarks().size(), 2u);
+  EXPECT_EQ(Current().GetMapMarks()[0].x, -60.0f);
+  EXPECT_EQ(Current().GetMapMarks()[1].id2, 7u);
+  EXPECT_EQ(Current().GetMapMarks()[1].type, 2);
 }
