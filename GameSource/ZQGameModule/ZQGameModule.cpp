@@ -4,6 +4,7 @@
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
+#include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
@@ -26,6 +27,7 @@
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scene/MapDescriptionReader.h"
 #include "net/GeHttpService.h"
+#include "net/NetSystem.h"
 #include "platform/win32/winkernel.h"
 #include "ui/framework/GeUIModuleImpl.h"
 
@@ -121,6 +123,7 @@ void CreateGame() {
   ZQAutoSpellHolder::Create();
   InstallNetGameHooks();
   CreateNetGame();
+  if (NetSystem* net = GetNetSystem()) BindSceneRuleHandlers(*net);
   ZQUIManager::InstallUIHandlers();
   std::string font = "SIMSUN_A2";
   std::string cursor = "Normal";

@@ -76,6 +76,13 @@ public:
   }
   void Clear() { transport_.sent.clear(); }
 
+  // Hands one packed server packet (serverpkt::Merged) to the net system and pumps it, so that the
+  // handlers of the registered tables run.
+  void Receive(const std::vector<uint8_t>& packet) {
+    transport_.incoming.push_back(packet);
+    net_.Pump(0.0f);
+  }
+
 private:
   nettest::FakeTransport transport_;
   NetSystem net_;

@@ -2,7 +2,8 @@
 
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 
-void AxSceneManager::Update(float) { TraceGameCall("AxSceneManager::Update"); }
+AxNPCControl::AxNPCControl() : m_currentNpcId(0), m_npcActive(false) {}
+
 void AxNPCControl::Update(float) { TraceGameCall("AxNPCControl::Update"); }
 
 AxNPCControl* GetNPCControl() {

@@ -6,6 +6,7 @@ namespace {
 std::atomic<uint32_t> g_worldId{0};
 std::atomic<uint32_t> g_logicMapId{0};
 std::array<std::atomic<int32_t>, 4> g_objectCounts{};
+std::string g_currentMapName;
 }  // namespace
 
 uint32_t WorldId() { return g_worldId.load(); }
@@ -21,3 +22,6 @@ std::array<int32_t, 4> WorldObjectCounts() {
 void SetWorldObjectCounts(const std::array<int32_t, 4>& counts) {
   for (size_t i = 0; i < counts.size(); ++i) g_objectCounts[i].store(counts[i]);
 }
+
+const std::string& CurrentMapName() { return g_currentMapName; }
+void SetCurrentMapName(const std::string& name) { g_currentMapName = name; }

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 uint32_t WorldId();
 void SetWorldId(uint32_t id);
@@ -11,3 +12,8 @@ uint32_t LogicMapId();
 void SetLogicMapId(uint32_t id);
 std::array<int32_t, 4> WorldObjectCounts();
 void SetWorldObjectCounts(const std::array<int32_t, 4>& counts);
+
+// The current map's title that the scene rules keep (its name, with the line on multi-line maps;
+// the script's "AxGetCurMapName"). Main thread only.
+const std::string& CurrentMapName();
+void SetCurrentMapName(const std::string& name);

@@ -21,7 +21,8 @@ struct tagMAP_CONFIG {
   GeRbinText dir;  // the scene name: the map's folder under "Map" and the base name of its .ini
   GeRbinSkip<4> gap3;
   GeRbinText name;
-  GeRbinSkip<8> gap4;
+  int32_t mapType;  // sent with instance-list requests
+  GeRbinSkip<4> gap4;
   GeRbinText minimapName;
   int32_t rotate;
   int32_t rollover;
@@ -30,7 +31,7 @@ struct tagMAP_CONFIG {
   GeRbinSkip<4> rest;
   using Fields = GeRbinFields<&tagMAP_CONFIG::id, &tagMAP_CONFIG::gap, &tagMAP_CONFIG::lineFlag, &tagMAP_CONFIG::gap2,
                               &tagMAP_CONFIG::minEnterLevel, &tagMAP_CONFIG::maxEnterLevel, &tagMAP_CONFIG::dir,
-                              &tagMAP_CONFIG::gap3, &tagMAP_CONFIG::name, &tagMAP_CONFIG::gap4,
+                              &tagMAP_CONFIG::gap3, &tagMAP_CONFIG::name, &tagMAP_CONFIG::mapType, &tagMAP_CONFIG::gap4,
                               &tagMAP_CONFIG::minimapName, &tagMAP_CONFIG::rotate, &tagMAP_CONFIG::rollover,
                               &tagMAP_CONFIG::gap5, &tagMAP_CONFIG::size, &tagMAP_CONFIG::rest>;
 };

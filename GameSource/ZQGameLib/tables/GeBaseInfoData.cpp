@@ -304,6 +304,10 @@ void GeBaseInfoData::SetMapInfo(uint32_t mapId, uint64_t instanceId, uint16_t ma
   m_mapIndex.Set(mapIndex);
   AddChanges(3);
 }
+void GeBaseInfoData::SetMapIndex(uint32_t mapIndex) {
+  m_mapIndex.Set(mapIndex);
+  AddChange();
+}
 void GeBaseInfoData::SetServerId(uint16_t serverId) {
   m_serverId = serverId;
   AddChange();

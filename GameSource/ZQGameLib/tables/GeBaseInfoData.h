@@ -115,6 +115,8 @@ public:
 
   // ---- fields the message handlers write (each +1)
   void SetMapInfo(uint32_t mapId, uint64_t instanceId, uint16_t mapIndex);
+  // The scene line alone (the scene rules).
+  void SetMapIndex(uint32_t mapIndex);
   void SetServerId(uint16_t serverId);
   void SetCareer(uint32_t career);
   void SetGender(uint8_t gender);

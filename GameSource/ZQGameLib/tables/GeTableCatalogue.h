@@ -183,7 +183,7 @@
   X( 184, "actor_gs_battle_cfg.rbin",             tagACTOR_GS_BATTLE_CFG,            Hand,   72, Int4,   AxGsFactorsTable,                    Hand) \
   X( 185, "spell_critical_level_formula_res.rbin", tagattack_level,                   Hand,   24, Own,    AxCriticalAttackTable,               Hand) \
   X( 186, "spell_attack_define_formula_res.rbin", tagattack_define,                  Hand,   20, Int0,   AxAttackResistDeltaEffectTable,      Hand) \
-  X( 187, "res_map_mark.rbin",                    tagRES_MAP_MARK,                   Gen,     8, Int0,   AxMapMarkTable,                      Gen) \
+  X( 187, "res_map_mark.rbin",                    tagRES_MAP_MARK,                   Hand,    8, Int0,   AxMapMarkTable,                      Gen) \
   X( 188, "res_monster_appearance.rbin",          tagRES_MONSTER_APPEARANCE,         Hand,   20, Int0,   AxMonsterAppDecoTable,               Gen) \
   X( 189, "res_halo_type.rbin",                   tagRES_HALO_FILE,                  Gen,    16, Int0,   AxMonsterHaloTable,                  Gen) \
   X( 190, "damage_appearancer.rbin",              tagdamage_appearancer,             Hand,   8, Text0,  AxMonsterHurtTable,                  Hand) \

@@ -47,6 +47,13 @@ struct tagdamage_appearancer {
   using Fields = GeRbinFields<&tagdamage_appearancer::name, &tagdamage_appearancer::appearance>;
 };
 
+// A world-map mark picture (table 187): the mark type and the picture's file name.
+struct tagRES_MAP_MARK {
+  int32_t key;
+  GeRbinText imageFile;
+  using Fields = GeRbinFields<&tagRES_MAP_MARK::key, &tagRES_MAP_MARK::imageFile>;
+};
+
 // ---- declared from the catalogue: the key (integer or text) at its byte, the rest unread
 
 #define GE_RECORD_KEY_AT_0(R, Size)                                                  \

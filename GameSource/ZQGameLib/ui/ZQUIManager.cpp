@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 
 #include "engine/app/GeApplication.h"
@@ -28,6 +30,9 @@ int g_layer = -1;
 std::unique_ptr<ZQLoginListener> g_loginListener;
 std::vector<uint32_t> g_layerHandles;
 std::unique_ptr<ZQAutoSpellHolder> g_autoSpell;
+// The main layer's panels, while it is current.
+std::unique_ptr<ZQUIPanelMinMap> g_minMap;
+std::unique_ptr<ZQUIPanelWorldMap> g_worldMap;
 struct DisplayMode {
   uint32_t width = 0, height = 0;
   bool fullScreen = false, maximized = false;
@@ -50,7 +55,11 @@ void ReleaseLayer(int layer) {
     if (NetSystem* net = GetNetSystem()) net->ClearEventListener();
     g_loginListener.reset();
   }
-  if (layer == 3) g_mainLayerCurrent = false;
+  if (layer == 3) {
+    g_mainLayerCurrent = false;
+    g_minMap.reset();
+    g_worldMap.reset();
+  }
   g_layerHandles.clear();
 }
 
@@ -89,7 +98,11 @@ void ZQUIManager::SwitchLayer(int layer) {
   g_layer = layer;
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->ClearWindows();
   if (layer == 0) SetUpLoginLayer();
-  if (layer == 3) g_mainLayerCurrent = true;
+  if (layer == 3) {
+    g_mainLayerCurrent = true;
+    g_minMap = std::make_unique<ZQUIPanelMinMap>();
+    g_worldMap = std::make_unique<ZQUIPanelWorldMap>();
+  }
 }
 
 int ZQUIManager::GetCurrentLayer() { return g_layer; }
@@ -110,6 +123,12 @@ void ZQUIManager::SetMainLayerCurrent(bool current) { g_mainLayerCurrent = curre
 bool ZQUIManager::IsMainLayerCurrent() { return g_mainLayerCurrent; }
 int ZQUIManager::ScreenNoticeCount() { return g_screenNotices; }
 std::string ZQUIManager::LastScreenNotice() { return g_lastScreenNotice; }
+
+void ZQUIManager::AddChatText(const char* text, int channel) {
+  if (text) GeLuaCall("AxChat_AddChatText").Invoke(nullptr, nullptr, text, channel);
+}
+ZQUIPanelMinMap* ZQUIManager::GetMinMapPanel() { return g_minMap.get(); }
+ZQUIPanelWorldMap* ZQUIManager::GetWorldMapPanel() { return g_worldMap.get(); }
 
 int32_t ZQUIManager::OnUIMessage(const GeUIMSG& msg) { return HandleUIMessage(msg); }
 

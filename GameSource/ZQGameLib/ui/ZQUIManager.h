@@ -8,6 +8,8 @@
 #include "ui/framework/GeUIMSG.h"
 
 class GeApplication;
+class ZQUIPanelMinMap;
+class ZQUIPanelWorldMap;
 
 class ZQUIManager {
 public:
@@ -46,6 +48,13 @@ public:
   // The interface's frame: the module's update with the frame time, and its drawing.
   static void Update(float seconds);
   static void Render();
+
+  // A line on a chat channel: the script's "AxChat_AddChatText" with the text and channel.
+  static void AddChatText(const char* text, int channel);
+  // The main layer's mini-map (panel 4) and world-map (panel 10) panels; null while the main
+  // layer is not current.
+  static ZQUIPanelMinMap* GetMinMapPanel();
+  static ZQUIPanelWorldMap* GetWorldMapPanel();
 
   // The loading bar of entering the world (least form: the bar's state only; each call names
   // itself in the call-order trace).
