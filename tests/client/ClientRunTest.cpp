@@ -194,7 +194,9 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
     rates.push_back(std::atof(r.output.c_str() + at + 6));
   ASSERT_FALSE(rates.empty());
   for (double fps : rates) EXPECT_LT(fps, 42.2);
-  if (rates.size() > 1) EXPECT_GT(rates.back(), 1.0);  // the loop runs; speed is for benchmarks
+  if (rates.size() > 1) {  // the loop runs; speed is for benchmarks
+    EXPECT_GT(rates.back(), 1.0);
+  }
   // Every game table loads from the sample data before the login screen: no table box. No game
   // server listens here: the refused connect is logged and tried again (the sample scripts allow
   // three more attempts 2 s apart, so no connection error box within this run).

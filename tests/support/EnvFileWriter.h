@@ -22,7 +22,8 @@ public:
 
 private:
   EnvFileWriter& Tag(const char* tag) {
-    m_bytes.insert(m_bytes.end(), tag, tag + 4);
+    // Byte by byte: GCC 12 takes the range insert into an empty vector for an overflow.
+    for (int i = 0; i < 4; ++i) m_bytes.push_back(static_cast<uint8_t>(tag[i]));
     return *this;
   }
   std::vector<uint8_t> m_bytes;

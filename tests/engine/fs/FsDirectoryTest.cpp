@@ -210,8 +210,6 @@ TEST(FsFolders, ListFolderFilesAndSubfolders) {
   EXPECT_EQ(ListFolderFiles(files, tmp / "nowhere", "*"), 0);
 }
 
-}  // namespace
-
 TEST_F(FsDirectory, FullPathsJoinTheRootAndStayUnderIt) {
   std::string full;
   ASSERT_TRUE(source->GetFullPath("data/big.bin", full));
@@ -221,3 +219,5 @@ TEST_F(FsDirectory, FullPathsJoinTheRootAndStayUnderIt) {
   EXPECT_FALSE(source->GetFullPath("data/../../x", full));
   EXPECT_FALSE(source->GetFullPath("/etc/passwd", full));
 }
+
+}  // namespace

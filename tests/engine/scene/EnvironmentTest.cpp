@@ -636,7 +636,9 @@ TEST_F(EnvTest, SorterChoosesTheDepthShaderOrSkipsTheCaster) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     EXPECT_EQ(shapes[i]->GetActiveMaterial(), c.standardActive ? standard.Get() : previous.Get()) << c.name;
-    if (c.slot == NONE) EXPECT_EQ(shapes[i]->GetMaterialCount(), 1u) << c.name << ": never given a depth material";
+    if (c.slot == NONE) {
+      EXPECT_EQ(shapes[i]->GetMaterialCount(), 1u) << c.name << ": never given a depth material";
+    }
     if (c.slot != NONE) ++drawn[c.slot];
   }
   for (uint32_t i = 0; i < GeShadowMapSorter::SLOT_COUNT; ++i)

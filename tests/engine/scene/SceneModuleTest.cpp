@@ -322,7 +322,9 @@ TEST_F(SceneTest, UpdateTable) {
       const GePoint3 at = shadow->GetCamera()->GetWorldTranslate();
       EXPECT_EQ(at, moving ? (GePoint3{10, 20, 30 - 10000}) : GePoint3{});
       const float k = scene->GetSceneCamera()->GetZoomRatio() * 0.5f + 0.5f;
-      if (moving) EXPECT_FLOAT_EQ(shadow->GetCamera()->GetViewFrustum().m_fRight, 1500.0f * k);
+      if (moving) {
+        EXPECT_FLOAT_EQ(shadow->GetCamera()->GetViewFrustum().m_fRight, 1500.0f * k);
+      }
     }
     std::vector<std::string> journal = Take();
     EXPECT_EQ(journal.back(), "U:u:-:-") << "updatables always run, last";

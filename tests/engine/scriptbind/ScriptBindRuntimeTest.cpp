@@ -111,7 +111,9 @@ TEST(ScriptBindNumber, IntegersWithoutUndefinedBehaviour) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ScriptBindToInt32(c.in), c.i32) << c.in;
-    if (c.in >= 0) EXPECT_EQ(ScriptBindToUnsigned<uint32_t>(c.in), c.u32) << c.in;
+    if (c.in >= 0) {
+      EXPECT_EQ(ScriptBindToUnsigned<uint32_t>(c.in), c.u32) << c.in;
+    }
     EXPECT_EQ(ScriptBindToInt64(c.in), c.i64) << c.in;
   }
   EXPECT_EQ(ScriptBindToUnsigned<uint8_t>(300), 44);

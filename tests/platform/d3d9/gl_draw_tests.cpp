@@ -52,6 +52,10 @@ struct ColorVertex {
 };
 constexpr DWORD kColorFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
+}  // namespace
+
+// Outside the unnamed namespace: the tests, and the program fixtures below, derive from it, and in the
+// unity build this file is an included one.
 class PlatformD3D9GlDraw : public D3D9Test {
  protected:
   void SetUp() override {
@@ -164,6 +168,8 @@ class PlatformD3D9GlDraw : public D3D9Test {
     device_->SetIndices(nullptr);
   }
 };
+
+namespace {
 
 TEST_F(PlatformD3D9GlDraw, ClearAndPresentGiveTheFrontImage) {
   IDirect3DDevice9* device = GlDevice();
@@ -1022,8 +1028,8 @@ void ColumnRegisters(const float m[4][4], float out[16]) {
 
 }  // namespace
 
-namespace {
-
+// Outside the unnamed namespace: the tests derive from it, and in the unity build this file is an
+// included one.
 class PlatformD3D9GlProgram : public PlatformD3D9GlDraw {
  protected:
   // The quad of the program tests: the whole clip square, facing -z, texture coordinates 0..1.
@@ -1071,8 +1077,6 @@ class PlatformD3D9GlProgram : public PlatformD3D9GlDraw {
   // Lit colour of the quad: ambient + diffuse * light * N.L (0.8).
   static Rgba LitColor() { return {0.125f + 0.5f * 0.8f, 0.125f + 0.75f * 0.8f, 0.125f + 0.8f, 1}; }
 };
-
-}  // namespace
 
 const char kLitVertexHlsl[] = R"(
 float4x4 WorldViewProj : register(c0);
@@ -1194,8 +1198,8 @@ TEST_F(PlatformD3D9GlProgram, ProgramsTransformLightAndSampleAlike) {
   }
 }
 
-namespace {
-
+// Outside the unnamed namespace: the tests derive from it, and in the unity build this file is an
+// included one.
 class PlatformD3D9GlPixelProgram : public PlatformD3D9GlProgram {
  protected:
   // Draws the full-target screen quad (u = (x + 0.5) / 64) through an assembled pixel program.
@@ -1216,8 +1220,6 @@ class PlatformD3D9GlPixelProgram : public PlatformD3D9GlProgram {
   // A 1 x 1 texture of one texel.
   void Constant(Com<IDirect3DTexture9>& texture, D3DCOLOR c) { MakeTexture(texture, 1, 1, [&](UINT, UINT) { return c; }); }
 };
-
-}  // namespace
 
 // Source and result modifiers on constants: every pixel gets the same colour.
 TEST_F(PlatformD3D9GlPixelProgram, ModifiersFollowTheirFormulas) {

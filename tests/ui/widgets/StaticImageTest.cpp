@@ -105,7 +105,9 @@ TEST_F(StaticImageTest, PressesPassThroughTransparentPixels) {
     a.handled = true;
     w->OnMouseDown(a);
     EXPECT_EQ(s->TakeShort(1), c.taken ? Strings{"101"} : Strings{}) << c.what;
-    if (!c.taken) EXPECT_FALSE(a.handled) << c.what;
+    if (!c.taken) {
+      EXPECT_FALSE(a.handled) << c.what;
+    }
     w->OnMouseUp(a);
     s->Take();
   }

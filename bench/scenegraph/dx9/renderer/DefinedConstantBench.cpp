@@ -16,6 +16,7 @@
 #include "scenegraph/dx9/renderer/NiD3DShaderConstantMap.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgram.h"
 
+namespace {
 namespace defined_bench {
 
 // Copies each value into its register block, as many registers as the entry holds.
@@ -165,3 +166,4 @@ void BM_DefinedConstantsAgainstDirectValues(benchmark::State& state) {
 BENCHMARK(BM_DefinedConstantsAgainstDirectValues)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace defined_bench
+}  // namespace

@@ -20,6 +20,12 @@ namespace {
 
 constexpr uint32_t kBaseNow = 1700000000;
 
+using Record = GeBaseInfoData;
+
+}  // namespace
+
+// Outside the unnamed namespace: the tests derive from it, and in the unity build this file is an
+// included one.
 class BaseInfoDataTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -33,10 +39,6 @@ protected:
   }
   uint32_t savedSeconds = 0;
 };
-
-using Record = GeBaseInfoData;
-
-}  // namespace
 
 TEST_F(BaseInfoDataTest, SettersAndTheirCounter) {
   struct Case {

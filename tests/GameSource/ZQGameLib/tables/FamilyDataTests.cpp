@@ -23,6 +23,14 @@ namespace {
 constexpr uint64_t kFamily = 0x1122334455ull;
 constexpr uint32_t kFamilyNow = 1700000000;
 
+std::vector<Member> ThreeMembers() {
+  return {{1, "ann", 30, 7, 0}, {2, "bob", 50, 1, 1}, {3, "cid", 10, 5, 0}};
+}
+
+}  // namespace
+
+// Outside the unnamed namespace: the tests derive from it, and in the unity build this file is an
+// included one.
 class FamilyDataTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -49,12 +57,6 @@ protected:
   GeFamilyData family;
   uint32_t savedSeconds = 0;
 };
-
-std::vector<Member> ThreeMembers() {
-  return {{1, "ann", 30, 7, 0}, {2, "bob", 50, 1, 1}, {3, "cid", 10, 5, 0}};
-}
-
-}  // namespace
 
 TEST_F(FamilyDataTest, MemberViewsFollowTheirOrders) {
   SetInfo({{1, "Dan", 30, 7}, {2, "bob", 50, 1}, {3, "cid", 10, 5}, {4, "Al", 30, 3}});

@@ -55,7 +55,10 @@ std::vector<uint8_t> SettingsBody(uint8_t seed, uint32_t counter, size_t size = 
 int g_restores = 0;
 void CountRestore() { ++g_restores; }
 
-// Leaves the process-wide object as a fresh one.
+}  // namespace
+
+// Leaves the process-wide object as a fresh one. Outside the unnamed namespace: the tests derive
+// from it, and in the unity build this file is an included one.
 class PlayerServerConfig : public ::testing::Test {
 protected:
   void SetUp() override { g_restores = 0; }
@@ -71,8 +74,6 @@ protected:
   }
   bool hadOptions_ = GeOptionSet::Peek() != nullptr;
 };
-
-}  // namespace
 
 TEST(EffectiveGender, FormsOneAndTwoDecide) {
   const struct {

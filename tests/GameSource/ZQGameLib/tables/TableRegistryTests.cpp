@@ -92,7 +92,9 @@ TEST(GeTableRegistry, RegistersEveryFiledTableOnceInItsOrder) {
   EXPECT_EQ(ids.size(), 227u);
   for (int32_t absent : {3, 254, 255}) EXPECT_EQ(ids.count(absent), 0u) << absent;
   for (const GeTableRow& row : GeTableCatalogue())
-    if (row.id >= 1 && row.id <= 253) EXPECT_EQ(ids.count(row.id), 1u) << row.className;
+    if (row.id >= 1 && row.id <= 253) {
+      EXPECT_EQ(ids.count(row.id), 1u) << row.className;
+    }
   // The cooldown table loads right before the mineral-tax table, as the game has it.
   const GeTableRow* inout = FindTableRow("AxFamilyInoutTable");
   EXPECT_EQ(PositionOf(inout) + 1, PositionOfId(204));

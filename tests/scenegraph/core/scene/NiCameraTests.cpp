@@ -27,6 +27,10 @@ bool FakeConvert(NiRenderer*, uint32_t x, uint32_t y, float& u, float& v, const 
   return true;
 }
 
+}  // namespace
+
+// Outside the unnamed namespace: the tests derive from it, and in the unity build this file is an
+// included one.
 class CameraTest : public SceneTest {
 protected:
   void TearDown() override {
@@ -40,8 +44,6 @@ protected:
     NiSetSceneRendererHooks(hooks);
   }
 };
-
-}  // namespace
 
 TEST_F(CameraTest, DefaultCameraProjectsTheViewAxisToTheCentre) {
   NiCameraPtr camera = new NiCamera;

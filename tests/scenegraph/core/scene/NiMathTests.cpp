@@ -322,9 +322,15 @@ TEST_F(SceneTest, StreamedMathLayoutsAndSquad) {
     ASSERT_TRUE(in.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()))) << c.what;
     auto* back = NiDynamicCast<LayoutProbe>(in.GetObjectAt(0));
     ASSERT_NE(back, nullptr);
-    if (c.kind == 0) EXPECT_TRUE(back->m_kTransform == probe->m_kTransform);
-    if (c.kind == 1) EXPECT_EQ(back->m_kQuat, NiQuat(0.5f, 0.0f, 0.0f, 0.5f));
-    if (c.kind == 2) EXPECT_EQ(back->m_kBound, probe->m_kBound);
+    if (c.kind == 0) {
+      EXPECT_TRUE(back->m_kTransform == probe->m_kTransform);
+    }
+    if (c.kind == 1) {
+      EXPECT_EQ(back->m_kQuat, NiQuat(0.5f, 0.0f, 0.0f, 0.5f));
+    }
+    if (c.kind == 2) {
+      EXPECT_EQ(back->m_kBound, probe->m_kBound);
+    }
   }
   NiObjectFactory::UnregisterCreateFunction("NiTestLayoutProbe");
 

@@ -18,8 +18,6 @@ using scenetest::TestProperty;
 
 namespace {
 
-class NodeTest : public SceneTest {};
-
 std::vector<NiAVObject*> Slots(const NiNode* node) {
   std::vector<NiAVObject*> slots;
   for (uint32_t i = 0; i < node->GetArrayCount(); ++i) slots.push_back(node->GetAt(i));
@@ -36,6 +34,10 @@ public:
 };
 
 }  // namespace
+
+// Outside the unnamed namespace: the tests derive from it, and in the unity build this file is an
+// included one.
+class NodeTest : public SceneTest {};
 
 TEST_F(NodeTest, DetachedMiddleSlotIsRefilledOnlyOnRequest) {
   NiNodePtr node = new NiNode;

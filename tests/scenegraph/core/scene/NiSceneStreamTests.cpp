@@ -25,23 +25,6 @@ using scenetest::TestProperty;
 
 namespace {
 
-class SceneStreamTest : public SceneTest {
-protected:
-  static std::vector<uint8_t> Save(std::initializer_list<NiObject*> tops) {
-    NiNifStream out;
-    for (NiObject* top : tops) out.InsertObject(top);
-    char* buffer = nullptr;
-    uint32_t size = 0;
-    EXPECT_TRUE(out.SaveToBuffer(buffer, size));
-    std::vector<uint8_t> bytes(buffer, buffer + size);
-    NiMemFree(buffer);
-    return bytes;
-  }
-  static bool Load(NiNifStream& in, const std::vector<uint8_t>& bytes) {
-    return in.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()));
-  }
-};
-
 std::vector<int32_t> PropertyValues(NiAVObject* object) {
   std::vector<int32_t> values;
   auto& list = object->GetPropertyList();
@@ -96,6 +79,25 @@ struct SampleScene {
 };
 
 }  // namespace
+
+// Outside the unnamed namespace: the tests derive from it, and in the unity build this file is an
+// included one.
+class SceneStreamTest : public SceneTest {
+protected:
+  static std::vector<uint8_t> Save(std::initializer_list<NiObject*> tops) {
+    NiNifStream out;
+    for (NiObject* top : tops) out.InsertObject(top);
+    char* buffer = nullptr;
+    uint32_t size = 0;
+    EXPECT_TRUE(out.SaveToBuffer(buffer, size));
+    std::vector<uint8_t> bytes(buffer, buffer + size);
+    NiMemFree(buffer);
+    return bytes;
+  }
+  static bool Load(NiNifStream& in, const std::vector<uint8_t>& bytes) {
+    return in.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()));
+  }
+};
 
 TEST_F(SceneStreamTest, SceneSavesAndLoadsBackEqual) {
   SampleScene scene;
@@ -516,10 +518,14 @@ TEST_F(SceneStreamTest, PaletteFromAFileKeepsOnlyTheLoadedScene) {
     }
     ASSERT_NE(palette, nullptr) << c.what;
     EXPECT_EQ(palette->GetScene() != nullptr, c.keepsRoot) << c.what;
-    if (c.keepsRoot) EXPECT_EQ(palette->GetScene(), scene) << c.what;
+    if (c.keepsRoot) {
+      EXPECT_EQ(palette->GetScene(), scene) << c.what;
+    }
     EXPECT_EQ(palette->GetCount(), c.kept.size()) << c.what;
     for (const std::string& name : c.kept) EXPECT_NE(palette->GetAVObject(name.c_str()), nullptr) << c.what << name;
-    if (scene) EXPECT_EQ(palette->GetAVObject("arm"), scene->GetAt(0)) << c.what;
+    if (scene) {
+      EXPECT_EQ(palette->GetAVObject("arm"), scene->GetAt(0)) << c.what;
+    }
     const std::string line = "NiDefaultAVObjectPalette: " + std::to_string(c.dropped) + " objects outside the loaded scene dropped\n";
     if (c.dropped) {
       EXPECT_EQ(platform::test::DebugOutput(), line) << c.what;

@@ -13,11 +13,13 @@ using scenetest::TestLeaf;
 
 namespace {
 
-class ControllerTest : public SceneTest {};
-
 using Cycle = NiTimeController::CycleType;
 
 }  // namespace
+
+// Outside the unnamed namespace: the tests derive from it, and in the unity build this file is an
+// included one.
+class ControllerTest : public SceneTest {};
 
 TEST_F(ControllerTest, DefaultsAndStartStop) {
   NiPointer<TestController> c = new TestController;
