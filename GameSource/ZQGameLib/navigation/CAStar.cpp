@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/navigation/CAStar.h"
 
+#include <iterator>
 #include <new>
 
 void _asNode::CopyPlace(const _asNode& other) {
@@ -15,6 +16,8 @@ void _asNode::CopyPlace(const _asNode& other) {
 
 void CAStar::Reset() {
   m_open = m_closed = m_found = m_best = nullptr;
+  m_sortedOpen.clear();
+  m_openSorted = true;
   m_byPlace.clear();
   m_used = 0;
   m_steps = 0;
@@ -33,13 +36,18 @@ _asNode* CAStar::NewNode() {
     if (!node) return nullptr;
     m_nodes.push_back(std::move(node));
   }
-  _asNode* node = m_nodes[m_used++].get();
+  _asNode* node = m_nodes[m_used].get();
   *node = _asNode();
+  node->serial = static_cast<uint32_t>(m_used++);
   return node;
 }
 
 void CAStar::InsertOpen(_asNode* node) {
   node->closed = false;
+  if (m_openSorted) {
+    m_sortedOpen.insert(node);
+    return;
+  }
   _asNode* before = m_open;
   _asNode* last = nullptr;
   // Before the first node whose f is not smaller: among equal f the newest comes first.
@@ -54,6 +62,50 @@ void CAStar::InsertOpen(_asNode* node) {
     last->next = node;
   else
     m_open = node;
+}
+
+_asNode* CAStar::PopOpen() {
+  if (m_openSorted) {
+    if (m_sortedOpen.empty()) return nullptr;
+    _asNode* node = *m_sortedOpen.begin();
+    m_sortedOpen.erase(m_sortedOpen.begin());
+    return node;
+  }
+  _asNode* node = m_open;
+  if (!node) return nullptr;
+  m_open = node->next;
+  if (m_open) m_open->prev = nullptr;
+  return node;
+}
+
+void CAStar::LowerOpenCost(_asNode* node, float f) {
+  if (m_openSorted) {
+    const auto at = m_sortedOpen.find(node);
+    _asNode lowered;
+    lowered.f = f;
+    lowered.serial = node->serial;
+    // Still after the node before it: the order holds, and the node is filed again in its place.
+    if (at == m_sortedOpen.begin() || OpenOrder()(*std::prev(at), &lowered)) {
+      m_sortedOpen.erase(at);
+      node->f = f;
+      m_sortedOpen.insert(node);
+      return;
+    }
+    // Otherwise the node keeps its place in an unsorted list: linked nodes in the same order.
+    _asNode* last = nullptr;
+    for (_asNode* n : m_sortedOpen) {
+      n->prev = last;
+      n->next = nullptr;
+      if (last)
+        last->next = n;
+      else
+        m_open = n;
+      last = n;
+    }
+    m_sortedOpen.clear();
+    m_openSorted = false;
+  }
+  node->f = f;
 }
 
 void CAStar::PushClosed(_asNode* node) {
@@ -110,10 +162,8 @@ bool CAStar::Search(std::vector<_asNode>& out, int32_t startX, int32_t startY, i
 }
 
 int32_t CAStar::Step() {
-  if (!m_open) return m_stopAtGoal || !m_found ? -1 : 1;
-  _asNode* node = m_open;
-  m_open = node->next;
-  if (m_open) m_open->prev = nullptr;
+  _asNode* node = PopOpen();
+  if (!node) return m_stopAtGoal || !m_found ? -1 : 1;
   PushClosed(node);
   if (node->SamePlace(m_goal)) {
     m_found = node;
@@ -138,7 +188,10 @@ void CAStar::LinkChild(_asNode* parent, const _asNode& candidate) {
     if (node->g > g) {
       node->parent = parent;
       node->g = g;
-      node->f = g + node->h;
+      if (node->closed)
+        node->f = g + node->h;
+      else
+        LowerOpenCost(node, g + node->h);
     }
     return;
   }

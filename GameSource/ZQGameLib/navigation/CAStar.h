@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct _asNode {
   _asNode* prev = nullptr;
   _asNode* next = nullptr;
   bool closed = false;
+  uint32_t serial = 0;  // order of making within a search
 
   // Region, coordinates and user words of the other node.
   void CopyPlace(const _asNode& other);
@@ -93,11 +95,21 @@ private:
     }
   };
 
+  // The open list's order while it is sorted: f, and the newer node first among equal f.
+  struct OpenOrder {
+    bool operator()(const _asNode* a, const _asNode* b) const {
+      return a->f < b->f || (a->f == b->f && a->serial > b->serial);
+    }
+  };
+
   // -1 no goal, 0 go on, 1 goal reached.
   int32_t Step();
   void LinkChild(_asNode* parent, const _asNode& candidate);
   _asNode* NewNode();
   void InsertOpen(_asNode* node);
+  _asNode* PopOpen();
+  // Lowers an open node's cost where it stands in the open list.
+  void LowerOpenCost(_asNode* node, float f);
   void PushClosed(_asNode* node);
 
   CostFunc m_cost = nullptr;
@@ -111,6 +123,10 @@ private:
   int32_t m_budget = kDefaultBudget;
   int32_t m_steps = 0;
   _asNode m_goal;
+  // The open list is kept in m_sortedOpen while it is sorted (the common case); a cheaper way to
+  // an open node that would have to move it turns it into the linked list at m_open.
+  std::set<_asNode*, OpenOrder> m_sortedOpen;
+  bool m_openSorted = true;
   _asNode* m_open = nullptr;
   _asNode* m_closed = nullptr;
   _asNode* m_found = nullptr;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 
 #include "GameSource/ZQGameLib/navigation/CAStar.h"
@@ -172,6 +173,96 @@ TEST(AStarEngine, BudgetsGoalsAndLoops) {
   // Without functions nothing is searched.
   CAStar bare;
   EXPECT_FALSE(bare.Search(out, 0, 0, 1, 1, 0, 0, true));
+}
+
+// The engine against a plain rendering of its rules (a sorted linked list searched from its head,
+// a cheaper way re-parenting a node where it stands) on random graphs whose estimates mislead, so
+// that open and closed nodes get re-parented: the same expansions and the same result.
+TEST(AStarEngine, MatchesTheLinkedListRulesOnRandomGraphs) {
+  struct Ref {
+    int32_t x;
+    float f, g, h;
+    int32_t parent;
+  };
+  uint32_t seed = 2024;
+  auto next = [&seed](uint32_t n) { return (seed = seed * 1664525u + 1013904223u) >> 8 & 0xFFFF, (seed >> 8) % n; };
+  int32_t reparentedOpen = 0;
+  for (int round = 0; round < 300; ++round) {
+    GraphEngine e;
+    const int32_t count = 8 + static_cast<int32_t>(next(30)), goal = count - 1;
+    for (int32_t i = 0; i < count; ++i) {
+      e.graph.h[i] = static_cast<float>(next(12)) * 0.5f;
+      for (uint32_t k = 0, edges = 1 + next(4); k < edges; ++k) {
+        const int32_t to = static_cast<int32_t>(next(count));
+        auto& list = e.graph.edges[i];
+        if (std::none_of(list.begin(), list.end(), [to](const auto& edge) { return edge.first == to; }))
+          list.push_back({to, 0.5f * static_cast<float>(1 + next(8))});
+      }
+    }
+    const int32_t budget = 3 + static_cast<int32_t>(next(40));
+    const bool stop = next(4) != 0;
+
+    // The rules written out.
+    std::vector<Ref> nodes{{0, e.graph.h[0], 0.0f, e.graph.h[0], -1}};
+    std::vector<int32_t> open{0}, closed, expanded;
+    int32_t best = 0, found = -1, steps = 0, outcome = 0;
+    for (;;) {
+      int32_t result = 0;
+      if (open.empty()) {
+        result = stop || found < 0 ? -1 : 1;
+      } else {
+        const int32_t n = open.front();
+        open.erase(open.begin());
+        closed.insert(closed.begin(), n);
+        if (nodes[n].x == goal) found = n;
+        if (!(nodes[n].x == goal && stop)) {
+          expanded.push_back(nodes[n].x);
+          for (const auto& [to, cost] : e.graph.edges[nodes[n].x]) {
+            const float g = nodes[n].g + cost;
+            int32_t known = -1;
+            for (int32_t k : open) known = known < 0 && nodes[k].x == to ? k : known;
+            for (int32_t k : closed) known = known < 0 && nodes[k].x == to ? k : known;
+            if (known >= 0) {
+              if (nodes[known].g > g) {
+                reparentedOpen += std::find(open.begin(), open.end(), known) != open.end();
+                nodes[known].parent = n, nodes[known].g = g, nodes[known].f = g + nodes[known].h;
+              }
+              continue;
+            }
+            const float h = e.graph.h[to];
+            nodes.push_back({to, g + h, g, h, n});
+            const int32_t made = static_cast<int32_t>(nodes.size()) - 1;
+            if (h < nodes[best].h) best = made;
+            auto at = open.begin();
+            while (at != open.end() && nodes[*at].f < nodes[made].f) ++at;
+            open.insert(at, made);
+          }
+        } else {
+          result = 1;
+        }
+      }
+      if (++steps >= budget) {
+        outcome = -1;
+        break;
+      }
+      if (result != 0) {
+        outcome = result;
+        break;
+      }
+    }
+    std::vector<std::pair<int32_t, float>> want;
+    for (int32_t n = outcome == 1 ? found : best; n >= 0 && want.size() < nodes.size(); n = nodes[n].parent)
+      want.push_back({nodes[n].x, nodes[n].g});
+
+    e.engine.SetBudget(budget);
+    std::vector<_asNode> out;
+    EXPECT_EQ(e.engine.Search(out, 0, 0, goal, 0, 0, 0, stop), outcome == 1) << round;
+    std::vector<std::pair<int32_t, float>> got;
+    for (const _asNode& n : out) got.push_back({n.x, n.g});
+    EXPECT_EQ(e.graph.expanded, expanded) << round;
+    EXPECT_EQ(got, want) << round;
+  }
+  EXPECT_GT(reparentedOpen, 10);  // the rounds did reach the unsorted list
 }
 
 // ---- the map logic's searches
