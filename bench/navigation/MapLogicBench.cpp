@@ -1,7 +1,8 @@
 // The map logic's walk cache at N = 512: a load of the cached "NaviQuad.dat" against reading its
 // bytes (aim: at most 3 times), a cold build of the five layers and their regions against one
 // marking pass over the static cells (aim: at most 50 times); smoothing and densifying a path of
-// 200 waypoints against its straight-line tests (aim: at most 1.2 times).
+// 200 waypoints against its straight-line tests (aim: at most 1.2 times). Path searches with the
+// full cell budget over open ground and a serpentine, and the region route through it (times only).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -221,6 +222,12 @@ void BM_CellSearchOpenDiagonal(benchmark::State& state) {
   RunSearch(state, Searches().openLogic, CellCentre(10, 10), CellCentre(500, 500), 0);
 }
 BENCHMARK(BM_CellSearchOpenDiagonal)->Unit(benchmark::kMicrosecond);
+
+// Round the end of a wall of the serpentine: found within the budget.
+void BM_CellSearchMazeRoundAWall(benchmark::State& state) {
+  RunSearch(state, Searches().mazeLogic, CellCentre(500, 4), CellCentre(500, 12), 0);
+}
+BENCHMARK(BM_CellSearchMazeRoundAWall)->Unit(benchmark::kMicrosecond);
 
 // Two rows of the serpentine down: the way round a wall is longer than the budget.
 void BM_CellSearchMaze(benchmark::State& state) {

@@ -129,6 +129,8 @@ public:
   static constexpr int32_t kCellBudget = 1000;
   static constexpr int32_t kRegionBudget = 1500;
   static constexpr int32_t kGoalMoveRadius = 10;
+  // A region fallback without a region route still counts when the path ends this near the goal.
+  static constexpr int32_t kNearGoalCells = 10;
   // Searches on the clearance layer in the pass mode (left as the current ones) from start to
   // goal, world units: 0 a path was written, 3 start and goal coincide (or the blocked goal moved
   // into the start cell), 4 no path (a missed search leaves the part it found). A short search

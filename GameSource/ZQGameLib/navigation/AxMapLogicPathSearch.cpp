@@ -117,7 +117,7 @@ void AxMapLogic::SetSearchCells(const MapPoint& start, const MapPoint& goal) {
 bool AxMapLogic::EndsNearGoal(CNaviPath& path) const {
   if (path.WaypointCount() == 0) return true;
   const MapPoint last = path.GetPoint(path.WaypointCount() - 1);
-  return IsWithinRange(last.x, last.y, path.Goal().x, path.Goal().y, static_cast<float>(kGoalMoveRadius));
+  return IsWithinRange(last.x, last.y, path.Goal().x, path.Goal().y, static_cast<float>(kNearGoalCells));
 }
 
 int32_t AxMapLogic::FindPath(int32_t layer, int32_t passMode, CNaviPath& path, const MapPoint& start, const MapPoint& goal,
