@@ -1,7 +1,8 @@
 // The map logic's walk cache at N = 512: a load of the cached "NaviQuad.dat" against reading its
 // bytes (aim: at most 3 times), a cold build of the five layers and their regions against one
 // marking pass over the static cells (aim: at most 50 times); smoothing and densifying a path of
-// 200 waypoints against its straight-line tests (aim: at most 1.2 times).
+// 200 waypoints against its straight-line tests (aim: at most 1.2 times). Path searches with the
+// full cell budget over open ground and a serpentine, and the region route through it (times only).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -168,3 +169,74 @@ void BM_SmoothAndDensify200(benchmark::State& state) {
 BENCHMARK(BM_SmoothAndDensify200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// ---- path searches at N = 512 with the full cell budget (1000 steps)
+
+struct SearchFixture {
+  std::vector<uint8_t> open = std::vector<uint8_t>(static_cast<size_t>(kN) * kN, 0);
+  std::vector<uint8_t> maze = std::vector<uint8_t>(static_cast<size_t>(kN) * kN, 0);
+  AxMapLogic openLogic;
+  AxMapLogic mazeLogic;
+  SearchFixture() {
+    // Walls across every eighth row, open at alternate ends: a serpentine.
+    for (int y = 8; y < kN; y += 8) {
+      const bool gapRight = (y / 8) % 2 == 1;
+      for (int x = 0; x < kN; ++x)
+        if (gapRight ? x < kN - 4 : x >= 4) maze[x + static_cast<size_t>(y) * kN] = 3;
+    }
+    tabletest::InstallTableServices();
+    SetCurrentMapFolderName(kColdMap);
+    openLogic.LoadOrBuildNaviQuad(MapWalkGrid{open.data(), kN, 100.0f});
+    mazeLogic.LoadOrBuildNaviQuad(MapWalkGrid{maze.data(), kN, 100.0f});
+  }
+};
+
+SearchFixture& Searches() {
+  static SearchFixture fixture;
+  return fixture;
+}
+
+MapPoint CellCentre(int32_t x, int32_t y) { return MapPoint{x * 104 + 52, y * 104 + 52}; }
+
+void RunSearch(benchmark::State& state, AxMapLogic& logic, const MapPoint& from, const MapPoint& to, int32_t shortSearch) {
+  CNaviPath path;
+  int32_t code = 0, batches = 0;
+  for (auto _ : state) {
+    code = logic.FindPathPoints(path, from, to, shortSearch);
+    for (batches = 1; code == 0 && batches < 64 && logic.ContinuePortalPath(path);) ++batches;
+    benchmark::DoNotOptimize(path.Waypoints().data());
+  }
+  state.counters["code"] = code;
+  state.counters["waypoints"] = path.WaypointCount();
+  state.counters["batches"] = batches;
+}
+
+// Straight across open ground: 390 steps reach the goal.
+void BM_CellSearchOpenStraight(benchmark::State& state) {
+  RunSearch(state, Searches().openLogic, CellCentre(10, 256), CellCentre(400, 256), 0);
+}
+BENCHMARK(BM_CellSearchOpenStraight)->Unit(benchmark::kMicrosecond);
+
+// Diagonally across open ground: the budget runs out on the ties of the estimate.
+void BM_CellSearchOpenDiagonal(benchmark::State& state) {
+  RunSearch(state, Searches().openLogic, CellCentre(10, 10), CellCentre(500, 500), 0);
+}
+BENCHMARK(BM_CellSearchOpenDiagonal)->Unit(benchmark::kMicrosecond);
+
+// Round the end of a wall of the serpentine: found within the budget.
+void BM_CellSearchMazeRoundAWall(benchmark::State& state) {
+  RunSearch(state, Searches().mazeLogic, CellCentre(500, 4), CellCentre(500, 12), 0);
+}
+BENCHMARK(BM_CellSearchMazeRoundAWall)->Unit(benchmark::kMicrosecond);
+
+// Two rows of the serpentine down: the way round a wall is longer than the budget.
+void BM_CellSearchMaze(benchmark::State& state) {
+  RunSearch(state, Searches().mazeLogic, CellCentre(10, 4), CellCentre(10, 20), 0);
+}
+BENCHMARK(BM_CellSearchMaze)->Unit(benchmark::kMicrosecond);
+
+// The same as a short search: the region fallback and every batch of portal legs.
+void BM_RegionRouteMaze(benchmark::State& state) {
+  RunSearch(state, Searches().mazeLogic, CellCentre(10, 4), CellCentre(10, 20), 1);
+}
+BENCHMARK(BM_RegionRouteMaze)->Unit(benchmark::kMicrosecond);

@@ -22,6 +22,7 @@
 namespace {
 AxMapLogic* g_searchMapLogic = nullptr;
 AxWorldRouteTable* g_searchRouteTable = nullptr;
+PathSearchState g_pathSearchState;
 
 constexpr char kNaviQuadName[] = "NaviQuad.dat";
 constexpr char kCaptionNoDesigner[] = "找不到策划导出的客户端逻辑数据";
@@ -62,6 +63,7 @@ void SetSearchContext(AxMapLogic* logic, AxWorldRouteTable* routes) {
   g_searchMapLogic = logic;
   g_searchRouteTable = routes;
 }
+PathSearchState& GetPathSearchState() { return g_pathSearchState; }
 
 AxMapLogic::AxMapLogic()
     : m_regionMaps{CRegionMap(0), CRegionMap(1), CRegionMap(2), CRegionMap(3), CRegionMap(4)},
@@ -77,6 +79,8 @@ AxMapLogic::~AxMapLogic() {
   m_cellSearch.FreeNodes();
   m_routeSearch.FreeNodes();
   if (g_searchMapLogic == this) SetSearchContext(nullptr, nullptr);
+  for (const CRegionMap& map : m_regionMaps)
+    if (g_pathSearchState.regionMap == &map) g_pathSearchState.regionMap = nullptr;
 }
 
 void AxMapLogic::BindSearchContext() { SetSearchContext(this, m_routeTable.get()); }
@@ -420,6 +424,13 @@ bool AxMapLogic::IsPointPassable(int32_t layer, int32_t worldX, int32_t worldY) 
   return IsCellPassable(layer, worldX / m_cellWidth, worldY / m_cellHeight);
 }
 
+int32_t AxMapLogic::CellOfWorld(int32_t v) { return CellOf(v); }
+
+void AxMapLogic::SetSearchStartCell(int32_t x, int32_t y) {
+  g_pathSearchState.startX = x;
+  g_pathSearchState.startY = y;
+}
+
 void AxMapLogic::CellToCentre(int32_t& x, int32_t& y) const {
   x = x * m_cellWidth + m_cellWidth / 2;
   y = y * m_cellHeight + m_cellHeight / 2;
@@ -651,9 +662,10 @@ bool AxMapLogic::IsStraightPathClear(int32_t layer, const MapPoint& from, const 
   const int32_t ax = CellOf(from.x), ay = CellOf(from.y);
   const int64_t cells = std::llabs(static_cast<int64_t>(CellOf(to.x)) - ax) + std::llabs(static_cast<int64_t>(CellOf(to.y)) - ay);
   if (cells < 2) return true;
-  const bool startCell = ax == m_searchStartX && ay == m_searchStartY;
+  const int32_t startX = g_pathSearchState.startX, startY = g_pathSearchState.startY;
+  const bool startCell = ax == startX && ay == startY;
   if (!startCell && !IsCellPassable(layer, ax, ay)) return false;
-  return LineClear(from, to, layer, m_passMode, CellTest::kWalk, m_searchStartX, m_searchStartY);
+  return LineClear(from, to, layer, m_passMode, CellTest::kWalk, startX, startY);
 }
 
 bool AxMapLogic::IsLineOfSightClear(const MapPoint& from, const MapPoint& to) const {

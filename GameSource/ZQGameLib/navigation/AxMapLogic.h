@@ -91,7 +91,7 @@ public:
   int32_t GetPassMode() const { return m_passMode; }
   void SetPassMode(int32_t mode) { m_passMode = mode; }
   // The start cell of the running search (exempt in IsStraightPathClear); -1 for none.
-  void SetSearchStartCell(int32_t x, int32_t y) { m_searchStartX = x, m_searchStartY = y; }
+  void SetSearchStartCell(int32_t x, int32_t y);
 
   bool IsCellPassable(int32_t layer, int32_t x, int32_t y) const;
   bool IsCellPassableInMode(int32_t layer, int32_t x, int32_t y, int32_t mode) const;
@@ -99,6 +99,8 @@ public:
   bool IsCellInGrid(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < m_gridWidth && y < m_gridHeight; }
   void CellToCentre(int32_t& x, int32_t& y) const;
   bool IsWorldPointInGrid(const MapPoint& point) const;
+  // The cell of a world coordinate, rounding towards minus infinity (so negatives lie outside).
+  static int32_t CellOfWorld(int32_t v);
   // Divide world coordinates by the cell size (when both sizes are not 0).
   void WorldToGrid(int32_t& x, int32_t& y) const;
   void ScaleToCells(float& x, float& y) const;
@@ -122,14 +124,35 @@ public:
   bool IsStraightPathClear(int32_t layer, const MapPoint& from, const MapPoint& to) const;
   bool IsLineOfSightClear(const MapPoint& from, const MapPoint& to) const;
 
-  // ---- path search (least form until the cell and region searches are built: a straight walk)
-  // Planar points truncated to whole units; 0 a path was written, 3 start and goal coincide,
-  // 4 no path.
+  // ---- path search
+  static constexpr int32_t kShortBudget = 200;
+  static constexpr int32_t kCellBudget = 1000;
+  static constexpr int32_t kRegionBudget = 1500;
+  static constexpr int32_t kGoalMoveRadius = 10;
+  // A region fallback without a region route still counts when the path ends this near the goal.
+  static constexpr int32_t kNearGoalCells = 10;
+  // Searches on the clearance layer in the pass mode (left as the current ones) from start to
+  // goal, world units: 0 a path was written, 3 start and goal coincide (or the blocked goal moved
+  // into the start cell), 4 no path (a missed search leaves the part it found). A short search
+  // that misses falls back to the regions and plans the path in batches of portal legs.
+  int32_t FindPath(int32_t layer, int32_t passMode, CNaviPath& path, const MapPoint& start, const MapPoint& goal,
+                   int32_t shortSearch);
+  // Layer 0, dynamic blockers ignored; keeps the running search's cells, so it may run inside
+  // another search's callback.
+  int32_t FindPathPoints(CNaviPath& path, const MapPoint& start, const MapPoint& goal, int32_t shortSearch);
+  // Planar points truncated to whole units.
   virtual int32_t FindPathPlanar(CNaviPath& path, float startX, float startY, float goalX, float goalY,
                                  int32_t shortSearch);
+  // A unit that blocks cells is not blocked by its own square at the start.
+  int32_t FindPathForUnit(uint64_t unitId, int32_t layer, int32_t passMode, CNaviPath& path, const MapPoint& start,
+                          const MapPoint& goal, int32_t shortSearch);
+  // lastIndex: the last waypoint's index, -1 without waypoints.
+  int32_t FindPathForUnitVec(uint64_t unitId, int32_t layer, int32_t passMode, CNaviPath& path, const GePoint3& start,
+                             const GePoint3& goal, int32_t shortSearch, int32_t& lastIndex);
   // Plans the next batch of a region-level path into the path's waypoints; false when every
   // portal point has been planned.
   virtual bool ContinuePortalPath(CNaviPath& path);
+  int32_t GetWaypointLimit() const { return m_waypointLimit; }
 
   // Sets this map logic and its route table as the ones the search callbacks read.
   void BindSearchContext();
@@ -189,6 +212,17 @@ private:
                  int32_t exemptY) const;
   bool CellPasses(int32_t layer, int32_t mode, CellTest test, int32_t x, int32_t y) const;
 
+  // Plugs the cell or region functions into the cell engine and points the search state at the
+  // current layer's region map.
+  void InstallCellSearch(int32_t budget);
+  void InstallRegionSearch();
+  // Points the search state at the cells of the two world points.
+  void SetSearchCells(const MapPoint& start, const MapPoint& goal);
+  // The region fallback of a short search that missed; true on success.
+  bool SearchThroughRegions(CNaviPath& path, int32_t startX, int32_t startY, int32_t goalX, int32_t goalY);
+  // Whether the path ends within ten cells of its goal (or holds nothing).
+  bool EndsNearGoal(CNaviPath& path) const;
+
   int32_t m_gridWidth = 0;
   int32_t m_gridHeight = 0;
   int32_t m_cellWidth = kCellSize;
@@ -201,8 +235,6 @@ private:
   int32_t m_currentLayer = 0;
   int32_t m_passMode = 0;
   int32_t m_waypointLimit = 200;
-  int32_t m_searchStartX = -1;
-  int32_t m_searchStartY = -1;
   CAStar m_cellSearch;
   CAStar m_routeSearch;
   CRegionMap m_regionMaps[kLayerCount];

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 
+#include "GameSource/ZQGameLib/navigation/CNaviPath.h"
 #include "tests/GameSource/ZQGameLib/navigation/NavigationTestSupport.h"
 #include "engine/scene/GeSceneSky.h"
 #include "engine/scene/GeSunLightFog.h"
@@ -480,4 +481,50 @@ TEST(MapLogicFiles, EnvironmentChunksBecomeTheSceneMapsEnvironmentWhileLoaded) {
   EXPECT_EQ(s.logic->GetBrightness(), nullptr);
   EXPECT_EQ(GetCurrentMapEnvironment(), nullptr);
   platform::test::ClearMessageBoxes();
+}
+
+// A cache whose regions disagree with themselves: the left half lists a portal to the right half,
+// which lists none back, across a wall the cells cannot pass. A short search falls back to the
+// regions and ends, without a half-made plan, whichever way it runs.
+TEST(NaviQuad, AOneWayPortalEndsTheRegionFallbackWithNoPath) {
+  NaviQuadScope scope("nq_oneway");
+  constexpr int32_t kN = 32;
+  TestGrid grid(kN);
+  grid.Block(16, 0, 16, kN - 1);
+  std::vector<uint8_t> bytes;
+  auto put16 = [&](uint32_t v) { bytes.push_back(static_cast<uint8_t>(v)), bytes.push_back(static_cast<uint8_t>(v >> 8)); };
+  auto put32 = [&](uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
+  for (int layer = 0; layer < 5; ++layer) {
+    for (int32_t i = 0; i < kN * kN / 8; ++i) bytes.push_back(layer == 0 ? (i % 4 == 2 ? 1 : 0) : 0xFF);
+    if (layer != 0) {
+      put32(0), put32(0), put32(0);
+      continue;
+    }
+    put32(2), put32(1), put32(2);
+    for (uint32_t v : {16u, 32u, 0u, 0u}) put16(v);  // left: x 0-15, portal 0
+    put32(0), put16(1), put16(0);
+    for (uint32_t v : {15u, 32u, 17u, 0u}) put16(v);  // right: x 17-31, no portal
+    put32(1), put16(0), put16(0);
+    put32(1), put32(0), put16(0), put16(2);  // to the right, cells (17, 2) and (17, 3)
+    put16(17), put16(2), put16(17), put16(3);
+  }
+  fs::create_directories(MapDiskFolder("nq_oneway"));
+  WriteDisk(MapDiskFolder("nq_oneway") + "/NaviQuad.dat", bytes);
+  AxMapLogic logic;
+  ASSERT_TRUE(logic.LoadOrBuildNaviQuad(grid.Walk()));
+  ASSERT_EQ(logic.GetRegionMap(0).Regions().size(), 2u);
+  ASSERT_FALSE(logic.IsCellPassableInMode(0, 16, 2, 1));
+  const struct {
+    const char* why;
+    MapPoint start, goal;
+  } kCases[] = {
+      {"the region route found, its walk back refused", Centre(2, 2), Centre(28, 2)},
+      {"no region route", Centre(28, 2), Centre(2, 2)},
+  };
+  for (const auto& c : kCases) {
+    CNaviPath path;
+    EXPECT_EQ(logic.FindPathPoints(path, c.start, c.goal, 1), 4) << c.why;
+    EXPECT_TRUE(path.PortalPoints().empty()) << c.why;
+    EXPECT_FALSE(logic.ContinuePortalPath(path)) << c.why;
+  }
 }
