@@ -185,7 +185,10 @@ TEST(AStarEngine, MatchesTheLinkedListRulesOnRandomGraphs) {
     int32_t parent;
   };
   uint32_t seed = 2024;
-  auto next = [&seed](uint32_t n) { return (seed = seed * 1664525u + 1013904223u) >> 8 & 0xFFFF, (seed >> 8) % n; };
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
   int32_t reparentedOpen = 0;
   for (int round = 0; round < 300; ++round) {
     GraphEngine e;
@@ -486,8 +489,6 @@ TEST(MapLogicPathSearch, PointSearchesInsideAnotherSearchKeepItsState) {
     int32_t codes = 0;
     bool stateKept = true;
   } outer{logic.get()};
-  static Outer* s_outer = nullptr;
-  s_outer = &outer;
   CAStar engine;
   engine.SetFunctions([](const _asNode*, const _asNode*) { return 1.0f; }, [](const _asNode*, const _asNode*) { return 0.0f; },
                       [](const _asNode*, _asNode* c, int32_t, void* data) {
