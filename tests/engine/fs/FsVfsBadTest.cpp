@@ -208,8 +208,8 @@ TEST_F(VfsBad, EntriesSharingEveryBlockAreCheckedOnce) {
 std::vector<uint8_t> OneChain(uint32_t count, std::vector<std::string>* names) {
   vfs::VfsPacker p;
   for (uint32_t i = 0; i < count; ++i) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%07u", i);
+    char digits[12];
+    std::snprintf(digits, sizeof digits, "%07u", i % 10000000u);
     names->push_back(std::string("d/") + digits + "_abcdefg.xy");
     p.Add(names->back(), std::vector<uint8_t>(digits, digits + 7), false);
   }

@@ -521,7 +521,6 @@ TEST(MapLogicPathSearch, PointSearchesInsideAnotherSearchKeepItsState) {
   EXPECT_EQ(state.goalIndex, 6);
   EXPECT_EQ(GetSearchMapLogic(), logic.get());
   state = saved;
-  s_outer = nullptr;
 }
 
 TEST(MapLogicPathSearch, TheSearchStateForgetsADestroyedMapLogic) {
