@@ -20,6 +20,8 @@ public:
     StartEngineMemory();
     return AxIObserver::operator new(size);
   }
+  // The pair of the operator new above (GCC matches them by class).
+  static void operator delete(void* block, size_t size) { AxIObserver::operator delete(block, size); }
   ~CountingObserver() override {
     if (m_destroyed) ++*m_destroyed;
   }
