@@ -27,6 +27,7 @@ void AxObservable::Detach(AxIObserver* observer) {
   // The list's reference goes after the entry has left the list: its destructor may reach us.
   NiPointer<AxIObserver> released = std::move(*it);
   m_observers.erase(it);
+  ++m_detaches;
 }
 
 void AxObservable::NotifyNow() {
@@ -39,9 +40,12 @@ void AxObservable::NotifyAll() {
   // them releases it (leaving the world from a notification).
   NiPointer<AxObservable> self(GetRefCount() > 0 ? this : nullptr);
   const std::vector<NiPointer<AxIObserver>> snapshot = m_observers;
+  const uint32_t detaches = m_detaches;
   for (const NiPointer<AxIObserver>& observer : snapshot) {
     if (!observer) continue;
-    const bool listed = std::any_of(m_observers.begin(), m_observers.end(),
+    // Only after a detach can a snapshot entry have left the list.
+    const bool listed = m_detaches == detaches ||
+                        std::any_of(m_observers.begin(), m_observers.end(),
                                     [&observer](const NiPointer<AxIObserver>& o) { return o.Get() == observer.Get(); });
     if (listed) observer->OnChanged();
   }

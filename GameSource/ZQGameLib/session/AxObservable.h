@@ -45,6 +45,7 @@ public:
 
 protected:
   std::vector<NiPointer<AxIObserver>> m_observers;
+  uint32_t m_detaches = 0;  // counts removals, so a notification knows when to re-check its snapshot
   bool m_changed = false;
   float m_interval;
   float m_elapsed = 0.0f;
