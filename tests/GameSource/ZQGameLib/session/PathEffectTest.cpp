@@ -160,6 +160,32 @@ TEST_F(PathArrows, ClearAndDestructionDetachEveryArrow) {
   EXPECT_EQ(Arrows().deleted, Arrows().created);
 }
 
+// The scene map is replaced, or taken away, while arrows stand on it: they are moved, detached
+// and released on whichever map is current, never through the map that went.
+TEST_F(PathArrows, ArrowsOutliveTheSceneMapTheyWereAttachedTo) {
+  RouteAlongX(21, 1000);
+  PathEffectManager* manager = PathEffectManager::Get();
+  manager->Add(0, 0, 20000, 0);
+  PlayerAt(0.0f);
+  manager->Update();
+  ASSERT_EQ(Attached(), 6u);
+
+  ASSERT_TRUE(GeSceneModuleImpl::Peek()->LoadMap("flat"));  // a new map in place of the old
+  PlayerAt(10000.0f);
+  manager->Update();
+  EXPECT_EQ(Shown(*manager->GetEffect(0)), "5-15");
+  EXPECT_EQ(Attached(), 11u);
+  GeSceneModuleImpl::Peek()->GetSceneMap()->Update(0.1f);  // the map updates the arrows it holds
+
+  GeSceneModuleImpl::Peek()->UnloadMap();  // no map: nothing moves, nothing is lost
+  PlayerAt(20000.0f);
+  manager->Update();
+  EXPECT_EQ(Shown(*manager->GetEffect(0)), "5-15");
+  manager->Clear();
+  EXPECT_EQ(Attached(), 0u);
+  EXPECT_EQ(Arrows().deleted, Arrows().created);
+}
+
 TEST_F(PathArrows, NoRouteNoPlayerOrNoMapShowsNothing) {
   RouteAlongX(3, 100);
   PlayerAt(0.0f);
