@@ -182,8 +182,9 @@ TEST_F(PathArrows, ArrowsOutliveTheSceneMapTheyWereAttachedTo) {
   manager->Update();
   EXPECT_EQ(Shown(*manager->GetEffect(0)), "5-15");
   manager->Clear();
-  EXPECT_EQ(Attached(), 0u);
   EXPECT_EQ(Arrows().deleted, Arrows().created);
+  ASSERT_TRUE(GeSceneModuleImpl::Peek()->LoadMap("flat"));
+  EXPECT_EQ(Attached(), 0u) << "no arrow is left attached for the next map";
 }
 
 TEST_F(PathArrows, NoRouteNoPlayerOrNoMapShowsNothing) {
