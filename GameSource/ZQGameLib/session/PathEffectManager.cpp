@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/session/PathEffectManager.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/CNaviPath.h"
@@ -85,15 +86,9 @@ PathEffect::PathEffect(float fromX, float fromY, float toX, float toY) : m_effec
 }
 
 PathEffect::~PathEffect() {
-  GeSceneMapImpl* map = CurrentSceneMap();
-  for (auto& entry : m_arrows) {
-    if (!map) break;
-    map->DetachObject(entry.second.get());
-  }
-  // An arrow still attached (no map to detach from) leaves the attached set as it is deleted.
-  m_arrows.clear();
-  m_points.clear();
-  m_effectFile.clear();
+  // Without a map an arrow still leaves the attached set as it is deleted.
+  if (GeSceneMapImpl* map = CurrentSceneMap())
+    for (auto& entry : m_arrows) map->DetachObject(entry.second.get());
 }
 
 GeEffect* PathEffect::GetArrow(int32_t index) const {
@@ -130,36 +125,39 @@ void PathEffect::Update() {
       if (shown) ++arrow;
       else m_needed.push_back(i);
     } else if (shown) {
-      m_reuse.push_back(std::move(arrow->second));
-      arrow = m_arrows.erase(arrow);
+      const auto next = std::next(arrow);
+      m_reuse.push_back(m_arrows.extract(arrow));
+      arrow = next;
     }
   }
 
   // 2. Arrows for the points in reach: reused first, else made and attached.
   GeEntityModule* entities = m_needed.empty() ? nullptr : GeEntityModuleImpl::Peek();
   for (int32_t i : m_needed) {
-    std::unique_ptr<PathArrow> next;
+    PathArrow* placed = nullptr;
     if (!m_reuse.empty()) {
-      next = std::move(m_reuse.back());
+      ArrowMap::node_type node = std::move(m_reuse.back());
       m_reuse.pop_back();
+      node.key() = i;
+      placed = m_arrows.insert(std::move(node)).position->second.get();
     } else {
       if (!entities) continue;
       GeEffect::NifDesc desc;
       desc.modelFile = m_effectFile;
       GeEntityPtr effect = entities->CreateEffect(desc, 0);
       if (!effect) continue;  // tried again next frame
-      next = std::make_unique<PathArrow>(std::move(effect));
-      map->AttachObject(next.get());
+      auto made = std::make_unique<PathArrow>(std::move(effect));
+      map->AttachObject(made.get());
+      placed = m_arrows.emplace(i, std::move(made)).first->second.get();
     }
     const RoutePoint& point = m_points[size_t(i)];
-    GeEffect* effect = next->GetEffect();
+    GeEffect* effect = placed->GetEffect();
     effect->SetRotation(ArrowRotation(point.dx, point.dy));
     effect->SetPosition(GePoint3{point.x, point.y, point.z});
-    m_arrows.emplace(i, std::move(next));
   }
 
   // 3. Arrows nobody needed leave the map.
-  for (std::unique_ptr<PathArrow>& spare : m_reuse) map->DetachObject(spare.get());
+  for (ArrowMap::node_type& spare : m_reuse) map->DetachObject(spare.mapped().get());
   m_reuse.clear();
 }
 

@@ -51,12 +51,15 @@ public:
   static GeMatrix3 ArrowRotation(float dx, float dy);
 
 private:
+  using ArrowMap = std::map<int32_t, std::unique_ptr<PathArrow>>;
+
   std::vector<RoutePoint> m_points;
-  std::map<int32_t, std::unique_ptr<PathArrow>> m_arrows;
+  ArrowMap m_arrows;
   std::string m_effectFile;
-  // Per-update scratch: points that need an arrow, arrows waiting to be reused.
+  // Per-update scratch: points that need an arrow, arrows waiting to be reused (kept in their map
+  // nodes, so that moving an arrow ahead allocates nothing).
   std::vector<int32_t> m_needed;
-  std::vector<std::unique_ptr<PathArrow>> m_reuse;
+  std::vector<ArrowMap::node_type> m_reuse;
 };
 
 class PathEffectManager : public TSingleton<PathEffectManager> {

@@ -1,8 +1,6 @@
 // Navigation paths: building, measuring, progress, splicing, smoothing and densifying.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "GameSource/ZQGameLib/navigation/CNaviPath.h"
 #include "tests/GameSource/ZQGameLib/navigation/NavigationTestSupport.h"
 
@@ -177,36 +175,4 @@ TEST(NaviPath, DensifyingLeavesNoGapOf520WithExactMidpoints) {
   two.AppendPoint(5000, 0);
   two.SmoothAndDensify(0);
   EXPECT_EQ(two.WaypointCount(), 2);
-}
-
-TEST(MapLogicPathSearch, PlanarSearchesAnswerWithCellRoutes) {
-  TestGrid grid(32);
-  grid.Block(0, 11, 31, 11);  // a wall along row 11
-  auto logic = BuildLogic(grid);
-  const float outside = 40.0f * AxMapLogic::kCellSize;
-  const struct {
-    const char* why;
-    float x0, y0, x1, y1;
-    int32_t code;
-    size_t waypoints;
-  } kCases[] = {
-      {"same point", 300.5f, 300.9f, 300.1f, 300.0f, 3, 0},
-      {"same cell", 300, 300, 310, 305, 0, 2},
-      // Unit steps over 18 + 3 cells, the start and goal on their cell centres.
-      {"open ground", float(C(2)), float(C(2)), float(C(20)), float(C(5)), 0, 22},
-      // No way through; the short search's partial path ends ten cells from the goal: too far.
-      {"through the wall", float(C(2)), float(C(2)), float(C(2)), float(C(20)), 4, 9},
-      {"goal off the grid", float(C(2)), float(C(2)), outside, float(C(2)), 4, 0},
-      {"NaN start", std::nanf(""), 0, float(C(20)), 0, 0, 23},
-  };
-  for (const auto& c : kCases) {
-    CNaviPath path;
-    EXPECT_EQ(logic->FindPathPlanar(path, c.x0, c.y0, c.x1, c.y1, 1), c.code) << c.why;
-    EXPECT_EQ(path.Waypoints().size(), c.waypoints) << c.why;
-    if (c.waypoints) {
-      EXPECT_EQ(path.GetPoint(0).x, static_cast<int32_t>(std::isnan(c.x0) ? 0 : c.x0)) << c.why;
-      EXPECT_EQ(path.GetMapLogic(), logic.get()) << c.why;
-    }
-    EXPECT_FALSE(logic->ContinuePortalPath(path)) << c.why;
-  }
 }

@@ -304,6 +304,36 @@ TEST(MapLogicPathSearch, TrivialAndRefusedSearches) {
   EXPECT_EQ(logic->GetPassMode(), 1);
 }
 
+// The planar entry: fractions are dropped, NaN reads as 0 and a value beyond the integers as the
+// largest one, before the point search runs.
+TEST(MapLogicPathSearch, PlanarPointsBecomeWholeUnits) {
+  TestGrid grid(32);
+  auto logic = BuildLogic(grid);
+  const float c2 = float(C(2)), c5 = float(C(5)), c20 = float(C(20));
+  const struct {
+    const char* why;
+    float x0, y0, x1, y1;
+    int32_t code;
+    MapPoint first;
+    int32_t waypoints;
+  } kCases[] = {
+      {"the same point once truncated", 300.5f, 300.9f, 300.1f, 300.0f, 3, {}, 0},
+      {"fractions dropped", c2 + 0.9f, c2 + 0.5f, c20, c5, 0, {C(2), C(2)}, 22},
+      {"NaN start", std::nanf(""), 0.0f, c20, 0.0f, 0, {0, 0}, 23},
+      {"a goal beyond the integers", c2, c2, 1e20f, c2, 4, {}, 0},
+  };
+  for (const auto& c : kCases) {
+    CNaviPath path;
+    EXPECT_EQ(logic->FindPathPlanar(path, c.x0, c.y0, c.x1, c.y1, 1), c.code) << c.why;
+    ASSERT_EQ(path.WaypointCount(), c.waypoints) << c.why;
+    if (c.waypoints == 0) continue;
+    EXPECT_EQ(path.GetPoint(0).x, c.first.x) << c.why;
+    EXPECT_EQ(path.GetPoint(0).y, c.first.y) << c.why;
+    EXPECT_EQ(path.GetPoint(c.waypoints - 1).x, static_cast<int32_t>(c.x1)) << c.why;
+    ExpectWalkable(*logic, path.Waypoints(), c.why);
+  }
+}
+
 TEST(MapLogicPathSearch, AMazeRouteIsAShortestRunOverAdjacentPassableCells) {
   const std::vector<std::string> rows = {
       "........#...............",

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/session/PathEffectManager.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "tests/GameSource/ZQGameLib/navigation/NavigationTestSupport.h"
 #include "tests/GameSource/ZQGameLib/session/PathArrowSupport.h"
 #include "tests/support/LoadedSceneMap.h"
 #include "tests/support/NifEngineFixture.h"
@@ -160,6 +163,33 @@ TEST_F(PathArrows, ClearAndDestructionDetachEveryArrow) {
   EXPECT_EQ(Arrows().deleted, Arrows().created);
 }
 
+// The scene map is replaced, or taken away, while arrows stand on it: they are moved, detached
+// and released on whichever map is current, never through the map that went.
+TEST_F(PathArrows, ArrowsOutliveTheSceneMapTheyWereAttachedTo) {
+  RouteAlongX(21, 1000);
+  PathEffectManager* manager = PathEffectManager::Get();
+  manager->Add(0, 0, 20000, 0);
+  PlayerAt(0.0f);
+  manager->Update();
+  ASSERT_EQ(Attached(), 6u);
+
+  ASSERT_TRUE(GeSceneModuleImpl::Peek()->LoadMap("flat"));  // a new map in place of the old
+  PlayerAt(10000.0f);
+  manager->Update();
+  EXPECT_EQ(Shown(*manager->GetEffect(0)), "5-15");
+  EXPECT_EQ(Attached(), 11u);
+  GeSceneModuleImpl::Peek()->GetSceneMap()->Update(0.1f);  // the map updates the arrows it holds
+
+  GeSceneModuleImpl::Peek()->UnloadMap();  // no map: nothing moves, nothing is lost
+  PlayerAt(20000.0f);
+  manager->Update();
+  EXPECT_EQ(Shown(*manager->GetEffect(0)), "5-15");
+  manager->Clear();
+  EXPECT_EQ(Arrows().deleted, Arrows().created);
+  ASSERT_TRUE(GeSceneModuleImpl::Peek()->LoadMap("flat"));
+  EXPECT_EQ(Attached(), 0u) << "no arrow is left attached for the next map";
+}
+
 TEST_F(PathArrows, NoRouteNoPlayerOrNoMapShowsNothing) {
   RouteAlongX(3, 100);
   PlayerAt(0.0f);
@@ -246,6 +276,50 @@ TEST_F(PathArrows, RoutePointsCarryGroundAndDirectionAndTheLastKeepsThePreviousD
   auto* arrow = static_cast<RecordingArrow*>(lone.GetArrow(0));
   ASSERT_NE(arrow, nullptr);
   EXPECT_EQ(arrow->m_rotation, GeMatrix3());
+}
+
+// Over the real search: a short search that misses round a long wall falls back to the regions,
+// and the batches of its continuation make one unbroken route of cells to the goal.
+TEST_F(PathArrows, ARegionRouteOfTheMapLogicIsLaidOutWhole) {
+  using navitest::C;
+  navitest::TestGrid grid(128);
+  grid.Block(20, 0, 20, 126);  // open only at the bottom row
+  SetCurrentMapFolderName(navitest::kUncachedMap);
+  AxMapLogic logic;
+  logic.LoadOrBuildNaviQuad(grid.Walk());  // built from the grid; no cache is written
+  ASSERT_GT(logic.GetRegionMap(0).Regions().size(), 1u);
+  static AxMapLogic* current = nullptr;
+  current = &logic;
+  SetCurrentMapLogicSource(+[]() { return current; });
+  const float goalX = float(C(30) + 5), goalY = float(C(10) - 5);
+  PathEffect effect(float(C(10)), float(C(10)), goalX, goalY);
+  SetCurrentMapLogicSource(&ArrowWorld::CurrentLogic);
+  current = nullptr;
+
+  const auto& points = effect.GetPoints();
+  ASSERT_GT(points.size(), size_t(logic.GetWaypointLimit()));  // more than one batch
+  EXPECT_EQ(points.front().x, float(C(10)));
+  EXPECT_EQ(points.back().x, goalX);
+  EXPECT_EQ(points.back().y, goalY);
+  bool underTheWall = false;
+  for (size_t i = 1; i < points.size(); ++i) {
+    const int32_t x = AxMapLogic::CellOfWorld(int32_t(points[i].x)), y = AxMapLogic::CellOfWorld(int32_t(points[i].y));
+    const int32_t px = AxMapLogic::CellOfWorld(int32_t(points[i - 1].x)), py = AxMapLogic::CellOfWorld(int32_t(points[i - 1].y));
+    ASSERT_LE(std::abs(x - px) + std::abs(y - py), 1) << "a gap before point " << i;
+    ASSERT_TRUE(logic.IsCellPassableInMode(0, x, y, 1)) << i;
+    ASSERT_FLOAT_EQ(std::hypot(points[i].dx, points[i].dy), 1.0f) << i;
+    underTheWall = underTheWall || (x == 20 && y == 127);
+  }
+  EXPECT_TRUE(underTheWall);
+
+  // Under the wall the arrows show the points near the player only.
+  PlayerAt(float(C(20)), float(C(127)));
+  effect.Update();
+  ASSERT_GT(effect.GetArrowCount(), 0u);
+  for (size_t i = 0; i < points.size(); ++i) {
+    const float d = std::hypot(points[i].x - float(C(20)), points[i].y - float(C(127)), points[i].z - kGround);
+    EXPECT_EQ(effect.GetArrow(int32_t(i)) != nullptr, d <= PathEffect::kShowDistance) << i;
+  }
 }
 
 TEST_F(PathArrows, PathContinuationsAreAppendedAndBounded) {
