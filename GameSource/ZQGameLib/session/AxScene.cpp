@@ -58,10 +58,8 @@ void AxScene::Leave() {
   m_line = -1;
   m_sceneId = -1;
   m_instanceCount = 0;
-  m_instances.fill(InstanceEntry{});
-  // The choices came from the table just emptied: none is left to transfer to.
+  // The choices came from the list just emptied: none is left to transfer to.
   m_validInstances.clear();
-  m_validCount = 0;
   m_transferNpcId = 0;
   m_chosenInstanceId = 0;
   StoreMainPlayerLine(0);
@@ -90,24 +88,14 @@ bool AxScene::OnInstanceList(const uint8_t* body, size_t length) {
   }
   m_listMapId = GetLeI32(body, 4);
   m_instanceCount = count;
-  const size_t copied = std::min(present, static_cast<size_t>(kMaxInstances));
-  for (size_t i = 0; i < static_cast<size_t>(kMaxInstances); ++i) {
-    InstanceEntry entry;
-    if (i < copied) {
-      const uint8_t* at = body + kInstanceListHeaderSize + i * kInstanceEntrySize;
-      entry.id = GetLeU64(at, 0);
-      entry.value = GetLeI32(at, 8);
-      entry.state = GetLeI32(at, 12);
-    }
-    m_instances[i] = entry;
-  }
   m_mapName.clear();
   m_validInstances.clear();
   for (int32_t i = 0; i < count; ++i) {
-    const InstanceEntry& entry = m_instances[static_cast<size_t>(i)];
-    if (entry.state != 0 && entry.id != kNoInstanceId) m_validInstances.push_back({entry.value, entry.state, entry.id});
+    const uint8_t* at = body + kInstanceListHeaderSize + static_cast<size_t>(i) * kInstanceEntrySize;
+    const uint64_t id = GetLeU64(at, 0);
+    const int32_t state = GetLeI32(at, 12);
+    if (state != 0 && id != kNoInstanceId) m_validInstances.push_back({GetLeI32(at, 8), state, id});
   }
-  m_validCount = static_cast<int32_t>(m_validInstances.size());
   AxSceneManager* manager = GetSceneManager();
   AxMapInfoTable* maps = FindStoredTable<AxMapInfoTable>();
   if (manager && manager->GetCurrentScene() && maps) {
@@ -128,7 +116,7 @@ void AxScene::RequestInstanceList(int32_t mapId) {
 }
 
 void AxScene::RequestTransfer(int32_t index) {
-  if (index < 0 || index >= m_validCount || static_cast<size_t>(index) >= m_validInstances.size()) return;
+  if (index < 0 || static_cast<size_t>(index) >= m_validInstances.size()) return;
   m_chosenInstanceId = m_validInstances[static_cast<size_t>(index)].id;
   TRANSFER_INSTANCE_REQ request{};
   request.npc_id = m_transferNpcId;

@@ -3,7 +3,6 @@
 // player-versus-player rule, the dynamic world-map marks). Reads the bodies of messages 2132
 // (GET_INSTANCE_RSP) and 2174 (SCENE_MAP_MARK_NOTIFY) as (bytes, length); sends 2131 and 2029.
 #pragma once
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,12 +23,6 @@ public:
   // The chat channel of system lines.
   static constexpr int kSystemChatChannel = 19;
 
-  // One entry of the instance table, as received.
-  struct InstanceEntry {
-    uint64_t id = 0;  // all bits set: no instance
-    int32_t value = 0;
-    int32_t state = 0;
-  };
   // One instance the player may choose: (line, state) as the list shows it, and its id.
   struct ValidInstance {
     int32_t value = 0;
@@ -70,7 +63,7 @@ public:
   bool OnMapMarks(const uint8_t* body, size_t length);
 
   int32_t GetListMapId() const { return m_listMapId; }
-  int32_t GetValidInstanceCount() const { return m_validCount; }
+  int32_t GetValidInstanceCount() const { return static_cast<int32_t>(m_validInstances.size()); }
   const std::string& GetMapName() const { return m_mapName; }
   const std::vector<ValidInstance>& GetValidInstances() const { return m_validInstances; }
   int32_t GetInstanceCount() const { return m_instanceCount; }
@@ -93,11 +86,10 @@ private:
   void RemoveMark(uint32_t id1, uint32_t id2);
 
   int32_t m_listMapId = 0;
-  int32_t m_validCount = 0;
   std::string m_mapName;
   std::vector<ValidInstance> m_validInstances;
+  // Entries of the last list; only its valid ones are kept (transfers choose among them).
   int32_t m_instanceCount = 0;
-  std::array<InstanceEntry, kMaxInstances> m_instances{};
   int32_t m_sceneId = -1;
   int32_t m_previousLine = -1;
   int32_t m_line = -1;
