@@ -2,6 +2,8 @@
 
 set(GE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Werror=return-type -Werror=address-of-packed-member)
 set(GE_CODEGEN -fexec-charset=GBK -finput-charset=UTF-8 -ffp-contract=off -fno-strict-aliasing)
+# Debug information names files relative to the source folder, so objects are the same in any clone.
+list(APPEND GE_CODEGEN -fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
 
 # CI builds (GE_CI, set by .ci/run): line tables only instead of full debug information (back
 # traces and sanitizer reports keep their functions and lines) and the test and benchmark programs
@@ -47,9 +49,15 @@ endif()
 # Libraries, tests and benchmarks compile as unity builds (GE_UNITY, on by default): names
 # local to one source file (anonymous namespaces, statics) must stay unique within a folder.
 option(GE_UNITY "Compile each library, test and benchmark program as unity batches" ON)
+set(GE_UNITY_BATCH 16 CACHE STRING "Sources per unity batch of a library or benchmark")
+set(GE_TEST_UNITY_BATCH 16 CACHE STRING "Sources per unity batch of a test program")
 function(ge_unity target)
   if(GE_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set(batch ${GE_UNITY_BATCH})
+    if(ARGC GREATER 1)
+      set(batch ${ARGV1})
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   endif()
 endfunction()
 
@@ -121,7 +129,7 @@ function(ge_test name)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_executable(${name} ${A_SOURCES})
-  ge_unity(${name})
+  ge_unity(${name} ${GE_TEST_UNITY_BATCH})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   ge_test_options(${name})
   if(TARGET ge_test_pch)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # build.sh DIR [cmake -D options...] [-- TARGET...]: configures DIR and builds it (every target,
-# or only the TARGETs named). DIR is configured again whenever its options change, so two
+# or only the TARGETs named). Without options it is the normal build: libraries, client, tools and
+# benchmarks, no test programs (-DGE_TEST_PROGRAMS=ON adds them). DIR is configured again whenever its options change, so two
 # commands that share DIR always build it with one set of options.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,7 +9,7 @@ dir=$1; shift
 # GE_CI=1 (set by .ci/run) builds the CI form: see GE_CI in cmake/GeHelpers.cmake.
 ci=OFF
 if [ "${GE_CI:-}" = 1 ]; then ci=ON; fi
-options=(-DGE_BUILD_TESTS=ON -DGE_BUILD_BENCH=ON -DGE_SANITIZE=OFF -DGE_CI=$ci)
+options=(-DGE_BUILD_TESTS=ON -DGE_TEST_PROGRAMS=OFF -DGE_BUILD_BENCH=ON -DGE_SANITIZE=OFF -DGE_CI=$ci)
 targets=()
 while (($#)); do
   if [ "$1" = "--" ]; then shift; targets=("$@"); break; fi

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a normal build, then an ASan + UBSan build. A build whose
-# test run finds no test at all fails.
+# Builds everything and runs every test. The normal build (the one run.sh uses) builds the
+# libraries, the client, the tools and the benchmarks; the tests build and run once, in the
+# ASan + UBSan build, which checks all that the normal build's test run did and more.
+# GE_TEST_NORMAL=1 also builds and runs the tests in the normal build. A test run that finds no
+# test at all fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -11,11 +14,15 @@ run_suite() {
   (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300)
 }
 echo "== normal build"
-run_suite "$root/build"
+if [ "${GE_TEST_NORMAL:-}" = 1 ]; then
+  run_suite "$root/build" -DGE_TEST_PROGRAMS=ON
+else
+  "$root/scripts/build.sh" "$root/build"
+fi
 echo "== sanitizer build"
 # intercept_tls_get_addr=0: the leak check's thread walk crashes now and then on a stale dynamic
 # TLS block of an unloaded library; without the interception those blocks are no roots of the
 # leak search (which can only report more leaks, never fewer).
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan-mesa.supp:print_suppressions=0
-run_suite "$root/build-asan" -DGE_SANITIZE=ON -DGE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+run_suite "$root/build-asan" -DGE_SANITIZE=ON -DGE_TEST_PROGRAMS=ON -DGE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
