@@ -12,6 +12,7 @@
 #include "engine/graphics/GeDisplaySettings.h"
 #include "engine/graphics/GeGraphicsModule.h"
 #include "base/GeGbk.h"
+#include "scenegraph/core/render/NiShaderFactory.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
 
 namespace {
@@ -142,6 +143,11 @@ bool GeGraphicsModuleImpl::CheckDeviceCaps() {
     shaderLevel = 0;
   } else if (ms_uiShaderModel == 2 || level > 7) {
     shaderLevel = 1;
+  }
+  // The libraries of the chosen level start from an empty factory.
+  if (NiShaderFactory* factory = NiShaderFactory::GetInstance()) {
+    factory->RemoveAllShaders();
+    factory->RemoveAllLibraries();
   }
   ms_uiShaderLevel = shaderLevel;
   LoadShaderLibraries();

@@ -17,6 +17,7 @@
 #include "scenegraph/core/render/NiRenderer.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
 #include "scenegraph/dx9/renderer/NiDX9TextureData.h"
+#include "scenegraph/dx9/textures/NiPixelFormatConverter.h"
 
 namespace {
 
@@ -307,15 +308,37 @@ void GeScreenObject::UploadPendingRegions() {
     ClearPendingRegions();
     return;
   }
+  // A device that holds the format in texels of another size (24-bit colour as 32-bit) gets
+  // each row converted on the way in.
+  const auto* data = dynamic_cast<NiDX9TextureData*>(Texture->GetRendererData());
+  const NiPixelFormatDesc* device = data ? &data->GetPixelFormat() : nullptr;
+  const uint32_t d = device ? device->GetBitsPerPixel() / 8 : b;
+  NiPixelFormatConverter::Routine convert = nullptr;
+  NiPixelChannelMasks sourceMasks, deviceMasks;
+  if (d != b) {
+    convert = d ? NiPixelFormatConverter::Find(PixelFormat, *device) : nullptr;
+    if (!convert) {
+      ClearPendingRegions();
+      return;
+    }
+    sourceMasks = NiPixelChannelMasks::FromFormat(PixelFormat);
+    deviceMasks = NiPixelChannelMasks::FromFormat(*device);
+  }
   D3DLOCKED_RECT locked{};
   if (FAILED(texture->LockRect(0, &locked, &u, 0)) || !locked.pBits) return;
   auto* base = static_cast<uint8_t*>(locked.pBits);
   for (const GePendingRegion& r : PendingRegions) {
     if (!inside(r) || !r.pixels) continue;
-    const size_t row = size_t(r.right - r.left) * b;
+    const uint32_t width = uint32_t(r.right - r.left);
+    const size_t row = size_t(width) * b;
     for (int32_t i = 0; i < r.bottom - r.top; ++i) {
-      std::memcpy(base + (int64_t(r.top) + i - u.top) * locked.Pitch + size_t(r.left - u.left) * b,
-                  r.pixels + size_t(i) * row, row);
+      uint8_t* to = base + (int64_t(r.top) + i - u.top) * locked.Pitch + size_t(r.left - u.left) * d;
+      const uint8_t* from = r.pixels + size_t(i) * row;
+      if (convert) {
+        convert(width, 1, width * d, to, nullptr, deviceMasks, from, uint32_t(row), sourceMasks);
+      } else {
+        std::memcpy(to, from, row);
+      }
     }
   }
   texture->UnlockRect(0);

@@ -36,6 +36,7 @@ struct GlFormat {
   GLenum internal = 0, format = 0, type = 0;
   bool opaque = false;  // no alpha channel: samples alpha 1
   uint32_t texelBytes = 0;
+  bool alphaOnly = false;  // one byte held in red, sampled as (0, 0, 0, a)
 };
 
 bool IsFloatFormat(D3DFORMAT f) {
@@ -49,6 +50,7 @@ GlFormat MapFormat(D3DFORMAT f, bool s3tc) {
     case D3DFMT_X8R8G8B8: return {Upload::kDirect, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, true, 4};
     case D3DFMT_V8U8: return {Upload::kDirect, GL_RG8_SNORM, GL_RG, GL_BYTE, true, 2};
     case D3DFMT_Q8W8V8U8: return {Upload::kDirect, GL_RGBA8_SNORM, GL_RGBA, GL_BYTE, false, 4};
+    case D3DFMT_A8: return {Upload::kDirect, GL_R8, GL_RED, GL_UNSIGNED_BYTE, false, 1, true};
     case D3DFMT_DXT1:
       if (s3tc) return {Upload::kCompressed, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, false, 0};
       break;
@@ -617,6 +619,10 @@ TextureGl* GlBackend::TextureState(TextureBase& texture) {
     gl_.TexParameteri(data->target, GL_TEXTURE_BASE_LEVEL, 0);
     gl_.TexParameteri(data->target, GL_TEXTURE_MAX_LEVEL, GLint(texture.Levels()) - 1);
     if (f.opaque) gl_.TexParameteri(data->target, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    if (f.alphaOnly) {
+      const GLint swizzle[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
+      gl_.TexParameteriv(data->target, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    }
     t = data.get();
     texture.backendData = std::move(data);
   }

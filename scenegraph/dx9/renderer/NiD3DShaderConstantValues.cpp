@@ -383,10 +383,12 @@ bool NiD3DShaderConstantMap::PackTextureTransform(D3DMATRIX& out, const float (*
   out._22 = matrix[1][1];
   out._23 = 0.0f;
   out._24 = 0.0f;
-  out._33 = 0.0f;
+  // The unused axis and w pass through unchanged, so the matrix has an inverse whenever the
+  // 2 x 2 part has one.
+  out._33 = 1.0f;
   out._34 = 0.0f;
   out._43 = 0.0f;
-  out._44 = 0.0f;
+  out._44 = 1.0f;
   if (mode == 2) {
     out._31 = matrix[0][2];
     out._32 = matrix[1][2];

@@ -6,6 +6,7 @@
 #include "engine/graphics/GeEffectFileList.h"
 #include "engine/graphics/GeNiFile.h"
 #include "platform/d3dx9/D3DXImageDecoder.h"
+#include "scenegraph/core/render/NiShaderFactory.h"
 #include "scenegraph/core/scene/NiCamera.h"
 #include "scenegraph/dx9/textures/NiDefaultImageFileReader.h"
 #include "tests/engine/graphics/GraphicsTestFixture.h"
@@ -174,6 +175,24 @@ TEST_F(GraphicsModuleTest, CheckDeviceCapsTable) {
     EXPECT_EQ(Renderer() != nullptr, c.result);
     GeGraphicsModuleImpl::DestroyInstance();
   }
+}
+
+// A shader and a library left from before the device check do not outlive it.
+TEST_F(GraphicsModuleTest, CheckDeviceCapsEmptiesTheShaderFactory) {
+  NiShaderFactory* factory = NiShaderFactory::GetInstance();
+  ASSERT_NE(factory, nullptr);
+  NiPointer<NiShader> stale = new NiShader;
+  stale->SetName(NiInternedString("Stale"));
+  factory->InsertShader(stale, 0);
+  NiPointer<NiShaderLibrary> old = new NiShaderLibrary("OldLevel");
+  factory->InsertLibrary(old);
+  ASSERT_EQ(factory->FindShader("Stale", 0), stale);
+  ASSERT_EQ(factory->FindLibrary("OldLevel"), old);
+  ASSERT_TRUE(Init());
+  EXPECT_EQ(NiShaderFactory::GetInstance(), factory);
+  EXPECT_EQ(factory->FindShader("Stale", 0), nullptr);
+  EXPECT_EQ(factory->FindLibrary("OldLevel"), nullptr);
+  EXPECT_EQ(old->GetRefCount(), 1u);
 }
 
 // ---- frames -----------------------------------------------------------------------------------

@@ -728,6 +728,15 @@ TEST_F(FontDrawTest, GlyphsShowOnTheFrameAsFreeTypeCoversThem) {
   GeFontFreeTypeImpl* hei = MakeFont("wqy-microhei.ttc", 24);
   ASSERT_NE(box, nullptr);
   ASSERT_NE(hei, nullptr);
+  // The device holds the glyphs in 8-bit alpha textures.
+  for (GeFontFreeTypeImpl* font : {box, hei}) {
+    EXPECT_EQ(font->PixelFormat, NiPixelFormatDesc::A8);
+    IDirect3DTexture9* texture = GeSourceD3DTexture(font->Texture);
+    ASSERT_NE(texture, nullptr);
+    D3DSURFACE_DESC level{};
+    ASSERT_EQ(texture->GetLevelDesc(0, &level), D3D_OK);
+    EXPECT_EQ(level.Format, D3DFMT_A8);
+  }
   Module()->PresentFrame();
   ASSERT_TRUE(Module()->BeginMainFrame(true));
   Renderer()->SetScreenSpaceCameraData(nullptr);
@@ -774,6 +783,15 @@ TEST_F(FontDrawTest, GlyphsShowOnTheFrameAsFreeTypeCoversThem) {
   const int gx = 200 + int(face->glyph->metrics.horiBearingX / 64);
   const int gy = 100 + int(hei->GetBaselineOffset()) - int(face->glyph->metrics.horiBearingY / 64);
   const int gw = int(bm.width), gh = int(bm.rows);
+  // White over black: each pixel shows the glyph's coverage there.
+  int worst = 0;
+  for (int y = gy - 2; y < gy + gh + 2; ++y)
+    for (int x = gx - 2; x < gx + gw + 2; ++x) {
+      const bool in = x >= gx && x < gx + gw && y >= gy && y < gy + gh;
+      const int coverage = in ? bm.buffer[unsigned(y - gy) * unsigned(bm.pitch) + unsigned(x - gx)] : 0;
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(at(x, y)[c] - coverage));
+    }
+  EXPECT_LE(worst, 2);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
   double seen = 0;

@@ -17,6 +17,7 @@
 #include "engine/fs/ndls/GeFileMgrNdls.h"
 #include "engine/fs/ndls/GeFileSyncService.h"
 #include "engine/graphics/GeEffectFileList.h"
+#include "engine/screen/GeAtlasesImageset.h"
 #include "engine/screen/GeImage.h"
 #include "engine/screen/GeImageset.h"
 #include "engine/screen/GeImagesetSizeTables.h"
@@ -1022,7 +1023,19 @@ TEST_F(ScreenQuadsDrawTest, ANineGridButtonShowsEachCellInItsColourAndStreamedTe
   GeFileMgrNdls::DestroyInstance();
 }
 
-// Two solid icons and the grey copy of the first, drawn from one atlas into 40 x 40 rectangles.
+// A 24-bit TGA of size x size texels of one colour (0xRRGGBB).
+std::vector<uint8_t> Tga24Of(uint16_t size, uint32_t colour) {
+  imagewriter::TgaFile f;
+  f.width = f.height = size;
+  f.pixelDepth = 24;
+  f.topDown = true;
+  for (int i = 0; i < size * size; ++i)
+    f.pixels.insert(f.pixels.end(), {uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16)});
+  return imagewriter::WriteTga(f);
+}
+
+// Two solid icons (a 32-bit and a 24-bit file) and the grey copy of the first, drawn from the
+// "Icons" atlas into 40 x 40 rectangles, with the atlas in 32-bit RGBA and in 24-bit RGB.
 TEST_F(ScreenQuadsDrawTest, AtlasIconsShowTheirColoursAndTheGreyCopyItsLuminance) {
   Start();
   if (!pt::D3D9Drawing(Device())) GTEST_SKIP() << "no drawing backend here";
@@ -1032,46 +1045,54 @@ TEST_F(ScreenQuadsDrawTest, AtlasIconsShowTheirColoursAndTheGreyCopyItsLuminance
   PathManager::Instance()->AddFolders(folders);
   MemoryFileSource& files = *MemoryFileSource::Mounted();
   files.Put("UI\\Imageset\\Icons\\red.tga", TgaOf(32, [](int, int) { return 0xFFE02010u; }));
-  files.Put("UI\\Imageset\\Icons\\blue.tga", TgaOf(32, [](int, int) { return 0xFF1030D0u; }));
+  files.Put("UI\\Imageset\\Icons\\blue.tga", Tga24Of(32, 0x1030D0u));
   GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
-  ASSERT_NE(screen->CreateAtlasImageset("Icons", 128, 128, 32, 32, NiPixelFormatDesc::RGBA32, ""), nullptr);
+  auto* atlas = dynamic_cast<GeAtlasesImageset*>(
+      screen->CreateAtlasImageset("Icons", 128, 128, 32, 32, NiPixelFormatDesc::RGBA32, ""));
+  ASSERT_NE(atlas, nullptr);
   const GeColor clear{0.125f, 0.25f, 0.5f, 1.0f};
   const Rgb clearRgb{32, 64, 128};
   Module()->SetClearColor(clear);
-  GeCountedPtr<GeImage> red = GeImageFromName("Icons.red.tga");
-  GeCountedPtr<GeImage> blue = GeImageFromName("Icons.blue.tga");
-  GeCountedPtr<GeImage> grey = GeImageFromName("Icons.@red.tga");
-  ASSERT_TRUE(red && blue && grey);
-  Present();
-  ASSERT_TRUE(Module()->BeginMainFrame(true));
-  inFrame = true;
-  Renderer()->SetScreenSpaceCameraData(nullptr);
-  const GeRect whole{0, 0, 640, 480};
-  const GeColor white{1, 1, 1, 1};
-  red->Draw({40, 40, 40, 40}, whole, white, 3, 3, 0.0f, GeSize{}, nullptr);
-  blue->Draw({120, 40, 40, 40}, whole, white, 3, 3, 0.0f, GeSize{}, nullptr);
-  grey->Draw({200, 40, 40, 40}, whole, white, 3, 3, 0.0f, GeSize{}, nullptr);
-  screen->FlushScreenQuads();
-  Present();
-  Shot shot;
-  ASSERT_TRUE(ReadShot(shot));
-  EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
   const int luminance = (38 * 0xE0 + 75 * 0x20 + 15 * 0x10) >> 7;
-  const struct {
-    int x, y;
-    Rgb want;
-  } samples[] = {
-      {43, 43, {0xE0, 0x20, 0x10}}, {76, 76, {0xE0, 0x20, 0x10}}, {123, 43, {0x10, 0x30, 0xD0}},
-      {156, 76, {0x10, 0x30, 0xD0}}, {203, 43, {uint8_t(luminance), uint8_t(luminance), uint8_t(luminance)}},
-      {236, 76, {uint8_t(luminance), uint8_t(luminance), uint8_t(luminance)}},
-      {100, 60, clearRgb},          {180, 60, clearRgb},          {300, 60, clearRgb},
-  };
-  for (const auto& s : samples) {
-    const uint8_t* p = shot.At(s.x, s.y);
-    EXPECT_TRUE(std::abs(p[2] - s.want.r) <= 2 && std::abs(p[1] - s.want.g) <= 2 && std::abs(p[0] - s.want.b) <= 2)
-        << "(" << s.x << ", " << s.y << ") holds " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
+  for (const NiPixelFormatDesc* format : {&NiPixelFormatDesc::RGBA32, &NiPixelFormatDesc::RGB24}) {
+    SCOPED_TRACE(format->GetBitsPerPixel());
+    GeAtlasLayout layout = atlas->GetLayout();
+    layout.format = *format;
+    atlas->Setup(layout, "");
+    GeCountedPtr<GeImage> red = GeImageFromName("Icons.red.tga");
+    GeCountedPtr<GeImage> blue = GeImageFromName("Icons.blue.tga");
+    GeCountedPtr<GeImage> grey = GeImageFromName("Icons.@red.tga");
+    ASSERT_TRUE(red && blue && grey);
+    Present();
+    ASSERT_TRUE(Module()->BeginMainFrame(true));
+    inFrame = true;
+    Renderer()->SetScreenSpaceCameraData(nullptr);
+    const GeRect whole{0, 0, 640, 480};
+    const GeColor white{1, 1, 1, 1};
+    red->Draw({40, 40, 40, 40}, whole, white, 3, 3, 0.0f, GeSize{}, nullptr);
+    blue->Draw({120, 40, 40, 40}, whole, white, 3, 3, 0.0f, GeSize{}, nullptr);
+    grey->Draw({200, 40, 40, 40}, whole, white, 3, 3, 0.0f, GeSize{}, nullptr);
+    screen->FlushScreenQuads();
+    Present();
+    Shot shot;
+    ASSERT_TRUE(ReadShot(shot));
+    EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
+    const struct {
+      int x, y;
+      Rgb want;
+    } samples[] = {
+        {43, 43, {0xE0, 0x20, 0x10}},  {60, 60, {0xE0, 0x20, 0x10}},  {76, 76, {0xE0, 0x20, 0x10}},
+        {123, 43, {0x10, 0x30, 0xD0}}, {140, 60, {0x10, 0x30, 0xD0}}, {156, 76, {0x10, 0x30, 0xD0}},
+        {203, 43, {luminance, luminance, luminance}},                 {236, 76, {luminance, luminance, luminance}},
+        {100, 60, clearRgb},           {180, 60, clearRgb},           {300, 60, clearRgb},
+    };
+    for (const auto& sample : samples) {
+      const uint8_t* p = shot.At(sample.x, sample.y);
+      EXPECT_TRUE(std::abs(p[2] - sample.want.r) <= 2 && std::abs(p[1] - sample.want.g) <= 2 &&
+                  std::abs(p[0] - sample.want.b) <= 2)
+          << "(" << sample.x << ", " << sample.y << ") holds " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
+    }
   }
-  red = blue = grey = nullptr;
   GeFileMgrNdls::DestroyInstance();
 }
 

@@ -433,6 +433,49 @@ TEST_F(PlatformD3D9GlDraw, ScreenQuadFromMinusHalfMapsTexelsExactly) {
   EXPECT_EQ(pixels[size_t(4) * 64] & 0xFFFFFF, 0u);
 }
 
+// An A8 texture samples as (0, 0, 0, a): its alpha blends a black texel colour (left) and the
+// white diffuse colour (right) over the clear colour. Six texels a row, so rows are padded.
+TEST_F(PlatformD3D9GlDraw, AlphaTexturesSampleBlackWithTheirAlpha) {
+  IDirect3DDevice9* device = GlDevice();
+  auto alpha = [](UINT x, UINT y) { return uint8_t(x * 40 + y * 12 + 5); };
+  Com<IDirect3DTexture9> texture;
+  ASSERT_EQ(device->CreateTexture(6, 4, 1, 0, D3DFMT_A8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  for (UINT y = 0; y < 4; ++y)
+    for (UINT x = 0; x < 6; ++x) static_cast<uint8_t*>(locked.pBits)[size_t(y) * locked.Pitch + x] = alpha(x, y);
+  texture->UnlockRect(0);
+  const D3DCOLOR clear = 0xFF4080C0;
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, clear, 1.0f, 0);
+  device->SetTexture(0, texture.get());
+  device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  ScreenVertex left[4], right[4];
+  ScreenQuad(0, 0, 6, 4, 0.5f, 0xFFFFFFFF, 0xFFFFFFFF, left);
+  ScreenQuad(8, 0, 14, 4, 0.5f, 0xFFFFFFFF, 0xFFFFFFFF, right);
+  device->BeginScene();
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  DrawScreenQuad(left);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  DrawScreenQuad(right);
+  device->EndScene();
+  std::vector<D3DCOLOR> pixels = BackBufferPixels();
+  Unbind();
+  const Rgba d = ColorOf(clear);
+  ExpectImage(pixels, 64, [](int x, int y) { return y < 4 && (x < 6 || (x >= 8 && x < 14)); }, [&](int x, int y) {
+    const float a = float(alpha(UINT(x < 6 ? x : x - 8), UINT(y))) / 255.0f;
+    const float c = x < 6 ? 0.0f : a;
+    return Rgba{c + d.r * (1 - a), c + d.g * (1 - a), c + d.b * (1 - a), 1};
+  });
+}
+
 TEST_F(PlatformD3D9GlDraw, RenderTargetTextureIsSampledAfterDrawing) {
   IDirect3DDevice9* device = GlDevice();
   Com<IDirect3DTexture9> target;

@@ -259,6 +259,7 @@ TEST_F(ConstantValuesTest, TextureTransformsAndSizes) {
   auto* transform = new NiTextureTransform;
   transform->SetTranslate(0.25f, 0.5f);
   transform->SetScale(2, 3);
+  transform->SetRotate(0.5f);
   dark->SetTextureTransform(transform);
   texturing->SetMap(NiTexturingProperty::BASE_INDEX, base);
   texturing->SetMap(NiTexturingProperty::DARK_INDEX, dark);
@@ -278,7 +279,15 @@ TEST_F(ConstantValuesTest, TextureTransformsAndSizes) {
   properties_->SetProperty(texturing);
   const float(&m)[3][3] = transform->GetMatrix();
   ASSERT_NE(m[0][2], 0.0f);
-  const Floats packed = {m[0][0], m[1][0], 0, 0, m[0][1], m[1][1], 0, 0, 0, 0, 0, 0, m[0][2], m[1][2], 0, 0};
+  const Floats packed = {m[0][0], m[1][0], 0, 0, m[0][1], m[1][1], 0, 0, 0, 0, 1, 0, m[0][2], m[1][2], 0, 1};
+  // Its inverse for row vectors (u, v, 0, 1): p' = p A + t gives p = (p' - t) A^-1.
+  const double a00 = m[0][0], a01 = m[1][0], a10 = m[0][1], a11 = m[1][1];
+  const double det = a00 * a11 - a01 * a10;
+  ASSERT_NE(det, 0.0);
+  const double i00 = a11 / det, i01 = -a01 / det, i10 = -a10 / det, i11 = a00 / det;
+  const double tu = m[0][2], tv = m[1][2];
+  const Floats inverse = {float(i00), float(i01), 0, 0, float(i10), float(i11), 0, 0, 0, 0, 1, 0,
+                          float(-(tu * i00 + tv * i10)), float(-(tu * i01 + tv * i11)), 0, 1};
   const struct {
     const char* key;
     uint32_t extra;
@@ -286,7 +295,8 @@ TEST_F(ConstantValuesTest, TextureTransformsAndSizes) {
   } cases[] = {
       {"TexTransformDark", 0, packed},
       {"TexTransformDarkTranspose", 0, Transposed(packed)},
-      {"InvTexTransformDark", 0, {}},  // the packed matrix has no inverse
+      {"InvTexTransformDark", 0, inverse},
+      {"InvTexTransformDarkTranspose", 0, Transposed(inverse)},
       {"TexTransformBase", 0, identity},
       {"InvTexTransformBase", 0, identity},
       {"TexTransformGlow", 0, identity},
@@ -311,8 +321,8 @@ TEST_F(ConstantValuesTest, TextureTransformsAndSizes) {
 
   D3DMATRIX out{};
   EXPECT_TRUE(Map::PackTextureTransform(out, m, false, false, 2));
-  ExpectFloats(Floats(&out._11, &out._11 + 16), {m[0][0], m[1][0], 0, 0, m[0][1], m[1][1], 0, 0, m[0][2], m[1][2], 0,
-                                                 0, 0, 0, 0, 0});
+  ExpectFloats(Floats(&out._11, &out._11 + 16), {m[0][0], m[1][0], 0, 0, m[0][1], m[1][1], 0, 0, m[0][2], m[1][2], 1,
+                                                 0, 0, 0, 0, 1});
 }
 
 TEST_F(ConstantValuesTest, MaterialLightsTimeFogAndAlpha) {
