@@ -22,14 +22,14 @@ public:
     uint8_t mountKind = 0;
     uint8_t level = 0;
     uint8_t state = 0;
-    std::string name;
+    std::string name{};
     uint8_t gender = 0;
     uint8_t color = 0;
     uint16_t attributes[kAttributeCount] = {};
     uint16_t breedCount = 0;
     uint64_t exp = 0;
     int32_t fosterValue = 0;
-    std::vector<uint64_t> fosterList;  // 8-byte entries
+    std::vector<uint64_t> fosterList{};  // 8-byte entries
     const tagRES_MOUNT_KIND* kindRow = nullptr;
     const tagRES_MOUNT_INFO* levelRow = nullptr;
   };
