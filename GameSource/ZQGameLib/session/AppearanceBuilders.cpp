@@ -61,6 +61,56 @@ const uint8_t* RoleEntry(const uint8_t* list, size_t index) {
 
 const char* TextOrNull(const GeRbinText& text) { return text.Get(); }
 
+// The two tables an item's look is read from, looked up once per build.
+struct AppearanceTables {
+  const GeDataEquipTable* equipment = nullptr;
+  const AxNPCAppearConTable* looks = nullptr;
+  static AppearanceTables Find() {
+    return {FindStoredTable<GeDataEquipTable>(), FindStoredTable<AxNPCAppearConTable>()};
+  }
+};
+
+bool SetSlotFromTable(AxAppearanceDesc& desc, int32_t appearanceId, int32_t slot, const AxNPCAppearConTable* table) {
+  static constexpr int kColumnOfSlot[kAppearSlotCount] = {
+      tagnpc_appearance_config::kHead,  tagnpc_appearance_config::kShoulder, tagnpc_appearance_config::kChest,
+      tagnpc_appearance_config::kHands, tagnpc_appearance_config::kLegs,     tagnpc_appearance_config::kFeet,
+      tagnpc_appearance_config::kWeapon, tagnpc_appearance_config::kBack};
+  if (slot < 0 || slot >= kAppearSlotCount) return false;
+  const tagnpc_appearance_config* row = table ? table->FindRow(appearanceId) : nullptr;
+  if (!row) return false;
+  const int column = kColumnOfSlot[slot];
+  AxAppearanceDesc::SlotFields fields = desc.FieldsOfSlot(slot);
+  *fields.module = TextOrNull(row->module[column]);
+  *fields.texture = TextOrNull(row->texture[column]);
+  *fields.texture2 = TextOrNull(row->texture2[column]);
+  if (slot == kAppearChest) {
+    desc.chestParams[0] = {row->chestValue0, row->chestFactor0};
+    desc.chestParams[1] = {row->chestValue1, row->chestFactor1};
+    desc.chestParams[2] = {row->chestValue2, row->chestFactor2};
+  }
+  return true;
+}
+
+bool ApplyItemFromTables(AxAppearanceDesc& desc, int32_t itemId, const AppearanceTables& tables) {
+  if (itemId <= 0) return false;
+  const tagiteminfo_test* row = tables.equipment ? tables.equipment->FindRow(itemId) : nullptr;
+  if (!row) return false;
+  if (!IsEquipVocationValid(desc.career, row->profession)) return false;
+  if (desc.gender < 0 || desc.gender >= kPrimaryGenders) return false;
+  const int32_t appearanceId = row->AppearanceFor(desc.gender);
+  const int32_t slot = EquipTypeToAppearanceSlot(row->part);
+  if (slot != kAppearNoSlot) SetEffectName(desc, slot, row->effectName.Get());
+  if (row->part == kEquipTypeCostume) {
+    desc.costumeItem = itemId;
+    desc.back.clear();
+    desc.backTex.clear();
+    desc.backTex2.clear();
+  } else if (row->part == kEquipTypeCostumeBack && desc.costumeItem == 0) {
+    return false;
+  }
+  return SetSlotFromTable(desc, appearanceId, slot, tables.looks);
+}
+
 }  // namespace
 
 AxAppearanceDesc BuildPrimaryAppearance(int32_t career, int32_t gender) {
@@ -113,53 +163,19 @@ bool SetEffectName(AxAppearanceDesc& desc, int32_t slot, const char* name) {
 }
 
 bool SetAppearanceSlot(AxAppearanceDesc& desc, int32_t appearanceId, int32_t slot) {
-  static constexpr int kColumnOfSlot[kAppearSlotCount] = {
-      tagnpc_appearance_config::kHead,  tagnpc_appearance_config::kShoulder, tagnpc_appearance_config::kChest,
-      tagnpc_appearance_config::kHands, tagnpc_appearance_config::kLegs,     tagnpc_appearance_config::kFeet,
-      tagnpc_appearance_config::kWeapon, tagnpc_appearance_config::kBack};
-  if (slot < 0 || slot >= kAppearSlotCount) return false;
-  AxNPCAppearConTable* table = FindStoredTable<AxNPCAppearConTable>();
-  const tagnpc_appearance_config* row = table ? table->FindRow(appearanceId) : nullptr;
-  if (!row) return false;
-  const int column = kColumnOfSlot[slot];
-  AxAppearanceDesc::SlotFields fields = desc.FieldsOfSlot(slot);
-  *fields.module = TextOrNull(row->module[column]);
-  *fields.texture = TextOrNull(row->texture[column]);
-  *fields.texture2 = TextOrNull(row->texture2[column]);
-  if (slot == kAppearChest) {
-    desc.chestParams[0] = {row->chestValue0, row->chestFactor0};
-    desc.chestParams[1] = {row->chestValue1, row->chestFactor1};
-    desc.chestParams[2] = {row->chestValue2, row->chestFactor2};
-  }
-  return true;
+  return SetSlotFromTable(desc, appearanceId, slot, FindStoredTable<AxNPCAppearConTable>());
 }
 
 bool ApplyItemToAppearance(AxAppearanceDesc& desc, int32_t itemId) {
-  if (itemId <= 0) return false;
-  GeDataEquipTable* table = FindStoredTable<GeDataEquipTable>();
-  const tagiteminfo_test* row = table ? table->FindRow(itemId) : nullptr;
-  if (!row) return false;
-  if (!IsEquipVocationValid(desc.career, row->profession)) return false;
-  if (desc.gender < 0 || desc.gender >= kPrimaryGenders) return false;
-  const int32_t appearanceId = row->AppearanceFor(desc.gender);
-  const int32_t slot = EquipTypeToAppearanceSlot(row->part);
-  if (slot != kAppearNoSlot) SetEffectName(desc, slot, row->effectName.Get());
-  if (row->part == kEquipTypeCostume) {
-    desc.costumeItem = itemId;
-    desc.back.clear();
-    desc.backTex.clear();
-    desc.backTex2.clear();
-  } else if (row->part == kEquipTypeCostumeBack && desc.costumeItem == 0) {
-    return false;
-  }
-  return SetAppearanceSlot(desc, appearanceId, slot);
+  return ApplyItemFromTables(desc, itemId, AppearanceTables::Find());
 }
 
 AxAppearanceDesc BuildCreateCharAppearance(int32_t career, int32_t gender, int32_t faceIndex) {
   if (gender == 2 && career == 3) gender = 3;
   AxAppearanceDesc desc = GetPrimaryAppearance(career, gender);
+  const AppearanceTables tables = AppearanceTables::Find();
   for (int32_t k = kCreateDressFirst; k <= kCreateDressLast; ++k)
-    ApplyItemToAppearance(desc, LeadingNumber(PrimaryModule(career, k)));
+    ApplyItemFromTables(desc, LeadingNumber(PrimaryModule(career, k)), tables);
   desc.face = FaceModule(gender, faceIndex);
   return desc;
 }
@@ -167,9 +183,10 @@ AxAppearanceDesc BuildCreateCharAppearance(int32_t career, int32_t gender, int32
 AxAppearanceDesc BuildEquippedAppearance(int32_t career, int32_t gender, int32_t face,
                                          const GeFigureInfoData* figure) {
   AxAppearanceDesc desc = GetPrimaryAppearance(career, gender);
+  const AppearanceTables tables = AppearanceTables::Find();
   if (figure)
     for (int32_t i = 0; i < kEquipSlotCount; ++i)
-      if (const uint32_t item = figure->GetSlotEquipmentId(i)) ApplyItemToAppearance(desc, int32_t(item));
+      if (const uint32_t item = figure->GetSlotEquipmentId(i)) ApplyItemFromTables(desc, int32_t(item), tables);
   desc.face = FaceModule(gender, face);
   return desc;
 }
@@ -196,8 +213,10 @@ AxAppearanceDesc BuildRoleListAppearance(int32_t index) {
   AxAppearanceDesc desc = GetPrimaryAppearance(career, gender);
   desc.face = FaceModule(gender, GetLeI32(role, kRoleFaceAt));
   const uint32_t mask = GetLeU32(role, kRoleEquipMaskAt);
+  const AppearanceTables tables = AppearanceTables::Find();
   for (int32_t i = 0; i < kEquipSlotCount; ++i)
-    if (mask >> i & 1u) ApplyItemToAppearance(desc, GetLeI32(role, kRoleEquipAt + size_t(i) * kRoleEquipSize));
+    if (mask >> i & 1u)
+      ApplyItemFromTables(desc, GetLeI32(role, kRoleEquipAt + size_t(i) * kRoleEquipSize), tables);
   return desc;
 }
 
@@ -218,9 +237,10 @@ void RefreshMainPlayerAppearance() {
   GeBaseInfoData* base = FindBaseInfoData(id);
   ManPlayer* player = GetMainPlayer();
   if (!container || !figure || !base || !player) return;
+  const AppearanceTables tables = AppearanceTables::Find();
   for (int32_t i = 0; i < kEquipSlotCount; ++i) {
     if (figure->GetSlotEquipmentId(i) == 0) continue;
-    if (const ZQItem* item = container->GetItemAt(i)) ApplyItemToAppearance(desc, item->GetGoodsId());
+    if (const ZQItem* item = container->GetItemAt(i)) ApplyItemFromTables(desc, item->GetGoodsId(), tables);
   }
   desc.face = FaceModule(values.gender, int32_t(base->GetHeadImageIndex()));
   player->ApplyAppearance(desc);
