@@ -1,5 +1,6 @@
 // The looks of the eight role-list entries of 20 worn items each (tables 1 and 28 in the data
-// store, no script state) against copying the cached primary look as often (aim: ratio <= 10).
+// store, the scripts answering folder, module, attach point and face names) against copying the
+// cached primary look as often (aim: ratio <= 10).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,15 +10,27 @@
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/util/GeLittleEndian.h"
+#include "engine/modules/GeScriptModule.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/RecordingScriptModule.h"
 
 namespace {
 
 constexpr int kRoles = 8;
 constexpr int kItems = 20;
 
+constexpr char kScripts[] = R"(
+function ZQGetChaPrimaryModuleEx(c, n)
+  if n <= 4 then return 'CharacterFolder' .. c .. n end
+  if n < 29 then return 'CharacterModule' .. c .. '_' .. n end
+end
+function GetWeaponAttachInfo(c, k) return 'WeaponAttachPoint' .. c .. k end
+function ZQGetChaFaceModule(g, f) return 'CharacterFace' .. g .. '_' .. f end
+)";
+
 struct RoleLooks {
   RoleLooks() {
+    ready = GeScriptModuleLuaImpl::Instance()->DoString(kScripts);
     auto equip = tabletest::StoredTables::Writer<GeDataEquipTable>();
     auto looks = tabletest::StoredTables::Writer<AxNPCAppearConTable>();
     const int32_t types[kItems] = {1, 2, 3, 4, 6, 7, 8, 14, 2, 3, 4, 6, 7, 8, 14, 1, 2, 3, 4, 6};
@@ -49,11 +62,14 @@ struct RoleLooks {
     }
     AxPlayerServerConfig::Instance()->SetRoleList(list.data(), list.size());
   }
+  RecordingScriptModule scripts;
   tabletest::StoredTables tables;
+  bool ready = false;
 };
 
 void BM_RoleListLooks(benchmark::State& state) {
   RoleLooks s;
+  if (!s.ready) state.SkipWithError("scripts did not run");
   for (auto _ : state)
     for (int i = 0; i < kRoles; ++i) benchmark::DoNotOptimize(BuildRoleListAppearance(i));
 }
@@ -61,6 +77,7 @@ BENCHMARK(BM_RoleListLooks);
 
 void BM_CopyPrimaryLook(benchmark::State& state) {
   RoleLooks s;
+  if (!s.ready) state.SkipWithError("scripts did not run");
   for (auto _ : state)
     for (int i = 0; i < kRoles; ++i) benchmark::DoNotOptimize(GetPrimaryAppearance(i % 5, 0));
 }
