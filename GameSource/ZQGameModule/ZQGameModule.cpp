@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
-#include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
+#include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
@@ -124,11 +124,9 @@ void CreateGame() {
   ZQAutoSpellHolder::Create();
   InstallNetGameHooks();
   CreateNetGame();
-  if (NetSystem* net = GetNetSystem()) {
-    BindSceneRuleHandlers(*net);
-    BindAppearanceHandlers(*net);
-  }
+  if (NetSystem* net = GetNetSystem()) BindSceneRuleHandlers(*net);
   ZQUIManager::InstallUIHandlers();
+  if (NetSystem* net = GetNetSystem()) BindAppearanceHandlers(*net);
   std::string font = "SIMSUN_A2";
   std::string cursor = "Normal";
   std::string answer = GeLuaCall("GetUiDefaultFont").CallForString();
