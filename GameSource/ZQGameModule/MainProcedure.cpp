@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/items/AxMallSystems.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
+#include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxHeartBeatSystem.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
@@ -150,16 +151,16 @@ void MainProcedure::Enter() {
   if (InitMap()) OutputDebugStringA("InitMap初始成功\n");
 
   const AxEnterWorldValues& values = GetEnterWorldValues();
-  std::unique_ptr<RoleAppearance> look;
   if (AxLogicObject* object = m_objects->Create(kObjManPlayer)) {
     m_mainPlayer = static_cast<ManPlayer*>(object);
     TraceGameCall("AxObjectManager::Create(3)");
     m_mainPlayer->InitLocalPlayer();
     m_objects->SetObjectId(m_mainPlayer->GetHandle(), values.roleId);
     m_mainPlayer->SetName(values.roleName.c_str());
-    look.reset(BuildRoleAppearanceById(values.roleId));
-    m_mainPlayer->CreateActorFromFile(look ? look->modelFile.c_str() : "", 0);
-    m_mainPlayer->ApplyAppearance(look.get());
+    TraceGameCall("BuildRoleAppearanceById");
+    const AxAppearanceDesc look = BuildRoleAppearanceById(values.roleId);
+    m_mainPlayer->CreateActorFromFile(look.model.c_str(), 0);
+    m_mainPlayer->ApplyAppearance(look);
     m_mainPlayer->PlayAction(100, 1.0f, true);
   }
 

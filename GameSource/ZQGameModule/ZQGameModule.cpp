@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
@@ -125,6 +126,7 @@ void CreateGame() {
   CreateNetGame();
   if (NetSystem* net = GetNetSystem()) BindSceneRuleHandlers(*net);
   ZQUIManager::InstallUIHandlers();
+  if (NetSystem* net = GetNetSystem()) BindAppearanceHandlers(*net);
   std::string font = "SIMSUN_A2";
   std::string cursor = "Normal";
   std::string answer = GeLuaCall("GetUiDefaultFont").CallForString();

@@ -97,8 +97,8 @@ public:
   void SetHighlightFlag(bool on) override;
   bool GetHighlightFlag() const override { return (m_flags & FLAG_HIGHLIGHT) != 0; }
   void SetHighlightAllowed(uint8_t allowed) override { m_highlightAllowed = allowed; }
-  void SetArmor(int32_t part, const char* file) override = 0;
-  const char* GetArmor(int32_t part) const override = 0;
+  void SetArmor(uint32_t setId, const std::vector<ArmorPartEntry>& parts, bool async) override = 0;
+  void GetArmor(uint32_t& setId, std::vector<ArmorPartEntry>& parts) const override = 0;
   bool SetSequence(uint32_t sequence) override = 0;
   bool SetSecondarySequence(uint32_t sequence) override = 0;
   uint32_t GetCurrentSequence() const override = 0;

@@ -60,6 +60,15 @@ protected:
   uint32_t m_userData = 0;
 };
 
+// One armour part of an avatar: its slot name ("Head", "Face", "Shoulder", "Chest", "Back",
+// "Hands", "Legs", "Feet"), model file and texture file, both under the "Avatar" folder.
+struct ArmorPartEntry {
+  std::string slot;
+  std::string modelFile;
+  std::string textureFile;
+  bool operator==(const ArmorPartEntry&) const = default;
+};
+
 // A model placed in the world. Owned by whoever asked for it; the entity module keeps its
 // handle until the destructor unregisters it.
 class GeActor : public GeEntity, public GeLoadPriority {
@@ -122,8 +131,9 @@ public:
   virtual void SetHighlightFlag(bool on) {}
   virtual bool GetHighlightFlag() const { return false; }
   virtual void SetHighlightAllowed(uint8_t allowed) {}
-  virtual void SetArmor(int32_t part, const char* file) {}
-  virtual const char* GetArmor(int32_t part) const { return ""; }
+  // The armour parts with their atlas layout (set id); async queues the build only.
+  virtual void SetArmor(uint32_t setId, const std::vector<ArmorPartEntry>& parts, bool async) {}
+  virtual void GetArmor(uint32_t& setId, std::vector<ArmorPartEntry>& parts) const {}
   virtual bool SetSequence(uint32_t sequence) { return false; }
   virtual bool SetSecondarySequence(uint32_t sequence) { return false; }
   virtual uint32_t GetCurrentSequence() const { return 0; }
@@ -168,7 +178,8 @@ public:
   virtual void AttachEffectNear(const GePoint3& point, GeEffect* effect) {}
   virtual void SetLink(void* object, int32_t index) {}
   virtual void* GetLink(int32_t index) const { return nullptr; }
-  virtual void SetRider(GeActor* rider) {}
+  // The mount model (model, two textures), the rider value and the mount's scale.
+  virtual void SetRider(const char* model, const char* texture, const char* texture2, int32_t value, float scale) {}
   virtual bool HasRider() const { return false; }
   // True when the ray passes the actor's collision spheres, radii scaled by the factor.
   virtual bool Pick(const GePoint3& origin, const GePoint3& direction, float radiusFactor) { return false; }
@@ -423,7 +434,8 @@ public:
   virtual bool GetOption(int32_t option) const { return false; }
   virtual void SetOption(int32_t option, bool on) {}
   virtual void* GetAnimation() const { return nullptr; }
-  virtual void SetAnimation(const char* name) {}
+  // Animated weapons play sequence id when which is 0; other effects ignore it.
+  virtual void SetAnimation(int32_t which, int32_t id) {}
   virtual float GetValue(int32_t which) const { return 0.0f; }
   virtual void SetValue(int32_t which, float value) {}
   virtual NiNode* GetRoot() const { return nullptr; }

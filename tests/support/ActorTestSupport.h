@@ -4,9 +4,11 @@
 // hold a given number of bones, collision objects.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/entity/GeActorImpl.h"
+#include "engine/entity/GeEntityModule.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/geometry/NiTriShapeData.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
@@ -127,8 +129,8 @@ public:
     if (updateModel && root) root->Update(0.0f, false);
   }
   bool Reload(const Desc&, bool) override { return false; }
-  void SetArmor(int32_t, const char*) override {}
-  const char* GetArmor(int32_t) const override { return ""; }
+  void SetArmor(uint32_t, const std::vector<ArmorPartEntry>&, bool) override {}
+  void GetArmor(uint32_t&, std::vector<ArmorPartEntry>&) const override {}
   bool SetSequence(uint32_t) override { return false; }
   bool SetSecondarySequence(uint32_t) override { return false; }
   uint32_t GetCurrentSequence() const override { return 0; }
@@ -160,6 +162,119 @@ public:
   int loads = 0;
   bool updateModel = false;
   void (*onRender)(TestActor*) = nullptr;
+};
+
+// An actor that records what the game layer asks of it: armour parts, attached and detached
+// effects, weapon slots, sequences, rider models and reloads. Its scale is the test's.
+class RecordingActor : public GeActor {
+public:
+  struct Armor {
+    uint32_t setId = 0;
+    std::vector<ArmorPartEntry> parts;
+    bool async = false;
+  };
+  struct Rider {
+    std::string model, texture, texture2;
+    int32_t value = 0;
+    float scale = 0.0f;
+  };
+
+  bool InitFromDesc(const Desc&, bool) override { return true; }
+  float GetScale() const override { return scale; }
+  void SetArmor(uint32_t setId, const std::vector<ArmorPartEntry>& parts, bool async) override {
+    armors.push_back({setId, parts, async});
+  }
+  void AttachEffect(GeEffect* effect) override { attached.push_back(effect); }
+  void DetachEffect(GeEffect* effect) override { detached.push_back(effect); }
+  void SetLink(void* object, int32_t index) override {
+    if (index == 0 || index == 1) links[index] = object;
+    ++linkCalls;
+  }
+  void* GetLink(int32_t index) const override { return index == 0 || index == 1 ? links[index] : nullptr; }
+  bool SetSequence(uint32_t sequence) override {
+    sequences.push_back(sequence);
+    return true;
+  }
+  void SetRider(const char* model, const char* texture, const char* texture2, int32_t value, float s) override {
+    riders.push_back({model ? model : "", texture ? texture : "", texture2 ? texture2 : "", value, s});
+  }
+  bool Reload(const Desc& desc, bool) override {
+    const auto* kfm = dynamic_cast<const KfmDesc*>(&desc);
+    reloads.push_back(kfm ? kfm->kfmFile + "|" + kfm->secondFile + "|" + kfm->baseTextureFile + "|" +
+                                kfm->glowTextureFile
+                          : "not a KFM record");
+    return true;
+  }
+
+  float scale = 1.0f;
+  std::vector<Armor> armors;
+  std::vector<GeEffect*> attached;
+  std::vector<GeEffect*> detached;
+  void* links[2] = {nullptr, nullptr};
+  int linkCalls = 0;
+  std::vector<uint32_t> sequences;
+  std::vector<Rider> riders;
+  std::vector<std::string> reloads;
+};
+
+// An effect that records its description and what the game layer sets on it; the journal lists
+// every recording effect made since it was cleared, alive or not.
+class RecordingEffect : public GeEffect {
+public:
+  struct Entry {
+    int32_t kind = -1;
+    std::string animation, model, trail;
+    float trailSpeed = 0.0f, trailSeconds = 0.0f;
+    float scale = 0.0f;
+    GeEntity* owner = nullptr;
+    std::string node;
+    std::vector<uint8_t> swoosh;
+    std::vector<int32_t> sequences;
+    bool alive = true;
+  };
+  static std::vector<Entry>& Journal() {
+    static std::vector<Entry> journal;
+    return journal;
+  }
+  // Weapon records (kinds 4 and 5) make recording effects until the rows are reset; fail makes
+  // their load fail.
+  static void Register() {
+    Journal().clear();
+    EntityKindRows().effects[4] = [] { return static_cast<GeEffect*>(new RecordingEffect); };
+    EntityKindRows().effects[5] = [] { return static_cast<GeEffect*>(new RecordingEffect); };
+  }
+
+  RecordingEffect() : m_index(Journal().size()) { Journal().emplace_back(); }
+  ~RecordingEffect() override { Journal()[m_index].alive = false; }
+  Entry& Record() { return Journal()[m_index]; }
+
+  bool Load(const Desc& desc, bool) override {
+    Entry& e = Record();
+    e.kind = desc.GetKind();
+    if (const auto* nif = dynamic_cast<const NifWeaponDesc*>(&desc)) {
+      e.model = nif->modelFile;
+      e.trail = nif->trailTexture;
+      e.trailSpeed = nif->trailSpeedThreshold;
+      e.trailSeconds = nif->trailDuration;
+    } else if (const auto* kfm = dynamic_cast<const KfmWeaponDesc*>(&desc)) {
+      e.animation = kfm->kfmFile;
+      e.model = kfm->modelFile;
+      e.trail = kfm->trailTexture;
+      e.trailSpeed = kfm->trailSpeedThreshold;
+      e.trailSeconds = kfm->trailDuration;
+    }
+    return true;
+  }
+  void SetScale(float scale) override { Record().scale = scale; }
+  void SetTarget(GeEntity* target) override { Record().owner = target; }
+  void SetTargetNodeName(const char* name) override { Record().node = name ? name : ""; }
+  void SetSwooshEnabled(uint8_t on) override { Record().swoosh.push_back(on); }
+  void SetAnimation(int32_t which, int32_t id) override {
+    if (which == 0) Record().sequences.push_back(id);
+  }
+
+private:
+  size_t m_index;
 };
 
 }  // namespace actortest

@@ -23,6 +23,12 @@ void EquipSlotSummary::ClearAll() {
   for (Entry& e : m_entries) e = Entry();
 }
 
+void EquipSlotSummary::SetTypeId(int32_t slot, uint32_t typeId) {
+  if (slot < 0 || slot >= kEquipSlotCount) return;
+  m_entries[slot] = Entry();
+  m_entries[slot].typeId = typeId;
+}
+
 void EquipSlotSummary::SetFromRecord(int32_t slot, const uint8_t* record, size_t length) {
   if (slot < 0 || slot >= kEquipSlotCount || !record || length < kEquipAvatarRecordSize) return;
   Entry& e = m_entries[slot];

@@ -41,6 +41,8 @@ public:
   // any other record an empty entry. Slots outside 0..19 and short records are ignored.
   void SetFromServerItem(int32_t slot, const uint8_t* record, size_t length);
   void CalcActiveSets(EquipSetVisualState& state) const;
+  // Empties the slot and gives it the type id; slots outside 0..19 are ignored.
+  void SetTypeId(int32_t slot, uint32_t typeId);
 
   const Entry& GetEntry(int32_t slot) const { return m_entries[slot]; }
   uint32_t GetTypeId(int32_t slot) const {

@@ -18,6 +18,12 @@ struct ZQGoodsUseRecord {
   int32_t addedSlots = 0;  // slots such an extension adds
 };
 
+// Whether equipment of a vocation suits a career: vocations 0 to 4 suit only that career, 5
+// every career, any other none.
+inline bool IsEquipVocationValid(int32_t career, int32_t vocation) {
+  return vocation == 5 || (vocation >= 0 && vocation <= 4 && vocation == career);
+}
+
 class ZQItem {
 public:
   // Item kinds: 1 equipment, 2 goods (the kind that stacks).

@@ -32,6 +32,31 @@ bool UCinematicManager::LoadCinematics(UBinaryReader& reader) {
 }
 
 void UCinematicManager::Update(float) { TraceGameCall("UCinematicManager::Update"); }
+
+uint64_t UCinematicManager::StartInstance(const char* name, uint64_t casterId) {
+  if (!name || !*name) return kNoCinematicInstance;
+  if (m_nextInstance == kNoCinematicInstance) m_nextInstance = 0;
+  const uint64_t id = m_nextInstance++;
+  m_instances[id] = UCinematicDataInstance{id, name, casterId};
+  return id;
+}
+
+UCinematicDataInstance* UCinematicManager::FindInstance(uint64_t id) {
+  auto it = m_instances.find(id);
+  return it == m_instances.end() ? nullptr : &it->second;
+}
+
+bool UCinematicManager::StopInstance(uint64_t id) { return m_instances.erase(id) != 0; }
+
+void UCinematicManager::StopInstanceGlobal(uint64_t id) {
+  if (id == kNoCinematicInstance) return;
+  if (UCinematicManager* manager = GetCurrentCinematicManager()) manager->StopInstance(id);
+}
+
+uint64_t CinematicPlayer::Play(const char* name) {
+  UCinematicManager* manager = GetCurrentCinematicManager();
+  return manager ? manager->StartInstance(name, m_ownerId) : kNoCinematicInstance;
+}
 UCinematicManager* GetCurrentCinematicManager() { return g_currentCinematics; }
 void SetCurrentCinematicManager(UCinematicManager* manager) { g_currentCinematics = manager; }
 

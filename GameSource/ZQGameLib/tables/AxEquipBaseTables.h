@@ -9,13 +9,23 @@
 
 struct tagiteminfo_test {  // table 1, 124 bytes
   int32_t id;
-  GeRbinSkip<56> unread4;
-  int32_t profession;  // 60
+  GeRbinSkip<16> unread4;
+  int32_t appearance[4];  // 20: appearance ids (table 28) for genders 0, 2, 1, 3
+  GeRbinText effectName;  // 36: the effect cinematic the piece shows
+  GeRbinSkip<20> unread40;
+  int32_t profession;  // 60: the vocation (0-4 one career, 5 every career)
   GeRbinSkip<12> unread64;
-  int32_t part;  // 76: the slot the piece is worn in
+  int32_t part;  // 76: the equipment type
   GeRbinSkip<44> unread80;
-  using Fields = GeRbinFields<&tagiteminfo_test::id, &tagiteminfo_test::unread4, &tagiteminfo_test::profession,
-                              &tagiteminfo_test::unread64, &tagiteminfo_test::part, &tagiteminfo_test::unread80>;
+  using Fields = GeRbinFields<&tagiteminfo_test::id, &tagiteminfo_test::unread4, &tagiteminfo_test::appearance,
+                              &tagiteminfo_test::effectName, &tagiteminfo_test::unread40,
+                              &tagiteminfo_test::profession, &tagiteminfo_test::unread64, &tagiteminfo_test::part,
+                              &tagiteminfo_test::unread80>;
+  // The appearance id for a gender 0-3; 0 for another gender.
+  int32_t AppearanceFor(int32_t gender) const {
+    static constexpr int kColumn[4] = {0, 2, 1, 3};
+    return gender >= 0 && gender < 4 ? appearance[kColumn[gender]] : 0;
+  }
 };
 
 GE_NUMBERED_RECORD(tagResEquipmentBaseAttr, 5)         // 109: profession, part, attribute, base, growth

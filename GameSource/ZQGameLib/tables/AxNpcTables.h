@@ -50,17 +50,41 @@ struct tagscene_monster_type {
                               &tagscene_monster_type::catchable>;
 };
 
-// An NPC appearance (table 28): its head icon and the model name that keys the speed table.
+// An NPC appearance (table 28): its head icon, the model name that keys the speed table, the
+// character parts' modules and textures, the cinematic name and the chest's three pairs.
 struct tagnpc_appearance_config {
+  // Part columns 8-15 (and the texture columns 16-23, 24-31) in this order.
+  enum PartColumn { kChest, kHands, kShoulder, kLegs, kHead, kFeet, kWeapon, kBack, kPartColumns };
+
   int32_t id;
   GeRbinSkip<12> head;
   GeRbinText headIcon;
   GeRbinSkip<4> gap;
-  GeRbinText modelName;
-  GeRbinSkip<188> rest;
+  GeRbinText modelName;               // 24 (column 6)
+  GeRbinSkip<4> unread28;
+  GeRbinText module[kPartColumns];    // 32 (columns 8-15)
+  GeRbinText texture[kPartColumns];   // 64 (columns 16-23)
+  GeRbinText texture2[kPartColumns];  // 96 (columns 24-31)
+  GeRbinSkip<28> unread128;
+  GeRbinText cinematic;  // 156 (column 39)
+  GeRbinSkip<24> unread160;
+  int32_t chestValue0;  // 184 (columns 46-51): three (integer, float) pairs
+  float chestFactor0;
+  int32_t chestValue1;
+  float chestFactor1;
+  int32_t chestValue2;
+  float chestFactor2;
+  GeRbinSkip<8> unread208;
   using Fields = GeRbinFields<&tagnpc_appearance_config::id, &tagnpc_appearance_config::head,
                               &tagnpc_appearance_config::headIcon, &tagnpc_appearance_config::gap,
-                              &tagnpc_appearance_config::modelName, &tagnpc_appearance_config::rest>;
+                              &tagnpc_appearance_config::modelName, &tagnpc_appearance_config::unread28,
+                              &tagnpc_appearance_config::module, &tagnpc_appearance_config::texture,
+                              &tagnpc_appearance_config::texture2, &tagnpc_appearance_config::unread128,
+                              &tagnpc_appearance_config::cinematic, &tagnpc_appearance_config::unread160,
+                              &tagnpc_appearance_config::chestValue0, &tagnpc_appearance_config::chestFactor0,
+                              &tagnpc_appearance_config::chestValue1, &tagnpc_appearance_config::chestFactor1,
+                              &tagnpc_appearance_config::chestValue2, &tagnpc_appearance_config::chestFactor2,
+                              &tagnpc_appearance_config::unread208>;
 };
 
 // A monster appearance decoration (table 188): kind 1 is a common monster, any other an elite.

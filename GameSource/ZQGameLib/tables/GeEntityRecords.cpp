@@ -176,6 +176,16 @@ void GeFigureInfoData::SetSlotVisible(int32_t slot, bool visible) {
     m_visibleMask &= ~(1u << slot);
 }
 
+void GeFigureInfoData::SetSlotEquipmentId(int32_t slot, uint32_t equipmentId) {
+  m_summary.SetTypeId(slot, equipmentId);
+  AddChange();
+}
+
+void GeFigureInfoData::SetVisibleMask(uint32_t mask) {
+  m_visibleMask = mask;
+  AddChange();
+}
+
 // ---- GeNPCData
 
 void GeNPCData::SetState(int32_t kind, const uint8_t* block, size_t length) {

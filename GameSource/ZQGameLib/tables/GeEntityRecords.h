@@ -60,6 +60,11 @@ public:
   // The slot's visibility bit; false outside 0..19. Setting does not count as a change.
   bool IsSlotVisible(int32_t slot) const;
   void SetSlotVisible(int32_t slot, bool visible);
+  // Empties a slot 0..19 and gives it the equipment id; adds 1 in every case.
+  void SetSlotEquipmentId(int32_t slot, uint32_t equipmentId);
+  // The whole visibility mask; adds 1.
+  void SetVisibleMask(uint32_t mask);
+  uint32_t GetVisibleMask() const { return m_visibleMask; }
 
 private:
   EquipSlotSummary m_summary;

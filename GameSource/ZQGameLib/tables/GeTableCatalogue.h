@@ -146,8 +146,8 @@
   X( 141, "res_mount_enhance_goods.rbin",         tagRES_MOUNT_ENHANCE_GOODS,        Gen,    36, Int0,   AxMountEnhanceGoodsTable,            Gen) \
   X( 142, "res_mount_enhance_prob.rbin",          tagRES_MOUNT_ENHANCE_PROB,         Gen,    12, Int0,   AxMountEnhanceProTable,              Gen) \
   X( 143, "res_mount_foster.rbin",                tagRES_MOUNT_FOSTER,               Gen,    52, Int0,   AxMountFosterTable,                  Gen) \
-  X( 144, "res_mount_info.rbin",                  tagRES_MOUNT_INFO,                 Gen,    80, Int0,   AxMountInfoTable,                    Gen) \
-  X( 145, "res_mount_kind.rbin",                  tagRES_MOUNT_KIND,                 Gen,    64, Int0,   AxMountKindTable,                    Gen) \
+  X( 144, "res_mount_info.rbin",                  tagRES_MOUNT_INFO,                 Hand,   80, Int0,   AxMountInfoTable,                    Gen) \
+  X( 145, "res_mount_kind.rbin",                  tagRES_MOUNT_KIND,                 Hand,   64, Int0,   AxMountKindTable,                    Gen) \
   X( 146, "res_mount_levelup_exp.rbin",           tagRES_MOUNT_LEVELUP_EXP,          Hand,    12, Own,    AxMountLevelupExpTable,              Hand) \
   X( 147, "res_mount_levelup_growth.rbin",        tagRES_MOUNT_LEVELUP_GROWTH,       Gen,    20, Int0,   AxMountLevelupGrowthTable,           Gen) \
   X( 148, "res_mount_map_bravery.rbin",           tagRES_MOUNT_MAP_BRAVERY,          Gen,     8, Int0,   AxMountMapBraveryTable,              Gen) \

@@ -54,6 +54,38 @@ struct tagRES_MAP_MARK {
   using Fields = GeRbinFields<&tagRES_MAP_MARK::key, &tagRES_MAP_MARK::imageFile>;
 };
 
+// A mount kind (table 145): its name, the level at which it transforms, its appearance (table
+// 28) and the rider value its model is mounted with.
+struct tagRES_MOUNT_KIND {
+  int32_t key;
+  GeRbinSkip<4> unread4;
+  GeRbinText name;         // 8 (column 2)
+  int32_t transformLevel;  // 12 (column 3)
+  GeRbinSkip<32> unread16;
+  int32_t appearanceId;  // 48 (column 12)
+  int32_t riderValue;    // 52 (column 13)
+  GeRbinSkip<8> unread56;
+  using Fields = GeRbinFields<&tagRES_MOUNT_KIND::key, &tagRES_MOUNT_KIND::unread4, &tagRES_MOUNT_KIND::name,
+                              &tagRES_MOUNT_KIND::transformLevel, &tagRES_MOUNT_KIND::unread16,
+                              &tagRES_MOUNT_KIND::appearanceId, &tagRES_MOUNT_KIND::riderValue,
+                              &tagRES_MOUNT_KIND::unread56>;
+};
+
+// A mount's level row (table 144, by item id): the player level it requires, its breed limit
+// and its highest level.
+struct tagRES_MOUNT_INFO {
+  int32_t key;
+  GeRbinSkip<32> unread4;
+  int32_t reqLevel;  // 36 (column 9)
+  GeRbinSkip<4> unread40;
+  int32_t breedLimit;  // 44 (column 11)
+  GeRbinSkip<28> unread48;
+  int32_t maxLevel;  // 76 (column 19)
+  using Fields = GeRbinFields<&tagRES_MOUNT_INFO::key, &tagRES_MOUNT_INFO::unread4, &tagRES_MOUNT_INFO::reqLevel,
+                              &tagRES_MOUNT_INFO::unread40, &tagRES_MOUNT_INFO::breedLimit,
+                              &tagRES_MOUNT_INFO::unread48, &tagRES_MOUNT_INFO::maxLevel>;
+};
+
 // ---- declared from the catalogue: the key (integer or text) at its byte, the rest unread
 
 #define GE_RECORD_KEY_AT_0(R, Size)                                                  \

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 
@@ -33,6 +34,9 @@ std::unique_ptr<ZQAutoSpellHolder> g_autoSpell;
 // The main layer's panels, while it is current.
 std::unique_ptr<ZQUIPanelMinMap> g_minMap;
 std::unique_ptr<ZQUIPanelWorldMap> g_worldMap;
+// The avatar canvases of layers 0 to 4.
+constexpr int kLayerCount = 5;
+AxAvatarCanvasManager g_canvases[kLayerCount];
 struct DisplayMode {
   uint32_t width = 0, height = 0;
   bool fullScreen = false, maximized = false;
@@ -51,6 +55,7 @@ void SetUpLoginLayer() {
 }
 
 void ReleaseLayer(int layer) {
+  if (layer >= 0 && layer < kLayerCount) g_canvases[layer].ReleaseAll();
   if (layer == 0 && g_loginListener) {
     if (NetSystem* net = GetNetSystem()) net->ClearEventListener();
     g_loginListener.reset();
@@ -106,6 +111,10 @@ void ZQUIManager::SwitchLayer(int layer) {
 }
 
 int ZQUIManager::GetCurrentLayer() { return g_layer; }
+
+AxAvatarCanvasManager* ZQUIManager::GetAvatarCanvasManager() {
+  return g_layer >= 0 && g_layer < kLayerCount ? &g_canvases[g_layer] : nullptr;
+}
 
 void ZQUIManager::ApplyDisplayMode(uint32_t width, uint32_t height, bool fullScreen, bool maximized) {
   if (g_display.applied && g_display.width == width && g_display.height == height &&

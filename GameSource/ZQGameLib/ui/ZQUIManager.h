@@ -7,6 +7,7 @@
 #include "net/NetSystem.h"
 #include "ui/framework/GeUIMSG.h"
 
+class AxAvatarCanvasManager;
 class GeApplication;
 class ZQUIPanelMinMap;
 class ZQUIPanelWorldMap;
@@ -25,6 +26,8 @@ public:
   static void SwitchLayer(int layer);
   // The current layer index, -1 for none.
   static int GetCurrentLayer();
+  // The current layer's avatar canvas manager; null while no layer is current.
+  static AxAvatarCanvasManager* GetAvatarCanvasManager();
   // Resizes the main window when the size or a flag differs from the size last applied.
   static void ApplyDisplayMode(uint32_t width, uint32_t height, bool fullScreen, bool maximized);
 

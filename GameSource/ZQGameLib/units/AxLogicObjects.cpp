@@ -7,7 +7,25 @@ void Unit::CreateActorFromFile(const char* file, int32_t) {
   m_modelFile = file ? file : "";
 }
 
-void Unit::ApplyAppearance(const RoleAppearance*) { TraceGameCall("Unit::ApplyAppearance"); }
+void Unit::ApplyAppearance(const AxAppearanceDesc& look) {
+  TraceGameCall("Unit::ApplyAppearance");
+  m_look = look;
+  m_hasLook = true;
+  ::ApplyAppearance(m_holder, m_look, true, 1);
+}
+
+bool Unit::ChangeModel(const GeActor::Desc& desc, int32_t priority) {
+  if (!m_actor) return false;
+  m_actor->SetLoadPriority(uint8_t(priority));
+  m_actor->Reload(desc, true);
+  return true;
+}
+
+void Unit::SetActor(GeActor* actor) {
+  m_actor = actor;
+  m_holder.SetActor(actor, m_holder.GetPlayer());
+  if (actor && m_hasLook) ::ApplyAppearance(m_holder, m_look, true, 1);
+}
 
 void Unit::SetScale(float scale) {
   TraceGameCall("Unit::SetScale");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "GameSource/ZQGameLib/units/AvatarModelHolder.h"
 #include "GameSource/ZQGameLib/units/AxUnitInteraction.h"
 #include "base/GeTypes.h"
 
@@ -53,11 +54,6 @@ private:
 // Action states read by the world code.
 enum UnitActionState : int32_t { kActionDying = 6, kActionBorn = 13, kActionFlyDying = 16 };
 
-// The look a unit is built from (least form: its model file).
-struct RoleAppearance {
-  std::string modelFile;
-};
-
 class Unit : public AxLogicObject {
 public:
   using AxLogicObject::AxLogicObject;
@@ -77,9 +73,16 @@ public:
 
   // Least form: the model file is kept; no actor is built yet.
   void CreateActorFromFile(const char* file, int32_t flags);
-  void ApplyAppearance(const RoleAppearance* look);
+  // Keeps the look and applies it through the model holder (force, priority 1) once the unit
+  // has an actor.
+  void ApplyAppearance(const AxAppearanceDesc& look);
+  const AxAppearanceDesc& GetAppearance() const { return m_look; }
+  // The actor reloads from the description; false without an actor.
+  bool ChangeModel(const GeActor::Desc& desc, int32_t priority);
   GeActor* GetActor() const { return m_actor; }
-  void SetActor(GeActor* actor) { m_actor = actor; }
+  // The model holder follows the actor; a kept look is applied to a new actor.
+  void SetActor(GeActor* actor);
+  AvatarModelHolder& GetModelHolder() { return m_holder; }
   const std::string& GetModelFile() const { return m_modelFile; }
   void SetScale(float scale);
   float GetScale() const { return m_scale; }
@@ -106,6 +109,9 @@ private:
   GePoint3 m_position{0.0f, 0.0f, 0.0f};
   GeActor* m_actor = nullptr;
   NiPointer<AxUnitInteraction> m_interaction;
+  AxAppearanceDesc m_look;
+  bool m_hasLook = false;
+  AvatarModelHolder m_holder;
 };
 
 class Man : public Unit {

@@ -1,0 +1,80 @@
+#include "GameSource/ZQGameLib/session/MountModels.h"
+
+#include "GameSource/ZQGameLib/items/AxMountGoods.h"
+#include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "base/GeFileName.h"
+#include "engine/config/PathManager.h"
+#include "engine/entity/GeEntity.h"
+
+namespace {
+
+// A name from a table that stays a file inside its folder.
+bool StaysInFolder(const std::string& name) {
+  std::string copy = name;
+  return NormalizeSafeFileName(copy);
+}
+
+}  // namespace
+
+AxMountInfo FillMountInfo(const ZQItem* item) {
+  AxMountInfo info;
+  const AxMountGoods* mount = item ? item->AsMount() : nullptr;
+  if (!mount) return info;
+  const tagRES_MOUNT_KIND* kind = mount->GetKindRow();
+  const tagRES_MOUNT_INFO* level = mount->GetLevelRow();
+  info.Name = mount->GetName();
+  info.KindName = kind ? kind->name.Get() : "";
+  info.Gender = mount->GetGender();
+  info.Level = mount->GetLevel();
+  info.Color = mount->GetColor();
+  info.Bravery = mount->GetAttribute(AxMountGoods::kBravery);
+  info.Speed = mount->GetAttribute(AxMountGoods::kSpeed);
+  info.DropDownRate = mount->GetAttribute(AxMountGoods::kDropDownRate);
+  info.RefineCount = mount->GetAttribute(AxMountGoods::kRefineCount);
+  info.RefineLimit = mount->GetAttribute(AxMountGoods::kRefineLimit);
+  info.FosterMax = int32_t(mount->GetFosterList().size());
+  info.FosterVal = mount->GetFosterValue();
+  info.IsMaxLevel = level && info.Level == level->maxLevel;
+  info.Exp = int64_t(mount->GetExp());
+  const AxMountLevelupExpTable* exp = FindStoredTable<AxMountLevelupExpTable>();
+  const tagRES_MOUNT_LEVELUP_EXP* next = exp ? exp->Find(mount->GetMountKind(), mount->GetLevel()) : nullptr;
+  info.MaxExp = next ? int64_t(next->experience) : 0;
+  info.IsTransFormLevel = kind && info.Level == kind->transformLevel;
+  info.BreedCount = mount->GetBreedCount();
+  info.BreedLimit = level ? level->breedLimit : 0;
+  info.ReqLevel = level ? level->reqLevel : 0;
+  info.ApperanceId = kind ? kind->appearanceId : 0;
+  info.IsFighting = mount->GetState() == AxMountGoods::kStateActive;
+  return info;
+}
+
+bool BuildMountModelFiles(int32_t kindId, MountModelFiles& out) {
+  const AxMountKindTable* kinds = FindStoredTable<AxMountKindTable>();
+  const AxNPCAppearConTable* appearances = FindStoredTable<AxNPCAppearConTable>();
+  const tagRES_MOUNT_KIND* kind = kinds ? kinds->FindRow(kindId) : nullptr;
+  const tagnpc_appearance_config* look = kind && appearances ? appearances->FindRow(kind->appearanceId) : nullptr;
+  if (!look) return false;
+  const std::string model = look->modelName.Get();
+  const std::string texture = look->texture[tagnpc_appearance_config::kChest].Get();
+  const std::string texture2 = look->texture2[tagnpc_appearance_config::kChest].Get();
+  MountModelFiles files;
+  files.model = model + ".KFM";
+  if (!texture.empty()) files.texture = texture + ".dds";
+  if (!texture2.empty()) files.texture2 = texture2 + ".dds";
+  for (const std::string* file : {&files.model, &files.texture, &files.texture2})
+    if (!file->empty() && !StaysInFolder(*file)) return false;
+  const std::string folder = PathManager::Instance()->GetFolder(kMountFolderKey);
+  files.model = folder + files.model;
+  if (!files.texture.empty()) files.texture = folder + files.texture;
+  if (!files.texture2.empty()) files.texture2 = folder + files.texture2;
+  files.cinematic = std::string(look->cinematic.Get()) + ".cmt";
+  files.riderValue = kind->riderValue;
+  out = std::move(files);
+  return true;
+}
+
+void ApplyMountModel(GeActor* actor, const char* model, const char* texture, const char* texture2, float scale) {
+  if (actor) actor->SetRider(model, texture, texture2, kMountRiderValue, scale);
+}
