@@ -873,14 +873,17 @@ class BodyChecker {
 
   bool Condition() { return Expect("(") && Expression() && Expect(")"); }
 
+  // A modifier word that no local variable has taken ("sample" is both).
+  bool Modifier(const Token& t) const { return IsModifier(t) && !locals_.count(t.text); }
+
   // Modifiers, or a type followed by a name.
   bool StartsDeclaration() const {
-    if (IsModifier(Peek())) return true;
+    if (Modifier(Peek())) return true;
     return TypeAt(0) && (Peek(1).kind == TokenKind::Identifier || Peek(1).Is("<"));
   }
 
   bool Declaration() {
-    while (!AtEnd() && IsModifier(Peek())) ++pos_;
+    while (!AtEnd() && Modifier(Peek())) ++pos_;
     if (!TypeAt(0)) return Unexpected("a type");
     if (!Type()) return false;
     for (;;) {

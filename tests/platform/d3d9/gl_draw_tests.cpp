@@ -1603,6 +1603,18 @@ TEST_F(PlatformD3D9GlProgram, HostileProgramsAreRefusedWithTheirReason) {
        "unexpected token ','"},
       {"HLSL text: no such entry", false, Kind::HlslText, "float4 other() : COLOR { return 0; }",
        "entry point 'main' is not defined"},
+      {"near miss: compiled HLSL with a point size, a bool and an int register", true, Kind::Hlsl,
+       "bool Big;\nint Count;\n"
+       "struct VOut { float4 pos : POSITION; float size : PSIZE; float2 uv : TEXCOORD0; };\n"
+       "VOut main(float3 p : POSITION, float2 uv : TEXCOORD0) {\n"
+       "  VOut o;\n"
+       "  o.pos = float4(p, 1);\n"
+       "  o.size = Big ? 2 : 1;\n"
+       "  for (int k = 0; k < Count; ++k) o.size += 1;\n"
+       "  o.uv = uv;\n"
+       "  return o;\n"
+       "}\n",
+       nullptr},
       {"near miss: compiled HLSL with locals, loops, casts and a structure", false, Kind::Hlsl,
        "struct Pair { float a; float2 b; };\n"
        "static const float Weights[3] = {0.25, 0.5, 0.25};\n"

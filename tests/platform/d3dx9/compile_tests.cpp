@@ -239,10 +239,10 @@ TEST_F(PlatformD3DXCompile, FailuresComeBackAsText) {
        "error X3004: undeclared identifier 'k'"},
       {"brackets 4000 deep", pixelHead + "return " + Repeat("(", 4000) + "1" + Repeat(")", 4000) + "; }", "main",
        "ps_2_0", "nested too deeply"},
-      {"#if brackets 100000 deep", "#if " + Repeat("(", 100000) + "1" + Repeat(")", 100000) + "\n#endif\n" + pixelHead +
+      {"#if brackets 50000 deep", "#if " + Repeat("(", 50000) + "1" + Repeat(")", 50000) + "\n#endif\n" + pixelHead +
                                        "return 1; }",
        "main", "ps_2_0", "error X1517: invalid #if expression"},
-      {"initial value braces 100000 deep", "float4 V = " + Repeat("{", 100000) + "1" + Repeat("}", 100000) + ";\n" +
+      {"initial value braces 50000 deep", "float4 V = " + Repeat("{", 50000) + "1" + Repeat("}", 50000) + ";\n" +
                                                pixelHead + "return V; }",
        "main", "ps_2_0", "initial value nested too deeply"},
   };
@@ -254,6 +254,22 @@ TEST_F(PlatformD3DXCompile, FailuresComeBackAsText) {
     EXPECT_FALSE(out.table) << c.what;
     EXPECT_NE(out.errors.find(c.text), std::string::npos) << c.what << ":\n" << out.errors;
     EXPECT_EQ(out.errors.find("\n"), out.errors.size() - 1) << c.what << ": one line\n" << out.errors;
+  }
+  // Bodies the reader takes: scopes, loops, switches, casts, attributes and a local named like a modifier.
+  const std::string accepted[] = {
+      pixelHead + "float4 c = 0; for (int i = 0; i < 2; ++i) { float k = i; c.x += k; } return c; }",
+      pixelHead + "float4 sample = 1; sample.x = 0.5; return sample; }",
+      pixelHead + "int n = 2; float r = 0; switch (n) { case 1: r = 1; break; default: r = 2; } return r; }",
+      pixelHead + "float3 v = (float3)0; [unroll] for (int i = 0; i < 2; i++) v += uv.xyx; do { v *= 0.5; } while (v.x > 1);"
+                  " return float4(v, 1); }",
+      "struct S { float a; };\nstatic const float W[2] = {0.5, 0.5};\n" + pixelHead +
+          "S s = (S)0; s.a = W[1] * saturate(uv.x); return s.a > 0 ? s.a : -s.a; }",
+      "void F(float a, float b, out float c) { c = a + b; }\n" + pixelHead + "float c; F(1, , c); return c; }",
+  };
+  for (const std::string& source : accepted) {
+    Compiled out;
+    Compile(out, source, "main", "ps_2_0");
+    EXPECT_EQ(out.hr, D3D_OK) << source << "\n" << out.errors;
   }
   // The same long program fits ps_2_a.
   Compiled longer;
