@@ -1042,9 +1042,16 @@ class BodyChecker {
         return Unexpected("an expression");
       case TokenKind::Identifier: break;
     }
+    if (locals_.count(t.text)) {
+      ++pos_;
+      return true;
+    }
+    if ((t.text == "vector" || t.text == "matrix") && Peek(1).Is("<")) {  // vector<float, 3>(...)
+      if (!Type() || !Expect("(")) return false;
+      return Arguments();
+    }
     ++pos_;
     if (t.text == "true" || t.text == "false") return true;
-    if (locals_.count(t.text)) return true;
     bool call = Peek().Is("(");
     if (!call) {
       if (p_.globalsByName.count(t.text)) return true;

@@ -1552,8 +1552,8 @@ TEST_F(PlatformD3D9GlProgram, HostileProgramsAreRefusedWithTheirReason) {
   };
   auto nested = [&](int n) { return repeat("(", n) + "1" + repeat(")", n); };
   const std::string green = "float4 main() : COLOR { return float4(0, ";
-  // A macro doubling its text ten times over: 2^40 tokens asked of 400 bytes.
-  std::string bomb = "#define M0 1+1\n";
+  // Macros doubling a long name forty times over: 2^40 copies of 2,000 bytes asked of 3 KB.
+  std::string bomb = "#define M0 " + std::string(2000, 'x') + "\n";
   for (int i = 1; i <= 40; ++i)
     bomb += "#define M" + std::to_string(i) + " M" + std::to_string(i - 1) + "+M" + std::to_string(i - 1) + "\n";
   bomb += green + "M40, 0, 1); }";

@@ -259,6 +259,7 @@ TEST_F(PlatformD3DXCompile, FailuresComeBackAsText) {
   const std::string accepted[] = {
       pixelHead + "float4 c = 0; for (int i = 0; i < 2; ++i) { float k = i; c.x += k; } return c; }",
       pixelHead + "float4 sample = 1; sample.x = 0.5; return sample; }",
+      pixelHead + "vector<float, 3> v = vector<float, 3>(uv, 1); matrix<float, 2, 2> m = 0; return float4(v, m[0].x); }",
       pixelHead + "int n = 2; float r = 0; switch (n) { case 1: r = 1; break; default: r = 2; } return r; }",
       pixelHead + "float3 v = (float3)0; [unroll] for (int i = 0; i < 2; i++) v += uv.xyx; do { v *= 0.5; } while (v.x > 1);"
                   " return float4(v, 1); }",
