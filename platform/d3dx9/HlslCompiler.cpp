@@ -138,6 +138,7 @@ class EntryCompiler {
     const Function& fn = p_.functions[f];
     if (state_[f] == 1) return Fail(fn.at, 3500, "'" + fn.name + "': recursive functions are not allowed");
     if (depth > 256) return Fail(fn.at, 3500, "functions nested too deeply");
+    if (!CheckFunctionBody(p_, fn, d_)) return false;
     state_[f] = 1;
     uint64_t sum = 0;
     for (size_t i = fn.bodyBegin; i < fn.bodyEnd; ++i) {

@@ -1,7 +1,10 @@
 // The reader of programs and effects: declarations at file scope, function headers and bodies,
 // techniques and passes.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <unordered_map>
 
 #include "platform/d3dx9/D3DXInternal.h"
 #include "platform/d3dx9/HlslProgram.h"
@@ -11,6 +14,7 @@ namespace platform::d3dx9::detail {
 namespace {
 
 constexpr uint32_t kMaxArrayElements = 65535;
+constexpr int kMaxValueNesting = 16;
 
 const char* const kModifiers[] = {"static",   "uniform", "extern",  "const",  "shared",        "volatile",
                                   "inline",   "precise", "linear",  "centroid", "nointerpolation",
@@ -103,8 +107,8 @@ bool NumberOf(const std::string& text, double& value) {
 
 class Parser {
  public:
-  Parser(Program& program, Diagnostics& diagnostics)
-      : p_(program), tokens_(program.tokens), diagnostics_(diagnostics) {
+  Parser(Program& program, Diagnostics& diagnostics, bool backendText)
+      : p_(program), tokens_(program.tokens), diagnostics_(diagnostics), backendText_(backendText) {
     // Where "end of file" is reported: just after the last token.
     if (!tokens_.empty()) {
       end_ = tokens_.back();
@@ -127,6 +131,8 @@ class Parser {
         ok = TechniqueBlock();
       } else if (t.Is("[")) {
         ok = SkipBalanced("[", "]");
+      } else if (backendText_ && t.IsWord("cbuffer")) {
+        ok = ConstantBuffer();
       } else if (t.IsWord("typedef") || t.IsWord("cbuffer") || t.IsWord("tbuffer") || t.IsWord("namespace") ||
                  t.IsWord("class") || t.IsWord("interface") || t.IsWord("technique10") || t.IsWord("technique11")) {
         return Fail(t, 3000, "'" + t.text + "' is not supported");
@@ -290,6 +296,7 @@ class Parser {
     if (!Expect("{")) return false;
     while (!Accept("}")) {
       if (AtEnd()) return Unexpected("'}'");
+      if (!SkipAttribute()) return false;
       StructMember m;
       m.at = Peek();
       bool rowMajor = false, columnMajor = false, isStatic = false;
@@ -320,7 +327,13 @@ class Parser {
       return true;
     }
     if (t.Is("{")) {
+      if (valueDepth_ >= kMaxValueNesting) return Fail(t, 3000, "initial value nested too deeply");
       ++pos_;
+      ++valueDepth_;
+      struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+      } leave{valueDepth_};
       while (!Accept("}")) {
         if (!ParseValue(value)) return false;
         if (!Accept(",") && !Peek().Is("}")) return Unexpected("',' or '}'");
@@ -492,6 +505,7 @@ class Parser {
     if (Peek().IsWord("void") && Peek(1).Is(")")) ++pos_;
     while (!Accept(")")) {
       if (AtEnd()) return Unexpected("')'");
+      if (!SkipAttribute()) return false;
       FunctionParameter parameter;
       parameter.at = Peek();
       bool rowMajor = false, columnMajor = false, isStatic = false;
@@ -554,6 +568,10 @@ class Parser {
           if (!Expect(")")) return false;
           g.registerKind = kind;
           g.registerIndex = static_cast<uint32_t>(index);
+        } else if (backendText_ && Peek().IsWord("packoffset")) {
+          ++pos_;
+          std::string reg;
+          if (!Expect("(") || !Identifier(reg, "a register") || !Expect(")")) return false;
         } else if (!Identifier(g.semantic, "a semantic")) {
           return false;
         }
@@ -588,20 +606,488 @@ class Parser {
     }
   }
 
+  // The backend's form of integer and boolean uniforms: "cbuffer name : register(bN) { ... };".
+  bool ConstantBuffer() {
+    ++pos_;  // cbuffer
+    std::string name, reg;
+    if (!Identifier(name, "a buffer name") || !Expect(":") || !Peek().IsWord("register")) return Unexpected("register");
+    ++pos_;
+    if (!Expect("(") || !Identifier(reg, "a register") || !Expect(")") || !Expect("{")) return false;
+    while (!Accept("}")) {
+      if (AtEnd()) return Unexpected("'}'");
+      if (!Declaration()) return false;
+    }
+    return true;
+  }
+
+  // The backend's attribute before an output ("[[vk::builtin(...)]]").
+  bool SkipAttribute() {
+    if (!backendText_ || !Peek().Is("[") || !Peek(1).Is("[")) return true;
+    return SkipBalanced("[", "]");
+  }
+
   Program& p_;
   std::vector<Token>& tokens_;
   Diagnostics& diagnostics_;
+  bool backendText_;
   size_t pos_ = 0;
   Token end_;
+  int valueDepth_ = 0;
+};
+
+// ---- function bodies
+
+constexpr int kMaxNesting = 96;          // brackets, statements, unary and assignment operators
+constexpr int kMaxExpressionDepth = 768;  // the same with the operators of binary chains
+
+const char* const kIntrinsics[] = {
+    "abs", "acos", "all", "any", "asfloat", "asin", "asint", "asuint", "atan", "atan2", "ceil", "clamp", "clip",
+    "cos", "cosh", "cross", "D3DCOLORtoUBYTE4", "ddx", "ddy", "degrees", "determinant", "distance", "dot", "exp",
+    "exp2", "faceforward", "floor", "fmod", "frac", "frexp", "fwidth", "isfinite", "isinf", "isnan", "ldexp",
+    "length", "lerp", "lit", "log", "log10", "log2", "max", "min", "modf", "mul", "noise", "normalize", "pow",
+    "radians", "reflect", "refract", "round", "rsqrt", "saturate", "sign", "sin", "sincos", "sinh", "smoothstep",
+    "sqrt", "step", "tan", "tanh", "tex1D", "tex1Dbias", "tex1Dgrad", "tex1Dlod", "tex1Dproj", "tex2D", "tex2Dbias",
+    "tex2Dgrad", "tex2Dlod", "tex2Dproj", "tex3D", "tex3Dbias", "tex3Dgrad", "tex3Dlod", "tex3Dproj", "texCUBE",
+    "texCUBEbias", "texCUBEgrad", "texCUBElod", "texCUBEproj", "transpose", "trunc"};
+
+const char* const kBinaryOperators[] = {"||", "&&", "|", "^", "&", "==", "!=", "<", ">", "<=", ">=",
+                                        "<<", ">>", "+", "-", "*", "/", "%"};
+const char* const kAssignments[] = {"=", "+=", "-=", "*=", "/=", "%=", "<<=", ">>=", "&=", "|=", "^="};
+
+bool IsOneOf(const Token& t, const char* const* list, size_t count) {
+  if (t.kind != TokenKind::Punct) return false;
+  for (size_t i = 0; i < count; ++i)
+    if (t.text == list[i]) return true;
+  return false;
+}
+
+bool IsIntrinsic(const std::string& name) {
+  for (const char* i : kIntrinsics)
+    if (name == i) return true;
+  return false;
+}
+
+// Statements and expressions of one body, read by recursive descent with the names in scope.
+class BodyChecker {
+ public:
+  BodyChecker(const Program& program, Diagnostics& diagnostics, bool emptyArguments)
+      : p_(program), t_(program.tokens), d_(diagnostics), emptyArguments_(emptyArguments) {}
+
+  bool Check(const Function& f) {
+    pos_ = f.bodyBegin;
+    end_ = std::min(f.bodyEnd, t_.size());
+    for (const FunctionParameter& parameter : f.parameters) Declare(parameter.name);
+    while (pos_ < end_)
+      if (!Statement()) return false;
+    return true;
+  }
+
+ private:
+  // One level deeper for the life of the object (Deep tells when that is too deep).
+  struct Level {
+    BodyChecker& c;
+    explicit Level(BodyChecker& checker) : c(checker) {
+      ++c.nesting_;
+      ++c.depth_;
+    }
+    ~Level() {
+      --c.nesting_;
+      --c.depth_;
+    }
+  };
+  bool Deep(const Token& at) {
+    if (nesting_ <= kMaxNesting && depth_ <= kMaxExpressionDepth) return false;
+    Fail(at, 3000, "statements or expressions nested too deeply");
+    return true;
+  }
+
+  bool Fail(const Token& at, int code, const std::string& message) {
+    d_.Error(at, code, message);
+    return false;
+  }
+  const Token& Peek(size_t ahead = 0) const { return pos_ + ahead < end_ ? t_[pos_ + ahead] : end_token(); }
+  const Token& end_token() const { return t_[end_ < t_.size() ? end_ : t_.size() - 1]; }
+  bool AtEnd() const { return pos_ >= end_; }
+  bool Accept(const char* punct) {
+    if (!AtEnd() && t_[pos_].Is(punct)) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+  bool Unexpected(const std::string& wanted) {
+    if (AtEnd()) return Fail(end_token(), 3000, "syntax error: unexpected end of the body, " + wanted + " expected");
+    return Fail(t_[pos_], 3000, "syntax error: unexpected token '" + t_[pos_].text + "', " + wanted + " expected");
+  }
+  bool Expect(const char* punct) { return Accept(punct) || Unexpected(std::string("'") + punct + "'"); }
+
+  // ---- names
+
+  void Declare(const std::string& name) {
+    ++locals_[name];
+    declared_.push_back(name);
+  }
+  size_t OpenScope() const { return declared_.size(); }
+  void CloseScope(size_t mark) {
+    while (declared_.size() > mark) {
+      auto it = locals_.find(declared_.back());
+      if (it != locals_.end() && --it->second == 0) locals_.erase(it);
+      declared_.pop_back();
+    }
+  }
+  bool IsStruct(const std::string& name) const {
+    for (const StructDef& s : p_.structs)
+      if (s.name == name) return true;
+    return false;
+  }
+  // A type name starts at pos + ahead (modifiers not included).
+  bool TypeAt(size_t ahead) const {
+    const Token& t = Peek(ahead);
+    if (t.kind != TokenKind::Identifier || locals_.count(t.text)) return false;
+    TypeInfo type;
+    return t.text == "vector" || t.text == "matrix" || NumericTypeOf(t.text, type) || ObjectTypeOf(t.text, type) ||
+           IsStruct(t.text);
+  }
+  // Reads a type name: "vector<float, 3>" and "matrix<float, 4, 4>" with their arguments.
+  bool Type() {
+    const Token& t = t_[pos_++];
+    if ((t.text == "vector" || t.text == "matrix") && Accept("<")) {
+      while (!AtEnd() && !Peek().Is(">")) {
+        if (Peek().kind == TokenKind::String || Peek().Is(";") || Peek().Is("{")) return Unexpected("'>'");
+        ++pos_;
+      }
+      return Expect(">");
+    }
+    return true;
+  }
+
+  // ---- statements
+
+  bool Statement() {
+    if (AtEnd()) return Unexpected("a statement");
+    const Token& t = Peek();
+    Level level(*this);
+    if (Deep(t)) return false;
+    if (t.Is("{")) {
+      ++pos_;
+      size_t scope = OpenScope();
+      while (!Accept("}")) {
+        if (AtEnd()) return Unexpected("'}'");
+        if (!Statement()) return false;
+      }
+      CloseScope(scope);
+      return true;
+    }
+    if (t.Is(";")) {
+      ++pos_;
+      return true;
+    }
+    if (t.Is("[")) {  // [unroll], [loop], [branch], [unroll(4)]...
+      ++pos_;
+      if (AtEnd() || Peek().kind != TokenKind::Identifier) return Unexpected("an attribute");
+      ++pos_;
+      if (Accept("(")) {
+        while (!Accept(")")) {
+          if (AtEnd() || Peek().kind != TokenKind::Number) return Unexpected("a number");
+          ++pos_;
+          if (!Accept(",") && !Peek().Is(")")) return Unexpected("')'");
+        }
+      }
+      if (!Expect("]")) return false;
+      return Statement();
+    }
+    if (t.kind == TokenKind::Identifier) {
+      const std::string& w = t.text;
+      if (w == "if") {
+        ++pos_;
+        if (!Condition() || !Statement()) return false;
+        if (Peek().IsWord("else")) {
+          ++pos_;
+          return Statement();
+        }
+        return true;
+      }
+      if (w == "while") {
+        ++pos_;
+        return Condition() && Statement();
+      }
+      if (w == "do") {
+        ++pos_;
+        if (!Statement()) return false;
+        if (!Peek().IsWord("while")) return Unexpected("'while'");
+        ++pos_;
+        return Condition() && Expect(";");
+      }
+      if (w == "for") {
+        ++pos_;
+        size_t scope = OpenScope();
+        if (!Expect("(")) return false;
+        if (!Accept(";")) {
+          if (StartsDeclaration()) {
+            if (!Declaration()) return false;
+          } else if (!Expression() || !Expect(";")) {
+            return false;
+          }
+        }
+        if (!Accept(";") && (!Expression() || !Expect(";"))) return false;
+        if (!Accept(")") && (!Expression() || !Expect(")"))) return false;
+        if (!Statement()) return false;
+        CloseScope(scope);
+        return true;
+      }
+      if (w == "switch") {
+        ++pos_;
+        if (!Condition() || !Expect("{")) return false;
+        size_t scope = OpenScope();
+        while (!Accept("}")) {
+          if (AtEnd()) return Unexpected("'}'");
+          if (Peek().IsWord("case")) {
+            ++pos_;
+            if (!Expression() || !Expect(":")) return false;
+          } else if (Peek().IsWord("default")) {
+            ++pos_;
+            if (!Expect(":")) return false;
+          } else if (!Statement()) {
+            return false;
+          }
+        }
+        CloseScope(scope);
+        return true;
+      }
+      if (w == "return") {
+        ++pos_;
+        if (Accept(";")) return true;
+        return Expression() && Expect(";");
+      }
+      if (w == "break" || w == "continue" || w == "discard") {
+        ++pos_;
+        return Expect(";");
+      }
+      if (w == "else" || w == "case" || w == "default" || w == "struct" || w == "typedef" || w == "asm" ||
+          w == "technique" || w == "pass")
+        return Fail(t, 3000, "syntax error: unexpected '" + w + "'");
+      if (StartsDeclaration()) return Declaration();
+    }
+    return Expression() && Expect(";");
+  }
+
+  bool Condition() { return Expect("(") && Expression() && Expect(")"); }
+
+  // A modifier word that no local variable has taken ("sample" is both).
+  bool Modifier(const Token& t) const { return IsModifier(t) && !locals_.count(t.text); }
+
+  // Modifiers, or a type followed by a name.
+  bool StartsDeclaration() const {
+    if (Modifier(Peek())) return true;
+    return TypeAt(0) && (Peek(1).kind == TokenKind::Identifier || Peek(1).Is("<"));
+  }
+
+  bool Declaration() {
+    while (!AtEnd() && Modifier(Peek())) ++pos_;
+    if (!TypeAt(0)) return Unexpected("a type");
+    if (!Type()) return false;
+    for (;;) {
+      if (AtEnd() || Peek().kind != TokenKind::Identifier) return Unexpected("a name");
+      const Token& name = t_[pos_++];
+      if (Accept("[")) {
+        if (!Peek().Is("]") && !Expression()) return false;
+        if (!Expect("]")) return false;
+      }
+      if (Accept(":")) {
+        if (AtEnd() || Peek().kind != TokenKind::Identifier) return Unexpected("a semantic");
+        ++pos_;
+      }
+      if (Accept("=") && !Initializer()) return false;
+      Declare(name.text);
+      if (Accept(",")) continue;
+      return Expect(";");
+    }
+  }
+
+  bool Initializer() {
+    if (!Peek().Is("{")) return Assignment();
+    Level level(*this);
+    if (Deep(Peek())) return false;
+    ++pos_;
+    while (!Accept("}")) {
+      if (!Initializer()) return false;
+      if (!Accept(",") && !Peek().Is("}")) return Unexpected("',' or '}'");
+    }
+    return true;
+  }
+
+  // ---- expressions
+
+  bool Expression() {
+    if (!Assignment()) return false;
+    int chain = 0;
+    bool ok = true;
+    while (ok && Accept(",")) {
+      ++chain;
+      ++depth_;
+      ok = !Deep(Peek()) && Assignment();
+    }
+    depth_ -= chain;
+    return ok;
+  }
+
+  bool Assignment() {
+    if (!Conditional()) return false;
+    if (!IsOneOf(Peek(), kAssignments, std::size(kAssignments))) return true;
+    Level level(*this);
+    if (Deep(Peek())) return false;
+    ++pos_;
+    return Assignment();
+  }
+
+  bool Conditional() {
+    if (!Binary()) return false;
+    if (!Peek().Is("?")) return true;
+    Level level(*this);
+    if (Deep(Peek())) return false;
+    ++pos_;
+    return Assignment() && Expect(":") && Assignment();
+  }
+
+  // A chain of binary operators: each one is a level of the tree the compiler builds.
+  bool Binary() {
+    if (!Unary()) return false;
+    int chain = 0;
+    bool ok = true;
+    while (ok && IsOneOf(Peek(), kBinaryOperators, std::size(kBinaryOperators))) {
+      ++chain;
+      ++depth_;
+      if (Deep(Peek())) {
+        ok = false;
+        break;
+      }
+      ++pos_;
+      ok = Unary();
+    }
+    depth_ -= chain;
+    return ok;
+  }
+
+  bool Unary() {
+    if (AtEnd()) return Unexpected("an expression");
+    const Token& t = Peek();
+    Level level(*this);
+    if (Deep(t)) return false;
+    if (t.Is("-") || t.Is("+") || t.Is("!") || t.Is("~") || t.Is("++") || t.Is("--")) {
+      ++pos_;
+      return Unary();
+    }
+    // A cast: "(type)" before an operand.
+    if (t.Is("(") && TypeAt(1)) {
+      size_t at = pos_;
+      ++pos_;
+      if (!Type()) return false;
+      while (Accept("[")) {
+        if (AtEnd() || Peek().kind != TokenKind::Number) return Unexpected("an array size");
+        ++pos_;
+        if (!Expect("]")) return false;
+      }
+      if (Accept(")")) return Unary();
+      pos_ = at;  // a parenthesised expression after all
+    }
+    return Postfix();
+  }
+
+  bool Arguments() {
+    // pos_ is past the '('.
+    if (Accept(")")) return true;
+    for (;;) {
+      bool empty = emptyArguments_ && (Peek().Is(",") || Peek().Is(")"));
+      if (!empty && !Assignment()) return false;
+      if (Accept(")")) return true;
+      if (!Accept(",")) return Unexpected("',' or ')'");
+    }
+  }
+
+  bool Postfix() {
+    if (!Primary()) return false;
+    for (;;) {
+      if (Accept("[")) {
+        Level level(*this);
+        if (Deep(Peek()) || !Expression() || !Expect("]")) return false;
+      } else if (Accept(".")) {
+        if (AtEnd() || Peek().kind != TokenKind::Identifier) return Unexpected("a member");
+        ++pos_;
+        if (Accept("(")) {  // a method of an object
+          Level level(*this);
+          if (Deep(Peek()) || !Arguments()) return false;
+        }
+      } else if (Accept("++") || Accept("--")) {
+      } else {
+        return true;
+      }
+    }
+  }
+
+  bool Primary() {
+    if (AtEnd()) return Unexpected("an expression");
+    const Token& t = t_[pos_];
+    double number;
+    switch (t.kind) {
+      case TokenKind::Number:
+        if (!NumberOf(t.text, number)) return Fail(t, 3000, "'" + t.text + "' is not a number");
+        ++pos_;
+        return true;
+      case TokenKind::String: return Fail(t, 3000, "syntax error: unexpected string");
+      case TokenKind::Punct:
+        if (t.Is("(")) {
+          ++pos_;
+          return Expression() && Expect(")");
+        }
+        return Unexpected("an expression");
+      case TokenKind::Identifier: break;
+    }
+    if (locals_.count(t.text)) {
+      ++pos_;
+      return true;
+    }
+    if ((t.text == "vector" || t.text == "matrix") && Peek(1).Is("<")) {  // vector<float, 3>(...)
+      if (!Type() || !Expect("(")) return false;
+      return Arguments();
+    }
+    ++pos_;
+    if (t.text == "true" || t.text == "false") return true;
+    bool call = Peek().Is("(");
+    if (!call) {
+      if (p_.globalsByName.count(t.text)) return true;
+      return Fail(t, 3004, "undeclared identifier '" + t.text + "'");
+    }
+    TypeInfo type;
+    bool constructor = t.text == "vector" || t.text == "matrix" || NumericTypeOf(t.text, type);
+    if (!constructor && !p_.functionsByName.count(t.text) && !IsIntrinsic(t.text))
+      return Fail(t, 3004, "undeclared identifier '" + t.text + "'");
+    ++pos_;  // (
+    return Arguments();
+  }
+
+  const Program& p_;
+  const std::vector<Token>& t_;
+  Diagnostics& d_;
+  size_t pos_ = 0, end_ = 0;
+  bool emptyArguments_;
+  int nesting_ = 0, depth_ = 0;
+  std::unordered_map<std::string, int> locals_;
+  std::vector<std::string> declared_;
 };
 
 }  // namespace
 
-bool ParseProgram(std::vector<Token> tokens, Diagnostics& diagnostics, Program& out) {
+bool ParseProgram(std::vector<Token> tokens, Diagnostics& diagnostics, Program& out, bool backendText) {
   out = Program{};
   out.tokens = std::move(tokens);
-  Parser parser(out, diagnostics);
+  Parser parser(out, diagnostics, backendText);
   return parser.Run() && !diagnostics.Failed();
+}
+
+bool CheckFunctionBody(const Program& program, const Function& function, Diagnostics& diagnostics, bool backendText) {
+  if (!function.defined || function.bodyBegin >= function.bodyEnd) return true;
+  BodyChecker checker(program, diagnostics, !backendText);
+  return checker.Check(function) && !diagnostics.Failed();
 }
 
 bool ReadProgram(std::string_view source, const std::string& name, const D3DXMACRO* defines, ID3DXInclude* include,
@@ -613,3 +1099,52 @@ bool ReadProgram(std::string_view source, const std::string& name, const D3DXMAC
 }
 
 }  // namespace platform::d3dx9::detail
+
+namespace platform::d3dx9 {
+
+bool CheckProgramText(std::string_view source, const std::string& entry, std::string& text, std::string& error) {
+  using namespace detail;
+  Diagnostics diagnostics;
+  std::vector<Token> tokens;
+  Preprocessor preprocessor(diagnostics, nullptr);
+  Program program;
+  bool ok = preprocessor.Run(source, "program", nullptr, tokens) &&
+            ParseProgram(std::move(tokens), diagnostics, program, true);
+  bool entryFound = false;
+  for (size_t i = 0; ok && i < program.functions.size(); ++i) {
+    const Function& f = program.functions[i];
+    ok = CheckFunctionBody(program, f, diagnostics, true);
+    entryFound = entryFound || (f.defined && f.name == entry);
+  }
+  if (ok && !entryFound) {
+    error = "the entry point '" + entry + "' is not defined";
+    return false;
+  }
+  if (!ok) {
+    const std::string& messages = diagnostics.Text();
+    error = messages.empty() ? std::string("the program text is not read") : messages.substr(0, messages.find('\n'));
+    return false;
+  }
+  text.clear();
+  for (const Token& t : program.tokens) {
+    if (t.Is("#") || t.Is("##")) {
+      error = "a '#' outside a directive";
+      return false;
+    }
+    if (t.lineStart && !text.empty()) text += '\n';
+    if (t.kind == TokenKind::String) {
+      text += '"';
+      for (char c : t.text) {
+        if (c == '"' || c == '\\') text += '\\';
+        text += c;
+      }
+      text += '"';
+    } else {
+      text += t.text;
+    }
+    text += ' ';
+  }
+  return true;
+}
+
+}  // namespace platform::d3dx9

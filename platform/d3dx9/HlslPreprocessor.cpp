@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 16;
 constexpr int kMaxMacroDepth = 128;
+constexpr int kMaxConditionDepth = 256;  // brackets and unary operators of one #if
 // What one compile may make: the tokens of its files and of every macro expansion together.
 constexpr size_t kTokenBudget = size_t{2} << 20;
 constexpr size_t kByteBudget = size_t{16} << 20;
@@ -81,6 +82,11 @@ class ConditionParser {
     return false;
   }
   bool Ternary(int64_t& v) {
+    if (++depth_ > kMaxConditionDepth) return Fail();
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{depth_};
     if (!Binary(0, v)) return false;
     if (!Accept("?")) return true;
     int64_t a, b;
@@ -140,6 +146,11 @@ class ConditionParser {
   }
   bool Unary(int64_t& v) {
     if (pos_ >= tokens_.size()) return Fail();
+    if (++depth_ > kMaxConditionDepth) return Fail();
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{depth_};
     if (Accept("!")) {
       if (!Unary(v)) return false;
       v = !v;
@@ -181,6 +192,7 @@ class ConditionParser {
   Diagnostics& diagnostics_;
   const Token& at_;
   size_t pos_ = 0;
+  int depth_ = 0;
   bool failed_ = false;
 };
 

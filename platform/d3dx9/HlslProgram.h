@@ -139,8 +139,16 @@ struct Program {
 // The numeric type a name stands for ("float", "half3", "int2x2"...); false for other names.
 bool NumericTypeOf(const std::string& name, TypeInfo& type);
 
-// False (with errors) when the tokens are not a program of this grammar.
-bool ParseProgram(std::vector<Token> tokens, Diagnostics& diagnostics, Program& out);
+// False (with errors) when the tokens are not a program of this grammar. backendText: the text of
+// a compiled program's code, with the backend's forms (integer and boolean uniforms in cbuffers
+// at packoffsets, the point size's attribute).
+bool ParseProgram(std::vector<Token> tokens, Diagnostics& diagnostics, Program& out, bool backendText = false);
+
+// False (with errors) when a function's body is not statements and expressions of the language,
+// names a variable, function or type the program does not declare, or nests too deeply. Calls may
+// leave an argument empty (the material programs' unconnected inputs) except in backendText.
+bool CheckFunctionBody(const Program& program, const Function& function, Diagnostics& diagnostics,
+                       bool backendText = false);
 
 // What one compiled entry uses.
 struct EntryUsage {

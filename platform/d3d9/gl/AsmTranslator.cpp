@@ -167,30 +167,68 @@ class Translator {
   std::string B() const { return vertex_ ? "ge_vb" : "ge_pb"; }
   std::string I() const { return vertex_ ? "ge_vi" : "ge_pi"; }
 
-  bool CheckRegister(const Param& p) {
-    uint32_t limit = 0;
-    switch (p.type) {
-      case D3DSPR_TEMP: limit = 32; break;
-      case D3DSPR_INPUT: limit = vertex_ ? 16 : (major_ >= 3 ? 10 : 2); break;
-      case D3DSPR_CONST: limit = FloatConstants(); break;
-      case D3DSPR_ADDR: limit = vertex_ ? 1 : 8; break;  // a0, or the pixel stage's t registers
-      case D3DSPR_RASTOUT: limit = vertex_ ? 3 : 0; break;
-      case D3DSPR_ATTROUT: limit = vertex_ ? 2 : 0; break;
-      case D3DSPR_OUTPUT: limit = vertex_ ? (major_ >= 3 ? 12 : 8) : 0; break;
-      case D3DSPR_CONSTINT: limit = 16; break;
-      case D3DSPR_COLOROUT: limit = vertex_ ? 0 : 4; break;
-      case D3DSPR_DEPTHOUT: limit = vertex_ ? 0 : 1; break;
-      case D3DSPR_SAMPLER: limit = vertex_ ? 4 : 16; break;
-      case D3DSPR_CONSTBOOL: limit = 16; break;
-      case D3DSPR_LOOP: limit = 1; break;
-      case D3DSPR_MISCTYPE: limit = vertex_ ? 0 : 2; break;
-      case D3DSPR_LABEL: limit = 2048; break;
-      case D3DSPR_PREDICATE: limit = 1; break;
-      default: return Fail("register type " + Dec(p.type) + " is not translated");
+  // The size of a register file in this program's version, as Direct3D 9's validation has it.
+  uint32_t FileSize(uint32_t type) const {
+    bool flow = major_ >= 2;  // integer, boolean, loop, label and predicate registers
+    if (vertex_) {
+      switch (type) {
+        case D3DSPR_TEMP: return major_ >= 3 || (major_ == 2 && minor_ >= 1) ? 32 : 12;
+        case D3DSPR_INPUT: return 16;
+        case D3DSPR_CONST: return FloatConstants();
+        case D3DSPR_ADDR: return 1;
+        case D3DSPR_RASTOUT: return major_ < 3 ? 3 : 0;
+        case D3DSPR_ATTROUT: return major_ < 3 ? 2 : 0;
+        case D3DSPR_OUTPUT: return major_ >= 3 ? 12 : 8;
+        case D3DSPR_SAMPLER: return major_ >= 3 ? 4 : 0;
+        default: break;
+      }
+    } else {
+      switch (type) {
+        case D3DSPR_TEMP:
+          if (major_ == 1) return minor_ >= 4 ? 6 : 2;
+          return major_ == 2 && minor_ == 0 ? 12 : 32;
+        case D3DSPR_INPUT: return major_ >= 3 ? 10 : 2;
+        case D3DSPR_CONST: return major_ == 1 ? 8 : major_ == 2 ? 32 : FloatConstants();
+        case D3DSPR_ADDR: return major_ == 1 ? (minor_ >= 4 ? 6 : 4) : major_ == 2 ? 8 : 0;  // t registers
+        case D3DSPR_SAMPLER: return major_ >= 2 ? 16 : 0;
+        case D3DSPR_COLOROUT: return major_ >= 2 ? 4 : 0;
+        case D3DSPR_DEPTHOUT: return major_ >= 2 ? 1 : 0;
+        case D3DSPR_MISCTYPE: return major_ >= 3 ? 2 : 0;
+        default: break;
+      }
     }
-    if (p.number >= limit) return Fail("register " + Dec(p.number) + " of type " + Dec(p.type) + " is outside its file");
+    switch (type) {
+      case D3DSPR_CONSTINT: case D3DSPR_CONSTBOOL: return flow ? 16 : 0;
+      case D3DSPR_LOOP: case D3DSPR_PREDICATE: return flow ? 1 : 0;
+      case D3DSPR_LABEL: return flow ? 2048 : 0;
+      default: return 0;
+    }
+  }
+
+  // Registers of the files the pipeline reads: written by the program, never read by it.
+  static bool WriteOnly(uint32_t type) {
+    return type == D3DSPR_RASTOUT || type == D3DSPR_ATTROUT || type == D3DSPR_OUTPUT || type == D3DSPR_COLOROUT ||
+           type == D3DSPR_DEPTHOUT;
+  }
+
+  // count: the registers the operand spans from its number (a matrix instruction's rows).
+  bool CheckRegister(const Param& p, uint32_t count = 1) {
+    uint32_t limit = FileSize(p.type);
+    if (limit == 0) return Fail("register type " + Dec(p.type) + " is not one of this version");
+    if (p.number >= limit || count > limit - p.number)
+      return Fail("register " + Dec(p.number + count - 1) + " of type " + Dec(p.type) + " is outside its file");
     if (p.relative && p.type != D3DSPR_CONST) return Fail("relative addressing outside the constant file");
     return true;
+  }
+
+  // Rows a matrix instruction reads from its second source.
+  static uint32_t MatrixRows(uint32_t opcode) {
+    switch (opcode) {
+      case D3DSIO_M4x4: case D3DSIO_M3x4: return 4;
+      case D3DSIO_M4x3: case D3DSIO_M3x3: return 3;
+      case D3DSIO_M3x2: return 2;
+      default: return 1;
+    }
   }
 
   bool Ps1() const { return !vertex_ && major_ == 1; }
@@ -200,8 +238,11 @@ class Translator {
     for (const Instruction& ins : code_) {
       if (ins.hasDestination && !CheckRegister(ins.dst)) return false;
       if (ins.predicated && !CheckRegister(ins.predicate)) return false;
-      for (const Param& p : ins.src)
-        if (!CheckRegister(p)) return false;
+      for (size_t k = 0; k < ins.src.size(); ++k) {
+        const Param& p = ins.src[k];
+        if (WriteOnly(p.type)) return Fail("an output register (type " + Dec(p.type) + ") read as a source");
+        if (!CheckRegister(p, k == 1 && !p.relative ? MatrixRows(ins.opcode) : 1)) return false;
+      }
       switch (ins.opcode) {
         case D3DSIO_DCL: {
           const Param& d = ins.dst;
@@ -238,6 +279,70 @@ class Translator {
       if ((ins.opcode == D3DSIO_CALL || ins.opcode == D3DSIO_CALLNZ) &&
           (ins.src.empty() || !labels_.count(ins.src[0].number)))
         return Fail("a call to a label the program does not have");
+    return CheckNesting();
+  }
+
+  // ---- nesting through calls: Direct3D 9 allows 4 levels of rep/loop and 4 of calls
+
+  static constexpr int kMaxLoopNesting = 4;
+  static constexpr int kMaxCallNesting = 4;
+  static constexpr uint32_t kMain = ~0u;
+
+  struct Routine {
+    int loops = 0;                                  // deepest rep/loop of its own
+    std::vector<std::pair<uint32_t, int>> calls;  // label called, loops open at the call
+    int state = 0;                                  // 0 not seen, 1 being walked, 2 done
+    int callDepth = 0, loopDepth = 0;               // with the routines it calls
+  };
+
+  bool CheckNesting() {
+    routines_.clear();
+    uint32_t current = kMain;
+    int open = 0;
+    for (const Instruction& ins : code_) {
+      Routine& r = routines_[current];
+      switch (ins.opcode) {
+        case D3DSIO_LABEL:
+          current = ins.src[0].number;
+          open = 0;
+          routines_[current];
+          break;
+        case D3DSIO_REP: case D3DSIO_LOOP:
+          r.loops = std::max(r.loops, ++open);
+          break;
+        case D3DSIO_ENDREP: case D3DSIO_ENDLOOP:
+          if (open > 0) --open;
+          break;
+        case D3DSIO_CALL: case D3DSIO_CALLNZ:
+          r.calls.emplace_back(ins.src[0].number, open);
+          break;
+        default: break;
+      }
+    }
+    for (auto& [label, routine] : routines_)
+      if (!Nesting(label, 0)) return false;
+    return true;
+  }
+
+  // Depths of a routine and what it calls; depth: calls already open above it.
+  bool Nesting(uint32_t label, int depth) {
+    Routine& r = routines_[label];
+    if (r.state == 1) return Fail("a call chain returns to label " + Dec(label));
+    if (r.state == 0) {
+      r.state = 1;
+      r.callDepth = 0;
+      r.loopDepth = r.loops;
+      for (const auto& [callee, loops] : r.calls) {
+        if (depth + 1 > kMaxCallNesting) return Fail("calls nested deeper than " + Dec(kMaxCallNesting));
+        if (!Nesting(callee, depth + 1)) return false;
+        const Routine& c = routines_[callee];
+        r.callDepth = std::max(r.callDepth, 1 + c.callDepth);
+        r.loopDepth = std::max(r.loopDepth, loops + c.loopDepth);
+      }
+      r.state = 2;
+    }
+    if (depth + r.callDepth > kMaxCallNesting) return Fail("calls nested deeper than " + Dec(kMaxCallNesting));
+    if (r.loopDepth > kMaxLoopNesting) return Fail("rep and loop nested deeper than " + Dec(kMaxLoopNesting));
     return true;
   }
 
@@ -990,6 +1095,7 @@ class Translator {
   std::map<uint32_t, bool> defbs_;
   std::set<uint32_t> labels_, cubeStages_, temps_, usedInputs_, usedTextures_, usedTexCoords_, usedSamplers_;
   std::set<std::string> usedOutputs_;
+  std::map<uint32_t, Routine> routines_;
   std::string body_, out_, error_;
   int depth_ = 0;
   std::vector<char> blocks_;

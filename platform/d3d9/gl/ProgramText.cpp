@@ -5,6 +5,7 @@
 
 #include "platform/d3d9/gl/FixedFunction.h"
 #include "platform/d3d9/gl/hlsl/HlslToGlsl.h"
+#include "platform/d3dx9/HlslCheck.h"
 
 namespace platform::d3d9::gl {
 
@@ -81,7 +82,11 @@ bool ProgramGlsl(const ShaderBlob& blob, bool vertex, std::string& glsl, std::st
       error = "the code carries no program (an estimate only)";
       return false;
     case ShaderCodeKind::kHlsl: {
-      std::string text(body.payload.begin(), body.payload.end());
+      // The compilers take only text this process's own front-end reads, macros expanded within
+      // its budget: they are no validators, and recurse and expand without bounds.
+      std::string text;
+      std::string_view source(reinterpret_cast<const char*>(body.payload.data()), body.payload.size());
+      if (!platform::d3dx9::CheckProgramText(source, blob.entry, text, error)) return false;
       if (!TranslateHlsl(text, blob.entry, vertex, glsl, error)) return false;
       break;
     }

@@ -1569,6 +1569,163 @@ TEST(PlatformD3D9ProgramTokens, DamagedStreamsAreRefusedSafely) {
   EXPECT_GT(translated + refused, 1000);
 }
 
+// Programs Direct3D 9 would refuse, from cache files, archives or the compiler, each drawn once:
+// one "program not translated" line with the reason and flat magenta, never a fault or a stall.
+// The near misses beside them translate and draw green.
+TEST_F(PlatformD3D9GlProgram, HostileProgramsAreRefusedWithTheirReason) {
+  GlDevice();
+  enum class Kind { Assembly, Tokens, HlslText, Hlsl };
+  struct Case {
+    const char* what;
+    bool vertex;
+    Kind kind;
+    std::string source;    // assembly or HLSL text; Tokens: unused
+    const char* refusal;   // part of the reason; null: the program translates
+    std::vector<DWORD> tokens = {};
+  };
+  auto repeat = [](const std::string& text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+  };
+  // rep blocks n deep around a write of o0 (vs_3_0), the last one holding body.
+  auto reps = [&](int n, const std::string& body) {
+    return "vs_3_0\ndcl_position v0\ndcl_position o0\ndefi i0, 2, 0, 0, 0\nmov o0, v0\n" + repeat("rep i0\n", n) + body +
+           repeat("endrep\n", n);
+  };
+  auto nested = [&](int n) { return repeat("(", n) + "1" + repeat(")", n); };
+  const std::string green = "float4 main() : COLOR { return float4(0, ";
+  // Macros doubling a long name forty times over: 2^40 copies of 2,000 bytes asked of 3 KB.
+  std::string bomb = "#define M0 " + std::string(2000, 'x') + "\n";
+  for (int i = 1; i <= 40; ++i)
+    bomb += "#define M" + std::to_string(i) + " M" + std::to_string(i - 1) + "+M" + std::to_string(i - 1) + "\n";
+  bomb += green + "M40, 0, 1); }";
+  const DWORD kOFog = 0x80000000u | (D3DSPR_RASTOUT << 28) | 1 | 0xE40000u;  // oFog as a source
+  Case cases[] = {
+      {"an output read as a matrix (m4x4 r0, v0, oFog)", true, Kind::Tokens, "", "read as a source",
+       {0xFFFE0200u, 0x0200001Fu, 0x80000000u, 0x900F0000u, 0x03000014u, 0x800F0000u, 0x90E40000u, kOFog,
+        0x02000001u, 0xC00F0000u, 0x90E40000u, 0x0000FFFFu}},
+      {"a matrix past the constant file", true, Kind::Assembly,
+       "vs_2_0\ndcl_position v0\nm4x4 oPos, v0, c253\n", "outside its file"},
+      {"near miss: a matrix at the end of the constant file", true, Kind::Assembly,
+       "vs_2_0\ndcl_position v0\nm4x4 r0, v0, c252\nmov oPos, v0\n", nullptr},
+      {"a temporary past vs_2_0's twelve", true, Kind::Assembly, "vs_2_0\ndcl_position v0\nmov r12, v0\nmov oPos, r12\n",
+       "outside its file"},
+      {"an input past ps_3_0's ten", false, Kind::Assembly, "ps_3_0\nmov oC0, v10\n", "outside its file"},
+      {"a temporary past ps_1_1's two", false, Kind::Assembly, "ps_1_1\nmov r2, v0\nmov r0, r2\n", "outside its file"},
+      {"rep six deep", true, Kind::Assembly, reps(6, ""), "nested deeper than 4"},
+      {"near miss: rep four deep", true, Kind::Assembly, reps(4, "mov o0, v0\n"), nullptr},
+      {"rep three deep around a call to two more", true, Kind::Assembly,
+       reps(3, "call l0\n") + "ret\nlabel l0\nrep i0\nrep i0\nendrep\nendrep\nret\n", "nested deeper than 4"},
+      {"near miss: rep two deep around a call to two more", true, Kind::Assembly,
+       reps(2, "call l0\n") + "ret\nlabel l0\nrep i0\nrep i0\nendrep\nendrep\nret\n", nullptr},
+      {"calls five deep", true, Kind::Assembly,
+       reps(0, "call l0\n") + "ret\nlabel l0\ncall l1\nret\nlabel l1\ncall l2\nret\nlabel l2\ncall l3\nret\n"
+                              "label l3\ncall l4\nret\nlabel l4\nret\n",
+       "calls nested deeper than 4"},
+      {"a call to itself", true, Kind::Assembly, reps(0, "call l0\n") + "ret\nlabel l0\ncall l0\nret\n",
+       "returns to label 0"},
+      {"HLSL text 4000 brackets deep", false, Kind::HlslText, green + nested(4000) + ", 0, 1); }", "nested too deeply"},
+      {"HLSL text: 20000 operators in a row", false, Kind::HlslText, green + "0" + repeat("+0", 20000) + ", 0, 1); }",
+       "nested too deeply"},
+      {"HLSL text: 4000 else-ifs", false, Kind::HlslText,
+       "float4 main(float4 c : TEXCOORD0) : COLOR { " + repeat("if (c.x > 2) c.y = 0; else ", 4000) + "c.z = 1; return c; }",
+       "nested too deeply"},
+      {"near miss: HLSL text 40 brackets and 200 operators deep", false, Kind::HlslText,
+       green + nested(40) + repeat("+0", 200) + ", 0, 1); }", nullptr},
+      {"HLSL text: a macro past the budget", false, Kind::HlslText, bomb, "X1510"},
+      {"HLSL text: an undeclared name", false, Kind::HlslText, "float4 main() : COLOR { return 1 ? 0 : Y; }",
+       "X3004: undeclared identifier 'Y'"},
+      {"HLSL text: a sampler and a float of one name", false, Kind::HlslText,
+       "sampler S;float S", "X3003"},
+      {"HLSL text: an empty structure's array", false, Kind::HlslText, "struct I{}I[", "X3000"},
+      {"HLSL text: a parameter of an unclosed array", false, Kind::HlslText,
+       "struct I{}; float4 main(I[i) : COLOR { return 0; }", "X3000"},
+      {"HLSL text: an empty argument", false, Kind::HlslText,
+       "float F(float a, float b) { return b; }\nfloat4 main() : COLOR { return float4(0, F(, 1), 0, 1); }",
+       "unexpected token ','"},
+      {"HLSL text: no such entry", false, Kind::HlslText, "float4 other() : COLOR { return 0; }",
+       "entry point 'main' is not defined"},
+      {"near miss: compiled HLSL with a point size, a bool and an int register", true, Kind::Hlsl,
+       "bool Big;\nint Count;\n"
+       "struct VOut { float4 pos : POSITION; float size : PSIZE; float2 uv : TEXCOORD0; };\n"
+       "VOut main(float3 p : POSITION, float2 uv : TEXCOORD0) {\n"
+       "  VOut o;\n"
+       "  o.pos = float4(p, 1);\n"
+       "  o.size = Big ? 2 : 1;\n"
+       "  for (int k = 0; k < Count; ++k) o.size += 1;\n"
+       "  o.uv = uv;\n"
+       "  return o;\n"
+       "}\n",
+       nullptr},
+      {"near miss: compiled HLSL with locals, loops, casts and a structure", false, Kind::Hlsl,
+       "struct Pair { float a; float2 b; };\n"
+       "static const float Weights[3] = {0.25, 0.5, 0.25};\n"
+       "float Sum(Pair p) { return p.a + p.b.x + p.b.y; }\n"
+       "float4 main() : COLOR {\n"
+       "  Pair p = (Pair)0;\n"
+       "  float g = 0;\n"
+       "  [unroll] for (int i = 0; i < 3; ++i) { g += Weights[i]; }\n"
+       "  p.b = float2(g, 0);\n"
+       "  float3 v = (float3)0;\n"
+       "  v.y = Sum(p) > 0.5 ? saturate(Sum(p)) : 0;\n"
+       "  return float4(v, 1);\n"
+       "}\n",
+       nullptr},
+  };
+  const std::vector<DWORD> passVertex[2] = {
+      CompiledCode("vs_2_0\ndcl_position v0\ndcl_texcoord0 v1\nmov oPos, v0\nmov oT0, v1\n", nullptr, nullptr),
+      CompiledCode(kPassVertexAsm30, nullptr, nullptr)};
+  // Model 3 programs pair with model 3 programs only.
+  const std::vector<DWORD> greenPixel[2] = {CompiledCode("ps_2_0\ndef c0, 0, 1, 0, 1\nmov oC0, c0\n", nullptr, nullptr),
+                                            CompiledCode("ps_3_0\ndef c0, 0, 1, 0, 1\nmov oC0, c0\n", nullptr, nullptr)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<DWORD> code;
+    const char* profile = c.vertex ? "vs_3_0" : "ps_3_0";
+    switch (c.kind) {
+      case Kind::Assembly: code = CompiledCode(c.source, nullptr, nullptr); break;
+      case Kind::Hlsl: code = CompiledCode(c.source, "main", profile); break;
+      case Kind::Tokens: case Kind::HlslText: {
+        platform::d3d9::ShaderBlob blob;
+        blob.profile = c.kind == Kind::Tokens ? (c.vertex ? "vs_2_0" : "ps_2_0") : profile;
+        blob.version = platform::d3d9::ShaderVersionFromProfile(blob.profile);
+        blob.entry = "main";
+        bool tokens = c.kind == Kind::Tokens;
+        blob.body = platform::d3d9::MakeShaderBody(
+            tokens ? platform::d3d9::ShaderCodeKind::kTokens : platform::d3d9::ShaderCodeKind::kHlsl, 1,
+            tokens ? static_cast<const void*>(c.tokens.data()) : c.source.data(),
+            tokens ? c.tokens.size() * 4 : c.source.size());
+        std::vector<uint8_t> bytes = platform::d3d9::WriteShaderBlob(blob);
+        code.resize((bytes.size() + 3) / 4);
+        std::memcpy(code.data(), bytes.data(), bytes.size());
+        break;
+      }
+    }
+    ASSERT_FALSE(code.empty());
+    Com<IDirect3DVertexShader9> vs;
+    Com<IDirect3DPixelShader9> ps;
+    bool model3 = c.kind == Kind::Hlsl || c.kind == Kind::HlslText || c.source.rfind(c.vertex ? "vs_3_0" : "ps_3_0", 0) == 0;
+    UseVertexProgram(c.vertex ? code : passVertex[model3], vs);
+    UsePixelProgram(c.vertex ? greenPixel[model3] : code, ps);
+    DrawProgramQuad();
+    std::vector<D3DCOLOR> pixels = BackBufferPixels();
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
+    std::vector<std::string> log = pt::D3D9BackendLog();
+    pt::ClearD3D9BackendLog();
+    if (!c.refusal) {
+      EXPECT_EQ(Joined(log), "");
+      ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64); }, [](int, int) { return ColorOf(0xFF00FF00); });
+      continue;
+    }
+    ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64); }, [](int, int) { return ColorOf(0xFFFF00FF); });
+    ASSERT_EQ(log.size(), 1u) << Joined(log);
+    EXPECT_EQ(log[0].rfind("D3D9: program not translated: ", 0), 0u) << log[0];
+    EXPECT_NE(log[0].find(c.refusal), std::string::npos) << log[0];
+  }
+}
+
 // An effect's pass sets its programs and their registers through the device; the draw runs them.
 TEST_F(PlatformD3D9GlProgram, EffectPassesDrawThroughTheirPrograms) {
   GlDevice();

@@ -231,6 +231,20 @@ TEST_F(PlatformD3DXCompile, FailuresComeBackAsText) {
        "main", "ps_2_0", "too many interpolated values: 11; ps_2_0 allows 10"},
       {"instructions", pixelHead + "float4 c = 1;\n" + Repeat("c = c * c + uv.x;\n", 40) + "return c; }", "main",
        "ps_2_0", "instruction slots; ps_2_0 allows 96"},
+      {"undeclared variable", "float4 main() : COLOR0 { return 0 ? 1 : Y; }", "main", "ps_2_0",
+       "memory(1,41): error X3004: undeclared identifier 'Y'"},
+      {"undeclared function", pixelHead + "float4 c = 1; return c * Lighting(uv.x); }", "main", "ps_2_0",
+       "error X3004: undeclared identifier 'Lighting'"},
+      {"local out of its scope", pixelHead + "{ float k = 1; } return k; }", "main", "ps_2_0",
+       "error X3004: undeclared identifier 'k'"},
+      {"brackets 4000 deep", pixelHead + "return " + Repeat("(", 4000) + "1" + Repeat(")", 4000) + "; }", "main",
+       "ps_2_0", "nested too deeply"},
+      {"#if brackets 50000 deep", "#if " + Repeat("(", 50000) + "1" + Repeat(")", 50000) + "\n#endif\n" + pixelHead +
+                                       "return 1; }",
+       "main", "ps_2_0", "error X1517: invalid #if expression"},
+      {"initial value braces 50000 deep", "float4 V = " + Repeat("{", 50000) + "1" + Repeat("}", 50000) + ";\n" +
+                                               pixelHead + "return V; }",
+       "main", "ps_2_0", "initial value nested too deeply"},
   };
   for (const auto& c : cases) {
     Compiled out;
@@ -240,6 +254,23 @@ TEST_F(PlatformD3DXCompile, FailuresComeBackAsText) {
     EXPECT_FALSE(out.table) << c.what;
     EXPECT_NE(out.errors.find(c.text), std::string::npos) << c.what << ":\n" << out.errors;
     EXPECT_EQ(out.errors.find("\n"), out.errors.size() - 1) << c.what << ": one line\n" << out.errors;
+  }
+  // Bodies the reader takes: scopes, loops, switches, casts, attributes and a local named like a modifier.
+  const std::string accepted[] = {
+      pixelHead + "float4 c = 0; for (int i = 0; i < 2; ++i) { float k = i; c.x += k; } return c; }",
+      pixelHead + "float4 sample = 1; sample.x = 0.5; return sample; }",
+      pixelHead + "vector<float, 3> v = vector<float, 3>(uv, 1); matrix<float, 2, 2> m = 0; return float4(v, m[0].x); }",
+      pixelHead + "int n = 2; float r = 0; switch (n) { case 1: r = 1; break; default: r = 2; } return r; }",
+      pixelHead + "float3 v = (float3)0; [unroll] for (int i = 0; i < 2; i++) v += uv.xyx; do { v *= 0.5; } while (v.x > 1);"
+                  " return float4(v, 1); }",
+      "struct S { float a; };\nstatic const float W[2] = {0.5, 0.5};\n" + pixelHead +
+          "S s = (S)0; s.a = W[1] * saturate(uv.x); return s.a > 0 ? s.a : -s.a; }",
+      "void F(float a, float b, out float c) { c = a + b; }\n" + pixelHead + "float c; F(1, , c); return c; }",
+  };
+  for (const std::string& source : accepted) {
+    Compiled out;
+    Compile(out, source, "main", "ps_2_0");
+    EXPECT_EQ(out.hr, D3D_OK) << source << "\n" << out.errors;
   }
   // The same long program fits ps_2_a.
   Compiled longer;
@@ -359,13 +390,20 @@ float4 main(float2 uv : TEXCOORD0) : COLOR0
   EXPECT_EQ(include.open, 0);
   EXPECT_EQ(pt::D3DXCallCounts().includeOpens, 2u);
 
-  // Without _DX9 the other branch is taken: Many is not declared, Few is declared and unused.
+  // Without _DX9 the other branch is taken: Few is declared, and main's Many is not.
   Compiled without;
   Compile(without, source, "main", "ps_2_0", nullptr, &include);
-  ASSERT_EQ(without.hr, D3D_OK) << without.errors;
-  ExpectTable(without.table.get(),
+  EXPECT_EQ(without.hr, E_FAIL);
+  EXPECT_EQ(without.errors, "memory(17,36): error X3004: undeclared identifier 'Many'\n");
+  Compiled few;
+  std::string fewSource = source;
+  fewSource.replace(fewSource.find("+ Many"), 6, "+ Few");
+  Compile(few, fewSource, "main", "ps_2_0", nullptr, &include);
+  ASSERT_EQ(few.hr, D3D_OK) << few.errors;
+  ExpectTable(few.table.get(),
               {{"LightColor", D3DXRS_FLOAT4, 0, 3, D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 3},
-               {"Tint", D3DXRS_FLOAT4, 3, 1, D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 1}},
+               {"Few", D3DXRS_FLOAT4, 3, 1, D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 1},
+               {"Tint", D3DXRS_FLOAT4, 4, 1, D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 1}},
               "no _DX9");
 
   // A file that includes itself stops at the depth cap, with every file closed.
