@@ -9,6 +9,7 @@
 #include "engine/loader/GeLoaderQueue.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "tests/engine/entity/ActorLoadSupport.h"
+#include "tests/support/ScreenShotReader.h"
 
 namespace {
 
@@ -556,3 +557,111 @@ TEST_F(ActorLoadTest, TheSprayShowsTenAboveDeepWaterWhileTheActorMoves) {
 }
 
 }  // namespace
+
+// ---- drawn through the OpenGL backend
+
+class ActorDrawTest : public ActorLoadFixture {
+protected:
+  void BeforeGraphicsInit() override { platform::test::D3D9DrawNewDevices(1); }
+  void TearDown() override {
+    platform::test::D3D9DrawNewDevices(0);
+    ActorLoadFixture::TearDown();
+  }
+  bool DrawFrame(ScreenShot& shot) {
+    GeGraphicsModuleImpl* g = Module();
+    if (!g->BeginMainFrame(true)) return false;
+    g->ClearRendererCamera();
+    scene->Render();
+    g->PresentFrame();
+    return ReadScreenShot(Renderer(), 640, 480, shot);
+  }
+  // The pixel where a world point lands.
+  const uint8_t* At(const ScreenShot& shot, const GePoint3& point) {
+    float x = 0, y = 0;
+    if (!scene->ProjectToScreen(point, x, y) || x < 0 || y < 0 || x >= 640 || y >= 480) return nullptr;
+    return shot.At(int(x), int(y));
+  }
+  static bool IsClear(const uint8_t* p) {
+    return p && std::abs(p[2] - 32) <= 3 && std::abs(p[1] - 128) <= 3 && std::abs(p[0] - 64) <= 3;
+  }
+  void Prepare() {
+    Renderer()->UseRendererDefaultMaterial();
+    Module()->SetClearColor(GeColor{0.125f, 0.5f, 0.25f, 1.0f});
+  }
+};
+
+TEST_F(ActorDrawTest, ANifActorIsDrawnTurnedAsItsKeyGivesAtTheActorsTime) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Prepare();
+  GeSceneMapImpl* map = LoadFlatTown();
+  ASSERT_NE(map, nullptr);
+  PutNif("Data\\Actor\\Box.nif", MovingModel("Root", 150.0f, true));
+  GeActorNIFImpl* actor = CreateNif("Box.nif", "", 0);
+  ASSERT_NE(actor, nullptr);
+  actor->SetPosition(GePoint3{500.0f, 500.0f, 0.0f});
+  actor->Update(0.45f);
+  map->AddActor(actor);
+  scene->SetFocusActor(actor);
+  scene->GetSceneCamera()->SetYawDegrees(180.0f);
+  scene->Update(0.05f);  // the actor at 0.5 s: half way to 90 degrees about y, a diamond seen from +y
+  ASSERT_FLOAT_EQ(actor->GetAccumulatedTime(), 0.5f);
+  ScreenShot shot;
+  ASSERT_TRUE(DrawFrame(shot));
+  EXPECT_TRUE(platform::test::D3D9BackendLog().empty()) << testing::PrintToString(platform::test::D3D9BackendLog());
+  const GePoint3 c{500.0f, 500.0f, 0.0f};
+  for (const GePoint3& d : {GePoint3{0, 0, 0}, GePoint3{180, 0, 0}, GePoint3{-180, 0, 0}, GePoint3{0, 0, 180},
+                            GePoint3{0, 0, -180}}) {
+    const uint8_t* p = At(shot, c + d);
+    ASSERT_NE(p, nullptr) << d.x << "," << d.z;
+    EXPECT_FALSE(IsClear(p)) << "inside the diamond at " << d.x << "," << d.z;
+  }
+  for (const GePoint3& d : {GePoint3{130, 0, 130}, GePoint3{-130, 0, 130}, GePoint3{130, 0, -130},
+                            GePoint3{-130, 0, -130}}) {
+    const uint8_t* p = At(shot, c + d);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(IsClear(p)) << "an upright square's corner at " << d.x << "," << d.z << " holds " << int(p[2])
+                            << "," << int(p[1]) << "," << int(p[0]);
+  }
+  map->RemoveActor(actor);
+  delete actor;
+}
+
+TEST_F(ActorDrawTest, TheShadowDiscCoversTheGroundUnderTheActorOnlyWithoutShadowMapsUnlessForced) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Prepare();
+  GeSceneMapImpl* map = LoadFlatTown();
+  ASSERT_NE(map, nullptr);
+  PutNif("Data\\Effect\\Shadow.nif", Disc());
+  TestKfmActor* actor = MakeKfmActor();
+  actor->SetPosition(GePoint3{500.0f, 500.0f, 0.0f});
+  actor->SetFootprint(60.0f);  // scale 1: a square of half side 30 on the ground
+  actor->InitShadow();
+  map->AddActor(actor);
+  scene->SetFocusActor(actor);
+  scene->GetSceneCamera()->SetFixedView(60.0f, 600.0f);
+  auto* shadow = dynamic_cast<GeEffectShadowImpl*>(actor->GetShadow());
+  ASSERT_TRUE(shadow && shadow->IsLoaded());
+
+  struct Case {
+    int32_t level;
+    bool forced, shown;
+  };
+  const Case cases[] = {{0, false, true}, {1, false, false}, {1, true, true}};
+  for (const Case& c : cases) {
+    actor->SetShadowForced(c.forced);
+    for (int i = 0; i < 40; ++i) actor->Update(0.05f);  // the scale settles at 1
+    scene->Update(0.05f);
+    GetDisplaySettings().scene.effectShadowLevel = c.level;  // the scene without a shadow map clears it
+    ScreenShot shot;
+    ASSERT_TRUE(DrawFrame(shot));
+    for (const GePoint3& d : {GePoint3{0, 0, 5}, GePoint3{25, 0, 5}, GePoint3{0, -25, 5}, GePoint3{-25, 25, 5}}) {
+      const uint8_t* p = At(shot, GePoint3{500.0f + d.x, 500.0f + d.y, d.z});
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(!IsClear(p), c.shown) << c.level << c.forced << " at " << d.x << "," << d.y;
+    }
+    for (const GePoint3& d : {GePoint3{40, 0, 5}, GePoint3{0, 45, 5}}) {
+      EXPECT_TRUE(IsClear(At(shot, GePoint3{500.0f + d.x, 500.0f + d.y, d.z}))) << "beyond the disc";
+    }
+  }
+  map->RemoveActor(actor);
+}
