@@ -9,6 +9,7 @@
 #include "engine/loader/GeLoaderQueue.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "tests/engine/entity/ActorLoadSupport.h"
+#include "tools/nif/EffectModels.h"
 #include "tests/support/ScreenShotReader.h"
 
 namespace {
@@ -512,6 +513,19 @@ TEST_F(ActorLoadTest, AMissingShadowOrSprayModelIsRememberedAndTheActorGivesItNo
   EXPECT_FALSE(shadow->IsLoaded());
   GeEffectShadowImpl fresh;
   EXPECT_TRUE(fresh.Load(GeEffect::NifDesc{}, true)) << "another effect asks";
+}
+
+TEST_F(ActorLoadTest, TheSampleEffectModelsLoadAsShadowAndSpray) {
+  PutNif("Data\\Effect\\Shadow.nif", BuildShadowModel());
+  PutNif("Data\\Effect\\Marks\\Spray.nif", BuildSprayModel());
+  GeEffectShadowImpl shadow;
+  GeEffectSprayImpl spray;
+  ASSERT_TRUE(shadow.Load(GeEffect::NifDesc{}, false));
+  ASSERT_TRUE(spray.Load(GeEffect::NifDesc{}, false));
+  const NiBoundSphere& disc = shadow.GetRoot()->GetWorldBound();
+  EXPECT_NEAR(disc.GetRadius(), 60.0f, 0.5f) << "radius 30 at scale 2";
+  EXPECT_NE(shadow.GetRoot()->GetObjectByName(NiInternedString("ShadowDisc")), nullptr);
+  EXPECT_EQ(spray.GetRoot()->GetArrayCount(), 3u);
 }
 
 TEST_F(ActorLoadTest, TheSprayShowsTenAboveDeepWaterWhileTheActorMoves) {
