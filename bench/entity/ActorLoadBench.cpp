@@ -13,10 +13,12 @@
 #include "engine/entity/GeEffectShadow.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/fs/GeFileSystem.h"
+#include "engine/graphics/GeDisplaySettings.h"
 #include "engine/graphics/GeNiFile.h"
 #include "engine/loader/GeFactoryModule.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
+#include "engine/scene/MapDescriptionReader.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
 #include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/system/NiSystem.h"
@@ -55,6 +57,7 @@ void EnsureWorld() {
     description.MapInfo(1000.0f, 500.0f, 100.0f).ChunkCount(4).Heights(3, 3, std::vector<float>(9, 0.0f));
     scenetest::PutMap("bench", description, gmcfwrite::CwlWriter(2, std::vector<uint8_t>(4, 1)));
     GeFileSystem::Instance()->ClearCache();
+    static MapDescriptionReader reader;  // the map load reads its description through it
     GeEntityModuleImpl::Instance()->Init();
     GeSceneModuleImpl::Instance()->LoadMap("bench");
   });
@@ -112,6 +115,7 @@ void BM_ShadowUpdates200(benchmark::State& state) {
     state.SkipWithError("no map");
     return;
   }
+  GetDisplaySettings().scene.effectShadowLevel = 0;  // no shadow maps: the blob shadow works
   BenchActor actor;
   actor.SetPosition(GePoint3{300.0f, 400.0f, 0.0f});
   actor.InitShadow();

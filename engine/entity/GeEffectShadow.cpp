@@ -91,7 +91,13 @@ void GeEffectShadowImpl::Update(float dt) {
   map->GetGroundNormal(p.x, p.y, normal);
   if (!m_root) return;
   m_root->SetTranslate(GePoint3{p.x, p.y, p.z + kLift});
-  m_root->SetRotate(GroundFrame(normal));
+  // Walking on even ground the normal repeats: its frame is kept rather than made again.
+  if (!m_frameValid || normal != m_frameNormal) {
+    m_frame = GroundFrame(normal);
+    m_frameNormal = normal;
+    m_frameValid = 1;
+  }
+  m_root->SetRotate(m_frame);
   const auto* withFootprint = dynamic_cast<const GeActorImpl*>(actor);
   const float footprint = withFootprint ? withFootprint->GetFootprintSize() : GeActorImpl::kNoSphereFootprint;
   m_shownScale += (footprint / kFootprintPerScale - m_shownScale) * kSmoothing;

@@ -38,6 +38,9 @@ private:
   uint8_t m_loaded = 0;
   uint8_t m_missing = 0;
   float m_shownScale = 0.0f;
+  uint8_t m_frameValid = 0;
+  GePoint3 m_frameNormal;
+  GeMatrix3 m_frame;
 };
 
 class GeEffectSprayImpl : public GeEffectImpl {
