@@ -87,27 +87,6 @@ void BM_NifActorFromWarmCache(benchmark::State& state) {
 }
 BENCHMARK(BM_NifActorFromWarmCache);
 
-class BenchActor : public GeActorKFMImpl {
-public:
-  void Load() override {}
-  bool Reload(const Desc&, bool) override { return false; }
-  void SetArmor(int32_t, const char*) override {}
-  const char* GetArmor(int32_t) const override { return ""; }
-  bool SetSequence(uint32_t) override { return false; }
-  bool SetSecondarySequence(uint32_t) override { return false; }
-  uint32_t GetCurrentSequence() const override { return 0; }
-  uint32_t GetPrimarySequence() const override { return 0; }
-  uint32_t GetSecondarySequence() const override { return 0; }
-  void SetAnimationCallback(GeActorAnimationCallback*) override {}
-  void StopSequence() override {}
-  void ForEachGeometry(void (*)(NiGeometry*, void*), void*) override {}
-  void Render() override {}
-  void SetReplacementTexture(const char*) override {}
-  void SetModelScale(float) override {}
-  bool InitFromDesc(const Desc&, bool) override { return true; }
-  void SetRememberedTexture(NiTexture*) override {}
-};
-
 void BM_ShadowUpdates200(benchmark::State& state) {
   EnsureWorld();
   GeSceneMapImpl* map = GeSceneModuleImpl::Instance()->GetSceneMap();
@@ -116,7 +95,7 @@ void BM_ShadowUpdates200(benchmark::State& state) {
     return;
   }
   GetDisplaySettings().scene.effectShadowLevel = 0;  // no shadow maps: the blob shadow works
-  BenchActor actor;
+  actortest::TestKfmActor actor;
   actor.SetPosition(GePoint3{300.0f, 400.0f, 0.0f});
   actor.InitShadow();
   GeEffect* shadow = actor.GetShadow();

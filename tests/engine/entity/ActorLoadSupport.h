@@ -93,42 +93,7 @@ inline NiNode* NamedNode(const char* name, NiAVObject* child = nullptr) {
   return node;
 }
 
-// The animated actor's base with the remaining slots answered plainly; it journals the
-// secondary-layer requests and draws its shadow with its model.
-class TestKfmActor : public GeActorKFMImpl {
-public:
-  void Load() override {}
-  bool Reload(const Desc&, bool) override { return false; }
-  void SetArmor(int32_t, const char*) override {}
-  const char* GetArmor(int32_t) const override { return ""; }
-  bool SetSequence(uint32_t) override { return false; }
-  bool SetSecondarySequence(uint32_t sequence) override {
-    secondary.push_back(int32_t(sequence));
-    return true;
-  }
-  uint32_t GetCurrentSequence() const override { return 0; }
-  uint32_t GetPrimarySequence() const override { return 0; }
-  uint32_t GetSecondarySequence() const override { return 0; }
-  void SetAnimationCallback(GeActorAnimationCallback*) override {}
-  void StopSequence() override {}
-  void ForEachGeometry(void (*)(NiGeometry*, void*), void*) override {}
-  void Update(float dt) override {
-    GeActorImpl::Update(dt);
-    if (m_shadow) m_shadow->Update(dt);
-    UpdateEffects(dt);
-  }
-  void Render() override {
-    if (m_shadow) m_shadow->Draw();
-  }
-  void SetReplacementTexture(const char*) override {}
-  void SetModelScale(float) override {}
-  bool InitFromDesc(const Desc&, bool) override { return true; }
-  void SetRememberedTexture(NiTexture*) override {}
-  void SetFootprint(float size) { m_footprint = size; }
-  void SetGeneration(uint32_t generation) { m_modelGeneration = generation; }
-
-  std::vector<int32_t> secondary;
-};
+using actortest::TestKfmActor;
 
 class ActorLoadFixture : public graphicstest::GraphicsFixture {
 protected:
