@@ -104,8 +104,10 @@ GeEntityModule* GetGeEntityModule();
 // The class of each kind: filled by the actor and effect kinds as they are built.
 using GeActorMaker = GeActor* (*)();
 using GeEffectMaker = GeEffect* (*)();
+// The static NIF actor (kind 0).
+GeActor* CreateNifActor();
 struct GeEntityKindRows {
-  GeActorMaker actors[2] = {};
+  GeActorMaker actors[2] = {&CreateNifActor, nullptr};
   GeEffectMaker effects[12] = {};
 };
 GeEntityKindRows& EntityKindRows();

@@ -8,6 +8,7 @@
 #include "scenegraph/core/geometry/NiTriShapeData.h"
 #include "scenegraph/core/memory/NiMemObject.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
+#include "scenegraph/core/render/NiTexture.h"
 #include "scenegraph/material/NiSingleShaderMaterial.h"
 
 namespace {

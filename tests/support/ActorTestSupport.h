@@ -1,7 +1,8 @@
 // An actor over the actor base with a model built in code, for the entity and scene tests: the
 // kinds' slots answer from the test's model (not linked into the client). Model parts: squares
 // with material, texturing, alpha and vertex-colour properties, skinned strips whose partitions
-// hold a given number of bones, collision objects.
+// hold a given number of bones, collision objects. And an animated actor over the animated
+// actor's base for its load tasks to finish into.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "engine/entity/GeActorImpl.h"
 #include "engine/entity/GeEntityModule.h"
+#include "engine/entity/GeActorKFMImpl.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/geometry/NiTriShapeData.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
@@ -275,6 +277,41 @@ public:
 
 private:
   size_t m_index;
+// The animated actor's base with the remaining slots answered plainly; it journals the
+// secondary-layer requests and draws its shadow with its model.
+class TestKfmActor : public GeActorKFMImpl {
+public:
+  void Load() override {}
+  bool Reload(const Desc&, bool) override { return false; }
+  void SetArmor(uint32_t, const std::vector<ArmorPartEntry>&, bool) override {}
+  void GetArmor(uint32_t&, std::vector<ArmorPartEntry>&) const override {}
+  bool SetSequence(uint32_t) override { return false; }
+  bool SetSecondarySequence(uint32_t sequence) override {
+    secondary.push_back(int32_t(sequence));
+    return true;
+  }
+  uint32_t GetCurrentSequence() const override { return 0; }
+  uint32_t GetPrimarySequence() const override { return 0; }
+  uint32_t GetSecondarySequence() const override { return 0; }
+  void SetAnimationCallback(GeActorAnimationCallback*) override {}
+  void StopSequence() override {}
+  void ForEachGeometry(void (*)(NiGeometry*, void*), void*) override {}
+  void Update(float dt) override {
+    GeActorImpl::Update(dt);
+    if (m_shadow) m_shadow->Update(dt);
+    UpdateEffects(dt);
+  }
+  void Render() override {
+    if (m_shadow) m_shadow->Draw();
+  }
+  void SetReplacementTexture(const char*) override {}
+  void SetModelScale(float) override {}
+  bool InitFromDesc(const Desc&, bool) override { return true; }
+  void SetRememberedTexture(NiTexture*) override {}
+  void SetFootprint(float size) { m_footprint = size; }
+  void SetGeneration(uint32_t generation) { m_modelGeneration = generation; }
+
+  std::vector<int32_t> secondary;
 };
 
 }  // namespace actortest

@@ -1,0 +1,681 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/entity/GeActorLoadProcedures.h"
+#include "engine/entity/GeEffectShadow.h"
+#include "engine/loader/GeLoaderQueue.h"
+#include "scenegraph/core/render/NiTexturingProperty.h"
+#include "tests/engine/entity/ActorLoadSupport.h"
+#include "tools/nif/EffectModels.h"
+#include "tests/support/ScreenShotReader.h"
+
+namespace {
+
+using namespace actorload;
+using actortest::MakeSquare;
+namespace pt = platform::test;
+
+class ActorLoadTest : public ActorLoadFixture {};
+
+float SpinZ(GeActorNIFImpl* actor) {
+  NiAVObject* spin = actor->GetModelRoot()->GetObjectByName(NiInternedString("Spin"));
+  return spin ? spin->GetTranslate().z : -1.0f;
+}
+
+// ---- static actors
+
+TEST_F(ActorLoadTest, ANifActorLoadsInTheBackgroundAndRunsItsControllersAtMostThirtyTimesASecond) {
+  PutNif("Data\\Actor\\Box.nif", MovingModel());
+  GeActorNIFImpl* actor = CreateNif("Box.nif");
+  ASSERT_NE(actor, nullptr) << "kind 0 is the static actor";
+  EXPECT_EQ(actor->GetKind(), 0);
+  EXPECT_EQ(actor->GetModel(), nullptr) << "asynchronous: nothing before the first update";
+  actor->Update(0.0f);
+  EXPECT_EQ(actor->GetLoadState(), 1);
+  EXPECT_FALSE(actor->IsModelReady());
+  PumpLoader();
+  ASSERT_NE(actor->GetModel(), nullptr);
+  EXPECT_TRUE(actor->IsModelReady());
+  EXPECT_EQ(actor->GetLoadState(), 2);
+  EXPECT_STREQ(actor->GetModelRoot()->GetName().c_str(), "Root");
+  EXPECT_EQ(actor->GetAnimatedRoot(), nullptr);
+  EXPECT_EQ(actor->GetSceneRoot(), actor->GetModelRoot());
+  EXPECT_FLOAT_EQ(actor->GetFootprintSize(), GeActorImpl::kNoSphereFootprint) << "collected at installation";
+
+  // Controllers run at 0.1, not 0.02 later, again 0.04 after the run (the key moves 10 a second).
+  struct Step {
+    float dt;
+    float z;
+  };
+  const Step steps[] = {{0.1f, 1.0f}, {0.02f, 1.0f}, {0.02f, 1.4f}, {0.03f, 1.4f}, {0.01f, 1.8f}};
+  for (const Step& s : steps) {
+    actor->Update(s.dt);
+    EXPECT_NEAR(SpinZ(actor), s.z, 1e-4f) << "at " << actor->GetAccumulatedTime();
+  }
+  // -1 stops every controller; another id starts them at the actor's time (1.8 s at 0.18).
+  EXPECT_TRUE(actor->SetSequence(uint32_t(-1)));
+  actor->Update(0.1f);
+  EXPECT_NEAR(SpinZ(actor), 1.8f, 1e-4f);
+  EXPECT_TRUE(actor->SetSecondarySequence(7));
+  actor->Update(0.1f);
+  EXPECT_NEAR(SpinZ(actor), 0.0f, 1e-4f) << "started again from the first key";
+  actor->Update(0.1f);
+  EXPECT_NEAR(SpinZ(actor), 1.0f, 1e-4f);
+  EXPECT_EQ(actor->GetCurrentSequence(), 0u);
+  bool loops = true;
+  float length = 1.0f;
+  EXPECT_FALSE(actor->GetAnimationInfo("any", loops, length));
+  EXPECT_FALSE(loops);
+  EXPECT_EQ(length, 0.0f);
+
+  actor->SetModelScale(-3.0f);
+  EXPECT_EQ(actor->GetModel()->GetScale(), 3.0f);
+  int geometries = 0;
+  actor->ForEachGeometry([](NiGeometry*, void* n) { ++*static_cast<int*>(n); }, &geometries);
+  EXPECT_EQ(geometries, 1);
+  actor->ReleaseParts();
+  EXPECT_EQ(actor->GetModel(), nullptr);
+  EXPECT_EQ(actor->GetLoadState(), 0);
+  delete actor;
+}
+
+TEST_F(ActorLoadTest, ASynchronousNifActorIsBuiltAtOnceWithItsSecondFileAsBaseTexture) {
+  NiPointer<NiNode> model = MovingModel();
+  NiAVObject* hidden = MakeSquare("Hidden", 5.0f, NiColor{1, 1, 1}, false, 0);
+  model->AttachChild(hidden);
+  PutNif("Data\\Actor\\Box.nif", model);
+  Put("Data\\Actor\\Skin.dds", "DDS ");
+  GeActorNIFImpl* actor = CreateNif("Box.NIF", "Skin.dds", 0);
+  ASSERT_NE(actor, nullptr) << "the extension is matched without regard to case";
+  ASSERT_NE(actor->GetModel(), nullptr);
+  NiAVObject* face = actor->GetModelRoot()->GetObjectByName(NiInternedString("Face"));
+  auto* texturing = static_cast<NiTexturingProperty*>(face->GetProperty(NiProperty::TEXTURING));
+  ASSERT_TRUE(texturing && texturing->GetBaseMap() && texturing->GetBaseMap()->GetTexture());
+  auto* texture = NiDynamicCast<NiSourceTexture>(texturing->GetBaseMap()->GetTexture());
+  ASSERT_NE(texture, nullptr);
+  EXPECT_NE(std::string(texture->GetFilename().c_str()).find("Skin.dds"), std::string::npos);
+  EXPECT_EQ(actor->GetModelRoot()->GetObjectByName(NiInternedString("Hidden"))->GetProperty(NiProperty::TEXTURING),
+            nullptr);
+  delete actor;
+}
+
+TEST_F(ActorLoadTest, BadNamesAndMissingFilesFailTheSynchronousLoadAndTheActorIsDeleted) {
+  PutNif("Data\\Actor\\Box.nif", MovingModel());
+  Put("Data\\Actor\\Box.txt", "text");
+  const char* names[] = {"Box.txt", "Box", "Missing.nif", "", "Box.nif.bak"};
+  for (const char* name : names) {
+    const int32_t before = TotalActorCount;
+    EXPECT_EQ(CreateNif(name, "", 0), nullptr) << name;
+    EXPECT_EQ(TotalActorCount, before) << name << ": deleted";
+    EXPECT_EQ(entities->GetActorInfo().GetActorCount(), 0u) << name;
+  }
+  // Deferred, the failure leaves the actor without a model.
+  GeActorNIFImpl* actor = CreateNif("Missing.nif");
+  ASSERT_NE(actor, nullptr);
+  actor->Update(0.1f);
+  PumpLoader();
+  actor->Update(0.1f);
+  EXPECT_EQ(actor->GetModel(), nullptr);
+  EXPECT_EQ(actor->GetLoadState(), 1);
+  actor->Draw();
+  actor->Render();
+  delete actor;
+}
+
+TEST_F(ActorLoadTest, ReloadKeepsEqualNamesAndDropsTheTaskOfAnOlderGeneration) {
+  PutNif("Data\\Actor\\Box.nif", MovingModel("BoxRoot"));
+  PutNif("Data\\Actor\\Ball.nif", MovingModel("BallRoot"));
+  GeActorNIFImpl* actor = CreateNif("Box.nif", "", 0);
+  ASSERT_NE(actor, nullptr);
+  NiAVObject* first = actor->GetModel();
+  ASSERT_NE(first, nullptr);
+
+  GeActor::NifDesc same;
+  same.modelFile = "Box.nif";
+  EXPECT_TRUE(actor->Reload(same, false));
+  EXPECT_EQ(actor->GetModel(), first);
+  EXPECT_EQ(actor->GetModelGeneration(), 0u);
+  GeActor::KfmDesc other;
+  other.kfmFile = "Box.kfm";
+  EXPECT_FALSE(actor->Reload(other, false)) << "another kind";
+
+  // Another second name reloads; its task waits, and a newer reload drops it unfinished.
+  GeActor::NifDesc textured = same;
+  textured.textureFile = "Skin.dds";
+  EXPECT_TRUE(actor->Reload(textured, true));
+  EXPECT_EQ(actor->GetModelGeneration(), 1u);
+  EXPECT_FALSE(actor->IsModelReady());
+  actor->Update(0.01f);
+  GeActor::NifDesc ball;
+  ball.modelFile = "Ball.nif";
+  EXPECT_TRUE(actor->Reload(ball, true));
+  actor->Update(0.01f);
+  PumpLoader();
+  ASSERT_NE(actor->GetModelRoot(), nullptr);
+  EXPECT_STREQ(actor->GetModelRoot()->GetName().c_str(), "BallRoot");
+  EXPECT_EQ(actor->GetModelGeneration(), 2u);
+  EXPECT_EQ(GeFactoryModuleImpl::Instance()->GetLoaderQueue()->GetQueuedCount(), 0u);
+
+  // A task whose actor is gone is dropped too.
+  GeActorNIFImpl* gone = CreateNif("Box.nif");
+  gone->Update(0.01f);
+  delete gone;
+  PumpLoader();
+  delete actor;
+}
+
+TEST_F(ActorLoadTest, BrightnessFollowsTheWalkGridAtLeastOneHundredthAndRefreshesHalfASecondAfterTheLast) {
+  GeSceneMapImpl* map = LoadFlatTown();
+  ASSERT_NE(map, nullptr);
+  PutNif("Data\\Actor\\Box.nif", MovingModel());
+  GeActorNIFImpl* actor = CreateNif("Box.nif", "", 0);
+  ASSERT_NE(actor, nullptr);
+  // Off the walk grid the ground sample is 0: the floor 0.01.
+  actor->SetPosition(GePoint3{900.0f, 900.0f, 0.0f});
+  actor->Update(0.01f);
+  EXPECT_FLOAT_EQ(actor->GetBrightness(), 0.01f);
+
+  // Cell (0, 0) and its two neighbours on the grid: 3 of 5 samples, refreshed on a move in x and y.
+  actor->SetPosition(GePoint3{52.0f, 52.0f, 0.0f});
+  actor->Update(0.01f);
+  EXPECT_NEAR(actor->GetBrightness(), 0.6f, 1e-6f);
+  ASSERT_TRUE(map->SetCollisionLayer(2, std::vector<uint8_t>(4, 0x80)));
+  actor->Update(0.3f);
+  EXPECT_NEAR(actor->GetBrightness(), 0.6f, 1e-6f) << "standing: refreshed half a second after the last";
+  actor->Update(0.3f);
+  EXPECT_NEAR(actor->GetBrightness(), 0.06f, 1e-6f);
+  ASSERT_TRUE(map->SetCollisionLayer(2, std::vector<uint8_t>(4, 1)));
+  actor->Update(0.1f);
+  EXPECT_NEAR(actor->GetBrightness(), 0.06f, 1e-6f) << "the timer starts again at each refresh";
+  actor->Update(0.45f);
+  EXPECT_NEAR(actor->GetBrightness(), 0.6f, 1e-6f);
+
+  actor->SetGroundShade(0);
+  actor->Update(0.6f);
+  EXPECT_FLOAT_EQ(actor->GetBrightness(), 1.0f) << "without the ground shade";
+  delete actor;
+}
+
+// ---- the animated actor's tasks
+
+// A KFM model: "Root" over a hidden square, then "Body" (its first visible geometry) and "Bip01 Hand".
+NiPointer<NiNode> KfmModel(NiNode* fx = nullptr, bool visible = true) {
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("Root");
+  NiAVObject* hidden = MakeSquare("Hidden", 5.0f, NiColor{1, 1, 1}, false, 0);
+  hidden->SetAppCulled(true);
+  root->AttachChild(hidden);
+  NiAVObject* body = MakeSquare("Body", 5.0f, NiColor{1, 1, 1}, false, 0);
+  body->SetAppCulled(!visible);
+  root->AttachChild(body);
+  root->AttachChild(NamedNode("Bip01 Hand"));
+  if (fx) root->AttachChild(fx);
+  return root;
+}
+
+NiNode* FxEntry(const char* bone, const char* file, GePoint3 at = {}, float scale = 1.0f) {
+  NiNode* placeholder = NamedNode(file);
+  placeholder->SetTranslate(at);
+  placeholder->SetScale(scale);
+  return NamedNode(bone, placeholder);
+}
+
+NiTexture* MapTexture(NiAVObject* object, uint32_t index) {
+  auto* texturing = object ? static_cast<NiTexturingProperty*>(object->GetProperty(NiProperty::TEXTURING)) : nullptr;
+  NiTexturingProperty::Map* map = texturing ? texturing->GetMap(index) : nullptr;
+  return map ? map->GetTexture() : nullptr;
+}
+
+TEST_F(ActorLoadTest, TheManagerTaskTexturesTheFirstVisibleGeometryAndHangsTheFxAttachments) {
+  NiNode* fx = NamedNode("FX");
+  fx->AttachChild(NamedNode("Lonely"));  // no children: skipped
+  fx->AttachChild(FxEntry("BN:Bip01 Hand", "FN:Fire.nif", GePoint3{1, 2, 3}, -2.0f));
+  fx->AttachChild(FxEntry("BN:Nowhere", "FN:Fire.nif"));    // no such bone
+  fx->AttachChild(FxEntry("BN:Root", "FN:Missing.nif"));    // no copy
+  fx->AttachChild(FxEntry("BN:Root", "FN:..\\..\\Secret.nif"));  // refused
+  fx->AttachChild(FxEntry("BN:Root", "FN:Fire.nif"));
+  fx->AttachChild(FxEntry("Root", "FN:Fire.nif"));  // misnamed: ends the list
+  fx->AttachChild(FxEntry("BN:Bip01 Hand", "FN:Fire.nif"));
+  PutNif("Data\\Actor\\Hero.nif", KfmModel(fx));
+  PutNif("Data\\Actor\\Fire.nif", NamedNode("FireRoot"));
+  PutNif("Secret.nif", NamedNode("Secret"));
+  PutKfm("Hero.kfm", "Hero.nif");
+  Put("Data\\Actor\\Skin.dds", "DDS ");
+  Put("Data\\Actor\\Glow.dds", "DDS ");
+
+  TestKfmActor* actor = MakeKfmActor();
+  auto* task = new GeActorCreateActorManagerProcedure(actor, "Data\\Actor\\Hero.kfm", "", "Data\\Actor\\Skin.dds",
+                                                      "Data\\Actor\\Glow.dds");
+  task->SubmitWith(false);
+  ASSERT_NE(actor->GetProxy(), nullptr) << "run and finished at once";
+  EXPECT_TRUE(actor->IsModelReady());
+  EXPECT_EQ(actor->GetLoadState(), 2);
+  NiNode* root = actor->GetModelRoot();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(actor->GetProxy()->GetProxyKind(), 0);
+  EXPECT_NE(MapTexture(root->GetObjectByName(NiInternedString("Body")), NiTexturingProperty::BASE_INDEX), nullptr);
+  EXPECT_NE(MapTexture(root->GetObjectByName(NiInternedString("Body")), NiTexturingProperty::GLOW_INDEX), nullptr);
+  EXPECT_EQ(MapTexture(root->GetObjectByName(NiInternedString("Hidden")), NiTexturingProperty::BASE_INDEX), nullptr);
+
+  auto* hand = NiDynamicCast<NiNode>(root->GetObjectByName(NiInternedString("Bip01 Hand")));
+  ASSERT_NE(hand, nullptr);
+  ASSERT_EQ(hand->GetArrayCount(), 1u) << "only the entry before the misnamed child";
+  NiAVObject* copy = hand->GetAt(0);
+  EXPECT_STREQ(copy->GetName().c_str(), "FireRoot");
+  EXPECT_EQ(copy->GetTranslate(), (GePoint3{1, 2, 3}));
+  EXPECT_EQ(copy->GetScale(), 2.0f);
+  int fires = 0, secrets = 0;
+  for (uint32_t i = 0; i < root->GetArrayCount(); ++i) {
+    NiAVObject* child = root->GetAt(i);
+    fires += child && child->GetName() == "FireRoot";
+    secrets += child && child->GetName() == "Secret";
+  }
+  EXPECT_EQ(fires, 1) << "the missing copy skips only its entry";
+  EXPECT_EQ(secrets, 0) << "a name that climbs out of the model's folder is refused";
+}
+
+TEST_F(ActorLoadTest, AFailedTextureStepSkipsTheAttachmentsButTheModelIsStillInstalled) {
+  NiNode* fx = NamedNode("FX");
+  fx->AttachChild(FxEntry("BN:Bip01 Hand", "FN:Fire.nif"));
+  PutNif("Data\\Actor\\Hero.nif", KfmModel(fx, false));
+  PutNif("Data\\Actor\\Fire.nif", NamedNode("FireRoot"));
+  PutKfm("Hero.kfm", "Hero.nif");
+  TestKfmActor* actor = MakeKfmActor();
+  (new GeActorCreateActorManagerProcedure(actor, "Data\\Actor\\Hero.kfm", "", "Data\\Actor\\Skin.dds", ""))
+      ->SubmitWith(false);
+  ASSERT_NE(actor->GetModelRoot(), nullptr) << "no visible geometry to texture";
+  auto* hand = NiDynamicCast<NiNode>(actor->GetModelRoot()->GetObjectByName(NiInternedString("Bip01 Hand")));
+  EXPECT_EQ(hand->GetArrayCount(), 0u);
+
+  // Without a manager the finish does nothing; an actor reloaded since is not finished into.
+  TestKfmActor* other = MakeKfmActor();
+  (new GeActorCreateActorManagerProcedure(other, "Data\\Actor\\Missing.kfm", "", "", ""))->SubmitWith(false);
+  EXPECT_EQ(other->GetProxy(), nullptr);
+  auto* stale = new GeActorCreateActorManagerProcedure(other, "Data\\Actor\\Hero.kfm", "", "", "");
+  other->SetGeneration(5);
+  EXPECT_FALSE(stale->IsValid());
+  stale->Run();
+  stale->Finish();
+  delete stale;
+  EXPECT_EQ(other->GetProxy(), nullptr);
+}
+
+TEST_F(ActorLoadTest, FxCollectionStopsAtAMisnamedChildAndFindsEveryFxNodeOnce) {
+  NiPointer<NiNode> root = NamedNode("Root");
+  NiNode* outer = NamedNode("FX");
+  outer->AttachChild(FxEntry("BN:A", "FN:a.nif"));
+  outer->AttachChild(FxEntry("BN:B", "File.nif"));  // the file child lacks "FN:"
+  outer->AttachChild(FxEntry("BN:C", "FN:c.nif"));
+  NiNode* inner = NamedNode("FX");
+  inner->AttachChild(FxEntry("BN:D", "FN:d.nif"));
+  outer->AttachChild(inner);  // inside an "FX" node: not searched
+  root->AttachChild(outer);
+  NiNode* deeper = NamedNode("Arm", NamedNode("FX", FxEntry("BN:E", "FN:sub\\e.nif")));
+  root->AttachChild(deeper);
+  std::vector<GeFxAttachment> entries;
+  CollectFxAttachments(root, "Data\\Actor\\", entries);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].boneName, "A");
+  EXPECT_EQ(entries[0].path, "Data\\Actor\\a.nif");
+  EXPECT_EQ(entries[1].boneName, "E");
+  EXPECT_EQ(entries[1].path, "Data\\Actor\\sub\\e.nif");
+
+  EXPECT_EQ(FolderOfPath("Data\\Actor\\Hero.kfm"), "Data\\Actor\\");
+  EXPECT_EQ(FolderOfPath("Data/Actor/Hero.kfm"), "Data/Actor/");
+  EXPECT_EQ(FolderOfPath("Hero.kfm"), ".\\");
+}
+
+TEST_F(ActorLoadTest, RideTasksSwitchOnlyForTheStoredMountAndPopTheirQueueEntry) {
+  PutNif("Data\\Actor\\Hero.nif", KfmModel());
+  PutKfm("Hero.kfm", "Hero.nif");
+  PutNif("Data\\Actor\\Horse.nif", KfmModel());
+  PutKfm("Horse.kfm", "Horse.nif");
+  Put("Data\\Actor\\HorseSkin.dds", "DDS ");
+  TestKfmActor* actor = MakeKfmActor();
+  auto* ride = new GeActorCreateRideActorManagerProcedure(actor, "Horse.kfm", "", "", 0, 1.5f);
+  EXPECT_FALSE(ride->CanStart()) << "waits for the actor's own model";
+  delete ride;
+  (new GeActorCreateActorManagerProcedure(actor, "Data\\Actor\\Hero.kfm", "", "", ""))->SubmitWith(false);
+  ASSERT_TRUE(actor->IsModelReady());
+  GeActorProxy* plain = actor->GetProxy();
+  ASSERT_NE(plain, nullptr);
+
+  auto rideFor = [&](const char* mount) {
+    (new GeActorCreateRideActorManagerProcedure(actor, mount, "HorseSkin.dds", "", 3, 1.5f))->SubmitWith(false);
+  };
+  // A newer request replaced the mount: nothing switches, the entry goes.
+  actor->RiderQueue() = {1, 2};
+  actor->SetRiderRequest("Pony.kfm", "", "", 0, 1.0f);
+  rideFor("Horse.kfm");
+  EXPECT_EQ(actor->GetProxy(), plain);
+  EXPECT_EQ(actor->RiderQueue().size(), 1u);
+  // A mount that cannot be built does nothing at all.
+  actor->SetRiderRequest("Missing.kfm", "", "", 0, 1.0f);
+  rideFor("Missing.kfm");
+  EXPECT_EQ(actor->GetProxy(), plain);
+  EXPECT_EQ(actor->RiderQueue().size(), 1u);
+  EXPECT_TRUE(actor->secondary.empty());
+  // Dismounting an actor on foot does nothing either.
+  actor->SetRiderRequest("", "", "", 0, 1.0f);
+  rideFor("");
+  EXPECT_EQ(actor->GetProxy(), plain);
+  EXPECT_EQ(actor->RiderQueue().size(), 1u);
+
+  // The stored mount: the mount proxy over both managers, the secondary layer ended.
+  actor->SetRiderRequest("Horse.kfm", "HorseSkin.dds", "", 3, 1.5f);
+  rideFor("Horse.kfm");
+  GeActorProxy* mounted = actor->GetProxy();
+  ASSERT_NE(mounted, nullptr);
+  EXPECT_EQ(mounted->GetProxyKind(), 1);
+  EXPECT_EQ(actor->RiderQueue().size(), 0u);
+  EXPECT_EQ(actor->secondary, std::vector<int32_t>{-1});
+  EXPECT_EQ(mounted->GetOwnRoot(), actor->GetAnimatedRoot());
+  EXPECT_EQ(actor->GetMountRoot(), mounted->GetPlayingRoot());
+  NiAVObject* horseBody = mounted->GetPlayingRoot()->GetObjectByName(NiInternedString("Body"));
+  EXPECT_NE(MapTexture(horseBody, NiTexturingProperty::BASE_INDEX), nullptr);
+  EXPECT_FLOAT_EQ(static_cast<GeActorProxyRideKfmImpl*>(mounted)->GetMountScale(), 1.5f);
+  // Mounted already: a second mount finish switches nothing and keeps its entry.
+  actor->RiderQueue() = {9};
+  rideFor("Horse.kfm");
+  EXPECT_EQ(actor->GetProxy(), mounted);
+  EXPECT_EQ(actor->RiderQueue().size(), 1u);
+  // Dismounting returns to a plain proxy over the actor's own manager.
+  NiActorManager* own = mounted->GetOwnManager();
+  actor->SetRiderRequest("", "", "", 0, 1.0f);
+  rideFor("");
+  ASSERT_NE(actor->GetProxy(), nullptr);
+  EXPECT_EQ(actor->GetProxy()->GetProxyKind(), 0);
+  EXPECT_EQ(actor->GetProxy()->GetOwnManager(), own);
+  EXPECT_EQ(actor->RiderQueue().size(), 0u);
+}
+
+// ---- shadow and spray
+
+NiPointer<NiNode> Disc(const char* name = "Disc") {
+  NiPointer<NiNode> root = NamedNode(name);
+  NiTriShape* square = MakeSquare("Blob", 30.0f, NiColor{0, 0, 0}, false, 0);
+  GeMatrix3 flat;
+  flat.MakeXRotation(3.14159265f / 2.0f);  // the square's plane turned onto the ground
+  square->SetRotate(flat);
+  root->AttachChild(square);
+  return root;
+}
+
+TEST_F(ActorLoadTest, TheShadowShowsWithoutShadowMapsOrWhenForcedAndFollowsTheActorOnTheGround) {
+  PutNif("Data\\Effect\\Shadow.nif", Disc());
+  TestKfmActor* actor = MakeKfmActor();
+  actor->InitShadow();
+  auto* shadow = dynamic_cast<GeEffectShadowImpl*>(actor->GetShadow());
+  ASSERT_NE(shadow, nullptr);
+  ASSERT_TRUE(shadow->IsLoaded());
+  EXPECT_EQ(shadow->GetTarget(), actor);
+  EXPECT_EQ(shadow->GetTargetNodeName(), "root");
+  EXPECT_EQ(shadow->GetRoot()->GetScale(), GeEffectShadowImpl::kModelScale);
+  EXPECT_TRUE(actor->IsShadowEnabled());
+  EXPECT_FALSE(actor->IsShadowForced());
+
+  // Without a map the shadow hides.
+  actor->Update(0.1f);
+  EXPECT_FALSE(shadow->IsVisible());
+  ASSERT_NE(LoadFlatTown(), nullptr);
+
+  struct Case {
+    int32_t level;
+    bool enabled, forced, updates;
+  };
+  const Case cases[] = {
+      {0, true, false, true}, {1, true, false, false}, {1, true, true, true}, {0, false, true, false}};
+  for (const Case& c : cases) {
+    GetDisplaySettings().scene.effectShadowLevel = c.level;
+    actor->SetShadowEnabled(c.enabled);
+    actor->SetShadowForced(c.forced);
+    const float age = shadow->GetAge();
+    actor->Update(0.1f);
+    EXPECT_EQ(shadow->GetAge() > age, c.updates) << c.level << c.enabled << c.forced;
+  }
+  GetDisplaySettings().scene.effectShadowLevel = 0;
+  actor->SetShadowEnabled(true);
+  actor->SetShadowForced(false);
+
+  // Footprint 120 closes a fifth of the gap to scale 2 each frame, from 0.
+  GeEffectShadowImpl fresh;
+  ASSERT_TRUE(fresh.Load(GeEffect::NifDesc{}, false));
+  fresh.SetTarget(actor);
+  actor->SetFootprint(120.0f);
+  actor->SetPosition(GePoint3{300.0f, 400.0f, 20.0f});
+  for (int i = 0; i < 8; ++i) fresh.Update(0.1f);
+  EXPECT_NEAR(fresh.GetShownScale(), 2.0f * (1.0f - std::pow(0.8f, 8.0f)), 1e-5f);
+  EXPECT_NEAR(fresh.GetRoot()->GetScale(), 1.6645f, 1e-3f);
+  // Flat ground: the identity, 5 above the actor.
+  EXPECT_EQ(fresh.GetRoot()->GetRotate(), GeMatrix3());
+  EXPECT_EQ(fresh.GetRoot()->GetTranslate(), (GePoint3{300.0f, 400.0f, 25.0f}));
+  EXPECT_TRUE(fresh.IsVisible());
+  // Off the map it keeps its last placement and stays shown.
+  const GePoint3 offMap[] = {{-1.0f, 400.0f, 0.0f}, {300.0f, -0.5f, 0.0f}, {1000.5f, 10.0f, 0.0f},
+                             {10.0f, 2000.0f, 0.0f}, {std::nanf(""), 10.0f, 0.0f}};
+  for (const GePoint3& p : offMap) {
+    actor->SetPosition(p);
+    fresh.Update(0.1f);
+    EXPECT_EQ(fresh.GetRoot()->GetTranslate(), (GePoint3{300.0f, 400.0f, 25.0f})) << p.x << "," << p.y;
+    EXPECT_TRUE(fresh.IsVisible());
+  }
+  // An effect as target: nothing.
+  GeEffectShadowImpl other;
+  ASSERT_TRUE(other.Load(GeEffect::NifDesc{}, false));
+  fresh.SetTarget(&other);
+  const GePoint3 before = fresh.GetRoot()->GetTranslate();
+  fresh.Update(0.1f);
+  EXPECT_EQ(fresh.GetRoot()->GetTranslate(), before);
+  fresh.SetTarget(nullptr);
+}
+
+TEST_F(ActorLoadTest, OnASlopeTheShadowTiltsToTheGroundNormal) {
+  PutNif("Data\\Effect\\Shadow.nif", Disc());
+  ASSERT_NE(LoadFlatTown({}, 0.5f), nullptr);  // rises 0.5 per unit along x
+  TestKfmActor* actor = MakeKfmActor();
+  actor->SetPosition(GePoint3{300.0f, 300.0f, 150.0f});
+  GeEffectShadowImpl shadow;
+  ASSERT_TRUE(shadow.Load(GeEffect::NifDesc{}, false));
+  shadow.SetTarget(actor);
+  shadow.Update(0.1f);
+  const GeMatrix3& r = shadow.GetRoot()->GetRotate();
+  GePoint3 front, side, up;
+  r.GetCol(0, front);
+  r.GetCol(1, side);
+  r.GetCol(2, up);
+  const float k = 1.0f / std::sqrt(1.25f);
+  EXPECT_NEAR(up.x, -0.5f * k, 1e-5f);
+  EXPECT_NEAR(up.z, k, 1e-5f);
+  EXPECT_NEAR(side.y, 1.0f, 1e-5f);
+  EXPECT_NEAR(front.Dot(up), 0.0f, 1e-5f);
+  EXPECT_NEAR(front.Dot(side), 0.0f, 1e-5f);
+  EXPECT_NEAR(front.Length(), 1.0f, 1e-5f);
+}
+
+TEST_F(ActorLoadTest, AMissingShadowOrSprayModelIsRememberedAndTheActorGivesItNoTarget) {
+  TestKfmActor* actor = MakeKfmActor();
+  actor->InitShadow();
+  actor->InitSpray();
+  auto* shadow = dynamic_cast<GeEffectShadowImpl*>(actor->GetShadow());
+  auto* spray = dynamic_cast<GeEffectSprayImpl*>(actor->GetSpray());
+  ASSERT_TRUE(shadow && spray);
+  EXPECT_EQ(shadow->GetTarget(), nullptr);
+  EXPECT_EQ(spray->GetTarget(), nullptr);
+  EXPECT_TRUE(actor->GetAttachedEffects().empty());
+  PutNif("Data\\Effect\\Shadow.nif", Disc());
+  PutNif("Data\\Effect\\Marks\\Spray.nif", Disc("Splash"));
+  EXPECT_FALSE(shadow->Load(GeEffect::NifDesc{}, true)) << "not asked for again";
+  EXPECT_FALSE(spray->Load(GeEffect::NifDesc{}, true));
+  actor->Update(0.1f);
+  EXPECT_FALSE(shadow->IsLoaded());
+  GeEffectShadowImpl fresh;
+  EXPECT_TRUE(fresh.Load(GeEffect::NifDesc{}, true)) << "another effect asks";
+}
+
+TEST_F(ActorLoadTest, TheSampleEffectModelsLoadAsShadowAndSpray) {
+  PutNif("Data\\Effect\\Shadow.nif", BuildShadowModel());
+  PutNif("Data\\Effect\\Marks\\Spray.nif", BuildSprayModel());
+  GeEffectShadowImpl shadow;
+  GeEffectSprayImpl spray;
+  ASSERT_TRUE(shadow.Load(GeEffect::NifDesc{}, false));
+  ASSERT_TRUE(spray.Load(GeEffect::NifDesc{}, false));
+  const NiBoundSphere& disc = shadow.GetRoot()->GetWorldBound();
+  EXPECT_NEAR(disc.GetRadius(), 60.0f, 0.5f) << "radius 30 at scale 2";
+  EXPECT_NE(shadow.GetRoot()->GetObjectByName(NiInternedString("ShadowDisc")), nullptr);
+  EXPECT_EQ(spray.GetRoot()->GetArrayCount(), 3u);
+}
+
+TEST_F(ActorLoadTest, TheSprayShowsTenAboveDeepWaterWhileTheActorMoves) {
+  PutNif("Data\\Effect\\Marks\\Spray.nif", Disc("Splash"));
+  std::vector<float> water(100, 60.0f);
+  water[1] = 40.0f;  // the cell x in [100, 200), y in [0, 100)
+  ASSERT_NE(LoadFlatTown(water), nullptr);
+  TestKfmActor* actor = MakeKfmActor();
+  actor->InitSpray();
+  auto* spray = dynamic_cast<GeEffectSprayImpl*>(actor->GetSpray());
+  ASSERT_TRUE(spray && spray->IsLoaded());
+  EXPECT_EQ(spray->GetTarget(), actor);
+  ASSERT_EQ(actor->GetAttachedEffects().size(), 1u);
+  EXPECT_EQ(spray->GetRoot()->GetScale(), GeEffectSprayImpl::kModelScale);
+
+  struct Step {
+    GePoint3 at;
+    bool shown;
+    float z;
+    const char* why;
+  };
+  const Step steps[] = {
+      {{50, 50, 0}, true, 70.0f, "walking in water 60 deep"},
+      {{50, 50, 0}, false, 70.0f, "standing"},
+      {{60, 50, 0}, true, 70.0f, "walking again"},
+      {{150, 50, 0}, false, 70.0f, "40 deep"},
+      {{250, 50, 15}, false, 70.0f, "45 deep"},
+      {{2000, 50, 0}, false, 70.0f, "outside the water grid"},
+      {{250, 50, 5}, true, 70.0f, "55 deep"},
+  };
+  for (const Step& s : steps) {
+    actor->SetPosition(s.at);
+    actor->Update(0.1f);
+    EXPECT_EQ(spray->IsVisible(), s.shown) << s.why;
+    EXPECT_EQ(spray->GetRoot()->GetTranslate().z, s.z) << s.why;
+  }
+  EXPECT_EQ(spray->GetRoot()->GetTranslate().x, 250.0f);
+  // Without a map the spray keeps its last visibility.
+  scene->UnloadMap();
+  actor->SetPosition(GePoint3{10, 10, 0});
+  actor->Update(0.1f);
+  EXPECT_TRUE(spray->IsVisible());
+}
+
+}  // namespace
+
+// ---- drawn through the OpenGL backend
+
+class ActorDrawTest : public ActorLoadFixture {
+protected:
+  void BeforeGraphicsInit() override { platform::test::D3D9DrawNewDevices(1); }
+  void TearDown() override {
+    platform::test::D3D9DrawNewDevices(0);
+    ActorLoadFixture::TearDown();
+  }
+  bool DrawFrame(ScreenShot& shot) {
+    GeGraphicsModuleImpl* g = Module();
+    if (!g->BeginMainFrame(true)) return false;
+    g->ClearRendererCamera();
+    scene->Render();
+    g->PresentFrame();
+    return ReadScreenShot(Renderer(), 640, 480, shot);
+  }
+  // The pixel where a world point lands.
+  const uint8_t* At(const ScreenShot& shot, const GePoint3& point) {
+    float x = 0, y = 0;
+    if (!scene->ProjectToScreen(point, x, y) || x < 0 || y < 0 || x >= 640 || y >= 480) return nullptr;
+    return shot.At(int(x), int(y));
+  }
+  static bool IsClear(const uint8_t* p) {
+    return p && std::abs(p[2] - 32) <= 3 && std::abs(p[1] - 128) <= 3 && std::abs(p[0] - 64) <= 3;
+  }
+  void Prepare() {
+    Renderer()->UseRendererDefaultMaterial();
+    Module()->SetClearColor(GeColor{0.125f, 0.5f, 0.25f, 1.0f});
+  }
+};
+
+TEST_F(ActorDrawTest, ANifActorIsDrawnTurnedAsItsKeyGivesAtTheActorsTime) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Prepare();
+  GeSceneMapImpl* map = LoadFlatTown();
+  ASSERT_NE(map, nullptr);
+  PutNif("Data\\Actor\\Box.nif", MovingModel("Root", 150.0f, true));
+  GeActorNIFImpl* actor = CreateNif("Box.nif", "", 0);
+  ASSERT_NE(actor, nullptr);
+  actor->SetPosition(GePoint3{500.0f, 500.0f, 0.0f});
+  actor->Update(0.45f);
+  map->AddActor(actor);
+  scene->SetFocusActor(actor);
+  scene->GetSceneCamera()->SetYawDegrees(180.0f);
+  scene->Update(0.05f);  // the actor at 0.5 s: half way to 90 degrees about y, a diamond seen from +y
+  ASSERT_FLOAT_EQ(actor->GetAccumulatedTime(), 0.5f);
+  ScreenShot shot;
+  ASSERT_TRUE(DrawFrame(shot));
+  EXPECT_TRUE(platform::test::D3D9BackendLog().empty()) << testing::PrintToString(platform::test::D3D9BackendLog());
+  const GePoint3 c{500.0f, 500.0f, 0.0f};
+  for (const GePoint3& d : {GePoint3{0, 0, 0}, GePoint3{180, 0, 0}, GePoint3{-180, 0, 0}, GePoint3{0, 0, 180},
+                            GePoint3{0, 0, -180}}) {
+    const uint8_t* p = At(shot, c + d);
+    ASSERT_NE(p, nullptr) << d.x << "," << d.z;
+    EXPECT_FALSE(IsClear(p)) << "inside the diamond at " << d.x << "," << d.z;
+  }
+  for (const GePoint3& d : {GePoint3{130, 0, 130}, GePoint3{-130, 0, 130}, GePoint3{130, 0, -130},
+                            GePoint3{-130, 0, -130}}) {
+    const uint8_t* p = At(shot, c + d);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(IsClear(p)) << "an upright square's corner at " << d.x << "," << d.z << " holds " << int(p[2])
+                            << "," << int(p[1]) << "," << int(p[0]);
+  }
+  map->RemoveActor(actor);
+  delete actor;
+}
+
+TEST_F(ActorDrawTest, TheShadowDiscCoversTheGroundUnderTheActorOnlyWithoutShadowMapsUnlessForced) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Prepare();
+  GeSceneMapImpl* map = LoadFlatTown();
+  ASSERT_NE(map, nullptr);
+  PutNif("Data\\Effect\\Shadow.nif", Disc());
+  TestKfmActor* actor = MakeKfmActor();
+  actor->SetPosition(GePoint3{500.0f, 500.0f, 0.0f});
+  actor->SetFootprint(60.0f);  // scale 1: a square of half side 30 on the ground
+  actor->InitShadow();
+  map->AddActor(actor);
+  scene->SetFocusActor(actor);
+  scene->GetSceneCamera()->SetFixedView(60.0f, 600.0f);
+  auto* shadow = dynamic_cast<GeEffectShadowImpl*>(actor->GetShadow());
+  ASSERT_TRUE(shadow && shadow->IsLoaded());
+
+  struct Case {
+    int32_t level;
+    bool forced, shown;
+  };
+  const Case cases[] = {{0, false, true}, {1, false, false}, {1, true, true}};
+  for (const Case& c : cases) {
+    actor->SetShadowForced(c.forced);
+    for (int i = 0; i < 40; ++i) actor->Update(0.05f);  // the scale settles at 1
+    scene->Update(0.05f);
+    GetDisplaySettings().scene.effectShadowLevel = c.level;  // the scene without a shadow map clears it
+    ScreenShot shot;
+    ASSERT_TRUE(DrawFrame(shot));
+    for (const GePoint3& d : {GePoint3{0, 0, 5}, GePoint3{25, 0, 5}, GePoint3{0, -25, 5}, GePoint3{-25, 25, 5}}) {
+      const uint8_t* p = At(shot, GePoint3{500.0f + d.x, 500.0f + d.y, d.z});
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(!IsClear(p), c.shown) << c.level << c.forced << " at " << d.x << "," << d.y;
+    }
+    for (const GePoint3& d : {GePoint3{40, 0, 5}, GePoint3{0, 45, 5}}) {
+      EXPECT_TRUE(IsClear(At(shot, GePoint3{500.0f + d.x, 500.0f + d.y, d.z}))) << "beyond the disc";
+    }
+  }
+  map->RemoveActor(actor);
+}

@@ -1,0 +1,13 @@
+// The sample data's effect models, built in code and written by the NIF writer: the blob shadow
+// ("Shadow.nif" in the "Effect" folder) and the water spray ("Spray.nif" in "Effect\Marks\").
+#pragma once
+#include <string>
+
+#include "scenegraph/core/scene/NiNode.h"
+
+// A dark, half-transparent disc of radius 30 lying in the ground plane (normal +z).
+NiPointer<NiNode> BuildShadowModel();
+// A small pale splash: three crossed upright quads, 20 wide and 15 high, blended.
+NiPointer<NiNode> BuildSprayModel();
+// The NIF file of the scene; false when it cannot be written.
+bool WriteNifFile(NiObject* root, const std::string& path);
