@@ -528,3 +528,11 @@ void GeRootWindow::SendLeaveChain(GeWindow* window, GeWindow* stop, bool include
 void GeRootWindow::SendEnterChain(GeWindow* window, GeWindow* stop, bool includeStop) {
   SendChain(window, stop, includeStop, &GeWindow::OnMouseEnter);
 }
+
+void GeRootWindow::SetVisibleCondition(int32_t condition, bool flag) {
+  if (condition < 0 || condition > 2) return;
+  const uint32_t bits = flag ? (m_uiVisibleConditions | (1u << condition)) : (m_uiVisibleConditions & ~(1u << condition));
+  if (bits == m_uiVisibleConditions) return;
+  m_uiVisibleConditions = bits;
+  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->SetEnabled(bits == 0x7 ? 1 : 0);
+}
