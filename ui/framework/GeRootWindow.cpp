@@ -36,7 +36,12 @@ GeRootWindow::GeRootWindow(const char* name) : GeWindow(name) {
   SetSize(GeSize{screen.w, screen.h});
 }
 
-GeRootWindow::~GeRootWindow() = default;
+GeRootWindow::~GeRootWindow() {
+  // A root that hid the interface takes its conditions with it: the next root starts shown.
+  if (m_uiVisibleConditions != 0x7) {
+    if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->SetEnabled(1);
+  }
+}
 
 // Main thread only. Touches no member of the root, so it may end after the root is gone.
 class GeRootWindow::DrawListSnapshot {

@@ -36,9 +36,14 @@ int Count(const UnitIdMap* units) { return units ? static_cast<int>(units->GetUn
 
 AxScreenInfoSystem::AxScreenInfoSystem() {
   g_screenInfo = this;
-  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) m_font = ui->GetDefaultFont();
-  if (m_font) m_lineHeight = m_font->GetLineHeight();
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  SetFont(ui ? ui->GetDefaultFont() : nullptr);
   SetInterval(1.0f);
+}
+
+void AxScreenInfoSystem::SetFont(GeFont* font) {
+  m_font = font;
+  m_lineHeight = font ? font->GetLineHeight() : 0.0f;
 }
 
 AxScreenInfoSystem::~AxScreenInfoSystem() {

@@ -24,6 +24,8 @@ public:
   void OnTimer() override;
   void Render() override;
 
+  // Another font to draw with (its height taken again); null draws nothing.
+  void SetFont(GeFont* font);
   void SetShowStatistics(bool on) { m_showStatistics = on; }
   void SetShowCameraInfo(bool on) { m_showCameraInfo = on; }
   bool IsFpsShown() const { return m_showFps; }
