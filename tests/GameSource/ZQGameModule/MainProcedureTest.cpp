@@ -328,6 +328,10 @@ TEST_F(MainProcedureTest, AStayProbesTheServerAndReportsWhenItEnds) {
     BindHeartBeatHandlers(real);
     ASSERT_TRUE(real.Reconnect());
     ASSERT_TRUE(server.WaitForFrames(ScriptedGameServer::FrameKind::Hello, 1));
+    // The transport reports the connection from its thread: pump until the socket has it.
+    const ULONGLONG connectEnd = GetTickCount64() + 5000;
+    while (real.GetSocket()->GetState() != GeAPISocket::kStateConnected && GetTickCount64() < connectEnd) real.Pump(0.0f);
+    ASSERT_EQ(real.GetSocket()->GetState(), GeAPISocket::kStateConnected);
     main->Enter();
     Take();
     // Half-second frames: the first probe leaves once more than 3 s have gathered.
