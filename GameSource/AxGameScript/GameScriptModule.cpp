@@ -13,6 +13,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptNetClasses,
     DeclareGameScriptOptionBindings,
     DeclareGameScriptUIClasses,
+    DeclareGameScriptSessionBindings,
 };
 
 }  // namespace

@@ -16,6 +16,8 @@ void DeclareGameScriptNetClasses(ScriptBindModuleDecl& module);
 void DeclareGameScriptOptionBindings(ScriptBindModuleDecl& module);
 // The interface's event records.
 void DeclareGameScriptUIClasses(ScriptBindModuleDecl& module);
+// The debug overlay's switches and the general states.
+void DeclareGameScriptSessionBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

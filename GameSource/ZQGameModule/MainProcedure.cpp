@@ -228,8 +228,12 @@ bool MainProcedure::LoadSpellData() {
 
 bool MainProcedure::InitMap() {
   TraceGameCall("MainProcedure::InitMap");
+  // A map load forgets the probe in flight.
+  if (AxHeartBeatSystem* heartBeat = AxHeartBeatSystem::GetInstance()) heartBeat->Reset();
   return false;
 }
+
+void MainProcedure::OnSceneInput(GeInputEvent& event) { m_systemList.DispatchInput(&event); }
 
 void MainProcedure::Update(float seconds) {
   GameProcedure::Update(seconds);

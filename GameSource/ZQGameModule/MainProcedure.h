@@ -19,7 +19,8 @@ public:
   void LateUpdate(float seconds) override;
   void RenderScene() override;
   void RenderPrePass() override;
-  void OnSceneInput(GeInputEvent&) override {}
+  // The game systems get the input the interface did not take.
+  void OnSceneInput(GeInputEvent& event) override;
   void OnInputTakenByInterface(GeInputEvent&) override {}
 
   // The spell and cinematic pack "Spell.data" of the "Table" folder; false when it does not open

@@ -5,6 +5,7 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
+#include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
@@ -124,7 +125,10 @@ void CreateGame() {
   ZQAutoSpellHolder::Create();
   InstallNetGameHooks();
   CreateNetGame();
-  if (NetSystem* net = GetNetSystem()) BindSceneRuleHandlers(*net);
+  if (NetSystem* net = GetNetSystem()) {
+    BindSceneRuleHandlers(*net);
+    BindHeartBeatHandlers(*net);
+  }
   ZQUIManager::InstallUIHandlers();
   if (NetSystem* net = GetNetSystem()) BindAppearanceHandlers(*net);
   std::string font = "SIMSUN_A2";

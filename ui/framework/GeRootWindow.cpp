@@ -36,7 +36,12 @@ GeRootWindow::GeRootWindow(const char* name) : GeWindow(name) {
   SetSize(GeSize{screen.w, screen.h});
 }
 
-GeRootWindow::~GeRootWindow() = default;
+GeRootWindow::~GeRootWindow() {
+  // A root that hid the interface takes its conditions with it: the next root starts shown.
+  if (m_uiVisibleConditions != 0x7) {
+    if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->SetEnabled(1);
+  }
+}
 
 // Main thread only. Touches no member of the root, so it may end after the root is gone.
 class GeRootWindow::DrawListSnapshot {
@@ -527,4 +532,12 @@ void GeRootWindow::SendLeaveChain(GeWindow* window, GeWindow* stop, bool include
 
 void GeRootWindow::SendEnterChain(GeWindow* window, GeWindow* stop, bool includeStop) {
   SendChain(window, stop, includeStop, &GeWindow::OnMouseEnter);
+}
+
+void GeRootWindow::SetVisibleCondition(int32_t condition, bool flag) {
+  if (condition < 0 || condition > 2) return;
+  const uint32_t bits = flag ? (m_uiVisibleConditions | (1u << condition)) : (m_uiVisibleConditions & ~(1u << condition));
+  if (bits == m_uiVisibleConditions) return;
+  m_uiVisibleConditions = bits;
+  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->SetEnabled(bits == 0x7 ? 1 : 0);
 }

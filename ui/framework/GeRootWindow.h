@@ -44,6 +44,12 @@ public:
   void SetSpaceVisible(int32_t space, bool on);
   bool IsSpaceVisible(int32_t space) const { return space < 0 || space > 2 || (m_uiSpaceMask & (1u << space)) != 0; }
   void ResortChild(GeWindow* child);
+  // Visibility conditions 0 to 2 (1 is cleared while an interface story runs): the interface
+  // draws and takes input only while all three hold. A change refreshes the interface module.
+  void SetVisibleCondition(int32_t condition, bool flag);
+  bool GetVisibleCondition(int32_t condition) const {
+    return condition >= 0 && condition <= 2 && (m_uiVisibleConditions & (1u << condition)) != 0;
+  }
 
   // ---- hit search
   int BuildHitPath(GeWindow* top, const GePoint& point);
@@ -100,6 +106,7 @@ private:
   std::vector<GeWindow*> m_kHitPath;  // scratch: each dispatch copies what it walks
   bool m_bHoverRefresh = false;
   uint32_t m_uiSpaceMask = 0x7;
+  uint32_t m_uiVisibleConditions = 0x7;
 };
 
 GE_DECLARE_WINDOW_FACTORY(GeRootWindow);

@@ -6,13 +6,28 @@
 #include <map>
 
 #include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "base/GeTypes.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
 class AxGamePortal : public AxGameSystem {};
-// Steps the combo-battle records of the world by the frame time.
+// Steps the combo-battle records of the world by the frame time and gives the cool-down sweep
+// colour of a spell; the live instance is reachable while it exists.
 class AxCbeSystem : public AxGameSystem {
 public:
+  AxCbeSystem();
+  ~AxCbeSystem() override;
+  static AxCbeSystem* GetInstance();
+
   void Update(float seconds) override;
+  // The burst-soul colour while the local player's combo state is 4 and the spell's record
+  // names a combo-battle spell of table 202; the normal colour otherwise.
+  GeColor GetCooldownColor(int32_t spellId, uint8_t localComboState) const;
+  const GeColor& GetNormalColor() const { return m_normal; }
+  const GeColor& GetBurstSoulColor() const { return m_burstSoul; }
+
+private:
+  GeColor m_normal{0.0f, 0.0f, 0.0f, 0.7f};
+  GeColor m_burstSoul{0.0f, 1.0f, 0.0f, 0.7f};
 };
 
 class AxArenaSystem : public AxGameSystem {};

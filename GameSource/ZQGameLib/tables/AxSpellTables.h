@@ -40,13 +40,14 @@ struct tagres_spell {  // 152 bytes
   int32_t cooldownMs;        // 128
   int32_t listKey;           // 132: the public cool-down group
   int32_t publicCooldownMs;  // 136
-  GeRbinSkip<12> unread140;
+  int32_t cbeSpellId;        // 140: the key into the combo-battle spell table (202); 0 = none
+  GeRbinSkip<8> unread144;
   using Fields = GeRbinFields<&tagres_spell::id, &tagres_spell::unread4, &tagres_spell::level,
                               &tagres_spell::subLevel, &tagres_spell::groupId, &tagres_spell::cooldownGroupId,
                               &tagres_spell::unread24, &tagres_spell::flagF, &tagres_spell::unread40,
                               &tagres_spell::careerCode, &tagres_spell::unread108, &tagres_spell::requiredLevel,
                               &tagres_spell::unread124, &tagres_spell::cooldownMs, &tagres_spell::listKey,
-                              &tagres_spell::publicCooldownMs, &tagres_spell::unread140>;
+                              &tagres_spell::publicCooldownMs, &tagres_spell::cbeSpellId, &tagres_spell::unread144>;
 };
 
 class AxDataResSpellTable : public GeDataTable<tagres_spell, 20> {

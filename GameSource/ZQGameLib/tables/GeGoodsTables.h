@@ -33,6 +33,9 @@ inline constexpr GeGoodsFile kGoodsFiles[] = {
     {"quest.rbin", 8, 168, &taggoods_info::quest},          {"transfer.rbin", 16, 208, &taggoods_info::transfer},
     {"special.rbin", 16, 180, &taggoods_info::special},     {"ui.rbin", 36, 188, &taggoods_info::ui}};
 inline constexpr uint32_t kGoodsNameAt = 4;  // the name text of a basic record
+// The basic record's use cool-down: its length in milliseconds and its cool-down group.
+inline constexpr uint32_t kGoodsCooldownMsAt = 140;
+inline constexpr uint32_t kGoodsCooldownGroupAt = 144;
 
 class GeGoodsBasicTable : public GeDataTable<taggoods_info, 11> {
 public:

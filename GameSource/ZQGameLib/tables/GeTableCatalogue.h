@@ -198,7 +198,7 @@
   X( 199, "res_talent.rbin",                      tagres_talent,                     Hand,   80, Int0,   AxTalentTable,                       Hand) \
   X( 200, "res_system_mail.rbin",                 tagRES_MAIL_INFO,                  Gen,    72, Int0,   AxSystemMailTable,                   Gen) \
   X( 201, "levelup_actor_job.rbin",               taglevelup_actor_job,              Hand,    60, Own,    AxActorAttributeTable,               Hand) \
-  X( 202, "res_cbe_spell.rbin",                   tagres_cbe_spell,                  Gen,    20, Int0,   AxCbeSpellTable,                     Gen) \
+  X( 202, "res_cbe_spell.rbin",                   tagres_cbe_spell,                  Hand,   20, Int0,   AxCbeSpellTable,                     Gen) \
   X( 203, "res_cbe_combo_reward.rbin",            tagres_cbe_combo_reward,           Gen,     8, Int0,   AxCbeComboRewardTable,               Gen) \
   X(  -1, "family_inout_cd.rbin",                 tagFAMILY_INOUT_CD,                Gen,     8, Int0,   AxFamilyInoutTable,                  Gen) \
   X( 204, "family_mineral_tax.rbin",              tagFAMILY_MINERAL_TAX,             Gen,    16, Int0,   AxFamilyMineralTaxTable,             Gen) \

@@ -47,6 +47,17 @@ struct tagdamage_appearancer {
   using Fields = GeRbinFields<&tagdamage_appearancer::name, &tagdamage_appearancer::appearance>;
 };
 
+// A combo-battle spell (table 202): its id and, at 12 and 16, how many milliseconds the own and
+// the public cool-down of a spell naming it are shortened in the burst state.
+struct tagres_cbe_spell {
+  int32_t id;
+  GeRbinSkip<8> unread4;
+  int32_t ownReductionMs;
+  int32_t publicReductionMs;
+  using Fields = GeRbinFields<&tagres_cbe_spell::id, &tagres_cbe_spell::unread4, &tagres_cbe_spell::ownReductionMs,
+                              &tagres_cbe_spell::publicReductionMs>;
+};
+
 // A world-map mark picture (table 187): the mark type and the picture's file name.
 struct tagRES_MAP_MARK {
   int32_t key;

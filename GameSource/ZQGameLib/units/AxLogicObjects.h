@@ -149,12 +149,16 @@ public:
   // Marks the player as the local one.
   void InitLocalPlayer();
   bool IsLocal() const { return m_local; }
+  // The movement-forbidden flag that story scenes set.
+  void SetMoveForbidden(bool on) { m_moveForbidden = on ? 1 : 0; }
+  bool IsMoveForbidden() const { return m_moveForbidden != 0; }
   void Update(float seconds) override;
   // The off-screen drawing step of the shadow pass.
   void RenderOffscreen();
 
 private:
   bool m_local = false;
+  uint8_t m_moveForbidden = 0;
 };
 
 class Shikigami : public Man {

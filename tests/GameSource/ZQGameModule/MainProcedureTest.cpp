@@ -39,6 +39,14 @@
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/ServerClockSupport.h"
 #include "tests/GameSource/ZQGameLib/session/CountingObserver.h"
+#include "tests/GameSource/ZQGameLib/session/AppClockSupport.h"
+#include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "net/LaunchInfo.h"
+#include "platform/selproxy/LaunchFile.h"
+#include "tests/support/RecordingReportSink.h"
+#include "tests/support/ScriptedGameServer.h"
+#include "zqproto.h"
 
 namespace {
 
@@ -281,6 +289,80 @@ TEST_F(MainProcedureTest, AScriptedStayEntersTicksAndLeavesInOrder) {
   EXPECT_EQ(Take(), Steps{});
   EXPECT_EQ(MainWorldState::Instance(), nullptr);
   EXPECT_EQ(GetDataStorage(), nullptr);
+}
+
+// A stay over the loopback transport: the probe reaches a scripted server, whose answer comes
+// back 50 ms later on the application clock and grades the latency 0; leaving reports the stay.
+TEST_F(MainProcedureTest, AStayProbesTheServerAndReportsWhenItEnds) {
+  net.reset();
+  nettest::InstallVendorLibraries();
+  if (!nettest::RealTransportInvoke()) GTEST_SKIP() << "ProtocalHandler.dll not built";
+  ScriptedGameServer server;
+  ASSERT_TRUE(server.ok());
+  std::atomic<int> probes{0};
+  server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<std::vector<uint8_t>> {
+    if (p.rc != 0 || p.msgid != SYSTEM_MSGID_HEARTBEAT_REQ) return {};
+    ++probes;
+    return {serverpkt::Merged({{SYSTEM_MSGID_HEARTBEAT_RSP, {0}}})};
+  });
+  nettest::TransportFactory() = [] {
+    void* object = nullptr;
+    nettest::RealTransportInvoke()(kProtocalInvokeId, &object);
+    return static_cast<Selvo::IGameServerProtocalHandler*>(object);
+  };
+  ReleaseLaunchInfo();
+  std::vector<uint8_t> record(launch_layout::kSize, 0);
+  platform::selproxy::LaunchRecordWriter().SetUserId(7).FillRecord(record.data());
+  LaunchInfo::Store(record.data());
+  AppendServerList(server.Address());
+  platform::test::SetManualTimers(true);
+  ScopedAppClock clock;
+  ScopedReportRecorder rec;
+  SetLoginAccount(7);
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Peek()->DoString(
+      "function GetNotifyDelayImage(level) Order('image ' .. level) return 'delay' .. level end"));
+  {
+    NetSystem real;
+    ASSERT_TRUE(real.Init());
+    SetNetSystem(&real);
+    BindHeartBeatHandlers(real);
+    ASSERT_TRUE(real.Reconnect());
+    ASSERT_TRUE(server.WaitForFrames(ScriptedGameServer::FrameKind::Hello, 1));
+    // The transport reports the connection from its thread: pump until the socket has it.
+    const ULONGLONG connectEnd = GetTickCount64() + 5000;
+    while (real.GetSocket()->GetState() != GeAPISocket::kStateConnected && GetTickCount64() < connectEnd) real.Pump(0.0f);
+    ASSERT_EQ(real.GetSocket()->GetState(), GeAPISocket::kStateConnected);
+    main->Enter();
+    Take();
+    // Half-second frames: the first probe leaves once more than 3 s have gathered.
+    for (int i = 0; i < 6; ++i) main->Update(0.5f);
+    EXPECT_EQ(probes.load(), 0);
+    main->Update(0.5f);
+    // The server answers at once; the client reads the answer 50 ms later.
+    const ULONGLONG end = GetTickCount64() + 5000;
+    clock.now += 0.05;
+    Steps images;
+    while (images.empty() && GetTickCount64() < end) {
+      main->Update(0.0f);
+      for (const std::string& s : Take())
+        if (s.rfind("image ", 0) == 0) images.push_back(s);
+    }
+    EXPECT_EQ(probes.load(), 1);
+    EXPECT_EQ(images, Steps{"image 0"});
+    EXPECT_EQ(ZQUIManager::GetMinMapPanel()->GetDelayImage(), "delay0");
+    EXPECT_NEAR(AxHeartBeatSystem::GetInstance()->GetLastRoundTrip(), 0.05, 1e-6);
+    EXPECT_EQ(AxHeartBeatSystem::GetInstance()->GetLevel(), 0);
+    rec.sink.records.clear();
+    main->Leave();
+    SetNetSystem(nullptr);
+  }
+  ASSERT_EQ(rec.sink.records.size(), 1u);
+  EXPECT_EQ(rec.sink.records[0].Numbers(), (std::vector<int32_t>{18, 0}));
+  EXPECT_EQ(rec.sink.records[0].Texts(), std::vector<std::string>{"7"});
+  SetLoginAccount(0);
+  nettest::TransportFactory() = nullptr;
+  ReleaseLaunchInfo();
+  platform::test::SetManualTimers(false);
 }
 
 TEST_F(MainProcedureTest, EnteringAgainBuildsAFreshWorldOverTheSameSingletons) {

@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/session/AxSystemInfoReporter.h"
 #include "engine/modules/PendingModules.h"
 #include "platform/win32/PlatformTest.h"
+#include "tests/GameSource/ZQGameLib/session/AppClockSupport.h"
 #include "tests/support/RecordingReportSink.h"
 
 namespace {
@@ -85,9 +86,10 @@ TEST_F(SystemInfoTest, MachineTextsWaitForTheServersFlag) {
 
 TEST_F(SystemInfoTest, HeartbeatAfter300SecondsThenEvery1800) {
   pt::SetMemoryStatus(1000, 250);
+  ScopedAppClock clock;
   AxHeartBeatSystem heartBeat;
-  heartBeat.RecordRoundTrip(0.1f);
-  heartBeat.RecordRoundTrip(0.3f);
+  ProbeRoundTrip(heartBeat, clock, 0.125);
+  ProbeRoundTrip(heartBeat, clock, 0.375);
   reporter.SendMachineInfo();
   rec.sink.records.clear();
   reporter.ArmHeartbeat();
@@ -100,7 +102,7 @@ TEST_F(SystemInfoTest, HeartbeatAfter300SecondsThenEvery1800) {
   run(1, 40.0f);
   ASSERT_EQ(rec.sink.records.size(), 1u);
   EXPECT_EQ(reporter.GetHeartbeatAccumulator(), 0.0f);
-  EXPECT_EQ(rec.sink.records[0].Numbers(), (Numbers{3, 7, 1002, 40, 75, 200}));
+  EXPECT_EQ(rec.sink.records[0].Numbers(), (Numbers{3, 7, 1002, 40, 75, 250}));
   EXPECT_EQ(rec.sink.records[0].Texts(), Texts{"00-1A-2B-3C-4D-5E"});
   run(1800, 40.0f);
   EXPECT_EQ(rec.sink.records.size(), 1u);
@@ -163,17 +165,5 @@ TEST_F(SystemInfoTest, PositionCorrectionAndCreateFailure) {
   EXPECT_EQ(rec.sink.records[0].Texts(), Texts{"18446744073709551615"});
 }
 
-TEST(AxHeartBeatSystem, WindowOfTenAndInstance) {
-  EXPECT_EQ(AxHeartBeatSystem::GetInstance(), nullptr);
-  {
-    AxHeartBeatSystem h;
-    EXPECT_EQ(AxHeartBeatSystem::GetInstance(), &h);
-    EXPECT_EQ(h.GetAverageLatencyMs(), 0);
-    h.RecordRoundTrip(1.0f);  // leaves the window after ten more
-    for (int i = 0; i < 10; ++i) h.RecordRoundTrip(0.25f);
-    EXPECT_EQ(h.GetAverageLatencyMs(), 250);
-  }
-  EXPECT_EQ(AxHeartBeatSystem::GetInstance(), nullptr);
-}
 
 }  // namespace

@@ -1,0 +1,14 @@
+// The session functions of "GameScript": the debug overlay's switches and the general states.
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/session/AxGeneralStateSystem.h"
+#include "GameSource/ZQGameLib/session/AxScreenInfoSystem.h"
+#include "engine/scriptbind/ScriptBindModuleDecl.h"
+
+void DeclareGameScriptSessionBindings(ScriptBindModuleDecl& m) {
+  m.Function<&AxShowStatistic>("AxShowStatistic(bool)");
+  m.Function<&AxShowCameraInfo>("AxShowCameraInfo(bool)");
+  m.Function<&GenerateStateEnter>("GenerateStateEnter(int,float)");
+  m.Function<&GenerateStateLeave>("GenerateStateLeave(int)");
+  m.Function<&IsInGenerateState>("IsInGenerateState(int)");
+  m.Function<&GenerateStateReload>("GenerateStateReload()");
+}
