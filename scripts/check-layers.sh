@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a library includes a header of a layer above its own. Layers, bottom first:
+# Fails when a library includes a header of a layer above its own, or when libraries link in a
+# cycle (below). Layers, bottom first:
 #   base < platform, lib_src < scenegraph < engine < ui, net < GameSource < client, tools
 # (tests/ and bench/ may include anything). Only includes that name a top folder are looked at.
 set -euo pipefail
