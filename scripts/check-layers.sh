@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a library includes a header of a layer above its own. Layers, bottom first:
+# Fails when a library includes a header of a layer above its own, or when libraries link in a
+# cycle (below). Layers, bottom first:
 #   base < platform, lib_src < scenegraph < engine < ui, net < GameSource < client, tools
 # (tests/ and bench/ may include anything). Only includes that name a top folder are looked at.
 set -euo pipefail
@@ -26,4 +27,49 @@ grep -rnE --include='*.h' --include='*.hpp' --include='*.c' --include='*.cc' --i
     END {
       if (bad) { print "check-layers: a library includes one above it" > "/dev/stderr"; exit 1 }
       print "check-layers: no upward include"
+    }'
+
+# Fails when the libraries link in a cycle. The graph is read from the CMake declarations of the
+# library folders (ge_library NAME ... DEPS ..., add_library, target_link_libraries), so no build
+# folder is needed; names that are not libraries of this tree (packages, options) are left out.
+find "${tops[@]}" -name CMakeLists.txt -print0 | sort -z | xargs -0 cat |
+  awk '
+    BEGIN { RS = ")" }
+    {
+      gsub(/#[^\n]*/, "")
+      if (!match($0, /(ge_library|add_library|target_link_libraries)[[:space:]]*\(/)) next
+      command = substr($0, RSTART, RLENGTH); sub(/[[:space:]]*\($/, "", command)
+      n = split(substr($0, RSTART + RLENGTH), word, /[[:space:]]+/)
+      name = ""; taking = (command == "target_link_libraries")
+      for (i = 1; i <= n; ++i) {
+        w = word[i]
+        if (w == "") continue
+        if (name == "") { name = w; if (command != "target_link_libraries") library[name] = 1; continue }
+        if (w == "DEPS") { taking = 1; continue }
+        if (w == "SOURCES") { taking = 0; continue }
+        if (taking && w !~ /^(PUBLIC|PRIVATE|INTERFACE)$/) uses[name] = uses[name] " " w
+      }
+    }
+    # Depth-first walk; a name met again while still on the path closes a cycle.
+    function walk(v,    k, m, list, d) {
+      state[v] = 1; path[++depth] = v
+      m = split(uses[v], list, " ")
+      for (k = 1; k <= m; ++k) {
+        d = list[k]
+        if (!(d in library) || d == v) continue
+        if (state[d] == 1) {
+          cycle = d
+          for (s = depth; s >= 1 && path[s] != d; --s) cycle = path[s] " -> " cycle
+          cycle = d " -> " cycle
+          if (!(cycle in seen)) { seen[cycle] = 1; printf "library cycle: %s\n", cycle > "/dev/stderr"; bad = 1 }
+        } else if (state[d] == 0) walk(d)
+      }
+      --depth; state[v] = 2
+    }
+    END {
+      for (v in library) state[v] = 0
+      for (v in library) if (state[v] == 0) walk(v)
+      if (bad) { print "check-layers: the libraries link in a cycle" > "/dev/stderr"; exit 1 }
+      count = 0; for (v in library) ++count
+      printf "check-layers: the graph of %d libraries is acyclic\n", count
     }'

@@ -6,9 +6,6 @@
 #include "engine/entity/GeActorProperty.h"
 #include "engine/entity/GeActorTitleMgr.h"
 #include "engine/entity/GeEntityComponent.h"
-#include "engine/scene/GeRenderStateSwaper.h"
-#include "engine/scene/GeScene.h"
-#include "engine/scene/GeSceneModule.h"
 #include "engine/util/GeSaturate.h"
 #include "scenegraph/core/render/NiTexture.h"
 #include "scenegraph/core/scene/NiMath.h"
@@ -202,7 +199,7 @@ void GeActorImpl::SetSelected(bool selected) {
 
 void GeActorImpl::SetHighlighted(bool highlighted) {
   if (!m_colour->SetHighlight(highlighted)) return;
-  if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) scene->SetHighlightActor(highlighted ? GetUserData() : 0);
+  if (auto set = GetEntitySceneHooks().setHighlightActor) set(highlighted ? GetUserData() : 0);
 }
 
 bool GeActorImpl::IsHighlighted() const { return m_colour->IsHighlighted(); }
@@ -308,10 +305,9 @@ void GeActorImpl::SetPickProxy(ActorPickPair* pair) {
 }
 
 float GeActorImpl::GroundShadeFactor() const {
-  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
-  GeSceneMapImpl* map = scene ? scene->GetSceneMap() : nullptr;
-  const uint8_t* cells = map ? map->GetCollisionLayer() : nullptr;
-  const int32_t side = map ? map->GetCollisionLayerSide() : 0;
+  int32_t side = 0;
+  auto layer = GetEntitySceneHooks().collisionLayer;
+  const uint8_t* cells = layer ? layer(side) : nullptr;
   if (!cells || side <= 0) return 1.0f;
   const GePoint3 at = GetPosition();
   const int32_t cx = SaturateToInt32(at.x / kWalkCellSize);
@@ -464,8 +460,8 @@ float GeActorImpl::GetTitleHeight() const {
 }
 
 bool GeActorImpl::ProjectTitleAnchor(float& x, float& y, float& depth, float heightFactor) {
-  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
-  if (!scene || !(heightFactor >= 0.0f) || GetTopHeight() <= 0) return false;
+  auto project = GetEntitySceneHooks().projectToScreenDepth;
+  if (!project || !(heightFactor >= 0.0f) || GetTopHeight() <= 0) return false;
   GePoint3 anchor = GetPosition();
   if (m_titleAnchorBone) {
     if (NiAVObject* bone = FindNode("Bip01")) {
@@ -475,7 +471,7 @@ bool GeActorImpl::ProjectTitleAnchor(float& x, float& y, float& depth, float hei
   }
   anchor.z += float(GetTopHeight()) * heightFactor;
   float d = 0.0f;
-  if (!scene->ProjectToScreenDepth(anchor, x, y, d)) return false;
+  if (!project(anchor, x, y, d)) return false;
   if (!(d >= 0.0f && d <= 1.0f)) return false;
   depth = d * 10000.0f;
   return true;

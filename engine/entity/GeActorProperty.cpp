@@ -5,10 +5,10 @@
 
 #include "engine/config/PathManager.h"
 #include "engine/entity/GeActorImpl.h"
+#include "engine/entity/GeEntity.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/entity/GeModelShading.h"
 #include "engine/loader/GeAssetFactory.h"
-#include "engine/scene/GeSceneModule.h"
 #include "engine/util/GeSaturate.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/object/NiExtraDataKinds.h"
@@ -523,8 +523,8 @@ void GeShaderMapComponent::SetShaderMap(int32_t slot, const char* textureName) {
   auto it = m_maps.find(slot);
   if (it != m_maps.end() && it->second == textureName) return;
   m_maps[slot] = textureName;
-  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
-  GeAssetFactory* factory = scene ? scene->GetSceneAssetFactory() : nullptr;
+  auto sceneFactory = GetEntitySceneHooks().assetFactory;
+  GeAssetFactory* factory = sceneFactory ? sceneFactory() : nullptr;
   PathManager* paths = PathManager::Instance();
   const char* folder = paths ? paths->GetFolder("Avatar") : nullptr;
   if (!factory) return;

@@ -10,9 +10,15 @@ GeActor::GeActor() = default;
 
 namespace {
 GeActorGoneHook g_actorGoneHook = nullptr;
+GeEntitySceneHooks g_sceneHooks;
+GeStaticLightShaderHook g_staticLightShaderHook = nullptr;
 }  // namespace
 
 void SetActorGoneHook(GeActorGoneHook hook) { g_actorGoneHook = hook; }
+void SetEntitySceneHooks(const GeEntitySceneHooks& hooks) { g_sceneHooks = hooks; }
+const GeEntitySceneHooks& GetEntitySceneHooks() { return g_sceneHooks; }
+void SetStaticLightShaderHook(GeStaticLightShaderHook hook) { g_staticLightShaderHook = hook; }
+GeStaticLightShaderHook GetStaticLightShaderHook() { return g_staticLightShaderHook; }
 
 GeActor::~GeActor() { NotifyGone(); }
 

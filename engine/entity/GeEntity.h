@@ -12,16 +12,27 @@
 
 class ActorPickPair;
 class GeActorAnimationCallback;
+class GeAssetFactory;
 class GeEffect;
 class NiAVObject;
+class NiCamera;
 class NiGeometry;
 class NiLODNode;
 class NiNode;
 class GeActorShderEffectComponent;
 class GeShaderMapComponent;
+struct GeModelFade;
 
 // While set, effects that follow a node of a culled entity are not drawn.
 extern bool CullActorEffect;
+
+// Takes each geometry of an actor before a one-pass look and puts its states back when it goes
+// (the scene's swappers).
+class GeRenderStateSwaper {
+public:
+  virtual ~GeRenderStateSwaper() = default;
+  virtual void Swap(NiGeometry* geometry) = 0;
+};
 
 class GeEntity {
 public:
@@ -230,7 +241,7 @@ public:
   virtual bool CanDistanceCull() const { return m_refuseDistanceCull == 0; }
   virtual void RenderShadow() {}
   // Hands every geometry of the model to the swapper; true when the actor is skinned.
-  virtual bool ApplySwapper(class GeRenderStateSwaper& swaper) { return false; }
+  virtual bool ApplySwapper(GeRenderStateSwaper& swaper) { return false; }
 
   uint8_t m_pickable = 1;
   int32_t m_pickPriority = 0;
@@ -251,6 +262,26 @@ private:
 // are dropped; one observer (the scene module), null to stop.
 using GeActorGoneHook = void (*)(GeActor* actor);
 void SetActorGoneHook(GeActorGoneHook hook);
+
+// What the entities ask of the scene they stand in, registered by the scene module while it
+// lives; all null without one (no highlight, no walk cells, no projection, no textures, no camera).
+struct GeEntitySceneHooks {
+  void (*setHighlightActor)(uint32_t userData) = nullptr;
+  // The loaded map's walk cells, side × side; null without a map.
+  const uint8_t* (*collisionLayer)(int32_t& side) = nullptr;
+  bool (*projectToScreenDepth)(const GePoint3& point, float& x, float& y, float& depth) = nullptr;
+  GeAssetFactory* (*assetFactory)() = nullptr;
+  const NiCamera* (*camera)() = nullptr;
+};
+void SetEntitySceneHooks(const GeEntitySceneHooks& hooks);
+const GeEntitySceneHooks& GetEntitySceneHooks();
+
+// Chooses the shaders of an object's geometry for a light count, for the map's static lights
+// (the entity module installs its shading routine; without one the shaders stay as they are).
+using GeStaticLightShaderHook = void (*)(NiAVObject* root, uint32_t lightCount, int32_t lightMapMode,
+                                         bool receivesShadow, GeModelFade* fade);
+void SetStaticLightShaderHook(GeStaticLightShaderHook hook);
+GeStaticLightShaderHook GetStaticLightShaderHook();
 
 // The record for a file name by its extension ("nif" or "kfm", any case); null for others.
 std::unique_ptr<GeActor::Desc> MakeActorDescFromFileName(const std::string& fileName);

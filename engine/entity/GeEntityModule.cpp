@@ -5,7 +5,6 @@
 #include "engine/entity/GeModelShading.h"
 #include "engine/loader/GeAssetFactory.h"
 #include "engine/loader/GeFactoryModule.h"
-#include "engine/scene/GeMapStaticLight.h"
 #include "engine/util/GeFormat.h"
 #include "engine/util/GeLog.h"
 

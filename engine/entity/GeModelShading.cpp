@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "base/GeGbk.h"
+#include "engine/entity/GeEntity.h"
 #include "engine/graphics/GeDisplaySettings.h"
 #include "engine/graphics/GeGraphicsModule.h"
 #include "engine/loader/GeAssetFactory.h"
-#include "engine/scene/GeSceneModule.h"
 #include "engine/config/PathManager.h"
 #include "scenegraph/core/effects/NiTextureEffect.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
@@ -24,6 +24,18 @@
 #include "scenegraph/material/NiSingleShaderMaterial.h"
 
 bool PlainShaderSwitch = false;
+
+namespace {
+NiPointer<NiTexture> g_environmentTexture;
+}  // namespace
+
+GeActorMaterialColours& ActorMaterialColours() {
+  static GeActorMaterialColours colours;
+  return colours;
+}
+
+NiTexture* GetEnvironmentTexture() { return g_environmentTexture; }
+void SetEnvironmentTexture(NiTexture* texture) { g_environmentTexture = texture; }
 
 namespace {
 
@@ -60,8 +72,8 @@ NiShader* FindEffectShader(const char* name) {
 
 NiPointer<NiTexture> DefaultGlossTexture() {
   if (NiTexture* env = GetEnvironmentTexture()) return env;
-  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
-  GeAssetFactory* factory = scene ? scene->GetSceneAssetFactory() : nullptr;
+  auto sceneFactory = GetEntitySceneHooks().assetFactory;
+  GeAssetFactory* factory = sceneFactory ? sceneFactory() : nullptr;
   PathManager* paths = PathManager::Instance();
   const char* folder = paths ? paths->GetFolder("Avatar") : nullptr;
   if (!factory || !folder) return nullptr;

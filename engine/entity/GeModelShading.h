@@ -11,9 +11,22 @@
 
 class NiAVObject;
 class NiGeometry;
+class NiTexture;
 
 // Set when the graphics options are applied: composed shader names carry no suffixes.
 extern bool PlainShaderSwitch;
+
+// The actor material colours the actor rendering reads (defaults until "GeActorMaterial").
+struct GeActorMaterialColours {
+  float actor[3] = {0.35f, 0.3f, 0.2f};
+  float avatar[3] = {0.35f, 0.3f, 0.2f};
+  float avatarGloss[3] = {0.25f, 0.2f, 0.2f};
+};
+GeActorMaterialColours& ActorMaterialColours();
+// The environment texture of avatar materials (the scene module sets it); assigning releases
+// the previous one.
+NiTexture* GetEnvironmentTexture();
+void SetEnvironmentTexture(NiTexture* texture);
 
 // True when the name holds "effect_" (searched character by character over GBK).
 bool IsEffectPartName(const char* name);

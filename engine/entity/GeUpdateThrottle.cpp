@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/entity/GeEntity.h"
 #include "engine/modules/GeOptionModule.h"
-#include "engine/scene/GeSceneModule.h"
 #include "scenegraph/core/scene/NiCamera.h"
 #include "scenegraph/core/scene/NiMath.h"
 
@@ -88,9 +88,8 @@ int32_t GeUpdateThrottle::QualityLevel() {
 }
 
 int32_t GeUpdateThrottle::DistanceBand(const GePoint3& position) {
-  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
-  GeSceneCameraImpl* sceneCamera = scene ? scene->GetSceneCamera() : nullptr;
-  const NiCamera* camera = sceneCamera ? sceneCamera->GetNiCamera() : nullptr;
+  auto sceneCamera = GetEntitySceneHooks().camera;
+  const NiCamera* camera = sceneCamera ? sceneCamera() : nullptr;
   if (!camera) return 0;
   const GePoint3& at = camera->GetWorldTranslate();
   const float dx = position.x - at.x;

@@ -15,8 +15,6 @@
 
 namespace {
 
-GeStaticLightShaderHook g_shaderHook = nullptr;
-
 void SetFloatsConstant(NiGeometry* geometry, const NiInternedString& name, const float (&values)[16]) {
   NiExtraData* existing = geometry->GetExtraData(name);
   if (auto* floats = NiDynamicCast<NiFloatsExtraData>(existing)) {
@@ -41,9 +39,6 @@ void ForEachGeometry(NiAVObject* object, const Visit& visit) {
 }
 
 }  // namespace
-
-void SetStaticLightShaderHook(GeStaticLightShaderHook hook) { g_shaderHook = hook; }
-GeStaticLightShaderHook GetStaticLightShaderHook() { return g_shaderHook; }
 
 uint32_t GetStaticLightLimit() {
   const int32_t limit = GetDisplaySettings().scene.staticLightLimit;
@@ -146,5 +141,7 @@ void GeMapStaticLight::ApplyTo(NiAVObject* root, int32_t lightMapMode, bool rece
       SetFloatsConstant(geometry, m_attenuationName, attenuation);
     });
   }
-  if (g_shaderHook) g_shaderHook(root, uint32_t(chosen.size()), lightMapMode, receivesShadow, fade);
+  if (GeStaticLightShaderHook hook = GetStaticLightShaderHook()) {
+    hook(root, uint32_t(chosen.size()), lightMapMode, receivesShadow, fade);
+  }
 }

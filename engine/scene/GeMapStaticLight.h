@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/GeTypes.h"
+#include "engine/entity/GeEntity.h"  // the shader hook the lights call
 #include "scenegraph/core/object/NiRefObject.h"
 #include "scenegraph/core/system/NiGlobalStringTable.h"
 
@@ -21,13 +22,6 @@ struct GeMapLightRecord {
   float range = 0.0f;
   GePoint3 position;
 };
-
-// Chooses the shaders of an object's geometry for a light count (the actors' shading routine
-// installs it; without one the shaders stay as they are).
-using GeStaticLightShaderHook = void (*)(NiAVObject* root, uint32_t lightCount, int32_t lightMapMode,
-                                         bool receivesShadow, GeModelFade* fade);
-void SetStaticLightShaderHook(GeStaticLightShaderHook hook);
-GeStaticLightShaderHook GetStaticLightShaderHook();
 
 class GeMapStaticLight : public NiRefObject {
 public:

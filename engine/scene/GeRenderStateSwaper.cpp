@@ -6,7 +6,10 @@
 #include "scenegraph/core/scene/NiNode.h"
 #include "scenegraph/material/NiMaterial.h"
 
-bool GeRenderStateSwaper::IsSkipped(const NiGeometry* geometry) {
+namespace {
+// Left out of a swapped pass: blending on in its own alpha property, or "effect_" in its name or
+// an ancestor's.
+bool IsSkipped(const NiGeometry* geometry) {
   if (!geometry) return true;
   auto* alpha = static_cast<const NiAlphaProperty*>(geometry->GetProperty(NiProperty::ALPHA));
   if (alpha && alpha->GetAlphaBlending()) return true;
@@ -15,6 +18,7 @@ bool GeRenderStateSwaper::IsSkipped(const NiGeometry* geometry) {
   }
   return false;
 }
+}  // namespace
 
 // ---- shader
 

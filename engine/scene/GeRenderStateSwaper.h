@@ -4,21 +4,12 @@
 #pragma once
 #include <vector>
 
+#include "engine/entity/GeEntity.h"  // GeRenderStateSwaper
 #include "scenegraph/core/object/NiRefObject.h"
 
 class NiGeometry;
 class NiMaterial;
 class NiStencilProperty;
-
-class GeRenderStateSwaper {
-public:
-  virtual ~GeRenderStateSwaper() = default;
-  virtual void Swap(NiGeometry* geometry) = 0;
-
-  // Left out of a swapped pass: blending on in its own alpha property, or "effect_" in its name
-  // or an ancestor's.
-  static bool IsSkipped(const NiGeometry* geometry);
-};
 
 // Gives each geometry the plain or the skinned material; left-out geometry is hidden instead.
 class GeShaderSwaper : public GeRenderStateSwaper {

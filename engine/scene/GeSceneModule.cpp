@@ -30,7 +30,6 @@ namespace {
 
 uint32_t g_counterLow = 1;
 uint32_t g_counterHigh = 0;
-NiPointer<NiTexture> g_environmentTexture;
 
 const char* const kMaterialKeys[9] = {
     "ActorDefaultMaterialR",       "ActorDefaultMaterialG",       "ActorDefaultMaterialB",
@@ -60,14 +59,6 @@ std::string FolderOf(const char* key) {
 }
 
 }  // namespace
-
-GeActorMaterialColours& ActorMaterialColours() {
-  static GeActorMaterialColours colours;
-  return colours;
-}
-
-NiTexture* GetEnvironmentTexture() { return g_environmentTexture; }
-void SetEnvironmentTexture(NiTexture* texture) { g_environmentTexture = texture; }
 
 uint64_t PeekUpdatableCounter() { return (uint64_t(g_counterHigh) << 32) | g_counterLow; }
 void SetUpdatableCounter(uint32_t low, uint32_t high) {
@@ -106,9 +97,36 @@ const GeEffectBumpHooks kEffectBumpHooks{
     },
     [](GeEffect* effect, void*) { GeBumpEffectHelper::UnregisterBumpNodes(effect); }, nullptr};
 
+// The entities reach the scene through these; each asks the module of the moment, as a call
+// of the module itself would.
+const GeEntitySceneHooks kEntitySceneHooks{
+    [](uint32_t userData) {
+      if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) scene->SetHighlightActor(userData);
+    },
+    [](int32_t& side) -> const uint8_t* {
+      GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+      GeSceneMapImpl* map = scene ? scene->GetSceneMap() : nullptr;
+      side = map ? map->GetCollisionLayerSide() : 0;
+      return map ? map->GetCollisionLayer() : nullptr;
+    },
+    [](const GePoint3& point, float& x, float& y, float& depth) {
+      GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+      return scene && scene->ProjectToScreenDepth(point, x, y, depth);
+    },
+    []() -> GeAssetFactory* {
+      GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+      return scene ? scene->GetSceneAssetFactory() : nullptr;
+    },
+    []() -> const NiCamera* {
+      GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+      GeSceneCameraImpl* camera = scene ? scene->GetSceneCamera() : nullptr;
+      return camera ? camera->GetNiCamera() : nullptr;
+    }};
+
 }  // namespace
 
 GeSceneModuleImpl::GeSceneModuleImpl() {
+  SetEntitySceneHooks(kEntitySceneHooks);
   SetScreenBumpSource(&kBumpSource);
   GeOptionModuleImpl::Instance();
   if (GeFactoryModule* factories = GetGeFactoryModule())

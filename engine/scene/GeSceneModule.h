@@ -6,6 +6,7 @@
 #include <map>
 
 #include "base/GeTypes.h"
+#include "engine/entity/GeModelShading.h"  // the actor colours and environment texture it sets
 #include "engine/scene/GeSceneCamera.h"
 #include "engine/util/TSingleton.h"
 #include "scenegraph/core/object/NiRefObject.h"
@@ -52,16 +53,6 @@ public:
   virtual void PurgeCaches() = 0;
 };
 
-// The actor material colours the actor rendering reads (defaults until "GeActorMaterial").
-struct GeActorMaterialColours {
-  float actor[3] = {0.35f, 0.3f, 0.2f};
-  float avatar[3] = {0.35f, 0.3f, 0.2f};
-  float avatarGloss[3] = {0.25f, 0.2f, 0.2f};
-};
-GeActorMaterialColours& ActorMaterialColours();
-// The environment texture of avatar materials; assigning releases the previous one.
-NiTexture* GetEnvironmentTexture();
-void SetEnvironmentTexture(NiTexture* texture);
 // The next registration id (1 at start; the high word grows when the low word wraps).
 uint64_t PeekUpdatableCounter();
 void SetUpdatableCounter(uint32_t low, uint32_t high);

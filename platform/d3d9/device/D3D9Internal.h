@@ -680,8 +680,13 @@ class DrawBackend {
   // The front image as top-down A8R8G8B8 rows; false before the first Present.
   virtual bool FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& height) = 0;
 };
-// The OpenGL backend of a device; null with the reason when it cannot run here.
+// The OpenGL backend of a device (gl/); null with the reason when it cannot run here.
 std::unique_ptr<DrawBackend> CreateGlBackend(Device& device, std::string& reason);
+// The device library does not link its backend: a program that draws registers the backend's
+// factory (the "D3D9.DLL" entry and the test seams register CreateGlBackend); without one a
+// device records and checks but does not draw.
+using DrawBackendFactory = std::unique_ptr<DrawBackend> (*)(Device& device, std::string& reason);
+void SetDrawBackendFactory(DrawBackendFactory factory);
 
 // ---- the device
 enum class DeviceCondition { Operational, Lost, NotReset };

@@ -1,6 +1,7 @@
 // IDirect3DDevice9: life, calls and threads, cooperative level, Reset and Present.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -122,11 +123,17 @@ bool Device::Initialize() {
   return true;
 }
 
+namespace {
+std::atomic<DrawBackendFactory> g_backendFactory{nullptr};
+}  // namespace
+
+void SetDrawBackendFactory(DrawBackendFactory factory) { g_backendFactory.store(factory); }
+
 bool Device::StartBackend() {
   std::unique_lock<std::recursive_mutex> lock(mutex_);
   if (backend_) return true;
-  std::string reason;
-  backend_ = CreateGlBackend(*this, reason);
+  std::string reason = "no drawing backend in this program";
+  if (DrawBackendFactory factory = g_backendFactory.load()) backend_ = factory(*this, reason);
   if (!backend_) BackendLog("drawing backend unavailable: " + reason);
   return backend_ != nullptr;
 }

@@ -15,6 +15,9 @@ namespace {
 
 using namespace platform::d3d9::detail;
 
+// Devices of a program that links the seams draw through the OpenGL backend when asked to.
+[[maybe_unused]] const bool kGlBackendRegistered = (SetDrawBackendFactory(&CreateGlBackend), true);
+
 Device* DeviceOf(IDirect3DDevice9* device) {
   Object* object = FindObject(device);
   return object && object->Kind() == ObjectKind::Device ? static_cast<Device*>(object) : nullptr;

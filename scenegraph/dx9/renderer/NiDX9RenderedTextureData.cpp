@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
-#include "scenegraph/dx9/textures/NiDX92DBufferData.h"
+#include "scenegraph/dx9/renderer/NiDX92DBufferData.h"
 #include "scenegraph/dx9/textures/NiDX9PixelFormat.h"
 
 namespace {

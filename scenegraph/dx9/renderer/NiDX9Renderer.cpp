@@ -15,7 +15,7 @@
 #include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
 #include "scenegraph/dx9/renderer/NiDX9TextureManager.h"
-#include "scenegraph/dx9/textures/NiDX92DBufferData.h"
+#include "scenegraph/dx9/renderer/NiDX92DBufferData.h"
 #include "scenegraph/dx9/textures/NiDX9PixelFormat.h"
 #include "scenegraph/material/NiFragmentMaterial.h"
 

@@ -22,7 +22,7 @@
 #include "scenegraph/core/render/NiPixelData.h"
 #include "scenegraph/core/render/NiRenderer.h"
 #include "scenegraph/core/scene/NiProperty.h"
-#include "scenegraph/dx9/textures/NiDX92DBufferData.h"
+#include "scenegraph/dx9/renderer/NiDX92DBufferData.h"
 
 class NiD3DPixelShader;
 class NiD3DShader;

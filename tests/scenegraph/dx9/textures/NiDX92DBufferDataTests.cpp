@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "scenegraph/dx9/textures/NiDX92DBufferData.h"
+#include "scenegraph/dx9/renderer/NiDX92DBufferData.h"
 #include "scenegraph/dx9/textures/NiDX9PixelFormat.h"
 #include "tests/scenegraph/dx9/renderer/DX9RendererFixture.h"
 

@@ -1,4 +1,4 @@
-#include "scenegraph/dx9/textures/NiDX92DBufferData.h"
+#include "scenegraph/dx9/renderer/NiDX92DBufferData.h"
 
 #include <windows.h>
 
