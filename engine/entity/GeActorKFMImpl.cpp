@@ -4,7 +4,7 @@
 #include "engine/entity/GeEffectShadow.h"
 #include "engine/entity/GeEntityComponent.h"
 #include "engine/entity/GeModelShading.h"
-#include "engine/scene/GeSceneModule.h"
+#include "engine/entity/GeModelShading.h"
 #include "scenegraph/animation/NiActorManager.h"
 #include "scenegraph/core/scene/NiNode.h"
 

@@ -12,7 +12,7 @@
 #include "engine/entity/GeModelShading.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/graphics/GeGraphicsModule.h"
-#include "engine/scene/GeSceneModule.h"
+#include "engine/entity/GeModelShading.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/object/NiTimeController.h"
 #include "scenegraph/core/scene/NiNode.h"

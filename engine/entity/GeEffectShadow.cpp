@@ -9,8 +9,6 @@
 #include "engine/entity/GeModelShading.h"
 #include "engine/graphics/GeDisplaySettings.h"
 #include "engine/graphics/GeGraphicsModule.h"
-#include "engine/scene/GeScene.h"
-#include "engine/scene/GeSceneModule.h"
 #include "scenegraph/core/object/NiTimeController.h"
 
 namespace {
@@ -31,9 +29,10 @@ NiPointer<NiNode> CloneShadedModel(const std::string& path) {
   return node;
 }
 
-GeSceneMapImpl* CurrentMap() {
-  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
-  return scene ? scene->GetSceneMap() : nullptr;
+// The loaded map's side through the scene's hooks; negative without a map.
+float CurrentMapSize() {
+  const GeEntitySceneHooks& hooks = GetEntitySceneHooks();
+  return hooks.mapSize ? hooks.mapSize() : -1.0f;
 }
 
 // The ground frame of a normal: columns front, side and the normal, made orthonormal as far as
@@ -75,8 +74,8 @@ bool GeEffectShadowImpl::Load(const Desc&, bool) {
 void GeEffectShadowImpl::Update(float dt) {
   if (!m_enabled || (!m_forced && ShadowMapsInUse())) return;
   m_age += dt;
-  GeSceneMapImpl* map = CurrentMap();
-  if (!map) {
+  const float extent = CurrentMapSize();
+  if (extent < 0.0f) {
     SetVisible(false);
     return;
   }
@@ -85,10 +84,9 @@ void GeEffectShadowImpl::Update(float dt) {
   auto* actor = static_cast<GeActor*>(target);
   const GePoint3 p = actor->GetPosition();
   SetVisible(true);
-  const float extent = map->GetMapSize();
   if (!(p.x >= 0.0f) || !(p.y >= 0.0f) || !(p.x <= extent) || !(p.y <= extent)) return;
   GePoint3 normal;
-  map->GetGroundNormal(p.x, p.y, normal);
+  if (const auto groundNormal = GetEntitySceneHooks().groundNormal) groundNormal(p.x, p.y, normal);
   if (!m_root) return;
   m_root->SetTranslate(GePoint3{p.x, p.y, p.z + kLift});
   // Walking on even ground the normal repeats: its frame is kept rather than made again.
@@ -137,10 +135,10 @@ void GeEffectSprayImpl::Update(float dt) {
     return;
   }
   m_lastPosition = p;
-  GeSceneMapImpl* map = CurrentMap();
-  if (!map) return;
+  const auto deepUnderWater = GetEntitySceneHooks().deepUnderWater;
+  if (CurrentMapSize() < 0.0f || !deepUnderWater) return;
   float water = 0.0f;
-  const bool deep = map->IsDeepUnderWater(p, water);
+  const bool deep = deepUnderWater(p, water);
   if (deep && m_root) {
     m_root->SetTranslate(GePoint3{p.x, p.y, water + kAboveWater});
     m_root->Update(m_age, true);

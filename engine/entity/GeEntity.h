@@ -272,6 +272,11 @@ struct GeEntitySceneHooks {
   bool (*projectToScreenDepth)(const GePoint3& point, float& x, float& y, float& depth) = nullptr;
   GeAssetFactory* (*assetFactory)() = nullptr;
   const NiCamera* (*camera)() = nullptr;
+  // The loaded map's side length; negative without a map.
+  float (*mapSize)() = nullptr;
+  bool (*groundNormal)(float x, float y, GePoint3& normal) = nullptr;
+  // True where the point stands deeper under water than wading depth; the water's height then.
+  bool (*deepUnderWater)(const GePoint3& point, float& waterHeight) = nullptr;
 };
 void SetEntitySceneHooks(const GeEntitySceneHooks& hooks);
 const GeEntitySceneHooks& GetEntitySceneHooks();

@@ -121,6 +121,21 @@ const GeEntitySceneHooks kEntitySceneHooks{
       GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
       GeSceneCameraImpl* camera = scene ? scene->GetSceneCamera() : nullptr;
       return camera ? camera->GetNiCamera() : nullptr;
+    },
+    []() -> float {
+      GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+      GeSceneMapImpl* map = scene ? scene->GetSceneMap() : nullptr;
+      return map ? map->GetMapSize() : -1.0f;
+    },
+    [](float x, float y, GePoint3& normal) {
+      GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+      GeSceneMapImpl* map = scene ? scene->GetSceneMap() : nullptr;
+      return map && map->GetGroundNormal(x, y, normal);
+    },
+    [](const GePoint3& point, float& waterHeight) {
+      GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+      GeSceneMapImpl* map = scene ? scene->GetSceneMap() : nullptr;
+      return map && map->IsDeepUnderWater(point, waterHeight);
     }};
 
 }  // namespace
