@@ -210,7 +210,7 @@ void GeGoodsButton::PostGoods(uint32_t msg, uint32_t dest, uint32_t data, uint32
 }
 
 void GeGoodsButton::OnMouseDown(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeUIModuleImpl* module = GeUIModuleImpl::Peek();
   if (args.eButton == 1 && m_iSelectValue != 0) {
     const std::vector<uint32_t> group = m_kSelectGroup;
@@ -229,7 +229,7 @@ void GeGoodsButton::OnMouseDown(GeMouseArgs& args) {
 }
 
 void GeGoodsButton::OnMouseMove(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseMove(args);
   if (!IsStillRegistered(this, self)) return;
   if (HasPickedBit(this)) return;
@@ -260,7 +260,7 @@ void GeGoodsButton::OnMouseMove(GeMouseArgs& args) {
 }
 
 void GeGoodsButton::OnMouseUp(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseUp(args);
   if (!IsStillRegistered(this, self)) return;
   m_bDragArmed = false;
@@ -343,14 +343,14 @@ void GeGoodsButton::Drop(const GeMouseArgs& args) {
 }
 
 void GeGoodsButton::OnMouseEnter(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseEnter(args);
   if (!IsStillRegistered(this, self)) return;
   SetHover(true);
 }
 
 void GeGoodsButton::OnMouseLeave(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseLeave(args);
   if (!IsStillRegistered(this, self)) return;
   SetHover(false);

@@ -72,7 +72,7 @@ void GeImageButton::RequestResource() {
 }
 
 void GeImageButton::OnMouseDown(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseDown(args);
   if (!IsStillRegistered(this, self)) return;
   if (args.eButton == 1) {
