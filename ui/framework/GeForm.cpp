@@ -175,7 +175,9 @@ void GeForm::RenderOverlay() {
 void GeForm::RecalcLayout() { GeWindow::RecalcLayout(); }
 
 void GeForm::Relayout(bool recursive) {
+  const GeWindowRef self = GetRef();
   GeWindow::Relayout(recursive);
+  if (!IsStillRegistered(this, self)) return;
   if (m_pkCanvas) {
     m_pkCanvas->Resize(m_fWidth, m_fHeight);
     RecalcLayout();
@@ -186,8 +188,12 @@ GeWindow* GeForm::CloneInto(GeWindow* parent, const char* name) {
   if (!parent) return nullptr;
   GeWindow* copy = CloneTree(this, name);
   if (!copy) return nullptr;
+  // "FormMove" and the cursor queries run scripts, which may close the copy.
+  const GeWindowRef ref = copy->GetRef();
   copy->Realign();
+  if (!IsStillRegistered(copy, ref)) return nullptr;
   copy->OnLoaded();
+  if (!IsStillRegistered(copy, ref)) return nullptr;
   parent->AddChild(copy);
   return copy;
 }

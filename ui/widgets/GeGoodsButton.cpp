@@ -132,7 +132,9 @@ bool GeGoodsButton::IsVisible(bool withAncestors) {
 
 void GeGoodsButton::OnLoaded() {
   if (HasFlag(GeWindowFlag::Loaded)) return;
+  const GeWindowRef self = GetRef();
   GeWindow::OnLoaded();
+  if (!IsStillRegistered(this, self)) return;
   m_pkHighlightImage = GetUIGlobeResImage(63);
   RebuildStateLayers();
 }

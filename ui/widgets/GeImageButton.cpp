@@ -104,8 +104,9 @@ bool GeImageButton::HitTest(const GePoint& point) {
 }
 
 void GeImageButton::OnLoaded() {
+  const GeWindowRef self = GetRef();
   GeWindow::OnLoaded();
-  RebuildAlphaMask();
+  if (IsStillRegistered(this, self)) RebuildAlphaMask();
 }
 
 std::string GeImageButton::GetLookState() {
