@@ -1,6 +1,7 @@
 #include "engine/scene/GeChunkTerrain.h"
 #include "engine/entity/GeModelShading.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -248,7 +249,6 @@ bool GeChunkTerrain::ReadLayers(GeMapRecordReader& in) {
   m_layerCount = layers;
   uint32_t ignored = 0;
   if (!in.ReadBytes(&m_layerFlags, 1) || !in.ReadU32(ignored) || !in.ReadU32(ignored)) return false;
-  if ((m_layerFlags >> 6) + 1u >= layers) return in.Fail("the lowest configuration names a missing layer");
   if (!m_mesh) return in.Fail("layers before the geometry");
 
   m_allPresent = true;
@@ -506,8 +506,14 @@ void GeChunkTerrain::ComposeMaterial() {
   m_shaderName = name;
   if (!lowest) return;
 
+  // A pair naming a layer the chunk lacks draws with the layers present (layer k, or the last
+  // one), without the second pass.
   const uint32_t k = m_layerFlags >> 6;
-  if (k + 1 >= m_layerTextures.size()) return;
+  if (k + 1 >= m_layerTextures.size()) {
+    if (!m_layerTextures.empty())
+      SetShaderMapTexture(m_mesh, 0, m_layerTextures[std::min<size_t>(k, m_layerTextures.size() - 1)]);
+    return;
+  }
   if (!m_lowestMesh) m_lowestMesh = CloneMesh(m_mesh);
   if (!m_lowestMesh) return;
   const std::string lowestName = std::string(m_multiStream ? "MS" : "") + kLowestNames[k];

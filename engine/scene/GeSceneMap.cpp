@@ -251,8 +251,10 @@ bool GeSceneMapImpl::Load(const char* name) {
   std::unique_ptr<GeFile> collision(GeFileSystem::OpenRead((base + ".cwl").c_str(), 0));
   if (!collision || !ReadCollisionLayer(*collision)) return false;
   collision.reset();
-  // The chunk grid must fit the header's chunk table.
-  if (!(m_chunkSize > 0.0f)) return false;
+  // The chunk grid must fit the header's chunk table; a chunk must fit the map (and an int).
+  if (!std::isfinite(m_chunkSize) || !(m_chunkSize > 0.0f) || !(m_chunkSize <= m_mapSize) ||
+      !(m_chunkSize < 2147483648.0f))
+    return false;
   const double side = std::trunc(double(m_mapSize) / double(m_chunkSize) + 0.5);
   if (!(side >= 0.0) || side * side > double(reader->GetChunkCount())) return false;
   GeMapLoadContextPtr context = new GeMapLoadContext;

@@ -12,7 +12,7 @@ GeButtonBase::GeButtonBase(const char* name) : GeWindow(name) {
 }
 
 void GeButtonBase::OnMouseDown(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseDown(args);
   if (!IsStillRegistered(this, self) || args.eButton != 1) return;
   m_bPushed = true;
@@ -20,7 +20,7 @@ void GeButtonBase::OnMouseDown(GeMouseArgs& args) {
 }
 
 void GeButtonBase::OnMouseUp(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseUp(args);
   if (!IsStillRegistered(this, self) || args.eButton != 1) return;
   m_bPushed = false;
@@ -28,7 +28,7 @@ void GeButtonBase::OnMouseUp(GeMouseArgs& args) {
 }
 
 void GeButtonBase::OnMouseMove(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseMove(args);
   if (!IsStillRegistered(this, self) || m_bHover || !m_bEnableHover) return;
   m_bHover = true;
@@ -36,7 +36,7 @@ void GeButtonBase::OnMouseMove(GeMouseArgs& args) {
 }
 
 void GeButtonBase::OnMouseEnter(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseEnter(args);
   if (!IsStillRegistered(this, self)) return;
   if (m_bEnableHover) m_bHover = true;
@@ -45,7 +45,7 @@ void GeButtonBase::OnMouseEnter(GeMouseArgs& args) {
 }
 
 void GeButtonBase::OnMouseLeave(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseLeave(args);
   if (!IsStillRegistered(this, self)) return;
   m_bHover = false;

@@ -16,7 +16,9 @@ GeContainer::GeContainer(const char* name) : GeWindow(name) {
 GeGoodsButtonAccess* GeContainer::Button() const { return dynamic_cast<GeGoodsButtonAccess*>(GetGoodsButton()); }
 
 void GeContainer::OnLoaded() {
+  const GeWindowRef self = GetRef();
   GeWindow::OnLoaded();
+  if (!IsStillRegistered(this, self)) return;
   if (!QueryProperty("Empty", false).empty()) m_bEmptyLook = true;
 }
 

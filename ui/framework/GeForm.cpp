@@ -40,9 +40,9 @@ void GeForm::DestroyCanvas() {
 
 void GeForm::SetVisible(bool visible) {
   if (m_bVisible != visible) {
-    const uint32_t self = m_uiHandle;
+    const GeWindowRef self = GetRef();
     if (GeUIModuleImpl* module = GeUIModuleImpl::Peek())
-      module->PostUIMessage(visible ? 2301 : 2302, self, m_uiMessageTarget, 0, 0, 0, GetFormHandle());
+      module->PostUIMessage(visible ? 2301 : 2302, self.handle, m_uiMessageTarget, 0, 0, 0, GetFormHandle());
     GeLuaCall("FireEvent").Invoke(nullptr, nullptr, visible ? "FormShow" : "FormClose", m_kName);
     if (!IsStillRegistered(this, self)) return;
   }
@@ -59,14 +59,14 @@ bool GeForm::IsInCurrentSpace() {
 }
 
 void GeForm::OnMoved(GeWindowArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMoved(args);
   if (!IsStillRegistered(this, self)) return;
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "FormMove", self, GeLuaCopy<GeRect>{GetRect(), "struct GeRect *"});
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "FormMove", self.handle, GeLuaCopy<GeRect>{GetRect(), "struct GeRect *"});
 }
 
 void GeForm::OnSizeChanged(GeSizeArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnSizeChanged(args);
   if (!IsStillRegistered(this, self)) return;
   if (m_pkCanvas && m_fWidth >= 1.0f && m_fHeight >= 1.0f) {
@@ -76,7 +76,7 @@ void GeForm::OnSizeChanged(GeSizeArgs& args) {
 }
 
 void GeForm::OnLoaded() {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnLoaded();
   if (!IsStillRegistered(this, self)) return;
   BuildFocusList();
@@ -175,7 +175,9 @@ void GeForm::RenderOverlay() {
 void GeForm::RecalcLayout() { GeWindow::RecalcLayout(); }
 
 void GeForm::Relayout(bool recursive) {
+  const GeWindowRef self = GetRef();
   GeWindow::Relayout(recursive);
+  if (!IsStillRegistered(this, self)) return;
   if (m_pkCanvas) {
     m_pkCanvas->Resize(m_fWidth, m_fHeight);
     RecalcLayout();
@@ -186,8 +188,12 @@ GeWindow* GeForm::CloneInto(GeWindow* parent, const char* name) {
   if (!parent) return nullptr;
   GeWindow* copy = CloneTree(this, name);
   if (!copy) return nullptr;
+  // "FormMove" and the cursor queries run scripts, which may close the copy.
+  const GeWindowRef ref = copy->GetRef();
   copy->Realign();
+  if (!IsStillRegistered(copy, ref)) return nullptr;
   copy->OnLoaded();
+  if (!IsStillRegistered(copy, ref)) return nullptr;
   parent->AddChild(copy);
   return copy;
 }
@@ -224,11 +230,11 @@ void GeForm::ReleaseCanvasTargets() {
 void GeForm::AdjustToTop(bool notify, bool force) {
   if (!m_pkParent || !GeWindowIsOfType(&GeRootWindow::ms_kClass, m_pkParent)) return;
   if (!force && GetUserProperty("GamePanelType") == "StaticPanel") return;
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   m_pkParent->MoveChildInDrawList(this, true);
-  m_kFrontEvent.Raise(int(self));
+  m_kFrontEvent.Raise(int(self.handle));
   if (!IsStillRegistered(this, self)) return;
-  if (notify) GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "FormAdjustedToTop", self);
+  if (notify) GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "FormAdjustedToTop", self.handle);
 }
 
 void GeForm::BuildFocusList() {

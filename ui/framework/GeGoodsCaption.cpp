@@ -95,7 +95,9 @@ bool GeGoodsCaption::Init() {
 }
 
 void GeGoodsCaption::OnSizeChanged(GeSizeArgs& args) {
+  const GeWindowRef self = GetRef();
   GeWindow::OnSizeChanged(args);
+  if (!IsStillRegistered(this, self)) return;
   if (HasFlag(GeWindowFlag::Loaded) && !m_bResizing) Init();
 }
 

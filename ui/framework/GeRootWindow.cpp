@@ -50,7 +50,7 @@ public:
     while (s_pool.size() <= m_depth) s_pool.emplace_back();
     std::vector<Entry>& v = s_pool[m_depth];
     v.clear();
-    for (GeWindow* w : list) v.push_back(Entry{w, w ? w->GetHandle() : 0});
+    for (GeWindow* w : list) v.push_back(EntryOf(w));
   }
   ~DrawListSnapshot() { --s_depth; }
   DrawListSnapshot(const DrawListSnapshot&) = delete;
@@ -66,7 +66,7 @@ private:
 
 GeWindow* GeRootWindow::Resolve(const Entry& e) const {
   if (!e.window) return nullptr;
-  if (e.handle) return FindByHandle(e.handle) == e.window ? e.window : nullptr;
+  if (e.ref.handle) return GeWindow::Resolve(e.ref) == e.window ? e.window : nullptr;
   return std::find(m_kDrawList.begin(), m_kDrawList.end(), e.window) != m_kDrawList.end() ? e.window : nullptr;
 }
 
@@ -146,7 +146,7 @@ bool GeRootWindow::OnMouseButtonEvent(const GeInputEvent& event) {
 }
 
 bool GeRootWindow::OnMouseMoveEvent(const GeInputEvent& event) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   m_kMousePosition = GePoint{float(event.body.move.x), float(event.body.move.y)};
   GeMouseArgs args;
   args.kMousePosition = m_kMousePosition;
@@ -188,11 +188,17 @@ void GeRootWindow::ReleasePressedForm() {
   w->OnMouseUp(args);
 }
 
+void GeRootWindow::ForgetWindow(uint32_t handle) {
+  if (!handle) return;
+  if (m_uiPressed == handle) m_uiPressed = 0;
+  if (m_uiHover == handle) m_uiHover = 0;
+}
+
 // ---- per frame
 
 void GeRootWindow::RefreshHover() {
   if (!m_bHoverRefresh) return;
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeMouseArgs args;
   args.kMousePosition = m_kMousePosition;
   HandleMouseMove(m_kMousePosition, args);
@@ -205,7 +211,7 @@ void GeRootWindow::RequestHoverRefresh(GeWindow* window) {
 }
 
 int GeRootWindow::UpdateWindows(float seconds) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   RefreshHover();
   if (!IsStillRegistered(this, self)) return 0;
   int count = 0;
@@ -220,14 +226,14 @@ int GeRootWindow::UpdateWindows(float seconds) {
 
 void GeRootWindow::UpdateSubtree(GeWindow* window, float seconds, int& count) {
   if (!window || !window->IsVisible(false)) return;
-  const uint32_t handle = window->GetHandle();
+  const GeWindowRef ref = window->GetRef();
   // An update may change the lists: walk handles taken before.
   const DrawListSnapshot children(window->DrawList());
   for (const Entry& e : children.Entries()) {
     if (!e.window) continue;
-    if (e.handle ? FindByHandle(e.handle) != e.window : !IsStillRegistered(window, handle)) continue;
+    if (e.ref.handle ? GeWindow::Resolve(e.ref) != e.window : !IsStillRegistered(window, ref)) continue;
     UpdateSubtree(e.window, seconds, count);
-    if (!IsStillRegistered(window, handle)) return;
+    if (!IsStillRegistered(window, ref)) return;
   }
   if (window->HasFlag(GeWindowFlag::RootUpdated) && !window->HasFlag(GeWindowFlag::ModuleUpdated)) {
     window->Update(seconds);
@@ -255,7 +261,7 @@ void GeRootWindow::SetSpaceVisible(int32_t space, bool on) {
   const uint32_t bit = 1u << space;
   if (((m_uiSpaceMask & bit) != 0) == on) return;
   m_uiSpaceMask = on ? (m_uiSpaceMask | bit) : (m_uiSpaceMask & ~bit);
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   ReleasePressedForm();
   if (!IsStillRegistered(this, self)) return;
   m_uiPressed = 0;
@@ -323,9 +329,9 @@ uint32_t GeRootWindow::Dispatch(const std::vector<GeWindow*>& path, GeMouseArgs&
     args.handled = true;
     return 0;
   }
-  const uint32_t handle = target->GetHandle();
+  const GeWindowRef ref = target->GetRef();
   (target->*handler)(args);
-  return handle && FindByHandle(handle) == target ? handle : 0;
+  return ref.handle && GeWindow::Resolve(ref) == target ? ref.handle : 0;
 }
 
 uint32_t GeRootWindow::DispatchMouseDown(const std::vector<GeWindow*>& path, GeMouseArgs& args, bool& modalSeen) {
@@ -345,10 +351,10 @@ uint32_t GeRootWindow::DispatchMouseWheel(const std::vector<GeWindow*>& path, Ge
 }
 
 void GeRootWindow::WalkMouseDown(const GePoint& point, GeMouseArgs& args, bool doubleClick) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   bool modalSeen = false;
   bool taken = false;
-  Entry formHit{nullptr, 0};
+  Entry formHit{nullptr, GeWindowRef{}};
   const DrawListSnapshot snapshot(m_kDrawList);
   const std::vector<Entry>& entries = snapshot.Entries();
   bool dispatched = false;  // entries are checked again once a handler ran
@@ -408,7 +414,7 @@ void GeRootWindow::HandleMouseUp(GeMouseArgs& args) {
 }
 
 void GeRootWindow::HandleMouseMove(const GePoint& point, GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   if (m_uiPressed && m_uiHover) {
     GeWindow* hover = FindByHandle(m_uiHover);
     if (hover && hover->IsEnabled(true) && hover->IsVisible(true) && hover->IsMsgHandle()) {
@@ -438,7 +444,7 @@ void GeRootWindow::HandleMouseMove(const GePoint& point, GeMouseArgs& args) {
 }
 
 void GeRootWindow::HandleMouseWheel(const GePoint& point, GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   bool modalSeen = false;
   const DrawListSnapshot snapshot(m_kDrawList);
   const std::vector<Entry>& entries = snapshot.Entries();
@@ -462,7 +468,7 @@ void GeRootWindow::SetHoverWindow(uint32_t handle) {
 }
 
 void GeRootWindow::SendHoverChange(uint32_t oldHandle, uint32_t newHandle) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow* oldWindow = FindByHandle(oldHandle);
   GeWindow* newWindow = FindByHandle(newHandle);
   GeWindow* oldForm = oldWindow ? FindByHandle(oldWindow->GetFormHandle()) : nullptr;
@@ -471,15 +477,16 @@ void GeRootWindow::SendHoverChange(uint32_t oldHandle, uint32_t newHandle) {
     if (newWindow) SendEnterChain(newWindow, newForm, true);
     return;
   }
+  const GeWindowRef newRef = newWindow ? newWindow->GetRef() : GeWindowRef{};
   if (!newWindow || !oldForm || !newForm || oldForm != newForm) {
-    const uint32_t newFormHandle = newForm ? newForm->GetHandle() : 0;
+    const GeWindowRef newFormRef = newForm ? newForm->GetRef() : GeWindowRef{};
     SendLeaveChain(oldWindow, oldForm, true);
     if (!IsStillRegistered(this, self)) return;
     // Resolved again: the leave handlers may have destroyed the new window or its form.
-    newWindow = FindByHandle(newHandle);
+    newWindow = GeWindow::Resolve(newRef);
     if (!newWindow) return;
-    newForm = newFormHandle ? FindByHandle(newFormHandle) : nullptr;
-    if (newFormHandle && !newForm) return;
+    newForm = newFormRef.handle ? GeWindow::Resolve(newFormRef) : nullptr;
+    if (newFormRef.handle && !newForm) return;
     SendEnterChain(newWindow, newForm, true);
     return;
   }
@@ -499,27 +506,26 @@ void GeRootWindow::SendHoverChange(uint32_t oldHandle, uint32_t newHandle) {
       break;
     }
   }
-  const uint32_t commonHandle = common->GetHandle();
+  const GeWindowRef commonRef = common->GetRef();
   SendLeaveChain(oldWindow, common, false);
   if (!IsStillRegistered(this, self)) return;
-  newWindow = FindByHandle(newHandle);
-  common = FindByHandle(commonHandle);
+  newWindow = GeWindow::Resolve(newRef);
+  common = GeWindow::Resolve(commonRef);
   if (newWindow && common && IsRootAncestorOf(common, newWindow)) SendEnterChain(newWindow, common, false);
 }
 
 bool GeRootWindow::SendChain(GeWindow* window, GeWindow* stop, bool includeStop, Handler handler) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   std::vector<Entry> chain;
-  for (GeWindow* w = window; w && w != stop; w = w->GetParent()) chain.push_back(Entry{w, w->GetHandle()});
-  if (stop && includeStop) chain.push_back(Entry{stop, stop->GetHandle()});
-  const Entry start{window, window ? window->GetHandle() : 0};
+  for (GeWindow* w = window; w && w != stop; w = w->GetParent()) chain.push_back(EntryOf(w));
+  if (stop && includeStop) chain.push_back(EntryOf(stop));
+  const Entry start = EntryOf(window);
   for (size_t i = chain.size(); i-- > 0;) {
-    GeWindow* w = chain[i].handle ? (FindByHandle(chain[i].handle) == chain[i].window ? chain[i].window : nullptr)
-                                  : chain[i].window;
+    GeWindow* w = chain[i].ref.handle ? GeWindow::Resolve(chain[i].ref) : chain[i].window;
     if (!w) continue;
     GeMouseArgs args;
     args.kMousePosition = m_kMousePosition;
-    args.window = start.handle && FindByHandle(start.handle) == start.window ? start.window : nullptr;
+    args.window = start.ref.handle ? GeWindow::Resolve(start.ref) : nullptr;
     (w->*handler)(args);
     if (!IsStillRegistered(this, self)) return false;
   }

@@ -30,6 +30,8 @@ public:
   void RemoveTooltip();
   // A pressed form gets an empty mouse-up and is released.
   void ReleasePressedForm();
+  // The pressed and hovered handles forget a released window.
+  void ForgetWindow(uint32_t handle);
 
   // ---- per frame; the number of windows updated
   int UpdateWindows(float seconds);
@@ -89,8 +91,9 @@ private:
   // One draw-list entry or path entry: the pointer and the handle that checks it is still there.
   struct Entry {
     GeWindow* window;
-    uint32_t handle;
+    GeWindowRef ref;
   };
+  static Entry EntryOf(GeWindow* w) { return Entry{w, w ? w->GetRef() : GeWindowRef{}}; }
   // The draw list as entries, in a buffer kept per nesting depth (no allocation once grown).
   class DrawListSnapshot;
   GeWindow* Resolve(const Entry& e) const;

@@ -203,7 +203,7 @@ void GeTooltip::Update(float seconds) {
 }
 
 void GeTooltip::Show() {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   SetText(m_kStoredText.c_str());
   if (!IsStillRegistered(this, self)) return;
   Place();
@@ -214,7 +214,7 @@ void GeTooltip::Show() {
 }
 
 void GeTooltip::HideNow() {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   if (m_bVisible) {
     SetVisible(false);
     if (!IsStillRegistered(this, self)) return;
@@ -269,7 +269,7 @@ void GeTooltip::OnMouseEnter(GeMouseArgs& args) {
 }
 
 void GeTooltip::OnMouseLeave(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   if (m_eState == kKept) {
     HideNow();
     if (!IsStillRegistered(this, self)) return;

@@ -512,6 +512,9 @@ void GeUIModuleImpl::AssignHandle(GeWindow* window, bool) {
     handle = uint32_t(m_kRegistry.size());
   }
   window->SetHandle(handle);
+  // A fresh serial for every registration: a reused handle never names the released window.
+  if (++m_uiNextSerial == 0) ++m_uiNextSerial;
+  window->SetSerial(m_uiNextSerial);
   if (window->HasFlag(GeWindowFlag::ModuleUpdated)) {
     auto slot = std::find(m_kAlwaysUpdate.begin(), m_kAlwaysUpdate.end(), 0u);
     if (slot != m_kAlwaysUpdate.end()) {
@@ -558,6 +561,11 @@ void GeUIModuleImpl::ReleaseWindow(GeWindow* window) {
   if (window == m_pkDefaultTooltip) m_pkDefaultTooltip = nullptr;
   if (handle == m_uiDraggedForm) m_uiDraggedForm = 0;
   if (handle == m_uiPopupMenu) m_uiPopupMenu = 0;
+  // Handles kept from one input event to the next forget the window: a later window given the
+  // same handle must not receive what was meant for this one.
+  if (handle == m_uiFocusHandle) m_uiFocusHandle = 0;
+  if (handle == m_uiHoveredGoods) m_uiHoveredGoods = 0;
+  if (m_pkRootWindow && window != m_pkRootWindow) m_pkRootWindow->ForgetWindow(handle);
   m_kFreeHandles.push_back(handle);
   m_kRegistry[handle - 1] = nullptr;
   delete window;
@@ -669,8 +677,10 @@ std::vector<uint32_t>& GeUIModuleImpl::LoadLayout(std::vector<uint32_t>& handles
     if (!w) continue;
     if (m_pkRootWindow && (GeWindowIsOfType(&GeForm::ms_kClass, w) || GeWindowIsOfType(&GeUserControl::ms_kClass, w))) {
       m_pkRootWindow->AddChild(w);
+      // A "FormMove" handler run by the placement may close the window.
+      const GeWindowRef ref = w->GetRef();
       w->Relayout(true);
-      w->OnLoaded();
+      if (GeWindow::IsStillRegistered(w, ref)) w->OnLoaded();
     } else {
       DestroyWindow(w);
     }

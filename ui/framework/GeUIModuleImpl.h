@@ -209,6 +209,7 @@ private:
   std::vector<uint32_t> m_kAlwaysUpdate;
   std::vector<GeWindow*> m_kRegistry;
   std::deque<uint32_t> m_kFreeHandles;
+  uint32_t m_uiNextSerial = 0;
   GeUIMessageHandler m_pfnMessageHandler = nullptr;
   GeUIMsgPump m_kPump;
   uint32_t m_uiDraggedGoods = 0;

@@ -178,7 +178,7 @@ void GeUIWindowTimeInterpolator::Apply() {
   GeWindow* parent = m_pkParent;
   if (!parent) return;
   const float t = GetT();
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   if (m_bTargetIsParent) {
     if (!Masked(parent, m_iKindBit)) ApplyTo(parent, t);
     return;

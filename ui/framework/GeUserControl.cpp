@@ -63,8 +63,9 @@ GeUserControlRef::GeUserControlRef(const char* name) : GeWindow(name) {
 
 void GeUserControlRef::OnLoaded() {
   if (HasFlag(GeWindowFlag::Loaded)) return;
+  const GeWindowRef self = GetRef();
   GeWindow::OnLoaded();
-  Instantiate();
+  if (IsStillRegistered(this, self)) Instantiate();
 }
 
 void GeUserControlRef::Instantiate() {

@@ -91,9 +91,11 @@ void GeWindow::SetPosition(const GePoint& p) {
   if (p.x == m_fX && p.y == m_fY) return;
   m_fX = p.x;
   m_fY = p.y;
+  const GeWindowRef self = GetRef();
   GeWindowArgs args;
   args.window = this;
   OnMoved(args);
+  if (!IsStillRegistered(this, self)) return;
   if (m_pkParent) m_pkParent->InvalidateCanvas();
 }
 
@@ -104,19 +106,45 @@ void GeWindow::SetSize(const GeSize& s) {
   args.kDeltaSize = GeSize{s.w - m_fWidth, s.h - m_fHeight};
   m_fWidth = s.w;
   m_fHeight = s.h;
+  const GeWindowRef self = GetRef();
   OnSizeChanged(args);
+  if (!IsStillRegistered(this, self)) return;
   if (m_pkParent) m_pkParent->InvalidateCanvas();
 }
 
 void GeWindow::SetRect(const GeRect& r) {
   if (r == GetRect()) return;
-  SetPosition(GePoint{r.x, r.y});
-  SetSize(GeSize{r.w, r.h});
+  SetFromRect(r);
 }
 
 void GeWindow::SetFromRect(const GeRect& r) {
+  // A "FormMove" handler may close the window.
+  const GeWindowRef self = GetRef();
   SetPosition(GePoint{r.x, r.y});
+  if (!IsStillRegistered(this, self)) return;
   SetSize(GeSize{r.w, r.h});
+}
+
+bool GeWindow::ForEachLiveChild(const std::function<void(GeWindow*)>& f) {
+  const GeWindowRef self = GetRef();
+  struct Entry {
+    GeWindow* window;
+    GeWindowRef ref;
+  };
+  std::vector<Entry> children;
+  children.reserve(m_kChildren.size());
+  for (GeWindow* c : m_kChildren) children.push_back(Entry{c, c->GetRef()});
+  for (const Entry& e : children) {
+    // A child without a handle is checked by its place in the list instead.
+    GeWindow* c = e.ref.handle ? Resolve(e.ref)
+                               : (std::find(m_kChildren.begin(), m_kChildren.end(), e.window) != m_kChildren.end()
+                                      ? e.window
+                                      : nullptr);
+    if (!c || c->m_pkParent != this) continue;
+    f(c);
+    if (!IsStillRegistered(this, self)) return false;
+  }
+  return true;
 }
 
 void GeWindow::SetEnable(bool enable) {
@@ -394,18 +422,20 @@ void GeWindow::RecalcLayoutTree() {
 
 void GeWindow::OnMoved(GeWindowArgs&) {
   RecalcLayout();
-  for (GeWindow* c : m_kChildren) {
+  // A child form's "FormMove" may close a sibling or this window.
+  const bool alive = ForEachLiveChild([](GeWindow* c) {
     GeWindowArgs args;
     args.window = c;
     c->OnMoved(args);
-  }
+  });
+  if (!alive) return;
   m_kMovedEvent.Raise(int(m_uiHandle));
 }
 
 void GeWindow::OnSizeChanged(GeSizeArgs& args) {
   RecalcLayout();
   InvalidateCanvas();
-  for (GeWindow* c : m_kChildren) c->OnSizeChanged(args);
+  if (!ForEachLiveChild([&args](GeWindow* c) { c->OnSizeChanged(args); })) return;
   if (m_pkLookNFeel) m_pkLookNFeel->LayoutWindowComponents(this);
   if (args.window && args.window == m_pkParent) {
     AnchorResize(args);
@@ -468,12 +498,14 @@ void GeWindow::Relayout(bool recursive) {
     if (m_fWidth < 0.0f && m_fHeight < 0.0f) place = false;
   }
   if (place && GeWindowIsOfType(&GeRootWindow::ms_kClass, this)) place = false;
+  const GeWindowRef self = GetRef();
   if (place) {
     const GeRect before = GetRect();
     GeUIModuleImpl* module = Module();
     const float s = module ? module->GetScreenScale() : 1.0f;
     const GeRect scaled = RoundRect(GeRect{before.x * s, before.y * s, before.w * s, before.h * s});
     if (scaled != GetRect()) SetFromRect(scaled);
+    if (!IsStillRegistered(this, self)) return;
     GeSize container;
     if (ContainerSize(container)) {
       GeRect work = GetRect();
@@ -485,13 +517,14 @@ void GeWindow::Relayout(bool recursive) {
       if (work != GetRect()) {
         const GeRect rounded = RoundRect(work);
         if (rounded != GetRect()) SetFromRect(rounded);
+        if (!IsStillRegistered(this, self)) return;
       }
       RecalcLayout();
       InvalidateCanvas();
     }
   }
   if (!recursive) return;
-  for (size_t i = 0; i < m_kChildren.size(); ++i) m_kChildren[i]->Relayout(true);
+  ForEachLiveChild([](GeWindow* c) { c->Relayout(true); });
 }
 
 void GeWindow::ApplyAnchor(bool recursive) {
@@ -499,12 +532,14 @@ void GeWindow::ApplyAnchor(bool recursive) {
   if (!GeWindowIsOfType(&GeRootWindow::ms_kClass, this) && ContainerSize(container)) {
     GeRect work = GetRect();
     ApplyAnchorRules(work, container, work, AnchorRules{});
+    const GeWindowRef self = GetRef();
     if (work != GetRect()) SetFromRect(work);
+    if (!IsStillRegistered(this, self)) return;
     RecalcLayout();
     InvalidateCanvas();
   }
   if (!recursive) return;
-  for (size_t i = 0; i < m_kChildren.size(); ++i) m_kChildren[i]->ApplyAnchor(true);
+  ForEachLiveChild([](GeWindow* c) { c->ApplyAnchor(true); });
 }
 
 void GeWindow::Realign() {
@@ -515,11 +550,13 @@ void GeWindow::Realign() {
     rules.offsetScale = module ? module->GetScreenScale() : 1.0f;
     GeRect work = GetRect();
     ApplyAnchorRules(work, container, work, rules);
+    const GeWindowRef self = GetRef();
     if (work != GetRect()) SetFromRect(work);
+    if (!IsStillRegistered(this, self)) return;
     RecalcLayout();
     InvalidateCanvas();
   }
-  for (size_t i = 0; i < m_kChildren.size(); ++i) m_kChildren[i]->Realign();
+  ForEachLiveChild([](GeWindow* c) { c->Realign(); });
 }
 
 void GeWindow::AnchorResize(const GeSizeArgs& args) {
@@ -605,13 +642,16 @@ void GeWindow::ApplyParentTransform(GeWindow* window, const GeUIAnimTransform& t
 
 void GeWindow::OnHidden(bool force) {
   if (!force && !m_bVisible) return;
-  for (size_t i = 0; i < m_kChildren.size(); ++i) m_kChildren[i]->OnHidden(false);
+  ForEachLiveChild([](GeWindow* c) { c->OnHidden(false); });
 }
 
 void GeWindow::OnShow() {
   if (!m_bVisible) return;
+  // A "UIVisible" handler may destroy this window, a sibling or an ancestor.
+  const GeWindowRef self = GetRef();
   GetUIEventFire().CallStringString(m_kName.c_str(), "UIVisible");
-  for (size_t i = 0; i < m_kChildren.size(); ++i) m_kChildren[i]->OnShow();
+  if (!IsStillRegistered(this, self)) return;
+  ForEachLiveChild([](GeWindow* c) { c->OnShow(); });
 }
 
 void GeWindow::OnLoaded() {
@@ -623,8 +663,11 @@ void GeWindow::OnLoaded() {
     const std::string v = GetUserProperty(f.name);
     if (!v.empty()) SetFlag(f.bit, v == "True" || v == "true");
   }
-  for (size_t i = 0; i < m_kChildren.size(); ++i) m_kChildren[i]->OnLoaded();
+  // The cursor queries run scripts.
+  const GeWindowRef self = GetRef();
+  if (!ForEachLiveChild([](GeWindow* c) { c->OnLoaded(); })) return;
   ApplyDefaultCursors();
+  if (!IsStillRegistered(this, self)) return;
   SetFlag(GeWindowFlag::Loaded, true);
 }
 
@@ -882,9 +925,11 @@ GeWindow* GeWindow::CloneInto(GeWindow* parent, const char* name) {
   GeWindow* copy = Clone(name);
   if (!copy) return nullptr;
   parent->AddChild(copy);
+  const GeWindowRef ref = copy->GetRef();
   copy->Realign();
+  if (!IsStillRegistered(copy, ref)) return nullptr;
   copy->OnLoaded();
-  return copy;
+  return IsStillRegistered(copy, ref) ? copy : nullptr;
 }
 
 // ---- proxy
@@ -909,19 +954,25 @@ uint32_t PositionWord(float v) { return static_cast<uint32_t>(SaturateToInt32(v)
 
 }  // namespace
 
-bool GeWindow::IsStillRegistered(const GeWindow* window, uint32_t handle) {
-  if (handle == 0) return true;
+bool GeWindow::IsStillRegistered(const GeWindow* window, const GeWindowRef& ref) {
+  if (ref.handle == 0) return true;
+  return window && Resolve(ref) == window;
+}
+
+GeWindow* GeWindow::Resolve(const GeWindowRef& ref) {
   GeUIModuleImpl* module = Module();
-  return module && module->GetWindow(handle) == window;
+  GeWindow* w = module && ref.handle ? module->GetWindow(ref.handle) : nullptr;
+  // The registry holds live windows only: reading the serial is safe.
+  return w && w->m_uiSerial == ref.serial ? w : nullptr;
 }
 
 void GeWindow::OnMouseDown(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   const uint32_t x = PositionWord(args.kMousePosition.x);
   const uint32_t y = PositionWord(args.kMousePosition.y);
   if (args.eButton == 1) {
     PostUIMessage(101, 0, 0, x, y);
-    FireUIEventMouseDown(m_kName.c_str(), args, self);
+    FireUIEventMouseDown(m_kName.c_str(), args, self.handle);
   } else if (args.eButton == 2) {
     PostUIMessage(102, 0, 0, x, y);
     FireUIEventMouse(m_kName.c_str(), 102, args);
@@ -930,7 +981,7 @@ void GeWindow::OnMouseDown(GeMouseArgs& args) {
   GeUIModuleImpl* module = Module();
   if (m_iFocusMode == 1) {
     SetActive(true);
-    if (module) module->SetFocusWindow(self);
+    if (module) module->SetFocusWindow(self.handle);
   } else if (m_iFocusMode == 0) {
     const uint32_t form = GetFormHandle();
     if (form && module && module->GetWindow(form)) module->SetFocusWindow(form);
@@ -950,7 +1001,7 @@ void GeWindow::OnMouseDown(GeMouseArgs& args) {
 }
 
 void GeWindow::OnMouseUp(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   SetFlag(GeWindowFlag::Pressed, false);
   if (HasFlag(GeWindowFlag::MsgHandle)) {
     args.handled = true;
@@ -980,7 +1031,7 @@ void GeWindow::OnMouseDoubleClick(GeMouseArgs& args) {
 }
 
 void GeWindow::OnMouseMove(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   if (HasFlag(GeWindowFlag::MsgHandle)) args.handled = true;
   PostUIMessage(106, 0, 0, PositionWord(args.kMousePosition.x), PositionWord(args.kMousePosition.y));
   FireUIEventMouse(m_kName.c_str(), 106, args);
@@ -990,12 +1041,12 @@ void GeWindow::OnMouseMove(GeMouseArgs& args) {
 }
 
 void GeWindow::OnMouseEnter(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   ApplyCursor(1);
   if (!IsStillRegistered(this, self)) return;
   ShowTooltip();
   if (!IsStillRegistered(this, self)) return;
-  PostUIMessage(107, 0, self, PositionWord(args.kMousePosition.x), PositionWord(args.kMousePosition.y));
+  PostUIMessage(107, 0, self.handle, PositionWord(args.kMousePosition.x), PositionWord(args.kMousePosition.y));
   FireUIEventMouse(m_kName.c_str(), 107, args);
   if (!IsStillRegistered(this, self)) return;
   if (HasFlag(GeWindowFlag::MsgHandle)) args.handled = true;
@@ -1012,7 +1063,7 @@ void GeWindow::OnMouseLeave(GeMouseArgs& args) {
 }
 
 void GeWindow::OnMouseWheel(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   if (HasFlag(GeWindowFlag::MouseWheelHandle)) {
     args.handled = true;
     PostUIMessage(109, 0, static_cast<uint32_t>(SaturateToInt32(args.fWheelChange)), 0, 0);
@@ -1024,7 +1075,7 @@ void GeWindow::OnMouseWheel(GeMouseArgs& args) {
 }
 
 void GeWindow::OnKeyDown(GeKeyArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   if (m_iFocusMode == 1 && args.eKey == 9) {
     OnTabKey();
     if (!IsStillRegistered(this, self)) return;

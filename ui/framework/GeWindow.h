@@ -3,6 +3,7 @@
 // flags, texts, tooltips, cursors and the window side of the interface messages.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -75,6 +76,14 @@ enum : uint32_t {
   MaxSize = 0x200,
 };
 }  // namespace GeAnchor
+
+// A registered window named by its handle and the serial of that registration. It names the
+// window only while that registration lives: a handle (and an address) reused by a later window
+// never matches.
+struct GeWindowRef {
+  uint32_t handle = 0;
+  uint32_t serial = 0;
+};
 
 // The game-side proxy of a window (owned by the window).
 class AxWindowProxy {
@@ -215,6 +224,9 @@ public:
   // ---- state
   uint32_t GetHandle() const { return m_uiHandle; }
   void SetHandle(uint32_t handle) { m_uiHandle = handle; }
+  uint32_t GetSerial() const { return m_uiSerial; }
+  void SetSerial(uint32_t serial) { m_uiSerial = serial; }
+  GeWindowRef GetRef() const { return GeWindowRef{m_uiHandle, m_uiSerial}; }
   uint32_t GetMessageTarget() const { return m_uiMessageTarget; }
   void SetMessageTarget(uint32_t handle) { m_uiMessageTarget = handle; }
   uint32_t GetFlags() const { return m_uiFlags; }
@@ -287,9 +299,12 @@ public:
 
   // Tab in a form: the form's next window takes the focus.
   void OnTabKey();
-  // False once the window was released (after a handler that may have run scripts); a window
-  // without a handle counts as alive. Static: the window may be gone.
-  static bool IsStillRegistered(const GeWindow* window, uint32_t handle);
+  // False once the window of ref was released (after a handler that may have run scripts), even
+  // when a later window took its handle and address; a window without a handle counts as alive.
+  // Static: the window may be gone.
+  static bool IsStillRegistered(const GeWindow* window, const GeWindowRef& ref);
+  // The live window of ref; null once it was released.
+  static GeWindow* Resolve(const GeWindowRef& ref);
 
   // ---- messages
   bool PostUIMessage(uint32_t msg, uint32_t dest, uint32_t data, uint32_t wParam, uint32_t lParam);
@@ -327,8 +342,13 @@ protected:
   bool ContainerSize(GeSize& out);
   void ApplyAnchorRules(GeRect& work, const GeSize& container, const GeRect& before, const AnchorRules& rules) const;
   void SetFromRect(const GeRect& r);
+  // Calls f with each child of a snapshot taken first: a child released or moved to another
+  // parent meanwhile is skipped. False once this window itself is gone: the caller must then
+  // touch nothing of it.
+  bool ForEachLiveChild(const std::function<void(GeWindow*)>& f);
 
   uint32_t m_uiHandle = 0;
+  uint32_t m_uiSerial = 0;
   uint32_t m_uiMessageTarget = 0;
   float m_fX = 0.0f;
   float m_fY = 0.0f;

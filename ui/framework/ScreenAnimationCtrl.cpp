@@ -78,7 +78,7 @@ void ScreenAnimationCtrl::Update(float seconds) {
   GeUIModuleImpl* module = GeUIModuleImpl::Peek();
   if (!module) return;
   if (!std::isfinite(seconds)) seconds = 0.0f;
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   // The handles are read first (handlers may add or end flights); the vector is kept between
   // frames, and the finished ones are gathered at its front.
   std::vector<uint32_t> handles = std::move(m_kUpdateHandles);

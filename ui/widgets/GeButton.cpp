@@ -13,7 +13,7 @@ GE_DEFINE_WINDOW_FACTORY(GeCheckbox)
 GeButton::GeButton(const char* name) : GeButtonBase(name) { m_pkPropertySet = GeButtonPropertySet::Instance(); }
 
 void GeButton::OnMouseUp(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   if (args.eButton == 1 && m_bPushed && !HasFlag(GeWindowFlag::FormDragging) &&
       m_kClippedScreenRect.GetPointInRect(args.kMousePosition)) {
     GeWindowArgs click;
@@ -42,7 +42,7 @@ GeCheckbox::GeCheckbox(const char* name) : GeButtonBase(name) { m_pkPropertySet 
 
 void GeCheckbox::OnMouseUp(GeMouseArgs& args) {
   if (!m_kScreenRect.GetPointInRect(args.kMousePosition)) return;
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   const bool wasPushed = m_bPushed;
   GeWindow::OnMouseUp(args);
   if (!IsStillRegistered(this, self) || args.eButton != 1) return;

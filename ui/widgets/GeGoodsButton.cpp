@@ -132,7 +132,9 @@ bool GeGoodsButton::IsVisible(bool withAncestors) {
 
 void GeGoodsButton::OnLoaded() {
   if (HasFlag(GeWindowFlag::Loaded)) return;
+  const GeWindowRef self = GetRef();
   GeWindow::OnLoaded();
+  if (!IsStillRegistered(this, self)) return;
   m_pkHighlightImage = GetUIGlobeResImage(63);
   RebuildStateLayers();
 }
@@ -210,7 +212,7 @@ void GeGoodsButton::PostGoods(uint32_t msg, uint32_t dest, uint32_t data, uint32
 }
 
 void GeGoodsButton::OnMouseDown(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeUIModuleImpl* module = GeUIModuleImpl::Peek();
   if (args.eButton == 1 && m_iSelectValue != 0) {
     const std::vector<uint32_t> group = m_kSelectGroup;
@@ -229,7 +231,7 @@ void GeGoodsButton::OnMouseDown(GeMouseArgs& args) {
 }
 
 void GeGoodsButton::OnMouseMove(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseMove(args);
   if (!IsStillRegistered(this, self)) return;
   if (HasPickedBit(this)) return;
@@ -260,7 +262,7 @@ void GeGoodsButton::OnMouseMove(GeMouseArgs& args) {
 }
 
 void GeGoodsButton::OnMouseUp(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseUp(args);
   if (!IsStillRegistered(this, self)) return;
   m_bDragArmed = false;
@@ -343,14 +345,14 @@ void GeGoodsButton::Drop(const GeMouseArgs& args) {
 }
 
 void GeGoodsButton::OnMouseEnter(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseEnter(args);
   if (!IsStillRegistered(this, self)) return;
   SetHover(true);
 }
 
 void GeGoodsButton::OnMouseLeave(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseLeave(args);
   if (!IsStillRegistered(this, self)) return;
   SetHover(false);

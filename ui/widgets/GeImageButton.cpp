@@ -72,7 +72,7 @@ void GeImageButton::RequestResource() {
 }
 
 void GeImageButton::OnMouseDown(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseDown(args);
   if (!IsStillRegistered(this, self)) return;
   if (args.eButton == 1) {
@@ -104,8 +104,9 @@ bool GeImageButton::HitTest(const GePoint& point) {
 }
 
 void GeImageButton::OnLoaded() {
+  const GeWindowRef self = GetRef();
   GeWindow::OnLoaded();
-  RebuildAlphaMask();
+  if (IsStillRegistered(this, self)) RebuildAlphaMask();
 }
 
 std::string GeImageButton::GetLookState() {

@@ -110,13 +110,13 @@ void GeRadioButton::SetStyle(const char* name) {
 }
 
 void GeRadioButton::OnSizeChanged(GeSizeArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnSizeChanged(args);
   if (IsStillRegistered(this, self)) LayoutText();
 }
 
 void GeRadioButton::OnMouseDown(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseDown(args);
   if (!IsStillRegistered(this, self)) return;
   if (args.eButton == 1) {
@@ -133,7 +133,7 @@ void GeRadioButton::OnMouseDown(GeMouseArgs& args) {
 }
 
 void GeRadioButton::Select(uint32_t wParam, uint32_t lParam) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   PostUIMessage(30001, 0, 2, 0, 0);
   PostUIMessage(401, 0, 0, wParam, lParam);
   if (!IsStillRegistered(this, self)) return;
@@ -142,7 +142,7 @@ void GeRadioButton::Select(uint32_t wParam, uint32_t lParam) {
 }
 
 void GeRadioButton::OnMouseUp(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseUp(args);
   if (!IsStillRegistered(this, self) || args.eButton != 1) return;
   m_bPushed = false;
@@ -155,7 +155,7 @@ void GeRadioButton::OnMouseUp(GeMouseArgs& args) {
 }
 
 void GeRadioButton::OnMouseEnter(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseEnter(args);
   if (!IsStillRegistered(this, self)) return;
   if (m_bEnableHover) m_bHover = true;
@@ -165,7 +165,7 @@ void GeRadioButton::OnMouseEnter(GeMouseArgs& args) {
 }
 
 void GeRadioButton::OnMouseLeave(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseLeave(args);
   if (!IsStillRegistered(this, self)) return;
   m_bHover = false;
@@ -176,7 +176,7 @@ void GeRadioButton::OnMouseLeave(GeMouseArgs& args) {
 
 bool GeRadioButton::OnCommand(const GeUIMSG& msg) {
   if (msg.Msg == 402) {
-    const uint32_t self = m_uiHandle;
+    const GeWindowRef self = GetRef();
     Select(0, 0);
     if (!IsStillRegistered(this, self)) return true;
   }
@@ -200,7 +200,7 @@ std::string GeRadioButton::GetLookState() {
 }
 
 void GeRadioButton::OnLoaded() {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnLoaded();
   if (!IsStillRegistered(this, self)) return;
   if (m_kText.empty() || GetTextChild() || !IsEnabled(false)) return;
@@ -258,19 +258,19 @@ void GeUICheckbox::ApplyStyle(GeStyle* style) {
 }
 
 void GeUICheckbox::OnMouseEnter(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseEnter(args);
   if (IsStillRegistered(this, self)) m_bHover = true;
 }
 
 void GeUICheckbox::OnMouseLeave(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseLeave(args);
   if (IsStillRegistered(this, self)) m_bHover = false;
 }
 
 void GeUICheckbox::OnMouseUp(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   if (m_kScreenRect.GetPointInRect(args.kMousePosition) && HasFlag(GeWindowFlag::Pressed)) {
     m_bChecked = !m_bChecked;
     PostUIMessage(1801, 0, m_bChecked ? 1 : 0, uint32_t(m_iTagValue), uint32_t(m_iTagValue));

@@ -75,7 +75,7 @@ void GeStaticText::UpdateDisplayText() {
 }
 
 void GeStaticText::OnSizeChanged(GeSizeArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnSizeChanged(args);
   if (!IsStillRegistered(this, self)) return;
   UpdateDisplayText();

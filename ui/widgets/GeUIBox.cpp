@@ -156,7 +156,7 @@ void GeUIBox::OnLoaded() {
   if (HasFlag(GeWindowFlag::Loaded)) return;
   GeUIModuleImpl* module = GeUIModuleImpl::Peek();
   if (!module) return;
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow* inner = module->CreateAndRegisterWindow("GeStaticImage", "__BOX", "");
   GeWindow* bar = module->CreateAndRegisterWindow("GeUIScrollBar", "__BOX", "");
   if (!dynamic_cast<GeStaticImage*>(inner)) inner = (module->DestroyWindow(inner), nullptr);

@@ -91,7 +91,7 @@ void GeUIButton::RequestResource() {
 }
 
 void GeUIButton::OnMouseDown(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseDown(args);
   if (!IsStillRegistered(this, self) || args.eButton != 1) return;
   InvalidateCanvas();
@@ -101,7 +101,7 @@ void GeUIButton::OnMouseDown(GeMouseArgs& args) {
 }
 
 void GeUIButton::OnMouseUp(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseUp(args);
   if (!IsStillRegistered(this, self) || args.eButton != 1) return;
   if (m_bPressed && args.handled && m_kScreenRect.GetPointInRect(args.kMousePosition)) {
@@ -115,7 +115,7 @@ void GeUIButton::OnMouseUp(GeMouseArgs& args) {
 }
 
 void GeUIButton::OnMouseEnter(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseEnter(args);
   if (!IsStillRegistered(this, self)) return;
   InvalidateCanvas();
@@ -123,7 +123,7 @@ void GeUIButton::OnMouseEnter(GeMouseArgs& args) {
 }
 
 void GeUIButton::OnMouseLeave(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseLeave(args);
   if (!IsStillRegistered(this, self)) return;
   InvalidateCanvas();
@@ -220,50 +220,50 @@ GeWindow* GeMouseAdapter::GetTarget() const {
 }
 
 template <class Handler>
-void GeMouseAdapter::PassOn(GeMouseArgs& args, uint32_t self, Handler handler) {
+void GeMouseAdapter::PassOn(GeMouseArgs& args, const GeWindowRef& self, Handler handler) {
   if (!IsStillRegistered(this, self)) return;
   args.window = this;
   if (GeWindow* target = GetTarget()) handler(target);
 }
 
 void GeMouseAdapter::OnMouseDown(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeUIButton::OnMouseDown(args);
   PassOn(args, self, [&](GeWindow* t) { t->OnMouseDown(args); });
 }
 
 void GeMouseAdapter::OnMouseUp(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeUIButton::OnMouseUp(args);
   PassOn(args, self, [&](GeWindow* t) { t->OnMouseUp(args); });
 }
 
 void GeMouseAdapter::OnMouseDoubleClick(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseDoubleClick(args);
   PassOn(args, self, [&](GeWindow* t) { t->OnMouseDoubleClick(args); });
 }
 
 void GeMouseAdapter::OnMouseMove(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseMove(args);
   PassOn(args, self, [&](GeWindow* t) { t->OnMouseMove(args); });
 }
 
 void GeMouseAdapter::OnMouseEnter(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeUIButton::OnMouseEnter(args);
   PassOn(args, self, [&](GeWindow* t) { t->OnMouseEnter(args); });
 }
 
 void GeMouseAdapter::OnMouseLeave(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeUIButton::OnMouseLeave(args);
   PassOn(args, self, [&](GeWindow* t) { t->OnMouseLeave(args); });
 }
 
 void GeMouseAdapter::OnMouseWheel(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseWheel(args);
   PassOn(args, self, [&](GeWindow* t) { t->OnMouseWheel(args); });
 }

@@ -98,7 +98,7 @@ public:
 private:
   // After the adapter's own handling: the event goes on to the live target.
   template <class Handler>
-  void PassOn(GeMouseArgs& args, uint32_t self, Handler handler);
+  void PassOn(GeMouseArgs& args, const GeWindowRef& self, Handler handler);
 
   uint32_t m_uiTarget = 0;
 };

@@ -57,7 +57,7 @@ void GeUICombox::TogglePopup() {
   if (m_kItems.empty()) return;
   const std::vector<std::string> items = m_kItems;
   const std::string style = m_kStyleName;
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   const int32_t serial = int32_t(module->PopupMenu(items, 0, SaturateToInt32(m_kPopupPosition.x),
                                                    SaturateToInt32(m_kPopupPosition.y), SaturateToInt32(m_fWidth),
                                                    this, style.c_str(), lines, false));
@@ -105,7 +105,7 @@ bool GeUICombox::OnCommand(const GeUIMSG& msg) {
       if (int32_t(msg.wParam) != m_iOpenPopup) return false;
       GeUIModuleImpl* module = GeUIModuleImpl::Peek();
       if (!module) return true;
-      const uint32_t self = m_uiHandle;
+      const GeWindowRef self = GetRef();
       const std::string text = module->GetPopupMenuItemText(int32_t(msg.MsgData));
       SetText(text.c_str());
       module->SendUIMessage(2201, m_uiHandle, m_uiMessageTarget, msg.MsgData, 0, 0, GetFormHandle());
@@ -153,7 +153,7 @@ void GeUICombox::Build() {
 }
 
 void GeUICombox::OnLoaded() {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   Build();
   // The window's own loading, once, with the parts.
   if (!HasFlag(GeWindowFlag::Loaded)) {

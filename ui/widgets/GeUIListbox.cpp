@@ -199,7 +199,7 @@ int32_t GeUIListbox::EnabledLineAt(const GePoint& pointer) const {
 }
 
 void GeUIListbox::OnMouseDown(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseDown(args);
   if (!IsStillRegistered(this, self)) return;
   const int32_t line = EnabledLineAt(args.kMousePosition);
@@ -251,7 +251,7 @@ bool GeUIListbox::OnCommand(const GeUIMSG& msg) {
 
 void GeUIListbox::OnLoaded() {
   if (HasFlag(GeWindowFlag::Loaded)) return;
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnLoaded();
   if (!IsStillRegistered(this, self)) return;
   InitFontAndImages();

@@ -28,7 +28,7 @@ void GeUIMenu::OnKillFocus() {
 }
 
 void GeUIMenu::OnMouseDown(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseDown(args);
   if (!IsStillRegistered(this, self)) return;
   const int32_t line = EnabledLineAt(args.kMousePosition);
@@ -42,7 +42,7 @@ void GeUIMenu::OnMouseDown(GeMouseArgs& args) {
 
 bool GeUIMenu::OnCommand(const GeUIMSG& msg) {
   if (msg.Msg != 1302) return GeUIListbox::OnCommand(msg);
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   if (msg.wParam != 0 || msg.lParam != 0) SetPosition(GePoint{float(msg.wParam), float(msg.lParam)});
   ParseText();
   if (IsStillRegistered(this, self)) SetVisible(true);
@@ -51,7 +51,7 @@ bool GeUIMenu::OnCommand(const GeUIMSG& msg) {
 
 void GeUIMenu::OnLoaded() {
   if (!HasFlag(GeWindowFlag::Loaded)) {
-    const uint32_t self = m_uiHandle;
+    const GeWindowRef self = GetRef();
     GeWindow::OnLoaded();
     if (!IsStillRegistered(this, self)) return;
     InitFontAndImages();

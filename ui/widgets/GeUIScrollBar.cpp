@@ -176,7 +176,7 @@ bool GeUIScrollBar::OnCommand(const GeUIMSG& msg) {
 
 void GeUIScrollBar::OnLoaded() {
   if (HasFlag(GeWindowFlag::Loaded)) return;
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnLoaded();
   GeUIModuleImpl* module = GeUIModuleImpl::Peek();
   if (!module || !IsStillRegistered(this, self)) return;

@@ -76,7 +76,7 @@ void GeUIThumbButton::MoveTo(const GePoint& point) {
 }
 
 void GeUIThumbButton::OnMouseDown(GeMouseArgs& args) {
-  const uint32_t self = m_uiHandle;
+  const GeWindowRef self = GetRef();
   GeWindow::OnMouseDown(args);
   if (!IsStillRegistered(this, self) || !HasFlag(GeWindowFlag::Pressed)) return;
   m_kGrabOffset = GePoint{args.kMousePosition.x - m_fX, args.kMousePosition.y - m_fY};

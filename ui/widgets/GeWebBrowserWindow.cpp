@@ -113,12 +113,16 @@ void GeWebBrowserWindow::HideBrowser() {
 }
 
 void GeWebBrowserWindow::OnMoved(GeWindowArgs& args) {
+  const GeWindowRef self = GetRef();
   GeWindow::OnMoved(args);
+  if (!IsStillRegistered(this, self)) return;
   if (m_pkBrowser) m_pkBrowser->SetRect(GetScreenRect());
 }
 
 void GeWebBrowserWindow::OnSizeChanged(GeSizeArgs& args) {
+  const GeWindowRef self = GetRef();
   GeWindow::OnSizeChanged(args);
+  if (!IsStillRegistered(this, self)) return;
   if (m_pkBrowser) m_pkBrowser->SetRect(GetScreenRect());
 }
 
@@ -140,7 +144,10 @@ void GeWebBrowserWindow::OnLoaded() {
 }
 
 void GeWebBrowserWindow::OnShow() {
+  // A "UIVisible" handler may destroy the window.
+  const GeWindowRef self = GetRef();
   GeWindow::OnShow();
+  if (!IsStillRegistered(this, self)) return;
   ShowBrowser();
 }
 

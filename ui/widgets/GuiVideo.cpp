@@ -129,13 +129,15 @@ void GuiVideo::UpdateQuadRect() {
 }
 
 void GuiVideo::OnMoved(GeWindowArgs& args) {
+  const GeWindowRef self = GetRef();
   GeWindow::OnMoved(args);
-  UpdateQuadRect();
+  if (IsStillRegistered(this, self)) UpdateQuadRect();
 }
 
 void GuiVideo::OnSizeChanged(GeSizeArgs& args) {
+  const GeWindowRef self = GetRef();
   GeWindow::OnSizeChanged(args);
-  UpdateQuadRect();
+  if (IsStillRegistered(this, self)) UpdateQuadRect();
 }
 
 void GuiVideo::Update(float elapsed) {
@@ -144,7 +146,9 @@ void GuiVideo::Update(float elapsed) {
 
 void GuiVideo::OnLoaded() {
   if (HasFlag(GeWindowFlag::Loaded)) return;
+  const GeWindowRef self = GetRef();
   GeWindow::OnLoaded();
+  if (!IsStillRegistered(this, self)) return;
   if (!m_spQuad) CreateQuad();
   Open();
   UpdateQuadRect();

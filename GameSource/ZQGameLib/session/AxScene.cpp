@@ -142,29 +142,31 @@ bool AxScene::OnMapMarks(const uint8_t* body, size_t length) {
   if (GetLeI32(body, 0) != m_sceneId) return false;
   const uint8_t* payload = body + kMarkHeaderSize;
   const size_t available = length - kMarkHeaderSize;
+  bool kept = true;
   switch (body[12]) {
     case 1:
       if (available >= 1) {
         const size_t count = std::min({static_cast<size_t>(payload[0]), kMaxMarksPerList, (available - 1) / kMarkRecordSize});
-        for (size_t i = 0; i < count; ++i) AddMark(ReadMark(payload + 1 + i * kMarkRecordSize));
+        for (size_t i = 0; i < count; ++i) kept &= AddMark(ReadMark(payload + 1 + i * kMarkRecordSize));
       }
       break;
     case 2:
       if (available >= 8) RemoveMark(GetLeU32(payload, 0), GetLeU32(payload, 4));
       break;
     case 3:
-      if (available >= kMarkRecordSize) AddMark(ReadMark(payload));
+      if (available >= kMarkRecordSize) kept = AddMark(ReadMark(payload));
       break;
     case 4:
       if (available >= kMarkRecordSize) {
         const MapMark mark = ReadMark(payload);
         RemoveMark(mark.id1, mark.id2);
-        AddMark(mark);
+        kept = AddMark(mark);
       }
       break;
     case 5: m_marks.clear(); break;
     default: break;
   }
+  if (!kept) WriteLog("Assert", GE_LOG_ERROR, "SCENE_MSGID_MAP_MARK_NOTIFY: too many marks, the oldest dropped");
   PublishMarks();
   return true;
 }
@@ -201,10 +203,13 @@ void AxScene::PublishMarks() {
   if (ZQUIPanelWorldMap* worldMap = ZQUIManager::GetWorldMapPanel()) worldMap->SetMapMarks(published, m_sceneId, kSceneMarkKind);
 }
 
-void AxScene::AddMark(const MapMark& mark) {
+bool AxScene::AddMark(const MapMark& mark) {
   for (const MapMark& m : m_marks)
-    if (m.id1 == mark.id1 && m.id2 == mark.id2) return;
+    if (m.id1 == mark.id1 && m.id2 == mark.id2) return true;
+  const bool room = m_marks.size() < kMaxMarks;
+  if (!room) m_marks.erase(m_marks.begin());
   m_marks.push_back(mark);
+  return room;
 }
 
 void AxScene::RemoveMark(uint32_t id1, uint32_t id2) {

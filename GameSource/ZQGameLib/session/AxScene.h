@@ -16,6 +16,8 @@ public:
   static constexpr size_t kMarkHeaderSize = 13;          // scene id, instance id, kind
   static constexpr size_t kMarkRecordSize = 20;          // two ids, x, y, mark type
   static constexpr size_t kMaxMarksPerList = 32;
+  // The marks kept at most: a newer one pushes out the oldest.
+  static constexpr size_t kMaxMarks = 1024;
   static constexpr uint8_t kNoPvpRule = 255;
   // The world-map marks the scene publishes: their kind and window order.
   static constexpr int32_t kSceneMarkKind = 9999;
@@ -82,7 +84,8 @@ protected:
   void PublishMarks();
 
 private:
-  void AddMark(const MapMark& mark);
+  // False when the oldest mark had to go to make room.
+  bool AddMark(const MapMark& mark);
   void RemoveMark(uint32_t id1, uint32_t id2);
 
   int32_t m_listMapId = 0;

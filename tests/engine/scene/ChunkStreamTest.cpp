@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -295,6 +296,11 @@ TEST_F(ChunkStreamTest, MapLoadRefusesGridsItsTableCannotHold) {
   EXPECT_FALSE(LoadBytes(GmcfWriter().MapInfo(640.0f, 0.0f, 10.0f).ChunkCount(4).Build())) << "chunk size 0";
   EXPECT_FALSE(LoadBytes(GmcfWriter().MapInfo(640.0f, -5.0f, 10.0f).ChunkCount(4).Build())) << "negative";
   EXPECT_FALSE(LoadBytes(GmcfWriter().MapInfo(640.0f, 320.0f, 10.0f).ChunkCount(3).Build())) << "2 × 2 over 3";
+  // A chunk size that is not finite or does not fit the map is refused before it becomes an int.
+  for (const float size : {4.3e11f, 3e9f, 641.0f, std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()})
+    EXPECT_FALSE(LoadBytes(GmcfWriter().MapInfo(640.0f, size, 10.0f).ChunkCount(4).Build())) << size;
+  EXPECT_FALSE(LoadBytes(GmcfWriter().MapInfo(6e9f, 3e9f, 10.0f).ChunkCount(4).Build())) << "past an int";
   GeMapChunkGrid* grid = LoadBytes(GmcfWriter().MapInfo(640.0f, 320.0f, 10.0f).ChunkCount(4).Build());
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->GetRows(), 2);
@@ -627,6 +633,40 @@ TEST_F(TerrainStreamTest, StreamedChunksSubmitTheirMeshesWithTheNamedShader) {
   terrain->Render();
   EXPECT_EQ(terrain->GetShaderName(), "MSTerrianSaSm");
   graphics->SetCamera(nullptr);
+}
+
+TEST_F(TerrainStreamTest, AOneLayerChunkLoadsDrawsAndAnswersGroundPicks) {
+  ASSERT_TRUE(Init());
+  GeMapChunkGrid* grid = LoadGrid(2, [](int32_t c, int32_t r) {
+    trrwrite::Trr trr;
+    trr.layers = {"defalut.dds"};
+    trr.blendMode = 1;
+    return ChunkWriter()
+        .Box({(float(c) + 0.5f) * kSize, (float(r) + 0.5f) * kSize, 0.0f}, {kSize / 2, kSize / 2, 100.0f})
+        .Record(chunkfmt::kTerrain, trr.Payload())
+        .Build();
+  }, true, 0.1f);  // z = 5 + 0.1 x
+  ASSERT_NE(grid, nullptr);
+  Target({0.5f * kSize, 0.5f * kSize, 0.0f});
+  grid->Update(0.0f);
+  ASSERT_EQ(CountState(grid, GeMapChunkGrid::kLoaded), 4);
+  GeMapChunk* chunk = grid->GetChunk(0, 0);
+  ASSERT_TRUE(chunk->m_terrain);
+  ASSERT_TRUE(chunk->m_groundPick);
+  GeChunkTerrain* terrain = chunk->m_terrain.get();
+  scene->GetSceneCamera()->Update(0.0f);
+  GeGraphicsModuleImpl* graphics = Module();
+  graphics->SetCamera(scene->GetSceneCamera());
+  NiVisibleArray* visible = graphics->BeginVisibleSet(false);
+  ASSERT_TRUE(visible);
+  EXPECT_TRUE(terrain->Render());
+  ASSERT_EQ(visible->GetEffectiveSize(), 1u);
+  EXPECT_EQ(visible->GetAt(0), static_cast<NiGeometry*>(terrain->GetMesh()));
+  EXPECT_EQ(terrain->GetShaderName(), "MSTerrianSaSm");
+  graphics->SetCamera(nullptr);
+  GePoint3 out;
+  ASSERT_TRUE(grid->PickGround({100.0f, 37.0f, 500.0f}, {0.0f, 0.0f, -1.0f}, out));
+  EXPECT_NEAR(out.z, 15.0f, 1e-2f);
 }
 
 TEST_F(TerrainStreamTest, TheUpgradeReachesOnlyALoadedChunkOfItsOwnMap) {

@@ -212,6 +212,40 @@ TEST_F(ChunkTerrainTest, AnOptionChangeRecomposesOnceAndAnUnknownNameKeepsTheMat
   EXPECT_EQ(terrain->GetMesh()->GetActiveMaterial(), before);
 }
 
+// A pair whose second layer the chunk lacks loads, and draws with the layers it has.
+TEST_F(ChunkTerrainTest, APairNamingAMissingLayerDrawsWithTheLayersPresent) {
+  PutLayer("data\\t\\l0.dds");
+  PutLayer("data\\t\\l1.dds");
+  const struct {
+    const char* why;
+    std::vector<std::string> layers;
+    uint8_t flags;
+    const char* slot0;  // in the lowest configuration
+  } cases[] = {
+      {"one layer, pair 0", {"data\\t\\l0.dds"}, 0x00, "data\\t\\l0.dds"},
+      {"two layers, pair 1", {"data\\t\\l0.dds", "data\\t\\l1.dds"}, 0x40, "data\\t\\l1.dds"},
+      {"two layers, pair 3", {"data\\t\\l0.dds", "data\\t\\l1.dds"}, 0xC0, "data\\t\\l1.dds"},
+      {"no layer", {}, 0x00, ""},
+  };
+  for (const auto& c : cases) {
+    for (const bool low : {false, true}) {
+      SCOPED_TRACE(std::string(c.why) + (low ? ", low detail" : ""));
+      SetTerrainLowDetail(low);
+      Trr trr;
+      trr.layers = c.layers;
+      trr.flags = c.flags;
+      auto terrain = Load(trr);
+      ASSERT_TRUE(terrain);
+      terrain->Render();
+      EXPECT_EQ(terrain->GetShaderName(), low ? "MSTerrianLod1" : "MSTerrian");
+      const std::string slot0 = low ? c.slot0 : c.layers.empty() ? "" : "data\\t\\l0.dds";
+      EXPECT_EQ(NameOf(SlotOf(terrain->GetMesh(), 0)), slot0);
+      EXPECT_EQ(terrain->GetLowestConfigMesh(), nullptr) << "no second pass without layer k + 1";
+    }
+  }
+  SetTerrainLowDetail(false);
+}
+
 // ---- mesh
 
 TEST_F(ChunkTerrainTest, MeshHolesWeightsAndConstants) {
@@ -416,11 +450,6 @@ TEST_F(ChunkTerrainTest, MalformedRecordsFail) {
   add("288 vertices", [](Trr& t) { t.vertices = 288; });
   add("six layers", [](Trr& t) { t.layers.assign(6, "defalut.dds"); });
   add("layer count past the record", [](Trr& t) { t.layerCount = 0x01000000; });
-  add("pair 0 with one layer", [](Trr& t) { t.layers = {"defalut.dds"}; });
-  add("pair 3 with four layers", [](Trr& t) {
-    t.layers.assign(4, "defalut.dds");
-    t.flags = 0xC0;
-  });
   add("blend width 0", [](Trr& t) { t.blendWidth = 0; });
   add("blend height 0", [](Trr& t) { t.blendHeight = 0; });
   add("two-tile height 0", [](Trr& t) { t.tileHeight = 0; });

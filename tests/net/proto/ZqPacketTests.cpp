@@ -34,6 +34,17 @@ TEST(ZqGolden, HeartbeatRequestIs25Bytes) {
                                     "  1f 6a  5a")));
 }
 
+TEST(ZqGolden, ActivityStatusRequestCarriesItsReservedByte) {
+  auto cs = Zeroed<ZQPKG_CS>();
+  cs->header.msgid = ACTIVITY_MSGID_STATUS_REQ;
+  SetSelector(BodyOf(*cs), ACTIVITY_MSGID_STATUS_REQ);
+  cs->body.activity_pkg.pkg.status_req.reserve = 0;
+  const Packed p = Pack(ZqMeta("ZQPKG_CS"), *cs);
+  ASSERT_EQ(p.rc, 0) << KdxCodec::ErrorBuffer();
+  EXPECT_EQ(ToHex(p.net), ToHex(Hex("00 00 00 19  37 16  00 00 00 00  00 00 00 00  00 00 00 00 00 00 00 00"
+                                    "  37 16  00")));
+}
+
 TEST(ZqGolden, TimeSyncRequestIs44Bytes) {
   auto cs = Zeroed<ZQPKG_CS>();
   cs->header.msgid = SYSTEM_MSGID_TIME_SYN_REQ;

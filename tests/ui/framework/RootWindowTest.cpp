@@ -265,4 +265,166 @@ TEST(RootWindowTest, AScriptClearingTheWindowsEndsTheDispatchCleanly) {
   }
 }
 
+// ---- windows destroyed by their own handlers
+
+// "DestroyWindowNamed(name)" and "ReplaceWindowNamed(name)" for the scripts: the replacement is
+// made at once, in the same parent and place, and so takes the freed handle.
+int DestroyWindowNamed(lua_State* L) {
+  GeUIModuleImpl* m = GeUIModuleImpl::Peek();
+  if (GeWindow* w = m ? m->FindWindow(lua_tostring(L, 1), "") : nullptr) m->DestroyWindow(w);
+  return 0;
+}
+int ReplaceWindowNamed(lua_State* L) {
+  GeUIModuleImpl* m = GeUIModuleImpl::Peek();
+  GeWindow* w = m ? m->FindWindow(lua_tostring(L, 1), "") : nullptr;
+  if (!w) return 0;
+  const std::string name = w->GetName();
+  GeWindow* parent = w->GetParent();
+  const GeRect rect = w->GetRect();
+  const uint32_t handle = w->GetHandle();
+  m->DestroyWindow(w);
+  GeWindow* made = m->CreateAndRegisterWindow("TestWidget", name.c_str(), "");
+  EXPECT_EQ(made->GetHandle(), handle) << "the replacement takes the freed handle";
+  parent->AddChild(made);
+  made->SetRect(rect);
+  made->RecalcLayoutTree();
+  return 0;
+}
+
+// "GetName(handle)": the window's name, "?" once it is gone.
+int NameOfHandle(lua_State* L) {
+  GeWindow* w = GeUIModuleImpl::Peek()->GetWindow(uint32_t(lua_tointeger(L, 1)));
+  lua_pushstring(L, w ? w->GetName().c_str() : "?");
+  return 1;
+}
+
+// The scope with the two functions and a script of the given body; "log" collects what it does.
+struct HandlerScript {
+  HandlerScript(UIInputScope& s, const std::string& body) : L(GeScriptModuleLuaImpl::Peek()->GetLuaState()) {
+    lua_register(L, "DestroyWindowNamed", &DestroyWindowNamed);
+    lua_register(L, "ReplaceWindowNamed", &ReplaceWindowNamed);
+    EXPECT_EQ(luaL_dostring(L, ("log = '' " + body).c_str()), 0) << lua_tostring(L, -1);
+    (void)s;
+  }
+  std::string Log() {
+    lua_getglobal(L, "log");
+    std::string out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    return out;
+  }
+  lua_State* L;
+};
+
+TEST(WindowLifetimeTest, AVisibleHandlerMayDestroyTheWindowOrItsParent) {
+  for (const char* who : {"P", "C1", "C2"}) {
+    SCOPED_TRACE(who);
+    UIInputScope s;
+    GeWindow* p = s.Add("P", nullptr, GeRect{0, 0, 100, 100});
+    for (const char* c : {"C1", "C2", "C3"}) s.Add(c, p, GeRect{0, 0, 10, 10});
+    p->SetVisible(false);
+    HandlerScript script(s, std::string("function UIEventFire(name, code) log = log .. name .. ' ' "
+                                        "if code == 'UIVisible' and name == '") +
+                                who + "' then DestroyWindowNamed('P') end end");
+    p->SetVisible(true);
+    EXPECT_EQ(s.module->FindWindow("P", ""), nullptr);
+    const std::string shown = std::string("P ") + (who[0] == 'P' ? "" : who[1] == '1' ? "C1 " : "C1 C2 ");
+    EXPECT_EQ(script.Log(), shown) << "nothing is shown once the parent is gone";
+    EXPECT_EQ(lua_gettop(script.L), 0);
+  }
+}
+
+TEST(WindowLifetimeTest, AFormMoveClosingASiblingOrItselfEndsTheWalk) {
+  const struct {
+    const char* what;
+    const char* closes;  // by the "FormMove" of F1
+    bool resize;         // the parent's size changes instead of its place
+    const char* moved;   // the "FormMove" notices
+  } cases[] = {
+      {"a sibling, parent moved", "F2", false, "F1 F3 "},
+      {"itself, parent moved", "F1", false, "F1 F2 F3 "},
+      {"the parent, parent moved", "W", false, "F1 "},
+      {"a sibling, parent resized", "F2", true, "F1 F3 "},
+      {"the parent, parent resized", "W", true, "F1 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UIInputScope s;
+    GeWindow* w = s.Add("W", nullptr, GeRect{0, 0, 400, 400});
+    for (const char* f : {"F1", "F2", "F3"}) {
+      GeWindow* form = s.Add(f, w, GeRect{10, 10, 50, 50}, "GeForm");
+      // Follows its parent's size, centred.
+      form->SetFlag(GeWindowFlag::Loaded, true);
+      form->SetFlag(GeWindowFlag::AnchorAtTop | GeWindowFlag::AnchorAtLeft, false);
+    }
+    HandlerScript script(s, std::string("function FireEvent(event, handle) if event == 'FormMove' then "
+                                        "local f = GetName(handle) log = log .. f .. ' ' "
+                                        "if f == 'F1' then DestroyWindowNamed('") +
+                                c.closes + "') end end end");
+    lua_register(script.L, "GetName", &NameOfHandle);
+    if (c.resize) {
+      w->SetSize(GeSize{500, 500});
+    } else {
+      w->SetPosition(GePoint{5, 5});
+    }
+    EXPECT_EQ(script.Log(), c.moved);
+    EXPECT_EQ(s.module->FindWindow(c.closes, ""), nullptr);
+  }
+}
+
+TEST(WindowLifetimeTest, AFormClosingItselfInFormMoveIsNotUsedAfterwards) {
+  for (const char* how : {"SetPosition", "SetRect", "Relayout", "ApplyAnchor", "Realign"}) {
+    SCOPED_TRACE(how);
+    UIInputScope s;
+    GeWindow* f = s.Add("F", nullptr, GeRect{10, 10, 50, 50}, "GeForm");
+    s.Add("C", f, GeRect{0, 0, 5, 5});
+    HandlerScript script(s, "function FireEvent(event) if event == 'FormMove' then log = log .. 'moved ' "
+                            "DestroyWindowNamed('F') end end");
+    const std::string way = how;
+    if (way == "SetPosition") {
+      f->SetPosition(GePoint{20, 20});
+    } else if (way == "SetRect") {
+      f->SetRect(GeRect{20, 20, 60, 60});
+    } else if (way == "Relayout") {
+      f->SetAnchor(GeAnchor::HorzRight);
+      f->Relayout(true);
+    } else if (way == "ApplyAnchor") {
+      f->SetAnchor(GeAnchor::HorzRight);
+      f->ApplyAnchor(true);
+    } else {
+      f->SetAnchor(GeAnchor::HorzRight);
+      f->Realign();
+    }
+    EXPECT_EQ(script.Log(), "moved ");
+    EXPECT_EQ(s.module->FindWindow("F", ""), nullptr);
+  }
+}
+
+TEST(WindowLifetimeTest, AReplacedPressedButtonNeverReceivesTheRelease) {
+  // Replaced by the press's own handler, or by a move's while the button is held.
+  for (const char* when : {"101", "106"}) {
+    SCOPED_TRACE(when);
+    UIInputScope s;
+    GeForm* form = s.AddForm("Form", GeRect{0, 0, 300, 300});
+    GeWindow* b = s.Add("B", form, GeRect{10, 10, 50, 50});
+    const uint32_t handle = b->GetHandle();
+    HandlerScript script(s, std::string("function UIEventFire(name, code) log = log .. name .. ':' .. "
+                                        "tostring(code) .. ' ' if name == 'B' and code == ") +
+                                when + " and not replaced then replaced = true ReplaceWindowNamed('B') end end");
+    s.Route(ButtonEvent(GE_ACTION_DOWN, GE_BUTTON_LEFT, 20, 20));
+    s.Route(MoveEvent(25, 25));
+    GeWindow* now = s.module->FindWindow("B", "");
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->GetHandle(), handle);
+    const std::string before = script.Log();
+    s.Route(ButtonEvent(GE_ACTION_UP, GE_BUTTON_LEFT, 25, 25));
+    const std::string after = script.Log().substr(before.size());
+    EXPECT_EQ(after.find("B:103"), std::string::npos) << "the release was meant for the old button: " << after;
+    EXPECT_EQ(s.root->GetPressedHandle(), 0u);
+    // The new button takes presses of its own.
+    s.Route(ButtonEvent(GE_ACTION_DOWN, GE_BUTTON_LEFT, 20, 20));
+    s.Route(ButtonEvent(GE_ACTION_UP, GE_BUTTON_LEFT, 20, 20));
+    EXPECT_NE(script.Log().find("B:103"), std::string::npos);
+  }
+}
+
 }  // namespace

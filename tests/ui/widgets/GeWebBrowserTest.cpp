@@ -195,6 +195,23 @@ TEST_F(BrowserTest, AddressOnAHiddenWindowIsNavigatedOnShow) {
   EXPECT_EQ(AxGetWebBrowserAddress(w->GetHandle()), kHome);
 }
 
+// A "UIVisible" handler that destroys the window: the browser is not shown for it afterwards.
+int DestroyBrowserWindow(lua_State*) {
+  GeUIModuleImpl* m = GeUIModuleImpl::Peek();
+  if (GeWindow* w = m ? m->FindWindow("B", "") : nullptr) m->DestroyWindow(w);
+  return 0;
+}
+
+TEST_F(BrowserTest, AVisibleHandlerMayDestroyTheWindow) {
+  w->SetVisible(false);
+  lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+  lua_register(L, "DestroyBrowserWindow", &DestroyBrowserWindow);
+  ASSERT_EQ(luaL_dostring(L, "function UIEventFire(name, code) if code == 'UIVisible' then DestroyBrowserWindow() end end"), 0);
+  w->SetVisible(true);
+  EXPECT_EQ(s.module->FindWindow("B", ""), nullptr);
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(BrowserTest, NavigateWithoutAControlCreatesItAndKeepsTheAddressPending) {
   w->SetVisible(false);
   b->m_kAddress = kHome;

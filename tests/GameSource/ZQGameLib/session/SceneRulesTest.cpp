@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeLog.h"
 #include "lua.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/EntityRecordBuilders.h"
@@ -415,6 +416,38 @@ TEST_F(SceneRules, MarksFollowTheirMessagesAndArePublishedWithTheirPictures) {
   SendMarks(PutMark(again, {3, 3, 0, 0, 1}));
   EXPECT_EQ(Current().GetMapMarks().size(), 1u);
   EXPECT_TRUE(WorldMap().GetMapMarks(int32_t(kTown), 9999).empty());
+}
+
+std::vector<std::string>& MarkLogLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+// However many marks the server sends, the list keeps the newest 1024, with one line a message.
+TEST_F(SceneRules, TheMarkListIsCappedAtTheNewest1024) {
+  EnterSceneRulesMap(kTown);
+  const GeLogHook previous = GetLogHook();
+  MarkLogLines().clear();
+  SetLogHook([](const char* channel, int32_t level, const char* text) {
+    MarkLogLines().push_back(std::string(channel) + "/" + std::to_string(level) + "/" + text);
+  });
+  uint32_t next = 0;
+  for (int list = 0; list < 40; ++list) {  // 1280 distinct marks
+    WireBytes body = MarkBody(kTown, 1).U8(32);
+    for (int i = 0; i < 32; ++i, ++next) PutMark(body, {next, 7, int32_t(next), 0, 1});
+    SendMarks(body);
+  }
+  WireBytes one = MarkBody(kTown, 3);
+  SendMarks(PutMark(one, {next, 7, 0, 0, 1}));
+  SetLogHook(previous);
+  const auto& marks = Current().GetMapMarks();
+  ASSERT_EQ(marks.size(), 1024u);
+  EXPECT_EQ(marks.front().id1, 1281u - 1024u) << "the oldest went first";
+  EXPECT_EQ(marks.back().id1, next);
+  EXPECT_EQ(WorldMap().GetMapMarks(int32_t(kTown), 9999).size(), 1024u);
+  // Lists 33 to 40 and the single add each dropped marks: one line each.
+  ASSERT_EQ(MarkLogLines().size(), 9u);
+  EXPECT_EQ(MarkLogLines()[0], "Assert/300/SCENE_MSGID_MAP_MARK_NOTIFY: too many marks, the oldest dropped");
 }
 
 TEST_F(SceneRules, MarkRecordsAreReadOnlyWhenTheirBytesArePresent) {
