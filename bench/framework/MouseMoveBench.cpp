@@ -35,7 +35,7 @@ struct Scripts {
 // Forms side by side in rows; only the back-most one lies under the mouse.
 GeRootWindow* BuildTree(GeUIModuleImpl* m) {
   // Plain windows are no standard widget type: the bench makes them under their class name.
-  RegisterTestType<GeWindow>(m->GetFactoryRegistry(), "GeWindow");
+  uitest::RegisterTestType<GeWindow>(m->GetFactoryRegistry(), "GeWindow");
   GeRootWindow* root = m->CreateRootWindow();
   for (int f = 0; f < kForms; ++f) {
     auto* form = static_cast<GeForm*>(m->CreateAndRegisterWindow("GeForm", ("Form" + std::to_string(f)).c_str(), ""));

@@ -277,6 +277,8 @@ public:
 
 private:
   size_t m_index;
+};
+
 // The animated actor's base with the remaining slots answered plainly; it journals the
 // secondary-layer requests and draws its shadow with its model.
 class TestKfmActor : public GeActorKFMImpl {
