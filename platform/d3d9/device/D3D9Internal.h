@@ -960,6 +960,7 @@ class Device final : public IDirect3DDevice9, public Object {
   std::unique_ptr<DrawBackend> backend_;  // declared before the surfaces it serves: outlives them
   std::vector<std::unique_ptr<Surface>> backBuffers_;
   std::unique_ptr<Surface> autoDepth_;
+  std::vector<RECT> clearAreas_;   // Clear's rectangles, reused
   std::vector<DrawRecord> draws_;  // a ring of at most the record limit, oldest at drawsStart_
   size_t drawsStart_ = 0;
   uint64_t presentCount_ = 0;
