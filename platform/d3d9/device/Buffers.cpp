@@ -14,14 +14,7 @@ constexpr uint8_t kDiscardedBufferByte = 0xCD;  // what a discarding lock leaves
 BufferBase::BufferBase(ObjectKind kind, Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
     : Resource(kind, device, nullptr, pool, usage, format), length_(length) {}
 
-bool BufferBase::Allocate() {
-  try {
-    memory_.assign(length_, 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
+bool BufferBase::Allocate() { return memory_.Allocate(length_); }
 
 std::string BufferBase::Describe() const {
   return FormatText("%s #%u (%u bytes%s%s), %u references", ObjectKindName(kind_), id_, length_,
