@@ -519,11 +519,19 @@ class BufferBase : public Resource {
   const uint8_t* Bits() const { return memory_.data(); }
   bool IsDynamic() const { return (usage_ & D3DUSAGE_DYNAMIC) != 0; }
   std::string Describe() const override;
+  // The bytes locks may have written since the last take, joined (a discard: all of them), and
+  // whether every one of those locks was D3DLOCK_NOOVERWRITE; the range is empty afterwards.
+  struct Written {
+    UINT begin = 0, end = 0;
+    bool noOverwrite = true;
+  };
+  Written TakeWritten();
 
  protected:
   UINT length_;
   ResourceMemory memory_;
   int lockCount_ = 0;
+  Written written_;
 };
 
 class VertexBuffer final : public IDirect3DVertexBuffer9, public BufferBase {

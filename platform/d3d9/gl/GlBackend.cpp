@@ -679,7 +679,25 @@ GLuint GlBackend::BufferOf(BufferBase& buffer, GLenum target) {
   }
   gl_.BindBuffer(target, b->buffer);
   if (b->uploaded != buffer.cpuWrites) {
-    gl_.BufferData(target, GLsizeiptr(buffer.Length()), buffer.Bits(), buffer.IsDynamic() ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    // Only the bytes locks wrote; the whole buffer afresh (orphaning the old storage) when new or
+    // all written; D3DLOCK_NOOVERWRITE writes without waiting for the draws still queued.
+    BufferBase::Written w = buffer.TakeWritten();
+    const UINT length = buffer.Length();
+    if (b->uploaded == kNeverUploaded || (w.begin == 0 && w.end >= length)) {
+      gl_.BufferData(target, GLsizeiptr(length), buffer.Bits(), buffer.IsDynamic() ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    } else if (w.begin < w.end) {
+      const GLsizeiptr bytes = GLsizeiptr(std::min(w.end, length) - w.begin);
+      void* mapped = w.noOverwrite ? gl_.MapBufferRange(target, GLintptr(w.begin), bytes,
+                                                        GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
+                                                            GL_MAP_INVALIDATE_RANGE_BIT)
+                                   : nullptr;
+      if (mapped) {
+        std::memcpy(mapped, buffer.Bits() + w.begin, size_t(bytes));
+        gl_.UnmapBuffer(target);
+      } else {
+        gl_.BufferSubData(target, GLintptr(w.begin), bytes, buffer.Bits() + w.begin);
+      }
+    }
     b->uploaded = buffer.cpuWrites;
   }
   return b->buffer;
