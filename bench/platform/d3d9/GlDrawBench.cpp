@@ -264,15 +264,10 @@ struct ScreenQuads {
   }
 };
 
-// Seconds per frame of a draw count, the best of a few rounds.
-double ScreenQuadFrameSeconds(ScreenQuads& scene, UINT draws, int frames) {
-  double best = 1e30;
-  for (int round = 0; round < 3; ++round) {
-    double start = Now();
-    for (int i = 0; i < frames; ++i) scene.Frame(draws);
-    best = std::min(best, (Now() - start) / frames);
-  }
-  return best;
+double ProcessCpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 void BM_GlQuadsInFiftyDraws(benchmark::State& state) {
@@ -283,13 +278,24 @@ void BM_GlQuadsInFiftyDraws(benchmark::State& state) {
   }
   scene.Frame(50);  // programs compiled, buffers uploaded
   scene.Frame(1);
-  double one = ScreenQuadFrameSeconds(scene, 1, 10);
-  double start = Now();
-  for (auto _ : state) scene.Frame(50);
-  double fifty = (Now() - start) / double(state.iterations());
-  state.counters["ms_one_draw"] = one * 1e3;
-  state.counters["us_per_extra_draw"] = (fifty - one) / 49 * 1e6;
-  state.counters["x_one_draw"] = fifty / one;
+  // Runs of both frames alternate, so that both meet the same machine load; the process's CPU
+  // time counts the renderer's threads too.
+  const int run = 4;
+  double wall[2] = {}, cpu[2] = {};
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      double start = Now(), startCpu = ProcessCpuNow();
+      for (int i = 0; i < run; ++i) scene.Frame(k == 0 ? 1 : 50);
+      wall[k] += Now() - start;
+      cpu[k] += ProcessCpuNow() - startCpu;
+    }
+  }
+  const double frames = double(state.iterations()) * run;
+  state.counters["ms_one_draw"] = wall[0] / frames * 1e3;
+  state.counters["ms_fifty_draws"] = wall[1] / frames * 1e3;
+  state.counters["us_per_extra_draw"] = (wall[1] - wall[0]) / frames / 49 * 1e6;
+  state.counters["x_one_draw"] = wall[1] / wall[0];
+  state.counters["x_one_draw_cpu"] = cpu[1] / cpu[0];
   state.counters["backend_lines"] = double(pt::D3D9BackendLog().size());
 }
 BENCHMARK(BM_GlQuadsInFiftyDraws)->Unit(benchmark::kMillisecond)->MinTime(2.0);
