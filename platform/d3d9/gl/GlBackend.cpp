@@ -458,6 +458,7 @@ class GlBackend final : public DrawBackend {
   std::unordered_map<FixedFunctionKey, Program, gl::FixedFunctionKeyHash> programs_;
   std::unordered_map<std::string, StageProgram> stages_;  // by code bytes
   std::unordered_map<std::string, Program> linked_;      // by stages and the fixed-function key of a missing side
+  std::string linkId_;
   std::set<std::string> reported_;
   // What the context holds from the last draw, so that a draw sets only what changed.
   struct AppliedStates {
@@ -1171,7 +1172,8 @@ const StageProgram* GlBackend::StageFor(ShaderBase& shader, bool vertex) {
 }
 
 const Program* GlBackend::LinkedFor(const StageProgram* vs, const StageProgram* ps, const FixedFunctionKey& key) {
-  std::string id(reinterpret_cast<const char*>(&vs), sizeof vs);
+  std::string& id = linkId_;  // kept, so that a draw allocates nothing once it has grown
+  id.assign(reinterpret_cast<const char*>(&vs), sizeof vs);
   id.append(reinterpret_cast<const char*>(&ps), sizeof ps);
   if (!vs || !ps) id.append(reinterpret_cast<const char*>(&key), sizeof key);
   auto it = linked_.find(id);
