@@ -593,7 +593,9 @@ TEST_F(PlatformD3D9GlDraw, PartlyLockedDynamicBuffersDrawTheirLatestBytes) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     device->BeginScene();
     ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, step.left * 4, 2), D3D_OK);
-    if (step.right != step.left) ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, step.right * 4, 2), D3D_OK);
+    if (step.right != step.left) {
+      ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, step.right * 4, 2), D3D_OK);
+    }
     device->EndScene();
     std::vector<D3DCOLOR> pixels = BackBufferPixels();
     ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64) && (x < 30 || x > 33); },
