@@ -1,5 +1,7 @@
 // The Direct3D 9 device with its checks and records against its null mode (no checks, no
-// records, state still kept), measured in the same run: 1M state sets, 100k indexed draws.
+// records, state still kept), measured in the same run: 1M state sets, 100k indexed draws; and
+// the recording device's depth/stencil clear of a 1024 x 768 D24S8 surface against a memset of
+// the same bytes.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <windows.h>
@@ -34,7 +36,7 @@ struct Bench {
   IDirect3DIndexBuffer9* indices = nullptr;
   static constexpr UINT kVertices = 66, kTriangles = 64;
 
-  Bench() {
+  explicit Bench(UINT width = 640, UINT height = 480) {
     pt::ResetD3D9();
     pt::SetD3D9DrawRecordLimit(1 << 17);
     WNDCLASSEXW wc{};
@@ -42,12 +44,12 @@ struct Bench {
     wc.lpfnWndProc = BenchProc;
     wc.lpszClassName = u"GED3D9BENCH";
     RegisterClassExW(&wc);
-    HWND window = CreateWindowExW(0, u"GED3D9BENCH", u"", 0x02CB0000, 0, 0, 640, 480, nullptr, nullptr, nullptr,
+    HWND window = CreateWindowExW(0, u"GED3D9BENCH", u"", 0x02CB0000, 0, 0, int(width), int(height), nullptr, nullptr, nullptr,
                                   nullptr);
     d3d = platform::d3d9::CreateDirect3D9(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = 640;
-    pp.BackBufferHeight = 480;
+    pp.BackBufferWidth = width;
+    pp.BackBufferHeight = height;
     pp.BackBufferFormat = D3DFMT_X8R8G8B8;
     pp.BackBufferCount = 1;
     pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
@@ -146,5 +148,43 @@ void BM_IndexedDrawsRecorded(benchmark::State& state) {
   state.counters["validation_lines"] = double(pt::D3D9ValidationLog().size());
 }
 BENCHMARK(BM_IndexedDrawsRecorded)->Unit(benchmark::kMillisecond);
+
+// Thread CPU time: the machine may be shared, and both sides run on this thread.
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+void BM_ClearDepthStencil(benchmark::State& state) {
+  Bench bench(1024, 768);
+  const int clears = 50;
+  std::vector<uint8_t> bytes(size_t(1024) * 768 * 4);
+  IDirect3DDevice9* device = bench.device;
+  auto memsets = [&] {
+    for (int i = 0; i < clears; ++i) {
+      std::memset(bytes.data(), i, bytes.size());
+      benchmark::DoNotOptimize(bytes.data());
+    }
+  };
+  auto deviceClears = [&] {
+    for (int i = 0; i < clears; ++i)
+      device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, float(i & 1), DWORD(i));
+  };
+  memsets();  // warm: pages touched
+  deviceClears();
+  double baseline = 0, spent = 0;
+  for (auto _ : state) {  // alternating, so both see the same machine
+    double start = CpuSeconds();
+    memsets();
+    double middle = CpuSeconds();
+    deviceClears();
+    spent += CpuSeconds() - middle;
+    baseline += middle - start;
+  }
+  state.counters["x_memset"] = spent / baseline;
+  state.counters["us_per_clear"] = spent / double(state.iterations()) / clears * 1e6;
+}
+BENCHMARK(BM_ClearDepthStencil)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Frames drawn by the OpenGL backend: a 100k-triangle lit, textured scene at 1024 x 768 against a
-// frame that only clears, measured in the same run. Each frame ends by reading the front image,
-// so the renderer has finished it.
+// frame that only clears, and 500 textured screen quads in 50 draws against the same quads in one
+// draw, each pair measured in the same run. Each frame ends by reading the front image, so the
+// renderer has finished it.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <windows.h>
@@ -189,5 +190,114 @@ void BM_GlLitTexturedScene(benchmark::State& state) {
   state.counters["backend_lines"] = double(pt::D3D9BackendLog().size());
 }
 BENCHMARK(BM_GlLitTexturedScene)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+struct ScreenQuadVertex {
+  float x, y, z, rhw;
+  D3DCOLOR color;
+  float u, v;
+};
+
+// 500 pre-transformed 24 x 24 quads with a 64 x 64 texture on a 1024 x 768 target, written as the
+// screen layer writes them: each draw's quads appended to a 1 MB dynamic buffer (D3DLOCK_NOOVERWRITE,
+// D3DLOCK_DISCARD at the frame's first).
+struct ScreenQuads {
+  static constexpr UINT kQuads = 500;
+  GlScene base;
+  static constexpr UINT kBufferBytes = 1 << 20;
+  IDirect3DVertexBuffer9* quads = nullptr;
+  IDirect3DTexture9* texture = nullptr;
+  std::vector<ScreenQuadVertex> vertices = std::vector<ScreenQuadVertex>(kQuads * 6);
+
+  ScreenQuads() {
+    if (!base.drawing) return;
+    IDirect3DDevice9* device = base.device;
+    device->CreateVertexBuffer(kBufferBytes, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &quads, nullptr);
+    ScreenQuadVertex* v = vertices.data();
+    for (UINT q = 0; q < kQuads; ++q) {
+      float x = float(q % 40) * 25 + 4, y = float(q / 40) * 25 + 4, s = 24;
+      D3DCOLOR c = 0xFF000000 | (q * 2654435761u >> 8);
+      const ScreenQuadVertex corners[4] = {{x, y, 0.5f, 1, c, 0, 0}, {x + s, y, 0.5f, 1, c, 1, 0},
+                                     {x, y + s, 0.5f, 1, c, 0, 1}, {x + s, y + s, 0.5f, 1, c, 1, 1}};
+      const int order[6] = {0, 1, 2, 2, 1, 3};
+      for (int k = 0; k < 6; ++k) v[q * 6 + k] = corners[order[k]];
+    }
+    device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
+    D3DLOCKED_RECT locked{};
+    texture->LockRect(0, &locked, nullptr, 0);
+    for (UINT y = 0; y < 64; ++y)
+      for (UINT x = 0; x < 64; ++x) {
+        D3DCOLOR c = ((x / 8 + y / 8) & 1) ? 0xFFFFFFFF : 0xFF808080;
+        std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &c, 4);
+      }
+    texture->UnlockRect(0);
+  }
+
+  ~ScreenQuads() {
+    if (base.device) {
+      base.device->SetStreamSource(0, nullptr, 0, 0);
+      base.device->SetTexture(0, nullptr);
+    }
+    if (texture) texture->Release();
+    if (quads) quads->Release();
+  }
+
+  void Frame(UINT draws) {
+    IDirect3DDevice9* device = base.device;
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202838, 1.0f, 0);
+    device->BeginScene();
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetTexture(0, texture);
+    device->SetStreamSource(0, quads, 0, sizeof(ScreenQuadVertex));
+    const UINT perDraw = kQuads / draws;
+    const UINT bytes = perDraw * 6 * sizeof(ScreenQuadVertex);
+    for (UINT d = 0; d < draws; ++d) {
+      void* data = nullptr;
+      quads->Lock(d * bytes, bytes, &data, d == 0 ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE);
+      std::memcpy(data, vertices.data() + d * perDraw * 6, bytes);
+      quads->Unlock();
+      device->DrawPrimitive(D3DPT_TRIANGLELIST, d * perDraw * 6, perDraw * 2);
+    }
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    device->GetFrontBufferData(0, base.front);
+  }
+};
+
+double ProcessCpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+void BM_GlQuadsInFiftyDraws(benchmark::State& state) {
+  ScreenQuads scene;
+  if (!scene.base.drawing) {
+    state.SkipWithError("no drawing backend on this machine");
+    return;
+  }
+  scene.Frame(50);  // programs compiled, buffers uploaded
+  scene.Frame(1);
+  // Runs of both frames alternate, so that both meet the same machine load; the process's CPU
+  // time counts the renderer's threads too.
+  const int run = 4;
+  double wall[2] = {}, cpu[2] = {};
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      double start = Now(), startCpu = ProcessCpuNow();
+      for (int i = 0; i < run; ++i) scene.Frame(k == 0 ? 1 : 50);
+      wall[k] += Now() - start;
+      cpu[k] += ProcessCpuNow() - startCpu;
+    }
+  }
+  const double frames = double(state.iterations()) * run;
+  state.counters["ms_one_draw"] = wall[0] / frames * 1e3;
+  state.counters["ms_fifty_draws"] = wall[1] / frames * 1e3;
+  state.counters["us_per_extra_draw"] = (wall[1] - wall[0]) / frames / 49 * 1e6;
+  state.counters["x_one_draw"] = wall[1] / wall[0];
+  state.counters["x_one_draw_cpu"] = cpu[1] / cpu[0];
+  state.counters["backend_lines"] = double(pt::D3D9BackendLog().size());
+}
+BENCHMARK(BM_GlQuadsInFiftyDraws)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

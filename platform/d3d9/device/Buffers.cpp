@@ -1,4 +1,5 @@
 // Vertex and index buffers: memory and the lock rules (DISCARD, NOOVERWRITE, READONLY).
+#include <algorithm>
 #include <cstring>
 
 #include "platform/d3d9/device/D3D9Internal.h"
@@ -12,16 +13,15 @@ constexpr uint8_t kDiscardedBufferByte = 0xCD;  // what a discarding lock leaves
 }  // namespace
 
 BufferBase::BufferBase(ObjectKind kind, Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : Resource(kind, device, nullptr, pool, usage, format), length_(length) {}
+    : Resource(kind, device, nullptr, pool, usage, format), length_(length), written_{0, length, false} {}
 
-bool BufferBase::Allocate() {
-  try {
-    memory_.assign(length_, 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
+BufferBase::Written BufferBase::TakeWritten() {
+  Written taken = written_;
+  written_ = Written{};
+  return taken;
 }
+
+bool BufferBase::Allocate() { return memory_.Allocate(length_); }
 
 std::string BufferBase::Describe() const {
   return FormatText("%s #%u (%u bytes%s%s), %u references", ObjectKindName(kind_), id_, length_,
@@ -50,8 +50,19 @@ HRESULT BufferBase::LockBuffer(Method method, UINT offset, UINT size, void** dat
       Validation(std::string(MethodName(method)) + ": D3DLOCK_READONLY on " + Describe() + ", which is write-only");
   }
   if (ShouldFail(FailPoint::Lock)) return D3DERR_INVALIDCALL;
-  if (!NullMode() && (flags & D3DLOCK_DISCARD) && IsDynamic() && lockCount_ == 0)
-    std::memset(memory_.data(), kDiscardedBufferByte, memory_.size());
+  bool discarded = !NullMode() && (flags & D3DLOCK_DISCARD) && IsDynamic() && lockCount_ == 0;
+  if (discarded) std::memset(memory_.data(), kDiscardedBufferByte, memory_.size());
+  if (!(flags & D3DLOCK_READONLY)) {
+    UINT begin = discarded ? 0 : offset, end = discarded ? length_ : offset + size;
+    bool noOverwrite = (flags & D3DLOCK_NOOVERWRITE) != 0;
+    if (written_.begin >= written_.end) {
+      written_ = Written{begin, end, noOverwrite};
+    } else {
+      written_.begin = std::min(written_.begin, begin);
+      written_.end = std::max(written_.end, end);
+      written_.noOverwrite = written_.noOverwrite && noOverwrite;
+    }
+  }
   ++lockCount_;
   *data = memory_.data() + offset;
   return D3D_OK;

@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -306,6 +307,23 @@ uint32_t ObjectIdOf(const void* iface);  // 0 for null or foreign pointers
   ULONG Release() override;                                                                     \
   IUnknown* Interface() override { return this; }
 
+// ---- resource memory: zero-filled by calloc, so that a large block comes as zero pages the
+// system maps only when they are first touched (a surface the backend draws is never touched).
+class ResourceMemory {
+ public:
+  bool Allocate(uint64_t bytes);  // zeroed; false for 0, past the resource limit or out of memory
+  uint8_t* data() { return data_.get(); }
+  const uint8_t* data() const { return data_.get(); }
+  size_t size() const { return size_; }
+
+ private:
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], Free> data_;
+  size_t size_ = 0;
+};
+
 // ---- locking of surfaces and volumes
 struct LockState {
   bool locked = false;
@@ -376,7 +394,7 @@ class Surface final : public IDirect3DSurface9, public Resource {
   D3DSURFACE_DESC desc_;
   bool lockable_;
   SurfaceLayout layout_{};
-  std::vector<uint8_t> memory_;
+  ResourceMemory memory_;
   LockState lock_;
 };
 
@@ -405,7 +423,7 @@ class Volume final : public IDirect3DVolume9, public Object {
   D3DVOLUME_DESC desc_;
   bool lockable_;
   SurfaceLayout layout_{};  // one slice
-  std::vector<uint8_t> memory_;
+  ResourceMemory memory_;
   bool locked_ = false;
 };
 
@@ -501,11 +519,19 @@ class BufferBase : public Resource {
   const uint8_t* Bits() const { return memory_.data(); }
   bool IsDynamic() const { return (usage_ & D3DUSAGE_DYNAMIC) != 0; }
   std::string Describe() const override;
+  // The bytes locks may have written since the last take, joined (a discard: all of them), and
+  // whether every one of those locks was D3DLOCK_NOOVERWRITE; the range is empty afterwards.
+  struct Written {
+    UINT begin = 0, end = 0;
+    bool noOverwrite = true;
+  };
+  Written TakeWritten();
 
  protected:
   UINT length_;
-  std::vector<uint8_t> memory_;
+  ResourceMemory memory_;
   int lockCount_ = 0;
+  Written written_;
 };
 
 class VertexBuffer final : public IDirect3DVertexBuffer9, public BufferBase {
@@ -965,6 +991,7 @@ class Device final : public IDirect3DDevice9, public Object {
   std::unique_ptr<DrawBackend> backend_;  // declared before the surfaces it serves: outlives them
   std::vector<std::unique_ptr<Surface>> backBuffers_;
   std::unique_ptr<Surface> autoDepth_;
+  std::vector<RECT> clearAreas_;   // Clear's rectangles, reused
   std::vector<DrawRecord> draws_;  // a ring of at most the record limit, oldest at drawsStart_
   size_t drawsStart_ = 0;
   uint64_t presentCount_ = 0;

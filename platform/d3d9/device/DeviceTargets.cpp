@@ -31,6 +31,29 @@ void CopyLevel(Surface& to, Surface& from) {
     std::memcpy(to.Bits() + size_t(row) * t.pitch, from.Bits() + size_t(row) * f.pitch, rowBytes);
 }
 
+// Writes one texel value over a rectangle: rows are copied from a block of repeated texels (a
+// memset when the texel's bytes are all one value); a rectangle of whole rows is one run.
+void FillRect(uint8_t* bits, uint32_t pitch, const RECT& r, const uint8_t* texel, uint32_t texelBytes) {
+  size_t rowBytes = size_t(r.right - r.left) * texelBytes;
+  size_t rows = size_t(r.bottom - r.top);
+  uint8_t* first = bits + size_t(r.top) * pitch + size_t(r.left) * texelBytes;
+  if (rowBytes == pitch) rowBytes *= rows, rows = 1;
+  bool oneByte = true;
+  for (uint32_t i = 1; i < texelBytes; ++i) oneByte = oneByte && texel[i] == texel[0];
+  if (oneByte) {
+    for (size_t y = 0; y < rows; ++y) std::memset(first + y * pitch, texel[0], rowBytes);
+    return;
+  }
+  uint8_t block[4096];
+  const size_t blockBytes = sizeof block / texelBytes * texelBytes;
+  for (size_t at = 0; at < blockBytes; at += texelBytes) std::memcpy(block + at, texel, texelBytes);
+  for (size_t y = 0; y < rows; ++y) {
+    uint8_t* row = first + y * pitch;
+    for (size_t done = 0; done < rowBytes; done += blockBytes)
+      std::memcpy(row + done, block, std::min(blockBytes, rowBytes - done));
+  }
+}
+
 }  // namespace
 
 // ---- targets and scenes
@@ -114,15 +137,27 @@ void Device::ClearTarget(Surface& target, const RECT& area, DWORD flags, D3DCOLO
   FormatInfo info = DescribeFormat(d.Format);
   if (info.blockBytes) return;
   const uint32_t texelBytes = info.bits / 8;
+  if (texelBytes == 0 || texelBytes > 16) return;
   const SurfaceLayout& layout = target.Layout();
   uint8_t* bits = target.Bits();
   if (target.IsDepthStencil()) {
+    // The packed value once, and the bits of each texel it leaves (depth or stencil alone).
     bool depth = (flags & D3DCLEAR_ZBUFFER) != 0;
     bool stencilToo = (flags & D3DCLEAR_STENCIL) != 0;
+    uint8_t value[16] = {}, keep[16];
+    std::memset(keep, 0xFF, sizeof keep);
+    WriteDepthStencil(d.Format, value, depth, z, stencilToo, stencil);
+    WriteDepthStencil(d.Format, keep, depth, 0.0f, stencilToo, 0);
+    bool whole = true;
+    for (uint32_t i = 0; i < texelBytes; ++i) whole = whole && keep[i] == 0;
+    if (whole) {
+      FillRect(bits, layout.pitch, r, value, texelBytes);
+      return;
+    }
     for (LONG y = r.top; y < r.bottom; ++y) {
-      uint8_t* row = bits + size_t(y) * layout.pitch;
-      for (LONG x = r.left; x < r.right; ++x)
-        WriteDepthStencil(d.Format, row + size_t(x) * texelBytes, depth, z, stencilToo, stencil);
+      uint8_t* t = bits + size_t(y) * layout.pitch + size_t(r.left) * texelBytes;
+      for (LONG x = r.left; x < r.right; ++x, t += texelBytes)
+        for (uint32_t i = 0; i < texelBytes; ++i) t[i] = uint8_t((t[i] & keep[i]) | value[i]);
     }
     return;
   }
@@ -131,10 +166,7 @@ void Device::ClearTarget(Surface& target, const RECT& area, DWORD flags, D3DCOLO
   ColorToFloats(color, rgba);
   uint8_t texel[16];
   EncodeTexel(d.Format, rgba, texel);
-  for (LONG y = r.top; y < r.bottom; ++y) {
-    uint8_t* row = bits + size_t(y) * layout.pitch;
-    for (LONG x = r.left; x < r.right; ++x) std::memcpy(row + size_t(x) * texelBytes, texel, texelBytes);
-  }
+  FillRect(bits, layout.pitch, r, texel, texelBytes);
 }
 
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
@@ -153,7 +185,8 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
   }
   const D3DVIEWPORT9& v = state_.viewport;
   RECT viewport{LONG(v.X), LONG(v.Y), LONG(uint64_t{v.X} + v.Width), LONG(uint64_t{v.Y} + v.Height)};
-  std::vector<RECT> areas;
+  std::vector<RECT>& areas = clearAreas_;  // kept: a clear allocates nothing once it has grown
+  areas.clear();
   if (count == 0 || !rects) {
     areas.push_back(viewport);
   } else {

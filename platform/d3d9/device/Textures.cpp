@@ -31,16 +31,6 @@ const char* PoolText(D3DPOOL pool) {
   return "?";
 }
 
-bool Allocate(std::vector<uint8_t>& memory, uint64_t bytes) {
-  if (bytes == 0 || bytes > kMaxResourceBytes) return false;
-  try {
-    memory.assign(static_cast<size_t>(bytes), 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
-
 // Byte offset of texel (x, y) in a level; x and y are multiples of 4 for block formats.
 size_t TexelOffset(const FormatInfo& info, uint32_t pitch, LONG x, LONG y) {
   if (info.blockBytes) return size_t(y / 4) * pitch + size_t(x / 4) * info.blockBytes;
@@ -50,6 +40,17 @@ size_t TexelOffset(const FormatInfo& info, uint32_t pitch, LONG x, LONG y) {
 bool EdgeAligned(LONG v, UINT size) { return v % 4 == 0 || v == LONG(size); }
 
 }  // namespace
+
+// ---- ResourceMemory
+
+bool ResourceMemory::Allocate(uint64_t bytes) {
+  if (bytes == 0 || bytes > kMaxResourceBytes) return false;
+  std::unique_ptr<uint8_t[], Free> block(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1)));
+  if (!block) return false;
+  data_ = std::move(block);
+  size_ = static_cast<size_t>(bytes);
+  return true;
+}
 
 // ---- Resource
 
@@ -68,7 +69,7 @@ Surface::Surface(Device* device, Object* container, Role role, const D3DSURFACE_
 
 bool Surface::Allocate() {
   if (!LayoutSurface(desc_.Format, desc_.Width, desc_.Height, device_->PitchAlign(), layout_)) return false;
-  return detail::Allocate(memory_, layout_.bytes);
+  return memory_.Allocate(layout_.bytes);
 }
 
 std::string Surface::Describe() const {
@@ -173,7 +174,7 @@ HRESULT Surface::Lock(Method method, D3DLOCKED_RECT* locked, const RECT* rect, D
   lock_.flags = flags;
   lock_.rect = r;
   if (!NullMode()) {
-    if (flags & D3DLOCK_READONLY) lock_.snapshot = memory_;
+    if (flags & D3DLOCK_READONLY) lock_.snapshot.assign(memory_.data(), memory_.data() + memory_.size());
     if ((flags & D3DLOCK_DISCARD) && dynamic) std::memset(memory_.data(), kDiscardedByte, memory_.size());
   }
   locked->Pitch = static_cast<INT>(layout_.pitch);
@@ -184,7 +185,8 @@ HRESULT Surface::Lock(Method method, D3DLOCKED_RECT* locked, const RECT* rect, D
 HRESULT Surface::Unlock(Method method) {
   Device::Call call(*device_, method);
   if (!lock_.locked) return InvalidCall(std::string(MethodName(method)) + ": " + Describe() + " is not locked");
-  if ((lock_.flags & D3DLOCK_READONLY) && !lock_.snapshot.empty() && lock_.snapshot != memory_)
+  if ((lock_.flags & D3DLOCK_READONLY) && !lock_.snapshot.empty() &&
+      std::memcmp(lock_.snapshot.data(), memory_.data(), memory_.size()) != 0)
     Validation(std::string(MethodName(method)) + ": " + Describe() + " was written through a D3DLOCK_READONLY lock");
   if (!(lock_.flags & D3DLOCK_READONLY)) ++cpuWrites;
   lock_ = LockState{};
@@ -198,7 +200,7 @@ Volume::Volume(Device* device, Object* container, const D3DVOLUME_DESC& desc, bo
 
 bool Volume::Allocate() {
   if (!LayoutSurface(desc_.Format, desc_.Width, desc_.Height, device_->PitchAlign(), layout_)) return false;
-  return detail::Allocate(memory_, layout_.bytes * desc_.Depth);
+  return memory_.Allocate(layout_.bytes * desc_.Depth);
 }
 
 ULONG Volume::AddRef() {

@@ -4,6 +4,7 @@
 // whole coordinates, depth runs 0..1 and clockwise triangles face front.
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -306,6 +307,17 @@ struct Program {
   uint32_t units = 0;  // texture units the translated stages sample
   GLsizeiptr registerBytes[6] = {};  // sizes of the register blocks the stages declare (0: none)
   GLint textures[gl::kStages] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  mutable std::shared_ptr<struct FixedUniforms> sent;  // the values last given to the program
+};
+
+// The fixed-function uniform values of a draw, compared whole with what a program was last given.
+struct FixedUniforms {
+  float worldView[4][16], normals[4][9], projection[16], tex[8][16], viewport[4];
+  float material[16], power, ambient[4];
+  float diffuse[8][4], specular[8][4], lightAmbient[8][4], position[8][3], direction[8][3], attenuation[8][4],
+      spot[8][4];
+  float fog[4], fogColor[4], textureFactor[4], constants[8][4], bump[8][4], luminance[8][4], alphaReference;
+  bool lighting;
 };
 
 struct Attachment {
@@ -448,7 +460,27 @@ class GlBackend final : public DrawBackend {
   std::unordered_map<FixedFunctionKey, Program, gl::FixedFunctionKeyHash> programs_;
   std::unordered_map<std::string, StageProgram> stages_;  // by code bytes
   std::unordered_map<std::string, Program> linked_;      // by stages and the fixed-function key of a missing side
+  std::string linkId_;
   std::set<std::string> reported_;
+  // What the context holds from the last draw, so that a draw sets only what changed.
+  struct AppliedStates {
+    DWORD renderStates[256];
+    D3DVIEWPORT9 viewport;
+    bool pretransformed, depthStencil;
+  };
+  bool statesApplied_ = false;  // Clear leaves masks and scissor of its own
+  AppliedStates applied_{};
+  struct AttribBinding {
+    GLint location, size;
+    GLenum type;
+    GLboolean normalized;
+    GLsizei stride;
+    size_t offset;
+    GLuint buffer;
+  };
+  bool attribsBound_ = false;  // a buried buffer may have left the vertex array
+  std::vector<AttribBinding> attribs_, wantedAttribs_;
+  GLuint usedProgram_ = 0;
   std::mutex buryMutex_;
   std::vector<std::pair<Kind, GLuint>> buried_;
 };
@@ -526,6 +558,7 @@ void GlBackend::Enter() {
         if (u.texture == name) u.texture = 0;  // GL unbinds it; the name may come back
     } else {
       gl_.DeleteBuffers(1, &name);
+      attribsBound_ = false;
     }
   }
 }
@@ -685,7 +718,25 @@ GLuint GlBackend::BufferOf(BufferBase& buffer, GLenum target) {
   }
   gl_.BindBuffer(target, b->buffer);
   if (b->uploaded != buffer.cpuWrites) {
-    gl_.BufferData(target, GLsizeiptr(buffer.Length()), buffer.Bits(), buffer.IsDynamic() ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    // Only the bytes locks wrote; the whole buffer afresh (orphaning the old storage) when new or
+    // all written; D3DLOCK_NOOVERWRITE writes without waiting for the draws still queued.
+    BufferBase::Written w = buffer.TakeWritten();
+    const UINT length = buffer.Length();
+    if (b->uploaded == kNeverUploaded || (w.begin == 0 && w.end >= length)) {
+      gl_.BufferData(target, GLsizeiptr(length), buffer.Bits(), buffer.IsDynamic() ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    } else if (w.begin < w.end) {
+      const GLsizeiptr bytes = GLsizeiptr(std::min(w.end, length) - w.begin);
+      void* mapped = w.noOverwrite ? gl_.MapBufferRange(target, GLintptr(w.begin), bytes,
+                                                        GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
+                                                            GL_MAP_INVALIDATE_RANGE_BIT)
+                                   : nullptr;
+      if (mapped) {
+        std::memcpy(mapped, buffer.Bits() + w.begin, size_t(bytes));
+        gl_.UnmapBuffer(target);
+      } else {
+        gl_.BufferSubData(target, GLintptr(w.begin), bytes, buffer.Bits() + w.begin);
+      }
+    }
     b->uploaded = buffer.cpuWrites;
   }
   return b->buffer;
@@ -772,6 +823,7 @@ void GlBackend::MarkTargetsDrawn() {
 void GlBackend::Clear(const std::vector<RECT>& areas, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   Scope scope(*this, "Clear");
   if (!BindTargets()) return;
+  statesApplied_ = false;
   const DeviceState& s = device_.State();
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
@@ -1126,7 +1178,8 @@ const StageProgram* GlBackend::StageFor(ShaderBase& shader, bool vertex) {
 }
 
 const Program* GlBackend::LinkedFor(const StageProgram* vs, const StageProgram* ps, const FixedFunctionKey& key) {
-  std::string id(reinterpret_cast<const char*>(&vs), sizeof vs);
+  std::string& id = linkId_;  // kept, so that a draw allocates nothing once it has grown
+  id.assign(reinterpret_cast<const char*>(&vs), sizeof vs);
   id.append(reinterpret_cast<const char*>(&ps), sizeof ps);
   if (!vs || !ps) id.append(reinterpret_cast<const char*>(&key), sizeof key);
   auto it = linked_.find(id);
@@ -1210,36 +1263,47 @@ void GlBackend::SetRegisters(const Program& p, bool vertex, bool pixel, bool pre
 bool GlBackend::BindVertices(const BackendDraw& draw, const std::vector<D3DVERTEXELEMENT9>& elements) {
   const DeviceState& s = device_.State();
   gl_.BindVertexArray(vao_);
-  for (GLuint i = 0; i < GLuint(kAttributeSlots); ++i) gl_.DisableVertexAttribArray(i);
   if (draw.userVertices) {
     gl_.BindBuffer(GL_ARRAY_BUFFER, userVertices_);
     gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(draw.userVertexBytes), draw.userVertices, GL_STREAM_DRAW);
   }
+  std::vector<AttribBinding>& wanted = wantedAttribs_;
+  wanted.clear();
   for (const D3DVERTEXELEMENT9& e : elements) {
     if (e.Stream == 0xFF) break;
     GLint location = gl::AttributeLocation(e.Usage, e.UsageIndex);
     if (location < 0) continue;
     AttribFormat a = AttribOf(e.Type);
-    GLsizei stride;
-    size_t offset = e.Offset;
+    AttribBinding b{location, a.size, a.type, a.normalized, 0, e.Offset, userVertices_};
     if (draw.userVertices) {
       if (e.Stream != 0) continue;
-      stride = GLsizei(draw.userStride);
-      gl_.BindBuffer(GL_ARRAY_BUFFER, userVertices_);
+      b.stride = GLsizei(draw.userStride);
     } else {
-      const StreamBinding& b = s.streams[e.Stream];
-      if (!b.buffer) return false;
-      BufferOf(*b.buffer, GL_ARRAY_BUFFER);
-      stride = GLsizei(b.stride);
-      offset += b.offset;
+      const StreamBinding& stream = s.streams[e.Stream];
+      if (!stream.buffer) return false;
+      b.buffer = BufferOf(*stream.buffer, GL_ARRAY_BUFFER);  // uploads what the CPU wrote
+      b.stride = GLsizei(stream.stride);
+      b.offset += stream.offset;
     }
-    gl_.EnableVertexAttribArray(GLuint(location));
-    gl_.VertexAttribPointer(GLuint(location), a.size, a.type, a.normalized, stride,
-                            reinterpret_cast<const void*>(offset));
+    wanted.push_back(b);
+  }
+  auto same = [](const AttribBinding& a, const AttribBinding& b) {
+    return a.location == b.location && a.size == b.size && a.type == b.type && a.normalized == b.normalized &&
+           a.stride == b.stride && a.offset == b.offset && a.buffer == b.buffer;
+  };
+  if (attribsBound_ && std::equal(wanted.begin(), wanted.end(), attribs_.begin(), attribs_.end(), same)) return true;
+  for (GLuint i = 0; i < GLuint(kAttributeSlots); ++i) gl_.DisableVertexAttribArray(i);
+  for (const AttribBinding& b : wanted) {
+    gl_.BindBuffer(GL_ARRAY_BUFFER, b.buffer);
+    gl_.EnableVertexAttribArray(GLuint(b.location));
+    gl_.VertexAttribPointer(GLuint(b.location), b.size, b.type, b.normalized, b.stride,
+                            reinterpret_cast<const void*>(b.offset));
   }
   // Absent colours read as Direct3D's defaults where the program reads them unconditionally.
   gl_.VertexAttrib4f(gl::kColor0, 1, 1, 1, 1);
   gl_.VertexAttrib4f(gl::kColor1, 0, 0, 0, 0);
+  attribs_ = wanted;
+  attribsBound_ = true;
   return true;
 }
 
@@ -1311,6 +1375,16 @@ void GlBackend::ApplyStates(const FixedFunctionKey& key) {
   const DeviceState& s = device_.State();
   const DWORD* rs = s.renderStates;
   const D3DVIEWPORT9& v = s.viewport;
+  // Everything below follows from the render states, the viewport and these two.
+  AppliedStates now;
+  std::memset(&now, 0, sizeof now);
+  std::memcpy(now.renderStates, rs, sizeof now.renderStates);
+  now.viewport = v;
+  now.pretransformed = key.pretransformed != 0;
+  now.depthStencil = s.depthStencil != nullptr;
+  if (statesApplied_ && std::memcmp(&now, &applied_, sizeof now) == 0) return;
+  std::memcpy(&applied_, &now, sizeof now);
+  statesApplied_ = true;
   gl_.Viewport(GLint(v.X), GLint(v.Y), GLsizei(v.Width), GLsizei(v.Height));
   if (key.pretransformed) gl_.DepthRange(0.0, 1.0);
   else gl_.DepthRange(v.MinZ, v.MaxZ);
@@ -1402,89 +1476,102 @@ void GlBackend::SetUniforms(const Program& p, const FixedFunctionKey& key) {
   const DeviceState& s = device_.State();
   const DWORD* rs = s.renderStates;
   const D3DMATRIX& view = s.transforms[D3DTS_VIEW];
-  float worldView[4][16], normals[4][9];
+  FixedUniforms u;
+  std::memset(&u, 0, sizeof u);
   for (int i = 0; i < 4; ++i) {
     D3DMATRIX wv = Multiply(s.transforms[D3DTS_WORLDMATRIX(i)], view);
-    std::memcpy(worldView[i], &wv, sizeof worldView[i]);
-    NormalMatrix(wv, normals[i]);
+    std::memcpy(u.worldView[i], &wv, sizeof u.worldView[i]);
+    NormalMatrix(wv, u.normals[i]);
   }
-  gl_.UniformMatrix4fv(p.worldView, 4, GL_FALSE, &worldView[0][0]);
-  gl_.UniformMatrix3fv(p.normalMatrix, 4, GL_FALSE, &normals[0][0]);
-  gl_.UniformMatrix4fv(p.projection, 1, GL_FALSE, &s.transforms[D3DTS_PROJECTION].m[0][0]);
-  float tex[8][16];
-  for (int i = 0; i < 8; ++i) std::memcpy(tex[i], &s.transforms[D3DTS_TEXTURE0 + i], sizeof tex[i]);
-  gl_.UniformMatrix4fv(p.texMatrix, 8, GL_FALSE, &tex[0][0]);
+  std::memcpy(u.projection, &s.transforms[D3DTS_PROJECTION], sizeof u.projection);
+  for (int i = 0; i < 8; ++i) std::memcpy(u.tex[i], &s.transforms[D3DTS_TEXTURE0 + i], sizeof u.tex[i]);
   const D3DVIEWPORT9& v = s.viewport;
-  gl_.Uniform4f(p.viewport, float(v.X), float(v.Y), float(std::max<DWORD>(v.Width, 1)), float(std::max<DWORD>(v.Height, 1)));
-
-  if (key.lighting) {
+  const float viewport[4] = {float(v.X), float(v.Y), float(std::max<DWORD>(v.Width, 1)),
+                             float(std::max<DWORD>(v.Height, 1))};
+  std::memcpy(u.viewport, viewport, sizeof viewport);
+  u.lighting = key.lighting != 0;
+  if (u.lighting) {
     const D3DMATERIAL9& m = s.material;
     const float material[16] = {m.Diffuse.r, m.Diffuse.g, m.Diffuse.b, m.Diffuse.a, m.Ambient.r, m.Ambient.g,
                                 m.Ambient.b, m.Ambient.a, m.Specular.r, m.Specular.g, m.Specular.b, m.Specular.a,
                                 m.Emissive.r, m.Emissive.g, m.Emissive.b, m.Emissive.a};
-    gl_.Uniform4fv(p.material, 4, material);
-    gl_.Uniform1f(p.power, m.Power);
-    float ambient[4];
-    ColorOf(rs[D3DRS_AMBIENT], ambient);
-    gl_.Uniform4fv(p.ambient, 1, ambient);
-    float diffuse[8][4] = {}, specular[8][4] = {}, lightAmbient[8][4] = {}, position[8][3] = {}, direction[8][3] = {},
-          attenuation[8][4] = {}, spot[8][4] = {};
+    std::memcpy(u.material, material, sizeof material);
+    u.power = m.Power;
+    ColorOf(rs[D3DRS_AMBIENT], u.ambient);
     int n = 0;
     for (const auto& [index, slot] : s.lights) {
       if (!slot.enabled || n >= gl::kLights) continue;
       const D3DLIGHT9& l = slot.light;
       auto copy = [](const D3DCOLORVALUE& c, float out[4]) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; };
-      copy(l.Diffuse, diffuse[n]);
-      copy(l.Specular, specular[n]);
-      copy(l.Ambient, lightAmbient[n]);
+      copy(l.Diffuse, u.diffuse[n]);
+      copy(l.Specular, u.specular[n]);
+      copy(l.Ambient, u.lightAmbient[n]);
       const float p3[3] = {l.Position.x, l.Position.y, l.Position.z};
       const float d3[3] = {l.Direction.x, l.Direction.y, l.Direction.z};
-      TransformPoint(p3, view, 1.0f, position[n]);
-      TransformPoint(d3, view, 0.0f, direction[n]);
-      float len = std::sqrt(direction[n][0] * direction[n][0] + direction[n][1] * direction[n][1] +
-                            direction[n][2] * direction[n][2]);
+      TransformPoint(p3, view, 1.0f, u.position[n]);
+      TransformPoint(d3, view, 0.0f, u.direction[n]);
+      float* direction = u.direction[n];
+      float len = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
       if (len > 0)
-        for (float& c : direction[n]) c /= len;
-      attenuation[n][0] = l.Attenuation0;
-      attenuation[n][1] = l.Attenuation1;
-      attenuation[n][2] = l.Attenuation2;
-      attenuation[n][3] = l.Range;
-      spot[n][0] = std::cos(l.Theta / 2);
-      spot[n][1] = std::cos(l.Phi / 2);
-      spot[n][2] = l.Falloff;
+        for (int c = 0; c < 3; ++c) direction[c] /= len;
+      u.attenuation[n][0] = l.Attenuation0;
+      u.attenuation[n][1] = l.Attenuation1;
+      u.attenuation[n][2] = l.Attenuation2;
+      u.attenuation[n][3] = l.Range;
+      u.spot[n][0] = std::cos(l.Theta / 2);
+      u.spot[n][1] = std::cos(l.Phi / 2);
+      u.spot[n][2] = l.Falloff;
       ++n;
     }
-    gl_.Uniform4fv(p.lightDiffuse, 8, &diffuse[0][0]);
-    gl_.Uniform4fv(p.lightSpecular, 8, &specular[0][0]);
-    gl_.Uniform4fv(p.lightAmbient, 8, &lightAmbient[0][0]);
-    gl_.Uniform3fv(p.lightPosition, 8, &position[0][0]);
-    gl_.Uniform3fv(p.lightDirection, 8, &direction[0][0]);
-    gl_.Uniform4fv(p.lightAttenuation, 8, &attenuation[0][0]);
-    gl_.Uniform4fv(p.lightSpot, 8, &spot[0][0]);
   }
-  gl_.Uniform4f(p.fog, FloatOf(rs[D3DRS_FOGSTART]), FloatOf(rs[D3DRS_FOGEND]), FloatOf(rs[D3DRS_FOGDENSITY]), 0.0f);
-  float color[4];
-  ColorOf(rs[D3DRS_FOGCOLOR], color);
-  gl_.Uniform4fv(p.fogColor, 1, color);
-  ColorOf(rs[D3DRS_TEXTUREFACTOR], color);
-  gl_.Uniform4fv(p.textureFactor, 1, color);
-  float constants[8][4], bump[8][4], luminance[8][4] = {};
+  u.fog[0] = FloatOf(rs[D3DRS_FOGSTART]), u.fog[1] = FloatOf(rs[D3DRS_FOGEND]), u.fog[2] = FloatOf(rs[D3DRS_FOGDENSITY]);
+  ColorOf(rs[D3DRS_FOGCOLOR], u.fogColor);
+  ColorOf(rs[D3DRS_TEXTUREFACTOR], u.textureFactor);
   for (int i = 0; i < 8; ++i) {
     const DWORD* t = s.stageStates[i];
-    ColorOf(t[D3DTSS_CONSTANT], constants[i]);
-    bump[i][0] = FloatOf(t[D3DTSS_BUMPENVMAT00]);
-    bump[i][1] = FloatOf(t[D3DTSS_BUMPENVMAT01]);
-    bump[i][2] = FloatOf(t[D3DTSS_BUMPENVMAT10]);
-    bump[i][3] = FloatOf(t[D3DTSS_BUMPENVMAT11]);
-    luminance[i][0] = FloatOf(t[D3DTSS_BUMPENVLSCALE]);
-    luminance[i][1] = FloatOf(t[D3DTSS_BUMPENVLOFFSET]);
+    ColorOf(t[D3DTSS_CONSTANT], u.constants[i]);
+    u.bump[i][0] = FloatOf(t[D3DTSS_BUMPENVMAT00]);
+    u.bump[i][1] = FloatOf(t[D3DTSS_BUMPENVMAT01]);
+    u.bump[i][2] = FloatOf(t[D3DTSS_BUMPENVMAT10]);
+    u.bump[i][3] = FloatOf(t[D3DTSS_BUMPENVMAT11]);
+    u.luminance[i][0] = FloatOf(t[D3DTSS_BUMPENVLSCALE]);
+    u.luminance[i][1] = FloatOf(t[D3DTSS_BUMPENVLOFFSET]);
   }
-  gl_.Uniform4fv(p.stageConstant, 8, &constants[0][0]);
-  gl_.Uniform4fv(p.bumpMatrix, 8, &bump[0][0]);
-  gl_.Uniform4fv(p.bumpLuminance, 8, &luminance[0][0]);
-  gl_.Uniform1f(p.alphaReference, float(rs[D3DRS_ALPHAREF] & 0xFF));
-  for (int i = 0; i < gl::kStages; ++i)
-    if (p.textures[i] >= 0) gl_.Uniform1i(p.textures[i], i);
+  u.alphaReference = float(rs[D3DRS_ALPHAREF] & 0xFF);
+
+  // The program keeps its uniforms: only values that differ from the last draw's are sent.
+  bool first = !p.sent;
+  if (!first && std::memcmp(p.sent.get(), &u, sizeof u) == 0) return;
+  if (first) {
+    p.sent = std::make_shared<FixedUniforms>();
+    for (int i = 0; i < gl::kStages; ++i)
+      if (p.textures[i] >= 0) gl_.Uniform1i(p.textures[i], i);
+  }
+  std::memcpy(p.sent.get(), &u, sizeof u);
+  gl_.UniformMatrix4fv(p.worldView, 4, GL_FALSE, &u.worldView[0][0]);
+  gl_.UniformMatrix3fv(p.normalMatrix, 4, GL_FALSE, &u.normals[0][0]);
+  gl_.UniformMatrix4fv(p.projection, 1, GL_FALSE, u.projection);
+  gl_.UniformMatrix4fv(p.texMatrix, 8, GL_FALSE, &u.tex[0][0]);
+  gl_.Uniform4fv(p.viewport, 1, u.viewport);
+  if (u.lighting) {
+    gl_.Uniform4fv(p.material, 4, u.material);
+    gl_.Uniform1f(p.power, u.power);
+    gl_.Uniform4fv(p.ambient, 1, u.ambient);
+    gl_.Uniform4fv(p.lightDiffuse, 8, &u.diffuse[0][0]);
+    gl_.Uniform4fv(p.lightSpecular, 8, &u.specular[0][0]);
+    gl_.Uniform4fv(p.lightAmbient, 8, &u.lightAmbient[0][0]);
+    gl_.Uniform3fv(p.lightPosition, 8, &u.position[0][0]);
+    gl_.Uniform3fv(p.lightDirection, 8, &u.direction[0][0]);
+    gl_.Uniform4fv(p.lightAttenuation, 8, &u.attenuation[0][0]);
+    gl_.Uniform4fv(p.lightSpot, 8, &u.spot[0][0]);
+  }
+  gl_.Uniform4fv(p.fog, 1, u.fog);
+  gl_.Uniform4fv(p.fogColor, 1, u.fogColor);
+  gl_.Uniform4fv(p.textureFactor, 1, u.textureFactor);
+  gl_.Uniform4fv(p.stageConstant, 8, &u.constants[0][0]);
+  gl_.Uniform4fv(p.bumpMatrix, 8, &u.bump[0][0]);
+  gl_.Uniform4fv(p.bumpLuminance, 8, &u.luminance[0][0]);
+  gl_.Uniform1f(p.alphaReference, u.alphaReference);
 }
 
 // ---- draws
@@ -1516,7 +1603,7 @@ void GlBackend::Draw(const BackendDraw& draw) {
     BindTextures(key);
   }
   ApplyStates(key);
-  gl_.UseProgram(program->program);
+  if (usedProgram_ != program->program) gl_.UseProgram(program->program), usedProgram_ = program->program;
   // Two translated stages read no fixed-function state but the bump matrices.
   if (!translated || !vs || !ps || program->bumpMatrix >= 0) SetUniforms(*program, key);
   if (translated) SetRegisters(*program, vs != nullptr, ps != nullptr, key.pretransformed != 0);
@@ -1540,7 +1627,6 @@ void GlBackend::Draw(const BackendDraw& draw) {
   } else {
     gl_.DrawArrays(mode, draw.userVertices ? 0 : GLint(draw.startVertex), GLsizei(draw.vertexCount));
   }
-  gl_.UseProgram(0);
   MarkTargetsDrawn();
 }
 

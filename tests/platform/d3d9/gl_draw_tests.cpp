@@ -599,6 +599,54 @@ TEST_F(PlatformD3D9GlDraw, IndexedDrawsFromBuffersAndVertexColours) {
   ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64); }, [](int, int) { return ColorOf(0xFF0000FF); });
 }
 
+// A dynamic buffer written in parts as the screen layer writes it (a discard, appends without
+// overwriting, a plain lock of its start): each draw reads the bytes of the latest locks.
+TEST_F(PlatformD3D9GlDraw, PartlyLockedDynamicBuffersDrawTheirLatestBytes) {
+  IDirect3DDevice9* device = GlDevice();
+  Com<IDirect3DVertexBuffer9> vb;
+  const UINT quadBytes = 4 * sizeof(ScreenVertex);
+  ASSERT_EQ(device->CreateVertexBuffer(8 * quadBytes, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &vb,
+                                       nullptr),
+            D3D_OK);
+  auto write = [&](UINT quad, float x0, D3DCOLOR color, DWORD flags) {
+    ScreenVertex v[4];
+    ScreenQuad(x0, 0, x0 + 32, 64, 0.5f, color, color, v);
+    void* p = nullptr;
+    ASSERT_EQ(vb->Lock(quad * quadBytes, quadBytes, &p, flags), D3D_OK);
+    std::memcpy(p, v, quadBytes);
+    vb->Unlock();
+  };
+  device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  device->SetFVF(kScreenFvf);
+  device->SetStreamSource(0, vb.get(), 0, sizeof(ScreenVertex));
+  struct Step {
+    UINT quad;
+    float x0;
+    D3DCOLOR color;
+    DWORD flags;
+    UINT left, right;  // the quads drawn for each half
+    D3DCOLOR leftColor, rightColor;
+  } steps[] = {{0, 0, 0xFFFF0000, D3DLOCK_DISCARD, 0, 0, 0xFFFF0000, 0xFF000000},
+               {1, 32, 0xFF00FF00, D3DLOCK_NOOVERWRITE, 0, 1, 0xFFFF0000, 0xFF00FF00},
+               {5, 32, 0xFFFFFF00, D3DLOCK_NOOVERWRITE, 0, 5, 0xFFFF0000, 0xFFFFFF00},
+               {0, 0, 0xFF0000FF, 0, 0, 1, 0xFF0000FF, 0xFF00FF00}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.quad);
+    write(step.quad, step.x0, step.color, step.flags);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, step.left * 4, 2), D3D_OK);
+    if (step.right != step.left) {
+      ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, step.right * 4, 2), D3D_OK);
+    }
+    device->EndScene();
+    std::vector<D3DCOLOR> pixels = BackBufferPixels();
+    ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64) && (x < 30 || x > 33); },
+                [&](int x, int) { return ColorOf(x < 32 ? step.leftColor : step.rightColor); });
+  }
+  Unbind();
+}
+
 TEST_F(PlatformD3D9GlDraw, FramesAreWrittenAtTheChosenPresents) {
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ge_d3d9_frames_" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "D3D9Fixture.h"
+#include "platform/d3d9/D3D9Formats.h"
 
 namespace {
 
@@ -302,6 +303,48 @@ TEST_F(PlatformD3D9Resource, ClearActsOnTheViewportOfEveryTarget) {
   for (const Case& c : bad) {
     EXPECT_EQ(device->Clear(c.count, c.rects, c.flags, 0, c.z, 0), D3DERR_INVALIDCALL);
     ExpectOneValidation(c.validation);
+  }
+}
+
+// Clears of depth, stencil or both on parts of a surface leave the other bits and texels as
+// they were: each format's memory against texels written one by one.
+TEST_F(PlatformD3D9Resource, DepthStencilClearsWriteOnlyTheirBits) {
+  const D3DFORMAT formats[] = {D3DFMT_D24S8, D3DFMT_D24X8, D3DFMT_D16_LOCKABLE};
+  D3DPRESENT_PARAMETERS pp = Params(7, 5);
+  IDirect3DDevice9* device = Device(D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp);
+  Com<IDirect3DSurface9> automatic;
+  ASSERT_EQ(device->GetDepthStencilSurface(&automatic), D3D_OK);
+  for (D3DFORMAT format : formats) {
+    SCOPED_TRACE(format);
+    const platform::d3d9::FormatInfo info = platform::d3d9::DescribeFormat(format);
+    Com<IDirect3DSurface9> surface;
+    ASSERT_EQ(device->CreateDepthStencilSurface(7, 5, format, D3DMULTISAMPLE_NONE, 0, FALSE, &surface, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device->SetDepthStencilSurface(surface.get()), D3D_OK);
+    const DWORD stencilFlag = info.stencilBits ? DWORD(D3DCLEAR_STENCIL) : 0;
+    struct Step {
+      DWORD flags;
+      D3DRECT rect;  // x2 == 0: the whole viewport
+      float z;
+      DWORD stencil;
+    } steps[] = {{D3DCLEAR_ZBUFFER | stencilFlag, {}, 0.75f, 0xA5},
+                 {stencilFlag ? stencilFlag : DWORD(D3DCLEAR_ZBUFFER), {1, 1, 4, 3}, 0.5f, 0x3C},
+                 {D3DCLEAR_ZBUFFER, {2, 0, 7, 2}, 0.25f, 0},
+                 {D3DCLEAR_ZBUFFER | stencilFlag, {6, 4, 9, 9}, 1.0f, 0xFF}};  // clipped to the viewport
+    uint32_t pitch = 0;
+    std::vector<uint8_t> expected = platform::test::D3D9SurfaceMemory(surface.get(), pitch);
+    for (const Step& step : steps) {
+      bool whole = step.rect.x2 == 0;
+      ASSERT_EQ(device->Clear(whole ? 0 : 1, whole ? nullptr : &step.rect, step.flags, 0, step.z, step.stencil), D3D_OK);
+      for (LONG y = 0; y < 5; ++y)
+        for (LONG x = 0; x < 7; ++x)
+          if (whole || (x >= step.rect.x1 && x < step.rect.x2 && y >= step.rect.y1 && y < step.rect.y2))
+            platform::d3d9::WriteDepthStencil(format, expected.data() + y * pitch + x * (info.bits / 8),
+                                              (step.flags & D3DCLEAR_ZBUFFER) != 0, step.z,
+                                              (step.flags & D3DCLEAR_STENCIL) != 0, step.stencil);
+      EXPECT_EQ(platform::test::D3D9SurfaceMemory(surface.get(), pitch), expected);
+    }
+    device->SetDepthStencilSurface(automatic.get());
   }
 }
 
