@@ -319,7 +319,9 @@ TEST_F(DataSources, ItemCooldownsComeFromTheGoodsTable) {
     Goods().SetGroupCooldown(8, seconds);
     CooldownQuery g;
     g.group = 8;
-    if (Goods().QueryItem(g) != 0) EXPECT_TRUE(g.total == 0.0f && g.remaining == 0.0f) << seconds;
+    if (Goods().QueryItem(g) != 0) {
+      EXPECT_TRUE(g.total == 0.0f && g.remaining == 0.0f) << seconds;
+    }
   }
 }
 

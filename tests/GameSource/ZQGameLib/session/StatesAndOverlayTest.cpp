@@ -2,6 +2,8 @@
 // and movement they change and restore) and the debug overlay's lines, switches and drawing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
