@@ -120,6 +120,8 @@ protected:
   virtual bool WireSplitRGBA(NodeSet& set, Res colour, Res& red, Res& green, Res& blue, Res& alpha);
   virtual bool WireWithConversion(NodeSet& set, Res source, Res destinationInput);
 
+  // Add or multiply: one operand alone is the result, operands of different types yield the first.
+  bool WireBinaryOperation(NodeSet& set, const char* operation, Res a, Res b, Res& result);
   // The fragment, added to the writer; null when no library has it.
   NiMaterialNode* AddFragment(NodeSet& set, const char* name) const;
 

@@ -255,38 +255,30 @@ bool NiStandardMaterial::WireNormalize(NodeSet& set, Res& vector) {
   return vector != nullptr;
 }
 
-bool NiStandardMaterial::WireAdd(NodeSet& set, Res a, Res b, Res& result) {
+bool NiStandardMaterial::WireBinaryOperation(NodeSet& set, const char* operation, Res a, Res b, Res& result) {
   if (!a) {
     result = b;
     return b != nullptr;
   }
-  if (!b || !FloatSuffix(a) || std::strcmp(FloatSuffix(a), FloatSuffix(b) ? FloatSuffix(b) : "") != 0) {
+  const char* suffix = FloatSuffix(a);
+  if (!b || !suffix || !FloatSuffix(b) || std::strcmp(suffix, FloatSuffix(b)) != 0) {
     result = a;
     return true;
   }
   char name[32];
-  std::snprintf(name, sizeof name, "Add%s", FloatSuffix(a));
+  std::snprintf(name, sizeof name, "%s%s", operation, suffix);
   NiMaterialNode* fragment = AddFragment(set, name);
   if (!fragment || !Link(set, a, fragment, "V1") || !Link(set, b, fragment, "V2")) return false;
   result = Out(fragment, "Output");
   return result != nullptr;
 }
 
+bool NiStandardMaterial::WireAdd(NodeSet& set, Res a, Res b, Res& result) {
+  return WireBinaryOperation(set, "Add", a, b, result);
+}
+
 bool NiStandardMaterial::WireMultiply(NodeSet& set, Res a, Res b, Res& result) {
-  if (!a) {
-    result = b;
-    return b != nullptr;
-  }
-  if (!b || !FloatSuffix(a) || std::strcmp(FloatSuffix(a), FloatSuffix(b) ? FloatSuffix(b) : "") != 0) {
-    result = a;
-    return true;
-  }
-  char name[32];
-  std::snprintf(name, sizeof name, "Multiply%s", FloatSuffix(a));
-  NiMaterialNode* fragment = AddFragment(set, name);
-  if (!fragment || !Link(set, a, fragment, "V1") || !Link(set, b, fragment, "V2")) return false;
-  result = Out(fragment, "Output");
-  return result != nullptr;
+  return WireBinaryOperation(set, "Multiply", a, b, result);
 }
 
 bool NiStandardMaterial::WireMultiplyAdd(NodeSet& set, Res a, Res b, Res c, Res& result) {
