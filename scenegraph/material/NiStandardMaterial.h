@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "scenegraph/material/NiFragmentMaterial.h"
+#include "scenegraph/material/NiHLSLProgramWriter.h"
+
+class NiStandardVertexProgramDescriptor;
 
 class NiStandardMaterial : public NiFragmentMaterial {
   NiDeclareRTTI
@@ -42,7 +45,86 @@ public:
   // A new library of the standard fragments (version 1).
   static NiMaterialFragmentLibrary* CreateFragmentLibrary();
 
+  // The five references of a program under construction, released together.
+  struct NodeSet {
+    NiHLSLProgramWriterPtr writer;
+    NiMaterialNodePtr statics;
+    NiMaterialNodePtr uniforms;
+    NiMaterialNodePtr input;
+    NiMaterialNodePtr output;
+  };
+  using Res = NiMaterialResource*;
+
 protected:
+  NiGPUProgram* GenerateVertexProgram(const NiDescriptorRecord& descriptor, NiMaterialResourceArray& uniforms) override;
+  // Records the descriptor's identifier as failed in the cache of that program type.
+  void MarkProgramFailed(uint32_t programType, const NiDescriptorRecord& descriptor);
+  // "TexTransform" uniforms go to the texture transform of the map using their output.
+  bool MapResourceToConstant(NiShader* shader, NiShaderConstantMapBase* map, NiMaterialResource* resource,
+                             const NiDescriptorRecord& vertexDescriptor, const NiDescriptorRecord& geometryDescriptor,
+                             const NiDescriptorRecord& pixelDescriptor,
+                             const std::vector<NiMaterialObjectBinding>& bindings, uint32_t passIndex,
+                             uint32_t programType) override;
+
+  // Vertex steps; each is false when generation must end.
+  virtual bool WirePositionTransform(NodeSet& set, uint32_t transform, Res& worldPosition, Res& worldMatrix);
+  virtual bool WireNormalTransform(NodeSet& set, uint32_t normalType, Res worldMatrix, Res& normal, Res& binormal,
+                                   Res& tangent);
+  virtual bool WireCustomVertexStep(NodeSet&) { return true; }
+  virtual bool WireProjection(NodeSet& set, bool wantViewPosition, Res worldPosition, Res& projected,
+                              Res& viewPosition);
+  virtual bool WireViewVector(NodeSet& set, Res worldPosition, Res normal, Res binormal, Res tangent,
+                              bool toTangentSpace, Res& worldView, Res& tangentView);
+  virtual bool WireReflection(NodeSet& set, Res normal, bool normalize, Res worldView, Res& reflection);
+  virtual bool WireVertexTransforms(NodeSet& set, Res projectedInput, const NiStandardVertexProgramDescriptor& d,
+                                    bool needViewVector, bool needViewPosition, Res& worldPosition,
+                                    Res& viewPosition, Res& normal, Res& worldView);
+  virtual bool WireMaterialColors(NodeSet& set, bool specular, uint32_t source, uint32_t lightingMode,
+                                  Res& diffuse, Res& specularColor, Res& specularPower, Res& ambient, Res& emissive,
+                                  Res& opacity);
+  virtual bool WireVertexFog(NodeSet& set, Res viewPosition, uint32_t fogType);
+  virtual bool WireTextureCoordinates(NodeSet& set, const NiStandardVertexProgramDescriptor& d, Res* coordinates,
+                                      uint32_t capacity, uint32_t& count);
+  virtual bool WireTextureTransform(NodeSet& set, Res coordinate, Res& outCoordinate, const NiInternedString& name,
+                                    uint32_t number, bool transformed);
+  virtual bool WireEffectCoordinates(NodeSet& set, Res* coordinates, uint32_t capacity, Res worldPosition,
+                                     Res normal, Res reflection, uint32_t envMapType, uint32_t projLightCount,
+                                     uint32_t projLightTypes, uint32_t projShadowCount, uint32_t projShadowTypes,
+                                     uint32_t& count);
+  virtual bool WireEffectProjection(NodeSet& set, Res worldPosition, Res normal, Res reflection, uint32_t objectType,
+                                    uint32_t coordinateType, uint32_t objectIndex, Res& coordinate);
+
+  // Lighting steps shared by both programs.
+  virtual bool WireLights(NodeSet& set, bool specular, uint32_t pointCount, uint32_t dirCount, uint32_t spotCount,
+                          uint32_t shadowMask, uint16_t techniqueId, Res worldPosition, Res normal, Res worldView,
+                          Res specularPower, Res& ambientAccum, Res& diffuseAccum, Res& specularAccum);
+  virtual bool WireShadow(NodeSet& set, uint32_t lightIndex, uint32_t lightType, uint32_t groupIndex,
+                          Res worldPosition, Res normal, uint16_t techniqueId, Res& shadow);
+  virtual bool WireLight(NodeSet& set, uint32_t lightIndex, uint32_t lightType, uint32_t groupIndex,
+                         Res worldPosition, Res normal, Res worldView, Res specularPower, Res& ambientAccum,
+                         Res& diffuseAccum, Res& specularAccum, bool specular, Res shadow);
+  virtual bool WireShadingCoefficients(NodeSet& set, Res emissive, Res diffuse, Res ambient, Res specular,
+                                       Res specularAccum, Res diffuseAccum, Res ambientAccum, Res& litDiffuse,
+                                       Res& litSpecular);
+
+  // Arithmetic steps: fragments chosen by the operands' HLSL types.
+  virtual bool WireNormalize(NodeSet& set, Res& vector);
+  virtual bool WireAdd(NodeSet& set, Res a, Res b, Res& result);
+  virtual bool WireMultiply(NodeSet& set, Res a, Res b, Res& result);
+  virtual bool WireMultiplyAdd(NodeSet& set, Res a, Res b, Res c, Res& result);
+  virtual bool WireLerp(NodeSet& set, Res a, Res b, Res amount, Res& result);
+  virtual bool WireScale(NodeSet& set, Res value, Res scale, Res& result);
+  virtual bool WireSaturate(NodeSet& set, Res value, Res& result);
+  virtual bool WireMultiplyScalarSatAdd(NodeSet& set, Res a, Res b, Res scalar, Res& result);
+  virtual bool WireSplitColorAndOpacity(NodeSet& set, Res colour, Res& outColour, Res& opacity);
+  virtual bool WireSplitRGBA(NodeSet& set, Res colour, Res& red, Res& green, Res& blue, Res& alpha);
+  virtual bool WireWithConversion(NodeSet& set, Res source, Res destinationInput);
+
+  // Add or multiply: one operand alone is the result, operands of different types yield the first.
+  bool WireBinaryOperation(NodeSet& set, const char* operation, Res a, Res b, Res& result);
+  // The fragment, added to the writer; null when no library has it.
+  NiMaterialNode* AddFragment(NodeSet& set, const char* name) const;
+
   NiGPUProgram* GenerateGeometryProgram(const NiDescriptorRecord&, NiMaterialResourceArray&) override {
     return nullptr;
   }
