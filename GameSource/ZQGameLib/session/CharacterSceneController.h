@@ -23,10 +23,6 @@ public:
   void SetCamera(NiCamera* camera) { m_camera = camera; }
   NiCamera* GetCamera() const { return m_camera; }
 
-  // Moves the camera to position and turns it toward lookAt with world up (0, 0, 1), updating
-  // it before and after the turn. Nothing without a camera.
-  void PlaceCamera(const GePoint3& position, const GePoint3& lookAt);
-
   // Glide speed and acceleration share, as the scene's data file gives them.
   CameraGlideSettings& GetGlideSettings() { return m_glideSettings; }
   const CameraGlideSettings& GetGlideSettings() const { return m_glideSettings; }

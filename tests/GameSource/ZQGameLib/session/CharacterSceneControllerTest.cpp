@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "GameSource/ZQGameLib/session/CharacterSceneCamera.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/RoleAvatar.h"
@@ -22,10 +23,9 @@ GePoint3 Unit(GePoint3 v) {
 }
 
 TEST_F(CharacterSceneTest, PlaceCameraPutsTheCameraAtThePositionFacingThePoint) {
-  CharacterSceneController scene;
-  scene.PlaceCamera(GePoint3{1, 2, 3}, GePoint3{4, 5, 6});  // no camera: nothing happens
+  CharacterSceneCamera::Place(nullptr, GePoint3{1, 2, 3}, GePoint3{4, 5, 6});  // no camera: nothing happens
   NiCameraPtr camera = new NiCamera;
-  scene.SetCamera(camera);
+  CharacterSceneCamera scene(camera, nullptr);
   EXPECT_EQ(scene.GetCamera(), camera.Get());
 
   const struct {
@@ -36,7 +36,7 @@ TEST_F(CharacterSceneTest, PlaceCameraPutsTheCameraAtThePositionFacingThePoint) 
       {{5, -5, 50}, {-20, 30, 10}},
   };
   for (const auto& c : cases) {
-    scene.PlaceCamera(c.position, c.lookAt);
+    scene.Place(c.position, c.lookAt);
     const GePoint3 at = camera->GetWorldLocation();
     EXPECT_FLOAT_EQ(at.x, c.position.x);
     EXPECT_FLOAT_EQ(at.y, c.position.y);

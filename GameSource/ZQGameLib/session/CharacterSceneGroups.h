@@ -1,0 +1,86 @@
+// The career groups of the character selection and creation scene, read from "CameraAnim.data":
+// per key a camera viewpoint and the place of the group's characters (key 0 is the overview,
+// keys 1-5 the careers), the glide settings and the camera that glides between them.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "GameSource/ZQGameLib/session/CharacterSceneCamera.h"
+#include "engine/util/CameraGlideProfile.h"
+
+// Key 1 = career 0, 2 = 2, 3 = 1, 4 = 3, 5 = 4, both ways; any other key has career -1 and any
+// other career key 0.
+int32_t CareerOfSceneKey(int32_t key);
+int32_t SceneKeyOfCareer(int32_t career);
+
+// The character scale of the loaded groups file (1 before any load).
+float GetCharacterSceneAvatarScale();
+
+struct CharacterSceneGroup {
+  GePoint3 lookAt{};
+  GePoint3 cameraPos{};
+  GePoint3 avatarPos{};
+  float facing[4][2] = {};  // per character index, from the record's rotations
+  int32_t career = -1;
+};
+
+class CharacterSceneGroups : public CharacterSceneGlideOwner {
+public:
+  // Where the camera goes for a key no group has.
+  static constexpr GePoint3 kFallbackPosition{10834.8203f, 16973.8203f, -3089.8169f};
+  static constexpr GePoint3 kFallbackLookAt{8837.8633f, 9788.2930f, -2509.5430f};
+
+  // The engine camera is not owned; it may be null.
+  explicit CharacterSceneGroups(NiCamera* camera);
+  CharacterSceneGroups(const CharacterSceneGroups&) = delete;
+  CharacterSceneGroups& operator=(const CharacterSceneGroups&) = delete;
+  ~CharacterSceneGroups() override;
+
+  // Reads the groups file from the "Config" folder. A missing file builds nothing quietly; a
+  // damaged one builds nothing and logs once. A later record with a key replaces the earlier one.
+  bool Load(const char* fileName);
+  // Every group and the glide go; the camera is built anew.
+  void Clear();
+
+  CharacterSceneGroup* Find(int32_t key) const;
+  const std::map<int32_t, std::unique_ptr<CharacterSceneGroup>>& GetGroups() const { return m_groups; }
+
+  // The creation procedure's entry: no current group, the overview's viewpoint.
+  void Reset();
+  // Puts the camera on the group's viewpoint at once (key 1 shifted by the scripts'
+  // "GetCameraDelaPosX/Y/Z"); the fixed fallback viewpoint for a key no group has.
+  void ShowGroupCamera(int32_t key);
+  // Glides to character index of the group (the group's viewpoint while that character is
+  // missing). Nothing but the current key for a key no group has.
+  void ShowGroup(int32_t key, int32_t index, bool leavePrevious);
+  // Per frame while the scene is shown: the glide.
+  void Update(float seconds);
+
+  CharacterSceneCamera& GetCamera() { return *m_camera; }
+  int32_t GetCurrentKey() const { return m_currentKey; }
+  const GePoint3& GetHomePoint() const { return m_homePoint; }
+  float GetAvatarScale() const { return m_avatarScale; }
+  const CameraGlideSettings& GetSettings() const { return m_settings; }
+
+  // Called when a glide arrives (the creation panel's notice).
+  void SetArrivalHandler(std::function<void()> handler) { m_onArrived = std::move(handler); }
+
+  // The glide's questions.
+  const CameraGlideSettings* GetGlideSettings() const override { return &m_settings; }
+  void PlaySelect(int32_t key, int32_t index) override;
+  void PlayUnselect(int32_t key, int32_t index) override;
+  void PlayGroupSelect(int32_t key) override;
+  void OnCameraArrived() override;
+
+private:
+  NiCamera* m_engineCamera;
+  GePoint3 m_homePoint{};
+  std::map<int32_t, std::unique_ptr<CharacterSceneGroup>> m_groups;
+  std::unique_ptr<CharacterSceneCamera> m_camera;
+  CameraGlideSettings m_settings;
+  float m_avatarScale = 1.0f;
+  int32_t m_currentKey = -1;
+  std::function<void()> m_onArrived;
+};
