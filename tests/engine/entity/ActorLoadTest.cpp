@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/GeFileName.h"
 #include "engine/entity/GeActorLoadProcedures.h"
 #include "engine/entity/GeEffectShadow.h"
 #include "engine/loader/GeLoaderQueue.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "tests/engine/entity/ActorLoadSupport.h"
+#include "tests/engine/fs/ndls/NdlsGlueFixture.h"
 #include "tools/nif/EffectModels.h"
 #include "tests/support/ScreenShotReader.h"
 
@@ -679,3 +683,187 @@ TEST_F(ActorDrawTest, TheShadowDiscCoversTheGroundUnderTheActorOnlyWithoutShadow
   }
   map->RemoveActor(actor);
 }
+
+// ---- download requests
+
+// The load tasks over the scripted download library. Every file a case names has an entry in
+// both dependency tables, so what the glue follows shows the kind it was asked with: a model
+// brings "<file>.t", an animation set "<file>.m" and "<file>.k", a file alone nothing.
+class ActorDownloadTest : public ActorLoadFixture {
+protected:
+  void SetUp() override {
+    ActorLoadFixture::SetUp();
+    if (HasFatalFailure()) return;
+    static const char kConfig[] = "Config = Data\\Config\\\n";
+    FcfDocument folders;
+    ASSERT_TRUE(folders.ParseText(kConfig, sizeof kConfig - 1));
+    PathManager::Instance()->AddFolders(folders);
+    library = std::make_unique<FakeNdlsLibrary>();
+    GeFileMgrNdls::DestroyInstance();
+    NdlsPriority::ResetTables();
+  }
+  void TearDown() override {
+    GeFileMgrNdls::DestroyInstance();
+    NdlsDependencyTables::Clear();
+    NdlsPriority::ResetTables();
+    ActorLoadFixture::TearDown();
+    library.reset();
+  }
+  // The tables for these files, every file and companion offered by the library and not
+  // complete, and the glue started.
+  void StartGlue(const std::vector<std::string>& files) {
+    std::string models, sets;
+    for (const std::string& f : files) {
+      models += "Nif n\n{\n\tNifName = " + f + "\n\tTexture = " + f + ".t\n}\n";
+      sets += "Kfm " + f + "\n{\n\tNIF = " + f + ".m\n\tKF = " + f + ".k\n}\n";
+      for (const char* suffix : {"", ".t", ".m", ".k"}) library->manager.AddFile(f + suffix, {1, 2, 3}, false);
+    }
+    Put("Data\\Config\\NifTextureTable.fcf", models);
+    Put("Data\\Config\\KfmContainNifKfTable.fcf", sets);
+    HWND window = ndlstest::MakeGlueWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(GeFileMgrNdls::Instance()->Init(window));
+    GeFileMgrNdls::Instance()->HandleWindowMessage(kNdlsMsgStarted, 1, 0);
+  }
+  // The priority the library was given for the file's download; -1 when it was not asked.
+  int LibraryPriority(const std::string& file) {
+    const FakeNdlsManager& lib = library->manager;
+    for (const auto& [id, task] : lib.tasks)
+      if (FakeNdlsManager::Key(lib.files[size_t(task.file)].name) == FakeNdlsManager::Key(file)) return task.priority;
+    return -1;
+  }
+  // Ends every download as finished and tells the glue.
+  void FinishDownloads() {
+    std::vector<int> ids;
+    for (const auto& [id, task] : library->manager.tasks) ids.push_back(id);
+    for (int id : ids) {
+      library->manager.EndTask(id, kNdlsTaskFinished);
+      GeFileMgrNdls::Instance()->HandleWindowMessage(kNdlsMsgTaskEnded, WPARAM(id), 0);
+    }
+  }
+
+  std::unique_ptr<FakeNdlsLibrary> library;
+};
+
+namespace {
+
+std::string Normalized(std::string name) {
+  NormalizeFileName(name);
+  return name;
+}
+
+TEST_F(ActorDownloadTest, EachTaskAsksForItsFilesByKindAndPriorityAndWaitsUntilTheyArrive) {
+  constexpr int kNotAsked = -1;
+  struct File {
+    std::string name;
+    int kind;  // GeFileStateMgrNdls kind, or kNotAsked
+  };
+  struct Case {
+    const char* task;
+    std::function<GeProcedure*()> make;
+    int32_t priorityIndex;
+    std::vector<File> files;
+  };
+  const std::string A = "Data\\Actor\\";
+  const std::vector<Case> cases = {
+      {"actor manager",
+       [&] { return new GeActorCreateActorManagerProcedure(nullptr, A + "Hero.kfm", A + "Hero.nif", A + "Skin.dds",
+                                                           A + "Glow.dds"); },
+       15,
+       {{A + "Hero.kfm", 2}, {A + "Hero.nif", 1}, {A + "Skin.dds", 0}, {A + "Glow.dds", kNotAsked}}},
+      {"actor manager, model file only",
+       [&] { return new GeActorCreateActorManagerProcedure(nullptr, A + "Wolf.kfm", "", "", ""); },
+       15,
+       {{A + "Wolf.kfm", 2}}},
+      {"ride",
+       [&] { return new GeActorCreateRideActorManagerProcedure(nullptr, "Horse.kfm", "HorseSkin.dds",
+                                                               "HorseGlow.dds", 0, 1.0f); },
+       10,
+       {{A + "Horse.kfm", 2}, {A + "HorseSkin.dds", 0}, {A + "HorseGlow.dds", kNotAsked}}},
+      {"ride, texture only",
+       [&] { return new GeActorCreateRideActorManagerProcedure(nullptr, "", "PonySkin.dds", "", 0, 1.0f); },
+       10,
+       {{A + "PonySkin.dds", 0}}},
+      {"dismount",
+       [&] { return new GeActorCreateRideActorManagerProcedure(nullptr, "", "", "", 0, 1.0f); },
+       10,
+       {}},
+      {"NIF node",
+       [&] { return new GeActorCreateNifNodeProcedure(nullptr, A + "Tree.nif", A + "Bark.dds"); },
+       16,
+       {{A + "Tree.nif", 1}, {A + "Bark.dds", 0}}},
+  };
+  std::vector<std::string> names;
+  for (const Case& c : cases)
+    for (const File& f : c.files) names.push_back(f.name);
+  StartGlue(names);
+  // Distinct values behind the three indices, so each file's priority tells its index.
+  for (int32_t index : {10, 15, 16}) NdlsPriority::SetPriority(index, 1000 + index);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.task);
+    std::unique_ptr<GeProcedure> task(c.make());
+    const GeFileStateMgrNdls& followed = task->m_files;
+    size_t expected = 0;
+    for (const File& f : c.files) {
+      SCOPED_TRACE(f.name);
+      const std::string t = Normalized(f.name + ".t"), m = Normalized(f.name + ".m"), k = Normalized(f.name + ".k");
+      if (f.kind == kNotAsked) {
+        EXPECT_EQ(followed.Find(f.name), nullptr);
+        EXPECT_EQ(LibraryPriority(f.name), -1);
+        continue;
+      }
+      const CFileState* state = followed.Find(f.name);
+      if (!state) {
+        ADD_FAILURE() << "not followed";
+        continue;
+      }
+      EXPECT_EQ(state->GetState(), GeFileMgrNdls::kStateDownloading);
+      EXPECT_EQ(state->GetPriority(), 1000 + c.priorityIndex);
+      EXPECT_EQ(LibraryPriority(f.name), 1000 + c.priorityIndex);
+      EXPECT_EQ(followed.Find(t) != nullptr, f.kind == GeFileStateMgrNdls::kModel) << "model companions";
+      EXPECT_EQ(followed.Find(m) != nullptr, f.kind == GeFileStateMgrNdls::kAnimationSet) << "set companions";
+      EXPECT_EQ(followed.Find(k) != nullptr, f.kind == GeFileStateMgrNdls::kAnimationSet) << "set companions";
+      if (f.kind == GeFileStateMgrNdls::kAnimationSet) {
+        EXPECT_EQ(LibraryPriority(m), 1000 + c.priorityIndex);
+      }
+      expected += f.kind == GeFileStateMgrNdls::kFileAlone ? 1 : f.kind == GeFileStateMgrNdls::kModel ? 2 : 3;
+    }
+    EXPECT_EQ(followed.GetFollowedCount(), expected);
+    // Waiting while anything downloads; free to run once every download has ended.
+    EXPECT_EQ(task->GetDownloadState(), expected ? 1 : 0);
+    FinishDownloads();
+    EXPECT_EQ(task->GetDownloadState(), 0);
+  }
+}
+
+TEST_F(ActorDownloadTest, TheFactoryHoldsAManagerTaskUntilItsDownloadEndsAndDropsOneWhoseDownloadFailed) {
+  PutNif("Data\\Actor\\Hero.nif", KfmModel());
+  StartGlue({"Data\\Actor\\Hero.kfm", "Data\\Actor\\Wolf.kfm"});
+  TestKfmActor* hero = MakeKfmActor();
+  TestKfmActor* wolf = MakeKfmActor();
+  (new GeActorCreateActorManagerProcedure(hero, "Data\\Actor\\Hero.kfm", "", "", ""))->SubmitWith(false);
+  (new GeActorCreateActorManagerProcedure(wolf, "Data\\Actor\\Wolf.kfm", "", "", ""))->SubmitWith(false);
+  PumpLoader();
+  PumpLoader();
+  EXPECT_FALSE(hero->IsModelReady()) << "its model file is still downloading";
+  EXPECT_FALSE(wolf->IsModelReady());
+
+  // The files arrive: the hero's download finishes, the wolf's fails.
+  PutKfm("Hero.kfm", "Hero.nif");
+  PutKfm("Wolf.kfm", "Hero.nif");
+  FakeNdlsManager& lib = library->manager;
+  std::vector<int> ids;
+  for (const auto& [id, task] : lib.tasks) ids.push_back(id);
+  for (int id : ids) {
+    const bool wolf = FakeNdlsManager::Key(lib.tasks[id].name).find("wolf") != std::string::npos;
+    lib.EndTask(id, wolf ? kNdlsTaskBadData : kNdlsTaskFinished);
+    GeFileMgrNdls::Instance()->HandleWindowMessage(kNdlsMsgTaskEnded, WPARAM(id), 0);
+  }
+  PumpLoader();
+  PumpLoader();
+  EXPECT_TRUE(hero->IsModelReady());
+  EXPECT_FALSE(wolf->IsModelReady()) << "a task whose download failed is deleted unfinished";
+}
+
+}  // namespace
