@@ -20,15 +20,9 @@
 
 namespace {
 
-// A role entry of the role list (389 bytes).
-constexpr size_t kRoleIdAt = 0;
-constexpr size_t kRoleFaceAt = 60;
-constexpr size_t kRoleCareerAt = 68;
-constexpr size_t kRoleEquipAt = 81;
-constexpr size_t kRoleEquipSize = 12;
-constexpr size_t kRoleEquipMaskAt = 333;
-static_assert(kRoleEquipAt + kEquipSlotCount * kRoleEquipSize <= kRoleEquipMaskAt);
-static_assert(kRoleEquipMaskAt + 4 <= AxPlayerServerConfig::kRoleSize);
+using Roles = AxPlayerServerConfig;
+static_assert(Roles::kRoleEquipAt + kEquipSlotCount * Roles::kRoleEquipSize <= Roles::kRoleEquipMaskAt);
+static_assert(Roles::kRoleEquipMaskAt + 4 <= Roles::kRoleSize);
 
 struct PrimaryEntry {
   bool built = false;
@@ -49,14 +43,6 @@ int32_t LeadingNumber(const std::string& text) {
     value = std::min<int64_t>(value * 10 + (c - '0'), INT32_MAX);
   }
   return int32_t(value);
-}
-
-// The listed roles' count (at most 8) and entry bytes.
-size_t RoleCount(const uint8_t* list) {
-  return std::min<size_t>(GetLeU32(list, AxPlayerServerConfig::kRoleCountAt), AxPlayerServerConfig::kMaxRoles);
-}
-const uint8_t* RoleEntry(const uint8_t* list, size_t index) {
-  return list + AxPlayerServerConfig::kRolesAt + index * AxPlayerServerConfig::kRoleSize;
 }
 
 const char* TextOrNull(const GeRbinText& text) { return text.Get(); }
@@ -205,26 +191,24 @@ AxAppearanceDesc BuildPlayerAppearance(uint64_t id) {
 }
 
 AxAppearanceDesc BuildRoleListAppearance(int32_t index) {
-  const uint8_t* list = AxPlayerServerConfig::Instance()->GetRoleList();
-  if (index < 0 || size_t(index) >= RoleCount(list)) return AxAppearanceDesc();
-  const uint8_t* role = RoleEntry(list, size_t(index));
-  const int32_t career = GetLeI32(role, kRoleCareerAt);
-  const int32_t gender = GetLeI32(role, AxPlayerServerConfig::kRoleGenderAt);
+  const uint8_t* role = index < 0 ? nullptr : Roles::Instance()->GetRoleEntry(size_t(index));
+  if (!role) return AxAppearanceDesc();
+  const int32_t career = GetLeI32(role, Roles::kRoleCareerAt);
+  const int32_t gender = GetLeI32(role, Roles::kRoleGenderAt);
   AxAppearanceDesc desc = GetPrimaryAppearance(career, gender);
-  desc.face = FaceModule(gender, GetLeI32(role, kRoleFaceAt));
-  const uint32_t mask = GetLeU32(role, kRoleEquipMaskAt);
+  desc.face = FaceModule(gender, GetLeI32(role, Roles::kRoleFaceAt));
+  const uint32_t mask = GetLeU32(role, Roles::kRoleEquipMaskAt);
   const AppearanceTables tables = AppearanceTables::Find();
   for (int32_t i = 0; i < kEquipSlotCount; ++i)
     if (mask >> i & 1u)
-      ApplyItemFromTables(desc, GetLeI32(role, kRoleEquipAt + size_t(i) * kRoleEquipSize), tables);
+      ApplyItemFromTables(desc, GetLeI32(role, Roles::kRoleEquipAt + size_t(i) * Roles::kRoleEquipSize), tables);
   return desc;
 }
 
 AxAppearanceDesc BuildRoleAppearanceById(uint64_t roleId) {
-  const uint8_t* list = AxPlayerServerConfig::Instance()->GetRoleList();
-  const size_t count = RoleCount(list);
-  for (size_t i = 0; i < count; ++i)
-    if (GetLeU64(RoleEntry(list, i), kRoleIdAt) == roleId) return BuildRoleListAppearance(int32_t(i));
+  const Roles* roles = Roles::Instance();
+  for (size_t i = 0; i < roles->GetRoleCount(); ++i)
+    if (GetLeU64(roles->GetRoleEntry(i), Roles::kRoleIdAt) == roleId) return BuildRoleListAppearance(int32_t(i));
   return AxAppearanceDesc();
 }
 

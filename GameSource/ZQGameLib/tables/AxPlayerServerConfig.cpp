@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/modules/GeOptionSet.h"
@@ -48,15 +49,21 @@ bool AxPlayerServerConfig::SetRoleList(const void* body, size_t length) {
     return false;
   }
   std::memcpy(m_roleList, body, kRoleListSize);
-  uint32_t count = GetLeU32(m_roleList, kRoleCountAt);
-  if (count > kMaxRoles) count = kMaxRoles;
-  for (uint32_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < GetRoleCount(); ++i) {
     const size_t entry = kRolesAt + i * kRoleSize;
     const int32_t gender = static_cast<int32_t>(GetLeU32(m_roleList, entry + kRoleGenderAt));
     const int32_t form = static_cast<int32_t>(GetLeU32(m_roleList, entry + kRoleFormAt));
     PutLeU32(m_roleList, entry + kRoleGenderAt, static_cast<uint32_t>(EffectiveGender(gender, form)));
   }
   return true;
+}
+
+size_t AxPlayerServerConfig::GetRoleCount() const {
+  return std::min<size_t>(GetLeU32(m_roleList, kRoleCountAt), kMaxRoles);
+}
+
+const uint8_t* AxPlayerServerConfig::GetRoleEntry(size_t index) const {
+  return index < GetRoleCount() ? m_roleList + kRolesAt + index * kRoleSize : nullptr;
 }
 
 uint32_t AxPlayerServerConfig::GetSettingsChangeCounter() const {

@@ -18,8 +18,16 @@ public:
   static constexpr size_t kRolesAt = 12;
   static constexpr size_t kRoleSize = 389;
   static constexpr size_t kMaxRoles = 8;
+  // A role entry: id (64-bit) at 0, gender 40, form 44, face 60, career 68, twenty equipment
+  // slots of 12 bytes (item id first) from 81, the shown-slot mask at 333.
+  static constexpr size_t kRoleIdAt = 0;
   static constexpr size_t kRoleGenderAt = 40;
   static constexpr size_t kRoleFormAt = 44;
+  static constexpr size_t kRoleFaceAt = 60;
+  static constexpr size_t kRoleCareerAt = 68;
+  static constexpr size_t kRoleEquipAt = 81;
+  static constexpr size_t kRoleEquipSize = 12;
+  static constexpr size_t kRoleEquipMaskAt = 333;
   static constexpr size_t kSettingsSize = 704;
   static constexpr size_t kSubRecordAt = 8;
   static constexpr int kFurtherValueCount = 4;
@@ -42,6 +50,9 @@ public:
   GeIniDocument& GetPlayerConfig() { return m_playerConfig; }
 
   const uint8_t* GetRoleList() const { return m_roleList; }
+  // The listed roles' count (at most 8) and an entry's bytes (kRoleSize of them; null past the count).
+  size_t GetRoleCount() const;
+  const uint8_t* GetRoleEntry(size_t index) const;
   uint8_t* GetSettingsBlock() { return m_settings; }
   const uint8_t* GetSettingsBlock() const { return m_settings; }
   // The sub-record of the block at byte 8 (data_buff).
