@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. The normal build (the one run.sh uses) builds the
 # libraries, the client, the tools and the benchmarks; the tests build and run once, in the
-# ASan + UBSan build, which checks all that the normal build's test run did and more.
+# ASan + UBSan build (a normal-build run would repeat the same cases over optimised libraries).
 # GE_TEST_NORMAL=1 also builds and runs the tests in the normal build. A test run that finds no
 # test at all fails.
 set -euo pipefail
