@@ -9,6 +9,7 @@
 #include "engine/entity/GeActorProperty.h"
 #include "engine/entity/GeEntityComponent.h"
 #include "engine/entity/GeEntityModule.h"
+#include "engine/entity/GeEventSet.h"
 #include "engine/entity/GeModelShading.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/graphics/GeGraphicsModule.h"
@@ -143,10 +144,16 @@ void GeActorNIFImpl::Submit(bool cullTest) {
 void GeActorNIFImpl::Draw() { Submit(true); }
 void GeActorNIFImpl::Render() { Submit(false); }
 
-bool GeActorNIFImpl::SetSequence(uint32_t sequence) {
+bool GeActorNIFImpl::SetSequence(int32_t sequence, float, float, bool) {
   if (!m_model) return false;
-  if (sequence == uint32_t(-1)) NiTimeController::StopAnimations(m_model);
+  if (sequence == -1) NiTimeController::StopAnimations(m_model);
   else NiTimeController::StartAnimationsAtTime(m_model, m_time);
+  return true;
+}
+
+// Static actors raise no animation events: the handed-over handler is not kept.
+bool GeActorNIFImpl::SetAnimationCallback(int32_t, GeEventHandler* handler) {
+  delete handler;
   return true;
 }
 
