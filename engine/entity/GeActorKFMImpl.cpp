@@ -225,7 +225,12 @@ void GeActorKFMImpl::InstallProxy(GeActorProxy* proxy) {
   m_secondary = Layer{};
   const Layer primary = m_requestedPrimary;
   SetSequence(primary.id, primary.speed, primary.start, false);
-  if (m_proxy) m_proxy->SetRideVariant(m_rideVariant);
+  if (!m_proxy) return;
+  m_proxy->SetRideVariant(m_rideVariant);
+  // The mount proxy places the mount where the rider's root stood, which may not have followed
+  // the actor yet: the playing root goes back to the actor's place.
+  m_transform->MarkDirty();
+  m_transform->Update(0.0f);
 }
 
 NiNode* GeActorKFMImpl::GetModelRoot() const {

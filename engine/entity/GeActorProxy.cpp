@@ -324,7 +324,7 @@ bool GeActorProxyRideKfmImpl::PlayPrimary(int32_t id, float speed, float start) 
   if (id != m_mountManager->GetTargetSequence()) m_mountManager->SetTargetSequence(id);
   RegisterFootCallbacks(m_gameId);
   ChoosePose();
-  // The mount keeps its own scale here (see the decisions file).
+  // The mount keeps its own scale; SetModelScale sets it.
   return true;
 }
 

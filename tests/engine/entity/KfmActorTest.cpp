@@ -73,30 +73,32 @@ NiPointer<NiNode> Body(bool ride, float half = 10.0f) {
   return scene;
 }
 
-class KfmActorTest : public ActorLoadFixture {
+// Characters written as KFM files and animated actors made from them, over either fixture.
+template <class Base>
+class KfmFixture : public Base {
 protected:
   void SetUp() override {
-    ActorLoadFixture::SetUp();
+    Base::SetUp();
     platform::test::CaptureDebugOutput(true);
     platform::test::ClearDebugOutput();
   }
   void TearDown() override {
     actors.clear();
     platform::test::CaptureDebugOutput(false);
-    ActorLoadFixture::TearDown();
+    Base::TearDown();
   }
   // name.kfm over name.nif with the clips, under "Actor"; the model root is "Bip01".
   void PutCharacter(const std::string& name, const std::vector<ClipSpec>& clips, NiNode* body) {
-    PutNif("Data\\Actor\\" + name + ".nif", body);
+    this->PutNif("Data\\Actor\\" + name + ".nif", body);
     kfmtest::KfmFile f;
     f.model = name + ".nif";
     f.root = "Bip01";
     for (const ClipSpec& c : clips) {
       const std::string file = name + std::to_string(c.code) + ".kf";
-      PutNif("Data\\Actor\\" + file, MakeClip(c));
+      this->PutNif("Data\\Actor\\" + file, MakeClip(c));
       f.sequences.push_back({c.code, file, 0, {}});
     }
-    Put("Data\\Actor\\" + name + ".kfm", kfmtest::WriteBinaryKfm(f));
+    this->Put("Data\\Actor\\" + name + ".kfm", kfmtest::WriteBinaryKfm(f));
   }
   // The usual hero: looping 100 (foot keys, slides 100), 101, 80, 81, 300, a clamped 310 of
   // 0.5 s, and the riding poses.
@@ -121,7 +123,7 @@ protected:
     GeActor::KfmDesc desc;
     desc.kfmFile = kfm;
     desc.glowTextureFile = fourth;
-    GeActor* actor = entities->CreateActor(desc, async, 0);
+    GeActor* actor = this->entities->CreateActor(desc, async, 0);
     auto* kfmActor = dynamic_cast<GeActorKFMImpl*>(actor);
     if (actor && !kfmActor) delete actor;
     if (kfmActor) {
@@ -144,6 +146,9 @@ protected:
 
   std::vector<std::unique_ptr<GeActorKFMImpl>> actors;
 };
+
+class KfmActorTest : public KfmFixture<ActorLoadFixture> {};
+class KfmActorDrawTest : public KfmFixture<ActorDrawTest> {};
 
 // Records each firing as "name:sequence:text"; optionally runs a reaction.
 class Recorder : public GeEventHandler {
@@ -572,6 +577,81 @@ TEST_F(KfmActorTest, ANameWithoutTheKfmExtensionFailsAndTheSynchronousActorIsDel
   EXPECT_EQ(deferred->GetLoadState(), 1);
   EXPECT_EQ(deferred->GetProxy(), nullptr);
   EXPECT_TRUE(Create("HERO.KFM", 0)) << "the extension in any case";
+}
+
+// ---- drawn through the OpenGL backend
+
+TEST_F(KfmActorDrawTest, TheSquareOnTheBoneFollowsClipHundredAndRidesOnTheSeat) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Prepare();
+  GeSceneMapImpl* map = LoadFlatTown();
+  ASSERT_NE(map, nullptr);
+  // Clip 100 slides "Spine" (and its square of half side 60) 300 along x over its second.
+  PutCharacter("Walker", {{100, 1.0f, Clip::LOOP, {}, 300.0f}}, Body(false, 60.0f));
+  GeActorKFMImpl* actor = Create("Walker.kfm", 0);
+  ASSERT_NE(actor, nullptr);
+  const GePoint3 c{500.0f, 500.0f, 0.0f};
+  actor->SetPosition(c);
+  ASSERT_TRUE(actor->SetSequence(100, 1.0f, 0.0f, false));
+  actor->Update(0.0f);
+  map->AddActor(actor);
+  scene->SetFocusActor(actor);
+  scene->GetSceneCamera()->SetYawDegrees(180.0f);
+
+  struct Frame {
+    float dt;
+    bool fixed;  // the clip held at the actor's time when fixed
+    float x;     // where the keys put the square's centre
+  };
+  // The first frame holds the clip at 0 while the camera takes its place.
+  for (const Frame& f : {Frame{0.05f, true, 0.0f}, Frame{0.45f, false, 150.0f}}) {
+    SCOPED_TRACE(f.x);
+    actor->SetFixedTime(f.fixed);
+    scene->Update(f.dt);
+    ScreenShot shot;
+    ASSERT_TRUE(DrawFrame(shot));
+    EXPECT_TRUE(platform::test::D3D9BackendLog().empty());
+    for (float dx : {-40.0f, 0.0f, 40.0f}) {
+      const uint8_t* p = At(shot, c + GePoint3{f.x + dx, 0, 0});
+      ASSERT_NE(p, nullptr);
+      EXPECT_FALSE(IsClear(p)) << "on the square at " << f.x + dx;
+    }
+    for (float dx : {-90.0f, 90.0f}) {
+      const uint8_t* p = At(shot, c + GePoint3{f.x + dx, 0, 0});
+      ASSERT_NE(p, nullptr);
+      EXPECT_TRUE(IsClear(p)) << "beside the square at " << f.x + dx;
+    }
+  }
+  map->RemoveActor(actor);
+
+  // Mounted: the rider's square sits on "P_Ride", 50 above the mount's root; the mount shows
+  // nothing of its own here.
+  NiPointer<NiNode> horse = Body(true, 1.0f);
+  PutCharacter("Steed", {{100, 1.0f}, {300, 1.0f}}, horse);
+  PutCharacter("Rider", {{2500, 1.0f}, {300, 1.0f}}, Body(false, 30.0f));
+  GeActorKFMImpl* rider = Create("Rider.kfm", 0);
+  ASSERT_NE(rider, nullptr);
+  rider->SetPosition(c);  // not yet applied to the rider's own root when the mount arrives
+  rider->SetSequence(300, 1.0f, 0.0f, false);
+  rider->SetRider("Steed.kfm", "", "", 0, 1.0f);
+  ASSERT_EQ(rider->GetProxy()->GetProxyKind(), 1);
+  rider->Update(0.1f);
+  map->AddActor(rider);
+  scene->SetFocusActor(rider);
+  scene->Update(0.05f);
+  ScreenShot shot;
+  ASSERT_TRUE(DrawFrame(shot));
+  for (float dz : {35.0f, 50.0f, 65.0f}) {
+    const uint8_t* p = At(shot, c + GePoint3{0, 0, dz});
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(IsClear(p)) << "the rider's square at height " << dz;
+  }
+  for (float dz : {-20.0f, 110.0f}) {
+    const uint8_t* p = At(shot, c + GePoint3{0, 0, dz});
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(IsClear(p)) << "clear at height " << dz;
+  }
+  map->RemoveActor(rider);
 }
 
 }  // namespace
