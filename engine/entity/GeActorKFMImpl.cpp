@@ -96,9 +96,7 @@ bool GeActorKFMImpl::LoadModel() {
   if (m_loadState != 0) return true;
   m_loadState = 1;
   const std::string& name = m_desc.kfmFile;
-  const size_t dot = GbkFindLastChar(name, '.');
-  if (dot == std::string::npos) return false;
-  if (GbkToLowerAscii(std::string_view(name).substr(dot + 1)) != "kfm") return false;
+  if (!HasActorFileExtension(name, "kfm")) return false;
   const std::string folder = GetActorFolder();
   auto path = [&folder](const std::string& file) { return file.empty() ? std::string() : folder + file; };
   auto* procedure = new GeActorCreateActorManagerProcedure(this, folder + name, path(m_desc.secondFile),

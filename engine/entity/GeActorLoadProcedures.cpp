@@ -68,6 +68,11 @@ std::string GetActorFolder() {
   return folder ? folder : "";
 }
 
+bool HasActorFileExtension(const std::string& name, const char* extension) {
+  const size_t dot = GbkFindLastChar(name, '.');
+  return dot != std::string::npos && GbkToLowerAscii(std::string_view(name).substr(dot + 1)) == extension;
+}
+
 NiGeometry* FindFirstVisibleGeometry(NiAVObject* root) {
   if (!root || root->GetAppCulled()) return nullptr;
   if (NiGeometry* geometry = NiDynamicCast<NiGeometry>(root)) return geometry;

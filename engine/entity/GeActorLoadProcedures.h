@@ -18,6 +18,8 @@ class NiGeometry;
 
 // The "Actor" folder's path, ending in its separator; empty when it is not registered.
 std::string GetActorFolder();
+// True when the text after the name's last '.' is the extension, ASCII case aside.
+bool HasActorFileExtension(const std::string& name, const char* extension);
 // Depth first, children in order: the first geometry, skipping hidden objects and their subtrees.
 NiGeometry* FindFirstVisibleGeometry(NiAVObject* root);
 

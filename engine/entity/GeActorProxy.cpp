@@ -6,6 +6,7 @@
 #include "base/GeGbk.h"
 #include "engine/entity/GeActorKFMImpl.h"
 #include "engine/entity/GeEffectImpl.h"
+#include "engine/entity/GeSceneHelpers.h"
 #include "engine/entity/GeTextureHelpers.h"
 #include "engine/graphics/GeGraphicsModule.h"
 #include "scenegraph/animation/NiControllerSequence.h"
@@ -23,17 +24,6 @@ NiControllerSequence* SequenceOf(const NiActorManager* manager, int32_t id) {
 
 // Speeds below the floor, and NaN, play at the floor.
 float FlooredSpeed(float speed) { return speed >= GeActorProxy::kLeastSpeed ? speed : GeActorProxy::kLeastSpeed; }
-
-void VisitBelow(NiAVObject* object, GeGeometryVisitor visit, void* context) {
-  if (!object) return;
-  if (NiGeometry* geometry = NiDynamicCast<NiGeometry>(object)) {
-    visit(geometry, context);
-    return;
-  }
-  if (NiNode* node = NiDynamicCast<NiNode>(object)) {
-    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) VisitBelow(node->GetAt(i), visit, context);
-  }
-}
 
 bool Submit(NiAVObject* root) {
   GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
@@ -95,7 +85,7 @@ bool GeActorProxy::GetSequenceTime(int32_t id, float& time) const {
 void GeActorProxy::VisitGeometry(const std::vector<GeEntityPtr>& effects, GeGeometryVisitor visit, void* context) {
   if (!visit) return;
   VisitWeaponEffects(effects, visit, context);
-  VisitBelow(GetOwnRoot(), visit, context);
+  VisitGeometries(GetOwnRoot(), visit, context);
 }
 
 bool GeActorProxy::ApplyTexture(NiAVObject* object, NiTexture* texture) {
@@ -150,7 +140,7 @@ void GeActorProxy::VisitWeaponEffects(const std::vector<GeEntityPtr>& effects, G
     if (!impl) continue;
     const int32_t type = impl->GetEffectType();
     if (type == GeEffectImpl::TYPE_WEAPON || type == GeEffectImpl::TYPE_ANIMATED_WEAPON)
-      VisitBelow(impl->GetRoot(), visit, context);
+      VisitGeometries(impl->GetRoot(), visit, context);
   }
 }
 
@@ -308,7 +298,7 @@ void GeActorProxyRideKfmImpl::VisitGeometry(const std::vector<GeEntityPtr>& effe
                                             void* context) {
   if (!visit) return;
   GeActorProxy::VisitGeometry(effects, visit, context);
-  VisitBelow(m_mountRoot, visit, context);
+  VisitGeometries(m_mountRoot, visit, context);
 }
 
 bool GeActorProxyRideKfmImpl::PlayPrimary(int32_t id, float speed, float start) {
