@@ -17,6 +17,7 @@
 #include "scenegraph/animation/NiControllerSequence.h"
 #include "scenegraph/animation/NiTextKeyExtraData.h"
 #include "tests/engine/entity/ActorLoadSupport.h"
+#include "tools/nif/SampleActors.h"
 
 namespace {
 
@@ -577,6 +578,27 @@ TEST_F(KfmActorTest, ANameWithoutTheKfmExtensionFailsAndTheSynchronousActorIsDel
   EXPECT_EQ(deferred->GetLoadState(), 1);
   EXPECT_EQ(deferred->GetProxy(), nullptr);
   EXPECT_TRUE(Create("HERO.KFM", 0)) << "the extension in any case";
+}
+
+TEST_F(KfmActorTest, TheSampleCharacterLoadsWithItsClipsAndPlaysTheLoginPose) {
+  const std::vector<uint32_t> codes = {100, 300, 2000, 2100, 2200, 2300, 2400};
+  PutNif("Data\\Actor\\Hero\\Hero.nif", BuildSampleBody(0.8f, 0.55f, 0.3f));
+  for (uint32_t code : codes)
+    PutNif("Data\\Actor\\Hero\\Hero_" + std::to_string(code) + ".kf", BuildSampleClip(code, 1.0f, 3.0f));
+  Put("Data\\Actor\\Hero\\Hero_Login.KFM", SampleKfmText("Hero", "Hero.nif", codes));
+  GeActorKFMImpl* actor = Create("Hero\\Hero_Login.KFM", 0);
+  ASSERT_NE(actor, nullptr);
+  ASSERT_NE(actor->GetProxy(), nullptr);
+  for (uint32_t code : codes) EXPECT_TRUE(actor->GetProxy()->HasSequence(int32_t(code))) << code;
+  ASSERT_TRUE(actor->SetSequence(2400, 1.0f, 0.0f, false));
+  actor->Update(0.0f);  // started
+  actor->Update(0.5f);
+  NiAVObject* spine = actor->FindNode("Spine");
+  ASSERT_NE(spine, nullptr);
+  EXPECT_NEAR(spine->GetTranslate().z, 3.0f, 1e-3f) << "lifted at the clip's middle";
+  int geometries = 0;
+  actor->ForEachGeometry([](NiGeometry*, void* n) { ++*static_cast<int*>(n); }, &geometries);
+  EXPECT_EQ(geometries, 3);
 }
 
 // ---- drawn through the OpenGL backend
