@@ -17,6 +17,7 @@
 #include "scenegraph/animation/NiControllerSequence.h"
 #include "scenegraph/animation/NiTextKeyExtraData.h"
 #include "tests/engine/entity/ActorLoadSupport.h"
+#include "tools/nif/EffectModels.h"
 #include "tools/nif/SampleActors.h"
 
 namespace {
@@ -578,6 +579,31 @@ TEST_F(KfmActorTest, ANameWithoutTheKfmExtensionFailsAndTheSynchronousActorIsDel
   EXPECT_EQ(deferred->GetLoadState(), 1);
   EXPECT_EQ(deferred->GetProxy(), nullptr);
   EXPECT_TRUE(Create("HERO.KFM", 0)) << "the extension in any case";
+}
+
+TEST_F(KfmActorTest, TheWaterBitOfTheRegionFlagsStartsTheSprayOnce) {
+  PutNif("Data\\Effect\\Marks\\Spray.nif", BuildSprayModel());
+  GeActorKFMImpl* actor = Hero();
+  ASSERT_NE(actor, nullptr);
+  const GeEntitySceneHooks saved = GetEntitySceneHooks();
+  GeEntitySceneHooks hooks = saved;
+  static uint32_t flags = 0;
+  hooks.regionFlags = [](float x, float) { return x > 100.0f ? flags : 0u; };
+  SetEntitySceneHooks(hooks);
+  flags = 0x0F;
+  actor->SetPosition(GePoint3{200, 0, 0});
+  actor->Update(0.1f);
+  EXPECT_TRUE(actor->GetAttachedEffects().empty()) << "no water bit";
+  flags = 0x10;
+  actor->SetPosition(GePoint3{50, 0, 0});
+  actor->Update(0.1f);
+  EXPECT_TRUE(actor->GetAttachedEffects().empty()) << "no water here";
+  actor->SetPosition(GePoint3{200, 0, 0});
+  actor->Update(0.1f);
+  actor->Update(0.1f);
+  ASSERT_EQ(actor->GetAttachedEffects().size(), 1u) << "added once";
+  EXPECT_EQ(actor->GetAttachedEffects()[0].Get(), actor->GetSpray());
+  SetEntitySceneHooks(saved);
 }
 
 TEST_F(KfmActorTest, TheSampleCharacterLoadsWithItsClipsAndPlaysTheLoginPose) {
