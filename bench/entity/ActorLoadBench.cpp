@@ -27,13 +27,11 @@
 #include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/system/NiSystem.h"
 #include "tests/engine/scene/SceneTestSupport.h"
-#include "scenegraph/animation/NiControllerSequence.h"
-#include "scenegraph/animation/NiKeyBasedInterpolators.h"
 #include "tests/support/ActorTestSupport.h"
-#include "tests/support/KfmWriter.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/NifTestObjects.h"
 #include "tools/nif/EffectModels.h"
+#include "tools/nif/SampleActors.h"
 
 namespace actorloadbench {
 namespace {
@@ -44,38 +42,11 @@ double Now() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-// "Bench.kfm": "Scene" > "Bip01" > "Spine" > a square, clip 100 sliding "Spine" over 1 s.
+// "Bench.kfm": the sample body with one clip, 100.
 void PutKfmCharacter() {
-  NiPointer<NiNode> scene = new NiNode;
-  scene->SetName("Scene");
-  NiNode* bip = new NiNode;
-  bip->SetName("Bip01");
-  NiNode* spine = new NiNode;
-  spine->SetName("Spine");
-  spine->AttachChild(actortest::MakeSquare("Face", 10.0f, NiColor{1, 1, 1}, false, 0));
-  bip->AttachChild(spine);
-  scene->AttachChild(bip);
-  MemoryFileSource::Mounted()->Put("Data\\Actor\\BenchKfm.nif", niftest::NifBytes(scene));
-  NiPointer<NiControllerSequence> clip = new NiControllerSequence(NiInternedString("walk"), 0, 4);
-  clip->SetKeyRange(0.0f, 1.0f);
-  clip->SetCycleType(NiControllerSequence::LOOP);
-  auto* pos = static_cast<Point3Key*>(NiKeyKindTable::Get(AnimKey::POINT3CONTENT, AnimKey::LINKEY).CreateKeyArray(2));
-  pos[0].m_fTime = 0.0f;
-  pos[0].m_kValue = GePoint3{0, 0, 0};
-  pos[1].m_fTime = 1.0f;
-  pos[1].m_kValue = GePoint3{100, 0, 0};
-  NiPointer<NiTransformData> data = new NiTransformData;
-  data->ReplacePositionKeys(pos, 2, AnimKey::LINKEY);
-  NiControllerSequence::BlockTag tag;
-  tag.m_kAVObjectName = "Spine";
-  tag.m_kCtlrType = "NiTransformController";
-  clip->AddBlock(new NiTransformInterpolator(data), tag);
-  MemoryFileSource::Mounted()->Put("Data\\Actor\\Bench100.kf", niftest::NifBytes(clip));
-  kfmtest::KfmFile f;
-  f.model = "BenchKfm.nif";
-  f.root = "Bip01";
-  f.sequences.push_back({100, "Bench100.kf", 0, {}});
-  MemoryFileSource::Mounted()->Put("Data\\Actor\\Bench.kfm", kfmtest::WriteBinaryKfm(f));
+  MemoryFileSource::Mounted()->Put("Data\\Actor\\BenchKfm.nif", niftest::NifBytes(BuildSampleBody(1, 1, 1)));
+  MemoryFileSource::Mounted()->Put("Data\\Actor\\BenchKfm_100.kf", niftest::NifBytes(BuildSampleClip(100, 1.0f, 5.0f)));
+  MemoryFileSource::Mounted()->Put("Data\\Actor\\Bench.kfm", SampleKfmText("BenchKfm", "BenchKfm.nif", {100}));
 }
 
 // The engine, the folders, a 20-square actor model and the shadow in memory, and the modules.
