@@ -64,7 +64,7 @@ public:
   bool CheckReady();
 
   std::vector<FileInfo> GetDownloadingFileInfos() const;
-  const std::list<TaskFile>& GetFiles() const { return m_files; }
+  const std::vector<TaskFile>& GetFiles() const { return m_files; }
 
   Event<void()>& GetStartEvent() { return m_startEvent; }
   Event<void()>& GetStopEvent() { return m_stopEvent; }
@@ -75,7 +75,7 @@ private:
   // Files dropped, not loading, "PreloadStop" and the stop event.
   void Finish();
 
-  std::list<TaskFile> m_files;
+  std::vector<TaskFile> m_files;
   TaskInfo m_info;
   Event<void()> m_startEvent;
   Event<void()> m_stopEvent;
