@@ -16,7 +16,6 @@ namespace {
 constexpr const char* kTaskInfoTypeName = "Preload::TaskInfo *";
 constexpr int32_t kFirstTaskPriority = 18;
 
-std::unique_ptr<Dispatcher> g_dispatchers[System::kDispatcherCount];
 uint32_t g_nextId = 0;
 
 void FireTaskEvent(const char* name, const TaskInfo& info) {
@@ -85,7 +84,7 @@ TaskObject::TaskObject(int32_t type, const std::string& name) {
   m_info.m_type = type;
   m_info.m_priority = NdlsPriority::GetPriority(
       type >= 0 && type < System::kDispatcherCount ? kFirstTaskPriority + type : kFirstTaskPriority);
-  System::Tasks()[m_info.m_id] = this;
+  System::Instance().m_tasks[m_info.m_id] = this;
   FireTaskEvent("PreloadAdd", m_info);
 }
 
@@ -95,7 +94,7 @@ TaskObject::~TaskObject() {
     m_info.m_loading = false;
     System::Undispatch(*this);
   }
-  System::Tasks().erase(m_info.m_id);
+  System::Instance().m_tasks.erase(m_info.m_id);
   // The object is going: scripts get a copy and cannot reach it any more.
   const TaskInfo info = m_info;
   FireTaskEvent("PreloadRemove", info);
@@ -318,32 +317,31 @@ void ParallelDispatcher::Update(float seconds) {
 
 // ---- System
 
-std::map<uint32_t, TaskObject*>& System::Tasks() {
-  static std::map<uint32_t, TaskObject*> tasks;
-  return tasks;
+System& System::Instance() {
+  static System system;
+  return system;
 }
-
-const std::map<uint32_t, TaskObject*>& System::GetTasks() { return Tasks(); }
 
 uint32_t System::NextId() { return g_nextId++; }
 
 void System::CreateDispatchers() {
-  for (int32_t i = 0; i < kDispatcherCount - 1; ++i) g_dispatchers[i] = std::make_unique<Dispatcher>(i);
-  g_dispatchers[kDispatcherCount - 1] = std::make_unique<ParallelDispatcher>(kDispatcherCount - 1);
+  System& s = Instance();
+  for (int32_t i = 0; i < kDispatcherCount - 1; ++i) s.m_dispatchers[i] = std::make_unique<Dispatcher>(i);
+  s.m_dispatchers[kDispatcherCount - 1] = std::make_unique<ParallelDispatcher>(kDispatcherCount - 1);
 }
 
 void System::DestroyDispatchers() {
-  for (std::unique_ptr<Dispatcher>& d : g_dispatchers) d.reset();
+  for (std::unique_ptr<Dispatcher>& d : Instance().m_dispatchers) d.reset();
 }
 
-bool System::HasDispatchers() { return g_dispatchers[0] != nullptr; }
+bool System::HasDispatchers() { return Instance().m_dispatchers[0] != nullptr; }
 
 Dispatcher* System::GetDispatcher(int32_t index) {
-  return index >= 0 && index < kDispatcherCount ? g_dispatchers[index].get() : nullptr;
+  return index >= 0 && index < kDispatcherCount ? Instance().m_dispatchers[index].get() : nullptr;
 }
 
 void System::Update(float seconds) {
-  for (std::unique_ptr<Dispatcher>& d : g_dispatchers) {
+  for (std::unique_ptr<Dispatcher>& d : Instance().m_dispatchers) {
     if (d) d->Update(seconds);
   }
 }
@@ -356,8 +354,9 @@ void System::HandleInput(const GeInputEvent& event) {
 }
 
 TaskObject* System::Find(uint32_t id) {
-  auto it = Tasks().find(id);
-  return it == Tasks().end() ? nullptr : it->second;
+  const std::map<uint32_t, TaskObject*>& tasks = Instance().m_tasks;
+  auto it = tasks.find(id);
+  return it == tasks.end() ? nullptr : it->second;
 }
 
 bool System::Dispatch(const TaskObject& task) {

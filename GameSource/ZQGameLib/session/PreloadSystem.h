@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,9 +158,13 @@ public:
   void Update(float seconds) override;
 };
 
+// The process-wide owner of the six dispatchers and the ID map (not owning: the handles own the
+// tasks). Created on first use; the static operations act on it.
 class System {
 public:
   static constexpr int32_t kDispatcherCount = 6;
+
+  static System& Instance();
 
   // Once at the game module's start: 0..4 serial, 5 parallel.
   static void CreateDispatchers();
@@ -175,13 +180,17 @@ public:
   // Add or Remove on the dispatcher of the task's type; false above 5, without it, or refused.
   static bool Dispatch(const TaskObject& task);
   static bool Undispatch(const TaskObject& task);
-  // Every live task by ID (not owning).
-  static const std::map<uint32_t, TaskObject*>& GetTasks();
+  // Every live task by ID.
+  static const std::map<uint32_t, TaskObject*>& GetTasks() { return Instance().m_tasks; }
 
 private:
   friend class TaskObject;
-  static std::map<uint32_t, TaskObject*>& Tasks();
+  System() = default;
+  // IDs come from one counter, never reused.
   static uint32_t NextId();
+
+  std::unique_ptr<Dispatcher> m_dispatchers[kDispatcherCount];
+  std::map<uint32_t, TaskObject*> m_tasks;
 };
 
 }  // namespace Preload
