@@ -3,7 +3,8 @@
 //   readiness pass, then it finishes at once) against 1,000 existence checks of the same files
 //   (aim: ratio <= 1.5);
 // - the readiness batch 0..100 over a map table of 300 rows, each asked of "CheckSceneReady",
-//   against 300 bare Lua C API calls of that function (aim: ratio <= 1.5).
+//   against 300 bare Lua C API calls of that function (aim: ratio <= 1.5), and against 300 calls
+//   through the game's protected script call (the batch's own share).
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
@@ -17,6 +18,7 @@
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/fs/ndls/GeFileMgrNdls.h"
+#include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeScriptModule.h"
 #include "lua.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
@@ -119,5 +121,20 @@ void BM_300BareLuaCalls(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_300BareLuaCalls);
+
+void BM_300GameScriptCalls(benchmark::State& state) {
+  MapScripts scripts;
+  GeLuaCall check("CheckSceneReady");
+  for (auto _ : state) {
+    int ready = 0;
+    for (int i = 0; i < kMaps; ++i) {
+      bool answer = false;
+      check.Invoke(&GeLuaReadBool, &answer, 1000 + i);
+      ready += answer;
+    }
+    benchmark::DoNotOptimize(ready);
+  }
+}
+BENCHMARK(BM_300GameScriptCalls);
 
 }  // namespace

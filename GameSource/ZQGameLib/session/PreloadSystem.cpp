@@ -85,7 +85,10 @@ TaskObject::TaskObject(int32_t type, const std::string& name) {
   m_info.m_priority = NdlsPriority::GetPriority(
       type >= 0 && type < System::kDispatcherCount ? kFirstTaskPriority + type : kFirstTaskPriority);
   System::Instance().m_tasks[m_info.m_id] = this;
+  // Held while the scripts see the new task: a handle they take and drop must not delete it.
+  AddReference();
   FireTaskEvent("PreloadAdd", m_info);
+  ReleaseToCaller();
 }
 
 TaskObject::~TaskObject() {

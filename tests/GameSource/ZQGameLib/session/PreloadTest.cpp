@@ -12,6 +12,8 @@
 #include "engine/fs/ndls/GeFileMgrNdls.h"
 #include "engine/fs/ndls/GeFileStateMgrNdls.h"
 #include "engine/modules/GeInputModule.h"
+#include "engine/modules/GeScriptModule.h"
+#include "lua.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/FakeNdlsLibrary.h"
@@ -76,6 +78,13 @@ protected:
 };
 
 using Names = std::vector<std::string>;
+
+// A "FireEvent" that takes a handle on the newest task and drops it.
+int GrabNewestTask(lua_State*) {
+  const auto& tasks = Preload::System::GetTasks();
+  if (!tasks.empty()) Task grabbed(tasks.rbegin()->first);
+  return 0;
+}
 
 int stops = 0;
 void CountStop() { ++stops; }
@@ -326,6 +335,14 @@ TEST_F(PreloadSystemTest, LookUpsAndHandles) {
   EXPECT_FALSE(copy.IsValid());
   // IDs are never reused.
   EXPECT_GT(Task(2, "next").GetID(), id);
+}
+
+TEST_F(PreloadSystemTest, AHandleTakenAndDroppedInsideTheAddEventKeepsTheTask) {
+  lua_register(GeScriptModuleLuaImpl::Peek()->GetLuaState(), "FireEvent", &GrabNewestTask);
+  Task task(0, "kept");
+  ASSERT_EQ(Preload::System::Find(task.GetID()), task.Get());
+  EXPECT_EQ(task.Get()->GetRefCount(), 1u);
+  EXPECT_EQ(task.GetName(), "kept");
 }
 
 TEST_F(PreloadSystemTest, CtrlPFiresTheToggleOnKeyDown) {
