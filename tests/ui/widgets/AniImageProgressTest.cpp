@@ -3,6 +3,7 @@
 // the look-and-feel bar).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/config/FcfDocument.h"
@@ -389,6 +390,31 @@ TEST_F(ProgressTest, TheBarComponentGrowsFromEitherEnd) {
   EXPECT_FALSE(inner->ComputeProgressRect(got));
   inner->SetLookNFeel(nullptr);
   bar->SetLookNFeel(nullptr);
+}
+
+}  // namespace
+}  // namespace aniprogresstest
+
+namespace aniprogresstest {
+namespace {
+
+TEST(WidgetRegistrationTest, TheNewTypesTakeTheirPlacesInTheStandardTable) {
+  ScopedWidgetFactoryHook hook(&RegisterWidgetFactories);
+  UIModuleScope ui;
+  const std::vector<std::string>& order = ui.module->GetFactoryRegistry()->GetRegistrationOrder();
+  // Each after its table neighbours that are served.
+  const std::vector<std::string> sequence = {"GeImageButton", "GeProgressBar", "GeRadioButton", "GeGoodsButton",
+                                             "GeAniImage",    "GeLink",        "GeCooldown",    "GeProgress",
+                                             "GeBuffGegion",  "GeUIButton",    "GeUICheckbox",  "GeUITickbar",
+                                             "GeEffectImage"};
+  std::vector<std::string> seen;
+  for (const std::string& type : order)
+    if (std::find(sequence.begin(), sequence.end(), type) != sequence.end()) seen.push_back(type);
+  EXPECT_EQ(seen, sequence);
+  GeWindow* w = ui.module->CreateAndRegisterWindow("GeCooldown", "C", "");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->HasFlag(GeWindowFlag::ModuleUpdated));
+  EXPECT_TRUE(w->HasFlag(GeWindowFlag::AlignPixel));
 }
 
 }  // namespace
