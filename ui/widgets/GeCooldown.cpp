@@ -39,9 +39,24 @@ const SectorShape kSectors[GeCooldown::kSectorCount] = {
     {7.0f * kQuarterPi, kTwoPi, true, 1.0f},
 };
 
-// Where the ray at angle a (direction (sin a, cos a)) meets the sector's border line.
-GePoint3 BorderPoint(const SectorShape& s, float a, float hw, float hh) {
-  const float t = std::tan(a);
+// tan of each sector's start and end angle, computed once.
+struct SectorTangents {
+  float start[GeCooldown::kSectorCount];
+  float end[GeCooldown::kSectorCount];
+  SectorTangents() {
+    for (int i = 0; i < GeCooldown::kSectorCount; ++i) {
+      start[i] = std::tan(kSectors[i].start);
+      end[i] = std::tan(kSectors[i].end);
+    }
+  }
+};
+const SectorTangents& Tangents() {
+  static const SectorTangents t;
+  return t;
+}
+
+// Where the ray at an angle of tangent t (direction (sin a, cos a)) meets the sector's border line.
+GePoint3 BorderPoint(const SectorShape& s, float t, float hw, float hh) {
   if (s.horizontal) {
     const float b = s.sign * hh;
     return GePoint3{b * t, b, 0.0f};
@@ -144,15 +159,15 @@ void GeCooldown::SetSweep(float f) {
   const float L = f * kTwoPi;
   for (Sector& s : Sectors) s.active = false;
   const float hw = m_kScreenRect.w * 0.5f, hh = m_kScreenRect.h * 0.5f;
+  const SectorTangents& tangents = Tangents();
   for (int i = kSectorCount - 1; i >= 0; --i) {
     const SectorShape& shape = kSectors[i];
     Sector& s = Sectors[i];
     const bool partly = L > shape.start;
-    const float from = partly ? L : shape.start;
     s.active = true;
-    s.points[0] = BorderPoint(shape, from, hw, hh);
+    s.points[0] = BorderPoint(shape, partly ? std::tan(L) : tangents.start[i], hw, hh);
     s.points[1] = GePoint3{};
-    s.points[2] = BorderPoint(shape, shape.end, hw, hh);
+    s.points[2] = BorderPoint(shape, tangents.end[i], hw, hh);
     if (partly) break;
   }
   UpdateVertices();
@@ -163,8 +178,9 @@ void GeCooldown::UpdateVertices() {
   const GeRect area = screen ? screen->GetScreenRect() : GeRect{};
   if (!(area.w > 0.0f) || !(area.h > 0.0f)) return;
   const float cx = m_kScreenRect.x + m_kScreenRect.w / 2.0f, cy = m_kScreenRect.y + m_kScreenRect.h / 2.0f;
+  // Only the drawn sectors: a sector that becomes active is placed by the sweep that covers it.
   for (Sector& s : Sectors) {
-    if (!s.shape || !s.vertices) continue;
+    if (!s.active || !s.shape || !s.vertices) continue;
     for (int i = 0; i < 3; ++i) {
       s.vertices[i] = GePoint3{(s.points[i].x + cx) / area.w, (s.points[i].y + cy) / area.h, 0.0f};
     }
