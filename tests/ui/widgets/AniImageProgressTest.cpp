@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
 #include "tests/support/WidgetTestSupport.h"
 #include "tests/ui/widgets/LayoutFont.h"
 #include "ui/framework/GeLookNFeel.h"
@@ -415,6 +418,38 @@ TEST(WidgetRegistrationTest, TheNewTypesTakeTheirPlacesInTheStandardTable) {
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->HasFlag(GeWindowFlag::ModuleUpdated));
   EXPECT_TRUE(w->HasFlag(GeWindowFlag::AlignPixel));
+}
+
+}  // namespace
+}  // namespace aniprogresstest
+
+namespace aniprogresstest {
+namespace {
+
+TEST(SampleShowcaseTest, TheShowcaseLayoutPlaysItsFlashAndShowsItsBar) {
+  static const char kFolders[] = "Layout = UI\\Layout\\\n";
+  FcfDocument folders;
+  ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
+  PathManager::Instance()->AddFolders(folders);
+  WidgetFixture f;
+  std::ifstream in(std::string(GE_TEST_SOURCE_DIR) + "/data/sample/UI/Layout/Showcase.fcf", std::ios::binary);
+  ASSERT_TRUE(in);
+  MemoryFileSource::Mounted()->Put("ui/layout/showcase.fcf", std::string(std::istreambuf_iterator<char>(in), {}));
+  std::vector<uint32_t> handles;
+  f.s->module->LoadLayout(handles, "Showcase.fcf");
+  ASSERT_EQ(handles.size(), 1u);
+  auto* flash = dynamic_cast<GeAniImage*>(f.s->module->FindWindow("Flash", "Showcase"));
+  ASSERT_NE(flash, nullptr);
+  EXPECT_EQ(flash->AniImage, "Common.Fx");
+  EXPECT_EQ(flash->FrameCount, 4);
+  EXPECT_EQ(flash->Interval, 0.25f);
+  EXPECT_EQ(flash->AniPlayMode, 1);
+  EXPECT_EQ(flash->PlayState, 1);
+  auto* bar = dynamic_cast<GeProgress*>(f.s->module->FindWindow("Loading", "Showcase"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->Progress, 0.6f);
+  EXPECT_EQ(bar->GetText(), "60%");
+  EXPECT_GT(bar->BarRect.w, 0.0f);
 }
 
 }  // namespace
