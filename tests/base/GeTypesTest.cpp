@@ -315,7 +315,9 @@ TEST(GeRectTest, ShrinkInsetsAndStopsAtAnEmptySize) {
     r.Shrink(c.d);
     EXPECT_EQ(r.w, c.expected.w);
     EXPECT_EQ(r.h, c.expected.h);
-    if (c.d == c.d) EXPECT_EQ(r, c.expected);
+    if (c.d == c.d) {
+      EXPECT_EQ(r, c.expected);
+    }
   }
 }
 

@@ -126,8 +126,6 @@ bool GeLink::IsSelfDrawn() {
 
 // ---- properties
 
-namespace {
-
 // A state colour as eight hexadecimal digits, alpha first.
 template <int32_t kState>
 class GeLinkColorProperty : public GeProperty {
@@ -141,8 +139,6 @@ public:
     return link ? GeColorHelper::ColorToString(link->GetStateColor(kState)) : std::string();
   }
 };
-
-}  // namespace
 
 class GeLinkHoverTextColorProperty final : public GeLinkColorProperty<GeLink::kHover> {
 public:

@@ -114,7 +114,9 @@ TEST_F(AniImageTest, PropertiesModesAutoPlayAndFrameNames) {
     std::string mode;
     a->GetProperty("AniPlayMode", mode);
     EXPECT_EQ(mode, std::string(bad) == "x" ? "0" : "2") << bad;  // unreadable reads as 0, a valid mode
-    if (std::string(bad) != "x") EXPECT_EQ(a->CurrentFrame, 3) << bad;
+    if (std::string(bad) != "x") {
+      EXPECT_EQ(a->CurrentFrame, 3) << bad;
+    }
   }
   // Any other property restarts under AutoPlay.
   a->SetProperty("AniPlayMode", "1");

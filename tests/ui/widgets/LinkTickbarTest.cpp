@@ -236,7 +236,9 @@ TEST_F(TickbarTest, SnapsToTheNearestLevelPostingEachChange) {
     EXPECT_TRUE(bar->OnCommand(UIMsg(901, thumb->GetHandle())));
     EXPECT_EQ(bar->GetValue(), r.value) << r.ratio;
     EXPECT_EQ(Values(), r.posts) << r.ratio;
-    if (!r.posts.empty()) EXPECT_FLOAT_EQ(thumb->GetRatio(), float(r.value) / 10.0f) << r.ratio;  // placed
+    if (!r.posts.empty()) {
+      EXPECT_FLOAT_EQ(thumb->GetRatio(), float(r.value) / 10.0f) << r.ratio;  // placed at the level
+    }
   }
   // A click on the bar moves the thumb's leading edge there, then snaps.
   bar->SetFlag(GeWindowFlag::Pressed, true);
