@@ -19,6 +19,7 @@ struct StartupState {
   NiInitOptions* ownOptions = nullptr;  // options the engine made itself
   bool started = false;
   bool staticDataStarted = false;
+  bool ownsMemory = false;  // the memory manager was started here, not before the engine
   NiLibraryFunction startHook = nullptr;
   NiLibraryFunction shutdownHook = nullptr;
   NiLibraryFunction inits[NI_MAX_ENGINE_LIBRARIES] = {};
@@ -33,7 +34,10 @@ bool StaticDataStartup() {
   if (g_state.staticDataStarted) return true;
   NiAllocator* allocator = g_state.options ? g_state.options->GetAllocator() : nullptr;
   // Nothing of the engine can run without its allocator.
-  if (!allocator || !NiMemoryManager::Startup(allocator)) return false;
+  // A memory manager that runs already (started by the host) is used as it is and left running.
+  const bool running = NiMemoryManager::IsInitialized();
+  if (!running && (!allocator || !NiMemoryManager::Startup(allocator))) return false;
+  g_state.ownsMemory = !running;
   g_state.staticDataStarted = true;
   return true;
 }
@@ -41,7 +45,8 @@ bool StaticDataStartup() {
 void StaticDataShutdown() {
   if (!g_state.staticDataStarted) return;
   g_state.staticDataStarted = false;
-  NiMemoryManager::Shutdown();
+  if (g_state.ownsMemory) NiMemoryManager::Shutdown();
+  g_state.ownsMemory = false;
 }
 
 void RunLibraryInits() {

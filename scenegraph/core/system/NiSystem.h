@@ -30,7 +30,8 @@ inline constexpr uint32_t NI_MAX_ENGINE_LIBRARIES = 16;
 // is null), runs the start hook and then every registered library init in order. False,
 // with nothing started, when the memory manager cannot start (no allocator, no memory).
 bool NiEngineStartup(const NiInitOptions* options);
-// Runs the library shut-downs in reverse, the shut-down hook, stops the memory manager.
+// Runs the library shut-downs in reverse, the shut-down hook, stops the memory manager when
+// the start-up started it.
 void NiEngineShutdown();
 bool NiEngineIsStarted();
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "EngineFixture.h"
+#include "scenegraph/core/memory/NiMemObject.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiSmallBlockAllocator.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
@@ -76,6 +77,25 @@ TEST(EngineStartupTest, NoAllocatorNoEngine) {
   // The next start works.
   ASSERT_TRUE(NiEngineStartup(nullptr));
   NiEngineShutdown();
+}
+
+TEST(EngineStartupTest, MemoryStartedBeforeTheEngineOutlivesIt) {
+  // A host that started the memory manager keeps it (and its allocator) over engine restarts.
+  sgtest::InstallEngineHooks();
+  CountingAllocator host;
+  ASSERT_TRUE(NiMemoryManager::Startup(&host));
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(NiEngineStartup(nullptr));
+    NiEngineShutdown();
+    EXPECT_TRUE(NiMemoryManager::IsInitialized());
+    EXPECT_EQ(NiMemoryManager::GetAllocator(), &host);
+    void* block = NiMemAlloc(64);
+    EXPECT_NE(block, nullptr);
+    NiMemFree(block);
+  }
+  EXPECT_EQ(host.shutdowns, 0);
+  NiMemoryManager::Shutdown();
+  EXPECT_EQ(host.shutdowns, 1);
 }
 
 TEST(FormatStringTest, TruncatesAndTerminates) {
