@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameSource/ZQGameLib/navigation/LogicChunks.h"
@@ -72,4 +73,66 @@ public:
 
 private:
   std::vector<uint8_t> m_out;
+};
+
+// The sound chunk ("SOUD") payload: point sounds, then zones.
+class SoundChunkWriter {
+public:
+  SoundChunkWriter& Point(const std::string& name, int32_t x, int32_t y, int32_t z = 0) {
+    m_points.Name(name).U32(0xA5A5A5A5).U32(static_cast<uint32_t>(x)).U32(static_cast<uint32_t>(y)).U32(static_cast<uint32_t>(z));
+    ++m_pointCount;
+    return *this;
+  }
+  SoundChunkWriter& Zone(const std::string& name, bool circle, bool ambient, int32_t x, int32_t y, int32_t size,
+                         int32_t height = 0) {
+    m_zones.Name(name).U32(0x5A5A5A5A).U32(circle ? 1 : 0).U32(ambient ? 1 : 0).U32(static_cast<uint32_t>(x));
+    m_zones.U32(static_cast<uint32_t>(y)).U32(static_cast<uint32_t>(size)).U32(static_cast<uint32_t>(height));
+    ++m_zoneCount;
+    return *this;
+  }
+  LogicPayload Build() const {
+    LogicPayload p;
+    p.U32(m_pointCount).Append(m_points.Bytes()).U32(m_zoneCount).Append(m_zones.Bytes());
+    return p;
+  }
+
+private:
+  LogicPayload m_points, m_zones;
+  uint32_t m_pointCount = 0, m_zoneCount = 0;
+};
+
+// The map models' path list ("ROU1") payload.
+class PathListWriter {
+public:
+  struct Key {
+    float x, y, z;
+    uint32_t speed;
+    float value = 1.0f;
+    std::vector<std::pair<int32_t, int32_t>> actions = {};
+  };
+  PathListWriter& Path(const std::string& name, int32_t appearanceId, const float start[3], const float rotation[9],
+                       int32_t mode, const std::vector<Key>& keys,
+                       const std::vector<std::pair<int32_t, int32_t>>& startActions = {}) {
+    m_body.Name(name).U32(static_cast<uint32_t>(appearanceId));
+    for (int i = 0; i < 3; ++i) m_body.F32(start[i]);
+    for (int i = 0; i < 9; ++i) m_body.F32(rotation[i]);
+    m_body.F32(2.5f).F32(1.0f).F32(2.0f).F32(3.0f).U32(4).U32(5).U32(6);
+    Actions(startActions);
+    m_body.U32(static_cast<uint32_t>(mode)).U32(static_cast<uint32_t>(keys.size()));
+    for (const Key& k : keys) {
+      m_body.F32(k.x).F32(k.y).F32(k.z).U32(k.speed).F32(k.value);
+      Actions(k.actions);
+    }
+    ++m_count;
+    return *this;
+  }
+  LogicPayload Build() const { return LogicPayload().U32(m_count).Append(m_body.Bytes()); }
+
+private:
+  void Actions(const std::vector<std::pair<int32_t, int32_t>>& actions) {
+    m_body.U32(static_cast<uint32_t>(actions.size()));
+    for (const auto& a : actions) m_body.U32(static_cast<uint32_t>(a.first)).U32(static_cast<uint32_t>(a.second));
+  }
+  LogicPayload m_body;
+  uint32_t m_count = 0;
 };
