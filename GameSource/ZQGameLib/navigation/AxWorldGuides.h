@@ -9,7 +9,20 @@ class GeActor;
 
 class AxRoadMark : public AxGameSystem {
 public:
+  static constexpr int kMarkCount = 6;
+  AxRoadMark();
+  ~AxRoadMark() override;
   void Show(const GePoint3& point);
+  // With a scene map: makes the missing "PickMark.nif" marks (scale 1.5) and adds all six to it.
+  void CreateMarks();
+  // -1 without a scene map; else the marks leave it (0).
+  int RemoveMarks();
+  // Marks made so far.
+  int CountMarks() const;
+
+private:
+  class Mark;
+  Mark* m_marks[kMarkCount] = {};
 };
 AxRoadMark* GetRoadMark();
 
