@@ -17,8 +17,11 @@
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
+#include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
+#include "engine/modules/GeAudioModule.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
@@ -168,7 +171,7 @@ protected:
   std::unique_ptr<scenemaptest::LoadedSceneMap> scene;
   MainProcedure* main = nullptr;
   SelectCharacterProcedure* select = nullptr;
-  std::vector<uint8_t> m_image;
+  std::vector<uint8_t> m_image, m_soundImage;  // outlive the tables made from them
 };
 
 }  // namespace maploadtest
@@ -209,6 +212,57 @@ TEST_F(MapLoadTest, EnteringLoadsTheMapUnderTheBarAndATeleportShowsItsOwnScreen)
   EXPECT_EQ(scene->Map()->GetAttached().size(), 7u) << "the old decal and marks left with the old map";
   main->Leave();
   EXPECT_EQ(GetRoadMark()->CountMarks(), 0);
+}
+
+TEST_F(MapLoadTest, TheAreaMusicIsPlacedAtTheMainPlayerAfterEveryLoad) {
+  AxSoundManager* sound = GetSoundManager();
+  sound->Reset();
+  GetEnterWorldValues().position = GePoint3{100.0f, 200.0f, 0.0f};  // inside the zone of radius 500
+  EnterWorld();
+  EXPECT_TRUE(main->IsAreaMusicRefreshPending());
+  main->Update(0.02f);
+  EXPECT_FALSE(main->IsAreaMusicRefreshPending());
+  EXPECT_EQ(sound->GetBgMusic(), "music/flat");
+  EXPECT_EQ(sound->GetBgMusicPlays(), 1);
+  main->Update(0.02f);
+  EXPECT_EQ(sound->GetBgMusicPlays(), 1) << "no actor: the frame step does nothing";
+  // A teleport clears the music and places it again on the next frame.
+  SetLogicMapId(kOtherMap);
+  ASSERT_TRUE(main->InitMap());
+  EXPECT_EQ(sound->GetBgMusic(), "");
+  main->Update(0.02f);
+  EXPECT_EQ(sound->GetBgMusic(), "music/flat");
+  EXPECT_EQ(sound->GetBgMusicPlays(), 2);
+  main->Leave();
+  sound->Reset();
+}
+
+TEST_F(MapLoadTest, ItemSoundsFindTheirKeyAndAMissingMusicKeyStopsTheMusic) {
+  rbin::RbinTableWriter w(*FindTableRowById(AxSoundEventTable::kTableId));
+  const size_t r = w.AddRecord();
+  w.PutText(r, 0, "BGM_1001");
+  w.PutText(r, 4, "music/flat");
+  m_soundImage = w.Build(false);
+  auto* events = new AxSoundEventTable();
+  main->GetDataStorage()->Add(0, uint64_t(AxSoundEventTable::kTableId), events);
+  ASSERT_TRUE(events->LoadFromBuffer(m_soundImage.data(), int32_t(m_soundImage.size())));
+  AxSoundManager* sound = GetSoundManager();
+  sound->Reset();
+  EXPECT_EQ(sound->PlayItemSound(5, 1001, nullptr, 0), -1) << "without the audio module";
+  GeAudioModuleImpl::Instance();
+  EXPECT_EQ(sound->PlayItemSound(22, 1001, nullptr, 0), -1);
+  EXPECT_EQ(sound->PlayItemSound(-1, 1001, nullptr, 0), -1);
+  EXPECT_EQ(sound->PlayItemSound(5, 1001, nullptr, 0), 1);
+  EXPECT_EQ(sound->GetBgMusic(), "music/flat");
+  EXPECT_EQ(sound->PlayItemSound(5, 1001, nullptr, 0), 0) << "already playing";
+  EXPECT_EQ(sound->PlayItemSound(5, 1002, nullptr, 0), -1);
+  EXPECT_EQ(sound->GetBgMusic(), "") << "a missing music key stops the music";
+  EXPECT_EQ(sound->PlayItemSound(5, 1001, nullptr, 0), 1) << "and the same music plays again";
+  sound->StopBgMusic();
+  EXPECT_EQ(sound->GetBgMusic(), "");
+  EXPECT_EQ(sound->PlayItemSound(6, 1001, nullptr, 0), -1) << "no \"IP_1001\" key";
+  GeAudioModuleImpl::DestroyInstance();
+  sound->Reset();
 }
 
 TEST_F(MapLoadTest, LogicSwitchesKeepTheSceneMapOnTheSameFolder) {
