@@ -7,8 +7,8 @@
 
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
-#include "tests/support/GmcfWriter.h"
-#include "tests/support/LogicFileWriter.h"
+#include "tools/map/GmcfWriter.h"
+#include "tools/map/LogicFileWriter.h"
 #include "tools/rbin/RbinTableWriter.h"
 
 namespace mapgen {

@@ -98,7 +98,9 @@ private:
   bool m_ok = false;
 };
 
-TEST(ClientFrameTest, TheInterfaceModuleRunsInsideTheGamesFrames) {
+// Starts the client on a copy of the sample data, runs body(app) and shuts it down again.
+template <class Body>
+void RunSampleClient(Body body) {
   SampleDataFolder folder;
   ASSERT_TRUE(folder.Ok());
   pt::UseInProcessD3D9();
@@ -111,7 +113,21 @@ TEST(ClientFrameTest, TheInterfaceModuleRunsInsideTheGamesFrames) {
     NoSleepClock clock;
     QuietServices services;
     GeApplicationImpl app(&services, &clock);
-    ASSERT_TRUE(app.Init("ZQGameModule"));
+    if (app.Init("ZQGameModule")) {
+      body(app);
+    } else {
+      ADD_FAILURE() << "the client did not start";
+    }
+    app.Shutdown();
+    EXPECT_EQ(GeUIModuleImpl::Peek(), nullptr);
+  }
+  SetGeUIModuleFactory(nullptr);
+  pt::ResetWindowSystem();  // the next start-up registers the main window again
+  pt::CaptureDebugOutput(false);
+}
+
+TEST(ClientFrameTest, TheInterfaceModuleRunsInsideTheGamesFrames) {
+  RunSampleClient([](GeApplicationImpl& app) {
     GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
     ASSERT_NE(ui, nullptr);
     ASSERT_NE(ui->GetDefaultTooltip(), nullptr);  // started
@@ -125,30 +141,13 @@ TEST(ClientFrameTest, TheInterfaceModuleRunsInsideTheGamesFrames) {
     EXPECT_EQ(ui->GetDebugSwitch(0), 0u);
     app.RunFrame();
     EXPECT_EQ(ui->GetDebugSwitch(0), 1u);
-    app.Shutdown();
-    EXPECT_EQ(GeUIModuleImpl::Peek(), nullptr);
-  }
-  SetGeUIModuleFactory(nullptr);
-  pt::ResetWindowSystem();  // the next start-up registers the main window again
-  pt::CaptureDebugOutput(false);
+  });
 }
 
 // The enter-scene answer for the sample world (as the sample server sends it) enters the world,
 // which loads the sample map from the generated data: its walk grid and its music zone.
 TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
-  SampleDataFolder folder;
-  ASSERT_TRUE(folder.Ok());
-  pt::UseInProcessD3D9();
-  pt::SetMessageBoxEcho(false);
-  pt::CaptureDebugOutput(true);
-  GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
-  SetScriptsManagerStart(AxScriptsManager::StartInstance);
-  SetGeUIModuleFactory(GeUIModuleImpl::Factory());
-  {
-    NoSleepClock clock;
-    QuietServices services;
-    GeApplicationImpl app(&services, &clock);
-    ASSERT_TRUE(app.Init("ZQGameModule"));
+  RunSampleClient([](GeApplicationImpl& app) {
     pt::ClearMessageBoxes();  // the login layer's refused connection
     SCENE_ENTER_RSP answer{};
     std::strcpy(answer.info.base.actor_name, "sample");
@@ -169,11 +168,7 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     app.RunFrame();
     app.RunFrame();
     EXPECT_EQ(GetSoundManager()->GetBgMusic(), "music/sample_world") << "placed at the player on the first frame";
-    app.Shutdown();
-  }
-  SetGeUIModuleFactory(nullptr);
-  pt::ResetWindowSystem();
-  pt::CaptureDebugOutput(false);
+  });
 }
 
 std::vector<GeUIMSG>& HandledMessages() {
