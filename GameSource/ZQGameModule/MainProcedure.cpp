@@ -236,21 +236,6 @@ bool MainProcedure::LoadSpellData() {
   return true;
 }
 
-class MainProcedure::RegionDecal : public GeSceneAttachable {
-public:
-  explicit RegionDecal(GeEntityPtr effect) : m_effect(std::move(effect)) {}
-  void Update(float dt) override {
-    if (m_effect) m_effect->Update(dt);
-  }
-  void Draw() override {
-    if (m_effect && m_effect->IsVisible()) m_effect->Draw();
-  }
-  GeEffect* GetEffect() const { return m_effect.Get(); }
-
-private:
-  GeEntityPtr m_effect;
-};
-
 namespace {
 
 constexpr char kRegionDecalTexture[] = "Regional2.dds";
@@ -348,7 +333,7 @@ bool MainProcedure::InitMap() {
   GeSceneMapImpl* oldMap = CurrentSceneMap();
   if (m_mapLogic && oldMap) {
     oldMap->SetLongRange(false);
-    if (m_regionDecalObject) oldMap->DetachObject(m_regionDecalObject.get());
+    DetachSceneEffect(m_regionDecalObject);
     GetRoadMark()->RemoveMarks();
     if (m_mainPlayer && m_mainPlayer->GetActor()) oldMap->RemoveActor(m_mainPlayer->GetActor());
   }
@@ -386,9 +371,8 @@ bool MainProcedure::InitMap() {
     if (GeEntityPtr decal = entities->CreateEffect(desc, 0)) {
       decal->SetVisible(false);
       decal->SetPosition(GePoint3{0.0f, 0.0f, 0.0f});
-      m_regionDecalObject = std::make_unique<RegionDecal>(std::move(decal));
-      m_regionDecal = m_regionDecalObject->GetEffect();
-      if (map) map->AttachObject(m_regionDecalObject.get());
+      m_regionDecalObject = AttachSceneEffect(std::move(decal));
+      m_regionDecal = GetSceneEffect(m_regionDecalObject.get());
     }
   }
   GetRoadMark()->RemoveMarks();
@@ -635,11 +619,8 @@ void MainProcedure::Leave() {
   TraceGameCall("AxPlayerServerConfig::ClearSettings");
 
   m_tabTargets.clear();
-  if (GeSceneMapImpl* map = CurrentSceneMap()) {
-    if (m_regionDecalObject) map->DetachObject(m_regionDecalObject.get());
-    GetRoadMark()->RemoveMarks();
-  }
-  m_regionDecalObject.reset();
+  DetachSceneEffect(m_regionDecalObject);
+  if (CurrentSceneMap()) GetRoadMark()->RemoveMarks();
   m_regionDecal = nullptr;
 
   if (m_mainPlayer) {

@@ -6,6 +6,7 @@
 #pragma once
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
+#include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/units/AxEntityModels.h"
 
 #include <memory>
@@ -64,8 +65,7 @@ private:
   // The main player's scene target marker attaches when it aims at the id.
   void AttachSceneTarget(uint64_t id);
   void AreaMusicStep();
-  class RegionDecal;
-  std::unique_ptr<RegionDecal> m_regionDecalObject;
+  std::unique_ptr<SceneEffect> m_regionDecalObject;
 
   static MainProcedure* s_instance;
   bool m_entered = false;  // between the start of Enter and the end of Leave

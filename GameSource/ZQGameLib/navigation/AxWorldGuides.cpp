@@ -9,20 +9,6 @@ namespace {
 GeActor* g_focusActor = nullptr;
 }  // namespace
 
-class AxRoadMark::Mark : public GeSceneAttachable {
-public:
-  explicit Mark(GeEntityPtr effect) : m_effect(std::move(effect)) {}
-  void Update(float dt) override {
-    if (m_effect) m_effect->Update(dt);
-  }
-  void Draw() override {
-    if (m_effect) m_effect->Draw();
-  }
-
-private:
-  GeEntityPtr m_effect;
-};
-
 namespace {
 GeSceneMapImpl* RoadMarkSceneMap() {
   GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
@@ -30,14 +16,23 @@ GeSceneMapImpl* RoadMarkSceneMap() {
 }
 }  // namespace
 
-AxRoadMark::AxRoadMark() = default;
-
-AxRoadMark::~AxRoadMark() {
-  for (Mark*& mark : m_marks) {
-    delete mark;
-    mark = nullptr;
-  }
+std::unique_ptr<SceneEffect> AttachSceneEffect(GeEntityPtr effect) {
+  if (!effect) return nullptr;
+  auto held = std::make_unique<SceneEffect>(std::move(effect));
+  if (GeSceneMapImpl* map = RoadMarkSceneMap()) map->AttachObject(held.get());
+  return held;
 }
+
+void DetachSceneEffect(std::unique_ptr<SceneEffect>& effect) {
+  if (!effect) return;
+  if (GeSceneMapImpl* map = RoadMarkSceneMap()) map->DetachObject(effect.get());
+  effect.reset();
+}
+
+GeEffect* GetSceneEffect(const SceneEffect* effect) { return effect ? effect->Get() : nullptr; }
+
+AxRoadMark::AxRoadMark() = default;
+AxRoadMark::~AxRoadMark() = default;
 
 void AxRoadMark::Show(const GePoint3&) { TraceGameCall("AxRoadMark::Show"); }
 
@@ -46,34 +41,29 @@ void AxRoadMark::CreateMarks() {
   GeSceneMapImpl* map = RoadMarkSceneMap();
   if (!map) return;
   GeEntityModule* entities = GeEntityModuleImpl::Peek();
-  for (Mark*& mark : m_marks) {
-    if (!mark && entities) {
+  for (std::unique_ptr<SceneEffect>& mark : m_marks) {
+    if (mark) {
+      map->AttachObject(mark.get());
+    } else if (entities) {
       GeEffect::MarkDesc desc;
       desc.modelFile = "PickMark.nif";
       desc.scale = 1.5f;
-      if (GeEntityPtr effect = entities->CreateEffect(desc, 0)) mark = new Mark(std::move(effect));
+      mark = AttachSceneEffect(entities->CreateEffect(desc, 0));
     }
-    if (mark) map->AttachObject(mark);
   }
 }
 
 int AxRoadMark::RemoveMarks() {
   TraceGameCall("AxRoadMark::RemoveMarks");
-  GeSceneMapImpl* map = RoadMarkSceneMap();
-  if (!map) return -1;
+  if (!RoadMarkSceneMap()) return -1;
   // The marks are released with their scene: the next scene makes them anew.
-  for (Mark*& mark : m_marks) {
-    if (!mark) continue;
-    map->DetachObject(mark);
-    delete mark;
-    mark = nullptr;
-  }
+  for (std::unique_ptr<SceneEffect>& mark : m_marks) DetachSceneEffect(mark);
   return 0;
 }
 
 int AxRoadMark::CountMarks() const {
   int count = 0;
-  for (const Mark* mark : m_marks) count += mark ? 1 : 0;
+  for (const auto& mark : m_marks) count += mark ? 1 : 0;
   return count;
 }
 
