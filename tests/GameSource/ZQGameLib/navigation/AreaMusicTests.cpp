@@ -158,6 +158,15 @@ TEST(AreaMusic, PointSoundsPlayInTheNearCellsClampedAtTheBorder) {
   EXPECT_EQ(s.audio.Take(), (Calls{"play3d high 3.5 3.5 0", "stop3d 4"}));
   EXPECT_TRUE(music.PointSounds().empty());
 
+  // Cells of coordinates far past the int range saturate; so does the player's (NaN: cell 0).
+  AreaMusic tiny;
+  Read(tiny, SoundChunkWriter().Point("edge", 2147483647, -2147483647 - 1), 0.001f, 4);
+  EXPECT_EQ(tiny.PointSounds()[0]->cellX, 2147483647);
+  EXPECT_EQ(tiny.PointSounds()[0]->cellY, -2147483647 - 1);
+  tiny.UpdatePointSounds(At(3e38f, -3e38f));
+  tiny.UpdatePointSounds(At(std::nanf(""), 0.0f));
+  EXPECT_EQ(s.audio.Take(), Calls{});
+
   // No grid without a positive cell size.
   AreaMusic noGrid;
   Read(noGrid, SoundChunkWriter().Point("low", 50, 50), 0.0f, 4);
