@@ -6,6 +6,7 @@
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
+#include "GameSource/ZQGameLib/handlers/SceneResourceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
@@ -129,6 +130,7 @@ void CreateGame() {
   if (NetSystem* net = GetNetSystem()) {
     BindSceneRuleHandlers(*net);
     BindHeartBeatHandlers(*net);
+    BindSceneResourceHandlers(*net);
     BindSceneEntryHandlers(*net);
   }
   ZQUIManager::InstallUIHandlers();
