@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameModule/MainProcedure.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -22,7 +23,16 @@
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/tables/AxMapTables.h"
+#include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "base/GeGbk.h"
+#include "engine/entity/GeEntityModule.h"
+#include "engine/scene/GeScene.h"
+#include "engine/util/GeLog.h"
+#include "ui/framework/GeUICursor.h"
+#include "ui/framework/GeUIModuleImpl.h"
 #include "engine/app/GeApplication.h"
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
@@ -226,11 +236,297 @@ bool MainProcedure::LoadSpellData() {
   return true;
 }
 
+namespace {
+
+constexpr char kRegionDecalTexture[] = "Regional2.dds";
+constexpr float kRegionDecalSize = 1000.0f;
+
+// The loading screen this load showed itself, advanced only then.
+class LoadProgress {
+public:
+  LoadProgress() : m_own(!ZQUIManager::IsLoadingScreenShown() && !ZQUIManager::IsLoadingBarShown()) {
+    if (m_own) ZQUIManager::ShowLoadingScreen();
+  }
+  bool Own() const { return m_own; }
+  void Step(int percent) const {
+    if (m_own) ZQUIManager::SetLoadingScreenProgress(percent);
+  }
+  void Close() const {
+    if (m_own) ZQUIManager::DestroyLoadingScreen();
+  }
+
+private:
+  bool m_own;
+};
+
+// The current map's record of table 19, or null.
+const tagMAP_CONFIG* CurrentMapRecord() {
+  AxMapInfoTable* maps = GetMapInfoTable();
+  return maps ? maps->Find(static_cast<int32_t>(LogicMapId())) : nullptr;
+}
+
+// A record's folder as the map folder: one plain name under the map root, cut at 255 bytes on a
+// character boundary; false (the folder stays) for a name that would leave the root.
+bool CopyMapFolder(const tagMAP_CONFIG& record, char (&folder)[256]) {
+  const std::string_view name = GbkCut(record.dir.Get(), sizeof folder - 1);
+  if (!name.empty() && !GbkIsPlainFileName(name)) {
+    g_logZq.Write(GE_LOG_ERROR, ("map folder refused: " + std::string(name)).c_str());
+    return false;
+  }
+  CopyStringTruncated(folder, sizeof folder, std::string(name).c_str());
+  return true;
+}
+
+GeSceneMapImpl* CurrentSceneMap() {
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  return scene ? scene->GetSceneMap() : nullptr;
+}
+
+bool IsFinite(const GePoint3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+}  // namespace
+
+void MainProcedure::EmptyManagers() {
+  TraceGameCall("EmptyManagers");
+  for (ManMng* manager : {m_npcs, m_players, m_clientMen}) {
+    if (!manager) continue;
+    std::vector<std::pair<uint64_t, uint32_t>> units;
+    for (const auto& entry : manager->GetUnits()) units.emplace_back(entry.first, entry.second->GetHandle());
+    for (const auto& unit : units) {
+      manager->Remove(unit.first);
+      if (m_objects && (!m_mainPlayer || unit.second != m_mainPlayer->GetHandle())) m_objects->Remove(unit.second);
+    }
+  }
+  AxEntityMng* entities = GetEntityMng();
+  std::vector<uint32_t> handles;
+  for (const auto& entry : entities->GetUnits()) handles.push_back(entry.second->GetHandle());
+  entities->Clear();
+  if (m_objects)
+    for (uint32_t handle : handles) m_objects->Remove(handle);
+}
+
+void MainProcedure::RemoveCompanions() {
+  if (!m_shikigami) return;
+  m_shikigami->RemoveAll();
+  if (m_mainPlayer) m_mainPlayer->SetHasCompanion(false);
+}
+
 bool MainProcedure::InitMap() {
   TraceGameCall("MainProcedure::InitMap");
   // A map load forgets the probe in flight.
   if (AxHeartBeatSystem* heartBeat = AxHeartBeatSystem::GetInstance()) heartBeat->Reset();
-  return false;
+  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek())
+    if (GeUICursor* cursor = ui->GetCursorState()) cursor->SetCursorByName("Scene", true);
+
+  if (const tagMAP_CONFIG* record = CurrentMapRecord()) {
+    SetCurrentMapName(record->name.Get());
+    CopyMapFolder(*record, m_mapFolder);
+  }
+  const LoadProgress progress;
+  progress.Step(10);
+  EmptyManagers();
+  progress.Step(20);
+  ZQUIManager::SetNpcListMap(static_cast<int32_t>(LogicMapId()));
+  ZQUIManager::ClearShopBuyBack();
+
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  GeSceneMapImpl* oldMap = CurrentSceneMap();
+  if (m_mapLogic && oldMap) {
+    oldMap->SetLongRange(false);
+    DetachSceneEffect(m_regionDecalObject);
+    GetRoadMark()->RemoveMarks();
+    if (m_mainPlayer && m_mainPlayer->GetActor()) oldMap->RemoveActor(m_mainPlayer->GetActor());
+  }
+  m_regionDecalObject.reset();
+  m_regionDecal = nullptr;
+  CreateMapLogicOnce();
+  progress.Step(30);
+
+  if (!scene) {
+    progress.Close();
+    if (progress.Own()) RequestAreaMusicRefresh();
+    return false;
+  }
+  TraceGameCall("GeSceneModule::LoadMap");
+  if (!scene->LoadMap(m_mapFolder)) {
+    progress.Close();
+    return false;
+  }
+  progress.Step(50);
+  GeSceneMapImpl* map = scene->GetSceneMap();
+  SetCurrentMapFolderName(m_mapFolder);
+  if (map) {
+    const int32_t side = map->GetCollisionLayerSide();
+    m_mapLogic->LoadOrBuildNaviQuad(MapWalkGrid{map->GetCollisionLayer(), side, map->GetChunkSize()});
+  }
+  if (m_mainPlayer && m_mainPlayer->GetActor()) SetSceneFocusActor(m_mainPlayer->GetActor());
+  m_mapLogic->LoadLogicFile(m_mapFolder);
+  TraceGameCall("AxMapLogic::LoadLogicFile");
+  RemoveCompanions();
+
+  if (GeEntityModule* entities = GeEntityModuleImpl::Peek()) {
+    GeEffect::DecalDesc desc;
+    desc.textureFile = kRegionDecalTexture;
+    desc.scale = kRegionDecalSize;
+    if (GeEntityPtr decal = entities->CreateEffect(desc, 0)) {
+      decal->SetVisible(false);
+      decal->SetPosition(GePoint3{0.0f, 0.0f, 0.0f});
+      m_regionDecalObject = AttachSceneEffect(std::move(decal));
+      m_regionDecal = GetSceneEffect(m_regionDecalObject.get());
+    }
+  }
+  GetRoadMark()->RemoveMarks();
+  GetRoadMark()->CreateMarks();
+
+  progress.Step(60);
+  progress.Step(70);
+  m_mapLogic->Update(0.001f);
+  progress.Step(80);
+  progress.Step(100);
+  if (progress.Own()) {
+    progress.Close();
+    RequestAreaMusicRefresh();
+  }
+  scene->PurgeCaches();
+  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->ResetAfterLoad();
+  AxGameTotalSystem::ClearViewLists();
+  return true;
+}
+
+bool MainProcedure::SwitchLogicMap() {
+  TraceGameCall("MainProcedure::SwitchLogicMap");
+  if (!GetMapInfoTable()) return false;
+  if (AxHeartBeatSystem* heartBeat = AxHeartBeatSystem::GetInstance()) heartBeat->Reset();
+  const tagMAP_CONFIG* record = CurrentMapRecord();
+  if (!record) return false;
+  SetCurrentMapName(record->name.Get());
+  char folder[256] = {};
+  if (!CopyMapFolder(*record, folder)) return false;
+  if (std::strcmp(folder, m_mapFolder) != 0) return InitMap();
+
+  const LoadProgress progress;
+  progress.Step(10);
+  EmptyManagers();
+  progress.Step(20);
+  ZQUIManager::SetNpcListMap(static_cast<int32_t>(LogicMapId()));
+  CreateMapLogicOnce();
+  progress.Step(30);
+  m_mapLogic->LoadLogicFile(m_mapFolder);
+  TraceGameCall("AxMapLogic::LoadLogicFile");
+  progress.Step(60);
+  RemoveCompanions();
+  if (m_sprites) m_sprites->RemoveAll();
+  progress.Step(70);
+  m_mapLogic->Update(0.001f);
+  progress.Step(80);
+  progress.Step(100);
+  progress.Close();
+  RequestAreaMusicRefresh();
+  return true;
+}
+
+void MainProcedure::AttachSceneTarget(uint64_t id) {
+  if (!m_mainPlayer) return;
+  SceneTarget& target = m_mainPlayer->GetSceneTarget();
+  if (id != 0 && target.GetTargetId() == id) target.Attach();
+}
+
+AxEntity* MainProcedure::CreateEntityFromRecord(const AxEntityRecord& record) {
+  if (!m_objects) return nullptr;
+  int32_t type = -1;
+  std::unique_ptr<AxEntityModel> model;
+  bool itemRecord = true;
+  if (record.entityKind == kEntityDrop) {
+    switch (record.dropKind) {
+      case kDropItem: {
+        type = kObjTrophy;
+        const uint8_t item = record.ItemType();
+        if (item == 1 || item == 4) model = std::make_unique<AxEquipTrophyModel>(record);
+        else if (item == 2 || item == 3 || (item >= 5 && item <= 8)) model = std::make_unique<AxGoodsTrophyModel>(record);
+        break;
+      }
+      case kDropMoney: type = kObjMoneyTrophy, model = std::make_unique<AxMoneyTrophyModel>(record); break;
+      case kDropSoulOrb: type = kObjCBESoulTrophy, model = std::make_unique<AxCBESoulTrophyModel>(record); break;
+      case kDropExpOrb: type = kObjSKExpTrophy, model = std::make_unique<AxSKExpTrophyModel>(record); break;
+      default: return nullptr;
+    }
+  } else if (record.entityKind == kEntityTrap) {
+    type = kObjTrapEntity, model = std::make_unique<AxTrapModel>(record), itemRecord = false;
+  } else if (record.entityKind == kEntityTrigger) {
+    type = kObjTriggerEntity, model = std::make_unique<AxTriggerModel>(record), itemRecord = false;
+  } else {
+    return nullptr;
+  }
+  auto* entity = dynamic_cast<AxEntity*>(m_objects->Create(type));
+  if (!entity) return nullptr;
+  entity->SetId(record.id);
+  if (model) entity->SetModel(*model);
+  if (itemRecord) entity->SetItemRecord(record.itemRecord.data(), record.itemRecord.size());
+  AttachSceneTarget(record.id);
+  return entity;
+}
+
+ManNPC* MainProcedure::CreateNpc(int32_t typeId, uint32_t appearanceId, uint64_t id, int32_t npcKind) {
+  if (!m_objects) return nullptr;
+  auto* npc = dynamic_cast<ManNPC*>(m_objects->Create(kObjManNPC));
+  if (!npc) return nullptr;
+  npc->SetId(id);
+  npc->SetTypeId(typeId);
+  npc->LoadMesh(new AppearanceLoader::Params(appearanceId, m_firstLoadingDone ? 1u : 0u, 1.0f));
+  npc->SetTexts(AxNpcTableProvider::GetTextA(npcKind, typeId), AxNpcTableProvider::GetTextB(npcKind, typeId));
+  if (GeSceneMapImpl* map = CurrentSceneMap())
+    if (npc->GetActor()) map->AddActor(npc->GetActor());
+  npc->InitVoices();
+  if (m_npcs) m_npcs->Add(npc);
+  npc->ResetState();
+  AttachSceneTarget(id);
+  return npc;
+}
+
+uint64_t MainProcedure::CreateClientMan(const ClientManRecord& record) {
+  if (!m_objects || !IsFinite(record.position) || !std::isfinite(record.facing) || !std::isfinite(record.scale))
+    return 0;
+  auto* man = dynamic_cast<ClientMan*>(m_objects->Create(kObjClientMan));
+  if (!man) return 0;
+  const uint64_t id = man->GetHandle();
+  m_objects->SetObjectId(man->GetHandle(), id);
+  const uint32_t loadFlag = (m_firstLoadingDone ? 1u : 0u) | (record.quickLoad ? 1u : 0u);
+  man->LoadMesh(new AppearanceLoader::Params(record.appearanceId, loadFlag, record.scale));
+  if (GeActor* actor = man->GetActor()) {
+    if (GeSceneMapImpl* map = CurrentSceneMap()) map->AddActor(actor);
+    actor->SetFacingDegrees(record.facing, true);
+  }
+  man->ChangeState(0, 1);
+  man->PlayAction(100, 1.0f, true);
+  man->SetPosition(record.position);
+  man->ApplyTypeConfig();
+  if (m_clientMen) m_clientMen->Add(man);
+  return id;
+}
+
+bool MainProcedure::RefreshPlayerAppearance(uint64_t id, Unit* unit) {
+  if (!unit) return false;
+  const AxAppearanceDesc look = BuildPlayerAppearance(id);
+  if (look.model.empty()) return false;
+  unit->CreateActorFromFile(look.model.c_str(), 1);
+  unit->ApplyAppearance(look);
+  if (GeSceneMapImpl* map = CurrentSceneMap())
+    if (unit->GetActor()) map->AddActor(unit->GetActor());
+  if (m_players) m_players->Add(unit);
+  if (auto* man = dynamic_cast<Man*>(unit)) man->ResetState();
+  AttachSceneTarget(unit->GetId());
+  return true;
+}
+
+void MainProcedure::AreaMusicStep() {
+  AreaMusic* music = m_mapLogic ? m_mapLogic->GetAreaMusic() : nullptr;
+  if (!music) return;
+  if (m_areaMusicRefresh && m_mainPlayer) {
+    m_areaMusicRefresh = false;
+    music->Update(m_mainPlayer->GetPosition());
+  } else {
+    music->Tick();
+  }
 }
 
 void MainProcedure::OnSceneInput(GeInputEvent& event) { m_systemList.DispatchInput(&event); }
@@ -257,6 +553,7 @@ void MainProcedure::Update(float seconds) {
   if (m_cinematics) m_cinematics->Update(seconds);
   if (m_spells) m_spells->Update(seconds);
   if (m_toDo) m_toDo->Update();
+  AreaMusicStep();
   if (m_war) m_war->Update(seconds);
   if (m_quests) m_quests->Update(seconds);
   if (m_instances) m_instances->Update(seconds);
@@ -322,6 +619,8 @@ void MainProcedure::Leave() {
   TraceGameCall("AxPlayerServerConfig::ClearSettings");
 
   m_tabTargets.clear();
+  DetachSceneEffect(m_regionDecalObject);
+  if (CurrentSceneMap()) GetRoadMark()->RemoveMarks();
   m_regionDecal = nullptr;
 
   if (m_mainPlayer) {

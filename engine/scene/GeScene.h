@@ -140,6 +140,9 @@ public:
   virtual void RemoveHighlight(GeActor* actor);
 
   bool IsDeepUnderWater(const GePoint3& point, float& waterHeight) const;
+  // The object range (least form: the setting is kept; the near range is the only one drawn).
+  void SetLongRange(bool longRange) { m_longRange = longRange; }
+  bool IsLongRange() const { return m_longRange; }
 
   // Reads the ".gmcf" header into the reader: magic "GMCF", version 1, body offset, n chunk
   // offsets; the body must follow the offsets. False leaves what was read in the reader.
@@ -194,6 +197,7 @@ public:
   static void SetEffectCacheClock(float seconds);
 
 private:
+  bool m_longRange = true;
   // The batch frame: flags, collect mode and an empty visible set; then drawn with the camera.
   void BeginBatch(bool backToFront);
   void DrawBatch();

@@ -56,6 +56,8 @@ public:
   bool PostUIMessage(uint32_t msg, uint32_t src, uint32_t dest, uint32_t data, uint32_t wParam, uint32_t lParam,
                      uint32_t srcForm) override;
   void ApplyCursor() override;
+  // The step after a map load (least form: nothing is cached across maps yet).
+  void ResetAfterLoad() {}
   // The handles of the top-level forms and user controls the layout made.
   virtual std::vector<uint32_t>& LoadLayout(std::vector<uint32_t>& handles, const char* fileName);
   virtual void DestroyWindow(GeWindow* window);

@@ -17,6 +17,7 @@
 #include "engine/scene/GeSunLightFog.h"
 #include "engine/scene/GeWeatherBoards.h"
 #include "engine/util/GeLog.h"
+#include "engine/util/GeSaturate.h"
 #include "platform/win32/windows.h"
 
 namespace {
@@ -183,7 +184,7 @@ bool AxMapLogic::WriteNaviQuad(const std::string& path, const std::vector<uint8_
 // ---- logic files
 
 void AxMapLogic::DeleteEnvironment() {
-  m_mapEntities.reset();
+  ClearMapModelPaths(m_modelPaths);
   if (m_areaMusic) m_areaMusic->Clear();
   m_areaMusic.reset();
   m_clientRegions.reset();
@@ -220,9 +221,11 @@ bool AxMapLogic::WalkChunks(const std::vector<uint8_t>& data, size_t start, Read
 
 bool AxMapLogic::ReadDesignerChunk(const char* tag, LogicChunkReader& in) {
   if (std::strcmp(tag, logicfile::kAreaMusic) == 0) {
+    // A second sound chunk replaces the first; a cut one keeps its whole records.
+    if (m_areaMusic) m_areaMusic->Clear();
     auto music = std::make_unique<AreaMusic>();
-    const int32_t units = m_unitSize > 0.0f ? static_cast<int32_t>(std::lround(m_worldWidth / m_unitSize)) : 0;
-    if (!music->Read(in, m_unitSize, units)) return false;
+    const int32_t units = m_unitSize > 0.0f ? SaturateToInt32(std::lround(m_worldWidth / m_unitSize)) : 0;
+    music->ReadSoundChunk(in, m_unitSize, units);
     m_areaMusic = std::move(music);
   } else if (std::strcmp(tag, logicfile::kClientRegions) == 0) {
     auto regions = std::make_unique<ClientRegionData>();
@@ -239,9 +242,17 @@ bool AxMapLogic::ReadDesignerChunk(const char* tag, LogicChunkReader& in) {
 bool AxMapLogic::ReadArtistChunk(const char* tag, LogicChunkReader& in) {
   auto is = [tag](const char* t) { return std::strcmp(tag, t) == 0; };
   if (is(logicfile::kMapModels)) {
-    auto records = std::make_unique<MapEntityRecordList>();
-    if (!records->Read(in, GetTickCount())) return false;
-    m_mapEntities = std::move(records);
+    ClearMapModelPaths(m_modelPaths);
+    ReadMapModelPaths(in, timeGetTime(), m_modelPaths);
+    // A path that does not move stays in the chunk of its start.
+    GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+    GeSceneMapImpl* map = scene ? scene->GetSceneMap() : nullptr;
+    const float chunk = map ? map->GetChunkSize() : 0.0f;
+    for (const auto& path : m_modelPaths)
+      if (path->keys.size() < 2 && chunk > 0.0f) {
+        path->cellX = SaturateToInt32(path->startPos.x / chunk);
+        path->cellY = SaturateToInt32(path->startPos.y / chunk);
+      }
   } else if (is(logicfile::kSky1) || is(logicfile::kSkyD)) {
     auto sky = std::make_unique<GeSceneSky>();
     if (!(is(logicfile::kSky1) ? sky->ReadV1(in) : sky->ReadV0(in))) return false;

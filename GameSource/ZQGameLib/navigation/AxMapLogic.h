@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/navigation/AreaMusic.h"
 #include "GameSource/ZQGameLib/navigation/CAStar.h"
 #include "GameSource/ZQGameLib/navigation/CRegionMap.h"
 #include "GameSource/ZQGameLib/navigation/LogicChunks.h"
+#include "GameSource/ZQGameLib/navigation/MapModelPath.h"
 #include "engine/scene/GeSceneParts.h"
 #include "engine/util/GeMapChunkHooks.h"
 
@@ -158,10 +160,12 @@ public:
   void BindSearchContext();
 
   // ---- environment
-  const AreaMusic* GetAreaMusic() const { return m_areaMusic.get(); }
+  // The area music of the logic file; null before one with a sound chunk was read.
+  AreaMusic* GetAreaMusic() const { return m_areaMusic.get(); }
   const ClientRegionData* GetClientRegions() const { return m_clientRegions.get(); }
   const UserRegionList* GetUserRegions() const { return m_userRegions.get(); }
-  const MapEntityRecordList* GetMapEntityRecords() const { return m_mapEntities.get(); }
+  // The map models' paths of the artist file (finalised, stamped with the read's timeGetTime).
+  const MapModelPathList& GetMapModelPaths() const { return m_modelPaths; }
   GeSceneSky* GetSky() const { return m_sky.get(); }
   GeSunLightFog* GetSunFog() const { return m_sunFog.get(); }
   GeWeatherBoards* GetWeather() const { return m_weather.get(); }
@@ -243,7 +247,7 @@ private:
   std::list<Blocker> m_blockers;
   float m_sweepTime = 0.0f;
 
-  std::unique_ptr<MapEntityRecordList> m_mapEntities;
+  MapModelPathList m_modelPaths;
   std::unique_ptr<AreaMusic> m_areaMusic;
   std::unique_ptr<ClientRegionData> m_clientRegions;
   std::unique_ptr<GeShadowBrightness> m_brightness;

@@ -43,35 +43,6 @@ public:
   bool CanHold(uint64_t count, uint64_t recordBytes) const { return Fits(count, recordBytes); }
 };
 
-// SOUD: area music zones and their sounds.
-class AreaMusic {
-public:
-  struct Zone {
-    std::string name;
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t height = 0;
-  };
-  struct Sound {
-    std::string name;
-    int32_t flags[2] = {};
-    int32_t values[4] = {};
-  };
-  // unitSize: the scene map's unit size; mapUnits: the map size in those units.
-  bool Read(LogicChunkReader& in, float unitSize, int32_t mapUnits);
-  void Clear();
-  const std::vector<Zone>& Zones() const { return m_zones; }
-  const std::vector<Sound>& Sounds() const { return m_sounds; }
-  float GetUnitSize() const { return m_unitSize; }
-  int32_t GetMapUnits() const { return m_mapUnits; }
-
-private:
-  std::vector<Zone> m_zones;
-  std::vector<Sound> m_sounds;
-  float m_unitSize = 0.0f;
-  int32_t m_mapUnits = 0;
-};
-
 // CRGN: client region records of 96 bytes, keyed by their first int32.
 class ClientRegionData {
 public:
@@ -93,38 +64,6 @@ public:
 
 private:
   std::vector<Record> m_records;
-};
-
-// ROU1: the map model entity records.
-class MapEntityRecordList {
-public:
-  struct Key {
-    float position[3] = {};
-    uint32_t values[2] = {};
-    std::vector<std::array<uint32_t, 2>> pairs;
-  };
-  struct Record {
-    std::string name;
-    uint32_t model = 0;
-    float position[3] = {};
-    float rotation[9] = {};
-    uint32_t mode = 0;
-    float scale[3] = {};
-    uint32_t values[3] = {};
-    std::vector<std::array<uint32_t, 2>> pairs;
-    uint32_t value = 0;
-    std::vector<Key> keys;
-  };
-  // timeMs: the time the records are stamped with.
-  bool Read(LogicChunkReader& in, uint32_t timeMs);
-  void Clear() { m_records.clear(); }
-  const Record* Get(size_t i) const { return i < m_records.size() ? &m_records[i] : nullptr; }
-  size_t Count() const { return m_records.size(); }
-  uint32_t GetTime() const { return m_timeMs; }
-
-private:
-  std::vector<Record> m_records;
-  uint32_t m_timeMs = 0;
 };
 
 // FSCR: the full-screen bump effect the map asks for.

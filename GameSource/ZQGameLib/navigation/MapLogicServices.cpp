@@ -1,11 +1,15 @@
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 
+#include "engine/modules/GeAudioModule.h"
+
 namespace {
 MapLogicSource g_mapLogicSource = nullptr;
 MainPlayerIdSource g_mainPlayerIdSource = nullptr;
 std::string g_mapFolderName;
 int32_t g_logicLayer = 0;
 MapUnitHooks g_unitHooks;
+MapSoundHooks g_soundHooks;
+GeAudioModule* g_audio = nullptr;
 }  // namespace
 
 AxMapLogic* GetCurrentMapLogic() { return g_mapLogicSource ? g_mapLogicSource() : nullptr; }
@@ -25,3 +29,8 @@ bool IsKnownEntityId(uint64_t id) { return g_unitHooks.findEntity && g_unitHooks
 bool IsCellCoveredByOtherUnit(uint64_t exceptId, int32_t cellX, int32_t cellY) {
   return g_unitHooks.coversCell && g_unitHooks.coversCell(exceptId, cellX, cellY);
 }
+
+void SetMapSoundHooks(const MapSoundHooks& hooks) { g_soundHooks = hooks; }
+const MapSoundHooks& GetMapSoundHooks() { return g_soundHooks; }
+void SetMapAudioModule(GeAudioModule* audio) { g_audio = audio; }
+GeAudioModule* GetMapAudioModule() { return g_audio ? g_audio : GeAudioModuleImpl::Peek(); }

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "base/GeTypes.h"
+
 class AxMapLogic;
+class GeAudioModule;
 
 // The main procedure's map logic when the world is shown, otherwise the character scene's;
 // null when neither exists (or no source is installed).
@@ -41,3 +44,19 @@ bool IsCellCoveredByOtherUnit(uint64_t exceptId, int32_t cellX, int32_t cellY);
 // The footprint word of a unit: width in cells in bits 8-15, height in bits 0-7.
 inline int32_t FootprintWidth(uint16_t footprint) { return footprint >> 8; }
 inline int32_t FootprintHeight(uint16_t footprint) { return footprint & 0xFF; }
+
+// What the area music reaches of the game: the local player's actor position, the game's sound
+// manager (zone music by name, the map's own music "BGM_" + the current map id, stopping the
+// music). Unset hooks answer false or do nothing.
+struct MapSoundHooks {
+  bool (*playerPosition)(GePoint3& out) = nullptr;
+  void (*playBgMusic)(const char* name) = nullptr;
+  void (*playMapMusic)() = nullptr;
+  void (*stopBgMusic)() = nullptr;
+};
+void SetMapSoundHooks(const MapSoundHooks& hooks);
+const MapSoundHooks& GetMapSoundHooks();
+// The audio module the map's sounds play through: the one set here, else the engine's while it
+// exists (null otherwise).
+void SetMapAudioModule(GeAudioModule* audio);
+GeAudioModule* GetMapAudioModule();

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "base/GeTypes.h"
+
 struct GeInputEvent;
 
 // The unit layer's queue of world-entity events (least: only its existence).
@@ -57,6 +59,13 @@ public:
   const std::string& GetBgMusic() const { return m_bgMusic; }
   int32_t GetBgMusicPlays() const { return m_plays; }
   void Reset();
+  // Kinds 0-21 name their sound by a prefix and the number ("BGM_" for kind 5, the music), found
+  // in the sound event table (154): music through PlayBgMusicEvent (1 when a new one plays, else
+  // 0), other kinds as a 2D event (its id). -1 for another kind or a missing key; a missing music
+  // key stops the music.
+  int32_t PlayItemSound(int32_t kind, int32_t number, const GePoint3* position, int32_t parameter);
+  // Stops the music and forgets it (the same name plays again when asked).
+  void StopBgMusic();
 
 private:
   std::string m_bgMusic;

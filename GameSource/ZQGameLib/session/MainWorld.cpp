@@ -4,7 +4,9 @@
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
+#include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
@@ -73,6 +75,18 @@ MainWorldState::MainWorldState() {
   hooks.findEntity = [](uint64_t id) { return FindEntityById(id) != nullptr; };
   SetMapUnitHooks(hooks);
   SetMainPlayerCareerSource(&WorldMainPlayerCareer);
+  MapSoundHooks sounds;
+  sounds.playerPosition = [](GePoint3& out) {
+    const ManPlayer* player = g_world ? g_world->GetMainPlayer() : nullptr;
+    const GeActor* actor = player ? player->GetActor() : nullptr;
+    if (!actor) return false;
+    out = actor->GetPosition();
+    return true;
+  };
+  sounds.playBgMusic = [](const char* name) { GetSoundManager()->PlayBgMusicEvent(name); };
+  sounds.playMapMusic = [] { GetSoundManager()->PlayItemSound(5, static_cast<int32_t>(LogicMapId()), nullptr, 0); };
+  sounds.stopBgMusic = [] { GetSoundManager()->StopBgMusic(); };
+  SetMapSoundHooks(sounds);
 }
 
 MainWorldState::~MainWorldState() {
@@ -101,6 +115,7 @@ MainWorldState::~MainWorldState() {
     GeBagInfoData::SetStoreDataGetter(nullptr);
     SetMainPlayerIdSource(nullptr);
     SetMapUnitHooks(MapUnitHooks());
+    SetMapSoundHooks(MapSoundHooks());
     SetMainPlayerCareerSource(nullptr);
   }
 }

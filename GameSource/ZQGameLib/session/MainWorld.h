@@ -89,6 +89,8 @@ public:
   void RequestAreaMusicRefresh() { m_areaMusicRefresh = true; }
   const std::string& GetSceneCursorName(int index) const;
   const char* GetMapFolder() const { return m_mapFolder; }
+  // The region decal of the loaded map (hidden until a region spell shows it), or null.
+  GeEntity* GetRegionDecal() const { return m_regionDecal; }
   std::vector<uint64_t>& GetTabTargets() { return m_tabTargets; }
 
 protected:

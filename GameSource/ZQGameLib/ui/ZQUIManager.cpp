@@ -195,7 +195,35 @@ void ZQLoginListener::OnQueueInfo(const LoginQueueInfo* info) {
 namespace {
 bool g_loadingBarShown = false;
 int g_loadingBarProgress = 0;
+bool g_loadingScreenShown = false;
+std::vector<int> g_loadingScreenSteps;
+int32_t g_npcListMap = 0;
 }  // namespace
+
+void ZQUIManager::ShowLoadingScreen() {
+  TraceGameCall("ZQUIManager::ShowLoadingScreen");
+  g_loadingScreenShown = true;
+  g_loadingScreenSteps.clear();
+}
+
+void ZQUIManager::SetLoadingScreenProgress(int percent) {
+  if (g_loadingScreenShown) g_loadingScreenSteps.push_back(percent);
+}
+
+void ZQUIManager::DestroyLoadingScreen() {
+  TraceGameCall("ZQUIManager::DestroyLoadingScreen");
+  g_loadingScreenShown = false;
+}
+
+bool ZQUIManager::IsLoadingScreenShown() { return g_loadingScreenShown; }
+const std::vector<int>& ZQUIManager::GetLoadingScreenSteps() { return g_loadingScreenSteps; }
+
+void ZQUIManager::SetNpcListMap(int32_t mapId) {
+  TraceGameCall("ZQUIPanelNpcList::SetMap");
+  g_npcListMap = mapId;
+}
+int32_t ZQUIManager::GetNpcListMap() { return g_npcListMap; }
+void ZQUIManager::ClearShopBuyBack() { TraceGameCall("ZQUIPanelShop::ClearBuyBack"); }
 
 void ZQUIManager::ShowLoadingBar(int, int) {
   TraceGameCall("ZQUIManager::ShowLoadingBar");

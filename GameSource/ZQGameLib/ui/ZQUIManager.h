@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "net/NetSystem.h"
 #include "ui/framework/GeUIMSG.h"
@@ -66,6 +67,19 @@ public:
   static void DestroyLoadingBar();
   static bool IsLoadingBarShown();
   static int GetLoadingBarProgress();
+
+  // The loading screen of a map change inside the world (least form like the bar); every
+  // progress value shown is kept until the next ShowLoadingScreen.
+  static void ShowLoadingScreen();
+  static void SetLoadingScreenProgress(int percent);
+  static void DestroyLoadingScreen();
+  static bool IsLoadingScreenShown();
+  static const std::vector<int>& GetLoadingScreenSteps();
+
+  // The main layer's NPC list panel (its map id) and the shop panel's buy-back list (least forms).
+  static void SetNpcListMap(int32_t mapId);
+  static int32_t GetNpcListMap();
+  static void ClearShopBuyBack();
 };
 
 // The auto-spell holder: deleted and made anew at game creation, deleted at its destruction.

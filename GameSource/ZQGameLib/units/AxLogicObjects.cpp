@@ -1,5 +1,7 @@
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 
+#include "GameSource/ZQGameLib/units/AxEntityModels.h"
+
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 
 void Unit::CreateActorFromFile(const char* file, int32_t) {
@@ -40,6 +42,22 @@ bool Unit::IsDying(const Unit* unit) {
 void Man::PlayAction(int32_t action, float, bool) {
   TraceGameCall("Man::PlayAction");
   m_lastAction = action;
+}
+
+void Unit::ApplyTypeConfig() { TraceGameCall("Unit::ApplyTypeConfig"); }
+
+void Man::ChangeState(int32_t layer, int32_t state) {
+  TraceGameCall("Man::ChangeState");
+  if (layer >= 0 && layer < 2) m_layerStates[layer] = state;
+}
+
+void Man::ResetState() { TraceGameCall("Man::ResetState"); }
+
+void ManNPC::InitVoices() { TraceGameCall("ManNPC::InitVoices"); }
+
+void AxEntity::SetModel(const AxEntityModel& model) {
+  TraceGameCall("AxEntity::SetModel");
+  m_modelKind = model.GetKind();
 }
 
 bool Man::IsBorn(const Man* man) { return man && man->GetActionState() == kActionBorn; }

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
+#include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameLib/units/AvatarModelHolder.h"
 #include "GameSource/ZQGameLib/units/AxUnitInteraction.h"
 #include "base/GeTypes.h"
@@ -93,6 +96,12 @@ public:
   // Action state 6 (dying) or 16 (fly-dying); false for null.
   static bool IsDying(const Unit* unit);
 
+  // Least forms until the units exist: the look's load request is kept; the type's settings
+  // are applied.
+  void LoadMesh(MeshLoader::Params* params) { m_loadRequest = params; }
+  MeshLoader::Params* GetLoadRequest() const { return m_loadRequest; }
+  void ApplyTypeConfig();
+
   // A new reference to the unit's interaction object; null when it has none.
   NiPointer<AxUnitInteraction> GetInteraction() const { return m_interaction; }
   void SetInteraction(AxUnitInteraction* interaction) { m_interaction = interaction; }
@@ -108,6 +117,7 @@ private:
   bool m_scaleSet = false;
   GePoint3 m_position{0.0f, 0.0f, 0.0f};
   GeActor* m_actor = nullptr;
+  NiPointer<MeshLoader::Params> m_loadRequest;
   NiPointer<AxUnitInteraction> m_interaction;
   AxAppearanceDesc m_look;
   bool m_hasLook = false;
@@ -126,15 +136,41 @@ public:
   }
   // Action state 13 (birth); false for null.
   static bool IsBorn(const Man* man);
+  // Least forms: a state layer's state is kept; the state machine restarts.
+  void ChangeState(int32_t layer, int32_t state);
+  int32_t GetLayerState(int32_t layer) const { return layer >= 0 && layer < 2 ? m_layerStates[layer] : -1; }
+  void ResetState();
 
 private:
   int32_t m_lastAction = -1;
+  int32_t m_layerStates[2] = {-1, -1};
   bool m_moveBlock[4] = {};
 };
 
 class ManNPC : public Man {
 public:
   ManNPC() : Man(kObjManNPC) {}
+  // Least form: the two texts of the NPC table and the voices.
+  void SetTexts(const std::string& a, const std::string& b) { m_textA = a, m_textB = b; }
+  const std::string& GetTextA() const { return m_textA; }
+  const std::string& GetTextB() const { return m_textB; }
+  void InitVoices();
+
+private:
+  std::string m_textA, m_textB;
+};
+
+// The local player's scene target marker (least form: the target id and whether it attached).
+class SceneTarget {
+public:
+  uint64_t GetTargetId() const { return m_targetId; }
+  void SetTargetId(uint64_t id) { m_targetId = id, m_attached = false; }
+  void Attach() { m_attached = true; }
+  bool IsAttached() const { return m_attached; }
+
+private:
+  uint64_t m_targetId = 0;
+  bool m_attached = false;
 };
 
 class ManOther : public Man {
@@ -155,8 +191,13 @@ public:
   void Update(float seconds) override;
   // The off-screen drawing step of the shadow pass.
   void RenderOffscreen();
+  SceneTarget& GetSceneTarget() { return m_sceneTarget; }
+  bool HasCompanion() const { return m_hasCompanion; }
+  void SetHasCompanion(bool has) { m_hasCompanion = has; }
 
 private:
+  SceneTarget m_sceneTarget;
+  bool m_hasCompanion = false;
   bool m_local = false;
   uint8_t m_moveForbidden = 0;
 };
@@ -176,10 +217,22 @@ public:
   ClientMan() : Man(kObjClientMan) {}
 };
 
+class AxEntityModel;
+
 // Map entities (models, traps, trophies, triggers).
 class AxEntity : public Unit {
 public:
   using Unit::Unit;
+  // Least forms: the dropped item's record and the model's kind are kept.
+  void SetItemRecord(const uint8_t* record, size_t size) { m_itemRecord.assign(record, record + size); }
+  const std::vector<uint8_t>& GetItemRecord() const { return m_itemRecord; }
+  void SetModel(const AxEntityModel& model);
+  // The kind name of the model given ("" without one).
+  const std::string& GetModelKind() const { return m_modelKind; }
+
+private:
+  std::vector<uint8_t> m_itemRecord;
+  std::string m_modelKind;
 };
 
 // A new object of a type id; null for an id outside 0-14 or without a class (6).

@@ -34,8 +34,11 @@ InvalidObjectMng::~InvalidObjectMng() { TraceGameCall("~InvalidObjectMng"); }
 void InvalidObjectMng::Update(float) { TraceGameCall("InvalidObjectMng::Update"); }
 ShikigamiMng::~ShikigamiMng() { TraceGameCall("~ShikigamiMng"); }
 void ShikigamiMng::Update(float) { TraceGameCall("ShikigamiMng::Update"); }
+void ShikigamiMng::RemoveAll() { TraceGameCall("ShikigamiMng::RemoveAll"); }
 LittleSpriteMng::~LittleSpriteMng() { TraceGameCall("~LittleSpriteMng"); }
 void LittleSpriteMng::Update(float) { TraceGameCall("LittleSpriteMng::Update"); }
+void LittleSpriteMng::RemoveAll() { TraceGameCall("LittleSpriteMng::RemoveAll"); }
+void AxGameTotalSystem::ClearViewLists() { TraceGameCall("AxGameTotalSystem::ClearViewLists"); }
 
 void AxEntityMng::Update(float) { TraceGameCall("AxEntityMng::Update"); }
 void AxEntityMng::Clear() {

@@ -52,12 +52,14 @@ class ShikigamiMng {
 public:
   ~ShikigamiMng();
   void Update(float seconds);
+  void RemoveAll();
 };
 
 class LittleSpriteMng {
 public:
   ~LittleSpriteMng();
   void Update(float seconds);
+  void RemoveAll();
 };
 
 // Map entities by id (process-wide).
@@ -92,4 +94,8 @@ void Update(float seconds);
 void LoadActorTitleConfig();
 
 // The per-stay total system (owned by the system list).
-class AxGameTotalSystem : public AxGameSystem {};
+class AxGameTotalSystem : public AxGameSystem {
+public:
+  // Least form: the view lists are empty until the units fill them.
+  static void ClearViewLists();
+};

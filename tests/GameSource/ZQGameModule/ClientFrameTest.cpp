@@ -5,12 +5,18 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
+#include "GameSource/ZQGameLib/session/GameServices.h"
+#include "GameSource/ZQGameModule/MainProcedure.h"
+#include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
+#include "zqproto.h"
 #include "engine/app/GeAppServices.h"
 #include "engine/app/GeApplication.h"
 #include "engine/app/GeFrameTimer.h"
@@ -92,7 +98,9 @@ private:
   bool m_ok = false;
 };
 
-TEST(ClientFrameTest, TheInterfaceModuleRunsInsideTheGamesFrames) {
+// Starts the client on a copy of the sample data, runs body(app) and shuts it down again.
+template <class Body>
+void RunSampleClient(Body body) {
   SampleDataFolder folder;
   ASSERT_TRUE(folder.Ok());
   pt::UseInProcessD3D9();
@@ -105,7 +113,21 @@ TEST(ClientFrameTest, TheInterfaceModuleRunsInsideTheGamesFrames) {
     NoSleepClock clock;
     QuietServices services;
     GeApplicationImpl app(&services, &clock);
-    ASSERT_TRUE(app.Init("ZQGameModule"));
+    if (app.Init("ZQGameModule")) {
+      body(app);
+    } else {
+      ADD_FAILURE() << "the client did not start";
+    }
+    app.Shutdown();
+    EXPECT_EQ(GeUIModuleImpl::Peek(), nullptr);
+  }
+  SetGeUIModuleFactory(nullptr);
+  pt::ResetWindowSystem();  // the next start-up registers the main window again
+  pt::CaptureDebugOutput(false);
+}
+
+TEST(ClientFrameTest, TheInterfaceModuleRunsInsideTheGamesFrames) {
+  RunSampleClient([](GeApplicationImpl& app) {
     GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
     ASSERT_NE(ui, nullptr);
     ASSERT_NE(ui->GetDefaultTooltip(), nullptr);  // started
@@ -119,12 +141,34 @@ TEST(ClientFrameTest, TheInterfaceModuleRunsInsideTheGamesFrames) {
     EXPECT_EQ(ui->GetDebugSwitch(0), 0u);
     app.RunFrame();
     EXPECT_EQ(ui->GetDebugSwitch(0), 1u);
-    app.Shutdown();
-    EXPECT_EQ(GeUIModuleImpl::Peek(), nullptr);
-  }
-  SetGeUIModuleFactory(nullptr);
-  pt::ResetWindowSystem();  // the next start-up registers the main window again
-  pt::CaptureDebugOutput(false);
+  });
+}
+
+// The enter-scene answer for the sample world (as the sample server sends it) enters the world,
+// which loads the sample map from the generated data: its walk grid and its music zone.
+TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
+  RunSampleClient([](GeApplicationImpl& app) {
+    pt::ClearMessageBoxes();  // the login layer's refused connection
+    SCENE_ENTER_RSP answer{};
+    std::strcpy(answer.info.base.actor_name, "sample");
+    answer.info.base.map = 1001;
+    answer.info.base.pos_x = 3328;
+    answer.info.base.pos_y = 3328;
+    On_SCENE_MSGID_ENTER_RSP(&answer, int(sizeof answer));
+    auto* main = dynamic_cast<MainProcedure*>(GetCurProcedure());
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(std::string(main->GetMapFolder()), "sample_world");
+    AxMapLogic* logic = main->GetMapLogic();
+    ASSERT_NE(logic, nullptr);
+    EXPECT_EQ(logic->GetGridWidth(), 64);
+    ASSERT_NE(logic->GetAreaMusic(), nullptr);
+    ASSERT_EQ(logic->GetAreaMusic()->Zones().size(), 1u);
+    EXPECT_EQ(logic->GetAreaMusic()->Zones()[0]->name, "music/sample_world");
+    EXPECT_TRUE(pt::MessageBoxes().empty()) << "both logic files found";
+    app.RunFrame();
+    app.RunFrame();
+    EXPECT_EQ(GetSoundManager()->GetBgMusic(), "music/sample_world") << "placed at the player on the first frame";
+  });
 }
 
 std::vector<GeUIMSG>& HandledMessages() {

@@ -93,7 +93,8 @@ Steps EnterSteps(int pack, bool scale) {
                  pack == 0   ? Steps{}
                  : pack == 1 ? Steps{"USpellManager::LoadSpellPack"}
                              : Steps{"USpellManager::LoadSpellPack", "UCinematicManager::LoadCinematics"},
-                 {"MainProcedure::InitMap", "AxObjectManager::Create(3)", "ManPlayer::InitLocalPlayer",
+                 {"MainProcedure::InitMap", "EmptyManagers", "AxEntityMng::Clear", "ZQUIPanelNpcList::SetMap",
+                  "ZQUIPanelShop::ClearBuyBack", "AxObjectManager::Create(3)", "ManPlayer::InitLocalPlayer",
                   "BuildRoleAppearanceById", "Unit::CreateActorFromFile", "Unit::ApplyAppearance", "Man::PlayAction",
                   "GeDataStorage::Add(6)", "WarManager::Reset", "LoadHelpConfig", "LoadActorTitleConfig",
                   "ZQUIManager::SetLoadingBarProgress(30)", "ZQUIManager::DestroyLoadingBar", "ZQUIManager::SwitchLayer(3)",
@@ -107,7 +108,7 @@ Steps EnterSteps(int pack, bool scale) {
 const Steps kUpdateSteps = {
     "AxSerialSystem::Update", "ManPlayer::Update", "ManMng::Update(player)", "InvalidObjectMng::Update",
     "ManMng::Update(npc)", "ManMng::Update(client)", "AxEntityMng::Update", "AutoPickController::Update",
-    "ShikigamiMng::Update", "LittleSpriteMng::Update", "UCinematicManager::Update", "USpellManager::Update",
+    "ShikigamiMng::Update", "LittleSpriteMng::Update", "AxMapLogic::Update", "UCinematicManager::Update", "USpellManager::Update",
     "AxToDoListMgr::Update", "WarManager::Update", "ZQQuestGlobalManager::Update", "AxInstanceManager::Update",
     "AxSceneManager::Update", "AxSystemInfoReporter::Update", "AxNPCControl::Update", "AxObservableManager::Update",
     "CBrisanSys::FrameStep", "AIManager::Update", "PathEffectManager::Update", "UnitTitleHpRequest::Update"};
@@ -115,7 +116,7 @@ const Steps kUpdateSteps = {
 const Steps kLeaveSteps = {
     "AxMallRkasReporter::Flush", "NetSystem::UnregisterHandlerTable(1)", "AxSerialSystem::LeaveWorld",
     "AxSerialSystem::Clear", "AxActivityManager::Clear", "GeOptionSet::UnloadGroup(1,2,3)",
-    "AxPlayerServerConfig::ClearSettings", "RemoveMainPlayerData", "~ManPlayer", "~InvalidObjectMng", "~ManMng(npc)",
+    "AxPlayerServerConfig::ClearSettings", "RemoveMainPlayerData", "~ManPlayer", "SetSceneFocusActor(null)", "AxMapLogic::UnloadMap", "~InvalidObjectMng", "~ManMng(npc)",
     "~ManMng(player)", "~ManMng(client)", "AxEntityMng::Clear", "~ShikigamiMng", "~LittleSpriteMng",
     "AxAchManager::Clear", "AxObservableManager::ReleaseObservables", "AxGameOperateMode::SetMode(0)",
     "CBrisanSys::OnWorldLeft", "CastSpellController::Reset"};
@@ -443,7 +444,7 @@ TEST_F(MainProcedureTest, PartialWorldsTickAndTearDownCleanly) {
     EXPECT_EQ(GetMainPlayer()->HasScaleBeenSet(), c.scaleSet);
     EXPECT_FLOAT_EQ(GetMainPlayer()->GetScale(), c.scale);
     EXPECT_EQ(main->GetSceneCursorName(3), c.cursorFunction ? "Cursor3" : "");
-    EXPECT_EQ(main->GetMapLogic(), nullptr);  // the map did not load
+    EXPECT_NE(main->GetMapLogic(), nullptr);  // made even though no map loaded
     main->Update(0.05f);
     main->RenderScene();
     main->RenderPrePass();

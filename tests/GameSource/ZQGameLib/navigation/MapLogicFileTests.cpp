@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <tuple>
 
 #include "GameSource/ZQGameLib/navigation/CNaviPath.h"
 #include "tests/GameSource/ZQGameLib/navigation/NavigationTestSupport.h"
@@ -192,10 +193,11 @@ constexpr char kBadDesigner[] = "读取的logic文件为老版本或格式不对
 constexpr char kNoArtist[] = "找不到美术导出的客户端逻辑数据";
 
 LogicPayload AreaMusicPayload() {
-  LogicPayload p;
-  p.U32(2).Name("zone a").U32(9).U32(100).U32(200).U32(7).Name("zone b").U32(9).U32(300).U32(400).U32(8);
-  p.U32(1).Name("sound").U32(9).U32(1).U32(0).U32(10).U32(20).U32(30).U32(40);
-  return p;
+  return SoundChunkWriter()
+      .Point("sound", 10, 20, 30)
+      .Zone("zone a", true, false, 100, 200, 7)
+      .Zone("zone b", false, true, 300, 400, 8, 6)
+      .Build();
 }
 LogicPayload ClientRegionPayload() {
   LogicPayload p;
@@ -203,16 +205,12 @@ LogicPayload ClientRegionPayload() {
   return p;
 }
 LogicPayload UserRegionPayload() { return LogicPayload().U32(3).Fill(72, 5); }
+constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 LogicPayload MapModelPayload() {
-  LogicPayload p;
-  p.U32(1).Name("tree.nif").U32(4);
-  for (int i = 0; i < 3; ++i) p.F32(static_cast<float>(i + 1));
-  for (int i = 0; i < 9; ++i) p.F32(i % 4 == 0 ? 1.0f : 0.0f);
-  p.U32(2).F32(1.0f).F32(1.0f).F32(1.0f).U32(1).U32(2).U32(3);
-  p.U32(1).U32(11).U32(12);  // pairs
-  p.U32(6);
-  p.U32(1).F32(5.0f).F32(6.0f).F32(7.0f).U32(1).U32(2).U32(2).U32(1).U32(2).U32(3).U32(4);  // one key
-  return p;
+  const float start[3] = {1.0f, 2.0f, 3.0f};
+  return PathListWriter()
+      .Path("tree.nif", 4, start, kIdentity, 1, {{1.0f, 2.0f, 7.0f, 2, 0.5f, {{1, 2}, {3, 4}}}}, {{11, 12}})
+      .Build();
 }
 LogicPayload SkyPayload() { return LogicPayload().Name("sky.nif").F32(1).F32(2).F32(3).F32(4).F32(5).F32(6); }
 LogicPayload SunFogPayload() {
@@ -256,7 +254,7 @@ std::string Objects(const AxMapLogic& l) {
   if (l.GetAreaMusic()) s += 'm';
   if (l.GetClientRegions()) s += 'c';
   if (l.GetUserRegions()) s += 'u';
-  if (l.GetMapEntityRecords()) s += 'r';
+  if (!l.GetMapModelPaths().empty()) s += 'r';
   if (l.GetSky()) s += 's';
   if (l.GetSunFog()) s += 'f';
   if (l.GetWeather()) s += 'w';
@@ -343,26 +341,35 @@ TEST(MapLogicFiles, ChunkPayloadsKeepTheirFields) {
   ASSERT_EQ(Objects(*s.logic), "mcursfwbx");
   const AreaMusic& music = *s.logic->GetAreaMusic();
   ASSERT_EQ(music.Zones().size(), 2u);
-  EXPECT_EQ(music.Zones()[1].name, "zone b");
-  EXPECT_EQ(music.Zones()[1].x, 300);
-  EXPECT_EQ(music.Zones()[1].y, 400);
-  ASSERT_EQ(music.Sounds().size(), 1u);
-  EXPECT_EQ(music.Sounds()[0].values[3], 40);
-  EXPECT_FLOAT_EQ(music.GetUnitSize(), 100.0f);
-  EXPECT_EQ(music.GetMapUnits(), 17);  // 16 * 104 / 100, rounded
+  const SoundZone& b = *music.Zones()[1];
+  EXPECT_EQ(b.name, "zone b");
+  EXPECT_EQ(std::make_tuple(b.circle, b.ambient, b.x, b.y, b.size, b.height), std::make_tuple(false, true, 300, 400, 8, 6));
+  EXPECT_TRUE(music.Zones()[0]->circle);
+  ASSERT_EQ(music.PointSounds().size(), 1u);
+  const MapPointSound& point = *music.PointSounds()[0];
+  // No scene map: the ground height is 0; cells of 100 units.
+  EXPECT_EQ(std::make_tuple(point.name, point.x, point.y, point.z, point.soundId, point.cellX, point.cellY),
+            std::make_tuple(std::string("sound"), 10, 20, 0, -1, 0, 0));
+  EXPECT_FLOAT_EQ(music.GetCellSize(), 100.0f);
+  EXPECT_EQ(music.GetCellCount(), 17);  // 16 * 104 / 100, rounded
   ASSERT_NE(s.logic->FindRegion(502), nullptr);
   EXPECT_EQ((*s.logic->FindRegion(502))[95], 2);
   EXPECT_EQ(s.logic->FindRegion(503), nullptr);
   EXPECT_EQ(s.logic->GetUserRegions()->Records().size(), 3u);
-  const auto* record = s.logic->GetMapEntityRecords()->Get(0);
-  ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->name, "tree.nif");
-  EXPECT_FLOAT_EQ(record->position[2], 3.0f);
-  EXPECT_EQ(record->pairs.size(), 1u);
-  EXPECT_EQ(record->value, 6u);
-  ASSERT_EQ(record->keys.size(), 1u);
-  EXPECT_EQ(record->keys[0].pairs.size(), 2u);
-  EXPECT_EQ(s.logic->GetMapEntityRecords()->Get(1), nullptr);
+  ASSERT_EQ(s.logic->GetMapModelPaths().size(), 1u);
+  const MapModelPath& path = *s.logic->GetMapModelPaths()[0];
+  EXPECT_EQ(path.name, "tree.nif");
+  EXPECT_EQ(path.appearanceId, 4);
+  EXPECT_FLOAT_EQ(path.startPos.z, 3.0f);
+  EXPECT_FLOAT_EQ(path.scaleValue, 2.5f);
+  EXPECT_EQ(path.extraValues[2], 6);
+  EXPECT_EQ(path.mode, 1);
+  EXPECT_EQ(path.startActions, (WeightedActions{{11, 12}}));
+  // The start key, then the file's key 4 units up at 2 units a second: 2000 ms.
+  ASSERT_EQ(path.keys.size(), 2u);
+  EXPECT_EQ(path.keys[0].actions, (WeightedActions{{11, 12}}));
+  EXPECT_EQ(path.keys[1].time, 2000u);
+  EXPECT_EQ(path.keys[1].actions, (WeightedActions{{1, 2}, {3, 4}}));
   EXPECT_FLOAT_EQ(s.logic->GetSky()->GetMaxHeightInverse(), 0.25f);
   EXPECT_EQ(s.logic->GetSky()->GetEffectName(), "sky.nif");
   const float* sun = s.logic->GetSunDirection();
@@ -432,28 +439,47 @@ TEST(MapLogicFiles, NothingIsReadBeforeAMapAndEveryCutFileIsSafe) {
   platform::test::ClearMessageBoxes();
 }
 
-TEST(MapLogicFiles, MapModelRecordsOfTheLeastSizeAndCountsPastTheBytes) {
+TEST(MapLogicFiles, PathListsAndSoundChunksCutShortKeepOnlyWholeRecords) {
   LogicScope s;
-  // Each record: 20 words, k = 0, one word, m = 0.
-  LogicPayload exact;
-  exact.U32(2);
-  for (int r = 0; r < 2; ++r) {
-    exact.Name("m" + std::to_string(r));
-    for (int w = 0; w < 20; ++w) exact.U32(1);
-    exact.U32(0).U32(7).U32(0);
-  }
+  const float start[3] = {0.0f, 0.0f, 0.0f};
+  const LogicPayload paths = PathListWriter()
+                                 .Path("a", 1, start, kIdentity, 0, {{10.0f, 0.0f, 0.0f, 10}})
+                                 .Path("b", 2, start, kIdentity, 0, {{0.0f, 10.0f, 0.0f, 5, 1.0f, {{1, 1}}}})
+                                 .Build();
+  const LogicPayload sounds = SoundChunkWriter().Point("p1", 1, 1).Point("p2", 2, 2).Zone("z", true, false, 0, 0, 5).Build();
   tabletest::PutFile(kDesignerPath, FullDesigner());
-  tabletest::PutFile(kArtistPath, LogicFileWriter::Artist().Chunk(logicfile::kMapModels, exact).End().Bytes());
+  // Cut inside the second path or the second point sound: the first stays, nothing half-read.
+  const std::vector<uint8_t>& pathBytes = paths.Bytes();
+  const size_t secondPath = 4 + 128 + 4 * 22 + 24;
+  for (size_t cut : {pathBytes.size() - 1, secondPath + 5, secondPath + 200}) {
+    LogicPayload cutPayload;
+    cutPayload.Append(std::vector<uint8_t>(pathBytes.begin(), pathBytes.begin() + cut));
+    tabletest::PutFile(kArtistPath, LogicFileWriter::Artist().Chunk(logicfile::kMapModels, cutPayload).End().Bytes());
+    s.logic->LoadLogicFile(kMap);
+    ASSERT_EQ(s.logic->GetMapModelPaths().size(), 1u) << cut;
+    EXPECT_EQ(s.logic->GetMapModelPaths()[0]->name, "a");
+  }
+  // A count past the bytes reads the whole records there are.
+  std::vector<uint8_t> counted = pathBytes;
+  counted[0] = 200;
+  tabletest::PutFile(kArtistPath, LogicFileWriter::Artist().Chunk(logicfile::kMapModels, LogicPayload().Append(counted)).End().Bytes());
   s.logic->LoadLogicFile(kMap);
-  ASSERT_NE(s.logic->GetMapEntityRecords(), nullptr);
-  EXPECT_EQ(s.logic->GetMapEntityRecords()->Count(), 2u);
-  EXPECT_EQ(s.logic->GetMapEntityRecords()->Get(1)->value, 7u);
-  // A count that the bytes cannot hold fails the chunk at once.
-  std::vector<uint8_t> bytes = LogicFileWriter::Artist().Chunk(logicfile::kMapModels, exact).End().Bytes();
-  bytes[8] = 3;  // the count, after the magic, the tag and the length
-  tabletest::PutFile(kArtistPath, bytes);
-  s.logic->LoadLogicFile(kMap);
-  EXPECT_EQ(s.logic->GetMapEntityRecords(), nullptr);
+  EXPECT_EQ(s.logic->GetMapModelPaths().size(), 2u);
+
+  const std::vector<uint8_t>& soundBytes = sounds.Bytes();
+  for (size_t cut : {size_t{4 + 144 + 100}, size_t{4 + 288 + 2}, soundBytes.size() - 1}) {
+    tabletest::PutFile(kDesignerPath, LogicFileWriter::Designer("art.lgc")
+                                          .Chunk(logicfile::kAreaMusic, LogicPayload().Append(std::vector<uint8_t>(soundBytes.begin(), soundBytes.begin() + cut)))
+                                          .Chunk(logicfile::kUserRegions, UserRegionPayload())
+                                          .End()
+                                          .Bytes());
+    s.logic->LoadLogicFile(kMap);
+    ASSERT_NE(s.logic->GetAreaMusic(), nullptr) << cut;
+    EXPECT_EQ(s.logic->GetAreaMusic()->PointSounds().size(), cut < 4 + 288 ? 1u : 2u) << cut;
+    EXPECT_TRUE(s.logic->GetAreaMusic()->Zones().empty()) << cut;
+    EXPECT_NE(s.logic->GetUserRegions(), nullptr) << "the chunks after it are read";
+  }
+  platform::test::ClearMessageBoxes();
 }
 
 TEST(MapLogicFiles, EnvironmentChunksBecomeTheSceneMapsEnvironmentWhileLoaded) {

@@ -1,0 +1,434 @@
+// Loading the world's map: the current map id's folder from table 19, the scene map, its walk
+// logic and logic files, the region decal and the road marks, with a loading screen only when
+// the load shows its own; the logic-map switch; world objects made from records; the answer to
+// entering a scene.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
+#include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
+#include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/session/GameServices.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/tables/AxMapTables.h"
+#include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
+#include "engine/modules/GeAudioModule.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameModule/GameProcedure.h"
+#include "GameSource/ZQGameModule/MainProcedure.h"
+#include "GameSource/ZQGameModule/SceneEntryHandlers.h"
+#include "engine/modules/GeScriptModule.h"
+#include "engine/modules/GeOptionSet.h"
+#include "platform/win32/PlatformTest.h"
+#include "tests/support/LoadedSceneMap.h"
+#include "tests/support/LogicFileWriter.h"
+#include "tests/support/MemoryFileSource.h"
+#include "tests/support/NifEngineFixture.h"
+#include "tests/support/RecordingNetSystem.h"
+#include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
+#include "tools/rbin/RbinTableWriter.h"
+#include "zqproto.h"
+
+namespace maploadtest {
+
+using Steps = std::vector<std::string>;
+
+Steps& MapTrace() {
+  static Steps steps;
+  return steps;
+}
+void RecordMapStep(const char* step) { MapTrace().push_back(step); }
+Steps TakeSteps() {
+  Steps out;
+  out.swap(MapTrace());
+  return out;
+}
+int CountStep(const Steps& steps, const std::string& step) { return int(std::count(steps.begin(), steps.end(), step)); }
+
+constexpr int32_t kFlatMap = 1001;
+constexpr int32_t kFlatLogicMap = 1002;  // the same folder
+constexpr int32_t kOtherMap = 1003;
+constexpr int32_t kBadFolderMap = 1004;
+constexpr int32_t kMissingMap = 1005;
+constexpr int32_t kUnloadableMap = 1006;
+
+// The scene map "flat" (LoadedSceneMap writes it) and a second folder "other" with the same
+// files; one music zone around the origin.
+void PutLogicFiles(const std::string& folder) {
+  MemoryFileSource* files = MemoryFileSource::Mounted();
+  const LogicPayload sounds = SoundChunkWriter().Zone("music/flat", true, false, 0, 0, 500).Build();
+  const auto designer = LogicFileWriter::Designer("art.lgc").Chunk(logicfile::kAreaMusic, sounds).End().Bytes();
+  files->Put("Data\\Map\\" + folder + "\\0.logic", std::string(designer.begin(), designer.end()));
+  const auto artist = LogicFileWriter::Artist().End().Bytes();
+  files->Put("Data\\Map\\" + folder + "\\art.lgc", std::string(artist.begin(), artist.end()));
+}
+
+// Mark and decal effects that keep their description.
+class DescribedEffect : public GeEffect {
+public:
+  DescribedEffect() { ++Made(); }
+  static int& Made() {
+    static int made = 0;
+    return made;
+  }
+  bool Load(const Desc& desc, bool) override {
+    if (const auto* mark = dynamic_cast<const MarkDesc*>(&desc)) file = mark->modelFile, scale = mark->scale;
+    if (const auto* decal = dynamic_cast<const DecalDesc*>(&desc)) file = decal->textureFile, scale = decal->scale;
+    return true;
+  }
+  std::string file;
+  float scale = 0.0f;
+};
+
+class MapLoadTest : public niftest::NifEngineTest {
+protected:
+  void SetUp() override {
+    niftest::NifEngineTest::SetUp();
+    for (int kind : {1, 2}) EntityKindRows().effects[kind] = [] { return static_cast<GeEffect*>(new DescribedEffect); };
+    platform::test::SetMessageBoxEcho(false);
+    platform::test::ClearMessageBoxes();
+    MemoryFileSource::Mounted()->Clear();
+    MemoryFileSource::Mounted()->Put("GameBooter.lua", std::string());
+    ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->Init(nullptr));
+    net = std::make_unique<RecordingNetSystem>();
+    main = new MainProcedure();
+    select = new SelectCharacterProcedure();
+    GameProcedure* table[kProcedureCount] = {nullptr, select, nullptr, main, nullptr};
+    SetProcedureTable(table);
+    scene = std::make_unique<scenemaptest::LoadedSceneMap>(2000.0f, 5.0f);
+    ASSERT_TRUE(scene->loaded);
+    // A second flat map in the folder "other".
+    gmcfwrite::GmcfWriter description;
+    description.MapInfo(2000.0f, 1000.0f, 100.0f).Heights(2, 2, std::vector<float>(4, 5.0f)).ChunkCount(4);
+    MemoryFileSource::Mounted()->Put("Data\\Map\\other\\other.gmcf", description.Build());
+    MemoryFileSource::Mounted()->Put("Data\\Map\\other\\other.cwl", gmcfwrite::CwlWriter(2, std::vector<uint8_t>(4, 1)));
+    PutLogicFiles("flat");
+    PutLogicFiles("other");
+    LoadMapTable();
+    SetLogicMapId(kFlatMap);
+    SetGameCallTraceSink(&RecordMapStep);
+    MapTrace().clear();
+  }
+  void TearDown() override {
+    SetGameCallTraceSink(nullptr);
+    ClearProcedureTable();
+    delete main;
+    delete select;
+    scene.reset();
+    net.reset();
+    MapTrace().clear();
+    ZQUIManager::Destroy();
+    if (ZQUIManager::IsLoadingScreenShown()) ZQUIManager::DestroyLoadingScreen();
+    GeOptionSet::Release();
+    GetEnterWorldValues() = AxEnterWorldValues();
+    SetLogicMapId(0);
+    SetCurrentMapName("");
+    GeScriptModuleLuaImpl::DestroyInstance();
+    MemoryFileSource::Mounted()->Clear();
+    platform::test::SetMessageBoxEcho(true);
+    for (int kind : {1, 2}) EntityKindRows().effects[kind] = nullptr;
+    niftest::NifEngineTest::TearDown();
+  }
+
+  void LoadMapTable() {
+    rbin::RbinTableWriter w(*FindTableRowById(AxMapInfoTable::kTableId));
+    const struct {
+      int32_t id;
+      const char* dir;
+      const char* name;
+    } kRows[] = {{kFlatMap, "flat", "平原"},          {kFlatLogicMap, "flat", "平原二"}, {kOtherMap, "other", "他处"},
+                 {kBadFolderMap, "..\\flat", "外"}, {kUnloadableMap, "nowhere", "无"}};
+    for (const auto& row : kRows) {
+      const size_t r = w.AddRecord();
+      w.PutI32(r, 0, row.id);
+      w.PutText(r, 16, row.dir);
+      w.PutText(r, 24, row.name);
+    }
+    m_image = w.Build(false);
+    auto* table = new AxMapInfoTable();
+    main->GetDataStorage()->Add(0, uint64_t(AxMapInfoTable::kTableId), table);
+    ASSERT_TRUE(table->LoadFromBuffer(m_image.data(), int32_t(m_image.size())));
+  }
+
+  // Enters the world (its loading bar is up during InitMap).
+  void EnterWorld() {
+    main->Enter();
+    ASSERT_NE(GetMainPlayer(), nullptr);
+    TakeSteps();
+  }
+
+  std::unique_ptr<RecordingNetSystem> net;
+  std::unique_ptr<scenemaptest::LoadedSceneMap> scene;
+  MainProcedure* main = nullptr;
+  SelectCharacterProcedure* select = nullptr;
+  std::vector<uint8_t> m_image, m_soundImage;  // outlive the tables made from them
+};
+
+}  // namespace maploadtest
+
+using namespace maploadtest;
+
+TEST_F(MapLoadTest, EnteringLoadsTheMapUnderTheBarAndATeleportShowsItsOwnScreen) {
+  main->Enter();
+  const Steps entry = TakeSteps();
+  EXPECT_EQ(CountStep(entry, "GeSceneModule::LoadMap"), 1);
+  EXPECT_EQ(CountStep(entry, "ZQUIManager::ShowLoadingScreen"), 0) << "no progress of its own";
+  EXPECT_EQ(std::string(main->GetMapFolder()), "flat");
+  EXPECT_EQ(CurrentMapName(), "平原");
+  AxMapLogic* logic = main->GetMapLogic();
+  ASSERT_NE(logic, nullptr);
+  EXPECT_EQ(logic->GetGridWidth(), 2);
+  ASSERT_NE(logic->GetAreaMusic(), nullptr);
+  EXPECT_EQ(logic->GetAreaMusic()->Zones().size(), 1u);
+  EXPECT_EQ(GetRoadMark()->CountMarks(), AxRoadMark::kMarkCount);
+  GeSceneMapImpl* map = scene->Map();
+  ASSERT_NE(map, nullptr);
+  // The decal and the six marks hang in the scene map; the decal is hidden.
+  EXPECT_EQ(map->GetAttached().size(), 7u);
+  const auto* decal = dynamic_cast<const DescribedEffect*>(main->GetRegionDecal());
+  ASSERT_NE(decal, nullptr);
+  EXPECT_FALSE(decal->IsVisible());
+  EXPECT_EQ(decal->file, "Regional2.dds");
+  EXPECT_FLOAT_EQ(decal->scale, 1000.0f);
+
+  // A teleport to another folder: the loading screen goes 10..100 and is destroyed.
+  SetLogicMapId(kOtherMap);
+  ASSERT_TRUE(main->InitMap());
+  EXPECT_EQ(ZQUIManager::GetLoadingScreenSteps(), (std::vector<int>{10, 20, 30, 50, 60, 70, 80, 100}));
+  EXPECT_FALSE(ZQUIManager::IsLoadingScreenShown());
+  EXPECT_TRUE(main->IsAreaMusicRefreshPending());
+  EXPECT_EQ(std::string(main->GetMapFolder()), "other");
+  EXPECT_EQ(CurrentMapName(), "他处");
+  EXPECT_EQ(scene->Map()->GetAttached().size(), 7u) << "the old decal and marks left with the old map";
+  main->Leave();
+  EXPECT_EQ(GetRoadMark()->CountMarks(), 0);
+}
+
+TEST_F(MapLoadTest, TheAreaMusicIsPlacedAtTheMainPlayerAfterEveryLoad) {
+  AxSoundManager* sound = GetSoundManager();
+  sound->Reset();
+  GetEnterWorldValues().position = GePoint3{100.0f, 200.0f, 0.0f};  // inside the zone of radius 500
+  EnterWorld();
+  EXPECT_TRUE(main->IsAreaMusicRefreshPending());
+  main->Update(0.02f);
+  EXPECT_FALSE(main->IsAreaMusicRefreshPending());
+  EXPECT_EQ(sound->GetBgMusic(), "music/flat");
+  EXPECT_EQ(sound->GetBgMusicPlays(), 1);
+  main->Update(0.02f);
+  EXPECT_EQ(sound->GetBgMusicPlays(), 1) << "no actor: the frame step does nothing";
+  // A teleport clears the music and places it again on the next frame.
+  SetLogicMapId(kOtherMap);
+  ASSERT_TRUE(main->InitMap());
+  EXPECT_EQ(sound->GetBgMusic(), "");
+  main->Update(0.02f);
+  EXPECT_EQ(sound->GetBgMusic(), "music/flat");
+  EXPECT_EQ(sound->GetBgMusicPlays(), 2);
+  main->Leave();
+  sound->Reset();
+}
+
+TEST_F(MapLoadTest, ItemSoundsFindTheirKeyAndAMissingMusicKeyStopsTheMusic) {
+  rbin::RbinTableWriter w(*FindTableRowById(AxSoundEventTable::kTableId));
+  const size_t r = w.AddRecord();
+  w.PutText(r, 0, "BGM_1001");
+  w.PutText(r, 4, "music/flat");
+  m_soundImage = w.Build(false);
+  auto* events = new AxSoundEventTable();
+  main->GetDataStorage()->Add(0, uint64_t(AxSoundEventTable::kTableId), events);
+  ASSERT_TRUE(events->LoadFromBuffer(m_soundImage.data(), int32_t(m_soundImage.size())));
+  AxSoundManager* sound = GetSoundManager();
+  sound->Reset();
+  EXPECT_EQ(sound->PlayItemSound(5, 1001, nullptr, 0), -1) << "without the audio module";
+  GeAudioModuleImpl::Instance();
+  EXPECT_EQ(sound->PlayItemSound(22, 1001, nullptr, 0), -1);
+  EXPECT_EQ(sound->PlayItemSound(-1, 1001, nullptr, 0), -1);
+  EXPECT_EQ(sound->PlayItemSound(5, 1001, nullptr, 0), 1);
+  EXPECT_EQ(sound->GetBgMusic(), "music/flat");
+  EXPECT_EQ(sound->PlayItemSound(5, 1001, nullptr, 0), 0) << "already playing";
+  EXPECT_EQ(sound->PlayItemSound(5, 1002, nullptr, 0), -1);
+  EXPECT_EQ(sound->GetBgMusic(), "") << "a missing music key stops the music";
+  EXPECT_EQ(sound->PlayItemSound(5, 1001, nullptr, 0), 1) << "and the same music plays again";
+  sound->StopBgMusic();
+  EXPECT_EQ(sound->GetBgMusic(), "");
+  EXPECT_EQ(sound->PlayItemSound(6, 1001, nullptr, 0), -1) << "no \"IP_1001\" key";
+  GeAudioModuleImpl::DestroyInstance();
+  sound->Reset();
+}
+
+TEST_F(MapLoadTest, LogicSwitchesKeepTheSceneMapOnTheSameFolder) {
+  EnterWorld();
+  const GeEntity* decal = main->GetRegionDecal();
+  ASSERT_NE(decal, nullptr);
+  const int made = DescribedEffect::Made();
+  SetLogicMapId(kFlatLogicMap);
+  ASSERT_TRUE(main->SwitchLogicMap());
+  Steps steps = TakeSteps();
+  EXPECT_EQ(CountStep(steps, "GeSceneModule::LoadMap"), 0);
+  EXPECT_EQ(CountStep(steps, "AxMapLogic::LoadLogicFile"), 1);
+  EXPECT_EQ(CountStep(steps, "LittleSpriteMng::RemoveAll"), 1);
+  EXPECT_EQ(main->GetRegionDecal(), decal);
+  EXPECT_EQ(DescribedEffect::Made(), made) << "no new decal or marks";
+  EXPECT_EQ(CurrentMapName(), "平原二");
+  EXPECT_EQ(ZQUIManager::GetLoadingScreenSteps(), (std::vector<int>{10, 20, 30, 60, 70, 80, 100}));
+  EXPECT_EQ(ZQUIManager::GetNpcListMap(), kFlatLogicMap);
+
+  SetLogicMapId(kOtherMap);
+  ASSERT_TRUE(main->SwitchLogicMap());
+  steps = TakeSteps();
+  EXPECT_EQ(CountStep(steps, "GeSceneModule::LoadMap"), 1) << "another folder loads fully";
+  EXPECT_EQ(DescribedEffect::Made(), made + 1 + AxRoadMark::kMarkCount);
+
+  // Without a record: false, nothing loads.
+  SetLogicMapId(kMissingMap);
+  EXPECT_FALSE(main->SwitchLogicMap());
+  EXPECT_EQ(CountStep(TakeSteps(), "GeSceneModule::LoadMap"), 0);
+  main->Leave();
+}
+
+TEST_F(MapLoadTest, MissingRecordsAndRefusedFoldersReloadThePreviousFolder) {
+  EnterWorld();
+  for (int32_t id : {kMissingMap, kBadFolderMap}) {
+    SetLogicMapId(id);
+    EXPECT_TRUE(main->InitMap()) << id;
+    EXPECT_EQ(std::string(main->GetMapFolder()), "flat") << id;
+    EXPECT_EQ(CountStep(TakeSteps(), "GeSceneModule::LoadMap"), 1) << id;
+  }
+  // A folder without a scene map: false, the screen destroyed, the objects gone.
+  SetLogicMapId(kUnloadableMap);
+  EXPECT_FALSE(main->InitMap());
+  EXPECT_FALSE(ZQUIManager::IsLoadingScreenShown());
+  EXPECT_EQ(ZQUIManager::GetLoadingScreenSteps(), (std::vector<int>{10, 20, 30}));
+  EXPECT_EQ(main->GetRegionDecal(), nullptr);
+  main->Leave();
+}
+
+TEST_F(MapLoadTest, RecordsBecomeDropsTrapsTriggersNpcsAndClientCharacters) {
+  EnterWorld();
+  ManPlayer* player = GetMainPlayer();
+  player->GetSceneTarget().SetTargetId(501);
+  const struct {
+    const char* why;
+    int32_t entityKind;
+    uint8_t dropKind;
+    uint8_t itemType;
+    int32_t objectType;  // -1: nothing
+    const char* model;
+  } kCases[] = {
+      {"equipment", 1, 1, 4, kObjTrophy, "AxEquipTrophyModel"},
+      {"goods", 1, 1, 8, kObjTrophy, "AxGoodsTrophyModel"},
+      {"item type 9: no model", 1, 1, 9, kObjTrophy, ""},
+      {"money", 1, 2, 0, kObjMoneyTrophy, "AxMoneyTrophyModel"},
+      {"soul orb", 1, 3, 0, kObjCBESoulTrophy, "AxCBESoulTrophyModel"},
+      {"experience orb", 1, 4, 0, kObjSKExpTrophy, "AxSKExpTrophyModel"},
+      {"drop kind 5", 1, 5, 1, -1, ""},
+      {"trap", 2, 0, 0, kObjTrapEntity, "AxTrapModel"},
+      {"trigger", 5, 0, 0, kObjTriggerEntity, "AxTriggerModel"},
+      {"entity kind 3", 3, 0, 0, -1, ""},
+  };
+  uint64_t id = 500;
+  for (const auto& c : kCases) {
+    AxEntityRecord record;
+    record.id = ++id;
+    record.entityKind = c.entityKind;
+    record.dropKind = c.dropKind;
+    record.itemRecord = {c.itemType, 7, 7};
+    AxEntity* entity = main->CreateEntityFromRecord(record);
+    if (c.objectType < 0) {
+      EXPECT_EQ(entity, nullptr) << c.why;
+      continue;
+    }
+    ASSERT_NE(entity, nullptr) << c.why;
+    EXPECT_EQ(entity->GetType(), c.objectType) << c.why;
+    EXPECT_EQ(entity->GetModelKind(), c.model) << c.why;
+    EXPECT_EQ(entity->GetItemRecord().size(), c.entityKind == 1 ? 3u : 0u) << c.why;
+    EXPECT_EQ(entity->GetId(), record.id) << c.why;
+    // The marker aimed at the first drop attached when it came.
+    EXPECT_EQ(player->GetSceneTarget().IsAttached(), true) << c.why;
+  }
+
+  ManNPC* npc = main->CreateNpc(12, 34, 0x77, 2);
+  ASSERT_NE(npc, nullptr);
+  EXPECT_EQ(FindNpcById(0x77), npc);
+  ASSERT_NE(npc->GetLoadRequest(), nullptr);
+  EXPECT_EQ(static_cast<AppearanceLoader::Params*>(npc->GetLoadRequest())->GetAppearanceId(), 34u);
+  EXPECT_EQ(npc->GetLoadRequest()->GetLoadFlag(), 0u) << "before the first loading is done";
+
+  ClientManRecord man;
+  man.appearanceId = 9;
+  man.position = GePoint3{10.0f, 20.0f, 0.0f};
+  man.scale = 1.5f;
+  man.quickLoad = 1;
+  const uint64_t a = main->CreateClientMan(man), b = main->CreateClientMan(man);
+  EXPECT_NE(a, 0u);
+  EXPECT_NE(a, b);
+  Unit* first = FindClientManById(a);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetPosition(), man.position);
+  EXPECT_EQ(static_cast<Man*>(first)->GetLayerState(0), 1);
+  EXPECT_EQ(static_cast<Man*>(first)->GetLastAction(), 100);
+  EXPECT_EQ(first->GetLoadRequest()->GetLoadFlag(), 1u);
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    ClientManRecord refused = man;
+    refused.position.y = bad;
+    EXPECT_EQ(main->CreateClientMan(refused), 0u);
+    refused = man;
+    refused.scale = bad;
+    EXPECT_EQ(main->CreateClientMan(refused), 0u);
+  }
+  main->RemoveClientMan(a);
+  EXPECT_EQ(FindClientManById(a), nullptr);
+
+  // A teleport empties the managers.
+  SetLogicMapId(kOtherMap);
+  ASSERT_TRUE(main->InitMap());
+  EXPECT_EQ(FindNpcById(0x77), nullptr);
+  EXPECT_EQ(FindClientManById(b), nullptr);
+  EXPECT_EQ(FindEntityById(501), nullptr);
+  main->Leave();
+}
+
+TEST_F(MapLoadTest, TheEnterSceneAnswerEntersTheWorldOrReloadsItsMap) {
+  SwitchProcedure(select);
+  std::vector<uint8_t> body(sizeof(SCENE_ENTER_RSP), 0);
+  SCENE_ENTER_RSP answer{};
+  answer.ret = 0;
+  std::strcpy(answer.info.base.actor_name, "主角");
+  answer.info.base.map = kFlatMap;
+  answer.info.base.pos_x = 300;
+  answer.info.base.pos_y = 400;
+  std::memcpy(body.data(), &answer, sizeof answer);
+
+  // A refusal and a short body change nothing.
+  SCENE_ENTER_RSP refused = answer;
+  refused.ret = 3;
+  On_SCENE_MSGID_ENTER_RSP(&refused, int(sizeof refused));
+  On_SCENE_MSGID_ENTER_RSP(body.data(), int(body.size()) - 1);
+  EXPECT_EQ(GetCurProcedure(), select);
+  EXPECT_EQ(GetEnterWorldValues().roleName, "");
+
+  SetLogicMapId(0);
+  On_SCENE_MSGID_ENTER_RSP(body.data(), int(body.size()));
+  EXPECT_EQ(GetCurProcedure(), main);
+  EXPECT_EQ(LogicMapId(), uint32_t(kFlatMap));
+  EXPECT_EQ(GetEnterWorldValues().roleName, "主角");
+  EXPECT_EQ(GetMainPlayer()->GetPosition(), (GePoint3{300.0f, 400.0f, 0.0f}));
+  EXPECT_EQ(std::string(main->GetMapFolder()), "flat");
+  TakeSteps();
+
+  // In the world: a teleport reloads the map.
+  answer.info.base.map = kOtherMap;
+  On_SCENE_MSGID_ENTER_RSP(&answer, int(sizeof answer));
+  EXPECT_EQ(CountStep(TakeSteps(), "GeSceneModule::LoadMap"), 1);
+  EXPECT_EQ(std::string(main->GetMapFolder()), "other");
+  SwitchProcedure(select);
+}

@@ -1,0 +1,70 @@
+#include "tools/map/SampleWorldMap.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "GameSource/ZQGameLib/tables/AxMapTables.h"
+#include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
+#include "tools/map/GmcfWriter.h"
+#include "tools/map/LogicFileWriter.h"
+#include "tools/rbin/RbinTableWriter.h"
+
+namespace mapgen {
+namespace {
+
+// The walk grid: 64 x 64 free cells of 104 units; the scene map covers the same square in
+// 2 x 2 chunks.
+constexpr int32_t kCells = 64;
+constexpr float kMapSize = kCells * 104.0f;
+constexpr float kGroundHeight = 0.0f;
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  const std::string temp = path + ".tmp";
+  FILE* f = std::fopen(temp.c_str(), "wb");
+  bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (f) ok = std::fclose(f) == 0 && ok;
+  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    std::remove(temp.c_str());
+    error = "cannot write " + path;
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool WriteSampleWorldMap(const std::string& dataDir, std::string& error) {
+  const std::string folder = dataDir + "Map/" + kSampleWorldFolder + "/";
+  ::mkdir(folder.c_str(), 0755);
+  gmcfwrite::GmcfWriter description;
+  description.MapInfo(kMapSize, kMapSize / 2.0f, 100.0f)
+      .Heights(2, 2, std::vector<float>(4, kGroundHeight))
+      .ChunkCount(4);
+  const LogicPayload sounds =
+      SoundChunkWriter().Zone(kSampleWorldMusic, true, false, int32_t(kMapSize / 2), int32_t(kMapSize / 2), 2000).Build();
+  const std::string artist = std::string(kSampleWorldFolder) + ".lgc";
+  if (!WriteFile(folder + kSampleWorldFolder + ".gmcf", description.Build(), error) ||
+      !WriteFile(folder + kSampleWorldFolder + ".cwl",
+                 gmcfwrite::CwlWriter(kCells, std::vector<uint8_t>(size_t(kCells) * kCells, 0)), error) ||
+      !WriteFile(folder + "0.logic", LogicFileWriter::Designer(artist).Chunk(logicfile::kAreaMusic, sounds).End().Bytes(),
+                 error) ||
+      !WriteFile(folder + artist, LogicFileWriter::Artist().End().Bytes(), error))
+    return false;
+
+  const GeTableRow* row = FindTableRowById(AxMapInfoTable::kTableId);
+  if (!row) {
+    error = "no map table in the catalogue";
+    return false;
+  }
+  rbin::RbinTableWriter maps(*row);
+  const size_t r = maps.AddRecord();
+  maps.PutI32(r, 0, kSampleWorldMapId);
+  maps.PutText(r, 16, kSampleWorldFolder);
+  maps.PutText(r, 24, "墨川");
+  maps.PutI32(r, 68, int32_t(kMapSize));
+  return WriteFile(dataDir + "Table/" + row->file, maps.Build(false), error);
+}
+
+}  // namespace mapgen

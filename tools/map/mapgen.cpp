@@ -1,0 +1,25 @@
+// mapgen DATA_DIR: writes the sample world's map and its map-table row under the data folder.
+#include <cstdio>
+#include <string>
+
+#include "tools/ToolArgs.h"
+#include "tools/map/SampleWorldMap.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2 || tools::IsOption(argv[1])) {
+    std::fprintf(stderr, "usage: mapgen DATA_DIR\n");
+    return 2;
+  }
+  std::string dir = argv[1];
+  if (!tools::IsFolder(dir.c_str())) {
+    std::fprintf(stderr, "mapgen: %s is not a folder\n", dir.c_str());
+    return 2;
+  }
+  if (dir.back() != '/') dir += '/';
+  std::string error;
+  if (!mapgen::WriteSampleWorldMap(dir, error)) {
+    std::fprintf(stderr, "mapgen: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
