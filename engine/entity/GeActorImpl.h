@@ -104,7 +104,6 @@ public:
   uint32_t GetCurrentSequence() const override = 0;
   uint32_t GetPrimarySequence() const override = 0;
   uint32_t GetSecondarySequence() const override = 0;
-  void SetAnimationCallback(GeActorAnimationCallback* callback) override = 0;
   bool IsTitleShown() const override;
   void ShowTitle(bool shown) override;
   void SetTitleAnchorBone(bool on) override;

@@ -31,7 +31,6 @@ public:
   uint32_t GetCurrentSequence() const override { return 0; }
   uint32_t GetPrimarySequence() const override { return 0; }
   uint32_t GetSecondarySequence() const override { return 0; }
-  void SetAnimationCallback(GeActorAnimationCallback*) override {}
   void StopSequence() override {}
   void ForEachGeometry(void (*visit)(NiGeometry* geometry, void* context), void* context) override;
   void Render() override;

@@ -11,7 +11,7 @@
 #include "scenegraph/core/object/NiRefObject.h"
 
 class ActorPickPair;
-class GeActorAnimationCallback;
+class GeEventHandler;
 class GeAssetFactory;
 class GeEffect;
 class NiAVObject;
@@ -153,7 +153,10 @@ public:
   virtual bool SetSequenceFrequency(uint32_t sequence, float value) { return true; }
   virtual bool GetSequenceFrequency(uint32_t sequence, float& value) { return true; }
   virtual bool GetSequenceTime(uint32_t sequence, float& time) { return true; }
-  virtual void SetAnimationCallback(GeActorAnimationCallback* callback) {}
+  // Subscribes a handler, which the actor then owns, to an animation event: 0 "AnimActivated",
+  // 1 "AnimDeactivated", 2 "TextKeyEvent", 3 "EndOfSequence"; a kind above 3 deletes it. An actor
+  // without animation events deletes it.
+  virtual bool SetAnimationCallback(int32_t kind, GeEventHandler* handler);
   // Name plate.
   virtual bool IsTitleShown() const { return false; }
   virtual void ShowTitle(bool shown) {}

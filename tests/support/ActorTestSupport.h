@@ -138,7 +138,6 @@ public:
   uint32_t GetCurrentSequence() const override { return 0; }
   uint32_t GetPrimarySequence() const override { return 0; }
   uint32_t GetSecondarySequence() const override { return 0; }
-  void SetAnimationCallback(GeActorAnimationCallback*) override {}
   void StopSequence() override {}
   void ForEachGeometry(void (*)(NiGeometry*, void*), void*) override {}
   void Render() override {
@@ -295,7 +294,6 @@ public:
   uint32_t GetCurrentSequence() const override { return 0; }
   uint32_t GetPrimarySequence() const override { return 0; }
   uint32_t GetSecondarySequence() const override { return 0; }
-  void SetAnimationCallback(GeActorAnimationCallback*) override {}
   void StopSequence() override {}
   void ForEachGeometry(void (*)(NiGeometry*, void*), void*) override {}
   void Update(float dt) override {
