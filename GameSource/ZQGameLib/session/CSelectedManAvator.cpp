@@ -13,6 +13,8 @@ void CSelectedManAvator::Destroy() {
   m_destroyed = true;
   if (GeActor* actor = GetActor()) {
     CreateCharCinematics::Instance().UnregisterActor(actor);
+    // The weapons leave the actor before it goes.
+    ReleaseWeapons();
     ForgetActor();
     delete actor;
   }

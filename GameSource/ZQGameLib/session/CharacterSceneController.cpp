@@ -54,6 +54,8 @@ void CharacterSceneController::OnSceneMapLoaded(const MapWalkGrid& grid, const s
 
 void CharacterSceneController::LoadScene() {
   TraceGameCall("CharacterSceneController::LoadScene");
+  // Loaded once: the procedures only load an unloaded scene.
+  if (m_loaded) return;
   ClearTasks();
   GeSceneModule* scene = GetGeSceneModule();
   if (scene) scene->LoadMap(kCharacterSceneMap);

@@ -37,7 +37,7 @@ public:
 
   // Builds the scene: the ground map, the cinematics, the map logic, the groups and their
   // characters, the anchor, then overrides the render settings. The procedures call it on entry
-  // when the scene is not loaded.
+  // when the scene is not loaded; on a loaded scene it does nothing.
   void LoadScene();
   // Tears it down and restores every saved render setting.
   void UnloadScene();
