@@ -26,8 +26,11 @@ CharacterSceneController* g_characterScene = nullptr;
 
 GeMapChunkEntities* CurrentMapChunkEntities() { return GetCurrentMapLogic(); }
 
+// The engine's modules as they are: the scene never starts one (it may unload at shut-down).
+GeSceneModule* SceneModule() { return GeSceneModuleImpl::Peek(); }
+
 GeSceneCameraImpl* SceneCamera() {
-  GeSceneModule* scene = GetGeSceneModule();
+  GeSceneModule* scene = SceneModule();
   return scene ? scene->GetSceneCamera() : nullptr;
 }
 }  // namespace
@@ -57,7 +60,7 @@ void CharacterSceneController::LoadScene() {
   // Loaded once: the procedures only load an unloaded scene.
   if (m_loaded) return;
   ClearTasks();
-  GeSceneModule* scene = GetGeSceneModule();
+  GeSceneModule* scene = SceneModule();
   if (scene) scene->LoadMap(kCharacterSceneMap);
 
   CreateCharCinematics& cinematics = CreateCharCinematics::Instance();
@@ -108,7 +111,7 @@ void CharacterSceneController::UnloadScene() {
   if (m_mapLogic) m_mapLogic->UnloadMap();
   m_mapLogic.reset();
   ClearTasks();
-  GeSceneModule* scene = GetGeSceneModule();
+  GeSceneModule* scene = SceneModule();
   if (GeSceneCameraImpl* camera = SceneCamera()) {
     camera->SetFarDistance(m_defaultFarDistance);
     camera->SetMode(0);
@@ -136,9 +139,10 @@ void CharacterSceneController::UnloadScene() {
 }
 
 void CharacterSceneController::SaveAndOverrideSettings() {
-  GeOptionModule* options = GetOptionModule();
+  GeOptionModule* options = GeOptionModuleImpl::Peek();
   GeDisplaySettings& display = GetDisplaySettings();
   TerrainRenderSettings& terrain = GetTerrainRenderSettings();
+  m_saved.hasQualityOption = options != nullptr;
   m_saved.qualityOption = options ? options->GetOption(kQualityOption) : 0;
   if (options) options->SetOption(kQualityOption, kQualityAdjustOff);
   m_saved.highlight = display.renderer.objectHighlight;
@@ -149,7 +153,8 @@ void CharacterSceneController::SaveAndOverrideSettings() {
     m_saved.visibleCounts[i] = terrain.visibleCounts[i];
     terrain.visibleCounts[i] = kSceneVisibleCount;
   }
-  GeDistanceLOD* lod = GeDistanceLOD::Instance();
+  GeDistanceLOD* lod = GeDistanceLOD::Peek();
+  m_saved.hasDistanceLod = lod != nullptr;
   m_saved.distanceLod = lod ? lod->m_enabled : 0;
   if (lod) lod->m_enabled = 0;
   m_saved.sky = IsSkyEnabled();
@@ -158,14 +163,15 @@ void CharacterSceneController::SaveAndOverrideSettings() {
 }
 
 void CharacterSceneController::RestoreSettings() {
-  GeOptionModule* options = GetOptionModule();
+  GeOptionModule* options = GeOptionModuleImpl::Peek();
   GeDisplaySettings& display = GetDisplaySettings();
   TerrainRenderSettings& terrain = GetTerrainRenderSettings();
-  if (options) options->SetOption(kQualityOption, m_saved.qualityOption);
+  if (options && m_saved.hasQualityOption) options->SetOption(kQualityOption, m_saved.qualityOption);
   display.renderer.objectHighlight = m_saved.highlight;
   display.scene.alphaFade = m_saved.alphaFade;
   for (int i = 0; i < TerrainRenderSettings::kVisibleCounts; ++i) terrain.visibleCounts[i] = m_saved.visibleCounts[i];
-  if (GeDistanceLOD* lod = GeDistanceLOD::Instance()) lod->m_enabled = m_saved.distanceLod;
+  GeDistanceLOD* lod = GeDistanceLOD::Peek();
+  if (lod && m_saved.hasDistanceLod) lod->m_enabled = m_saved.distanceLod;
   SetSkyEnabled(m_saved.sky);
   terrain.halveFog = true;
 }

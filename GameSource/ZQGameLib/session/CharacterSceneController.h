@@ -67,11 +67,14 @@ public:
   void OnSceneMapLoaded(const MapWalkGrid& grid, const std::string& mapFolderName);
 
 private:
+  // What LoadScene found; a module missing then is left alone at unload.
   struct SavedSettings {
+    bool hasQualityOption = false;
     int32_t qualityOption = 0;
     bool highlight = false;
     bool alphaFade = false;
     int32_t visibleCounts[TerrainRenderSettings::kVisibleCounts] = {};
+    bool hasDistanceLod = false;
     uint8_t distanceLod = 0;
     bool sky = false;
   };

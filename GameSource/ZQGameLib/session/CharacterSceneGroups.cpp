@@ -59,7 +59,8 @@ std::unique_ptr<CSelectedManAvator> BuildAvatar(const CharacterSceneGroup& group
   avatar->cameraPos = group.cameraPos;
   avatar->lookAt = group.lookAt;
   const AxAppearanceDesc look = BuildCreateCharAppearance(group.career, index, 0);
-  GeEntityModule* entities = GetGeEntityModule();
+  // No entity module, no actors: the groups never start one.
+  GeEntityModule* entities = GeEntityModuleImpl::Peek();
   GeActor::KfmDesc desc;
   desc.kfmFile = LoginFileOf(look.model);
   GeActor* actor = entities ? entities->CreateActor(desc, 0, 1) : nullptr;
