@@ -3,6 +3,11 @@
 // character and the camera glide. Loaded by whichever of the two procedures comes first, kept
 // while the player moves between them, unloaded on world entry; the render settings it overrides
 // come back exactly. One instance at a time, reached through GetCharacterSceneController.
+//
+// The procedures: on entry SetMode, then LoadScene when !IsLoaded (creation also GetGroups()->Reset);
+// per frame creation runs GetGroups()->Update, selection CreateCharCinematics::Instance().Update;
+// leaving creation stops the groups' cinematics and sequences, and both leave with
+// CreateCharCinematics::Instance().ClearInstances; the main procedure's entry unloads.
 #pragma once
 #include <cstdint>
 #include <memory>

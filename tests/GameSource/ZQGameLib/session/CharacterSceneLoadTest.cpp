@@ -239,6 +239,12 @@ TEST_F(CharacterSceneLoadTest, LoadOverridesTheRenderSettingsAndUnloadRestoresEa
     EXPECT_TRUE(CreateCharCinematics::Instance().IsLoaded());
     EXPECT_EQ(GetCurrentCinematicManager(), CreateCharCinematics::Instance().GetManager());
     EXPECT_EQ(CreateCharCinematics::Instance().GetActorCount(), 20u);
+    // Moving between selection and creation keeps the scene: a second load does nothing.
+    CharacterSceneGroups* groups = controller->GetGroups();
+    controller->SetMode(CharacterSceneController::kModeSelection);
+    controller->LoadScene();
+    EXPECT_EQ(controller->GetGroups(), groups);
+    EXPECT_EQ(PoseActor::Live().size(), 20u);
     // Thirty preload questions: careers 0-4, characters 0-1, slots 0-2.
     EXPECT_GE(scripts->Recorder().Calls("GetCreateCharCmt").size(), 30u);
 
@@ -439,6 +445,32 @@ TEST_F(CharacterSceneLoadTest, QuickUnselectChangesOnlyTheFirstWeapon) {
   EXPECT_EQ(last(0), 2100);
   EXPECT_EQ(last(1), 2100);
   EXPECT_EQ(avatar.GetWeaponStance(), 2);
+}
+
+TEST_F(CharacterSceneLoadTest, ResetPosesScalesWeaponsByGenderAndCareer3Character2AsGender3) {
+  controller->LoadScene();  // the file's scale, 1.25
+  for (int32_t career : {3, 0}) {
+    SCOPED_TRACE(career);
+    CharacterSceneGroup group;
+    group.career = career;
+    for (int i = 1; i <= 2; ++i) {
+      group.avatars[i] = std::make_unique<CSelectedManAvator>();
+      group.avatars[i]->AttachActor(new PoseActor);
+      AxAppearanceDesc look;
+      look.career = career;
+      look.gender = i;
+      look.weapon = "Sword";
+      ApplyAppearance(*group.avatars[i], look, true, 1);
+      ASSERT_NE(group.avatars[i]->GetWeapon(0), nullptr);
+    }
+    group.ResetPoses();
+    auto weaponScale = [&](int i) {
+      return static_cast<actortest::RecordingEffect*>(group.avatars[i]->GetWeapon(0))->Record().scale;
+    };
+    EXPECT_FLOAT_EQ(weaponScale(1), kScale * WeaponFactorOfGender(1));
+    EXPECT_FLOAT_EQ(weaponScale(2), kScale * WeaponFactorOfGender(career == 3 ? 3 : 2));
+    EXPECT_EQ(Pose(group.avatars[2]->GetActor())->scale, kScale);
+  }
 }
 
 TEST_F(CharacterSceneLoadTest, CinematicIdsKeepGrowingAndUnknownActorsPlayNothing) {
