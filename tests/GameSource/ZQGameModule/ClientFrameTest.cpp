@@ -260,7 +260,7 @@ TEST(ClientFrameTest, EveryTickPresentsOneFrame) {
 
 // The sample data's selection scene: the running client loads "ground_CJJ" and the six groups of
 // "CameraAnim.data" without a message box, and unloading lets them go.
-TEST(ClientFrameTest, TheSampleSelectionSceneLoadsAndUnloads) {
+TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
   SampleDataFolder folder;
   ASSERT_TRUE(folder.Ok());
   pt::UseInProcessD3D9();
