@@ -291,6 +291,15 @@ GeRect GeRect::Intersect(const GeRect& a, const GeRect& b) {
   return GeRect{left, top, right - left, bottom - top};
 }
 
+void GeRect::Shrink(float d) {
+  x += d;
+  y += d;
+  w -= 2.0f * d;
+  h -= 2.0f * d;
+  if (!(w >= 0.0f)) w = 0.0f;
+  if (!(h >= 0.0f)) h = 0.0f;
+}
+
 GeRect GeRect::SnapToPixels(const GeRect& r) {
   return GeRect{std::floor(r.x + 0.001f), std::floor(r.y + 0.001f), std::floor(r.w + 0.001f),
                 std::floor(r.h + 0.001f)};

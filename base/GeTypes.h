@@ -101,6 +101,8 @@ struct GeRect {
   static GeRect Intersect(const GeRect& a, const GeRect& b);
   // Each of x, y, width and height as floor(value + 0.001).
   static GeRect SnapToPixels(const GeRect& r);
+  // In place: x and y grow by d, width and height lose 2d; a size below 0 (or NaN) becomes 0.
+  void Shrink(float d);
   // x <= p.x < x + w and y <= p.y < y + h, on the float sums.
   bool GetPointInRect(const GePoint& p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
 };

@@ -104,8 +104,8 @@ void CreateCharacterProcedure::RenderScene() { ZQUIManager::Render(); }
 PreloadProcedure::PreloadProcedure() : m_switchTask(0, "Procedure Switch") {}
 
 PreloadProcedure::~PreloadProcedure() {
-  m_switchTask.Reset();
-  m_baseTask.Reset();
+  m_switchTask.Clear();
+  m_baseTask.Clear();
 }
 
 void PreloadProcedure::Request(int index) {

@@ -1,10 +1,14 @@
-// Static actors and the character shadow: CreateActor of a NIF actor from a warm model cache to
-// installed, against one CloneModel of the same file; 200 shadow updates on flat ground, against
-// 200 ground-normal reads of the map. The ratio is the "vs_*" counter (aims 1.5 and 3).
+// Static and animated actors and the character shadow: CreateActor of a NIF actor from a warm
+// model cache to installed, against one CloneModel of the same file; CreateActor of a KFM actor
+// from a warm cache to model ready, against one clone of the cached manager; 200 animated
+// actors' updates against 200 bare manager updates; 200 shadow updates on flat ground, against
+// 200 ground-normal reads of the map. The ratio is the "vs_*" counter (aims 1.5, 2, 1.5 and 3).
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
@@ -27,6 +31,7 @@
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/NifTestObjects.h"
 #include "tools/nif/EffectModels.h"
+#include "tools/nif/SampleActors.h"
 
 namespace actorloadbench {
 namespace {
@@ -35,6 +40,13 @@ double Now() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// "Bench.kfm": the sample body with one clip, 100.
+void PutKfmCharacter() {
+  MemoryFileSource::Mounted()->Put("Data\\Actor\\BenchKfm.nif", niftest::NifBytes(BuildSampleBody(1, 1, 1)));
+  MemoryFileSource::Mounted()->Put("Data\\Actor\\BenchKfm_100.kf", niftest::NifBytes(BuildSampleClip(100, 1.0f, 5.0f)));
+  MemoryFileSource::Mounted()->Put("Data\\Actor\\Bench.kfm", SampleKfmText("BenchKfm", "BenchKfm.nif", {100}));
 }
 
 // The engine, the folders, a 20-square actor model and the shadow in memory, and the modules.
@@ -53,6 +65,7 @@ void EnsureWorld() {
     for (int i = 0; i < 20; ++i) model->AttachChild(actortest::MakeSquare("part", 10.0f, NiColor{1, 1, 1}, false, 0));
     MemoryFileSource::Mounted()->Put("Data\\Actor\\Bench.nif", niftest::NifBytes(model));
     MemoryFileSource::Mounted()->Put("Data\\Effect\\Shadow.nif", niftest::NifBytes(BuildShadowModel()));
+    PutKfmCharacter();
     gmcfwrite::GmcfWriter description;
     description.MapInfo(1000.0f, 500.0f, 100.0f).ChunkCount(4).Heights(3, 3, std::vector<float>(9, 0.0f));
     scenetest::PutMap("bench", description, gmcfwrite::CwlWriter(2, std::vector<uint8_t>(4, 1)));
@@ -86,6 +99,72 @@ void BM_NifActorFromWarmCache(benchmark::State& state) {
   state.counters["vs_clone"] = cloned > 0 ? created / cloned : 0.0;
 }
 BENCHMARK(BM_NifActorFromWarmCache);
+
+void BM_KfmActorFromWarmCache(benchmark::State& state) {
+  EnsureWorld();
+  GeEntityModule* entities = GeEntityModuleImpl::Instance();
+  GeActor::KfmDesc desc;
+  desc.kfmFile = "Bench.kfm";
+  delete entities->CreateActor(desc, 0, 0);  // warms the manager cache
+  double created = 0, cloned = 0;
+  for (auto _ : state) {
+    const double t0 = Now();
+    GeActor* actor = entities->CreateActor(desc, 0, 0);
+    const double t1 = Now();
+    NiPointer<NiActorManager> copy = entities->CreateActorManager("Data\\Actor\\Bench.kfm", "");
+    const double t2 = Now();
+    benchmark::DoNotOptimize(copy.Get());
+    if (!actor || !actor->IsModelReady()) state.SkipWithError("not ready");
+    delete actor;
+    created += t1 - t0;
+    cloned += t2 - t1;
+  }
+  state.counters["us_per_actor"] = created / double(state.iterations()) * 1e6;
+  state.counters["vs_clone"] = cloned > 0 ? created / cloned : 0.0;
+}
+BENCHMARK(BM_KfmActorFromWarmCache);
+
+void BM_KfmActorUpdates200(benchmark::State& state) {
+  EnsureWorld();
+  GeEntityModule* entities = GeEntityModuleImpl::Instance();
+  GeActor::KfmDesc desc;
+  desc.kfmFile = "Bench.kfm";
+  constexpr int kActors = 200;
+  std::vector<std::unique_ptr<GeActor>> actors;
+  std::vector<NiPointer<NiActorManager>> managers;
+  for (int i = 0; i < kActors; ++i) {
+    actors.emplace_back(entities->CreateActor(desc, 0, 0));
+    if (!actors.back() || !actors.back()->IsModelReady()) {
+      state.SkipWithError("not ready");
+      return;
+    }
+    actors.back()->SetThrottleExempt(1);
+    actors.back()->SetPosition(GePoint3{float(i), 0, 0});
+    actors.back()->SetSequence(100);
+    managers.push_back(entities->CreateActorManager("Data\\Actor\\Bench.kfm", ""));
+    managers.back()->SetTargetSequence(100);
+  }
+  double updated = 0, bare = 0, posed = 0;
+  float time = 0.0f;
+  for (auto _ : state) {
+    time += 0.025f;
+    const double t0 = Now();
+    for (auto& actor : actors) actor->Update(0.025f);
+    const double t1 = Now();
+    for (auto& manager : managers) manager->Update(time);
+    const double t2 = Now();
+    for (auto& manager : managers) manager->GetNIFRoot()->Update(time, true);
+    const double t3 = Now();
+    updated += t1 - t0;
+    bare += t2 - t1;
+    posed += t3 - t1;
+  }
+  state.counters["us_per_200"] = updated / double(state.iterations()) * 1e6;
+  state.counters["vs_manager"] = bare > 0 ? updated / bare : 0.0;
+  // The same managers with their models posed, as every played actor must be.
+  state.counters["vs_manager_and_model"] = posed > 0 ? updated / posed : 0.0;
+}
+BENCHMARK(BM_KfmActorUpdates200);
 
 void BM_ShadowUpdates200(benchmark::State& state) {
   EnsureWorld();

@@ -55,6 +55,15 @@ end
 function PostResourceToTask(taskId, kind, index)
 end
 
+-- Every map's files ship with the sample data too; a map the server asks about is confirmed.
+function CheckSceneReady(mapId)
+  return true
+end
+
+function SceneResourcePrompt(kind, mapId)
+  return true
+end
+
 -- The hot keys: none is bound yet, so every event goes on to the interface.
 function SysAcceleratorNotifyInputEvent(event)
   return false

@@ -99,11 +99,12 @@ public:
   void SetHighlightAllowed(uint8_t allowed) override { m_highlightAllowed = allowed; }
   void SetArmor(uint32_t setId, const std::vector<ArmorPartEntry>& parts, bool async) override = 0;
   void GetArmor(uint32_t& setId, std::vector<ArmorPartEntry>& parts) const override = 0;
-  bool SetSequence(uint32_t sequence) override = 0;
-  bool SetSecondarySequence(uint32_t sequence) override = 0;
-  uint32_t GetCurrentSequence() const override = 0;
-  uint32_t GetPrimarySequence() const override = 0;
-  uint32_t GetSecondarySequence() const override = 0;
+  bool SetSequence(int32_t sequence, float speed, float start, bool force) override = 0;
+  bool SetSecondarySequence(int32_t sequence, float speed, float start, bool force) override = 0;
+  int32_t GetCurrentSequence() const override = 0;
+  int32_t GetPrimarySequence() const override = 0;
+  int32_t GetSecondarySequence() const override = 0;
+  bool SetAnimationCallback(int32_t kind, GeEventHandler* handler) override = 0;
   bool IsTitleShown() const override;
   void ShowTitle(bool shown) override;
   void SetTitleAnchorBone(bool on) override;

@@ -68,6 +68,11 @@ std::string GetActorFolder() {
   return folder ? folder : "";
 }
 
+bool HasActorFileExtension(const std::string& name, const char* extension) {
+  const size_t dot = GbkFindLastChar(name, '.');
+  return dot != std::string::npos && GbkToLowerAscii(std::string_view(name).substr(dot + 1)) == extension;
+}
+
 NiGeometry* FindFirstVisibleGeometry(NiAVObject* root) {
   if (!root || root->GetAppCulled()) return nullptr;
   if (NiGeometry* geometry = NiDynamicCast<NiGeometry>(root)) return geometry;
@@ -249,7 +254,7 @@ void GeActorCreateRideActorManagerProcedure::Finish() {
           GeGetTexturingProperty(geometry)->SetMap(NiTexturingProperty::GLOW_INDEX,
                                                    new NiTexturingProperty::Map(m_glowTexture, 0));
       }
-      actor->SetSecondarySequence(uint32_t(-1));
+      actor->SetSecondarySequence(-1, 1.0f, 0.0f, false);
       actor->InstallProxy(new GeActorProxyRideKfmImpl(proxy->GetOwnManager(), actor, m_manager,
                                                       proxy->GetPrimaryId(), m_mountScale));
     } else {
@@ -261,4 +266,15 @@ void GeActorCreateRideActorManagerProcedure::Finish() {
     m_glowTexture = nullptr;
   }
   if (!actor->RiderQueue().empty()) actor->RiderQueue().pop_front();
+}
+
+GeActorCreateArmorTriShapeProcedure::GeActorCreateArmorTriShapeProcedure(GeActorKFMImpl* actor,
+                                                                         std::vector<ArmorPartEntry> parts,
+                                                                         uint32_t layout)
+    : GeActorKfmProcedure(actor), m_layout(layout), m_parts(std::move(parts)) {}
+
+GeActorCreateArmorTriShapeProcedure::~GeActorCreateArmorTriShapeProcedure() = default;
+
+void GeActorCreateArmorTriShapeProcedure::Finish() {
+  if (IsValid()) m_actor->OnArmorReady(m_result);
 }

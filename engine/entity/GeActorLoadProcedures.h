@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/entity/GeEntity.h"
 #include "engine/loader/GeProcedure.h"
 #include "scenegraph/animation/NiActorManager.h"
 #include "scenegraph/core/render/NiTexture.h"
@@ -17,6 +18,8 @@ class NiGeometry;
 
 // The "Actor" folder's path, ending in its separator; empty when it is not registered.
 std::string GetActorFolder();
+// True when the text after the name's last '.' is the extension, ASCII case aside.
+bool HasActorFileExtension(const std::string& name, const char* extension);
 // Depth first, children in order: the first geometry, skipping hidden objects and their subtrees.
 NiGeometry* FindFirstVisibleGeometry(NiAVObject* root);
 
@@ -112,4 +115,21 @@ private:
   int32_t m_riderParam;
   float m_mountScale;
   std::string m_folder;
+};
+
+// The avatar armour build: keeps the part list and the layout for the actor; the merge is not
+// built yet, so the task finishes without a geometry.
+class GeActorCreateArmorTriShapeProcedure : public GeActorKfmProcedure {
+public:
+  GeActorCreateArmorTriShapeProcedure(GeActorKFMImpl* actor, std::vector<ArmorPartEntry> parts, uint32_t layout);
+  ~GeActorCreateArmorTriShapeProcedure() override;
+  void Finish() override;
+
+  const std::vector<ArmorPartEntry>& GetParts() const { return m_parts; }
+  uint32_t GetLayout() const { return m_layout; }
+
+private:
+  uint32_t m_layout;
+  std::vector<ArmorPartEntry> m_parts;
+  NiPointer<NiGeometry> m_result;
 };

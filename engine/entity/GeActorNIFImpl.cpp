@@ -9,7 +9,9 @@
 #include "engine/entity/GeActorProperty.h"
 #include "engine/entity/GeEntityComponent.h"
 #include "engine/entity/GeEntityModule.h"
+#include "engine/entity/GeEventSet.h"
 #include "engine/entity/GeModelShading.h"
+#include "engine/entity/GeSceneHelpers.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/graphics/GeGraphicsModule.h"
 #include "engine/entity/GeModelShading.h"
@@ -18,21 +20,6 @@
 #include "scenegraph/core/scene/NiNode.h"
 
 GeActor* CreateNifActor() { return new GeActorNIFImpl; }
-
-namespace {
-
-void VisitGeometries(NiAVObject* object, void (*visit)(NiGeometry*, void*), void* context) {
-  if (!object) return;
-  if (NiGeometry* geometry = NiDynamicCast<NiGeometry>(object)) {
-    visit(geometry, context);
-    return;
-  }
-  if (NiNode* node = NiDynamicCast<NiNode>(object)) {
-    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) VisitGeometries(node->GetAt(i), visit, context);
-  }
-}
-
-}  // namespace
 
 GeActorNIFImpl::~GeActorNIFImpl() {
   NotifyGone();
@@ -52,9 +39,7 @@ bool GeActorNIFImpl::LoadModel() {
   if (m_loadState != 0) return true;
   m_loadState = 1;
   const std::string& name = m_desc.modelFile;
-  const size_t dot = GbkFindLastChar(name, '.');
-  if (dot == std::string::npos) return false;
-  if (GbkToLowerAscii(std::string_view(name).substr(dot + 1)) != "nif") return false;
+  if (!HasActorFileExtension(name, "nif")) return false;
   const std::string folder = GetActorFolder();
   const std::string path = folder + name;
   {
@@ -143,10 +128,16 @@ void GeActorNIFImpl::Submit(bool cullTest) {
 void GeActorNIFImpl::Draw() { Submit(true); }
 void GeActorNIFImpl::Render() { Submit(false); }
 
-bool GeActorNIFImpl::SetSequence(uint32_t sequence) {
+bool GeActorNIFImpl::SetSequence(int32_t sequence, float, float, bool) {
   if (!m_model) return false;
-  if (sequence == uint32_t(-1)) NiTimeController::StopAnimations(m_model);
+  if (sequence == -1) NiTimeController::StopAnimations(m_model);
   else NiTimeController::StartAnimationsAtTime(m_model, m_time);
+  return true;
+}
+
+// Static actors raise no animation events: the handed-over handler is not kept.
+bool GeActorNIFImpl::SetAnimationCallback(int32_t, GeEventHandler* handler) {
+  delete handler;
   return true;
 }
 

@@ -26,11 +26,14 @@ public:
   void SetArmor(uint32_t, const std::vector<ArmorPartEntry>&, bool) override {}
   void GetArmor(uint32_t&, std::vector<ArmorPartEntry>&) const override {}
   // -1 stops the model's controllers; any other id starts them at the actor's time.
-  bool SetSequence(uint32_t sequence) override;
-  bool SetSecondarySequence(uint32_t sequence) override { return SetSequence(sequence); }
-  uint32_t GetCurrentSequence() const override { return 0; }
-  uint32_t GetPrimarySequence() const override { return 0; }
-  uint32_t GetSecondarySequence() const override { return 0; }
+  bool SetSequence(int32_t sequence, float speed = 1.0f, float start = 0.0f, bool force = false) override;
+  bool SetSecondarySequence(int32_t sequence, float speed = 1.0f, float start = 0.0f, bool force = false) override {
+    return SetSequence(sequence);
+  }
+  int32_t GetCurrentSequence() const override { return 0; }
+  int32_t GetPrimarySequence() const override { return 0; }
+  int32_t GetSecondarySequence() const override { return 0; }
+  bool SetAnimationCallback(int32_t kind, GeEventHandler* handler) override;
   void StopSequence() override {}
   void ForEachGeometry(void (*visit)(NiGeometry* geometry, void* context), void* context) override;
   void Render() override;

@@ -202,6 +202,7 @@ public:
   void Update(float) override {}
   void Render() override {}
   void SetShaderMap(int32_t slot, const char* textureName);
+  void ClearShaderMaps() { m_maps.clear(); }
   const std::map<int32_t, std::string>& GetShaderMaps() const { return m_maps; }
 
 private:

@@ -138,7 +138,7 @@ bool GeEffectImpl::GetNodeWorldRotation(const char* name, GeMatrix3& out) const 
   return true;
 }
 
-bool GeEffectImpl::GetAnimationInfo(const char*, bool& loops, float& length) const {
+bool GeEffectImpl::GetAnimationInfo(int32_t, bool& loops, float& length) const {
   if (!m_root) return false;
   AnimationSpan span;
   CollectControllers(m_root, span);

@@ -54,7 +54,7 @@ public:
   void Draw() override;
   bool GetNodeWorldPosition(const char* node, GePoint3& out) const override;
   bool GetNodeWorldRotation(const char* node, GeMatrix3& out) const override;
-  bool GetAnimationInfo(const char* sequence, bool& loops, float& length) const override;
+  bool GetAnimationInfo(int32_t sequence, bool& loops, float& length) const override;
   NiAVObject* GetSceneRoot() const override { return m_root; }
 
   // ---- effect operations

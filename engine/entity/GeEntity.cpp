@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "engine/entity/GeEntityModule.h"
-#include "engine/entity/GeEventSet.h"
 
 bool CullActorEffect = false;
 
@@ -22,11 +21,6 @@ void SetStaticLightShaderHook(GeStaticLightShaderHook hook) { g_staticLightShade
 GeStaticLightShaderHook GetStaticLightShaderHook() { return g_staticLightShaderHook; }
 
 GeActor::~GeActor() { NotifyGone(); }
-
-bool GeActor::SetAnimationCallback(int32_t, GeEventHandler* handler) {
-  delete handler;
-  return true;
-}
 
 void GeActor::NotifyGone() {
   if (m_goneNotified) return;

@@ -11,9 +11,9 @@
 #include "scenegraph/core/object/NiRefObject.h"
 
 class ActorPickPair;
-class GeEventHandler;
 class GeAssetFactory;
 class GeEffect;
+class GeEventHandler;
 class NiAVObject;
 class NiCamera;
 class NiGeometry;
@@ -46,7 +46,7 @@ public:
   virtual void MarkTitleDrawn() {}
   virtual bool GetNodeWorldPosition(const char* node, GePoint3& out) const { return false; }
   virtual bool GetNodeWorldRotation(const char* node, GeMatrix3& out) const { return false; }
-  virtual bool GetAnimationInfo(const char* sequence, bool& loops, float& length) const {
+  virtual bool GetAnimationInfo(int32_t sequence, bool& loops, float& length) const {
     loops = false;
     length = 0.0f;
     return false;
@@ -145,18 +145,22 @@ public:
   // The armour parts with their atlas layout (set id); async queues the build only.
   virtual void SetArmor(uint32_t setId, const std::vector<ArmorPartEntry>& parts, bool async) {}
   virtual void GetArmor(uint32_t& setId, std::vector<ArmorPartEntry>& parts) const {}
-  virtual bool SetSequence(uint32_t sequence) { return false; }
-  virtual bool SetSecondarySequence(uint32_t sequence) { return false; }
-  virtual uint32_t GetCurrentSequence() const { return 0; }
-  virtual uint32_t GetPrimarySequence() const { return 0; }
-  virtual uint32_t GetSecondarySequence() const { return 0; }
-  virtual bool SetSequenceFrequency(uint32_t sequence, float value) { return true; }
-  virtual bool GetSequenceFrequency(uint32_t sequence, float& value) { return true; }
-  virtual bool GetSequenceTime(uint32_t sequence, float& time) { return true; }
-  // Subscribes a handler, which the actor then owns, to an animation event: 0 "AnimActivated",
-  // 1 "AnimDeactivated", 2 "TextKeyEvent", 3 "EndOfSequence"; a kind above 3 deletes it. An actor
-  // without animation events deletes it.
-  virtual bool SetAnimationCallback(int32_t kind, GeEventHandler* handler);
+  // Sequence ids: -2 none, -1 in a request stops. Force passes the animation lock.
+  virtual bool SetSequence(int32_t sequence, float speed = 1.0f, float start = 0.0f, bool force = false) {
+    return false;
+  }
+  virtual bool SetSecondarySequence(int32_t sequence, float speed = 1.0f, float start = 0.0f, bool force = false) {
+    return false;
+  }
+  virtual int32_t GetCurrentSequence() const { return 0; }
+  virtual int32_t GetPrimarySequence() const { return 0; }
+  virtual int32_t GetSecondarySequence() const { return 0; }
+  virtual bool SetSequenceFrequency(int32_t sequence, float value) { return true; }
+  virtual bool GetSequenceFrequency(int32_t sequence, float& value) { return true; }
+  virtual bool GetSequenceTime(int32_t sequence, float& time) { return true; }
+  // Kinds 0 "AnimActivated", 1 "AnimDeactivated", 2 "TextKeyEvent", 3 "EndOfSequence": the
+  // handler is handed over; a kind above 3 deletes it.
+  virtual bool SetAnimationCallback(int32_t kind, GeEventHandler* handler) { return true; }
   // Name plate.
   virtual bool IsTitleShown() const { return false; }
   virtual void ShowTitle(bool shown) {}
@@ -280,6 +284,8 @@ struct GeEntitySceneHooks {
   bool (*groundNormal)(float x, float y, GePoint3& normal) = nullptr;
   // True where the point stands deeper under water than wading depth; the water's height then.
   bool (*deepUnderWater)(const GePoint3& point, float& waterHeight) = nullptr;
+  // The flag word of the map's region grid at a planar point (0 outside a map); 0x10 water.
+  uint32_t (*regionFlags)(float x, float y) = nullptr;
 };
 void SetEntitySceneHooks(const GeEntitySceneHooks& hooks);
 const GeEntitySceneHooks& GetEntitySceneHooks();

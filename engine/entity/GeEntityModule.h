@@ -106,8 +106,10 @@ using GeActorMaker = GeActor* (*)();
 using GeEffectMaker = GeEffect* (*)();
 // The static NIF actor (kind 0).
 GeActor* CreateNifActor();
+// The animated KFM actor (kind 1).
+GeActor* CreateKfmActor();
 struct GeEntityKindRows {
-  GeActorMaker actors[2] = {&CreateNifActor, nullptr};
+  GeActorMaker actors[2] = {&CreateNifActor, &CreateKfmActor};
   GeEffectMaker effects[12] = {};
 };
 GeEntityKindRows& EntityKindRows();

@@ -30,5 +30,8 @@ GeEventSet::Event* GeEventSet::Find(const std::string& name) {
 
 void GeEventSet::Fire(Event* event, GeEventRecord& record) {
   if (!event) return;
-  for (GeEventHandler* handler : event->handlers) record.handled = handler->Handle(record) ? 1 : 0;
+  // A handler may add handlers (they wait for the next firing): by index over the count now.
+  const size_t count = event->handlers.size();
+  for (size_t i = 0; i < count && i < event->handlers.size(); ++i)
+    record.handled = event->handlers[i]->Handle(record) ? 1 : 0;
 }

@@ -98,3 +98,14 @@ void SetAppCulledRecursive(NiAVObject* node, bool culled) {
     for (uint32_t i = 0; i < parent->GetArrayCount(); ++i) SetAppCulledRecursive(parent->GetAt(i), culled);
   }
 }
+
+void VisitGeometries(NiAVObject* object, void (*visit)(NiGeometry* geometry, void* context), void* context) {
+  if (!object) return;
+  if (NiGeometry* geometry = NiDynamicCast<NiGeometry>(object)) {
+    visit(geometry, context);
+    return;
+  }
+  if (NiNode* node = NiDynamicCast<NiNode>(object)) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) VisitGeometries(node->GetAt(i), visit, context);
+  }
+}

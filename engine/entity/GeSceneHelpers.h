@@ -30,5 +30,7 @@ GeLine2D LineFromPointAngle2D(float x, float y, float angleDegrees);
 // Node names compare without regard to case, GBK-aware; a null or empty name gives node.
 NiAVObject* FindNodeByNameNoCase(NiAVObject* node, const char* name);
 NiGeometry* FindFirstGeometry(NiAVObject* node);
+// Every geometry below the object, depth first, children in order.
+void VisitGeometries(NiAVObject* object, void (*visit)(NiGeometry* geometry, void* context), void* context);
 NiLODNode* FindFirstLODNode(NiAVObject* node);
 void SetAppCulledRecursive(NiAVObject* node, bool culled);

@@ -111,6 +111,8 @@ public:
   void SetOwner(NiControllerManager* owner) { m_pkOwner = owner; }
   AnimState GetState() const { return m_eState; }
   float GetOffset() const { return m_fOffset; }
+  // Sequence time = (time + offset) scaled; the next start-over activation replaces it.
+  void SetOffset(float offset) { m_fOffset = offset; }
   float GetEaseStartTime() const { return m_fStartTime; }
   float GetEaseEndTime() const { return m_fEndTime; }
   float GetHoldTime() const { return m_fHoldTime; }

@@ -299,6 +299,28 @@ TEST(GeRectTest, IntersectAndSnapToPixels) {
             (GeRect{10, 5, -1, 20}));
 }
 
+TEST(GeRectTest, ShrinkInsetsAndStopsAtAnEmptySize) {
+  const struct {
+    GeRect r;
+    float d;
+    GeRect expected;
+  } cases[] = {
+      {{0, 0, 36, 36}, 2, {2, 2, 32, 32}},
+      {{10, 20, 36, 36}, 20, {30, 40, 0, 0}},  // sizes below 0 become 0
+      {{0, 0, 10, 4}, -1, {-1, -1, 12, 6}},    // a negative margin grows
+      {{0, 0, 10, 10}, NAN, {NAN, NAN, 0, 0}},
+  };
+  for (const auto &c : cases) {
+    GeRect r = c.r;
+    r.Shrink(c.d);
+    EXPECT_EQ(r.w, c.expected.w);
+    EXPECT_EQ(r.h, c.expected.h);
+    if (c.d == c.d) {
+      EXPECT_EQ(r, c.expected);
+    }
+  }
+}
+
 }  // namespace
 
 TEST(GeValueHelpers, PointSquareLengthReciprocalDivisionAndUnitCross) {

@@ -133,11 +133,12 @@ public:
   bool Reload(const Desc&, bool) override { return false; }
   void SetArmor(uint32_t, const std::vector<ArmorPartEntry>&, bool) override {}
   void GetArmor(uint32_t&, std::vector<ArmorPartEntry>&) const override {}
-  bool SetSequence(uint32_t) override { return false; }
-  bool SetSecondarySequence(uint32_t) override { return false; }
-  uint32_t GetCurrentSequence() const override { return 0; }
-  uint32_t GetPrimarySequence() const override { return 0; }
-  uint32_t GetSecondarySequence() const override { return 0; }
+  bool SetSequence(int32_t, float, float, bool) override { return false; }
+  bool SetSecondarySequence(int32_t, float, float, bool) override { return false; }
+  int32_t GetCurrentSequence() const override { return 0; }
+  int32_t GetPrimarySequence() const override { return 0; }
+  int32_t GetSecondarySequence() const override { return 0; }
+  bool SetAnimationCallback(int32_t, GeEventHandler*) override { return true; }
   void StopSequence() override {}
   void ForEachGeometry(void (*)(NiGeometry*, void*), void*) override {}
   void Render() override {
@@ -192,8 +193,8 @@ public:
     ++linkCalls;
   }
   void* GetLink(int32_t index) const override { return index == 0 || index == 1 ? links[index] : nullptr; }
-  bool SetSequence(uint32_t sequence) override {
-    sequences.push_back(sequence);
+  bool SetSequence(int32_t sequence, float = 1.0f, float = 0.0f, bool = false) override {
+    sequences.push_back(uint32_t(sequence));
     return true;
   }
   void SetRider(const char* model, const char* texture, const char* texture2, int32_t value, float s) override {
@@ -285,17 +286,11 @@ public:
   void Load() override {}
   bool Reload(const Desc&, bool) override { return false; }
   void SetArmor(uint32_t, const std::vector<ArmorPartEntry>&, bool) override {}
-  void GetArmor(uint32_t&, std::vector<ArmorPartEntry>&) const override {}
-  bool SetSequence(uint32_t) override { return false; }
-  bool SetSecondarySequence(uint32_t sequence) override {
-    secondary.push_back(int32_t(sequence));
+  bool SetSequence(int32_t, float = 1.0f, float = 0.0f, bool = false) override { return false; }
+  bool SetSecondarySequence(int32_t sequence, float = 1.0f, float = 0.0f, bool = false) override {
+    secondary.push_back(sequence);
     return true;
   }
-  uint32_t GetCurrentSequence() const override { return 0; }
-  uint32_t GetPrimarySequence() const override { return 0; }
-  uint32_t GetSecondarySequence() const override { return 0; }
-  void StopSequence() override {}
-  void ForEachGeometry(void (*)(NiGeometry*, void*), void*) override {}
   void Update(float dt) override {
     GeActorImpl::Update(dt);
     if (m_shadow) m_shadow->Update(dt);
@@ -304,10 +299,7 @@ public:
   void Render() override {
     if (m_shadow) m_shadow->Draw();
   }
-  void SetReplacementTexture(const char*) override {}
-  void SetModelScale(float) override {}
   bool InitFromDesc(const Desc&, bool) override { return true; }
-  void SetRememberedTexture(NiTexture*) override {}
   void SetFootprint(float size) { m_footprint = size; }
   void SetGeneration(uint32_t generation) { m_modelGeneration = generation; }
 

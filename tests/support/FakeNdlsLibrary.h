@@ -70,6 +70,14 @@ public:
       if (f >= 0) files[static_cast<size_t>(f)].complete = true;
     }
   }
+  // The newest task of a file (the library's spelling, compared as the library does), -1 when none.
+  int TaskOf(const std::string& name) const {
+    int found = -1;
+    for (const auto& [id, task] : tasks) {
+      if (task.file >= 0 && Key(files[static_cast<size_t>(task.file)].name) == Key(name)) found = id;
+    }
+    return found;
+  }
   size_t Count(const std::string& prefix) const {
     return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
       return c.compare(0, prefix.size(), prefix) == 0;

@@ -1,7 +1,9 @@
 // imagegen IMAGESET_DIR MIPMAP_DIR
 // Writes the sample interface texture "ui/common.tga" (64 x 64, 32-bit) into IMAGESET_DIR and its
 // 16 x 16 low-resolution copy into MIPMAP_DIR: the nine 16 x 16 cells of the "Button" nine-grid at
-// (0, 0, 48, 48) in nine distinct colours, and the two loading frames at (48, 0) and (48, 16).
+// (0, 0, 48, 48) in nine distinct colours, the two loading frames at (48, 0) and (48, 16), the
+// progress background and bar (16 x 8 each) at (48, 32) and (48, 40), and the four 16 x 16 flash
+// frames "Fx00" to "Fx03" along (0, 48): a light square growing on a dark ground.
 // The 32 x 32 icons of the "Icons" atlas go to IMAGESET_DIR/Icons: solid "red.tga", "green.tga"
 // and "blue.tga", "ramp.tga" whose alpha rises from left to right, "sword.dds" holding Targa bytes,
 // and the default icon "default.tga" (grey with a white frame).
@@ -21,9 +23,15 @@ uint32_t CommonTexel(int x, int y) {
   static const uint32_t kCells[9] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFFFF00FF,
                                      0xFF00FFFF, 0xFF800000, 0xFF008000, 0xFF000080};
   if (x < 48 && y < 48) return kCells[(y / 16) * 3 + x / 16];
+  if (y >= 48) {  // "Fx00" .. "Fx03"
+    const int frame = x / 16, half = 2 + 2 * frame;
+    const int dx = 2 * (x % 16) - 15, dy = 2 * (y - 48) - 15;  // twice the offset from the cell's centre
+    return dx < 2 * half && dx > -2 * half && dy < 2 * half && dy > -2 * half ? 0xFFFFD040 : 0xFF402000;
+  }
   if (y < 16) return 0xFFFFFFFF;  // "Load00"
   if (y < 32) return 0xFF808080;  // "Load01"
-  return 0x00000000;
+  if (y < 40) return 0xFF303030;  // "ProgressBack"
+  return 0xFF20C040;              // "ProgressBar"
 }
 
 template <class Texel>

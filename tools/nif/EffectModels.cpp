@@ -12,13 +12,6 @@
 
 namespace {
 
-template <class T>
-T* EngineArray(const std::vector<T>& values) {
-  T* array = NiAlloc<T>(values.empty() ? 1 : values.size());
-  for (size_t i = 0; i < values.size(); ++i) array[i] = values[i];
-  return array;
-}
-
 NiTriShape* Shape(const char* name, const std::vector<GePoint3>& points, const std::vector<GePoint3>& normals,
                   const std::vector<uint16_t>& triangles) {
   auto* data = new NiTriShapeData(uint16_t(points.size()), EngineArray(points), EngineArray(normals), nullptr,

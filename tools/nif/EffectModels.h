@@ -2,6 +2,9 @@
 // ("Shadow.nif" in the "Effect" folder) and the water spray ("Spray.nif" in "Effect\Marks\").
 #pragma once
 #include <string>
+#include <vector>
+
+#include "scenegraph/core/memory/NiMemObject.h"
 
 #include "scenegraph/core/scene/NiNode.h"
 
@@ -11,3 +14,11 @@ NiPointer<NiNode> BuildShadowModel();
 NiPointer<NiNode> BuildSprayModel();
 // The NIF file of the scene; false when it cannot be written.
 bool WriteNifFile(NiObject* root, const std::string& path);
+
+// A copy of the values in engine memory, as geometry data takes it (at least one element).
+template <class T>
+T* EngineArray(const std::vector<T>& values) {
+  T* array = NiAlloc<T>(values.empty() ? 1 : values.size());
+  for (size_t i = 0; i < values.size(); ++i) array[i] = values[i];
+  return array;
+}

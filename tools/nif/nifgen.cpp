@@ -1,27 +1,70 @@
-// Writes the sample data's effect models: nifgen <Effect folder> <Marks folder>.
+// Writes the sample data's effect models and characters:
+// nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder>].
 #include <cstdio>
+#include <fstream>
 #include <string>
 
+#include "scenegraph/animation/NiAnimationRegisterClasses.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
 #include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/system/NiSystem.h"
+#include "tools/image/ImageWriters.h"
 #include "tools/nif/EffectModels.h"
+#include "tools/nif/SampleActors.h"
+
+namespace {
+
+using namespace imagewriter;
+
+// The selection ring: a white ring on transparent black, 64 x 64, A8R8G8B8.
+bool WriteSelectionRing(const std::string& path) {
+  constexpr uint32_t kSide = 64;
+  DdsFile dds = DdsWithMasks(32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u, kSide, kSide);
+  dds.data.assign(size_t(kSide) * kSide * 4, 0);
+  for (uint32_t y = 0; y < kSide; ++y) {
+    for (uint32_t x = 0; x < kSide; ++x) {
+      const float dx = float(x) + 0.5f - kSide / 2.0f, dy = float(y) + 0.5f - kSide / 2.0f;
+      const float r2 = dx * dx + dy * dy;
+      if (r2 < 26.0f * 26.0f || r2 > 31.0f * 31.0f) continue;
+      uint8_t* p = dds.data.data() + (size_t(y) * kSide + x) * 4;
+      p[0] = p[1] = p[2] = p[3] = 255;
+    }
+  }
+  const std::vector<uint8_t> bytes = WriteDds(dds);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return bool(out);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: nifgen <Effect folder> <Marks folder>\n");
+  if (argc != 3 && argc != 5) {
+    std::fprintf(stderr, "usage: nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder>]\n");
     return 2;
   }
   NiRenderInstallStartupHooks();
   if (!NiEngineStartup(nullptr)) return 1;
+  NiAnimationRegisterClasses();
   bool ok = true;
   {
     NiPointer<NiNode> shadow = BuildShadowModel();
     NiPointer<NiNode> spray = BuildSprayModel();
     ok = WriteNifFile(shadow, std::string(argv[1]) + "/Shadow.nif") &&
-         WriteNifFile(spray, std::string(argv[2]) + "/Spray.nif");
+         WriteNifFile(spray, std::string(argv[2]) + "/Spray.nif") &&
+         WriteSelectionRing(std::string(argv[1]) + "/Selection.dds");
+    if (ok && argc == 5) {
+      // The sample role's folder and model ("Hero\Hero.KFM", its login pose set "Hero_Login.KFM")
+      // and the sample monster.
+      ok = WriteSampleCharacter(std::string(argv[3]) + "/Hero", "Hero", 0.8f, 0.55f, 0.3f,
+                                {100, 300, 2000, 2100, 2200, 2300, 2400}, {"Hero_Login.KFM"}) &&
+           WriteSampleCharacter(argv[4], "M001", 0.35f, 0.6f, 0.3f, {100, 300}, {});
+      // The sample KFM name is lower-case "M001.kfm".
+      if (ok) std::rename((std::string(argv[4]) + "/M001.KFM").c_str(), (std::string(argv[4]) + "/M001.kfm").c_str());
+    }
   }
+  NiAnimationUnregisterClasses();
   NiEngineShutdown();
-  if (!ok) std::fprintf(stderr, "nifgen: cannot write the effect models\n");
+  if (!ok) std::fprintf(stderr, "nifgen: cannot write the sample models\n");
   return ok ? 0 : 1;
 }

@@ -45,6 +45,7 @@ public:
   uint32_t GetVertFormat() const { return m_uiVertFormat; }
   uint32_t GetHorzFormat() const { return m_uiHorzFormat; }
   int32_t GetEffect() const { return m_iEffect; }
+  const GeColor& GetEffectColor() const { return m_kEffectColor; }
 
   // Public state: callers clear the entry and write the colours to draw in their own.
   const GeStyleEntry* StyleEntry = nullptr;  // null or the copy of the entry in use

@@ -21,6 +21,13 @@
 #include "ui/widgets/GeUIScrollBar.h"
 #include "ui/widgets/GeUIThumbButton.h"
 #include "ui/widgets/GuiVideo.h"
+// animations, progress, buffs, cool-downs, links and tick bars
+#include "ui/widgets/GeAniImage.h"
+#include "ui/widgets/GeBuffGegion.h"
+#include "ui/widgets/GeCooldown.h"
+#include "ui/widgets/GeLink.h"
+#include "ui/widgets/GeProgress.h"
+#include "ui/widgets/GeUITickbar.h"
 
 void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   if (!registry) return;
@@ -49,4 +56,12 @@ void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   // goods button and farm plot
   registry->Register(GeGoodsButtonFactory::Instance());
   registry->Register(GeFarmButtonFactory::Instance());
+  // animations, progress, buffs, cool-downs, links and tick bars
+  registry->Register(GeAniImageFactory::Instance());
+  registry->Register(GeProgressFactory::Instance());
+  registry->Register(GeProgressBarFactory::Instance());
+  registry->Register(GeBuffGegionFactory::Instance());
+  registry->Register(GeCooldownFactory::Instance());
+  registry->Register(GeLinkFactory::Instance());
+  registry->Register(GeUITickbarFactory::Instance());
 }

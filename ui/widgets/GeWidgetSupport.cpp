@@ -17,6 +17,11 @@ GeWindow* GeOwnChildWindow(const GeWindow* parent, uint32_t handle) {
   return w && w->GetParent() == parent ? w : nullptr;
 }
 
+float GeWidgetScreenScale() {
+  GeUIModuleImpl* module = GeUIModuleImpl::Peek();
+  return module ? module->GetScreenScale() : 1.0f;
+}
+
 GeFont* GeWidgetFont(const GeWindow* window) {
   if (window && window->GetFont()) return window->GetFont();
   GeUIModuleImpl* module = GeUIModuleImpl::Peek();

@@ -23,6 +23,8 @@ template <class T>
 T* GeOwnChild(const GeWindow* parent, uint32_t handle) {
   return dynamic_cast<T*>(GeOwnChildWindow(parent, handle));
 }
+// The interface scale; 1 without an interface module.
+float GeWidgetScreenScale();
 // The window's font, or the interface's default font; null without either.
 GeFont* GeWidgetFont(const GeWindow* window);
 // The window's animation transform in quad form (stored in store); null without one.

@@ -16,6 +16,7 @@
 void SendLoginWorldRequest(int userId, const void* signature) {
   LOGIN_WORLD request{};
   request.user_id = static_cast<uint32_t>(userId);
+  SetCurrentAccountNumber(request.user_id);
   request.client_ver = kClientVersion;
   request.key = 0;
   request.client_mac = AxSystemInfoReporter::ReadMacValue();

@@ -1,6 +1,6 @@
-// The download reporter of the micro edition, in the least form the download glue calls: the
-// bytes present when the download system started, the start failure report (kind 22, channel 0)
-// and the moment every package was first found downloaded.
+// The download reporter of the micro edition that the download glue fills: two values of the glue,
+// the bytes present when the download system started, the start failure report (kind 22,
+// channel 0) and the moment every package was first found downloaded. The record starts zeroed.
 #pragma once
 #include <cstdint>
 
@@ -16,12 +16,21 @@ public:
   // The first call keeps the multimedia timer's time and sets the flag; later calls do nothing.
   void MarkAllDownloaded() override;
 
+  // The glue's two 32-bit values, kept for its reports.
+  void SetGlueValues(int32_t first, int32_t second) {
+    m_glueValue0 = first;
+    m_glueValue1 = second;
+  }
+  int32_t GetGlueValue0() const { return m_glueValue0; }
+  int32_t GetGlueValue1() const { return m_glueValue1; }
   uint64_t GetTotalSize() const { return m_totalSize; }
   uint32_t GetAllDownloadedTime() const { return m_allDownloadedTime; }
   bool IsAllDownloaded() const { return m_allDownloaded; }
 
 private:
+  int32_t m_glueValue0 = 0;
   uint64_t m_totalSize = 0;
-  uint32_t m_allDownloadedTime = 0;
+  int32_t m_glueValue1 = 0;
+  uint32_t m_allDownloadedTime = 0;  // system timer milliseconds
   bool m_allDownloaded = false;
 };

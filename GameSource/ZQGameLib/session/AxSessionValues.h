@@ -10,6 +10,10 @@ uint32_t WorldId();
 void SetWorldId(uint32_t id);
 uint32_t LogicMapId();
 void SetLogicMapId(uint32_t id);
+// The logged-in player's account number, set when the login request leaves (the script's
+// "AxGetRoleAccount"); 0 before.
+uint32_t CurrentAccountNumber();
+void SetCurrentAccountNumber(uint32_t account);
 std::array<int32_t, 4> WorldObjectCounts();
 void SetWorldObjectCounts(const std::array<int32_t, 4>& counts);
 

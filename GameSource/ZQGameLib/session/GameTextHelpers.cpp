@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "base/GeGbk.h"
+#include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeCodePage.h"
 #include "ui/hypertext/GuiTextSeparator.h"
 
@@ -96,4 +99,13 @@ std::vector<std::string> SplitString(const char* text, const char* separators) {
 float GetYawDegrees(const GePoint3& direction) {
   const double radians = std::atan2(static_cast<double>(direction.y), static_cast<double>(direction.x));
   return static_cast<float>(radians * 57.29577791868205 + 90.0);
+}
+
+void ShowGameErrorInfoByKey(int32_t category, const char* key) {
+  const AxGameErrorTable* table = FindStoredTable<AxGameErrorTable>();
+  const tagGAME_ERROR_INFO* record = table && key ? table->FindByKey(category, key) : nullptr;
+  if (!record || !*record->text.Get()) return;
+  GeLuaCall show("AxUIShowGameInfo");
+  if (record->channel1 > 0) show.Invoke(nullptr, nullptr, record->text.Get(), record->channel1);
+  if (record->channel2 > 0) show.Invoke(nullptr, nullptr, record->text.Get(), record->channel2);
 }

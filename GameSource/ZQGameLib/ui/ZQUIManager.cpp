@@ -46,7 +46,13 @@ struct DisplayMode {
 // The login layer's set-up: its panel's layout, its listener on the net system, the first
 // connection (the error-49 box when it cannot start).
 void SetUpLoginLayer() {
-  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->LoadLayout(g_layerHandles, "Login.fcf");
+  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) {
+    ui->LoadLayout(g_layerHandles, "Login.fcf");
+    // The widget showcase beside the login form.
+    std::vector<uint32_t> showcase;
+    ui->LoadLayout(showcase, "Showcase.fcf");
+    g_layerHandles.insert(g_layerHandles.end(), showcase.begin(), showcase.end());
+  }
   NetSystem* net = GetNetSystem();
   if (!net) return;
   g_loginListener = std::make_unique<ZQLoginListener>();

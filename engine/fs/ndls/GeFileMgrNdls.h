@@ -120,6 +120,14 @@ private:
   uint32_t m_errorCode = 0;
 };
 
+// The network speed sampler: the download control creates it at construction and releases it at
+// destruction.
+class NetSpeedCounters : public TSingleton<NetSpeedCounters> {
+protected:
+  NetSpeedCounters() = default;
+  friend class TSingleton<NetSpeedCounters>;
+};
+
 // Waits up to 30 s (tick count) for the library's repair to end (message 20592), dispatching
 // the thread's other messages; true when it reports success.
 bool WaitNdlsRepair();

@@ -26,6 +26,7 @@
 #include "net/NetSystem.h"
 #include "platform/selproxy/LaunchFile.h"
 #include "platform/win32/PlatformTest.h"
+#include "tests/support/EngineMemory.h"
 #include "tests/support/LuaRecorder.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/NetTestSupport.h"
@@ -100,6 +101,7 @@ TEST(GameLoginTest, StartUpEndsInTheLoginProcedureAndLogsInAfterARefusedConnect)
   ASSERT_TRUE(scripts->DoString(SampleScript("GameFlow.lua").c_str()));
   ASSERT_TRUE(recorder.Define("FireEvent"));
 
+  StartEngineMemory();  // the preload procedure's task is a counted engine object
   ConnectFailures() = 0;
   SetLogHook(&CountConnectFailures);
   CreateGame();

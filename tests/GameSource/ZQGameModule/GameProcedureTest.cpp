@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
 #include "engine/app/GcGameModule.h"
+#include "engine/fs/ndls/GeFileMgrNdls.h"
 #include "engine/app/GeAppServices.h"
 #include "engine/app/GeApplication.h"
 #include "engine/modules/GeAudioModule.h"
@@ -24,6 +25,8 @@
 #include "scenegraph/core/scene/NiCamera.h"
 #include "platform/win32/PlatformTest.h"
 #include "platform/win32/winuser.h"
+#include "tests/support/EngineMemory.h"
+#include "tests/support/FakeNdlsLibrary.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/UIInputSupport.h"
 
@@ -32,6 +35,11 @@ namespace {
 using uitest::ButtonEvent;
 using uitest::KeyEvent;
 using uitest::MoveEvent;
+
+namespace pt = platform::test;
+
+uint32_t switchTaskId = 0;
+uint32_t GetSwitchTaskId() { return switchTaskId; }
 
 std::vector<std::string>& Order() {
   static std::vector<std::string> order;
@@ -100,6 +108,8 @@ protected:
                     "end\n"
                     "function PostResourceToTask(id, kind, index) Order('Post ' .. kind .. ' ' .. index) end\n"
                     "ready = {} function CheckResourceReady(kind, index) return ready[index] ~= false end"));
+    StartEngineMemory();  // the preload procedure's task is a counted engine object
+    Preload::System::CreateDispatchers();
     for (int i = 0; i < 4; ++i) procedures[i] = new RecordingProcedure(i);
     preload = new PreloadProcedure();
     GameProcedure* table[kProcedureCount] = {procedures[0], procedures[1], procedures[2], procedures[3], preload};
@@ -112,6 +122,8 @@ protected:
     ClearProcedureTable();
     for (RecordingProcedure* p : procedures) delete p;
     delete preload;
+    Preload::System::DestroyDispatchers();
+    GeFileMgrNdls::DestroyInstance();
     ZQUIManager::Destroy();
     scope.reset();
     SetLuaCallErrorReporter(&ReportLuaCallError);
@@ -255,7 +267,7 @@ TEST_F(GameFlowTest, SwitchingAndDetourTable) {
       {"same procedure", 1, "", {1}, false, "", 1},
       {"not ready", 0, "2", {2}, true, "Leave0 Post ProcedureResource 2 Fire ProcedureChanged 4", 4},
       {"second request, ready", 0, "2", {2, 3}, true,
-       "Leave0 Post ProcedureResource 2 Fire ProcedureChanged 4 Fire PreloadStop ID Enter3 Fire ProcedureChanged 3", 3},
+       "Leave0 Post ProcedureResource 2 Fire ProcedureChanged 4 Fire PreloadStop Enter3 Fire ProcedureChanged 3", 3},
       {"second request, not ready", 0, "2, 3", {2, 3}, true,
        "Leave0 Post ProcedureResource 2 Fire ProcedureChanged 4", 4},
       {"preload ready", 0, "", {4}, false, "Leave0 Post ProcedureResource 4 Fire ProcedureChanged 4", 4},
@@ -270,10 +282,7 @@ TEST_F(GameFlowTest, SwitchingAndDetourTable) {
     if (c.taskLoads) preload->GetSwitchTask().Get()->Start();
     Order().clear();
     for (int index : c.requests) ChangeProcedure(index);
-    std::string expected = c.expected;
-    if (const size_t at = expected.find(" ID "); at != std::string::npos)
-      expected.replace(at + 1, 2, std::to_string(preload->GetSwitchTask().GetID()));
-    EXPECT_EQ(Joined(), expected);
+    EXPECT_EQ(Joined(), c.expected);
     EXPECT_EQ(GetCurProcedureIndex(), c.current);
     EXPECT_EQ(GetCurProcedure(), GetProcedure(c.current));
   }
@@ -282,18 +291,44 @@ TEST_F(GameFlowTest, SwitchingAndDetourTable) {
 TEST_F(GameFlowTest, TheDetourEndsWhenTheTaskStopsLoading) {
   Start(0);
   ASSERT_TRUE(Run("ready = {[2] = false, [3] = false}"));
-  preload->GetSwitchTask().Get()->Start();
+  // The script's post: the switch task starts with one file of the download store.
+  ASSERT_TRUE(Run("function PostResourceToTask(id, kind, index)\n"
+                  "  Order('Post ' .. kind .. ' ' .. index)\n"
+                  "  StartSwitchTask()\n"
+                  "end"));
+  lua_register(L, "StartSwitchTask", [](lua_State*) -> int {
+    Preload::Task task(GetSwitchTaskId());
+    task.AddFile("detour\\wanted.dds", GFFT_NDLS);
+    task.Start();
+    return 0;
+  });
+  switchTaskId = preload->GetSwitchTask().GetID();
+  pt::ResetWindowSystem();
+  GeFileMgrNdls::DestroyInstance();
+  FakeNdlsLibrary library;
+  library.manager.AddFile("detour\\wanted.dds", {1, 2, 3}, false);
   ChangeProcedure(2);
   ChangeProcedure(3);  // only the requested index changes
   EXPECT_EQ(preload->GetRequestedIndex(), 3);
+  EXPECT_TRUE(preload->GetSwitchTask().IsLoading());
   Order().clear();
   preload->Update(0.025f);
-  EXPECT_EQ(GetCurProcedureIndex(), 4);  // still loading
-  preload->GetSwitchTask().Get()->Stop();
+  EXPECT_EQ(GetCurProcedureIndex(), 4);  // the download system has not started
+  ASSERT_TRUE(GeFileMgrNdls::Instance()->Init(nullptr));
+  GeFileMgrNdls::Instance()->HandleWindowMessage(kNdlsMsgStarted, 1, 0);
+  preload->Update(0.025f);  // the file is asked for
+  preload->Update(0.025f);
+  EXPECT_EQ(GetCurProcedureIndex(), 4);  // still downloading
+  EXPECT_EQ(library.manager.Count("StartDownload"), 1u);
+  const int download = library.manager.TaskOf("detour\\wanted.dds");
+  library.manager.EndTask(download, kNdlsTaskFinished);
+  GeFileMgrNdls::Instance()->HandleWindowMessage(kNdlsMsgTaskEnded, static_cast<WPARAM>(download), 0);
   Order().clear();
   preload->Update(0.025f);
-  EXPECT_EQ(Joined(), "Enter3 Fire ProcedureChanged 3");
+  EXPECT_EQ(Joined(), "Fire PreloadStop Enter3 Fire ProcedureChanged 3");
   EXPECT_EQ(preload->GetRequestedIndex(), -1);
+  EXPECT_FALSE(preload->GetSwitchTask().IsLoading());
+  GeFileMgrNdls::DestroyInstance();
   // Preload made current while ready: its update finds nothing requested and stays.
   ChangeProcedure(4);
   Order().clear();

@@ -29,6 +29,7 @@
 #include "tests/support/GmcfWriter.h"
 #include "tests/support/KfmWriter.h"
 #include "tests/support/NifTestObjects.h"
+#include "tests/support/ScreenShotReader.h"
 
 namespace actorload {
 
@@ -200,6 +201,37 @@ protected:
 
 private:
   bool m_restartPlain = false;
+};
+
+// The fixture drawing through the OpenGL backend: frames read back, world points to pixels.
+class ActorDrawTest : public ActorLoadFixture {
+protected:
+  void BeforeGraphicsInit() override { platform::test::D3D9DrawNewDevices(1); }
+  void TearDown() override {
+    platform::test::D3D9DrawNewDevices(0);
+    ActorLoadFixture::TearDown();
+  }
+  bool DrawFrame(ScreenShot& shot) {
+    GeGraphicsModuleImpl* g = Module();
+    if (!g->BeginMainFrame(true)) return false;
+    g->ClearRendererCamera();
+    scene->Render();
+    g->PresentFrame();
+    return ReadScreenShot(Renderer(), 640, 480, shot);
+  }
+  // The pixel where a world point lands.
+  const uint8_t* At(const ScreenShot& shot, const GePoint3& point) {
+    float x = 0, y = 0;
+    if (!scene->ProjectToScreen(point, x, y) || x < 0 || y < 0 || x >= 640 || y >= 480) return nullptr;
+    return shot.At(int(x), int(y));
+  }
+  static bool IsClear(const uint8_t* p) {
+    return p && std::abs(p[2] - 32) <= 3 && std::abs(p[1] - 128) <= 3 && std::abs(p[0] - 64) <= 3;
+  }
+  void Prepare() {
+    Renderer()->UseRendererDefaultMaterial();
+    Module()->SetClearColor(GeColor{0.125f, 0.5f, 0.25f, 1.0f});
+  }
 };
 
 }  // namespace actorload

@@ -60,7 +60,7 @@ TEST_F(ActorLoadTest, ANifActorLoadsInTheBackgroundAndRunsItsControllersAtMostTh
     EXPECT_NEAR(SpinZ(actor), s.z, 1e-4f) << "at " << actor->GetAccumulatedTime();
   }
   // -1 stops every controller; another id starts them at the actor's time (1.8 s at 0.18).
-  EXPECT_TRUE(actor->SetSequence(uint32_t(-1)));
+  EXPECT_TRUE(actor->SetSequence(-1));
   actor->Update(0.1f);
   EXPECT_NEAR(SpinZ(actor), 1.8f, 1e-4f);
   EXPECT_TRUE(actor->SetSecondarySequence(7));
@@ -68,10 +68,10 @@ TEST_F(ActorLoadTest, ANifActorLoadsInTheBackgroundAndRunsItsControllersAtMostTh
   EXPECT_NEAR(SpinZ(actor), 0.0f, 1e-4f) << "started again from the first key";
   actor->Update(0.1f);
   EXPECT_NEAR(SpinZ(actor), 1.0f, 1e-4f);
-  EXPECT_EQ(actor->GetCurrentSequence(), 0u);
+  EXPECT_EQ(actor->GetCurrentSequence(), 0);
   bool loops = true;
   float length = 1.0f;
-  EXPECT_FALSE(actor->GetAnimationInfo("any", loops, length));
+  EXPECT_FALSE(actor->GetAnimationInfo(0, loops, length));
   EXPECT_FALSE(loops);
   EXPECT_EQ(length, 0.0f);
 
@@ -256,7 +256,7 @@ TEST_F(ActorLoadTest, TheManagerTaskTexturesTheFirstVisibleGeometryAndHangsTheFx
   task->SubmitWith(false);
   ASSERT_NE(actor->GetProxy(), nullptr) << "run and finished at once";
   EXPECT_TRUE(actor->IsModelReady());
-  EXPECT_EQ(actor->GetLoadState(), 2);
+  EXPECT_EQ(actor->GetLoadState(), 0) << "only the armour step moves the load state";
   NiNode* root = actor->GetModelRoot();
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(actor->GetProxy()->GetProxyKind(), 0);
@@ -346,6 +346,7 @@ TEST_F(ActorLoadTest, RideTasksSwitchOnlyForTheStoredMountAndPopTheirQueueEntry)
   ASSERT_TRUE(actor->IsModelReady());
   GeActorProxy* plain = actor->GetProxy();
   ASSERT_NE(plain, nullptr);
+  actor->secondary.clear();  // the model-ready step replayed the (empty) secondary request
 
   auto rideFor = [&](const char* mount) {
     (new GeActorCreateRideActorManagerProcedure(actor, mount, "HorseSkin.dds", "", 3, 1.5f))->SubmitWith(false);
@@ -577,36 +578,6 @@ TEST_F(ActorLoadTest, TheSprayShowsTenAboveDeepWaterWhileTheActorMoves) {
 }  // namespace
 
 // ---- drawn through the OpenGL backend
-
-class ActorDrawTest : public ActorLoadFixture {
-protected:
-  void BeforeGraphicsInit() override { platform::test::D3D9DrawNewDevices(1); }
-  void TearDown() override {
-    platform::test::D3D9DrawNewDevices(0);
-    ActorLoadFixture::TearDown();
-  }
-  bool DrawFrame(ScreenShot& shot) {
-    GeGraphicsModuleImpl* g = Module();
-    if (!g->BeginMainFrame(true)) return false;
-    g->ClearRendererCamera();
-    scene->Render();
-    g->PresentFrame();
-    return ReadScreenShot(Renderer(), 640, 480, shot);
-  }
-  // The pixel where a world point lands.
-  const uint8_t* At(const ScreenShot& shot, const GePoint3& point) {
-    float x = 0, y = 0;
-    if (!scene->ProjectToScreen(point, x, y) || x < 0 || y < 0 || x >= 640 || y >= 480) return nullptr;
-    return shot.At(int(x), int(y));
-  }
-  static bool IsClear(const uint8_t* p) {
-    return p && std::abs(p[2] - 32) <= 3 && std::abs(p[1] - 128) <= 3 && std::abs(p[0] - 64) <= 3;
-  }
-  void Prepare() {
-    Renderer()->UseRendererDefaultMaterial();
-    Module()->SetClearColor(GeColor{0.125f, 0.5f, 0.25f, 1.0f});
-  }
-};
 
 TEST_F(ActorDrawTest, ANifActorIsDrawnTurnedAsItsKeyGivesAtTheActorsTime) {
   if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";

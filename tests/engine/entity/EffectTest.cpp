@@ -187,13 +187,13 @@ TEST_F(EffectTest, AnimationInfoSpansEveryController) {
   NiPointer<ModelEffect> effect = new ModelEffect;
   bool loops = true;
   float length = -1.0f;
-  EXPECT_FALSE(effect->GetAnimationInfo(nullptr, loops, length)) << "no model";
+  EXPECT_FALSE(effect->GetAnimationInfo(0, loops, length)) << "no model";
 
   auto* root = new NiNode;
   NiTriShape* shape = MakeSquare("s", 1.0f, {});
   root->AttachChild(shape);
   effect->OnModelLoaded(root);
-  ASSERT_TRUE(effect->GetAnimationInfo(nullptr, loops, length));
+  ASSERT_TRUE(effect->GetAnimationInfo(0, loops, length));
   EXPECT_FALSE(loops);
   EXPECT_EQ(length, 0.0f) << "no controllers";
 
@@ -206,11 +206,11 @@ TEST_F(EffectTest, AnimationInfoSpansEveryController) {
   };
   root->SetControllers(controller(0.5f, 2.0f, NiTimeController::CLAMP));
   MaterialOf(shape)->SetControllers(controller(0.25f, 1.0f, NiTimeController::CLAMP));
-  ASSERT_TRUE(effect->GetAnimationInfo(nullptr, loops, length));
+  ASSERT_TRUE(effect->GetAnimationInfo(0, loops, length));
   EXPECT_FALSE(loops);
   EXPECT_FLOAT_EQ(length, 1.75f) << "property controllers count";
   shape->SetControllers(controller(1.0f, 3.5f, NiTimeController::LOOP));
-  ASSERT_TRUE(effect->GetAnimationInfo(nullptr, loops, length));
+  ASSERT_TRUE(effect->GetAnimationInfo(0, loops, length));
   EXPECT_TRUE(loops);
   EXPECT_FLOAT_EQ(length, 3.25f);
   root->SetControllers(nullptr);

@@ -4,14 +4,7 @@
 #include <functional>
 
 #include "GameSource/ZQGameLib/session/AxObservable.h"
-#include "scenegraph/core/memory/NiMemoryManager.h"
-#include "scenegraph/core/memory/NiStandardAllocator.h"
-
-inline void StartEngineMemory() {
-  if (NiMemoryManager::IsInitialized()) return;
-  static NiStandardAllocator allocator;
-  NiMemoryManager::Startup(&allocator);
-}
+#include "tests/support/EngineMemory.h"
 
 class CountingObserver : public AxIObserver {
 public:

@@ -1,0 +1,103 @@
+#include "tools/nif/SampleActors.h"
+
+#include <fstream>
+
+#include "scenegraph/animation/NiControllerSequence.h"
+#include "scenegraph/animation/NiKeyBasedInterpolators.h"
+#include "scenegraph/animation/NiTextKeyExtraData.h"
+#include "scenegraph/core/geometry/NiGeometry.h"
+#include "scenegraph/core/geometry/NiTriShapeData.h"
+#include "scenegraph/core/memory/NiMemObject.h"
+#include "scenegraph/core/render/NiRenderStateProperties.h"
+#include "tools/nif/EffectModels.h"
+
+namespace {
+
+// An upright square of half side `half` centred at (0, 0, z), drawn from both sides.
+NiTriShape* Square(const char* name, float half, float z, const NiColor& colour) {
+  const std::vector<GePoint3> points = {{-half, 0, z - half}, {half, 0, z - half}, {half, 0, z + half},
+                                        {-half, 0, z + half}};
+  const std::vector<GePoint3> normals(4, GePoint3{0, 1, 0});
+  const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+  auto* shape = new NiTriShape(new NiTriShapeData(4, EngineArray(points), EngineArray(normals), nullptr, nullptr, 0,
+                                                  0, 4, EngineArray(triangles)));
+  shape->SetName(name);
+  auto* material = new NiMaterialProperty;
+  material->SetAmbientColor(NiColor{0, 0, 0});
+  material->SetDiffuseColor(NiColor{0, 0, 0});
+  material->SetSpecularColor(NiColor{0, 0, 0});
+  material->SetEmittance(colour);
+  shape->AddProperty(material);
+  return shape;
+}
+
+}  // namespace
+
+NiPointer<NiNode> BuildSampleBody(float red, float green, float blue) {
+  const NiColor colour{red, green, blue};
+  NiPointer<NiNode> scene = new NiNode;
+  scene->SetName("Scene");
+  NiNode* bip = new NiNode;
+  bip->SetName("Bip01");
+  NiNode* spine = new NiNode;
+  spine->SetName("Spine");
+  spine->AttachChild(Square("Legs", 25.0f, 30.0f, colour));
+  spine->AttachChild(Square("Chest", 30.0f, 95.0f, colour));
+  spine->AttachChild(Square("Head", 15.0f, 160.0f, colour));
+  bip->AttachChild(spine);
+  scene->AttachChild(bip);
+  scene->Update(0.0f, false);
+  return scene;
+}
+
+NiPointer<NiControllerSequence> BuildSampleClip(uint32_t code, float length, float lift) {
+  NiPointer<NiControllerSequence> clip =
+      new NiControllerSequence(NiInternedString(("clip" + std::to_string(code)).c_str()), 0, 4);
+  clip->SetKeyRange(0.0f, length);
+  clip->SetCycleType(NiControllerSequence::LOOP);
+  clip->SetTextKeys(new NiTextKeyExtraData({NiTextKey{0.0f, NiInternedString("start")},
+                                            NiTextKey{length, NiInternedString("end")}}));
+  auto* keys = static_cast<Point3Key*>(NiKeyKindTable::Get(AnimKey::POINT3CONTENT, AnimKey::LINKEY).CreateKeyArray(3));
+  keys[0].m_fTime = 0.0f;
+  keys[0].m_kValue = GePoint3{0, 0, 0};
+  keys[1].m_fTime = length * 0.5f;
+  keys[1].m_kValue = GePoint3{0, 0, lift};
+  keys[2].m_fTime = length;
+  keys[2].m_kValue = GePoint3{0, 0, 0};
+  NiPointer<NiTransformData> data = new NiTransformData;
+  data->ReplacePositionKeys(keys, 3, AnimKey::LINKEY);
+  NiControllerSequence::BlockTag tag;
+  tag.m_kAVObjectName = "Spine";
+  tag.m_kCtlrType = "NiTransformController";
+  clip->AddBlock(new NiTransformInterpolator(data), tag);
+  return clip;
+}
+
+std::string SampleKfmText(const std::string& name, const std::string& model, const std::vector<uint32_t>& codes) {
+  std::string text = ";Meshwork KFM File Version 1.1.0.0\nMODEL#" + model + "#Bip01#\n";
+  for (uint32_t code : codes) {
+    const std::string c = std::to_string(code);
+    text += "ANIMATION#EVENTCODE " + c + "#clip" + c + "#" + name + "_" + c + ".kf#INDEX 0#\n";
+  }
+  return text + "END_KFM_FILE\n";
+}
+
+bool WriteSampleCharacter(const std::string& folder, const std::string& name, float red, float green, float blue,
+                          const std::vector<uint32_t>& codes, const std::vector<std::string>& extraKfms) {
+  if (!WriteNifFile(BuildSampleBody(red, green, blue), folder + "/" + name + ".nif")) return false;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const float length = 1.0f + 0.5f * float(i % 3);
+    const float lift = 2.0f + float(i % 4);
+    if (!WriteNifFile(BuildSampleClip(codes[i], length, lift), folder + "/" + name + "_" + std::to_string(codes[i]) + ".kf"))
+      return false;
+  }
+  const std::string kfm = SampleKfmText(name, name + ".nif", codes);
+  std::vector<std::string> files = {name + ".KFM"};
+  files.insert(files.end(), extraKfms.begin(), extraKfms.end());
+  for (const std::string& file : files) {
+    std::ofstream out(folder + "/" + file, std::ios::binary);
+    out << kfm;
+    if (!out) return false;
+  }
+  return true;
+}
