@@ -61,13 +61,13 @@ void CSelectedManAvator::StopCinematics() {
   }
 }
 
-void CSelectedManAvator::Play(uint32_t sequence) {
+void CSelectedManAvator::Play(int32_t sequence) {
   if (GeActor* actor = GetActor()) actor->SetSequence(sequence);
 }
 
-void CSelectedManAvator::WeaponsPlay(uint32_t first, uint32_t second) {
-  if (GeEffect* weapon = GetWeapon(0)) weapon->SetAnimation(0, int32_t(first));
-  if (GeEffect* weapon = GetWeapon(1)) weapon->SetAnimation(0, int32_t(second));
+void CSelectedManAvator::WeaponsPlay(int32_t first, int32_t second) {
+  if (GeEffect* weapon = GetWeapon(0)) weapon->SetAnimation(0, first);
+  if (GeEffect* weapon = GetWeapon(1)) weapon->SetAnimation(0, second);
 }
 
 void CSelectedManAvator::OnSelected() {
@@ -84,7 +84,7 @@ void CSelectedManAvator::OnUnselected(bool quick, bool leave) {
   GeActor* actor = GetActor();
   if (!scene || !actor) return;
   StopCinematics();
-  uint32_t target = kPoseIdle;
+  int32_t target = kPoseIdle;
   if (scene->GetMode() == CharacterSceneController::kModeSelection) {
     target = kPoseSelectionUnselected;
   } else if (leave && actor->GetPrimarySequence() == kPoseSelectedLoop) {
@@ -99,10 +99,10 @@ void CSelectedManAvator::OnUnselected(bool quick, bool leave) {
 
 bool CSelectedManAvator::OnAnimationEnd(const GeEventRecord& event) {
   if (!GetActor()) return false;
-  if (event.sequence == int32_t(kPoseEnterSelected)) {
+  if (event.sequence == kPoseEnterSelected) {
     Play(kPoseSelectedLoop);
     PlayCinematic(1);
-  } else if (event.sequence == int32_t(kPoseLeaveSelected)) {
+  } else if (event.sequence == kPoseLeaveSelected) {
     Play(kPoseIdle);
   }
   return true;

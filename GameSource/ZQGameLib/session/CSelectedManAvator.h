@@ -12,12 +12,12 @@
 struct GeEventRecord;
 
 // Pose sequences.
-inline constexpr uint32_t kPoseIdle = 2000;
-inline constexpr uint32_t kPoseEnterSelected = 2100;
-inline constexpr uint32_t kPoseSelectedLoop = 2200;
-inline constexpr uint32_t kPoseLeaveSelected = 2300;
-inline constexpr uint32_t kPoseSelectionUnselected = 2400;
-inline constexpr uint32_t kPoseWeaponReset = 100;
+inline constexpr int32_t kPoseIdle = 2000;
+inline constexpr int32_t kPoseEnterSelected = 2100;
+inline constexpr int32_t kPoseSelectedLoop = 2200;
+inline constexpr int32_t kPoseLeaveSelected = 2300;
+inline constexpr int32_t kPoseSelectionUnselected = 2400;
+inline constexpr int32_t kPoseWeaponReset = 100;
 
 // The three cinematic slots: entering the selected pose (0), the loop (1), leaving it (2).
 struct AvatarCinematicSet {
@@ -60,8 +60,8 @@ public:
   GePoint3 cameraPos{};
 
 private:
-  void Play(uint32_t sequence);
-  void WeaponsPlay(uint32_t first, uint32_t second);
+  void Play(int32_t sequence);
+  void WeaponsPlay(int32_t first, int32_t second);
 
   AvatarCinematicSet m_cinematics;
   bool m_destroyed = false;

@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneGroups.h"
 #include "engine/config/PathManager.h"
+#include "engine/entity/GeEntityModule.h"
 #include "tests/support/CameraAnimWriter.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/NifEngineFixture.h"
@@ -258,6 +259,9 @@ class CharacterSceneGroupsFileTest : public niftest::NifEngineTest {
 protected:
   void SetUp() override {
     niftest::NifEngineTest::SetUp();
+    // No actor kind: the groups build no characters.
+    savedKinds = EntityKindRows();
+    EntityKindRows().actors[1] = nullptr;
     scripts = std::make_unique<RecordingScriptModule>();
     CameraAnimWriter writer;
     CameraAnimWriter::Group first1 = MakeAnimGroup(1, 900);
@@ -273,9 +277,11 @@ protected:
   }
   void TearDown() override {
     scripts.reset();  // empties the in-memory files too
+    EntityKindRows() = savedKinds;
     niftest::NifEngineTest::TearDown();
   }
   std::unique_ptr<RecordingScriptModule> scripts;
+  GeEntityKindRows savedKinds;
 };
 
 TEST_F(CharacterSceneGroupsFileTest, LoadBuildsAGroupPerKeyAndTheLaterRecordTakesAKey) {

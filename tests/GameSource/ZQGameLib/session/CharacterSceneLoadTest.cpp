@@ -53,12 +53,12 @@ public:
       if (file.find(text) != std::string::npos) return false;
     return true;
   }
-  bool SetSequence(uint32_t sequence) override {
-    RecordingActor::SetSequence(sequence);
+  bool SetSequence(int32_t sequence, float speed = 1.0f, float blend = 0.0f, bool force = false) override {
+    RecordingActor::SetSequence(sequence, speed, blend, force);
     primary = sequence;
     return true;
   }
-  uint32_t GetPrimarySequence() const override { return primary; }
+  int32_t GetPrimarySequence() const override { return primary; }
   void StopSequence() override { ++stops; }
   void SetScale(float s) override { scale = s; }
   void SetFacing(const GePoint& f, bool) override { facing = f; }
@@ -71,15 +71,15 @@ public:
     return true;
   }
   // The actor's sequence ends.
-  void End(uint32_t sequence) {
+  void End(int32_t sequence) {
     GeEventRecord record;
     record.actor = this;
-    record.sequence = int32_t(sequence);
+    record.sequence = sequence;
     for (auto& handler : endHandlers) handler->Handle(record);
   }
 
   std::string file;
-  uint32_t primary = 0;
+  int32_t primary = 0;
   int stops = 0;
   GePoint facing;
   bool selected = true;
@@ -171,6 +171,7 @@ protected:
     ForgetPrimaryAppearances();
     map = std::make_unique<scenemaptest::LoadedSceneMap>(64000.0f, 0.0f, kCharacterSceneMap);
     ASSERT_TRUE(map->loaded);
+    savedKinds = EntityKindRows();
     EntityKindRows().actors[1] = [] { return static_cast<GeActor*>(new PoseActor); };
     actortest::RecordingEffect::Register();
     PoseActor::Refused().clear();
@@ -180,7 +181,7 @@ protected:
   void TearDown() override {
     controller.reset();
     ClearTasks();
-    EntityKindRows() = GeEntityKindRows{};
+    EntityKindRows() = savedKinds;
     map.reset();
     scripts.reset();
     platform::test::ClearMessageBoxes();
@@ -203,6 +204,7 @@ protected:
   std::unique_ptr<RecordingScriptModule> scripts;
   std::unique_ptr<scenemaptest::LoadedSceneMap> map;
   std::unique_ptr<CharacterSceneController> controller = std::make_unique<CharacterSceneController>();
+  GeEntityKindRows savedKinds;
 };
 
 TEST_F(CharacterSceneLoadTest, LoadOverridesTheRenderSettingsAndUnloadRestoresEachExactly) {
