@@ -148,7 +148,7 @@ void MainProcedure::Enter() {
   TraceGameCall("AxPlayerServerConfig::LoadPlayerConfig");
 
   CharacterSceneController* selectScene = GetCharacterSceneController();
-  if (selectScene && selectScene->IsSceneLoaded()) selectScene->UnloadScene();
+  if (selectScene && selectScene->IsLoaded()) selectScene->UnloadScene();
 
   ZQUIManager::ShowLoadingBar(1, 1);
   ZQUIManager::SetLoadingBarProgress(0);

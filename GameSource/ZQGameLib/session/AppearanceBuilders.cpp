@@ -114,6 +114,11 @@ AxAppearanceDesc BuildPrimaryAppearance(int32_t career, int32_t gender) {
   return desc;
 }
 
+void ForgetPrimaryAppearances() {
+  for (auto& row : g_primary)
+    for (PrimaryEntry& entry : row) entry = PrimaryEntry();
+}
+
 AxAppearanceDesc GetPrimaryAppearance(int32_t career, int32_t gender) {
   career = std::clamp(career, 0, kPrimaryCareers - 1);
   gender = std::clamp(gender, 0, kPrimaryGenders - 1);

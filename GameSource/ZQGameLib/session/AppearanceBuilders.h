@@ -23,6 +23,8 @@ inline constexpr char kPlayerAvatarWindow[] = "PlayerAvatar";
 inline constexpr int32_t kEquipTypeCostume = 16;
 inline constexpr int32_t kEquipTypeCostumeBack = 19;
 
+// The cached primary looks are asked again on next use (the scripts changed).
+void ForgetPrimaryAppearances();
 // A copy of the cached primary look; career limited to 0..4, gender to 0..3.
 AxAppearanceDesc GetPrimaryAppearance(int32_t career, int32_t gender);
 // The primary look asked from the scripts. The model folder must be one plain path component

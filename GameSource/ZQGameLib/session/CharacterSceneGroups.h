@@ -1,12 +1,12 @@
 // The career groups of the character selection and creation scene, read from "CameraAnim.data":
-// per key a camera viewpoint and the place of the group's characters (key 0 is the overview,
-// keys 1-5 the careers), the glide settings and the camera that glides between them.
+// per key a camera viewpoint and the place of the group's four posed characters (key 0 is the
+// overview, keys 1-5 the careers), the glide settings and the camera that glides between them.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 
+#include "GameSource/ZQGameLib/session/CSelectedManAvator.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneCamera.h"
 #include "engine/util/CameraGlideProfile.h"
 
@@ -18,11 +18,28 @@ int32_t SceneKeyOfCareer(int32_t career);
 // The character scale of the loaded groups file (1 before any load).
 float GetCharacterSceneAvatarScale();
 
+class GeActor;
+class GeScene;
+
 struct CharacterSceneGroup {
+  static constexpr int kAvatars = 4;
+
+  // Each character with an actor: scale and weapon scale by its gender (character 2 of career 3
+  // counts as gender 3), then unselected.
+  void ResetPoses();
+  // Each character with an actor stands on the group's place with its facing, only character 0
+  // shown, colours reset, its creation look rebuilt; then ResetPoses.
+  void PoseAll();
+  // The character at index, or null.
+  CSelectedManAvator* Avatar(int index) const {
+    return index >= 0 && index < kAvatars ? avatars[index].get() : nullptr;
+  }
+
   GePoint3 lookAt{};
   GePoint3 cameraPos{};
+  std::unique_ptr<CSelectedManAvator> avatars[kAvatars];  // one per gender 0-3; null where none was built
   GePoint3 avatarPos{};
-  float facing[4][2] = {};  // per character index, from the record's rotations
+  float facing[kAvatars][2] = {};  // per character index, from the record's rotations
   int32_t career = -1;
 };
 
@@ -38,13 +55,19 @@ public:
   CharacterSceneGroups& operator=(const CharacterSceneGroups&) = delete;
   ~CharacterSceneGroups() override;
 
-  // Reads the groups file from the "Config" folder. A missing file builds nothing quietly; a
-  // damaged one builds nothing and logs once. A later record with a key replaces the earlier one.
+  // Reads the groups file from the "Config" folder and builds each career group's characters
+  // (their actors from the looks' "_Login.KFM" files). A missing file builds nothing quietly; a
+  // damaged one builds nothing and logs once. A later record with a key replaces the earlier
+  // one, whose characters are destroyed.
   bool Load(const char* fileName);
-  // Every group and the glide go; the camera is built anew.
+  // Every group (with its characters) and the glide go; the camera is built anew.
   void Clear();
 
   CharacterSceneGroup* Find(int32_t key) const;
+  // The actor of character index of the group, or null.
+  GeActor* GetActor(int32_t key, int32_t index) const;
+  // In key order, skipping key 0: the key of the first group holding the actor; 0 for none.
+  int32_t FindKeyOfActor(const GeActor* actor) const;
   const std::map<int32_t, std::unique_ptr<CharacterSceneGroup>>& GetGroups() const { return m_groups; }
 
   // The creation procedure's entry: no current group, the overview's viewpoint.
@@ -55,17 +78,23 @@ public:
   // Glides to character index of the group (the group's viewpoint while that character is
   // missing). Nothing but the current key for a key no group has.
   void ShowGroup(int32_t key, int32_t index, bool leavePrevious);
-  // Per frame while the scene is shown: the glide.
+  // Per frame from the creation procedure: the scene's cinematics, the glide, the actor tasks.
   void Update(float seconds);
+  // Characters of the career groups: their cinematics stop / their actors' sequences stop.
+  void StopAllCinematics();
+  void StopAllSequences();
+  // Every character's actor joins or leaves the map's scene.
+  void AddActorsToScene(GeScene* map);
+  void RemoveActorsFromScene(GeScene* map);
+  // With groups 1, 2, 4 and 5 present: character 2 of group 1 stands between groups 1 and 2 and
+  // character 2 of group 4 between groups 1 and 4, their look-at points moved likewise.
+  void ArrangeSharedPoses();
 
   CharacterSceneCamera& GetCamera() { return *m_camera; }
   int32_t GetCurrentKey() const { return m_currentKey; }
   const GePoint3& GetHomePoint() const { return m_homePoint; }
   float GetAvatarScale() const { return m_avatarScale; }
   const CameraGlideSettings& GetSettings() const { return m_settings; }
-
-  // Called when a glide arrives (the creation panel's notice).
-  void SetArrivalHandler(std::function<void()> handler) { m_onArrived = std::move(handler); }
 
   // The glide's questions.
   const CameraGlideSettings* GetGlideSettings() const override { return &m_settings; }
@@ -82,5 +111,4 @@ private:
   CameraGlideSettings m_settings;
   float m_avatarScale = 1.0f;
   int32_t m_currentKey = -1;
-  std::function<void()> m_onArrived;
 };

@@ -24,9 +24,11 @@
 #include "engine/graphics/GeGraphicsModule.h"
 #include "platform/d3d9/test/D3D9Test.h"
 #include "platform/win32/PlatformTest.h"
+#include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeUIModule.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/scene/GeSceneModule.h"
 #include "tests/support/LuaRecorder.h"
 #include "ui/framework/GeForm.h"
 #include "ui/framework/GeRootWindow.h"
@@ -297,6 +299,42 @@ TEST(ClientFrameTest, EveryTickPresentsOneFrame) {
   fs::current_path(old);
   std::error_code ec;
   fs::remove_all(tmpl, ec);
+  pt::CaptureDebugOutput(false);
+}
+
+// The sample data's selection scene: the running client loads "ground_CJJ" and the six groups of
+// "CameraAnim.data" without a message box, and unloading lets them go.
+TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
+  SampleDataFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  pt::UseInProcessD3D9();
+  pt::SetMessageBoxEcho(false);
+  pt::ClearMessageBoxes();
+  pt::CaptureDebugOutput(true);
+  GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
+  SetScriptsManagerStart(AxScriptsManager::StartInstance);
+  {
+    NoSleepClock clock;
+    QuietServices services;
+    GeApplicationImpl app(&services, &clock);
+    ASSERT_TRUE(app.Init("ZQGameModule"));
+    CharacterSceneController* scene = GetCharacterSceneController();
+    ASSERT_NE(scene, nullptr);
+    pt::ClearMessageBoxes();
+    scene->LoadScene();
+    ASSERT_TRUE(scene->IsLoaded());
+    EXPECT_NE(GeSceneModuleImpl::Peek()->GetSceneMap(), nullptr);
+    ASSERT_NE(scene->GetGroups(), nullptr);
+    EXPECT_EQ(scene->GetGroups()->GetGroups().size(), 6u);
+    EXPECT_NE(scene->GetGroups()->Find(0), nullptr);
+    EXPECT_NE(scene->GetGroups()->Find(5), nullptr);
+    EXPECT_TRUE(pt::MessageBoxes().empty());
+    scene->GetGroups()->Reset();
+    app.RunFrame();
+    scene->UnloadScene();
+    EXPECT_FALSE(scene->IsLoaded());
+    app.Shutdown();
+  }
   pt::CaptureDebugOutput(false);
 }
 

@@ -475,18 +475,16 @@ TEST_F(MainProcedureTest, TheKillTrackerGetsTheGatheredTimeAndProxiesTickWhileSe
 }
 
 TEST_F(MainProcedureTest, EnteringLetsTheSelectionSceneGoWhenItIsLoaded) {
-  std::vector<uint8_t> cells(16 * 16, 0);
-  const MapWalkGrid grid{cells.data(), 16, 100.0f};
   CharacterSceneController scene;
-  scene.OnSceneMapLoaded(grid, "select");
-  ASSERT_TRUE(scene.IsSceneLoaded());
+  scene.LoadScene();
+  ASSERT_TRUE(scene.IsLoaded());
   Take();
   main->Enter();
   Steps expected = EnterSteps(0, false);
   expected.insert(std::find(expected.begin(), expected.end(), "ZQUIManager::ShowLoadingBar"),
                   "CharacterSceneController::UnloadScene");
   EXPECT_EQ(Take(), expected);
-  EXPECT_FALSE(scene.IsSceneLoaded());
+  EXPECT_FALSE(scene.IsLoaded());
   main->Leave();
 }
 

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/session/CameraAnimData.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelCreateCharacter.h"
+#include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneGroups.h"
 #include "engine/config/PathManager.h"
+#include "engine/entity/GeEntityModule.h"
 #include "tests/support/CameraAnimWriter.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/NifEngineFixture.h"
@@ -256,6 +259,9 @@ class CharacterSceneGroupsFileTest : public niftest::NifEngineTest {
 protected:
   void SetUp() override {
     niftest::NifEngineTest::SetUp();
+    // No actor kind: the groups build no characters.
+    savedKinds = EntityKindRows();
+    EntityKindRows().actors[1] = nullptr;
     scripts = std::make_unique<RecordingScriptModule>();
     CameraAnimWriter writer;
     CameraAnimWriter::Group first1 = MakeAnimGroup(1, 900);
@@ -271,9 +277,11 @@ protected:
   }
   void TearDown() override {
     scripts.reset();  // empties the in-memory files too
+    EntityKindRows() = savedKinds;
     niftest::NifEngineTest::TearDown();
   }
   std::unique_ptr<RecordingScriptModule> scripts;
+  GeEntityKindRows savedKinds;
 };
 
 TEST_F(CharacterSceneGroupsFileTest, LoadBuildsAGroupPerKeyAndTheLaterRecordTakesAKey) {
@@ -288,11 +296,11 @@ TEST_F(CharacterSceneGroupsFileTest, LoadBuildsAGroupPerKeyAndTheLaterRecordTake
   ASSERT_NE(one, nullptr);
   EXPECT_EQ(one->career, 0);
   EXPECT_EQ(one->avatarPos.x, 106.0f);  // the second record of key 1
-  // Facing (-r[1], -r[4]): rotation A for character 0, B for the others.
-  EXPECT_EQ(one->facing[0][0], -111.0f);
-  EXPECT_EQ(one->facing[0][1], -114.0f);
-  EXPECT_EQ(one->facing[3][0], -121.0f);
-  EXPECT_EQ(one->facing[3][1], -124.0f);
+  // No actor kind here: no characters, and no facing stored for them.
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(one->Avatar(i), nullptr);
+    EXPECT_EQ(one->facing[i][0], 0.0f);
+  }
   EXPECT_EQ(groups.Find(3)->career, 1);
   EXPECT_EQ(groups.Find(7)->career, -1);
   EXPECT_EQ(groups.Find(2), nullptr);
@@ -347,8 +355,14 @@ TEST_F(CharacterSceneGroupsFileTest, ShowGroupGlidesToTheGroupAndTellsOfTheArriv
   NiCameraPtr camera = new NiCamera;
   CharacterSceneGroups groups(camera);
   ASSERT_TRUE(groups.Load(camera_anim::kFileName));
-  int arrivals = 0;
-  groups.SetArrivalHandler([&] { ++arrivals; });
+  // The arrival reaches the creation panel through the scene controller.
+  struct Panel : ZQUIPanelCreateCharacter {
+    void OnCameraArrived() override { ++arrivals; }
+    int arrivals = 0;
+  } panel;
+  CharacterSceneController scene;
+  scene.SetListener(&panel);
+  int& arrivals = panel.arrivals;
   groups.ShowGroupCamera(1);
   groups.ShowGroup(2, 0, false);  // no such group: only the current key
   EXPECT_EQ(groups.GetCurrentKey(), 2);

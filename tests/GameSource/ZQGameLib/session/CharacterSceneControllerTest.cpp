@@ -8,7 +8,6 @@
 #include "GameSource/ZQGameLib/session/CharacterSceneCamera.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
-#include "GameSource/ZQGameLib/session/RoleAvatar.h"
 #include "engine/util/GeMapChunkHooks.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/support/NifEngineFixture.h"
@@ -75,27 +74,11 @@ TEST_F(CharacterSceneTest, CurrentMapLogicIsTheCharacterScenesOutsideTheWorld) {
     SetMapChunkEntitiesState(2, 3, 1);
     NotifyMapChunkReleased(2, 3);
     NotifyMapChunkReleased(2, 3);  // a chunk without entities: nothing
-    scene.GetGlideSettings().glideSpeed = 1500;
-    EXPECT_EQ(scene.GetGlideSettings().glideSpeed, 1500);
   }
   EXPECT_EQ(GetCharacterSceneController(), nullptr);
   EXPECT_EQ(GetCurrentMapLogic(), nullptr);
   NotifyMapChunkReleased(2, 3);
   SetCurrentMapLogicGetter(nullptr);
-}
-
-TEST(RoleAvatarTest, CinematicNamesAreReplacedTogether) {
-  RoleAvatar avatar;
-  for (int slot = -1; slot <= 3; ++slot) EXPECT_EQ(avatar.GetCinematicName(slot), "");
-  avatar.SetCinematicNames("enter", "loop", "leave");
-  EXPECT_EQ(avatar.GetCinematicName(0), "enter");
-  EXPECT_EQ(avatar.GetCinematicName(1), "loop");
-  EXPECT_EQ(avatar.GetCinematicName(2), "leave");
-  EXPECT_EQ(avatar.GetCinematicName(3), "");
-  avatar.SetCinematicNames("", nullptr, "\xD6\xD0\xCE\xC4");
-  EXPECT_EQ(avatar.GetCinematicName(0), "");
-  EXPECT_EQ(avatar.GetCinematicName(1), "");
-  EXPECT_EQ(avatar.GetCinematicName(2), "\xD6\xD0\xCE\xC4");
 }
 
 }  // namespace
@@ -114,8 +97,8 @@ TEST_F(CharacterSceneTest, MapLoadsFeedTheSceneAndWorldMapLogicsAndTheWorldsCome
     EXPECT_EQ(GetCurrentMapLogic(), sceneLogic);
     EXPECT_EQ(sceneLogic->GetGridWidth(), 16);
     EXPECT_FALSE(sceneLogic->IsCellPassable(0, 3, 4));
-    // No logic files here: the designer's and the artist's boxes.
-    EXPECT_EQ(platform::test::MessageBoxes().size(), 2u);
+    // The logic files are read by LoadScene, not here.
+    EXPECT_TRUE(platform::test::MessageBoxes().empty());
     EXPECT_EQ(GetCurrentMapFolderName(), "select");
 
     OnMainMapLoaded(grid, "world");  // outside the world: nothing

@@ -107,11 +107,12 @@ inline const std::string& DiskRoot() {
   return root.path;
 }
 
-// The engine memory (index buckets and nodes), the "Table" folder and the two sources, once.
+// The engine memory (index buckets and nodes), the "Table" folder and the two sources, once; the
+// memory again whenever an engine test's shut-down took it down.
 inline void InstallTableServices() {
+  static NiStandardAllocator allocator;
+  if (!NiMemoryManager::IsInitialized()) NiMemoryManager::Startup(&allocator);
   static const bool installed = [] {
-    static NiStandardAllocator allocator;
-    NiMemoryManager::Startup(&allocator);
     FcfDocument folders;
     const std::string text = std::string("Table = ") + kTableFolder + "\nConfig = " + kConfigFolder +
                              "\nMap = " + kMapFolder + "\n";

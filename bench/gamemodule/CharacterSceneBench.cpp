@@ -1,0 +1,118 @@
+// The selection scene's LoadScene + UnloadScene with its twenty characters (five careers of four,
+// a plain test actor kind) on an empty map, against twenty bare CreateActor calls of that kind
+// (aim: ratio <= 3).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "GameSource/ZQGameLib/session/CameraAnimData.h"
+#include "GameSource/ZQGameLib/session/CharacterSceneController.h"
+#include "engine/config/PathManager.h"
+#include "engine/entity/GeEntityModule.h"
+#include "engine/modules/GeLuaCall.h"
+#include "lauxlib.h"
+#include "scenegraph/core/object/NiMainRegisterClasses.h"
+#include "scenegraph/core/system/NiSystem.h"
+#include "tests/support/CameraAnimWriter.h"
+#include "tests/support/LoadedSceneMap.h"
+#include "tests/support/LogicFileWriter.h"
+#include "tests/support/RecordingScriptModule.h"
+
+namespace charscenebench {
+
+class PlainActor : public GeActor {
+public:
+  bool InitFromDesc(const Desc&, bool) override { return true; }
+};
+
+constexpr char kScripts[] = R"(
+function ZQGetChaPrimaryModuleEx(c, n)
+  if n <= 4 then return 'Folder' .. c .. n end
+  if n < 29 then return 'M' .. c .. '_' .. n end
+  return nil
+end
+function GetCreateCharCmt(c, g, k) return 'Cmt' .. c .. g .. k end
+)";
+
+std::string Folder(const char* key) {
+  const char* at = PathManager::Instance()->GetFolder(key);
+  return at ? at : "";
+}
+
+struct SceneBench {
+  SceneBench() {
+    NiMainInstallStartupHooks();
+    NiEngineStartup(nullptr);
+    scripts = std::make_unique<RecordingScriptModule>();
+    lua_State* L = GeLuaCall::GetState();
+    ok = L && luaL_dostring(L, kScripts) == 0;
+    map = std::make_unique<scenemaptest::LoadedSceneMap>(64000.0f, 0.0f, kCharacterSceneMap);
+    ok = ok && map->loaded;
+    EntityKindRows().actors[1] = [] { return static_cast<GeActor*>(new PlainActor); };
+    CameraAnimWriter writer;
+    for (int32_t key = 0; key <= 5; ++key) {
+      CameraAnimWriter::Group g;
+      g.key = key;
+      g.avatarPos = GePoint3{1000.0f * float(key), 0, 0};
+      writer.Add(g);
+    }
+    MemoryFileSource* files = MemoryFileSource::Mounted();
+    files->Put(Folder("Config") + camera_anim::kFileName, writer.Bytes());
+    const std::string logic = "Data\\Map\\" + std::string(kCharacterSceneMap) + "\\";
+    files->Put(logic + "0.logic", LogicFileWriter::Designer("art.alogic").End().Bytes());
+    files->Put(logic + "art.alogic", LogicFileWriter::Artist().End().Bytes());
+    controller = std::make_unique<CharacterSceneController>();
+  }
+  ~SceneBench() {
+    controller.reset();
+    EntityKindRows() = GeEntityKindRows{};
+    map.reset();
+    scripts.reset();
+    NiEngineShutdown();
+  }
+  std::unique_ptr<RecordingScriptModule> scripts;
+  std::unique_ptr<scenemaptest::LoadedSceneMap> map;
+  std::unique_ptr<CharacterSceneController> controller;
+  bool ok = false;
+};
+
+void BM_CharacterSceneLoadUnload(benchmark::State& state) {
+  SceneBench s;
+  if (!s.ok) state.SkipWithError("no scene map or scripts");
+  size_t characters = 0;
+  for (auto _ : state) {
+    s.controller->LoadScene();
+    characters = 0;
+    for (const auto& [key, group] : s.controller->GetGroups()->GetGroups())
+      for (const auto& avatar : group->avatars) characters += avatar ? 1 : 0;
+    s.controller->UnloadScene();
+  }
+  state.counters["characters"] = double(characters);
+}
+BENCHMARK(BM_CharacterSceneLoadUnload);
+
+// The part of the load that is the scene module's: the empty ground map loaded again.
+void BM_CharacterSceneMapReload(benchmark::State& state) {
+  SceneBench s;
+  if (!s.ok) state.SkipWithError("no scene map or scripts");
+  for (auto _ : state) s.map->scene->LoadMap(kCharacterSceneMap);
+}
+BENCHMARK(BM_CharacterSceneMapReload);
+
+// The baseline: twenty actors of the same kind made and deleted.
+void BM_TwentyBareActors(benchmark::State& state) {
+  SceneBench s;
+  if (!s.ok) state.SkipWithError("no scene map or scripts");
+  GeEntityModule* entities = GetGeEntityModule();
+  GeActor::KfmDesc desc;
+  desc.kfmFile = "Folder01\\Folder01_Login.KFM";
+  std::vector<GeActor*> actors(20);
+  for (auto _ : state) {
+    for (GeActor*& actor : actors) actor = entities->CreateActor(desc, 0, 1);
+    for (GeActor* actor : actors) delete actor;
+  }
+}
+BENCHMARK(BM_TwentyBareActors);
+
+}  // namespace charscenebench

@@ -1,0 +1,548 @@
+// The selection and creation scene over a written ground map, groups file and cinematic pack,
+// with a recording actor kind: loading and unloading, the groups' characters, the pose cycle and
+// the scene's cinematics.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/panels/ZQUIPanelCreateCharacter.h"
+#include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
+#include "GameSource/ZQGameLib/session/CSelectedManAvator.h"
+#include "GameSource/ZQGameLib/session/CameraAnimData.h"
+#include "GameSource/ZQGameLib/session/CharacterSceneController.h"
+#include "GameSource/ZQGameLib/session/CreateCharCinematics.h"
+#include "GameSource/ZQGameLib/units/ActorFadeTasks.h"
+#include "engine/config/PathManager.h"
+#include "engine/entity/GeEventSet.h"
+#include "engine/graphics/GeDisplaySettings.h"
+#include "engine/modules/GeLuaCall.h"
+#include "engine/scene/GeEnvironmentSetting.h"
+#include "engine/scene/GeSceneParts.h"
+#include "lauxlib.h"
+#include "platform/win32/PlatformTest.h"
+#include "tests/support/ActorTestSupport.h"
+#include "tests/support/CameraAnimWriter.h"
+#include "tests/support/LoadedSceneMap.h"
+#include "tests/support/NifEngineFixture.h"
+#include "tests/support/RecordingScriptModule.h"
+
+namespace charscene {
+
+// An actor of kind 1 that records what the scene asks of it, keeps its end-of-sequence handlers
+// and refuses the files that contain one of the refused texts.
+class PoseActor : public actortest::RecordingActor {
+public:
+  static std::vector<std::string>& Refused() {
+    static std::vector<std::string> refused;
+    return refused;
+  }
+  static std::vector<PoseActor*>& Live() {
+    static std::vector<PoseActor*> live;
+    return live;
+  }
+  PoseActor() { Live().push_back(this); }
+  ~PoseActor() override { Live().erase(std::find(Live().begin(), Live().end(), this)); }
+
+  bool InitFromDesc(const Desc& desc, bool) override {
+    const auto* kfm = dynamic_cast<const KfmDesc*>(&desc);
+    file = kfm ? kfm->kfmFile : "";
+    for (const std::string& text : Refused())
+      if (file.find(text) != std::string::npos) return false;
+    return true;
+  }
+  bool SetSequence(int32_t sequence, float speed = 1.0f, float blend = 0.0f, bool force = false) override {
+    RecordingActor::SetSequence(sequence, speed, blend, force);
+    primary = sequence;
+    return true;
+  }
+  int32_t GetPrimarySequence() const override { return primary; }
+  void StopSequence() override { ++stops; }
+  void SetScale(float s) override { scale = s; }
+  void SetFacing(const GePoint& f, bool) override { facing = f; }
+  void SetSelected(bool on) override { selected = on; }
+  bool SetAnimationCallback(int32_t kind, GeEventHandler* handler) override {
+    if (kind == 3 && handler)
+      endHandlers.emplace_back(handler);
+    else
+      delete handler;
+    return true;
+  }
+  // The actor's sequence ends.
+  void End(int32_t sequence) {
+    GeEventRecord record;
+    record.actor = this;
+    record.sequence = sequence;
+    for (auto& handler : endHandlers) handler->Handle(record);
+  }
+
+  std::string file;
+  int32_t primary = 0;
+  int stops = 0;
+  GePoint facing;
+  bool selected = true;
+  std::vector<std::unique_ptr<GeEventHandler>> endHandlers;
+};
+
+PoseActor* Pose(GeActor* actor) { return dynamic_cast<PoseActor*>(actor); }
+
+constexpr char kScripts[] = R"(
+function ZQGetChaPrimaryModuleEx(c, n)
+  if n <= 4 then return 'Folder' .. c .. n end
+  if n < 29 then return 'M' .. c .. '_' .. n end
+  return nil
+end
+function GetWeaponAttachInfo(c, k) return 'Att' .. c .. k end
+function ZQGetChaFaceModule(g, f) return 'Face' .. g .. '_' .. f end
+function GetCreateCharCmt(c, g, k)
+  LuaRecorder.Record('GetCreateCharCmt', c, g, k)
+  return 'Cmt' .. c .. g .. k
+end
+PackName = 'CreateChar.pack'
+SpellPart = false
+function AxGetCreateCharTable() return PackName end
+function AxCompatibleSpellTable() return SpellPart end
+)";
+
+bool RunLua(const std::string& code) {
+  lua_State* L = GeLuaCall::GetState();
+  return L && luaL_dostring(L, code.c_str()) == 0;
+}
+
+std::string FolderPath(const char* folder, const std::string& name) {
+  PathManager* paths = PathManager::Instance();
+  const char* at = paths ? paths->GetFolder(folder) : nullptr;
+  return std::string(at ? at : "") + name;
+}
+
+// A pack part: a count, then records of a length and that many bytes.
+void PutPart(std::vector<uint8_t>& bytes, const std::vector<std::string>& records) {
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+  };
+  put32(uint32_t(records.size()));
+  for (const std::string& r : records) {
+    put32(uint32_t(r.size()));
+    bytes.insert(bytes.end(), r.begin(), r.end());
+  }
+}
+
+// The cinematics of career c, character g: "Cmt" c g k, each with one layer.
+std::vector<std::string> CinematicRecords(int careers) {
+  std::vector<std::string> records;
+  for (int c = 0; c < careers; ++c)
+    for (int g = 0; g < 4; ++g)
+      for (int k = 0; k < 3; ++k)
+        records.push_back("Cmt" + std::to_string(c) + std::to_string(g) + std::to_string(k) + '\0' + "Layer");
+  return records;
+}
+
+CameraAnimWriter::Group Group(int32_t key, float x) {
+  CameraAnimWriter::Group g;
+  g.key = key;
+  g.lookAt = GePoint3{x, 0, 100};
+  g.cameraPos = GePoint3{x, -600, 200};
+  g.avatarPos = GePoint3{x, 0, 0};
+  g.rotationA[1] = -0.5f;  // facing (-r[1], -r[4])
+  g.rotationA[4] = -0.25f;
+  g.rotationB[1] = 1.0f;
+  g.rotationB[4] = 0.0f;
+  return g;
+}
+
+constexpr float kScale = 1.25f;
+
+class RecordingPanel : public ZQUIPanelCreateCharacter {
+public:
+  void OnCameraArrived() override { calls.push_back("arrived"); }
+  void EnableInputWindows(bool enabled) override { calls.push_back(enabled ? "enable" : "disable"); }
+  std::vector<std::string> calls;
+};
+
+class CharacterSceneLoadTest : public niftest::NifEngineTest {
+protected:
+  void SetUp() override {
+    niftest::NifEngineTest::SetUp();
+    platform::test::SetMessageBoxEcho(false);
+    scripts = std::make_unique<RecordingScriptModule>();
+    ASSERT_TRUE(RunLua(kScripts));
+    ForgetPrimaryAppearances();
+    map = std::make_unique<scenemaptest::LoadedSceneMap>(64000.0f, 0.0f, kCharacterSceneMap);
+    ASSERT_TRUE(map->loaded);
+    savedKinds = EntityKindRows();
+    EntityKindRows().actors[1] = [] { return static_cast<GeActor*>(new PoseActor); };
+    actortest::RecordingEffect::Register();
+    PoseActor::Refused().clear();
+    WriteGroups({Group(0, 0), Group(1, 1000), Group(2, 2000), Group(3, 3000), Group(4, 4000), Group(5, 5000)});
+    WritePack(false, CinematicRecords(5));
+  }
+  void TearDown() override {
+    controller.reset();
+    ClearTasks();
+    EntityKindRows() = savedKinds;
+    map.reset();
+    scripts.reset();
+    platform::test::ClearMessageBoxes();
+    niftest::NifEngineTest::TearDown();
+  }
+
+  void WriteGroups(const std::vector<CameraAnimWriter::Group>& groups) {
+    CameraAnimWriter writer;
+    for (const auto& g : groups) writer.Add(g);
+    writer.Settings(0, 50, kScale, GePoint3{7, 8, 9});
+    MemoryFileSource::Mounted()->Put(FolderPath("Config", camera_anim::kFileName), writer.Bytes());
+  }
+  void WritePack(bool spellPart, const std::vector<std::string>& cinematics) {
+    std::vector<uint8_t> bytes;
+    if (spellPart) PutPart(bytes, {"spell one", "spell two"});
+    PutPart(bytes, cinematics);
+    MemoryFileSource::Mounted()->Put(FolderPath("Table", "CreateChar.pack"), bytes);
+  }
+
+  std::unique_ptr<RecordingScriptModule> scripts;
+  std::unique_ptr<scenemaptest::LoadedSceneMap> map;
+  std::unique_ptr<CharacterSceneController> controller = std::make_unique<CharacterSceneController>();
+  GeEntityKindRows savedKinds;
+};
+
+TEST_F(CharacterSceneLoadTest, LoadOverridesTheRenderSettingsAndUnloadRestoresEachExactly) {
+  GeOptionModuleImpl* options = GeOptionModuleImpl::Instance();
+  GeDisplaySettings& display = GetDisplaySettings();
+  TerrainRenderSettings& terrain = GetTerrainRenderSettings();
+  const int32_t counts[6] = {3, 5, 7, 9, 11, 13};
+  // Two earlier states: every switch on, then every switch off.
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    options->SetOption(14, on ? 49 : 23);
+    display.renderer.objectHighlight = on;
+    display.scene.alphaFade = on;
+    for (int i = 0; i < 6; ++i) terrain.visibleCounts[i] = counts[i] + (on ? 0 : 1);
+    GeDistanceLOD::Instance()->m_enabled = on ? 1 : 0;
+    SetSkyEnabled(on);
+    terrain.halveFog = true;
+    map->scene->GetSceneCamera()->SetFarDistance(12345.0f);
+
+    controller->LoadScene();
+    ASSERT_TRUE(controller->IsLoaded());
+    EXPECT_EQ(options->GetOption(14), 50);
+    EXPECT_FALSE(display.renderer.objectHighlight);
+    EXPECT_FALSE(display.scene.alphaFade);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(terrain.visibleCounts[i], 16);
+    EXPECT_EQ(GeDistanceLOD::Instance()->m_enabled, 0);
+    EXPECT_TRUE(IsSkyEnabled());
+    EXPECT_FALSE(terrain.halveFog);
+    GeSceneCameraImpl* camera = map->scene->GetSceneCamera();
+    EXPECT_EQ(camera->GetMode(), 1);
+    EXPECT_EQ(camera->GetFarDistance(), 320000.0f);
+    EXPECT_NE(controller->GetMapLogic(), nullptr);
+    EXPECT_EQ(PoseActor::Live().size(), 20u);  // five careers of four
+    EXPECT_TRUE(CreateCharCinematics::Instance().IsLoaded());
+    EXPECT_EQ(GetCurrentCinematicManager(), CreateCharCinematics::Instance().GetManager());
+    EXPECT_EQ(CreateCharCinematics::Instance().GetActorCount(), 20u);
+    // Moving between selection and creation keeps the scene: a second load does nothing.
+    CharacterSceneGroups* groups = controller->GetGroups();
+    controller->SetMode(CharacterSceneController::kModeSelection);
+    controller->LoadScene();
+    EXPECT_EQ(controller->GetGroups(), groups);
+    EXPECT_EQ(PoseActor::Live().size(), 20u);
+    // Thirty preload questions: careers 0-4, characters 0-1, slots 0-2.
+    EXPECT_GE(scripts->Recorder().Calls("GetCreateCharCmt").size(), 30u);
+
+    controller->UnloadScene();
+    EXPECT_FALSE(controller->IsLoaded());
+    EXPECT_EQ(options->GetOption(14), on ? 49 : 23);
+    EXPECT_EQ(display.renderer.objectHighlight, on);
+    EXPECT_EQ(display.scene.alphaFade, on);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(terrain.visibleCounts[i], counts[i] + (on ? 0 : 1));
+    EXPECT_EQ(GeDistanceLOD::Instance()->m_enabled, on ? 1 : 0);
+    EXPECT_EQ(IsSkyEnabled(), on);
+    EXPECT_TRUE(terrain.halveFog);
+    EXPECT_EQ(camera->GetMode(), 0);
+    EXPECT_EQ(camera->GetFarDistance(), 10000.0f);
+    EXPECT_EQ(map->scene->GetFocusActor(), nullptr);
+    EXPECT_EQ(controller->GetGroups(), nullptr);
+    EXPECT_EQ(controller->GetMapLogic(), nullptr);
+    EXPECT_TRUE(PoseActor::Live().empty());
+    EXPECT_FALSE(CreateCharCinematics::Instance().IsLoaded());
+    EXPECT_EQ(GetCurrentCinematicManager(), nullptr);
+    scripts->Recorder().Clear();
+  }
+  SetSkyEnabled(true);
+}
+
+TEST_F(CharacterSceneLoadTest, GroupsHoldTheirCharactersAndARefusedActorLeavesItsSlotEmpty) {
+  PoseActor::Refused() = {"Folder14"};  // career 1, gender 3: key 3, character 3
+  // A repeated key: the later record wins and the earlier characters go.
+  WriteGroups({Group(0, 0), Group(2, 9000), Group(1, 1000), Group(2, 2000), Group(3, 3000), Group(4, 4000), Group(5, 5000)});
+  controller->LoadScene();
+  CharacterSceneGroups* groups = controller->GetGroups();
+  ASSERT_NE(groups, nullptr);
+  EXPECT_EQ(PoseActor::Live().size(), 19u);
+  EXPECT_EQ(CreateCharCinematics::Instance().GetActorCount(), 19u);
+  const CharacterSceneGroup* overview = groups->Find(0);
+  ASSERT_NE(overview, nullptr);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(overview->Avatar(i), nullptr);
+  EXPECT_EQ(groups->Find(3)->Avatar(3), nullptr);
+  EXPECT_EQ(groups->GetActor(3, 3), nullptr);
+  EXPECT_NE(groups->GetActor(3, 2), nullptr);
+
+  for (int32_t key = 1; key <= 5; ++key) {
+    const CharacterSceneGroup* group = groups->Find(key);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->career, CareerOfSceneKey(key));
+    for (int i = 0; i < 4; ++i) {
+      PoseActor* actor = Pose(groups->GetActor(key, i));
+      if (!actor) continue;
+      SCOPED_TRACE(key * 10 + i);
+      const CSelectedManAvator* avatar = group->Avatar(i);
+      EXPECT_EQ(groups->FindKeyOfActor(actor), key);
+      // The login animation beside the look's model.
+      const std::string& model = avatar->GetDesc().model;
+      EXPECT_EQ(actor->file, model.substr(0, model.rfind('.')) + "_Login.KFM");
+      EXPECT_EQ(avatar->GetCinematicName(2), "Cmt" + std::to_string(group->career) + std::to_string(i) + "2");
+      EXPECT_EQ(group->facing[i][0], actor->facing.x);
+      EXPECT_EQ(group->facing[i][1], actor->facing.y);
+      EXPECT_NE(avatar->GetCinematics().player->GetOwnerId(), 0u);
+      EXPECT_EQ(actor->scale, kScale);
+      EXPECT_FALSE(actor->selected);
+      EXPECT_EQ(actor->facing.x, i == 0 ? 0.5f : -1.0f);
+      EXPECT_EQ(actor->facing.y, i == 0 ? 0.25f : 0.0f);
+      EXPECT_EQ(actor->primary, kPoseIdle);  // unselected in creation
+      EXPECT_EQ(actor->endHandlers.size(), 1u);
+    }
+  }
+  // Career 3 (key 4) builds its character 2 as gender 3.
+  EXPECT_EQ(groups->Find(4)->Avatar(2)->GetDesc().gender, 3);
+  EXPECT_EQ(groups->Find(4)->Avatar(1)->GetDesc().gender, 1);
+  EXPECT_EQ(groups->FindKeyOfActor(nullptr), 0);
+  // The home point is group 1's character 0; the anchor has no actor here.
+  const GePoint3 home = groups->GetHomePoint();
+  EXPECT_EQ(home.x, 1000.0f);
+  EXPECT_EQ(home.z, 0.0f);
+
+  // Every career group with all four sharing: character 2 of groups 1 and 4 moved between.
+  EXPECT_EQ(groups->GetActor(1, 2)->GetPosition().x, 1500.0f);
+  EXPECT_EQ(groups->Find(1)->Avatar(2)->lookAt.x, 1500.0f);
+  EXPECT_EQ(groups->Find(1)->Avatar(2)->cameraPos.x, 1000.0f);
+  EXPECT_EQ(groups->GetActor(4, 2)->GetPosition().x, 2500.0f);
+  EXPECT_EQ(groups->Find(4)->Avatar(2)->cameraPos.x, 4000.0f);
+
+  // Reset poses every group: only character 0 shown.
+  groups->Reset();
+  EXPECT_TRUE(groups->GetActor(2, 0)->IsVisible());
+  EXPECT_FALSE(groups->GetActor(2, 1)->IsVisible());
+  EXPECT_EQ(groups->GetActor(1, 2)->GetPosition().x, 1500.0f);  // shared again after the poses
+  groups->StopAllSequences();
+  EXPECT_EQ(Pose(groups->GetActor(5, 1))->stops, 1);
+  controller->UnloadScene();
+  EXPECT_TRUE(PoseActor::Live().empty());
+
+  // Group 5 missing: nothing is shared.
+  WriteGroups({Group(1, 1000), Group(2, 2000), Group(4, 4000)});
+  controller->LoadScene();
+  EXPECT_EQ(controller->GetGroups()->GetActor(1, 2)->GetPosition().x, 1000.0f);
+  EXPECT_EQ(controller->GetGroups()->Find(1)->Avatar(2)->lookAt.x, 1000.0f);
+  controller->UnloadScene();
+
+  // No groups file: no groups, the fixed viewpoint.
+  MemoryFileSource::Mounted()->Remove(FolderPath("Config", camera_anim::kFileName));
+  controller->LoadScene();
+  EXPECT_TRUE(controller->GetGroups()->GetGroups().empty());
+  controller->GetGroups()->Reset();
+  const GePoint3 at = map->scene->GetSceneCamera()->GetNiCamera()->GetWorldLocation();
+  EXPECT_NEAR(at.x, CharacterSceneGroups::kFallbackPosition.x, 0.01f);
+  EXPECT_NEAR(at.y, CharacterSceneGroups::kFallbackPosition.y, 0.01f);
+}
+
+TEST_F(CharacterSceneLoadTest, PoseCycleRunsTheCinematicsOfEachState) {
+  controller->LoadScene();
+  CharacterSceneGroups* groups = controller->GetGroups();
+  CSelectedManAvator* avatar = groups->Find(2)->Avatar(1);  // career 2, character 1
+  PoseActor* actor = Pose(avatar->GetActor());
+  ASSERT_NE(actor, nullptr);
+  UCinematicManager* manager = CreateCharCinematics::Instance().GetManager();
+  auto running = [&](int slot) {
+    UCinematicDataInstance* instance = avatar->GetRunning(slot);
+    return instance ? instance->name : std::string("-");
+  };
+
+  controller->SetMode(CharacterSceneController::kModeCreation);
+  avatar->OnSelected();
+  EXPECT_EQ(actor->primary, kPoseEnterSelected);
+  EXPECT_EQ(running(0), "Cmt210");
+  UCinematicDataInstance* entering = avatar->GetRunning(0);
+  EXPECT_EQ(entering->casterId, avatar->GetCinematics().player->GetOwnerId());
+  EXPECT_TRUE(entering->started && entering->layersBuilt);
+  EXPECT_EQ(entering->layerInstances, 1);
+  actor->End(kPoseEnterSelected);
+  EXPECT_EQ(actor->primary, kPoseSelectedLoop);
+  EXPECT_EQ(running(1), "Cmt211");
+  actor->End(kPoseSelectedLoop);  // the loop's end changes nothing
+  EXPECT_EQ(actor->primary, kPoseSelectedLoop);
+
+  // Leaving the loop: 2300 with cinematic 2, the others asked to stop.
+  NiPointer<UCinematicDataInstance> loop = avatar->GetRunning(1);
+  avatar->OnUnselected(false, true);
+  EXPECT_EQ(actor->primary, kPoseLeaveSelected);
+  EXPECT_EQ(running(0), "-");
+  EXPECT_EQ(running(1), "-");
+  EXPECT_EQ(running(2), "Cmt212");
+  EXPECT_TRUE(loop->stopRequested);
+  const size_t before = manager->GetInstanceCount();
+  groups->Update(0.1f);  // the manager drops stop-requested instances
+  EXPECT_LT(manager->GetInstanceCount(), before);
+  actor->End(kPoseLeaveSelected);
+  EXPECT_EQ(actor->primary, kPoseIdle);
+
+  // Not in the loop: leave plays idle without a cinematic.
+  avatar->OnUnselected(false, true);
+  EXPECT_EQ(actor->primary, kPoseIdle);
+  EXPECT_EQ(running(2), "-");
+
+  // Selection: always 2400, whatever the leave flag, no cinematic.
+  controller->SetMode(CharacterSceneController::kModeSelection);
+  for (bool leave : {false, true}) {
+    avatar->OnSelected();
+    actor->End(kPoseEnterSelected);
+    ASSERT_EQ(actor->primary, kPoseSelectedLoop);
+    avatar->OnUnselected(false, leave);
+    EXPECT_EQ(actor->primary, kPoseSelectionUnselected);
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(running(slot), "-");
+  }
+
+  // Stopping the scene's cinematics reaches the actor's running instances.
+  controller->SetMode(CharacterSceneController::kModeCreation);
+  avatar->OnSelected();
+  UCinematicDataInstance* started = avatar->GetRunning(0);
+  CreateCharCinematics::Instance().StopActorCinematics(actor);
+  EXPECT_TRUE(started->stopping);
+  groups->StopAllCinematics();
+  EXPECT_EQ(running(0), "-");
+}
+
+TEST_F(CharacterSceneLoadTest, QuickUnselectChangesOnlyTheFirstWeapon) {
+  controller->LoadScene();
+  CSelectedManAvator avatar;
+  auto* actor = new PoseActor;  // the character destroys it
+  avatar.AttachActor(actor);
+  AxAppearanceDesc look;
+  look.career = 1;  // two weapons
+  look.weapon = "Sword";
+  ApplyAppearance(avatar, look, true, 1);
+  ASSERT_NE(avatar.GetWeapon(0), nullptr);
+  ASSERT_NE(avatar.GetWeapon(1), nullptr);
+  auto last = [&](int w) {
+    const std::vector<int32_t>& played = static_cast<actortest::RecordingEffect*>(avatar.GetWeapon(w))->Record().sequences;
+    return played.empty() ? -1 : played.back();
+  };
+  avatar.OnUnselected(true, false);
+  EXPECT_EQ(last(0), 100);
+  EXPECT_EQ(last(1), 2000);
+  avatar.OnUnselected(false, false);
+  EXPECT_EQ(last(0), 2000);
+  EXPECT_EQ(last(1), 2000);
+  avatar.OnSelected();
+  EXPECT_EQ(last(0), 2100);
+  EXPECT_EQ(last(1), 2100);
+  EXPECT_EQ(avatar.GetWeaponStance(), 2);
+}
+
+TEST_F(CharacterSceneLoadTest, ResetPosesScalesWeaponsByGenderAndCareer3Character2AsGender3) {
+  controller->LoadScene();  // the file's scale, 1.25
+  for (int32_t career : {3, 0}) {
+    SCOPED_TRACE(career);
+    CharacterSceneGroup group;
+    group.career = career;
+    for (int i = 1; i <= 2; ++i) {
+      group.avatars[i] = std::make_unique<CSelectedManAvator>();
+      group.avatars[i]->AttachActor(new PoseActor);
+      AxAppearanceDesc look;
+      look.career = career;
+      look.gender = i;
+      look.weapon = "Sword";
+      ApplyAppearance(*group.avatars[i], look, true, 1);
+      ASSERT_NE(group.avatars[i]->GetWeapon(0), nullptr);
+    }
+    group.ResetPoses();
+    auto weaponScale = [&](int i) {
+      return static_cast<actortest::RecordingEffect*>(group.avatars[i]->GetWeapon(0))->Record().scale;
+    };
+    EXPECT_FLOAT_EQ(weaponScale(1), kScale * WeaponFactorOfGender(1));
+    EXPECT_FLOAT_EQ(weaponScale(2), kScale * WeaponFactorOfGender(career == 3 ? 3 : 2));
+    EXPECT_EQ(Pose(group.avatars[2]->GetActor())->scale, kScale);
+  }
+}
+
+TEST_F(CharacterSceneLoadTest, CinematicIdsKeepGrowingAndUnknownActorsPlayNothing) {
+  CreateCharCinematics& cinematics = CreateCharCinematics::Instance();
+  PoseActor a, b;
+  EXPECT_EQ(cinematics.RegisterActor(&a), 0u);  // not loaded
+  EXPECT_EQ(cinematics.Play(&a, "Cmt000"), nullptr);
+  cinematics.Load();
+  ASSERT_TRUE(cinematics.IsLoaded());
+  const uint64_t first = cinematics.RegisterActor(&a);
+  EXPECT_EQ(first, CreateCharCinematics::PeekIdCounter());
+  EXPECT_EQ(cinematics.FindActor(first), &a);
+  NiPointer<ActorCinematicInterface> kind4 = CreateCinematicInterface(4);
+  ASSERT_NE(kind4, nullptr);
+  EXPECT_EQ(kind4->FindActor(first), &a);
+  EXPECT_EQ(CreateCinematicInterface(6), nullptr);
+  EXPECT_EQ(cinematics.Play(&b, "Cmt000"), nullptr);  // not registered
+  EXPECT_EQ(cinematics.Play(&a, "NoSuch"), nullptr);
+  EXPECT_NE(cinematics.Play(&a, "Cmt000"), nullptr);
+  EXPECT_TRUE(cinematics.UnregisterActor(&a));
+  EXPECT_FALSE(cinematics.UnregisterActor(&a));
+  EXPECT_EQ(cinematics.Play(&a, "Cmt000"), nullptr);
+  cinematics.Unload();
+  EXPECT_EQ(GetCurrentCinematicManager(), nullptr);
+  cinematics.Load();
+  EXPECT_EQ(cinematics.RegisterActor(&b), first + 1);  // never reset
+  cinematics.Unload();
+
+  // The pack after a spell part: read only when the scripts say so.
+  WritePack(true, {std::string("Spelled") + '\0' + "L1" + '\0' + "L2"});
+  ASSERT_TRUE(RunLua("SpellPart = true"));
+  cinematics.Load();
+  ASSERT_NE(cinematics.GetManager()->FindData("Spelled"), nullptr);
+  EXPECT_EQ(cinematics.GetManager()->FindData("Spelled")->layers.size(), 2u);
+  cinematics.Preload("Spelled");
+  cinematics.Preload("NoSuch");
+  EXPECT_EQ(cinematics.GetManager()->FindData("Spelled")->preloads, 1);
+  cinematics.Unload();
+  ASSERT_TRUE(RunLua("SpellPart = 'yes'"));  // not a boolean: no spell part
+  cinematics.Load();
+  EXPECT_EQ(cinematics.GetManager()->FindData("Spelled"), nullptr);
+  cinematics.Unload();
+
+  // No pack name, or one that leaves "Table": nothing loads; the manager still exists.
+  for (const char* name : {"nil", "''", "'..\\\\..\\\\CreateChar.pack'", "'Missing.pack'"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(RunLua(std::string("PackName = ") + name));
+    cinematics.Load();
+    EXPECT_FALSE(cinematics.IsLoaded());
+    EXPECT_NE(cinematics.GetManager(), nullptr);
+    EXPECT_EQ(cinematics.RegisterActor(&a), 0u);
+    cinematics.Unload();
+  }
+}
+
+TEST_F(CharacterSceneLoadTest, GlideLocksThePanelUntilItArrives) {
+  WriteGroups({Group(0, 0), Group(1, 0), Group(3, 1000)});
+  controller->LoadScene();
+  RecordingPanel panel;
+  controller->SetListener(&panel);
+  CharacterSceneGroups* groups = controller->GetGroups();
+  groups->ShowGroupCamera(1);
+  groups->ShowGroup(3, 0, false);
+  EXPECT_EQ(panel.calls, std::vector<std::string>{"disable"});
+  for (int i = 0; i < 3; ++i) groups->Update(1.0f);  // 1000 units at 1000 a second
+  EXPECT_EQ(panel.calls, (std::vector<std::string>{"disable", "arrived", "enable"}));
+  // The arrival selected the target group's shown character, the others unselected.
+  EXPECT_EQ(Pose(groups->GetActor(3, 0))->primary, kPoseEnterSelected);
+  EXPECT_EQ(Pose(groups->GetActor(1, 0))->primary, kPoseIdle);
+  controller->SetListener(nullptr);
+}
+
+}  // namespace charscene

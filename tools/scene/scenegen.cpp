@@ -1,0 +1,68 @@
+// Writes the sample data of the character selection scene: scenegen <sample folder>. The ground
+// map "ground_CJJ" (a flat description, its walk cells and its logic files) under "Data\Map" and
+// the groups file "CameraAnim.data" (the overview and five career groups) under "Data\Config".
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/scene/CameraAnimWriter.h"
+#include "tools/map/GmcfWriter.h"
+#include "tools/map/LogicFileWriter.h"
+
+namespace {
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && ok;
+}
+
+constexpr float kMapSize = 4000.0f;
+constexpr float kCentre = kMapSize / 2.0f;
+
+// The overview looks over the ground from the south; the five careers stand in a row, each seen
+// from 600 units south of its place, its characters facing the camera (identity rotations give
+// the facing (0, -1)).
+std::vector<uint8_t> GroupsFile() {
+  CameraAnimWriter writer;
+  CameraAnimWriter::Group overview;
+  overview.key = 0;
+  overview.lookAt = GePoint3{kCentre, kCentre, 0};
+  overview.cameraPos = GePoint3{kCentre, kCentre - 1800, 900};
+  overview.avatarPos = overview.lookAt;
+  writer.Add(overview);
+  for (int32_t key = 1; key <= 5; ++key) {
+    CameraAnimWriter::Group g;
+    g.key = key;
+    const float x = kCentre + 500.0f * float(key - 3);
+    g.avatarPos = GePoint3{x, kCentre, 0};
+    g.lookAt = GePoint3{x, kCentre, 90};
+    g.cameraPos = GePoint3{x, kCentre - 600, 160};
+    writer.Add(g);
+  }
+  writer.Settings(1500, 40, 1.0f, GePoint3{kCentre, kCentre, 0});
+  return writer.Bytes();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: scenegen <sample folder>\n");
+    return 2;
+  }
+  const std::string root = argv[1];
+  const std::string map = root + "/Data/Map/ground_CJJ/";
+  gmcfwrite::GmcfWriter description;
+  description.MapInfo(kMapSize, kMapSize / 2.0f, 100.0f).Heights(2, 2, std::vector<float>(4, 0.0f)).ChunkCount(4);
+  const bool ok =
+      WriteFile(map + "ground_CJJ.gmcf", description.Build()) &&
+      WriteFile(map + "ground_CJJ.cwl", gmcfwrite::CwlWriter(2, std::vector<uint8_t>(4, 1))) &&
+      WriteFile(map + "0.logic", LogicFileWriter::Designer("ground_CJJ.alogic").End().Bytes()) &&
+      WriteFile(map + "ground_CJJ.alogic", LogicFileWriter::Artist().End().Bytes()) &&
+      WriteFile(root + "/Data/Config/CameraAnim.data", GroupsFile());
+  if (!ok) std::fprintf(stderr, "scenegen: cannot write the selection scene's files under %s\n", root.c_str());
+  return ok ? 0 : 1;
+}
