@@ -155,7 +155,7 @@ void MainProcedure::Enter() {
     m_mainPlayer = static_cast<ManPlayer*>(object);
     TraceGameCall("AxObjectManager::Create(3)");
     m_mainPlayer->InitLocalPlayer();
-    m_objects->SetObjectId(m_mainPlayer->GetHandle(), values.roleId);
+    m_mainPlayer->SetId(values.roleId);
     m_mainPlayer->SetName(values.roleName.c_str());
     TraceGameCall("BuildRoleAppearanceById");
     const AxAppearanceDesc look = BuildRoleAppearanceById(values.roleId);

@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
@@ -73,6 +74,10 @@ MainWorldState::MainWorldState() {
   hooks.findEntity = [](uint64_t id) { return FindEntityById(id) != nullptr; };
   SetMapUnitHooks(hooks);
   SetMainPlayerCareerSource(&WorldMainPlayerCareer);
+  UnitWorldHooks unitHooks;
+  unitHooks.objectManager = [] { return g_world ? g_world->GetObjectManager() : nullptr; };
+  unitHooks.groundHeight = &GetGroundHeight;
+  SetUnitWorldHooks(unitHooks);
 }
 
 MainWorldState::~MainWorldState() {
@@ -102,6 +107,7 @@ MainWorldState::~MainWorldState() {
     SetMainPlayerIdSource(nullptr);
     SetMapUnitHooks(MapUnitHooks());
     SetMainPlayerCareerSource(nullptr);
+    SetUnitWorldHooks(UnitWorldHooks());
   }
 }
 

@@ -46,6 +46,12 @@ UCinematicDataInstance* UCinematicManager::FindInstance(uint64_t id) {
   return it == m_instances.end() ? nullptr : &it->second;
 }
 
+void UCinematicManager::AddCinematicData(const char* name) {
+  if (name && *name) m_data.insert(name);
+}
+
+bool UCinematicManager::HasCinematicData(const char* name) const { return name && m_data.count(name) != 0; }
+
 bool UCinematicManager::StopInstance(uint64_t id) { return m_instances.erase(id) != 0; }
 
 void UCinematicManager::StopInstanceGlobal(uint64_t id) {

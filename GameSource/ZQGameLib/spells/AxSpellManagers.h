@@ -4,9 +4,11 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "base/GeTypes.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
 class UBinaryReader;
@@ -19,6 +21,10 @@ struct UCinematicDataInstance {
   uint64_t id = kNoCinematicInstance;
   std::string name;
   uint64_t casterId = 0;
+  int32_t ownerKind = 0;  // 0 a unit, 2 a client character
+  int32_t extra = 0;
+  GePoint3 position;
+  GePoint3 origin;
 };
 
 class UCinematicManager : public NiRefObject {
@@ -38,11 +44,15 @@ public:
   // StopInstance through the current manager; the id (-1, -1) is ignored.
   static void StopInstanceGlobal(uint64_t id);
   size_t GetInstanceCount() const { return m_instances.size(); }
+  // The cinematic data known by name (least form: names added by the loader's caller).
+  void AddCinematicData(const char* name);
+  bool HasCinematicData(const char* name) const;
 
 private:
   int32_t m_count = 0;
   uint64_t m_nextInstance = 1;
   std::map<uint64_t, UCinematicDataInstance> m_instances;
+  std::set<std::string> m_data;
 };
 
 // Plays cinematics for one actor (its owner's 64-bit id). Counted.
