@@ -7,7 +7,10 @@
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
@@ -20,6 +23,12 @@
 namespace {
 
 const GePoint3 kZeroPoint{0.0f, 0.0f, 0.0f};
+
+// The unit's row of the appearance table; null without the table or the row.
+const tagnpc_appearance_config* FindAppearanceRow(uint32_t id) {
+  const AxNPCAppearConTable* table = FindStoredTable<AxNPCAppearConTable>();
+  return table ? table->FindRow(int32_t(id)) : nullptr;
+}
 
 void RemoveFromScene(GeActor* actor) {
   GeSceneModule* scenes = GetGeSceneModule();
@@ -79,7 +88,7 @@ void UnitScaleController::Update() {
     scale = m_override;
   }
   m_factors.clear();
-  if (m_owner) m_owner->SetScale(scale);
+  if (m_owner) m_owner->ApplyScale(scale);
 }
 
 UnitAttachMeshAdapter::UnitAttachMeshAdapter(Unit* owner) : m_owner(owner) { SetLoader(new NormalLoader()); }
@@ -394,8 +403,14 @@ void Unit::Update(float seconds) {
 
 void Unit::SetScale(float scale) {
   TraceGameCall("Unit::SetScale");
-  m_scale = scale;
   m_scaleSet = true;
+  // The scale controller keeps it as its base, or the next update would undo it.
+  m_scaleController.SetBaseScale(scale);
+  ApplyScale(scale);
+}
+
+void Unit::ApplyScale(float scale) {
+  m_scale = scale;
   if (!m_actor) return;
   m_actor->SetScale(scale);
   m_weapons.SetWeaponScale(scale);
@@ -403,7 +418,10 @@ void Unit::SetScale(float scale) {
 
 float Unit::GetScale() const { return m_actor ? m_actor->GetScale() : m_scale; }
 
-float Unit::GetAppearanceScale() const { return 1.0f; }
+float Unit::GetAppearanceScale() const {
+  const tagnpc_appearance_config* row = FindAppearanceRow(m_appearanceId);
+  return row ? row->scale : 1.0f;
+}
 
 void Unit::SetColor(const GeColor& c) {
   if (!m_actor) return;
@@ -563,7 +581,9 @@ void Unit::SetScriptName(const char* name) {
                                m_scriptKind);
 }
 
-void Unit::LoadScriptName() {}
+void Unit::LoadScriptName() {
+  if (const tagnpc_appearance_config* row = FindAppearanceRow(m_appearanceId)) SetScriptName(row->scriptName.Get());
+}
 
 // ---- title and plate
 

@@ -142,7 +142,10 @@ public:
   virtual void UpdateFootprint(float x, float y);
   virtual void SetPosition(const GePoint3& point);
   virtual void GetCellSpan(int16_t out[2]) const;
+  // Also the scale controller's base scale.
   virtual void SetScale(float scale);
+  // The scale on the actor and the weapons, as the scale controller sets it each update.
+  void ApplyScale(float scale);
   virtual float GetScale() const;
   virtual float GetAppearanceScale() const;
   virtual void SetColor(const GeColor& colour);

@@ -933,7 +933,8 @@ TEST_F(Appearance, MarriageEntriesShowTheirBrideOnlyWhenValidAndOfTheirKind) {
 }
 
 TEST_F(Appearance, TheMainPlayersLookComesFromItsWornItems) {
-  RecordingActor actor;
+  auto* owned = new RecordingActor;  // the player deletes it
+  RecordingActor& actor = *owned;
   AvatarWorld world;
   ManPlayer* me = world.MakeMainPlayer(50);
   me->SetActor(&actor);
