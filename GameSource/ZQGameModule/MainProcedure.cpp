@@ -29,6 +29,7 @@
 #include "engine/fs/UBinaryReader.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/modules/GeOptionSet.h"
+#include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
 #include "net/NetSystem.h"
 #include "platform/win32/winkernel.h"
@@ -175,7 +176,11 @@ void MainProcedure::Enter() {
 
   if (m_mainPlayer) {
     m_mainPlayer->SetPosition(values.position);
-    if (GeActor* actor = m_mainPlayer->GetActor()) SetSceneFocusActor(actor);
+    if (GeActor* actor = m_mainPlayer->GetActor()) {
+      GeSceneModule* scenes = GetGeSceneModule();
+      if (GeSceneMapImpl* map = scenes ? scenes->GetSceneMap() : nullptr) map->AddActor(actor);
+      SetSceneFocusActor(actor);
+    }
   }
 
   LoadHelpConfig();
