@@ -216,7 +216,6 @@ public:
   void SetFootprint(uint32_t size);
   uint32_t GetFootprint() const { return m_footprint; }
   void ClearFootprint();
-  void SetPassMode(uint32_t size) { SetFootprint(size); }
   void GetMarkedCell(int32_t& x, int32_t& y) const {
     x = m_markedCell[0];
     y = m_markedCell[1];

@@ -76,7 +76,7 @@ protected:
     UnitTestActor::Uninstall();
   }
 
-  template <class T = ManNPC>
+  template <class T = Unit>
   T* Make(int32_t type, uint64_t id) {
     auto* unit = static_cast<T*>(objects->Create(type));
     unit->SetId(id);
