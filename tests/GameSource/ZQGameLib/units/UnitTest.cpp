@@ -103,6 +103,26 @@ protected:
   GeDataStorage storage;
 };
 
+TEST_F(UnitTest, SetIdRefreshesTheComponentsAndRegistersTheHandleOnlyInAWorld) {
+  auto* unit = static_cast<Unit*>(objects->Create(kObjManNPC));
+  NiPointer<AxTalkable> talk(new AxTalkable());
+  unit->SetTalkable(talk);
+  unit->SetTitle(new AxUnitTitle());
+  NiPointer<CinematicPlayer> player(new CinematicPlayer(0));
+  unit->SetCinematicPlayer(player);
+  unit->SetId(0x500000001ull);
+  EXPECT_EQ(unit->GetId(), 0x500000001ull);
+  EXPECT_EQ(talk->GetRefreshCount(), 1);
+  EXPECT_EQ(unit->GetTitle()->GetRefreshCount(), 1);
+  EXPECT_EQ(player->GetOwnerId(), 0x500000001ull);
+  EXPECT_EQ(objects->FindById(0x500000001ull), unit);
+
+  SetUnitWorldHooks(UnitWorldHooks());  // outside the world: nothing happens
+  unit->SetId(9);
+  EXPECT_EQ(unit->GetId(), 0x500000001ull);
+  EXPECT_EQ(talk->GetRefreshCount(), 1);
+}
+
 TEST_F(UnitTest, AFootprintOfZeroNeverTouchesTheGrid) {
   Unit* unit = Make(kObjManNPC, 77);
   unit->SetPosition(GePoint3{1000.0f, 2000.0f, 0.0f});
