@@ -53,6 +53,7 @@ protected:
     glue->HandleWindowMessage(kNdlsMsgTaskEnded, WPARAM(state->GetTaskId()), 0);
   }
 
+  const bool memory = (StartUnitTestMemory(), true);  // before the character's members
   RecordingNpc npc;
 };
 

@@ -8,9 +8,8 @@
 
 namespace {
 
-const bool kMemory = (StartUnitTestMemory(), true);
-
 TEST(AxObjectManager, CreatesTheTableOfClassesAndRefusesOtherIdsWithoutUsingAHandle) {
+  StartUnitTestMemory();
   AxObjectManager objects;
   struct Case {
     int32_t type;
@@ -50,6 +49,7 @@ TEST(AxObjectManager, CreatesTheTableOfClassesAndRefusesOtherIdsWithoutUsingAHan
 }
 
 TEST(AxObjectManager, HandlesRiseAcrossManagersAndARemovedHandleFindsNothing) {
+  StartUnitTestMemory();
   AxObjectManager world, scene;
   AxLogicObject* a = world.Create(kObjManNPC);
   AxLogicObject* b = scene.Create(kObjManNPC);
@@ -67,6 +67,7 @@ TEST(AxObjectManager, HandlesRiseAcrossManagersAndARemovedHandleFindsNothing) {
 }
 
 TEST(AxObjectManager, TheIdMapIsFilledByRegisterAndEmptiedThroughTheRoleId) {
+  StartUnitTestMemory();
   SetTestMainPlayerId(500);
   AxObjectManager objects;
   AxLogicObject* player = objects.Create(kObjManPlayer);
@@ -96,6 +97,7 @@ struct TestMng : AxTObjectMng<Man> {
 };
 
 TEST(AxTObjectMng, FirstAndNextWalkIdsInOrderAndStayAtZeroPastTheEnd) {
+  StartUnitTestMemory();
   TestMng mng;
   EXPECT_EQ(mng.First(), 0u);
   EXPECT_EQ(mng.Next(), 0u);
@@ -116,6 +118,7 @@ TEST(AxTObjectMng, FirstAndNextWalkIdsInOrderAndStayAtZeroPastTheEnd) {
 }
 
 TEST(IsKindOf, WalksTheDescriptorChain) {
+  StartUnitTestMemory();
   ManPlayer player;
   Shikigami shikigami;
   MoneyTrophy money;

@@ -97,6 +97,7 @@ protected:
     return out;
   }
 
+  const bool memory = (StartUnitTestMemory(), true);
   std::vector<uint8_t> cells;
   std::unique_ptr<AxMapLogic> logic;
   std::unique_ptr<AxObjectManager> objects;

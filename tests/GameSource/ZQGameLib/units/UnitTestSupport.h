@@ -8,14 +8,10 @@
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
 
-// The engine allocator, once per process.
+// The engine allocator, started again after a fixture that shut the engine down.
 inline void StartUnitTestMemory() {
-  static const bool started = [] {
-    static NiStandardAllocator allocator;
-    NiMemoryManager::Startup(&allocator);
-    return true;
-  }();
-  (void)started;
+  static NiStandardAllocator allocator;
+  if (!NiMemoryManager::IsInitialized()) NiMemoryManager::Startup(&allocator);
 }
 
 class UnitTestActor : public GeActor {
