@@ -27,6 +27,7 @@
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "base/GeGbk.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/scene/GeScene.h"
@@ -39,6 +40,7 @@
 #include "engine/fs/UBinaryReader.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/modules/GeOptionSet.h"
+#include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
 #include "net/NetSystem.h"
 #include "platform/win32/winkernel.h"
@@ -165,7 +167,7 @@ void MainProcedure::Enter() {
     m_mainPlayer = static_cast<ManPlayer*>(object);
     TraceGameCall("AxObjectManager::Create(3)");
     m_mainPlayer->InitLocalPlayer();
-    m_objects->SetObjectId(m_mainPlayer->GetHandle(), values.roleId);
+    m_mainPlayer->SetId(values.roleId);
     m_mainPlayer->SetName(values.roleName.c_str());
     TraceGameCall("BuildRoleAppearanceById");
     const AxAppearanceDesc look = BuildRoleAppearanceById(values.roleId);
@@ -185,7 +187,11 @@ void MainProcedure::Enter() {
 
   if (m_mainPlayer) {
     m_mainPlayer->SetPosition(values.position);
-    if (GeActor* actor = m_mainPlayer->GetActor()) SetSceneFocusActor(actor);
+    if (GeActor* actor = m_mainPlayer->GetActor()) {
+      GeSceneModule* scenes = GetGeSceneModule();
+      if (GeSceneMapImpl* map = scenes ? scenes->GetSceneMap() : nullptr) map->AddActor(actor);
+      SetSceneFocusActor(actor);
+    }
   }
 
   LoadHelpConfig();
@@ -489,7 +495,7 @@ uint64_t MainProcedure::CreateClientMan(const ClientManRecord& record) {
   auto* man = dynamic_cast<ClientMan*>(m_objects->Create(kObjClientMan));
   if (!man) return 0;
   const uint64_t id = man->GetHandle();
-  m_objects->SetObjectId(man->GetHandle(), id);
+  man->SetId(id);
   const uint32_t loadFlag = (m_firstLoadingDone ? 1u : 0u) | (record.quickLoad ? 1u : 0u);
   man->LoadMesh(new AppearanceLoader::Params(record.appearanceId, loadFlag, record.scale));
   if (GeActor* actor = man->GetActor()) {

@@ -539,6 +539,20 @@ void AxMapLogic::SetUnitBlocker(uint64_t unitId, int32_t side, int32_t cellX, in
   m_blockers.push_back(Blocker{unitId, side, cellX, cellY});
 }
 
+void AxMapLogic::SetUnitCellBlocker(uint64_t unitId, int32_t cellX, int32_t cellY, bool remove) {
+  if (!IsCellInGrid(cellX, cellY) || unitId == GetMainPlayerId()) return;
+  auto same = [&](const Blocker& b) { return b.id == unitId && b.side == 1 && b.x == cellX && b.y == cellY; };
+  if (remove) {
+    ClearCoveredCell(unitId, cellX, cellY);
+    m_blockers.remove_if(same);
+    return;
+  }
+  MarkCell(cellX, cellY, kKindUnit);
+  for (const Blocker& b : m_blockers)
+    if (same(b)) return;
+  m_blockers.push_back(Blocker{unitId, 1, cellX, cellY});
+}
+
 void AxMapLogic::SweepBlockers() {
   for (auto it = m_blockers.begin(); it != m_blockers.end();) {
     const Blocker b = *it;

@@ -112,6 +112,8 @@ public:
   // Kind 0 clears, 1 marks static, 2 marks a unit.
   void MarkCell(int32_t x, int32_t y, int32_t kind);
   void SetUnitBlocker(uint64_t unitId, int32_t side, int32_t cellX, int32_t cellY, bool remove);
+  // One cell of a unit's rectangle: kept per (id, cell), so one unit may hold several.
+  void SetUnitCellBlocker(uint64_t unitId, int32_t cellX, int32_t cellY, bool remove);
   void SweepBlockers();
   const std::list<Blocker>& GetBlockers() const { return m_blockers; }
 

@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
@@ -87,6 +88,10 @@ MainWorldState::MainWorldState() {
   sounds.playMapMusic = [] { GetSoundManager()->PlayItemSound(5, static_cast<int32_t>(LogicMapId()), nullptr, 0); };
   sounds.stopBgMusic = [] { GetSoundManager()->StopBgMusic(); };
   SetMapSoundHooks(sounds);
+  UnitWorldHooks unitHooks;
+  unitHooks.objectManager = [] { return g_world ? g_world->GetObjectManager() : nullptr; };
+  unitHooks.groundHeight = &GetGroundHeight;
+  SetUnitWorldHooks(unitHooks);
 }
 
 MainWorldState::~MainWorldState() {
@@ -117,6 +122,7 @@ MainWorldState::~MainWorldState() {
     SetMapUnitHooks(MapUnitHooks());
     SetMapSoundHooks(MapSoundHooks());
     SetMainPlayerCareerSource(nullptr);
+    SetUnitWorldHooks(UnitWorldHooks());
   }
 }
 

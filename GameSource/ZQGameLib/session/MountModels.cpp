@@ -7,16 +7,8 @@
 #include "base/GeFileName.h"
 #include "engine/config/PathManager.h"
 #include "engine/entity/GeEntity.h"
+#include "GameSource/ZQGameLib/units/MeshLoader.h"
 
-namespace {
-
-// A name from a table that stays a file inside its folder.
-bool StaysInFolder(const std::string& name) {
-  std::string copy = name;
-  return NormalizeSafeFileName(copy);
-}
-
-}  // namespace
 
 AxMountInfo FillMountInfo(const ZQItem* item) {
   AxMountInfo info;

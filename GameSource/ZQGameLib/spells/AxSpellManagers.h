@@ -4,11 +4,13 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "base/GeTypes.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
 class UBinaryReader;
@@ -53,6 +55,10 @@ public:
   bool stopping = false;
   bool stopRequested = false;
   const UCinematicData* data = nullptr;
+  int32_t ownerKind = 0;  // 0 a unit, 2 a client character
+  int32_t extra = 0;
+  GePoint3 position;
+  GePoint3 origin;
 };
 
 class UCinematicManager : public NiRefObject {
@@ -89,6 +95,9 @@ public:
   // StopInstance through the current manager; the id (-1, -1) is ignored.
   static void StopInstanceGlobal(uint64_t id);
   size_t GetInstanceCount() const { return m_instances.size(); }
+  // The cinematic data known by name (least form: names added by the loader's caller).
+  void AddCinematicData(const char* name);
+  bool HasCinematicData(const char* name) const;
 
 private:
   uint64_t NextInstanceId();

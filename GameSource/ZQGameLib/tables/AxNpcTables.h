@@ -57,7 +57,9 @@ struct tagnpc_appearance_config {
   enum PartColumn { kChest, kHands, kShoulder, kLegs, kHead, kFeet, kWeapon, kBack, kPartColumns };
 
   int32_t id;
-  GeRbinSkip<12> head;
+  GeRbinSkip<4> head;
+  float scale;  // 8
+  GeRbinSkip<4> unread12;
   GeRbinText headIcon;
   GeRbinSkip<4> gap;
   GeRbinText modelName;               // 24 (column 6)
@@ -74,8 +76,10 @@ struct tagnpc_appearance_config {
   float chestFactor1;
   int32_t chestValue2;
   float chestFactor2;
-  GeRbinSkip<8> unread208;
+  GeRbinText scriptName;  // 208
+  GeRbinSkip<4> unread212;
   using Fields = GeRbinFields<&tagnpc_appearance_config::id, &tagnpc_appearance_config::head,
+                              &tagnpc_appearance_config::scale, &tagnpc_appearance_config::unread12,
                               &tagnpc_appearance_config::headIcon, &tagnpc_appearance_config::gap,
                               &tagnpc_appearance_config::modelName, &tagnpc_appearance_config::unread28,
                               &tagnpc_appearance_config::module, &tagnpc_appearance_config::texture,
@@ -84,7 +88,7 @@ struct tagnpc_appearance_config {
                               &tagnpc_appearance_config::chestValue0, &tagnpc_appearance_config::chestFactor0,
                               &tagnpc_appearance_config::chestValue1, &tagnpc_appearance_config::chestFactor1,
                               &tagnpc_appearance_config::chestValue2, &tagnpc_appearance_config::chestFactor2,
-                              &tagnpc_appearance_config::unread208>;
+                              &tagnpc_appearance_config::scriptName, &tagnpc_appearance_config::unread212>;
 };
 
 // A monster appearance decoration (table 188): kind 1 is a common monster, any other an elite.

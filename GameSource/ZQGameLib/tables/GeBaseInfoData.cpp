@@ -353,6 +353,11 @@ void GeBaseInfoData::SetUnitValue(uint32_t value) {
   m_unitValue.Set(value);
   AddChange();
 }
+void GeBaseInfoData::SetBlocking(uint32_t size, int32_t ignore) {
+  m_blockSize.Set(size);
+  m_ignoreBlocking.Set(ignore);
+  AddChange();
+}
 void GeBaseInfoData::SetFurtherValues(uint32_t first, uint32_t second) {
   m_furtherValues[0].Set(first);
   m_furtherValues[1].Set(second);

@@ -127,6 +127,8 @@ public:
   void SetStateBits(uint8_t bit4, uint32_t bit5, uint32_t bit2);
   void SetPk(uint8_t pvpMode, int32_t pkValue, uint8_t pkRule, uint8_t pkNameColour);
   void SetUnitValue(uint32_t value);
+  // The footprint word a unit blocks with, and the ignore-blocking value (1 = ignore).
+  void SetBlocking(uint32_t size, int32_t ignore);
   void SetFurtherValues(uint32_t first, uint32_t second);
   void SetExp(uint64_t exp, uint64_t maxExp, uint64_t expValue3);  // +1 for each that differs
   void SetLook(uint32_t headImageIndex, uint32_t lookValue);
@@ -169,6 +171,8 @@ public:
   uint8_t GetPkRule() const { return m_pkRule.Get(); }
   uint8_t GetPkNameColour() const { return m_pkNameColour.Get(); }
   uint32_t GetUnitValue() const { return m_unitValue.Get(); }
+  uint32_t GetBlockSize() const { return m_blockSize.Get(); }
+  int32_t GetIgnoreBlocking() const { return m_ignoreBlocking.Get(); }
   uint32_t GetFurtherValue(uint32_t index) const { return index < 2 ? m_furtherValues[index].Get() : 0; }
   uint64_t GetExp() const { return m_exp; }
   uint64_t GetExpValue2() const { return m_expValue2; }
@@ -262,6 +266,8 @@ private:
   GeMasked8 m_pkRule;
   GeMasked8 m_pkNameColour;
   GeMasked32<uint32_t> m_unitValue{257};
+  GeMasked32<uint32_t> m_blockSize;
+  GeMasked32<int32_t> m_ignoreBlocking;
   GeMasked32<uint32_t> m_stateBit2;
   GeMasked32<uint32_t> m_furtherValues[2];
   uint64_t m_exp = 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "GameSource/ZQGameLib/units/MeshLoader.h"
 #include "base/GeFileName.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/modules/GeLuaCall.h"
@@ -10,12 +11,6 @@ namespace {
 
 constexpr float kNifTrailSpeed = 3000.0f;
 constexpr float kNifTrailSeconds = 0.2f;
-
-// A file name relative to its folder that stays inside it.
-bool StaysInFolder(const std::string& name) {
-  std::string copy = name;
-  return NormalizeSafeFileName(copy);
-}
 
 void StopInstance(uint64_t& id) {
   UCinematicManager::StopInstanceGlobal(id);

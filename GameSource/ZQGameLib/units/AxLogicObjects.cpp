@@ -1,43 +1,26 @@
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/units/AxEntityModels.h"
-
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 
-void Unit::CreateActorFromFile(const char* file, int32_t) {
-  TraceGameCall("Unit::CreateActorFromFile");
-  m_modelFile = file ? file : "";
-}
-
-void Unit::ApplyAppearance(const AxAppearanceDesc& look) {
-  TraceGameCall("Unit::ApplyAppearance");
-  m_look = look;
-  m_hasLook = true;
-  ::ApplyAppearance(m_holder, m_look, true, 1);
-}
-
-bool Unit::ChangeModel(const GeActor::Desc& desc, int32_t priority) {
-  if (!m_actor) return false;
-  m_actor->SetLoadPriority(uint8_t(priority));
-  m_actor->Reload(desc, true);
-  return true;
-}
-
-void Unit::SetActor(GeActor* actor) {
-  m_actor = actor;
-  m_holder.SetActor(actor, m_holder.GetPlayer());
-  if (actor && m_hasLook) ::ApplyAppearance(m_holder, m_look, true, 1);
-}
-
-void Unit::SetScale(float scale) {
-  TraceGameCall("Unit::SetScale");
-  m_scale = scale;
-  m_scaleSet = true;
-}
-
-bool Unit::IsDying(const Unit* unit) {
-  return unit && (unit->m_actionState == kActionDying || unit->m_actionState == kActionFlyDying);
-}
+AX_IMPLEMENT_CLASS(Man, Unit)
+AX_IMPLEMENT_CLASS(ManNPC, Man)
+AX_IMPLEMENT_CLASS(ManOther, Man)
+AX_IMPLEMENT_CLASS(ManPlayer, ManOther)
+AX_IMPLEMENT_CLASS(ClientMan, Man)
+AX_IMPLEMENT_CLASS(AxEntity, Unit)
+AX_IMPLEMENT_CLASS(AxMapModelEntity, AxEntity)
+AX_IMPLEMENT_CLASS(AxTrapEntity, AxEntity)
+AX_IMPLEMENT_CLASS(AxPickableEntity, AxEntity)
+AX_IMPLEMENT_CLASS(AxTriggerEntity, AxPickableEntity)
+AX_IMPLEMENT_CLASS(Trophy, AxPickableEntity)
+AX_IMPLEMENT_CLASS(AutoPickTrophy, Trophy)
+AX_IMPLEMENT_CLASS(MoneyTrophy, AutoPickTrophy)
+AX_IMPLEMENT_CLASS(CBESoulTrophy, AutoPickTrophy)
+AX_IMPLEMENT_CLASS(SKExpTrophy, AutoPickTrophy)
+AX_IMPLEMENT_CLASS(Shikigami, AxLogicObject)
+AX_IMPLEMENT_CLASS(LittleSprite, AxLogicObject)
 
 void Man::PlayAction(int32_t action, float, bool) {
   TraceGameCall("Man::PlayAction");
@@ -66,31 +49,16 @@ ManPlayer::~ManPlayer() {
   if (m_local) TraceGameCall("~ManPlayer");
 }
 
+uint64_t ManPlayer::GetRoleId() const { return GetMainPlayerId(); }
+
 void ManPlayer::InitLocalPlayer() {
   TraceGameCall("ManPlayer::InitLocalPlayer");
   m_local = true;
 }
 
-void ManPlayer::Update(float) { TraceGameCall("ManPlayer::Update"); }
+void ManPlayer::Update(float seconds) {
+  TraceGameCall("ManPlayer::Update");
+  Unit::Update(seconds);
+}
 
 void ManPlayer::RenderOffscreen() { TraceGameCall("ManPlayer::RenderOffscreen"); }
-
-AxLogicObject* NewLogicObject(int32_t type) {
-  switch (type) {
-    case kObjMan: return new Man(kObjMan);
-    case kObjManNPC: return new ManNPC();
-    case kObjManOther: return new ManOther();
-    case kObjManPlayer: return new ManPlayer();
-    case kObjShikigami: return new Shikigami();
-    case kObjLittleSprite: return new LittleSprite();
-    case kObjMapModelEntity:
-    case kObjTrapEntity:
-    case kObjTrophy:
-    case kObjTriggerEntity:
-    case kObjMoneyTrophy:
-    case kObjCBESoulTrophy:
-    case kObjSKExpTrophy: return new AxEntity(type);
-    case kObjClientMan: return new ClientMan();
-    default: return nullptr;
-  }
-}

@@ -1,19 +1,12 @@
-// The logic objects of a context, in least form: the base with its client handle, 64-bit id and
-// type id; units with a name, career, action state, scale and actor; characters with their
-// actions; the local player; companions, sprites, client characters and map entities. Steps
-// that later work fills name themselves in the call-order trace.
+// The logic-object class tree below Unit: characters (Man and its NPC, other-player, local
+// player and client kinds), map entities with traps, triggers and loot, and the companions
+// (Shikigami, LittleSprite), each with its class descriptor.
 #pragma once
 #include <cstdint>
 #include <string>
-
 #include <vector>
 
-#include "GameSource/ZQGameLib/units/AppearanceLoader.h"
-#include "GameSource/ZQGameLib/units/AvatarModelHolder.h"
-#include "GameSource/ZQGameLib/units/AxUnitInteraction.h"
-#include "base/GeTypes.h"
-
-class GeActor;
+#include "GameSource/ZQGameLib/units/Unit.h"
 
 // Type ids of AxObjectManager::Create.
 enum AxObjectType : int32_t {
@@ -33,100 +26,14 @@ enum AxObjectType : int32_t {
   kObjClientMan = 14,
 };
 
-class AxLogicObject {
-public:
-  explicit AxLogicObject(int32_t type) : m_type(type) {}
-  AxLogicObject(const AxLogicObject&) = delete;
-  AxLogicObject& operator=(const AxLogicObject&) = delete;
-  virtual ~AxLogicObject() = default;
-
-  virtual void Update(float seconds) {}
-
-  int32_t GetType() const { return m_type; }
-  uint32_t GetHandle() const { return m_handle; }
-  void SetHandle(uint32_t handle) { m_handle = handle; }
-  uint64_t GetId() const { return m_id; }
-  void SetId(uint64_t id) { m_id = id; }
-
-private:
-  int32_t m_type;
-  uint32_t m_handle = 0;
-  uint64_t m_id = 0;
-};
-
 // Action states read by the world code.
 enum UnitActionState : int32_t { kActionDying = 6, kActionBorn = 13, kActionFlyDying = 16 };
 
-class Unit : public AxLogicObject {
-public:
-  using AxLogicObject::AxLogicObject;
-
-  void SetName(const char* name) { m_name = name ? name : ""; }
-  const std::string& GetName() const { return m_name; }
-  // The career code (0-4 for the five careers).
-  int32_t GetCareer() const { return m_career; }
-  void SetCareer(int32_t career) { m_career = career; }
-  // The row id of the unit's type in its data table.
-  int32_t GetTypeId() const { return m_typeId; }
-  void SetTypeId(int32_t typeId) { m_typeId = typeId; }
-  uint64_t GetTargetId() const { return m_targetId; }
-  void SetTargetId(uint64_t id) { m_targetId = id; }
-  int32_t GetActionState() const { return m_actionState; }
-  void SetActionState(int32_t state) { m_actionState = state; }
-
-  // Least form: the model file is kept; no actor is built yet.
-  void CreateActorFromFile(const char* file, int32_t flags);
-  // Keeps the look and applies it through the model holder (force, priority 1) once the unit
-  // has an actor.
-  void ApplyAppearance(const AxAppearanceDesc& look);
-  const AxAppearanceDesc& GetAppearance() const { return m_look; }
-  // The actor reloads from the description; false without an actor.
-  bool ChangeModel(const GeActor::Desc& desc, int32_t priority);
-  GeActor* GetActor() const { return m_actor; }
-  // The model holder follows the actor; a kept look is applied to a new actor.
-  void SetActor(GeActor* actor);
-  AvatarModelHolder& GetModelHolder() { return m_holder; }
-  const std::string& GetModelFile() const { return m_modelFile; }
-  void SetScale(float scale);
-  float GetScale() const { return m_scale; }
-  bool HasScaleBeenSet() const { return m_scaleSet; }
-  const GePoint3& GetPosition() const { return m_position; }
-  void SetPosition(const GePoint3& position) { m_position = position; }
-
-  // Action state 6 (dying) or 16 (fly-dying); false for null.
-  static bool IsDying(const Unit* unit);
-
-  // Least forms until the units exist: the look's load request is kept; the type's settings
-  // are applied.
-  void LoadMesh(MeshLoader::Params* params) { m_loadRequest = params; }
-  MeshLoader::Params* GetLoadRequest() const { return m_loadRequest; }
-  void ApplyTypeConfig();
-
-  // A new reference to the unit's interaction object; null when it has none.
-  NiPointer<AxUnitInteraction> GetInteraction() const { return m_interaction; }
-  void SetInteraction(AxUnitInteraction* interaction) { m_interaction = interaction; }
-
-private:
-  std::string m_name;
-  std::string m_modelFile;
-  int32_t m_career = 0;
-  int32_t m_typeId = 0;
-  uint64_t m_targetId = 0;
-  int32_t m_actionState = 0;
-  float m_scale = 1.0f;
-  bool m_scaleSet = false;
-  GePoint3 m_position{0.0f, 0.0f, 0.0f};
-  GeActor* m_actor = nullptr;
-  NiPointer<MeshLoader::Params> m_loadRequest;
-  NiPointer<AxUnitInteraction> m_interaction;
-  AxAppearanceDesc m_look;
-  bool m_hasLook = false;
-  AvatarModelHolder m_holder;
-};
-
 class Man : public Unit {
 public:
-  using Unit::Unit;
+  AX_DECLARE_CLASS()
+  explicit Man(int32_t type = kObjMan) : Unit(type) { m_cellSpan[0] = m_cellSpan[1] = 1; }
+  bool IsMan() const override { return true; }
   void PlayAction(int32_t action, float speed, bool loop);
   int32_t GetLastAction() const { return m_lastAction; }
   // The four movement-blocking flags (stunned, rooted, frozen, held).
@@ -149,7 +56,9 @@ private:
 
 class ManNPC : public Man {
 public:
+  AX_DECLARE_CLASS()
   ManNPC() : Man(kObjManNPC) {}
+  bool IsNpc() const override { return true; }
   // Least form: the two texts of the NPC table and the voices.
   void SetTexts(const std::string& a, const std::string& b) { m_textA = a, m_textB = b; }
   const std::string& GetTextA() const { return m_textA; }
@@ -175,13 +84,23 @@ private:
 
 class ManOther : public Man {
 public:
+  AX_DECLARE_CLASS()
   ManOther() : Man(kObjManOther) {}
+  bool IsOtherPlayer() const override { return true; }
+
+protected:
+  explicit ManOther(int32_t type) : Man(type) {}
 };
 
-class ManPlayer : public Man {
+class ManPlayer : public ManOther {
 public:
-  ManPlayer() : Man(kObjManPlayer) {}
+  AX_DECLARE_CLASS()
+  ManPlayer() : ManOther(kObjManPlayer) {}
   ~ManPlayer() override;
+  bool IsOtherPlayer() const override { return false; }
+  bool IsMainPlayer() const override { return true; }
+  // The logged-in role's id.
+  uint64_t GetRoleId() const override;
   // Marks the player as the local one.
   void InitLocalPlayer();
   bool IsLocal() const { return m_local; }
@@ -202,27 +121,20 @@ private:
   uint8_t m_moveForbidden = 0;
 };
 
-class Shikigami : public Man {
-public:
-  Shikigami() : Man(kObjShikigami) {}
-};
-
-class LittleSprite : public Man {
-public:
-  LittleSprite() : Man(kObjLittleSprite) {}
-};
-
 class ClientMan : public Man {
 public:
+  AX_DECLARE_CLASS()
   ClientMan() : Man(kObjClientMan) {}
+  int32_t GetCinematicOwnerKind() const override { return 2; }
 };
 
+// Map entities (models, traps, triggers, loot).
 class AxEntityModel;
 
-// Map entities (models, traps, trophies, triggers).
 class AxEntity : public Unit {
 public:
-  using Unit::Unit;
+  AX_DECLARE_CLASS()
+  explicit AxEntity(int32_t type) : Unit(type) {}
   // Least forms: the dropped item's record and the model's kind are kept.
   void SetItemRecord(const uint8_t* record, size_t size) { m_itemRecord.assign(record, record + size); }
   const std::vector<uint8_t>& GetItemRecord() const { return m_itemRecord; }
@@ -235,5 +147,79 @@ private:
   std::string m_modelKind;
 };
 
-// A new object of a type id; null for an id outside 0-14 or without a class (6).
-AxLogicObject* NewLogicObject(int32_t type);
+class AxMapModelEntity : public AxEntity {
+public:
+  AX_DECLARE_CLASS()
+  AxMapModelEntity() : AxEntity(kObjMapModelEntity) {}
+};
+
+class AxTrapEntity : public AxEntity {
+public:
+  AX_DECLARE_CLASS()
+  AxTrapEntity() : AxEntity(kObjTrapEntity) {}
+};
+
+class AxPickableEntity : public AxEntity {
+public:
+  AX_DECLARE_CLASS()
+  using AxEntity::AxEntity;
+};
+
+class AxTriggerEntity : public AxPickableEntity {
+public:
+  AX_DECLARE_CLASS()
+  AxTriggerEntity() : AxPickableEntity(kObjTriggerEntity) {}
+};
+
+class Trophy : public AxPickableEntity {
+public:
+  AX_DECLARE_CLASS()
+  explicit Trophy(int32_t type = kObjTrophy) : AxPickableEntity(type) {}
+};
+
+class AutoPickTrophy : public Trophy {
+public:
+  AX_DECLARE_CLASS()
+  using Trophy::Trophy;
+};
+
+class MoneyTrophy : public AutoPickTrophy {
+public:
+  AX_DECLARE_CLASS()
+  MoneyTrophy() : AutoPickTrophy(kObjMoneyTrophy) {}
+};
+
+class CBESoulTrophy : public AutoPickTrophy {
+public:
+  AX_DECLARE_CLASS()
+  CBESoulTrophy() : AutoPickTrophy(kObjCBESoulTrophy) {}
+};
+
+class SKExpTrophy : public AutoPickTrophy {
+public:
+  AX_DECLARE_CLASS()
+  SKExpTrophy() : AutoPickTrophy(kObjSKExpTrophy) {}
+};
+
+// Companions: logic objects without a unit's model handling; their managers key them by id.
+class Shikigami : public AxLogicObject {
+public:
+  AX_DECLARE_CLASS()
+  Shikigami() : AxLogicObject(kObjShikigami) {}
+  uint64_t GetId() const override { return m_id; }
+  void SetId(uint64_t id) { m_id = id; }
+
+private:
+  uint64_t m_id = 0;
+};
+
+class LittleSprite : public AxLogicObject {
+public:
+  AX_DECLARE_CLASS()
+  LittleSprite() : AxLogicObject(kObjLittleSprite) {}
+  uint64_t GetId() const override { return m_id; }
+  void SetId(uint64_t id) { m_id = id; }
+
+private:
+  uint64_t m_id = 0;
+};

@@ -483,6 +483,9 @@ TEST_F(MainProcedureTest, EnteringLetsTheSelectionSceneGoWhenItIsLoaded) {
   Steps expected = EnterSteps(0, false);
   expected.insert(std::find(expected.begin(), expected.end(), "ZQUIManager::ShowLoadingBar"),
                   "CharacterSceneController::UnloadScene");
+  // The scene module the selection scene started stays, so the world's map loads through it.
+  expected.insert(std::find(expected.begin(), expected.end(), "ZQUIPanelShop::ClearBuyBack") + 1,
+                  "GeSceneModule::LoadMap");
   EXPECT_EQ(Take(), expected);
   EXPECT_FALSE(scene.IsLoaded());
   main->Leave();

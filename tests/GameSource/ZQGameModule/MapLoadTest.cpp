@@ -24,6 +24,7 @@
 #include "engine/modules/GeAudioModule.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
@@ -361,7 +362,7 @@ TEST_F(MapLoadTest, RecordsBecomeDropsTrapsTriggersNpcsAndClientCharacters) {
   EXPECT_EQ(FindNpcById(0x77), npc);
   ASSERT_NE(npc->GetLoadRequest(), nullptr);
   EXPECT_EQ(static_cast<AppearanceLoader::Params*>(npc->GetLoadRequest())->GetAppearanceId(), 34u);
-  EXPECT_EQ(npc->GetLoadRequest()->GetLoadFlag(), 0u) << "before the first loading is done";
+  EXPECT_EQ(npc->GetLoadRequest()->IsBackground(), false) << "before the first loading is done";
 
   ClientManRecord man;
   man.appearanceId = 9;
@@ -376,7 +377,7 @@ TEST_F(MapLoadTest, RecordsBecomeDropsTrapsTriggersNpcsAndClientCharacters) {
   EXPECT_EQ(first->GetPosition(), man.position);
   EXPECT_EQ(static_cast<Man*>(first)->GetLayerState(0), 1);
   EXPECT_EQ(static_cast<Man*>(first)->GetLastAction(), 100);
-  EXPECT_EQ(first->GetLoadRequest()->GetLoadFlag(), 1u);
+  EXPECT_EQ(first->GetLoadRequest()->IsBackground(), true);
   for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     ClientManRecord refused = man;
     refused.position.y = bad;

@@ -608,7 +608,7 @@ struct AvatarWorld : MainWorldState {
   }
   ManPlayer* MakeMainPlayer(uint64_t id) {
     m_mainPlayer = static_cast<ManPlayer*>(m_objects->Create(kObjManPlayer));
-    m_objects->SetObjectId(m_mainPlayer->GetHandle(), id);
+    m_mainPlayer->SetId(id);
     return m_mainPlayer;
   }
   ::Unit* Add(ManMng* manager, int32_t type, uint64_t id) {
@@ -622,7 +622,11 @@ struct AvatarWorld : MainWorldState {
 }  // namespace
 
 TEST_F(Appearance, ScriptLooksGoOnUnitsAndClientCharacters) {
-  RecordingActor actor, clientActor;
+  // The units own their actors.
+  auto* actorOwned = new RecordingActor;
+  auto* clientOwned = new RecordingActor;
+  RecordingActor& actor = *actorOwned;
+  RecordingActor& clientActor = *clientOwned;
   AvatarWorld world;
   ::Unit* unit = world.Add(world.GetPlayerManager(), kObjManOther, 11);
   unit->SetActor(&actor);
@@ -662,7 +666,8 @@ TEST_F(Appearance, ScriptLooksGoOnUnitsAndClientCharacters) {
 }
 
 TEST_F(Appearance, UnitsApplyTheirLookOnceTheyHaveAnActor) {
-  RecordingActor actor;
+  auto* owned = new RecordingActor;  // the unit deletes it
+  RecordingActor& actor = *owned;
   ManNPC unit;
   unit.ApplyAppearance(ArmedLook(3, 0));
   EXPECT_EQ(unit.GetModelHolder().GetDesc(), AxAppearanceDesc());
@@ -670,7 +675,6 @@ TEST_F(Appearance, UnitsApplyTheirLookOnceTheyHaveAnActor) {
   EXPECT_EQ(unit.GetModelHolder().GetDesc().weapon, "Sword");
   EXPECT_EQ(actor.armors.size(), 1u);
   EXPECT_FALSE(ManNPC().ChangeModel(GeActor::KfmDesc(), 1));
-  unit.SetActor(nullptr);
 }
 
 // ---- mounts
@@ -929,7 +933,8 @@ TEST_F(Appearance, MarriageEntriesShowTheirBrideOnlyWhenValidAndOfTheirKind) {
 }
 
 TEST_F(Appearance, TheMainPlayersLookComesFromItsWornItems) {
-  RecordingActor actor;
+  auto* owned = new RecordingActor;  // the player deletes it
+  RecordingActor& actor = *owned;
   AvatarWorld world;
   ManPlayer* me = world.MakeMainPlayer(50);
   me->SetActor(&actor);

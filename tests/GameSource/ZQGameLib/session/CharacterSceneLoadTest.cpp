@@ -237,7 +237,7 @@ TEST_F(CharacterSceneLoadTest, LoadOverridesTheRenderSettingsAndUnloadRestoresEa
     EXPECT_EQ(camera->GetMode(), 1);
     EXPECT_EQ(camera->GetFarDistance(), 320000.0f);
     EXPECT_NE(controller->GetMapLogic(), nullptr);
-    EXPECT_EQ(PoseActor::Live().size(), 20u);  // five careers of four
+    EXPECT_EQ(PoseActor::Live().size(), 21u);  // five careers of four, and the anchor
     EXPECT_TRUE(CreateCharCinematics::Instance().IsLoaded());
     EXPECT_EQ(GetCurrentCinematicManager(), CreateCharCinematics::Instance().GetManager());
     EXPECT_EQ(CreateCharCinematics::Instance().GetActorCount(), 20u);
@@ -246,7 +246,7 @@ TEST_F(CharacterSceneLoadTest, LoadOverridesTheRenderSettingsAndUnloadRestoresEa
     controller->SetMode(CharacterSceneController::kModeSelection);
     controller->LoadScene();
     EXPECT_EQ(controller->GetGroups(), groups);
-    EXPECT_EQ(PoseActor::Live().size(), 20u);
+    EXPECT_EQ(PoseActor::Live().size(), 21u);
     // Thirty preload questions: careers 0-4, characters 0-1, slots 0-2.
     EXPECT_GE(scripts->Recorder().Calls("GetCreateCharCmt").size(), 30u);
 
@@ -279,7 +279,7 @@ TEST_F(CharacterSceneLoadTest, GroupsHoldTheirCharactersAndARefusedActorLeavesIt
   controller->LoadScene();
   CharacterSceneGroups* groups = controller->GetGroups();
   ASSERT_NE(groups, nullptr);
-  EXPECT_EQ(PoseActor::Live().size(), 19u);
+  EXPECT_EQ(PoseActor::Live().size(), 20u);  // with the anchor
   EXPECT_EQ(CreateCharCinematics::Instance().GetActorCount(), 19u);
   const CharacterSceneGroup* overview = groups->Find(0);
   ASSERT_NE(overview, nullptr);

@@ -17,7 +17,7 @@ struct TestWorld : MainWorldState {
     m_clientMen = new ManMng("client");
     m_objects = new AxObjectManager();
     m_mainPlayer = static_cast<ManPlayer*>(m_objects->Create(kObjManPlayer));
-    m_objects->SetObjectId(m_mainPlayer->GetHandle(), 10);
+    m_mainPlayer->SetId(10);
     m_mainPlayer->SetName("me");
     m_quests = new ZQQuestGlobalManager();
   }

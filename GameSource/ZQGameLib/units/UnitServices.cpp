@@ -1,0 +1,41 @@
+#include "GameSource/ZQGameLib/units/UnitServices.h"
+
+#include "engine/modules/SoundManager.h"
+
+namespace {
+UnitWorldHooks g_hooks;
+}
+
+void SetUnitWorldHooks(const UnitWorldHooks& hooks) { g_hooks = hooks; }
+const UnitWorldHooks& GetUnitWorldHooks() { return g_hooks; }
+
+AxObjectManager* GetUnitObjectManager() { return g_hooks.objectManager ? g_hooks.objectManager() : nullptr; }
+
+bool GetUnitGroundHeight(float x, float y, float& height) {
+  height = 0.0f;
+  return g_hooks.groundHeight && g_hooks.groundHeight(x, y, height);
+}
+
+bool MayUnitBlockAt(AxMapLogic* logic, int32_t x, int32_t y) {
+  return !g_hooks.mayBlockAt || g_hooks.mayBlockAt(logic, x, y);
+}
+
+bool StopUnitSound3D(int32_t handle) {
+  if (g_hooks.stopSound3D) return g_hooks.stopSound3D(handle);
+  SoundManager* sounds = SoundManager::Current();
+  return sounds && sounds->StopEvent3D(handle);
+}
+
+bool MoveUnitSound3D(float seconds, int32_t handle, const GePoint3& position) {
+  if (g_hooks.moveSound3D) return g_hooks.moveSound3D(seconds, handle, position);
+  SoundManager* sounds = SoundManager::Current();
+  return sounds && sounds->SetEvent3DPosition(seconds, handle, position);
+}
+
+int32_t PlayUnitSound3D(const char* name, const GePoint3& position) {
+  if (!name || !*name) return -1;
+  if (g_hooks.playSound3D) return g_hooks.playSound3D(name, position);
+  SoundManager* sounds = SoundManager::Current();
+  const int32_t id = sounds ? sounds->PlayEvent3D(name, position, 0) : -1;
+  return id > 0 ? id : -1;
+}
