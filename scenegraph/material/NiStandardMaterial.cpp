@@ -6,6 +6,7 @@
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/render/NiRenderer.h"
+#include "scenegraph/core/render/NiShaderDeclaration.h"
 #include "scenegraph/core/render/NiSimpleProperties.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "scenegraph/core/skin/NiSkinPartition.h"
@@ -421,4 +422,70 @@ NiShader* NiStandardMaterial::CreateShader(const NiDescriptorRecord& descriptor)
 NiMaterialResource* NiStandardMaterial::AddPredefinedResource(NiMaterialNode* node, uint32_t predefinedId,
                                                               uint32_t component, uint32_t count, uint32_t suffix) {
   return AddPredefinedOutput(node, predefinedId, component, count, suffix, true);
+}
+
+// ---- vertex inputs ----------------------------------------------------------------------------------
+
+bool NiStandardMaterial::FillVertexInputs(NiGeometry* geometry, uint32_t, NiShaderRegisterEntry* inputs) {
+  if (!inputs) return false;
+  using Decl = NiShaderDeclaration;
+  uint32_t count = 0;
+  auto add = [&](uint32_t parameter, uint32_t type, uint32_t semantic, uint32_t usageIndex) {
+    NiShaderRegisterEntry& e = inputs[count++];
+    e.m_uiPackingOffset = 0;
+    e.m_uiInput = parameter;
+    e.m_uiType = type;
+    e.m_kSemantic = Decl::GetSemanticName(semantic);
+    e.m_uiUsageIndex = usageIndex;
+    e.m_uiExtraData = 0;
+  };
+  const NiGeometryData* data = geometry ? geometry->GetModelData() : nullptr;
+  const NiSkinInstance* skin = geometry ? geometry->GetSkinInstance() : nullptr;
+  add(Decl::SHADERPARAM_NI_POSITION, Decl::SPTYPE_FLOAT3, Decl::SEMANTIC_POSITION, 0);
+  if (const NiSkinPartition* partition = skin ? skin->GetSkinPartition() : nullptr) {
+    add(Decl::SHADERPARAM_NI_BLENDWEIGHT, Decl::SPTYPE_FLOAT3, Decl::SEMANTIC_BLENDWEIGHT, 0);
+    if (partition->GetPartitionCount() != 0 && partition->GetPartitions()[0].m_pucBonePalette)
+      add(Decl::SHADERPARAM_NI_BLENDINDICES, Decl::SPTYPE_UBYTE4, Decl::SEMANTIC_BLENDINDICES, 0);
+  }
+  if (Provides(data, skin, ATTR_NORMAL)) add(Decl::SHADERPARAM_NI_NORMAL, Decl::SPTYPE_FLOAT3, Decl::SEMANTIC_NORMAL, 0);
+  if (Provides(data, skin, ATTR_COLOR))
+    add(Decl::SHADERPARAM_NI_COLOR, Decl::SPTYPE_UBYTECOLOR, Decl::SEMANTIC_COLOR, 0);
+  for (uint32_t j = 0; j < 8; ++j) {
+    if (Provides(data, skin, ATTR_TEXCOORD0 + j))
+      add(ATTR_TEXCOORD0 + j, Decl::SPTYPE_FLOAT2, Decl::SEMANTIC_TEXCOORD, j);
+  }
+  if (data && data->GetDataFlags() > 4095 && Provides(data, skin, ATTR_BINORMAL) &&
+      Provides(data, skin, ATTR_TANGENT)) {
+    add(Decl::SHADERPARAM_NI_BINORMAL, Decl::SPTYPE_FLOAT3, Decl::SEMANTIC_BINORMAL, 0);
+    add(Decl::SHADERPARAM_NI_TANGENT, Decl::SPTYPE_FLOAT3, Decl::SEMANTIC_TANGENT, 0);
+  }
+  // At most 15 entries: the end mark fits the list of 16.
+  inputs[count].m_uiUsageIndex = Decl::END_OF_INPUTS;
+  return true;
+}
+
+bool NiStandardMaterial::SetupShaderDeclaration(NiShader* shader, const NiDescriptorRecord& descriptor,
+                                                const NiRenderPassRecord*, uint32_t) {
+  if (!shader) return false;
+  using Decl = NiShaderDeclaration;
+  NiShaderDeclaration* declaration = shader->CreateShaderDeclaration(1, 15);
+  if (!declaration) return false;
+  MD m;
+  static_cast<NiDescriptorRecord&>(m) = descriptor;
+  uint32_t entry = 0;
+  auto set = [&](uint32_t parameter, uint32_t type) { declaration->SetEntryByParameter(entry++, parameter, type, 0); };
+  set(Decl::SHADERPARAM_NI_POSITION, Decl::SPTYPE_FLOAT3);
+  const uint32_t transform = m.Get(MD::TRANSFORM);
+  if (transform == 1 || transform == 2) set(Decl::SHADERPARAM_NI_BLENDWEIGHT, Decl::SPTYPE_FLOAT4);
+  if (transform == 1) set(Decl::SHADERPARAM_NI_BLENDINDICES, Decl::SPTYPE_UBYTE4);
+  const uint32_t normal = m.Get(MD::NORMAL);
+  if (normal != 0) set(Decl::SHADERPARAM_NI_NORMAL, Decl::SPTYPE_FLOAT3);
+  if (m.Get(MD::VERTEXCOLORS)) set(Decl::SHADERPARAM_NI_COLOR, Decl::SPTYPE_UBYTECOLOR);
+  const uint32_t sets = m.Get(MD::INPUTUVCOUNT) < 8 ? m.Get(MD::INPUTUVCOUNT) : 8;
+  for (uint32_t i = 0; i < sets; ++i) set(Decl::SHADERPARAM_NI_TEXCOORD0 + i, Decl::SPTYPE_FLOAT2);
+  if (normal == 2) {
+    set(Decl::SHADERPARAM_NI_BINORMAL, Decl::SPTYPE_FLOAT3);
+    set(Decl::SHADERPARAM_NI_TANGENT, Decl::SPTYPE_FLOAT3);
+  }
+  return true;
 }
