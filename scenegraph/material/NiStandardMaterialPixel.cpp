@@ -432,7 +432,8 @@ bool NiStandardMaterial::WirePreLightMaps(NodeSet& set, const PD& p, Res worldPo
   if (p.Get(PD::BASEMAPCOUNT)) {
     if (!WireBaseMap(set, coordinateOf(baseSlot), colour, opacity, p.Get(PD::BASEMAPALPHAONLY) != 0)) return false;
   }
-  if (!colour) colour = set.statics->AddStaticOutput("float3", "(1.0f, 1.0f, 1.0f)");
+  // Lit surfaces without maps multiply by white; unlit ones without maps have no colour.
+  if (!colour && p.Get(PD::APPLYMODE)) colour = set.statics->AddStaticOutput("float3", "(1.0f, 1.0f, 1.0f)");
   if (p.Get(PD::DETAILMAPCOUNT) && !WireDetailMap(set, coordinateOf(slot++), colour)) return false;
   // Bump and gloss keep their slots for later steps; glow too.
   const uint32_t bumpSlot = p.Get(PD::BUMPMAPCOUNT) ? slot++ : 0;
