@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/scenegraph/material/MaterialBenchStartup.h"
+#include "scenegraph/material/NiShaderConstantNames.h"
 #include "scenegraph/material/NiStandardMaterial.h"
 #include "scenegraph/material/NiStandardProgramDescriptor.h"
 
@@ -64,14 +65,15 @@ public:
   using NiStandardMaterial::GenerateVertexProgram;
 };
 
-// Fifty pass descriptors: lights, maps, fog, specular, skinning and vertex colours in turn.
+// Fifty pass descriptors: up to two lights, one to three maps, fog, specular, skinning, decals.
 void Descriptors(std::vector<VD>& vertex, std::vector<PD>& pixel) {
   for (uint32_t i = 0; i < 50; ++i) {
     VD v;
     PD p;
     v.SetTypeName(NiInternedString(VD::TYPE_NAME));
     p.SetTypeName(NiInternedString(PD::TYPE_NAME));
-    const uint32_t lights = i % 4, maps = 1 + (i / 4) % 3;
+    // Three specular lights pass vs_2_0's instruction limit.
+    const uint32_t lights = i % 3, maps = 1 + (i / 4) % 3;
     v.Set(VD::TRANSFORM, (i / 12) % 3);
     v.Set(VD::NORMAL, 1);
     v.Set(VD::APPLYMODE, 1);
@@ -99,6 +101,9 @@ void Descriptors(std::vector<VD>& vertex, std::vector<PD>& pixel) {
 
 void BM_GenerateFiftyPassesAgainstCompilingTheirTexts(benchmark::State& state) {
   StartMaterialBenchEngine();
+  // The uniforms' predefined and object names.
+  static const bool names = NiShaderConstantNames::Init();
+  (void)names;
   std::vector<VD> vertex;
   std::vector<PD> pixel;
   Descriptors(vertex, pixel);
@@ -113,8 +118,9 @@ void BM_GenerateFiftyPassesAgainstCompilingTheirTexts(benchmark::State& state) {
     uint32_t made = 0;
     for (size_t i = 0; i < vertex.size(); ++i) {
       NiMaterialResourceArray uniforms;
-      made += material->GenerateVertexProgram(vertex[i], uniforms) != nullptr;
-      made += material->GeneratePixelProgram(pixel[i], uniforms) != nullptr;
+      const bool vok = material->GenerateVertexProgram(vertex[i], uniforms) != nullptr;
+      const bool pok = material->GeneratePixelProgram(pixel[i], uniforms) != nullptr;
+      made += vok + pok;
     }
     generated += Seconds() - start;
     if (made != 2 * vertex.size()) state.SkipWithError("a program was not generated");
