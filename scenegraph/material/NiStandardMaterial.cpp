@@ -428,39 +428,8 @@ NiMaterialResource* NiStandardMaterial::AddPredefinedResource(NiMaterialNode* no
 
 bool NiStandardMaterial::FillVertexInputs(NiGeometry* geometry, uint32_t, NiShaderRegisterEntry* inputs) {
   if (!inputs) return false;
-  using Decl = NiShaderDeclaration;
-  uint32_t count = 0;
-  auto add = [&](uint32_t parameter, uint32_t type, uint32_t semantic, uint32_t usageIndex) {
-    NiShaderRegisterEntry& e = inputs[count++];
-    e.m_uiPackingOffset = 0;
-    e.m_uiInput = parameter;
-    e.m_uiType = type;
-    e.m_kSemantic = Decl::GetSemanticName(semantic);
-    e.m_uiUsageIndex = usageIndex;
-    e.m_uiExtraData = 0;
-  };
-  const NiGeometryData* data = geometry ? geometry->GetModelData() : nullptr;
-  const NiSkinInstance* skin = geometry ? geometry->GetSkinInstance() : nullptr;
-  add(Decl::SHADERPARAM_NI_POSITION, Decl::SPTYPE_FLOAT3, Decl::SEMANTIC_POSITION, 0);
-  if (const NiSkinPartition* partition = skin ? skin->GetSkinPartition() : nullptr) {
-    add(Decl::SHADERPARAM_NI_BLENDWEIGHT, Decl::SPTYPE_FLOAT3, Decl::SEMANTIC_BLENDWEIGHT, 0);
-    if (partition->GetPartitionCount() != 0 && partition->GetPartitions()[0].m_pucBonePalette)
-      add(Decl::SHADERPARAM_NI_BLENDINDICES, Decl::SPTYPE_UBYTE4, Decl::SEMANTIC_BLENDINDICES, 0);
-  }
-  if (Provides(data, skin, ATTR_NORMAL)) add(Decl::SHADERPARAM_NI_NORMAL, Decl::SPTYPE_FLOAT3, Decl::SEMANTIC_NORMAL, 0);
-  if (Provides(data, skin, ATTR_COLOR))
-    add(Decl::SHADERPARAM_NI_COLOR, Decl::SPTYPE_UBYTECOLOR, Decl::SEMANTIC_COLOR, 0);
-  for (uint32_t j = 0; j < 8; ++j) {
-    if (Provides(data, skin, ATTR_TEXCOORD0 + j))
-      add(ATTR_TEXCOORD0 + j, Decl::SPTYPE_FLOAT2, Decl::SEMANTIC_TEXCOORD, j);
-  }
-  if (data && data->GetDataFlags() > 4095 && Provides(data, skin, ATTR_BINORMAL) &&
-      Provides(data, skin, ATTR_TANGENT)) {
-    add(Decl::SHADERPARAM_NI_BINORMAL, Decl::SPTYPE_FLOAT3, Decl::SEMANTIC_BINORMAL, 0);
-    add(Decl::SHADERPARAM_NI_TANGENT, Decl::SPTYPE_FLOAT3, Decl::SEMANTIC_TANGENT, 0);
-  }
-  // At most 15 entries: the end mark fits the list of 16.
-  inputs[count].m_uiUsageIndex = Decl::END_OF_INPUTS;
+  // What the geometry provides is what the programs read.
+  NiShaderDeclaration::GetDefaultVertexInputs(inputs, geometry);
   return true;
 }
 

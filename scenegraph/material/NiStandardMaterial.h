@@ -62,6 +62,13 @@ protected:
   NiGPUProgram* GeneratePixelProgram(const NiDescriptorRecord& descriptor, NiMaterialResourceArray& uniforms) override;
   // Records the descriptor's identifier as failed in the cache of that program type.
   void MarkProgramFailed(uint32_t programType, const NiDescriptorRecord& descriptor);
+  // The cached program of the descriptor's identifier (which goes to `name`); `build` is set
+  // when there is none and none failed before.
+  NiGPUProgram* FindProgram(uint32_t programType, const NiDescriptorRecord& descriptor,
+                            NiMaterialResourceArray& uniforms, NiInternedString& name, bool& build);
+  // A writer on the cache with the description, and the input, uniform, static and output nodes.
+  void StartProgram(uint32_t programType, const char* description, const char* inputName, const char* outputName,
+                    const char* outputKind, NodeSet& set);
   // "TexTransform" uniforms go to the texture transform of the map using their output.
   bool MapResourceToConstant(NiShader* shader, NiShaderConstantMapBase* map, NiMaterialResource* resource,
                              const NiDescriptorRecord& vertexDescriptor, const NiDescriptorRecord& geometryDescriptor,

@@ -56,30 +56,17 @@ bool MapKindSampler(uint32_t kind, const char*& name, uint32_t& index) {
 
 NiGPUProgram* NiStandardMaterial::GeneratePixelProgram(const NiDescriptorRecord& descriptor,
                                                        NiMaterialResourceArray& uniforms) {
-  NiGPUProgramCache* cache = GetProgramCache(NiGPUProgramCache::PROGRAM_PIXEL);
-  if (!cache) return nullptr;
-  char identifier[NiDescriptorRecord::IDENTIFIER_LENGTH + 1];
-  if (!descriptor.GetIdentifier(identifier, sizeof identifier)) return nullptr;
-  const NiInternedString name(identifier);
-  uint8_t failed = 0;
-  if (NiGPUProgram* program = cache->FindProgram(name, uniforms, failed)) return program;
-  if (failed) return nullptr;
-
+  NiInternedString name;
+  bool build = false;
+  if (NiGPUProgram* cached = FindProgram(NiGPUProgramCache::PROGRAM_PIXEL, descriptor, uniforms, name, build))
+    return cached;
+  if (!build) return nullptr;
   PD p;
   static_cast<NiDescriptorRecord&>(p) = descriptor;
   NiRefCountedString description;
   p.ToString(description);
-
   NodeSet set;
-  set.writer = new NiHLSLProgramWriter(cache);
-  set.writer->SetDescription(description.c_str());
-  set.input = new NiMaterialResourceProducerNode(NiInternedString("VertexOut"), NiInternedString("Vertex"));
-  set.uniforms = new NiMaterialResourceProducerNode(NiInternedString("Uniforms"), NiInternedString("Uniform"));
-  set.statics = new NiMaterialResourceProducerNode(NiInternedString("Statics"), NiInternedString("Static"));
-  set.output = new NiMaterialResourceConsumerNode(NiInternedString("PixelOut"), NiInternedString("Pixel"));
-  for (NiMaterialNode* node : {set.input.Get(), set.uniforms.Get(), set.statics.Get(), set.output.Get()}) {
-    set.writer->AddNode(node);
-  }
+  StartProgram(NiGPUProgramCache::PROGRAM_PIXEL, description.c_str(), "VertexOut", "PixelOut", "Pixel", set);
   AddSocket(set.input, false, "float4", "Position", "World", "PosProjected");
   Res colorOut = AddSocket(set.output, true, "float4", "Color", "", "Color0");
 
