@@ -138,6 +138,8 @@ protected:
   // A created renderer with a frame open on the default target and a camera at the origin
   // looking down +z, right +x, up +y.
   void Open(bool openFrame = true, uint32_t fbMode = NiDX9Renderer::FBMODE_DEFAULT) {
+    // The shader system's start-up makes the table geometry declarations pack through.
+    NiD3DShaderDeclaration::InitializeConversions();
     properties_ = new NiPropertyState;
     factory_ = new FlagFactory;
     r_ = CreateRenderer(64, 64, 0x60, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0, fbMode);
@@ -995,10 +997,9 @@ TEST_F(DrawTest, TheStandardMaterialDrawsALitTexturedQuad) {
   Open(false, NiDX9Renderer::FBMODE_LOCKABLE);
   pt::D3D9DrawNewDevices(0);
   if (!pt::D3D9Drawing(device_)) GTEST_SKIP() << "no drawing backend here";
-  // What the shader system's start-up gives: program creators and the vertex conversions.
+  // What the shader system's start-up gives: the program creators.
   struct Creators {
     explicit Creators(NiDX9Renderer* r) {
-      NiD3DShaderDeclaration::InitializeConversions();
       NiD3DShaderProgramFactory::RegisterBuiltInCreators();
       NiD3DShaderProgramFactory::AttachRenderer(r);
     }
