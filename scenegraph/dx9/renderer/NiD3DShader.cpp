@@ -227,7 +227,9 @@ uint32_t NiD3DShader::SetupShaderPrograms(NiGeometry* geometry, const NiSkinInst
     }
   }
   if (m_uiCurrentPass == 0 && geometry && geometry->GetModelData() && m_pkD3DRenderState) {
-    auto* data = static_cast<NiGeometryBufferData*>(geometry->GetModelData()->GetRendererData());
+    // A skin partition draws from its own buffer data.
+    auto* data = partition && buffer ? buffer
+                                     : static_cast<NiGeometryBufferData*>(geometry->GetModelData()->GetRendererData());
     IDirect3DVertexDeclaration9* declaration = data ? data->GetVertexDeclaration() : nullptr;
     if (declaration &&
         !(m_pkD3DRenderState->GetUsingDeclaration() && m_pkD3DRenderState->GetDeclaration() == declaration)) {
