@@ -1,5 +1,6 @@
 #include "scenegraph/material/NiSingleShaderMaterial.h"
 
+#include "scenegraph/core/render/NiShaderDeclaration.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
 
 NiImplementRTTI(NiSingleShaderMaterial, NiMaterial);
@@ -42,6 +43,23 @@ NiShader* NiSingleShaderMaterial::GetShaderForGeometry(NiGeometry*, const NiSkin
   if (!shader->IsInitialized() && !shader->Initialize()) return nullptr;
   m_spShader = shader;
   return m_spShader;
+}
+
+bool NiSingleShaderMaterial::FillVertexInputs(NiGeometry*, uint32_t implementation, NiShaderRegisterEntry* inputs) {
+  if (!inputs) return false;
+  NiShaderPtr shader;
+  NiShaderFactory* factory = NiShaderFactory::GetInstance();
+  if (m_spShader && (m_spShader->GetImplementation() == implementation ||
+                     (implementation == 0xFFFFFFFFu && factory && factory->GetImplementationFlag(m_spShader)))) {
+    shader = m_spShader;
+  } else if (factory) {
+    shader = factory->RetrieveShader(m_kShaderName.c_str(), implementation, true);
+  }
+  if (!shader) {
+    inputs[0].m_uiUsageIndex = NiShaderDeclaration::END_OF_INPUTS;
+    return false;
+  }
+  return shader->GetVertexInputs(inputs);
 }
 
 void NiSingleShaderMaterial::ReleaseShaders() {

@@ -21,8 +21,9 @@ public:
   NiShader* GetShaderForGeometry(NiGeometry* geometry, const NiSkinInstance* skin, NiPropertyState* properties,
                                  NiDynamicEffectState* effects, uint32_t extraData) override;
   void ReleaseShaders() override;
-  // Its shader's declaration serves: no inputs of its own yet.
-  bool FillVertexInputs(NiGeometry*, uint32_t, NiShaderRegisterEntry*) override { return false; }
+  // The inputs its shader asks for (the shader found as for drawing, not kept); without a
+  // shader the list is left empty and the answer is false.
+  bool FillVertexInputs(NiGeometry* geometry, uint32_t extraData, NiShaderRegisterEntry* inputs) override;
 
   const NiInternedString& GetShaderName() const { return m_kShaderName; }
   NiShader* GetCachedShader() const { return m_spShader; }

@@ -6,6 +6,7 @@
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/render/NiRenderer.h"
+#include "scenegraph/core/render/NiShaderDeclaration.h"
 #include "scenegraph/core/render/NiSimpleProperties.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "scenegraph/core/skin/NiSkinPartition.h"
@@ -421,4 +422,39 @@ NiShader* NiStandardMaterial::CreateShader(const NiDescriptorRecord& descriptor)
 NiMaterialResource* NiStandardMaterial::AddPredefinedResource(NiMaterialNode* node, uint32_t predefinedId,
                                                               uint32_t component, uint32_t count, uint32_t suffix) {
   return AddPredefinedOutput(node, predefinedId, component, count, suffix, true);
+}
+
+// ---- vertex inputs ----------------------------------------------------------------------------------
+
+bool NiStandardMaterial::FillVertexInputs(NiGeometry* geometry, uint32_t, NiShaderRegisterEntry* inputs) {
+  if (!inputs) return false;
+  // What the geometry provides is what the programs read.
+  NiShaderDeclaration::GetDefaultVertexInputs(inputs, geometry);
+  return true;
+}
+
+bool NiStandardMaterial::SetupShaderDeclaration(NiShader* shader, const NiDescriptorRecord& descriptor,
+                                                const NiRenderPassRecord*, uint32_t) {
+  if (!shader) return false;
+  using Decl = NiShaderDeclaration;
+  NiShaderDeclaration* declaration = shader->CreateShaderDeclaration(1, 15);
+  if (!declaration) return false;
+  MD m;
+  static_cast<NiDescriptorRecord&>(m) = descriptor;
+  uint32_t entry = 0;
+  auto set = [&](uint32_t parameter, uint32_t type) { declaration->SetEntryByParameter(entry++, parameter, type, 0); };
+  set(Decl::SHADERPARAM_NI_POSITION, Decl::SPTYPE_FLOAT3);
+  const uint32_t transform = m.Get(MD::TRANSFORM);
+  if (transform == 1 || transform == 2) set(Decl::SHADERPARAM_NI_BLENDWEIGHT, Decl::SPTYPE_FLOAT4);
+  if (transform == 1) set(Decl::SHADERPARAM_NI_BLENDINDICES, Decl::SPTYPE_UBYTE4);
+  const uint32_t normal = m.Get(MD::NORMAL);
+  if (normal != 0) set(Decl::SHADERPARAM_NI_NORMAL, Decl::SPTYPE_FLOAT3);
+  if (m.Get(MD::VERTEXCOLORS)) set(Decl::SHADERPARAM_NI_COLOR, Decl::SPTYPE_UBYTECOLOR);
+  const uint32_t sets = m.Get(MD::INPUTUVCOUNT) < 8 ? m.Get(MD::INPUTUVCOUNT) : 8;
+  for (uint32_t i = 0; i < sets; ++i) set(Decl::SHADERPARAM_NI_TEXCOORD0 + i, Decl::SPTYPE_FLOAT2);
+  if (normal == 2) {
+    set(Decl::SHADERPARAM_NI_BINORMAL, Decl::SPTYPE_FLOAT3);
+    set(Decl::SHADERPARAM_NI_TANGENT, Decl::SPTYPE_FLOAT3);
+  }
+  return true;
 }

@@ -8,6 +8,7 @@
 #include "scenegraph/material/NiHLSLProgramWriter.h"
 
 class NiStandardVertexProgramDescriptor;
+class NiStandardPixelProgramDescriptor;
 
 class NiStandardMaterial : public NiFragmentMaterial {
   NiDeclareRTTI
@@ -25,8 +26,9 @@ public:
   // Appends the material's fallback routines; called once, right after construction.
   void InstallFallbacks() override;
 
-  // No inputs of its own yet.
-  bool FillVertexInputs(NiGeometry*, uint32_t, NiShaderRegisterEntry*) override { return false; }
+  // Position, skin weights and indices, normal, colour, texture sets and binormal/tangent as
+  // the geometry provides them, ended by an entry of usage index END_OF_INPUTS.
+  bool FillVertexInputs(NiGeometry* geometry, uint32_t extraData, NiShaderRegisterEntry* inputs) override;
 
   bool GenerateDescriptor(NiGeometry* geometry, const NiSkinInstance* skin, NiPropertyState* properties,
                           NiDynamicEffectState* effects, NiDescriptorRecord& descriptor) override;
@@ -57,8 +59,16 @@ public:
 
 protected:
   NiGPUProgram* GenerateVertexProgram(const NiDescriptorRecord& descriptor, NiMaterialResourceArray& uniforms) override;
+  NiGPUProgram* GeneratePixelProgram(const NiDescriptorRecord& descriptor, NiMaterialResourceArray& uniforms) override;
   // Records the descriptor's identifier as failed in the cache of that program type.
   void MarkProgramFailed(uint32_t programType, const NiDescriptorRecord& descriptor);
+  // The cached program of the descriptor's identifier (which goes to `name`); `build` is set
+  // when there is none and none failed before.
+  NiGPUProgram* FindProgram(uint32_t programType, const NiDescriptorRecord& descriptor,
+                            NiMaterialResourceArray& uniforms, NiInternedString& name, bool& build);
+  // A writer on the cache with the description, and the input, uniform, static and output nodes.
+  void StartProgram(uint32_t programType, const char* description, const char* inputName, const char* outputName,
+                    const char* outputKind, NodeSet& set);
   // "TexTransform" uniforms go to the texture transform of the map using their output.
   bool MapResourceToConstant(NiShader* shader, NiShaderConstantMapBase* map, NiMaterialResource* resource,
                              const NiDescriptorRecord& vertexDescriptor, const NiDescriptorRecord& geometryDescriptor,
@@ -93,6 +103,40 @@ protected:
                                      uint32_t& count);
   virtual bool WireEffectProjection(NodeSet& set, Res worldPosition, Res normal, Res reflection, uint32_t objectType,
                                     uint32_t coordinateType, uint32_t objectIndex, Res& coordinate);
+
+  // Pixel steps. Sample kinds: 0 RGBA, 1 RGB, 2 projected RGB, 3 cube RGB, 4 alpha only;
+  // combine modes: 0 multiply, 1 add, 2 lerp by the sample's alpha.
+  virtual bool WireTextureSample(NodeSet& set, const char* samplerName, uint32_t index, uint32_t combine,
+                                 uint32_t kind, Res coordinate, Res existing, Res scale, Res& outColour,
+                                 Res& outOpacity);
+  // Map kinds 0-15 (standard maps, shader maps, decals) and 23-46 (shadow maps); others fail.
+  virtual bool WireMapSample(NodeSet& set, uint32_t mapKind, uint32_t combine, uint32_t kind, Res coordinate,
+                             Res existing, Res scale, Res& outColour, Res& outOpacity);
+  virtual bool WireParallaxMap(NodeSet& set, Res& coordinate, Res tangentView);
+  virtual bool WireBaseMap(NodeSet& set, Res coordinate, Res& colour, Res& opacity, bool alphaOnly);
+  virtual bool WireNormalMap(NodeSet& set, Res coordinate, uint32_t type, Res& normal, Res binormal, Res tangent);
+  virtual bool WireDarkMap(NodeSet& set, Res coordinate, Res& colour);
+  virtual bool WireDetailMap(NodeSet& set, Res coordinate, Res& colour);
+  virtual bool WireGlossMap(NodeSet& set, Res coordinate, Res& gloss);
+  virtual bool WireBumpMap(NodeSet& set, Res coordinate, Res& offset);
+  virtual bool WireGlowMap(NodeSet& set, Res coordinate, Res& colour);
+  virtual bool WireCustomMaps(NodeSet&) { return true; }
+  virtual bool WireDecalMap(NodeSet& set, Res coordinate, uint32_t decal, Res& colour);
+  virtual bool WireEnvironmentMap(NodeSet& set, uint32_t envMapType, Res coordinate, Res& specular, Res bumpOffset,
+                                  Res gloss);
+  virtual bool WireProjectedLightMap(NodeSet& set, Res coordinate, uint32_t index, bool perspective, bool clipped,
+                                     Res worldPosition, Res& colour);
+  virtual bool WireProjectedShadowMap(NodeSet& set, Res coordinate, uint32_t index, bool perspective, bool clipped,
+                                      Res worldPosition, Res& colour);
+  virtual bool WirePreLightMaps(NodeSet& set, const NiStandardPixelProgramDescriptor& p, Res worldPosition,
+                                Res& normal, Res binormal, Res tangent, Res tangentView, Res* coordinates,
+                                uint32_t uvCount, Res& colour, Res& opacity, Res& gloss);
+  virtual bool WirePostLightMaps(NodeSet& set, const NiStandardPixelProgramDescriptor& p, Res normal, Res worldView,
+                                 Res* coordinates, uint32_t uvCount, Res& diffuse, Res& specular, Res gloss);
+  // Per-pixel fog on ps_3_0 only.
+  virtual bool WireFog(NodeSet& set, const NiStandardPixelProgramDescriptor& p, Res& colour);
+  // Alpha test in the program on "D3D10" only; the device's render state does it elsewhere.
+  virtual bool WireAlphaTest(NodeSet& set, const NiStandardPixelProgramDescriptor& p, Res opacity);
 
   // Lighting steps shared by both programs.
   virtual bool WireLights(NodeSet& set, bool specular, uint32_t pointCount, uint32_t dirCount, uint32_t spotCount,
@@ -132,11 +176,10 @@ protected:
   uint32_t CheckPassPrograms(NiGPUProgram* vertex, NiGPUProgram* geometry, NiGPUProgram* pixel) override;
   // The current renderer's fragment shader for the descriptor; null without a renderer.
   NiShader* CreateShader(const NiDescriptorRecord& descriptor) override;
-  // The shader keeps the declaration its passes are given; nothing to add yet.
-  bool SetupShaderDeclaration(NiShader* shader, const NiDescriptorRecord&, const NiRenderPassRecord*,
-                              uint32_t) override {
-    return shader != nullptr;
-  }
+  // The shader's declaration: one stream of up to 15 entries from the descriptor's skinning,
+  // normals, vertex colours and texture sets.
+  bool SetupShaderDeclaration(NiShader* shader, const NiDescriptorRecord& descriptor, const NiRenderPassRecord*,
+                              uint32_t) override;
 
 private:
   NiInternedString m_kDescriptorName;

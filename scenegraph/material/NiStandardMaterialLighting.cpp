@@ -61,9 +61,6 @@ Res IntStatic(NiStandardMaterial::NodeSet& set, uint32_t value) {
   return set.statics->AddStaticOutput("int", text);
 }
 
-Res BoolStatic(NiStandardMaterial::NodeSet& set, bool value) {
-  return set.statics->AddStaticOutput("bool", value ? "(true)" : "(false)");
-}
 
 }  // namespace
 

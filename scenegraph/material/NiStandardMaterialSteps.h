@@ -39,6 +39,10 @@ inline bool Link(NodeSet& set, Res output, NiMaterialNode* node, const char* inp
   return output && node && set.writer->ConnectToInput(output, NiInternedString(input), node);
 }
 
+inline Res BoolStatic(NodeSet& set, bool value) {
+  return set.statics->AddStaticOutput("bool", value ? "(true)" : "(false)");
+}
+
 inline Res Out(NiMaterialNode* node, const char* name) {
   return node ? node->FindOutput(NiInternedString(name)) : nullptr;
 }

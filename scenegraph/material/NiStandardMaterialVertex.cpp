@@ -37,32 +37,47 @@ void NiStandardMaterial::MarkProgramFailed(uint32_t programType, const NiDescrip
   if (cache && descriptor.GetIdentifier(identifier, sizeof identifier)) cache->MarkFailed(NiInternedString(identifier));
 }
 
-NiGPUProgram* NiStandardMaterial::GenerateVertexProgram(const NiDescriptorRecord& descriptor,
-                                                        NiMaterialResourceArray& uniforms) {
-  NiGPUProgramCache* cache = GetProgramCache(NiGPUProgramCache::PROGRAM_VERTEX);
+NiGPUProgram* NiStandardMaterial::FindProgram(uint32_t programType, const NiDescriptorRecord& descriptor,
+                                              NiMaterialResourceArray& uniforms, NiInternedString& name,
+                                              bool& build) {
+  build = false;
+  NiGPUProgramCache* cache = GetProgramCache(programType);
   if (!cache) return nullptr;
   char identifier[NiDescriptorRecord::IDENTIFIER_LENGTH + 1];
   if (!descriptor.GetIdentifier(identifier, sizeof identifier)) return nullptr;
-  const NiInternedString name(identifier);
+  name = NiInternedString(identifier);
   uint8_t failed = 0;
   if (NiGPUProgram* program = cache->FindProgram(name, uniforms, failed)) return program;
-  if (failed) return nullptr;
+  build = !failed;
+  return nullptr;
+}
 
+void NiStandardMaterial::StartProgram(uint32_t programType, const char* description, const char* inputName,
+                                      const char* outputName, const char* outputKind, NodeSet& set) {
+  set.writer = new NiHLSLProgramWriter(GetProgramCache(programType));
+  set.writer->SetDescription(description);
+  set.input = new NiMaterialResourceProducerNode(NiInternedString(inputName), NiInternedString("Vertex"));
+  set.uniforms = new NiMaterialResourceProducerNode(NiInternedString("Uniforms"), NiInternedString("Uniform"));
+  set.statics = new NiMaterialResourceProducerNode(NiInternedString("Statics"), NiInternedString("Static"));
+  set.output = new NiMaterialResourceConsumerNode(NiInternedString(outputName), NiInternedString(outputKind));
+  for (NiMaterialNode* node : {set.input.Get(), set.uniforms.Get(), set.statics.Get(), set.output.Get()}) {
+    set.writer->AddNode(node);
+  }
+}
+
+NiGPUProgram* NiStandardMaterial::GenerateVertexProgram(const NiDescriptorRecord& descriptor,
+                                                        NiMaterialResourceArray& uniforms) {
+  NiInternedString name;
+  bool build = false;
+  if (NiGPUProgram* cached = FindProgram(NiGPUProgramCache::PROGRAM_VERTEX, descriptor, uniforms, name, build))
+    return cached;
+  if (!build) return nullptr;
   VD d;
   static_cast<NiDescriptorRecord&>(d) = descriptor;
   NiRefCountedString description;
   d.ToString(description);
-
   NodeSet set;
-  set.writer = new NiHLSLProgramWriter(cache);
-  set.writer->SetDescription(description.c_str());
-  set.input = new NiMaterialResourceProducerNode(NiInternedString("VertexIn"), NiInternedString("Vertex"));
-  set.uniforms = new NiMaterialResourceProducerNode(NiInternedString("Uniforms"), NiInternedString("Uniform"));
-  set.statics = new NiMaterialResourceProducerNode(NiInternedString("Statics"), NiInternedString("Static"));
-  set.output = new NiMaterialResourceConsumerNode(NiInternedString("VertexOut"), NiInternedString("Vertex"));
-  for (NiMaterialNode* node : {set.input.Get(), set.uniforms.Get(), set.statics.Get(), set.output.Get()}) {
-    set.writer->AddNode(node);
-  }
+  StartProgram(NiGPUProgramCache::PROGRAM_VERTEX, description.c_str(), "VertexIn", "VertexOut", "Vertex", set);
   Res projected = AddSocket(set.output, true, "float4", "Position", "World", "PosProjected");
 
   const uint32_t lightCount = d.Get(VD::POINTLIGHTCOUNT) + d.Get(VD::SPOTLIGHTCOUNT) + d.Get(VD::DIRLIGHTCOUNT);

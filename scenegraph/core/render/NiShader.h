@@ -11,6 +11,7 @@
 class NiDynamicEffectState;
 class NiGeometry;
 class NiGPUProgram;
+class NiShaderDeclaration;
 class NiGeometryBufferData;
 class NiPropertyState;
 class NiRenderer;
@@ -113,6 +114,8 @@ public:
     return false;
   }
   virtual bool EnsureInitialized() { return IsInitialized() || Initialize(); }
+  // A new declaration of the renderer that becomes the shader's own; null in the base.
+  virtual NiShaderDeclaration* CreateShaderDeclaration(uint32_t streams, uint32_t entries) { return nullptr; }
 
   const NiInternedString& GetName() const { return m_kName; }
   void SetName(const NiInternedString& name) { m_kName = name; }

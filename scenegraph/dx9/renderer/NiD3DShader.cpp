@@ -1,5 +1,7 @@
 #include "scenegraph/dx9/renderer/NiD3DShader.h"
 
+#include "scenegraph/dx9/renderer/NiDX9ShaderConstantStore.h"
+
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/render/NiSimpleProperties.h"
@@ -225,12 +227,18 @@ uint32_t NiD3DShader::SetupShaderPrograms(NiGeometry* geometry, const NiSkinInst
     }
   }
   if (m_uiCurrentPass == 0 && geometry && geometry->GetModelData() && m_pkD3DRenderState) {
-    auto* data = static_cast<NiGeometryBufferData*>(geometry->GetModelData()->GetRendererData());
+    // A skin partition draws from its own buffer data.
+    auto* data = partition && buffer ? buffer
+                                     : static_cast<NiGeometryBufferData*>(geometry->GetModelData()->GetRendererData());
     IDirect3DVertexDeclaration9* declaration = data ? data->GetVertexDeclaration() : nullptr;
     if (declaration &&
         !(m_pkD3DRenderState->GetUsingDeclaration() && m_pkD3DRenderState->GetDeclaration() == declaration)) {
       m_pkD3DRenderState->SetDeclaration(declaration);
     }
+  }
+  // The programs' constants wait in the store until sent: the draw reads them from the device.
+  if (pass && m_pkD3DRenderState) {
+    if (NiDX9ShaderConstantStore* constants = m_pkD3DRenderState->GetShaderConstantStore()) constants->Commit();
   }
   return result;
 }

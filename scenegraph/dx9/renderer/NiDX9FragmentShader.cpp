@@ -4,7 +4,12 @@
 
 #include <cstring>
 
+#include "scenegraph/core/effects/NiTextureEffect.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
+#include "scenegraph/core/render/NiTexturingProperty.h"
+#include "scenegraph/core/scene/NiDynamicEffect.h"
+#include "scenegraph/core/skin/NiSkinPartition.h"
+#include "scenegraph/dx9/renderer/NiD3DStateGroup.h"
 #include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/dx9/renderer/NiD3DRenderPass.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgram.h"
@@ -128,6 +133,140 @@ NiShaderConstantMapBase* NiDX9FragmentShader::GetConstantMap(uint32_t passIndex,
     return pass->GetPixelConstantMap();
   }
   return nullptr;
+}
+
+bool NiDX9FragmentShader::SetAlphaBlending(uint32_t passIndex, bool enable, bool defaultSource, uint32_t source,
+                                           bool defaultDestination, uint32_t destination) {
+  NiD3DRenderPass* pass = passIndex < GetPassCount() ? GetPass(passIndex) : nullptr;
+  if (!pass) return false;
+  NiD3DStateGroup* group = pass->GetRenderStateGroup();
+  if (!group) {
+    group = NiD3DStateGroup::GetFreeGroup();
+    if (!group) return false;
+    pass->SetRenderStateGroup(group);
+  }
+  group->SetState(D3DRS_ALPHABLENDENABLE, enable ? TRUE : FALSE, false);
+  if (!enable) return true;
+  if (defaultSource) {
+    group->RemoveState(D3DRS_SRCBLEND);
+  } else {
+    group->SetState(D3DRS_SRCBLEND, NiDX9RenderStateCache::GetD3DBlend(source, D3DBLEND_SRCALPHA), false);
+  }
+  if (defaultDestination) {
+    group->RemoveState(D3DRS_DESTBLEND);
+  } else {
+    group->SetState(D3DRS_DESTBLEND, NiDX9RenderStateCache::GetD3DBlend(destination, D3DBLEND_INVSRCALPHA), false);
+  }
+  return true;
+}
+
+NiShaderDeclaration* NiDX9FragmentShader::CreateShaderDeclaration(uint32_t streams, uint32_t entries) {
+  NiDX9Renderer* renderer = m_pkD3DRenderer ? m_pkD3DRenderer : NiDynamicCast<NiDX9Renderer>(NiRenderer::GetCurrent());
+  if (!renderer) return nullptr;
+  auto* declaration = NiDynamicCast<NiD3DShaderDeclaration>(renderer->CreateShaderDeclaration(entries, streams));
+  SetShaderDecl(declaration);
+  return declaration;
+}
+
+uint32_t NiDX9FragmentShader::UpdatePasses(NiGeometry*, const NiSkinInstance*, NiSkinPartitionRecord*,
+                                           NiGeometryBufferData*, const NiPropertyState* properties,
+                                           const NiDynamicEffectState* effects, const GeTransform&,
+                                           const NiBoundSphere&) {
+  for (uint32_t p = 0; p < GetPassCount(); ++p) {
+    NiD3DRenderPass* pass = GetPass(p);
+    for (uint32_t i = 0; pass && i < pass->GetStageCount(); ++i) {
+      if (NiD3DStage* stage = pass->GetStage(i)) ResolveStageTexture(stage, properties, effects);
+    }
+  }
+  return 0;
+}
+
+void NiDX9FragmentShader::ResolveStageTexture(NiD3DStage* stage, const NiPropertyState* properties,
+                                              const NiDynamicEffectState* effects) {
+  NiTexture* texture = nullptr;
+  uint32_t clamp = 0;
+  uint32_t filter = 0;
+  const uint32_t source = stage->GetTextureSource();
+  const uint16_t effectSource = stage->GetEffectSource();
+  const uint32_t effectKind = effectSource >> 8;
+  if (effectSource != 0 && effects && effectKind >= 8 && effectKind <= 14) {
+    // The i-th switched-on effect of a list.
+    auto nth = [](const NiTPointerList<NiDynamicEffect*>& list, uint32_t index) -> NiDynamicEffect* {
+      for (NiTListIterator pos = list.GetHeadPos(); pos; pos = list.GetNextPos(pos)) {
+        NiDynamicEffect* effect = list.Get(pos);
+        if (!effect || !effect->GetSwitch()) continue;
+        if (index-- == 0) return effect;
+      }
+      return nullptr;
+    };
+    NiDynamicEffect* effect = nullptr;
+    const uint32_t index = effectSource & 0xFF;
+    switch (effectKind) {
+      case 8: effect = effects->GetEnvironmentMap(); break;
+      case 9: effect = nth(effects->GetProjectedShadows(), index); break;
+      case 10: effect = nth(effects->GetProjectedLights(), index); break;
+      case 11: effect = effects->GetFogMap(); break;
+      // Shadow maps of shadow-casting lights carry no texture here.
+      default: break;
+    }
+    const auto* textureEffect = NiDynamicCast<NiTextureEffect>(effect);
+    if (textureEffect && textureEffect->GetSwitch()) {
+      texture = textureEffect->GetEffectTexture();
+      clamp = textureEffect->GetTextureClamp();
+      filter = textureEffect->GetTextureFilter();
+    }
+  } else if (source & 0x0FF00000u) {
+    const auto* texturing =
+        properties ? static_cast<const NiTexturingProperty*>(properties->GetProperty(NiProperty::TEXTURING)) : nullptr;
+    const NiTexturingProperty::Map* map = nullptr;
+    const uint32_t standard = (source >> 20) & 0xF;
+    const uint32_t group = (source >> 24) & 0xF;
+    const uint32_t index = source & 0xFFFF;
+    if (texturing) {
+      if (standard >= 2 && standard <= 9) {
+        map = texturing->GetMap(standard - 2);
+      } else if (group == 1 && index < texturing->GetDecalMapCount()) {
+        map = texturing->GetDecalMap(index);
+      } else if (group == 2 && index < texturing->GetShaderArraySize()) {
+        map = texturing->GetShaderMap(index);
+      }
+    }
+    if (map) {
+      texture = map->GetTexture();
+      filter = map->GetFilterMode();
+      clamp = map->GetClampMode();
+      if ((source >> 28) == 1) {
+        uint32_t current = 0;
+        bool save = false;
+        stage->GetStateBlock().GetStageState(D3DTSS_TEXCOORDINDEX, current, save);
+        stage->SetStageState(D3DTSS_TEXCOORDINDEX, (current & 0xFFFF0000u) | map->GetTextureIndex(), save);
+      }
+    }
+  }
+  stage->SetTexture(texture);
+  stage->SetClampMode(clamp);
+  stage->SetFilterMode(filter);
+}
+
+uint32_t NiDX9FragmentShader::SetupTransformations(NiGeometry* geometry, const NiSkinInstance* skin,
+                                                   NiSkinPartitionRecord* partition, NiGeometryBufferData* buffer,
+                                                   const NiPropertyState* properties,
+                                                   const NiDynamicEffectState* effects, const GeTransform& world,
+                                                   const NiBoundSphere& bound) {
+  NiDX9Renderer* renderer = m_pkD3DRenderer;
+  if (!partition || !renderer) {
+    return NiD3DShader::SetupTransformations(geometry, skin, partition, buffer, properties, effects, world, bound);
+  }
+  if (m_uiCurrentPass == 0 && skin) {
+    renderer->CalculateBoneMatrices(const_cast<NiSkinInstance*>(skin), world, true, 3, true);
+  }
+  if (m_pkD3DRenderState) {
+    const uint32_t blend = NiDX9RenderStateCache::GetVertexBlend(partition->m_usBonesPerVertex);
+    if (m_pkD3DRenderState->GetRenderState(D3DRS_VERTEXBLEND) != blend)
+      m_pkD3DRenderState->SetRenderState(D3DRS_VERTEXBLEND, blend);
+  }
+  renderer->SetSkinnedModelTransforms(const_cast<NiSkinInstance*>(skin), partition, world);
+  return 0;
 }
 
 uint32_t NiDX9ShadowWriteShader::GetCullMode(uint32_t drawMode, bool flipped) {

@@ -23,7 +23,9 @@ using Res = NiStandardMaterial::Res;
 class ProgramMaterial : public NiStandardMaterial {
 public:
   ProgramMaterial() : NiStandardMaterial(CreateFragmentLibrary(), false) {}
+  using NiStandardMaterial::GeneratePixelProgram;
   using NiStandardMaterial::GenerateVertexProgram;
+  using NiStandardMaterial::WireMapSample;
   using NiStandardMaterial::MapResourceToConstant;
   using NiStandardMaterial::WireAdd;
   using NiStandardMaterial::WireLights;
@@ -246,6 +248,144 @@ TEST_F(StandardProgramTest, VertexProgramsFromDescriptors) {
     EXPECT_EQ(material->GenerateVertexProgram(d, again), program);
     EXPECT_EQ(vertexCache->generated, built);
   }
+}
+
+// Pixel descriptor -> fragments, samplers and uniforms of the written program, or a failure.
+TEST_F(StandardProgramTest, PixelProgramsFromDescriptors) {
+  struct Case {
+    const char* name;
+    std::function<void(PD&)> fill;
+    std::vector<std::string> fragments;
+    std::vector<std::string> absent;
+    std::vector<std::string> uniforms;  // samplers and constants, by prefix
+    bool ps20 = false;
+    bool fails = false;
+  };
+  auto base = [](PD& d) {
+    d.Set(PD::BASEMAPCOUNT, 1);
+    d.SetUVSetForMap(0, 0);
+  };
+  const Case cases[] = {
+      {"base-mapped, unlit", base, {"TextureRGBASample", "CompositeFinalRGBColor", "CompositeFinalRGBAColor",
+                                    "SplitColorAndOpacity"},
+       {"ComputeShadingCoefficients", "ApplyFog"}, {"Base"}},
+      {"no maps without APPLYMODE fails", [](PD&) {}, {}, {}, {}, false, true},
+      {"vertex-lit base map",
+       [&](PD& d) {
+         base(d);
+         d.Set(PD::APPLYMODE, 1);
+         d.Set(PD::PERVERTEXLIGHTING, 1);
+       },
+       {"TextureRGBASample", "MultiplyFloat3", "MultiplyFloat"}, {"Light("}, {"Base"}},
+      {"per-pixel directional light with specular",
+       [&](PD& d) {
+         base(d);
+         d.Set(PD::APPLYMODE, 1);
+         d.Set(PD::APPLYAMBIENT, 1);
+         d.Set(PD::APPLYEMISSIVE, 1);
+         d.Set(PD::WORLDPOSITION, 1);
+         d.Set(PD::WORLDNORMAL, 1);
+         d.Set(PD::WORLDVIEW, 1);
+         d.Set(PD::SPECULAR, 1);
+         d.Set(PD::LIGHTINGMODE, 1);
+         d.Set(PD::DIRLIGHTCOUNT, 1);
+       },
+       {"Light", "ComputeShadingCoefficients", "NormalizeFloat3"}, {},
+       {"Base", "g_AmbientLight", "g_MaterialDiffuse", "g_MaterialSpecular", "g_DirWorldDirection0"}},
+      {"dark, base and detail",
+       [](PD& d) {
+         d.Set(PD::BASEMAPCOUNT, 1);
+         d.Set(PD::DARKMAPCOUNT, 1);
+         d.Set(PD::DETAILMAPCOUNT, 1);
+         d.SetUVSetForMap(0, 0);
+         d.SetUVSetForMap(1, 0);
+         d.SetUVSetForMap(2, 1);
+       },
+       {"TextureRGBSample", "TextureRGBASample", "MultiplyFloat3", "ScaleFloat3"}, {}, {"Base", "Dark", "Detail"}},
+      {"two decals and a glow map",
+       [](PD& d) {
+         d.Set(PD::BASEMAPCOUNT, 1);
+         d.Set(PD::GLOWMAPCOUNT, 1);
+         d.Set(PD::DECALMAPCOUNT, 2);
+       },
+       {"LerpFloat3", "AddFloat3"}, {}, {"Base", "Glow", "Decal", "Decal1"}},
+      {"fog on ps_3_0",
+       [&](PD& d) {
+         base(d);
+         d.Set(PD::FOGENABLED, 1);
+       },
+       {"ApplyFog"}, {}, {"g_FogColor"}},
+      {"ps_2_0 adds no ApplyFog",
+       [&](PD& d) {
+         base(d);
+         d.Set(PD::FOGENABLED, 1);
+       },
+       {"CompositeFinalRGBAColor"}, {"ApplyFog"}, {}, true},
+      {"projected light, clipped",
+       [&](PD& d) {
+         base(d);
+         d.Set(PD::WORLDPOSITION, 1);
+         d.Set(PD::PROJLIGHTMAPCOUNT, 1);
+         d.Set(PD::PROJLIGHTMAPCLIPPED, 1);
+       },
+       {"ClippingPlaneTest", "TextureRGBSample", "ScaleFloat3"}, {}, {"ProjectedLight", "g_ProjLightMapWorldClippingPlane0"}},
+      {"environment cube map with a gloss map",
+       [&](PD& d) {
+         base(d);
+         d.Set(PD::GLOSSMAPCOUNT, 1);
+         d.SetUVSetForMap(1, 0);
+         d.Set(PD::ENVMAPTYPE, 4);
+       },
+       {"TextureRGBCubeSample"}, {}, {"EnvironmentMap", "Gloss"}},
+  };
+  NiPointer<writertest::CompilingCache> ps30 = new writertest::CompilingCache(writertest::kPixel30Targets);
+  NiPointer<writertest::CompilingCache> ps20 = new writertest::CompilingCache(writertest::kPixel20Targets);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writertest::CompilingCache* cache = c.ps20 ? ps20.Get() : ps30.Get();
+    material->SetProgramCache(cache, NiGPUProgramCache::PROGRAM_PIXEL);
+    PD d;
+    d.SetTypeName(NiInternedString(PD::TYPE_NAME));
+    c.fill(d);
+    NiMaterialResourceArray uniforms;
+    cache->text.clear();
+    NiGPUProgramPtr program = material->GeneratePixelProgram(d, uniforms);
+    if (c.fails) {
+      EXPECT_EQ(program, nullptr);
+      const uint32_t built = cache->generated;
+      EXPECT_EQ(material->GeneratePixelProgram(d, uniforms), nullptr);
+      EXPECT_EQ(cache->generated, built);
+      continue;
+    }
+    ASSERT_NE(program, nullptr) << cache->errors << "\n" << cache->text;
+    const std::string& text = cache->text;
+    for (const std::string& f : c.fragments) EXPECT_NE(text.find(" " + f + "("), std::string::npos) << f;
+    for (const std::string& f : c.absent) EXPECT_EQ(text.find(" " + f), std::string::npos) << f;
+    const std::vector<std::string> names = Variables(uniforms);
+    for (const std::string& u : c.uniforms) EXPECT_TRUE(Contains(names, u)) << u;
+    std::string error;
+    EXPECT_TRUE(BackendTranslates(text, c.ps20 ? "ps_2_0" : "ps_3_0", error)) << error << "\n" << text;
+  }
+}
+
+TEST_F(StandardProgramTest, MapKindsOutsideTheTablesFailTheSample) {
+  NiPointer<writertest::CompilingCache> pixel = new writertest::CompilingCache(writertest::kPixel30Targets);
+  ProgramMaterial::NodeSet set = material->MakeSet(pixel);
+  Res uv = set.statics->AddStaticOutput("float2", "(0.5, 0.5)");
+  Res colour = nullptr, opacity = nullptr;
+  for (uint32_t kind : {16u, 19u, 22u, 47u, 1000u}) {
+    SCOPED_TRACE(kind);
+    EXPECT_FALSE(material->WireMapSample(set, kind, 0, 0, uv, nullptr, nullptr, colour, opacity));
+  }
+  // Kind 15 is the third decal, 46 the eighth spot shadow: samplers "Decal2" and "SpotShadow7".
+  EXPECT_TRUE(material->WireMapSample(set, 15, 0, 0, uv, nullptr, nullptr, colour, opacity));
+  EXPECT_TRUE(material->WireMapSample(set, 46, 0, 1, uv, nullptr, nullptr, colour, opacity));
+  std::vector<std::string> samplers;
+  for (uint32_t i = 0; i < set.uniforms->GetOutputCount(); ++i)
+    samplers.emplace_back(set.uniforms->GetOutputAt(i)->GetVariable().c_str());
+  EXPECT_EQ(samplers, (std::vector<std::string>{"Decal2", "SpotShadow7"}));
+  // A combine mode past lerp fails.
+  EXPECT_FALSE(material->WireMapSample(set, 1, 3, 1, uv, colour, nullptr, colour, opacity));
 }
 
 TEST_F(StandardProgramTest, TexTransformUniformsMapToTheirMap) {

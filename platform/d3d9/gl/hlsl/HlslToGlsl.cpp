@@ -303,6 +303,9 @@ bool TranslateHlsl(std::string_view source, const std::string& entry, bool verte
   spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 450);
   spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
   spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_VULKAN_SEMANTICS, SPVC_FALSE);
+  // Row-major matrices are read from their uniform block as declared; the load workaround's
+  // helper takes no arrays (skin bone palettes).
+  spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ENABLE_ROW_MAJOR_LOAD_WORKAROUND, SPVC_FALSE);
   spvc_compiler_install_compiler_options(compiler, options);
   const char* result = nullptr;
   if (spvc_compiler_compile(compiler, &result) != SPVC_SUCCESS || !result) return fail("no GLSL");

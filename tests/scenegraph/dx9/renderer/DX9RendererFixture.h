@@ -46,6 +46,8 @@ public:
     ASSERT_EQ(device->GetCreationParameters(&params), D3D_OK);
     Select(r, params.AdapterOrdinal, params.DeviceType, displayFormat);
     r.m_uiBehaviorFlags = params.BehaviorFlags;
+    D3DCAPS9 caps{};
+    if (SUCCEEDED(device->GetDeviceCaps(&caps))) r.m_uiMaxStreams = caps.MaxStreams;
     device->AddRef();
     if (r.m_pkD3DDevice9) r.m_pkD3DDevice9->Release();
     r.m_pkD3DDevice9 = device;

@@ -8,7 +8,10 @@
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "scenegraph/dx9/renderer/NiD3DRenderPass.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgram.h"
+#include "scenegraph/core/effects/NiTextureEffect.h"
 #include "scenegraph/dx9/renderer/NiD3DStage.h"
+#include "scenegraph/dx9/renderer/NiD3DStateGroup.h"
+#include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/dx9/renderer/NiDX9FragmentShader.h"
 #include "scenegraph/dx9/renderer/NiDX9GPUProgramCache.h"
 #include "scenegraph/material/NiStandardMaterial.h"
@@ -194,6 +197,89 @@ TEST_F(FragmentShaderTest, TextureStagesTakeTheirSourceFromTheName) {
   EXPECT_NE(shader->GetConstantMap(0, 1), nullptr);
   EXPECT_EQ(shader->GetConstantMap(0, 1), shader->GetConstantMap(0, 1));
   EXPECT_TRUE(shader->TakesGeneratedPrograms());
+}
+
+// Each stage takes its texture from the object's property or effects before the object draws;
+// indices past what the property or the effect lists hold give no texture.
+TEST_F(FragmentShaderTest, StagesResolveTheirTexturePerObject) {
+  NiMaterialDescriptor descriptor;
+  NiPointer<NiShader> shader = renderer_->CreateFragmentShader(&descriptor);
+  ASSERT_NE(shader, nullptr);
+  uint32_t pass = 0;
+  ASSERT_TRUE(shader->AppendPass(pass));
+  auto* texturing = static_cast<NiTexturingProperty*>(properties_->GetProperty(NiProperty::TEXTURING));
+  NiPointer<NiTexture> decal = new BaseTexture;
+  auto* decalMap = new NiTexturingProperty::Map(decal, 0);
+  decalMap->SetClampMode(NiTexturingProperty::CLAMP_S_CLAMP_T);
+  decalMap->SetFilterMode(NiTexturingProperty::FILTER_NEAREST);
+  texturing->SetMap(NiTexturingProperty::DECAL_BASE, decalMap);
+  texturing->SetDecalMapCount(1);
+  ASSERT_EQ(texturing->GetDecalMapCount(), 1u);
+  NiPointer<NiTextureEffect> projected = new NiTextureEffect(NiTextureEffect::PROJECTED_LIGHT);
+  NiPointer<NiTexture> light = new BaseTexture;
+  projected->SetEffectTexture(light);
+  effects_->AddEffect(projected);
+
+  struct Case {
+    const char* name;
+    uint32_t index;
+    NiTexture* texture;
+  };
+  const Case cases[] = {
+      {"Base", 0, texturing->GetBaseMap()->GetTexture()},
+      {"Decal", 0, decal},
+      {"Decal", 2, nullptr},
+      {"Shader", 0, nullptr},
+      {"Dark", 0, nullptr},
+      {"ProjectedLight", 0, light},
+      {"ProjectedLight", 1, nullptr},
+      {"EnvironmentMap", 0, nullptr},
+  };
+  auto* fragment = static_cast<NiDX9FragmentShader*>(shader.Get());
+  for (const Case& c : cases) {
+    uint32_t stage = 0;
+    ASSERT_TRUE(shader->AssignTextureStage(0, stage, c.name, c.index));
+    // A texture from an earlier object must not stay.
+    fragment->GetPass(0)->GetStage(stage)->SetTexture(new BaseTexture);
+  }
+  fragment->UpdatePasses(shape_, nullptr, nullptr, nullptr, properties_, effects_, GeTransform(), NiBoundSphere());
+  for (uint32_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(fragment->GetPass(0)->GetStage(i)->GetTexture(), cases[i].texture) << cases[i].name;
+  }
+}
+
+TEST_F(FragmentShaderTest, PassBlendingGoesToThePassGroup) {
+  NiMaterialDescriptor descriptor;
+  NiPointer<NiShader> shader = renderer_->CreateFragmentShader(&descriptor);
+  ASSERT_NE(shader, nullptr);
+  uint32_t pass = 0;
+  ASSERT_TRUE(shader->AppendPass(pass));
+  auto* fragment = static_cast<NiDX9FragmentShader*>(shader.Get());
+  EXPECT_FALSE(shader->SetAlphaBlending(1, true, false, 6, false, 7));
+
+  ASSERT_TRUE(shader->SetAlphaBlending(0, true, false, 6, false, 7));
+  NiD3DStateGroup* group = fragment->GetPass(0)->GetRenderStateGroup();
+  ASSERT_NE(group, nullptr);
+  uint32_t value = 0;
+  bool saved = false;
+  ASSERT_TRUE(group->GetState(D3DRS_SRCBLEND, value, saved));
+  EXPECT_EQ(value, NiDX9RenderStateCache::GetD3DBlend(6, 0));
+  ASSERT_TRUE(group->GetState(D3DRS_DESTBLEND, value, saved));
+  EXPECT_EQ(value, NiDX9RenderStateCache::GetD3DBlend(7, 0));
+
+  // Off: only ALPHABLENDENABLE changes; the factors stay.
+  ASSERT_TRUE(shader->SetAlphaBlending(0, false, true, 0, true, 0));
+  ASSERT_TRUE(group->GetState(D3DRS_ALPHABLENDENABLE, value, saved));
+  EXPECT_EQ(value, uint32_t(FALSE));
+  EXPECT_TRUE(group->GetState(D3DRS_SRCBLEND, value, saved));
+  EXPECT_EQ(group->GetStateCount(), 3u);
+  // On with the default source: SRCBLEND leaves the group, DESTBLEND is set again.
+  ASSERT_TRUE(shader->SetAlphaBlending(0, true, true, 0, false, 7));
+  EXPECT_FALSE(group->GetState(D3DRS_SRCBLEND, value, saved));
+  EXPECT_TRUE(group->GetState(D3DRS_DESTBLEND, value, saved));
+  ASSERT_TRUE(group->GetState(D3DRS_ALPHABLENDENABLE, value, saved));
+  EXPECT_EQ(value, uint32_t(TRUE));
 }
 
 }  // namespace

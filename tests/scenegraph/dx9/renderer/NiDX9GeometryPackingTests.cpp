@@ -87,6 +87,9 @@ class PackingTest : public DX9Test {
 protected:
   void SetUp() override {
     DX9Test::SetUp();
+    // The shader system's start-up makes the table; the standard material's declarations pack
+    // through it.
+    NiD3DShaderDeclaration::InitializeConversions();
     shader_ = new NiShader;
     shader_->SetImplementation(NiMaterialInstance::DEFAULT_EXTRA_DATA);
   }

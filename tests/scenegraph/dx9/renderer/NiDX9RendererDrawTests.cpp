@@ -1,6 +1,8 @@
 // The renderer's draw paths over a created renderer, read through the stand-in's draw records
 // and validation log: shapes and strips, hardware and software skinning, bone matrices,
 // batches, points, lines, screen textures and the shaders made for fragment materials.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -17,17 +19,21 @@
 #include "scenegraph/core/geometry/NiTriShapeData.h"
 #include "scenegraph/core/geometry/NiTriStripsData.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
+#include "scenegraph/core/render/NiShaderDeclaration.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "scenegraph/core/scene/NiNode.h"
 #include "scenegraph/core/skin/NiSkinInstance.h"
 #include "scenegraph/core/special/NiScreenGeometry.h"
 #include "scenegraph/dx9/renderer/NiD3DDefaultShader.h"
+#include "scenegraph/dx9/renderer/NiD3DShaderDeclaration.h"
+#include "scenegraph/dx9/renderer/NiD3DShaderProgramFactory.h"
 #include "scenegraph/dx9/renderer/NiDX9FragmentShader.h"
 #include "scenegraph/dx9/renderer/NiDX9VertexBufferManager.h"
 #include "scenegraph/dx9/renderer/NiGeometryBufferData.h"
 #include "scenegraph/dx9/renderer/NiGeometryGroup.h"
 #include "tests/scenegraph/dx9/renderer/DX9RendererFixture.h"
+#include "tests/support/PlatformTempDir.h"
 
 namespace drawtest {
 
@@ -132,6 +138,8 @@ protected:
   // A created renderer with a frame open on the default target and a camera at the origin
   // looking down +z, right +x, up +y.
   void Open(bool openFrame = true, uint32_t fbMode = NiDX9Renderer::FBMODE_DEFAULT) {
+    // The shader system's start-up makes the table geometry declarations pack through.
+    NiD3DShaderDeclaration::InitializeConversions();
     properties_ = new NiPropertyState;
     factory_ = new FlagFactory;
     r_ = CreateRenderer(64, 64, 0x60, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0, fbMode);
@@ -945,6 +953,202 @@ TEST_F(DrawTest, AFirstFrameCullsDrawsAndPresentsEveryKindOfObject) {
   const uint8_t* corner = shot->GetPixels() + 4 * size_t(w - 1);  // the grey clear colour
   EXPECT_EQ(corner[1], 0x80);
   EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
+}
+
+// ---- the standard material on screen ----------------------------------------------------------
+
+// A quad in the plane x = 5 (y, z in [-1, 1]) facing the camera at the origin, with normals,
+// texture coordinates and optional vertex colours, written as a NIF file and read back.
+NiPointer<NiTriShape> LitQuadFromNif(const NiColorA* vertexColour) {
+  const std::vector<GePoint3> p = {{5, -1, -1}, {5, 1, -1}, {5, -1, 1}, {5, 1, 1}};
+  const std::vector<NiTexCoord> uv = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
+  NiColorA* colours = vertexColour ? EngineArray(std::vector<NiColorA>(4, *vertexColour)) : nullptr;
+  NiPointer<NiTriShape> quad = new NiTriShape(new NiTriShapeData(
+      4, EngineArray(p), EngineArray(std::vector<GePoint3>(4, GePoint3{-1, 0, 0})), colours, EngineArray(uv), 1, 0,
+      2, EngineArray(std::vector<uint16_t>{0, 1, 2, 2, 1, 3})));
+  NiNifStream out;
+  out.InsertObject(quad);
+  char* buffer = nullptr;
+  uint32_t size = 0;
+  EXPECT_TRUE(out.SaveToBuffer(buffer, size));
+  NiNifStream in;
+  const bool loaded = in.LoadFromBuffer(buffer, size);
+  NiMemFree(buffer);
+  EXPECT_TRUE(loaded);
+  auto* read = loaded && in.GetObjectCount() ? NiDynamicCast<NiTriShape>(in.GetObjectAt(0)) : nullptr;
+  return read;
+}
+
+// A 2 x 2 image of the texels (R, G, B bytes, row by row).
+NiSourceTexture* Image2x2(const std::vector<std::array<uint8_t, 3>>& texels) {
+  NiPointer<NiPixelData> pixels = new NiPixelData(2, 2, NiPixelFormatDesc::BGRA8888);
+  for (uint32_t i = 0; i < 4; ++i) {
+    uint8_t* texel = pixels->GetPixels() + 4 * i;  // B, G, R, A
+    texel[0] = texels[i][2], texel[1] = texels[i][1], texel[2] = texels[i][0], texel[3] = 255;
+  }
+  return NiSourceTexture::Create(pixels);
+}
+
+// The standard material draws a quad lit by an ambient light and a directional or point light,
+// with a base map (and a dark map): each texel's pixel is
+// saturate(emissive + ambient x ambient light + diffuse x light x max(0, N.L) x attenuation) x texel.
+TEST_F(DrawTest, TheStandardMaterialDrawsALitTexturedQuad) {
+  pt::D3D9DrawNewDevices(1);
+  Open(false, NiDX9Renderer::FBMODE_LOCKABLE);
+  pt::D3D9DrawNewDevices(0);
+  if (!pt::D3D9Drawing(device_)) GTEST_SKIP() << "no drawing backend here";
+  // What the shader system's start-up gives: the program creators.
+  struct Creators {
+    explicit Creators(NiDX9Renderer* r) {
+      NiD3DShaderProgramFactory::RegisterBuiltInCreators();
+      NiD3DShaderProgramFactory::AttachRenderer(r);
+    }
+    ~Creators() {
+      NiD3DShaderProgramFactory::DetachRenderer();
+      NiD3DShaderProgramFactory::RemoveBuiltInCreators();
+    }
+  } creators(r_);
+  TempDir programs;
+  NiStandardMaterial* standard = r_->GetStandardMaterial();
+  ASSERT_NE(standard, nullptr);
+  r_->RegisterShaderProfiles(standard, false, false, false, false, programs.path().c_str());
+  r_->SetDefaultMaterial(standard);
+
+  const std::vector<std::array<uint8_t, 3>> texels = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  const std::vector<std::array<uint8_t, 3>> darkTexels = {{128, 128, 128}, {255, 255, 255}, {64, 64, 64}, {255, 0, 255}};
+  const NiColor emissive{0.1f, 0.05f, 0.0f}, ambient{0.5f, 0.5f, 0.25f}, diffuse{0.75f, 0.5f, 1.0f};
+  const NiColor ambientLight{0.25f, 0.5f, 0.25f}, lightColour{0.75f, 0.75f, 0.5f};
+  struct Case {
+    const char* name;
+    float angle;          // between the light and the normal, directional
+    float pointDistance;  // > 0: a point light this far in front of the quad's centre
+    bool dark;
+    bool vertexEmissive;
+  };
+  const Case cases[] = {
+      {"directional at 0 degrees", 0.0f, 0.0f, false, false},
+      {"directional at 60 degrees", 60.0f, 0.0f, false, false},
+      {"point light with attenuation", 0.0f, 2.0f, false, false},
+      {"dark map", 0.0f, 0.0f, true, false},
+      {"vertex colours as emissive", 60.0f, 0.0f, false, true},
+  };
+  const NiColorA vertexColour{0.25f, 0.0f, 0.5f, 1.0f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NiPointer<NiTriShape> quad = LitQuadFromNif(c.vertexEmissive ? &vertexColour : nullptr);
+    ASSERT_NE(quad, nullptr);
+    NiPointer<NiTexturingProperty> texturing = new NiTexturingProperty;
+    auto* base = new NiTexturingProperty::Map;
+    base->SetTexture(Image2x2(texels));
+    base->SetFilterMode(NiTexturingProperty::FILTER_NEAREST);
+    texturing->SetMap(NiTexturingProperty::BASE_INDEX, base);
+    if (c.dark) {
+      auto* dark = new NiTexturingProperty::Map;
+      dark->SetTexture(Image2x2(darkTexels));
+      dark->SetFilterMode(NiTexturingProperty::FILTER_NEAREST);
+      texturing->SetMap(NiTexturingProperty::DARK_INDEX, dark);
+    }
+    texturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
+    quad->AddProperty(texturing);
+    NiPointer<NiMaterialProperty> material = new NiMaterialProperty;
+    material->SetEmittance(emissive);
+    material->SetAmbientColor(ambient);
+    material->SetDiffuseColor(diffuse);
+    material->SetSpecularColor(NiColor{0, 0, 0});
+    quad->AddProperty(material);
+    NiPointer<NiVertexColorProperty> colours = new NiVertexColorProperty;
+    colours->SetLightingMode(NiVertexColorProperty::LIGHTING_E_A_D);
+    colours->SetSourceMode(c.vertexEmissive ? NiVertexColorProperty::SOURCE_EMISSIVE
+                                            : NiVertexColorProperty::SOURCE_IGNORE);
+    quad->AddProperty(colours);
+    NiPointer<NiStencilProperty> twoSided = new NiStencilProperty;
+    twoSided->SetDrawMode(NiStencilProperty::DRAW_BOTH);
+    quad->AddProperty(twoSided);
+
+    // Kept to the end: a buffer released while bound could come back at the same address.
+    NiNode* root = Hold(new NiNode);
+    root->AttachChild(quad);
+    NiPointer<NiAmbientLight> ambientSource = new NiAmbientLight;
+    ambientSource->SetAmbientColor(ambientLight);
+    ambientSource->SetDiffuseColor(NiColor{0, 0, 0});
+    ambientSource->SetSpecularColor(NiColor{0, 0, 0});
+    root->AttachEffect(ambientSource);
+    NiPointer<NiLight> light;
+    float nDotL = 0.0f, attenuation = 1.0f;
+    if (c.pointDistance > 0) {
+      auto* point = new NiPointLight;
+      point->SetTranslate(GePoint3{5 - c.pointDistance, 0, 0});
+      point->SetConstantAttenuation(0.5f);
+      point->SetLinearAttenuation(0.25f);
+      point->SetQuadraticAttenuation(0.125f);
+      light = point;
+      // Every corner sees the light at the same distance and angle.
+      const float d = std::sqrt(c.pointDistance * c.pointDistance + 2.0f);
+      nDotL = c.pointDistance / d;
+      attenuation = 1.0f / (0.5f + 0.25f * d + 0.125f * d * d);
+    } else {
+      light = new NiDirectionalLight;
+      // The light travels along its x axis: turned about z by the angle from +x.
+      const float a = c.angle * 3.14159265f / 180.0f;
+      light->SetRotate(MakeTransform(a, GePoint3{}, 1).rotation);
+      nDotL = std::cos(a);
+    }
+    light->SetAmbientColor(NiColor{0, 0, 0});
+    light->SetDiffuseColor(lightColour);
+    light->SetSpecularColor(NiColor{0, 0, 0});
+    root->AttachChild(light);
+    root->AttachEffect(light);
+    root->Update(0.0f);
+    root->UpdateProperties();
+    root->UpdateEffects();
+    root->Update(0.0f);
+
+    ASSERT_TRUE(r_->BeginOnScreenFrame());
+    ASSERT_TRUE(r_->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    NiPointer<NiCamera> camera = new NiCamera;
+    camera->SetViewFrustum(NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1, 100, false));
+    camera->Update(0.0f);
+    r_->SetCameraData(camera);
+    pt::ClearDebugOutput();
+    pt::ClearD3D9ValidationLog();
+    quad->RenderImmediate(r_);
+    r_->EndUsingRenderTargetGroup();
+    r_->EndOnScreenFrame();
+    r_->DisplayOnScreenFrame();
+    EXPECT_EQ(pt::DebugOutput().find("No shader found"), std::string::npos) << pt::DebugOutput();
+    EXPECT_EQ(pt::DebugOutput().find("Error Shader"), std::string::npos) << pt::DebugOutput();
+    EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
+    EXPECT_EQ(Validation(), "");
+    NiPixelDataPtr shot = r_->TakeScreenShot(nullptr, nullptr);
+    ASSERT_NE(shot, nullptr);
+    const uint32_t w = shot->GetWidth(), h = shot->GetHeight();
+
+    const NiColor e = c.vertexEmissive ? NiColor{vertexColour.r, vertexColour.g, vertexColour.b} : emissive;
+    const float lit[3] = {
+        std::clamp(e.r + ambient.r * ambientLight.r + diffuse.r * lightColour.r * nDotL * attenuation, 0.0f, 1.0f),
+        std::clamp(e.g + ambient.g * ambientLight.g + diffuse.g * lightColour.g * nDotL * attenuation, 0.0f, 1.0f),
+        std::clamp(e.b + ambient.b * ambientLight.b + diffuse.b * lightColour.b * nDotL * attenuation, 0.0f, 1.0f)};
+    // Each texel's centre, projected to the frame (viewport y grows upwards).
+    for (uint32_t t = 0; t < 4; ++t) {
+      SCOPED_TRACE(t);
+      const uint32_t tu = t % 2, tv = t / 2;
+      // The texel's centre in texture space, then in the quad's plane: u = (z + 1) / 2,
+      // v = (1 - y) / 2.
+      const float z = (tu + 0.5f) - 1.0f, y = 1.0f - (tv + 0.5f);
+      float sx = 0, sy = 0;
+      ASSERT_TRUE(camera->ProjectToScreen(GePoint3{5, y, z}, sx, sy));
+      const uint32_t px = uint32_t(sx * w), py = uint32_t((1.0f - sy) * h);
+      ASSERT_LT(px, w);
+      ASSERT_LT(py, h);
+      const uint8_t* pixel = shot->GetPixels() + (size_t(py) * w + px) * 4;  // B, G, R, X
+      for (int k = 0; k < 3; ++k) {
+        float texel = texels[t][k] / 255.0f;
+        if (c.dark) texel *= darkTexels[t][k] / 255.0f;
+        const float expected = lit[k] * texel * 255.0f;
+        EXPECT_NEAR(pixel[2 - k], expected, 2.0f) << "channel " << k;
+      }
+    }
+  }
 }
 
 }  // namespace drawtest
