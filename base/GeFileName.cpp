@@ -6,6 +6,27 @@
 
 namespace {
 
+// Whether a name has anything to collapse or refuse before it is normalised: an empty
+// component (other than the one after a trailing separator), a "." or ".." component, or a
+// ':'. Names without any normalise as they are.
+bool NeedsCollapsing(const std::string& t) {
+  if (t.empty()) return true;
+  size_t start = 0;
+  for (size_t i = 0; i <= t.size();) {
+    const bool end = i == t.size();
+    const size_t n = end ? 1 : GbkCharLength(t, i);
+    if (!end && n == 1 && t[i] == ':') return true;
+    if (end || (n == 1 && (t[i] == '/' || t[i] == '\\'))) {
+      const size_t length = i - start;
+      if (length == 0 && !(end && start > 0)) return true;
+      if (length == 1 && t[start] == '.') return true;
+      if (length == 2 && t[start] == '.' && t[start + 1] == '.') return true;
+      start = i + 1;
+    }
+    i += n;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -63,6 +84,13 @@ std::string NormalizeFileNameBackslash(const std::string& text) {
 }
 
 bool NormalizeSafeFileName(std::string& text) {
+  if (!NeedsCollapsing(text)) {
+    std::string out = text;
+    NormalizeFileName(out);
+    if (out == ".." || out.compare(0, 3, "../") == 0) return false;
+    text = std::move(out);
+    return true;
+  }
   // Components are collapsed on the name as given, so "../x" is seen climbing before the
   // normaliser drops its leading '.'.
   const bool folder = !text.empty() && (text.back() == '/' || text.back() == '\\') &&

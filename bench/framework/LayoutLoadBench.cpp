@@ -1,5 +1,5 @@
 // 5,000 windows (100 forms of 49 controls) built from one layout document through LoadLayout (parse, build, register,
-// load), against parsing the same document alone in the same run ("ratio_to_parse", aim <= 4).
+// load), against parsing the same document alone in the same run ("ratio_to_parse" of thread CPU times, aim <= 4).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -34,9 +34,10 @@ std::string MakeLayout() {
 }
 
 // <chrono> is avoided: its unit suffixes do not convert to the GBK execution character set.
+// The thread's CPU time: on a shared machine the wall clock also counts time the thread waited.
 double LayoutNow() {
   timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 

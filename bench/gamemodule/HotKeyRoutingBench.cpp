@@ -1,14 +1,17 @@
 // One key press routed through the game module with three empty hot-key functions
 // ("SysAcceleratorNotifyInputEvent", "AcceleratorCheckPressed", "AcceleratorNotifyInputEvent",
 // each given its own copy of the event record) and no interface, against three plain Lua C API
-// calls of the same globals with one argument each (aim: ratio <= 1.5).
+// calls of the same globals with one argument each (aim: ratio <= 1.5), and against the same
+// three calls each given a record copy pushed as the route pushes it (what the copies cost).
 #include <benchmark/benchmark.h>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
 #include "engine/modules/GeInputModule.h"
+#include "engine/modules/GeInputRecords.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/scriptbind/ScriptBindByName.h"
 #include "lua.h"
 #include "tests/support/MemoryFileSource.h"
 
@@ -60,5 +63,24 @@ void BM_ThreeBareLuaCalls(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ThreeBareLuaCalls);
+
+void BM_ThreeLuaCallsWithRecordCopies(benchmark::State& state) {
+  Scripts scripts;
+  lua_State* L = scripts.L;
+  static const char* const kNames[] = {"SysAcceleratorNotifyInputEvent", "AcceleratorCheckPressed",
+                                       "AcceleratorNotifyInputEvent"};
+  GeKeyboardEvent record;
+  record.eKey = 65;
+  for (auto _ : state) {
+    for (const char* name : kNames) {
+      const int top = lua_gettop(L);
+      lua_getglobal(L, name);
+      if (!ScriptPushOwnedCopy(L, record, kGeKeyboardEventTypeName)) lua_pushnil(L);
+      lua_pcall(L, 1, 1, 0);
+      lua_settop(L, top);
+    }
+  }
+}
+BENCHMARK(BM_ThreeLuaCallsWithRecordCopies);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -24,6 +25,81 @@ int16_t SaturateToInt16(double v) {
 uint16_t SaturateToUInt16(uint64_t v) { return uint16_t(std::min<uint64_t>(v, UINT16_MAX)); }
 
 GeFreeTypeFaceCache* g_faceCache = nullptr;
+
+// A face's file: FreeType reads only the tables and glyphs it needs, not the whole file (a
+// Chinese font is megabytes, of which a session reads a small part). Small reads (glyphs) come
+// from a few cached blocks of the file, so that neighbouring glyphs cost one file read.
+struct FaceSource {
+  static constexpr unsigned long kBlock = 32768;
+  static constexpr size_t kBlocks = 8;
+
+  struct Block {
+    unsigned long start = ULONG_MAX;
+    unsigned long size = 0;
+    uint64_t used = 0;
+    std::unique_ptr<unsigned char[]> bytes;
+  };
+
+  FT_StreamRec stream{};
+  std::unique_ptr<NiFile> file;
+  unsigned long position = 0;  // where the file stands; ULONG_MAX when not known
+  Block blocks[kBlocks];
+  uint64_t clock = 0;
+
+  bool ReadFile(unsigned long offset, unsigned char* buffer, unsigned long count) {
+    if (offset != position) {
+      file->Seek(int32_t(offset), NiFile::ms_iSeekSet);
+      position = offset;
+    }
+    if (!file->ReadValues(buffer, uint32_t(count))) {
+      position = ULONG_MAX;
+      return false;
+    }
+    position += count;
+    return true;
+  }
+
+  // The cached block holding offset, read in place of the least recently used one; null when
+  // the file cannot be read.
+  const Block* BlockAt(unsigned long offset) {
+    const unsigned long start = offset - offset % kBlock;
+    Block* victim = &blocks[0];
+    for (Block& block : blocks) {
+      if (block.start == start) {
+        block.used = ++clock;
+        return &block;
+      }
+      if (block.used < victim->used) victim = &block;
+    }
+    if (!victim->bytes) victim->bytes.reset(new (std::nothrow) unsigned char[kBlock]);
+    const unsigned long size = std::min(kBlock, stream.size - start);
+    victim->start = ULONG_MAX;
+    if (!victim->bytes || !ReadFile(start, victim->bytes.get(), size)) return nullptr;
+    victim->start = start;
+    victim->size = size;
+    victim->used = ++clock;
+    return victim;
+  }
+};
+
+// FreeType's read of count bytes at offset (a seek when count is 0: 0 for success).
+unsigned long ReadFaceBytes(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  auto* source = static_cast<FaceSource*>(stream->descriptor.pointer);
+  if (offset > stream->size) return count == 0 ? 1 : 0;
+  count = std::min(count, stream->size - offset);
+  if (count == 0) return 0;
+  if (count > FaceSource::kBlock / 2) return source->ReadFile(offset, buffer, count) ? count : 0;
+  unsigned long done = 0;
+  while (done < count) {
+    const FaceSource::Block* block = source->BlockAt(offset + done);
+    if (!block) return 0;
+    const unsigned long at = offset + done - block->start;
+    const unsigned long part = std::min(count - done, block->size - at);
+    std::memcpy(buffer + done, block->bytes.get() + at, part);
+    done += part;
+  }
+  return count;
+}
 
 }  // namespace
 
@@ -153,21 +229,24 @@ GeFreeTypeVectorFace* GeFreeTypeFaceCache::GetFace(const std::string& path, int3
     m_kEntries.erase(it);
     break;
   }
-  std::unique_ptr<NiFile> file(NiFile::Create(path.c_str(), NiFile::READ_ONLY, kFaceReadBuffer));
-  if (!file || !file->IsGood()) return nullptr;
+  auto source = std::make_shared<FaceSource>();
+  source->file.reset(NiFile::Create(path.c_str(), NiFile::READ_ONLY, kFaceReadBuffer));
+  if (!source->file || !source->file->IsGood()) return nullptr;
   Entry entry;
   entry.path = path;
   entry.references = 1;
-  const uint32_t size = file->GetFileSize();
-  entry.bytes.resize(size);
-  const bool read = size == 0 || file->ReadValues(entry.bytes.data(), size);
-  file.reset();
   FT_Face face = nullptr;
-  if (!read || size == 0 ||
-      FT_New_Memory_Face(m_pkLibrary, entry.bytes.data(), FT_Long(size), 0, &face) != 0) {
+  FT_StreamRec& stream = source->stream;
+  stream.size = source->file->GetFileSize();
+  stream.descriptor.pointer = source.get();
+  stream.read = &ReadFaceBytes;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &stream;
+  if (stream.size == 0 || FT_Open_Face(m_pkLibrary, &args, 0, &face) != 0) {
     face = nullptr;
-    entry.bytes.clear();
-    entry.bytes.shrink_to_fit();
+  } else {
+    entry.source = std::move(source);
   }
   entry.face = face;
   m_kEntries.push_back(std::move(entry));

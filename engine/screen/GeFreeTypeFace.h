@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,12 +90,13 @@ public:
   FT_LibraryRec_* GetLibrary() const { return m_pkLibrary; }
 
 private:
-  // The file's bytes stay with the entry as long as FreeType reads from them.
+  // The open file FreeType reads the face from, as it needs its tables and glyphs, stays with
+  // the entry as long as the face.
   struct Entry {
     std::string path;
     FT_FaceRec_* face = nullptr;
     int32_t references = 0;
-    std::vector<uint8_t> bytes;
+    std::shared_ptr<void> source;
   };
   GeFreeTypeFaceCache();
   static void AtExit();

@@ -162,11 +162,13 @@ bool GeScreenObject::CreateTexture(const NiPixelFormatDesc& format, uint32_t wid
   UpdateTexelScale();
   if (!Texture) return false;
   if (clear && width) {
+    // What WritePixels would queue for a block of zeros, without the block to copy from: the
+    // queued block comes zeroed, its pages untouched until the upload reads them.
     const uint64_t bytes = uint64_t(width) * height * (format.GetBitsPerPixel() / 8);
-    if (bytes && bytes <= SIZE_MAX) {
-      void* zeros = std::calloc(size_t(bytes), 1);
-      if (zeros) WritePixels(0, 0, width, height, zeros);
-      std::free(zeros);
+    if (bytes && bytes <= SIZE_MAX && height && width <= uint32_t(INT32_MAX) && height <= uint32_t(INT32_MAX)) {
+      GePendingRegion region{0, 0, int32_t(width), int32_t(height), nullptr};
+      region.pixels = static_cast<uint8_t*>(std::calloc(size_t(bytes), 1));
+      if (region.pixels) PendingRegions.push_back(region);
     }
   }
   GeTextureStageEntry stage;

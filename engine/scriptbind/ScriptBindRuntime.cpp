@@ -144,12 +144,24 @@ ScriptBindUserdata* ScriptBindGetUserdata(lua_State* L, int index) {
   return nullptr;
 }
 
+// A class's metatable is also kept in the registry under its class record's address, so that
+// a push finds it without hashing names; the table by name stays the one registration writes.
 void ScriptBindSetClassMetatable(lua_State* L, ScriptBindType* type) {
   if (!type || !type->clientdata || !type->clientdata->name) return;
+  lua_pushlightuserdata(L, type->clientdata);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_istable(L, -1)) {
+    lua_setmetatable(L, -2);
+    return;
+  }
+  lua_pop(L, 1);
   ScriptBindGetRegistryTable(L);
   lua_pushstring(L, type->clientdata->name);
   lua_rawget(L, -2);
   if (lua_istable(L, -1)) {
+    lua_pushlightuserdata(L, type->clientdata);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
     lua_setmetatable(L, -3);
     lua_pop(L, 1);
   } else {
@@ -485,6 +497,9 @@ void ScriptBindRegisterClass(lua_State* L, ScriptBindClass* cls) {
   lua_pushliteral(L, "__gc");
   lua_pushcfunction(L, ScriptBindClassGc);
   lua_rawset(L, mt);
+  lua_pushlightuserdata(L, cls);  // and under the class record (a class registered again replaces both)
+  lua_pushvalue(L, mt);
+  lua_rawset(L, LUA_REGISTRYINDEX);
   lua_rawset(L, -3);  // SWIG[name] = metatable
   lua_pop(L, 1);
   ScriptBindGetRegistryTable(L);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "PathMap.h"
@@ -59,6 +61,43 @@ std::vector<std::string> SplitGbk(std::string_view name, bool* rooted) {
   return parts;
 }
 
+// Components found by listing their folder ("data" found as "Data"), by folder and folded
+// name: a path through the same folders needs no second listing while the found name exists.
+class ListedNames {
+public:
+  static constexpr size_t kLimit = 4096;
+
+  bool Find(const std::string& key, std::string& name) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_names.find(key);
+    if (it == m_names.end()) return false;
+    name = it->second;
+    return true;
+  }
+
+  void Keep(const std::string& key, const std::string& name) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_names.size() >= kLimit) m_names.clear();
+    m_names[key] = name;
+  }
+
+private:
+  std::mutex m_mutex;
+  std::unordered_map<std::string, std::string> m_names;
+};
+
+ListedNames& Listed() {
+  static ListedNames* names = new ListedNames;  // never destroyed: used until the process ends
+  return *names;
+}
+
+std::string ListedKey(const std::string& dir, const std::string& part) {
+  std::string key = dir;
+  key += '\0';
+  for (char c : part) key += GeAsciiLower(c);
+  return key;
+}
+
 std::string Join(bool rooted, const std::vector<std::string>& parts) {
   std::string r;
   if (rooted) r.push_back('/');
@@ -107,6 +146,17 @@ std::string MapPath(std::string_view gbkName) {
         resolved.push_back(part);
         continue;
       }
+      const std::string key = ListedKey(dir, part);
+      std::string listed;
+      if (Listed().Find(key, listed)) {
+        std::string again = dir;
+        if (again != "/") again += '/';
+        again += listed;
+        if (Exists(again)) {
+          resolved.push_back(std::move(listed));
+          continue;
+        }
+      }
       std::vector<std::string> matches;
       if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d)) {
@@ -116,6 +166,7 @@ std::string MapPath(std::string_view gbkName) {
       }
       if (!matches.empty()) {
         std::sort(matches.begin(), matches.end());
+        Listed().Keep(key, matches.front());
         resolved.push_back(matches.front());
         continue;
       }

@@ -1,47 +1,76 @@
 #include "scenegraph/material/NiHLSLProgramWriter.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <functional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr size_t kSectionCapacity = 1024;
 constexpr size_t kWrapColumn = 79;
-constexpr char kContinuation[] = "\n        ";
+constexpr std::string_view kContinuation = "\n        ";
 constexpr size_t kContinuationIndent = 8;
 constexpr size_t kMaxLocalName = 255;
+// Room for the Main section per node in the first reservation of the joined text.
+constexpr size_t kMainPerNode = 192;
 
-std::string SectionHyphenLine() { return "//" + std::string(75, '-') + "\n"; }
+constexpr std::string_view kHyphenLine = "//---------------------------------------------------------------------------\n";
 
-std::string SectionBanner(const char* title) {
-  const std::string line = SectionHyphenLine();
-  return line + "// " + title + "\n" + line + "\n";
+void AppendBanner(std::string& out, std::string_view title) {
+  out += kHyphenLine;
+  out += "// ";
+  out += title;
+  out += '\n';
+  out += kHyphenLine;
+  out += '\n';
 }
 
-const char* SocketText(const NiInternedString& s) { return s.Exists() ? s.c_str() : ""; }
+std::string_view Text(const NiInternedString& s) {
+  return s.Exists() ? std::string_view(s.c_str(), s.GetLength()) : std::string_view();
+}
 
 bool IsEmptyText(const NiInternedString& s) { return !s.Exists() || !s.c_str()[0]; }
 
-// Type followed by the default value, as in "float3(0.0, 0.0, 0.0)".
-std::string TypedDefaultValue(const NiMaterialResource* socket) {
-  return std::string(SocketText(socket->GetType())) + SocketText(socket->GetDefaultValue());
+// A text of up to two parts, as an argument or expression is made: one name, or a type
+// followed by a default value ("float3" "(0.0, 0.0, 0.0)").
+struct Pieces {
+  std::string_view first;
+  std::string_view second;
+  size_t size() const { return first.size() + second.size(); }
+  bool empty() const { return first.empty() && second.empty(); }
+  void AppendTo(std::string& out) const {
+    out += first;
+    out += second;
+  }
+};
+
+Pieces TypedDefaultValue(const NiMaterialResource* socket) {
+  return {Text(socket->GetType()), Text(socket->GetDefaultValue())};
+}
+
+void AppendNumber(std::string& out, long long value) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
 }
 
 void AppendArrayCount(std::string& out, uint32_t count) {
   if (count == 1) return;
   out += '[';
-  out += std::to_string(count);
+  AppendNumber(out, count);
   out += ']';
 }
 
 // The HLSL function of a fragment: its name, behind an underscore when the name starts with a
 // digit ("9thOrderSphericalHarmonicLighting"), which no HLSL identifier may.
-std::string FunctionName(const NiMaterialNode* fragment) {
-  const char* name = SocketText(fragment->GetName());
-  return (name[0] >= '0' && name[0] <= '9') ? std::string("_") + name : std::string(name);
+Pieces FunctionName(const NiMaterialNode* fragment) {
+  const std::string_view name = Text(fragment->GetName());
+  const bool digit = !name.empty() && name[0] >= '0' && name[0] <= '9';
+  return {digit ? std::string_view("_") : std::string_view(), name};
 }
 
 bool IsProducer(const NiMaterialNode* node) {
@@ -56,17 +85,56 @@ const NiInternedString& ProducerKind(const NiMaterialNode* producer) {
   return static_cast<const NiMaterialResourceProducerNode*>(producer)->GetKind();
 }
 
+bool KindIs(const NiInternedString& kind, const char* text) { return kind.Exists() && std::strcmp(kind, text) == 0; }
+
+// A small open-addressed map from addresses to numbers, sized once for its keys.
+class PointerIndex {
+public:
+  static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+  explicit PointerIndex(size_t keys) {
+    size_t capacity = 16;
+    while (capacity < keys * 2) capacity *= 2;
+    m_slots.assign(capacity, Slot{nullptr, kNone});
+    m_mask = capacity - 1;
+  }
+
+  // The number of the key, given the next free number when the key is new.
+  uint32_t Insert(const void* key, uint32_t next) {
+    Slot& slot = Probe(key);
+    if (!slot.key) slot = Slot{key, next};
+    return slot.number;
+  }
+
+  uint32_t Find(const void* key) const { return key ? const_cast<PointerIndex*>(this)->Probe(key).number : kNone; }
+
+private:
+  struct Slot {
+    const void* key;
+    uint32_t number;
+  };
+
+  Slot& Probe(const void* key) {
+    size_t i = size_t((uintptr_t(key) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & m_mask;
+    while (m_slots[i].key && m_slots[i].key != key) i = (i + 1) & m_mask;
+    return m_slots[i];
+  }
+
+  std::vector<Slot> m_slots;
+  size_t m_mask = 0;
+};
+
 // One Write: the graph's links, the cache, and the texts being built.
 class HLSLProgramText {
 public:
   HLSLProgramText(const NiTObjectArray<NiMaterialResourceLinkPtr>& links, NiGPUProgramCache& cache)
-      : m_cache(cache) {
+      : m_cache(cache), m_socketIndex(2 * size_t(links.GetSize())) {
     // The links by the input they end at and by the output they leave, in link order within
-    // one socket.
+    // one socket, and each linked socket's runs in both lists.
     m_linksTo.reserve(links.GetSize());
     m_linksFrom.reserve(links.GetSize());
     for (uint32_t i = 0; i < links.GetSize(); ++i) {
-      NiMaterialResourceLink* link = links.GetAt(i);
+      NiMaterialResourceLink* link = links.GetBase()[i];
       if (!link) continue;
       m_linksTo.push_back({link->GetDestinationResource(), link});
       m_linksFrom.push_back({link->GetSourceResource(), link});
@@ -74,6 +142,9 @@ public:
     const auto bySocket = [](const SocketLink& a, const SocketLink& b) { return Before(a.socket, b.socket); };
     std::stable_sort(m_linksTo.begin(), m_linksTo.end(), bySocket);
     std::stable_sort(m_linksFrom.begin(), m_linksFrom.end(), bySocket);
+    m_sockets.reserve(2 * m_linksTo.size());
+    IndexRuns(m_linksTo, &SocketRuns::to);
+    IndexRuns(m_linksFrom, &SocketRuns::from);
   }
 
   NiMaterialResourceLink* FirstLinkTo(const NiMaterialResource* input) const {
@@ -93,44 +164,75 @@ public:
     for (auto it = range.first; it != range.second; ++it) f(it->link);
   }
 
+  bool HasLinksFrom(const NiMaterialResource* output) const {
+    const auto range = Range(m_linksFrom, output);
+    return range.first != range.second;
+  }
+
   // The expression of the first link leaving the output that has one; null when none has.
   const NiInternedString* FirstNamedLinkFrom(const NiMaterialResource* output) const {
-    const NiInternedString* found = nullptr;
-    ForLinksFrom(output, [&](NiMaterialResourceLink* link) {
-      if (!found && !IsEmptyText(link->GetExpression())) found = &link->GetExpression();
-    });
-    return found;
+    const auto range = Range(m_linksFrom, output);
+    for (auto it = range.first; it != range.second; ++it) {
+      if (!IsEmptyText(it->link->GetExpression())) return &it->link->GetExpression();
+    }
+    return nullptr;
   }
 
   // The nodes in call order: pass after pass, each node whose linked inputs are all computed
-  // joins the order. False when a pass finds none (a cycle, or a link from outside the graph).
+  // joins the order; the entry that moves into a taken node's place waits for the next pass.
+  // False when a pass finds none (a cycle, or a link from outside the graph).
   bool Sort(const NiTObjectArray<NiMaterialNodePtr>& nodes, std::vector<NiMaterialNode*>& sorted) const {
-    // Each waiting node with the source nodes of its linked inputs (the first link of each).
+    // Each distinct node gets a number, so that "placed" is one flag; a source outside the
+    // graph has none and is never placed.
+    std::vector<NiMaterialNode*> work;
+    work.reserve(nodes.GetSize());
+    PointerIndex numbers(nodes.GetSize());
+    uint32_t distinct = 0;
+    for (uint32_t i = 0; i < nodes.GetSize(); ++i) {
+      NiMaterialNode* node = nodes.GetBase()[i];
+      if (!node) continue;
+      work.push_back(node);
+      if (numbers.Insert(node, distinct) == distinct) ++distinct;
+    }
+    constexpr uint32_t kOutside = PointerIndex::kNone;
+    const auto number = [&](const NiMaterialNode* node) { return numbers.Find(node); };
+
+    // Each waiting entry: its node's number and its sources' numbers (the first link of each
+    // linked input), as a range of one shared list.
     struct Waiting {
       NiMaterialNode* node;
-      std::vector<const NiMaterialNode*> sources;
+      uint32_t self;
+      uint32_t first;
+      uint32_t end;
     };
-    std::vector<Waiting> work;
-    for (uint32_t i = 0; i < nodes.GetSize(); ++i) {
-      NiMaterialNode* node = nodes.GetAt(i);
-      if (!node) continue;
-      Waiting waiting{node, {}};
+    std::vector<uint32_t> sources;
+    std::vector<Waiting> waiting;
+    waiting.reserve(work.size());
+    for (NiMaterialNode* node : work) {
+      Waiting entry{node, number(node), uint32_t(sources.size()), 0};
       for (uint32_t s = 0; s < node->GetInputCount(); ++s) {
         if (const NiMaterialResourceLink* link = FirstLinkTo(node->GetInputAt(s))) {
-          waiting.sources.push_back(link->GetSourceNode());
+          sources.push_back(number(link->GetSourceNode()));
         }
       }
-      work.push_back(std::move(waiting));
+      entry.end = uint32_t(sources.size());
+      waiting.push_back(entry);
     }
-    const auto placed = [&](const NiMaterialNode* node) {
-      return std::find(sorted.begin(), sorted.end(), node) != sorted.end();
+    std::vector<char> placed(distinct, 0);
+    const auto ready = [&](const Waiting& entry) {
+      for (uint32_t s = entry.first; s < entry.end; ++s) {
+        if (sources[s] == kOutside || !placed[sources[s]]) return false;
+      }
+      return true;
     };
-    while (!work.empty()) {
+    sorted.reserve(sorted.size() + waiting.size());
+    while (!waiting.empty()) {
       bool moved = false;
-      for (size_t p = 0; p < work.size(); ++p) {
-        if (!std::all_of(work[p].sources.begin(), work[p].sources.end(), placed)) continue;
-        sorted.push_back(work[p].node);
-        work.erase(work.begin() + std::ptrdiff_t(p));
+      for (size_t p = 0; p < waiting.size(); ++p) {
+        if (!ready(waiting[p])) continue;
+        sorted.push_back(waiting[p].node);
+        placed[waiting[p].self] = 1;
+        waiting.erase(waiting.begin() + std::ptrdiff_t(p));
         moved = true;
       }
       if (!moved) return false;
@@ -149,13 +251,13 @@ public:
           NiMaterialResource* input = node->GetInputAt(i);
           if (!input) continue;
           m_outputMembers.push_back(input);
-          const NiInternedString expression((std::string("Out.") + SocketText(input->GetVariable())).c_str());
+          const NiInternedString expression = Prefixed("Out.", input->GetVariable());
           ForLinksTo(input, [&](NiMaterialResourceLink* link) { link->SetExpression(expression); });
         }
       } else if (IsProducer(node)) {
         const NiInternedString& kind = ProducerKind(node);
-        const bool uniform = kind.Exists() && std::strcmp(kind, "Uniform") == 0;
-        const bool isStatic = kind.Exists() && std::strcmp(kind, "Static") == 0;
+        const bool uniform = KindIs(kind, "Uniform");
+        const bool isStatic = KindIs(kind, "Static");
         for (uint32_t i = 0; i < node->GetOutputCount(); ++i) {
           NiMaterialResource* output = node->GetOutputAt(i);
           if (!output) continue;
@@ -167,7 +269,7 @@ public:
             expression = output->GetVariable();
           } else {
             m_inputMembers.push_back(output);
-            expression = (std::string("In.") + SocketText(output->GetVariable())).c_str();
+            expression = Prefixed("In.", output->GetVariable());
           }
           ForLinksFrom(output, [&](NiMaterialResourceLink* link) { link->SetExpression(expression); });
         }
@@ -184,76 +286,83 @@ public:
     const NiRefCountedString& description = fragment->GetDescription();
     if (!description.IsNull() && !description.IsEmpty()) {
       functions += "/*\n";
-      functions += description.c_str();
+      functions.append(description.c_str(), description.Length());
       functions += "\n*/\n";
     }
     functions += "\nvoid ";
-    functions += FunctionName(fragment);
+    FunctionName(fragment).AppendTo(functions);
     functions += '(';
     bool first = true;
     auto parameter = [&](const NiMaterialResource* socket, bool output) {
       if (!first) functions += ",\n    ";
       first = false;
       if (output) functions += "out ";
-      functions += SocketText(socket->GetType());
+      functions += Text(socket->GetType());
       functions += ' ';
-      functions += SocketText(socket->GetVariable());
+      functions += Text(socket->GetVariable());
       AppendArrayCount(functions, socket->GetCount());
     };
     for (uint32_t i = 0; i < fragment->GetInputCount(); ++i) {
-      if (fragment->GetInputAt(i)) parameter(fragment->GetInputAt(i), false);
+      if (const NiMaterialResource* input = fragment->GetInputAt(i)) parameter(input, false);
     }
     for (uint32_t i = 0; i < fragment->GetOutputCount(); ++i) {
-      if (fragment->GetOutputAt(i)) parameter(fragment->GetOutputAt(i), true);
+      if (const NiMaterialResource* output = fragment->GetOutputAt(i)) parameter(output, true);
     }
     functions += ")\n{\n";
-    if (!block->GetCode().IsNull()) functions += block->GetCode().c_str();
+    const NiRefCountedString& code = block->GetCode();
+    if (!code.IsNull()) functions.append(code.c_str(), code.Length());
     functions += "\n}\n";
-    functions += SectionHyphenLine();
+    functions += kHyphenLine;
   }
 
   // Members sorted stably by semantic order, numbered within runs of one HLSL semantic.
-  void AppendMembers(std::string& out, std::vector<NiMaterialResource*>& members) const {
-    std::stable_sort(members.begin(), members.end(), [&](const NiMaterialResource* a, const NiMaterialResource* b) {
-      return m_cache.GetSemanticOrder(a->GetSemantic()) < m_cache.GetSemanticOrder(b->GetSemantic());
-    });
+  void AppendMembers(std::string& out, const std::vector<NiMaterialResource*>& members) const {
+    std::vector<std::pair<uint32_t, const NiMaterialResource*>> ordered;
+    ordered.reserve(members.size());
+    for (const NiMaterialResource* member : members) {
+      ordered.emplace_back(m_cache.GetSemanticOrder(member->GetSemantic()), member);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     const char* previous = nullptr;
     uint32_t index = 0;
-    for (const NiMaterialResource* member : members) {
+    for (const auto& entry : ordered) {
+      const NiMaterialResource* member = entry.second;
       const char* semantic = m_cache.GetSemanticName(member->GetSemantic());
       if (!semantic) semantic = "";
       index = (previous && std::strcmp(previous, semantic) == 0) ? index + 1 : 0;
       previous = semantic;
       out += "    ";
-      out += SocketText(member->GetType());
+      out += Text(member->GetType());
       out += ' ';
-      out += SocketText(member->GetVariable());
+      out += Text(member->GetVariable());
       out += " : ";
       out += semantic;
-      out += std::to_string(index);
+      AppendNumber(out, index);
       out += ";\n";
     }
   }
 
-  std::string ResolvedInput(const NiMaterialResource* input) const {
+  Pieces ResolvedInput(const NiMaterialResource* input) const {
     NiMaterialResourceLink* link = FirstLinkTo(input);
     if (!link) return {};
-    if (!IsEmptyText(link->GetExpression())) return link->GetExpression().c_str();
+    if (!IsEmptyText(link->GetExpression())) return {Text(link->GetExpression()), {}};
     const NiMaterialResource* source = link->GetSourceResource();
     if (!source) return {};
     if (!IsEmptyText(source->GetDefaultValue())) return TypedDefaultValue(source);
     const NiInternedString* named = FirstNamedLinkFrom(source);
-    return named ? named->c_str() : std::string();
+    return named ? Pieces{Text(*named), {}} : Pieces{};
   }
 
-  void AppendCall(const NiMaterialNode* fragment, int k) {
-    std::string declarations;
-    std::string line = "    ";
-    line += FunctionName(fragment);
+  // The call's heading, the declarations of its fresh locals and the call line, onto main.
+  void AppendCall(std::string& main, const NiMaterialNode* fragment, int k) {
+    std::string& line = m_line;
+    line.assign("    ");
+    FunctionName(fragment).AppendTo(line);
     line += '(';
     size_t column = line.size();
     bool first = true;
-    auto argument = [&](const std::string& text) {
+    auto argument = [&](const Pieces& text) {
       if (!first) {
         line += ", ";
         column += 2;
@@ -265,12 +374,15 @@ public:
       } else {
         column += text.size();
       }
-      line += text;
+      text.AppendTo(line);
     };
+    main += "\t// Function call #";
+    AppendNumber(main, k);
+    main += '\n';
     for (uint32_t i = 0; i < fragment->GetInputCount(); ++i) {
       const NiMaterialResource* input = fragment->GetInputAt(i);
       if (!input) continue;
-      std::string text = ResolvedInput(input);
+      Pieces text = ResolvedInput(input);
       if (text.empty() && !IsEmptyText(input->GetDefaultValue())) text = TypedDefaultValue(input);
       argument(text);
     }
@@ -278,29 +390,31 @@ public:
       const NiMaterialResource* output = fragment->GetOutputAt(i);
       if (!output) continue;
       if (const NiInternedString* named = FirstNamedLinkFrom(output)) {
-        argument(named->c_str());
-      } else {
-        char local[kMaxLocalName + 1];
-        std::snprintf(local, sizeof local, "%s_CallOut%d", SocketText(output->GetVariable()), k);
-        const NiInternedString name(local);
-        declarations += "    ";
-        declarations += SocketText(output->GetType());
-        declarations += ' ';
-        declarations += local;
-        declarations += ";\n";
-        ForLinksFrom(output, [&](NiMaterialResourceLink* link) { link->SetExpression(name); });
-        argument(local);
+        argument({Text(*named), {}});
+        continue;
       }
+      // A fresh local "<variable>_CallOut<k>", at most 255 characters.
+      std::string& local = m_local;
+      local.assign(Text(output->GetVariable()));
+      local += "_CallOut";
+      AppendNumber(local, k);
+      if (local.size() > kMaxLocalName) local.resize(kMaxLocalName);
+      main += "    ";
+      main += Text(output->GetType());
+      main += ' ';
+      main += local;
+      main += ";\n";
+      if (HasLinksFrom(output)) {
+        const NiInternedString name(local.c_str());
+        ForLinksFrom(output, [&](NiMaterialResourceLink* link) { link->SetExpression(name); });
+      }
+      argument({local, {}});
     }
     line += ");";
-    char heading[48];
-    std::snprintf(heading, sizeof heading, "\t// Function call #%d\n", k);
-    main += heading;
-    main += declarations;
     main += line;
   }
 
-  void AppendAssignments(const NiMaterialNode* consumer) {
+  void AppendAssignments(std::string& main, const NiMaterialNode* consumer) const {
     for (uint32_t i = 0; i < consumer->GetInputCount(); ++i) {
       const NiMaterialResource* input = consumer->GetInputAt(i);
       if (!input) continue;
@@ -310,15 +424,15 @@ public:
         if (!IsProducer(source) || !socket) return;
         const NiInternedString& kind = ProducerKind(source);
         main += "    Out.";
-        main += SocketText(input->GetVariable());
+        main += Text(input->GetVariable());
         main += " = ";
-        if (kind.Exists() && std::strcmp(kind, "Static") == 0) {
-          main += TypedDefaultValue(socket);
-        } else if (kind.Exists() && std::strcmp(kind, "Uniform") == 0) {
-          main += SocketText(socket->GetVariable());
+        if (KindIs(kind, "Static")) {
+          TypedDefaultValue(socket).AppendTo(main);
+        } else if (KindIs(kind, "Uniform")) {
+          main += Text(socket->GetVariable());
         } else {
           main += "In.";
-          main += SocketText(socket->GetVariable());
+          main += Text(socket->GetVariable());
         }
         main += ";\n";
       });
@@ -326,7 +440,6 @@ public:
   }
 
   std::string functions;
-  std::string main;
   std::vector<NiMaterialResource*> m_inputMembers;
   std::vector<NiMaterialResource*> m_outputMembers;
 
@@ -341,19 +454,85 @@ private:
     return std::less<const NiMaterialResource*>()(a, b);
   }
 
-  static std::pair<SocketLinks::const_iterator, SocketLinks::const_iterator> Range(const SocketLinks& list,
-                                                                                  const NiMaterialResource* socket) {
-    const auto lower = std::lower_bound(list.begin(), list.end(), socket,
-                                        [](const SocketLink& a, const NiMaterialResource* s) { return Before(a.socket, s); });
-    auto upper = lower;
-    while (upper != list.end() && upper->socket == socket) ++upper;
-    return {lower, upper};
+  // Where a socket's links lie in the two lists (begin, end).
+  struct SocketRuns {
+    std::pair<uint32_t, uint32_t> to{0, 0};
+    std::pair<uint32_t, uint32_t> from{0, 0};
+  };
+
+  void IndexRuns(const SocketLinks& list, std::pair<uint32_t, uint32_t> SocketRuns::*runs) {
+    for (uint32_t begin = 0; begin < list.size();) {
+      uint32_t end = begin + 1;
+      while (end < list.size() && list[end].socket == list[begin].socket) ++end;
+      if (list[begin].socket) {
+        const uint32_t number = m_socketIndex.Insert(list[begin].socket, uint32_t(m_sockets.size()));
+        if (number == m_sockets.size()) m_sockets.emplace_back();
+        m_sockets[number].*runs = {begin, end};
+      }
+      begin = end;
+    }
+  }
+
+  std::pair<SocketLinks::const_iterator, SocketLinks::const_iterator> Range(
+      const SocketLinks& list, const NiMaterialResource* socket) const {
+    const uint32_t number = m_socketIndex.Find(socket);
+    if (number == PointerIndex::kNone) return {list.end(), list.end()};
+    const auto& runs = &list == &m_linksTo ? m_sockets[number].to : m_sockets[number].from;
+    return {list.begin() + runs.first, list.begin() + runs.second};
+  }
+
+  // The interned text of the prefix followed by the variable.
+  NiInternedString Prefixed(std::string_view prefix, const NiInternedString& variable) {
+    m_local.assign(prefix);
+    m_local += Text(variable);
+    return NiInternedString(m_local.c_str());
   }
 
   NiGPUProgramCache& m_cache;
   SocketLinks m_linksTo;
   SocketLinks m_linksFrom;
+  PointerIndex m_socketIndex;
+  std::vector<SocketRuns> m_sockets;
+  std::string m_line;   // the call line being built
+  std::string m_local;  // a name being built
 };
+
+// The code block each fragment of the sorted list writes with, null for other nodes. Fragments
+// cloned from one library fragment hold the same blocks and share one search. False when a
+// fragment has none for this cache.
+bool ChooseCodeBlocks(const std::vector<NiMaterialNode*>& sorted, NiGPUProgramCache& cache,
+                      const NiInternedString& platform, std::vector<NiFragmentCodeBlock*>& blocks) {
+  const std::vector<NiInternedString>& targets = cache.GetShaderTargets();
+  const char* language = cache.GetLanguage();
+  struct Chosen {
+    const NiFragmentCodeBlockArray* candidates;
+    NiFragmentCodeBlock* block;
+  };
+  std::vector<Chosen> chosen;
+  const auto sameBlocks = [](const NiFragmentCodeBlockArray& a, const NiFragmentCodeBlockArray& b) {
+    if (a.GetSize() != b.GetSize()) return false;
+    for (uint32_t i = 0; i < a.GetSize(); ++i) {
+      if (a.GetBase()[i] != b.GetBase()[i]) return false;
+    }
+    return true;
+  };
+  blocks.assign(sorted.size(), nullptr);
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    if (!IsFragment(sorted[i])) continue;
+    const auto* fragment = static_cast<const NiMaterialFragmentNode*>(sorted[i]);
+    const NiFragmentCodeBlockArray& candidates = fragment->GetCodeBlocks();
+    const auto known = std::find_if(chosen.begin(), chosen.end(),
+                                    [&](const Chosen& c) { return sameBlocks(*c.candidates, candidates); });
+    if (known != chosen.end()) {
+      blocks[i] = known->block;
+    } else {
+      blocks[i] = fragment->FindCodeBlock(language, platform, targets.data(), uint32_t(targets.size()));
+      chosen.push_back({&candidates, blocks[i]});
+    }
+    if (!blocks[i]) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -368,7 +547,7 @@ void NiHLSLProgramWriter::AddNode(NiMaterialNode* node) { m_kNodes.Add(node); }
 
 NiMaterialNode* NiHLSLProgramWriter::FindNodeByName(const NiInternedString& name, uint32_t n) const {
   for (uint32_t i = 0; i < m_kNodes.GetSize(); ++i) {
-    NiMaterialNode* node = m_kNodes.GetAt(i);
+    NiMaterialNode* node = m_kNodes.GetBase()[i];
     if (node && node->GetName() == name && n-- == 0) return node;
   }
   return nullptr;
@@ -377,7 +556,7 @@ NiMaterialNode* NiHLSLProgramWriter::FindNodeByName(const NiInternedString& name
 NiMaterialNode* NiHLSLProgramWriter::FindNodeOwning(const NiMaterialResource* socket) const {
   if (!socket) return nullptr;
   for (uint32_t i = 0; i < m_kNodes.GetSize(); ++i) {
-    NiMaterialNode* node = m_kNodes.GetAt(i);
+    NiMaterialNode* node = m_kNodes.GetBase()[i];
     if (node && node->ContainsResource(socket)) return node;
   }
   return nullptr;
@@ -458,37 +637,34 @@ NiGPUProgram* NiHLSLProgramWriter::Write(const NiInternedString& name, uint32_t,
   if (!text.Sort(m_kNodes, sorted)) return nullptr;
 
   // Every fragment needs a body for this cache before anything is named.
-  const std::vector<NiInternedString>& targets = m_spCache->GetShaderTargets();
-  std::vector<NiFragmentCodeBlock*> blocks(sorted.size(), nullptr);
-  for (size_t i = 0; i < sorted.size(); ++i) {
-    if (!IsFragment(sorted[i])) continue;
-    blocks[i] = static_cast<NiMaterialFragmentNode*>(sorted[i])->FindCodeBlock(
-        m_spCache->GetLanguage(), m_kPlatformName, targets.data(), uint32_t(targets.size()));
-    if (!blocks[i]) return nullptr;
-  }
+  std::vector<NiFragmentCodeBlock*> blocks;
+  if (!ChooseCodeBlocks(sorted, *m_spCache, m_kPlatformName, blocks)) return nullptr;
 
   std::string header;
   header.reserve(kSectionCapacity);
   header += "/*\nShader description:\n";
   header += m_kDescription;
   header += "\n*/\n\n";
-  header += SectionBanner("Constant variables:");
+  AppendBanner(header, "Constant variables:");
   text.functions.reserve(kSectionCapacity);
-  text.functions += SectionBanner("Functions:");
-  std::string input = SectionBanner("Input:") + "struct Input\n{\n";
-  std::string output = SectionBanner("Output:") + "struct Output\n{\n";
-  text.main.reserve(kSectionCapacity);
-  text.main += SectionBanner("Main():");
-  text.main += "Output Main(Input In)\n{\n    Output Out;\n";
+  AppendBanner(text.functions, "Functions:");
+  std::string input;
+  input.reserve(kSectionCapacity);
+  AppendBanner(input, "Input:");
+  input += "struct Input\n{\n";
+  std::string output;
+  output.reserve(kSectionCapacity);
+  AppendBanner(output, "Output:");
+  output += "struct Output\n{\n";
 
   text.Name(sorted, blocks, uniforms);
 
   for (uint32_t i = 0; i < uniforms.GetSize(); ++i) {
-    const NiMaterialResource* uniform = uniforms.GetAt(i);
+    const NiMaterialResource* uniform = uniforms.GetBase()[i];
     if (!uniform) continue;
-    header += SocketText(uniform->GetType());
+    header += Text(uniform->GetType());
     header += ' ';
-    header += SocketText(uniform->GetVariable());
+    header += Text(uniform->GetVariable());
     AppendArrayCount(header, uniform->GetCount());
     header += ";\n";
   }
@@ -497,23 +673,25 @@ NiGPUProgram* NiHLSLProgramWriter::Write(const NiInternedString& name, uint32_t,
   text.AppendMembers(output, text.m_outputMembers);
   output += "\n};\n\n";
 
-  int call = 0;
-  for (NiMaterialNode* node : sorted) {
-    if (IsFragment(node)) {
-      text.AppendCall(node, call++);
-      text.main += '\n';
-    } else if (IsConsumer(node)) {
-      text.AppendAssignments(node);
-    }
-  }
-  text.main += "    return Out;\n}\n\n";
-
+  // The sections joined, Main written last straight onto the joined text.
   std::string source;
-  source.reserve(header.size() + text.functions.size() + input.size() + output.size() + text.main.size());
+  source.reserve(header.size() + text.functions.size() + input.size() + output.size() +
+                 kSectionCapacity + kMainPerNode * sorted.size());
   source += header;
   source += text.functions;
   source += input;
   source += output;
-  source += text.main;
+  AppendBanner(source, "Main():");
+  source += "Output Main(Input In)\n{\n    Output Out;\n";
+  int call = 0;
+  for (NiMaterialNode* node : sorted) {
+    if (IsFragment(node)) {
+      text.AppendCall(source, node, call++);
+      source += '\n';
+    } else if (IsConsumer(node)) {
+      text.AppendAssignments(source, node);
+    }
+  }
+  source += "    return Out;\n}\n\n";
   return m_spCache->GenerateProgram(name, source.c_str(), uniforms);
 }

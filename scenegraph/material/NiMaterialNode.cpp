@@ -12,14 +12,14 @@ namespace {
 bool ArrayHolds(const NiMaterialResourceArray& list, const NiMaterialResource* resource) {
   if (!resource) return false;
   for (uint32_t i = 0; i < list.GetSize(); ++i) {
-    if (list.GetAt(i) == resource) return true;
+    if (list.GetBase()[i] == resource) return true;
   }
   return false;
 }
 
 NiMaterialResource* FindByVariable(const NiMaterialResourceArray& list, const NiInternedString& variable) {
   for (uint32_t i = 0; i < list.GetSize(); ++i) {
-    NiMaterialResource* resource = list.GetAt(i);
+    NiMaterialResource* resource = list.GetBase()[i];
     if (resource && resource->GetVariable() == variable) return resource;
   }
   return nullptr;
@@ -142,7 +142,7 @@ NiFragmentCodeBlock* NiMaterialFragmentNode::FindCodeBlock(const char* language,
   if (!targets) return nullptr;
   for (uint32_t t = 0; t < targetCount; ++t) {
     for (uint32_t i = 0; i < m_kCodeBlocks.GetSize(); ++i) {
-      NiFragmentCodeBlock* block = m_kCodeBlocks.GetAt(i);
+      NiFragmentCodeBlock* block = m_kCodeBlocks.GetBase()[i];
       if (block && block->GetPlatforms().Contains(platform) && block->GetLanguage().Contains(language) &&
           block->GetTargets().Contains(targets[t]))
         return block;

@@ -41,8 +41,11 @@ public:
 
   uint16_t GetInputCount() const { return uint16_t(m_kInputs.GetSize()); }
   uint16_t GetOutputCount() const { return uint16_t(m_kOutputs.GetSize()); }
-  NiMaterialResource* GetInputAt(uint32_t i) const { return m_kInputs.GetAt(i); }
-  NiMaterialResource* GetOutputAt(uint32_t i) const { return m_kOutputs.GetAt(i); }
+  // Read in place: no reference is taken and dropped for a look.
+  NiMaterialResource* GetInputAt(uint32_t i) const { return i < m_kInputs.GetSize() ? m_kInputs.GetBase()[i].Get() : nullptr; }
+  NiMaterialResource* GetOutputAt(uint32_t i) const {
+    return i < m_kOutputs.GetSize() ? m_kOutputs.GetBase()[i].Get() : nullptr;
+  }
   // The first socket whose variable is that interned handle; null when none.
   NiMaterialResource* FindInput(const NiInternedString& variable) const;
   NiMaterialResource* FindOutput(const NiInternedString& variable) const;

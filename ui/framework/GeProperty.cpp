@@ -55,17 +55,17 @@ float ParsePropertyFloat(const char* text) {
 
 uint32_t ParseAnchorText(const char* text) {
   if (!text) return 0;
-  std::string s(text, strnlen(text, 4096));
+  std::string_view s(text, strnlen(text, 4096));
   const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return 0;
+  if (first == std::string_view::npos) return 0;
   s = s.substr(first, s.find_last_not_of(" \t") - first + 1);
-  if (s.size() > 255) s.resize(255);
+  if (s.size() > 255) s = s.substr(0, 255);
   uint32_t word = 0;
   size_t start = 0;
   while (start <= s.size()) {
     size_t bar = s.find('|', start);
-    if (bar == std::string::npos) bar = s.size();
-    const std::string name = s.substr(start, bar - start);
+    if (bar == std::string_view::npos) bar = s.size();
+    const std::string_view name = s.substr(start, bar - start);
     for (const auto& a : kAnchorNames) {
       if (name == a.name) word |= a.bit;
     }
@@ -86,13 +86,16 @@ std::string AnchorToText(uint32_t anchor) {
 
 // ---- sets
 
-GeProperty* GePropertySet::FindProperty(const std::string& name) const {
-  auto it = m_kMap.find(name);
-  return it == m_kMap.end() ? nullptr : it->second;
+GeProperty* GePropertySet::FindProperty(std::string_view name) const {
+  auto it = m_kIndex.find(name);
+  return it == m_kIndex.end() ? nullptr : it->second;
 }
 
 void GePropertySet::Add(GeProperty* property) {
-  if (property) m_kMap[property->GetName()] = property;
+  if (!property) return;
+  // The map's node keeps its key where it is: the index views it.
+  auto entry = m_kMap.insert_or_assign(property->GetName(), property).first;
+  m_kIndex[std::string_view(entry->first)] = property;
 }
 
 void GeWindowPropertySet::Set(GeWindow* window, const char* name, const char* text) {

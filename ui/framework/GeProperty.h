@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/GeTypes.h"
@@ -40,16 +42,21 @@ private:
 };
 
 // Name -> property, ordered byte by byte; the properties are statics the set does not own.
+// Looked up through a hashed index of the same entries (no string is made for a look-up).
 class GePropertySet {
 public:
+  GePropertySet() = default;
+  GePropertySet(const GePropertySet&) = delete;  // the index views the map's own keys
+  GePropertySet& operator=(const GePropertySet&) = delete;
   virtual ~GePropertySet() = default;
-  GeProperty* FindProperty(const std::string& name) const;
+  GeProperty* FindProperty(std::string_view name) const;
   // Replaces an entry of the same name.
   void Add(GeProperty* property);
   const std::map<std::string, GeProperty*>& Map() const { return m_kMap; }
 
 private:
   std::map<std::string, GeProperty*> m_kMap;
+  std::unordered_map<std::string_view, GeProperty*> m_kIndex;  // views of m_kMap's keys
 };
 
 class GePropertyAdapter {
@@ -68,7 +75,7 @@ public:
   void Set(GeWindow* window, const char* name, const char* text) override;
   bool Get(GeWindow* window, const char* name, std::string& text) override;
   const std::map<std::string, GeProperty*>& GetProperties() override { return m_kSet.Map(); }
-  GeProperty* FindProperty(const std::string& name) const { return m_kSet.FindProperty(name); }
+  GeProperty* FindProperty(std::string_view name) const { return m_kSet.FindProperty(name); }
 
 protected:
   GeWindowPropertySet();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 #include "engine/modules/GeInputModule.h"
 #include "ui/framework/GeButtonBase.h"
@@ -46,11 +47,13 @@ GeRootWindow::~GeRootWindow() {
 // Main thread only. Touches no member of the root, so it may end after the root is gone.
 class GeRootWindow::DrawListSnapshot {
 public:
-  explicit DrawListSnapshot(const std::vector<GeWindow*>& list) : m_depth(s_depth++) {
+  // The first count entries of the list (all of them by default).
+  explicit DrawListSnapshot(const std::vector<GeWindow*>& list, size_t count = SIZE_MAX) : m_depth(s_depth++) {
     while (s_pool.size() <= m_depth) s_pool.emplace_back();
     std::vector<Entry>& v = s_pool[m_depth];
     v.clear();
-    for (GeWindow* w : list) v.push_back(EntryOf(w));
+    count = std::min(count, list.size());
+    for (size_t i = 0; i < count; ++i) v.push_back(EntryOf(list[i]));
   }
   ~DrawListSnapshot() { --s_depth; }
   DrawListSnapshot(const DrawListSnapshot&) = delete;
@@ -424,12 +427,14 @@ void GeRootWindow::HandleMouseMove(const GePoint& point, GeMouseArgs& args) {
   }
   bool modalSeen = false;
   uint32_t candidate = 0;
-  const DrawListSnapshot snapshot(m_kDrawList);
-  const std::vector<Entry>& entries = snapshot.Entries();
+  // Hit tests run no handler: the live list is walked until the first dispatch, which needs the
+  // forms still to be visited (those below) as they stood before it.
+  std::optional<DrawListSnapshot> snapshot;
   bool dispatched = false;
-  for (size_t i = entries.size(); i-- > 0;) {
-    GeWindow* top = dispatched ? Resolve(entries[i]) : entries[i].window;
+  for (size_t i = m_kDrawList.size(); i-- > 0;) {
+    GeWindow* top = dispatched ? Resolve(snapshot->Entries()[i]) : m_kDrawList[i];
     if (!top || BuildHitPath(top, point) == 0) continue;
+    if (!dispatched) snapshot.emplace(m_kDrawList, i);
     const uint32_t target = DispatchMouseMove(m_kHitPath, args, modalSeen);
     dispatched = true;
     if (!IsStillRegistered(this, self)) return;

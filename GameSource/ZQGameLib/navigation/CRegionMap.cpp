@@ -272,11 +272,26 @@ bool CRegionMap::Load(const uint8_t* data, size_t size, size_t& pos, int32_t gri
           (static_cast<uint64_t>(t.firstCell) + t.cellCount <= cells);
   }
   m_cells.resize(cells);
-  // Coordinates at or past the grid size, gathered without a branch.
+  // Coordinates at or past the grid size, gathered without a branch. Two cells (four 16-bit
+  // values) at a time: each value plus (65536 - limit), in a 32-bit lane of its own, carries
+  // into bit 16 of the lane exactly when it is at or past the limit.
   const uint32_t limit = static_cast<uint32_t>(gridSize);
-  uint32_t outside = 0;
+  const uint64_t lanes = 0x0000FFFF0000FFFFull;
+  const uint64_t add = (limit > 0xFFFF ? 0 : 0x10000 - limit) * 0x0000000100000001ull;
+  uint64_t carries = 0;
   Cell* out = m_cells.data();
-  for (size_t i = 0; i < cells; ++i, p += kCellBytes) {
+  size_t i = 0;
+  for (; i + 2 <= cells; i += 2, p += 2 * kCellBytes) {
+    const uint64_t w = static_cast<uint64_t>(Get32(p)) | static_cast<uint64_t>(Get32(p + 4)) << 32;
+    const uint64_t xs = w & lanes, ys = w >> 16 & lanes;
+    carries |= (xs + add) | (ys + add);
+    out[i].x = static_cast<uint16_t>(xs);
+    out[i].y = static_cast<uint16_t>(ys);
+    out[i + 1].x = static_cast<uint16_t>(xs >> 32);
+    out[i + 1].y = static_cast<uint16_t>(ys >> 32);
+  }
+  uint32_t outside = (carries & 0x0001000000010000ull) != 0;
+  for (; i < cells; ++i, p += kCellBytes) {
     const uint32_t x = static_cast<uint32_t>(p[0] | p[1] << 8), y = static_cast<uint32_t>(p[2] | p[3] << 8);
     out[i].x = static_cast<uint16_t>(x);
     out[i].y = static_cast<uint16_t>(y);

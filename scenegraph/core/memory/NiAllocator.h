@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 enum NiAllocEvent : int32_t {
   NI_UNKNOWN = 0,
@@ -30,6 +31,15 @@ public:
   virtual ~NiAllocator() = default;
   virtual void* Allocate(uint32_t& size, uint32_t& alignment, NiAllocEvent event, bool sizeKnownAtRelease,
                          const char* file, int line, const char* function) = 0;
+  // A block of zero bytes: Allocate and a fill, unless the allocator can hand out memory that
+  // is zero already (and leave its pages untouched until they are used).
+  virtual void* AllocateZeroed(uint32_t& size, uint32_t& alignment, NiAllocEvent event, bool sizeKnownAtRelease,
+                               const char* file, int line, const char* function) {
+    const uint32_t requested = size;
+    void* block = Allocate(size, alignment, event, sizeKnownAtRelease, file, line, function);
+    if (block) std::memset(block, 0, requested);
+    return block;
+  }
   virtual void Deallocate(void* block, NiAllocEvent event, uint32_t size) = 0;
   virtual void* Reallocate(void* block, uint32_t& size, uint32_t& alignment, NiAllocEvent event,
                            bool sizeKnownAtRelease, uint32_t currentSize, const char* file, int line,

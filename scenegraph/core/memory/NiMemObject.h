@@ -8,6 +8,8 @@
 
 // Raw blocks: carry a size prefix; released without a size. Null on failure.
 void* NiMemAlloc(size_t size);
+// A raw block of zero bytes (released with NiMemFree).
+void* NiMemAllocZeroed(size_t size);
 void* NiMemRealloc(void* block, size_t size);
 void NiMemFree(void* block);
 // Aligned blocks (no prefix), released with NiMemAlignedFree only. The alignment must be

@@ -52,6 +52,14 @@ NiAllocator* NiMemoryManager::GetAllocator() { return g_manager ? g_manager->all
 
 void* NiMemAlloc(size_t size) { return Allocate(size, NI_MALLOC, NI_MEM_ALIGNMENT, false); }
 
+void* NiMemAllocZeroed(size_t size) {
+  NiAllocator* a = g_manager ? g_manager->allocator : nullptr;
+  if (!a || size > NI_MEM_SIZE_UNKNOWN - 1) return nullptr;
+  uint32_t s = size == 0 ? 1u : static_cast<uint32_t>(size);
+  uint32_t alignment = NI_MEM_ALIGNMENT;
+  return a->AllocateZeroed(s, alignment, NI_MALLOC, false, nullptr, -1, nullptr);
+}
+
 void* NiMemRealloc(void* block, size_t size) {
   if (size == 0 && block) {
     Release(block, NI_FREE, NI_MEM_SIZE_UNKNOWN);

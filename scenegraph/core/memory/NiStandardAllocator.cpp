@@ -61,6 +61,24 @@ void* NiStandardAllocator::Allocate(uint32_t& size, uint32_t& alignment, NiAlloc
   return block;
 }
 
+void* NiStandardAllocator::AllocateZeroed(uint32_t& size, uint32_t& alignment, NiAllocEvent event,
+                                          bool sizeKnownAtRelease, const char* file, int line, const char* function) {
+  const bool prefix = UsesPrefix(alignment, event, sizeKnownAtRelease);
+  const uint32_t extra = prefix ? NI_MEM_PREFIX_BYTES : 0;
+  // calloc's blocks are aligned for any fundamental type, which is the default alignment.
+  if (alignment != NI_MEM_ALIGNMENT || event == NI_ALIGNEDMALLOC || size > NI_MEM_SIZE_UNKNOWN - 1 - extra ||
+      size + extra <= NI_SMALL_BLOCK_MAX) {
+    return NiAllocator::AllocateZeroed(size, alignment, event, sizeKnownAtRelease, file, line, function);
+  }
+  size += extra;
+  auto* block = static_cast<unsigned char*>(std::calloc(1, size));
+  if (!block) return nullptr;
+  if (!prefix) return block;
+  block += NI_MEM_PREFIX_BYTES;
+  NiWriteSizePrefix(block, size);
+  return block;
+}
+
 void NiStandardAllocator::Deallocate(void* block, NiAllocEvent event, uint32_t size) {
   if (!block) return;
   unsigned char* start = static_cast<unsigned char*>(block);

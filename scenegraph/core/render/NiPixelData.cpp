@@ -338,9 +338,8 @@ bool NiPixelStore::AllocateTable(uint32_t levels, const uint32_t* widths, const 
   uint64_t pixelBytes = 0;
   uint64_t total = 0;
   if (!AllocationSize(faceSize, faces, levels, pixelBytes, total)) return false;
-  auto* block = static_cast<uint8_t*>(NiMemAlloc(size_t(total)));
+  auto* block = static_cast<uint8_t*>(NiMemAllocZeroed(size_t(total)));
   if (!block) return false;
-  std::memset(block, 0, size_t(total));
   m_pucPixels = block;
   m_puiWidth = reinterpret_cast<uint32_t*>(block + pixelBytes);
   m_puiHeight = m_puiWidth + levels;

@@ -36,11 +36,53 @@ uint32_t PfcPixels(uint32_t width, uint32_t height, uint32_t destBytes, uint32_t
 
 uint32_t PfcMax(const Masks& m, uint32_t slot) { return m.Write(slot, 255); }
 
+// A full 8-bit channel at the same byte in both layouts.
+bool PfcSameByte(const Masks& a, const Masks& b, uint32_t slot) {
+  const uint32_t m = a.m_auiMask[slot];
+  return m == b.m_auiMask[slot] && a.m_aucLoss[slot] == 0 && b.m_aucLoss[slot] == 0 && m == 0xFFu << a.m_aucShift[slot] &&
+         a.m_aucShift[slot] % 8 == 0;
+}
+
+// 32-bit layouts with four 8-bit channels that differ at most in red and blue trading bytes 0
+// and 2 (RGBA and BGRA): 1 for the exchange, 2 for the same layout, 0 for anything else.
+int PfcByteLayoutMatch(const Masks& s, const Masks& d) {
+  if (!PfcSameByte(s, d, Masks::GREEN) || !PfcSameByte(s, d, Masks::ALPHA)) return 0;
+  if (PfcSameByte(s, d, Masks::RED) && PfcSameByte(s, d, Masks::BLUE)) {
+    const uint32_t all = s.m_auiMask[0] | s.m_auiMask[1] | s.m_auiMask[2] | s.m_auiMask[3];
+    return all == 0xFFFFFFFFu ? 2 : 0;
+  }
+  const bool exchanged =
+      s.m_aucLoss[Masks::RED] == 0 && s.m_aucLoss[Masks::BLUE] == 0 && d.m_aucLoss[Masks::RED] == 0 &&
+      d.m_aucLoss[Masks::BLUE] == 0 &&
+      ((s.m_auiMask[Masks::RED] == 0xFFu && s.m_auiMask[Masks::BLUE] == 0xFF0000u && d.m_auiMask[Masks::RED] == 0xFF0000u &&
+        d.m_auiMask[Masks::BLUE] == 0xFFu) ||
+       (s.m_auiMask[Masks::RED] == 0xFF0000u && s.m_auiMask[Masks::BLUE] == 0xFFu && d.m_auiMask[Masks::RED] == 0xFFu &&
+        d.m_auiMask[Masks::BLUE] == 0xFF0000u));
+  return exchanged && (s.m_auiMask[Masks::GREEN] | s.m_auiMask[Masks::ALPHA]) == 0xFF00FF00u ? 1 : 0;
+}
+
 // Every channel read with the source masks, written with the destination masks.
 template <uint32_t SB, uint32_t DB>
 void PfcMasksToMasks(uint32_t w, uint32_t h, uint32_t db, uint8_t* d, const NiPalette*, const Masks& dm,
                      const uint8_t* s, uint32_t sb, const Masks& sm) {
   const uint32_t n = PfcPixels(w, h, db, DB, sb, SB);
+  if constexpr (SB == 4 && DB == 4) {
+    // The common byte layouts: a copy, or bytes 0 and 2 exchanged, without per-channel shifts.
+    const int match = PfcByteLayoutMatch(sm, dm);
+    if (match == 2) {
+      std::memcpy(d, s, size_t(n) * 4);
+      return;
+    }
+    if (match == 1) {
+      for (uint32_t i = 0; i < n; ++i, s += 4, d += 4) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+        d[3] = s[3];
+      }
+      return;
+    }
+  }
   for (uint32_t i = 0; i < n; ++i, s += SB, d += DB) {
     const uint32_t v = PfcLoad(s, SB);
     uint32_t out = 0;

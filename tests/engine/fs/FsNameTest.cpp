@@ -64,6 +64,9 @@ TEST(FsNames, SafeNamesCollapseDotsAndRefuseEscapes) {
       {"..x", ".x"},
       {"..../x", ".../x"},
       {"x/.../y", "x/.../y"},
+      {"Data\\Bench\\Layer0.DDS", "data/bench/layer0.dds"},
+      {"a//b", "a/b"},
+      {"\xD6\x5C\\X", "\xD6\x5C/x"},  // the trail byte '\' is no separator
   };
   for (const auto& c : accepted) {
     std::string s = c.in;

@@ -35,6 +35,15 @@ TEST_F(PlatformPathMapTest, MapsNamesToTheDisk) {
   for (auto [in, out] : cases) EXPECT_EQ(platform::MapPath(in), out) << in;
 }
 
+TEST_F(PlatformPathMapTest, AFolderFoundByListingIsFoundAgainAfterItIsRenamed) {
+  EXPECT_EQ(platform::MapPath("data\\config\\x.txt"), "Data/Config/x.txt");
+  ASSERT_EQ(rename("Data/Config", "Data/CONFIGS"), 0);
+  ASSERT_EQ(rename("Data/CONFIGS", "Data/CONFIG"), 0);
+  EXPECT_EQ(platform::MapPath("data\\config\\x.txt"), "Data/CONFIG/x.txt");
+  ASSERT_EQ(mkdir("Data/config", 0755), 0);  // the exact name wins over the one listed before
+  EXPECT_EQ(platform::MapPath("data\\config\\x.txt"), "Data/config/x.txt");
+}
+
 TEST_F(PlatformPathMapTest, RootedAndDriveNames) {
   EXPECT_EQ(platform::MapPath("\\tmp"), "/tmp");
   EXPECT_EQ(platform::MapPath("C:\\TMP"), "/tmp");

@@ -150,6 +150,8 @@ TEST(NaviQuad, ACutOrInconsistentFileIsRebuilt) {
       {"negative neighbour", [&](auto& b) { Put32(b, portal0, 0xFFFFFFFF); }},
       {"cells past the cell list", [&](auto& b) { Put32(b, portal0 + 4, 0xFFFFFFF0); }},
       {"cell outside the grid", [&](auto& b) { b[cell0] = 40; }},
+      {"second cell's y outside the grid", [&](auto& b) { b[cell0 + 6] = 40, b[cell0 + 7] = 0; }},
+      {"cell far outside the grid", [&](auto& b) { b[cell0 + 3] = 0xFF; }},
   };
   for (const auto& c : kCases) {
     std::vector<uint8_t> bytes = good;
