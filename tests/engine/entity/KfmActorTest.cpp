@@ -27,7 +27,7 @@ using Clip = NiControllerSequence;
 
 // One clip: a code, its length and cycle, text keys, and an optional slide of "Spine" along x
 // from 0 to slide over the clip.
-struct ClipSpec {
+struct ClipDesc {
   uint32_t code;
   float length = 1.0f;
   uint32_t cycle = Clip::LOOP;
@@ -35,21 +35,21 @@ struct ClipSpec {
   float slide = 0.0f;
 };
 
-NiPointer<Clip> MakeClip(const ClipSpec& spec) {
-  NiPointer<Clip> clip = new Clip(NiInternedString(("clip" + std::to_string(spec.code)).c_str()), 0, 4);
-  clip->SetKeyRange(0.0f, spec.length);
-  clip->SetCycleType(spec.cycle);
+NiPointer<Clip> MakeClip(const ClipDesc& desc) {
+  NiPointer<Clip> clip = new Clip(NiInternedString(("clip" + std::to_string(desc.code)).c_str()), 0, 4);
+  clip->SetKeyRange(0.0f, desc.length);
+  clip->SetCycleType(desc.cycle);
   std::vector<NiTextKey> keys;
-  for (auto [t, text] : spec.keys) keys.push_back(NiTextKey{t, NiInternedString(text)});
-  keys.push_back(NiTextKey{spec.length, NiInternedString("end")});
+  for (auto [t, text] : desc.keys) keys.push_back(NiTextKey{t, NiInternedString(text)});
+  keys.push_back(NiTextKey{desc.length, NiInternedString("end")});
   clip->SetTextKeys(new NiTextKeyExtraData(std::move(keys)));
-  if (spec.slide != 0.0f) {
+  if (desc.slide != 0.0f) {
     auto* pos = static_cast<Point3Key*>(
         NiKeyKindTable::Get(AnimKey::POINT3CONTENT, AnimKey::LINKEY).CreateKeyArray(2));
     pos[0].m_fTime = 0.0f;
     pos[0].m_kValue = GePoint3{0, 0, 0};
-    pos[1].m_fTime = spec.length;
-    pos[1].m_kValue = GePoint3{spec.slide, 0, 0};
+    pos[1].m_fTime = desc.length;
+    pos[1].m_kValue = GePoint3{desc.slide, 0, 0};
     NiPointer<NiTransformData> data = new NiTransformData;
     data->ReplacePositionKeys(pos, 2, AnimKey::LINKEY);
     Clip::BlockTag tag;
@@ -90,12 +90,12 @@ protected:
     Base::TearDown();
   }
   // name.kfm over name.nif with the clips, under "Actor"; the model root is "Bip01".
-  void PutCharacter(const std::string& name, const std::vector<ClipSpec>& clips, NiNode* body) {
+  void PutCharacter(const std::string& name, const std::vector<ClipDesc>& clips, NiNode* body) {
     this->PutNif("Data\\Actor\\" + name + ".nif", body);
     kfmtest::KfmFile f;
     f.model = name + ".nif";
     f.root = "Bip01";
-    for (const ClipSpec& c : clips) {
+    for (const ClipDesc& c : clips) {
       const std::string file = name + std::to_string(c.code) + ".kf";
       this->PutNif("Data\\Actor\\" + file, MakeClip(c));
       f.sequences.push_back({c.code, file, 0, {}});
