@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
+#include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
@@ -20,6 +22,7 @@
 #include "engine/app/GeAppServices.h"
 #include "engine/app/GeApplication.h"
 #include "engine/app/GeFrameTimer.h"
+#include "engine/config/PathManager.h"
 #include "engine/graphics/GeDX9Renderer.h"
 #include "engine/graphics/GeGraphicsModule.h"
 #include "platform/d3d9/test/D3D9Test.h"
@@ -303,7 +306,8 @@ TEST(ClientFrameTest, EveryTickPresentsOneFrame) {
 }
 
 // The sample data's selection scene: the running client loads "ground_CJJ" and the six groups of
-// "CameraAnim.data" without a message box, and unloading lets them go.
+// "CameraAnim.data" without a message box, and unloading lets them go. The sample scripts put every
+// primary look in the sample character's folder, whose model file the build wrote.
 TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
   SampleDataFolder folder;
   ASSERT_TRUE(folder.Ok());
@@ -333,6 +337,18 @@ TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
     app.RunFrame();
     scene->UnloadScene();
     EXPECT_FALSE(scene->IsLoaded());
+    const std::string actors = PathManager::Instance()->GetFolder("Actor");
+    for (int32_t career = 0; career < kPrimaryCareers; ++career) {
+      for (int32_t gender = 0; gender < kPrimaryGenders; ++gender) {
+        SCOPED_TRACE(testing::Message() << "career " << career << ", gender " << gender);
+        const AxAppearanceDesc look = BuildPrimaryAppearance(career, gender);
+        EXPECT_EQ(look.model, "Hero\\Hero.KFM");
+        std::string file = actors + look.model;
+        std::replace(file.begin(), file.end(), '\\', '/');
+        EXPECT_TRUE(fs::is_regular_file(file)) << file;
+        EXPECT_EQ(look.chest, "") << "module names have no answer";
+      }
+    }
     app.Shutdown();
   }
   pt::CaptureDebugOutput(false);

@@ -16,6 +16,8 @@
 #include "platform/win32/PlatformTest.h"
 #include "scenegraph/animation/NiControllerSequence.h"
 #include "scenegraph/animation/NiTextKeyExtraData.h"
+#include "scenegraph/core/geometry/NiGeometry.h"
+#include "scenegraph/core/render/NiTexturingProperty.h"
 #include "tests/engine/entity/ActorLoadSupport.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/SampleActors.h"
@@ -622,9 +624,25 @@ TEST_F(KfmActorTest, TheSampleCharacterLoadsWithItsClipsAndPlaysTheLoginPose) {
   NiAVObject* spine = actor->FindNode("Spine");
   ASSERT_NE(spine, nullptr);
   EXPECT_NEAR(spine->GetTranslate().z, 3.0f, 1e-3f) << "lifted at the clip's middle";
-  int geometries = 0;
-  actor->ForEachGeometry([](NiGeometry*, void* n) { ++*static_cast<int*>(n); }, &geometries);
-  EXPECT_EQ(geometries, 3);
+  // Flat unlit colour without a base map: the model composes no effect shader name, so the
+  // sample needs no effect file for it.
+  struct Count {
+    int geometries = 0;
+    int textured = 0;
+  } count;
+  actor->ForEachGeometry(
+      [](NiGeometry* geometry, void* out) {
+        auto* c = static_cast<Count*>(out);
+        ++c->geometries;
+        NiPropertyState* state = geometry->GetPropertyState();
+        NiProperty* property = state ? state->GetProperty(NiProperty::TEXTURING) : nullptr;
+        if (!property) property = geometry->GetProperty(NiProperty::TEXTURING);
+        auto* texturing = static_cast<NiTexturingProperty*>(property);
+        if (texturing && texturing->GetBaseMap()) ++c->textured;
+      },
+      &count);
+  EXPECT_EQ(count.geometries, 3);
+  EXPECT_EQ(count.textured, 0);
 }
 
 // ---- drawn through the OpenGL backend
