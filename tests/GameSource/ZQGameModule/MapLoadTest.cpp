@@ -14,6 +14,7 @@
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
+#include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
@@ -21,6 +22,13 @@
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
+#include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
+#include "GameSource/ZQGameLib/units/AxLogicObjects.h"
+#include "engine/entity/GeActorKFMImpl.h"
+#include "engine/modules/GeLuaCall.h"
+#include "engine/scene/GeScene.h"
+#include "engine/util/GeLittleEndian.h"
+#include "lauxlib.h"
 #include "engine/modules/GeAudioModule.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
@@ -432,4 +440,38 @@ TEST_F(MapLoadTest, TheEnterSceneAnswerEntersTheWorldOrReloadsItsMap) {
   EXPECT_EQ(CountStep(TakeSteps(), "GeSceneModule::LoadMap"), 1);
   EXPECT_EQ(std::string(main->GetMapFolder()), "other");
   SwitchProcedure(select);
+}
+
+// The chosen role's look names the sample role's model "Hero\\Hero.KFM": the main player enters
+// as an animated actor of that file (made by the entity module's KFM kind; reading the files is
+// the actor's own business), at the enter position, in the scene map.
+TEST_F(MapLoadTest, TheMainPlayerEntersAsTheRolesAnimatedModelAtTheEnterPosition) {
+  ASSERT_EQ(luaL_dostring(GeLuaCall::GetState(), "function ZQGetChaPrimaryModuleEx(c, n) if n == 1 then return 'Hero' end end"), 0);
+  ForgetPrimaryAppearances();
+  constexpr uint64_t kRoleId = 0x51;
+  std::vector<uint8_t> roles(AxPlayerServerConfig::kRoleListSize, 0);
+  // The role list and the looks are process-wide: emptied again however the test ends.
+  struct Restore {
+    ~Restore() {
+      const std::vector<uint8_t> none(AxPlayerServerConfig::kRoleListSize, 0);
+      AxPlayerServerConfig::Instance()->SetRoleList(none.data(), none.size());
+      ForgetPrimaryAppearances();
+    }
+  } restore;
+  PutLeU32(roles.data(), AxPlayerServerConfig::kRoleCountAt, 1);
+  PutLeU64(roles.data(), AxPlayerServerConfig::kRolesAt + AxPlayerServerConfig::kRoleIdAt, kRoleId);
+  ASSERT_TRUE(AxPlayerServerConfig::Instance()->SetRoleList(roles.data(), roles.size()));
+  GetEnterWorldValues().roleId = kRoleId;
+  GetEnterWorldValues().position = GePoint3{300.0f, 400.0f, 0.0f};
+
+  EnterWorld();
+  auto* actor = dynamic_cast<GeActorKFMImpl*>(GetMainPlayer()->GetActor());
+  ASSERT_NE(actor, nullptr) << "the role's model makes an animated actor";
+  EXPECT_EQ(actor->GetDesc().kfmFile, "Hero\\Hero.KFM");
+  EXPECT_EQ(actor->GetPosition(), (GePoint3{300.0f, 400.0f, 0.0f}));
+  const std::vector<GeActor*>& inMap = scene->Map()->GetActorList()->GetAll();
+  EXPECT_EQ(std::count(inMap.begin(), inMap.end(), actor), 1);
+  main->Update(0.02f);
+  EXPECT_EQ(GetMainPlayer()->GetActor(), actor);
+  main->Leave();
 }
