@@ -1,7 +1,7 @@
 // The selection scene's camera drawn through the OpenGL backend with the standard material:
 // squares of their own colours stand where two groups' characters stand; placed on group 1's
 // viewpoint and after a glide to group 2's, each square covers the pixels inside the outline its
-// corners project to from the viewpoint, in its colour, and the rest is the clear colour.
+// corners project to from the viewpoint, in its colour, and every other pixel is the clear colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,7 +131,7 @@ protected:
 
   // Every pixel whose centre lies more than 1.5 pixels inside a square's projected outline has the
   // square's colour; every pixel more than 1.5 pixels outside all of them is the clear colour
-  // (the ground lies edge-on or below the frame from these viewpoints). Returns how many pixels
+  // (the flat test map's chunks are empty: it draws no ground). Returns how many pixels
   // each square covers.
   std::vector<int> ExpectSquares(const ScreenShot& shot, const std::vector<Placed>& squares) {
     std::vector<std::array<std::array<float, 2>, 4>> outlines(squares.size());
@@ -159,6 +159,13 @@ protected:
     EXPECT_EQ(wrongInside, 0);
     EXPECT_EQ(wrongOutside, 0);
     return covered;
+  }
+  // The viewpoint looks at the group's point: it lands in the middle of the frame.
+  void ExpectLookingAt(const GePoint3& point) {
+    float x = 0, y = 0;
+    ASSERT_TRUE(scene->ProjectToScreen(point, x, y));
+    EXPECT_NEAR(x, 320.0f, 1.0f);
+    EXPECT_NEAR(y, 240.0f, 1.0f);
   }
 };
 
@@ -207,6 +214,7 @@ TEST_F(CharacterSceneDrawTest, EachGroupsSquaresFillWhatTheViewpointProjects) {
     SCOPED_TRACE("group 1");
     const std::vector<int> covered = ExpectSquares(first, squares);
     EXPECT_GT(covered[0], 1000);  // group 1's square in view
+    ExpectLookingAt(place1);
   }
 
   groups.ShowGroup(2, 0, false);
@@ -218,6 +226,7 @@ TEST_F(CharacterSceneDrawTest, EachGroupsSquaresFillWhatTheViewpointProjects) {
     SCOPED_TRACE("group 2");
     const std::vector<int> covered = ExpectSquares(second, squares);
     EXPECT_GT(covered[1], 1000);
+    ExpectLookingAt(place2);
   }
 
   map->RemoveActor(red);
