@@ -14,6 +14,8 @@ using gmcfwrite::Bytes;
 struct Trr {
   uint32_t column = 0, row = 0, third = 0;
   uint32_t vertices = 289;
+  // The 289 heights written when given (otherwise vertex i has height i).
+  std::vector<float> heights;
   // 1: no hole list; anything else is followed by the count and the cells.
   uint32_t holeMarker = 1;
   std::vector<uint8_t> holes;
@@ -27,12 +29,12 @@ struct Trr {
   uint32_t blendMode = 0;
   uint32_t tileWidth = 4, tileHeight = 4;
 
-  // Height of vertex i is i; weight byte j of block b is (j + 16 b) & 0xFF; blend and tile bytes
+  // Height of vertex i is i unless heights are given; weight byte j of block b is (j + 16 b) & 0xFF; blend and tile bytes
   // count up from 0x10 and 0x80.
   Bytes Payload() const {
     Bytes b;
     b.U32(column).U32(row).U32(third).U32(vertices);
-    for (int i = 0; i < 289; ++i) b.F32(float(i));
+    for (size_t i = 0; i < 289; ++i) b.F32(heights.size() == 289 ? heights[i] : float(i));
     for (uint32_t block = 0; block < 2; ++block)
       for (uint64_t j = 0; j < uint64_t(vertices) * 4; ++j) b.data.push_back(uint8_t(j + 16 * block));
     b.U32(holeMarker);
