@@ -1,12 +1,15 @@
 // Writes the sample data of the character selection scene: scenegen <sample folder>. The ground
-// map "ground_CJJ" (a flat description, its walk cells and its logic files) under "Data\Map" and
-// the groups file "CameraAnim.data" (the overview and five career groups) under "Data\Config".
+// map "ground_CJJ" (a flat description with four chunks of flat terrain, its walk cells and its
+// logic files) under "Data\Map", the terrain effects its chunks ask for (one plain colour) under
+// "Shader\Shader1D" … "Shader\Shader3D", and the groups file "CameraAnim.data" (the overview and
+// five career groups) under "Data\Config".
 #include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tools/scene/CameraAnimWriter.h"
+#include "tools/map/ChunkWriter.h"
 #include "tools/map/GmcfWriter.h"
 #include "tools/map/LogicFileWriter.h"
 
@@ -19,8 +22,57 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   return std::fclose(file) == 0 && ok;
 }
 
+bool WriteText(const std::string& path, const std::string& text) {
+  return WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 constexpr float kMapSize = 4000.0f;
 constexpr float kCentre = kMapSize / 2.0f;
+constexpr float kChunkSize = kMapSize / 2.0f;
+
+// A chunk of the 2 x 2 grid: its box and a flat terrain record at height 0 (blend mode 0).
+gmcfwrite::Bytes GroundChunk(uint32_t column, uint32_t row) {
+  trrwrite::Trr trr;
+  trr.column = column;
+  trr.row = row;
+  trr.heights.assign(289, 0.0f);
+  const GePoint3 centre{(float(column) + 0.5f) * kChunkSize, (float(row) + 0.5f) * kChunkSize, 0.0f};
+  return chunkwrite::ChunkWriter()
+      .Box(centre, {kChunkSize / 2, kChunkSize / 2, 1000.0f})
+      .Record(chunkfmt::kTerrain, trr.Payload())
+      .Build();
+}
+
+// The names a chunk's terrain composes from the options (specular, shadows) and its blend mode.
+constexpr const char* kTerrainEffects[] = {"MSTerrian", "MSTerrianSa", "MSTerrianPs", "MSTerrianSm", "MSTerrianGs"};
+
+// The ground in one plain colour, whatever the layers and weights say.
+std::string TerrainEffect(const std::string& name) {
+  return "// Sample ground: every terrain vertex in one earth colour.\n"
+         "float4x4 WorldViewProj : WORLDVIEWPROJECTION < string VarType = \"PREDEFINED\"; >;\n"
+         "\n"
+         "float4 GroundVS(float4 pos : POSITION) : POSITION {\n"
+         "  return mul(pos, WorldViewProj);\n"
+         "}\n"
+         "\n"
+         "float4 GroundPS() : COLOR {\n"
+         "  return float4(0.55, 0.45, 0.3, 1);\n"
+         "}\n"
+         "\n"
+         "technique " + name + " {\n"
+         "  pass P0 {\n"
+         "    VertexShader = compile vs_2_0 GroundVS();\n"
+         "    PixelShader = compile ps_2_0 GroundPS();\n"
+         "  }\n"
+         "}\n";
+}
+
+bool WriteTerrainEffects(const std::string& root) {
+  for (const char* level : {"Shader1D", "Shader2D", "Shader3D"})
+    for (const char* name : kTerrainEffects)
+      if (!WriteText(root + "/Shader/" + level + "/" + name + ".fxo", TerrainEffect(name))) return false;
+  return true;
+}
 
 // The overview looks over the ground from the south; the five careers stand in a row, each seen
 // from 600 units south of its place, its characters facing the camera (identity rotations give
@@ -56,13 +108,18 @@ int main(int argc, char** argv) {
   const std::string root = argv[1];
   const std::string map = root + "/Data/Map/ground_CJJ/";
   gmcfwrite::GmcfWriter description;
-  description.MapInfo(kMapSize, kMapSize / 2.0f, 100.0f).Heights(2, 2, std::vector<float>(4, 0.0f)).ChunkCount(4);
+  description.MapInfo(kMapSize, kChunkSize, 100.0f)
+      .Heights(2, 2, std::vector<float>(4, 0.0f))
+      .Chunk(GroundChunk(0, 0))
+      .Chunk(GroundChunk(1, 0))
+      .Chunk(GroundChunk(0, 1))
+      .Chunk(GroundChunk(1, 1));
   const bool ok =
       WriteFile(map + "ground_CJJ.gmcf", description.Build()) &&
       WriteFile(map + "ground_CJJ.cwl", gmcfwrite::CwlWriter(2, std::vector<uint8_t>(4, 1))) &&
       WriteFile(map + "0.logic", LogicFileWriter::Designer("ground_CJJ.alogic").End().Bytes()) &&
       WriteFile(map + "ground_CJJ.alogic", LogicFileWriter::Artist().End().Bytes()) &&
-      WriteFile(root + "/Data/Config/CameraAnim.data", GroupsFile());
+      WriteTerrainEffects(root) && WriteFile(root + "/Data/Config/CameraAnim.data", GroupsFile());
   if (!ok) std::fprintf(stderr, "scenegen: cannot write the selection scene's files under %s\n", root.c_str());
   return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // The client started in this process on a copy of the sample data: every tick renders and presents
 // one frame through the graphics module.
+#include <d3dx9.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -31,6 +32,8 @@
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeUIModule.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/scene/GeMapChunk.h"
+#include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
 #include "tests/support/LuaRecorder.h"
 #include "ui/framework/GeForm.h"
@@ -335,6 +338,49 @@ TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
     EXPECT_TRUE(pt::MessageBoxes().empty());
     scene->GetGroups()->Reset();
     app.RunFrame();
+    // The ground: a 2 x 2 grid of flat chunks whose terrain takes its effect from the sample's
+    // shader folder.
+    GeSceneMapImpl* map = GeSceneModuleImpl::Peek()->GetSceneMap();
+    ASSERT_NE(map, nullptr);
+    GeMapChunkGrid* grid = map->GetChunkGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetRows(), 2);
+    EXPECT_EQ(grid->GetColumns(), 2);
+    for (int32_t row = 0; row < 2; ++row) {
+      for (int32_t column = 0; column < 2; ++column) {
+        SCOPED_TRACE(testing::Message() << "chunk " << row << ", " << column);
+        EXPECT_EQ(grid->GetState(row, column), GeMapChunkGrid::kLoaded);
+        GeMapChunk* chunk = grid->GetChunk(row, column);
+        ASSERT_NE(chunk, nullptr);
+        EXPECT_NE(chunk->m_terrain, nullptr);
+      }
+    }
+    // The drawn terrain asked for its effect and found the file; no terrain effect is missing.
+    const std::string log = pt::DebugOutput();
+    EXPECT_NE(log.find("Loaded Shader\\Shader3D\\MSTerrian"), std::string::npos) << log;
+    for (size_t at = log.find("Failed to load"); at != std::string::npos; at = log.find("Failed to load", at + 1))
+      EXPECT_EQ(log.substr(at, log.find('\n', at) - at).find("MSTerrian"), std::string::npos) << log.substr(at, 80);
+    // Every terrain effect of every shader level compiles, with the technique of its name.
+    IDirect3DDevice9* device = GeGraphicsModuleImpl::Peek()->GetRenderer()->GetD3DDevice();
+    for (const char* level : {"Shader1D", "Shader2D", "Shader3D"}) {
+      for (const char* name : {"MSTerrian", "MSTerrianSa", "MSTerrianPs", "MSTerrianSm", "MSTerrianGs"}) {
+        std::string path = PathManager::Instance()->GetFolder(level) + std::string(name) + ".fxo";
+        std::replace(path.begin(), path.end(), '\\', '/');
+        SCOPED_TRACE(path);
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty());
+        ID3DXEffect* effect = nullptr;
+        ID3DXBuffer* errors = nullptr;
+        const HRESULT hr =
+            D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr, &effect, &errors);
+        EXPECT_EQ(hr, D3D_OK) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+        if (errors) errors->Release();
+        if (!effect) continue;
+        EXPECT_NE(effect->GetTechniqueByName(name), nullptr);
+        effect->Release();
+      }
+    }
     scene->UnloadScene();
     EXPECT_FALSE(scene->IsLoaded());
     const std::string actors = PathManager::Instance()->GetFolder("Actor");
