@@ -20,8 +20,7 @@
 #include "engine/fs/GeFileSystem.h"
 #include "engine/util/GeLog.h"
 #include "platform/win32/PlatformTest.h"
-#include "scenegraph/core/memory/NiMemoryManager.h"
-#include "scenegraph/core/memory/NiStandardAllocator.h"
+#include "tests/support/EngineMemory.h"
 
 namespace tabletest {
 
@@ -107,11 +106,9 @@ inline const std::string& DiskRoot() {
   return root.path;
 }
 
-// The engine memory (index buckets and nodes), the "Table" folder and the two sources, once; the
-// memory again whenever an engine test's shut-down took it down.
+// The engine memory (index buckets and nodes), the "Table" folder and the two sources, once.
 inline void InstallTableServices() {
-  static NiStandardAllocator allocator;
-  if (!NiMemoryManager::IsInitialized()) NiMemoryManager::Startup(&allocator);
+  StartEngineMemory();
   static const bool installed = [] {
     FcfDocument folders;
     const std::string text = std::string("Table = ") + kTableFolder + "\nConfig = " + kConfigFolder +

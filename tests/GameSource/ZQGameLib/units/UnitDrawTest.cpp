@@ -14,34 +14,23 @@
 
 namespace {
 
-class UnitDrawTest : public actorload::ActorLoadFixture {
+class UnitDrawTest : public actorload::ActorDrawTest {
 protected:
-  void BeforeGraphicsInit() override { platform::test::D3D9DrawNewDevices(1); }
   void TearDown() override {
     unit.reset();
     GeFileMgrNdls::DestroyInstance();
     ndls.reset();
     InstallNdlsReporter(nullptr);
-    platform::test::D3D9DrawNewDevices(0);
-    ActorLoadFixture::TearDown();
-  }
-  bool DrawFrame(ScreenShot& shot) {
-    GeGraphicsModuleImpl* g = Module();
-    if (!g->BeginMainFrame(true)) return false;
-    g->ClearRendererCamera();
-    scene->Render();
-    g->PresentFrame();
-    return ReadScreenShot(Renderer(), 640, 480, shot);
+    ActorDrawTest::TearDown();
   }
   // Whether the pixel where the world point lands shows anything but the clear colour.
   bool Covered(const ScreenShot& shot, const GePoint3& point) {
-    float x = 0, y = 0;
-    if (!scene->ProjectToScreen(point, x, y) || x < 0 || y < 0 || x >= 640 || y >= 480) {
+    const uint8_t* p = At(shot, point);
+    if (!p) {
       ADD_FAILURE() << "off screen: " << point.x << "," << point.z;
       return false;
     }
-    const uint8_t* p = shot.At(int(x), int(y));
-    return !(std::abs(p[2] - 32) <= 3 && std::abs(p[1] - 128) <= 3 && std::abs(p[0] - 64) <= 3);
+    return !IsClear(p);
   }
 
   std::unique_ptr<FakeNdlsLibrary> ndls;
@@ -50,8 +39,7 @@ protected:
 
 TEST_F(UnitDrawTest, ALateMeshShowsThePlaceholderThenTheRealModelAtTheUnit) {
   if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
-  Renderer()->UseRendererDefaultMaterial();
-  Module()->SetClearColor(GeColor{0.125f, 0.5f, 0.25f, 1.0f});
+  Prepare();
   GeSceneMapImpl* map = LoadFlatTown();
   ASSERT_NE(map, nullptr);
   // The placeholder is on disk; the real model is still downloading.
