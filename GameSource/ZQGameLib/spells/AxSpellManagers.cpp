@@ -134,8 +134,6 @@ void UCinematicManager::AddCinematicData(const char* name) {
   if (name && *name) m_data.try_emplace(name).first->second.name = name;
 }
 
-bool UCinematicManager::HasCinematicData(const char* name) const { return FindData(name) != nullptr; }
-
 bool UCinematicManager::StopInstance(uint64_t id) { return m_instances.erase(id) != 0; }
 
 void UCinematicManager::StopInstanceGlobal(uint64_t id) {

@@ -4,7 +4,6 @@
 #pragma once
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,7 +96,6 @@ public:
   size_t GetInstanceCount() const { return m_instances.size(); }
   // The cinematic data known by name (least form: names added by the loader's caller).
   void AddCinematicData(const char* name);
-  bool HasCinematicData(const char* name) const;
 
 private:
   uint64_t NextInstanceId();

@@ -533,8 +533,8 @@ void Unit::HideWeapons() {
 
 UCinematicDataInstance* Unit::PlayCinematic(const char* name, int32_t extra) {
   UCinematicManager* cinematics = GetCurrentCinematicManager();
-  if (!cinematics || !name || !cinematics->HasCinematicData(name)) return nullptr;
-  UCinematicDataInstance* instance = cinematics->FindInstance(cinematics->StartInstance(name, m_id));
+  const UCinematicData* data = cinematics ? cinematics->FindData(name) : nullptr;
+  UCinematicDataInstance* instance = data ? cinematics->CreateInstance(data, m_id, 0, 0) : nullptr;
   if (!instance) return nullptr;
   instance->ownerKind = GetCinematicOwnerKind();
   instance->extra = extra;
