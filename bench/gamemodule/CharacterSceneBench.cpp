@@ -14,9 +14,9 @@
 #include "lauxlib.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
 #include "scenegraph/core/system/NiSystem.h"
-#include "tests/support/CameraAnimWriter.h"
+#include "tools/scene/CameraAnimWriter.h"
 #include "tests/support/LoadedSceneMap.h"
-#include "tests/support/LogicFileWriter.h"
+#include "tools/map/LogicFileWriter.h"
 #include "tests/support/RecordingScriptModule.h"
 
 namespace charscenebench {

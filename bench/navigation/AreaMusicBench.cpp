@@ -11,7 +11,7 @@
 #include "GameSource/ZQGameLib/navigation/LogicChunks.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/navigation/MapModelPath.h"
-#include "tests/support/LogicFileWriter.h"
+#include "tools/map/LogicFileWriter.h"
 
 namespace areamusicbench {
 

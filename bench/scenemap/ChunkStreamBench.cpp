@@ -19,10 +19,10 @@
 #include "engine/scene/MapDescriptionReader.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
 #include "scenegraph/core/system/NiSystem.h"
-#include "tests/support/ChunkWriter.h"
+#include "tools/map/ChunkWriter.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/RecordingTextureFactory.h"
-#include "tests/support/TrrWriter.h"
+#include "tools/map/TrrWriter.h"
 
 namespace {
 

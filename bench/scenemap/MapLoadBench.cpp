@@ -14,7 +14,7 @@
 #include "engine/scene/MapDescriptionReader.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
 #include "scenegraph/core/system/NiSystem.h"
-#include "tests/support/GmcfWriter.h"
+#include "tools/map/GmcfWriter.h"
 #include "tests/support/MemoryFileSource.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
 #include "engine/scene/MapDescriptionReader.h"
-#include "tests/support/GmcfWriter.h"
+#include "tools/map/GmcfWriter.h"
 #include "tests/support/MemoryFileSource.h"
 
 namespace scenemaptest {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/GmcfWriter.h"
+#include "tools/map/GmcfWriter.h"
 
 namespace modelsetwrite {
 

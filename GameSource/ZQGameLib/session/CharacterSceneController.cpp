@@ -2,7 +2,7 @@
 
 #include "GameSource/ZQGameLib/panels/ZQUIPanelCreateCharacter.h"
 #include "GameSource/ZQGameLib/session/AxEnvPresetSource.h"
-#include "GameSource/ZQGameLib/session/AxObjectManager.h"
+#include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/CameraAnimData.h"
 #include "GameSource/ZQGameLib/session/CreateCharCinematics.h"

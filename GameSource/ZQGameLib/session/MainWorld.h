@@ -12,7 +12,7 @@
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
-#include "GameSource/ZQGameLib/session/AxObjectManager.h"
+#include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/session/AxSceneManager.h"
 #include "GameSource/ZQGameLib/session/AxSerialSystem.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"

@@ -25,8 +25,8 @@
 #include "scenegraph/dx9/renderer/NiD3DStateGroup.h"
 #include "scenegraph/dx9/renderer/NiDX9ErrorShader.h"
 #include "tests/engine/entity/ActorLoadSupport.h"
-#include "tests/support/ChunkWriter.h"
-#include "tests/support/TrrWriter.h"
+#include "tools/map/ChunkWriter.h"
+#include "tools/map/TrrWriter.h"
 #include "tools/rbin/RbinTableWriter.h"
 
 namespace mapdraw {

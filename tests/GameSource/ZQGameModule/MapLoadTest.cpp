@@ -40,7 +40,7 @@
 #include "engine/modules/GeOptionSet.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/support/LoadedSceneMap.h"
-#include "tests/support/LogicFileWriter.h"
+#include "tools/map/LogicFileWriter.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/RecordingNetSystem.h"

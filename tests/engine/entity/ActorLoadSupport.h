@@ -26,7 +26,7 @@
 #include "tests/engine/graphics/GraphicsTestFixture.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/support/ActorTestSupport.h"
-#include "tests/support/GmcfWriter.h"
+#include "tools/map/GmcfWriter.h"
 #include "tests/support/KfmWriter.h"
 #include "tests/support/NifTestObjects.h"
 #include "tests/support/ScreenShotReader.h"

@@ -24,7 +24,7 @@
 #include "platform/win32/PlatformTest.h"
 #include "tests/engine/graphics/GraphicsTestFixture.h"
 #include "tests/engine/scene/SceneTestSupport.h"
-#include "tests/support/ChunkWriter.h"
+#include "tools/map/ChunkWriter.h"
 #include "tests/support/RecordingTextureFactory.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/RecordingTextureFactory.h"
 #include "tests/support/TestMaterial.h"
-#include "tests/support/TrrWriter.h"
+#include "tools/map/TrrWriter.h"
 
 namespace {
 

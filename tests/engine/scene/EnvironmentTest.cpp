@@ -41,7 +41,7 @@
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/RecordingTextureFactory.h"
 #include "tests/support/TestMaterial.h"
-#include "tests/support/TrrWriter.h"
+#include "tools/map/TrrWriter.h"
 
 // The weather pairs compared whole.
 inline bool operator==(const GePoint& a, const GePoint& b) { return a.x == b.x && a.y == b.y; }

@@ -36,7 +36,7 @@
 #include "tests/engine/graphics/GraphicsTestFixture.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/support/ActorTestSupport.h"
-#include "tests/support/ChunkWriter.h"
+#include "tools/map/ChunkWriter.h"
 #include "tests/support/EnvChunkWriter.h"
 #include "tests/support/ModelSetWriter.h"
 #include "tests/support/NifTestObjects.h"

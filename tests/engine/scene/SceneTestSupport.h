@@ -14,7 +14,7 @@
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
 #include "engine/scene/GeSceneParts.h"
-#include "tests/support/GmcfWriter.h"
+#include "tools/map/GmcfWriter.h"
 #include "tests/support/MemoryFileSource.h"
 
 namespace scenetest {

@@ -10,7 +10,7 @@
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/navigation/MapModelPath.h"
 #include "platform/win32/wincrt.h"
-#include "tests/support/LogicFileWriter.h"
+#include "tools/map/LogicFileWriter.h"
 #include "tests/support/RecordingAudioModule.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/scene/GeSunLightFog.h"
 #include "engine/scene/GeWeatherBoards.h"
 #include "tests/support/EnvChunkWriter.h"
-#include "tests/support/LogicFileWriter.h"
+#include "tools/map/LogicFileWriter.h"
 
 using namespace navitest;
 

@@ -12,7 +12,7 @@
 #include "GameSource/ZQGameLib/session/CharacterSceneGroups.h"
 #include "engine/config/PathManager.h"
 #include "engine/entity/GeEntityModule.h"
-#include "tests/support/CameraAnimWriter.h"
+#include "tools/scene/CameraAnimWriter.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/RecordingScriptModule.h"

@@ -17,7 +17,7 @@
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/material/NiStandardMaterial.h"
 #include "tests/engine/entity/ActorLoadSupport.h"
-#include "tests/support/CameraAnimWriter.h"
+#include "tools/scene/CameraAnimWriter.h"
 #include "tests/support/PlatformTempDir.h"
 #include "tests/support/ScreenShotReader.h"
 

@@ -24,7 +24,7 @@
 #include "lauxlib.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/support/ActorTestSupport.h"
-#include "tests/support/CameraAnimWriter.h"
+#include "tools/scene/CameraAnimWriter.h"
 #include "tests/support/LoadedSceneMap.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/RecordingScriptModule.h"

@@ -1,3 +1,0 @@
-// The map description writer lives with the map tool.
-#pragma once
-#include "tools/map/GmcfWriter.h"
