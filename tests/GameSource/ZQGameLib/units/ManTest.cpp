@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/tables/AxBuffRes.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -668,6 +669,43 @@ TEST_F(ManTest, WithoutASpellManagerNothingPlays) {
   EXPECT_EQ(man->GetActionStateId(), EXPORT_STATE_IDLE) << "states still change";
   man->SetPassMode(0);
   EXPECT_EQ(man->GetMoveController().GetPassMode(), 1);
+}
+
+TEST_F(ManTest, ServerSpeedsSelectionAndBuffsReachTheirParts) {
+  Man* man = Make(kObjManNPC, 180, true, kHurtNpcLook);
+  man->SetMoveSequence(5);
+  man->SetMoveSpeedFromServer(150, 4);
+  EXPECT_FLOAT_EQ(man->GetMoveSpeed(), 450.0f) << "an older sequence is ignored";
+  man->SetMoveSpeedFromServer(150, 5);
+  EXPECT_FLOAT_EQ(man->GetMoveSpeed(), 150.0f);
+  EXPECT_TRUE(man->IsWalking());
+  EXPECT_FLOAT_EQ(man->GetMoveController().GetSpeed(), 150.0f);
+  man->SetMoveSpeedFromServer(0, -1);
+  EXPECT_FLOAT_EQ(man->GetMoveSpeed(), 0.0f);
+  man->PlayAction(300);
+  EXPECT_FLOAT_EQ(Actor(man)->speeds.back(), 0.0f) << "a speed of 0 stands the walk still";
+
+  man->SetTitle(new AxUnitTitle());
+  man->SetSelectionMarkerEnabled(false);
+  man->SetSelected(true);
+  EXPECT_FALSE(Actor(man)->selected);
+  EXPECT_TRUE(man->GetTitle()->IsSelected());
+  man->SetSelectionMarkerEnabled(true);
+  man->SetSelected(true);
+  EXPECT_TRUE(Actor(man)->selected);
+
+  struct StateBuff : AxBuffRes {
+    explicit StateBuff(int32_t type) : type(type) {}
+    int32_t GetType() const override { return type; }
+    int32_t type;
+  };
+  const StateBuff state(3), other(1);
+  for (int32_t kind = 0; kind < 5; ++kind) man->OnBuffChanged(&state, kind, 0);
+  man->OnBuffChanged(&other, 0, 0);
+  man->OnBuffChanged(nullptr, 0, 0);
+  EXPECT_EQ(man->GetBuffEffects().GetChangeCount(), 6);
+  EXPECT_EQ(man->GetStateBuffer().GetAddedCount(), 2);
+  EXPECT_EQ(man->GetStateBuffer().GetRemovedCount(), 2);
 }
 
 }  // namespace mantest
