@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/session/AxSystemInfoReporter.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/CreateCharCinematics.h"
+#include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "GameSource/ZQGameLib/session/SceneResourceSupport.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
@@ -121,6 +122,17 @@ void BarProgress(int from, int to) {
   ZQUIManager::SetLoadingBarProgress(to);
 }
 
+void CheckSceneReady(int from, int to) {
+  Preload::SceneResourceSupport::Get().CheckSceneReady(from, to);
+  if (IsGameCallTraceOn())
+    TraceGameCall(("SceneResourceSupport::CheckSceneReady(" + std::to_string(from) + "," + std::to_string(to) + ")").c_str());
+}
+
+void ClearCreateCharInstances() {
+  CreateCharCinematics::Instance().ClearInstances();
+  TraceGameCall("CreateCharCinematics::ClearInstances");
+}
+
 // The character scene is drawn under the interface: the scene module's frame (its shadow pass,
 // the map with its actors) comes first in the main frame.
 void RenderCharacterScene() {
@@ -130,33 +142,34 @@ void RenderCharacterScene() {
 
 }  // namespace
 
-SelectCharacterProcedure::~SelectCharacterProcedure() { CreateCharCinematics::Instance().ClearInstances(); }
+SelectCharacterProcedure::~SelectCharacterProcedure() { ClearCreateCharInstances(); }
 
 void SelectCharacterProcedure::Enter() {
   GetSystemInfoReporter()->SendMachineInfo();
+  TraceGameCall("AxSystemInfoReporter::SendMachineReport");
   if (AxSoundManager* sound = GetSoundManager()) sound->PlayBgMusicEvent("music/mulogin");
   if (GeUICursor* cursor = UICursor()) {
     cursor->ClearGoodsCursor();
     cursor->SetCursorByName("Scene", true);
   }
-  Preload::SceneResourceSupport& ready = Preload::SceneResourceSupport::Get();
   ZQUIManager::ShowLoadingBar(1, 1);
   BarProgress(10, 30);
-  ready.CheckSceneReady(0, 30);
+  CheckSceneReady(0, 30);
   BarProgress(30, 60);
-  ready.CheckSceneReady(30, 60);
+  CheckSceneReady(30, 60);
   if (CharacterSceneController* scene = GetCharacterSceneController()) {
     scene->SetMode(CharacterSceneController::kModeSelection);
     if (!scene->IsLoaded()) scene->LoadScene();
   }
   BarProgress(60, 100);
-  ready.CheckSceneReady(60, 100);
+  CheckSceneReady(60, 100);
   ZQUIManager::DestroyLoadingBar();
   ZQUIManager::SwitchLayer(1);
+  TraceGameCall("ZQUIManager::SwitchLayer(1)");
   ShowFirstListedRole();
 }
 
-void SelectCharacterProcedure::Leave() { CreateCharCinematics::Instance().ClearInstances(); }
+void SelectCharacterProcedure::Leave() { ClearCreateCharInstances(); }
 
 void SelectCharacterProcedure::Update(float seconds) {
   CreateCharCinematics::Instance().Update(seconds);
@@ -176,9 +189,11 @@ void StopCreationScene() {
   CharacterSceneController* scene = GetCharacterSceneController();
   if (CharacterSceneGroups* groups = scene ? scene->GetGroups() : nullptr) {
     groups->StopAllCinematics();
+    TraceGameCall("CharacterSceneGroups::StopAllCinematics");
     groups->StopAllSequences();
+    TraceGameCall("CharacterSceneGroups::StopAllSequences");
   }
-  CreateCharCinematics::Instance().ClearInstances();
+  ClearCreateCharInstances();
 }
 }  // namespace
 
@@ -190,10 +205,14 @@ void CreateCharacterProcedure::Enter() {
   if (GeUICursor* cursor = UICursor()) cursor->SetCursorByName("Scene", true);
   if (!scene->IsLoaded()) scene->LoadScene();
   ZQUIManager::SwitchLayer(2);
+  TraceGameCall("ZQUIManager::SwitchLayer(2)");
   scene->SetMode(CharacterSceneController::kModeCreation);
   ZQUIManager::ShowLoadingBar(1, 1);
   BarProgress(10, 70);
-  if (CharacterSceneGroups* groups = scene->GetGroups()) groups->Reset();
+  if (CharacterSceneGroups* groups = scene->GetGroups()) {
+    groups->Reset();
+    TraceGameCall("CharacterSceneGroups::Reset");
+  }
   BarProgress(70, 100);
   ZQUIManager::DestroyLoadingBar();
 }
