@@ -1,5 +1,6 @@
 // The process-wide list of actor tasks of the character scene (fades, delayed shows), updated
-// once per frame. Least form: the list, its clear and its update; the task kinds come later.
+// once per frame. Least form: the list, its clear, its update and the delayed show task; shows and
+// hides act at once (the fades come later).
 #pragma once
 #include <memory>
 #include <vector>
