@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       return {};
     }
-    std::printf("sample_server: message %d (%zu bytes)\n", p.msgid, p.body.size());
+    std::printf("sample_server: message %d received\n", p.msgid);
     std::fflush(stdout);
     if (p.msgid != LOGIN_MSGID_LOGIN_WORLD) return {};
     LOGIN_WORLD login{};
