@@ -66,7 +66,6 @@ NiInternedString NifConstantName(GeGraphicsModuleImpl* graphics, uint32_t which,
 
 GeUINifPlayer::GeUINifPlayer()
     : viewport(nullptr, false, true, false, 0.0f),
-      sorter(new NiAlphaAccumulator),
       trail(std::make_unique<GeSwooshComponent>(nullptr)),
       download(std::make_unique<GeFileStateMgrNdls>()) {}
 
@@ -330,6 +329,8 @@ bool GeUINifPlayer::Submit(NiCamera* camera) {
   GeCamera view(camera);
   GeCamera* previousCamera = graphics->GetCamera();
   graphics->SetCamera(&view);
+  // Made on first draw: windows are built before the engine's memory in some tools and tests.
+  if (!sorter) sorter = new NiAlphaAccumulator;
   NiPointer<NiAccumulator> previousSorter = renderer->GetSorter();
   renderer->SetSorter(sorter);
   const bool result = graphics->SubmitObject(scene);

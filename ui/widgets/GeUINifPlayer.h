@@ -71,6 +71,10 @@ public:
   const std::map<std::string, std::string>& GetBaseMaps() const { return baseMaps; }
   const std::map<std::string, std::string>& GetImages() const { return images; }
   GeFileStateMgrNdls& GetDownload() { return *download; }
+  // Replaces the download state (tests give one that reports what they script).
+  void SetDownloadState(std::unique_ptr<GeFileStateMgrNdls> state) {
+    if (state) download = std::move(state);
+  }
   // Keep-aspect, depth-clear and depth-reset flags live in the viewport.
   GeScreenRectCameraWrapper& GetViewport() { return viewport; }
 
