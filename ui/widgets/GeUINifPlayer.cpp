@@ -325,7 +325,7 @@ bool GeUINifPlayer::Render(const GeRect& rect, bool clipToRect, const GeRect& cl
 bool GeUINifPlayer::Submit(NiCamera* camera) {
   GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
   NiRenderer* renderer = NiRenderer::GetCurrent();
-  renderer->SetCameraData(camera);
+  // Setting the module's camera gives the renderer the camera's data.
   GeCamera view(camera);
   GeCamera* previousCamera = graphics->GetCamera();
   graphics->SetCamera(&view);
