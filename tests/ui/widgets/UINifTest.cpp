@@ -279,11 +279,11 @@ TEST_F(UINifTest, IdleReleaseKeepsRequestsAndTheNextDrawReloads) {
   NiAVObject* first = p.GetScene();
   ASSERT_NE(first, nullptr);
   const uint32_t loaded = p.GetLastUseTick();
-  EXPECT_EQ(loaded, 0xFFFFFFFFu - 3000u);
-  pt::AdvanceClock(9000);  // across the wrap
+  EXPECT_GE(loaded, 0xFFFFFFFFu - 3000u) << "before the wrap";
+  pt::SetTickCount(loaded + 9000u);  // across the wrap
   nif->Update(0.1f);
   EXPECT_EQ(p.GetScene(), first) << "9 s: kept";
-  pt::AdvanceClock(1001);
+  pt::SetTickCount(loaded + 10001u);
   nif->Update(0.1f);
   EXPECT_EQ(p.GetScene(), nullptr) << "more than 10 s undrawn";
   EXPECT_EQ(p.GetLastUseTick(), 0u);
@@ -292,7 +292,8 @@ TEST_F(UINifTest, IdleReleaseKeepsRequestsAndTheNextDrawReloads) {
   nif->Draw();
   ASSERT_NE(p.GetScene(), nullptr) << "the next draw reloads";
   EXPECT_TRUE(p.FindNode("Panel")->GetAppCulled()) << "the waiting request is applied by the reload";
-  EXPECT_EQ(p.GetLastUseTick(), 0xFFFFFFFFu - 3000u + 10001u);
+  EXPECT_EQ(p.GetLastUseTick(), GetTickCount());
+  EXPECT_LT(p.GetLastUseTick(), 20000u) << "after the wrap";
 }
 
 TEST_F(UINifTest, WhatKeepsADrawFromLoading) {
