@@ -42,6 +42,9 @@ void GeUINif::SetNifName(const char* name) {
   }
   eventsParsed = false;
   pickGoodFinish = false;
+  // An art tip keeps its clock stopped also when auto-play would start it.
+  const int32_t mode = player.playMode;
+  SetPlayMode(mode);
 }
 
 void GeUINif::SetPlayMode(const int32_t& mode) {
@@ -194,6 +197,8 @@ GeUINifPropertySet::GeUINifPropertySet() {
       [](W* w, const char* t) {
         w->player.autoPlay = TextToBool(t);
         if (w->player.autoPlay && w->player.stopped) w->player.stopped = 0;
+        const int32_t mode = w->player.playMode;
+        w->SetPlayMode(mode);  // an art tip stops again
       },
       [](W* w) { return BoolToText(w->player.autoPlay); }));
   Add(GeMakeWidgetProperty<W>(

@@ -399,11 +399,12 @@ TEST_F(UINifTest, ArtTipStaysStillAndTheFactoriesAreRegistered) {
     w.s->module->DestroyWindow(made);
   }
   auto* tip = static_cast<GeUINifArtTip*>(Make("GeUINifArtTip"));
-  tip->SetProperty("AutoPlay", "true");
   tip->SetProperty("PlayMode", "0");
   EXPECT_EQ(tip->player.playMode, 3);
+  tip->SetProperty("AutoPlay", "true");
   EXPECT_NE(tip->player.stopped, 0) << "an art tip never plays by itself";
   tip->SetProperty("NifName", "clamp2.nif");
+  EXPECT_NE(tip->player.stopped, 0);
   float x = -1, y = -1;
   EXPECT_FALSE(tip->ProjectToWindow(GePoint3{}, false, x, y)) << "no renderer here";
   EXPECT_EQ(x, 0.0f);
