@@ -118,6 +118,7 @@ public:
   void CallString(const char* text) { Invoke(nullptr, nullptr, text); }
   void CallStringIntString(const char* a, int32_t b, const char* c) { Invoke(nullptr, nullptr, a, b, c); }
   void CallStringString(const char* a, const char* b) { Invoke(nullptr, nullptr, a, b); }
+  void CallStringUInt(const char* a, uint32_t b) { Invoke(nullptr, nullptr, a, b); }
   float ReturnFloatOfInt(int32_t value);
   // Without arguments; the text result, empty when there is none.
   std::string CallForString();

@@ -13,6 +13,12 @@ public:
 
   void SetCamera(NiCamera* camera);
   void SetKeepAspect(bool keepAspect);
+  bool GetKeepAspect() const { return m_bKeepAspect; }
+  void SetClearDepthAtBegin(bool on) { m_bClearDepthAtBegin = on; }
+  bool GetClearDepthAtBegin() const { return m_bClearDepthAtBegin; }
+  void SetClearDepthAtEnd(bool on) { m_bClearDepthAtEnd = on; }
+  bool GetClearDepthAtEnd() const { return m_bClearDepthAtEnd; }
+  NiCamera* GetCamera() const { return m_pkCamera; }
   // False, with the camera untouched, when nothing of the target is on the screen.
   bool BeginRender(const GeRect& target, bool useClip, const GeRect& clip);
   // Gives the camera its own frustum and viewport back.

@@ -89,7 +89,7 @@ public:
   }
   void DrawTiled(const GeRect&, const GeRect&, const GeSize&) override {}
   GeRect GetUVRect() override { return uv; }
-  NiTexturePtr GetTexture() override { return nullptr; }
+  NiTexturePtr GetTexture() override { return texture; }
 
   // Fills the alpha data: every byte a, in a stride x rows array.
   void SetAlpha(uint32_t s, uint32_t r, uint8_t a) {
@@ -104,6 +104,7 @@ public:
   std::vector<uint8_t> alpha;
   uint32_t stride = 0, rows = 0;
   GeRect uv{0.0f, 0.0f, 1.0f, 1.0f};
+  NiTexturePtr texture;  // none unless a test gives one
   bool ready = true;
   int uses = 0;
   int requests = 0;

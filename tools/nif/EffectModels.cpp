@@ -7,7 +7,14 @@
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/geometry/NiTriShapeData.h"
 #include "scenegraph/core/memory/NiMemObject.h"
+#include "scenegraph/animation/NiAnimationData.h"
+#include "scenegraph/animation/NiInterpController.h"
+#include "scenegraph/animation/NiKeyBasedInterpolators.h"
+#include "scenegraph/core/render/NiPixelData.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
+#include "scenegraph/core/render/NiTexture.h"
+#include "scenegraph/core/render/NiTexturingProperty.h"
+#include "scenegraph/core/scene/NiCamera.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 
 namespace {
@@ -75,6 +82,71 @@ NiPointer<NiNode> BuildSprayModel() {
     AddLook(quad, NiColor{0.85f, 0.92f, 1.0f}, 0.6f);
     root->AttachChild(quad);
   }
+  root->Update(0.0f, false);
+  return root;
+}
+
+NiPointer<NiNode> BuildShowcaseModel() {
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("Scene Root");
+  auto* camera = new NiCamera;
+  camera->SetName("Camera01 Camera");
+  camera->SetViewFrustum(NiFrustum(-0.4f, 0.4f, 0.3f, -0.3f, 1.0f, 1000.0f, false));
+  root->AttachChild(camera);
+
+  NiNode* spin = new NiNode;
+  spin->SetName("Spin");
+  spin->SetTranslate(GePoint3{200.0f, 0.0f, 0.0f});
+  root->AttachChild(spin);
+  // The quad faces the camera (-x): y up, z to the right on the screen.
+  const std::vector<GePoint3> points = {{0, 50, -50}, {0, -50, -50}, {0, 50, 50}, {0, -50, 50}};
+  const std::vector<GePoint3> normals(4, GePoint3{-1, 0, 0});
+  const std::vector<NiTexCoord> uvs = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+  const std::vector<uint16_t> triangles = {0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1};
+  auto* data = new NiTriShapeData(uint16_t(points.size()), EngineArray(points), EngineArray(normals), nullptr,
+                                  EngineArray(uvs), 1, 0, uint16_t(triangles.size() / 3), EngineArray(triangles));
+  auto* quad = new NiTriShape(data);
+  quad->SetName("Quad");
+  auto* material = new NiMaterialProperty;
+  material->SetAmbientColor(NiColor{0, 0, 0});
+  material->SetDiffuseColor(NiColor{0, 0, 0});
+  material->SetSpecularColor(NiColor{0, 0, 0});
+  material->SetEmittance(NiColor{1, 1, 1});
+  quad->AddProperty(material);
+  // A 4 x 4 checker of orange and cream, 8 pixels a square, carried in the file.
+  constexpr uint32_t kSide = 32;
+  NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
+  uint8_t* p = pixels->GetPixels();
+  for (uint32_t y = 0; y < kSide; ++y)
+    for (uint32_t x = 0; x < kSide; ++x, p += 4) {
+      const bool light = ((x / 8) + (y / 8)) % 2 == 0;
+      p[0] = light ? 250 : 230;
+      p[1] = light ? 235 : 120;
+      p[2] = light ? 200 : 30;
+      p[3] = 255;
+    }
+  auto* texturing = new NiTexturingProperty;
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX,
+                    new NiTexturingProperty::Map(NiSourceTexture::Create(pixels), 0));
+  quad->AddProperty(texturing);
+  spin->AttachChild(quad);
+
+  // One turn about the view axis every 4 seconds, looping.
+  constexpr int kKeys = 5;
+  auto* keys = static_cast<QuatKey*>(NiKeyKindTable::Get(AnimKey::QUATCONTENT, AnimKey::LINKEY).CreateKeyArray(kKeys));
+  for (int i = 0; i < kKeys; ++i) {
+    const float half = 3.1415927f * float(i) / float(kKeys - 1);
+    keys[i].m_fTime = 4.0f * float(i) / float(kKeys - 1);
+    keys[i].m_kQuat = NiQuat(std::cos(half), std::sin(half), 0.0f, 0.0f);
+  }
+  NiPointer<NiTransformData> turn = new NiTransformData;
+  turn->ReplaceRotationKeys(keys, kKeys, AnimKey::LINKEY);
+  auto* controller = new NiTransformController;
+  controller->SetInterpolator(new NiTransformInterpolator(turn));
+  controller->SetBeginKeyTime(0.0f);
+  controller->SetEndKeyTime(4.0f);
+  controller->SetCycleType(NiTimeController::LOOP);
+  controller->SetTarget(spin);
   root->Update(0.0f, false);
   return root;
 }

@@ -1,5 +1,6 @@
 // The sample data's effect models, built in code and written by the NIF writer: the blob shadow
-// ("Shadow.nif" in the "Effect" folder) and the water spray ("Spray.nif" in "Effect\Marks\").
+// ("Shadow.nif" in the "Effect" folder), the water spray ("Spray.nif" in "Effect\Marks\") and
+// the showcase's spinning quad ("Showcase.nif" in "Effect").
 #pragma once
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@
 NiPointer<NiNode> BuildShadowModel();
 // A small pale splash: three crossed upright quads, 20 wide and 15 high, blended.
 NiPointer<NiNode> BuildSprayModel();
+// The login showcase's model window scene: a camera "Camera01 Camera" looking along +x at a
+// textured quad "Quad" (a checker of warm colours carried in the file) that a looping controller
+// turns about the view axis once every 4 seconds.
+NiPointer<NiNode> BuildShowcaseModel();
 // The NIF file of the scene; false when it cannot be written.
 bool WriteNifFile(NiObject* root, const std::string& path);
 

@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
   {
     NiPointer<NiNode> shadow = BuildShadowModel();
     NiPointer<NiNode> spray = BuildSprayModel();
+    NiPointer<NiNode> showcase = BuildShowcaseModel();
     ok = WriteNifFile(shadow, std::string(argv[1]) + "/Shadow.nif") &&
+         WriteNifFile(showcase, std::string(argv[1]) + "/Showcase.nif") &&
          WriteNifFile(spray, std::string(argv[2]) + "/Spray.nif") &&
          WriteSelectionRing(std::string(argv[1]) + "/Selection.dds");
     if (ok && argc == 5) {

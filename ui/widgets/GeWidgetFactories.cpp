@@ -28,6 +28,9 @@
 #include "ui/widgets/GeLink.h"
 #include "ui/widgets/GeProgress.h"
 #include "ui/widgets/GeUITickbar.h"
+// NIF model windows and art fonts
+#include "ui/widgets/GeUINif.h"
+#include "ui/widgets/GeUINifArtFont.h"
 
 void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   if (!registry) return;
@@ -64,4 +67,9 @@ void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   registry->Register(GeCooldownFactory::Instance());
   registry->Register(GeLinkFactory::Instance());
   registry->Register(GeUITickbarFactory::Instance());
+  // NIF model windows and art fonts
+  registry->Register(GeUINifFactory::Instance());
+  registry->Register(GeUINifArtFontFactory::Instance());
+  registry->Register(GeUINifArtFontPoolFactory::Instance());
+  registry->Register(GeUINifArtTipFactory::Instance());
 }

@@ -14,6 +14,7 @@
 #include "tests/ui/widgets/LayoutFont.h"
 #include "ui/framework/GeLookNFeel.h"
 #include "ui/widgets/GeAniImage.h"
+#include "ui/widgets/GeUINif.h"
 #include "ui/widgets/GeProgress.h"
 
 using namespace uitest;
@@ -452,6 +453,12 @@ TEST(SampleShowcaseTest, TheShowcaseLayoutPlaysItsFlashAndShowsItsBar) {
   EXPECT_EQ(bar->Progress, 0.6f);
   EXPECT_EQ(bar->GetText(), "60%");
   EXPECT_GT(bar->BarRect.w, 0.0f);
+  // The model window of the spinning quad (no effect folder here: its scene stays unloaded).
+  auto* spinner = dynamic_cast<GeUINif*>(f.s->module->FindWindow("Spinner", "Showcase"));
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_EQ(spinner->player.playMode, 0);
+  EXPECT_TRUE(spinner->player.enableInfinite);
+  EXPECT_TRUE(spinner->player.autoPlay);
 }
 
 }  // namespace

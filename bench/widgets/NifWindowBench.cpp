@@ -1,0 +1,74 @@
+// One interface frame of 100 model windows showing clones of one cached effect scene (Update and
+// Draw: the clock, the viewport, the scene update through its camera and the submit, on a
+// renderer that only records) against NiAVObject::Update of the same 100 scenes
+// (aim: ratio <= 2).
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <vector>
+
+#include "engine/graphics/GeGraphicsModule.h"
+#include "tests/support/EffectSceneSupport.h"
+#include "tests/support/RecordingRenderer.h"
+#include "tests/support/UITestSupport.h"
+#include "ui/widgets/GeUINif.h"
+#include "ui/widgets/GeWidgetFactories.h"
+
+namespace {
+
+constexpr int kNifWindows = 100;
+
+double NifBenchNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+void BM_NifWindowFrame100(benchmark::State& state) {
+  effecttest::EffectEngine engine;
+  effecttest::PutEffectScene("bench.nif", effecttest::SceneRecipe{true, NiTimeController::LOOP, 2.0f});
+  niftest::RecordingRenderer renderer;
+  renderer.defaultGroup = NiRenderTargetGroup::Create(Ni2DBuffer::Create(1024, 768), &renderer);
+  GeGraphicsModuleImpl::Instance();
+  {
+    uitest::UIModuleScope ui;
+    RegisterWidgetFactories(ui.module->GetFactoryRegistry());
+    std::vector<GeUINif*> windows;
+    for (int i = 0; i < kNifWindows; ++i) {
+      auto* w = static_cast<GeUINif*>(ui.module->CreateAndRegisterWindow("GeUINif", "N", ""));
+      w->SetRect(GeRect{float(i % 10) * 100.0f, float(i / 10) * 70.0f, 96, 64});
+      w->RecalcLayoutTree();
+      w->SetProperty("PlayMode", "0");
+      w->SetProperty("EnableInfinite", "true");
+      w->SetProperty("AutoPlay", "true");
+      w->SetProperty("NifName", "bench.nif");
+      if (!w->player.GetScene()) {
+        state.SkipWithError("the scene did not load");
+        return;
+      }
+      windows.push_back(w);
+    }
+    double framing = 0, updating = 0;
+    float t = 0.0f;
+    for (auto _ : state) {
+      renderer.calls.clear();
+      double start = NifBenchNow();
+      for (GeUINif* w : windows) {
+        w->Update(1.0f / 60.0f);
+        w->Draw();
+      }
+      framing += NifBenchNow() - start;
+      t += 1.0f / 60.0f;
+      start = NifBenchNow();
+      for (GeUINif* w : windows) w->player.GetScene()->Update(t, true);
+      updating += NifBenchNow() - start;
+    }
+    state.counters["ratio_to_scene_updates"] = framing / updating;  // aim <= 2
+  }
+  GeGraphicsModuleImpl::DestroyInstance();
+  renderer.defaultGroup = nullptr;
+}
+BENCHMARK(BM_NifWindowFrame100)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
+}  // namespace
