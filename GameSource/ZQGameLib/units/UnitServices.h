@@ -36,3 +36,11 @@ bool StopUnitSound3D(int32_t handle);
 bool MoveUnitSound3D(float seconds, int32_t handle, const GePoint3& position);
 // The new event's handle; -1 when nothing played.
 int32_t PlayUnitSound3D(const char* name, const GePoint3& position);
+
+// The main player's movement control (least form: whether it may move now).
+class UnitMoveController {
+public:
+  // False without a main player, while it is dying or forbidden to move, or while one of its
+  // movement-blocking flags selected by the mask (bits 0-3) is set.
+  static bool CanMove(int32_t mask, bool showTexts);
+};
