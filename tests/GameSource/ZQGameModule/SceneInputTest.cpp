@@ -11,6 +11,8 @@
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
+#include "GameSource/ZQGameLib/session/GameSession.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -92,6 +94,7 @@ protected:
     SwitchProcedure(main);
     player = GetMainPlayer();
     ASSERT_NE(player, nullptr);
+    SetCurrentMapLogicSource(nullptr);
     skills = main->GetSkillTest();
     ASSERT_NE(skills, nullptr);
     SetGameCallTraceSink(&RecordStep);
@@ -113,6 +116,7 @@ protected:
     AxGameOperateMode::Get().SetMode(0);
     SetLogicMapId(0);
     SetCurrentMapName("");
+    SetCurrentMapLogicSource(nullptr);
     pt::ResetKeyState();
     pt::UseRealClock();
     GeScriptModuleLuaImpl::DestroyInstance();
@@ -317,8 +321,12 @@ TEST_F(SceneInputTest, GroundClicksWalkAndCtrlClicksInsertChatLinks) {
   SetCurrentMapName("平原");
   Click(GE_BUTTON_LEFT, On(npc), 50, GE_MOD_CTRL);
   EXPECT_EQ(player->GetTargetId(), 802u);
-  // Without a current map logic the position stays in world units.
   EXPECT_EQ(ChatInputs(), std::vector<std::string>{"<POS,[商人<|甲 208 312],5 208 312 0>"});
+  // With the world's map logic current the position is in its cells (104 units).
+  SetCurrentMapLogicSource([] { return GetMainMapLogic(); });
+  lua->Clear();
+  Click(GE_BUTTON_LEFT, On(npc), 50, GE_MOD_CTRL);
+  EXPECT_EQ(ChatInputs(), std::vector<std::string>{"<POS,[商人<|甲 2 3],5 2 3 0>"});
   EXPECT_NE(player->GetLastRequest().kind, ManPlayer::kActApproach);
 }
 
