@@ -1,5 +1,7 @@
-// The session functions of "GameScript": the debug overlay's switches and the general states.
+// The session functions of "GameScript": the debug overlay's switches, the general states, and
+// the camera's pitch limits and video mode.
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/session/AxGameCamera.h"
 #include "GameSource/ZQGameLib/session/AxGeneralStateSystem.h"
 #include "GameSource/ZQGameLib/session/AxScreenInfoSystem.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
@@ -11,4 +13,6 @@ void DeclareGameScriptSessionBindings(ScriptBindModuleDecl& m) {
   m.Function<&GenerateStateLeave>("GenerateStateLeave(int)");
   m.Function<&IsInGenerateState>("IsInGenerateState(int)");
   m.Function<&GenerateStateReload>("GenerateStateReload()");
+  m.Function<&AxSetCameraPitch>("AxSetCameraPitch(float,float)");
+  m.Function<&SetVideoMode>("SetVideoMode(bool)");
 }

@@ -537,8 +537,6 @@ void MainProcedure::AreaMusicStep() {
   }
 }
 
-void MainProcedure::OnSceneInput(GeInputEvent& event) { m_systemList.DispatchInput(&event); }
-
 void MainProcedure::Update(float seconds) {
   GameProcedure::Update(seconds);
   m_systemList.Update(seconds);
@@ -685,9 +683,9 @@ void MainProcedure::Leave() {
   m_toDo = nullptr;
   m_gmCmds = nullptr;
 
-  m_hoverKind = 0;
-  m_hoverObject = nullptr;
-  m_lastPicked = nullptr;
+  m_hoverHandle = 0;
+  m_lastPickedHandle = 0;
+  m_leftPressHandle = m_rightPressHandle = 0;
   m_worldReady = false;
   m_questKillSeconds = 0.0f;
 

@@ -8,6 +8,8 @@
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/units/AxEntityModels.h"
+#include "GameSource/ZQGameLib/navigation/TargetTracker.h"
+#include "engine/scene/GeScene.h"
 
 #include <memory>
 
@@ -18,6 +20,29 @@ struct ClientManRecord {
   float facing = 0.0f;  // degrees
   float scale = 1.0f;
   uint8_t quickLoad = 0;
+};
+
+// Walks the main player towards a clicked ground point.
+class CursorTargetTracker : public TargetTimerTracker {
+public:
+  static const TrackerType kType;
+  explicit CursorTargetTracker(const GePoint3& point) : m_point(point) {}
+  const TrackerType& GetType() const override { return kType; }
+  bool GetTargetPosition(GePoint3& out) override {
+    out = m_point;
+    return true;
+  }
+  // Halt on end, and the timer accumulator starts again.
+  void OnStart() override {
+    TargetTracker::OnStart();
+    m_timerAccumulator = 0;
+  }
+  uint32_t GetTimerAccumulator() const { return m_timerAccumulator; }
+
+private:
+  GePoint3 m_point;
+  int32_t m_followCount = 0;
+  uint32_t m_timerAccumulator = 0;
 };
 
 class MainProcedure final : public GameProcedure, public MainWorldState {
@@ -32,9 +57,34 @@ public:
   void LateUpdate(float seconds) override;
   void RenderScene() override;
   void RenderPrePass() override;
-  // The game systems get the input the interface did not take.
+  // The input the interface did not take: the scene's camera and the game systems first, then
+  // the mouse becomes picks that hover, target, attack, talk, pick up, walk and place region
+  // spells (nothing of that without map logic).
   void OnSceneInput(GeInputEvent& event) override;
-  void OnInputTakenByInterface(GeInputEvent&) override {}
+  // The hovered object loses its highlight; a region spell leaves the scene.
+  void OnInputTakenByInterface(GeInputEvent& event) override;
+  // The hover handling at the UI cursor, unless the cursor is over an interface window.
+  void RefreshHover() override;
+  // Operate mode 0; no hovered or last picked object.
+  void ResetSceneInput();
+  // The scene cursor for a pick (kinds 0-9 of the nine names, "_" while the left button is down);
+  // nothing while an operate mode is active or without map logic or UI cursor.
+  void UpdateSceneCursor(const MapPickResult& pick);
+  // The player's name (server-qualified for another server) into the chat input; false for no
+  // unit, an NPC, no base record or an empty name.
+  bool AddPlayerNameToChat(GeActor* object);
+  void AddNpcLinkToChat(Unit* unit);
+
+  // The mouse handling on picks already made: ground, the scene's ground pick at the event, and
+  // objects, the pick with objects and the player's model (presses only).
+  void HandleSceneButton(const GeInputEvent& event, const MapPickResult& ground, const MapPickResult& objects);
+  // The hover handling on the pick with objects at the cursor.
+  void HandleSceneHover(const MapPickResult& pick);
+  // The hovered object (the actor of a unit or entity), or null.
+  GeActor* GetHoveredActor() const;
+
+  // The next Tab target in range (players, then NPCs, kept in candidate order); null for none.
+  Unit* SelectNextTabTarget();
 
   // The spell and cinematic pack "Spell.data" of the "Table" folder; false when it does not open
   // (both managers stay empty).
@@ -58,6 +108,16 @@ public:
   static MainProcedure* Instance() { return s_instance; }
 
 private:
+  void LeftPress(const MapPickResult& pick, bool shift, bool ctrl);
+  void LeftRelease(const MapPickResult& ground, bool shift, bool ctrl);
+  void RightPress(const MapPickResult& pick);
+  void RightRelease(const MapPickResult& ground);
+  // The actor of the unit or entity under an object handle, or null.
+  GeActor* ActorOfHandle(uint32_t handle) const;
+  // Clears the region proxy field when the proxy that was called reports done (the field is
+  // read again: a call may have replaced it).
+  void ProxyResult(SpellProxyRotateRegional* called, bool done);
+  void InsertTabTarget(uint64_t id, float distance, bool player, Unit* unit);
   void FillSystemList();
   // The character and entity managers lose their units (the object manager deletes them).
   void EmptyManagers();

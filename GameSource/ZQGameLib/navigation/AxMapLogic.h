@@ -25,6 +25,7 @@ class GeWeatherBoards;
 
 class NiAVObject;
 class CNaviPath;
+struct MapPickResult;
 
 // A world point in whole world units.
 struct MapPoint {
@@ -96,6 +97,10 @@ public:
   void SetSearchStartCell(int32_t x, int32_t y);
 
   bool IsCellPassable(int32_t layer, int32_t x, int32_t y) const;
+  // The current scene map's pick at the screen point (all zero without a map); with pickObjects
+  // and includePlayer, a point on the local player's model (the scene's focus actor) that the
+  // map's pick missed becomes an object pick of that actor.
+  MapPickResult PickAtCursor(int32_t x, int32_t y, bool pickObjects, bool includePlayer) const;
   bool IsCellPassableInMode(int32_t layer, int32_t x, int32_t y, int32_t mode) const;
   bool IsPointPassable(int32_t layer, int32_t worldX, int32_t worldY) const;
   bool IsCellInGrid(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < m_gridWidth && y < m_gridHeight; }

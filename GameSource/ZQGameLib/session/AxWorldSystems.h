@@ -1,5 +1,5 @@
 // The session's game systems of a stay in the world, in least form where later work fills them:
-// camera, the plain object system, pinyin search and the chat system; with the headers of the
+// the plain object system, pinyin search and the chat system; with the headers of the
 // idle monitor, debug overlay, data sources and general states.
 #pragma once
 #include <cstdint>
@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/session/AxGameCamera.h"
 #include "GameSource/ZQGameLib/session/AxGameSystem.h"
 #include "GameSource/ZQGameLib/session/AxGeneralStateSystem.h"
 #include "GameSource/ZQGameLib/session/AxHeartBeatSystem.h"
 #include "GameSource/ZQGameLib/session/AxScreenInfoSystem.h"
 #include "GameSource/ZQGameLib/session/ZQDataSources.h"
 
-class AxGameCamera : public AxGameSystem {};
 // A system that keeps every default of the base.
 class AxObjectSystem : public AxGameSystem {};
 

@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 
+#include "GameSource/ZQGameLib/panels/ZQChatLinks.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeScriptModule.h"
 
@@ -24,6 +25,11 @@ std::string CallLuaMacroText2(const char* key, const char* key2) {
 int32_t CallLuaMacro(const char* key, const char* key2) { return GeLuaCall("macro").ReturnIntOfStringString(key, key2); }
 
 void AddChatInputText(const char* text) { GeLuaCall("AxChat_AddContentToInputBox").CallString(text ? text : ""); }
+
+void AddPositionLinkToChatInput(int32_t mapId, float x, float y) {
+  const std::string link = BuildPositionLinkText(mapId, x, y, 0);
+  if (!link.empty()) AddChatInputText(link.c_str());
+}
 
 void FireClosePathFindingForm() { GeLuaCall("FireEvent").CallString("ClosePathFindingForm"); }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "engine/modules/GeInputModule.h"
 #include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "engine/modules/GeAudioModule.h"
@@ -93,6 +94,15 @@ AxGameOperateMode& AxGameOperateMode::Get() {
 AxGameOperateMode* AxGameOperateMode::Peek() { return g_operateMode.get(); }
 void AxGameOperateMode::Destroy() { g_operateMode.reset(); }
 void AxGameOperateMode::OnInputEvent(const GeInputEvent&) {}
+bool AxGameOperateMode::ConsumePress(const GeInputEvent& event) {
+  return m_mode != 0 && event.kind == GE_INPUT_MOUSE_BUTTON && event.body.button.action == GE_ACTION_DOWN;
+}
+
+void ShowHintByKey(const char* key) {
+  if (key && IsGameCallTraceOn()) TraceGameCall((std::string("ShowHintByKey(") + key + ")").c_str());
+}
+
+bool IsHorseBagFull() { return false; }
 
 void CBrisanSys::Start() { g_brisanStarted = true; }
 void CBrisanSys::Shutdown() { g_brisanStarted = false; }

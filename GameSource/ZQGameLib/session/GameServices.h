@@ -74,6 +74,16 @@ private:
 };
 AxSoundManager* GetSoundManager();
 
+// The modifier mode of a click: 2 for Ctrl without Shift, 1 for Shift without Ctrl, else 0.
+inline int32_t GetClickModifierMode(bool ctrl, bool shift) { return ctrl && !shift ? 2 : shift && !ctrl ? 1 : 0; }
+
+// Shows the hint text registered under the key (least form: the hint window comes with the
+// message handlers; the key is named in the call-order trace).
+void ShowHintByKey(const char* key);
+// Whether every place of the main player's horse bag holds a horse (least form: false until the
+// bag's ranges are kept).
+bool IsHorseBagFull();
+
 // The game's operate mode (created on first use with mode 0); sees every input event.
 class AxGameOperateMode {
 public:
@@ -83,6 +93,8 @@ public:
   int32_t GetMode() const { return m_mode; }
   void SetMode(int32_t mode) { m_mode = mode; }
   void OnInputEvent(const GeInputEvent& event);
+  // With a non-zero mode a mouse press is the mode's (true); otherwise false.
+  bool ConsumePress(const GeInputEvent& event);
 
 private:
   int32_t m_mode = 0;

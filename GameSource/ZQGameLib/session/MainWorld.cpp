@@ -11,7 +11,9 @@
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/scene/GeScene.h"
@@ -92,6 +94,14 @@ MainWorldState::MainWorldState() {
   unitHooks.objectManager = [] { return g_world ? g_world->GetObjectManager() : nullptr; };
   unitHooks.groundHeight = &GetGroundHeight;
   SetUnitWorldHooks(unitHooks);
+  ManPlayer::SetAttackedHook([] {
+    if (g_world) g_world->ClearTabTargets();
+  });
+  FamilySystem::SetEnemyFamilySource([](uint64_t familyId) {
+    const GeBaseInfoData* self = FindBaseInfoData(GetMainPlayerId());
+    const GeFamilyData* family = self ? FindFamilyData(self->GetFamilyId()) : nullptr;
+    return family && family->IsEnemyFamily(familyId);
+  });
 }
 
 MainWorldState::~MainWorldState() {
@@ -123,6 +133,8 @@ MainWorldState::~MainWorldState() {
     SetMapSoundHooks(MapSoundHooks());
     SetMainPlayerCareerSource(nullptr);
     SetUnitWorldHooks(UnitWorldHooks());
+    ManPlayer::SetAttackedHook(nullptr);
+    FamilySystem::SetEnemyFamilySource(nullptr);
   }
 }
 

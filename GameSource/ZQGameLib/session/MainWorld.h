@@ -5,6 +5,7 @@
 // field asked for is empty.
 #pragma once
 #include <cstdint>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,18 @@ class GeSceneAttachable;
 
 inline constexpr int kSceneCursorCount = 9;
 
+// A Tab-targeting candidate.
+struct TabTargetRecord {
+  uint64_t id = 0;
+  float distance = 0.0f;  // squared planar distance at the last refresh
+  bool returned = false;  // already returned in this cycle
+  bool seen = false;      // found in range by this refresh
+  int32_t kind = 0;       // 2 a player, 1 an NPC
+  int32_t priority = 0;   // NPCs: the appearance deco id of the record
+  int32_t familyRelation = 0;  // players: 2 an enemy family, else 1
+  bool attacker = false;  // the main player's last attacking player or NPC
+};
+
 class MainWorldState {
 public:
   MainWorldState();
@@ -55,6 +68,10 @@ public:
   void SetRegionSpellProxy(SpellProxyRotateRegional* proxy) { m_regionSpellProxy = proxy; }
   // The click-to-move marker, when the scene has a map.
   void ShowRoadMark(const GePoint3& point);
+  // Re-runs the hover handling at the cursor (the camera moved); the main procedure's.
+  virtual void RefreshHover() {}
+  // Empties the Tab candidates.
+  void ClearTabTargets() { m_tabTargets.clear(); }
 
   // ---- fields the accessors read
   ManPlayer* GetMainPlayer() const { return m_mainPlayer; }
@@ -91,7 +108,7 @@ public:
   const char* GetMapFolder() const { return m_mapFolder; }
   // The region decal of the loaded map (hidden until a region spell shows it), or null.
   GeEntity* GetRegionDecal() const { return m_regionDecal; }
-  std::vector<uint64_t>& GetTabTargets() { return m_tabTargets; }
+  const std::list<TabTargetRecord>& GetTabTargets() const { return m_tabTargets; }
 
 protected:
   InvalidObjectMng* m_invalidObjects = nullptr;
@@ -116,9 +133,10 @@ protected:
   NiPointer<AxCountLimitManager> m_countLimits;
   NiPointer<AxToDoListMgr> m_toDo;
   NiPointer<AxGMCmdHandler> m_gmCmds;
-  int32_t m_hoverKind = 0;
-  AxLogicObject* m_hoverObject = nullptr;
-  AxLogicObject* m_lastPicked = nullptr;
+  // Scene objects under the cursor and at the presses, kept as the object handles of their
+  // units or entities (0: none).
+  uint32_t m_hoverHandle = 0;
+  uint32_t m_lastPickedHandle = 0;
   GeDataStorage* m_dataStorage = nullptr;
   GeEntity* m_regionDecal = nullptr;  // the region-spell decal, while shown
   char m_mapFolder[256] = {};
@@ -131,7 +149,7 @@ protected:
   AxSerialSystem m_systemList{128, 64};
   bool m_worldReady = false;
   bool m_firstLoadingDone = false;
-  std::vector<uint64_t> m_tabTargets;
+  std::list<TabTargetRecord> m_tabTargets;
   std::string m_sceneCursorNames[kSceneCursorCount];
   float m_questKillSeconds = 0.0f;
 };

@@ -44,3 +44,10 @@ AxPassportManager* GetPassportManager() {
   static AxPassportManager manager;
   return &manager;
 }
+
+namespace {
+bool (*g_enemyFamilySource)(uint64_t) = nullptr;
+}  // namespace
+
+bool FamilySystem::IsEnemyFamily(uint64_t familyId) { return g_enemyFamilySource && g_enemyFamilySource(familyId); }
+void FamilySystem::SetEnemyFamilySource(bool (*source)(uint64_t)) { g_enemyFamilySource = source; }

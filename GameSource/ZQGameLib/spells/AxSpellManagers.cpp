@@ -191,6 +191,25 @@ void SetCurrentSpellManager(USpellManager* manager) { g_currentSpells = manager;
 GameSkillTest* GetCurrentSkillTest() { return g_currentSkillTest; }
 void SetCurrentSkillTest(GameSkillTest* test) { g_currentSkillTest = test; }
 
+NiPointer<USpellProperty> USpellManager::FindSpellProperty(int32_t spellId) const {
+  const auto it = m_properties.find(spellId);
+  return it == m_properties.end() ? NiPointer<USpellProperty>() : it->second;
+}
+
+int32_t USpellManager::GetCinematicGroupId(int32_t spellId) const {
+  const auto it = m_properties.find(spellId);
+  return it == m_properties.end() ? spellId : it->second->cinematicGroup;
+}
+
+void USpellManager::AddSpellProperty(int32_t spellId, int32_t cinematicGroup) {
+  m_properties[spellId] = new USpellProperty(spellId, cinematicGroup);
+}
+
+int32_t GameSkillTest::GetRelation(uint64_t id) const {
+  const auto it = m_relations.find(id);
+  return it == m_relations.end() ? kNeutral : it->second;
+}
+
 void CastSpellController::Reset() { TraceGameCall("CastSpellController::Reset"); }
 
 CastSpellController* GetCastSpellController() {

@@ -145,8 +145,23 @@ private:
 UCinematicManager* GetCurrentCinematicManager();
 void SetCurrentCinematicManager(UCinematicManager* manager);
 
+// A spell's properties (least form: its id and cinematic group number). Counted.
+class USpellProperty : public NiRefObject {
+public:
+  USpellProperty(int32_t spellId, int32_t cinematicGroup) : spellId(spellId), cinematicGroup(cinematicGroup) {}
+  int32_t spellId;
+  int32_t cinematicGroup;
+};
+
 class USpellManager : public NiRefObject {
 public:
+  // The spell's properties; empty when no spell of that id is known.
+  NiPointer<USpellProperty> FindSpellProperty(int32_t spellId) const;
+  // The spell's cinematic group number (least form: its property's, else the id itself).
+  int32_t GetCinematicGroupId(int32_t spellId) const;
+  // Files a spell's properties (replacing a spell of the same id).
+  void AddSpellProperty(int32_t spellId, int32_t cinematicGroup);
+
   void LoadKFMPreMap();
   // Reads the spell part of the spell pack; false on a short part (the manager stays empty).
   bool LoadSpellPack(UBinaryReader& reader);
@@ -162,14 +177,23 @@ public:
 private:
   int32_t m_count = 0;
   float m_time = 0.0f;
+  std::map<int32_t, NiPointer<USpellProperty>> m_properties;
 };
 
-// The relation tests between the local player and another unit (least form: no enemies).
+// The main player's relation tests against other entities (least form: relation codes filed by
+// id; an id without one is neutral).
 class GameSkillTest : public NiRefObject {
 public:
-  virtual bool IsEnemy(uint64_t id) const { return false; }
+  static constexpr int32_t kNeutral = 2;
+  // Relation code below 2.
+  virtual bool IsEnemy(uint64_t id) const { return GetRelation(id) < kNeutral; }
   // 1 when the local player may attack the unit.
   virtual int32_t CanAttack(uint64_t id) const { return 0; }
+  int32_t GetRelation(uint64_t id) const;
+  void SetRelation(uint64_t id, int32_t code) { m_relations[id] = code; }
+
+private:
+  std::map<uint64_t, int32_t> m_relations;
 };
 
 // The world's spell manager and relation tests (not counted): set by their owner while they live.
@@ -203,9 +227,21 @@ AxSpellBookData* GetSpellBookData();
 class AxPlayerXinfaData : public AxGameSystem {};
 AxPlayerXinfaData* GetPlayerXinfaData();
 
-// A region spell's placement in progress.
+// A region spell's placement in progress (a ground area and a direction) of kind 1 or 2. The point
+// and id operations answer true when the placement is finished.
 class SpellProxyRotateRegional {
 public:
+  explicit SpellProxyRotateRegional(int32_t kind = 1) : m_kind(kind) {}
   virtual ~SpellProxyRotateRegional() = default;
+  int32_t GetKind() const { return m_kind; }
+  virtual bool OnGround(const GePoint3& point) { return false; }
+  virtual bool OnRightRelease(const GePoint3& point) { return false; }
+  // Whether the cursor is over the scene.
+  virtual void OnInScene(bool inScene) {}
+  virtual bool OnLeftRelease(const GePoint3& point) { return false; }
+  virtual bool OnUnit(uint64_t id) { return false; }
   virtual void Update(float seconds);
+
+private:
+  int32_t m_kind;
 };

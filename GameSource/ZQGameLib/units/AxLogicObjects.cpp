@@ -47,3 +47,40 @@ void ManPlayer::Update(float seconds) {
 }
 
 void ManPlayer::RenderOffscreen() { TraceGameCall("ManPlayer::RenderOffscreen"); }
+
+namespace {
+void (*g_attackedHook)() = nullptr;
+}  // namespace
+
+void ManPlayer::SetTarget(uint64_t id, int32_t) {
+  SetTargetId(id);
+  m_sceneTarget.SetTargetId(id);
+}
+
+void ManPlayer::ApproachNpc(uint64_t id, const GePoint3& position) {
+  TraceGameCall("ManPlayer::ApproachNpc");
+  m_request = ActRequest{kActApproach, id, position};
+}
+
+void ManPlayer::PickEntity(uint64_t id) {
+  TraceGameCall("ManPlayer::PickEntity");
+  m_request = ActRequest{kActPickUp, id, GePoint3{}};
+}
+
+void ManPlayer::AttackTarget(uint64_t id) {
+  TraceGameCall("ManPlayer::AttackTarget");
+  SetTarget(id, 0);
+  m_request = ActRequest{kActAttack, id, GePoint3{}};
+}
+
+void ManPlayer::CatchHorse(uint64_t id) {
+  TraceGameCall("ManPlayer::CatchHorse");
+  m_request = ActRequest{kActCatch, id, GePoint3{}};
+}
+
+void ManPlayer::OnAttacked(uint64_t attackerId, bool byPlayer) {
+  if (g_attackedHook) g_attackedHook();
+  m_lastAttacker[byPlayer ? 0 : 1] = attackerId;
+}
+
+void ManPlayer::SetAttackedHook(void (*hook)()) { g_attackedHook = hook; }

@@ -88,7 +88,34 @@ public:
   bool HasCompanion() const { return m_hasCompanion; }
   void SetHasCompanion(bool has) { m_hasCompanion = has; }
 
+  // ---- acting on others (least forms: the target is set, the request is kept for the systems
+  // that carry it out)
+  enum ActKind : int32_t { kActNone, kActApproach, kActPickUp, kActAttack, kActCatch };
+  struct ActRequest {
+    ActKind kind = kActNone;
+    uint64_t id = 0;
+    GePoint3 position;
+  };
+  // The target id and the scene target marker.
+  void SetTarget(uint64_t id, int32_t flag);
+  // Walks to the NPC at the position.
+  void ApproachNpc(uint64_t id, const GePoint3& position);
+  // Picks the entity up.
+  void PickEntity(uint64_t id);
+  // Targets the unit and fires the default attack spell.
+  void AttackTarget(uint64_t id);
+  void CatchHorse(uint64_t id);
+  const ActRequest& GetLastRequest() const { return m_request; }
+  // The last attacking player and NPC; an attack first empties the world's Tab candidates.
+  void OnAttacked(uint64_t attackerId, bool byPlayer);
+  uint64_t GetLastAttackerPlayer() const { return m_lastAttacker[0]; }
+  uint64_t GetLastAttackerNpc() const { return m_lastAttacker[1]; }
+  // What the world registers to hear of an attack before it is recorded.
+  static void SetAttackedHook(void (*hook)());
+
 private:
+  ActRequest m_request;
+  uint64_t m_lastAttacker[2] = {0, 0};
   SceneTarget m_sceneTarget;
   bool m_hasCompanion = false;
   bool m_local = false;

@@ -340,7 +340,13 @@ void Man::StartTargetTracking(const UnitTargetDesc& target, int32_t actionFlag, 
   m_move.TrackToTarget(target, actionFlag, permissions);
 }
 
-void Man::SetTargetTracker(UnitMoveTracker* tracker) { m_move.MoveByTracker(tracker); }
+void Man::SetTargetTracker(TargetTracker* tracker) {
+  m_move.MoveByTracker(tracker);
+  if (tracker) {
+    GePoint3 point;
+    tracker->Begin(point);
+  }
+}
 
 void Man::ApplyMoveMessage(const UnitServerMove& move) { m_move.ApplyServerMove(move); }
 

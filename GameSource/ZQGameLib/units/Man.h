@@ -118,7 +118,9 @@ public:
 
   // ---- movement
   void StartTargetTracking(const UnitTargetDesc& target, int32_t actionFlag, uint32_t permissions);
-  void SetTargetTracker(UnitMoveTracker* tracker);
+  // Hands a tracker to the movement controller and starts it (null: none).
+  void SetTargetTracker(TargetTracker* tracker);
+  TargetTracker* GetTargetTracker() const { return m_move.GetTracker(); }
   void ApplyMoveMessage(const UnitServerMove& move);
   void DashTo(const GePoint3& point, float value, UCinematicDataInstance* spell);
   void CancelDash();

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "GameSource/ZQGameLib/navigation/TargetTracker.h"
 #include "base/GeTypes.h"
 
 class GeActor;
@@ -24,10 +25,13 @@ struct UnitServerMove {
   float speed = 0.0f;
 };
 
-class UnitMoveTracker;
 
 class UnitMoveController {
 public:
+  // Whether the main player may move now: false without one, while it is dying or forbidden to
+  // move, or while one of its movement-blocking flags selected by the mask (bits 0-3) is set.
+  static bool CanMove(int32_t mask, bool showTexts);
+
   void SetOwner(Man* owner) { m_owner = owner; }
   Man* GetOwner() const { return m_owner; }
   void Update(float seconds) { ++m_updates; }
@@ -52,8 +56,8 @@ public:
   }
   const UnitTargetDesc& GetTrackedTarget() const { return m_target; }
   int32_t GetTrackCount() const { return m_tracks; }
-  void MoveByTracker(UnitMoveTracker* tracker) { m_tracker = tracker; }
-  UnitMoveTracker* GetTracker() const { return m_tracker; }
+  void MoveByTracker(TargetTracker* tracker) { m_tracker = tracker; }
+  TargetTracker* GetTracker() const { return m_tracker; }
   void ApplyServerMove(const UnitServerMove& move) { m_lastServerMove = move, ++m_serverMoves; }
   int32_t GetServerMoveCount() const { return m_serverMoves; }
   // The server changed the character's speed.
@@ -71,7 +75,7 @@ private:
   uint8_t m_serverReturnMove = 0;
   UnitTargetDesc m_target;
   int32_t m_tracks = 0;
-  UnitMoveTracker* m_tracker = nullptr;
+  NiPointer<TargetTracker> m_tracker;
   UnitServerMove m_lastServerMove;
   int32_t m_serverMoves = 0;
   float m_speed = 0.0f;

@@ -320,6 +320,14 @@ public:
   void LoadMesh(MeshLoader::Params* params) { m_loadRequest = params; }
   MeshLoader::Params* GetLoadRequest() const { return m_loadRequest; }
   void ApplyTypeConfig();
+  // The cursor over the unit (kinds 0 to 9; 3: the unit's own cursor name) and the flag that
+  // keeps a player out of Tab targeting.
+  virtual int32_t GetCursorKind() const { return m_cursorKind; }
+  void SetCursorKind(int32_t kind) { m_cursorKind = kind; }
+  const std::string& GetCursorName() const { return m_cursorName; }
+  void SetCursorName(const char* name) { m_cursorName = name ? name : ""; }
+  bool IsTabExcluded() const { return m_tabExcluded; }
+  void SetTabExcluded(bool on) { m_tabExcluded = on; }
 
 protected:
   void ApplyVisible();
@@ -380,4 +388,7 @@ private:
   AxAppearanceDesc m_look;
   bool m_hasLook = false;
   bool m_infoDead = false;
+  int32_t m_cursorKind = 0;
+  std::string m_cursorName;
+  bool m_tabExcluded = false;
 };

@@ -44,6 +44,18 @@ void AxEntityMng::Update(float) { TraceGameCall("AxEntityMng::Update"); }
 void AxEntityMng::Clear() {
   TraceGameCall("AxEntityMng::Clear");
   m_units.clear();
+  m_hoverId = 0;
+}
+
+std::vector<uint64_t> UnitIdMap::GetIdList() const {
+  std::vector<uint64_t> ids;
+  ids.reserve(m_units.size());
+  for (const auto& entry : m_units) ids.push_back(entry.first);
+  return ids;
+}
+
+void AxEntityMng::SetHoverEntity(Unit* entity) {
+  m_hoverId = entity && Find(entity->GetId()) == entity ? entity->GetId() : 0;
 }
 AxEntityMng* GetEntityMng() {
   static AxEntityMng manager;

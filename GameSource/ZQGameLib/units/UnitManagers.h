@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <vector>
 
 #include "GameSource/ZQGameLib/session/AxGameSystem.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
@@ -23,6 +24,8 @@ public:
   Unit* FindByActor(const GeActor* actor) const;
   void Remove(uint64_t id);
   const std::map<uint64_t, Unit*>& GetUnits() const { return m_units; }
+  // The ids in manager order.
+  std::vector<uint64_t> GetIdList() const;
 
 protected:
   std::map<uint64_t, Unit*> m_units;
@@ -67,6 +70,13 @@ class AxEntityMng : public UnitIdMap {
 public:
   void Update(float seconds);
   void Clear();
+  // The entity under the cursor (null, or one not listed here: none). Least form: the goods
+  // caption of a hovered drop comes with the caption layer.
+  void SetHoverEntity(Unit* entity);
+  Unit* GetHoverEntity() const { return Find(m_hoverId); }
+
+private:
+  uint64_t m_hoverId = 0;
 };
 AxEntityMng* GetEntityMng();
 

@@ -36,3 +36,4 @@ bool StopUnitSound3D(int32_t handle);
 bool MoveUnitSound3D(float seconds, int32_t handle, const GePoint3& position);
 // The new event's handle; -1 when nothing played.
 int32_t PlayUnitSound3D(const char* name, const GePoint3& position);
+

@@ -1,0 +1,104 @@
+// Tab targeting over 300 enemy NPCs in range against computing their 300 squared planar distances
+// (aim: ratio <= 5), and one hover step of the main procedure (pick, cursor, highlight) against one
+// bare scene-map pick at the same point (aim: ratio <= 1.5).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
+#include "GameSource/ZQGameModule/MainProcedure.h"
+#include "engine/scene/GeSceneModule.h"
+#include "platform/win32/PlatformTest.h"
+#include "scenegraph/core/object/NiMainRegisterClasses.h"
+#include "scenegraph/core/system/NiSystem.h"
+#include "tests/support/LoadedSceneMap.h"
+#include "tests/support/RecordingScriptModule.h"
+
+namespace {
+
+constexpr int kCandidates = 300;
+
+struct InputBenchEngine {
+  InputBenchEngine() {
+    NiMainInstallStartupHooks();
+    NiEngineStartup(nullptr);
+    platform::test::SetMessageBoxEcho(false);  // the tables are absent here
+  }
+  ~InputBenchEngine() {
+    NiEngineShutdown();
+    platform::test::SetMessageBoxEcho(true);
+  }
+};
+
+GePoint3 CandidatePosition(int i) { return GePoint3{float(i % 20) * 30.0f, float(i / 20) * 30.0f, 0.0f}; }
+
+void BM_SelectNextTabTarget300(benchmark::State& state) {
+  InputBenchEngine engine;
+  RecordingScriptModule scripts;
+  GeScriptModuleLuaImpl::Peek()->DoString(
+      "function macro(k, v) if k == 'Tab.SelectRange' then return 100000 end return 'career' end");
+  {
+    MainProcedure main;
+    main.Enter();
+    for (int i = 0; i < kCandidates; ++i) {
+      const uint64_t id = 1000 + uint64_t(i);
+      if (ManNPC* npc = main.CreateNpc(7, 0, id, 1)) npc->SetPosition(CandidatePosition(i));
+      main.GetSkillTest()->SetRelation(id, 0);
+    }
+    if (!main.SelectNextTabTarget()) state.SkipWithError("no candidate in range");
+    for (auto _ : state) benchmark::DoNotOptimize(main.SelectNextTabTarget());
+    main.Leave();
+  }
+}
+BENCHMARK(BM_SelectNextTabTarget300);
+
+void BM_SquaredDistances300(benchmark::State& state) {
+  std::vector<GePoint3> points;
+  for (int i = 0; i < kCandidates; ++i) points.push_back(CandidatePosition(i));
+  const GePoint3 self{1.0f, 2.0f, 0.0f};
+  std::vector<float> out(points.size());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(points.data());
+    for (size_t i = 0; i < points.size(); ++i) {
+      const float dx = points[i].x - self.x, dy = points[i].y - self.y;
+      out[i] = dx * dx + dy * dy;
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SquaredDistances300);
+
+// The hover step and the bare pick share one world over a flat map loaded after entering.
+struct HoverWorld {
+  InputBenchEngine engine;
+  RecordingScriptModule scripts;
+  MainProcedure main;
+  std::unique_ptr<scenemaptest::LoadedSceneMap> map;
+  HoverWorld() {
+    main.Enter();
+    map = std::make_unique<scenemaptest::LoadedSceneMap>(2000.0f, 5.0f);
+  }
+  ~HoverWorld() {
+    main.Leave();
+    map.reset();
+  }
+};
+
+void BM_HoverStep(benchmark::State& state) {
+  HoverWorld world;
+  AxMapLogic* logic = world.main.GetMapLogic();
+  if (!logic || !world.map->Map()) state.SkipWithError("no map logic or scene map");
+  for (auto _ : state) world.main.HandleSceneHover(logic->PickAtCursor(400, 300, true, false));
+}
+BENCHMARK(BM_HoverStep);
+
+void BM_BarePickAtScreen(benchmark::State& state) {
+  HoverWorld world;
+  GeSceneMapImpl* map = world.map->Map();
+  if (!map) state.SkipWithError("no scene map");
+  for (auto _ : state) benchmark::DoNotOptimize(map->PickAtScreen(400, 300, true));
+}
+BENCHMARK(BM_BarePickAtScreen);
+
+}  // namespace

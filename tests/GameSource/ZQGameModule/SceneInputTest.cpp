@@ -1,0 +1,563 @@
+// The player acting in the world: scripted picks become hover highlights, scene cursors, targets,
+// attacks, walks, pick-ups and chat links within the click window of a manual millisecond clock;
+// Tab cycles through the enemies in range; spells find their cinematics by name.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/session/GameServices.h"
+#include "GameSource/ZQGameLib/session/GameSession.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/tables/AxNpcTables.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeFamilyData.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameModule/GameProcedure.h"
+#include "GameSource/ZQGameModule/MainProcedure.h"
+#include "GameSource/ZQGameModule/SpellCinematics.h"
+#include "engine/modules/GeOptionSet.h"
+#include "engine/modules/GeScriptModule.h"
+#include "engine/util/GeLittleEndian.h"
+#include "platform/win32/PlatformTest.h"
+#include "platform/win32/winuser.h"
+#include "tests/support/LuaRecorder.h"
+#include "tests/support/MemoryFileSource.h"
+#include "tests/support/NifEngineFixture.h"
+#include "tests/support/RecordingNetSystem.h"
+#include "tests/support/UITestSupport.h"
+#include "tools/rbin/RbinTableWriter.h"
+#include "ui/framework/GeUICursor.h"
+#include "ui/framework/GeUIModuleImpl.h"
+
+namespace sceneinputtest {
+
+namespace pt = platform::test;
+using Steps = std::vector<std::string>;
+
+Steps& Trace() {
+  static Steps steps;
+  return steps;
+}
+void RecordStep(const char* step) { Trace().push_back(step); }
+
+constexpr uint64_t kRoleId = 0x1122334455ull;
+
+// A scene object that records its highlight.
+class PickActor : public GeActor {
+public:
+  bool InitFromDesc(const Desc&, bool) override { return true; }
+  void SetHighlighted(bool on) override { highlighted = on; }
+  bool IsHighlighted() const override { return highlighted; }
+  bool highlighted = false;
+};
+
+class SceneInputTest : public niftest::NifEngineTest {
+protected:
+  void SetUp() override {
+    niftest::NifEngineTest::SetUp();
+    sceneModuleBefore = GeSceneModuleImpl::Peek() != nullptr;
+    pt::SetMessageBoxEcho(false);
+    MemoryFileSource::Mounted()->Clear();
+    MemoryFileSource::Mounted()->Put("GameBooter.lua", LuaRecorder::Source());
+    ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->Init(nullptr));
+    lua = std::make_unique<LuaRecorder>(GeScriptModuleLuaImpl::Peek()->GetLuaState());
+    lua->Define("AxChat_AddContentToInputBox");
+    lua->Define("FireEvent");
+    ASSERT_TRUE(GeScriptModuleLuaImpl::Peek()->DoString(
+        "function GetSceneCursorState(i) return 'Cursor' .. i end\n"
+        "MacroAnswers = {['Role.Career'] = function(c) return 'career' .. c end, ['Tab.SelectRange'] = 100,\n"
+        "                GTS = 'home'}\n"
+        "function macro(k, v) LuaRecorder.Record('macro', k, v) local a = MacroAnswers[k]\n"
+        "  if type(a) == 'function' then return a(v) end return a end"));
+    ui = std::make_unique<uitest::UIModuleScope>();
+    pt::UseFakeClock(0, 1000);
+    pt::ResetKeyState();
+    AxEnterWorldValues& values = GetEnterWorldValues();
+    values.roleId = kRoleId;
+    values.roleName = "主角";
+    values.position = GePoint3{0.0f, 0.0f, 0.0f};
+    net = std::make_unique<RecordingNetSystem>();
+    main = new MainProcedure();
+    select = new SelectCharacterProcedure();
+    GameProcedure* table[kProcedureCount] = {nullptr, select, nullptr, main, nullptr};
+    SetProcedureTable(table);
+    SwitchProcedure(select);
+    SwitchProcedure(main);
+    player = GetMainPlayer();
+    ASSERT_NE(player, nullptr);
+    SetCurrentMapLogicSource(nullptr);
+    skills = main->GetSkillTest();
+    ASSERT_NE(skills, nullptr);
+    SetGameCallTraceSink(&RecordStep);
+    lua->Clear();
+    Trace().clear();
+  }
+  void TearDown() override {
+    SetGameCallTraceSink(nullptr);
+    ClearProcedureTable();
+    delete main;
+    delete select;
+    // Entering the world starts a scene module whose map holds engine objects: it goes before the
+    // engine's memory does.
+    if (!sceneModuleBefore) GeSceneModuleImpl::DestroyInstance();
+    net.reset();
+    ui.reset();
+    lua.reset();
+    Trace().clear();
+    ZQUIManager::Destroy();
+    GeOptionSet::Release();
+    GetEnterWorldValues() = AxEnterWorldValues();
+    AxGameOperateMode::Get().SetMode(0);
+    SetLogicMapId(0);
+    SetCurrentMapName("");
+    SetCurrentMapLogicSource(nullptr);
+    pt::ResetKeyState();
+    pt::UseRealClock();
+    GeScriptModuleLuaImpl::DestroyInstance();
+    MemoryFileSource::Mounted()->Clear();
+    pt::SetMessageBoxEcho(true);
+    niftest::NifEngineTest::TearDown();
+  }
+
+  bool sceneModuleBefore = false;
+
+  static PickActor* ActorOf(Unit* unit) { return static_cast<PickActor*>(unit->GetActor()); }
+  static void Place(Unit* unit, float x, float y) {
+    unit->SetActor(new PickActor());
+    unit->GetActor()->SetVisible(true);
+    unit->SetPosition(GePoint3{x, y, 0.0f});
+  }
+  // An NPC of the record kind (2: a talking NPC, others monsters) at (x, y).
+  Unit* AddNpc(uint64_t id, int32_t kind, float x = 10.0f, float y = 0.0f, int32_t typeId = 7) {
+    ManNPC* npc = main->CreateNpc(typeId, 0, id, kind);
+    Place(npc, x, y);
+    const uint8_t block[8] = {};
+    GetOrCreateNPCData(id)->SetState(kind, block, sizeof block);
+    return npc;
+  }
+  Unit* AddOtherPlayer(uint64_t id, float x, float y, const char* name = "other") {
+    auto* other = static_cast<Unit*>(GetObjectManager()->Create(kObjManOther));
+    other->SetId(id);
+    other->SetName(name);
+    Place(other, x, y);
+    AddPlayer(other);
+    return other;
+  }
+  Unit* AddEntity(uint64_t id) {
+    auto* entity = static_cast<Unit*>(GetObjectManager()->Create(kObjTrophy));
+    entity->SetId(id);
+    Place(entity, 5.0f, 5.0f);
+    GetEntityMng()->Add(entity);
+    return entity;
+  }
+
+  static MapPickResult On(Unit* unit) {
+    MapPickResult pick;
+    pick.kind = 1;
+    pick.actor = unit->GetActor();
+    return pick;
+  }
+  static MapPickResult Ground(float x, float y) {
+    MapPickResult pick;
+    pick.kind = 2;
+    pick.point = GePoint3{x, y, 0.0f};
+    return pick;
+  }
+  void Button(int32_t button, int32_t action, const MapPickResult& objects, uint8_t modifiers = 0,
+              const MapPickResult& ground = MapPickResult()) {
+    GeInputEvent e;
+    e.kind = GE_INPUT_MOUSE_BUTTON;
+    e.body.button = GeMouseButtonBody{modifiers, action, button, 0, 0};
+    main->HandleSceneButton(e, ground, action == GE_ACTION_DOWN ? objects : MapPickResult());
+  }
+  // A press, the clock moved on by ms, and the release.
+  void Click(int32_t button, const MapPickResult& objects, uint32_t ms = 50, uint8_t modifiers = 0,
+             const MapPickResult& ground = MapPickResult()) {
+    Button(button, GE_ACTION_DOWN, objects, modifiers);
+    pt::SetTickCount(::timeGetTime() + ms);
+    Button(button, GE_ACTION_UP, MapPickResult(), modifiers, ground);
+  }
+  std::string Cursor() { return ui->module->GetCursorState()->GetCursorName(); }
+  std::vector<std::string> ChatInputs() {
+    std::vector<std::string> out;
+    for (const LuaRecorder::Call& c : lua->Calls("AxChat_AddContentToInputBox")) out.push_back(c.args[0].text);
+    return out;
+  }
+
+  std::unique_ptr<LuaRecorder> lua;
+  std::unique_ptr<uitest::UIModuleScope> ui;
+  std::unique_ptr<RecordingNetSystem> net;
+  MainProcedure* main = nullptr;
+  SelectCharacterProcedure* select = nullptr;
+  ManPlayer* player = nullptr;
+  GameSkillTest* skills = nullptr;
+};
+
+// The click window: a release acts only within 200 ms of its press (the left window open below
+// 200, the right one up to 200), measured over the wrapping millisecond clock.
+TEST_F(SceneInputTest, ClicksActOnlyWithinTheirWindowOnTheWrappingClock) {
+  Unit* talker = AddNpc(501, 2);
+  Unit* monster = AddNpc(502, 1);
+  skills->SetRelation(502, 0);
+  const struct Case {
+    int32_t button;
+    uint32_t pressAt, ms;
+    bool acts;
+  } cases[] = {{GE_BUTTON_RIGHT, 1000, 250, false}, {GE_BUTTON_RIGHT, 1000, 200, true},
+               {GE_BUTTON_RIGHT, 0xFFFFFFA0u, 150, true}, {GE_BUTTON_LEFT, 1000, 199, true},
+               {GE_BUTTON_LEFT, 1000, 200, false},      {GE_BUTTON_LEFT, 0xFFFFFFA0u, 150, true}};
+  for (const Case& c : cases) {
+    player->SetTarget(0, 0);
+    Trace().clear();
+    pt::SetTickCount(c.pressAt);
+    Click(c.button, On(c.button == GE_BUTTON_RIGHT ? monster : talker), c.ms);
+    const uint64_t expected = c.button == GE_BUTTON_RIGHT ? 502 : 501;
+    const Steps acts = c.button == GE_BUTTON_RIGHT ? Steps{"ManPlayer::AttackTarget"} : Steps{"ManPlayer::ApproachNpc"};
+    EXPECT_EQ(player->GetTargetId(), c.acts ? expected : 0u) << c.button << " " << c.ms;
+    EXPECT_EQ(Trace(), c.acts ? acts : Steps{}) << c.button << " " << c.ms;
+  }
+  EXPECT_EQ(player->GetLastRequest().position.x, 10.0f);
+}
+
+// Right clicks: a talking NPC that is no enemy is walked to, an enemy attacked, a friendly monster
+// only targeted, a catchable enemy with a full horse bag never caught; a dying unit counts as an
+// entity pick and an entity is picked up. A left click on a dying unit still targets it.
+TEST_F(SceneInputTest, RightClicksTalkAttackOrPickUpAndLeftClicksTarget) {
+  Unit* talker = AddNpc(601, 2);
+  Unit* enemyTalker = AddNpc(602, 2);
+  Unit* friendly = AddNpc(603, 1);
+  Unit* enemyPlayer = AddOtherPlayer(604, 20.0f, 0.0f);
+  Unit* dying = AddNpc(605, 1);
+  Unit* entity = AddEntity(606);
+  for (uint64_t id : {602u, 604u, 605u}) skills->SetRelation(id, 1);
+  dying->SetActionState(kActionDying);
+  const struct Case {
+    Unit* unit;
+    uint64_t target;
+    ManPlayer::ActKind act;
+  } cases[] = {{talker, 601, ManPlayer::kActApproach}, {enemyTalker, 602, ManPlayer::kActAttack},
+               {friendly, 603, ManPlayer::kActNone},   {enemyPlayer, 604, ManPlayer::kActAttack},
+               {dying, 0, ManPlayer::kActNone},        {entity, 0, ManPlayer::kActPickUp},
+               {player, kRoleId, ManPlayer::kActNone}};
+  Place(player, 0.0f, 0.0f);
+  for (const Case& c : cases) {
+    player->SetTarget(0, 0);
+    const uint64_t before = player->GetLastRequest().id;
+    Click(GE_BUTTON_RIGHT, On(c.unit));
+    EXPECT_EQ(player->GetTargetId(), c.target) << c.unit->GetId();
+    if (c.act != ManPlayer::kActNone) {
+      EXPECT_EQ(player->GetLastRequest().kind, c.act) << c.unit->GetId();
+      EXPECT_EQ(player->GetLastRequest().id, c.unit->GetId());
+    } else {
+      EXPECT_EQ(player->GetLastRequest().id, before) << c.unit->GetId();
+    }
+  }
+  Click(GE_BUTTON_LEFT, On(dying));
+  EXPECT_EQ(player->GetTargetId(), 605u);
+  Click(GE_BUTTON_LEFT, On(entity));
+  EXPECT_EQ(player->GetLastRequest().kind, ManPlayer::kActPickUp);
+  EXPECT_EQ(player->GetLastRequest().id, 606u);
+}
+
+// A left press keeps the object it picked: the release acts on it even though the cursor left it.
+TEST_F(SceneInputTest, ALeftPressKeepsItsObjectAfterTheCursorLeaves) {
+  Unit* talker = AddNpc(701, 2);
+  Button(GE_BUTTON_LEFT, GE_ACTION_DOWN, On(talker));
+  main->HandleSceneHover(Ground(-5.0f, -5.0f));
+  EXPECT_EQ(main->GetHoveredActor(), nullptr);
+  Button(GE_BUTTON_LEFT, GE_ACTION_UP, MapPickResult(), 0, Ground(-5.0f, -5.0f));
+  EXPECT_EQ(player->GetTargetId(), 701u);
+  EXPECT_EQ(player->GetLastRequest().kind, ManPlayer::kActApproach);
+}
+
+// Ground clicks walk the player with a cursor tracker; Ctrl puts a position link into the chat
+// input instead; Ctrl on a player puts the escaped name; Ctrl-release on an NPC its link.
+TEST_F(SceneInputTest, GroundClicksWalkAndCtrlClicksInsertChatLinks) {
+  Click(GE_BUTTON_LEFT, Ground(300.0f, 400.0f));
+  auto* tracker = dynamic_cast<CursorTargetTracker*>(player->GetTargetTracker());
+  ASSERT_NE(tracker, nullptr);
+  GePoint3 point;
+  EXPECT_TRUE(tracker->GetTargetPosition(point));
+  EXPECT_EQ(point.x, 300.0f);
+  EXPECT_EQ(point.y, 400.0f);
+  EXPECT_TRUE(tracker->IsHaltOnEnd());
+  EXPECT_EQ(&tracker->GetType(), &CursorTargetTracker::kType);
+  EXPECT_EQ(tracker->GetType().base->base, &TargetTracker::kType);
+  ASSERT_EQ(lua->Count("FireEvent"), 2u);  // shown by the tracker's start, closed by the click
+  EXPECT_EQ(lua->Calls("FireEvent")[1].args[0].text, "ClosePathFindingForm");
+
+  // Ctrl on the ground: no walk; the link needs a named map (none here), so the input stays empty.
+  player->SetTargetTracker(nullptr);
+  lua->Clear();
+  Click(GE_BUTTON_LEFT, Ground(300.0f, 400.0f), 50, GE_MOD_CTRL);
+  EXPECT_EQ(player->GetTargetTracker(), nullptr);
+  EXPECT_EQ(lua->Count("FireEvent"), 0u);
+  // Ctrl with Shift is mode 0: a walk.
+  Click(GE_BUTTON_LEFT, Ground(300.0f, 400.0f), 50, GE_MOD_CTRL | GE_MOD_SHIFT);
+  EXPECT_NE(player->GetTargetTracker(), nullptr);
+
+  Unit* other = AddOtherPlayer(801, 5.0f, 5.0f, "a<b|c>");
+  lua->Clear();
+  Click(GE_BUTTON_LEFT, On(other), 50, GE_MOD_CTRL);
+  EXPECT_EQ(ChatInputs(), std::vector<std::string>{});  // no base record
+  EXPECT_EQ(player->GetTargetId(), 801u);  // the press kept the player; the release targeted it
+  GetOrCreateBaseInfoData(801);
+  player->SetTarget(0, 0);
+  pt::SetTickCount(::timeGetTime() + 1000);  // past the window of the earlier press
+  Click(GE_BUTTON_LEFT, On(other), 50, GE_MOD_CTRL);
+  EXPECT_EQ(ChatInputs(), std::vector<std::string>{"a<<b<|c<>"});
+  EXPECT_EQ(player->GetTargetId(), 0u);  // the name went in; the click ended there
+
+  Unit* npc = AddNpc(802, 2, 208.0f, 312.0f);
+  npc->SetName("商人|甲");
+  lua->Clear();
+  Click(GE_BUTTON_LEFT, On(npc), 50, GE_MOD_CTRL);
+  EXPECT_EQ(ChatInputs(), std::vector<std::string>{});  // no current map
+  SetLogicMapId(5);
+  SetCurrentMapName("平原");
+  Click(GE_BUTTON_LEFT, On(npc), 50, GE_MOD_CTRL);
+  EXPECT_EQ(player->GetTargetId(), 802u);
+  EXPECT_EQ(ChatInputs(), std::vector<std::string>{"<POS,[商人<|甲 208 312],5 208 312 0>"});
+  // With the world's map logic current the position is in its cells (104 units).
+  SetCurrentMapLogicSource([] { return GetMainMapLogic(); });
+  lua->Clear();
+  Click(GE_BUTTON_LEFT, On(npc), 50, GE_MOD_CTRL);
+  EXPECT_EQ(ChatInputs(), std::vector<std::string>{"<POS,[商人<|甲 2 3],5 2 3 0>"});
+  EXPECT_NE(player->GetLastRequest().kind, ManPlayer::kActApproach);
+}
+
+// Hover: a visible unit is highlighted and picks the cursor of its kind ("_" while the left button
+// is down, kind 9 and unknown kinds show name 0, kind 3 the unit's own name); leaving clears the
+// highlight; an operate mode freezes the cursor and consumes presses; impassable ground is kind 4.
+TEST_F(SceneInputTest, HoverHighlightsAndSetsTheSceneCursor) {
+  Unit* npc = AddNpc(901, 1);
+  npc->SetCursorKind(5);
+  main->HandleSceneHover(On(npc));
+  EXPECT_TRUE(ActorOf(npc)->highlighted);
+  EXPECT_EQ(main->GetHoveredActor(), npc->GetActor());
+  EXPECT_EQ(Cursor(), "Cursor5");
+  pt::SetKeyState(VK_LBUTTON, true);
+  main->HandleSceneHover(On(npc));
+  EXPECT_EQ(Cursor(), "Cursor5_");
+  pt::SetKeyState(VK_LBUTTON, false);
+  for (const auto& [kind, name] : std::vector<std::pair<int32_t, std::string>>{{9, "Cursor0"}, {-3, "Cursor0"}, {12, "Cursor0"}}) {
+    npc->SetCursorKind(kind);
+    main->HandleSceneHover(On(npc));
+    EXPECT_EQ(Cursor(), name) << kind;
+  }
+  npc->SetCursorKind(3);
+  npc->SetName("怪");
+  main->HandleSceneHover(On(npc));
+  EXPECT_EQ(Cursor(), "怪");
+  npc->SetCursorName("Aim");
+  main->HandleSceneHover(On(npc));
+  EXPECT_EQ(Cursor(), "Aim");
+
+  main->HandleSceneHover(Ground(-50.0f, -50.0f));
+  EXPECT_FALSE(ActorOf(npc)->highlighted);
+  EXPECT_EQ(main->GetHoveredActor(), nullptr);
+  EXPECT_EQ(Cursor(), "Cursor4");
+
+  // A hidden unit is not hovered.
+  npc->GetActor()->SetVisible(false);
+  main->HandleSceneHover(On(npc));
+  EXPECT_FALSE(ActorOf(npc)->highlighted);
+  EXPECT_EQ(Cursor(), "Cursor0");
+
+  // The interface taking the input switches the highlight off.
+  npc->GetActor()->SetVisible(true);
+  main->HandleSceneHover(On(npc));
+  GeInputEvent taken;
+  main->OnInputTakenByInterface(taken);
+  EXPECT_FALSE(ActorOf(npc)->highlighted);
+
+  AxGameOperateMode::Get().SetMode(3);
+  main->HandleSceneHover(Ground(-50.0f, -50.0f));
+  EXPECT_EQ(Cursor(), "Aim");
+  GeInputEvent press;
+  press.kind = GE_INPUT_MOUSE_BUTTON;
+  press.body.button = GeMouseButtonBody{0, GE_ACTION_DOWN, GE_BUTTON_RIGHT, 10, 10};
+  pt::SetTickCount(5000);
+  main->OnSceneInput(press);
+  press.body.button.action = GE_ACTION_UP;
+  main->OnSceneInput(press);
+  EXPECT_EQ(player->GetTargetId(), 0u);
+
+  main->ResetSceneInput();
+  EXPECT_EQ(AxGameOperateMode::Get().GetMode(), 0);
+  EXPECT_EQ(main->GetHoveredActor(), nullptr);
+}
+
+// A region spell placement: its cursor kinds, the in-scene step, a done report that clears it
+// before anything reads it again, and a right release that ends there.
+class RecordingProxy : public SpellProxyRotateRegional {
+public:
+  explicit RecordingProxy(int32_t kind, Steps& steps) : SpellProxyRotateRegional(kind), steps(steps) {}
+  bool OnGround(const GePoint3& p) override { return Step("ground", p.x); }
+  bool OnRightRelease(const GePoint3& p) override { return Step("right", p.x); }
+  void OnInScene(bool in) override { steps.push_back(in ? "in" : "out"); }
+  bool OnLeftRelease(const GePoint3& p) override { return Step("left", p.x); }
+  bool OnUnit(uint64_t id) override { return Step("unit", float(id)); }
+  bool Step(const char* name, float v) {
+    steps.push_back(std::string(name) + " " + std::to_string(int(v)));
+    return doneAt == steps.back();
+  }
+  Steps& steps;
+  std::string doneAt;
+};
+
+TEST_F(SceneInputTest, ARegionSpellTakesTheClicksUntilItReportsDone) {
+  Steps steps;
+  RecordingProxy proxy(2, steps);
+  main->SetRegionSpellProxy(&proxy);
+  Unit* monster = AddNpc(42, 1);
+  main->HandleSceneHover(On(monster));
+  EXPECT_EQ(Cursor(), "Cursor8");
+  // Kind 2 does not walk; the ground press and the release with the unit reach the proxy.
+  Click(GE_BUTTON_LEFT, Ground(7.0f, 0.0f), 50, 0, Ground(9.0f, 0.0f));
+  EXPECT_EQ(player->GetTargetTracker(), nullptr);
+  EXPECT_EQ(steps, (Steps{"in", "ground 7", "left 9"}));
+  steps.clear();
+  proxy.doneAt = "unit 42";
+  Click(GE_BUTTON_LEFT, On(monster), 50, 0, Ground(9.0f, 0.0f));
+  EXPECT_EQ(steps, (Steps{"unit 42"}));
+  EXPECT_EQ(main->GetRegionSpellProxy(), nullptr);
+  EXPECT_EQ(player->GetTargetId(), 42u);
+
+  steps.clear();
+  proxy.doneAt = "right 3";
+  main->SetRegionSpellProxy(&proxy);
+  Click(GE_BUTTON_RIGHT, On(monster), 50, 0, Ground(3.0f, 0.0f));
+  EXPECT_EQ(steps, (Steps{"right 3"}));
+  EXPECT_EQ(main->GetRegionSpellProxy(), nullptr);
+  EXPECT_EQ(player->GetLastRequest().kind, ManPlayer::kActNone);
+}
+
+// ---- Tab targeting
+
+class TabTargetTest : public SceneInputTest {
+protected:
+  void SetUp() override {
+    SceneInputTest::SetUp();
+    // Monsters of type 7 (appearance deco id 1) and type 8 (deco id 5).
+    rbin::RbinTableWriter w(*FindTableRowById(GeMonsterTypeData::kTableId));
+    for (const auto& [id, deco] : {std::pair<int32_t, int32_t>{7, 1}, {8, 5}}) {
+      const size_t r = w.AddRecord();
+      w.PutI32(r, 0, id);
+      w.PutI32(r, 24, deco);
+    }
+    image = w.Build(false);
+    auto* monsters = new GeMonsterTypeData();
+    main->GetDataStorage()->Add(0, uint64_t(GeMonsterTypeData::kTableId), monsters);
+    ASSERT_TRUE(monsters->LoadFromBuffer(image.data(), int32_t(image.size())));
+  }
+  Unit* Enemy(Unit* unit) {
+    skills->SetRelation(unit->GetId(), 0);
+    return unit;
+  }
+  std::vector<uint64_t> Cycle(int n) {
+    std::vector<uint64_t> ids;
+    for (int i = 0; i < n; ++i) {
+      Unit* unit = main->SelectNextTabTarget();
+      ids.push_back(unit ? unit->GetId() : 0);
+    }
+    return ids;
+  }
+  std::vector<uint8_t> image;
+};
+
+TEST_F(TabTargetTest, ThreeEnemiesCycleAndLeavingTheRangeDropsOne) {
+  Enemy(AddNpc(11, 1, 30.0f, 0.0f));
+  Enemy(AddNpc(12, 1, 10.0f, 0.0f));
+  Unit* far = Enemy(AddNpc(13, 1, 0.0f, 20.0f));
+  AddNpc(14, 1, 5.0f, 0.0f);                      // not an enemy
+  Enemy(AddNpc(15, 1, 100.0f, 0.0f));             // at the range: out
+  Enemy(AddNpc(16, 1, 1.0f, 0.0f))->SetActionState(kActionBorn);
+  EXPECT_EQ(Cycle(4), (std::vector<uint64_t>{12, 13, 11, 12}));
+  far->SetPosition(GePoint3{500.0f, 0.0f, 0.0f});
+  EXPECT_EQ(Cycle(2), (std::vector<uint64_t>{11, 12}));
+  ASSERT_GE(lua->Count("macro"), 2u);
+  EXPECT_EQ(lua->Calls("macro")[0].args[0].text, "Role.Career");
+  EXPECT_EQ(lua->Calls("macro")[1].args[1].text, "career0");
+}
+
+TEST_F(TabTargetTest, AttackersFamiliesAndPrioritiesComeFirst) {
+  Enemy(AddNpc(21, 1, 5.0f, 0.0f, 7));    // near, deco 1
+  Enemy(AddNpc(22, 1, 50.0f, 0.0f, 8));   // far, deco 5: before the nearer one
+  Unit* ordinary = Enemy(AddOtherPlayer(23, 20.0f, 0.0f));
+  Unit* rival = Enemy(AddOtherPlayer(24, 60.0f, 0.0f));
+  Unit* excluded = Enemy(AddOtherPlayer(25, 2.0f, 0.0f));
+  excluded->SetTabExcluded(true);
+  (void)ordinary;
+  // The rival's family is an enemy of the main player's.
+  GetOrCreateBaseInfoData(24)->SetFamily(900, "rivals");
+  GetOrCreateBaseInfoData(kRoleId)->SetFamily(800, "ours");
+  std::vector<uint8_t> entry(family_block::kRelationSize, 0);
+  PutLeU32(entry.data(), 0, 900);
+  GetOrCreateFamilyData(800)->SetEnemyFamilies(1, entry.data(), entry.size());
+  EXPECT_EQ(Cycle(4), (std::vector<uint64_t>{24, 23, 22, 21}));
+
+  // Being attacked empties the list; the attacking NPC leads the NPCs, the attacking player all.
+  player->OnAttacked(21, false);
+  EXPECT_TRUE(main->GetTabTargets().empty());
+  EXPECT_EQ(Cycle(1), (std::vector<uint64_t>{24}));
+  player->OnAttacked(23, true);
+  EXPECT_EQ(Cycle(4), (std::vector<uint64_t>{23, 24, 21, 22}));
+}
+
+TEST_F(TabTargetTest, NoCandidatesOrNoUsableRangeGiveNull) {
+  EXPECT_EQ(Cycle(1), (std::vector<uint64_t>{0}));
+  EXPECT_TRUE(main->GetTabTargets().empty());
+  Enemy(AddNpc(31, 1, 5.0f, 0.0f));
+  for (const char* range : {"'far'", "-5", "0/0", "nil"}) {
+    ASSERT_TRUE(GeScriptModuleLuaImpl::Peek()->DoString((std::string("MacroAnswers['Tab.SelectRange'] = ") + range).c_str()));
+    EXPECT_EQ(Cycle(1), (std::vector<uint64_t>{0})) << range;
+  }
+}
+
+// ---- spell cinematics
+
+TEST_F(SceneInputTest, SpellCinematicsAreFoundByGroupGenderAndPhase) {
+  USpellManager* spells = main->GetSpellManager();
+  UCinematicManager* cinematics = main->GetCinematicManager();
+  ASSERT_NE(spells, nullptr);
+  ASSERT_NE(cinematics, nullptr);
+  spells->AddSpellProperty(55, 1203);
+  spells->AddSpellProperty(56, -7);
+  GetOrCreateBaseInfoData(1)->SetGender(0);
+  GetOrCreateBaseInfoData(2)->SetGender(1);
+  GetOrCreateBaseInfoData(3)->SetGender(2);
+  for (const char* name : {"1203m_Attack.cmt", "1203_Attack.cmt", "1203_Cast.cmt", "-7_Cast.cmt"})
+    cinematics->AddCinematicData(name);
+
+  const auto looked = [&](int32_t spell, uint64_t character, uint32_t kind) {
+    Trace().clear();
+    const UCinematicData* data = FindSpellCinematic(spell, character, kind);
+    Steps names = Trace();
+    names.push_back(data ? data->name : "null");
+    return names;
+  };
+  const auto find = [](const char* name) { return "UCinematicManager::FindData(" + std::string(name) + ")"; };
+  EXPECT_EQ(looked(55, 1, 1), (Steps{find("1203m_Attack.cmt"), "1203m_Attack.cmt"}));
+  EXPECT_EQ(looked(55, 2, 1), (Steps{find("1203f_Attack.cmt"), find("1203_Attack.cmt"), "1203_Attack.cmt"}));
+  EXPECT_EQ(looked(55, 3, 6), (Steps{find("1203_Cast.cmt"), "1203_Cast.cmt"}));
+  EXPECT_EQ(looked(55, 99, 2), (Steps{find("1203_Hurt.cmt"), find("1203_Hurt.cmt"), "null"}));
+  EXPECT_EQ(looked(56, 99, 6), (Steps{find("-7_Cast.cmt"), "-7_Cast.cmt"}));
+  for (uint32_t kind : {3u, 4u, 9u, 12u, 13u, 0u, 15u, 0xFFFFFFFFu}) EXPECT_EQ(looked(55, 1, kind), (Steps{"null"})) << kind;
+  EXPECT_EQ(looked(77, 1, 1), (Steps{"null"}));  // no spell property
+  const char* words[] = {"Attack", "Hurt", "HurtGround", "Cast", "Fly", "AttackGround", "CastGround", "ChongFeng", "CastFinish"};
+  const uint32_t kinds[] = {1, 2, 5, 6, 7, 8, 10, 11, 14};
+  for (size_t i = 0; i < 9; ++i) EXPECT_STREQ(SpellCinematicPhaseWord(kinds[i]), words[i]);
+}
+
+}  // namespace sceneinputtest
