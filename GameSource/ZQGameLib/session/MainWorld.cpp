@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
+#include "GameSource/ZQGameLib/session/WorldRouteSources.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
@@ -92,6 +93,7 @@ MainWorldState::MainWorldState() {
   unitHooks.objectManager = [] { return g_world ? g_world->GetObjectManager() : nullptr; };
   unitHooks.groundHeight = &GetGroundHeight;
   SetUnitWorldHooks(unitHooks);
+  SetWorldRouteHooks(MakeWorldRouteHooks());
 }
 
 MainWorldState::~MainWorldState() {
@@ -123,6 +125,7 @@ MainWorldState::~MainWorldState() {
     SetMapSoundHooks(MapSoundHooks());
     SetMainPlayerCareerSource(nullptr);
     SetUnitWorldHooks(UnitWorldHooks());
+    SetWorldRouteHooks(WorldRouteHooks());
   }
 }
 

@@ -159,7 +159,22 @@ private:
   int32_t m_count = 0;
 };
 
-class GameSkillTest : public NiRefObject {};
+// The relation tests between the main player and other units, in least form: camp relations
+// are known per unit id once set; an unknown unit counts as neutral (3).
+class GameSkillTest : public NiRefObject {
+public:
+  static constexpr int32_t kNeutralRelation = 3;
+  void SetCampRelation(uint64_t id, int32_t relation) { m_relations[id] = relation; }
+  int32_t GetCampRelation(uint64_t id) const {
+    const auto it = m_relations.find(id);
+    return it == m_relations.end() ? kNeutralRelation : it->second;
+  }
+  // Whether the main player's camp relation with the unit is below the level.
+  bool IsCampRelationBelow(int32_t level, uint64_t id) const { return GetCampRelation(id) < level; }
+
+private:
+  std::map<uint64_t, int32_t> m_relations;
+};
 
 class CastSpellController {
 public:
