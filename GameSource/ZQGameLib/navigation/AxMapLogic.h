@@ -242,9 +242,12 @@ private:
   void SetSearchCells(const MapPoint& start, const MapPoint& goal);
   // The region fallback of a short search that missed; true on success.
   bool SearchThroughRegions(CNaviPath& path, int32_t startX, int32_t startY, int32_t goalX, int32_t goalY);
-  // Reads the player's speed and appends the segments of a found route.
+  // Reads the player's speed (kept when there is none to read).
   void ReadRouteSpeed();
-  static void AppendSegments(const std::vector<_asNode>& result, std::vector<WorldTransferRecord>& segments);
+  // Runs the installed route functions from start to goal without stopping at the goal: 0 and
+  // one segment per route node from the start appended, or 4.
+  int32_t RunRouteSearch(std::vector<WorldTransferRecord>* segments, int32_t startX, int32_t startY, int32_t startMap,
+                         int32_t goalX, int32_t goalY, int32_t goalMap);
   // Whether the path ends within ten cells of its goal (or holds nothing).
   bool EndsNearGoal(CNaviPath& path) const;
 

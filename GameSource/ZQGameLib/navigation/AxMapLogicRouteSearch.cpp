@@ -90,7 +90,7 @@ bool LocalNeighbour(const _asNode* node, _asNode* candidate, int32_t i, void*) {
   return table && table->GetLocalNeighbour(node, candidate, i);
 }
 
-// Runs body's way out on every path out of a search.
+// Runs its function when the scope ends, on every way out.
 template <class F>
 class ScopeExit {
 public:
@@ -110,9 +110,13 @@ void AxMapLogic::ReadRouteSpeed() {
   if (hooks.playerMoveSpeed && hooks.playerMoveSpeed(speed)) m_routeSpeed = speed;
 }
 
-void AxMapLogic::AppendSegments(const std::vector<_asNode>& result, std::vector<WorldTransferRecord>& segments) {
+int32_t AxMapLogic::RunRouteSearch(std::vector<WorldTransferRecord>* segments, int32_t startX, int32_t startY,
+                                   int32_t startMap, int32_t goalX, int32_t goalY, int32_t goalMap) {
+  m_routeSearch.SetBudget(kRouteBudget);
+  std::vector<_asNode> result;
+  if (!m_routeSearch.Search(result, startX, startY, goalX, goalY, startMap, goalMap, false)) return 4;
   // The engine gives the chain goal first.
-  for (auto it = result.rbegin(); it != result.rend(); ++it) {
+  for (auto it = result.rbegin(); segments && it != result.rend(); ++it) {
     WorldTransferRecord segment;
     segment.Type = RouteKindOf(it->packedKind);
     segment.Var1 = RouteVar1Of(it->packedKind);
@@ -122,8 +126,9 @@ void AxMapLogic::AppendSegments(const std::vector<_asNode>& result, std::vector<
     segment.destX = it->x;
     segment.destY = it->y;
     segment.distance = it->costMemo;
-    segments.push_back(std::move(segment));
+    segments->push_back(std::move(segment));
   }
+  return 0;
 }
 
 int32_t AxMapLogic::FindWorldRoute(std::vector<WorldTransferRecord>* segments, int32_t startX, int32_t startY,
@@ -163,11 +168,7 @@ int32_t AxMapLogic::FindWorldRoute(std::vector<WorldTransferRecord>* segments, i
   table.InsertWorldPoint(goalMap, goalX, goalY);
 
   m_routeSearch.SetFunctions(WorldCost, WorldHeuristic, WorldValid, WorldNeighbour);
-  m_routeSearch.SetBudget(kRouteBudget);
-  std::vector<_asNode> result;
-  if (!m_routeSearch.Search(result, startX, startY, goalX, goalY, startMap, goalMap, false)) return 4;
-  if (segments) AppendSegments(result, *segments);
-  return 0;
+  return RunRouteSearch(segments, startX, startY, startMap, goalX, goalY, goalMap);
 }
 
 int32_t AxMapLogic::FindLocalRoute(std::vector<WorldTransferRecord>* segments, int32_t startX, int32_t startY,
@@ -185,9 +186,5 @@ int32_t AxMapLogic::FindLocalRoute(std::vector<WorldTransferRecord>* segments, i
   table.InsertLocalPoint(goalMap, goalX, goalY);
 
   m_routeSearch.SetFunctions(LocalCost, LocalHeuristic, LocalValid, LocalNeighbour);
-  m_routeSearch.SetBudget(kRouteBudget);
-  std::vector<_asNode> result;
-  if (!m_routeSearch.Search(result, startX, startY, goalX, goalY, startMap, goalMap, false)) return 4;
-  if (segments) AppendSegments(result, *segments);
-  return 0;
+  return RunRouteSearch(segments, startX, startY, startMap, goalX, goalY, goalMap);
 }

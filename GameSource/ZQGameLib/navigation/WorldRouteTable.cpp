@@ -234,21 +234,21 @@ int32_t WorldRouteTable::RemovePoint(WorldTransferList& list, int32_t x, int32_t
   return 1;
 }
 
-int32_t WorldRouteTable::RemoveWorldPoint(int32_t map, int32_t x, int32_t y) {
+int32_t WorldRouteTable::RemoveFrom(WorldTransferList WorldRouteMap::*list, int32_t map, int32_t x, int32_t y) {
   const auto it = m_maps.find(map);
   if (it == m_maps.end()) return 0;
-  const int32_t removed = RemovePoint(it->second.worldGroups, x, y);
+  const int32_t removed = RemovePoint(it->second.*list, x, y);
   // An entry made only for the search goes with its last temporary group.
   if (!it->second.fromFile && it->second.worldGroups.empty() && it->second.localGroups.empty()) m_maps.erase(it);
   return removed;
 }
 
+int32_t WorldRouteTable::RemoveWorldPoint(int32_t map, int32_t x, int32_t y) {
+  return RemoveFrom(&WorldRouteMap::worldGroups, map, x, y);
+}
+
 int32_t WorldRouteTable::RemoveLocalPoint(int32_t map, int32_t x, int32_t y) {
-  const auto it = m_maps.find(map);
-  if (it == m_maps.end()) return 0;
-  const int32_t removed = RemovePoint(it->second.localGroups, x, y);
-  if (!it->second.fromFile && it->second.worldGroups.empty() && it->second.localGroups.empty()) m_maps.erase(it);
-  return removed;
+  return RemoveFrom(&WorldRouteMap::localGroups, map, x, y);
 }
 
 bool WorldRouteTable::GetWorldNeighbour(const _asNode* node, _asNode* candidate, int32_t i) const {

@@ -124,6 +124,7 @@ public:
 private:
   WorldRouteMap& MapEntry(int32_t id);
   static int32_t RemovePoint(WorldTransferList& list, int32_t x, int32_t y);
+  int32_t RemoveFrom(WorldTransferList WorldRouteMap::*list, int32_t map, int32_t x, int32_t y);
 
   std::map<int32_t, WorldRouteMap> m_maps;
   bool m_freeOnly = false;
