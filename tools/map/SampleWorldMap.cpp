@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "tools/map/GmcfWriter.h"
 #include "tools/map/LogicFileWriter.h"
+#include "tools/map/WorldRouteWriter.h"
 #include "tools/rbin/RbinTableWriter.h"
 
 namespace mapgen {
@@ -33,6 +34,21 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::
   return ok;
 }
 
+// The world translate table: an NPC transfer from the sample world to its neighbour map and back,
+// and one in-map transfer across the sample world.
+std::vector<uint8_t> SampleWorldRoutes() {
+  using Rec = WorldRouteWriter::Record;
+  return WorldRouteWriter()
+      .AddMap(kSampleWorldMapId)
+      .World(Rec{3000, 3000, worldroute::kNpcTransfer, 0, kSampleRouteNpcTemplate, kSampleRouteNpcFunction,
+                 kSampleNeighbourMapId, 1200, 1200, {0}})
+      .Local(Rec{1000, 1000, worldroute::kTransfer3, 0, 0, 0, kSampleWorldMapId, 5500, 5500})
+      .AddMap(kSampleNeighbourMapId)
+      .World(Rec{1000, 1000, worldroute::kNpcTransfer, 0, kSampleRouteNpcTemplate, kSampleRouteNpcFunction,
+                 kSampleWorldMapId, 3200, 3200, {0}})
+      .Build();
+}
+
 }  // namespace
 
 bool WriteSampleWorldMap(const std::string& dataDir, std::string& error) {
@@ -52,6 +68,9 @@ bool WriteSampleWorldMap(const std::string& dataDir, std::string& error) {
                  error) ||
       !WriteFile(folder + artist, LogicFileWriter::Artist().End().Bytes(), error))
     return false;
+  const std::string config = dataDir + "Config/";
+  ::mkdir(config.c_str(), 0755);
+  if (!WriteFile(config + worldroute::kFileName, SampleWorldRoutes(), error)) return false;
 
   const GeTableRow* row = FindTableRowById(AxMapInfoTable::kTableId);
   if (!row) {

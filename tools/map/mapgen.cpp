@@ -1,4 +1,5 @@
-// mapgen DATA_DIR: writes the sample world's map and its map-table row under the data folder.
+// mapgen DATA_DIR: writes the sample world's map, its map-table row and the world translate table
+// under the data folder.
 #include <cstdio>
 #include <string>
 

@@ -22,7 +22,7 @@
 
 namespace {
 AxMapLogic* g_searchMapLogic = nullptr;
-AxWorldRouteTable* g_searchRouteTable = nullptr;
+WorldRouteTable* g_searchRouteTable = nullptr;
 PathSearchState g_pathSearchState;
 
 constexpr char kNaviQuadName[] = "NaviQuad.dat";
@@ -59,8 +59,8 @@ std::string MapFolder() { return PathManager::Instance()->GetFolder("Map"); }
 }  // namespace
 
 AxMapLogic* GetSearchMapLogic() { return g_searchMapLogic; }
-AxWorldRouteTable* GetSearchRouteTable() { return g_searchRouteTable; }
-void SetSearchContext(AxMapLogic* logic, AxWorldRouteTable* routes) {
+WorldRouteTable* GetSearchRouteTable() { return g_searchRouteTable; }
+void SetSearchContext(AxMapLogic* logic, WorldRouteTable* routes) {
   g_searchMapLogic = logic;
   g_searchRouteTable = routes;
 }
@@ -68,15 +68,18 @@ PathSearchState& GetPathSearchState() { return g_pathSearchState; }
 
 AxMapLogic::AxMapLogic()
     : m_regionMaps{CRegionMap(0), CRegionMap(1), CRegionMap(2), CRegionMap(3), CRegionMap(4)},
-      m_routeTable(std::make_unique<AxWorldRouteTable>()) {
+      m_routeTable(std::make_unique<WorldRouteTable>()) {
   m_cellSearch.SetUserData(this);
   m_routeSearch.SetUserData(this);
   BindSearchContext();
+  const std::string config = PathManager::Instance()->GetFolder(worldroute::kFolderKey);
+  if (!config.empty()) m_routeTable->Load((config + worldroute::kFileName).c_str());
 }
 
 AxMapLogic::~AxMapLogic() {
   DeleteEnvironment();
   m_routeTable->Clear();
+  m_routeTable.reset();
   m_cellSearch.FreeNodes();
   m_routeSearch.FreeNodes();
   if (g_searchMapLogic == this) SetSearchContext(nullptr, nullptr);

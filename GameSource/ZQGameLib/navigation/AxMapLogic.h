@@ -15,6 +15,7 @@
 #include "GameSource/ZQGameLib/navigation/CRegionMap.h"
 #include "GameSource/ZQGameLib/navigation/LogicChunks.h"
 #include "GameSource/ZQGameLib/navigation/MapModelPath.h"
+#include "GameSource/ZQGameLib/navigation/WorldRouteTable.h"
 #include "engine/scene/GeSceneParts.h"
 #include "engine/util/GeMapChunkHooks.h"
 
@@ -166,6 +167,21 @@ public:
   // Sets this map logic and its route table as the ones the search callbacks read.
   void BindSearchContext();
 
+  // ---- route searches over the world translate table
+  // A route that may change maps, optionally starting with a teleport item of the bag (item use
+  // 1: none; 2: only with one): 0 found, the segments from start to goal appended; 4 not found.
+  int32_t FindWorldRoute(std::vector<WorldTransferRecord>* segments, int32_t startX, int32_t startY, int32_t startMap,
+                         int32_t goalX, int32_t goalY, int32_t goalMap, int32_t itemUse, bool freeOnly);
+  // A route on one map: walks measured by cell searches and the map's in-map transfers.
+  int32_t FindLocalRoute(std::vector<WorldTransferRecord>* segments, int32_t startX, int32_t startY, int32_t startMap,
+                         int32_t goalX, int32_t goalY, int32_t goalMap, bool freeOnly);
+  WorldRouteTable& GetRouteTable() { return *m_routeTable; }
+  const WorldRouteTable& GetRouteTable() const { return *m_routeTable; }
+  bool GetUseTeleportItems() const { return m_useTeleportItems; }
+  void SetUseTeleportItems(bool on) { m_useTeleportItems = on; }
+  // The local player's speed as the last route search read it (450 before one did).
+  float GetRouteSpeed() const { return m_routeSpeed; }
+
   // ---- environment
   // The area music of the logic file; null before one with a sound chunk was read.
   AreaMusic* GetAreaMusic() const { return m_areaMusic.get(); }
@@ -231,6 +247,12 @@ private:
   void SetSearchCells(const MapPoint& start, const MapPoint& goal);
   // The region fallback of a short search that missed; true on success.
   bool SearchThroughRegions(CNaviPath& path, int32_t startX, int32_t startY, int32_t goalX, int32_t goalY);
+  // Reads the player's speed (kept when there is none to read).
+  void ReadRouteSpeed();
+  // Runs the installed route functions from start to goal without stopping at the goal: 0 and
+  // one segment per route node from the start appended, or 4.
+  int32_t RunRouteSearch(std::vector<WorldTransferRecord>* segments, int32_t startX, int32_t startY, int32_t startMap,
+                         int32_t goalX, int32_t goalY, int32_t goalMap);
   // Whether the path ends within ten cells of its goal (or holds nothing).
   bool EndsNearGoal(CNaviPath& path) const;
 
@@ -249,8 +271,9 @@ private:
   CAStar m_cellSearch;
   CAStar m_routeSearch;
   CRegionMap m_regionMaps[kLayerCount];
-  std::unique_ptr<AxWorldRouteTable> m_routeTable;
+  std::unique_ptr<WorldRouteTable> m_routeTable;
   bool m_useTeleportItems = true;
+  float m_routeSpeed = worldroute::kDefaultSpeed;
   std::list<Blocker> m_blockers;
   float m_sweepTime = 0.0f;
 

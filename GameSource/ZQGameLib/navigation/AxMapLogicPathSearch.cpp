@@ -266,7 +266,7 @@ bool AxMapLogic::ContinuePortalPath(CNaviPath& path) {
 int32_t AxMapLogic::FindPathPoints(CNaviPath& path, const MapPoint& start, const MapPoint& goal, int32_t shortSearch) {
   const PathSearchState saved = GetPathSearchState();
   AxMapLogic* const savedLogic = GetSearchMapLogic();
-  AxWorldRouteTable* const savedRoutes = GetSearchRouteTable();
+  WorldRouteTable* const savedRoutes = GetSearchRouteTable();
   path.Start() = start;
   path.Goal() = goal;
   SetSearchStartCell(CellOfWorld(start.x), CellOfWorld(start.y));

@@ -183,9 +183,11 @@ void CAStar::LinkChild(_asNode* parent, const _asNode& candidate) {
   const PlaceKey key{candidate.region, candidate.x, candidate.y};
   const auto known = m_byPlace.find(key);
   if (known != m_byPlace.end()) {
-    // A cheaper way re-parents the node where it stands; a closed node is not reopened.
+    // A cheaper way re-parents the node where it stands; a closed node is not reopened. The
+    // user words follow the new way, so a route step names the transfer it is now reached by.
     _asNode* node = known->second;
     if (node->g > g) {
+      node->CopyPlace(candidate);
       node->parent = parent;
       node->g = g;
       if (node->closed)

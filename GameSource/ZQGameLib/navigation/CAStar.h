@@ -11,6 +11,7 @@
 
 class AxMapLogic;
 class CRegionMap;
+class WorldRouteTable;
 
 // One search node. Cell searches use x and y (region 0), region searches the region (x and y 0),
 // route searches the map id and world coordinates; portal points of a path carry their cell.
@@ -27,7 +28,8 @@ struct _asNode {
   // Copied from the candidate when the node is made; only the route searches use them.
   int32_t packedKind = 0;  // kind in the high 16 bits, Var1 in the low 16 bits
   int32_t var2 = 0;
-  int32_t costMemo = 0;
+  // The route cost functions write it into the candidate the node is made from.
+  mutable int32_t costMemo = 0;
   int32_t cost = 0;
   const void* transfer = nullptr;  // the transfer record the node was reached through
 
@@ -138,21 +140,11 @@ private:
   std::unordered_map<PlaceKey, _asNode*, PlaceHash> m_byPlace;
 };
 
-// The routes between maps; empty until routes are read.
-class AxWorldRouteTable {
-public:
-  void Clear() { m_routeCount = 0; }
-  int32_t GetRouteCount() const { return m_routeCount; }
-
-private:
-  int32_t m_routeCount = 0;
-};
-
 // The map logic and route table the search callbacks read; set for each search and cleared when
 // their map logic goes.
 AxMapLogic* GetSearchMapLogic();
-AxWorldRouteTable* GetSearchRouteTable();
-void SetSearchContext(AxMapLogic* logic, AxWorldRouteTable* routes);
+WorldRouteTable* GetSearchRouteTable();
+void SetSearchContext(AxMapLogic* logic, WorldRouteTable* routes);
 
 // The cells of the running path search and the region map its region functions read; written by
 // each search (the start cell is exempt in the straight-path test). Cells of -1 mean none.

@@ -52,15 +52,36 @@ public:
   void Update(float seconds);
 };
 
+// The NPC function conditions: kind 0 show conditions (table 124), kind 1 flash conditions (125).
+class AxNPCFuncCond {
+public:
+  virtual ~AxNPCFuncCond() = default;
+  virtual bool Check(int32_t kind, int32_t conditionId) = 0;
+};
+// Least form: without the condition tables and their script test every condition fails, as a
+// missing condition record does.
+class AxNPCFuncCondManager : public AxNPCFuncCond {
+public:
+  bool Check(int32_t kind, int32_t conditionId) override { return false; }
+};
+
 class AxNPCFuncManager : public NiRefObject {
 public:
   void Build();
+  // Whether every condition id above 0 of a function record (its five show conditions) passes
+  // the condition checker with kind 0.
+  bool CheckConditions(const int32_t* ids, int32_t count);
+  // The checker the tree objects borrow; the manager's own unless one was set.
+  AxNPCFuncCond* GetConditionChecker() { return m_checker ? m_checker : &m_ownChecker; }
+  void SetConditionChecker(AxNPCFuncCond* checker) { m_checker = checker; }
   // The value kept for the running NPC function (sent next to the current NPC id).
   int32_t GetFuncValue() const { return m_funcValue; }
   void SetFuncValue(int32_t value) { m_funcValue = value; }
 
 private:
   int32_t m_funcValue = 0;
+  AxNPCFuncCondManager m_ownChecker;
+  AxNPCFuncCond* m_checker = nullptr;
 };
 
 class AxToDoListMgr : public NiRefObject {

@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
+#include "GameSource/ZQGameLib/session/WorldRouteSources.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
@@ -102,6 +103,7 @@ MainWorldState::MainWorldState() {
     const GeFamilyData* family = self ? FindFamilyData(self->GetFamilyId()) : nullptr;
     return family && family->IsEnemyFamily(familyId);
   });
+  SetWorldRouteHooks(MakeWorldRouteHooks());
 }
 
 MainWorldState::~MainWorldState() {
@@ -135,6 +137,7 @@ MainWorldState::~MainWorldState() {
     SetUnitWorldHooks(UnitWorldHooks());
     ManPlayer::SetAttackedHook(nullptr);
     FamilySystem::SetEnemyFamilySource(nullptr);
+    SetWorldRouteHooks(WorldRouteHooks());
   }
 }
 

@@ -191,9 +191,19 @@ public:
   virtual int32_t CanAttack(uint64_t id) const { return 0; }
   int32_t GetRelation(uint64_t id) const;
   void SetRelation(uint64_t id, int32_t code) { m_relations[id] = code; }
+  // Camp relations (least form: known per unit id once set; an unknown unit counts as neutral, 3).
+  static constexpr int32_t kNeutralRelation = 3;
+  void SetCampRelation(uint64_t id, int32_t relation) { m_campRelations[id] = relation; }
+  int32_t GetCampRelation(uint64_t id) const {
+    const auto it = m_campRelations.find(id);
+    return it == m_campRelations.end() ? kNeutralRelation : it->second;
+  }
+  // Whether the main player's camp relation with the unit is below the level.
+  bool IsCampRelationBelow(int32_t level, uint64_t id) const { return GetCampRelation(id) < level; }
 
 private:
   std::map<uint64_t, int32_t> m_relations;
+  std::map<uint64_t, int32_t> m_campRelations;
 };
 
 // The world's spell manager and relation tests (not counted): set by their owner while they live.

@@ -38,10 +38,15 @@ struct tagNPC_FUNC_TREE_CFG {
   int32_t children[20];
   GeRbinSkip<16> gap2;
   int32_t functionId;
-  GeRbinSkip<60> rest;
+  int32_t params[4];
+  int32_t eventGroupId;
+  int32_t showConditions[5];   // table 124, 0 none
+  int32_t flashConditions[5];  // table 125, 0 none
   using Fields = GeRbinFields<&tagNPC_FUNC_TREE_CFG::id, &tagNPC_FUNC_TREE_CFG::text, &tagNPC_FUNC_TREE_CFG::gap,
                               &tagNPC_FUNC_TREE_CFG::children, &tagNPC_FUNC_TREE_CFG::gap2,
-                              &tagNPC_FUNC_TREE_CFG::functionId, &tagNPC_FUNC_TREE_CFG::rest>;
+                              &tagNPC_FUNC_TREE_CFG::functionId, &tagNPC_FUNC_TREE_CFG::params,
+                              &tagNPC_FUNC_TREE_CFG::eventGroupId, &tagNPC_FUNC_TREE_CFG::showConditions,
+                              &tagNPC_FUNC_TREE_CFG::flashConditions>;
 };
 
 class GeDataNPCFuncEntryTable : public GeIntKeyTable<tagNPC_FUNC_ENTRY, 126> {

@@ -173,6 +173,13 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     ASSERT_EQ(logic->GetAreaMusic()->Zones().size(), 1u);
     EXPECT_EQ(logic->GetAreaMusic()->Zones()[0]->name, "music/sample_world");
     EXPECT_TRUE(pt::MessageBoxes().empty()) << "both logic files found";
+    // The world translate table of the sample: an NPC transfer to the neighbour map 1002.
+    EXPECT_EQ(logic->GetRouteTable().Maps().size(), 2u);
+    std::vector<WorldTransferRecord> route;
+    EXPECT_EQ(logic->FindWorldRoute(&route, 3328, 3328, 1001, 1500, 1500, 1002, 1, false), 0);
+    ASSERT_EQ(route.size(), 4u);
+    EXPECT_EQ(route[2].Type, worldroute::kNpcTransfer);
+    EXPECT_EQ(route[2].destMap, 1002);
     app.RunFrame();
     app.RunFrame();
     EXPECT_EQ(GetSoundManager()->GetBgMusic(), "music/sample_world") << "placed at the player on the first frame";
