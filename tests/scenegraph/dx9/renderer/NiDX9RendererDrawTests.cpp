@@ -989,6 +989,26 @@ NiSourceTexture* Image2x2(const std::vector<std::array<uint8_t, 3>>& texels) {
   return NiSourceTexture::Create(pixels);
 }
 
+// What the shader system's start-up gives (the program creators), and the renderer's standard
+// material as the default one, with its program caches in a temporary folder.
+struct StandardMaterialRun {
+  explicit StandardMaterialRun(NiDX9Renderer* r) {
+    NiD3DShaderProgramFactory::RegisterBuiltInCreators();
+    NiD3DShaderProgramFactory::AttachRenderer(r);
+    NiStandardMaterial* standard = r->GetStandardMaterial();
+    if (!standard) return;
+    r->RegisterShaderProfiles(standard, false, false, false, false, programs.path().c_str());
+    r->SetDefaultMaterial(standard);
+    ready = true;
+  }
+  ~StandardMaterialRun() {
+    NiD3DShaderProgramFactory::DetachRenderer();
+    NiD3DShaderProgramFactory::RemoveBuiltInCreators();
+  }
+  TempDir programs;
+  bool ready = false;
+};
+
 // The standard material draws a quad lit by an ambient light and a directional or point light,
 // with a base map (and a dark map): each texel's pixel is
 // saturate(emissive + ambient x ambient light + diffuse x light x max(0, N.L) x attenuation) x texel.
@@ -997,22 +1017,8 @@ TEST_F(DrawTest, TheStandardMaterialDrawsALitTexturedQuad) {
   Open(false, NiDX9Renderer::FBMODE_LOCKABLE);
   pt::D3D9DrawNewDevices(0);
   if (!pt::D3D9Drawing(device_)) GTEST_SKIP() << "no drawing backend here";
-  // What the shader system's start-up gives: the program creators.
-  struct Creators {
-    explicit Creators(NiDX9Renderer* r) {
-      NiD3DShaderProgramFactory::RegisterBuiltInCreators();
-      NiD3DShaderProgramFactory::AttachRenderer(r);
-    }
-    ~Creators() {
-      NiD3DShaderProgramFactory::DetachRenderer();
-      NiD3DShaderProgramFactory::RemoveBuiltInCreators();
-    }
-  } creators(r_);
-  TempDir programs;
-  NiStandardMaterial* standard = r_->GetStandardMaterial();
-  ASSERT_NE(standard, nullptr);
-  r_->RegisterShaderProfiles(standard, false, false, false, false, programs.path().c_str());
-  r_->SetDefaultMaterial(standard);
+  StandardMaterialRun run(r_);
+  ASSERT_TRUE(run.ready);
 
   const std::vector<std::array<uint8_t, 3>> texels = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
   const std::vector<std::array<uint8_t, 3>> darkTexels = {{128, 128, 128}, {255, 255, 255}, {64, 64, 64}, {255, 0, 255}};
@@ -1149,6 +1155,109 @@ TEST_F(DrawTest, TheStandardMaterialDrawsALitTexturedQuad) {
       }
     }
   }
+}
+
+
+// A quad skinned to two bones, each holding one edge: the bones stretch it along y to
+// [-1.5, 1.5] and move it by 0.5 along z, and the standard material draws it there, lit and
+// textured, with the clear colour where the quad stood unskinned.
+TEST_F(DrawTest, TheStandardMaterialDrawsASkinnedQuadWhereItsBonesPutIt) {
+  pt::D3D9DrawNewDevices(1);
+  Open(false, NiDX9Renderer::FBMODE_LOCKABLE);
+  pt::D3D9DrawNewDevices(0);
+  if (!pt::D3D9Drawing(device_)) GTEST_SKIP() << "no drawing backend here";
+  StandardMaterialRun run(r_);
+  ASSERT_TRUE(run.ready);
+
+  NiPointer<NiTriShape> quad = LitQuadFromNif(nullptr);
+  ASSERT_NE(quad, nullptr);
+  auto* data = static_cast<NiTriShapeData*>(quad->GetModelData());
+  // Bone 0 holds the corners at y = -1 (0 and 2), bone 1 those at y = 1 (1 and 3).
+  auto* records = new NiSkinData::BoneData[2];
+  for (uint16_t b = 0; b < 2; ++b) {
+    records[b].m_usVerts = 2;
+    records[b].m_pkBoneVertData = EngineArray(std::vector<NiSkinData::BoneVertData>{{b, 1.0f}, {uint16_t(b + 2), 1.0f}});
+  }
+  NiNode* root = Hold(new NiNode);
+  NiPointer<NiNode> bones[2] = {new NiNode, new NiNode};
+  bones[0]->SetTranslate(GePoint3{0, -0.5f, 0.5f});
+  bones[1]->SetTranslate(GePoint3{0, 0.5f, 0.5f});
+  NiAVObject* boneObjects[2] = {bones[0], bones[1]};
+  for (auto& bone : bones) root->AttachChild(bone);
+  auto* skinData = new NiSkinData(2, records, GeTransform(), data->GetVertices(), data->GetVertexCount());
+  NiPointer<NiSkinInstance> skin = new NiSkinInstance(skinData, root, boneObjects);
+  NiPointer<NiSkinPartition> partition = new NiSkinPartition;
+  ASSERT_TRUE(partition->MakePartitions(data, skinData, 4, 4, true));
+  skin->SetSkinPartition(partition);
+  quad->SetSkinInstance(skin);
+
+  NiPointer<NiTexturingProperty> texturing = new NiTexturingProperty;
+  auto* base = new NiTexturingProperty::Map;
+  const std::vector<std::array<uint8_t, 3>> texels = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  base->SetTexture(Image2x2(texels));
+  base->SetFilterMode(NiTexturingProperty::FILTER_NEAREST);
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, base);
+  texturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
+  quad->AddProperty(texturing);
+  const NiColor diffuse{0.75f, 0.5f, 1.0f}, lightColour{0.75f, 0.75f, 0.5f};
+  NiPointer<NiMaterialProperty> material = new NiMaterialProperty;
+  material->SetEmittance(NiColor{0, 0, 0});
+  material->SetAmbientColor(NiColor{0, 0, 0});
+  material->SetDiffuseColor(diffuse);
+  material->SetSpecularColor(NiColor{0, 0, 0});
+  quad->AddProperty(material);
+  NiPointer<NiStencilProperty> twoSided = new NiStencilProperty;
+  twoSided->SetDrawMode(NiStencilProperty::DRAW_BOTH);
+  quad->AddProperty(twoSided);
+  root->AttachChild(quad);
+  NiPointer<NiDirectionalLight> light = new NiDirectionalLight;
+  light->SetAmbientColor(NiColor{0, 0, 0});
+  light->SetDiffuseColor(lightColour);
+  light->SetSpecularColor(NiColor{0, 0, 0});
+  root->AttachChild(light);
+  root->AttachEffect(light);
+  root->Update(0.0f);
+  root->UpdateProperties();
+  root->UpdateEffects();
+  root->Update(0.0f);
+
+  ASSERT_TRUE(r_->BeginOnScreenFrame());
+  ASSERT_TRUE(r_->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+  NiPointer<NiCamera> camera = new NiCamera;
+  camera->SetViewFrustum(NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1, 100, false));
+  camera->Update(0.0f);
+  r_->SetCameraData(camera);
+  pt::ClearDebugOutput();
+  pt::ClearD3D9ValidationLog();
+  quad->RenderImmediate(r_);
+  r_->EndUsingRenderTargetGroup();
+  r_->EndOnScreenFrame();
+  r_->DisplayOnScreenFrame();
+  EXPECT_EQ(pt::DebugOutput().find("No shader found"), std::string::npos) << pt::DebugOutput();
+  EXPECT_EQ(pt::DebugOutput().find("Error Shader"), std::string::npos) << pt::DebugOutput();
+  EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
+  EXPECT_EQ(Validation(), "");
+  NiPixelDataPtr shot = r_->TakeScreenShot(nullptr, nullptr);
+  ASSERT_NE(shot, nullptr);
+  const uint32_t w = shot->GetWidth(), h = shot->GetHeight();
+  auto pixelAt = [&](float y, float z) -> const uint8_t* {  // B, G, R, X
+    float sx = 0, sy = 0;
+    EXPECT_TRUE(camera->ProjectToScreen(GePoint3{5, y, z}, sx, sy));
+    const uint32_t px = std::min(uint32_t(sx * w), w - 1), py = std::min(uint32_t((1.0f - sy) * h), h - 1);
+    return shot->GetPixels() + (size_t(py) * w + px) * 4;
+  };
+  for (uint32_t t = 0; t < 4; ++t) {
+    SCOPED_TRACE(t);
+    // The texel's centre on the unskinned quad, then where the bones put it.
+    const float z = (t % 2 + 0.5f) - 1.0f, y = 1.0f - (t / 2 + 0.5f);
+    const uint8_t* pixel = pixelAt(1.5f * y, z + 0.5f);
+    const float lit[3] = {diffuse.r * lightColour.r, diffuse.g * lightColour.g, diffuse.b * lightColour.b};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(pixel[2 - k], lit[k] * texels[t][k], 2.0f) << "channel " << k;
+  }
+  // Where the unskinned quad's near edge stood, only the clear colour.
+  const uint8_t* corner = shot->GetPixels();
+  const uint8_t* left = pixelAt(0.0f, -0.8f);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(left[k], corner[k]) << "channel " << k;
 }
 
 }  // namespace drawtest
