@@ -1260,4 +1260,157 @@ TEST_F(DrawTest, TheStandardMaterialDrawsASkinnedQuadWhereItsBonesPutIt) {
   for (int k = 0; k < 3; ++k) EXPECT_EQ(left[k], corner[k]) << "channel " << k;
 }
 
+
+// On a shader-model-2 card the one-pass vertex program of five point and three spot lights is
+// refused: the fallbacks split the lights into passes added on top, and each texel's pixel is the
+// one-pass sum of every light (lit at the corners, interpolated across each triangle), times the
+// texel. Every pass adds the material's emissive and ambient colours again (a vertex program
+// cannot leave them out), so both are black here.
+TEST_F(DrawTest, OnAShaderModel2CardManyLightsDrawInAddedPasses) {
+  pt::UseD3D9Profile("sm2");
+  struct ProfileBack {
+    ~ProfileBack() { pt::UseD3D9Profile("sm3"); }
+  } profileBack;
+  pt::D3D9DrawNewDevices(1);
+  Open(false, NiDX9Renderer::FBMODE_LOCKABLE);
+  pt::D3D9DrawNewDevices(0);
+  if (!pt::D3D9Drawing(device_)) GTEST_SKIP() << "no drawing backend here";
+  StandardMaterialRun run(r_);
+  ASSERT_TRUE(run.ready);
+
+  NiPointer<NiTriShape> quad = LitQuadFromNif(nullptr);
+  ASSERT_NE(quad, nullptr);
+  const std::vector<std::array<uint8_t, 3>> texels = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  NiPointer<NiTexturingProperty> texturing = new NiTexturingProperty;
+  auto* base = new NiTexturingProperty::Map;
+  base->SetTexture(Image2x2(texels));
+  base->SetFilterMode(NiTexturingProperty::FILTER_NEAREST);
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, base);
+  texturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
+  quad->AddProperty(texturing);
+  const NiColor emissive{0, 0, 0}, ambient{0, 0, 0}, diffuse{0.75f, 0.75f, 0.75f};
+  const NiColor ambientLight{0.2f, 0.2f, 0.2f};
+  NiPointer<NiMaterialProperty> material = new NiMaterialProperty;
+  material->SetEmittance(emissive);
+  material->SetAmbientColor(ambient);
+  material->SetDiffuseColor(diffuse);
+  material->SetSpecularColor(NiColor{0, 0, 0});
+  quad->AddProperty(material);
+  NiPointer<NiStencilProperty> twoSided = new NiStencilProperty;
+  twoSided->SetDrawMode(NiStencilProperty::DRAW_BOTH);
+  quad->AddProperty(twoSided);
+
+  NiNode* root = Hold(new NiNode);
+  root->AttachChild(quad);
+  NiPointer<NiAmbientLight> ambientSource = new NiAmbientLight;
+  ambientSource->SetAmbientColor(ambientLight);
+  ambientSource->SetDiffuseColor(NiColor{0, 0, 0});
+  ambientSource->SetSpecularColor(NiColor{0, 0, 0});
+  root->AttachEffect(ambientSource);
+  // Each light: its place, colour and linear attenuation; spots point along +x with cones wider
+  // than the quad, so they light it as points do.
+  struct Source {
+    GePoint3 at;
+    NiColor colour;
+    float linear;
+    bool spot;
+  };
+  const Source sources[] = {
+      {{3, 0, 0}, {0.10f, 0.02f, 0.02f}, 0.0f, false},   {{4, 1, 0}, {0.02f, 0.10f, 0.02f}, 0.1f, false},
+      {{4, -1, 1}, {0.02f, 0.02f, 0.10f}, 0.2f, false},  {{2, 0, -1}, {0.08f, 0.08f, 0.0f}, 0.0f, false},
+      {{4.5f, 0, 0}, {0.0f, 0.06f, 0.08f}, 0.3f, false}, {{2, 0.5f, 0}, {0.06f, 0.0f, 0.06f}, 0.0f, true},
+      {{3, -0.5f, 0}, {0.04f, 0.04f, 0.04f}, 0.1f, true}, {{1, 0, 0.5f}, {0.05f, 0.02f, 0.07f}, 0.0f, true},
+  };
+  std::vector<NiPointer<NiLight>> lights;
+  for (const Source& source : sources) {
+    NiPointLight* light = nullptr;
+    if (source.spot) {
+      auto* spot = new NiSpotLight;
+      spot->SetOuterSpotAngle(89.0f);
+      spot->SetInnerSpotAngle(85.0f);
+      spot->SetSpotExponent(1.0f);
+      light = spot;
+    } else {
+      light = new NiPointLight;
+    }
+    light->SetTranslate(source.at);
+    light->SetConstantAttenuation(1.0f);
+    light->SetLinearAttenuation(source.linear);
+    light->SetQuadraticAttenuation(0.0f);
+    light->SetAmbientColor(NiColor{0, 0, 0});
+    light->SetDiffuseColor(source.colour);
+    light->SetSpecularColor(NiColor{0, 0, 0});
+    lights.push_back(light);
+    root->AttachChild(light);
+    root->AttachEffect(light);
+  }
+  root->Update(0.0f);
+  root->UpdateProperties();
+  root->UpdateEffects();
+  root->Update(0.0f);
+
+  ASSERT_TRUE(r_->BeginOnScreenFrame());
+  ASSERT_TRUE(r_->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+  NiPointer<NiCamera> camera = new NiCamera;
+  camera->SetViewFrustum(NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1, 100, false));
+  camera->Update(0.0f);
+  r_->SetCameraData(camera);
+  pt::ClearDebugOutput();
+  pt::ClearD3D9ValidationLog();
+  pt::ClearD3D9Draws(device_);
+  quad->RenderImmediate(r_);
+  const size_t draws = Draws().size();
+  r_->EndUsingRenderTargetGroup();
+  r_->EndOnScreenFrame();
+  r_->DisplayOnScreenFrame();
+  EXPECT_GE(draws, 2u);  // the lights took more than one pass
+  EXPECT_EQ(pt::DebugOutput().find("No shader found"), std::string::npos) << pt::DebugOutput();
+  EXPECT_EQ(pt::DebugOutput().find("Error Shader"), std::string::npos) << pt::DebugOutput();
+  EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
+  EXPECT_EQ(Validation(), "");
+  NiPixelDataPtr shot = r_->TakeScreenShot(nullptr, nullptr);
+  ASSERT_NE(shot, nullptr);
+  const uint32_t w = shot->GetWidth(), h = shot->GetHeight();
+  for (uint32_t t = 0; t < 4; ++t) {
+    SCOPED_TRACE(t);
+    const float z = (t % 2 + 0.5f) - 1.0f, y = 1.0f - (t / 2 + 0.5f);
+    float sx = 0, sy = 0;
+    ASSERT_TRUE(camera->ProjectToScreen(GePoint3{5, y, z}, sx, sy));
+    const uint32_t px = uint32_t(sx * w), py = uint32_t((1.0f - sy) * h);
+    // The corners' lighting, interpolated over the triangle (0, 1, 2) or (2, 1, 3) holding the
+    // texel's centre.
+    auto lightAt = [&](float cy, float cz, float* out) {
+      out[0] = out[1] = out[2] = 0;
+      for (const Source& source : sources) {
+        const float lx = source.at.x - 5, ly = source.at.y - cy, lz = source.at.z - cz;
+        const float d = std::sqrt(lx * lx + ly * ly + lz * lz);
+        const float nDotL = std::max(0.0f, -lx / d);
+        const float attenuation = 1.0f / std::max(1.0f, 1.0f + source.linear * d);
+        out[0] += source.colour.r * nDotL * attenuation;
+        out[1] += source.colour.g * nDotL * attenuation;
+        out[2] += source.colour.b * nDotL * attenuation;
+      }
+    };
+    float corner[4][3];
+    lightAt(-1, -1, corner[0]);
+    lightAt(1, -1, corner[1]);
+    lightAt(-1, 1, corner[2]);
+    lightAt(1, 1, corner[3]);
+    const float s = (y + 1) / 2, u = (z + 1) / 2;
+    float accum[3];
+    for (int k = 0; k < 3; ++k) {
+      accum[k] = s + u <= 1 ? (1 - s - u) * corner[0][k] + s * corner[1][k] + u * corner[2][k]
+                            : (s + u - 1) * corner[3][k] + (1 - s) * corner[2][k] + (1 - u) * corner[1][k];
+    }
+    const float lit[3] = {emissive.r + ambient.r * ambientLight.r + diffuse.r * accum[0],
+                          emissive.g + ambient.g * ambientLight.g + diffuse.g * accum[1],
+                          emissive.b + ambient.b * ambientLight.b + diffuse.b * accum[2]};
+    const uint8_t* pixel = shot->GetPixels() + (size_t(py) * w + px) * 4;  // B, G, R, X
+    for (int k = 0; k < 3; ++k) {
+      const float expected = std::min(1.0f, lit[k]) * texels[t][k];
+      EXPECT_NEAR(pixel[2 - k], expected, 3.0f) << "channel " << k;
+    }
+  }
+}
+
 }  // namespace drawtest
