@@ -74,6 +74,8 @@ protected:
   }
   void TearDown() override {
     material_ = nullptr;
+    // The records' names go before the string table does.
+    for (auto& pass : passes_) pass = NiRenderPassRecord();
     RenderTest::TearDown();
   }
   static MD Material() {
