@@ -100,6 +100,19 @@ unsigned FragCoordSize(const std::vector<uint32_t>& spirv) {
   return size != vectorSize.end() && size->second >= 1 && size->second <= 4 ? size->second : 4;
 }
 
+// Puts the lines at the start of main.
+bool InsertAtMainStart(std::string& glsl, const std::string& lines, std::string& error) {
+  if (lines.empty()) return true;
+  const std::string opening = "void main()\n{\n";
+  size_t main = glsl.rfind(opening);
+  if (main == std::string::npos) {
+    error = "no main function in SPIRV-Cross's output";
+    return false;
+  }
+  glsl.insert(main + opening.size(), lines);
+  return true;
+}
+
 struct FaceInput {
   std::string name;
   unsigned size;
@@ -134,15 +147,7 @@ bool SystemValues(std::string& glsl, unsigned positionSize, const std::vector<Fa
     glsl.insert(line + 1, std::string(kTypes[positionSize]) + " ge_vpos;\n");
     head += std::string("    ge_vpos = vec4(gl_FragCoord.xy - vec2(0.5), gl_FragCoord.zw)") + kPick[positionSize] + ";\n";
   }
-  if (head.empty()) return true;
-  const std::string opening = "void main()\n{\n";
-  size_t main = glsl.rfind(opening);
-  if (main == std::string::npos) {
-    error = "no main function in SPIRV-Cross's output";
-    return false;
-  }
-  glsl.insert(main + opening.size(), head);
-  return true;
+  return InsertAtMainStart(glsl, head, error);
 }
 
 struct IntegerInput {
@@ -170,15 +175,7 @@ bool IntegerInputs(std::string& glsl, const std::vector<IntegerInput>& inputs, s
                  std::string(" in ") + kFloat[v.size] + " " + v.name + "_f;\n" + type + " " + v.name + ";");
     head += "    " + v.name + " = " + type + "(" + v.name + "_f);\n";
   }
-  if (head.empty()) return true;
-  const std::string opening = "void main()\n{\n";
-  size_t main = glsl.rfind(opening);
-  if (main == std::string::npos) {
-    error = "no main function in SPIRV-Cross's output";
-    return false;
-  }
-  glsl.insert(main + opening.size(), head);
-  return true;
+  return InsertAtMainStart(glsl, head, error);
 }
 
 // Declares each narrow varying as a vec4 at its location and copies between the two at the start

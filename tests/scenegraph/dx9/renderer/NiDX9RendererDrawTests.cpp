@@ -192,6 +192,29 @@ protected:
   }
 
   std::vector<Draw> Draws() const { return pt::D3D9Draws(device_); }
+  // One frame of the object through the camera and its screen shot (null when none), with no
+  // missing shader, error shader, backend or validation line; `draws` gets the draw count.
+  NiPixelDataPtr ShootFrame(NiGeometry* object, NiCamera* camera, size_t* draws = nullptr) {
+    if (!r_->BeginOnScreenFrame() || !r_->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL)) {
+      ADD_FAILURE() << "no frame";
+      return nullptr;
+    }
+    r_->SetCameraData(camera);
+    pt::ClearDebugOutput();
+    pt::ClearD3D9ValidationLog();
+    pt::ClearD3D9Draws(device_);
+    object->RenderImmediate(r_);
+    if (draws) *draws = Draws().size();
+    r_->EndUsingRenderTargetGroup();
+    r_->EndOnScreenFrame();
+    r_->DisplayOnScreenFrame();
+    EXPECT_EQ(pt::DebugOutput().find("No shader found"), std::string::npos) << pt::DebugOutput();
+    EXPECT_EQ(pt::DebugOutput().find("Error Shader"), std::string::npos) << pt::DebugOutput();
+    EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
+    EXPECT_EQ(Validation(), "");
+    return r_->TakeScreenShot(nullptr, nullptr);
+  }
+
   static std::string Validation() {
     std::string out;
     for (const std::string& line : pt::D3D9ValidationLog()) out += line + "\n";
@@ -989,6 +1012,44 @@ NiSourceTexture* Image2x2(const std::vector<std::array<uint8_t, 3>>& texels) {
   return NiSourceTexture::Create(pixels);
 }
 
+// A nearest-filtered map of the 2 x 2 image.
+NiTexturingProperty::Map* NearestMap(const std::vector<std::array<uint8_t, 3>>& texels) {
+  auto* map = new NiTexturingProperty::Map;
+  map->SetTexture(Image2x2(texels));
+  map->SetFilterMode(NiTexturingProperty::FILTER_NEAREST);
+  return map;
+}
+
+// A texturing property with the image as base map, modulating the lit colour.
+NiTexturingProperty* AddBaseMap(NiAVObject* object, const std::vector<std::array<uint8_t, 3>>& texels) {
+  auto* texturing = new NiTexturingProperty;
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, NearestMap(texels));
+  texturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
+  object->AddProperty(texturing);
+  return texturing;
+}
+
+// The material's colours (no specular), drawn from both sides.
+void AddLitMaterial(NiAVObject* object, const NiColor& emissive, const NiColor& ambient, const NiColor& diffuse) {
+  auto* material = new NiMaterialProperty;
+  material->SetEmittance(emissive);
+  material->SetAmbientColor(ambient);
+  material->SetDiffuseColor(diffuse);
+  material->SetSpecularColor(NiColor{0, 0, 0});
+  object->AddProperty(material);
+  auto* twoSided = new NiStencilProperty;
+  twoSided->SetDrawMode(NiStencilProperty::DRAW_BOTH);
+  object->AddProperty(twoSided);
+}
+
+// A camera at the origin looking down +x, half a unit wide and high at distance 1.
+NiPointer<NiCamera> QuadCamera() {
+  NiPointer<NiCamera> camera = new NiCamera;
+  camera->SetViewFrustum(NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1, 100, false));
+  camera->Update(0.0f);
+  return camera;
+}
+
 // What the shader system's start-up gives (the program creators), and the renderer's standard
 // material as the default one, with its program caches in a temporary folder.
 struct StandardMaterialRun {
@@ -1043,33 +1104,14 @@ TEST_F(DrawTest, TheStandardMaterialDrawsALitTexturedQuad) {
     SCOPED_TRACE(c.name);
     NiPointer<NiTriShape> quad = LitQuadFromNif(c.vertexEmissive ? &vertexColour : nullptr);
     ASSERT_NE(quad, nullptr);
-    NiPointer<NiTexturingProperty> texturing = new NiTexturingProperty;
-    auto* base = new NiTexturingProperty::Map;
-    base->SetTexture(Image2x2(texels));
-    base->SetFilterMode(NiTexturingProperty::FILTER_NEAREST);
-    texturing->SetMap(NiTexturingProperty::BASE_INDEX, base);
-    if (c.dark) {
-      auto* dark = new NiTexturingProperty::Map;
-      dark->SetTexture(Image2x2(darkTexels));
-      dark->SetFilterMode(NiTexturingProperty::FILTER_NEAREST);
-      texturing->SetMap(NiTexturingProperty::DARK_INDEX, dark);
-    }
-    texturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
-    quad->AddProperty(texturing);
-    NiPointer<NiMaterialProperty> material = new NiMaterialProperty;
-    material->SetEmittance(emissive);
-    material->SetAmbientColor(ambient);
-    material->SetDiffuseColor(diffuse);
-    material->SetSpecularColor(NiColor{0, 0, 0});
-    quad->AddProperty(material);
+    NiTexturingProperty* texturing = AddBaseMap(quad, texels);
+    if (c.dark) texturing->SetMap(NiTexturingProperty::DARK_INDEX, NearestMap(darkTexels));
+    AddLitMaterial(quad, emissive, ambient, diffuse);
     NiPointer<NiVertexColorProperty> colours = new NiVertexColorProperty;
     colours->SetLightingMode(NiVertexColorProperty::LIGHTING_E_A_D);
     colours->SetSourceMode(c.vertexEmissive ? NiVertexColorProperty::SOURCE_EMISSIVE
                                             : NiVertexColorProperty::SOURCE_IGNORE);
     quad->AddProperty(colours);
-    NiPointer<NiStencilProperty> twoSided = new NiStencilProperty;
-    twoSided->SetDrawMode(NiStencilProperty::DRAW_BOTH);
-    quad->AddProperty(twoSided);
 
     // Kept to the end: a buffer released while bound could come back at the same address.
     NiNode* root = Hold(new NiNode);
@@ -1109,23 +1151,8 @@ TEST_F(DrawTest, TheStandardMaterialDrawsALitTexturedQuad) {
     root->UpdateEffects();
     root->Update(0.0f);
 
-    ASSERT_TRUE(r_->BeginOnScreenFrame());
-    ASSERT_TRUE(r_->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
-    NiPointer<NiCamera> camera = new NiCamera;
-    camera->SetViewFrustum(NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1, 100, false));
-    camera->Update(0.0f);
-    r_->SetCameraData(camera);
-    pt::ClearDebugOutput();
-    pt::ClearD3D9ValidationLog();
-    quad->RenderImmediate(r_);
-    r_->EndUsingRenderTargetGroup();
-    r_->EndOnScreenFrame();
-    r_->DisplayOnScreenFrame();
-    EXPECT_EQ(pt::DebugOutput().find("No shader found"), std::string::npos) << pt::DebugOutput();
-    EXPECT_EQ(pt::DebugOutput().find("Error Shader"), std::string::npos) << pt::DebugOutput();
-    EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
-    EXPECT_EQ(Validation(), "");
-    NiPixelDataPtr shot = r_->TakeScreenShot(nullptr, nullptr);
+    NiPointer<NiCamera> camera = QuadCamera();
+    NiPixelDataPtr shot = ShootFrame(quad, camera);
     ASSERT_NE(shot, nullptr);
     const uint32_t w = shot->GetWidth(), h = shot->GetHeight();
 
@@ -1191,24 +1218,10 @@ TEST_F(DrawTest, TheStandardMaterialDrawsASkinnedQuadWhereItsBonesPutIt) {
   skin->SetSkinPartition(partition);
   quad->SetSkinInstance(skin);
 
-  NiPointer<NiTexturingProperty> texturing = new NiTexturingProperty;
-  auto* base = new NiTexturingProperty::Map;
   const std::vector<std::array<uint8_t, 3>> texels = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
-  base->SetTexture(Image2x2(texels));
-  base->SetFilterMode(NiTexturingProperty::FILTER_NEAREST);
-  texturing->SetMap(NiTexturingProperty::BASE_INDEX, base);
-  texturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
-  quad->AddProperty(texturing);
+  AddBaseMap(quad, texels);
   const NiColor diffuse{0.75f, 0.5f, 1.0f}, lightColour{0.75f, 0.75f, 0.5f};
-  NiPointer<NiMaterialProperty> material = new NiMaterialProperty;
-  material->SetEmittance(NiColor{0, 0, 0});
-  material->SetAmbientColor(NiColor{0, 0, 0});
-  material->SetDiffuseColor(diffuse);
-  material->SetSpecularColor(NiColor{0, 0, 0});
-  quad->AddProperty(material);
-  NiPointer<NiStencilProperty> twoSided = new NiStencilProperty;
-  twoSided->SetDrawMode(NiStencilProperty::DRAW_BOTH);
-  quad->AddProperty(twoSided);
+  AddLitMaterial(quad, NiColor{0, 0, 0}, NiColor{0, 0, 0}, diffuse);
   root->AttachChild(quad);
   NiPointer<NiDirectionalLight> light = new NiDirectionalLight;
   light->SetAmbientColor(NiColor{0, 0, 0});
@@ -1221,23 +1234,8 @@ TEST_F(DrawTest, TheStandardMaterialDrawsASkinnedQuadWhereItsBonesPutIt) {
   root->UpdateEffects();
   root->Update(0.0f);
 
-  ASSERT_TRUE(r_->BeginOnScreenFrame());
-  ASSERT_TRUE(r_->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
-  NiPointer<NiCamera> camera = new NiCamera;
-  camera->SetViewFrustum(NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1, 100, false));
-  camera->Update(0.0f);
-  r_->SetCameraData(camera);
-  pt::ClearDebugOutput();
-  pt::ClearD3D9ValidationLog();
-  quad->RenderImmediate(r_);
-  r_->EndUsingRenderTargetGroup();
-  r_->EndOnScreenFrame();
-  r_->DisplayOnScreenFrame();
-  EXPECT_EQ(pt::DebugOutput().find("No shader found"), std::string::npos) << pt::DebugOutput();
-  EXPECT_EQ(pt::DebugOutput().find("Error Shader"), std::string::npos) << pt::DebugOutput();
-  EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
-  EXPECT_EQ(Validation(), "");
-  NiPixelDataPtr shot = r_->TakeScreenShot(nullptr, nullptr);
+  NiPointer<NiCamera> camera = QuadCamera();
+  NiPixelDataPtr shot = ShootFrame(quad, camera);
   ASSERT_NE(shot, nullptr);
   const uint32_t w = shot->GetWidth(), h = shot->GetHeight();
   auto pixelAt = [&](float y, float z) -> const uint8_t* {  // B, G, R, X
@@ -1281,24 +1279,10 @@ TEST_F(DrawTest, OnAShaderModel2CardManyLightsDrawInAddedPasses) {
   NiPointer<NiTriShape> quad = LitQuadFromNif(nullptr);
   ASSERT_NE(quad, nullptr);
   const std::vector<std::array<uint8_t, 3>> texels = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
-  NiPointer<NiTexturingProperty> texturing = new NiTexturingProperty;
-  auto* base = new NiTexturingProperty::Map;
-  base->SetTexture(Image2x2(texels));
-  base->SetFilterMode(NiTexturingProperty::FILTER_NEAREST);
-  texturing->SetMap(NiTexturingProperty::BASE_INDEX, base);
-  texturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
-  quad->AddProperty(texturing);
+  AddBaseMap(quad, texels);
   const NiColor emissive{0, 0, 0}, ambient{0, 0, 0}, diffuse{0.75f, 0.75f, 0.75f};
   const NiColor ambientLight{0.2f, 0.2f, 0.2f};
-  NiPointer<NiMaterialProperty> material = new NiMaterialProperty;
-  material->SetEmittance(emissive);
-  material->SetAmbientColor(ambient);
-  material->SetDiffuseColor(diffuse);
-  material->SetSpecularColor(NiColor{0, 0, 0});
-  quad->AddProperty(material);
-  NiPointer<NiStencilProperty> twoSided = new NiStencilProperty;
-  twoSided->SetDrawMode(NiStencilProperty::DRAW_BOTH);
-  quad->AddProperty(twoSided);
+  AddLitMaterial(quad, emissive, ambient, diffuse);
 
   NiNode* root = Hold(new NiNode);
   root->AttachChild(quad);
@@ -1349,26 +1333,10 @@ TEST_F(DrawTest, OnAShaderModel2CardManyLightsDrawInAddedPasses) {
   root->UpdateEffects();
   root->Update(0.0f);
 
-  ASSERT_TRUE(r_->BeginOnScreenFrame());
-  ASSERT_TRUE(r_->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
-  NiPointer<NiCamera> camera = new NiCamera;
-  camera->SetViewFrustum(NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1, 100, false));
-  camera->Update(0.0f);
-  r_->SetCameraData(camera);
-  pt::ClearDebugOutput();
-  pt::ClearD3D9ValidationLog();
-  pt::ClearD3D9Draws(device_);
-  quad->RenderImmediate(r_);
-  const size_t draws = Draws().size();
-  r_->EndUsingRenderTargetGroup();
-  r_->EndOnScreenFrame();
-  r_->DisplayOnScreenFrame();
+  NiPointer<NiCamera> camera = QuadCamera();
+  size_t draws = 0;
+  NiPixelDataPtr shot = ShootFrame(quad, camera, &draws);
   EXPECT_GE(draws, 2u);  // the lights took more than one pass
-  EXPECT_EQ(pt::DebugOutput().find("No shader found"), std::string::npos) << pt::DebugOutput();
-  EXPECT_EQ(pt::DebugOutput().find("Error Shader"), std::string::npos) << pt::DebugOutput();
-  EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
-  EXPECT_EQ(Validation(), "");
-  NiPixelDataPtr shot = r_->TakeScreenShot(nullptr, nullptr);
   ASSERT_NE(shot, nullptr);
   const uint32_t w = shot->GetWidth(), h = shot->GetHeight();
   for (uint32_t t = 0; t < 4; ++t) {
