@@ -97,6 +97,15 @@ NiRenderPassRecord& InsertPassCopy(NiRenderPassRecord* passes, uint32_t passCoun
   return passes[failedPass + 1];
 }
 
+// The added pass of a light split: a copy of the failed pass without its bindings, inside the
+// failed pass's group.
+NiRenderPassRecord& InsertLightPass(NiRenderPassRecord* passes, uint32_t passCount, uint32_t failedPass) {
+  NiRenderPassRecord& added = InsertPassCopy(passes, passCount, failedPass);
+  added.objectBindings.clear();
+  added.startsPassGroup = false;
+  return added;
+}
+
 // Blended onto the earlier passes: destination ONE, the previous source blend.
 void MakeAdditive(NiRenderPassRecord& pass) {
   pass.alphaOverride = true;
@@ -222,9 +231,7 @@ bool NiStandardMaterial::HalvePixelLights(const NiDescriptorRecord&, uint32_t fa
   if (total == 0 || (total == 1 && !f.p.Get(PD::APPLYAMBIENT))) return false;
 
   const uint32_t before = *passCount;
-  NiRenderPassRecord& added = InsertPassCopy(passes, before, failedPass);
-  added.objectBindings.clear();
-  added.startsPassGroup = false;
+  NiRenderPassRecord& added = InsertLightPass(passes, before, failedPass);
   const uint32_t counts[3] = {spots, dirs, points};
   uint32_t moved[3];
   Halve(counts, moved, 3);
@@ -288,9 +295,7 @@ bool NiStandardMaterial::HalveVertexLights(const NiDescriptorRecord&, uint32_t f
   if (points + dirs + spots == 0) return false;
 
   const uint32_t before = *passCount;
-  NiRenderPassRecord& added = InsertPassCopy(passes, before, failedPass);
-  added.objectBindings.clear();
-  added.startsPassGroup = false;
+  NiRenderPassRecord& added = InsertLightPass(passes, before, failedPass);
   const uint32_t counts[3] = {spots, points, dirs};
   uint32_t moved[3];
   Halve(counts, moved, 3);
