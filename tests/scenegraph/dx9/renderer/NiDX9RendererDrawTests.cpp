@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "scenegraph/core/effects/NiLight.h"
+#include "scenegraph/core/effects/NiTextureEffect.h"
+#include "platform/d3dx9/test/D3DXTest.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/render/NiFrustumCuller.h"
 #include "scenegraph/core/stream/NiNifStream.h"
@@ -1379,6 +1381,83 @@ TEST_F(DrawTest, OnAShaderModel2CardManyLightsDrawInAddedPasses) {
       EXPECT_NEAR(pixel[2 - k], expected, 3.0f) << "channel " << k;
     }
   }
+}
+
+
+// A quad with base, dark and glow maps and a sphere-mapped environment whose pixel program takes
+// more samplers than the card has: the environment and glow work moves into a pass added on top,
+// and the frame equals the one-pass frame of a card without the limit. The added pass draws the
+// vertex-lit colour again (its vertex program keeps the emissive and ambient terms), so the
+// material's colours are black and no light reaches the quad.
+TEST_F(DrawTest, EnvironmentAndGlowMoveToAnAddedPassWhenSamplersRunOut) {
+  pt::D3D9DrawNewDevices(1);
+  Open(false, NiDX9Renderer::FBMODE_LOCKABLE);
+  pt::D3D9DrawNewDevices(0);
+  if (!pt::D3D9Drawing(device_)) GTEST_SKIP() << "no drawing backend here";
+  StandardMaterialRun run(r_);
+  ASSERT_TRUE(run.ready);
+  struct LimitsBack {
+    ~LimitsBack() { pt::ResetD3DX(); }
+  } limitsBack;
+  const std::vector<std::array<uint8_t, 3>> texels = {{255, 128, 0}, {0, 255, 128}, {128, 0, 255}, {255, 255, 255}};
+  const std::vector<std::array<uint8_t, 3>> dark = {{200, 200, 200}, {255, 128, 255}, {64, 255, 64}, {128, 128, 128}};
+  const std::vector<std::array<uint8_t, 3>> glow = {{40, 0, 0}, {0, 40, 0}, {0, 0, 40}, {20, 20, 20}};
+  const std::vector<std::array<uint8_t, 3>> environment = {{30, 30, 0}, {0, 30, 30}, {30, 0, 30}, {10, 10, 10}};
+  NiNode* root = Hold(new NiNode);
+  auto frame = [&](size_t& draws) {
+    NiPointer<NiTriShape> quad = LitQuadFromNif(nullptr);
+    EXPECT_NE(quad, nullptr);
+    if (!quad) return NiPixelDataPtr();
+    NiTexturingProperty* texturing = AddBaseMap(quad, texels);
+    texturing->SetMap(NiTexturingProperty::DARK_INDEX, NearestMap(dark));
+    texturing->SetMap(NiTexturingProperty::GLOW_INDEX, NearestMap(glow));
+    AddLitMaterial(quad, NiColor{0, 0, 0}, NiColor{0, 0, 0}, NiColor{0.5f, 0.5f, 0.5f});
+    NiPointer<NiNode> parent = new NiNode;
+    root->AttachChild(parent);
+    parent->AttachChild(quad);
+    NiPointer<NiTextureEffect> map = new NiTextureEffect(NiTextureEffect::ENVIRONMENT_MAP);
+    map->SetEffectTexture(Image2x2(environment));
+    map->SetTextureCoordGen(NiTextureEffect::SPHERE_MAP);
+    parent->AttachEffect(map);
+    NiPointer<NiAmbientLight> ambient = new NiAmbientLight;
+    ambient->SetAmbientColor(NiColor{0.5f, 0.5f, 0.5f});
+    parent->AttachEffect(ambient);
+    root->Update(0.0f);
+    root->UpdateProperties();
+    root->UpdateEffects();
+    root->Update(0.0f);
+    return ShootFrame(quad, QuadCamera(), &draws);
+  };
+  // The reference: a standard material of its own, with caches of its own, on the unlimited card.
+  TempDir referencePrograms;
+  NiPointer<NiStandardMaterial> reference = new NiStandardMaterial(NiStandardMaterial::CreateFragmentLibrary(), true);
+  r_->RegisterShaderProfiles(reference, false, false, false, false, referencePrograms.path().c_str());
+  r_->SetDefaultMaterial(reference);
+  size_t onePassDraws = 0, splitDraws = 0;
+  NiPixelDataPtr onePass = frame(onePassDraws);
+  ASSERT_NE(onePass, nullptr);
+  EXPECT_EQ(onePassDraws, 1u);
+
+  // The renderer's standard material makes its programs for three samplers.
+  r_->SetDefaultMaterial(r_->GetStandardMaterial());
+  for (const char* profile : {"ps_2_0", "ps_3_0"}) {
+    pt::D3DXProfileLimits limits;
+    ASSERT_TRUE(pt::D3DXLimitsOf(profile, limits));
+    limits.samplers = 3;
+    ASSERT_TRUE(pt::SetD3DXProfileLimits(profile, limits));
+  }
+  NiPixelDataPtr split = frame(splitDraws);
+  ASSERT_NE(split, nullptr);
+  EXPECT_EQ(splitDraws, 2u);
+  const uint32_t w = onePass->GetWidth(), h = onePass->GetHeight();
+  int worst = 0;
+  for (uint32_t i = 0; i < w * h * 4; ++i) {
+    if (i % 4 == 3) continue;
+    worst = std::max(worst, std::abs(int(onePass->GetPixels()[i]) - int(split->GetPixels()[i])));
+  }
+  EXPECT_LE(worst, 3);
+  const uint8_t* centre = split->GetPixels() + (size_t(h / 2) * w + w / 2) * 4;
+  EXPECT_NE(centre[0] + centre[1] + centre[2], 3 * 0x80);  // the quad, not the clear colour
 }
 
 }  // namespace drawtest
