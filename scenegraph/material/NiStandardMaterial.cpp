@@ -33,14 +33,6 @@ enum Attribute : uint32_t {
   ATTR_BINORMAL = 14,
 };
 
-// The fallbacks split passes, drop effects and lights until a shader fits; until they are
-// built each gives up at once.
-template <int N>
-bool StandardFallback(const NiDescriptorRecord&, uint32_t, uint32_t, NiRenderPassRecord*, uint32_t, uint32_t*,
-                      uint32_t*) {
-  return false;
-}
-
 bool Provides(const NiGeometryData* data, const NiSkinInstance* skin, uint32_t attribute) {
   return (data && data->ContainsVertexData(attribute)) || (skin && skin->ContainsVertexData(attribute));
 }
@@ -77,13 +69,6 @@ NiStandardMaterial::NiStandardMaterial(NiMaterialFragmentLibrary* library, bool 
       m_kDescriptorName(MD::TYPE_NAME) {}
 
 NiStandardMaterial::~NiStandardMaterial() = default;
-
-void NiStandardMaterial::InstallFallbacks() {
-  const Fallback routines[FALLBACK_COUNT] = {&StandardFallback<0>, &StandardFallback<1>, &StandardFallback<2>,
-                                             &StandardFallback<3>, &StandardFallback<4>, &StandardFallback<5>,
-                                             &StandardFallback<6>, &StandardFallback<7>, &StandardFallback<8>};
-  for (Fallback routine : routines) AddFallback(routine);
-}
 
 NiMaterialFragmentLibrary* NiStandardMaterial::CreateFragmentLibrary() {
   auto* library = new NiMaterialFragmentLibrary(1);
@@ -369,29 +354,16 @@ uint32_t NiStandardMaterial::GeneratePassDescriptors(const NiDescriptorRecord& d
     p.Set(PD::WORLDPOSITION, 1);
   }
 
-  // Texture coordinates: one output per untransformed source set (ascending), then one per
-  // transformed map in slot order.
+  // Texture coordinates of the used maps in slot order.
   const uint32_t maps = m.GetTextureCount() < MD::MAP_SLOT_COUNT ? m.GetTextureCount() : MD::MAP_SLOT_COUNT;
-  int32_t outputOfSet[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  UVPair uvs[MD::MAP_SLOT_COUNT];
   for (uint32_t slot = 0; slot < maps; ++slot) {
     uint32_t set = 0;
     bool transformed = false;
     m.GetMapUVSet(slot, set, transformed);
-    if (!transformed) outputOfSet[set] = 0;
+    uvs[slot] = UVPair{int32_t(set), transformed};
   }
-  uint32_t outputs = 0;
-  for (int32_t& output : outputOfSet) {
-    if (output == 0) output = int32_t(outputs++);
-  }
-  for (uint32_t slot = 0; slot < maps; ++slot) {
-    uint32_t set = 0;
-    bool transformed = false;
-    m.GetMapUVSet(slot, set, transformed);
-    const uint32_t output = transformed ? outputs++ : uint32_t(outputOfSet[set]);
-    p.SetUVSetForMap(slot, output);
-    v.SetUVSet(output, set, transformed);
-  }
-  v.Set(VD::OUTPUTUVCOUNT, outputs);
+  AssignTextureCoordinates(uvs, maps, v, p);
 
   NiRenderPassRecord& pass = passes[0];
   pass.appliesPropertyRenderState = true;

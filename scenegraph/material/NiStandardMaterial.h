@@ -1,6 +1,7 @@
 // The renderer's standard material over the standard fragment library: it condenses a
 // geometry's skinning, normals, maps, fog, lights, shadows and texture effects into a standard
-// descriptor and plans one pass for it. Its programs come from its program caches.
+// descriptor and plans one pass for it; its fallbacks split, thin or strip passes whose programs
+// cannot be made.
 #pragma once
 #include <cstdint>
 
@@ -46,6 +47,47 @@ public:
   bool GetSaturateTextures() const { return m_bSaturateTextures; }
   // A new library of the standard fragments (version 1).
   static NiMaterialFragmentLibrary* CreateFragmentLibrary();
+
+  // The fallbacks, in the order InstallFallbacks appends them. Each is true only after it changed
+  // the pass records; a split declines when no record is left for the added pass.
+  static bool HalvePixelLights(const NiDescriptorRecord& descriptor, uint32_t failure, uint32_t failedPass,
+                               NiRenderPassRecord* passes, uint32_t capacity, uint32_t* passCount, uint32_t* state);
+  static bool DisableShadowMaps(const NiDescriptorRecord& descriptor, uint32_t failure, uint32_t failedPass,
+                                NiRenderPassRecord* passes, uint32_t capacity, uint32_t* passCount, uint32_t* state);
+  static bool DisableShadowsThenHalveLights(const NiDescriptorRecord& descriptor, uint32_t failure,
+                                            uint32_t failedPass, NiRenderPassRecord* passes, uint32_t capacity,
+                                            uint32_t* passCount, uint32_t* state);
+  static bool HalveVertexLights(const NiDescriptorRecord& descriptor, uint32_t failure, uint32_t failedPass,
+                                NiRenderPassRecord* passes, uint32_t capacity, uint32_t* passCount, uint32_t* state);
+  static bool MoveEnvironmentToPass(const NiDescriptorRecord& descriptor, uint32_t failure, uint32_t failedPass,
+                                    NiRenderPassRecord* passes, uint32_t capacity, uint32_t* passCount,
+                                    uint32_t* state);
+  static bool DisableShadowsThenMoveEnvironment(const NiDescriptorRecord& descriptor, uint32_t failure,
+                                                uint32_t failedPass, NiRenderPassRecord* passes, uint32_t capacity,
+                                                uint32_t* passCount, uint32_t* state);
+  static bool StripParallax(const NiDescriptorRecord& descriptor, uint32_t failure, uint32_t failedPass,
+                            NiRenderPassRecord* passes, uint32_t capacity, uint32_t* passCount, uint32_t* state);
+  static bool StripParallaxThenHalveLights(const NiDescriptorRecord& descriptor, uint32_t failure,
+                                           uint32_t failedPass, NiRenderPassRecord* passes, uint32_t capacity,
+                                           uint32_t* passCount, uint32_t* state);
+  static bool DisableShadowsStripParallaxHalveLights(const NiDescriptorRecord& descriptor, uint32_t failure,
+                                                     uint32_t failedPass, NiRenderPassRecord* passes,
+                                                     uint32_t capacity, uint32_t* passCount, uint32_t* state);
+  // The largest start index of the object type's bindings in the records from passCount - 1
+  // down, stopping after the first record that starts a pass group; 0 when there is none.
+  static uint32_t FindBindingOffset(uint32_t objectType, const NiRenderPassRecord* passes, uint32_t passCount);
+
+  // A map's source texture set (-1: none) and whether it is transformed.
+  struct UVPair {
+    int32_t set = -1;
+    bool transformed = false;
+  };
+  static constexpr uint32_t UV_LIST_CAPACITY = 16;
+  // Texture coordinates of a pass whose k-th map takes list[k]: one vertex output per distinct
+  // untransformed set (ascending), then one per transformed map; the pixel descriptor's map
+  // sets, the vertex outputs and OUTPUTUVCOUNT are set afresh.
+  static void AssignTextureCoordinates(const UVPair* list, uint32_t count, NiStandardVertexProgramDescriptor& v,
+                                       NiStandardPixelProgramDescriptor& p);
 
   // The five references of a program under construction, released together.
   struct NodeSet {

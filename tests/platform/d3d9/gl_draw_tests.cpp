@@ -1522,6 +1522,56 @@ mov oC0, r0
   }
 }
 
+// An integer vertex input reads the attribute's value as a number (bone indices in UBYTE4 pick a
+// register of an array), as Direct3D's float input registers give it.
+TEST_F(PlatformD3D9GlProgram, IntegerVertexInputsIndexRegisterArrays) {
+  GlDevice();
+  const char vertex[] = R"(
+float4 Colours[4] : register(c0);
+struct VS_OUT { float4 pos : POSITION; float4 colour : COLOR0; };
+VS_OUT main(float3 pos : POSITION, int4 bones : BLENDINDICES) {
+  VS_OUT o;
+  o.pos = float4(pos, 1);
+  o.colour = Colours[bones.y];
+  return o;
+}
+)";
+  const char pixel[] = "float4 main(float4 colour : COLOR0) : COLOR { return colour; }\n";
+  struct IndexedVertex {
+    float x, y, z;
+    uint8_t bones[4];
+  };
+  const IndexedVertex quad[4] = {{-1, 1, 0.5f, {0, 2, 0, 0}},
+                                 {1, 1, 0.5f, {0, 2, 0, 0}},
+                                 {-1, -1, 0.5f, {0, 2, 0, 0}},
+                                 {1, -1, 0.5f, {0, 2, 0, 0}}};
+  const D3DVERTEXELEMENT9 elements[] = {
+      {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+      {0, 12, D3DDECLTYPE_UBYTE4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BLENDINDICES, 0},
+      D3DDECL_END()};
+  Com<IDirect3DVertexDeclaration9> declaration;
+  ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+  const float colours[4][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0.25f, 0.5f, 1, 1}, {1, 1, 1, 1}};
+  device_->SetVertexShaderConstantF(0, &colours[0][0], 4);
+  Com<IDirect3DVertexShader9> vs;
+  Com<IDirect3DPixelShader9> ps;
+  UseVertexProgram(CompiledCode(vertex, "main", "vs_3_0"), vs);
+  UsePixelProgram(CompiledCode(pixel, "main", "ps_3_0"), ps);
+  device_->SetVertexDeclaration(declaration.get());
+  device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  ASSERT_EQ(device_->BeginScene(), D3D_OK);
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(IndexedVertex)), D3D_OK);
+  ASSERT_EQ(device_->EndScene(), D3D_OK);
+  std::vector<D3DCOLOR> pixels = BackBufferPixels();
+  device_->SetVertexShader(nullptr);
+  device_->SetPixelShader(nullptr);
+  device_->SetVertexDeclaration(nullptr);
+  EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
+  ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64); }, [](int, int) { return Rgba{0.25f, 0.5f, 1, 1}; });
+}
+
 // Programs are translated once per distinct code, also across shader objects; one that cannot be
 // says so once and draws the fallback.
 TEST_F(PlatformD3D9GlProgram, TranslationsAreCachedByCode) {

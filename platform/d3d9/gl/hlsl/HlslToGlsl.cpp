@@ -100,6 +100,19 @@ unsigned FragCoordSize(const std::vector<uint32_t>& spirv) {
   return size != vectorSize.end() && size->second >= 1 && size->second <= 4 ? size->second : 4;
 }
 
+// Puts the lines at the start of main.
+bool InsertAtMainStart(std::string& glsl, const std::string& lines, std::string& error) {
+  if (lines.empty()) return true;
+  const std::string opening = "void main()\n{\n";
+  size_t main = glsl.rfind(opening);
+  if (main == std::string::npos) {
+    error = "no main function in SPIRV-Cross's output";
+    return false;
+  }
+  glsl.insert(main + opening.size(), lines);
+  return true;
+}
+
 struct FaceInput {
   std::string name;
   unsigned size;
@@ -134,15 +147,35 @@ bool SystemValues(std::string& glsl, unsigned positionSize, const std::vector<Fa
     glsl.insert(line + 1, std::string(kTypes[positionSize]) + " ge_vpos;\n");
     head += std::string("    ge_vpos = vec4(gl_FragCoord.xy - vec2(0.5), gl_FragCoord.zw)") + kPick[positionSize] + ";\n";
   }
-  if (head.empty()) return true;
-  const std::string opening = "void main()\n{\n";
-  size_t main = glsl.rfind(opening);
-  if (main == std::string::npos) {
-    error = "no main function in SPIRV-Cross's output";
-    return false;
+  return InsertAtMainStart(glsl, head, error);
+}
+
+struct IntegerInput {
+  std::string name;
+  unsigned size;
+  bool isUnsigned;
+};
+
+// Direct3D 9 vertex inputs are float registers: an integer input is the integer part of the
+// attribute's float value. Each is declared as a float vector at its location and converted at
+// the start of main.
+bool IntegerInputs(std::string& glsl, const std::vector<IntegerInput>& inputs, std::string& error) {
+  static const char* const kFloat[] = {"", "float", "vec2", "vec3", "vec4"};
+  static const char* const kInt[2][5] = {{"", "int", "ivec2", "ivec3", "ivec4"}, {"", "uint", "uvec2", "uvec3", "uvec4"}};
+  std::string head;
+  for (const IntegerInput& v : inputs) {
+    const char* type = kInt[v.isUnsigned][v.size];
+    std::string declaration = std::string(" in ") + type + " " + v.name + ";";
+    size_t at = glsl.find(declaration);
+    if (at == std::string::npos) {
+      error = "a vertex input's declaration is not where SPIRV-Cross puts it";
+      return false;
+    }
+    glsl.replace(at, declaration.size(),
+                 std::string(" in ") + kFloat[v.size] + " " + v.name + "_f;\n" + type + " " + v.name + ";");
+    head += "    " + v.name + " = " + type + "(" + v.name + "_f);\n";
   }
-  glsl.insert(main + opening.size(), head);
-  return true;
+  return InsertAtMainStart(glsl, head, error);
 }
 
 // Declares each narrow varying as a vec4 at its location and copies between the two at the start
@@ -212,6 +245,7 @@ bool TranslateHlsl(std::string_view source, const std::string& entry, bool verte
   };
   std::vector<Widened> widened;
   std::vector<FaceInput> faces;
+  std::vector<IntegerInput> integers;
   // Varyings and vertex inputs by their Direct3D semantic.
   for (spvc_resource_type type : {SPVC_RESOURCE_TYPE_STAGE_INPUT, SPVC_RESOURCE_TYPE_STAGE_OUTPUT}) {
     bool input = type == SPVC_RESOURCE_TYPE_STAGE_INPUT;
@@ -251,10 +285,19 @@ bool TranslateHlsl(std::string_view source, const std::string& entry, bool verte
         return false;
       }
       spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, unsigned(location));
-      // Varyings meet other programs' as four floats (fog as one).
-      if (vertex && input) continue;
       spvc_type type = spvc_compiler_get_type_handle(compiler, list[i].type_id);
       unsigned size = spvc_type_get_vector_size(type);
+      if (vertex && input) {
+        const spvc_basetype base = spvc_type_get_basetype(type);
+        if ((base == SPVC_BASETYPE_INT32 || base == SPVC_BASETYPE_UINT32) && spvc_type_get_columns(type) == 1 &&
+            spvc_type_get_num_array_dimensions(type) == 0 && size >= 1 && size <= 4) {
+          std::string name = "ge_attr" + std::to_string(location);
+          spvc_compiler_set_name(compiler, list[i].id, name.c_str());
+          integers.push_back({name, size, base == SPVC_BASETYPE_UINT32});
+        }
+        continue;
+      }
+      // Varyings meet other programs' as four floats (fog as one).
       bool fog = usage == 11;
       if (spvc_type_get_basetype(type) != SPVC_BASETYPE_FP32 || spvc_type_get_columns(type) != 1 ||
           spvc_type_get_num_array_dimensions(type) != 0)
@@ -310,7 +353,8 @@ bool TranslateHlsl(std::string_view source, const std::string& entry, bool verte
   const char* result = nullptr;
   if (spvc_compiler_compile(compiler, &result) != SPVC_SUCCESS || !result) return fail("no GLSL");
   glsl = result;
-  return SystemValues(glsl, vertex ? 0 : FragCoordSize(spirv), faces, error) && Widen(glsl, widened, error);
+  return SystemValues(glsl, vertex ? 0 : FragCoordSize(spirv), faces, error) && Widen(glsl, widened, error) &&
+         IntegerInputs(glsl, integers, error);
 }
 
 }  // namespace platform::d3d9::gl

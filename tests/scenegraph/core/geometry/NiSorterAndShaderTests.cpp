@@ -6,6 +6,7 @@
 #include "scenegraph/core/render/NiAccumulator.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
+#include "scenegraph/core/render/NiShaderDeclaration.h"
 #include "scenegraph/core/render/NiSingleShaderMaterialLibrary.h"
 #include "scenegraph/core/scene/NiCamera.h"
 #include "scenegraph/material/MaterialBindingRecord.h"
@@ -331,6 +332,17 @@ TEST_F(ShaderTest, SingleShaderMaterialsAndTheirLibrary) {
   EXPECT_EQ(material->GetShaderForGeometry(nullptr, nullptr, nullptr, nullptr, 0xFFFFFFFF), nullptr);
   material->ReleaseShaders();
   EXPECT_EQ(material->GetCachedShader(), nullptr);
+
+  // Vertex inputs: the shader's answer for a shader found as for drawing (fetched, not kept); the
+  // list marked empty and false without one.
+  NiShaderRegisterEntry inputs[2];
+  EXPECT_FALSE(material->FillVertexInputs(nullptr, 2, inputs));
+  EXPECT_EQ(inputs[0].m_uiUsageIndex, NiShaderDeclaration::DEFAULT_INPUTS);  // the shader's own marking
+  EXPECT_EQ(material->GetCachedShader(), nullptr);
+  inputs[0].m_uiUsageIndex = 0;
+  EXPECT_FALSE(material->FillVertexInputs(nullptr, 3, inputs));
+  EXPECT_EQ(inputs[0].m_uiUsageIndex, NiShaderDeclaration::END_OF_INPUTS);
+  EXPECT_FALSE(material->FillVertexInputs(nullptr, 2, nullptr));
 
   // From a shader: one material per name, the first shader's; kept when asked.
   NiPointer<TestShader> glow = new TestShader("GlowA");

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "scenegraph/core/effects/NiLight.h"
+#include "scenegraph/core/effects/NiTextureEffect.h"
+#include "platform/d3dx9/test/D3DXTest.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/render/NiFrustumCuller.h"
 #include "scenegraph/core/stream/NiNifStream.h"
@@ -192,6 +194,29 @@ protected:
   }
 
   std::vector<Draw> Draws() const { return pt::D3D9Draws(device_); }
+  // One frame of the object through the camera and its screen shot (null when none), with no
+  // missing shader, error shader, backend or validation line; `draws` gets the draw count.
+  NiPixelDataPtr ShootFrame(NiGeometry* object, NiCamera* camera, size_t* draws = nullptr) {
+    if (!r_->BeginOnScreenFrame() || !r_->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL)) {
+      ADD_FAILURE() << "no frame";
+      return nullptr;
+    }
+    r_->SetCameraData(camera);
+    pt::ClearDebugOutput();
+    pt::ClearD3D9ValidationLog();
+    pt::ClearD3D9Draws(device_);
+    object->RenderImmediate(r_);
+    if (draws) *draws = Draws().size();
+    r_->EndUsingRenderTargetGroup();
+    r_->EndOnScreenFrame();
+    r_->DisplayOnScreenFrame();
+    EXPECT_EQ(pt::DebugOutput().find("No shader found"), std::string::npos) << pt::DebugOutput();
+    EXPECT_EQ(pt::DebugOutput().find("Error Shader"), std::string::npos) << pt::DebugOutput();
+    EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
+    EXPECT_EQ(Validation(), "");
+    return r_->TakeScreenShot(nullptr, nullptr);
+  }
+
   static std::string Validation() {
     std::string out;
     for (const std::string& line : pt::D3D9ValidationLog()) out += line + "\n";
@@ -989,6 +1014,64 @@ NiSourceTexture* Image2x2(const std::vector<std::array<uint8_t, 3>>& texels) {
   return NiSourceTexture::Create(pixels);
 }
 
+// A nearest-filtered map of the 2 x 2 image.
+NiTexturingProperty::Map* NearestMap(const std::vector<std::array<uint8_t, 3>>& texels) {
+  auto* map = new NiTexturingProperty::Map;
+  map->SetTexture(Image2x2(texels));
+  map->SetFilterMode(NiTexturingProperty::FILTER_NEAREST);
+  return map;
+}
+
+// A texturing property with the image as base map, modulating the lit colour.
+NiTexturingProperty* AddBaseMap(NiAVObject* object, const std::vector<std::array<uint8_t, 3>>& texels) {
+  auto* texturing = new NiTexturingProperty;
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, NearestMap(texels));
+  texturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
+  object->AddProperty(texturing);
+  return texturing;
+}
+
+// The material's colours (no specular), drawn from both sides.
+void AddLitMaterial(NiAVObject* object, const NiColor& emissive, const NiColor& ambient, const NiColor& diffuse) {
+  auto* material = new NiMaterialProperty;
+  material->SetEmittance(emissive);
+  material->SetAmbientColor(ambient);
+  material->SetDiffuseColor(diffuse);
+  material->SetSpecularColor(NiColor{0, 0, 0});
+  object->AddProperty(material);
+  auto* twoSided = new NiStencilProperty;
+  twoSided->SetDrawMode(NiStencilProperty::DRAW_BOTH);
+  object->AddProperty(twoSided);
+}
+
+// A camera at the origin looking down +x, half a unit wide and high at distance 1.
+NiPointer<NiCamera> QuadCamera() {
+  NiPointer<NiCamera> camera = new NiCamera;
+  camera->SetViewFrustum(NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1, 100, false));
+  camera->Update(0.0f);
+  return camera;
+}
+
+// What the shader system's start-up gives (the program creators), and the renderer's standard
+// material as the default one, with its program caches in a temporary folder.
+struct StandardMaterialRun {
+  explicit StandardMaterialRun(NiDX9Renderer* r) {
+    NiD3DShaderProgramFactory::RegisterBuiltInCreators();
+    NiD3DShaderProgramFactory::AttachRenderer(r);
+    NiStandardMaterial* standard = r->GetStandardMaterial();
+    if (!standard) return;
+    r->RegisterShaderProfiles(standard, false, false, false, false, programs.path().c_str());
+    r->SetDefaultMaterial(standard);
+    ready = true;
+  }
+  ~StandardMaterialRun() {
+    NiD3DShaderProgramFactory::DetachRenderer();
+    NiD3DShaderProgramFactory::RemoveBuiltInCreators();
+  }
+  TempDir programs;
+  bool ready = false;
+};
+
 // The standard material draws a quad lit by an ambient light and a directional or point light,
 // with a base map (and a dark map): each texel's pixel is
 // saturate(emissive + ambient x ambient light + diffuse x light x max(0, N.L) x attenuation) x texel.
@@ -997,22 +1080,8 @@ TEST_F(DrawTest, TheStandardMaterialDrawsALitTexturedQuad) {
   Open(false, NiDX9Renderer::FBMODE_LOCKABLE);
   pt::D3D9DrawNewDevices(0);
   if (!pt::D3D9Drawing(device_)) GTEST_SKIP() << "no drawing backend here";
-  // What the shader system's start-up gives: the program creators.
-  struct Creators {
-    explicit Creators(NiDX9Renderer* r) {
-      NiD3DShaderProgramFactory::RegisterBuiltInCreators();
-      NiD3DShaderProgramFactory::AttachRenderer(r);
-    }
-    ~Creators() {
-      NiD3DShaderProgramFactory::DetachRenderer();
-      NiD3DShaderProgramFactory::RemoveBuiltInCreators();
-    }
-  } creators(r_);
-  TempDir programs;
-  NiStandardMaterial* standard = r_->GetStandardMaterial();
-  ASSERT_NE(standard, nullptr);
-  r_->RegisterShaderProfiles(standard, false, false, false, false, programs.path().c_str());
-  r_->SetDefaultMaterial(standard);
+  StandardMaterialRun run(r_);
+  ASSERT_TRUE(run.ready);
 
   const std::vector<std::array<uint8_t, 3>> texels = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
   const std::vector<std::array<uint8_t, 3>> darkTexels = {{128, 128, 128}, {255, 255, 255}, {64, 64, 64}, {255, 0, 255}};
@@ -1037,33 +1106,14 @@ TEST_F(DrawTest, TheStandardMaterialDrawsALitTexturedQuad) {
     SCOPED_TRACE(c.name);
     NiPointer<NiTriShape> quad = LitQuadFromNif(c.vertexEmissive ? &vertexColour : nullptr);
     ASSERT_NE(quad, nullptr);
-    NiPointer<NiTexturingProperty> texturing = new NiTexturingProperty;
-    auto* base = new NiTexturingProperty::Map;
-    base->SetTexture(Image2x2(texels));
-    base->SetFilterMode(NiTexturingProperty::FILTER_NEAREST);
-    texturing->SetMap(NiTexturingProperty::BASE_INDEX, base);
-    if (c.dark) {
-      auto* dark = new NiTexturingProperty::Map;
-      dark->SetTexture(Image2x2(darkTexels));
-      dark->SetFilterMode(NiTexturingProperty::FILTER_NEAREST);
-      texturing->SetMap(NiTexturingProperty::DARK_INDEX, dark);
-    }
-    texturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
-    quad->AddProperty(texturing);
-    NiPointer<NiMaterialProperty> material = new NiMaterialProperty;
-    material->SetEmittance(emissive);
-    material->SetAmbientColor(ambient);
-    material->SetDiffuseColor(diffuse);
-    material->SetSpecularColor(NiColor{0, 0, 0});
-    quad->AddProperty(material);
+    NiTexturingProperty* texturing = AddBaseMap(quad, texels);
+    if (c.dark) texturing->SetMap(NiTexturingProperty::DARK_INDEX, NearestMap(darkTexels));
+    AddLitMaterial(quad, emissive, ambient, diffuse);
     NiPointer<NiVertexColorProperty> colours = new NiVertexColorProperty;
     colours->SetLightingMode(NiVertexColorProperty::LIGHTING_E_A_D);
     colours->SetSourceMode(c.vertexEmissive ? NiVertexColorProperty::SOURCE_EMISSIVE
                                             : NiVertexColorProperty::SOURCE_IGNORE);
     quad->AddProperty(colours);
-    NiPointer<NiStencilProperty> twoSided = new NiStencilProperty;
-    twoSided->SetDrawMode(NiStencilProperty::DRAW_BOTH);
-    quad->AddProperty(twoSided);
 
     // Kept to the end: a buffer released while bound could come back at the same address.
     NiNode* root = Hold(new NiNode);
@@ -1103,23 +1153,8 @@ TEST_F(DrawTest, TheStandardMaterialDrawsALitTexturedQuad) {
     root->UpdateEffects();
     root->Update(0.0f);
 
-    ASSERT_TRUE(r_->BeginOnScreenFrame());
-    ASSERT_TRUE(r_->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
-    NiPointer<NiCamera> camera = new NiCamera;
-    camera->SetViewFrustum(NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1, 100, false));
-    camera->Update(0.0f);
-    r_->SetCameraData(camera);
-    pt::ClearDebugOutput();
-    pt::ClearD3D9ValidationLog();
-    quad->RenderImmediate(r_);
-    r_->EndUsingRenderTargetGroup();
-    r_->EndOnScreenFrame();
-    r_->DisplayOnScreenFrame();
-    EXPECT_EQ(pt::DebugOutput().find("No shader found"), std::string::npos) << pt::DebugOutput();
-    EXPECT_EQ(pt::DebugOutput().find("Error Shader"), std::string::npos) << pt::DebugOutput();
-    EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
-    EXPECT_EQ(Validation(), "");
-    NiPixelDataPtr shot = r_->TakeScreenShot(nullptr, nullptr);
+    NiPointer<NiCamera> camera = QuadCamera();
+    NiPixelDataPtr shot = ShootFrame(quad, camera);
     ASSERT_NE(shot, nullptr);
     const uint32_t w = shot->GetWidth(), h = shot->GetHeight();
 
@@ -1149,6 +1184,280 @@ TEST_F(DrawTest, TheStandardMaterialDrawsALitTexturedQuad) {
       }
     }
   }
+}
+
+
+// A quad skinned to two bones, each holding one edge: the bones stretch it along y to
+// [-1.5, 1.5] and move it by 0.5 along z, and the standard material draws it there, lit and
+// textured, with the clear colour where the quad stood unskinned.
+TEST_F(DrawTest, TheStandardMaterialDrawsASkinnedQuadWhereItsBonesPutIt) {
+  pt::D3D9DrawNewDevices(1);
+  Open(false, NiDX9Renderer::FBMODE_LOCKABLE);
+  pt::D3D9DrawNewDevices(0);
+  if (!pt::D3D9Drawing(device_)) GTEST_SKIP() << "no drawing backend here";
+  StandardMaterialRun run(r_);
+  ASSERT_TRUE(run.ready);
+
+  NiPointer<NiTriShape> quad = LitQuadFromNif(nullptr);
+  ASSERT_NE(quad, nullptr);
+  auto* data = static_cast<NiTriShapeData*>(quad->GetModelData());
+  // Bone 0 holds the corners at y = -1 (0 and 2), bone 1 those at y = 1 (1 and 3).
+  auto* records = new NiSkinData::BoneData[2];
+  for (uint16_t b = 0; b < 2; ++b) {
+    records[b].m_usVerts = 2;
+    records[b].m_pkBoneVertData = EngineArray(std::vector<NiSkinData::BoneVertData>{{b, 1.0f}, {uint16_t(b + 2), 1.0f}});
+  }
+  NiNode* root = Hold(new NiNode);
+  NiPointer<NiNode> bones[2] = {new NiNode, new NiNode};
+  bones[0]->SetTranslate(GePoint3{0, -0.5f, 0.5f});
+  bones[1]->SetTranslate(GePoint3{0, 0.5f, 0.5f});
+  NiAVObject* boneObjects[2] = {bones[0], bones[1]};
+  for (auto& bone : bones) root->AttachChild(bone);
+  auto* skinData = new NiSkinData(2, records, GeTransform(), data->GetVertices(), data->GetVertexCount());
+  NiPointer<NiSkinInstance> skin = new NiSkinInstance(skinData, root, boneObjects);
+  NiPointer<NiSkinPartition> partition = new NiSkinPartition;
+  ASSERT_TRUE(partition->MakePartitions(data, skinData, 4, 4, true));
+  skin->SetSkinPartition(partition);
+  quad->SetSkinInstance(skin);
+
+  const std::vector<std::array<uint8_t, 3>> texels = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  AddBaseMap(quad, texels);
+  const NiColor diffuse{0.75f, 0.5f, 1.0f}, lightColour{0.75f, 0.75f, 0.5f};
+  AddLitMaterial(quad, NiColor{0, 0, 0}, NiColor{0, 0, 0}, diffuse);
+  root->AttachChild(quad);
+  NiPointer<NiDirectionalLight> light = new NiDirectionalLight;
+  light->SetAmbientColor(NiColor{0, 0, 0});
+  light->SetDiffuseColor(lightColour);
+  light->SetSpecularColor(NiColor{0, 0, 0});
+  root->AttachChild(light);
+  root->AttachEffect(light);
+  root->Update(0.0f);
+  root->UpdateProperties();
+  root->UpdateEffects();
+  root->Update(0.0f);
+
+  NiPointer<NiCamera> camera = QuadCamera();
+  NiPixelDataPtr shot = ShootFrame(quad, camera);
+  ASSERT_NE(shot, nullptr);
+  const uint32_t w = shot->GetWidth(), h = shot->GetHeight();
+  auto pixelAt = [&](float y, float z) -> const uint8_t* {  // B, G, R, X
+    float sx = 0, sy = 0;
+    EXPECT_TRUE(camera->ProjectToScreen(GePoint3{5, y, z}, sx, sy));
+    const uint32_t px = std::min(uint32_t(sx * w), w - 1), py = std::min(uint32_t((1.0f - sy) * h), h - 1);
+    return shot->GetPixels() + (size_t(py) * w + px) * 4;
+  };
+  for (uint32_t t = 0; t < 4; ++t) {
+    SCOPED_TRACE(t);
+    // The texel's centre on the unskinned quad, then where the bones put it.
+    const float z = (t % 2 + 0.5f) - 1.0f, y = 1.0f - (t / 2 + 0.5f);
+    const uint8_t* pixel = pixelAt(1.5f * y, z + 0.5f);
+    const float lit[3] = {diffuse.r * lightColour.r, diffuse.g * lightColour.g, diffuse.b * lightColour.b};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(pixel[2 - k], lit[k] * texels[t][k], 2.0f) << "channel " << k;
+  }
+  // Where the unskinned quad's near edge stood, only the clear colour.
+  const uint8_t* corner = shot->GetPixels();
+  const uint8_t* left = pixelAt(0.0f, -0.8f);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(left[k], corner[k]) << "channel " << k;
+}
+
+
+// On a shader-model-2 card the one-pass vertex program of five point and three spot lights is
+// refused: the fallbacks split the lights into passes added on top, and each texel's pixel is the
+// one-pass sum of every light (lit at the corners, interpolated across each triangle), times the
+// texel. Every pass adds the material's emissive and ambient colours again (a vertex program
+// cannot leave them out), so both are black here.
+TEST_F(DrawTest, OnAShaderModel2CardManyLightsDrawInAddedPasses) {
+  pt::UseD3D9Profile("sm2");
+  struct ProfileBack {
+    ~ProfileBack() { pt::UseD3D9Profile("sm3"); }
+  } profileBack;
+  pt::D3D9DrawNewDevices(1);
+  Open(false, NiDX9Renderer::FBMODE_LOCKABLE);
+  pt::D3D9DrawNewDevices(0);
+  if (!pt::D3D9Drawing(device_)) GTEST_SKIP() << "no drawing backend here";
+  StandardMaterialRun run(r_);
+  ASSERT_TRUE(run.ready);
+
+  NiPointer<NiTriShape> quad = LitQuadFromNif(nullptr);
+  ASSERT_NE(quad, nullptr);
+  const std::vector<std::array<uint8_t, 3>> texels = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  AddBaseMap(quad, texels);
+  const NiColor emissive{0, 0, 0}, ambient{0, 0, 0}, diffuse{0.75f, 0.75f, 0.75f};
+  const NiColor ambientLight{0.2f, 0.2f, 0.2f};
+  AddLitMaterial(quad, emissive, ambient, diffuse);
+
+  NiNode* root = Hold(new NiNode);
+  root->AttachChild(quad);
+  NiPointer<NiAmbientLight> ambientSource = new NiAmbientLight;
+  ambientSource->SetAmbientColor(ambientLight);
+  ambientSource->SetDiffuseColor(NiColor{0, 0, 0});
+  ambientSource->SetSpecularColor(NiColor{0, 0, 0});
+  root->AttachEffect(ambientSource);
+  // Each light: its place, colour and linear attenuation; spots point along +x with cones wider
+  // than the quad, so they light it as points do.
+  struct Source {
+    GePoint3 at;
+    NiColor colour;
+    float linear;
+    bool spot;
+  };
+  const Source sources[] = {
+      {{3, 0, 0}, {0.10f, 0.02f, 0.02f}, 0.0f, false},   {{4, 1, 0}, {0.02f, 0.10f, 0.02f}, 0.1f, false},
+      {{4, -1, 1}, {0.02f, 0.02f, 0.10f}, 0.2f, false},  {{2, 0, -1}, {0.08f, 0.08f, 0.0f}, 0.0f, false},
+      {{4.5f, 0, 0}, {0.0f, 0.06f, 0.08f}, 0.3f, false}, {{2, 0.5f, 0}, {0.06f, 0.0f, 0.06f}, 0.0f, true},
+      {{3, -0.5f, 0}, {0.04f, 0.04f, 0.04f}, 0.1f, true}, {{1, 0, 0.5f}, {0.05f, 0.02f, 0.07f}, 0.0f, true},
+  };
+  std::vector<NiPointer<NiLight>> lights;
+  for (const Source& source : sources) {
+    NiPointLight* light = nullptr;
+    if (source.spot) {
+      auto* spot = new NiSpotLight;
+      spot->SetOuterSpotAngle(89.0f);
+      spot->SetInnerSpotAngle(85.0f);
+      spot->SetSpotExponent(1.0f);
+      light = spot;
+    } else {
+      light = new NiPointLight;
+    }
+    light->SetTranslate(source.at);
+    light->SetConstantAttenuation(1.0f);
+    light->SetLinearAttenuation(source.linear);
+    light->SetQuadraticAttenuation(0.0f);
+    light->SetAmbientColor(NiColor{0, 0, 0});
+    light->SetDiffuseColor(source.colour);
+    light->SetSpecularColor(NiColor{0, 0, 0});
+    lights.push_back(light);
+    root->AttachChild(light);
+    root->AttachEffect(light);
+  }
+  root->Update(0.0f);
+  root->UpdateProperties();
+  root->UpdateEffects();
+  root->Update(0.0f);
+
+  NiPointer<NiCamera> camera = QuadCamera();
+  size_t draws = 0;
+  NiPixelDataPtr shot = ShootFrame(quad, camera, &draws);
+  EXPECT_GE(draws, 2u);  // the lights took more than one pass
+  ASSERT_NE(shot, nullptr);
+  const uint32_t w = shot->GetWidth(), h = shot->GetHeight();
+  for (uint32_t t = 0; t < 4; ++t) {
+    SCOPED_TRACE(t);
+    const float z = (t % 2 + 0.5f) - 1.0f, y = 1.0f - (t / 2 + 0.5f);
+    float sx = 0, sy = 0;
+    ASSERT_TRUE(camera->ProjectToScreen(GePoint3{5, y, z}, sx, sy));
+    const uint32_t px = uint32_t(sx * w), py = uint32_t((1.0f - sy) * h);
+    // The corners' lighting, interpolated over the triangle (0, 1, 2) or (2, 1, 3) holding the
+    // texel's centre.
+    auto lightAt = [&](float cy, float cz, float* out) {
+      out[0] = out[1] = out[2] = 0;
+      for (const Source& source : sources) {
+        const float lx = source.at.x - 5, ly = source.at.y - cy, lz = source.at.z - cz;
+        const float d = std::sqrt(lx * lx + ly * ly + lz * lz);
+        const float nDotL = std::max(0.0f, -lx / d);
+        const float attenuation = 1.0f / std::max(1.0f, 1.0f + source.linear * d);
+        out[0] += source.colour.r * nDotL * attenuation;
+        out[1] += source.colour.g * nDotL * attenuation;
+        out[2] += source.colour.b * nDotL * attenuation;
+      }
+    };
+    float corner[4][3];
+    lightAt(-1, -1, corner[0]);
+    lightAt(1, -1, corner[1]);
+    lightAt(-1, 1, corner[2]);
+    lightAt(1, 1, corner[3]);
+    const float s = (y + 1) / 2, u = (z + 1) / 2;
+    float accum[3];
+    for (int k = 0; k < 3; ++k) {
+      accum[k] = s + u <= 1 ? (1 - s - u) * corner[0][k] + s * corner[1][k] + u * corner[2][k]
+                            : (s + u - 1) * corner[3][k] + (1 - s) * corner[2][k] + (1 - u) * corner[1][k];
+    }
+    const float lit[3] = {emissive.r + ambient.r * ambientLight.r + diffuse.r * accum[0],
+                          emissive.g + ambient.g * ambientLight.g + diffuse.g * accum[1],
+                          emissive.b + ambient.b * ambientLight.b + diffuse.b * accum[2]};
+    const uint8_t* pixel = shot->GetPixels() + (size_t(py) * w + px) * 4;  // B, G, R, X
+    for (int k = 0; k < 3; ++k) {
+      const float expected = std::min(1.0f, lit[k]) * texels[t][k];
+      EXPECT_NEAR(pixel[2 - k], expected, 3.0f) << "channel " << k;
+    }
+  }
+}
+
+
+// A quad with base, dark and glow maps and a sphere-mapped environment whose pixel program takes
+// more samplers than the card has: the environment and glow work moves into a pass added on top,
+// and the frame equals the one-pass frame of a card without the limit. The added pass draws the
+// vertex-lit colour again (its vertex program keeps the emissive and ambient terms), so the
+// material's colours are black and no light reaches the quad.
+TEST_F(DrawTest, EnvironmentAndGlowMoveToAnAddedPassWhenSamplersRunOut) {
+  pt::D3D9DrawNewDevices(1);
+  Open(false, NiDX9Renderer::FBMODE_LOCKABLE);
+  pt::D3D9DrawNewDevices(0);
+  if (!pt::D3D9Drawing(device_)) GTEST_SKIP() << "no drawing backend here";
+  StandardMaterialRun run(r_);
+  ASSERT_TRUE(run.ready);
+  struct LimitsBack {
+    ~LimitsBack() { pt::ResetD3DX(); }
+  } limitsBack;
+  const std::vector<std::array<uint8_t, 3>> texels = {{255, 128, 0}, {0, 255, 128}, {128, 0, 255}, {255, 255, 255}};
+  const std::vector<std::array<uint8_t, 3>> dark = {{200, 200, 200}, {255, 128, 255}, {64, 255, 64}, {128, 128, 128}};
+  const std::vector<std::array<uint8_t, 3>> glow = {{40, 0, 0}, {0, 40, 0}, {0, 0, 40}, {20, 20, 20}};
+  const std::vector<std::array<uint8_t, 3>> environment = {{30, 30, 0}, {0, 30, 30}, {30, 0, 30}, {10, 10, 10}};
+  NiNode* root = Hold(new NiNode);
+  auto frame = [&](size_t& draws) {
+    NiPointer<NiTriShape> quad = LitQuadFromNif(nullptr);
+    EXPECT_NE(quad, nullptr);
+    if (!quad) return NiPixelDataPtr();
+    NiTexturingProperty* texturing = AddBaseMap(quad, texels);
+    texturing->SetMap(NiTexturingProperty::DARK_INDEX, NearestMap(dark));
+    texturing->SetMap(NiTexturingProperty::GLOW_INDEX, NearestMap(glow));
+    AddLitMaterial(quad, NiColor{0, 0, 0}, NiColor{0, 0, 0}, NiColor{0.5f, 0.5f, 0.5f});
+    NiPointer<NiNode> parent = new NiNode;
+    root->AttachChild(parent);
+    parent->AttachChild(quad);
+    NiPointer<NiTextureEffect> map = new NiTextureEffect(NiTextureEffect::ENVIRONMENT_MAP);
+    map->SetEffectTexture(Image2x2(environment));
+    map->SetTextureCoordGen(NiTextureEffect::SPHERE_MAP);
+    parent->AttachEffect(map);
+    NiPointer<NiAmbientLight> ambient = new NiAmbientLight;
+    ambient->SetAmbientColor(NiColor{0.5f, 0.5f, 0.5f});
+    parent->AttachEffect(ambient);
+    root->Update(0.0f);
+    root->UpdateProperties();
+    root->UpdateEffects();
+    root->Update(0.0f);
+    return ShootFrame(quad, QuadCamera(), &draws);
+  };
+  // The reference: a standard material of its own, with caches of its own, on the unlimited card.
+  TempDir referencePrograms;
+  NiPointer<NiStandardMaterial> reference = new NiStandardMaterial(NiStandardMaterial::CreateFragmentLibrary(), true);
+  r_->RegisterShaderProfiles(reference, false, false, false, false, referencePrograms.path().c_str());
+  r_->SetDefaultMaterial(reference);
+  size_t onePassDraws = 0, splitDraws = 0;
+  NiPixelDataPtr onePass = frame(onePassDraws);
+  ASSERT_NE(onePass, nullptr);
+  EXPECT_EQ(onePassDraws, 1u);
+
+  // The renderer's standard material makes its programs for three samplers.
+  r_->SetDefaultMaterial(r_->GetStandardMaterial());
+  for (const char* profile : {"ps_2_0", "ps_3_0"}) {
+    pt::D3DXProfileLimits limits;
+    ASSERT_TRUE(pt::D3DXLimitsOf(profile, limits));
+    limits.samplers = 3;
+    ASSERT_TRUE(pt::SetD3DXProfileLimits(profile, limits));
+  }
+  NiPixelDataPtr split = frame(splitDraws);
+  ASSERT_NE(split, nullptr);
+  EXPECT_EQ(splitDraws, 2u);
+  const uint32_t w = onePass->GetWidth(), h = onePass->GetHeight();
+  int worst = 0;
+  for (uint32_t i = 0; i < w * h * 4; ++i) {
+    if (i % 4 == 3) continue;
+    worst = std::max(worst, std::abs(int(onePass->GetPixels()[i]) - int(split->GetPixels()[i])));
+  }
+  EXPECT_LE(worst, 3);
+  const uint8_t* centre = split->GetPixels() + (size_t(h / 2) * w + w / 2) * 4;
+  EXPECT_NE(centre[0] + centre[1] + centre[2], 3 * 0x80);  // the quad, not the clear colour
 }
 
 }  // namespace drawtest
