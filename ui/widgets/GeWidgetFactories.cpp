@@ -28,6 +28,11 @@
 #include "ui/widgets/GeLink.h"
 #include "ui/widgets/GeProgress.h"
 #include "ui/widgets/GeUITickbar.h"
+// list views, tree views, tree lists and count-down timers
+#include "ui/widgets/GeCountDown.h"
+#include "ui/widgets/GeListview.h"
+#include "ui/widgets/GeTreeList.h"
+#include "ui/widgets/GeUITTreeView.h"
 
 void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   if (!registry) return;
@@ -64,4 +69,11 @@ void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   registry->Register(GeCooldownFactory::Instance());
   registry->Register(GeLinkFactory::Instance());
   registry->Register(GeUITickbarFactory::Instance());
+  // list views, tree views, tree lists and count-down timers
+  registry->Register(GeListviewFactory::Instance());
+  registry->Register(GeTreeListFactory::Instance());
+  registry->Register(GeLCDFactory::Instance());
+  registry->Register(GeCountDownFactory::Instance());
+  registry->Register(GeUITTreeViewNodeFactory::Instance());
+  registry->Register(GeUITTreeViewFactory::Instance());
 }
