@@ -34,19 +34,19 @@ void GeCountDown::SetValue(float seconds) {
   }
 }
 
-std::string GeCountDown::FormatRemaining(float seconds) {
+std::string GeCountDown::FormatRemaining(double seconds) {
   std::string out;
-  float a = seconds + 0.5f;
-  if (a >= 86400.0f) {
+  double a = seconds + 0.5;
+  if (a >= 86400.0) {
     // Clamped before the conversion: a huge count names the largest day count.
-    out += std::to_string(SaturateToInt32(std::trunc(double(a) / 86400.0))) + "天";
-    a = float(std::fmod(std::trunc(double(a)), 86400.0));
+    out += std::to_string(SaturateToInt32(std::trunc(a / 86400.0))) + "天";
+    a = std::fmod(std::trunc(a), 86400.0);
   }
-  if (a >= 3600.0f) {
-    out += std::to_string(int32_t(a / 3600.0f)) + "小时";
-  } else if (a >= 60.0f) {
-    out += std::to_string(int32_t(a / 60.0f)) + "分";
-  } else if (a > 0.0f) {
+  if (a >= 3600.0) {
+    out += std::to_string(int32_t(a / 3600.0)) + "小时";
+  } else if (a >= 60.0) {
+    out += std::to_string(int32_t(a / 60.0)) + "分";
+  } else if (a > 0.0) {
     out += std::to_string(int32_t(a)) + "秒";
   }
   return out;
@@ -56,7 +56,7 @@ void GeCountDown::Update(float seconds) {
   if (m_iCountState != kCounting) return;
   m_fElapsed += seconds;
   if (m_fElapsed < m_fTotal) {
-    SetText(FormatRemaining(m_fTotal - m_fElapsed).c_str());
+    SetText(FormatRemaining(double(m_fTotal) - double(m_fElapsed)).c_str());
     return;
   }
   m_iCountState = kFinished;

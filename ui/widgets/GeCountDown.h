@@ -22,8 +22,9 @@ public:
 
   // Above 0 starts the count and shows the window; otherwise hides it and stops.
   void SetValue(float seconds);
-  // "1天1小时", "2分", "59秒", ...; days are cut at the largest int.
-  static std::string FormatRemaining(float seconds);
+  // "1天1小时", "2分", "59秒", ...; days are cut at the largest int. In double, so that the time
+  // left is not rounded to a float before the half second is added.
+  static std::string FormatRemaining(double seconds);
 
   int32_t GetCountState() const { return m_iCountState; }
   float GetTotal() const { return m_fTotal; }
