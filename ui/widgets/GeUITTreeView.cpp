@@ -71,7 +71,9 @@ GeUITTreeView::GeUITTreeView(const char* name) : GeUIBox(name) {}
 GeUITTreeView::~GeUITTreeView() { DestroyFreeLists(); }
 
 GeUITTreeViewNode* GeUITTreeView::NodeOf(const GeWindowRef& ref) {
-  return ref.handle ? dynamic_cast<GeUITTreeViewNode*>(GeWindow::Resolve(ref)) : nullptr;
+  GeWindow* w = ref.handle ? GeWindow::Resolve(ref) : nullptr;
+  // The class record says what the window is; cheaper than a dynamic cast on every layout.
+  return w && GeWindowIsOfType(&GeUITTreeViewNode::ms_kClass, w) ? static_cast<GeUITTreeViewNode*>(w) : nullptr;
 }
 
 GeUITTreeViewNode* GeUITTreeView::GetTemplate(uint32_t index) const {
@@ -133,14 +135,8 @@ GeUITTreeViewNode* GeUITTreeView::AcquireNodeWindow(uint32_t index) {
   return node;
 }
 
-void GeUITTreeView::PlaceNode(GeUITTreeViewNode* node) {
-  GeStaticImage* inner = GetInnerBox();
-  if (!inner) return;
-  inner->AddChild(node);
-  node->RecalcLayoutTree();
-}
-
 void GeUITTreeView::Build(bool keep) {
+  GeStaticImage* inner = GetInnerBox();
   float y = kTreeViewFirstNodeY;
   auto place = [&](ITVNode_Data* data, GeWindowRef& ref) {
     GeUITTreeViewNode* node = NodeOf(ref);
@@ -149,7 +145,11 @@ void GeUITTreeView::Build(bool keep) {
     node->SetData(data);
     ref = node->GetRef();
     node->SetPosition(GePoint{0.0f, y});
-    if (node->GetParent() != GetInnerBox()) PlaceNode(node);
+    // Into the inner box without measuring it each time: the layout below measures once.
+    if (inner && node->GetParent() != inner) {
+      inner->AddChild(node);
+      node->RecalcLayoutTree();
+    }
     y += node->GetSize().h;
     return true;
   };
@@ -291,28 +291,32 @@ void GeUITTreeView::OnNodeReleased(GeUITTreeViewNode* node) {
   Fill(node);
 }
 
-void GeUITTreeView::ReleaseNode(GeWindowRef& ref) {
-  GeUITTreeViewNode* node = NodeOf(ref);
-  ref = GeWindowRef{};
-  if (!node) return;
-  node->ResetState();
-  if (GeWindow* parent = node->GetParent()) parent->RemoveChild(node);
-  const uint32_t id = uint32_t(node->GetTemplateId());
-  if (id < 2) {
-    m_akFree[id].push_back(node->GetRef());
-  } else if (GeUIModuleImpl* module = GeUIModuleImpl::Peek()) {
-    module->DestroyWindow(node);
-  }
-}
-
 void GeUITTreeView::ReleaseNodeWindows() {
+  std::vector<GeUITTreeViewNode*> released;
+  auto take = [&](GeWindowRef& ref) {
+    if (GeUITTreeViewNode* node = ref.handle ? NodeOf(ref) : nullptr) released.push_back(node);
+    ref = GeWindowRef{};
+  };
   for (GroupEntry& g : m_kGroups) {
-    if (g.window.handle) ReleaseNode(g.window);
+    take(g.window);
     g.data = nullptr;
     for (ChildEntry& c : g.children) {
-      if (c.window.handle) ReleaseNode(c.window);
+      take(c.window);
       c.data = nullptr;
     }
+  }
+  // Out of the box last first: the box holds them in build order, so each leaves from its end.
+  for (auto it = released.rbegin(); it != released.rend(); ++it) {
+    (*it)->ResetState();
+    if (GeWindow* parent = (*it)->GetParent()) parent->RemoveChild(*it);
+  }
+  GeUIModuleImpl* module = GeUIModuleImpl::Peek();
+  for (GeUITTreeViewNode* node : released) {
+    const uint32_t id = uint32_t(node->GetTemplateId());
+    if (id < 2)
+      m_akFree[id].push_back(node->GetRef());
+    else if (module)
+      module->DestroyWindow(node);
   }
 }
 

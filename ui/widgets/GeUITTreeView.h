@@ -111,9 +111,6 @@ private:
   void Select(Match match, bool notify);
   void Fill(GeUITTreeViewNode* node);
   void Post1001(ITVNode_Data* data);
-  // Into the inner box without measuring: the caller lays out once at the end.
-  void PlaceNode(GeUITTreeViewNode* node);
-  void ReleaseNode(GeWindowRef& ref);
 
   ITVNode_Layerout* m_pkLayouter = nullptr;  // the panel's
   std::vector<GroupEntry> m_kGroups;
