@@ -198,9 +198,8 @@ void GeTreeList::LayoutNode(int32_t number, int32_t depth) {
   n.lineRect = GeRect{m_fLayoutX, m_fLayoutY, m_fWidth, float(m_iLineHeight)};
   m_fLayoutY += float(m_iLineHeight);
   if (n.folded) return;
-  // Copied: the list is not changed while laying out, but stay safe against reentry.
-  const std::vector<int32_t> children = n.children;
-  for (int32_t c : children) LayoutNode(c, depth + 1);
+  // Layout adds no nodes: the reference stays valid.
+  for (int32_t c : n.children) LayoutNode(c, depth + 1);
 }
 
 void GeTreeList::LayoutNodes() {

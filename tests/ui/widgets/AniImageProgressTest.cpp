@@ -15,6 +15,8 @@
 #include "ui/framework/GeLookNFeel.h"
 #include "ui/widgets/GeAniImage.h"
 #include "ui/widgets/GeProgress.h"
+#include "ui/widgets/GeCountDown.h"
+#include "ui/widgets/GeListview.h"
 
 using namespace uitest;
 
@@ -428,7 +430,7 @@ TEST(WidgetRegistrationTest, TheNewTypesTakeTheirPlacesInTheStandardTable) {
 namespace aniprogresstest {
 namespace {
 
-TEST(SampleShowcaseTest, TheShowcaseLayoutPlaysItsFlashAndShowsItsBar) {
+TEST(SampleShowcaseTest, TheShowcaseLayoutPlaysItsFlashShowsItsBarCountsDownAndStripesItsList) {
   static const char kFolders[] = "Layout = UI\\Layout\\\n";
   FcfDocument folders;
   ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
@@ -452,6 +454,18 @@ TEST(SampleShowcaseTest, TheShowcaseLayoutPlaysItsFlashAndShowsItsBar) {
   EXPECT_EQ(bar->Progress, 0.6f);
   EXPECT_EQ(bar->GetText(), "60%");
   EXPECT_GT(bar->BarRect.w, 0.0f);
+  // A 30-second count-down in words and a two-column list view striped on all its lines.
+  auto* wait = dynamic_cast<GeCountDown*>(f.s->module->FindWindow("Wait", "Showcase"));
+  ASSERT_NE(wait, nullptr);
+  EXPECT_EQ(wait->GetCountState(), GeCountDown::kCounting);
+  wait->Update(0.0f);
+  EXPECT_EQ(wait->GetText(), "30秒");
+  auto* list = dynamic_cast<GeListview*>(f.s->module->FindWindow("Ranking", "Showcase"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetColumns().size(), 2u);
+  EXPECT_EQ(list->GetColumns()[1].textAlign, 2);
+  EXPECT_EQ(list->GetLineHeight(), 20);
+  EXPECT_EQ(list->GetLineRects().size(), 6u);
 }
 
 }  // namespace

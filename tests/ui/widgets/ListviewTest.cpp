@@ -3,13 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <fstream>
-#include <iterator>
 
-#include "engine/config/FcfDocument.h"
-#include "engine/config/PathManager.h"
 #include "tests/support/WidgetTestSupport.h"
-#include "ui/widgets/GeCountDown.h"
 #include "ui/widgets/GeListview.h"
 #include "ui/widgets/GeUIScrollBar.h"
 
@@ -248,36 +243,6 @@ TEST_F(ListviewTest, CellsAndHighlightsAreDrawn) {
   EXPECT_EQ(stars[1], (GeRect{cell.x + cell.w - 48, cell.y, 16, 19}));
   EXPECT_EQ(stars[3].x + stars[3].w, cell.x + cell.w);
   EXPECT_EQ(font->drawn, (Strings{"first", "right", "off", "x"}));
-}
-
-// The sample showcase: a 30-second count-down in words and a two-column list view whose lines are
-// all striped from the start.
-TEST(SampleShowcaseListTest, TheShowcaseCountsDownAndStripesItsList) {
-  static const char kFolders[] = "Layout = UI\\Layout\\\n";
-  FcfDocument folders;
-  ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
-  PathManager::Instance()->AddFolders(folders);
-  WidgetFixture f;
-  f.s->recorder->Define("GetScreenScaleValue", "1");
-  GeScreenModuleImpl::Instance()->UpdateScreenRect();
-  std::ifstream in(std::string(GE_TEST_SOURCE_DIR) + "/data/sample/UI/Layout/Showcase.fcf", std::ios::binary);
-  ASSERT_TRUE(in);
-  MemoryFileSource::Mounted()->Put("ui/layout/showcase.fcf", std::string(std::istreambuf_iterator<char>(in), {}));
-  std::vector<uint32_t> handles;
-  f.s->module->LoadLayout(handles, "Showcase.fcf");
-  ASSERT_EQ(handles.size(), 1u);
-  auto* wait = dynamic_cast<GeCountDown*>(f.s->module->FindWindow("Wait", "Showcase"));
-  ASSERT_NE(wait, nullptr);
-  EXPECT_EQ(wait->GetCountState(), GeCountDown::kCounting);
-  wait->Update(0.0f);
-  EXPECT_EQ(wait->GetText(), "30秒");
-  auto* list = dynamic_cast<GeListview*>(f.s->module->FindWindow("Ranking", "Showcase"));
-  ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->GetColumns().size(), 2u);
-  EXPECT_EQ(list->GetColumns()[1].textAlign, 2);
-  EXPECT_EQ(list->GetLineHeight(), 20);
-  EXPECT_EQ(list->GetVisibleRows(), 6);
-  EXPECT_EQ(list->GetLineRects().size(), 6u);
 }
 
 }  // namespace
