@@ -464,7 +464,8 @@ TEST(SampleShowcaseTest, TheShowcaseLayoutPlaysItsFlashShowsItsBarCountsDownAndS
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->GetColumns().size(), 2u);
   EXPECT_EQ(list->GetColumns()[1].textAlign, 2);
-  EXPECT_EQ(list->GetLineHeight(), 20);
+  // Layout pixels at the screen scale: six lines fill the 120 layout pixels at any scale.
+  EXPECT_EQ(list->GetLineHeight(), int(20 * GeWidgetScreenScale()));
   EXPECT_EQ(list->GetLineRects().size(), 6u);
 }
 
