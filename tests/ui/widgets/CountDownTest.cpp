@@ -95,7 +95,8 @@ TEST_F(CountDownTest, CountDownDrawsOnlyStyledWhileCounting) {
 
 TEST_F(CountDownTest, LcdAsksTheScriptsAndPostsOnce) {
   s->recorder->Define("AxFormatBufferTime", "'later'");
-  auto* l = static_cast<GeLCD*>(s->Add("LCD", nullptr, GeRect{10, 10, 100, 20}, "GeLCD"));
+  auto* owner = static_cast<CanvasOwner*>(s->Add("Owner", nullptr, GeRect{0, 0, 200, 100}, "CanvasOwner"));
+  auto* l = static_cast<GeLCD*>(s->Add("LCD", owner, GeRect{10, 10, 100, 20}, "GeLCD"));
   EXPECT_TRUE(l->HasFlag(GeWindowFlag::ModuleUpdated));
   AddTestStyle("One", 1, font);
   AddTestStyle("Two", 2, font);
@@ -110,10 +111,17 @@ TEST_F(CountDownTest, LcdAsksTheScriptsAndPostsOnce) {
   EXPECT_EQ(calls[0].args[0].number, 1.5);
   l->Draw();
   EXPECT_TRUE(font->draws.empty()) << "a style of one entry never draws";
+  EXPECT_TRUE(l->IsSelfDrawn());
+  EXPECT_TRUE(owner->canvas.texts.empty());
   l->SetStyle("Two");
   l->Draw();
   ASSERT_EQ(font->draws.size(), 1u);
   EXPECT_EQ(font->draws[0].text, "later");
+  // The canvas pass draws the first entry too, and the base drawing never runs.
+  EXPECT_TRUE(l->IsSelfDrawn());
+  ASSERT_EQ(owner->canvas.texts.size(), 1u);
+  EXPECT_EQ(owner->canvas.texts[0].text, "later");
+  EXPECT_EQ(owner->canvas.texts[0].h, 0);
   s->Take();
   l->Update(1.5f);
   l->Update(1.0f);
@@ -121,7 +129,9 @@ TEST_F(CountDownTest, LcdAsksTheScriptsAndPostsOnce) {
   EXPECT_FALSE(l->IsShowingText());
   EXPECT_EQ(l->GetLcdState(), 0);
   l->Draw();
+  EXPECT_TRUE(l->IsSelfDrawn());
   EXPECT_EQ(font->draws.size(), 1u);
+  EXPECT_EQ(owner->canvas.texts.size(), 1u);
   EXPECT_TRUE(l->IsVisible(false)) << "the LCD keeps its visibility";
 
   // A failing script leaves the text empty for the frame; "Value" 0 stops without touching it.
