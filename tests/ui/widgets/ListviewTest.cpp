@@ -5,6 +5,7 @@
 #include <array>
 
 #include "tests/support/WidgetTestSupport.h"
+#include "ui/framework/GeTooltip.h"
 #include "ui/widgets/GeListview.h"
 #include "ui/widgets/GeUIScrollBar.h"
 
@@ -211,6 +212,19 @@ TEST_F(ListviewTest, PointerWheelAndSelectionMessages) {
   v->OnMouseDown(locked);
   EXPECT_EQ(v->GetSelectedRow(), -1);
   EXPECT_TRUE(Only(s->TakeShort(1), "1104").empty());
+
+  // The first cell's tooltip (the last given for column 0) shows for the hovered row.
+  const std::vector<std::pair<int32_t, std::string>> tips = {{0, "old"}, {1, "other"}, {0, "first"}, {7, "none"}};
+  v->AddRow({"tipped", "", ""}, &tips, true);
+  v->UpdateRows();
+  EXPECT_EQ(v->GetRow(1)[0].tooltip, "first");
+  EXPECT_EQ(v->GetRow(1)[1].tooltip, "other");
+  GeTooltip* tip = s->module->GetDefaultTooltip();
+  if (!tip) GTEST_SKIP() << "no default tooltip";
+  GeMouseArgs onTip = OnLine(v, 1);
+  v->OnMouseMove(onTip);
+  EXPECT_EQ(tip->GetOwner(), v->GetHandle());
+  EXPECT_EQ(tip->GetTipText(), "first");
 }
 
 TEST_F(ListviewTest, CellsAndHighlightsAreDrawn) {
