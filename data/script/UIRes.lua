@@ -5,6 +5,8 @@ UIGlobeRes = {
   [25] = "Common.Button", [26] = "Common.Button", [27] = "Common.Button", [28] = "Common.Button",
   [29] = "Common.Button",
   [91] = "Common.Load00", [92] = "Common.Load01",
+  -- list view line stripes: odd, even
+  [100] = "Rows.Odd", [101] = "Rows.Even",
 }
 
 function LoadUIGlobeRes(index)

@@ -135,6 +135,8 @@ public:
   float ReturnFloatOfString(const char* text);
   std::string ReturnStringOfString(const char* text);  // "" when there is no text
   std::string ReturnStringOfInt(int32_t value);
+  // With one number argument; the text result, empty when there is none.
+  std::string CallStringOfFloat(float value) { std::string r; Invoke(GeLuaReadText, &r, value); return r; }
   void CallStringStringString(const char* a, const char* b, const char* c) { Invoke(nullptr, nullptr, a, b, c); }
   template <class Rect>
   void CallStringIntRect(const char* a, int32_t b, const Rect& rect) {

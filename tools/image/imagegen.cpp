@@ -6,7 +6,8 @@
 // frames "Fx00" to "Fx03" along (0, 48): a light square growing on a dark ground.
 // The 32 x 32 icons of the "Icons" atlas go to IMAGESET_DIR/Icons: solid "red.tga", "green.tga"
 // and "blue.tga", "ramp.tga" whose alpha rises from left to right, "sword.dds" holding Targa bytes,
-// and the default icon "default.tga" (grey with a white frame).
+// and the default icon "default.tga" (grey with a white frame). "ui/rows.tga" holds the list
+// views' two line stripes.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -35,14 +36,14 @@ uint32_t CommonTexel(int x, int y) {
 }
 
 template <class Texel>
-bool WriteTexels(const std::string& path, int size, Texel texel) {
+bool WriteTexels(const std::string& path, int size, Texel texel, int height = 0) {
   imagewriter::TgaFile f;
   f.width = uint16_t(size);
-  f.height = uint16_t(size);
+  f.height = uint16_t(height > 0 ? height : size);
   f.pixelDepth = 32;
   f.topDown = true;
   f.descriptorOther = 8;
-  for (int y = 0; y < size; ++y) {
+  for (int y = 0; y < int(f.height); ++y) {
     for (int x = 0; x < size; ++x) {
       const uint32_t c = texel(x, y);
       f.pixels.insert(f.pixels.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)});
@@ -57,6 +58,14 @@ bool WriteTexels(const std::string& path, int size, Texel texel) {
 
 bool Write(const std::string& path, int size, int step) {
   return WriteTexels(path, size, [step](int x, int y) { return CommonTexel(x * step + step / 2, y * step + step / 2); });
+}
+
+// "ui/rows.tga", 64 x 16: the list views' even and odd line stripes, two solid 32 x 16 swatches
+// (the images sit 8 pixels into theirs, so filtering takes no neighbour).
+uint32_t RowTexel(int x, int) { return x < 32 ? 0xFF284878u : 0xFF3C6E46u; }
+
+bool WriteRows(const std::string& path, int step) {
+  return WriteTexels(path, 64 / step, [step](int x, int y) { return RowTexel(x * step + step / 2, y); }, 16 / step);
 }
 
 bool WriteIcons(const std::string& dir) {
@@ -88,7 +97,8 @@ int main(int argc, char** argv) {
   }
   const std::string icons = std::string(argv[1]) + "/Icons";
   ::mkdir(icons.c_str(), 0755);
-  if (!Write(dirs[0] + "/common.tga", 64, 1) || !Write(dirs[1] + "/common.tga", 16, 4) || !WriteIcons(icons)) {
+  if (!Write(dirs[0] + "/common.tga", 64, 1) || !Write(dirs[1] + "/common.tga", 16, 4) ||
+      !WriteRows(dirs[0] + "/rows.tga", 1) || !WriteRows(dirs[1] + "/rows.tga", 4) || !WriteIcons(icons)) {
     std::fprintf(stderr, "imagegen: cannot write the images\n");
     return 1;
   }

@@ -279,15 +279,16 @@ void GeWindow::AddChild(GeWindow* child) {
 void GeWindow::RemoveChild(GeWindow* child) {
   if (!child) return;
   RemoveFromDrawList(child);
-  auto it = std::find(m_kChildren.begin(), m_kChildren.end(), child);
-  if (it == m_kChildren.end()) return;
-  m_kChildren.erase(it);
+  // Searched from the back: a container emptied last child first removes each in constant time.
+  auto it = std::find(m_kChildren.rbegin(), m_kChildren.rend(), child);
+  if (it == m_kChildren.rend()) return;
+  m_kChildren.erase(std::next(it).base());
   child->m_pkParent = nullptr;
 }
 
 void GeWindow::RemoveFromDrawList(GeWindow* window) {
-  auto it = std::find(m_kDrawList.begin(), m_kDrawList.end(), window);
-  if (it != m_kDrawList.end()) m_kDrawList.erase(it);
+  auto it = std::find(m_kDrawList.rbegin(), m_kDrawList.rend(), window);
+  if (it != m_kDrawList.rend()) m_kDrawList.erase(std::next(it).base());
 }
 
 GeWindow* GeWindow::GetChild(int index) const {

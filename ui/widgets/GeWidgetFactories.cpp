@@ -31,6 +31,11 @@
 // NIF model windows and art fonts
 #include "ui/widgets/GeUINif.h"
 #include "ui/widgets/GeUINifArtFont.h"
+// list views, tree views, tree lists and count-down timers
+#include "ui/widgets/GeCountDown.h"
+#include "ui/widgets/GeListview.h"
+#include "ui/widgets/GeTreeList.h"
+#include "ui/widgets/GeUITTreeView.h"
 
 void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   if (!registry) return;
@@ -72,4 +77,11 @@ void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   registry->Register(GeUINifArtFontFactory::Instance());
   registry->Register(GeUINifArtFontPoolFactory::Instance());
   registry->Register(GeUINifArtTipFactory::Instance());
+  // list views, tree views, tree lists and count-down timers
+  registry->Register(GeListviewFactory::Instance());
+  registry->Register(GeTreeListFactory::Instance());
+  registry->Register(GeLCDFactory::Instance());
+  registry->Register(GeCountDownFactory::Instance());
+  registry->Register(GeUITTreeViewNodeFactory::Instance());
+  registry->Register(GeUITTreeViewFactory::Instance());
 }

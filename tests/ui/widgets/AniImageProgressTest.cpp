@@ -16,6 +16,8 @@
 #include "ui/widgets/GeAniImage.h"
 #include "ui/widgets/GeUINif.h"
 #include "ui/widgets/GeProgress.h"
+#include "ui/widgets/GeCountDown.h"
+#include "ui/widgets/GeListview.h"
 
 using namespace uitest;
 
@@ -429,7 +431,7 @@ TEST(WidgetRegistrationTest, TheNewTypesTakeTheirPlacesInTheStandardTable) {
 namespace aniprogresstest {
 namespace {
 
-TEST(SampleShowcaseTest, TheShowcaseLayoutPlaysItsFlashAndShowsItsBar) {
+TEST(SampleShowcaseTest, TheShowcaseLayoutPlaysItsFlashShowsItsBarCountsDownAndStripesItsList) {
   static const char kFolders[] = "Layout = UI\\Layout\\\n";
   FcfDocument folders;
   ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
@@ -459,6 +461,19 @@ TEST(SampleShowcaseTest, TheShowcaseLayoutPlaysItsFlashAndShowsItsBar) {
   EXPECT_EQ(spinner->player.playMode, 0);
   EXPECT_TRUE(spinner->player.enableInfinite);
   EXPECT_TRUE(spinner->player.autoPlay);
+  // A 30-second count-down in words and a two-column list view striped on all its lines.
+  auto* wait = dynamic_cast<GeCountDown*>(f.s->module->FindWindow("Wait", "Showcase"));
+  ASSERT_NE(wait, nullptr);
+  EXPECT_EQ(wait->GetCountState(), GeCountDown::kCounting);
+  wait->Update(0.0f);
+  EXPECT_EQ(wait->GetText(), "30秒");
+  auto* list = dynamic_cast<GeListview*>(f.s->module->FindWindow("Ranking", "Showcase"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetColumns().size(), 2u);
+  EXPECT_EQ(list->GetColumns()[1].textAlign, 2);
+  // Layout pixels at the screen scale: six lines fill the 120 layout pixels at any scale.
+  EXPECT_EQ(list->GetLineHeight(), int(20 * GeWidgetScreenScale()));
+  EXPECT_EQ(list->GetLineRects().size(), 6u);
 }
 
 }  // namespace
