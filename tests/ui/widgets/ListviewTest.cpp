@@ -78,7 +78,7 @@ TEST_F(ListviewTest, ColumnsFromTheLayout) {
       // An unknown word keeps the alignments before it; left for the first.
       {"10|Nope|20|Right|30|Junk|40|ImageRight|5|Bad", 1.0f,
        {{10, 0, 0, 0}, {20, 0, 2, 0}, {30, 0, 2, 0}, {40, 1, 2, 2}, {5, 0, 2, 2}}},
-      // Junk, zero, negative and huge widths; a trailing piece without partner is dropped.
+      // Junk, zero, negative and huge widths; a trailing value without partner is dropped.
       {"abc|Left|0|Center|-5|Right|99999999999999|Left|7", 1.0f,
        {{0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 2, 0}, {1 << 20, 0, 0, 0}}},
       {"", 1.0f, {}},
