@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <algorithm>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -87,6 +88,9 @@ void SetLastError(DWORD code) { t_lastError = code; }
 
 namespace {
 std::atomic<bool> g_fakeClock{false};
+// The thread that started the fake clock: only its sleeps move the clock, so a worker polling in
+// the background cannot move a test's time.
+std::atomic<std::thread::id> g_fakeClockThread{};
 std::atomic<int64_t> g_fakeCounter{0};
 std::atomic<uint32_t> g_fakeTick{0};
 constexpr int64_t kCounterFrequency = 10000000;  // 100 ns units
@@ -125,8 +129,12 @@ DWORD timeGetTime() { return GetTickCount(); }
 
 void Sleep(DWORD milliseconds) {
   if (g_fakeClock) {
-    platform::test::AdvanceClock(milliseconds);
-    std::this_thread::yield();
+    if (std::this_thread::get_id() == g_fakeClockThread.load()) {
+      platform::test::AdvanceClock(milliseconds);
+      std::this_thread::yield();
+    } else {  // a worker waits briefly in real time
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<DWORD>(milliseconds, 10)));
+    }
     return;
   }
   if (milliseconds == 0) {
@@ -177,6 +185,7 @@ void UseFakeClock(int64_t counterTicks, uint32_t tickMs) {
   g_fakeWallBase = RealFileTime() - counterTicks;
   g_fakeCounter = counterTicks;
   g_fakeTick = tickMs;
+  g_fakeClockThread = std::this_thread::get_id();
   g_fakeClock = true;
 }
 void UseRealClock() { g_fakeClock = false; }
