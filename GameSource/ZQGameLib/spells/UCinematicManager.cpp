@@ -154,15 +154,22 @@ uint64_t UCinematicManager::NextInstanceId() {
 UCinematicDataInstance* UCinematicManager::CreateInstance(const UCinematicData* data, uint64_t casterId,
                                                           int32_t interfaceKind, int32_t visibilityMode) {
   if (!data) return nullptr;
-  const uint64_t id = NextInstanceId();
-  NiPointer<UCinematicDataInstance> instance = new UCinematicDataInstance(id, data->name, casterId);
+  NiPointer<UCinematicDataInstance> instance = new UCinematicDataInstance(kNoCinematicInstance, data->name, casterId);
   instance->data = data;
   instance->dataHold = const_cast<UCinematicData*>(data);
   instance->options[0] = interfaceKind;
   instance->options[1] = visibilityMode;
+  return AddInstance(instance);
+}
+
+UCinematicDataInstance* UCinematicManager::AddInstance(UCinematicDataInstance* added) {
+  if (!added) return nullptr;
+  NiPointer<UCinematicDataInstance> instance = added;
+  instance->id = NextInstanceId();
   m_running.push_back(instance);
   ++m_live;
-  m_byId[id] = instance;
+  // An id given again after a wrap replaces the older entry.
+  m_byId[instance->id] = instance;
   return instance;
 }
 

@@ -40,8 +40,8 @@ public:
   // Stops every layer instance; the instance is stopping (finished) from then on.
   void Stop();
   // The manager's per-frame call with its clock; true when the instance was updated.
-  bool Update(float time);
-  bool IsFinished() const { return stopping; }
+  virtual bool Update(float time);
+  virtual bool IsFinished() const { return stopping; }
   // Sets the discard flag: the manager updates the instance once more and drops it.
   void RequestStop() { stopRequested = true; }
 
@@ -95,6 +95,8 @@ public:
   // instances yet and is not started. Null for no data.
   UCinematicDataInstance* CreateInstance(const UCinematicData* data, uint64_t casterId, int32_t interfaceKind,
                                          int32_t visibilityMode);
+  // Enters an instance made by the caller under the next id, as CreateInstance does.
+  UCinematicDataInstance* AddInstance(UCinematicDataInstance* instance);
   // The running instance of an id, or null.
   UCinematicDataInstance* FindInstance(uint64_t id) const;
   // Stops the instance of an id (it goes at the next update); nothing when none runs.
