@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
@@ -173,6 +174,11 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     ASSERT_EQ(logic->GetAreaMusic()->Zones().size(), 1u);
     EXPECT_EQ(logic->GetAreaMusic()->Zones()[0]->name, "music/sample_world");
     EXPECT_TRUE(pt::MessageBoxes().empty()) << "both logic files found";
+    // The sample "Spell.data": its cinematics are loaded and their manager is the current one.
+    ASSERT_NE(GetCinematicManager(), nullptr);
+    EXPECT_EQ(GetCurrentCinematicManager(), GetCinematicManager());
+    EXPECT_EQ(GetCinematicManager()->GetCount(), 3);
+    EXPECT_NE(GetCinematicManager()->FindData("spell_select.cmt"), nullptr);
     app.RunFrame();
     app.RunFrame();
     EXPECT_EQ(GetSoundManager()->GetBgMusic(), "music/sample_world") << "placed at the player on the first frame";
