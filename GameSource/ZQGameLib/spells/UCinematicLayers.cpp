@@ -6,17 +6,6 @@
 
 // ---- reader
 
-bool UCinematicReader::ReadWord(void* out) {
-  if (m_failed) return false;
-  uint32_t word = 0;
-  if (!m_reader.ReadArray(&word, 1)) {
-    m_failed = true;
-    return false;
-  }
-  std::memcpy(out, &word, 4);
-  return true;
-}
-
 void UCinematicReader::Read(uint32_t& out) { ReadWord(&out); }
 void UCinematicReader::Read(int32_t& out) { ReadWord(&out); }
 void UCinematicReader::Read(float& out) { ReadWord(&out); }
@@ -272,11 +261,11 @@ template <class K>
 void UCinematicLayer::LoadTail(UCinematicReader& reader) {
   UCinematicLayer::Load(reader);
   const int32_t count = reader.ReadCount(4);
+  keys.reserve(static_cast<size_t>(count));  // at most a pointer per 4 bytes left
   // A key that a failed read cuts short keeps its defaults and stays; none follows it.
   for (int32_t i = 0; i < count && !reader.Failed(); ++i) {
-    NiPointer<UKeyData> key = new K;
-    key->Load(reader);
-    keys.push_back(key);
+    keys.emplace_back(new K);
+    keys.back()->Load(reader);
   }
 }
 

@@ -3,12 +3,12 @@
 // readers and the key sampling. The fields hold their defaults wherever the data ends early.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/fs/UBinaryReader.h"
 #include "scenegraph/core/object/NiRefObject.h"
-
-class UBinaryReader;
 
 // The checked reads of a cinematic pack over a UBinaryReader: the first read that fails (the
 // reader logs it) stops every later one, so a cut or corrupt pack costs one log line and the
@@ -38,7 +38,16 @@ public:
   uint32_t BytesLeft() const;
 
 private:
-  bool ReadWord(void* out);
+  bool ReadWord(void* out) {
+    if (m_failed) return false;
+    uint32_t word = 0;
+    if (!m_reader.ReadArray(&word, 1)) {
+      m_failed = true;
+      return false;
+    }
+    std::memcpy(out, &word, 4);
+    return true;
+  }
 
   UBinaryReader& m_reader;
   bool m_failed = false;
