@@ -44,10 +44,12 @@ void USpellManager::LoadKFMPreMap() { TraceGameCall("USpellManager::LoadKFMPreMa
 bool USpellManager::LoadSpellProperties(UBinaryReader& binary) {
   TraceGameCall("USpellManager::LoadSpellProperties");
   UCinematicReader reader(binary);
-  // Every entry takes at least 32 words.
-  const int32_t count = reader.ReadCount(4 * 32);
+  // An unsigned count, cut to what the bytes left hold: every entry takes at least 32 words.
+  uint32_t count = 0;
+  reader.Read(count);
+  if (count > reader.BytesLeft() / (4 * 32)) count = reader.BytesLeft() / (4 * 32);
   m_count = 0;
-  for (int32_t i = 0; i < count && !reader.Failed(); ++i) {
+  for (uint32_t i = 0; i < count && !reader.Failed(); ++i) {
     for (const char* item = kPropertyItems; *item; ++item) {
       if (*item == 's') {
         std::string text;

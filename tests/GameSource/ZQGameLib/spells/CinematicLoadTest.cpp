@@ -625,6 +625,7 @@ TEST_F(CinematicLoadTest, SpellPropertiesAreSteppedOverEntryByEntry) {
       {"cut in the third entry", SpellDataWriter().Properties(3).Text().substr(0, three.size() - 51), 2, false, false, 1},
       {"a count past the data is cut to what the bytes hold", std::string("\xff\xff\xff\x7f", 4) + three.substr(4), 3, true,
        true, 0},
+      {"an unsigned count above 2^31 as well", std::string("\x00\x00\x00\x80", 4) + three.substr(4), 3, true, true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
