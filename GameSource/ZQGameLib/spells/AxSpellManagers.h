@@ -1,5 +1,6 @@
-// The spell side of the world in least form: cinematics, spells and their pack, relation tests,
-// the cast controller, the spell book and inner-power data, and the region-spell placement.
+// The spell side of the world in least form: the cinematic interfaces and player (the cinematics
+// themselves are UCinematicManager.h), the spell properties, relation tests, the cast controller,
+// the spell book and inner-power data, and the region-spell placement.
 // Steps that later work fills name themselves in the call-order trace.
 #pragma once
 #include <cstdint>
@@ -40,8 +41,9 @@ public:
   int32_t GetMode() const { return m_mode; }
   uint64_t GetOwnerId() const { return m_ownerId; }
   void SetOwnerId(uint64_t id) { m_ownerId = id; }
-  // Starts the named cinematic for the owner through the current manager; the instance id, or
-  // kNoCinematicInstance when it did not start.
+  // Starts the named cinematic for the owner through the current manager (found, created with
+  // the player's mode as interface kind, layers built, started on the manager's clock); the
+  // instance id, or kNoCinematicInstance when the name is not loaded.
   uint64_t Play(const char* name);
 
 private:
