@@ -192,5 +192,10 @@ function(ge_bench name)
   if(GE_CI)
     target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
   endif()
+  # In the sanitizer build (where CI compiles them) the benchmarks' own code skips UBSan, as the
+  # test programs' does.
+  if(GE_SANITIZE)
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+  endif()
 endfunction()
 

@@ -4,10 +4,16 @@
 
 #include "GameSource/ZQGameLib/navigation/PinYinTable.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
+#include "GameSource/ZQGameLib/session/AxSystemInfoReporter.h"
+#include "GameSource/ZQGameLib/session/CharacterSceneController.h"
+#include "GameSource/ZQGameLib/session/CreateCharCinematics.h"
+#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/session/SceneResourceSupport.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
 #include "engine/app/GeApplication.h"
 #include "engine/entity/GeEntity.h"
 #include "engine/graphics/GeDX9Renderer.h"
@@ -16,6 +22,7 @@
 #include "engine/modules/GeInputModule.h"
 #include "engine/modules/GeInputRecords.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/modules/GeOptionModule.h"
 #include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/GeSceneModule.h"
 #include "engine/screen/GeScreenModule.h"
@@ -23,6 +30,8 @@
 #include "engine/util/GeLog.h"
 #include "net/NetSystem.h"
 #include "scenegraph/core/scene/NiCamera.h"
+#include "ui/framework/GeUICursor.h"
+#include "ui/framework/GeUIModuleImpl.h"
 
 namespace {
 
@@ -98,8 +107,126 @@ void LoginProcedure::OnSceneInput(GeInputEvent& event) {
   if (event.kind == GE_INPUT_KEY) OnKeyInput(event);
 }
 
-void SelectCharacterProcedure::RenderScene() { ZQUIManager::Render(); }
-void CreateCharacterProcedure::RenderScene() { ZQUIManager::Render(); }
+// ---- selection and creation
+
+namespace {
+
+GeUICursor* UICursor() {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  return ui ? ui->GetCursorState() : nullptr;
+}
+
+// The loading bar's run from one percentage to the next.
+void BarProgress(int from, int to) {
+  ZQUIManager::SetLoadingBarProgress(from);
+  ZQUIManager::SetLoadingBarProgress(to);
+}
+
+void CheckSceneReady(int from, int to) {
+  Preload::SceneResourceSupport::Get().CheckSceneReady(from, to);
+  if (IsGameCallTraceOn())
+    TraceGameCall(("SceneResourceSupport::CheckSceneReady(" + std::to_string(from) + "," + std::to_string(to) + ")").c_str());
+}
+
+void ClearCreateCharInstances() {
+  CreateCharCinematics::Instance().ClearInstances();
+  TraceGameCall("CreateCharCinematics::ClearInstances");
+}
+
+// The character scene is drawn under the interface: the scene module's frame (its shadow pass,
+// the map with its actors) comes first in the main frame.
+void RenderCharacterScene() {
+  if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) scene->Render();
+  ZQUIManager::Render();
+}
+
+}  // namespace
+
+SelectCharacterProcedure::~SelectCharacterProcedure() { ClearCreateCharInstances(); }
+
+void SelectCharacterProcedure::Enter() {
+  GetSystemInfoReporter()->SendMachineInfo();
+  TraceGameCall("AxSystemInfoReporter::SendMachineReport");
+  if (AxSoundManager* sound = GetSoundManager()) sound->PlayBgMusicEvent("music/mulogin");
+  if (GeUICursor* cursor = UICursor()) {
+    cursor->ClearGoodsCursor();
+    cursor->SetCursorByName("Scene", true);
+  }
+  ZQUIManager::ShowLoadingBar(1, 1);
+  BarProgress(10, 30);
+  CheckSceneReady(0, 30);
+  BarProgress(30, 60);
+  CheckSceneReady(30, 60);
+  if (CharacterSceneController* scene = GetCharacterSceneController()) {
+    scene->SetMode(CharacterSceneController::kModeSelection);
+    if (!scene->IsLoaded()) scene->LoadScene();
+  }
+  BarProgress(60, 100);
+  CheckSceneReady(60, 100);
+  ZQUIManager::DestroyLoadingBar();
+  ZQUIManager::SwitchLayer(1);
+  TraceGameCall("ZQUIManager::SwitchLayer(1)");
+  ShowFirstListedRole();
+}
+
+void SelectCharacterProcedure::Leave() { ClearCreateCharInstances(); }
+
+void SelectCharacterProcedure::Update(float seconds) {
+  CreateCharCinematics::Instance().Update(seconds);
+  GameProcedure::Update(seconds);
+  if (GeOptionModule* options = GeOptionModuleImpl::Peek()) {
+    GeApplication* app = GetGameApplication();
+    options->AutoAdjust(seconds, app ? app->GetFps() : 0.0f);
+  }
+}
+
+void SelectCharacterProcedure::RenderScene() { RenderCharacterScene(); }
+// The scene module's own frame carries its shadow pass (RenderScene).
+void SelectCharacterProcedure::RenderPrePass() {}
+
+namespace {
+void StopCreationScene() {
+  CharacterSceneController* scene = GetCharacterSceneController();
+  if (CharacterSceneGroups* groups = scene ? scene->GetGroups() : nullptr) {
+    groups->StopAllCinematics();
+    TraceGameCall("CharacterSceneGroups::StopAllCinematics");
+    groups->StopAllSequences();
+    TraceGameCall("CharacterSceneGroups::StopAllSequences");
+  }
+  ClearCreateCharInstances();
+}
+}  // namespace
+
+CreateCharacterProcedure::~CreateCharacterProcedure() { StopCreationScene(); }
+
+void CreateCharacterProcedure::Enter() {
+  CharacterSceneController* scene = GetCharacterSceneController();
+  if (!scene) return;
+  if (GeUICursor* cursor = UICursor()) cursor->SetCursorByName("Scene", true);
+  if (!scene->IsLoaded()) scene->LoadScene();
+  ZQUIManager::SwitchLayer(2);
+  TraceGameCall("ZQUIManager::SwitchLayer(2)");
+  scene->SetMode(CharacterSceneController::kModeCreation);
+  ZQUIManager::ShowLoadingBar(1, 1);
+  BarProgress(10, 70);
+  if (CharacterSceneGroups* groups = scene->GetGroups()) {
+    groups->Reset();
+    TraceGameCall("CharacterSceneGroups::Reset");
+  }
+  BarProgress(70, 100);
+  ZQUIManager::DestroyLoadingBar();
+}
+
+void CreateCharacterProcedure::Leave() { StopCreationScene(); }
+
+void CreateCharacterProcedure::Update(float seconds) {
+  CharacterSceneController* scene = GetCharacterSceneController();
+  if (scene && scene->IsLoaded() && scene->GetGroups()) scene->GetGroups()->Update(seconds);
+  GameProcedure::Update(seconds);
+}
+
+void CreateCharacterProcedure::RenderScene() { RenderCharacterScene(); }
+void CreateCharacterProcedure::RenderPrePass() {}
 
 PreloadProcedure::PreloadProcedure() : m_switchTask(0, "Procedure Switch") {}
 

@@ -59,21 +59,34 @@ public:
   virtual void OnKeyInput(GeInputEvent&) {}
 };
 
-// Procedure 1 (least form: the interface only).
+// Procedure 1: the role selection in the character scene. Entering reports the machine, plays
+// the login music, loads the scene behind the loading bar (with the three map-readiness slices)
+// in selection mode and makes the selection layer current; the creation cinematics tick while it
+// is current and go when it is left.
 class SelectCharacterProcedure final : public GameProcedure {
 public:
-  void Leave() override {}
+  ~SelectCharacterProcedure() override;
+  void Enter() override;
+  void Leave() override;
+  void Update(float seconds) override;
+  // The character scene, then the interface.
   void RenderScene() override;
-  void RenderPrePass() override {}
+  void RenderPrePass() override;
   virtual void Reserved() {}
 };
 
-// Procedure 2 (least form: the interface only).
+// Procedure 2: the role creation in the same scene: loaded when needed, the creation layer made
+// current, creation mode, the groups reset behind the loading bar, ticked every frame. Without a
+// scene controller entering does nothing.
 class CreateCharacterProcedure final : public GameProcedure {
 public:
-  void Leave() override {}
+  ~CreateCharacterProcedure() override;
+  void Enter() override;
+  // The groups' cinematics and sequences stop; the creation cinematics go.
+  void Leave() override;
+  void Update(float seconds) override;
   void RenderScene() override;
-  void RenderPrePass() override {}
+  void RenderPrePass() override;
 };
 
 // Procedure 4: waits for the requested procedure's resources ("Procedure Switch" task), then

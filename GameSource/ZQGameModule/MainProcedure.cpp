@@ -157,6 +157,7 @@ void MainProcedure::Enter() {
 
   m_cinematics = new UCinematicManager();
   m_spells = new USpellManager();
+  SetCurrentSpellManager(m_spells);
   m_spells->LoadKFMPreMap();
   LoadSpellData();
 
@@ -184,6 +185,7 @@ void MainProcedure::Enter() {
   m_war = new WarManager();
   m_war->Reset();
   m_skillTest = new GameSkillTest();
+  SetCurrentSkillTest(m_skillTest);
 
   if (m_mainPlayer) {
     m_mainPlayer->SetPosition(values.position);
@@ -670,6 +672,8 @@ void MainProcedure::Leave() {
 
   if (GetCurrentCinematicManager() == m_cinematics) SetCurrentCinematicManager(nullptr);
   m_cinematics = nullptr;
+  if (GetCurrentSpellManager() == m_spells) SetCurrentSpellManager(nullptr);
+  if (GetCurrentSkillTest() == m_skillTest) SetCurrentSkillTest(nullptr);
   m_spells = nullptr;
   m_war = nullptr;
   m_skillTest = nullptr;

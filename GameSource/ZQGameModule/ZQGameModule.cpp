@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneResourceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
+#include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
@@ -132,6 +133,7 @@ void CreateGame() {
     BindHeartBeatHandlers(*net);
     BindSceneResourceHandlers(*net);
     BindSceneEntryHandlers(*net);
+    BindLoginAnswerHandlers(*net);
   }
   ZQUIManager::InstallUIHandlers();
   if (NetSystem* net = GetNetSystem()) BindAppearanceHandlers(*net);

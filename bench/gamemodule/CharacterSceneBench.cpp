@@ -1,6 +1,7 @@
 // The selection scene's LoadScene + UnloadScene with its twenty characters (five careers of four,
 // a plain test actor kind) on an empty map, against twenty bare CreateActor calls of that kind
-// (aim: ratio <= 3).
+// (aim: ratio <= 3); a group pick into the loaded scene against a bare pick of its map (aim: ratio
+// <= 1.2).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,6 +9,9 @@
 
 #include "GameSource/ZQGameLib/session/CameraAnimData.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
+#include "engine/scene/GeScene.h"
+#include "engine/scene/GeSceneCamera.h"
+#include "engine/scene/GeSceneModule.h"
 #include "engine/config/PathManager.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/modules/GeLuaCall.h"
@@ -114,5 +118,31 @@ void BM_TwentyBareActors(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TwentyBareActors);
+
+// A pick into the loaded scene with its twenty characters, against one bare pick of the map at the
+// same point (aim: ratio <= 1.2).
+void BM_PickGroup(benchmark::State& state) {
+  SceneBench s;
+  if (!s.ok) state.SkipWithError("no scene map or scripts");
+  s.controller->LoadScene();
+  s.map->scene->GetSceneCamera()->Update(0.0f);  // makes the engine camera the pick's ray comes from
+  if (!s.map->scene->GetSceneCamera()->GetNiCamera()) state.SkipWithError("no camera");
+  int32_t key = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(key = s.controller->PickGroup(320, 240));
+  s.controller->UnloadScene();
+}
+BENCHMARK(BM_PickGroup);
+
+void BM_BarePickAtScreen(benchmark::State& state) {
+  SceneBench s;
+  if (!s.ok) state.SkipWithError("no scene map or scripts");
+  s.controller->LoadScene();
+  s.map->scene->GetSceneCamera()->Update(0.0f);
+  if (!s.map->scene->GetSceneCamera()->GetNiCamera()) state.SkipWithError("no camera");
+  GeSceneMapImpl* map = s.map->scene->GetSceneMap();
+  for (auto _ : state) benchmark::DoNotOptimize(map->PickAtScreen(320, 240, true));
+  s.controller->UnloadScene();
+}
+BENCHMARK(BM_BarePickAtScreen);
 
 }  // namespace charscenebench

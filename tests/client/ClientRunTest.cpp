@@ -244,12 +244,13 @@ TEST_F(ClientRunTest, LogsInToTheGameServerOfItsLaunchFile) {
                               "\nuser=10001\nkey=6a756d706b6579\ntransport=1\nsignature=0123456789abcdef\n"
                               "launcher=x;y;0;z\nselected=0\nzone=1,z\n");
   const RunResult r = RunUntil([&](const std::string& out) {
-    return out.find("NetSystem: message 51 (") != std::string::npos && seen.echoes.load() > 0;
+    return out.find("ProcedureChanged 2") != std::string::npos && seen.echoes.load() > 0;
   });
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("OnConnectFailed"), std::string::npos) << r.output;
-  EXPECT_TRUE(InOrder(r.output, {"[App] 100 CreateGameModule", "[Net] 0 NetSystem: message 51 (",
+  // The reply's login answer (ret 0, no role) reaches its handler: the role creation follows.
+  EXPECT_TRUE(InOrder(r.output, {"[App] 100 CreateGameModule", "ProcedureChanged 0", "ProcedureChanged 2",
                                  "[App] 100 Shutdown done"}))
       << r.output;
   EXPECT_EQ(server.Count(ScriptedGameServer::FrameKind::Hello), 1u);
@@ -522,6 +523,86 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
   // Outside the form nothing is drawn.
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{
            {0, 0}, {1023, 767}, {formX - 1, formY - 1}, {formX + 400, formY + 300}, {512, formY - 20}, {100, 400}})
+    EXPECT_EQ(shot.At(x, y), 0u) << "at " << x << "," << y;
+}
+
+// The road of scripts/run.sh: the sample game server on the launch file's address, the client
+// logging in to it and reaching the role selection, whose frames show the account's role standing
+// on its career's character in the middle of the screen (group 1's camera looks at the home point)
+// over the clear colour.
+TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
+  const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
+  ASSERT_TRUE(fs::exists(server)) << server;
+  const uint16_t port = ScriptedGameServer::UnusedPort();
+  ASSERT_NE(port, 0);
+  // The sample's launch file at a free port of this test's own.
+  std::ifstream in(data_ / "launch.txt", std::ios::binary);
+  std::string launch((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const size_t at = launch.find("server=127.0.0.1:");
+  ASSERT_NE(at, std::string::npos);
+  launch.replace(at, launch.find('\n', at) - at, "server=127.0.0.1:" + std::to_string(port));
+  WriteFile("launch.txt", launch);
+  const fs::path serverLog = root_ / "server.log";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    FILE* out = std::freopen(serverLog.c_str(), "w", stdout);
+    if (!out) _exit(127);
+    // The world is entered only long after this test's frames.
+    execl(server.c_str(), server.c_str(), (data_ / "launch.txt").c_str(), "600", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Listening before the client starts.
+  for (int i = 0; i < 500; ++i) {
+    std::ifstream log(serverLog);
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    if (text.find("listening") != std::string::npos) break;
+    usleep(10000);
+  }
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:20 ";
+  // The frames after the switch: the newest of them is drawn in the selection.
+  size_t framesAtSwitch = 0;
+  auto frameCount = [&] {
+    std::error_code ec;
+    size_t n = 0;
+    for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it) ++n;
+    return n;
+  };
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find("drawing backend unavailable") != std::string::npos) return true;
+    if (out.find("ProcedureChanged 1") == std::string::npos) return false;
+    if (framesAtSwitch == 0) framesAtSwitch = frameCount() + 1;
+    return frameCount() > framesAtSwitch + 1;
+  });
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream log(serverLog);
+  const std::string served((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "ProcedureChanged 1"})) << r.output;
+  EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+  EXPECT_NE(served.find("message 40 "), std::string::npos) << served;
+  EXPECT_NE(served.find("message 2272 "), std::string::npos) << served;  // the maps' readiness
+  // The newest frame.
+  fs::path newest;
+  int newestNumber = -1;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it) {
+    const int n = std::atoi(it->path().stem().string().c_str() + 6);  // "frame_<n>"
+    if (n > newestNumber) newestNumber = n, newest = it->path();
+  }
+  ASSERT_FALSE(newest.empty());
+  const Picture shot = ReadPng(newest);
+  ASSERT_EQ(shot.width, 1024u) << newest;
+  ASSERT_EQ(shot.height, 768u);
+  EXPECT_NE(shot.At(512, 384), 0u) << "the role at the home point";
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}, {0, 767}, {1023, 767}, {100, 384}})
     EXPECT_EQ(shot.At(x, y), 0u) << "at " << x << "," << y;
 }
 

@@ -31,7 +31,8 @@ class ScriptedGameServer {
     std::vector<uint8_t> payload;
   };
 
-  ScriptedGameServer();
+  // Port 0: a free port; another: that loopback port (ok() is false when it is taken).
+  explicit ScriptedGameServer(uint16_t port = 0);
   ~ScriptedGameServer();
   ScriptedGameServer(const ScriptedGameServer&) = delete;
   ScriptedGameServer& operator=(const ScriptedGameServer&) = delete;

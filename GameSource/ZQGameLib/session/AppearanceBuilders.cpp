@@ -195,6 +195,8 @@ AxAppearanceDesc BuildPlayerAppearance(uint64_t id) {
   return GetPrimaryAppearance(int32_t(base->GetCareer()), int32_t(base->GetGender()));
 }
 
+std::string ChaFaceModule(int32_t gender, int32_t face) { return FaceModule(gender, face); }
+
 AxAppearanceDesc BuildRoleListAppearance(int32_t index) {
   const uint8_t* role = index < 0 ? nullptr : Roles::Instance()->GetRoleEntry(size_t(index));
   if (!role) return AxAppearanceDesc();

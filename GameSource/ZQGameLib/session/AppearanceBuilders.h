@@ -50,6 +50,8 @@ AxAppearanceDesc BuildEquippedAppearance(int32_t career, int32_t gender, int32_t
 AxAppearanceDesc BuildAppearanceFromRecords(const GeBaseInfoData* base, const GeFigureInfoData* figure);
 // The look of a character by its records: both, base only (primary) or none (empty).
 AxAppearanceDesc BuildPlayerAppearance(uint64_t id);
+// The scripts' face module of a gender's face index ("ZQGetChaFaceModule"); empty on a failed call.
+std::string ChaFaceModule(int32_t gender, int32_t face);
 // The look of a role of the account's role list; empty outside the list.
 AxAppearanceDesc BuildRoleListAppearance(int32_t index);
 // The look of the first listed role of that id; empty when none matches.

@@ -38,6 +38,7 @@ GeSceneCameraImpl* SceneCamera() {
 CharacterSceneController::CharacterSceneController() {
   g_characterScene = this;
   SetCurrentMapLogicSource(&CurrentSessionMapLogic);
+  CharacterSceneGroups::InstallShowTaskHandler();
 }
 
 CharacterSceneController::~CharacterSceneController() {

@@ -60,6 +60,13 @@ public:
   Unit* GetAnchor() const { return m_anchor; }
   AxObjectManager* GetObjects() const { return m_objects.get(); }
 
+  // The key of the career group whose character is under the screen point; 0 unless the scene is
+  // loaded with its ground map, for no hit and for actors of no group (the anchor).
+  int32_t PickGroup(int32_t x, int32_t y);
+  // PickGroup, then that group highlighted (0: every highlight cleared); returns the key.
+  int32_t PickAndHighlight(int32_t x, int32_t y);
+  void HighlightGroup(int32_t key);
+
   // The glide has ended: the panel hears it and takes input again.
   void OnCameraArrived();
   // The panel's input windows, locked while the camera glides.

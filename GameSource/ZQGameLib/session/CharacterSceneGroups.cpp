@@ -43,15 +43,6 @@ GePoint3 Midpoint(const GePoint3& a, const GePoint3& b) {
   return GePoint3{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
 }
 
-// The character's weapons and its own colour back to full opacity.
-void RestoreOpacity(CSelectedManAvator& avatar) {
-  GeActor* actor = avatar.GetActor();
-  if (!actor) return;
-  actor->SetColor(-1.0f, -1.0f, -1.0f, 1.0f);
-  for (int w = 0; w < 2; ++w)
-    if (GeEffect* weapon = avatar.GetWeapon(w)) weapon->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
-}
-
 // Builds character index of a career group; null when its actor cannot be made.
 std::unique_ptr<CSelectedManAvator> BuildAvatar(const CharacterSceneGroup& group, int32_t index,
                                                 const float* rotation) {
@@ -102,7 +93,7 @@ void CharacterSceneGroup::PoseAll() {
     actor->SetPosition(avatarPos);
     actor->SetFacing(GePoint{facing[i][0], facing[i][1]}, true);
     actor->SetVisible(i == 0);
-    RestoreOpacity(*avatar);
+    RestoreOpacity(avatar);
     ApplyAppearance(*avatar, BuildCreateCharAppearance(career, i, 0), true, 1);
   }
   ResetPoses();

@@ -96,6 +96,38 @@ public:
   float GetAvatarScale() const { return m_avatarScale; }
   const CameraGlideSettings& GetSettings() const { return m_settings; }
 
+  // ---- what the selection and creation panels show (every operation that takes a key does
+  // nothing for a key no group has; characters without an actor are skipped; a character index
+  // outside 0-3 does nothing)
+  // The role of the account's role list with that id on character gender of group key, at the
+  // home point under group 1's camera; every other character hidden. Key 0: only group 1's camera.
+  // An unknown id (or group, or character) hides every character and leaves the camera.
+  void ShowRole(int32_t key, int32_t gender, uint64_t roleId);
+  // The character's look with the scripts' face module "ZQGetChaFaceModule"(index, faceIndex).
+  void SetFace(int32_t key, int32_t index, int32_t faceIndex);
+  // Face 0, the glide to the character, only it shown, every highlight cleared.
+  void SelectCareer(int32_t key, int32_t index);
+  // Character index of group key shown, every other character of the career groups hidden.
+  void FocusCharacter(int32_t key, int32_t index);
+  // In every group character index shown and the others hidden (fade: through the task list).
+  void ShowIndexInAllGroups(int32_t index, bool fade);
+  void ShowIndexInAllGroupsFaded(int32_t index) { ShowIndexInAllGroups(index, true); }
+  void HideAll();
+  // Characters of group key highlighted, all others not (key 0 clears every highlight).
+  void Highlight(int32_t key);
+  // Turns the character by degrees (non-finite degrees are ignored).
+  void RotateCharacter(float degrees, int32_t index, int32_t key);
+  // Every character of the group back to its stored facing, its sequence stopped.
+  void RestoreFacing(int32_t key);
+  // Hides (key, index) and, 0.5 s later, shows (nextKey, nextIndex) through ShowScheduled.
+  void ScheduleShow(int32_t key, int32_t index, int32_t nextKey, int32_t nextIndex);
+  // The character back to its stored facing, the glide to it, then shown.
+  void ShowScheduled(int32_t key, int32_t index);
+  // The avatar interface's name for ShowRole.
+  void ShowRoleAvatar(int32_t key, int32_t gender, uint64_t roleId) { ShowRole(key, gender, roleId); }
+  // The show task's target: the live controller's groups.
+  static void InstallShowTaskHandler();
+
   // The glide's questions.
   const CameraGlideSettings* GetGlideSettings() const override { return &m_settings; }
   void PlaySelect(int32_t key, int32_t index) override;

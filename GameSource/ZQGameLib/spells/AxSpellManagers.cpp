@@ -1,5 +1,7 @@
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 
+#include <cmath>
+
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include <string>
 
@@ -64,7 +66,20 @@ bool USpellManager::LoadSpellProperties(UBinaryReader& binary) {
   return !reader.Failed();
 }
 
-void USpellManager::Update(float) { TraceGameCall("USpellManager::Update"); }
+void USpellManager::Update(float seconds) {
+  TraceGameCall("USpellManager::Update");
+  if (std::isfinite(seconds) && seconds > 0.0f) m_time += seconds;
+}
+
+namespace {
+USpellManager* g_currentSpells = nullptr;
+GameSkillTest* g_currentSkillTest = nullptr;
+}  // namespace
+
+USpellManager* GetCurrentSpellManager() { return g_currentSpells; }
+void SetCurrentSpellManager(USpellManager* manager) { g_currentSpells = manager; }
+GameSkillTest* GetCurrentSkillTest() { return g_currentSkillTest; }
+void SetCurrentSkillTest(GameSkillTest* test) { g_currentSkillTest = test; }
 
 void CastSpellController::Reset() { TraceGameCall("CastSpellController::Reset"); }
 

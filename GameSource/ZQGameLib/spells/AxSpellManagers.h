@@ -57,15 +57,46 @@ public:
   // Reads the spell-property section of "Spell.data" entry by entry (32 items each) and leaves
   // the reader after it (least form: nothing is kept). A failed read ends the section; false then.
   bool LoadSpellProperties(UBinaryReader& reader);
+  // Also advances the spell clock.
   void Update(float seconds);
   // The entries read.
   int32_t GetCount() const { return m_count; }
+  // The spell clock: seconds of updates since the manager was made.
+  float GetTime() const { return m_time; }
+  void SetTime(float time) { m_time = time; }
 
 private:
   int32_t m_count = 0;
+  float m_time = 0.0f;
 };
 
-class GameSkillTest : public NiRefObject {};
+// The relation tests between the local player and another unit (least form: no enemies).
+class GameSkillTest : public NiRefObject {
+public:
+  virtual bool IsEnemy(uint64_t id) const { return false; }
+  // 1 when the local player may attack the unit.
+  virtual int32_t CanAttack(uint64_t id) const { return 0; }
+};
+
+// The world's spell manager and relation tests (not counted): set by their owner while they live.
+USpellManager* GetCurrentSpellManager();
+void SetCurrentSpellManager(USpellManager* manager);
+GameSkillTest* GetCurrentSkillTest();
+void SetCurrentSkillTest(GameSkillTest* test);
+
+class AxBuffRes;
+// A character's buff effects (least form: counts the changes it is told of).
+class AxBuffEffectSet {
+public:
+  explicit AxBuffEffectSet(void* owner) : m_owner(owner) {}
+  void OnBuffChanged(const AxBuffRes* buff, int32_t kind, int32_t value) { ++m_changes; }
+  int32_t GetChangeCount() const { return m_changes; }
+  void* GetOwner() const { return m_owner; }
+
+private:
+  void* m_owner;
+  int32_t m_changes = 0;
+};
 
 class CastSpellController {
 public:

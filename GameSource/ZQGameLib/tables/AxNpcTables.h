@@ -69,7 +69,9 @@ struct tagnpc_appearance_config {
   GeRbinText texture2[kPartColumns];  // 96 (columns 24-31)
   GeRbinSkip<28> unread128;
   GeRbinText cinematic;  // 156 (column 39)
-  GeRbinSkip<24> unread160;
+  GeRbinSkip<6> unread160;
+  uint8_t hurtAlways;  // 166: hurt reactions play whatever the current action when forced
+  GeRbinSkip<17> unread167;
   int32_t chestValue0;  // 184 (columns 46-51): three (integer, float) pairs
   float chestFactor0;
   int32_t chestValue1;
@@ -85,6 +87,7 @@ struct tagnpc_appearance_config {
                               &tagnpc_appearance_config::module, &tagnpc_appearance_config::texture,
                               &tagnpc_appearance_config::texture2, &tagnpc_appearance_config::unread128,
                               &tagnpc_appearance_config::cinematic, &tagnpc_appearance_config::unread160,
+                              &tagnpc_appearance_config::hurtAlways, &tagnpc_appearance_config::unread167,
                               &tagnpc_appearance_config::chestValue0, &tagnpc_appearance_config::chestFactor0,
                               &tagnpc_appearance_config::chestValue1, &tagnpc_appearance_config::chestFactor1,
                               &tagnpc_appearance_config::chestValue2, &tagnpc_appearance_config::chestFactor2,

@@ -124,7 +124,7 @@
   X( 119, "capitol_basic_cfg.rbin",               tagCAPITOL_BASIC_CFG,              Gen,    28, Int0,   AxDataCapitolTable,                  Gen) \
   X( 120, "res_teamrand_quest.rbin",              tagres_teamrand_quest,             Hand,   24, Own,    AxTeamRandQuestTable,                Hand) \
   X( 121, "res_quest_for_teamrand.rbin",          tagres_quest,                      Same,  628, Int0,   AxTeamRandSubQuestTable,             Gen) \
-  X( 122, "kfm_config.rbin",                      tagKFM_CONFIG,                     Gen,    16, Text0,  AxKFMTable,                          Gen) \
+  X( 122, "kfm_config.rbin",                      tagKFM_CONFIG,                     Hand,   16, Text0,  AxKFMTable,                          Gen) \
   X( 123, "res_trap.rbin",                        tagres_trap,                       Hand,   40, Own,    AxDataTrapSpellTable,                Hand) \
   X( 124, "res_npc_func_condition.rbin",          tagNPC_FUNC_CONDITION,             Gen,    24, Int0,   GeDataNPCFuncCondTable,              Gen) \
   X( 125, "res_npc_func_flash_condition.rbin",    tagNPC_FUNC_CONDITION,             Same,   24, Int0,   GeDataNPCFuncFlashCondTable,         Gen) \

@@ -65,6 +65,15 @@ struct tagRES_MAP_MARK {
   using Fields = GeRbinFields<&tagRES_MAP_MARK::key, &tagRES_MAP_MARK::imageFile>;
 };
 
+// A model's animation settings (table 122), keyed by the model name: the knock-back death's
+// flight time.
+struct tagKFM_CONFIG {
+  GeRbinText key;
+  GeRbinSkip<8> unread4;
+  float flightTime;  // 12
+  using Fields = GeRbinFields<&tagKFM_CONFIG::key, &tagKFM_CONFIG::unread4, &tagKFM_CONFIG::flightTime>;
+};
+
 // A mount kind (table 145): its name, the level at which it transforms, its appearance (table
 // 28) and the rider value its model is mounted with.
 struct tagRES_MOUNT_KIND {

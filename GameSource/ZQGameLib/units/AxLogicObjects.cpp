@@ -4,7 +4,6 @@
 #include "GameSource/ZQGameLib/units/AxEntityModels.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 
-AX_IMPLEMENT_CLASS(Man, Unit)
 AX_IMPLEMENT_CLASS(ManNPC, Man)
 AX_IMPLEMENT_CLASS(ManOther, Man)
 AX_IMPLEMENT_CLASS(ManPlayer, ManOther)
@@ -22,19 +21,7 @@ AX_IMPLEMENT_CLASS(SKExpTrophy, AutoPickTrophy)
 AX_IMPLEMENT_CLASS(Shikigami, AxLogicObject)
 AX_IMPLEMENT_CLASS(LittleSprite, AxLogicObject)
 
-void Man::PlayAction(int32_t action, float, bool) {
-  TraceGameCall("Man::PlayAction");
-  m_lastAction = action;
-}
-
 void Unit::ApplyTypeConfig() { TraceGameCall("Unit::ApplyTypeConfig"); }
-
-void Man::ChangeState(int32_t layer, int32_t state) {
-  TraceGameCall("Man::ChangeState");
-  if (layer >= 0 && layer < 2) m_layerStates[layer] = state;
-}
-
-void Man::ResetState() { TraceGameCall("Man::ResetState"); }
 
 void ManNPC::InitVoices() { TraceGameCall("ManNPC::InitVoices"); }
 
@@ -42,8 +29,6 @@ void AxEntity::SetModel(const AxEntityModel& model) {
   TraceGameCall("AxEntity::SetModel");
   m_modelKind = model.GetKind();
 }
-
-bool Man::IsBorn(const Man* man) { return man && man->GetActionState() == kActionBorn; }
 
 ManPlayer::~ManPlayer() {
   if (m_local) TraceGameCall("~ManPlayer");
@@ -58,7 +43,7 @@ void ManPlayer::InitLocalPlayer() {
 
 void ManPlayer::Update(float seconds) {
   TraceGameCall("ManPlayer::Update");
-  Unit::Update(seconds);
+  Man::Update(seconds);
 }
 
 void ManPlayer::RenderOffscreen() { TraceGameCall("ManPlayer::RenderOffscreen"); }

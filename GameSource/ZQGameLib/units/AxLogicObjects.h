@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/Unit.h"
 
 // Type ids of AxObjectManager::Create.
@@ -24,34 +25,6 @@ enum AxObjectType : int32_t {
   kObjCBESoulTrophy = 12,
   kObjSKExpTrophy = 13,
   kObjClientMan = 14,
-};
-
-// Action states read by the world code.
-enum UnitActionState : int32_t { kActionDying = 6, kActionBorn = 13, kActionFlyDying = 16 };
-
-class Man : public Unit {
-public:
-  AX_DECLARE_CLASS()
-  explicit Man(int32_t type = kObjMan) : Unit(type) { m_cellSpan[0] = m_cellSpan[1] = 1; }
-  bool IsMan() const override { return true; }
-  void PlayAction(int32_t action, float speed, bool loop);
-  int32_t GetLastAction() const { return m_lastAction; }
-  // The four movement-blocking flags (stunned, rooted, frozen, held).
-  bool GetMoveBlock(int index) const { return index >= 0 && index < 4 && m_moveBlock[index]; }
-  void SetMoveBlock(int index, bool on) {
-    if (index >= 0 && index < 4) m_moveBlock[index] = on;
-  }
-  // Action state 13 (birth); false for null.
-  static bool IsBorn(const Man* man);
-  // Least forms: a state layer's state is kept; the state machine restarts.
-  void ChangeState(int32_t layer, int32_t state);
-  int32_t GetLayerState(int32_t layer) const { return layer >= 0 && layer < 2 ? m_layerStates[layer] : -1; }
-  void ResetState();
-
-private:
-  int32_t m_lastAction = -1;
-  int32_t m_layerStates[2] = {-1, -1};
-  bool m_moveBlock[4] = {};
 };
 
 class ManNPC : public Man {
@@ -104,6 +77,7 @@ public:
   // Marks the player as the local one.
   void InitLocalPlayer();
   bool IsLocal() const { return m_local; }
+  void SetPassMode(int32_t value) override { GetMoveController().SetPassMode(value); }
   // The movement-forbidden flag that story scenes set.
   void SetMoveForbidden(bool on) { m_moveForbidden = on ? 1 : 0; }
   bool IsMoveForbidden() const { return m_moveForbidden != 0; }

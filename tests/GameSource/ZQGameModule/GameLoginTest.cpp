@@ -1,6 +1,7 @@
 // Start-up ends in the login procedure: the login layer connects to a scripted server on loopback
 // with the sample scripts' reconnect settings, a refused connect is tried again (at once, then every
-// 2 s), and the login request carries the streaming-edition fields.
+// 2 s), and the login request carries the streaming-edition fields; the login answers then lead to
+// the role selection or creation.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
+#include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
@@ -21,6 +23,7 @@
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/scene/GeSceneModule.h"
 #include "engine/util/GeLog.h"
 #include "net/LaunchInfo.h"
 #include "net/NetSystem.h"
@@ -104,6 +107,7 @@ TEST(GameLoginTest, StartUpEndsInTheLoginProcedureAndLogsInAfterARefusedConnect)
   StartEngineMemory();  // the preload procedure's task is a counted engine object
   ConnectFailures() = 0;
   SetLogHook(&CountConnectFailures);
+  const bool sceneModuleBefore = GeSceneModuleImpl::Peek() != nullptr;
   CreateGame();
   // The table in index order, and the objects the game creates.
   EXPECT_NE(dynamic_cast<LoginProcedure*>(GetProcedure(0)), nullptr);
@@ -165,7 +169,47 @@ TEST(GameLoginTest, StartUpEndsInTheLoginProcedureAndLogsInAfterARefusedConnect)
   EXPECT_TRUE(platform::test::MessageBoxes().empty() ||
               platform::test::MessageBoxes().back().text.find("49") == std::string::npos);
 
+  // The road on: the login answer with one role selects it, the enter-game answer keeps its id,
+  // an answer without roles creates one.
+  auto changes = [&] {
+    std::vector<int> seen;
+    for (const LuaRecorder::Call& c : recorder.Calls("FireEvent"))
+      if (c.args.size() == 2 && c.args[0].text == "ProcedureChanged") seen.push_back(int(c.args[1].number));
+    return seen;
+  };
+  auto pumpUntil = [&](auto done) {
+    const ULONGLONG until = GetTickCount64() + 10000;
+    while (!done() && GetTickCount64() < until) {
+      GetCurProcedure()->Update(0.025f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  LOGIN_WORLD_RSP roles{};
+  roles.user_id = 7;
+  roles.actor_count = 1;
+  roles.actor[0].actor_id = 0x77000001ull;
+  roles.actor[0].career = 1;
+  ASSERT_TRUE(server.SendData(serverpkt::Merged({{LOGIN_MSGID_LOGIN_WORLD_RSP, serverpkt::BodyOf(roles)}})));
+  pumpUntil([&] { return changes().size() >= 2; });
+  EXPECT_EQ(changes(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(GetCurProcedureIndex(), 1);
+  EXPECT_EQ(ZQUIManager::GetCurrentLayer(), 1);
+  ENTER_GAME_RSP enter{};
+  enter.user_id = 7;
+  enter.actor_id = 0x77000001ull;
+  ASSERT_TRUE(server.SendData(serverpkt::Merged({{LOGIN_MSGID_ENTER_GAME_RSP, serverpkt::BodyOf(enter)}})));
+  pumpUntil([&] { return GetEnterWorldValues().roleId == 0x77000001ull; });
+  EXPECT_EQ(GetEnterWorldValues().roleId, 0x77000001ull);
+  roles.actor_count = 0;
+  ASSERT_TRUE(server.SendData(serverpkt::Merged({{LOGIN_MSGID_LOGIN_WORLD_RSP, serverpkt::BodyOf(roles)}})));
+  pumpUntil([&] { return changes().size() >= 3; });
+  EXPECT_EQ(changes(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(GetCurProcedureIndex(), 2);
+  GetEnterWorldValues() = AxEnterWorldValues();
+
   DestroyGame();
+  // The selection scene's units leaving the scene start a scene module; later tests start without one.
+  if (!sceneModuleBefore) GeSceneModuleImpl::DestroyInstance();
   EXPECT_EQ(GetCurProcedure(), nullptr);
   EXPECT_EQ(GetCurProcedureIndex(), -1);
   for (int i = 0; i < kProcedureCount; ++i) EXPECT_EQ(GetProcedure(i), nullptr);

@@ -27,6 +27,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
+#include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeOptionSet.h"
@@ -233,7 +234,7 @@ TEST_F(MainProcedureTest, AScriptedStayEntersTicksAndLeavesInOrder) {
 
   // The enter-scene answer has kept the role; the switch enters the world.
   SwitchProcedure(main);
-  EXPECT_EQ(Take(), EnterSteps(0, false));
+  EXPECT_EQ(Take(), Concat({Steps{"CreateCharCinematics::ClearInstances"}, EnterSteps(0, false)}));
   EXPECT_TRUE(GameTableLent());
   ManPlayer* player = GetMainPlayer();
   ASSERT_NE(player, nullptr);
@@ -265,7 +266,9 @@ TEST_F(MainProcedureTest, AScriptedStayEntersTicksAndLeavesInOrder) {
   EXPECT_EQ(Take(), Steps{"AxUnitTitleMgr::Update"});
 
   SwitchProcedure(select);
-  EXPECT_EQ(Take(), kLeaveSteps);
+  Steps left = Take();
+  left.resize(std::min(left.size(), kLeaveSteps.size()));  // the selection's entry follows
+  EXPECT_EQ(left, kLeaveSteps);
   EXPECT_FALSE(GameTableLent());
   EXPECT_FALSE(main->IsWorldReady());
   EXPECT_EQ(main->GetSystemList().GetCount(), 0u);
@@ -650,3 +653,146 @@ TEST_F(MainProcedureTest, TheWorldTicksObservablesAndTurnsTheServerDayOnce) {
 }
 
 }  // namespace
+
+// ---- selection and creation
+
+namespace selection {
+
+Steps Only(const Steps& steps, std::initializer_list<const char*> prefixes) {
+  Steps kept;
+  for (const std::string& s : steps)
+    for (const char* p : prefixes)
+      if (s.rfind(p, 0) == 0) {
+        kept.push_back(s);
+        break;
+      }
+  return kept;
+}
+
+const Steps kSelectionBar = {
+    "AxSystemInfoReporter::SendMachineReport", "ZQUIManager::ShowLoadingBar",
+    "ZQUIManager::SetLoadingBarProgress(10)", "ZQUIManager::SetLoadingBarProgress(30)",
+    "SceneResourceSupport::CheckSceneReady(0,30)", "ZQUIManager::SetLoadingBarProgress(30)",
+    "ZQUIManager::SetLoadingBarProgress(60)", "SceneResourceSupport::CheckSceneReady(30,60)",
+    "ZQUIManager::SetLoadingBarProgress(60)", "ZQUIManager::SetLoadingBarProgress(100)",
+    "SceneResourceSupport::CheckSceneReady(60,100)", "ZQUIManager::DestroyLoadingBar", "ZQUIManager::SwitchLayer(1)"};
+
+}  // namespace selection
+
+TEST_F(MainProcedureTest, SelectionWithoutASceneControllerStillRunsTheBarAndSwitchesTheLayer) {
+  ASSERT_EQ(GetCharacterSceneController(), nullptr);
+  CreateCharacterProcedure create;
+  Take();
+  select->Enter();
+  EXPECT_EQ(Take(), selection::kSelectionBar);
+  EXPECT_EQ(ZQUIManager::GetCurrentLayer(), 1);
+  EXPECT_FALSE(ZQUIManager::IsLoadingBarShown());
+  // Creation without a controller does nothing at all on entry.
+  create.Enter();
+  EXPECT_EQ(Take(), Steps{});
+  EXPECT_EQ(ZQUIManager::GetCurrentLayer(), 1);
+  select->Leave();
+  EXPECT_EQ(Take(), Steps{"CreateCharCinematics::ClearInstances"});
+}
+
+TEST_F(MainProcedureTest, CreationAndSelectionShareOneSceneLoad) {
+  CharacterSceneController scene;
+  CreateCharacterProcedure create;
+  Take();
+  const std::initializer_list<const char*> kept = {"CharacterScene", "ZQUIManager::", "SceneResourceSupport::",
+                                                   "AxSystemInfoReporter::SendMachineReport", "CreateCharCinematics::"};
+  // Creation loads the scene and makes its layer current before the bar resets the groups.
+  create.Enter();
+  EXPECT_EQ(selection::Only(Take(), kept),
+            (Steps{"CharacterSceneController::LoadScene", "ZQUIManager::SwitchLayer(2)", "ZQUIManager::ShowLoadingBar",
+                   "ZQUIManager::SetLoadingBarProgress(10)", "ZQUIManager::SetLoadingBarProgress(70)",
+                   "CharacterSceneGroups::Reset", "ZQUIManager::SetLoadingBarProgress(70)",
+                   "ZQUIManager::SetLoadingBarProgress(100)", "ZQUIManager::DestroyLoadingBar"}));
+  EXPECT_EQ(scene.GetMode(), CharacterSceneController::kModeCreation);
+  ASSERT_TRUE(scene.IsLoaded());
+  CharacterSceneGroups* groups = scene.GetGroups();
+  // Leaving creation stops the groups' cinematics and sequences, then the creation cinematics go.
+  create.Leave();
+  EXPECT_EQ(Take(), (Steps{"CharacterSceneGroups::StopAllCinematics", "CharacterSceneGroups::StopAllSequences",
+                           "CreateCharCinematics::ClearInstances"}));
+  // Selection keeps the loaded scene but runs the slices and the machine report again.
+  select->Enter();
+  EXPECT_EQ(selection::Only(Take(), kept), selection::kSelectionBar);
+  EXPECT_EQ(scene.GetMode(), CharacterSceneController::kModeSelection);
+  EXPECT_EQ(scene.GetGroups(), groups);
+  select->Leave();
+  Take();
+  // Back to creation: the same scene, only the groups reset.
+  create.Enter();
+  const Steps again = selection::Only(Take(), {"CharacterScene"});
+  EXPECT_EQ(again, Steps{"CharacterSceneGroups::Reset"});
+  EXPECT_EQ(scene.GetGroups(), groups);
+}
+
+// The login answers of the login table: 51 with roles selects, without roles creates; short or
+// refused answers change nothing; 111 keeps the role's id.
+TEST_F(MainProcedureTest, LoginAnswersSteerTheProceduresAndKeepTheRole) {
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Peek()->DoString(
+      "function CheckResourceReady() return true end\n"
+      "function FireEvent(name, i) if name == 'ProcedureChanged' then Order('changed ' .. i) end end"));
+  CreateCharacterProcedure create;
+  PreloadProcedure preload;
+  GameProcedure* table[kProcedureCount] = {nullptr, select, &create, main, &preload};
+  SetProcedureTable(table);
+  LOGIN_WORLD_RSP answer{};
+  answer.actor_count = 1;
+  answer.actor[0].actor_id = 0x55667788ull;
+  answer.actor[0].career = 2;
+  answer.actor[0].actor_model.gender = 1;
+  answer.actor[0].actor_model.body = 1;  // model kind 2
+  struct Case {
+    const char* name;
+    int32_t ret, count;
+    int length;
+    const char* change;  // null: none
+  };
+  const Case cases[] = {
+      {"one role", 0, 1, int(sizeof answer), "changed 1"},
+      {"no role", 0, 0, int(sizeof answer), "changed 2"},
+      {"short body", 0, 1, int(sizeof answer) - 1, nullptr},
+      {"refused", -50030, 1, int(sizeof answer), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearProcedureTable();
+    SetProcedureTable(table);
+    answer.ret = c.ret;
+    answer.actor_count = c.count;
+    Take();
+    OnLoginWorldAnswer(&answer, c.length);
+    const Steps changes = selection::Only(Take(), {"changed"});
+    EXPECT_EQ(changes, c.change ? Steps{c.change} : Steps{});
+  }
+  // The stored list: the role with its model kind as gender.
+  answer.ret = 0;
+  answer.actor_count = 1;
+  ClearProcedureTable();
+  SetProcedureTable(table);
+  OnLoginWorldAnswer(&answer, int(sizeof answer));
+  const uint8_t* role = AxPlayerServerConfig::Instance()->GetRoleEntry(0);
+  ASSERT_NE(role, nullptr);
+  EXPECT_EQ(GetLeU64(role, AxPlayerServerConfig::kRoleIdAt), 0x55667788ull);
+  EXPECT_EQ(GetLeU32(role, AxPlayerServerConfig::kRoleGenderAt), 2u);
+  EXPECT_EQ(GetCurProcedure(), select);
+
+  ENTER_GAME_RSP enter{};
+  enter.actor_id = 0x55667788ull;
+  enter.ret = -1;
+  GetEnterWorldValues().roleId = 7;
+  On_LOGIN_MSGID_ENTER_GAME_RSP(&enter, int(sizeof enter));
+  EXPECT_EQ(GetEnterWorldValues().roleId, 7u);
+  On_LOGIN_MSGID_ENTER_GAME_RSP(&enter, int(sizeof enter) - 1);
+  enter.ret = 0;
+  On_LOGIN_MSGID_ENTER_GAME_RSP(&enter, int(sizeof enter) - 1);
+  EXPECT_EQ(GetEnterWorldValues().roleId, 7u);
+  On_LOGIN_MSGID_ENTER_GAME_RSP(&enter, int(sizeof enter));
+  EXPECT_EQ(GetEnterWorldValues().roleId, 0x55667788ull);
+  ClearProcedureTable();
+  std::vector<uint8_t> none(AxPlayerServerConfig::kRoleListSize, 0);
+  AxPlayerServerConfig::Instance()->SetRoleList(none.data(), none.size());
+}

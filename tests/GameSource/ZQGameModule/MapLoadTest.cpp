@@ -469,6 +469,7 @@ TEST_F(MapLoadTest, TheMainPlayerEntersAsTheRolesAnimatedModelAtTheEnterPosition
   ASSERT_NE(actor, nullptr) << "the role's model makes an animated actor";
   EXPECT_EQ(actor->GetDesc().kfmFile, "Hero\\Hero.KFM");
   EXPECT_EQ(actor->GetPosition(), (GePoint3{300.0f, 400.0f, 0.0f}));
+  EXPECT_EQ(actor->GetPrimarySequence(), 100) << "the main player stands in its stance";
   const std::vector<GeActor*>& inMap = scene->Map()->GetActorList()->GetAll();
   EXPECT_EQ(std::count(inMap.begin(), inMap.end(), actor), 1);
   main->Update(0.02f);

@@ -14,6 +14,8 @@
 
 #include "GameSource/ZQGameLib/session/CameraAnimData.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneGroups.h"
+#include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
+#include "engine/util/GeLittleEndian.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/material/NiStandardMaterial.h"
 #include "tests/engine/entity/ActorLoadSupport.h"
@@ -233,6 +235,72 @@ TEST_F(CharacterSceneDrawTest, EachGroupsSquaresFillWhatTheViewpointProjects) {
   map->RemoveActor(blue);
   delete red;
   delete blue;
+}
+
+// The selection shows a role: the career's character (here a square of its own colour) moves to
+// the home point and stands there under group 1's camera, every other character hidden.
+TEST_F(CharacterSceneDrawTest, AShownRoleStandsAtTheHomePointUnderGroupOnesCamera) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  NiStandardMaterial* standard = Renderer()->GetStandardMaterial();
+  ASSERT_NE(standard, nullptr);
+  TempDir programs;
+  Renderer()->RegisterShaderProfiles(standard, false, false, false, false, programs.path().c_str());
+  Renderer()->SetDefaultMaterial(standard);
+  Module()->SetClearColor(GeColor{0.125f, 0.5f, 0.25f, 1.0f});
+  GeSceneMapImpl* map = LoadFlatTown();
+  ASSERT_NE(map, nullptr);
+  const GePoint3 home{300, 500, 0}, place2{900, 700, 0};
+  CameraAnimWriter::Group g1, g2;
+  g1.key = 1;
+  g1.avatarPos = g1.lookAt = home;
+  g1.cameraPos = GePoint3{250, 0, 80};
+  g2.key = 2;
+  g2.avatarPos = g2.lookAt = place2;
+  g2.cameraPos = GePoint3{900, 100, 50};
+  CameraAnimWriter writer;
+  writer.Add(g1).Add(g2).Settings(2000, 30, 1.0f, home);
+  MemoryFileSource::Mounted()->Put("Data\\Config\\CameraAnim.data", writer.Bytes());
+  GeSceneCameraImpl* sceneCamera = scene->GetSceneCamera();
+  sceneCamera->SetMode(1);
+  CharacterSceneGroups groups(sceneCamera->GetNiCamera());
+  ASSERT_TRUE(groups.Load(camera_anim::kFileName));
+  // Career 2's character 1 and career 0's character 0 are squares standing at their groups.
+  const NiColor greenish{0.25f, 0.75f, 0.375f}, redish{0.75f, 0.25f, 0.125f};
+  GeActorNIFImpl* role = Square("Role.nif", greenish, place2);
+  GeActorNIFImpl* other = Square("Other.nif", redish, home);
+  ASSERT_TRUE(role && other);
+  CharacterSceneGroup* group2 = groups.Find(2);
+  CharacterSceneGroup* group1 = groups.Find(1);
+  ASSERT_TRUE(group1 && group2);
+  group2->avatars[1] = std::make_unique<CSelectedManAvator>();
+  group2->avatars[1]->AttachActor(role);
+  group1->avatars[0] = std::make_unique<CSelectedManAvator>();
+  group1->avatars[0]->AttachActor(other);
+  groups.AddActorsToScene(map);
+  scene->SetFocusActor(role);
+  // The account's one role: career 2 (key 2), gender 1.
+  std::vector<uint8_t> list(AxPlayerServerConfig::kRoleListSize, 0);
+  PutLeU32(list.data(), AxPlayerServerConfig::kRoleCountAt, 1);
+  uint8_t* entry = list.data() + AxPlayerServerConfig::kRolesAt;
+  PutLeU64(entry, AxPlayerServerConfig::kRoleIdAt, 0xABCDull);
+  PutLeU32(entry, AxPlayerServerConfig::kRoleCareerAt, 2);
+  PutLeU32(entry, AxPlayerServerConfig::kRoleGenderAt, 1);
+  ASSERT_TRUE(AxPlayerServerConfig::Instance()->SetRoleList(list.data(), list.size()));
+
+  groups.ShowRole(SceneKeyOfCareer(2), 1, 0xABCD);
+  EXPECT_FALSE(other->IsVisible());
+  EXPECT_TRUE(role->IsVisible());
+  role->Update(0.0f);
+  ScreenShot shot;
+  ASSERT_TRUE(DrawFrame(shot, "scene_role.png"));
+  const std::vector<int> covered = ExpectSquares(shot, {Place(home, greenish)});
+  EXPECT_GT(covered[0], 1000);
+  ExpectLookingAt(home);
+
+  groups.RemoveActorsFromScene(map);
+  scene->SetFocusActor(nullptr);
+  std::fill(list.begin(), list.end(), 0);
+  AxPlayerServerConfig::Instance()->SetRoleList(list.data(), list.size());
 }
 
 }  // namespace charscenedraw

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@
 #include "engine/entity/GeEventSet.h"
 #include "engine/graphics/GeDisplaySettings.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeLittleEndian.h"
+#include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "engine/scene/GeEnvironmentSetting.h"
 #include "engine/scene/GeSceneParts.h"
 #include "lauxlib.h"
@@ -64,6 +68,11 @@ public:
   void SetScale(float s) override { scale = s; }
   void SetFacing(const GePoint& f, bool) override { facing = f; }
   void SetSelected(bool on) override { selected = on; }
+  void SetHighlighted(bool on) override { highlighted = on; }
+  bool IsHighlighted() const override { return highlighted; }
+  float GetYawDegrees() const override { return yaw; }
+  void SetFacingDegrees(float degrees, bool) override { yaw = degrees; }
+  void SetColor(float, float, float, float a) override { alpha = a; }
   bool SetAnimationCallback(int32_t kind, GeEventHandler* handler) override {
     if (kind == 3 && handler)
       endHandlers.emplace_back(handler);
@@ -84,6 +93,9 @@ public:
   int stops = 0;
   GePoint facing;
   bool selected = true;
+  bool highlighted = false;
+  float yaw = 0.0f;
+  float alpha = -1.0f;
   std::vector<std::unique_ptr<GeEventHandler>> endHandlers;
 };
 
@@ -544,6 +556,164 @@ TEST_F(CharacterSceneLoadTest, GlideLocksThePanelUntilItArrives) {
   EXPECT_EQ(Pose(groups->GetActor(3, 0))->primary, kPoseEnterSelected);
   EXPECT_EQ(Pose(groups->GetActor(1, 0))->primary, kPoseIdle);
   controller->SetListener(nullptr);
+}
+
+// ---- what the panels show
+
+// The role list of a login answer: (id, career, gender) per role.
+void SetRoles(const std::vector<std::array<int64_t, 3>>& roles) {
+  using R = AxPlayerServerConfig;
+  std::vector<uint8_t> body(R::kRoleListSize, 0);
+  PutLeU32(body.data(), R::kRoleCountAt, uint32_t(roles.size()));
+  for (size_t i = 0; i < roles.size(); ++i) {
+    uint8_t* entry = body.data() + R::kRolesAt + i * R::kRoleSize;
+    PutLeU64(entry, R::kRoleIdAt, uint64_t(roles[i][0]));
+    PutLeU32(entry, R::kRoleCareerAt, uint32_t(roles[i][1]));
+    PutLeU32(entry, R::kRoleGenderAt, uint32_t(roles[i][2]));
+  }
+  ASSERT_TRUE(R::Instance()->SetRoleList(body.data(), body.size()));
+}
+
+bool Same(const GePoint3& a, const GePoint3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+TEST_F(CharacterSceneLoadTest, ShowRolePutsTheListedRoleOnItsCharacterUnderGroupOnesCamera) {
+  SetRoles({{0x1111, 2, 1}, {0x2222, 0, 0}, {0x2222, 3, 1}});
+  controller->LoadScene();
+  CharacterSceneGroups* groups = controller->GetGroups();
+  ASSERT_NE(groups, nullptr);
+  const GePoint3 groupOneCamera{1000, -600, 200};
+  const GePoint3 elsewhere{1, 2, 3};
+  struct Case {
+    const char* name;
+    int32_t key, gender;
+    uint64_t id;
+    int32_t shownKey, shownIndex;  // -1: nothing shown
+    bool cameraMoves;
+  };
+  const Case cases[] = {
+      {"listed role", 2, 1, 0x1111, 2, 1, true},
+      {"first of two with the id", 1, 0, 0x2222, 1, 0, true},
+      {"unknown id", 2, 1, 0x9999, -1, -1, false},
+      {"no such group", 7, 0, 0x1111, -1, -1, false},
+      {"gender outside the slots", 2, 4, 0x1111, -1, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    groups->ShowRole(1, 0, 0x2222);  // something shown before
+    groups->GetCamera().Jump(elsewhere, elsewhere);
+    groups->ShowRole(c.key, c.gender, c.id);
+    for (int32_t key = 1; key <= 5; ++key) {
+      for (int32_t i = 0; i < 4; ++i) {
+        PoseActor* actor = Pose(groups->GetActor(key, i));
+        ASSERT_NE(actor, nullptr);
+        const bool shown = key == c.shownKey && i == c.shownIndex;
+        if (c.gender > 3) continue;  // nothing at all changes
+        EXPECT_EQ(actor->IsVisible(), shown) << key << " " << i;
+        if (!shown) continue;
+        EXPECT_TRUE(Same(actor->GetPosition(), groups->GetHomePoint()));
+        EXPECT_EQ(actor->facing.x, 0.0f);
+        EXPECT_EQ(actor->facing.y, 1.0f);
+        EXPECT_EQ(actor->alpha, 1.0f);
+      }
+    }
+    EXPECT_TRUE(Same(groups->GetCamera().GetCurrentPosition(), c.cameraMoves ? groupOneCamera : elsewhere));
+  }
+  // Key 0: only group 1's camera; no character changes.
+  groups->ShowRole(2, 1, 0x1111);
+  groups->GetCamera().Jump(elsewhere, elsewhere);
+  groups->ShowRole(0, 0, 0x2222);
+  EXPECT_TRUE(Same(groups->GetCamera().GetCurrentPosition(), groupOneCamera));
+  EXPECT_TRUE(groups->GetActor(2, 1)->IsVisible());
+  EXPECT_FALSE(groups->GetActor(1, 0)->IsVisible());
+  SetRoles({});
+}
+
+TEST_F(CharacterSceneLoadTest, FacesCareersHighlightsAndTurnsReachOnlyTheirCharacters) {
+  controller->LoadScene();
+  CharacterSceneGroups* groups = controller->GetGroups();
+  // The face asks with the character index as gender: 2 for career 3's character 2 (built as 3).
+  groups->SetFace(4, 2, 5);
+  EXPECT_EQ(groups->Find(4)->Avatar(2)->GetDesc().face, "Face2_5");
+  EXPECT_EQ(groups->Find(4)->Avatar(2)->GetDesc().gender, 3);
+  for (int32_t index : {-1, 4}) groups->SetFace(4, index, 6);  // outside the slots: nothing
+  groups->SetFace(0, 0, 7);
+  // A missing script answer gives an empty face.
+  ASSERT_TRUE(RunLua("ZQGetChaFaceModule = nil"));
+  groups->SetFace(3, 1, 1);
+  EXPECT_EQ(groups->Find(3)->Avatar(1)->GetDesc().face, "");
+
+  groups->Highlight(3);
+  for (int32_t key = 1; key <= 5; ++key)
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(Pose(groups->GetActor(key, i))->highlighted, key == 3);
+  EXPECT_EQ(controller->PickAndHighlight(-5, -5), 0);  // nothing there: every highlight goes
+  for (int32_t key = 1; key <= 5; ++key)
+    for (int32_t i = 0; i < 4; ++i) EXPECT_FALSE(Pose(groups->GetActor(key, i))->highlighted);
+
+  // A career choice: its character alone shown, the glide to it.
+  groups->SelectCareer(2, 1);
+  for (int32_t key = 1; key <= 5; ++key)
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(groups->GetActor(key, i)->IsVisible(), key == 2 && i == 1);
+  EXPECT_EQ(groups->GetCurrentKey(), 2);
+  groups->FocusCharacter(2, 9);  // outside the slots: nothing
+  EXPECT_TRUE(groups->GetActor(2, 1)->IsVisible());
+
+  // Hidden characters ignore select and unselect.
+  PoseActor* hidden = Pose(groups->GetActor(1, 0));
+  const int32_t before = hidden->primary;
+  groups->PlaySelect(1, 0);
+  EXPECT_EQ(hidden->primary, before);
+  groups->PlaySelect(2, 1);
+  EXPECT_EQ(Pose(groups->GetActor(2, 1))->primary, kPoseEnterSelected);
+
+  PoseActor* turned = Pose(groups->GetActor(2, 1));
+  groups->RotateCharacter(30.0f, 1, 2);
+  groups->RotateCharacter(std::nanf(""), 1, 2);
+  groups->RotateCharacter(INFINITY, 1, 2);
+  EXPECT_EQ(turned->yaw, 30.0f);
+  const int stops = turned->stops;
+  groups->RestoreFacing(2);
+  EXPECT_EQ(turned->facing.x, groups->Find(2)->facing[1][0]);
+  EXPECT_EQ(turned->stops, stops + 1);
+
+  groups->ShowIndexInAllGroups(3, false);
+  for (int32_t key = 1; key <= 5; ++key)
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(groups->GetActor(key, i)->IsVisible(), i == 3);
+  groups->HideAll();
+  for (int32_t key = 1; key <= 5; ++key)
+    for (int32_t i = 0; i < 4; ++i) EXPECT_FALSE(groups->GetActor(key, i)->IsVisible());
+}
+
+TEST_F(CharacterSceneLoadTest, AScheduledShowHandsOverHalfASecondLater) {
+  EXPECT_EQ(controller->PickGroup(10, 10), 0);  // not loaded
+  controller->LoadScene();
+  CharacterSceneGroups* groups = controller->GetGroups();
+  groups->ShowIndexInAllGroups(0, false);
+  PoseActor* next = Pose(groups->GetActor(3, 1));
+  next->facing = GePoint{9, 9};
+  // The old character fades out at once; the new one is faced, glided to and shown 0.5 s later.
+  groups->ScheduleShow(1, 0, 3, 1);
+  EXPECT_FALSE(groups->GetActor(1, 0)->IsVisible());
+  groups->Update(0.3f);
+  EXPECT_FALSE(next->IsVisible());
+  groups->Update(0.25f);
+  EXPECT_TRUE(next->IsVisible());
+  EXPECT_EQ(next->alpha, 1.0f);
+  EXPECT_EQ(next->facing.x, groups->Find(3)->facing[1][0]);
+  EXPECT_EQ(groups->GetCurrentKey(), 3);
+  // A missing character still schedules; a second request retargets the pending one.
+  groups->ScheduleShow(7, 0, 2, 0);
+  groups->ScheduleShow(9, 9, 5, 2);
+  int key = 0, index = 0;
+  float remaining = 0.0f;
+  ASSERT_TRUE(GetPendingShowTask(key, index, remaining));
+  EXPECT_EQ(key, 5);
+  EXPECT_EQ(index, 2);
+  EXPECT_FLOAT_EQ(remaining, 0.5f);
+  // The scene goes before the show fires: the task finds nothing and shows nothing.
+  controller->UnloadScene();
+  AddShowTask(3, 1, 0.0f);
+  UpdateTasks(0.1f);
+  EXPECT_FALSE(GetPendingShowTask(key, index, remaining));
 }
 
 }  // namespace charscene

@@ -1,16 +1,24 @@
-// A unit whose mesh arrives late, drawn through the OpenGL backend: the placeholder's square
-// first, then the real model's larger square in the same actor, at the unit's projected position.
+// Units drawn through the OpenGL backend: a unit whose mesh arrives late (the placeholder's
+// square first, then the real model's larger square in the same actor, at the unit's projected
+// position), and a character standing in its stance 100 whose clip slides a square on a bone.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
+#include "GameSource/ZQGameLib/units/ManState.h"
 #include "engine/fs/ndls/GeFileMgrNdls.h"
 #include "engine/fs/ndls/GeFileStateMgrNdls.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/engine/entity/ActorLoadSupport.h"
 #include "tests/support/FakeNdlsLibrary.h"
+#include "scenegraph/animation/NiControllerSequence.h"
+#include "scenegraph/animation/NiTextKeyExtraData.h"
 #include "tests/support/ScreenShotReader.h"
+#include "tools/rbin/RbinTableWriter.h"
 
 namespace {
 
@@ -95,6 +103,97 @@ TEST_F(UnitDrawTest, ALateMeshShowsThePlaceholderThenTheRealModelAtTheUnit) {
   EXPECT_TRUE(Covered(shot, GePoint3{at.x + 150.0f, at.y, at.z})) << "the real model's larger square";
   EXPECT_FALSE(Covered(shot, GePoint3{at.x + 260.0f, at.y, at.z}));
   map->RemoveActor(actor);
+}
+
+// Clip 100 of one second, looping, sliding "Spine" from 0 to slide along x.
+NiPointer<NiControllerSequence> SlideClip(float slide) {
+  NiPointer<NiControllerSequence> clip = new NiControllerSequence(NiInternedString("clip100"), 0, 4);
+  clip->SetKeyRange(0.0f, 1.0f);
+  clip->SetCycleType(NiControllerSequence::LOOP);
+  clip->SetTextKeys(new NiTextKeyExtraData({NiTextKey{1.0f, NiInternedString("end")}}));
+  auto* pos = static_cast<Point3Key*>(NiKeyKindTable::Get(AnimKey::POINT3CONTENT, AnimKey::LINKEY).CreateKeyArray(2));
+  pos[0].m_fTime = 0.0f;
+  pos[0].m_kValue = GePoint3{0, 0, 0};
+  pos[1].m_fTime = 1.0f;
+  pos[1].m_kValue = GePoint3{slide, 0, 0};
+  NiPointer<NiTransformData> data = new NiTransformData;
+  data->ReplacePositionKeys(pos, 2, AnimKey::LINKEY);
+  NiControllerSequence::BlockTag tag;
+  tag.m_kAVObjectName = "Spine";
+  tag.m_kCtlrType = "NiTransformController";
+  clip->AddBlock(new NiTransformInterpolator(data), tag);
+  return clip;
+}
+
+TEST_F(UnitDrawTest, ACharacterInItsStanceShowsTheSquareWhereClipHundredKeysIt) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Prepare();
+  GeSceneMapImpl* map = LoadFlatTown();
+  ASSERT_NE(map, nullptr);
+  // "Scene" > "Bip01" > "Spine" > a square of half side 60; clip 100 slides it 300 along x a second.
+  NiPointer<NiNode> body = actorload::NamedNode("Scene");
+  NiNode* bip = actorload::NamedNode("Bip01");
+  bip->AttachChild(actorload::NamedNode("Spine", actortest::MakeSquare("Face", 60.0f, NiColor{1, 1, 1}, false, 0)));
+  body->AttachChild(bip);
+  PutNif("Data\\Actor\\Walker.nif", body);
+  PutNif("Data\\Actor\\Walker100.kf", SlideClip(300.0f));
+  kfmtest::KfmFile kfm;
+  kfm.model = "Walker.nif";
+  kfm.root = "Bip01";
+  kfm.sequences.push_back({100, "Walker100.kf", 0, {}});
+  Put("Data\\Actor\\Walker.kfm", kfmtest::WriteBinaryKfm(kfm));
+
+  // Actions play in the world: a spell clock and the appearance table.
+  GeDataStorage store;
+  auto* looks = new AxNPCAppearConTable();
+  store.Add(0, uint64_t(AxNPCAppearConTable::kTableId), looks);
+  rbin::RbinTableWriter writer(*FindTableRowById(AxNPCAppearConTable::kTableId));
+  writer.PutKey(writer.AddRecord(), 1);
+  std::vector<uint8_t> image = writer.Build(false);
+  ASSERT_TRUE(looks->LoadFromBuffer(image.data(), int32_t(image.size())));
+  SetDataStorage(&store);
+  NiPointer<USpellManager> spells = new USpellManager();
+  SetCurrentSpellManager(spells);
+
+  auto man = std::make_unique<Man>();
+  GeActor::KfmDesc desc;
+  desc.kfmFile = "Walker.kfm";
+  ASSERT_TRUE(man->CreateActor(desc, false));
+  GeActor* actor = man->GetActor();
+  ASSERT_NE(actor, nullptr);
+  actor->SetThrottleExempt(1);
+  const GePoint3 c{500.0f, 500.0f, 0.0f};
+  man->SetPosition(c);
+  man->SetBasicState(EXPORT_STATE_STOP);
+  man->SetActionState(EXPORT_STATE_IDLE);
+  EXPECT_EQ(actor->GetPrimarySequence(), 100) << "the stance";
+  actor->Update(0.0f);
+  map->AddActor(actor);
+  scene->SetFocusActor(actor);
+  scene->GetSceneCamera()->SetYawDegrees(180.0f);
+
+  struct Frame {
+    float dt;
+    bool fixed;  // the clip held while the camera takes its place
+    float x;     // where the keys put the square's centre
+  };
+  // The first frame holds the clip at 0; the next two are 0.25 s apart: 300 x 0.25 and x 0.5.
+  for (const Frame& f : {Frame{0.05f, true, 0.0f}, Frame{0.2f, false, 75.0f}, Frame{0.25f, false, 150.0f}}) {
+    SCOPED_TRACE(f.x);
+    actor->SetFixedTime(f.fixed);
+    spells->Update(f.dt);
+    man->Update(f.dt);
+    scene->Update(f.dt);
+    ScreenShot shot;
+    ASSERT_TRUE(DrawFrame(shot));
+    for (float dx : {-40.0f, 0.0f, 40.0f}) EXPECT_TRUE(Covered(shot, c + GePoint3{f.x + dx, 0, 0})) << f.x + dx;
+    for (float dx : {-90.0f, 90.0f}) EXPECT_FALSE(Covered(shot, c + GePoint3{f.x + dx, 0, 0})) << f.x + dx;
+    EXPECT_EQ(man->GetCurrentAction(), 100);
+  }
+  map->RemoveActor(actor);
+  man.reset();
+  SetCurrentSpellManager(nullptr);
+  SetDataStorage(nullptr);
 }
 
 }  // namespace

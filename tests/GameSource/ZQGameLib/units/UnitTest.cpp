@@ -126,6 +126,8 @@ TEST_F(UnitTest, SetIdRefreshesTheComponentsAndRegistersTheHandleOnlyInAWorld) {
 
 TEST_F(UnitTest, AFootprintOfZeroNeverTouchesTheGrid) {
   Unit* unit = Make(kObjManNPC, 77);
+  EXPECT_EQ(unit->GetFootprint(), 257u) << "a character starts on one cell";
+  unit->SetFootprint(0);
   unit->SetPosition(GePoint3{1000.0f, 2000.0f, 0.0f});
   unit->SetPosition(GePoint3{1500.0f, 900.0f, 0.0f});
   unit->ClearFootprint();

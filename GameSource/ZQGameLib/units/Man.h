@@ -1,0 +1,301 @@
+// The character: a unit that moves, runs a state machine of two layers (basic: stands or moves;
+// action: idles, casts, fights, dies ...), plays numbered actions of its animated actor on the
+// right layer at the right speed, fades, despawns, hides in stealth and reacts to hits and death.
+#pragma once
+#include <cfloat>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/units/ManParts.h"
+#include "GameSource/ZQGameLib/units/Unit.h"
+
+class GeBaseInfoData;
+class ManState;
+struct tagmonster_speed;
+
+// Action states read by the world code.
+enum UnitActionState : int32_t { kActionDying = 6, kActionBorn = 13, kActionFlyDying = 16 };
+
+// A request of Man::PlayAction.
+struct ManActionRequest {
+  int32_t action = 100;
+  float blend = 0.0f;
+  int32_t force = 0;
+  float speed = 1.0f;  // for actions without a computed speed
+  uint8_t weapon = 1;  // the first weapon effect plays the action too
+};
+
+class Man : public Unit {
+public:
+  AX_DECLARE_CLASS()
+  static constexpr float kNoActionStart = FLT_MAX;
+  static constexpr float kDefaultMoveSpeed = 450.0f;
+  // A player's run stride per second at scale 1 (speed 450 plays the run at 1.0).
+  static constexpr float kPlayerStride = 450.0f;
+  static constexpr float kDeadCheckSeconds = 5.0f;
+  static constexpr float kStealthAlpha = 0.4f;
+  static constexpr float kDrawSeconds = 0.495f;
+  static constexpr float kSheatheSeconds = 0.528f;
+  static constexpr int32_t kSelectedLoadPriority = 17;
+
+  explicit Man(int32_t type = 0);
+  ~Man() override;
+
+  // The characters alive in the process.
+  static int32_t GetLiveCount();
+
+  // ---- unit operations
+  bool IsMan() const override { return true; }
+  // A new actor gets the event handlers again.
+  GeActor* SetActor(GeActor* actor) override;
+  void OnMeshLoaded(bool reuse, bool real) override;
+  void OnUnitHook() override;
+  void Update(float seconds) override;
+  bool CanBeAttacked() const override;
+
+  // ---- character operations
+  virtual void UpdateExtra(float seconds) {}
+  // The map id, the cell as a fraction of the map (with a map logic) and the packed cell word.
+  virtual void GetCellInfo(int32_t& mapId, float& fx, float& fy, uint32_t& packed) const;
+  virtual void SetFacingXY(float x, float y);
+  virtual void FaceUnit(const Unit* unit);
+  virtual void InstallActorEventHandlers();
+  virtual void EnableActionEndEvent(bool autoReturn);
+  virtual bool OnSequenceEnd(int32_t action);
+  virtual bool OnActionEndForScript(int32_t action);
+  virtual bool OnSequenceStart(int32_t action);
+  virtual void Revive();
+  // Layer 0 basic, 1 action; other layers do nothing.
+  virtual void ChangeState(int32_t layer, int32_t id);
+  // Kind 1 the stand action, 2 the move action.
+  virtual void SetStanceAction(int32_t kind, int32_t action);
+  virtual void PlayStanceAction(bool restart);
+  virtual void OnHit(uint64_t attackerId);
+  virtual void PlayPendingLevelUp();
+  virtual void PlayHitSound() {}
+  virtual float GetFloatQuery() const { return 1.0f; }
+  virtual void SetDead(bool dead);
+  virtual bool IsDead() const { return m_dead; }
+  virtual void SetMount(int32_t mountId, bool effect);
+  virtual void TransformTo(int32_t appearanceId) {}
+  virtual void ChangeModel(const char* name) {}
+  using Unit::ChangeModel;
+  virtual void SetMarkKind(int32_t kind) { m_markKind = kind; }
+  virtual int32_t GetMarkKind() const { return m_markKind; }
+  virtual void SetInteractionPartner(uint64_t id) { m_partnerId = id, m_partnerTimer = 0.0f; }
+  virtual uint64_t GetInteractionPartner() const { return m_partnerId; }
+  // Null buff: an empty slot. kind 0 or 1 adds, 2 or 3 removes a state effect (buff type 3).
+  virtual void OnBuffChanged(const AxBuffRes* buff, int32_t kind, int32_t value);
+  virtual void SetAlive(bool alive) { m_alive = alive; }
+  virtual void OnCreated() {}
+  virtual GePoint3 GetKnockBack() const { return m_knockBack; }
+  virtual void SetKnockBack(const GePoint3& v) { m_knockBack = v; }
+  virtual bool IsCastMoving() const { return m_castMoving; }
+  virtual void SetCastMoving(bool on) { m_castMoving = on; }
+  virtual uint64_t GetTitleColorSubjectId() const { return GetId(); }
+  virtual bool IsLevelShown() const { return true; }
+  virtual void RefreshEquipVisual() {}
+  // Nothing while the model loader has not passed state 3; else the weapon set applies it.
+  virtual void ApplyAppearance(const AxAppearanceDesc& look);
+  // Characters other than the local player always pass (mode 1).
+  virtual void SetPassMode(int32_t value);
+  virtual int32_t GetNameColorIndex() const { return 5; }
+  virtual float ComputeMoveAnimSpeed(float moveSpeed) const;
+  virtual bool CanPlayAction(int32_t action, bool force) const;
+  virtual void OnMountChanged(int32_t mountId, bool effect);
+  // The voice event of kind 3 (standing) or 6 (moving); null plays nothing.
+  virtual const char* GetVoiceName(int32_t kind) const { return nullptr; }
+  // Player characters: the normal-attack combo counter and flag restart.
+  virtual void ResetAttackCombo() {}
+  // The local player: its last-picked entity becomes unset.
+  virtual void ClearLastPicked() {}
+  // When the local player's target is this character, the target is selected again.
+  void ReselectIfLocalTarget();
+  // Whether the character has an NPC record (players have none).
+  bool HasNpcRecord() const;
+
+  // ---- movement
+  void StartTargetTracking(const UnitTargetDesc& target, int32_t actionFlag, uint32_t permissions);
+  void SetTargetTracker(UnitMoveTracker* tracker);
+  void ApplyMoveMessage(const UnitServerMove& move);
+  void DashTo(const GePoint3& point, float value, UCinematicDataInstance* spell);
+  void CancelDash();
+  void SetInCombat(bool on);
+  bool IsInCombat() const { return (m_combatFlags & 1) != 0; }
+  void SetAppearance(const AxAppearanceDesc& look);
+  // The career of the base record; 0 without one.
+  int32_t GetCareer() const;
+  static MeshLoadable* DynamicCast(const AxClassDesc& desc, MeshLoadable* object);
+  void SetMoveSpeed(float speed);
+  // Ignored for an older sequence; otherwise the base record, the controller and the walk flag.
+  void SetMoveSpeedFromServer(uint16_t speed, int32_t sequence);
+  // The sequence number of the last server move state (-1 none).
+  void SetMoveSequence(int32_t sequence) { m_moveSequence = sequence; }
+  float GetMoveSpeed() const { return m_moveSpeed; }
+  void SetSelected(bool on);
+  void SetSelectionMarkerEnabled(bool on) { m_selectionMarker = on; }
+  void StartFade(bool fadeIn);
+  void BeginDespawn(bool on);
+  bool IsDespawning() const { return m_despawn; }
+  float GetDespawnDelay() const { return m_despawnDelay; }
+  bool IsFading() const { return m_fading; }
+  float GetFadeAlpha() const { return m_fadeAlpha; }
+  void SetStunned(bool on) { m_stunned = on; }
+  bool IsStunned() const { return m_stunned; }
+  void SetRooted(bool on) { m_rooted = on; }
+  bool IsRooted() const { return m_rooted; }
+  void SetSilenced(bool on) { m_silenced = on; }
+  void SetUntargetable(bool on) { m_untargetable = on; }
+  // The four control flags by index: rooted, stunned, silenced, untargetable.
+  bool GetMoveBlock(int index) const;
+  void SetMoveBlock(int index, bool on);
+  void SetStealth(bool on);
+  void ApplyStealthVisibility(bool hostile);
+  void RefreshNameAndStealth();
+  bool IsStealthed() const { return m_stealth; }
+  GeBaseInfoData* GetBaseInfo() const;
+  bool IsAlive() const { return m_alive; }
+  bool IsRiding() const { return m_riding; }
+  void SetRiding(bool on) { m_riding = on; }
+  int32_t GetMountId() const { return m_mountId; }
+  void SetStallMode(bool on) { m_stall = on; }
+  bool IsStallMode() const { return m_stall; }
+  void SetTransformTarget(int32_t id) { m_transformTarget = id; }
+  int32_t GetTransformTarget() const { return m_transformTarget; }
+  void SetChatAction(int32_t action) { m_chatAction = action; }
+  int32_t GetChatAction() const { return m_chatAction; }
+  void SetChatSound(int32_t handle) { m_chatSound = handle; }
+  int32_t GetChatSound() const { return m_chatSound; }
+  void SetScarTextPending(bool on) { m_scarPending = on; }
+  UnitMoveController& GetMoveController() { return m_move; }
+  DashMover& GetDashMover() { return m_dash; }
+  StateBuffer& GetStateBuffer() { return m_stateBuffer; }
+  AxBuffEffectSet& GetBuffEffects() { return m_buffEffects; }
+
+  // ---- name line and head title (least forms)
+  void UpdateNameFromInfo() { ++m_nameRefreshes; }
+  int32_t GetNameRefreshCount() const { return m_nameRefreshes; }
+  void ShowNameLine(bool on) { m_nameLineShown = on; }
+  bool IsNameLineShown() const { return m_nameLineShown; }
+  void ShowHeadTitle(bool on) { m_headTitleShown = on; }
+  bool IsHeadTitleShown() const { return m_headTitleShown; }
+  void SetPlateMark(int32_t mark) { m_plateMark = mark; }
+  int32_t GetPlateMark() const { return m_plateMark; }
+  // Birth (action 10) and death (81) effects played on a sequence start (least form: counted).
+  int32_t GetBirthEffectCount() const { return m_birthEffects; }
+  int32_t GetDeathEffectCount() const { return m_deathEffects; }
+
+  // ---- actions
+  int32_t PlayAction(const ManActionRequest& request);
+  // Blend 0, no force, the speed, the weapon flag.
+  int32_t PlayAction(int32_t action, float speed = 1.0f, bool weapon = true);
+  void UpdateMoveAnimSpeed(float moveSpeed);
+  float GetSequenceLength(int32_t action) const;
+  bool IsSequenceLooping(int32_t action) const;
+  bool IsCarryingTransport() const;
+  bool IsCarryingBundle() const;
+  void UpdateCarryModel(int32_t oldAction, int32_t newAction);
+  int32_t GetCurrentAction() const { return m_action; }
+  int32_t GetLastAction() const { return m_action; }
+  float GetAnimSpeed() const { return m_animSpeed; }
+  bool IsWalking() const { return m_walk; }
+  // Zero or not finite counts as 1.
+  void SetActionTimeScale(float scale);
+  float GetActionTimeScale() const { return m_timeScale; }
+  float GetActionLength() const { return m_actionLength; }
+  float GetActionStart() const { return m_actionStart; }
+  int32_t GetStandAction() const { return m_standAction; }
+  int32_t GetMoveAction() const { return m_moveAction; }
+  bool GetAutoReturn() const { return m_autoReturn; }
+
+  // ---- states
+  void SetBasicState(int32_t id);
+  void SetActionState(int32_t id);
+  int32_t GetBasicStateId() const;
+  int32_t GetActionStateId() const;
+  int32_t GetPreviousActionState() const { return m_prevActionId; }
+  ManState* GetBasicState() const { return m_basic; }
+  ManState* GetActionStateObject() const { return m_actionObj; }
+  int32_t GetLayerState(int32_t layer) const;
+  bool IsMoving() const;
+  size_t GetPendingStateCount() const { return m_pending.size(); }
+  float GetDeadTimer() const { return m_deadTimer; }
+  // Action state 13 (birth); false for null.
+  static bool IsBorn(const Man* man);
+  // Least form kept for the creation handlers.
+  void ResetState();
+
+protected:
+  // The speed record of the appearance (or of the mount while riding); null without one.
+  const tagmonster_speed* FindSpeedRecord(bool mount) const;
+  float ActorScale() const;
+  void EvaluateWalkFlag();
+  void ApplyAlpha(float alpha);
+  void UpdateActionEnd(float seconds);
+  void CheckDeadState(float seconds);
+  void DeletePendingStates();
+
+private:
+  friend class ManState;
+
+  uint16_t m_combatFlags = 0;
+  int32_t m_bodyKind = 0;
+  UnitMoveController m_move;
+  DashMover m_dash;
+  float m_moveSpeed = kDefaultMoveSpeed;
+  float m_animSpeed = 1.0f;
+  float m_timeScale = 1.0f;
+  bool m_walk = false;
+  int32_t m_action = 100;
+  bool m_dead = false;
+  bool m_alive = true;
+  bool m_stealth = false;
+  bool m_levelUpPending = false;
+  int32_t m_basicId = 0, m_actionId = 0, m_prevActionId = 0;
+  ManState* m_basic = nullptr;
+  ManState* m_actionObj = nullptr;
+  int32_t m_standAction = 100, m_moveAction = 300;
+  std::vector<ManState*> m_pending;
+  int32_t m_mountId = 0, m_requestedMount = 0;
+  bool m_handlersInstalled = false, m_actionEndInstalled = false;
+  int32_t m_markKind = 0;
+  uint64_t m_partnerId = 0;
+  float m_partnerTimer = 4.0f;
+  bool m_stall = false;
+  float m_stallTimer = 0.0f;
+  bool m_despawn = false;
+  float m_despawnDelay = 0.0f;
+  bool m_fading = false;
+  float m_fadeAlpha = 0.0f;
+  bool m_fadeIn = false;
+  float m_actionStart = kNoActionStart;
+  float m_actionLength = 0.0f;
+  float m_drawTimer = 0.0f;
+  bool m_rooted = false, m_stunned = false, m_silenced = false, m_untargetable = false;
+  bool m_timeScaleChanged = false, m_horseLevelUp = false, m_autoReturn = true, m_riding = false;
+  int32_t m_horseLevelUpTime = 0;
+  int32_t m_deathKind = 0;
+  GePoint3 m_knockBack{0.0f, 0.0f, 0.0f};
+  int32_t m_transformTarget = 0;
+  int32_t m_chatAction = -1, m_chatSound = -1;
+  float m_deadTimer = 0.0f;
+  bool m_castMoving = false;
+  float m_stallColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  bool m_stallColourLock = false;
+  bool m_scarPending = false;
+  float m_cinematicValue = 0.0f;
+  StateBuffer m_stateBuffer;
+  AxBuffEffectSet m_buffEffects;
+  NiPointer<UCinematicDataInstance> m_ridingEffect;
+  std::string m_iconText, m_customTitle, m_displayName;
+  bool m_selectionMarker = true;
+  // Least forms of the name line, the head title and the name-plate mark.
+  int32_t m_nameRefreshes = 0;
+  bool m_nameLineShown = true;
+  bool m_headTitleShown = true;
+  int32_t m_plateMark = 0;
+  int32_t m_birthEffects = 0, m_deathEffects = 0;
+  int32_t m_moveSequence = -1;
+};

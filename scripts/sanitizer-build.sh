@@ -1,0 +1,12 @@
+# Sourced by test.sh and run.sh: the sanitizer build's folder, options and run-time settings, kept
+# in one place so both scripts configure build-asan/ the same way (no reconfigure between them).
+ge_asan_dir="$root/build-asan"
+# Under CI the benchmarks compile here (they only need to build there), so CI builds one tree.
+ge_asan_bench=OFF
+if [ "${GE_CI:-}" = 1 ]; then ge_asan_bench=ON; fi
+ge_asan_options=(-DGE_SANITIZE=ON -DGE_TEST_PROGRAMS=ON -DGE_BUILD_BENCH=$ge_asan_bench -DCMAKE_BUILD_TYPE=Debug)
+# intercept_tls_get_addr=0: the leak check's thread walk crashes now and then on a stale dynamic
+# TLS block of an unloaded library; without the interception those blocks are no roots of the
+# leak search (which can only report more leaks, never fewer).
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan-mesa.supp:print_suppressions=0

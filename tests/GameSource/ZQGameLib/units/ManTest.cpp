@@ -1,0 +1,711 @@
+// Characters: the two state layers and what each state allows, the dead check, hits and deaths,
+// the knock-back flight, fades and stealth, and actions (stand-ins, layers, speeds, hurt
+// reactions, the action end and the carried model) over a recording actor and written tables.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/tables/AxBuffRes.h"
+#include "GameSource/ZQGameLib/tables/AxNpcTables.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/units/AxObjectManager.h"
+#include "GameSource/ZQGameLib/units/ManState.h"
+#include "GameSource/ZQGameLib/units/UnitServices.h"
+#include "engine/entity/GeEventSet.h"
+#include "platform/win32/PlatformTest.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/GameSource/ZQGameLib/units/UnitTestSupport.h"
+#include "tests/support/ActorTestSupport.h"
+
+namespace mantest {
+
+constexpr int32_t kGrid = 32;
+constexpr int32_t kCell = AxMapLogic::kCellSize;
+constexpr float C(int32_t cell) { return float(cell * kCell + kCell / 2); }
+
+// Appearances: 501 an NPC model with a speed record and the hurt flag, 502 without either, 503
+// a model with a knock-back flight time.
+constexpr int32_t kHurtNpcLook = 501, kPlainNpcLook = 502, kFlyLook = 503;
+constexpr int32_t kMountKind = 7;
+
+// An actor that knows a set of sequences (length, looping) and records what is played.
+class SequenceActor : public GeActor {
+public:
+  struct Seq {
+    float length;
+    bool loops;
+  };
+  bool InitFromDesc(const Desc&, bool) override { return true; }
+  bool GetAnimationInfo(int32_t s, bool& loops, float& length) const override {
+    auto it = seqs.find(s);
+    if (it == seqs.end()) return false;
+    loops = it->second.loops;
+    length = it->second.length;
+    return true;
+  }
+  bool SetSequence(int32_t s, float speed, float, bool) override {
+    primary = s;
+    played.push_back(s);
+    speeds.push_back(speed);
+    return true;
+  }
+  bool SetSecondarySequence(int32_t s, float speed, float, bool) override {
+    secondary = s;
+    if (s >= 0) {
+      played.push_back(s);
+      speeds.push_back(speed);
+    }
+    return true;
+  }
+  int32_t GetCurrentSequence() const override { return secondary >= 0 ? secondary : primary; }
+  bool SetSequenceFrequency(int32_t s, float v) override {
+    frequencies.emplace_back(s, v);
+    return true;
+  }
+  bool SetAnimationCallback(int32_t kind, GeEventHandler* h) override {
+    handlers[kind].emplace_back(h);
+    return true;
+  }
+  void SetColor(float r, float g, float b, float a) override { colour = GeColor{r, g, b, a}; }
+  GeColor GetColor() const override { return colour; }
+  void SetTitleAlpha(float a) override { titleAlpha = a; }
+  float GetScale() const override { return scale; }
+  void SetSelected(bool on) override { selected = on; }
+  void Fire(int32_t kind, int32_t sequence) {
+    GeEventRecord record;
+    record.sequence = sequence;
+    for (auto& h : handlers[kind]) h->Handle(record);
+  }
+  int32_t Last() const { return played.empty() ? -1 : played.back(); }
+
+  std::map<int32_t, Seq> seqs;
+  int32_t primary = -2, secondary = -2;
+  std::vector<int32_t> played;
+  std::vector<float> speeds;
+  std::vector<std::pair<int32_t, float>> frequencies;
+  std::map<int32_t, std::vector<std::unique_ptr<GeEventHandler>>> handlers;
+  GeColor colour{1.0f, 1.0f, 1.0f, 1.0f};
+  float titleAlpha = 1.0f;
+  float scale = 1.0f;
+  bool selected = false;
+};
+
+AxMapLogic* g_logic = nullptr;
+AxObjectManager* g_objects = nullptr;
+uint64_t g_mainId = 0;
+std::vector<uint64_t> g_killed, g_died;
+
+class EnemyTest : public GameSkillTest {
+public:
+  bool IsEnemy(uint64_t id) const override { return enemy; }
+  int32_t CanAttack(uint64_t id) const override { return enemy ? 1 : 0; }
+  bool enemy = false;
+};
+
+class ManTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    UnitTestActor::Install();
+    EntityKindRows().effects[0] = [] { return static_cast<GeEffect*>(new actortest::RecordingEffect); };
+    std::srand(7);
+    ManState::FidgetTimer() = 0.0f;
+    WriteTables();
+    cells.assign(size_t(kGrid) * kGrid, 0);
+    cells[size_t(5) * kGrid + 8] = 1;  // cell (8, 5) blocks
+    SetCurrentMapFolderName("uncached");
+    logic = std::make_unique<AxMapLogic>();
+    logic->LoadOrBuildNaviQuad(MapWalkGrid{cells.data(), kGrid, 100.0f});
+    g_logic = logic.get();
+    SetCurrentMapLogicSource([] { return g_logic; });
+    objects = std::make_unique<AxObjectManager>();
+    g_objects = objects.get();
+    g_mainId = 0;
+    SetMainPlayerIdSource([] { return g_mainId; });
+    UnitWorldHooks hooks;
+    hooks.objectManager = [] { return g_objects; };
+    hooks.groundHeight = [](float, float, float& h) {
+      h = 3.0f;
+      return true;
+    };
+    SetUnitWorldHooks(hooks);
+    g_killed.clear();
+    g_died.clear();
+    ManWorldHooks manHooks;
+    manHooks.killed = [](uint64_t id) { g_killed.push_back(id); };
+    manHooks.died = [](uint64_t id) { g_died.push_back(id); };
+    SetManWorldHooks(manHooks);
+    spells = new USpellManager();
+    SetCurrentSpellManager(spells);
+    skills = new EnemyTest();
+    SetCurrentSkillTest(skills);
+  }
+  void TearDown() override {
+    objects.reset();
+    SetCurrentSpellManager(nullptr);
+    SetCurrentSkillTest(nullptr);
+    SetManWorldHooks(ManWorldHooks());
+    SetUnitWorldHooks(UnitWorldHooks());
+    SetMainPlayerIdSource(nullptr);
+    SetCurrentMapLogicSource(nullptr);
+    g_logic = nullptr;
+    g_objects = nullptr;
+    UnitTestActor::Uninstall();
+  }
+
+  void WriteTables() {
+    auto looks = tabletest::StoredTables::Writer<AxNPCAppearConTable>();
+    const struct {
+      int32_t id;
+      const char* model;
+      uint8_t hurt;
+    } rows[] = {{kHurtNpcLook, "npc_a", 1}, {kPlainNpcLook, "npc_b", 0}, {kFlyLook, "fly_model", 0}};
+    for (const auto& r : rows) {
+      const size_t rec = looks.AddRecord();
+      looks.PutKey(rec, r.id);
+      looks.PutF32(rec, 8, 1.0f);
+      looks.PutText(rec, 24, r.model);
+      looks.PutU8(rec, 166, r.hurt);
+    }
+    tables.Load<AxNPCAppearConTable>(looks);
+    // npc_a: run stride 300 per 1.0 s (reference 400), walk stride 100 per 1.0 s (reference 100).
+    auto speeds = tabletest::StoredTables::Writer<AxDataMonsterSpeedTable>();
+    const size_t rec = speeds.AddRecord();
+    speeds.PutText(rec, 0, "npc_a");
+    const float values[] = {300.0f, 1.0f, 400.0f, 100.0f, 1.0f, 100.0f};
+    for (int i = 0; i < 6; ++i) speeds.PutF32(rec, uint32_t(4 + 4 * i), values[i]);
+    tables.Load<AxDataMonsterSpeedTable>(speeds);
+    auto kfm = tabletest::StoredTables::Writer<AxKFMTable>();
+    const size_t k = kfm.AddRecord();
+    kfm.PutKey(k, "fly_model");
+    kfm.PutF32(k, 12, 0.5f);
+    tables.Load<AxKFMTable>(kfm);
+    auto mounts = tabletest::StoredTables::Writer<AxMountKindTable>();
+    const size_t m = mounts.AddRecord();
+    mounts.PutKey(m, kMountKind);
+    mounts.PutI32(m, 48, kHurtNpcLook);
+    tables.Load<AxMountKindTable>(mounts);
+  }
+
+  // A character of the type with a sequence actor that knows the usual actions.
+  template <class T = Man>
+  T* Make(int32_t type, uint64_t id, bool npc = false, uint32_t look = 0) {
+    auto* man = static_cast<T*>(objects->Create(type));
+    man->SetId(id);
+    man->SetAppearanceId(look);
+    if (npc) GetOrCreateNPCData(id);
+    auto* actor = new SequenceActor();
+    for (int32_t s : {10, 80, 81, 100, 101, 200, 300, 301, 480, 490, 1090, 1091, 1092, 2810, 2820})
+      actor->seqs[s] = {1.0f, s == 100 || s == 101 || s == 200 || s == 300 || s == 301};
+    actor->seqs[500] = {1.0f, false};
+    man->SetActor(actor);
+    return man;
+  }
+  static SequenceActor* Actor(Man* man) { return static_cast<SequenceActor*>(man->GetActor()); }
+
+  // The character in Stop and Idle.
+  static void Stand(Man* man) {
+    man->SetBasicState(EXPORT_STATE_STOP);
+    man->SetActionState(EXPORT_STATE_IDLE);
+  }
+  void Run(Man* man, float seconds, int steps) {
+    for (int i = 0; i < steps; ++i) {
+      spells->SetTime(spells->GetTime() + seconds);
+      man->Update(seconds);
+    }
+  }
+
+  tabletest::StoredTables tables;
+  std::vector<uint8_t> cells;
+  std::unique_ptr<AxMapLogic> logic;
+  std::unique_ptr<AxObjectManager> objects;
+  NiPointer<USpellManager> spells;
+  NiPointer<EnemyTest> skills;
+};
+
+// ---- states
+
+TEST_F(ManTest, ActionLayerRequestsEnterRefuseOrChangeNothingAsEachStateSays) {
+  struct Case {
+    int32_t current, request, result;
+  };
+  const Case cases[] = {
+      {EXPORT_STATE_DYING, EXPORT_STATE_ATTACK, EXPORT_STATE_DYING},
+      {EXPORT_STATE_DYING, EXPORT_STATE_CHAT_ACTION, EXPORT_STATE_DYING},
+      {EXPORT_STATE_DYING, EXPORT_STATE_DIZZY, EXPORT_STATE_DYING},
+      {EXPORT_STATE_DYING, EXPORT_STATE_IDLE, EXPORT_STATE_IDLE},
+      {EXPORT_STATE_FLYDIE, EXPORT_STATE_ATTACK, EXPORT_STATE_FLYDIE},
+      {EXPORT_STATE_FLYDIE, EXPORT_STATE_CHAT_ACTION, EXPORT_STATE_FLYDIE},
+      {EXPORT_STATE_FLYDIE, EXPORT_STATE_DIZZY, EXPORT_STATE_FLYDIE},
+      {EXPORT_STATE_FLYDIE, EXPORT_STATE_IDLE, EXPORT_STATE_IDLE},
+      {EXPORT_STATE_DIZZY, EXPORT_STATE_DIZZY, EXPORT_STATE_DIZZY},
+      {EXPORT_STATE_DIZZY, EXPORT_STATE_IDLE, EXPORT_STATE_IDLE},
+      {EXPORT_STATE_ATTACK, EXPORT_STATE_TALK, EXPORT_STATE_ATTACK},
+      {EXPORT_STATE_ATTACK, EXPORT_STATE_CHAT_ACTION, EXPORT_STATE_ATTACK},
+      {EXPORT_STATE_ATTACK, EXPORT_STATE_CAST, EXPORT_STATE_CAST},
+      {EXPORT_STATE_PICK, EXPORT_STATE_ATTACK, EXPORT_STATE_PICK},
+      {EXPORT_STATE_BORN, EXPORT_STATE_CHAT_ACTION, EXPORT_STATE_BORN},
+      {EXPORT_STATE_IDLE, EXPORT_STATE_MINE, EXPORT_STATE_IDLE},
+      {EXPORT_STATE_IDLE, EXPORT_STATE_FISH, EXPORT_STATE_IDLE},
+      {EXPORT_STATE_IDLE, EXPORT_STATE_REST, EXPORT_STATE_IDLE},
+      {EXPORT_STATE_IDLE, EXPORT_STATE_SUMMON, EXPORT_STATE_IDLE},
+      {EXPORT_STATE_IDLE, EXPORT_STATE_MOVE, EXPORT_STATE_IDLE},
+      {EXPORT_STATE_IDLE, 19, EXPORT_STATE_IDLE},
+  };
+  uint64_t id = 100;
+  for (const Case& c : cases) {
+    Man* man = Make(kObjManNPC, ++id, true, kPlainNpcLook);
+    man->SetBasicState(EXPORT_STATE_STOP);
+    man->SetKnockBack(GePoint3{1.0f, 0.0f, 0.0f});
+    man->SetActionState(c.current);
+    ASSERT_EQ(man->GetActionStateId(), c.current);
+    ManState* before = man->GetActionStateObject();
+    man->SetActionState(c.request);
+    EXPECT_EQ(man->GetActionStateId(), c.result) << c.current << " -> " << c.request;
+    if (c.result == c.current) EXPECT_EQ(man->GetActionStateObject(), before) << c.current << " -> " << c.request;
+    EXPECT_EQ(Unit::IsDying(man), c.result == EXPORT_STATE_DYING || c.result == EXPORT_STATE_FLYDIE);
+  }
+}
+
+TEST_F(ManTest, AttackAgainReplacesTheStateWithoutDrawingAndRestartsItsTimer) {
+  Man* man = Make(kObjManNPC, 5, true, kPlainNpcLook);
+  Stand(man);
+  ASSERT_EQ(Actor(man)->primary, 100);
+  man->SetActionState(EXPORT_STATE_ATTACK);
+  EXPECT_EQ(Actor(man)->Last(), 480) << "the first attack draws";
+  EXPECT_EQ(man->GetStandAction(), 101);
+  Run(man, 1.0f, 7);
+  ManState* first = man->GetActionStateObject();
+  const size_t plays = Actor(man)->played.size();
+  man->SetActionState(EXPORT_STATE_ATTACK);
+  EXPECT_NE(man->GetActionStateObject(), first);
+  EXPECT_EQ(Actor(man)->played.size(), plays) << "no second draw";
+  EXPECT_EQ(static_cast<ManStateAttack*>(man->GetActionStateObject())->GetCombatTimer(), 0.0f);
+  Run(man, 1.0f, 8);
+  EXPECT_EQ(man->GetActionStateId(), EXPORT_STATE_ATTACK) << "8 s from the second hit";
+  Run(man, 0.5f, 1);
+  EXPECT_EQ(man->GetActionStateId(), EXPORT_STATE_IDLE);
+  EXPECT_EQ(Actor(man)->Last(), 490) << "idle after attack sheathes";
+  EXPECT_EQ(man->GetPendingStateCount(), 0u);
+}
+
+TEST_F(ManTest, ABasicChangeNotifiesTheActionStateButTheSameIdDoesNot) {
+  Man* man = Make(kObjManNPC, 5, true, kPlainNpcLook);
+  Stand(man);
+  man->SetBasicState(EXPORT_STATE_MOVE);
+  EXPECT_EQ(Actor(man)->primary, 300) << "idle plays the move stance";
+  EXPECT_TRUE(man->IsMoving());
+  man->Update(0.0f);
+  ManState* move = man->GetBasicState();
+  Actor(man)->primary = 7;
+  man->SetBasicState(EXPORT_STATE_MOVE);
+  EXPECT_EQ(man->GetBasicState(), move);
+  EXPECT_EQ(Actor(man)->primary, 7);
+  man->SetBasicState(EXPORT_STATE_NONE);
+  EXPECT_EQ(man->GetBasicState(), nullptr);
+  EXPECT_EQ(man->GetPendingStateCount(), 1u);
+  man->Update(0.0f);
+  EXPECT_EQ(man->GetPendingStateCount(), 0u);
+  man->SetBasicState(EXPORT_STATE_TALK);  // no class on this layer: stays empty
+  EXPECT_EQ(man->GetBasicStateId(), EXPORT_STATE_NONE);
+}
+
+TEST_F(ManTest, OnlyNpcsStandingInTheStanceFidget) {
+  struct Case {
+    bool npc;
+    bool fidgets;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    Man* man = Make(c.npc ? kObjManNPC : kObjManOther, c.npc ? 11 : 12, c.npc, kPlainNpcLook);
+    for (int32_t s : {130, 131, 132}) Actor(man)->seqs[s] = {2.0f, false};
+    Stand(man);
+    ManState::FidgetTimer() = 0.0f;
+    int fidgets = 0;
+    for (int i = 0; i < 40; ++i) {
+      Run(man, 2.6f, 1);
+      const int32_t a = man->GetCurrentAction();
+      if (a >= 130 && a <= 132) ++fidgets, Run(man, 2.5f, 1);
+      ASSERT_LE(ManState::FidgetTimer(), 5.0f + 2.6f);
+    }
+    EXPECT_EQ(fidgets > 0, c.fidgets) << c.npc;
+  }
+}
+
+// ---- life
+
+TEST_F(ManTest, ADeadRecordWithoutDyingIsKilledOnceAfterFiveSeconds) {
+  Man* man = Make(kObjManNPC, 21, true, kPlainNpcLook);
+  Stand(man);
+  GetOrCreateBaseInfoData(21)->SetDeadFlag(1);
+  Run(man, 0.5f, 10);
+  EXPECT_TRUE(g_killed.empty()) << "5.0 s is not past 5.0";
+  Run(man, 0.5f, 1);
+  EXPECT_EQ(g_killed, std::vector<uint64_t>{21});
+  EXPECT_EQ(man->GetActionStateId(), EXPORT_STATE_DYING);
+  EXPECT_FALSE(man->IsAlive());
+  EXPECT_FALSE(man->IsDead()) << "the hit consumed the flag";
+  Run(man, 1.0f, 20);
+  EXPECT_EQ(g_killed.size(), 1u);
+}
+
+TEST_F(ManTest, HitsLeadToAttackOrToTheDeathTheKnockBackSays) {
+  struct Case {
+    bool dead, riding;
+    GePoint3 knockBack;
+    int32_t state;
+    bool vectorCleared;
+  };
+  const Case cases[] = {
+      {false, false, {0.0f, 0.0f, 0.0f}, EXPORT_STATE_ATTACK, false},
+      {false, true, {0.0f, 0.0f, 0.0f}, EXPORT_STATE_IDLE, false},
+      {true, false, {0.0f, 0.0f, 0.0f}, EXPORT_STATE_DYING, true},
+      {true, true, {0.0f, 1.0f, 0.0f}, EXPORT_STATE_FLYDIE, true},
+  };
+  uint64_t id = 30;
+  for (const Case& c : cases) {
+    Man* man = Make(kObjManNPC, ++id, true, kPlainNpcLook);
+    Stand(man);
+    man->SetRiding(c.riding);
+    man->SetKnockBack(c.knockBack);
+    man->SetDead(c.dead);
+    man->OnHit(0);
+    EXPECT_EQ(man->GetActionStateId(), c.state) << id;
+    if (c.vectorCleared) {
+      const GePoint3 v = man->GetKnockBack();
+      EXPECT_TRUE(v.x == 0.0f && v.y == 0.0f && v.z == 0.0f) << id;
+      EXPECT_EQ(g_died.back(), id);
+      EXPECT_EQ(Actor(man)->primary, c.state == EXPORT_STATE_DYING ? 81 : 80);
+    }
+  }
+}
+
+TEST_F(ManTest, TheLocalPlayerDyingWithALiveRecordIsRevivedWithTheCorrectionText) {
+  auto* me = Make<ManPlayer>(kObjManPlayer, 0x77, false);
+  me->InitLocalPlayer();
+  g_mainId = 0x77;
+  GeBaseInfoData* info = GetOrCreateBaseInfoData(0x77);
+  Stand(me);
+  me->SetActionState(EXPORT_STATE_DYING);
+  EXPECT_EQ(me->GetActionStateId(), EXPORT_STATE_IDLE) << "a live record refuses the death";
+  info->SetDeadFlag(1);
+  me->SetActionState(EXPORT_STATE_DYING);
+  ASSERT_EQ(me->GetActionStateId(), EXPORT_STATE_DYING);
+  EXPECT_EQ(me->GetPlateMark(), 1);
+  EXPECT_FALSE(me->IsHeadTitleShown());
+  info->SetDeadFlag(0);
+  platform::test::CaptureDebugOutput(true);
+  platform::test::ClearDebugOutput();
+  me->Update(0.1f);
+  const std::string text = platform::test::DebugOutput();
+  platform::test::CaptureDebugOutput(false);
+  EXPECT_EQ(me->GetActionStateId(), EXPORT_STATE_IDLE);
+  EXPECT_TRUE(me->IsAlive());
+  EXPECT_EQ(me->GetPlateMark(), 0);
+  EXPECT_TRUE(me->IsHeadTitleShown());
+  EXPECT_NE(text.find("\xC8\xCB\xCE\xEF\xCB\xC0\xCD\xF6"), std::string::npos) << "人物死亡 in GBK";
+  EXPECT_EQ(me->GetPendingStateCount(), 0u) << "the replaced dying state went with the update";
+}
+
+TEST_F(ManTest, KnockBackFlightsStopAtAnImpassableCellLandOrNeverStart) {
+  struct Case {
+    GePoint3 direction;
+    float startX;
+    bool blocked, landed;
+    float endX;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      // 0.5 s at 1000 per second from (4, 5) would reach cell 8, which blocks: it stops in cell 7.
+      {{1.0f, 0.0f, 0.0f}, C(4), true, false, C(4) + 300.0f},
+      {{0.0f, 1.0f, 0.0f}, C(4), false, true, C(4)},
+      {{nan, 0.0f, 0.0f}, C(4), false, false, C(4)},
+      {{0.0f, 0.0f, 0.0f}, C(4), false, false, C(4)},
+  };
+  uint64_t id = 40;
+  for (const Case& c : cases) {
+    Man* man = Make(kObjManNPC, ++id, true, kFlyLook);
+    man->SetPosition(GePoint3{c.startX, C(5), 0.0f});
+    Stand(man);
+    man->SetKnockBack(c.direction);
+    man->SetActionState(EXPORT_STATE_FLYDIE);
+    auto* fly = static_cast<ManStateFlyDying*>(man->GetActionStateObject());
+    ASSERT_NE(fly, nullptr);
+    for (int i = 0; i < 12; ++i) {
+      man->Update(0.1f);
+      ASSERT_EQ(man->GetActionStateObject(), fly);
+    }
+    EXPECT_EQ(fly->IsBlocked(), c.blocked) << id;
+    EXPECT_EQ(fly->HasLanded(), c.landed) << id;
+    EXPECT_FLOAT_EQ(man->GetPosition().x, c.endX) << id;
+    const GePoint3 v = man->GetKnockBack();
+    const bool zero = v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+    EXPECT_EQ(zero, !c.blocked) << "a blocked flight keeps its vector: " << id;
+    if (c.landed) EXPECT_FLOAT_EQ(man->GetPosition().z, 3.0f);
+  }
+}
+
+TEST_F(ManTest, FadesPauseWhileStealthedOrReturningAndDespawnCountsDown) {
+  Man* man = Make(kObjManNPC, 51, true, kPlainNpcLook);
+  man->StartFade(true);
+  man->Update(0.25f);
+  EXPECT_FLOAT_EQ(Actor(man)->colour.a, 0.25f);
+  EXPECT_FLOAT_EQ(Actor(man)->titleAlpha, 0.25f);
+  man->SetStealth(true);  // not attackable: stays visible at 0.4
+  EXPECT_FLOAT_EQ(Actor(man)->colour.a, 0.4f);
+  EXPECT_TRUE(man->IsVisible());
+  man->Update(0.25f);
+  EXPECT_FLOAT_EQ(man->GetFadeAlpha(), 0.25f);
+  man->SetStealth(false);
+  man->GetMoveController().SetServerReturnMove(true);
+  man->Update(0.25f);
+  EXPECT_FLOAT_EQ(man->GetFadeAlpha(), 0.25f);
+  man->GetMoveController().SetServerReturnMove(false);
+  man->Update(1.0f);
+  EXPECT_FALSE(man->IsFading());
+  EXPECT_FLOAT_EQ(Actor(man)->colour.a, 1.0f);
+
+  man->BeginDespawn(true);
+  man->Update(1.5f);
+  EXPECT_FLOAT_EQ(man->GetDespawnDelay(), 0.5f);
+  EXPECT_FLOAT_EQ(Actor(man)->colour.a, 0.0f);
+  man->BeginDespawn(false);
+  EXPECT_FLOAT_EQ(Actor(man)->colour.a, 1.0f);
+  EXPECT_FALSE(man->IsDespawning());
+}
+
+TEST_F(ManTest, AStealthedHostileDisappearsAndLeavesTheLocalTarget) {
+  auto* me = Make<ManPlayer>(kObjManPlayer, 0x77, false);
+  g_mainId = 0x77;
+  Man* foe = Make(kObjManNPC, 61, true, kPlainNpcLook);
+  me->SetTargetId(61);
+  skills->enemy = true;
+  EXPECT_TRUE(foe->CanBeAttacked());
+  foe->SetStealth(true);
+  EXPECT_FALSE(foe->IsVisible());
+  EXPECT_EQ(me->GetTargetId(), 0u);
+  foe->SetStealth(false);
+  EXPECT_TRUE(foe->IsVisible());
+  foe->SetActionState(EXPORT_STATE_DYING);
+  EXPECT_FALSE(foe->CanBeAttacked());
+}
+
+// ---- actions
+
+TEST_F(ManTest, StandInsReplaceMissingActionsAndDyingIgnoresEverything) {
+  Man* man = Make(kObjManNPC, 71, true, kPlainNpcLook);
+  Stand(man);
+  Actor(man)->primary = 5;
+  man->PlayAction(131);
+  EXPECT_EQ(Actor(man)->primary, 100) << "131 without 131 and 130 plays the stance";
+  Actor(man)->seqs.erase(2820);
+  Actor(man)->primary = 5;
+  man->PlayAction(2820);
+  EXPECT_EQ(Actor(man)->primary, 100);
+  Actor(man)->seqs.erase(301);
+  man->PlayAction(301);
+  EXPECT_EQ(Actor(man)->primary, 300);
+
+  man->SetActionState(EXPORT_STATE_DYING);
+  ASSERT_EQ(man->GetCurrentAction(), 81);
+  const size_t plays = Actor(man)->played.size();
+  man->PlayAction(100);
+  man->PlayStanceAction(true);
+  man->PlayAction(ManActionRequest{600, 0.0f, 1, 1.0f, 1});
+  EXPECT_EQ(Actor(man)->played.size(), plays);
+  EXPECT_EQ(man->GetCurrentAction(), 81);
+}
+
+TEST_F(ManTest, MoveActionsPlayAtTheStrideSpeedAndWalkBelowTheThreshold) {
+  struct Case {
+    bool npc;
+    float speed, actorScale;
+    int32_t action;
+    float animSpeed;
+  };
+  const Case cases[] = {
+      {true, 150.0f, 1.0f, 200, 1.5f},   // below (400 + 100) / 2: walks, 150 / (100 / 1)
+      {true, 600.0f, 1.0f, 300, 2.0f},   // runs, 600 / (300 / 1)
+      {true, 600.0f, 2.0f, 300, 1.0f},   // threshold and stride both scale
+      {false, 450.0f, 1.0f, 300, 1.0f},  // a player at the default speed
+      {false, 450.0f, 2.0f, 300, 0.5f},
+      {false, 225.0f, 0.0f, 300, 0.5f},  // scale 0 counts as 1
+  };
+  uint64_t id = 80;
+  for (const Case& c : cases) {
+    Man* man = Make(c.npc ? kObjManNPC : kObjManOther, ++id, c.npc, c.npc ? kHurtNpcLook : 0);
+    Actor(man)->scale = c.actorScale;
+    man->SetMoveSpeed(c.speed);
+    man->PlayAction(300);
+    EXPECT_EQ(Actor(man)->primary, c.action) << id;
+    EXPECT_FLOAT_EQ(Actor(man)->speeds.back(), c.animSpeed) << id;
+  }
+  Man* rider = Make(kObjManOther, 90, false, 0);
+  rider->SetMount(kMountKind, false);
+  rider->SetMoveSpeed(600.0f);
+  EXPECT_FLOAT_EQ(rider->ComputeMoveAnimSpeed(600.0f), 2.0f) << "the mount's record";
+  rider->SetMoveSpeed(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_FLOAT_EQ(rider->GetMoveSpeed(), 600.0f) << "a speed that is not a number is ignored";
+}
+
+TEST_F(ManTest, HurtReactionsWhileMovingBecome602OnlyForFlaggedNpcsWithForce) {
+  struct Case {
+    bool npc;
+    int32_t look;
+    int32_t force;
+    int32_t played;  // -1: nothing
+  };
+  const Case cases[] = {
+      {false, 0, 1, -1},
+      {true, kHurtNpcLook, 1, 602},
+      {true, kHurtNpcLook, 0, -1},
+      {true, kPlainNpcLook, 1, -1},
+  };
+  uint64_t id = 100;
+  for (const Case& c : cases) {
+    Man* man = Make(c.npc ? kObjManNPC : kObjManOther, ++id, c.npc, c.look);
+    Actor(man)->seqs[600] = {0.5f, false};
+    Actor(man)->seqs[602] = {0.5f, false};
+    man->PlayAction(200);
+    const size_t plays = Actor(man)->played.size();
+    man->PlayAction(ManActionRequest{600, 0.0f, c.force, 1.0f, 1});
+    if (c.played < 0) EXPECT_EQ(Actor(man)->played.size(), plays) << id;
+    else EXPECT_EQ(Actor(man)->secondary, c.played) << id;
+  }
+  Man* standing = Make(kObjManOther, 120, false, 0);
+  Actor(standing)->seqs[600] = {0.5f, false};
+  Stand(standing);
+  standing->PlayAction(600);
+  EXPECT_EQ(Actor(standing)->secondary, 600) << "standing players react";
+}
+
+TEST_F(ManTest, OneShotActionsReturnToTheStanceAfterTheirScaledLength) {
+  struct Case {
+    float scale;
+    bool autoReturn;
+    float returnsAfter;  // 0: never
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {{2.0f, true, 0.5f}, {1.0f, true, 1.0f}, {0.0f, true, 1.0f}, {nan, true, 1.0f}, {1.0f, false, 0.0f}};
+  uint64_t id = 130;
+  for (const Case& c : cases) {
+    Man* man = Make(kObjManNPC, ++id, true, kPlainNpcLook);
+    Stand(man);
+    if (!c.autoReturn) man->EnableActionEndEvent(false);
+    man->SetActionTimeScale(c.scale);
+    man->PlayAction(500);
+    ASSERT_EQ(man->GetCurrentAction(), 500) << id;
+    const float start = spells->GetTime();
+    spells->SetTime(start + 0.45f);
+    man->Update(0.0f);
+    EXPECT_EQ(man->GetCurrentAction(), 500) << id;
+    spells->SetTime(start + 0.55f);
+    man->Update(0.0f);
+    EXPECT_EQ(man->GetCurrentAction(), c.returnsAfter == 0.5f ? 100 : 500) << id;
+    spells->SetTime(start + 1.05f);
+    man->Update(0.0f);
+    EXPECT_EQ(man->GetCurrentAction(), c.returnsAfter > 0.0f ? 100 : 500) << id;
+  }
+  Man* looping = Make(kObjManNPC, 140, true, kPlainNpcLook);
+  Stand(looping);
+  Actor(looping)->seqs[500] = {1.0f, true};
+  looping->PlayAction(500);
+  spells->SetTime(spells->GetTime() + 3.0f);
+  looping->Update(0.0f);
+  EXPECT_EQ(looping->GetCurrentAction(), 500) << "a looping action keeps playing";
+}
+
+TEST_F(ManTest, TheCarriedModelStaysFromCarryStandToCarryMoveAndGoesAfter) {
+  auto* man = Make(kObjManOther, 150, false, 0);
+  AxBuffInfo buff;
+  buff.buffId = 200105;
+  GetOrCreateBaseInfoData(150)->AddBuff(buff);
+  Stand(man);
+  EXPECT_EQ(man->GetCurrentAction(), 1092);
+  GeEffect* marker = man->GetSceneMarker();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_STREQ(man->GetSceneMarkerName(), "P_Weapon1");
+  man->SetBasicState(EXPORT_STATE_MOVE);
+  EXPECT_EQ(man->GetCurrentAction(), 1090);
+  EXPECT_EQ(man->GetSceneMarker(), marker);
+  GetOrCreateBaseInfoData(150)->RemoveBuff(200105, 0);
+  man->PlayAction(100);
+  EXPECT_EQ(man->GetSceneMarker(), nullptr);
+}
+
+TEST_F(ManTest, ActorEventsReachTheStatesAndTheScripts) {
+  Man* man = Make(kObjManNPC, 160, true, kPlainNpcLook);
+  Stand(man);
+  man->SetTransformTarget(0);
+  man->SetActionState(EXPORT_STATE_TRANS);
+  EXPECT_EQ(man->GetCurrentAction(), 2820);
+  man->Update(0.1f);
+  EXPECT_EQ(man->GetCurrentAction(), 2820) << "waits for the start sequence";
+  Actor(man)->Fire(3, 2820);
+  man->Update(0.1f);
+  EXPECT_EQ(man->GetCurrentAction(), 2810);
+  Actor(man)->Fire(0, 81);
+  EXPECT_EQ(man->GetDeathEffectCount(), 1);
+  man->PlayAction(100);
+  man->Update(0.1f);
+  EXPECT_EQ(man->GetActionStateId(), EXPORT_STATE_IDLE);
+}
+
+TEST_F(ManTest, WithoutASpellManagerNothingPlays) {
+  Man* man = Make(kObjManNPC, 170, true, kPlainNpcLook);
+  SetCurrentSpellManager(nullptr);
+  EXPECT_EQ(man->PlayAction(500), 0);
+  EXPECT_TRUE(Actor(man)->played.empty());
+  man->SetBasicState(EXPORT_STATE_STOP);
+  man->SetActionState(EXPORT_STATE_IDLE);
+  EXPECT_EQ(man->GetActionStateId(), EXPORT_STATE_IDLE) << "states still change";
+  man->SetPassMode(0);
+  EXPECT_EQ(man->GetMoveController().GetPassMode(), 1);
+}
+
+TEST_F(ManTest, ServerSpeedsSelectionAndBuffsReachTheirParts) {
+  Man* man = Make(kObjManNPC, 180, true, kHurtNpcLook);
+  man->SetMoveSequence(5);
+  man->SetMoveSpeedFromServer(150, 4);
+  EXPECT_FLOAT_EQ(man->GetMoveSpeed(), 450.0f) << "an older sequence is ignored";
+  man->SetMoveSpeedFromServer(150, 5);
+  EXPECT_FLOAT_EQ(man->GetMoveSpeed(), 150.0f);
+  EXPECT_TRUE(man->IsWalking());
+  EXPECT_FLOAT_EQ(man->GetMoveController().GetSpeed(), 150.0f);
+  man->SetMoveSpeedFromServer(0, -1);
+  EXPECT_FLOAT_EQ(man->GetMoveSpeed(), 0.0f);
+  man->PlayAction(300);
+  EXPECT_FLOAT_EQ(Actor(man)->speeds.back(), 0.0f) << "a speed of 0 stands the walk still";
+
+  man->SetTitle(new AxUnitTitle());
+  man->SetSelectionMarkerEnabled(false);
+  man->SetSelected(true);
+  EXPECT_FALSE(Actor(man)->selected);
+  EXPECT_TRUE(man->GetTitle()->IsSelected());
+  man->SetSelectionMarkerEnabled(true);
+  man->SetSelected(true);
+  EXPECT_TRUE(Actor(man)->selected);
+
+  struct StateBuff : AxBuffRes {
+    explicit StateBuff(int32_t type) : type(type) {}
+    int32_t GetType() const override { return type; }
+    int32_t type;
+  };
+  const StateBuff state(3), other(1);
+  for (int32_t kind = 0; kind < 5; ++kind) man->OnBuffChanged(&state, kind, 0);
+  man->OnBuffChanged(&other, 0, 0);
+  man->OnBuffChanged(nullptr, 0, 0);
+  EXPECT_EQ(man->GetBuffEffects().GetChangeCount(), 6);
+  EXPECT_EQ(man->GetStateBuffer().GetAddedCount(), 2);
+  EXPECT_EQ(man->GetStateBuffer().GetRemovedCount(), 2);
+}
+
+}  // namespace mantest

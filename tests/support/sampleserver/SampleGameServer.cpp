@@ -1,0 +1,149 @@
+// The sample game server: listens on the loopback port of the launch file's server address and
+// walks the client through the login road. The hello of any user is taken; the login request
+// (40) gets the time set-up (8031) and the login answer (51) with the sample account's one role;
+// some seconds later the enter-game answer (111) for that role and the enter-scene answer (2001)
+// with its map and position follow. Every message received is logged. Runs until SIGTERM/SIGINT.
+//
+//   sample_server <launch file> [seconds before entering the world, default 6]
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <ctime>
+
+#include <unistd.h>
+
+#include "tests/support/ScriptedGameServer.h"
+#include "zqproto.h"
+
+namespace {
+
+double Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+volatile std::sig_atomic_t g_stop = 0;
+void Stop(int) { g_stop = 1; }
+
+constexpr uint64_t kRoleId = 0x0001000000000123ull;
+constexpr int32_t kCareer = 0;
+constexpr int32_t kGender = 0;
+constexpr int32_t kMap = 1001;  // the sample world
+constexpr int32_t kPosition = 3328;
+// "墨客" in GBK.
+constexpr char kRoleName[] = "\xC4\xAB\xBF\xCD";
+
+// The port of the launch file's "server=host:port" line when the host is the loopback address;
+// 0 otherwise.
+uint16_t LaunchPort(const char* path) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("server=", 0) != 0) continue;
+    const std::string address = line.substr(7);
+    const size_t colon = address.rfind(':');
+    if (colon == std::string::npos || address.substr(0, colon) != "127.0.0.1") return 0;
+    const long port = std::strtol(address.c_str() + colon + 1, nullptr, 10);
+    return port > 0 && port < 65536 ? uint16_t(port) : 0;
+  }
+  return 0;
+}
+
+serverpkt::Bytes LoginAnswerBody(uint32_t userId) {
+  LOGIN_WORLD_RSP answer{};
+  answer.ret = 0;
+  answer.user_id = int32_t(userId);
+  answer.actor_count = 1;
+  LOGIN_ACTOR_INFO& role = answer.actor[0];
+  role.actor_id = kRoleId;
+  std::memcpy(role.name, kRoleName, sizeof kRoleName);
+  role.actor_model.gender = kGender;
+  role.career = kCareer;
+  role.level = 1;
+  role.map = kMap;
+  role.alive = 1;
+  return serverpkt::BodyOf(answer);
+}
+
+serverpkt::Bytes TimeSetUpBody() {
+  TIME_SYN command{};
+  command.server_time = 1000;
+  command.ticks = 20;
+  return serverpkt::BodyOf(command);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: sample_server <launch file> [seconds before entering the world]\n");
+    return 2;
+  }
+  const uint16_t port = LaunchPort(argv[1]);
+  if (port == 0) {
+    std::fprintf(stderr, "sample_server: %s names no 127.0.0.1:<port> server\n", argv[1]);
+    return 2;
+  }
+  const double pause = argc > 2 ? std::atof(argv[2]) : 6.0;
+  ScriptedGameServer server(port);
+  if (!server.ok()) {
+    std::fprintf(stderr, "sample_server: cannot listen on 127.0.0.1:%u\n", unsigned(port));
+    return 1;
+  }
+  std::signal(SIGTERM, Stop);
+  std::signal(SIGINT, Stop);
+  std::atomic<uint32_t> loginUser{0};
+  std::atomic<bool> loggedIn{false};
+  server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<serverpkt::Bytes> {
+    if (p.rc != 0) {
+      std::printf("sample_server: a packet that does not unpack (%d)\n", p.rc);
+      std::fflush(stdout);
+      return {};
+    }
+    std::printf("sample_server: message %d received\n", p.msgid);
+    std::fflush(stdout);
+    if (p.msgid != LOGIN_MSGID_LOGIN_WORLD) return {};
+    LOGIN_WORLD login{};
+    std::memcpy(&login, p.body.data(), std::min(p.body.size(), sizeof login));
+    loginUser = login.user_id;
+    loggedIn = true;
+    return {serverpkt::Merged({{SYSTEM_MSGID_TIME_SYN_CMD, TimeSetUpBody()},
+                               {LOGIN_MSGID_LOGIN_WORLD_RSP, LoginAnswerBody(login.user_id)}})};
+  });
+  std::printf("sample_server: listening on %s\n", server.Address().c_str());
+  std::fflush(stdout);
+  bool entered = false;
+  double since = 0.0;
+  bool sawLogin = false;
+  while (!g_stop) {
+    usleep(50000);
+    if (!sawLogin && loggedIn) {
+      sawLogin = true;
+      since = Now();
+    }
+    if (!sawLogin || entered) continue;
+    if (Now() - since < pause) continue;
+    entered = true;
+    ENTER_GAME_RSP enter{};
+    enter.user_id = loginUser;
+    enter.actor_id = kRoleId;
+    enter.ret = 0;
+    SCENE_ENTER_RSP scene{};
+    scene.user_id = int32_t(loginUser.load());
+    std::memcpy(scene.info.base.actor_name, kRoleName, sizeof kRoleName);
+    scene.info.base.map = kMap;
+    scene.info.base.pos_x = kPosition;
+    scene.info.base.pos_y = kPosition;
+    const bool sent = server.SendData(serverpkt::Merged({{LOGIN_MSGID_ENTER_GAME_RSP, serverpkt::BodyOf(enter)},
+                                                         {SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}}));
+    std::printf("sample_server: %s the world\n", sent ? "the role enters" : "no client to enter");
+    std::fflush(stdout);
+  }
+  return 0;
+}
