@@ -238,8 +238,9 @@ bool MainProcedure::LoadSpellData() {
   TraceGameCall("MainProcedure::LoadSpellData");
   UBinaryReader reader;
   if (!reader.Open(FolderFile("Table", "Spell.data").c_str())) return false;
-  // A short spell part leaves both managers empty.
-  if (m_spells && m_spells->LoadSpellPack(reader) && m_cinematics) m_cinematics->LoadCinematics(reader);
+  // The spell-property section, then the cinematic pack from where it ends.
+  if (m_spells) m_spells->LoadSpellProperties(reader);
+  if (m_cinematics) m_cinematics->LoadCinematics(reader);
   SetCurrentCinematicManager(m_cinematics);
   return true;
 }

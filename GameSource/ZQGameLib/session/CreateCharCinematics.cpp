@@ -95,6 +95,7 @@ UCinematicDataInstance* CreateCharCinematics::Play(GeActor* actor, const char* n
   if (!id || !data) return nullptr;
   UCinematicDataInstance* instance = m_manager->CreateInstance(data, id, 4, 2);
   if (!instance) return nullptr;
+  instance->name = name;  // as the caller asked for it
   instance->BuildLayerInstances();
   instance->Start(m_manager->GetTime());
   return instance;
@@ -102,7 +103,7 @@ UCinematicDataInstance* CreateCharCinematics::Play(GeActor* actor, const char* n
 
 void CreateCharCinematics::StopActorCinematics(GeActor* actor) {
   if (!m_loaded || !m_manager) return;
-  if (const uint64_t id = IdOf(actor)) m_manager->StopActorInstances(id);
+  if (const uint64_t id = IdOf(actor)) m_manager->StopInstancesOfCaster(id);
 }
 
 GeActor* CreateCharacterCmtInterface::FindActor(uint64_t id) { return CreateCharCinematics::Instance().FindActor(id); }

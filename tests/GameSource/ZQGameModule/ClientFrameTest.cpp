@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
@@ -180,6 +181,11 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     ASSERT_EQ(route.size(), 4u);
     EXPECT_EQ(route[2].Type, worldroute::kNpcTransfer);
     EXPECT_EQ(route[2].destMap, 1002);
+    // The sample "Spell.data": its cinematics are loaded and their manager is the current one.
+    ASSERT_NE(GetCinematicManager(), nullptr);
+    EXPECT_EQ(GetCurrentCinematicManager(), GetCinematicManager());
+    EXPECT_EQ(GetCinematicManager()->GetCount(), 3);
+    EXPECT_NE(GetCinematicManager()->FindData("spell_select.cmt"), nullptr);
     app.RunFrame();
     app.RunFrame();
     EXPECT_EQ(GetSoundManager()->GetBgMusic(), "music/sample_world") << "placed at the player on the first frame";

@@ -47,6 +47,7 @@
 #include "platform/selproxy/LaunchFile.h"
 #include "tests/support/RecordingReportSink.h"
 #include "tests/support/ScriptedGameServer.h"
+#include "tools/spells/SpellDataWriter.h"
 #include "zqproto.h"
 
 namespace {
@@ -84,16 +85,14 @@ Steps CursorSteps() {
   return steps;
 }
 
-// Enter in its order; pack: 0 no pack, 1 the spell part read, 2 both parts read.
+// Enter in its order; pack: 0 no "Spell.data", 2 both of its sections read.
 Steps EnterSteps(int pack, bool scale) {
   return Concat({{"NetSystem::RegisterHandlerTable(1)", "FillSystemList", "AxActivityManager::RequestActivityStatus",
                   "AxGameplayManager::ResetStates", "AxObservableManager::CreateObservables", "CreateManagers",
                   "AxGameOperateMode::SetMode(0)", "AxNPCFuncManager::Build", "AxAchManager::Reset",
                   "AxPlayerServerConfig::LoadPlayerConfig", "ZQUIManager::ShowLoadingBar",
                   "ZQUIManager::SetLoadingBarProgress(0)", "USpellManager::LoadKFMPreMap", "MainProcedure::LoadSpellData"},
-                 pack == 0   ? Steps{}
-                 : pack == 1 ? Steps{"USpellManager::LoadSpellPack"}
-                             : Steps{"USpellManager::LoadSpellPack", "UCinematicManager::LoadCinematics"},
+                 pack == 0 ? Steps{} : Steps{"USpellManager::LoadSpellProperties", "UCinematicManager::LoadCinematics"},
                  {"MainProcedure::InitMap", "EmptyManagers", "AxEntityMng::Clear", "ZQUIPanelNpcList::SetMap",
                   "ZQUIPanelShop::ClearBuyBack", "AxObjectManager::Create(3)", "ManPlayer::InitLocalPlayer",
                   "BuildRoleAppearanceById", "Unit::CreateActorFromFile", "Unit::ApplyAppearance", "Man::PlayAction",
@@ -122,18 +121,12 @@ const Steps kLeaveSteps = {
     "AxAchManager::Clear", "AxObservableManager::ReleaseObservables", "AxGameOperateMode::SetMode(0)",
     "CBrisanSys::OnWorldLeft", "CastSpellController::Reset"};
 
-// A spell pack part: a count, then records of a length and that many bytes.
-std::string SpellPart(std::initializer_list<std::string> records) {
-  std::string bytes;
-  auto put32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
-  };
-  put32(static_cast<uint32_t>(records.size()));
-  for (const std::string& r : records) {
-    put32(static_cast<uint32_t>(r.size()));
-    bytes += r;
-  }
-  return bytes;
+// "Spell.data" with properties entries and the named cinematics (no layers).
+std::string SpellData(uint32_t properties, std::initializer_list<const char*> cinematics) {
+  SpellDataWriter writer;
+  writer.Properties(properties).PackCount(static_cast<int32_t>(cinematics.size()));
+  for (const char* name : cinematics) writer.Record(name, 0);
+  return writer.Text();
 }
 
 constexpr uint64_t kRoleId = 0x1122334455ull;
@@ -404,19 +397,20 @@ TEST_F(MainProcedureTest, PartialWorldsTickAndTearDownCleanly) {
     std::string spellData;  // empty: no file
     std::string config;     // empty: no file
     bool cursorFunction;
-    int packSteps;      // 0 no pack, 1 the spell part read, 2 both
+    int packSteps;      // 0 no file, 2 both sections read
     int spells;         // records the managers hold afterwards
     int cinematics;
     bool scaleSet;
     float scale;
   };
-  const std::string goodPack = SpellPart({"a", "bc"}) + SpellPart({"x"});
+  const std::string goodPack = SpellData(2, {"x"});
   const Case cases[] = {
       {"no spell pack, no config", "", "", true, 0, 0, 0, false, 1.0f},
       {"a good pack", goodPack, "", true, 2, 2, 1, false, 1.0f},
-      {"a spell part cut short", goodPack.substr(0, 9), "", true, 1, 0, 0, false, 1.0f},
-      {"a cinematic part cut short", SpellPart({"a"}) + std::string("\x05\0\0\0", 4), "", true, 2, 1, 0, false, 1.0f},
-      {"a record longer than the file", std::string("\x01\0\0\0\xff\xff\xff\x7f", 8), "", true, 1, 0, 0, false, 1.0f},
+      {"a property section cut short", goodPack.substr(0, 9), "", true, 2, 0, 0, false, 1.0f},
+      {"a cinematic pack cut short", SpellDataWriter().Properties(1).Text() + std::string("\x05\0\0\0", 4), "", true, 2, 1, 0,
+       false, 1.0f},
+      {"counts larger than the file", std::string("\x01\0\0\0\xff\xff\xff\x7f", 8), "", true, 2, 0, 0, false, 1.0f},
       {"config with a scale", "", "MainActorScale = 1.5\n", true, 0, 0, 0, true, 1.5f},
       {"config without a scale", "", "Caption = x\n", true, 0, 0, 0, true, 1.0f},
       {"config with a malformed scale", "", "MainActorScale = big\n", true, 0, 0, 0, true, 1.0f},

@@ -553,6 +553,8 @@ TEST_F(Appearance, WeaponScaleStanceTrailAndDisplayPose) {
 
 TEST_F(Appearance, EffectCinematicsRestartWhenLostButAFailedOneIsNotRetried) {
   NiPointer<UCinematicManager> manager = new UCinematicManager();
+  manager->AddCinematicData("ChestFx");
+  manager->AddCinematicData("OtherFx");
   RecordingActor actor;
   AvatarModelHolder holder;
   NiPointer<CinematicPlayer> player = new CinematicPlayer(0);
@@ -575,6 +577,7 @@ TEST_F(Appearance, EffectCinematicsRestartWhenLostButAFailedOneIsNotRetried) {
   ApplyAppearance(holder, d, false, 1);
   EXPECT_EQ(holder.GetEffectId(kAppearChest), first) << "a running cinematic stays";
   manager->StopInstance(first);
+  manager->Update(0.0f);  // the stopped one goes
   ApplyAppearance(holder, d, false, 1);
   const uint64_t second = holder.GetEffectId(kAppearChest);
   EXPECT_NE(second, kNoCinematicInstance);
@@ -582,12 +585,14 @@ TEST_F(Appearance, EffectCinematicsRestartWhenLostButAFailedOneIsNotRetried) {
   EXPECT_EQ(manager->GetInstanceCount(), 1u);
   d.effects[kAppearChest] = "OtherFx";
   ApplyAppearance(holder, d, false, 1);
+  manager->Update(0.0f);
   EXPECT_EQ(manager->GetInstanceCount(), 1u) << "a new name stops the old cinematic";
   EXPECT_EQ(manager->FindInstance(holder.GetEffectId(kAppearChest))->name, "OtherFx");
 
   // A new actor stops them and releases the player.
   RecordingActor other;
   holder.SetActor(&other, nullptr);
+  manager->Update(0.0f);
   EXPECT_EQ(manager->GetInstanceCount(), 0u);
   EXPECT_EQ(holder.GetPlayer(), nullptr);
   EXPECT_EQ(holder.GetEffectId(kAppearChest), kNoCinematicInstance);

@@ -29,6 +29,7 @@
 #include "platform/win32/PlatformTest.h"
 #include "tests/support/ActorTestSupport.h"
 #include "tools/scene/CameraAnimWriter.h"
+#include "tools/spells/SpellDataWriter.h"
 #include "tests/support/LoadedSceneMap.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/RecordingScriptModule.h"
@@ -130,14 +131,14 @@ std::string FolderPath(const char* folder, const std::string& name) {
 }
 
 // A pack part: a count, then records of a length and that many bytes.
-void PutPart(std::vector<uint8_t>& bytes, const std::vector<std::string>& records) {
-  auto put32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
-  };
-  put32(uint32_t(records.size()));
+// A cinematic pack: each record is a name, then a zero byte before each of its event layers.
+void PutPack(SpellDataWriter& writer, const std::vector<std::string>& records) {
+  writer.PackCount(int32_t(records.size()));
   for (const std::string& r : records) {
-    put32(uint32_t(r.size()));
-    bytes.insert(bytes.end(), r.begin(), r.end());
+    const size_t end = r.find('\0');
+    const int32_t layers = int32_t(std::count(r.begin(), r.end(), '\0'));
+    writer.Record(r.substr(0, end), layers);
+    for (int32_t i = 0; i < layers; ++i) writer.Layer(0, uint32_t(i));
   }
 }
 
@@ -207,10 +208,10 @@ protected:
     MemoryFileSource::Mounted()->Put(FolderPath("Config", camera_anim::kFileName), writer.Bytes());
   }
   void WritePack(bool spellPart, const std::vector<std::string>& cinematics) {
-    std::vector<uint8_t> bytes;
-    if (spellPart) PutPart(bytes, {"spell one", "spell two"});
-    PutPart(bytes, cinematics);
-    MemoryFileSource::Mounted()->Put(FolderPath("Table", "CreateChar.pack"), bytes);
+    SpellDataWriter writer;
+    if (spellPart) writer.Properties(2);
+    PutPack(writer, cinematics);
+    MemoryFileSource::Mounted()->Put(FolderPath("Table", "CreateChar.pack"), writer.Bytes());
   }
 
   std::unique_ptr<RecordingScriptModule> scripts;

@@ -297,8 +297,10 @@ TEST_F(UnitTest, CinematicsStartOnlyForKnownDataAndCarryTheUnit) {
   unit->PlayResidentCinematic("Glow");
   EXPECT_EQ(cinematics->GetInstanceCount(), 3u);
   unit->PlayResidentCinematic("Glow");  // replaces the resident one
+  cinematics->Update(0.0f);             // the stopped one goes
   EXPECT_EQ(cinematics->GetInstanceCount(), 3u);
   objects->Remove(unit->GetHandle());
+  cinematics->Update(0.0f);
   EXPECT_EQ(cinematics->GetInstanceCount(), 2u) << "the resident cinematic ends with the unit";
   SetCurrentCinematicManager(nullptr);
 }

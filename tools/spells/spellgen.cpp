@@ -1,0 +1,45 @@
+// Writes the sample "Spell.data": spellgen <file>. Two spell-property entries, then three
+// cinematics: "spell_select.cmt" (an event and an effect on "Shadow.nif"), "levelup.cmt" (a
+// camera shake and a highlight) and "buff_glow.cmt" (a character tint).
+#include <cstdio>
+
+#include "tools/spells/SpellDataWriter.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: spellgen <file>\n");
+    return 2;
+  }
+  SpellDataWriter writer;
+  writer.Properties(2).PackCount(3);
+
+  writer.Record("spell_select.cmt", 2);
+  writer.LayerHeader(0, 1, {0}).Tail(false, 1).Key(0, 0.0f, 1, {1});
+  // Effect: file, bone, reserved, three capture flags, offset, rotation, scale 1, no random.
+  writer.LayerHeader(2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.2, 0, 0, 1, 1},
+                     {"Shadow.nif", ""});
+  writer.Tail(false, 2).Key(2, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}).Key(2, 1.5f, 0, {0, 0, 20, 0, 0, 90, 2, 2, 2, 1, 1});
+
+  writer.Record("levelup.cmt", 2);
+  writer.LayerHeader(7, 0, {0.6f, 2, 2, 4, 20, 20, 30, 0, 0, 0, 0.5, 0.5, 0, 15, 15, 0, 0, 0, 0, 500, 2000});
+  writer.Tail(false, 0);
+  writer.LayerHeader(12, 0, {1.0, 1.0, 0.85, 0.3, 1.0}).Tail(false, 2);
+  writer.Key(12, 0.0f, 0, {1, 1, 1, 1}).Key(12, 1.0f, 0, {1, 1, 1, 0});
+
+  writer.Record("buff_glow.cmt", 1);
+  writer.LayerHeader(4, 0, {1}, {"", ""}).Tail(false, 2);
+  writer.Key(4, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0});
+  writer.Key(4, 1.0f, 0, {0, 0, 0, 0, 0, 0, 1, 0.6, 0.8, 1, 1, 0, 0, 0, 0, 0, 0});
+
+  std::FILE* file = std::fopen(argv[1], "wb");
+  if (!file) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  const bool ok = std::fwrite(writer.Bytes().data(), 1, writer.Size(), file) == writer.Size();
+  if (std::fclose(file) != 0 || !ok) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  return 0;
+}
