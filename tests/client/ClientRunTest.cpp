@@ -135,6 +135,40 @@ protected:
     return true;
   }
 
+  // Starts the sample server on a free port of this test's own, written into the launch file
+  // (`pause`: its seconds before entering the world), and waits until it listens.
+  void StartSampleServer(const char* pause, pid_t& pid) {
+    pid = -1;
+    const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
+    ASSERT_TRUE(fs::exists(server)) << server;
+    const uint16_t port = ScriptedGameServer::UnusedPort();
+    ASSERT_NE(port, 0);
+    // The sample's launch file at a free port of this test's own.
+    std::ifstream in(data_ / "launch.txt", std::ios::binary);
+    std::string launch((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t at = launch.find("server=127.0.0.1:");
+    ASSERT_NE(at, std::string::npos);
+    launch.replace(at, launch.find('\n', at) - at, "server=127.0.0.1:" + std::to_string(port));
+    WriteFile("launch.txt", launch);
+    const fs::path serverLog = root_ / "server.log";
+    pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      FILE* out = std::freopen(serverLog.c_str(), "w", stdout);
+      if (!out) _exit(127);
+      execl(server.c_str(), server.c_str(), (data_ / "launch.txt").c_str(), pause, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Listening before the client starts.
+    for (int i = 0; i < 500; ++i) {
+      std::ifstream log(serverLog);
+      std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+      if (text.find("listening") != std::string::npos) break;
+      usleep(10000);
+    }
+  }
+
   std::string client_;
   std::string env_;  // more "NAME='value' " settings for the client
   fs::path sample_, root_, data_;
@@ -532,35 +566,9 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
 // on its career's character in the middle of the screen (group 1's camera looks at the home point)
 // over the clear colour.
 TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
-  const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
-  ASSERT_TRUE(fs::exists(server)) << server;
-  const uint16_t port = ScriptedGameServer::UnusedPort();
-  ASSERT_NE(port, 0);
-  // The sample's launch file at a free port of this test's own.
-  std::ifstream in(data_ / "launch.txt", std::ios::binary);
-  std::string launch((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  const size_t at = launch.find("server=127.0.0.1:");
-  ASSERT_NE(at, std::string::npos);
-  launch.replace(at, launch.find('\n', at) - at, "server=127.0.0.1:" + std::to_string(port));
-  WriteFile("launch.txt", launch);
-  const fs::path serverLog = root_ / "server.log";
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    FILE* out = std::freopen(serverLog.c_str(), "w", stdout);
-    if (!out) _exit(127);
-    // The world is entered only long after this test's frames.
-    execl(server.c_str(), server.c_str(), (data_ / "launch.txt").c_str(), "600", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // Listening before the client starts.
-  for (int i = 0; i < 500; ++i) {
-    std::ifstream log(serverLog);
-    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    if (text.find("listening") != std::string::npos) break;
-    usleep(10000);
-  }
+  pid_t pid = -1;
+  // The world is entered only long after this test's frames.
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:20 ";
   // The frames after the switch: the newest of them is drawn in the selection.
@@ -580,7 +588,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
-  std::ifstream log(serverLog);
+  std::ifstream log(root_ / "server.log");
   const std::string served((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -613,32 +621,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
 // body covers the middle of the screen over the clear colour (the ground draws nothing yet); its
 // stance plays, so frames a quarter of a second apart differ, and only around the middle.
 TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
-  const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
-  ASSERT_TRUE(fs::exists(server)) << server;
-  const uint16_t port = ScriptedGameServer::UnusedPort();
-  ASSERT_NE(port, 0);
-  std::ifstream in(data_ / "launch.txt", std::ios::binary);
-  std::string launch((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  const size_t at = launch.find("server=127.0.0.1:");
-  ASSERT_NE(at, std::string::npos);
-  launch.replace(at, launch.find('\n', at) - at, "server=127.0.0.1:" + std::to_string(port));
-  WriteFile("launch.txt", launch);
-  const fs::path serverLog = root_ / "server.log";
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    FILE* out = std::freopen(serverLog.c_str(), "w", stdout);
-    if (!out) _exit(127);
-    execl(server.c_str(), server.c_str(), (data_ / "launch.txt").c_str(), "2", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  for (int i = 0; i < 500; ++i) {
-    std::ifstream log(serverLog);
-    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    if (text.find("listening") != std::string::npos) break;
-    usleep(10000);
-  }
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
   const fs::path shots = root_ / "shots";
   // Every 10th frame: at most 42 frames a second, so frames about a quarter of a second apart.
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
