@@ -593,8 +593,13 @@ void MainProcedure::LateUpdate(float seconds) {
 }
 
 void MainProcedure::RenderScene() {
+  // The world is drawn under the interface, as the character scene is: the scene module's frame
+  // (shadow pass, map and actors) first in the main frame.
   GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
-  if (m_mapLogic && scene) scene->DrawStatistics();
+  if (m_mapLogic && scene) {
+    scene->Render();
+    scene->DrawStatistics();
+  }
   ZQUIManager::Render();
   m_systemList.Render();
 }

@@ -10,6 +10,7 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -132,6 +133,40 @@ protected:
       pos = at + m.size();
     }
     return true;
+  }
+
+  // Starts the sample server on a free port of this test's own, written into the launch file
+  // (`pause`: its seconds before entering the world), and waits until it listens.
+  void StartSampleServer(const char* pause, pid_t& pid) {
+    pid = -1;
+    const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
+    ASSERT_TRUE(fs::exists(server)) << server;
+    const uint16_t port = ScriptedGameServer::UnusedPort();
+    ASSERT_NE(port, 0);
+    // The sample's launch file at a free port of this test's own.
+    std::ifstream in(data_ / "launch.txt", std::ios::binary);
+    std::string launch((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t at = launch.find("server=127.0.0.1:");
+    ASSERT_NE(at, std::string::npos);
+    launch.replace(at, launch.find('\n', at) - at, "server=127.0.0.1:" + std::to_string(port));
+    WriteFile("launch.txt", launch);
+    const fs::path serverLog = root_ / "server.log";
+    pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      FILE* out = std::freopen(serverLog.c_str(), "w", stdout);
+      if (!out) _exit(127);
+      execl(server.c_str(), server.c_str(), (data_ / "launch.txt").c_str(), pause, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Listening before the client starts.
+    for (int i = 0; i < 500; ++i) {
+      std::ifstream log(serverLog);
+      std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+      if (text.find("listening") != std::string::npos) break;
+      usleep(10000);
+    }
   }
 
   std::string client_;
@@ -531,35 +566,9 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
 // on its career's character in the middle of the screen (group 1's camera looks at the home point)
 // over the clear colour.
 TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
-  const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
-  ASSERT_TRUE(fs::exists(server)) << server;
-  const uint16_t port = ScriptedGameServer::UnusedPort();
-  ASSERT_NE(port, 0);
-  // The sample's launch file at a free port of this test's own.
-  std::ifstream in(data_ / "launch.txt", std::ios::binary);
-  std::string launch((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  const size_t at = launch.find("server=127.0.0.1:");
-  ASSERT_NE(at, std::string::npos);
-  launch.replace(at, launch.find('\n', at) - at, "server=127.0.0.1:" + std::to_string(port));
-  WriteFile("launch.txt", launch);
-  const fs::path serverLog = root_ / "server.log";
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    FILE* out = std::freopen(serverLog.c_str(), "w", stdout);
-    if (!out) _exit(127);
-    // The world is entered only long after this test's frames.
-    execl(server.c_str(), server.c_str(), (data_ / "launch.txt").c_str(), "600", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // Listening before the client starts.
-  for (int i = 0; i < 500; ++i) {
-    std::ifstream log(serverLog);
-    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    if (text.find("listening") != std::string::npos) break;
-    usleep(10000);
-  }
+  pid_t pid = -1;
+  // The world is entered only long after this test's frames.
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:20 ";
   // The frames after the switch: the newest of them is drawn in the selection.
@@ -579,7 +588,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
-  std::ifstream log(serverLog);
+  std::ifstream log(root_ / "server.log");
   const std::string served((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -604,6 +613,67 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   EXPECT_NE(shot.At(512, 384), 0u) << "the role at the home point";
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}, {0, 767}, {1023, 767}, {100, 384}})
     EXPECT_EQ(shot.At(x, y), 0u) << "at " << x << "," << y;
+}
+
+
+// The whole road of scripts/run.sh: login, the role selection and, 2 s later, the sample world with
+// the main player standing at its spawn point. The world camera looks at the main player, so its
+// body covers the middle of the screen over the clear colour (the ground draws nothing yet); its
+// stance plays, so frames a quarter of a second apart differ, and only around the middle.
+TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
+  const fs::path shots = root_ / "shots";
+  // Every 10th frame: at most 42 frames a second, so frames about a quarter of a second apart.
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
+  auto frames = [&] {
+    std::vector<std::pair<int, fs::path>> list;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it)
+      list.emplace_back(std::atoi(it->path().stem().string().c_str() + 6), it->path());  // "frame_<n>"
+    std::sort(list.begin(), list.end());
+    return list;
+  };
+  size_t framesAtSwitch = 0;
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find("drawing backend unavailable") != std::string::npos) return true;
+    if (out.find("ProcedureChanged 3") == std::string::npos) return false;
+    if (framesAtSwitch == 0) framesAtSwitch = frames().size() + 1;
+    return frames().size() > framesAtSwitch + 3;
+  });
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "ProcedureChanged 1", "ProcedureChanged 3"})) << r.output;
+  EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+  const auto list = frames();
+  ASSERT_GE(list.size(), 2u);
+  // The two newest frames, drawn in the world.
+  const Picture a = ReadPng(list[list.size() - 2].second), b = ReadPng(list.back().second);
+  ASSERT_EQ(a.width, 1024u);
+  ASSERT_EQ(b.width, 1024u);
+  ASSERT_EQ(a.height, 768u);
+  ASSERT_EQ(b.height, 768u);
+  // The body: its chest at the look-at point in the middle, its bound well inside this box.
+  const int left = 412, right = 612, top = 234, bottom = 534;
+  for (const Picture* shot : {&a, &b}) {
+    EXPECT_NE(shot->At(512, 384), 0u) << "the main player at the spawn point";
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}, {0, 767}, {1023, 767}, {100, 384}})
+      EXPECT_EQ(shot->At(x, y), 0u) << "at " << x << "," << y;
+  }
+  size_t changed = 0, outside = 0;
+  for (int y = 0; y < 768; ++y)
+    for (int x = 0; x < 1024; ++x) {
+      if (a.At(x, y) == b.At(x, y)) continue;
+      ++changed;
+      if (x < left || x > right || y < top || y > bottom) ++outside;
+    }
+  EXPECT_GT(changed, 0u) << "the stance plays";
+  EXPECT_EQ(outside, 0u);
 }
 
 }  // namespace

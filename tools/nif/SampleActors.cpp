@@ -13,11 +13,14 @@
 
 namespace {
 
-// An upright square of half side `half` centred at (0, 0, z), drawn from both sides.
-NiTriShape* Square(const char* name, float half, float z, const NiColor& colour) {
-  const std::vector<GePoint3> points = {{-half, 0, z - half}, {half, 0, z - half}, {half, 0, z + half},
-                                        {-half, 0, z + half}};
-  const std::vector<GePoint3> normals(4, GePoint3{0, 1, 0});
+// An upright square of half side `half` centred at (0, 0, z), drawn from both sides; facing the
+// y axis, or the x axis when `across`.
+NiTriShape* Square(const char* name, float half, float z, const NiColor& colour, bool across = false) {
+  std::vector<GePoint3> points = {{-half, 0, z - half}, {half, 0, z - half}, {half, 0, z + half},
+                                  {-half, 0, z + half}};
+  if (across)
+    for (GePoint3& p : points) p = GePoint3{0, p.x, p.z};
+  const std::vector<GePoint3> normals(4, across ? GePoint3{1, 0, 0} : GePoint3{0, 1, 0});
   const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
   auto* shape = new NiTriShape(new NiTriShapeData(4, EngineArray(points), EngineArray(normals), nullptr, nullptr, 0,
                                                   0, 4, EngineArray(triangles)));
@@ -44,6 +47,10 @@ NiPointer<NiNode> BuildSampleBody(float red, float green, float blue) {
   spine->AttachChild(Square("Legs", 25.0f, 30.0f, colour));
   spine->AttachChild(Square("Chest", 30.0f, 95.0f, colour));
   spine->AttachChild(Square("Head", 15.0f, 160.0f, colour));
+  // The same body seen from the side (the world camera may look along either axis).
+  spine->AttachChild(Square("LegsSide", 25.0f, 30.0f, colour, true));
+  spine->AttachChild(Square("ChestSide", 30.0f, 95.0f, colour, true));
+  spine->AttachChild(Square("HeadSide", 15.0f, 160.0f, colour, true));
   bip->AttachChild(spine);
   scene->AttachChild(bip);
   scene->Update(0.0f, false);

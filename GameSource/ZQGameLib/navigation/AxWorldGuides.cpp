@@ -82,6 +82,14 @@ AIManager* GetAIManager() {
 void SetSceneFocusActor(GeActor* actor) {
   TraceGameCall(actor ? "SetSceneFocusActor" : "SetSceneFocusActor(null)");
   g_focusActor = actor;
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  if (!scene) return;
+  // Registered once with the map (a second add would draw it twice), followed by the camera.
+  if (GeSceneMapImpl* map = actor ? scene->GetSceneMap() : nullptr) {
+    map->RemoveActor(actor);
+    map->AddActor(actor);
+  }
+  scene->SetFocusActor(actor);
 }
 
 GeActor* GetSceneFocusActor() { return g_focusActor; }

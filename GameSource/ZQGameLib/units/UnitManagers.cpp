@@ -1,5 +1,8 @@
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
@@ -25,6 +28,39 @@ Unit* UnitIdMap::FindByActor(const GeActor* actor) const {
 }
 
 void UnitIdMap::Remove(uint64_t id) { m_units.erase(id); }
+
+void HotRelativeList::Add(uint64_t id) {
+  if (!Contains(id)) m_ids.push_back(id);
+}
+
+void HotRelativeList::Remove(uint64_t id) { m_ids.erase(std::remove(m_ids.begin(), m_ids.end(), id), m_ids.end()); }
+
+bool HotRelativeList::Contains(uint64_t id) const { return std::find(m_ids.begin(), m_ids.end(), id) != m_ids.end(); }
+
+void ManDisplayLimiter::Consider(Unit* unit, bool keep) {
+  if (!unit) return;
+  const GePoint3& at = unit->GetPosition();
+  const float dx = at.x - m_camera.x, dy = at.y - m_camera.y;
+  const float d2 = dx * dx + dy * dy;
+  // Not finite: farther than any other (never compared inside the sort).
+  const bool far = !std::isfinite(d2) || d2 > kNearRadius * kNearRadius;
+  if (far && !keep) {
+    m_far.emplace_back(unit, std::isfinite(d2) ? d2 : std::numeric_limits<float>::infinity());
+  } else if (unit->IsVisible() && unit->IsModelShown()) {
+    ++m_near;
+  }
+}
+
+void ManDisplayLimiter::Trim() {
+  if (m_near >= kLimit) {
+    for (const auto& candidate : m_far) candidate.first->SetOutOfView(true);
+    return;
+  }
+  const size_t room = size_t(kLimit - m_near);
+  if (m_far.size() <= room) return;
+  std::stable_sort(m_far.begin(), m_far.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  for (size_t i = room; i < m_far.size(); ++i) m_far[i].first->SetOutOfView(true);
+}
 
 void ManMng::Update(float) {
   if (IsGameCallTraceOn()) TraceGameCall((std::string("ManMng::Update(") + m_kind + ")").c_str());

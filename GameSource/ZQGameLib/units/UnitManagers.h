@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "GameSource/ZQGameLib/session/AxGameSystem.h"
@@ -29,6 +30,39 @@ public:
 
 protected:
   std::map<uint64_t, Unit*> m_units;
+};
+
+// Ids kept in view whatever their distance (the local player's hot relatives).
+class HotRelativeList {
+public:
+  void Add(uint64_t id);
+  void Remove(uint64_t id);
+  bool Contains(uint64_t id) const;
+  void Clear() { m_ids.clear(); }
+  const std::vector<uint64_t>& GetIds() const { return m_ids; }
+
+private:
+  std::vector<uint64_t> m_ids;
+};
+
+// One update's display limit: beyond the near radius (planar, from the camera) only the nearest
+// characters stay in view, so that at most kLimit visible characters are shown.
+class ManDisplayLimiter {
+public:
+  static constexpr float kNearRadius = 1500.0f;
+  static constexpr int32_t kLimit = 50;
+
+  explicit ManDisplayLimiter(const GePoint3& camera) : m_camera(camera) {}
+  // A character in view; `keep` (in combat, hot-listed) never makes it a far candidate.
+  void Consider(Unit* unit, bool keep);
+  // Marks the far candidates beyond the limit out of view.
+  void Trim();
+  int32_t GetNearCount() const { return m_near; }
+
+private:
+  GePoint3 m_camera;
+  int32_t m_near = 0;
+  std::vector<std::pair<Unit*, float>> m_far;
 };
 
 class ManMng : public UnitIdMap {

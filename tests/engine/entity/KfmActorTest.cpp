@@ -641,7 +641,7 @@ TEST_F(KfmActorTest, TheSampleCharacterLoadsWithItsClipsAndPlaysTheLoginPose) {
         if (texturing && texturing->GetBaseMap()) ++c->textured;
       },
       &count);
-  EXPECT_EQ(count.geometries, 3);
+  EXPECT_EQ(count.geometries, 6);  // legs, chest and head, each facing both level axes
   EXPECT_EQ(count.textured, 0);
 }
 

@@ -20,6 +20,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
+#include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "engine/entity/GeEventSet.h"
 #include "platform/win32/PlatformTest.h"
@@ -706,6 +707,56 @@ TEST_F(ManTest, ServerSpeedsSelectionAndBuffsReachTheirParts) {
   EXPECT_EQ(man->GetBuffEffects().GetChangeCount(), 6);
   EXPECT_EQ(man->GetStateBuffer().GetAddedCount(), 2);
   EXPECT_EQ(man->GetStateBuffer().GetRemovedCount(), 2);
+}
+
+
+// The display limit of one update: far characters beyond the 50 shown are put out of view,
+// nearest first kept; kept characters (in combat, hot-listed) never count as far; a position
+// that is not finite sorts last.
+TEST_F(ManTest, TheDisplayLimiterKeepsTheNearestFiftyInView) {
+  struct Case {
+    const char* what;
+    int nearCount, farCount, keptFar, nanCount;
+    int outOfView;  // of the far ones, the farthest
+  } cases[] = {
+      {"60 far, none near: the 50 nearest stay", 0, 60, 0, 0, 10},
+      {"55 near: every far one out of view", 55, 5, 0, 0, 5},
+      {"far but kept: counted near, the far ones give way", 0, 45, 10, 0, 5},
+      {"not finite: out of view first", 0, 50, 0, 2, 2},
+      {"under the limit: nothing changes", 10, 20, 0, 0, 0},
+  };
+  uint64_t id = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ManDisplayLimiter limiter(GePoint3{0.0f, 0.0f, 500.0f});
+    std::vector<Man*> far;
+    for (int i = 0; i < c.nearCount; ++i) {
+      Man* man = Make(kObjManNPC, ++id);
+      man->SetPosition(GePoint3{100.0f + i, 0.0f, 0.0f});
+      limiter.Consider(man, false);
+    }
+    for (int i = 0; i < c.keptFar; ++i) {
+      Man* man = Make(kObjManNPC, ++id);
+      man->SetPosition(GePoint3{5000.0f + i, 0.0f, 0.0f});
+      limiter.Consider(man, true);
+    }
+    // Far ones in a shuffled order of distance (planar: height does not count).
+    for (int i = 0; i < c.farCount; ++i) far.push_back(Make(kObjManNPC, ++id));
+    for (int i = 0; i < c.farCount; ++i) {
+      const int rank = (i * 7) % c.farCount;  // 7 is prime to every count above
+      far[size_t(rank)]->SetPosition(GePoint3{0.0f, 2000.0f + 10.0f * rank, 9000.0f - rank});
+    }
+    for (int i = 0; i < c.nanCount; ++i) {
+      Man* man = Make(kObjManNPC, ++id);
+      man->SetPosition(GePoint3{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f});
+      far.push_back(man);
+    }
+    for (size_t i = 0; i < far.size(); ++i) limiter.Consider(far[(i * 7) % far.size()], false);
+    limiter.Trim();
+    EXPECT_EQ(limiter.GetNearCount(), c.nearCount + c.keptFar);
+    const size_t shown = far.size() - size_t(c.outOfView);
+    for (size_t i = 0; i < far.size(); ++i) EXPECT_EQ(far[i]->IsOutOfView(), i >= shown) << i;
+  }
 }
 
 }  // namespace mantest
