@@ -141,14 +141,18 @@ ZQQuestInstanceManager::ZQQuestInstanceManager() {
 
   m_invalid = new AxInValidQuestInstance();
   for (const tagres_quest* record : records) {
-    if (m_instances.count(record->id)) continue;  // the first table wins
+    auto at = m_instances.lower_bound(record->id);
+    if (at != m_instances.end() && at->first == record->id) continue;  // the first table wins
+    AxQuestInstance* instance = nullptr;
     switch (record->category) {
-      case 0: Register(new AxNormalQuestInstance(record->id)); break;
-      case 3: Register(new AxCircleQuestInstance(record->id)); break;
-      case 4: Register(new AxTeamRandomQuestInstance(record->id)); break;
-      case 6: Register(new AxDailyExpQuestInstance(record->id)); break;
-      default: break;
+      case 0: instance = new AxNormalQuestInstance(record->id); break;
+      case 3: instance = new AxCircleQuestInstance(record->id); break;
+      case 4: instance = new AxTeamRandomQuestInstance(record->id); break;
+      case 6: instance = new AxDailyExpQuestInstance(record->id); break;
+      default: continue;
     }
+    m_instances.emplace_hint(at, record->id, NiPointer<AxQuestInstance>(instance));
+    if (instance->IsInLog()) AddAcceptedQuest(record->id);
   }
 }
 
@@ -156,12 +160,6 @@ ZQQuestInstanceManager::~ZQQuestInstanceManager() {
   TraceGameCall("ZQQuestUIManager::ClearTraceList");
   for (CircleState* s : m_circles) delete s;
   if (m_dayEvent) m_dayEvent->Remove(this, &ZQQuestInstanceManager::OnNewDay);
-}
-
-void ZQQuestInstanceManager::Register(AxQuestInstance* instance) {
-  NiPointer<AxQuestInstance> held(instance);
-  m_instances.emplace(instance->GetQuestId(), held);
-  if (instance->IsInLog()) AddAcceptedQuest(instance->GetQuestId());
 }
 
 AxQuestInstance* ZQQuestInstanceManager::GetInstance(int32_t questId) const {

@@ -151,7 +151,6 @@ public:
   size_t GetInstanceCount() const { return m_instances.size(); }
 
 private:
-  void Register(AxQuestInstance* instance);
   // Counted references to the accepted quests' instances, taken before a walk that may run scripts.
   std::vector<NiPointer<AxQuestInstance>> AcceptedSnapshot() const;
   bool DailyIndex(int32_t questId, int32_t& index) const;
