@@ -1,11 +1,13 @@
-// The quest side of the world in least form: the quest root object with its four sub-managers,
-// instances, NPC dialogue menus, the to-do list, achievements, the kill tracker and the two
+// The quest side of the world: the quest root object with its four sub-managers; in least form
+// NPC dialogue menus, the to-do list, achievements, the kill tracker and the two
 // process-wide quest systems. Steps that later work fills name themselves in the call-order trace.
 #pragma once
 #include <cstdint>
 
 #include "GameSource/ZQGameLib/session/AxGameSystem.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
+#include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
 class AxTTTSystem : public AxGameSystem {};
@@ -13,38 +15,51 @@ AxTTTSystem* GetTTTSystem();
 class AxJYZSystem : public AxGameSystem {};
 AxJYZSystem* GetJYZSystem();
 
-class ZQQuestTrigManager : public NiRefObject {};
-class ZQQuestUIManager : public NiRefObject {
+// Builds a quest's objectives from its record when it is accepted or synchronised (least form:
+// no triggers; the committed-quest check names itself in the call-order trace).
+class ZQQuestTrigManager : public GameMemObj {
 public:
-  // Traces the quests saved in the settings block again (least form: names itself in the trace).
+  // Sets one objective per entry of a non-zero type (normal entries, then extra ones) with the
+  // entry's counter where the server counts it; -1 when the quest has no record, else 0.
+  int32_t OnQuestAccepted(const int32_t counters[8], AxQuestInstance* quest);
+  void OnQuestCommitted(int32_t questId);
+};
+
+// The quest interface (least form: the steps name themselves in the call-order trace).
+class ZQQuestUIManager : public GameMemObj {
+public:
+  // Traces the quests saved in the settings block again.
   bool RestoreTracedQuests() {
     TraceGameCall("ZQQuestUIManager::RestoreTracedQuests");
     return false;
   }
-};
-class ZQTeamMateQuestInfoManager : public NiRefObject {};
-class ZQQuestInstance : public NiRefObject {};
-class ZQQuestInstanceManager : public NiRefObject {
-public:
-  // The running instance of a quest, or null.
-  ZQQuestInstance* GetInstance(int32_t questId) const { return nullptr; }
+  void Update(float seconds);
+  void OnCounterChanged(int32_t questId, int32_t index);
+  void RefreshDescList();
 };
 
-// The quest root object; each sub-manager is handed out with a reference added for the caller.
-class ZQQuestGlobalManager : public NiRefObject {
+// The team-mates' quest lists (least form).
+class AxTeamMateQuestInfoManager : public GameMemObj {};
+
+// The quest root of one stay in the world; each accessor hands out a counted reference.
+class ZQQuestGlobalManager : public GameMemObj {
 public:
+  // Makes the instance, trigger, interface and team-mate managers, in this order.
   ZQQuestGlobalManager();
+  // Releases them in the reverse order.
+  ~ZQQuestGlobalManager() override;
+  // The instance manager's update, then the interface manager's.
   void Update(float seconds);
-  ZQQuestTrigManager* AcquireTrigManager();
-  ZQQuestUIManager* AcquireUIManager();
-  ZQQuestInstanceManager* AcquireInstanceManager();
-  ZQTeamMateQuestInfoManager* AcquireTeamMateQuestInfoManager();
+  NiPointer<ZQQuestInstanceManager> GetInstanceManager() const { return m_instances; }
+  NiPointer<ZQQuestTrigManager> GetTrigManager() const { return m_trig; }
+  NiPointer<ZQQuestUIManager> GetUIManager() const { return m_ui; }
+  NiPointer<AxTeamMateQuestInfoManager> GetTeamMateManager() const { return m_teamMates; }
 
 private:
+  NiPointer<ZQQuestInstanceManager> m_instances;
   NiPointer<ZQQuestTrigManager> m_trig;
   NiPointer<ZQQuestUIManager> m_ui;
-  NiPointer<ZQQuestInstanceManager> m_instances;
-  NiPointer<ZQTeamMateQuestInfoManager> m_teamMates;
+  NiPointer<AxTeamMateQuestInfoManager> m_teamMates;
 };
 
 class AxInstanceManager : public NiRefObject {

@@ -4,6 +4,8 @@
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
+#include "GameSource/ZQGameLib/session/AxObservable.h"
+#include "GameSource/ZQGameLib/session/AxServerTime.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
@@ -72,6 +74,13 @@ void RestoreTracedQuestsOfWorld() {
 MainWorldState::MainWorldState() {
   g_world = this;
   AxPlayerServerConfig::SetTracedQuestRestorer(&RestoreTracedQuestsOfWorld);
+  QuestWorldHooks quests;
+  quests.dayChanged = &GetServerTime()->dayChanged;
+  quests.notify = [](int32_t index) { AxObservableProxy(index).Notify(); };
+  quests.instanceManager = &GetQuestInstanceManager;
+  quests.trigManager = &GetQuestTrigManager;
+  quests.uiManager = &GetQuestUIManager;
+  SetQuestWorldHooks(quests);
   GeBagInfoData::SetStoreDataGetter(&StorePanelContainer);
   SetMainPlayerIdSource(&WorldMainPlayerId);
   MapUnitHooks hooks;
@@ -129,6 +138,7 @@ MainWorldState::~MainWorldState() {
   if (g_world == this) {
     g_world = nullptr;
     AxPlayerServerConfig::SetTracedQuestRestorer(nullptr);
+    SetQuestWorldHooks(QuestWorldHooks());
     GeBagInfoData::SetStoreDataGetter(nullptr);
     SetMainPlayerIdSource(nullptr);
     SetMapUnitHooks(MapUnitHooks());
@@ -273,21 +283,21 @@ ZQQuestGlobalManager* QuestRoot() { return g_world ? g_world->GetQuestManager() 
 
 ZQQuestTrigManager* GetQuestTrigManager() {
   ZQQuestGlobalManager* root = QuestRoot();
-  return root ? Borrow(root->AcquireTrigManager()) : nullptr;
+  return root ? root->GetTrigManager().Get() : nullptr;
 }
 ZQQuestUIManager* GetQuestUIManager() {
   ZQQuestGlobalManager* root = QuestRoot();
-  return root ? Borrow(root->AcquireUIManager()) : nullptr;
+  return root ? root->GetUIManager().Get() : nullptr;
 }
 ZQQuestInstanceManager* GetQuestInstanceManager() {
   ZQQuestGlobalManager* root = QuestRoot();
-  return root ? Borrow(root->AcquireInstanceManager()) : nullptr;
+  return root ? root->GetInstanceManager().Get() : nullptr;
 }
-ZQTeamMateQuestInfoManager* GetTeamMateQuestInfoManager() {
+AxTeamMateQuestInfoManager* GetTeamMateQuestInfoManager() {
   ZQQuestGlobalManager* root = QuestRoot();
-  return root ? Borrow(root->AcquireTeamMateQuestInfoManager()) : nullptr;
+  return root ? root->GetTeamMateManager().Get() : nullptr;
 }
-ZQQuestInstance* GetQuestInstance(int32_t questId) {
+AxQuestInstance* GetQuestInstance(int32_t questId) {
   ZQQuestInstanceManager* instances = GetQuestInstanceManager();
   return instances ? instances->GetInstance(questId) : nullptr;
 }

@@ -192,8 +192,8 @@ AxObjectManager* GetObjectManager();
 ZQQuestTrigManager* GetQuestTrigManager();
 ZQQuestUIManager* GetQuestUIManager();
 ZQQuestInstanceManager* GetQuestInstanceManager();
-ZQTeamMateQuestInfoManager* GetTeamMateQuestInfoManager();
-ZQQuestInstance* GetQuestInstance(int32_t questId);
+AxTeamMateQuestInfoManager* GetTeamMateQuestInfoManager();
+AxQuestInstance* GetQuestInstance(int32_t questId);
 
 // ---- the ground under the world (false / 0 without the world's map logic)
 bool GetGroundHeight(float x, float y, float& height);

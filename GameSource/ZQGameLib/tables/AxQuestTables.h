@@ -9,23 +9,73 @@
 #include "GameSource/ZQGameLib/tables/GeDataTable.h"
 #include "GameSource/ZQGameLib/tables/GeOrderedIndex.h"
 
-// A quest (tables 10, 30, 121 and 158), as far as the tables read it.
+// One objective entry of a quest record: its type (0: none), key, required count and text.
+struct tagres_quest_objective {
+  int32_t type;
+  int32_t key;
+  int32_t count;
+  GeRbinText text;
+  using Fields = GeRbinFields<&tagres_quest_objective::type, &tagres_quest_objective::key,
+                              &tagres_quest_objective::count, &tagres_quest_objective::text>;
+};
+
+// A quest (tables 10, 30, 121 and 158), 628 bytes.
 struct tagres_quest {
   int32_t id;  // 0 or below: not a quest
-  GeRbinSkip<8> head;
-  int32_t commitNpc;
-  GeRbinSkip<12> gap;
+  int32_t series;
+  GeRbinText name;
+  int32_t commitNpc;  // 0: handed in automatically
+  int32_t category;   // 0 ordinary, 3 circle member, 4 team random member, 6 daily experience
+  int32_t questLevel;  // 0: the player's level
+  GeRbinText auxText;
   int32_t keyC;
-  GeRbinSkip<56> gap2;
+  GeRbinText groupTitle;
+  int32_t groupKey;
+  GeRbinSkip<48> gap;
   int32_t acceptKind;  // 2: accepted from an NPC
   int32_t acceptNpc;
-  GeRbinSkip<20> gap3;
-  int16_t level;
-  GeRbinSkip<510> rest;
-  using Fields = GeRbinFields<&tagres_quest::id, &tagres_quest::head, &tagres_quest::commitNpc, &tagres_quest::gap,
-                              &tagres_quest::keyC, &tagres_quest::gap2, &tagres_quest::acceptKind,
-                              &tagres_quest::acceptNpc, &tagres_quest::gap3, &tagres_quest::level,
-                              &tagres_quest::rest>;
+  GeRbinSkip<4> gap2;
+  int32_t career;
+  GeRbinSkip<4> gap3;
+  uint8_t marker;
+  GeRbinSkip<3> gap4;
+  int32_t dailyTimes;
+  int16_t level;  // minimum player level
+  int16_t maxLevel;
+  int32_t prerequisites[3];
+  int32_t acceptConditions[12];  // 3 x {kind, a, b, c}
+  int32_t runConditions[12];     // 3 x {kind, value, -, -}; kind 13: time limit
+  tagres_quest_objective objectives[5];
+  GeRbinText traceText;
+  tagres_quest_objective extraObjectives[5];
+  int32_t rewardAmounts[9];  // kinds 1, 0, 2, 5, 7, 6, 4, 13, 3
+  int32_t rewardEntries[12];  // 3 x {type, id, count, arg}
+  int32_t extraRewardAmounts[4];  // kinds 1, 0, 2, 3
+  int32_t extraRewardEntries[12];
+  int32_t choiceMode;  // 2: one equipment of the choices
+  int32_t choices[10];  // 5 x {id, -}
+  int32_t extraChoiceMode;
+  int32_t extraChoices[10];
+  using Fields = GeRbinFields<
+      &tagres_quest::id, &tagres_quest::series, &tagres_quest::name, &tagres_quest::commitNpc, &tagres_quest::category,
+      &tagres_quest::questLevel, &tagres_quest::auxText, &tagres_quest::keyC, &tagres_quest::groupTitle,
+      &tagres_quest::groupKey, &tagres_quest::gap, &tagres_quest::acceptKind, &tagres_quest::acceptNpc,
+      &tagres_quest::gap2, &tagres_quest::career, &tagres_quest::gap3, &tagres_quest::marker, &tagres_quest::gap4,
+      &tagres_quest::dailyTimes, &tagres_quest::level, &tagres_quest::maxLevel, &tagres_quest::prerequisites,
+      &tagres_quest::acceptConditions, &tagres_quest::runConditions, &tagres_quest::objectives,
+      &tagres_quest::traceText, &tagres_quest::extraObjectives, &tagres_quest::rewardAmounts,
+      &tagres_quest::rewardEntries, &tagres_quest::extraRewardAmounts, &tagres_quest::extraRewardEntries,
+      &tagres_quest::choiceMode, &tagres_quest::choices, &tagres_quest::extraChoiceMode,
+      &tagres_quest::extraChoices>;
+};
+
+// A quest id section (table 117): key 2 is the daily quests' id range [first, last].
+struct tagres_quest_id_section {
+  int32_t key;
+  int32_t first;
+  int32_t last;
+  using Fields = GeRbinFields<&tagres_quest_id_section::key, &tagres_quest_id_section::first,
+                              &tagres_quest_id_section::last>;
 };
 
 // A circle quest (table 29).
@@ -35,12 +85,21 @@ struct tagres_circle_quest {
   int32_t level;
   GeRbinSkip<4> gap;
   GeRbinText name;
-  GeRbinSkip<4> gap2;
+  int32_t series;  // the group's type: one group of a type runs at a time
   int32_t flag;  // splits a list key's quests in two
-  GeRbinSkip<100> rest;
+  GeRbinSkip<24> gap2;
+  int32_t dailyAccepts;
+  int32_t weekAccepts;
+  int32_t monthAccepts;
+  int32_t ringsPerCircle;
+  int32_t dailyBonus;  // double-experience rings per day
+  GeRbinSkip<56> rest;
   using Fields = GeRbinFields<&tagres_circle_quest::id, &tagres_circle_quest::listKey, &tagres_circle_quest::level,
-                              &tagres_circle_quest::gap, &tagres_circle_quest::name, &tagres_circle_quest::gap2,
-                              &tagres_circle_quest::flag, &tagres_circle_quest::rest>;
+                              &tagres_circle_quest::gap, &tagres_circle_quest::name, &tagres_circle_quest::series,
+                              &tagres_circle_quest::flag, &tagres_circle_quest::gap2,
+                              &tagres_circle_quest::dailyAccepts, &tagres_circle_quest::weekAccepts,
+                              &tagres_circle_quest::monthAccepts, &tagres_circle_quest::ringsPerCircle,
+                              &tagres_circle_quest::dailyBonus, &tagres_circle_quest::rest>;
 };
 
 // The circle-quest group of a circle quest over a range of periods (table 45).

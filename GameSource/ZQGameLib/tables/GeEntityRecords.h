@@ -71,7 +71,17 @@ private:
   uint32_t m_visibleMask = 0xFFFFFFFFu;
 };
 
-class GeQuestInfoData : public GeData {};  // category 3: the quest information of a player
+// Category 3: the quest information of a player, the server's ACTOR_QUEST_INFO kept whole.
+class GeQuestInfoData : public GeData {
+public:
+  static constexpr size_t kSize = 18800;
+  static constexpr size_t kCommittedAt = 13276;  // the 4096-byte handed-in bits
+  uint8_t* Bytes() { return m_bytes; }
+  const uint8_t* Bytes() const { return m_bytes; }
+
+private:
+  uint8_t m_bytes[kSize] = {};
+};
 
 // Category 4: an NPC's state block by kind and the function entries it offers.
 class GeNPCData : public GeData {

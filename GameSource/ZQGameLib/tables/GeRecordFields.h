@@ -210,6 +210,20 @@ struct RecordCodec<T, GeRbinFields<Ms...>> {
   }
 };
 
+// A record nested in a record (an array of entries with texts): decoded field by field.
+template <class F>
+  requires requires { typename F::Fields; }
+struct Codec<F> {
+  using R = RecordCodec<F, typename F::Fields>;
+  static constexpr uint32_t kSize = R::kSize;
+  static constexpr bool kInPlace = false;
+  static constexpr uint32_t kTexts = R::kTextCount;
+  static void Read(const uint8_t* p, F& out, const DecodeTarget& t) { R::Read(p, out, t); }
+  static constexpr void Texts(uint32_t at, uint32_t* out, uint32_t& n) {
+    for (uint32_t pos : R::TextPositions()) out[n++] = at + pos;
+  }
+};
+
 template <auto First, auto... Rest>
 constexpr auto FirstOf(GeRbinFields<First, Rest...>) {
   return First;

@@ -88,7 +88,7 @@ Steps CursorSteps() {
 // Enter in its order; pack: 0 no "Spell.data", 2 both of its sections read.
 Steps EnterSteps(int pack, bool scale) {
   return Concat({{"NetSystem::RegisterHandlerTable(1)", "FillSystemList", "AxActivityManager::RequestActivityStatus",
-                  "AxGameplayManager::ResetStates", "AxObservableManager::CreateObservables", "CreateManagers",
+                  "AxGameplayManager::ResetStates", "AxObservableManager::CreateObservables", "ZQQuestUIManager::ClearTraceList", "CreateManagers",
                   "AxGameOperateMode::SetMode(0)", "AxNPCFuncManager::Build", "AxAchManager::Reset",
                   "AxPlayerServerConfig::LoadPlayerConfig", "ZQUIManager::ShowLoadingBar",
                   "ZQUIManager::SetLoadingBarProgress(0)", "USpellManager::LoadKFMPreMap", "MainProcedure::LoadSpellData"},
@@ -109,7 +109,7 @@ const Steps kUpdateSteps = {
     "AxSerialSystem::Update", "ManPlayer::Update", "ManMng::Update(player)", "InvalidObjectMng::Update",
     "ManMng::Update(npc)", "ManMng::Update(client)", "AxEntityMng::Update", "AutoPickController::Update",
     "ShikigamiMng::Update", "LittleSpriteMng::Update", "AxMapLogic::Update", "UCinematicManager::Update", "USpellManager::Update",
-    "AxToDoListMgr::Update", "WarManager::Update", "ZQQuestGlobalManager::Update", "AxInstanceManager::Update",
+    "AxToDoListMgr::Update", "WarManager::Update", "ZQQuestGlobalManager::Update", "ZQQuestInstanceManager::WatchCarriage", "ZQQuestUIManager::Update", "AxInstanceManager::Update",
     "AxSceneManager::Update", "AxSystemInfoReporter::Update", "AxNPCControl::Update", "AxObservableManager::Update",
     "CBrisanSys::FrameStep", "AIManager::Update", "PathEffectManager::Update", "UnitTitleHpRequest::Update"};
 
@@ -118,7 +118,7 @@ const Steps kLeaveSteps = {
     "AxSerialSystem::Clear", "AxActivityManager::Clear", "GeOptionSet::UnloadGroup(1,2,3)",
     "AxPlayerServerConfig::ClearSettings", "RemoveMainPlayerData", "~ManPlayer", "SetSceneFocusActor(null)", "AxMapLogic::UnloadMap", "~InvalidObjectMng", "~ManMng(npc)",
     "~ManMng(player)", "~ManMng(client)", "AxEntityMng::Clear", "~ShikigamiMng", "~LittleSpriteMng",
-    "AxAchManager::Clear", "AxObservableManager::ReleaseObservables", "AxGameOperateMode::SetMode(0)",
+    "ZQQuestUIManager::ClearTraceList", "AxAchManager::Clear", "AxObservableManager::ReleaseObservables", "AxGameOperateMode::SetMode(0)",
     "CBrisanSys::OnWorldLeft", "CastSpellController::Reset"};
 
 // "Spell.data" with properties entries and the named cinematics (no layers).

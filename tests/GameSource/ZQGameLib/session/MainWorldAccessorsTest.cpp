@@ -2,6 +2,7 @@
 // borrowed quest sub-managers, movement and dying, and the careers of the spell table.
 #include <gtest/gtest.h>
 
+#include "GameSource/ZQGameLib/session/AxServerTime.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/RefPtr.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
@@ -95,7 +96,9 @@ TEST_F(MainWorldAccessors, QuestSubManagersAreBorrowed) {
   EXPECT_EQ(trig->GetRefCount(), 1u);
   EXPECT_NE(GetQuestUIManager(), nullptr);
   EXPECT_NE(GetTeamMateQuestInfoManager(), nullptr);
-  EXPECT_EQ(GetQuestInstance(5), nullptr);
+  ASSERT_NE(GetQuestInstance(5), nullptr);  // the placeholder of unknown ids
+  EXPECT_FALSE(GetQuestInstance(5)->IsValid());
+  EXPECT_EQ(GetQuestInstance(5), GetQuestInstanceManager()->GetInstance(-1));
 
   NiPointer<ZQQuestTrigManager> held = trig;
   EXPECT_EQ(RefPtr::Release(trig), 1);
@@ -154,7 +157,24 @@ TEST_F(MainWorldAccessors, AWorldGoneAnswersNothing) {
   EXPECT_EQ(GetMainPlayerId(), 0u);
   EXPECT_EQ(FindUnitById(10), nullptr);
   EXPECT_EQ(GetQuestTrigManager(), nullptr);
+  EXPECT_EQ(GetQuestUIManager(), nullptr);
+  EXPECT_EQ(GetQuestInstanceManager(), nullptr);
+  EXPECT_EQ(GetTeamMateQuestInfoManager(), nullptr);
+  EXPECT_EQ(GetQuestInstance(1), nullptr);
+  EXPECT_EQ(GetActiveQuestInstanceManager(), nullptr);
   EXPECT_EQ(GetObjectManager(), nullptr);
+}
+
+// The world's day keeper reaches the quest root's instance manager, which tells observables 9 and 10.
+TEST_F(MainWorldAccessors, TheServerDayTurnsTheQuestCounters) {
+  TestWorld world;
+  ZQQuestInstanceManager* quests = GetQuestInstanceManager();
+  ASSERT_NE(quests, nullptr);
+  EXPECT_EQ(GetActiveQuestInstanceManager(), quests);
+  quests->AddTeamRandCount(7);
+  EXPECT_EQ(quests->GetTeamRandCount(7), 1);
+  GetServerTime()->dayChanged.Raise(20001);
+  EXPECT_EQ(quests->GetTeamRandCount(7), 0);
 }
 
 }  // namespace

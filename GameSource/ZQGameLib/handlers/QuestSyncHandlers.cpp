@@ -1,0 +1,53 @@
+#include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
+
+#include <cstring>
+
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "engine/util/GeLittleEndian.h"
+#include "engine/util/GeLog.h"
+
+namespace {
+
+constexpr size_t kQuestInfoSize = 12 + GeQuestInfoData::kSize;  // 18812
+constexpr size_t kUpdateSize = 21;
+// Blocks of the quest record.
+constexpr size_t kBasicAt = 0, kBasicSize = 3004;
+constexpr size_t kCircleAt = 3004, kCircleSize = 4 + 60 * 154;
+constexpr size_t kDailyAt = 12248, kDailySize = 1028;
+constexpr size_t kTeamRandAt = 17372, kTeamRandSize = 1028;
+constexpr size_t kDailyExpAt = 18400, kDailyExpSize = 400;
+
+}  // namespace
+
+void On_SCENE_MSGID_QUEST_INFO(const uint8_t* body, size_t length) {
+  if (!body || length < kQuestInfoSize) {
+    WriteLog("Assert", 300, "SCENE_MSGID_QUEST_INFO: short body");
+    return;
+  }
+  GeQuestInfoData* data = GetOrCreateQuestInfoData(GetLeU64(body, 0));
+  if (!data) return;
+  std::memcpy(data->Bytes(), body + 12, GeQuestInfoData::kSize);
+  NiPointer<ZQQuestInstanceManager> quests(GetQuestInstanceManager());  // scripts may release the root
+  if (!quests) return;
+  uint8_t* record = data->Bytes();
+  quests->OnQuestInfo(record + kBasicAt, kBasicSize, record + GeQuestInfoData::kCommittedAt, GetLeU32(body, 8));
+  quests->ImportCircleStates(record + kCircleAt, kCircleSize);
+  quests->ImportDailyCounts(record + kDailyAt, kDailySize);
+  quests->ImportTeamRandCounts(record + kTeamRandAt, kTeamRandSize);
+  quests->GetDailyExp().Import(record + kDailyExpAt, kDailyExpSize);
+}
+
+void On_QMI_RSP_UPDATE(const uint8_t* body, size_t length) {
+  if (!body || length < kUpdateSize) {
+    WriteLog("Assert", 300, "QMI_RSP_UPDATE: short body");
+    return;
+  }
+  NiPointer<ZQQuestInstanceManager> quests(GetQuestInstanceManager());
+  if (!quests || !GetQuestUIManager()) return;
+  const int32_t questId = int32_t(GetLeU32(body, 0));
+  AxQuestInstance* quest = quests->GetInstance(questId);
+  const int32_t status = quest->GetStatus();
+  if (!quest->IsValid() || (status != QUEST_STATUS_OPEN && status != QUEST_STATUS_DONE)) return;
+  quests->UpdateCounter(questId, int32_t(GetLeU32(body, 4)), int32_t(GetLeU32(body, 8)));
+}

@@ -1,0 +1,194 @@
+// One quest of the local player: its status, the live counts of its objectives, when it was
+// taken, and what its table record says (name, level, rewards, time limit).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scenegraph/core/object/NiRefObject.h"
+
+struct tagres_quest;
+
+// The common base of the game's counted per-session objects.
+class GameMemObj : public NiRefObject {};
+
+enum QuestStatus : int32_t {
+  QUEST_STATUS_OPEN = 1,       // taken, objectives open
+  QUEST_STATUS_DONE = 2,       // normal objectives reached
+  QUEST_STATUS_FAILED = 3,
+  QUEST_STATUS_NOT_TAKEN = 4,
+  QUEST_STATUS_COMMITTED = 5,  // handed in
+  QUEST_STATUS_ALL_DONE = 6,   // normal and extra objectives reached
+};
+
+enum QuestRewardType : int32_t {
+  QUEST_RWD_INVALID = -1,
+  QUEST_RWD_SILVER = 0,
+  QUEST_RWD_SILVER_PAPER = 1,
+  QUEST_RWD_GOLD_PAPER = 2,
+  QUEST_RWD_EXP = 3,
+  QUEST_RWD_FAMILY_CON = 4,
+  QUEST_RWD_FAMILY_MONEY = 5,
+  QUEST_RWD_FAMILY_EXP = 6,
+  QUEST_RWD_FAMILY_MINERAL = 7,
+  QUEST_RWD_HORSE_EXP = 8,
+  QUEST_RWD_FAMILY_MONSTER_EXP = 9,
+  QUEST_RWD_EQUIP = 10,
+  QUEST_RWD_ITEM = 11,
+  QUEST_RWD_PRESTIGE = 12,
+  QUEST_RWD_SHIKIGAMI_SPIRIT = 13,
+  QUEST_RWD_CRAFT_SKILL_LEVEL = 14,
+};
+
+struct QuestReward {
+  int32_t Type = QUEST_RWD_INVALID;
+  int32_t Arg1 = 0;
+  int32_t Arg2 = 0;
+  int32_t Arg3 = 0;
+};
+
+// A titled list of reward lines; the shot is a ring number.
+struct QuestRewardGroup {
+  std::string name;
+  int32_t shot = 0;
+  std::vector<QuestReward> rewards;
+  int32_t GetShot() const { return shot; }
+  void SetShot(int32_t value) { shot = value; }
+};
+
+// One objective: the server's count, never above the required count.
+struct QuestRequirement {
+  int32_t current = 0;
+  int32_t required = 0;
+  std::string text;
+  bool counterHidden = false;
+  bool extra = false;
+  int32_t type = 0;
+  int32_t target = 0;
+};
+
+class AxQuestInstance : public GameMemObj {
+public:
+  explicit AxQuestInstance(int32_t questId) : m_questId(questId) {}
+  ~AxQuestInstance() override;
+
+  virtual const tagres_quest* GetRecord() const { return nullptr; }
+  // A view of this instance with one reference for the caller (least form: none).
+  virtual NiRefObject* CreateView() { return nullptr; }
+  virtual bool IsValid() const { return true; }
+  // The record's name; "未知任务" without a record.
+  virtual const char* GetName() const;
+  virtual const char* GetDisplayName() const { return GetName(); }
+  // The record's level, the player's level for 0; 0 without record or player data.
+  virtual int32_t GetLevel() const;
+  virtual const char* GetAuxText() const;
+  virtual std::string GetCancelWarning() const;
+  // Appends the reward group and the extra reward group.
+  virtual void GetRewardGroups(std::vector<QuestRewardGroup>& out) const;
+  // Appends {kind, amount, 0, 0} unless the amount is 0.
+  virtual void AddReward(QuestRewardGroup& group, int32_t kind, int32_t amount) const;
+
+  int32_t GetQuestId() const { return m_questId; }
+  int32_t GetGroupId() const { return m_groupId; }
+  void SetGroupId(int32_t id) { m_groupId = id; }
+  bool GetAutoTrace() const { return m_autoTrace; }
+  void SetAutoTrace(bool on) { m_autoTrace = on; }
+  int32_t GetStatus() const { return m_status; }
+  uint32_t GetAcceptTime() const { return m_acceptTime; }
+  void SetAcceptTime(uint32_t seconds) { m_acceptTime = seconds; }
+  int32_t GetSecondTime() const { return m_secondTime; }
+  void SetSecondTime(int32_t value) { m_secondTime = value; }
+
+  // Record +16; 0 without a record.
+  int32_t GetQuestCategory() const;
+  // Status 1, 2, 3 or 6.
+  bool IsInLog() const;
+  // Stores a new status; reaching 2 or 6 with a hand-in NPC of 0 asks to hand the quest in.
+  void SetStatus(int32_t value);
+  // Grows the objectives to index + 1 and overwrites that one; negative or huge indices are refused.
+  void SetRequirement(int32_t index, int32_t current, int32_t required, int32_t type, int32_t target,
+                      const std::string& text, bool extra, bool hidden);
+  // Stores min(value, required); an index out of range is ignored.
+  void SetRequirementCount(int32_t index, int32_t value);
+  int32_t GetRequirementCount(int32_t index) const;
+  int32_t GetRequirementTotal(int32_t index) const;
+  std::string GetRequirementText(int32_t index) const;
+  bool IsRequirementCounterHidden(int32_t index) const;
+  bool IsRequirementExtra(int32_t index) const;
+  int32_t GetRequirementType(int32_t index) const;
+  int32_t GetRequirementTarget(int32_t index) const;
+  int32_t GetRequirementSize() const { return int32_t(m_requirements.size()); }
+  int32_t GetNormalRequirementCount() const;
+  int32_t GetExtraRequirementCount() const;
+  // Whether every normal objective is reached; extrasDone when at least one extra exists and all are.
+  bool CheckCompletion(bool& extrasDone) const;
+  // Low byte: 1-based position of the recommended choice, plus 256 x that of the extra choice.
+  int32_t GetRecommendedChoice() const;
+  QuestRewardGroup BuildRewardGroup() const;
+  QuestRewardGroup BuildExtraRewardGroup() const;
+  // The value of the first run condition of kind 13; -1 without one.
+  int32_t GetTimeLimit() const;
+  // Whether the id lies in the daily section of table 117.
+  bool IsDailySectionQuest() const;
+
+protected:
+  // The amount of a reward kind as the reward group shows it.
+  virtual int32_t RewardAmount(const tagres_quest& record, int32_t kind, int32_t amount) const { return amount; }
+
+private:
+  void AddEntryLines(QuestRewardGroup& group, const int32_t* entries) const;
+  const QuestRequirement* Requirement(int32_t index) const;
+
+  int32_t m_questId;
+  int32_t m_groupId = 0;
+  bool m_autoTrace = false;
+  int32_t m_status = QUEST_STATUS_NOT_TAKEN;
+  uint32_t m_acceptTime = 0;
+  int32_t m_secondTime = 0;
+  std::vector<QuestRequirement*> m_requirements;
+};
+
+class AxNormalQuestInstance : public AxQuestInstance {
+public:
+  using AxQuestInstance::AxQuestInstance;
+  const tagres_quest* GetRecord() const override;
+};
+
+// The placeholder of every unknown quest id.
+class AxInValidQuestInstance : public AxQuestInstance {
+public:
+  AxInValidQuestInstance() : AxQuestInstance(-1) {}
+  bool IsValid() const override { return false; }
+};
+
+// Circle and team-random members (least form: plain instances over tables 30 and 121).
+class AxCircleQuestInstance : public AxQuestInstance {
+public:
+  using AxQuestInstance::AxQuestInstance;
+  const tagres_quest* GetRecord() const override;
+};
+class AxTeamRandomQuestInstance : public AxQuestInstance {
+public:
+  using AxQuestInstance::AxQuestInstance;
+  const tagres_quest* GetRecord() const override;
+};
+
+// A daily-experience quest (table 158): experience scaled by the factor of its level basis.
+class AxDailyExpQuestInstance : public AxQuestInstance {
+public:
+  using AxQuestInstance::AxQuestInstance;
+  const tagres_quest* GetRecord() const override;
+  // Stores the player's level and today for the group (on accept), or 0 for both (on cancel).
+  void RememberLevel();
+  void ForgetLevel();
+  // The stored level of the group once taken, the player's level before; -1 without player data.
+  int32_t GetLevelBasis() const;
+
+protected:
+  int32_t RewardAmount(const tagres_quest& record, int32_t kind, int32_t amount) const override;
+};
+
+// The main player's level; -1 without the player's data.
+int32_t GetMainPlayerLevelForQuests();
+// The server day: (server seconds + 28800) / 86400.
+uint32_t GetQuestServerDay();

@@ -1,0 +1,171 @@
+// Every quest the client knows for one stay in the world: one instance per quest of the quest
+// tables, the quest log, the handed-in bits, the daily and team-random counters, the circle states
+// and the daily-experience accept records, filled from the server's quest information.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
+#include "engine/util/Event.h"
+
+// The wire record CIRCLE_INFO of one circle group (154 bytes, packed little-endian), kept as received.
+struct QuestCircleInfo {
+  static constexpr size_t kSize = 154;
+  static constexpr int32_t kTimes = 7;
+  struct RecentNum {
+    uint32_t last_time = 0;
+    uint8_t num = 0;
+    uint32_t times[kTimes] = {};
+  };
+  uint32_t circle_id = 0;
+  uint32_t last_fin_ts = 0;
+  int32_t current_shot = 0;
+  int32_t today_circle_acc_num = 0;
+  int32_t today_circle_acc_max = 0;
+  RecentNum recent_acc_num;
+  RecentNum recent_bonus_num;
+  int64_t exp_accu = 0;
+  int64_t money_accu[4] = {};
+  int32_t accu_family_exp = 0;
+  int32_t accu_family_cont = 0;
+  int32_t accu_family_money = 0;
+  int32_t accu_family_mineral = 0;
+  int32_t accu_shikigami_exp = 0;
+  int32_t week_left_num = 0;
+  int32_t month_left_num = 0;
+
+  // Reads kSize bytes; false (nothing read) when fewer are given.
+  bool Read(const uint8_t* bytes, size_t length);
+  void Write(uint8_t* out) const;  // kSize bytes
+};
+
+struct CircleState {
+  int32_t currentRing = 0;
+  int32_t ringsPerCircle = 0;
+  QuestCircleInfo info;
+};
+
+// The last accept day and level of each daily-experience group (DAILY_EXP_QUEST_INFO, 400 bytes).
+class AxDailyExpQuestManager : public GameMemObj {
+public:
+  static constexpr int32_t kGroups = 100;
+  static constexpr size_t kRecordSize = 400;
+  void SetDay(int32_t group, uint16_t day);
+  void SetLevel(int32_t group, uint16_t level);
+  int32_t GetDay(int32_t group) const;
+  int32_t GetLevel(int32_t group) const;
+  // Copies the 400 bytes, or zeroes them without a record (or a short one).
+  void Import(const uint8_t* record, size_t length);
+
+private:
+  uint16_t m_days[kGroups] = {};
+  uint16_t m_levels[kGroups] = {};
+};
+
+// The world's services the quest managers use, registered by the world.
+struct QuestWorldHooks {
+  Event<void(int32_t)>* dayChanged = nullptr;  // raised with the new server day
+  void (*notify)(int32_t observable) = nullptr;
+  class ZQQuestInstanceManager* (*instanceManager)() = nullptr;
+  class ZQQuestTrigManager* (*trigManager)() = nullptr;
+  class ZQQuestUIManager* (*uiManager)() = nullptr;
+};
+void SetQuestWorldHooks(const QuestWorldHooks& hooks);
+const QuestWorldHooks& GetQuestWorldHooks();
+// The instance manager of the world, or null outside it.
+ZQQuestInstanceManager* GetActiveQuestInstanceManager();
+
+class ZQQuestInstanceManager : public GameMemObj {
+public:
+  static constexpr int32_t kCounters = 1024;
+  static constexpr size_t kCommittedBytes = 4096;
+  static constexpr int32_t kAcceptedEntries = 25;
+  static constexpr size_t kAcceptedEntrySize = 120;
+  static constexpr size_t kBasicInfoSize = 4 + kAcceptedEntries * kAcceptedEntrySize;  // 3004
+  static constexpr int32_t kMaxCircles = 60;
+  static constexpr int32_t kDailyObservable = 9;
+  static constexpr int32_t kCircleObservable = 10;
+
+  ZQQuestInstanceManager();
+  ~ZQQuestInstanceManager() override;
+
+  // The instance of the id, or the placeholder (never null).
+  AxQuestInstance* GetInstance(int32_t questId) const;
+  int32_t GetStatusOf(int32_t questId) const { return GetInstance(questId)->GetStatus(); }
+  void GetAcceptedQuests(std::vector<int32_t>& out) const { out = m_accepted; }
+  AxQuestInstance* FindAcceptedByGroup(int32_t groupId, int32_t category) const;
+  bool IsQuestFinished(int32_t questId) const;
+  void MarkQuestFinished(int32_t questId);
+  bool IsDailyQuest(int32_t questId) const;
+  int32_t GetDailyCount(int32_t questId) const;
+  void AddDailyCount(int32_t questId);
+  int32_t GetTeamRandCount(int32_t index) const;
+  void AddTeamRandCount(int32_t index);
+
+  void AddAcceptedQuest(int32_t questId);
+  void RemoveAcceptedQuest(int32_t questId);
+  void UpdateCounter(int32_t questId, int32_t index, int32_t value);
+  // Message 7381's accepted-quest block (3004 bytes) and committed bit set (4096 bytes, kept by
+  // reference: the bytes belong to the player's quest record). Ignored while quests are in the log.
+  void OnQuestInfo(const uint8_t* basicInfo, size_t basicLength, uint8_t* committed, uint32_t serverTime);
+  // CIRCLE_QUEST_INFO: count and up to 60 records; taken once per manager.
+  void ImportCircleStates(const uint8_t* block, size_t length);
+  // 1024 counters and the day they were counted on; kept only when that day is today.
+  void ImportDailyCounts(const uint8_t* block, size_t length);
+  void ImportTeamRandCounts(const uint8_t* block, size_t length);
+
+  CircleState& GetCircleState(int32_t groupId);
+  int32_t GetCircleTimesLeft(int32_t groupId);
+  int32_t GetCircleAcceptsLeft(int32_t groupId);
+  int32_t FindActiveCircleOfType(int32_t groupId) const;
+  const std::vector<CircleState*>& GetCircleStates() const { return m_circles; }
+
+  int32_t GetDailyExpQuest(int32_t groupId) const;
+  bool CanTakeDailyExp(int32_t groupId, int32_t questId) const;
+
+  void CollectAcceptableQuests(std::vector<int32_t>& out) const;
+  void CollectAcceptableCircles(std::vector<int32_t>& out);
+  void CollectGiverNpcs(std::set<int32_t>& out) const;
+  void CollectCommitNpcs(std::set<int32_t>& out) const;
+  void CollectCircleNpcs(std::set<int32_t>& out);
+
+  // Whether the quest's reward or extra reward group holds a shikigami-spirit line.
+  bool HasSKGMReward(int32_t questId) const;
+  // 0 when the quest may be taken (least form: a valid quest outside the log).
+  int32_t GetQuestAcceptCode(int32_t questId) const;
+  // 0 when the circle group may be taken (least form: a known group none of whose quests is in the log).
+  int32_t GetCircleAcceptCode(int32_t groupId) const;
+  // Asks to hand the quest in (least form: names itself in the call-order trace).
+  static void RequestCommit(int32_t questId, int32_t choice);
+
+  void Update(float seconds);
+  void OnNewDay(int32_t day);
+
+  AxDailyExpQuestManager& GetDailyExp() { return m_dailyExp; }
+  const AxDailyExpQuestManager& GetDailyExp() const { return m_dailyExp; }
+  uint64_t GetTeamAcceptLeaderId() const { return m_teamAcceptLeaderId; }
+  void SetTeamAcceptLeaderId(uint64_t id) { m_teamAcceptLeaderId = id; }
+  size_t GetInstanceCount() const { return m_instances.size(); }
+
+private:
+  // Counted references to the accepted quests' instances, taken before a walk that may run scripts.
+  std::vector<NiPointer<AxQuestInstance>> AcceptedSnapshot() const;
+  bool DailyIndex(int32_t questId, int32_t& index) const;
+
+  std::map<int32_t, NiPointer<AxQuestInstance>> m_instances;
+  NiPointer<AxQuestInstance> m_invalid;
+  std::vector<int32_t> m_accepted;
+  uint8_t* m_committed = nullptr;
+  bool m_circlesLoaded = false;
+  std::vector<CircleState*> m_circles;
+  uint8_t m_dailyCounts[kCounters] = {};
+  uint8_t m_teamRandCounts[kCounters] = {};
+  uint64_t m_teamAcceptLeaderId = 0;
+  AxDailyExpQuestManager m_dailyExp;
+  float m_traceSeconds = 0.0f;
+  uint32_t m_lastDay = 0;
+  Event<void(int32_t)>* m_dayEvent = nullptr;
+};

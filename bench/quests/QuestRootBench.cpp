@@ -1,0 +1,97 @@
+// Entering the world's quest side: the quest root over 8000 quest rows plus the full quest
+// information with 25 accepted quests, against inserting the 8000 ids into a plain map.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
+#include "platform/win32/PlatformTest.h"
+#include "scenegraph/core/memory/NiMemoryManager.h"
+#include "scenegraph/core/memory/NiStandardAllocator.h"
+#include "tools/rbin/RbinTableWriter.h"
+
+namespace {
+
+constexpr int32_t kQuests = 8000;
+
+GeDataStorage& Store() {
+  static GeDataStorage* store = [] {
+    if (!NiMemoryManager::IsInitialized()) {
+      static NiStandardAllocator allocator;
+      NiMemoryManager::Startup(&allocator);
+    }
+    platform::test::SetMessageBoxEcho(false);
+    rbin::RbinTableWriter w(*FindTableRowById(AxQuestTable::kTableId));
+    for (int32_t i = 0; i < kQuests; ++i) {
+      const size_t r = w.AddRecord();
+      w.PutI32(r, 0, i + 1);
+      w.PutI32(r, 12, 5000 + i % 400);
+      w.PutI32(r, 228, 8);
+      w.PutI32(r, 236, 3);
+    }
+    static std::vector<uint8_t> image = w.Build(false);
+    auto* s = new GeDataStorage();
+    auto* table = new AxQuestTable();
+    if (!table->LoadFromBuffer(image.data(), int32_t(image.size()))) std::abort();
+    s->Add(0, uint64_t(AxQuestTable::kTableId), table);
+    SetDataStorage(s);
+    GetOrCreateBaseInfoData(0)->SetLevel(10);  // the player the sync needs
+    return s;
+  }();
+  return *store;
+}
+
+std::vector<uint8_t> BasicInfo() {
+  std::vector<uint8_t> basic(3004, 0);
+  basic[0] = 25;
+  for (int32_t e = 0; e < 25; ++e) {
+    uint8_t* entry = basic.data() + 4 + 120 * e;
+    const int32_t id = 1 + e * 300;
+    for (int i = 0; i < 4; ++i) entry[i] = uint8_t(id >> (8 * i));
+    entry[4] = 1;
+    entry[8] = 1;
+  }
+  return basic;
+}
+
+void QuestRoot(benchmark::State& state) {
+  Store();
+  std::vector<uint8_t> basic = BasicInfo();
+  std::vector<uint8_t> committed(4096, 0x55);
+  ZQQuestGlobalManager* current = nullptr;
+  QuestWorldHooks hooks;
+  static ZQQuestGlobalManager** slot = &current;
+  hooks.trigManager = [] { return (*slot)->GetTrigManager().Get(); };
+  hooks.uiManager = [] { return (*slot)->GetUIManager().Get(); };
+  SetQuestWorldHooks(hooks);
+  for (auto _ : state) {
+    NiPointer<ZQQuestGlobalManager> root = new ZQQuestGlobalManager();
+    current = root.Get();
+    root->GetInstanceManager()->OnQuestInfo(basic.data(), basic.size(), committed.data(), 0);
+    std::vector<int32_t> log;
+    root->GetInstanceManager()->GetAcceptedQuests(log);
+    if (log.size() != 25) std::abort();
+    benchmark::DoNotOptimize(root->GetInstanceManager()->GetInstanceCount());
+  }
+  SetQuestWorldHooks(QuestWorldHooks());
+}
+
+void PlainIdMap(benchmark::State& state) {
+  for (auto _ : state) {
+    std::map<int32_t, int32_t> ids;
+    for (int32_t i = 0; i < kQuests; ++i) ids.emplace(i + 1, i);
+    benchmark::DoNotOptimize(ids.size());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(QuestRoot);
+BENCHMARK(PlainIdMap);

@@ -1,0 +1,398 @@
+// Quests in the world: instances built from the quest tables, the server's quest information,
+// objective counters, rewards, circle states and the new day.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/QuestInfoBuilder.h"
+#include "tests/support/ServerClockSupport.h"
+#include "tests/support/TestMainPlayerId.h"
+
+using tabletest::StoredTables;
+
+namespace {
+
+constexpr uint64_t kPlayer = 77;
+constexpr uint32_t kNoon = 20000u * 86400u + 4u * 3600u;  // server day 20000, 12:00 in the server's zone
+
+struct Objective {
+  int32_t type, key, count;
+  bool extra = false;
+};
+
+struct Quest {
+  int32_t id;
+  int32_t category = 0;
+  int32_t commitNpc = 7;
+  std::vector<Objective> objectives;
+  std::vector<int32_t> amounts;        // 9 amounts at +392
+  std::vector<int32_t> entries;        // reward entries at +428
+  std::vector<int32_t> extraAmounts;   // 4 at +476
+  int32_t timeLimit = -1;
+  const char* name = "";
+};
+
+template <class C>
+rbin::RbinTableWriter QuestWriter(const std::vector<Quest>& quests) {
+  auto w = StoredTables::Writer<C>();
+  for (const Quest& q : quests) {
+    const size_t r = w.AddRecord();
+    w.PutI32(r, 0, q.id);
+    w.PutText(r, 8, q.name);
+    w.PutI32(r, 12, q.commitNpc);
+    w.PutI32(r, 16, q.category);
+    if (q.timeLimit >= 0) {
+      w.PutI32(r, 196, 13);
+      w.PutI32(r, 200, q.timeLimit);
+    }
+    int32_t normal = 0, extra = 0;
+    for (const Objective& o : q.objectives) {
+      const uint32_t at = o.extra ? 312 + 16 * extra++ : 228 + 16 * normal++;
+      w.PutI32(r, at, o.type);
+      w.PutI32(r, at + 4, o.key);
+      w.PutI32(r, at + 8, o.count);
+    }
+    for (size_t i = 0; i < q.amounts.size(); ++i) w.PutI32(r, uint32_t(392 + 4 * i), q.amounts[i]);
+    for (size_t i = 0; i < q.entries.size(); ++i) w.PutI32(r, uint32_t(428 + 4 * i), q.entries[i]);
+    for (size_t i = 0; i < q.extraAmounts.size(); ++i) w.PutI32(r, uint32_t(476 + 4 * i), q.extraAmounts[i]);
+  }
+  return w;
+}
+
+std::vector<std::string>& Trace() {
+  static std::vector<std::string> steps;
+  return steps;
+}
+std::vector<int32_t>& Notified() {
+  static std::vector<int32_t> v;
+  return v;
+}
+
+size_t Count(const std::string& step) {
+  size_t n = 0;
+  for (const std::string& s : Trace()) n += s == step;
+  return n;
+}
+
+// Tables in a store, the main player at level 30 and the world's hooks over a quest root.
+class QuestWorld : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetTestMainPlayerId(kPlayer);
+    GetOrCreateBaseInfoData(kPlayer)->SetLevel(30);
+    Trace().clear();
+    Notified().clear();
+    SetGameCallTraceSink([](const char* step) { Trace().push_back(step); });
+    s_root = this;
+    QuestWorldHooks hooks;
+    hooks.dayChanged = &m_day;
+    hooks.notify = [](int32_t i) { Notified().push_back(i); };
+    hooks.instanceManager = [] { return s_root->m_root ? s_root->m_root->GetInstanceManager().Get() : nullptr; };
+    hooks.trigManager = [] { return s_root->m_root ? s_root->m_root->GetTrigManager().Get() : nullptr; };
+    hooks.uiManager = [] { return s_root->m_root ? s_root->m_root->GetUIManager().Get() : nullptr; };
+    SetQuestWorldHooks(hooks);
+  }
+  void TearDown() override {
+    m_root = nullptr;
+    SetQuestWorldHooks(QuestWorldHooks());
+    SetGameCallTraceSink(nullptr);
+    SetTestMainPlayerId(0);
+  }
+  void Enter() { m_root = new ZQQuestGlobalManager(); }
+  ZQQuestInstanceManager& M() { return *m_root->GetInstanceManager(); }
+  void Sync(QuestInfoBuilder& info) {
+    std::vector<uint8_t>& b = info.Bytes();
+    M().OnQuestInfo(b.data() + QuestInfoBuilder::kBasic, 3004, b.data() + QuestInfoBuilder::kCommitted, 0);
+    M().ImportCircleStates(b.data() + QuestInfoBuilder::kCircles, 4 + 60 * 154);
+    M().ImportDailyCounts(b.data() + QuestInfoBuilder::kDaily, 1028);
+    M().ImportTeamRandCounts(b.data() + QuestInfoBuilder::kTeamRand, 1028);
+    M().GetDailyExp().Import(b.data() + QuestInfoBuilder::kDailyExp, 400);
+  }
+
+  static inline QuestWorld* s_root = nullptr;
+  StoredTables m_tables;
+  ServerClock m_clock{kNoon};
+  Event<void(int32_t)> m_day;
+  NiPointer<ZQQuestGlobalManager> m_root;
+};
+
+TEST_F(QuestWorld, InstancesComeFromTheFirstTableOfAnIdAndOnlyForKnownCategories) {
+  m_tables.Load<AxQuestTable>(QuestWriter<AxQuestTable>(
+      {{.id = 1, .name = "甲"}, {.id = 2, .category = 1}, {.id = 3, .category = 2}, {.id = 4, .category = 5}, {.id = 5}}));
+  m_tables.Load<AxCircleSubQuestTable>(QuestWriter<AxCircleSubQuestTable>({{.id = 1, .category = 3}, {.id = 6, .category = 3}}));
+  m_tables.Load<AxTeamRandSubQuestTable>(QuestWriter<AxTeamRandSubQuestTable>({{.id = 6, .category = 4}, {.id = 7, .category = 4}}));
+  m_tables.Load<AxDailyExpSubQuestTable>(QuestWriter<AxDailyExpSubQuestTable>({{.id = 7, .category = 6}, {.id = 8, .category = 6}}));
+  Enter();
+  EXPECT_EQ(M().GetInstanceCount(), 5u);
+  EXPECT_NE(dynamic_cast<AxNormalQuestInstance*>(M().GetInstance(1)), nullptr);
+  EXPECT_STREQ(M().GetInstance(1)->GetName(), "甲");
+  EXPECT_NE(dynamic_cast<AxCircleQuestInstance*>(M().GetInstance(6)), nullptr);
+  EXPECT_NE(dynamic_cast<AxTeamRandomQuestInstance*>(M().GetInstance(7)), nullptr);
+  EXPECT_NE(dynamic_cast<AxDailyExpQuestInstance*>(M().GetInstance(8)), nullptr);
+  for (int32_t id : {2, 3, 4, 99}) {
+    EXPECT_FALSE(M().GetInstance(id)->IsValid()) << id;
+    EXPECT_EQ(M().GetStatusOf(id), QUEST_STATUS_NOT_TAKEN);
+    EXPECT_STREQ(M().GetInstance(id)->GetName(), "未知任务");
+  }
+
+  // Leaving and entering again gives new managers; an instance held from before stays alive.
+  NiPointer<AxQuestInstance> kept(M().GetInstance(1));
+  NiPointer<ZQQuestInstanceManager> before = m_root->GetInstanceManager();
+  Enter();
+  EXPECT_NE(before.Get(), m_root->GetInstanceManager().Get());
+  EXPECT_NE(kept.Get(), M().GetInstance(1));
+  EXPECT_EQ(kept->GetQuestId(), 1);
+}
+
+TEST_F(QuestWorld, QuestInformationFillsTheLogOnceAndStopsAtAnUnknownQuest) {
+  m_tables.Load<AxQuestTable>(QuestWriter<AxQuestTable>(
+      {{.id = 10, .objectives = {{2, 500, 5}}}, {.id = 11}, {.id = 12}, {.id = 13, .timeLimit = 600}, {.id = 20}}));
+  Enter();
+  QuestInfoBuilder info(kPlayer, kNoon);
+  info.Committed(11);
+  info.Committed(20);
+  info.Accept(10, 1, 1, 0, {3});
+  const size_t timed = info.Accept(13, 1, 2, 44);
+  info.Guarantee(timed, 1, 2, kNoon + 100, 0);
+  info.Accept(99, 1);  // unknown: the sync stops here
+  info.Accept(12, 1);
+  Sync(info);
+
+  std::vector<int32_t> log;
+  M().GetAcceptedQuests(log);
+  EXPECT_EQ(log, (std::vector<int32_t>{10, 13}));
+  EXPECT_EQ(M().GetStatusOf(11), QUEST_STATUS_COMMITTED);
+  EXPECT_EQ(M().GetStatusOf(20), QUEST_STATUS_COMMITTED);
+  EXPECT_EQ(M().GetStatusOf(12), QUEST_STATUS_NOT_TAKEN);
+  EXPECT_EQ(M().GetStatusOf(10), QUEST_STATUS_OPEN);
+  EXPECT_EQ(M().GetInstance(10)->GetRequirementCount(0), 3);
+  EXPECT_EQ(M().GetInstance(10)->GetRequirementTotal(0), 5);
+  EXPECT_EQ(M().GetInstance(10)->GetGroupId(), 0);
+  EXPECT_EQ(M().GetInstance(13)->GetGroupId(), 44);
+  // A quest without objectives is complete at once; its hand-in NPC is 7, so nothing is sent.
+  EXPECT_EQ(M().GetStatusOf(13), QUEST_STATUS_DONE);
+  EXPECT_EQ(M().GetInstance(13)->GetAcceptTime(), kNoon + 100 - 600);
+  EXPECT_EQ(Count("ZQQuestInstanceManager::RequestCommit(13,0)"), 0u);
+  EXPECT_TRUE(M().IsQuestFinished(11));
+  EXPECT_FALSE(M().IsQuestFinished(12));
+  EXPECT_FALSE(M().IsQuestFinished(4096 * 8));
+  EXPECT_FALSE(M().IsQuestFinished(-1));
+
+  // A second message while quests are in the log is ignored.
+  QuestInfoBuilder again(kPlayer, kNoon);
+  again.Accept(12, 1);
+  M().OnQuestInfo(again.Bytes().data() + QuestInfoBuilder::kBasic, 3004,
+                  again.Bytes().data() + QuestInfoBuilder::kCommitted, 0);
+  M().GetAcceptedQuests(log);
+  EXPECT_EQ(log, (std::vector<int32_t>{10, 13}));
+  // A short block is refused.
+  M().OnQuestInfo(again.Bytes().data(), 3003, nullptr, 0);
+}
+
+TEST_F(QuestWorld, CountersOfAnotherDayStartAtZeroAndCirclesAreTakenOnce) {
+  auto sections = StoredTables::Writer<AxQuestIdSectionTable>();
+  const size_t r = sections.AddRecord();
+  sections.PutI32(r, 0, 2);
+  sections.PutI32(r, 4, 5000);
+  sections.PutI32(r, 8, 9000);
+  m_tables.Load<AxQuestIdSectionTable>(sections);
+  Enter();
+  const uint32_t today = (kNoon + 28800u) / 86400u;
+
+  QuestInfoBuilder info(kPlayer, kNoon);
+  info.DailyCount(3, 2, today);
+  info.TeamRandCount(1023, 4, today - 1);
+  info.Circle(31, 2);
+  Sync(info);
+  EXPECT_EQ(M().GetDailyCount(5003), 2);
+  EXPECT_TRUE(M().IsDailyQuest(9000));
+  EXPECT_FALSE(M().IsDailyQuest(9001));
+  EXPECT_EQ(M().GetDailyCount(5000 + 1024), 0);  // past the counters
+  EXPECT_EQ(M().GetTeamRandCount(1023), 0);       // yesterday's
+  M().AddTeamRandCount(1024);
+  M().AddTeamRandCount(-1);
+  EXPECT_EQ(M().GetCircleState(31).currentRing, 2);
+
+  QuestInfoBuilder later(kPlayer, kNoon);
+  later.Circle(31, 5);
+  later.Circle(32, 1);
+  M().ImportCircleStates(later.Bytes().data() + QuestInfoBuilder::kCircles, 4 + 60 * 154);
+  EXPECT_EQ(M().GetCircleState(31).currentRing, 2);
+  EXPECT_EQ(M().GetCircleStates().size(), 1u);
+}
+
+TEST_F(QuestWorld, CounterUpdatesFollowTheirTypes) {
+  struct Case {
+    int32_t type, stored, value, total, status;
+    const char* step;  // traced interface call, or ""
+  };
+  const Case cases[] = {
+      {2, 3, 1, 5, QUEST_STATUS_OPEN, ""},  // never falls
+      {3, 3, 1, 5, QUEST_STATUS_OPEN, ""},
+      {33, 3, 1, 5, QUEST_STATUS_OPEN, ""},
+      {8, 3, 1, 5, QUEST_STATUS_OPEN, "ZQQuestUIManager::OnCounterChanged(40,0)"},
+      {2, 3, 5, 5, QUEST_STATUS_DONE, "ZQQuestUIManager::RefreshDescList"},
+      {8, 5, 2, 5, QUEST_STATUS_OPEN, "ZQQuestUIManager::OnCounterChanged(40,0)"},  // 2 -> 1
+      {2, 5, 9, 5, QUEST_STATUS_DONE, ""},  // capped at the total, no change to show
+  };
+  m_tables.Load<AxQuestTable>(QuestWriter<AxQuestTable>({{.id = 40}}));
+  for (const Case& c : cases) {
+    Enter();
+    AxQuestInstance* q = M().GetInstance(40);
+    q->SetRequirement(0, c.stored, c.total, c.type, 0, "", false, false);
+    bool extras;
+    q->SetStatus(q->CheckCompletion(extras) ? QUEST_STATUS_DONE : QUEST_STATUS_OPEN);
+    M().AddAcceptedQuest(40);
+    Trace().clear();
+    M().UpdateCounter(40, 0, c.value);
+    EXPECT_EQ(q->GetStatus(), c.status) << c.type << " " << c.stored << "->" << c.value;
+    EXPECT_EQ(q->GetRequirementCount(0), std::min(c.type == 8 || c.value > c.stored ? c.value : c.stored, c.total));
+    if (*c.step) EXPECT_EQ(Count(c.step), 1u) << c.step;
+  }
+
+  // Extras done too: 6.
+  Enter();
+  AxQuestInstance* q = M().GetInstance(40);
+  q->SetRequirement(0, 1, 1, 8, 0, "", false, false);
+  q->SetRequirement(1, 0, 2, 8, 0, "", true, false);
+  q->SetStatus(QUEST_STATUS_DONE);
+  M().AddAcceptedQuest(40);
+  M().UpdateCounter(40, 1, 2);
+  EXPECT_EQ(q->GetStatus(), QUEST_STATUS_ALL_DONE);
+  // Not in the log: nothing.
+  q->SetStatus(QUEST_STATUS_NOT_TAKEN);
+  M().UpdateCounter(40, 0, 0);
+  EXPECT_EQ(q->GetRequirementCount(0), 1);
+}
+
+TEST_F(QuestWorld, ObjectivesCompletionAndTheAutomaticHandIn) {
+  m_tables.Load<AxQuestTable>(QuestWriter<AxQuestTable>({{.id = 50, .commitNpc = 0}}));
+  Enter();
+  AxQuestInstance* q = M().GetInstance(50);
+  q->SetRequirement(0, 1, 2, 8, 0, "a", false, false);
+  q->SetRequirement(1, 1, 2, 8, 0, "b", false, false);
+  q->SetRequirement(5, 0, 3, 2, 9, "f", true, true);
+  EXPECT_EQ(q->GetRequirementSize(), 6);
+  for (int32_t i = 2; i <= 4; ++i) EXPECT_EQ(q->GetRequirementText(i), "") << i;
+  EXPECT_EQ(q->GetRequirementTarget(5), 9);
+  EXPECT_TRUE(q->IsRequirementCounterHidden(5));
+  EXPECT_EQ(q->GetRequirementTotal(6), 0);
+  EXPECT_EQ(q->GetNormalRequirementCount(), 5);
+  EXPECT_EQ(q->GetExtraRequirementCount(), 1);
+  q->SetRequirementCount(5, 10);
+  EXPECT_EQ(q->GetRequirementCount(5), 3);
+  q->SetRequirementCount(6, 1);  // out of range
+
+  AxNormalQuestInstance onlyExtra(50);
+  onlyExtra.SetRequirement(0, 2, 2, 8, 0, "", true, false);
+  bool extras = false;
+  EXPECT_TRUE(onlyExtra.CheckCompletion(extras));
+  EXPECT_TRUE(extras);
+  onlyExtra.SetStatus(QUEST_STATUS_FAILED);
+  EXPECT_FALSE(onlyExtra.CheckCompletion(extras));
+  EXPECT_FALSE(extras);
+
+  Trace().clear();
+  q->SetStatus(QUEST_STATUS_DONE);
+  q->SetStatus(QUEST_STATUS_DONE);
+  EXPECT_EQ(Count("ZQQuestInstanceManager::RequestCommit(50,0)"), 1u);
+}
+
+TEST_F(QuestWorld, RewardGroupsSkipEmptyLinesAndAppend) {
+  Quest q{.id = 60};
+  q.amounts = {11, 0, 12, 0, 0, 0, 0, 13, 14};  // kinds 1, 0, 2, 5, 7, 6, 4, 13, 3
+  q.entries = {2, 501, 3, 0, 6, 31, 1, 0, 3, 0, 0, 0};  // an item; a circle group; an equipment of id 0
+  q.extraAmounts = {0, 0, 0, 21};
+  q.objectives = {{8, 0, 1, true}};
+  m_tables.Load<AxQuestTable>(QuestWriter<AxQuestTable>({q, {.id = 61, .extraAmounts = {0, 0, 0, 5}}}));
+  Enter();
+  AxQuestInstance* quest = M().GetInstance(60);
+  std::vector<QuestRewardGroup> groups;
+  quest->GetRewardGroups(groups);
+  quest->GetRewardGroups(groups);
+  ASSERT_EQ(groups.size(), 4u);
+  EXPECT_EQ(groups[0].name, "任务奖励");
+  EXPECT_EQ(groups[1].name, "额外奖励");
+  std::vector<std::vector<int32_t>> lines;
+  for (const QuestReward& r : groups[0].rewards) lines.push_back({r.Type, r.Arg1, r.Arg2});
+  EXPECT_EQ(lines, (std::vector<std::vector<int32_t>>{{3, 14, 0}, {13, 13, 0}, {1, 11, 0}, {2, 12, 0}, {11, 501, 3}}));
+  ASSERT_EQ(groups[1].rewards.size(), 1u);
+  EXPECT_EQ(groups[1].rewards[0].Type, QUEST_RWD_EXP);
+  EXPECT_TRUE(M().HasSKGMReward(60));
+  EXPECT_FALSE(M().HasSKGMReward(61));
+  EXPECT_FALSE(M().HasSKGMReward(999));
+  // No extra objectives: the extra group stays empty.
+  std::vector<QuestRewardGroup> other;
+  M().GetInstance(61)->GetRewardGroups(other);
+  EXPECT_TRUE(other[1].rewards.empty());
+}
+
+TEST_F(QuestWorld, ANewDayClearsCountersAndShiftsTheCircles) {
+  auto circles = StoredTables::Writer<AxCircleQuestTable>();
+  for (int32_t id : {31, 32}) {
+    const size_t r = circles.AddRecord();
+    circles.PutI32(r, 0, id);
+    circles.PutI32(r, 8, 1);
+    circles.PutI32(r, 20, 5);  // one type
+    circles.PutI32(r, 52, 3);  // accepts per day
+    circles.PutI32(r, 56, 10);
+    circles.PutI32(r, 60, 40);
+    circles.PutI32(r, 64, 10);
+    circles.PutI32(r, 68, 2);  // double-experience rings per day
+  }
+  m_tables.Load<AxCircleQuestTable>(circles);
+  Enter();
+  const uint32_t today = (kNoon + 28800u) / 86400u;  // day 20000 is a Friday
+  CircleState& fresh = M().GetCircleState(32);
+  EXPECT_EQ(fresh.ringsPerCircle, 10);
+  EXPECT_EQ(M().GetCircleTimesLeft(32), 2);
+  EXPECT_EQ(M().GetCircleAcceptsLeft(32), 3);
+
+  QuestInfoBuilder info(kPlayer, kNoon);
+  const size_t at = info.Circle(31, 4, 1, 9);
+  info.Bytes()[at + 20 + 4] = 2;  // two days of accepts: 1, 1
+  info.Put32(at + 20 + 5, 1);
+  info.Put32(at + 20 + 9, 1);
+  info.Bytes()[at + 53 + 4] = 2;
+  info.DailyCount(0, 1, today);
+  Sync(info);
+  M().AddTeamRandCount(3);
+  EXPECT_EQ(M().GetCircleAcceptsLeft(31), 1);  // limited by the week
+  EXPECT_EQ(M().FindActiveCircleOfType(32), 31);
+
+  m_clock.Set(kNoon + 86400);
+  m_day.Raise(int32_t(today + 1));
+  EXPECT_EQ(Notified(), (std::vector<int32_t>{9, 10}));
+  EXPECT_EQ(M().GetTeamRandCount(3), 0);
+  const QuestCircleInfo& c = M().GetCircleState(31).info;
+  EXPECT_EQ(c.recent_acc_num.times[0], 3u);
+  EXPECT_EQ(c.recent_acc_num.times[1], 1u);
+  EXPECT_EQ(c.today_circle_acc_max, 4);
+  EXPECT_EQ(c.recent_bonus_num.times[0], 2u);
+  EXPECT_EQ(c.week_left_num, 1);  // Saturday: the same week
+  EXPECT_EQ(c.today_circle_acc_num, 1);
+  EXPECT_EQ(M().GetCircleState(32).info.today_circle_acc_num, 0);
+
+  m_day.Raise(int32_t(today + 3));  // Monday
+  EXPECT_EQ(M().GetCircleState(31).info.week_left_num, 10);
+  EXPECT_EQ(M().GetCircleState(31).info.month_left_num, 9);
+}
+
+TEST_F(QuestWorld, TheRootReleasesItsManagersInReverseOrder) {
+  Enter();
+  NiPointer<ZQQuestUIManager> ui = m_root->GetUIManager();
+  EXPECT_EQ(ui->GetRefCount(), 2u);
+  m_root->Update(0.5f);
+  EXPECT_EQ(Count("ZQQuestUIManager::Update"), 1u);
+  m_root = nullptr;
+  EXPECT_EQ(ui->GetRefCount(), 1u);
+  EXPECT_EQ(GetActiveQuestInstanceManager(), nullptr);
+}
+
+}  // namespace
