@@ -144,6 +144,32 @@ TEST_F(PiecesTest, MoodHoverAndClick) {
   EXPECT_FALSE(mood->IsHovered());
 }
 
+TEST_F(PiecesTest, MoodDrawsItsFrameAndTheHoverMark) {
+  AddMood(4, 2, GeSize{10.0f, 10.0f});
+  s->images->Add("Hi");
+  SetUIGlobeResName(92, "Btn.Hi");
+  auto* mood = static_cast<GeUIMood*>(s->Add("Mood", nullptr, GeRect{10, 10, 10, 10}, "GeUIMood"));
+  mood->SetMoodId(4);
+  mood->SetSelectEnable(true);
+  mood->SetAlpha(0.5f);
+  mood->RecalcLayout();
+  GeMouseArgs in = WidgetScope::Mouse(0, GePoint{11, 11});
+  mood->OnMouseEnter(in);
+  ImageDraws().clear();
+  mood->Draw();
+  ASSERT_EQ(ImageDraws().size(), 2u);
+  const GeRect r = mood->GetScreenRect();
+  EXPECT_EQ(ImageDraws()[0].image, "M0");
+  EXPECT_EQ(ImageDraws()[0].colour.a, 0.5f);
+  EXPECT_EQ(ImageDraws()[1].image, "Hi");
+  EXPECT_EQ(ImageDraws()[1].rect.x, r.x - 2.0f);
+  EXPECT_EQ(ImageDraws()[1].rect.w, r.w + 4.0f);
+  ImageDraws().clear();
+  mood->SetMoodId(999);  // no frames: nothing drawn
+  mood->Draw();
+  EXPECT_TRUE(ImageDraws().empty());
+}
+
 TEST_F(PiecesTest, LinkStyleMouseAndMarkup) {
   GeStyle* three = AddTestStyle("Gold", 3, &font);
   GeStyle* two = AddTestStyle("Two", 2, &font);
@@ -170,6 +196,16 @@ TEST_F(PiecesTest, LinkStyleMouseAndMarkup) {
   link->SetCopyable(false);
   EXPECT_EQ(link->ToMarkup(), "");
   link->SetCopyable(true);
+
+  // Drawn in the entry of its state, moved by the text offset.
+  link->RecalcLayout();
+  link->SetTextOffset(3.0f, 1.0f);
+  font.draws.clear();
+  link->Draw();
+  ASSERT_EQ(font.draws.size(), 1u);
+  EXPECT_EQ(font.draws[0].text, "a|b>c<d");
+  EXPECT_EQ(font.draws[0].layout.x, link->GetScreenRect().x + 3.0f);
+  EXPECT_EQ(font.draws[0].top.r, 0.0f);
 
   link->RecalcLayout();
   link->SetHitMargin(4.0f, 4.0f);
