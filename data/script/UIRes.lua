@@ -22,11 +22,13 @@ function AxGetScrollbarAttrib(key)
   return scrollbar[key]
 end
 
--- Emoticons: none in the sample data.
+-- Emoticons: number 1 cycles through the three flash frames of the common skin (its frames are
+-- the prefix followed by 01, 02, ...).
+local moods = { [1] = "Common.Fx" }
 function AxGetMoodSize()
-  return 0
+  return 1
 end
 
 function AxGetMoodResPath(index)
-  return nil
+  return moods[index]
 end

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/widgets/GeStaticText.h"
@@ -39,6 +40,7 @@ public:
   bool HasStyle() const { return m_bStyle; }
   // Receivers of 602 by handle; 0 stands for the message target.
   void AddListener(uint32_t handle) { m_kListeners.push_back(handle); }
+  void SetListeners(std::vector<uint32_t> handles) { m_kListeners = std::move(handles); }
   const std::vector<uint32_t>& GetListeners() const { return m_kListeners; }
   // Sends 602 with the state to every listener (the message target joins an empty list once).
   void SyncListeners();

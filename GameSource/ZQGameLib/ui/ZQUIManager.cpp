@@ -15,6 +15,7 @@
 #include "ui/framework/GeWindowFactoryRegistry.h"
 #include "ui/widgets/GeUIEffectPlayer.h"
 #include "ui/widgets/GeWidgetFactories.h"
+#include "ui/hypertext/GuiHypertextFactories.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeUIEffectPlayerLink.h"
 #include "ui/framework/GeWindow.h"
@@ -163,10 +164,18 @@ int32_t ZQUIManager::HandleUIMessage(const GeUIMSG& msg) {
   return 0;
 }
 
+namespace {
+// The standard widgets, then the hypertext pieces.
+void RegisterGameWidgetFactories(GeWindowFactoryRegistry* registry) {
+  RegisterWidgetFactories(registry);
+  RegisterHypertextFactories(registry);
+}
+}  // namespace
+
 void ZQUIManager::InstallUIHandlers() {
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->SetMessageHandler(&ZQUIManager::OnUIMessage);
   SetUIInputMethodSwitch(&EnableIme);
-  SetUIWidgetFactoryHook(&RegisterWidgetFactories);
+  SetUIWidgetFactoryHook(&RegisterGameWidgetFactories);
   SetUIEffectPlayerMaker(&GeUIEffectPlayer::Create);
 }
 
