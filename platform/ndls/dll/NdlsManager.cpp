@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/GeGbkRule.h"
+#include "platform/win32/PlatformTest.h"
 
 namespace ndls {
 
@@ -460,7 +461,11 @@ void Manager::Throttle(uint32_t bytes, uint64_t& owedMicros) {
   if (limit <= 0) return;
   owedMicros += static_cast<uint64_t>(bytes) * 1000000u / (static_cast<uint64_t>(limit) * 1024u);
   if (owedMicros >= 1000) {
-    Sleep(static_cast<DWORD>(owedMicros / 1000));
+    // Under a test's fake clock the throttle's wait moves that clock (a worker's sleep does not).
+    if (platform::test::IsFakeClock())
+      platform::test::AdvanceClock(static_cast<uint32_t>(owedMicros / 1000));
+    else
+      Sleep(static_cast<DWORD>(owedMicros / 1000));
     owedMicros %= 1000;
   }
 }

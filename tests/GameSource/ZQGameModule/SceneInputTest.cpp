@@ -544,15 +544,15 @@ TEST_F(SceneInputTest, SpellCinematicsAreFoundByGroupGenderAndPhase) {
     Trace().clear();
     const UCinematicData* data = FindSpellCinematic(spell, character, kind);
     Steps names = Trace();
-    names.push_back(data ? data->name : "null");
+    names.push_back(data ? data->name : "null");  // stored names are upper case
     return names;
   };
   const auto find = [](const char* name) { return "UCinematicManager::FindData(" + std::string(name) + ")"; };
-  EXPECT_EQ(looked(55, 1, 1), (Steps{find("1203m_Attack.cmt"), "1203m_Attack.cmt"}));
-  EXPECT_EQ(looked(55, 2, 1), (Steps{find("1203f_Attack.cmt"), find("1203_Attack.cmt"), "1203_Attack.cmt"}));
-  EXPECT_EQ(looked(55, 3, 6), (Steps{find("1203_Cast.cmt"), "1203_Cast.cmt"}));
+  EXPECT_EQ(looked(55, 1, 1), (Steps{find("1203m_Attack.cmt"), "1203M_ATTACK.CMT"}));
+  EXPECT_EQ(looked(55, 2, 1), (Steps{find("1203f_Attack.cmt"), find("1203_Attack.cmt"), "1203_ATTACK.CMT"}));
+  EXPECT_EQ(looked(55, 3, 6), (Steps{find("1203_Cast.cmt"), "1203_CAST.CMT"}));
   EXPECT_EQ(looked(55, 99, 2), (Steps{find("1203_Hurt.cmt"), find("1203_Hurt.cmt"), "null"}));
-  EXPECT_EQ(looked(56, 99, 6), (Steps{find("-7_Cast.cmt"), "-7_Cast.cmt"}));
+  EXPECT_EQ(looked(56, 99, 6), (Steps{find("-7_Cast.cmt"), "-7_CAST.CMT"}));
   for (uint32_t kind : {3u, 4u, 9u, 12u, 13u, 0u, 15u, 0xFFFFFFFFu}) EXPECT_EQ(looked(55, 1, kind), (Steps{"null"})) << kind;
   EXPECT_EQ(looked(77, 1, 1), (Steps{"null"}));  // no spell property
   const char* words[] = {"Attack", "Hurt", "HurtGround", "Cast", "Fly", "AttackGround", "CastGround", "ChongFeng", "CastFinish"};
