@@ -337,25 +337,22 @@ void Man::SetPassMode(int32_t) { m_move.SetPassMode(1); }
 // ---- movement
 
 void Man::StartTargetTracking(const UnitTargetDesc& target, int32_t actionFlag, uint32_t permissions) {
-  m_move.TrackToTarget(target, actionFlag, permissions);
+  m_move.TrackToTarget(target, uint8_t(actionFlag), int32_t(permissions));
 }
 
 void Man::SetTargetTracker(TargetTracker* tracker) {
-  m_move.MoveByTracker(tracker);
-  if (tracker) {
-    GePoint3 point;
-    tracker->Begin(point);
-  }
+  if (tracker) m_move.MoveByTracker(tracker);
+  else m_move.DropTracker(false);
 }
 
 void Man::ApplyMoveMessage(const UnitServerMove& move) { m_move.ApplyServerMove(move); }
 
 void Man::DashTo(const GePoint3& point, float value, UCinematicDataInstance* spell) {
   m_move.Halt();
-  m_dash.Start(point, value, spell);
+  m_dash.Start(point, spell);
 }
 
-void Man::CancelDash() { m_dash.SetActive(false); }
+void Man::CancelDash() { m_dash.Stop(); }
 
 void Man::SetInCombat(bool on) { m_combatFlags = on ? uint16_t(m_combatFlags | 1) : uint16_t(m_combatFlags & ~1); }
 
