@@ -156,6 +156,12 @@ void Man::OnMeshLoaded(bool reuse, bool real) {
 
 void Man::OnUnitHook() { m_move.Update(0.0f); }
 
+void Man::UpdateFootprint(float x, float y) {
+  const int16_t cellX = m_cell[0], cellY = m_cell[1];
+  Unit::UpdateFootprint(x, y);
+  if (IsMainPlayer() && (cellX != m_cell[0] || cellY != m_cell[1])) m_move.RevalidateRoute();
+}
+
 void Man::Update(float seconds) {
   if (!std::isfinite(seconds) || seconds < 0.0f) seconds = 0.0f;
   Unit::Update(seconds);

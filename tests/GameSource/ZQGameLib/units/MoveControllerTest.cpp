@@ -379,6 +379,31 @@ TEST_F(MoveControllerTest, TrackersKeepTheSameTargetAndRespectCasts) {
   EXPECT_EQ(casting->exits, 1);
 }
 
+// Entering another cell revalidates the route: a waypoint blocked within 520 units replans once
+// (a new send), one beyond changes nothing; not within 15 ticks of the last send.
+TEST_F(MoveControllerTest, RevalidationReplansARouteBlockedWithinReach) {
+  auto* player = Make<ManPlayer>(kObjManPlayer, 1, C(1), C(28));
+  UnitMoveController& move = player->GetMoveController();
+  ASSERT_TRUE(move.MoveTo(GePoint3{C(25), C(28), 0.0f}));
+  const int32_t sends = move.GetSendCount();
+  // A cell on the far part of the route blocks: nothing happens.
+  logic->MarkCell(20, 28, AxMapLogic::kKindStatic);
+  SetClientTick(GetClientTick() + 20);
+  Run(player, 0.3f, 1);
+  EXPECT_EQ(move.GetSendCount(), sends);
+  // The next waypoint blocks: one new plan.
+  const MapPoint next = move.GetRoute().GetPoint(move.GetWaypointIndex());
+  logic->MarkCell(next.x / kCell, next.y / kCell, AxMapLogic::kKindStatic);
+  move.RevalidateRoute();
+  EXPECT_EQ(move.GetSendCount(), sends + 1);
+  // Within 15 ticks of that send nothing is tested.
+  const MapPoint again = move.GetRoute().GetPoint(move.GetWaypointIndex());
+  logic->MarkCell(again.x / kCell, again.y / kCell, AxMapLogic::kKindStatic);
+  move.RevalidateRoute();
+  EXPECT_EQ(move.GetSendCount(), sends + 1);
+  EXPECT_TRUE(player->IsMoving());
+}
+
 // Dashes: 1500 units last 0.5 s (0.375 s for kind 72); 6000 units are cut off after 1 s at the
 // target; a dash to the own position ends on the first update; a hold ends after 1.5 s.
 TEST_F(MoveControllerTest, DashesCarryAtTheirSpeedForAtMostASecondAndHoldsRunOut) {
