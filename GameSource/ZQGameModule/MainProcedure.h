@@ -28,16 +28,17 @@ public:
   static const TrackerType kType;
   explicit CursorTargetTracker(const GePoint3& point) : m_point(point) {}
   const TrackerType& GetType() const override { return kType; }
-  bool GetTargetPosition(GePoint3& out) override {
-    out = m_point;
-    return true;
-  }
+  // After the tracker began, a released left button finishes it (the walk goes on).
+  bool GetTargetPosition(GePoint3& out) override;
+  bool IsCursorTracker() const override { return true; }
+  bool EndsWithPath() const override { return false; }
   // Halt on end, and the timer accumulator starts again.
   void OnStart() override {
     TargetTracker::OnStart();
     m_timerAccumulator = 0;
   }
   uint32_t GetTimerAccumulator() const { return m_timerAccumulator; }
+  const GePoint3& GetClickPoint() const { return m_point; }
 
 private:
   GePoint3 m_point;

@@ -26,6 +26,15 @@
 
 const TrackerType CursorTargetTracker::kType = {"CursorTargetTracker", &TargetTimerTracker::kType};
 
+bool CursorTargetTracker::GetTargetPosition(GePoint3& out) {
+  if (HasBegun() && ::GetAsyncKeyState(VK_LBUTTON) >= 0) {
+    Finish(false);
+    return false;
+  }
+  out = m_point;
+  return true;
+}
+
 namespace {
 
 constexpr uint32_t kClickWindowMs = 200;
@@ -187,7 +196,7 @@ void MainProcedure::LeftPress(const MapPickResult& pick, bool shift, bool ctrl) 
     return;
   }
   SpellProxyRotateRegional* proxy = m_regionSpellProxy;
-  if (UnitMoveController::CanMove(255, true) && (!proxy || proxy->GetKind() == 1)) {
+  if (UnitMoveController::CanMainPlayerMove(255, true) && (!proxy || proxy->GetKind() == 1)) {
     if (m_mainPlayer) m_mainPlayer->SetTargetTracker(new CursorTargetTracker(pick.point));
     FireClosePathFindingForm();
   }

@@ -1,6 +1,11 @@
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 
+#include <cmath>
+#include <string>
+
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "engine/config/GeIniDocument.h"
+#include "engine/config/PathManager.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
@@ -34,31 +39,57 @@ GeEffect* GetSceneEffect(const SceneEffect* effect) { return effect ? effect->Ge
 AxRoadMark::AxRoadMark() = default;
 AxRoadMark::~AxRoadMark() = default;
 
-void AxRoadMark::Show(const GePoint3&) { TraceGameCall("AxRoadMark::Show"); }
+int AxRoadMark::Place(const GePoint3& point) {
+  TraceGameCall("AxRoadMark::Place");
+  if (GeEffect* mark = GetSceneEffect(m_marks[m_next].get())) mark->SetPosition(point);
+  m_next = (m_next + 1) % kMarkCount;
+  return 0;
+}
 
-void AxRoadMark::CreateMarks() {
-  TraceGameCall("AxRoadMark::CreateMarks");
+void AxRoadMark::MakeMissing(bool add) {
   GeSceneMapImpl* map = RoadMarkSceneMap();
   if (!map) return;
   GeEntityModule* entities = GeEntityModuleImpl::Peek();
   for (std::unique_ptr<SceneEffect>& mark : m_marks) {
-    if (mark) {
-      map->AttachObject(mark.get());
-    } else if (entities) {
+    if (!mark && entities) {
       GeEffect::MarkDesc desc;
       desc.modelFile = "PickMark.nif";
       desc.scale = 1.5f;
-      mark = AttachSceneEffect(entities->CreateEffect(desc, 0));
+      GeEntityPtr effect = entities->CreateEffect(desc, 0);
+      if (effect) mark = std::make_unique<SceneEffect>(std::move(effect));
     }
+    if (mark && add) map->AttachObject(mark.get());
   }
+}
+
+void AxRoadMark::CreateMarks() {
+  TraceGameCall("AxRoadMark::CreateMarks");
+  MakeMissing(true);
 }
 
 int AxRoadMark::RemoveMarks() {
   TraceGameCall("AxRoadMark::RemoveMarks");
-  if (!RoadMarkSceneMap()) return -1;
-  // The marks are released with their scene: the next scene makes them anew.
-  for (std::unique_ptr<SceneEffect>& mark : m_marks) DetachSceneEffect(mark);
+  GeSceneMapImpl* map = RoadMarkSceneMap();
+  if (!map) return -1;
+  for (std::unique_ptr<SceneEffect>& mark : m_marks)
+    if (mark) map->DetachObject(mark.get());
   return 0;
+}
+
+void AxRoadMark::OnEnterWorld() {
+  m_next = 0;
+  MakeMissing(false);
+}
+
+void AxRoadMark::OnLeaveWorld() {
+  if (GeSceneMapImpl* map = RoadMarkSceneMap())
+    for (std::unique_ptr<SceneEffect>& mark : m_marks)
+      if (mark) map->DetachObject(mark.get());
+  for (std::unique_ptr<SceneEffect>& mark : m_marks) mark.reset();
+}
+
+GeEffect* AxRoadMark::GetMark(int index) const {
+  return index >= 0 && index < kMarkCount ? GetSceneEffect(m_marks[index].get()) : nullptr;
 }
 
 int AxRoadMark::CountMarks() const {
@@ -94,7 +125,25 @@ void SetSceneFocusActor(GeActor* actor) {
 
 GeActor* GetSceneFocusActor() { return g_focusActor; }
 
-void LoadHelpConfig() { TraceGameCall("LoadHelpConfig"); }
+namespace {
+float g_returnSpeed = 900.0f;
+float g_fastReturn = 1.5f;
+
+float HelpValue(float value, float fallback) { return std::isfinite(value) && value > 0.0f ? value : fallback; }
+}  // namespace
+
+void LoadHelpConfig() {
+  TraceGameCall("LoadHelpConfig");
+  PathManager* paths = PathManager::Instance();
+  const char* folder = paths ? paths->GetFolder("Config") : nullptr;
+  GeIniDocument document;
+  if (!document.Load((std::string(folder ? folder : "") + "ZQHelpConfig.ini").c_str())) return;
+  g_returnSpeed = HelpValue(document.GetFloat("Monster", "ReturnSpeed"), 900.0f);
+  g_fastReturn = HelpValue(document.GetFloat("Monster", "FastReturn"), 1.5f);
+}
+
+float GetHelpReturnSpeed() { return g_returnSpeed; }
+float GetHelpFastReturn() { return g_fastReturn; }
 
 MapTransConditionSupport* GetMapTransConditionSupport() {
   static MapTransConditionSupport support;

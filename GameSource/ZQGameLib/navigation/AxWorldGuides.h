@@ -33,6 +33,8 @@ std::unique_ptr<SceneEffect> AttachSceneEffect(GeEntityPtr effect);
 void DetachSceneEffect(std::unique_ptr<SceneEffect>& effect);
 GeEffect* GetSceneEffect(const SceneEffect* effect);
 
+// The click-to-move ground mark: a ring of six "PickMark.nif" marks (size 1.5), the next one
+// placed at each new destination.
 class AxRoadMark : public AxGameSystem {
 public:
   static constexpr int kMarkCount = 6;
@@ -40,16 +42,26 @@ public:
   ~AxRoadMark() override;
   AxRoadMark(const AxRoadMark&) = delete;
   AxRoadMark& operator=(const AxRoadMark&) = delete;
-  void Show(const GePoint3& point);
-  // With a scene map: makes the missing "PickMark.nif" marks (scale 1.5) and adds all six to it.
+  // Places the mark at the next index (when it exists) and moves the index on; 0.
+  int Place(const GePoint3& point);
+  // With a scene map: makes the missing marks and adds all six to it.
   void CreateMarks();
   // -1 without a scene map; else the marks leave it (0).
   int RemoveMarks();
+  // The system's first slot: index 0, and the missing marks made (with a scene map) but not added.
+  void OnEnterWorld() override;
+  // The second: the marks leave the scene and are released.
+  void OnLeaveWorld() override;
   // Marks made so far.
   int CountMarks() const;
+  int GetNextIndex() const { return m_next; }
+  GeEffect* GetMark(int index) const;
 
 private:
+  void MakeMissing(bool add);
+
   std::unique_ptr<SceneEffect> m_marks[kMarkCount];
+  int32_t m_next = 0;
 };
 AxRoadMark* GetRoadMark();
 
@@ -69,4 +81,9 @@ MapTransConditionSupport* GetMapTransConditionSupport();
 // The actor the scene camera follows; null clears it.
 void SetSceneFocusActor(GeActor* actor);
 GeActor* GetSceneFocusActor();
+// Reads "ZQHelpConfig.ini" from the Config folder: section "Monster", "ReturnSpeed" (900) and
+// "FastReturn" (1.5); a value of 0, not finite or not positive gives the default; a file that
+// does not load leaves the values as they are.
 void LoadHelpConfig();
+float GetHelpReturnSpeed();
+float GetHelpFastReturn();

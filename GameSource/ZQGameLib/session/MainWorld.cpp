@@ -175,7 +175,7 @@ void MainWorldState::AddToSceneMap(GeSceneAttachable* object) {
 
 void MainWorldState::ShowRoadMark(const GePoint3& point) {
   GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
-  if (scene && scene->GetSceneMap()) GetRoadMark()->Show(point);
+  if (scene && scene->GetSceneMap()) GetRoadMark()->Place(point);
 }
 
 AxMapLogic* MainWorldState::CreateMapLogicOnce() {

@@ -104,6 +104,15 @@ public:
   void PickEntity(uint64_t id);
   // Targets the unit and fires the default attack spell.
   void AttackTarget(uint64_t id);
+  // The cast in least form: whether one runs or winds up, cancelling it, and the current-spell
+  // cancel (its arguments kept).
+  bool IsCasting() const { return m_casting; }
+  bool IsCastWindingUp() const { return m_castWindingUp; }
+  void SetCastState(bool casting, bool windingUp) { m_casting = casting, m_castWindingUp = windingUp; }
+  void CancelCast() { ++m_castCancels, m_casting = m_castWindingUp = false; }
+  void CancelCurrentSpell(int32_t a, int32_t b, int32_t cancelUnstarted) { ++m_spellCancels; }
+  int32_t GetCastCancelCount() const { return m_castCancels; }
+  int32_t GetSpellCancelCount() const { return m_spellCancels; }
   void CatchHorse(uint64_t id);
   const ActRequest& GetLastRequest() const { return m_request; }
   // The last attacking player and NPC; an attack first empties the world's Tab candidates.
@@ -118,6 +127,8 @@ private:
   uint64_t m_lastAttacker[2] = {0, 0};
   SceneTarget m_sceneTarget;
   bool m_hasCompanion = false;
+  bool m_casting = false, m_castWindingUp = false;
+  int32_t m_castCancels = 0, m_spellCancels = 0;
   bool m_local = false;
   uint8_t m_moveForbidden = 0;
 };

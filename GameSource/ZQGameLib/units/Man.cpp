@@ -156,6 +156,12 @@ void Man::OnMeshLoaded(bool reuse, bool real) {
 
 void Man::OnUnitHook() { m_move.Update(0.0f); }
 
+void Man::UpdateFootprint(float x, float y) {
+  const int16_t cellX = m_cell[0], cellY = m_cell[1];
+  Unit::UpdateFootprint(x, y);
+  if (IsMainPlayer() && (cellX != m_cell[0] || cellY != m_cell[1])) m_move.RevalidateRoute();
+}
+
 void Man::Update(float seconds) {
   if (!std::isfinite(seconds) || seconds < 0.0f) seconds = 0.0f;
   Unit::Update(seconds);
@@ -337,25 +343,22 @@ void Man::SetPassMode(int32_t) { m_move.SetPassMode(1); }
 // ---- movement
 
 void Man::StartTargetTracking(const UnitTargetDesc& target, int32_t actionFlag, uint32_t permissions) {
-  m_move.TrackToTarget(target, actionFlag, permissions);
+  m_move.TrackToTarget(target, uint8_t(actionFlag), int32_t(permissions));
 }
 
 void Man::SetTargetTracker(TargetTracker* tracker) {
-  m_move.MoveByTracker(tracker);
-  if (tracker) {
-    GePoint3 point;
-    tracker->Begin(point);
-  }
+  if (tracker) m_move.MoveByTracker(tracker);
+  else m_move.DropTracker(false);
 }
 
 void Man::ApplyMoveMessage(const UnitServerMove& move) { m_move.ApplyServerMove(move); }
 
 void Man::DashTo(const GePoint3& point, float value, UCinematicDataInstance* spell) {
   m_move.Halt();
-  m_dash.Start(point, value, spell);
+  m_dash.Start(point, spell);
 }
 
-void Man::CancelDash() { m_dash.SetActive(false); }
+void Man::CancelDash() { m_dash.Stop(); }
 
 void Man::SetInCombat(bool on) { m_combatFlags = on ? uint16_t(m_combatFlags | 1) : uint16_t(m_combatFlags & ~1); }
 

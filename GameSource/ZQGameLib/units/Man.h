@@ -54,6 +54,8 @@ public:
   void OnUnitHook() override;
   void Update(float seconds) override;
   bool CanBeAttacked() const override;
+  // The local player entering another cell revalidates its route.
+  void UpdateFootprint(float x, float y) override;
 
   // ---- character operations
   virtual void UpdateExtra(float seconds) {}

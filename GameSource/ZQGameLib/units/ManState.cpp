@@ -381,7 +381,7 @@ void ManStateFlyDying::Update(float seconds) {
       AxMapLogic* logic = GetCurrentMapLogic();
       const bool inside = std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 2.0e9f && std::fabs(y) < 2.0e9f;
       if (!logic || !inside ||
-          !logic->IsPointPassable(m_owner->GetMoveController().GetMoveLayer(), int32_t(x), int32_t(y))) {
+          !logic->IsPointPassable(m_owner->GetMoveController().GetMoveLayer() - 1, int32_t(x), int32_t(y))) {
         m_blocked = true;
         return;
       }

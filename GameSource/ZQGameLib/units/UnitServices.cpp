@@ -41,13 +41,3 @@ int32_t PlayUnitSound3D(const char* name, const GePoint3& position) {
   const int32_t id = sounds ? sounds->PlayEvent3D(name, position, 0) : -1;
   return id > 0 ? id : -1;
 }
-
-bool UnitMoveController::CanMove(int32_t mask, bool) {
-  AxObjectManager* objects = GetUnitObjectManager();
-  const uint64_t id = GetMainPlayerId();
-  auto* player = objects && id != 0 ? dynamic_cast<ManPlayer*>(objects->FindById(id)) : nullptr;
-  if (!player || player->IsMoveForbidden() || Unit::IsDying(player)) return false;
-  for (int i = 0; i < 4; ++i)
-    if ((mask & (1 << i)) && player->GetMoveBlock(i)) return false;
-  return true;
-}

@@ -295,7 +295,7 @@ TEST_F(MapLoadTest, LogicSwitchesKeepTheSceneMapOnTheSameFolder) {
   ASSERT_TRUE(main->SwitchLogicMap());
   steps = TakeSteps();
   EXPECT_EQ(CountStep(steps, "GeSceneModule::LoadMap"), 1) << "another folder loads fully";
-  EXPECT_EQ(DescribedEffect::Made(), made + 1 + AxRoadMark::kMarkCount);
+  EXPECT_EQ(DescribedEffect::Made(), made + 1) << "a new decal; the marks move to the new scene";
 
   // Without a record: false, nothing loads.
   SetLogicMapId(kMissingMap);

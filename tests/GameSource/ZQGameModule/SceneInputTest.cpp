@@ -286,10 +286,12 @@ TEST_F(SceneInputTest, GroundClicksWalkAndCtrlClicksInsertChatLinks) {
   Click(GE_BUTTON_LEFT, Ground(300.0f, 400.0f));
   auto* tracker = dynamic_cast<CursorTargetTracker*>(player->GetTargetTracker());
   ASSERT_NE(tracker, nullptr);
+  EXPECT_EQ(tracker->GetClickPoint().x, 300.0f);
+  EXPECT_EQ(tracker->GetClickPoint().y, 400.0f);
+  // The button is up again: the tracker finishes (the walk goes on).
   GePoint3 point;
-  EXPECT_TRUE(tracker->GetTargetPosition(point));
-  EXPECT_EQ(point.x, 300.0f);
-  EXPECT_EQ(point.y, 400.0f);
+  EXPECT_FALSE(tracker->GetTargetPosition(point));
+  EXPECT_TRUE(tracker->IsFinished());
   EXPECT_TRUE(tracker->IsHaltOnEnd());
   EXPECT_EQ(&tracker->GetType(), &CursorTargetTracker::kType);
   EXPECT_EQ(tracker->GetType().base->base, &TargetTracker::kType);

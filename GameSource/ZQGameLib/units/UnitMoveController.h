@@ -1,0 +1,286 @@
+// A character's movement: the controller plans a route to a point, walks it at the character's
+// speed facing the way, stops, halts and places on request; for the local player it also walks by
+// the direction keys, tests the move permissions and holds the target tracker. The dash mover
+// carries a character in a straight line for a spell and marks it held by a spell.
+//
+// The server exchange (move sends, stops, resyncs, scheduled speed changes and remote moves) and
+// the route display are kept as recorders here: a send answers true, the move change step gives
+// speed x dt.
+#pragma once
+#include <cstdint>
+
+#include "GameSource/ZQGameLib/navigation/CNaviPath.h"
+#include "GameSource/ZQGameLib/navigation/TargetTracker.h"
+#include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "base/GeTypes.h"
+#include "engine/util/Event.h"
+
+class Man;
+
+// Where a tracked move goes: a unit's id or a point.
+struct UnitTargetDesc {
+  uint64_t id = 0;
+  GePoint3 point{0.0f, 0.0f, 0.0f};
+};
+
+// A move the server broadcast for a character.
+struct UnitServerMove {
+  GePoint3 from{0.0f, 0.0f, 0.0f};
+  GePoint3 to{0.0f, 0.0f, 0.0f};
+  float speed = 0.0f;
+};
+
+// What the controller reaches of the game above its layer; unset entries answer "no" and do
+// nothing (the may-move test and the camera heading have defaults of their own).
+struct MoveControllerHooks {
+  // The cast controller: its pending cast and queued action, the next action after the cast, and
+  // its failure report (6 stunned, 7 rooted).
+  void (*clearPendingCast)() = nullptr;
+  void (*clearQueuedAction)() = nullptr;
+  void (*queueAction)(TargetTracker* copy) = nullptr;
+  void (*reportCastFailure)(int32_t code, const char* text) = nullptr;
+  // The team system's follow state.
+  bool (*isTeamFollowing)() = nullptr;
+  // The interface manager's screen notice.
+  void (*showScreenNotice)(const char* text, int32_t kind) = nullptr;
+  // The main procedure's may-move test of the local player.
+  bool (*mayMove)(Man* player) = nullptr;
+  // The auto-attack option and the enemy test of the skill checker.
+  bool (*isAutoAttackOn)() = nullptr;
+  bool (*isEnemy)(uint64_t id) = nullptr;
+  // The scene camera's heading in degrees; false without a camera.
+  bool (*cameraHeading)(float& degrees) = nullptr;
+};
+void SetMoveControllerHooks(const MoveControllerHooks& hooks);
+const MoveControllerHooks& GetMoveControllerHooks();
+
+// A tracker of a spell target: a unit by id, else a point.
+class SpellTargetTracker : public TargetTimerTracker {
+public:
+  static const TrackerType kType;
+  explicit SpellTargetTracker(const UnitTargetDesc& target) : m_target(target) { m_pathForm = 0; }
+  const TrackerType& GetType() const override { return kType; }
+  bool GetTargetPosition(GePoint3& out) override;
+  void OnStart() override {
+    TargetTracker::OnStart();
+    m_timer = 0.0f;
+  }
+  const UnitTargetDesc& GetTarget() const { return m_target; }
+
+private:
+  UnitTargetDesc m_target;
+};
+
+class UnitMoveController {
+public:
+  static constexpr float kMinStep = 0.00001f;
+  static constexpr float kIdleDelay = 0.1f;
+  static constexpr float kGuardSeconds = 3.0f;
+  static constexpr float kKeyHoldSeconds = 0.05f;
+  static constexpr float kKeyRetrySeconds = 0.025f;
+  static constexpr float kKeyReach = 147.056f;
+  static constexpr int32_t kRevalidateTicks = 15;
+  static constexpr int64_t kRevalidateSquared = 270400;  // 520 units
+  static constexpr int32_t kMaxSendPoints = 20;
+  static constexpr int32_t kWalkRounds = 10000;
+  enum Key : int32_t { kKeyForward, kKeyBackward, kKeyLeft, kKeyRight };
+
+  UnitMoveController();
+  ~UnitMoveController();
+  UnitMoveController(const UnitMoveController&) = delete;
+  UnitMoveController& operator=(const UnitMoveController&) = delete;
+
+  void SetOwner(Man* owner) { m_owner = owner; }
+  Man* GetOwner() const { return m_owner; }
+
+  // One frame; false without an owner or for a step of 0.00001 s or less (or not finite).
+  bool Update(float seconds);
+  bool MoveTo(const GePoint3& point);
+  void StopMovement(bool sendStop);
+  bool StopMove();
+  bool Halt();
+  int StopAt(int32_t x, int32_t y);
+  void ClearMovePath();
+  void SetSpeed(float speed);
+  // 1 to 4 only.
+  void SetMoveLayer(int32_t layer);
+  void SetFacingLock(uint8_t lock);
+  bool IsServerReturnMove() const { return m_serverReturnMove != 0; }
+  // The route's goal; (-1, -1) on an empty route.
+  void GetDestination(int32_t& x, int32_t& y) const;
+
+  // ---- trackers (local player)
+  int MoveByTracker(TargetTracker* tracker);
+  void TrackToTarget(const UnitTargetDesc& target, uint8_t actionFlag, int32_t permissions);
+  void EndTracking(bool onlyIfEndsWithPath);
+  void DropTracker(bool onlyIfEndsWithPath);
+  TargetTracker* CloneActiveTracker() const;
+  TargetTracker* GetTracker() const { return m_tracker; }
+
+  // Fires "MainPlayerMove".
+  void FireMainPlayerMove();
+  // The permission test of the bits 1 stunned, 2 rooted, 4 may-move, 8 team follow.
+  bool CanMove(int32_t flags, bool report) const;
+  // The local player's controller's test; false without a local player.
+  static bool CanMainPlayerMove(int32_t flags, bool report);
+
+  // Kind 0-3 (forward, backward, -90, +90); flag 0 presses the key, any other releases it.
+  void SetMovingDirection(int32_t kind, int32_t flag);
+  bool IsKeyHeld(int32_t kind) const { return kind >= 0 && kind < 4 && m_keys[kind] != 0; }
+  bool IsKeyMoving() const { return m_keyMoving != 0; }
+  bool IsKeyMoveRoute() const { return m_keyMoveRoute != 0; }
+  // The key move target from the character's position and the camera heading.
+  GePoint3 GetKeyMoveTarget() const;
+  static GePoint GetKeyMoveDirection();
+
+  // Called when the local player enters another cell: replans a route blocked within reach.
+  void RevalidateRoute();
+
+  // ---- state read by the character and the tests
+  const CNaviPath& GetRoute() const { return m_route; }
+  int32_t GetWaypointIndex() const { return m_waypoint; }
+  float GetSpeed() const { return m_speed; }
+  float GetIdleDelay() const { return m_idleDelay; }
+  int32_t GetMoveLayer() const { return m_moveLayer; }
+  int32_t GetPassMode() const { return m_passMode; }
+  void SetPassMode(int32_t mode) { m_passMode = mode; }
+  int32_t GetPermissionFlags() const { return m_permissions; }
+  uint8_t GetFacingLock() const { return m_facingLock; }
+  // The position hold guard: a byte and the guard timer.
+  uint8_t GetHoldGuard() const { return m_holdGuard; }
+  float GetHoldGuardTimer() const { return m_guardTimer; }
+  void SetHoldGuard(uint8_t guard, float timer) { m_holdGuard = guard, m_guardTimer = timer; }
+  void SetServerReturnMove(bool on);
+  bool WasMovingOnRetarget() const { return m_wasMovingOnRetarget != 0; }
+  Event<void(const GePoint3&)>& MoveFailed() { return m_moveFailed; }
+  // Whether a route revalidation waits for the end of the update.
+  bool IsRevalidationPending() const { return m_revalidatePending; }
+
+  // ---- the server exchange and the route display (recorders)
+  struct SendRequest {
+    int32_t start = 0;
+    uint32_t tick = 0;
+    bool withPosition = false;
+    int32_t maxPoints = 0;
+  };
+  // A move send of the route from start; true when it was sent.
+  bool RequestMoveSend(int32_t start, uint32_t tick, bool withPosition, int32_t maxPoints);
+  void SendStop() { ++m_stopsSent; }
+  void ResyncFromSentPath() { ++m_resyncs; }
+  // The distance of this frame; whether a scheduled stop was reached.
+  float StepMoveChanges(float seconds, bool& stopReached);
+  void StepRemoteMoves(float seconds) {}
+  void ApplyServerMove(const UnitServerMove& move) { m_lastServerMove = move, ++m_serverMoves; }
+  // The server changed the character's speed.
+  void OnSpeedChanged(float speed) { SetSpeed(speed); }
+  int32_t GetServerMoveCount() const { return m_serverMoves; }
+  int32_t GetSendCount() const { return m_sends; }
+  const SendRequest& GetLastSend() const { return m_lastSend; }
+  int32_t GetStopsSent() const { return m_stopsSent; }
+  int32_t GetResyncCount() const { return m_resyncs; }
+  int32_t GetRouteDisplaySteps() const { return m_routeSteps; }
+  int32_t GetRouteDisplayClears() const { return m_routeClears; }
+  int32_t GetTrackCount() const { return m_tracks; }
+
+private:
+  bool IsLocal() const;
+  bool OwnerMoving() const;
+  void StartFollowing();
+  bool NextWaypoint(uint32_t tick);
+  void Advance(float distance);
+  void KeyStep(float seconds);
+  void StartTracking();
+  // The tracker's outcome flags after a begin or an update.
+  void ApplyTrackerOutcome(TargetTracker* tracker);
+  bool TrackerStep(float seconds, GePoint3& point);
+  // The waypoint as a world point with the ground height.
+  GePoint3 WorldPoint(int32_t index) const;
+  void Place(const GePoint3& point);
+  void Face(const GePoint& direction);
+  void StopOwner();
+  void CancelCurrentSpell();
+  int32_t Layer() const { return m_moveLayer - 1; }
+
+  uint32_t m_sendTick = 0;
+  uint8_t m_wasMovingOnRetarget = 1;
+  uint64_t m_pathSequence = 0;
+  uint8_t m_keyMoveRoute = 0;
+  CNaviPath m_route;
+  int32_t m_waypoint = 0;
+  int32_t m_permissions = -1;
+  float m_speed = 0.0f;
+  float m_guardTimer = 0.0f;
+  uint8_t m_facingLock = 0, m_holdGuard = 0, m_correcting = 0;
+  float m_idleDelay = 0.0f;
+  Man* m_owner = nullptr;
+  uint32_t m_tick = 0, m_prevTick = 0;
+  bool m_speedOverride = false;
+  uint8_t m_serverReturnMove = 0;
+  int32_t m_overrideEnd = -1;
+  int32_t m_firstSent = 0, m_endSent = 0;
+  int32_t m_moveLayer = 1;
+  int32_t m_passMode = 0;
+  uint8_t m_delayedSend = 0;
+  float m_delayedTimer = 0.0f;
+  CNaviPath m_sentPath;
+  int32_t m_lastSentX = 0, m_lastSentY = 0;
+  uint8_t m_keys[4] = {0, 0, 0, 0};
+  uint8_t m_keyMoving = 0, m_castBlockedKey = 0;
+  float m_keyTimer = 0.0f;
+  Event<void(const GePoint3&)> m_moveFailed;
+  NiPointer<TargetTracker> m_tracker;
+
+  bool m_walking = false;            // the walk loop holds the route
+  bool m_revalidatePending = false;  // a revalidation came during the walk loop
+  SendRequest m_lastSend;
+  UnitServerMove m_lastServerMove;
+  int32_t m_sends = 0, m_stopsSent = 0, m_resyncs = 0, m_serverMoves = 0;
+  int32_t m_routeSteps = 0, m_routeClears = 0, m_tracks = 0;
+};
+
+// Carries a character in a straight line for a spell (3000 units/s, 4000 for spell kind 72, at
+// most 1 s) and marks it held by a spell.
+class DashMover {
+public:
+  static constexpr float kHoldSeconds = 1.5f;
+  static constexpr float kMaxSeconds = 1.0f;
+  static constexpr float kSpeed = 3000.0f;
+  static constexpr float kFastSpeed = 4000.0f;
+  static constexpr int32_t kFastKind = 72;
+
+  DashMover() = default;
+  ~DashMover();
+  DashMover(const DashMover&) = delete;
+  DashMover& operator=(const DashMover&) = delete;
+
+  void SetOwner(Man* owner) { m_owner = owner; }
+  void SetHeld(bool held);
+  bool IsHeld() const { return m_held != 0; }
+  void Start(const GePoint3& target, UCinematicDataInstance* spell);
+  bool Update(float seconds);
+  void Stop();
+  bool IsActive() const { return m_dashing != 0; }
+  const GePoint3& GetPoint() const { return m_target; }
+  float GetDuration() const { return m_duration; }
+  float GetHoldLeft() const { return m_holdLeft; }
+  int32_t GetSpellKind() const { return m_spellKind; }
+  // The spell kind for a spell instance (column 29 of its spell row); -1 without one. Installed
+  // by the spell side; unset answers -1.
+  static void SetSpellKindSource(int32_t (*source)(UCinematicDataInstance* spell));
+  // Tells the spell instance that its displacement ended.
+  static void SetDisplacementEndNotice(void (*notice)(UCinematicDataInstance* spell));
+
+private:
+  void EndNotice();
+
+  uint8_t m_held = 0;
+  float m_holdLeft = 0.5f;
+  Man* m_owner = nullptr;
+  GePoint3 m_target{0.0f, 0.0f, 0.0f};
+  GePoint3 m_start{0.0f, 0.0f, 0.0f};
+  uint8_t m_dashing = 0;
+  float m_elapsed = 0.0f;
+  float m_duration = 0.0f;
+  NiPointer<UCinematicDataInstance> m_spell;
+  int32_t m_spellKind = -1;
+};
