@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -27,6 +28,7 @@
 #include <png.h>
 
 #include "tests/support/ScriptedGameServer.h"
+#include "tools/nif/EffectModels.h"
 #include "zqproto.h"
 
 namespace fs = std::filesystem;
@@ -559,6 +561,57 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{
            {0, 0}, {1023, 767}, {formX - 1, formY - 1}, {formX + 400, formY + 300}, {512, formY - 20}, {100, 400}})
     EXPECT_EQ(shot.At(x, y), 0u) << "at " << x << "," << y;
+}
+
+// The showcase's model window at the login screen's top right ("Showcase.fcf": the form at
+// (720, 24), "Spinner" at (180, 8), 88 x 66) plays the checker quad through the standard material:
+// its centre, where the four middle squares meet whatever the turn, shows the written texture's
+// colours (an emissive, unlit quad: the texels themselves, or their blend along a square's edge),
+// and no object falls back to the error shader.
+TEST_F(ClientRunTest, TheLoginShowcaseDrawsItsTexturedQuadThroughTheStandardMaterial) {
+  const fs::path shots = root_ / "shots";
+  const fs::path frame = shots / "frame_15.png";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=15 ";
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return fs::exists(frame) || out.find("drawing backend unavailable") != std::string::npos;
+  });
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("Using Error Shader!"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("No shader found"), std::string::npos) << r.output;
+  const Picture shot = ReadPng(frame);
+  ASSERT_EQ(shot.width, 1024u) << r.output;
+  ASSERT_EQ(shot.height, 768u);
+
+  // The texture's two colours as the writer makes them: the first square light, the next dark.
+  uint8_t light[4], dark[4];
+  ShowcaseTexel(0, 0, light);
+  ShowcaseTexel(8, 0, dark);
+  ASSERT_NE(std::memcmp(light, dark, 3), 0);
+  // A pixel is the texture's when it lies on the line between the two colours (filtering blends
+  // them only along a square's edge), within rounding.
+  auto onTexture = [&](uint32_t rgb) {
+    const float p[3] = {float(rgb >> 16 & 0xFF), float(rgb >> 8 & 0xFF), float(rgb & 0xFF)};
+    float along = 0.0f, length = 0.0f;
+    for (int c = 0; c < 3; ++c) {
+      along += (p[c] - dark[c]) * float(light[c] - dark[c]);
+      length += float(light[c] - dark[c]) * float(light[c] - dark[c]);
+    }
+    const float t = std::min(1.0f, std::max(0.0f, along / length));
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(p[c] - (dark[c] + t * float(light[c] - dark[c]))) > 4.0f) return false;
+    return true;
+  };
+  const int centreX = 720 + 180 + 88 / 2, centreY = 24 + 8 + 66 / 2;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      const uint32_t rgb = shot.At(centreX + dx, centreY + dy);
+      EXPECT_TRUE(onTexture(rgb)) << "at " << centreX + dx << "," << centreY + dy << ": " << std::hex << rgb;
+    }
+  // Beyond the quad's reach (half a diagonal, 39 pixels) in the window's corner: the clear colour.
+  EXPECT_EQ(shot.At(720 + 180 + 1, 24 + 8 + 1), 0u);
 }
 
 // The road of scripts/run.sh: the sample game server on the launch file's address, the client

@@ -113,18 +113,12 @@ NiPointer<NiNode> BuildShowcaseModel() {
   material->SetSpecularColor(NiColor{0, 0, 0});
   material->SetEmittance(NiColor{1, 1, 1});
   quad->AddProperty(material);
-  // A 4 x 4 checker of orange and cream, 8 pixels a square, carried in the file.
-  constexpr uint32_t kSide = 32;
+  // The checker, carried in the file.
+  constexpr uint32_t kSide = kShowcaseTextureSide;
   NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
   uint8_t* p = pixels->GetPixels();
   for (uint32_t y = 0; y < kSide; ++y)
-    for (uint32_t x = 0; x < kSide; ++x, p += 4) {
-      const bool light = ((x / 8) + (y / 8)) % 2 == 0;
-      p[0] = light ? 250 : 230;
-      p[1] = light ? 235 : 120;
-      p[2] = light ? 200 : 30;
-      p[3] = 255;
-    }
+    for (uint32_t x = 0; x < kSide; ++x, p += 4) ShowcaseTexel(x, y, p);
   auto* texturing = new NiTexturingProperty;
   texturing->SetMap(NiTexturingProperty::BASE_INDEX,
                     new NiTexturingProperty::Map(NiSourceTexture::Create(pixels), 0));

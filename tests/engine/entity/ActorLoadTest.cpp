@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/entity/GeActorLoadProcedures.h"
 #include "engine/entity/GeEffectShadow.h"
 #include "engine/loader/GeLoaderQueue.h"
+#include "scenegraph/core/effects/NiLight.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "tests/engine/entity/ActorLoadSupport.h"
 #include "tests/engine/fs/ndls/NdlsGlueFixture.h"
@@ -611,6 +613,85 @@ TEST_F(ActorDrawTest, ANifActorIsDrawnTurnedAsItsKeyGivesAtTheActorsTime) {
     EXPECT_TRUE(IsClear(p)) << "an upright square's corner at " << d.x << "," << d.z << " holds " << int(p[2])
                             << "," << int(p[1]) << "," << int(p[0]);
   }
+  map->RemoveActor(actor);
+  delete actor;
+}
+
+// A highlighted actor's materials take 2.5 times their ambient and diffuse colours; the emissive
+// colour every actor material gets stays. Under an ambient light of 0.5 the square's pixel is
+// emissive + ambient x 0.5, and highlighted emissive + 2.5 x ambient x 0.5; it returns when the
+// highlight goes. The scene map's own sun and ambient lights reach static models only (actors are
+// lit by their effect shaders' constants): without a light the pixel is the emissive colour alone
+// and the highlight cannot show. Both the standard material's programs (the client's path) and the
+// fixed function draw it.
+TEST_F(ActorDrawTest, AHighlightedLitActorBrightensByTheHighlightFactorAndReturns) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  // First through the standard material's programs (the client's way), then the fixed function.
+  Module()->SetClearColor(GeColor{0.125f, 0.5f, 0.25f, 1.0f});
+  GeSceneMapImpl* map = LoadFlatTown();
+  ASSERT_NE(map, nullptr);
+  NiPointer<NiNode> model = new NiNode;
+  model->SetName("Root");
+  model->AttachChild(actortest::MakeSquare("Face", 150.0f, NiColor{1.0f, 1.0f, 1.0f}, false, 0));
+  model->Update(0.0f, false);
+  PutNif("Data\\Actor\\Grey.nif", model);
+  GeActorNIFImpl* actor = CreateNif("Grey.nif", "", 0);
+  ASSERT_NE(actor, nullptr);
+  actor->SetGroundShade(0);  // full brightness wherever it stands
+  for (int i = 0; i < 3 && !actor->IsModelReady(); ++i) {
+    actor->Update(0.0f);
+    PumpLoader();
+  }
+  actor->SetPosition(GePoint3{500.0f, 500.0f, 0.0f});
+  actor->Update(0.0f);
+  ASSERT_FLOAT_EQ(actor->GetBrightness(), 1.0f);
+  map->AddActor(actor);
+  scene->SetFocusActor(actor);
+  scene->GetSceneCamera()->SetYawDegrees(180.0f);
+  scene->Update(0.05f);
+  const GePoint3 centre{500.0f, 500.0f, 0.0f};
+  auto shoot = [&](float out[3]) {
+    ScreenShot shot;
+    ASSERT_TRUE(DrawFrame(shot));
+    const uint8_t* p = At(shot, centre);
+    ASSERT_NE(p, nullptr);
+    for (int c = 0; c < 3; ++c) out[c] = p[2 - c];  // r, g, b
+  };
+  const float* own = ActorMaterialColours().actor;  // emissive, diffuse, ambient
+  float unlit[3];
+  shoot(unlit);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(unlit[c], 255.0f * own[0], 1.5f) << "no light: the emissive colour";
+
+  constexpr float kLight = 0.5f;
+  NiPointer<NiAmbientLight> light = new NiAmbientLight;
+  light->SetAmbientColor(NiColor{kLight, kLight, kLight});
+  light->SetDiffuseColor(NiColor{0, 0, 0});
+  light->SetSpecularColor(NiColor{0, 0, 0});
+  NiNode* root = actor->GetModelRoot();
+  ASSERT_NE(root, nullptr);
+  light->AttachAffectedNode(root);
+  root->UpdateEffects();
+  auto expected = [&](float factor) { return std::min(255.0f, 255.0f * (own[0] + factor * own[2] * kLight)); };
+  struct Step {
+    bool highlighted;
+    float factor;
+  };
+  for (const bool fixedFunction : {false, true}) {
+    SCOPED_TRACE(fixedFunction ? "fixed function" : "standard material");
+    if (fixedFunction) Prepare();
+    for (const Step& step : {Step{false, 1.0f}, Step{true, 2.5f}, Step{false, 1.0f}}) {
+    actor->SetHighlighted(step.highlighted);
+    EXPECT_EQ(actor->IsHighlighted(), step.highlighted);
+    actor->Update(0.0f);
+    scene->Update(0.05f);
+    float pixel[3];
+    shoot(pixel);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(pixel[c], expected(step.factor), 2.0f) << "highlighted " << step.highlighted << ", channel " << c;
+    }
+  }
+  EXPECT_TRUE(platform::test::D3D9BackendLog().empty()) << testing::PrintToString(platform::test::D3D9BackendLog());
+  light->DetachAllAffectedNodes();
   map->RemoveActor(actor);
   delete actor;
 }
