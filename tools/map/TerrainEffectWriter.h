@@ -10,6 +10,9 @@ namespace terrainfx {
 // The side of a terrain chunk in world units; the grid has 16 cells a side.
 constexpr float kChunkSide = 10000.0f / 3.0f;
 
+// The sample data's ground colour (red, green, blue).
+constexpr float kSampleGround[3] = {0.55f, 0.45f, 0.3f};
+
 // The names a chunk's terrain composes from the options (specular, shadows) and its blend mode.
 constexpr const char* kNames[] = {"MSTerrian", "MSTerrianSa", "MSTerrianPs", "MSTerrianSm", "MSTerrianGs"};
 

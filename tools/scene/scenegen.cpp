@@ -47,7 +47,8 @@ gmcfwrite::Bytes GroundChunk(uint32_t column, uint32_t row) {
 bool WriteTerrainEffects(const std::string& root) {
   for (const char* level : {"Shader1D", "Shader2D", "Shader3D"})
     for (const char* name : terrainfx::kNames)
-      if (!WriteText(root + "/Shader/" + level + "/" + name + ".fxo", terrainfx::Effect(name, 0.55f, 0.45f, 0.3f)))
+      if (!WriteText(root + "/Shader/" + level + "/" + name + ".fxo", terrainfx::Effect(name, terrainfx::kSampleGround[0], terrainfx::kSampleGround[1],
+                                                                                     terrainfx::kSampleGround[2])))
         return false;
   return true;
 }
