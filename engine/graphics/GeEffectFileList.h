@@ -1,21 +1,26 @@
-// The effect files the graphics module loaded on demand, listed by key (the file name without
-// folder and extension, compared ASCII case-insensitively). Least form of the D3DX effect
-// library: a file counts as loaded when the game file system has it; it makes no shader yet.
+// The effect files the graphics module loads on demand into the shader factory's D3DX effect
+// library ("NiD3DXEffectShaderLib"), listed there by key (the file name without folder and
+// extension, compared ASCII case-insensitively). A loaded file's techniques become the factory's
+// shaders of their names.
 #pragma once
 #include <string>
-#include <vector>
+
+class NiD3DXEffectShaderLibrary;
 
 class GeEffectFileList {
 public:
   static GeEffectFileList& Get();
   // The key of a path: its file name without folder and extension.
   static std::string KeyOf(const std::string& path);
-  // Lists the file unless its key is listed; writes the load's debug lines. True when listed.
+  // The factory's effect library; with create, one is made for the current Direct3D 9 renderer
+  // and registered when the factory has none. Null without a factory or such a renderer.
+  static NiD3DXEffectShaderLibrary* GetLibrary(bool create);
+  // Compiles the file through the effect loader and adds it to the library unless its key is
+  // listed; writes the load's debug lines. True when listed.
   bool Load(const std::string& path);
   bool IsListed(const std::string& key) const;
-  size_t GetCount() const { return m_kPaths.size(); }
-  void Clear() { m_kPaths.clear(); }
-
-private:
-  std::vector<std::string> m_kPaths;
+  size_t GetCount() const;
+  // Drops the library with its files, and the factory's shaders with it (they point into the
+  // files).
+  void Clear();
 };

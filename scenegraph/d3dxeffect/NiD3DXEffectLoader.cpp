@@ -225,7 +225,9 @@ char* NiD3DXEffectLoader::ReadWholeFile(const char* path, uint32_t& bytes) {
   if (!file || !file->IsGood()) return nullptr;
   const uint32_t size = file->GetFileSize();
   auto* data = new char[size + 1];
-  const uint32_t got = size ? file->Read(data, size) : 0;
+  // Through the stream's own read, which the engine's file hook supplies.
+  const uint32_t unit = 1;
+  const uint32_t got = size ? file->BinaryRead(data, size, &unit, 1) : 0;
   if (got != size) {
     delete[] data;
     return nullptr;

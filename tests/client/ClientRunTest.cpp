@@ -29,6 +29,7 @@
 
 #include "tests/support/ScriptedGameServer.h"
 #include "tools/nif/EffectModels.h"
+#include "tools/map/TerrainEffectWriter.h"
 #include "zqproto.h"
 
 namespace fs = std::filesystem;
@@ -664,8 +665,18 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   ASSERT_EQ(shot.width, 1024u) << newest;
   ASSERT_EQ(shot.height, 768u);
   EXPECT_NE(shot.At(512, 384), 0u) << "the role at the home point";
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}, {0, 767}, {1023, 767}, {100, 384}})
+  // Above the horizon the clear colour; below it the ground in the colour of the sample's terrain
+  // effects.
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}})
     EXPECT_EQ(shot.At(x, y), 0u) << "at " << x << "," << y;
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 767}, {1023, 767}, {100, 700}, {900, 500}}) {
+    const uint32_t pixel = shot.At(x, y);
+    for (int c = 0; c < 3; ++c) {
+      const int expected = int(std::lround(terrainfx::kSampleGround[c] * 255.0f));
+      const int got = int(pixel >> (16 - 8 * c) & 0xFF);
+      EXPECT_NEAR(got, expected, 2) << "ground at " << x << "," << y << ", channel " << c;
+    }
+  }
 }
 
 

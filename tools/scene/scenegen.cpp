@@ -1,6 +1,6 @@
 // Writes the sample data of the character selection scene: scenegen <sample folder>. The ground
 // map "ground_CJJ" (a flat description with four chunks of flat terrain, its walk cells and its
-// logic files) under "Data\Map", the terrain effects its chunks ask for (one plain colour) under
+// logic files) under "Data\Map", the terrain effects its chunks ask for (effect source in one plain colour) under
 // "Shader\Shader1D" … "Shader\Shader3D", and the groups file "CameraAnim.data" (the overview and
 // five career groups) under "Data\Config".
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include "tools/map/ChunkWriter.h"
 #include "tools/map/GmcfWriter.h"
 #include "tools/map/LogicFileWriter.h"
+#include "tools/map/TerrainEffectWriter.h"
 
 namespace {
 
@@ -43,34 +44,12 @@ gmcfwrite::Bytes GroundChunk(uint32_t column, uint32_t row) {
       .Build();
 }
 
-// The names a chunk's terrain composes from the options (specular, shadows) and its blend mode.
-constexpr const char* kTerrainEffects[] = {"MSTerrian", "MSTerrianSa", "MSTerrianPs", "MSTerrianSm", "MSTerrianGs"};
-
-// The ground in one plain colour, whatever the layers and weights say.
-std::string TerrainEffect(const std::string& name) {
-  return "// Sample ground: every terrain vertex in one earth colour.\n"
-         "float4x4 WorldViewProj : WORLDVIEWPROJECTION < string VarType = \"PREDEFINED\"; >;\n"
-         "\n"
-         "float4 GroundVS(float4 pos : POSITION) : POSITION {\n"
-         "  return mul(pos, WorldViewProj);\n"
-         "}\n"
-         "\n"
-         "float4 GroundPS() : COLOR {\n"
-         "  return float4(0.55, 0.45, 0.3, 1);\n"
-         "}\n"
-         "\n"
-         "technique " + name + " {\n"
-         "  pass P0 {\n"
-         "    VertexShader = compile vs_2_0 GroundVS();\n"
-         "    PixelShader = compile ps_2_0 GroundPS();\n"
-         "  }\n"
-         "}\n";
-}
-
 bool WriteTerrainEffects(const std::string& root) {
   for (const char* level : {"Shader1D", "Shader2D", "Shader3D"})
-    for (const char* name : kTerrainEffects)
-      if (!WriteText(root + "/Shader/" + level + "/" + name + ".fxo", TerrainEffect(name))) return false;
+    for (const char* name : terrainfx::kNames)
+      if (!WriteText(root + "/Shader/" + level + "/" + name + ".fxo", terrainfx::Effect(name, terrainfx::kSampleGround[0], terrainfx::kSampleGround[1],
+                                                                                     terrainfx::kSampleGround[2])))
+        return false;
   return true;
 }
 

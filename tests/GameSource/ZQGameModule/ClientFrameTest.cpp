@@ -29,10 +29,13 @@
 #include "engine/graphics/GeGraphicsModule.h"
 #include "platform/d3d9/test/D3D9Test.h"
 #include "platform/win32/PlatformTest.h"
+#include "scenegraph/core/render/NiShaderFactory.h"
+#include "scenegraph/d3dxeffect/NiD3DXEffectShader.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeUIModule.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/scene/GeChunkTerrain.h"
 #include "engine/scene/GeMapChunk.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
@@ -365,7 +368,14 @@ TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
         EXPECT_EQ(grid->GetState(row, column), GeMapChunkGrid::kLoaded);
         GeMapChunk* chunk = grid->GetChunk(row, column);
         ASSERT_NE(chunk, nullptr);
-        EXPECT_NE(chunk->m_terrain, nullptr);
+        ASSERT_NE(chunk->m_terrain, nullptr);
+        // Its material is the effect shader compiled from the file of its name.
+        const std::string& name = chunk->m_terrain->GetShaderName();
+        EXPECT_NE(dynamic_cast<NiD3DXEffectShader*>(NiShaderFactory::GetInstance()->FindShader(name.c_str(), 0xFFFFFFFFu)),
+                  nullptr)
+            << name;
+        ASSERT_NE(chunk->m_terrain->GetMesh(), nullptr);
+        EXPECT_NE(chunk->m_terrain->GetMesh()->GetActiveMaterial(), nullptr);
       }
     }
     // The drawn terrain asked for its effect and found the file; no terrain effect is missing.

@@ -1,8 +1,9 @@
 // The world's map drawn through the OpenGL backend: InitMap loads a written map of one chunk whose
-// terrain shader, registered by name, paints it one flat colour; the ground covers the pixels the
+// terrain effect files, loaded by name at run time, paint it one flat colour; the ground covers the pixels the
 // test projects from the chunk's square and the clear colour shows beyond its edges.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -16,64 +17,25 @@
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/graphics/GeDisplaySettings.h"
+#include "engine/graphics/GeEffectFileList.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scene/GeChunkTerrain.h"
 #include "platform/win32/PlatformTest.h"
-#include "scenegraph/core/object/NiExtraDataKinds.h"
-#include "scenegraph/core/render/NiShaderFactory.h"
-#include "scenegraph/dx9/renderer/NiD3DStateGroup.h"
-#include "scenegraph/dx9/renderer/NiDX9ErrorShader.h"
 #include "tests/engine/entity/ActorLoadSupport.h"
 #include "tools/map/ChunkWriter.h"
+#include "tools/map/TerrainEffectWriter.h"
 #include "tools/map/TrrWriter.h"
 #include "tools/rbin/RbinTableWriter.h"
 
 namespace mapdraw {
 
 constexpr int32_t kGroundMap = 1101;
-constexpr float kChunkSide = 10000.0f / 3.0f;  // a terrain chunk's side
+constexpr float kChunkSide = terrainfx::kChunkSide;
 constexpr float kGroundHeight = 0.0f;
-constexpr uint32_t kGround = 0xFFC04020u;  // the shader's colour, ARGB
 
-// A terrain shader that paints its geometry in one colour. Like the real terrain programs it
-// places the chunk's 17 x 17 grid from the chunk's offset constant: cell (c, r) of chunk
-// (column, row) stands at ((column * 16 + c) * side / 16, (row * 16 + r) * side / 16).
-class FlatTerrainShader : public NiDX9ErrorShader {
-public:
-  explicit FlatTerrainShader(const char* name) { m_kName = name; }
-  uint32_t UpdatePasses(NiGeometry*, const NiSkinInstance*, NiSkinPartitionRecord*, NiGeometryBufferData*,
-                        const NiPropertyState*, const NiDynamicEffectState*, const GeTransform&,
-                        const NiBoundSphere&) override {
-    if (!m_spPass) return 0;
-    NiD3DStateGroup* group = m_spPass->GetRenderStateGroup();
-    if (!group) {
-      group = NiD3DStateGroup::GetFreeGroup();
-      m_spPass->SetRenderStateGroup(group);
-    }
-    group->SetState(D3DRS_TEXTUREFACTOR, kGround, true);
-    group->SetState(D3DRS_ALPHABLENDENABLE, 0, true);
-    group->SetState(D3DRS_ALPHATESTENABLE, 0, true);
-    group->SetState(D3DRS_STENCILENABLE, 0, true);
-    group->SetState(D3DRS_CULLMODE, D3DCULL_NONE, true);
-    ++draws;
-    return 0;
-  }
-  uint32_t SetupTransformations(NiGeometry* geometry, const NiSkinInstance*, NiSkinPartitionRecord*,
-                                NiGeometryBufferData* buffer, const NiPropertyState* properties,
-                                const NiDynamicEffectState* effects, const GeTransform& world,
-                                const NiBoundSphere& bound) override {
-    GeTransform placed = world;
-    auto* offset = geometry ? NiDynamicCast<NiFloatsExtraData>(geometry->GetExtraData(NiInternedString("g_fOffset")))
-                            : nullptr;
-    if (offset && offset->GetSize() >= 2) {
-      placed.scale = kChunkSide / 16.0f;
-      placed.translate = GePoint3{offset->GetArray()[0] * kChunkSide, offset->GetArray()[1] * kChunkSide, 0.0f};
-    }
-    return NiD3DShader::SetupTransformations(geometry, nullptr, nullptr, buffer, properties, effects, placed, bound);
-  }
-  int draws = 0;
-};
+// The terrain effects' colour; the pixels expected are computed from it.
+constexpr float kGroundRgb[3] = {0.75f, 0.25f, 0.125f};
 
 class MapDrawTest : public actorload::ActorDrawTest {
 protected:
@@ -91,13 +53,7 @@ protected:
     SetLogicMapId(kGroundMap);
   }
   void TearDown() override {
-    NiShaderFactory* factory = NiShaderFactory::GetInstance();
-    auto* renderer = dynamic_cast<NiDX9Renderer*>(NiRenderer::GetCurrent());
-    for (const NiPointer<FlatTerrainShader>& shader : shaders) {
-      if (factory) factory->RemoveShader(shader->GetName().c_str(), kAnyImplementation);
-      if (renderer) renderer->ReleaseD3DShader(shader);
-    }
-    shaders.clear();
+    GeEffectFileList::Get().Clear();
     if (scene) scene->SetFocusActor(nullptr);
     focus.reset();
     delete main;
@@ -138,36 +94,33 @@ protected:
     ASSERT_TRUE(table->LoadFromBuffer(image.data(), int32_t(image.size())));
   }
 
-  // The flat shader under every name a near chunk's terrain may ask for.
-  void RegisterFlatShaders() {
-    NiShaderFactory* factory = NiShaderFactory::GetInstance();
-    auto* renderer = dynamic_cast<NiDX9Renderer*>(NiRenderer::GetCurrent());
-    ASSERT_TRUE(factory && renderer);
-    for (const char* name : {"MSTerrian", "MSTerrianSa", "MSTerrianPs", "MSTerrianSm", "MSTerrianGs"}) {
-      NiPointer<FlatTerrainShader> shader = new FlatTerrainShader(name);
-      shader->SetD3DRenderer(renderer);
-      renderer->RegisterD3DShader(shader);
-      ASSERT_TRUE(shader->Initialize());
-      factory->InsertShader(shader, kAnyImplementation);
-      shaders.push_back(shader);
-    }
+  // The terrain effect files of every name a near chunk's terrain may ask for, in every D
+  // shader folder: effect source that the run-time loader compiles.
+  static void PutTerrainEffects() {
+    for (const char* folder : {"Shader1D", "Shader2D", "Shader3D"})
+      for (const char* name : terrainfx::kNames)
+        MemoryFileSource::Mounted()->Put(std::string("Shader\\") + folder + "\\" + name + ".fxo",
+                                         terrainfx::Effect(name, kGroundRgb[0], kGroundRgb[1], kGroundRgb[2]));
   }
 
   static bool IsGround(const uint8_t* p) {  // BGRA
-    return p && std::abs(p[2] - 0xC0) <= 2 && std::abs(p[1] - 0x40) <= 2 && std::abs(p[0] - 0x20) <= 2;
+    if (!p) return false;
+    for (int c = 0; c < 3; ++c) {
+      const int expected = int(std::lround(kGroundRgb[c] * 255.0f));
+      if (std::abs(p[2 - c] - expected) > 2) return false;
+    }
+    return true;
   }
 
-  static constexpr uint32_t kAnyImplementation = 0xFFFFFFFFu;
   MainProcedure* main = nullptr;
   std::unique_ptr<scenetest::FakeActor> focus;
-  std::vector<NiPointer<FlatTerrainShader>> shaders;
   std::vector<uint8_t> image;  // outlives the table made from it
 };
 
 TEST_F(MapDrawTest, TheLoadedChunksGroundFillsWhatTheCameraProjects) {
   if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
   Prepare();
-  RegisterFlatShaders();
+  PutTerrainEffects();
   ASSERT_TRUE(main->InitMap());
   GeSceneMapImpl* map = scene->GetSceneMap();
   ASSERT_NE(map, nullptr);
@@ -185,9 +138,7 @@ TEST_F(MapDrawTest, TheLoadedChunksGroundFillsWhatTheCameraProjects) {
   ASSERT_TRUE(DrawFrame(shot));
   if (const char* dir = std::getenv("GE_SCREENSHOT_DIR"))
     Renderer()->SaveScreenShot((std::string(dir) + "/map_ground.png").c_str(), 1);
-  int draws = 0;
-  for (const auto& shader : shaders) draws += shader->draws;
-  EXPECT_GT(draws, 0) << "the terrain drew with the flat shader";
+  EXPECT_GT(GeEffectFileList::Get().GetCount(), 0u) << "the terrain's effect file was compiled";
 
   // Points of the ground plane on a grid: inside the chunk (a cell in from the edges) ground,
   // outside it (a cell beyond) the clear colour.

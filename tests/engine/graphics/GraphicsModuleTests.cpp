@@ -7,9 +7,11 @@
 #include "engine/graphics/GeNiFile.h"
 #include "platform/d3dx9/D3DXImageDecoder.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
+#include "scenegraph/d3dxeffect/NiD3DXEffectShaderLibrary.h"
 #include "scenegraph/core/scene/NiCamera.h"
 #include "scenegraph/dx9/textures/NiDefaultImageFileReader.h"
 #include "tests/engine/graphics/GraphicsTestFixture.h"
+#include "tools/map/TerrainEffectWriter.h"
 
 namespace {
 
@@ -428,19 +430,31 @@ TEST_F(GraphicsModuleTest, GraphicsConfigDefaults) {
 TEST_F(GraphicsModuleTest, EffectShaderLoadsItsFileOnceFromTheDFolder) {
   ASSERT_TRUE(Init());
   GeEffectFileList::Get().Clear();
-  MemoryFileSource::Mounted()->Put("Shader\\Shader3D\\Water.fxo", "effect");
+  MemoryFileSource::Mounted()->Put("Shader\\Shader3D\\Water.fxo", terrainfx::Effect("Water", 0, 0, 1));
+  MemoryFileSource::Mounted()->Put("Shader\\Shader3D\\Broken.fxo", "technique Broken { pass P0 { VertexShader = ");
   pt::ClearDebugOutput();
-  EXPECT_EQ(Module()->GetEffectShader("Water"), nullptr);  // no effect loader makes shaders yet
+  NiShader* water = Module()->GetEffectShader("Water");
+  EXPECT_NE(water, nullptr) << "the file's technique is the factory's shader of its name";
   EXPECT_EQ(pt::DebugOutput(), "Attempting to load Shader\\Shader3D\\Water.fxo\nLoaded Shader\\Shader3D\\Water.fxo\n");
+  NiD3DXEffectShaderLibrary* library = GeEffectFileList::GetLibrary(false);
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(NiShaderFactory::GetInstance()->FindLibrary("NiD3DXEffectShaderLib"), library);
+  EXPECT_NE(library->FindEffectFile("water"), nullptr);
   pt::ClearDebugOutput();
+  EXPECT_EQ(Module()->GetEffectShader("Water"), water);
+  EXPECT_EQ(pt::DebugOutput(), "") << "a shader the factory holds loads nothing";
   Module()->GetEffectShader("WATER");
   EXPECT_EQ(pt::DebugOutput(), "WATER (Shader\\Shader3D\\WATER.fxo) already loaded?\n");
-  pt::ClearDebugOutput();
-  Module()->GetEffectShader("Missing");
-  EXPECT_EQ(pt::DebugOutput(),
-            "Attempting to load Shader\\Shader3D\\Missing.fxo\nFailed to load Shader\\Shader3D\\Missing.fxo\n");
+  for (const char* name : {"Missing", "Broken"}) {
+    pt::ClearDebugOutput();
+    EXPECT_EQ(Module()->GetEffectShader(name), nullptr) << name;
+    const std::string path = std::string("Shader\\Shader3D\\") + name + ".fxo";
+    EXPECT_EQ(pt::DebugOutput(), "Attempting to load " + path + "\nFailed to load " + path + "\n");
+  }
   EXPECT_EQ(GeEffectFileList::Get().GetCount(), 1u);
   GeEffectFileList::Get().Clear();
+  EXPECT_EQ(GeEffectFileList::Get().GetCount(), 0u);
+  EXPECT_EQ(NiShaderFactory::GetInstance()->FindShader("Water", 0xFFFFFFFFu), nullptr);
 }
 
 TEST_F(GraphicsModuleTest, AdapterTextsAreCutAndHaveNoBraces) {
