@@ -5,6 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "engine/config/PathManager.h"
+#include "engine/config/FcfDocument.h"
+#include "tests/support/MemoryFileSource.h"
 #include "tests/support/WidgetTestSupport.h"
 #include "tests/ui/hypertext/HypertextTestSupport.h"
 #include "ui/framework/GeContainer.h"
@@ -318,6 +321,23 @@ TEST_F(DocumentTest, EmbeddedAndClonedWindows) {
   doc->SetTrusted(false);
   Parse(u"<object|id=" + o + u"><template|id=" + t + u"><import|filename=x.fcf>");
   EXPECT_TRUE(doc->GetPage().Layers()[0]->lines.empty());
+}
+
+TEST_F(DocumentTest, ImportedLayoutsStayInTheirFolder) {
+  static const char kFolders[] = "Layout = UI\\Layout\\\n";
+  FcfDocument folders;
+  ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
+  PathManager::Instance()->AddFolders(folders);
+  MemoryFileSource::Mounted()->Put("ui/layout/part.fcf", "GeStaticText A\n{\n}\nGeStaticText B\n{\n}\n");
+  MemoryFileSource::Mounted()->Put("ui/part.fcf", "GeStaticText Out\n{\n}\n");
+  Parse(u"<import|filename=part.fcf><import|filename=../part.fcf><import|filename=/ui/part.fcf>"
+        u"<import|filename=C:part.fcf><import|filename=sub\\..\\..\\part.fcf>");
+  Strings names;
+  for (const auto& line : doc->GetPage().Layers().at(0)->lines)
+    for (const GuiHypDocItem& item : line->Items()) names.push_back(item.window->GetName());
+  EXPECT_EQ(names, (Strings{"A", "B"}));
+  EXPECT_EQ(doc->GetAdoptedWindows().size(), 2u);
+  MemoryFileSource::Mounted()->Clear();
 }
 
 TEST_F(DocumentTest, ArrangeCentresParagraphs) {
