@@ -424,7 +424,7 @@ void GuiHyp_Link::Apply(IHypertextDocument* document) {
   r.spacing = document->GetCharSpacing();
   split.Split(r);
   if (r.pieceCount == 0) return;
-  const float height = font->GetTextHeight();
+  const float height = font->GetLineHeight();
   const uint64_t group = NextGroup();
   std::u16string_view piece;
   float width = 0.0f;

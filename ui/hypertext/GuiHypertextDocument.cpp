@@ -456,7 +456,7 @@ GeFont* GuiHypertextDocument::GetStyleFont(const char16_t* style) {
 
 float GuiHypertextDocument::GetLineHeight() {
   GeFont* font = GetStyleFont(nullptr);
-  return font ? font->GetTextHeight() + 2.0f : 0.0f;
+  return font ? font->GetLineHeight() + 2.0f : 0.0f;
 }
 
 const GeSize* GuiHypertextDocument::MeasureText(const char16_t* text, const char16_t* style) {
@@ -471,7 +471,7 @@ const GeSize* GuiHypertextDocument::MeasureText(const char16_t* text, const char
   if (!font) return &m_kMeasured;
   // Measured as the GBK text the windows show.
   m_kMeasured.w = text ? font->GetTextWidth(ToNarrow(std::u16string_view(text), GE_CP_GBK).c_str(), m_iCharSpacing) : 0.0f;
-  m_kMeasured.h = font->GetTextHeight() + 2.0f;
+  m_kMeasured.h = font->GetLineHeight() + 2.0f;
   return &m_kMeasured;
 }
 
