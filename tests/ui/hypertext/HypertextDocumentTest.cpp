@@ -16,6 +16,8 @@
 #include "ui/hypertext/GuiHypertextFactories.h"
 #include "ui/hypertext/GuiHypertextServers.h"
 #include "ui/widgets/GeLink.h"
+#include "ui/widgets/GeRadioButton.h"
+#include "ui/widgets/GeWidgetSupport.h"
 #include "ui/widgets/GeStaticText.h"
 
 using namespace uitest;
@@ -294,6 +296,33 @@ TEST_F(DocumentTest, WindowElements) {
   EXPECT_EQ(groups[0], groups[1]);
   EXPECT_EQ(groups[1], groups[2]);
   EXPECT_EQ(groups[3], groups[2] + 1);
+}
+
+TEST_F(DocumentTest, MoreWindowElements) {
+  GetUIMoodTable()[3].frames.push_back(GeCountedPtr<GeImage>(s->images->Add("M0", GeSize{18, 16})));
+  GetUIMoodTable()[3].loaded = 1;
+  s->images->Add("Ani00", GeSize{24, 10});
+  Parse(u"<style|value=S><mood|id=3|tip=hi><mood|id=99999><chkbox|check=1|id=4294967301>"
+        u"<ani|file=Btn.Nope><ani|file=Btn.Ani|mode=loop|count=2><slink|text=abc|style=S|type=2|data=x>"
+        u"<slink|style=S><button|text=ab|style=S>");
+  std::vector<GuiHypDocItem> all;
+  for (const auto& line : doc->GetPage().Layers().at(0)->lines)
+    for (const GuiHypDocItem& item : line->Items()) all.push_back(item);
+  ASSERT_EQ(all.size(), 5u);
+  EXPECT_EQ(all[0].kind, GuiHypDocItem::kMood);
+  const float scale = GeWidgetScreenScale();
+  EXPECT_EQ(Sz(all[0].window->GetSize()), Sz(GeSize{18 * scale, 16 * scale})) << "the first frame at the screen scale";
+  EXPECT_EQ(all[1].kind, GuiHypDocItem::kCheckbox);
+  auto* box = dynamic_cast<GeUICheckbox*>(all[1].window);
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->IsChecked());
+  EXPECT_EQ(box->GetTagValue(), 5) << "the low 32 bits of the id";
+  EXPECT_EQ(all[2].kind, GuiHypDocItem::kAnimation);
+  EXPECT_EQ(Sz(all[2].window->GetSize()), "24x10");
+  EXPECT_EQ(all[3].kind, GuiHypDocItem::kLink);
+  EXPECT_EQ(Sz(all[3].window->GetSize()), "21x14");
+  EXPECT_EQ(all[4].kind, GuiHypDocItem::kButton);
+  EXPECT_EQ(Sz(all[4].window->GetSize()), "21x21") << "1.5 times the measured text";
 }
 
 TEST_F(DocumentTest, EmbeddedAndClonedWindows) {
