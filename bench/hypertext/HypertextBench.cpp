@@ -66,3 +66,87 @@ void BM_MeasureLineOnly(benchmark::State& state) {
 BENCHMARK(BM_MeasureLineOnly);
 
 }  // namespace
+
+// ---- documents: a 200-line chat history through the standard server into a document, against
+// creating and placing as many static texts as the document made windows. Aim: ratio <= 2.
+
+#include "tests/support/WidgetTestSupport.h"
+#include "ui/framework/GeUIResources.h"
+#include "ui/hypertext/GuiHypertextDocument.h"
+#include "ui/hypertext/GuiHypertextFactories.h"
+#include "ui/widgets/GeStaticText.h"
+
+namespace {
+
+struct DocumentScene {
+  DocumentScene() {
+    RegisterHypertextFactories(s->module->GetFactoryRegistry());
+    uitest::AddTestStyle("S", 4, &font);
+    GetUIMoodTable()[1].frames.push_back(GeCountedPtr<GeImage>(s->images->Add("M0", GeSize{16, 16})));
+    GetUIMoodTable()[1].loaded = 1;
+    host = s->Add("Host", nullptr, GeRect{0, 0, 300, 2000});
+    doc.SetHostWindow(host);
+    for (int i = 0; i < 200; ++i)
+      history += u"<style|value=S>Player" + std::u16string(1, char16_t(u'0' + i % 10)) +
+                 u": going to the <link|style=S|id=7|text=[Old Bridge]> now <mood|id=1></style><br>";
+  }
+  ~DocumentScene() {
+    GetUIMoodTable().clear();
+    s.reset();
+    uitest::WidgetScope::TearDownScreen();
+  }
+  size_t Fill() {
+    doc.Clear();
+    doc.SetOuterSize(300.0f, 2000.0f);
+    GuiZQParserServer* server = supplier.AcquireServer();
+    server->SetDocument(&doc);
+    server->Parse(history);
+    server->SetDocument(nullptr);
+    supplier.ReleaseServer(server);
+    const size_t windows = doc.GetAdoptedWindows().size();
+    doc.Arrange();
+    return windows;
+  }
+  void ClearHost() {
+    while (host->GetChildCount() > 0) s->module->DestroyWindow(host->GetChild(0));
+  }
+  std::unique_ptr<uitest::WidgetScope> s = std::make_unique<uitest::WidgetScope>();
+  uitest::RecordingFont font;
+  GuiServerSupplier supplier;
+  GuiHypertextDocument doc;
+  GeWindow* host = nullptr;
+  std::u16string history;
+};
+
+void BM_ChatHistoryDocument(benchmark::State& state) {
+  DocumentScene scene;
+  size_t windows = 0;
+  for (auto _ : state) {
+    windows = scene.Fill();
+    scene.ClearHost();
+  }
+  state.counters["windows"] = double(windows);
+}
+BENCHMARK(BM_ChatHistoryDocument);
+
+void BM_PlacedStaticTexts(benchmark::State& state) {
+  DocumentScene scene;
+  const size_t windows = scene.Fill();
+  scene.ClearHost();
+  for (auto _ : state) {
+    for (size_t i = 0; i < windows; ++i) {
+      auto* w = static_cast<GeStaticText*>(scene.s->module->CreateAndRegisterWindow("GeStaticText", "__BDI_", ""));
+      w->SetText("going to the");
+      w->SetStyle("S");
+      w->SetSize(GeSize{84, 14});
+      w->SetPosition(GePoint{float(i % 3) * 90.0f, float(i / 3) * 14.0f});
+      scene.host->AddChild(w);
+      w->RecalcLayout();
+    }
+    scene.ClearHost();
+  }
+  state.counters["windows"] = double(windows);
+}
+BENCHMARK(BM_PlacedStaticTexts);
+
+}  // namespace

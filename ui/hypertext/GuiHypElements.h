@@ -1,5 +1,5 @@
-// The element parsers of the standard tag names. Each binds its attributes; the document work of
-// the window elements waits for the interface windows (their Apply does nothing yet).
+// The element parsers of the standard tag names: each binds its attributes and applies itself to
+// the document, changing its state or adding the window it creates.
 #pragma once
 #include <string>
 
@@ -26,6 +26,8 @@ public:
   GuiParseStringProperty style;
   GuiParseBoolProperty enable{true};
   GuiParseSizeProperty size;
+  // Enable, style, tooltip, text, in that order.
+  void ApplyWindowAttributes(GeWindow* window);
 };
 
 // Base of the elements that create a window: holds and attaches the window sub-parser.
@@ -48,23 +50,28 @@ public:
 class GuiHyp_Br : public GuiHypertextParserBase {
 public:
   using GuiHypertextParserBase::GuiHypertextParserBase;
+  void Apply(IHypertextDocument* document) override;
 };
 class GuiHyp_Rl : public GuiHypertextParserBase {
 public:
   using GuiHypertextParserBase::GuiHypertextParserBase;
+  void Apply(IHypertextDocument* document) override;
 };
 class GuiHyp_Blockquote : public GuiHypertextParserBase {
 public:
   using GuiHypertextParserBase::GuiHypertextParserBase;
+  void Apply(IHypertextDocument* document) override;
 };
 class GuiHyp_Fixline : public GuiHypertextParserBase {
 public:
   using GuiHypertextParserBase::GuiHypertextParserBase;
+  void Apply(IHypertextDocument* document) override;
 };
 
 class GuiHyp_Anchor : public GuiHypertextParserBase {
 public:
   explicit GuiHyp_Anchor(std::u16string name);
+  void Apply(IHypertextDocument* document) override;
   GuiParseStringProperty horz, vert;
   GuiParseIntProperty value{-1};
 };
@@ -79,33 +86,47 @@ public:
   Property value;
 };
 class GuiHyp_Spacing : public GuiHypValueElement<GuiParseIntProperty> {
+public:
   using GuiHypValueElement::GuiHypValueElement;
+  void Apply(IHypertextDocument* document) override;
 };
 class GuiHyp_Linespacing : public GuiHypValueElement<GuiParseFloatProperty> {
+public:
   using GuiHypValueElement::GuiHypValueElement;
+  void Apply(IHypertextDocument* document) override;
 };
 class GuiHyp_Textquote : public GuiHypValueElement<GuiParseStringProperty> {
+public:
   using GuiHypValueElement::GuiHypValueElement;
+  void Apply(IHypertextDocument* document) override;
 };
 class GuiHyp_BlockquoteSize : public GuiHypValueElement<GuiParseFloatProperty> {
+public:
   using GuiHypValueElement::GuiHypValueElement;
+  void Apply(IHypertextDocument* document) override;
 };
 class GuiHyp_FixWidth : public GuiHypValueElement<GuiParseIntProperty> {
+public:
   using GuiHypValueElement::GuiHypValueElement;
+  void Apply(IHypertextDocument* document) override;
 };
 class GuiHyp_Margin : public GuiHypValueElement<GuiParseIntProperty> {
+public:
   using GuiHypValueElement::GuiHypValueElement;
+  void Apply(IHypertextDocument* document) override;
 };
 
 class GuiHyp_P : public GuiHypertextParserBase {
 public:
   explicit GuiHyp_P(std::u16string name);
+  void Apply(IHypertextDocument* document) override;
   GuiParseStringProperty align;
 };
 
 class GuiHyp_Blank : public GuiHypertextParserBase {
 public:
   explicit GuiHyp_Blank(std::u16string name);
+  void Apply(IHypertextDocument* document) override;
   GuiParseIntProperty width, height;
   GuiParseStringProperty text;
 };
@@ -113,24 +134,28 @@ public:
 class GuiHyp_Tab : public GuiHypertextParserBase {
 public:
   explicit GuiHyp_Tab(std::u16string name);
+  void Apply(IHypertextDocument* document) override;
   GuiParseIntProperty width;
 };
 
 class GuiHyp_Layer : public GuiHypertextParserBase {
 public:
   explicit GuiHyp_Layer(std::u16string name);
+  void Apply(IHypertextDocument* document) override;
   GuiParsePointProperty pos;
 };
 
 class GuiHyp_DocObjAlign : public GuiHypertextParserBase {
 public:
   explicit GuiHyp_DocObjAlign(std::u16string name);
+  void Apply(IHypertextDocument* document) override;
   GuiParseStringProperty align{u"Left"};
 };
 
 class GuiHyp_Background : public GuiHypertextParserBase {
 public:
   explicit GuiHyp_Background(std::u16string name);
+  void Apply(IHypertextDocument* document) override;
   GuiParseImageProperty file;
   GuiParseIntProperty margin;
 };
@@ -138,6 +163,7 @@ public:
 class GuiHyp_ImportLayout : public GuiHypertextParserBase {
 public:
   explicit GuiHyp_ImportLayout(std::u16string name);
+  void Apply(IHypertextDocument* document) override;
   GuiParseStringProperty filename, name;
 };
 
@@ -145,17 +171,20 @@ public:
 class GuiHyp_Template : public GuiHypertextParserBase {
 public:
   explicit GuiHyp_Template(std::u16string name);
+  void Apply(IHypertextDocument* document) override;
   GuiParseIntProperty id;
 };
 class GuiHyp_Object : public GuiHypertextParserBase {
 public:
   explicit GuiHyp_Object(std::u16string name);
+  void Apply(IHypertextDocument* document) override;
   GuiParseIntProperty id;
 };
 
 class GuiHyp_GeStaticImage : public GuiHypWindowElement {
 public:
   explicit GuiHyp_GeStaticImage(std::u16string name);
+  void Apply(IHypertextDocument* document) override;
   GuiParseImageProperty image;
   GuiParseFloatProperty alpha{1.0f};
 };
@@ -163,6 +192,7 @@ public:
 class GuiHyp_Ani : public GuiHypWindowElement {
 public:
   explicit GuiHyp_Ani(std::u16string name);
+  void Apply(IHypertextDocument* document) override;
   GuiParseStringProperty file, mode;
   GuiParseFloatProperty inv;
   GuiParseIntProperty count, times;
@@ -171,11 +201,13 @@ public:
 class GuiHyp_UIButton : public GuiHypWindowElement {
 public:
   using GuiHypWindowElement::GuiHypWindowElement;
+  void Apply(IHypertextDocument* document) override;
 };
 
 class GuiHyp_Container : public GuiHypWindowElement {
 public:
   explicit GuiHyp_Container(std::u16string name);
+  void Apply(IHypertextDocument* document) override;
   GuiParseStringProperty image, quality;
   GuiParseU64Property goods, group;
   GuiParseIntProperty number;
@@ -184,7 +216,10 @@ public:
 
 class GuiHyp_Link : public GuiHypWindowElement {
 public:
+  // The group number of the next link; one counter for the whole process.
+  static uint64_t NextGroup();
   explicit GuiHyp_Link(std::u16string name);
+  void Apply(IHypertextDocument* document) override;
   GuiParseU64Property id;
   GuiParseStringProperty color;
   GuiParseBoolProperty underline;
@@ -193,6 +228,7 @@ public:
 class GuiHyp_Checkbox : public GuiHypWindowElement {
 public:
   explicit GuiHyp_Checkbox(std::u16string name);
+  void Apply(IHypertextDocument* document) override;
   GuiParseBoolProperty check;
   GuiParseU64Property id;
 };
@@ -200,6 +236,7 @@ public:
 class GuiHyp_Superlink : public GuiHypWindowElement {
 public:
   explicit GuiHyp_Superlink(std::u16string name);
+  void Apply(IHypertextDocument* document) override;
   GuiParseIntProperty type;
   GuiParseStringProperty data;
   GuiParseImageProperty bg;
@@ -210,5 +247,6 @@ public:
 class GuiHyp_Emoticon : public GuiHypWindowElement {
 public:
   explicit GuiHyp_Emoticon(std::u16string name);
+  void Apply(IHypertextDocument* document) override;
   GuiParseIntProperty id;
 };
