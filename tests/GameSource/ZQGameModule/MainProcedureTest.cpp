@@ -42,6 +42,10 @@
 #include "tests/GameSource/ZQGameLib/session/CountingObserver.h"
 #include "tests/GameSource/ZQGameLib/session/AppClockSupport.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
+#include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameModule/SceneEntryHandlers.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "net/LaunchInfo.h"
 #include "platform/selproxy/LaunchFile.h"
@@ -360,6 +364,91 @@ TEST_F(MainProcedureTest, AStayProbesTheServerAndReportsWhenItEnds) {
   nettest::TransportFactory() = nullptr;
   ReleaseLaunchInfo();
   platform::test::SetManualTimers(false);
+}
+
+// The road over the loopback transport: the enter-scene answer (2001) enters the world, which lends
+// the in-game table; the quest information (7381) that follows fills the quest log.
+TEST_F(MainProcedureTest, TheQuestInformationAfterEnteringFillsTheQuestLog) {
+  net.reset();
+  nettest::InstallVendorLibraries();
+  if (!nettest::RealTransportInvoke()) GTEST_SKIP() << "ProtocalHandler.dll not built";
+  ScriptedGameServer server;
+  ASSERT_TRUE(server.ok());
+  nettest::TransportFactory() = [] {
+    void* object = nullptr;
+    nettest::RealTransportInvoke()(kProtocalInvokeId, &object);
+    return static_cast<Selvo::IGameServerProtocalHandler*>(object);
+  };
+  ReleaseLaunchInfo();
+  std::vector<uint8_t> record(launch_layout::kSize, 0);
+  platform::selproxy::LaunchRecordWriter().SetUserId(7).FillRecord(record.data());
+  LaunchInfo::Store(record.data());
+  AppendServerList(server.Address());
+  tabletest::StoredTables tables;
+  auto quests = tabletest::StoredTables::Writer<AxQuestTable>();
+  const size_t row = quests.AddRecord();
+  quests.PutI32(row, 0, 3);
+  quests.PutI32(row, 228, 8);  // one objective of type 8: 4 needed
+  quests.PutI32(row, 236, 4);
+  tables.Load<AxQuestTable>(quests);
+  {
+    NetSystem real;
+    ASSERT_TRUE(real.Init());
+    SetNetSystem(&real);
+    BindSceneEntryHandlers(real);
+    BindQuestSyncHandlers(real);
+    ASSERT_TRUE(real.Reconnect());
+    ASSERT_TRUE(server.WaitForFrames(ScriptedGameServer::FrameKind::Hello, 1));
+    auto pumpUntil = [&](auto done) {
+      const ULONGLONG end = GetTickCount64() + 5000;
+      while (!done() && GetTickCount64() < end) real.Pump(0.0f);
+    };
+    pumpUntil([&] { return real.GetSocket()->GetState() == GeAPISocket::kStateConnected; });
+    ASSERT_EQ(real.GetSocket()->GetState(), GeAPISocket::kStateConnected);
+    EXPECT_EQ(GetQuestInstanceManager(), nullptr);
+
+    SCENE_ENTER_RSP scene{};
+    scene.user_id = 7;
+    std::strcpy(scene.info.base.actor_name, "role");
+    ASSERT_TRUE(server.SendData(serverpkt::Merged({{SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}})));
+    pumpUntil([&] { return GetCurProcedure() == main; });
+    ASSERT_EQ(GetCurProcedure(), main);
+    ZQQuestInstanceManager* manager = GetQuestInstanceManager();
+    ASSERT_NE(manager, nullptr);
+
+    auto info = std::make_unique<SCENE_QUEST_INFO>();
+    std::memset(info.get(), 0, sizeof *info);
+    info->actor_id = kRoleId;
+    info->server_time = 1000;
+    info->questInfos.basic_info.accepted_num = 1;
+    info->questInfos.basic_info.accepted[0].id = 3;
+    info->questInfos.basic_info.accepted[0].state = 2;
+    info->questInfos.basic_info.accepted[0].type = 1;
+    info->questInfos.basic_info.accepted[0].counters[0] = 1;
+    info->questInfos.commited[5 / 8] = uint8_t(1u << (5 % 8));
+    ASSERT_TRUE(server.SendData(serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, serverpkt::BodyOf(*info)}})));
+    std::vector<int32_t> log;
+    pumpUntil([&] {
+      manager->GetAcceptedQuests(log);
+      return !log.empty();
+    });
+    EXPECT_EQ(log, std::vector<int32_t>{3});
+    EXPECT_TRUE(manager->IsQuestFinished(5));
+    EXPECT_EQ(GetQuestInstance(3)->GetRequirementCount(0), 1);
+    // A counter update (7071) reaches the quest in the log.
+    RSP_QUEST_UPDATE update{};
+    update.quest_id = 3;
+    update.counter_idx = 0;
+    update.counter_val = 2;
+    ASSERT_TRUE(server.SendData(serverpkt::Merged({{QMI_RSP_UPDATE, serverpkt::BodyOf(update)}})));
+    pumpUntil([&] { return GetQuestInstance(3)->GetRequirementCount(0) == 2; });
+    EXPECT_EQ(GetQuestInstance(3)->GetRequirementCount(0), 2);
+    main->Leave();
+    SetNetSystem(nullptr);
+  }
+  EXPECT_EQ(GetQuestInstanceManager(), nullptr);
+  nettest::TransportFactory() = nullptr;
+  ReleaseLaunchInfo();
 }
 
 TEST_F(MainProcedureTest, EnteringAgainBuildsAFreshWorldOverTheSameSingletons) {
