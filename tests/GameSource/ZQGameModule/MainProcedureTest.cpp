@@ -23,6 +23,7 @@
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
@@ -45,7 +46,8 @@
 #include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
-#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
+#include "tools/rbin/RbinTableWriter.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "net/LaunchInfo.h"
 #include "platform/selproxy/LaunchFile.h"
@@ -384,13 +386,19 @@ TEST_F(MainProcedureTest, TheQuestInformationAfterEnteringFillsTheQuestLog) {
   platform::selproxy::LaunchRecordWriter().SetUserId(7).FillRecord(record.data());
   LaunchInfo::Store(record.data());
   AppendServerList(server.Address());
-  tabletest::StoredTables tables;
-  auto quests = tabletest::StoredTables::Writer<AxQuestTable>();
+  // Quest 3 with one objective of type 8 (4 needed), in a store of its own for the test.
+  GeDataStorage* const storeBefore = GetDataStorage();
+  auto store = std::make_unique<GeDataStorage>();
+  rbin::RbinTableWriter quests(*FindTableRowById(AxQuestTable::kTableId));
   const size_t row = quests.AddRecord();
   quests.PutI32(row, 0, 3);
-  quests.PutI32(row, 228, 8);  // one objective of type 8: 4 needed
+  quests.PutI32(row, 228, 8);
   quests.PutI32(row, 236, 4);
-  tables.Load<AxQuestTable>(quests);
+  std::vector<uint8_t> image = quests.Build(false);
+  auto* table = new AxQuestTable();
+  store->Add(0, uint64_t(AxQuestTable::kTableId), table);
+  ASSERT_TRUE(table->LoadFromBuffer(image.data(), int32_t(image.size())));
+  SetDataStorage(store.get());
   {
     NetSystem real;
     ASSERT_TRUE(real.Init());
@@ -415,6 +423,7 @@ TEST_F(MainProcedureTest, TheQuestInformationAfterEnteringFillsTheQuestLog) {
     ASSERT_EQ(GetCurProcedure(), main);
     ZQQuestInstanceManager* manager = GetQuestInstanceManager();
     ASSERT_NE(manager, nullptr);
+    GetOrCreateBaseInfoData(kRoleId)->SetLevel(20);  // the main player's record sync
 
     auto info = std::make_unique<SCENE_QUEST_INFO>();
     std::memset(info.get(), 0, sizeof *info);
@@ -447,6 +456,8 @@ TEST_F(MainProcedureTest, TheQuestInformationAfterEnteringFillsTheQuestLog) {
     SetNetSystem(nullptr);
   }
   EXPECT_EQ(GetQuestInstanceManager(), nullptr);
+  SetDataStorage(storeBefore);
+  store.reset();
   nettest::TransportFactory() = nullptr;
   ReleaseLaunchInfo();
 }
