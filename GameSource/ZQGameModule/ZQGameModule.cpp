@@ -6,6 +6,7 @@
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
+#include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneResourceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
 #include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
@@ -134,6 +135,7 @@ void CreateGame() {
     BindSceneResourceHandlers(*net);
     BindSceneEntryHandlers(*net);
     BindLoginAnswerHandlers(*net);
+    BindQuestSyncHandlers(*net);
   }
   ZQUIManager::InstallUIHandlers();
   if (NetSystem* net = GetNetSystem()) BindAppearanceHandlers(*net);

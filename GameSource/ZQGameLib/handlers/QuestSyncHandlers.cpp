@@ -6,6 +6,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/util/GeLittleEndian.h"
 #include "engine/util/GeLog.h"
+#include "net/NetSystem.h"
 
 namespace {
 
@@ -20,8 +21,9 @@ constexpr size_t kDailyExpAt = 18400, kDailyExpSize = 400;
 
 }  // namespace
 
-void On_SCENE_MSGID_QUEST_INFO(const uint8_t* body, size_t length) {
-  if (!body || length < kQuestInfoSize) {
+void On_SCENE_MSGID_QUEST_INFO(const void* bytes, int length) {
+  const auto* body = static_cast<const uint8_t*>(bytes);
+  if (!body || length < 0 || size_t(length) < kQuestInfoSize) {
     WriteLog("Assert", 300, "SCENE_MSGID_QUEST_INFO: short body");
     return;
   }
@@ -38,8 +40,9 @@ void On_SCENE_MSGID_QUEST_INFO(const uint8_t* body, size_t length) {
   quests->GetDailyExp().Import(record + kDailyExpAt, kDailyExpSize);
 }
 
-void On_QMI_RSP_UPDATE(const uint8_t* body, size_t length) {
-  if (!body || length < kUpdateSize) {
+void On_QMI_RSP_UPDATE(const void* bytes, int length) {
+  const auto* body = static_cast<const uint8_t*>(bytes);
+  if (!body || length < 0 || size_t(length) < kUpdateSize) {
     WriteLog("Assert", 300, "QMI_RSP_UPDATE: short body");
     return;
   }
@@ -50,4 +53,9 @@ void On_QMI_RSP_UPDATE(const uint8_t* body, size_t length) {
   const int32_t status = quest->GetStatus();
   if (!quest->IsValid() || (status != QUEST_STATUS_OPEN && status != QUEST_STATUS_DONE)) return;
   quests->UpdateCounter(questId, int32_t(GetLeU32(body, 4)), int32_t(GetLeU32(body, 8)));
+}
+
+void BindQuestSyncHandlers(NetSystem& net) {
+  net.BindHandler(NetSystem::kGameTable, kQuestInfoMessage, &On_SCENE_MSGID_QUEST_INFO);
+  net.BindHandler(NetSystem::kGameTable, kQuestUpdateMessage, &On_QMI_RSP_UPDATE);
 }

@@ -23,6 +23,7 @@
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
@@ -42,6 +43,11 @@
 #include "tests/GameSource/ZQGameLib/session/CountingObserver.h"
 #include "tests/GameSource/ZQGameLib/session/AppClockSupport.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
+#include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameModule/SceneEntryHandlers.h"
+#include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
+#include "tools/rbin/RbinTableWriter.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "net/LaunchInfo.h"
 #include "platform/selproxy/LaunchFile.h"
@@ -360,6 +366,100 @@ TEST_F(MainProcedureTest, AStayProbesTheServerAndReportsWhenItEnds) {
   nettest::TransportFactory() = nullptr;
   ReleaseLaunchInfo();
   platform::test::SetManualTimers(false);
+}
+
+// The road over the loopback transport: the enter-scene answer (2001) enters the world, which lends
+// the in-game table; the quest information (7381) that follows fills the quest log.
+TEST_F(MainProcedureTest, TheQuestInformationAfterEnteringFillsTheQuestLog) {
+  net.reset();
+  nettest::InstallVendorLibraries();
+  if (!nettest::RealTransportInvoke()) GTEST_SKIP() << "ProtocalHandler.dll not built";
+  ScriptedGameServer server;
+  ASSERT_TRUE(server.ok());
+  nettest::TransportFactory() = [] {
+    void* object = nullptr;
+    nettest::RealTransportInvoke()(kProtocalInvokeId, &object);
+    return static_cast<Selvo::IGameServerProtocalHandler*>(object);
+  };
+  ReleaseLaunchInfo();
+  std::vector<uint8_t> record(launch_layout::kSize, 0);
+  platform::selproxy::LaunchRecordWriter().SetUserId(7).FillRecord(record.data());
+  LaunchInfo::Store(record.data());
+  AppendServerList(server.Address());
+  // Quest 3 with one objective of type 8 (4 needed), in a store of its own for the test.
+  GeDataStorage* const storeBefore = GetDataStorage();
+  auto store = std::make_unique<GeDataStorage>();
+  rbin::RbinTableWriter quests(*FindTableRowById(AxQuestTable::kTableId));
+  const size_t row = quests.AddRecord();
+  quests.PutI32(row, 0, 3);
+  quests.PutI32(row, 228, 8);
+  quests.PutI32(row, 236, 4);
+  std::vector<uint8_t> image = quests.Build(false);
+  auto* table = new AxQuestTable();
+  store->Add(0, uint64_t(AxQuestTable::kTableId), table);
+  ASSERT_TRUE(table->LoadFromBuffer(image.data(), int32_t(image.size())));
+  SetDataStorage(store.get());
+  {
+    NetSystem real;
+    ASSERT_TRUE(real.Init());
+    SetNetSystem(&real);
+    BindSceneEntryHandlers(real);
+    BindQuestSyncHandlers(real);
+    ASSERT_TRUE(real.Reconnect());
+    ASSERT_TRUE(server.WaitForFrames(ScriptedGameServer::FrameKind::Hello, 1));
+    auto pumpUntil = [&](auto done) {
+      const ULONGLONG end = GetTickCount64() + 5000;
+      while (!done() && GetTickCount64() < end) real.Pump(0.0f);
+    };
+    pumpUntil([&] { return real.GetSocket()->GetState() == GeAPISocket::kStateConnected; });
+    ASSERT_EQ(real.GetSocket()->GetState(), GeAPISocket::kStateConnected);
+    EXPECT_EQ(GetQuestInstanceManager(), nullptr);
+
+    SCENE_ENTER_RSP scene{};
+    scene.user_id = 7;
+    std::strcpy(scene.info.base.actor_name, "role");
+    ASSERT_TRUE(server.SendData(serverpkt::Merged({{SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}})));
+    pumpUntil([&] { return GetCurProcedure() == main; });
+    ASSERT_EQ(GetCurProcedure(), main);
+    ZQQuestInstanceManager* manager = GetQuestInstanceManager();
+    ASSERT_NE(manager, nullptr);
+    GetOrCreateBaseInfoData(kRoleId)->SetLevel(20);  // the main player's record sync
+
+    auto info = std::make_unique<SCENE_QUEST_INFO>();
+    std::memset(info.get(), 0, sizeof *info);
+    info->actor_id = kRoleId;
+    info->server_time = 1000;
+    info->questInfos.basic_info.accepted_num = 1;
+    info->questInfos.basic_info.accepted[0].id = 3;
+    info->questInfos.basic_info.accepted[0].state = 2;
+    info->questInfos.basic_info.accepted[0].type = 1;
+    info->questInfos.basic_info.accepted[0].counters[0] = 1;
+    info->questInfos.commited[5 / 8] = uint8_t(1u << (5 % 8));
+    ASSERT_TRUE(server.SendData(serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, serverpkt::BodyOf(*info)}})));
+    std::vector<int32_t> log;
+    pumpUntil([&] {
+      manager->GetAcceptedQuests(log);
+      return !log.empty();
+    });
+    EXPECT_EQ(log, std::vector<int32_t>{3});
+    EXPECT_TRUE(manager->IsQuestFinished(5));
+    EXPECT_EQ(GetQuestInstance(3)->GetRequirementCount(0), 1);
+    // A counter update (7071) reaches the quest in the log.
+    RSP_QUEST_UPDATE update{};
+    update.quest_id = 3;
+    update.counter_idx = 0;
+    update.counter_val = 2;
+    ASSERT_TRUE(server.SendData(serverpkt::Merged({{QMI_RSP_UPDATE, serverpkt::BodyOf(update)}})));
+    pumpUntil([&] { return GetQuestInstance(3)->GetRequirementCount(0) == 2; });
+    EXPECT_EQ(GetQuestInstance(3)->GetRequirementCount(0), 2);
+    main->Leave();
+    SetNetSystem(nullptr);
+  }
+  EXPECT_EQ(GetQuestInstanceManager(), nullptr);
+  SetDataStorage(storeBefore);
+  store.reset();
+  nettest::TransportFactory() = nullptr;
+  ReleaseLaunchInfo();
 }
 
 TEST_F(MainProcedureTest, EnteringAgainBuildsAFreshWorldOverTheSameSingletons) {

@@ -88,6 +88,7 @@ TEST(ZqLayout, HostOffsetsEqualTheMetadata) {
       ZQ_SIZE(ZQPKG_CS), ZQ_SIZE(ZQPKG_SC), ZQ_SIZE(ZQPKG_SC_MERGE), ZQ_SIZE(ZQPKG_BODY), ZQ_SIZE(LOGIN_PKG),
       ZQ_SIZE(LOGIN_WORLD), ZQ_SIZE(LOGIN_WORLD_RSP), ZQ_SIZE(LOGIN_ACTOR_INFO), ZQ_SIZE(EQUIP_AVATAR_EXTRA_DATA),
       ZQ_SIZE(SCENE_ENTER_RSP), ZQ_SIZE(UISET_ACCOUNT), ZQ_SIZE(TIME_SYN), ZQ_SIZE(UISET_ACTOR),
+      ZQ_SIZE(SCENE_QUEST_INFO), ZQ_SIZE(RSP_QUEST_UPDATE), ZQ_SIZE(CIRCLE_INFO),
       QOS_SIZE(QOSCSPkg), QOS_SIZE(QOSRep), QOS_SIZE(QOSGetRes), QOS_SIZE(QOSAppendDesc),
   };
   for (const Size& s : sizes) {
@@ -107,6 +108,27 @@ TEST(ZqLayout, RecordsOfTheLoginRoadHaveTheirSizes) {
   EXPECT_EQ(sizeof(FIGHT_INFO), 252u);
   EXPECT_EQ(sizeof(TIME_SYN), 20u);
   EXPECT_EQ(sizeof(UISET_ACTOR), 704u);
+}
+
+// The quest information and counter update as the quest handlers read them.
+TEST(ZqLayout, QuestRecordsHaveTheirSizesAndOffsets) {
+  EXPECT_EQ(sizeof(SCENE_QUEST_INFO), 18812u);
+  EXPECT_EQ(offsetof(SCENE_QUEST_INFO, questInfos), 12u);
+  EXPECT_EQ(sizeof(ACTOR_QUEST_INFO), 18800u);
+  EXPECT_EQ(offsetof(ACTOR_QUEST_INFO, circle_info), 3004u);
+  EXPECT_EQ(offsetof(ACTOR_QUEST_INFO, daily_info), 12248u);
+  EXPECT_EQ(offsetof(ACTOR_QUEST_INFO, commited), 13276u);
+  EXPECT_EQ(offsetof(ACTOR_QUEST_INFO, teamrand_info), 17372u);
+  EXPECT_EQ(offsetof(ACTOR_QUEST_INFO, daily_exp_info), 18400u);
+  EXPECT_EQ(sizeof(ACCEPTED_QUEST), 120u);
+  EXPECT_EQ(offsetof(ACCEPTED_QUEST, grt_array), 52u);
+  EXPECT_EQ(sizeof(QUEST_GRT), 17u);
+  EXPECT_EQ(sizeof(CIRCLE_INFO), 154u);
+  EXPECT_EQ(offsetof(CIRCLE_INFO, recent_bonus_num), 53u);
+  EXPECT_EQ(offsetof(CIRCLE_INFO, exp_accu), 86u);
+  EXPECT_EQ(offsetof(CIRCLE_INFO, week_left_num), 146u);
+  EXPECT_EQ(sizeof(RSP_QUEST_UPDATE), 21u);
+  EXPECT_EQ(offsetof(RSP_QUEST_UPDATE, update_ctx), 12u);
 }
 
 }  // namespace

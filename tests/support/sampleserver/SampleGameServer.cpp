@@ -2,7 +2,8 @@
 // walks the client through the login road. The hello of any user is taken; the login request
 // (40) gets the time set-up (8031) and the login answer (51) with the sample account's one role;
 // some seconds later the enter-game answer (111) for that role and the enter-scene answer (2001)
-// with its map and position follow. Every message received is logged. Runs until SIGTERM/SIGINT.
+// with its map and position follow; a second later the quest information (7381) with the role's
+// one accepted quest. Every message received is logged. Runs until SIGTERM/SIGINT.
 //
 //   sample_server <launch file> [seconds before entering the world, default 6]
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <ctime>
 
@@ -36,6 +38,8 @@ constexpr int32_t kCareer = 0;
 constexpr int32_t kGender = 0;
 constexpr int32_t kMap = 1001;  // the sample world
 constexpr int32_t kPosition = 3328;
+constexpr int32_t kQuestId = 1;      // the role's one accepted quest
+constexpr double kQuestDelay = 1.0;  // seconds from entering the world to the quest information
 // "墨客" in GBK.
 constexpr char kRoleName[] = "\xC4\xAB\xBF\xCD";
 
@@ -76,6 +80,20 @@ serverpkt::Bytes TimeSetUpBody() {
   command.server_time = 1000;
   command.ticks = 20;
   return serverpkt::BodyOf(command);
+}
+
+// The quest information of the role: one quest in the log, in progress.
+serverpkt::Bytes QuestInfoBody() {
+  auto info = std::make_unique<SCENE_QUEST_INFO>();
+  std::memset(info.get(), 0, sizeof *info);
+  info->actor_id = kRoleId;
+  info->server_time = uint32_t(std::time(nullptr));
+  ACTOR_QUEST_BASIC_INFO& log = info->questInfos.basic_info;
+  log.accepted_num = 1;
+  log.accepted[0].id = kQuestId;
+  log.accepted[0].state = 2;
+  log.accepted[0].type = 1;
+  return serverpkt::BodyOf(*info);
 }
 
 }  // namespace
@@ -119,7 +137,9 @@ int main(int argc, char** argv) {
   std::printf("sample_server: listening on %s\n", server.Address().c_str());
   std::fflush(stdout);
   bool entered = false;
+  bool questsSent = false;
   double since = 0.0;
+  double enteredAt = 0.0;
   bool sawLogin = false;
   while (!g_stop) {
     usleep(50000);
@@ -127,9 +147,16 @@ int main(int argc, char** argv) {
       sawLogin = true;
       since = Now();
     }
+    if (entered && !questsSent && Now() - enteredAt >= kQuestDelay) {
+      questsSent = true;
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, QuestInfoBody()}}));
+      std::printf("sample_server: %s\n", sent ? "the quest information is sent" : "no client for the quest information");
+      std::fflush(stdout);
+    }
     if (!sawLogin || entered) continue;
     if (Now() - since < pause) continue;
     entered = true;
+    enteredAt = Now();
     ENTER_GAME_RSP enter{};
     enter.user_id = loginUser;
     enter.actor_id = kRoleId;
