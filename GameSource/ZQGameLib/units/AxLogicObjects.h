@@ -3,6 +3,7 @@
 // (Shikigami, LittleSprite), each with its class descriptor.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,10 @@ public:
   // Marks the player as the local one.
   void InitLocalPlayer();
   bool IsLocal() const { return m_local; }
+  // The characters the local player has marked (least form: the set itself).
+  void MarkCharacter(uint64_t id) { m_marked.insert(id); }
+  void UnmarkCharacter(uint64_t id) { m_marked.erase(id); }
+  bool IsMarked(uint64_t id) const { return m_marked.count(id) != 0; }
   void SetPassMode(int32_t value) override { GetMoveController().SetPassMode(value); }
   // The movement-forbidden flag that story scenes set.
   void SetMoveForbidden(bool on) { m_moveForbidden = on ? 1 : 0; }
@@ -114,6 +119,7 @@ public:
   static void SetAttackedHook(void (*hook)());
 
 private:
+  std::set<uint64_t> m_marked;
   ActRequest m_request;
   uint64_t m_lastAttacker[2] = {0, 0};
   SceneTarget m_sceneTarget;
