@@ -131,8 +131,31 @@ private:
 class ClientMan : public Man {
 public:
   AX_DECLARE_CLASS()
+  static constexpr size_t kNoCullLimit = 31;
+
   ClientMan() : Man(kObjClientMan) {}
+  // Leaves the no-cull list.
+  ~ClientMan() override;
   int32_t GetCinematicOwnerKind() const override { return 2; }
+  // The unit's update (no states, no server moves), then the one-shot action's end.
+  void Update(float seconds) override;
+  // A client character never marks the grid.
+  void UpdateFootprint(float, float) override {}
+  // The actor stands at the point itself (no height offset).
+  void SetPosition(const GePoint3& point) override;
+  using Unit::SetPosition;
+  float ComputeMoveAnimSpeed(float moveSpeed) const override;
+  bool CanPlayAction(int32_t, bool) const override { return true; }
+  float GetAge() const { return m_age; }
+
+  // On: the actor updates every frame whatever its distance (at most 31 characters); off: it
+  // may skip far updates again. False when refused or not listed.
+  bool SetNoCull(bool on);
+  static void ClearNoCull();
+  static const std::vector<uint64_t>& GetNoCullIds();
+
+private:
+  float m_age = 0.0f;
 };
 
 // Map entities (models, traps, triggers, loot).

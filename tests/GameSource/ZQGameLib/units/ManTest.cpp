@@ -3,6 +3,7 @@
 // reactions, the action end and the carried model) over a recording actor and written tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -971,6 +972,109 @@ TEST_F(ManTest, ShieldAndWhiteListFilterOtherPlayers) {
     EXPECT_FALSE(white.IsEnabled());
   }
   GeScriptModuleLuaImpl::DestroyInstance();
+}
+
+
+// ---- state buffs
+
+TEST_F(ManTest, StateBuffsHoldStunAndRootUntilTheLastOneGoes) {
+  struct Buff : AxBuffRes {
+    Buff(int32_t id, int32_t type, int32_t kind) : id(id), type(type), kind(kind) {}
+    int32_t GetId() const override { return id; }
+    int32_t GetType() const override { return type; }
+    int32_t GetTableParam(int32_t index) const override { return index == 0 ? kind : 0; }
+    int32_t id, type, kind;
+  };
+  Man* man = Make(kObjManNPC, 31);
+  Stand(man);
+  StateBuffer& buffs = man->GetStateBuffer();
+  const Buff stunA(1, 3, 9), stunB(2, 3, 9), root(3, 3, 8), mute(4, 3, 16), ghost(5, 3, 13);
+  buffs.OnBuffAdded(&stunA);
+  buffs.OnBuffAdded(&stunB);
+  EXPECT_EQ(man->GetActionStateId(), 18);
+  buffs.OnBuffRemoved(&stunA);
+  EXPECT_TRUE(man->IsStunned()) << "the second stun still holds";
+  EXPECT_EQ(man->GetActionStateId(), 18);
+  buffs.OnBuffRemoved(&stunB);
+  EXPECT_FALSE(man->IsStunned());
+  EXPECT_EQ(man->GetActionStateId(), EXPORT_STATE_IDLE);
+
+  // The last stun ends while dying: the character stays dying.
+  buffs.OnBuffAdded(&stunA);
+  man->ChangeState(1, kActionDying);
+  ASSERT_EQ(man->GetActionStateId(), kActionDying);
+  buffs.OnBuffRemoved(&stunA);
+  EXPECT_FALSE(man->IsStunned());
+  EXPECT_EQ(man->GetActionStateId(), kActionDying);
+
+  buffs.OnBuffAdded(&root);
+  buffs.OnBuffAdded(&mute);
+  buffs.OnBuffAdded(&ghost);
+  EXPECT_TRUE(man->GetMoveBlock(0));
+  EXPECT_TRUE(man->GetMoveBlock(2));
+  EXPECT_TRUE(man->GetMoveBlock(3));
+  buffs.OnBuffRemoved(&stunB);  // not listed: the root list is not touched
+  EXPECT_TRUE(man->IsRooted());
+  buffs.OnBuffRemoved(&root);
+  buffs.OnBuffRemoved(&mute);
+  buffs.OnBuffRemoved(&ghost);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(man->GetMoveBlock(i)) << i;
+
+  // Other kinds, other types and kinds outside the tables change nothing.
+  for (const Buff& buff : {Buff(6, 3, 5), Buff(7, 2, 9), Buff(8, 3, 40), Buff(9, 3, -1)}) {
+    buffs.OnBuffAdded(&buff);
+    EXPECT_FALSE(man->IsStunned());
+    EXPECT_FALSE(man->IsStealthed());
+  }
+  EXPECT_TRUE(buffs.GetHolders(9).empty());
+  buffs.OnBuffRemoved(nullptr);
+}
+
+
+// ---- client characters
+
+TEST_F(ManTest, ClientCharactersPlayOneShotActionsAndKeepAShortNoCullList) {
+  // Thirty-one listed, the thirty-second refused; deletion leaves the list.
+  std::vector<ClientMan*> men;
+  for (uint64_t id = 900; id < 932; ++id) men.push_back(Make<ClientMan>(kObjClientMan, id));
+  for (size_t i = 0; i < 31; ++i) EXPECT_TRUE(men[i]->SetNoCull(true)) << i;
+  EXPECT_FALSE(men[31]->SetNoCull(true));
+  EXPECT_FALSE(men[0]->SetNoCull(true)) << "already listed";
+  EXPECT_TRUE(men[0]->SetNoCull(false));
+  EXPECT_FALSE(men[0]->SetNoCull(false));
+  EXPECT_TRUE(men[31]->SetNoCull(true));
+  objects->Remove(men[5]->GetHandle());
+  EXPECT_EQ(ClientMan::GetNoCullIds().size(), 30u);
+  EXPECT_EQ(std::count(ClientMan::GetNoCullIds().begin(), ClientMan::GetNoCullIds().end(), 905u), 0);
+  ClientMan::ClearNoCull();
+  EXPECT_TRUE(ClientMan::GetNoCullIds().empty());
+
+  // A non-looping action of 2 s at speed 2 ends after 1 s and returns to the stance.
+  ClientMan* man = men[1];
+  Stand(man);
+  Actor(man)->seqs[500] = {2.0f, false};
+  man->SetActionTimeScale(2.0f);
+  man->PlayAction(500);
+  ASSERT_EQ(man->GetCurrentAction(), 500);
+  Run(man, 0.5f, 1);
+  EXPECT_EQ(man->GetCurrentAction(), 500);
+  Run(man, 0.6f, 1);
+  EXPECT_EQ(man->GetCurrentAction(), man->GetStandAction());
+  EXPECT_FLOAT_EQ(man->GetAge(), 1.1f);
+  // A looping one never ends by time.
+  man->PlayAction(200);
+  Run(man, 5.0f, 3);
+  EXPECT_EQ(man->GetCurrentAction(), 200);
+
+  // Moving never marks the grid.
+  man->SetFootprint(0x0101);
+  int32_t beforeX = 0, beforeY = 0, afterX = 0, afterY = 0;
+  man->GetMarkedCell(beforeX, beforeY);
+  man->SetPosition(GePoint3{850.0f, 550.0f, 0.0f});
+  man->GetMarkedCell(afterX, afterY);
+  EXPECT_EQ(afterX, beforeX) << "no mark";
+  EXPECT_EQ(afterY, beforeY);
+  EXPECT_FLOAT_EQ(man->GetActor()->GetPosition().x, 850.0f);
 }
 
 }  // namespace mantest
