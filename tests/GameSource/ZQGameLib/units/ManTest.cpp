@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
@@ -1075,6 +1076,38 @@ TEST_F(ManTest, ClientCharactersPlayOneShotActionsAndKeepAShortNoCullList) {
   EXPECT_EQ(afterX, beforeX) << "no mark";
   EXPECT_EQ(afterY, beforeY);
   EXPECT_FLOAT_EQ(man->GetActor()->GetPosition().x, 850.0f);
+}
+
+
+// ---- avatar looks of appearance rows
+
+TEST_F(ManTest, AvatarLooksTakeBodyFolderAndFaceFromTheModelName) {
+  struct Case {
+    const char* name;
+    int32_t kind;
+    bool built;
+    int32_t body;
+    const char* model;
+    const char* face;
+  } cases[] = {
+      {"JZ_MSx", 1, true, 4, "JZ_MS\\JZ_MSx.kfm", "PB2_Face_001"},
+      {"ym01S_body", 3, true, 3, "ym01S\\ym01S_body.kfm", "PB2_Face_001"},
+      {"yz0a1", 1, true, 2, "yz0a1\\yz0a1.kfm", "PB1_Face_001"},
+      {"JZ1", 1, false, 0, "", ""},  // shorter than five: no path, no read past the name
+      {"", 1, false, 0, "", ""},
+      {"..\\..\\x", 1, false, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AxAppearanceDesc look;
+    EXPECT_EQ(AppearanceLoader::BuildAvatarAppearance(c.name, c.kind, look), c.built);
+    EXPECT_EQ(look.body, c.body);
+    EXPECT_EQ(look.model, c.model);
+    EXPECT_EQ(look.face, c.face);
+    EXPECT_EQ(look.kind3, c.built && c.kind == 3);
+  }
+  AxAppearanceDesc look;
+  EXPECT_FALSE(AppearanceLoader::BuildAvatarAppearance(nullptr, 1, look));
 }
 
 }  // namespace mantest
