@@ -41,6 +41,7 @@
 #include "engine/modules/GeOptionModule.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/scene/GeScene.h"
+#include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/GeSceneModule.h"
 #include "net/NetSystem.h"
 #include "platform/win32/winkernel.h"
@@ -127,7 +128,23 @@ void MainProcedure::Enter() {
   m_invalidObjects = new InvalidObjectMng();
   m_npcs = new ManMng("npc");
   m_players = new ManMng("player", true);
+  m_players->SetDisplayLimit(true);
   m_clientMen = new ManMng("client");
+  {
+    ManMngHooks hooks;
+    hooks.hoveredActor = [] {
+      MainProcedure* main = MainProcedure::Instance();
+      return main ? main->GetHoveredActor() : static_cast<GeActor*>(nullptr);
+    };
+    hooks.cameraPosition = [](GePoint3& out) {
+      GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+      GeSceneCameraImpl* camera = scene ? scene->GetSceneCamera() : nullptr;
+      if (!camera) return false;
+      out = camera->GetFinalPosition();
+      return true;
+    };
+    SetManMngHooks(hooks);
+  }
   m_quests = new ZQQuestGlobalManager();
   m_instances = new AxInstanceManager();
   m_sceneRules = new AxSceneManager();
@@ -658,6 +675,7 @@ void MainProcedure::Leave() {
   m_invalidObjects = nullptr;
   delete m_npcs;
   m_npcs = nullptr;
+  SetManMngHooks(ManMngHooks());
   delete m_players;
   m_players = nullptr;
   delete m_clientMen;

@@ -110,9 +110,13 @@ public:
 
   int32_t GetKind() const { return m_kind; }
   const uint8_t* GetState() const { return m_state; }
+  // The NPC table id the character was made from.
+  void SetTemplateId(int32_t id) { m_templateId = id; }
+  int32_t GetTemplateId() const { return m_templateId; }
 
 private:
   int32_t m_kind = 0;
+  int32_t m_templateId = 0;
   uint8_t m_state[kStateSize] = {};
   int32_t m_stateValues[2] = {0, 0};
   int32_t m_values[2] = {0, 1};

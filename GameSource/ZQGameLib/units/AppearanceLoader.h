@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "GameSource/ZQGameLib/units/AxAppearanceDesc.h"
 #include "GameSource/ZQGameLib/units/MeshLoader.h"
 
 namespace AppearanceLoader {
@@ -17,4 +18,10 @@ private:
   uint32_t m_appearanceId;
   float m_scale;
 };
+
+// The avatar look of an appearance row's model name: the body kind of the last of "JZ", "JM",
+// "YZ", "YM", "MS" found in it, the model "<first five>\\<name>.kfm" and the face
+// "PB1_Face_001" when the fifth character is '1', else "PB2_Face_001". False (nothing set) for a
+// name shorter than five characters or one leaving its folder.
+bool BuildAvatarAppearance(const char* modelName, int32_t rowKind, AxAppearanceDesc& look);
 }  // namespace AppearanceLoader

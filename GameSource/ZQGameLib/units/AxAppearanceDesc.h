@@ -47,6 +47,9 @@ struct AxAppearanceDesc {
   std::string headTex2, faceTex2, shoulderTex2, chestTex2, handsTex2, legsTex2, feetTex2, weaponTex2, backTex2;
   std::string effects[kAppearSlotCount];
   int32_t costumeItem = 0;
+  // Avatar rows: the body kind ("JZ", "JM", "YZ", "YM", "MS" = 0-4) and a row of kind 3.
+  int32_t body = 0;
+  bool kind3 = false;
   std::string weaponAttach[kWeaponAttachCount];
   ChestParam chestParams[3];
 };

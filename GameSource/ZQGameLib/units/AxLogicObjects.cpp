@@ -1,6 +1,13 @@
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 
+#include <algorithm>
+#include <cmath>
+
+
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/tables/AxNpcTables.h"
+#include "GameSource/ZQGameLib/units/AxObjectManager.h"
+#include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "GameSource/ZQGameLib/units/AxEntityModels.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 
@@ -84,3 +91,76 @@ void ManPlayer::OnAttacked(uint64_t attackerId, bool byPlayer) {
 }
 
 void ManPlayer::SetAttackedHook(void (*hook)()) { g_attackedHook = hook; }
+
+// ---- client characters
+
+namespace {
+std::vector<uint64_t>& NoCullIds() {
+  static std::vector<uint64_t> ids;
+  return ids;
+}
+
+ClientMan* FindClientMan(uint64_t id) {
+  AxObjectManager* objects = GetUnitObjectManager();
+  return objects ? dynamic_cast<ClientMan*>(objects->FindById(id)) : nullptr;
+}
+}  // namespace
+
+ClientMan::~ClientMan() {
+  std::vector<uint64_t>& ids = NoCullIds();
+  auto it = std::find(ids.begin(), ids.end(), GetId());
+  if (it == ids.end()) return;
+  ids.erase(it);
+  if (GeActor* actor = GetActor()) actor->SetThrottleExempt(0);
+}
+
+void ClientMan::Update(float seconds) {
+  Unit::Update(seconds);
+  m_age += seconds;
+  UpdateActionEnd(seconds);
+}
+
+void ClientMan::SetPosition(const GePoint3& point) {
+  GeActor* actor = GetActor();
+  if (!actor) {
+    Unit::SetPosition(point);
+    return;
+  }
+  actor->SetPosition(point);
+  if (GetMountActor()) SetMountPosition(point);
+}
+
+float ClientMan::ComputeMoveAnimSpeed(float moveSpeed) const {
+  const tagmonster_speed* record = FindSpeedRecord(false);
+  if (!record) return 1.0f;
+  const float* stride = IsWalking() ? record->gait2 : record->gait1;
+  if (stride[0] == 0.0f || stride[1] == 0.0f) return 1.0f;
+  const float speed = moveSpeed / (ActorScale() * stride[0] / stride[1]);
+  return std::isfinite(speed) ? speed : 1.0f;
+}
+
+bool ClientMan::SetNoCull(bool on) {
+  std::vector<uint64_t>& ids = NoCullIds();
+  auto it = std::find(ids.begin(), ids.end(), GetId());
+  if (on) {
+    if (ids.size() >= kNoCullLimit || it != ids.end()) return false;
+    ClientMan* found = FindClientMan(GetId());
+    if (!found || !found->GetActor()) return false;
+    found->GetActor()->SetThrottleExempt(1);
+    ids.push_back(GetId());
+    return true;
+  }
+  if (it == ids.end()) return false;
+  ids.erase(it);
+  if (GeActor* actor = GetActor()) actor->SetThrottleExempt(0);
+  return true;
+}
+
+void ClientMan::ClearNoCull() {
+  std::vector<uint64_t> ids;
+  ids.swap(NoCullIds());
+  for (uint64_t id : ids)
+    if (ClientMan* man = FindClientMan(id); man && man->GetActor()) man->GetActor()->SetThrottleExempt(0);
+}
+
+const std::vector<uint64_t>& ClientMan::GetNoCullIds() { return NoCullIds(); }

@@ -3,6 +3,7 @@
 // (Shikigami, LittleSprite), each with its class descriptor.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,10 @@ public:
   // Marks the player as the local one.
   void InitLocalPlayer();
   bool IsLocal() const { return m_local; }
+  // The characters the local player has marked (least form: the set itself).
+  void MarkCharacter(uint64_t id) { m_marked.insert(id); }
+  void UnmarkCharacter(uint64_t id) { m_marked.erase(id); }
+  bool IsMarked(uint64_t id) const { return m_marked.count(id) != 0; }
   void SetPassMode(int32_t value) override { GetMoveController().SetPassMode(value); }
   // The movement-forbidden flag that story scenes set.
   void SetMoveForbidden(bool on) { m_moveForbidden = on ? 1 : 0; }
@@ -123,6 +128,7 @@ public:
   static void SetAttackedHook(void (*hook)());
 
 private:
+  std::set<uint64_t> m_marked;
   ActRequest m_request;
   uint64_t m_lastAttacker[2] = {0, 0};
   SceneTarget m_sceneTarget;
@@ -136,8 +142,31 @@ private:
 class ClientMan : public Man {
 public:
   AX_DECLARE_CLASS()
+  static constexpr size_t kNoCullLimit = 31;
+
   ClientMan() : Man(kObjClientMan) {}
+  // Leaves the no-cull list.
+  ~ClientMan() override;
   int32_t GetCinematicOwnerKind() const override { return 2; }
+  // The unit's update (no states, no server moves), then the one-shot action's end.
+  void Update(float seconds) override;
+  // A client character never marks the grid.
+  void UpdateFootprint(float, float) override {}
+  // The actor stands at the point itself (no height offset).
+  void SetPosition(const GePoint3& point) override;
+  using Unit::SetPosition;
+  float ComputeMoveAnimSpeed(float moveSpeed) const override;
+  bool CanPlayAction(int32_t, bool) const override { return true; }
+  float GetAge() const { return m_age; }
+
+  // On: the actor updates every frame whatever its distance (at most 31 characters); off: it
+  // may skip far updates again. False when refused or not listed.
+  bool SetNoCull(bool on);
+  static void ClearNoCull();
+  static const std::vector<uint64_t>& GetNoCullIds();
+
+private:
+  float m_age = 0.0f;
 };
 
 // Map entities (models, traps, triggers, loot).

@@ -747,3 +747,11 @@ void Man::UpdateActionEnd(float seconds) {
   m_actionStart = kNoActionStart;
   if (m_autoReturn) PlayStanceAction(true);
 }
+
+void Man::ApplyDisplayFilter(int32_t mode) {
+  const bool hide = mode == 1 || mode == 2;
+  SetModelShown(!hide && IsVisible());
+  SetTitleBit(mode != 2, 2);
+  SetShadowHiddenBit(hide, 2);
+  SetSelectableBit(!hide, 4);
+}

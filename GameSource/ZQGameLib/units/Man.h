@@ -155,6 +155,9 @@ public:
   // The four control flags by index: rooted, stunned, silenced, untargetable.
   bool GetMoveBlock(int index) const;
   void SetMoveBlock(int index, bool on);
+  // The other-player filter: 0 shows all; 1 and 2 hide the model and the shadow and make the
+  // character unselectable, 1 keeps the name plate.
+  void ApplyDisplayFilter(int32_t mode);
   void SetStealth(bool on);
   void ApplyStealthVisibility(bool hostile);
   void RefreshNameAndStealth();

@@ -3,6 +3,7 @@
 // asks of it is counted), and the world services a character reaches above its layer.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "GameSource/ZQGameLib/units/UnitMoveController.h"
 #include "base/GeTypes.h"
@@ -12,17 +13,62 @@ class Man;
 class AxBuffRes;
 class UCinematicDataInstance;
 
-// The control effects of a character's state buffs.
-class StateBuffer {
+// Reacts to the buffs added to and removed from a character.
+class Buffer {
 public:
+  virtual ~Buffer() = default;
+  virtual void OnBuffAdded(const AxBuffRes* buff) = 0;
+  virtual void OnBuffRemoved(const AxBuffRes* buff) = 0;
   void SetOwner(Man* owner) { m_owner = owner; }
-  void AddEffect(const AxBuffRes* buff, int32_t value) { ++m_added; }
-  void RemoveEffect(const AxBuffRes* buff, int32_t value) { ++m_removed; }
+  Man* GetOwner() const { return m_owner; }
+
+protected:
+  Man* m_owner = nullptr;
+};
+
+// The control effects of a character's state buffs (type 3; the kind is the buff's first
+// parameter): stealth, root, stun, untargetable, silence. Root and stun end with the last buff
+// that holds them.
+class StateBuffer : public Buffer {
+public:
+  static constexpr int32_t kKinds = 18;
+
+  StateBuffer() { InitHandlers(); }
+  void InitHandlers();
+  void OnBuffAdded(const AxBuffRes* buff) override;
+  void OnBuffRemoved(const AxBuffRes* buff) override;
+  // The character's buff changes: kinds 0 and 1 add, 2 and 3 remove.
+  void AddEffect(const AxBuffRes* buff, int32_t) {
+    ++m_added;
+    OnBuffAdded(buff);
+  }
+  void RemoveEffect(const AxBuffRes* buff, int32_t) {
+    ++m_removed;
+    OnBuffRemoved(buff);
+  }
   int32_t GetAddedCount() const { return m_added; }
   int32_t GetRemovedCount() const { return m_removed; }
+  const std::vector<uint64_t>& GetHolders(int32_t kind) const { return m_holders[kind >= 0 && kind < kKinds ? kind : 0]; }
 
 private:
-  Man* m_owner = nullptr;
+  using Handler = void (StateBuffer::*)(const AxBuffRes* buff);
+  // The kind of a state buff; -1 for other buffs and kinds outside the tables.
+  static int32_t KindOf(const AxBuffRes* buff);
+  void Nothing(const AxBuffRes*) {}
+  void StealthOn(const AxBuffRes*);
+  void StealthOff(const AxBuffRes*);
+  void RootOn(const AxBuffRes* buff);
+  void RootOff(const AxBuffRes* buff);
+  void StunOn(const AxBuffRes* buff);
+  void StunOff(const AxBuffRes* buff);
+  void UntargetableOn(const AxBuffRes*);
+  void UntargetableOff(const AxBuffRes*);
+  void SilenceOn(const AxBuffRes*);
+  void SilenceOff(const AxBuffRes*);
+
+  Handler m_onAdd[kKinds] = {};
+  Handler m_onRemove[kKinds] = {};
+  std::vector<uint64_t> m_holders[kKinds];
   int32_t m_added = 0;
   int32_t m_removed = 0;
 };

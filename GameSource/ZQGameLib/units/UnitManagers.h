@@ -3,8 +3,10 @@
 // auto-pick queue, unit titles and the per-stay total system. Each names its steps in the
 // call-order trace. Characters are borrowed: the logic-object manager owns them.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <map>
 #include <utility>
 #include <vector>
@@ -32,16 +34,63 @@ protected:
   std::map<uint64_t, Unit*> m_units;
 };
 
-// Ids kept in view whatever their distance (the local player's hot relatives).
-class HotRelativeList {
+class ManMng;
+
+// A filter a manager runs over its characters.
+class ManInspector {
 public:
-  void Add(uint64_t id);
-  void Remove(uint64_t id);
-  bool Contains(uint64_t id) const;
-  void Clear() { m_ids.clear(); }
+  explicit ManInspector(ManMng* owner) : m_owner(owner) {}
+  virtual ~ManInspector() = default;
+  virtual void Inspect(Unit*) {}
+  ManMng* GetOwner() const { return m_owner; }
+
+protected:
+  ManMng* m_owner;
+};
+
+// Other players hidden by the script's choice: mode 0 off, 1 hidden with names kept, 2 hidden.
+class ShieldInspector : public ManInspector {
+public:
+  using ManInspector::ManInspector;
+  void Inspect(Unit* unit) override;
+  // Inspects every character of the owner, then fires "StatusChanged" ("ShieldPlayer", text).
+  void SetMode(int32_t mode);
+  void CycleMode() { SetMode((m_mode + 1) % 3); }
+  int32_t GetMode() const { return m_mode; }
+
+private:
+  int32_t m_mode = 0;
+};
+
+// While enabled only the listed characters are visible (visibility bit 3).
+class WhiteListInspector : public ManInspector {
+public:
+  using ManInspector::ManInspector;
+  void Inspect(Unit* unit) override;
+  // Empties the list; a changed flag inspects every character.
+  void Reset(bool enable);
+  void AddId(uint64_t id);
+  bool IsEnabled() const { return m_enabled; }
   const std::vector<uint64_t>& GetIds() const { return m_ids; }
 
 private:
+  bool m_enabled = false;
+  std::vector<uint64_t> m_ids;
+};
+
+// Ids kept in view whatever their distance (the local player's hot relatives). Changes let the
+// owner's shield inspect the character.
+class HotRelativeList : public ManInspector {
+public:
+  explicit HotRelativeList(ManMng* owner = nullptr) : ManInspector(owner) {}
+  void Add(uint64_t id);
+  void Remove(uint64_t id);
+  bool Contains(uint64_t id) const;
+  void Clear();
+  const std::vector<uint64_t>& GetIds() const { return m_ids; }
+
+private:
+  void Reinspect(uint64_t id);
   std::vector<uint64_t> m_ids;
 };
 
@@ -65,18 +114,91 @@ private:
   std::vector<std::pair<Unit*, float>> m_far;
 };
 
+// What the managers ask the main procedure; unset hooks: every actor in view, the camera at the
+// zero point, nothing hovered.
+struct ManMngHooks {
+  bool (*actorInView)(const GeActor* actor) = nullptr;
+  bool (*cameraPosition)(GePoint3& out) = nullptr;
+  GeActor* (*hoveredActor)() = nullptr;
+  // A character's actor leaves the scene: the hovered and picked actors forget it.
+  void (*actorLeaving)(const GeActor* actor) = nullptr;
+};
+void SetManMngHooks(const ManMngHooks& hooks);
+const ManMngHooks& GetManMngHooks();
+
+// Characters by id: updated each frame, despawned, filtered, queried. Removing deletes the
+// character through the world's object manager (the local player is never deleted here).
 class ManMng : public UnitIdMap {
 public:
+  static constexpr size_t kDespawnsPerUpdate = 2;
+
   // kind names the manager in the trace ("npc", "player", "client").
   explicit ManMng(const char* kind, bool players = false) : m_kind(kind), m_players(players) {}
   ~ManMng();
 
   bool IsPlayerManager() const { return m_players; }
+  void SetDisplayLimit(bool on) { m_displayLimit = on; }
+  bool IsDisplayLimitOn() const { return m_displayLimit; }
+  void SetScaleFactor(float factor) { m_scaleFactor = factor; }
+  float GetScaleFactor() const { return m_scaleFactor; }
+
+  // False for null or a present id; else stores, scales, inspects and fires "UnitStart".
+  bool Add(Unit* unit);
+  Man* GetMan(uint64_t id) const;
+  // Fires "UnitEnd", clears the footprint, detaches and deletes. Inside Update the removal waits
+  // for the end of the step.
+  void Remove(uint64_t id);
+  // The local player forgets the mark first.
+  void RemoveUnit(Unit* unit);
+  void RemoveDisappeared(uint64_t id);
+  // Detaches and deletes every character without events; empties the white list.
+  void Clear();
+
+  void CollectIds(std::vector<uint64_t>& out) const;
+  void CollectLiveIds(std::vector<uint64_t>& out) const;
+  // Visible characters with NPC data of the template (any for <= 0) whose data kind is 2
+  // exactly when `staticKind`.
+  void CollectIdsOfTemplate(int32_t templateId, bool staticKind, std::vector<uint64_t>& out) const;
+  uint64_t GetHoveredId(int32_t templateId, bool staticKind) const;
+  uint64_t GetHoveredMonsterId(int32_t templateId) const { return GetHoveredId(templateId, false); }
+  uint64_t GetHoveredStaticNpcId(int32_t templateId) const { return GetHoveredId(templateId, true); }
+  // Squared planar distance from the local player; +infinity without it or the character.
+  float GetDistanceSq(uint64_t id) const;
+  uint64_t FindNearest(int32_t templateId, bool staticKind, bool includeHidden) const;
+  uint64_t FindNearestMonster(int32_t templateId, bool includeHidden) const {
+    return FindNearest(templateId, false, includeHidden);
+  }
+  uint64_t FindNearestStaticNpc(int32_t templateId, bool includeHidden) const {
+    return FindNearest(templateId, true, includeHidden);
+  }
+  // The first matching living monster not handed out yet (then it is).
+  uint64_t NextUnreported(int32_t templateId);
+  void SetTitleColorType(uint64_t id, int32_t slot, int32_t value);
+  int32_t GetTitleColorType(uint64_t id, int32_t slot) const;
+
   void Update(float seconds);
 
+  ShieldInspector& GetShieldInspector() { return m_shield; }
+  WhiteListInspector& GetWhiteList() { return m_whiteList; }
+  HotRelativeList& GetHotRelatives() { return m_hot; }
+
 private:
+  bool Matches(const Unit* unit, int32_t templateId, bool staticKind) const;
+  void Detach(Unit* unit);
+  void Delete(Unit* unit);
+
   const char* m_kind;
   bool m_players;
+  float m_scaleFactor = 1.0f;
+  bool m_displayLimit = false;
+  WhiteListInspector m_whiteList{this};
+  ShieldInspector m_shield{this};
+  HotRelativeList m_hot{this};
+  std::set<uint64_t> m_reported;
+  std::map<uint64_t, std::array<int32_t, 3>> m_titleColors;
+  bool m_updating = false;
+  std::vector<uint64_t> m_deferred;
+  std::set<uint64_t> m_removing;
 };
 
 class InvalidObjectMng {

@@ -3,6 +3,7 @@
 // reactions, the action end and the carried model) over a recording actor and written tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -18,15 +19,18 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "engine/entity/GeEventSet.h"
+#include "engine/modules/GeScriptModule.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/GameSource/ZQGameLib/units/UnitTestSupport.h"
 #include "tests/support/ActorTestSupport.h"
+#include "tests/support/LuaRecorder.h"
 
 namespace mantest {
 
@@ -757,6 +761,353 @@ TEST_F(ManTest, TheDisplayLimiterKeepsTheNearestFiftyInView) {
     const size_t shown = far.size() - size_t(c.outOfView);
     for (size_t i = 0; i < far.size(); ++i) EXPECT_EQ(far[i]->IsOutOfView(), i >= shown) << i;
   }
+}
+
+
+// ---- managers
+
+namespace {
+// A character whose update removes another one of its manager (a script handler would).
+class RemovingMan : public Man {
+public:
+  void Update(float seconds) override {
+    Man::Update(seconds);
+    if (manager && victim) manager->Remove(victim);
+  }
+  ManMng* manager = nullptr;
+  uint64_t victim = 0;
+};
+}  // namespace
+
+TEST_F(ManTest, TheManagerRefusesAPresentIdAndAnswersItsQueries) {
+  ManMng manager("npc");
+  manager.SetScaleFactor(2.0f);
+  Man* first = Make(kObjManNPC, 11, true);
+  Man* twin = Make(kObjManNPC, 11);
+  EXPECT_TRUE(manager.Add(first));
+  EXPECT_FALSE(manager.Add(twin));
+  EXPECT_FALSE(manager.Add(nullptr));
+  EXPECT_EQ(manager.Find(11), first);
+  EXPECT_EQ(manager.GetMan(11), first);
+  EXPECT_EQ(manager.FindByActor(first->GetActor()), first);
+  EXPECT_EQ(manager.FindByActor(nullptr), nullptr);
+
+  // Monsters of templates 7 and 8 around, a static NPC of 7; the player at (100, 100).
+  Man* player = Make(kObjManPlayer, 99);
+  g_mainId = 99;
+  player->SetPosition(GePoint3{100.0f, 100.0f, 0.0f});
+  EXPECT_EQ(manager.FindNearest(7, false, false), 0u) << "no template 7 yet";
+  GetOrCreateNPCData(11)->SetTemplateId(7);
+  first->SetPosition(GePoint3{400.0f, 100.0f, 0.0f});
+  Man* onSpot = Make(kObjManNPC, 12, true);
+  GetOrCreateNPCData(12)->SetTemplateId(7);
+  onSpot->SetPosition(GePoint3{100.0f, 100.0f, 50.0f});
+  Man* other = Make(kObjManNPC, 13, true);
+  GetOrCreateNPCData(13)->SetTemplateId(8);
+  other->SetPosition(GePoint3{101.0f, 100.0f, 0.0f});
+  Man* statik = Make(kObjManNPC, 14, true);
+  const uint8_t block[71] = {};
+  GetOrCreateNPCData(14)->SetState(2, block, sizeof block);
+  GetOrCreateNPCData(14)->SetTemplateId(7);
+  for (Man* man : {onSpot, other, statik}) manager.Add(man);
+  EXPECT_EQ(manager.FindNearest(7, false, false), 12u) << "the one on the player's own spot";
+  EXPECT_EQ(manager.FindNearest(0, false, false), 12u);
+  EXPECT_EQ(manager.FindNearest(7, true, false), 14u);
+  EXPECT_FLOAT_EQ(manager.GetDistanceSq(11), 300.0f * 300.0f);
+  EXPECT_FLOAT_EQ(manager.GetDistanceSq(12), 0.0f);
+  onSpot->SetVisibleBit(false, 1);
+  EXPECT_EQ(manager.FindNearest(7, false, false), 11u) << "hidden ones only when asked";
+  EXPECT_EQ(manager.FindNearest(7, false, true), 12u);
+  std::vector<uint64_t> ids{5};
+  manager.CollectIdsOfTemplate(7, false, ids);
+  EXPECT_EQ(ids, std::vector<uint64_t>{11});
+
+  // Reported once each; dead or without base info never.
+  GetOrCreateBaseInfoData(11);
+  EXPECT_EQ(manager.NextUnreported(7), 11u);
+  EXPECT_EQ(manager.NextUnreported(7), 0u);
+
+  manager.SetTitleColorType(11, 1, 0xff);
+  manager.SetTitleColorType(12, 5, 3);
+  EXPECT_EQ(manager.GetTitleColorType(11, 1), 0xff);
+  EXPECT_EQ(manager.GetTitleColorType(11, 0), -1);
+  EXPECT_EQ(manager.GetTitleColorType(12, 5), -1);
+  EXPECT_EQ(manager.GetTitleColorType(77, 0), -1);
+
+  g_mainId = 0;
+  EXPECT_TRUE(std::isinf(manager.GetDistanceSq(11))) << "no local player";
+  EXPECT_EQ(manager.FindNearest(7, false, true), 0u);
+  g_mainId = 99;
+
+  // Removal deletes through the object manager; the player's mark goes first.
+  auto* local = static_cast<ManPlayer*>(static_cast<Man*>(player));
+  local->MarkCharacter(13);
+  const uint32_t handle = other->GetHandle();
+  manager.RemoveDisappeared(13);
+  EXPECT_FALSE(local->IsMarked(13));
+  EXPECT_EQ(manager.Find(13), nullptr);
+  EXPECT_EQ(objects->Find(handle), nullptr);
+  manager.RemoveDisappeared(13);  // absent: the debug text only
+  manager.Clear();
+  EXPECT_TRUE(manager.GetUnits().empty());
+  EXPECT_EQ(manager.GetTitleColorType(11, 1), -1);
+  EXPECT_EQ(objects->Find(player->GetHandle()), player) << "never added, never deleted";
+  objects->Remove(twin->GetHandle());
+}
+
+TEST_F(ManTest, TheManagerUpdateLimitsTheViewAndDespawnsTwoAtATime) {
+  // Display limit: 60 far visible characters, none near, camera at the zero point.
+  {
+    ManMng players("player", true);
+    players.SetDisplayLimit(true);
+    std::vector<Man*> far;
+    for (int i = 0; i < 60; ++i) {
+      Man* man = Make(kObjManOther, uint64_t(500 + (i * 7) % 60));
+      far.push_back(man);
+    }
+    for (Man* man : far) {
+      const float d = 2000.0f + 10.0f * float(man->GetId() - 500);
+      man->SetPosition(GePoint3{d, 0.0f, 0.0f});
+      players.Add(man);
+    }
+    Man* fighting = Make(kObjManOther, 600);
+    fighting->SetPosition(GePoint3{9000.0f, 0.0f, 0.0f});
+    fighting->SetInCombat(true);
+    Man* hot = Make(kObjManOther, 601);
+    hot->SetPosition(GePoint3{9000.0f, 0.0f, 0.0f});
+    players.GetHotRelatives().Add(601);
+    players.Add(fighting);
+    players.Add(hot);
+    players.Update(0.0f);
+    int out = 0;
+    for (Man* man : far) {
+      EXPECT_EQ(man->IsOutOfView(), man->GetId() >= 500 + 48) << man->GetId();
+      out += man->IsOutOfView();
+    }
+    EXPECT_EQ(out, 12) << "two kept ones take two of the fifty places";
+    EXPECT_FALSE(fighting->IsOutOfView());
+    EXPECT_FALSE(hot->IsOutOfView());
+    // Without the limit nothing is out of view.
+    players.SetDisplayLimit(false);
+    players.Update(0.0f);
+    for (Man* man : far) EXPECT_FALSE(man->IsOutOfView());
+  }
+
+  // Five despawns in one frame: removed 2, 2, 1.
+  ManMng npcs("npc");
+  for (uint64_t id = 700; id < 705; ++id) {
+    Man* man = Make(kObjManNPC, id);
+    npcs.Add(man);
+    man->BeginDespawn(true);
+  }
+  npcs.Update(2.5f);  // the delays run out inside this update
+  EXPECT_EQ(npcs.GetUnits().size(), 3u);
+  npcs.Update(0.1f);
+  EXPECT_EQ(npcs.GetUnits().size(), 1u);
+  npcs.Update(0.1f);
+  EXPECT_TRUE(npcs.GetUnits().empty());
+
+  // A character's update removing another: the removal waits for the end of the step, and the
+  // removed one is not updated any more.
+  // Not the object manager's: the test owns it (it leaves the manager below).
+  auto owned = std::make_unique<RemovingMan>();
+  RemovingMan* remover = owned.get();
+  remover->SetId(800);
+  Man* victim = Make(kObjManNPC, 801);
+  Man* before = Make(kObjManNPC, 799);
+  npcs.Add(remover);
+  npcs.Add(victim);
+  npcs.Add(before);
+  remover->manager = &npcs;
+  remover->victim = 799;
+  npcs.Update(0.1f);
+  EXPECT_EQ(npcs.Find(799), nullptr);
+  remover->victim = 800;  // itself, while updating
+  npcs.Update(0.1f);
+  EXPECT_EQ(npcs.Find(800), nullptr);
+  EXPECT_EQ(npcs.Find(801), victim);
+}
+
+TEST_F(ManTest, ShieldAndWhiteListFilterOtherPlayers) {
+  GeScriptModuleLuaImpl* scripts = GeScriptModuleLuaImpl::Instance();
+  scripts->Init(nullptr);
+  LuaRecorder recorder(scripts->GetLuaState());
+  ASSERT_TRUE(recorder.Install());
+  ASSERT_TRUE(recorder.Define("CheckShieldOtherPlayer", "true"));
+  ASSERT_TRUE(recorder.Define("FireEvent"));
+  {
+    ManMng players("player", true);
+    Man* a = Make(kObjManOther, 21);
+    Man* b = Make(kObjManOther, 22);
+    players.Add(a);
+    players.Add(b);
+    ShieldInspector& shield = players.GetShieldInspector();
+    shield.SetMode(2);
+    EXPECT_FALSE(a->IsModelShown());
+    EXPECT_FALSE(a->IsSelectable());
+    shield.CycleMode();
+    EXPECT_EQ(shield.GetMode(), 0);
+    EXPECT_TRUE(a->IsModelShown());
+    EXPECT_TRUE(a->IsSelectable());
+    const LuaRecorder::Call last = recorder.Calls().back();
+    EXPECT_EQ(last.name, "FireEvent");
+    ASSERT_EQ(last.args.size(), 3u);
+    EXPECT_EQ(last.args[0].text, "StatusChanged");
+    EXPECT_EQ(last.args[1].text, "ShieldPlayer");
+    EXPECT_EQ(last.args[2].text, "");
+    // A failing check counts as false.
+    ASSERT_TRUE(recorder.Raise("CheckShieldOtherPlayer", "'broken'"));
+    shield.SetMode(1);
+    EXPECT_TRUE(a->IsModelShown());
+
+    WhiteListInspector& white = players.GetWhiteList();
+    white.Reset(true);
+    EXPECT_FALSE(a->IsVisible());
+    white.AddId(21);
+    EXPECT_TRUE(a->IsVisible());
+    EXPECT_FALSE(b->IsVisible());
+    white.Reset(true);  // the same flag: emptied, nothing inspected
+    EXPECT_TRUE(white.GetIds().empty());
+    EXPECT_TRUE(a->IsVisible());
+    players.Clear();  // disables the list
+    EXPECT_FALSE(white.IsEnabled());
+  }
+  GeScriptModuleLuaImpl::DestroyInstance();
+}
+
+
+// ---- state buffs
+
+TEST_F(ManTest, StateBuffsHoldStunAndRootUntilTheLastOneGoes) {
+  struct Buff : AxBuffRes {
+    Buff(int32_t id, int32_t type, int32_t kind) : id(id), type(type), kind(kind) {}
+    int32_t GetId() const override { return id; }
+    int32_t GetType() const override { return type; }
+    int32_t GetTableParam(int32_t index) const override { return index == 0 ? kind : 0; }
+    int32_t id, type, kind;
+  };
+  Man* man = Make(kObjManNPC, 31);
+  Stand(man);
+  StateBuffer& buffs = man->GetStateBuffer();
+  const Buff stunA(1, 3, 9), stunB(2, 3, 9), root(3, 3, 8), mute(4, 3, 16), ghost(5, 3, 13);
+  buffs.OnBuffAdded(&stunA);
+  buffs.OnBuffAdded(&stunB);
+  EXPECT_EQ(man->GetActionStateId(), 18);
+  buffs.OnBuffRemoved(&stunA);
+  EXPECT_TRUE(man->IsStunned()) << "the second stun still holds";
+  EXPECT_EQ(man->GetActionStateId(), 18);
+  buffs.OnBuffRemoved(&stunB);
+  EXPECT_FALSE(man->IsStunned());
+  EXPECT_EQ(man->GetActionStateId(), EXPORT_STATE_IDLE);
+
+  // The last stun ends while dying: the character stays dying.
+  buffs.OnBuffAdded(&stunA);
+  man->ChangeState(1, kActionDying);
+  ASSERT_EQ(man->GetActionStateId(), kActionDying);
+  buffs.OnBuffRemoved(&stunA);
+  EXPECT_FALSE(man->IsStunned());
+  EXPECT_EQ(man->GetActionStateId(), kActionDying);
+
+  buffs.OnBuffAdded(&root);
+  buffs.OnBuffAdded(&mute);
+  buffs.OnBuffAdded(&ghost);
+  EXPECT_TRUE(man->GetMoveBlock(0));
+  EXPECT_TRUE(man->GetMoveBlock(2));
+  EXPECT_TRUE(man->GetMoveBlock(3));
+  buffs.OnBuffRemoved(&stunB);  // not listed: the root list is not touched
+  EXPECT_TRUE(man->IsRooted());
+  buffs.OnBuffRemoved(&root);
+  buffs.OnBuffRemoved(&mute);
+  buffs.OnBuffRemoved(&ghost);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(man->GetMoveBlock(i)) << i;
+
+  // Other kinds, other types and kinds outside the tables change nothing.
+  for (const Buff& buff : {Buff(6, 3, 5), Buff(7, 2, 9), Buff(8, 3, 40), Buff(9, 3, -1)}) {
+    buffs.OnBuffAdded(&buff);
+    EXPECT_FALSE(man->IsStunned());
+    EXPECT_FALSE(man->IsStealthed());
+  }
+  EXPECT_TRUE(buffs.GetHolders(9).empty());
+  buffs.OnBuffRemoved(nullptr);
+}
+
+
+// ---- client characters
+
+TEST_F(ManTest, ClientCharactersPlayOneShotActionsAndKeepAShortNoCullList) {
+  // Thirty-one listed, the thirty-second refused; deletion leaves the list.
+  std::vector<ClientMan*> men;
+  for (uint64_t id = 900; id < 932; ++id) men.push_back(Make<ClientMan>(kObjClientMan, id));
+  for (size_t i = 0; i < 31; ++i) EXPECT_TRUE(men[i]->SetNoCull(true)) << i;
+  EXPECT_FALSE(men[31]->SetNoCull(true));
+  EXPECT_FALSE(men[0]->SetNoCull(true)) << "already listed";
+  EXPECT_TRUE(men[0]->SetNoCull(false));
+  EXPECT_FALSE(men[0]->SetNoCull(false));
+  EXPECT_TRUE(men[31]->SetNoCull(true));
+  objects->Remove(men[5]->GetHandle());
+  EXPECT_EQ(ClientMan::GetNoCullIds().size(), 30u);
+  EXPECT_EQ(std::count(ClientMan::GetNoCullIds().begin(), ClientMan::GetNoCullIds().end(), 905u), 0);
+  ClientMan::ClearNoCull();
+  EXPECT_TRUE(ClientMan::GetNoCullIds().empty());
+
+  // A non-looping action of 2 s at speed 2 ends after 1 s and returns to the stance.
+  ClientMan* man = men[1];
+  Stand(man);
+  Actor(man)->seqs[500] = {2.0f, false};
+  man->SetActionTimeScale(2.0f);
+  man->PlayAction(500);
+  ASSERT_EQ(man->GetCurrentAction(), 500);
+  Run(man, 0.5f, 1);
+  EXPECT_EQ(man->GetCurrentAction(), 500);
+  Run(man, 0.6f, 1);
+  EXPECT_EQ(man->GetCurrentAction(), man->GetStandAction());
+  EXPECT_FLOAT_EQ(man->GetAge(), 1.1f);
+  // A looping one never ends by time.
+  man->PlayAction(200);
+  Run(man, 5.0f, 3);
+  EXPECT_EQ(man->GetCurrentAction(), 200);
+
+  // Moving never marks the grid.
+  man->SetFootprint(0x0101);
+  int32_t beforeX = 0, beforeY = 0, afterX = 0, afterY = 0;
+  man->GetMarkedCell(beforeX, beforeY);
+  man->SetPosition(GePoint3{850.0f, 550.0f, 0.0f});
+  man->GetMarkedCell(afterX, afterY);
+  EXPECT_EQ(afterX, beforeX) << "no mark";
+  EXPECT_EQ(afterY, beforeY);
+  EXPECT_FLOAT_EQ(man->GetActor()->GetPosition().x, 850.0f);
+}
+
+
+// ---- avatar looks of appearance rows
+
+TEST_F(ManTest, AvatarLooksTakeBodyFolderAndFaceFromTheModelName) {
+  struct Case {
+    const char* name;
+    int32_t kind;
+    bool built;
+    int32_t body;
+    const char* model;
+    const char* face;
+  } cases[] = {
+      {"JZ_MSx", 1, true, 4, "JZ_MS\\JZ_MSx.kfm", "PB2_Face_001"},
+      {"ym01S_body", 3, true, 3, "ym01S\\ym01S_body.kfm", "PB2_Face_001"},
+      {"yz0a1", 1, true, 2, "yz0a1\\yz0a1.kfm", "PB1_Face_001"},
+      {"JZ1", 1, false, 0, "", ""},  // shorter than five: no path, no read past the name
+      {"", 1, false, 0, "", ""},
+      {"..\\..\\x", 1, false, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AxAppearanceDesc look;
+    EXPECT_EQ(AppearanceLoader::BuildAvatarAppearance(c.name, c.kind, look), c.built);
+    EXPECT_EQ(look.body, c.body);
+    EXPECT_EQ(look.model, c.model);
+    EXPECT_EQ(look.face, c.face);
+    EXPECT_EQ(look.kind3, c.built && c.kind == 3);
+  }
+  AxAppearanceDesc look;
+  EXPECT_FALSE(AppearanceLoader::BuildAvatarAppearance(nullptr, 1, look));
 }
 
 }  // namespace mantest
