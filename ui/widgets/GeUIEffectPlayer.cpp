@@ -86,9 +86,8 @@ GeUIEffectController::GeUIEffectController(GeAnimationControlObject* root, NiAVO
 
 GeUIEffectController::~GeUIEffectController() { ReleaseTargets(); }
 
-void GeUIEffectController::ScanNode(NiAVObject* object) {
-  if (!object) return;
-  auto scanChain = [this](NiObjectNET* owner) {
+void StartObjectControllers(NiAVObject* object, float& endTime, bool& hasLooping) {
+  auto scanChain = [&](NiObjectNET* owner) {
     uint32_t guard = 0;
     for (NiTimeController* c = owner->GetControllers(); c && guard < NiTimeController::MAX_LOADED_CHAIN;
          c = c->GetNext(), ++guard) {
@@ -96,9 +95,9 @@ void GeUIEffectController::ScanNode(NiAVObject* object) {
       c->SetActive(true);
       const float end = c->GetEndKeyTime();
       if (c->GetCycleType() == NiTimeController::CLAMP) {
-        if (std::isfinite(end) && end > m_fEndTime) m_fEndTime = end;
+        if (std::isfinite(end) && end > endTime) endTime = end;
       } else if (c->GetCycleType() == NiTimeController::LOOP) {
-        m_bHasLoopingController = true;
+        hasLooping = true;
       }
     }
   };
@@ -108,6 +107,11 @@ void GeUIEffectController::ScanNode(NiAVObject* object) {
     if (NiProperty* p = properties.Get(pos)) scanChain(p);
   }
   object->UpdateObjectControllers(0.0f, true);
+}
+
+void GeUIEffectController::ScanNode(NiAVObject* object) {
+  if (!object) return;
+  StartObjectControllers(object, m_fEndTime, m_bHasLoopingController);
   if (NiObject::IsKindOf(NiCamera::ms_RTTI, object)) {
     const char* name = object->GetName().c_str();
     m_kCameras.emplace(name ? name : "", static_cast<NiCamera*>(object));

@@ -24,6 +24,10 @@ class NiMaterialProperty;
 class GeUIEffectController;
 class GeWindow;
 
+// Runs the object's controllers and its properties' on application time from their start; the
+// latest end of a clamped one raises endTime, a looping one sets hasLooping.
+void StartObjectControllers(NiAVObject* object, float& endTime, bool& hasLooping);
+
 // A control object as a map key: its window handle (0 for other objects), then its address.
 struct GeAnimKey {
   uint32_t handle = 0;

@@ -21,6 +21,7 @@
 #include "scenegraph/core/render/NiRenderTarget.h"
 #include "scenegraph/core/render/NiRenderer.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "ui/widgets/GeUIEffectPlayer.h"
 
 namespace {
 
@@ -137,26 +138,7 @@ bool GeUINifPlayer::Load(bool skipDownloadRequest) {
 
 void GeUINifPlayer::Scan(NiAVObject* object) {
   if (!object) return;
-  auto scanChain = [this](NiObjectNET* owner) {
-    uint32_t guard = 0;
-    for (NiTimeController* c = owner->GetControllers(); c && guard < NiTimeController::MAX_LOADED_CHAIN;
-         c = c->GetNext(), ++guard) {
-      c->SetAnimType(NiTimeController::APP_TIME);
-      c->SetActive(true);
-      const float end = c->GetEndKeyTime();
-      if (c->GetCycleType() == NiTimeController::CLAMP) {
-        if (std::isfinite(end) && end > endTime) endTime = end;
-      } else if (c->GetCycleType() == NiTimeController::LOOP) {
-        hasLoopingController = true;
-      }
-    }
-  };
-  scanChain(object);
-  NiTPointerList<NiPropertyPtr>& properties = object->GetPropertyList();
-  for (NiTListIterator pos = properties.GetHeadPos(); pos; pos = properties.GetNextPos(pos)) {
-    if (NiProperty* p = properties.Get(pos)) scanChain(p);
-  }
-  object->UpdateObjectControllers(0.0f, true);
+  StartObjectControllers(object, endTime, hasLoopingController);
   if (!overrideDepth && disableDepthTest) {
     if (auto* z = NiDynamicCast<NiZBufferProperty>(object->GetProperty(NiProperty::ZBUFFER))) {
       z->SetZBufferTest(false);
