@@ -3,15 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <algorithm>
 #include <string>
 
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "tests/support/MemoryFileSource.h"
 #include "tests/support/WidgetTestSupport.h"
 #include "tests/ui/hypertext/HypertextTestSupport.h"
 #include "ui/hypertext/GuiHypertextDocument.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
 #include "ui/hypertext/GuiHypertextServers.h"
+#include "ui/hypertext/GeUILinkCake.h"
+#include "ui/hypertext/GeUIMood.h"
 #include "ui/hypertext/GuiRichText.h"
+#include "ui/widgets/GeStaticImage.h"
+#include "ui/widgets/GeUIScrollBar.h"
 
 using namespace uitest;
 
@@ -372,6 +381,62 @@ TEST_F(RichTextTest, BadTextsAndValuesStayInRange) {
     }
     s->module->DestroyWindow(w);
   }
+}
+
+std::string SampleFile(const char* path) {
+  std::ifstream in(std::string(GE_TEST_SOURCE_DIR) + "/data/sample/" + path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The sample showcase's notice: two styles, an emoticon, an image and a link in a window too
+// small for them, with its own bar in the scroll bars' look.
+TEST_F(RichTextTest, TheSampleShowcaseNoticeScrollsBesideItsBar) {
+  static const char kFolders[] = "Layout = UI\\Layout\\\nLookNFeel = UI\\LookNFeel\\\n";
+  FcfDocument folders;
+  ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
+  PathManager::Instance()->AddFolders(folders);
+  const std::string layout = SampleFile("UI/Layout/Showcase.fcf");
+  ASSERT_FALSE(layout.empty());
+  MemoryFileSource::Mounted()->Put("ui/layout/showcase.fcf", layout);
+  MemoryFileSource::Mounted()->Put("ui/looknfeel/geuiscrollbar.fcf", SampleFile("UI/LookNFeel/GeUIScrollBar.fcf"));
+  AddTestStyle("Default", 1, &font);
+  AddTestStyle("ButtonCaption", 1, &font);
+  auto* common = new FakeImageset("Common");
+  GeScreenModuleImpl::Instance()->RegisterImageset(common);
+  for (const char* name : {"Fx00", "Load00", "Load01", "ProgressBack", "ProgressBar"}) common->Add(name);
+  GetUIMoodTable()[1].frames.push_back(GeCountedPtr<GeImage>(common->Find("Fx00")));
+
+  std::vector<uint32_t> handles;
+  s->module->LoadLayout(handles, "Showcase.fcf");
+  ASSERT_EQ(handles.size(), 1u);
+  auto* notice = dynamic_cast<GuiRichText*>(s->module->FindWindow("Notice", "Showcase"));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->GetScrollMode(), "LineMode");
+  EXPECT_TRUE(notice->IsPageFull());
+  ASSERT_NE(dynamic_cast<GuiRichTextScroll_Line*>(notice->GetStrategy()), nullptr);
+  auto* bar = dynamic_cast<GeUIScrollBar*>(notice->GetBuiltInScroll()->GetBar());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetName(), "__BuildInScroll__");
+  EXPECT_EQ(bar->GetParent(), notice->GetParent());
+  EXPECT_TRUE(bar->IsVisible(false)) << "a range above 1 shows the bar";
+  ASSERT_NE(bar->GetTrack(), nullptr);
+  EXPECT_NE(bar->GetTrack()->GetImageObject().Get(), nullptr) << "the parts take the scroll bars' look";
+  int links = 0, moods = 0, images = 0;
+  Strings styles;
+  for (GeWindow* w : notice->GetHomeWindows()) {
+    links += dynamic_cast<GeUILinkCake*>(w) != nullptr;
+    moods += dynamic_cast<GeUIMood*>(w) != nullptr;
+    images += dynamic_cast<GeStaticImage*>(w) != nullptr;
+    if (!w->GetStyleName().empty() && std::find(styles.begin(), styles.end(), w->GetStyleName()) == styles.end())
+      styles.push_back(w->GetStyleName());
+  }
+  EXPECT_EQ(links, 1);
+  EXPECT_EQ(moods, 1);
+  EXPECT_GE(images, 1);
+  EXPECT_GE(styles.size(), 2u) << testing::PrintToString(styles);
+  EXPECT_LT(notice->GetVisibleWindows().size(), notice->GetHomeWindows().size());
+  notice->OnCommand(UIMsg(704));
+  EXPECT_TRUE(notice->IsPullBottom());
 }
 
 }  // namespace
