@@ -287,8 +287,8 @@ TEST_F(UnitTest, CinematicsStartOnlyForKnownDataAndCarryTheUnit) {
   UCinematicDataInstance* played = unit->PlayCinematic("Glow", 4);
   ASSERT_NE(played, nullptr);
   EXPECT_EQ(played->casterId, 77u);
-  EXPECT_EQ(played->ownerKind, 2);
-  EXPECT_EQ(played->extra, 4);
+  EXPECT_EQ(played->interfaceKind, 2);  // found again as a client-side character
+  EXPECT_EQ(played->visibilityMode, 4);
   EXPECT_FLOAT_EQ(played->position.y, 20.0f);
   UCinematicDataInstance* at = unit->PlayCinematicAt("Glow", GePoint3{1.0f, 2.0f, 3.0f}, 0);
   ASSERT_NE(at, nullptr);

@@ -1,0 +1,214 @@
+#include "GameSource/ZQGameLib/spells/UCinematicInstance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "GameSource/ZQGameLib/spells/UCinematicManager.h"
+
+namespace {
+
+UCinematicLayerCallback* g_layerCallback = nullptr;
+
+// Layer types.
+enum : uint32_t {
+  kEffectLayer = 2,
+  kChainLayer = 8,
+  kScreenFoldoverLayer = 9,
+  kScreenColorizeLayer = 10,
+  kResidueLayer = 11,
+  kShaderLayer = 13,
+};
+
+}  // namespace
+
+void SetCinematicLayerCallback(UCinematicLayerCallback* callback) { g_layerCallback = callback; }
+UCinematicLayerCallback* GetCinematicLayerCallback() { return g_layerCallback; }
+
+// ---- layer instances
+
+UCinematicLayerInstance::UCinematicLayerInstance(const UCinematicLayer* layer, UCinematicDataInstance* owner)
+    : layer(layer),
+      owner(owner),
+      interface(owner ? owner->interface : nullptr),
+      objectKind(owner ? owner->interfaceKind : 0),
+      baseStart(std::numeric_limits<float>::max()) {}
+
+void UCinematicLayerInstance::SetStartTime(float time) {
+  baseStart = time;
+  ComputeTimes();
+}
+
+void UCinematicLayerInstance::ComputeTimes() {
+  const float firstKey = layer && !layer->keys.empty() ? layer->keys.front()->time : 0.0f;
+  start = firstKey + baseStart;
+  end = length + baseStart;
+}
+
+bool UCinematicLayerInstance::IsFinished(float elapsed) const { return stopped || !layer || length + 0.5f < elapsed; }
+
+void UCinematicLayerInstance::Update(float t) {
+  if (!IsActive() || finished) return;
+  // The edges' callbacks may stop this layer or its instance: each later edge asks again.
+  NiPointer<UCinematicLayerInstance> self(this);
+  const float last = lastTime;
+  if (last <= start && start < t) {
+    OnStart(t);
+    if (g_layerCallback) g_layerCallback->OnLayerStart(this, t);
+  }
+  if (IsActive() && start < t && t < end) {
+    OnUpdate(t);
+    if (g_layerCallback) g_layerCallback->OnLayerUpdate(this, t);
+  }
+  if (IsActive() && last <= end && end < t) {
+    OnEnd(t);
+    if (g_layerCallback) g_layerCallback->OnLayerEnd(this, t);
+  }
+  lastTime = t;
+  if (IsFinished(owner ? owner->elapsed : std::numeric_limits<float>::max())) finished = true;
+}
+
+// ---- instances
+
+UCinematicDataInstance::UCinematicDataInstance() = default;
+
+UCinematicDataInstance::UCinematicDataInstance(const UCinematicData* data, uint64_t casterId, int32_t interfaceKind,
+                                               int32_t visibilityMode)
+    : data(data),
+      casterId(casterId),
+      interface(CreateCinematicInterface(interfaceKind)),
+      interfaceKind(interfaceKind),
+      visibilityMode(visibilityMode),
+      dataHold(const_cast<UCinematicData*>(data)) {}
+
+UCinematicDataInstance::~UCinematicDataInstance() {
+  for (NiPointer<UCinematicLayerInstance>& layer : layers) layer->DetachOwner();
+}
+
+void UCinematicDataInstance::BuildLayerInstances() {
+  if (!data || casterId == 0) return;
+  for (NiPointer<UCinematicLayerInstance>& layer : layers) layer->DetachOwner();
+  layers.clear();
+  for (const NiPointer<UCinematicLayer>& layer : data->layers) {
+    if (!layer) continue;
+    if (layer->conditional && !(interface && interface->AcceptsConditionalLayers(casterId))) continue;
+    const uint32_t type = layer->GetType();
+    NiPointer<UCinematicLayerInstance> made;
+    if (type == kChainLayer) {
+      if (targetId == 0) continue;
+      NiPointer<UChainLayerInstance> chain = new UChainLayerInstance(layer, this);
+      chain->SetEnds(casterId, targetId);
+      made = chain.Get();
+    } else if (type == kScreenFoldoverLayer || type == kScreenColorizeLayer) {
+      bool allowed = false;
+      if (interface) interface->AllowScreenEffects(casterId, allowed);
+      if (!allowed) continue;
+      made = new UCinematicLayerInstance(layer, this);
+    } else if (type == kResidueLayer || type > kShaderLayer) {
+      continue;
+    } else {
+      made = new UCinematicLayerInstance(layer, this);
+      if (type == kEffectLayer) made->SetGroup(0);
+    }
+    if (type != kChainLayer) made->SetCaster(casterId);
+    made->Init();
+    layers.push_back(made);
+  }
+}
+
+void UCinematicDataInstance::Start(float clock) {
+  NiPointer<UCinematicDataInstance> self(this);
+  const std::vector<NiPointer<UCinematicLayerInstance>> walk = layers;
+  for (const NiPointer<UCinematicLayerInstance>& layer : walk) {
+    layer->SetStartTime(clock);
+    layer->Update(clock);
+  }
+  lastUpdateClock = startClock = clock;
+}
+
+bool UCinematicDataInstance::IsDue(float candidate) const {
+  if (interface && interface->InvolvesLocalPlayer(casterId, attackId)) return true;
+  return GetCinematicBudget() <= startClock + candidate - lastUpdateClock;
+}
+
+bool UCinematicDataInstance::Update(float clock) {
+  // Controllers, layers and their callbacks may stop this instance, clear the manager or remove
+  // the caster: the instance stays alive through the walk, which goes over copies of the lists.
+  NiPointer<UCinematicDataInstance> self(this);
+  const float candidate = elapsed + (clock - lastUpdateClock) * speed;
+  if (!IsDue(candidate)) return false;
+  elapsed = candidate;
+  const std::vector<NiPointer<UCinematicController>> movers = controllers;
+  for (const NiPointer<UCinematicController>& controller : movers) controller->Update(clock);
+  const std::vector<NiPointer<UCinematicLayerInstance>> walk = layers;
+  const float local = startClock + elapsed;
+  for (const NiPointer<UCinematicLayerInstance>& layer : walk) layer->Update(local);
+  lastUpdateClock = clock;
+  return true;
+}
+
+bool UCinematicDataInstance::IsFinished() const {
+  for (const NiPointer<UCinematicLayerInstance>& layer : layers)
+    if (!layer->IsFinished(elapsed)) return false;
+  for (const NiPointer<UCinematicController>& controller : controllers)
+    if (!controller->IsFinished()) return false;
+  return true;
+}
+
+void UCinematicDataInstance::Stop() {
+  if (stopped) return;
+  stopped = true;
+  NiPointer<UCinematicDataInstance> self(this);
+  const std::vector<NiPointer<UCinematicLayerInstance>> walk = layers;
+  for (const NiPointer<UCinematicLayerInstance>& layer : walk) layer->Stop();
+}
+
+void UCinematicDataInstance::SetTarget(uint64_t target, int32_t kind) {
+  targetId = target;
+  targetKind = kind;
+  if (interface) interface->GetPosition(target, kind, facePoint);
+}
+
+void UCinematicDataInstance::AddController(UCinematicController* controller) {
+  if (!controller) return;
+  controller->SetObject(this);
+  controllers.emplace_back(controller);
+}
+
+void UCinematicDataInstance::SetSpeed(float value) { speed = std::isfinite(value) && value >= 0.0f ? value : 1.0f; }
+
+void UCinematicDataInstance::SetLayersVisible(bool visible) {
+  const std::vector<NiPointer<UCinematicLayerInstance>> walk = layers;
+  for (const NiPointer<UCinematicLayerInstance>& layer : walk) layer->SetVisible(visible);
+}
+
+void UCinematicDataInstance::RemoveLayersOfGroup(int32_t value) {
+  std::vector<NiPointer<UCinematicLayerInstance>> kept;
+  std::vector<NiPointer<UCinematicLayerInstance>> gone;
+  for (NiPointer<UCinematicLayerInstance>& layer : layers) (layer->GetGroup() == value ? gone : kept).push_back(layer);
+  layers.swap(kept);
+  for (NiPointer<UCinematicLayerInstance>& layer : gone) layer->DetachOwner();
+}
+
+// ---- player
+
+UCinematicDataInstance* CinematicPlayer::Play(const char* name) {
+  if (m_interfaceKind >= kCinematicInterfaceKinds || !name || !*name) return nullptr;
+  UCinematicManager* manager = GetCurrentCinematicManager();
+  if (!manager) return nullptr;
+  const UCinematicData* data = manager->FindData(name);
+  UCinematicDataInstance* instance = data ? manager->CreateInstance(data, m_ownerId, m_interfaceKind,
+                                                                    m_visibilityMode)
+                                          : nullptr;
+  if (!instance) return nullptr;
+  NiPointer<UCinematicDataInstance> hold(instance);
+  instance->name = name;  // as the caller asked for it
+  instance->BuildLayerInstances();
+  instance->Start(manager->GetTime());
+  return instance;
+}
+
+uint64_t CinematicPlayer::PlayForId(const char* name) {
+  UCinematicDataInstance* instance = Play(name);
+  return instance ? instance->id : kNoCinematicInstance;
+}
