@@ -47,7 +47,7 @@ public:
   void SetScale(uint64_t id, int32_t kind, float scale) override;
 
   // The object of the id and kind, or null.
-  static Unit* FindObject(uint64_t id, int32_t kind);
+  static ::Unit* FindObject(uint64_t id, int32_t kind);
   static CinematicInterface* Create();
 };
 

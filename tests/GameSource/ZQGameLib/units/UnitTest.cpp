@@ -280,6 +280,8 @@ TEST_F(UnitTest, CinematicsStartOnlyForKnownDataAndCarryTheUnit) {
   NiPointer<UCinematicManager> cinematics(new UCinematicManager());
   SetCurrentCinematicManager(cinematics);
   cinematics->AddCinematicData("Glow");
+  // One layer keeps its instances running until they stop.
+  const_cast<UCinematicData*>(cinematics->FindData("Glow"))->layers.emplace_back(CreateCinematicLayer(1));
   EXPECT_EQ(unit->PlayCinematic("Unknown", 0), nullptr);
   EXPECT_EQ(cinematics->GetInstanceCount(), 0u);
   ASSERT_TRUE(unit->CreateActorFromFile("Npc.nif", false));
