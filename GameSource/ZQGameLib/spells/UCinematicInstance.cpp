@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
@@ -49,8 +50,8 @@ bool UCinematicLayerInstance::IsFinished(float elapsed) const { return stopped |
 
 void UCinematicLayerInstance::Update(float t) {
   if (!IsActive() || finished) return;
-  // The edges' callbacks may stop this layer or its instance: each later edge asks again.
-  NiPointer<UCinematicLayerInstance> self(this);
+  // The caller holds this layer (the instance's walk keeps removed layers until it ends). The
+  // edges' callbacks may stop this layer or its instance: each later edge asks again.
   const float last = lastTime;
   if (last <= start && start < t) {
     OnStart(t);
@@ -85,9 +86,33 @@ UCinematicDataInstance::~UCinematicDataInstance() {
   for (NiPointer<UCinematicLayerInstance>& layer : layers) layer->DetachOwner();
 }
 
+void UCinematicDataInstance::Retire(NiPointer<UCinematicLayerInstance>& layer) {
+  layer->DetachOwner();
+  // A walk in progress still holds the raw pointer.
+  if (m_walking) m_retired.push_back(std::move(layer));
+  layer = nullptr;
+}
+
+template <class F>
+void UCinematicDataInstance::ForEachLayer(F&& visit) {
+  // Over a copy of the list; layers removed meanwhile stay alive until the walk ends.
+  UCinematicLayerInstance* fixed[16];
+  std::vector<UCinematicLayerInstance*> more;
+  UCinematicLayerInstance** walk = fixed;
+  const size_t count = layers.size();
+  if (count > std::size(fixed)) {
+    more.resize(count);
+    walk = more.data();
+  }
+  for (size_t i = 0; i < count; ++i) walk[i] = layers[i].Get();
+  ++m_walking;
+  for (size_t i = 0; i < count; ++i) visit(walk[i]);
+  if (--m_walking == 0) m_retired.clear();
+}
+
 void UCinematicDataInstance::BuildLayerInstances() {
   if (!data || casterId == 0) return;
-  for (NiPointer<UCinematicLayerInstance>& layer : layers) layer->DetachOwner();
+  for (NiPointer<UCinematicLayerInstance>& layer : layers) Retire(layer);
   layers.clear();
   for (const NiPointer<UCinematicLayer>& layer : data->layers) {
     if (!layer) continue;
@@ -118,11 +143,10 @@ void UCinematicDataInstance::BuildLayerInstances() {
 
 void UCinematicDataInstance::Start(float clock) {
   NiPointer<UCinematicDataInstance> self(this);
-  const std::vector<NiPointer<UCinematicLayerInstance>> walk = layers;
-  for (const NiPointer<UCinematicLayerInstance>& layer : walk) {
+  ForEachLayer([clock](UCinematicLayerInstance* layer) {
     layer->SetStartTime(clock);
     layer->Update(clock);
-  }
+  });
   lastUpdateClock = startClock = clock;
 }
 
@@ -134,15 +158,16 @@ bool UCinematicDataInstance::IsDue(float candidate) const {
 bool UCinematicDataInstance::Update(float clock) {
   // Controllers, layers and their callbacks may stop this instance, clear the manager or remove
   // the caster: the instance stays alive through the walk, which goes over copies of the lists.
-  NiPointer<UCinematicDataInstance> self(this);
   const float candidate = elapsed + (clock - lastUpdateClock) * speed;
   if (!IsDue(candidate)) return false;
+  NiPointer<UCinematicDataInstance> self(this);
   elapsed = candidate;
-  const std::vector<NiPointer<UCinematicController>> movers = controllers;
-  for (const NiPointer<UCinematicController>& controller : movers) controller->Update(clock);
-  const std::vector<NiPointer<UCinematicLayerInstance>> walk = layers;
+  if (!controllers.empty()) {
+    const std::vector<NiPointer<UCinematicController>> movers = controllers;
+    for (const NiPointer<UCinematicController>& controller : movers) controller->Update(clock);
+  }
   const float local = startClock + elapsed;
-  for (const NiPointer<UCinematicLayerInstance>& layer : walk) layer->Update(local);
+  ForEachLayer([local](UCinematicLayerInstance* layer) { layer->Update(local); });
   lastUpdateClock = clock;
   return true;
 }
@@ -159,8 +184,7 @@ void UCinematicDataInstance::Stop() {
   if (stopped) return;
   stopped = true;
   NiPointer<UCinematicDataInstance> self(this);
-  const std::vector<NiPointer<UCinematicLayerInstance>> walk = layers;
-  for (const NiPointer<UCinematicLayerInstance>& layer : walk) layer->Stop();
+  ForEachLayer([](UCinematicLayerInstance* layer) { layer->Stop(); });
 }
 
 void UCinematicDataInstance::SetTarget(uint64_t target, int32_t kind) {
@@ -178,16 +202,16 @@ void UCinematicDataInstance::AddController(UCinematicController* controller) {
 void UCinematicDataInstance::SetSpeed(float value) { speed = std::isfinite(value) && value >= 0.0f ? value : 1.0f; }
 
 void UCinematicDataInstance::SetLayersVisible(bool visible) {
-  const std::vector<NiPointer<UCinematicLayerInstance>> walk = layers;
-  for (const NiPointer<UCinematicLayerInstance>& layer : walk) layer->SetVisible(visible);
+  ForEachLayer([visible](UCinematicLayerInstance* layer) { layer->SetVisible(visible); });
 }
 
 void UCinematicDataInstance::RemoveLayersOfGroup(int32_t value) {
   std::vector<NiPointer<UCinematicLayerInstance>> kept;
-  std::vector<NiPointer<UCinematicLayerInstance>> gone;
-  for (NiPointer<UCinematicLayerInstance>& layer : layers) (layer->GetGroup() == value ? gone : kept).push_back(layer);
+  for (NiPointer<UCinematicLayerInstance>& layer : layers) {
+    if (layer->GetGroup() == value) Retire(layer);
+    else kept.push_back(std::move(layer));
+  }
   layers.swap(kept);
-  for (NiPointer<UCinematicLayerInstance>& layer : gone) layer->DetachOwner();
 }
 
 // ---- player

@@ -185,6 +185,16 @@ public:
   std::string name;  // the name it was played under
   // Keeps the data alive when the manager loads a cinematic of the same name again.
   NiPointer<UCinematicData> dataHold;
+
+private:
+  // Calls visit on every layer instance of the list as it was when the walk began.
+  template <class F>
+  void ForEachLayer(F&& visit);
+  // Drops a layer instance from its list; kept until the running walks end.
+  void Retire(NiPointer<UCinematicLayerInstance>& layer);
+
+  int32_t m_walking = 0;
+  std::vector<NiPointer<UCinematicLayerInstance>> m_retired;
 };
 
 // Plays named cinematics for one owner (a character, a client-side character or an avatar

@@ -208,17 +208,19 @@ void UCinematicManager::Update(float seconds) {
   TraceGameCall("UCinematicManager::Update");
   m_time += seconds;
   ComputeCinematicBudget(m_live);
-  // Updates may stop, clear or create instances: the entry is held counted and re-checked,
-  // and removals leave holes until the outermost walk ends.
+  // Updates may stop, clear or create instances: removals leave holes until the outermost walk
+  // ends.
   ++m_walking;
+  // The instance holds itself through its update; afterwards it is touched only while its
+  // entry still holds it (removed entries stay holes until the walk ends, so the index is not
+  // reused).
   for (size_t i = 0; i < m_running.size(); ++i) {
-    NiPointer<UCinematicDataInstance> instance = m_running[i];
+    UCinematicDataInstance* instance = m_running[i].Get();
     if (!instance) continue;
     const bool updated = instance->Update(m_time);
+    if (m_running[i].Get() != instance) continue;
     // The discard flag is tested after the update: one last update.
-    if ((updated && instance->IsFinished()) || instance->discard) {
-      if (m_running[i] == instance) RemoveAt(i);
-    }
+    if ((updated && instance->IsFinished()) || instance->discard) RemoveAt(i);
   }
   if (--m_walking == 0) Compact();
   FlushCameraShake();
