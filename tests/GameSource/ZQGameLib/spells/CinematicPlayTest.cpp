@@ -206,6 +206,20 @@ TEST_F(CinematicPlayTest, TheLayerCallbackHearsEveryEdgeAfterTheLayer) {
   EXPECT_EQ(stopping->stops, 1);
   EXPECT_TRUE(raw->IsFinished());
   raw->Release();
+
+  // A start that removes its group: the walk still reaches the other layer of this update, and
+  // both are gone afterwards.
+  NiPointer<UCinematicDataInstance> pruned;
+  NiPointer<ProbeLayer> first = Probe(pruned, 0.0f, 1.0f);
+  NiPointer<ProbeLayer> next = new ProbeLayer(probeLayer, pruned, 1.0f);
+  pruned->layers.emplace_back(next.Get());
+  first->onStart = [&] { pruned->RemoveLayersOfGroup(1); };
+  pruned->Start(0.0f);
+  first = nullptr;  // only the instance holds it now
+  pruned->Update(0.5f);
+  EXPECT_TRUE(pruned->layers.empty());
+  EXPECT_EQ(next->edges, (std::vector<std::string>{"S0.5", "U0.5"}));
+  EXPECT_EQ(next->owner, nullptr);
 }
 
 // ---- budget
