@@ -348,6 +348,67 @@ TEST_F(PlatformD3D9Resource, DepthStencilClearsWriteOnlyTheirBits) {
   }
 }
 
+// Clears of the whole surface are kept as one value until the memory is used: several in a row
+// (depth, stencil, both) read back as texels written one by one, a part cleared in between makes
+// the next whole clear of stencil alone keep each texel's depth, and a fresh surface cleared to
+// zero owes nothing.
+TEST_F(PlatformD3D9Resource, WholeDepthStencilClearsWaitForTheMemory) {
+  const D3DFORMAT formats[] = {D3DFMT_D24S8, D3DFMT_D24X8, D3DFMT_D16_LOCKABLE, D3DFMT_D16};
+  D3DPRESENT_PARAMETERS pp = Params(7, 5);
+  IDirect3DDevice9* device = Device(D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp);
+  Com<IDirect3DSurface9> automatic;
+  ASSERT_EQ(device->GetDepthStencilSurface(&automatic), D3D_OK);
+  for (D3DFORMAT format : formats) {
+    SCOPED_TRACE(format);
+    const platform::d3d9::FormatInfo info = platform::d3d9::DescribeFormat(format);
+    Com<IDirect3DSurface9> surface;
+    ASSERT_EQ(device->CreateDepthStencilSurface(7, 5, format, D3DMULTISAMPLE_NONE, 0, FALSE, &surface, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device->SetDepthStencilSurface(surface.get()), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.0f, 0), D3D_OK);
+    EXPECT_FALSE(platform::test::D3D9SurfaceFillOwed(surface.get()));  // zeros already
+    const DWORD stencil = info.stencilBits ? DWORD(D3DCLEAR_STENCIL) : 0;
+    struct Step {
+      DWORD flags;
+      D3DRECT rect;  // x2 == 0: the whole surface
+      float z;
+      DWORD stencil;
+      bool read;  // the memory read after the step
+    } steps[] = {{D3DCLEAR_ZBUFFER | stencil, {}, 0.75f, 0xA5, false},
+                 {stencil ? stencil : DWORD(D3DCLEAR_ZBUFFER), {}, 0.5f, 0x3C, false},
+                 {D3DCLEAR_ZBUFFER, {}, 0.25f, 0, true},
+                 {D3DCLEAR_ZBUFFER | stencil, {1, 1, 4, 3}, 0.125f, 0x11, false},
+                 {stencil ? stencil : DWORD(D3DCLEAR_ZBUFFER), {}, 1.0f, 0x5A, true},
+                 {D3DCLEAR_ZBUFFER, {}, 0.5f, 0, false},
+                 {D3DCLEAR_ZBUFFER | stencil, {}, 1.0f, 0xFF, true}};
+    uint32_t pitch = 0;
+    std::vector<uint8_t> expected = platform::test::D3D9SurfaceMemory(surface.get(), pitch);
+    for (const Step& step : steps) {
+      const bool whole = step.rect.x2 == 0;
+      ASSERT_EQ(device->Clear(whole ? 0 : 1, whole ? nullptr : &step.rect, step.flags, 0, step.z, step.stencil),
+                D3D_OK);
+      for (LONG y = 0; y < 5; ++y)
+        for (LONG x = 0; x < 7; ++x)
+          if (whole || (x >= step.rect.x1 && x < step.rect.x2 && y >= step.rect.y1 && y < step.rect.y2))
+            platform::d3d9::WriteDepthStencil(format, expected.data() + y * pitch + x * (info.bits / 8),
+                                              (step.flags & D3DCLEAR_ZBUFFER) != 0, step.z,
+                                              (step.flags & D3DCLEAR_STENCIL) != 0, step.stencil);
+      // A whole clear of every bit waits for the memory; a part is written at once.
+      const bool everyBit = step.flags == (D3DCLEAR_ZBUFFER | stencil) && format != D3DFMT_D24X8;
+      if (whole && everyBit) {
+        EXPECT_TRUE(platform::test::D3D9SurfaceFillOwed(surface.get())) << &step - steps;
+      }
+      if (!whole) {
+        EXPECT_FALSE(platform::test::D3D9SurfaceFillOwed(surface.get())) << &step - steps;
+      }
+      if (step.read) {
+        EXPECT_EQ(platform::test::D3D9SurfaceMemory(surface.get(), pitch), expected) << &step - steps;
+      }
+    }
+    device->SetDepthStencilSurface(automatic.get());
+  }
+}
+
 TEST_F(PlatformD3D9Resource, StretchRectCopiesAndConverts) {
   D3DPRESENT_PARAMETERS pp = Params(8, 8);
   pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
