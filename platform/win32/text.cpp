@@ -101,8 +101,11 @@ const GbkTables& Tables() {
 // Decodes GBK; every byte that does not start a valid character becomes U+003F.
 template <class Sink>
 void DecodeGbk(const unsigned char* s, size_t n, Sink&& out) {
+  size_t i = 0;
+  for (; i < n && s[i] < 0x80; ++i) out(static_cast<char16_t>(s[i]));  // ASCII needs no tables
+  if (i == n) return;
   const GbkTables& t = Tables();
-  for (size_t i = 0; i < n;) {
+  while (i < n) {
     unsigned char b = s[i];
     if (b < 0x80) {
       out(static_cast<char16_t>(b));
@@ -124,10 +127,11 @@ void DecodeGbk(const unsigned char* s, size_t n, Sink&& out) {
 // Encodes UTF-16 as GBK; returns false through `lossy` when a default character was used.
 template <class Sink>
 void EncodeGbk(const char16_t* s, size_t n, const char* defaultChar, bool* lossy, Sink&& out) {
-  const GbkTables& t = Tables();
+  const GbkTables* t = nullptr;  // ASCII needs no tables
   for (size_t i = 0; i < n; ++i) {
     char16_t u = s[i];
-    uint16_t g = u < 0x80 ? u : t.toGbk[u];
+    if (u >= 0x80 && !t) t = &Tables();
+    uint16_t g = u < 0x80 ? u : t->toGbk[u];
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) ++i;  // one character
     if (u != 0 && g == 0) {
       *lossy = true;
