@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
@@ -204,6 +205,14 @@ void NiD3DDefaultShader::ReleasePasses() {
   NiD3DShader::ReleasePasses();
 }
 
+bool NiD3DDefaultShader::PassInputs::operator==(const PassInputs& o) const {
+  return sets == o.sets && maxStages == o.maxStages && maxTextures == o.maxTextures &&
+         blendTextureAlpha == o.blendTextureAlpha && bumpOp == o.bumpOp && alpha == o.alpha &&
+         alphaFlags == o.alphaFlags && fog == o.fog && fogColor == o.fogColor && texturing == o.texturing &&
+         applyMode == o.applyMode && decals == o.decals && maps.size() == o.maps.size() &&
+         (maps.empty() || std::memcmp(maps.data(), o.maps.data(), maps.size() * sizeof(MapInputs)) == 0);
+}
+
 bool NiD3DDefaultShader::AnyTextureEffect() const {
   for (const auto& list : m_akEffects)
     if (!list.empty()) return true;
@@ -249,13 +258,13 @@ void NiD3DDefaultShader::ReadPassInputs(NiGeometry* geometry, NiGeometryBufferDa
       if (NiTextureTransform* transform = map->GetTextureTransform()) {
         const float(&m)[3][3] = transform->GetMatrix();
         for (int r = 0; r < 3; ++r)
-          for (int c = 0; c < 3; ++c) in.matrix[r][c] = m[r][c];
+          for (int c = 0; c < 3; ++c) in.matrix[r * 3 + c] = std::bit_cast<uint32_t>(m[r][c]);
       }
       if (in.type == NiTexturingProperty::MAP_BUMP) {
         const auto* bump = static_cast<const NiTexturingProperty::BumpMap*>(map);
         const float values[6] = {bump->m_fBumpMat00, bump->m_fBumpMat01, bump->m_fBumpMat10,
                                  bump->m_fBumpMat11, bump->m_fLumaScale,  bump->m_fLumaOffset};
-        std::copy(values, values + 6, in.bump);
+        for (int i = 0; i < 6; ++i) in.bump[i] = std::bit_cast<uint32_t>(values[i]);
       }
     }
     out.maps.push_back(in);

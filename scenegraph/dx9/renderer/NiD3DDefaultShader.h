@@ -70,17 +70,19 @@ public:
   uint32_t GetBumpOp() const { return m_uiBumpOp; }
 
 protected:
-  // Everything BuildPasses reads of a map.
+  // Everything BuildPasses reads of a map; floats as their bits, no padding, so that a list of
+  // them compares as bytes.
   struct MapInputs {
     const NiTexturingProperty::Map* map = nullptr;
     const NiTexture* texture = nullptr;
-    uint32_t type = 0;
-    uint16_t flags = 0;
     const NiTextureTransform* transform = nullptr;
-    float matrix[3][3] = {};
-    float bump[6] = {};
-    bool operator==(const MapInputs&) const = default;
+    uint32_t type = 0;
+    uint32_t flags = 0;
+    uint32_t matrix[9] = {};
+    uint32_t bump[6] = {};
+    uint32_t unused = 0;
   };
+  static_assert(sizeof(MapInputs) == 3 * sizeof(void*) + 18 * sizeof(uint32_t), "no padding");
   // Everything BuildPasses reads but the texture effects.
   struct PassInputs {
     uint32_t sets = 0, maxStages = 0, maxTextures = 0;
@@ -93,7 +95,7 @@ protected:
     bool texturing = false;
     uint32_t applyMode = 0, decals = 0;
     std::vector<MapInputs> maps;
-    bool operator==(const PassInputs&) const = default;
+    bool operator==(const PassInputs& o) const;
   };
   void ReadPassInputs(NiGeometry* geometry, NiGeometryBufferData* buffer, const NiPropertyState* properties,
                       PassInputs& out);
