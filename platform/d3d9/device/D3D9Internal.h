@@ -392,8 +392,11 @@ class Surface final : public IDirect3DSurface9, public Resource {
   // while the surface holds a single value, and written when the memory is next used, so frames
   // that clear targets nobody reads touch no memory.
   void FillWhole(const uint8_t* value, const uint8_t* keep, uint32_t texelBytes);
-  // True while every texel holds one value not yet written to memory (it goes into `texel`).
-  bool FillOwed(uint8_t* texel = nullptr) const;
+  // True while every texel holds one value not yet written to memory.
+  bool FillOwed() const { return fillOwed_; }
+  // True while every texel is known to hold one value (fresh memory: zeros), which goes into
+  // `texel`; the memory is left as it is.
+  bool UniformTexel(uint8_t* texel) const;
   const SurfaceLayout& Layout() const { return layout_; }
   // The texture, cube texture or device that owns this surface; null for standalone surfaces.
   Object* Owner() const { return container_; }

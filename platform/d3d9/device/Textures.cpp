@@ -101,9 +101,10 @@ void Surface::FillWhole(const uint8_t* value, const uint8_t* keep, uint32_t texe
   fillOwed_ = fillOwed_ || !same;
 }
 
-bool Surface::FillOwed(uint8_t* texel) const {
-  if (fillOwed_ && texel) std::memcpy(texel, uniform_, uniformBytes_);
-  return fillOwed_;
+bool Surface::UniformTexel(uint8_t* texel) const {
+  if (!uniformKnown_ || !memory_.data()) return false;
+  std::memcpy(texel, uniform_, sizeof uniform_);  // zeros past the texel, and for fresh memory
+  return true;
 }
 
 void Surface::Settle() {
