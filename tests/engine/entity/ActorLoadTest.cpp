@@ -746,12 +746,7 @@ TEST_F(ActorDrawTest, TheSampleShadowDiscBlendsItsBlobOverWhatLiesBelow) {
   Module()->SetClearColor(GeColor{0.125f, 0.5f, 0.25f, 1.0f});
   GeSceneMapImpl* map = LoadFlatTown();
   ASSERT_NE(map, nullptr);
-  // Written as nifgen writes it, without a device: a texture made while one exists is loaded into
-  // it at once and keeps no pixels for the writer (the file would name no source).
-  const bool preloading = NiSourceTexture::GetUsePreloading();
-  NiSourceTexture::SetUsePreloading(false);
-  PutNif("Data\\Effect\\Shadow.nif", BuildShadowModel());
-  NiSourceTexture::SetUsePreloading(preloading);
+  PutSampleShadow();
   TestKfmActor* actor = MakeKfmActor();
   const GePoint3 centre{500.0f, 500.0f, 0.0f};
   actor->SetPosition(centre);

@@ -729,10 +729,7 @@ TEST_F(KfmActorDrawTest, TheSceneDrawsTheBlobShadowUnderAnAnimatedActor) {
   Module()->SetClearColor(GeColor{0.125f, 0.5f, 0.25f, 1.0f});
   GeSceneMapImpl* map = LoadFlatTown();
   ASSERT_NE(map, nullptr);
-  const bool preloading = NiSourceTexture::GetUsePreloading();
-  NiSourceTexture::SetUsePreloading(false);  // the blob's pixels stay for the writer
-  PutNif("Data\\Effect\\Shadow.nif", BuildShadowModel());
-  NiSourceTexture::SetUsePreloading(preloading);
+  PutSampleShadow();
   GeActorKFMImpl* actor = Hero();
   ASSERT_NE(actor, nullptr);
   const GePoint3 c{500.0f, 500.0f, 0.0f};
