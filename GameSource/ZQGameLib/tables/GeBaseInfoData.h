@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "GameSource/ZQGameLib/spells/AxBuffData.h"
+#include "GameSource/ZQGameLib/tables/AxBuffData.h"
 #include "GameSource/ZQGameLib/tables/GeData.h"
 #include "GameSource/ZQGameLib/tables/GeMaskedValue.h"
 
