@@ -341,4 +341,298 @@ TEST_F(SpellWorld, ModelVariantsGrowTheKeyByTheCastersModel) {
   EXPECT_EQ(spell, 5000u);
 }
 
+// ---- relations
+
+// Little-endian words into an NPC or entity state block.
+std::vector<uint8_t> Block(std::initializer_list<std::pair<size_t, uint64_t>> words, size_t size = 71) {
+  std::vector<uint8_t> bytes(size, 0);
+  for (const auto& [at, v] : words)
+    for (size_t i = 0; i < 8 && at + i < size; ++i) bytes[at + i] = uint8_t(v >> (8 * i));
+  return bytes;
+}
+
+TEST_F(SpellWorld, PlayersAreHostileByModeRuleColourCampsPartyFamilyWarAndLegion) {
+  constexpr uint64_t kOther = 2, kOwnFamily = 10, kOwnLegion = 30;
+  enum WarCase { kNoWar, kSameSide, kOtherSide, kWarOver };
+  struct Case {
+    const char* name;
+    int32_t mode = PVP_MODE_PEACE;
+    int32_t ownRule = 2;
+    uint64_t family = 20;
+    int32_t colour = PVP_NAME_COLOR_WHITE;
+    int32_t rule = 2;
+    bool marked = false;
+    int32_t ownCamp = 0, camp = 0;  // temporary camp values at index 2
+    bool teammate = false;
+    bool friendFamily = false;
+    int32_t targetMode = PVP_MODE_PEACE;
+    uint64_t legion = 0;
+    WarCase war = kNoWar;
+    int32_t relation = 4;
+    int32_t attack = 1;
+  };
+  const Case cases[] = {
+      {.name = "peace: a white name of another family"},
+      {.name = "peace: a grey name", .colour = PVP_NAME_COLOR_GREY, .relation = 1},
+      {.name = "peace: a marked white name", .marked = true, .relation = 1},
+      {.name = "peace: a red name", .colour = PVP_NAME_COLOR_RED},
+      {.name = "peace: a grey name of the own family", .family = kOwnFamily, .colour = PVP_NAME_COLOR_GREY, .attack = 0},
+      {.name = "oppose: a red name", .mode = PVP_MODE_OPPOSE, .colour = PVP_NAME_COLOR_RED, .relation = 1},
+      {.name = "oppose: an orange name", .mode = PVP_MODE_OPPOSE, .colour = PVP_NAME_COLOR_ORANGE},
+      {.name = "oppose: a grey name of the own family", .mode = PVP_MODE_OPPOSE, .family = kOwnFamily,
+       .colour = PVP_NAME_COLOR_GREY, .attack = 0},
+      {.name = "free: another family", .mode = PVP_MODE_FREE, .relation = 1},
+      {.name = "free: the own family too", .mode = PVP_MODE_FREE, .family = kOwnFamily, .relation = 1},
+      {.name = "team and gang modes", .mode = PVP_MODE_GANG, .relation = 1},
+      {.name = "family: a friend family", .mode = PVP_MODE_FAMILY, .friendFamily = true, .attack = 0},
+      {.name = "family: another family", .mode = PVP_MODE_FAMILY, .relation = 1},
+      {.name = "own rule disabled: hostile to none", .mode = PVP_MODE_FREE, .ownRule = PVP_RULE_DISABLE},
+      {.name = "own rule unknown", .mode = PVP_MODE_FREE, .ownRule = PVP_RULE_UNKNOWN},
+      {.name = "the target's rule disabled", .mode = PVP_MODE_FREE, .rule = PVP_RULE_DISABLE},
+      {.name = "a teammate in free mode", .mode = PVP_MODE_FREE, .teammate = true, .attack = 0},
+      {.name = "teammates of different camps: camps come first", .mode = PVP_MODE_PEACE, .ownCamp = 5, .camp = 6,
+       .teammate = true, .relation = 1},
+      {.name = "one camp beats free mode", .mode = PVP_MODE_FREE, .ownCamp = 5, .camp = 5, .attack = 0},
+      {.name = "a camp on one side only decides nothing", .mode = PVP_MODE_FREE, .ownCamp = 5, .relation = 1},
+      {.name = "legion: the same legion", .mode = PVP_MODE_LEGION, .targetMode = PVP_MODE_LEGION,
+       .legion = kOwnLegion, .attack = 0},
+      {.name = "legion: another legion", .mode = PVP_MODE_LEGION, .targetMode = PVP_MODE_LEGION, .legion = 31,
+       .relation = 1},
+      {.name = "capital war: the same side", .mode = PVP_MODE_CAPITAL, .war = kSameSide},
+      {.name = "capital war: the other side", .mode = PVP_MODE_CAPITAL, .war = kOtherSide, .relation = 1},
+      {.name = "capital war over: another family", .mode = PVP_MODE_CAPITAL, .war = kWarOver, .relation = 1},
+      {.name = "capital war over: the own family", .mode = PVP_MODE_CAPITAL, .family = kOwnFamily, .war = kWarOver,
+       .attack = 0},
+      {.name = "an unknown mode byte", .mode = 200, .relation = 1},
+      {.name = "a free-mode target that is a teammate", .teammate = true, .targetMode = PVP_MODE_FREE, .attack = 0},
+  };
+  NiPointer<GameSkillTest> test = new GameSkillTest();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    me->SetFamily(kOwnFamily, "A");
+    me->SetLegionId(kOwnLegion);
+    me->SetPk(uint8_t(c.mode), 0, uint8_t(c.ownRule), PVP_NAME_COLOR_WHITE);
+    me->SetTempCamp(2, c.ownCamp);
+    GeBaseInfoData* other = GetOrCreateBaseInfoData(kOther);
+    other->SetFamily(c.family, "B");
+    other->SetLegionId(c.legion);
+    other->SetPk(uint8_t(c.targetMode), 0, uint8_t(c.rule), uint8_t(c.colour));
+    other->SetTempCamp(2, c.camp);
+    Marked() = c.marked ? std::vector<uint64_t>{kOther} : std::vector<uint64_t>{};
+    GetTeamSystem()->SetMembers(c.teammate ? std::vector<uint64_t>{kOther} : std::vector<uint64_t>{});
+    FamilySystem::SetFriendFamilySource(c.friendFamily ? +[](uint64_t id) { return id == 20; } : nullptr);
+    NiPointer<WarInstance> war = new WarInstance();
+    war->SetState(c.war == kWarOver ? 3 : 1);
+    war->SetFamilySide(kOwnFamily, 1);
+    war->SetFamilySide(20, c.war == kOtherSide ? 2 : 1);
+    War()->SetPlayerWarInstance(c.war == kNoWar ? nullptr : war.Get());
+    EXPECT_EQ(test->GetRelation(kOther), c.relation);
+    EXPECT_EQ(test->IsEnemy(kOther), c.relation < 2);
+    EXPECT_EQ(test->CanAttack(kOther), c.attack);
+  }
+  War()->SetPlayerWarInstance(nullptr);
+  GetTeamSystem()->SetMembers({});
+  Marked().clear();
+  me->SetPk(PVP_MODE_FREE, 0, 2, PVP_NAME_COLOR_WHITE);
+  me->SetTempCamp(2, 0);
+  GetOrCreateBaseInfoData(kOther)->SetTempCamp(2, 0);
+
+  // The player itself; a unit without records; codes given for a unit answer first.
+  EXPECT_EQ(test->GetRelation(kSelf), 4);
+  EXPECT_EQ(test->CanAttack(kSelf), 0);
+  EXPECT_EQ(test->GetRelation(99), 4);
+  EXPECT_EQ(test->CanAttack(99), 1);
+  test->SetRelation(99, 0);
+  EXPECT_TRUE(test->IsEnemy(99));
+  // Camp relations of players: 3 unless friendly.
+  EXPECT_EQ(test->GetCampRelation(kOther), 3);
+  EXPECT_TRUE(test->IsCampRelationBelow(4, kOther));
+  EXPECT_TRUE(test->IsCampRelationEqual(3, kOther));
+  EXPECT_FALSE(test->IsCampRelationAbove3(kOther));
+  GetTeamSystem()->SetMembers({kOther});
+  EXPECT_EQ(test->GetCampRelation(kOther), 4);
+  EXPECT_TRUE(test->IsFriendlyPlayer(kOther, 20));
+  GetTeamSystem()->SetMembers({});
+  EXPECT_TRUE(test->IsFriendlyPlayer(kOther, 10)) << "the own family";
+  EXPECT_FALSE(test->IsFriendlyPlayer(kOther, 0)) << "no family is no shared family";
+
+  // Without the player's record: players count as hostile, by camp as friendly.
+  SetTestMainPlayerId(500);
+  EXPECT_EQ(test->GetRelation(kOther), 1);
+  EXPECT_EQ(test->GetCampRelation(kOther), 4);
+}
+
+TEST_F(SpellWorld, NpcsAnswerByAttackableFlagKindOwnerAndCamp) {
+  constexpr uint64_t kHostilePlayer = 2, kTeammate = 3;
+  me->SetFamily(10, "A");
+  me->SetPk(PVP_MODE_FREE, 0, 2, PVP_NAME_COLOR_WHITE);
+  GetOrCreateBaseInfoData(kHostilePlayer)->SetFamily(20, "B");
+  GetOrCreateBaseInfoData(kHostilePlayer)->SetPk(PVP_MODE_PEACE, 0, 2, PVP_NAME_COLOR_WHITE);
+  GetOrCreateBaseInfoData(kTeammate)->SetPk(PVP_MODE_PEACE, 0, 2, PVP_NAME_COLOR_WHITE);
+  GetTeamSystem()->SetMembers({kTeammate});
+  GetCampSystem()->SetPrestigeLevel(5, 2);
+  GetCampSystem()->SetPrestigeLevel(6, 0);
+  const auto npc = [](uint64_t id, int32_t kind, std::vector<uint8_t> block, int32_t camp = 5, bool attackable = true) {
+    GeNPCData* data = GetOrCreateNPCData(id);
+    data->SetState(kind, block.data(), block.size());
+    data->SetCamp(camp);
+    data->SetAttackable(attackable);
+  };
+  npc(50, 2, Block({{0, 20}}), 5, false);
+  npc(51, 2, Block({{0, 20}}));
+  npc(52, 2, Block({{0, 10}}));
+  npc(53, 2, Block({{0, ~uint64_t(0)}}));  // no family: by camp
+  npc(54, 0, {}, 0);                      // a monster without a camp
+  npc(55, 0, {}, 7);                      // a camp without a level given
+  npc(56, 13, Block({{0, kHostilePlayer}}));
+  npc(57, 13, Block({{0, kTeammate}}));
+  npc(58, 13, Block({{0, kSelf}}));
+  npc(59, 13, Block({{0, 404}}));
+  npc(60, 1, Block({{0, kHostilePlayer}, {8, 20}}));
+  npc(61, 1, Block({{0, kSelf}, {8, 0}}));
+  npc(62, 3, Block({{0, 20}, {8, 0}}));
+  npc(63, 3, Block({{0, 20}, {8, 1}}));
+  npc(64, 8, Block({{0, 0}, {8, 10}}));
+  npc(65, 8, Block({{0, 0}, {8, 20}}));
+  npc(66, 0, {}, 6);
+  NiPointer<GameSkillTest> test = new GameSkillTest();
+  const struct {
+    uint64_t id;
+    int32_t relation;
+  } cases[] = {{50, 3}, {51, 1}, {52, 4}, {53, 2}, {54, -1}, {55, 7}, {56, 1}, {57, 4}, {58, 4},
+               {59, 4}, {60, 1}, {61, 4}, {62, 3}, {63, 2}, {64, 4}, {65, 2}, {66, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(test->GetRelation(c.id), c.relation) << c.id;
+    EXPECT_EQ(test->IsEnemy(c.id), c.relation < 2) << c.id;
+    EXPECT_EQ(test->CanTarget(1, c.id), c.relation <= 2) << c.id;
+    EXPECT_EQ(test->CanTarget(2, c.id), c.relation >= 4) << c.id;
+    EXPECT_TRUE(test->CanTarget(0, c.id)) << c.id;
+  }
+  // A camp NPC at level 2: enemy-only spells take it, though it is no enemy.
+  EXPECT_FALSE(test->IsEnemy(53));
+  EXPECT_TRUE(test->CanTarget(1, 53));
+  // In peace mode the escort of another family is no longer hostile; the quest NPC neither.
+  me->SetPk(PVP_MODE_PEACE, 0, 2, PVP_NAME_COLOR_WHITE);
+  EXPECT_EQ(test->GetRelation(65), 4);
+  EXPECT_EQ(test->GetRelation(60), 4);
+  EXPECT_EQ(test->GetCampRelation(60), 3) << "an owner that is not friendly";
+  EXPECT_EQ(test->GetCampRelation(61), 4);
+
+  // Units being born, dying or untargetable are refused whatever the relation.
+  const struct {
+    int32_t state;
+    bool noTarget;
+    bool accepted;
+  } states[] = {{0, false, true}, {13, false, false}, {6, false, false}, {16, false, false}, {5, true, false}};
+  for (const auto& s : states) {
+    Units()[51] = SkillTestUnit{s.state, s.noTarget, 0};
+    EXPECT_EQ(test->CanTarget(1, 51), s.accepted) << s.state;
+  }
+
+  EXPECT_TRUE(RolePrestigeGreater(1, 5));
+  EXPECT_FALSE(RolePrestigeGreater(2, 5));
+  EXPECT_TRUE(RolePrestigeLesser(3, 5));
+  EXPECT_FALSE(RolePrestigeLesser(2, 5));
+  EXPECT_EQ(GetCampSystem()->GetPrestigeLevel(0), -1);
+  EXPECT_EQ(GetCampSystem()->GetPrestigeLevel(41), -1);
+}
+
+TEST_F(SpellWorld, EntitiesAreUsableWhenIdleMineAndTheirConditionsPass) {
+  me->SetLevel(40);
+  me->SetCareer(2);
+  AxBuffInfo buff;
+  buff.buffId = 77;
+  me->AddBuff(buff);
+  // Row 100 + n holds one condition; its other two are of type 0 (always).
+  const struct {
+    const char* name;
+    std::vector<int32_t> condition;  // type, a, b, c, d
+    bool passes;
+  } cases[] = {
+      {"goods: none in the bag equals 0", {1, 501, 1, 0, 0}, true},
+      {"goods: none is not above 0", {1, 501, 2, 0, 0}, false},
+      {"level below 50", {2, 0, 50, 0, 0}, true},
+      {"level equal to 40", {2, 1, 40, 0, 0}, true},
+      {"level above 40", {2, 2, 40, 0, 0}, false},
+      {"level within 30..40", {2, 3, 30, 40, 0}, true},
+      {"level within 41..50", {2, 3, 41, 50, 0}, false},
+      {"operator 4 fails", {2, 4, 0, 100, 0}, false},
+      {"has buff 77", {3, 1, 77, 0, 0}, true},
+      {"lacks buff 77", {3, 0, 77, 0, 0}, false},
+      {"lacks buff 78", {3, 0, 78, 0, 0}, true},
+      {"career among 0, 2, 0", {5, 1, 0, 2, 0}, true},
+      {"career among 1, 3", {5, 1, 1, 3, 0}, false},
+      {"career none of 1, 3", {5, 0, 1, 3, 0}, true},
+      {"career none of 2", {5, 0, 0, 0, 2}, false},
+      {"career with a of 2", {5, 2, 2, 2, 2}, false},
+      {"quest 900 running (none held)", {13, 900, 0, 0, 0}, false},
+      {"quest 900 for this entity (none held)", {7, 900, 0, 0, 0}, false},
+      {"quest 900 objective (none held)", {18, 900, 1, 0, 0}, false},
+      {"type 16 never", {16, 0, 0, 0, 0}, false},
+      {"duty: no bound", {19, 0, 0, 0, 0}, true},
+      {"duty: none held", {19, 3, 0, 0, 0}, false},
+      {"unknown types pass", {99, 1, 2, 3, 4}, true},
+  };
+  rbin::RbinTableWriter w = StoredTables::Writer<AxDataEntityCondition>();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const size_t rec = w.AddRecord();
+    w.PutKey(rec, int32_t(100 + i));
+    for (size_t j = 0; j < 5; ++j) w.PutI32(rec, uint32_t(8 + 4 * j), cases[i].condition[j]);
+  }
+  // Row 1: the passing level condition last, after two passing ones; row 2: a failing one first.
+  for (const auto& [id, first] : std::vector<std::pair<int32_t, int32_t>>{{1, 99}, {2, 16}}) {
+    const size_t rec = w.AddRecord();
+    w.PutKey(rec, id);
+    w.PutI32(rec, 8, first);
+    for (int32_t v : {2, 1, 40}) w.PutI32(rec, uint32_t(48 + 4 * (v == 2 ? 0 : v == 1 ? 1 : 2)), v);
+  }
+  tables.Load<AxDataEntityCondition>(w);
+  NiPointer<GameSkillTest> test = new GameSkillTest();
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(test->CheckEntityConditions(int32_t(100 + i)), cases[i].passes) << cases[i].name;
+  EXPECT_TRUE(test->CheckEntityConditions(1));
+  EXPECT_FALSE(test->CheckEntityConditions(2));
+  EXPECT_FALSE(test->CheckEntityConditions(3)) << "no row";
+  EXPECT_FALSE(GameSkillTest::CompareByOp(-1, 0, 0, 0));
+
+  // Use: kind 1 by the entity's own test; kind 5 also by the conditions of its row.
+  const auto entity = [](uint64_t id, int32_t kind, int32_t row, SkillTestEntity state) {
+    const std::vector<uint8_t> block = Block({{0, uint64_t(uint32_t(row))}}, 36);
+    GetOrCreateEntityData(id)->SetState(kind, block.data(), block.size());
+    Entities()[id] = state;
+  };
+  entity(700, 1, 0, {0, false, true});
+  entity(701, 1, 0, {0, false, false});
+  entity(702, 5, 1, {0, false, true});
+  entity(703, 5, 2, {0, false, true});
+  entity(704, 1, 0, {600, false, true});
+  entity(705, 1, 0, {0, true, true});
+  entity(706, 2, 0, {0, false, true});
+  Entities()[707] = {0, false, true};  // no entity data
+  const struct {
+    uint64_t id;
+    bool usable;
+  } uses[] = {{700, true}, {701, false}, {702, true}, {703, false}, {704, false},
+              {705, false}, {706, false}, {707, false}, {708, false}};
+  for (const auto& u : uses) EXPECT_EQ(test->IsEntityUsable(u.id), u.usable) << u.id;
+  ScriptReady() = false;
+  EXPECT_FALSE(test->IsEntityUsable(700));
+  ScriptReady() = true;
+  SetTestMainPlayerId(0);
+  EXPECT_FALSE(test->CheckEntityConditions(1)) << "no player";
+}
+
+TEST_F(SpellWorld, TheNewestTestIsTheCurrentOneUntilItGoes) {
+  NiPointer<GameSkillTest> first = new GameSkillTest();
+  EXPECT_EQ(GetCurrentSkillTest(), first.Get());
+  {
+    NiPointer<GameSkillTest> second = new GameSkillTest();
+    EXPECT_EQ(GetCurrentSkillTest(), second.Get());
+    SetCurrentSkillTest(first);
+  }
+  EXPECT_EQ(GetCurrentSkillTest(), first.Get());
+  first = nullptr;
+  EXPECT_EQ(GetCurrentSkillTest(), nullptr);
+}
+
 }  // namespace
