@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/tables/AxActivityMallTables.h"
 #include "GameSource/ZQGameLib/tables/AxBuffRes.h"
 #include "GameSource/ZQGameLib/tables/AxBuffTables.h"
+#include "GameSource/ZQGameLib/tables/AxQuestTables.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/AxTalentTrapReviveTables.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -633,6 +635,52 @@ TEST_F(SpellWorld, TheNewestTestIsTheCurrentOneUntilItGoes) {
   EXPECT_EQ(GetCurrentSkillTest(), first.Get());
   first = nullptr;
   EXPECT_EQ(GetCurrentSkillTest(), nullptr);
+}
+
+TEST_F(SpellWorld, QuestConditionsAskTheHeldQuestsAndTheirObjectivesForTheEntity) {
+  rbin::RbinTableWriter quests = StoredTables::Writer<AxQuestTable>();
+  quests.PutI32(quests.AddRecord(), 0, 900);
+  tables.Load<AxQuestTable>(quests);
+  rbin::RbinTableWriter daily = StoredTables::Writer<AxDailyExpSubQuestTable>();
+  const size_t rec = daily.AddRecord();
+  daily.PutI32(rec, 0, 901);
+  daily.PutI32(rec, 16, 6);  // kind 6: never for entities
+  tables.Load<AxDailyExpSubQuestTable>(daily);
+  static NiPointer<ZQQuestInstanceManager> manager;
+  manager = new ZQQuestInstanceManager();
+  QuestWorldHooks hooks;
+  hooks.instanceManager = [] { return manager.Get(); };
+  SetQuestWorldHooks(hooks);
+  // Rows 200-204: one condition each (entity = the row).
+  const std::vector<std::vector<int32_t>> rows = {
+      {13, 900, 0}, {7, 900, 0}, {18, 900, 55}, {7, 901, 0}, {18, 900, 56}};
+  rbin::RbinTableWriter w = StoredTables::Writer<AxDataEntityCondition>();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const size_t rec = w.AddRecord();
+    w.PutKey(rec, int32_t(200 + i));
+    for (size_t j = 0; j < 3; ++j) w.PutI32(rec, uint32_t(8 + 4 * j), rows[i][j]);
+  }
+  tables.Load<AxDataEntityCondition>(w);
+  NiPointer<GameSkillTest> test = new GameSkillTest();
+  const auto passes = [&] {
+    std::vector<bool> out;
+    for (int32_t row = 200; row < 205; ++row) out.push_back(test->CheckEntityConditions(row));
+    return out;
+  };
+  EXPECT_EQ(passes(), (std::vector<bool>{false, false, false, false, false})) << "nothing held";
+  AxQuestInstance* quest = manager->GetInstance(900);
+  quest->SetStatus(QUEST_STATUS_OPEN);
+  manager->GetInstance(901)->SetStatus(QUEST_STATUS_OPEN);
+  quest->SetRequirement(0, 0, 1, 15, 201, "", false, false);
+  quest->SetRequirement(1, 0, 2, 4, 55, "", false, false);
+  EXPECT_EQ(passes(), (std::vector<bool>{true, true, true, false, false}));
+  quest->SetRequirementCount(0, 1);  // the entity's objective is done
+  quest->SetRequirementCount(1, 2);
+  EXPECT_EQ(passes(), (std::vector<bool>{true, false, false, false, false}));
+  quest->SetStatus(QUEST_STATUS_DONE);
+  EXPECT_EQ(passes(), (std::vector<bool>{false, false, false, false, false}));
+  SetQuestWorldHooks(QuestWorldHooks());
+  manager = nullptr;
 }
 
 }  // namespace
