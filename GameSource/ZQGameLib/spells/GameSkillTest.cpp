@@ -60,8 +60,6 @@ GameSkillTest::~GameSkillTest() {
   if (g_currentSkillTest == this) g_currentSkillTest = nullptr;
 }
 
-bool GameSkillTest::IsSameId(uint64_t a, uint64_t b) { return IsSet(b) && a == b; }
-
 bool GameSkillTest::CompareByOp(int32_t op, int64_t x, int64_t y, int64_t z) {
   switch (op) {
     case 0: return x < y;
@@ -74,13 +72,16 @@ bool GameSkillTest::CompareByOp(int32_t op, int64_t x, int64_t y, int64_t z) {
 
 int32_t GameSkillTest::GetRelation(uint64_t id) const {
   if (const auto given = m_relations.find(id); given != m_relations.end()) return given->second;
-  if (id == GetMainPlayerId()) return kFriendly;
+  const uint64_t self = GetMainPlayerId();
+  if (id == self) return kFriendly;
   const GeNPCData* npc = FindNPCData(id);
   if (!npc) {
     const GeBaseInfoData* base = FindBaseInfoData(id);
     if (!base) return kFriendly;
-    return GetPlayerRelation(id, base->GetFamilyId(), NameColourOf(id, *base), base->GetPkRule()) ? kHostile
-                                                                                                  : kFriendly;
+    return Hostility(self, FindBaseInfoData(self), base, id, base->GetFamilyId(), NameColourOf(id, *base),
+                     base->GetPkRule())
+               ? kHostile
+               : kFriendly;
   }
   if (!npc->IsAttackable()) return kNeutralRelation;
   switch (npc->GetKind()) {
@@ -108,11 +109,15 @@ int32_t GameSkillTest::GetRelation(uint64_t id) const {
 int32_t GameSkillTest::GetPlayerRelation(uint64_t target, uint64_t familyId, int32_t nameColour, int32_t rule) const {
   const uint64_t self = GetMainPlayerId();
   if (target == self) return 0;
-  const GeBaseInfoData* me = FindBaseInfoData(self);
+  return Hostility(self, FindBaseInfoData(self), FindBaseInfoData(target), target, familyId, nameColour, rule);
+}
+
+int32_t GameSkillTest::Hostility(uint64_t self, const GeBaseInfoData* me, const GeBaseInfoData* other, uint64_t target,
+                                 uint64_t familyId, int32_t nameColour, int32_t rule) const {
+  if (target == self) return 0;
   if (!me) return 1;
   const int32_t ownRule = me->GetPkRule();
   if (ownRule == PVP_RULE_DISABLE || ownRule == PVP_RULE_UNKNOWN || rule == 1 || rule == 0) return 0;
-  const GeBaseInfoData* other = FindBaseInfoData(target);
   if (other) {
     const int32_t camps = TempCampsDecide(*me, *other);
     if (camps >= 0) return camps;

@@ -8,6 +8,7 @@
 
 #include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
 
+class GeBaseInfoData;
 class WarManager;
 
 // PK modes, rules and name colours as the server synchronises them (script constants).
@@ -91,13 +92,17 @@ public:
   bool CheckEntityConditions(int32_t rowId) const;
   static bool CompareByOp(int32_t op, int64_t x, int64_t y, int64_t z);
   // The second id is set (neither 0 nor all ones) and equals the first.
-  static bool IsSameId(uint64_t a, uint64_t b);
+  static bool IsSameId(uint64_t a, uint64_t b) { return b != 0 && b != ~uint64_t(0) && a == b; }
 
   // Codes given for a unit answer before the computed ones (GetRelation and GetCampRelation).
   void SetRelation(uint64_t id, int32_t code) { m_relations[id] = code; }
   void SetCampRelation(uint64_t id, int32_t code) { m_campRelations[id] = code; }
 
 private:
+  // GetPlayerRelation with the records at hand.
+  int32_t Hostility(uint64_t self, const GeBaseInfoData* me, const GeBaseInfoData* other, uint64_t target,
+                    uint64_t familyId, int32_t nameColour, int32_t rule) const;
+
   std::map<uint64_t, int32_t> m_relations;
   std::map<uint64_t, int32_t> m_campRelations;
 };
