@@ -192,6 +192,17 @@ TEST_F(SpellWorld, PropertiesLoadInStoredOrderAndTheFirstEntryOfAKeyStays) {
   EXPECT_EQ(fresh->burstSoulTimeValue, 0.4f);
 }
 
+// Every cut of a two-entry section: whole entries load, a cut one is dropped, nothing more.
+TEST_F(SpellWorld, EveryTruncationOfTheSectionKeepsOnlyWholeEntries) {
+  const std::string whole = SpellDataWriter().Properties(2).Text();
+  const size_t first = whole.size() - (whole.size() - 4) / 2;  // where the second entry starts
+  for (size_t cut = 0; cut < whole.size(); ++cut) {
+    NiPointer<USpellManager> spells = Manager(whole.substr(0, cut));
+    EXPECT_EQ(spells->GetCount(), cut >= first ? 1 : 0) << cut;
+  }
+  EXPECT_EQ(Manager(whole)->GetCount(), 2);
+}
+
 TEST_F(SpellWorld, PropertyKeysComeFromTheSpellBuffAndTrapTablesInTurn) {
   LoadSpells({{.id = 10, .key = 5000}, {.id = 11, .key = 0}});
   auto* buffs = new AxDataBuffTable();
