@@ -206,6 +206,8 @@ int32_t GameSkillTest::CanAttack(uint64_t id) const {
   const uint64_t self = GetMainPlayerId();
   if (id == self) return 0;
   if (GetRelation(id) <= kHostile) return 1;
+  // The rest weighs players' PK modes: an NPC is attackable only as an enemy.
+  if (FindNPCData(id)) return 0;
   const GeBaseInfoData* other = FindBaseInfoData(id);
   const GeBaseInfoData* me = FindBaseInfoData(self);
   if (other && me) {

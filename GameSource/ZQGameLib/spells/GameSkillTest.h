@@ -75,7 +75,7 @@ public:
   int32_t GetCampRelation(uint64_t id) const;
   // Relation below 2 (script "IsEmnemy").
   virtual bool IsEnemy(uint64_t id) const { return GetRelation(id) < kNeutral; }
-  // 1 when the main player may attack the unit, else 0.
+  // 1 when the main player may attack the unit, else 0 (an NPC only when it is an enemy).
   virtual int32_t CanAttack(uint64_t id) const;
   // Whether a spell of the relation kind (1 enemies only, 2 friends only, other any) may target
   // the unit.

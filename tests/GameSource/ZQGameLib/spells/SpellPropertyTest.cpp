@@ -520,6 +520,7 @@ TEST_F(SpellWorld, NpcsAnswerByAttackableFlagKindOwnerAndCamp) {
     EXPECT_EQ(test->CanTarget(1, c.id), c.relation <= 2) << c.id;
     EXPECT_EQ(test->CanTarget(2, c.id), c.relation >= 4) << c.id;
     EXPECT_TRUE(test->CanTarget(0, c.id)) << c.id;
+    EXPECT_EQ(test->CanAttack(c.id), c.relation <= 1 ? 1 : 0) << c.id;
   }
   // A camp NPC at level 2: enemy-only spells take it, though it is no enemy.
   EXPECT_FALSE(test->IsEnemy(53));
