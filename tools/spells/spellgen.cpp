@@ -1,7 +1,10 @@
-// Writes the sample "Spell.data": spellgen <file>. Two spell-property entries, then three
+// Writes the sample "Spell.data": spellgen <file>. Two spell-property entries (1001 a spell on
+// one enemy, 1002 a ground circle with its decal), then three
 // cinematics: "spell_select.cmt" (an event and an effect on "Shadow.nif"), "levelup.cmt" (a
 // camera shake and a highlight) and "buff_glow.cmt" (a character tint).
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "tools/spells/SpellDataWriter.h"
 
@@ -11,7 +14,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   SpellDataWriter writer;
-  writer.Properties(2).PackCount(3);
+  writer.U32(2);
+  // key, type, target kind, relation kind, integer, time; fly: speed, height, bone, spread, kind,
+  // amplitudes, word, target mode; flags A, lock, follow; integer C; flag D; fly model and text;
+  // burst-soul time, owner mode, at once; area shape, word, decal, width, length, decal 2; flag E.
+  writer.Items(SpellDataWriter::PropertyLayout(), 0,
+               {1001, 0, 1, 1, 0, 0.3, 800, 60, 0, 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 1, 0, 0, 0.4, 0, 1, 0, 0, 0, 0, 0, 0, 0},
+               std::vector<std::string>(32));
+  std::vector<std::string> ground(32);
+  ground[27] = "Decal_Circle.dds";
+  writer.Items(SpellDataWriter::PropertyLayout(), 0,
+               {1002, 1, 5, 1, 0, 0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0.4, 1, 0, 1, 0, 0, 300, 300, 0, 0},
+               ground);
+  writer.PackCount(3);
 
   writer.Record("spell_select.cmt", 2);
   writer.LayerHeader(0, 1, {0}).Tail(false, 1).Key(0, 0.0f, 1, {1});

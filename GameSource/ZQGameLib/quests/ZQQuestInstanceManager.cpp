@@ -187,6 +187,44 @@ bool ZQQuestInstanceManager::IsQuestFinished(int32_t questId) const {
   return (m_committed[questId / 8] >> (questId % 8)) & 1;
 }
 
+bool ZQQuestInstanceManager::IsQuestRunning(int32_t questId) const {
+  const AxQuestInstance* quest = GetInstance(questId);
+  return quest && quest->IsValid() && quest->GetStatus() == QUEST_STATUS_OPEN;
+}
+
+namespace {
+// The kind rules of the entity conditions.
+bool EntityQuestKindAllows(const AxQuestInstance& quest) {
+  const int32_t kind = quest.GetQuestCategory();
+  if (kind == 6) return false;
+  return kind != 2 || quest.GetAcceptTime() != 0;
+}
+bool ObjectiveOpen(const AxQuestInstance& quest, int32_t i) {
+  return quest.GetRequirementCount(i) < quest.GetRequirementTotal(i);
+}
+}  // namespace
+
+bool ZQQuestInstanceManager::IsEntityQuestOpen(int32_t questId, int32_t entity) const {
+  if (!IsQuestRunning(questId)) return false;
+  const AxQuestInstance& quest = *GetInstance(questId);
+  if (!EntityQuestKindAllows(quest)) return false;
+  for (int32_t i = 0; i < quest.GetRequirementSize(); ++i)
+    if (quest.GetRequirementType(i) == 15 && quest.GetRequirementTarget(i) == entity && !ObjectiveOpen(quest, i))
+      return false;
+  return true;
+}
+
+bool ZQQuestInstanceManager::HasOpenEntityObjective(int32_t questId, int32_t entity, int32_t target) const {
+  if (!IsQuestRunning(questId)) return false;
+  const AxQuestInstance& quest = *GetInstance(questId);
+  if (!EntityQuestKindAllows(quest)) return false;
+  for (int32_t i = 0; i < quest.GetRequirementSize(); ++i) {
+    const int32_t type = quest.GetRequirementType(i), named = quest.GetRequirementTarget(i);
+    if (((type == 15 && named == entity) || (type == 4 && named == target)) && ObjectiveOpen(quest, i)) return true;
+  }
+  return false;
+}
+
 void ZQQuestInstanceManager::MarkQuestFinished(int32_t questId) {
   if (!m_committed || questId < 0 || size_t(questId / 8) >= kCommittedBytes) return;
   m_committed[questId / 8] = uint8_t(m_committed[questId / 8] | 1u << (questId % 8));

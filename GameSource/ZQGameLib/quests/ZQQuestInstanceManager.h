@@ -98,6 +98,14 @@ public:
   void GetAcceptedQuests(std::vector<int32_t>& out) const { out = m_accepted; }
   AxQuestInstance* FindAcceptedByGroup(int32_t groupId, int32_t category) const;
   bool IsQuestFinished(int32_t questId) const;
+  // The entity conditions' quest queries. Running: the quest is held with its objectives open.
+  bool IsQuestRunning(int32_t questId) const;
+  // Running, of a kind other than 6 (kind 2: accepted at a time), and no objective of type 15
+  // naming the entity is complete.
+  bool IsEntityQuestOpen(int32_t questId, int32_t entity) const;
+  // Running with the same kind rules, and an objective of type 15 naming the entity, or of type
+  // 4 naming the target, is not complete.
+  bool HasOpenEntityObjective(int32_t questId, int32_t entity, int32_t target) const;
   void MarkQuestFinished(int32_t questId);
   bool IsDailyQuest(int32_t questId) const;
   int32_t GetDailyCount(int32_t questId) const;

@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "engine/modules/GeOptionSet.h"
+#include "engine/modules/GeScriptModule.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
 
@@ -112,7 +113,40 @@ MainWorldState::MainWorldState() {
     const GeFamilyData* family = self ? FindFamilyData(self->GetFamilyId()) : nullptr;
     return family && family->IsEnemyFamily(familyId);
   });
+  FamilySystem::SetFriendFamilySource([](uint64_t familyId) {
+    const GeBaseInfoData* self = FindBaseInfoData(GetMainPlayerId());
+    const GeFamilyData* family = self ? FindFamilyData(self->GetFamilyId()) : nullptr;
+    return family && family->IsFriendFamily(familyId);
+  });
   SetWorldRouteHooks(MakeWorldRouteHooks());
+  SkillTestWorldHooks skills;
+  skills.findUnit = [](uint64_t id, SkillTestUnit& out) {
+    const Unit* unit = FindUnitById(id);
+    if (!unit) return false;
+    out.actionState = unit->GetActionState();
+    const Man* man = dynamic_cast<const Man*>(unit);
+    out.noTarget = man && man->GetMoveBlock(3);
+    out.appearanceId = unit->GetAppearanceId();
+    return true;
+  };
+  skills.isMarked = [](uint64_t id) {
+    const ManPlayer* player = g_world ? g_world->GetMainPlayer() : nullptr;
+    return player && player->IsMarked(id);
+  };
+  skills.findEntity = [](uint64_t id, SkillTestEntity& out) {
+    const AxEntity* entity = dynamic_cast<const AxEntity*>(FindEntityById(id));
+    if (!entity) return false;
+    out.sequence = entity->GetPlayingSequence();
+    out.busy = entity->IsBusy();
+    out.usable = entity->IsMine();
+    return true;
+  };
+  skills.scriptReady = [] {
+    GeScriptModuleLuaImpl* scripts = GeScriptModuleLuaImpl::Peek();
+    return scripts && scripts->GetLuaState() != nullptr;
+  };
+  skills.warManager = [] { return g_world ? g_world->GetWarManager() : nullptr; };
+  SetSkillTestWorldHooks(skills);
 }
 
 MainWorldState::~MainWorldState() {
@@ -147,7 +181,9 @@ MainWorldState::~MainWorldState() {
     SetUnitWorldHooks(UnitWorldHooks());
     ManPlayer::SetAttackedHook(nullptr);
     FamilySystem::SetEnemyFamilySource(nullptr);
+    FamilySystem::SetFriendFamilySource(nullptr);
     SetWorldRouteHooks(WorldRouteHooks());
+    SetSkillTestWorldHooks(SkillTestWorldHooks());
   }
 }
 

@@ -47,7 +47,10 @@ AxPassportManager* GetPassportManager() {
 
 namespace {
 bool (*g_enemyFamilySource)(uint64_t) = nullptr;
+bool (*g_friendFamilySource)(uint64_t) = nullptr;
 }  // namespace
 
 bool FamilySystem::IsEnemyFamily(uint64_t familyId) { return g_enemyFamilySource && g_enemyFamilySource(familyId); }
 void FamilySystem::SetEnemyFamilySource(bool (*source)(uint64_t)) { g_enemyFamilySource = source; }
+bool FamilySystem::IsFriendFamily(uint64_t familyId) { return g_friendFamilySource && g_friendFamilySource(familyId); }
+void FamilySystem::SetFriendFamilySource(bool (*source)(uint64_t)) { g_friendFamilySource = source; }

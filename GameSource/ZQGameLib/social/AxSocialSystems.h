@@ -3,6 +3,9 @@
 // manager. Steps that later work fills name themselves in the call-order trace.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
 
 #include "GameSource/ZQGameLib/session/AxGameSystem.h"
 #include "GameSource/ZQGameLib/social/CampSystem.h"
@@ -10,7 +13,16 @@
 
 class AxPVPSystem : public AxGameSystem {};
 AxPVPSystem* GetPVPSystem();
-class TeamSystem : public AxGameSystem {};
+// The main player's team (least form: the member ids the team sync gives).
+class TeamSystem : public AxGameSystem {
+public:
+  bool IsInTeam() const { return !m_members.empty(); }
+  bool IsTeammate(uint64_t id) const { return m_members.count(id) != 0; }
+  void SetMembers(const std::vector<uint64_t>& ids) { m_members = std::set<uint64_t>(ids.begin(), ids.end()); }
+
+private:
+  std::set<uint64_t> m_members;
+};
 TeamSystem* GetTeamSystem();
 class RelationSystem : public AxGameSystem {};
 RelationSystem* GetRelationSystem();
@@ -22,6 +34,9 @@ public:
   // a record (or before the world installs the record look-up).
   static bool IsEnemyFamily(uint64_t familyId);
   static void SetEnemyFamilySource(bool (*source)(uint64_t familyId));
+  // The same for the friend set.
+  static bool IsFriendFamily(uint64_t familyId);
+  static void SetFriendFamilySource(bool (*source)(uint64_t familyId));
 };
 FamilySystem* GetFamilySystem();
 CampSystem* GetCampSystem();
@@ -30,11 +45,39 @@ MailSystem* GetMailSystem();
 class AxScarSystem : public AxGameSystem {};
 AxScarSystem* GetScarSystem();
 
+// A capitol war in least form: its state and the side (1 or 2) each family fights on.
+class WarInstance : public NiRefObject {
+public:
+  int32_t GetState() const { return m_state; }
+  void SetState(int32_t state) { m_state = state; }
+  // 0 for a family outside the war.
+  int32_t GetFamilySide(uint64_t familyId) const {
+    const auto it = m_sides.find(familyId);
+    return it == m_sides.end() ? 0 : it->second;
+  }
+  void SetFamilySide(uint64_t familyId, int32_t side) { m_sides[familyId] = side; }
+
+private:
+  int32_t m_state = -1;
+  std::map<uint64_t, int32_t> m_sides;
+};
+
 // Fort and capitol wars.
 class WarManager : public NiRefObject {
 public:
   void Reset();
   void Update(float seconds);
+  // The capitol war of the map the main player stands on (least form: the one given); null
+  // when none.
+  WarInstance* GetPlayerWarInstance() const { return m_playerWar; }
+  void SetPlayerWarInstance(WarInstance* instance) { m_playerWar = instance; }
+  // The player's capitol war exists and runs (state 1 or 2).
+  bool IsInCapitolWar() const {
+    return m_playerWar && (m_playerWar->GetState() == 1 || m_playerWar->GetState() == 2);
+  }
+
+private:
+  NiPointer<WarInstance> m_playerWar;
 };
 
 class AxPassportManager {

@@ -18,3 +18,14 @@ void CampSystem::OnPrestigeChanged(uint64_t characterId, const std::vector<Prest
 }
 
 void CampSystem::Refresh(uint64_t characterId) { Keep({characterId, true, {}}); }
+
+int32_t CampSystem::GetPrestigeLevel(int32_t camp) const {
+  if (camp < 1 || camp > kCamps) return -1;
+  return m_levelSet[camp] ? m_levels[camp] : 7;
+}
+
+void CampSystem::SetPrestigeLevel(int32_t camp, int32_t level) {
+  if (camp < 1 || camp > kCamps) return;
+  m_levels[camp] = level;
+  m_levelSet[camp] = true;
+}

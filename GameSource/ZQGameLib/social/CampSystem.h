@@ -31,8 +31,17 @@ public:
   const std::vector<Received>& GetReceived() const { return m_received; }
   void ClearReceived() { m_received.clear(); }
 
+  // The main player's prestige level (0 to 8) in a camp 1 to 40; -1 for any other camp. Least
+  // form: the level given, else 7 (the level of a camp without thresholds).
+  int32_t GetPrestigeLevel(int32_t camp) const;
+  void SetPrestigeLevel(int32_t camp, int32_t level);
+
 private:
   void Keep(Received received);
+
+  static constexpr int32_t kCamps = 40;
+  int32_t m_levels[kCamps + 1] = {};
+  bool m_levelSet[kCamps + 1] = {};
 
   std::vector<Received> m_received;
 };

@@ -57,7 +57,8 @@ struct tagnpc_appearance_config {
   enum PartColumn { kChest, kHands, kShoulder, kLegs, kHead, kFeet, kWeapon, kBack, kPartColumns };
 
   int32_t id;
-  GeRbinSkip<4> head;
+  int16_t kind;  // 4: 0 monster model, 1 and 3 avatar character, 2 static mesh
+  GeRbinSkip<2> unread6;
   float scale;  // 8
   GeRbinSkip<4> unread12;
   GeRbinText headIcon;
@@ -80,7 +81,8 @@ struct tagnpc_appearance_config {
   float chestFactor2;
   GeRbinText scriptName;  // 208
   GeRbinSkip<4> unread212;
-  using Fields = GeRbinFields<&tagnpc_appearance_config::id, &tagnpc_appearance_config::head,
+  using Fields = GeRbinFields<&tagnpc_appearance_config::id, &tagnpc_appearance_config::kind,
+                              &tagnpc_appearance_config::unread6,
                               &tagnpc_appearance_config::scale, &tagnpc_appearance_config::unread12,
                               &tagnpc_appearance_config::headIcon, &tagnpc_appearance_config::gap,
                               &tagnpc_appearance_config::modelName, &tagnpc_appearance_config::unread28,

@@ -30,11 +30,22 @@ struct tagres_spell {  // 152 bytes
   int32_t subLevel;
   int32_t groupId;          // 16
   int32_t cooldownGroupId;  // 20: 0 or less = none
-  GeRbinSkip<12> unread24;
-  int32_t flagF;  // 36
-  GeRbinSkip<64> unread40;
+  GeRbinSkip<4> unread24;
+  int32_t propertyKey;  // 28: the key of the spell's properties ("Spell.data")
+  GeRbinText icon;      // 32
+  int32_t flagF;        // 36
+  int32_t distanceKind;  // 40
+  int32_t rangeMin;      // 44
+  int32_t rangeMax;      // 48
+  int32_t shapeKind;     // 52
+  GeRbinSkip<32> unread56;
+  int32_t costType;   // 88
+  int32_t costValue;  // 92
+  GeRbinSkip<8> unread96;
   int32_t careerCode;  // 104
-  GeRbinSkip<12> unread108;
+  GeRbinSkip<4> unread108;
+  int32_t castingLength;  // 112
+  int32_t effectType;     // 116
   int32_t requiredLevel;  // 120
   GeRbinSkip<4> unread124;
   int32_t cooldownMs;        // 128
@@ -44,10 +55,14 @@ struct tagres_spell {  // 152 bytes
   GeRbinSkip<8> unread144;
   using Fields = GeRbinFields<&tagres_spell::id, &tagres_spell::unread4, &tagres_spell::level,
                               &tagres_spell::subLevel, &tagres_spell::groupId, &tagres_spell::cooldownGroupId,
-                              &tagres_spell::unread24, &tagres_spell::flagF, &tagres_spell::unread40,
-                              &tagres_spell::careerCode, &tagres_spell::unread108, &tagres_spell::requiredLevel,
-                              &tagres_spell::unread124, &tagres_spell::cooldownMs, &tagres_spell::listKey,
-                              &tagres_spell::publicCooldownMs, &tagres_spell::cbeSpellId, &tagres_spell::unread144>;
+                              &tagres_spell::unread24, &tagres_spell::propertyKey, &tagres_spell::icon,
+                              &tagres_spell::flagF, &tagres_spell::distanceKind, &tagres_spell::rangeMin,
+                              &tagres_spell::rangeMax, &tagres_spell::shapeKind, &tagres_spell::unread56,
+                              &tagres_spell::costType, &tagres_spell::costValue, &tagres_spell::unread96,
+                              &tagres_spell::careerCode, &tagres_spell::unread108, &tagres_spell::castingLength,
+                              &tagres_spell::effectType, &tagres_spell::requiredLevel, &tagres_spell::unread124,
+                              &tagres_spell::cooldownMs, &tagres_spell::listKey, &tagres_spell::publicCooldownMs,
+                              &tagres_spell::cbeSpellId, &tagres_spell::unread144>;
 };
 
 class AxDataResSpellTable : public GeDataTable<tagres_spell, 20> {

@@ -156,7 +156,6 @@ void GeBaseInfoData::SetTempCamp(uint32_t index, int32_t value) {
   if (index < kTempCamps) m_tempCamps[index].Set(value);
 }
 
-int32_t GeBaseInfoData::GetTempCamp(uint32_t index) const { return index < kTempCamps ? m_tempCamps[index].Get() : 0; }
 
 void GeBaseInfoData::SetStateValues(int32_t first, int32_t points, int32_t assists, int32_t kills) {
   m_battleValues[0] = first;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "GameSource/ZQGameLib/spells/AxBuffData.h"
+#include "GameSource/ZQGameLib/tables/AxBuffData.h"
 #include "GameSource/ZQGameLib/tables/GeData.h"
 #include "GameSource/ZQGameLib/tables/GeMaskedValue.h"
 
@@ -193,7 +193,7 @@ public:
   int32_t GetShownHitPoints() const { return m_shownHitPoints.Get(); }
   uint8_t GetTalkBlocked() const { return m_talkBlocked.Get(); }
   uint32_t GetAttribute() const { return m_attribute.Get(); }
-  int32_t GetTempCamp(uint32_t index) const;
+  int32_t GetTempCamp(uint32_t index) const { return index < kTempCamps ? m_tempCamps[index].Get() : 0; }
   int32_t GetBattleValue(uint32_t index) const { return index < 4 ? m_battleValues[index] : 0; }
   const ScarRecord& GetScarRecord() const { return m_scar; }
   int32_t GetScarState() const { return m_scarState.Get(); }

@@ -195,6 +195,20 @@ void GeNPCData::SetState(int32_t kind, const uint8_t* block, size_t length) {
   if (want) AddChange();
 }
 
+uint64_t GeNPCData::GetStateU64(size_t offset) const {
+  if (offset > kStateSize || kStateSize - offset < 8) return 0;
+  uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = value << 8 | m_state[offset + size_t(i)];
+  return value;
+}
+
+uint32_t GeNPCData::GetStateU32(size_t offset) const {
+  if (offset > kStateSize || kStateSize - offset < 4) return 0;
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | m_state[offset + size_t(i)];
+  return value;
+}
+
 void GeNPCData::SetValue(int32_t value) {
   m_values[1] = value;
   AddChange();

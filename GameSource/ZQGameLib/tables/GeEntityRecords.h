@@ -110,6 +110,22 @@ public:
 
   int32_t GetKind() const { return m_kind; }
   const uint8_t* GetState() const { return m_state; }
+  // Little-endian words of the state block; 0 where the block does not hold them.
+  uint64_t GetStateU64(size_t offset) const;
+  uint32_t GetStateU32(size_t offset) const;
+  // Where the kinds' records keep the fields the relation tests read.
+  static constexpr size_t kQuestOwnerAt = 0;       // kind 1 owner_id
+  static constexpr size_t kQuestFamilyAt = 8;      // kind 1 family_id
+  static constexpr size_t kStaticFamilyAt = 0;     // kind 2 family_id
+  static constexpr size_t kWarzoneAttackAt = 8;    // kind 3 can_be_attack
+  static constexpr size_t kEscortOwnerAt = 0;      // kind 8 owner_rid
+  static constexpr size_t kEscortFamilyAt = 8;     // kind 8 family_rid
+  static constexpr size_t kSummonerAt = 0;         // kind 13 summoner_rid
+  // The attackable flag, set when the NPC is created (0 before), and the NPC's camp. Not counted.
+  void SetAttackable(bool attackable) { m_attackable = attackable; }
+  bool IsAttackable() const { return m_attackable; }
+  void SetCamp(int32_t camp) { m_camp = camp; }
+  int32_t GetCamp() const { return m_camp; }
   // The NPC table id the character was made from.
   void SetTemplateId(int32_t id) { m_templateId = id; }
   int32_t GetTemplateId() const { return m_templateId; }
@@ -117,6 +133,8 @@ public:
 private:
   int32_t m_kind = 0;
   int32_t m_templateId = 0;
+  bool m_attackable = false;
+  int32_t m_camp = 0;
   uint8_t m_state[kStateSize] = {};
   int32_t m_stateValues[2] = {0, 0};
   int32_t m_values[2] = {0, 1};
@@ -237,6 +255,13 @@ public:
   int32_t GetKind() const { return m_kind; }
   const uint8_t* GetState() const { return m_state; }
   const uint8_t* GetExtra() const { return m_extra; }
+  // A trigger's (kind 5) row of the entity trigger table: the first word of its block; 0 for
+  // other kinds.
+  int32_t GetTriggerRowId() const {
+    if (m_kind != 5) return 0;
+    return int32_t(uint32_t(m_state[0]) | uint32_t(m_state[1]) << 8 | uint32_t(m_state[2]) << 16 |
+                   uint32_t(m_state[3]) << 24);
+  }
 
 private:
   int32_t m_kind = 0;

@@ -34,7 +34,7 @@
   X(  15, "entity_common.rbin",                   tagentity_common,                  Gen,    24, Int8,   AxDataEntityTable,                   Gen) \
   X(  16, "res_buff.rbin",                        tagres_buff,                       Hand,  200, Own,    AxDataBuffTable,                     Hand) \
   X(  17, "message_info.rbin",                    tagMESSAGE_INFO,                   Gen,    12, Int0,   AxDataMessageTable,                  Gen) \
-  X(  18, "entity_trigger.rbin",                  tagentity_trigger,                 Gen,   128, Int0,   AxDataEntityCondition,               Gen) \
+  X(  18, "entity_trigger.rbin",                  tagentity_trigger,                 Hand,  128, Int0,   AxDataEntityCondition,               Gen) \
   X(  19, "map_config.rbin",                      tagMAP_CONFIG,                     Hand,   76, Own,    AxMapInfoTable,                      Hand) \
   X(  20, "res_spell.rbin",                       tagres_spell,                     Hand,   152, Own,    AxDataResSpellTable,                Hand) \
   X(  21, "res_spell_learn.rbin",                 tagRES_SPELL_LEARN,               Hand,    48, Int0,   AxDataResSpellLearnTable,           Hand) \

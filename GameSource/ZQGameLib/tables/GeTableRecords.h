@@ -19,6 +19,29 @@
 
 // ---- written by hand
 
+// An entity trigger (table 18): its id, the activation distance, the three conditions of use
+// (type, a, b, c, d each) and the three transfer conditions.
+struct tagentity_trigger {
+  struct Condition {
+    int32_t type;
+    int32_t a;
+    int32_t b;
+    int32_t c;
+    int32_t d;
+  };
+  int32_t id;
+  int32_t activationDistance;
+  int32_t useConditions[15];       // 8: three conditions
+  int32_t transferConditions[15];  // 68: three conditions
+  using Fields = GeRbinFields<&tagentity_trigger::id, &tagentity_trigger::activationDistance,
+                              &tagentity_trigger::useConditions, &tagentity_trigger::transferConditions>;
+  // Condition i (0 to 2) of use.
+  Condition UseCondition(int i) const {
+    const int32_t* w = useConditions + 5 * i;
+    return Condition{w[0], w[1], w[2], w[3], w[4]};
+  }
+};
+
 // Money limits (table 166): a key, a second key, then six 64-bit limits.
 struct tagRES_MONEY_LIMIT {
   int32_t key;

@@ -82,6 +82,8 @@ public:
   void MarkCharacter(uint64_t id) { m_marked.insert(id); }
   void UnmarkCharacter(uint64_t id) { m_marked.erase(id); }
   bool IsMarked(uint64_t id) const { return m_marked.count(id) != 0; }
+  // The whole set at once (the grey-name list the server sends).
+  void ReplaceMarked(const std::vector<uint64_t>& ids) { m_marked = decltype(m_marked)(ids.begin(), ids.end()); }
   void SetPassMode(int32_t value) override { GetMoveController().SetPassMode(value); }
   // The movement-forbidden flag that story scenes set.
   void SetMoveForbidden(bool on) { m_moveForbidden = on ? 1 : 0; }
@@ -183,10 +185,19 @@ public:
   void SetModel(const AxEntityModel& model);
   // The kind name of the model given ("" without one).
   const std::string& GetModelKind() const { return m_modelKind; }
+  // Least forms of the use test's parts: the sequence playing (600 is the finish), the busy
+  // flag, and the entity's own test of whether the player may use it.
+  void SetPlayingSequence(int32_t sequence) { m_sequence = sequence; }
+  int32_t GetPlayingSequence() const { return m_sequence; }
+  void SetBusy(bool busy) { m_busy = busy; }
+  bool IsBusy() const { return m_busy; }
+  virtual bool IsMine() const { return true; }
 
 private:
   std::vector<uint8_t> m_itemRecord;
   std::string m_modelKind;
+  int32_t m_sequence = 0;
+  bool m_busy = false;
 };
 
 class AxMapModelEntity : public AxEntity {

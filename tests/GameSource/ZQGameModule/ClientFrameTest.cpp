@@ -189,6 +189,13 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     EXPECT_EQ(GetCurrentCinematicManager(), GetCinematicManager());
     EXPECT_EQ(GetCinematicManager()->GetCount(), 3);
     EXPECT_NE(GetCinematicManager()->FindData("spell_select.cmt"), nullptr);
+    // Its spell properties and the sample "KFMPreMap".
+    ASSERT_NE(GetSpellManager(), nullptr);
+    EXPECT_EQ(GetSpellManager()->GetSpellTargetKind(1002), 5);
+    EXPECT_EQ(GetSpellManager()->GetTailBlock(1002).DecalTexture, "Decal_Circle.dds");
+    int32_t code = 0;
+    EXPECT_TRUE(GetSpellManager()->FindKFMPrefix("MON", code));
+    EXPECT_EQ(code, 3);
     app.RunFrame();
     app.RunFrame();
     EXPECT_EQ(GetSoundManager()->GetBgMusic(), "music/sample_world") << "placed at the player on the first frame";

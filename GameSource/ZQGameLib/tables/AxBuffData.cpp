@@ -1,4 +1,4 @@
-#include "GameSource/ZQGameLib/spells/AxBuffData.h"
+#include "GameSource/ZQGameLib/tables/AxBuffData.h"
 
 #include <algorithm>
 
