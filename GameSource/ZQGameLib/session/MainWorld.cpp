@@ -17,6 +17,8 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
+#include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
+#include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/scene/GeScene.h"
@@ -104,6 +106,9 @@ MainWorldState::MainWorldState() {
   unitHooks.objectManager = [] { return g_world ? g_world->GetObjectManager() : nullptr; };
   unitHooks.groundHeight = &GetGroundHeight;
   SetUnitWorldHooks(unitHooks);
+  AppearanceLoaderHooks looks;
+  looks.playerAppearance = &BuildPlayerAppearance;
+  SetAppearanceLoaderHooks(looks);
   ManPlayer::SetAttackedHook([] {
     if (g_world) g_world->ClearTabTargets();
   });
@@ -145,6 +150,7 @@ MainWorldState::~MainWorldState() {
     SetMapSoundHooks(MapSoundHooks());
     SetMainPlayerCareerSource(nullptr);
     SetUnitWorldHooks(UnitWorldHooks());
+    SetAppearanceLoaderHooks(AppearanceLoaderHooks());
     ManPlayer::SetAttackedHook(nullptr);
     FamilySystem::SetEnemyFamilySource(nullptr);
     SetWorldRouteHooks(WorldRouteHooks());
