@@ -50,8 +50,10 @@ struct tagscene_monster_type {
                               &tagscene_monster_type::catchable>;
 };
 
-// An NPC appearance (table 28): its head icon, the model name that keys the speed table, the
-// character parts' modules and textures, the cinematic name and the chest's three pairs.
+// An NPC appearance (table 28): its kind, scale, head icon, mount model, the model name that keys
+// the speed table, alpha, the character parts' modules and textures, the resident cinematic, the
+// shadow, selectable and name-plate switches, the halo, the radar flag, the chest's three pairs,
+// the script name and the height offset.
 struct tagnpc_appearance_config {
   // Part columns 8-15 (and the texture columns 16-23, 24-31) in this order.
   enum PartColumn { kChest, kHands, kShoulder, kLegs, kHead, kFeet, kWeapon, kBack, kPartColumns };

@@ -445,6 +445,10 @@ TEST_F(AppearanceLoaderTest, AnotherPlayerWaitsForBothDataFlagsOnItsPlaceholder)
   UnitTestActor* actor = ActorOf(player);
   ASSERT_NE(actor, nullptr);
   EXPECT_EQ(actor->model, "Monster\\M049.kfm");
+  AxAppearanceDesc early;
+  early.model = "Early\\Early.kfm";
+  player.ApplyAppearance(early);
+  EXPECT_EQ(player.GetAppearance(), AxAppearanceDesc()) << "no look on the placeholder";
   for (int flag : {-1, 0}) {
     if (flag >= 0) base->SetDataReceived(flag, true);
     for (int i = 0; i < 3; ++i) player.Update(0.1f);
