@@ -165,7 +165,8 @@ public:
   AX_DECLARE_CLASS()
   static constexpr size_t kNoCullLimit = 31;
 
-  // Its loader is an AppearanceLoader; its cinematics are owned as a client character's.
+  // Its loader is an AppearanceLoader; its cinematics reach it as a client-side character
+  // (interface kind 2).
   ClientMan();
   // Leaves the AI manager and the no-cull list.
   ~ClientMan() override;
