@@ -346,7 +346,7 @@ TEST_F(AppearanceLoaderTest, TheRowSetsScaleSwitchesHeightMountAndResidentCinema
   ASSERT_NE(man.GetMountActor(), nullptr);
   EXPECT_EQ(static_cast<UnitTestActor*>(man.GetMountActor())->model, "Horse.nif");
   ASSERT_NE(man.GetResidentCinematic(), nullptr);
-  EXPECT_EQ(man.GetResidentCinematic()->ownerKind, 2) << "a client character's cinematic";
+  EXPECT_EQ(man.GetResidentCinematic()->interfaceKind, 2) << "a client character's cinematic";
 }
 
 TEST_F(AppearanceLoaderTest, AnNpcRowAlphaCapsTheColourOnlyWhenPositive) {
@@ -421,11 +421,11 @@ TEST_F(AppearanceLoaderTest, AnNpcHaloPlaysTheDecorationsColumnAndKeepsTheOldOne
   GetOrCreateNPCData(0)->SetTemplateId(0);  // no decoration row
   npc.AttachHalo(50, 1.0f);
   EXPECT_EQ(npc.GetHaloCinematic(), halo);
-  EXPECT_FALSE(halo->IsFinished());
+  EXPECT_FALSE(halo->stopped);
 
   NiPointer<UCinematicDataInstance> held(halo);
   units.clear();
-  EXPECT_TRUE(held->IsFinished()) << "the NPC's end stops its halo";
+  EXPECT_TRUE(held->stopped) << "the NPC's end stops its halo";
 }
 
 TEST_F(AppearanceLoaderTest, AnotherPlayerWaitsForBothDataFlagsOnItsPlaceholder) {
