@@ -17,6 +17,8 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
+#include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
+#include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/modules/GeScriptModule.h"
@@ -105,6 +107,9 @@ MainWorldState::MainWorldState() {
   unitHooks.objectManager = [] { return g_world ? g_world->GetObjectManager() : nullptr; };
   unitHooks.groundHeight = &GetGroundHeight;
   SetUnitWorldHooks(unitHooks);
+  AppearanceLoaderHooks looks;
+  looks.playerAppearance = &BuildPlayerAppearance;
+  SetAppearanceLoaderHooks(looks);
   ManPlayer::SetAttackedHook([] {
     if (g_world) g_world->ClearTabTargets();
   });
@@ -179,6 +184,7 @@ MainWorldState::~MainWorldState() {
     SetMapSoundHooks(MapSoundHooks());
     SetMainPlayerCareerSource(nullptr);
     SetUnitWorldHooks(UnitWorldHooks());
+    SetAppearanceLoaderHooks(AppearanceLoaderHooks());
     ManPlayer::SetAttackedHook(nullptr);
     FamilySystem::SetEnemyFamilySource(nullptr);
     FamilySystem::SetFriendFamilySource(nullptr);

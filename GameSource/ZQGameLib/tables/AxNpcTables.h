@@ -50,29 +50,38 @@ struct tagscene_monster_type {
                               &tagscene_monster_type::catchable>;
 };
 
-// An NPC appearance (table 28): its head icon, the model name that keys the speed table, the
-// character parts' modules and textures, the cinematic name and the chest's three pairs.
+// An NPC appearance (table 28): its kind, scale, head icon, mount model, the model name that keys
+// the speed table, alpha, the character parts' modules and textures, the resident cinematic, the
+// shadow, selectable and name-plate switches, the halo, the radar flag, the chest's three pairs,
+// the script name and the height offset.
 struct tagnpc_appearance_config {
   // Part columns 8-15 (and the texture columns 16-23, 24-31) in this order.
   enum PartColumn { kChest, kHands, kShoulder, kLegs, kHead, kFeet, kWeapon, kBack, kPartColumns };
+  // Kinds: 0 monster model (.kfm), 1 and 3 avatar character, 2 static mesh (.nif); others none.
+  enum Kind : int16_t { kMonster = 0, kAvatar = 1, kMesh = 2, kAvatar3 = 3 };
 
   int32_t id;
-  int16_t kind;  // 4: 0 monster model, 1 and 3 avatar character, 2 static mesh
+  int16_t kind;  // 4
   GeRbinSkip<2> unread6;
   float scale;  // 8
   GeRbinSkip<4> unread12;
   GeRbinText headIcon;
-  GeRbinSkip<4> gap;
+  GeRbinText mountModel;              // 20
   GeRbinText modelName;               // 24 (column 6)
-  GeRbinSkip<4> unread28;
+  float alpha;                        // 28: above 0, the NPC's alpha cap
   GeRbinText module[kPartColumns];    // 32 (columns 8-15)
   GeRbinText texture[kPartColumns];   // 64 (columns 16-23)
   GeRbinText texture2[kPartColumns];  // 96 (columns 24-31)
   GeRbinSkip<28> unread128;
-  GeRbinText cinematic;  // 156 (column 39)
-  GeRbinSkip<6> unread160;
+  GeRbinText cinematic;  // 156 (column 39): the resident cinematic
+  int16_t shadow;        // 160: switches, on when non-zero
+  int16_t selectable;    // 162
+  int16_t namePlate;     // 164
   uint8_t hurtAlways;  // 166: hurt reactions play whatever the current action when forced
-  GeRbinSkip<17> unread167;
+  GeRbinSkip<5> unread167;
+  int32_t haloId;     // 172: NPC halo (table 189 row) and its value
+  float haloValue;    // 176
+  int32_t radarFlag;  // 180
   int32_t chestValue0;  // 184 (columns 46-51): three (integer, float) pairs
   float chestFactor0;
   int32_t chestValue1;
@@ -80,29 +89,42 @@ struct tagnpc_appearance_config {
   int32_t chestValue2;
   float chestFactor2;
   GeRbinText scriptName;  // 208
-  GeRbinSkip<4> unread212;
+  float heightOffset;     // 212
   using Fields = GeRbinFields<&tagnpc_appearance_config::id, &tagnpc_appearance_config::kind,
-                              &tagnpc_appearance_config::unread6,
-                              &tagnpc_appearance_config::scale, &tagnpc_appearance_config::unread12,
-                              &tagnpc_appearance_config::headIcon, &tagnpc_appearance_config::gap,
-                              &tagnpc_appearance_config::modelName, &tagnpc_appearance_config::unread28,
-                              &tagnpc_appearance_config::module, &tagnpc_appearance_config::texture,
-                              &tagnpc_appearance_config::texture2, &tagnpc_appearance_config::unread128,
-                              &tagnpc_appearance_config::cinematic, &tagnpc_appearance_config::unread160,
-                              &tagnpc_appearance_config::hurtAlways, &tagnpc_appearance_config::unread167,
+                              &tagnpc_appearance_config::unread6, &tagnpc_appearance_config::scale,
+                              &tagnpc_appearance_config::unread12, &tagnpc_appearance_config::headIcon,
+                              &tagnpc_appearance_config::mountModel, &tagnpc_appearance_config::modelName,
+                              &tagnpc_appearance_config::alpha, &tagnpc_appearance_config::module,
+                              &tagnpc_appearance_config::texture, &tagnpc_appearance_config::texture2,
+                              &tagnpc_appearance_config::unread128, &tagnpc_appearance_config::cinematic,
+                              &tagnpc_appearance_config::shadow, &tagnpc_appearance_config::selectable,
+                              &tagnpc_appearance_config::namePlate, &tagnpc_appearance_config::hurtAlways,
+                              &tagnpc_appearance_config::unread167, &tagnpc_appearance_config::haloId,
+                              &tagnpc_appearance_config::haloValue, &tagnpc_appearance_config::radarFlag,
                               &tagnpc_appearance_config::chestValue0, &tagnpc_appearance_config::chestFactor0,
                               &tagnpc_appearance_config::chestValue1, &tagnpc_appearance_config::chestFactor1,
                               &tagnpc_appearance_config::chestValue2, &tagnpc_appearance_config::chestFactor2,
-                              &tagnpc_appearance_config::scriptName, &tagnpc_appearance_config::unread212>;
+                              &tagnpc_appearance_config::scriptName, &tagnpc_appearance_config::heightOffset>;
 };
 
-// A monster appearance decoration (table 188): kind 1 is a common monster, any other an elite.
+// A monster appearance decoration (table 188): kind 1 is a common monster, any other an elite;
+// the halo column (1..3) of table 189 and a scale factor.
 struct tagRES_MONSTER_APPEARANCE {
   int32_t id;
   int32_t kind;
-  GeRbinSkip<12> rest;
+  int32_t haloColumn;  // 8
+  GeRbinSkip<4> unread12;
+  float scale;  // 16
   using Fields = GeRbinFields<&tagRES_MONSTER_APPEARANCE::id, &tagRES_MONSTER_APPEARANCE::kind,
-                              &tagRES_MONSTER_APPEARANCE::rest>;
+                              &tagRES_MONSTER_APPEARANCE::haloColumn, &tagRES_MONSTER_APPEARANCE::unread12,
+                              &tagRES_MONSTER_APPEARANCE::scale>;
+};
+
+// A halo kind (table 189): three cinematic names, columns 1 to 3.
+struct tagRES_HALO_FILE {
+  int32_t id;
+  GeRbinText cinematic[3];
+  using Fields = GeRbinFields<&tagRES_HALO_FILE::id, &tagRES_HALO_FILE::cinematic>;
 };
 
 // The two gaits of a model (table 5).

@@ -230,6 +230,11 @@ public:
   uint8_t HasLook() const { return m_hasLook; }
   uint8_t IsLookCurrent() const { return m_lookCurrent; }
   uint32_t GetLookStamp() const { return m_lookStamp; }
+  // The first (full record) and second (change record) data-received flags; other indexes: none.
+  void SetDataReceived(int32_t index, bool on) {
+    if (index == 0 || index == 1) m_dataReceived[index] = on ? 1 : 0;
+  }
+  bool IsDataReceived(int32_t index) const { return (index == 0 || index == 1) && m_dataReceived[index] != 0; }
 
 private:
   // One change for each of n fields written.
@@ -240,6 +245,7 @@ private:
   void UpdateTeamLeaderFlag() { m_isTeamLeader = m_teamLeaderName == m_name ? 1 : 0; }
 
   uint64_t m_id = 0;
+  uint8_t m_dataReceived[2] = {0, 0};
   uint64_t m_familyId = 0;
   std::string m_familyName;
   uint32_t m_mapId = 0;

@@ -185,7 +185,7 @@
   X( 186, "spell_attack_define_formula_res.rbin", tagattack_define,                  Hand,   20, Int0,   AxAttackResistDeltaEffectTable,      Hand) \
   X( 187, "res_map_mark.rbin",                    tagRES_MAP_MARK,                   Hand,    8, Int0,   AxMapMarkTable,                      Gen) \
   X( 188, "res_monster_appearance.rbin",          tagRES_MONSTER_APPEARANCE,         Hand,   20, Int0,   AxMonsterAppDecoTable,               Gen) \
-  X( 189, "res_halo_type.rbin",                   tagRES_HALO_FILE,                  Gen,    16, Int0,   AxMonsterHaloTable,                  Gen) \
+  X( 189, "res_halo_type.rbin",                   tagRES_HALO_FILE,                  Hand,   16, Int0,   AxMonsterHaloTable,                  Gen) \
   X( 190, "damage_appearancer.rbin",              tagdamage_appearancer,             Hand,   8, Text0,  AxMonsterHurtTable,                  Hand) \
   X( 191, "res_st_repair_cost_cfg.rbin",          tagRES_ST_REPAIR_COST,             Gen,    12, Own,    AxPortalRepairCostTable,             Gen) \
   X( 192, "craft_skill.rbin",                     tagCRAFT_SKILL_RES,                Gen,    52, Own,    CraftSkillTable,                     Gen) \

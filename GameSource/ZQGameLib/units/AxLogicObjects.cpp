@@ -4,8 +4,13 @@
 #include <cmath>
 
 
+#include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "GameSource/ZQGameLib/units/AxEntityModels.h"
@@ -30,7 +35,40 @@ AX_IMPLEMENT_CLASS(LittleSprite, AxLogicObject)
 
 void Unit::ApplyTypeConfig() { TraceGameCall("Unit::ApplyTypeConfig"); }
 
+ManNPC::ManNPC() : Man(kObjManNPC) { SetLoader(new ManNpcLoader()); }
+
+ManNPC::~ManNPC() { StopHalo(); }
+
 void ManNPC::InitVoices() { TraceGameCall("ManNPC::InitVoices"); }
+
+void ManNPC::SetColor(const GeColor& colour) {
+  GeColor capped = colour;
+  if (capped.a > m_alphaCap) capped.a = m_alphaCap;
+  Man::SetColor(capped);
+}
+
+void ManNPC::StopHalo() {
+  if (m_halo) m_halo->Stop();
+  m_halo = nullptr;
+}
+
+void ManNPC::AttachHalo(int32_t haloId, float value) {
+  const GeNPCData* record = FindNPCData(GetId());
+  if (!record) return;
+  const int32_t decoId = AxNpcTableProvider::GetAppearanceDecoId(record->GetKind(), record->GetTemplateId());
+  const AxMonsterAppDecoTable* decos = FindStoredTable<AxMonsterAppDecoTable>();
+  const tagRES_MONSTER_APPEARANCE* deco = decos ? decos->FindRow(decoId) : nullptr;
+  const AxMonsterHaloTable* halos = FindStoredTable<AxMonsterHaloTable>();
+  const tagRES_HALO_FILE* halo = halos ? halos->FindRow(haloId) : nullptr;
+  if (!deco || !halo || deco->haloColumn < 1 || deco->haloColumn > 3) return;
+  const char* name = halo->cinematic[deco->haloColumn - 1].Get();
+  if (!name[0]) return;
+  StopHalo();
+  m_halo = PlayCinematic(name, 0);
+  m_haloValue = value;
+}
+
+ManOther::ManOther(int32_t type) : Man(type) { SetLoader(new OtherPlayerLoader()); }
 
 void AxEntity::SetModel(const AxEntityModel& model) {
   TraceGameCall("AxEntity::SetModel");
@@ -106,7 +144,13 @@ ClientMan* FindClientMan(uint64_t id) {
 }
 }  // namespace
 
+ClientMan::ClientMan() : Man(kObjClientMan) {
+  SetLoader(new AppearanceLoader());
+  SetCinematicPlayer(new CinematicPlayer(2));
+}
+
 ClientMan::~ClientMan() {
+  GetAIManager()->RemoveOwner(GetId());
   std::vector<uint64_t>& ids = NoCullIds();
   auto it = std::find(ids.begin(), ids.end(), GetId());
   if (it == ids.end()) return;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/Unit.h"
 
@@ -31,7 +32,10 @@ enum AxObjectType : int32_t {
 class ManNPC : public Man {
 public:
   AX_DECLARE_CLASS()
-  ManNPC() : Man(kObjManNPC) {}
+  // Its loader is a ManNpcLoader.
+  ManNPC();
+  // The halo cinematic is stopped and dropped.
+  ~ManNPC() override;
   bool IsNpc() const override { return true; }
   // Least form: the two texts of the NPC table and the voices.
   void SetTexts(const std::string& a, const std::string& b) { m_textA = a, m_textB = b; }
@@ -39,8 +43,24 @@ public:
   const std::string& GetTextB() const { return m_textB; }
   void InitVoices();
 
+  // The alpha is lowered to the alpha cap.
+  void SetColor(const GeColor& colour) override;
+  float GetAlphaCap() const { return m_alphaCap; }
+  void SetAlphaCap(float cap) { m_alphaCap = cap; }
+  // The halo of the NPC record's appearance decoration (table 188): the cinematic of column
+  // 1..3 of the halo's row (table 189) replaces the running halo; no record, row, column or
+  // name leaves the old halo playing. Least form: the value is kept on the NPC.
+  void AttachHalo(int32_t haloId, float value);
+  UCinematicDataInstance* GetHaloCinematic() const { return m_halo; }
+  float GetHaloValue() const { return m_haloValue; }
+
 private:
+  void StopHalo();
+
   std::string m_textA, m_textB;
+  float m_alphaCap = 1.0f;
+  NiPointer<UCinematicDataInstance> m_halo;
+  float m_haloValue = 0.0f;
 };
 
 // The local player's scene target marker (least form: the target id and whether it attached).
@@ -59,11 +79,12 @@ private:
 class ManOther : public Man {
 public:
   AX_DECLARE_CLASS()
-  ManOther() : Man(kObjManOther) {}
+  // Its loader is an OtherPlayerLoader.
+  ManOther() : ManOther(kObjManOther) {}
   bool IsOtherPlayer() const override { return true; }
 
 protected:
-  explicit ManOther(int32_t type) : Man(type) {}
+  explicit ManOther(int32_t type);
 };
 
 class ManPlayer : public ManOther {
@@ -146,9 +167,10 @@ public:
   AX_DECLARE_CLASS()
   static constexpr size_t kNoCullLimit = 31;
 
-  // Its cinematics reach it as a client-side character (interface kind 2).
-  ClientMan() : Man(kObjClientMan) { SetCinematicPlayer(new CinematicPlayer(2)); }
-  // Leaves the no-cull list.
+  // Its loader is an AppearanceLoader; its cinematics reach it as a client-side character
+  // (interface kind 2).
+  ClientMan();
+  // Leaves the AI manager and the no-cull list.
   ~ClientMan() override;
   int32_t GetCinematicOwnerKind() const override { return 2; }
   // The unit's update (no states, no server moves), then the one-shot action's end.

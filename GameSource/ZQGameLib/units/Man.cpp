@@ -332,8 +332,10 @@ void Man::OnBuffChanged(const AxBuffRes* buff, int32_t kind, int32_t value) {
 }
 
 void Man::ApplyAppearance(const AxAppearanceDesc& look) {
+  // Ignored while the loader still works towards the real model; an idle loader has not been
+  // asked for one (the model came another way).
   MeshLoader* loader = GetLoader();
-  if (loader && loader->GetState() <= MeshLoader::kPlaceholder) return;
+  if (loader && loader->GetState() != MeshLoader::kIdle && loader->GetState() <= MeshLoader::kPlaceholder) return;
   Unit::ApplyAppearance(look);
   RefreshEquipVisual();
 }

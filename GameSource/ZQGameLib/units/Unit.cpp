@@ -728,6 +728,11 @@ void Unit::SetOutOfView(bool flag) {
   if (m_actor) m_actor->SetInView(!flag);
 }
 
+void Unit::LoadMesh(MeshLoader::Params* params) {
+  m_loadRequest = params;
+  if (MeshLoader* loader = GetLoader(); loader && params) loader->Load(params, false);
+}
+
 bool Unit::StartModelLoad(bool background) {
   MeshLoader* loader = GetLoader();
   if (!loader) return false;

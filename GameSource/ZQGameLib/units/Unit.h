@@ -315,9 +315,9 @@ public:
   void SetInteraction(AxUnitInteraction* interaction) { m_interaction = interaction; }
   uint8_t GetRadarFlag() const { return m_radarFlag; }
   void SetRadarFlag(uint8_t flag) { m_radarFlag = flag; }
-  // Least forms for the map's records: the look's load request is kept; the type's settings
-  // are applied.
-  void LoadMesh(MeshLoader::Params* params) { m_loadRequest = params; }
+  // The look's load request is kept and handed to the unit's loader (nothing without one); the
+  // type's settings are applied.
+  void LoadMesh(MeshLoader::Params* params);
   MeshLoader::Params* GetLoadRequest() const { return m_loadRequest; }
   void ApplyTypeConfig();
   // The cursor over the unit (kinds 0 to 9; 3: the unit's own cursor name) and the flag that

@@ -120,7 +120,7 @@ void ManDisplayLimiter::Consider(Unit* unit, bool keep) {
   // Not finite: farther than any other (never compared inside the sort).
   const bool far = !std::isfinite(d2) || d2 > kNearRadius * kNearRadius;
   if (far && !keep) {
-    m_far.emplace_back(unit, std::isfinite(d2) ? d2 : std::numeric_limits<float>::infinity());
+    m_far.push_back({std::isfinite(d2) ? d2 : std::numeric_limits<float>::infinity(), uint32_t(m_far.size()), unit});
   } else if (unit->IsVisible() && unit->IsModelShown()) {
     ++m_near;
   }
@@ -128,13 +128,17 @@ void ManDisplayLimiter::Consider(Unit* unit, bool keep) {
 
 void ManDisplayLimiter::Trim() {
   if (m_near >= kLimit) {
-    for (const auto& candidate : m_far) candidate.first->SetOutOfView(true);
+    for (const Candidate& candidate : m_far) candidate.unit->SetOutOfView(true);
     return;
   }
   const size_t room = size_t(kLimit - m_near);
   if (m_far.size() <= room) return;
-  std::stable_sort(m_far.begin(), m_far.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-  for (size_t i = room; i < m_far.size(); ++i) m_far[i].first->SetOutOfView(true);
+  // Only the split matters: the `room` nearest stay, whatever their order among themselves.
+  std::nth_element(m_far.begin(), m_far.begin() + std::ptrdiff_t(room), m_far.end(),
+                   [](const Candidate& a, const Candidate& b) {
+                     return a.distanceSq < b.distanceSq || (a.distanceSq == b.distanceSq && a.order < b.order);
+                   });
+  for (size_t i = room; i < m_far.size(); ++i) m_far[i].unit->SetOutOfView(true);
 }
 
 bool ManMng::Add(Unit* unit) {
@@ -305,6 +309,7 @@ void ManMng::Update(float seconds) {
   GePoint3 camera{0.0f, 0.0f, 0.0f};
   if (m_displayLimit && g_manMngHooks.cameraPosition) g_manMngHooks.cameraPosition(camera);
   ManDisplayLimiter limiter(camera);
+  if (m_displayLimit) limiter.Reserve(m_units.size());
   std::vector<uint64_t> despawns;
   despawns.reserve(kDespawnsPerUpdate);
   // Handlers fired by updates may add or remove characters: walk a snapshot of the ids.

@@ -102,6 +102,8 @@ public:
   static constexpr int32_t kLimit = 50;
 
   explicit ManDisplayLimiter(const GePoint3& camera) : m_camera(camera) {}
+  // Room for that many candidates.
+  void Reserve(size_t count) { m_far.reserve(count); }
   // A character in view; `keep` (in combat, hot-listed) never makes it a far candidate.
   void Consider(Unit* unit, bool keep);
   // Marks the far candidates beyond the limit out of view.
@@ -111,7 +113,13 @@ public:
 private:
   GePoint3 m_camera;
   int32_t m_near = 0;
-  std::vector<std::pair<Unit*, float>> m_far;
+  // Far candidates in walk order; equal distances keep that order.
+  struct Candidate {
+    float distanceSq;
+    uint32_t order;
+    Unit* unit;
+  };
+  std::vector<Candidate> m_far;
 };
 
 // What the managers ask the main procedure; unset hooks: every actor in view, the camera at the

@@ -46,6 +46,20 @@ public:
     return true;
   }
   void SetFacing(const GePoint& facing, bool) override { facings.push_back(facing); }
+  // Negative components keep their value, as the engine's colour does.
+  void SetColor(float r, float g, float b, float a) override {
+    ++colorSets;
+    const float in[4] = {r, g, b, a};
+    float* out[4] = {&color.r, &color.g, &color.b, &color.a};
+    for (int i = 0; i < 4; ++i)
+      if (in[i] >= 0.0f) *out[i] = in[i];
+  }
+  GeColor GetColor() const override { return color; }
+  void SetArmor(uint32_t, const std::vector<ArmorPartEntry>& parts, bool async) override {
+    armor = parts;
+    armorAsync = async;
+    ++armorSets;
+  }
   void SetScale(float s) override { scale = s; }
   float GetScale() const override { return scale; }
   uint32_t GetModelGeneration() const override { return generation; }
@@ -65,4 +79,9 @@ public:
   uint32_t generation = 0;
   bool ready = true;
   int reloads = 0;
+  GeColor color{1.0f, 1.0f, 1.0f, 1.0f};
+  int colorSets = 0;
+  std::vector<ArmorPartEntry> armor;
+  bool armorAsync = false;
+  int armorSets = 0;
 };
