@@ -29,9 +29,41 @@ grep -rnE --include='*.h' --include='*.hpp' --include='*.c' --include='*.cc' --i
       print "check-layers: no upward include"
     }'
 
-# Fails when the libraries link in a cycle. The graph is read from the CMake declarations of the
-# library folders (ge_library NAME ... DEPS ..., add_library, target_link_libraries), so no build
-# folder is needed; names that are not libraries of this tree (packages, options) are left out.
+# Fails when the libraries link in a cycle, in either of two graphs: the CMake declarations of the
+# library folders (ge_library NAME ... DEPS ..., add_library, target_link_libraries; an ALIAS
+# stands for its target), read without a build folder; and the target graph CMake itself makes
+# (cmake --graphviz of a throwaway configure, skipped when cmake is missing or
+# GE_LAYERS_DECLARED_ONLY=1). Names that are not libraries of this tree are left out. Both feed
+# "lib NAME" and "use NAME DEPENDENCY" lines to one cycle search.
+find_cycles() {
+  awk -v graph="$1" '
+    $1 == "lib" { library[$2] = 1; next }
+    $1 == "use" { uses[$2] = uses[$2] " " $3 }
+    # Depth-first walk; a name met again while still on the path closes a cycle.
+    function walk(v,    k, m, list, d, s) {
+      state[v] = 1; path[++depth] = v
+      m = split(uses[v], list, " ")
+      for (k = 1; k <= m; ++k) {
+        d = list[k]
+        if (!(d in library) || d == v) continue
+        if (state[d] == 1) {
+          cycle = d
+          for (s = depth; s >= 1 && path[s] != d; --s) cycle = path[s] " -> " cycle
+          cycle = d " -> " cycle
+          if (!(cycle in seen)) { seen[cycle] = 1; printf "library cycle (%s): %s\n", graph, cycle > "/dev/stderr"; bad = 1 }
+        } else if (state[d] == 0) walk(d)
+      }
+      --depth; state[v] = 2
+    }
+    END {
+      for (v in library) state[v] = 0
+      for (v in library) if (state[v] == 0) walk(v)
+      if (bad) { printf "check-layers: the libraries link in a cycle (%s)\n", graph > "/dev/stderr"; exit 1 }
+      count = 0; for (v in library) ++count
+      printf "check-layers: the %s graph of %d libraries is acyclic\n", graph, count
+    }'
+}
+
 find "${tops[@]}" -name CMakeLists.txt -print0 | sort -z | xargs -0 cat |
   awk '
     BEGIN { RS = ")" }
@@ -45,31 +77,44 @@ find "${tops[@]}" -name CMakeLists.txt -print0 | sort -z | xargs -0 cat |
         w = word[i]
         if (w == "") continue
         if (name == "") { name = w; if (command != "target_link_libraries") library[name] = 1; continue }
+        if (command == "add_library" && w == "ALIAS") { if (i < n) alias[name] = word[i + 1]; delete library[name]; break }
         if (w == "DEPS") { taking = 1; continue }
-        if (w == "SOURCES") { taking = 0; continue }
+        if (w == "SOURCES" || w == "FOLDERS") { taking = 0; continue }
         if (taking && w !~ /^(PUBLIC|PRIVATE|INTERFACE)$/) uses[name] = uses[name] " " w
       }
     }
-    # Depth-first walk; a name met again while still on the path closes a cycle.
-    function walk(v,    k, m, list, d) {
-      state[v] = 1; path[++depth] = v
-      m = split(uses[v], list, " ")
-      for (k = 1; k <= m; ++k) {
-        d = list[k]
-        if (!(d in library) || d == v) continue
-        if (state[d] == 1) {
-          cycle = d
-          for (s = depth; s >= 1 && path[s] != d; --s) cycle = path[s] " -> " cycle
-          cycle = d " -> " cycle
-          if (!(cycle in seen)) { seen[cycle] = 1; printf "library cycle: %s\n", cycle > "/dev/stderr"; bad = 1 }
-        } else if (state[d] == 0) walk(d)
-      }
-      --depth; state[v] = 2
-    }
+    function resolve(v,    hops) { for (hops = 0; (v in alias) && hops < 8; ++hops) v = alias[v]; return v }
     END {
-      for (v in library) state[v] = 0
-      for (v in library) if (state[v] == 0) walk(v)
-      if (bad) { print "check-layers: the libraries link in a cycle" > "/dev/stderr"; exit 1 }
-      count = 0; for (v in library) ++count
-      printf "check-layers: the graph of %d libraries is acyclic\n", count
-    }'
+      for (v in library) print "lib", v
+      for (v in uses) {
+        from = resolve(v)
+        m = split(uses[v], list, " ")
+        for (k = 1; k <= m; ++k) print "use", from, resolve(list[k])
+      }
+    }' | find_cycles declared
+
+if [ "${GE_LAYERS_DECLARED_ONLY:-}" != 1 ] && command -v cmake >/dev/null; then
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  if ! cmake -S . -B "$scratch/build" -G Ninja -DGE_BUILD_TESTS=ON -DGE_TEST_PROGRAMS=ON -DGE_BUILD_BENCH=ON \
+      --graphviz="$scratch/graph.dot" >"$scratch/configure.log" 2>&1; then
+    cat "$scratch/configure.log" >&2
+    echo "check-layers: cmake could not configure the tree for its target graph" >&2
+    exit 1
+  fi
+  # Nodes: "nodeN" [ label = "name", shape = S ]; libraries are the octagons (static, shared,
+  # module), interface and object libraries. Edges: "nodeA" -> "nodeB".
+  awk '
+    match($0, /^[[:space:]]*"node[0-9]+" \[ label = "[^"]*", shape = [a-z]+/) {
+      split($0, q, "\""); id = q[2]; label = q[4]; sub(/\\n.*/, "", label)  # aliases follow a \n
+      shape = $0; sub(/.*shape = /, "", shape); sub(/[^a-z].*/, "", shape)
+      name[id] = label
+      if (shape ~ /octagon$/ || shape == "pentagon" || shape == "hexagon") print "lib", label
+      next
+    }
+    match($0, /^[[:space:]]*"node[0-9]+" -> "node[0-9]+"/) {
+      split($0, q, "\""); edges[++n] = q[2] " " q[4]
+    }
+    END { for (i = 1; i <= n; ++i) { split(edges[i], e, " "); print "use", name[e[1]], name[e[2]] } }
+  ' "$scratch/graph.dot" | find_cycles "CMake target"
+fi

@@ -130,38 +130,56 @@ public:
   HLSLProgramText(const NiTObjectArray<NiMaterialResourceLinkPtr>& links, NiGPUProgramCache& cache)
       : m_cache(cache), m_socketIndex(2 * size_t(links.GetSize())) {
     // The links by the input they end at and by the output they leave, in link order within
-    // one socket, and each linked socket's runs in both lists.
-    m_linksTo.reserve(links.GetSize());
-    m_linksFrom.reserve(links.GetSize());
+    // one socket: each linked socket gets a number, the counts of its links give its runs in
+    // both lists, and the links are placed in order.
+    struct Ends {
+      NiMaterialResourceLink* link;
+      uint32_t to;
+      uint32_t from;
+    };
+    std::vector<Ends> ends;
+    ends.reserve(links.GetSize());
+    m_sockets.reserve(2 * size_t(links.GetSize()));
     for (uint32_t i = 0; i < links.GetSize(); ++i) {
       NiMaterialResourceLink* link = links.GetBase()[i];
       if (!link) continue;
-      m_linksTo.push_back({link->GetDestinationResource(), link});
-      m_linksFrom.push_back({link->GetSourceResource(), link});
+      ends.push_back({link, Number(link->GetDestinationResource()), Number(link->GetSourceResource())});
     }
-    const auto bySocket = [](const SocketLink& a, const SocketLink& b) { return Before(a.socket, b.socket); };
-    std::stable_sort(m_linksTo.begin(), m_linksTo.end(), bySocket);
-    std::stable_sort(m_linksFrom.begin(), m_linksFrom.end(), bySocket);
-    m_sockets.reserve(2 * m_linksTo.size());
-    IndexRuns(m_linksTo, &SocketRuns::to);
-    IndexRuns(m_linksFrom, &SocketRuns::from);
+    for (const Ends& e : ends) {
+      if (e.to != PointerIndex::kNone) ++m_sockets[e.to].to.second;
+      if (e.from != PointerIndex::kNone) ++m_sockets[e.from].from.second;
+    }
+    uint32_t toAt = 0, fromAt = 0;
+    for (SocketRuns& runs : m_sockets) {
+      const uint32_t to = runs.to.second, from = runs.from.second;
+      runs.to = {toAt, toAt};
+      runs.from = {fromAt, fromAt};
+      toAt += to;
+      fromAt += from;
+    }
+    m_linksTo.resize(toAt);
+    m_linksFrom.resize(fromAt);
+    for (const Ends& e : ends) {
+      if (e.to != PointerIndex::kNone) m_linksTo[m_sockets[e.to].to.second++] = e.link;
+      if (e.from != PointerIndex::kNone) m_linksFrom[m_sockets[e.from].from.second++] = e.link;
+    }
   }
 
   NiMaterialResourceLink* FirstLinkTo(const NiMaterialResource* input) const {
     const auto range = Range(m_linksTo, input);
-    return range.first == range.second ? nullptr : range.first->link;
+    return range.first == range.second ? nullptr : *range.first;
   }
 
   template <class F>
   void ForLinksTo(const NiMaterialResource* input, F&& f) const {
     const auto range = Range(m_linksTo, input);
-    for (auto it = range.first; it != range.second; ++it) f(it->link);
+    for (auto it = range.first; it != range.second; ++it) f(*it);
   }
 
   template <class F>
   void ForLinksFrom(const NiMaterialResource* output, F&& f) const {
     const auto range = Range(m_linksFrom, output);
-    for (auto it = range.first; it != range.second; ++it) f(it->link);
+    for (auto it = range.first; it != range.second; ++it) f(*it);
   }
 
   bool HasLinksFrom(const NiMaterialResource* output) const {
@@ -173,7 +191,7 @@ public:
   const NiInternedString* FirstNamedLinkFrom(const NiMaterialResource* output) const {
     const auto range = Range(m_linksFrom, output);
     for (auto it = range.first; it != range.second; ++it) {
-      if (!IsEmptyText(it->link->GetExpression())) return &it->link->GetExpression();
+      if (!IsEmptyText((*it)->GetExpression())) return &(*it)->GetExpression();
     }
     return nullptr;
   }
@@ -277,12 +295,31 @@ public:
         const NiFragmentCodeBlock* block = blocks[n];
         if (std::find(written.begin(), written.end(), block) != written.end()) continue;
         written.push_back(block);
-        AppendDefinition(static_cast<const NiMaterialFragmentNode*>(node), block);
+        m_definitions.push_back({static_cast<const NiMaterialFragmentNode*>(node), block});
       }
     }
   }
 
-  void AppendDefinition(const NiMaterialFragmentNode* fragment, const NiFragmentCodeBlock* block) {
+  // Room the text needs, near enough that it is reserved once: the definitions, uniform lines,
+  // structure members and a share of Main per node.
+  size_t EstimateSize(const NiMaterialResourceArray& uniforms, size_t nodes) const {
+    constexpr size_t kLine = 48;
+    size_t size = 4 * kSectionCapacity + kMainPerNode * nodes +
+                  kLine * (uniforms.GetSize() + m_inputMembers.size() + m_outputMembers.size());
+    for (const Definition& d : m_definitions) {
+      size += kHyphenLine.size() + 64 + kLine * (size_t(d.fragment->GetInputCount()) + d.fragment->GetOutputCount());
+      if (!d.fragment->GetDescription().IsNull()) size += d.fragment->GetDescription().Length();
+      if (!d.block->GetCode().IsNull()) size += d.block->GetCode().Length();
+    }
+    return size;
+  }
+
+  void AppendDefinitions(std::string& functions) const {
+    for (const Definition& d : m_definitions) AppendDefinition(functions, d.fragment, d.block);
+  }
+
+  static void AppendDefinition(std::string& functions, const NiMaterialFragmentNode* fragment,
+                               const NiFragmentCodeBlock* block) {
     const NiRefCountedString& description = fragment->GetDescription();
     if (!description.IsNull() && !description.IsEmpty()) {
       functions += "/*\n";
@@ -439,20 +476,18 @@ public:
     }
   }
 
-  std::string functions;
   std::vector<NiMaterialResource*> m_inputMembers;
   std::vector<NiMaterialResource*> m_outputMembers;
 
 private:
-  struct SocketLink {
-    const NiMaterialResource* socket;
-    NiMaterialResourceLink* link;
-  };
-  using SocketLinks = std::vector<SocketLink>;
+  using SocketLinks = std::vector<NiMaterialResourceLink*>;
 
-  static bool Before(const NiMaterialResource* a, const NiMaterialResource* b) {
-    return std::less<const NiMaterialResource*>()(a, b);
-  }
+  // A fragment whose function the text defines, with the block it is written from.
+  struct Definition {
+    const NiMaterialFragmentNode* fragment;
+    const NiFragmentCodeBlock* block;
+  };
+  std::vector<Definition> m_definitions;
 
   // Where a socket's links lie in the two lists (begin, end).
   struct SocketRuns {
@@ -460,25 +495,20 @@ private:
     std::pair<uint32_t, uint32_t> from{0, 0};
   };
 
-  void IndexRuns(const SocketLinks& list, std::pair<uint32_t, uint32_t> SocketRuns::*runs) {
-    for (uint32_t begin = 0; begin < list.size();) {
-      uint32_t end = begin + 1;
-      while (end < list.size() && list[end].socket == list[begin].socket) ++end;
-      if (list[begin].socket) {
-        const uint32_t number = m_socketIndex.Insert(list[begin].socket, uint32_t(m_sockets.size()));
-        if (number == m_sockets.size()) m_sockets.emplace_back();
-        m_sockets[number].*runs = {begin, end};
-      }
-      begin = end;
-    }
+  // The socket's number, a new one for a socket not seen before; none for null.
+  uint32_t Number(const NiMaterialResource* socket) {
+    if (!socket) return PointerIndex::kNone;
+    const uint32_t number = m_socketIndex.Insert(socket, uint32_t(m_sockets.size()));
+    if (number == m_sockets.size()) m_sockets.emplace_back();
+    return number;
   }
 
-  std::pair<SocketLinks::const_iterator, SocketLinks::const_iterator> Range(
+  std::pair<NiMaterialResourceLink* const*, NiMaterialResourceLink* const*> Range(
       const SocketLinks& list, const NiMaterialResource* socket) const {
     const uint32_t number = m_socketIndex.Find(socket);
-    if (number == PointerIndex::kNone) return {list.end(), list.end()};
+    if (number == PointerIndex::kNone) return {nullptr, nullptr};
     const auto& runs = &list == &m_linksTo ? m_sockets[number].to : m_sockets[number].from;
-    return {list.begin() + runs.first, list.begin() + runs.second};
+    return {list.data() + runs.first, list.data() + runs.second};
   }
 
   // The interned text of the prefix followed by the variable.
@@ -640,47 +670,34 @@ NiGPUProgram* NiHLSLProgramWriter::Write(const NiInternedString& name, uint32_t,
   std::vector<NiFragmentCodeBlock*> blocks;
   if (!ChooseCodeBlocks(sorted, *m_spCache, m_kPlatformName, blocks)) return nullptr;
 
-  std::string header;
-  header.reserve(kSectionCapacity);
-  header += "/*\nShader description:\n";
-  header += m_kDescription;
-  header += "\n*/\n\n";
-  AppendBanner(header, "Constant variables:");
-  text.functions.reserve(kSectionCapacity);
-  AppendBanner(text.functions, "Functions:");
-  std::string input;
-  input.reserve(kSectionCapacity);
-  AppendBanner(input, "Input:");
-  input += "struct Input\n{\n";
-  std::string output;
-  output.reserve(kSectionCapacity);
-  AppendBanner(output, "Output:");
-  output += "struct Output\n{\n";
-
   text.Name(sorted, blocks, uniforms);
 
+  // Every section written straight onto one text, reserved once.
+  std::string source;
+  source.reserve(m_kDescription.size() + text.EstimateSize(uniforms, sorted.size()));
+  source += "/*\nShader description:\n";
+  source += m_kDescription;
+  source += "\n*/\n\n";
+  AppendBanner(source, "Constant variables:");
   for (uint32_t i = 0; i < uniforms.GetSize(); ++i) {
     const NiMaterialResource* uniform = uniforms.GetBase()[i];
     if (!uniform) continue;
-    header += Text(uniform->GetType());
-    header += ' ';
-    header += Text(uniform->GetVariable());
-    AppendArrayCount(header, uniform->GetCount());
-    header += ";\n";
+    source += Text(uniform->GetType());
+    source += ' ';
+    source += Text(uniform->GetVariable());
+    AppendArrayCount(source, uniform->GetCount());
+    source += ";\n";
   }
-  text.AppendMembers(input, text.m_inputMembers);
-  input += "\n};\n\n";
-  text.AppendMembers(output, text.m_outputMembers);
-  output += "\n};\n\n";
-
-  // The sections joined, Main written last straight onto the joined text.
-  std::string source;
-  source.reserve(header.size() + text.functions.size() + input.size() + output.size() +
-                 kSectionCapacity + kMainPerNode * sorted.size());
-  source += header;
-  source += text.functions;
-  source += input;
-  source += output;
+  AppendBanner(source, "Functions:");
+  text.AppendDefinitions(source);
+  AppendBanner(source, "Input:");
+  source += "struct Input\n{\n";
+  text.AppendMembers(source, text.m_inputMembers);
+  source += "\n};\n\n";
+  AppendBanner(source, "Output:");
+  source += "struct Output\n{\n";
+  text.AppendMembers(source, text.m_outputMembers);
+  source += "\n};\n\n";
   AppendBanner(source, "Main():");
   source += "Output Main(Input In)\n{\n    Output Out;\n";
   int call = 0;

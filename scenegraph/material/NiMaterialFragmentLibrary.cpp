@@ -6,7 +6,7 @@ void NiMaterialFragmentLibrary::AddNode(NiMaterialNode* node) { m_kNodes.Add(nod
 
 NiMaterialNode* NiMaterialFragmentLibrary::GetFragment(const NiInternedString& name, bool clone) const {
   for (uint32_t i = 0; i < m_kNodes.GetSize(); ++i) {
-    NiMaterialNode* node = m_kNodes.GetAt(i);
+    NiMaterialNode* node = m_kNodes.GetBase()[i].Get();
     if (node && node->GetName() == name) return clone ? node->Clone() : node;
   }
   return nullptr;

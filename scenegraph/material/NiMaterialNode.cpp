@@ -25,12 +25,20 @@ NiMaterialResource* FindByVariable(const NiMaterialResourceArray& list, const Ni
   return nullptr;
 }
 
-NiMaterialResource* MakeResource(const NiMaterialResource::Description& d) {
+// Capacity for that many more elements past the used size.
+template <class T>
+void Reserve(NiTObjectArray<T>& list, uint32_t more) {
+  const uint32_t wanted = list.GetSize() + more;
+  if (wanted > list.GetAllocatedSize()) list.SetSize(wanted);
+}
+
+NiMaterialResource* MakeResource(const NiMaterialResource::Description& d,
+                                 const NiInternedString& variable) {
   auto* resource = new NiMaterialResource;
   resource->SetType(d.type);
   resource->SetSemantic(d.semantic);
   resource->SetLabel(d.label);
-  resource->SetVariable(d.variable);
+  resource->SetVariable(variable);
   resource->SetCount(d.count);
   resource->SetSource(d.source);
   resource->SetObjectType(d.objectType);
@@ -70,11 +78,14 @@ void NiMaterialNode::CopyFrom(const NiMaterialNode* source) {
   if (!source || source == this) return;
   m_kType = source->m_kType;
   m_kName = source->m_kName;
+  // Room for every copy at once (a refused size leaves the adds their own growth).
+  Reserve(m_kInputs, source->m_kInputs.GetSize());
+  Reserve(m_kOutputs, source->m_kOutputs.GetSize());
   for (uint32_t i = 0; i < source->m_kInputs.GetSize(); ++i) {
-    if (NiMaterialResource* input = source->m_kInputs.GetAt(i)) AddInput(input->Clone());
+    if (NiMaterialResource* input = source->m_kInputs.GetBase()[i].Get()) AddInput(input->Clone());
   }
   for (uint32_t i = 0; i < source->m_kOutputs.GetSize(); ++i) {
-    if (NiMaterialResource* output = source->m_kOutputs.GetAt(i)) AddOutput(output->Clone());
+    if (NiMaterialResource* output = source->m_kOutputs.GetBase()[i].Get()) AddOutput(output->Clone());
   }
 }
 
@@ -91,14 +102,15 @@ void NiMaterialNode::AddInput(NiMaterialResource* resource) { m_kInputs.Add(reso
 void NiMaterialNode::AddOutput(NiMaterialResource* resource) { m_kOutputs.Add(resource); }
 
 NiMaterialResource* NiMaterialNode::AddInputResource(const NiMaterialResource::Description& description) {
-  NiMaterialResourcePtr resource = MakeResource(description);
+  NiMaterialResourcePtr resource = MakeResource(description, NiInternedString(description.variable));
   // Null when the list cannot grow (the resource goes with the last reference).
   return m_kInputs.Add(resource) == NI_ARRAY_INVALID_INDEX ? nullptr : resource.Get();
 }
 
 NiMaterialResource* NiMaterialNode::AddOutputResource(const NiMaterialResource::Description& description) {
-  if (NiMaterialResource* existing = FindOutput(NiInternedString(description.variable))) return existing;
-  NiMaterialResourcePtr resource = MakeResource(description);
+  const NiInternedString variable(description.variable);
+  if (NiMaterialResource* existing = FindOutput(variable)) return existing;
+  NiMaterialResourcePtr resource = MakeResource(description, variable);
   return m_kOutputs.Add(resource) == NI_ARRAY_INVALID_INDEX ? nullptr : resource.Get();
 }
 
@@ -117,8 +129,11 @@ NiFragmentCodeBlock::NiFragmentCodeBlock() : m_kCode(NiRefCountedString::CreateW
 NiMaterialFragmentNode::NiMaterialFragmentNode() : m_kDescription(NiRefCountedString::CreateWithCapacity(256)) {}
 NiMaterialFragmentNode::~NiMaterialFragmentNode() = default;
 
+// A clone's description is always replaced by its source's: it starts without one.
+NiMaterialFragmentNode::NiMaterialFragmentNode(CloneTag) {}
+
 NiMaterialNode* NiMaterialFragmentNode::Clone() const {
-  auto* clone = new NiMaterialFragmentNode;
+  auto* clone = new NiMaterialFragmentNode(CloneTag{});
   clone->CopyFrom(this);
   return clone;
 }
@@ -128,8 +143,9 @@ void NiMaterialFragmentNode::CopyFrom(const NiMaterialNode* source) {
   NiMaterialNode::CopyFrom(source);
   if (!source->IsKindOf(NiMaterialFragmentNode::ms_RTTI)) return;
   const auto* fragment = static_cast<const NiMaterialFragmentNode*>(source);
+  Reserve(m_kCodeBlocks, fragment->m_kCodeBlocks.GetSize());
   for (uint32_t i = 0; i < fragment->m_kCodeBlocks.GetSize(); ++i) {
-    if (NiFragmentCodeBlock* block = fragment->m_kCodeBlocks.GetAt(i)) AddCodeBlock(block);
+    if (NiFragmentCodeBlock* block = fragment->m_kCodeBlocks.GetBase()[i].Get()) AddCodeBlock(block);
   }
   m_kDescription = fragment->m_kDescription;
 }

@@ -121,6 +121,9 @@ public:
                                      uint32_t targetCount) const;
 
 private:
+  struct CloneTag {};
+  explicit NiMaterialFragmentNode(CloneTag);
+
   NiFragmentCodeBlockArray m_kCodeBlocks{0, 1};
   NiRefCountedString m_kDescription;
 };

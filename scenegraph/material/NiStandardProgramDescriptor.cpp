@@ -1,18 +1,24 @@
 #include "scenegraph/material/NiStandardProgramDescriptor.h"
 
-#include <cstdio>
+#include <charconv>
+#include <string>
 
 namespace {
 
+// "name = value" for each field, a line each, appended at once.
 template <class Descriptor>
 void DumpFields(const Descriptor& descriptor, NiRefCountedString& text) {
   if (text.IsNull()) text = NiRefCountedString::CreateWithCapacity(256);
-  char line[64];
+  std::string lines;
+  lines.reserve(32 * std::size(Descriptor::FIELDS));
   for (const NiDescriptorField& field : Descriptor::FIELDS) {
-    if (!text.IsEmpty()) text += "\n";
-    std::snprintf(line, sizeof(line), "%s = %u", field.name, descriptor.GetField(field));
-    text += line;
+    if (!lines.empty() || !text.IsEmpty()) lines += '\n';
+    lines += field.name;
+    lines += " = ";
+    char digits[16];
+    lines.append(digits, std::to_chars(digits, digits + sizeof digits, descriptor.GetField(field)).ptr);
   }
+  text += lines.c_str();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The standard material's vertex and pixel programs of 50 descriptors built from empty caches
 // (graphs, HLSL texts and their compilation on the D3DX stand-in), against compiling the same
-// 100 texts alone. Reported as the counter "ratio" (aim: at most 1.5).
+// 100 texts alone. Reported as the counter "ratio" of the thread's CPU times (aim: at most 1.5),
+// which a machine shared with other work skews less than wall time.
 #include <benchmark/benchmark.h>
 #include <d3dx9.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 double Seconds() {
   timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 

@@ -161,9 +161,10 @@ NiGlobalStringTable::Handle NiGlobalStringTable::AddString(const char* text) {
   if (length > NI_STRING_TABLE_MAX_LENGTH) return nullptr;  // the header holds 16 bits
   NiGlobalStringTable& table = *g_table;
   NiRecursiveLockGuard guard(table.m_lock);  // table lock first; NiMemAlloc takes a pool lock inside it
-  if (Handle found = table.FindString(text, length)) {
-    Count(found).fetch_add(1, std::memory_order_relaxed);
-    return found;
+  // Looked up here, under the lock already held (FindString would take it again).
+  if (auto it = table.m_index.find(std::string_view(text, length)); it != table.m_index.end()) {
+    Count(it->second.handle).fetch_add(1, std::memory_order_relaxed);
+    return it->second.handle;
   }
   const size_t blockSize = (length + 9 + 3) & ~static_cast<size_t>(3);
   auto* block = static_cast<unsigned char*>(NiMemAlloc(blockSize));
@@ -189,9 +190,9 @@ NiGlobalStringTable::Handle NiGlobalStringTable::FindString(const char* text, si
   return it == m_index.end() ? nullptr : it->second.handle;
 }
 
+// Called by AddString with the table lock held.
 bool NiGlobalStringTable::InsertEntry(Handle entry, unsigned int bucket) {
   if (!entry || bucket >= NI_STRING_TABLE_BUCKETS) return false;
-  NiRecursiveLockGuard guard(m_lock);
   NiTPrimitiveArray<char*>& slots = m_buckets[bucket];
   std::vector<uint16_t>& free = m_freeSlots[bucket];
   unsigned int index;
