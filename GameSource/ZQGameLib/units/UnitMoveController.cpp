@@ -4,6 +4,8 @@
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/Man.h"
@@ -168,7 +170,7 @@ bool UnitMoveController::Update(float seconds) {
     m_revalidatePending = false;
     RevalidateRoute();
   }
-  ++m_routeSteps;
+  UpdateRouteTime(seconds);
   return true;
 }
 
@@ -324,7 +326,7 @@ void UnitMoveController::StopMovement(bool sendStop) {
   }
   if (local) {
     if (!m_tracker || !m_tracker->HoldsMoveState() || !m_tracker->HasBegun()) FireLuaEvent("ClosePathFindingForm");
-    ++m_routeClears;
+    ClearRouteDisplay();
   }
 }
 
@@ -655,6 +657,88 @@ void UnitMoveController::RevalidateRoute() {
   MoveTo(GePoint3{float(goal.x), float(goal.y), 0.0f});
 }
 
+// ---- route display
+
+void UnitMoveController::BuildRoutePoints(std::vector<GePoint>& points) const {
+  points = m_route.ToPointList();
+  const auto& portals = m_route.PortalPoints();
+  const int32_t total = int32_t(portals.size());
+  const int32_t consumed = m_route.GetConsumedPortals() > 0 ? m_route.GetConsumedPortals() : 0;
+  // Counted from the start end of the list; the rest, walking towards the goal at index 0.
+  for (int32_t i = total - consumed - 1; i >= 0; --i)
+    points.push_back(GePoint{float(portals[size_t(i)]->x * AxMapLogic::kCellSize),
+                             float(portals[size_t(i)]->y * AxMapLogic::kCellSize)});
+}
+
+void UnitMoveController::ShowRoute(bool hidden) {
+  bool draw = !hidden;
+  std::vector<GePoint> points;
+  if (!hidden) {
+    BuildRoutePoints(points);
+    if (points.size() < size_t(kMinDrawnPoints)) draw = false;
+  }
+  const size_t count = points.size();
+  ZQUIPanelMinMap* mini = m_miniMapDisplay && g_moveHooks.miniMap ? g_moveHooks.miniMap() : nullptr;
+  ZQUIPanelWorldMap* world = m_worldMapDisplay && g_moveHooks.worldMap ? g_moveHooks.worldMap() : nullptr;
+  if (mini) {
+    mini->ResetRoute(draw);
+    if (draw) {
+      for (const GePoint& p : points) mini->AddRoutePoint(p.x, p.y);
+      mini->FinishRoute();
+    }
+  }
+  if (world) world->SetRoute(draw, points);
+  if (count == 0) return;
+  if (mini) mini->ShowRoute(true);
+  if (world) world->ShowRoute(true);
+  int32_t x = -1, y = -1;
+  GetDestination(x, y);
+  if (m_tracker && m_tracker->IsCursorTracker() && g_moveHooks.placeRoadMark) {
+    GePoint3 at{float(x), float(y), 0.0f};
+    GetUnitGroundHeight(at.x, at.y, at.z);
+    g_moveHooks.placeRoadMark(at);
+  }
+}
+
+void UnitMoveController::ClearRouteDisplay() {
+  ++m_routeClears;
+  ZQUIPanelMinMap* mini = g_moveHooks.miniMap ? g_moveHooks.miniMap() : nullptr;
+  ZQUIPanelWorldMap* world = g_moveHooks.worldMap ? g_moveHooks.worldMap() : nullptr;
+  if (mini) mini->ResetRoute(false);
+  if (world) world->SetRoute(false, {});
+  if (mini) mini->ShowRoute(false);
+  if (world) world->ShowRoute(false);
+}
+
+void UnitMoveController::UpdateRouteTime(float seconds) {
+  if (!IsLocal()) return;
+  ZQUIPanelMinMap* mini = g_moveHooks.miniMap ? g_moveHooks.miniMap() : nullptr;
+  if (!OwnerMoving()) {
+    if (mini) mini->SetRemainingTime(0.0f, true);
+    return;
+  }
+  m_routeTime += seconds;
+  if (m_routeTime <= kRouteTimeSeconds) return;
+  m_routeTime = 0.0f;
+  std::vector<GePoint> points;
+  BuildRoutePoints(points);
+  float time = 0.0f;
+  const int32_t i = m_waypoint;
+  if (i >= 0 && size_t(i) < points.size()) {
+    // Differences are whole units before they are squared.
+    auto span = [](float ax, float ay, float bx, float by) {
+      const double dx = double(int32_t(bx - ax)), dy = double(int32_t(by - ay));
+      return std::sqrt(dx * dx + dy * dy);
+    };
+    const GePoint3 at = m_owner->GetPosition();
+    double d = span(at.x, at.y, points[size_t(i)].x, points[size_t(i)].y);
+    for (size_t k = size_t(i) + 1; k < points.size(); ++k)
+      d += span(points[k - 1].x, points[k - 1].y, points[k].x, points[k].y);
+    if (m_speed > 0.0001f) time = float(d / m_speed);
+  }
+  if (mini) mini->SetRemainingTime(time, m_longRoute != 0);
+}
+
 // ---- server exchange recorders
 
 bool UnitMoveController::RequestMoveSend(int32_t start, uint32_t tick, bool withPosition, int32_t maxPoints) {
@@ -664,6 +748,10 @@ bool UnitMoveController::RequestMoveSend(int32_t start, uint32_t tick, bool with
   m_firstSent = start;
   const int32_t end = start + maxPoints;
   m_endSent = end < m_route.WaypointCount() ? end : m_route.WaypointCount();
+  if (IsLocal()) {
+    m_longRoute = m_speed > 0.0001f && m_route.Length() / m_speed > kLongRouteSeconds ? 1 : 0;
+    ShowRoute(m_keyMoving != 0 || m_keyMoveRoute != 0);
+  }
   return true;
 }
 
