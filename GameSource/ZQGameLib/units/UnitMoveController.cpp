@@ -24,7 +24,11 @@ GePoint g_keyDirection{0.0f, 0.0f};
 
 bool FiniteValue(float v) { return std::isfinite(v); }
 
-float PlanarDistance(const GePoint3& a, const GePoint3& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+float PlanarDistance(float ax, float ay, float bx, float by) {
+  const float dx = bx - ax, dy = by - ay;
+  return std::sqrt(dx * dx + dy * dy);
+}
+float PlanarDistance(const GePoint3& a, const GePoint3& b) { return PlanarDistance(a.x, a.y, b.x, b.y); }
 
 MapPoint ToMapPoint(const GePoint3& p) { return MapPoint{int32_t(p.x), int32_t(p.y)}; }
 
@@ -112,8 +116,8 @@ void UnitMoveController::Place(const GePoint3& point) {
   m_owner->SetPosition(at);
 }
 
-void UnitMoveController::Face(const GePoint& direction) {
-  if (IsLocal() || (!m_facingLock && !m_correcting)) m_owner->SetFacing(direction, true);
+void UnitMoveController::Face(const GePoint& direction, bool local) {
+  if (local || (!m_facingLock && !m_correcting)) m_owner->SetFacing(direction, true);
 }
 
 bool UnitMoveController::Update(float seconds) {
@@ -143,7 +147,7 @@ bool UnitMoveController::Update(float seconds) {
 
   if (OwnerMoving()) {
     if (distance > 1e-8f && m_waypoint >= 1) {
-      Advance(distance);
+      Advance(distance, local);
     } else if (!m_tracker || !m_tracker->HoldsMoveState()) {
       if (local) StopOwner();
       else if (m_idleDelay <= 0.0f) m_idleDelay = kIdleDelay;
@@ -170,7 +174,7 @@ bool UnitMoveController::Update(float seconds) {
     m_revalidatePending = false;
     RevalidateRoute();
   }
-  UpdateRouteTime(seconds);
+  if (local) UpdateRouteTime(seconds);
   return true;
 }
 
@@ -273,25 +277,26 @@ bool UnitMoveController::NextWaypoint(uint32_t tick) {
   return result;
 }
 
-void UnitMoveController::Advance(float distance) {
+void UnitMoveController::Advance(float distance, bool local) {
   m_walking = true;
   const GePoint3 position = m_owner->GetPosition();
-  float remaining = PlanarDistance(WorldPoint(m_waypoint - 1), position) + distance;
+  // Segments are measured on the plane; a placement finds its ground height.
+  MapPoint a = m_route.GetPoint(m_waypoint - 1);
+  float remaining = PlanarDistance(float(a.x), float(a.y), position.x, position.y) + distance;
   GePoint facing{0.0f, 0.0f};
-  const bool local = IsLocal();
   for (int32_t round = 0; round < kWalkRounds; ++round) {
-    const GePoint3 a = WorldPoint(m_waypoint - 1);
-    const GePoint3 b = WorldPoint(m_waypoint);
-    const float segment = PlanarDistance(a, b);
+    a = m_route.GetPoint(m_waypoint - 1);
+    const MapPoint b = m_route.GetPoint(m_waypoint);
+    const float ax = float(a.x), ay = float(a.y), bx = float(b.x), by = float(b.y);
+    const float segment = PlanarDistance(ax, ay, bx, by);
     const NaviWaypoint& stored = m_route.Waypoints()[size_t(m_waypoint)];
     facing = GePoint{stored.dx, stored.dy};
-    if (facing.x == 0.0f && facing.y == 0.0f && segment > 0.0f)
-      facing = GePoint{(b.x - a.x) / segment, (b.y - a.y) / segment};
+    if (facing.x == 0.0f && facing.y == 0.0f && segment > 0.0f) facing = GePoint{(bx - ax) / segment, (by - ay) / segment};
     if (local && g_keyDirection.x != 0.0f && g_keyDirection.y != 0.0f) facing = g_keyDirection;
     if (segment > remaining) {
       const float t = remaining / segment;
-      Face(facing);
-      Place(GePoint3{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), 0.0f});
+      Face(facing, local);
+      Place(GePoint3{ax + t * (bx - ax), ay + t * (by - ay), 0.0f});
       m_walking = false;
       return;
     }
@@ -302,7 +307,7 @@ void UnitMoveController::Advance(float distance) {
   }
   m_walking = false;
   m_serverReturnMove = 0;
-  Face(facing);
+  Face(facing, local);
 }
 
 void UnitMoveController::StopMovement(bool sendStop) {

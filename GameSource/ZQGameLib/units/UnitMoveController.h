@@ -209,7 +209,7 @@ private:
   bool OwnerMoving() const;
   void StartFollowing();
   bool NextWaypoint(uint32_t tick);
-  void Advance(float distance);
+  void Advance(float distance, bool local);
   void KeyStep(float seconds);
   void StartTracking();
   // The tracker's outcome flags after a begin or an update.
@@ -218,7 +218,7 @@ private:
   // The waypoint as a world point with the ground height.
   GePoint3 WorldPoint(int32_t index) const;
   void Place(const GePoint3& point);
-  void Face(const GePoint& direction);
+  void Face(const GePoint& direction, bool local);
   void StopOwner();
   void CancelCurrentSpell();
   int32_t Layer() const { return m_moveLayer - 1; }
