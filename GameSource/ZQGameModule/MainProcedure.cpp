@@ -26,6 +26,7 @@
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
+#include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameLib/units/UnitMoveController.h"
@@ -75,6 +76,9 @@ MainProcedure::MainProcedure() {
     if (s_instance) s_instance->ShowRoadMark(point);
   };
   SetMoveControllerHooks(move);
+  SetSceneInputReset([] {
+    if (s_instance) s_instance->ResetSceneInput();
+  });
 }
 
 MainProcedure::~MainProcedure() {
@@ -84,6 +88,7 @@ MainProcedure::~MainProcedure() {
     move.worldMap = nullptr;
     move.placeRoadMark = nullptr;
     SetMoveControllerHooks(move);
+    SetSceneInputReset(nullptr);
   }
   Leave();
   if (::GetDataStorage() == m_dataStorage) SetDataStorage(nullptr);

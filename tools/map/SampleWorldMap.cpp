@@ -55,8 +55,9 @@ bool WriteSampleWorldMap(const std::string& dataDir, std::string& error) {
   const std::string folder = dataDir + "Map/" + kSampleWorldFolder + "/";
   ::mkdir(folder.c_str(), 0755);
   gmcfwrite::GmcfWriter description;
+  // The height grid spans every chunk (65 x 65 points, 104 apart), so the chunks' ground picks.
   description.MapInfo(kMapSize, kMapSize / 2.0f, 100.0f)
-      .Heights(2, 2, std::vector<float>(4, kGroundHeight))
+      .Heights(65, 65, std::vector<float>(65 * 65, kGroundHeight))
       .ChunkCount(4);
   const LogicPayload sounds =
       SoundChunkWriter().Zone(kSampleWorldMusic, true, false, int32_t(kMapSize / 2), int32_t(kMapSize / 2), 2000).Build();
