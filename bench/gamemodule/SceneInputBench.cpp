@@ -36,6 +36,18 @@ struct InputBenchEngine {
 
 GePoint3 CandidatePosition(int i) { return GePoint3{float(i % 20) * 30.0f, float(i / 20) * 30.0f, 0.0f}; }
 
+// 300 enemy NPCs around the origin; their ids.
+std::vector<uint64_t> AddEnemies(MainProcedure& main) {
+  std::vector<uint64_t> ids;
+  for (int i = 0; i < kCandidates; ++i) {
+    const uint64_t id = 1000 + uint64_t(i);
+    if (ManNPC* npc = main.CreateNpc(7, 0, id, 1)) npc->SetPosition(CandidatePosition(i));
+    main.GetSkillTest()->SetRelation(id, 0);
+    ids.push_back(id);
+  }
+  return ids;
+}
+
 void BM_SelectNextTabTarget300(benchmark::State& state) {
   InputBenchEngine engine;
   RecordingScriptModule scripts;
@@ -44,11 +56,7 @@ void BM_SelectNextTabTarget300(benchmark::State& state) {
   {
     MainProcedure main;
     main.Enter();
-    for (int i = 0; i < kCandidates; ++i) {
-      const uint64_t id = 1000 + uint64_t(i);
-      if (ManNPC* npc = main.CreateNpc(7, 0, id, 1)) npc->SetPosition(CandidatePosition(i));
-      main.GetSkillTest()->SetRelation(id, 0);
-    }
+    AddEnemies(main);
     if (!main.SelectNextTabTarget()) state.SkipWithError("no candidate in range");
     for (auto _ : state) benchmark::DoNotOptimize(main.SelectNextTabTarget());
     main.Leave();
@@ -64,13 +72,7 @@ void BM_TabCandidateLookups300(benchmark::State& state) {
   {
     MainProcedure main;
     main.Enter();
-    std::vector<uint64_t> ids;
-    for (int i = 0; i < kCandidates; ++i) {
-      const uint64_t id = 1000 + uint64_t(i);
-      if (ManNPC* npc = main.CreateNpc(7, 0, id, 1)) npc->SetPosition(CandidatePosition(i));
-      main.GetSkillTest()->SetRelation(id, 0);
-      ids.push_back(id);
-    }
+    const std::vector<uint64_t> ids = AddEnemies(main);
     const GePoint3 self{1.0f, 2.0f, 0.0f};
     for (auto _ : state) {
       int32_t sum = 0;
