@@ -3,6 +3,7 @@
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/session/AxMicroDownloadInfoReporter.h"
 #include "GameSource/ZQGameLib/session/BrisanSso.h"
+#include "GameSource/ZQGameLib/session/CinematicSingletons.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
 #include "engine/app/GeApplication.h"
 #include "engine/modules/GeConsoleLog.h"
@@ -32,6 +33,7 @@ int main() {
   GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
   SetGeUIModuleFactory(GeUIModuleImpl::Factory());
   SetScriptsManagerStart(AxScriptsManager::StartInstance);
+  InstallGameCinematicSingletons();
   InstallNdlsReporter(&AxMicroDownloadInfoReporter::Get());
   LaunchGameHooks hooks;
   hooks.signOn = &BrisanSso::Login;

@@ -42,7 +42,12 @@ target_compile_options(ge_options INTERFACE
   $<$<COMPILE_LANGUAGE:C>:-Wall -fexec-charset=GBK -ffp-contract=off>)
 target_include_directories(ge_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(GE_SANITIZE)
-  target_compile_options(ge_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Test and benchmark programs (GE_NO_UBSAN) compile their own code without UBSan, whose checks
+  # cost about a fifth of their compile time; the libraries they link keep every check.
+  target_compile_options(ge_options INTERFACE -fsanitize=address
+    $<$<NOT:$<BOOL:$<TARGET_PROPERTY:GE_NO_UBSAN>>>:-fsanitize=undefined>
+    $<$<NOT:$<BOOL:$<TARGET_PROPERTY:GE_NO_UBSAN>>>:-fno-sanitize-recover=undefined>
+    -fno-omit-frame-pointer)
   target_link_options(ge_options INTERFACE -fsanitize=address,undefined)
 endif()
 
@@ -122,11 +127,7 @@ function(ge_test_options target)
   if(GE_CI)
     target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
   endif()
-  # Test code compiles with AddressSanitizer but without UBSan, whose checks took about 40% of the
-  # sanitizer test programs' compile time; the libraries they test keep every check.
-  if(GE_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
-  endif()
+  set_target_properties(${target} PROPERTIES GE_NO_UBSAN ON)
 endfunction()
 function(ge_test_pch)
   if(NOT GE_PCH)
@@ -192,10 +193,6 @@ function(ge_bench name)
   if(GE_CI)
     target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
   endif()
-  # In the sanitizer build (where CI compiles them) the benchmarks' own code skips UBSan, as the
-  # test programs' does.
-  if(GE_SANITIZE)
-    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
-  endif()
+  set_target_properties(${name} PROPERTIES GE_NO_UBSAN ON)
 endfunction()
 

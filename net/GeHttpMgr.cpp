@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -96,10 +97,17 @@ uint32_t GeHttpTask::GetStreamLimit() { return g_streamLimit; }
 
 // ---- GeHttpMgr
 
+namespace {
+std::atomic<bool> g_managerMade{false};
+}
+
 GeHttpMgr& GeHttpMgr::Instance() {
   static GeHttpMgr manager;
+  g_managerMade.store(true, std::memory_order_release);
   return manager;
 }
+
+bool GeHttpMgr::Exists() { return g_managerMade.load(std::memory_order_acquire); }
 
 GeHttpMgr::GeHttpMgr() { InitCurl(); }
 

@@ -82,6 +82,8 @@ public:
 
   // The process-wide manager, created on first use, destroyed at process exit.
   static GeHttpMgr& Instance();
+  // Whether Instance has made it: until a request, nothing needs curl started.
+  static bool Exists();
 
   bool StartRequest(const HttpRequest* request);
   // A POST whose body is a copy of postData; null post data fails.

@@ -57,6 +57,7 @@ void GeHttpService::SetCallback(int type, HttpCompletionCallback callback) {
 
 bool GeHttpService::Pump() {
   try {
+    if (!GeHttpMgr::Exists()) return false;  // no request made yet: curl not started for nothing
     GeHttpMgr& manager = GeHttpMgr::Instance();
     manager.Perform();
     // Whatever has finished is handed out, also in a frame where nothing new finished: a

@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
@@ -104,6 +106,7 @@ double FreshStartupSeconds() {
 void BM_StartupToFirstFrame(benchmark::State& state) {
   SampleCopy();
   double seconds = 0;
+  std::vector<double> each;
   for (auto _ : state) {
     const double s = FreshStartupSeconds();
     if (s < 0) {
@@ -112,6 +115,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     }
     state.SetIterationTime(s);
     seconds += s;
+    each.push_back(s);
   }
 
   // Baseline: the same boot script run in a fresh plain Lua state.
@@ -133,6 +137,9 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   fs::current_path(old);
   if (baseline > 0) state.counters["ratio_to_plain_lua_boot"] = seconds / baseline;
   state.counters["startup_ms"] = n ? 1000.0 * seconds / static_cast<double>(n) : 0;
+  // The machine may be shared: the middle start-up is steadier than the mean.
+  std::sort(each.begin(), each.end());
+  if (!each.empty()) state.counters["startup_ms_median"] = 1000.0 * each[each.size() / 2];
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 

@@ -150,3 +150,53 @@ void BM_PlacedStaticTexts(benchmark::State& state) {
 BENCHMARK(BM_PlacedStaticTexts);
 
 }  // namespace
+
+// ---- the hypertext window: re-formatting the same 200-line history (aim: against the
+// document's parse and Arrange above, <= 1.5), and replacing it with one line more while
+// scrolled. With its own bar the window lays the text out twice (the second time beside the
+// bar); with a named bar beside it, once.
+
+#include "ui/hypertext/GuiRichText.h"
+
+namespace {
+
+struct RichTextScene : DocumentScene {
+  explicit RichTextScene(bool namedBar) {
+    if (namedBar) s->Add("ChatBar", nullptr, GeRect{300, 0, 18, 200}, "GeUIScrollBar");
+    rich = static_cast<GuiRichText*>(s->Add("Chat", nullptr, GeRect{0, 0, 300, 200}, "GuiRichText"));
+    if (namedBar) rich->SetUserProperty("Scrollbar", "ChatBar");
+    text = WideToGbk(history);
+    longer = text + "<style|value=S>Player0: one line more</style><br>";
+    rich->SetText(text.c_str());
+    rich->OnLoaded();
+  }
+  ~RichTextScene() { GuiServerSupplier::DestroyInstance(); }
+  GuiRichText* rich = nullptr;
+  std::string text, longer;
+};
+
+void RichTextReformat(benchmark::State& state, bool namedBar) {
+  RichTextScene scene(namedBar);
+  for (auto _ : state) scene.rich->Reformat();
+  state.counters["lines"] = double(scene.rich->GetLineCount());
+}
+
+void BM_RichTextReformat(benchmark::State& state) { RichTextReformat(state, false); }
+BENCHMARK(BM_RichTextReformat);
+
+void BM_RichTextReformatNamedBar(benchmark::State& state) { RichTextReformat(state, true); }
+BENCHMARK(BM_RichTextReformatNamedBar);
+
+void BM_RichTextKeepScrollOneLineMore(benchmark::State& state) {
+  RichTextScene scene(false);
+  scene.rich->ScrollLines(100);
+  bool more = false;
+  for (auto _ : state) {
+    more = !more;
+    scene.rich->SetTextKeepScroll(more ? scene.longer.c_str() : scene.text.c_str());
+  }
+  state.counters["position"] = double(scene.rich->GetBuiltInScroll()->GetPosition());
+}
+BENCHMARK(BM_RichTextKeepScrollOneLineMore);
+
+}  // namespace

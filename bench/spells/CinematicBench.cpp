@@ -1,9 +1,11 @@
 // Loading a pack of 5000 cinematics x 8 layers x 6 keys, against reading the same items with bare
 // reads of the same reader (aim: at most 4 times); 5000 FindData calls, against a hash-map
-// look-up of the same names (aim: at most 3 times).
+// look-up of the same names (aim: at most 3 times); one manager update of running instances,
+// against plain virtual calls (aim: at most 3 times).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -139,5 +141,75 @@ void BM_HashMapFind(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HashMapFind);
+
+// ---- one manager update over 1000 running instances x 6 layers: half involve the local player
+// and are updated, half are held back by the update budget; against 6000 virtual calls (aim: at
+// most 3 times).
+
+constexpr int kInstances = 1000;
+constexpr int kInstanceLayers = 6;
+
+class BenchInterface : public CinematicInterface {
+public:
+  bool InvolvesLocalPlayer(uint64_t id, uint64_t) override { return id % 2 == 0; }
+};
+
+// A layer that runs for ever.
+class EndlessLayer : public UCinematicLayerInstance {
+public:
+  using UCinematicLayerInstance::UCinematicLayerInstance;
+  void Init() override {
+    length = 1.0e9f;
+    ComputeTimes();
+  }
+};
+
+void BM_CinematicManagerUpdate(benchmark::State& state) {
+  StartEngineMemory();
+  RegisterCinematicInterfaceFactory(0, [] { return static_cast<CinematicInterface*>(new BenchInterface); });
+  NiPointer<UCinematicManager> manager = new UCinematicManager;
+  NiPointer<UCinematicData> data = new UCinematicData;
+  NiPointer<UCinematicLayer> layer = CreateCinematicLayer(1);
+  for (int i = 0; i < kInstances; ++i) {
+    NiPointer<UCinematicDataInstance> instance = new UCinematicDataInstance(data, uint64_t(i + 1), 0, 0);
+    for (int l = 0; l < kInstanceLayers; ++l) {
+      NiPointer<UCinematicLayerInstance> made = new EndlessLayer(layer, instance);
+      made->SetCaster(instance->casterId);
+      made->Init();
+      instance->layers.push_back(made);
+    }
+    // The others stand still: past their first update the budget never passes for them.
+    if (i % 2 == 0) instance->SetSpeed(0.0f);
+    manager->AddInstance(instance);
+    instance->Start(0.0f);
+  }
+  manager->Update(1.0f / 60.0f);
+  for (auto _ : state) manager->Update(1.0f / 60.0f);
+  benchmark::DoNotOptimize(manager->GetInstanceCount());
+  if (manager->GetInstanceCount() != size_t(kInstances)) state.SkipWithError("instances finished");
+  RegisterCinematicInterfaceFactory(0, nullptr);
+}
+BENCHMARK(BM_CinematicManagerUpdate);
+
+struct VirtualTarget {
+  virtual ~VirtualTarget() = default;
+  virtual void Update(float t) = 0;
+};
+struct CountingTarget : VirtualTarget {
+  void Update(float t) override { sum += t; }
+  float sum = 0.0f;
+};
+
+void BM_SixThousandVirtualCalls(benchmark::State& state) {
+  std::vector<std::unique_ptr<VirtualTarget>> targets;
+  for (int i = 0; i < kInstances * kInstanceLayers; ++i) targets.push_back(std::make_unique<CountingTarget>());
+  float t = 0.0f;
+  for (auto _ : state) {
+    t += 1.0f / 60.0f;
+    for (const auto& target : targets) target->Update(t);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SixThousandVirtualCalls);
 
 }  // namespace

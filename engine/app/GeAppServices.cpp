@@ -14,6 +14,7 @@
 #include "engine/modules/GeAudioModule.h"
 #include "engine/loader/GeFactoryModule.h"
 #include "engine/modules/GeInputModule.h"
+#include "engine/modules/GeCinematicSingletons.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/modules/GeScriptModule.h"

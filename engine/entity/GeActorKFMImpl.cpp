@@ -428,6 +428,11 @@ void GeActorKFMImpl::Draw() {
   if (IsInView() && !IsCulled()) Submit(true);
 }
 
+void GeActorKFMImpl::RenderEffects() {
+  if (m_proxy && IsVisible() && m_shadow) m_shadow->Draw();
+  GeActorImpl::RenderEffects();
+}
+
 void GeActorKFMImpl::Render() {
   if (!m_proxy || !IsVisible() || !IsInView() || IsCulled()) return;
   Submit(false);

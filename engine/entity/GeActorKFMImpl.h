@@ -83,6 +83,8 @@ public:
   void SetRideVariant(int32_t variant) override { m_rideVariant = variant; }
   void ForEachGeometry(void (*visit)(NiGeometry* geometry, void* context), void* context) override;
   void Render() override;
+  // The blob shadow, then the effects: the scene map draws actors through their passes, not Draw.
+  void RenderEffects() override;
   void SetReplacementTexture(const char* file) override;
   NiNode* GetModelRoot() const override;
   NiNode* GetAnimatedRoot() const override;

@@ -80,6 +80,9 @@ struct ArmorPartEntry {
   bool operator==(const ArmorPartEntry&) const = default;
 };
 
+// A weapon part of an actor: the weapon effect in one of its two links.
+using GeActorPart = GeEffect;
+
 // A model placed in the world. Owned by whoever asked for it; the entity module keeps its
 // handle until the destructor unregisters it.
 class GeActor : public GeEntity, public GeLoadPriority {
@@ -249,6 +252,20 @@ public:
   virtual void RenderShadow() {}
   // Hands every geometry of the model to the swapper; true when the actor is skinned.
   virtual bool ApplySwapper(GeRenderStateSwaper& swaper) { return false; }
+
+  // What cinematics ask of an actor, over the slots above. PlayAnimation plays the sequence when
+  // the model has it (its loop flag and length come back); false otherwise.
+  bool PlayAnimation(int32_t sequence, bool& loops, float& length) {
+    return GetAnimationInfo(sequence, loops, length) && SetSequence(sequence);
+  }
+  void AttachEffectToBone(const char* bone, GeEffect* effect, int32_t mode) { AttachEffectAt(bone, effect, mode); }
+  bool IsAnimated() const { return GetKind() == 1; }
+  // While frozen the animation keeps the time it had when frozen.
+  void FreezeAnimation(bool frozen) { SetFixedTime(frozen); }
+  // While deferred new sequence requests wait.
+  void DeferSequences(bool deferred) { SetAnimationLock(deferred); }
+  // The weapon effect linked at 0 or 1; null for other indexes or an empty link.
+  GeActorPart* GetWeaponPart(int32_t index) const { return static_cast<GeActorPart*>(GetLink(index)); }
 
   uint8_t m_pickable = 1;
   int32_t m_pickPriority = 0;

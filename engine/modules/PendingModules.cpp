@@ -5,7 +5,7 @@
 // and remove an entry as soon as its real body lands.
 //
 //   interface layers
-//   cinematic singletons, item-tips registry
+//   item-tips registry
 #include "engine/modules/PendingModules.h"
 
 #include <windows.h>
@@ -25,10 +25,8 @@ void DrawDebugText(const char* text, float x, float y, uint32_t colour) {
   if (GeUIModule* ui = PeekGeUIModule()) ui->DrawText(text, x, y, 2048.0f, 2048.0f, colour, -100.0f);
 }
 
-// ---- item tips, cinematics
+// ---- item tips
 void ReleaseItemTipsRegistry() {}
-void CreateCinematicSingletons() {}
-void DestroyCinematicSingletons() {}
 
 
 HMODULE LoadLibraryBesideExe(const std::string& name) {

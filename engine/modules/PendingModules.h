@@ -19,10 +19,6 @@ void RequestExitFromCurrentLayer();
 // The item-tips registry.
 void ReleaseItemTipsRegistry();
 
-// Cinematic singletons (controller target manager, layer callback).
-void CreateCinematicSingletons();
-void DestroyCinematicSingletons();
-
 // Loads a library whose name is appended to the executable's own folder (the path at most
 // 259 characters); null when it cannot be loaded.
 HMODULE LoadLibraryBesideExe(const std::string& name);

@@ -266,9 +266,27 @@ void GeSceneModuleImpl::ForgetActor(GeActor* actor) {
   if (m_camera && m_camera->GetTarget() == actor) m_camera->SetTarget(nullptr);
   if (m_modelViewCamera && m_modelViewCamera->GetTarget() == actor) m_modelViewCamera->SetTarget(nullptr);
   if (m_map) m_map->ForgetActor(actor);
+  UnregisterCanvasActor(actor);
   if (GeEntityModuleImpl* entities = GeEntityModuleImpl::Peek()) {
     if (m_highlight && entities->GetActorByHandle(m_highlight) == actor) m_highlight = 0;
   }
+}
+
+uint64_t GeSceneModuleImpl::RegisterCanvasActor(GeActor* actor) {
+  if (!actor) return 0;
+  const uint64_t id = ++m_lastCanvasActor;
+  m_canvasActors[id] = actor;
+  return id;
+}
+
+void GeSceneModuleImpl::UnregisterCanvasActor(GeActor* actor) {
+  for (auto it = m_canvasActors.begin(); it != m_canvasActors.end();)
+    it = it->second == actor ? m_canvasActors.erase(it) : std::next(it);
+}
+
+GeActor* GeSceneModuleImpl::FindCanvasActor(uint64_t id) const {
+  const auto it = m_canvasActors.find(id);
+  return it == m_canvasActors.end() ? nullptr : it->second;
 }
 
 uint64_t GeSceneModuleImpl::RegisterUpdatable(GeSceneUpdatable* object) {

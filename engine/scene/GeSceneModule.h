@@ -99,6 +99,11 @@ public:
   const std::map<uint64_t, GeSceneUpdatable*>& GetUpdatables() const { return m_updatables; }
   // Drops every reference to an actor being destroyed.
   void ForgetActor(GeActor* actor);
+  // The actors of interface canvases under 64-bit ids (1 first, never given twice): the casters
+  // of the cinematics those canvases play. A destroyed actor leaves the map.
+  uint64_t RegisterCanvasActor(GeActor* actor);
+  void UnregisterCanvasActor(GeActor* actor);
+  GeActor* FindCanvasActor(uint64_t id) const;
 
 private:
   friend class TSingleton<GeSceneModuleImpl>;
@@ -115,6 +120,8 @@ private:
   GeAssetFactory* m_factory = nullptr;
   NiPointer<GeShadowMap> m_shadowMap;
   std::map<uint64_t, GeSceneUpdatable*> m_updatables;
+  std::map<uint64_t, GeActor*> m_canvasActors;
+  uint64_t m_lastCanvasActor = 0;
   uint8_t m_keepLOD = 0;
   float (*m_time)() = nullptr;
   float (*m_timeScale)() = nullptr;

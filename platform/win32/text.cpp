@@ -35,6 +35,44 @@ char16_t IconvOne(iconv_t cd, const unsigned char* in, size_t len) {
                                (static_cast<unsigned char>(outBuf[1]) << 8));
 }
 
+// The characters of one lead byte (trails 0x40-0xFE but 0x7F) in one conversion: each pair gives
+// one UTF-16 unit, a pair that is no character is skipped and left 0; a row that does not convert
+// pair for pair is done one pair at a time.
+void IconvRow(iconv_t cd, unsigned lead, char16_t* row) {
+  unsigned char in[190 * 2];
+  unsigned char trails[190];
+  size_t pairs = 0;
+  for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+    if (trail == 0x7F) continue;
+    in[pairs * 2] = static_cast<unsigned char>(lead);
+    in[pairs * 2 + 1] = static_cast<unsigned char>(trail);
+    trails[pairs++] = static_cast<unsigned char>(trail);
+  }
+  char16_t out[190] = {};
+  size_t done = 0;  // pairs converted or skipped
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  while (done < pairs) {
+    char* inPtr = reinterpret_cast<char*>(in + done * 2);
+    char* outPtr = reinterpret_cast<char*>(out + done);
+    size_t inLeft = (pairs - done) * 2, outLeft = (pairs - done) * 2;
+    const size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    const size_t consumed = (pairs - done) * 2 - inLeft, written = (pairs - done) * 2 - outLeft;
+    if (consumed % 2 != 0 || written != consumed) {  // not pair for pair
+      for (size_t i = done; i < pairs; ++i) out[i] = IconvOne(cd, in + i * 2, 2);
+      break;
+    }
+    done += consumed / 2;
+    if (result != static_cast<size_t>(-1)) break;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (done < pairs) out[done++] = 0;
+  }
+  for (size_t i = 0; i < pairs; ++i) {
+    // UTF-16LE as bytes, whatever the machine's order.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&out[i]);
+    row[trails[i] - 0x40] = static_cast<char16_t>(bytes[0] | (bytes[1] << 8));
+  }
+}
+
 const GbkTables& Tables() {
   static GbkTables* tables = [] {
     auto* t = new GbkTables;
@@ -45,11 +83,10 @@ const GbkTables& Tables() {
       unsigned char b80 = 0x80;
       t->from80 = IconvOne(cd, &b80, 1);
       for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        char16_t* row = t->fromDouble[lead - 0x81];
+        IconvRow(cd, lead, row);
         for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-          if (trail == 0x7F) continue;
-          unsigned char in[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
-          char16_t u = IconvOne(cd, in, 2);
-          t->fromDouble[lead - 0x81][trail - 0x40] = u;
+          char16_t u = row[trail - 0x40];
           if (u >= 0x80 && t->toGbk[u] == 0) t->toGbk[u] = static_cast<uint16_t>(lead << 8 | trail);
         }
       }
@@ -64,8 +101,11 @@ const GbkTables& Tables() {
 // Decodes GBK; every byte that does not start a valid character becomes U+003F.
 template <class Sink>
 void DecodeGbk(const unsigned char* s, size_t n, Sink&& out) {
+  size_t i = 0;
+  for (; i < n && s[i] < 0x80; ++i) out(static_cast<char16_t>(s[i]));  // ASCII needs no tables
+  if (i == n) return;
   const GbkTables& t = Tables();
-  for (size_t i = 0; i < n;) {
+  while (i < n) {
     unsigned char b = s[i];
     if (b < 0x80) {
       out(static_cast<char16_t>(b));
@@ -87,10 +127,11 @@ void DecodeGbk(const unsigned char* s, size_t n, Sink&& out) {
 // Encodes UTF-16 as GBK; returns false through `lossy` when a default character was used.
 template <class Sink>
 void EncodeGbk(const char16_t* s, size_t n, const char* defaultChar, bool* lossy, Sink&& out) {
-  const GbkTables& t = Tables();
+  const GbkTables* t = nullptr;  // ASCII needs no tables
   for (size_t i = 0; i < n; ++i) {
     char16_t u = s[i];
-    uint16_t g = u < 0x80 ? u : t.toGbk[u];
+    if (u >= 0x80 && !t) t = &Tables();
+    uint16_t g = u < 0x80 ? u : t->toGbk[u];
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) ++i;  // one character
     if (u != 0 && g == 0) {
       *lossy = true;

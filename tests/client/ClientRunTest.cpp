@@ -174,6 +174,40 @@ protected:
     }
   }
 
+  // The road of scripts/run.sh into the sample world (the sample server enters it 2 s after the
+  // selection) with every 10th frame drawn (at most 42 frames a second: about a quarter of a
+  // second apart), until `after` frames follow the switch; `frames` gets their paths, oldest first.
+  RunResult RunIntoTheWorld(size_t after, std::vector<fs::path>& frames) {
+    pid_t pid = -1;
+    StartSampleServer("2", pid);
+    if (::testing::Test::HasFatalFailure()) return RunResult{};
+    const fs::path shots = root_ / "shots";
+    env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
+    auto list = [&] {
+      std::vector<std::pair<int, fs::path>> numbered;
+      std::error_code ec;
+      for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it)
+        numbered.emplace_back(std::atoi(it->path().stem().string().c_str() + 6), it->path());  // "frame_<n>"
+      std::sort(numbered.begin(), numbered.end());
+      return numbered;
+    };
+    size_t framesAtSwitch = 0;
+    const RunResult r = RunUntil([&](const std::string& out) {
+      if (out.find("drawing backend unavailable") != std::string::npos) return true;
+      if (out.find("ProcedureChanged 3") == std::string::npos) return false;
+      if (framesAtSwitch == 0) framesAtSwitch = list().size() + 1;
+      return list().size() > framesAtSwitch + after;
+    });
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }
+    frames.clear();
+    for (const auto& [n, path] : list()) frames.push_back(path);
+    return r;
+  }
+
   std::string client_;
   std::atomic<pid_t> runPid_{0};  // the client RunUntil runs
   std::string env_;  // more "NAME='value' " settings for the client
@@ -685,42 +719,21 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
 
 // The whole road of scripts/run.sh: login, the role selection and, 2 s later, the sample world with
 // the main player standing at its spawn point. The world camera looks at the main player, so its
-// body covers the middle of the screen over the clear colour (the ground draws nothing yet); its
-// stance plays, so frames a quarter of a second apart differ, and only around the middle.
+// body covers the middle of the screen; its stance plays, so frames a quarter of a second apart
+// differ, and only around the middle.
 TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
-  pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
-  const fs::path shots = root_ / "shots";
-  // Every 10th frame: at most 42 frames a second, so frames about a quarter of a second apart.
-  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
-  auto frames = [&] {
-    std::vector<std::pair<int, fs::path>> list;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it)
-      list.emplace_back(std::atoi(it->path().stem().string().c_str() + 6), it->path());  // "frame_<n>"
-    std::sort(list.begin(), list.end());
-    return list;
-  };
-  size_t framesAtSwitch = 0;
-  const RunResult r = RunUntil([&](const std::string& out) {
-    if (out.find("drawing backend unavailable") != std::string::npos) return true;
-    if (out.find("ProcedureChanged 3") == std::string::npos) return false;
-    if (framesAtSwitch == 0) framesAtSwitch = frames().size() + 1;
-    return frames().size() > framesAtSwitch + 3;
-  });
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(3, list);
+  ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "ProcedureChanged 1", "ProcedureChanged 3"})) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
-  const auto list = frames();
   ASSERT_GE(list.size(), 2u);
   // The two newest frames, drawn in the world.
-  const Picture a = ReadPng(list[list.size() - 2].second), b = ReadPng(list.back().second);
+  const Picture a = ReadPng(list[list.size() - 2]), b = ReadPng(list.back());
   ASSERT_EQ(a.width, 1024u);
   ASSERT_EQ(b.width, 1024u);
   ASSERT_EQ(a.height, 768u);
@@ -729,7 +742,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   const int left = 412, right = 612, top = 234, bottom = 534;
   for (const Picture* shot : {&a, &b}) {
     EXPECT_NE(shot->At(512, 384), 0u) << "the main player at the spawn point";
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}, {0, 767}, {1023, 767}, {100, 384}})
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}})
       EXPECT_EQ(shot->At(x, y), 0u) << "at " << x << "," << y;
   }
   size_t changed = 0, outside = 0;
@@ -741,6 +754,40 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
     }
   EXPECT_GT(changed, 0u) << "the stance plays";
   EXPECT_EQ(outside, 0u);
+}
+
+// The sample world's ground: its four terrain chunks draw through the sample terrain effects, so a
+// frame in the world shows the clear colour above the far edge of the map (at the top of the
+// screen) and the ground in the effects' colour everywhere below, around the main player's feet
+// and down to the screen's bottom corners.
+TEST_F(ClientRunTest, TheSampleWorldsGroundDrawsAroundTheMainPlayer) {
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list);
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3"})) << r.output;
+  EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+  ASSERT_FALSE(list.empty());
+  const Picture shot = ReadPng(list.back());
+  ASSERT_EQ(shot.width, 1024u);
+  ASSERT_EQ(shot.height, 768u);
+  EXPECT_NE(shot.At(512, 384), 0u) << "the main player at the spawn point";
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {512, 0}, {1023, 0}})
+    EXPECT_EQ(shot.At(x, y), 0u) << "beyond the map at " << x << "," << y;
+  // Beside and below the body (its bound lies within x 412-612, y 234-534), half way up and at the
+  // bottom corners.
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+           {380, 420}, {644, 420}, {512, 600}, {0, 384}, {1023, 384}, {512, 100}, {0, 767}, {1023, 767}}) {
+    const uint32_t pixel = shot.At(x, y);
+    for (int c = 0; c < 3; ++c) {
+      const int expected = int(std::lround(terrainfx::kSampleGround[c] * 255.0f));
+      const int got = int(pixel >> (16 - 8 * c) & 0xFF);
+      EXPECT_NEAR(got, expected, 2) << "ground at " << x << "," << y << ", channel " << c;
+    }
+  }
 }
 
 // The road of scripts/run.sh into the world, then a left click on the ground beside the main

@@ -7,8 +7,11 @@
 
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
+#include "tools/map/ChunkWriter.h"
 #include "tools/map/GmcfWriter.h"
 #include "tools/map/LogicFileWriter.h"
+#include "tools/map/TerrainEffectWriter.h"
+#include "tools/map/TrrWriter.h"
 #include "tools/map/WorldRouteWriter.h"
 #include "tools/rbin/RbinTableWriter.h"
 
@@ -20,6 +23,23 @@ namespace {
 constexpr int32_t kCells = 64;
 constexpr float kMapSize = kCells * 104.0f;
 constexpr float kGroundHeight = 0.0f;
+constexpr uint32_t kChunksPerRow = 2;
+
+// Chunk (column, row): its box over the terrain's square and a flat terrain record at the ground
+// height. The terrain draws through the effects "MSTerrian…" that scenegen writes for the sample
+// data; its layers name no files, so they bind the empty layer map.
+gmcfwrite::Bytes GroundChunk(uint32_t column, uint32_t row) {
+  constexpr float side = terrainfx::kChunkSide;
+  trrwrite::Trr trr;
+  trr.column = column;
+  trr.row = row;
+  trr.heights.assign(289, kGroundHeight);
+  const GePoint3 centre{(float(column) + 0.5f) * side, (float(row) + 0.5f) * side, kGroundHeight};
+  return chunkwrite::ChunkWriter()
+      .Box(centre, {side / 2, side / 2, 1000.0f})
+      .Record(chunkfmt::kTerrain, trr.Payload())
+      .Build();
+}
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   const std::string temp = path + ".tmp";
@@ -56,9 +76,10 @@ bool WriteSampleWorldMap(const std::string& dataDir, std::string& error) {
   ::mkdir(folder.c_str(), 0755);
   gmcfwrite::GmcfWriter description;
   // The height grid spans every chunk (65 x 65 points, 104 apart), so the chunks' ground picks.
-  description.MapInfo(kMapSize, kMapSize / 2.0f, 100.0f)
-      .Heights(65, 65, std::vector<float>(65 * 65, kGroundHeight))
-      .ChunkCount(4);
+  description.MapInfo(kMapSize, kMapSize / kChunksPerRow, 100.0f)
+      .Heights(65, 65, std::vector<float>(65 * 65, kGroundHeight));
+  for (uint32_t row = 0; row < kChunksPerRow; ++row)
+    for (uint32_t column = 0; column < kChunksPerRow; ++column) description.Chunk(GroundChunk(column, row));
   const LogicPayload sounds =
       SoundChunkWriter().Zone(kSampleWorldMusic, true, false, int32_t(kMapSize / 2), int32_t(kMapSize / 2), 2000).Build();
   const std::string artist = std::string(kSampleWorldFolder) + ".lgc";

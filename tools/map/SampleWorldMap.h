@@ -1,7 +1,7 @@
-// The sample world's map: a flat square scene map (description and free walk cells), its logic
-// files with one music zone over the middle, the map table's row (table 19) that names its
-// folder, and the world translate table joining it to a neighbour map. The sample game server
-// sends its id.
+// The sample world's map: a flat square scene map (description with 2 x 2 chunks of flat terrain,
+// free walk cells), its logic files with one music zone over the middle, the map table's row
+// (table 19) that names its folder, and the world translate table joining it to a neighbour map.
+// The sample game server sends its id.
 #pragma once
 #include <cstdint>
 #include <string>

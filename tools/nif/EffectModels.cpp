@@ -47,11 +47,13 @@ void AddLook(NiAVObject* object, const NiColor& colour, float alpha) {
 
 NiPointer<NiNode> BuildShadowModel() {
   constexpr int kSegments = 24;
-  constexpr float kRadius = 30.0f;
   std::vector<GePoint3> points{{0, 0, 0}};
+  std::vector<NiTexCoord> uvs{{0.5f, 0.5f}};
   for (int i = 0; i < kSegments; ++i) {
-    const float a = 6.2831853f * float(i) / float(kSegments);
-    points.push_back(GePoint3{kRadius * std::cos(a), kRadius * std::sin(a), 0.0f});
+    const float c = std::cos(6.2831853f * float(i) / float(kSegments));
+    const float s = std::sin(6.2831853f * float(i) / float(kSegments));
+    points.push_back(GePoint3{kShadowRadius * c, kShadowRadius * s, 0.0f});
+    uvs.push_back(NiTexCoord{0.5f + 0.5f * c, 0.5f - 0.5f * s});
   }
   const std::vector<GePoint3> normals(points.size(), GePoint3{0, 0, 1});
   std::vector<uint16_t> triangles;
@@ -62,8 +64,24 @@ NiPointer<NiNode> BuildShadowModel() {
   }
   NiPointer<NiNode> root = new NiNode;
   root->SetName("Shadow");
-  NiTriShape* disc = Shape("ShadowDisc", points, normals, triangles);
-  AddLook(disc, NiColor{0.0f, 0.0f, 0.0f}, 0.5f);
+  auto* data = new NiTriShapeData(uint16_t(points.size()), EngineArray(points), EngineArray(normals), nullptr,
+                                  EngineArray(uvs), 1, 0, uint16_t(triangles.size() / 3), EngineArray(triangles));
+  auto* disc = new NiTriShape(data);
+  disc->SetName("ShadowDisc");
+  AddLook(disc, NiColor{0.0f, 0.0f, 0.0f}, kShadowAlpha);
+  // The blob, carried in the file.
+  constexpr uint32_t kSide = kShadowTextureSide;
+  NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
+  uint8_t* p = pixels->GetPixels();
+  for (uint32_t y = 0; y < kSide; ++y)
+    for (uint32_t x = 0; x < kSide; ++x, p += 4) {
+      p[0] = p[1] = p[2] = 0;
+      p[3] = ShadowTexelAlpha(x, y);
+    }
+  auto* texturing = new NiTexturingProperty;
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(NiSourceTexture::Create(pixels), 0));
+  texturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
+  disc->AddProperty(texturing);
   root->AttachChild(disc);
   root->Update(0.0f, false);
   return root;

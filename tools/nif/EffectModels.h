@@ -2,6 +2,7 @@
 // ("Shadow.nif" in the "Effect" folder), the water spray ("Spray.nif" in "Effect\Marks\") and
 // the showcase's spinning quad ("Showcase.nif" in "Effect").
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,8 +11,23 @@
 
 #include "scenegraph/core/scene/NiNode.h"
 
-// A dark, half-transparent disc of radius 30 lying in the ground plane (normal +z).
+// A dark, half-transparent disc of radius kShadowRadius lying in the ground plane (normal +z),
+// textured with the blob below: its alpha is the material's kShadowAlpha times the texel's.
 NiPointer<NiNode> BuildShadowModel();
+constexpr float kShadowRadius = 30.0f;
+constexpr float kShadowAlpha = 0.5f;
+// The blob texture: kShadowTextureSide texels a side, black; opaque out to half the disc's radius,
+// then fading linearly to clear at the rim. Texture coordinates map the texture's square onto the
+// disc's bounding square.
+constexpr uint32_t kShadowTextureSide = 32;
+// The blob's alpha (0 to 1) at distance r from the centre, r in disc radii.
+inline float ShadowBlobAlpha(float r) { return r <= 0.5f ? 1.0f : r >= 1.0f ? 0.0f : 2.0f * (1.0f - r); }
+// The alpha byte of texel (x, y): the blob's alpha at the texel's centre.
+inline uint8_t ShadowTexelAlpha(uint32_t x, uint32_t y) {
+  const float dx = (float(x) + 0.5f) * 2.0f / float(kShadowTextureSide) - 1.0f;
+  const float dy = (float(y) + 0.5f) * 2.0f / float(kShadowTextureSide) - 1.0f;
+  return uint8_t(ShadowBlobAlpha(std::sqrt(dx * dx + dy * dy)) * 255.0f + 0.5f);
+}
 // A small pale splash: three crossed upright quads, 20 wide and 15 high, blended.
 NiPointer<NiNode> BuildSprayModel();
 // The login showcase's model window scene: a camera "Camera01 Camera" looking along +x at a

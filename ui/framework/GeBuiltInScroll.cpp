@@ -43,7 +43,10 @@ void GeBuiltInScroll::Create() {
   const std::string named = m_pkOwner->GetUserPropertyValue("Scrollbar");
   if (!named.empty()) {
     GeWindow* found = module->FindWindow(named.c_str(), "");
-    if (dynamic_cast<GeScrollBarAccess*>(found)) bar = found;
+    // A bar inside the owner would go with the owner's content: the owner makes its own.
+    bool inside = false;
+    for (GeWindow* w = found ? found->GetParent() : nullptr; w && !inside; w = w->GetParent()) inside = w == m_pkOwner;
+    if (!inside && found != m_pkOwner && dynamic_cast<GeScrollBarAccess*>(found)) bar = found;
   }
   if (bar) {
     m_uiBar = bar->GetHandle();

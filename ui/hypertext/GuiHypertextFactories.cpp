@@ -3,9 +3,14 @@
 #include "ui/framework/GeWindowFactoryRegistry.h"
 #include "ui/hypertext/GeUILinkCake.h"
 #include "ui/hypertext/GeUIMood.h"
+#include "ui/hypertext/GuiListview.h"
+#include "ui/hypertext/GuiRichText.h"
 
 void RegisterHypertextFactories(GeWindowFactoryRegistry* registry) {
   if (!registry) return;
   registry->Register(GeUIMoodFactory::Instance());
   registry->Register(GeUILinkCakeFactory::Instance());
+  registry->Register(GuiRichTextFactory::Instance());
+  registry->Register(GuiListviewItemFactory::Instance());
+  registry->Register(GuiListviewFactory::Instance());
 }

@@ -10,14 +10,10 @@
 namespace {
 // Low word first, then the high word when the low one wraps: one 64-bit count.
 uint64_t g_idCounter = 0;
-
-const bool g_kind4Registered =
-    RegisterCinematicInterfaceFactory(CreateCharCinematics::kInterfaceKind, &CreateCharacterCmtInterface::Create);
 }  // namespace
 
 CreateCharCinematics& CreateCharCinematics::Instance() {
   static CreateCharCinematics instance;
-  (void)g_kind4Registered;
   return instance;
 }
 
@@ -93,8 +89,9 @@ UCinematicDataInstance* CreateCharCinematics::Play(GeActor* actor, const char* n
   const uint64_t id = IdOf(actor);
   const UCinematicData* data = m_manager->FindData(name);
   if (!id || !data) return nullptr;
-  UCinematicDataInstance* instance = m_manager->CreateInstance(data, id, 4, 2);
+  UCinematicDataInstance* instance = m_manager->CreateInstance(data, id, kInterfaceKind, 2);
   if (!instance) return nullptr;
+  NiPointer<UCinematicDataInstance> hold(instance);
   instance->name = name;  // as the caller asked for it
   instance->BuildLayerInstances();
   instance->Start(m_manager->GetTime());
@@ -108,4 +105,4 @@ void CreateCharCinematics::StopActorCinematics(GeActor* actor) {
 
 GeActor* CreateCharacterCmtInterface::FindActor(uint64_t id) { return CreateCharCinematics::Instance().FindActor(id); }
 
-ActorCinematicInterface* CreateCharacterCmtInterface::Create() { return new CreateCharacterCmtInterface; }
+CinematicInterface* CreateCharacterCmtInterface::Create() { return new CreateCharacterCmtInterface; }

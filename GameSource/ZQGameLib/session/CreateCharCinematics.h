@@ -56,9 +56,9 @@ private:
   NiPointer<UCinematicManager> m_manager;
 };
 
-// Kind 4's interface: finds actors through CreateCharCinematics.
+// Kind 4's interface: the actor interface over the actors registered here.
 class CreateCharacterCmtInterface : public ActorCinematicInterface {
 public:
   GeActor* FindActor(uint64_t id) override;
-  static ActorCinematicInterface* Create();
+  static CinematicInterface* Create();
 };

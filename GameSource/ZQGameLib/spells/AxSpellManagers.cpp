@@ -8,38 +8,10 @@
 #include "engine/fs/UBinaryReader.h"
 
 namespace {
-CinematicInterfaceFactory g_interfaceFactories[kCinematicInterfaceKinds] = {};
-
 // The 32 items of a spell-property entry: 's' a string, any other a 32-bit word.
 constexpr char kPropertyItems[] = "uuuuufffsuuffuubbbubssfubuusffsb";
 static_assert(sizeof(kPropertyItems) == 33, "32 items");
 }  // namespace
-
-bool RegisterCinematicInterfaceFactory(int32_t kind, CinematicInterfaceFactory factory) {
-  if (kind < 0 || kind >= kCinematicInterfaceKinds) return false;
-  g_interfaceFactories[kind] = factory;
-  return true;
-}
-
-CinematicInterfaceFactory GetCinematicInterfaceFactory(int32_t kind) {
-  return kind >= 0 && kind < kCinematicInterfaceKinds ? g_interfaceFactories[kind] : nullptr;
-}
-
-ActorCinematicInterface* CreateCinematicInterface(int32_t kind) {
-  CinematicInterfaceFactory factory = GetCinematicInterfaceFactory(kind);
-  return factory ? factory() : nullptr;
-}
-
-uint64_t CinematicPlayer::Play(const char* name) {
-  UCinematicManager* manager = GetCurrentCinematicManager();
-  const UCinematicData* data = manager ? manager->FindData(name) : nullptr;
-  UCinematicDataInstance* instance = data ? manager->CreateInstance(data, m_ownerId, m_mode, 0) : nullptr;
-  if (!instance) return kNoCinematicInstance;
-  instance->name = name;  // as the caller asked for it
-  instance->BuildLayerInstances();
-  instance->Start(manager->GetTime());
-  return instance->id;
-}
 
 void USpellManager::LoadKFMPreMap() { TraceGameCall("USpellManager::LoadKFMPreMap"); }
 

@@ -1,5 +1,5 @@
-// The spell side of the world in least form: the cinematic interfaces and player (the cinematics
-// themselves are UCinematicManager.h), the spell properties, relation tests, the cast controller,
+// The spell side of the world in least form (the cinematics are UCinematicManager.h and
+// UCinematicInstance.h): the spell properties, relation tests, the cast controller,
 // the spell book and inner-power data, and the region-spell placement.
 // Steps that later work fills name themselves in the call-order trace.
 #pragma once
@@ -15,41 +15,6 @@
 #include "scenegraph/core/object/NiRefObject.h"
 
 class UBinaryReader;
-class GeActor;
-
-// What a cinematic asks of the game about the actors it plays on: the six interface kinds each
-// have a factory; kind 4 is the character scene's. Counted.
-class ActorCinematicInterface : public NiRefObject {
-public:
-  // The actor known under a 64-bit id; null when none.
-  virtual GeActor* FindActor(uint64_t id) { return nullptr; }
-};
-using CinematicInterfaceFactory = ActorCinematicInterface* (*)();
-inline constexpr int32_t kCinematicInterfaceKinds = 6;
-// The factory table; kinds outside 0..5 are refused.
-bool RegisterCinematicInterfaceFactory(int32_t kind, CinematicInterfaceFactory factory);
-CinematicInterfaceFactory GetCinematicInterfaceFactory(int32_t kind);
-// A new interface of the kind (one reference for the caller to take); null without a factory.
-ActorCinematicInterface* CreateCinematicInterface(int32_t kind);
-
-// Plays cinematics for one actor (its owner's 64-bit id). Counted.
-class CinematicPlayer : public NiRefObject {
-public:
-  static constexpr int32_t kCreateCharacterMode = 4;
-
-  explicit CinematicPlayer(int32_t mode) : m_mode(mode) {}
-  int32_t GetMode() const { return m_mode; }
-  uint64_t GetOwnerId() const { return m_ownerId; }
-  void SetOwnerId(uint64_t id) { m_ownerId = id; }
-  // Starts the named cinematic for the owner through the current manager (found, created with
-  // the player's mode as interface kind, layers built, started on the manager's clock); the
-  // instance id, or kNoCinematicInstance when the name is not loaded.
-  uint64_t Play(const char* name);
-
-private:
-  int32_t m_mode;
-  uint64_t m_ownerId = 0;
-};
 
 // A spell's properties (least form: its id and cinematic group number). Counted.
 class USpellProperty : public NiRefObject {

@@ -64,28 +64,6 @@ NiPointer<UCinematicData> ReadRecord(UCinematicReader& reader) {
 
 }  // namespace
 
-// ---- instances (least form)
-
-void UCinematicDataInstance::BuildLayerInstances() {
-  layerInstances = data ? static_cast<int32_t>(data->layers.size()) : 0;
-  layersBuilt = true;
-}
-
-void UCinematicDataInstance::Start(float time) {
-  started = true;
-  startTime = time;
-}
-
-void UCinematicDataInstance::Stop() {
-  stopping = true;
-  layerInstances = 0;
-}
-
-bool UCinematicDataInstance::Update(float time) {
-  lastUpdate = time;
-  return true;
-}
-
 // ---- manager
 
 UCinematicManager::~UCinematicManager() {
@@ -154,11 +132,8 @@ uint64_t UCinematicManager::NextInstanceId() {
 UCinematicDataInstance* UCinematicManager::CreateInstance(const UCinematicData* data, uint64_t casterId,
                                                           int32_t interfaceKind, int32_t visibilityMode) {
   if (!data) return nullptr;
-  NiPointer<UCinematicDataInstance> instance = new UCinematicDataInstance(kNoCinematicInstance, data->name, casterId);
-  instance->data = data;
-  instance->dataHold = const_cast<UCinematicData*>(data);
-  instance->options[0] = interfaceKind;
-  instance->options[1] = visibilityMode;
+  NiPointer<UCinematicDataInstance> instance = new UCinematicDataInstance(data, casterId, interfaceKind, visibilityMode);
+  instance->name = data->name;
   return AddInstance(instance);
 }
 
@@ -191,7 +166,7 @@ void UCinematicManager::StopInstancesOfCaster(uint64_t casterId) {
   // Index walk: a stop may start or stop others.
   for (size_t i = 0; i < m_running.size(); ++i) {
     NiPointer<UCinematicDataInstance> instance = m_running[i];
-    if (instance && instance->casterId == casterId && !instance->stopping) instance->Stop();
+    if (instance && instance->casterId == casterId && !instance->stopped) instance->Stop();
   }
 }
 
@@ -233,17 +208,19 @@ void UCinematicManager::Update(float seconds) {
   TraceGameCall("UCinematicManager::Update");
   m_time += seconds;
   ComputeCinematicBudget(m_live);
-  // Updates may stop, clear or create instances: the entry is held counted and re-checked,
-  // and removals leave holes until the outermost walk ends.
+  // Updates may stop, clear or create instances: removals leave holes until the outermost walk
+  // ends.
   ++m_walking;
+  // The instance holds itself through its update; afterwards it is touched only while its
+  // entry still holds it (removed entries stay holes until the walk ends, so the index is not
+  // reused).
   for (size_t i = 0; i < m_running.size(); ++i) {
-    NiPointer<UCinematicDataInstance> instance = m_running[i];
+    UCinematicDataInstance* instance = m_running[i].Get();
     if (!instance) continue;
     const bool updated = instance->Update(m_time);
+    if (m_running[i].Get() != instance) continue;
     // The discard flag is tested after the update: one last update.
-    if ((updated && instance->IsFinished()) || instance->stopRequested) {
-      if (m_running[i] == instance) RemoveAt(i);
-    }
+    if ((updated && instance->IsFinished()) || instance->discard) RemoveAt(i);
   }
   if (--m_walking == 0) Compact();
   FlushCameraShake();

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "GameSource/ZQGameLib/spells/UCinematicInstance.h"
 #include "GameSource/ZQGameLib/spells/UCinematicLayers.h"
 #include "base/GeTypes.h"
 #include "scenegraph/core/object/NiRefObject.h"
@@ -15,53 +16,12 @@
 
 class GeSceneCamera;
 
-// A running cinematic's 64-bit instance id (two 32-bit halves, low first); all ones is none.
-inline constexpr uint64_t kNoCinematicInstance = ~uint64_t{0};
-
 // One cinematic: its layers in file order. The data owns its layers, a layer its keys.
 class UCinematicData : public NiRefObject {
 public:
   std::string name;  // the name it is stored under (upper case)
   std::vector<NiPointer<UCinematicLayer>> layers;
   int32_t preloads = 0;  // layer preloads run so far
-};
-
-// A running cinematic (least form: its id, name, caster, options and life flags). Counted: the
-// manager holds every running one, callers may hold them longer.
-class UCinematicDataInstance : public NiRefObject {
-public:
-  UCinematicDataInstance() = default;
-  UCinematicDataInstance(uint64_t id, std::string name, uint64_t casterId)
-      : id(id), name(std::move(name)), casterId(casterId) {}
-
-  // One layer instance per layer of its definition.
-  void BuildLayerInstances();
-  void Start(float time);
-  // Stops every layer instance; the instance is stopping (finished) from then on.
-  void Stop();
-  // The manager's per-frame call with its clock; true when the instance was updated.
-  virtual bool Update(float time);
-  virtual bool IsFinished() const { return stopping; }
-  // Sets the discard flag: the manager updates the instance once more and drops it.
-  void RequestStop() { stopRequested = true; }
-
-  uint64_t id = kNoCinematicInstance;
-  std::string name;
-  uint64_t casterId = 0;
-  int32_t options[2] = {0, 0};  // interface kind, visibility mode
-  int32_t layerInstances = 0;
-  bool layersBuilt = false;
-  bool started = false;
-  float startTime = 0.0f;
-  float lastUpdate = 0.0f;
-  bool stopping = false;
-  bool stopRequested = false;  // the discard flag
-  const UCinematicData* data = nullptr;
-  NiPointer<UCinematicData> dataHold;  // keeps data alive when the manager reloads
-  int32_t ownerKind = 0;  // 0 a unit, 2 a client character
-  int32_t extra = 0;
-  GePoint3 position;
-  GePoint3 origin;
 };
 
 // The name map's hash: h = h * 33 + c over the bytes taken as signed.
@@ -91,8 +51,8 @@ public:
   const UCinematicData* FindData(const char* name) const;
   // Walks the definition's layers and preloads each one's resources.
   void PreloadData(const UCinematicData* data);
-  // A new instance of the data for the caster, running under the next id; it has no layer
-  // instances yet and is not started. Null for no data.
+  // A new instance of the data for the caster, running under the next id, its interface made
+  // from the interface kind; it has no layer instances yet and is not started. Null for no data.
   UCinematicDataInstance* CreateInstance(const UCinematicData* data, uint64_t casterId, int32_t interfaceKind,
                                          int32_t visibilityMode);
   // Enters an instance made by the caller under the next id, as CreateInstance does.

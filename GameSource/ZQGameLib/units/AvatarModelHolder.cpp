@@ -125,7 +125,7 @@ void AvatarModelHolder::PlayEffectCinematic(int32_t slot, const char* name) {
     return;
   }
   StopInstance(m_effectIds[slot]);
-  m_effectIds[slot] = m_player->Play(name);
+  m_effectIds[slot] = m_player->PlayForId(name);
 }
 
 void AvatarModelHolder::StopEffectCinematics() {

@@ -144,7 +144,8 @@ public:
   AX_DECLARE_CLASS()
   static constexpr size_t kNoCullLimit = 31;
 
-  ClientMan() : Man(kObjClientMan) {}
+  // Its cinematics reach it as a client-side character (interface kind 2).
+  ClientMan() : Man(kObjClientMan) { SetCinematicPlayer(new CinematicPlayer(2)); }
   // Leaves the no-cull list.
   ~ClientMan() override;
   int32_t GetCinematicOwnerKind() const override { return 2; }

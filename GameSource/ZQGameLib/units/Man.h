@@ -233,6 +233,9 @@ public:
   static bool IsBorn(const Man* man);
   // Least form kept for the creation handlers.
   void ResetState();
+  // The last hit-effect time that cinematics keep on the character.
+  float GetCinematicValue() const { return m_cinematicValue; }
+  void SetCinematicValue(float value) { m_cinematicValue = value; }
 
 protected:
   // The speed record of the appearance (or of the mount while riding); null without one.

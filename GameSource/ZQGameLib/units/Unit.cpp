@@ -531,13 +531,16 @@ void Unit::HideWeapons() {
 
 // ---- cinematics
 
-UCinematicDataInstance* Unit::PlayCinematic(const char* name, int32_t extra) {
+UCinematicDataInstance* Unit::PlayCinematic(const char* name, int32_t mode) {
   UCinematicManager* cinematics = GetCurrentCinematicManager();
   const UCinematicData* data = cinematics ? cinematics->FindData(name) : nullptr;
-  UCinematicDataInstance* instance = data ? cinematics->CreateInstance(data, m_id, 0, 0) : nullptr;
+  // The interface kind that finds this unit again (client characters: 2).
+  UCinematicDataInstance* instance =
+      data ? cinematics->CreateInstance(data, m_id, GetCinematicOwnerKind(), mode) : nullptr;
   if (!instance) return nullptr;
-  instance->ownerKind = GetCinematicOwnerKind();
-  instance->extra = extra;
+  NiPointer<UCinematicDataInstance> hold(instance);
+  instance->BuildLayerInstances();
+  instance->Start(cinematics->GetTime());
   instance->position = m_actor ? m_actor->GetPosition() : kZeroPoint;
   return instance;
 }

@@ -15,7 +15,7 @@
 
 class AxMapLogic;
 class Unit;
-struct UCinematicDataInstance;
+class UCinematicDataInstance;
 class AxTalkable;
 class AxUnitTitle;
 
@@ -184,7 +184,7 @@ public:
   virtual UCinematicDataInstance* PlayResidentCinematic(const char* name);
   virtual void StopResidentCinematic();
   virtual UCinematicDataInstance* PlayCinematicAt(const char* name, const GePoint3& position, int32_t extra);
-  virtual UCinematicDataInstance* PlayCinematic(const char* name, int32_t extra);
+  virtual UCinematicDataInstance* PlayCinematic(const char* name, int32_t mode);
   // The actor reloads; the awaited stamp is its load stamp when it accepts.
   virtual bool ReloadActor(const GeActor::Desc& desc, bool background);
   virtual void SetHeightOffset(float value) { m_heightOffset = value; }

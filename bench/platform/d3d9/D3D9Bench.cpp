@@ -156,6 +156,8 @@ double CpuSeconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
+// A whole-surface clear is kept as one value until the memory is used; each clear here is
+// followed by a one-texel clear, which writes it. "x_memset_deferred": the whole clears alone.
 void BM_ClearDepthStencil(benchmark::State& state) {
   Bench bench(1024, 768);
   const int clears = 50;
@@ -167,22 +169,29 @@ void BM_ClearDepthStencil(benchmark::State& state) {
       benchmark::DoNotOptimize(bytes.data());
     }
   };
-  auto deviceClears = [&] {
-    for (int i = 0; i < clears; ++i)
+  const D3DRECT texel{5, 5, 6, 6};
+  auto deviceClears = [&](bool written) {
+    for (int i = 0; i < clears; ++i) {
       device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, float(i & 1), DWORD(i));
+      if (written) device->Clear(1, &texel, D3DCLEAR_STENCIL, 0, 0.0f, 0);
+    }
   };
   memsets();  // warm: pages touched
-  deviceClears();
-  double baseline = 0, spent = 0;
+  deviceClears(true);
+  double baseline = 0, spent = 0, deferred = 0;
   for (auto _ : state) {  // alternating, so both see the same machine
     double start = CpuSeconds();
     memsets();
     double middle = CpuSeconds();
-    deviceClears();
-    spent += CpuSeconds() - middle;
+    deviceClears(true);
+    double end = CpuSeconds();
+    deviceClears(false);
+    deferred += CpuSeconds() - end;
+    spent += end - middle;
     baseline += middle - start;
   }
   state.counters["x_memset"] = spent / baseline;
+  state.counters["x_memset_deferred"] = deferred / baseline;
   state.counters["us_per_clear"] = spent / double(state.iterations()) / clears * 1e6;
 }
 BENCHMARK(BM_ClearDepthStencil)->Unit(benchmark::kMillisecond);

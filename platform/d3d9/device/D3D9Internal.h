@@ -383,20 +383,43 @@ class Surface final : public IDirect3DSurface9, public Resource {
   bool IsRenderTarget() const { return (desc_.Usage & D3DUSAGE_RENDERTARGET) != 0 || role_ == Role::BackBuffer; }
   bool IsDepthStencil() const { return (desc_.Usage & D3DUSAGE_DEPTHSTENCIL) != 0; }
   bool IsLocked() const { return lock_.locked; }
-  uint8_t* Bits() { return memory_.data(); }
+  // The memory, with a whole-surface fill still owed written first.
+  uint8_t* Bits() {
+    Settle();
+    return memory_.data();
+  }
+  // Every texel of the surface set to `value` except the bits `keep` masks: kept as that one texel
+  // while the surface holds a single value, and written when the memory is next used, so frames
+  // that clear targets nobody reads touch no memory.
+  void FillWhole(const uint8_t* value, const uint8_t* keep, uint32_t texelBytes);
+  // True while every texel holds one value not yet written to memory.
+  bool FillOwed() const { return fillOwed_; }
+  // True while every texel is known to hold one value (fresh memory: zeros), which goes into
+  // `texel`; the memory is left as it is.
+  bool UniformTexel(uint8_t* texel) const;
   const SurfaceLayout& Layout() const { return layout_; }
   // The texture, cube texture or device that owns this surface; null for standalone surfaces.
   Object* Owner() const { return container_; }
   UINT face = 0, level = 0;
 
  private:
+  void Settle();
+
   Role role_;
   D3DSURFACE_DESC desc_;
   bool lockable_;
   SurfaceLayout layout_{};
   ResourceMemory memory_;
   LockState lock_;
+  // Whether every texel holds `uniform_` (fresh memory: zeros), and whether memory still lacks it.
+  bool uniformKnown_ = true;
+  bool fillOwed_ = false;
+  uint32_t uniformBytes_ = 0;
+  uint8_t uniform_[16] = {};
 };
+
+// Writes one texel value over a rectangle of a surface's memory.
+void FillTexels(uint8_t* bits, uint32_t pitch, const RECT& r, const uint8_t* texel, uint32_t texelBytes);
 
 class Volume final : public IDirect3DVolume9, public Object {
  public:

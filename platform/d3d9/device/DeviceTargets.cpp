@@ -31,9 +31,11 @@ void CopyLevel(Surface& to, Surface& from) {
     std::memcpy(to.Bits() + size_t(row) * t.pitch, from.Bits() + size_t(row) * f.pitch, rowBytes);
 }
 
+}  // namespace
+
 // Writes one texel value over a rectangle: rows are copied from a block of repeated texels (a
 // memset when the texel's bytes are all one value); a rectangle of whole rows is one run.
-void FillRect(uint8_t* bits, uint32_t pitch, const RECT& r, const uint8_t* texel, uint32_t texelBytes) {
+void FillTexels(uint8_t* bits, uint32_t pitch, const RECT& r, const uint8_t* texel, uint32_t texelBytes) {
   size_t rowBytes = size_t(r.right - r.left) * texelBytes;
   size_t rows = size_t(r.bottom - r.top);
   uint8_t* first = bits + size_t(r.top) * pitch + size_t(r.left) * texelBytes;
@@ -53,8 +55,6 @@ void FillRect(uint8_t* bits, uint32_t pitch, const RECT& r, const uint8_t* texel
       std::memcpy(row + done, block, std::min(blockBytes, rowBytes - done));
   }
 }
-
-}  // namespace
 
 // ---- targets and scenes
 
@@ -139,34 +139,37 @@ void Device::ClearTarget(Surface& target, const RECT& area, DWORD flags, D3DCOLO
   const uint32_t texelBytes = info.bits / 8;
   if (texelBytes == 0 || texelBytes > 16) return;
   const SurfaceLayout& layout = target.Layout();
-  uint8_t* bits = target.Bits();
+  const bool whole = r.left == 0 && r.top == 0 && r.right == LONG(d.Width) && r.bottom == LONG(d.Height);
+  // The packed value once, and the bits of each texel it leaves (depth or stencil alone).
+  uint8_t value[16] = {}, keep[16] = {};
   if (target.IsDepthStencil()) {
-    // The packed value once, and the bits of each texel it leaves (depth or stencil alone).
     bool depth = (flags & D3DCLEAR_ZBUFFER) != 0;
     bool stencilToo = (flags & D3DCLEAR_STENCIL) != 0;
-    uint8_t value[16] = {}, keep[16];
     std::memset(keep, 0xFF, sizeof keep);
     WriteDepthStencil(d.Format, value, depth, z, stencilToo, stencil);
     WriteDepthStencil(d.Format, keep, depth, 0.0f, stencilToo, 0);
-    bool whole = true;
-    for (uint32_t i = 0; i < texelBytes; ++i) whole = whole && keep[i] == 0;
-    if (whole) {
-      FillRect(bits, layout.pitch, r, value, texelBytes);
-      return;
-    }
-    for (LONG y = r.top; y < r.bottom; ++y) {
-      uint8_t* t = bits + size_t(y) * layout.pitch + size_t(r.left) * texelBytes;
-      for (LONG x = r.left; x < r.right; ++x, t += texelBytes)
-        for (uint32_t i = 0; i < texelBytes; ++i) t[i] = uint8_t((t[i] & keep[i]) | value[i]);
-    }
+  } else {
+    if (!(flags & D3DCLEAR_TARGET) || !CanConvertTexels(d.Format)) return;
+    float rgba[4];
+    ColorToFloats(color, rgba);
+    EncodeTexel(d.Format, rgba, value);
+  }
+  if (whole) {
+    target.FillWhole(value, keep, texelBytes);
     return;
   }
-  if (!(flags & D3DCLEAR_TARGET) || !CanConvertTexels(d.Format)) return;
-  float rgba[4];
-  ColorToFloats(color, rgba);
-  uint8_t texel[16];
-  EncodeTexel(d.Format, rgba, texel);
-  FillRect(bits, layout.pitch, r, texel, texelBytes);
+  bool masked = false;
+  for (uint32_t i = 0; i < texelBytes; ++i) masked = masked || keep[i] != 0;
+  uint8_t* bits = target.Bits();
+  if (!masked) {
+    FillTexels(bits, layout.pitch, r, value, texelBytes);
+    return;
+  }
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    uint8_t* t = bits + size_t(y) * layout.pitch + size_t(r.left) * texelBytes;
+    for (LONG x = r.left; x < r.right; ++x, t += texelBytes)
+      for (uint32_t i = 0; i < texelBytes; ++i) t[i] = uint8_t((t[i] & keep[i]) | value[i]);
+  }
 }
 
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {

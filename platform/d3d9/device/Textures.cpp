@@ -69,7 +69,51 @@ Surface::Surface(Device* device, Object* container, Role role, const D3DSURFACE_
 
 bool Surface::Allocate() {
   if (!LayoutSurface(desc_.Format, desc_.Width, desc_.Height, device_->PitchAlign(), layout_)) return false;
+  uniformKnown_ = true;
+  fillOwed_ = false;
+  uniformBytes_ = 0;
+  std::memset(uniform_, 0, sizeof uniform_);
   return memory_.Allocate(layout_.bytes);
+}
+
+void Surface::FillWhole(const uint8_t* value, const uint8_t* keep, uint32_t texelBytes) {
+  if (!memory_.data() || texelBytes == 0 || texelBytes > sizeof uniform_) return;
+  bool masked = false;
+  for (uint32_t i = 0; i < texelBytes; ++i) masked = masked || keep[i] != 0;
+  if (masked && !uniformKnown_) {
+    // The kept bits differ from texel to texel: written now.
+    uint8_t* bits = Bits();
+    for (uint32_t y = 0; y < desc_.Height; ++y) {
+      uint8_t* t = bits + size_t(y) * layout_.pitch;
+      for (uint32_t x = 0; x < desc_.Width; ++x, t += texelBytes)
+        for (uint32_t i = 0; i < texelBytes; ++i) t[i] = uint8_t((t[i] & keep[i]) | value[i]);
+    }
+    return;
+  }
+  bool same = uniformKnown_ && (uniformBytes_ == texelBytes || uniformBytes_ == 0);  // 0: fresh zeros
+  for (uint32_t i = 0; i < texelBytes; ++i) {
+    uint8_t next = uint8_t(((uniformKnown_ ? uniform_[i] : 0) & keep[i]) | value[i]);
+    same = same && next == uniform_[i];
+    uniform_[i] = next;
+  }
+  uniformBytes_ = texelBytes;
+  uniformKnown_ = true;
+  fillOwed_ = fillOwed_ || !same;
+}
+
+bool Surface::UniformTexel(uint8_t* texel) const {
+  if (!uniformKnown_ || !memory_.data()) return false;
+  std::memcpy(texel, uniform_, sizeof uniform_);  // zeros past the texel, and for fresh memory
+  return true;
+}
+
+void Surface::Settle() {
+  if (fillOwed_) {
+    fillOwed_ = false;
+    FillTexels(memory_.data(), layout_.pitch, RECT{0, 0, LONG(desc_.Width), LONG(desc_.Height)}, uniform_,
+               uniformBytes_);
+  }
+  uniformKnown_ = false;  // the caller may write
 }
 
 std::string Surface::Describe() const {
@@ -170,6 +214,7 @@ HRESULT Surface::Lock(Method method, D3DLOCKED_RECT* locked, const RECT* rect, D
     Validation(std::string(MethodName(method)) + ": D3DLOCK_DISCARD on " + Describe() + ", which is not dynamic");
   if (ShouldFail(FailPoint::Lock)) return D3DERR_INVALIDCALL;
   device_->BeforeCpuAccess(*this);
+  Settle();
   lock_.locked = true;
   lock_.flags = flags;
   lock_.rect = r;

@@ -591,8 +591,19 @@ SurfaceGl& GlBackend::SurfaceState(Surface& surface) {
 void GlBackend::UploadLevel(GLenum target, GLint level, Surface& surface, const GlFormat& f) {
   const D3DSURFACE_DESC& d = surface.Desc();
   const SurfaceLayout& layout = surface.Layout();
-  const uint8_t* bits = surface.Bits();
   GLsizei w = GLsizei(d.Width), h = GLsizei(d.Height);
+  uint8_t uniform[16];
+  if (f.upload == Upload::kDepth && surface.UniformTexel(uniform)) {
+    // One value throughout (fresh, or cleared whole): its memory stays untouched.
+    float depth;
+    uint32_t stencil;
+    ReadDepthStencil(d.Format, uniform, depth, stencil);
+    uint32_t z = uint32_t(std::lround(std::clamp(depth, 0.0f, 1.0f) * 16777215.0f));
+    std::vector<uint32_t> texels(size_t(w) * h, (z << 8) | (stencil & 0xFF));
+    gl_.TexImage2D(target, level, GLint(f.internal), w, h, 0, f.format, f.type, texels.data());
+    return;
+  }
+  const uint8_t* bits = surface.Bits();
   switch (f.upload) {
     case Upload::kDirect:
       gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, GLint(layout.pitch / f.texelBytes));

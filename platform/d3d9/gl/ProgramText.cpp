@@ -1,5 +1,7 @@
 #include "platform/d3d9/gl/ProgramText.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <vector>
 
@@ -10,6 +12,19 @@
 namespace platform::d3d9::gl {
 
 namespace {
+
+// The compilers' library, loaded at the first HLSL program (by name, then where the build put it).
+TranslateHlslFunction Translator(std::string& error) {
+  static const TranslateHlslFunction translate = []() -> TranslateHlslFunction {
+    void* library = dlopen(kHlslLibrary, RTLD_NOW | RTLD_LOCAL);
+#ifdef GE_D3D9_HLSL_LIBRARY
+    if (!library) library = dlopen(GE_D3D9_HLSL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+#endif
+    return library ? reinterpret_cast<TranslateHlslFunction>(dlsym(library, kTranslateHlslName)) : nullptr;
+  }();
+  if (!translate) error = std::string("the HLSL compilers' library \"") + kHlslLibrary + "\" cannot be loaded";
+  return translate;
+}
 
 // Adds declarations after the #version line and statements at the end of main (the last function
 // of the text, without early returns in the compilers' output).
@@ -87,7 +102,8 @@ bool ProgramGlsl(const ShaderBlob& blob, bool vertex, std::string& glsl, std::st
       std::string text;
       std::string_view source(reinterpret_cast<const char*>(body.payload.data()), body.payload.size());
       if (!platform::d3dx9::CheckProgramText(source, blob.entry, text, error)) return false;
-      if (!TranslateHlsl(text, blob.entry, vertex, glsl, error)) return false;
+      TranslateHlslFunction translate = Translator(error);
+      if (!translate || !translate(text, blob.entry, vertex, glsl, error)) return false;
       break;
     }
     case ShaderCodeKind::kTokens: {

@@ -242,6 +242,11 @@ std::vector<uint8_t> D3D9SurfaceMemory(IDirect3DSurface9* surface, uint32_t& pit
   return std::vector<uint8_t>(s->Bits(), s->Bits() + s->Layout().bytes);
 }
 
+bool D3D9SurfaceFillOwed(IDirect3DSurface9* surface) {
+  Object* object = FindObject(surface);
+  return object && object->Kind() == ObjectKind::Surface && static_cast<Surface*>(object)->FillOwed();
+}
+
 void SetD3D9NullMode(bool on) { Ctl().nullMode = on; }
 
 void SetD3D9PitchAlignment(uint32_t bytes) {

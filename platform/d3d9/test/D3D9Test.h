@@ -79,6 +79,8 @@ void SetD3D9NullMode(bool on);
 // The memory a surface holds (rows at its pitch, which comes back in pitch), read as the device
 // sees it, whatever its pool; empty for an object that is not a surface.
 std::vector<uint8_t> D3D9SurfaceMemory(IDirect3DSurface9* surface, uint32_t& pitch);
+// True while a clear of the whole surface is kept as one value, its memory not yet written.
+bool D3D9SurfaceFillOwed(IDirect3DSurface9* surface);
 
 // ---- surface memory: pitches of uncompressed formats are row bytes rounded up to this (a power
 // of two), for surfaces created from now on.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
@@ -179,8 +180,95 @@ uint32_t NiD3DDefaultShader::UpdatePasses(NiGeometry* geometry, const NiSkinInst
                                           NiGeometryBufferData* buffer, const NiPropertyState* properties,
                                           const NiDynamicEffectState* effects, const GeTransform&,
                                           const NiBoundSphere&) {
+  m_bPassesWereKept = false;
+  // Texture effects' stages follow the camera: passes with them are built for each object.
+  const bool keepable = buffer && properties && (geometry || buffer->AllStreamsValid());
+  if (keepable) {
+    SortEffects(effects);
+    ReadPassInputs(geometry, buffer, properties, m_kInputs);
+    if (m_bPassesKept && !AnyTextureEffect() && m_kInputs == m_kBuiltFrom) {
+      m_bPassesWereKept = true;
+      return 0;
+    }
+  }
   ReleasePasses();
-  return BuildPasses(geometry, buffer, properties, effects);
+  const uint32_t result = BuildPasses(geometry, buffer, properties, effects);
+  if (keepable && result == 0 && !AnyTextureEffect()) {
+    std::swap(m_kBuiltFrom, m_kInputs);
+    m_bPassesKept = true;
+  }
+  return result;
+}
+
+void NiD3DDefaultShader::ReleasePasses() {
+  m_bPassesKept = false;
+  NiD3DShader::ReleasePasses();
+}
+
+bool NiD3DDefaultShader::PassInputs::operator==(const PassInputs& o) const {
+  return sets == o.sets && maxStages == o.maxStages && maxTextures == o.maxTextures &&
+         blendTextureAlpha == o.blendTextureAlpha && bumpOp == o.bumpOp && alpha == o.alpha &&
+         alphaFlags == o.alphaFlags && fog == o.fog && fogColor == o.fogColor && texturing == o.texturing &&
+         applyMode == o.applyMode && decals == o.decals && maps.size() == o.maps.size() &&
+         (maps.empty() || std::memcmp(maps.data(), o.maps.data(), maps.size() * sizeof(MapInputs)) == 0);
+}
+
+bool NiD3DDefaultShader::AnyTextureEffect() const {
+  for (const auto& list : m_akEffects)
+    if (!list.empty()) return true;
+  return false;
+}
+
+uint32_t NiD3DDefaultShader::TextureSets(NiGeometry* geometry, NiGeometryBufferData* buffer) const {
+  NiGeometryData* data = geometry ? geometry->GetModelData() : nullptr;
+  if (data && (data->GetDirtyFlags() & NiGeometryData::CONSISTENCY_MASK) != NiGeometryData::STATIC) {
+    return data->GetTextureSets();
+  }
+  return (buffer->m_uiFlags & NiGeometryBufferData::TEXTURE_SET_MASK) >> NiGeometryBufferData::TEXTURE_SET_SHIFT;
+}
+
+void NiD3DDefaultShader::ReadPassInputs(NiGeometry* geometry, NiGeometryBufferData* buffer,
+                                        const NiPropertyState* properties, PassInputs& out) {
+  out.sets = TextureSets(geometry, buffer);
+  out.maxStages = NiDX9Renderer::GetMaxTextureBlendStages();
+  out.maxTextures = NiDX9Renderer::GetMaxSimultaneousTextures();
+  out.blendTextureAlpha = m_bBlendTextureAlpha;
+  out.bumpOp = m_uiBumpOp;
+  const auto* alpha = static_cast<const NiAlphaProperty*>(properties->GetProperty(NiProperty::ALPHA));
+  out.alpha = alpha != nullptr;
+  out.alphaFlags = alpha ? alpha->GetFlags() : 0;
+  const auto* fog = static_cast<const NiFogProperty*>(properties->GetProperty(NiProperty::FOG));
+  out.fog = fog && fog->GetFog();
+  out.fogColor = out.fog && m_pkD3DRenderState ? m_pkD3DRenderState->GetPackedFogColor() : 0;
+  auto* texturing = static_cast<NiTexturingProperty*>(properties->GetProperty(NiProperty::TEXTURING));
+  out.texturing = texturing != nullptr;
+  out.applyMode = texturing ? texturing->GetApplyMode() : 0;
+  out.decals = texturing ? texturing->GetDecalMapCount() : 0;
+  out.maps.clear();
+  const uint32_t slots = texturing ? texturing->GetMapArraySize() : 0;
+  for (uint32_t i = 0; i < slots; ++i) {
+    MapInputs in;
+    Map* map = texturing->GetMap(i);
+    in.map = map;
+    if (map) {
+      in.texture = map->GetTexture();
+      in.type = map->GetMapType();
+      in.flags = map->GetFlags();
+      in.transform = map->GetTextureTransform();
+      if (NiTextureTransform* transform = map->GetTextureTransform()) {
+        const float(&m)[3][3] = transform->GetMatrix();
+        for (int r = 0; r < 3; ++r)
+          for (int c = 0; c < 3; ++c) in.matrix[r * 3 + c] = std::bit_cast<uint32_t>(m[r][c]);
+      }
+      if (in.type == NiTexturingProperty::MAP_BUMP) {
+        const auto* bump = static_cast<const NiTexturingProperty::BumpMap*>(map);
+        const float values[6] = {bump->m_fBumpMat00, bump->m_fBumpMat01, bump->m_fBumpMat10,
+                                 bump->m_fBumpMat11, bump->m_fLumaScale,  bump->m_fLumaOffset};
+        for (int i = 0; i < 6; ++i) in.bump[i] = std::bit_cast<uint32_t>(values[i]);
+      }
+    }
+    out.maps.push_back(in);
+  }
 }
 
 uint32_t NiD3DDefaultShader::RestoreObjectState(NiGeometry* geometry, const NiSkinInstance* skin,
@@ -503,13 +591,7 @@ uint32_t NiD3DDefaultShader::BuildPasses(NiGeometry* geometry, NiGeometryBufferD
 
   // 1. Effects and texture sets.
   SortEffects(effects);
-  NiGeometryData* data = geometry ? geometry->GetModelData() : nullptr;
-  uint32_t sets;
-  if (data && (data->GetDirtyFlags() & NiGeometryData::CONSISTENCY_MASK) != NiGeometryData::STATIC) {
-    sets = data->GetTextureSets();
-  } else {
-    sets = (buffer->m_uiFlags & NiGeometryBufferData::TEXTURE_SET_MASK) >> NiGeometryBufferData::TEXTURE_SET_SHIFT;
-  }
+  const uint32_t sets = TextureSets(geometry, buffer);
   const uint32_t maxStages = NiDX9Renderer::GetMaxTextureBlendStages();
   const uint32_t maxTextures = NiDX9Renderer::GetMaxSimultaneousTextures();
   const uint32_t usable = std::min(sets, maxStages);

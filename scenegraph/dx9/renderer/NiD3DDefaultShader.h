@@ -1,7 +1,9 @@
 // The fixed-function shader objects without a programmable shader are drawn with: for each
-// object it rebuilds its passes from the texturing, alpha and fog properties and the texture
+// object it builds its passes from the texturing, alpha and fog properties and the texture
 // effects, packing as many texture stages into a pass as the device allows and blending the
-// passes in the frame buffer. Also the five coordinate generators of texture effects.
+// passes in the frame buffer; an object whose inputs equal the last one's (and no texture
+// effects) draws with the passes already built. Also the five coordinate generators of texture
+// effects.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -34,7 +36,7 @@ public:
                               NiGeometryBufferData* buffer, const NiPropertyState* properties,
                               const NiDynamicEffectState* effects, const GeTransform& world,
                               const NiBoundSphere& bound) override;
-  // The passes built anew; -1 (none) for missing inputs.
+  // The passes built anew, or kept when built from equal inputs; -1 (none) for missing inputs.
   uint32_t UpdatePasses(NiGeometry* geometry, const NiSkinInstance* skin, NiSkinPartitionRecord* partition,
                         NiGeometryBufferData* buffer, const NiPropertyState* properties,
                         const NiDynamicEffectState* effects, const GeTransform& world,
@@ -47,6 +49,10 @@ public:
 
   uint32_t BuildPasses(NiGeometry* geometry, NiGeometryBufferData* buffer, const NiPropertyState* properties,
                        const NiDynamicEffectState* effects);
+  // Forgets which inputs the passes came from.
+  void ReleasePasses() override;
+  // Whether the last UpdatePasses kept the passes it had.
+  bool PassesWereKept() const { return m_bPassesWereKept; }
 
   // ---- the coordinate generators, by coordinate mode; filled by the shader system's start-up.
   static constexpr uint32_t GENERATOR_COUNT = 5;
@@ -64,6 +70,38 @@ public:
   uint32_t GetBumpOp() const { return m_uiBumpOp; }
 
 protected:
+  // Everything BuildPasses reads of a map; floats as their bits, no padding, so that a list of
+  // them compares as bytes.
+  struct MapInputs {
+    const NiTexturingProperty::Map* map = nullptr;
+    const NiTexture* texture = nullptr;
+    const NiTextureTransform* transform = nullptr;
+    uint32_t type = 0;
+    uint32_t flags = 0;
+    uint32_t matrix[9] = {};
+    uint32_t bump[6] = {};
+    uint32_t unused = 0;
+  };
+  static_assert(sizeof(MapInputs) == 3 * sizeof(void*) + 18 * sizeof(uint32_t), "no padding");
+  // Everything BuildPasses reads but the texture effects.
+  struct PassInputs {
+    uint32_t sets = 0, maxStages = 0, maxTextures = 0;
+    bool blendTextureAlpha = false;
+    uint32_t bumpOp = 0;
+    bool alpha = false;
+    uint32_t alphaFlags = 0;
+    bool fog = false;
+    uint32_t fogColor = 0;
+    bool texturing = false;
+    uint32_t applyMode = 0, decals = 0;
+    std::vector<MapInputs> maps;
+    bool operator==(const PassInputs& o) const;
+  };
+  void ReadPassInputs(NiGeometry* geometry, NiGeometryBufferData* buffer, const NiPropertyState* properties,
+                      PassInputs& out);
+  bool AnyTextureEffect() const;
+  uint32_t TextureSets(NiGeometry* geometry, NiGeometryBufferData* buffer) const;
+
   void InitCapabilities();
   void SortEffects(const NiDynamicEffectState* effects);
   void AddEffect(NiDynamicEffect* effect, bool clipped);
@@ -95,6 +133,9 @@ protected:
   bool m_bBlendTextureAlpha = false;
   uint32_t m_uiBumpOp = 1;
   NiPointer<NiDynamicEffectState> m_spLastEffectState;
+  PassInputs m_kBuiltFrom, m_kInputs;
+  bool m_bPassesKept = false;  // the passes held were built from m_kBuiltFrom
+  bool m_bPassesWereKept = false;
 
   static NiD3DTexCoordGenerator ms_apfnGenerators[GENERATOR_COUNT];
 };

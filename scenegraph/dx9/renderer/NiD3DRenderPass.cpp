@@ -191,6 +191,9 @@ uint32_t NiD3DRenderPass::ApplyPassStates(NiGeometry*, const NiSkinInstance*, Ni
 
   const uint32_t samplers = ms_uiMaxSamplers < NiDX9RenderStateCache::MAX_STAGES ? ms_uiMaxSamplers
                                                                                  : NiDX9RenderStateCache::MAX_STAGES;
+  // The stages past the pass's turned off, unless the cache knows they are.
+  if (next >= samplers || next >= cache->GetStagesOffFrom()) return result;
+  const uint32_t first = next;
   for (; next < samplers; ++next) {
     cache->SetTexture(next, nullptr);
     if (next < ms_uiMaxTextureBlendStages) {
@@ -199,6 +202,7 @@ uint32_t NiD3DRenderPass::ApplyPassStates(NiGeometry*, const NiSkinInstance*, Ni
       cache->SetTextureStageState(next, D3DTSS_TEXTURETRANSFORMFLAGS, 0);
     }
   }
+  cache->SetStagesOffFrom(first);
   return result;
 }
 

@@ -225,6 +225,12 @@ HRESULT NiDX9RenderStateCache::SetTextureStageState(uint32_t stage, uint32_t sta
   uint32_t& current = m_auiStageState[stage][state][0];
   if (current == value) return D3D_OK;
   current = value;
+  if (stage >= m_uiStagesOffFrom) {
+    const bool on = (state == D3DTSS_COLOROP || state == D3DTSS_ALPHAOP) ? value != D3DTOP_DISABLE
+                    : state == D3DTSS_TEXTURETRANSFORMFLAGS                ? value != 0
+                                                                          : false;
+    if (on) m_uiStagesOffFrom = stage + 1;
+  }
   return m_pkDevice->SetTextureStageState(stage, D3DTEXTURESTAGESTATETYPE(state), value);
 }
 
@@ -253,6 +259,7 @@ HRESULT NiDX9RenderStateCache::SetTexture(uint32_t stage, IDirect3DBaseTexture9*
   if (stage >= MAX_STAGES) return D3DERR_INVALIDCALL;
   if (m_apkTextures[stage] == texture) return D3D_OK;
   m_apkTextures[stage] = texture;
+  if (texture && stage >= m_uiStagesOffFrom) m_uiStagesOffFrom = stage + 1;
   return m_pkDevice->SetTexture(stage, texture);
 }
 
@@ -437,6 +444,7 @@ void NiDX9RenderStateCache::UpdateNormalizeNormals(float worldScale) {
 }
 
 void NiDX9RenderStateCache::RestoreDefaults() {
+  m_uiStagesOffFrom = NO_STAGES_OFF;
   for (const StatePair& pair : g_akDefaultRenderStates) {
     m_auiRenderState[pair.state][0] = m_auiRenderState[pair.state][1] = pair.value;
     m_pkDevice->SetRenderState(D3DRENDERSTATETYPE(pair.state), pair.value);

@@ -93,6 +93,12 @@ public:
 
   HRESULT SetTexture(uint32_t stage, IDirect3DBaseTexture9* texture);
   IDirect3DBaseTexture9* GetTexture(uint32_t stage) const { return stage < MAX_STAGES ? m_apkTextures[stage] : nullptr; }
+  // The first stage from which every stage is off as far as this cache set it: no texture, both
+  // operations D3DTOP_DISABLE, no texture transform (NO_STAGES_OFF when not known). Setting a
+  // stage at or past it on moves it past that stage.
+  static constexpr uint32_t NO_STAGES_OFF = 0xFFFFFFFFu;
+  uint32_t GetStagesOffFrom() const { return m_uiStagesOffFrom; }
+  void SetStagesOffFrom(uint32_t stage) { m_uiStagesOffFrom = stage; }
   // Unbinds the texture from every stage that has it (its device object is going away).
   void ClearTexture(IDirect3DBaseTexture9* texture);
 
@@ -182,6 +188,7 @@ private:
   uint32_t m_auiStageState[MAX_STAGES][STAGE_STATES][2];
   uint32_t m_auiSamplerState[MAX_STAGES][SAMPLER_STATES][2];
   IDirect3DBaseTexture9* m_apkTextures[MAX_STAGES] = {};
+  uint32_t m_uiStagesOffFrom = NO_STAGES_OFF;
   IDirect3DVertexShader9* m_pkVertexShader = nullptr;
   IDirect3DPixelShader9* m_pkPixelShader = nullptr;
   uint32_t m_uiFVF = 0;

@@ -30,6 +30,7 @@
 #include "tests/support/KfmWriter.h"
 #include "tests/support/NifTestObjects.h"
 #include "tests/support/ScreenShotReader.h"
+#include "tools/nif/EffectModels.h"
 
 namespace actorload {
 
@@ -153,6 +154,14 @@ protected:
     GeFileSystem::Instance()->ClearCache();
   }
   static void PutNif(const std::string& name, NiObject* root) { Put(name, niftest::NifBytes(root)); }
+  // The sample shadow disc as nifgen writes it, without a device: a texture made while one exists
+  // is loaded into it at once and keeps no pixels for the writer (the file would name no source).
+  static void PutSampleShadow() {
+    const bool preloading = NiSourceTexture::GetUsePreloading();
+    NiSourceTexture::SetUsePreloading(false);
+    PutNif("Data\\Effect\\Shadow.nif", BuildShadowModel());
+    NiSourceTexture::SetUsePreloading(preloading);
+  }
   // A KFM under "Actor" naming its model and root node.
   static void PutKfm(const std::string& name, const std::string& model, const std::string& root = "Root") {
     kfmtest::KfmFile f;

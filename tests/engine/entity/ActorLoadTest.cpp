@@ -736,6 +736,60 @@ TEST_F(ActorDrawTest, TheShadowDiscCoversTheGroundUnderTheActorOnlyWithoutShadow
   map->RemoveActor(actor);
 }
 
+// The sample "Shadow.nif" (nifgen's disc with its blob texture, written to a file and read back):
+// under an actor of footprint 240 (scale 4) each pixel of the disc is the clear colour darkened by
+// the material's alpha times the blob's alpha at that distance from the centre, and the clear
+// colour beyond the rim, through the standard material's programs (the client's way) and the
+// fixed function.
+TEST_F(ActorDrawTest, TheSampleShadowDiscBlendsItsBlobOverWhatLiesBelow) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Module()->SetClearColor(GeColor{0.125f, 0.5f, 0.25f, 1.0f});
+  GeSceneMapImpl* map = LoadFlatTown();
+  ASSERT_NE(map, nullptr);
+  PutSampleShadow();
+  TestKfmActor* actor = MakeKfmActor();
+  const GePoint3 centre{500.0f, 500.0f, 0.0f};
+  actor->SetPosition(centre);
+  actor->SetFootprint(4.0f * GeEffectShadowImpl::kFootprintPerScale);  // scale 4: the blob over many pixels
+  actor->InitShadow();
+  map->AddActor(actor);
+  scene->SetFocusActor(actor);
+  scene->GetSceneCamera()->SetFixedView(60.0f, 600.0f);
+  auto* shadow = dynamic_cast<GeEffectShadowImpl*>(actor->GetShadow());
+  ASSERT_TRUE(shadow && shadow->IsLoaded());
+  for (int i = 0; i < 60; ++i) actor->Update(0.05f);  // the scale settles
+  scene->Update(0.05f);
+
+  const float radius = 4.0f * kShadowRadius;
+  const float clear[3] = {32.0f, 128.0f, 64.0f};  // r, g, b
+  // The pixel's channel when the blob's alpha there is a.
+  auto blended = [&](int c, float a) { return clear[c] * (1.0f - kShadowAlpha * a); };
+  for (const bool fixedFunction : {false, true}) {
+    SCOPED_TRACE(fixedFunction ? "fixed function" : "standard material");
+    if (fixedFunction) Prepare();
+    ScreenShot shot;
+    ASSERT_TRUE(DrawFrame(shot));
+    EXPECT_TRUE(platform::test::D3D9BackendLog().empty()) << testing::PrintToString(platform::test::D3D9BackendLog());
+    for (const float r : {0.0f, 0.3f, 0.6f, 0.7f, 0.8f, 0.9f, 1.2f}) {
+      for (const float angle : {0.0f, 2.0f, 4.0f}) {
+        const GePoint3 at{centre.x + r * radius * std::cos(angle), centre.y + r * radius * std::sin(angle),
+                          GeEffectShadowImpl::kLift};
+        const uint8_t* p = At(shot, at);
+        ASSERT_NE(p, nullptr);
+        // The pixel's centre lies up to a pixel (under 5 units here) from the point: the blob's
+        // alpha anywhere that near, within rounding.
+        const float near = 5.0f / radius;
+        const float most = ShadowBlobAlpha(std::max(0.0f, r - near)), least = ShadowBlobAlpha(r + near);
+        for (int c = 0; c < 3; ++c) {
+          EXPECT_GE(p[2 - c], blended(c, most) - 2.5f) << "r " << r << ", angle " << angle << ", channel " << c;
+          EXPECT_LE(p[2 - c], blended(c, least) + 2.5f) << "r " << r << ", angle " << angle << ", channel " << c;
+        }
+      }
+    }
+  }
+  map->RemoveActor(actor);
+}
+
 // ---- download requests
 
 // The load tasks over the scripted download library. Every file a case names has an entry in

@@ -12,6 +12,7 @@
 #include "engine/entity/GeActorKFMImpl.h"
 #include "engine/entity/GeActorLoadProcedures.h"
 #include "engine/entity/GeEffectSelection.h"
+#include "engine/entity/GeEffectShadow.h"
 #include "engine/modules/GeOptionModule.h"
 #include "platform/win32/PlatformTest.h"
 #include "scenegraph/animation/NiControllerSequence.h"
@@ -718,6 +719,42 @@ TEST_F(KfmActorDrawTest, TheSquareOnTheBoneFollowsClipHundredAndRidesOnTheSeat) 
     EXPECT_TRUE(IsClear(p)) << "clear at height " << dz;
   }
   map->RemoveActor(rider);
+}
+
+// The scene map draws actors through their passes: an animated actor's blob shadow (the sample
+// disc) joins its effect pass, so beside the body the ground darkens to the clear colour times
+// 1 - the disc's alpha (the blob is opaque out to half the radius), and beyond the rim it stays.
+TEST_F(KfmActorDrawTest, TheSceneDrawsTheBlobShadowUnderAnAnimatedActor) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Module()->SetClearColor(GeColor{0.125f, 0.5f, 0.25f, 1.0f});
+  GeSceneMapImpl* map = LoadFlatTown();
+  ASSERT_NE(map, nullptr);
+  PutSampleShadow();
+  GeActorKFMImpl* actor = Hero();
+  ASSERT_NE(actor, nullptr);
+  const GePoint3 c{500.0f, 500.0f, 0.0f};
+  actor->SetPosition(c);
+  map->AddActor(actor);
+  scene->SetFocusActor(actor);
+  scene->GetSceneCamera()->SetFixedView(60.0f, 600.0f);
+  for (int i = 0; i < 60; ++i) scene->Update(0.05f);  // the shadow's scale settles
+  auto* shadow = dynamic_cast<GeEffectShadowImpl*>(actor->GetShadow());
+  ASSERT_TRUE(shadow && shadow->GetRoot());
+  const float radius = kShadowRadius * shadow->GetRoot()->GetScale();
+  ASSERT_GT(0.4f * radius, 15.0f) << "the points lie beside the body's square";
+  ScreenShot shot;
+  ASSERT_TRUE(DrawFrame(shot));
+  EXPECT_TRUE(platform::test::D3D9BackendLog().empty());
+  const float clear[3] = {32.0f, 128.0f, 64.0f};  // r, g, b
+  for (const float sign : {-1.0f, 1.0f}) {
+    const uint8_t* on = At(shot, c + GePoint3{sign * 0.4f * radius, 0, GeEffectShadowImpl::kLift});
+    const uint8_t* off = At(shot, c + GePoint3{sign * 1.3f * radius, 0, GeEffectShadowImpl::kLift});
+    ASSERT_TRUE(on && off);
+    for (int ch = 0; ch < 3; ++ch)
+      EXPECT_NEAR(on[2 - ch], clear[ch] * (1.0f - kShadowAlpha), 2.5f) << "under the blob, channel " << ch;
+    EXPECT_TRUE(IsClear(off)) << "beyond the rim";
+  }
+  map->RemoveActor(actor);
 }
 
 }  // namespace

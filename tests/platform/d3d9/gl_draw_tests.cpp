@@ -544,6 +544,40 @@ TEST_F(PlatformD3D9GlDraw, DepthAndStencilRejectFragments) {
               [](int x, int) { return ColorOf(x < 32 ? 0xFF0000FF : 0xFFFF0000); });
 }
 
+// A depth surface reaches the backend with what its memory holds without touching it: a fresh
+// one all zeros (every fragment at depth 0.3 rejected), one cleared whole on the CPU side (null
+// mode) to 0.5 passing 0.3 and rejecting 0.7.
+TEST_F(PlatformD3D9GlDraw, DepthSurfacesReachTheBackendWithTheirValue) {
+  IDirect3DDevice9* device = GlDevice();
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  Com<IDirect3DSurface9> automatic, fresh, cleared;
+  ASSERT_EQ(device->GetDepthStencilSurface(&automatic), D3D_OK);
+  ASSERT_EQ(device->CreateDepthStencilSurface(64, 64, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &fresh, nullptr),
+            D3D_OK);
+  ASSERT_EQ(device->CreateDepthStencilSurface(64, 64, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &cleared, nullptr),
+            D3D_OK);
+  pt::SetD3D9NullMode(true);
+  device->SetDepthStencilSurface(cleared.get());
+  device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 0.5f, 0);
+  pt::SetD3D9NullMode(false);
+  ScreenVertex nearer[4], farther[4];
+  ScreenQuad(0, 0, 32, 64, 0.3f, 0xFFFF0000, 0xFFFF0000, nearer);
+  ScreenQuad(32, 0, 64, 64, 0.7f, 0xFF00FF00, 0xFF00FF00, farther);
+  for (IDirect3DSurface9* depth : {fresh.get(), cleared.get()}) {
+    device->SetDepthStencilSurface(depth);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+    DrawScreenQuad(nearer);
+    DrawScreenQuad(farther);
+    device->EndScene();
+    const bool zeros = depth == fresh.get();
+    ExpectImage(BackBufferPixels(), 64, [](int x, int y) { return Interior(x, y, 64) && std::abs(x - 32) > 2; },
+                [zeros](int x, int) { return ColorOf(!zeros && x < 32 ? 0xFFFF0000 : 0xFF000000); });
+  }
+  device->SetDepthStencilSurface(automatic.get());
+}
+
 TEST_F(PlatformD3D9GlDraw, UntranslatableProgramsDrawFlatMagentaWithTheFixedTransforms) {
   IDirect3DDevice9* device = GlDevice();
   platform::d3d9::ShaderBlob blob;

@@ -306,6 +306,28 @@ TEST_F(PlatformD3D9Resource, ClearActsOnTheViewportOfEveryTarget) {
   }
 }
 
+// A depth/stencil clear of the 7 x 5 surface bound (rect.x2 == 0: all of it), sent to the device
+// and written into `expected` texel by texel.
+struct DepthClear {
+  DWORD flags;
+  D3DRECT rect;
+  float z;
+  DWORD stencil;
+};
+
+void ClearDepth(IDirect3DDevice9* device, D3DFORMAT format, const DepthClear& c, std::vector<uint8_t>& expected,
+               uint32_t pitch) {
+  const bool whole = c.rect.x2 == 0;
+  ASSERT_EQ(device->Clear(whole ? 0 : 1, whole ? nullptr : &c.rect, c.flags, 0, c.z, c.stencil), D3D_OK);
+  const uint32_t bytes = platform::d3d9::DescribeFormat(format).bits / 8;
+  for (LONG y = 0; y < 5; ++y)
+    for (LONG x = 0; x < 7; ++x)
+      if (whole || (x >= c.rect.x1 && x < c.rect.x2 && y >= c.rect.y1 && y < c.rect.y2))
+        platform::d3d9::WriteDepthStencil(format, expected.data() + y * pitch + x * bytes,
+                                          (c.flags & D3DCLEAR_ZBUFFER) != 0, c.z, (c.flags & D3DCLEAR_STENCIL) != 0,
+                                          c.stencil);
+}
+
 // Clears of depth, stencil or both on parts of a surface leave the other bits and texels as
 // they were: each format's memory against texels written one by one.
 TEST_F(PlatformD3D9Resource, DepthStencilClearsWriteOnlyTheirBits) {
@@ -322,27 +344,66 @@ TEST_F(PlatformD3D9Resource, DepthStencilClearsWriteOnlyTheirBits) {
               D3D_OK);
     ASSERT_EQ(device->SetDepthStencilSurface(surface.get()), D3D_OK);
     const DWORD stencilFlag = info.stencilBits ? DWORD(D3DCLEAR_STENCIL) : 0;
-    struct Step {
-      DWORD flags;
-      D3DRECT rect;  // x2 == 0: the whole viewport
-      float z;
-      DWORD stencil;
-    } steps[] = {{D3DCLEAR_ZBUFFER | stencilFlag, {}, 0.75f, 0xA5},
-                 {stencilFlag ? stencilFlag : DWORD(D3DCLEAR_ZBUFFER), {1, 1, 4, 3}, 0.5f, 0x3C},
-                 {D3DCLEAR_ZBUFFER, {2, 0, 7, 2}, 0.25f, 0},
-                 {D3DCLEAR_ZBUFFER | stencilFlag, {6, 4, 9, 9}, 1.0f, 0xFF}};  // clipped to the viewport
+    const DepthClear steps[] = {{D3DCLEAR_ZBUFFER | stencilFlag, {}, 0.75f, 0xA5},
+                                {stencilFlag ? stencilFlag : DWORD(D3DCLEAR_ZBUFFER), {1, 1, 4, 3}, 0.5f, 0x3C},
+                                {D3DCLEAR_ZBUFFER, {2, 0, 7, 2}, 0.25f, 0},
+                                {D3DCLEAR_ZBUFFER | stencilFlag, {6, 4, 9, 9}, 1.0f, 0xFF}};  // clipped to the viewport
+    uint32_t pitch = 0;
+    std::vector<uint8_t> expected = platform::test::D3D9SurfaceMemory(surface.get(), pitch);
+    for (const DepthClear& step : steps) {
+      ClearDepth(device, format, step, expected, pitch);
+      EXPECT_EQ(platform::test::D3D9SurfaceMemory(surface.get(), pitch), expected);
+    }
+    device->SetDepthStencilSurface(automatic.get());
+  }
+}
+
+// Clears of the whole surface are kept as one value until the memory is used: several in a row
+// (depth, stencil, both) read back as texels written one by one, a part cleared in between makes
+// the next whole clear of stencil alone keep each texel's depth, and a fresh surface cleared to
+// zero owes nothing.
+TEST_F(PlatformD3D9Resource, WholeDepthStencilClearsWaitForTheMemory) {
+  const D3DFORMAT formats[] = {D3DFMT_D24S8, D3DFMT_D24X8, D3DFMT_D16_LOCKABLE, D3DFMT_D16};
+  D3DPRESENT_PARAMETERS pp = Params(7, 5);
+  IDirect3DDevice9* device = Device(D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp);
+  Com<IDirect3DSurface9> automatic;
+  ASSERT_EQ(device->GetDepthStencilSurface(&automatic), D3D_OK);
+  for (D3DFORMAT format : formats) {
+    SCOPED_TRACE(format);
+    const platform::d3d9::FormatInfo info = platform::d3d9::DescribeFormat(format);
+    Com<IDirect3DSurface9> surface;
+    ASSERT_EQ(device->CreateDepthStencilSurface(7, 5, format, D3DMULTISAMPLE_NONE, 0, FALSE, &surface, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device->SetDepthStencilSurface(surface.get()), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.0f, 0), D3D_OK);
+    EXPECT_FALSE(platform::test::D3D9SurfaceFillOwed(surface.get()));  // zeros already
+    const DWORD stencil = info.stencilBits ? DWORD(D3DCLEAR_STENCIL) : 0;
+    const struct Step {
+      DepthClear clear;
+      bool read;  // the memory read after the step
+    } steps[] = {{{D3DCLEAR_ZBUFFER | stencil, {}, 0.75f, 0xA5}, false},
+                 {{stencil ? stencil : DWORD(D3DCLEAR_ZBUFFER), {}, 0.5f, 0x3C}, false},
+                 {{D3DCLEAR_ZBUFFER, {}, 0.25f, 0}, true},
+                 {{D3DCLEAR_ZBUFFER | stencil, {1, 1, 4, 3}, 0.125f, 0x11}, false},
+                 {{stencil ? stencil : DWORD(D3DCLEAR_ZBUFFER), {}, 1.0f, 0x5A}, true},
+                 {{D3DCLEAR_ZBUFFER, {}, 0.5f, 0}, false},
+                 {{D3DCLEAR_ZBUFFER | stencil, {}, 1.0f, 0xFF}, true}};
     uint32_t pitch = 0;
     std::vector<uint8_t> expected = platform::test::D3D9SurfaceMemory(surface.get(), pitch);
     for (const Step& step : steps) {
-      bool whole = step.rect.x2 == 0;
-      ASSERT_EQ(device->Clear(whole ? 0 : 1, whole ? nullptr : &step.rect, step.flags, 0, step.z, step.stencil), D3D_OK);
-      for (LONG y = 0; y < 5; ++y)
-        for (LONG x = 0; x < 7; ++x)
-          if (whole || (x >= step.rect.x1 && x < step.rect.x2 && y >= step.rect.y1 && y < step.rect.y2))
-            platform::d3d9::WriteDepthStencil(format, expected.data() + y * pitch + x * (info.bits / 8),
-                                              (step.flags & D3DCLEAR_ZBUFFER) != 0, step.z,
-                                              (step.flags & D3DCLEAR_STENCIL) != 0, step.stencil);
-      EXPECT_EQ(platform::test::D3D9SurfaceMemory(surface.get(), pitch), expected);
+      ClearDepth(device, format, step.clear, expected, pitch);
+      const bool whole = step.clear.rect.x2 == 0;
+      // A whole clear of every bit waits for the memory; a part is written at once.
+      const bool everyBit = step.clear.flags == (D3DCLEAR_ZBUFFER | stencil) && format != D3DFMT_D24X8;
+      if (whole && everyBit) {
+        EXPECT_TRUE(platform::test::D3D9SurfaceFillOwed(surface.get())) << &step - steps;
+      }
+      if (!whole) {
+        EXPECT_FALSE(platform::test::D3D9SurfaceFillOwed(surface.get())) << &step - steps;
+      }
+      if (step.read) {
+        EXPECT_EQ(platform::test::D3D9SurfaceMemory(surface.get(), pitch), expected) << &step - steps;
+      }
     }
     device->SetDepthStencilSurface(automatic.get());
   }

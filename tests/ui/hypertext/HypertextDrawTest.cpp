@@ -8,9 +8,12 @@
 #include "tests/support/UIInputSupport.h"
 #include "tests/ui/widgets/WidgetDrawSupport.h"
 #include "ui/framework/GeStyleManager.h"
+#include "ui/framework/GeUIResources.h"
 #include "ui/hypertext/GuiHypertextDocument.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
 #include "ui/hypertext/GuiHypertextServers.h"
+#include "ui/hypertext/GuiListview.h"
+#include "ui/hypertext/GuiRichText.h"
 #include "ui/widgets/GeWidgetFactories.h"
 
 namespace hypertextdraw {
@@ -25,8 +28,43 @@ class HypertextDrawTest : public widgetdraw::WidgetDrawFixture {
 protected:
   void TearDown() override {
     GeStyleManager::GetInstance().Clear();
+    GuiServerSupplier::DestroyInstance();
+    for (int i = 0; i < kUIGlobeResCount; ++i) SetUIGlobeResName(i, "");
     font.reset();
     WidgetDrawFixture::TearDown();
+  }
+  // The screen files: swatches of the colours (a 32 x 16 texture each) as the imageset
+  // "Swatch" with the given image entries, and the box font.
+  void PutScreenFiles(const uint32_t* swatches, int count, const std::string& images) {
+    static const char kFolders[] =
+        "Imageset = UI\\Imageset\\\nImagesetMipmap = UI\\Mipmap\\\nConfigImageset = UI\\Config\\Imageset\\\n"
+        "Font = UI\\Font\\\nConfigFont = UI\\Config\\Font\\\n";
+    FcfDocument folders;
+    ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
+    PathManager::Instance()->AddFolders(folders);
+    MemoryFileSource& files = *MemoryFileSource::Mounted();
+    files.Put("Data\\Config\\ImagesetInfo.fcf",
+              "T\n{\nName = ui\\swatch.tga\nW = " + std::to_string(32 * count) + "\nH = 16\n}\n");
+    files.Put("Data\\Config\\DefaultImgInfo.fcf", "F\n{\nName = ui\nW = 32\nH = 32\n}\n");
+    files.Put("UI\\Config\\Imageset\\Swatch.fcf", "TextureFilename = ui\\swatch.tga\n" + images);
+    files.Put("UI\\Imageset\\ui\\swatch.tga", widgetdraw::SwatchTga(swatches, count));
+    files.Put("UI\\Font\\box.bdf", boxfont::BoxBdf());
+    GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
+    screen->UpdateScreenRect();
+    ASSERT_TRUE(screen->GetSizeTables()->Load());
+    Module()->SetClearColor(GeColor{0.0f, 0.0f, 0.0f, 1.0f});
+  }
+  // A style of the box font in one colour.
+  void AddBoxStyle(const char* name, uint32_t colour) {
+    GeStyle style;
+    style.m_kName = name;
+    style.m_pkFont = font.get();
+    GeStyleEntry entry;
+    entry.topColor = entry.bottomColor = entry.effectColor = GeColor{
+        float(colour >> 16 & 0xFF) / 255.0f, float(colour >> 8 & 0xFF) / 255.0f, float(colour & 0xFF) / 255.0f, 1.0f};
+    style.AddEntry(entry);
+    GeStyleManager::GetInstance().AddStyle(name, style);
+    GeStyleManager::GetInstance().SetLoaded(true);
   }
   std::unique_ptr<GeFontFreeTypeImpl> font;
 };
@@ -35,38 +73,15 @@ TEST_F(HypertextDrawTest, CentredTextAndImage) {
   ASSERT_TRUE(Init(640, 480));
   GeCreateScreenQuadBuffers();
   if (!pt::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
-  static const char kFolders[] =
-      "Imageset = UI\\Imageset\\\nImagesetMipmap = UI\\Mipmap\\\nConfigImageset = UI\\Config\\Imageset\\\n"
-      "Font = UI\\Font\\\nConfigFont = UI\\Config\\Font\\\n";
-  FcfDocument folders;
-  ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
-  PathManager::Instance()->AddFolders(folders);
-  MemoryFileSource& files = *MemoryFileSource::Mounted();
-  files.Put("Data\\Config\\ImagesetInfo.fcf", "T\n{\nName = ui\\swatch.tga\nW = 32\nH = 16\n}\n");
-  files.Put("Data\\Config\\DefaultImgInfo.fcf", "F\n{\nName = ui\nW = 32\nH = 32\n}\n");
-  files.Put("UI\\Config\\Imageset\\Swatch.fcf",
-            "TextureFilename = ui\\swatch.tga\nImage Solid\n{\nPositionX = 8\nWidth = 16\nHeight = 16\n}\n");
-  files.Put("UI\\Imageset\\ui\\swatch.tga", widgetdraw::SwatchTga(kSwatch, 1));
-  files.Put("UI\\Font\\box.bdf", boxfont::BoxBdf());
+  PutScreenFiles(kSwatch, 1, "Image Solid\n{\nPositionX = 8\nWidth = 16\nHeight = 16\n}\n");
   GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
-  screen->UpdateScreenRect();
-  ASSERT_TRUE(screen->GetSizeTables()->Load());
-  Module()->SetClearColor(GeColor{0.0f, 0.0f, 0.0f, 1.0f});
   uitest::UIInputScope s;
   ASSERT_TRUE(s.started);
   RegisterWidgetFactories(s.module->GetFactoryRegistry());
   RegisterHypertextFactories(s.module->GetFactoryRegistry());
   font = std::make_unique<GeFontFreeTypeImpl>(screen, "box.bdf", "box", 32, 0.0f);
   ASSERT_TRUE(font->Load());
-  GeStyle style;
-  style.m_kName = "Box";
-  style.m_pkFont = font.get();
-  GeStyleEntry entry;
-  entry.topColor = entry.bottomColor = entry.effectColor =
-      GeColor{float(kText >> 16 & 0xFF) / 255.0f, float(kText >> 8 & 0xFF) / 255.0f, float(kText & 0xFF) / 255.0f, 1.0f};
-  style.AddEntry(entry);
-  GeStyleManager::GetInstance().AddStyle("Box", style);
-  GeStyleManager::GetInstance().SetLoaded(true);
+  AddBoxStyle("Box", kText);
 
   GeWindow* host = s.Add("Host", nullptr, GeRect{100, 100, 200, 60});
   GuiHypertextDocument doc;
@@ -103,6 +118,79 @@ TEST_F(HypertextDrawTest, CentredTextAndImage) {
   EXPECT_GE(inside, 4 * 8 * int(std::min(font->GetLineHeight() + 2.0f, 12.0f)))
       << font->GetLineHeight() << " " << font->GetTextHeight();
   EXPECT_EQ(outside, 0);
+}
+
+// A hypertext window's two lines in their styles' colours, and a list's checked row over its
+// stripes, where the layout rules put them.
+TEST_F(HypertextDrawTest, StyledLinesAndACheckedRow) {
+  ASSERT_TRUE(Init(640, 480));
+  GeCreateScreenQuadBuffers();
+  if (!pt::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  const uint32_t swatches[] = {0xFF20B040u, 0xFF3050C0u, 0xFF806020u};
+  PutScreenFiles(swatches, 3,
+                 "Image Checked\n{\nPositionX = 8\nWidth = 16\nHeight = 16\n}\n"
+                 "Image Even\n{\nPositionX = 40\nWidth = 16\nHeight = 16\n}\n"
+                 "Image Odd\n{\nPositionX = 72\nWidth = 16\nHeight = 16\n}\n");
+  const uint32_t kRed = 0xFFE02020u, kBlue = 0xFF2040F0u;
+  uitest::UIInputScope s;
+  ASSERT_TRUE(s.started);
+  RegisterWidgetFactories(s.module->GetFactoryRegistry());
+  RegisterHypertextFactories(s.module->GetFactoryRegistry());
+  font = std::make_unique<GeFontFreeTypeImpl>(GeScreenModuleImpl::Instance(), "box.bdf", "box", 32, 0.0f);
+  ASSERT_TRUE(font->Load());
+  AddBoxStyle("Red", kRed);
+  AddBoxStyle("Blue", kBlue);
+  SetUIGlobeResName(100, "Swatch.Odd");
+  SetUIGlobeResName(101, "Swatch.Even");
+
+  GeWindow* panel = s.Add("Panel", nullptr, GeRect{0, 0, 640, 480});
+  auto* text = static_cast<GuiRichText*>(s.Add("Notice", panel, GeRect{100, 100, 200, 80}, "GuiRichText"));
+  text->SetProperty("LineSpace", "1");
+  text->SetText("<style|value=Red>AAAA<br><style|value=Blue>AAA");
+  text->OnLoaded();
+  ASSERT_EQ(text->GetLineCount(), 2u);
+  auto* list = static_cast<GuiListview*>(s.Add("Ranking", panel, GeRect{350, 100, 200, 72}, "GuiListview"));
+  GeWindow* row = s.Add("Row", list, GeRect{0, 0, 200, 24}, "GuiListviewItem");
+  row->SetProperty("CheckedImage", "Swatch.Checked");
+  s.Add("Name", row, GeRect{0, 0, 100, 24})->SetUserProperty("LvColumn", "0");
+  list->OnLoaded();
+  GuiLVDataPage page;
+  for (int i = 0; i < 3; ++i) {
+    GuiLVDataLine line;
+    line.AddCell("n");
+    page.AddLine(line);
+  }
+  list->SetDataPage(page);
+  list->GetPage().SetSelected(1);
+
+  ScreenShot shot;
+  ASSERT_TRUE(Shoot(panel, shot));
+  EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
+  // Line k: from the top in steps of the line height, as wide as its text.
+  const float lineH = font->GetLineHeight() + 2.0f;
+  const struct {
+    uint32_t colour;
+    float width;
+    int top;
+  } lines[] = {{kRed, font->GetTextWidth("AAAA", -100), 100}, {kBlue, font->GetTextWidth("AAA", -100), 100 + int(lineH)}};
+  for (const auto& l : lines) {
+    int inside = 0, outside = 0;
+    for (int py = 90; py < 200; ++py)
+      for (int px = 90; px < 320; ++px) {
+        if (!widgetdraw::Near(shot.At(px, py), l.colour)) continue;
+        const bool in = px >= 98 && px < int(100 + l.width) + 2 && py >= l.top - 2 && py < l.top + int(lineH) + 2;
+        (in ? inside : outside) += 1;
+      }
+    // Every glyph box shows, cut to the text window's height.
+    EXPECT_GE(inside, int(l.width / 10.0f) * 8 * std::min(int(lineH), 12)) << std::hex << l.colour << " " << lineH;
+    EXPECT_EQ(outside, 0) << std::hex << l.colour;
+  }
+  // Rows 24 high: 0 and 2 show the even stripe, 1 its checked image over the odd one.
+  const uint32_t expected[] = {swatches[1], swatches[0], swatches[1]};
+  for (int r = 0; r < 3; ++r)
+    for (int py = 100 + 24 * r + 2; py < 100 + 24 * r + 22; ++py)
+      for (int px = 352; px < 520; px += 7)
+        ASSERT_TRUE(widgetdraw::Near(shot.At(px, py), expected[r])) << r << ": " << px << "," << py;
 }
 
 }  // namespace

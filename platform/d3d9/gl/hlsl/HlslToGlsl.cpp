@@ -357,4 +357,9 @@ bool TranslateHlsl(std::string_view source, const std::string& entry, bool verte
          IntegerInputs(glsl, integers, error);
 }
 
+bool GeTranslateHlsl(std::string_view source, const std::string& entry, bool vertex, std::string& glsl,
+                     std::string& error) {
+  return TranslateHlsl(source, entry, vertex, glsl, error);
+}
+
 }  // namespace platform::d3d9::gl

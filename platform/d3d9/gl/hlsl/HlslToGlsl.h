@@ -1,6 +1,6 @@
 // HLSL program text to GLSL 450 for the drawing backend: glslang to SPIR-V, SPIRV-Cross back to
-// GLSL, with Direct3D 9's register mapping. Built as a shared library of its own, so that programs
-// linking the device do not link the compilers.
+// GLSL, with Direct3D 9's register mapping. Built as a shared library of its own, which the backend
+// loads at its first HLSL program: programs that compile none never map the compilers.
 #pragma once
 #include <string>
 #include <string_view>
@@ -13,5 +13,13 @@ namespace platform::d3d9::gl {
 // varyings at VaryingLocation. False with the reason when a compiler refuses the text.
 __attribute__((visibility("default"))) bool TranslateHlsl(std::string_view source, const std::string& entry, bool vertex, std::string& glsl,
                    std::string& error);
+
+// TranslateHlsl by the name the backend looks up in the loaded library.
+extern "C" __attribute__((visibility("default"))) bool GeTranslateHlsl(std::string_view source,
+                                                                      const std::string& entry, bool vertex,
+                                                                      std::string& glsl, std::string& error);
+using TranslateHlslFunction = bool (*)(std::string_view, const std::string&, bool, std::string&, std::string&);
+constexpr char kHlslLibrary[] = "libplatform_d3d9_hlsl.so";
+constexpr char kTranslateHlslName[] = "GeTranslateHlsl";
 
 }  // namespace platform::d3d9::gl

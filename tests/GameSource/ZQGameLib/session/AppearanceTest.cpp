@@ -555,6 +555,9 @@ TEST_F(Appearance, EffectCinematicsRestartWhenLostButAFailedOneIsNotRetried) {
   NiPointer<UCinematicManager> manager = new UCinematicManager();
   manager->AddCinematicData("ChestFx");
   manager->AddCinematicData("OtherFx");
+  // One layer each keeps their instances running until they stop.
+  for (const char* name : {"ChestFx", "OtherFx"})
+    const_cast<UCinematicData*>(manager->FindData(name))->layers.emplace_back(CreateCinematicLayer(1));
   RecordingActor actor;
   AvatarModelHolder holder;
   NiPointer<CinematicPlayer> player = new CinematicPlayer(0);

@@ -15,6 +15,7 @@
 #include "GameSource/ZQGameLib/session/CSelectedManAvator.h"
 #include "GameSource/ZQGameLib/session/CameraAnimData.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
+#include "GameSource/ZQGameLib/session/CinematicSingletons.h"
 #include "GameSource/ZQGameLib/session/CreateCharCinematics.h"
 #include "GameSource/ZQGameLib/units/ActorFadeTasks.h"
 #include "engine/config/PathManager.h"
@@ -190,8 +191,10 @@ protected:
     PoseActor::Refused().clear();
     WriteGroups({Group(0, 0), Group(1, 1000), Group(2, 2000), Group(3, 3000), Group(4, 4000), Group(5, 5000)});
     WritePack(false, CinematicRecords(5));
+    CreateGameCinematicSingletons();
   }
   void TearDown() override {
+    DestroyGameCinematicSingletons();
     controller.reset();
     ClearTasks();
     EntityKindRows() = savedKinds;
@@ -387,8 +390,11 @@ TEST_F(CharacterSceneLoadTest, PoseCycleRunsTheCinematicsOfEachState) {
   EXPECT_EQ(running(0), "Cmt210");
   UCinematicDataInstance* entering = avatar->GetRunning(0);
   EXPECT_EQ(entering->casterId, avatar->GetCinematics().player->GetOwnerId());
-  EXPECT_TRUE(entering->started && entering->layersBuilt);
-  EXPECT_EQ(entering->layerInstances, 1);
+  EXPECT_EQ(entering->layers.size(), 1u);
+  EXPECT_EQ(entering->interfaceKind, CreateCharCinematics::kInterfaceKind);
+  ASSERT_NE(entering->interface, nullptr);
+  EXPECT_EQ(entering->interface->GetActor(entering->casterId, 0), actor);
+  EXPECT_FLOAT_EQ(entering->startClock, manager->GetTime());
   actor->End(kPoseEnterSelected);
   EXPECT_EQ(actor->primary, kPoseSelectedLoop);
   EXPECT_EQ(running(1), "Cmt211");
@@ -402,7 +408,7 @@ TEST_F(CharacterSceneLoadTest, PoseCycleRunsTheCinematicsOfEachState) {
   EXPECT_EQ(running(0), "-");
   EXPECT_EQ(running(1), "-");
   EXPECT_EQ(running(2), "Cmt212");
-  EXPECT_TRUE(loop->stopRequested);
+  EXPECT_TRUE(loop->discard);
   const size_t before = manager->GetInstanceCount();
   groups->Update(0.1f);  // the manager drops stop-requested instances
   EXPECT_LT(manager->GetInstanceCount(), before);
@@ -430,7 +436,7 @@ TEST_F(CharacterSceneLoadTest, PoseCycleRunsTheCinematicsOfEachState) {
   avatar->OnSelected();
   UCinematicDataInstance* started = avatar->GetRunning(0);
   CreateCharCinematics::Instance().StopActorCinematics(actor);
-  EXPECT_TRUE(started->stopping);
+  EXPECT_TRUE(started->stopped);
   groups->StopAllCinematics();
   EXPECT_EQ(running(0), "-");
 }
@@ -498,9 +504,9 @@ TEST_F(CharacterSceneLoadTest, CinematicIdsKeepGrowingAndUnknownActorsPlayNothin
   const uint64_t first = cinematics.RegisterActor(&a);
   EXPECT_EQ(first, CreateCharCinematics::PeekIdCounter());
   EXPECT_EQ(cinematics.FindActor(first), &a);
-  NiPointer<ActorCinematicInterface> kind4 = CreateCinematicInterface(4);
+  NiPointer<CinematicInterface> kind4 = CreateCinematicInterface(4);
   ASSERT_NE(kind4, nullptr);
-  EXPECT_EQ(kind4->FindActor(first), &a);
+  EXPECT_EQ(kind4->GetActor(first, 0), &a);
   EXPECT_EQ(CreateCinematicInterface(6), nullptr);
   EXPECT_EQ(cinematics.Play(&b, "Cmt000"), nullptr);  // not registered
   EXPECT_EQ(cinematics.Play(&a, "NoSuch"), nullptr);

@@ -459,6 +459,7 @@ public:
     if (act) act();
     return true;
   }
+  bool IsFinished() const override { return stopped; }
   std::vector<float> times;
   std::function<void()> act;
 };
@@ -488,28 +489,32 @@ TEST_F(CinematicLoadTest, UpdateRemovesFinishedAndDiscardedInstancesAfterOneLast
   manager->Update(0.5f);
   EXPECT_EQ(discarded->times, std::vector<float>{0.5f});
   EXPECT_EQ(stopped->times, std::vector<float>{0.5f});
-  EXPECT_EQ(manager->GetInstanceCount(), 2u);
+  // The made one has no layers built: finished at its first update.
+  EXPECT_EQ(manager->GetInstanceCount(), 1u);
   EXPECT_EQ(manager->FindInstance(1), nullptr);
   EXPECT_EQ(manager->FindInstance(2), nullptr);
   EXPECT_EQ(manager->FindInstance(3), running.Get());
+  EXPECT_EQ(manager->FindInstance(4), nullptr);
   manager->Update(0.25f);
   EXPECT_EQ(running->times, (std::vector<float>{0.5f, 0.75f}));
   EXPECT_EQ(discarded->times.size(), 1u);
 
   // The caster's instances stop; the others run on.
-  made->casterId = 5;
+  NiPointer<ActingInstance> cast = new ActingInstance;
+  cast->casterId = 5;
+  manager->AddInstance(cast);
   manager->StopInstancesOfCaster(5);
-  EXPECT_TRUE(made->stopping);
-  EXPECT_FALSE(running->stopping);
+  EXPECT_TRUE(cast->stopped);
+  EXPECT_FALSE(running->stopped);
   manager->Update(0.0f);
   EXPECT_EQ(manager->GetInstanceCount(), 1u);
 
   // Through the current manager; the all-ones id is ignored.
   SetCurrentCinematicManager(manager);
   UCinematicManager::StopInstanceGlobal(kNoCinematicInstance);
-  EXPECT_FALSE(running->stopping);
+  EXPECT_FALSE(running->stopped);
   UCinematicManager::StopInstanceGlobal(running->id);
-  EXPECT_TRUE(running->stopping);
+  EXPECT_TRUE(running->stopped);
   SetCurrentCinematicManager(nullptr);
   UCinematicManager::StopInstanceGlobal(running->id);  // no current manager: nothing
 }

@@ -280,6 +280,8 @@ TEST_F(UnitTest, CinematicsStartOnlyForKnownDataAndCarryTheUnit) {
   NiPointer<UCinematicManager> cinematics(new UCinematicManager());
   SetCurrentCinematicManager(cinematics);
   cinematics->AddCinematicData("Glow");
+  // One layer keeps its instances running until they stop.
+  const_cast<UCinematicData*>(cinematics->FindData("Glow"))->layers.emplace_back(CreateCinematicLayer(1));
   EXPECT_EQ(unit->PlayCinematic("Unknown", 0), nullptr);
   EXPECT_EQ(cinematics->GetInstanceCount(), 0u);
   ASSERT_TRUE(unit->CreateActorFromFile("Npc.nif", false));
@@ -287,8 +289,8 @@ TEST_F(UnitTest, CinematicsStartOnlyForKnownDataAndCarryTheUnit) {
   UCinematicDataInstance* played = unit->PlayCinematic("Glow", 4);
   ASSERT_NE(played, nullptr);
   EXPECT_EQ(played->casterId, 77u);
-  EXPECT_EQ(played->ownerKind, 2);
-  EXPECT_EQ(played->extra, 4);
+  EXPECT_EQ(played->interfaceKind, 2);  // found again as a client-side character
+  EXPECT_EQ(played->visibilityMode, 4);
   EXPECT_FLOAT_EQ(played->position.y, 20.0f);
   UCinematicDataInstance* at = unit->PlayCinematicAt("Glow", GePoint3{1.0f, 2.0f, 3.0f}, 0);
   ASSERT_NE(at, nullptr);

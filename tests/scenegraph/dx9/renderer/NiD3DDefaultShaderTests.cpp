@@ -705,6 +705,85 @@ TEST_F(DefaultShaderTest, RebuildingReturnsPassesAndStagesToThePools) {
   EXPECT_GT(NiD3DRenderPass::GetFreePassCount(), passes);
 }
 
+// An object drawn with the inputs of the last one keeps its passes; any input BuildPasses reads
+// changed (a map's texture, flags or transform, the alpha flags, fog, the texture sets, a new
+// property state with other maps) builds them anew, and texture effects always do.
+TEST_F(DefaultShaderTest, PassesAreKeptOnlyWhileTheirInputsStayTheSame) {
+  NiD3DDefaultShader* shader = Shader(Card::Full);
+  ASSERT_NE(shader, nullptr);
+  Scene scene;
+  Map* base = scene.AddMap(kBase, "B");
+  scene.AddMap(kDetail, "D");
+  const std::string first = Passes(*shader, scene);
+  EXPECT_FALSE(shader->PassesWereKept());
+  NiD3DRenderPass* pass = shader->GetPass(0);
+  EXPECT_EQ(Passes(*shader, scene), first);
+  EXPECT_TRUE(shader->PassesWereKept());
+  EXPECT_EQ(shader->GetPass(0), pass);
+
+  // Another property state holding equal inputs keeps them too.
+  Scene twin;
+  twin.texturing = scene.texturing;
+  twin.properties->SetProperty(twin.texturing);
+  twin.names = scene.names;
+  EXPECT_EQ(Passes(*shader, twin), first);
+  EXPECT_TRUE(shader->PassesWereKept());
+
+  NiTexture* other = PixelTexture();
+  scene.names[other] = "B2";
+  auto textureIndex = [&] { return StageState(shader->GetPass(0)->GetStage(0), D3DTSS_TEXCOORDINDEX); };
+  auto magFilter = [&] {
+    uint32_t value = 0;
+    bool save = false, map = false;
+    shader->GetPass(0)->GetStage(0)->GetStateBlock().GetSamplerState(NiDX9RenderStateCache::NISAMP_MAGFILTER, value,
+                                                                     save, map);
+    return value;
+  };
+  const struct Change {
+    const char* name;
+    std::function<void()> apply;
+    std::function<bool()> seen;  // the rebuilt passes show it
+  } changes[] = {
+      {"texture", [&] { base->SetTexture(other); },
+       [&] { return shader->GetPass(0)->GetStage(0)->GetTexture() == other; }},
+      {"coordinates", [&] { base->SetTextureIndex(1); }, [&] { return textureIndex() == 1u; }},
+      {"filter", [&] { base->SetFilterMode(NiTexturingProperty::FILTER_NEAREST); },
+       [&] { return magFilter() == uint32_t(D3DTEXF_POINT); }},
+      {"transform", [&] { base->SetTextureTransform(new NiTextureTransform); },
+       [&] { return StageState(shader->GetPass(0)->GetStage(0), D3DTSS_TEXTURETRANSFORMFLAGS) == D3DTTFF_COUNT2; }},
+      {"transform moved",
+       [&] { base->GetTextureTransform()->SetTranslate(0.25f, 0.0f); },
+       [&] { return shader->GetPass(0)->GetStage(0)->GetTextureMatrix()._31 == 0.25f; }},
+      {"alpha", [&] { AlphaBlend(scene); }, [] { return true; }},
+      {"fog", [&] { scene.fog->SetFog(true); }, [] { return true; }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    change.apply();
+    Passes(*shader, scene);
+    EXPECT_FALSE(shader->PassesWereKept());
+    EXPECT_TRUE(change.seen());
+    Passes(*shader, scene);
+    EXPECT_TRUE(shader->PassesWereKept());
+  }
+  Passes(*shader, scene, 1);  // fewer texture sets
+  EXPECT_FALSE(shader->PassesWereKept());
+
+  // Texture effects: built for every object.
+  scene.AddEffect(NiTextureEffect::PROJECTED_LIGHT, "L1");
+  scene.effects = scene.effects->Copy();
+  Passes(*shader, scene, 1);
+  Passes(*shader, scene, 1);
+  EXPECT_FALSE(shader->PassesWereKept());
+  // Passes released from outside are built again.
+  scene.effects = new NiDynamicEffectState;
+  Passes(*shader, scene, 1);
+  shader->ReleasePasses();
+  Passes(*shader, scene, 1);
+  EXPECT_FALSE(shader->PassesWereKept());
+  EXPECT_GT(shader->GetPassCount(), 0u);
+}
+
 // The lighting state the property states left is put back after the last pass.
 TEST_F(DefaultShaderTest, LightingStateIsRestoredAfterTheObject) {
   NiD3DDefaultShader* shader = Shader(Card::Full);

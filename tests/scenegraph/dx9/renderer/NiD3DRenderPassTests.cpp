@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -636,6 +637,61 @@ TEST_F(PassTest, DisableStagesFromTurnsOffBlendStagesAndUnbindsTheOtherSamplers)
   const uint64_t sets = Calls("SetTexture") + Calls("SetTextureStageState");
   NiD3DStage::DisableStagesFrom(2);
   EXPECT_EQ(Calls("SetTexture") + Calls("SetTextureStageState"), sets);
+}
+
+// The stages past a pass's are turned off through the cache once; applied again with nothing
+// changed the pass sends nothing, and a stage turned on since (an operation, a texture
+// transform, a texture) is turned off again.
+TEST_F(PassTest, StagesPastThePassAreTurnedOffOnceUntilOneIsTurnedOn) {
+  NiDX9RenderStateCache& cache = Attach("sm3", 4, 8);
+  NiTexturePtr texture = SourceTexture(64, 64);
+  NiD3DRenderPassPtr pass;
+  NiD3DRenderPass::CreateNewPass(pass);
+  NiD3DStage* stage = StageWith(texture);
+  stage->SetStageState(D3DTSS_COLOROP, D3DTOP_MODULATE);
+  pass->SetStage(0, stage);
+  stage->ReleaseStage();
+  for (uint32_t i = 1; i < 8; ++i) cache.SetTexture(i, texture_);
+  cache.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  const GeTransform world;
+  const NiBoundSphere bound;
+  auto apply = [&] { pass->ApplyPassStates(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, world, bound); };
+  auto allOff = [&] {
+    const pt::D3D9StateSnapshot s = State();
+    for (uint32_t i = 1; i < 8; ++i) {
+      EXPECT_EQ(s.textures[i], 0u) << i;
+      if (i >= 4) continue;
+      EXPECT_EQ(s.stageStates[i][D3DTSS_COLOROP], uint32_t(D3DTOP_DISABLE)) << i;
+      EXPECT_EQ(s.stageStates[i][D3DTSS_ALPHAOP], uint32_t(D3DTOP_DISABLE)) << i;
+      EXPECT_EQ(s.stageStates[i][D3DTSS_TEXTURETRANSFORMFLAGS], 0u) << i;
+    }
+  };
+  apply();
+  allOff();
+  EXPECT_EQ(cache.GetStagesOffFrom(), 1u);
+  const uint64_t sets = Calls("SetTexture") + Calls("SetTextureStageState");
+  apply();
+  EXPECT_EQ(Calls("SetTexture") + Calls("SetTextureStageState"), sets);
+
+  const std::function<void()> turnOn[] = {
+      [&] { cache.SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_ADD); },
+      [&] { cache.SetTextureStageState(3, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1); },
+      [&] { cache.SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2); },
+      [&] { cache.SetTexture(6, texture_); },
+  };
+  for (const auto& on : turnOn) {
+    on();
+    EXPECT_GT(cache.GetStagesOffFrom(), 1u);
+    apply();
+    allOff();
+    EXPECT_EQ(cache.GetStagesOffFrom(), 1u);
+  }
+  // Other stage states and turning stages off keep what the cache knows.
+  cache.SetTextureStageState(2, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  cache.SetTexture(6, nullptr);
+  EXPECT_EQ(cache.GetStagesOffFrom(), 1u);
+  cache.RestoreDefaults();
+  EXPECT_EQ(cache.GetStagesOffFrom(), NiDX9RenderStateCache::NO_STAGES_OFF);
 }
 
 TEST_F(PassTest, TwoThreadsTakeAndReturnStages) {

@@ -1,0 +1,133 @@
+// The game's cinematic singletons: what start-up registers, the world objects' interface, and
+// the layer callback's script calls.
+#include <gtest/gtest.h>
+
+#include "GameSource/ZQGameLib/session/CinematicSingletons.h"
+#include "GameSource/ZQGameLib/session/CreateCharCinematics.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/spells/UCinematicManager.h"
+#include "engine/modules/GeCinematicSingletons.h"
+#include "tests/support/NifEngineFixture.h"
+#include "tests/support/RecordingScriptModule.h"
+
+namespace {
+
+// A world with a main player of id 10, a player 11, a client character 12 and an entity 13.
+struct CmtWorld : MainWorldState {
+  CmtWorld() {
+    m_npcs = new ManMng("npc");
+    m_players = new ManMng("player", true);
+    m_clientMen = new ManMng("client");
+    m_objects = new AxObjectManager();
+    m_mainPlayer = static_cast<ManPlayer*>(m_objects->Create(kObjManPlayer));
+    m_mainPlayer->SetId(10);
+  }
+  ::Unit* Add(ManMng* manager, int32_t type, uint64_t id) {
+    auto* unit = static_cast<::Unit*>(m_objects->Create(type));
+    unit->SetId(id);
+    manager->Add(unit);
+    return unit;
+  }
+};
+
+class CinematicSingletons : public niftest::NifEngineTest {
+protected:
+  void TearDown() override {
+    DestroyGameCinematicSingletons();
+    SetCinematicSingletonHooks({});
+    niftest::NifEngineTest::TearDown();
+  }
+};
+
+TEST_F(CinematicSingletons, StartUpRegistersTheInterfacesAndTheCallbackAndShutdownClearsThem) {
+  CreateCinematicSingletons();  // no hooks: nothing
+  EXPECT_EQ(GetCinematicLayerCallback(), nullptr);
+  EXPECT_EQ(CreateCinematicInterface(0), nullptr);
+
+  InstallGameCinematicSingletons();
+  CreateCinematicSingletons();
+  for (int32_t kind = 0; kind <= 2; ++kind) {
+    NiPointer<CinematicInterface> made = CreateCinematicInterface(kind);
+    EXPECT_NE(dynamic_cast<UnitCmtInterface*>(made.Get()), nullptr) << kind;
+  }
+  EXPECT_EQ(CreateCinematicInterface(3), nullptr);
+  NiPointer<CinematicInterface> creation = CreateCinematicInterface(4);
+  NiPointer<CinematicInterface> canvas = CreateCinematicInterface(5);
+  EXPECT_NE(dynamic_cast<CreateCharacterCmtInterface*>(creation.Get()), nullptr);
+  EXPECT_NE(dynamic_cast<CanvasActorCmtInterface*>(canvas.Get()), nullptr);
+  EXPECT_NE(dynamic_cast<CZQCMTLayerCallback*>(GetCinematicLayerCallback()), nullptr);
+
+  DestroyCinematicSingletons();
+  EXPECT_EQ(GetCinematicLayerCallback(), nullptr);
+  for (int32_t kind = 0; kind < kCinematicInterfaceKinds; ++kind) EXPECT_EQ(CreateCinematicInterface(kind), nullptr);
+}
+
+TEST_F(CinematicSingletons, UnitInterfaceFindsObjectsByKindAndKnowsTheLocalPlayer) {
+  CmtWorld world;
+  ::Unit* player = world.Add(world.GetPlayerManager(), kObjManOther, 11);
+  ::Unit* client = world.Add(world.GetClientManManager(), kObjClientMan, 12);
+  AxEntity entity(kObjTrophy);
+  entity.SetId(13);
+  GetEntityMng()->Add(&entity);
+  const struct {
+    uint64_t id;
+    int32_t kind;
+    ::Unit* found;
+  } cases[] = {{10, 0, GetMainPlayer()}, {11, 0, player}, {12, 0, nullptr}, {12, 2, client},
+               {11, 2, nullptr},        {13, 1, &entity}, {11, 1, nullptr}, {11, 3, nullptr}};
+  for (const auto& c : cases) EXPECT_EQ(UnitCmtInterface::FindObject(c.id, c.kind), c.found) << c.id << "/" << c.kind;
+
+  UnitCmtInterface units;
+  EXPECT_TRUE(units.InvolvesLocalPlayer(11, 10));
+  EXPECT_TRUE(units.InvolvesLocalPlayer(10, kNoCinematicInstance));
+  EXPECT_FALSE(units.InvolvesLocalPlayer(11, 12));
+  bool allow = false;
+  units.AllowScreenEffects(11, allow);
+  EXPECT_FALSE(allow);
+  units.AllowScreenEffects(10, allow);
+  EXPECT_TRUE(allow);
+  GePoint3 at{9.0f, 9.0f, 9.0f};
+  EXPECT_FALSE(units.GetPosition(99, 0, at));
+  EXPECT_EQ(at, (GePoint3{9.0f, 9.0f, 9.0f}));
+  EXPECT_TRUE(units.GetPosition(12, 2, at));
+  EXPECT_FLOAT_EQ(units.GetShakeAttenuation(10, 0, 1.0f, 2.0f), 1.0f);
+  EXPECT_FLOAT_EQ(units.GetShakeAttenuation(11, 0, 1.0f, 2.0f), 0.0f) << "no scene camera";
+
+  // The last hit time is kept on the character.
+  float time = -1.0f;
+  units.SetLastHitTime(11, 2.5f);
+  units.GetLastHitTime(11, time);
+  EXPECT_FLOAT_EQ(time, 2.5f);
+  GetEntityMng()->Remove(13);
+}
+
+TEST_F(CinematicSingletons, AnimationLayersReachTheScriptsAtStartAndEnd) {
+  RecordingScriptModule scripts({"OnAnimationStart", "OnAnimationEnd"});
+  InstallGameCinematicSingletons();
+  CreateCinematicSingletons();
+  NiPointer<UCinematicData> data = new UCinematicData;
+  NiPointer<UCinematicLayer> animation = CreateCinematicLayer(1);
+  static_cast<UAnimationLayer*>(animation.Get())->animationId = 2100;
+  data->layers.push_back(animation);
+  data->layers.emplace_back(CreateCinematicLayer(4));  // character layers stay native
+  NiPointer<UCinematicDataInstance> instance = new UCinematicDataInstance(data, 11, 3, 0);
+  instance->SetSpeed(2.0f);
+  instance->BuildLayerInstances();
+  ASSERT_EQ(instance->layers.size(), 2u);
+  instance->Start(0.0f);
+  ComputeCinematicBudget(0, 0.0f);
+  instance->Update(0.1f);  // both start and, being of length 0, end
+
+  const std::vector<LuaRecorder::Call> starts = scripts.Recorder().Calls("OnAnimationStart");
+  const std::vector<LuaRecorder::Call> ends = scripts.Recorder().Calls("OnAnimationEnd");
+  ASSERT_EQ(starts.size(), 1u);
+  ASSERT_EQ(ends.size(), 1u);
+  const std::vector<LuaRecorder::Value>& args = starts.front().args;
+  ASSERT_EQ(args.size(), 11u);
+  EXPECT_EQ(args[3].number, 2.0);   // speed
+  EXPECT_EQ(args[4].number, 3.0);   // interface kind
+  EXPECT_EQ(args[5].number, 2100);  // the layer's animation id
+  EXPECT_EQ(ends.front().args.size(), 11u);
+}
+
+}  // namespace
