@@ -26,8 +26,10 @@
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
+#include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/AppearanceLoader.h"
+#include "GameSource/ZQGameLib/units/UnitMoveController.h"
 #include "base/GeGbk.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/scene/GeScene.h"
@@ -66,9 +68,28 @@ MainProcedure::MainProcedure() {
   // Reachable before the tables load: a table's index may read the tables filed before it.
   SetDataStorage(m_dataStorage);
   m_dataStorage->Init();
+  // The local player's route goes to the main layer's map panels; a clicked goal gets the mark.
+  MoveControllerHooks move = GetMoveControllerHooks();
+  move.miniMap = &ZQUIManager::GetMinMapPanel;
+  move.worldMap = &ZQUIManager::GetWorldMapPanel;
+  move.placeRoadMark = [](const GePoint3& point) {
+    if (s_instance) s_instance->ShowRoadMark(point);
+  };
+  SetMoveControllerHooks(move);
+  SetSceneInputReset([] {
+    if (s_instance) s_instance->ResetSceneInput();
+  });
 }
 
 MainProcedure::~MainProcedure() {
+  if (s_instance == this) {
+    MoveControllerHooks move = GetMoveControllerHooks();
+    move.miniMap = nullptr;
+    move.worldMap = nullptr;
+    move.placeRoadMark = nullptr;
+    SetMoveControllerHooks(move);
+    SetSceneInputReset(nullptr);
+  }
   Leave();
   if (::GetDataStorage() == m_dataStorage) SetDataStorage(nullptr);
   delete m_dataStorage;

@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/entity/GeEntity.h"
@@ -20,6 +21,7 @@
 #include "engine/util/GeSaturate.h"
 #include "platform/win32/winkernel.h"
 #include "platform/win32/winuser.h"
+#include "ui/framework/GeGoodsCaption.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeUICursor.h"
 #include "ui/framework/GeUIModuleImpl.h"
@@ -61,6 +63,12 @@ bool KeyDown(int key) { return ::GetAsyncKeyState(key) < 0; }
 
 void SetHighlight(GeActor* actor, bool on) {
   if (actor) actor->SetHighlighted(on);
+}
+
+// The main layer's goods caption hides whatever object it belongs to.
+void HideGoodsCaption() {
+  ZQUILayer_Main* main = ZQUIManager::GetMainLayer();
+  if (GeGoodsCaption* caption = main ? main->GetGoodsCaption() : nullptr) caption->HideCaption(UINT64_MAX);
 }
 
 }  // namespace
@@ -138,11 +146,13 @@ void MainProcedure::HandleSceneHover(const MapPickResult& pick) {
   if (pick.kind == 1 && pick.actor && pick.actor->IsVisible()) {
     m_lastPickedHandle = owners.Handle();
     SetHighlight(GetHoveredActor(), false);
+    HideGoodsCaption();
     if (owners.unit || owners.entity) m_hoverHandle = owners.Handle();
     SetHighlight(GetHoveredActor(), true);
   } else if (m_hoverHandle != 0) {
     SetHighlight(GetHoveredActor(), false);
     m_hoverHandle = 0;
+    HideGoodsCaption();
   }
   GetEntityMng()->SetHoverEntity(owners.entity);
 }

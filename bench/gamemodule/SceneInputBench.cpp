@@ -1,5 +1,6 @@
 // Tab targeting over 300 enemy NPCs in range against computing their 300 squared planar distances
-// (aim: ratio <= 5), and one hover step of the main procedure (pick, cursor, highlight) against one
+// (aim: ratio <= 5; the look-ups every candidate needs, without the ordered list, are measured
+// beside them), and one hover step of the main procedure (pick, cursor, highlight) against one
 // bare scene-map pick at the same point (aim: ratio <= 1.5).
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
+#include "GameSource/ZQGameLib/tables/AxNpcTables.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/scene/GeSceneModule.h"
 #include "platform/win32/PlatformTest.h"
@@ -33,6 +36,18 @@ struct InputBenchEngine {
 
 GePoint3 CandidatePosition(int i) { return GePoint3{float(i % 20) * 30.0f, float(i / 20) * 30.0f, 0.0f}; }
 
+// 300 enemy NPCs around the origin; their ids.
+std::vector<uint64_t> AddEnemies(MainProcedure& main) {
+  std::vector<uint64_t> ids;
+  for (int i = 0; i < kCandidates; ++i) {
+    const uint64_t id = 1000 + uint64_t(i);
+    if (ManNPC* npc = main.CreateNpc(7, 0, id, 1)) npc->SetPosition(CandidatePosition(i));
+    main.GetSkillTest()->SetRelation(id, 0);
+    ids.push_back(id);
+  }
+  return ids;
+}
+
 void BM_SelectNextTabTarget300(benchmark::State& state) {
   InputBenchEngine engine;
   RecordingScriptModule scripts;
@@ -41,17 +56,42 @@ void BM_SelectNextTabTarget300(benchmark::State& state) {
   {
     MainProcedure main;
     main.Enter();
-    for (int i = 0; i < kCandidates; ++i) {
-      const uint64_t id = 1000 + uint64_t(i);
-      if (ManNPC* npc = main.CreateNpc(7, 0, id, 1)) npc->SetPosition(CandidatePosition(i));
-      main.GetSkillTest()->SetRelation(id, 0);
-    }
+    AddEnemies(main);
     if (!main.SelectNextTabTarget()) state.SkipWithError("no candidate in range");
     for (auto _ : state) benchmark::DoNotOptimize(main.SelectNextTabTarget());
     main.Leave();
   }
 }
 BENCHMARK(BM_SelectNextTabTarget300);
+
+// The per-candidate look-ups of a Tab refresh alone: enemy test, unit, state, distance, NPC record
+// and priority.
+void BM_TabCandidateLookups300(benchmark::State& state) {
+  InputBenchEngine engine;
+  RecordingScriptModule scripts;
+  {
+    MainProcedure main;
+    main.Enter();
+    const std::vector<uint64_t> ids = AddEnemies(main);
+    const GePoint3 self{1.0f, 2.0f, 0.0f};
+    for (auto _ : state) {
+      int32_t sum = 0;
+      for (uint64_t id : ids) {
+        if (!main.GetSkillTest()->IsEnemy(id)) continue;
+        Unit* unit = FindUnitById(id);
+        if (!unit || unit->GetActionState() == 6) continue;
+        const GePoint3& at = unit->GetPosition();
+        const float dx = at.x - self.x, dy = at.y - self.y;
+        const GeNPCData* npc = FindNPCData(id);
+        sum += int32_t(dx * dx + dy * dy) +
+               (npc ? AxNpcTableProvider::GetAppearanceDecoId(npc->GetKind(), unit->GetTypeId()) : 0);
+      }
+      benchmark::DoNotOptimize(sum);
+    }
+    main.Leave();
+  }
+}
+BENCHMARK(BM_TabCandidateLookups300);
 
 void BM_SquaredDistances300(benchmark::State& state) {
   std::vector<GePoint3> points;

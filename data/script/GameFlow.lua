@@ -86,3 +86,8 @@ end
 RegisterEvent("ProcedureChanged", function(index)
   Log_Log("Script", 100, "ProcedureChanged " .. tostring(index))
 end)
+
+-- The main player set off on a planned walk.
+RegisterEvent("MainPlayerMove", function()
+  Log_Log("Script", 100, "MainPlayerMove")
+end)

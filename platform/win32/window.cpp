@@ -2,6 +2,7 @@
 // procedure, focus and activation, key state, cursor, the simulated monitor and the headless close.
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -85,6 +86,9 @@ volatile std::sig_atomic_t g_signalCount = 0;  // SIGINT/SIGTERM received
 int g_signalsSeen = 0;                           // of those, turned into WM_CLOSE (under g_lock)
 std::atomic<bool> g_closeRequested{false};
 std::atomic<uint64_t> g_closeDeadline{0};  // RealMs; 0 = none
+volatile std::sig_atomic_t g_clickSignals = 0;  // SIGUSR1 received with GE_SIGNAL_CLICK set
+int g_clicksSeen = 0;                           // of those, turned into clicks (under g_lock)
+int g_clickX = 0, g_clickY = 0;                 // GE_SIGNAL_CLICK, client pixels
 std::once_flag g_headlessOnce;
 
 std::u16string Lower(std::u16string s) {
@@ -218,6 +222,8 @@ void OnSignal(int sig) {
   g_signalCount = g_signalCount + 1;
 }
 
+void OnClickSignal(int) { g_clickSignals = g_clickSignals + 1; }
+
 void StartHeadless() {
   std::call_once(g_headlessOnce, [] {
     struct sigaction sa {};
@@ -229,6 +235,17 @@ void StartHeadless() {
       char* end = nullptr;
       double s = std::strtod(v, &end);
       if (end != v && s > 0 && s < 1e9) g_closeDeadline = RealMs() + static_cast<uint64_t>(s * 1000.0);
+    }
+    // "x,y": each SIGUSR1 clicks the left button there in every top-level window.
+    if (const char* v = std::getenv("GE_SIGNAL_CLICK")) {
+      int x = 0, y = 0;
+      if (std::sscanf(v, "%d,%d", &x, &y) == 2 && x >= 0 && y >= 0 && x < 32768 && y < 32768) {
+        g_clickX = x, g_clickY = y;
+        struct sigaction click {};
+        click.sa_handler = OnClickSignal;
+        sigemptyset(&click.sa_mask);
+        sigaction(SIGUSR1, &click, nullptr);
+      }
     }
   });
 }
@@ -330,6 +347,22 @@ void PollHeadlessClose() {
   uint64_t deadline = g_closeDeadline.load();
   bool byDeadline = deadline && RealMs() >= deadline && g_closeDeadline.compare_exchange_strong(deadline, 0);
   bool byRequest = g_closeRequested.exchange(false);
+  std::vector<HWND> clicked;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    const int clicks = g_clickSignals;
+    if (clicks > g_clicksSeen) {
+      g_clicksSeen = clicks;
+      for (auto& [k, w] : g_windows)
+        if (!w.parent && !w.destroying) clicked.push_back(ToHwnd(k));
+    }
+  }
+  const LPARAM at = MAKELPARAM(g_clickX, g_clickY);
+  for (HWND h : clicked) {
+    platform::test::InjectMessage(h, WM_MOUSEMOVE, 0, at);
+    platform::test::InjectMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    platform::test::InjectMessage(h, WM_LBUTTONUP, 0, at);
+  }
   std::lock_guard<std::mutex> lock(g_lock);
   int signals = g_signalCount;
   bool bySignal = signals > g_signalsSeen;

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <png.h>
@@ -108,6 +109,7 @@ protected:
     char line[4096];
     pid_t pid = 0;
     if (fgets(line, sizeof line, p)) pid = static_cast<pid_t>(std::atoi(line));
+    runPid_ = pid;
     const time_t guard = time(nullptr) + 120;
     while (time(nullptr) < guard && fgets(line, sizeof line, p)) {
       r.output += line;
@@ -207,6 +209,7 @@ protected:
   }
 
   std::string client_;
+  std::atomic<pid_t> runPid_{0};  // the client RunUntil runs
   std::string env_;  // more "NAME='value' " settings for the client
   fs::path sample_, root_, data_;
   std::error_code ec_;
@@ -785,6 +788,36 @@ TEST_F(ClientRunTest, TheSampleWorldsGroundDrawsAroundTheMainPlayer) {
       EXPECT_NEAR(got, expected, 2) << "ground at " << x << "," << y << ", channel " << c;
     }
   }
+}
+
+// The road of scripts/run.sh into the world, then a left click on the ground beside the main
+// player (injected by the window system's stand-in on SIGUSR1): the click plans a walk there and
+// the main player sets off ("MainPlayerMove" from the scripts).
+TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
+  env_ = "GE_SIGNAL_CLICK=700,560 ";
+  std::atomic<bool> inWorld{false}, done{false};
+  // Clicks every half second once the world is shown; closes the client after two minutes.
+  std::thread clicker([&] {
+    for (int i = 0; i < 240 && !done; ++i) {
+      usleep(500000);
+      if (inWorld && runPid_ > 0) kill(runPid_, SIGUSR1);
+    }
+    if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
+  });
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find("ProcedureChanged 3") != std::string::npos) inWorld = true;
+    return out.find("MainPlayerMove") != std::string::npos;
+  });
+  done = true;
+  clicker.join();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "MainPlayerMove"})) << r.output;
+  EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
 }
 
 }  // namespace

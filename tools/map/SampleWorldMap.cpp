@@ -75,8 +75,9 @@ bool WriteSampleWorldMap(const std::string& dataDir, std::string& error) {
   const std::string folder = dataDir + "Map/" + kSampleWorldFolder + "/";
   ::mkdir(folder.c_str(), 0755);
   gmcfwrite::GmcfWriter description;
+  // The height grid spans every chunk (65 x 65 points, 104 apart), so the chunks' ground picks.
   description.MapInfo(kMapSize, kMapSize / kChunksPerRow, 100.0f)
-      .Heights(2, 2, std::vector<float>(4, kGroundHeight));
+      .Heights(65, 65, std::vector<float>(65 * 65, kGroundHeight));
   for (uint32_t row = 0; row < kChunksPerRow; ++row)
     for (uint32_t column = 0; column < kChunksPerRow; ++column) description.Chunk(GroundChunk(column, row));
   const LogicPayload sounds =

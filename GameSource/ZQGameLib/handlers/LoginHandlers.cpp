@@ -51,6 +51,16 @@ void ShowConnectionError(int textIndex, int code) {
 // The connection is not yet closed on a role switch: no role-selection flow exists.
 void SwitchToRoleSelect(int) {}
 
+namespace {
+void (*g_sceneInputReset)() = nullptr;
+}  // namespace
+
+void SetSceneInputReset(void (*reset)()) { g_sceneInputReset = reset; }
+
+void SendLeaveWorldRequest() {
+  if (g_sceneInputReset) g_sceneInputReset();
+}
+
 void InstallNetGameHooks() {
   NetGameHooks hooks;
   hooks.sendLoginWorld = &SendLoginWorldRequest;

@@ -27,3 +27,8 @@ void InstallNetGameHooks();
 
 // With leave 1: logs the user out and closes the connection.
 void SwitchToRoleSelect(int leave);
+
+// The client asks to leave the world: the scene input reset the main procedure registered runs
+// first (least form: no message carries the request yet).
+void SendLeaveWorldRequest();
+void SetSceneInputReset(void (*reset)());

@@ -50,6 +50,7 @@ public:
   std::vector<GePoint> ToPointList() const;
 
   std::vector<std::unique_ptr<_asNode>>& PortalPoints() { return m_portalPoints; }
+  const std::vector<std::unique_ptr<_asNode>>& PortalPoints() const { return m_portalPoints; }
   int32_t GetConsumedPortals() const { return m_consumedPortals; }
   void SetConsumedPortals(int32_t count) { m_consumedPortals = count; }
   MapPoint& Start() { return m_start; }

@@ -1,9 +1,12 @@
 // The mini-map panel of the main layer, in the least form the scene rules and the heartbeat need:
 // it keeps the player-versus-player rule class whose icons it shows and its delay indicator
-// window's "Image" property and tip text.
+// window's "Image" property and tip text; the walked route it draws and the time left on it.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "base/GeTypes.h"
 
 class ZQUIPanelMinMap {
 public:
@@ -26,7 +29,36 @@ public:
   const std::string& GetDelayTip() const { return m_delayTip; }
   int32_t GetDelaySetCount() const { return m_delaySets; }
 
+  // The walked route: reset (draw flag), points added in order, finished; shown or not; the
+  // seconds left and the long-route flag.
+  void ResetRoute(bool draw) {
+    m_routeDraw = draw;
+    m_routeFinished = false;
+    m_route.clear();
+    ++m_routeResets;
+  }
+  void AddRoutePoint(float x, float y) { m_route.push_back(GePoint{x, y}); }
+  void FinishRoute() { m_routeFinished = true; }
+  void ShowRoute(bool show) { m_routeShown = show; }
+  void SetRemainingTime(float seconds, bool longRoute) {
+    m_remaining = seconds;
+    m_longRoute = longRoute;
+    ++m_timeSets;
+  }
+  bool IsRouteDrawn() const { return m_routeDraw; }
+  bool IsRouteFinished() const { return m_routeFinished; }
+  bool IsRouteShown() const { return m_routeShown; }
+  const std::vector<GePoint>& GetRoute() const { return m_route; }
+  int32_t GetRouteResetCount() const { return m_routeResets; }
+  float GetRemainingTime() const { return m_remaining; }
+  bool IsLongRoute() const { return m_longRoute; }
+  int32_t GetTimeSetCount() const { return m_timeSets; }
+
 private:
+  std::vector<GePoint> m_route;
+  bool m_routeDraw = false, m_routeFinished = false, m_routeShown = false, m_longRoute = false;
+  int32_t m_routeResets = 0, m_timeSets = 0;
+  float m_remaining = 0.0f;
   std::string m_delayImage;
   std::string m_delayTip;
   int32_t m_delaySets = 0;

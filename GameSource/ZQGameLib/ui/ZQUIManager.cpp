@@ -16,6 +16,7 @@
 #include "ui/widgets/GeUIEffectPlayer.h"
 #include "ui/widgets/GeWidgetFactories.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
+#include "ui/framework/GeGoodsCaption.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeUIEffectPlayerLink.h"
 #include "ui/framework/GeWindow.h"
@@ -137,6 +138,16 @@ ZQAutoSpellHolder* ZQAutoSpellHolder::Get() { return g_autoSpell.get(); }
 
 void ZQUIManager::SetMainLayerCurrent(bool current) { g_mainLayerCurrent = current; }
 bool ZQUIManager::IsMainLayerCurrent() { return g_mainLayerCurrent; }
+
+ZQUILayer_Main* ZQUIManager::GetMainLayer() {
+  static ZQUILayer_Main layer;
+  return g_mainLayerCurrent ? &layer : nullptr;
+}
+
+GeGoodsCaption* ZQUILayer_Main::GetGoodsCaption() const {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  return ui ? dynamic_cast<GeGoodsCaption*>(ui->FindWindow("__caption__", nullptr)) : nullptr;
+}
 int ZQUIManager::ScreenNoticeCount() { return g_screenNotices; }
 std::string ZQUIManager::LastScreenNotice() { return g_lastScreenNotice; }
 

@@ -10,8 +10,16 @@
 
 class AxAvatarCanvasManager;
 class GeApplication;
+class GeGoodsCaption;
 class ZQUIPanelMinMap;
 class ZQUIPanelWorldMap;
+
+// The main layer, in the least form the world input needs: its goods caption.
+class ZQUILayer_Main {
+public:
+  // The interface's "__caption__" window; null when there is none or it is no goods caption.
+  GeGoodsCaption* GetGoodsCaption() const;
+};
 
 class ZQUIManager {
 public:
@@ -40,6 +48,8 @@ public:
   static void ShowScreenNotice(const char* text, int kind);
   static void SetMainLayerCurrent(bool current);
   static bool IsMainLayerCurrent();
+  // The main layer; null while it is not current.
+  static ZQUILayer_Main* GetMainLayer();
   // Notices shown so far (text and kind), newest last.
   static int ScreenNoticeCount();
   static std::string LastScreenNotice();

@@ -4,6 +4,8 @@
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/Man.h"
@@ -22,7 +24,11 @@ GePoint g_keyDirection{0.0f, 0.0f};
 
 bool FiniteValue(float v) { return std::isfinite(v); }
 
-float PlanarDistance(const GePoint3& a, const GePoint3& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+float PlanarDistance(float ax, float ay, float bx, float by) {
+  const float dx = bx - ax, dy = by - ay;
+  return std::sqrt(dx * dx + dy * dy);
+}
+float PlanarDistance(const GePoint3& a, const GePoint3& b) { return PlanarDistance(a.x, a.y, b.x, b.y); }
 
 MapPoint ToMapPoint(const GePoint3& p) { return MapPoint{int32_t(p.x), int32_t(p.y)}; }
 
@@ -110,8 +116,8 @@ void UnitMoveController::Place(const GePoint3& point) {
   m_owner->SetPosition(at);
 }
 
-void UnitMoveController::Face(const GePoint& direction) {
-  if (IsLocal() || (!m_facingLock && !m_correcting)) m_owner->SetFacing(direction, true);
+void UnitMoveController::Face(const GePoint& direction, bool local) {
+  if (local || (!m_facingLock && !m_correcting)) m_owner->SetFacing(direction, true);
 }
 
 bool UnitMoveController::Update(float seconds) {
@@ -141,7 +147,7 @@ bool UnitMoveController::Update(float seconds) {
 
   if (OwnerMoving()) {
     if (distance > 1e-8f && m_waypoint >= 1) {
-      Advance(distance);
+      Advance(distance, local);
     } else if (!m_tracker || !m_tracker->HoldsMoveState()) {
       if (local) StopOwner();
       else if (m_idleDelay <= 0.0f) m_idleDelay = kIdleDelay;
@@ -168,7 +174,7 @@ bool UnitMoveController::Update(float seconds) {
     m_revalidatePending = false;
     RevalidateRoute();
   }
-  ++m_routeSteps;
+  if (local) UpdateRouteTime(seconds);
   return true;
 }
 
@@ -271,25 +277,26 @@ bool UnitMoveController::NextWaypoint(uint32_t tick) {
   return result;
 }
 
-void UnitMoveController::Advance(float distance) {
+void UnitMoveController::Advance(float distance, bool local) {
   m_walking = true;
   const GePoint3 position = m_owner->GetPosition();
-  float remaining = PlanarDistance(WorldPoint(m_waypoint - 1), position) + distance;
+  // Segments are measured on the plane; a placement finds its ground height.
+  MapPoint a = m_route.GetPoint(m_waypoint - 1);
+  float remaining = PlanarDistance(float(a.x), float(a.y), position.x, position.y) + distance;
   GePoint facing{0.0f, 0.0f};
-  const bool local = IsLocal();
   for (int32_t round = 0; round < kWalkRounds; ++round) {
-    const GePoint3 a = WorldPoint(m_waypoint - 1);
-    const GePoint3 b = WorldPoint(m_waypoint);
-    const float segment = PlanarDistance(a, b);
+    a = m_route.GetPoint(m_waypoint - 1);
+    const MapPoint b = m_route.GetPoint(m_waypoint);
+    const float ax = float(a.x), ay = float(a.y), bx = float(b.x), by = float(b.y);
+    const float segment = PlanarDistance(ax, ay, bx, by);
     const NaviWaypoint& stored = m_route.Waypoints()[size_t(m_waypoint)];
     facing = GePoint{stored.dx, stored.dy};
-    if (facing.x == 0.0f && facing.y == 0.0f && segment > 0.0f)
-      facing = GePoint{(b.x - a.x) / segment, (b.y - a.y) / segment};
+    if (facing.x == 0.0f && facing.y == 0.0f && segment > 0.0f) facing = GePoint{(bx - ax) / segment, (by - ay) / segment};
     if (local && g_keyDirection.x != 0.0f && g_keyDirection.y != 0.0f) facing = g_keyDirection;
     if (segment > remaining) {
       const float t = remaining / segment;
-      Face(facing);
-      Place(GePoint3{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), 0.0f});
+      Face(facing, local);
+      Place(GePoint3{ax + t * (bx - ax), ay + t * (by - ay), 0.0f});
       m_walking = false;
       return;
     }
@@ -300,7 +307,7 @@ void UnitMoveController::Advance(float distance) {
   }
   m_walking = false;
   m_serverReturnMove = 0;
-  Face(facing);
+  Face(facing, local);
 }
 
 void UnitMoveController::StopMovement(bool sendStop) {
@@ -324,7 +331,7 @@ void UnitMoveController::StopMovement(bool sendStop) {
   }
   if (local) {
     if (!m_tracker || !m_tracker->HoldsMoveState() || !m_tracker->HasBegun()) FireLuaEvent("ClosePathFindingForm");
-    ++m_routeClears;
+    ClearRouteDisplay();
   }
 }
 
@@ -655,6 +662,88 @@ void UnitMoveController::RevalidateRoute() {
   MoveTo(GePoint3{float(goal.x), float(goal.y), 0.0f});
 }
 
+// ---- route display
+
+void UnitMoveController::BuildRoutePoints(std::vector<GePoint>& points) const {
+  points = m_route.ToPointList();
+  const auto& portals = m_route.PortalPoints();
+  const int32_t total = int32_t(portals.size());
+  const int32_t consumed = m_route.GetConsumedPortals() > 0 ? m_route.GetConsumedPortals() : 0;
+  // Counted from the start end of the list; the rest, walking towards the goal at index 0.
+  for (int32_t i = total - consumed - 1; i >= 0; --i)
+    points.push_back(GePoint{float(portals[size_t(i)]->x * AxMapLogic::kCellSize),
+                             float(portals[size_t(i)]->y * AxMapLogic::kCellSize)});
+}
+
+void UnitMoveController::ShowRoute(bool hidden) {
+  bool draw = !hidden;
+  std::vector<GePoint> points;
+  if (!hidden) {
+    BuildRoutePoints(points);
+    if (points.size() < size_t(kMinDrawnPoints)) draw = false;
+  }
+  const size_t count = points.size();
+  ZQUIPanelMinMap* mini = m_miniMapDisplay && g_moveHooks.miniMap ? g_moveHooks.miniMap() : nullptr;
+  ZQUIPanelWorldMap* world = m_worldMapDisplay && g_moveHooks.worldMap ? g_moveHooks.worldMap() : nullptr;
+  if (mini) {
+    mini->ResetRoute(draw);
+    if (draw) {
+      for (const GePoint& p : points) mini->AddRoutePoint(p.x, p.y);
+      mini->FinishRoute();
+    }
+  }
+  if (world) world->SetRoute(draw, points);
+  if (count == 0) return;
+  if (mini) mini->ShowRoute(true);
+  if (world) world->ShowRoute(true);
+  int32_t x = -1, y = -1;
+  GetDestination(x, y);
+  if (m_tracker && m_tracker->IsCursorTracker() && g_moveHooks.placeRoadMark) {
+    GePoint3 at{float(x), float(y), 0.0f};
+    GetUnitGroundHeight(at.x, at.y, at.z);
+    g_moveHooks.placeRoadMark(at);
+  }
+}
+
+void UnitMoveController::ClearRouteDisplay() {
+  ++m_routeClears;
+  ZQUIPanelMinMap* mini = g_moveHooks.miniMap ? g_moveHooks.miniMap() : nullptr;
+  ZQUIPanelWorldMap* world = g_moveHooks.worldMap ? g_moveHooks.worldMap() : nullptr;
+  if (mini) mini->ResetRoute(false);
+  if (world) world->SetRoute(false, {});
+  if (mini) mini->ShowRoute(false);
+  if (world) world->ShowRoute(false);
+}
+
+void UnitMoveController::UpdateRouteTime(float seconds) {
+  if (!IsLocal()) return;
+  ZQUIPanelMinMap* mini = g_moveHooks.miniMap ? g_moveHooks.miniMap() : nullptr;
+  if (!OwnerMoving()) {
+    if (mini) mini->SetRemainingTime(0.0f, true);
+    return;
+  }
+  m_routeTime += seconds;
+  if (m_routeTime <= kRouteTimeSeconds) return;
+  m_routeTime = 0.0f;
+  std::vector<GePoint> points;
+  BuildRoutePoints(points);
+  float time = 0.0f;
+  const int32_t i = m_waypoint;
+  if (i >= 0 && size_t(i) < points.size()) {
+    // Differences are whole units before they are squared.
+    auto span = [](float ax, float ay, float bx, float by) {
+      const double dx = double(int32_t(bx - ax)), dy = double(int32_t(by - ay));
+      return std::sqrt(dx * dx + dy * dy);
+    };
+    const GePoint3 at = m_owner->GetPosition();
+    double d = span(at.x, at.y, points[size_t(i)].x, points[size_t(i)].y);
+    for (size_t k = size_t(i) + 1; k < points.size(); ++k)
+      d += span(points[k - 1].x, points[k - 1].y, points[k].x, points[k].y);
+    if (m_speed > 0.0001f) time = float(d / m_speed);
+  }
+  if (mini) mini->SetRemainingTime(time, m_longRoute != 0);
+}
+
 // ---- server exchange recorders
 
 bool UnitMoveController::RequestMoveSend(int32_t start, uint32_t tick, bool withPosition, int32_t maxPoints) {
@@ -664,6 +753,10 @@ bool UnitMoveController::RequestMoveSend(int32_t start, uint32_t tick, bool with
   m_firstSent = start;
   const int32_t end = start + maxPoints;
   m_endSent = end < m_route.WaypointCount() ? end : m_route.WaypointCount();
+  if (IsLocal()) {
+    m_longRoute = m_speed > 0.0001f && m_route.Length() / m_speed > kLongRouteSeconds ? 1 : 0;
+    ShowRoute(m_keyMoving != 0 || m_keyMoveRoute != 0);
+  }
   return true;
 }
 

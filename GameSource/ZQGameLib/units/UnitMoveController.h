@@ -3,11 +3,13 @@
 // the direction keys, tests the move permissions and holds the target tracker. The dash mover
 // carries a character in a straight line for a spell and marks it held by a spell.
 //
-// The server exchange (move sends, stops, resyncs, scheduled speed changes and remote moves) and
-// the route display are kept as recorders here: a send answers true, the move change step gives
-// speed x dt.
+// The server exchange (move sends, stops, resyncs, scheduled speed changes and remote moves) is
+// kept as recorders here: a send answers true, the move change step gives speed x dt. The local
+// player's route goes to the map panels, with the time left on it, and a clicked destination gets
+// the ground mark.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "GameSource/ZQGameLib/navigation/CNaviPath.h"
 #include "GameSource/ZQGameLib/navigation/TargetTracker.h"
@@ -16,6 +18,8 @@
 #include "engine/util/Event.h"
 
 class Man;
+class ZQUIPanelMinMap;
+class ZQUIPanelWorldMap;
 
 // Where a tracked move goes: a unit's id or a point.
 struct UnitTargetDesc {
@@ -50,6 +54,11 @@ struct MoveControllerHooks {
   bool (*isEnemy)(uint64_t id) = nullptr;
   // The scene camera's heading in degrees; false without a camera.
   bool (*cameraHeading)(float& degrees) = nullptr;
+  // The main layer's mini-map and world-map panels (null while absent) and the ground mark
+  // placement of the main procedure.
+  ZQUIPanelMinMap* (*miniMap)() = nullptr;
+  ZQUIPanelWorldMap* (*worldMap)() = nullptr;
+  void (*placeRoadMark)(const GePoint3& point) = nullptr;
 };
 void SetMoveControllerHooks(const MoveControllerHooks& hooks);
 const MoveControllerHooks& GetMoveControllerHooks();
@@ -156,7 +165,21 @@ public:
   // Whether a route revalidation waits for the end of the update.
   bool IsRevalidationPending() const { return m_revalidatePending; }
 
-  // ---- the server exchange and the route display (recorders)
+  // ---- the route display (local player)
+  static constexpr int32_t kMinDrawnPoints = 5;
+  static constexpr float kRouteTimeSeconds = 1.0f;
+  static constexpr float kLongRouteSeconds = 10.0f;
+  // Sends the route to the map panels (drawn from five points on, unless hidden); a route shown
+  // for a cursor tracker puts the ground mark at its goal.
+  void ShowRoute(bool hidden);
+  void ClearRouteDisplay();
+  // The time left on the route, refreshed once a second while walking; 0 while standing.
+  void UpdateRouteTime(float seconds);
+  // The route's waypoints, then the portal points still to be planned (their cells' corners).
+  void BuildRoutePoints(std::vector<GePoint>& points) const;
+  bool IsLongRoute() const { return m_longRoute != 0; }
+
+  // ---- the server exchange (recorders)
   struct SendRequest {
     int32_t start = 0;
     uint32_t tick = 0;
@@ -178,7 +201,6 @@ public:
   const SendRequest& GetLastSend() const { return m_lastSend; }
   int32_t GetStopsSent() const { return m_stopsSent; }
   int32_t GetResyncCount() const { return m_resyncs; }
-  int32_t GetRouteDisplaySteps() const { return m_routeSteps; }
   int32_t GetRouteDisplayClears() const { return m_routeClears; }
   int32_t GetTrackCount() const { return m_tracks; }
 
@@ -187,7 +209,7 @@ private:
   bool OwnerMoving() const;
   void StartFollowing();
   bool NextWaypoint(uint32_t tick);
-  void Advance(float distance);
+  void Advance(float distance, bool local);
   void KeyStep(float seconds);
   void StartTracking();
   // The tracker's outcome flags after a begin or an update.
@@ -196,7 +218,7 @@ private:
   // The waypoint as a world point with the ground height.
   GePoint3 WorldPoint(int32_t index) const;
   void Place(const GePoint3& point);
-  void Face(const GePoint& direction);
+  void Face(const GePoint& direction, bool local);
   void StopOwner();
   void CancelCurrentSpell();
   int32_t Layer() const { return m_moveLayer - 1; }
@@ -235,7 +257,10 @@ private:
   SendRequest m_lastSend;
   UnitServerMove m_lastServerMove;
   int32_t m_sends = 0, m_stopsSent = 0, m_resyncs = 0, m_serverMoves = 0;
-  int32_t m_routeSteps = 0, m_routeClears = 0, m_tracks = 0;
+  int32_t m_routeClears = 0, m_tracks = 0;
+  float m_routeTime = 0.0f;
+  uint8_t m_longRoute = 0;
+  uint8_t m_miniMapDisplay = 1, m_worldMapDisplay = 1;
 };
 
 // Carries a character in a straight line for a spell (3000 units/s, 4000 for spell kind 72, at

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
@@ -35,8 +36,12 @@
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/UITestSupport.h"
+#include "tests/support/WidgetTestSupport.h"
 #include "tools/rbin/RbinTableWriter.h"
+#include "engine/screen/GeScreenModule.h"
+#include "ui/framework/GeGoodsCaption.h"
 #include "ui/framework/GeUICursor.h"
+#include "ui/framework/GeUIResources.h"
 #include "ui/framework/GeUIModuleImpl.h"
 
 namespace sceneinputtest {
@@ -398,6 +403,55 @@ TEST_F(SceneInputTest, HoverHighlightsAndSetsTheSceneCursor) {
   main->ResetSceneInput();
   EXPECT_EQ(AxGameOperateMode::Get().GetMode(), 0);
   EXPECT_EQ(main->GetHoveredActor(), nullptr);
+
+  // Asking to leave the world resets the scene input before the request goes.
+  main->HandleSceneHover(On(npc));
+  ASSERT_EQ(main->GetHoveredActor(), npc->GetActor());
+  AxGameOperateMode::Get().SetMode(2);
+  SendLeaveWorldRequest();
+  EXPECT_EQ(AxGameOperateMode::Get().GetMode(), 0);
+  EXPECT_EQ(main->GetHoveredActor(), nullptr);
+}
+
+// The main layer's goods caption is hidden when another object is hovered and when the hovered
+// object is left; without a current main layer nothing is reached.
+TEST_F(SceneInputTest, HoveringHidesTheMainLayersGoodsCaption) {
+  auto* images = new uitest::FakeImageset("Cap");
+  GeScreenModuleImpl::Instance()->RegisterImageset(images);
+  for (int i : {16, 17, 18, 19, 20}) {
+    const std::string name = "i" + std::to_string(i);
+    images->Add(name.c_str());
+    SetUIGlobeResName(i, ("Cap." + name).c_str());
+  }
+  uitest::RecordingFont font;
+  auto* caption = dynamic_cast<GeGoodsCaption*>(ui->module->CreateAndRegisterWindow("GeGoodsCaption", "__caption__", ""));
+  ASSERT_NE(caption, nullptr);
+  caption->SetFont(&font);
+  Unit* npc = AddNpc(905, 1);
+  const bool wasCurrent = ZQUIManager::IsMainLayerCurrent();
+  ZQUIManager::SetMainLayerCurrent(false);
+  EXPECT_EQ(ZQUIManager::GetMainLayer(), nullptr);
+  caption->ShowTip("goods", GePoint{100.0f, 100.0f}, 77, GeColor{1, 1, 1, 1});
+  ASSERT_TRUE(caption->IsTipVisible());
+  main->HandleSceneHover(On(npc));
+  EXPECT_TRUE(caption->IsTipVisible());
+
+  ZQUIManager::SetMainLayerCurrent(true);
+  ASSERT_NE(ZQUIManager::GetMainLayer(), nullptr);
+  EXPECT_EQ(ZQUIManager::GetMainLayer()->GetGoodsCaption(), caption);
+  main->HandleSceneHover(On(npc));
+  EXPECT_FALSE(caption->IsTipVisible()) << "another object hovered";
+  caption->ShowTip("goods", GePoint{100.0f, 100.0f}, 78, GeColor{1, 1, 1, 1});
+  main->HandleSceneHover(Ground(30.0f, 30.0f));
+  EXPECT_FALSE(caption->IsTipVisible()) << "the hovered object left";
+  caption->ShowTip("goods", GePoint{100.0f, 100.0f}, 79, GeColor{1, 1, 1, 1});
+  main->HandleSceneHover(Ground(40.0f, 40.0f));
+  EXPECT_TRUE(caption->IsTipVisible()) << "nothing was hovered";
+
+  ZQUIManager::SetMainLayerCurrent(wasCurrent);
+  ui->module->DestroyWindow(caption);
+  for (int i : {16, 17, 18, 19, 20}) SetUIGlobeResName(i, "");
+  GeScreenModuleImpl::DestroyInstance();
 }
 
 // A region spell placement: its cursor kinds, the in-scene step, a done report that clears it

@@ -12,6 +12,8 @@
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
@@ -50,6 +52,13 @@ public:
   void OnExit() override { ++exits; }
   uint64_t id;
   int exits = 0;
+};
+
+// A clicked ground point.
+class ClickTracker : public IdTracker {
+public:
+  explicit ClickTracker(const GePoint3& point) : IdTracker(0, point) {}
+  bool IsCursorTracker() const override { return true; }
 };
 
 class MoveControllerTest : public ::testing::Test {
@@ -449,6 +458,101 @@ TEST_F(MoveControllerTest, DashesCarryAtTheirSpeedForAtMostASecondAndHoldsRunOut
   EXPECT_FALSE(dash.IsHeld());
   dash.Update(std::numeric_limits<float>::quiet_NaN());
   EXPECT_FALSE(dash.IsActive());
+}
+
+// The local player's route on the map panels: a clicked goal draws the route from five points on
+// and puts the ground mark at the goal; fewer points are not drawn but the panels still show their
+// marks; a key move draws nothing; the time left is refreshed once a second while walking and is 0
+// every frame while standing; a stop clears both panels.
+TEST_F(MoveControllerTest, TheLocalPlayersRouteGoesToTheMapPanelsAndAClickedGoalGetsTheMark) {
+  static ZQUIPanelMinMap* mini = nullptr;
+  static ZQUIPanelWorldMap* world = nullptr;
+  static std::vector<GePoint3> marks;
+  ZQUIPanelMinMap miniPanel;
+  ZQUIPanelWorldMap worldPanel;
+  mini = &miniPanel, world = &worldPanel;
+  marks.clear();
+  MoveControllerHooks hooks = GetMoveControllerHooks();
+  hooks.miniMap = [] { return mini; };
+  hooks.worldMap = [] { return world; };
+  hooks.placeRoadMark = [](const GePoint3& p) { marks.push_back(p); };
+  SetMoveControllerHooks(hooks);
+  auto* player = Make<ManPlayer>(kObjManPlayer, 1, C(5), C(5));
+  UnitMoveController& move = player->GetMoveController();
+
+  // Around the wall: a route of five points or more, drawn on both panels.
+  move.MoveByTracker(new ClickTracker(GePoint3{C(15), C(5), 0.0f}));
+  ASSERT_TRUE(player->IsMoving());
+  const std::vector<GePoint> route = move.GetRoute().ToPointList();
+  ASSERT_GE(route.size(), 5u);
+  EXPECT_TRUE(mini->IsRouteDrawn());
+  EXPECT_TRUE(mini->IsRouteFinished());
+  EXPECT_TRUE(mini->IsRouteShown());
+  ASSERT_EQ(mini->GetRoute().size(), route.size());
+  EXPECT_EQ(mini->GetRoute().back().x, route.back().x);
+  EXPECT_TRUE(world->IsRouteDrawn());
+  EXPECT_TRUE(world->IsRouteShown());
+  EXPECT_EQ(world->GetRoute().size(), route.size());
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].x, float(int32_t(C(15))));
+  EXPECT_EQ(marks[0].y, float(int32_t(C(5))));
+
+  // The time left: not within the first second; then the way to the goal at the speed.
+  const int32_t sets = mini->GetTimeSetCount();
+  Run(player, 0.5f, 2);
+  EXPECT_EQ(mini->GetTimeSetCount(), sets);
+  Run(player, 0.02f, 1);
+  ASSERT_EQ(mini->GetTimeSetCount(), sets + 1);
+  double way = 0.0;
+  {
+    // The tracker may have planned again from where the player walked.
+    const std::vector<GePoint> now = move.GetRoute().ToPointList();
+    const GePoint3 at = player->GetPosition();
+    const int32_t i = move.GetWaypointIndex();
+    GePoint from{at.x, at.y};
+    for (size_t k = size_t(i); k < now.size(); ++k) {
+      const double dx = int32_t(now[k].x - from.x), dy = int32_t(now[k].y - from.y);
+      way += std::sqrt(dx * dx + dy * dy);
+      from = now[k];
+    }
+  }
+  EXPECT_NEAR(mini->GetRemainingTime(), way / 450.0, 1e-3);
+  EXPECT_FALSE(mini->IsLongRoute());
+
+  // A stop clears both panels; standing sets 0 every frame.
+  move.StopMove();
+  EXPECT_FALSE(mini->IsRouteShown());
+  EXPECT_FALSE(mini->IsRouteDrawn());
+  EXPECT_FALSE(world->IsRouteShown());
+  EXPECT_TRUE(world->GetRoute().empty());
+  Run(player, 0.02f, 3);
+  EXPECT_EQ(mini->GetTimeSetCount(), sets + 4);
+  EXPECT_EQ(mini->GetRemainingTime(), 0.0f);
+  EXPECT_TRUE(mini->IsLongRoute());
+
+  // A short route of fewer than five points: not drawn, but shown and marked.
+  marks.clear();
+  Man* other = Make<ManPlayer>(kObjManPlayer, 2, C(2), C(25));
+  other->GetMoveController().MoveByTracker(new ClickTracker(GePoint3{C(4), C(25), 0.0f}));
+  ASSERT_TRUE(other->IsMoving());
+  ASSERT_LT(other->GetMoveController().GetRoute().WaypointCount(), 5);
+  EXPECT_FALSE(mini->IsRouteDrawn());
+  EXPECT_TRUE(mini->GetRoute().empty());
+  EXPECT_TRUE(mini->IsRouteShown());
+  EXPECT_FALSE(world->IsRouteDrawn());
+  EXPECT_TRUE(world->IsRouteShown());
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].x, float(int32_t(C(4))));
+  other->GetMoveController().StopMove();
+
+  // A key move: hidden, so nothing is shown and no mark is placed.
+  other->GetMoveController().SetMovingDirection(UnitMoveController::kKeyRight, 0);
+  Run(other, 0.06f, 1);
+  ASSERT_TRUE(other->IsMoving());
+  EXPECT_FALSE(mini->IsRouteDrawn());
+  EXPECT_FALSE(mini->IsRouteShown());
+  EXPECT_FALSE(world->IsRouteShown());
+  EXPECT_EQ(marks.size(), 1u);
 }
 
 // Marks: placements cycle through the ring; before creation only the index moves; without a

@@ -1,10 +1,13 @@
 // Units drawn through the OpenGL backend: a unit whose mesh arrives late (the placeholder's
 // square first, then the real model's larger square in the same actor, at the unit's projected
-// position), and a character standing in its stance 100 whose clip slides a square on a bone.
+// position), a character standing in its stance 100 whose clip slides a square on a bone, and a
+// flat-square character walking a planned route at its speed.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
@@ -194,6 +197,89 @@ TEST_F(UnitDrawTest, ACharacterInItsStanceShowsTheSquareWhereClipHundredKeysIt) 
   man.reset();
   SetCurrentSpellManager(nullptr);
   SetDataStorage(nullptr);
+}
+
+// A character of two crossed squares (seen whole from any side) walks straight along x at 450
+// units a second over open ground; 0.5 s and 1.0 s after the start it shows where the test
+// projects the points 225 and 450 units along, and no longer where it was.
+TEST_F(UnitDrawTest, AWalkingCharacterShowsWhereItsSpeedCarriedIt) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Prepare();
+  GeSceneMapImpl* map = LoadFlatTown();
+  ASSERT_NE(map, nullptr);
+  // Open walk cells over the town.
+  static AxMapLogic* logic = nullptr;
+  std::vector<uint8_t> cells(size_t(16) * 16, 0);
+  SetCurrentMapFolderName("uncached");
+  auto owned = std::make_unique<AxMapLogic>();
+  owned->LoadOrBuildNaviQuad(MapWalkGrid{cells.data(), 16, 100.0f});
+  logic = owned.get();
+  SetCurrentMapLogicSource([] { return logic; });
+
+  // A still marker the camera follows, in the middle of the town.
+  NiPointer<NiNode> dot = actorload::NamedNode("Root", actortest::MakeSquare("Face", 1.0f, NiColor{1, 1, 1}, false, 0));
+  PutNif("Data\\Actor\\Dot.nif", dot);
+  GeActor* focus = CreateNif("Dot.nif", "", 0);
+  ASSERT_NE(focus, nullptr);
+  for (int i = 0; i < 3 && !focus->IsModelReady(); ++i) {
+    focus->Update(0.0f);
+    PumpLoader();
+  }
+  focus->SetPosition(GePoint3{500.0f, 500.0f, 0.0f});
+  focus->Update(0.0f);
+  map->AddActor(focus);
+
+  NiPointer<NiNode> body = actorload::NamedNode("Root", actortest::MakeSquare("Face", 30.0f, NiColor{1, 1, 1}, false, 0));
+  NiTriShape* across = actortest::MakeSquare("Across", 30.0f, NiColor{1, 1, 1}, false, 0);
+  GeMatrix3 quarter;
+  quarter.MakeZRotation(3.14159265f / 2.0f);
+  across->SetRotate(quarter);
+  body->AttachChild(across);
+  body->Update(0.0f, false);
+  PutNif("Data\\Actor\\Walker.nif", body);
+  GeActor* actor = CreateNif("Walker.nif", "", 0);
+  ASSERT_NE(actor, nullptr);
+  for (int i = 0; i < 3 && !actor->IsModelReady(); ++i) {
+    actor->Update(0.0f);
+    PumpLoader();
+  }
+  unit = std::make_unique<ManNPC>();
+  unit->SetActor(actor);
+  unit->SetId(77);
+  const GePoint3 start{275.0f, 500.0f, 0.0f};
+  unit->SetPosition(start);
+  unit->SetBasicState(EXPORT_STATE_STOP);
+  unit->SetMoveSpeed(450.0f);
+  actor->Update(0.0f);
+  map->AddActor(actor);
+  scene->SetFocusActor(focus);
+  scene->GetSceneCamera()->SetYawDegrees(180.0f);
+  for (int i = 0; i < 40; ++i) scene->Update(0.05f);
+
+  UnitMoveController& move = unit->GetMoveController();
+  ASSERT_TRUE(move.MoveTo(GePoint3{950.0f, 500.0f, 0.0f}));
+  ASSERT_TRUE(unit->IsMoving());
+  for (const float along : {225.0f, 450.0f}) {
+    SCOPED_TRACE(along);
+    for (int i = 0; i < 10; ++i) {
+      move.Update(0.05f);
+      actor->Update(0.05f);
+      scene->Update(0.05f);
+    }
+    ScreenShot shot;
+    ASSERT_TRUE(DrawFrame(shot));
+    const GePoint3 at{start.x + along, start.y, start.z};
+    EXPECT_NEAR(unit->GetPosition().x, at.x, 1.0f);
+    for (float dx : {-15.0f, 0.0f, 15.0f}) EXPECT_TRUE(Covered(shot, at + GePoint3{dx, 0, 0})) << dx;
+    // Where it stood a quarter of a second and a half second before: bare.
+    for (float back : {112.5f, 225.0f}) EXPECT_FALSE(Covered(shot, at - GePoint3{back, 0, 0})) << back;
+  }
+  map->RemoveActor(actor);
+  map->RemoveActor(focus);
+  unit.reset();
+  delete focus;
+  SetCurrentMapLogicSource(nullptr);
+  logic = nullptr;
 }
 
 }  // namespace
