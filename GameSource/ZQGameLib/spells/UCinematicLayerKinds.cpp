@@ -260,12 +260,10 @@ bool UEffectLayerInstance::PassesHitGate() {
   bool stored = false;
   if (lastTime - lastHit > 0.1f) {
     interface->SetLastHitTime(casterId, lastTime);
-    const bool wasShown = owner->hitShown;
     owner->hitShown = true;
     stored = true;
-    return involved && (stored || wasShown);
   }
-  return involved && owner->hitShown;
+  return involved && (stored || owner->hitShown);
 }
 
 void UEffectLayerInstance::OnStart(float) {
@@ -582,9 +580,9 @@ void UDecalLayerInstance::SetCaster(uint64_t id) {
   casterId = id;
   const auto* decal = LayerAs<UDecalLayer>(*this, 6);
   if (!decal || !owner) return;
-  const size_t slash = decal->texture.find_last_of('\\');
-  textureName = slash == std::string::npos ? decal->texture : decal->texture.substr(slash + 1);
-  // The backslash found may be the second byte of a double-byte character: check the name.
+  // The part after the last backslash that is not the second byte of a double-byte character.
+  const std::vector<std::string_view> parts = GbkSplit(decal->texture, '\\');
+  textureName = parts.empty() ? std::string() : std::string(parts.back());
   if (!GbkIsPlainFileName(textureName)) return;
   GeEffect::DecalDesc desc;
   desc.textureFile = textureName;
@@ -837,7 +835,7 @@ UScreenColorizeLayerInstance::UScreenColorizeLayerInstance(const UCinematicLayer
 }
 
 UScreenColorizeLayerInstance::~UScreenColorizeLayerInstance() {
-  if (IsActive() || stopped) EnablePostEffect(postEffect, false);
+  if (layer && layer->keys.size() > 1) EnablePostEffect(postEffect, false);
 }
 
 void UScreenColorizeLayerInstance::Init() {

@@ -452,6 +452,17 @@ TEST_F(CinematicLayerKindsTest, EffectVariantsAreDrawnFromTheSeededGenerator) {
   }
   EXPECT_EQ(CinematicVariantName("Fx.d\\Fire", 2), "Fx.d\\Fire_2");
   EXPECT_EQ(CinematicVariantName("a.b.dds", 1), "a.b_1.dds");
+  // A long name of double-byte characters is cut whole characters short of a path's length.
+  std::string wide;
+  for (int i = 0; i < 200; ++i) wide += "\xB5\xE7";
+  const std::string cut = CinematicVariantName(wide + ".dds", 1);
+  EXPECT_EQ(cut.size(), 258u);
+  EXPECT_EQ(cut, wide.substr(0, 258));
+  // A backslash as the second byte of a double-byte character is no folder separator.
+  EXPECT_EQ(CinematicVariantName("a.b\\\xB5\x5C.dds", 1), "a.b\\\xB5\x5C_1.dds");
+  EXPECT_TRUE(IsCinematicFolderName("Fx\\\xB5\x5C.dds"));
+  EXPECT_FALSE(IsCinematicFolderName("Fx\\..\\a.dds"));
+  EXPECT_FALSE(IsCinematicFolderName("C:\\a.dds"));
 }
 
 TEST_F(CinematicLayerKindsTest, TheHitGateShowsOthersHitsOnlyAboveDetailZero) {
