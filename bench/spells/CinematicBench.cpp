@@ -1,7 +1,8 @@
 // Loading a pack of 5000 cinematics x 8 layers x 6 keys, against reading the same items with bare
 // reads of the same reader (aim: at most 4 times); 5000 FindData calls, against a hash-map
 // look-up of the same names (aim: at most 3 times); one manager update of running instances,
-// against plain virtual calls (aim: at most 3 times).
+// against plain virtual calls (aim: at most 3 times); placing 1000 effect layers, against the same
+// matrix products alone (aim: at most 2 times).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,7 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "GameSource/ZQGameLib/spells/UCinematicLayerKinds.h"
+#include "GameSource/ZQGameLib/spells/UCinematicLayers.h"
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
+#include "scenegraph/core/scene/NiMath.h"
 #include "engine/fs/UBinaryReader.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/MemoryFileSource.h"
@@ -211,5 +215,87 @@ void BM_SixThousandVirtualCalls(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SixThousandVirtualCalls);
+
+// ---- placing 1000 effect layers (owner, layer offset and rotation, a sampled key) against the
+// same matrix products alone (aim: at most 2 times).
+
+constexpr int kEffects = 1000;
+
+// An effect whose setters only keep the values.
+class PlacedEffect : public GeEffect {
+public:
+  bool Load(const Desc&, bool) override { return true; }
+  void SetPosition(const GePoint3& p) override { position = p; }
+  void SetRotation(const GeMatrix3& m) override { rotation = m; }
+  void SetScale(float s) override { scale = s; }
+  GePoint3 position;
+  GeMatrix3 rotation;
+  float scale = 1.0f;
+};
+
+struct PlacementFixture {
+  PlacementFixture() {
+    StartEngineMemory();
+    owner = new UCinematicDataInstance;
+    owner->origin = {10.0f, 20.0f, 30.0f};
+    owner->rotation = GeFromEulerAnglesXYZ(0.1f, 0.2f, 0.3f);
+    owner->scale = 1.5f;
+    layer = new UEffectLayer;
+    layer->offset[0] = 1.0f;
+    layer->rotation[2] = 45.0f;
+    for (float time : {0.0f, 10.0f}) {
+      NiPointer<UEffectKeyData> key = new UEffectKeyData;
+      key->time = time;
+      key->offset[2] = time;
+      key->rotation[0] = time * 9.0f;
+      layer->keys.push_back(key.Get());
+    }
+    for (int i = 0; i < kEffects; ++i) {
+      NiPointer<UEffectLayerInstance> made = new UEffectLayerInstance(layer, owner);
+      made->SetStartTime(0.0f);
+      made->effect = new PlacedEffect;
+      effects.push_back(made);
+    }
+  }
+  NiPointer<UCinematicDataInstance> owner;
+  NiPointer<UEffectLayer> layer;
+  std::vector<NiPointer<UEffectLayerInstance>> effects;
+};
+
+void BM_PlaceEffectLayers(benchmark::State& state) {
+  PlacementFixture fixture;
+  float t = 1.0f;
+  for (auto _ : state) {
+    for (const NiPointer<UEffectLayerInstance>& effect : fixture.effects) effect->OnUpdate(t);
+    t = t < 9.0f ? t + 0.001f : 1.0f;
+  }
+  benchmark::DoNotOptimize(static_cast<PlacedEffect*>(fixture.effects[0]->effect.Get())->position);
+}
+BENCHMARK(BM_PlaceEffectLayers);
+
+// The products of one placement: two rotations from degrees, the owner's offset, the base
+// rotation and the key's offset.
+void BM_PlacementProductsAlone(benchmark::State& state) {
+  const float toRadians = 3.14159265f / 180.0f;
+  const GeMatrix3 ownerRotation = GeFromEulerAnglesXYZ(0.1f, 0.2f, 0.3f);
+  const GePoint3 origin{10.0f, 20.0f, 30.0f};
+  std::vector<PlacedEffect> out(kEffects);
+  float t = 1.0f;
+  for (auto _ : state) {
+    for (PlacedEffect& effect : out) {
+      benchmark::DoNotOptimize(t);
+      const GeMatrix3 layerRotation = GeFromEulerAnglesXYZ(0.0f, 0.0f, 45.0f * toRadians);
+      GePoint3 position = origin + ownerRotation * GePoint3{1.0f, 0.0f, 0.0f};
+      const GeMatrix3 base = ownerRotation * GeMatrix3() * layerRotation;
+      position += 1.5f * (base * GePoint3{0.0f, 0.0f, t});
+      effect.position = position;
+      effect.rotation = base * GeFromEulerAnglesXYZ(t * 9.0f * toRadians, 0.0f, 0.0f);
+      effect.scale = 1.5f;
+    }
+    t = t < 9.0f ? t + 0.001f : 1.0f;
+  }
+  benchmark::DoNotOptimize(out[0].position);
+}
+BENCHMARK(BM_PlacementProductsAlone);
 
 }  // namespace

@@ -174,10 +174,17 @@ public:
   void SetShaderName(const char* name);
   const std::string& GetShaderName() const { return m_shaderName; }
   bool IsDirty() const { return m_dirty != 0; }
+  void MarkChanged() { m_dirty = 1; }
+  // Applies a changed shader now (as the next update would).
+  void Refresh() { Update(0.0f); }
+  // Shader parameters by id: the name of the value each takes (least form: kept).
+  void SetParameter(int32_t id, const char* value) { m_parameters[id] = value ? value : ""; }
+  const std::map<int32_t, std::string>& GetParameters() const { return m_parameters; }
 
 protected:
   std::string m_shaderName;
   uint8_t m_dirty = 0;
+  std::map<int32_t, std::string> m_parameters;
 };
 
 class GeActorShderEffectComponent : public GeShderEffectComponent {

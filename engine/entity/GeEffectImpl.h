@@ -86,16 +86,16 @@ public:
 
   // ---- effect base operations
   virtual void ApplyColor(const GeColor& color, NiGeometry* geometry);
-  virtual NiAVObject* FindTargetSubNode(const char* name);
+  NiAVObject* FindTargetSubNode(const char* name) override;
   // The node becomes the model: coloured and its controllers started at time 0.
   virtual void OnModelLoaded(NiNode* node);
-  virtual void SetTextureTranslate(float u, float v);
-  virtual void SetTextureRotation(float angle);
-  virtual void SetTextureScale(float u, float v);
-  virtual void SetAlpha(float alpha) {}
-  virtual void SetDestBlend(int32_t mode) {}
-  virtual void SetSrcBlend(int32_t mode) {}
-  virtual void SetStreakScale(float scale) {}
+  void SetTextureTranslate(float u, float v) override;
+  void SetTextureRotation(float angle) override;
+  void SetTextureScale(float u, float v) override;
+  void SetAlpha(float alpha) override {}
+  void SetDestBlend(int32_t mode) override {}
+  void SetSrcBlend(int32_t mode) override {}
+  void SetStreakScale(float scale) override {}
   // 0 translation, 1 rotation, 2 scale.
   virtual void ApplyTextureTransform(int32_t kind);
 

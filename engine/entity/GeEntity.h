@@ -517,6 +517,22 @@ public:
   virtual void SetAttachMode(int32_t mode) { m_binding.SetMode(mode); }
   // Builds or requests the model; false for a record of another kind or a needed file missing.
   virtual bool Load(const Desc& desc, bool async) = 0;
+  // The attach node of that name under the effect, or null.
+  virtual NiAVObject* FindTargetSubNode(const char* name) { return nullptr; }
+  virtual void SetTextureTranslate(float u, float v) {}
+  virtual void SetTextureRotation(float angle) {}
+  virtual void SetTextureScale(float u, float v) {}
+  virtual void SetAlpha(float alpha) {}
+  virtual void SetDestBlend(int32_t mode) {}
+  virtual void SetSrcBlend(int32_t mode) {}
+  // The particle factor of particle effects.
+  virtual void SetStreakScale(float scale) {}
+
+  // A beam's value slots (GetValue / SetValue): its three beam values, then its two parameters;
+  // its flag is an option.
+  static constexpr int32_t kBeamValueSlot = 0;
+  static constexpr int32_t kBeamParameterSlot = 3;
+  static constexpr int32_t kBeamFlagOption = 0;
 
   int32_t GetAttachMode() const { return m_binding.GetMode(); }
   GeEffectAttachBinding& GetBinding() { return m_binding; }

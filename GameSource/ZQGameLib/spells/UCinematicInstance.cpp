@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 
+#include "GameSource/ZQGameLib/spells/UCinematicLayerKinds.h"
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 
 namespace {
@@ -128,11 +129,11 @@ void UCinematicDataInstance::BuildLayerInstances() {
       bool allowed = false;
       if (interface) interface->AllowScreenEffects(casterId, allowed);
       if (!allowed) continue;
-      made = new UCinematicLayerInstance(layer, this);
+      made = CreateCinematicLayerInstance(layer, this);
     } else if (type == kResidueLayer || type > kShaderLayer) {
       continue;
     } else {
-      made = new UCinematicLayerInstance(layer, this);
+      made = CreateCinematicLayerInstance(layer, this);
       if (type == kEffectLayer) made->SetGroup(0);
     }
     if (type != kChainLayer) made->SetCaster(casterId);

@@ -14,6 +14,7 @@
 class UCinematicData;
 class UCinematicDataInstance;
 class UCinematicLayer;
+class UChainLayerInstance;
 
 // A running cinematic's 64-bit instance id; all ones is none.
 inline constexpr uint64_t kNoCinematicInstance = ~uint64_t{0};
@@ -78,17 +79,6 @@ public:
   int32_t group = 1;
   bool visible = true;
   bool finished = false;
-};
-
-// A chain layer's instance: it runs from the caster to the target.
-class UChainLayerInstance : public UCinematicLayerInstance {
-public:
-  using UCinematicLayerInstance::UCinematicLayerInstance;
-  virtual void SetEnds(uint64_t caster, uint64_t target) {
-    casterId = caster;
-    targetId = target;
-  }
-  uint64_t targetId = 0;
 };
 
 // What the process is told whenever any layer instance starts, updates or ends.

@@ -108,6 +108,7 @@ TEST_F(CinematicSingletons, AnimationLayersReachTheScriptsAtStartAndEnd) {
   NiPointer<UCinematicData> data = new UCinematicData;
   NiPointer<UCinematicLayer> animation = CreateCinematicLayer(1);
   static_cast<UAnimationLayer*>(animation.Get())->animationId = 2100;
+  for (int i = 0; i < 2; ++i) animation->keys.emplace_back(new UKeyData);  // two keys at 0: length 0
   data->layers.push_back(animation);
   data->layers.emplace_back(CreateCinematicLayer(4));  // character layers stay native
   NiPointer<UCinematicDataInstance> instance = new UCinematicDataInstance(data, 11, 3, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/spells/CinematicInterface.h"
+#include "GameSource/ZQGameLib/spells/UCinematicLayerKinds.h"
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "engine/scene/GeSceneModule.h"
 #include "tests/support/ActorTestSupport.h"
