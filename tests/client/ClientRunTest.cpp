@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <functional>
 
 #include <cstdio>
 #include <cstdlib>
@@ -140,44 +142,60 @@ protected:
     return true;
   }
 
-  // Starts the sample server on a free port of this test's own, written into the launch file
-  // (`pause`: its seconds before entering the world), and waits until it listens.
+  // Starts the sample server on a free port of its own choosing (so that no other process can take
+  // the port between its choice and the listen), waits until it listens (however slow the machine
+  // is, up to two minutes) and writes that port into the client's launch file (`pause`: the
+  // server's seconds before entering the world).
   void StartSampleServer(const char* pause, pid_t& pid) {
     pid = -1;
     const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
     ASSERT_TRUE(fs::exists(server)) << server;
-    const uint16_t port = ScriptedGameServer::UnusedPort();
-    ASSERT_NE(port, 0);
-    // The sample's launch file at a free port of this test's own.
     std::ifstream in(data_ / "launch.txt", std::ios::binary);
     std::string launch((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
     const size_t at = launch.find("server=127.0.0.1:");
     ASSERT_NE(at, std::string::npos);
-    launch.replace(at, launch.find('\n', at) - at, "server=127.0.0.1:" + std::to_string(port));
-    WriteFile("launch.txt", launch);
+    const size_t end = launch.find('\n', at);
+    const fs::path serverLaunch = root_ / "server-launch.txt";
+    std::ofstream(serverLaunch, std::ios::binary | std::ios::trunc) << "server=127.0.0.1:0\n";
     const fs::path serverLog = root_ / "server.log";
     pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       FILE* out = std::freopen(serverLog.c_str(), "w", stdout);
       if (!out) _exit(127);
-      execl(server.c_str(), server.c_str(), (data_ / "launch.txt").c_str(), pause, static_cast<char*>(nullptr));
+      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), pause, static_cast<char*>(nullptr));
       _exit(127);
     }
-    // Listening before the client starts.
-    for (int i = 0; i < 500; ++i) {
+    const std::string mark = "listening on 127.0.0.1:";
+    std::string port;
+    const time_t guard = time(nullptr) + 120;
+    while (port.empty() && time(nullptr) < guard && waitpid(pid, nullptr, WNOHANG) == 0) {
       std::ifstream log(serverLog);
       std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-      if (text.find("listening") != std::string::npos) break;
-      usleep(10000);
+      const size_t found = text.find(mark);
+      const size_t eol = found == std::string::npos ? found : text.find('\n', found);
+      if (eol != std::string::npos) port = text.substr(found + mark.size(), eol - found - mark.size());
+      else usleep(10000);
     }
+    if (port.empty()) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+      pid = -1;
+      FAIL() << "the sample server does not listen";
+    }
+    launch.replace(at, end - at, "server=127.0.0.1:" + port);
+    WriteFile("launch.txt", launch);
   }
 
   // The road of scripts/run.sh into the sample world (the sample server enters it 2 s after the
   // selection) with every 10th frame drawn (at most 42 frames a second: about a quarter of a
-  // second apart), until `after` frames follow the switch; `frames` gets their paths, oldest first.
-  RunResult RunIntoTheWorld(size_t after, std::vector<fs::path>& frames) {
+  // second apart), until `after` frames follow the switch and `enough` (when given) accepts the
+  // finished frames drawn in the world so far (the newest file may still be written, so it is
+  // left out); `frames` gets the paths of all frames, oldest first, and `worldFirst` the index of
+  // the first one drawn in the world.
+  RunResult RunIntoTheWorld(size_t after, std::vector<fs::path>& frames, size_t* worldFirst = nullptr,
+                            const std::function<bool(const std::vector<fs::path>&)>& enough = nullptr) {
     pid_t pid = -1;
     StartSampleServer("2", pid);
     if (::testing::Test::HasFatalFailure()) return RunResult{};
@@ -192,11 +210,19 @@ protected:
       return numbered;
     };
     size_t framesAtSwitch = 0;
+    size_t checkedAt = 0;  // the frame count `enough` last saw
     const RunResult r = RunUntil([&](const std::string& out) {
       if (out.find("drawing backend unavailable") != std::string::npos) return true;
       if (out.find("ProcedureChanged 3") == std::string::npos) return false;
       if (framesAtSwitch == 0) framesAtSwitch = list().size() + 1;
-      return list().size() > framesAtSwitch + after;
+      const auto numbered = list();
+      if (numbered.size() <= framesAtSwitch + after) return false;
+      if (!enough) return true;
+      if (numbered.size() == checkedAt) return false;
+      checkedAt = numbered.size();
+      std::vector<fs::path> world;
+      for (size_t i = framesAtSwitch; i + 1 < numbered.size(); ++i) world.push_back(numbered[i].second);
+      return enough(world);
     });
     if (pid > 0) {
       kill(pid, SIGTERM);
@@ -205,6 +231,7 @@ protected:
     }
     frames.clear();
     for (const auto& [n, path] : list()) frames.push_back(path);
+    if (worldFirst) *worldFirst = std::min(framesAtSwitch, frames.size());
     return r;
   }
 
@@ -722,8 +749,24 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
 // body covers the middle of the screen; its stance plays, so frames a quarter of a second apart
 // differ, and only around the middle.
 TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
+  // Two frames of one looping stance may catch it in one pose (a slow machine draws them at any
+  // distance in time): the run goes on until some settled frame in the world (the third after the
+  // switch or later) differs from the newest.
+  constexpr size_t kSettled = 2;
+  const auto differing = [&](const std::vector<fs::path>& world) -> std::optional<size_t> {
+    if (world.size() < kSettled + 2) return std::nullopt;
+    const Picture newest = ReadPng(world.back());
+    for (size_t i = kSettled; i + 1 < world.size(); ++i) {
+      const Picture earlier = ReadPng(world[i]);
+      if (earlier.width == newest.width && earlier.height == newest.height && earlier.rgb != newest.rgb) return i;
+    }
+    return std::nullopt;
+  };
   std::vector<fs::path> list;
-  const RunResult r = RunIntoTheWorld(3, list);
+  size_t worldFirst = 0;
+  const RunResult r = RunIntoTheWorld(3, list, &worldFirst, [&](const std::vector<fs::path>& world) {
+    return differing(world).has_value();
+  });
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -731,27 +774,31 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "ProcedureChanged 1", "ProcedureChanged 3"})) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
-  ASSERT_GE(list.size(), 2u);
-  // The two newest frames, drawn in the world.
-  const Picture a = ReadPng(list[list.size() - 2]), b = ReadPng(list.back());
-  ASSERT_EQ(a.width, 1024u);
+  ASSERT_GE(list.size(), worldFirst + kSettled + 2);
+  // The settled frames in the world: each shows the body in the middle over the clear colour above
+  // the map, and differs from the newest only inside the body's box.
+  const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst + kSettled), list.end());
+  const Picture b = ReadPng(world.back());
   ASSERT_EQ(b.width, 1024u);
-  ASSERT_EQ(a.height, 768u);
   ASSERT_EQ(b.height, 768u);
   // The body: its chest at the look-at point in the middle, its bound well inside this box.
   const int left = 412, right = 612, top = 234, bottom = 534;
-  for (const Picture* shot : {&a, &b}) {
-    EXPECT_NE(shot->At(512, 384), 0u) << "the main player at the spawn point";
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}})
-      EXPECT_EQ(shot->At(x, y), 0u) << "at " << x << "," << y;
-  }
   size_t changed = 0, outside = 0;
-  for (int y = 0; y < 768; ++y)
-    for (int x = 0; x < 1024; ++x) {
-      if (a.At(x, y) == b.At(x, y)) continue;
-      ++changed;
-      if (x < left || x > right || y < top || y > bottom) ++outside;
-    }
+  for (const fs::path& frame : world) {
+    SCOPED_TRACE(frame.filename().string());
+    const Picture a = ReadPng(frame);
+    ASSERT_EQ(a.width, 1024u);
+    ASSERT_EQ(a.height, 768u);
+    EXPECT_NE(a.At(512, 384), 0u) << "the main player at the spawn point";
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}})
+      EXPECT_EQ(a.At(x, y), 0u) << "at " << x << "," << y;
+    for (int y = 0; y < 768; ++y)
+      for (int x = 0; x < 1024; ++x) {
+        if (a.At(x, y) == b.At(x, y)) continue;
+        ++changed;
+        if (x < left || x > right || y < top || y > bottom) ++outside;
+      }
+  }
   EXPECT_GT(changed, 0u) << "the stance plays";
   EXPECT_EQ(outside, 0u);
 }

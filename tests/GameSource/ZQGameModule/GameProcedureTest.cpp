@@ -307,6 +307,9 @@ TEST_F(GameFlowTest, TheDetourEndsWhenTheTaskStopsLoading) {
   GeFileMgrNdls::DestroyInstance();
   FakeNdlsLibrary library;
   library.manager.AddFile("detour\\wanted.dds", {1, 2, 3}, false);
+  // A package still missing: the download control's one-second step, due whenever the frames of
+  // earlier tests in this process have added up to a second, must not find everything downloaded.
+  library.manager.packages.push_back({0, 3});
   ChangeProcedure(2);
   ChangeProcedure(3);  // only the requested index changes
   EXPECT_EQ(preload->GetRequestedIndex(), 3);

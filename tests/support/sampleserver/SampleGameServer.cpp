@@ -1,4 +1,5 @@
-// The sample game server: listens on the loopback port of the launch file's server address and
+// The sample game server: listens on the loopback port of the launch file's server address (port
+// 0: a free port of its own choosing, named in its "listening on" line) and
 // walks the client through the login road. The hello of any user is taken; the login request
 // (40) gets the time set-up (8031) and the login answer (51) with the sample account's one role;
 // some seconds later the enter-game answer (111) for that role and the enter-scene answer (2001)
@@ -43,20 +44,22 @@ constexpr double kQuestDelay = 1.0;  // seconds from entering the world to the q
 // "墨客" in GBK.
 constexpr char kRoleName[] = "\xC4\xAB\xBF\xCD";
 
-// The port of the launch file's "server=host:port" line when the host is the loopback address;
-// 0 otherwise.
-uint16_t LaunchPort(const char* path) {
+// The port of the launch file's "server=host:port" line when the host is the loopback address
+// (0 included); -1 otherwise.
+int LaunchPort(const char* path) {
   std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
     if (line.rfind("server=", 0) != 0) continue;
     const std::string address = line.substr(7);
     const size_t colon = address.rfind(':');
-    if (colon == std::string::npos || address.substr(0, colon) != "127.0.0.1") return 0;
-    const long port = std::strtol(address.c_str() + colon + 1, nullptr, 10);
-    return port > 0 && port < 65536 ? uint16_t(port) : 0;
+    if (colon == std::string::npos || address.substr(0, colon) != "127.0.0.1") return -1;
+    const char* digits = address.c_str() + colon + 1;
+    char* end = nullptr;
+    const long port = std::strtol(digits, &end, 10);
+    return end != digits && port >= 0 && port < 65536 ? int(port) : -1;
   }
-  return 0;
+  return -1;
 }
 
 serverpkt::Bytes LoginAnswerBody(uint32_t userId) {
@@ -103,13 +106,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: sample_server <launch file> [seconds before entering the world]\n");
     return 2;
   }
-  const uint16_t port = LaunchPort(argv[1]);
-  if (port == 0) {
+  const int port = LaunchPort(argv[1]);
+  if (port < 0) {
     std::fprintf(stderr, "sample_server: %s names no 127.0.0.1:<port> server\n", argv[1]);
     return 2;
   }
   const double pause = argc > 2 ? std::atof(argv[2]) : 6.0;
-  ScriptedGameServer server(port);
+  ScriptedGameServer server{static_cast<uint16_t>(port)};
   if (!server.ok()) {
     std::fprintf(stderr, "sample_server: cannot listen on 127.0.0.1:%u\n", unsigned(port));
     return 1;
