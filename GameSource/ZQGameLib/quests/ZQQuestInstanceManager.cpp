@@ -477,7 +477,12 @@ void ZQQuestInstanceManager::CollectCommitNpcs(std::set<int32_t>& out) const {
 
 void ZQQuestInstanceManager::CollectCircleNpcs(std::set<int32_t>& out) {
   out.clear();
-  // The group's NPC comes with the circle table's NPC index, which the table does not build yet.
+  std::vector<int32_t> groups;
+  CollectAcceptableCircles(groups);
+  for (int32_t id : groups) {
+    const tagres_circle_quest* r = CircleRecord(id);
+    if (r && r->npc != 0 && SumTimes(GetCircleState(id).info.recent_bonus_num) > 0) out.insert(r->npc);
+  }
 }
 
 bool ZQQuestInstanceManager::HasSKGMReward(int32_t questId) const {
