@@ -60,7 +60,27 @@ private:
   SampleTableReport* m_report;
 };
 
+// The sample quest table: the one quest the sample server puts in the role's log.
+RbinTableWriter SampleQuestWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleQuestId);
+  w.PutText(rec, 8, "初入墨川");
+  w.PutI32(rec, 12, 1);        // handed in to NPC 1
+  w.PutI32(rec, 20, 1);        // quest level
+  w.PutText(rec, 24, "去渡口看看墨川的水。");
+  w.PutI16(rec, 116, 1);       // from level 1
+  w.PutI16(rec, 118, 255);
+  w.PutI32(rec, 228, 8);       // one objective: reach the ferry
+  w.PutI32(rec, 236, 1);
+  w.PutText(rec, 240, "到达渡口");
+  w.PutText(rec, 308, "前往渡口");
+  w.PutI32(rec, 392, 100);     // 100 experience
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
+  if (row.id == 10 && count == 0) return out.Write(SampleQuestWriter(row), tableDir + row.file);
   return out.Write(SampleRowWriter(row, count), tableDir + row.file);
 }
 

@@ -1,6 +1,6 @@
 // The generator of the game's table files: one valid file per registration of the table
 // registry and per buff sub-table, the six goods files and the path list's pinyin companion.
-// The sample set has no records; the benchmark set has every file at a realistic count
+// The sample set has no records but its one quest; the benchmark set has every file at a realistic count
 // (about 40 MB in all).
 #pragma once
 #include <cstddef>
@@ -13,6 +13,9 @@
 namespace rbin {
 
 enum class SampleScramble { Plain, Scrambled, Alternate };  // Alternate: every other file scrambled
+
+// The one quest of the sample set's quest table (the others are empty).
+constexpr int32_t kSampleQuestId = 1;
 
 struct SampleTableOptions {
   bool benchmarkCounts = false;

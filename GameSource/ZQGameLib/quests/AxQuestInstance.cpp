@@ -183,9 +183,25 @@ bool AxQuestInstance::CheckCompletion(bool& extrasDone) const {
   return normalDone;
 }
 
-int32_t AxQuestInstance::GetRecommendedChoice() const {
-  // Equipment fitness needs the container display of the equipment (not here yet): no pick.
+namespace {
+
+// 1-based position of the first choice the player may wear, walking until the first 0; 0 for none.
+int32_t FirstWearableChoice(int32_t mode, const int32_t* choices) {
+  if (mode != 2) return 0;
+  for (int32_t i = 0; i < 5 && choices[2 * i] != 0; ++i) {
+    bool wearable = false;
+    if (AxContainerSetEquipByIdImpl(choices[2 * i], wearable) && wearable) return i + 1;
+  }
   return 0;
+}
+
+}  // namespace
+
+int32_t AxQuestInstance::GetRecommendedChoice() const {
+  const tagres_quest* record = GetRecord();
+  if (!record) return 0;
+  return FirstWearableChoice(record->choiceMode, record->choices) +
+         256 * FirstWearableChoice(record->extraChoiceMode, record->extraChoices);
 }
 
 void AxQuestInstance::AddEntryLines(QuestRewardGroup& group, const int32_t* entries) const {

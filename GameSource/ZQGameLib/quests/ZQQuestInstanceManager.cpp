@@ -141,8 +141,12 @@ ZQQuestInstanceManager::ZQQuestInstanceManager() {
 
   m_invalid = new AxInValidQuestInstance();
   for (const tagres_quest* record : records) {
-    auto at = m_instances.lower_bound(record->id);
-    if (at != m_instances.end() && at->first == record->id) continue;  // the first table wins
+    // Tables list their ids rising: a new largest id goes at the end without a search.
+    auto at = m_instances.end();
+    if (!m_instances.empty() && record->id <= m_instances.rbegin()->first) {
+      at = m_instances.lower_bound(record->id);
+      if (at != m_instances.end() && at->first == record->id) continue;  // the first table wins
+    }
     AxQuestInstance* instance = nullptr;
     switch (record->category) {
       case 0: instance = new AxNormalQuestInstance(record->id); break;
@@ -312,10 +316,13 @@ void ZQQuestInstanceManager::OnQuestInfo(const uint8_t* basic, size_t basicLengt
 
   m_committed = committed;
   // Snapshot of ids: status changes may reach scripts.
-  std::vector<NiPointer<AxQuestInstance>> all;
-  all.reserve(m_instances.size());
-  for (auto& [id, q] : m_instances) all.push_back(q);
-  for (auto& q : all) q->SetStatus(IsQuestFinished(q->GetQuestId()) ? QUEST_STATUS_COMMITTED : QUEST_STATUS_NOT_TAKEN);
+  // Only the instances whose status changes are held: an unchanged status reaches nothing.
+  std::vector<std::pair<NiPointer<AxQuestInstance>, int32_t>> changes;
+  for (auto& [id, q] : m_instances) {
+    const int32_t status = IsQuestFinished(id) ? QUEST_STATUS_COMMITTED : QUEST_STATUS_NOT_TAKEN;
+    if (q->GetStatus() != status) changes.emplace_back(q, status);
+  }
+  for (auto& [q, status] : changes) q->SetStatus(status);
 
   const uint8_t* entries = basic + 4;
   for (int32_t e = 0; e < kAcceptedEntries; ++e) {
@@ -477,7 +484,12 @@ void ZQQuestInstanceManager::CollectCommitNpcs(std::set<int32_t>& out) const {
 
 void ZQQuestInstanceManager::CollectCircleNpcs(std::set<int32_t>& out) {
   out.clear();
-  // The group's NPC comes with the circle table's NPC index, which the table does not build yet.
+  std::vector<int32_t> groups;
+  CollectAcceptableCircles(groups);
+  for (int32_t id : groups) {
+    const tagres_circle_quest* r = CircleRecord(id);
+    if (r && r->npc != 0 && SumTimes(GetCircleState(id).info.recent_bonus_num) > 0) out.insert(r->npc);
+  }
 }
 
 bool ZQQuestInstanceManager::HasSKGMReward(int32_t questId) const {

@@ -1,5 +1,12 @@
 #include "GameSource/ZQGameLib/tables/AxEquipBaseTables.h"
 
+#include <climits>
+
+#include "GameSource/ZQGameLib/items/ZQItem.h"
+#include "GameSource/ZQGameLib/tables/AxSpellTables.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+
 AxDataEquipmentBaseAttr::~AxDataEquipmentBaseAttr() = default;
 AxResEquipmentLevelMapping::~AxResEquipmentLevelMapping() = default;
 
@@ -36,4 +43,15 @@ float EquipBaseGSTable::GetScore(int32_t key0, int32_t key1, int32_t key2, int32
     if (row.field[0] == key0 && row.field[1] == key1 && row.field[2] == key2)
       return float(double(level) * row.field[4] / 10000.0 + double(row.field[3]) / 10000.0);
   return 0.0f;
+}
+
+bool AxContainerSetEquipByIdImpl(int64_t equipConfigId, bool& wearable) {
+  if (equipConfigId < INT32_MIN || equipConfigId > INT32_MAX) return false;
+  const AxEquipmentConfig* configs = FindStoredTable<AxEquipmentConfig>();
+  const GeDataEquipTable* basics = FindStoredTable<GeDataEquipTable>();
+  const tagequipment_config* config = configs ? configs->FindRow(int32_t(equipConfigId)) : nullptr;
+  const tagiteminfo_test* basic = config && basics ? basics->FindRow(config->itemId) : nullptr;
+  if (!basic) return false;
+  wearable = IsEquipVocationValid(GetMainPlayerCareer(), basic->profession);
+  return true;
 }

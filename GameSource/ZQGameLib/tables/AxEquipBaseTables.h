@@ -28,6 +28,16 @@ struct tagiteminfo_test {  // table 1, 124 bytes
   }
 };
 
+struct tagequipment_config {  // table 26, 64 bytes
+  int32_t id;
+  int32_t itemId;  // 4: the basic equipment record (table 1)
+  GeRbinSkip<4> unread8;
+  int32_t attributes[7];  // 12: additional attribute ids, > 0 when set
+  GeRbinSkip<24> unread40;
+  using Fields = GeRbinFields<&tagequipment_config::id, &tagequipment_config::itemId, &tagequipment_config::unread8,
+                              &tagequipment_config::attributes, &tagequipment_config::unread40>;
+};
+
 GE_NUMBERED_RECORD(tagResEquipmentBaseAttr, 5)         // 109: profession, part, attribute, base, growth
 GE_NUMBERED_RECORD(tagResEquipmentLevelMapping, 18)    // 110: profession, part, level, 15 mapped values
 GE_NUMBERED_RECORD(tagEQUIP_HIGHLEVEL_QUALITY, 5)      // 111: two keys, lowest, highest, quality
@@ -107,3 +117,8 @@ public:
   // precision; 0 for a negative level or no record.
   float GetScore(int32_t key0, int32_t key1, int32_t key2, int32_t level) const;
 };
+
+// The equipment display of an equipment configuration id (table 26, then table 1): false when
+// either record is missing; otherwise sets whether the main player's career may wear it. The
+// icon, tooltip, quality and name outputs are left as they are here.
+bool AxContainerSetEquipByIdImpl(int64_t equipConfigId, bool& wearable);

@@ -87,7 +87,9 @@ struct tagres_circle_quest {
   GeRbinText name;
   int32_t series;  // the group's type: one group of a type runs at a time
   int32_t flag;  // splits a list key's quests in two
-  GeRbinSkip<24> gap2;
+  int32_t npc;        // the NPC that gives the group
+  int32_t secondNpc;  // a second NPC listing the group
+  GeRbinSkip<16> gap2;
   int32_t dailyAccepts;
   int32_t weekAccepts;
   int32_t monthAccepts;
@@ -96,7 +98,8 @@ struct tagres_circle_quest {
   GeRbinSkip<56> rest;
   using Fields = GeRbinFields<&tagres_circle_quest::id, &tagres_circle_quest::listKey, &tagres_circle_quest::level,
                               &tagres_circle_quest::gap, &tagres_circle_quest::name, &tagres_circle_quest::series,
-                              &tagres_circle_quest::flag, &tagres_circle_quest::gap2,
+                              &tagres_circle_quest::flag, &tagres_circle_quest::npc,
+                              &tagres_circle_quest::secondNpc, &tagres_circle_quest::gap2,
                               &tagres_circle_quest::dailyAccepts, &tagres_circle_quest::weekAccepts,
                               &tagres_circle_quest::monthAccepts, &tagres_circle_quest::ringsPerCircle,
                               &tagres_circle_quest::dailyBonus, &tagres_circle_quest::rest>;

@@ -42,7 +42,7 @@
   X(  23, "res_xinfa.rbin",                       tagres_xinfa,                     Hand,   324, Own,    AxDataResXinfaTable,                Hand) \
   X(  24, "equip_set.rbin",                       tagequipment_set,                 Hand,   504, Own,    AxDataEquipSet,                     Hand) \
   X(  25, "equip_append_attr.rbin",               tagequipment_append_params,        Gen,    48, Int8,   AxDataEquipParam,                    Gen) \
-  X(  26, "equip_config.rbin",                    tagequipment_config,               Gen,    64, Int0,   AxEquipmentConfig,                   Gen) \
+  X(  26, "equip_config.rbin",                    tagequipment_config,               Hand,   64, Int0,   AxEquipmentConfig,                   Gen) \
   X(  27, "equip_gs.rbin",                        tagResEquipGS,                    Hand,    20, None,   EquipBaseGSTable,                   Hand) \
   X(  28, "npc_appearance_config.rbin",           tagnpc_appearance_config,          Hand,  216, Int0,   AxNPCAppearConTable,                 Gen) \
   X(  29, "res_circle_quest.rbin",                tagres_circle_quest,               Hand,  128, Own,    AxCircleQuestTable,                  Hand) \

@@ -418,12 +418,17 @@ TEST_F(MainProcedureTest, TheQuestInformationAfterEnteringFillsTheQuestLog) {
     SCENE_ENTER_RSP scene{};
     scene.user_id = 7;
     std::strcpy(scene.info.base.actor_name, "role");
+    scene.info.base.actor_id = kRoleId;
+    scene.info.base.level = 20;
     ASSERT_TRUE(server.SendData(serverpkt::Merged({{SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}})));
     pumpUntil([&] { return GetCurProcedure() == main; });
     ASSERT_EQ(GetCurProcedure(), main);
     ZQQuestInstanceManager* manager = GetQuestInstanceManager();
     ASSERT_NE(manager, nullptr);
-    GetOrCreateBaseInfoData(kRoleId)->SetLevel(20);  // the main player's record sync
+    // The answer made the main player's base record.
+    ASSERT_NE(FindBaseInfoData(kRoleId), nullptr);
+    EXPECT_EQ(FindBaseInfoData(kRoleId)->GetLevel(), 20u);
+    EXPECT_STREQ(FindBaseInfoData(kRoleId)->GetName().c_str(), "role");
 
     auto info = std::make_unique<SCENE_QUEST_INFO>();
     std::memset(info.get(), 0, sizeof *info);

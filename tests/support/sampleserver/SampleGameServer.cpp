@@ -39,7 +39,7 @@ constexpr int32_t kCareer = 0;
 constexpr int32_t kGender = 0;
 constexpr int32_t kMap = 1001;  // the sample world
 constexpr int32_t kPosition = 3328;
-constexpr int32_t kQuestId = 1;      // the role's one accepted quest
+constexpr int32_t kQuestId = 1;      // the role's one accepted quest, the sample quest table's one quest
 constexpr double kQuestDelay = 1.0;  // seconds from entering the world to the quest information
 // "墨客" in GBK.
 constexpr char kRoleName[] = "\xC4\xAB\xBF\xCD";
@@ -166,7 +166,13 @@ int main(int argc, char** argv) {
     enter.ret = 0;
     SCENE_ENTER_RSP scene{};
     scene.user_id = int32_t(loginUser.load());
+    scene.info.base.actor_id = kRoleId;
     std::memcpy(scene.info.base.actor_name, kRoleName, sizeof kRoleName);
+    scene.info.base.actor_model.gender = kGender;
+    scene.info.base.career = kCareer;
+    scene.info.base.level = 1;
+    scene.info.base.hp = scene.info.fight.attr[0] = 100;
+    scene.info.base.mp = scene.info.fight.attr[1] = 50;
     scene.info.base.map = kMap;
     scene.info.base.pos_x = kPosition;
     scene.info.base.pos_y = kPosition;

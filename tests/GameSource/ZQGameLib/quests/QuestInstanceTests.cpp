@@ -2,6 +2,8 @@
 // objective counters, rewards, circle states and the new day.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -331,6 +333,72 @@ TEST_F(QuestWorld, RewardGroupsSkipEmptyLinesAndAppend) {
   std::vector<QuestRewardGroup> other;
   M().GetInstance(61)->GetRewardGroups(other);
   EXPECT_TRUE(other[1].rewards.empty());
+}
+
+TEST_F(QuestWorld, TheRecommendedChoiceIsTheFirstEquipmentThePlayerMayWear) {
+  auto configs = StoredTables::Writer<AxEquipmentConfig>();
+  auto basics = StoredTables::Writer<GeDataEquipTable>();
+  // config -> basic record -> vocation: 101 another career, 103 career 2, 104 every career;
+  // 102 has no configuration, 105 no basic record.
+  for (auto [config, item, vocation] : std::vector<std::array<int32_t, 3>>{{101, 9001, 3}, {103, 9003, 2}, {104, 9004, 5}, {105, 9005, -1}}) {
+    const size_t r = configs.AddRecord();
+    configs.PutI32(r, 0, config);
+    configs.PutI32(r, 4, item);
+    if (vocation < 0) continue;
+    const size_t b = basics.AddRecord();
+    basics.PutI32(b, 0, item);
+    basics.PutI32(b, 60, vocation);
+  }
+  m_tables.Load<AxEquipmentConfig>(configs);
+  m_tables.Load<GeDataEquipTable>(basics);
+  auto quests = QuestWriter<AxQuestTable>({{.id = 70}, {.id = 71}, {.id = 72}, {.id = 73}});
+  // {quest, mode, five choices, extra mode, five extra choices}
+  const std::vector<std::vector<int32_t>> rows = {
+      {70, 2, 101, 102, 105, 103, 104, 2, 0, 104, 0, 0, 0},  // the fourth fits; the extra list stops at its first 0
+      {71, 2, 101, 0, 103, 0, 0, 2, 101, 104, 0, 0, 0},      // the main list stops before 103
+      {72, 1, 103, 0, 0, 0, 0, 2, 103, 0, 0, 0, 0},          // no main choice in mode 1
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::vector<int32_t>& row = rows[i];
+    quests.PutI32(i, 540, row[1]);
+    for (int32_t k = 0; k < 5; ++k) quests.PutI32(i, uint32_t(544 + 8 * k), row[2 + k]);
+    quests.PutI32(i, 584, row[7]);
+    for (int32_t k = 0; k < 5; ++k) quests.PutI32(i, uint32_t(588 + 8 * k), row[8 + k]);
+  }
+  m_tables.Load<AxQuestTable>(quests);
+  SetMainPlayerCareerSource([] { return 2; });
+  Enter();
+  EXPECT_EQ(M().GetInstance(70)->GetRecommendedChoice(), 4);
+  EXPECT_EQ(M().GetInstance(71)->GetRecommendedChoice(), 2 * 256);
+  EXPECT_EQ(M().GetInstance(72)->GetRecommendedChoice(), 256);
+  EXPECT_EQ(M().GetInstance(73)->GetRecommendedChoice(), 0);
+  EXPECT_EQ(M().GetInstance(999)->GetRecommendedChoice(), 0);
+  SetMainPlayerCareerSource([] { return 3; });
+  EXPECT_EQ(M().GetInstance(70)->GetRecommendedChoice(), 1);
+  EXPECT_EQ(M().GetInstance(71)->GetRecommendedChoice(), 1 + 256);
+  SetMainPlayerCareerSource(nullptr);
+}
+
+TEST_F(QuestWorld, CircleNpcsAreThoseOfOpenGroupsWithDoubleRingsLeft) {
+  auto circles = StoredTables::Writer<AxCircleQuestTable>();
+  // {group, level, NPC, double-experience rings per day}
+  for (auto [id, level, npc, bonus] : std::vector<std::array<int32_t, 4>>{
+           {31, 10, 700, 2}, {32, 10, 701, 0}, {33, 40, 702, 2}, {34, 30, 0, 2}, {35, 30, 700, 1}, {36, 20, 703, 1}}) {
+    const size_t r = circles.AddRecord();
+    circles.PutI32(r, 0, id);
+    circles.PutI32(r, 8, level);
+    circles.PutI32(r, 28, npc);
+    circles.PutI32(r, 52, 3);
+    circles.PutI32(r, 68, bonus);
+  }
+  m_tables.Load<AxCircleQuestTable>(circles);
+  m_tables.Load<AxCircleSubQuestTable>(QuestWriter<AxCircleSubQuestTable>({{.id = 5, .category = 3}}));
+  Enter();
+  M().GetInstance(5)->SetGroupId(36);  // group 36 is taken
+  M().AddAcceptedQuest(5);
+  std::set<int32_t> npcs;
+  M().CollectCircleNpcs(npcs);
+  EXPECT_EQ(npcs, (std::set<int32_t>{700}));
 }
 
 TEST_F(QuestWorld, ANewDayClearsCountersAndShiftsTheCircles) {

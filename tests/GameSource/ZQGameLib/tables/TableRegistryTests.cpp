@@ -138,6 +138,15 @@ TEST(GeTableRegistry, LoadsTheGeneratedSetWithoutABox) {
   }
   EXPECT_NE(dynamic_cast<AxFamilyMineralTaxTable*>(store.Get(0, 204)), nullptr);
   EXPECT_NE(dynamic_cast<AxGameErrorTable*>(store.Get(0, 114)), nullptr);
+  // The one sample quest, the quest the sample server puts in the log.
+  const AxQuestTable* quests = dynamic_cast<AxQuestTable*>(store.Get(0, 10));
+  ASSERT_NE(quests, nullptr);
+  EXPECT_EQ(quests->GetCount(), 1);
+  const tagres_quest* quest = quests->FindRow(rbin::kSampleQuestId);
+  ASSERT_NE(quest, nullptr);
+  EXPECT_STREQ(quest->name.Get(), "初入墨川");
+  EXPECT_EQ(quest->objectives[0].count, 1);
+  EXPECT_EQ(quest->level, 1);
   EXPECT_EQ(store.Get(0, 3), nullptr);
   EXPECT_EQ(store.Get(0, 254), nullptr);
   EXPECT_EQ(store.Get(0, 0), nullptr);
