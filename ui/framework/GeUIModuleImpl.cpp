@@ -952,7 +952,7 @@ void GeUIModuleImpl::DrawCaret(const GeRect& rect) {
   GeCountedPtr<GeImage> image = GetUIGlobeResImage(91);
   if (!image) return;
   const GeRect bar{rect.x - 1.0f, rect.y, 2.0f, rect.h};
-  image->Draw(bar, bar, GeColor{1.0f, 1.0f, 1.0f, 1.0f}, 0, 0, 0.0f, GeSize{0.0f, 0.0f}, nullptr);
+  image->Draw(bar, bar, GeColor{1.0f, 1.0f, 1.0f, 1.0f}, GE_ALIGN_STRETCHED, GE_ALIGN_STRETCHED, 0.0f, GeSize{0.0f, 0.0f}, nullptr);
 }
 
 int32_t GeUIModuleImpl::DrawMarkerImage(const GeRect&) { return 0; }

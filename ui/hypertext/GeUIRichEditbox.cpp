@@ -926,7 +926,7 @@ void GeUIRichEditbox::Draw() {
       const float hy = size.h * 0.5f * m_fEdgeFactorY;
       const GeRect dest{box.x - hx, box.y - hy, box.w + 2.0f * hx, box.h + 2.0f * hy};
       const GeRect grownClip{clip.x - hx, clip.y - hy, clip.w + 2.0f * hx, clip.h + 2.0f * hy};
-      image->Draw(dest, grownClip, kBoxWhite, 0, 0, 0.0f, GeSize{0.0f, 0.0f}, nullptr);
+      image->Draw(dest, grownClip, kBoxWhite, GE_ALIGN_STRETCHED, GE_ALIGN_STRETCHED, 0.0f, GeSize{0.0f, 0.0f}, nullptr);
     }
   }
   // The selection: one run of marked pieces.
@@ -950,7 +950,7 @@ void GeUIRichEditbox::Draw() {
       }
       x += w;
     }
-    if (found && m_pkSelectionImage) m_pkSelectionImage->Draw(mark, clip, kBoxWhite, 0, 0, 0.0f, GeSize{0.0f, 0.0f}, nullptr);
+    if (found && m_pkSelectionImage) m_pkSelectionImage->Draw(mark, clip, kBoxWhite, GE_ALIGN_STRETCHED, GE_ALIGN_STRETCHED, 0.0f, GeSize{0.0f, 0.0f}, nullptr);
   }
   float x = std::round(box.x - m_fScrollX);
   float caretX = box.x;
