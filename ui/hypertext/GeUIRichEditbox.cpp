@@ -46,6 +46,10 @@ std::string& DefaultLinkStyle() {
 
 int32_t UnitsOf(const std::string& gbk) {
   if (gbk.empty()) return 0;
+  // ASCII is one unit a byte; only other texts need the conversion.
+  if (std::all_of(gbk.begin(), gbk.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return gbk.size() > size_t(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
+                                                                    : int32_t(gbk.size());
   const size_t n = ToWide(gbk, GE_CP_GBK).size();
   return n > size_t(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max() : int32_t(n);
 }
@@ -114,13 +118,19 @@ GeUIRichEditbox::~GeUIRichEditbox() {
 // ---- pieces
 
 void GeUIRichEditbox::DropDeadPieces() {
-  auto dead = [](const Piece& p) { return p.ref.handle != 0 && !GeWindow::Resolve(p.ref); };
+  if (m_iWindowPieces <= 0 && m_kLiveMoods.empty()) return;
+  auto dead = [this](const Piece& p) {
+    if (p.ref.handle == 0 || GeWindow::Resolve(p.ref)) return false;
+    --m_iWindowPieces;
+    return true;
+  };
   for (size_t i = 0; i < m_kPieces.size();) {
-    if (!dead(m_kPieces[i])) {
+    if (m_kPieces[i].ref.handle == 0 || GeWindow::Resolve(m_kPieces[i].ref)) {
       ++i;
       continue;
     }
-    m_kPieces.erase(m_kPieces.begin() + std::ptrdiff_t(i));
+    --m_iWindowPieces;
+    RemoveAt(i);
     if (int32_t(i) < m_iCaret) --m_iCaret;
   }
   m_kFree.erase(std::remove_if(m_kFree.begin(), m_kFree.end(), dead), m_kFree.end());
@@ -182,6 +192,7 @@ GeFlake* GeUIRichEditbox::CreatePiece(uint32_t kind) {
       return nullptr;
     }
     module->RegisterWindow(w, "");
+    ++m_iWindowPieces;
     p.flake = flake;
     p.ref = w->GetRef();
     if (kind == GeFlake::kMood) {
@@ -210,12 +221,23 @@ void GeUIRichEditbox::Destroy(const Piece& piece) {
     delete static_cast<GeUISingleChar*>(piece.flake);
     return;
   }
+  --m_iWindowPieces;
   GeWindow* w = GeWindow::Resolve(piece.ref);
   if (w && EditModule()) EditModule()->DestroyWindow(w);
 }
 
-bool GeUIRichEditbox::InsertPiece(const Piece& piece) {
+void GeUIRichEditbox::RemoveAt(size_t index) {
+  m_iUnits -= m_kPieces[index].units;
+  m_fTotalWidth -= m_kPieces[index].width;
+  m_kPieces.erase(m_kPieces.begin() + std::ptrdiff_t(index));
+}
+
+bool GeUIRichEditbox::InsertPiece(Piece piece) {
   m_iCaret = std::clamp(m_iCaret, 0, int32_t(m_kPieces.size()));
+  piece.units = UnitsOf(PieceText(piece.flake));
+  m_iUnits += piece.units;
+  piece.width = piece.flake->GetWidth();
+  m_fTotalWidth += piece.width;
   m_kPieces.insert(m_kPieces.begin() + m_iCaret, piece);
   ++m_iCaret;
   InvalidateCanvas();
@@ -226,9 +248,7 @@ bool GeUIRichEditbox::InsertPiece(const Piece& piece) {
 
 int32_t GeUIRichEditbox::GetContentLength() {
   DropDeadPieces();
-  std::string joined;
-  for (const Piece& p : m_kPieces) joined += PieceText(p.flake);
-  return UnitsOf(joined);
+  return int32_t(std::min<int64_t>(m_iUnits, std::numeric_limits<int32_t>::max()));
 }
 
 bool GeUIRichEditbox::InsertChar(const char* text) {
@@ -388,6 +408,10 @@ bool GeUIRichEditbox::InsertTaggedPiece(uint32_t kind, const char* attributes) {
 
 bool GeUIRichEditbox::DeleteSelection() {
   DropDeadPieces();
+  if (!m_bMayHaveMarks) return false;
+  m_bMayHaveMarks = false;
+  if (std::none_of(m_kPieces.begin(), m_kPieces.end(), [](const Piece& p) { return p.flake->IsSelected(); }))
+    return false;
   int32_t removed = 0;
   int32_t first = -1;
   std::vector<Piece> kept;
@@ -399,6 +423,8 @@ bool GeUIRichEditbox::DeleteSelection() {
     }
     if (first < 0) first = int32_t(i);
     ++removed;
+    m_iUnits -= m_kPieces[i].units;
+    m_fTotalWidth -= m_kPieces[i].width;
     ToFree(m_kPieces[i]);
   }
   if (!removed) return false;
@@ -413,7 +439,9 @@ bool GeUIRichEditbox::DeleteSelection() {
 
 void GeUIRichEditbox::ClearSelection() {
   DropDeadPieces();
+  if (!m_bMayHaveMarks) return;
   for (const Piece& p : m_kPieces) p.flake->SetSelected(false);
+  m_bMayHaveMarks = false;
 }
 
 void GeUIRichEditbox::ToggleSelected(int32_t index) {
@@ -421,6 +449,7 @@ void GeUIRichEditbox::ToggleSelected(int32_t index) {
   if (index < 0 || size_t(index) >= m_kPieces.size()) return;
   GeFlake* f = m_kPieces[size_t(index)].flake;
   f->SetSelected(!f->IsSelected());
+  m_bMayHaveMarks = true;
 }
 
 void GeUIRichEditbox::SelectRange(int32_t a, int32_t b) {
@@ -430,16 +459,20 @@ void GeUIRichEditbox::SelectRange(int32_t a, int32_t b) {
   for (int32_t i = lo; i < hi; ++i) {
     GeFlake* f = m_kPieces[size_t(i)].flake;
     f->SetSelected(!f->IsSelected());
+    m_bMayHaveMarks = true;
   }
 }
 
 void GeUIRichEditbox::ClearContent() {
   std::vector<Piece> all;
   all.swap(m_kPieces);
+  m_iUnits = 0;
+  m_fTotalWidth = 0.0f;
   all.insert(all.end(), m_kFree.begin(), m_kFree.end());
   m_kFree.clear();
   m_kLiveMoods.clear();
   for (const Piece& p : all) Destroy(p);
+  m_iWindowPieces = 0;
   m_iCaret = 0;
   m_fScrollX = 0.0f;
   m_bDragging = false;
@@ -501,7 +534,7 @@ bool GeUIRichEditbox::ReplaceContent(int32_t start, int32_t count, const char* m
     if (i < 0) break;
     if (i >= int64_t(m_kPieces.size())) continue;
     ToFree(m_kPieces[size_t(i)]);
-    m_kPieces.erase(m_kPieces.begin() + std::ptrdiff_t(i));
+    RemoveAt(size_t(i));
   }
   // A start outside the content is clamped: the caret stays within it.
   m_iCaret = std::clamp(start, 0, int32_t(m_kPieces.size()));
@@ -609,7 +642,7 @@ void GeUIRichEditbox::OnKeyDown(GeKeyArgs& args) {
         PostUIMessage(kMsgBackAtStart, 0, 0, 0, 0);
       } else {
         ToFree(m_kPieces[size_t(m_iCaret - 1)]);
-        m_kPieces.erase(m_kPieces.begin() + (m_iCaret - 1));
+        RemoveAt(size_t(m_iCaret - 1));
         --m_iCaret;
         InvalidateCanvas();
         ScrollCaretLeft();
@@ -675,7 +708,7 @@ void GeUIRichEditbox::OnKeyDown(GeKeyArgs& args) {
         if (!NotifyChanged()) return;
       } else if (m_iCaret < int32_t(m_kPieces.size())) {
         ToFree(m_kPieces[size_t(m_iCaret)]);
-        m_kPieces.erase(m_kPieces.begin() + m_iCaret);
+        RemoveAt(size_t(m_iCaret));
         InvalidateCanvas();
         if (!NotifyChanged()) return;
       }
@@ -823,8 +856,9 @@ void GeUIRichEditbox::OnKillFocus() {
 
 float GeUIRichEditbox::GetCaretX() {
   DropDeadPieces();
+  if (size_t(m_iCaret) >= m_kPieces.size()) return m_fTotalWidth;
   float x = 0.0f;
-  for (int32_t i = 0; i < m_iCaret && size_t(i) < m_kPieces.size(); ++i) x += m_kPieces[size_t(i)].flake->GetWidth();
+  for (int32_t i = 0; i < m_iCaret; ++i) x += m_kPieces[size_t(i)].width;
   return x;
 }
 
@@ -1005,13 +1039,17 @@ void GeUIRichEditbox::ApplyStyle(GeStyle* style) {
   m_pkBoxFont = style->GetFont();
   m_fLineHeight = m_pkBoxFont->GetLineHeight();
   DropDeadPieces();
-  for (const Piece& p : m_kPieces) {
-    if (p.flake->GetKind() != GeFlake::kChar) continue;
-    auto* c = static_cast<GeUISingleChar*>(p.flake);
-    c->Style() = m_kTextStyle;
-    c->SetFont(m_pkBoxFont);
-    const std::string text = c->GetText();
-    c->SetText(text.c_str());
+  m_fTotalWidth = 0.0f;
+  for (Piece& p : m_kPieces) {
+    if (p.flake->GetKind() == GeFlake::kChar) {
+      auto* c = static_cast<GeUISingleChar*>(p.flake);
+      c->Style() = m_kTextStyle;
+      c->SetFont(m_pkBoxFont);
+      const std::string text = c->GetText();
+      c->SetText(text.c_str());
+    }
+    p.width = p.flake->GetWidth();
+    m_fTotalWidth += p.width;
   }
   InvalidateCanvas();
 }

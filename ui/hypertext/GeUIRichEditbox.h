@@ -4,6 +4,7 @@
 // scroll. Reports 1901 (changed), 1902 (Enter), 1903 (arrow keys) and 1905 (Backspace at 0).
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,8 @@ private:
   struct Piece {
     GeFlake* flake = nullptr;
     GeWindowRef ref;
+    int32_t units = 0;    // UTF-16 length of its text while in the content
+    float width = 0.0f;   // its width when inserted (or restyled)
   };
   // A piece of kind 1 (character), 2 (mood) or 3 (link), reused from the free list when one of
   // that kind waits there, left in m_kPending; null for another kind or when no window can be made.
@@ -133,16 +136,22 @@ private:
   void ToFree(const Piece& piece);
   void Destroy(const Piece& piece);
   bool InsertPending(std::string& plain);
-  bool InsertPiece(const Piece& piece);
+  bool InsertPiece(Piece piece);
+  // Takes the piece at the index out of the content (not into the free list).
+  void RemoveAt(size_t index);
   static std::string PieceText(GeFlake* piece);
   void DragStep();
   GeImage* BackgroundImage();
 
   std::vector<Piece> m_kPieces;
+  int64_t m_iUnits = 0;  // the content length, kept with the pieces
+  float m_fTotalWidth = 0.0f;
+  int32_t m_iWindowPieces = 0;
+  bool m_bMayHaveMarks = false;  // false only while no piece of the content is marked  // mood and link pieces held (content and free list)
   Piece m_kPending;  // the piece CreatePiece handed out last
   std::string m_kPendingLead;
   GeTextStyle m_kTextStyle;
-  std::vector<Piece> m_kFree;
+  std::deque<Piece> m_kFree;
   std::vector<GeWindowRef> m_kLiveMoods;
   GeFont* m_pkBoxFont = nullptr;  // not owned
   int32_t m_iCaret = 0;
