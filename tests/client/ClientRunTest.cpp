@@ -503,7 +503,7 @@ Picture ReadPng(const fs::path& path) {
 // The login screen as the GL backend draws it: the sample's login form at (312, 234), scale 1.
 // Its buttons show the nine-grid "Common.Button" (16-texel cells of ui/common.tga: red, green,
 // blue / yellow, magenta, cyan / dark red, dark green, dark blue) with 16-pixel corners, as do the
-// buttons inside the two "LabeledButton" user controls; outside the form is the clear colour.
+// backgrounds of the account and password boxes; outside the form is the clear colour.
 TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
   const fs::path shots = root_ / "shots";
   const fs::path frame = shots / "frame_5.png";
@@ -527,8 +527,8 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
   const Button buttons[] = {
       {"Login", formX + 80, formY + 220, 100, 36},
       {"Exit", formX + 220, formY + 220, 100, 36},
-      {"Account.Action", formX + 40 + 64, formY + 80, 96, 32},
-      {"Password.Action", formX + 40 + 64, formY + 124, 96, 32},
+      {"Account", formX + 40, formY + 80, 320, 32},
+      {"Password", formX + 40, formY + 124, 320, 32},
   };
   enum : uint32_t { kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00, kMagenta = 0xFF00FF,
                     kCyan = 0x00FFFF, kDarkRed = 0x800000, kDarkGreen = 0x008000, kDarkBlue = 0x000080 };
