@@ -534,16 +534,18 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
                     kCyan = 0x00FFFF, kDarkRed = 0x800000, kDarkGreen = 0x008000, kDarkBlue = 0x000080 };
   for (const Button& b : buttons) {
     SCOPED_TRACE(b.name);
-    // Corners and edges, 4 pixels in from the border and away from the centred caption.
+    // Corners and edges, 4 pixels in from the border and away from the centred caption; the edge
+    // texels stretched over the wide boxes are probed in their middle, away from the corners' blend.
     const int right = b.x + b.w - 1, bottom = b.y + b.h - 1;
+    const int edgeX = b.w > 200 ? b.x + b.w / 2 : b.x + 20;
     struct Probe {
       int x, y;
       uint32_t colour;
     };
     std::vector<Probe> probes = {{b.x, b.y, kRed},           {b.x + 4, b.y + 4, kRed},
-                                 {b.x + 20, b.y + 4, kGreen}, {right - 4, b.y + 4, kBlue},
+                                 {edgeX, b.y + 4, kGreen}, {right - 4, b.y + 4, kBlue},
                                  {right, b.y, kBlue},         {b.x + 4, bottom - 4, kDarkRed},
-                                 {b.x + 20, bottom - 4, kDarkGreen}, {right - 4, bottom - 4, kDarkBlue},
+                                 {edgeX, bottom - 4, kDarkGreen}, {right - 4, bottom - 4, kDarkBlue},
                                  {right, bottom, kDarkBlue}};
     if (b.h > 32) {  // the middle row is stretched over what the corners leave
       const int middle = b.y + b.h / 2;
