@@ -530,9 +530,9 @@ std::string GeUIRichEditbox::GetRangeText(int32_t start, int32_t count) {
 
 bool GeUIRichEditbox::ReplaceContent(int32_t start, int32_t count, const char* markup) {
   DropDeadPieces();
-  for (int64_t i = int64_t(start) + count - 1; i >= int64_t(start); --i) {
-    if (i < 0) break;
-    if (i >= int64_t(m_kPieces.size())) continue;
+  // Indices outside the content are skipped: only the part inside is walked.
+  const int64_t last = std::min(int64_t(start) + count - 1, int64_t(m_kPieces.size()) - 1);
+  for (int64_t i = last; i >= std::max<int64_t>(start, 0); --i) {
     ToFree(m_kPieces[size_t(i)]);
     RemoveAt(size_t(i));
   }

@@ -131,7 +131,8 @@ private:
   GeFlake* CreatePiece(uint32_t kind);
   // Drops the pieces whose window a layer switch destroyed.
   void DropDeadPieces();
-  bool IsAlive(const GeWindowRef& self) const { return IsStillRegistered(this, self); }
+  // Static: after a script call the box may be gone (a box without a handle counts as alive).
+  static bool IsAlive(const GeWindowRef& self) { return self.handle == 0 || GeWindow::Resolve(self) != nullptr; }
   void PrepareChar(GeFlake* piece);
   void ToFree(const Piece& piece);
   void Destroy(const Piece& piece);

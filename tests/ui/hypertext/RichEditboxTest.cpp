@@ -518,6 +518,36 @@ TEST_F(RichEditTest, DestroyedPiecesAndBoxes) {
   EXPECT_EQ(GeWindow::Resolve(self), nullptr);
 }
 
+TEST_F(RichEditTest, UntrustedTexts) {
+  // Long texts stop at the limit; lone lead bytes and bytes after them never overread.
+  std::string big(100000, 'x');
+  big[500] = '\xD6';
+  box->SetTextQuiet(big.c_str());
+  EXPECT_EQ(box->GetContentLength(), 128);
+  box->ClearContent();
+  box->InsertMarkup(("<" + std::string(100000, 'm')).c_str());
+  EXPECT_EQ(box->GetPieceCount(), 0);
+  box->InsertMarkup("\xD6<mood|id=1>\x81");
+  EXPECT_EQ(Pieces(), (Strings{"mood1"}));
+  for (const char* t : {"\xFF", "\x80\x80", "#", "#1", "#12", "<", "<|", "<superlink|", "|=|==|"}) {
+    box->ClearContent();
+    box->InsertMarkup(t);
+    box->InsertMarkup(GeUIRichEditbox::PlainToMarkup(t).c_str());
+    box->SetTextQuiet(t);
+  }
+  box->ClearContent();
+  box->SetProperty("MaxLength", "99999999999");
+  box->SetProperty("MaxLength", "x");
+  box->ReplaceContent(2147483647, 2147483647, "a");
+  box->ReplaceContent(-2147483647 - 1, -5, "b");
+  EXPECT_EQ(box->GetPieceCount(), 2);
+  for (int i = 0; i < 300; ++i) Key(VK_BACK);
+  for (int i = 0; i < 300; ++i) Key(VK_DELETE);
+  EXPECT_EQ(box->GetPieceCount(), 0);
+  GeUIRichEditbox::SendChar(box, 0);
+  EXPECT_EQ(box->GetPieceCount(), 0);
+}
+
 TEST(RichEditClipboard, SeamsRecordIme) {
   pt::ClearImeCalls();
   HIMC context = ImmGetContext(reinterpret_cast<HWND>(1));
