@@ -200,3 +200,59 @@ void BM_RichTextKeepScrollOneLineMore(benchmark::State& state) {
 BENCHMARK(BM_RichTextKeepScrollOneLineMore);
 
 }  // namespace
+
+// ---- the rich edit box: 1,000 characters inserted one by one (limit, filters, piece from the
+// free list, caret, scroll), then the mark-up read back, against appending the same characters (with the
+// mark-up escapes) to a string. Aim: ratio <= 10.
+
+#include "ui/hypertext/GeUIRichEditbox.h"
+
+namespace {
+
+std::string TypedText() {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += char(i % 13 == 0 ? '<' : 'a' + i % 26);
+  return text;
+}
+
+void BM_RichEditTypeThousand(benchmark::State& state) {
+  auto s = std::make_unique<uitest::WidgetScope>();
+  RegisterHypertextFactories(s->module->GetFactoryRegistry());
+  uitest::RecordingFont font;
+  auto* box = static_cast<GeUIRichEditbox*>(s->Add("Edit", nullptr, GeRect{0, 0, 300, 20}, "GeUIRichEditbox"));
+  box->SetFont(&font);
+  box->OnLoaded();
+  box->SetProperty("MaxLength", "2000");
+  const std::string text = TypedText();
+  size_t size = 0;
+  for (auto _ : state) {
+    // The last line's pieces wait in the free list, as they do while chatting.
+    box->SelectRange(0, box->GetPieceCount());
+    box->DeleteSelection();
+    char ch[2] = {0, 0};
+    for (char c : text) {
+      ch[0] = c;
+      box->InsertChar(ch);
+    }
+    size = box->GetMarkupText().size();
+  }
+  state.counters["markup"] = double(size);
+  s.reset();
+  uitest::WidgetScope::TearDownScreen();
+}
+BENCHMARK(BM_RichEditTypeThousand);
+
+void BM_RichEditStringOnly(benchmark::State& state) {
+  const std::string text = TypedText();
+  for (auto _ : state) {
+    std::string out;
+    for (char c : text) {
+      if (c == '<' || c == '>' || c == '|') out += '<';
+      out += c;
+    }
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(BM_RichEditStringOnly);
+
+}  // namespace

@@ -5,6 +5,9 @@ UIGlobeRes = {
   [25] = "Common.Button", [26] = "Common.Button", [27] = "Common.Button", [28] = "Common.Button",
   [29] = "Common.Button",
   [91] = "Common.Load00", [92] = "Common.Load01",
+  -- rich edit boxes: the selection, then the normal, hover and pressed backgrounds
+  [33] = "Common.Load01",
+  [93] = "Common.Button", [94] = "Common.Button", [95] = "Common.Button",
   -- list view line stripes: odd, even
   [100] = "Rows.Odd", [101] = "Rows.Even",
 }

@@ -147,3 +147,20 @@ void ClearRedrawCalls();
 int LiveGdiObjects();
 
 }  // namespace platform::test
+
+namespace platform::test {
+// ---- clipboard: the CF_TEXT store (empty when there is none), the number of opens now held
+// (0 once every open was closed), the opens so far, and a failing open or allocation.
+void SetClipboardText(const std::string& text);
+void ClearClipboard();
+bool HasClipboardText();
+std::string ClipboardText();
+int ClipboardOpenCount();
+int ClipboardOpenCalls();
+void FailClipboardOpen(bool on);
+void FailGlobalAlloc(bool on);
+
+// ---- input-method windows: "context", "composition(x,y,l,t,r,b)", "candidate(x,y,l,t,r,b)".
+std::vector<std::string> ImeCalls();
+void ClearImeCalls();
+}  // namespace platform::test

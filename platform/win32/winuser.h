@@ -628,3 +628,43 @@ HWND GetDesktopWindow();
 // ---- message boxes: recorded, written to stderr, never modal; the answer is scripted by tests
 int MessageBoxA(HWND hwnd, LPCSTR text, LPCSTR caption, UINT type);
 int MessageBoxW(HWND hwnd, LPCWSTR text, LPCWSTR caption, UINT type);
+
+// ---- clipboard: one in-process store of CF_TEXT. Opening is per process (one owner at a time);
+// SetClipboardData takes the global memory over, GetClipboardData returns the store's handle.
+#define CF_TEXT 1
+#define GMEM_MOVEABLE 0x0002u
+#define GMEM_ZEROINIT 0x0040u
+using HGLOBAL = HANDLE;
+BOOL OpenClipboard(HWND owner);
+BOOL EmptyClipboard();
+BOOL CloseClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE GetClipboardData(UINT format);
+// Zero-filled with GMEM_ZEROINIT; null when the size is 0 or memory runs out.
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+LPVOID GlobalLock(HGLOBAL memory);
+BOOL GlobalUnlock(HGLOBAL memory);
+HGLOBAL GlobalFree(HGLOBAL memory);
+SIZE_T GlobalSize(HGLOBAL memory);
+
+// ---- input-method windows, recorded (PlatformTest.h).
+using HIMC = HANDLE;
+#define CFS_POINT 0x0002u
+#define CFS_RECT 0x0001u
+#define CFS_EXCLUDE 0x0080u
+#define CFS_CANDIDATEPOS 0x0040u
+struct COMPOSITIONFORM {
+  DWORD dwStyle;
+  POINT ptCurrentPos;
+  RECT rcArea;
+};
+struct CANDIDATEFORM {
+  DWORD dwIndex;
+  DWORD dwStyle;
+  POINT ptCurrentPos;
+  RECT rcArea;
+};
+HIMC ImmGetContext(HWND hwnd);
+BOOL ImmReleaseContext(HWND hwnd, HIMC context);
+BOOL ImmSetCompositionWindow(HIMC context, COMPOSITIONFORM* form);
+BOOL ImmSetCandidateWindow(HIMC context, CANDIDATEFORM* form);

@@ -567,7 +567,7 @@ Picture ReadPng(const fs::path& path) {
 // The login screen as the GL backend draws it: the sample's login form at (312, 234), scale 1.
 // Its buttons show the nine-grid "Common.Button" (16-texel cells of ui/common.tga: red, green,
 // blue / yellow, magenta, cyan / dark red, dark green, dark blue) with 16-pixel corners, as do the
-// buttons inside the two "LabeledButton" user controls; outside the form is the clear colour.
+// backgrounds of the account and password boxes; outside the form is the clear colour.
 TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
   const fs::path shots = root_ / "shots";
   const fs::path frame = shots / "frame_5.png";
@@ -591,23 +591,25 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
   const Button buttons[] = {
       {"Login", formX + 80, formY + 220, 100, 36},
       {"Exit", formX + 220, formY + 220, 100, 36},
-      {"Account.Action", formX + 40 + 64, formY + 80, 96, 32},
-      {"Password.Action", formX + 40 + 64, formY + 124, 96, 32},
+      {"Account", formX + 40, formY + 80, 320, 32},
+      {"Password", formX + 40, formY + 124, 320, 32},
   };
   enum : uint32_t { kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00, kMagenta = 0xFF00FF,
                     kCyan = 0x00FFFF, kDarkRed = 0x800000, kDarkGreen = 0x008000, kDarkBlue = 0x000080 };
   for (const Button& b : buttons) {
     SCOPED_TRACE(b.name);
-    // Corners and edges, 4 pixels in from the border and away from the centred caption.
+    // Corners and edges, 4 pixels in from the border and away from the centred caption; the edge
+    // texels stretched over the wide boxes are probed in their middle, away from the corners' blend.
     const int right = b.x + b.w - 1, bottom = b.y + b.h - 1;
+    const int edgeX = b.w > 200 ? b.x + b.w / 2 : b.x + 20;
     struct Probe {
       int x, y;
       uint32_t colour;
     };
     std::vector<Probe> probes = {{b.x, b.y, kRed},           {b.x + 4, b.y + 4, kRed},
-                                 {b.x + 20, b.y + 4, kGreen}, {right - 4, b.y + 4, kBlue},
+                                 {edgeX, b.y + 4, kGreen}, {right - 4, b.y + 4, kBlue},
                                  {right, b.y, kBlue},         {b.x + 4, bottom - 4, kDarkRed},
-                                 {b.x + 20, bottom - 4, kDarkGreen}, {right - 4, bottom - 4, kDarkBlue},
+                                 {edgeX, bottom - 4, kDarkGreen}, {right - 4, bottom - 4, kDarkBlue},
                                  {right, bottom, kDarkBlue}};
     if (b.h > 32) {  // the middle row is stretched over what the corners leave
       const int middle = b.y + b.h / 2;

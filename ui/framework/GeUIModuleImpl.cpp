@@ -91,6 +91,16 @@ uint32_t ScriptUnsigned(double v) {
 
 void SetUIInputMethodSwitch(void (*onOff)(bool on)) { g_inputMethodSwitch = onOff; }
 
+namespace {
+void (*g_imeCompositionPos)(const GeRect&, const GePoint&) = nullptr;
+}  // namespace
+
+void SetUIImeCompositionPos(void (*place)(const GeRect& box, const GePoint& caret)) { g_imeCompositionPos = place; }
+
+void PlaceUIImeComposition(const GeRect& box, const GePoint& caret) {
+  if (g_imeCompositionPos) g_imeCompositionPos(box, caret);
+}
+
 void SetUIEffectPlayerMaker(GeUIEffectPlayerMaker maker) {
   g_effectPlayerMaker = maker;
   if (GeUIModuleImpl* module = GeUIModuleImpl::Peek()) module->StartEffectPlayer();
@@ -938,8 +948,11 @@ void GeUIModuleImpl::ShowTooltipText(const char* text) {
 }
 
 
-void GeUIModuleImpl::DrawCaret(const GeRect&) {
-  // No caret image is loaded yet (the resource table names none).
+void GeUIModuleImpl::DrawCaret(const GeRect& rect) {
+  GeCountedPtr<GeImage> image = GetUIGlobeResImage(91);
+  if (!image) return;
+  const GeRect bar{rect.x - 1.0f, rect.y, 2.0f, rect.h};
+  image->Draw(bar, bar, GeColor{1.0f, 1.0f, 1.0f, 1.0f}, GE_ALIGN_STRETCHED, GE_ALIGN_STRETCHED, 0.0f, GeSize{0.0f, 0.0f}, nullptr);
 }
 
 int32_t GeUIModuleImpl::DrawMarkerImage(const GeRect&) { return 0; }

@@ -249,3 +249,8 @@ public:
 
 // The game's input-method switch, used when the focus moves (installed at game creation).
 void SetUIInputMethodSwitch(void (*onOff)(bool on));
+// The game's placement of the input method's windows at a text caret (box: the edit box's
+// screen rectangle; caret: the caret point), installed at game creation.
+void SetUIImeCompositionPos(void (*place)(const GeRect& box, const GePoint& caret));
+// Calls the installed placement; nothing without one.
+void PlaceUIImeComposition(const GeRect& box, const GePoint& caret);

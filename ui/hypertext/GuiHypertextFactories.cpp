@@ -3,6 +3,7 @@
 #include "ui/framework/GeWindowFactoryRegistry.h"
 #include "ui/hypertext/GeUILinkCake.h"
 #include "ui/hypertext/GeUIMood.h"
+#include "ui/hypertext/GeUIRichEditbox.h"
 #include "ui/hypertext/GuiListview.h"
 #include "ui/hypertext/GuiRichText.h"
 
@@ -10,6 +11,7 @@ void RegisterHypertextFactories(GeWindowFactoryRegistry* registry) {
   if (!registry) return;
   registry->Register(GeUIMoodFactory::Instance());
   registry->Register(GeUILinkCakeFactory::Instance());
+  registry->Register(GeUIRichEditboxFactory::Instance());
   registry->Register(GuiRichTextFactory::Instance());
   registry->Register(GuiListviewItemFactory::Instance());
   registry->Register(GuiListviewFactory::Instance());

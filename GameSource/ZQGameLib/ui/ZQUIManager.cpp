@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
@@ -186,6 +187,7 @@ void RegisterGameWidgetFactories(GeWindowFactoryRegistry* registry) {
 void ZQUIManager::InstallUIHandlers() {
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->SetMessageHandler(&ZQUIManager::OnUIMessage);
   SetUIInputMethodSwitch(&EnableIme);
+  SetUIImeCompositionPos(&SetImeCompositionPos);
   SetUIWidgetFactoryHook(&RegisterGameWidgetFactories);
   SetUIEffectPlayerMaker(&GeUIEffectPlayer::Create);
 }
@@ -201,6 +203,34 @@ void ZQUIManager::Render() {
 // The input-method context calls wait for the platform's input-method layer; the state is kept.
 void EnableIme(bool on) { g_imeOn = on; }
 bool IsImeEnabled() { return g_imeOn; }
+
+void SetImeCompositionPos(const GeRect& box, const GePoint& caret) {
+  static bool s_placed = false;
+  static GeRect s_box;
+  static GePoint s_caret;
+  static HIMC s_context = nullptr;
+  static bool s_contextTaken = false;
+  if (s_placed && s_box.x == box.x && s_box.y == box.y && s_box.w == box.w && s_box.h == box.h &&
+      s_caret.x == caret.x && s_caret.y == caret.y)
+    return;
+  if (!s_contextTaken) {
+    GeApplicationImpl* app = GetApplication();
+    HWND window = app ? app->GetWindowHandle() : nullptr;
+    if (!window) return;
+    s_context = ImmGetContext(window);
+    s_contextTaken = true;
+  }
+  if (!s_context) return;
+  s_placed = true;
+  s_box = box;
+  s_caret = caret;
+  const RECT area{LONG(box.x), LONG(box.y), LONG(box.x + box.w), LONG(box.y + box.h)};
+  const POINT at{LONG(caret.x), LONG(caret.y)};
+  CANDIDATEFORM candidate{0, CFS_EXCLUDE, at, area};
+  ImmSetCandidateWindow(s_context, &candidate);
+  COMPOSITIONFORM composition{CFS_RECT, POINT{std::min(at.x, area.right - 1), at.y}, area};
+  ImmSetCompositionWindow(s_context, &composition);
+}
 
 const char* GetGameText(const char* key) { return key ? key : ""; }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/NetSystem.h"
+#include "base/GeTypes.h"
 #include "ui/framework/GeUIMSG.h"
 
 class AxAvatarCanvasManager;
@@ -103,6 +104,9 @@ public:
 // Switches the main window's input method on or off (only a change acts).
 void EnableIme(bool on);
 bool IsImeEnabled();
+// Places the input method's candidate window at the caret, outside the edit box, and its
+// composition window at the caret within the box; only when the box or the caret moved.
+void SetImeCompositionPos(const GeRect& box, const GePoint& caret);
 
 // The game text of a key. No text table is loaded yet: the key stands for its text.
 const char* GetGameText(const char* key);

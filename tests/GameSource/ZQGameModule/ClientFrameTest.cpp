@@ -43,6 +43,7 @@
 #include "ui/framework/GeForm.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "ui/hypertext/GeUIRichEditbox.h"
 
 namespace fs = std::filesystem;
 
@@ -288,6 +289,54 @@ TEST(ClientInputTest, AClickTravelsFromTheMainWindowToTheInterface) {
   SetGeUIModuleFactory(nullptr);
   pt::ResetWindowSystem();
   pt::CaptureDebugOutput(false);
+}
+
+// The sample login screen's account box: a click gives it the keyboard focus, "abc" typed into
+// the main window becomes three pieces, and each change's 1901 reaches the game's handler.
+int32_t RecordAndHandle(const GeUIMSG& msg) {
+  HandledMessages().push_back(msg);
+  return ZQUIManager::OnUIMessage(msg);
+}
+
+TEST(LoginTypingTest, TypedCharactersReachTheAccountBox) {
+  RunSampleClient([](GeApplicationImpl& app) {
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    ASSERT_NE(ui, nullptr);
+    auto* account = dynamic_cast<GeUIRichEditbox*>(ui->FindWindow("Account", "Login"));
+    auto* password = dynamic_cast<GeUIRichEditbox*>(ui->FindWindow("Password", "Login"));
+    ASSERT_NE(account, nullptr);
+    ASSERT_NE(password, nullptr);
+    EXPECT_TRUE(password->m_bMasked);
+    EXPECT_TRUE(password->m_bAsciiOnly);
+    EXPECT_EQ(password->m_iMaxLength, 16);
+    EXPECT_TRUE(account->m_bShowBG);
+    HandledMessages().clear();
+    ui->SetMessageHandler(&RecordAndHandle);
+    const GeRect r = account->GetScreenRect();
+    const LPARAM at = MAKELPARAM(int(r.x + 10), int(r.y + r.h / 2));
+    auto pump = [] {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    };
+    pt::InjectMessage(app.GetWindowHandle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    pt::InjectMessage(app.GetWindowHandle(), WM_LBUTTONUP, 0, at);
+    pump();
+    app.RunFrame();
+    for (char c : std::string("abc")) pt::InjectMessage(app.GetWindowHandle(), WM_CHAR, WPARAM(c), 0);
+    pump();
+    for (int i = 0; i < 3; ++i) app.RunFrame();
+    EXPECT_EQ(ui->GetFocusHandle(), account->GetHandle());
+    EXPECT_EQ(account->GetPieceCount(), 3);
+    EXPECT_EQ(account->GetText(), "abc");
+    int changed = 0;
+    for (const GeUIMSG& m : HandledMessages())
+      if (m.Msg == 1901 && m.SrcWindowId == account->GetHandle()) ++changed;
+    EXPECT_EQ(changed, 3);
+    ui->SetMessageHandler(&ZQUIManager::OnUIMessage);
+  });
 }
 
 TEST(ClientFrameTest, EveryTickPresentsOneFrame) {

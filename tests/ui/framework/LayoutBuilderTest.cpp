@@ -387,18 +387,23 @@ TEST_F(UserControlTest, TheSampleLoginLayoutPlacesItsControls) {
     ASSERT_TRUE(in) << file;
     PutText(file, std::string(std::istreambuf_iterator<char>(in), {}));
   }
+  RegisterTestType<TestWidget>(M()->GetFactoryRegistry(), "GeUIRichEditbox");
   LogLines().clear();
   M()->GetLayoutBuilder()->LoadUserControlSets(M()->GetUserControlSets());
   EXPECT_TRUE(LogLines().empty());
   const std::vector<uint32_t> handles = Load("Login.fcf");
   ASSERT_EQ(handles.size(), 1u);
   EXPECT_EQ(M()->GetWindow(handles[0])->GetName(), "LoginForm");
-  for (const char* name : {"Account", "Password"}) {
-    GeWindow* ref = M()->FindWindow(name, "Login");
-    ASSERT_NE(ref, nullptr) << name;
-    ASSERT_EQ(ref->GetChildCount(), 1) << name;
-    EXPECT_EQ(ref->GetChild(0)->GetName(), "__LabeledButton");
-    EXPECT_EQ(ref->GetChild(0)->GetRect(), (GeRect{0, 0, 320, 32}));
+  // The account and password boxes are rich edit boxes (a widget of a higher layer, stood in for
+  // here), placed by the form.
+  const struct {
+    const char* name;
+    GeRect rect;
+  } boxes[] = {{"Account", GeRect{40, 80, 320, 32}}, {"Password", GeRect{40, 124, 320, 32}}};
+  for (const auto& b : boxes) {
+    GeWindow* box = M()->FindWindow(b.name, "Login");
+    ASSERT_NE(box, nullptr) << b.name;
+    EXPECT_EQ(box->GetRect(), b.rect) << b.name;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "tests/ui/widgets/WidgetDrawSupport.h"
 #include "ui/framework/GeStyleManager.h"
 #include "ui/framework/GeUIResources.h"
+#include "ui/hypertext/GeUIRichEditbox.h"
 #include "ui/hypertext/GuiHypertextDocument.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
 #include "ui/hypertext/GuiHypertextServers.h"
@@ -191,6 +192,53 @@ TEST_F(HypertextDrawTest, StyledLinesAndACheckedRow) {
     for (int py = 100 + 24 * r + 2; py < 100 + 24 * r + 22; ++py)
       for (int px = 352; px < 520; px += 7)
         ASSERT_TRUE(widgetdraw::Near(shot.At(px, py), expected[r])) << r << ": " << px << "," << py;
+}
+
+
+// A rich edit box: the selection image behind the marked pieces and the caret bar in its colour
+// after the last piece (the pieces measured by a font of fixed advances that draws nothing).
+TEST_F(HypertextDrawTest, RichEditSelectionAndCaret) {
+  ASSERT_TRUE(Init(640, 480));
+  GeCreateScreenQuadBuffers();
+  if (!pt::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  const uint32_t swatches[] = {0xFF20B040u, 0xFF3050C0u};
+  PutScreenFiles(swatches, 2,
+                 "Image Sel\n{\nPositionX = 8\nWidth = 16\nHeight = 16\n}\n"
+                 "Image Caret\n{\nPositionX = 40\nWidth = 16\nHeight = 16\n}\n");
+  uitest::UIInputScope s;
+  ASSERT_TRUE(s.started);
+  RegisterWidgetFactories(s.module->GetFactoryRegistry());
+  RegisterHypertextFactories(s.module->GetFactoryRegistry());
+  SetUIGlobeResName(33, "Swatch.Sel");
+  SetUIGlobeResName(91, "Swatch.Caret");
+  uitest::RecordingFont measure;  // 7 px a character, lines of 12
+
+  auto* box = static_cast<GeUIRichEditbox*>(s.Add("Edit", nullptr, GeRect{100, 100, 200, 40}, "GeUIRichEditbox"));
+  box->SetFont(&measure);
+  box->OnLoaded();
+  box->InsertMarkup("AAAAA");
+  box->SelectRange(1, 3);
+  box->SetCaret(4);
+  box->OnSetFocus();
+  box->Update(0.5f);
+  ASSERT_TRUE(box->IsCaretShown());
+
+  const int w = int(measure.GetTextWidth("A", -100));
+  const int lineH = int(measure.GetLineHeight());
+  ScreenShot shot;
+  ASSERT_TRUE(Shoot(box, shot));
+  EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
+  // The selection: pieces 1 and 2 over the box's full height; the caret: 2 pixels from x - 1
+  // after the fourth piece, centred, line height - 2 high.
+  const int caretX = 100 + 4 * w;
+  const int caretTop = 100 + (40 - lineH) / 2;
+  for (int py = 95; py < 145; ++py)
+    for (int px = 95; px < 320; ++px) {
+      const bool sel = px >= 100 + w && px < 100 + 3 * w && py >= 100 && py < 140;
+      const bool caret = px >= caretX - 1 && px < caretX + 1 && py >= caretTop && py < caretTop + lineH - 2;
+      const uint32_t want = sel ? swatches[0] : caret ? swatches[1] : 0xFF000000u;
+      ASSERT_TRUE(widgetdraw::Near(shot.At(px, py), want)) << px << "," << py;
+    }
 }
 
 }  // namespace
