@@ -24,6 +24,7 @@ class CinematicCameraDrawTest : public actorload::ActorDrawTest {
 protected:
   void TearDown() override {
     instance = nullptr;
+    data = nullptr;  // its memory goes with the engine below
     RegisterCinematicInterfaceFactory(3, nullptr);
     for (GeActor* actor : actors) {
       if (scene && scene->GetSceneMap()) scene->GetSceneMap()->RemoveActor(actor);
