@@ -15,7 +15,7 @@
 namespace {
 
 // Rings projected by the total reward at most; data beyond it would only stall the frame.
-constexpr int32_t kMaxProjectedRings = 10000;
+constexpr int32_t kMaxProjectedRings = 1000;
 
 // The table 43 factor of a reward kind: its index in the record, -1 for kinds without one.
 int32_t FactorIndex(int32_t kind) {

@@ -464,6 +464,13 @@ TEST_F(CircleRewards, RingRewardsGrowWithTheRingAndTotalsProjectTheRest) {
   Info().current_shot = 9;  // ring 9 of 100 (500), ring 10 of 10 (55)
   EXPECT_EQ(m_quest->GetTotalReward(QUEST_RWD_EXP, 100), 1000 + 277);
   EXPECT_EQ(m_quest->GetTotalReward(QUEST_RWD_HORSE_EXP, 100), 277);  // nothing accumulated
+  // Rings per circle from the server of any size: the projection stops after 1000 rings.
+  M().GetCircleState(31).ringsPerCircle = INT32_MAX;
+  Info().current_shot = INT32_MAX - 5;
+  EXPECT_EQ(m_quest->GetTotalReward(QUEST_RWD_EXP, 100), INT32_MAX);
+  Info().current_shot = 9;
+  EXPECT_GT(m_quest->GetTotalReward(QUEST_RWD_EXP, 100), 1277);
+  M().GetCircleState(31).ringsPerCircle = 10;
 
   // Without the basic rewards of the player's level nothing is paid.
   GetOrCreateBaseInfoData(kPlayer)->SetLevel(31);
