@@ -364,8 +364,9 @@ bool GeLinkText::IsSelfDrawn() {
   return true;
 }
 
+// The screen pass: a window drawn into its form's canvas is reached through Render instead.
 void GeLinkText::Draw() {
-  if (m_bVisible && !GetCanvas()) {
+  if (m_bVisible) {
     if (GeFont* font = LayoutFont()) {
       const float alpha = GetAlpha(true);
       if (alpha >= 0.001f)

@@ -49,7 +49,7 @@ public:
   void OnMouseLeave(GeMouseArgs& args) override;
   bool OnCommand(const GeUIMSG& msg) override;
   bool IsSelfDrawn() override;
-  // Without a canvas holding the window, the content is drawn in the screen pass.
+  // The content drawn in the screen pass (forms drawn into their canvas render instead).
   void Draw() override;
   void OnLoaded() override;
   // Among the link rectangles whose id's high half is idHigh, the index-th, in content

@@ -263,7 +263,7 @@ TEST_F(LinkTextTest, DrawsIntoItsCanvasOrOnTheScreen) {
   EXPECT_EQ(ImageDraws()[0].rect, (GeRect{40.0f, 22.0f, 36.0f, 36.0f}));
   EXPECT_EQ(ImageDraws()[1].rect, (GeRect{78.0f, 44.0f, 16.0f, 16.0f}));
   EXPECT_EQ(ImageDraws()[0].colour, (GeColor{1, 1, 1, 1}));
-  // Without a canvas the screen pass draws the same content.
+  // The screen pass draws the same content.
   GeLinkText* screen = NewText("OnScreen");
   screen->SetText("ab<img=Btn.Icon>");
   ImageDraws().clear();
