@@ -102,13 +102,10 @@ void GeMultiEditbox::Layout() {
   const size_t n = text.size();
   // Byte lengths by the code page's boundary rule: 0x80 alone is one byte, a lead byte before
   // a non-trail byte too.
-  m_kByteLengths.assign(n, 1);
-  for (size_t i = 0; i < n;) {
-    const size_t len = GbkCharLength(text, i);
-    for (size_t k = 0; k < len; ++k) m_kByteLengths[i + k] = uint8_t(len);
-    i += len;
-  }
-  m_kLines.clear();
+  // The table is filled by the walk below, which visits every character.
+  m_kByteLengths.resize(n);
+  uint8_t* lengths = m_kByteLengths.data();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::vector<float> pos = m_pkBoxFont->GetCaretPositions(text.c_str(), -100);
   if (pos.empty()) pos.push_back(0.0f);
   // A font that measures fewer bytes than the text holds: the rest take no room.
@@ -116,26 +113,34 @@ void GeMultiEditbox::Layout() {
   const float width = m_fWidth;
   size_t lineStart = 0;
   float startX = pos[0];
+  // The line records are reused from the last layout (no allocation once warm).
+  size_t used = 0;
+  auto next = [&]() -> Line& {
+    if (used == m_kLines.size()) m_kLines.emplace_back();
+    return m_kLines[used++];
+  };
   auto emit = [&](size_t end, bool feed) {
-    Line line;
+    Line& line = next();
     line.text.assign(text, lineStart, end - lineStart);
-    line.positions.reserve(end - lineStart + 2);
-    for (size_t k = lineStart; k <= end; ++k) line.positions.push_back(pos[k] - startX);
+    line.positions.assign(pos.begin() + std::ptrdiff_t(lineStart), pos.begin() + std::ptrdiff_t(end) + 1);
+    for (float& x : line.positions) x -= startX;
     if (feed) {
       line.text.push_back('\n');
       line.positions.push_back(line.positions.back());
     }
-    m_kLines.push_back(std::move(line));
   };
   for (size_t i = 0; i < n;) {
-    if (text[i] == '\n') {
+    if (bytes[i] == '\n') {
+      lengths[i] = 1;
       emit(i, true);
       lineStart = i + 1;
       startX = pos[i + 1];
       ++i;
       continue;
     }
-    const size_t len = m_kByteLengths[i];
+    const size_t len = GbkIsLeadByte(bytes[i]) && i + 1 < n && GbkIsTrailByte(bytes[i + 1]) ? 2 : 1;
+    lengths[i] = uint8_t(len);
+    if (len == 2) lengths[i + 1] = 2;
     // A character wider than the whole box stays alone on its line instead of breaking forever.
     if (pos[i + 1] - startX > width && i > lineStart) {
       emit(i, false);
@@ -148,10 +153,11 @@ void GeMultiEditbox::Layout() {
   if (lineStart < n) {
     emit(n, false);
   } else if (n > 0 && text[n - 1] == '\n') {
-    Line last;
-    last.positions.push_back(0.0f);
-    m_kLines.push_back(std::move(last));
+    Line& last = next();
+    last.text.clear();
+    last.positions.assign(1, 0.0f);
   }
+  m_kLines.resize(used);
   if (m_iLayoutDepth > 2) return;
   ++m_iLayoutDepth;
   const GeWindowRef self = GetRef();
