@@ -3,12 +3,14 @@
 // 1403, drawing into a canvas and on the screen, and hostile mark-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/support/WidgetTestSupport.h"
 #include "ui/hypertext/GeLinkText.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
+#include "ui/widgets/GeWidgetFactories.h"
 
 using namespace uitest;
 
@@ -281,6 +283,41 @@ TEST_F(LinkTextTest, DrawsIntoItsCanvasOrOnTheScreen) {
   owner->canvas.texts.clear();
   EXPECT_TRUE(bare->IsSelfDrawn());
   EXPECT_TRUE(owner->canvas.texts.empty());
+}
+
+}  // namespace
+
+namespace {
+
+void RegisterAllWidgets(GeWindowFactoryRegistry* registry) {
+  RegisterWidgetFactories(registry);
+  RegisterHypertextFactories(registry);
+}
+
+// Both types at their places of the standard table: after the scroll bar, the link text before
+// the count-down and the multi-line box before the list box and the hypertext pieces.
+TEST(HypertextRegistrationTest, LinkTextAndMultiEditboxTakeTheirTablePlaces) {
+  ScopedWidgetFactoryHook hook(&RegisterAllWidgets);
+  UIModuleScope ui;
+  const std::vector<std::string>& order = ui.module->GetFactoryRegistry()->GetRegistrationOrder();
+  const Strings sequence = {"GeUIScrollBar", "GeLinkText", "GeCountDown", "GeMultiEditbox",
+                            "GeUIListbox",   "GeUIMood",   "GeUIRichEditbox"};
+  Strings seen;
+  for (const std::string& type : order)
+    if (std::find(sequence.begin(), sequence.end(), type) != sequence.end()) seen.push_back(type);
+  EXPECT_EQ(seen, sequence);
+  GeWindow* box = ui.module->CreateAndRegisterWindow("GeMultiEditbox", "M", "");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->HasFlag(GeWindowFlag::TextInput));
+  EXPECT_TRUE(box->HasFlag(GeWindowFlag::RootUpdated));
+  EXPECT_EQ(box->GetFocusMode(), 1);
+  std::string text;
+  EXPECT_TRUE(box->GetProperty("MaxLenght", text));
+  EXPECT_EQ(text, "1024");
+  box->SetProperty("MaxLine", " 7");
+  EXPECT_TRUE(box->GetProperty("MaxLine", text));
+  EXPECT_EQ(text, "7");
+  EXPECT_NE(dynamic_cast<GeLinkText*>(ui.module->CreateAndRegisterWindow("GeLinkText", "L", "")), nullptr);
 }
 
 }  // namespace
