@@ -145,6 +145,15 @@ TEST_F(MultiEditTest, CaretLinesAndColumns) {
   EXPECT_EQ(b->GetCaret(), 0);
   Key(b, VK_UP);  // no line above
   EXPECT_EQ(b->GetCaret(), 0);
+  // With Ctrl other keys do nothing of their own: Ctrl+Right ends in the base handler (201),
+  // Ctrl+A stops without it.
+  s->Take();
+  Key(b, VK_RIGHT, true);
+  EXPECT_EQ(b->GetCaret(), 0);
+  Key(b, 'A', true);
+  const Strings posted = s->Take();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].substr(0, 4), "201:");
 
   // The caret never lands inside a double-byte character.
   GeMultiEditbox* w = NewBox(100.0f, 60.0f, "Wide");
