@@ -81,25 +81,22 @@ float UCinematicFlyTrackController::HeightOffset() const { return m_params ? m_p
 
 uint32_t UCinematicFlyTrackController::Kind() const { return m_params ? uint32_t(m_params->FlyKind) & 15u : 0u; }
 
-void UCinematicFlyTrackController::FireStart(const uint64_t* target, const uint64_t* second, int32_t value) {
-  NiPointer<CallbackObject> callback = m_callback;
-  if (!callback) return;
+ControllerEvent UCinematicFlyTrackController::Event(const uint64_t* target, const uint64_t* second,
+                                                   UCinematicDataInstance* instance, int32_t value) {
   ControllerEvent event;
   event.text = "";
   event.target = target;
   event.second = second;
+  event.instance = instance;
   event.value = value;
-  callback->OnStart(event);
+  return event;
 }
 
-void UCinematicFlyTrackController::FireEnd(const uint64_t* target, int32_t value) {
-  NiPointer<CallbackObject> callback = m_callback;
+void UCinematicFlyTrackController::Tell(bool end, const ControllerEvent& event) {
+  NiPointer<CallbackObject> callback = m_callback;  // the callback may replace itself
   if (!callback) return;
-  ControllerEvent event;
-  event.text = "";
-  event.target = target;
-  event.value = value;
-  callback->OnEnd(event);
+  if (end) callback->OnEnd(event);
+  else callback->OnStart(event);
 }
 
 void UCinematicFlyTrackController::UpdateAim() {
@@ -126,7 +123,7 @@ void UCinematicFlyTrackController::Arrive() {
   m_finished = true;
   StopInstance();
   const uint64_t target = m_target;
-  FireEnd(&target, m_userValue);
+  Tell(true, Event(&target, nullptr, nullptr, m_userValue));
 }
 
 // ---- homing
@@ -185,7 +182,7 @@ void UCinematicFlyTrackFollowTargetController::Update(float time) {
     dt = 0.0f;
     m_firstUpdate = false;
     const uint64_t target = m_target, caster = m_object->casterId;
-    FireStart(&target, &caster, 0);
+    Tell(false, Event(&target, &caster, nullptr, 0));
   }
   if (m_decay) {
     if (m_offset != GePoint3{}) {
@@ -226,7 +223,7 @@ void UCinematicMultiTargetController::AddTarget(uint64_t id) {
 
 void UCinematicMultiTargetController::Arrive() {
   const uint64_t reached = m_target;
-  FireEnd(&reached, m_userValue);
+  Tell(true, Event(&reached, nullptr, nullptr, m_userValue));
   if (m_pending.empty()) {
     m_finished = true;
     StopInstance();
@@ -238,7 +235,7 @@ void UCinematicMultiTargetController::Arrive() {
   FaceAim();
   Start(m_index);
   const uint64_t next = m_target;
-  FireStart(&next, &reached, 0);
+  Tell(false, Event(&next, &reached, nullptr, 0));
 }
 
 // ---- Bezier
@@ -275,7 +272,7 @@ void UCinematicBeizFlyController::Update(float time) {
   const float e = time - m_startTime;
   if (m_firstUpdate) {
     m_firstUpdate = false;
-    FireStart(nullptr, nullptr, 0);
+    Tell(false, Event(nullptr, nullptr, nullptr, 0));
     KeepLastPosition();
     return;
   }
@@ -283,7 +280,7 @@ void UCinematicBeizFlyController::Update(float time) {
     m_finished = true;
     StopInstance();
     const uint64_t target = m_target;
-    FireEnd(&target, m_userValue);
+    Tell(true, Event(&target, nullptr, nullptr, m_userValue));
   } else {
     const float s = e / m_duration, r = 1.0f - s;
     const GePoint3 b = m_startPosition * (r * r * r * r) + m_p1 * (4.0f * r * r * r * s) +
@@ -346,7 +343,7 @@ void UCinematicSoulFlyTrackController::Update(float time) {
   float e = time - m_startTime;
   if (m_firstUpdate) {
     m_firstUpdate = false;
-    FireStart(nullptr, nullptr, 0);
+    Tell(false, Event(nullptr, nullptr, nullptr, 0));
     e = 0.0f;
   }
   const GePoint3 q = m_origin + GePoint3{m_direction.x * m_horizontalSpeed * e,
@@ -355,14 +352,9 @@ void UCinematicSoulFlyTrackController::Update(float time) {
     m_verticalSpeed = m_horizontalSpeed = 0.0f;
     if (e > m_riseTime + m_holdTime) {
       m_finished = true;
-      NiPointer<CallbackObject> callback = m_callback;
-      if (callback) {
-        ControllerEvent event;
-        event.text = "";
-        event.targetNumber = kControllerEventNumber;
-        event.instance = m_object;
-        callback->OnEnd(event);
-      }
+      ControllerEvent event = Event(nullptr, nullptr, m_object, 0);
+      event.targetNumber = kControllerEventNumber;
+      Tell(true, event);
     }
   } else {
     MoveInstance(q);
@@ -423,7 +415,7 @@ void UCinematicSoulFollowTargetController::Update(float time) {
   float e = time - m_startTime;
   if (m_firstUpdate) {
     m_firstUpdate = false;
-    FireStart(nullptr, nullptr, 0);
+    Tell(false, Event(nullptr, nullptr, nullptr, 0));
     e = 0.0f;
   }
   UpdateAim();
@@ -437,7 +429,7 @@ void UCinematicSoulFollowTargetController::Update(float time) {
   if (!timed || m_duration < e) {
     if (!m_arrived) {
       m_arrived = true;
-      FireEnd(nullptr, m_userValue);
+      Tell(true, Event(nullptr, nullptr, nullptr, m_userValue));
     }
     if (!timed || m_duration + m_linger < e) {
       StopInstance();
@@ -509,7 +501,7 @@ void UCinematicFlyLinePointController::Update(float time) {
     dt = 0.0f;
     m_firstUpdate = false;
     const uint64_t target = m_target, caster = m_object->casterId;
-    FireStart(&target, &caster, 0);
+    Tell(false, Event(&target, &caster, nullptr, 0));
   }
   UpdateAim();
   const GePoint3 p = InstancePosition();
@@ -575,7 +567,7 @@ void UCinematicFlyTransformController::Update(float time) {
   }
   if (m_firstUpdate) {
     const uint64_t target = m_target, caster = m_object->casterId;
-    FireStart(&target, &caster, 0);
+    Tell(false, Event(&target, &caster, nullptr, 0));
     m_origin = InstancePosition();
     m_firstUpdate = false;
     m_frame.MakeIdentity();  // without a caster
@@ -598,17 +590,10 @@ void UCinematicFlyTransformController::Update(float time) {
 
 void UCinematicFlyTransformController::Arrive() {
   m_finished = true;
-  NiPointer<CallbackObject> callback = m_callback;
-  if (callback) {
-    ControllerEvent event;
-    event.text = "";
-    event.targetNumber = kControllerEventNumber;
-    const uint64_t source = m_source;
-    event.second = &source;
-    event.instance = m_object;
-    event.value = m_userValue;
-    callback->OnEnd(event);
-  }
+  const uint64_t source = m_source;
+  ControllerEvent event = Event(nullptr, &source, m_object, m_userValue);
+  event.targetNumber = kControllerEventNumber;
+  Tell(true, event);
   StopInstance();
 }
 

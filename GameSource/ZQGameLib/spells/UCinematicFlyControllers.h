@@ -52,8 +52,11 @@ protected:
   float HeightOffset() const;
   // The low four bits of the fly kind (0 without params).
   uint32_t Kind() const;
-  void FireStart(const uint64_t* target, const uint64_t* second, int32_t value);
-  void FireEnd(const uint64_t* target, int32_t value);
+  // An event with the empty text.
+  static ControllerEvent Event(const uint64_t* target, const uint64_t* second, UCinematicDataInstance* instance,
+                               int32_t value);
+  // OnEnd (end) or OnStart of the callback, when there is one.
+  void Tell(bool end, const ControllerEvent& event);
 
   const FlyParams* m_params;
   uint64_t m_target = 0;
