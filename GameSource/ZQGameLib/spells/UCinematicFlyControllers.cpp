@@ -99,6 +99,18 @@ void UCinematicFlyTrackController::Tell(bool end, const ControllerEvent& event) 
   else callback->OnStart(event);
 }
 
+void UCinematicFlyTrackController::TellFlightStart() {
+  const uint64_t target = m_target, caster = m_object ? m_object->casterId : 0;
+  Tell(false, Event(&target, &caster, nullptr, 0));
+}
+
+float UCinematicFlyTrackController::StepTime(float time) {
+  if (!m_firstUpdate) return time - m_lastUpdateTime;
+  m_firstUpdate = false;
+  TellFlightStart();
+  return 0.0f;
+}
+
 void UCinematicFlyTrackController::UpdateAim() {
   m_aimPoint = m_fallbackTarget;
   if (m_target == 0) return;
@@ -177,13 +189,7 @@ void UCinematicFlyTrackFollowTargetController::Start(int32_t index) {
 void UCinematicFlyTrackFollowTargetController::Update(float time) {
   if (m_finished || !m_object) return;
   if (m_source == m_target) Arrive();
-  float dt = time - m_lastUpdateTime;
-  if (m_firstUpdate) {
-    dt = 0.0f;
-    m_firstUpdate = false;
-    const uint64_t target = m_target, caster = m_object->casterId;
-    Tell(false, Event(&target, &caster, nullptr, 0));
-  }
+  const float dt = StepTime(time);
   if (m_decay) {
     if (m_offset != GePoint3{}) {
       const float change = m_change.Length();
@@ -496,13 +502,7 @@ void UCinematicFlyLinePointController::GetAimDirection(GePoint3& out) {
 
 void UCinematicFlyLinePointController::Update(float time) {
   if (m_finished || !m_object) return;
-  float dt = time - m_lastUpdateTime;
-  if (m_firstUpdate) {
-    dt = 0.0f;
-    m_firstUpdate = false;
-    const uint64_t target = m_target, caster = m_object->casterId;
-    Tell(false, Event(&target, &caster, nullptr, 0));
-  }
+  const float dt = StepTime(time);
   UpdateAim();
   const GePoint3 p = InstancePosition();
   GePoint3 dir;
@@ -566,8 +566,7 @@ void UCinematicFlyTransformController::Update(float time) {
     return;
   }
   if (m_firstUpdate) {
-    const uint64_t target = m_target, caster = m_object->casterId;
-    Tell(false, Event(&target, &caster, nullptr, 0));
+    TellFlightStart();
     m_origin = InstancePosition();
     m_firstUpdate = false;
     m_frame.MakeIdentity();  // without a caster

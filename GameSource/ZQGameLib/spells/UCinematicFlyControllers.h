@@ -57,6 +57,10 @@ protected:
                                int32_t value);
   // OnEnd (end) or OnStart of the callback, when there is one.
   void Tell(bool end, const ControllerEvent& event);
+  // OnStart with the target and a copy of the instance's caster.
+  void TellFlightStart();
+  // The time since the last update; 0 on the first update, which tells the flight's start.
+  float StepTime(float time);
 
   const FlyParams* m_params;
   uint64_t m_target = 0;
