@@ -93,20 +93,42 @@ private:
   }
 };
 
-// Reads the models from the test's folder by file name; counts the loads.
+NiPointer<NiAVObject> ReadModel(const char* path) {
+  NiNifStream stream;
+  if (!stream.Load(path) || stream.GetObjectCount() == 0) return nullptr;
+  return NiDynamicCast<NiAVObject>(stream.GetObjectAt(0));
+}
+
+// A NIF effect holding its model.
+class ModelEffect : public GeEffect {
+public:
+  bool Load(const Desc& desc, bool) override {
+    const auto* nif = dynamic_cast<const NifDesc*>(&desc);
+    root = nif ? ReadModel(nif->modelFile.c_str()) : nullptr;
+    return root != nullptr;
+  }
+  NiAVObject* GetSceneRoot() const override { return root; }
+  NiPointer<NiAVObject> root;
+};
+
+// Reads the models from the test's folder by file name, as models or as NIF effects; records
+// what it was asked.
 class ModelEntityModule : public GeEntityModule {
 public:
   bool Init() override { return true; }
   GeActor* CreateActor(const GeActor::Desc&, uint8_t, uint8_t) override { return nullptr; }
-  GeEntityPtr CreateEffect(const GeEffect::Desc&, uint8_t) override { return {}; }
+  GeEntityPtr CreateEffect(const GeEffect::Desc& desc, uint8_t) override {
+    const auto* nif = dynamic_cast<const GeEffect::NifDesc*>(&desc);
+    loads.push_back("effect " + (nif ? nif->modelFile : std::string("?")));
+    GeEntityPtr effect(new ModelEffect);
+    return effect->Load(desc, false) ? effect : GeEntityPtr();
+  }
   NiPointer<NiTexture> GetTexture(const char*) override { return nullptr; }
   bool HasHandle(uint32_t) override { return false; }
   bool IsActorAlive(const GeActor*) override { return false; }
   NiPointer<NiAVObject> LoadModel(const char* path) override {
     loads.push_back(path);
-    NiNifStream stream;
-    if (!stream.Load(path) || stream.GetObjectCount() == 0) return nullptr;
-    return NiDynamicCast<NiAVObject>(stream.GetObjectAt(0));
+    return ReadModel(path);
   }
   GeActor* GetActorByHandle(uint32_t) override { return nullptr; }
   uint32_t GetActorHandle(const GeActor*) override { return 0; }
@@ -557,6 +579,22 @@ TEST_F(CinematicFlyModelTest, ALineFlightFollowsItsPathStretchedFromTheStartToTh
   EXPECT_LT(nearest, 150.0f * 0.02f + 1e-3f);
   EXPECT_TRUE(instance->stopped);
   EXPECT_EQ(callback->events, (std::vector<std::string>{"S 22 11 0", "E 22 - 2"}));
+}
+
+TEST_F(CinematicFlyModelTest, ModelsComeAsNifEffectsOnceThatKindIsBuilt) {
+  Write("Line.nif", BuildFlyLineModel({{0, 0, 0}, {10, 4, 0}, {20, -4, 2}, {30, 0, 0}}));
+  params.ModelFile = "Line.nif";
+  for (bool built : {false, true}) {
+    const GeEffectMaker maker = [] { return static_cast<GeEffect*>(new ModelEffect); };
+    EntityKindRows().effects[0] = built ? maker : nullptr;
+    world.entities.loads.clear();
+    NiPointer<UCinematicFlyLinePointController> c = new UCinematicFlyLinePointController(&params);
+    Attach(c);
+    c->Start(0);
+    EXPECT_EQ(c->GetPath().size(), 4u) << built;
+    EXPECT_EQ(world.entities.loads, std::vector<std::string>{built ? "effect Line.nif" : "Line.nif"});
+  }
+  EntityKindRows().effects[0] = nullptr;
 }
 
 TEST_F(CinematicFlyModelTest, LineModelsThatGiveNoPathFlyStraight) {
