@@ -44,6 +44,11 @@ inline void ShowcaseTexel(uint32_t x, uint32_t y, uint8_t rgba[4]) {
   rgba[2] = light ? 200 : 30;
   rgba[3] = 255;
 }
+class NiPixelData;
+class NiSourceTexture;
+// A texture holding the pixels whether or not a device exists (one made while a device exists
+// hands its pixels to it), so that the writer carries them in the file.
+NiSourceTexture* HeldTexture(NiPixelData* pixels);
 // The NIF file of the scene; false when it cannot be written.
 bool WriteNifFile(NiObject* root, const std::string& path);
 

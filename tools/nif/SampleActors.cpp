@@ -50,9 +50,7 @@ NiPointer<NiNode> BuildSampleBody(float red, float green, float blue) {
   uint8_t* p = pixels->GetPixels();
   for (uint32_t y = 0; y < kSide; ++y)
     for (uint32_t x = 0; x < kSide; ++x, p += 4) SampleBodyTexel(red, green, blue, x, y, p);
-  // Holding its pixels whether or not a device exists: the writer carries them in the file.
-  NiPointer<NiSourceTexture> colour = new NiSourceTexture;
-  colour->SetSourcePixelData(pixels);
+  NiPointer<NiSourceTexture> colour = HeldTexture(pixels);
   NiPointer<NiNode> scene = new NiNode;
   scene->SetName("Scene");
   NiNode* bip = new NiNode;
