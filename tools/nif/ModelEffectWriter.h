@@ -3,6 +3,7 @@
 // material's emissive colour plus its ambient and diffuse colours lit by the map's sun. The sun
 // comes from the environment's global constants "SunLightDir", "SunColor" and "SunAmbient"
 // (settings that the lights take doubled); a map without an environment keeps the defaults here.
+// The pass blends by the material's alpha times the texel's (opaque models keep alpha 1).
 #pragma once
 #include <string>
 
@@ -58,6 +59,9 @@ inline std::string Effect(const std::string& name) {
          "  pass P0 {\n"
          "    VertexShader = compile vs_2_0 ModelVS();\n"
          "    PixelShader = compile ps_2_0 ModelPS();\n"
+         "    AlphaBlendEnable = true;\n"
+         "    SrcBlend = SrcAlpha;\n"
+         "    DestBlend = InvSrcAlpha;\n"
          "  }\n"
          "}\n";
 }

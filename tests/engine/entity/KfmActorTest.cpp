@@ -732,6 +732,9 @@ TEST_F(KfmActorDrawTest, TheSceneDrawsTheBlobShadowUnderAnAnimatedActor) {
   GeSceneMapImpl* map = LoadFlatTown();
   ASSERT_NE(map, nullptr);
   PutSampleShadow();
+  // The disc names the sample's model effect: it draws the blob the same way.
+  for (const char* folder : {"Shader1D", "Shader2D", "Shader3D"})
+    Put(std::string("Shader\\") + folder + "\\ModelP0.fxo", modelfx::Effect("ModelP0"));
   GeActorKFMImpl* actor = Hero();
   ASSERT_NE(actor, nullptr);
   const GePoint3 c{500.0f, 500.0f, 0.0f};
