@@ -47,6 +47,12 @@ void AddLook(NiAVObject* object, const NiColor& colour, float alpha) {
 
 }  // namespace
 
+NiSourceTexture* HeldTexture(NiPixelData* pixels) {
+  auto* texture = new NiSourceTexture;
+  texture->SetSourcePixelData(pixels);
+  return texture;
+}
+
 NiPointer<NiNode> BuildShadowModel() {
   constexpr int kSegments = 24;
   std::vector<GePoint3> points{{0, 0, 0}};
@@ -81,7 +87,7 @@ NiPointer<NiNode> BuildShadowModel() {
       p[3] = ShadowTexelAlpha(x, y);
     }
   auto* texturing = new NiTexturingProperty;
-  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(NiSourceTexture::Create(pixels), 0));
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(HeldTexture(pixels), 0));
   texturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
   disc->AddProperty(texturing);
   root->AttachChild(disc);
@@ -141,7 +147,7 @@ NiPointer<NiNode> BuildShowcaseModel() {
     for (uint32_t x = 0; x < kSide; ++x, p += 4) ShowcaseTexel(x, y, p);
   auto* texturing = new NiTexturingProperty;
   texturing->SetMap(NiTexturingProperty::BASE_INDEX,
-                    new NiTexturingProperty::Map(NiSourceTexture::Create(pixels), 0));
+                    new NiTexturingProperty::Map(HeldTexture(pixels), 0));
   quad->AddProperty(texturing);
   spin->AttachChild(quad);
 

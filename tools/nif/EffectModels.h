@@ -58,6 +58,11 @@ struct FlyPathKey {
 };
 NiPointer<NiNode> BuildFlyPathModel(const std::vector<FlyPathKey>& keys, const char* marker = "Sphere01",
                                     bool withController = true, bool withInterpolator = true);
+class NiPixelData;
+class NiSourceTexture;
+// A texture holding the pixels whether or not a device exists (one made while a device exists
+// hands its pixels to it), so that the writer carries them in the file.
+NiSourceTexture* HeldTexture(NiPixelData* pixels);
 // The NIF file of the scene; false when it cannot be written.
 bool WriteNifFile(NiObject* root, const std::string& path);
 
