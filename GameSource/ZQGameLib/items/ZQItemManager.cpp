@@ -60,7 +60,10 @@ ZQItem* ZQItemManager::CreateItemFromRecord(const ITEM_PRO& record) {
 }
 
 ZQItem* ZQItemManager::AddItem(const ITEM_PRO& record, int32_t reason) {
-  ZQItem* item = CreateItemFromRecord(record);
+  return AddItem(CreateItemFromRecord(record), reason);
+}
+
+ZQItem* ZQItemManager::AddItem(ZQItem* item, int32_t reason) {
   if (!item) return nullptr;
   auto old = m_byId.find(item->GetId());
   if (old != m_byId.end()) {

@@ -32,6 +32,8 @@ public:
   // Stores the item of a record; an id held before is replaced under its old handle, keeping its
   // add reasons.
   ZQItem* AddItem(const ITEM_PRO& record, int32_t reason);
+  // The storing part of AddItem for an item already built from a record; null is ignored.
+  ZQItem* AddItem(ZQItem* item, int32_t reason);
   // AddItem, then the item takes the block behind the record.
   ZQItem* AddItemWithExtra(const ITEM_PRO& record, const CHAT_OBJ_COMMON& block, int32_t reason);
   // By id: a held item only gains the reason; otherwise AddItem. Not by id: always a new item
