@@ -177,9 +177,9 @@ private:
   int32_t m_spare32 = 0;  // copied, never read
   int32_t m_linkType = kLinkTypeGoods;
   AxShopItem* m_shop = nullptr;
-  GeMasked32<uint32_t> m_flags;
-  GeMasked32<uint32_t> m_expire;
-  GeMasked32<int32_t> m_slot{-1};
+  GeMasked32<uint32_t, kItemFieldMask32> m_flags;
+  GeMasked32<uint32_t, kItemFieldMask32> m_expire;
+  GeMasked32<int32_t, kItemFieldMask32> m_slot{-1};
   std::string m_creator;
   uint8_t m_spare8 = 0;  // copied, never read
   ZQItemReasons m_addReasons;
