@@ -681,7 +681,7 @@ TEST_F(MainProcedureTest, TheWorldsBagTakesSizesAndAFullItemListAndTheSettingsBl
   EXPECT_EQ(bag->GetOccupiedCount(3), 1);
   EXPECT_EQ(bag->CountItem(7, 0), 7);
   EXPECT_EQ(bag->FirstEmptySlot(2), 22);
-  EXPECT_EQ(bag->GetItemById(503)->GetGoodsId(), 9);
+  EXPECT_EQ(bag->GetItemById(503)->GetTableId(), 9);
   int32_t slot = -1;
   EXPECT_FALSE(bag->FindDestinationForStoreItem(0, slot)) << "no store panel in the world yet";
 
