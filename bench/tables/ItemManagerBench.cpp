@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr int kRecords = 169;
+constexpr int kBagRecords = 169;
 
 std::vector<std::vector<uint8_t>> BagRecords() {
   std::vector<std::vector<uint8_t>> out;
-  for (int i = 0; i < kRecords; ++i) {
+  for (int i = 0; i < kBagRecords; ++i) {
     ItemProWriter w;
     w.Guid(0x100000000ull * uint64_t(i + 1) + 7).TypeId(uint32_t(1000 + i)).Creator("玩家");
     if (i < 20) {
@@ -48,7 +48,7 @@ void BM_AddItemOfBagRecords(benchmark::State& state) {
       benchmark::DoNotOptimize(items.AddItem(record, 27));
     }
   }
-  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.SetItemsProcessed(state.iterations() * kBagRecords);
 }
 BENCHMARK(BM_AddItemOfBagRecords);
 
@@ -67,7 +67,7 @@ void BM_ReadBagRecordsFieldByField(benchmark::State& state) {
     }
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.SetItemsProcessed(state.iterations() * kBagRecords);
 }
 BENCHMARK(BM_ReadBagRecordsFieldByField);
 

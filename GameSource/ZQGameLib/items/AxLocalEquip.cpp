@@ -240,6 +240,8 @@ void AxShikigamiEquip::SetExtraInfo(const CHAT_OBJ_COMMON& block) {
   m_attached.luck = GetLeI32(d, 52);
 }
 
+int32_t AxShikigamiEquip::GetMatrixMaxDurability() const { return RecordI32(m_matrix, kMatrixDurabilityAt); }
+
 void AxShikigamiEquip::MatchMatrixRecord() {
   m_matrix = nullptr;
   const AxMatrixTable* table = FindStoredTable<AxMatrixTable>();

@@ -198,6 +198,8 @@ public:
   const tagResEnhanceMatrix* GetMatrixRecord() const { return m_matrix; }
   const std::vector<const tagequipment_append_params*>& GetMatrixAttributes() const { return m_matrixAttributes; }
   const AxAttachedGoods& GetAttachedGoods() const { return m_attached; }
+  // The matrix row's maximum durability; 0 without a row.
+  int32_t GetMatrixMaxDurability() const;
   // The matrix row whose four gem ids equal gemmy_ids.
   void MatchMatrixRecord();
   // The attribute records (table 25) of the matrix row's five attribute ids.

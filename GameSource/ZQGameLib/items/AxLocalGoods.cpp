@@ -87,6 +87,11 @@ int32_t AxLocalGoods::GetBagKind() const { return BasicField(kGoodsBagKindAt); }
 int32_t AxLocalGoods::GetUseType() const { return BasicField(kGoodsUseTypeAt); }
 int32_t AxLocalGoods::GetUseValue() const { return BasicField(kGoodsUseValueAt); }
 
+bool AxLocalGoods::IsSkillGem() const {
+  const AxEnchaseEntry* entry = m_goods ? FindEnchase(GetTableId()) : nullptr;
+  return entry && entry->row && entry->row->field[kEnchaseSkillGem] != 0;
+}
+
 bool AxLocalGoods::CanBeUsed() const { return PassesGoodsUseTest(); }
 
 bool AxLocalGoods::PassesGoodsUseTest() const {

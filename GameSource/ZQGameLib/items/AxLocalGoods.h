@@ -55,6 +55,8 @@ public:
   // Use type 20: the limit configuration id (the use value).
   int32_t GetLimitConfigId() const { return IsUseType(20) ? GetUseValue() : 0; }
   bool IsFamilyGatheringGoods() const { return IsUseType(5); }
+  // Whether its gem row (table 78) marks a soul-gem skill gem.
+  bool IsSkillGem() const;
   // Money kind and sale price from table 164.
   void UpdateSalePrice();
   // Goods test of CanBeUsed (use record career, level, prestige conditions).

@@ -65,18 +65,29 @@ ZQItem* ZQItemManager::AddItem(const ITEM_PRO& record, int32_t reason) {
 
 ZQItem* ZQItemManager::AddItem(ZQItem* item, int32_t reason) {
   if (!item) return nullptr;
-  auto old = m_byId.find(item->GetId());
-  if (old != m_byId.end()) {
-    const uint32_t handle = old->second;
-    if (const ZQItem* held = Find(handle)) item->SetAddReasons(held->GetAddReasons());
-    Remove(handle);
-    item->AddAddReason(reason);
-    StoreAt(handle, item);
-  } else {
+  const uint64_t id = item->GetId();
+  auto old = m_byId.find(id);
+  if (old == m_byId.end()) {
     item->AddAddReason(reason);
     Add(item);
+    if (id != 0) m_byId.emplace(id, item->GetHandle());
+    return item;
   }
-  if (item->GetId() != 0) m_byId[item->GetId()] = item->GetHandle();
+  // The new version takes the old one's handle and add reasons; the old one goes without a
+  // reason check, and the counter does not move.
+  const uint32_t handle = old->second;
+  item->SetHandle(handle);
+  auto held = m_objects.find(handle);
+  if (held == m_objects.end()) {
+    item->AddAddReason(reason);
+    m_objects.emplace(handle, item);
+    return item;
+  }
+  ZQItem* previous = held->second;
+  item->SetAddReasons(previous->GetAddReasons());
+  item->AddAddReason(reason);
+  held->second = item;
+  delete previous;
   return item;
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
@@ -12,6 +14,7 @@
 #include "GameSource/ZQGameLib/items/AxMountGoods.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "tests/GameSource/ZQGameLib/items/ItemTestSupport.h"
+#include "tests/support/RecordingScriptModule.h"
 
 using namespace itemtest;
 
@@ -332,6 +335,91 @@ TEST(ItemModel, RecordQualityOfChatRecords) {
   EXPECT_EQ(GetRecordQuality(ItemProWriter().Equip(e).Record()), 5);
   EXPECT_EQ(GetRecordQuality(ItemProWriter().TypeId(90).Gem({}).Record()), 4);
   EXPECT_EQ(GetRecordQuality(ItemProWriter().TypeId(90).Record()), 0) << "type 0";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ItemModel, DynamicGoodsNameTheirAwardsFromTheNearestVariantBelow) {
+  ItemTables t;
+  RecordingScriptModule scripts;
+  scripts.Recorder().Define("AxGetDynamicGoodsTipsName", "'攻击'");
+  t.LoadNumbered<AxDynamicGoodsTable>({{70, 2, 11, 100, 0, 5, 12, 200}, {70, 5, 13, 300}, {71, 1, 14, 400}});
+  const struct {
+    uint8_t type;
+    uint32_t data;
+    std::vector<std::pair<std::string, int32_t>> tips;
+  } cases[] = {
+      {1, 4, {{"攻击", 100}, {"攻击", 200}}},  // variant 2; the unused pair is left out
+      {1, 0xFFFFFFFFu, {{"攻击", 300}}},      // the search is bounded by the rows
+      {1, 1, {}},
+      {2, 4, {}},
+  };
+  for (const auto& c : cases) {
+    DYNAMIC_GOODS_PRO d;
+    d.node_count = 1;
+    d.node_list[0] = {c.type, c.data};
+    const GeDynamicItem item(ItemProWriter().TypeId(70).Dynamic(d).Record());
+    EXPECT_EQ(item.GetTipsAttributes(), c.tips) << c.data;
+  }
+  const auto calls = scripts.Recorder().Calls("AxGetDynamicGoodsTipsName");
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls[0].args[0].number, 11);
+}
+
+TEST(ItemModel, MountsOfATableIdTakeTheirRowsAndShowRefineStars) {
+  ItemTables t;
+  auto kinds = tabletest::StoredTables::Writer<AxMountKindTable>();
+  for (auto [id, name, next] : std::vector<std::tuple<int32_t, const char*, int32_t>>{{7, "龙", 8}, {8, "神龙", 0}}) {
+    const size_t r = kinds.AddRecord();
+    kinds.PutI32(r, 0, id);
+    kinds.PutI32(r, 4, 3);  // species
+    kinds.PutText(r, 8, name);
+    kinds.PutI32(r, 16, 1);  // the next refine slot
+    kinds.PutI32(r, 20, 2);  // the highest
+    kinds.PutI32(r, 24, next);
+  }
+  t.tables.Load<AxMountKindTable>(kinds);
+  auto infos = tabletest::StoredTables::Writer<AxMountInfoTable>();
+  const size_t r = infos.AddRecord();
+  for (auto [at, value] : std::vector<std::pair<uint32_t, int32_t>>{
+           {0, 900}, {4, 7}, {8, 55}, {12, 9}, {16, 4}, {20, 3}, {24, 2}, {28, 1}, {32, 5}, {36, 20}})
+    infos.PutI32(r, at, value);
+  infos.PutText(r, 48, "赤兔");
+  t.tables.Load<AxMountInfoTable>(infos);
+
+  AxMountGoods mount(900);
+  EXPECT_EQ(mount.GetKind(), ZQItem::kMountTable);
+  EXPECT_TRUE(mount.IsShopItem());
+  EXPECT_EQ(mount.GetPro().speed, 55);
+  EXPECT_EQ(mount.GetPro().species, 3);
+  EXPECT_EQ(mount.GetQuality(), 5);
+  EXPECT_EQ(mount.GetUseLevel(), 20);
+  EXPECT_EQ(mount.GetMountName(), "赤兔");
+  EXPECT_EQ(mount.GetKindName(), "龙");
+  EXPECT_EQ(mount.GetNextKindName(), "神龙");
+  EXPECT_EQ(mount.GetRefineStars(),
+            "<style|value=V5_Glob_TextLabel_Left>☆<style|value=V5_Glob_TextLabel_Green_Left>☆"
+            "<style|value=V5_Glob_TextTitle_01_Left>☆<style|value=>");
+  EXPECT_FALSE(mount.CanBeUsed()) << "no main player";
+  t.MainPlayer(0, 20);
+  EXPECT_TRUE(mount.CanBeUsed());
+
+  MOUNT_GOODS_PRO m;
+  m.kind_id = 8;
+  m.refine_limit = 2;
+  m.refine_count = 1;
+  const AxMountGoods top(ItemProWriter().TypeId(901).Mount(m).Record());
+  EXPECT_EQ(top.GetNextKindName(), "E_STRING_MOUNT_HIGHEST_KIND");
+  EXPECT_EQ(top.GetRefineStars(),
+            "<style|value=V5_Glob_TextLabel_Left>★<style|value=V5_Glob_TextLabel_Green_Left>☆<style|value=>");
+  EXPECT_FALSE(top.IsShopItem());
+  m.refine_limit = 0;
+  EXPECT_EQ(AxMountGoods(ItemProWriter().Mount(m).Record()).GetRefineStars(), "E_STRING_MOUNT_CANT_REFINE");
+  const AxMountGoods unknown(999);
+  EXPECT_FALSE(unknown.IsShopItem()) << "no kind record: no shop part";
+  EXPECT_EQ(unknown.GetPro().speed, 0);
 }
 
 }  // namespace
