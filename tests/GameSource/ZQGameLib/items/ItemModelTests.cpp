@@ -423,3 +423,31 @@ TEST(ItemModel, MountsOfATableIdTakeTheirRowsAndShowRefineStars) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ItemModel, AttachedGoodsFillOpenSlotsOfTheirOwnPart) {
+  ItemTables t;
+  // Slot 0 opens at level 10, slot 1 at 40, slot 2 never.
+  t.LoadNumbered<AxSKGMGoodsSlotMinLevelConfigTable>({{0, 600, 10}, {1, 600, 40}, {2, 600, 0}});
+  // Goods 701 fits part 0, 702 part 1, 703 part 2, 704 part 1; their initial attributes.
+  t.LoadNumbered<AxSKGMGoodsTable>({{701, 0, 801}, {702, 1, 801}, {703, 2, 801}, {704, 1, 801}});
+  t.LoadNumbered<AxSKGMGoodsInitAttrTable>({{801, 1, 2, 3, 4, 5}});
+  SHIKIGAMI_EQUIP_PRO s;
+  s.sk_level = 30;
+  AxShikigamiEquip equip(ItemProWriter().TypeId(600).Shikigami(s).Record());
+  EXPECT_EQ(equip.GetAttributeLevel(), 30) << "no soul-gem record: sk_level";
+  const int32_t goods[3] = {701, 702, 703};
+  EXPECT_EQ(equip.SetAttachedGoods(goods), 1);
+  const AxAttachedGoods& a = equip.GetAttachedGoods();
+  EXPECT_EQ(a.entries[0].goodsId, 701);
+  EXPECT_EQ(a.entries[1].goodsId, 0) << "slot 1 opens at 40";
+  EXPECT_EQ((std::vector<int32_t>{a.strength, a.endurance, a.intelligence, a.spirit, a.luck}),
+            (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  const int32_t wrongPart[3] = {704, 0, 0};
+  EXPECT_EQ(equip.SetAttachedGoods(wrongPart), 0);
+  EXPECT_EQ(equip.GetAttachedGoods().strength, 0);
+  EXPECT_EQ(equip.RefreshAttachedGoods(), 0) << "no main player";
+}
+
+}  // namespace
