@@ -158,8 +158,9 @@ std::string ReadFixedText(const char* field, size_t width) {
 }
 
 std::string ReadCreatorName(const char* field, size_t width) {
-  const std::string text = ReadFixedText(field, width);
+  std::string text = ReadFixedText(field, width);
   bool inLead = false;
   for (unsigned char c : text) inLead = (c & 0x80) ? !inLead : false;
-  return inLead ? std::string("匿名玩家") : text;
+  if (inLead) return "匿名玩家";
+  return text;
 }
