@@ -87,6 +87,27 @@ int32_t AxLocalGoods::GetBagKind() const { return BasicField(kGoodsBagKindAt); }
 int32_t AxLocalGoods::GetUseType() const { return BasicField(kGoodsUseTypeAt); }
 int32_t AxLocalGoods::GetUseValue() const { return BasicField(kGoodsUseValueAt); }
 
+int32_t AxLocalGoods::GetPositionState(int32_t index) const {
+  if (index < 0 || index > 1 || !m_goods || !m_goods->condition) return 0;
+  const int32_t state = UseField(kGoodsUseConditionsAt + kGoodsUseConditionSize * uint32_t(index));
+  return state == 1 || state == 2 || state == 3 ? state : 0;
+}
+
+bool AxLocalGoods::GetPositionValues(int32_t index, int32_t& first, int32_t& second) const {
+  if (GetPositionState(index) == 0) return false;
+  const uint32_t at = kGoodsUseConditionsAt + kGoodsUseConditionSize * uint32_t(index);
+  first = UseField(at + 4);
+  second = UseField(at + 8);
+  return true;
+}
+
+bool AxLocalGoods::GetConfirmPair(int32_t index, int32_t& first, int32_t& second) const {
+  if (index < 0 || index > 1 || !m_goods || !m_goods->condition) return false;
+  first = UseField(kGoodsUseConfirmAt + 8 * uint32_t(index));
+  second = UseField(kGoodsUseConfirmAt + 8 * uint32_t(index) + 4);
+  return true;
+}
+
 bool AxLocalGoods::IsSkillGem() const {
   const AxEnchaseEntry* entry = m_goods ? FindEnchase(GetTableId()) : nullptr;
   return entry && entry->row && entry->row->field[kEnchaseSkillGem] != 0;
@@ -274,6 +295,11 @@ void AxSKGMGoods::LoadRecords() {
 int32_t AxSKGMGoods::GetPart() const { return m_record ? RecordI32(m_record, kSkgmPartAt) : -1; }
 int32_t AxSKGMGoods::GetMinEquipLevel() const { return RecordI32(m_record, kSkgmMinLevelAt); }
 int32_t AxSKGMGoods::GetMergeGroup() const { return RecordI32(m_record, kSkgmMergeAt); }
+
+AxSKGMMergeStep AxSKGMGoods::GetMergeStep(int32_t level) const {
+  const AxSKGMGoodsMergeConfigTable* table = FindStoredTable<AxSKGMGoodsMergeConfigTable>();
+  return table && m_record ? table->FindStep(GetMergeGroup(), level) : AxSKGMMergeStep{};
+}
 
 void AxSKGMGoods::SetProfile(int32_t strength, int32_t endurance, int32_t intelligence, int32_t spirit,
                              int32_t luck, int32_t latentId) {

@@ -14,6 +14,7 @@ struct taggoods_info;
 struct tagMAP_CONFIG;
 struct tagRES_SKGM_GOODS_CONFIG;
 struct tagRES_SKGM_GOODS_INIT_ATTR;
+struct AxSKGMMergeStep;
 
 class AxLocalGoods : public ZQItem {
   ZQDeclareItemRTTI
@@ -55,6 +56,12 @@ public:
   // Use type 20: the limit configuration id (the use value).
   int32_t GetLimitConfigId() const { return IsUseType(20) ? GetUseValue() : 0; }
   bool IsFamilyGatheringGoods() const { return IsUseType(5); }
+  // The use record's first two entries (index 0 or 1) as positions: their state (the entry
+  // type: 1, 3 or 2 name position kinds) and their second and third values; 0 otherwise.
+  int32_t GetPositionState(int32_t index) const;
+  bool GetPositionValues(int32_t index, int32_t& first, int32_t& second) const;
+  // The use record's confirmation pair (index 0 or 1); false without one.
+  bool GetConfirmPair(int32_t index, int32_t& first, int32_t& second) const;
   // Whether its gem row (table 78) marks a soul-gem skill gem.
   bool IsSkillGem() const;
   // Money kind and sale price from table 164.
@@ -169,6 +176,8 @@ public:
   int32_t GetPart() const;
   int32_t GetMinEquipLevel() const;
   int32_t GetMergeGroup() const;
+  // The merge step of its merge group (table 240) for a level; zeros without one.
+  AxSKGMMergeStep GetMergeStep(int32_t level) const;
   // Strength, endurance, intelligence, spirit, luck, latent id ("AxSetSKGMGoodsProfile").
   void SetProfile(int32_t strength, int32_t endurance, int32_t intelligence, int32_t spirit, int32_t luck,
                   int32_t latentId);

@@ -62,6 +62,8 @@ inline constexpr uint32_t kGoodsBagKindAt = 84;     // 2 belongs in the material
 inline constexpr uint32_t kGoodsUseCareerAt = 4;
 inline constexpr uint32_t kGoodsUseConditionsAt = 8;
 inline constexpr uint32_t kGoodsUseConditionSize = 20;
+// The confirmation block of the use record: two {value, value} pairs.
+inline constexpr uint32_t kGoodsUseConfirmAt = 48;
 
 class GeGoodsBasicTable : public GeDataTable<taggoods_info, 11> {
 public:

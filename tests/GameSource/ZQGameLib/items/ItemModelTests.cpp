@@ -451,3 +451,44 @@ TEST(ItemModel, AttachedGoodsFillOpenSlotsOfTheirOwnPart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ItemModel, GoodsRecordQueriesReadTheUseRecordWithinItsEntries) {
+  ItemTables t;
+  GoodsRow scroll{90, "卷轴", 1, 0, 1, 1, 0, 2, 900};
+  scroll.conditions[0][0] = 3;
+  scroll.conditions[0][1] = 11;
+  scroll.conditions[0][2] = 12;
+  scroll.conditions[1][0] = 5;
+  scroll.confirm[0] = 21;
+  scroll.confirm[1] = 22;
+  scroll.confirm[2] = 23;
+  scroll.confirm[3] = 24;
+  t.LoadGoods({scroll, {91, "无用", 1}});
+  const GeGoodsData item(90), plain(91), unknown(92);
+  EXPECT_EQ(item.GetPositionState(0), 3);
+  EXPECT_EQ(item.GetPositionState(1), 0) << "type 5 is no position";
+  EXPECT_EQ(item.GetPositionState(2), 0) << "only the first two entries";
+  int32_t a = -1, b = -1;
+  ASSERT_TRUE(item.GetPositionValues(0, a, b));
+  EXPECT_EQ(std::make_pair(a, b), std::make_pair(11, 12));
+  EXPECT_FALSE(item.GetPositionValues(1, a, b));
+  ASSERT_TRUE(item.GetConfirmPair(1, a, b));
+  EXPECT_EQ(std::make_pair(a, b), std::make_pair(23, 24));
+  EXPECT_FALSE(item.GetConfirmPair(2, a, b));
+  EXPECT_FALSE(plain.GetConfirmPair(0, a, b)) << "no use record";
+  EXPECT_EQ(unknown.GetUseType(), 0);
+  EXPECT_FALSE(unknown.IsUseType(0)) << "no goods entry: false";
+
+  // Soul-gem goods 705 merge in group 9: the first step whose threshold reaches the level.
+  t.LoadNumbered<AxSKGMGoodsTable>({{705, 0, 801, 0, 9}});
+  t.LoadNumbered<AxSKGMGoodsMergeConfigTable>({{9, 0, 0, 0, 10, 1, 2, 20, 3, 4}});
+  const AxSKGMGoods gem(705);
+  EXPECT_EQ(gem.GetMergeStep(15), (AxSKGMMergeStep{20, 3, 4}));
+  EXPECT_EQ(gem.GetMergeStep(30), AxSKGMMergeStep{});
+  EXPECT_EQ(AxSKGMGoods(706).GetMergeStep(5), AxSKGMMergeStep{}) << "no goods record";
+  EXPECT_EQ(AxSKGMGoods(706).GetPart(), -1);
+}
+
+}  // namespace

@@ -42,6 +42,7 @@ struct GoodsRow {
   int32_t useKey = 0;
   int32_t useCareer = -1;
   int32_t conditions[2][5] = {};
+  int32_t confirm[4] = {};
 };
 
 class ItemTables {
@@ -92,6 +93,7 @@ public:
       for (uint32_t c = 0; c < 2; ++c)
         for (uint32_t f = 0; f < 5; ++f)
           use.PutI32(u, kGoodsUseConditionsAt + kGoodsUseConditionSize * c + 4 * f, g.conditions[c][f]);
+      for (uint32_t i = 0; i < 4; ++i) use.PutI32(u, kGoodsUseConfirmAt + 4 * i, g.confirm[i]);
     }
     tabletest::PutTable("res_goods_basic.rbin", basic.Build(false));
     tabletest::PutTable("res_goods_condition.rbin", use.Build(false));
