@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
+#include "GameSource/ZQGameLib/units/TargetTrackers.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/scene/GeSceneCamera.h"
@@ -67,22 +68,6 @@ bool DefaultCameraHeading(float& degrees) {
 
 void SetMoveControllerHooks(const MoveControllerHooks& hooks) { g_moveHooks = hooks; }
 const MoveControllerHooks& GetMoveControllerHooks() { return g_moveHooks; }
-
-// ---- spell target tracker
-
-const TrackerType SpellTargetTracker::kType = {"SpellTargetTracker", &TargetTimerTracker::kType};
-
-bool SpellTargetTracker::GetTargetPosition(GePoint3& out) {
-  if (m_target.id == 0) {
-    out = m_target.point;
-    return true;
-  }
-  AxObjectManager* objects = GetUnitObjectManager();
-  auto* unit = objects ? dynamic_cast<Unit*>(objects->FindById(m_target.id)) : nullptr;
-  if (!unit) return false;
-  out = unit->GetPosition();
-  return true;
-}
 
 // ---- controller
 
@@ -416,8 +401,9 @@ int UnitMoveController::MoveByTracker(TargetTracker* tracker) {
     if (player->IsCastWindingUp()) {
       player->CancelCast();
     } else {
+      // Kinds that cannot be copied (spell targets) are not queued.
       NiPointer<TargetTracker> copy = tracker->Clone();
-      if (g_moveHooks.queueAction) g_moveHooks.queueAction(copy);
+      if (copy && g_moveHooks.queueAction) g_moveHooks.queueAction(copy);
       return 0;
     }
   }
@@ -476,7 +462,7 @@ bool UnitMoveController::TrackerStep(float seconds, GePoint3& point) {
   return found;
 }
 
-void UnitMoveController::TrackToTarget(const UnitTargetDesc& target, uint8_t actionFlag, int32_t permissions) {
+void UnitMoveController::TrackToTarget(const SpellTargetDesc& target, uint8_t actionFlag, int32_t permissions) {
   ++m_tracks;
   NiPointer<TargetTracker> tracker = new SpellTargetTracker(target);
   tracker->SetPermissionFlags(permissions);
@@ -622,7 +608,7 @@ void UnitMoveController::KeyStep(float seconds) {
     }
   }
   if (m_castBlockedKey) {
-    const uint64_t target = player ? player->GetSceneTarget().GetTargetId() : 0;
+    const uint64_t target = player ? player->GetTargetId() : 0;
     if (player && g_moveHooks.isAutoAttackOn && g_moveHooks.isAutoAttackOn() && target != 0 && g_moveHooks.isEnemy &&
         g_moveHooks.isEnemy(target))
       player->AttackTarget(target);
