@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
@@ -41,6 +42,13 @@ std::string FolderFile(const char* key, const char* file) {
 
 void Send(int id, const void* body, int length) {
   if (NetSystem* net = GetNetSystem()) net->SendMessage(id, body, length);
+}
+
+// The number a script function answers; NaN without one.
+float ScriptNumber(const char* function) {
+  double value = std::numeric_limits<double>::quiet_NaN();
+  if (!GeLuaCall(function).Invoke(GeLuaReadNumber, &value)) return std::numeric_limits<float>::quiet_NaN();
+  return float(value);
 }
 
 void FireEvent(const char* name, double value) { GeLuaCall("FireEvent").Invoke(nullptr, nullptr, name, value); }
@@ -95,8 +103,8 @@ int32_t EntitySubKind(const Unit* entity) {
 }
 
 float UnitDistance(const Unit* a, const Unit* b) {
-  const GePoint3& p = a->GetPosition();
-  const GePoint3& q = b->GetPosition();
+  const GePoint3 p = a->GetPosition();
+  const GePoint3 q = b->GetPosition();
   const float dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
@@ -280,7 +288,7 @@ void ManPlayer::UpdateSceneArrow() {
     m_decalAttached = true;
   }
   if (!m_arrow) return;
-  const GePoint3& me = GetPosition();
+  const GePoint3 me = GetPosition();
   float dx = p.x - me.x, dy = p.y - me.y, dz = p.z - me.z;
   const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
   if (!(length > 0.0f)) return;
@@ -297,7 +305,7 @@ void ManPlayer::UpdateExtra(float) {
     if (g_hooks.fogEffectOn && g_hooks.fogEffectOn() && g_hooks.setFogEffectOn) g_hooks.setFogEffectOn(false);
   }
   if (!GetCurrentMapLogic() || !g_hooks.inFogRegion) return;
-  const GePoint3& p = GetPosition();
+  const GePoint3 p = GetPosition();
   const bool inside = g_hooks.inFogRegion(p.x, p.y);
   const bool effect = g_hooks.setFogEffectParameter != nullptr;
   const GeBaseInfoData* info = GetBaseInfo();
@@ -528,8 +536,8 @@ bool ManPlayer::OnEntityReached(uint64_t id) {
       if (g_hooks.startPickBar) g_hooks.startPickBar(entity->GetName().c_str());
       m_lastPicked = id;
     }
-    const GePoint3& me = GetPosition();
-    const GePoint3& at = entity->GetPosition();
+    const GePoint3 me = GetPosition();
+    const GePoint3 at = entity->GetPosition();
     const float dx = at.x - me.x, dy = at.y - me.y;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length > 0.0f) SetFacingXY(dx / length, dy / length);
@@ -585,7 +593,7 @@ void ManPlayer::OnCreated() {
   m_attackBase = career * 100 + 1000100;
   if (career == 0 || career == 1) m_comboLength = 3;
   if (m_cooldowns) m_cooldowns->Reset();
-  SetRangeGraces(GeLuaCall("GetMinRangeGrace").CallForNumber(), GeLuaCall("GetMaxRangeGrace").CallForNumber());
+  SetRangeGraces(ScriptNumber("GetMinRangeGrace"), ScriptNumber("GetMaxRangeGrace"));
   m_footsteps.clear();
   GeIniDocument ini;
   const std::string path = FolderFile("Config", "SoundWalk.ini");
@@ -606,7 +614,7 @@ void ManPlayer::SetRangeGraces(float minGrace, float maxGrace) {
 
 bool ManPlayer::OnTextKey(const char* key) {
   if (!key || !std::strstr(key, "foot")) return true;
-  const GePoint3& me = GetPosition();
+  const GePoint3 me = GetPosition();
   const int32_t ground = g_hooks.groundType ? g_hooks.groundType(me.x, me.y) : 0;
   if (ground == 0) return true;
   if (g_hooks.playFootstep) g_hooks.playFootstep(ground, GetMountId(), me);

@@ -56,7 +56,7 @@ GePoint3 Man::GetTargetPoint(const Unit* unit) const {
   if (footprint == 0 || !logic) return at;
   const float c = float(logic->GetCellWidth() > 0 ? logic->GetCellWidth() : AxMapLogic::kCellSize);
   const int32_t sx = int32_t(footprint >> 8 & 0xFF), sy = int32_t(footprint & 0xFF);
-  const GePoint3& me = GetPosition();
+  const GePoint3 me = GetPosition();
   at.x = std::min(std::max(me.x, at.x - c * float(sx / 2)), at.x + c * float(sx - sx / 2));
   at.y = std::min(std::max(me.y, at.y - c * float(sy / 2)), at.y + c * float(sy - sy / 2));
   GetUnitGroundHeight(at.x, at.y, at.z);
@@ -84,7 +84,7 @@ bool ManPlayer::InCastRange(int32_t spellId, const SpellTargetDesc& target) cons
   if (!GetTargetPosition(target, at)) return false;
   USpellManager* spells = GetCurrentSpellManager();
   if (!spells) return false;
-  const GePoint3& me = GetPosition();
+  const GePoint3 me = GetPosition();
   const float d = std::hypot(at.x - me.x, at.y - me.y);
   return float(spells->GetSpellRangeMin(spellId)) * m_minGrace <= d &&
          d <= float(spells->GetSpellRangeMax(spellId)) * m_maxGrace;

@@ -564,10 +564,10 @@ TEST_F(TabTargetTest, AttackersFamiliesAndPrioritiesComeFirst) {
   EXPECT_EQ(Cycle(4), (std::vector<uint64_t>{24, 23, 22, 21}));
 
   // Being attacked empties the list; the attacking NPC leads the NPCs, the attacking player all.
-  player->OnAttacked(21, false);
+  player->OnHit(21);
   EXPECT_TRUE(main->GetTabTargets().empty());
   EXPECT_EQ(Cycle(1), (std::vector<uint64_t>{24}));
-  player->OnAttacked(23, true);
+  player->OnHit(23);
   EXPECT_EQ(Cycle(4), (std::vector<uint64_t>{23, 24, 21, 22}));
 }
 
