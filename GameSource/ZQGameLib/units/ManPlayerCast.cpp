@@ -6,6 +6,7 @@
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/tables/AxBuffRes.h"
 #include "GameSource/ZQGameLib/tables/AxBuffTables.h"
@@ -164,6 +165,7 @@ bool ManPlayer::CancelCurrentSpell(bool stopWindUp, bool sendInterrupt, bool can
 void ManPlayer::CancelCast() { CancelCurrentSpell(true, true, true); }
 
 void ManPlayer::AttackTarget(uint64_t id) {
+  TraceGameCall("ManPlayer::AttackTarget");
   m_request = ActRequest{kActAttack, id, GePoint3{}};
   if (Dying()) return;
   SetTarget(id, false);
