@@ -54,9 +54,11 @@ float ScriptNumber(const char* function) {
 void FireEvent(const char* name, double value) { GeLuaCall("FireEvent").Invoke(nullptr, nullptr, name, value); }
 
 int32_t ActionOf(const Unit* unit) {
-  const Man* man = dynamic_cast<const Man*>(unit);
-  return man ? man->GetActionStateId() : unit->GetActionState();
+  return unit->IsMan() ? static_cast<const Man*>(unit)->GetActionStateId() : unit->GetActionState();
 }
+
+// The object types that are units (all but the companions); checked without a cast.
+bool IsUnitType(int32_t type) { return type >= kObjMan && type <= kObjClientMan && type != kObjShikigami && type != kObjLittleSprite && type != 6; }
 
 bool UnitDying(const Unit* unit) {
   const int32_t a = ActionOf(unit);
@@ -72,10 +74,14 @@ Unit* FindPlayerUnit(uint64_t id) {
   if (id == 0) return nullptr;
   if (g_hooks.findUnit) return g_hooks.findUnit(id);
   AxObjectManager* objects = GetUnitObjectManager();
-  return objects ? dynamic_cast<Unit*>(objects->FindById(id)) : nullptr;
+  AxLogicObject* object = objects ? objects->FindById(id) : nullptr;
+  return object && IsUnitType(object->GetType()) ? static_cast<Unit*>(object) : nullptr;
 }
 
-Man* FindPlayerMan(uint64_t id) { return dynamic_cast<Man*>(FindPlayerUnit(id)); }
+Man* FindPlayerMan(uint64_t id) {
+  Unit* unit = FindPlayerUnit(id);
+  return unit && unit->IsMan() ? static_cast<Man*>(unit) : nullptr;
+}
 
 Unit* FindPlayerNpc(uint64_t id) {
   if (id == 0) return nullptr;
@@ -93,21 +99,31 @@ Unit* FindPlayerOther(uint64_t id) {
 
 AxEntity* FindPlayerEntity(uint64_t id) {
   if (id == 0) return nullptr;
-  return dynamic_cast<AxEntity*>(GetEntityMng()->Find(id));
+  // The entity manager holds entities only.
+  Unit* unit = GetEntityMng()->Find(id);
+  return unit && !unit->IsMan() ? static_cast<AxEntity*>(unit) : nullptr;
 }
 
 int32_t EntitySubKind(const Unit* entity) {
-  if (dynamic_cast<const AxTriggerEntity*>(entity)) return 1;
-  if (dynamic_cast<const Trophy*>(entity)) return 2;
-  return 0;
+  switch (entity ? entity->GetType() : -1) {
+    case kObjTriggerEntity: return 1;
+    case kObjTrophy:
+    case kObjMoneyTrophy:
+    case kObjCBESoulTrophy:
+    case kObjSKExpTrophy: return 2;
+    default: return 0;
+  }
 }
 
-float UnitDistance(const Unit* a, const Unit* b) {
+float UnitDistanceSquared(const Unit* a, const Unit* b) {
+  // Positions are copied: a unit with an actor answers a shared per-thread point.
   const GePoint3 p = a->GetPosition();
   const GePoint3 q = b->GetPosition();
   const float dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
+  return dx * dx + dy * dy + dz * dz;
 }
+
+float UnitDistance(const Unit* a, const Unit* b) { return std::sqrt(UnitDistanceSquared(a, b)); }
 
 // ---- mount sounds
 
@@ -262,7 +278,7 @@ void ManPlayer::UpdateTargetCheck() {
       return;
     }
     const bool mate = g_hooks.isTeammate && g_hooks.isTeammate(id);
-    if (!mate && DistanceTo(unit) > kTargetRange) SetTarget(0, false);
+    if (!mate && UnitDistanceSquared(this, unit) > kTargetRange * kTargetRange) SetTarget(0, false);
     return;
   }
   const bool mate = g_hooks.isTeammate && g_hooks.isTeammate(id);
@@ -363,7 +379,7 @@ void ManPlayer::SetTarget(uint64_t id, bool refresh) {
     SetTargetId(0);
     return;
   }
-  if (Man* man = dynamic_cast<Man*>(unit)) man->SetSelected(true);
+  if (unit && unit->IsMan()) static_cast<Man*>(unit)->SetSelected(true);
   m_combat.kind = SpellTargetDesc::kUnit, m_combat.id = id;
   if (unit && unit->IsVisible()) {
     GameSkillTest* skills = GetCurrentSkillTest();
@@ -398,7 +414,7 @@ void ManPlayer::ResetForNewMap() {
 
 bool ManPlayer::IsTargetValid(uint64_t id) const {
   const Unit* unit = FindPlayerMan(id);
-  return unit && !UnitDying(unit) && DistanceTo(unit) <= kTargetRange;
+  return unit && !UnitDying(unit) && UnitDistanceSquared(this, unit) <= kTargetRange * kTargetRange;
 }
 
 void ManPlayer::SetSceneTarget(SceneTarget* marker) {

@@ -78,8 +78,9 @@ Unit* FindPlayerOther(uint64_t id);
 AxEntity* FindPlayerEntity(uint64_t id);
 // The entity kinds of the pick code: 1 trigger, 2 loot, 0 others.
 int32_t EntitySubKind(const Unit* entity);
-// The three-dimensional distance between two units.
+// The three-dimensional distance between two units, and its square.
 float UnitDistance(const Unit* a, const Unit* b);
+float UnitDistanceSquared(const Unit* a, const Unit* b);
 
 // The local player's scene target marker: a place or unit the arrow under the player points at.
 class SceneTarget {

@@ -255,7 +255,7 @@ void ManPlayer::CastDriver() {
   if (cast->GetPhase() == USpellInstance::kNotStarted && spells) {
     if (m_castTarget.kind == SpellTargetDesc::kUnit && m_castTarget.id != 0) {
       const Unit* unit = FindPlayerUnit(m_castTarget.id);
-      const Man* man = dynamic_cast<const Man*>(unit);
+      const Man* man = unit && unit->IsMan() ? static_cast<const Man*>(unit) : nullptr;
       if (!unit || (man && (man->GetActionStateId() == EXPORT_STATE_DYING || man->GetActionStateId() == EXPORT_STATE_FLYDIE))) {
         spells->DropInstance(cast);
         if (m_cooldowns) m_cooldowns->ClearPending(spellId);

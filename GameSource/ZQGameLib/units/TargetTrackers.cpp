@@ -16,7 +16,7 @@ const TrackerType SpellTargetTracker::kType = {"SpellTargetTracker", &TargetTime
 
 namespace {
 
-ManPlayer* PlayerOf(Man* owner) { return dynamic_cast<ManPlayer*>(owner); }
+ManPlayer* PlayerOf(Man* owner) { return owner && owner->IsMainPlayer() ? static_cast<ManPlayer*>(owner) : nullptr; }
 
 // The trigger's own activation distance (table 18) when it is positive; else 300.
 float EntityRange(const AxEntity* entity) {
@@ -54,10 +54,10 @@ bool EntityTargetTracker::GetTargetPosition(GePoint3& out) {
     if (const auto& hooks = GetLocalPlayerHooks(); hooks.showGameText) hooks.showGameText("PICK_ERROR_NO_TARGET");
     return false;
   }
-  const float d = UnitDistance(m_owner, entity);
   const float range = EntityRange(entity);
+  const bool near = UnitDistanceSquared(m_owner, entity) < range * range;
   if (entity->GetActor()) m_point = entity->GetPosition();
-  if (d < range && entity->CanActivate() && player && player->OnEntityReached(m_entityId)) {
+  if (near && entity->CanActivate() && player && player->OnEntityReached(m_entityId)) {
     Finish(false);
     return false;
   }
@@ -199,7 +199,7 @@ bool SpellTargetTracker::GetTargetPosition(GePoint3& out) {
     case SpellTargetDesc::kUnit: {
       if (!m_owner) return false;
       Unit* unit = FindPlayerUnit(m_target.id);
-      const Man* man = dynamic_cast<const Man*>(unit);
+      const Man* man = unit && unit->IsMan() ? static_cast<const Man*>(unit) : nullptr;
       if (unit && (unit->IsVisible() || !(man && man->IsStealthed()))) {
         m_point = m_owner->GetTargetPoint(unit);
         const int rate = GetTickRate();

@@ -25,6 +25,9 @@ GePoint g_keyDirection{0.0f, 0.0f};
 
 bool FiniteValue(float v) { return std::isfinite(v); }
 
+// The local player behind a character (null for others), without a cast check per frame.
+ManPlayer* LocalPlayerOf(Man* man) { return man && man->IsMainPlayer() ? static_cast<ManPlayer*>(man) : nullptr; }
+
 float PlanarDistance(float ax, float ay, float bx, float by) {
   const float dx = bx - ax, dy = by - ay;
   return std::sqrt(dx * dx + dy * dy);
@@ -40,7 +43,7 @@ bool TrackerOwnerCanMove(Man* owner, int32_t flags) {
 }
 
 bool TrackerBlockedByCast(Man* owner, int32_t) {
-  auto* player = dynamic_cast<ManPlayer*>(owner);
+  auto* player = LocalPlayerOf(owner);
   return player && !player->IsCastMoving() && player->IsCasting() && !player->IsCastWindingUp();
 }
 
@@ -85,7 +88,7 @@ bool UnitMoveController::OwnerMoving() const { return m_owner && m_owner->IsMovi
 void UnitMoveController::StopOwner() { m_owner->ChangeState(0, EXPORT_STATE_STOP); }
 
 void UnitMoveController::CancelCurrentSpell() {
-  if (auto* player = dynamic_cast<ManPlayer*>(m_owner)) player->CancelCurrentSpell(0, 0, 1);
+  if (auto* player = LocalPlayerOf(m_owner)) player->CancelCurrentSpell(false, false, true);
 }
 
 GePoint3 UnitMoveController::WorldPoint(int32_t index) const {
@@ -395,7 +398,7 @@ void UnitMoveController::GetDestination(int32_t& x, int32_t& y) const {
 int UnitMoveController::MoveByTracker(TargetTracker* tracker) {
   if (!m_owner || !tracker || !IsLocal()) return 0;
   NiPointer<TargetTracker> incoming = tracker;
-  auto* player = dynamic_cast<ManPlayer*>(m_owner);
+  auto* player = LocalPlayerOf(m_owner);
   if ((tracker->GetPermissionFlags() & TargetTracker::kInterruptsCast) && !m_owner->IsCastMoving() && player &&
       player->IsCasting()) {
     if (player->IsCastWindingUp()) {
@@ -509,7 +512,7 @@ bool UnitMoveController::CanMove(int32_t flags, bool report) const {
     if (g_moveHooks.mayMove) {
       may = g_moveHooks.mayMove(m_owner);
     } else {
-      auto* player = dynamic_cast<ManPlayer*>(m_owner);
+      auto* player = LocalPlayerOf(m_owner);
       may = !(player && player->IsMoveForbidden()) && !Unit::IsDying(m_owner) && !m_owner->GetDashMover().IsHeld();
     }
     if (!may) {
@@ -567,7 +570,7 @@ GePoint3 UnitMoveController::GetKeyMoveTarget() const {
 }
 
 void UnitMoveController::KeyStep(float seconds) {
-  auto* player = dynamic_cast<ManPlayer*>(m_owner);
+  auto* player = LocalPlayerOf(m_owner);
   if (m_keys[0] || m_keys[1] || m_keys[2] || m_keys[3]) {
     if (g_moveHooks.clearPendingCast) g_moveHooks.clearPendingCast();
     if (g_moveHooks.clearQueuedAction) g_moveHooks.clearQueuedAction();
