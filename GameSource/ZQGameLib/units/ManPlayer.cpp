@@ -22,6 +22,7 @@
 #include "engine/util/GeSecondsCounter.h"
 #include "engine/config/PathManager.h"
 #include "engine/entity/GeEntity.h"
+#include "engine/entity/GeEventSet.h"
 #include "net/NetSystem.h"
 #include "zqproto.h"
 
@@ -193,9 +194,22 @@ int32_t ManPlayer::EnterCareer() const {
 
 // ---- the table's operations
 
+namespace {
+// The actor's text keys reach the player's footsteps.
+class TextKeyHandler : public GeEventHandler {
+public:
+  explicit TextKeyHandler(ManPlayer* player) : m_player(player) {}
+  bool Handle(GeEventRecord& record) override { return m_player && m_player->OnTextKey(record.text.c_str()); }
+
+private:
+  ManPlayer* m_player;
+};
+}  // namespace
+
 void ManPlayer::InstallActorEventHandlers() {
-  // The footsteps come with the actor's text keys (OnTextKey); no sequence-end handler.
+  // The character's handlers stay (its action states end their actions on the sequence end).
   Man::InstallActorEventHandlers();
+  if (GeActor* actor = GetActor()) actor->SetAnimationCallback(2, new TextKeyHandler(this));
 }
 
 bool ManPlayer::IsCastMoving() const { return m_cast && m_cast->GetPhase() == USpellInstance::kMoving; }
