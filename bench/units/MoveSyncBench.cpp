@@ -1,5 +1,5 @@
 // Broadcast routes of 20 points for 300 characters (OnBcMove: the latency sample, the progress
-// search and the catch-up speed) against 300 plain progress searches on the same routes (aim:
+// search and the catch-up speed, every route applied at once) against 300 plain progress searches on the same routes (aim:
 // the broadcasts at most 3 times the searches).
 #include <benchmark/benchmark.h>
 
@@ -66,6 +66,9 @@ void BM_BroadcastRoutes(benchmark::State& state) {
   SetMeasuredDelay(1);
   for (auto _ : state) {
     state.PauseTiming();
+    // A full window averaging 1 tick: every route is late by 1 to 20 ticks and applied at once.
+    GetMoveLatencyWindow().Clear();
+    for (int k = 0; k < MoveLatencyWindow::kCapacity; ++k) GetMoveLatencyWindow().Add(1);
     for (int i = 0; i < kCharacters; ++i) {
       men[size_t(i)]->SetPosition(GePoint3{float(routes[size_t(i)].movepath[3].x), float(routes[size_t(i)].movepath[3].y), 0.0f});
       routes[size_t(i)].timestamp = 10000 - uint32_t(i % 20);

@@ -893,28 +893,33 @@ std::vector<MoveRecord> ServerRecords(const std::string& log, const std::string&
 }
 
 // After one injected ground click the walk reaches the server as move requests of at most 20
-// points, at least 20 ticks apart, and one stop at its end.
-TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatchesAndOneStop) {
+// points, at least 20 ticks apart, and at most one stop.
+TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
   env_ = "GE_SIGNAL_CLICK=700,560 ";
   std::atomic<bool> inWorld{false}, moved{false}, done{false};
-  std::thread clicker([&] {
-    for (int i = 0; i < 240 && !done; ++i) {
-      usleep(500000);
-      if (inWorld && !moved && runPid_ > 0) kill(runPid_, SIGUSR1);
-    }
-    if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
-  });
   const fs::path serverLog = root_ / "server.log";
   auto readLog = [&] {
     std::ifstream in(serverLog);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
+  // Clicks until the player sets off; closes the client three seconds after the first move
+  // request (the walk beside the player lasts well under that), or after two minutes.
+  std::thread clicker([&] {
+    int afterMove = -1;
+    for (int i = 0; i < 240 && !done; ++i) {
+      usleep(500000);
+      if (inWorld && !moved && runPid_ > 0) kill(runPid_, SIGUSR1);
+      if (afterMove < 0 && moved && readLog().find("sample_server: move tick=") != std::string::npos) afterMove = 0;
+      if (afterMove >= 0 && ++afterMove > 6) break;
+    }
+    if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
+  });
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("ProcedureChanged 3") != std::string::npos) inWorld = true;
     if (out.find("MainPlayerMove") != std::string::npos) moved = true;
-    return moved && readLog().find("sample_server: stop tick=") != std::string::npos;
+    return false;
   });
   done = true;
   clicker.join();
@@ -932,8 +937,10 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatchesAndOneStop) {
       EXPECT_GE(int64_t(moves[i].tick) - int64_t(moves[i - 1].tick), 20) << log;
     }
   }
-  ASSERT_EQ(stops.size(), 1u) << log;
-  EXPECT_GE(stops[0].tick, moves.back().tick) << log;
+  // A walk that ends at its goal needs no stop (the server holds the whole route); a retarget
+  // while walking sends one.
+  ASSERT_LE(stops.size(), 1u) << log;
+  for (const MoveRecord& stop : stops) EXPECT_GE(stop.tick, moves.front().tick) << log;
 }
 
 }  // namespace

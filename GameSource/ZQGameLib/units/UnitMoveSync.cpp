@@ -527,6 +527,7 @@ bool UnitMoveController::ApplyRemotePath(const SCENE_BC_MOVE& move, float elapse
     return true;
   };
   CNaviPath m;
+  m.Waypoints().reserve(size_t(n));
   for (int32_t j = 0; j < n; ++j) m.AppendWaypoint(NaviWaypoint{move.movepath[j].x, move.movepath[j].y, 0.0f, 0.0f});
   const int32_t mn = m.WaypointCount();
   int32_t i = m.FindProgressIndex(MapPoint{int32_t(p.x), int32_t(p.y)});
@@ -535,16 +536,18 @@ bool UnitMoveController::ApplyRemotePath(const SCENE_BC_MOVE& move, float elapse
   const float total = m.Length() / v;
   if (elapsed >= total) return stopAtEnd();
   const float left = total - elapsed;
+  // The way from each point to the last, by per-axis integer differences.
+  float tail[kMaxSendPoints + 1] = {};
+  for (int32_t j = mn - 2; j >= 0; --j) {
+    const MapPoint a = m.GetPoint(j), b = m.GetPoint(j + 1);
+    const double dx = double(int64_t(b.x) - a.x), dy = double(int64_t(b.y) - a.y);
+    tail[j] = tail[j + 1] + float(std::sqrt(dx * dx + dy * dy));
+  }
   bool back = false, forward = false;
   float speed = 0.0f;
   for (int32_t round = 0; round < kWalkRounds; ++round) {
     const MapPoint mi = m.GetPoint(i);
-    float dist = Planar(p.x, p.y, float(mi.x), float(mi.y));
-    for (int32_t j = i + 1; j < mn; ++j) {
-      const MapPoint a = m.GetPoint(j - 1), b = m.GetPoint(j);
-      const double dx = double(int64_t(b.x) - a.x), dy = double(int64_t(b.y) - a.y);
-      dist += float(std::sqrt(dx * dx + dy * dy));
-    }
+    const float dist = Planar(p.x, p.y, float(mi.x), float(mi.y)) + tail[i];
     const float g = dist / v / left;
     if (g > 2.0f) {
       ++i;
