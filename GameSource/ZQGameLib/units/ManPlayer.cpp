@@ -461,6 +461,15 @@ void ManPlayer::SetReviveInfo(const uint8_t options[4], bool forced, int32_t rev
   else m_fortBits &= ~4u;
 }
 
+bool ManPlayer::ApplyReviveRecord(const uint8_t* record, size_t length) {
+  if (!record || length < kReviveRecordSize) return false;
+  int32_t time = 0, value = 0;
+  std::memcpy(&time, record, 4);
+  std::memcpy(&value, record + 14, 4);
+  SetReviveInfo(record + 4, record[8] != 0 || record[9] != 0, time, value);
+  return true;
+}
+
 bool ManPlayer::GetFortState(int32_t bit) const { return bit >= 0 && bit <= 2 && (m_fortBits >> bit & 1u); }
 void ManPlayer::SetFortState(int32_t bit) {
   if (bit >= 0 && bit <= 2) m_fortBits |= 1u << bit;

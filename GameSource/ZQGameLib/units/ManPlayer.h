@@ -205,6 +205,11 @@ public:
 
   // ---- revive and fort states
   void SetReviveInfo(const uint8_t options[4], bool forced, int32_t reviveTime, int32_t value);
+  // The revive information record: the revive time (int32) at byte 0, the option bytes at 4 to 7,
+  // the forced flag at byte 8 or 9, the value (int32) at 14. False for a short record (nothing
+  // changes).
+  static constexpr size_t kReviveRecordSize = 18;
+  bool ApplyReviveRecord(const uint8_t* record, size_t length);
   bool IsRevivePromptPending() const { return m_revivePending; }
   bool GetFortState(int32_t bit) const;
   void SetFortState(int32_t bit);

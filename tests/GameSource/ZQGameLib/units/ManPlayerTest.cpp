@@ -99,6 +99,7 @@ protected:
     recorder = std::make_unique<LuaRecorder>(scripts->GetLuaState());
     ASSERT_TRUE(recorder->Install());
     ASSERT_TRUE(recorder->Define("FireEvent"));
+    recorder->Clear();
 
     g_texts.clear(), g_failures.clear(), g_pickBars.clear(), g_prompts.clear(), g_prints.clear();
     g_mates.clear(), g_mateHp.clear(), g_pitchRequests.clear();
@@ -767,8 +768,16 @@ TEST_F(ManPlayerTest, CreationReadsTheGracesAndTheFootstepEffects) {
   EXPECT_FLOAT_EQ(me->GetMaxRangeGrace(), 0.8f);
 }
 
+// An actor whose every node stands at one point.
+class NodeActor : public UnitTestActor {
+public:
+  bool GetNodeWorldPosition(const char*, GePoint3& out) const override {
+    out = GePoint3{5.0f, 6.0f, 7.0f};
+    return true;
+  }
+};
+
 TEST_F(ManPlayerTest, FootprintsSkipIndicesOutsideTheTable) {
-  static_cast<UnitTestActor*>(me->GetActor());
   EXPECT_TRUE(me->OnTextKey("attack"));
   g_ground = 0;
   EXPECT_TRUE(me->OnTextKey("foot_l_1")) << "no ground type: nothing";
@@ -777,6 +786,50 @@ TEST_F(ManPlayerTest, FootprintsSkipIndicesOutsideTheTable) {
   // The test actor has no nodes: the key answers false.
   EXPECT_FALSE(me->OnTextKey("foot_l_1"));
   EXPECT_TRUE(g_prints.empty());
+  me->SetActor(new NodeActor);
+  const struct {
+    const char* key;
+    bool printed;
+    const char* texture;
+    bool left;
+  } kCases[] = {
+      {"foot_l_1", true, "print0", true},   {"foot_r_3", true, "print2", false}, {"foot_r_4", false, "", false},
+      {"foot_r_0", false, "", false},       {"foot_r_-2", false, "", false},     {"foot_r_x", false, "", false},
+      {"foot_r_99999999999999", false, "", false}, {"foot", false, "", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.key);
+    g_prints.clear();
+    EXPECT_TRUE(me->OnTextKey(c.key));
+    ASSERT_EQ(g_prints.size(), c.printed ? 1u : 0u);
+    if (!c.printed) continue;
+    EXPECT_EQ(g_prints[0].texture, c.texture);
+    EXPECT_EQ(g_prints[0].left, c.left);
+  }
+  // Stealthed: the sound only, no print.
+  g_prints.clear();
+  me->SetStealth(true);
+  EXPECT_TRUE(me->OnTextKey("foot_l_1"));
+  EXPECT_TRUE(g_prints.empty());
+}
+
+TEST_F(ManPlayerTest, ReviveRecordsAreReadWithinTheirLength) {
+  std::vector<uint8_t> record(ManPlayer::kReviveRecordSize, 0);
+  const int32_t time = int32_t(g_now + 20), value = 77;
+  std::memcpy(record.data(), &time, 4);
+  record[4] = 1, record[7] = 1;
+  record[9] = 1;  // forced
+  std::memcpy(record.data() + 14, &value, 4);
+  EXPECT_FALSE(me->ApplyReviveRecord(record.data(), record.size() - 1));
+  EXPECT_FALSE(me->ApplyReviveRecord(nullptr, record.size()));
+  EXPECT_FALSE(me->IsRevivePromptPending());
+  ASSERT_TRUE(me->ApplyReviveRecord(record.data(), record.size()));
+  EXPECT_TRUE(me->IsRevivePromptPending());
+  EXPECT_TRUE(me->GetFortState(2));
+  Run(0.02f, 1);
+  const auto alive = Events("FortAlive");
+  ASSERT_EQ(alive.size(), 1u);
+  EXPECT_EQ(alive[0].args[1].number, 20.0);
 }
 
 TEST_F(ManPlayerTest, ReplacingTheMarkedPlayersKeepsOnlyOthersInView) {
