@@ -36,6 +36,10 @@ PathNavigatePoint PathNavigatePoints::Get(int32_t index) const {
   return index >= 0 && index < Count() ? points[size_t(index)] : PathNavigatePoint{};
 }
 
+void PathNavigatePoints::Remove(int32_t index) {
+  if (index >= 0 && index < Count()) points.erase(points.begin() + index);
+}
+
 int BuildWorldRouteSegments(RouteSegments& segments, const RouteEnd& from, const RouteEnd& to, int32_t itemUse,
                             int32_t npcTableId, bool freeOnly) {
   AxMapLogic* logic = GetCurrentMapLogic();
@@ -101,7 +105,7 @@ std::string PathNavigator::Describe(int32_t which) const {
   if (!chosen || chosen->empty()) return std::string();
   const PathNavigatePoints points = ToScriptPoints(*chosen);
   std::string text;
-  GeLuaCall(m_function.c_str()).Invoke(GeLuaReadText, &text, GeLuaCopy<PathNavigatePoints>{points, "PathNavigatePoints *"});
+  GeLuaCall(m_function.c_str()).Invoke(GeLuaReadText, &text, GeLuaCopy<PathNavigatePoints>{points, "struct PathNavigatePoints *"});
   return text;
 }
 

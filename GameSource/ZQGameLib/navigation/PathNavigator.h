@@ -23,10 +23,19 @@ struct PathNavigatePoint {
 
 // The list handed to the scripts (owned by Lua once pushed).
 struct PathNavigatePoints {
+  PathNavigatePoints() { points.reserve(5); }
   std::vector<PathNavigatePoint> points;
   int32_t Count() const { return int32_t(points.size()); }
   // The point at index; a zero point outside.
   PathNavigatePoint Get(int32_t index) const;
+  // The scripts' list operations.
+  void Add(const PathNavigatePoint& point) { points.push_back(point); }
+  // Ignored outside the list.
+  void Remove(int32_t index);
+  void Clear() { points.clear(); }
+  int32_t Size() const { return Count(); }
+  PathNavigatePoint At(int32_t index) const { return Get(index); }
+  PathNavigatePoint Begin() const { return Get(0); }
 };
 
 // A start or goal as handed in: x, y and map id.

@@ -21,7 +21,7 @@
 
 namespace movesync {
 
-constexpr int32_t kWide = 160, kHigh = 24;
+constexpr int32_t kWide = 160;  // a square grid of 160 x 160 cells
 constexpr int32_t kCell = AxMapLogic::kCellSize;
 constexpr float C(int32_t cell) { return float(cell * kCell + kCell / 2); }
 constexpr int32_t kWallX = 10;  // column 10 blocks rows 0-20
@@ -34,7 +34,7 @@ class MoveSyncTest : public ::testing::Test {
 protected:
   void SetUp() override {
     UnitTestActor::Install();
-    cells.assign(size_t(kWide) * kHigh, 0);
+    cells.assign(size_t(kWide) * kWide, 0);
     for (int32_t y = 0; y <= 20; ++y) cells[size_t(y) * kWide + kWallX] = 1;
     SetCurrentMapFolderName("uncached");
     logic = std::make_unique<AxMapLogic>();
