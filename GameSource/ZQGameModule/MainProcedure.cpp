@@ -232,7 +232,7 @@ void MainProcedure::Enter() {
   if (m_mainPlayer) {
     m_mainPlayer->SetPosition(values.position);
     if (GeActor* actor = m_mainPlayer->GetActor()) {
-      GeSceneModule* scenes = GetGeSceneModule();
+      GeSceneModule* scenes = GeSceneModuleImpl::Peek();
       if (GeSceneMapImpl* map = scenes ? scenes->GetSceneMap() : nullptr) map->AddActor(actor);
       SetSceneFocusActor(actor);
     }

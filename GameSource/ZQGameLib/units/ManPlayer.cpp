@@ -22,6 +22,7 @@
 #include "engine/util/GeSecondsCounter.h"
 #include "engine/config/PathManager.h"
 #include "engine/entity/GeEntity.h"
+#include "engine/entity/GeEventSet.h"
 #include "net/NetSystem.h"
 #include "zqproto.h"
 
@@ -193,9 +194,22 @@ int32_t ManPlayer::EnterCareer() const {
 
 // ---- the table's operations
 
+namespace {
+// The actor's text keys reach the player's footsteps.
+class TextKeyHandler : public GeEventHandler {
+public:
+  explicit TextKeyHandler(ManPlayer* player) : m_player(player) {}
+  bool Handle(GeEventRecord& record) override { return m_player && m_player->OnTextKey(record.text.c_str()); }
+
+private:
+  ManPlayer* m_player;
+};
+}  // namespace
+
 void ManPlayer::InstallActorEventHandlers() {
-  // The footsteps come with the actor's text keys (OnTextKey); no sequence-end handler.
+  // The character's handlers stay (its action states end their actions on the sequence end).
   Man::InstallActorEventHandlers();
+  if (GeActor* actor = GetActor()) actor->SetAnimationCallback(2, new TextKeyHandler(this));
 }
 
 bool ManPlayer::IsCastMoving() const { return m_cast && m_cast->GetPhase() == USpellInstance::kMoving; }
@@ -573,8 +587,12 @@ bool ManPlayer::OnEntityReached(uint64_t id) {
 void ManPlayer::Approach(const GePoint3& point, uint8_t flag) {
   NiPointer<TargetTracker> tracker = new NPCTargetTracker(m_pickTarget, m_pickValue, m_pickName, point, flag);
   GetMoveController().MoveByTracker(tracker);
-  if (Unit* npc = FindPlayerNpc(m_pickTarget))
-    if (AxPlayVoice* voice = npc->GetVoice()) voice->Start(0, npc->GetName().c_str());
+  // The greeting (voice kind 0) of the NPC approached; the tracker's start ran scripts, so the NPC
+  // is looked up again.
+  Unit* npc = FindPlayerNpc(m_pickTarget);
+  const char* greeting = npc && npc->IsMan() ? static_cast<Man*>(npc)->GetVoiceName(0) : nullptr;
+  if (greeting && greeting[0])
+    if (AxPlayVoice* voice = npc->GetVoice()) voice->Start(0, greeting);
 }
 
 void ManPlayer::ApproachNpc(uint64_t id, const GePoint3& point) {
