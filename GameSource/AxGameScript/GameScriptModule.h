@@ -12,6 +12,7 @@ ScriptBindModuleDecl& GameScriptModuleDecl();
 void DeclareGameScriptVariables(ScriptBindModuleDecl& module);
 // The network classes (the reconnectors' configuration record).
 void DeclareGameScriptNetClasses(ScriptBindModuleDecl& module);
+void DeclareGameScriptMoveBindings(ScriptBindModuleDecl& module);
 // The display option record (GeOptionGraphic) and the option functions.
 void DeclareGameScriptOptionBindings(ScriptBindModuleDecl& module);
 // The interface's event records.

@@ -75,6 +75,9 @@ MainProcedure::MainProcedure() {
   move.placeRoadMark = [](const GePoint3& point) {
     if (s_instance) s_instance->ShowRoadMark(point);
   };
+  move.reportCorrection = [](const GePoint3& from, const GePoint3& to, int32_t reason) {
+    GetSystemInfoReporter()->SendPositionCorrection(from.x, from.y, to.x, to.y, float(reason));
+  };
   SetMoveControllerHooks(move);
   SetSceneInputReset([] {
     if (s_instance) s_instance->ResetSceneInput();
@@ -87,6 +90,7 @@ MainProcedure::~MainProcedure() {
     move.miniMap = nullptr;
     move.worldMap = nullptr;
     move.placeRoadMark = nullptr;
+    move.reportCorrection = nullptr;
     SetMoveControllerHooks(move);
     SetSceneInputReset(nullptr);
   }

@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
+#include "GameSource/ZQGameLib/handlers/MoveHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneResourceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
 #include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
@@ -136,6 +137,7 @@ void CreateGame() {
     BindSceneEntryHandlers(*net);
     BindLoginAnswerHandlers(*net);
     BindQuestSyncHandlers(*net);
+    BindMoveHandlers(*net);
   }
   ZQUIManager::InstallUIHandlers();
   if (NetSystem* net = GetNetSystem()) BindAppearanceHandlers(*net);

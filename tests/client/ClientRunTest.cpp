@@ -870,3 +870,77 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample server's records of one kind: "sample_server: <kind> tick=<t>[ num=<n>]".
+struct MoveRecord {
+  uint32_t tick = 0;
+  uint32_t num = 0;
+};
+std::vector<MoveRecord> ServerRecords(const std::string& log, const std::string& kind) {
+  std::vector<MoveRecord> out;
+  const std::string mark = "sample_server: " + kind + " tick=";
+  for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+    MoveRecord r;
+    r.tick = uint32_t(std::strtoul(log.c_str() + at + mark.size(), nullptr, 10));
+    const size_t num = log.find(" num=", at);
+    const size_t eol = log.find('\n', at);
+    if (num != std::string::npos && num < eol) r.num = uint32_t(std::strtoul(log.c_str() + num + 5, nullptr, 10));
+    out.push_back(r);
+  }
+  return out;
+}
+
+// After one injected ground click the walk reaches the server as move requests of at most 20
+// points, at least 20 ticks apart, and at most one stop.
+TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
+  env_ = "GE_SIGNAL_CLICK=700,560 ";
+  std::atomic<bool> inWorld{false}, moved{false}, done{false};
+  const fs::path serverLog = root_ / "server.log";
+  auto readLog = [&] {
+    std::ifstream in(serverLog);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  // Clicks until the player sets off; closes the client three seconds after the first move
+  // request (the walk beside the player lasts well under that), or after two minutes.
+  std::thread clicker([&] {
+    int afterMove = -1;
+    for (int i = 0; i < 240 && !done; ++i) {
+      usleep(500000);
+      if (inWorld && !moved && runPid_ > 0) kill(runPid_, SIGUSR1);
+      if (afterMove < 0 && moved && readLog().find("sample_server: move tick=") != std::string::npos) afterMove = 0;
+      if (afterMove >= 0 && ++afterMove > 6) break;
+    }
+    if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
+  });
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find("ProcedureChanged 3") != std::string::npos) inWorld = true;
+    if (out.find("MainPlayerMove") != std::string::npos) moved = true;
+    return false;
+  });
+  done = true;
+  clicker.join();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::string log = readLog();
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::vector<MoveRecord> moves = ServerRecords(log, "move"), stops = ServerRecords(log, "stop");
+  ASSERT_FALSE(moves.empty()) << log;
+  for (size_t i = 0; i < moves.size(); ++i) {
+    EXPECT_GE(moves[i].num, 1u) << log;
+    EXPECT_LE(moves[i].num, 20u) << log;
+    if (i > 0) {
+      EXPECT_GE(int64_t(moves[i].tick) - int64_t(moves[i - 1].tick), 20) << log;
+    }
+  }
+  // A walk that ends at its goal needs no stop (the server holds the whole route); a retarget
+  // while walking sends one.
+  ASSERT_LE(stops.size(), 1u) << log;
+  for (const MoveRecord& stop : stops) EXPECT_GE(stop.tick, moves.front().tick) << log;
+}
+
+}  // namespace

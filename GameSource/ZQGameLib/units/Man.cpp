@@ -353,7 +353,6 @@ void Man::SetTargetTracker(TargetTracker* tracker) {
   else m_move.DropTracker(false);
 }
 
-void Man::ApplyMoveMessage(const UnitServerMove& move) { m_move.ApplyServerMove(move); }
 
 void Man::DashTo(const GePoint3& point, float value, UCinematicDataInstance* spell) {
   m_move.Halt();

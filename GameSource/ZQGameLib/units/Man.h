@@ -128,7 +128,6 @@ public:
   // Hands a tracker to the movement controller and starts it (null: none).
   void SetTargetTracker(TargetTracker* tracker);
   TargetTracker* GetTargetTracker() const { return m_move.GetTracker(); }
-  void ApplyMoveMessage(const UnitServerMove& move);
   void DashTo(const GePoint3& point, float value, UCinematicDataInstance* spell);
   void CancelDash();
   void SetInCombat(bool on);

@@ -195,7 +195,7 @@ bool UnitMoveController::MoveTo(const GePoint3& point) {
     return false;
   }
   if (local) {
-    RequestMoveSend(0, m_tick, false, kMaxSendPoints);
+    RequestSendMove(0, m_tick, false, kMaxSendPoints);
     FireMainPlayerMove();
   } else {
     m_firstSent = 0;
@@ -242,7 +242,7 @@ bool UnitMoveController::NextWaypoint(uint32_t tick) {
     bool sent;
     if (end < count) {
       Place(WorldPoint(m_waypoint));
-      sent = RequestMoveSend(end - 1, tick, false, kMaxSendPoints);
+      sent = RequestSendMove(end - 1, tick, false, kMaxSendPoints);
     } else {
       if (!logic->ContinuePortalPath(m_route)) {
         if (end != 0) Place(WorldPoint(m_waypoint));
@@ -252,7 +252,7 @@ bool UnitMoveController::NextWaypoint(uint32_t tick) {
       m_route.SmoothAndDensify(Layer());
       m_waypoint = m_firstSent = end = 0;
       m_endSent = 0;
-      sent = RequestMoveSend(0, tick, true, kMaxSendPoints);
+      sent = RequestSendMove(0, tick, true, kMaxSendPoints);
     }
     if (!sent) return false;
     result = false;
@@ -731,28 +731,6 @@ void UnitMoveController::UpdateRouteTime(float seconds) {
     if (m_speed > 0.0001f) time = float(d / m_speed);
   }
   if (mini) mini->SetRemainingTime(time, m_longRoute != 0);
-}
-
-// ---- server exchange recorders
-
-bool UnitMoveController::RequestMoveSend(int32_t start, uint32_t tick, bool withPosition, int32_t maxPoints) {
-  m_lastSend = SendRequest{start, tick, withPosition, maxPoints};
-  ++m_sends;
-  m_sendTick = m_tick;
-  m_firstSent = start;
-  const int32_t end = start + maxPoints;
-  m_endSent = end < m_route.WaypointCount() ? end : m_route.WaypointCount();
-  if (IsLocal()) {
-    m_longRoute = m_speed > 0.0001f && m_route.Length() / m_speed > kLongRouteSeconds ? 1 : 0;
-    ShowRoute(m_keyMoving != 0 || m_keyMoveRoute != 0);
-  }
-  return true;
-}
-
-float UnitMoveController::StepMoveChanges(float seconds, bool& stopReached) {
-  stopReached = false;
-  const float distance = m_speed * seconds;
-  return FiniteValue(distance) ? distance : 0.0f;
 }
 
 // ---- dash mover

@@ -3,10 +3,11 @@
 // the direction keys, tests the move permissions and holds the target tracker. The dash mover
 // carries a character in a straight line for a spell and marks it held by a spell.
 //
-// The server exchange (move sends, stops, resyncs, scheduled speed changes and remote moves) is
-// kept as recorders here: a send answers true, the move change step gives speed x dt. The local
-// player's route goes to the map panels, with the time left on it, and a clicked destination gets
-// the ground mark.
+// The server decides where everyone stands: the local player reports its route in batches of at
+// most 20 points and merges the server's corrections into its walk; other characters walk the
+// routes the server broadcasts, compensated for latency, with scheduled speed changes and stops.
+// The local player's route goes to the map panels, with the time left on it, and a clicked
+// destination gets the ground mark.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -17,17 +18,11 @@
 #include "GameSource/ZQGameLib/spells/USpellInstance.h"
 #include "base/GeTypes.h"
 #include "engine/util/Event.h"
+#include "zqproto.h"
 
 class Man;
 class ZQUIPanelMinMap;
 class ZQUIPanelWorldMap;
-
-// A move the server broadcast for a character.
-struct UnitServerMove {
-  GePoint3 from{0.0f, 0.0f, 0.0f};
-  GePoint3 to{0.0f, 0.0f, 0.0f};
-  float speed = 0.0f;
-};
 
 // What the controller reaches of the game above its layer; unset entries answer "no" and do
 // nothing (the may-move test and the camera heading have defaults of their own).
@@ -54,6 +49,10 @@ struct MoveControllerHooks {
   ZQUIPanelMinMap* (*miniMap)() = nullptr;
   ZQUIPanelWorldMap* (*worldMap)() = nullptr;
   void (*placeRoadMark)(const GePoint3& point) = nullptr;
+  // The system information reporter's position correction (from, to, the server's reason).
+  void (*reportCorrection)(const GePoint3& from, const GePoint3& to, int32_t reason) = nullptr;
+  // The NPC list panel resumes its pending NPC track.
+  void (*resumeNpcTrack)() = nullptr;
 };
 void SetMoveControllerHooks(const MoveControllerHooks& hooks);
 const MoveControllerHooks& GetMoveControllerHooks();
@@ -125,6 +124,9 @@ public:
 
   // ---- state read by the character and the tests
   const CNaviPath& GetRoute() const { return m_route; }
+  CNaviPath& GetRoute() { return m_route; }
+  // Walks the route from its first waypoint.
+  void StartFollowing();
   int32_t GetWaypointIndex() const { return m_waypoint; }
   float GetSpeed() const { return m_speed; }
   float GetIdleDelay() const { return m_idleDelay; }
@@ -157,26 +159,57 @@ public:
   void BuildRoutePoints(std::vector<GePoint>& points) const;
   bool IsLongRoute() const { return m_longRoute != 0; }
 
-  // ---- the server exchange (recorders)
-  struct SendRequest {
-    int32_t start = 0;
-    uint32_t tick = 0;
-    bool withPosition = false;
-    int32_t maxPoints = 0;
-  };
-  // A move send of the route from start; true when it was sent.
-  bool RequestMoveSend(int32_t start, uint32_t tick, bool withPosition, int32_t maxPoints);
-  void SendStop() { ++m_stopsSent; }
-  void ResyncFromSentPath() { ++m_resyncs; }
-  // The distance of this frame; whether a scheduled stop was reached.
+  // ---- the server exchange
+  static constexpr int32_t kSendTicks = 20;
+  static constexpr float kCoverReach = 300.0f;
+  static constexpr int32_t kMaxRetries = 3;
+  static constexpr int32_t kLatencySamples = 100;
+  // The move request throttle: at most one request per 20 ticks, none while the sent path still
+  // covers more than 300 units ahead; true when a request was sent or scheduled.
+  bool RequestSendMove(int32_t first, uint32_t tick, bool withPosition, int32_t maxPoints);
+  // Sends the route from first as one request of at most 20 points.
+  void SendMovePath(int32_t first, uint32_t tick, bool withPosition, int32_t maxPoints);
+  // Sends a stop at the character's position, once per move request.
+  void SendStop() { SendStop(m_tick); }
+  void SendStop(uint32_t tick);
+  void ResyncFromSentPath();
+  // Whether the sent path still reaches more than 300 units past the point walked since the send.
+  bool SentPathCovers() const;
+  void ReplanFrom(int32_t x, int32_t y);
+  bool MergeCorrection(int32_t x, int32_t y);
+  void ApplyServerPosition(int32_t x, int32_t y, int32_t reason);
+  bool ApplyRemotePath(const tagSCENE_BC_MOVE& move, float elapsed);
+  // The server's messages for this character.
+  void OnStopMoveRsp(const tagSCENE_STOP_MOVE_RSP& rsp);
+  void OnMoveSync(const tagSCENE_MOVE_SYNC& sync);
+  void OnBcMove(const tagSCENE_BC_MOVE& move);
+  void OnBcMoveSync(const tagSCENE_BC_MOVE_SYNC& sync);
+  void QueueMoveChange(const tagSCENE_BC_MOVE_CHANGE_ADVANCE& change);
+  // A route of another character from the server at server tick (entering view, state syncs).
+  void SetMovePathFromServer(const tagSCENE_BC_MOVE& move, uint32_t serverTick);
+  void ClearMoveChanges();
+  // The distance of this frame with the scheduled speed changes and stops of the queue; whether a
+  // stop was reached.
   float StepMoveChanges(float seconds, bool& stopReached);
-  void StepRemoteMoves(float seconds) {}
-  void ApplyServerMove(const UnitServerMove& move) { m_lastServerMove = move, ++m_serverMoves; }
+  void StepRemoteMoves(float seconds);
   // The server changed the character's speed.
   void OnSpeedChanged(float speed) { SetSpeed(speed); }
-  int32_t GetServerMoveCount() const { return m_serverMoves; }
+  // Set by the scripts: the local player's corrections bend its walk instead of placing it.
+  void SetAcceptCorrections(bool on) { m_acceptCorrections = on ? 1 : 0; }
+  bool GetAcceptCorrections() const { return m_acceptCorrections != 0; }
+  uint64_t GetPathSequence() const { return m_pathSequence; }
+  void SetPathSequence(uint64_t sequence) { m_pathSequence = sequence; }
+  const CNaviPath& GetSentPath() const { return m_sentPath; }
+  int32_t GetFirstSent() const { return m_firstSent; }
+  int32_t GetEndSent() const { return m_endSent; }
+  bool IsDelayedSendPending() const { return m_delayedSend != 0; }
+  float GetDelayedSendTimer() const { return m_delayedTimer; }
+  bool IsSpeedOverridden() const { return m_speedOverride; }
+  int32_t GetRetryCount() const { return m_retries; }
+  size_t GetPendingRemoteMoves() const { return m_pendingMoves.size(); }
+  size_t GetQueuedMoveChanges() const { return m_moveChanges.size(); }
+  int64_t GetLastSpeedChangeTick() const { return m_lastSpeedChangeTick; }
   int32_t GetSendCount() const { return m_sends; }
-  const SendRequest& GetLastSend() const { return m_lastSend; }
   int32_t GetStopsSent() const { return m_stopsSent; }
   int32_t GetResyncCount() const { return m_resyncs; }
   int32_t GetRouteDisplayClears() const { return m_routeClears; }
@@ -185,7 +218,6 @@ public:
 private:
   bool IsLocal() const;
   bool OwnerMoving() const;
-  void StartFollowing();
   bool NextWaypoint(uint32_t tick);
   void Advance(float distance, bool local);
   void KeyStep(float seconds);
@@ -232,14 +264,29 @@ private:
 
   bool m_walking = false;            // the walk loop holds the route
   bool m_revalidatePending = false;  // a revalidation came during the walk loop
-  SendRequest m_lastSend;
-  UnitServerMove m_lastServerMove;
-  int32_t m_sends = 0, m_stopsSent = 0, m_resyncs = 0, m_serverMoves = 0;
+  uint8_t m_resync = 0, m_stopSent = 0, m_speedChanged = 0, m_acceptCorrections = 1;
+  uint32_t m_lastAcked = 0, m_lastRequestTick = 0;
+  int32_t m_lastReason = 0, m_retries = 0;
+  float m_overrideSpeed = 0.0f;
+  int64_t m_lastSpeedChangeTick = -1;
+  // A broadcast route or correction waiting for its delay (held characters, late samples).
+  struct PendingRemoteMove {
+    float delay = 0.0f;
+    uint8_t correction = 0;
+    int32_t x = 0, y = 0;
+    SCENE_BC_MOVE move{};
+  };
+  std::vector<PendingRemoteMove> m_pendingMoves;
+  std::vector<tagSCENE_BC_MOVE_CHANGE_ADVANCE> m_moveChanges;
+  int32_t m_sends = 0, m_stopsSent = 0, m_resyncs = 0;
   int32_t m_routeClears = 0, m_tracks = 0;
   float m_routeTime = 0.0f;
   uint8_t m_longRoute = 0;
   uint8_t m_miniMapDisplay = 1, m_worldMapDisplay = 1;
 };
+
+// Whether the character's action layer holds the talk state.
+bool IsManTalking(const Man* man);
 
 // Carries a character in a straight line for a spell (3000 units/s, 4000 for spell kind 72, at
 // most 1 s) and marks it held by a spell.

@@ -128,6 +128,14 @@ int main(int argc, char** argv) {
       return {};
     }
     std::printf("sample_server: message %d received\n", p.msgid);
+    // The local player's move requests and stops, with their header ticks.
+    if (p.msgid == SCENE_MSGID_MOVE) {
+      SCENE_MOVE move{};
+      std::memcpy(&move, p.body.data(), std::min(p.body.size(), sizeof move));
+      std::printf("sample_server: move tick=%u num=%u\n", p.timestamp, move.num);
+    } else if (p.msgid == SCENE_MSGID_STOP_MOVE) {
+      std::printf("sample_server: stop tick=%u\n", p.timestamp);
+    }
     std::fflush(stdout);
     if (p.msgid != LOGIN_MSGID_LOGIN_WORLD) return {};
     LOGIN_WORLD login{};

@@ -4,7 +4,11 @@
 #include <functional>
 #include <sstream>
 
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/navigation/PathNavigator.h"
 #include "GameSource/ZQGameLib/navigation/WorldRouteTable.h"
+#include "engine/modules/GeLuaCall.h"
+#include "tests/support/RecordingScriptModule.h"
 #include "tests/GameSource/ZQGameLib/navigation/NavigationTestSupport.h"
 #include "tools/map/WorldRouteWriter.h"
 
@@ -386,6 +390,167 @@ TEST_F(LocalRouteTest, EachSearchReadsItsOwnTable) {
   EXPECT_EQ(first->FindLocalRoute(&segments, C(5), C(5), 7, C(55), C(55), 7, false), 0);
   EXPECT_EQ(segments.size(), 4u);
   EXPECT_EQ(second->FindLocalRoute(nullptr, C(5), C(5), 7, C(55), C(55), 7, false), 4);
+}
+
+}  // namespace
+
+// ---- route describers
+
+namespace {
+
+AxMapLogic* g_describedLogic = nullptr;
+uint64_t g_describedPlayer = 0;
+std::vector<std::pair<std::string, std::string>> g_luaErrors;
+
+// Counts the searches of a world describer.
+class CountingWorldNavigator : public WorldNavigator {
+public:
+  bool Compute(RouteSegments& segments, bool alternative) override {
+    flags.push_back(alternative);
+    return WorldNavigator::Compute(segments, alternative);
+  }
+  std::vector<bool> flags;
+};
+
+// A describer with scripted answers: a paid first route and a free alternative.
+class ScriptedNavigator : public PathNavigator {
+public:
+  bool Compute(RouteSegments& segments, bool alternative) override {
+    WorldTransferRecord r;
+    r.flags = 0;
+    r.Cost = alternative ? 0 : 5;
+    r.destX = alternative ? 104 : 208;
+    segments = {r};
+    return !alternative || freeFound;
+  }
+  bool freeFound = true;
+};
+
+class PathNavigatorTest : public WorldRouteTest {
+protected:
+  void SetUp() override {
+    WorldRouteTest::SetUp();
+    logic = BuildLogic(TestGrid(16));
+    const auto bytes = WorldFixture();
+    ASSERT_TRUE(logic->GetRouteTable().LoadBytes(bytes.data(), bytes.size()));
+    g_describedLogic = logic.get();
+    g_describedPlayer = 7;
+    SetCurrentMapLogicSource([] { return g_describedLogic; });
+    SetMainPlayerIdSource([] { return g_describedPlayer; });
+    g_luaErrors.clear();
+    SetLuaCallErrorReporter([](const char* function, const char* error) { g_luaErrors.emplace_back(function, error); });
+  }
+  void TearDown() override {
+    SetLuaCallErrorReporter(nullptr);
+    SetMainPlayerIdSource(nullptr);
+    SetCurrentMapLogicSource(nullptr);
+    g_describedLogic = nullptr;
+    WorldRouteTest::TearDown();
+  }
+  std::unique_ptr<AxMapLogic> logic;
+};
+
+const RouteEnd kStart{0, 0, 1};
+
+// A free route is searched once; a paid one again with free transfers only (here refused, so
+// only the first route is described); a route to an NPC ends in kind 3 with its table id.
+TEST_F(PathNavigatorTest, WorldDescribersSearchAgainForFreeRoutesAndMarkTheNpc) {
+  CountingWorldNavigator free;
+  free.SetRoute(kStart, RouteEnd{2000, 2000, 2}, -1);
+  free.Recompute();
+  EXPECT_EQ(free.flags, std::vector<bool>{false});
+  EXPECT_TRUE(free.IsFound());
+  EXPECT_FALSE(free.IsAlternativeUsed());
+
+  CountingWorldNavigator paid;
+  paid.SetRoute(kStart, RouteEnd{300, 300, 3}, 42);
+  paid.Recompute();
+  EXPECT_EQ(paid.flags, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(paid.IsFirstFound());
+  EXPECT_FALSE(paid.IsFound()) << "the free search failed";
+  ASSERT_FALSE(paid.GetFirst().empty());
+  EXPECT_EQ(paid.GetFirst().back().Type, 3);
+  EXPECT_EQ(paid.GetFirst().back().Var1, 42);
+  const PathNavigatePoints points = PathNavigator::ToScriptPoints(paid.GetFirst());
+  EXPECT_EQ(points.points.back().Type, 3);
+  EXPECT_EQ(points.points.back().Var1, 42);
+
+  RecordingScriptModule scripts;
+  ASSERT_TRUE(scripts.Recorder().Define("FormatWorldPathDesc", "'by way of the ferry'"));
+  EXPECT_EQ(paid.Describe(1), "by way of the ferry");
+  EXPECT_EQ(paid.Describe(2), "") << "no found route";
+  EXPECT_EQ(paid.Describe(0), "");
+  EXPECT_EQ(scripts.Recorder().Count("FormatWorldPathDesc"), 1u);
+
+  ASSERT_TRUE(scripts.Recorder().Raise("FormatWorldPathDesc", "'no such text'"));
+  EXPECT_EQ(paid.Describe(1), "");
+  ASSERT_EQ(g_luaErrors.size(), 1u);
+  EXPECT_EQ(g_luaErrors[0].first, "FormatWorldPathDesc");
+  EXPECT_NE(g_luaErrors[0].second.find("no such text"), std::string::npos);
+
+  g_describedPlayer = 0;
+  paid.Recompute();
+  EXPECT_FALSE(paid.IsFirstFound());
+  EXPECT_EQ(paid.Describe(1), "");
+  LocalNavigator local;
+  local.SetRoute(kStart, RouteEnd{500, 500, 1}, -1);
+  local.Recompute();
+  EXPECT_FALSE(local.IsFirstFound());
+}
+
+// Kinds map to the scripts' types; positions arrive in cells; preference 2 shows the free
+// alternative when it was found; the pair switches preferences and asks the script for the text.
+TEST_F(PathNavigatorTest, ScriptPointsPreferencesAndThePair) {
+  RouteSegments segments;
+  for (int32_t kind : {0, 1, 2, 3, 4, 5, 9}) {
+    WorldTransferRecord r;
+    r.Type = kind;
+    r.destX = 1040, r.destY = 2080, r.destMap = 3, r.Cost = 2, r.Var1 = 4, r.Var2 = 5, r.distance = 77;
+    segments.push_back(r);
+  }
+  const PathNavigatePoints points = PathNavigator::ToScriptPoints(segments);
+  const int32_t types[] = {4, 5, 6, 3, 2, 1, 0};
+  ASSERT_EQ(points.Count(), 7);
+  for (int32_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(points.points[size_t(i)].Type, types[i]);
+    EXPECT_EQ(points.points[size_t(i)].x, 10);
+    EXPECT_EQ(points.points[size_t(i)].y, 20);
+    EXPECT_EQ(points.points[size_t(i)].Dist, 77);
+  }
+  EXPECT_EQ(points.Get(7).Type, 0);
+
+  ScriptedNavigator scripted;
+  scripted.Recompute();
+  EXPECT_TRUE(scripted.IsAlternativeUsed());
+  EXPECT_EQ(scripted.GetAlternative().at(0).Cost, 0);
+  scripted.freeFound = false;
+  scripted.Recompute();
+  EXPECT_FALSE(scripted.IsAlternativeUsed());
+
+  PathNavigatorPair pair;
+  ASSERT_NE(dynamic_cast<LocalNavigator*>(pair.GetNavigator(1)), nullptr);
+  ASSERT_NE(dynamic_cast<WorldNavigator*>(pair.GetNavigator(2)), nullptr);
+  EXPECT_EQ(pair.GetNavigator(0), nullptr);
+  RecordingScriptModule scripts;
+  ASSERT_TRUE(scripts.Recorder().Define("FormatWorldPathDesc", "'world'"));
+  ASSERT_TRUE(scripts.Recorder().Define("GetSwitchPreferDesc", "'switch'"));
+  pair.SetRoute(kStart, RouteEnd{2000, 2000, 2}, -1);
+  EXPECT_FALSE(pair.GetNavigator(2)->IsFound()) << "no current slot: nothing searched";
+  pair.SetCurrentSlot(2);
+  pair.SetPreference(2);
+  pair.SetRoute(kStart, RouteEnd{2000, 2000, 2}, -1);
+  EXPECT_TRUE(pair.GetNavigator(2)->IsFound());
+  EXPECT_EQ(pair.Describe(), "world");
+  EXPECT_FALSE(pair.HasAlternative());
+  EXPECT_EQ(pair.SwitchedPreference(), 1);
+  EXPECT_EQ(pair.SwitchDescription(), "switch");
+  const auto calls = scripts.Recorder().Calls("GetSwitchPreferDesc");
+  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(calls[0].args.size(), 1u);
+  EXPECT_EQ(calls[0].args[0].number, 1.0);
+  pair.SetPreference(0);
+  EXPECT_EQ(pair.SwitchedPreference(), 0);
+  EXPECT_EQ(pair.Describe(), "");
 }
 
 }  // namespace
