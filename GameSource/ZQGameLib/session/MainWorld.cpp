@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
+#include "GameSource/ZQGameLib/session/GameTextHelpers.h"
 #include "GameSource/ZQGameLib/session/WorldRouteSources.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
@@ -43,6 +44,26 @@ GeSceneMapImpl* WorldSceneMap() {
   if (!g_world || !g_world->GetMapLogic()) return nullptr;
   GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
   return scene ? scene->GetSceneMap() : nullptr;
+}
+
+// What the local player reaches of the world.
+LocalPlayerHooks MakeLocalPlayerHooks() {
+  LocalPlayerHooks hooks;
+  hooks.findUnit = &FindUnitById;
+  hooks.findNpc = &FindNpcById;
+  hooks.findPlayer = &FindPlayerById;
+  hooks.findNpcByName = &FindNpcIdByName;
+  hooks.isTeammate = [](uint64_t id) { return GetTeamSystem()->IsTeammate(id); };
+  hooks.teammateHasHitPoints = [](uint64_t id) {
+    const GeBaseInfoData* info = FindBaseInfoData(id);
+    return info && info->GetHp() > 0;
+  };
+  hooks.showGameText = [](const char* key) { ShowGameErrorInfoByKey(-1, key); };
+  hooks.mapId = &LogicMapId;
+  hooks.clearUnitEntries = [] {
+    if (g_world) g_world->ClearTabTargets();
+  };
+  return hooks;
 }
 
 // The id of the only unit of the manager that carries the name; 0 for none or several.
@@ -110,9 +131,7 @@ MainWorldState::MainWorldState() {
   AppearanceLoaderHooks looks;
   looks.playerAppearance = &BuildPlayerAppearance;
   SetAppearanceLoaderHooks(looks);
-  ManPlayer::SetAttackedHook([] {
-    if (g_world) g_world->ClearTabTargets();
-  });
+  SetLocalPlayerHooks(MakeLocalPlayerHooks());
   FamilySystem::SetEnemyFamilySource([](uint64_t familyId) {
     const GeBaseInfoData* self = FindBaseInfoData(GetMainPlayerId());
     const GeFamilyData* family = self ? FindFamilyData(self->GetFamilyId()) : nullptr;
@@ -185,7 +204,7 @@ MainWorldState::~MainWorldState() {
     SetMainPlayerCareerSource(nullptr);
     SetUnitWorldHooks(UnitWorldHooks());
     SetAppearanceLoaderHooks(AppearanceLoaderHooks());
-    ManPlayer::SetAttackedHook(nullptr);
+    SetLocalPlayerHooks(LocalPlayerHooks());
     FamilySystem::SetEnemyFamilySource(nullptr);
     FamilySystem::SetFriendFamilySource(nullptr);
     SetWorldRouteHooks(WorldRouteHooks());
