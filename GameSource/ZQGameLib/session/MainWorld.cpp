@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "engine/modules/GeOptionSet.h"
@@ -63,6 +64,13 @@ LocalPlayerHooks MakeLocalPlayerHooks() {
   hooks.clearUnitEntries = [] {
     if (g_world) g_world->ClearTabTargets();
   };
+  hooks.showRevivePrompt = [](const uint8_t options[4], int32_t value, int32_t seconds) {
+    ZQUIManager::GetMainLayer()->ShowRevivePrompt(options, value, seconds);
+  };
+  hooks.handleLoot = [](uint8_t kind, int32_t a, int32_t b, uint64_t id) {
+    return ZQUIManager::GetMainLayer()->HandleLoot(kind, a, b, id);
+  };
+  hooks.hideCastBar = [] { ZQUIManager::GetMainLayer()->HideCastBar(); };
   return hooks;
 }
 
