@@ -409,16 +409,17 @@ void AxPlayerTitle::Refresh() {
   m_war.Refresh(GetMainPlayerId());
   if (!IsTitleLive(this)) return;
   m_hp.SetStyle(2);
+  // A failed call keeps the default.
   bool ok = false;
   const double time = TitleLuaNumber("GetPlayerHpAlarmTime", ok);
   if (!IsTitleLive(this)) return;
-  m_alarmTime = time < 0.0 ? 3.0f : float(time);
+  m_alarmTime = !ok || time < 0.0 ? 3.0f : float(time);
   const double speed = TitleLuaNumber("GetPlayerHpAlarmSpeed", ok);
   if (!IsTitleLive(this)) return;
-  m_alarmSpeed = speed <= 0.0 ? 0.5f : float(speed);
+  m_alarmSpeed = !ok || speed <= 0.0 ? 0.5f : float(speed);
   const double ratio = TitleLuaNumber("GetPlayerHpAlarmRatio", ok);
   if (!IsTitleLive(this)) return;
-  m_alarmRatio = ratio < 0.0 ? 0.2f : float(ratio);
+  m_alarmRatio = !ok || ratio < 0.0 ? 0.2f : float(ratio);
   if (m_hp.GetWindow() && !m_hp.IsDepthFixed()) m_hp.FixDepth(0.0f);
 }
 
