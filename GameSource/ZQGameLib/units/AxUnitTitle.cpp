@@ -512,18 +512,45 @@ AxUnitTitleMgr* AxUnitTitleMgr::Instance() {
   return &manager;
 }
 
+void AxUnitTitleMgr::Add(AxUnitTitle* title) {
+  if (title && !Contains(title)) m_titles.push_back(title);
+}
+
+void AxUnitTitleMgr::Remove(AxUnitTitle* title) {
+  auto it = std::find(m_titles.begin(), m_titles.end(), title);
+  if (it == m_titles.end()) return;
+  if (m_walking) *it = nullptr, m_holes = true;
+  else m_titles.erase(it);
+}
+
+size_t AxUnitTitleMgr::GetCount() const {
+  return size_t(std::count_if(m_titles.begin(), m_titles.end(), [](const AxUnitTitle* t) { return t != nullptr; }));
+}
+
+bool AxUnitTitleMgr::Contains(const AxUnitTitle* title) const {
+  return title && std::find(m_titles.begin(), m_titles.end(), title) != m_titles.end();
+}
+
+// Titles dropped by a script during the walk leave empty slots; titles added are walked too.
 void AxUnitTitleMgr::UpdateAll(float seconds) {
   TraceGameCall("AxUnitTitleMgr::UpdateAll");
-  // A title may drop others through its owner's scripts: walk a copy, skip the gone.
-  const std::vector<AxUnitTitle*> titles(m_titles.begin(), m_titles.end());
-  for (AxUnitTitle* title : titles)
-    if (m_titles.count(title)) title->Update(seconds);
+  ++m_walking;
+  for (size_t i = 0; i < m_titles.size(); ++i)
+    if (AxUnitTitle* title = m_titles[i]) title->Update(seconds);
+  if (--m_walking == 0 && m_holes) {
+    m_titles.erase(std::remove(m_titles.begin(), m_titles.end(), nullptr), m_titles.end());
+    m_holes = false;
+  }
 }
 
 void AxUnitTitleMgr::RefreshAll() {
-  const std::vector<AxUnitTitle*> titles(m_titles.begin(), m_titles.end());
-  for (AxUnitTitle* title : titles)
-    if (m_titles.count(title)) title->Refresh();
+  ++m_walking;
+  for (size_t i = 0; i < m_titles.size(); ++i)
+    if (AxUnitTitle* title = m_titles[i]) title->Refresh();
+  if (--m_walking == 0 && m_holes) {
+    m_titles.erase(std::remove(m_titles.begin(), m_titles.end(), nullptr), m_titles.end());
+    m_holes = false;
+  }
 }
 
 // ---- view hit points

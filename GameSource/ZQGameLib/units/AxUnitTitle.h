@@ -4,7 +4,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -261,13 +260,16 @@ public:
   static AxUnitTitleMgr* Instance();
   void UpdateAll(float seconds);
   void RefreshAll();
-  void Add(AxUnitTitle* title) { m_titles.insert(title); }
-  void Remove(AxUnitTitle* title) { m_titles.erase(title); }
-  size_t GetCount() const { return m_titles.size(); }
-  bool Contains(const AxUnitTitle* title) const { return m_titles.count(const_cast<AxUnitTitle*>(title)) != 0; }
+  void Add(AxUnitTitle* title);
+  // During a walk the slot is emptied and compacted afterwards.
+  void Remove(AxUnitTitle* title);
+  size_t GetCount() const;
+  bool Contains(const AxUnitTitle* title) const;
 
 private:
-  std::set<AxUnitTitle*> m_titles;
+  std::vector<AxUnitTitle*> m_titles;
+  int32_t m_walking = 0;
+  bool m_holes = false;
 };
 
 // The two display switches the titles read: show-HP (option 17) and head-info-visible.
