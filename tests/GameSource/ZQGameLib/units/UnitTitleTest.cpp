@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/ui/AxWindowCache.h"
 #include "GameSource/ZQGameLib/ui/ZQUIPanelHead.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/AxUnitTitle.h"
@@ -66,6 +67,7 @@ class UnitTitleTest : public ::testing::Test {
 protected:
   void SetUp() override {
     scope = std::make_unique<uitest::UIInputScope>();
+    AxWindowCacheAutoList::Get().Install();
     UnitTestActor::Install();
     objects = std::make_unique<AxObjectManager>();
     g_objects = objects.get();
@@ -111,6 +113,8 @@ protected:
   void TearDown() override {
     ZQUIPanelHead::Get().Clear();
     objects.reset();
+    // The cached windows belong to this test's interface.
+    AxWindowCacheAutoList::Get().Uninstall();
     SetCurrentSkillTest(nullptr);
     SetManNameHooks(ManNameHooks());
     SetUnitWorldHooks(UnitWorldHooks());
