@@ -532,25 +532,24 @@ bool AxUnitTitleMgr::Contains(const AxUnitTitle* title) const {
 }
 
 // Titles dropped by a script during the walk leave empty slots; titles added are walked too.
-void AxUnitTitleMgr::UpdateAll(float seconds) {
-  TraceGameCall("AxUnitTitleMgr::UpdateAll");
+template <class F>
+void AxUnitTitleMgr::Walk(F&& function) {
   ++m_walking;
   for (size_t i = 0; i < m_titles.size(); ++i)
-    if (AxUnitTitle* title = m_titles[i]) title->Update(seconds);
+    if (AxUnitTitle* title = m_titles[i]) function(title);
   if (--m_walking == 0 && m_holes) {
     m_titles.erase(std::remove(m_titles.begin(), m_titles.end(), nullptr), m_titles.end());
     m_holes = false;
   }
 }
 
+void AxUnitTitleMgr::UpdateAll(float seconds) {
+  TraceGameCall("AxUnitTitleMgr::UpdateAll");
+  Walk([seconds](AxUnitTitle* title) { title->Update(seconds); });
+}
+
 void AxUnitTitleMgr::RefreshAll() {
-  ++m_walking;
-  for (size_t i = 0; i < m_titles.size(); ++i)
-    if (AxUnitTitle* title = m_titles[i]) title->Refresh();
-  if (--m_walking == 0 && m_holes) {
-    m_titles.erase(std::remove(m_titles.begin(), m_titles.end(), nullptr), m_titles.end());
-    m_holes = false;
-  }
+  Walk([](AxUnitTitle* title) { title->Refresh(); });
 }
 
 // ---- view hit points

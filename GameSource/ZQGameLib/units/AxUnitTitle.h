@@ -267,6 +267,9 @@ public:
   bool Contains(const AxUnitTitle* title) const;
 
 private:
+  template <class F>
+  void Walk(F&& function);
+
   std::vector<AxUnitTitle*> m_titles;
   int32_t m_walking = 0;
   bool m_holes = false;
