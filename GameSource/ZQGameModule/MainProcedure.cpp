@@ -29,6 +29,7 @@
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/AppearanceLoader.h"
+#include "GameSource/ZQGameLib/units/AxUnitTitle.h"
 #include "GameSource/ZQGameLib/units/UnitMoveController.h"
 #include "base/GeGbk.h"
 #include "engine/entity/GeEntityModule.h"
@@ -627,11 +628,11 @@ void MainProcedure::Update(float seconds) {
   GetAIManager()->Update(seconds);
   if (PathEffectManager* effects = PathEffectManager::Get()) effects->Update();
   if (m_regionSpellProxy) m_regionSpellProxy->Update(seconds);
-  UnitTitleHpRequest::Update(seconds);
+  UpdateViewHpRequest(seconds);
 }
 
 void MainProcedure::LateUpdate(float seconds) {
-  if (m_entered) GetUnitTitleMgr()->Update(seconds);
+  if (m_entered) AxUnitTitleMgr::Instance()->UpdateAll(seconds);
 }
 
 void MainProcedure::RenderScene() {

@@ -437,6 +437,20 @@ void GeActorImpl::SetTitleAlpha(float alpha) {
   if (GeActorTitle* title = Title(true)) title->alpha = alpha;
 }
 
+void GeActorImpl::SetTitleText(int32_t line, const char* text) {
+  GeActorTitle* title = Title(true);
+  if (title && line >= 0 && line < 3) title->lines[line] = text ? text : "";
+}
+
+void GeActorImpl::SetTitleTextStyle(int32_t line, const char* font, uint32_t colour, int32_t effect,
+                                    uint32_t effectColour) {
+  GeActorTitle* title = Title(true);
+  if (!title || line < 0 || line >= 3) return;
+  title->lineColour[line] = colour;
+  title->lineEffect[line] = effect;
+  title->lineEffectColour[line] = effectColour;
+}
+
 bool GeActorImpl::SetTitleMark(int32_t index, const char* image, float offset, float size) {
   GeActorTitle* title = Title(true);
   if (!title || index < 0 || index >= 6) return false;

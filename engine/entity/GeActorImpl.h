@@ -110,15 +110,13 @@ public:
   void SetTitleAnchorBone(bool on) override;
   bool GetTitleAnchorBone() const override;
   void SetTitleAlpha(float alpha) override;
-  void SetTitleText(int32_t line, const char* text) override { Title(true); }
+  void SetTitleText(int32_t line, const char* text) override;
   void SetTitleLeftText(int32_t index, const char* text) override { Title(true); }
   void SetTitleLeftTextPos(int32_t index, float x, float y) override { Title(true); }
   void SetTitleRightText(int32_t index, const char* text) override { Title(true); }
   void SetTitleRightTextPos(int32_t index, float x, float y) override { Title(true); }
   void SetTitleTextStyle(int32_t line, const char* font, uint32_t colour, int32_t effect,
-                         uint32_t effectColour) override {
-    Title(true);
-  }
+                         uint32_t effectColour) override;
   void SetTitleLeftTextStyle(int32_t index, const char* font, uint32_t colour, int32_t effect,
                              uint32_t effectColour) override {
     Title(true);

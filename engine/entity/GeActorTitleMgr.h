@@ -4,6 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/util/TSingleton.h"
 
@@ -16,6 +19,27 @@ struct GeActorTitle {
   float alpha = 1.0f;
   float height = 0.0f;
   uint8_t markShown[6] = {};
+  // The three middle lines and their styles (text colour, effect, effect colour).
+  std::string lines[3];
+  uint32_t lineColour[3] = {};
+  int32_t lineEffect[3] = {};
+  uint32_t lineEffectColour[3] = {};
+};
+
+// The layout every plate shares: middle column and the two side columns.
+struct GeActorTitleSideLayout {
+  int32_t iconCount = 0;
+  int32_t baseIndex = 0;
+  std::vector<std::pair<float, float>> iconPos;
+  int32_t textCount = 0;
+  std::vector<std::pair<float, float>> textPos;
+};
+struct GeActorTitleLayout {
+  int32_t lines = 3;
+  int32_t spacing = 0;
+  int32_t images = 1;
+  int32_t sideGap = 0;
+  GeActorTitleSideLayout left, right;
 };
 
 class GeActorTitleMgr : public TSingleton<GeActorTitleMgr> {
@@ -34,7 +58,37 @@ public:
   }
   size_t GetCount() const { return m_titles.size(); }
 
+  // ---- shared layout (stored; Layout counts the passes over the plates)
+  void SetMiddleLayout(int32_t lines, int32_t spacing, int32_t images, int32_t sideGap) {
+    m_layout.lines = lines, m_layout.spacing = spacing, m_layout.images = images, m_layout.sideGap = sideGap;
+  }
+  void SetLeftIconLayout(int32_t count, int32_t baseIndex) { SetIcons(m_layout.left, count, baseIndex); }
+  void SetRightIconLayout(int32_t count, int32_t baseIndex) { SetIcons(m_layout.right, count, baseIndex); }
+  void SetLeftTextLayout(int32_t count) { SetTexts(m_layout.left, count); }
+  void SetRightTextLayout(int32_t count) { SetTexts(m_layout.right, count); }
+  void SetLeftIconPos(int32_t index, float x, float y) { SetPos(m_layout.left.iconPos, index, x, y); }
+  void SetRightIconPos(int32_t index, float x, float y) { SetPos(m_layout.right.iconPos, index, x, y); }
+  void SetLeftTextPos(int32_t index, float x, float y) { SetPos(m_layout.left.textPos, index, x, y); }
+  void SetRightTextPos(int32_t index, float x, float y) { SetPos(m_layout.right.textPos, index, x, y); }
+  void Layout() { ++m_layoutPasses; }
+  const GeActorTitleLayout& GetLayout() const { return m_layout; }
+  int32_t GetLayoutPasses() const { return m_layoutPasses; }
+
 private:
+  static void SetIcons(GeActorTitleSideLayout& side, int32_t count, int32_t baseIndex) {
+    side.iconCount = count, side.baseIndex = baseIndex;
+    side.iconPos.assign(count > 0 ? size_t(count) : 0, {0.0f, 0.0f});
+  }
+  static void SetTexts(GeActorTitleSideLayout& side, int32_t count) {
+    side.textCount = count;
+    side.textPos.assign(count > 0 ? size_t(count) : 0, {0.0f, 0.0f});
+  }
+  static void SetPos(std::vector<std::pair<float, float>>& list, int32_t index, float x, float y) {
+    if (index >= 0 && size_t(index) < list.size()) list[size_t(index)] = {x, y};
+  }
+
+  GeActorTitleLayout m_layout;
+  int32_t m_layoutPasses = 0;
   std::map<uint32_t, GeActorTitle> m_titles;
   uint32_t m_nextId = 1;
 };

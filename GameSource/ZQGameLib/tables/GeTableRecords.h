@@ -97,6 +97,14 @@ struct tagKFM_CONFIG {
   using Fields = GeRbinFields<&tagKFM_CONFIG::key, &tagKFM_CONFIG::unread4, &tagKFM_CONFIG::flightTime>;
 };
 
+// A player-killing name colour (table 13): red, green and blue, 0 to 255.
+struct tagPK_NAME_COLOR {
+  int32_t key;
+  int32_t red, green, blue;
+  using Fields = GeRbinFields<&tagPK_NAME_COLOR::key, &tagPK_NAME_COLOR::red, &tagPK_NAME_COLOR::green,
+                              &tagPK_NAME_COLOR::blue>;
+};
+
 // A mount kind (table 145): its name, the level at which it transforms, its appearance (table
 // 28) and the rider value its model is mounted with.
 struct tagRES_MOUNT_KIND {

@@ -35,7 +35,10 @@ AX_IMPLEMENT_CLASS(LittleSprite, AxLogicObject)
 
 void Unit::ApplyTypeConfig() { TraceGameCall("Unit::ApplyTypeConfig"); }
 
-ManNPC::ManNPC() : Man(kObjManNPC) { SetLoader(new ManNpcLoader()); }
+ManNPC::ManNPC() : Man(kObjManNPC) {
+  SetLoader(new ManNpcLoader());
+  SetTitle(new AxMonsterTitle(this));
+}
 
 ManNPC::~ManNPC() { StopHalo(); }
 
@@ -68,7 +71,10 @@ void ManNPC::AttachHalo(int32_t haloId, float value) {
   m_haloValue = value;
 }
 
-ManOther::ManOther(int32_t type) : Man(type) { SetLoader(new OtherPlayerLoader()); }
+ManOther::ManOther(int32_t type) : Man(type) {
+  SetLoader(new OtherPlayerLoader());
+  SetTitle(new AxOtherPlayerTitle(this));
+}
 
 bool AxEntity::RequestActivation() {
   if (m_busy) return false;

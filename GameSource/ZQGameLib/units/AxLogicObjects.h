@@ -69,6 +69,8 @@ public:
   // Its loader is an OtherPlayerLoader.
   ManOther() : ManOther(kObjManOther) {}
   bool IsOtherPlayer() const override { return true; }
+  // 5, or what the relation rules give.
+  int32_t GetNameColorIndex() const override;
   // The normal-attack combo: the base spell, the flag, the length and the step.
   int32_t GetNormalAttackBase() const { return m_attackBase; }
   void SetNormalAttackBase(int32_t spellId) { m_attackBase = spellId; }

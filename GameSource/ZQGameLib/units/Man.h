@@ -185,13 +185,37 @@ public:
   StateBuffer& GetStateBuffer() { return m_stateBuffer; }
   AxBuffEffectSet& GetBuffEffects() { return m_buffEffects; }
 
-  // ---- name line and head title (least forms)
-  void UpdateNameFromInfo() { ++m_nameRefreshes; }
+  // ---- name plate lines and head title
+  // The local player refreshes every character first; then this one's lines from its record.
+  void UpdateNameFromInfo();
   int32_t GetNameRefreshCount() const { return m_nameRefreshes; }
-  void ShowNameLine(bool on) { m_nameLineShown = on; }
+  void SetDisplayName(const char* name);
+  const std::string& GetDisplayName() const { return m_displayName; }
+  void SetCustomTitle(const char* title);
+  const std::string& GetCustomTitle() const { return m_customTitle; }
+  void SetPlayerIcon(const char* icon);
+  void RefreshTitleLines();
+  void ShowName(bool show);
+  void SetTitleLine(int32_t line, const char* text);
+  void SetTitleLines(const char* line0, const char* line1, const char* line2);
+  int32_t GetTitleColorType(int32_t line) const;
+  // Style index outside 0..19: the character of the id's name colour index (else 5); 20 always.
+  static void GetNamePlateStyle(GeColor& colour, std::string& font, int32_t& effect, GeColor& outline, uint64_t id,
+                                int32_t index);
+  // Changes the index only when a relation or a rule of the local player's mode matches.
+  static void GetRelationColorIndex(int32_t& index, uint64_t id, uint64_t familyId);
+  void RefreshTitleText();
+  void RefreshTitleLayout();
+  bool SetHeadIcon(int32_t index, const char* icon, float offset, float size);
+  void RemoveHeadIcon(int32_t index);
+  void ClearHeadIcons();
+  // The state machine's switch of the line (picked up, transformed): ShowName with it.
+  void ShowNameLine(bool on) { m_nameLineShown = on, ShowName(on); }
   bool IsNameLineShown() const { return m_nameLineShown; }
-  void ShowHeadTitle(bool on) { m_headTitleShown = on; }
+  void ShowHeadTitle(bool on);
   bool IsHeadTitleShown() const { return m_headTitleShown; }
+  // The family text of the record: its override text, else its family name.
+  std::string GetFamilyLineText() const;
   void SetPlateMark(int32_t mark) { m_plateMark = mark; }
   int32_t GetPlateMark() const { return m_plateMark; }
   // Birth (action 10) and death (81) effects played on a sequence start (least form: counted).

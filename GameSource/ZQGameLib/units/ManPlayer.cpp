@@ -176,6 +176,7 @@ uint64_t ManPlayer::GetRoleId() const { return GetMainPlayerId(); }
 void ManPlayer::InitLocalPlayer() {
   TraceGameCall("ManPlayer::InitLocalPlayer");
   m_local = true;
+  SetTitle(new AxPlayerTitle(this));
 }
 
 void ManPlayer::RenderOffscreen() { TraceGameCall("ManPlayer::RenderOffscreen"); }

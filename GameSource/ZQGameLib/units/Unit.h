@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/units/AvatarModelHolder.h"
 #include "GameSource/ZQGameLib/units/AxLogicObject.h"
 #include "GameSource/ZQGameLib/units/AxUnitInteraction.h"
+#include "GameSource/ZQGameLib/units/AxUnitTitle.h"
 #include "base/GeTypes.h"
 
 class AxMapLogic;
@@ -48,20 +49,6 @@ public:
 
 private:
   int32_t m_refreshes = 0;
-};
-
-// The head-top title (least form: refreshed when the unit's id changes; the selection mark).
-class AxUnitTitle {
-public:
-  virtual ~AxUnitTitle() = default;
-  virtual void Refresh() { ++m_refreshes; }
-  int32_t GetRefreshCount() const { return m_refreshes; }
-  virtual void SetSelected(bool on) { m_selected = on; }
-  bool IsSelected() const { return m_selected; }
-
-private:
-  int32_t m_refreshes = 0;
-  bool m_selected = false;
 };
 
 // Scale sources of a unit: 0 the base scale, 1 base times the factors pushed since the last

@@ -382,13 +382,3 @@ AutoPickController* GetAutoPickController() {
   return &controller;
 }
 
-void AxUnitTitleMgr::Update(float) { TraceGameCall("AxUnitTitleMgr::Update"); }
-
-AxUnitTitleMgr* GetUnitTitleMgr() {
-  static AxUnitTitleMgr manager;
-  return &manager;
-}
-
-void UnitTitleHpRequest::Update(float) { TraceGameCall("UnitTitleHpRequest::Update"); }
-
-void LoadActorTitleConfig() { TraceGameCall("LoadActorTitleConfig"); }

@@ -254,16 +254,6 @@ private:
 };
 AutoPickController* GetAutoPickController();
 
-class AxUnitTitleMgr {
-public:
-  void Update(float seconds);
-};
-AxUnitTitleMgr* GetUnitTitleMgr();
-
-namespace UnitTitleHpRequest {
-void Update(float seconds);
-}
-
 // Reads the actor title settings.
 void LoadActorTitleConfig();
 

@@ -120,7 +120,7 @@ const Steps kUpdateSteps = {
     "ShikigamiMng::Update", "LittleSpriteMng::Update", "AxMapLogic::Update", "UCinematicManager::Update", "USpellManager::Update",
     "AxToDoListMgr::Update", "WarManager::Update", "ZQQuestGlobalManager::Update", "ZQQuestInstanceManager::WatchCarriage", "ZQQuestUIManager::Update", "AxInstanceManager::Update",
     "AxSceneManager::Update", "AxSystemInfoReporter::Update", "AxNPCControl::Update", "AxObservableManager::Update",
-    "CBrisanSys::FrameStep", "AIManager::Update", "PathEffectManager::Update", "UnitTitleHpRequest::Update"};
+    "CBrisanSys::FrameStep", "AIManager::Update", "PathEffectManager::Update", "UpdateViewHpRequest"};
 
 const Steps kLeaveSteps = {
     "AxMallRkasReporter::Flush", "NetSystem::UnregisterHandlerTable(1)", "AxSerialSystem::LeaveWorld",
@@ -272,7 +272,7 @@ TEST_F(MainProcedureTest, AScriptedStayEntersTicksAndLeavesInOrder) {
   main->Update(0.1f);
   EXPECT_EQ(Take(), kUpdateSteps);
   main->LateUpdate(0.1f);
-  EXPECT_EQ(Take(), Steps{"AxUnitTitleMgr::Update"});
+  EXPECT_EQ(Take(), Steps{"AxUnitTitleMgr::UpdateAll"});
 
   SwitchProcedure(select);
   Steps left = Take();

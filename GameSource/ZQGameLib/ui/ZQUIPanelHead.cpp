@@ -1,0 +1,21 @@
+#include "GameSource/ZQGameLib/ui/ZQUIPanelHead.h"
+
+ZQUIPanelHead& ZQUIPanelHead::Get() {
+  static ZQUIPanelHead panel;
+  return panel;
+}
+
+void ZQUIPanelHead::SetTemplate(int32_t kind, int32_t style, GeWindow* window) {
+  if (kind == kHP && style >= 0 && style < kHPStyles) m_hp[style] = window;
+  else if (kind == kFlag && style >= 0 && style < kFlagStyles) m_flag[style] = window;
+  else if (kind == kCastbar && style == 0) m_castbar = window;
+}
+
+GeWindow* ZQUIPanelHead::GetTemplate(int32_t kind, int32_t style) const {
+  if (kind == kHP && style >= 0 && style < kHPStyles) return m_hp[style];
+  if (kind == kFlag && style >= 0 && style < kFlagStyles) return m_flag[style];
+  if (kind == kCastbar && style == 0) return m_castbar;
+  return nullptr;
+}
+
+void ZQUIPanelHead::Clear() { *this = ZQUIPanelHead(); }

@@ -1,0 +1,30 @@
+// The head panel, least form: the template windows unit titles are cloned from (7 hit-point
+// styles, 4 flag styles, the cast bar) and the container the clones live under. The panel's
+// layout file fills it; tests build the templates in code.
+#pragma once
+#include <cstdint>
+
+class GeWindow;
+
+class ZQUIPanelHead {
+public:
+  enum Kind { kHP = 0, kFlag = 1, kCastbar = 2 };
+  static constexpr int32_t kHPStyles = 7;
+  static constexpr int32_t kFlagStyles = 4;
+
+  static ZQUIPanelHead& Get();
+
+  // Null clears; a style outside the kind's range is ignored.
+  void SetTemplate(int32_t kind, int32_t style, GeWindow* window);
+  GeWindow* GetTemplate(int32_t kind, int32_t style) const;
+  void SetContainer(GeWindow* container) { m_container = container; }
+  GeWindow* GetContainer() const { return m_container; }
+  // Forgets every template and the container (the window tree is going).
+  void Clear();
+
+private:
+  GeWindow* m_hp[kHPStyles] = {};
+  GeWindow* m_flag[kFlagStyles] = {};
+  GeWindow* m_castbar = nullptr;
+  GeWindow* m_container = nullptr;
+};
