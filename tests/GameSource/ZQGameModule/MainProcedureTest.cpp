@@ -55,6 +55,7 @@
 #include "tests/support/ScriptedGameServer.h"
 #include "tools/spells/SpellDataWriter.h"
 #include "zqproto.h"
+#include "tests/support/TestItems.h"
 
 namespace {
 
@@ -665,13 +666,13 @@ TEST_F(MainProcedureTest, TheWorldsBagTakesSizesAndAFullItemListAndTheSettingsBl
     int32_t slot, goodsId, count;
   } list[] = {{501, 20, 7, 5}, {502, 21, 7, 2}, {503, 116, 9, 1}, {504, 4, 600, 1}};
   for (const auto& s : list) {
-    ZQItem::Params p;
+    itemtest::ItemParams p;
     p.id = s.id;
     p.slot = s.slot;
     p.goodsId = s.goodsId;
     p.stackCount = s.count;
     p.maxStack = 10;
-    bag->SetItem(items->AddItem(new ZQItem(p)));
+    bag->SetItem(items->AddItem(itemtest::NewTestItem(p), 0));
   }
   bag->EndFullUpdate();
   bag->Rebuild();
@@ -680,7 +681,7 @@ TEST_F(MainProcedureTest, TheWorldsBagTakesSizesAndAFullItemListAndTheSettingsBl
   EXPECT_EQ(bag->GetOccupiedCount(3), 1);
   EXPECT_EQ(bag->CountItem(7, 0), 7);
   EXPECT_EQ(bag->FirstEmptySlot(2), 22);
-  EXPECT_EQ(bag->GetItemById(503)->GetGoodsId(), 9);
+  EXPECT_EQ(bag->GetItemById(503)->GetTableId(), 9);
   int32_t slot = -1;
   EXPECT_FALSE(bag->FindDestinationForStoreItem(0, slot)) << "no store panel in the world yet";
 
