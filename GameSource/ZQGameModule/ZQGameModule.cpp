@@ -4,6 +4,8 @@
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
+#include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
+#include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
@@ -128,6 +130,7 @@ void CreateGame() {
   ZQAutoSpellHolder::Destroy();
   ZQAutoSpellHolder::Create();
   InstallNetGameHooks();
+  InstallGameTextDisplay();
   CreateNetGame();
   if (NetSystem* net = GetNetSystem()) {
     BindSceneRuleHandlers(*net);
@@ -136,6 +139,7 @@ void CreateGame() {
     BindSceneEntryHandlers(*net);
     BindLoginAnswerHandlers(*net);
     BindQuestSyncHandlers(*net);
+    BindHandlerRows(*net);
   }
   ZQUIManager::InstallUIHandlers();
   if (NetSystem* net = GetNetSystem()) BindAppearanceHandlers(*net);

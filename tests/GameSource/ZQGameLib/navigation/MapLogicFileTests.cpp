@@ -355,7 +355,7 @@ TEST(MapLogicFiles, ChunkPayloadsKeepTheirFields) {
   EXPECT_FLOAT_EQ(music.GetCellSize(), 100.0f);
   EXPECT_EQ(music.GetCellCount(), 17);  // 16 * 104 / 100, rounded
   ASSERT_NE(s.logic->FindRegion(502), nullptr);
-  EXPECT_EQ((*s.logic->FindRegion(502))[95], 2);
+  EXPECT_EQ(s.logic->FindRegion(502)->bytes[95], 2);
   EXPECT_EQ(s.logic->FindRegion(503), nullptr);
   EXPECT_EQ(s.logic->GetUserRegions()->Records().size(), 3u);
   ASSERT_EQ(s.logic->GetMapModelPaths().size(), 1u);
