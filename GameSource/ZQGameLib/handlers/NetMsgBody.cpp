@@ -20,7 +20,16 @@ std::string NetMsgBody::Text(size_t offset, size_t size) const {
   const size_t length = end ? size_t(static_cast<const char*>(end) - begin) : present;
   // A field without its zero byte keeps room for it, as the field's array would.
   const size_t limit = end ? length : (length < size ? length : size - 1);
-  return std::string(GbkCut(std::string_view(begin, length), limit));
+  // Whole characters only: a lead byte without its trail byte is dropped.
+  const std::string_view cut = GbkCut(std::string_view(begin, length), limit);
+  size_t whole = 0;
+  while (whole < cut.size()) {
+    const uint8_t c = uint8_t(cut[whole]);
+    const size_t step = c >= 0x81 && c <= 0xFE ? 2 : 1;
+    if (whole + step > cut.size()) break;
+    whole += step;
+  }
+  return std::string(cut.substr(0, whole));
 }
 
 void NetMsgBody::Copy(size_t offset, void* out, size_t size) const {
