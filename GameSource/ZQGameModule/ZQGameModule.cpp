@@ -132,17 +132,8 @@ void CreateGame() {
   InstallNetGameHooks();
   InstallGameTextDisplay();
   CreateNetGame();
-  if (NetSystem* net = GetNetSystem()) {
-    BindSceneRuleHandlers(*net);
-    BindHeartBeatHandlers(*net);
-    BindSceneResourceHandlers(*net);
-    BindSceneEntryHandlers(*net);
-    BindLoginAnswerHandlers(*net);
-    BindQuestSyncHandlers(*net);
-    BindHandlerRows(*net);
-  }
+  if (NetSystem* net = GetNetSystem()) BindGameHandlers(*net);
   ZQUIManager::InstallUIHandlers();
-  if (NetSystem* net = GetNetSystem()) BindAppearanceHandlers(*net);
   std::string font = "SIMSUN_A2";
   std::string cursor = "Normal";
   std::string answer = GeLuaCall("GetUiDefaultFont").CallForString();
@@ -204,3 +195,14 @@ GcGameModule* CreateBuiltinGameModule(GeApplication* app) {
 }
 
 HMODULE LoadLibraryFromExeFolder(const char* fileName) { return fileName ? LoadLibraryBesideExe(fileName) : nullptr; }
+
+void BindGameHandlers(NetSystem& net) {
+  BindSceneRuleHandlers(net);
+  BindHeartBeatHandlers(net);
+  BindSceneResourceHandlers(net);
+  BindSceneEntryHandlers(net);
+  BindLoginAnswerHandlers(net);
+  BindQuestSyncHandlers(net);
+  BindHandlerRows(net);
+  BindAppearanceHandlers(net);
+}
