@@ -20,9 +20,11 @@ bool Empty(const char* text) { return !text || !*text; }
 
 void ShowOnChannels(const char* text, const char* const* args, int32_t count, const tagGAME_ERROR_INFO* record) {
   if (!record || Empty(text) || (record->channel1 <= 0 && record->channel2 <= 0)) return;
-  const std::string shown = ReplaceGameTextPlaceholders(text, args, count);
-  ShowGameInfoText(shown.c_str(), record->channel1);
-  ShowGameInfoText(shown.c_str(), record->channel2);
+  // Converted once for both channels.
+  const std::string shown = AxConvertLinkTags(ReplaceGameTextPlaceholders(text, args, count).c_str());
+  GeLuaCall show("AxUIShowGameInfo");
+  show.CallStringInt(shown.c_str(), record->channel1);
+  show.CallStringInt(shown.c_str(), record->channel2);
 }
 
 std::string Filled(const tagGAME_ERROR_INFO* record, const char* const* args, int32_t count) {
