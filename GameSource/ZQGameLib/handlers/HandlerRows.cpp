@@ -39,7 +39,7 @@ void RunEventRow(const EventRow& row, const NetMsgBody& body) {
         break;
       case EventField::kId:
         ids[i] = AxIdType(body.U32(f.offset), body.U32(f.offset + 4));
-        v = ge_lua_detail::ToValue(GeLuaCopy<AxIdType>{ids[i], "AxIdType *"});
+        v = ge_lua_detail::ToValue(GeLuaCopy<AxIdType>{ids[i], "struct AxIdType *"});
         break;
     }
   }
