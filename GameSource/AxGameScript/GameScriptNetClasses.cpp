@@ -1,6 +1,7 @@
 // The network classes of "GameScript".
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
+#include "GameSource/ZQGameLib/tables/GeScriptEventRecords.h"
 #include "net/AxReconnector.h"
 
 void DeclareGameScriptNetClasses(ScriptBindModuleDecl& m) {
@@ -12,4 +13,17 @@ void DeclareGameScriptNetClasses(ScriptBindModuleDecl& m) {
       .Attr<&AxReconnectorConfig::GameTimes>("GameTimes", "unsigned int")
       .Attr<&AxReconnectorConfig::PingTimeOut>("PingTimeOut", "DWORD")
       .Attr<&AxReconnectorConfig::PingRepeatTime>("PingRepeatTime", "int");
+  // Records handed to script events as Lua-owned copies.
+  m.Class<AxIdType>("AxIdType", "_p_AxIdType", "AxIdType *")
+      .Constructor<>("AxIdType::AxIdType()")
+      .Attr<&AxIdType::low>("low", "unsigned int")
+      .Attr<&AxIdType::high>("high", "unsigned int");
+  m.Class<AxChatPlayerBriefInfo>("AxChatPlayerBriefInfo", "_p_AxChatPlayerBriefInfo", "AxChatPlayerBriefInfo *")
+      .Constructor<>("AxChatPlayerBriefInfo::AxChatPlayerBriefInfo()")
+      .Attr<&AxChatPlayerBriefInfo::server>("server", "unsigned short");
+  m.Class<AxChatSenderSrcInfo>("AxChatSenderSrcInfo", "_p_AxChatSenderSrcInfo", "AxChatSenderSrcInfo *")
+      .Constructor<>("AxChatSenderSrcInfo::AxChatSenderSrcInfo()");
+  m.Class<UNION_INFO_MSG>("UNION_INFO_MSG", "_p_UNION_INFO_MSG", "UNION_INFO_MSG *")
+      .Attr<&UNION_INFO_MSG::kind>("kind", "unsigned int")
+      .Attr<&UNION_INFO_MSG::used>("used", "unsigned int");
 }

@@ -4,6 +4,8 @@
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
+#include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
+#include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
@@ -129,18 +131,10 @@ void CreateGame() {
   ZQAutoSpellHolder::Destroy();
   ZQAutoSpellHolder::Create();
   InstallNetGameHooks();
+  InstallGameTextDisplay();
   CreateNetGame();
-  if (NetSystem* net = GetNetSystem()) {
-    BindSceneRuleHandlers(*net);
-    BindHeartBeatHandlers(*net);
-    BindSceneResourceHandlers(*net);
-    BindSceneEntryHandlers(*net);
-    BindLoginAnswerHandlers(*net);
-    BindQuestSyncHandlers(*net);
-    BindMoveHandlers(*net);
-  }
+  if (NetSystem* net = GetNetSystem()) BindGameHandlers(*net);
   ZQUIManager::InstallUIHandlers();
-  if (NetSystem* net = GetNetSystem()) BindAppearanceHandlers(*net);
   std::string font = "SIMSUN_A2";
   std::string cursor = "Normal";
   std::string answer = GeLuaCall("GetUiDefaultFont").CallForString();
@@ -202,3 +196,15 @@ GcGameModule* CreateBuiltinGameModule(GeApplication* app) {
 }
 
 HMODULE LoadLibraryFromExeFolder(const char* fileName) { return fileName ? LoadLibraryBesideExe(fileName) : nullptr; }
+
+void BindGameHandlers(NetSystem& net) {
+  BindSceneRuleHandlers(net);
+  BindHeartBeatHandlers(net);
+  BindSceneResourceHandlers(net);
+  BindSceneEntryHandlers(net);
+  BindLoginAnswerHandlers(net);
+  BindQuestSyncHandlers(net);
+  BindMoveHandlers(net);
+  BindHandlerRows(net);
+  BindAppearanceHandlers(net);
+}

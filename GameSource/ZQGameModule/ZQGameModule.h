@@ -7,6 +7,7 @@
 class GcGameModule;
 class GeApplication;
 class GeHttpService;
+class NetSystem;
 struct GeInputEvent;
 
 // The game's HTTP service, created on first use.
@@ -25,4 +26,6 @@ HMODULE LoadLibraryFromExeFolder(const char* fileName);
 void RouteGameInput(GeInputEvent& event);
 // The scene-had-last-input flag (true at start and after DestroyGame).
 bool SceneHadLastInput();
+// Binds every handler of the game to its row of the two handler tables.
+void BindGameHandlers(NetSystem& net);
 void ResetSceneHadLastInput();

@@ -91,3 +91,8 @@ end)
 RegisterEvent("MainPlayerMove", function()
   Log_Log("Script", 100, "MainPlayerMove")
 end)
+
+-- Game texts shown to the player: the channel and the text go to the log.
+function AxUIShowGameInfo(text, channel)
+  Log_Log("Script", 100, "AxUIShowGameInfo " .. tostring(channel) .. " " .. tostring(text))
+end

@@ -143,6 +143,39 @@ public:
     Invoke(nullptr, nullptr, a, b, GeLuaCopy<Rect>{rect, "struct GeRect *"});
   }
 
+  // ---- the script events' forms. Typed arguments go as Lua-owned copies under their binding
+  // types: "struct AxIdType *" (the 64-bit id), "struct AxChatPlayerBriefInfo *",
+  // "struct AxChatSenderSrcInfo *" and "struct UNION_INFO_MSG *".
+  void CallInt(int32_t a) { Invoke(nullptr, nullptr, a); }
+  void CallStringInt(const char* a, int32_t b) { Invoke(nullptr, nullptr, a, b); }
+  void CallStringIntInt(const char* a, int32_t b, int32_t c) { Invoke(nullptr, nullptr, a, b, c); }
+  void CallStringIntIntStringInt(const char* a, int32_t b, int32_t c, const char* d, int32_t e) {
+    Invoke(nullptr, nullptr, a, b, c, d, e);
+  }
+  void CallIntStringStringBool(int32_t a, const char* b, const char* c, bool d) { Invoke(nullptr, nullptr, a, b, c, d); }
+  template <class Id>
+  void CallStringIdType(const char* a, const Id& id) {
+    Invoke(nullptr, nullptr, a, GeLuaCopy<Id>{id, "struct AxIdType *"});
+  }
+  template <class Brief, class Source>
+  void CallRecvChat(int32_t channel, const Brief& sender, const char* senderName, int32_t a, const Source& source,
+                    const Brief& receiver, const char* receiverName, int32_t b, const char* text, int32_t c) {
+    Invoke(nullptr, nullptr, channel, GeLuaCopy<Brief>{sender, "struct AxChatPlayerBriefInfo *"}, senderName, a,
+           GeLuaCopy<Source>{source, "struct AxChatSenderSrcInfo *"}, GeLuaCopy<Brief>{receiver, "struct AxChatPlayerBriefInfo *"},
+           receiverName, b, text, c);
+  }
+  // The text result, "" when the result is not a text.
+  template <class Id>
+  std::string ReturnStringOfIntStringIdType(int32_t a, const char* b, const Id& id) {
+    std::string r;
+    Invoke(GeLuaReadText, &r, a, b, GeLuaCopy<Id>{id, "struct AxIdType *"});
+    return r;
+  }
+  template <class Union>
+  void CallUnionInfo(const char* a, int32_t b, int32_t c, int32_t d, int32_t e, const Union& info, int32_t f) {
+    Invoke(nullptr, nullptr, a, b, c, d, e, GeLuaCopy<Union>{info, "struct UNION_INFO_MSG *"}, f);
+  }
+
   // ---- the game session's forms (a boolean result from a boolean only, a text from a text
   // only, an integer from a number only, fractions cut)
   std::string ReturnStringOfInt2(int32_t value) { return ReturnStringOfInt(value); }

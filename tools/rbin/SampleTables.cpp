@@ -79,8 +79,35 @@ RbinTableWriter SampleQuestWriter(const GeTableRow& row) {
   return w;
 }
 
+// The sample game texts: a server result code, the download warning and a key with a placeholder.
+RbinTableWriter SampleGameErrorWriter(const GeTableRow& row) {
+  struct Text {
+    int32_t code, category;
+    const char* key;
+    int32_t channel1, channel2;
+    const char* text;
+  };
+  const Text texts[] = {
+      {-2001, 3, "SCENE_CHANGE_EQUIP_SHOW_FAILED", 3, 0, "外观设置失败"},
+      {2002, 0, "NDLS_WARNING_INITIALIZEFAILED", 3, 0, "资源下载初始化失败"},
+      {2003, 0, "WELCOME_TO_MOCHUAN", 3, 1, "欢迎来到墨川，[var1]"},
+  };
+  RbinTableWriter w(row);
+  for (const Text& t : texts) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, t.code);
+    w.PutI32(rec, 4, t.category);
+    w.PutText(rec, 8, t.key);
+    w.PutI32(rec, 12, t.channel1);
+    w.PutI32(rec, 16, t.channel2);
+    w.PutText(rec, 20, t.text);
+  }
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
   if (row.id == 10 && count == 0) return out.Write(SampleQuestWriter(row), tableDir + row.file);
+  if (row.id == 114 && count == 0) return out.Write(SampleGameErrorWriter(row), tableDir + row.file);
   return out.Write(SampleRowWriter(row, count), tableDir + row.file);
 }
 

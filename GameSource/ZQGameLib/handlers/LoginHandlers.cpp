@@ -6,6 +6,7 @@
 #include "GameSource/ZQGameLib/session/AxSystemInfoReporter.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "engine/modules/GeStringTableText.h"
 #include "engine/util/GeFormat.h"
 #include "net/NetSystem.h"
 #include "platform/selproxy/SelProxy.h"
@@ -67,6 +68,6 @@ void InstallNetGameHooks() {
   hooks.sendRelayReport = &SendRelayReport;
   hooks.showConnectionError = &ShowConnectionError;
   hooks.showDisconnectPrompt = [] { ZQUIManager::ShowDisconnectPrompt(); };
-  hooks.showReconnectNotice = [] { ZQUIManager::ShowScreenNotice(GetGameText("E_STRING_RECONNECT_TEXT"), 3); };
+  hooks.showReconnectNotice = [] { ZQUIManager::ShowScreenNotice(GetStringTableText("E_STRING_RECONNECT_TEXT").c_str(), 3); };
   SetNetGameHooks(hooks);
 }

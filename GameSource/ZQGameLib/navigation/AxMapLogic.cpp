@@ -333,6 +333,23 @@ const ClientRegionData::Record* AxMapLogic::FindRegion(int32_t id) const {
   return m_clientRegions ? m_clientRegions->Find(id) : nullptr;
 }
 
+int32_t AxMapLogic::FindTeleportNear(float x, float y) const {
+  return m_clientRegions ? m_clientRegions->FindTeleportNear(x, y) : 0;
+}
+
+bool AxMapLogic::IsInArea(float x, float y, int32_t key) const {
+  return m_userRegions && m_userRegions->IsInArea(x, y, key);
+}
+
+bool AxMapLogic::RegionPriorityAt(int32_t x, int32_t y, int32_t* priority) const {
+  if (priority) *priority = m_clientRegions ? m_clientRegions->HighestPriorityAt(x, y) : -1;
+  return true;
+}
+
+void AxMapLogic::FreeAreaShapes() {
+  if (m_userRegions) m_userRegions->FreeAreaShapes();
+}
+
 // ---- environment hooks
 
 float AxMapLogic::SunFogCellSize() const {

@@ -196,6 +196,15 @@ public:
   const FullScreenBumpState& GetFullScreenBump() const { return m_fullScreenBump; }
   // The client region record with the id (CRGN), or null.
   const ClientRegionData::Record* FindRegion(int32_t id) const;
+  // The first teleport region within 100 units of the point, 0 when none ("GetTeleportName").
+  int32_t FindTeleportNear(float x, float y) const;
+  // Whether an area shape of the key (UDRG) holds the point.
+  bool IsInArea(float x, float y, int32_t key) const;
+  // The highest priority of the regions holding the point (-1 when none, or without regions) in
+  // *priority (may be null). Answers true: units may block anywhere.
+  bool RegionPriorityAt(int32_t x, int32_t y, int32_t* priority) const;
+  // Deletes the area shapes.
+  void FreeAreaShapes();
 
   // ---- the environment the scene map drives (registered while a logic file's objects exist)
   void UpdateSunFog(float dt, NiDirectionalLight* sun, NiAmbientLight* ambient) override;

@@ -43,24 +43,64 @@ public:
   bool CanHold(uint64_t count, uint64_t recordBytes) const { return Fits(count, recordBytes); }
 };
 
-// CRGN: client region records of 96 bytes, keyed by their first int32.
+// A CRGN region record (96 bytes in the file): id, type (2: teleport point), priority, a 32-byte
+// name, shape (0 rectangle, 1 circle) at 44, centre x/y, width (or radius) and height as u32 from
+// 48; the rest is kept in bytes.
+struct MapRegionRecord {
+  static constexpr int32_t kTeleportType = 2;
+  int32_t id = 0;
+  int32_t type = 0;
+  int32_t priority = 0;
+  std::string name;
+  uint8_t shape = 0;
+  uint32_t x = 0;
+  uint32_t y = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::array<uint8_t, logicfile::kClientRegionBytes> bytes{};
+};
+
+// CRGN (the map's region map): region records keyed by id, a later id replacing an earlier.
 class ClientRegionData {
 public:
-  using Record = std::array<uint8_t, logicfile::kClientRegionBytes>;
+  using Record = MapRegionRecord;
+  // The count and the records; the count is checked against the bytes left first.
   bool Read(LogicChunkReader& in);
   const Record* Find(int32_t id) const;
   size_t Count() const { return m_records.size(); }
+  const std::map<int32_t, Record>& Records() const { return m_records; }
+  // The id of the first teleport region, in id order, whose centre lies within 100 units of the
+  // point (shapes other than 0 and 1 centred at (0, 0)); 0 when none.
+  int32_t FindTeleportNear(float x, float y) const;
+  // The highest priority of the regions holding the point (strictly inside), -1 when none.
+  int32_t HighestPriorityAt(int32_t x, int32_t y) const;
 
 private:
   std::map<int32_t, Record> m_records;
 };
 
-// UDRG: user-defined regions of 24 bytes, in file order.
+// A UDRG area shape (24 bytes): key, shape (1 circle, else rectangle), centre x/y, width (or
+// radius) and height, all signed 32-bit.
+struct MapAreaShape {
+  int32_t key = 0;
+  int32_t shape = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  bool Contains(float px, float py) const;
+};
+
+// UDRG (the map's area shapes), in file order.
 class UserRegionList {
 public:
-  using Record = std::array<uint8_t, logicfile::kUserRegionBytes>;
+  using Record = MapAreaShape;
+  // The count and the shapes, appended; the count is checked against the bytes left first.
   bool Read(LogicChunkReader& in);
   const std::vector<Record>& Records() const { return m_records; }
+  void FreeAreaShapes() { m_records.clear(); }
+  // Whether any shape of the key holds the point.
+  bool IsInArea(float x, float y, int32_t key) const;
 
 private:
   std::vector<Record> m_records;

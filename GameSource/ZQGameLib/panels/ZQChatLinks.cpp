@@ -55,3 +55,5 @@ std::string BuildPositionLinkText(int32_t mapId, float x, float y, int32_t mapIn
 std::string BuildNpcLink(const char* name, int32_t, int32_t, int32_t mapId, float x, float y) {
   return PositionLink(name ? name : "", mapId, x, y, 0);
 }
+
+std::string AxConvertLinkTags(const char* text) { return text ? text : ""; }

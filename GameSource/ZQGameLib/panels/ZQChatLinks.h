@@ -18,3 +18,6 @@ std::string BuildPositionLinkText(int32_t mapId, float x, float y, int32_t mapIn
 // An NPC's position link: the position form with the NPC's name in place of the map's name;
 // empty for an empty name.
 std::string BuildNpcLink(const char* name, int32_t npcKind, int32_t typeId, int32_t mapId, float x, float y);
+// Designer link tags of a text turned into rich-text mark-up. Least form: the text as given
+// (null as "").
+std::string AxConvertLinkTags(const char* text);

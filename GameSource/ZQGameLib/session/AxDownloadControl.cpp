@@ -71,7 +71,7 @@ void AxDownloadControl::Update(float elapsed) {
     m_warningTime += elapsed;
     if (m_warningTime > static_cast<float>(Param(kWarningPeriod))) {
       m_warningTime = 0.0f;
-      ShowGameErrorInfoByKey(-1, "NDLS_WARNING_INITIALIZEFAILED");
+      ShowGameTextByKey(-1, "NDLS_WARNING_INITIALIZEFAILED");
     }
     return;
   }

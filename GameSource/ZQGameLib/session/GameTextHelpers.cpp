@@ -4,10 +4,7 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
-#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
-#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "base/GeGbk.h"
-#include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeCodePage.h"
 #include "ui/hypertext/GuiTextSeparator.h"
 
@@ -101,11 +98,12 @@ float GetYawDegrees(const GePoint3& direction) {
   return static_cast<float>(radians * 57.29577791868205 + 90.0);
 }
 
-void ShowGameErrorInfoByKey(int32_t category, const char* key) {
-  const AxGameErrorTable* table = FindStoredTable<AxGameErrorTable>();
-  const tagGAME_ERROR_INFO* record = table && key ? table->FindByKey(category, key) : nullptr;
-  if (!record || !*record->text.Get()) return;
-  GeLuaCall show("AxUIShowGameInfo");
-  if (record->channel1 > 0) show.Invoke(nullptr, nullptr, record->text.Get(), record->channel1);
-  if (record->channel2 > 0) show.Invoke(nullptr, nullptr, record->text.Get(), record->channel2);
+namespace {
+GameTextByKeyDisplay g_textByKey = nullptr;
+}  // namespace
+
+void SetGameTextByKeyDisplay(GameTextByKeyDisplay display) { g_textByKey = display; }
+
+void ShowGameTextByKey(int32_t category, const char* key) {
+  if (g_textByKey) g_textByKey(category, key);
 }

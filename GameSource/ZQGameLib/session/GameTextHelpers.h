@@ -66,7 +66,8 @@ T* PointerVectorAt(const std::vector<T*>& vector, int32_t index) {
   return index >= 0 && static_cast<size_t>(index) < vector.size() ? vector[static_cast<size_t>(index)] : nullptr;
 }
 
-// The game text of (category, key) of table 114 on its two display channels (those above 0)
-// through "AxUIShowGameInfo". Least form: no placeholder arguments; nothing without the record
-// or for an empty text.
-void ShowGameErrorInfoByKey(int32_t category, const char* key);
+// The game texts' display by (category, key) without arguments, which the message handlers
+// install at start-up; nothing is shown before.
+using GameTextByKeyDisplay = void (*)(int32_t category, const char* key);
+void SetGameTextByKeyDisplay(GameTextByKeyDisplay display);
+void ShowGameTextByKey(int32_t category, const char* key);

@@ -232,7 +232,6 @@ void SetImeCompositionPos(const GeRect& box, const GePoint& caret) {
   ImmSetCompositionWindow(s_context, &composition);
 }
 
-const char* GetGameText(const char* key) { return key ? key : ""; }
 
 void ZQLoginListener::OnQueueInfo(const LoginQueueInfo* info) {
   if (!info) return;

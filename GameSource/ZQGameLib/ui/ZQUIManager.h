@@ -119,9 +119,6 @@ bool IsImeEnabled();
 // composition window at the caret within the box; only when the box or the caret moved.
 void SetImeCompositionPos(const GeRect& box, const GePoint& caret);
 
-// The game text of a key. No text table is loaded yet: the key stands for its text.
-const char* GetGameText(const char* key);
-
 // The login layer's listener: its queue slot fires the script event "AxLoginQueueInfo" with the
 // three values; its connect-failed slot does nothing.
 class ZQLoginListener final : public ILoginListener {

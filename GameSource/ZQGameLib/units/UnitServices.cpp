@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 
+#include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "engine/modules/SoundManager.h"
@@ -19,7 +20,8 @@ bool GetUnitGroundHeight(float x, float y, float& height) {
 }
 
 bool MayUnitBlockAt(AxMapLogic* logic, int32_t x, int32_t y) {
-  return !g_hooks.mayBlockAt || g_hooks.mayBlockAt(logic, x, y);
+  if (g_hooks.mayBlockAt) return g_hooks.mayBlockAt(logic, x, y);
+  return !logic || logic->RegionPriorityAt(x, y, nullptr);
 }
 
 bool StopUnitSound3D(int32_t handle) {

@@ -18,7 +18,8 @@ struct UnitWorldHooks {
   void (*mainPlayerCellChanged)(Unit* unit, int32_t cellX, int32_t cellY) = nullptr;
   // A character's footprint width as its movement layer.
   void (*setMoveLayer)(Unit* unit, int32_t layer) = nullptr;
-  // Whether a unit may block the cell it stands on at the integer position; null: always.
+  // Whether a unit may block the cell it stands on at the integer position; null: the map
+  // logic's region query (AxMapLogic::RegionPriorityAt).
   bool (*mayBlockAt)(AxMapLogic* logic, int32_t x, int32_t y) = nullptr;
   // 3D sound events; null: the engine's current sound manager.
   bool (*stopSound3D)(int32_t handle) = nullptr;

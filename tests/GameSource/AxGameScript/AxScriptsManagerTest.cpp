@@ -5,12 +5,14 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/session/PreloadTypes.h"
+#include "GameSource/ZQGameLib/tables/GeScriptEventRecords.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scene/SceneCameraConfig.h"
@@ -443,3 +445,66 @@ TEST_F(ScriptsManagerTest, CallErrorsAreReportedOnceAMinuteWithTheirRepeats) {
 }
 
 }  // namespace
+
+// ---- script events with typed arguments
+
+TEST_F(ScriptsManagerTest, ScriptEventFormsPushTypedCopiesThatTheScriptsOwn) {
+  AxScriptsManager manager;
+  ASSERT_TRUE(manager.Initialize());
+  GeScriptModuleLuaImpl* module = GeScriptModuleLuaImpl::Peek();
+  ASSERT_TRUE(module->DoString(
+      "function Ev(...)\n"
+      "  local out = {}\n"
+      "  for i = 1, select('#', ...) do\n"
+      "    local v = select(i, ...)\n"
+      "    if type(v) == 'userdata' then\n"
+      "      local t = swig_type(v)\n"
+      "      if t == 'AxIdType *' then t = t .. v.low .. ':' .. v.high end\n"
+      "      if t == 'AxChatPlayerBriefInfo *' then t = t .. v.server end\n"
+      "      if t == 'UNION_INFO_MSG *' then t = t .. v.used end\n"
+      "      out[#out + 1] = t\n"
+      "    else out[#out + 1] = tostring(v) end\n"
+      "  end\n"
+      "  LuaRecorder.Record('Ev', table.concat(out, '|'))\n"
+      "  return 'answer'\n"
+      "end\n"
+      "function Bad() error('event form failed', 0) end\n"
+      "function Number() return 5 end\n"));
+  lua_State* L = State();
+  const int top = lua_gettop(L);
+  ASSERT_TRUE(Recorder().Clear());
+  const AxIdType id(7, 9);
+  AxChatPlayerBriefInfo brief;
+  brief.id = id;
+  brief.server = 12;
+  AxChatSenderSrcInfo source;
+  auto info = std::make_unique<UNION_INFO_MSG>();
+  info->used = 33;
+  GeLuaCall ev("Ev");
+  ev.CallInt(4);
+  ev.CallStringInt("AAClockNotify", 2);
+  ev.CallStringIntInt("AxDelBubble", 1, 2);
+  ev.CallStringIntIntStringInt("AxAddBubble", 1, 2, "t", 3);
+  ev.CallIntStringStringBool(1, "a", "b", true);
+  ev.CallStringIdType("GemLickSuccess", id);
+  ev.CallRecvChat(3, brief, "me", 1, source, brief, "you", 2, "hello", 0);
+  EXPECT_EQ(ev.ReturnStringOfIntStringIdType(1, "x", id), "answer");
+  ev.CallUnionInfo("u", 1, 2, 3, 4, *info, 5);
+  std::vector<std::string> seen;
+  for (const auto& c : Recorder().Calls("Ev")) seen.push_back(c.args.at(0).text);
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "4", "AAClockNotify|2", "AxDelBubble|1|2", "AxAddBubble|1|2|t|3", "1|a|b|true",
+                      "GemLickSuccess|AxIdType *7:9",
+                      "3|AxChatPlayerBriefInfo *12|me|1|AxChatSenderSrcInfo *|AxChatPlayerBriefInfo *12|you|2|hello|0",
+                      "1|x|AxIdType *7:9", "u|1|2|3|4|UNION_INFO_MSG *33|5"}));
+  // A missing function is skipped silently, a failing one reported once, a result that is not a
+  // text reads "".
+  GeLuaCall("NoSuchEvent").CallStringIdType("e", id);
+  GeLuaCall("Bad").CallStringIntInt("e", 1, 2);
+  EXPECT_EQ(GeLuaCall("Number").ReturnStringOfIntStringIdType(1, "x", id), "");
+  EXPECT_EQ(Reports(), std::vector<std::string>{"Call lua function(Bad) error:event form failed"});
+  EXPECT_EQ(lua_gettop(L), top);
+  // The copies are the scripts': collected with them.
+  ASSERT_TRUE(Recorder().Clear());
+  lua_gc(L, LUA_GCCOLLECT, 0);
+}

@@ -355,8 +355,16 @@ TEST(MapLogicFiles, ChunkPayloadsKeepTheirFields) {
   EXPECT_FLOAT_EQ(music.GetCellSize(), 100.0f);
   EXPECT_EQ(music.GetCellCount(), 17);  // 16 * 104 / 100, rounded
   ASSERT_NE(s.logic->FindRegion(502), nullptr);
-  EXPECT_EQ((*s.logic->FindRegion(502))[95], 2);
+  EXPECT_EQ(s.logic->FindRegion(502)->bytes[95], 2);
   EXPECT_EQ(s.logic->FindRegion(503), nullptr);
+  // Region 501 is a circle (shape byte 1) of radius 0x01010101 round (0x01010101, 0x01010101) with
+  // that priority; 502's shape 2 holds nothing. The answer is true wherever the point lies.
+  int32_t priority = 5;
+  EXPECT_TRUE(s.logic->RegionPriorityAt(0x01010101, 0x01010101, &priority));
+  EXPECT_EQ(priority, 0x01010101);
+  EXPECT_TRUE(s.logic->RegionPriorityAt(0, 0, &priority));
+  EXPECT_EQ(priority, -1);
+  EXPECT_EQ(s.logic->FindTeleportNear(0, 0), 0);
   EXPECT_EQ(s.logic->GetUserRegions()->Records().size(), 3u);
   ASSERT_EQ(s.logic->GetMapModelPaths().size(), 1u);
   const MapModelPath& path = *s.logic->GetMapModelPaths()[0];

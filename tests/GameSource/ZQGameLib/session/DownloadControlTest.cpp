@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/session/GameTextHelpers.h"
+#include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
 #include "GameSource/ZQGameLib/session/AxHeartBeatSystem.h"
 #include "GameSource/ZQGameLib/session/AxMicroDownloadInfoReporter.h"
@@ -232,6 +234,7 @@ TEST(DownloadControlLife, TheSpeedSamplerLivesWithTheControlAndAFailedStartWarns
   w.PutI32(r, 12, 3);
   w.PutText(r, 20, "warn");
   tables.Load<AxGameErrorTable>(w);
+  InstallGameTextDisplay();
   GeFileMgrNdls* glue = GeFileMgrNdls::Instance();
   ASSERT_TRUE(glue->Init(nullptr));
   glue->HandleWindowMessage(kNdlsMsgStarted, 0, 0);
@@ -251,15 +254,18 @@ TEST(DownloadControlLife, TheSpeedSamplerLivesWithTheControlAndAFailedStartWarns
       scripts.Recorder().Clear();
       for (size_t second = 0; second < c.shownAfterEachSecond.size(); ++second) {
         control.Update(1.0f);
-        EXPECT_EQ(scripts.Recorder().Count("AxUIShowGameInfo"), c.shownAfterEachSecond[second]) << second;
+        // Each warning shows on both channels of its record: 3, then 0.
+        EXPECT_EQ(scripts.Recorder().Count("AxUIShowGameInfo"), 2 * c.shownAfterEachSecond[second]) << second;
       }
     }
     const auto shown = scripts.Recorder().Calls("AxUIShowGameInfo");
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0].args.at(0).text, "warn");
     EXPECT_EQ(shown[0].args.at(1).number, 3);
+    EXPECT_EQ(shown[1].args.at(1).number, 0);
   }
   EXPECT_EQ(NetSpeedCounters::Peek(), nullptr);
+  SetGameTextByKeyDisplay(nullptr);
   SetCurProcedureIndex(-1);
   GeFileMgrNdls::DestroyInstance();
 }

@@ -1,0 +1,54 @@
+#include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "base/GeGbk.h"
+
+float NetMsgBody::F32(size_t offset) const {
+  const uint32_t bits = U32(offset);
+  float v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+std::string NetMsgBody::Text(size_t offset, size_t size) const {
+  if (offset >= m_size || size == 0) return std::string();
+  const size_t present = size < m_size - offset ? size : m_size - offset;
+  const char* begin = reinterpret_cast<const char*>(m_data + offset);
+  const void* end = std::memchr(begin, 0, present);
+  const size_t length = end ? size_t(static_cast<const char*>(end) - begin) : present;
+  // A field without its zero byte keeps room for it, as the field's array would.
+  const size_t limit = end ? length : (length < size ? length : size - 1);
+  // Whole characters only: a lead byte without its trail byte is dropped.
+  const std::string_view cut = GbkCut(std::string_view(begin, length), limit);
+  size_t whole = 0;
+  while (whole < cut.size()) {
+    const uint8_t c = uint8_t(cut[whole]);
+    const size_t step = c >= 0x81 && c <= 0xFE ? 2 : 1;
+    if (whole + step > cut.size()) break;
+    whole += step;
+  }
+  return std::string(cut.substr(0, whole));
+}
+
+void NetMsgBody::Copy(size_t offset, void* out, size_t size) const {
+  if (!out || size == 0) return;
+  uint8_t* bytes = static_cast<uint8_t*>(out);
+  std::memset(bytes, 0, size);
+  if (offset >= m_size) return;
+  const size_t present = size < m_size - offset ? size : m_size - offset;
+  std::memcpy(bytes, m_data + offset, present);
+}
+
+size_t NetMsgBody::Count(uint64_t count, size_t capacity, size_t offset, size_t entrySize) const {
+  uint64_t n = count < capacity ? count : capacity;
+  if (entrySize == 0) return size_t(n);
+  const uint64_t held = offset < m_size ? uint64_t(m_size - offset) / entrySize : 0;
+  return size_t(n < held ? n : held);
+}
+
+NetMsgBody NetMsgBody::From(size_t offset) const {
+  if (offset >= m_size) return NetMsgBody();
+  return NetMsgBody(m_data + offset, int(m_size - offset));
+}
