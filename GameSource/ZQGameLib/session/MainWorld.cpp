@@ -59,7 +59,7 @@ LocalPlayerHooks MakeLocalPlayerHooks() {
     const GeBaseInfoData* info = FindBaseInfoData(id);
     return info && info->GetHp() > 0;
   };
-  hooks.showGameText = [](const char* key) { ShowGameErrorInfoByKey(-1, key); };
+  hooks.showGameText = [](const char* key) { ShowGameTextByKey(-1, key); };
   hooks.mapId = &LogicMapId;
   hooks.clearUnitEntries = [] {
     if (g_world) g_world->ClearTabTargets();
