@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
+#include "GameSource/ZQGameLib/session/GameChatServices.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/PathEffectManager.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
@@ -138,6 +139,7 @@ void CreateGame() {
     BindQuestSyncHandlers(*net);
   }
   ZQUIManager::InstallUIHandlers();
+  InstallGameChatServices();
   if (NetSystem* net = GetNetSystem()) BindAppearanceHandlers(*net);
   std::string font = "SIMSUN_A2";
   std::string cursor = "Normal";
