@@ -14,6 +14,7 @@
 #include "scenegraph/core/render/NiTexture.h"
 #include "ui/framework/GeStyleManager.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "ui/hypertext/GuiChatText.h"
 #include "ui/hypertext/GuiHypertextServers.h"
 
 namespace {
@@ -84,8 +85,11 @@ void AxExtendText::Apply(IHypertextDocument*) {
   const float offset = (cell - font->GetLineHeight()) * 0.5f;
   const GeRect clip{0.0f, 0.0f, 2048.0f, 2048.0f};
   const int64_t columns = m_layout->columns;
-  for (int64_t i = 0; m_text[i]; ++i) {
-    const std::string ch = WideToGbk(std::u16string_view(m_text + i, 1));
+  // Escape pairs show as their character.
+  std::u16string text(m_text);
+  UnescapeMarkup(text);
+  for (int64_t i = 0; i < static_cast<int64_t>(text.size()); ++i) {
+    const std::string ch = WideToGbk(std::u16string_view(text).substr(static_cast<size_t>(i), 1));
     const GeRect area{offset + static_cast<float>(i % columns) * cell, offset + static_cast<float>(i / columns) * cell,
                       cell, cell};
     font->DrawTextEx(ch.c_str(), area, clip, &entry->bottomColor, &entry->topColor, entry->horzFormat,
@@ -95,7 +99,8 @@ void AxExtendText::Apply(IHypertextDocument*) {
 }
 
 bool LayoutTextCells(const float size[2], const char* text, float cell) {
-  if (!size) return false;
+  // A cell of 0 or NaN fits no column.
+  if (!size || !(cell > 0.0f)) return false;
   const double across = std::floor(static_cast<double>(size[0]) / static_cast<double>(cell));
   // Zero, negative and NaN cells or widths fit no column.
   if (!(across >= 1.0)) return false;
@@ -129,6 +134,8 @@ bool RenderTextTexture(const char* text, GeTextTextureRenderState& state, NiText
     state.clearColor = graphics->GetClearColor();
     graphics->SetClearColor(GeColor{0.0f, 0.0f, 0.0f, 0.0f});
     state.previousTarget = graphics->SetTargetNoClear(target, 7);
+    // Screen-space drawing in the target's pixels.
+    graphics->ClearRendererCamera();
     LayoutTextCells(size, text, cell);
     if (GeScreenModuleImpl* screen = GeScreenModuleImpl::Peek()) screen->FlushScreenQuads();
     graphics->SetClearColor(state.clearColor);
