@@ -68,10 +68,18 @@ bool AxChatPackMachine::AddCommon(const CHAT_OBJ_COMMON& common, int32_t offset)
 int32_t GuiPackOffset::Get() {
   if (!m_tags) return 0;
   const std::u16string& out = m_tags->GetOutput();
-  if (out.size() < m_wide) m_wide = m_narrow = 0;
-  m_narrow += WideToGbk(std::u16string_view(out).substr(m_wide)).size();
+  if (out.size() < m_wide) {
+    m_wide = 0;
+    m_narrow.clear();
+  }
+  if (out.size() > m_wide) m_narrow += WideToGbk(std::u16string_view(out).substr(m_wide));
   m_wide = out.size();
-  return static_cast<int32_t>(m_narrow);
+  return static_cast<int32_t>(m_narrow.size());
+}
+
+std::string GuiPackOffset::Finish() {
+  Get();
+  return std::move(m_narrow);
 }
 
 GuiPackMood::GuiPackMood(AxChatPackMachine* machine, GuiPackOffset* offset)
@@ -125,7 +133,7 @@ std::string PackChatText(const char* line, CHAT_REQ& request) {
   tags.AddParser(&link);
   tags.AddParser(&mood);
   tags.Parse(GbkToWide(line));
-  return WideToGbk(tags.GetOutput());
+  return offset.Finish();
 }
 
 bool BuildCommonChatObject(const std::string& text, const std::string& data, int32_t type, CHAT_OBJ_COMMON& out) {

@@ -56,16 +56,18 @@ private:
   CHAT_REQ* m_request;
 };
 
-// Byte length in GBK of the tags server's output so far, converted piece by piece.
+// The tags server's output in GBK, converted piece by piece as it grows: its byte length so far
+// (where the next placeholder begins), and at the end the whole packed line.
 class GuiPackOffset {
 public:
   explicit GuiPackOffset(const GuiTagsServerHandle* tags) : m_tags(tags) {}
   int32_t Get();
+  std::string Finish();
 
 private:
   const GuiTagsServerHandle* m_tags;
   size_t m_wide = 0;
-  size_t m_narrow = 0;
+  std::string m_narrow;
 };
 
 class GuiPackMood : public GuiHyp_Emoticon {
