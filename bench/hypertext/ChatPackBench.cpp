@@ -65,10 +65,11 @@ void BM_ChatUnpack(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatUnpack);
 
+// A conversion's own tags server, as every conversion makes one.
 void BM_ChatLineRoundTripOnly(benchmark::State& state) {
   const std::string line = ObjectLine();
-  GuiTagsServerHandle handle;
   for (auto _ : state) {
+    GuiTagsServerHandle handle;
     handle.Parse(GbkToWide(line));
     benchmark::DoNotOptimize(WideToGbk(handle.GetOutput()));
   }

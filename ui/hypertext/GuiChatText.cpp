@@ -72,7 +72,11 @@ int32_t GuiPackOffset::Get() {
     m_wide = 0;
     m_narrow.clear();
   }
-  if (out.size() > m_wide) m_narrow += WideToGbk(std::u16string_view(out).substr(m_wide));
+  const std::u16string_view piece = std::u16string_view(out).substr(m_wide);
+  size_t ascii = 0;
+  while (ascii < piece.size() && piece[ascii] < 0x80) ++ascii;
+  for (size_t i = 0; i < ascii; ++i) m_narrow.push_back(static_cast<char>(piece[i]));
+  if (ascii < piece.size()) m_narrow += WideToGbk(piece.substr(ascii));
   m_wide = out.size();
   return static_cast<int32_t>(m_narrow.size());
 }
