@@ -202,6 +202,15 @@ std::string UnpackChatText(const std::u16string& line, const CHAT_FORWARD& messa
 std::string ChatForwardToMarkup(const CHAT_FORWARD& message) {
   const size_t length = strnlen(message.content, sizeof message.content);
   std::u16string line = GbkToWide(std::string_view(message.content, length));
+  // A sender whose first flag is 2 sends plain text: shown as written.
+  if (message.src_actor.flag[0] == 2) {
+    std::u16string escaped;
+    for (char16_t c : line) {
+      if (c == u'<' || c == u'>' || c == u'|') escaped.push_back(u'<');
+      escaped.push_back(c);
+    }
+    return WideToGbk(escaped);
+  }
   if (!GuiCheckTagBrackets(line)) return std::string();
   for (char16_t& c : line)
     if (c == 10) c = u' ';

@@ -151,8 +151,9 @@ private:
 // mark-up; from a player (sender id not 0) only "mood", "OTO", "TLK" and "action" tags survive.
 // "object", "template" and "import" never survive.
 std::string UnpackChatText(const std::u16string& line, const CHAT_FORWARD& message);
-// The receiver's first step: the content (at most its field) in UTF-16, nothing when its
-// brackets do not balance, line feeds as blanks, then unpacked.
+// The receiver's first step: the content (at most its field); from a sender whose first flag is 2
+// as plain text with its '<', '>' and '|' escaped; otherwise nothing when its brackets do not
+// balance, else line feeds as blanks, then unpacked.
 std::string ChatForwardToMarkup(const CHAT_FORWARD& message);
 
 // ---- plain text

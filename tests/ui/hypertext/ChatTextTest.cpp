@@ -270,6 +270,11 @@ TEST_F(ChatTextTest, UnpackingFiltersPlayerLines) {
   }
   std::memset(message->content, 'x', sizeof message->content);
   EXPECT_EQ(ChatForwardToMarkup(*message), std::string(sizeof message->content, 'x'));
+  // Plain-text senders: every bracket and bar escaped (never the second byte of a character).
+  message->src_actor.flag[0] = 2;
+  std::memset(message->content, 0, sizeof message->content);
+  std::strcpy(message->content, "a<b|\x95\x7c>");
+  EXPECT_EQ(ChatForwardToMarkup(*message), "a<<b<|\x95\x7c<>");
 }
 
 TEST_F(ChatTextTest, PlainForms) {
