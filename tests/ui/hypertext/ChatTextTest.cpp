@@ -47,14 +47,19 @@ public:
   bool ParseEquipLinkData(const char* data, ITEM_PRO& item, uint8_t (&extension)[kChatLinkExtensionBytes]) override {
     asked.push_back(std::string("equip:") + data);
     if (!equipOk) return false;
+    item.item_type = 1;
     item.item_type_id = 4001;
+    item.item_data.normal_equip.attribute_num = 7;
+    item.item_data.normal_equip.god_id = 0xBEEF;
     for (uint32_t i = 0; i < kChatLinkExtensionBytes; ++i) extension[i] = uint8_t(extensionFirst + i);
     return true;
   }
   uint64_t ParseGoodsLinkData(const char* data, ITEM_PRO& item) override {
     asked.push_back(std::string("goods:") + data);
+    item.item_type = 2;
     item.item_guid = goodsId;
     item.item_type_id = 5002;
+    item.item_data.normal_goods.stack_count = 9;
     return goodsId;
   }
   std::string BuildPositionLinkText(int32_t mapId, float x, float y, int32_t mapIndex) override {
@@ -363,6 +368,16 @@ TEST_F(ChatTextTest, RecordsOnTheWire) {
   EXPECT_EQ(sizeof(CHAT_OBJ), 335u);
   EXPECT_EQ(sizeof(ITEM_PRO), 194u);
   EXPECT_EQ(sizeof(CHAT_OBJ_COMMON), 136u);
+  EXPECT_EQ(offsetof(ITEM_PRO, creater_name), 18u);
+  EXPECT_EQ(offsetof(ITEM_PRO, item_data), 50u);
+  const size_t members[] = {sizeof(NORMAL_EQUIP_PRO), sizeof(NORMAL_GOODS_PRO), sizeof(MOUNT_GOODS_PRO),
+                            sizeof(SHIKIGAMI_EQUIP_PRO), sizeof(POSITION_GOODS_PRO), sizeof(DYNAMIC_GOODS_PRO),
+                            sizeof(GEM_GOODS_PRO), sizeof(SKGM_GOODS_PRO)};
+  EXPECT_EQ(std::vector<size_t>(std::begin(members), std::end(members)),
+            (std::vector<size_t>{92, 2, 92, 144, 13, 25, 16, 24}));
+  EXPECT_EQ(offsetof(NORMAL_EQUIP_PRO, god_id), 90u);
+  EXPECT_EQ(offsetof(MOUNT_GOODS_PRO, foster_value), 77u);
+  EXPECT_EQ(offsetof(SHIKIGAMI_EQUIP_PRO, absorb_num), 140u);
 
   // A request with 16 objects of every packed kind comes back unchanged.
   Script("function AxSendSuperlink(t, text, data) return data end");
