@@ -36,7 +36,8 @@ public:
 }  // namespace
 
 std::string FormatChatObject(const CHAT_OBJ& object, uint64_t) {
-  if (object.obj_type == 32) return GeFormat("<mood|id=%d>", object.obj_data.mood.id);
+  const int32_t id = object.obj_data.mood.id;  // a copy: the record is packed
+  if (object.obj_type == 32) return GeFormat("<mood|id=%d>", id);
   return std::string();
 }
 

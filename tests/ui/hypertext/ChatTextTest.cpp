@@ -24,6 +24,12 @@ using namespace uitest;
 
 using Bytes = std::vector<uint8_t>;
 
+// A field of a packed record, copied: the test macros bind references to their arguments.
+template <class T>
+T Val(T v) {
+  return v;
+}
+
 template <class T>
 std::unique_ptr<T> Zeroed() {
   auto p = std::make_unique<T>();
@@ -205,14 +211,14 @@ TEST_F(ChatTextTest, ItemLinksAndScriptResults) {
     const size_t expected = std::string(result).find("200") != std::string::npos ? 127
                             : std::string(result).find("127") != std::string::npos ? 127
                                                                                      : 0;
-    EXPECT_EQ(common.data_len, int32_t(expected)) << result;
-    EXPECT_EQ(common.type, 4);
+    EXPECT_EQ(Val(common.data_len), int32_t(expected)) << result;
+    EXPECT_EQ(Val(common.type), 4);
     EXPECT_EQ(common.data[127], 0) << result;
     EXPECT_EQ(common.data[expected], 0) << result;
   }
   ASSERT_TRUE(s->recorder->Raise("AxSendSuperlink", "'broken'"));
   ASSERT_TRUE(BuildCommonChatObject("t", "d", 4, common));
-  EXPECT_EQ(common.data_len, 0);
+  EXPECT_EQ(Val(common.data_len), 0);
   EXPECT_FALSE(BuildCommonChatObject(std::string(100, 'a'), std::string(27, 'b'), 4, common));
   EXPECT_TRUE(BuildCommonChatObject(std::string(100, 'a'), std::string(26, 'b'), 4, common));
 
@@ -415,7 +421,7 @@ TEST_F(ChatTextTest, RecordsOnTheWire) {
   auto received = Zeroed<CHAT_FORWARD>();
   std::memcpy(received.get(), reinterpret_cast<const uint8_t*>(sc.get()) + offsetof(ZQPKG_SC, body) + 2,
               sizeof(CHAT_FORWARD));
-  EXPECT_EQ(received->src_actor.id, 42u);
+  EXPECT_EQ(Val(received->src_actor.id), 42u);
   EXPECT_EQ(ChatForwardToMarkup(*received), "hi<mood|id=4>x");
 
   // Bodies the codec refuses: counts above 16, data_len negative or above 128, content without

@@ -15,6 +15,12 @@
 #include "tests/support/TestMainPlayerId.h"
 #include "ui/hypertext/GuiChatText.h"
 
+// A field of a packed record, copied: the test macros bind references to their arguments.
+template <class T>
+T Val(T v) {
+  return v;
+}
+
 class ChatSendTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -51,15 +57,15 @@ TEST_F(ChatSendTest, RequestFieldsAndTargets) {
   ASSERT_TRUE(net.ok());
   ASSERT_TRUE(SendChatRequest("hi<mood|id=5>", 4, 0, 0, nullptr, 3));
   auto r = OnlyRequest();
-  EXPECT_EQ(r->type, 4);
-  EXPECT_EQ(r->subtype, 3);
-  EXPECT_EQ(r->src_id, 0x0102030405060708ull);
+  EXPECT_EQ(Val(r->type), 4);
+  EXPECT_EQ(Val(r->subtype), 3);
+  EXPECT_EQ(Val(r->src_id), 0x0102030405060708ull);
   EXPECT_STREQ(r->content, "hi<chatobj>");
-  ASSERT_EQ(r->param_obj_num, 1);
-  EXPECT_EQ(r->param_obj_arr[0].obj_type, 32);
-  EXPECT_EQ(r->param_obj_arr[0].obj_data.mood.id, 5);
-  EXPECT_EQ(r->param_obj_arr[0].obj_index, 2);
-  EXPECT_EQ(r->des_actor.type, 0);
+  ASSERT_EQ(Val(r->param_obj_num), 1);
+  EXPECT_EQ(Val(r->param_obj_arr[0].obj_type), 32);
+  EXPECT_EQ(Val(r->param_obj_arr[0].obj_data.mood.id), 5);
+  EXPECT_EQ(Val(r->param_obj_arr[0].obj_index), 2);
+  EXPECT_EQ(Val(r->des_actor.type), 0);
 
   // A target by id carries its home server; by name, the name cut to 15 bytes and the own server.
   AxGameServerManager::Instance().SetPlayerServer(0x0000000200000001ull, 33);
@@ -67,17 +73,17 @@ TEST_F(ChatSendTest, RequestFieldsAndTargets) {
   net.Clear();
   ASSERT_TRUE(SendChatRequest("x", 6, 1, 2, "ignored", 0));
   r = OnlyRequest();
-  EXPECT_EQ(r->des_actor.type, 1);
+  EXPECT_EQ(Val(r->des_actor.type), 1);
   uint64_t id = 0;
   std::memcpy(&id, r->des_actor.data, sizeof id);
   EXPECT_EQ(id, 0x0000000200000001ull);
-  EXPECT_EQ(r->des_actor.server_id, 33);
+  EXPECT_EQ(Val(r->des_actor.server_id), 33);
   net.Clear();
   ASSERT_TRUE(SendChatRequest("x", 6, 0, 0, "一二三四五六七八", 0));
   r = OnlyRequest();
-  EXPECT_EQ(r->des_actor.type, 0);
+  EXPECT_EQ(Val(r->des_actor.type), 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(r->des_actor.data)), "一二三四五六七");
-  EXPECT_EQ(r->des_actor.server_id, 44);
+  EXPECT_EQ(Val(r->des_actor.server_id), 44);
 }
 
 TEST_F(ChatSendTest, LinesTooLongAreRefusedBeforeSending) {
