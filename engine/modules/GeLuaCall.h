@@ -149,9 +149,6 @@ public:
   std::string ReturnStringOfStringInt(const char* a, int32_t b);
   std::string ReturnStringOfStringString(const char* a, const char* b);
   int32_t ReturnIntOfStringString(const char* a, const char* b);
-  // The chat hooks: a number and two texts to a text; seven integers to an integer.
-  std::string ReturnStringOfIntStringString(int32_t a, const std::string& b, const std::string& c);
-  int32_t ReturnIntOfInt7(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g);
   void CallUIntStringInt(uint32_t a, const char* b, int32_t c) { Invoke(nullptr, nullptr, a, b ? b : "", c); }
   bool ReturnBoolOfStringInt(const char* a, int32_t b);
   // The event goes to the script as a new Lua-owned copy.
@@ -159,6 +156,9 @@ public:
   bool ReturnBoolOfMouseButtonEvent(const GeMouseButtonEvent& event);
   void CallKeyboardEvent(const GeKeyboardEvent& event);
   void CallMouseButtonEvent(const GeMouseButtonEvent& event);
+  // The chat hooks: a number and two texts to a text; seven integers to an integer.
+  std::string ReturnStringOfIntStringString(int32_t a, const std::string& b, const std::string& c);
+  int32_t ReturnIntOfInt7(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g);
 
 private:
   const char* m_name;
