@@ -228,7 +228,7 @@ void MainProcedure::Enter() {
   if (m_mainPlayer) {
     m_mainPlayer->SetPosition(values.position);
     if (GeActor* actor = m_mainPlayer->GetActor()) {
-      GeSceneModule* scenes = GetGeSceneModule();
+      GeSceneModule* scenes = GeSceneModuleImpl::Peek();
       if (GeSceneMapImpl* map = scenes ? scenes->GetSceneMap() : nullptr) map->AddActor(actor);
       SetSceneFocusActor(actor);
     }
@@ -474,8 +474,8 @@ bool MainProcedure::SwitchLogicMap() {
 
 void MainProcedure::AttachSceneTarget(uint64_t id) {
   if (!m_mainPlayer) return;
-  SceneTarget& target = m_mainPlayer->GetSceneTarget();
-  if (id != 0 && target.GetTargetId() == id) target.Attach();
+  SceneTarget* target = m_mainPlayer->GetSceneTarget();
+  if (target && id != 0 && target->GetTargetId() == id) target->Attach();
 }
 
 AxEntity* MainProcedure::CreateEntityFromRecord(const AxEntityRecord& record) {

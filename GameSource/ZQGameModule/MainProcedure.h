@@ -22,30 +22,6 @@ struct ClientManRecord {
   uint8_t quickLoad = 0;
 };
 
-// Walks the main player towards a clicked ground point.
-class CursorTargetTracker : public TargetTimerTracker {
-public:
-  static const TrackerType kType;
-  explicit CursorTargetTracker(const GePoint3& point) : m_point(point) {}
-  const TrackerType& GetType() const override { return kType; }
-  // After the tracker began, a released left button finishes it (the walk goes on).
-  bool GetTargetPosition(GePoint3& out) override;
-  bool IsCursorTracker() const override { return true; }
-  bool EndsWithPath() const override { return false; }
-  // Halt on end, and the timer accumulator starts again.
-  void OnStart() override {
-    TargetTracker::OnStart();
-    m_timerAccumulator = 0;
-  }
-  uint32_t GetTimerAccumulator() const { return m_timerAccumulator; }
-  const GePoint3& GetClickPoint() const { return m_point; }
-
-private:
-  GePoint3 m_point;
-  int32_t m_followCount = 0;
-  uint32_t m_timerAccumulator = 0;
-};
-
 class MainProcedure final : public GameProcedure, public MainWorldState {
 public:
   MainProcedure();

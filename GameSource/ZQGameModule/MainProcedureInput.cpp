@@ -27,17 +27,6 @@
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/hypertext/GuiChatText.h"
 
-const TrackerType CursorTargetTracker::kType = {"CursorTargetTracker", &TargetTimerTracker::kType};
-
-bool CursorTargetTracker::GetTargetPosition(GePoint3& out) {
-  if (HasBegun() && ::GetAsyncKeyState(VK_LBUTTON) >= 0) {
-    Finish(false);
-    return false;
-  }
-  out = m_point;
-  return true;
-}
-
 namespace {
 
 constexpr uint32_t kClickWindowMs = 200;
@@ -58,6 +47,15 @@ ActorOwners OwnersOf(const GeActor* actor) {
 GeUICursor* UiCursor() {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   return ui ? ui->GetCursorState() : nullptr;
+}
+
+// The cursor tracker follows the interface's cursor while the button is held.
+bool CursorPosition(int32_t& x, int32_t& y) {
+  GeUICursor* cursor = UiCursor();
+  if (!cursor) return false;
+  const GePoint& at = cursor->GetMousePosition();
+  x = TruncateToInt32(at.x), y = TruncateToInt32(at.y);
+  return true;
 }
 
 bool KeyDown(int key) { return ::GetAsyncKeyState(key) < 0; }
@@ -208,6 +206,7 @@ void MainProcedure::LeftPress(const MapPickResult& pick, bool shift, bool ctrl) 
   }
   SpellProxyRotateRegional* proxy = m_regionSpellProxy;
   if (UnitMoveController::CanMainPlayerMove(255, true) && (!proxy || proxy->GetKind() == 1)) {
+    CursorTargetTracker::SetCursorSource(CursorPosition);
     if (m_mainPlayer) m_mainPlayer->SetTargetTracker(new CursorTargetTracker(pick.point));
     FireClosePathFindingForm();
   }

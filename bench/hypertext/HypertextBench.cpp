@@ -256,3 +256,54 @@ void BM_RichEditStringOnly(benchmark::State& state) {
 BENCHMARK(BM_RichEditStringOnly);
 
 }  // namespace
+
+// ---- the multi-line edit box: laying out a 1,000-byte text (Chinese, words and line feeds)
+// against the font's byte advances of it alone. Aim: ratio <= 2.
+
+#include "ui/hypertext/GeMultiEditbox.h"
+
+namespace {
+
+std::string MemoText() {
+  std::string text;
+  for (int i = 0; text.size() < 1000; ++i) {
+    text += "\xCA\xC0\xBD\xE7 words of a note ";
+    if (i % 4 == 3) text += "\n";
+  }
+  text.resize(1000);
+  return text;
+}
+
+struct MemoScene {
+  MemoScene() {
+    RegisterHypertextFactories(s->module->GetFactoryRegistry());
+    box = static_cast<GeMultiEditbox*>(s->Add("Memo", nullptr, GeRect{0, 0, 200, 120}, "GeMultiEditbox"));
+    box->SetFont(&font);
+    box->OnLoaded();
+    box->SetProperty("MaxLine", "0");
+    box->SetText(text.c_str());
+  }
+  ~MemoScene() {
+    s.reset();
+    uitest::WidgetScope::TearDownScreen();
+  }
+  std::unique_ptr<uitest::WidgetScope> s = std::make_unique<uitest::WidgetScope>();
+  uitest::RecordingFont font;
+  std::string text = MemoText();
+  GeMultiEditbox* box = nullptr;
+};
+
+void BM_MultiEditLayout(benchmark::State& state) {
+  MemoScene scene;
+  for (auto _ : state) scene.box->Layout();
+  state.counters["lines"] = double(scene.box->GetLineCount());
+}
+BENCHMARK(BM_MultiEditLayout);
+
+void BM_MultiEditByteAdvancesOnly(benchmark::State& state) {
+  MemoScene scene;
+  for (auto _ : state) benchmark::DoNotOptimize(scene.font.GetCaretPositions(scene.text.c_str(), -100));
+}
+BENCHMARK(BM_MultiEditByteAdvancesOnly);
+
+}  // namespace

@@ -1,11 +1,13 @@
 // Entering the world's quest side: the quest root over 8000 quest rows plus the full quest
-// information with 25 accepted quests, against inserting the 8000 ids into a plain map.
+// information with 25 accepted quests, against inserting the 8000 ids into a plain map. The
+// acceptance codes of the quests of 100 NPCs (20 each), against 2000 record look-ups.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <map>
 #include <vector>
 
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
@@ -35,6 +37,14 @@ GeDataStorage& Store() {
       w.PutI32(r, 12, 5000 + i % 400);
       w.PutI32(r, 228, 8);
       w.PutI32(r, 236, 3);
+      w.PutI32(r, 88, 2);  // given by NPC 100 + i % 400
+      w.PutI32(r, 92, 100 + i % 400);
+      w.PutI16(r, 116, int16_t(1 + i % 20));  // level window
+      w.PutI32(r, 120, i % 3 == 0 ? i : 0);   // a prerequisite
+      w.PutI32(r, 132, 3);                    // neither done nor held: the next quest
+      w.PutI32(r, 136, i + 2);
+      w.PutI32(r, 148, 16);  // an activity
+      w.PutI32(r, 152, 1);
     }
     static std::vector<uint8_t> image = w.Build(false);
     auto* s = new GeDataStorage();
@@ -83,6 +93,48 @@ void QuestRoot(benchmark::State& state) {
   SetQuestWorldHooks(QuestWorldHooks());
 }
 
+// 100 NPCs with 20 quests each: their acceptance codes.
+void AcceptCodesOfNpcs(benchmark::State& state) {
+  Store();
+  SetMainPlayerIdSource([] { return uint64_t(1); });
+  GetOrCreateBaseInfoData(1)->SetLevel(15);
+  std::vector<uint8_t> basic = BasicInfo();
+  std::vector<uint8_t> committed(4096, 0x55);
+  NiPointer<ZQQuestGlobalManager> root = new ZQQuestGlobalManager();
+  static ZQQuestGlobalManager* current = nullptr;
+  current = root.Get();
+  QuestWorldHooks hooks;
+  hooks.instanceManager = [] { return current->GetInstanceManager().Get(); };
+  hooks.trigManager = [] { return current->GetTrigManager().Get(); };
+  hooks.uiManager = [] { return current->GetUIManager().Get(); };
+  SetQuestWorldHooks(hooks);
+  ZQQuestInstanceManager& manager = *root->GetInstanceManager();
+  manager.OnQuestInfo(basic.data(), basic.size(), committed.data(), 0);
+  const AxQuestTable* table = FindStoredTable<AxQuestTable>();
+  std::vector<int32_t> quests;
+  for (int32_t npc = 100; npc < 200; ++npc) table->GetQuestsOfNpc(npc, quests);
+  if (quests.size() != 2000) std::abort();
+  for (auto _ : state) {
+    int32_t sum = 0;
+    for (int32_t id : quests) sum += manager.GetQuestAcceptCode(id);
+    benchmark::DoNotOptimize(sum);
+  }
+  SetQuestWorldHooks(QuestWorldHooks());
+  SetMainPlayerIdSource(nullptr);
+}
+
+void RecordLookUps(benchmark::State& state) {
+  Store();
+  const AxQuestTable* table = FindStoredTable<AxQuestTable>();
+  std::vector<int32_t> quests;
+  for (int32_t npc = 100; npc < 200; ++npc) table->GetQuestsOfNpc(npc, quests);
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (int32_t id : quests) sum += table->FindRow(id)->level;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
 void PlainIdMap(benchmark::State& state) {
   for (auto _ : state) {
     std::map<int32_t, int32_t> ids;
@@ -95,3 +147,5 @@ void PlainIdMap(benchmark::State& state) {
 
 BENCHMARK(QuestRoot);
 BENCHMARK(PlainIdMap);
+BENCHMARK(AcceptCodesOfNpcs);
+BENCHMARK(RecordLookUps);

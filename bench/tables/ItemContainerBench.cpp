@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
+#include "GameSource/ZQGameLib/items/AxLocalGoods.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
+#include "tests/support/ItemProWriter.h"
 
 namespace {
 
@@ -18,11 +20,15 @@ struct FullBag {
     SetItemManager(&items);
     bag = new GeBagInfoData;
     for (int32_t slot = 0; slot < GeBagInfoData::kSlotCount; ++slot) {
-      ZQItem::Params p;
-      p.id = 0x100000000ull * static_cast<uint64_t>(slot + 1) + 7;
-      p.slot = slot;
-      p.goodsId = slot;
-      bag->SetItem(items.AddItem(new ZQItem(p)));
+      NORMAL_GOODS_PRO goods;
+      goods.stack_count = 1;
+      ZQItem* item = new GeGoodsData(ItemProWriter()
+                                         .Guid(0x100000000ull * static_cast<uint64_t>(slot + 1) + 7)
+                                         .TypeId(uint32_t(slot))
+                                         .Goods(goods)
+                                         .Record());
+      item->SetSlot(slot);
+      bag->SetItem(items.AddItem(item, 0));
     }
     bag->Rebuild();
   }

@@ -73,13 +73,22 @@ bool StartScriptsManager() { return g_scriptsManagerStart && g_scriptsManagerSta
 
 // ---- boss key
 
+namespace {
+std::string& HotKeyLockName() {
+  static std::string name = kHotKeyMutex;
+  return name;
+}
+}  // namespace
+
+void HideHotKey::SetLockName(const char* name) { HotKeyLockName() = name ? name : kHotKeyMutex; }
+
 HideHotKey::~HideHotKey() {
   if (m_mutex) CloseHandle(m_mutex);
 }
 
 bool HideHotKey::Arm(const uint8_t first[4], const uint8_t second[4]) {
   if (!m_idle || (first[0] == 0 && second[0] == 0)) return false;
-  HANDLE h = CreateMutexA(nullptr, FALSE, kHotKeyMutex);
+  HANDLE h = CreateMutexA(nullptr, FALSE, HotKeyLockName().c_str());
   if (!h) return false;
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(h);

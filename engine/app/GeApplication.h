@@ -43,6 +43,9 @@ public:
 class HideHotKey {
 public:
   ~HideHotKey();
+  // The machine-wide lock's name (null: the client's own); tests running side by side give each
+  // process a name of its own.
+  static void SetLockName(const char* name);
   bool Arm(const uint8_t first[4], const uint8_t second[4]);
   // True when the restore combination is pressed (after one frame without any match).
   bool Poll();

@@ -285,6 +285,12 @@ int32_t GeLuaCall::ReturnIntOfStringString(const char* a, const char* b) {
   return IntResult(result);
 }
 
+int32_t GeLuaCall::ReturnIntOfIntInt(int32_t a, int32_t b) {
+  double result = 0;
+  Invoke(GeLuaReadNumber, &result, a, b);
+  return IntResult(result);
+}
+
 bool GeLuaCall::ReturnBoolOfStringInt(const char* a, int32_t b) {
   bool result = false;
   Invoke(GeLuaReadBool, &result, a ? a : "", b);

@@ -149,6 +149,7 @@ public:
   std::string ReturnStringOfStringInt(const char* a, int32_t b);
   std::string ReturnStringOfStringString(const char* a, const char* b);
   int32_t ReturnIntOfStringString(const char* a, const char* b);
+  int32_t ReturnIntOfIntInt(int32_t a, int32_t b);
   void CallUIntStringInt(uint32_t a, const char* b, int32_t c) { Invoke(nullptr, nullptr, a, b ? b : "", c); }
   bool ReturnBoolOfStringInt(const char* a, int32_t b);
   // The event goes to the script as a new Lua-owned copy.

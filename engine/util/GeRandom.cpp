@@ -1,10 +1,12 @@
 #include "engine/util/GeRandom.h"
 
 #include <cmath>
+#include <utility>
 
 #include <windows.h>
 
 int RandomInRangeFrom(int randValue, int a, int b) {
+  if (a > b) std::swap(a, b);
   double span = static_cast<double>(b) - static_cast<double>(a) + 1.0;
   double c = std::trunc(static_cast<double>(randValue) / 32767.0 * span);
   if (c >= span) return b;

@@ -2,6 +2,8 @@
 #pragma once
 #include "base/GeTypes.h"
 
+// a + floor(u * (b - a + 1)), u = rand() / 32767, b for u = 1; bounds given the wrong way round
+// are taken in order.
 int RandomInRange(int a, int b);
 float RandomFloatInRange(float a, float b);
 // Forms taking the generator's result, for callers holding their own draw.

@@ -37,7 +37,8 @@ class ScriptedGameServer {
   ScriptedGameServer(const ScriptedGameServer&) = delete;
   ScriptedGameServer& operator=(const ScriptedGameServer&) = delete;
 
-  // A loopback port nobody listens on (free a moment ago): connects to it are refused.
+  // A loopback port nobody listens on, held by this process (one port, the same every call):
+  // connects to it are refused, and no other process can listen on it.
   static uint16_t UnusedPort();
 
   bool ok() const { return listenFd_ >= 0; }

@@ -1,10 +1,12 @@
 #include "tools/nif/EffectModels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <vector>
 
 #include "scenegraph/core/geometry/NiGeometry.h"
+#include "scenegraph/core/geometry/NiPointsData.h"
 #include "scenegraph/core/geometry/NiTriShapeData.h"
 #include "scenegraph/core/memory/NiMemObject.h"
 #include "scenegraph/animation/NiAnimationData.h"
@@ -45,6 +47,12 @@ void AddLook(NiAVObject* object, const NiColor& colour, float alpha) {
 
 }  // namespace
 
+NiSourceTexture* HeldTexture(NiPixelData* pixels) {
+  auto* texture = new NiSourceTexture;
+  texture->SetSourcePixelData(pixels);
+  return texture;
+}
+
 NiPointer<NiNode> BuildShadowModel() {
   constexpr int kSegments = 24;
   std::vector<GePoint3> points{{0, 0, 0}};
@@ -79,7 +87,7 @@ NiPointer<NiNode> BuildShadowModel() {
       p[3] = ShadowTexelAlpha(x, y);
     }
   auto* texturing = new NiTexturingProperty;
-  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(NiSourceTexture::Create(pixels), 0));
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(HeldTexture(pixels), 0));
   texturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
   disc->AddProperty(texturing);
   root->AttachChild(disc);
@@ -139,7 +147,7 @@ NiPointer<NiNode> BuildShowcaseModel() {
     for (uint32_t x = 0; x < kSide; ++x, p += 4) ShowcaseTexel(x, y, p);
   auto* texturing = new NiTexturingProperty;
   texturing->SetMap(NiTexturingProperty::BASE_INDEX,
-                    new NiTexturingProperty::Map(NiSourceTexture::Create(pixels), 0));
+                    new NiTexturingProperty::Map(HeldTexture(pixels), 0));
   quad->AddProperty(texturing);
   spin->AttachChild(quad);
 
@@ -159,6 +167,57 @@ NiPointer<NiNode> BuildShowcaseModel() {
   controller->SetEndKeyTime(4.0f);
   controller->SetCycleType(NiTimeController::LOOP);
   controller->SetTarget(spin);
+  root->Update(0.0f, false);
+  return root;
+}
+
+NiPointer<NiNode> BuildFlyLineModel(const std::vector<GePoint3>& points) {
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("Scene Root");
+  auto* path = new NiNode;
+  path->SetName("Path");
+  root->AttachChild(path);
+  const size_t count = std::min<size_t>(points.size(), 65535);
+  const std::vector<GePoint3> used(points.begin(), points.begin() + std::ptrdiff_t(count));
+  // Each vertex joins the next; the last one joins nothing.
+  std::vector<uint8_t> flags(count, 1);
+  if (!flags.empty()) flags.back() = 0;
+  auto* lines = new NiLines;
+  lines->SetModelData(new NiLinesData(uint16_t(count), EngineArray(used), nullptr, nullptr, nullptr, 0, 0,
+                                      EngineArray(flags)));
+  lines->SetName("Line");
+  AddLook(lines, NiColor{1.0f, 1.0f, 1.0f}, 1.0f);
+  path->AttachChild(lines);
+  root->Update(0.0f, false);
+  return root;
+}
+
+NiPointer<NiNode> BuildFlyPathModel(const std::vector<FlyPathKey>& keys, const char* marker, bool withController,
+                                    bool withInterpolator) {
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("Scene Root");
+  auto* node = new NiNode;
+  node->SetName(marker);
+  root->AttachChild(node);
+  if (withController && !keys.empty()) {
+    auto* controller = new NiTransformController;
+    if (withInterpolator) {
+      const uint32_t count = uint32_t(keys.size());
+      auto* array =
+          static_cast<Point3Key*>(NiKeyKindTable::Get(AnimKey::POINT3CONTENT, AnimKey::LINKEY).CreateKeyArray(count));
+      for (uint32_t i = 0; i < count; ++i) {
+        array[i].m_fTime = keys[i].time;
+        array[i].m_kValue = keys[i].position;
+      }
+      NiPointer<NiTransformData> data = new NiTransformData;
+      data->ReplacePositionKeys(array, count, AnimKey::LINKEY);
+      controller->SetInterpolator(new NiTransformInterpolator(data));
+    }
+    controller->SetBeginKeyTime(keys.front().time);
+    controller->SetEndKeyTime(keys.back().time);
+    controller->SetCycleType(NiTimeController::CLAMP);
+    controller->SetTarget(node);
+  }
   root->Update(0.0f, false);
   return root;
 }

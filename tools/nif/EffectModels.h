@@ -1,6 +1,7 @@
 // The sample data's effect models, built in code and written by the NIF writer: the blob shadow
-// ("Shadow.nif" in the "Effect" folder), the water spray ("Spray.nif" in "Effect\Marks\") and
-// the showcase's spinning quad ("Showcase.nif" in "Effect").
+// ("Shadow.nif" in the "Effect" folder), the water spray ("Spray.nif" in "Effect\Marks\"), the
+// showcase's spinning quad ("Showcase.nif" in "Effect"), and the models that spell flights follow
+// (a line, a keyframed marker).
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -44,6 +45,24 @@ inline void ShowcaseTexel(uint32_t x, uint32_t y, uint8_t rgba[4]) {
   rgba[2] = light ? 200 : 30;
   rgba[3] = 255;
 }
+// A spell's flight line: "Scene Root" > "Path" > an NiLines "Line" through the points in order
+// (at most 65535).
+NiPointer<NiNode> BuildFlyLineModel(const std::vector<GePoint3>& points);
+// A spell's keyframed flight: "Scene Root" > the marker node (normally "Sphere01"), whose
+// NiTransformController carries linear position keys at the times (key times from the first
+// to the last). Without keys, or with withController false, the marker has no controller; with
+// withInterpolator false the controller has no interpolator.
+struct FlyPathKey {
+  float time;
+  GePoint3 position;
+};
+NiPointer<NiNode> BuildFlyPathModel(const std::vector<FlyPathKey>& keys, const char* marker = "Sphere01",
+                                    bool withController = true, bool withInterpolator = true);
+class NiPixelData;
+class NiSourceTexture;
+// A texture holding the pixels whether or not a device exists (one made while a device exists
+// hands its pixels to it), so that the writer carries them in the file.
+NiSourceTexture* HeldTexture(NiPixelData* pixels);
 // The NIF file of the scene; false when it cannot be written.
 bool WriteNifFile(NiObject* root, const std::string& path);
 

@@ -8,36 +8,49 @@
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/geometry/NiTriShapeData.h"
 #include "scenegraph/core/memory/NiMemObject.h"
+#include "scenegraph/core/render/NiPixelData.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
+#include "scenegraph/core/render/NiTexture.h"
+#include "scenegraph/core/render/NiTexturingProperty.h"
 #include "tools/nif/EffectModels.h"
 
 namespace {
 
 // An upright square of half side `half` centred at (0, 0, z), drawn from both sides; facing the
-// y axis, or the x axis when `across`.
-NiTriShape* Square(const char* name, float half, float z, const NiColor& colour, bool across = false) {
+// y axis, or the x axis when `across`; textured with `base`.
+NiTriShape* Square(const char* name, float half, float z, NiSourceTexture* base, bool across = false) {
   std::vector<GePoint3> points = {{-half, 0, z - half}, {half, 0, z - half}, {half, 0, z + half},
                                   {-half, 0, z + half}};
   if (across)
     for (GePoint3& p : points) p = GePoint3{0, p.x, p.z};
   const std::vector<GePoint3> normals(4, across ? GePoint3{1, 0, 0} : GePoint3{0, 1, 0});
+  const std::vector<NiTexCoord> uvs = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
-  auto* shape = new NiTriShape(new NiTriShapeData(4, EngineArray(points), EngineArray(normals), nullptr, nullptr, 0,
-                                                  0, 4, EngineArray(triangles)));
+  auto* shape = new NiTriShape(new NiTriShapeData(4, EngineArray(points), EngineArray(normals), nullptr,
+                                                  EngineArray(uvs), 1, 0, 4, EngineArray(triangles)));
   shape->SetName(name);
   auto* material = new NiMaterialProperty;
-  material->SetAmbientColor(NiColor{0, 0, 0});
-  material->SetDiffuseColor(NiColor{0, 0, 0});
+  material->SetAmbientColor(NiColor{1, 1, 1});
+  material->SetDiffuseColor(NiColor{1, 1, 1});
   material->SetSpecularColor(NiColor{0, 0, 0});
-  material->SetEmittance(colour);
+  material->SetEmittance(NiColor{0, 0, 0});
   shape->AddProperty(material);
+  auto* texturing = new NiTexturingProperty;
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(base, 0));
+  texturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
+  shape->AddProperty(texturing);
   return shape;
 }
 
 }  // namespace
 
 NiPointer<NiNode> BuildSampleBody(float red, float green, float blue) {
-  const NiColor colour{red, green, blue};
+  constexpr uint32_t kSide = kSampleBodyTextureSide;
+  NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
+  uint8_t* p = pixels->GetPixels();
+  for (uint32_t y = 0; y < kSide; ++y)
+    for (uint32_t x = 0; x < kSide; ++x, p += 4) SampleBodyTexel(red, green, blue, x, y, p);
+  NiPointer<NiSourceTexture> colour = HeldTexture(pixels);
   NiPointer<NiNode> scene = new NiNode;
   scene->SetName("Scene");
   NiNode* bip = new NiNode;

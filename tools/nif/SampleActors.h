@@ -1,4 +1,4 @@
-// The sample data's animated characters, built in code: a body of flat unlit squares on the
+// The sample data's animated characters, built in code: a body of flat textured squares on the
 // bones "Bip01" and "Spine", one clip file per sequence (written by the NIF writer), and the
 // text KFM naming the model and the clips.
 #pragma once
@@ -10,8 +10,22 @@
 
 class NiControllerSequence;
 
-// "Scene" > "Bip01" > "Spine" > three squares of the colour, facing +y, height about 180.
+// "Scene" > "Bip01" > "Spine" > three squares facing +y and the same three facing +x, height about
+// 180, sharing one base map of the colour (carried in the file, see SampleBodyTexel) under a
+// white material; texture v runs down each square.
 NiPointer<NiNode> BuildSampleBody(float red, float green, float blue);
+constexpr uint32_t kSampleBodyTextureSide = 16;
+// The RGBA bytes of texel (x, y): the colour, every fourth row from the top half as bright.
+inline void SampleBodyTexel(float red, float green, float blue, uint32_t x, uint32_t y, uint8_t rgba[4]) {
+  (void)x;
+  const float shade = y % 4 == 3 ? 0.5f : 1.0f;
+  const float colour[3] = {red, green, blue};
+  for (int c = 0; c < 3; ++c) {
+    const float v = colour[c] * shade;
+    rgba[c] = uint8_t((v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v) * 255.0f + 0.5f);
+  }
+  rgba[3] = 255;
+}
 // A looping clip of the given length that lifts "Spine" by `lift` at its middle.
 NiPointer<NiControllerSequence> BuildSampleClip(uint32_t code, float length, float lift);
 // The text KFM: the model (a file beside it) with root "Bip01" and one clip file per code,

@@ -1,5 +1,5 @@
-// Writes the sample data's effect models and characters:
-// nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder>].
+// Writes the sample data's effect models and characters, and the model effects that textured
+// models name: nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder> [<Shader folder>]].
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -10,6 +10,7 @@
 #include "scenegraph/core/system/NiSystem.h"
 #include "tools/image/ImageWriters.h"
 #include "tools/nif/EffectModels.h"
+#include "tools/nif/ModelEffectWriter.h"
 #include "tools/nif/SampleActors.h"
 
 namespace {
@@ -36,11 +37,24 @@ bool WriteSelectionRing(const std::string& path) {
   return bool(out);
 }
 
+// Each model effect in Shader1D, Shader2D and Shader3D under the folder.
+bool WriteModelEffects(const std::string& shaderFolder) {
+  for (const char* level : {"Shader1D", "Shader2D", "Shader3D"}) {
+    for (const char* name : modelfx::kNames) {
+      std::ofstream out(shaderFolder + "/" + level + "/" + name + ".fxo", std::ios::binary);
+      out << modelfx::Effect(name);
+      if (!out) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 5) {
-    std::fprintf(stderr, "usage: nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder>]\n");
+  if (argc != 3 && argc != 5 && argc != 6) {
+    std::fprintf(stderr,
+                 "usage: nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder> [<Shader folder>]]\n");
     return 2;
   }
   NiRenderInstallStartupHooks();
@@ -55,7 +69,7 @@ int main(int argc, char** argv) {
          WriteNifFile(showcase, std::string(argv[1]) + "/Showcase.nif") &&
          WriteNifFile(spray, std::string(argv[2]) + "/Spray.nif") &&
          WriteSelectionRing(std::string(argv[1]) + "/Selection.dds");
-    if (ok && argc == 5) {
+    if (ok && argc >= 5) {
       // The sample role's folder and model ("Hero\Hero.KFM", its login pose set "Hero_Login.KFM")
       // and the sample monster.
       ok = WriteSampleCharacter(std::string(argv[3]) + "/Hero", "Hero", 0.8f, 0.55f, 0.3f,
@@ -64,6 +78,7 @@ int main(int argc, char** argv) {
       // The sample KFM name is lower-case "M001.kfm".
       if (ok) std::rename((std::string(argv[4]) + "/M001.KFM").c_str(), (std::string(argv[4]) + "/M001.kfm").c_str());
     }
+    if (ok && argc == 6) ok = WriteModelEffects(argv[5]);
   }
   NiAnimationUnregisterClasses();
   NiEngineShutdown();

@@ -1,6 +1,8 @@
 #include "ui/hypertext/GuiHypertextFactories.h"
 
 #include "ui/framework/GeWindowFactoryRegistry.h"
+#include "ui/hypertext/GeLinkText.h"
+#include "ui/hypertext/GeMultiEditbox.h"
 #include "ui/hypertext/GeUILinkCake.h"
 #include "ui/hypertext/GeUIMood.h"
 #include "ui/hypertext/GeUIRichEditbox.h"
@@ -9,6 +11,8 @@
 
 void RegisterHypertextFactories(GeWindowFactoryRegistry* registry) {
   if (!registry) return;
+  registry->Register(GeLinkTextFactory::Instance());
+  registry->Register(GeMultiEditboxFactory::Instance());
   registry->Register(GeUIMoodFactory::Instance());
   registry->Register(GeUILinkCakeFactory::Instance());
   registry->Register(GeUIRichEditboxFactory::Instance());

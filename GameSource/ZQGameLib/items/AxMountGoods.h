@@ -1,60 +1,61 @@
-// A mount item: its name, mount id, kind, gender, level, state, colour, five attributes, breed
-// count, experience, foster value and list, and its kind row (table 145) and level row (table
-// 144) when the tables have them.
+// A mount item, built from the server's mount record (MOUNT_GOODS_PRO, kind 5) or from a goods
+// table id (kind 11): its record copy, its kind row (table 145) and mount row (table 144), and
+// its foster entries (table 143).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "GameSource/ZQGameLib/items/ZQItem.h"
+#include "GameSource/ZQGameLib/items/AxLocalGoods.h"
 
 struct tagRES_MOUNT_KIND;
 struct tagRES_MOUNT_INFO;
+struct tagRES_MOUNT_FOSTER;
 
-class AxMountGoods : public ZQItem {
+class AxMountGoods : public AxLocalGoods {
+  ZQDeclareItemRTTI
 public:
   static constexpr uint8_t kStateActive = 2;  // the mount being ridden
-  // The five 16-bit attributes.
-  enum Attribute { kBravery, kSpeed, kDropDownRate, kRefineCount, kRefineLimit, kAttributeCount };
 
-  struct MountParams {
-    uint16_t mountId = 0;
-    uint8_t mountKind = 0;
-    uint8_t level = 0;
-    uint8_t state = 0;
-    std::string name{};
-    uint8_t gender = 0;
-    uint8_t color = 0;
-    uint16_t attributes[kAttributeCount] = {};
-    uint16_t breedCount = 0;
-    uint64_t exp = 0;
-    int32_t fosterValue = 0;
-    std::vector<uint64_t> fosterList{};  // 8-byte entries
-    const tagRES_MOUNT_KIND* kindRow = nullptr;
-    const tagRES_MOUNT_INFO* levelRow = nullptr;
+  struct Foster {
+    const tagRES_MOUNT_FOSTER* record = nullptr;
+    bool done = false;
   };
 
-  AxMountGoods(const Params& item, const MountParams& mount) : ZQItem(item), m_mount(mount) {}
-  const AxMountGoods* AsMount() const override { return this; }
+  explicit AxMountGoods(const ITEM_PRO& record);
+  explicit AxMountGoods(int32_t tableId);
+  AxMountGoods(const AxMountGoods& other);
+  ZQItem* Clone() const override { return new AxMountGoods(*this); }
 
-  uint16_t GetMountId() const { return m_mount.mountId; }
-  uint8_t GetMountKind() const { return m_mount.mountKind; }
-  uint8_t GetLevel() const { return m_mount.level; }
-  uint8_t GetState() const { return m_mount.state; }
-  const std::string& GetName() const { return m_mount.name; }
-  uint8_t GetGender() const { return m_mount.gender; }
-  virtual int32_t GetColor() const { return m_mount.color; }
-  uint16_t GetAttribute(int index) const {
-    return index >= 0 && index < kAttributeCount ? m_mount.attributes[index] : 0;
-  }
-  uint16_t GetBreedCount() const { return m_mount.breedCount; }
-  uint64_t GetExp() const { return m_mount.exp; }
-  int32_t GetFosterValue() const { return m_mount.fosterValue; }
-  const std::vector<uint64_t>& GetFosterList() const { return m_mount.fosterList; }
-  // Null when the table has no row.
-  const tagRES_MOUNT_KIND* GetKindRow() const { return m_mount.kindRow; }
-  const tagRES_MOUNT_INFO* GetLevelRow() const { return m_mount.levelRow; }
+  // The mount record's level.
+  int32_t GetUseLevel() const override;
+  int32_t GetQuality() const override { return m_pro.color; }
+  // The level reaches the mount record's level.
+  bool CanBeUsed() const override;
+
+  const MOUNT_GOODS_PRO& GetPro() const { return m_pro; }
+  const tagRES_MOUNT_KIND* GetKindRow() const { return m_kind; }
+  const tagRES_MOUNT_INFO* GetLevelRow() const { return m_info; }
+  const std::vector<Foster>& GetFosterList() const { return m_fosters; }
+  int32_t GetDoneFosterCount() const { return m_doneFosters; }
+  // The record's 16-byte name.
+  std::string GetMountName() const;
+  std::string GetKindName() const;
+  // The name of the kind it becomes next, or "E_STRING_MOUNT_HIGHEST_KIND".
+  std::string GetNextKindName() const;
+  // The refine slots as stars in style mark-up, or "E_STRING_MOUNT_CANT_REFINE".
+  std::string GetRefineStars() const;
+  // The experience the next level needs (table 146); 0 without a row.
+  int64_t GetNextLevelExp() const;
+  void LoadFosterList();
 
 private:
-  MountParams m_mount;
+  void LoadRows();
+
+  MOUNT_GOODS_PRO m_pro;
+  const tagRES_MOUNT_KIND* m_kind = nullptr;
+  const tagRES_MOUNT_INFO* m_info = nullptr;
+  int32_t m_doneFosters = 0;
+  std::vector<Foster> m_fosters;
+  AxShopItem m_shopItem;
 };

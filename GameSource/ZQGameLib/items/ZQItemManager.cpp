@@ -1,39 +1,33 @@
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 
+#include "GameSource/ZQGameLib/items/AxLocalEquip.h"
+#include "GameSource/ZQGameLib/items/AxLocalGoods.h"
+#include "GameSource/ZQGameLib/items/AxMountGoods.h"
+#include "engine/report/RkasReport.h"
+
 namespace {
 ZQItemManager* g_itemManager = nullptr;
+// Handles of the process: never reused by the counter, 0 skipped when it wraps.
+uint32_t g_handleCounter = 0;
+
+uint32_t NextHandle() {
+  if (++g_handleCounter == 0) ++g_handleCounter;
+  return g_handleCounter;
 }
+}  // namespace
 
 ZQItemManager* GetItemManager() { return g_itemManager; }
 void SetItemManager(ZQItemManager* manager) { g_itemManager = manager; }
 
 ZQItemManager::~ZQItemManager() {
-  m_byId.clear();
   if (g_itemManager == this) g_itemManager = nullptr;
 }
 
-ZQItem* ZQItemManager::AddItem(uint64_t id) {
-  if (ZQItem* existing = FindById(id)) return existing;
-  ZQItem::Params params;
-  params.id = id;
-  return AddItem(new ZQItem(params));
-}
+uint32_t ZQItemManager::GetHandleCounter() { return g_handleCounter; }
 
-ZQItem* ZQItemManager::AddItem(ZQItem* item) {
-  if (!item) return nullptr;
-  uint32_t handle = 0;
-  auto old = m_byId.find(item->GetId());
-  if (old != m_byId.end()) {
-    handle = old->second;
-    AxManager<ZQItem>::Remove(handle);
-  } else {
-    handle = m_nextHandle++;
-    if (m_nextHandle == 0) m_nextHandle = 1;
-  }
-  item->SetHandle(handle);
-  m_byId[item->GetId()] = handle;
-  m_objects[handle] = item;
-  return item;
+uint64_t ZQItemManager::GetIdByHandle(uint32_t handle) const {
+  const ZQItem* item = Find(handle);
+  return item ? item->GetId() : 0;
 }
 
 ZQItem* ZQItemManager::FindById(uint64_t id) const {
@@ -41,26 +35,158 @@ ZQItem* ZQItemManager::FindById(uint64_t id) const {
   return it == m_byId.end() ? nullptr : Find(it->second);
 }
 
-void ZQItemManager::RemoveItem(uint64_t id) {
-  auto it = m_byId.find(id);
-  if (it == m_byId.end()) return;
-  const uint32_t handle = it->second;
-  m_byId.erase(it);
-  AxManager<ZQItem>::Remove(handle);
+void ZQItemManager::StoreAt(uint32_t handle, ZQItem* item) {
+  item->SetHandle(handle);
+  if (Find(handle)) Remove(handle);
+  m_objects[handle] = item;
+}
+
+void ZQItemManager::Add(ZQItem* item) {
+  if (item) StoreAt(NextHandle(), item);
+}
+
+ZQItem* ZQItemManager::CreateItemFromRecord(const ITEM_PRO& record) {
+  switch (record.item_type) {
+    case NORMAL_EQUIP_TYPE: return new GeEquipData(record);
+    case NORMAL_GOODS_TYPE: return new GeGoodsData(record);
+    case MOUNT_GOODS_TYPE: return new AxMountGoods(record);
+    case SHIKIGAMI_EQUIP_TYPE: return new AxShikigamiEquip(record);
+    case POSITION_GOODS_TYPE: return new AxPositionGoods(record);
+    case DYNAMIC_GOODS_TYPE: return new GeDynamicItem(record);
+    case GEM_GOODS_TYPE: return new GeGemsData(record);
+    case SKGM_GOODS_TYPE: return new AxSKGMGoods(record);
+    default: return nullptr;
+  }
+}
+
+ZQItem* ZQItemManager::AddItem(const ITEM_PRO& record, int32_t reason) {
+  return AddItem(CreateItemFromRecord(record), reason);
+}
+
+ZQItem* ZQItemManager::AddItem(ZQItem* item, int32_t reason) {
+  if (!item) return nullptr;
+  const uint64_t id = item->GetId();
+  auto old = m_byId.find(id);
+  if (old == m_byId.end()) {
+    item->AddAddReason(reason);
+    Add(item);
+    if (id != 0) m_byId.emplace(id, item->GetHandle());
+    return item;
+  }
+  // The new version takes the old one's handle and add reasons; the old one goes without a
+  // reason check, and the counter does not move.
+  const uint32_t handle = old->second;
+  item->SetHandle(handle);
+  auto held = m_objects.find(handle);
+  if (held == m_objects.end()) {
+    item->AddAddReason(reason);
+    m_objects.emplace(handle, item);
+    return item;
+  }
+  ZQItem* previous = held->second;
+  item->SetAddReasons(previous->GetAddReasons());
+  item->AddAddReason(reason);
+  held->second = item;
+  delete previous;
+  return item;
+}
+
+ZQItem* ZQItemManager::AddItemWithExtra(const ITEM_PRO& record, const CHAT_OBJ_COMMON& block, int32_t reason) {
+  ZQItem* item = AddItem(record, reason);
+  if (item) item->SetExtraInfo(block);
+  return item;
+}
+
+ZQItem* ZQItemManager::AddOrUpdateItem(const ITEM_PRO& record, int32_t reason, bool byId) {
+  if (byId) {
+    if (ZQItem* held = FindById(record.item_guid)) {
+      held->AddAddReason(reason);
+      return held;
+    }
+    ZQItem* item = AddItem(record, reason);
+    if (item) item->SetValid(true);
+    return item;
+  }
+  ZQItem* item = CreateItemFromRecord(record);
+  if (!item) return nullptr;
+  item->AddAddReason(reason);
+  Add(item);
+  item->SetValid(true);
+  return item;
+}
+
+ZQItem* ZQItemManager::CreateItemByKind(int32_t kind, int32_t id, int32_t reason) {
+  if (id <= 0) return nullptr;
+  ZQItem* item = nullptr;
+  switch (kind) {
+    case ZQItem::kEquip: item = new GeEquipData(id); break;
+    case ZQItem::kGoods: item = new GeGoodsData(id); break;
+    case ZQItem::kShopEquip: item = new AxShopEquip(id); break;
+    case ZQItem::kShopGoods: item = new AxShopGoods(id); break;
+    case ZQItem::kMountRecord:
+    case ZQItem::kMountTable: item = new AxMountGoods(id); break;
+    case ZQItem::kFakeEquip: item = new AxFakeEquip(id); break;
+    case ZQItem::kShikigamiConfig: item = new AxShikigamiEquip(id); break;
+    case ZQItem::kGems: item = new GeGemsData(id); break;
+    case ZQItem::kSkgmRecord:
+    case ZQItem::kSkgmTable: item = new AxSKGMGoods(id); break;
+    default: return nullptr;
+  }
+  item->AddAddReason(reason);
+  Add(item);
+  return item;
+}
+
+ZQItem* ZQItemManager::CreateGoodsByTableId(int32_t tableId) {
+  const int32_t kind = GoodsKindOfTable(tableId);
+  return kind ? CreateItemByKind(kind, tableId, kReasonCreateGoods) : nullptr;
+}
+
+ZQItem* ZQItemManager::CloneItem(const ZQItem* item, int32_t reason) {
+  if (!item) return nullptr;
+  ZQItem* copy = item->Clone();
+  copy->ClearReasons();
+  copy->AddAddReason(reason);
+  copy->SetId(0);
+  Add(copy);
+  return copy;
 }
 
 void ZQItemManager::RemoveItem(uint32_t handle, int32_t reason) {
   ZQItem* item = Find(handle);
   if (!item) return;
   item->AddRemovalReason(reason);
-  m_lastRemovalReason = reason;
+  ReportReasonMismatch(*item);
   Remove(handle);
 }
 
-void ZQItemManager::Remove(uint32_t handle) {
-  if (ZQItem* item = Find(handle)) {
-    auto id = m_byId.find(item->GetId());
-    if (id != m_byId.end() && id->second == handle) m_byId.erase(id);
-  }
-  AxManager<ZQItem>::Remove(handle);
+bool ZQItemManager::RemoveItemIfValid(uint32_t handle, int32_t reason) {
+  ZQItem* item = Find(handle);
+  if (!item) return false;
+  item->AddRemovalReason(reason);
+  if (!item->IsValid()) return false;
+  ReportReasonMismatch(*item);
+  Remove(handle);
+  return true;
+}
+
+std::string ZQItemManager::ReasonText(const ZQItemReasons& reasons) {
+  std::string text(reasons.size(), '0');
+  for (size_t bit = 0; bit < reasons.size(); ++bit)
+    if (reasons.test(bit)) text[reasons.size() - 1 - bit] = '1';
+  return text;
+}
+
+void ZQItemManager::ReportReasonMismatch(const ZQItem& item) {
+  if (item.GetRemovalReasons().count() >= item.GetAddReasons().count()) return;
+  RkasReport report;
+  report.Begin(0);
+  report.SetType(kReasonReport);
+  report.SetType(item.GetKind() & 0xFF);
+  report.SetType(item.GetTableId());
+  const std::string added = ReasonText(item.GetAddReasons());
+  const std::string removed = ReasonText(item.GetRemovalReasons());
+  report.AddText(added.c_str());
+  report.AddText(removed.c_str());
+  report.Send();
 }

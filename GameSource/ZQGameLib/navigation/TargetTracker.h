@@ -48,6 +48,8 @@ public:
   virtual bool Update(float seconds, GePoint3& out);
   // The start hook: the tracker holds the move state.
   virtual void OnStart() { m_haltOnEnd = true; }
+  // The kind token: an address distinct per class.
+  const void* GetKindToken() const { return &GetType(); }
   virtual void OnExit() {}
 
   // Clears the four state flags, asks for the target point, sets begun, fires
@@ -60,6 +62,8 @@ public:
   void Finish(bool stop) { m_followUp[0] = true, m_followUp[1] = stop; }
   // False when the point repeats the last accepted one after the tracker began.
   bool AcceptPoint(const GePoint3& point);
+  // AcceptPoint, and never the point (0, 0).
+  bool AcceptValidPoint(const GePoint3& point);
   bool IsBlockedByCast() const;
 
   bool IsHaltOnEnd() const { return m_haltOnEnd; }
@@ -107,4 +111,28 @@ public:
 
 protected:
   float m_timer = 0.0f;
+};
+
+// The ground point clicked; while the left button stays down, the ground under the cursor. The
+// walk ends with the path; releasing the button finishes the tracker without a stop.
+class CursorTargetTracker : public TargetTimerTracker {
+public:
+  static const TrackerType kType;
+  explicit CursorTargetTracker(const GePoint3& point) {
+    m_point = point;
+    m_pathForm = 0;
+  }
+  // The interface's cursor position; false while the interface has no cursor.
+  static void SetCursorSource(bool (*source)(int32_t& x, int32_t& y));
+  const TrackerType& GetType() const override { return kType; }
+  TargetTracker* Clone() const override;
+  bool GetTargetPosition(GePoint3& out) override;
+  bool IsCursorTracker() const override { return true; }
+  bool EndsWithPath() const override { return false; }
+  void OnStart() override {
+    TargetTracker::OnStart();
+    m_timer = 0.0f;
+  }
+  float GetRetargetTimer() const { return m_timer; }
+  const GePoint3& GetClickPoint() const { return m_point; }
 };

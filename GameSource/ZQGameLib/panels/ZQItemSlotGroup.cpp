@@ -38,7 +38,7 @@ GeWindow* ZQItemSlotGroup::FindWindowOfGoods(int32_t goodsId, bool equipment) {
   if (!m_active || !m_container) return nullptr;
   for (const Slot& slot : m_slots) {
     const ZQItem* item = slot.itemId ? m_container->GetItemById(slot.itemId) : nullptr;
-    if (item && item->GetGoodsId() == goodsId && (equipment ? item->IsEquip() : item->IsGoods())) return slot.window;
+    if (item && item->GetTableId() == goodsId && (equipment ? item->IsEquip() : item->IsGoods())) return slot.window;
   }
   return nullptr;
 }

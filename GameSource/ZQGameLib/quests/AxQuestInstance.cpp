@@ -100,7 +100,8 @@ void AxQuestInstance::SetStatus(int32_t value) {
   m_status = value;
   if (value != QUEST_STATUS_DONE && value != QUEST_STATUS_ALL_DONE) return;
   const tagres_quest* record = GetRecord();
-  if (record && record->commitNpc == 0) ZQQuestInstanceManager::RequestCommit(m_questId, 0);
+  ZQQuestInstanceManager* manager = GetActiveQuestInstanceManager();
+  if (record && record->commitNpc == 0 && manager) manager->RequestCommit(m_questId, 0);
 }
 
 void AxQuestInstance::SetRequirement(int32_t index, int32_t current, int32_t required, int32_t type, int32_t target,
@@ -204,7 +205,7 @@ int32_t AxQuestInstance::GetRecommendedChoice() const {
          256 * FirstWearableChoice(record->extraChoiceMode, record->extraChoices);
 }
 
-void AxQuestInstance::AddEntryLines(QuestRewardGroup& group, const int32_t* entries) const {
+void AxQuestInstance::AddEntryLines(QuestRewardGroup& group, const int32_t* entries) {
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t* entry = entries + 4 * i;
     QuestReward line;
@@ -212,15 +213,27 @@ void AxQuestInstance::AddEntryLines(QuestRewardGroup& group, const int32_t* entr
   }
 }
 
+void AxQuestInstance::GetRewardAmounts(const tagres_quest& record, int32_t kinds[9], int32_t amounts[9]) {
+  for (int32_t i = 0; i < 9; ++i) {
+    kinds[i] = kAmountKinds[kAmountOrder[i]];
+    amounts[i] = record.rewardAmounts[kAmountOrder[i]];
+  }
+}
+
+void AxQuestInstance::AddChoiceAndEntryLines(QuestRewardGroup& group, const tagres_quest& record) {
+  AddChoiceLines(group, record.choiceMode, record.choices);
+  AddEntryLines(group, record.rewardEntries);
+}
+
 QuestRewardGroup AxQuestInstance::BuildRewardGroup() const {
   QuestRewardGroup group;
   group.name = "任务奖励";
   const tagres_quest* record = GetRecord();
   if (!record) return group;
-  for (int32_t at : kAmountOrder)
-    AddReward(group, kAmountKinds[at], RewardAmount(*record, kAmountKinds[at], record->rewardAmounts[at]));
-  AddChoiceLines(group, record->choiceMode, record->choices);
-  AddEntryLines(group, record->rewardEntries);
+  int32_t kinds[9], amounts[9];
+  GetRewardAmounts(*record, kinds, amounts);
+  for (int32_t i = 0; i < 9; ++i) AddReward(group, kinds[i], RewardAmount(*record, kinds[i], amounts[i]));
+  AddChoiceAndEntryLines(group, *record);
   return group;
 }
 
@@ -254,16 +267,6 @@ bool AxQuestInstance::IsDailySectionQuest() const {
 
 const tagres_quest* AxNormalQuestInstance::GetRecord() const {
   const AxQuestTable* table = FindStoredTable<AxQuestTable>();
-  return table ? table->FindRow(GetQuestId()) : nullptr;
-}
-
-const tagres_quest* AxCircleQuestInstance::GetRecord() const {
-  const AxCircleSubQuestTable* table = FindStoredTable<AxCircleSubQuestTable>();
-  return table ? table->FindRow(GetQuestId()) : nullptr;
-}
-
-const tagres_quest* AxTeamRandomQuestInstance::GetRecord() const {
-  const AxTeamRandSubQuestTable* table = FindStoredTable<AxTeamRandSubQuestTable>();
   return table ? table->FindRow(GetQuestId()) : nullptr;
 }
 

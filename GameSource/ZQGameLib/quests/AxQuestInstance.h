@@ -134,9 +134,13 @@ public:
 protected:
   // The amount of a reward kind as the reward group shows it.
   virtual int32_t RewardAmount(const tagres_quest& record, int32_t kind, int32_t amount) const { return amount; }
+  // The record's nine amounts in display order (kinds 3, 13, 1, 0, 2, 5, 7, 6, 4).
+  static void GetRewardAmounts(const tagres_quest& record, int32_t kinds[9], int32_t amounts[9]);
+  // The choice lines (mode 2) and the lines of the three reward entries.
+  static void AddChoiceAndEntryLines(QuestRewardGroup& group, const tagres_quest& record);
 
 private:
-  void AddEntryLines(QuestRewardGroup& group, const int32_t* entries) const;
+  static void AddEntryLines(QuestRewardGroup& group, const int32_t* entries);
   const QuestRequirement* Requirement(int32_t index) const;
 
   int32_t m_questId;
@@ -161,16 +165,109 @@ public:
   bool IsValid() const override { return false; }
 };
 
-// Circle and team-random members (least form: plain instances over tables 30 and 121).
+struct tagres_circle_quest;
+struct tagres_circle_basic_reward;
+struct tagres_teamrand_quest;
+struct CircleState;
+
+// A member quest of a circle (table 30); its group id is the circle group (table 29). Rewards
+// scale with the ring.
 class AxCircleQuestInstance : public AxQuestInstance {
 public:
   using AxQuestInstance::AxQuestInstance;
   const tagres_quest* GetRecord() const override;
+  NiRefObject* CreateView() override;
+  // The group's name, "未知环" without its record.
+  const char* GetName() const override;
+  // The name and "(ring/rings per circle)" when the circle state exists.
+  const char* GetDisplayName() const override;
+  std::string GetCancelWarning() const override;
+  // The ring group, the stage group, the extra group and the big-ring group.
+  void GetRewardGroups(std::vector<QuestRewardGroup>& out) const override;
+  // {kind, the amount scaled to the current ring, 0, 0} unless 0; nothing without circle state.
+  void AddReward(QuestRewardGroup& group, int32_t kind, int32_t amount) const override;
+  // {kind, the amount scaled to the next period, 0, 0} unless 0.
+  virtual void AddNextPeriodReward(QuestRewardGroup& group, int32_t kind, int32_t amount) const;
+
+  const tagres_circle_quest* GetGroupRecord() const;
+  // Null outside the world.
+  CircleState* GetCircleInfo() const;
+  // Table 43 by basic reward group x 1000 + the player's level.
+  const tagres_circle_basic_reward* GetBasicReward() const;
+  // trunc(float(((ring - 1) x growth + 1) x base x factor(kind)) + 0.5); 0 without the records.
+  int32_t GetRingReward(int32_t kind, int32_t base, int32_t ring) const;
+  // The accumulated reward and the rate's share of this ring and the projected ones.
+  int32_t GetTotalReward(int32_t kind, int32_t base) const;
+  // The stage the script named when the stage group was last built; 0 before.
+  int32_t GetNextPeriod() const { return m_nextPeriod; }
+
+private:
+  QuestRewardGroup BuildStageGroup() const;
+  QuestRewardGroup BuildBigRingGroup() const;
+
+  mutable int32_t m_nextPeriod = 0;
+  mutable std::string m_displayName;
 };
+
+// A circle group offered at an NPC before it is taken.
+class AxPreCircleQuestInstance : public AxCircleQuestInstance {
+public:
+  using AxCircleQuestInstance::AxCircleQuestInstance;
+  NiRefObject* CreateView() override;
+  // The player's level when the group record exists, else 1.
+  int32_t GetLevel() const override;
+};
+
+// A member quest of a team-random group (table 121); its group id is the table 120 key.
 class AxTeamRandomQuestInstance : public AxQuestInstance {
 public:
   using AxQuestInstance::AxQuestInstance;
   const tagres_quest* GetRecord() const override;
+  NiRefObject* CreateView() override;
+  // The group's name, "未知组队随机任务" without its record.
+  const char* GetName() const override;
+  // The group's minimum level, 1 without its record.
+  int32_t GetLevel() const override;
+  const tagres_teamrand_quest* GetGroupRecord() const;
+};
+
+// A team-random group offered at an NPC before it is taken.
+class AxPreTeamRandQuestInstance : public AxTeamRandomQuestInstance {
+public:
+  using AxTeamRandomQuestInstance::AxTeamRandomQuestInstance;
+  NiRefObject* CreateView() override;
+};
+
+// What the NPC dialogue shows of a quest (least form: the instance it shows and its row id;
+// creation names the view in the call-order trace).
+class AxQuestInstanceView : public GameMemObj {
+public:
+  explicit AxQuestInstanceView(AxQuestInstance* instance) : m_instance(instance) {}
+  AxQuestInstance* GetInstance() const { return m_instance; }
+  // The id a row refers to: the quest id.
+  virtual int32_t GetQuestId() const { return m_instance ? m_instance->GetQuestId() : 0; }
+
+private:
+  NiPointer<AxQuestInstance> m_instance;
+};
+class AxCircleQuestInstanceView : public AxQuestInstanceView {
+public:
+  using AxQuestInstanceView::AxQuestInstanceView;
+};
+// Offered groups' rows carry the group id.
+class AxPreCircleQuestView : public AxQuestInstanceView {
+public:
+  using AxQuestInstanceView::AxQuestInstanceView;
+  int32_t GetQuestId() const override { return GetInstance() ? GetInstance()->GetGroupId() : 0; }
+};
+class AxTeamRandQuestInstanceView : public AxQuestInstanceView {
+public:
+  using AxQuestInstanceView::AxQuestInstanceView;
+};
+class AxPreTeamRandQuestView : public AxQuestInstanceView {
+public:
+  using AxQuestInstanceView::AxQuestInstanceView;
+  int32_t GetQuestId() const override { return GetInstance() ? GetInstance()->GetGroupId() : 0; }
 };
 
 // A daily-experience quest (table 158): experience scaled by the factor of its level basis.

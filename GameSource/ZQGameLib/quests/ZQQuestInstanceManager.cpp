@@ -401,6 +401,12 @@ CircleState& ZQQuestInstanceManager::GetCircleState(int32_t groupId) {
   return **m_circles.insert(at, state);
 }
 
+const CircleState* ZQQuestInstanceManager::FindCircleState(int32_t groupId) const {
+  auto at = std::lower_bound(m_circles.begin(), m_circles.end(), groupId,
+                             [](const CircleState* s, int32_t id) { return int32_t(s->info.circle_id) < id; });
+  return at != m_circles.end() && int32_t((*at)->info.circle_id) == groupId ? *at : nullptr;
+}
+
 int32_t ZQQuestInstanceManager::GetCircleTimesLeft(int32_t groupId) {
   return SumTimes(GetCircleState(groupId).info.recent_bonus_num);
 }
@@ -498,22 +504,6 @@ bool ZQQuestInstanceManager::HasSKGMReward(int32_t questId) const {
     for (const QuestReward& r : g.rewards)
       if (r.Type == QUEST_RWD_SHIKIGAMI_SPIRIT) return true;
   return false;
-}
-
-int32_t ZQQuestInstanceManager::GetQuestAcceptCode(int32_t questId) const {
-  const AxQuestInstance* q = GetInstance(questId);
-  if (!q->IsValid()) return -1;
-  return q->IsInLog() ? 1 : 0;
-}
-
-int32_t ZQQuestInstanceManager::GetCircleAcceptCode(int32_t groupId) const {
-  if (!CircleRecord(groupId)) return -1;
-  return FindAcceptedByGroup(groupId, 3)->IsValid() ? 1 : 0;
-}
-
-void ZQQuestInstanceManager::RequestCommit(int32_t questId, int32_t choice) {
-  if (IsGameCallTraceOn())
-    TraceGameCall(("ZQQuestInstanceManager::RequestCommit(" + std::to_string(questId) + "," + std::to_string(choice) + ")").c_str());
 }
 
 void ZQQuestInstanceManager::Update(float seconds) {

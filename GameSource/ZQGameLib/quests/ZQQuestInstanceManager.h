@@ -126,6 +126,8 @@ public:
   void ImportTeamRandCounts(const uint8_t* block, size_t length);
 
   CircleState& GetCircleState(int32_t groupId);
+  // The state of a group, null when none was made.
+  const CircleState* FindCircleState(int32_t groupId) const;
   int32_t GetCircleTimesLeft(int32_t groupId);
   int32_t GetCircleAcceptsLeft(int32_t groupId);
   int32_t FindActiveCircleOfType(int32_t groupId) const;
@@ -142,12 +144,50 @@ public:
 
   // Whether the quest's reward or extra reward group holds a shikigami-spirit line.
   bool HasSKGMReward(int32_t questId) const;
-  // 0 when the quest may be taken (least form: a valid quest outside the log).
-  int32_t GetQuestAcceptCode(int32_t questId) const;
-  // 0 when the circle group may be taken (least form: a known group none of whose quests is in the log).
-  int32_t GetCircleAcceptCode(int32_t groupId) const;
-  // Asks to hand the quest in (least form: names itself in the call-order trace).
-  static void RequestCommit(int32_t questId, int32_t choice);
+  // ---- the acceptance check: 0 may be taken, 1 wrong career, 2 level outside the window,
+  // 3 done and not repeatable, 4 already held, 5 a prerequisite is not done, 6 conflicts with a
+  // quest held or done, 7 not available.
+  // With relative set the player's level must lie within below levels under and above levels
+  // over the quest's level; otherwise within the record's window.
+  int32_t GetQuestAcceptCode(int32_t questId, bool relative = false, int32_t below = 0, int32_t above = 0) const;
+  // The three accept conditions: 0, 6 or 7.
+  int32_t CheckQuestConditions(int32_t questId) const;
+  // 0, 1, 2, 4 or 7.
+  int32_t GetCircleAcceptCode(int32_t groupId);
+  // 0, 2, 4 or 7.
+  int32_t GetTeamRandAcceptCode(int32_t teamRandId) const;
+
+  bool IsCareerAllowed(int32_t required) const;
+  bool IsLevelInWindow(int32_t minimum, int32_t maximum) const;
+  bool IsLevelNearQuest(int32_t questLevel, int32_t below, int32_t above) const;
+  bool IsQuestNotDone(int32_t questId, int32_t repeatable) const;
+  bool ArePrerequisitesDone(const int32_t ids[3]) const;
+  bool IsUnderDailyLimit(int32_t questId, int32_t limit) const;
+  bool IsUnderTeamRandLimit(int32_t teamRandId, int32_t limit) const;
+  // Every circle group a reward entry of type 6 names was completed today.
+  bool IsCircleLinkOpen(int32_t questId) const;
+  bool CanTakeCircle(int32_t groupId);
+  bool HasNoGroupQuest(int32_t groupId, int32_t category) const;
+
+  // ---- requests to the scene server; the NPC sent is the current NPC of the conversation, else
+  // the last one. A refused send writes its debug line.
+  void RequestAccept(int32_t id, int32_t type);
+  // Sends the accept without NPC (all bits set) when the acceptance check answers 0.
+  void RequestAcceptWithoutNpc(int32_t questId);
+  void RequestCommit(int32_t questId, int32_t choice);
+  void RequestCancel(int32_t questId);
+  void SkipCircleQuest(int32_t questId);
+  void PeekCircle(int32_t groupId);
+  void ReplaceCircleQuest(int32_t groupId);
+  void RequestShare(int32_t questId);
+  void AcceptSharedQuest(int32_t questId);
+  void RejectSharedQuest(int32_t questId);
+  // The team-accept answers carry the leader of the last team-accept notice.
+  void AgreeTeamAccept(int32_t id, int32_t type);
+  void RejectTeamAccept(int32_t id, int32_t type);
+  void SendFinishTeachAction(int32_t actionType, int32_t actionKey, int32_t questId);
+  // Asks the last NPC of the conversation to talk again.
+  void SendNpcTalkRequest();
 
   void Update(float seconds);
   void OnNewDay(int32_t day);
@@ -162,6 +202,7 @@ private:
   // Counted references to the accepted quests' instances, taken before a walk that may run scripts.
   std::vector<NiPointer<AxQuestInstance>> AcceptedSnapshot() const;
   bool DailyIndex(int32_t questId, int32_t& index) const;
+  int32_t CheckCondition(const int32_t* condition) const;
 
   std::map<int32_t, NiPointer<AxQuestInstance>> m_instances;
   NiPointer<AxQuestInstance> m_invalid;

@@ -231,7 +231,7 @@ void RefreshMainPlayerAppearance() {
   const AppearanceTables tables = AppearanceTables::Find();
   for (int32_t i = 0; i < kEquipSlotCount; ++i) {
     if (figure->GetSlotEquipmentId(i) == 0) continue;
-    if (const ZQItem* item = container->GetItemAt(i)) ApplyItemFromTables(desc, item->GetGoodsId(), tables);
+    if (const ZQItem* item = container->GetItemAt(i)) ApplyItemFromTables(desc, item->GetTableId(), tables);
   }
   desc.face = FaceModule(values.gender, int32_t(base->GetHeadImageIndex()));
   player->ApplyAppearance(desc);

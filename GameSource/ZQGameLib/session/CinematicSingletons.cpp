@@ -5,6 +5,7 @@
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/CreateCharCinematics.h"
+#include "GameSource/ZQGameLib/session/CtrlTargetManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -19,6 +20,7 @@
 namespace {
 
 std::unique_ptr<CZQCMTLayerCallback> g_layerCallback;
+std::unique_ptr<CZQCtrlTargetManager> g_targetManager;
 
 GeActor* ActorOf(uint64_t id, int32_t kind) {
   Unit* unit = UnitCmtInterface::FindObject(id, kind);
@@ -203,11 +205,15 @@ void CreateGameCinematicSingletons() {
   for (int32_t kind = 0; kind <= 2; ++kind) RegisterCinematicInterfaceFactory(kind, &UnitCmtInterface::Create);
   RegisterCinematicInterfaceFactory(CreateCharCinematics::kInterfaceKind, &CreateCharacterCmtInterface::Create);
   RegisterCinematicInterfaceFactory(kCanvasInterfaceKind, &CanvasActorCmtInterface::Create);
+  if (!g_targetManager) g_targetManager = std::make_unique<CZQCtrlTargetManager>();
+  SetCtrlTargetManager(g_targetManager.get());
   if (!g_layerCallback) g_layerCallback = std::make_unique<CZQCMTLayerCallback>();
   SetCinematicLayerCallback(g_layerCallback.get());
 }
 
 void DestroyGameCinematicSingletons() {
+  if (GetCtrlTargetManager() == g_targetManager.get()) SetCtrlTargetManager(nullptr);
+  g_targetManager.reset();
   if (GetCinematicLayerCallback() == g_layerCallback.get()) SetCinematicLayerCallback(nullptr);
   g_layerCallback.reset();
   for (int32_t kind = 0; kind < kCinematicInterfaceKinds; ++kind) RegisterCinematicInterfaceFactory(kind, nullptr);

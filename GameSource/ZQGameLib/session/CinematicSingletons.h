@@ -62,9 +62,9 @@ public:
   void OnLayerEnd(UCinematicLayerInstance* layer, float time) override;
 };
 
-// Start-up: the interface factories (0 to 2 world objects, 4 the creation scene, 5 canvases)
-// and the layer callback are registered. Shutdown clears the registrations and deletes the
-// callback. Both may run again.
+// Start-up: the interface factories (0 to 2 world objects, 4 the creation scene, 5 canvases),
+// the controller target manager and the layer callback are registered. Shutdown clears the
+// registrations and deletes the manager and the callback. Both may run again.
 void CreateGameCinematicSingletons();
 void DestroyGameCinematicSingletons();
 // Hands the two steps to the application (before start-up).

@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
+#include "GameSource/ZQGameLib/session/GameTextHelpers.h"
 #include "GameSource/ZQGameLib/session/WorldRouteSources.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
@@ -18,6 +19,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "engine/modules/GeOptionSet.h"
@@ -43,6 +45,33 @@ GeSceneMapImpl* WorldSceneMap() {
   if (!g_world || !g_world->GetMapLogic()) return nullptr;
   GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
   return scene ? scene->GetSceneMap() : nullptr;
+}
+
+// What the local player reaches of the world.
+LocalPlayerHooks MakeLocalPlayerHooks() {
+  LocalPlayerHooks hooks;
+  hooks.findUnit = &FindUnitById;
+  hooks.findNpc = &FindNpcById;
+  hooks.findPlayer = &FindPlayerById;
+  hooks.findNpcByName = &FindNpcIdByName;
+  hooks.isTeammate = [](uint64_t id) { return GetTeamSystem()->IsTeammate(id); };
+  hooks.teammateHasHitPoints = [](uint64_t id) {
+    const GeBaseInfoData* info = FindBaseInfoData(id);
+    return info && info->GetHp() > 0;
+  };
+  hooks.showGameText = [](const char* key) { ShowGameErrorInfoByKey(-1, key); };
+  hooks.mapId = &LogicMapId;
+  hooks.clearUnitEntries = [] {
+    if (g_world) g_world->ClearTabTargets();
+  };
+  hooks.showRevivePrompt = [](const uint8_t options[4], int32_t value, int32_t seconds) {
+    ZQUIManager::GetMainLayer()->ShowRevivePrompt(options, value, seconds);
+  };
+  hooks.handleLoot = [](uint8_t kind, int32_t a, int32_t b, uint64_t id) {
+    return ZQUIManager::GetMainLayer()->HandleLoot(kind, a, b, id);
+  };
+  hooks.hideCastBar = [] { ZQUIManager::GetMainLayer()->HideCastBar(); };
+  return hooks;
 }
 
 // The id of the only unit of the manager that carries the name; 0 for none or several.
@@ -110,9 +139,7 @@ MainWorldState::MainWorldState() {
   AppearanceLoaderHooks looks;
   looks.playerAppearance = &BuildPlayerAppearance;
   SetAppearanceLoaderHooks(looks);
-  ManPlayer::SetAttackedHook([] {
-    if (g_world) g_world->ClearTabTargets();
-  });
+  SetLocalPlayerHooks(MakeLocalPlayerHooks());
   FamilySystem::SetEnemyFamilySource([](uint64_t familyId) {
     const GeBaseInfoData* self = FindBaseInfoData(GetMainPlayerId());
     const GeFamilyData* family = self ? FindFamilyData(self->GetFamilyId()) : nullptr;
@@ -185,7 +212,7 @@ MainWorldState::~MainWorldState() {
     SetMainPlayerCareerSource(nullptr);
     SetUnitWorldHooks(UnitWorldHooks());
     SetAppearanceLoaderHooks(AppearanceLoaderHooks());
-    ManPlayer::SetAttackedHook(nullptr);
+    SetLocalPlayerHooks(LocalPlayerHooks());
     FamilySystem::SetEnemyFamilySource(nullptr);
     FamilySystem::SetFriendFamilySource(nullptr);
     SetWorldRouteHooks(WorldRouteHooks());

@@ -12,33 +12,34 @@
 
 AxMountInfo FillMountInfo(const ZQItem* item) {
   AxMountInfo info;
-  const AxMountGoods* mount = item ? item->AsMount() : nullptr;
+  const AxMountGoods* mount = ZQItemCast<AxMountGoods>(item);
   if (!mount) return info;
   const tagRES_MOUNT_KIND* kind = mount->GetKindRow();
   const tagRES_MOUNT_INFO* level = mount->GetLevelRow();
-  info.Name = mount->GetName();
+  info.Name = mount->GetMountName();
   info.KindName = kind ? kind->name.Get() : "";
-  info.Gender = mount->GetGender();
-  info.Level = mount->GetLevel();
-  info.Color = mount->GetColor();
-  info.Bravery = mount->GetAttribute(AxMountGoods::kBravery);
-  info.Speed = mount->GetAttribute(AxMountGoods::kSpeed);
-  info.DropDownRate = mount->GetAttribute(AxMountGoods::kDropDownRate);
-  info.RefineCount = mount->GetAttribute(AxMountGoods::kRefineCount);
-  info.RefineLimit = mount->GetAttribute(AxMountGoods::kRefineLimit);
+  const MOUNT_GOODS_PRO& pro = mount->GetPro();
+  info.Gender = pro.gender;
+  info.Level = pro.level;
+  info.Color = pro.color;
+  info.Bravery = pro.bravery;
+  info.Speed = pro.speed;
+  info.DropDownRate = pro.drop_down_rate;
+  info.RefineCount = pro.refine_count;
+  info.RefineLimit = pro.refine_limit;
   info.FosterMax = int32_t(mount->GetFosterList().size());
-  info.FosterVal = mount->GetFosterValue();
+  info.FosterVal = mount->GetDoneFosterCount();
   info.IsMaxLevel = level && info.Level == level->maxLevel;
-  info.Exp = int64_t(mount->GetExp());
+  info.Exp = int64_t(pro.exp);
   const AxMountLevelupExpTable* exp = FindStoredTable<AxMountLevelupExpTable>();
-  const tagRES_MOUNT_LEVELUP_EXP* next = exp ? exp->Find(mount->GetMountKind(), mount->GetLevel()) : nullptr;
+  const tagRES_MOUNT_LEVELUP_EXP* next = exp ? exp->Find(pro.species, pro.level) : nullptr;
   info.MaxExp = next ? int64_t(next->experience) : 0;
   info.IsTransFormLevel = kind && info.Level == kind->transformLevel;
-  info.BreedCount = mount->GetBreedCount();
+  info.BreedCount = pro.breed_capability;
   info.BreedLimit = level ? level->breedLimit : 0;
   info.ReqLevel = level ? level->reqLevel : 0;
   info.ApperanceId = kind ? kind->appearanceId : 0;
-  info.IsFighting = mount->GetState() == AxMountGoods::kStateActive;
+  info.IsFighting = pro.state == AxMountGoods::kStateActive;
   return info;
 }
 

@@ -27,11 +27,15 @@ void CollectTeleportGoods(std::vector<TeleportItemEntry>& out) {
   const GeInfoDataBase* bag = FindContainerData(GetMainPlayerId());
   if (!bag) return;
   for (int32_t slot = kFirstTeleportSlot; slot <= kLastTeleportSlot; ++slot) {
-    const auto* goods = dynamic_cast<const AxLocalGoods*>(bag->GetItemAt(slot));
+    // Positioning goods carry their destination in their record.
+    const auto* goods = ZQItemCast<AxPositionGoods>(bag->GetItemAt(slot));
+    if (!goods || goods->GetPro().map_id == 0) continue;
     TeleportItemEntry entry;
-    if (!goods || !goods->GetTeleportDestination(entry.map, entry.x, entry.y)) continue;
+    entry.map = int32_t(goods->GetPro().map_id);
+    entry.x = int32_t(goods->GetPro().pos_x);
+    entry.y = int32_t(goods->GetPro().pos_y);
     entry.slot = slot;
-    entry.templateId = goods->GetTemplateId();
+    entry.templateId = goods->GetTableId();
     out.push_back(entry);
   }
 }

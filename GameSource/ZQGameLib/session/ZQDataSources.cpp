@@ -518,7 +518,7 @@ bool ShowItemCooldown(AxUcCooldown& overlay, int32_t itemId) {
 
 bool ShowGoodsCooldown(AxUcCooldown& overlay, const ZQItem* item) {
   if (!item || !item->IsGoods()) return false;
-  return ShowItemCooldown(overlay, item->GetGoodsId());
+  return ShowItemCooldown(overlay, item->GetTableId());
 }
 
 void CopySpellCooldown(int32_t fromSpellId, int32_t toSpellId) {

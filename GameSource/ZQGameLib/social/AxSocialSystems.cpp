@@ -54,3 +54,15 @@ bool FamilySystem::IsEnemyFamily(uint64_t familyId) { return g_enemyFamilySource
 void FamilySystem::SetEnemyFamilySource(bool (*source)(uint64_t)) { g_enemyFamilySource = source; }
 bool FamilySystem::IsFriendFamily(uint64_t familyId) { return g_friendFamilySource && g_friendFamilySource(familyId); }
 void FamilySystem::SetFriendFamilySource(bool (*source)(uint64_t)) { g_friendFamilySource = source; }
+
+namespace {
+FamilySystem::Queries g_familyQueries;
+}  // namespace
+
+void FamilySystem::SetQueries(const Queries& queries) { g_familyQueries = queries; }
+int32_t FamilySystem::GetFamilyLevel() { return g_familyQueries.level ? g_familyQueries.level() : 0; }
+int32_t FamilySystem::GetMemberDuty() { return g_familyQueries.duty ? g_familyQueries.duty() : 0; }
+int64_t FamilySystem::IsFamilyCustomConValid(int32_t id) {
+  return g_familyQueries.customValue ? g_familyQueries.customValue(id) : -1;
+}
+bool FamilySystem::IsInFamilyList(int32_t value) { return g_familyQueries.inList && g_familyQueries.inList(value); }

@@ -37,6 +37,23 @@ public:
   // The same for the friend set.
   static bool IsFriendFamily(uint64_t familyId);
   static void SetFriendFamilySource(bool (*source)(uint64_t familyId));
+
+  // The main player's family values, from the look-ups the world installs. Without one: level
+  // 0, duty 0, custom values -1 (unavailable), no list entry.
+  struct Queries {
+    int32_t (*level)() = nullptr;
+    int32_t (*duty)() = nullptr;
+    int64_t (*customValue)(int32_t id) = nullptr;
+    bool (*inList)(int32_t value) = nullptr;
+  };
+  static void SetQueries(const Queries& queries);
+  static int32_t GetFamilyLevel();
+  // 1 leader .. 5 member; 0 outside a family.
+  static int32_t GetMemberDuty();
+  // The 64-bit custom value of a slot; -1 when unavailable.
+  static int64_t IsFamilyCustomConValid(int32_t id);
+  // Whether the value is one of the three entries the family record lists.
+  static bool IsInFamilyList(int32_t value);
 };
 FamilySystem* GetFamilySystem();
 CampSystem* GetCampSystem();

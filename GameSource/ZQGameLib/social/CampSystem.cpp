@@ -29,3 +29,6 @@ void CampSystem::SetPrestigeLevel(int32_t camp, int32_t level) {
   m_levels[camp] = level;
   m_levelSet[camp] = true;
 }
+
+bool RolePrestigeGreater(int32_t value, int32_t camp) { return value < GetCampSystem()->GetPrestigeLevel(camp); }
+bool RolePrestigeLesser(int32_t value, int32_t camp) { return GetCampSystem()->GetPrestigeLevel(camp) < value; }

@@ -48,3 +48,8 @@ private:
 
 // The process-wide instance (AxSocialSystems.cpp).
 CampSystem* GetCampSystem();
+
+// The player's prestige level with the camp is above the value ("AxRolePrestigeGreater"),
+// below it ("AxRolePrestigeLesser").
+bool RolePrestigeGreater(int32_t value, int32_t camp);
+bool RolePrestigeLesser(int32_t value, int32_t camp);

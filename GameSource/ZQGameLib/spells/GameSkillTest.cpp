@@ -290,5 +290,3 @@ bool GameSkillTest::CheckEntityConditions(int32_t rowId) const {
   return true;
 }
 
-bool RolePrestigeGreater(int32_t value, int32_t camp) { return value < GetCampSystem()->GetPrestigeLevel(camp); }
-bool RolePrestigeLesser(int32_t value, int32_t camp) { return GetCampSystem()->GetPrestigeLevel(camp) < value; }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
+#include "GameSource/ZQGameLib/social/CampSystem.h"
 
 class GeBaseInfoData;
 class WarManager;
@@ -111,7 +112,4 @@ private:
 GameSkillTest* GetCurrentSkillTest();
 void SetCurrentSkillTest(GameSkillTest* test);
 
-// The player's prestige level with the camp is above the value ("AxRolePrestigeGreater"),
-// below it ("AxRolePrestigeLesser").
-bool RolePrestigeGreater(int32_t value, int32_t camp);
-bool RolePrestigeLesser(int32_t value, int32_t camp);
+// RolePrestigeGreater, RolePrestigeLesser: CampSystem.h.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/spells/CinematicInterface.h"
+#include "GameSource/ZQGameLib/spells/UCinematicController.h"
 #include "base/GeTypes.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
@@ -18,17 +19,6 @@ class UChainLayerInstance;
 
 // A running cinematic's 64-bit instance id; all ones is none.
 inline constexpr uint64_t kNoCinematicInstance = ~uint64_t{0};
-
-// A motion controller of an instance (least form: no motion, finished at once). Counted.
-class UCinematicController : public NiRefObject {
-public:
-  virtual void SetObject(UCinematicDataInstance* instance) { m_object = instance; }
-  virtual void Update(float clock) {}
-  virtual bool IsFinished() const { return true; }
-
-protected:
-  UCinematicDataInstance* m_object = nullptr;  // not counted
-};
 
 // One layer's part in a running cinematic. Times are local: the instance's start clock plus its
 // elapsed time. Counted; the instance holds its layer instances.

@@ -284,3 +284,29 @@ void USpellManager::Update(float seconds) {
   TraceGameCall("USpellManager::Update");
   if (std::isfinite(seconds) && seconds > 0.0f) m_time += seconds;
 }
+
+void USpellManager::DropInstance(USpellInstance* instance) {
+  if (!instance) return;
+  instance->SetDropped();
+  ++m_drops;
+}
+
+void USpellManager::FireSpell(int32_t spellId, uint64_t targetId) {
+  m_lastFired = spellId;
+  m_lastFiredTarget = targetId;
+  ++m_fires;
+}
+
+void USpellManager::SetSpellCastFlags(int32_t spellId, bool repeat, bool stopsMove) {
+  m_castFlags[spellId] = uint8_t((repeat ? 1 : 0) | (stopsMove ? 2 : 0));
+}
+
+bool USpellManager::IsRepeatSpell(int32_t spellId) const {
+  auto it = m_castFlags.find(spellId);
+  return it != m_castFlags.end() && (it->second & 1);
+}
+
+bool USpellManager::StopsMoveOnCast(int32_t spellId) const {
+  auto it = m_castFlags.find(spellId);
+  return it != m_castFlags.end() && (it->second & 2);
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "GameSource/ZQGameLib/spells/USpellInstance.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
 class UBinaryReader;
@@ -128,6 +129,22 @@ public:
   // ((c - 64, or 0) + n x 10 + h x 10000) x 1000.
   int64_t ModelVariantOf(const char* modelFile) const;
 
+  // ---- casts (least form: fired spells and dropped requests are counted)
+  // A new instance of the spell.
+  NiPointer<USpellInstance> CreateInstance(int32_t spellId) const { return new USpellInstance(spellId); }
+  // Drops the instance's pending request.
+  void DropInstance(USpellInstance* instance);
+  // Fires the spell at the unit through the cast queue.
+  void FireSpell(int32_t spellId, uint64_t targetId);
+  int32_t GetLastFiredSpell() const { return m_lastFired; }
+  uint64_t GetLastFiredTarget() const { return m_lastFiredTarget; }
+  int32_t GetFireCount() const { return m_fires; }
+  int32_t GetDropCount() const { return m_drops; }
+  // The per-spell repeat flag and the stop-on-cast property.
+  void SetSpellCastFlags(int32_t spellId, bool repeat, bool stopsMove);
+  bool IsRepeatSpell(int32_t spellId) const;
+  bool StopsMoveOnCast(int32_t spellId) const;
+
   // Also advances the spell clock.
   void Update(float seconds);
   // The spell clock: seconds of updates since the manager was made.
@@ -143,4 +160,7 @@ private:
   std::unordered_map<std::string, int32_t> m_kfmPreMap;
   bool m_tableTaken = false;
   float m_time = 0.0f;
+  std::unordered_map<int32_t, uint8_t> m_castFlags;  // bit 0 repeat, bit 1 stops the move
+  int32_t m_lastFired = 0, m_fires = 0, m_drops = 0;
+  uint64_t m_lastFiredTarget = 0;
 };

@@ -39,7 +39,31 @@ SignupSystem* GetSignupSystem() {
 }
 
 void AxActivityManager::RequestActivityStatus() { TraceGameCall("AxActivityManager::RequestActivityStatus"); }
-void AxActivityManager::Clear() { TraceGameCall("AxActivityManager::Clear"); }
+void AxActivityManager::Clear() {
+  TraceGameCall("AxActivityManager::Clear");
+  m_known = false;
+  m_states.clear();
+}
+
+void AxActivityManager::SetActivityState(int32_t id, bool open) {
+  m_known = true;
+  m_states[id] = open;
+}
+
+bool AxActivityManager::IsActivityOpened(int32_t id) const {
+  if (!m_known) return false;
+  const auto it = m_states.find(id);
+  return it != m_states.end() && it->second;
+}
+
+bool AxActivityManager::IsActivityGroupOpened(int32_t groupId) const {
+  if (!m_known || groupId <= 0) return false;
+  const AxActivityConfigTable* table = FindStoredTable<AxActivityConfigTable>();
+  if (!table) return false;
+  for (const tagRES_ACTIVITY_CFG* row : table->GetGroup(groupId))
+    if (IsActivityOpened(row->id)) return true;
+  return false;
+}
 
 AxActivityManager* GetActivityManager() {
   static AxActivityManager manager;

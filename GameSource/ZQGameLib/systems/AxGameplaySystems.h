@@ -43,10 +43,23 @@ SignupSystem* GetSignupSystem();
 class AxCountLimitManager : public NiRefObject {};
 class AxGMCmdHandler : public NiRefObject {};
 
+// The activities' open states as the server reported them.
 class AxActivityManager {
 public:
   void RequestActivityStatus();
+  // Forgets the states.
   void Clear();
+  // Stores an activity's open flag; the states count as arrived from then on.
+  void SetActivityState(int32_t id, bool open);
+  // False before the states arrived and for an id without a state.
+  bool IsActivityOpened(int32_t id) const;
+  // False before the states arrived, for a group of 0 or less, without the activity configuration
+  // table or when the group lists no activity; else whether one activity of the group is open.
+  bool IsActivityGroupOpened(int32_t groupId) const;
+
+private:
+  bool m_known = false;
+  std::map<int32_t, bool> m_states;
 };
 AxActivityManager* GetActivityManager();
 

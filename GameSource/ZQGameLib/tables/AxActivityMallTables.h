@@ -11,10 +11,10 @@
 
 // An activity (table 205).
 struct tagRES_ACTIVITY_CFG {
-  GeRbinSkip<4> head;
+  int32_t id;  // the activity
   int32_t groupId;  // 0 or below: in no group
   GeRbinSkip<48> rest;
-  using Fields = GeRbinFields<&tagRES_ACTIVITY_CFG::head, &tagRES_ACTIVITY_CFG::groupId, &tagRES_ACTIVITY_CFG::rest>;
+  using Fields = GeRbinFields<&tagRES_ACTIVITY_CFG::id, &tagRES_ACTIVITY_CFG::groupId, &tagRES_ACTIVITY_CFG::rest>;
 };
 
 // A mall commodity (table 254).

@@ -22,7 +22,7 @@ void AddTruncatedSingle(int32_t& target, int32_t coefficient, int32_t source) {
 
 AxAttribTransferTable::~AxAttribTransferTable() = default;
 
-void AxAttribTransferTable::ApplyTransfer(int32_t row, AxLocalEquip::Attributes& a) const {
+void AxAttribTransferTable::ApplyTransfer(int32_t row, AxEquipAttributes& a) const {
   const tagattr_transfer* rec = GetRow(row);
   if (!rec) return;
   const int32_t* r = rec->r;
@@ -47,7 +47,7 @@ void AxAttribTransferTable::ApplyTransfer(int32_t row, AxLocalEquip::Attributes&
 
 AxGsFactorsTable::~AxGsFactorsTable() = default;
 
-float AxGsFactorsTable::ComputeGearScore(int32_t key, const AxLocalEquip::Attributes& a) const {
+float AxGsFactorsTable::ComputeGearScore(int32_t key, const AxEquipAttributes& a) const {
   const tagACTOR_GS_BATTLE_CFG* rec = FindRow(key);
   if (!rec) return 0.0f;
   float sum = 0.0f;

@@ -7,13 +7,9 @@
 
 #include "GameSource/ZQGameLib/tables/GeDataTable.h"
 
-// The item model's equipment, as far as the formulas use it: its 37 attribute values by
-// attribute type.
-class AxLocalEquip {
-public:
-  static constexpr int kAttributeCount = 37;
-  using Attributes = std::array<int32_t, kAttributeCount>;
-};
+// An equipment's 37 attribute values by attribute type, as the score formulas read them.
+inline constexpr int AxEquipAttributeCount = 37;
+using AxEquipAttributes = std::array<int32_t, AxEquipAttributeCount>;
 
 struct tagattr_transfer {  // 183: R0-R11
   int32_t r[12];
@@ -55,7 +51,7 @@ public:
   // Adds the row's transfers of A[11]-A[15] to their targets (each addition truncated on its
   // own; the A[4]/A[5] and A[6]/A[7] products in single precision), then clears A[11]-A[15].
   // A row outside the table changes nothing.
-  void ApplyTransfer(int32_t row, AxLocalEquip::Attributes& a) const;
+  void ApplyTransfer(int32_t row, AxEquipAttributes& a) const;
 };
 
 class AxGsFactorsTable : public GeIntKeyTable<tagACTOR_GS_BATTLE_CFG, 184> {
@@ -63,7 +59,7 @@ public:
   ~AxGsFactorsTable() override;
   // The sum of the key's weighted attributes, each partial sum narrowed to single precision;
   // 0 without a record.
-  float ComputeGearScore(int32_t key, const AxLocalEquip::Attributes& a) const;
+  float ComputeGearScore(int32_t key, const AxEquipAttributes& a) const;
 };
 
 class AxCriticalAttackTable : public GeDataTable<tagattack_level, 185> {

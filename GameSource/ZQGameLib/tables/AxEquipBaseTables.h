@@ -9,18 +9,36 @@
 
 struct tagiteminfo_test {  // table 1, 124 bytes
   int32_t id;
-  GeRbinSkip<16> unread4;
+  GeRbinText name;         // 4
+  GeRbinText icon;         // 8
+  GeRbinText description;  // 12: the background text
+  GeRbinText text1;        // 16
   int32_t appearance[4];  // 20: appearance ids (table 28) for genders 0, 2, 1, 3
   GeRbinText effectName;  // 36: the effect cinematic the piece shows
-  GeRbinSkip<20> unread40;
+  GeRbinText text2;       // 40
+  GeRbinText text3;       // 44
+  int32_t useLevel;       // 48
+  int32_t attributeLevel; // 52
+  int32_t quality;        // 56: the quality key of the score table
   int32_t profession;  // 60: the vocation (0-4 one career, 5 every career)
-  GeRbinSkip<12> unread64;
+  int32_t maxDurability;  // 64
+  int32_t holeCount;      // 68
+  int32_t equipType;      // 72: the sale-price type
   int32_t part;  // 76: the equipment type
-  GeRbinSkip<44> unread80;
-  using Fields = GeRbinFields<&tagiteminfo_test::id, &tagiteminfo_test::unread4, &tagiteminfo_test::appearance,
-                              &tagiteminfo_test::effectName, &tagiteminfo_test::unread40,
-                              &tagiteminfo_test::profession, &tagiteminfo_test::unread64, &tagiteminfo_test::part,
-                              &tagiteminfo_test::unread80>;
+  int32_t timeLimit;      // 80
+  int32_t bindMode;       // 84: 2 binds on pick-up, 3 on use, 4 on purchase
+  int32_t value;          // 88
+  int32_t flags[3];       // 92: template flags A, B, C
+  int32_t shikigamiId;    // 104: soul-gem record (table 116) of part-17 equipment
+  GeRbinSkip<16> unread108;
+  using Fields = GeRbinFields<&tagiteminfo_test::id, &tagiteminfo_test::name, &tagiteminfo_test::icon,
+                              &tagiteminfo_test::description, &tagiteminfo_test::text1, &tagiteminfo_test::appearance,
+                              &tagiteminfo_test::effectName, &tagiteminfo_test::text2, &tagiteminfo_test::text3,
+                              &tagiteminfo_test::useLevel, &tagiteminfo_test::attributeLevel, &tagiteminfo_test::quality,
+                              &tagiteminfo_test::profession, &tagiteminfo_test::maxDurability,
+                              &tagiteminfo_test::holeCount, &tagiteminfo_test::equipType, &tagiteminfo_test::part,
+                              &tagiteminfo_test::timeLimit, &tagiteminfo_test::bindMode, &tagiteminfo_test::value,
+                              &tagiteminfo_test::flags, &tagiteminfo_test::shikigamiId, &tagiteminfo_test::unread108>;
   // The appearance id for a gender 0-3; 0 for another gender.
   int32_t AppearanceFor(int32_t gender) const {
     static constexpr int kColumn[4] = {0, 2, 1, 3};
@@ -31,11 +49,14 @@ struct tagiteminfo_test {  // table 1, 124 bytes
 struct tagequipment_config {  // table 26, 64 bytes
   int32_t id;
   int32_t itemId;  // 4: the basic equipment record (table 1)
-  GeRbinSkip<4> unread8;
+  int32_t setId;   // 8
   int32_t attributes[7];  // 12: additional attribute ids, > 0 when set
-  GeRbinSkip<24> unread40;
-  using Fields = GeRbinFields<&tagequipment_config::id, &tagequipment_config::itemId, &tagequipment_config::unread8,
-                              &tagequipment_config::attributes, &tagequipment_config::unread40>;
+  int32_t gemIds[4];      // 40
+  int32_t enhanceLevel;   // 56
+  GeRbinSkip<4> unread60;
+  using Fields = GeRbinFields<&tagequipment_config::id, &tagequipment_config::itemId, &tagequipment_config::setId,
+                              &tagequipment_config::attributes, &tagequipment_config::gemIds,
+                              &tagequipment_config::enhanceLevel, &tagequipment_config::unread60>;
 };
 
 GE_NUMBERED_RECORD(tagResEquipmentBaseAttr, 5)         // 109: profession, part, attribute, base, growth

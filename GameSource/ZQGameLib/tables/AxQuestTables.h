@@ -82,27 +82,35 @@ struct tagres_quest_id_section {
 struct tagres_circle_quest {
   int32_t id;
   int32_t listKey;
-  int32_t level;
-  GeRbinSkip<4> gap;
+  int32_t level;     // minimum player level
+  int32_t maxLevel;  // maximum player level
   GeRbinText name;
   int32_t series;  // the group's type: one group of a type runs at a time
   int32_t flag;  // splits a list key's quests in two
-  int32_t npc;        // the NPC that gives the group
-  int32_t secondNpc;  // a second NPC listing the group
-  GeRbinSkip<16> gap2;
+  int32_t career;  // career + 1; 0 any
+  int32_t basicRewardGroup;  // key part of table 43
+  float growth;              // reward growth per ring
+  float rate;                // rate of the projected rewards of the remaining rings
+  int32_t ringsPerBigRing;   // 0: no big-ring bonus
+  int32_t maxBigRings;       // big rings that pay the bonus
   int32_t dailyAccepts;
   int32_t weekAccepts;
   int32_t monthAccepts;
   int32_t ringsPerCircle;
   int32_t dailyBonus;  // double-experience rings per day
-  GeRbinSkip<56> rest;
+  int32_t bonusEntries[12];  // 3 x {type, id, count, -}
+  int32_t npc;        // the NPC that gives the group
+  int32_t secondNpc;  // a second NPC listing the group
   using Fields = GeRbinFields<&tagres_circle_quest::id, &tagres_circle_quest::listKey, &tagres_circle_quest::level,
-                              &tagres_circle_quest::gap, &tagres_circle_quest::name, &tagres_circle_quest::series,
-                              &tagres_circle_quest::flag, &tagres_circle_quest::npc,
-                              &tagres_circle_quest::secondNpc, &tagres_circle_quest::gap2,
-                              &tagres_circle_quest::dailyAccepts, &tagres_circle_quest::weekAccepts,
-                              &tagres_circle_quest::monthAccepts, &tagres_circle_quest::ringsPerCircle,
-                              &tagres_circle_quest::dailyBonus, &tagres_circle_quest::rest>;
+                              &tagres_circle_quest::maxLevel, &tagres_circle_quest::name, &tagres_circle_quest::series,
+                              &tagres_circle_quest::flag, &tagres_circle_quest::career,
+                              &tagres_circle_quest::basicRewardGroup, &tagres_circle_quest::growth,
+                              &tagres_circle_quest::rate, &tagres_circle_quest::ringsPerBigRing,
+                              &tagres_circle_quest::maxBigRings, &tagres_circle_quest::dailyAccepts,
+                              &tagres_circle_quest::weekAccepts, &tagres_circle_quest::monthAccepts,
+                              &tagres_circle_quest::ringsPerCircle, &tagres_circle_quest::dailyBonus,
+                              &tagres_circle_quest::bonusEntries, &tagres_circle_quest::npc,
+                              &tagres_circle_quest::secondNpc>;
 };
 
 // The circle-quest group of a circle quest over a range of periods (table 45).
@@ -122,16 +130,28 @@ struct tagres_teamrand_quest {
   int32_t id;
   int32_t listKey;
   GeRbinText name;
-  GeRbinSkip<12> rest;
+  int32_t level;     // minimum player level, also the level of the offered group
+  int32_t maxLevel;
+  int32_t timesPerDay;  // 0: unlimited
   using Fields = GeRbinFields<&tagres_teamrand_quest::id, &tagres_teamrand_quest::listKey,
-                              &tagres_teamrand_quest::name, &tagres_teamrand_quest::rest>;
+                              &tagres_teamrand_quest::name, &tagres_teamrand_quest::level,
+                              &tagres_teamrand_quest::maxLevel, &tagres_teamrand_quest::timesPerDay>;
+};
+
+// A circle-quest group (table 44): the sub-quest of table 30 whose rewards are a stage's.
+struct tagres_circle_quest_group {
+  int32_t id;
+  int32_t questId;
+  GeRbinSkip<796> rest;
+  using Fields = GeRbinFields<&tagres_circle_quest_group::id, &tagres_circle_quest_group::questId,
+                              &tagres_circle_quest_group::rest>;
 };
 
 // The basic reward factors of a circle quest group at a level (table 43).
 struct tagres_circle_basic_reward {
   int32_t group;
   int32_t level;
-  float factors[9];  // fields 2 to 10
+  float factors[9];  // by kind: 3, 1, 0, 2, 5, 7, 6, 4, 13
   using Fields = GeRbinFields<&tagres_circle_basic_reward::group, &tagres_circle_basic_reward::level,
                               &tagres_circle_basic_reward::factors>;
 };

@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 
+#include "GameSource/ZQGameLib/items/AxLocalEquip.h"
 #include "GameSource/ZQGameLib/items/AxMountGoods.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "engine/util/GeFormat.h"
@@ -159,13 +160,13 @@ bool GeBagInfoData::FindDestinationSlot(const ZQItem* item, int32_t& slot) const
     count = TripleOf(kMaterials)->open.Get();
   }
   const int32_t empty = FirstEmptyIn(first, count);
-  if (item->GetMaxStack() > 1 && first >= 0) {
+  if (item->GetMaxAddNum() > 1 && first >= 0) {
     const int64_t end = static_cast<int64_t>(first) + count;
     for (int32_t s = first; s < end && IsValidSlot(s); ++s) {
       const ZQItem* held = GetItemAt(s);
-      if (!held || held->GetGoodsId() != item->GetGoodsId()) continue;
-      if (static_cast<int64_t>(held->GetMaxStack()) <
-          static_cast<int64_t>(held->GetStackCount()) + item->GetStackCount())
+      if (!held || held->GetTableId() != item->GetTableId()) continue;
+      if (static_cast<int64_t>(held->GetMaxAddNum()) <
+          static_cast<int64_t>(held->GetCount()) + item->GetCount())
         continue;
       if (held->IsBound() == item->IsBound() || empty == -1) {
         slot = s;
@@ -194,7 +195,7 @@ int32_t GeBagInfoData::CountItem(int32_t goodsId, int32_t filter) const {
   int32_t sum = 0;
   for (int32_t slot = 0; slot < kSlotCount; ++slot) {
     const ZQItem* item = GetItemAt(slot);
-    if (item && item->GetGoodsId() == goodsId && Matches(item, filter)) sum += item->GetStackCount();
+    if (item && item->GetTableId() == goodsId && Matches(item, filter)) sum += item->GetCount();
   }
   return sum;
 }
@@ -203,7 +204,7 @@ int32_t GeBagInfoData::CountItemByBound(int32_t goodsId, int32_t bound) const {
   int32_t sum = 0;
   for (int32_t slot = 0; slot < kSlotCount; ++slot) {
     const ZQItem* item = GetItemAt(slot);
-    if (item && item->GetGoodsId() == goodsId && (item->IsBound() ? 1 : 0) == bound) sum += item->GetStackCount();
+    if (item && item->GetTableId() == goodsId && (item->IsBound() ? 1 : 0) == bound) sum += item->GetCount();
   }
   return sum;
 }
@@ -213,8 +214,8 @@ int32_t GeBagInfoData::CountGoodsOfUseKind(int32_t useKind) const {
   for (int32_t slot = 0; slot < kSlotCount; ++slot) {
     const ZQItem* item = GetItemAt(slot);
     if (!item || item->IsEquip()) continue;
-    const ZQGoodsUseRecord* use = item->GetUseRecord();
-    if (use && use->useKind == useKind) sum += item->GetStackCount();
+    const auto* goods = ZQItemCast<AxLocalGoods>(item);
+    if (goods && goods->GetGoodsEntry() && goods->GetUseType() == useKind) sum += item->GetCount();
   }
   return sum;
 }
@@ -222,7 +223,7 @@ int32_t GeBagInfoData::CountGoodsOfUseKind(int32_t useKind) const {
 ZQItem* GeBagInfoData::FindGoodsItem(int32_t goodsId) const {
   for (int32_t slot = 0; slot < kSlotCount; ++slot) {
     ZQItem* item = GetItemAt(slot);
-    if (item && !item->IsEquip() && item->GetGoodsId() == goodsId) return item;
+    if (item && !item->IsEquip() && item->GetTableId() == goodsId) return item;
   }
   return nullptr;
 }
@@ -230,7 +231,7 @@ ZQItem* GeBagInfoData::FindGoodsItem(int32_t goodsId) const {
 bool GeBagInfoData::IsEquipped(int32_t goodsId) const {
   for (int32_t slot = 0; slot < kWornCount; ++slot) {
     const ZQItem* item = GetItemAt(slot);
-    if (item && item->GetGoodsId() == goodsId) return true;
+    if (item && item->GetTableId() == goodsId) return true;
   }
   return false;
 }
@@ -239,8 +240,8 @@ bool GeBagInfoData::HasMountById(int32_t mountId, int32_t minLevel) const {
   const Range& r = kRanges[kMounts];
   for (int32_t slot = r.first; slot < r.first + r.count; ++slot) {
     const ZQItem* item = GetItemAt(slot);
-    const AxMountGoods* mount = item ? item->AsMount() : nullptr;
-    if (mount && mount->GetMountId() == mountId && mount->GetLevel() >= minLevel) return true;
+    const AxMountGoods* mount = ZQItemCast<AxMountGoods>(item);
+    if (mount && mount->GetPro().kind_id == mountId && mount->GetPro().level >= minLevel) return true;
   }
   return false;
 }
@@ -249,8 +250,8 @@ bool GeBagInfoData::HasMountByKind(int32_t mountKind, int32_t minLevel) const {
   const Range& r = kRanges[kMounts];
   for (int32_t slot = r.first; slot < r.first + r.count; ++slot) {
     const ZQItem* item = GetItemAt(slot);
-    const AxMountGoods* mount = item ? item->AsMount() : nullptr;
-    if (mount && mount->GetMountKind() == mountKind && mount->GetLevel() >= minLevel) return true;
+    const AxMountGoods* mount = ZQItemCast<AxMountGoods>(item);
+    if (mount && mount->GetPro().species == mountKind && mount->GetPro().level >= minLevel) return true;
   }
   return false;
 }
@@ -259,8 +260,8 @@ const AxMountGoods* GeBagInfoData::FindActiveMount() const {
   const Range& r = kRanges[kMounts];
   for (int32_t slot = r.first; slot < r.first + r.count; ++slot) {
     const ZQItem* item = GetItemAt(slot);
-    const AxMountGoods* mount = item ? item->AsMount() : nullptr;
-    if (mount && mount->GetState() == AxMountGoods::kStateActive) return mount;
+    const AxMountGoods* mount = ZQItemCast<AxMountGoods>(item);
+    if (mount && mount->GetPro().state == AxMountGoods::kStateActive) return mount;
   }
   return nullptr;
 }
@@ -279,9 +280,9 @@ bool GeBagInfoData::ChooseGoodsExtensionSlot(int32_t& index) const {
       index = i;
       return true;
     }
-    const ZQGoodsUseRecord* use = item->IsEquip() ? nullptr : item->GetUseRecord();
-    if (use && use->useKind == kUseExtendsGoods && use->addedSlots < fewest) {
-      fewest = use->addedSlots;
+    const auto* goods = ZQItemCast<AxLocalGoods>(item);
+    if (goods && goods->GetGoodsEntry() && goods->GetUseType() == kUseExtendsGoods && goods->GetUseValue() < fewest) {
+      fewest = goods->GetUseValue();
       best = i;
     }
   }
@@ -296,11 +297,12 @@ bool GeBagInfoData::ChooseMaterialsExtensionSlot(int32_t& index) const {
 }
 
 int32_t GeBagInfoData::CountWornSetPieces(const ZQItem* item) const {
-  if (!item || !item->IsEquip() || item->GetEquipSetId() == 0) return 0;
+  const auto* equip = ZQItemCast<AxLocalEquip>(item);
+  if (!equip || equip->GetSuitId() == 0) return 0;
   int32_t pieces = 0;
   for (int32_t slot = 0; slot < kWornCount; ++slot) {
-    const ZQItem* worn = GetItemAt(slot);
-    if (worn && worn->IsEquip() && worn->GetEquipSetId() == item->GetEquipSetId()) ++pieces;
+    const auto* worn = ZQItemCast<AxLocalEquip>(GetItemAt(slot));
+    if (worn && worn->GetSuitId() == equip->GetSuitId()) ++pieces;
   }
   return pieces;
 }
@@ -310,8 +312,8 @@ void GeBagInfoData::CollectPass(GeStackRequest& request, int32_t filter, uint32_
   for (int32_t i = 0; i < r.count && !covered; ++i) {
     const ZQItem* item = GetItemAt(r.first + i);
     if (!item || item->GetHandle() == excludedHandle || !Matches(item, filter)) continue;
-    if (item->GetGoodsId() != request.goodsId) continue;
-    const uint32_t count = static_cast<uint32_t>(item->GetStackCount());
+    if (item->GetTableId() != request.goodsId) continue;
+    const uint32_t count = static_cast<uint32_t>(item->GetCount());
     if (count >= request.needed) {
       request.picks.push_back({static_cast<uint8_t>(kGoods), static_cast<uint16_t>(i), request.needed});
       request.needed = 0;
@@ -335,6 +337,6 @@ bool GeBagInfoData::CollectStacks(GeStackRequest& request, int32_t boundOrder, u
 }
 
 bool GeBagInfoData::IsMaterialItem(const ZQItem* item) {
-  const ZQGoodsRecord* goods = item ? item->GetGoodsRecord() : nullptr;
-  return goods && goods->bagKind == kMaterialsBagKind;
+  const auto* goods = ZQItemCast<AxLocalGoods>(item);
+  return goods && goods->GetGoodsEntry() && goods->GetBagKind() == kMaterialsBagKind;
 }

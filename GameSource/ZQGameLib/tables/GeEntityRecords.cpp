@@ -273,9 +273,9 @@ int32_t AxStoreInfoData::FindSlotFor(int32_t bagSlot, int32_t from, int32_t to) 
   int32_t otherBound = -1;
   for (int32_t s = from; s < to; ++s) {
     const ZQItem* held = GetItemAt(s);
-    if (!held || !held->IsGoods() || held->GetGoodsId() != item->GetGoodsId()) continue;
-    const int64_t total = int64_t(held->GetStackCount()) + item->GetStackCount();
-    if (total > held->GetMaxStack()) continue;
+    if (!held || !held->IsGoods() || held->GetTableId() != item->GetTableId()) continue;
+    const int64_t total = int64_t(held->GetCount()) + item->GetCount();
+    if (total > held->GetMaxAddNum()) continue;
     if (held->IsBound() == item->IsBound()) return s;
     if (otherBound < 0) otherBound = s;
   }

@@ -6,6 +6,8 @@
 // The typed accessors reach the main procedure's store (GetDataStorage): without it finders
 // answer null, removers false, and creators return a record they do not file.
 #pragma once
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -270,7 +272,28 @@ private:
   int32_t m_values[2] = {0, 0};
 };
 
-class AxLiveSpellData : public GeData {};  // category 10: the main player's craft skills
+// Category 10: the main player's live and craft skills (least form: the levels given).
+class AxLiveSpellData : public GeData {
+public:
+  // The level of a live skill; 0 for one not held.
+  int32_t GetLiveSkillLevel(int32_t skillId) const {
+    const auto it = m_live.find(skillId);
+    return it == m_live.end() ? 0 : it->second;
+  }
+  void SetLiveSkillLevel(int32_t skillId, int32_t level) { m_live[skillId] = level; }
+  // The best level among the craft skills of a craft type; 0 when none is held.
+  int32_t GetBestCraftSkillLevel(int32_t craftType) const {
+    int32_t best = 0;
+    for (auto it = m_craft.lower_bound({craftType, INT32_MIN}); it != m_craft.end() && it->first.first == craftType; ++it)
+      best = std::max(best, it->second);
+    return best;
+  }
+  void SetCraftSkillLevel(int32_t craftType, int32_t skillId, int32_t level) { m_craft[{craftType, skillId}] = level; }
+
+private:
+  std::map<int32_t, int32_t> m_live;
+  std::map<std::pair<int32_t, int32_t>, int32_t> m_craft;  // (craft type, skill) -> level
+};
 
 // Category 11: a character's combo-battle (soul) state.
 class AxComboBattleData : public GeData {

@@ -36,7 +36,7 @@ void GeGoodsBasicTable::ClearIndex() {
 }
 
 bool GeGoodsBasicTable::LoadBlock(const uint8_t** block, uint32_t* count, uint32_t recordSize,
-                                  const std::string& path, bool basic) {
+                                  const std::string& path, bool basic, std::vector<uint32_t>* texts) {
   *block = nullptr;
   *count = 0;
   GeRbinImage image;
@@ -50,6 +50,7 @@ bool GeGoodsBasicTable::LoadBlock(const uint8_t** block, uint32_t* count, uint32
     return false;
   }
   GeDataReader::ResolveTexts(image);
+  if (texts) *texts = image.textFields;
   *block = image.body;
   *count = image.byteCount / recordSize;
   return true;
@@ -57,6 +58,7 @@ bool GeGoodsBasicTable::LoadBlock(const uint8_t** block, uint32_t* count, uint32
 
 bool GeGoodsBasicTable::Load(const char* fileName) {
   m_fileName = fileName ? fileName : "";
+  m_basicTexts.clear();
   Empty();
   PathManager* paths = PathManager::Instance();
   const char* folder = paths ? paths->GetFolder("Table") : nullptr;
@@ -65,7 +67,7 @@ bool GeGoodsBasicTable::Load(const char* fileName) {
 
   const uint8_t* basic = nullptr;
   uint32_t count = 0;
-  if (!LoadBlock(&basic, &count, kGoodsFiles[0].recordSize, base + kGoodsFiles[0].suffix, true)) {
+  if (!LoadBlock(&basic, &count, kGoodsFiles[0].recordSize, base + kGoodsFiles[0].suffix, true, &m_basicTexts)) {
     BuildIndex();
     return false;
   }
@@ -115,6 +117,13 @@ const taggoods_info* GeGoodsBasicTable::FindRow(int32_t goodsId) const {
 const char* GeGoodsBasicTable::GetGoodsName(int32_t goodsId) const {
   const taggoods_info* entry = FindRow(goodsId);
   return entry ? TextAt(*reinterpret_cast<const GeRbinText*>(entry->basic + kGoodsNameAt)) : nullptr;
+}
+
+const char* GeGoodsBasicTable::GetBasicText(const taggoods_info& entry, uint32_t at) const {
+  if (!entry.basic || at + 4 > kGoodsFiles[0].recordSize ||
+      !std::binary_search(m_basicTexts.begin(), m_basicTexts.end(), at))
+    return "";
+  return TextAt(*reinterpret_cast<const GeRbinText*>(entry.basic + at));
 }
 
 AxDynamicGoodsTable::~AxDynamicGoodsTable() = default;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "GameSource/ZQGameLib/tables/GeDataTable.h"
 #include "GameSource/ZQGameLib/tables/GeOrderedIndex.h"
@@ -36,6 +37,33 @@ inline constexpr uint32_t kGoodsNameAt = 4;  // the name text of a basic record
 // The basic record's use cool-down: its length in milliseconds and its cool-down group.
 inline constexpr uint32_t kGoodsCooldownMsAt = 140;
 inline constexpr uint32_t kGoodsCooldownGroupAt = 144;
+// Fields of a basic record the item model reads: texts (read only where the file lists them)
+// and 32-bit values.
+inline constexpr uint32_t kGoodsIconAt = 8;
+inline constexpr uint32_t kGoodsDescriptionAt = 12;
+inline constexpr uint32_t kGoodsText1At = 16;
+inline constexpr uint32_t kGoodsText2At = 20;
+inline constexpr uint32_t kGoodsText3At = 24;
+inline constexpr uint32_t kGoodsValueTextAt = 28;
+inline constexpr uint32_t kGoodsTypeAt = 32;      // 4 mount, 13 soul-gem goods
+inline constexpr uint32_t kGoodsQualityAt = 36;
+inline constexpr uint32_t kGoodsUseLevelAt = 40;
+inline constexpr uint32_t kGoodsBindModeAt = 44;  // 2 binds on pick-up, 3 on use, 4 on purchase
+inline constexpr uint32_t kGoodsMaxAddAt = 48;    // the largest stack
+inline constexpr uint32_t kGoodsTimeLimitAt = 52;
+inline constexpr uint32_t kGoodsFlagsAt = 56;     // template flags A, B, C
+inline constexpr uint32_t kGoodsUseTypeAt = 68;
+inline constexpr uint32_t kGoodsUseValueAt = 72;
+inline constexpr uint32_t kGoodsPeriodTypeAt = 76;  // 5: the period text below is an end date
+inline constexpr uint32_t kGoodsPeriodTextAt = 80;
+inline constexpr uint32_t kGoodsBagKindAt = 84;     // 2 belongs in the materials bag
+// The condition (use) record: its career (-1 any), then two condition entries of five 32-bit
+// values {type, a, b, c, d}.
+inline constexpr uint32_t kGoodsUseCareerAt = 4;
+inline constexpr uint32_t kGoodsUseConditionsAt = 8;
+inline constexpr uint32_t kGoodsUseConditionSize = 20;
+// The confirmation block of the use record: two {value, value} pairs.
+inline constexpr uint32_t kGoodsUseConfirmAt = 48;
 
 class GeGoodsBasicTable : public GeDataTable<taggoods_info, 11> {
 public:
@@ -51,11 +79,13 @@ public:
   const taggoods_info* FindRow(int32_t goodsId) const;
   // The basic record's name, or null when the id is absent.
   const char* GetGoodsName(int32_t goodsId) const;
+  // The text field at a byte of a basic record; "" when the basic file does not list it.
+  const char* GetBasicText(const taggoods_info& entry, uint32_t at) const;
 
   // Reads one goods file of recordSize-byte records (the basic file must list its name text).
   // A failure shows "\"<path>\" 表格数据载入失败!\n" captioned "载入失败" and gives null and 0.
   static bool LoadBlock(const uint8_t** block, uint32_t* count, uint32_t recordSize, const std::string& path,
-                        bool basic = false);
+                        bool basic = false, std::vector<uint32_t>* texts = nullptr);
 
 protected:
   void ClearIndex() override;
@@ -63,6 +93,7 @@ protected:
 private:
   std::unique_ptr<taggoods_info[]> m_entries;
   std::unordered_map<int32_t, const taggoods_info*> m_index;
+  std::vector<uint32_t> m_basicTexts;  // the text fields the basic file lists, ascending
 };
 
 // An award configuration (table 170): goods id, variant, then eight (award id, count) pairs

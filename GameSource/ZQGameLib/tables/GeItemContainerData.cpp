@@ -9,6 +9,22 @@ void GeInfoDataBase::AppendEmptySlots(int32_t count) {
   m_index.clear();
 }
 
+namespace {
+GeInfoDataBase::SlotItemFactsSource g_slotItemFacts = nullptr;
+}  // namespace
+
+void GeInfoDataBase::SetSlotItemFactsSource(SlotItemFactsSource source) { g_slotItemFacts = source; }
+
+bool GeInfoDataBase::TestSlotItemA(int32_t key, int32_t level) const {
+  if (!g_slotItemFacts) return false;
+  for (int32_t slot = 156; slot <= 161; ++slot) {
+    const ZQItem* item = GetItemAt(slot);
+    SlotItemFacts facts;
+    if (item && g_slotItemFacts(*item, facts) && facts.propertyA == key && facts.level >= level) return true;
+  }
+  return false;
+}
+
 ZQItem* GeInfoDataBase::GetItemAt(int32_t slot) const {
   ZQItemManager* items = GetItemManager();
   if (!items || !HasSlot(slot)) return nullptr;

@@ -73,6 +73,18 @@ public:
   // Takes every slot's item out of the item manager (reason 61) and empties the slots; no notice.
   void ReleaseAll();
 
+  // What the slot tests read of an item: its first goods property and its level. The items side
+  // installs the look-up; without one no item matches.
+  struct SlotItemFacts {
+    int32_t propertyA = 0;
+    int32_t level = 0;
+  };
+  using SlotItemFactsSource = bool (*)(const ZQItem& item, SlotItemFacts& out);
+  static void SetSlotItemFactsSource(SlotItemFactsSource source);
+  // Whether one of the slots 156 to 161 holds an item whose first goods property is the key and
+  // whose level is at least the level.
+  bool TestSlotItemA(int32_t key, int32_t level) const;
+
   int32_t GetSlotCount() const { return static_cast<int32_t>(m_slots.size()); }
   uint32_t GetHandleAt(int32_t slot) const { return HasSlot(slot) ? m_slots[static_cast<size_t>(slot)] : 0u; }
   const std::map<uint64_t, IndexEntry>& GetIndex() const { return m_index; }

@@ -13,8 +13,12 @@ inline constexpr uint16_t kFieldMask16 = 0xC2A7u;
 inline uint32_t MaskField32(uint32_t plain) { return plain ^ kFieldMask32; }
 inline uint32_t UnmaskField32(uint32_t stored) { return stored ^ kFieldMask32; }
 
-// A masked 32-bit value of type T (a signed or unsigned 32-bit integer, or a float).
-template <class T>
+// The items' own constant: bit 0 clear, so that bit 0 of a held flags word is the plain bit.
+inline constexpr uint32_t kItemFieldMask32 = 0x6B3D94E4u;
+
+// A masked 32-bit value of type T (a signed or unsigned 32-bit integer, or a float), combined
+// with Mask.
+template <class T, uint32_t Mask = kFieldMask32>
 class GeMasked32 {
   static_assert(sizeof(T) == 4, "a masked 32-bit field holds a 32-bit value");
 
@@ -23,7 +27,7 @@ public:
   explicit GeMasked32(T plain) { Set(plain); }
 
   T Get() const {
-    const uint32_t bits = UnmaskField32(m_stored);
+    const uint32_t bits = m_stored ^ Mask;
     T plain;
     std::memcpy(&plain, &bits, sizeof plain);
     return plain;
@@ -31,7 +35,7 @@ public:
   void Set(T plain) {
     uint32_t bits;
     std::memcpy(&bits, &plain, sizeof bits);
-    m_stored = MaskField32(bits);
+    m_stored = bits ^ Mask;
   }
   // The stored (masked) form, for containers that keep it as a raw word.
   uint32_t GetStored() const { return m_stored; }

@@ -54,7 +54,7 @@
   X(  35, "res_pztalk_reward.rbin",               tagRES_PZTALK_REWARD_CFG,          Hand,    12, None,   AxInstanceHWRewardTable,             Hand) \
   X(  36, "res_actor_ares.rbin",                  tagRES_ACTOR_ARES,                 Gen,    28, Int0,   AxInstanceArenaTable,                Gen) \
   X(  43, "res_circle_basic_reward.rbin",         tagres_circle_basic_reward,        Hand,   44, Own,    AxCircleBasicRewardTable,            Hand) \
-  X(  44, "res_circle_quest_group.rbin",          tagres_circle_quest_group,         Gen,   804, Int0,   AxCircleQuestGroupTable,             Gen) \
+  X(  44, "res_circle_quest_group.rbin",          tagres_circle_quest_group,         Hand,  804, Int0,   AxCircleQuestGroupTable,             Gen) \
   X(  45, "res_circle_quest_select.rbin",         tagres_circle_quest_select,        Hand,  140, Own,    AxCircleQuestSelectTable,            Hand) \
   X(  46, "camp_prestige.rbin",                   tagCAMP_INFO,                      Hand,   28, Int0,   AxCampInfoTable,                     Gen) \
   X(  47, "prestige_display.rbin",                tagPRESTIGE_DISPLAY,               Hand,    8, None,   AxCampDisplayTable,                  Gen) \

@@ -101,32 +101,48 @@ struct tagKFM_CONFIG {
 // 28) and the rider value its model is mounted with.
 struct tagRES_MOUNT_KIND {
   int32_t key;
-  GeRbinSkip<4> unread4;
+  int32_t species;         // 4
   GeRbinText name;         // 8 (column 2)
   int32_t transformLevel;  // 12 (column 3)
-  GeRbinSkip<32> unread16;
+  int32_t refineNext;      // 16: the refine slot shown as the next
+  int32_t refineHighest;   // 20: the refine slot shown as the highest
+  int32_t nextKind;        // 24: the kind a mount becomes next, 0 at the highest
+  GeRbinSkip<20> unread28;
   int32_t appearanceId;  // 48 (column 12)
   int32_t riderValue;    // 52 (column 13)
   GeRbinSkip<8> unread56;
-  using Fields = GeRbinFields<&tagRES_MOUNT_KIND::key, &tagRES_MOUNT_KIND::unread4, &tagRES_MOUNT_KIND::name,
-                              &tagRES_MOUNT_KIND::transformLevel, &tagRES_MOUNT_KIND::unread16,
-                              &tagRES_MOUNT_KIND::appearanceId, &tagRES_MOUNT_KIND::riderValue,
-                              &tagRES_MOUNT_KIND::unread56>;
+  using Fields = GeRbinFields<&tagRES_MOUNT_KIND::key, &tagRES_MOUNT_KIND::species, &tagRES_MOUNT_KIND::name,
+                              &tagRES_MOUNT_KIND::transformLevel, &tagRES_MOUNT_KIND::refineNext,
+                              &tagRES_MOUNT_KIND::refineHighest, &tagRES_MOUNT_KIND::nextKind,
+                              &tagRES_MOUNT_KIND::unread28, &tagRES_MOUNT_KIND::appearanceId,
+                              &tagRES_MOUNT_KIND::riderValue, &tagRES_MOUNT_KIND::unread56>;
 };
 
 // A mount's level row (table 144, by item id): the player level it requires, its breed limit
 // and its highest level.
 struct tagRES_MOUNT_INFO {
   int32_t key;
-  GeRbinSkip<32> unread4;
+  int32_t kindId;           // 4: its kind row (table 145)
+  int32_t speed;            // 8
+  int32_t bravery;          // 12
+  int32_t dropDownRate;     // 16
+  int32_t refineLimit;      // 20
+  int32_t breedCapability;  // 24
+  int32_t level;            // 28: the level a new mount has
+  int32_t color;            // 32
   int32_t reqLevel;  // 36 (column 9)
   GeRbinSkip<4> unread40;
   int32_t breedLimit;  // 44 (column 11)
-  GeRbinSkip<28> unread48;
+  GeRbinText name;     // 48
+  int32_t quality;     // 52
+  GeRbinSkip<20> unread56;
   int32_t maxLevel;  // 76 (column 19)
-  using Fields = GeRbinFields<&tagRES_MOUNT_INFO::key, &tagRES_MOUNT_INFO::unread4, &tagRES_MOUNT_INFO::reqLevel,
-                              &tagRES_MOUNT_INFO::unread40, &tagRES_MOUNT_INFO::breedLimit,
-                              &tagRES_MOUNT_INFO::unread48, &tagRES_MOUNT_INFO::maxLevel>;
+  using Fields = GeRbinFields<&tagRES_MOUNT_INFO::key, &tagRES_MOUNT_INFO::kindId, &tagRES_MOUNT_INFO::speed,
+                              &tagRES_MOUNT_INFO::bravery, &tagRES_MOUNT_INFO::dropDownRate,
+                              &tagRES_MOUNT_INFO::refineLimit, &tagRES_MOUNT_INFO::breedCapability,
+                              &tagRES_MOUNT_INFO::level, &tagRES_MOUNT_INFO::color, &tagRES_MOUNT_INFO::reqLevel,
+                              &tagRES_MOUNT_INFO::unread40, &tagRES_MOUNT_INFO::breedLimit, &tagRES_MOUNT_INFO::name,
+                              &tagRES_MOUNT_INFO::quality, &tagRES_MOUNT_INFO::unread56, &tagRES_MOUNT_INFO::maxLevel>;
 };
 
 // ---- declared from the catalogue: the key (integer or text) at its byte, the rest unread

@@ -20,6 +20,17 @@ class ZQUILayer_Main {
 public:
   // The interface's "__caption__" window; null when there is none or it is no goods caption.
   GeGoodsCaption* GetGoodsCaption() const;
+  // Least forms of the local player's prompts: the revive prompt (its seconds kept), the loot
+  // handling (2 when the interface takes the loot over; it never does yet) and the cast bar.
+  void ShowRevivePrompt(const uint8_t options[4], int32_t value, int32_t seconds) { m_reviveSeconds = seconds; }
+  int32_t GetShownReviveSeconds() const { return m_reviveSeconds; }
+  int32_t HandleLoot(uint8_t kind, int32_t a, int32_t b, uint64_t id) { return 0; }
+  void HideCastBar() { ++m_castBarHides; }
+  int32_t GetCastBarHides() const { return m_castBarHides; }
+
+private:
+  int32_t m_reviveSeconds = -1;
+  int32_t m_castBarHides = 0;
 };
 
 class ZQUIManager {

@@ -246,7 +246,7 @@ bool OtherPlayerLoader::Load(MeshLoader::Params* params, bool reuse) {
   if (reuse) return true;
   auto* man = dynamic_cast<Man*>(m_owner);
   if (!man) return false;
-  GeSceneModule* scenes = GetGeSceneModule();
+  GeSceneModule* scenes = GeSceneModuleImpl::Peek();
   if (GeSceneMapImpl* map = scenes ? scenes->GetSceneMap() : nullptr) map->AddActor(man->GetActor());
   return true;
 }

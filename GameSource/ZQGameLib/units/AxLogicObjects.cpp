@@ -70,65 +70,26 @@ void ManNPC::AttachHalo(int32_t haloId, float value) {
 
 ManOther::ManOther(int32_t type) : Man(type) { SetLoader(new OtherPlayerLoader()); }
 
+bool AxEntity::RequestActivation() {
+  if (m_busy) return false;
+  ++m_activations;
+  return true;
+}
+
+void AxEntity::GetLootInfo(uint8_t& kind, int32_t& a, int32_t& b) const {
+  const auto word = [this](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4 && at + i < m_itemRecord.size(); ++i) v |= uint32_t(m_itemRecord[at + i]) << (8 * i);
+    return int32_t(v);
+  };
+  kind = m_itemRecord.empty() ? 0 : m_itemRecord[0];
+  a = word(1), b = word(5);
+}
+
 void AxEntity::SetModel(const AxEntityModel& model) {
   TraceGameCall("AxEntity::SetModel");
   m_modelKind = model.GetKind();
 }
-
-ManPlayer::~ManPlayer() {
-  if (m_local) TraceGameCall("~ManPlayer");
-}
-
-uint64_t ManPlayer::GetRoleId() const { return GetMainPlayerId(); }
-
-void ManPlayer::InitLocalPlayer() {
-  TraceGameCall("ManPlayer::InitLocalPlayer");
-  m_local = true;
-}
-
-void ManPlayer::Update(float seconds) {
-  TraceGameCall("ManPlayer::Update");
-  Man::Update(seconds);
-}
-
-void ManPlayer::RenderOffscreen() { TraceGameCall("ManPlayer::RenderOffscreen"); }
-
-namespace {
-void (*g_attackedHook)() = nullptr;
-}  // namespace
-
-void ManPlayer::SetTarget(uint64_t id, int32_t) {
-  SetTargetId(id);
-  m_sceneTarget.SetTargetId(id);
-}
-
-void ManPlayer::ApproachNpc(uint64_t id, const GePoint3& position) {
-  TraceGameCall("ManPlayer::ApproachNpc");
-  m_request = ActRequest{kActApproach, id, position};
-}
-
-void ManPlayer::PickEntity(uint64_t id) {
-  TraceGameCall("ManPlayer::PickEntity");
-  m_request = ActRequest{kActPickUp, id, GePoint3{}};
-}
-
-void ManPlayer::AttackTarget(uint64_t id) {
-  TraceGameCall("ManPlayer::AttackTarget");
-  SetTarget(id, 0);
-  m_request = ActRequest{kActAttack, id, GePoint3{}};
-}
-
-void ManPlayer::CatchHorse(uint64_t id) {
-  TraceGameCall("ManPlayer::CatchHorse");
-  m_request = ActRequest{kActCatch, id, GePoint3{}};
-}
-
-void ManPlayer::OnAttacked(uint64_t attackerId, bool byPlayer) {
-  if (g_attackedHook) g_attackedHook();
-  m_lastAttacker[byPlayer ? 0 : 1] = attackerId;
-}
-
-void ManPlayer::SetAttackedHook(void (*hook)()) { g_attackedHook = hook; }
 
 // ---- client characters
 

@@ -63,103 +63,26 @@ private:
   float m_haloValue = 0.0f;
 };
 
-// The local player's scene target marker (least form: the target id and whether it attached).
-class SceneTarget {
-public:
-  uint64_t GetTargetId() const { return m_targetId; }
-  void SetTargetId(uint64_t id) { m_targetId = id, m_attached = false; }
-  void Attach() { m_attached = true; }
-  bool IsAttached() const { return m_attached; }
-
-private:
-  uint64_t m_targetId = 0;
-  bool m_attached = false;
-};
-
 class ManOther : public Man {
 public:
   AX_DECLARE_CLASS()
   // Its loader is an OtherPlayerLoader.
   ManOther() : ManOther(kObjManOther) {}
   bool IsOtherPlayer() const override { return true; }
+  // The normal-attack combo: the base spell, the flag, the length and the step.
+  int32_t GetNormalAttackBase() const { return m_attackBase; }
+  void SetNormalAttackBase(int32_t spellId) { m_attackBase = spellId; }
+  bool GetComboFlag() const { return m_comboFlag; }
+  int32_t GetComboLength() const { return m_comboLength; }
+  void SetComboLength(int32_t length) { m_comboLength = length; }
+  int32_t GetComboStep() const { return m_comboStep; }
+  void ResetAttackCombo() override { m_comboStep = 0, m_comboFlag = false; }
 
 protected:
   explicit ManOther(int32_t type);
-};
-
-class ManPlayer : public ManOther {
-public:
-  AX_DECLARE_CLASS()
-  ManPlayer() : ManOther(kObjManPlayer) {}
-  ~ManPlayer() override;
-  bool IsOtherPlayer() const override { return false; }
-  bool IsMainPlayer() const override { return true; }
-  // The logged-in role's id.
-  uint64_t GetRoleId() const override;
-  // Marks the player as the local one.
-  void InitLocalPlayer();
-  bool IsLocal() const { return m_local; }
-  // The characters the local player has marked (least form: the set itself).
-  void MarkCharacter(uint64_t id) { m_marked.insert(id); }
-  void UnmarkCharacter(uint64_t id) { m_marked.erase(id); }
-  bool IsMarked(uint64_t id) const { return m_marked.count(id) != 0; }
-  // The whole set at once (the grey-name list the server sends).
-  void ReplaceMarked(const std::vector<uint64_t>& ids) { m_marked = decltype(m_marked)(ids.begin(), ids.end()); }
-  void SetPassMode(int32_t value) override { GetMoveController().SetPassMode(value); }
-  // The movement-forbidden flag that story scenes set.
-  void SetMoveForbidden(bool on) { m_moveForbidden = on ? 1 : 0; }
-  bool IsMoveForbidden() const { return m_moveForbidden != 0; }
-  void Update(float seconds) override;
-  // The off-screen drawing step of the shadow pass.
-  void RenderOffscreen();
-  SceneTarget& GetSceneTarget() { return m_sceneTarget; }
-  bool HasCompanion() const { return m_hasCompanion; }
-  void SetHasCompanion(bool has) { m_hasCompanion = has; }
-
-  // ---- acting on others (least forms: the target is set, the request is kept for the systems
-  // that carry it out)
-  enum ActKind : int32_t { kActNone, kActApproach, kActPickUp, kActAttack, kActCatch };
-  struct ActRequest {
-    ActKind kind = kActNone;
-    uint64_t id = 0;
-    GePoint3 position;
-  };
-  // The target id and the scene target marker.
-  void SetTarget(uint64_t id, int32_t flag);
-  // Walks to the NPC at the position.
-  void ApproachNpc(uint64_t id, const GePoint3& position);
-  // Picks the entity up.
-  void PickEntity(uint64_t id);
-  // Targets the unit and fires the default attack spell.
-  void AttackTarget(uint64_t id);
-  // The cast in least form: whether one runs or winds up, cancelling it, and the current-spell
-  // cancel (its arguments kept).
-  bool IsCasting() const { return m_casting; }
-  bool IsCastWindingUp() const { return m_castWindingUp; }
-  void SetCastState(bool casting, bool windingUp) { m_casting = casting, m_castWindingUp = windingUp; }
-  void CancelCast() { ++m_castCancels, m_casting = m_castWindingUp = false; }
-  void CancelCurrentSpell(int32_t a, int32_t b, int32_t cancelUnstarted) { ++m_spellCancels; }
-  int32_t GetCastCancelCount() const { return m_castCancels; }
-  int32_t GetSpellCancelCount() const { return m_spellCancels; }
-  void CatchHorse(uint64_t id);
-  const ActRequest& GetLastRequest() const { return m_request; }
-  // The last attacking player and NPC; an attack first empties the world's Tab candidates.
-  void OnAttacked(uint64_t attackerId, bool byPlayer);
-  uint64_t GetLastAttackerPlayer() const { return m_lastAttacker[0]; }
-  uint64_t GetLastAttackerNpc() const { return m_lastAttacker[1]; }
-  // What the world registers to hear of an attack before it is recorded.
-  static void SetAttackedHook(void (*hook)());
-
-private:
-  std::set<uint64_t> m_marked;
-  ActRequest m_request;
-  uint64_t m_lastAttacker[2] = {0, 0};
-  SceneTarget m_sceneTarget;
-  bool m_hasCompanion = false;
-  bool m_casting = false, m_castWindingUp = false;
-  int32_t m_castCancels = 0, m_spellCancels = 0;
-  bool m_local = false;
-  uint8_t m_moveForbidden = 0;
+  int32_t m_attackBase = 0;
+  bool m_comboFlag = false;
+  int32_t m_comboLength = 0, m_comboStep = 0;
 };
 
 class ClientMan : public Man {
@@ -214,12 +137,20 @@ public:
   void SetBusy(bool busy) { m_busy = busy; }
   bool IsBusy() const { return m_busy; }
   virtual bool IsMine() const { return true; }
+  // The activation test (the player may use it now) and the activation request (least form:
+  // counted; false while busy).
+  virtual bool CanActivate() const { return !m_busy && IsMine(); }
+  virtual bool RequestActivation();
+  int32_t GetActivationRequests() const { return m_activations; }
+  // A drop's kind byte and two values from its item record (0 where the record ends).
+  void GetLootInfo(uint8_t& kind, int32_t& a, int32_t& b) const;
 
 private:
   std::vector<uint8_t> m_itemRecord;
   std::string m_modelKind;
   int32_t m_sequence = 0;
   bool m_busy = false;
+  int32_t m_activations = 0;
 };
 
 class AxMapModelEntity : public AxEntity {
@@ -256,6 +187,12 @@ class AutoPickTrophy : public Trophy {
 public:
   AX_DECLARE_CLASS()
   using Trophy::Trophy;
+  // Picked up automatically while set (cleared while the player walks to it).
+  void SetAutoPick(bool on) { m_autoPick = on; }
+  bool IsAutoPick() const { return m_autoPick; }
+
+private:
+  bool m_autoPick = true;
 };
 
 class MoneyTrophy : public AutoPickTrophy {
@@ -298,3 +235,5 @@ public:
 private:
   uint64_t m_id = 0;
 };
+
+#include "GameSource/ZQGameLib/units/ManPlayer.h"

@@ -344,7 +344,7 @@ void Man::SetPassMode(int32_t) { m_move.SetPassMode(1); }
 
 // ---- movement
 
-void Man::StartTargetTracking(const UnitTargetDesc& target, int32_t actionFlag, uint32_t permissions) {
+void Man::StartTargetTracking(const SpellTargetDesc& target, int32_t actionFlag, uint32_t permissions) {
   m_move.TrackToTarget(target, uint8_t(actionFlag), int32_t(permissions));
 }
 

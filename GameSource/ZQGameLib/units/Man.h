@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/spells/USpellInstance.h"
 #include "GameSource/ZQGameLib/units/ManParts.h"
 #include "GameSource/ZQGameLib/units/Unit.h"
 
@@ -119,7 +120,11 @@ public:
   bool HasNpcRecord() const;
 
   // ---- movement
-  void StartTargetTracking(const UnitTargetDesc& target, int32_t actionFlag, uint32_t permissions);
+  // The approach to a spell target.
+  void StartTargetTracking(const SpellTargetDesc& target, int32_t actionFlag, uint32_t permissions);
+  // The point of the unit this character walks to: the unit's position limited to the cells of
+  // its footprint nearest to this character, on the ground (the zero point for null).
+  GePoint3 GetTargetPoint(const Unit* unit) const;
   // Hands a tracker to the movement controller and starts it (null: none).
   void SetTargetTracker(TargetTracker* tracker);
   TargetTracker* GetTargetTracker() const { return m_move.GetTracker(); }

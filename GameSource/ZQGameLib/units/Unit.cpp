@@ -30,8 +30,9 @@ const tagnpc_appearance_config* FindAppearanceRow(uint32_t id) {
   return table ? table->FindRow(int32_t(id)) : nullptr;
 }
 
+// The scene module as it is: a unit going away never starts one.
 void RemoveFromScene(GeActor* actor) {
-  GeSceneModule* scenes = GetGeSceneModule();
+  GeSceneModule* scenes = GeSceneModuleImpl::Peek();
   if (GeSceneMapImpl* map = scenes ? scenes->GetSceneMap() : nullptr) map->RemoveActor(actor);
 }
 

@@ -219,6 +219,8 @@ public:
   void SetFootprint(uint32_t size);
   uint32_t GetFootprint() const { return m_footprint; }
   void ClearFootprint();
+  // The remembered cell becomes (-1, -1).
+  void ForgetCell() { m_cell[0] = m_cell[1] = -1; }
   void GetMarkedCell(int32_t& x, int32_t& y) const {
     x = m_markedCell[0];
     y = m_markedCell[1];

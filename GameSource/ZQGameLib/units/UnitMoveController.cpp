@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
+#include "GameSource/ZQGameLib/units/TargetTrackers.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/scene/GeSceneCamera.h"
@@ -23,6 +24,9 @@ MoveControllerHooks g_moveHooks;
 GePoint g_keyDirection{0.0f, 0.0f};
 
 bool FiniteValue(float v) { return std::isfinite(v); }
+
+// The local player behind a character (null for others), without a cast check per frame.
+ManPlayer* LocalPlayerOf(Man* man) { return man && man->IsMainPlayer() ? static_cast<ManPlayer*>(man) : nullptr; }
 
 float PlanarDistance(float ax, float ay, float bx, float by) {
   const float dx = bx - ax, dy = by - ay;
@@ -39,7 +43,7 @@ bool TrackerOwnerCanMove(Man* owner, int32_t flags) {
 }
 
 bool TrackerBlockedByCast(Man* owner, int32_t) {
-  auto* player = dynamic_cast<ManPlayer*>(owner);
+  auto* player = LocalPlayerOf(owner);
   return player && !player->IsCastMoving() && player->IsCasting() && !player->IsCastWindingUp();
 }
 
@@ -68,22 +72,6 @@ bool DefaultCameraHeading(float& degrees) {
 void SetMoveControllerHooks(const MoveControllerHooks& hooks) { g_moveHooks = hooks; }
 const MoveControllerHooks& GetMoveControllerHooks() { return g_moveHooks; }
 
-// ---- spell target tracker
-
-const TrackerType SpellTargetTracker::kType = {"SpellTargetTracker", &TargetTimerTracker::kType};
-
-bool SpellTargetTracker::GetTargetPosition(GePoint3& out) {
-  if (m_target.id == 0) {
-    out = m_target.point;
-    return true;
-  }
-  AxObjectManager* objects = GetUnitObjectManager();
-  auto* unit = objects ? dynamic_cast<Unit*>(objects->FindById(m_target.id)) : nullptr;
-  if (!unit) return false;
-  out = unit->GetPosition();
-  return true;
-}
-
 // ---- controller
 
 UnitMoveController::UnitMoveController() { InstallTrackerChecks(); }
@@ -100,7 +88,7 @@ bool UnitMoveController::OwnerMoving() const { return m_owner && m_owner->IsMovi
 void UnitMoveController::StopOwner() { m_owner->ChangeState(0, EXPORT_STATE_STOP); }
 
 void UnitMoveController::CancelCurrentSpell() {
-  if (auto* player = dynamic_cast<ManPlayer*>(m_owner)) player->CancelCurrentSpell(0, 0, 1);
+  if (auto* player = LocalPlayerOf(m_owner)) player->CancelCurrentSpell(false, false, true);
 }
 
 GePoint3 UnitMoveController::WorldPoint(int32_t index) const {
@@ -410,14 +398,15 @@ void UnitMoveController::GetDestination(int32_t& x, int32_t& y) const {
 int UnitMoveController::MoveByTracker(TargetTracker* tracker) {
   if (!m_owner || !tracker || !IsLocal()) return 0;
   NiPointer<TargetTracker> incoming = tracker;
-  auto* player = dynamic_cast<ManPlayer*>(m_owner);
+  auto* player = LocalPlayerOf(m_owner);
   if ((tracker->GetPermissionFlags() & TargetTracker::kInterruptsCast) && !m_owner->IsCastMoving() && player &&
       player->IsCasting()) {
     if (player->IsCastWindingUp()) {
       player->CancelCast();
     } else {
+      // Kinds that cannot be copied (spell targets) are not queued.
       NiPointer<TargetTracker> copy = tracker->Clone();
-      if (g_moveHooks.queueAction) g_moveHooks.queueAction(copy);
+      if (copy && g_moveHooks.queueAction) g_moveHooks.queueAction(copy);
       return 0;
     }
   }
@@ -476,7 +465,7 @@ bool UnitMoveController::TrackerStep(float seconds, GePoint3& point) {
   return found;
 }
 
-void UnitMoveController::TrackToTarget(const UnitTargetDesc& target, uint8_t actionFlag, int32_t permissions) {
+void UnitMoveController::TrackToTarget(const SpellTargetDesc& target, uint8_t actionFlag, int32_t permissions) {
   ++m_tracks;
   NiPointer<TargetTracker> tracker = new SpellTargetTracker(target);
   tracker->SetPermissionFlags(permissions);
@@ -523,7 +512,7 @@ bool UnitMoveController::CanMove(int32_t flags, bool report) const {
     if (g_moveHooks.mayMove) {
       may = g_moveHooks.mayMove(m_owner);
     } else {
-      auto* player = dynamic_cast<ManPlayer*>(m_owner);
+      auto* player = LocalPlayerOf(m_owner);
       may = !(player && player->IsMoveForbidden()) && !Unit::IsDying(m_owner) && !m_owner->GetDashMover().IsHeld();
     }
     if (!may) {
@@ -581,7 +570,7 @@ GePoint3 UnitMoveController::GetKeyMoveTarget() const {
 }
 
 void UnitMoveController::KeyStep(float seconds) {
-  auto* player = dynamic_cast<ManPlayer*>(m_owner);
+  auto* player = LocalPlayerOf(m_owner);
   if (m_keys[0] || m_keys[1] || m_keys[2] || m_keys[3]) {
     if (g_moveHooks.clearPendingCast) g_moveHooks.clearPendingCast();
     if (g_moveHooks.clearQueuedAction) g_moveHooks.clearQueuedAction();
@@ -622,7 +611,7 @@ void UnitMoveController::KeyStep(float seconds) {
     }
   }
   if (m_castBlockedKey) {
-    const uint64_t target = player ? player->GetSceneTarget().GetTargetId() : 0;
+    const uint64_t target = player ? player->GetTargetId() : 0;
     if (player && g_moveHooks.isAutoAttackOn && g_moveHooks.isAutoAttackOn() && target != 0 && g_moveHooks.isEnemy &&
         g_moveHooks.isEnemy(target))
       player->AttackTarget(target);

@@ -14,18 +14,13 @@
 #include "GameSource/ZQGameLib/navigation/CNaviPath.h"
 #include "GameSource/ZQGameLib/navigation/TargetTracker.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/spells/USpellInstance.h"
 #include "base/GeTypes.h"
 #include "engine/util/Event.h"
 
 class Man;
 class ZQUIPanelMinMap;
 class ZQUIPanelWorldMap;
-
-// Where a tracked move goes: a unit's id or a point.
-struct UnitTargetDesc {
-  uint64_t id = 0;
-  GePoint3 point{0.0f, 0.0f, 0.0f};
-};
 
 // A move the server broadcast for a character.
 struct UnitServerMove {
@@ -62,23 +57,6 @@ struct MoveControllerHooks {
 };
 void SetMoveControllerHooks(const MoveControllerHooks& hooks);
 const MoveControllerHooks& GetMoveControllerHooks();
-
-// A tracker of a spell target: a unit by id, else a point.
-class SpellTargetTracker : public TargetTimerTracker {
-public:
-  static const TrackerType kType;
-  explicit SpellTargetTracker(const UnitTargetDesc& target) : m_target(target) { m_pathForm = 0; }
-  const TrackerType& GetType() const override { return kType; }
-  bool GetTargetPosition(GePoint3& out) override;
-  void OnStart() override {
-    TargetTracker::OnStart();
-    m_timer = 0.0f;
-  }
-  const UnitTargetDesc& GetTarget() const { return m_target; }
-
-private:
-  UnitTargetDesc m_target;
-};
 
 class UnitMoveController {
 public:
@@ -120,7 +98,7 @@ public:
 
   // ---- trackers (local player)
   int MoveByTracker(TargetTracker* tracker);
-  void TrackToTarget(const UnitTargetDesc& target, uint8_t actionFlag, int32_t permissions);
+  void TrackToTarget(const SpellTargetDesc& target, uint8_t actionFlag, int32_t permissions);
   void EndTracking(bool onlyIfEndsWithPath);
   void DropTracker(bool onlyIfEndsWithPath);
   TargetTracker* CloneActiveTracker() const;

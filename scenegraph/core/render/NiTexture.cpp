@@ -371,6 +371,11 @@ bool NiSourceTexture::RegisterStreamables(NiNifStream& stream) {
 void NiSourceTexture::SaveBinary(NiNifStream& stream) {
   NiTexture::SaveBinary(stream);
   const bool external = !m_spSrcPixelData && !m_spPersistentSrcRendererData;
+  // A texture whose pixels went to the device (and that names no file), or whose link would
+  // name the image it does not hold, would load back as no image at all.
+  const NiObject* linked = m_bSrcRendererDataIsPersistent ? static_cast<const NiObject*>(m_spPersistentSrcRendererData)
+                                                          : static_cast<const NiObject*>(m_spSrcPixelData);
+  if (external ? m_kFilename.GetLength() == 0 : !linked) stream.SetSaveFailed("Texture has neither its image nor a file name.");
   stream.WriteBool(external);
   stream.SaveFixedString(m_kFilename);
   if (m_bSrcRendererDataIsPersistent) {

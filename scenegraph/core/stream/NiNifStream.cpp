@@ -154,6 +154,11 @@ void NiNifStream::SetCorrupt() {
   m_bCorrupt = true;
 }
 
+void NiNifStream::SetSaveFailed(const char* text) {
+  if (!m_bSaveFailed) SetError(NIF_CANNOT_SAVE, text);
+  m_bSaveFailed = true;
+}
+
 bool NiNifStream::BytesLeft(uint64_t& left) {
   if (!m_pkIstr) {
     left = 0;
@@ -1024,6 +1029,7 @@ bool NiNifStream::SaveObjects() {
   }
   m_uiNifFileVersion = NIF_VERSION_CURRENT;
   m_uiNifFileUserDefinedVersion = 0;
+  m_bSaveFailed = false;
   RegisterTopLevelObjects();
   m_kBlockSizes.assign(m_kObjects.size(), 0);
   WriteHeader();
@@ -1047,7 +1053,7 @@ bool NiNifStream::SaveObjects() {
     m_kStringIndices.clear();
     FreeAllocationGroups();
   }
-  return sized && m_pkOstr->IsGood();
+  return sized && m_pkOstr->IsGood() && !m_bSaveFailed;
 }
 
 // ---- textures, callbacks, switches -----------------------------------------------------

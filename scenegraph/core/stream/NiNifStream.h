@@ -95,6 +95,8 @@ public:
     NIF_ENDIAN_MISMATCH = 6,
     // Counts, lengths, indices or sizes that do not fit the file.
     NIF_CORRUPT_FILE = 7,
+    // An object that cannot be written so that a load gets it back.
+    NIF_CANNOT_SAVE = 8,
   };
   enum BackgroundLoadState : uint32_t { RUNNING = 0, CANCELLING = 2, PAUSING = 3, PAUSED = 4 };
   // Memory all allocation groups of one file may ask for.
@@ -200,6 +202,8 @@ public:
   bool CheckAvailable(uint64_t count, uint64_t elementSize);
   void SetCorrupt();
   bool IsCorrupt() const { return m_bCorrupt; }
+  // For SaveBinary: the object cannot be written whole; the save goes on and reports failure.
+  void SetSaveFailed(const char* text);
 
   void ReadLinkID();
   // Reads a count and that many links; returns the count (0 when it does not fit).
@@ -331,6 +335,7 @@ private:
   uint32_t m_uiLink = 0;
   uint32_t m_uiPostLink = 0;
   bool m_bCorrupt = false;
+  bool m_bSaveFailed = false;
   uint32_t m_uiLastError = NIF_OK;
   char m_acLastErrorMessage[260] = {};
 };

@@ -30,9 +30,11 @@
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
+#include "engine/config/PathManager.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/scene/GeSceneModule.h"
 #include "engine/util/GeLittleEndian.h"
 #include "lua.h"
 #include "platform/win32/PlatformTest.h"
@@ -55,6 +57,7 @@
 #include "tests/support/ScriptedGameServer.h"
 #include "tools/spells/SpellDataWriter.h"
 #include "zqproto.h"
+#include "tests/support/TestItems.h"
 
 namespace {
 
@@ -522,12 +525,19 @@ TEST_F(MainProcedureTest, PartialWorldsTickAndTearDownCleanly) {
       {"config with a negative scale", "", "MainActorScale = -2\n", true, 0, 0, 0, true, 1.0f},
       {"no cursor function", "", "", false, 0, 0, 0, false, 1.0f},
   };
+  // Where the world looks: the process's folder table keeps what earlier tests gave it.
+  auto folderFile = [](const char* key, const char* file) {
+    const char* folder = PathManager::Instance()->GetFolder(key);
+    return std::string(folder ? folder : "") + file;
+  };
+  const std::string spellFile = folderFile("Table", "Spell.data");
+  const std::string configFile = folderFile("Config", "ZQGameModule.fcf");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MemoryFileSource::Mounted()->Remove("Spell.data");
-    MemoryFileSource::Mounted()->Remove("ZQGameModule.fcf");
-    if (!c.spellData.empty()) MemoryFileSource::Mounted()->Put("Spell.data", c.spellData);
-    if (!c.config.empty()) MemoryFileSource::Mounted()->Put("ZQGameModule.fcf", c.config);
+    MemoryFileSource::Mounted()->Remove(spellFile);
+    MemoryFileSource::Mounted()->Remove(configFile);
+    if (!c.spellData.empty()) MemoryFileSource::Mounted()->Put(spellFile, c.spellData);
+    if (!c.config.empty()) MemoryFileSource::Mounted()->Put(configFile, c.config);
     ASSERT_TRUE(GeScriptModuleLuaImpl::Peek()->DoString(
         c.cursorFunction ? "function GetSceneCursorState(i) Order('cursor ' .. i) return 'Cursor' .. i end"
                          : "GetSceneCursorState = nil"));
@@ -585,12 +595,11 @@ TEST_F(MainProcedureTest, EnteringLetsTheSelectionSceneGoWhenItIsLoaded) {
   Steps expected = EnterSteps(0, false);
   expected.insert(std::find(expected.begin(), expected.end(), "ZQUIManager::ShowLoadingBar"),
                   "CharacterSceneController::UnloadScene");
-  // The scene module the selection scene started stays, so the world's map loads through it.
-  expected.insert(std::find(expected.begin(), expected.end(), "ZQUIPanelShop::ClearBuyBack") + 1,
-                  "GeSceneModule::LoadMap");
   EXPECT_EQ(Take(), expected);
   EXPECT_FALSE(scene.IsLoaded());
   main->Leave();
+  // Letting the scene's units go started no scene module.
+  EXPECT_EQ(GeSceneModuleImpl::Peek(), nullptr);
 }
 
 TEST_F(MainProcedureTest, ScriptQuestionsAndTheInterfaceStringFormats) {
@@ -665,13 +674,13 @@ TEST_F(MainProcedureTest, TheWorldsBagTakesSizesAndAFullItemListAndTheSettingsBl
     int32_t slot, goodsId, count;
   } list[] = {{501, 20, 7, 5}, {502, 21, 7, 2}, {503, 116, 9, 1}, {504, 4, 600, 1}};
   for (const auto& s : list) {
-    ZQItem::Params p;
+    itemtest::ItemParams p;
     p.id = s.id;
     p.slot = s.slot;
     p.goodsId = s.goodsId;
     p.stackCount = s.count;
     p.maxStack = 10;
-    bag->SetItem(items->AddItem(new ZQItem(p)));
+    bag->SetItem(items->AddItem(itemtest::NewTestItem(p), 0));
   }
   bag->EndFullUpdate();
   bag->Rebuild();
@@ -680,7 +689,7 @@ TEST_F(MainProcedureTest, TheWorldsBagTakesSizesAndAFullItemListAndTheSettingsBl
   EXPECT_EQ(bag->GetOccupiedCount(3), 1);
   EXPECT_EQ(bag->CountItem(7, 0), 7);
   EXPECT_EQ(bag->FirstEmptySlot(2), 22);
-  EXPECT_EQ(bag->GetItemById(503)->GetGoodsId(), 9);
+  EXPECT_EQ(bag->GetItemById(503)->GetTableId(), 9);
   int32_t slot = -1;
   EXPECT_FALSE(bag->FindDestinationForStoreItem(0, slot)) << "no store panel in the world yet";
 

@@ -324,7 +324,8 @@ TEST_F(MapLoadTest, MissingRecordsAndRefusedFoldersReloadThePreviousFolder) {
 TEST_F(MapLoadTest, RecordsBecomeDropsTrapsTriggersNpcsAndClientCharacters) {
   EnterWorld();
   ManPlayer* player = GetMainPlayer();
-  player->GetSceneTarget().SetTargetId(501);
+  player->SetSceneTarget(new SceneTarget);
+  player->GetSceneTarget()->SetTargetId(501);
   const struct {
     const char* why;
     int32_t entityKind;
@@ -362,7 +363,7 @@ TEST_F(MapLoadTest, RecordsBecomeDropsTrapsTriggersNpcsAndClientCharacters) {
     EXPECT_EQ(entity->GetItemRecord().size(), c.entityKind == 1 ? 3u : 0u) << c.why;
     EXPECT_EQ(entity->GetId(), record.id) << c.why;
     // The marker aimed at the first drop attached when it came.
-    EXPECT_EQ(player->GetSceneTarget().IsAttached(), true) << c.why;
+    EXPECT_EQ(player->GetSceneTarget()->IsAttached(), true) << c.why;
   }
 
   ManNPC* npc = main->CreateNpc(12, 34, 0x77, 2);

@@ -229,7 +229,10 @@ TEST_F(SceneInputTest, ClicksActOnlyWithinTheirWindowOnTheWrappingClock) {
     const uint64_t expected = c.button == GE_BUTTON_RIGHT ? 502 : 501;
     const Steps acts = c.button == GE_BUTTON_RIGHT ? Steps{"ManPlayer::AttackTarget"} : Steps{"ManPlayer::ApproachNpc"};
     EXPECT_EQ(player->GetTargetId(), c.acts ? expected : 0u) << c.button << " " << c.ms;
-    EXPECT_EQ(Trace(), c.acts ? acts : Steps{}) << c.button << " " << c.ms;
+    Steps players;  // the local player's acts (its state changes aside)
+    for (const std::string& step : Trace())
+      if (step.rfind("ManPlayer::", 0) == 0) players.push_back(step);
+    EXPECT_EQ(players, c.acts ? acts : Steps{}) << c.button << " " << c.ms;
   }
   EXPECT_EQ(player->GetLastRequest().position.x, 10.0f);
 }
@@ -293,15 +296,14 @@ TEST_F(SceneInputTest, GroundClicksWalkAndCtrlClicksInsertChatLinks) {
   ASSERT_NE(tracker, nullptr);
   EXPECT_EQ(tracker->GetClickPoint().x, 300.0f);
   EXPECT_EQ(tracker->GetClickPoint().y, 400.0f);
-  // The button is up again: the tracker finishes (the walk goes on).
+  // Without a map logic the tracker has no point to walk to.
   GePoint3 point;
   EXPECT_FALSE(tracker->GetTargetPosition(point));
-  EXPECT_TRUE(tracker->IsFinished());
   EXPECT_TRUE(tracker->IsHaltOnEnd());
   EXPECT_EQ(&tracker->GetType(), &CursorTargetTracker::kType);
   EXPECT_EQ(tracker->GetType().base->base, &TargetTracker::kType);
-  ASSERT_EQ(lua->Count("FireEvent"), 2u);  // shown by the tracker's start, closed by the click
-  EXPECT_EQ(lua->Calls("FireEvent")[1].args[0].text, "ClosePathFindingForm");
+  ASSERT_EQ(lua->Count("FireEvent"), 1u);  // a cursor tracker announces no path finding; the click closes it
+  EXPECT_EQ(lua->Calls("FireEvent")[0].args[0].text, "ClosePathFindingForm");
 
   // Ctrl on the ground: no walk; the link needs a named map (none here), so the input stays empty.
   player->SetTargetTracker(nullptr);
@@ -564,10 +566,10 @@ TEST_F(TabTargetTest, AttackersFamiliesAndPrioritiesComeFirst) {
   EXPECT_EQ(Cycle(4), (std::vector<uint64_t>{24, 23, 22, 21}));
 
   // Being attacked empties the list; the attacking NPC leads the NPCs, the attacking player all.
-  player->OnAttacked(21, false);
+  player->OnHit(21);
   EXPECT_TRUE(main->GetTabTargets().empty());
   EXPECT_EQ(Cycle(1), (std::vector<uint64_t>{24}));
-  player->OnAttacked(23, true);
+  player->OnHit(23);
   EXPECT_EQ(Cycle(4), (std::vector<uint64_t>{23, 24, 21, 22}));
 }
 

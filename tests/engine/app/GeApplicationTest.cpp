@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -183,11 +184,14 @@ protected:
     RecordingGame::quitOnUpdate = nullptr;
     RecordingGame::name = "game";
     GeApplicationImpl::SetBuiltinGameModuleFactory(MakeRecordingGame);
+    // The boss key's lock is machine-wide: a name of this process's own.
+    HideHotKey::SetLockName(("HideHotKeyTest" + std::to_string(getpid())).c_str());
     g_windowFullScreen = g_windowMaximized = false;
     g_requestedWidth = 1024;
     g_requestedHeight = 768;
   }
   void TearDown() override {
+    HideHotKey::SetLockName(nullptr);
     GeApplicationImpl::SetBuiltinGameModuleFactory(nullptr);
     platform::test::CaptureDebugOutput(false);
     platform::test::ResetWindowSystem();
@@ -325,6 +329,10 @@ TEST_F(ApplicationTest, LauncherFieldsExtendTheCaptionAndAreReported) {
 }
 
 TEST_F(ApplicationTest, SecondInstanceIsRefusedUnlessNoMutex) {
+  // A caption of this process's own: the instance lock is machine-wide, and test programs run
+  // side by side.
+  const std::string caption = "Test" + std::to_string(getpid());
+  services.config.caption = caption;
   services.config.noMutex = false;
   GeApplicationImpl first(&services, &clock);
   ASSERT_TRUE(first.Init("ZQGameModule"));
@@ -334,10 +342,12 @@ TEST_F(ApplicationTest, SecondInstanceIsRefusedUnlessNoMutex) {
   cls.lpfnWndProc = DefWindowProcW;
   cls.lpszClassName = u"OtherClientClass";
   RegisterClassExW(&cls);
-  HWND titled = CreateWindowExW(0, u"OtherClientClass", u"Test", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  const std::u16string title(caption.begin(), caption.end());
+  HWND titled = CreateWindowExW(0, u"OtherClientClass", title.c_str(), 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(titled, nullptr);
   {
     RecordingServices other;
+    other.config.caption = caption;
     other.config.noMutex = false;
     RecordingGame::services = &other;
     GeApplicationImpl second(&other, &clock);

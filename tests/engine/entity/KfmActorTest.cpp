@@ -3,6 +3,7 @@
 // and the child effects after ReleaseParts. Models, clips and KFM files are written by code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -20,7 +21,9 @@
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "tests/engine/entity/ActorLoadSupport.h"
+#include "scenegraph/core/render/NiShaderFactory.h"
 #include "tools/nif/EffectModels.h"
+#include "tools/nif/ModelEffectWriter.h"
 #include "tools/nif/SampleActors.h"
 
 namespace {
@@ -625,8 +628,7 @@ TEST_F(KfmActorTest, TheSampleCharacterLoadsWithItsClipsAndPlaysTheLoginPose) {
   NiAVObject* spine = actor->FindNode("Spine");
   ASSERT_NE(spine, nullptr);
   EXPECT_NEAR(spine->GetTranslate().z, 3.0f, 1e-3f) << "lifted at the clip's middle";
-  // Flat unlit colour without a base map: the model composes no effect shader name, so the
-  // sample needs no effect file for it.
+  // Every square carries the base map: the model names the sample's model effect "ModelP0".
   struct Count {
     int geometries = 0;
     int textured = 0;
@@ -643,7 +645,7 @@ TEST_F(KfmActorTest, TheSampleCharacterLoadsWithItsClipsAndPlaysTheLoginPose) {
       },
       &count);
   EXPECT_EQ(count.geometries, 6);  // legs, chest and head, each facing both level axes
-  EXPECT_EQ(count.textured, 0);
+  EXPECT_EQ(count.textured, 6);
 }
 
 // ---- drawn through the OpenGL backend
@@ -730,6 +732,9 @@ TEST_F(KfmActorDrawTest, TheSceneDrawsTheBlobShadowUnderAnAnimatedActor) {
   GeSceneMapImpl* map = LoadFlatTown();
   ASSERT_NE(map, nullptr);
   PutSampleShadow();
+  // The disc names the sample's model effect: it draws the blob the same way.
+  for (const char* folder : {"Shader1D", "Shader2D", "Shader3D"})
+    Put(std::string("Shader\\") + folder + "\\ModelP0.fxo", modelfx::Effect("ModelP0"));
   GeActorKFMImpl* actor = Hero();
   ASSERT_NE(actor, nullptr);
   const GePoint3 c{500.0f, 500.0f, 0.0f};
@@ -753,6 +758,55 @@ TEST_F(KfmActorDrawTest, TheSceneDrawsTheBlobShadowUnderAnAnimatedActor) {
     for (int ch = 0; ch < 3; ++ch)
       EXPECT_NEAR(on[2 - ch], clear[ch] * (1.0f - kShadowAlpha), 2.5f) << "under the blob, channel " << ch;
     EXPECT_TRUE(IsClear(off)) << "beyond the rim";
+  }
+  map->RemoveActor(actor);
+}
+
+// The sample character under the sample model effect, both as the tools write them: a bright
+// texel row of the chest is the texel's colour times emissive + 2 (ambient * sun ambient +
+// diffuse * sun colour * |n . l|), with the sun the environment's globals give the effect.
+TEST_F(KfmActorDrawTest, TheSampleModelEffectDrawsTheSampleBodyLitAndTextured) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Prepare();
+  for (const char* folder : {"Shader1D", "Shader2D", "Shader3D"})
+    Put(std::string("Shader\\") + folder + "\\ModelP0.fxo", modelfx::Effect("ModelP0"));
+  const float material[3] = {0.1f, 0.5f, 0.25f};  // emissive, diffuse, ambient
+  for (int i = 0; i < 3; ++i) ActorMaterialColours().actor[i] = material[i];
+  GeSceneMapImpl* map = LoadFlatTown();
+  ASSERT_NE(map, nullptr);
+  const float body[3] = {0.8f, 0.55f, 0.3f};
+  PutNif("Data\\Actor\\Hero\\Hero.nif", BuildSampleBody(body[0], body[1], body[2]));
+  PutNif("Data\\Actor\\Hero\\Hero_100.kf", BuildSampleClip(100, 1.0f, 0.0f));
+  Put("Data\\Actor\\Hero\\Hero.KFM", SampleKfmText("Hero", "Hero.nif", {100}));
+  GeActorKFMImpl* actor = Create("Hero\\Hero.KFM", 0);
+  ASSERT_NE(actor, nullptr);
+  actor->SetGroundShade(0);  // the town's walk grid does not reach the actor: full brightness
+  ASSERT_TRUE(actor->SetSequence(100, 1.0f, 0.0f, false));
+  // A sun between the level axes lights both of the body's square sets alike.
+  const float direction[3] = {-0.57735f, -0.57735f, -0.57735f};
+  const float sunColour[3] = {0.6f, 0.5f, 0.4f};
+  const float sunAmbient[3] = {0.4f, 0.3f, 0.2f};
+  ASSERT_TRUE(NiShaderFactory::UpdateGlobalConstant(NiInternedString("SunLightDir"), 12, direction));
+  ASSERT_TRUE(NiShaderFactory::UpdateGlobalConstant(NiInternedString("SunColor"), 12, sunColour));
+  ASSERT_TRUE(NiShaderFactory::UpdateGlobalConstant(NiInternedString("SunAmbient"), 12, sunAmbient));
+  const GePoint3 c{500.0f, 500.0f, 0.0f};
+  actor->SetPosition(c);
+  map->AddActor(actor);
+  scene->SetFocusActor(actor);
+  scene->GetSceneCamera()->SetFixedView(20.0f, 500.0f);
+  for (int i = 0; i < 5; ++i) scene->Update(0.05f);
+  ScreenShot shot;
+  ASSERT_TRUE(DrawFrame(shot));
+  EXPECT_TRUE(platform::test::D3D9BackendLog().empty());
+  // Texel row 1 of 16 (bright, between bright rows) on the chest square of side 60 centred at 95.
+  const uint8_t* p = At(shot, c + GePoint3{0, 0, 125.0f - 60.0f * 1.5f / 16.0f});
+  ASSERT_NE(p, nullptr);
+  uint8_t texel[4];
+  SampleBodyTexel(body[0], body[1], body[2], 0, 1, texel);
+  const float facing = 0.57735f;
+  for (int ch = 0; ch < 3; ++ch) {
+    const float lit = std::min(1.0f, material[0] + 2.0f * (material[2] * sunAmbient[ch] + material[1] * sunColour[ch] * facing));
+    EXPECT_NEAR(p[2 - ch], texel[ch] * lit, 3.0f) << "channel " << ch;
   }
   map->RemoveActor(actor);
 }

@@ -14,6 +14,8 @@ TEST(GeRandomHelpers, RangesFromDraws) {
   } cases[] = {
       {0, 5, 5, 5}, {32767, 5, 5, 5}, {16383, 0, 1, 0}, {16384, 0, 1, 1}, {32767, 0, 1, 1},
       {0, -3, 3, -3}, {32767, -3, 3, 3}, {32766, 0, 9, 9},
+      // Bounds the wrong way round are taken in order.
+      {0, 7, 2, 2}, {32767, 7, 2, 7}, {16384, 3, -3, 0},
   };
   for (const Case& k : cases)
     EXPECT_EQ(RandomInRangeFrom(k.draw, k.a, k.b), k.expect) << k.draw << " " << k.a << ".." << k.b;

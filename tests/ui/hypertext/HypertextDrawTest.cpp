@@ -9,6 +9,7 @@
 #include "tests/ui/widgets/WidgetDrawSupport.h"
 #include "ui/framework/GeStyleManager.h"
 #include "ui/framework/GeUIResources.h"
+#include "ui/hypertext/GeLinkText.h"
 #include "ui/hypertext/GeUIRichEditbox.h"
 #include "ui/hypertext/GuiHypertextDocument.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
@@ -239,6 +240,68 @@ TEST_F(HypertextDrawTest, RichEditSelectionAndCaret) {
       const uint32_t want = sel ? swatches[0] : caret ? swatches[1] : 0xFF000000u;
       ASSERT_TRUE(widgetdraw::Near(shot.At(px, py), want)) << px << "," << py;
     }
+}
+
+
+// A link text in the box font: a plain run in its colour and a link in red, yellow while pressed,
+// each glyph box inside its run's rectangle.
+TEST_F(HypertextDrawTest, LinkTextRunsAndAPressedLink) {
+  ASSERT_TRUE(Init(640, 480));
+  GeCreateScreenQuadBuffers();
+  if (!pt::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  PutScreenFiles(kSwatch, 1, "Image Solid\n{\nPositionX = 8\nWidth = 16\nHeight = 16\n}\n");
+  uitest::UIInputScope s;
+  ASSERT_TRUE(s.started);
+  RegisterWidgetFactories(s.module->GetFactoryRegistry());
+  RegisterHypertextFactories(s.module->GetFactoryRegistry());
+  font = std::make_unique<GeFontFreeTypeImpl>(GeScreenModuleImpl::Instance(), "box.bdf", "box", 32, 0.0f);
+  ASSERT_TRUE(font->Load());
+  const uint32_t kGreen = 0xFF20B040u, kRed = 0xFFFF0000u, kYellow = 0xFFFFFF00u;
+
+  auto* t = static_cast<GeLinkText*>(s.Add("Notice", nullptr, GeRect{100, 100, 200, 60}, "GeLinkText"));
+  t->SetFont(font.get());
+  t->OnLoaded();
+  t->SetText("<color=FF20B040>AA<link=7|FFFF0000|AAA>");
+  ASSERT_EQ(t->GetLinkRects().size(), 1u);
+  const GeLinkText::LinkRect link = t->GetLinkRects()[0];
+  const float plainW = font->GetTextWidth("AA", -100);
+  ASSERT_EQ(link.x, plainW);
+  // The box font's metrics give lines 1 pixel high: of each glyph box (8 x 12, standing on the
+  // baseline) the window shows the bottom rows.
+  const int glyphH = 12;
+
+  // Pixels of a colour inside and outside the rectangle [x0, x1) x [100, 100 + line height).
+  auto count = [&](const ScreenShot& shot, uint32_t colour, float x0, float x1, int& inside, int& outside) {
+    inside = outside = 0;
+    for (int py = 90; py < 180; ++py)
+      for (int px = 90; px < 320; ++px) {
+        if (!widgetdraw::Near(shot.At(px, py), colour)) continue;
+        const bool in = px >= int(100 + x0) - 1 && px < int(100 + x1) + 1 && py >= 99 && py < 101 + glyphH;
+        (in ? inside : outside) += 1;
+      }
+  };
+  const int glyphPixels = 8 * 2;
+  for (bool pressed : {false, true}) {
+    if (pressed) {
+      GeMouseArgs down;
+      down.eButton = 1;
+      down.kMousePosition = GePoint{100.0f + link.x + 2.0f, 100.0f};
+      t->OnMouseDown(down);
+      ASSERT_EQ(t->GetPressedLink(), 7);
+    }
+    ScreenShot shot;
+    ASSERT_TRUE(Shoot(t, shot));
+    EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
+    int in = 0, out = 0;
+    count(shot, kGreen, 0.0f, plainW, in, out);
+    EXPECT_GE(in, 2 * glyphPixels);
+    EXPECT_EQ(out, 0);
+    count(shot, pressed ? kYellow : kRed, link.x, link.x + link.width, in, out);
+    EXPECT_GE(in, 3 * glyphPixels) << pressed;
+    EXPECT_EQ(out, 0) << pressed;
+    count(shot, pressed ? kRed : kYellow, 0.0f, 200.0f, in, out);
+    EXPECT_EQ(in + out, 0) << pressed;
+  }
 }
 
 }  // namespace

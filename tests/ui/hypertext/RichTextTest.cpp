@@ -16,6 +16,7 @@
 #include "ui/hypertext/GuiHypertextDocument.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
 #include "ui/hypertext/GuiHypertextServers.h"
+#include "ui/hypertext/GeLinkText.h"
 #include "ui/hypertext/GeUILinkCake.h"
 #include "ui/hypertext/GeUIMood.h"
 #include "ui/hypertext/GuiRichText.h"
@@ -437,6 +438,20 @@ TEST_F(RichTextTest, TheSampleShowcaseNoticeScrollsBesideItsBar) {
   EXPECT_LT(notice->GetVisibleWindows().size(), notice->GetHomeWindows().size());
   notice->OnCommand(UIMsg(704));
   EXPECT_TRUE(notice->IsPullBottom());
+  // The bulletin beneath it: a coloured run, a link and an icon on one line.
+  auto* bulletin = dynamic_cast<GeLinkText*>(s->module->FindWindow("Bulletin", "Showcase"));
+  ASSERT_NE(bulletin, nullptr);
+  bulletin->SetFont(&font);
+  bulletin->SetText(bulletin->GetText().c_str());
+  std::string plain, link;
+  for (const GeLinkText::TextRun& r : bulletin->GetTextRuns()) {
+    (r.linkId == 1001 ? link : plain) += r.text;
+    EXPECT_FALSE(r.colour == GeColor({1, 1, 1, 1})) << r.text;
+  }
+  EXPECT_EQ(plain, "Fair today: ");
+  EXPECT_EQ(link, "the bridge");
+  ASSERT_EQ(bulletin->GetImageRuns().size(), 1u);
+  EXPECT_STREQ(bulletin->GetImageRuns()[0].image->GetName(), "Fx00");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void ApplyFullItemList(ItemWorld& world, GeBagInfoData& bag, const std::vector<S
   bag.BeginFullUpdate();
   EXPECT_FALSE(bag.IsComplete());
   for (const ServerItem& s : list) {
-    ZQItem::Params p;
+    ItemParams p;
     p.id = s.id;
     p.slot = s.slot;
     p.goodsId = s.goodsId;
@@ -80,7 +80,7 @@ TEST(ItemSlotGroup, FollowsTheBagThroughAFullItemList) {
   EXPECT_EQ(group.CommitChanges(), 3) << "every shown item was announced";
 
   // A stack of 6 more goods 7 fits onto slot 21 (3 of 20), not 20 (15); 18 more need a free slot.
-  ZQItem::Params more;
+  ItemParams more;
   more.id = 99;
   more.goodsId = 7;
   more.stackCount = 6;

@@ -28,6 +28,7 @@
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/ActorTestSupport.h"
 #include "tests/support/RecordingScriptModule.h"
+#include "tests/support/TestItems.h"
 
 using actortest::RecordingActor;
 using actortest::RecordingEffect;
@@ -779,31 +780,40 @@ TEST_F(Mounts, ModelFilesComeFromTheKindsAppearanceUnderTheMonsterFolder) {
 
 TEST_F(Mounts, InfoFromTheMountItemItsRowsAndTheLevelTable) {
   EXPECT_EQ(FillMountInfo(nullptr), AxMountInfo());
-  const ZQItem plain(ZQItem::Params{});
+  const itemtest::TestGoods plain(itemtest::ItemParams{});
   const AxMountInfo none = FillMountInfo(&plain);
   EXPECT_EQ(none, AxMountInfo());
   EXPECT_TRUE(none.IsMaxLevel);
   EXPECT_EQ(none.Name, "");
 
-  tagRES_MOUNT_INFO levelRow{};
-  levelRow.reqLevel = 30;
-  levelRow.breedLimit = 2;
-  levelRow.maxLevel = 3;
-  AxMountGoods::MountParams m;
-  m.mountKind = 7;
+  // Mount 7000 has a mount row (table 144); three foster entries, two of them done.
+  auto infos = StoredTables::Writer<AxMountInfoTable>();
+  const size_t row = infos.AddRecord();
+  infos.PutI32(row, 0, 7000);
+  infos.PutI32(row, 36, 30);
+  infos.PutI32(row, 44, 2);
+  infos.PutI32(row, 76, 3);
+  tables.Load<AxMountInfoTable>(infos);
+  auto fosters = StoredTables::Writer<AxMountFosterTable>();
+  for (int32_t id : {1, 2, 3}) fosters.PutI32(fosters.AddRecord(), 0, id);
+  tables.Load<AxMountFosterTable>(fosters);
+
+  MOUNT_GOODS_PRO m;
+  m.kind_id = 99;  // no kind row
+  m.species = 7;
   m.level = 3;
   m.state = 2;
-  m.name = "Swift";
+  std::memcpy(m.name, "Swift", 5);
   m.gender = 1;
   m.color = 4;
-  m.attributes[AxMountGoods::kBravery] = 11;
-  m.attributes[AxMountGoods::kRefineLimit] = 15;
-  m.breedCount = 1;
+  m.bravery = 11;
+  m.refine_limit = 15;
+  m.breed_capability = 1;
   m.exp = 0x123456789ull;
-  m.fosterValue = 6;
-  m.fosterList = {1, 2, 3};
-  m.levelRow = &levelRow;
-  const AxMountGoods withoutKind(ZQItem::Params{}, m);
+  m.foster_value[0] = {1, 1};
+  m.foster_value[1] = {2, 0};
+  m.foster_value[2] = {3, 1};
+  const AxMountGoods withoutKind(ItemProWriter().TypeId(7000).Mount(m).Record());
   AxMountInfo info = FillMountInfo(&withoutKind);
   EXPECT_EQ(info.KindName, "");
   EXPECT_FALSE(info.IsTransFormLevel);
@@ -817,15 +827,14 @@ TEST_F(Mounts, InfoFromTheMountItemItsRowsAndTheLevelTable) {
   EXPECT_EQ(info.Bravery, 11);
   EXPECT_EQ(info.RefineLimit, 15);
   EXPECT_EQ(info.FosterMax, 3);
-  EXPECT_EQ(info.FosterVal, 6);
+  EXPECT_EQ(info.FosterVal, 2);
   EXPECT_EQ(info.Color, 4);
   EXPECT_TRUE(info.IsFighting);
 
-  m.kindRow = FindStoredTable<AxMountKindTable>()->FindRow(7);
-  m.levelRow = nullptr;
+  m.kind_id = 7;
   m.level = 5;
   m.state = 1;
-  const AxMountGoods withKind(ZQItem::Params{}, m);
+  const AxMountGoods withKind(ItemProWriter().TypeId(7001).Mount(m).Record());
   info = FillMountInfo(&withKind);
   EXPECT_EQ(info.KindName, "Dragon");
   EXPECT_TRUE(info.IsTransFormLevel);

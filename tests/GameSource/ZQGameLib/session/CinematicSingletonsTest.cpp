@@ -4,9 +4,13 @@
 
 #include "GameSource/ZQGameLib/session/CinematicSingletons.h"
 #include "GameSource/ZQGameLib/session/CreateCharCinematics.h"
+#include "GameSource/ZQGameLib/session/CtrlTargetManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "engine/modules/GeCinematicSingletons.h"
+#include "engine/scene/GeSceneModule.h"
+#include "scenegraph/core/scene/NiNode.h"
+#include "tests/support/ActorTestSupport.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/RecordingScriptModule.h"
 
@@ -56,9 +60,11 @@ TEST_F(CinematicSingletons, StartUpRegistersTheInterfacesAndTheCallbackAndShutdo
   EXPECT_NE(dynamic_cast<CreateCharacterCmtInterface*>(creation.Get()), nullptr);
   EXPECT_NE(dynamic_cast<CanvasActorCmtInterface*>(canvas.Get()), nullptr);
   EXPECT_NE(dynamic_cast<CZQCMTLayerCallback*>(GetCinematicLayerCallback()), nullptr);
+  EXPECT_NE(dynamic_cast<CZQCtrlTargetManager*>(GetCtrlTargetManager()), nullptr);
 
   DestroyCinematicSingletons();
   EXPECT_EQ(GetCinematicLayerCallback(), nullptr);
+  EXPECT_EQ(GetCtrlTargetManager(), nullptr);
   for (int32_t kind = 0; kind < kCinematicInterfaceKinds; ++kind) EXPECT_EQ(CreateCinematicInterface(kind), nullptr);
 }
 
@@ -99,6 +105,62 @@ TEST_F(CinematicSingletons, UnitInterfaceFindsObjectsByKindAndKnowsTheLocalPlaye
   units.GetLastHitTime(11, time);
   EXPECT_FLOAT_EQ(time, 2.5f);
   GetEntityMng()->Remove(13);
+}
+
+// An actor with an optional "P_Chest" node and a fixed facing.
+class ChestActor : public actortest::RecordingActor {
+public:
+  NiAVObject* FindNode(const char* name) override {
+    return chest && std::string(name) == "P_Chest" ? chest.Get() : nullptr;
+  }
+  GePoint GetFacing() const override { return GePoint{0.0f, -1.0f}; }
+  NiPointer<NiNode> chest;
+};
+
+// Controller targets over the world's characters.
+void CheckControllerTargets(CmtWorld& world) {
+  InstallGameCinematicSingletons();
+  CreateCinematicSingletons();
+  ::Unit* bare = world.Add(world.GetPlayerManager(), kObjManOther, 11);
+  bare->SetPosition(GePoint3{10.0f, 20.0f, 30.0f});
+  ::Unit* chested = world.Add(world.GetNpcManager(), kObjManNPC, 14);
+  auto* actor = new ChestActor;
+  chested->SetActor(actor);
+  chested->SetPosition(GePoint3{1.0f, 2.0f, 3.0f});
+
+  EXPECT_EQ(FindCtrlTarget(99), nullptr);
+  NiPointer<CCMTControllerTargetIntf> target = FindCtrlTarget(11);
+  ASSERT_NE(target, nullptr);
+  GePoint3 at;
+  EXPECT_TRUE(target->GetPosition(at, 50.0f));
+  EXPECT_EQ(at, (GePoint3{10.0f, 20.0f, 80.0f}));
+  EXPECT_EQ(target->GetFacing(), GePoint3{}) << "no actor";
+
+  NiPointer<CCMTControllerTargetIntf> npc = FindCtrlTarget(14);
+  ASSERT_NE(npc, nullptr);
+  EXPECT_TRUE(npc->GetPosition(at, 50.0f));
+  EXPECT_EQ(at, (GePoint3{1.0f, 2.0f, 53.0f}));
+  actor->chest = new NiNode;
+  actor->chest->SetTranslate(GePoint3{4.0f, 5.0f, 6.0f});
+  actor->chest->Update(0.0f);
+  EXPECT_TRUE(npc->GetPosition(at, 50.0f));
+  EXPECT_EQ(at, (GePoint3{4.0f, 5.0f, 6.0f}));
+  EXPECT_EQ(npc->GetFacing(), (GePoint3{0.0f, -1.0f, 0.0f}));
+
+  // A character that leaves is no target any more.
+  world.GetPlayerManager()->Remove(11);
+  EXPECT_FALSE(target->GetPosition(at, 0.0f));
+  EXPECT_EQ(FindCtrlTarget(11), nullptr);
+}
+
+TEST_F(CinematicSingletons, FlightsAimAtTheChestOrTheRaisedPositionOfCharactersFoundById) {
+  const bool hadScene = GeSceneModuleImpl::Peek() != nullptr;
+  {
+    CmtWorld world;
+    CheckControllerTargets(world);
+  }
+  // A character that loses its actor asks the scene module for its map, making one.
+  if (!hadScene) GeSceneModuleImpl::DestroyInstance();
 }
 
 TEST_F(CinematicSingletons, AnimationLayersReachTheScriptsAtStartAndEnd) {

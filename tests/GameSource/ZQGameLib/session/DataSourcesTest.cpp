@@ -18,6 +18,7 @@
 #include "GameSource/ZQGameLib/ui/AxUcCooldown.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/TestMainPlayerId.h"
+#include "tests/support/TestItems.h"
 
 namespace datasources {
 namespace {
@@ -412,15 +413,15 @@ TEST_F(DataSources, ButtonOverlaysShowTheRunningCooldown) {
   EXPECT_EQ(CooldownColourOf(20), (GeColor{0.0f, 1.0f, 0.0f, 0.7f}));
   EXPECT_EQ(CooldownColourOf(1), (GeColor{0.0f, 0.0f, 0.0f, 0.7f}));
 
-  ZQItem::Params goods;
+  itemtest::ItemParams goods;
   goods.goodsId = 900;
-  const ZQItem item(goods);
+  const itemtest::TestGoods item(goods);
   Goods().StartItem(900);
   ASSERT_TRUE(ShowGoodsCooldown(overlay, &item));
   EXPECT_TRUE(overlay.GetFlag());
   EXPECT_EQ(overlay.GetColour(), (GeColor{0.0f, 0.0f, 0.0f, 0.7f}));
   goods.kind = ZQItem::kEquip;
-  const ZQItem equip(goods);
+  const itemtest::TestEquip equip(goods);
   EXPECT_FALSE(ShowGoodsCooldown(overlay, &equip));
   EXPECT_FALSE(ShowGoodsCooldown(overlay, nullptr));
 }

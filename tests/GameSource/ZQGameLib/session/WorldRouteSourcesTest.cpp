@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameSource/ZQGameLib/items/AxLocalGoods.h"
+#include "tests/support/TestItems.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/WorldRouteTable.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
@@ -59,19 +60,27 @@ TEST_F(WorldRouteSources, AnswerFromTheWorld) {
   SetItemManager(&items);
   auto* bag = new GeBagInfoData();
   tables.Store().Add(6, 10, bag);
-  const AxLocalGoodsRecord toMap3{7, true, 3, 100, 200};
-  const AxLocalGoodsRecord plain{8, false, 0, 0, 0};
+  // Positioning goods 7 lead to map 3 (100, 200); goods 8 is positioning goods without a map.
   const struct {
     int32_t slot;
-    const AxLocalGoodsRecord* record;  // null: a plain item
-  } placed[] = {{19, &toMap3}, {20, &toMap3}, {21, &plain}, {22, nullptr}, {100, &toMap3}, {155, &toMap3}, {156, &toMap3}};
+    int32_t goods;  // 0: plain goods
+  } placed[] = {{19, 7}, {20, 7}, {21, 8}, {22, 0}, {100, 7}, {155, 7}, {156, 7}};
   uint64_t id = 1;
   for (const auto& p : placed) {
-    ZQItem::Params params;
-    params.id = id++;
-    params.slot = p.slot;
-    ZQItem* item = p.record ? new AxLocalGoods(params, p.record) : new ZQItem(params);
-    bag->SetItem(items.AddItem(item));
+    ZQItem* item = nullptr;
+    if (p.goods) {
+      POSITION_GOODS_PRO pro;
+      pro.map_id = p.goods == 7 ? 3 : 0;
+      pro.pos_x = 100;
+      pro.pos_y = 200;
+      item = new AxPositionGoods(ItemProWriter().TypeId(uint32_t(p.goods)).Guid(id++).Position(pro).Record());
+    } else {
+      itemtest::ItemParams params;
+      params.id = id++;
+      item = itemtest::NewTestItem(params);
+    }
+    item->SetSlot(p.slot);
+    bag->SetItem(items.AddItem(item, 0));
   }
   std::vector<TeleportItemEntry> found;
   hooks.collectTeleportItems(found);

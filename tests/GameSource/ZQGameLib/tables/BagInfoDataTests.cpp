@@ -31,8 +31,8 @@ std::vector<uint8_t> BagInfoBody(const BagSizes& s, size_t size = GeBagInfoData:
   return b;
 }
 
-ZQItem::Params Goods(uint64_t id, int32_t slot, int32_t goodsId, int32_t count, int32_t maxStack, bool bound) {
-  ZQItem::Params p;
+ItemParams Goods(uint64_t id, int32_t slot, int32_t goodsId, int32_t count, int32_t maxStack, bool bound) {
+  ItemParams p;
   p.id = id;
   p.slot = slot;
   p.goodsId = goodsId;
@@ -43,8 +43,8 @@ ZQItem::Params Goods(uint64_t id, int32_t slot, int32_t goodsId, int32_t count, 
 }
 
 // Places the items and rebuilds.
-void Fill(GeBagInfoData& bag, ItemWorld& world, const std::vector<ZQItem::Params>& items) {
-  for (const ZQItem::Params& p : items) bag.SetItem(world.Add(p));
+void Fill(GeBagInfoData& bag, ItemWorld& world, const std::vector<ItemParams>& items) {
+  for (const ItemParams& p : items) bag.SetItem(world.Add(p));
   bag.Rebuild();
 }
 
@@ -166,7 +166,7 @@ TEST(BagInfoData, ServerSizesBeyondTheBagStayInside) {
   EXPECT_EQ(bag.FirstEmptySlot(2), -1);
   int32_t index = -1;
   EXPECT_FALSE(bag.ChooseGoodsExtensionSlot(index));  // occupied, but not by extensions
-  ZQItem::Params item = Goods(999, -1, 5, 1, 20, false);
+  ItemParams item = Goods(999, -1, 5, 1, 20, false);
   int32_t slot = -2;
   EXPECT_FALSE(bag.FindDestinationSlot(world.Add(item), slot));
 }
@@ -189,7 +189,7 @@ TEST(BagInfoData, DestinationPrefersAStackOfTheSameBoundState) {
   // Goods open 3: slots 20, 21, 22. The moving item: goods 7, count 2, bound.
   const struct {
     const char* name;
-    std::vector<ZQItem::Params> held;
+    std::vector<ItemParams> held;
     bool found;
     int32_t slot;
   } cases[] = {
@@ -223,21 +223,20 @@ TEST(BagInfoData, DestinationPrefersAStackOfTheSameBoundState) {
 }
 
 TEST(BagInfoData, MaterialsGoToTheMaterialsPlacement) {
+  tabletest::StoredTables tables;
+  LoadGoodsRows(tables.Store(), {{7, GeBagInfoData::kMaterialsBagKind}, {8, 1}});
   ItemWorld world;
   GeBagInfoData bag;
   BagSizes s;
   s.goodsTotal = 60;
   const std::vector<uint8_t> body = BagInfoBody(s);
   bag.SetSizes(body.data(), body.size());
-  static const ZQGoodsRecord materials{GeBagInfoData::kMaterialsBagKind};
-  static const ZQGoodsRecord plain{1};
-  ZQItem::Params p = Goods(1, -1, 7, 1, 1, false);
-  p.goods = &materials;
+  ItemParams p = Goods(1, -1, 7, 1, 1, false);
   int32_t slot = -1;
   EXPECT_TRUE(bag.FindDestinationSlot(world.Add(p), slot));
   EXPECT_EQ(slot, 80);
   p.id = 2;
-  p.goods = &plain;
+  p.goodsId = 8;
   EXPECT_TRUE(bag.FindDestinationSlot(world.Add(p), slot));
   EXPECT_EQ(slot, 20);
   EXPECT_FALSE(GeBagInfoData::IsMaterialItem(nullptr));
@@ -305,30 +304,29 @@ TEST(BagInfoData, CollectStacksInBoundOrder) {
 }
 
 TEST(BagInfoData, GoodsExtensionPlacePrefersEmptyThenSmallest) {
-  static const ZQGoodsUseRecord add8{GeBagInfoData::kUseExtendsGoods, 8};
-  static const ZQGoodsUseRecord add4{GeBagInfoData::kUseExtendsGoods, 4};
-  static const ZQGoodsUseRecord add2mats{GeBagInfoData::kUseExtendsMaterials, 2};
-  auto ext = [](uint64_t id, int32_t slot, const ZQGoodsUseRecord* use) {
-    ZQItem::Params p = Goods(id, slot, 500, 1, 1, false);
-    p.use = use;
-    return p;
-  };
+  // Goods 508 and 504 extend the goods bag by 8 and 4 places, 502 the materials bag by 2.
+  constexpr int32_t add8 = 508, add4 = 504, add2mats = 502;
+  auto ext = [](uint64_t id, int32_t slot, int32_t goods) { return Goods(id, slot, goods, 1, 1, false); };
   const struct {
     const char* name;
     int32_t open;
-    std::vector<ZQItem::Params> held;
+    std::vector<ItemParams> held;
     bool found;
     int32_t index;
   } cases[] = {
       {"first place free", 3, {}, true, 0},
-      {"an empty place wins", 3, {ext(1, 162, &add4), ext(2, 163, &add8)}, true, 2},
-      {"all taken: the smallest extension", 3, {ext(1, 162, &add8), ext(2, 163, &add4), ext(3, 164, &add4)}, true, 1},
-      {"materials extensions do not count", 2, {ext(1, 162, &add2mats), ext(2, 163, &add8)}, true, 1},
-      {"nothing qualifies", 1, {ext(1, 162, &add2mats)}, false, -7},
+      {"an empty place wins", 3, {ext(1, 162, add4), ext(2, 163, add8)}, true, 2},
+      {"all taken: the smallest extension", 3, {ext(1, 162, add8), ext(2, 163, add4), ext(3, 164, add4)}, true, 1},
+      {"materials extensions do not count", 2, {ext(1, 162, add2mats), ext(2, 163, add8)}, true, 1},
+      {"nothing qualifies", 1, {ext(1, 162, add2mats)}, false, -7},
       {"no open place", 0, {}, false, -7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    tabletest::StoredTables tables;
+    LoadGoodsRows(tables.Store(), {{add8, 0, GeBagInfoData::kUseExtendsGoods, 8},
+                                   {add4, 0, GeBagInfoData::kUseExtendsGoods, 4},
+                                   {add2mats, 0, GeBagInfoData::kUseExtendsMaterials, 2}});
     ItemWorld world;
     GeBagInfoData bag;
     BagSizes s;
@@ -347,23 +345,22 @@ TEST(BagInfoData, GoodsExtensionPlacePrefersEmptyThenSmallest) {
 }
 
 TEST(BagInfoData, CountsAndQueries) {
+  tabletest::StoredTables tables;
+  LoadGoodsRows(tables.Store(), {{7, 0, 9}, {70, 0, 9}});  // goods 7 and 70: use kind 9
   ItemWorld world;
   GeBagInfoData bag;
-  static const ZQGoodsUseRecord use9{9, 0};
-  ZQItem::Params worn = Goods(1, 3, 7, 1, 1, false);
+  ItemParams worn = Goods(1, 3, 7, 1, 1, false);
   worn.kind = ZQItem::kEquip;
   worn.setId = 40;
-  ZQItem::Params worn2 = Goods(2, 5, 11, 1, 1, false);
+  ItemParams worn2 = Goods(2, 5, 11, 1, 1, false);
   worn2.kind = ZQItem::kEquip;
   worn2.setId = 40;
-  ZQItem::Params carried = Goods(3, 30, 12, 1, 1, false);
+  ItemParams carried = Goods(3, 30, 12, 1, 1, false);
   carried.kind = ZQItem::kEquip;
   carried.setId = 40;
-  ZQItem::Params special = Goods(4, 31, 7, 4, 10, true);
-  special.use = &use9;
-  ZQItem::Params specialEquip = Goods(5, 32, 70, 1, 1, false);
+  ItemParams special = Goods(4, 31, 7, 4, 10, true);
+  ItemParams specialEquip = Goods(5, 32, 70, 1, 1, false);
   specialEquip.kind = ZQItem::kEquip;
-  specialEquip.use = &use9;
   Fill(bag, world, {worn, worn2, carried, special, specialEquip, Goods(6, 116, 7, 6, 10, false)});
 
   EXPECT_EQ(bag.CountItem(7, 0), 11);
@@ -372,7 +369,7 @@ TEST(BagInfoData, CountsAndQueries) {
   EXPECT_EQ(bag.CountItemByBound(7, 1), 4);
   EXPECT_EQ(bag.CountItemByBound(7, 0), 7);
   EXPECT_EQ(bag.CountItemByBound(7, 2), 0);
-  EXPECT_EQ(bag.CountGoodsOfUseKind(9), 4);
+  EXPECT_EQ(bag.CountGoodsOfUseKind(9), 10);  // both stacks of goods 7; equipment 70 has no goods record
   EXPECT_EQ(bag.FindGoodsItem(7), world.Manager().FindById(4));  // the worn slot 3 is equipment
   EXPECT_EQ(bag.FindGoodsItem(99), nullptr);
   EXPECT_TRUE(bag.IsEquipped(11));
@@ -394,7 +391,7 @@ TEST(BagInfoData, MountQueries) {
   EXPECT_TRUE(bag.HasMountByKind(5, 3));
   EXPECT_FALSE(bag.HasMountByKind(6, 0));
   ASSERT_NE(bag.FindActiveMount(), nullptr);
-  EXPECT_EQ(bag.FindActiveMount()->GetMountId(), 301);
+  EXPECT_EQ(bag.FindActiveMount()->GetPro().kind_id, 301);
   bag.ClearSlot(160);
   EXPECT_EQ(bag.FindActiveMount(), nullptr);
 }

@@ -12,8 +12,8 @@ using tabletest::TableScope;
 
 namespace {
 
-AxLocalEquip::Attributes FormulaAttributes(std::vector<std::pair<int, int32_t>> values) {
-  AxLocalEquip::Attributes a{};
+AxEquipAttributes FormulaAttributes(std::vector<std::pair<int, int32_t>> values) {
+  AxEquipAttributes a{};
   for (const auto& [i, v] : values) a[size_t(i)] = v;
   return a;
 }
@@ -39,7 +39,7 @@ TEST(AxAttribTransferTable, TransfersThePrimaryAttributes) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    AxLocalEquip::Attributes a = FormulaAttributes(c.before);
+    AxEquipAttributes a = FormulaAttributes(c.before);
     transfer.ApplyTransfer(c.row, a);
     EXPECT_EQ(a, FormulaAttributes(c.after));
   }
@@ -59,7 +59,7 @@ TEST(AxGsFactorsTable, GearScoreSumsInSinglePrecision) {
   row[7] = 5000;         // C7
   row[17] = 1;           // C17
   ASSERT_TRUE(LoadNumbered(factors, {row}));
-  EXPECT_EQ(factors.ComputeGearScore(7, AxLocalEquip::Attributes{}), 0.0f);
+  EXPECT_EQ(factors.ComputeGearScore(7, AxEquipAttributes{}), 0.0f);
   const auto a = FormulaAttributes({{2, 3}, {4, 1}, {5, 2}, {6, 4}, {7, 4}, {8, 1}, {36, 16777217}});
   // 3 + 2 x 0.5 x 3 + 0.5 x 0.5 x 8 + 2 x 1, then 0.0001 x 16777217
   const float expected = float(float(3.0 + 3.0 + 2.0 + 2.0) + 0.0001 * 16777217.0);

@@ -15,6 +15,7 @@
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/ServerClockSupport.h"
 #include "tests/support/TestMainPlayerId.h"
+#include "tests/support/TestItems.h"
 
 namespace {
 
@@ -100,7 +101,12 @@ TEST(EntityRecordMasking, NoMaskedFieldShowsItsPlainValue) {
     EXPECT_FALSE(BytesHold(store, 0x12344321u));
   }
   {
-    ZQItem item(ZQItem::Params{1, 2, ZQItem::kGoods, 0x0F0F0F01u, 0x00ABCDEF, 1, 1});
+    itemtest::ItemParams p;
+    p.id = 1;
+    p.goodsId = 2;
+    p.slot = 0x00ABCDEF;
+    itemtest::TestGoods item(p);
+    item.SetFlags(0x0F0F0F01u);
     EXPECT_EQ(item.GetSlot(), 0x00ABCDEF);
     EXPECT_TRUE(item.IsBound());
     EXPECT_FALSE(BytesHold(item, 0x00ABCDEFu));
@@ -497,8 +503,15 @@ public:
 
   ZQItem* Put(GeInfoDataBase& container, int32_t slot, int32_t goodsId, int32_t count, int32_t maxStack, bool bound,
               int32_t kind = ZQItem::kGoods) {
-    ZQItem* item = m_items.AddItem(new ZQItem(
-        ZQItem::Params{m_nextId++, goodsId, kind, bound ? ZQItem::kFlagBound : 0u, slot, count, maxStack}));
+    itemtest::ItemParams p;
+    p.id = m_nextId++;
+    p.goodsId = goodsId;
+    p.kind = kind;
+    p.flags = bound ? ZQItem::kFlagBound : 0u;
+    p.slot = slot;
+    p.stackCount = count;
+    p.maxStack = maxStack;
+    ZQItem* item = m_items.AddItem(itemtest::NewTestItem(p), 0);
     container.SetItem(item);
     return item;
   }
@@ -577,10 +590,14 @@ TEST(Warehouse, AreasCountsAndClearing) {
   ASSERT_NE(store.GetExtraSlot(31), nullptr);
   EXPECT_EQ(store.GetExtraSlot(31), store.GetSlot(143));
   const size_t before = world.Items().GetCount();
+  static bool removedFor59;
+  removedFor59 = false;
+  itemtest::TestItemDeleted() = [](const ZQItem& item) { removedFor59 = item.HasRemovalReason(59); };
   store.ClearExtraSlot(31);
+  itemtest::TestItemDeleted() = nullptr;
   EXPECT_EQ(store.GetSlot(143), nullptr);
   EXPECT_EQ(world.Items().GetCount(), before - 1);
-  EXPECT_EQ(world.Items().GetLastRemovalReason(), 59);
+  EXPECT_TRUE(removedFor59);
   store.ClearThirdAreaSlot(0);
   EXPECT_EQ(store.GetSlot(144), nullptr);
   store.ClearExtraSlot(32);  // outside the extension: nothing

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "GameSource/ZQGameLib/items/AxMountGoods.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/tables/GeItemContainerData.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/TestItems.h"
 
 namespace itemtest {
 
@@ -27,44 +29,58 @@ inline void RecordRemoval(const ZQItem& item) {
     if (item.HasRemovalReason(reason)) Removals().push_back({item.GetId(), reason});
 }
 
-class FakeItem : public ZQItem {
-public:
-  explicit FakeItem(const Params& p) : ZQItem(p) {}
-  ~FakeItem() override { RecordRemoval(*this); }
+// A goods row of the fields the containers read.
+struct GoodsRow {
+  int32_t id;
+  int32_t bagKind = 0;
+  int32_t useType = 0;
+  int32_t useValue = 0;
 };
 
-class FakeMount : public AxMountGoods {
-public:
-  FakeMount(const Params& p, const MountParams& m) : AxMountGoods(p, m) {}
-  ~FakeMount() override { RecordRemoval(*this); }
-};
+// Writes the goods basic file of the rows and files a goods table loaded from it in the store.
+inline GeGoodsBasicTable* LoadGoodsRows(GeDataStorage& store, const std::vector<GoodsRow>& rows) {
+  rbin::RbinWriter w(256);
+  w.DeclareTextField(kGoodsNameAt);
+  for (const GoodsRow& row : rows) {
+    const size_t r = w.AddRecord();
+    w.PutI32(r, 0, row.id);
+    w.PutI32(r, kGoodsBagKindAt, row.bagKind);
+    w.PutI32(r, kGoodsUseTypeAt, row.useType);
+    w.PutI32(r, kGoodsUseValueAt, row.useValue);
+  }
+  tabletest::PutTable("res_goods_basic.rbin", w.Build(false));
+  auto* table = new GeGoodsBasicTable();
+  table->Load("res_goods_");
+  store.Add(0, uint64_t(GeGoodsBasicTable::kTableId), table);
+  return table;
+}
 
-// Installs a fresh item manager for the test's lifetime.
+// Installs a fresh item manager for the test's lifetime; its items record their removals.
 class ItemWorld {
 public:
   ItemWorld() : previous_(GetItemManager()) {
     Removals().clear();
+    TestItemDeleted() = &RecordRemoval;
     SetItemManager(&manager_);
   }
-  ~ItemWorld() { SetItemManager(previous_); }
+  ~ItemWorld() {
+    SetItemManager(previous_);
+    TestItemDeleted() = nullptr;
+  }
   ItemWorld(const ItemWorld&) = delete;
   ItemWorld& operator=(const ItemWorld&) = delete;
 
   ZQItemManager& Manager() { return manager_; }
-  ZQItem* Add(const ZQItem::Params& p) { return manager_.AddItem(new FakeItem(p)); }
+  ZQItem* Add(const ItemParams& p) { return manager_.AddItem(NewTestItem(p), 0); }
   ZQItem* Add(uint64_t id, int32_t slot, int32_t goodsId = 100) {
-    ZQItem::Params p;
+    ItemParams p;
     p.id = id;
     p.slot = slot;
     p.goodsId = goodsId;
     return Add(p);
   }
-  ZQItem* AddMount(uint64_t id, int32_t slot, const AxMountGoods::MountParams& m) {
-    ZQItem::Params p;
-    p.id = id;
-    p.slot = slot;
-    p.kind = 5;
-    return manager_.AddItem(new FakeMount(p, m));
+  ZQItem* AddMount(uint64_t id, int32_t slot, const MountParams& m) {
+    return manager_.AddItem(NewTestMount(id, slot, m), 0);
   }
 
 private:

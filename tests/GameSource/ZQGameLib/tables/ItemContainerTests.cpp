@@ -71,10 +71,10 @@ TEST(ItemContainer, SetItemOutsideTheSlotsChangesNothing) {
 }
 
 TEST(ItemContainer, NothingHappensWithoutAnItemManager) {
-  ZQItem::Params p;
+  ItemParams p;
   p.id = 5;
   p.slot = 2;
-  ZQItem loose(p);
+  TestGoods loose(p);
   ASSERT_EQ(GetItemManager(), nullptr);
   GeBagInfoData bag;
   bag.SetItem(&loose);

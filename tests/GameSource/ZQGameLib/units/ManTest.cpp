@@ -841,7 +841,7 @@ TEST_F(ManTest, TheManagerRefusesAPresentIdAndAnswersItsQueries) {
 
   // Removal deletes through the object manager; the player's mark goes first.
   auto* local = static_cast<ManPlayer*>(static_cast<Man*>(player));
-  local->MarkCharacter(13);
+  local->SetMarked(13, true);
   const uint32_t handle = other->GetHandle();
   manager.RemoveDisappeared(13);
   EXPECT_FALSE(local->IsMarked(13));

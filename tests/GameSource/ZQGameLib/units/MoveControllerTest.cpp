@@ -329,8 +329,10 @@ TEST_F(MoveControllerTest, AKeyMoveBlockedByACastAttacksTheEnemyTargetOnRelease)
   hooks.isEnemy = [](uint64_t id) { return id == 55; };
   SetMoveControllerHooks(hooks);
   auto* player = Make<ManPlayer>(kObjManPlayer, 1, C(2), C(25));
-  player->GetSceneTarget().SetTargetId(55);
-  player->SetCastState(true, false);
+  player->SetTargetId(55);
+  NiPointer<USpellInstance> cast = new USpellInstance(1000100);
+  cast->SetPhase(USpellInstance::kRequested);
+  player->SetCastInstance(cast);
   UnitMoveController& move = player->GetMoveController();
   move.SetMovingDirection(UnitMoveController::kKeyRight, 0);
   Run(player, 0.06f, 1);
@@ -372,16 +374,22 @@ TEST_F(MoveControllerTest, TrackersKeepTheSameTargetAndRespectCasts) {
 
   NiPointer<IdTracker> casting = new IdTracker(11, GePoint3{C(5), C(28), 0.0f});
   casting->SetPermissionFlags(0x1F);
-  player->SetCastState(true, false);
+  NiPointer<USpellManager> spells = new USpellManager;
+  SetCurrentSpellManager(spells);
+  NiPointer<USpellInstance> cast = new USpellInstance(1000100);
+  cast->SetPhase(USpellInstance::kRequested);
+  player->SetCastInstance(cast);
   move.MoveByTracker(casting);
   EXPECT_EQ(move.GetTracker(), other);
   ASSERT_EQ(queued.size(), 1u);
   EXPECT_TRUE(casting->IsSame(queued[0]));
-  player->SetCastState(true, true);
-  const int32_t cancels = player->GetCastCancelCount();
+  // Winding up: the walk cancels the cast.
+  cast->SetPhase(USpellInstance::kWindUp);
   move.MoveByTracker(casting);
   EXPECT_EQ(move.GetTracker(), casting);
-  EXPECT_GT(player->GetCastCancelCount(), cancels);
+  EXPECT_FALSE(player->HasCastInstance());
+  EXPECT_TRUE(cast->IsFinished());
+  SetCurrentSpellManager(nullptr);
 
   move.DropTracker(false);
   EXPECT_EQ(move.GetTracker(), nullptr);

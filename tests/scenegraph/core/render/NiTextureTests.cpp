@@ -197,6 +197,39 @@ TEST_F(TextureTest, CreationFollowsPreloadingAndTheDestroySwitch) {
   EXPECT_NE(NiSourceTexturePtr(NiSourceTexture::CreateFromFile("later.dds")), nullptr);
 }
 
+TEST_F(TextureTest, ATextureThatLostItsPixelsAndNamesNoFileIsNotSaved) {
+  NiPointer<RecordingRenderer> renderer = new RecordingRenderer;
+  NiPixelDataPtr pixels = new NiPixelData(8, 4, NiPixelFormatDesc::RGBA32);
+  NiSourceTexturePtr dropped = NiSourceTexture::Create(pixels);
+  ASSERT_EQ(dropped->GetSourcePixelData(), nullptr);  // gone to the device
+  NiSourceTexturePtr kept = new NiSourceTexture;
+  kept->SetSourcePixelData(pixels);
+  NiSourceTexturePtr named = NiSourceTexture::CreateFromFile("maps\\wall.dds");
+  NiPointer<NiNode> node = new NiNode;
+
+  NiNifStream out;
+  char* buffer = nullptr;
+  uint32_t size = 0;
+  for (NiObject* top : {static_cast<NiObject*>(node), static_cast<NiObject*>(dropped)}) out.InsertObject(top);
+  EXPECT_FALSE(out.SaveToBuffer(buffer, size));
+  EXPECT_EQ(out.GetLastError(), uint32_t(NiNifStream::NIF_CANNOT_SAVE));
+  EXPECT_EQ(buffer, nullptr);
+  {
+    TempDir dir;
+    NiFile::SetAccessHook(nullptr);
+    EXPECT_FALSE(out.Save("lost.nif")) << "a file save reports it as well";
+  }
+
+  // The same stream saves a texture holding its pixels, or naming its file, again.
+  for (NiSourceTexture* good : {kept.Get(), named.Get()}) {
+    out.RemoveAllObjects();
+    out.InsertObject(good);
+    ASSERT_TRUE(out.SaveToBuffer(buffer, size));
+    NiMemFree(buffer);
+    buffer = nullptr;
+  }
+}
+
 TEST_F(TextureTest, RenderedTexturesNeedPowerOfTwoSizesUnlessAllowed) {
   struct Case {
     uint32_t width, height, flags;

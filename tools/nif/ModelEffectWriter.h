@@ -1,0 +1,69 @@
+// Writes the model effect the sample's textured models name ("ModelP0": no skin, one texture set,
+// no dynamic lights) as effect source the D3DX effect loader compiles: the base map times the
+// material's emissive colour plus its ambient and diffuse colours lit by the map's sun. The sun
+// comes from the environment's global constants "SunLightDir", "SunColor" and "SunAmbient"
+// (settings that the lights take doubled); a map without an environment keeps the defaults here.
+// The pass blends by the material's alpha times the texel's (opaque models keep alpha 1).
+#pragma once
+#include <string>
+
+namespace modelfx {
+
+// The effect names of the sample data, each written to Shader\Shader1D…3D as "<name>.fxo".
+constexpr const char* kNames[] = {"ModelP0"};
+
+// The environment's values while no map sets them: the direction the sunlight travels, its colour
+// and the ambient colour.
+constexpr float kSunDirection[3] = {0.4f, 0.3f, -0.866f};
+constexpr float kSunColor[3] = {0.8f, 0.78f, 0.7f};
+constexpr float kSunAmbient[3] = {0.5f, 0.5f, 0.55f};
+
+inline std::string Vector3(const float (&v)[3]) {
+  return "{" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " + std::to_string(v[2]) + "}";
+}
+
+// Effect source of technique `name`.
+inline std::string Effect(const std::string& name) {
+  return "// Models: the base map lit by the map's sun.\n"
+         "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
+         "float4x4 World : WORLD;\n"
+         "float4 MatEmissive : MaterialEmissive;\n"
+         "float4 MatAmbient : MaterialAmbient;\n"
+         "float4 MatDiffuse : MaterialDiffuse;\n"
+         "float3 SunLightDir : GLOBAL = " + Vector3(kSunDirection) + ";\n"
+         "float3 SunColor : GLOBAL = " + Vector3(kSunColor) + ";\n"
+         "float3 SunAmbient : GLOBAL = " + Vector3(kSunAmbient) + ";\n"
+         "texture BaseMap < string NTM = \"base\"; >;\n"
+         "sampler2D BaseSampler = sampler_state { Texture = <BaseMap>; MinFilter = Linear; MagFilter = Linear; "
+         "MipFilter = Linear; };\n"
+         "\n"
+         "struct VSOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float4 light : COLOR0; };\n"
+         "\n"
+         "VSOut ModelVS(float4 pos : POSITION, float3 normal : NORMAL, float2 uv : TEXCOORD0) {\n"
+         "  VSOut o;\n"
+         "  o.pos = mul(pos, WorldViewProj);\n"
+         "  o.uv = uv;\n"
+         "  float3 n = normalize(mul(normal, (float3x3)World));\n"
+         "  float facing = abs(dot(n, -normalize(SunLightDir)));\n"
+         "  o.light.rgb = saturate(MatEmissive.rgb + 2.0 * (MatAmbient.rgb * SunAmbient + MatDiffuse.rgb * SunColor * "
+         "facing));\n"
+         "  o.light.a = MatDiffuse.a;\n"
+         "  return o;\n"
+         "}\n"
+         "\n"
+         "float4 ModelPS(VSOut i) : COLOR0 {\n"
+         "  return tex2D(BaseSampler, i.uv) * i.light;\n"
+         "}\n"
+         "\n"
+         "technique " + name + " {\n"
+         "  pass P0 {\n"
+         "    VertexShader = compile vs_2_0 ModelVS();\n"
+         "    PixelShader = compile ps_2_0 ModelPS();\n"
+         "    AlphaBlendEnable = true;\n"
+         "    SrcBlend = SrcAlpha;\n"
+         "    DestBlend = InvSrcAlpha;\n"
+         "  }\n"
+         "}\n";
+}
+
+}  // namespace modelfx
