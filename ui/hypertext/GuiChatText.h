@@ -23,7 +23,7 @@ public:
   virtual std::string FormatChatObject(const CHAT_OBJ& object, uint64_t senderId) = 0;
   // An equipment link's data into a zeroed item and its extension; true on success.
   virtual bool ParseEquipLinkData(const char* data, ITEM_PRO& item, uint8_t (&extension)[kChatLinkExtensionBytes]) = 0;
-  // A goods link's data into a zeroed item; the item's id, 0 on failure.
+  // A goods link's data into a zeroed item; the item's table id, 0 on failure.
   virtual uint64_t ParseGoodsLinkData(const char* data, ITEM_PRO& item) = 0;
   // "<POS,[...]...>" of the map and point, empty when the map has no name.
   virtual std::string BuildPositionLinkText(int32_t mapId, float x, float y, int32_t mapIndex) = 0;

@@ -16,6 +16,8 @@
 
 namespace {
 
+static_assert(kChatLinkExtensionBytes == item_pro::kLinkExtensionSize, "the link block the chat line carries");
+
 class GameChatServices final : public IGuiChatServices {
 public:
   std::string FormatChatObject(const CHAT_OBJ& object, uint64_t senderId) override {

@@ -203,7 +203,7 @@ TEST_F(ChatTextTest, ItemLinksAndScriptResults) {
   EXPECT_EQ(Objects(*request), std::vector<std::string>{"31:7/@0"});
 
   // A script result of 127 bytes or more keeps 127, and data_len says what is kept.
-  CHAT_OBJ_COMMON common;
+  CHAT_OBJ_COMMON common{};
   for (const char* result : {"string.rep('r', 200)", "string.rep('r', 127)", "12", "{}", "nil"}) {
     ASSERT_TRUE(s->recorder->Define("AxSendSuperlink", result));
     std::memset(&common, 0xAB, sizeof common);
