@@ -174,6 +174,43 @@ TEST(ItemModel, RecordCountsAreClampedAndElementsOutsideOneToFiveDropped) {
   EXPECT_TRUE(ReadItemPro(bytes.data(), bytes.size(), record));
 }
 
+// The record read is the protocol's: its union members hold what the per-type readers give.
+TEST(ItemModel, RecordsReadAreTheProtocolRecords) {
+  NORMAL_EQUIP_PRO e{};
+  e.gems[3].gem_exp = 0x01020304u;
+  e.attribute_ids[6] = 77;
+  e.god_id = 0xBEEF;
+  const ITEM_PRO equip = ItemProWriter().Guid(0x1122334455667788ull).Creator("ab").Equip(e).Record();
+  EXPECT_EQ(equip.item_guid, 0x1122334455667788ull);
+  EXPECT_EQ(equip.creater_name[1], 'b');
+  EXPECT_EQ(equip.item_data.normal_equip.gems[3].gem_exp, 0x01020304u);
+  EXPECT_EQ(equip.item_data.normal_equip.attribute_ids[6], 77u);
+  EXPECT_EQ(equip.item_data.normal_equip.god_id, 0xBEEF);
+
+  MOUNT_GOODS_PRO m{};
+  m.exp = 0x0A0B0C0D0E0F1011ull;
+  m.breed_record.timestamp = 99;
+  m.foster_value[2].foster_id = -5;
+  const ITEM_PRO mount = ItemProWriter().Mount(m).Record();
+  EXPECT_EQ(mount.item_data.mount_goods.exp, m.exp);
+  EXPECT_EQ(mount.item_data.mount_goods.breed_record.timestamp, 99u);
+  EXPECT_EQ(mount.item_data.mount_goods.foster_value[2].foster_id, -5);
+
+  SHIKIGAMI_EQUIP_PRO s{};
+  s.sk_spell_slot[7].spell_id = 4242;
+  s.absorb_num = -9;
+  const ITEM_PRO shikigami = ItemProWriter().Shikigami(s).Record();
+  EXPECT_EQ(shikigami.item_data.shikigami_equip.sk_spell_slot[7].spell_id, 4242u);
+  EXPECT_EQ(shikigami.item_data.shikigami_equip.absorb_num, -9);
+
+  DYNAMIC_GOODS_PRO d{};
+  d.node_list[3].data = 123456;
+  EXPECT_EQ(ItemProWriter().Dynamic(d).Record().item_data.dynamic_goods.node_list[3].data, 123456u);
+  POSITION_GOODS_PRO p{};
+  p.pos_y = 321;
+  EXPECT_EQ(ItemProWriter().Position(p).Record().item_data.position_goods.pos_y, 321u);
+}
+
 TEST(ItemModel, BindingAnswersFromTheTemplateAndTheBoundFlag) {
   ItemTables t;
   t.LoadGoods({{40, "符", 1, 0, 3}, {41, "令", 1, 0, 2}, {42, "券", 1, 0, 4}});
