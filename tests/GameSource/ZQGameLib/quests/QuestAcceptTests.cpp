@@ -45,7 +45,7 @@ uint32_t Today() { return (kNoon + 28800u) / 86400u; }
 int32_t g_duty = 2;
 
 bool SlotFacts(const ZQItem& item, GeInfoDataBase::SlotItemFacts& out) {
-  out.propertyA = item.GetGoodsId();
+  out.propertyA = item.GetTableId();
   out.level = 10;
   return true;
 }
