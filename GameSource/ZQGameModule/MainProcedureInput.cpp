@@ -25,6 +25,7 @@
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeUICursor.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "ui/hypertext/GuiChatText.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ void MainProcedure::LeftPress(const MapPickResult& pick, bool shift, bool ctrl) 
     return;
   }
   if (mode == 2) {
-    AddPositionLinkToChatInput(static_cast<int32_t>(LogicMapId()), pick.point.x, pick.point.y);
+    AddCurrentMapPositionLinkToChatInput(pick.point.x, pick.point.y);
     return;
   }
   SpellProxyRotateRegional* proxy = m_regionSpellProxy;

@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
+#include "GameSource/ZQGameLib/session/GameChatServices.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/PathEffectManager.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
@@ -135,6 +136,7 @@ void CreateGame() {
   CreateNetGame();
   if (NetSystem* net = GetNetSystem()) BindGameHandlers(*net);
   ZQUIManager::InstallUIHandlers();
+  InstallGameChatServices();
   std::string font = "SIMSUN_A2";
   std::string cursor = "Normal";
   std::string answer = GeLuaCall("GetUiDefaultFont").CallForString();

@@ -20,7 +20,7 @@ struct FullBag {
     SetItemManager(&items);
     bag = new GeBagInfoData;
     for (int32_t slot = 0; slot < GeBagInfoData::kSlotCount; ++slot) {
-      NORMAL_GOODS_PRO goods;
+      NORMAL_GOODS_PRO goods{};
       goods.stack_count = 1;
       ZQItem* item = new GeGoodsData(ItemProWriter()
                                          .Guid(0x100000000ull * static_cast<uint64_t>(slot + 1) + 7)

@@ -19,17 +19,17 @@ std::vector<std::vector<uint8_t>> BagRecords() {
     ItemProWriter w;
     w.Guid(0x100000000ull * uint64_t(i + 1) + 7).TypeId(uint32_t(1000 + i)).Creator("玩家");
     if (i < 20) {
-      NORMAL_EQUIP_PRO e;
+      NORMAL_EQUIP_PRO e{};
       e.durability = 100;
       e.attribute_num = 4;
       for (uint32_t a = 0; a < 4; ++a) e.attribute_ids[a] = 10 + a;
       w.Equip(e);
     } else if (i >= 156 && i < 162) {
-      MOUNT_GOODS_PRO m;
+      MOUNT_GOODS_PRO m{};
       m.level = 10;
       w.Mount(m);
     } else {
-      NORMAL_GOODS_PRO g;
+      NORMAL_GOODS_PRO g{};
       g.stack_count = uint8_t(i % 20 + 1);
       w.Goods(g);
     }
@@ -43,7 +43,7 @@ void BM_AddItemOfBagRecords(benchmark::State& state) {
   ZQItemManager items;
   for (auto _ : state) {
     for (const auto& bytes : records) {
-      ITEM_PRO record;
+      ITEM_PRO record{};
       ReadItemPro(bytes.data(), bytes.size(), record);
       benchmark::DoNotOptimize(items.AddItem(record, 27));
     }
@@ -56,7 +56,7 @@ void BM_ReadBagRecordsFieldByField(benchmark::State& state) {
   const auto records = BagRecords();
   for (auto _ : state) {
     for (const auto& bytes : records) {
-      ITEM_PRO record;
+      ITEM_PRO record{};
       ReadItemPro(bytes.data(), bytes.size(), record);
       switch (record.item_type) {
         case NORMAL_EQUIP_TYPE: benchmark::DoNotOptimize(ReadEquipPro(record)); break;

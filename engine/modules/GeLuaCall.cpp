@@ -316,3 +316,15 @@ void GeLuaCall::CallKeyboardEvent(const GeKeyboardEvent& event) {
 void GeLuaCall::CallMouseButtonEvent(const GeMouseButtonEvent& event) {
   Invoke(nullptr, nullptr, GeLuaCopy<GeMouseButtonEvent>{event, kGeMouseButtonEventTypeName});
 }
+
+std::string GeLuaCall::ReturnStringOfIntStringString(int32_t a, const std::string& b, const std::string& c) {
+  std::string result;
+  Invoke(GeLuaReadText, &result, a, b, c);
+  return result;
+}
+
+int32_t GeLuaCall::ReturnIntOfInt7(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g) {
+  double result = 0;
+  Invoke(GeLuaReadNumber, &result, a, b, c, d, e, f, g);
+  return IntResult(result);
+}

@@ -190,6 +190,9 @@ public:
   bool ReturnBoolOfMouseButtonEvent(const GeMouseButtonEvent& event);
   void CallKeyboardEvent(const GeKeyboardEvent& event);
   void CallMouseButtonEvent(const GeMouseButtonEvent& event);
+  // The chat hooks: a number and two texts to a text; seven integers to an integer.
+  std::string ReturnStringOfIntStringString(int32_t a, const std::string& b, const std::string& c);
+  int32_t ReturnIntOfInt7(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g);
 
 private:
   const char* m_name;

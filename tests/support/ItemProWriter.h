@@ -112,7 +112,7 @@ public:
   const std::vector<uint8_t>& Bytes() const { return m_bytes; }
   // The record as the client reads it.
   ITEM_PRO Record() const {
-    ITEM_PRO record;
+    ITEM_PRO record{};
     ReadItemPro(m_bytes.data(), m_bytes.size(), record);
     return record;
   }

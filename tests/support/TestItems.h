@@ -40,11 +40,11 @@ inline ItemProWriter WriterOf(const ItemParams& p) {
   ItemProWriter w;
   w.TypeId(uint32_t(p.goodsId)).Guid(p.id).Flag(uint8_t(p.flags));
   if (p.kind == ZQItem::kEquip) {
-    NORMAL_EQUIP_PRO e;
+    NORMAL_EQUIP_PRO e{};
     e.set_id = uint32_t(p.setId);
     w.Equip(e);
   } else {
-    NORMAL_GOODS_PRO g;
+    NORMAL_GOODS_PRO g{};
     g.stack_count = uint8_t(p.stackCount);
     w.Goods(g);
   }
@@ -92,7 +92,7 @@ inline ZQItem* NewTestItem(const ItemParams& p) {
 }
 
 inline ZQItem* NewTestMount(uint64_t id, int32_t slot, const MountParams& m) {
-  MOUNT_GOODS_PRO pro;
+  MOUNT_GOODS_PRO pro{};
   pro.kind_id = m.kindId;
   pro.species = m.species;
   pro.level = m.level;

@@ -33,6 +33,8 @@
 
 namespace {
 
+GeUIRichTextLayerHooks g_richTextLayer;
+
 constexpr size_t kMessageTextLimit = 256;
 
 GeUIModule* FactoryInstance() { return GeUIModuleImpl::Instance(); }
@@ -117,7 +119,14 @@ const GeUIModuleFactory* GeUIModuleImpl::Factory() { return &kFactory; }
 
 GeUIModuleImpl::GeUIModuleImpl() = default;
 
+void SetUIRichTextLayerHooks(const GeUIRichTextLayerHooks& hooks) {
+  g_richTextLayer = hooks;
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  if (ui && ui->m_bInitialised && hooks.init) hooks.init();
+}
+
 GeUIModuleImpl::~GeUIModuleImpl() {
+  if (g_richTextLayer.release) g_richTextLayer.release();
   m_kRichTextScratch.clear();
   m_kRichTextScratchW.clear();
   ClearWindows();
@@ -206,7 +215,9 @@ bool GeUIModuleImpl::Init() {
       m_bImeListenerAdded = true;
     }
   }
-  // 16. 17. caret and marker images, rich-text set-up: from the resource table when it names them
+  // 16. 17. caret and marker images from the resource table when it names them; the rich-text
+  // layer
+  if (g_richTextLayer.init) g_richTextLayer.init();
   return true;
 }
 
@@ -790,6 +801,7 @@ void GeUIModuleImpl::UpdateAlwaysWindows(float seconds) {
 
 void GeUIModuleImpl::Update(float seconds) {
   if (m_pkAssetFactory) m_pkAssetFactory->SweepCaches();
+  if (g_richTextLayer.update) g_richTextLayer.update();
   if (m_pkEffectPlayer) m_pkEffectPlayer->Update(seconds);
   DeliverMessages();
   UpdateAlwaysWindows(seconds);

@@ -34,6 +34,16 @@ class GeWindowFactoryRegistry;
 // The game's message handler: nonzero when it handled the record.
 using GeUIMessageHandler = int32_t (*)(const GeUIMSG& msg);
 
+// The rich-text layer's steps, installed by the hypertext library: at the module's start, in
+// every frame's update and when the module goes. Installed after the start, the start step runs
+// at once.
+struct GeUIRichTextLayerHooks {
+  void (*init)() = nullptr;
+  void (*update)() = nullptr;
+  void (*release)() = nullptr;
+};
+void SetUIRichTextLayerHooks(const GeUIRichTextLayerHooks& hooks);
+
 class GeUIModuleImpl : public GeUIModule, public TSingleton<GeUIModuleImpl> {
 public:
   class GeUIMsgPump : public GePumpObject<GeUIMSG> {};
@@ -184,6 +194,7 @@ public:
 
 private:
   friend class TSingleton<GeUIModuleImpl>;
+  friend void SetUIRichTextLayerHooks(const GeUIRichTextLayerHooks& hooks);
   GeUIModuleImpl();
 
   void UpdateAlwaysWindows(float seconds);

@@ -91,12 +91,13 @@ GeEquipData::GeEquipData(const ITEM_PRO& record) : AxLocalEquip(kEquip) {
   TakeRecord(record);
   m_pro = ReadEquipPro(record);
   LoadTemplate();
-  m_attributeIds.assign(m_pro.attribute_ids, m_pro.attribute_ids + m_pro.attribute_num);
-  for (const EQUIP_GEM_PRO& gem : m_pro.gems) {
+  for (size_t i = 0; i < m_pro.attribute_num; ++i) m_attributeIds.push_back(int32_t(m_pro.attribute_ids[i]));
+  for (const ITEM_GEM_SLOT& gem : m_pro.gems) {
     m_gemIds.push_back(int32_t(gem.gem_id));
     m_gemExps.push_back(int32_t(gem.gem_exp));
   }
-  m_extraAttributeIds.assign(m_pro.extra_attribute_ids, m_pro.extra_attribute_ids + m_pro.extra_attribute_num);
+  for (size_t i = 0; i < m_pro.extra_attribute_num; ++i)
+    m_extraAttributeIds.push_back(int32_t(m_pro.extra_attribute_ids[i]));
   for (uint8_t element : m_pro.element_attributes)
     if (element >= 1 && element <= 5) m_elements.push_back(element);
   m_godId = m_pro.god_id;
@@ -181,8 +182,8 @@ AxShikigamiEquip::AxShikigamiEquip(const ITEM_PRO& record) : AxLocalEquip(kShiki
   TakeRecord(record);
   m_pro = ReadShikigamiPro(record);
   LoadTemplate();
-  m_attributeIds.assign(m_pro.attribute_ids, m_pro.attribute_ids + m_pro.attribute_num);
-  m_gemIds.assign(m_pro.gemmy_ids, m_pro.gemmy_ids + 4);
+  for (size_t i = 0; i < m_pro.attribute_num; ++i) m_attributeIds.push_back(int32_t(m_pro.attribute_ids[i]));
+  for (size_t i = 0; i < 4; ++i) m_gemIds.push_back(int32_t(m_pro.gemmy_ids[i]));
   m_shikigami = FindShikigami(m_pro.sk_id);
   if (m_template && m_template->holeCount > 0) MatchMatrixRecord();
   LoadAttributeRecords();

@@ -129,7 +129,7 @@ public:
 private:
   void FindRepairRecord();
 
-  NORMAL_EQUIP_PRO m_pro;
+  NORMAL_EQUIP_PRO m_pro{};
   const tagEQUIP_REPAIR_PRICE_RES* m_repair = nullptr;
 };
 
@@ -213,7 +213,7 @@ public:
   void SetFromTable(int32_t configId);
 
 private:
-  SHIKIGAMI_EQUIP_PRO m_pro;
+  SHIKIGAMI_EQUIP_PRO m_pro{};
   const tagRES_SHIKIGAMI* m_shikigami = nullptr;
   const tagResEnhanceMatrix* m_matrix = nullptr;
   std::vector<const tagequipment_append_params*> m_matrixAttributes;

@@ -217,7 +217,7 @@ void GeDynamicItem::LoadTipsAttributes() {
   const AxDynamicGoodsTable* table = FindStoredTable<AxDynamicGoodsTable>();
   if (!table) return;
   for (uint32_t n = 0; n < m_pro.node_count && n < 4; ++n) {
-    const DYNAMIC_NODE& node = m_pro.node_list[n];
+    const DYNAMIC_GOODS_NODE& node = m_pro.node_list[n];
     if (node.type != 1 || node.data < 1) continue;
     // The row of the largest variant from 1 up to the node's data (the first of a variant in
     // file order): the downward search, bounded by the rows the table holds.

@@ -124,7 +124,7 @@ public:
   std::string GetMapName() const;
 
 private:
-  POSITION_GOODS_PRO m_pro;
+  POSITION_GOODS_PRO m_pro{};
   const tagMAP_CONFIG* m_map = nullptr;
 };
 
@@ -140,7 +140,7 @@ public:
   void LoadTipsAttributes();
 
 private:
-  DYNAMIC_GOODS_PRO m_pro;
+  DYNAMIC_GOODS_PRO m_pro{};
   std::vector<std::pair<std::string, int32_t>> m_tips;
 };
 
@@ -154,7 +154,7 @@ public:
   const GEM_GOODS_PRO& GetGem() const { return m_gem; }
 
 private:
-  GEM_GOODS_PRO m_gem;
+  GEM_GOODS_PRO m_gem{};
 };
 
 class AxSKGMGoods : public AxLocalGoods {
@@ -185,7 +185,7 @@ public:
 private:
   void LoadRecords();
 
-  SKGM_GOODS_PRO m_values;
+  SKGM_GOODS_PRO m_values{};
   const tagRES_SKGM_GOODS_CONFIG* m_record = nullptr;
   const tagRES_SKGM_GOODS_INIT_ATTR* m_init = nullptr;
   AxShopItem m_shopItem;

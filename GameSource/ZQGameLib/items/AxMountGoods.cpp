@@ -47,7 +47,7 @@ AxMountGoods::AxMountGoods(int32_t tableId) : AxLocalGoods(kMountTable) {
     m_pro.level = uint8_t(m_info->level);
     m_pro.color = uint8_t(m_info->color);
     const char* name = m_info->name.Get();
-    std::strncpy(m_pro.name, name, sizeof m_pro.name);  // a 16-byte name need not be terminated
+    std::strncpy(reinterpret_cast<char*>(m_pro.name), name, sizeof m_pro.name);  // a 16-byte name need not be terminated
     m_pro.species = uint8_t(m_kind->species);
     AttachShop(&m_shopItem);
   }

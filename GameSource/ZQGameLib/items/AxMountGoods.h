@@ -52,7 +52,7 @@ public:
 private:
   void LoadRows();
 
-  MOUNT_GOODS_PRO m_pro;
+  MOUNT_GOODS_PRO m_pro{};
   const tagRES_MOUNT_KIND* m_kind = nullptr;
   const tagRES_MOUNT_INFO* m_info = nullptr;
   int32_t m_doneFosters = 0;

@@ -8,10 +8,10 @@
 namespace {
 using namespace item_pro;
 
-uint8_t U8(const ITEM_PRO& r, size_t at) { return r.item_data[at]; }
-uint16_t U16(const ITEM_PRO& r, size_t at) { return GetLeU16(r.item_data, at); }
-uint32_t U32(const ITEM_PRO& r, size_t at) { return GetLeU32(r.item_data, at); }
-uint64_t U64(const ITEM_PRO& r, size_t at) { return GetLeU64(r.item_data, at); }
+uint8_t U8(const ITEM_PRO& r, size_t at) { return ItemDataBytes(r)[at]; }
+uint16_t U16(const ITEM_PRO& r, size_t at) { return GetLeU16(ItemDataBytes(r), at); }
+uint32_t U32(const ITEM_PRO& r, size_t at) { return GetLeU32(ItemDataBytes(r), at); }
+uint64_t U64(const ITEM_PRO& r, size_t at) { return GetLeU64(ItemDataBytes(r), at); }
 }  // namespace
 
 bool ReadItemPro(const uint8_t* bytes, size_t length, ITEM_PRO& out) {
@@ -22,7 +22,7 @@ bool ReadItemPro(const uint8_t* bytes, size_t length, ITEM_PRO& out) {
   out.item_guid = GetLeU64(bytes, kGuid);
   out.item_expire_time = GetLeU32(bytes, kExpire);
   std::memcpy(out.creater_name, bytes + kCreator, kCreatorSize);
-  std::memcpy(out.item_data, bytes + kData, kDataSize);
+  std::memcpy(&out.item_data, bytes + kData, kDataSize);
   return true;
 }
 
@@ -39,7 +39,7 @@ bool ReadChatItemRecord(const uint8_t* bytes, size_t length, ITEM_PRO& item, CHA
 
 NORMAL_EQUIP_PRO ReadEquipPro(const ITEM_PRO& r) {
   using namespace item_pro::equip;
-  NORMAL_EQUIP_PRO e;
+  NORMAL_EQUIP_PRO e{};
   e.set_id = U32(r, kSetId);
   e.upgrade_exp = U32(r, kUpgradeExp);
   e.durability = U32(r, kDurability);
@@ -66,8 +66,8 @@ NORMAL_GOODS_PRO ReadGoodsPro(const ITEM_PRO& r) {
 
 MOUNT_GOODS_PRO ReadMountPro(const ITEM_PRO& r) {
   using namespace item_pro::mount;
-  MOUNT_GOODS_PRO m;
-  std::memcpy(m.name, r.item_data + kName, kNameSize);
+  MOUNT_GOODS_PRO m{};
+  std::memcpy(m.name, ItemDataBytes(r) + kName, kNameSize);
   m.use_count = U8(r, kUseCount);
   m.kind_id = U16(r, kKindId);
   m.species = U8(r, kSpecies);
@@ -98,7 +98,7 @@ MOUNT_GOODS_PRO ReadMountPro(const ITEM_PRO& r) {
 
 SHIKIGAMI_EQUIP_PRO ReadShikigamiPro(const ITEM_PRO& r) {
   using namespace item_pro::shikigami;
-  SHIKIGAMI_EQUIP_PRO s;
+  SHIKIGAMI_EQUIP_PRO s{};
   s.set_id = U32(r, kSetId);
   s.upgrade_exp = U32(r, kUpgradeExp);
   s.durability = U32(r, kDurability);
@@ -133,7 +133,7 @@ POSITION_GOODS_PRO ReadPositionPro(const ITEM_PRO& r) {
 
 DYNAMIC_GOODS_PRO ReadDynamicPro(const ITEM_PRO& r) {
   using namespace item_pro::dynamic;
-  DYNAMIC_GOODS_PRO d;
+  DYNAMIC_GOODS_PRO d{};
   d.use_count = U8(r, kUseCount);
   d.node_count = std::min<uint32_t>(U32(r, kNodeCount), 4);
   for (size_t i = 0; i < 4; ++i) {
@@ -153,11 +153,13 @@ SKGM_GOODS_PRO ReadSkgmPro(const ITEM_PRO& r) {
   return {U32(r, kStrength), U32(r, kIntelligence), U32(r, kSpirit), U32(r, kLuck), U32(r, kEndurance), U32(r, kLatentId)};
 }
 
-std::string ReadFixedText(const char* field, size_t width) {
-  return field ? std::string(field, strnlen(field, width)) : std::string();
+std::string ReadFixedText(const uint8_t* field, size_t width) {
+  if (!field) return std::string();
+  const char* text = reinterpret_cast<const char*>(field);
+  return std::string(text, strnlen(text, width));
 }
 
-std::string ReadCreatorName(const char* field, size_t width) {
+std::string ReadCreatorName(const uint8_t* field, size_t width) {
   std::string text = ReadFixedText(field, width);
   bool inLead = false;
   for (unsigned char c : text) inLead = (c & 0x80) ? !inLead : false;

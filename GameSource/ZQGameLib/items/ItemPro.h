@@ -1,10 +1,13 @@
-// The server's item record ITEM_PRO (194 bytes, packed) and its eight per-type data members, and
-// the chat item record (ITEM_PRO, two bytes of padding, a CHAT_OBJ_COMMON block). Records are
-// read field by field; the per-type readers clamp the counts the record carries.
+// Readers of the server's item record ITEM_PRO (194 bytes, packed; the protocol's record) and of
+// its eight per-type data members, and of the chat item record (ITEM_PRO, two bytes of padding, a
+// CHAT_OBJ_COMMON block). Records are read field by field at the offsets below; the per-type
+// readers clamp the counts the record carries.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "zqproto.h"
 
 namespace item_pro {
 inline constexpr size_t kSize = 194;
@@ -61,11 +64,13 @@ inline constexpr size_t kChatBlockDataSize = 128;
 inline constexpr size_t kChatRecordSize = kChatBlock + 4 + 4 + kChatBlockDataSize;
 // Bytes of the block that soul-gem equipment takes (its attached goods).
 inline constexpr size_t kAttachedBlockSize = 56;
+// The block behind an equipment link's record: its type, then the attached goods.
+inline constexpr size_t kLinkExtensionSize = 4 + kAttachedBlockSize;
 }  // namespace item_pro
 
-// Record types (item_type).
+// Record types (item_type): the ITEM_PRO_DATA member each selects.
 enum ItemProType : uint8_t {
-  NULL_ITEM_PRO = 0,
+  NULL_ITEM_TYPE = 0,
   NORMAL_EQUIP_TYPE = 1,
   NORMAL_GOODS_TYPE = 2,
   MOUNT_GOODS_TYPE = 3,
@@ -76,135 +81,55 @@ enum ItemProType : uint8_t {
   SKGM_GOODS_TYPE = 8,
 };
 
-struct ITEM_PRO {
-  uint8_t item_type = 0;
-  uint8_t item_flag = 0;  // bit 0 bound, bit 1 locked
-  uint32_t item_type_id = 0;
-  uint64_t item_guid = 0;
-  uint32_t item_expire_time = 0;
-  char creater_name[item_pro::kCreatorSize] = {};
-  uint8_t item_data[item_pro::kDataSize] = {};
-};
+// The records are the protocol's (packed) and lie at the offsets above.
+static_assert(sizeof(ITEM_PRO) == item_pro::kSize);
+static_assert(offsetof(ITEM_PRO, item_flag) == item_pro::kFlag);
+static_assert(offsetof(ITEM_PRO, item_type_id) == item_pro::kTypeId);
+static_assert(offsetof(ITEM_PRO, item_guid) == item_pro::kGuid);
+static_assert(offsetof(ITEM_PRO, item_expire_time) == item_pro::kExpire);
+static_assert(offsetof(ITEM_PRO, creater_name) == item_pro::kCreator);
+static_assert(sizeof(ITEM_PRO::creater_name) == item_pro::kCreatorSize);
+static_assert(offsetof(ITEM_PRO, item_data) == item_pro::kData);
+static_assert(sizeof(ITEM_PRO_DATA) == item_pro::kDataSize);
+static_assert(sizeof(NORMAL_EQUIP_PRO) == item_pro::equip::kSize);
+static_assert(offsetof(NORMAL_EQUIP_PRO, gems) == item_pro::equip::kGems);
+static_assert(offsetof(NORMAL_EQUIP_PRO, attribute_num) == item_pro::equip::kAttributeNum);
+static_assert(offsetof(NORMAL_EQUIP_PRO, attribute_ids) == item_pro::equip::kAttributeIds);
+static_assert(offsetof(NORMAL_EQUIP_PRO, extra_attribute_num) == item_pro::equip::kExtraNum);
+static_assert(offsetof(NORMAL_EQUIP_PRO, extra_attribute_ids) == item_pro::equip::kExtraIds);
+static_assert(offsetof(NORMAL_EQUIP_PRO, element_attributes) == item_pro::equip::kElements);
+static_assert(offsetof(NORMAL_EQUIP_PRO, god_id) == item_pro::equip::kGodId);
+static_assert(sizeof(NORMAL_GOODS_PRO) == item_pro::goods::kSize);
+static_assert(sizeof(MOUNT_GOODS_PRO) == item_pro::mount::kSize);
+static_assert(offsetof(MOUNT_GOODS_PRO, use_count) == item_pro::mount::kUseCount);
+static_assert(offsetof(MOUNT_GOODS_PRO, bravery) == item_pro::mount::kBravery);
+static_assert(offsetof(MOUNT_GOODS_PRO, refine_last_time) == item_pro::mount::kRefineLastTime);
+static_assert(offsetof(MOUNT_GOODS_PRO, exp) == item_pro::mount::kExp);
+static_assert(offsetof(MOUNT_GOODS_PRO, breed_record) == item_pro::mount::kBreedRecord);
+static_assert(offsetof(MOUNT_GOODS_PRO, foster_value) == item_pro::mount::kFoster);
+static_assert(sizeof(MOUNT_FOSTER_VALUE) == item_pro::mount::kFosterEntry);
+static_assert(sizeof(SHIKIGAMI_EQUIP_PRO) == item_pro::shikigami::kSize);
+static_assert(offsetof(SHIKIGAMI_EQUIP_PRO, attribute_num) == item_pro::shikigami::kAttributeNum);
+static_assert(offsetof(SHIKIGAMI_EQUIP_PRO, sk_id) == item_pro::shikigami::kSkId);
+static_assert(offsetof(SHIKIGAMI_EQUIP_PRO, sk_level) == item_pro::shikigami::kSkLevel);
+static_assert(offsetof(SHIKIGAMI_EQUIP_PRO, sk_spell_slot) == item_pro::shikigami::kSpellSlots);
+static_assert(sizeof(SK_SPELL_SLOT) == item_pro::shikigami::kSpellSlotEntry);
+static_assert(offsetof(SHIKIGAMI_EQUIP_PRO, matrix_durability) == item_pro::shikigami::kMatrixDurability);
+static_assert(offsetof(SHIKIGAMI_EQUIP_PRO, absorb_num) == item_pro::shikigami::kAbsorbNum);
+static_assert(sizeof(POSITION_GOODS_PRO) == item_pro::position::kSize);
+static_assert(offsetof(POSITION_GOODS_PRO, pos_y) == item_pro::position::kPosY);
+static_assert(sizeof(DYNAMIC_GOODS_PRO) == item_pro::dynamic::kSize);
+static_assert(offsetof(DYNAMIC_GOODS_PRO, node_list) == item_pro::dynamic::kNodes);
+static_assert(sizeof(DYNAMIC_GOODS_NODE) == item_pro::dynamic::kNodeEntry);
+static_assert(sizeof(GEM_GOODS_PRO) == item_pro::gem::kSize);
+static_assert(sizeof(SKGM_GOODS_PRO) == item_pro::skgm::kSize);
+static_assert(offsetof(SKGM_GOODS_PRO, latent_id) == item_pro::skgm::kLatentId);
+static_assert(sizeof(CHAT_OBJ_COMMON) == 8 + item_pro::kChatBlockDataSize);
 
-struct EQUIP_GEM_PRO {
-  uint32_t gem_id = 0;
-  uint32_t gem_exp = 0;
-};
-struct NORMAL_EQUIP_PRO {
-  uint32_t set_id = 0;
-  uint32_t upgrade_exp = 0;
-  uint32_t durability = 0;
-  uint8_t attribute_level = 0;
-  uint8_t enhance_level = 0;
-  uint16_t prefix_id = 0;
-  EQUIP_GEM_PRO gems[4] = {};
-  uint8_t attribute_num = 0;  // at most 7
-  uint32_t attribute_ids[7] = {};
-  uint8_t extra_attribute_num = 0;  // at most 2
-  uint32_t extra_attribute_ids[2] = {};
-  uint8_t element_attributes[3] = {};
-  uint8_t valid_slot_num = 0;
-  uint16_t god_id = 0;
-};
-struct NORMAL_GOODS_PRO {
-  uint8_t stack_count = 0;
-  uint8_t use_count = 0;
-};
-struct MOUNT_BREED_RECORD {
-  uint64_t op_actor_rid = 0;
-  uint64_t op_mount_guid = 0;
-  int32_t baby_tid = 0;
-  uint32_t timestamp = 0;
-};
-struct MOUNT_FOSTER_VALUE {
-  int32_t foster_id = 0;
-  uint8_t is_done = 0;
-};
-struct MOUNT_GOODS_PRO {
-  char name[item_pro::mount::kNameSize] = {};
-  uint8_t use_count = 0;
-  uint16_t kind_id = 0;
-  uint8_t species = 0;
-  uint8_t gender = 0;
-  uint8_t state = 0;
-  uint8_t level = 0;
-  uint8_t color = 0;
-  uint16_t bravery = 0;
-  uint16_t speed = 0;
-  uint16_t drop_down_rate = 0;
-  uint16_t refine_count = 0;
-  uint16_t refine_limit = 0;
-  uint16_t breed_capability = 0;
-  uint32_t refine_last_time = 0;
-  uint32_t breed_last_time = 0;
-  uint64_t exp = 0;
-  uint8_t has_record = 0;
-  MOUNT_BREED_RECORD breed_record{};
-  MOUNT_FOSTER_VALUE foster_value[3] = {};
-};
-struct SK_SPELL_SLOT {
-  uint8_t slot_color = 0;
-  uint8_t spell_type = 0;
-  uint32_t spell_id = 0;
-};
-struct SHIKIGAMI_EQUIP_PRO {
-  uint32_t set_id = 0;
-  uint32_t upgrade_exp = 0;
-  uint32_t durability = 0;
-  uint8_t attribute_level = 0;
-  uint8_t enhance_level = 0;
-  uint16_t prefix_id = 0;
-  uint32_t gemmy_ids[4] = {};
-  uint8_t attribute_num = 0;  // at most 7
-  uint32_t attribute_ids[7] = {};
-  uint32_t sk_id = 0;
-  uint32_t sk_soul = 0;
-  uint64_t sk_spirit = 0;
-  uint16_t sk_level = 0;
-  uint16_t sk_state = 0;
-  uint32_t sk_left_cd_time = 0;
-  uint16_t sk_slot_num = 0;
-  SK_SPELL_SLOT sk_spell_slot[8] = {};
-  uint32_t matrix_durability = 0;
-  uint8_t valid_slot_num = 0;
-  int32_t absorb_num = 0;
-};
-struct POSITION_GOODS_PRO {
-  uint8_t use_count = 0;
-  uint32_t map_id = 0;
-  uint32_t pos_x = 0;
-  uint32_t pos_y = 0;
-};
-struct DYNAMIC_NODE {
-  uint8_t type = 0;
-  uint32_t data = 0;
-};
-struct DYNAMIC_GOODS_PRO {
-  uint8_t use_count = 0;
-  uint32_t node_count = 0;  // at most 4
-  DYNAMIC_NODE node_list[4] = {};
-};
-struct GEM_GOODS_PRO {
-  uint32_t gem_type = 0;
-  uint32_t level = 0;
-  uint32_t priority = 0;
-  uint32_t exp = 0;
-};
-struct SKGM_GOODS_PRO {
-  uint32_t strength = 0;
-  uint32_t intelligence = 0;
-  uint32_t spirit = 0;
-  uint32_t luck = 0;
-  uint32_t endurance = 0;
-  uint32_t latent_id = 0;
-};
-
-// The block behind a chat item record.
-struct CHAT_OBJ_COMMON {
-  int32_t type = 0;
-  int32_t data_len = 0;
-  uint8_t data[item_pro::kChatBlockDataSize] = {};
-};
+// The raw bytes of a record's item_data.
+inline const uint8_t* ItemDataBytes(const ITEM_PRO& record) {
+  return reinterpret_cast<const uint8_t*>(&record.item_data);
+}
 
 // Reads a record of kSize bytes; false (out untouched) when fewer bytes arrive.
 bool ReadItemPro(const uint8_t* bytes, size_t length, ITEM_PRO& out);
@@ -222,6 +147,6 @@ GEM_GOODS_PRO ReadGemPro(const ITEM_PRO& record);
 SKGM_GOODS_PRO ReadSkgmPro(const ITEM_PRO& record);
 
 // A fixed-width record text up to its first zero byte, at most width bytes.
-std::string ReadFixedText(const char* field, size_t width);
+std::string ReadFixedText(const uint8_t* field, size_t width);
 // The record's creator name: "匿名玩家" when the text ends right after a lead byte.
-std::string ReadCreatorName(const char* field, size_t width = item_pro::kCreatorSize);
+std::string ReadCreatorName(const uint8_t* field, size_t width = item_pro::kCreatorSize);

@@ -147,7 +147,7 @@ int32_t GetRecordQuality(const ITEM_PRO& record) {
   switch (record.item_type) {
     case NORMAL_EQUIP_TYPE:
     case SHIKIGAMI_EQUIP_TYPE:
-      return GetLeU16(record.item_data, 14) == 0 ? 0 : record.item_data[48];
+      return GetLeU16(ItemDataBytes(record), 14) == 0 ? 0 : ItemDataBytes(record)[48];
     case NORMAL_GOODS_TYPE:
     case MOUNT_GOODS_TYPE:
     case POSITION_GOODS_TYPE:

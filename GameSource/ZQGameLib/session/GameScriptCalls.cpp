@@ -1,6 +1,8 @@
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 
-#include "GameSource/ZQGameLib/panels/ZQChatLinks.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeScriptModule.h"
 
@@ -26,9 +28,9 @@ int32_t CallLuaMacro(const char* key, const char* key2) { return GeLuaCall("macr
 
 void AddChatInputText(const char* text) { GeLuaCall("AxChat_AddContentToInputBox").CallString(text ? text : ""); }
 
-void AddPositionLinkToChatInput(int32_t mapId, float x, float y) {
-  const std::string link = BuildPositionLinkText(mapId, x, y, 0);
-  if (!link.empty()) AddChatInputText(link.c_str());
+int32_t AxCurMapIndex() {
+  const GeBaseInfoData* info = FindBaseInfoData(GetMainPlayerId());
+  return info ? static_cast<int32_t>(info->GetMapIndex()) : 0;
 }
 
 void FireClosePathFindingForm() { GeLuaCall("FireEvent").CallString("ClosePathFindingForm"); }

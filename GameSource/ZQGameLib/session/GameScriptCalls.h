@@ -14,9 +14,8 @@ std::string CallLuaMacroText2(const char* key, const char* key2);
 int32_t CallLuaMacro(const char* key, const char* key2);
 // Puts a link or text into the chat input box ("AxChat_AddContentToInputBox").
 void AddChatInputText(const char* text);
-// The position link of the map and point (the panels' builder, map index 0) into the chat input;
-// nothing for a map without a name.
-void AddPositionLinkToChatInput(int32_t mapId, float x, float y);
+// The map index of the local player's base record; 0 without one.
+int32_t AxCurMapIndex();
 // FireEvent("ClosePathFindingForm").
 void FireClosePathFindingForm();
 // The login account that the logout and role-list requests send back; also handed to the

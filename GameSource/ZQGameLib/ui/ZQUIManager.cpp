@@ -17,6 +17,7 @@
 #include "ui/widgets/GeUIEffectPlayer.h"
 #include "ui/widgets/GeWidgetFactories.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
+#include "ui/hypertext/GuiTextTexture.h"
 #include "ui/framework/GeGoodsCaption.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeUIEffectPlayerLink.h"
@@ -190,6 +191,7 @@ void ZQUIManager::InstallUIHandlers() {
   SetUIImeCompositionPos(&SetImeCompositionPos);
   SetUIWidgetFactoryHook(&RegisterGameWidgetFactories);
   SetUIEffectPlayerMaker(&GeUIEffectPlayer::Create);
+  InstallTextTextureLayer();
 }
 
 void ZQUIManager::Update(float seconds) {

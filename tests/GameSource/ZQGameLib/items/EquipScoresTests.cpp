@@ -13,7 +13,7 @@ using namespace itemtest;
 namespace {
 
 ITEM_PRO EquipRecord(int32_t table, uint32_t durability, uint8_t enhance = 0, uint32_t set = 0) {
-  NORMAL_EQUIP_PRO e;
+  NORMAL_EQUIP_PRO e{};
   e.durability = durability;
   e.enhance_level = enhance;
   e.set_id = set;

@@ -12,7 +12,7 @@
 namespace {
 
 ITEM_PRO GoodsRecord(uint64_t id, uint8_t stack = 1, uint32_t table = 100) {
-  NORMAL_GOODS_PRO g;
+  NORMAL_GOODS_PRO g{};
   g.stack_count = stack;
   return ItemProWriter().TypeId(table).Guid(id).Goods(g).Record();
 }

@@ -135,7 +135,7 @@ TEST(ItemModel, CreatorNamesAreReadWithinTheirFieldAndAnEndingLeadByteHidesThem)
 }
 
 TEST(ItemModel, RecordCountsAreClampedAndElementsOutsideOneToFiveDropped) {
-  NORMAL_EQUIP_PRO e;
+  NORMAL_EQUIP_PRO e{};
   e.attribute_num = 9;
   for (uint32_t i = 0; i < 7; ++i) e.attribute_ids[i] = 100 + i;
   e.extra_attribute_num = 200;
@@ -152,15 +152,15 @@ TEST(ItemModel, RecordCountsAreClampedAndElementsOutsideOneToFiveDropped) {
   EXPECT_EQ(equip.GetQuality(), 7) << "equipment quality is its attribute count";
   EXPECT_EQ(equip.GetGemIds().size(), 4u);
 
-  SHIKIGAMI_EQUIP_PRO s;
+  SHIKIGAMI_EQUIP_PRO s{};
   s.attribute_num = 255;
   EXPECT_EQ(AxShikigamiEquip(ItemProWriter().Shikigami(s).Record()).GetAttributeIds().size(), 7u);
 
-  DYNAMIC_GOODS_PRO d;
+  DYNAMIC_GOODS_PRO d{};
   d.node_count = 0xFFFFFFFFu;
   EXPECT_EQ(GeDynamicItem(ItemProWriter().Dynamic(d).Record()).GetPro().node_count, 4u);
 
-  MOUNT_GOODS_PRO m;
+  MOUNT_GOODS_PRO m{};
   m.color = 6;
   std::memset(m.name, 'x', sizeof m.name);  // no terminator
   const AxMountGoods mount(ItemProWriter().Mount(m).Record());
@@ -169,9 +169,46 @@ TEST(ItemModel, RecordCountsAreClampedAndElementsOutsideOneToFiveDropped) {
 
   // Fewer than 194 bytes is no record.
   const std::vector<uint8_t> bytes = ItemProWriter().Goods({}).Bytes();
-  ITEM_PRO record;
+  ITEM_PRO record{};
   EXPECT_FALSE(ReadItemPro(bytes.data(), bytes.size() - 1, record));
   EXPECT_TRUE(ReadItemPro(bytes.data(), bytes.size(), record));
+}
+
+// The record read is the protocol's: its union members hold what the per-type readers give.
+TEST(ItemModel, RecordsReadAreTheProtocolRecords) {
+  NORMAL_EQUIP_PRO e{};
+  e.gems[3].gem_exp = 0x01020304u;
+  e.attribute_ids[6] = 77;
+  e.god_id = 0xBEEF;
+  const ITEM_PRO equip = ItemProWriter().Guid(0x1122334455667788ull).Creator("ab").Equip(e).Record();
+  EXPECT_EQ(equip.item_guid, 0x1122334455667788ull);
+  EXPECT_EQ(equip.creater_name[1], 'b');
+  EXPECT_EQ(equip.item_data.normal_equip.gems[3].gem_exp, 0x01020304u);
+  EXPECT_EQ(equip.item_data.normal_equip.attribute_ids[6], 77u);
+  EXPECT_EQ(equip.item_data.normal_equip.god_id, 0xBEEF);
+
+  MOUNT_GOODS_PRO m{};
+  m.exp = 0x0A0B0C0D0E0F1011ull;
+  m.breed_record.timestamp = 99;
+  m.foster_value[2].foster_id = -5;
+  const ITEM_PRO mount = ItemProWriter().Mount(m).Record();
+  EXPECT_EQ(mount.item_data.mount_goods.exp, m.exp);
+  EXPECT_EQ(mount.item_data.mount_goods.breed_record.timestamp, 99u);
+  EXPECT_EQ(mount.item_data.mount_goods.foster_value[2].foster_id, -5);
+
+  SHIKIGAMI_EQUIP_PRO s{};
+  s.sk_spell_slot[7].spell_id = 4242;
+  s.absorb_num = -9;
+  const ITEM_PRO shikigami = ItemProWriter().Shikigami(s).Record();
+  EXPECT_EQ(shikigami.item_data.shikigami_equip.sk_spell_slot[7].spell_id, 4242u);
+  EXPECT_EQ(shikigami.item_data.shikigami_equip.absorb_num, -9);
+
+  DYNAMIC_GOODS_PRO d{};
+  d.node_list[3].data = 123456;
+  EXPECT_EQ(ItemProWriter().Dynamic(d).Record().item_data.dynamic_goods.node_list[3].data, 123456u);
+  POSITION_GOODS_PRO p{};
+  p.pos_y = 321;
+  EXPECT_EQ(ItemProWriter().Position(p).Record().item_data.position_goods.pos_y, 321u);
 }
 
 TEST(ItemModel, BindingAnswersFromTheTemplateAndTheBoundFlag) {
@@ -281,8 +318,8 @@ TEST(ItemModel, TheChatBlockIsReadWithinItsSizeAndOnlySoulGemEquipmentTakesIt) {
   data[56] = 0xEE;  // past the attached block: not taken
   ItemProWriter w;
   w.Guid(77).Shikigami({});
-  ITEM_PRO record;
-  CHAT_OBJ_COMMON block;
+  ITEM_PRO record{};
+  CHAT_OBJ_COMMON block{};
   for (int32_t length : {-1, 129, 4096}) {
     const std::vector<uint8_t> bytes = w.ChatBytes(1, length, data);
     EXPECT_FALSE(ReadChatItemRecord(bytes.data(), bytes.size(), record, block)) << length;
@@ -328,7 +365,7 @@ TEST(ItemModel, ACopyOwnsItsShopPartAndKeepsEveryField) {
 TEST(ItemModel, RecordQualityOfChatRecords) {
   ItemTables t;
   t.LoadGoods({{90, "石", 1, 4}});
-  NORMAL_EQUIP_PRO e;
+  NORMAL_EQUIP_PRO e{};
   e.attribute_num = 5;
   EXPECT_EQ(GetRecordQuality(ItemProWriter().Equip(e).Record()), 0) << "no prefix";
   e.prefix_id = 3;
@@ -357,7 +394,7 @@ TEST(ItemModel, DynamicGoodsNameTheirAwardsFromTheNearestVariantBelow) {
       {2, 4, {}},
   };
   for (const auto& c : cases) {
-    DYNAMIC_GOODS_PRO d;
+    DYNAMIC_GOODS_PRO d{};
     d.node_count = 1;
     d.node_list[0] = {c.type, c.data};
     const GeDynamicItem item(ItemProWriter().TypeId(70).Dynamic(d).Record());
@@ -406,7 +443,7 @@ TEST(ItemModel, MountsOfATableIdTakeTheirRowsAndShowRefineStars) {
   t.MainPlayer(0, 20);
   EXPECT_TRUE(mount.CanBeUsed());
 
-  MOUNT_GOODS_PRO m;
+  MOUNT_GOODS_PRO m{};
   m.kind_id = 8;
   m.refine_limit = 2;
   m.refine_count = 1;
@@ -433,7 +470,7 @@ TEST(ItemModel, AttachedGoodsFillOpenSlotsOfTheirOwnPart) {
   // Goods 701 fits part 0, 702 part 1, 703 part 2, 704 part 1; their initial attributes.
   t.LoadNumbered<AxSKGMGoodsTable>({{701, 0, 801}, {702, 1, 801}, {703, 2, 801}, {704, 1, 801}});
   t.LoadNumbered<AxSKGMGoodsInitAttrTable>({{801, 1, 2, 3, 4, 5}});
-  SHIKIGAMI_EQUIP_PRO s;
+  SHIKIGAMI_EQUIP_PRO s{};
   s.sk_level = 30;
   AxShikigamiEquip equip(ItemProWriter().TypeId(600).Shikigami(s).Record());
   EXPECT_EQ(equip.GetAttributeLevel(), 30) << "no soul-gem record: sk_level";

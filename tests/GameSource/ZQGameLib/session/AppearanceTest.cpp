@@ -798,7 +798,7 @@ TEST_F(Mounts, InfoFromTheMountItemItsRowsAndTheLevelTable) {
   for (int32_t id : {1, 2, 3}) fosters.PutI32(fosters.AddRecord(), 0, id);
   tables.Load<AxMountFosterTable>(fosters);
 
-  MOUNT_GOODS_PRO m;
+  MOUNT_GOODS_PRO m{};
   m.kind_id = 99;  // no kind row
   m.species = 7;
   m.level = 3;

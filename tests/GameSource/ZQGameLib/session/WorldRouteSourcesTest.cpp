@@ -69,7 +69,7 @@ TEST_F(WorldRouteSources, AnswerFromTheWorld) {
   for (const auto& p : placed) {
     ZQItem* item = nullptr;
     if (p.goods) {
-      POSITION_GOODS_PRO pro;
+      POSITION_GOODS_PRO pro{};
       pro.map_id = p.goods == 7 ? 3 : 0;
       pro.pos_x = 100;
       pro.pos_y = 200;

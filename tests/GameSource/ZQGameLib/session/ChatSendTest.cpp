@@ -1,0 +1,128 @@
+// The chat line's way out: the request's fields, the packed line and its objects, the refusal of a
+// line too long to send, and the game's answers to the chat conversions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "GameSource/ZQGameLib/session/AxGameServerManager.h"
+#include "GameSource/ZQGameLib/session/GameChatServices.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "tests/support/RecordingNetSystem.h"
+#include "tests/support/RecordingScriptModule.h"
+#include "tests/support/TestMainPlayerId.h"
+#include "ui/hypertext/GuiChatText.h"
+
+// A field of a packed record, copied: the test macros bind references to their arguments.
+template <class T>
+T Val(T v) {
+  return v;
+}
+
+class ChatSendTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    scripts.Recorder().Define("AxChat_AddContentToInputBox");
+    AxGameServerManager::Instance().OnEnterScene();
+    SetDataStorage(&store);
+    SetTestMainPlayerId(0x0102030405060708ull);
+    net.Clear();
+  }
+  void TearDown() override {
+    SetGuiChatServices(nullptr);
+    AxGameServerManager::Instance().OnEnterScene();
+    SetDataStorage(nullptr);
+    SetTestMainPlayerId(0);
+    platform::test::CaptureDebugOutput(false);
+  }
+  // The one request sent, as the server reads it.
+  std::unique_ptr<CHAT_REQ> OnlyRequest() {
+    auto r = std::make_unique<CHAT_REQ>();
+    std::memset(r.get(), 0, sizeof *r);
+    const auto sent = net.Sent();
+    EXPECT_EQ(sent.size(), 1u);
+    if (sent.size() != 1 || sent[0].id != CHAT_REQ_MSGID) return r;
+    std::memcpy(r.get(), sent[0].body.data(), std::min(sent[0].body.size(), sizeof *r));
+    return r;
+  }
+
+  RecordingScriptModule scripts;
+  RecordingNetSystem net;
+  GeDataStorage store;
+};
+
+TEST_F(ChatSendTest, RequestFieldsAndTargets) {
+  ASSERT_TRUE(net.ok());
+  ASSERT_TRUE(SendChatRequest("hi<mood|id=5>", 4, 0, 0, nullptr, 3));
+  auto r = OnlyRequest();
+  EXPECT_EQ(Val(r->type), 4);
+  EXPECT_EQ(Val(r->subtype), 3);
+  EXPECT_EQ(Val(r->src_id), 0x0102030405060708ull);
+  EXPECT_STREQ(r->content, "hi<chatobj>");
+  ASSERT_EQ(Val(r->param_obj_num), 1);
+  EXPECT_EQ(Val(r->param_obj_arr[0].obj_type), 32);
+  EXPECT_EQ(Val(r->param_obj_arr[0].obj_data.mood.id), 5);
+  EXPECT_EQ(Val(r->param_obj_arr[0].obj_index), 2);
+  EXPECT_EQ(Val(r->des_actor.type), 0);
+
+  // A target by id carries its home server; by name, the name cut to 15 bytes and the own server.
+  AxGameServerManager::Instance().SetPlayerServer(0x0000000200000001ull, 33);
+  AxGameServerManager::Instance().SetPlayerServer(0x0102030405060708ull, 44);
+  net.Clear();
+  ASSERT_TRUE(SendChatRequest("x", 6, 1, 2, "ignored", 0));
+  r = OnlyRequest();
+  EXPECT_EQ(Val(r->des_actor.type), 1);
+  uint64_t id = 0;
+  std::memcpy(&id, r->des_actor.data, sizeof id);
+  EXPECT_EQ(id, 0x0000000200000001ull);
+  EXPECT_EQ(Val(r->des_actor.server_id), 33);
+  net.Clear();
+  ASSERT_TRUE(SendChatRequest("x", 6, 0, 0, "一二三四五六七八", 0));
+  r = OnlyRequest();
+  EXPECT_EQ(Val(r->des_actor.type), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(r->des_actor.data)), "一二三四五六七");
+  EXPECT_EQ(Val(r->des_actor.server_id), 44);
+}
+
+TEST_F(ChatSendTest, LinesTooLongAreRefusedBeforeSending) {
+  ASSERT_TRUE(net.ok());
+  platform::test::CaptureDebugOutput(true);
+  platform::test::ClearDebugOutput();
+  EXPECT_FALSE(SendChatRequest(std::string(2048, 'x').c_str(), 1, 0, 0, nullptr, 0));
+  EXPECT_TRUE(net.Sent().empty());
+  EXPECT_NE(platform::test::DebugOutput().find("too long"), std::string::npos);
+  EXPECT_TRUE(SendChatRequest(std::string(2047, 'x').c_str(), 1, 0, 0, nullptr, 0));
+  EXPECT_EQ(std::strlen(OnlyRequest()->content), 2047u);
+  net.SetConnected(false);
+  EXPECT_FALSE(SendChatRequest("x", 1, 0, 0, nullptr, 0));
+}
+
+TEST_F(ChatSendTest, TheGamesAnswersToTheConversions) {
+  InstallGameChatServices();
+  IGuiChatServices* services = GetGuiChatServices();
+  ASSERT_NE(services, nullptr);
+  CHAT_OBJ mood{};
+  mood.obj_type = 32;
+  mood.obj_data.mood.id = 12;
+  EXPECT_EQ(services->FormatChatObject(mood, 9), "<mood|id=12>");
+  CHAT_OBJ other{};
+  other.obj_type = 4;
+  EXPECT_EQ(services->FormatChatObject(other, 9), "");
+  ITEM_PRO item{};
+  uint8_t extension[kChatLinkExtensionBytes] = {};
+  EXPECT_FALSE(services->ParseEquipLinkData("1,2,3", item, extension));
+  EXPECT_EQ(services->ParseGoodsLinkData("1", item), 0u);
+  // The map index of the player's base record.
+  EXPECT_EQ(services->AxCurMapIndex(), 0);
+  GetOrCreateBaseInfoData(0x0102030405060708ull)->SetMapIndex(6);
+  EXPECT_EQ(services->AxCurMapIndex(), 6);
+  // Equipment links that cannot be read stay as mark-up in the packed line.
+  auto request = std::make_unique<CHAT_REQ>();
+  std::memset(request.get(), 0, sizeof *request);
+  EXPECT_EQ(PackChatText("<superlink|text=[A]|type=2|data=1>", *request), "<superlink|text=[A]|type=2|data=1>");
+  services->AddChatInputText("typed");
+  ASSERT_EQ(scripts.Recorder().Calls("AxChat_AddContentToInputBox").size(), 1u);
+  EXPECT_EQ(scripts.Recorder().Calls("AxChat_AddContentToInputBox")[0].args[0].text, "typed");
+}
