@@ -3,6 +3,8 @@
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/navigation/PathNavigator.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "base/GeTypes.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
@@ -27,12 +29,24 @@ GePoint AxGetRoleDestPos() {
   return GePoint{float(x), float(y)};
 }
 
+// A character's route from "x,y,x,y,..." as the server would give it; an odd or empty list, or a
+// missing character, does nothing.
+void AxSetUnitMovePath(AxIdType id, const char* path, bool flag) {
+  SCENE_BC_MOVE move;
+  if (!ParseScriptMovePath(path, id.ToValue(), move)) return;
+  Man* man = dynamic_cast<Man*>(FindUnitById(id.ToValue()));
+  if (!man) return;
+  man->GetMoveController().SetMovePathFromServer(move, 0);
+  man->GetMoveController().SetMovePathFlag(flag);
+}
+
 }  // namespace
 
 void DeclareGameScriptMoveBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxSetMovingDirection>("AxSetMovingDirection(int,bool)");
   m.Function<&AxSetMovingEnableCompensate>("AxSetMovingEnableCompensate(bool)");
   m.Function<&AxGetRoleDestPos>("AxGetRoleDestPos()");
+  m.Function<&AxSetUnitMovePath>("AxSetUnitMovePath(AxIdType,char const *,bool)");
   m.Class<PathNavigatePoint>("PathNavigatePoint", "_p_PathNavigatePoint", "PathNavigatePoint *")
       .Constructor<>("PathNavigatePoint()")
       .Attr<&PathNavigatePoint::Type>("Type", "int")

@@ -197,6 +197,9 @@ public:
   // Set by the scripts: the local player's corrections bend its walk instead of placing it.
   void SetAcceptCorrections(bool on) { m_acceptCorrections = on ? 1 : 0; }
   bool GetAcceptCorrections() const { return m_acceptCorrections != 0; }
+  // The flag a script stores with the route it gives ("AxSetUnitMovePath").
+  void SetMovePathFlag(bool on) { m_movePathFlag = on ? 1 : 0; }
+  bool GetMovePathFlag() const { return m_movePathFlag != 0; }
   uint64_t GetPathSequence() const { return m_pathSequence; }
   void SetPathSequence(uint64_t sequence) { m_pathSequence = sequence; }
   const CNaviPath& GetSentPath() const { return m_sentPath; }
@@ -264,7 +267,7 @@ private:
 
   bool m_walking = false;            // the walk loop holds the route
   bool m_revalidatePending = false;  // a revalidation came during the walk loop
-  uint8_t m_resync = 0, m_stopSent = 0, m_speedChanged = 0, m_acceptCorrections = 1;
+  uint8_t m_resync = 0, m_stopSent = 0, m_speedChanged = 0, m_acceptCorrections = 1, m_movePathFlag = 0;
   uint32_t m_lastAcked = 0, m_lastRequestTick = 0;
   int32_t m_lastReason = 0, m_retries = 0;
   float m_overrideSpeed = 0.0f;
@@ -287,6 +290,9 @@ private:
 
 // Whether the character's action layer holds the talk state.
 bool IsManTalking(const Man* man);
+// A route record from a script's "x,y,x,y,..." text for the character id: false for a null or
+// empty text or an odd number of parts; at most the record's 20 points are kept.
+bool ParseScriptMovePath(const char* path, uint64_t id, tagSCENE_BC_MOVE& out);
 
 // Carries a character in a straight line for a spell (3000 units/s, 4000 for spell kind 72, at
 // most 1 s) and marks it held by a spell.

@@ -3,7 +3,12 @@
 // scheduled speed changes and stops, and the latency compensation of broadcast routes.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
@@ -643,4 +648,28 @@ float UnitMoveController::StepMoveChanges(float seconds, bool& stopReached) {
   }
   const float distance = sum + std::max(d, 0.0f);
   return std::isfinite(distance) ? distance : 0.0f;
+}
+
+bool ParseScriptMovePath(const char* path, uint64_t id, SCENE_BC_MOVE& out) {
+  if (!path) return false;
+  std::vector<int32_t> values;
+  const char* p = path;
+  for (;;) {
+    const char* end = std::strchr(p, ',');
+    const size_t n = end ? size_t(end - p) : std::strlen(p);
+    const long long v = std::strtoll(std::string(p, n).c_str(), nullptr, 10);
+    values.push_back(int32_t(std::clamp<long long>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
+    if (!end) break;
+    p = end + 1;
+  }
+  if (values.size() % 2 != 0) return false;
+  out = SCENE_BC_MOVE{};
+  out.target_id = id;
+  const size_t points = std::min<size_t>(values.size() / 2, std::size(out.movepath));
+  out.num = uint8_t(points);
+  for (size_t i = 0; i < points; ++i) {
+    out.movepath[i].x = values[2 * i];
+    out.movepath[i].y = values[2 * i + 1];
+  }
+  return points > 0;
 }
