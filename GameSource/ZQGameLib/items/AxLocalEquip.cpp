@@ -243,6 +243,8 @@ void AxShikigamiEquip::SetExtraInfo(const CHAT_OBJ_COMMON& block) {
 
 int32_t AxShikigamiEquip::GetMatrixMaxDurability() const { return RecordI32(m_matrix, kMatrixDurabilityAt); }
 
+std::string AxShikigamiEquip::GetMatrixName() const { return m_matrix ? m_matrix->name.Get() : ""; }
+
 void AxShikigamiEquip::MatchMatrixRecord() {
   m_matrix = nullptr;
   const AxMatrixTable* table = FindStoredTable<AxMatrixTable>();

@@ -200,6 +200,8 @@ public:
   const AxAttachedGoods& GetAttachedGoods() const { return m_attached; }
   // The matrix row's maximum durability; 0 without a row.
   int32_t GetMatrixMaxDurability() const;
+  // The matrix row's name; "" without a row.
+  std::string GetMatrixName() const;
   // The matrix row whose four gem ids equal gemmy_ids.
   void MatchMatrixRecord();
   // The attribute records (table 25) of the matrix row's five attribute ids.

@@ -301,6 +301,14 @@ AxSKGMMergeStep AxSKGMGoods::GetMergeStep(int32_t level) const {
   return table && m_record ? table->FindStep(GetMergeGroup(), level) : AxSKGMMergeStep{};
 }
 
+std::string AxSKGMGoods::GetQualityLevel() const { return m_record ? m_record->quality.Get() : ""; }
+
+AxSKGMGoods::MergeCost AxSKGMGoods::GetMergeCost() const {
+  const AxSKGMGoodsMergeConfigTable* table = FindStoredTable<AxSKGMGoodsMergeConfigTable>();
+  const tagRES_SKGM_GOODS_MERGE_CONFIG* row = table && m_record ? table->FindRow(GetMergeGroup()) : nullptr;
+  return row ? MergeCost{row->material, row->moneyType, row->moneyAmount} : MergeCost{};
+}
+
 void AxSKGMGoods::SetProfile(int32_t strength, int32_t endurance, int32_t intelligence, int32_t spirit,
                              int32_t luck, int32_t latentId) {
   m_values.strength = uint32_t(strength);

@@ -178,6 +178,16 @@ public:
   int32_t GetMergeGroup() const;
   // The merge step of its merge group (table 240) for a level; zeros without one.
   AxSKGMMergeStep GetMergeStep(int32_t level) const;
+  // The goods record's quality level text; "" without a record.
+  std::string GetQualityLevel() const;
+  // What merging costs (table 240, the merge group's row); zeros without a record or row.
+  struct MergeCost {
+    int32_t material = 0;
+    int32_t moneyType = 0;
+    int32_t moneyAmount = 0;
+    bool operator==(const MergeCost&) const = default;
+  };
+  MergeCost GetMergeCost() const;
   // Strength, endurance, intelligence, spirit, luck, latent id ("AxSetSKGMGoodsProfile").
   void SetProfile(int32_t strength, int32_t endurance, int32_t intelligence, int32_t spirit, int32_t luck,
                   int32_t latentId);

@@ -77,6 +77,38 @@ void AxMountGoods::LoadFosterList() {
   }
 }
 
+const AxMountGoods::Foster* AxMountGoods::FosterAt(int32_t entry) const {
+  return entry >= 0 && size_t(entry) < m_fosters.size() ? &m_fosters[size_t(entry)] : nullptr;
+}
+
+int32_t AxMountGoods::GetFosterId(int32_t entry) const {
+  const Foster* f = FosterAt(entry);
+  return f ? f->record->key : 0;
+}
+
+bool AxMountGoods::IsFosterDone(int32_t entry) const {
+  const Foster* f = FosterAt(entry);
+  return f && f->done;
+}
+
+std::string AxMountGoods::GetFosterName(int32_t entry) const {
+  const Foster* f = FosterAt(entry);
+  return f ? f->record->name.Get() : "";
+}
+
+std::string AxMountGoods::GetFosterText(int32_t entry, int32_t which) const {
+  const Foster* f = FosterAt(entry);
+  if (!f || which < 0 || which > 1) return "";
+  return which == 0 ? f->record->text1.Get() : f->record->text2.Get();
+}
+
+AxMountGoods::FosterReward AxMountGoods::GetFosterReward(int32_t entry, int32_t index) const {
+  const Foster* f = FosterAt(entry);
+  if (!f || index < 0 || index > 2) return {};
+  const int32_t* r = f->record->rewards[index];
+  return {r[0], r[1], r[2]};
+}
+
 int32_t AxMountGoods::GetUseLevel() const { return m_info ? m_info->reqLevel : 0; }
 
 bool AxMountGoods::CanBeUsed() const {

@@ -49,8 +49,25 @@ public:
   int64_t GetNextLevelExp() const;
   void LoadFosterList();
 
+  // A foster entry's reward: kind, id and count.
+  struct FosterReward {
+    int32_t kind = 0;
+    int32_t id = 0;
+    int32_t count = 0;
+    bool operator==(const FosterReward&) const = default;
+  };
+  // Foster entry queries by list index; 0, false or "" for an index outside the list.
+  int32_t GetFosterId(int32_t entry) const;
+  bool IsFosterDone(int32_t entry) const;
+  std::string GetFosterName(int32_t entry) const;
+  // The entry's first (0) or second (1) text.
+  std::string GetFosterText(int32_t entry, int32_t which) const;
+  // The entry's reward 0..2.
+  FosterReward GetFosterReward(int32_t entry, int32_t index) const;
+
 private:
   void LoadRows();
+  const Foster* FosterAt(int32_t entry) const;
 
   MOUNT_GOODS_PRO m_pro{};
   const tagRES_MOUNT_KIND* m_kind = nullptr;

@@ -44,13 +44,17 @@ struct AxSKGMMergeStep {
   bool operator==(const AxSKGMMergeStep&) const = default;
 };
 
-// The merge configuration of soul-gem goods (table 240): five steps from byte 16.
+// The merge configuration of soul-gem goods (table 240): the merge cost (material value, money
+// kind, money amount), then five steps from byte 16.
 struct tagRES_SKGM_GOODS_MERGE_CONFIG {
   int32_t goodsKey;
-  GeRbinSkip<12> gap;
+  int32_t material;
+  int32_t moneyType;
+  int32_t moneyAmount;
   int32_t steps[5][3];
-  using Fields = GeRbinFields<&tagRES_SKGM_GOODS_MERGE_CONFIG::goodsKey, &tagRES_SKGM_GOODS_MERGE_CONFIG::gap,
-                              &tagRES_SKGM_GOODS_MERGE_CONFIG::steps>;
+  using Fields = GeRbinFields<&tagRES_SKGM_GOODS_MERGE_CONFIG::goodsKey, &tagRES_SKGM_GOODS_MERGE_CONFIG::material,
+                              &tagRES_SKGM_GOODS_MERGE_CONFIG::moneyType,
+                              &tagRES_SKGM_GOODS_MERGE_CONFIG::moneyAmount, &tagRES_SKGM_GOODS_MERGE_CONFIG::steps>;
 };
 
 // The minimum level at which a goods slot opens (table 241).

@@ -133,7 +133,7 @@
   X( 128, "res_npc_func_text.rbin",               tagNPC_FUNC_TEXT,                  Hand,    8, Int0,   GeDataNPCFuncTextTable,              Hand) \
   X( 129, "res_npc_func_tree_cfg.rbin",           tagNPC_FUNC_TREE_CFG,              Hand,  176, Int0,   GeDataNPCFuncTreeTable,              Hand) \
   X( 130, "res_npc_func_event_group.rbin",        tagNPC_FUNC_EVENT_GROUP,           Gen,   104, Int0,   GeDataNPCFuncEventGroupTable,        Gen) \
-  X( 131, "res_enhance_matrix.rbin",              tagResEnhanceMatrix,               Gen,    52, None,   AxMatrixTable,                       Gen) \
+  X( 131, "res_enhance_matrix.rbin",              tagResEnhanceMatrix,              Hand,    52, None,   AxMatrixTable,                       Gen) \
   X( 132, "res_shikigami_exchange.rbin",          tagRES_SHIKIGAMI_EXCHANGE,         Hand,     8, Int0,   AxSKGMExchangeTable,                 Hand) \
   X( 133, "res_shikigami_stone.rbin",             tagRES_SHIKIGAMI_STONE,            Gen,    20, Int0,   AxSKGMSkillStoneTable,               Gen) \
   X( 134, "res_shikigami_spell.rbin",             tagRES_SHIKIGAMI_SPELL,            Gen,    24, Int0,   AxSKGMSkillTable,                    Gen) \
@@ -145,7 +145,7 @@
   X( 140, "res_mount_enhance_aux_goods.rbin",     tagRES_MOUNT_ENHANCE_AUX_GOODS,    Gen,    32, Int0,   AxMountEnhanceAuxGoodsTable,         Gen) \
   X( 141, "res_mount_enhance_goods.rbin",         tagRES_MOUNT_ENHANCE_GOODS,        Gen,    36, Int0,   AxMountEnhanceGoodsTable,            Gen) \
   X( 142, "res_mount_enhance_prob.rbin",          tagRES_MOUNT_ENHANCE_PROB,         Gen,    12, Int0,   AxMountEnhanceProTable,              Gen) \
-  X( 143, "res_mount_foster.rbin",                tagRES_MOUNT_FOSTER,               Gen,    52, Int0,   AxMountFosterTable,                  Gen) \
+  X( 143, "res_mount_foster.rbin",                tagRES_MOUNT_FOSTER,              Hand,    52, Int0,   AxMountFosterTable,                  Gen) \
   X( 144, "res_mount_info.rbin",                  tagRES_MOUNT_INFO,                 Hand,   80, Int0,   AxMountInfoTable,                    Gen) \
   X( 145, "res_mount_kind.rbin",                  tagRES_MOUNT_KIND,                 Hand,   64, Int0,   AxMountKindTable,                    Gen) \
   X( 146, "res_mount_levelup_exp.rbin",           tagRES_MOUNT_LEVELUP_EXP,          Hand,    12, Own,    AxMountLevelupExpTable,              Hand) \
@@ -235,7 +235,7 @@
   X( 235, "res_gen_item_group.rbin",              tagRES_GEN_ITEM_GROUP,             Gen,   204, Int0,   AxGenItemGroupTable,                 Gen) \
   X( 236, "substitute_mission_cfg.rbin",          tagRES_SUBS_MISN_CFG,              Gen,   340, Int0,   AxSubstituteTable,                   Gen) \
   X( 237, "substitute_ttt_pay_data.rbin",         tagRES_SUBS_TTT_PAY,               Gen,   148, Int0,   AxSubstituteTTTPayTable,             Gen) \
-  X( 238, "res_skgm_goods_config.rbin",           tagRES_SKGM_GOODS_CONFIG,          Gen,    32, Int0,   AxSKGMGoodsTable,                    Gen) \
+  X( 238, "res_skgm_goods_config.rbin",           tagRES_SKGM_GOODS_CONFIG,         Hand,    32, Int0,   AxSKGMGoodsTable,                    Gen) \
   X( 239, "res_skgm_goods_init_attr.rbin",        tagRES_SKGM_GOODS_INIT_ATTR,       Gen,    64, Int0,   AxSKGMGoodsInitAttrTable,            Gen) \
   X( 240, "res_skgm_goods_merge_config.rbin",     tagRES_SKGM_GOODS_MERGE_CONFIG,    Hand,    76, Int0Own, AxSKGMGoodsMergeConfigTable,         Hand) \
   X( 241, "res_skgm_goods_pos_config.rbin",       tagRES_SKGM_GOODS_POS_CONFIG,      Hand,    12, Own,    AxSKGMGoodsSlotMinLevelConfigTable,  Hand) \

@@ -153,6 +153,49 @@ struct tagRES_MOUNT_INFO {
                               &tagRES_MOUNT_INFO::quality, &tagRES_MOUNT_INFO::unread56, &tagRES_MOUNT_INFO::maxLevel>;
 };
 
+// A soul-gem matrix (table 131): four gem ids, five attribute ids (table 25), its maximum
+// durability and its name.
+struct tagResEnhanceMatrix {
+  int32_t id;
+  int32_t gemIds[4];        // 4
+  int32_t attributeIds[5];  // 20
+  int32_t maxDurability;    // 40
+  GeRbinText name;          // 44
+  GeRbinSkip<4> unread48;
+  using Fields = GeRbinFields<&tagResEnhanceMatrix::id, &tagResEnhanceMatrix::gemIds,
+                              &tagResEnhanceMatrix::attributeIds, &tagResEnhanceMatrix::maxDurability,
+                              &tagResEnhanceMatrix::name, &tagResEnhanceMatrix::unread48>;
+};
+
+// A mount foster entry (table 143): its name, two texts and three reward triples
+// (kind, id, count).
+struct tagRES_MOUNT_FOSTER {
+  int32_t key;
+  GeRbinText name;     // 4
+  GeRbinText text1;    // 8
+  GeRbinText text2;    // 12
+  int32_t rewards[3][3];  // 16
+  using Fields = GeRbinFields<&tagRES_MOUNT_FOSTER::key, &tagRES_MOUNT_FOSTER::name, &tagRES_MOUNT_FOSTER::text1,
+                              &tagRES_MOUNT_FOSTER::text2, &tagRES_MOUNT_FOSTER::rewards>;
+};
+
+// Soul-gem goods (table 238): part, initial-attribute id, minimum level, merge group, latent
+// flag and the quality level text.
+struct tagRES_SKGM_GOODS_CONFIG {
+  int32_t key;
+  int32_t part;          // 4
+  int32_t initAttrId;    // 8
+  int32_t minLevel;      // 12
+  int32_t mergeGroup;    // 16
+  int32_t latent;        // 20
+  GeRbinText quality;    // 24
+  GeRbinSkip<4> unread28;
+  using Fields = GeRbinFields<&tagRES_SKGM_GOODS_CONFIG::key, &tagRES_SKGM_GOODS_CONFIG::part,
+                              &tagRES_SKGM_GOODS_CONFIG::initAttrId, &tagRES_SKGM_GOODS_CONFIG::minLevel,
+                              &tagRES_SKGM_GOODS_CONFIG::mergeGroup, &tagRES_SKGM_GOODS_CONFIG::latent,
+                              &tagRES_SKGM_GOODS_CONFIG::quality, &tagRES_SKGM_GOODS_CONFIG::unread28>;
+};
+
 // ---- declared from the catalogue: the key (integer or text) at its byte, the rest unread
 
 #define GE_RECORD_KEY_AT_0(R, Size)                                                  \

@@ -529,3 +529,122 @@ TEST(ItemModel, GoodsRecordQueriesReadTheUseRecordWithinItsEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ItemModel, SoulGemGoodsProfileTextAndMergeCostComeFromTheirRows) {
+  ItemTables t;
+  auto goods = tabletest::StoredTables::Writer<AxSKGMGoodsTable>();
+  for (auto [id, group, quality] : std::vector<std::tuple<int32_t, int32_t, const char*>>{
+           {705, 9, "三品"}, {706, 8, ""}}) {
+    const size_t r = goods.AddRecord();
+    goods.PutI32(r, 0, id);
+    goods.PutI32(r, 16, group);
+    goods.PutText(r, 24, quality);
+  }
+  t.tables.Load<AxSKGMGoodsTable>(goods);
+  // Group 9: material 7, money kind 2, amount 500.
+  t.LoadNumbered<AxSKGMGoodsMergeConfigTable>({{9, 7, 2, 500, 10, 1, 2}});
+  struct Case {
+    int32_t id;
+    const char* quality;
+    AxSKGMGoods::MergeCost cost;
+  } cases[] = {
+      {705, "三品", {7, 2, 500}},
+      {706, "", {}},   // no merge row for group 8
+      {707, "", {}},   // no goods record
+  };
+  for (const Case& c : cases) {
+    const AxSKGMGoods gem(c.id);
+    EXPECT_EQ(gem.GetQualityLevel(), c.quality) << c.id;
+    EXPECT_EQ(gem.GetMergeCost(), c.cost) << c.id;
+  }
+  EXPECT_EQ(AxSKGMGoods(705).GetMergeStep(5), (AxSKGMMergeStep{10, 1, 2})) << "steps stay after the cost";
+}
+
+TEST(ItemModel, SoulGemEquipmentNamesTheMatrixOfItsGems) {
+  ItemTables t;
+  t.LoadEquip({{600, "魂玉", 0, 17, 1, 1, 100, 1, 0, 1}, {601, "无孔", 0, 17, 1, 1, 100, 1, 0, 0}});
+  auto matrices = tabletest::StoredTables::Writer<AxMatrixTable>();
+  for (auto [gem, name, durability] : std::vector<std::tuple<int32_t, const char*, int32_t>>{
+           {11, "青龙阵", 300}, {12, "白虎阵", 400}}) {
+    const size_t r = matrices.AddRecord();
+    for (uint32_t i = 0; i < 4; ++i) matrices.PutI32(r, 4 + 4 * i, gem + int32_t(i));
+    matrices.PutI32(r, 40, durability);
+    matrices.PutText(r, 44, name);
+  }
+  t.tables.Load<AxMatrixTable>(matrices);
+  struct Case {
+    int32_t tableId;
+    uint32_t firstGem;
+    const char* name;
+    int32_t durability;
+  } cases[] = {
+      {600, 12, "白虎阵", 400},
+      {600, 11, "青龙阵", 300},
+      {600, 13, "", 0},  // no row has these gems
+      {601, 12, "", 0},  // no holes: no matrix looked for
+  };
+  for (const Case& c : cases) {
+    SHIKIGAMI_EQUIP_PRO s{};
+    for (uint32_t i = 0; i < 4; ++i) s.gemmy_ids[i] = c.firstGem + i;
+    const AxShikigamiEquip equip(ItemProWriter().TypeId(c.tableId).Shikigami(s).Record());
+    EXPECT_EQ(equip.GetMatrixName(), c.name) << c.tableId << " " << c.firstGem;
+    EXPECT_EQ(equip.GetMatrixMaxDurability(), c.durability) << c.tableId << " " << c.firstGem;
+  }
+}
+
+TEST(ItemModel, MountFosterEntriesAnswerTheirRowsByListIndex) {
+  ItemTables t;
+  auto fosters = tabletest::StoredTables::Writer<AxMountFosterTable>();
+  for (auto [id, name, text1, text2] : std::vector<std::tuple<int32_t, const char*, const char*, const char*>>{
+           {31, "驯马师", "说明甲", "图标甲"}, {32, "牧人", "说明乙", ""}}) {
+    const size_t r = fosters.AddRecord();
+    fosters.PutI32(r, 0, id);
+    fosters.PutText(r, 4, name);
+    fosters.PutText(r, 8, text1);
+    fosters.PutText(r, 12, text2);
+    for (uint32_t k = 0; k < 9; ++k) fosters.PutI32(r, 16 + 4 * k, id * 100 + int32_t(k));
+  }
+  t.tables.Load<AxMountFosterTable>(fosters);
+  MOUNT_GOODS_PRO m{};
+  // 32 (done), 0 (none), 99 (no row) and 31: the list holds 32 then 31.
+  m.foster_value[0].foster_id = 32;
+  m.foster_value[0].is_done = 1;
+  m.foster_value[1].foster_id = 99;
+  m.foster_value[2].foster_id = 31;
+  const AxMountGoods mount(ItemProWriter().Mount(m).Record());
+  ASSERT_EQ(mount.GetFosterList().size(), 2u);
+  EXPECT_EQ(mount.GetDoneFosterCount(), 1);
+  struct Case {
+    int32_t entry;
+    int32_t id;
+    bool done;
+    const char* name;
+    const char* text1;
+    const char* text2;
+  } cases[] = {
+      {0, 32, true, "牧人", "说明乙", ""},
+      {1, 31, false, "驯马师", "说明甲", "图标甲"},
+      {2, 0, false, "", "", ""},
+      {-1, 0, false, "", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mount.GetFosterId(c.entry), c.id) << c.entry;
+    EXPECT_EQ(mount.IsFosterDone(c.entry), c.done) << c.entry;
+    EXPECT_EQ(mount.GetFosterName(c.entry), c.name) << c.entry;
+    EXPECT_EQ(mount.GetFosterText(c.entry, 0), c.text1) << c.entry;
+    EXPECT_EQ(mount.GetFosterText(c.entry, 1), c.text2) << c.entry;
+  }
+  EXPECT_EQ(mount.GetFosterText(0, 2), "") << "two texts only";
+  using Reward = AxMountGoods::FosterReward;
+  EXPECT_EQ(mount.GetFosterReward(0, 0), (Reward{3200, 3201, 3202}));
+  EXPECT_EQ(mount.GetFosterReward(1, 2), (Reward{3106, 3107, 3108}));
+  EXPECT_EQ(mount.GetFosterReward(1, 3), Reward{}) << "three rewards only";
+  EXPECT_EQ(mount.GetFosterReward(-1, 0), Reward{});
+  EXPECT_EQ(mount.GetFosterReward(2, 0), Reward{});
+  const AxMountGoods copy(mount);
+  EXPECT_EQ(copy.GetFosterName(1), "驯马师") << "a copy keeps its list";
+}
+
+}  // namespace
