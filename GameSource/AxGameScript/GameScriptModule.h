@@ -13,6 +13,8 @@ void DeclareGameScriptVariables(ScriptBindModuleDecl& module);
 // The network classes (the reconnectors' configuration record).
 void DeclareGameScriptNetClasses(ScriptBindModuleDecl& module);
 void DeclareGameScriptMoveBindings(ScriptBindModuleDecl& module);
+// The head titles' cast bars, captions, hit-point switch and refresh.
+void DeclareGameScriptTitleBindings(ScriptBindModuleDecl& module);
 // The display option record (GeOptionGraphic) and the option functions.
 void DeclareGameScriptOptionBindings(ScriptBindModuleDecl& module);
 // The interface's event records.
