@@ -7,7 +7,6 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
-#include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
@@ -655,10 +654,10 @@ bool ParseScriptMovePath(const char* path, uint64_t id, SCENE_BC_MOVE& out) {
   std::vector<int32_t> values;
   const char* p = path;
   for (;;) {
-    const char* end = std::strchr(p, ',');
-    const size_t n = end ? size_t(end - p) : std::strlen(p);
-    const long long v = std::strtoll(std::string(p, n).c_str(), nullptr, 10);
+    // strtoll stops at the comma; a part without a number reads 0.
+    const long long v = std::strtoll(p, nullptr, 10);
     values.push_back(int32_t(std::clamp<long long>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
+    const char* end = std::strchr(p, ',');
     if (!end) break;
     p = end + 1;
   }
