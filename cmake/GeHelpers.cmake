@@ -42,11 +42,14 @@ target_compile_options(ge_options INTERFACE
   $<$<COMPILE_LANGUAGE:C>:-Wall -fexec-charset=GBK -ffp-contract=off>)
 target_include_directories(ge_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(GE_SANITIZE)
-  # Test and benchmark programs (GE_NO_UBSAN) compile their own code without UBSan, whose checks
-  # cost about a fifth of their compile time; the libraries they link keep every check.
+  # Test and benchmark programs (GE_LIGHT_SANITIZE) compile their own code without UBSan and
+  # without AddressSanitizer's use-after-scope poisoning of locals, which together cost about a
+  # third of their compile time (gtest's macros make many short-lived locals); their code keeps
+  # the heap, stack and global checks, and the libraries they link keep every check.
   target_compile_options(ge_options INTERFACE -fsanitize=address
-    $<$<NOT:$<BOOL:$<TARGET_PROPERTY:GE_NO_UBSAN>>>:-fsanitize=undefined>
-    $<$<NOT:$<BOOL:$<TARGET_PROPERTY:GE_NO_UBSAN>>>:-fno-sanitize-recover=undefined>
+    $<$<NOT:$<BOOL:$<TARGET_PROPERTY:GE_LIGHT_SANITIZE>>>:-fsanitize=undefined>
+    $<$<NOT:$<BOOL:$<TARGET_PROPERTY:GE_LIGHT_SANITIZE>>>:-fno-sanitize-recover=undefined>
+    $<$<BOOL:$<TARGET_PROPERTY:GE_LIGHT_SANITIZE>>:-fno-sanitize-address-use-after-scope>
     -fno-omit-frame-pointer)
   target_link_options(ge_options INTERFACE -fsanitize=address,undefined)
 endif()
@@ -55,7 +58,9 @@ endif()
 # local to one source file (anonymous namespaces, statics) must stay unique within a folder.
 option(GE_UNITY "Compile each library, test and benchmark program as unity batches" ON)
 set(GE_UNITY_BATCH 16 CACHE STRING "Sources per unity batch of a library or benchmark")
-set(GE_TEST_UNITY_BATCH 16 CACHE STRING "Sources per unity batch of a test program")
+# A test program compiles as one batch up to 48 sources: gtest and the headers under test are
+# parsed once, not once per 16 sources.
+set(GE_TEST_UNITY_BATCH 48 CACHE STRING "Sources per unity batch of a test program")
 function(ge_unity target)
   if(GE_UNITY)
     set(batch ${GE_UNITY_BATCH})
@@ -127,7 +132,7 @@ function(ge_test_options target)
   if(GE_CI)
     target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
   endif()
-  set_target_properties(${target} PROPERTIES GE_NO_UBSAN ON)
+  set_target_properties(${target} PROPERTIES GE_LIGHT_SANITIZE ON)
 endfunction()
 function(ge_test_pch)
   if(NOT GE_PCH)
@@ -193,6 +198,6 @@ function(ge_bench name)
   if(GE_CI)
     target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
   endif()
-  set_target_properties(${name} PROPERTIES GE_NO_UBSAN ON)
+  set_target_properties(${name} PROPERTIES GE_LIGHT_SANITIZE ON)
 endfunction()
 

@@ -16,7 +16,7 @@ namespace {
 
 using CharacterSceneTest = niftest::NifEngineTest;
 
-GePoint3 Unit(GePoint3 v) {
+GePoint3 Normalized(GePoint3 v) {
   const float n = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
   return GePoint3{v.x / n, v.y / n, v.z / n};
 }
@@ -40,7 +40,7 @@ TEST_F(CharacterSceneTest, PlaceCameraPutsTheCameraAtThePositionFacingThePoint) 
     EXPECT_FLOAT_EQ(at.x, c.position.x);
     EXPECT_FLOAT_EQ(at.y, c.position.y);
     EXPECT_FLOAT_EQ(at.z, c.position.z);
-    const GePoint3 want = Unit(GePoint3{c.lookAt.x - c.position.x, c.lookAt.y - c.position.y, c.lookAt.z - c.position.z});
+    const GePoint3 want = Normalized(GePoint3{c.lookAt.x - c.position.x, c.lookAt.y - c.position.y, c.lookAt.z - c.position.z});
     const GePoint3 dir = camera->GetWorldDirection();
     EXPECT_NEAR(dir.x, want.x, 1e-5f);
     EXPECT_NEAR(dir.y, want.y, 1e-5f);
