@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
 #include "GameSource/ZQGameLib/tables/GePathListTable.h"
+#include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeScriptModule.h"
 #include "lauxlib.h"
 #include "tests/GameSource/ZQGameLib/items/ItemTestSupport.h"
@@ -606,6 +609,33 @@ TEST(ItemTipsRegistry, KindsFollowTheScriptsLayouts) {
   ReloadTipsLayout();
   EXPECT_EQ(AxItemTipsRegistry::Instance()->GetTipsText(sword, 1), "<br>EquipTipLine\x01,40,7|");
   EXPECT_EQ(AxTipsComponentRegistry::Instance().Size(), 72u);
+}
+
+TEST(ItemTipsRegistry, SampleScriptsGiveEveryKindALayoutOfKnownComponents) {
+  TipsWorld w;
+  std::ifstream file(GE_TEST_SOURCE_DIR "/data/script/ItemTips.lua", std::ios::binary);
+  std::stringstream source;
+  source << file.rdbuf();
+  ASSERT_FALSE(source.str().empty());
+  w.Lua(source.str());
+  AxTipsComponentRegistry::Instance().RegisterFactories();
+  AxItemTipsRegistry* tips = AxItemTipsRegistry::Instance();
+  const std::pair<uint8_t, const char*> kinds[] = {
+      {1, "AxNormalEquipTips"},   {2, "AxNormalGoodsTips"},    {3, "AxShopEquipTips"},     {4, "AxShopGoodsTips"},
+      {5, "AxMountGoodsTips"},    {6, "AxSKGMEquipTips"},      {7, "AxPosGoodsTips"},      {8, "AxDynamicGoodsTips"},
+      {10, "AxShopSKGMEquipTips"}, {11, "AxShopMountGoodsTips"}, {12, "AxGemsGoodsTips"}, {13, "AxSKGMGoodsTips"},
+      {14, "AxShopSKGMGoodsTips"}};
+  for (auto [kind, layout] : kinds) {
+    double named = 0;
+    GeLuaCall("AxGetTipsComponentConfigNum").Invoke(GeLuaReadNumber, &named, layout);
+    ASSERT_NE(tips->FindKind(kind), nullptr) << layout;
+    EXPECT_GE(named, 8) << layout;
+    EXPECT_EQ(double(tips->FindKind(kind)->GetComponentCount()), named) << layout << ": every name is a component";
+  }
+  EXPECT_EQ(GetTipsLayoutInt("GemIconSize"), 16);
+  EXPECT_EQ(GetTipsLayoutString("GemTextStyle3"), "Q3");
+  EXPECT_EQ(GetTipsLayoutString("NoSuchKey"), "");
+  EXPECT_EQ(GetTipsLayoutInt("EquipTipLine"), 0) << "a text is no number";
 }
 
 }  // namespace
