@@ -8,9 +8,9 @@
 
 namespace {
 
-AxItemTipsRegistry* g_registry = nullptr;
+AxItemTipsRegistry* g_itemTipsRegistry = nullptr;
 
-const std::string& EmptyText() {
+const std::string& TipsEmptyText() {
   static const std::string empty;
   return empty;
 }
@@ -25,9 +25,9 @@ void AxItemTips::LoadLayout(const char* layoutName) {
   if (!layoutName) return;
   double count = 0;
   GeLuaCall("AxGetTipsComponentConfigNum").Invoke(GeLuaReadNumber, &count, layoutName);
-  // A count that is not a sane number loads nothing.
-  if (!(count > 0) || count > 4096) return;
-  const int32_t n = static_cast<int32_t>(count);
+  // A count that is not a number loads nothing; a huge one is bounded.
+  if (!(count > 0)) return;
+  const int32_t n = static_cast<int32_t>(count < 4096 ? count : 4096);
   for (int32_t i = 0; i < n; ++i) {
     std::string name;
     if (!GeLuaCall("AxGetTipsComponentConfigName").Invoke(GeLuaReadText, &name, layoutName, i) || name.empty())
@@ -44,16 +44,16 @@ const std::string& AxItemTips::GetTipsText(const ZQItem* item, int32_t context) 
 }
 
 AxItemTipsRegistry* AxItemTipsRegistry::Instance() {
-  if (!g_registry) {
-    g_registry = new (std::nothrow) AxItemTipsRegistry;
-    if (g_registry) g_registry->RegisterTipsKinds();
+  if (!g_itemTipsRegistry) {
+    g_itemTipsRegistry = new (std::nothrow) AxItemTipsRegistry;
+    if (g_itemTipsRegistry) g_itemTipsRegistry->RegisterTipsKinds();
   }
-  return g_registry;
+  return g_itemTipsRegistry;
 }
 
 void AxItemTipsRegistry::Destroy() {
-  delete g_registry;
-  g_registry = nullptr;
+  delete g_itemTipsRegistry;
+  g_itemTipsRegistry = nullptr;
 }
 
 AxItemTipsRegistry::~AxItemTipsRegistry() { ClearKinds(); }
@@ -85,12 +85,12 @@ AxItemTips* AxItemTipsRegistry::FindKind(uint8_t itemKind) const {
 
 const std::string& AxItemTipsRegistry::GetTipsText(const ZQItem* item, int32_t context) {
   AxItemTips* kind = item ? FindKind(static_cast<uint8_t>(item->GetKind())) : nullptr;
-  return kind ? kind->GetTipsText(item, context) : EmptyText();
+  return kind ? kind->GetTipsText(item, context) : TipsEmptyText();
 }
 
 const std::string& AxItemTipsRegistry::GetTipsTextById(uint64_t number, int32_t how, int32_t context) {
   ZQItemManager* manager = GetItemManager();
-  if (!manager) return EmptyText();
+  if (!manager) return TipsEmptyText();
   const uint32_t low = static_cast<uint32_t>(number);
   if (how == kByHandle) return GetTipsText(manager->Find(low), context);
   int32_t kind = 0, reason = 0;
@@ -101,10 +101,10 @@ const std::string& AxItemTipsRegistry::GetTipsTextById(uint64_t number, int32_t 
     kind = ZQItem::kShopGoods;
     reason = kReasonGoodsTips;
   } else {
-    return EmptyText();
+    return TipsEmptyText();
   }
   ZQItem* item = manager->CreateItemByKind(kind, static_cast<int32_t>(low), reason);
-  if (!item) return EmptyText();
+  if (!item) return TipsEmptyText();
   const std::string& text = GetTipsText(item, context);
   manager->RemoveItem(item->GetHandle(), reason);
   return text;
@@ -123,9 +123,9 @@ void AxItemTipsRegistry::Reload() {
 void ReloadTipsLayout() {
   AxTipsComponentRegistry::Instance().Reload();
   // A registry made now reads the layouts anew anyway.
-  if (!g_registry) {
+  if (!g_itemTipsRegistry) {
     AxItemTipsRegistry::Instance();
     return;
   }
-  g_registry->Reload();
+  g_itemTipsRegistry->Reload();
 }

@@ -24,22 +24,22 @@ using namespace item_tables;
 namespace {
 
 // The base-attribute pair values are taken in unsigned 32-bit arithmetic.
-uint32_t UnsignedGrowth(const tagResEquipmentBaseAttr& row, int32_t level) {
+uint32_t TipsUnsignedGrowth(const tagResEquipmentBaseAttr& row, int32_t level) {
   return (uint32_t(row.field[3]) + uint32_t(row.field[4]) * uint32_t(level + 1)) / 10000u;
 }
 
-int32_t SignedGrowth(const tagResEquipmentBaseAttr& row, int32_t level) {
+int32_t TipsSignedGrowth(const tagResEquipmentBaseAttr& row, int32_t level) {
   return TipsGrowthValue(row.field[3], row.field[4], level);
 }
 
 // An appended attribute row of table 25: its type and the values at E and at P.
-struct AppendValue {
+struct TipsAppendValue {
   int32_t type = 0;
   int32_t atE = 0;
   int32_t atP = 0;
 };
 
-bool FindAppendValue(int32_t id, int32_t levelE, int32_t levelP, AppendValue& out) {
+bool TipsFindAppendValue(int32_t id, int32_t levelE, int32_t levelP, TipsAppendValue& out) {
   const AxDataEquipParam* params = FindStoredTable<AxDataEquipParam>();
   const auto* row = params ? params->FindRow(id) : nullptr;
   if (!row) return false;
@@ -51,7 +51,7 @@ bool FindAppendValue(int32_t id, int32_t levelE, int32_t levelP, AppendValue& ou
   return out.atE >= 0;
 }
 
-const std::string& BaseAttributes(std::string& out, const ZQItem* item, bool bonus) {
+const std::string& TipsBaseAttributes(std::string& out, const ZQItem* item, bool bonus) {
   out.clear();
   const AxLocalEquip* equip = ZQItemCast<AxLocalEquip>(item);
   const AxDataEquipmentBaseAttr* bases = FindStoredTable<AxDataEquipmentBaseAttr>();
@@ -64,7 +64,7 @@ const std::string& BaseAttributes(std::string& out, const ZQItem* item, bool bon
     const tagResEquipmentBaseAttr* rowB = bases->Find(career, part, first);
     const tagResEquipmentBaseAttr* rowA = bases->Find(career, part, first + 1);
     if (!rowA || !rowB || levelP < 0) continue;
-    const uint32_t a = UnsignedGrowth(*rowA, levelE), b = UnsignedGrowth(*rowB, levelE);
+    const uint32_t a = TipsUnsignedGrowth(*rowA, levelE), b = TipsUnsignedGrowth(*rowB, levelE);
     if (a == 0 && b == 0) continue;
     const std::string name = tips_script::EquipBaseAttrName(first);
     if (name.empty()) continue;
@@ -72,7 +72,7 @@ const std::string& BaseAttributes(std::string& out, const ZQItem* item, bool bon
       out += GeFormat("<br><style|value=%s>%s %d-%d", style, name, TipsScaled(a, ratio), TipsScaled(b, ratio));
       continue;
     }
-    const uint32_t aP = UnsignedGrowth(*rowA, levelP), bP = UnsignedGrowth(*rowB, levelP);
+    const uint32_t aP = TipsUnsignedGrowth(*rowA, levelP), bP = TipsUnsignedGrowth(*rowB, levelP);
     if (a > aP)
       out += GeFormat("<br><style|value=%s>%s %d(+%d)-%d(+%d)", style, name, TipsScaled(aP, ratio),
                       TipsScaled(double(a) - double(aP), ratio), TipsScaled(bP, ratio),
@@ -83,11 +83,11 @@ const std::string& BaseAttributes(std::string& out, const ZQItem* item, bool bon
   for (int32_t number : {5, 6}) {
     const tagResEquipmentBaseAttr* row = bases->Find(career, part, number);
     if (!row || levelP < 0) continue;
-    const int32_t v = SignedGrowth(*row, levelE);
+    const int32_t v = TipsSignedGrowth(*row, levelE);
     if (v == 0) continue;
     const std::string name = tips_script::EquipBaseAttrName(number);
     if (name.empty()) continue;
-    const int32_t vP = SignedGrowth(*row, levelP);
+    const int32_t vP = TipsSignedGrowth(*row, levelP);
     if (!bonus)
       out += GeFormat("<br><style|value=%s>%s %d", style, name, TipsScaled(v, ratio));
     else if (vP < v)
@@ -101,26 +101,26 @@ const std::string& BaseAttributes(std::string& out, const ZQItem* item, bool bon
 }
 
 // The goods name without its last bracketed part, when "(" comes before the last ")".
-std::string StripBracketedPart(const std::string& name) {
+std::string TipsStripBracketedPart(const std::string& name) {
   const size_t open = name.rfind('('), close = name.rfind(')');
   if (open == std::string::npos || close == std::string::npos || open > close) return name;
   return name.substr(0, open) + name.substr(close + 1);
 }
 
-constexpr const char* kSoulNames[3] = {"命魂", "地魂", "天魂"};
-constexpr const char* kElementNames[6] = {"", "青龙", "朱雀", "白虎", "玄武", "麒麟"};
-constexpr const char* kSoulIconsUnlit[6] = {"Tips_V50.Tips_Soul_Empty",     "Tips_V50.Tips_Soul_Blue_00",
+constexpr const char* kTipsSoulNames[3] = {"命魂", "地魂", "天魂"};
+constexpr const char* kTipsElementNames[6] = {"", "青龙", "朱雀", "白虎", "玄武", "麒麟"};
+constexpr const char* kTipsSoulIconsUnlit[6] = {"Tips_V50.Tips_Soul_Empty",     "Tips_V50.Tips_Soul_Blue_00",
                                             "Tips_V50.Tips_Soul_Red_00",    "Tips_V50.Tips_Soul_White_00",
                                             "Tips_V50.Tips_Soul_Purple_00", "Tips_V50.Tips_Soul_Gold_00"};
-constexpr const char* kSoulIconsLit[6] = {"Tips_V50.Tips_Soul_Empty",     "Tips_V50.Tips_Soul_Blue_01",
+constexpr const char* kTipsSoulIconsLit[6] = {"Tips_V50.Tips_Soul_Empty",     "Tips_V50.Tips_Soul_Blue_01",
                                           "Tips_V50.Tips_Soul_Red_01",    "Tips_V50.Tips_Soul_White_01",
                                           "Tips_V50.Tips_Soul_Purple_01", "Tips_V50.Tips_Soul_Gold_01"};
-constexpr const char* kSoulOrderNotice = "(套装的三魂属性需要依次激活)";
+constexpr const char* kTipsSoulOrderNotice = "(套装的三魂属性需要依次激活)";
 
-const char* ElementName(int32_t value) { return value >= 0 && value <= 5 ? kElementNames[value] : ""; }
+const char* TipsElementName(int32_t value) { return value >= 0 && value <= 5 ? kTipsElementNames[value] : ""; }
 
 // The element value of an equipment item for soul k; has is false past the end of its list.
-int32_t ElementValue(const AxLocalEquip& equip, int32_t k, bool* has = nullptr) {
+int32_t TipsElementValue(const AxLocalEquip& equip, int32_t k, bool* has = nullptr) {
   const auto& list = equip.GetElementAttributes();
   const bool inside = size_t(k) < list.size();
   if (has) *has = inside;
@@ -128,7 +128,7 @@ int32_t ElementValue(const AxLocalEquip& equip, int32_t k, bool* has = nullptr) 
 }
 
 // The suit's choice for soul k and an element value (from 1); null outside the stored lists.
-const EquipSetElementValue* SoulChoice(const EquipSetInfo& suit, int32_t k, int32_t value) {
+const EquipSetElementValue* TipsSoulChoice(const EquipSetInfo& suit, int32_t k, int32_t value) {
   if (size_t(k) >= suit.elements.size() || value < 1) return nullptr;
   const auto& values = suit.elements[size_t(k)].values;
   return size_t(value - 1) < values.size() ? &values[size_t(value - 1)] : nullptr;
@@ -137,11 +137,11 @@ const EquipSetElementValue* SoulChoice(const EquipSetInfo& suit, int32_t k, int3
 }  // namespace
 
 const std::string& AxTipsEquipBaseAttr::BuildText(const ZQItem* item, int32_t) {
-  return BaseAttributes(m_text, item, true);
+  return TipsBaseAttributes(m_text, item, true);
 }
 
 const std::string& AxTipsEquipSkgmBaseAttr::BuildText(const ZQItem* item, int32_t) {
-  return BaseAttributes(m_text, item, false);
+  return TipsBaseAttributes(m_text, item, false);
 }
 
 const std::string& AxTipsAppendAttr::BuildText(const ZQItem* item, int32_t) {
@@ -151,8 +151,8 @@ const std::string& AxTipsAppendAttr::BuildText(const ZQItem* item, int32_t) {
   const int32_t levelE = equip->GetScoreLevel(), levelP = equip->GetAttributeLevel() - 1;
   const std::string style = GetTipsLayoutString("EquipAppendAttrStyle");
   for (int32_t id : equip->GetAttributeIds()) {
-    AppendValue v;
-    if (!FindAppendValue(id, levelE, levelP, v)) continue;
+    TipsAppendValue v;
+    if (!TipsFindAppendValue(id, levelE, levelP, v)) continue;
     const std::string name = tips_script::GetSecondLevelAddAttrAffixName(v.type);
     if (name.empty()) continue;
     if (v.atP < v.atE)
@@ -177,8 +177,8 @@ const std::string& AxTipsSkgmAppendAttr::BuildText(const ZQItem* item, int32_t) 
   const std::string style = GetTipsLayoutString("EquipAppendAttrStyle");
   bool first = true;
   for (int32_t id : equip->GetAttributeIds()) {
-    AppendValue v;
-    if (!FindAppendValue(id, levelE, levelP, v)) continue;
+    TipsAppendValue v;
+    if (!TipsFindAppendValue(id, levelE, levelP, v)) continue;
     const std::string name = tips_script::GetSKGMSecondLevelAddAttrAffixName(v.type);
     if (name.empty()) continue;
     if (!first) m_text += "<br>";
@@ -221,7 +221,7 @@ const std::string& AxTipsGemEnchaseAttr::BuildText(const ZQItem* item, int32_t) 
     const taggoods_info* goods = goodsTable ? goodsTable->FindRow(gem) : nullptr;
     const char* goodsName = goods ? goodsTable->GetBasicText(*goods, kGoodsNameAt) : "";
     if (!enchase || !enchase->row || !goods || !goodsName || !*goodsName) continue;
-    const std::string name = StripBracketedPart(goodsName);
+    const std::string name = TipsStripBracketedPart(goodsName);
     const int32_t quality = GoodsBasicI32(goods, kGoodsQualityAt);
     const char* icon = goodsTable->GetBasicText(*goods, kGoodsIconAt);
     for (int entry : {kEnchaseBonus1, kEnchaseBonus2}) {
@@ -269,9 +269,9 @@ const std::string& AxTipsSuitAttr::BuildText(const ZQItem* item, int32_t context
   bool active[3], lit[3] = {false, false, false};
   int32_t firstValue[3];
   for (int32_t k = 0; k < 3; ++k) {
-    firstValue[k] = worn.empty() ? 0 : ElementValue(*worn.begin()->second, k);
+    firstValue[k] = worn.empty() ? 0 : TipsElementValue(*worn.begin()->second, k);
     active[k] = std::all_of(worn.begin(), worn.end(),
-                            [&](const auto& w) { return ElementValue(*w.second, k) == firstValue[k]; });
+                            [&](const auto& w) { return TipsElementValue(*w.second, k) == firstValue[k]; });
     if (c < n && c != 0 && firstValue[k] > 0) active[k] = false;
   }
 
@@ -280,25 +280,25 @@ const std::string& AxTipsSuitAttr::BuildText(const ZQItem* item, int32_t context
   for (int32_t k = 0; k < 3; ++k) {
     if (!active[k]) {
       bool has = false;
-      const int32_t own = ElementValue(*equip, k, &has);
-      const EquipSetElementValue* choice = has ? SoulChoice(*suit, k, own) : nullptr;
+      const int32_t own = TipsElementValue(*equip, k, &has);
+      const EquipSetElementValue* choice = has ? TipsSoulChoice(*suit, k, own) : nullptr;
       if (!choice) continue;
       const std::string name = tips_script::GetSecondLevelAddAttrAffixName(choice->a);
       if (name.empty()) continue;
-      souls += GeFormat("<br><style|value=%s>%s%s：%s%d<br>%s", disable, kSoulNames[k], ElementName(own), name,
+      souls += GeFormat("<br><style|value=%s>%s%s：%s%d<br>%s", disable, kTipsSoulNames[k], TipsElementName(own), name,
                         choice->b, tips_script::GetEquipTipString("Sprite", uint32_t(k), own));
       continue;
     }
     if (firstValue[k] <= 0) continue;
     lit[k] = k == 0 || lit[k - 1];
-    const EquipSetElementValue* choice = SoulChoice(*suit, k, firstValue[k]);
+    const EquipSetElementValue* choice = TipsSoulChoice(*suit, k, firstValue[k]);
     if (!choice || choice->a < 2 || choice->a > 36) continue;
     const std::string name = tips_script::GetSecondLevelAddAttrAffixName(choice->a);
     if (name.empty()) continue;
     const std::string style = lit[k] ? GetTipsLayoutString("EquipFiveElementStyle") : disable;
-    souls += GeFormat("<br><style|value=%s>%s%s：%s%d", style, kSoulNames[k], ElementName(firstValue[k]), name,
+    souls += GeFormat("<br><style|value=%s>%s%s：%s%d", style, kTipsSoulNames[k], TipsElementName(firstValue[k]), name,
                       choice->b);
-    if (!lit[k]) souls += GeFormat("<br>%s", kSoulOrderNotice);
+    if (!lit[k]) souls += GeFormat("<br>%s", kTipsSoulOrderNotice);
   }
 
   std::string bonuses;
@@ -322,16 +322,16 @@ const std::string& AxTipsSuitAttr::BuildText(const ZQItem* item, int32_t context
     parts += " [";
     for (size_t j = 0; j < soulCount; ++j) {
       if (it == worn.end()) {
-        parts += GeFormat(" <img|size=14,14|file=%s> ", kSoulIconsUnlit[0]);
+        parts += GeFormat(" <img|size=14,14|file=%s> ", kTipsSoulIconsUnlit[0]);
         continue;
       }
-      const int32_t v = ElementValue(*it->second, int32_t(j));
+      const int32_t v = TipsElementValue(*it->second, int32_t(j));
       if (v < 0 || v > 5) {
         parts += " <img|size=14,14|file=Tips_V50.Tips_Soul_Unknown> ";
         continue;
       }
       const bool litIcon = j < 3 && active[j] && lit[j] && v > 0;
-      parts += GeFormat(" <img|size=14,14|file=%s> ", litIcon ? kSoulIconsLit[v] : kSoulIconsUnlit[v]);
+      parts += GeFormat(" <img|size=14,14|file=%s> ", litIcon ? kTipsSoulIconsLit[v] : kTipsSoulIconsUnlit[v]);
     }
     parts += GeFormat("<style|value=%s>]", style);
   }

@@ -28,36 +28,36 @@ namespace {
 
 // Goods basic record: the uses one item holds; the side record of composing (the entry's
 // transfer record) carries its type after the key.
-constexpr uint32_t kGoodsUsesPerItemAt = 88;
-constexpr uint32_t kComposeTypeAt = 4;
+constexpr uint32_t kTipsUsesPerItemAt = 88;
+constexpr uint32_t kTipsComposeTypeAt = 4;
 
-const char* const kComponentNames[] = {
+const char* const kTipsComponentNames[] = {
 #define AX_TIPS_NAME(Name) #Name,
     AX_TIPS_COMPONENTS(AX_TIPS_NAME)
 #undef AX_TIPS_NAME
 };
 
-std::string CallForText(const char* function, std::initializer_list<GeLuaValue> args) {
+std::string TipsCallForText(const char* function, std::initializer_list<GeLuaValue> args) {
   std::string out;
   GeLuaCall(function).InvokeValues(args.begin(), static_cast<int>(args.size()), GeLuaReadText, &out);
   return out;
 }
 
-GeLuaValue Text(const char* text) {
+GeLuaValue TipsTextArg(const char* text) {
   GeLuaValue v;
   v.kind = GeLuaValue::kText;
   v.text = text ? text : "";
   return v;
 }
 
-GeLuaValue Number(double number) {
+GeLuaValue TipsNumberArg(double number) {
   GeLuaValue v;
   v.kind = GeLuaValue::kNumber;
   v.number = number;
   return v;
 }
 
-int32_t SaturateToInt(double value) {
+int32_t TipsSaturate(double value) {
   if (std::isnan(value)) return 0;
   if (value >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
   if (value <= double(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
@@ -65,18 +65,18 @@ int32_t SaturateToInt(double value) {
 }
 
 // The shared part of the map-place lines: grid coordinates of world ones.
-void ToGrid(int32_t& x, int32_t& y) {
+void TipsToGrid(int32_t& x, int32_t& y) {
   if (const AxMapLogic* logic = GetCurrentMapLogic()) logic->WorldToGrid(x, y);
 }
 
-std::string MapNameOr(int32_t mapId) {
+std::string TipsMapNameOr(int32_t mapId) {
   const AxMapInfoTable* maps = FindStoredTable<AxMapInfoTable>();
   const tagMAP_CONFIG* row = maps ? maps->Find(mapId) : nullptr;
   const char* name = row ? row->name.Get() : nullptr;
   return name && *name ? std::string(name) : std::string("未知地图");
 }
 
-std::string Layout(const char* key) { return GetTipsLayoutString(key); }
+std::string TipsLayout(const char* key) { return GetTipsLayoutString(key); }
 
 }  // namespace
 
@@ -126,23 +126,23 @@ AX_TIPS_COMPONENTS(AX_TIPS_DEFINE_FACTORY)
 #undef AX_TIPS_DEFINE_FACTORY
 
 const char* const* GetTipsComponentNames(size_t& count) {
-  count = sizeof kComponentNames / sizeof kComponentNames[0];
-  return kComponentNames;
+  count = sizeof kTipsComponentNames / sizeof kTipsComponentNames[0];
+  return kTipsComponentNames;
 }
 
 // ---- layout values and script texts
 
 std::string GetTipsLayoutString(const char* key) {
   if (!key) return std::string();
-  return CallForText("GetTipsLayout", {Text(key)});
+  return TipsCallForText("GetTipsLayout", {TipsTextArg(key)});
 }
 
 int32_t GetTipsLayoutInt(const char* key) {
   if (!key) return 0;
   double number = 0;
-  const GeLuaValue arg = Text(key);
+  const GeLuaValue arg = TipsTextArg(key);
   GeLuaCall("GetTipsLayout").InvokeValues(&arg, 1, GeLuaReadNumber, &number);
-  return SaturateToInt(number);
+  return TipsSaturate(number);
 }
 
 float GetEquipBaseAttrRatio(int32_t index) {
@@ -155,28 +155,28 @@ float GetEquipBaseAttrRatio(int32_t index) {
 namespace tips_script {
 
 std::string GetEquipTipString(const char* key, uint32_t handle, int32_t context) {
-  return CallForText("GetEquipTipString", {Text(key), Number(handle), Number(context)});
+  return TipsCallForText("GetEquipTipString", {TipsTextArg(key), TipsNumberArg(handle), TipsNumberArg(context)});
 }
 std::string GetGoodsTipString(const char* key, uint32_t handle, int32_t context) {
-  return CallForText("GetGoodsTipString", {Text(key), Number(handle), Number(context)});
+  return TipsCallForText("GetGoodsTipString", {TipsTextArg(key), TipsNumberArg(handle), TipsNumberArg(context)});
 }
 std::string GetSKGMGoodsTipString(const char* key, uint32_t handle, int32_t context) {
-  return CallForText("AxGetSKGMGoodsTipString", {Text(key), Number(handle), Number(context)});
+  return TipsCallForText("AxGetSKGMGoodsTipString", {TipsTextArg(key), TipsNumberArg(handle), TipsNumberArg(context)});
 }
 std::string GetSkgmEquipTips(const char* key, uint32_t handle) {
-  return CallForText("AxGetSkgmEquipTips", {Text(key), Number(handle)});
+  return TipsCallForText("AxGetSkgmEquipTips", {TipsTextArg(key), TipsNumberArg(handle)});
 }
 std::string GetTimeLimitTipString(int32_t timeLimit, uint32_t expire) {
-  return CallForText("GetTimeLimitTipString", {Number(timeLimit), Number(expire)});
+  return TipsCallForText("GetTimeLimitTipString", {TipsNumberArg(timeLimit), TipsNumberArg(expire)});
 }
 std::string GetSecondLevelAddAttrAffixName(int32_t type) {
-  return CallForText("AxGetSecondLevelAddAttrAffixName", {Number(type)});
+  return TipsCallForText("AxGetSecondLevelAddAttrAffixName", {TipsNumberArg(type)});
 }
 std::string GetSKGMSecondLevelAddAttrAffixName(int32_t type) {
-  return CallForText("AxGetSKGMSecondLevelAddAttrAffixName", {Number(type)});
+  return TipsCallForText("AxGetSKGMSecondLevelAddAttrAffixName", {TipsNumberArg(type)});
 }
-std::string EquipBaseAttrName(int32_t number) { return CallForText("AxEquipBaseAttrName", {Number(number)}); }
-std::string GetEquipAddAttrName(int32_t id) { return CallForText("AxGetEquipAddAttrName", {Number(id)}); }
+std::string EquipBaseAttrName(int32_t number) { return TipsCallForText("AxEquipBaseAttrName", {TipsNumberArg(number)}); }
+std::string GetEquipAddAttrName(int32_t id) { return TipsCallForText("AxGetEquipAddAttrName", {TipsNumberArg(id)}); }
 bool CheckItemHasGuide(uint32_t handle) {
   bool answer = false;
   GeLuaCall("CheckItemHasGuide").Invoke(GeLuaReadBool, &answer, handle);
@@ -187,26 +187,26 @@ bool CheckItemHasGuide(uint32_t handle) {
 
 int32_t TipsGrowthValue(int32_t base, int32_t growth, int32_t level) {
   const int64_t value = (int64_t(base) + int64_t(growth) * (int64_t(level) + 1)) / 10000;
-  return SaturateToInt(double(value));
+  return TipsSaturate(double(value));
 }
 
-int32_t TipsScaled(double value, float ratio) { return SaturateToInt(value * double(ratio)); }
+int32_t TipsScaled(double value, float ratio) { return TipsSaturate(value * double(ratio)); }
 
 // ---- the script-text components
 
 namespace {
 
-enum class TextQuery { kEquip, kGoods, kSkgmGoods, kSkgmEquip };
+enum class TipsTextQuery { kEquip, kGoods, kSkgmGoods, kSkgmEquip };
 
-const std::string& ScriptText(std::string& out, const ZQItem* item, int32_t context, TextQuery query,
+const std::string& TipsScriptText(std::string& out, const ZQItem* item, int32_t context, TipsTextQuery query,
                               const char* key) {
   out.clear();
   if (!item) return out;
   switch (query) {
-    case TextQuery::kEquip: out = tips_script::GetEquipTipString(key, item->GetHandle(), context); break;
-    case TextQuery::kGoods: out = tips_script::GetGoodsTipString(key, item->GetHandle(), context); break;
-    case TextQuery::kSkgmGoods: out = tips_script::GetSKGMGoodsTipString(key, item->GetHandle(), context); break;
-    case TextQuery::kSkgmEquip: out = tips_script::GetSkgmEquipTips(key, item->GetHandle()); break;
+    case TipsTextQuery::kEquip: out = tips_script::GetEquipTipString(key, item->GetHandle(), context); break;
+    case TipsTextQuery::kGoods: out = tips_script::GetGoodsTipString(key, item->GetHandle(), context); break;
+    case TipsTextQuery::kSkgmGoods: out = tips_script::GetSKGMGoodsTipString(key, item->GetHandle(), context); break;
+    case TipsTextQuery::kSkgmEquip: out = tips_script::GetSkgmEquipTips(key, item->GetHandle()); break;
   }
   return out;
 }
@@ -215,7 +215,7 @@ const std::string& ScriptText(std::string& out, const ZQItem* item, int32_t cont
 
 #define AX_TIPS_SCRIPT_TEXT(Name, Query, Key)                                         \
   const std::string& Name::BuildText(const ZQItem* item, int32_t context) {           \
-    return ScriptText(m_text, item, context, TextQuery::Query, Key);                  \
+    return TipsScriptText(m_text, item, context, TipsTextQuery::Query, Key);                  \
   }
 AX_TIPS_SCRIPT_TEXT(AxTipsItemBackImage, kEquip, "ItemBg")
 AX_TIPS_SCRIPT_TEXT(AxTipsIcon, kEquip, "Icon")
@@ -256,19 +256,19 @@ AX_TIPS_SCRIPT_TEXT(AxTipsGemExp, kGoods, "GemExp")
 const std::string& AxTipsBind::BuildText(const ZQItem* item, int32_t context) {
   m_text.clear();
   if (!item || context == 12) return m_text;
-  return ScriptText(m_text, item, context, TextQuery::kEquip, "Bind");
+  return TipsScriptText(m_text, item, context, TipsTextQuery::kEquip, "Bind");
 }
 
 const std::string& AxTipsEquipGS::BuildText(const ZQItem* item, int32_t context) {
   m_text.clear();
   if (!ZQItemCast<AxLocalEquip>(item)) return m_text;
-  return ScriptText(m_text, item, context, TextQuery::kEquip, "Gs");
+  return TipsScriptText(m_text, item, context, TipsTextQuery::kEquip, "Gs");
 }
 
 const std::string& AxTipsSkgmEquipGS::BuildText(const ZQItem* item, int32_t context) {
   m_text.clear();
   if (!ZQItemCast<AxLocalEquip>(item)) return m_text;
-  return ScriptText(m_text, item, context, TextQuery::kEquip, "SkgmGs");
+  return TipsScriptText(m_text, item, context, TipsTextQuery::kEquip, "SkgmGs");
 }
 
 // ---- computed components
@@ -276,16 +276,16 @@ const std::string& AxTipsSkgmEquipGS::BuildText(const ZQItem* item, int32_t cont
 namespace {
 
 // "\x01,<table id>,<slot>|" with the code of the header.
-std::string PreInfo(char code, int32_t tableId, int32_t slot) {
+std::string TipsPreInfo(char code, int32_t tableId, int32_t slot) {
   return std::string(1, code) + GeFormat(",%d,%d|", tableId, slot);
 }
 
 // The mount lines "<br><color|value=%s>LABEL<cursor|value=100,-1>VALUE<reset>".
-std::string MountLine(const std::string& colour, const char* label, const std::string& value) {
+std::string TipsMountLine(const std::string& colour, const char* label, const std::string& value) {
   return GeFormat("<br><color|value=%s>%s<cursor|value=%d,%d>%s<reset>", colour, label, 100, -1, value);
 }
 
-std::string MountColour(const AxMountGoods& mount) {
+std::string TipsMountColour(const AxMountGoods& mount) {
   return mount.GetPro().refine_count != 0 ? AxGetQualityText(2) : std::string("FFFFFFFF");
 }
 
@@ -298,7 +298,7 @@ const char* const kRightHintGuide = "<style|value=V5_Tips_Equip_Text_Orange_B><b
 const std::string& AxTipsPriceDesc::BuildText(const ZQItem* item, int32_t) {
   m_text.clear();
   if (!item) return m_text;
-  const std::string style = Layout("EquipNormalStyle");
+  const std::string style = TipsLayout("EquipNormalStyle");
   if (item->GetSalePrice() != 0 && item->HasTemplateFlagC())
     m_text = GeFormat("<br><style|value=%s>%s %s", style, "出售价格",
                       AxFormatMoneyText(item->GetSalePrice(), item->GetMoneyKind(), true, true, false));
@@ -309,19 +309,19 @@ const std::string& AxTipsPriceDesc::BuildText(const ZQItem* item, int32_t) {
 
 const std::string& AxTipsEquipPreInfo::BuildText(const ZQItem* item, int32_t context) {
   m_text.clear();
-  if (item) m_text = PreInfo('\x01', context == 2 ? 0 : item->GetTableId(), item->GetSlot());
+  if (item) m_text = TipsPreInfo('\x01', context == 2 ? 0 : item->GetTableId(), item->GetSlot());
   return m_text;
 }
 
 const std::string& AxTipsGoodsPreInfo::BuildText(const ZQItem* item, int32_t) {
   m_text.clear();
-  if (item) m_text = PreInfo('\x02', item->GetTableId(), item->GetSlot());
+  if (item) m_text = TipsPreInfo('\x02', item->GetTableId(), item->GetSlot());
   return m_text;
 }
 
 const std::string& AxTipsSKGMGoodsPreInfo::BuildText(const ZQItem* item, int32_t context) {
   m_text.clear();
-  if (item) m_text = PreInfo('\x03', context == 2 ? 0 : item->GetTableId(), item->GetSlot());
+  if (item) m_text = TipsPreInfo('\x03', context == 2 ? 0 : item->GetTableId(), item->GetSlot());
   return m_text;
 }
 
@@ -345,7 +345,7 @@ const std::string& AxTipsShopItemExtraInfo::BuildText(const ZQItem* item, int32_
 
 const std::string& AxTipsLine::BuildText(const ZQItem* item, int32_t) {
   m_text.clear();
-  if (item) m_text = GeFormat("<br>%s", Layout("EquipTipLine"));
+  if (item) m_text = GeFormat("<br>%s", TipsLayout("EquipTipLine"));
   return m_text;
 }
 
@@ -364,12 +364,12 @@ const std::string& AxTipsPosGoodsPosInfo::BuildText(const ZQItem* item, int32_t)
   if (!goods) return m_text;
   std::string map = goods->GetMapName();
   if (map.empty()) map = "未知地图";
-  const std::string style = Layout("EquipGemStyle");
+  const std::string style = TipsLayout("EquipGemStyle");
   if (goods->GetGoodsType() == 7) {
     m_text = GeFormat("<br><style|value=%s>隐约记录着:%s", style, map);
   } else {
     int32_t x = int32_t(goods->GetPro().pos_x), y = int32_t(goods->GetPro().pos_y);
-    ToGrid(x, y);
+    TipsToGrid(x, y);
     m_text = GeFormat("<br><style|value=%s>隐约记录着:%s(%d,%d)", style, map, x, y);
   }
   return m_text;
@@ -386,10 +386,10 @@ const std::string& AxTipsNormalGoodsPosInfo::BuildText(const ZQItem* item, int32
     const PathListEntry* entry = paths ? paths->FindRecord(positionId) : nullptr;
     if (!entry || !entry->record) continue;
     int32_t x = entry->record->PosX, y = entry->record->PosY;
-    ToGrid(x, y);
+    TipsToGrid(x, y);
     // A later entry in use replaces the earlier line.
-    m_text = GeFormat("<br><style|value=%s>隐约记录着:%s(%d,%d)", Layout("EquipGemStyle"),
-                      MapNameOr(entry->record->MapID), x, y);
+    m_text = GeFormat("<br><style|value=%s>隐约记录着:%s(%d,%d)", TipsLayout("EquipGemStyle"),
+                      TipsMapNameOr(entry->record->MapID), x, y);
   }
   return m_text;
 }
@@ -399,7 +399,7 @@ const std::string& AxTipsPortalEndure::BuildText(const ZQItem* item, int32_t) {
   const AxLocalGoods* goods = ZQItemCast<AxLocalGoods>(item);
   int32_t current = 0, maximum = 0;
   if (goods && goods->GetGoodsType() == 9 && GetPortalEndure(current, maximum))
-    m_text = GeFormat("<br><style|value=%s>耐久度: %d/%d", Layout("EquipEndureStyle"), current, maximum);
+    m_text = GeFormat("<br><style|value=%s>耐久度: %d/%d", TipsLayout("EquipEndureStyle"), current, maximum);
   return m_text;
 }
 
@@ -415,7 +415,7 @@ const std::string& AxTipsDynamicGoodsExtraInfo::BuildText(const ZQItem* item, in
   m_text.clear();
   const GeDynamicItem* dynamic = ZQItemCast<GeDynamicItem>(item);
   if (!dynamic) return m_text;
-  const std::string style = Layout("EquipGemStyle");
+  const std::string style = TipsLayout("EquipGemStyle");
   std::string lines;
   for (const auto& [name, value] : dynamic->GetTipsAttributes())
     lines += GeFormat("<br><style|value=%s>    %s  %d", style, name, value);
@@ -427,7 +427,7 @@ const std::string& AxTipsGoodsUseTime::BuildText(const ZQItem* item, int32_t) {
   m_text.clear();
   const GeGoodsData* goods = ZQItemCast<GeGoodsData>(item);
   if (!goods) return m_text;
-  const int32_t uses = GoodsBasicI32(goods->GetGoodsEntry(), kGoodsUsesPerItemAt);
+  const int32_t uses = GoodsBasicI32(goods->GetGoodsEntry(), kTipsUsesPerItemAt);
   if (goods->GetCount() > 0 && uses > 0)
     m_text = GeFormat("<br><color|value=%s>剩余次数  %d/%d", "FF00FF00", int32_t(goods->GetUseCount()),
                       int64_t(goods->GetCount()) * uses);
@@ -453,10 +453,10 @@ const std::string& AxTipsMountName::BuildText(const ZQItem* item, int32_t) {
   m_text.clear();
   const AxMountGoods* mount = ZQItemCast<AxMountGoods>(item);
   if (!mount) return m_text;
-  m_text = Layout("TitleFont");
+  m_text = TipsLayout("TitleFont");
   m_text += GeFormat("<cursor|value=%d,%d><color|value=%s>%s", 10, 8, AxGetQualityText(mount->GetQuality()),
                      mount->GetMountName());
-  m_text += Layout("DefaultFont");
+  m_text += TipsLayout("DefaultFont");
   return m_text;
 }
 
@@ -481,14 +481,14 @@ const std::string& AxTipsMountPowerInfo::BuildText(const ZQItem* item, int32_t) 
 const std::string& AxTipsMountReqLevel::BuildText(const ZQItem* item, int32_t) {
   m_text.clear();
   if (const AxMountGoods* mount = ZQItemCast<AxMountGoods>(item))
-    m_text = MountLine("FFFFFFFF", "骑乘等级", std::to_string(mount->GetLevelRow() ? mount->GetLevelRow()->reqLevel : 0));
+    m_text = TipsMountLine("FFFFFFFF", "骑乘等级", std::to_string(mount->GetLevelRow() ? mount->GetLevelRow()->reqLevel : 0));
   return m_text;
 }
 
 const std::string& AxTipsMountLevel::BuildText(const ZQItem* item, int32_t) {
   m_text.clear();
   if (const AxMountGoods* mount = ZQItemCast<AxMountGoods>(item))
-    m_text = MountLine("FFFFFFFF", "坐骑等级", std::to_string(int32_t(mount->GetPro().level)));
+    m_text = TipsMountLine("FFFFFFFF", "坐骑等级", std::to_string(int32_t(mount->GetPro().level)));
   return m_text;
 }
 
@@ -496,14 +496,14 @@ const std::string& AxTipsMountSex::BuildText(const ZQItem* item, int32_t) {
   static const char* const kSexes[3] = {"未定义", "雄性", "雌性"};
   m_text.clear();
   const AxMountGoods* mount = ZQItemCast<AxMountGoods>(item);
-  if (mount && mount->GetPro().gender <= 2) m_text = MountLine("FFFFFFFF", "性别", kSexes[mount->GetPro().gender]);
+  if (mount && mount->GetPro().gender <= 2) m_text = TipsMountLine("FFFFFFFF", "性别", kSexes[mount->GetPro().gender]);
   return m_text;
 }
 
 const std::string& AxTipsMountBreedInfo::BuildText(const ZQItem* item, int32_t) {
   m_text.clear();
   if (const AxMountGoods* mount = ZQItemCast<AxMountGoods>(item))
-    m_text = MountLine("FFFFFFFF", "繁殖能力",
+    m_text = TipsMountLine("FFFFFFFF", "繁殖能力",
                        GeFormat("%d/%d", int32_t(mount->GetPro().breed_capability),
                                 mount->GetLevelRow() ? mount->GetLevelRow()->breedLimit : 0));
   return m_text;
@@ -512,28 +512,28 @@ const std::string& AxTipsMountBreedInfo::BuildText(const ZQItem* item, int32_t) 
 const std::string& AxTipsMountSpeed::BuildText(const ZQItem* item, int32_t) {
   m_text.clear();
   if (const AxMountGoods* mount = ZQItemCast<AxMountGoods>(item))
-    m_text = MountLine(MountColour(*mount), "速度", std::to_string(int32_t(mount->GetPro().speed)));
+    m_text = TipsMountLine(TipsMountColour(*mount), "速度", std::to_string(int32_t(mount->GetPro().speed)));
   return m_text;
 }
 
 const std::string& AxTipsMountBravery::BuildText(const ZQItem* item, int32_t) {
   m_text.clear();
   if (const AxMountGoods* mount = ZQItemCast<AxMountGoods>(item))
-    m_text = MountLine(MountColour(*mount), "胆气", std::to_string(int32_t(mount->GetPro().bravery)));
+    m_text = TipsMountLine(TipsMountColour(*mount), "胆气", std::to_string(int32_t(mount->GetPro().bravery)));
   return m_text;
 }
 
 const std::string& AxTipsMountStable::BuildText(const ZQItem* item, int32_t) {
   m_text.clear();
   if (const AxMountGoods* mount = ZQItemCast<AxMountGoods>(item))
-    m_text = MountLine(MountColour(*mount), "稳定", std::to_string(int32_t(mount->GetPro().drop_down_rate)));
+    m_text = TipsMountLine(TipsMountColour(*mount), "稳定", std::to_string(int32_t(mount->GetPro().drop_down_rate)));
   return m_text;
 }
 
 const std::string& AxTipsMountNextKindName::BuildText(const ZQItem* item, int32_t) {
   m_text.clear();
   if (const AxMountGoods* mount = ZQItemCast<AxMountGoods>(item))
-    m_text = MountLine(MountColour(*mount), "下个形态", mount->GetNextKindName());
+    m_text = TipsMountLine(TipsMountColour(*mount), "下个形态", mount->GetNextKindName());
   return m_text;
 }
 
@@ -543,7 +543,7 @@ const std::string& AxTipsRightFunc::BuildText(const ZQItem* item, int32_t) {
   if (!entry) return m_text;
   if (GoodsBasicI32(entry, kGoodsUseTypeAt) > 0)
     m_text = kRightHintUse;
-  else if (entry->transfer && RecordI32(entry->transfer, kComposeTypeAt) == 1)
+  else if (entry->transfer && RecordI32(entry->transfer, kTipsComposeTypeAt) == 1)
     m_text = kRightHintCompose;
   else if (tips_script::CheckItemHasGuide(item->GetHandle()))
     m_text = kRightHintGuide;

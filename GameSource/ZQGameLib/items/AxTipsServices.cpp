@@ -2,12 +2,12 @@
 
 namespace {
 
-AxClientStringSource g_clientStrings = nullptr;
-AxOperateModeSource g_operateMode = nullptr;
-AxPortalEndureSource g_portalEndure = nullptr;
-AxOtherPlayerEquipSource g_otherPlayerEquip = nullptr;
+AxClientStringSource g_tipsClientStrings = nullptr;
+AxOperateModeSource g_tipsOperateMode = nullptr;
+AxPortalEndureSource g_tipsPortalEndure = nullptr;
+AxOtherPlayerEquipSource g_tipsOtherPlayerEquip = nullptr;
 
-const char* const kMoneyIcons[4] = {"Bag_V50.Bag_Money_Silver", "Bag_V50.Bag_Money_SilverPaper",
+const char* const kTipsMoneyIcons[4] = {"Bag_V50.Bag_Money_Silver", "Bag_V50.Bag_Money_SilverPaper",
                                     "Bag_V50.Bag_Money_Glod", "Bag_V50.Bag_Money_GlodPaper"};
 
 }  // namespace
@@ -26,23 +26,23 @@ std::string AxFormatMoneyText(int64_t amount, int32_t kind, bool styled, bool ba
   std::string out;
   if (styled) out = bagStyle ? "<style|value=V5_Bag_MoneyValue>" : "<style|value=V5_Glob_TextValue_Red_Left>";
   out += AxFormatGroupedNumber(static_cast<uint64_t>(amount));
-  if (goldWithTicket && kind == 3) out += std::string("<img|file=") + kMoneyIcons[2] + ">";
-  out += std::string("<img|file=") + kMoneyIcons[kind] + ">";
+  if (goldWithTicket && kind == 3) out += std::string("<img|file=") + kTipsMoneyIcons[2] + ">";
+  out += std::string("<img|file=") + kTipsMoneyIcons[kind] + ">";
   return out;
 }
 
 std::string AxGetQualityText(int32_t quality) {
-  const std::vector<std::string>* list = g_clientStrings ? g_clientStrings() : nullptr;
+  const std::vector<std::string>* list = g_tipsClientStrings ? g_tipsClientStrings() : nullptr;
   const size_t index = 13 + static_cast<size_t>(quality >= 0 && quality <= 8 ? quality : 0);
   return list && index < list->size() ? (*list)[index] : std::string("(null)");
 }
 
-void SetClientStringSource(AxClientStringSource source) { g_clientStrings = source; }
-void SetOperateModeSource(AxOperateModeSource source) { g_operateMode = source; }
-int32_t GetGameOperateMode() { return g_operateMode ? g_operateMode() : 0; }
-void SetPortalEndureSource(AxPortalEndureSource source) { g_portalEndure = source; }
+void SetClientStringSource(AxClientStringSource source) { g_tipsClientStrings = source; }
+void SetOperateModeSource(AxOperateModeSource source) { g_tipsOperateMode = source; }
+int32_t GetGameOperateMode() { return g_tipsOperateMode ? g_tipsOperateMode() : 0; }
+void SetPortalEndureSource(AxPortalEndureSource source) { g_tipsPortalEndure = source; }
 bool GetPortalEndure(int32_t& current, int32_t& maximum) {
-  return g_portalEndure && g_portalEndure(current, maximum);
+  return g_tipsPortalEndure && g_tipsPortalEndure(current, maximum);
 }
-void SetOtherPlayerEquipSource(AxOtherPlayerEquipSource source) { g_otherPlayerEquip = source; }
-GeInfoDataBase* GetOtherPlayerEquipContainer() { return g_otherPlayerEquip ? g_otherPlayerEquip() : nullptr; }
+void SetOtherPlayerEquipSource(AxOtherPlayerEquipSource source) { g_tipsOtherPlayerEquip = source; }
+GeInfoDataBase* GetOtherPlayerEquipContainer() { return g_tipsOtherPlayerEquip ? g_tipsOtherPlayerEquip() : nullptr; }

@@ -613,7 +613,11 @@ TEST(ItemTipsRegistry, KindsFollowTheScriptsLayouts) {
 
 TEST(ItemTipsRegistry, SampleScriptsGiveEveryKindALayoutOfKnownComponents) {
   TipsWorld w;
-  std::ifstream file(GE_TEST_SOURCE_DIR "/data/script/ItemTips.lua", std::ios::binary);
+  // The source tree holds this file under tests/.
+  const std::string self = __FILE__;
+  const size_t tests = self.rfind("tests/GameSource/");
+  if (tests == std::string::npos) GTEST_SKIP() << "the source tree is not known";
+  std::ifstream file(self.substr(0, tests) + "data/script/ItemTips.lua", std::ios::binary);
   std::stringstream source;
   source << file.rdbuf();
   ASSERT_FALSE(source.str().empty());
