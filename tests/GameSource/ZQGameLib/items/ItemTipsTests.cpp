@@ -253,7 +253,8 @@ TEST(ItemTips, PricesRepairAndPositionsUseTheWorldsValues) {
   w.t.LoadNumbered<AxGoodsSalePriceTable>({{20, 0, 1234567, 10000}});
   TipsGoods sold{20, "药"};
   sold.flagC = 1;
-  w.LoadGoods({sold, {25, "家族采集", "", 1, 0, 5, 0, -1, 0, {{1, 300}, {2, 301}}}});
+  w.LoadGoods({sold, {25, "家族采集", "", 1, 0, 5, 0, -1, 0, {{1, 300}, {2, 301}}}, {26, "罗盘"}, {27, "路引", "", 7},
+               {28, "传送符", "", 9}});
   auto maps = tabletest::StoredTables::Writer<AxMapInfoTable>();
   const size_t r = maps.AddRecord();
   maps.PutI32(r, 0, 9);
@@ -279,10 +280,48 @@ TEST(ItemTips, PricesRepairAndPositionsUseTheWorldsValues) {
       << "the second entry in use replaces the first; map 8 has no name";
   EXPECT_EQ(Build<AxTipsNormalGoodsPosInfo>(&drug, 1), "") << "not family gathering goods";
 
+  auto position = [](int32_t table, uint32_t map) {
+    POSITION_GOODS_PRO p{};
+    p.map_id = map;
+    p.pos_x = 1000;
+    p.pos_y = 2000;
+    return AxPositionGoods(ItemProWriter().TypeId(uint32_t(table)).Position(p).Record());
+  };
+  const AxPositionGoods compass = position(26, 9), unknown = position(26, 8), pass = position(27, 9);
+  EXPECT_EQ(Build<AxTipsPosGoodsPosInfo>(&compass, 1), "<br><style|value=EquipGemStyle>隐约记录着:洛阳(1000,2000)");
+  EXPECT_EQ(Build<AxTipsPosGoodsPosInfo>(&unknown, 1), "<br><style|value=EquipGemStyle>隐约记录着:未知地图(1000,2000)");
+  EXPECT_EQ(Build<AxTipsPosGoodsPosInfo>(&pass, 1), "<br><style|value=EquipGemStyle>隐约记录着:洛阳") << "type 7";
+
+  const GeGoodsData portal(28);
+  EXPECT_EQ(Build<AxTipsPortalEndure>(&portal, 1), "") << "no portal system";
+  SetPortalEndureSource([](int32_t& current, int32_t& maximum) {
+    current = 3;
+    maximum = 10;
+    return true;
+  });
+  EXPECT_EQ(Build<AxTipsPortalEndure>(&portal, 1), "<br><style|value=EquipEndureStyle>耐久度: 3/10");
+  EXPECT_EQ(Build<AxTipsPortalEndure>(&drug, 1), "") << "not of type 9";
+  SetPortalEndureSource(nullptr);
+
+  // Repair: part 1, level 4, maximum 128; half lost costs 150 in money kind 1, in operate mode 1.
+  w.t.LoadEquip({{11, "盔", 0, 1, 1, 4, 128}});
+  std::vector<int32_t> repair(50, 0);
+  repair[0] = 4;
+  repair[2] = 10000;
+  repair[3] = 200;
+  repair[13] = 5000;
+  w.t.LoadNumbered<AxEquipRepairPrice>({repair});
+  w.t.MainPlayer(0, 10);
   NORMAL_EQUIP_PRO e{};
-  e.durability = 1;
-  const GeEquipData worn(EquipPro(40, e));
-  EXPECT_EQ(Build<AxTipsEquipRepairPrice>(&worn, 1), "") << "no repair row, no mode";
+  e.durability = 64;
+  const GeEquipData worn(EquipPro(11, e));
+  EXPECT_EQ(Build<AxTipsEquipRepairPrice>(&worn, 1), "") << "operate mode 0";
+  SetOperateModeSource([] { return 1; });
+  EXPECT_EQ(Build<AxTipsEquipRepairPrice>(&worn, 1),
+            "<br>修理价格 <style|value=V5_Bag_MoneyValue>150<img|file=Bag_V50.Bag_Money_SilverPaper>");
+  e.durability = 128;
+  const GeEquipData whole(EquipPro(11, e));
+  EXPECT_EQ(Build<AxTipsEquipRepairPrice>(&whole, 1), "") << "nothing to repair";
 }
 
 TEST(ItemTips, MoneyAndQualityTexts) {
