@@ -314,10 +314,10 @@ const std::string& AxTipsSuitAttr::BuildText(const ZQItem* item, int32_t context
   std::string parts;
   const std::string partStyle = GetTipsLayoutString("EquipSuitPartStyle");
   const size_t soulCount = suit->elements.size();
-  for (const EquipSetPiece& piece : suit->pieces) {
-    auto it = worn.find(piece.part);
+  for (const EquipSetPiece& setPart : suit->pieces) {
+    auto it = worn.find(setPart.part);
     const std::string& style = it == worn.end() ? disable : partStyle;
-    parts += GeFormat("<br><style|value=%s>  %s", style, piece.text);
+    parts += GeFormat("<br><style|value=%s>  %s", style, setPart.text);
     if (soulCount == 0) continue;
     parts += " [";
     for (size_t j = 0; j < soulCount; ++j) {

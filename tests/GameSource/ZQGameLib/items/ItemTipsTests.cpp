@@ -487,7 +487,7 @@ void LoadSuits(ItemTables& t) {
 
 GeInfoDataBase* g_otherEquip = nullptr;
 
-GeEquipData* SuitPiece(TipsWorld& w, GeInfoDataBase& container, int32_t part, int32_t slot, uint32_t set,
+GeEquipData* WornSuitPart(TipsWorld& w, GeInfoDataBase& container, int32_t part, int32_t slot, uint32_t set,
                        std::vector<uint8_t> elements) {
   NORMAL_EQUIP_PRO e{};
   e.set_id = set;
@@ -503,9 +503,9 @@ TEST(ItemTipsAttributes, SuitCountsWornPartsAndLightsSoulsInOrder) {
   GeFixedInfoData<20> other;
   g_otherEquip = &other;
   SetOtherPlayerEquipSource([] { return g_otherEquip; });
-  GeEquipData* head = SuitPiece(w, other, 1, 0, 9, {2});
-  SuitPiece(w, other, 2, 1, 9, {2});
-  SuitPiece(w, other, 3, 2, 9, {2});
+  GeEquipData* head = WornSuitPart(w, other, 1, 0, 9, {2});
+  WornSuitPart(w, other, 2, 1, 9, {2});
+  WornSuitPart(w, other, 3, 2, 9, {2});
 
   const std::string img = " <img|size=14,14|file=Tips_V50.Tips_Soul_";
   const std::string wornPart = "<br><style|value=EquipSuitPartStyle>  %s [" + img + "Red_00> " + img + "Empty> " + img +
@@ -537,8 +537,8 @@ TEST(ItemTipsAttributes, SuitCountsWornPartsAndLightsSoulsInOrder) {
   for (const auto& c : cases) {
     GeFixedInfoData<20> pair;
     g_otherEquip = &pair;
-    GeEquipData* first = SuitPiece(w, pair, 1, 0, 10, c.first);
-    SuitPiece(w, pair, 2, 1, 10, c.second);
+    GeEquipData* first = WornSuitPart(w, pair, 1, 0, 10, c.first);
+    WornSuitPart(w, pair, 2, 1, 10, c.second);
     const std::string text = Build<AxTipsSuitAttr>(first, 4);
     ASSERT_GE(text.size(), c.souls.size());
     EXPECT_EQ(text.substr(text.size() - c.souls.size()), c.souls) << text;
