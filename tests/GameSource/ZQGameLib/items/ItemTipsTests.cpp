@@ -70,7 +70,7 @@ const std::vector<std::string>* ClientStrings() {
 struct TipsGoods {
   int32_t id;
   std::string name;
-  std::string icon;
+  std::string icon = {};
   int32_t type = 1;
   int32_t quality = 0;
   int32_t useType = 0;
