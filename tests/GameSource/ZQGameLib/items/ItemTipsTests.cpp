@@ -172,7 +172,7 @@ using BuildFn = std::string (*)(const ZQItem*, int32_t);
 TEST(ItemTips, ComputedComponentsWriteTheirExactMarkUp) {
   TipsWorld w;
   w.t.LoadEquip({{40, "剑"}});
-  w.LoadGoods({{20, "药", "Icon_Drug", 1, 0, 3}, {21, "券", "", 1, 0, 0, 0, 1}, {22, "书", "", 1}, {23, "石", "", 1},
+  w.LoadGoods({{20, "药", "Icon_Drug", 1, 0, 3, 5}, {21, "券", "", 1, 0, 0, 0, 1}, {22, "书", "", 1}, {23, "石", "", 1},
                {30, "马", "", 4}});
   ZQItem* sword = w.Keep(new GeEquipData(EquipPro(40)), 7);
   sword->SetHandle(5);
@@ -181,6 +181,9 @@ TEST(ItemTips, ComputedComponentsWriteTheirExactMarkUp) {
   NORMAL_GOODS_PRO stack{};
   stack.stack_count = 0;
   ZQItem* drug = w.Keep(new GeGoodsData(ItemProWriter().TypeId(20).Goods(stack).Record()), 3);
+  stack.stack_count = 2;
+  stack.use_count = 3;
+  ZQItem* pile = w.Keep(new GeGoodsData(ItemProWriter().TypeId(20).Expire(100).Goods(stack).Record()), 2);
   ZQItem* compose = w.Keep(new GeGoodsData(21), 4);
   ZQItem* guided = w.Keep(new GeGoodsData(22), 5);
   ZQItem* plain = w.Keep(new GeGoodsData(23), 6);
@@ -220,6 +223,10 @@ TEST(ItemTips, ComputedComponentsWriteTheirExactMarkUp) {
       {"not for sale", &Build<AxTipsPriceDesc>, drug, 1,
        "<br><anchor|value=2><style|value=EquipNormalStyle>该物品无法出售<anchor|value=0>"},
       {"line", &Build<AxTipsLine>, drug, 1, "<br>EquipTipLine"},
+      {"uses left", &Build<AxTipsGoodsUseTime>, pile, 1, "<br><color|value=FF00FF00>剩余次数  3/10"},
+      {"no uses left of none", &Build<AxTipsGoodsUseTime>, drug, 1, ""},
+      {"expiry", &Build<AxTipsItemExpireTime>, pile, 1, "T[0,100]"},
+      {"no expiry", &Build<AxTipsItemExpireTime>, drug, 1, ""},
       {"no mount line for gender 3", &Build<AxTipsMountSex>, neuter.get(), 1, ""},
       {"mount sex", &Build<AxTipsMountSex>, refined.get(), 1,
        "<br><color|value=FFFFFFFF>性别<cursor|value=100,-1>雄性<reset>"},
