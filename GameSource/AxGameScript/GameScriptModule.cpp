@@ -11,6 +11,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptVariables,
     DeclareGameScriptConstants,
     DeclareGameScriptNetClasses,
+    DeclareGameScriptTipsBindings,
     DeclareGameScriptOptionBindings,
     DeclareGameScriptUIClasses,
     DeclareGameScriptSessionBindings,

@@ -12,6 +12,8 @@ ScriptBindModuleDecl& GameScriptModuleDecl();
 void DeclareGameScriptVariables(ScriptBindModuleDecl& module);
 // The network classes (the reconnectors' configuration record).
 void DeclareGameScriptNetClasses(ScriptBindModuleDecl& module);
+// The item tooltips' layout reload.
+void DeclareGameScriptTipsBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptMoveBindings(ScriptBindModuleDecl& module);
 // The head titles' cast bars, captions, hit-point switch and refresh.
 void DeclareGameScriptTitleBindings(ScriptBindModuleDecl& module);

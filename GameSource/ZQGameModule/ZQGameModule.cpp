@@ -14,6 +14,8 @@
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
 #include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
+#include "GameSource/ZQGameLib/items/AxItemTips.h"
+#include "GameSource/ZQGameLib/items/AxTipsComponent.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameChatServices.h"
@@ -75,6 +77,7 @@ public:
   }
   void Shutdown() override {
     DestroyGame();
+    AxItemTipsRegistry::Destroy();
     SetGameApplication(nullptr);
   }
 
@@ -157,13 +160,13 @@ void CreateGame() {
   }
   GeOptionSet::Instance()->ResetAll();
   NifAttachRegistry::Instance();
-  AxTipsComponentRegistry::Build();
+  AxTipsComponentRegistry::Instance().RegisterFactories();
   Preload::System::CreateDispatchers();
   AxSubstituteSystem::Instance().LoadTable();
 }
 
 void DestroyGame() {
-  AxTipsComponentRegistry::Clear();
+  AxTipsComponentRegistry::Instance().Clear();
   NifAttachRegistry::Instance().Clear();
   if (NetSystem* net = GetNetSystem()) net->Disconnect();
   GameProcedure* table[kProcedureCount];

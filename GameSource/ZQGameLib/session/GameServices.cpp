@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "GameSource/ZQGameLib/items/AxTipsServices.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "engine/modules/GeInputModule.h"
 #include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
@@ -12,7 +13,6 @@ namespace {
 
 std::unique_ptr<WorldEntityEventList> g_worldEntityEvents;
 std::unique_ptr<AxGameOperateMode> g_operateMode;
-bool g_tipsBuilt = false;
 bool g_brisanStarted = false;
 
 }  // namespace
@@ -25,10 +25,6 @@ NifAttachRegistry& NifAttachRegistry::Instance() {
   static NifAttachRegistry registry;
   return registry;
 }
-
-void AxTipsComponentRegistry::Build() { g_tipsBuilt = true; }
-void AxTipsComponentRegistry::Clear() { g_tipsBuilt = false; }
-bool AxTipsComponentRegistry::IsBuilt() { return g_tipsBuilt; }
 
 AxSubstituteSystem& AxSubstituteSystem::Instance() {
   static AxSubstituteSystem system;
@@ -88,7 +84,11 @@ AxSoundManager* GetSoundManager() {
 }
 
 AxGameOperateMode& AxGameOperateMode::Get() {
-  if (!g_operateMode) g_operateMode = std::make_unique<AxGameOperateMode>();
+  if (!g_operateMode) {
+    g_operateMode = std::make_unique<AxGameOperateMode>();
+    // The item tooltips read the mode through this source (0 while no mode exists).
+    SetOperateModeSource([] { return g_operateMode ? g_operateMode->GetMode() : 0; });
+  }
   return *g_operateMode;
 }
 AxGameOperateMode* AxGameOperateMode::Peek() { return g_operateMode.get(); }

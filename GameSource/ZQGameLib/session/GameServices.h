@@ -1,5 +1,5 @@
 // Least forms of the game-wide objects the game module creates and tears down: the unit layer's
-// world-entity event list, the NIF attachment and tip-component registries, the
+// world-entity event list, the NIF attachment registry, the
 // substitute table, the game's sound manager, the operate mode and the platform shell host. Each
 // keeps only what the game module's start-up, shutdown and input routing reach.
 #pragma once
@@ -28,14 +28,6 @@ public:
 
 private:
   int32_t m_count = 0;
-};
-
-class AxTipsComponentRegistry {
-public:
-  // Builds the tip layouts (least: marks them built).
-  static void Build();
-  static void Clear();
-  static bool IsBuilt();
 };
 
 class AxSubstituteSystem {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "GameSource/ZQGameLib/items/AxTipsServices.h"
 #include "engine/modules/GeLuaCall.h"
 #include "platform/win32/winuser.h"
 
@@ -31,6 +32,8 @@ void LoadUIStringTable(std::vector<std::string>& table) {
 
 void CreateUIStringTable() {
   g_table = std::make_unique<std::vector<std::string>>();
+  // The client string list the item texts read.
+  SetClientStringSource(&GetUIStringTable);
   LoadUIStringTable(*g_table);
 }
 

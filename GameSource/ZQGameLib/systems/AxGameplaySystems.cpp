@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 
+#include "GameSource/ZQGameLib/items/AxTipsServices.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -7,7 +8,24 @@
 
 namespace {
 AxCbeSystem* g_cbeSystem = nullptr;
+AxGamePortal* g_portal = nullptr;
+
+bool PortalEndure(int32_t& current, int32_t& maximum) {
+  if (!g_portal) return false;
+  current = g_portal->GetCurrentEndure();
+  maximum = g_portal->GetMaxEndure();
+  return true;
+}
 }  // namespace
+
+AxGamePortal::AxGamePortal() {
+  g_portal = this;
+  SetPortalEndureSource(&PortalEndure);
+}
+AxGamePortal::~AxGamePortal() {
+  if (g_portal == this) g_portal = nullptr;
+}
+AxGamePortal* AxGamePortal::GetInstance() { return g_portal; }
 
 AxCbeSystem::AxCbeSystem() { g_cbeSystem = this; }
 AxCbeSystem::~AxCbeSystem() {

@@ -9,7 +9,23 @@
 #include "base/GeTypes.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
-class AxGamePortal : public AxGameSystem {};
+// The portal system of a stay (least form: its endurance pair, which the item tooltips show).
+class AxGamePortal : public AxGameSystem {
+public:
+  AxGamePortal();
+  ~AxGamePortal() override;
+  static AxGamePortal* GetInstance();
+  int32_t GetCurrentEndure() const { return m_endure; }
+  int32_t GetMaxEndure() const { return m_maxEndure; }
+  void SetEndure(int32_t current, int32_t maximum) {
+    m_endure = current;
+    m_maxEndure = maximum;
+  }
+
+private:
+  int32_t m_endure = 0;
+  int32_t m_maxEndure = 0;
+};
 // Steps the combo-battle records of the world by the frame time and gives the cool-down sweep
 // colour of a spell; the live instance is reachable while it exists.
 class AxCbeSystem : public AxGameSystem {

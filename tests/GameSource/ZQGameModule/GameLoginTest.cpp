@@ -14,6 +14,7 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
+#include "GameSource/ZQGameLib/items/AxTipsComponent.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
@@ -123,7 +124,7 @@ TEST(GameLoginTest, StartUpEndsInTheLoginProcedureAndLogsInAfterARefusedConnect)
   EXPECT_NE(WorldEntityEventList::Get(), nullptr);
   EXPECT_TRUE(Preload::System::HasDispatchers());
   EXPECT_TRUE(CBrisanSys::IsStarted());
-  EXPECT_TRUE(AxTipsComponentRegistry::IsBuilt());
+  EXPECT_EQ(AxTipsComponentRegistry::Instance().Size(), 72u);
   ASSERT_NE(GetNetSystem(), nullptr);
   ChangeProcedure(0);
   EXPECT_EQ(GetCurProcedureIndex(), 0);
@@ -219,7 +220,7 @@ TEST(GameLoginTest, StartUpEndsInTheLoginProcedureAndLogsInAfterARefusedConnect)
   EXPECT_EQ(WorldEntityEventList::Get(), nullptr);
   EXPECT_FALSE(Preload::System::HasDispatchers());
   EXPECT_FALSE(CBrisanSys::IsStarted());
-  EXPECT_FALSE(AxTipsComponentRegistry::IsBuilt());
+  EXPECT_EQ(AxTipsComponentRegistry::Instance().Size(), 0u);
   EXPECT_EQ(ZQUIManager::GetCurrentLayer(), -1);
   GeScriptModuleLuaImpl::DestroyInstance();
   MemoryFileSource::Mounted()->Clear();
