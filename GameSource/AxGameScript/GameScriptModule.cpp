@@ -14,6 +14,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptOptionBindings,
     DeclareGameScriptUIClasses,
     DeclareGameScriptSessionBindings,
+    DeclareGameScriptMallBindings,
     DeclareGameScriptMoveBindings,
     DeclareGameScriptTitleBindings,
 };

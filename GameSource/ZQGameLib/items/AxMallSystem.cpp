@@ -74,7 +74,7 @@ void AxMallCommodity::Release() {
   if (itemClientId != 0) {
     if (ZQItemManager* items = GetItemManager()) items->RemoveItem(itemClientId, kReasonDisplay);
   }
-  itemClientId = 0;
+  *this = AxMallCommodity();
 }
 
 // ---- construction

@@ -79,7 +79,7 @@ struct AxMallCommodity {
 
   static constexpr int32_t kHidden = 25;  // the state of a commodity the player may not buy
 
-  // Removes the display item (reason 2) and forgets its handle.
+  // Removes the display item (reason 2), then empties the record.
   void Release();
   // Hidden commodities go last; all others are equivalent.
   bool operator<(const AxMallCommodity& other) const {
@@ -152,6 +152,9 @@ public:
   const uint8_t* GetDigest() const { return m_digest; }
   const AxMallCommodityTable& GetCommodityTable() const { return *m_commodities; }
   const AxMallMultiPriceTable& GetMultiPriceTable() const { return *m_multiPrices; }
+  // The tables themselves, for loading outside an archive (the caller keeps the images).
+  AxMallCommodityTable& CommodityTable() { return *m_commodities; }
+  AxMallMultiPriceTable& MultiPriceTable() { return *m_multiPrices; }
   const std::map<int32_t, STORE_BUY_LIMIT_RECORD>& GetHistory() const { return m_history; }
   std::set<int32_t>& Withdrawn() { return m_withdrawn; }
   const std::set<int32_t>& Withdrawn() const { return m_withdrawn; }
