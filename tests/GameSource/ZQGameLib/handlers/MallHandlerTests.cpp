@@ -23,6 +23,7 @@ TEST(MallHandlers, ThePullAnswerLoadsTheArchiveAndItsDigestIsKnownAfter) {
   RecordingNetSystem net;
   ASSERT_TRUE(net.ok());
   BindGameHandlers(net.Net());
+  net.Net().RegisterHandlerTable(NetSystem::kGameTable);
   rbin::MallCommodityRow row;
   row.id = 4;
   row.name = "pill";
