@@ -49,11 +49,14 @@ bool InsideWindow(const DateTime& now, const DateTime& start, const DateTime& st
   return true;
 }
 
-bool DiscountActive(const AxMallRow& row, const DateTime& now) {
-  const DateTime start = AxMallSystem::PairTime(row.discountStartDate, row.discountStartTime);
+bool DiscountWindow(const DateTime& now, const DateTime& start, const DateTime& expiry) {
   if (start.GetValue() == 0 || now < start) return false;
-  const DateTime expiry = AxMallSystem::PairTime(row.discountExpireDate, row.discountExpireTime);
   return expiry.GetValue() == 0 || now <= expiry;
+}
+
+bool DiscountActive(const AxMallRow& row, const DateTime& now) {
+  return DiscountWindow(now, AxMallSystem::PairTime(row.discountStartDate, row.discountStartTime),
+                        AxMallSystem::PairTime(row.discountExpireDate, row.discountExpireTime));
 }
 
 // The keyword text holds text as a whole comma-delimited item at its first occurrence.
@@ -347,14 +350,14 @@ int32_t AxMallSystem::RangeRank(int32_t low, int32_t high, int32_t level) {
 }
 
 bool AxMallSystem::BuildCommodity(const AxMallRow& row, AxMallCommodity& out, const std::string& category) const {
-  out.Release();
+  if (out.itemClientId != 0) out.Release();  // every other field is written below
   const DateTime now = DateTime::Now();
   const DateTime sellStart = PairTime(row.sellStartDate, row.sellStartTime);
   const DateTime sellStop = PairTime(row.sellStopDate, row.sellStopTime);
   const DateTime discountStart = PairTime(row.discountStartDate, row.discountStartTime);
   const DateTime discountExpiry = PairTime(row.discountExpireDate, row.discountExpireTime);
   const bool selling = InsideWindow(now, sellStart, sellStop);
-  const bool discounted = DiscountActive(row, now);
+  const bool discounted = DiscountWindow(now, discountStart, discountExpiry);
 
   int32_t t = 0;
   if (!category.empty()) {
