@@ -195,7 +195,9 @@ TEST_F(MallTest, ABrokenMemberLeavesItsTableEmptyAndTheMallNotLoaded) {
     EXPECT_FALSE(Load(m, archive)) << c.what;
     EXPECT_FALSE(m.IsLoaded()) << c.what;
     EXPECT_EQ(m.GetCommodityTable().GetCount(), c.commodities) << c.what;
-    if (c.commodities) EXPECT_EQ(m.GetMultiPriceTable().GetCount(), 0) << c.what;
+    if (c.commodities) {
+      EXPECT_EQ(m.GetMultiPriceTable().GetCount(), 0) << c.what;
+    }
     EXPECT_EQ(scripts.Events("MallConfigReady").size(), ready) << c.what;
   }
 }

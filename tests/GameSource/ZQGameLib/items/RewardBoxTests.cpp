@@ -232,7 +232,9 @@ TEST_F(RewardBoxTest, TheBoxRowDecidesTheListAndItsTitle) {
     Send(d);
     const auto shown = Shown();
     ASSERT_EQ(shown.size(), before + (c.shown ? 1 : 0)) << c.what;
-    if (c.shown) EXPECT_EQ(shown.back().args.at(3).text, c.title) << c.what;
+    if (c.shown) {
+      EXPECT_EQ(shown.back().args.at(3).text, c.title) << c.what;
+    }
     EXPECT_EQ(items.GetCount(), 0u) << c.what;
   }
   EXPECT_EQ(Called().size(), cases.size()) << "the script function is called for every box";
