@@ -206,6 +206,9 @@ TEST_F(MallTest, TheCachedArchiveLoadsTheNextSessionWithoutAsking) {
   const std::vector<uint8_t> archive = rbin::MallArchive({Row(1)}, {});
   const Digest digest = DigestOf(archive);
   ASSERT_TRUE(Load(mall, archive));
+  // Written under a temporary name, then renamed: only the cache file is left.
+  EXPECT_TRUE(GeFileSystem::Instance()->Exists(kCachePath.c_str()));
+  EXPECT_FALSE(GeFileSystem::Instance()->Exists((kCachePath + ".tmp").c_str()));
 
   std::vector<std::string> opened;
   MemoryFileSource::Mounted()->beforeOpen = [&](const std::string& name) { opened.push_back(name); };
