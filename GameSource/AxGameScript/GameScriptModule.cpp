@@ -15,6 +15,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptOptionBindings,
     DeclareGameScriptUIClasses,
     DeclareGameScriptSessionBindings,
+    DeclareGameScriptMallBindings,
     DeclareGameScriptMoveBindings,
     DeclareGameScriptTitleBindings,
 };

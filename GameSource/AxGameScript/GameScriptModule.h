@@ -21,6 +21,8 @@ void DeclareGameScriptTitleBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptOptionBindings(ScriptBindModuleDecl& module);
 // The interface's event records.
 void DeclareGameScriptUIClasses(ScriptBindModuleDecl& module);
+// The mall's price, history and sign-in functions.
+void DeclareGameScriptMallBindings(ScriptBindModuleDecl& module);
 // The debug overlay's switches and the general states.
 void DeclareGameScriptSessionBindings(ScriptBindModuleDecl& module);
 

@@ -42,6 +42,9 @@ function UpdateEventSystem(seconds)
     shownAt = eventTime
     calls = 0
   end
+  if EventSystemTick then
+    EventSystemTick(eventTime)
+  end
 end
 
 function GetEventSystemTime()

@@ -96,3 +96,21 @@ end)
 function AxUIShowGameInfo(text, channel)
   Log_Log("Script", 100, "AxUIShowGameInfo " .. tostring(channel) .. " " .. tostring(text))
 end
+
+-- The mall, two seconds into the world: the price of the sample commodity 1 (price type 2). The
+-- mall asks the server for its archive unless the cached copy matched the announced digest.
+local mallAskAt
+RegisterEvent("ProcedureChanged", function(index)
+  if index == 3 then
+    mallAskAt = GetEventSystemTime() + 2
+  end
+end)
+RegisterEvent("MallConfigReady", function()
+  Log_Log("Script", 100, "MallConfigReady: price " .. tostring(GameScript.AxMallGetCurrentPrice(1, 2)))
+end)
+function EventSystemTick(now)
+  if mallAskAt and now >= mallAskAt then
+    mallAskAt = nil
+    Log_Log("Script", 100, "Mall price " .. tostring(GameScript.AxMallGetCurrentPrice(1, 2)))
+  end
+end

@@ -4,7 +4,10 @@
 // (40) gets the time set-up (8031) and the login answer (51) with the sample account's one role;
 // some seconds later the enter-game answer (111) for that role and the enter-scene answer (2001)
 // with its map and position follow; a second later the quest information (7381) with the role's
-// one accepted quest. Every message received is logged. Runs until SIGTERM/SIGINT.
+// one accepted quest. With the world entered it announces the digest of the mall archive the
+// build wrote ("Server/mall.zip" under the working folder: the sample data folder) and sends the
+// archive when the client asks for it (14952). Every message received is logged. Runs until
+// SIGTERM/SIGINT.
 //
 //   sample_server <launch file> [seconds before entering the world, default 6]
 #include <algorithm>
@@ -14,10 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <ctime>
 
+#include <openssl/evp.h>
 #include <unistd.h>
 
 #include "tests/support/ScriptedGameServer.h"
@@ -99,6 +104,34 @@ serverpkt::Bytes QuestInfoBody() {
   return serverpkt::BodyOf(*info);
 }
 
+void Md5Digest(const std::vector<uint8_t>& bytes, uint8_t* digest) {
+  unsigned int length = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+}
+
+// The sample mall archive, empty when the build did not write one (or it is too big to send).
+std::vector<uint8_t> MallArchiveBytes() {
+  std::ifstream in("Server/mall.zip", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() > sizeof(STORE_RES_PULL_RSP::res_file)) bytes.clear();
+  return bytes;
+}
+
+serverpkt::Bytes MallVersionBody(const std::vector<uint8_t>& archive) {
+  STORE_RES_VERSION_RSP version{};
+  Md5Digest(archive, version.md5_sum);
+  return serverpkt::BodyOf(version);
+}
+
+serverpkt::Bytes MallArchiveBody(const std::vector<uint8_t>& archive) {
+  auto pull = std::make_unique<STORE_RES_PULL_RSP>();
+  std::memset(pull.get(), 0, sizeof *pull);
+  Md5Digest(archive, pull->md5_sum);
+  pull->file_size = int32_t(archive.size());
+  std::memcpy(pull->res_file, archive.data(), archive.size());
+  return serverpkt::BodyOf(*pull);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +152,8 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGTERM, Stop);
   std::signal(SIGINT, Stop);
+  const std::vector<uint8_t> mallArchive = MallArchiveBytes();
+  std::printf("sample_server: %s\n", mallArchive.empty() ? "no mall archive" : "the mall archive is read");
   std::atomic<uint32_t> loginUser{0};
   std::atomic<bool> loggedIn{false};
   server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<serverpkt::Bytes> {
@@ -137,6 +172,12 @@ int main(int argc, char** argv) {
       std::printf("sample_server: stop tick=%u\n", p.timestamp);
     }
     std::fflush(stdout);
+    if (p.msgid == SCENE_STORE_MSGID_RES_PULL_REQ) {
+      if (mallArchive.empty()) return {};
+      std::printf("sample_server: the mall archive is sent\n");
+      std::fflush(stdout);
+      return {serverpkt::Merged({{SCENE_STORE_MSGID_RES_PULL_RSP, MallArchiveBody(mallArchive)}})};
+    }
     if (p.msgid != LOGIN_MSGID_LOGIN_WORLD) return {};
     LOGIN_WORLD login{};
     std::memcpy(&login, p.body.data(), std::min(p.body.size(), sizeof login));
@@ -184,8 +225,10 @@ int main(int argc, char** argv) {
     scene.info.base.map = kMap;
     scene.info.base.pos_x = kPosition;
     scene.info.base.pos_y = kPosition;
-    const bool sent = server.SendData(serverpkt::Merged({{LOGIN_MSGID_ENTER_GAME_RSP, serverpkt::BodyOf(enter)},
-                                                         {SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}}));
+    std::vector<serverpkt::Message> world = {{LOGIN_MSGID_ENTER_GAME_RSP, serverpkt::BodyOf(enter)},
+                                                           {SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}};
+    if (!mallArchive.empty()) world.push_back({SCENE_STORE_MSGID_RES_VERSION_RSP, MallVersionBody(mallArchive)});
+    const bool sent = server.SendData(serverpkt::Merged(world));
     std::printf("sample_server: %s the world\n", sent ? "the role enters" : "no client to enter");
     std::fflush(stdout);
   }
