@@ -15,6 +15,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptUIClasses,
     DeclareGameScriptSessionBindings,
     DeclareGameScriptMoveBindings,
+    DeclareGameScriptExchangeBindings,
     DeclareGameScriptTitleBindings,
 };
 

@@ -5,6 +5,7 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
+#include "GameSource/ZQGameLib/handlers/ExchangeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
@@ -207,6 +208,7 @@ void BindGameHandlers(NetSystem& net) {
   BindLoginAnswerHandlers(net);
   BindQuestSyncHandlers(net);
   BindMoveHandlers(net);
+  BindExchangeHandlers(net);
   BindHandlerRows(net);
   BindAppearanceHandlers(net);
 }
