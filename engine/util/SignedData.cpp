@@ -13,12 +13,14 @@ constexpr WORD kKeyResourceId = 134;
 constexpr const char* kKeyResourceType = "RSA_PUBLIC_KEY";
 constexpr int32_t kMaxSignatureLength = 1024;
 
-bool Md5(const void* data, size_t size, unsigned char digest[16]) {
+bool Md5(const void* data, size_t size, unsigned char digest[16]) { return Md5Digest(data, size, digest); }
+
+}  // namespace
+
+bool Md5Digest(const void* data, size_t size, uint8_t digest[16]) {
   unsigned int length = 0;
   return EVP_Digest(data, size, digest, &length, EVP_md5(), nullptr) == 1 && length == 16;
 }
-
-}  // namespace
 
 evp_pkey_st* LoadSignatureKey() {
   HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(kKeyResourceId), kKeyResourceType);

@@ -20,6 +20,8 @@ bool VerifySignedBlock(const uint8_t* block, int64_t total);
 
 // Two lower-case hexadecimal digits per byte; empty for null bytes or a length of 0 or less.
 std::string BytesToLowerHex(const uint8_t* bytes, int64_t length);
+// The 16-byte MD5 digest of size bytes; false when OpenSSL fails.
+bool Md5Digest(const void* data, size_t size, uint8_t digest[16]);
 // The MD5 digest of the text's bytes as 32 lower-case hexadecimal digits.
 std::string Md5Hex(std::string_view text);
 // True when the digest of the bytes, in lower-case hexadecimal, equals expected exactly; false

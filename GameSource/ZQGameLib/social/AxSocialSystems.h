@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/session/AxGameSystem.h"
@@ -24,7 +25,25 @@ private:
   std::set<uint64_t> m_members;
 };
 TeamSystem* GetTeamSystem();
-class RelationSystem : public AxGameSystem {};
+// The relation lists (least form: the friend list, set whole).
+struct RelationFriend {
+  uint64_t id = 0;
+  std::string name;
+};
+class RelationSystem : public AxGameSystem {
+public:
+  void SetFriends(const std::vector<RelationFriend>& friends) { m_friends = friends; }
+  // The friend of that name (compared byte for byte), or null.
+  const RelationFriend* FindFriendByName(const char* name) const {
+    if (!name) return nullptr;
+    for (const RelationFriend& f : m_friends)
+      if (f.name == name) return &f;
+    return nullptr;
+  }
+
+private:
+  std::vector<RelationFriend> m_friends;
+};
 RelationSystem* GetRelationSystem();
 class TitleSystem : public AxGameSystem {};
 TitleSystem* GetTitleSystem();

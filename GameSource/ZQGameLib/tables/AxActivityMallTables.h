@@ -17,18 +17,61 @@ struct tagRES_ACTIVITY_CFG {
   using Fields = GeRbinFields<&tagRES_ACTIVITY_CFG::id, &tagRES_ACTIVITY_CFG::groupId, &tagRES_ACTIVITY_CFG::rest>;
 };
 
-// A mall commodity (table 254).
-struct tagRES_STORE_COMMODITY {
-  int32_t id;
-  GeRbinSkip<160> rest;
-  using Fields = GeRbinFields<&tagRES_STORE_COMMODITY::id, &tagRES_STORE_COMMODITY::rest>;
+// A mall category of a commodity: its name and state code.
+struct tagRES_STORE_CATEGORY {
+  GeRbinText name;
+  uint8_t state;
+  GeRbinSkip<3> gap;
+  using Fields = GeRbinFields<&tagRES_STORE_CATEGORY::name, &tagRES_STORE_CATEGORY::state, &tagRES_STORE_CATEGORY::gap>;
 };
 
-// A mall multi-price (table 255).
+// A level range of a commodity; unset when both ends are 0.
+struct tagRES_STORE_LEVEL_RANGE {
+  int32_t low;
+  int32_t high;
+  using Fields = GeRbinFields<&tagRES_STORE_LEVEL_RANGE::low, &tagRES_STORE_LEVEL_RANGE::high>;
+};
+
+// A mall commodity (table 254). Dates are yyyymmdd, times hhmm; a pair counts when both are > 0.
+struct tagRES_STORE_COMMODITY {
+  using T = tagRES_STORE_COMMODITY;
+  int32_t id;
+  int32_t sortOrder;
+  GeRbinText name;
+  int32_t itemId;  // a goods table id, or an equipment configuration id (table 26)
+  int32_t onSale;
+  int32_t originalPrice;
+  int32_t priceType;
+  int32_t multiPrice;
+  int32_t presentable;
+  int32_t minLevel;  // 0: none
+  int32_t maxLevel;  // 0: none
+  int32_t groupId;
+  int32_t avatar;
+  int32_t sellStartDate, sellStartTime;
+  int32_t sellStopDate, sellStopTime;
+  int32_t discountedPrice;
+  int32_t discountStartDate, discountStartTime;
+  int32_t discountExpireDate, discountExpireTime;
+  tagRES_STORE_CATEGORY categories[5];
+  tagRES_STORE_LEVEL_RANGE levelRanges[3];
+  uint8_t limitSellType;  // 0 unlimited, 1 daily, 2 weekly, 3 monthly, 4 two-monthly
+  GeRbinSkip<3> gap;
+  int32_t limitSellAmount;
+  GeRbinText keywords;  // comma-separated
+  using Fields = GeRbinFields<&T::id, &T::sortOrder, &T::name, &T::itemId, &T::onSale, &T::originalPrice,
+                              &T::priceType, &T::multiPrice, &T::presentable, &T::minLevel, &T::maxLevel,
+                              &T::groupId, &T::avatar, &T::sellStartDate, &T::sellStartTime, &T::sellStopDate,
+                              &T::sellStopTime, &T::discountedPrice, &T::discountStartDate, &T::discountStartTime,
+                              &T::discountExpireDate, &T::discountExpireTime, &T::categories, &T::levelRanges,
+                              &T::limitSellType, &T::gap, &T::limitSellAmount, &T::keywords>;
+};
+
+// A mall multi-price (table 255): price k applies after k purchases in the limit period.
 struct tagRES_MULTI_PRICE {
   int32_t id;
-  GeRbinSkip<80> rest;
-  using Fields = GeRbinFields<&tagRES_MULTI_PRICE::id, &tagRES_MULTI_PRICE::rest>;
+  int32_t prices[20];
+  using Fields = GeRbinFields<&tagRES_MULTI_PRICE::id, &tagRES_MULTI_PRICE::prices>;
 };
 
 // The attributes of a career at a level (table 201).

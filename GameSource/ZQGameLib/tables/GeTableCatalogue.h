@@ -230,9 +230,9 @@
   X( 230, "dec_exp_by_level_cfg.rbin",            tagDEC_EXP_BY_LEVEL_CFG,           Gen,    12, Int0,   AxDecExpByLevelTable,                Gen) \
   X( 231, "res_online_activity.rbin",             tagRES_ONLINE_ACTIVITY,            Gen,    56, Int0,   AxOnlineActivityTable,               Gen) \
   X( 232, "res_online_activity_jgg.rbin",         tagRES_ONLIE_ACTIVITY_JGG,         Gen,   136, Int0,   AxOnlineActivityLottery,             Gen) \
-  X( 233, "res_gi_box.rbin",                      tagRES_GI_BOX,                     Gen,    12, Int0,   AxGenBoxTable,                       Gen) \
-  X( 234, "res_gi_custom_logic.rbin",             tagRES_GI_CUSTOM_LOGIC,            Gen,    12, Int0,   AxGenCustomLogicTable,               Gen) \
-  X( 235, "res_gen_item_group.rbin",              tagRES_GEN_ITEM_GROUP,             Gen,   204, Int0,   AxGenItemGroupTable,                 Gen) \
+  X( 233, "res_gi_box.rbin",                      tagRES_GI_BOX,                     Hand,    12, Int0,   AxGenBoxTable,                       Gen) \
+  X( 234, "res_gi_custom_logic.rbin",             tagRES_GI_CUSTOM_LOGIC,            Hand,    12, Int0,   AxGenCustomLogicTable,               Gen) \
+  X( 235, "res_gen_item_group.rbin",              tagRES_GEN_ITEM_GROUP,             Hand,   204, Int0,   AxGenItemGroupTable,                 Gen) \
   X( 236, "substitute_mission_cfg.rbin",          tagRES_SUBS_MISN_CFG,              Gen,   340, Int0,   AxSubstituteTable,                   Gen) \
   X( 237, "substitute_ttt_pay_data.rbin",         tagRES_SUBS_TTT_PAY,               Gen,   148, Int0,   AxSubstituteTTTPayTable,             Gen) \
   X( 238, "res_skgm_goods_config.rbin",           tagRES_SKGM_GOODS_CONFIG,         Hand,    32, Int0,   AxSKGMGoodsTable,                    Gen) \

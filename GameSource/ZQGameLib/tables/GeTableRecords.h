@@ -105,6 +105,30 @@ struct tagPK_NAME_COLOR {
                               &tagPK_NAME_COLOR::blue>;
 };
 
+// The reward rows of box drops: a box (table 233), a custom logic (234) and an item group (235).
+// Each names the reward window's title and how the drop shows (1 items or rewards, 2 never,
+// other values items only).
+struct tagRES_GI_BOX {
+  int32_t id;
+  GeRbinText name;
+  int32_t display;
+  using Fields = GeRbinFields<&tagRES_GI_BOX::id, &tagRES_GI_BOX::name, &tagRES_GI_BOX::display>;
+};
+struct tagRES_GI_CUSTOM_LOGIC {
+  int32_t id;
+  GeRbinText name;
+  int32_t display;
+  using Fields = GeRbinFields<&tagRES_GI_CUSTOM_LOGIC::id, &tagRES_GI_CUSTOM_LOGIC::name, &tagRES_GI_CUSTOM_LOGIC::display>;
+};
+struct tagRES_GEN_ITEM_GROUP {
+  int32_t id;
+  GeRbinText name;
+  int32_t display;
+  GeRbinSkip<192> rest;
+  using Fields = GeRbinFields<&tagRES_GEN_ITEM_GROUP::id, &tagRES_GEN_ITEM_GROUP::name, &tagRES_GEN_ITEM_GROUP::display,
+                              &tagRES_GEN_ITEM_GROUP::rest>;
+};
+
 // A mount kind (table 145): its name, the level at which it transforms, its appearance (table
 // 28) and the rider value its model is mounted with.
 struct tagRES_MOUNT_KIND {
