@@ -5,10 +5,10 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
-#include "GameSource/ZQGameLib/handlers/ExchangeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
+#include "GameSource/ZQGameLib/handlers/ListSyncHandlers.h"
 #include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
 #include "GameSource/ZQGameLib/handlers/MoveHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneResourceHandlers.h"
@@ -208,7 +208,7 @@ void BindGameHandlers(NetSystem& net) {
   BindLoginAnswerHandlers(net);
   BindQuestSyncHandlers(net);
   BindMoveHandlers(net);
-  BindExchangeHandlers(net);
+  BindListSyncHandlers(net);
   BindHandlerRows(net);
   BindAppearanceHandlers(net);
 }

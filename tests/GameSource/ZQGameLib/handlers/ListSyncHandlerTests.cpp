@@ -1,9 +1,11 @@
-// The gold exchange's list answers reach AxGoldExchangeSupport through the protocol.
+// The list answers of the mall and the gold exchange reach their owners through the protocol.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "GameSource/ZQGameLib/items/AxGoldExchangeSupport.h"
+#include "GameSource/ZQGameLib/items/AxMallSystem.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
 #include "engine/util/GeLittleEndian.h"
 #include "net/NetSystem.h"
@@ -11,7 +13,7 @@
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/ServerClockSupport.h"
 
-TEST(ExchangeHandlers, ListAnswersArriveThroughTheProtocol) {
+TEST(ListSyncHandlers, ExchangeListsAndTheMallBlockListArriveThroughTheProtocol) {
   RecordingScriptModule scripts{{"GoldExchangeNotifyOnStockRefreshed", "GoldExchangeNotifyPendingOrderRefreshed",
                                  "GoldExchangeNotifyHistroyOrderRefreshed"}};
   ServerClock clock(1000000);
@@ -43,7 +45,16 @@ TEST(ExchangeHandlers, ListAnswersArriveThroughTheProtocol) {
   PutLeU32(history.data(), 8 + 8, 999999);
   PutLeU64(history.data(), 8 + 17, 13);
   PutLeU64(history.data(), 8 + 26, 3);
-  net.Receive(serverpkt::Merged({{15211, offers}, {15243, pending}, {15231, history}}));
+  serverpkt::Bytes blocked(518, 0);
+  PutLeU32(blocked.data(), 2, 128);
+  for (uint32_t i = 0; i < 128; ++i) PutLeU32(blocked.data(), 6 + 4 * i, 900 + i);
+  net.Receive(serverpkt::Merged({{15211, offers}, {15243, pending}, {15231, history}, {2262, blocked}}));
+
+  const std::set<int32_t>& block = AxMallSystem::Instance()->Withdrawn();
+  ASSERT_EQ(block.size(), 11u);
+  EXPECT_EQ(*block.begin(), 900);
+  EXPECT_EQ(*block.rbegin(), 910);
+  AxMallSystem::Instance()->ResetSession();
 
   ASSERT_EQ(ex.GetOnStockCount(false), 2u);
   EXPECT_EQ(ex.GetOnStock(false, 0).rate, 500);
