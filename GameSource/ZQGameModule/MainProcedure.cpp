@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/items/AxMallSystems.h"
+#include "GameSource/ZQGameLib/items/AxRewardBox.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
@@ -663,6 +664,8 @@ void MainProcedure::Leave() {
 
   m_systemList.LeaveWorld();
   TraceGameCall("AxSerialSystem::LeaveWorld");
+  // Boxes whose last result never came would keep their items.
+  AxRewardBox::Instance()->Clear();
   m_systemList.Clear();
   TraceGameCall("AxSerialSystem::Clear");
 

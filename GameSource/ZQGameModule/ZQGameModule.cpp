@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
+#include "GameSource/ZQGameLib/handlers/MallHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ListSyncHandlers.h"
 #include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
@@ -204,6 +205,7 @@ void BindGameHandlers(NetSystem& net) {
   BindSceneRuleHandlers(net);
   BindHeartBeatHandlers(net);
   BindSceneResourceHandlers(net);
+  BindMallHandlers(net);
   BindSceneEntryHandlers(net);
   BindLoginAnswerHandlers(net);
   BindQuestSyncHandlers(net);

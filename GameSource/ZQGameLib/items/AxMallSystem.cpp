@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "base/GeFileName.h"
+#include "engine/config/GeIniDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/fs/GeZipMgr.h"
@@ -167,6 +168,7 @@ bool AxMallSystem::LoadPriceTables(const uint8_t* digest, int32_t size, const ui
 void AxMallSystem::WriteCache(const uint8_t* bytes, int32_t size) const {
   const std::string path = CachePath();
   const std::string temporary = path + ".tmp";
+  CreatePathDirectories(path);  // the first archive of a fresh install
   std::unique_ptr<GeFile> file(GeFileSystem::OpenRead(temporary.c_str(), 2));
   if (!file) return;
   const bool written = file->Write(bytes, uint32_t(size)) == uint32_t(size);

@@ -157,8 +157,8 @@ void AxRewardBox::OnBoxDropSync(const uint8_t* body, size_t length) {
   if (count == 0 || count == 1) Clear();
 
   for (size_t i = 0, n = ItemCount(r); i < n; ++i) {
-    ITEM_PRO item;
-    std::memcpy(&item, r + box_drop::kItems + i * item_pro::kSize, item_pro::kSize);
+    ITEM_PRO item{};
+    ReadItemPro(r + box_drop::kItems + i * item_pro::kSize, item_pro::kSize, item);
     if (ZQItem* made = items->AddOrUpdateItem(item, kReasonBoxDrop, false)) m_items.push_back(made->GetHandle());
   }
   const std::vector<AxRewardDropData> rewards = RewardsOf(r);
