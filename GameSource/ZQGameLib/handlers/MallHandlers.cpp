@@ -9,13 +9,13 @@
 #include "zqproto.h"
 
 namespace {
-const uint8_t* Bytes(const void* body) { return static_cast<const uint8_t*>(body); }
+const uint8_t* BodyBytes(const void* body) { return static_cast<const uint8_t*>(body); }
 }  // namespace
 
 void On_SCENE_STORE_MSGID_RES_VERSION_RSP(const void* body, int length) {
   const NetMsgBody b(body, length);
   if (!b.Has(0, mall_msg::kDigestSize)) return;
-  AxMallSystem::Instance()->OnResVersion(Bytes(body));
+  AxMallSystem::Instance()->OnResVersion(BodyBytes(body));
 }
 
 void On_SCENE_STORE_MSGID_RES_PULL_RSP(const void* body, int length) {
@@ -25,25 +25,25 @@ void On_SCENE_STORE_MSGID_RES_PULL_RSP(const void* body, int length) {
   // A size past the bytes the body holds is refused like any size out of range.
   const size_t held = b.Size() - mall_msg::kPullFileAt;
   if (size > 0 && size_t(size) > held) return;
-  AxMallSystem::Instance()->LoadPriceTables(Bytes(body), size, Bytes(body) + mall_msg::kPullFileAt);
+  AxMallSystem::Instance()->LoadPriceTables(BodyBytes(body), size, BodyBytes(body) + mall_msg::kPullFileAt);
 }
 
 void On_SCENE_STORE_MSGID_BUY_LIMIT_RSP(const void* body, int length) {
   const NetMsgBody b(body, length);
   if (b.Size() == 0) return;
-  AxMallSystem::Instance()->OnBuyLimitRsp(Bytes(body), b.Size());
+  AxMallSystem::Instance()->OnBuyLimitRsp(BodyBytes(body), b.Size());
 }
 
 void On_SCENE_STORE_MSGID_SINGLE_BUY_LIMIT_SYNC(const void* body, int length) {
   const NetMsgBody b(body, length);
   if (b.Size() == 0) return;
-  AxMallSystem::Instance()->OnSingleBuyLimitSync(Bytes(body), b.Size());
+  AxMallSystem::Instance()->OnSingleBuyLimitSync(BodyBytes(body), b.Size());
 }
 
 void On_SCENE_MSGID_BOX_DROP_SYNC(const void* body, int length) {
   const NetMsgBody b(body, length);
   if (b.Size() == 0) return;
-  AxRewardBox::Instance()->OnBoxDropSync(Bytes(body), b.Size());
+  AxRewardBox::Instance()->OnBoxDropSync(BodyBytes(body), b.Size());
 }
 
 void BindMallHandlers(NetSystem& net) {

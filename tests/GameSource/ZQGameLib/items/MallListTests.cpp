@@ -6,10 +6,21 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/items/AxMallSystem.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/tables/AxPinyinTable.h"
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/fs/GeFileSystem.h"
 #include "engine/util/GeLittleEndian.h"
+#include "engine/util/SignedData.h"
+#include "tests/GameSource/ZQGameLib/items/ItemTestSupport.h"
+#include "tests/support/MemoryFileSource.h"
+#include "tests/support/PlatformTempDir.h"
+#include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/ServerClockSupport.h"
 #include "tests/support/TestMainPlayerId.h"
+#include "tools/rbin/MallArchive.h"
 
 namespace {
 
@@ -93,11 +104,144 @@ TEST_F(MallStateTest, BlockListKeepsTheFirstElevenIds) {
     mall.OnBlacklist(body.data(), body.size());
     EXPECT_EQ(mall.Withdrawn().size(), c.kept) << c.count << " ids, " << c.ids << " present";
     EXPECT_FALSE(mall.IsWithdrawn(999));
-    if (c.kept) EXPECT_TRUE(mall.IsWithdrawn(40 + int32_t(c.kept) - 1));
+    if (c.kept) {
+      EXPECT_TRUE(mall.IsWithdrawn(40 + int32_t(c.kept) - 1));
+    }
     EXPECT_FALSE(mall.IsWithdrawn(40 + int32_t(c.kept)));
   }
   mall.OnBlacklist(nullptr, 0);  // changes nothing
   EXPECT_EQ(mall.Withdrawn().size(), 11u);
+}
+
+// ---- the list queries over loaded tables
+
+using Names = std::vector<std::string>;
+using rbin::MallCommodityRow;
+
+// 2026-03-10 12:00 Beijing time.
+const uint32_t kMallNow = uint32_t(DateTime::FromFields(2026, 3, 10, 12, 0, 0));
+
+MallCommodityRow ListRow(int32_t id, const std::string& name, int32_t order) {
+  MallCommodityRow r;
+  r.id = id;
+  r.name = name;
+  r.sortOrder = order;
+  r.itemId = 5000 + id;
+  r.originalPrice = 10;
+  r.states[0] = 1;
+  return r;
+}
+
+class MallListTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    MemoryFileSource::Mounted();
+    static const bool mounted = GeFileSystem::Instance()->AddDirectory();
+    ASSERT_TRUE(mounted);
+    FcfDocument folders;
+    const std::string table = "HTTPCache = UserData\\HttpCache\\\n";
+    folders.ParseText(table.data(), table.size());
+    PathManager::Instance()->AddFolders(folders);
+  }
+  void SetUp() override {
+    ASSERT_TRUE(net.ok());
+    SetItemManager(&items);
+  }
+  void TearDown() override { SetItemManager(nullptr); }
+
+  bool Load(const std::vector<MallCommodityRow>& rows) {
+    const std::vector<uint8_t> archive = rbin::MallArchive(rows, {});
+    uint8_t digest[16];
+    Md5Digest(archive.data(), archive.size(), digest);
+    return mall.LoadPriceTables(digest, int32_t(archive.size()), archive.data());
+  }
+  std::vector<int32_t> Ids(const std::string& category, int32_t limit, const std::string& keyword, bool byLevel) {
+    AxMallCommodityVec vec;
+    mall.GetCommodities(vec, category, limit, keyword, byLevel);
+    std::vector<int32_t> ids;
+    for (const AxMallCommodity& c : vec.items) ids.push_back(c.commodityId);
+    return ids;
+  }
+
+  TempDir dir;
+  ServerClock clock{kMallNow};
+  RecordingScriptModule scripts;
+  RecordingNetSystem net;
+  itemtest::ItemTables tables;
+  ZQItemManager items;
+  AxMallSystem mall;
+};
+
+TEST_F(MallListTest, ListsWaitForTheTablesAndThenAnswer) {
+  AxMallCommodityVec vec;
+  vec.items.resize(2);
+  vec.isValid = true;
+  mall.GetCommodities(vec, "", 2, "", true);
+  EXPECT_FALSE(vec.isValid);
+  EXPECT_TRUE(vec.items.empty());
+  Names names;
+  mall.SearchCommodityNames("", names);
+  EXPECT_TRUE(names.empty());
+
+  ASSERT_TRUE(Load({ListRow(1, "b", 2), ListRow(2, "a", 1)}));
+  mall.GetCommodities(vec, "", 2, "", true);
+  EXPECT_TRUE(vec.isValid);
+  ASSERT_EQ(vec.items.size(), 2u);
+  EXPECT_EQ(vec.items[0].commodityId, 2);  // display order
+  AxMallCommodityVec copy;
+  copy = vec;
+  EXPECT_TRUE(copy.isValid);
+  EXPECT_EQ(copy.items.size(), 2u);
+}
+
+TEST_F(MallListTest, NameSearchTakesListedCommoditiesOnSaleEachNameOnce) {
+  AxPinyinTable::Instance().Clear();
+  AxPinyinTable::Instance().SetEntry(0xD2A9, "yao");  // 药
+  std::vector<MallCommodityRow> rows = {ListRow(1, "\xD2\xA9" "A", 1), ListRow(2, "\xD2\xA9" "A", 2), ListRow(3, "yb", 3),
+                                        ListRow(4, "yc", 4), ListRow(5, "yd", 5), ListRow(6, "ye", 6), ListRow(7, "yf", 7),
+                                        ListRow(8, "yg", 8)};
+  // Row 2 repeats the name of row 1.
+  rows[2].onSale = 0;                                           // not listed
+  rows[3].sellStop[0] = 20260309, rows[3].sellStop[1] = 2359;   // stopped yesterday
+  rows[4].sellStart[0] = 20260311, rows[4].sellStart[1] = 1;    // starts tomorrow
+  rows[5].sellStart[0] = 20260311, rows[5].sellStart[1] = 0;    // time 0: no start
+  rows[6].sellStart[0] = 0, rows[6].sellStart[1] = 1300;        // date 0: no start
+  rows[7].sellStop[0] = 20260310, rows[7].sellStop[1] = 1200;   // stops this very minute
+  ASSERT_TRUE(Load(rows));
+  Names names{"kept"};
+  mall.SearchCommodityNames("y", names);
+  std::sort(names.begin() + 1, names.end());
+  EXPECT_EQ(names, (Names{"kept", "ye", "yf", "yg", "\xD2\xA9" "A"}));
+  // The blocked commodities stay searchable.
+  const Bytes body = BlacklistBody(1, 1, 6);
+  mall.OnBlacklist(body.data(), body.size());
+  names.clear();
+  mall.SearchCommodityNames("ye", names);
+  EXPECT_EQ(names, (Names{"ye"}));
+  AxPinyinTable::Instance().Clear();
+}
+
+TEST_F(MallListTest, CategoryListSortsFiltersAndPutsHiddenLast) {
+  std::vector<MallCommodityRow> rows = {ListRow(1, "Red potion", 5), ListRow(2, "Blue potion", 1), ListRow(3, "potion", 4),
+                                        ListRow(4, "Elixir", 2), ListRow(5, "Scroll", 3), ListRow(6, "Hidden potion", 0)};
+  rows[3].keywords = "heal,potion";
+  rows[4].limitSellType = 1;
+  rows[4].limitSellAmount = 3;
+  rows[5].states[0] = 0;  // not shown in this category: state 25
+  for (MallCommodityRow& r : rows) r.categories[0] = "shop";
+  rows[1].categories[0] = "other";
+  ASSERT_TRUE(Load(rows));
+
+  EXPECT_EQ(Ids("", 2, "", true), (std::vector<int32_t>{2, 4, 5, 3, 1, 6}));
+  EXPECT_EQ(Ids("shop", 2, "", false), (std::vector<int32_t>{4, 5, 3, 1, 6}));
+  EXPECT_EQ(Ids("", 0, "", true), (std::vector<int32_t>{2, 4, 3, 1, 6}));
+  EXPECT_EQ(Ids("", 1, "", true), (std::vector<int32_t>{5}));
+  // Exact name, then whole keyword items, then names containing it; hidden still last.
+  EXPECT_EQ(Ids("", 2, "potion", true), (std::vector<int32_t>{3, 4, 2, 1, 6}));
+  EXPECT_TRUE(Ids("", 2, "nothing", true).empty());
+  const Bytes body = BlacklistBody(2, 2, 2);  // blocks 2 and 3
+  mall.OnBlacklist(body.data(), body.size());
+  EXPECT_EQ(Ids("", 2, "potion", true), (std::vector<int32_t>{4, 1, 6}));
 }
 
 }  // namespace
