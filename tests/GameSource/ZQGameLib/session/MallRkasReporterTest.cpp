@@ -27,8 +27,8 @@ protected:
     rep().Init();
   }
   void TearDown() override {
-    rep().Init();
     SetCurrentAccountNumber(0);
+    rep().Init();
     SetTestMainPlayerId(0);
     GetEnterWorldValues().roleName.clear();
     pt::UseRealClock();
