@@ -1,9 +1,10 @@
-// The mall's category list over 2000 commodities (select, stable sort for the player's level,
+// The mall's category list over 1200 commodities (select, stable sort for the player's level,
 // commodity records, hidden ones last), against one stable sort of the same rows by display
 // order. Aim: at most 3 times the sort.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t kRows = 2000;
+constexpr int32_t kRows = 1200;  // the most whose zipped tables fit the 10240-byte archive
 
 std::vector<rbin::MallCommodityRow> Rows() {
   std::vector<rbin::MallCommodityRow> rows;
@@ -26,14 +27,15 @@ std::vector<rbin::MallCommodityRow> Rows() {
     rbin::MallCommodityRow r;
     r.id = i + 1;
     r.sortOrder = (i * 7919) % kRows;
-    r.name = "commodity" + std::to_string(i);
-    r.itemId = 5000 + i;
-    r.originalPrice = 10 + i % 50;
+    // Few distinct values, so that the zipped tables fit the archive's 10240 bytes.
+    r.name = i % 2 ? "potion" : "scroll";
+    r.itemId = 5000 + i % 8;
+    r.originalPrice = 10;
     r.minLevel = i % 3 == 0 ? 30 : 0;
-    r.categories[0] = i % 2 ? "shop" : "gift";
+    r.categories[0] = "shop";
     r.states[0] = uint8_t(i % 5);
-    r.ranges[0][0] = i % 40;
-    r.ranges[0][1] = i % 40 + 20;
+    r.ranges[0][0] = i % 4 * 10;
+    r.ranges[0][1] = i % 4 * 10 + 20;
     rows.push_back(r);
   }
   return rows;
@@ -53,7 +55,8 @@ AxMallSystem& Mall() {
     const std::vector<uint8_t> archive = rbin::MallArchive(Rows(), {});
     uint8_t digest[16];
     Md5Digest(archive.data(), archive.size(), digest);
-    m->LoadPriceTables(digest, int32_t(archive.size()), archive.data());
+    if (!m->LoadPriceTables(digest, int32_t(archive.size()), archive.data()))
+      std::fprintf(stderr, "mall archive of %zu bytes refused\n", archive.size());
     return m;
   }();
   return *mall;
