@@ -17,6 +17,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptSessionBindings,
     DeclareGameScriptMallBindings,
     DeclareGameScriptMoveBindings,
+    DeclareGameScriptExchangeBindings,
     DeclareGameScriptTitleBindings,
 };
 

@@ -15,6 +15,8 @@ void DeclareGameScriptNetClasses(ScriptBindModuleDecl& module);
 // The item tooltips' layout reload.
 void DeclareGameScriptTipsBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptMoveBindings(ScriptBindModuleDecl& module);
+// The gold exchange's records, order form and functions; the mall's open-time report.
+void DeclareGameScriptExchangeBindings(ScriptBindModuleDecl& module);
 // The head titles' cast bars, captions, hit-point switch and refresh.
 void DeclareGameScriptTitleBindings(ScriptBindModuleDecl& module);
 // The display option record (GeOptionGraphic) and the option functions.

@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxHeartBeatSystem.h"
+#include "GameSource/ZQGameLib/session/AxMallRkasReporter.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/session/AxServerTime.h"
 #include "GameSource/ZQGameLib/session/AxSystemInfoReporter.h"
@@ -275,7 +276,7 @@ void MainProcedure::Enter() {
 
   m_systemList.EnterWorld();
   TraceGameCall("AxSerialSystem::EnterWorld");
-  GetMallRkasReporter()->Reset();
+  AxMallRkasReporter::Instance().Init();
 }
 
 bool MainProcedure::LoadSpellData() {
@@ -657,7 +658,7 @@ void MainProcedure::RenderPrePass() {
 void MainProcedure::Leave() {
   if (!m_entered) return;
 
-  GetMallRkasReporter()->Flush();
+  AxMallRkasReporter::Instance().Flush();
   if (NetSystem* net = GetNetSystem()) net->UnregisterHandlerTable(NetSystem::kGameTable);
   TraceGameCall("NetSystem::UnregisterHandlerTable(1)");
 

@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/handlers/MallHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
+#include "GameSource/ZQGameLib/handlers/ListSyncHandlers.h"
 #include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
 #include "GameSource/ZQGameLib/handlers/MoveHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneResourceHandlers.h"
@@ -212,6 +213,7 @@ void BindGameHandlers(NetSystem& net) {
   BindLoginAnswerHandlers(net);
   BindQuestSyncHandlers(net);
   BindMoveHandlers(net);
+  BindListSyncHandlers(net);
   BindHandlerRows(net);
   BindAppearanceHandlers(net);
 }

@@ -89,6 +89,13 @@ struct AxMallCommodity {
 
 using AxMallRow = tagRES_STORE_COMMODITY;
 
+// The commodity list of a category as the scripts get it; isValid is false until the mall's
+// tables are there.
+struct AxMallCommodityVec {
+  std::vector<AxMallCommodity> items;
+  bool isValid = false;
+};
+
 class AxMallSystem : public Singleton<AxMallSystem> {
 public:
   AxMallSystem();
@@ -137,6 +144,17 @@ public:
   // Exact names, then whole keyword items, then names containing the text.
   static size_t SearchCommodities(std::vector<const AxMallRow*>& rows, const std::string& text);
   AxMallCommodity GetSingleCommodity(int32_t commodityId);
+
+  // ---- lists (AxMallLists.cpp)
+  // BLACKLIST_SYNC: the block list becomes the first id_num ids, at most 11.
+  void OnBlacklist(const uint8_t* body, size_t length);
+  // Appends the names of the listed commodities on sale now that match the pinyin query, each
+  // name once, best first; nothing before the tables are loaded.
+  void SearchCommodityNames(const std::string& query, std::vector<std::string>& out) const;
+  // The commodities of a category (empty: all) and limit kind (0 unlimited, 1 limited, other
+  // both), sorted for the player's level, reduced to a keyword when one is given.
+  void GetCommodities(AxMallCommodityVec& out, const std::string& category, int32_t limitKind,
+                      const std::string& keyword, bool byLevelOnly);
   // Eligible rows first, then by sort order.
   bool OrderByLevel(const AxMallRow& a, const AxMallRow& b) const;
   // Eligible rows first, then by the ranks of the three level ranges, then by sort order.

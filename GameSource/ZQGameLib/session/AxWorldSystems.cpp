@@ -4,9 +4,12 @@ namespace {
 AxPinyiSearchSystem* g_pinyinSearch = nullptr;
 }  // namespace
 
-AxPinyiSearchSystem::AxPinyiSearchSystem() { g_pinyinSearch = this; }
+AxPinyiSearchSystem::AxPinyiSearchSystem() {
+  g_pinyinSearch = this;
+  m_index.AddAllGoodsNames();
+}
 AxPinyiSearchSystem::~AxPinyiSearchSystem() {
-  m_index.clear();
+  m_index.Clear();
   if (g_pinyinSearch == this) g_pinyinSearch = nullptr;
 }
 AxPinyiSearchSystem* AxPinyiSearchSystem::GetInstance() { return g_pinyinSearch; }

@@ -1,5 +1,5 @@
-// The session's game systems of a stay in the world, in least form where later work fills them:
-// the plain object system, pinyin search and the chat system; with the headers of the
+// The session's game systems of a stay in the world: the pinyin search, and in least form where
+// later work fills them the plain object system and the chat system; with the headers of the
 // idle monitor, debug overlay, data sources and general states.
 #pragma once
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/items/PinyinNameIndex.h"
 #include "GameSource/ZQGameLib/session/AxGameCamera.h"
 #include "GameSource/ZQGameLib/session/AxGameSystem.h"
 #include "GameSource/ZQGameLib/session/AxGeneralStateSystem.h"
@@ -17,15 +18,18 @@
 // A system that keeps every default of the base.
 class AxObjectSystem : public AxGameSystem {};
 
-// The pinyin index of names; the live instance is reachable while it exists.
+// The pinyin index of every goods name, filled when the system is made; the live instance is
+// reachable while it exists.
 class AxPinyiSearchSystem : public AxGameSystem {
 public:
   AxPinyiSearchSystem();
   ~AxPinyiSearchSystem() override;
   static AxPinyiSearchSystem* GetInstance();
 
+  const PinyinNameIndex& GetIndex() const { return m_index; }
+
 private:
-  std::vector<std::string> m_index;
+  PinyinNameIndex m_index;
 };
 
 class HWChatSystem : public AxGameSystem {};

@@ -81,6 +81,14 @@ public:
   const char* GetGoodsName(int32_t goodsId) const;
   // The text field at a byte of a basic record; "" when the basic file does not list it.
   const char* GetBasicText(const taggoods_info& entry, uint32_t at) const;
+  // Calls f(entry) for every indexed entry with a basic record, walking the index bucket by
+  // bucket and each bucket's chain in order.
+  template <class F>
+  void ForEachIndexed(F&& f) const {
+    for (size_t b = 0; b < m_index.bucket_count(); ++b)
+      for (auto it = m_index.begin(b); it != m_index.end(b); ++it)
+        if (it->second && it->second->basic) f(*it->second);
+  }
 
   // Reads one goods file of recordSize-byte records (the basic file must list its name text).
   // A failure shows "\"<path>\" 表格数据载入失败!\n" captioned "载入失败" and gives null and 0.

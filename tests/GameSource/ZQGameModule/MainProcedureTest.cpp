@@ -111,7 +111,7 @@ Steps EnterSteps(int pack, bool scale) {
                  scale ? Steps{"Unit::SetScale"} : Steps{},
                  {"AxSystemInfoReporter::ArmHeartbeat", "AxPassportManager::OnEnterWorld", "CBrisanSys::OnWorldEntered"},
                  CursorSteps(),
-                 {"AxSerialSystem::EnterWorld", "AxMallRkasReporter::Reset"}});
+                 {"AxSerialSystem::EnterWorld", "AxMallRkasReporter::Init"}});
 }
 
 const Steps kUpdateSteps = {

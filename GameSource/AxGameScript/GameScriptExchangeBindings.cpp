@@ -1,0 +1,74 @@
+// The gold exchange's and the mall report's functions of "GameScript": list refreshes, orders,
+// cancellations and the panel's list reads; the mall's open-time clock and reported purchases.
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/items/AxGoldExchangeSupport.h"
+#include "GameSource/ZQGameLib/items/AxMallSystem.h"
+#include "GameSource/ZQGameLib/session/AxMallRkasReporter.h"
+#include "engine/scriptbind/ScriptBindModuleDecl.h"
+
+namespace {
+
+AxGoldExchangeSupport& Exchange() { return AxGoldExchangeSupport::Instance(); }
+
+void AxGoldExchangeRefreshOnStockList(bool forced) { Exchange().RefreshOnStockList(forced); }
+void AxGoldExchangeRefreshPendingOrderList(bool forced) { Exchange().RefreshPendingOrderList(forced); }
+void AxGoldExchangeRefreshHistroyOrderList(bool forced) { Exchange().RefreshHistoryOrderList(forced); }
+void AxGoldExchangeCancelOrder(int32_t index) { Exchange().CancelOrder(index); }
+int32_t AxGoldExchangeGetOnStockItemCount(bool kind1) { return int32_t(Exchange().GetOnStockCount(kind1)); }
+AxGoldExchangeOnStockRecord AxGoldExchangeGetOnStockItem(bool kind1, int32_t index) {
+  return Exchange().GetOnStock(kind1, index);
+}
+int32_t AxGoldExchangeGetPendingOrderCount() { return int32_t(Exchange().GetPendingOrders().size()); }
+AxGoldExchangeOrderRecord AxGoldExchangeGetPendingOrder(int32_t index) { return Exchange().GetPendingOrder(index); }
+int32_t AxGoldExchangeGetHistoryOrderCount() { return int32_t(Exchange().GetHistoryOrders().size()); }
+AxGoldExchangeOrderRecord AxGoldExchangeGetHistoryOrder(int32_t index) { return Exchange().GetHistoryOrder(index); }
+
+void AxMallRecordOpenTime() { AxMallRkasReporter::Instance().Start(); }
+void AxMallReportDuration() {
+  AxMallRkasReporter& reporter = AxMallRkasReporter::Instance();
+  if (reporter.Stop()) reporter.ReportDuration();
+}
+// The purchase request; with the report flag 1 the purchase is reported too.
+void AxMallBuyItem(int32_t commodityId, int32_t count, int32_t report) {
+  AxMallSystem::Instance()->Buy(commodityId, count);
+  if (report == 1) AxMallRkasReporter::Instance().ReportBuy(commodityId, count);
+}
+
+}  // namespace
+
+void DeclareGameScriptExchangeBindings(ScriptBindModuleDecl& m) {
+  m.Class<AxGoldExchangeOnStockRecord>("AxGoldExchangeOnStockRecord", "_p_AxGoldExchangeOnStockRecord",
+                                       "AxGoldExchangeOnStockRecord *")
+      .Constructor<>("AxGoldExchangeOnStockRecord::AxGoldExchangeOnStockRecord()")
+      .Attr<&AxGoldExchangeOnStockRecord::rate>("rate", "__int64")
+      .Attr<&AxGoldExchangeOnStockRecord::amount>("amount", "__int64");
+  m.Class<AxGoldExchangeOrderRecord>("AxGoldExchangeOrderRecord", "_p_AxGoldExchangeOrderRecord",
+                                     "AxGoldExchangeOrderRecord *")
+      .Constructor<>("AxGoldExchangeOrderRecord::AxGoldExchangeOrderRecord()")
+      .Attr<&AxGoldExchangeOrderRecord::orderId>("orderId", "unsigned __int64")
+      .Attr<&AxGoldExchangeOrderRecord::isSellGold>("isSellGold", "bool")
+      .Attr<&AxGoldExchangeOrderRecord::isBuy>("isBuy", "bool")
+      .Attr<&AxGoldExchangeOrderRecord::amount>("amount", "__int64")
+      .Attr<&AxGoldExchangeOrderRecord::pendings>("pendings", "__int64")
+      .Attr<&AxGoldExchangeOrderRecord::rate>("rate", "__int64")
+      .Attr<&AxGoldExchangeOrderRecord::durate>("durate", "int");
+  m.Class<AxGoldExchangeOrder>("AxGoldExchangeOrder", "_p_AxGoldExchangeOrder", "AxGoldExchangeOrder *")
+      .Constructor<>("AxGoldExchangeOrder::AxGoldExchangeOrder()")
+      .Attr<&AxGoldExchangeOrder::orderType>("orderType", "AxGoldExchangeOrderType")
+      .Attr<&AxGoldExchangeOrder::payment>("payment", "__int64")
+      .Attr<&AxGoldExchangeOrder::income>("income", "__int64")
+      .Method<&AxGoldExchangeOrder::Commit>("Commit", "AxGoldExchangeOrder::Commit(AxGoldExchangeOrder *)");
+  m.Function<&AxGoldExchangeRefreshOnStockList>("AxGoldExchangeRefreshOnStockList(bool)");
+  m.Function<&AxGoldExchangeRefreshPendingOrderList>("AxGoldExchangeRefreshPendingOrderList(bool)");
+  m.Function<&AxGoldExchangeRefreshHistroyOrderList>("AxGoldExchangeRefreshHistroyOrderList(bool)");
+  m.Function<&AxGoldExchangeCancelOrder>("AxGoldExchangeCancelOrder(int)");
+  m.Function<&AxGoldExchangeGetOnStockItemCount>("AxGoldExchangeGetOnStockItemCount(bool)");
+  m.Function<&AxGoldExchangeGetOnStockItem>("AxGoldExchangeGetOnStockItem(bool,int)");
+  m.Function<&AxGoldExchangeGetPendingOrderCount>("AxGoldExchangeGetPendingOrderCount()");
+  m.Function<&AxGoldExchangeGetPendingOrder>("AxGoldExchangeGetPendingOrder(int)");
+  m.Function<&AxGoldExchangeGetHistoryOrderCount>("AxGoldExchangeGetHistoryOrderCount()");
+  m.Function<&AxGoldExchangeGetHistoryOrder>("AxGoldExchangeGetHistoryOrder(int)");
+  m.Function<&AxMallRecordOpenTime>("AxMallRecordOpenTime()");
+  m.Function<&AxMallReportDuration>("AxMallReportDuration()");
+  m.Function<&AxMallBuyItem>("AxMallBuyItem(int,int,int)");
+}
