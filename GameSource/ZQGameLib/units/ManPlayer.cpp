@@ -213,10 +213,10 @@ void ManPlayer::InstallActorEventHandlers() {
   if (GeActor* actor = GetActor()) actor->SetAnimationCallback(2, new TextKeyHandler(this));
 }
 
-bool ManPlayer::IsCastMoving() const { return m_cast && m_cast->GetPhase() == USpellInstance::kMoving; }
-bool ManPlayer::IsCasting() const { return m_cast && m_cast->GetPhase() != USpellInstance::kNotStarted; }
+bool ManPlayer::IsCastMoving() const { return m_cast && m_cast->GetState() == USpellInstance::kMoving; }
+bool ManPlayer::IsCasting() const { return m_cast && m_cast->GetState() != USpellInstance::kNotStarted; }
 bool ManPlayer::IsCastWindingUp() const {
-  return m_cast && (m_cast->GetPhase() == USpellInstance::kWindUp || m_cast->GetPhase() == USpellInstance::kWindUpLate);
+  return m_cast && (m_cast->GetState() == USpellInstance::kWindUp || m_cast->GetState() == USpellInstance::kWindUpLate);
 }
 
 void ManPlayer::SetPassMode(int32_t value) {
