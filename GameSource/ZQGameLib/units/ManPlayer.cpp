@@ -160,10 +160,12 @@ void MountSoundBlender::Update(float seconds, int32_t basicState, const GePoint3
 
 // ---- construction
 
-ManPlayer::ManPlayer() : ManOther(kObjManPlayer), m_cooldowns(new SpellCDMgr) {}
+// The newest player's cooldowns are the ones the spells start and cancel.
+ManPlayer::ManPlayer() : ManOther(kObjManPlayer), m_cooldowns(new SpellCDMgr) { SetLocalSpellCooldowns(m_cooldowns); }
 
 ManPlayer::~ManPlayer() {
   if (m_local) TraceGameCall("~ManPlayer");
+  if (GetLocalSpellCooldowns() == m_cooldowns) SetLocalSpellCooldowns(nullptr);
   m_cooldowns = nullptr;
   delete m_sceneTarget;
   m_sceneTarget = nullptr;
