@@ -143,7 +143,9 @@ void USpellInstance::SetTarget(const SpellTarget& target) {
 }
 
 void USpellInstance::SetProperty(USpellProperty* property) {
-  if (property) m_property = property;
+  if (!property) return;
+  m_property = property;
+  m_kind = property->spellType;
 }
 
 void USpellInstance::SetOwner(uint64_t id) {
@@ -153,7 +155,7 @@ void USpellInstance::SetOwner(uint64_t id) {
 
 void USpellInstance::SetFlyController(UCinematicFlyTrackController* controller) { m_flyController = controller; }
 
-int32_t USpellInstance::GetKind() const { return m_property ? m_property->spellType : -1; }
+int32_t USpellInstance::GetKind() const { return m_kind; }
 
 bool USpellInstance::IsLocalOwner() const {
   const uint64_t player = GetMainPlayerId();
@@ -730,6 +732,7 @@ void USpellInstance::ScheduleHurts() {
     }
     m_scheduled.emplace(travel, hurt->targetId);
   }
+  if (!m_scheduled.empty()) m_nextDue = m_scheduleBase + m_scheduled.begin()->first;
 }
 
 void USpellInstance::OnHit(int32_t number, uint64_t targetId) {
@@ -820,31 +823,28 @@ void USpellInstance::SetCastCinematic(int index, uint64_t id) {
 
 void USpellInstance::Update(float time) {
   if (m_state == kCreated) return;
-  NiPointer<USpellInstance> hold(this);
+  // No hold here: plays hold the instance themselves, and nothing else may release it.
   m_currentTime = time;
-  RunTiming();
+  if (m_nextDue <= time) PlayDueHurts();
+  const int32_t kind = m_kind;
+  if ((kind == 0 || kind == 1 || ((kind == 2 || kind == 5) && m_state == kEnded)) && !m_finished) RunTiming();
   m_previousTime = time;
 }
 
+void USpellInstance::PlayDueHurts() {
+  // Due hurts leave the schedule before they play: a play may schedule again.
+  std::vector<uint64_t> due;
+  while (!m_scheduled.empty() && m_scheduleBase + m_scheduled.begin()->first <= m_currentTime) {
+    due.push_back(m_scheduled.begin()->second);
+    m_scheduled.erase(m_scheduled.begin());
+  }
+  m_nextDue = m_scheduled.empty() ? kNotSet : m_scheduleBase + m_scheduled.begin()->first;
+  for (uint64_t target : due) PlayByTarget(target);
+}
+
 void USpellInstance::RunTiming() {
-  if (!m_scheduled.empty()) {
-    // Due hurts leave the schedule before they play: a play may schedule again.
-    std::vector<uint64_t> due;
-    while (!m_scheduled.empty() && m_scheduleBase + m_scheduled.begin()->first <= m_currentTime) {
-      due.push_back(m_scheduled.begin()->second);
-      m_scheduled.erase(m_scheduled.begin());
-    }
-    for (uint64_t target : due) PlayByTarget(target);
-  }
-  if (m_finished) return;
   const int32_t kind = GetKind();
-  if (kind == 0 || kind == 1) {
-    if (m_stopDelay == 0.0f) m_stopDelay = kDefaultStopDelay;
-  } else if (kind == 2 || kind == 5) {
-    if (m_state != kEnded) return;
-  } else {
-    return;
-  }
+  if ((kind == 0 || kind == 1) && m_stopDelay == 0.0f) m_stopDelay = kDefaultStopDelay;
   if (m_endTime != kNotSet && m_currentTime - m_endTime > m_stopDelay) Finish();
 }
 

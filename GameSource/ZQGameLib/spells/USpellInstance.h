@@ -256,6 +256,7 @@ private:
   void ChainEffect(uint64_t target);
   void HealMana(uint64_t target, int32_t amount);
   void RunTiming();
+  void PlayDueHurts();
   bool IsLocalOwner() const;
   bool TargetPoint(GePoint3& out) const;
 
@@ -265,6 +266,10 @@ private:
   int32_t m_state = kCreated;
   float m_startTime = kNotSet, m_currentTime = kNotSet, m_previousTime = kNotSet, m_endTime = kNotSet;
   float m_stopDelay = 0.0f;
+  // Kept beside the times for the per-frame update: the earliest scheduled hurt's time and the
+  // property's spell kind (-1 without a property).
+  float m_nextDue = kNotSet;
+  int32_t m_kind = -1;
   uint64_t m_lastChainTarget = 0;
   uint64_t m_cinematics[3] = {0, 0, 0};
   NiPointer<USpellProperty> m_property;
