@@ -1,9 +1,14 @@
 #include "GameSource/ZQGameLib/units/ManSpellServices.h"
 
+#include "GameSource/ZQGameLib/panels/AxCastBar.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
+
+namespace {
+void (*g_gameTextDisplay)(int32_t, int32_t) = nullptr;
+}  // namespace
 
 ManSpellServices& ManSpellServices::Instance() {
   static ManSpellServices services;
@@ -96,3 +101,15 @@ float ManSpellServices::GetGroundHeight(float x, float y) {
   float height = 0.0f;
   return GetUnitGroundHeight(x, y, height) ? height : 0.0f;
 }
+
+void ManSpellServices::BeginIntonate(uint64_t key, uint32_t milliseconds) {
+  AxCastBar::Instance().BeginIntonate(key, milliseconds);
+}
+void ManSpellServices::CompleteIntonate(uint64_t key) { AxCastBar::Instance().CompleteIntonate(key); }
+void ManSpellServices::BreakIntonate(uint64_t key) { AxCastBar::Instance().BreakIntonate(key); }
+
+void ManSpellServices::ShowGameText(int32_t category, int32_t code) {
+  if (g_gameTextDisplay) g_gameTextDisplay(category, code);
+}
+
+void ManSpellServices::SetGameTextDisplay(void (*display)(int32_t, int32_t)) { g_gameTextDisplay = display; }

@@ -23,6 +23,13 @@ public:
   void SetShield(uint64_t targetId, int32_t shieldType, int32_t percent) override;
   void ShowBuffState(uint64_t targetId, uint64_t buffMid, int32_t state) override;
   float GetGroundHeight(float x, float y) override;
+  // The cast bar of the interface.
+  void BeginIntonate(uint64_t key, uint32_t milliseconds) override;
+  void CompleteIntonate(uint64_t key) override;
+  void BreakIntonate(uint64_t key) override;
+  // Through the installed game text display (none: nothing).
+  void ShowGameText(int32_t category, int32_t code) override;
+  static void SetGameTextDisplay(void (*display)(int32_t category, int32_t code));
 
   // The process's instance, installed by the world while it lives.
   static ManSpellServices& Instance();

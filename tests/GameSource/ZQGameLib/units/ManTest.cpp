@@ -13,6 +13,7 @@
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxCastBar.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/tables/AxBuffRes.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
@@ -1148,7 +1149,19 @@ TEST_F(ManTest, SpellResultsMarkTheCharactersInView) {
   EXPECT_EQ(caster->GetSpellMarks().totalDamage[100], int64_t(std::numeric_limits<int32_t>::max()) + 10);
   s->ApplyBroadcastEvent(b.Event(BC_SPELL_CASTING_FINISH).Last());
   EXPECT_FALSE(caster->GetSpellMarks().casting);
-  s->ApplyBroadcastEvent(b.Event(BC_SPELL_CASTING_INTR).Last());
+  // The own reading starts the cast bar under the server instance id; an interrupt shows its
+  // reason's game text.
+  s->SetServerInstanceId(1);
+  s->ApplyOwnEvent(b.Value(SPELL_CASTING_READING, 900).Last());
+  EXPECT_TRUE(AxCastBar::Instance().IsShown());
+  EXPECT_EQ(AxCastBar::Instance().GetKey(), 1u);
+  EXPECT_EQ(AxCastBar::Instance().GetLength(), 900u);
+  static int32_t shown[2];
+  ManSpellServices::SetGameTextDisplay([](int32_t category, int32_t code) { shown[0] = category, shown[1] = code; });
+  s->ApplyOwnEvent(b.Value(SPELL_CASTING_INTR, 17).Last());
+  ManSpellServices::SetGameTextDisplay(nullptr);
+  EXPECT_EQ(shown[0], 34);
+  EXPECT_EQ(shown[1], 17);
   EXPECT_EQ(caster->GetSpellMarks().speedValue, 0.0f);
   // Units out of view are skipped.
   s->ApplyBroadcastEvent(b.Kill(BC_SPELL_EFFECT_KILL, 999, ~0ull).Last());
