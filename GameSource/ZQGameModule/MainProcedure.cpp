@@ -28,10 +28,13 @@
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
+#include "GameSource/ZQGameModule/SpellCinematics.h"
+#include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameLib/units/AxUnitTitle.h"
+#include "GameSource/ZQGameLib/units/ManSpellServices.h"
 #include "GameSource/ZQGameLib/units/UnitMoveController.h"
 #include "base/GeGbk.h"
 #include "engine/entity/GeEntityModule.h"
@@ -203,6 +206,9 @@ void MainProcedure::Enter() {
   m_cinematics = new UCinematicManager();
   m_spells = new USpellManager();
   SetCurrentSpellManager(m_spells);
+  // The running spells find their cinematics with the gender variants and show game texts.
+  SetSpellCinematicFinder(FindSpellCinematic);
+  ManSpellServices::SetGameTextDisplay(ShowGameErrorInfoNoArgs);
   m_spells->LoadKFMPreMap();
   LoadSpellData();
 

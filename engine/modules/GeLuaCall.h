@@ -157,6 +157,11 @@ public:
   void CallStringIdType(const char* a, const Id& id) {
     Invoke(nullptr, nullptr, a, GeLuaCopy<Id>{id, "struct AxIdType *"});
   }
+  template <class Id>
+  void CallStringIdIdNumber(const char* a, const Id& first, const Id& second, double number) {
+    Invoke(nullptr, nullptr, a, GeLuaCopy<Id>{first, "struct AxIdType *"}, GeLuaCopy<Id>{second, "struct AxIdType *"},
+           number);
+  }
   template <class Brief, class Source>
   void CallRecvChat(int32_t channel, const Brief& sender, const char* senderName, int32_t a, const Source& source,
                     const Brief& receiver, const char* receiverName, int32_t b, const char* text, int32_t c) {

@@ -125,3 +125,23 @@ void AxQuestKillTracker::Update(float seconds) {
   if (IsGameCallTraceOn())
     TraceGameCall(("AxQuestKillTracker::Update(" + std::to_string(static_cast<int>(seconds * 1000.0f)) + "ms)").c_str());
 }
+
+namespace {
+AxQuestKillTracker::SpellReport g_spellReports[3];
+void Report(int kind, uint64_t instanceId, uint64_t targetId, int64_t value) {
+  AxQuestKillTracker::SpellReport& r = g_spellReports[kind];
+  r.instanceId = instanceId, r.targetId = targetId, r.value = value, ++r.count;
+}
+}  // namespace
+
+void AxQuestKillTracker::OnSpellHurt(uint64_t instanceId, uint64_t targetId) { Report(0, instanceId, targetId, 0); }
+void AxQuestKillTracker::OnSpellHeal(uint64_t instanceId, uint64_t targetId) { Report(1, instanceId, targetId, 0); }
+void AxQuestKillTracker::OnHitPointChange(uint64_t instanceId, uint64_t targetId, int64_t change) {
+  Report(2, instanceId, targetId, change);
+}
+const AxQuestKillTracker::SpellReport& AxQuestKillTracker::GetSpellReport(int kind) {
+  return g_spellReports[kind >= 0 && kind < 3 ? kind : 0];
+}
+void AxQuestKillTracker::ResetSpellReports() {
+  for (auto& r : g_spellReports) r = AxQuestKillTracker::SpellReport();
+}

@@ -115,4 +115,18 @@ AxAchManager* GetAchManager();
 namespace AxQuestKillTracker {
 // Gets the time gathered since its last call.
 void Update(float seconds);
+// What the spells tell it per server spell instance and target (least form: the last report of
+// each kind and a count): a hurt shown, a heal shown, a change of hit points.
+struct SpellReport {
+  uint64_t instanceId = 0;
+  uint64_t targetId = 0;
+  int64_t value = 0;
+  int32_t count = 0;
+};
+void OnSpellHurt(uint64_t instanceId, uint64_t targetId);
+void OnSpellHeal(uint64_t instanceId, uint64_t targetId);
+void OnHitPointChange(uint64_t instanceId, uint64_t targetId, int64_t change);
+// 0 hurt, 1 heal, 2 hit points.
+const SpellReport& GetSpellReport(int kind);
+void ResetSpellReports();
 }

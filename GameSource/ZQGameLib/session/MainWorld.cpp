@@ -21,6 +21,7 @@
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/AppearanceLoader.h"
+#include "GameSource/ZQGameLib/units/ManSpellServices.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/modules/GeScriptModule.h"
@@ -179,6 +180,7 @@ MainWorldState::MainWorldState() {
   };
   skills.warManager = [] { return g_world ? g_world->GetWarManager() : nullptr; };
   SetSkillTestWorldHooks(skills);
+  SetSpellUnitServices(&ManSpellServices::Instance());
 }
 
 MainWorldState::~MainWorldState() {
@@ -217,6 +219,7 @@ MainWorldState::~MainWorldState() {
     FamilySystem::SetFriendFamilySource(nullptr);
     SetWorldRouteHooks(WorldRouteHooks());
     SetSkillTestWorldHooks(SkillTestWorldHooks());
+    SetSpellUnitServices(nullptr);
   }
 }
 

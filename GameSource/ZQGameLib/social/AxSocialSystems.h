@@ -12,7 +12,17 @@
 #include "GameSource/ZQGameLib/social/CampSystem.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
-class AxPVPSystem : public AxGameSystem {};
+class AxPVPSystem : public AxGameSystem {
+public:
+  // A caster that hurt the local player or was hurt by it (least form: the last one and a count).
+  void OnCombatWith(uint64_t casterId) { m_lastCaster = casterId, ++m_combats; }
+  uint64_t GetLastCaster() const { return m_lastCaster; }
+  int32_t GetCombatCount() const { return m_combats; }
+
+private:
+  uint64_t m_lastCaster = 0;
+  int32_t m_combats = 0;
+};
 AxPVPSystem* GetPVPSystem();
 // The main player's team (least form: the member ids the team sync gives).
 class TeamSystem : public AxGameSystem {

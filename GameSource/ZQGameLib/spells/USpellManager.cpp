@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "GameSource/ZQGameLib/spells/GameSkillTest.h"
+#include "GameSource/ZQGameLib/spells/SpellCastEvents.h"
 #include "GameSource/ZQGameLib/spells/UCinematicLayers.h"
 #include "GameSource/ZQGameLib/tables/AxActivityMallTables.h"
 #include "GameSource/ZQGameLib/tables/AxBuffTables.h"
@@ -280,9 +281,72 @@ void USpellManager::ApplyModelVariant(uint32_t& spellId, uint64_t casterId) cons
   spellId = static_cast<uint32_t>(sum);
 }
 
+SpellKillObjectManager& SpellKillObjectManager::Instance() {
+  static SpellKillObjectManager manager;
+  return manager;
+}
+
+USpellManager::USpellManager() {
+  for (int32_t kind = 0; kind <= 5; ++kind)
+    for (int32_t stage : {1, 3, 6, 8})
+      if (SpellStageFunction f = DefaultSpellStage(kind, stage)) m_stages[kind * 16 + stage] = f;
+}
+
+void USpellManager::SetStageFunction(int32_t kind, int32_t stage, SpellStageFunction function) {
+  if (kind < 0 || kind > 5 || stage < 0 || stage > 15) return;
+  if (function) m_stages[kind * 16 + stage] = function;
+  else m_stages.erase(kind * 16 + stage);
+}
+
+SpellStageFunction USpellManager::GetStageFunction(int32_t kind, int32_t stage) const {
+  if (kind < 0 || kind > 5 || stage < 0 || stage > 15) return nullptr;
+  const auto it = m_stages.find(kind * 16 + stage);
+  return it == m_stages.end() ? nullptr : it->second;
+}
+
+int32_t USpellManager::GetSpellHitMode(int32_t spellId) const {
+  const auto it = m_hitModes.find(spellId);
+  return it == m_hitModes.end() ? 0 : it->second;
+}
+
+void USpellManager::AddInstance(USpellInstance* instance) {
+  if (instance) m_instances[instance->GetServerInstanceId()] = instance;
+}
+
+USpellInstance* USpellManager::FindInstance(uint64_t serverInstanceId) const {
+  const auto it = m_instances.find(serverInstanceId);
+  return it == m_instances.end() ? nullptr : it->second.Get();
+}
+
+int32_t USpellManager::ApplyEventMessage(const uint8_t* body, size_t length, bool own) {
+  if (!body || length < 1) return 0;
+  size_t count = body[0];
+  if (count > (length - 1) / kSpellEventSize) count = (length - 1) / kSpellEventSize;
+  int32_t applied = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* event = body + 1 + i * kSpellEventSize;
+    // Held across the call: an event may finish or replace the instance.
+    NiPointer<USpellInstance> instance = FindInstance(SpellEventReader(event).InstanceId());
+    if (!instance) continue;
+    if (own ? instance->ApplyOwnEvent(event) : instance->ApplyBroadcastEvent(event)) ++applied;
+  }
+  return applied;
+}
+
 void USpellManager::Update(float seconds) {
   TraceGameCall("USpellManager::Update");
   if (std::isfinite(seconds) && seconds > 0.0f) m_time += seconds;
+  // A snapshot: an update may interrupt or finish other instances.
+  std::vector<NiPointer<USpellInstance>> running;
+  running.reserve(m_instances.size());
+  for (const auto& entry : m_instances) running.push_back(entry.second);
+  for (const auto& instance : running)
+    if (!instance->IsFinished()) instance->Update(m_time);
+  for (auto it = m_instances.begin(); it != m_instances.end();) {
+    USpellInstance* instance = it->second;
+    if (instance->IsFinished() || instance->IsStuck() || instance->IsExpired()) it = m_instances.erase(it);
+    else ++it;
+  }
 }
 
 void USpellManager::DropInstance(USpellInstance* instance) {

@@ -4,6 +4,8 @@
 // of the "KFMPreMap" configuration document.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -67,8 +69,21 @@ public:
   SpellTailBlock tail;
 };
 
+// The units whose death a spell shows (least form: the ids entered and erased).
+class SpellKillObjectManager {
+public:
+  static SpellKillObjectManager& Instance();
+  void Add(uint64_t id) { m_ids.insert(id); }
+  void Erase(uint64_t id) { m_ids.erase(id); }
+  bool Contains(uint64_t id) const { return m_ids.count(id) != 0; }
+
+private:
+  std::set<uint64_t> m_ids;
+};
+
 class USpellManager : public NiRefObject {
 public:
+  USpellManager();
   // The percentage costs' base values: career and level from the player's base record.
   static constexpr int32_t kCostMp = 1, kCostMpPercent = 7, kCostMpCareer = 11;
   static constexpr int32_t kCostHp = 2, kCostHpPercent = 9, kCostHpCareer = 12;
@@ -145,7 +160,29 @@ public:
   bool IsRepeatSpell(int32_t spellId) const;
   bool StopsMoveOnCast(int32_t spellId) const;
 
-  // Also advances the spell clock.
+  // ---- running instances (least form: the table by server instance id, the routing of the
+  // event messages, the removal of finished instances)
+  // Enters the instance under its server instance id (replacing one there); null is ignored.
+  void AddInstance(USpellInstance* instance);
+  USpellInstance* FindInstance(uint64_t serverInstanceId) const;
+  size_t GetInstanceCount() const { return m_instances.size(); }
+  // A message body of 6041 (own) or 6051: a count byte, then events of 52 bytes; the count is cut
+  // to the events present. Each event goes to the instance of its id; events of unknown
+  // instances are dropped. The number of events handed to an instance.
+  int32_t ApplyEventMessage(const uint8_t* body, size_t length, bool own);
+  // The kills of the local player's spells.
+  void RecordKill(uint64_t targetId) { ++m_kills, m_lastKill = targetId; }
+  int32_t GetKillCount() const { return m_kills; }
+  uint64_t GetLastKill() const { return m_lastKill; }
+  // The stage functions by spell kind and stage; the built-in ones are registered at creation.
+  void SetStageFunction(int32_t kind, int32_t stage, SpellStageFunction function);
+  SpellStageFunction GetStageFunction(int32_t kind, int32_t stage) const;
+  // The hit mode of a spell (2: every result plays when the effect finishes); 0 when not set.
+  void SetSpellHitMode(int32_t spellId, int32_t mode) { m_hitModes[spellId] = mode; }
+  int32_t GetSpellHitMode(int32_t spellId) const;
+
+  // Also advances the spell clock, updates the running instances and removes the finished,
+  // stuck and expired ones.
   void Update(float seconds);
   // The spell clock: seconds of updates since the manager was made.
   float GetTime() const { return m_time; }
@@ -160,6 +197,11 @@ private:
   std::unordered_map<std::string, int32_t> m_kfmPreMap;
   bool m_tableTaken = false;
   float m_time = 0.0f;
+  std::map<uint64_t, NiPointer<USpellInstance>> m_instances;
+  std::map<int32_t, SpellStageFunction> m_stages;  // kind * 16 + stage
+  std::unordered_map<int32_t, int32_t> m_hitModes;
+  int32_t m_kills = 0;
+  uint64_t m_lastKill = 0;
   std::unordered_map<int32_t, uint8_t> m_castFlags;  // bit 0 repeat, bit 1 stops the move
   int32_t m_lastFired = 0, m_fires = 0, m_drops = 0;
   uint64_t m_lastFiredTarget = 0;

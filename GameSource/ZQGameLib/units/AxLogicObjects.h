@@ -165,6 +165,12 @@ class AxTrapEntity : public AxEntity {
 public:
   AX_DECLARE_CLASS()
   AxTrapEntity() : AxEntity(kObjTrapEntity) {}
+  // A spell triggered the trap (least form: counted).
+  void PlayActivation() { ++m_activations; }
+  int32_t GetActivationCount() const { return m_activations; }
+
+private:
+  int32_t m_activations = 0;
 };
 
 class AxPickableEntity : public AxEntity {

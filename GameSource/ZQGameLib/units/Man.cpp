@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/units/Man.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
@@ -360,6 +361,13 @@ void Man::DashTo(const GePoint3& point, float value, UCinematicDataInstance* spe
 }
 
 void Man::CancelDash() { m_dash.Stop(); }
+
+void Man::AddTotalDamage(uint32_t spellId, int64_t amount) {
+  int64_t& total = m_spellMarks.totalDamage[spellId];
+  if (amount > 0 && total > INT64_MAX - amount) total = INT64_MAX;
+  else if (amount < 0 && total < INT64_MIN - amount) total = INT64_MIN;
+  else total += amount;
+}
 
 void Man::SetInCombat(bool on) { m_combatFlags = on ? uint16_t(m_combatFlags | 1) : uint16_t(m_combatFlags & ~1); }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cfloat>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,21 @@ struct ManActionRequest {
   int32_t force = 0;
   float speed = 1.0f;  // for actions without a computed speed
   uint8_t weapon = 1;  // the first weapon effect plays the action too
+};
+
+// What running spells mark on a character (least form): the casting flag, the killed mark, the
+// last attacker, the damage dealt per spell, the shield, the buff states shown, the movement
+// controller's speed value and the pushed point.
+struct ManSpellMarks {
+  bool casting = false;
+  bool killed = false;
+  uint64_t attacker = 0;
+  std::map<uint32_t, int64_t> totalDamage;
+  int32_t shieldType = 0, shieldPercent = 0;
+  std::map<uint64_t, int32_t> buffStates;
+  float speedValue = 0.0f;
+  bool pushed = false;
+  GePoint3 pushPoint;
 };
 
 class Man : public Unit {
@@ -184,6 +200,9 @@ public:
   DashMover& GetDashMover() { return m_dash; }
   StateBuffer& GetStateBuffer() { return m_stateBuffer; }
   AxBuffEffectSet& GetBuffEffects() { return m_buffEffects; }
+  ManSpellMarks& GetSpellMarks() { return m_spellMarks; }
+  // Adds to the damage counter of a spell, saturating.
+  void AddTotalDamage(uint32_t spellId, int64_t amount);
 
   // ---- name plate lines and head title
   // The local player refreshes every character first; then this one's lines from its record.
@@ -279,6 +298,7 @@ private:
   friend class ManState;
 
   uint16_t m_combatFlags = 0;
+  ManSpellMarks m_spellMarks;
   int32_t m_bodyKind = 0;
   UnitMoveController m_move;
   DashMover m_dash;

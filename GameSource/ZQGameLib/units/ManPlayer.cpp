@@ -160,10 +160,12 @@ void MountSoundBlender::Update(float seconds, int32_t basicState, const GePoint3
 
 // ---- construction
 
-ManPlayer::ManPlayer() : ManOther(kObjManPlayer), m_cooldowns(new SpellCDMgr) {}
+// The newest player's cooldowns are the ones the spells start and cancel.
+ManPlayer::ManPlayer() : ManOther(kObjManPlayer), m_cooldowns(new SpellCDMgr) { SetLocalSpellCooldowns(m_cooldowns); }
 
 ManPlayer::~ManPlayer() {
   if (m_local) TraceGameCall("~ManPlayer");
+  if (GetLocalSpellCooldowns() == m_cooldowns) SetLocalSpellCooldowns(nullptr);
   m_cooldowns = nullptr;
   delete m_sceneTarget;
   m_sceneTarget = nullptr;
@@ -213,10 +215,10 @@ void ManPlayer::InstallActorEventHandlers() {
   if (GeActor* actor = GetActor()) actor->SetAnimationCallback(2, new TextKeyHandler(this));
 }
 
-bool ManPlayer::IsCastMoving() const { return m_cast && m_cast->GetPhase() == USpellInstance::kMoving; }
-bool ManPlayer::IsCasting() const { return m_cast && m_cast->GetPhase() != USpellInstance::kNotStarted; }
+bool ManPlayer::IsCastMoving() const { return m_cast && m_cast->GetState() == USpellInstance::kMoving; }
+bool ManPlayer::IsCasting() const { return m_cast && m_cast->GetState() != USpellInstance::kNotStarted; }
 bool ManPlayer::IsCastWindingUp() const {
-  return m_cast && (m_cast->GetPhase() == USpellInstance::kWindUp || m_cast->GetPhase() == USpellInstance::kWindUpLate);
+  return m_cast && (m_cast->GetState() == USpellInstance::kWindUp || m_cast->GetState() == USpellInstance::kWindUpLate);
 }
 
 void ManPlayer::SetPassMode(int32_t value) {

@@ -134,7 +134,7 @@ bool ManPlayer::CancelCurrentSpell(bool stopWindUp, bool sendInterrupt, bool can
   if (!spells || !m_cast) return false;
   NiPointer<USpellInstance> cast = m_cast;
   const int32_t spellId = cast->GetSpellId();
-  switch (cast->GetPhase()) {
+  switch (cast->GetState()) {
     case USpellInstance::kWindUpLate:
       if (!sendInterrupt) return true;
       SendInterrupt();
@@ -252,7 +252,7 @@ void ManPlayer::CastDriver() {
     CountCombo(spellId);
     return;
   }
-  if (cast->GetPhase() == USpellInstance::kNotStarted && spells) {
+  if (cast->GetState() == USpellInstance::kNotStarted && spells) {
     if (m_castTarget.kind == SpellTargetDesc::kUnit && m_castTarget.id != 0) {
       const Unit* unit = FindPlayerUnit(m_castTarget.id);
       const Man* man = unit && unit->IsMan() ? static_cast<const Man*>(unit) : nullptr;
@@ -287,7 +287,7 @@ void ManPlayer::CastDriver() {
         controller->TakeTracker(copy);
         RequestDismount();
         controller->SendCastRequest(m_castTarget, cast);
-        cast->SetPhase(USpellInstance::kRequested);
+        cast->SetState(USpellInstance::kRequested);
         cast->Start(m_clock);
         controller->SetCurrentSpell(spellId);
         started = true;
@@ -308,7 +308,7 @@ void ManPlayer::CastDriver() {
       return;
     }
   }
-  if (m_cast && m_cast->HasEnded()) {
+  if (m_cast && m_cast->IsFinished()) {
     SpellInstanceFinish(m_cast);
     m_cast = nullptr;
     PlayStanceAction(true);

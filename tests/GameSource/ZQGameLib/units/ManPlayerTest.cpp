@@ -354,7 +354,7 @@ TEST_F(ManPlayerTest, AHitSelectsTheAttackerAndWhileDeadEndsTheCast) {
   EXPECT_EQ(me->GetLastAttackerNpc(), 0u);
 
   NiPointer<USpellInstance> cast = new USpellInstance(100);
-  cast->SetPhase(USpellInstance::kWindUp);
+  cast->SetState(USpellInstance::kWindUp);
   me->SetCastInstance(cast);
   me->SetDead(true);
   me->OnHit(40);
@@ -525,7 +525,7 @@ TEST_F(ManPlayerTest, SpellTrackersFinishOnUnknownKindsAndAreNeverCopied) {
   hooks.queueAction = [](TargetTracker*) { ++queued; };
   SetMoveControllerHooks(hooks);
   NiPointer<USpellInstance> cast = new USpellInstance(100);
-  cast->SetPhase(USpellInstance::kRequested);
+  cast->SetState(USpellInstance::kRequested);
   me->SetCastInstance(cast);
   target.kind = SpellTargetDesc::kPoint;
   target.point = GePoint3{1500.0f, 1000.0f, 0.0f};
@@ -573,7 +573,7 @@ TEST_F(ManPlayerTest, TheCastDriverDropsWalksStartsOrRefusesByRange) {
     EXPECT_EQ(dynamic_cast<SpellTargetTracker*>(me->GetTargetTracker()) != nullptr, c.walking);
     EXPECT_EQ(g_failures, c.failures);
     EXPECT_EQ(me->HasCastInstance(), c.requested || c.walking);
-    if (c.requested) EXPECT_EQ(me->GetCastInstance()->GetPhase(), USpellInstance::kRequested);
+    if (c.requested) EXPECT_EQ(me->GetCastInstance()->GetState(), USpellInstance::kRequested);
     if (!c.walking) EXPECT_FALSE(me->GetCooldowns()->IsPending(100));
   }
   // No target description, or a failed check: nothing starts.
@@ -653,7 +653,7 @@ TEST_F(ManPlayerTest, CancellingFollowsThePhase) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(::testing::Message() << c.phase << c.stop << c.interrupt << c.unstarted);
     NiPointer<USpellInstance> cast = new USpellInstance(100);
-    cast->SetPhase(c.phase);
+    cast->SetState(c.phase);
     me->SetCastInstance(cast);
     g_failures.clear();
     net.Clear();

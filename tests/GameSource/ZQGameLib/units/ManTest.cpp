@@ -13,6 +13,7 @@
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxCastBar.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/tables/AxBuffRes.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
@@ -21,6 +22,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
+#include "GameSource/ZQGameLib/units/ManSpellServices.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
@@ -31,6 +33,7 @@
 #include "tests/GameSource/ZQGameLib/units/UnitTestSupport.h"
 #include "tests/support/ActorTestSupport.h"
 #include "tests/support/LuaRecorder.h"
+#include "tests/support/SpellEventBuilder.h"
 
 namespace mantest {
 
@@ -1108,6 +1111,62 @@ TEST_F(ManTest, AvatarLooksTakeBodyFolderAndFaceFromTheModelName) {
   }
   AxAppearanceDesc look;
   EXPECT_FALSE(AppearanceLoader::BuildAvatarAppearance(nullptr, 1, look));
+}
+
+// Spell events mark the characters and traps in view through the spell services.
+TEST_F(ManTest, SpellResultsMarkTheCharactersInView) {
+  SetSpellUnitServices(&ManSpellServices::Instance());
+  Man* caster = Make(kObjManOther, 21);
+  Man* target = Make(kObjManNPC, 22, true, kPlainNpcLook);
+  caster->SetPosition(GePoint3{100.0f, 100.0f, 0.0f});
+  target->SetPosition(GePoint3{300.0f, 100.0f, 0.0f});
+  auto* trap = static_cast<AxTrapEntity*>(objects->Create(kObjTrapEntity));
+  trap->SetId(23);
+  spells->AddSpellProperty(100, 100);
+  NiPointer<USpellProperty> property = spells->FindSpellProperty(100);
+  property->spellType = 4;
+  NiPointer<USpellInstance> s = new USpellInstance(100);
+  s->SetProperty(property);
+  s->SetCasterId(21);
+  s->SetOwner(21);
+  s->Start(0.0f);
+  s->SetState(USpellInstance::kChannelMoving);
+  EXPECT_TRUE(caster->GetSpellMarks().casting);
+
+  SpellEventBuilder b(1);
+  s->ApplyBroadcastEvent(b.Damage(BC_SPELL_EFFECT_DAMAGE_C, 22, std::numeric_limits<int32_t>::max()).Last());
+  s->ApplyBroadcastEvent(b.Absorb(BC_SPELL_EFFECT_ABSORB, 22, 10, 0, 2, 40, 900).Last());
+  s->ApplyBroadcastEvent(b.Push(BC_SPELL_EFFECT_PUSH, 22, 0, 350.0f, 100.0f).Last());
+  s->ApplyBroadcastEvent(b.Trap(BC_SPELL_EFFECT_ACTIVATE_TRAP, 23).Last());
+  s->ApplyBroadcastEvent(b.Kill(BC_SPELL_EFFECT_KILL, 22, ~0ull).Last());
+  EXPECT_TRUE(target->GetSpellMarks().killed);
+  EXPECT_TRUE(target->GetSpellMarks().pushed);
+  EXPECT_EQ(target->GetSpellMarks().shieldPercent, 40);
+  EXPECT_EQ(target->GetSpellMarks().buffStates.count(900), 1u);
+  EXPECT_EQ(trap->GetActivationCount(), 1);
+  s->PlayAll();
+  EXPECT_EQ(target->GetSpellMarks().attacker, 21u);
+  EXPECT_EQ(caster->GetSpellMarks().totalDamage[100], int64_t(std::numeric_limits<int32_t>::max()) + 10);
+  s->ApplyBroadcastEvent(b.Event(BC_SPELL_CASTING_FINISH).Last());
+  EXPECT_FALSE(caster->GetSpellMarks().casting);
+  // The own reading starts the cast bar under the server instance id; an interrupt shows its
+  // reason's game text.
+  s->SetServerInstanceId(1);
+  s->ApplyOwnEvent(b.Value(SPELL_CASTING_READING, 900).Last());
+  EXPECT_TRUE(AxCastBar::Instance().IsShown());
+  EXPECT_EQ(AxCastBar::Instance().GetKey(), 1u);
+  EXPECT_EQ(AxCastBar::Instance().GetLength(), 900u);
+  static int32_t shown[2];
+  ManSpellServices::SetGameTextDisplay([](int32_t category, int32_t code) { shown[0] = category, shown[1] = code; });
+  s->ApplyOwnEvent(b.Value(SPELL_CASTING_INTR, 17).Last());
+  ManSpellServices::SetGameTextDisplay(nullptr);
+  EXPECT_EQ(shown[0], 34);
+  EXPECT_EQ(shown[1], 17);
+  EXPECT_EQ(caster->GetSpellMarks().speedValue, 0.0f);
+  // Units out of view are skipped.
+  s->ApplyBroadcastEvent(b.Kill(BC_SPELL_EFFECT_KILL, 999, ~0ull).Last());
+  s->PlayAll();
+  SetSpellUnitServices(nullptr);
 }
 
 }  // namespace mantest

@@ -331,7 +331,7 @@ TEST_F(MoveControllerTest, AKeyMoveBlockedByACastAttacksTheEnemyTargetOnRelease)
   auto* player = Make<ManPlayer>(kObjManPlayer, 1, C(2), C(25));
   player->SetTargetId(55);
   NiPointer<USpellInstance> cast = new USpellInstance(1000100);
-  cast->SetPhase(USpellInstance::kRequested);
+  cast->SetState(USpellInstance::kRequested);
   player->SetCastInstance(cast);
   UnitMoveController& move = player->GetMoveController();
   move.SetMovingDirection(UnitMoveController::kKeyRight, 0);
@@ -377,14 +377,14 @@ TEST_F(MoveControllerTest, TrackersKeepTheSameTargetAndRespectCasts) {
   NiPointer<USpellManager> spells = new USpellManager;
   SetCurrentSpellManager(spells);
   NiPointer<USpellInstance> cast = new USpellInstance(1000100);
-  cast->SetPhase(USpellInstance::kRequested);
+  cast->SetState(USpellInstance::kRequested);
   player->SetCastInstance(cast);
   move.MoveByTracker(casting);
   EXPECT_EQ(move.GetTracker(), other);
   ASSERT_EQ(queued.size(), 1u);
   EXPECT_TRUE(casting->IsSame(queued[0]));
   // Winding up: the walk cancels the cast.
-  cast->SetPhase(USpellInstance::kWindUp);
+  cast->SetState(USpellInstance::kWindUp);
   move.MoveByTracker(casting);
   EXPECT_EQ(move.GetTracker(), casting);
   EXPECT_FALSE(player->HasCastInstance());

@@ -1,0 +1,36 @@
+// The running spells' view of the characters and entities the local player sees: positions,
+// the action layer, and the marks spells leave on characters and traps.
+#pragma once
+#include "GameSource/ZQGameLib/spells/SpellUnitServices.h"
+
+class ManSpellServices : public SpellUnitServices {
+public:
+  bool GetUnitPosition(uint64_t id, GePoint3& out) override;
+  bool IsKnownNpc(uint64_t id) override;
+  int32_t GetActionState(uint64_t id) override;
+  void SetActionState(uint64_t id, int32_t state) override;
+  void SetCasting(uint64_t id, bool casting) override;
+  void SetEngaged(uint64_t id) override;
+  void MarkKilled(uint64_t id) override;
+  void TriggerTrap(uint64_t trapId) override;
+  void MoveUnitTo(uint64_t id, const GePoint3& point, float seconds) override;
+  void SetPushed(uint64_t id, const GePoint3& point) override;
+  void SetSpeedValue(uint64_t id, float value) override;
+  void TurnToward(uint64_t id, const GePoint3& point) override;
+  void AddTotalDamage(uint64_t casterId, uint32_t spellId, int64_t amount) override;
+  void SetAttacker(uint64_t targetId, uint64_t attackerId) override;
+  void PlayHurtReaction(uint64_t targetId, uint64_t attackerId) override;
+  void SetShield(uint64_t targetId, int32_t shieldType, int32_t percent) override;
+  void ShowBuffState(uint64_t targetId, uint64_t buffMid, int32_t state) override;
+  float GetGroundHeight(float x, float y) override;
+  // The cast bar of the interface.
+  void BeginIntonate(uint64_t key, uint32_t milliseconds) override;
+  void CompleteIntonate(uint64_t key) override;
+  void BreakIntonate(uint64_t key) override;
+  // Through the installed game text display (none: nothing).
+  void ShowGameText(int32_t category, int32_t code) override;
+  static void SetGameTextDisplay(void (*display)(int32_t category, int32_t code));
+
+  // The process's instance, installed by the world while it lives.
+  static ManSpellServices& Instance();
+};
