@@ -10,7 +10,6 @@
 #include "GameSource/ZQGameLib/items/AxNameRules.h"
 #include "GameSource/ZQGameLib/items/ZQItemLinkData.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
-#include "engine/util/GeCodePage.h"
 #include "engine/util/GeLittleEndian.h"
 #include "ui/hypertext/GuiHypertextParser.h"
 
@@ -19,11 +18,12 @@ namespace {
 // Fields of link data: decimal numbers and texts, each followed by ",".
 class LinkDataWriter {
 public:
+  LinkDataWriter() { m_text.reserve(192); }
   template <class T>
   LinkDataWriter& Number(T value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    m_text.append(digits, end);
+    m_text.append(digits, size_t(end - digits));
     m_text += ',';
     return *this;
   }
@@ -162,9 +162,11 @@ std::string AxGetItemQualityStyleImpl(const ZQItem* item) {
 
 std::string FormatItemLinkTag(int32_t linkType, const std::string* kindName, std::string_view text, int32_t count,
                               std::string_view data, std::string_view style) {
-  std::string tag = "<superlink|type=";
+  std::string tag;
+  tag.reserve(48 + (kindName ? kindName->size() : 0) + text.size() + data.size() + style.size());
+  tag += "<superlink|type=";
   char digits[16];
-  tag.append(digits, std::to_chars(digits, digits + sizeof digits, linkType).ptr);
+  tag.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, linkType).ptr - digits));
   tag += "|text=[";
   if (kindName) {
     tag += '(';
@@ -174,14 +176,14 @@ std::string FormatItemLinkTag(int32_t linkType, const std::string* kindName, std
   tag.append(text);
   if (count >= 2) {
     tag += 'x';
-    tag.append(digits, std::to_chars(digits, digits + sizeof digits, count).ptr);
+    tag.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, count).ptr - digits));
   }
   tag += "]|data=";
   tag.append(data);
   tag += "|style=";
   tag.append(style);
   tag += '>';
-  if (!GuiCheckTagBrackets(ToWide(tag, GE_CP_GBK))) return std::string();
+  if (!GuiCheckTagBrackets(std::string_view(tag))) return std::string();
   return tag;
 }
 
