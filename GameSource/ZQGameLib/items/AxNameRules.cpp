@@ -20,7 +20,12 @@ bool PassesRule(const std::u16string& name, const char* extra) {
 }  // namespace
 
 bool CheckNameCharacters(const char* text, const char* extra) {
-  return text && PassesRule(ToWide(text, GE_CP_GBK), extra);
+  if (!text) return false;
+  // ASCII bytes are their own UTF-16 units: such names need no conversion.
+  const char* p = text;
+  while (*p > 0 && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9'))) ++p;
+  if (*p == '\0') return true;
+  return PassesRule(ToWide(text, GE_CP_GBK), extra);
 }
 
 bool AxCheckNameValidImpl(const char* name) { return CheckNameCharacters(name, nullptr); }
