@@ -213,17 +213,28 @@ void GuiHypertextParserServer::DispatchItems() {
   document->EndDocument();
 }
 
-bool GuiCheckTagBrackets(std::u16string_view text) {
+namespace {
+
+// '<' and '>' are never trail bytes of a code page 936 character, so narrow text is checked
+// byte by byte.
+template <class Ch>
+bool CheckTagBrackets(std::basic_string_view<Ch> text) {
   int64_t depth = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'<') {
-      if (i + 1 < text.size() && IsEscapeSecond(text[i + 1]))
+    if (text[i] == Ch('<')) {
+      if (i + 1 < text.size() && IsEscapeSecond(char16_t(text[i + 1])))
         ++i;
       else
         ++depth;
-    } else if (text[i] == u'>') {
+    } else if (text[i] == Ch('>')) {
       --depth;
     }
   }
   return depth == 0;
 }
+
+}  // namespace
+
+bool GuiCheckTagBrackets(std::u16string_view text) { return CheckTagBrackets(text); }
+
+bool GuiCheckTagBrackets(std::string_view gbkText) { return CheckTagBrackets(gbkText); }

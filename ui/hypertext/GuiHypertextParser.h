@@ -125,3 +125,5 @@ private:
 
 // True when the text's brackets balance (escape pairs do not count).
 bool GuiCheckTagBrackets(std::u16string_view text);
+// The same on code page 936 text.
+bool GuiCheckTagBrackets(std::string_view gbkText);

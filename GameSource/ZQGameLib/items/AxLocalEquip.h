@@ -116,6 +116,7 @@ public:
   int32_t GetEnhanceLevel() const override { return m_pro.enhance_level; }
   // The larger of the enhance-level count and valid_slot_num, capped at the template hole count.
   int32_t GetValidHole() const override;
+  std::string GetLinkData() const override;
 
   const NORMAL_EQUIP_PRO& GetPro() const { return m_pro; }
   const tagEQUIP_REPAIR_PRICE_RES* GetRepairRecord() const { return m_repair; }
@@ -192,6 +193,7 @@ public:
   int32_t GetAttributeLevel() const override;
   // Copies the attached-goods block when the block type is not 0.
   void SetExtraInfo(const CHAT_OBJ_COMMON& block) override;
+  std::string GetLinkData() const override;
 
   const SHIKIGAMI_EQUIP_PRO& GetPro() const { return m_pro; }
   const tagRES_SHIKIGAMI* GetShikigamiRecord() const { return m_shikigami; }

@@ -92,6 +92,7 @@ public:
   GeGoodsData(const GeGoodsData& other) = default;
   ZQItem* Clone() const override { return new GeGoodsData(*this); }
   int32_t GetCount() const override { return m_stackCount; }
+  std::string GetLinkData() const override;
   uint8_t GetUseCount() const { return m_useCount; }
 
 private:
@@ -118,6 +119,7 @@ public:
   explicit AxPositionGoods(const ITEM_PRO& record);
   AxPositionGoods(const AxPositionGoods& other) = default;
   ZQItem* Clone() const override { return new AxPositionGoods(*this); }
+  std::string GetLinkData() const override;
   const POSITION_GOODS_PRO& GetPro() const { return m_pro; }
   const tagMAP_CONFIG* GetMapRecord() const { return m_map; }
   // The map name of its map record; empty without one.
@@ -134,6 +136,7 @@ public:
   explicit GeDynamicItem(const ITEM_PRO& record);
   GeDynamicItem(const GeDynamicItem& other) = default;
   ZQItem* Clone() const override { return new GeDynamicItem(*this); }
+  std::string GetLinkData() const override;
   const DYNAMIC_GOODS_PRO& GetPro() const { return m_pro; }
   // {attribute name, value} pairs of its tooltip.
   const std::vector<std::pair<std::string, int32_t>>& GetTipsAttributes() const { return m_tips; }
@@ -151,6 +154,7 @@ public:
   explicit GeGemsData(int32_t tableId);
   GeGemsData(const GeGemsData& other) = default;
   ZQItem* Clone() const override { return new GeGemsData(*this); }
+  std::string GetLinkData() const override;
   const GEM_GOODS_PRO& GetGem() const { return m_gem; }
 
 private:
@@ -169,6 +173,7 @@ public:
   bool CanBeUsed() const override;
   bool CheckUseEffect() const override { return false; }
 
+  std::string GetLinkData() const override;
   const SKGM_GOODS_PRO& GetValues() const { return m_values; }
   const tagRES_SKGM_GOODS_CONFIG* GetGoodsRecord() const { return m_record; }
   const tagRES_SKGM_GOODS_INIT_ATTR* GetInitRecord() const { return m_init; }

@@ -30,6 +30,9 @@ public:
   // The mount record's level.
   int32_t GetUseLevel() const override;
   int32_t GetQuality() const override { return m_pro.color; }
+  std::string GetLinkData() const override;
+  // "[(kind)name]" forms, always link type 3; the empty text for a mount name that fails the check.
+  std::string BuildChatLink(int32_t count) const override;
   // The level reaches the mount record's level.
   bool CanBeUsed() const override;
 

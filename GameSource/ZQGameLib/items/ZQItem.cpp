@@ -53,8 +53,6 @@ bool ZQItem::IsQuestRequired() const {
   return g_hooks.isQuestRequired && g_hooks.isQuestRequired(m_tableId, m_kind);
 }
 
-std::string ZQItem::BuildChatLink(int32_t count) const { return std::string(); }
-
 bool ZQItem::IsKindOf(const NiClassTypeInfo& info) const {
   for (const NiClassTypeInfo* c = GetClassInfo(); c; c = c->GetBaseClass())
     if (c == &info) return true;

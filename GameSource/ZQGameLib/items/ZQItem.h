@@ -94,7 +94,8 @@ public:
   virtual bool HasTemplateFlagC() const = 0;
   virtual std::string GetLinkData() const = 0;
   virtual std::string GetChatLink() const { return BuildChatLink(1); }
-  // The chat link mark-up is built by the link code; items give the empty text here.
+  // The item's superlink tag with its name, count (from 2), link data and quality style; the
+  // empty text when the tag's brackets do not balance.
   virtual std::string BuildChatLink(int32_t count) const;
   virtual int32_t GetTimeLimit() const = 0;
   virtual void SetExtraInfo(const CHAT_OBJ_COMMON& block) {}

@@ -85,9 +85,13 @@ TEST(HypertextGrammar, ItemSourceRangesAndBuffers) {
 TEST(HypertextGrammar, CheckTagBrackets) {
   const std::vector<std::pair<std::u16string, bool>> cases = {
       {u"a<<b", true}, {u"<a>", true}, {u"><", true}, {u"a>b", false}, {u"<a", false},
-      {u"", true},     {u"<", false},  {u"<>", true}, {u"<<>", false},
+      {u"", true},     {u"<", false},  {u"<>", true}, {u"<<>", false}, {u"<\u4e85>", true}, {u"<<\u4e85>", false},
   };
-  for (const auto& [text, balanced] : cases) EXPECT_EQ(GuiCheckTagBrackets(text), balanced) << N(text);
+  for (const auto& [text, balanced] : cases) {
+    EXPECT_EQ(GuiCheckTagBrackets(text), balanced) << N(text);
+    // The narrow form on the same text in code page 936 (U+4E85 ends in the byte of "|").
+    EXPECT_EQ(GuiCheckTagBrackets(std::string_view(N(text))), balanced) << N(text);
+  }
 }
 
 TEST(HypertextServers, PoolHandsOutFreeServers) {

@@ -126,3 +126,25 @@ TEST_F(ChatSendTest, TheGamesAnswersToTheConversions) {
   ASSERT_EQ(scripts.Recorder().Calls("AxChat_AddContentToInputBox").size(), 1u);
   EXPECT_EQ(scripts.Recorder().Calls("AxChat_AddContentToInputBox")[0].args[0].text, "typed");
 }
+
+TEST_F(ChatSendTest, ItemLinksTravelAsItemObjects) {
+  InstallGameChatServices();
+  // Goods: one plain item object; soul-gem equipment: the item with its attached-goods block.
+  const std::string sk = "9,Ab,4,1,100,0,61,62,63,7,2,300,2,4,1,1,71,1,2,81,91,1,1,92,2,0,93,3,1,10,12,11,13,14,";
+  const std::string line = "a<superlink|type=3|text=[药水]|data=Cd,200,1,2,5,2,|style=Q3>b"
+                           "<superlink|type=2|text=[剑]|data=" + sk + "|style=Q1>";
+  auto request = std::make_unique<CHAT_REQ>();
+  std::memset(request.get(), 0, sizeof *request);
+  EXPECT_EQ(PackChatText(line.c_str(), *request), "a<chatobj>b<chatobj>");
+  ASSERT_EQ(Val(request->param_obj_num), 2);
+  const CHAT_OBJ& goods = request->param_obj_arr[0];
+  EXPECT_EQ(goods.obj_type, 1);
+  EXPECT_EQ(Val(goods.obj_data.item.item_type_id), 200u);
+  EXPECT_EQ(goods.obj_data.item.item_data.normal_goods.stack_count, 5);
+  const CHAT_OBJ& equip = request->param_obj_arr[1];
+  EXPECT_EQ(equip.obj_type, 35);
+  EXPECT_EQ(Val(equip.obj_data.sk_info.sk_item_info.item_guid), 0u);
+  EXPECT_EQ(Val(equip.obj_data.sk_info.sk_item_info.item_data.shikigami_equip.sk_id), 61u);
+  EXPECT_EQ(equip.obj_data.sk_info.sk_add_info.data[0], 1);  // the block's type
+  EXPECT_EQ(equip.obj_data.sk_info.sk_add_info.data[4 + 24], 93);  // the third goods id
+}
