@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
+#include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
 #include "GameSource/ZQGameLib/handlers/MoveHandlers.h"
@@ -204,7 +205,8 @@ void BindGameHandlers(NetSystem& net) {
   BindHeartBeatHandlers(net);
   BindSceneResourceHandlers(net);
   BindSceneEntryHandlers(net);
-  BindLoginAnswerHandlers(net);
+  BindLoginHandlers(net);
+  BindSceneNoticeHandlers(net);
   BindQuestSyncHandlers(net);
   BindMoveHandlers(net);
   BindHandlerRows(net);

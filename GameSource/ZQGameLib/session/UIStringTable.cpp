@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeLuaCall.h"
 #include "platform/win32/winuser.h"
 
@@ -29,8 +30,14 @@ void LoadUIStringTable(std::vector<std::string>& table) {
 
 }  // namespace
 
+std::string UIStringOf(int32_t index) {
+  const bool inside = g_table && index >= 0 && static_cast<size_t>(index) < g_table->size();
+  return inside ? (*g_table)[static_cast<size_t>(index)] : std::string("(null)");
+}
+
 void CreateUIStringTable() {
   g_table = std::make_unique<std::vector<std::string>>();
+  ZQUIManager::SetUIStringLookup(&UIStringOf);
   LoadUIStringTable(*g_table);
 }
 
