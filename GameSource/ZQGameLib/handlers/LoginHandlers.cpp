@@ -45,7 +45,8 @@ int32_t g_createWaitBox = 0;
 std::unique_ptr<LOGIN_WORLD_RSP> CopyRoleList() {
   auto list = std::make_unique<LOGIN_WORLD_RSP>();
   std::memcpy(list.get(), AxPlayerServerConfig::Instance()->GetRoleList(), sizeof *list);
-  list->actor_count = std::clamp(list->actor_count, 0, kMaxRoles);
+  const int32_t count = list->actor_count;
+  list->actor_count = std::clamp(count, 0, kMaxRoles);
   return list;
 }
 
@@ -191,9 +192,10 @@ void OnLoginWorldAnswer(const void* body, int length) {
   switch (answer->ret) {
     case 0: {
       ZQUIManager::DestroyLoadingBar();
-      const int32_t count = std::clamp(answer->actor_count, 0, kMaxRoles);
-      if (count != answer->actor_count)
-        LogLogin(GeFormat("LOGIN_MSGID_LOGIN_WORLD_RSP: role count %d taken as %d", answer->actor_count, count));
+      const int32_t received = answer->actor_count;
+      const int32_t count = std::clamp(received, 0, kMaxRoles);
+      if (count != received)
+        LogLogin(GeFormat("LOGIN_MSGID_LOGIN_WORLD_RSP: role count %d taken as %d", received, count));
       answer->actor_count = count;
       StoreRoleList(*answer);
       RequestProcedureChange(count > 0 ? 1 : 2);

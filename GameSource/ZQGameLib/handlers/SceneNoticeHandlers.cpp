@@ -20,8 +20,9 @@
 
 namespace {
 
+// Arguments by value: record fields are packed and may not be bound to references.
 template <class... A>
-void Fire(const char* name, const A&... args) {
+void Fire(const char* name, A... args) {
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, name, args...);
 }
 
@@ -34,6 +35,12 @@ std::unique_ptr<T> Record(const void* body, int length) {
 }
 
 GeBaseInfoData* MainBaseInfo() { return FindBaseInfoData(GetMainPlayerId()); }
+
+// The main player's mission record; null without a main player.
+GeDailyMissionData* MainMissions() {
+  const uint64_t id = GetMainPlayerId();
+  return id ? GetOrCreateDailyMissionData(id) : nullptr;
+}
 
 void StoreFriendsReturn(GeBaseInfoData& base, const FRIENDS_RETURN_ACTIVITY_CLIENT_DATA& data) {
   base.SetLostType(static_cast<int32_t>(data.lost_type));
@@ -132,7 +139,7 @@ void On_SCENE_MSGID_ONLINE_STATUS_NOTIFY(const void* body, int length) {
 
 void On_SCENE_MSGID_ACTOR_DAILY_MISSION_SYNC(const void* body, int length) {
   const auto record = Record<ACTOR_DAILY_MISSION_SYNC>(body, length);
-  GeDailyMissionData* missions = GetOrCreateDailyMissionData(GetMainPlayerId());
+  GeDailyMissionData* missions = MainMissions();
   if (!missions) return;
   const uint32_t id = uint32_t(int32_t(record->id));
   missions->SetState(id, record->unit.state);
@@ -143,7 +150,7 @@ void On_SCENE_MSGID_ACTOR_DAILY_MISSION_SYNC(const void* body, int length) {
 
 void On_SCENE_MSGID_ACTOR_DAILY_MISSION_SYNC_COMMON(const void* body, int length) {
   const auto record = Record<ACTOR_DAILY_MISSION_SYNC_COMMON>(body, length);
-  GeDailyMissionData* missions = GetOrCreateDailyMissionData(GetMainPlayerId());
+  GeDailyMissionData* missions = MainMissions();
   if (!missions) return;
   for (const DAILY_MISSION_UNIT& unit : record->units) {
     const uint32_t id = uint32_t(int32_t(unit.id));
@@ -156,7 +163,7 @@ void On_SCENE_MSGID_ACTOR_DAILY_MISSION_SYNC_COMMON(const void* body, int length
 void On_SCENE_MSGID_ACTOR_DAILY_MISSION_SYNC_CUSTOM(const void* body, int length) {
   const NetMsgBody b(body, length);
   const auto record = Record<ACTOR_DAILY_MISSION_SYNC_CUSTOM>(body, length);
-  GeDailyMissionData* missions = GetOrCreateDailyMissionData(GetMainPlayerId());
+  GeDailyMissionData* missions = MainMissions();
   if (!missions) return;
   const size_t count = b.Count(uint32_t(record->custom_data_num), std::size(record->custom_data),
                                offsetof(ACTOR_DAILY_MISSION_SYNC_CUSTOM, custom_data), sizeof(DAILY_MISSION_CUSTOM_ENTRY));
@@ -273,6 +280,21 @@ void On_SCENE_MSGID_SHAKE_EARTH(const void*, int) {
   if (ManPlayer* player = GetMainPlayer()) player->PlayCinematic("SJT_Boss_Shake.cmt", 0);
 }
 
+void On_SCENE_MSGID_NPC_TALK_RSP(const void* body, int length) {
+  ManPlayer* player = GetMainPlayer();
+  const NetMsgBody b(body, length);
+  if (!player || b.I32(offsetof(NPC_TALK_RSP, ret)) != 0) return;
+  const uint64_t npc = b.U64(offsetof(NPC_TALK_RSP, npc_rid));
+  if (ZQUILayer_Main* main = ZQUIManager::GetMainLayer()) {
+    main->SetShopNpc(npc);
+    main->SetQuestNpc(npc);
+    main->SetCapitolNpc(npc);
+  }
+  if (ZQQuestUIManager* quests = GetQuestUIManager()) quests->OnNpcTalk(npc);
+  player->GetMoveController().StopMove();
+  player->ChangeState(1, 8);
+}
+
 void On_SCENE_MSGID_ACTOR_BADGE_INFO_SYNC(const void* body, int length) {
   GeBaseInfoData* base = MainBaseInfo();
   if (!base) return;
@@ -336,6 +358,7 @@ void BindSceneNoticeHandlers(NetSystem& net) {
   net.BindHandler(b, SC_MSGID_GENERIC_GSC_RSP, &On_SC_MSGID_GENERIC_GSC_RSP);
   net.BindHandler(b, CONSOLE_MSGID_SCRIPT_RSP, &On_CONSOLE_MSGID_SCRIPT_RSP);
   net.BindHandler(b, SCENE_MSGID_SHAKE_EARTH, &On_SCENE_MSGID_SHAKE_EARTH);
+  net.BindHandler(b, SCENE_MSGID_NPC_TALK_RSP, &On_SCENE_MSGID_NPC_TALK_RSP);
   net.BindHandler(b, SCENE_MSGID_ACTOR_BADGE_INFO_SYNC, &On_SCENE_MSGID_ACTOR_BADGE_INFO_SYNC);
   net.BindHandler(b, SCENE_MSGID_EQUIP_REMOLD_EXP_SYNC, &On_SCENE_MSGID_EQUIP_REMOLD_EXP_SYNC);
   net.BindHandler(b, SCENE_MSGID_EQUIP_REMOLD_PRODUCT_SYNC, &On_SCENE_MSGID_EQUIP_REMOLD_PRODUCT_SYNC);

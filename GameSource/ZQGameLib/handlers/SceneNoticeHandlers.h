@@ -60,6 +60,7 @@ void On_CONSOLE_MSGID_SCRIPT_RSP(const void* body, int length);
 void On_SCENE_MSGID_SVR_INFO_SYNC(const void* body, int length);
 void On_SCENE_MSGID_GTS_INSTANCE_INFO_SYNC(const void* body, int length);
 void On_SCENE_MSGID_SHAKE_EARTH(const void* body, int length);
+void On_SCENE_MSGID_NPC_TALK_RSP(const void* body, int length);
 void On_SCENE_MSGID_ACTOR_BADGE_INFO_SYNC(const void* body, int length);
 void On_SCENE_MSGID_EQUIP_REMOLD_EXP_SYNC(const void* body, int length);
 void On_SCENE_MSGID_EQUIP_REMOLD_PRODUCT_SYNC(const void* body, int length);

@@ -27,8 +27,18 @@ public:
   int32_t HandleLoot(uint8_t kind, int32_t a, int32_t b, uint64_t id) { return 0; }
   void HideCastBar() { ++m_castBarHides; }
   int32_t GetCastBarHides() const { return m_castBarHides; }
+  // The current NPC of the shop (panel 17), quest (panel 6) and capitol panels (least forms).
+  void SetShopNpc(uint64_t id) { m_shopNpc = id; }
+  void SetQuestNpc(uint64_t id) { m_questNpc = id; }
+  void SetCapitolNpc(uint64_t id) { m_capitolNpc = id; }
+  uint64_t GetShopNpc() const { return m_shopNpc; }
+  uint64_t GetQuestNpc() const { return m_questNpc; }
+  uint64_t GetCapitolNpc() const { return m_capitolNpc; }
 
 private:
+  uint64_t m_shopNpc = 0;
+  uint64_t m_questNpc = 0;
+  uint64_t m_capitolNpc = 0;
   int32_t m_reviveSeconds = -1;
   int32_t m_castBarHides = 0;
 };

@@ -230,7 +230,9 @@ TEST(LoginHandlers, LoginRequestCarriesTheSignatureAndPutsThePresence) {
     EXPECT_EQ(request.user_id, 4711u);
     EXPECT_EQ(request.client_is_micro, 1);
     EXPECT_EQ(request.signature_len, c.length);
-    if (c.data) EXPECT_EQ(0, std::memcmp(request.signature, c.data, c.length));
+    if (c.data) {
+      EXPECT_EQ(0, std::memcmp(request.signature, c.data, c.length));
+    }
     EXPECT_EQ(CurrentAccountNumber(), 4711u);
     ASSERT_EQ(count(), 1);
     RsRecord put{};
