@@ -124,6 +124,7 @@ int32_t ZQUIManager::ShowMessageBoxById(int32_t index, int32_t buttons) {
   box.buttons = buttons;
   box.text = g_uiStringLookup ? g_uiStringLookup(index) : std::string("(null)");
   g_logUI.Write(100, GeFormat("message box %d: %s", index, box.text.c_str()).c_str());
+  MessageBoxA(nullptr, box.text.c_str(), "", MB_OK);
   g_openBoxes.push_back(box);
   return box.handle;
 }
