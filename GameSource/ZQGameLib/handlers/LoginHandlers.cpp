@@ -214,6 +214,7 @@ void OnLoginWorldAnswer(const void* body, int length) {
 void On_LOGIN_MSGID_CREATE_ACTOR_RSP(const void* body, int length) {
   ZQUIManager::AnswerMessageBox(g_createWaitBox, 0);
   g_createWaitBox = 0;
+  if (!body || length <= 0) return;
   auto answer = std::make_unique<CREATE_ACTOR_RSP>();
   NetMsgBody(body, length).Copy(0, answer.get(), sizeof *answer);
   if (answer->ret != 0) {

@@ -283,6 +283,10 @@ TEST(LoginHandlers, RolesAreCreatedDeletedAndRenamed) {
   EXPECT_EQ(LoginFixture::Stored().actor[1].actor_model.gender, 2);
   EXPECT_EQ(g_procedures, std::vector<int>{1});
 
+  // An empty answer closes the box and lists nothing.
+  On_LOGIN_MSGID_CREATE_ACTOR_RSP(created.get(), 0);
+  EXPECT_EQ(LoginFixture::StoredIds().size(), 2u);
+
   // Eight roles held: no ninth entry is written, the bytes behind the list stay.
   LoginFixture::StoreRoles(8);
   const LOGIN_WORLD_RSP before = LoginFixture::Stored();
