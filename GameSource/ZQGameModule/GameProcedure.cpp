@@ -322,6 +322,9 @@ void ChangeProcedure(int index) {
   }
 }
 
+// The handlers below the game module switch procedures through the session.
+[[maybe_unused]] const bool g_procedureChangerSet = (SetProcedureChanger(&ChangeProcedure), true);
+
 void FireProcedureChanged(int index) { GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "ProcedureChanged", index); }
 
 void FireAppLostFocus() { GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "AppLostFocus"); }

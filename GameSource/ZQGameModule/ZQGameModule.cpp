@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/handlers/MallHandlers.h"
+#include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ListSyncHandlers.h"
 #include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
@@ -210,7 +211,8 @@ void BindGameHandlers(NetSystem& net) {
   BindSceneResourceHandlers(net);
   BindMallHandlers(net);
   BindSceneEntryHandlers(net);
-  BindLoginAnswerHandlers(net);
+  BindLoginHandlers(net);
+  BindSceneNoticeHandlers(net);
   BindQuestSyncHandlers(net);
   BindMoveHandlers(net);
   BindListSyncHandlers(net);

@@ -36,6 +36,15 @@ public:
   void Update(float seconds);
   void OnCounterChanged(int32_t questId, int32_t index);
   void RefreshDescList();
+  // Opens the NPC's function menu (least form: the NPC is kept).
+  void OnNpcTalk(uint64_t npcId) {
+    TraceGameCall("ZQQuestUIManager::OnNpcTalk");
+    m_talkNpc = npcId;
+  }
+  uint64_t GetTalkNpc() const { return m_talkNpc; }
+
+private:
+  uint64_t m_talkNpc = 0;
 };
 
 // The team-mates' quest lists (least form).

@@ -1,6 +1,8 @@
 #include "GameSource/ZQGameLib/session/AxGeneralStateSystem.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "engine/modules/GeLuaCall.h"
@@ -165,6 +167,30 @@ void AxAcceleratorSupport::Load(const uint8_t* bytes, size_t length) {
     }
     m_records.push_back(r);
   }
+}
+
+AxEquipRemoldSupport& AxEquipRemoldSupport::Instance() {
+  static AxEquipRemoldSupport instance;
+  return instance;
+}
+
+void AxEquipRemoldSupport::OnProductSync(const void* body, size_t length) {
+  const auto* bytes = static_cast<const uint8_t*>(body);
+  m_product.assign(bytes, bytes ? bytes + length : bytes);
+  ++m_productSyncs;
+}
+
+void AxEquipRemoldSupport::OnAckRsp(const void* body, size_t length) {
+  const auto* bytes = static_cast<const uint8_t*>(body);
+  m_ack.assign(bytes, bytes ? bytes + length : bytes);
+  ++m_acks;
+}
+
+void AxAcceleratorSupport::ApplyAccountSettings(const void* body, size_t length) {
+  if (!body) return;
+  std::memset(m_accountSettings, 0, sizeof m_accountSettings);
+  std::memcpy(m_accountSettings, body, std::min(length, sizeof m_accountSettings));
+  m_hasAccountSettings = true;
 }
 
 std::vector<uint8_t> AxAcceleratorSupport::Save() const {

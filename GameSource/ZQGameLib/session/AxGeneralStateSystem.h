@@ -99,6 +99,24 @@ private:
   std::map<int32_t, std::unique_ptr<AxGeneralState>> m_states;
 };
 
+// The equipment remould's server answers (least form: the last product and acknowledgement
+// records kept with their counts). Made on first use, destroyed at exit.
+class AxEquipRemoldSupport {
+public:
+  static AxEquipRemoldSupport& Instance();
+  void OnProductSync(const void* body, size_t length);
+  void OnAckRsp(const void* body, size_t length);
+  int32_t GetProductSyncCount() const { return m_productSyncs; }
+  int32_t GetAckCount() const { return m_acks; }
+
+private:
+  AxEquipRemoldSupport() = default;
+  std::vector<uint8_t> m_product;
+  std::vector<uint8_t> m_ack;
+  int32_t m_productSyncs = 0;
+  int32_t m_acks = 0;
+};
+
 // The script functions; nothing outside the world (IsInGenerateState answers false).
 void GenerateStateEnter(int32_t id, float duration);
 void GenerateStateLeave(int32_t id);
@@ -129,7 +147,16 @@ public:
   std::vector<uint8_t> Save() const;
   void Clear() { m_records.clear(); }
 
+  // The account's key settings block of the server (UISET_ACCOUNT: count, 100 four-byte items,
+  // the saved flag), kept as received; a short body is zero-filled.
+  static constexpr size_t kAccountSettingsSize = 408;
+  void ApplyAccountSettings(const void* body, size_t length);
+  const uint8_t* GetAccountSettings() const { return m_accountSettings; }
+  bool HasAccountSettings() const { return m_hasAccountSettings; }
+
 private:
   AxAcceleratorSupport() = default;
   std::vector<AxAcceleratorRecord> m_records;
+  uint8_t m_accountSettings[kAccountSettingsSize] = {};
+  bool m_hasAccountSettings = false;
 };

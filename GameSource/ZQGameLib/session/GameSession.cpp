@@ -56,6 +56,15 @@ AxMapLogic* CurrentSessionMapLogic() {
 int GetCurProcedureIndex() { return g_curProcedureIndex; }
 void SetCurProcedureIndex(int index) { g_curProcedureIndex = index; }
 bool IsMainProcedureCurrent() { return g_curProcedureIndex == 3; }
+
+namespace {
+void (*g_procedureChanger)(int) = nullptr;
+}  // namespace
+
+void SetProcedureChanger(void (*change)(int index)) { g_procedureChanger = change; }
+void RequestProcedureChange(int index) {
+  if (g_procedureChanger) g_procedureChanger(index);
+}
 int GetMainOperatingMode() { return g_mainOperatingMode; }
 void SetMainOperatingMode(int mode) { g_mainOperatingMode = mode; }
 void ResetMainOperatingMode() { g_mainOperatingMode = 0; }

@@ -22,6 +22,10 @@ void SetCurProcedureIndex(int index);
 
 // True while procedure 3 (main) is the current one.
 bool IsMainProcedureCurrent();
+// The game module's procedure switch, registered by it; RequestProcedureChange does nothing
+// without one.
+void SetProcedureChanger(void (*change)(int index));
+void RequestProcedureChange(int index);
 // After the scene has loaded a map while the main procedure is current: the world's map logic
 // (created by the first map, kept over map changes, deleted on leaving) reads or builds the
 // map's walk cache, then its logic files. Nothing without a world.

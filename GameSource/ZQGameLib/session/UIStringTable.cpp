@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "GameSource/ZQGameLib/items/AxTipsServices.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeLuaCall.h"
 #include "platform/win32/winuser.h"
 
@@ -30,10 +31,16 @@ void LoadUIStringTable(std::vector<std::string>& table) {
 
 }  // namespace
 
+std::string UIStringOf(int32_t index) {
+  const bool inside = g_table && index >= 0 && static_cast<size_t>(index) < g_table->size();
+  return inside ? (*g_table)[static_cast<size_t>(index)] : std::string("(null)");
+}
+
 void CreateUIStringTable() {
   g_table = std::make_unique<std::vector<std::string>>();
   // The client string list the item texts read.
   SetClientStringSource(&GetUIStringTable);
+  ZQUIManager::SetUIStringLookup(&UIStringOf);
   LoadUIStringTable(*g_table);
 }
 

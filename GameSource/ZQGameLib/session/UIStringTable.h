@@ -1,6 +1,7 @@
 // The interface string table: the 211 texts of the scripts' "UIRes.lua" copied into native memory
 // at start-up ("GetStringTableSize", then "LoadStringTables"(index) for each entry).
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,3 +13,5 @@ void CreateUIStringTable();
 void DestroyUIStringTable();
 // The table, or null before creation and after destruction.
 const std::vector<std::string>* GetUIStringTable();
+// An entry's text; "(null)" outside the table or without one.
+std::string UIStringOf(int32_t index);

@@ -5,6 +5,8 @@
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "net/NetSystem.h"
+#include "zqproto.h"
 
 namespace {
 AxCbeSystem* g_cbeSystem = nullptr;
@@ -57,8 +59,16 @@ SignupSystem* GetSignupSystem() {
 }
 
 void AxActivityManager::RequestActivityStatus() { TraceGameCall("AxActivityManager::RequestActivityStatus"); }
+void AxActivityManager::OnLoginWorldRsp() {
+  if (m_requested) return;
+  Clear();
+  const uint8_t reserve = 0;
+  m_requested = SendNetMessage(ACTIVITY_MSGID_STATUS_REQ, &reserve, 1);
+}
+
 void AxActivityManager::Clear() {
   TraceGameCall("AxActivityManager::Clear");
+  m_requested = false;
   m_known = false;
   m_states.clear();
 }
@@ -81,6 +91,17 @@ bool AxActivityManager::IsActivityGroupOpened(int32_t groupId) const {
   for (const tagRES_ACTIVITY_CFG* row : table->GetGroup(groupId))
     if (IsActivityOpened(row->id)) return true;
   return false;
+}
+
+AxOtherPlayerInfoProvider& AxOtherPlayerInfoProvider::Instance() {
+  static AxOtherPlayerInfoProvider instance;
+  return instance;
+}
+
+void AxOtherPlayerInfoProvider::OnWatchActorInfoRsp(const void* body, size_t length) {
+  const auto* bytes = static_cast<const uint8_t*>(body);
+  m_last.assign(bytes, bytes ? bytes + length : bytes);
+  ++m_answers;
 }
 
 AxActivityManager* GetActivityManager() {

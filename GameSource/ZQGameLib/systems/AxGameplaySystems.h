@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "GameSource/ZQGameLib/session/AxGameSystem.h"
 #include "base/GeTypes.h"
@@ -63,6 +64,10 @@ class AxGMCmdHandler : public NiRefObject {};
 class AxActivityManager {
 public:
   void RequestActivityStatus();
+  // The login answer: the first time (until Clear), the states are forgotten and requested with
+  // ACTIVITY_MSGID_STATUS_REQ.
+  void OnLoginWorldRsp();
+  bool IsStatusRequested() const { return m_requested; }
   // Forgets the states.
   void Clear();
   // Stores an activity's open flag; the states count as arrived from then on.
@@ -75,9 +80,24 @@ public:
 
 private:
   bool m_known = false;
+  bool m_requested = false;
   std::map<int32_t, bool> m_states;
 };
 AxActivityManager* GetActivityManager();
+
+// Other players' shown information (least form: the watch answers are counted and the last one
+// kept). Made on first use, destroyed at exit.
+class AxOtherPlayerInfoProvider {
+public:
+  static AxOtherPlayerInfoProvider& Instance();
+  void OnWatchActorInfoRsp(const void* body, size_t length);
+  int32_t GetWatchAnswerCount() const { return m_answers; }
+
+private:
+  AxOtherPlayerInfoProvider() = default;
+  std::vector<uint8_t> m_last;
+  int32_t m_answers = 0;
+};
 
 // Gameplay ids 1 to 10, each on or off.
 class AxGameplayManager {

@@ -95,6 +95,9 @@ public:
   void SetGameplayValues(const uint8_t* list, size_t length);
   void SetLegionId(uint64_t id);                  // no count
   void SetLostType(int32_t value) { m_lostType = value; }
+  // The returning-friend days the server counted (its notices store them).
+  void SetReturnedDays(uint32_t days) { m_returnedDays = days; }
+  uint32_t GetReturnedDays() const { return m_returnedDays; }
   void SetReturnValue(int32_t value) { m_returnValue = value; }
   void SetShieldRate(int32_t value, uint32_t kind);  // kinds 0 to 2; +1
   void SetMaxShield(int32_t value, uint32_t kind);   // kinds 0 to 2; +1
@@ -309,6 +312,7 @@ private:
   uint64_t m_legionId = 0;
   uint64_t m_onceRewardBits = 0;
   int32_t m_lostType = -1;
+  uint32_t m_returnedDays = 0;
   int32_t m_returnValue = 0;
   int32_t m_maxShields[kShieldKinds] = {};
   int32_t m_shieldRates[kShieldKinds] = {};

@@ -427,6 +427,7 @@ const GeDailyMissionData::Entry* GeDailyMissionData::Find(uint32_t id) const {
 
 namespace {
 bool IsMissionValueIndex(int32_t index) { return index >= 0 && index < GeDailyMissionData::kValueCount; }
+bool IsMissionTempIndex(int32_t index) { return index >= 0 && index < GeDailyMissionData::kTempValueCount; }
 }  // namespace
 
 void GeDailyMissionData::SetState(uint32_t id, uint8_t state) {
@@ -453,9 +454,9 @@ int32_t GeDailyMissionData::GetValue(uint32_t id, int32_t index) const {
 }
 void GeDailyMissionData::SetTempValue(uint32_t id, int32_t index, int32_t value) {
   Entry* e = Find(id);
-  if (e && IsMissionValueIndex(index)) e->tempValues[index] = value;
+  if (e && IsMissionTempIndex(index)) e->tempValues[index] = value;
 }
 int32_t GeDailyMissionData::GetTempValue(uint32_t id, int32_t index) const {
   const Entry* e = Find(id);
-  return e && IsMissionValueIndex(index) ? e->tempValues[index] : 0;
+  return e && IsMissionTempIndex(index) ? e->tempValues[index] : 0;
 }

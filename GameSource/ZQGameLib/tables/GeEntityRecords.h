@@ -367,6 +367,7 @@ private:
 class GeDailyMissionData : public GeData {
 public:
   static constexpr int32_t kValueCount = 8;
+  static constexpr int32_t kTempValueCount = 16;
 
   void AddMission(uint32_t id) { m_missions.try_emplace(id); }
   bool HasMission(uint32_t id) const { return m_missions.count(id) != 0; }
@@ -384,7 +385,7 @@ private:
     uint8_t state = 0;
     uint32_t lastJoinTime = 0;
     int32_t values[kValueCount] = {};
-    int32_t tempValues[kValueCount] = {};
+    int32_t tempValues[kTempValueCount] = {};
   };
   Entry* Find(uint32_t id);
   const Entry* Find(uint32_t id) const;

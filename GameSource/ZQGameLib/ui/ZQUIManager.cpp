@@ -80,6 +80,82 @@ void ReleaseLayer(int layer) {
 
 }  // namespace
 
+namespace {
+
+std::string (*g_uiStringLookup)(int32_t) = nullptr;
+std::vector<ZQUIManager::MessageBoxRecord> g_openBoxes;
+int32_t g_nextBoxHandle = 1;
+int32_t g_loginFails = 0;
+int32_t g_lastLoginFailCode = 0;
+std::string g_lastLoginFailText;
+int32_t g_formCloses = 0;
+int32_t g_roleViewRefreshes = 0;
+std::string g_lastRenamedRole;
+std::string g_lastBroadcast;
+
+}  // namespace
+
+void AxShowServerBroadcastImpl(const char* text) {
+  if (!text) return;
+  g_lastBroadcast = text;
+  g_logUI.Write(100, GeFormat("broadcast: %s", text).c_str());
+}
+
+std::string LastServerBroadcast() { return g_lastBroadcast; }
+
+void ZQUIManager::ShowLoginFail(int32_t code, const std::string& detail) {
+  ++g_loginFails;
+  g_lastLoginFailCode = code;
+  g_lastLoginFailText = detail;
+  g_logUI.Write(100, GeFormat("login failed (%d) %s", code, detail.c_str()).c_str());
+}
+
+int32_t ZQUIManager::GetLoginFailCount() { return g_loginFails; }
+int32_t ZQUIManager::GetLastLoginFailCode() { return g_lastLoginFailCode; }
+std::string ZQUIManager::GetLastLoginFailText() { return g_lastLoginFailText; }
+
+void ZQUIManager::SetUIStringLookup(std::string (*lookup)(int32_t index)) { g_uiStringLookup = lookup; }
+
+int32_t ZQUIManager::ShowMessageBoxById(int32_t index, int32_t buttons) {
+  MessageBoxRecord box;
+  box.handle = g_nextBoxHandle++;
+  if (g_nextBoxHandle <= 0) g_nextBoxHandle = 1;
+  box.index = index;
+  box.buttons = buttons;
+  box.text = g_uiStringLookup ? g_uiStringLookup(index) : std::string("(null)");
+  g_logUI.Write(100, GeFormat("message box %d: %s", index, box.text.c_str()).c_str());
+  MessageBoxA(nullptr, box.text.c_str(), "", MB_OK);
+  g_openBoxes.push_back(box);
+  return box.handle;
+}
+
+void ZQUIManager::AnswerMessageBox(int32_t handle, int32_t) {
+  const auto it = std::find_if(g_openBoxes.begin(), g_openBoxes.end(),
+                               [handle](const MessageBoxRecord& b) { return b.handle == handle; });
+  if (it != g_openBoxes.end()) g_openBoxes.erase(it);
+}
+
+const std::vector<ZQUIManager::MessageBoxRecord>& ZQUIManager::GetOpenMessageBoxes() { return g_openBoxes; }
+void ZQUIManager::CloseAllMessageBoxes() { g_openBoxes.clear(); }
+
+void ZQUIManager::CloseOpenForms() { ++g_formCloses; }
+int32_t ZQUIManager::GetCloseOpenFormsCount() { return g_formCloses; }
+
+bool ZQUIManager::RefreshRoleView() {
+  if (g_layer != 1) return false;
+  ++g_roleViewRefreshes;
+  return true;
+}
+
+bool ZQUIManager::RenameRole(uint64_t, const std::string& name) {
+  if (g_layer != 1) return false;
+  g_lastRenamedRole = name;
+  return true;
+}
+
+int32_t ZQUIManager::GetRoleViewRefreshCount() { return g_roleViewRefreshes; }
+std::string ZQUIManager::GetLastRenamedRole() { return g_lastRenamedRole; }
+
 void ZQUIManager::ShowDisconnectPrompt() {
   if (g_disconnectPromptShown) return;
   g_disconnectPromptShown = true;

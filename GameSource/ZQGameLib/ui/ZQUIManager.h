@@ -27,8 +27,18 @@ public:
   int32_t HandleLoot(uint8_t kind, int32_t a, int32_t b, uint64_t id) { return 0; }
   void HideCastBar() { ++m_castBarHides; }
   int32_t GetCastBarHides() const { return m_castBarHides; }
+  // The current NPC of the shop (panel 17), quest (panel 6) and capitol panels (least forms).
+  void SetShopNpc(uint64_t id) { m_shopNpc = id; }
+  void SetQuestNpc(uint64_t id) { m_questNpc = id; }
+  void SetCapitolNpc(uint64_t id) { m_capitolNpc = id; }
+  uint64_t GetShopNpc() const { return m_shopNpc; }
+  uint64_t GetQuestNpc() const { return m_questNpc; }
+  uint64_t GetCapitolNpc() const { return m_capitolNpc; }
 
 private:
+  uint64_t m_shopNpc = 0;
+  uint64_t m_questNpc = 0;
+  uint64_t m_capitolNpc = 0;
   int32_t m_reviveSeconds = -1;
   int32_t m_castBarHides = 0;
 };
@@ -98,6 +108,38 @@ public:
   static bool IsLoadingScreenShown();
   static const std::vector<int>& GetLoadingScreenSteps();
 
+  // ---- login boxes (least forms: each shown text goes to the "UI" log channel, boxes are kept
+  // as open records until answered)
+  // The login failure of the code with its detail text (may be empty).
+  static void ShowLoginFail(int32_t code, const std::string& detail);
+  static int32_t GetLoginFailCount();
+  static int32_t GetLastLoginFailCode();
+  static std::string GetLastLoginFailText();
+  // A box with the UI string-table text of index ("(null)" outside the table); buttons 0 none,
+  // 1 OK. Returns its handle (never 0).
+  static int32_t ShowMessageBoxById(int32_t index, int32_t buttons);
+  // Closes the box of the handle with the answer; an unknown handle does nothing.
+  static void AnswerMessageBox(int32_t handle, int32_t answer);
+  struct MessageBoxRecord {
+    int32_t handle = 0;
+    int32_t index = 0;
+    int32_t buttons = 0;
+    std::string text;
+  };
+  static const std::vector<MessageBoxRecord>& GetOpenMessageBoxes();
+  static void CloseAllMessageBoxes();
+  // The UI string table's text of an index, registered by the table's owner.
+  static void SetUIStringLookup(std::string (*lookup)(int32_t index));
+  // Closes the interface's open forms (least form: counted).
+  static void CloseOpenForms();
+  static int32_t GetCloseOpenFormsCount();
+  // The selection layer (current layer 1): its role view is redrawn, a role renamed (least
+  // forms: counted and kept). False while the selection layer is not current.
+  static bool RefreshRoleView();
+  static bool RenameRole(uint64_t id, const std::string& name);
+  static int32_t GetRoleViewRefreshCount();
+  static std::string GetLastRenamedRole();
+
   // The main layer's NPC list panel (its map id) and the shop panel's buy-back list (least forms).
   static void SetNpcListMap(int32_t mapId);
   static int32_t GetNpcListMap();
@@ -111,6 +153,10 @@ public:
   static void Destroy();
   static ZQAutoSpellHolder* Get();
 };
+
+// Shows a server broadcast (least form: the text on the "UI" log channel, kept as the last one).
+void AxShowServerBroadcastImpl(const char* text);
+std::string LastServerBroadcast();
 
 // Switches the main window's input method on or off (only a change acts).
 void EnableIme(bool on);

@@ -28,6 +28,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
+#include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/config/PathManager.h"
@@ -868,7 +869,8 @@ TEST_F(MainProcedureTest, LoginAnswersSteerTheProceduresAndKeepTheRole) {
   const Case cases[] = {
       {"one role", 0, 1, int(sizeof answer), "changed 1"},
       {"no role", 0, 0, int(sizeof answer), "changed 2"},
-      {"short body", 0, 1, int(sizeof answer) - 1, nullptr},
+      {"short body: the missing bytes read as zero", 0, 1, int(sizeof answer) - 1, "changed 1"},
+      {"empty body", 0, 1, 0, nullptr},
       {"refused", -50030, 1, int(sizeof answer), nullptr},
   };
   for (const Case& c : cases) {
@@ -900,9 +902,8 @@ TEST_F(MainProcedureTest, LoginAnswersSteerTheProceduresAndKeepTheRole) {
   GetEnterWorldValues().roleId = 7;
   On_LOGIN_MSGID_ENTER_GAME_RSP(&enter, int(sizeof enter));
   EXPECT_EQ(GetEnterWorldValues().roleId, 7u);
-  On_LOGIN_MSGID_ENTER_GAME_RSP(&enter, int(sizeof enter) - 1);
   enter.ret = 0;
-  On_LOGIN_MSGID_ENTER_GAME_RSP(&enter, int(sizeof enter) - 1);
+  On_LOGIN_MSGID_ENTER_GAME_RSP(&enter, 0);
   EXPECT_EQ(GetEnterWorldValues().roleId, 7u);
   On_LOGIN_MSGID_ENTER_GAME_RSP(&enter, int(sizeof enter));
   EXPECT_EQ(GetEnterWorldValues().roleId, 0x55667788ull);

@@ -4,10 +4,10 @@
 // (40) gets the time set-up (8031) and the login answer (51) with the sample account's one role;
 // some seconds later the enter-game answer (111) for that role and the enter-scene answer (2001)
 // with its map and position follow; a second later the quest information (7381) with the role's
-// one accepted quest. With the world entered it announces the digest of the mall archive the
-// build wrote ("Server/mall.zip" under the working folder: the sample data folder) and sends the
-// archive when the client asks for it (14952). Every message received is logged. Runs until
-// SIGTERM/SIGINT.
+// one accepted quest and a common failure notice (2173) with a code of the sample game texts.
+// With the world entered it announces the digest of the mall archive the build wrote
+// ("Server/mall.zip" under the working folder: the sample data folder) and sends the archive when
+// the client asks for it (14952). Every message received is logged. Runs until SIGTERM/SIGINT.
 //
 //   sample_server <launch file> [seconds before entering the world, default 6]
 #include <algorithm>
@@ -46,6 +46,7 @@ constexpr int32_t kMap = 1001;  // the sample world
 constexpr int32_t kPosition = 3328;
 constexpr int32_t kQuestId = 1;      // the role's one accepted quest, the sample quest table's one quest
 constexpr double kQuestDelay = 1.0;  // seconds from entering the world to the quest information
+constexpr int32_t kFailTipsCode = -2001;  // a code of the sample game texts (table 114)
 // "墨客" in GBK.
 constexpr char kRoleName[] = "\xC4\xAB\xBF\xCD";
 
@@ -201,7 +202,11 @@ int main(int argc, char** argv) {
     }
     if (entered && !questsSent && Now() - enteredAt >= kQuestDelay) {
       questsSent = true;
-      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, QuestInfoBody()}}));
+      // With the quest information: a common failure notice of the sample game-text table's code.
+      SCENE_COMMON_FAIL_TIPS tips{};
+      tips.error_code = kFailTipsCode;
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, QuestInfoBody()},
+                                                           {SCENE_MSGID_COMMON_FAIL_TIPS, serverpkt::BodyOf(tips)}}));
       std::printf("sample_server: %s\n", sent ? "the quest information is sent" : "no client for the quest information");
       std::fflush(stdout);
     }

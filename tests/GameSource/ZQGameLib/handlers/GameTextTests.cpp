@@ -12,34 +12,15 @@
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
+#include "tests/GameSource/ZQGameLib/handlers/GameErrorRows.h"
 #include "tests/GameSource/ZQGameLib/items/ItemTestSupport.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
 
 namespace {
 
-struct Row {
-  int32_t code;
-  int32_t category;
-  const char* key;
-  int32_t channel1;
-  int32_t channel2;
-  const char* text;
-};
-
-void LoadGameErrors(tabletest::StoredTables& tables, const std::vector<Row>& rows) {
-  auto w = tabletest::StoredTables::Writer<AxGameErrorTable>();
-  for (const Row& row : rows) {
-    const size_t r = w.AddRecord();
-    w.PutI32(r, 0, row.code);
-    w.PutI32(r, 4, row.category);
-    w.PutText(r, 8, row.key);
-    w.PutI32(r, 12, row.channel1);
-    w.PutI32(r, 16, row.channel2);
-    w.PutText(r, 20, row.text);
-  }
-  tables.Load<AxGameErrorTable>(w);
-}
+using Row = handlertest::GameErrorRow;
+using handlertest::LoadGameErrors;
 
 const std::vector<Row> kRows = {
     {-5, GAME_ERROR_CHAT, "CHAT_A", 3, 0, "chat [var1] [var2]"},

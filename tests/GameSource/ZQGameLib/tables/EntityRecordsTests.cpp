@@ -465,10 +465,15 @@ TEST(DailyMissionData, MissingMissionsAndIndicesFromScripts) {
   }
   for (int32_t bad : {-1, 8, 1 << 30}) {
     d.SetValue(5, bad, 99);
-    d.SetTempValue(5, bad, 99);
     EXPECT_EQ(d.GetValue(5, bad), 0);
+  }
+  // Sixteen temporary values: 8..15 are kept, 16 is not.
+  for (int32_t bad : {-1, 16, 1 << 30}) {
+    d.SetTempValue(5, bad, 99);
     EXPECT_EQ(d.GetTempValue(5, bad), 0);
   }
+  d.SetTempValue(5, 15, 35);
+  EXPECT_EQ(d.GetTempValue(5, 15), 35);
   d.AddMission(5);  // present: kept
   EXPECT_EQ(d.GetState(5), 3);
   EXPECT_EQ(d.GetLastJoinTime(5), 1234u);
