@@ -94,7 +94,11 @@ bool AxActivityManager::IsActivityGroupOpened(int32_t groupId) const {
 }
 
 AxOtherPlayerInfoProvider& AxOtherPlayerInfoProvider::Instance() {
-  static AxOtherPlayerInfoProvider instance;
+  static AxOtherPlayerInfoProvider& instance = [] () -> AxOtherPlayerInfoProvider& {
+    static AxOtherPlayerInfoProvider made;
+    SetOtherPlayerEquipSource([] { return AxOtherPlayerInfoProvider::Instance().GetEquipContainer(); });
+    return made;
+  }();
   return instance;
 }
 

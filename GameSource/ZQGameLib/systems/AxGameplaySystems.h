@@ -10,6 +10,8 @@
 #include "base/GeTypes.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
+class GeInfoDataBase;
+
 // The portal system of a stay (least form: its endurance pair, which the item tooltips show).
 class AxGamePortal : public AxGameSystem {
 public:
@@ -86,17 +88,22 @@ private:
 AxActivityManager* GetActivityManager();
 
 // Other players' shown information (least form: the watch answers are counted and the last one
-// kept). Made on first use, destroyed at exit.
+// kept; the equipment container of the player last looked at, read by the item tooltips). Made on
+// first use, destroyed at exit.
 class AxOtherPlayerInfoProvider {
 public:
   static AxOtherPlayerInfoProvider& Instance();
   void OnWatchActorInfoRsp(const void* body, size_t length);
   int32_t GetWatchAnswerCount() const { return m_answers; }
+  // The other player's equipment container, null when none; not owned.
+  GeInfoDataBase* GetEquipContainer() const { return m_equip; }
+  void SetEquipContainer(GeInfoDataBase* container) { m_equip = container; }
 
 private:
   AxOtherPlayerInfoProvider() = default;
   std::vector<uint8_t> m_last;
   int32_t m_answers = 0;
+  GeInfoDataBase* m_equip = nullptr;
 };
 
 // Gameplay ids 1 to 10, each on or off.
