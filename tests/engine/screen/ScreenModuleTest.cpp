@@ -300,6 +300,9 @@ TEST_F(ScreenModuleTest, CollectionAddsTheBytesInUseDeletesWhatMayGoAndWaitsForT
   EXPECT_EQ(deleted, 1);
   EXPECT_EQ(screen->FindImageset("C"), nullptr);
   EXPECT_EQ(screen->FindImageset("B"), idle);
+  // The rest are deleted with the module, while the counter is still alive.
+  GeScreenModuleImpl::DestroyInstance();
+  EXPECT_EQ(deleted, 4);
 }
 
 TEST_F(ScreenModuleTest, FlushingDrawsOrDiscardsTheQueueAndTheCurrentObjectGoesFirst) {
