@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/handlers/MoveHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneResourceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
+#include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
@@ -209,4 +210,5 @@ void BindGameHandlers(NetSystem& net) {
   BindMoveHandlers(net);
   BindHandlerRows(net);
   BindAppearanceHandlers(net);
+  BindTeamHandlers(net);
 }

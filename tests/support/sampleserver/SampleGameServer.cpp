@@ -4,7 +4,9 @@
 // (40) gets the time set-up (8031) and the login answer (51) with the sample account's one role;
 // some seconds later the enter-game answer (111) for that role and the enter-scene answer (2001)
 // with its map and position follow; a second later the quest information (7381) with the role's
-// one accepted quest. Every message received is logged. Runs until SIGTERM/SIGINT.
+// one accepted quest. Right after the enter-scene answer the team (9221) of the role and one
+// online mate follows; each detail request (2088) is answered (2089) with the target's level,
+// hit points and map. Every message received is logged. Runs until SIGTERM/SIGINT.
 //
 //   sample_server <launch file> [seconds before entering the world, default 6]
 #include <algorithm>
@@ -99,6 +101,59 @@ serverpkt::Bytes QuestInfoBody() {
   return serverpkt::BodyOf(*info);
 }
 
+// ---- the sample team: the role leads, one online mate
+constexpr uint64_t kTeamId = 0x0001000000000900ull;
+constexpr uint64_t kMateId = 0x0001000000000456ull;
+// "同伴" in GBK.
+constexpr char kMateName[] = "\xCD\xAC\xB0\xE9";
+
+void FillTeamMember(TEAM_MEMBER_INFO& m, uint64_t id, const char* name, size_t nameSize) {
+  m.actor_id = id;
+  std::memcpy(m.actor_name, name, nameSize);
+  m.team_id = kTeamId;
+  m.career = kCareer;
+  m.map = kMap;
+  m.pos_x = kPosition;
+  m.pos_y = kPosition;
+  m.level = 1;
+  m.alive = 1;
+  m.hp = m.max_hp = 100;
+  m.mp = m.max_mp = 50;
+  m.online = 0;
+}
+
+serverpkt::Bytes TeamInfoBody() {
+  auto info = std::make_unique<TEAM_INFO>();
+  std::memset(info.get(), 0, sizeof *info);
+  info->team_id = kTeamId;
+  info->leader_id = kRoleId;
+  info->num = 2;
+  FillTeamMember(info->member[0], kRoleId, kRoleName, sizeof kRoleName);
+  FillTeamMember(info->member[1], kMateId, kMateName, sizeof kMateName);
+  return serverpkt::BodyOf(*info);
+}
+
+// The answer to a detail request: basic values, hit points and mana, and the map.
+serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request) {
+  WATCH_ACTOR_INFO_REQ asked{};
+  std::memcpy(&asked, request.data(), std::min(request.size(), sizeof asked));
+  auto answer = std::make_unique<WATCH_ACTOR_INFO_RSP>();
+  std::memset(answer.get(), 0, sizeof *answer);
+  answer->target_rid = asked.target_rid;
+  std::memcpy(answer->target_name, asked.target_name, sizeof answer->target_name);
+  answer->ret = 0;
+  answer->need_info_count = 3;
+  answer->need_info_list[0].info_type = 1;
+  answer->need_info_list[0].data.basic.level = 1;
+  answer->need_info_list[0].data.basic.career = kCareer;
+  answer->need_info_list[1].info_type = 4;
+  answer->need_info_list[1].data.attr.hp = 100;
+  answer->need_info_list[1].data.attr.mp = 50;
+  answer->need_info_list[2].info_type = 10;
+  answer->need_info_list[2].data.pos.map_id = kMap;
+  return serverpkt::BodyOf(*answer);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,6 +192,8 @@ int main(int argc, char** argv) {
       std::printf("sample_server: stop tick=%u\n", p.timestamp);
     }
     std::fflush(stdout);
+    if (p.msgid == SCENE_MSGID_WATCH_ACTOR_INFO_REQ)
+      return {serverpkt::Merged({{SCENE_MSGID_WATCH_ACTOR_INFO_RSP, WatchAnswerBody(p.body)}})};
     if (p.msgid != LOGIN_MSGID_LOGIN_WORLD) return {};
     LOGIN_WORLD login{};
     std::memcpy(&login, p.body.data(), std::min(p.body.size(), sizeof login));
@@ -187,6 +244,8 @@ int main(int argc, char** argv) {
     const bool sent = server.SendData(serverpkt::Merged({{LOGIN_MSGID_ENTER_GAME_RSP, serverpkt::BodyOf(enter)},
                                                          {SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}}));
     std::printf("sample_server: %s the world\n", sent ? "the role enters" : "no client to enter");
+    const bool teamSent = sent && server.SendData(serverpkt::Merged({{TEAM_MSGID_INFO, TeamInfoBody()}}));
+    std::printf("sample_server: %s\n", teamSent ? "the team is sent" : "no client for the team");
     std::fflush(stdout);
   }
   return 0;
