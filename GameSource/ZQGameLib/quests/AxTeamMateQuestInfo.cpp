@@ -50,8 +50,9 @@ void AxTeamMateQuestInfoManager::OnActorQuests(const NetMsgBody& body) {
 bool AxTeamMateQuestInfoManager::AddQuest(uint64_t mateId, int32_t questId) {
   const NiPointer<AxTeamMateQuestInfoInstance> record = Find(mateId);
   if (!record || record->quest_num >= QUEST_ACCEPTED_NUM_MAX) return false;
-  const int32_t* end = record->quest_id + record->quest_num;
-  if (std::find(record->quest_id, end, questId) != end) return false;
+  const int32_t* begin = record->quest_id;
+  const int32_t* end = begin + record->quest_num;
+  if (std::find(begin, end, questId) != end) return false;
   record->quest_id[record->quest_num++] = questId;
   Refresh();
   return true;

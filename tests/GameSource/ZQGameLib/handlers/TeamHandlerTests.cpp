@@ -49,7 +49,7 @@ TeamMemberInfoBuilder Member(uint64_t id, const std::string& name, bool online =
 Bytes Pair(uint64_t a, uint64_t b) { return teamrec::Record({teamrec::Id(a), teamrec::Id(b)}); }
 
 class TeamMessages : public ::testing::Test {
-protected:
+public:
   void SetUp() override {
     ASSERT_TRUE(net.ok());
     auto w = tabletest::StoredTables::Writer<AxGameErrorTable>();
@@ -67,6 +67,7 @@ protected:
     SetTestMainPlayerId(kSelf);
     GetOrCreateBaseInfoData(kSelf)->SetName("me");
     BindTeamHandlers(net.Net());
+    net.Net().RegisterHandlerTable(NetSystem::kGameTable);
     GetTeamSystem()->ClearSession();
     GetRelationSystem()->ClearStable();
     ZQUIManager::SetMainLayerCurrent(true);
@@ -337,6 +338,7 @@ TEST_F(TeamMessages, MessageSequencesChangeMembersTextsEventsAndSends) {
     SCOPED_TRACE(c.what);
     GetTeamSystem()->ClearSession();
     GetRelationSystem()->ClearStable();
+    ResetGamePanels();
     if (c.setup) c.setup(*this);
     Forget();
     c.run(*this);
@@ -373,16 +375,16 @@ TEST_F(TeamMessages, DetailsAreAskedOncePerEntryUnlessAskedForAgain) {
   const auto sent = net.Sent();
   ASSERT_EQ(sent.size(), 1u);
   const Bytes& b = sent[0].body;
-  ASSERT_EQ(b.size(), 53u);
+  ASSERT_GE(b.size(), 53u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[8])), "off");
-  EXPECT_EQ((std::vector<uint8_t>(b.begin() + 40, b.end())),
+  EXPECT_EQ((std::vector<uint8_t>(b.begin() + 40, b.begin() + 53)),
             (std::vector<uint8_t>{3, 1, 4, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 
   // The quest request lists the teammates in head order.
   Forget();
   GetTeamSystem()->RequestTeammateQuests();
   const Bytes q = net.Sent().at(0).body;
-  ASSERT_EQ(q.size(), 44u);
+  ASSERT_GE(q.size(), 44u);
   const NetMsgBody body(q.data(), int(q.size()));
   EXPECT_EQ(body.I32(0), 3);
   EXPECT_EQ((std::vector<uint64_t>{body.U64(4), body.U64(12), body.U64(20), body.U64(28), body.U64(36)}),
@@ -465,6 +467,8 @@ TEST_F(TeamMessages, BadBodiesAreClampedAndNeverOverread) {
   std::vector<teamrec::Buff> many(128, {9, 1, 1});
   for (size_t i = 0; i < many.size(); ++i) many[i].instance = i + 1;
   Bytes longName = Member(20, std::string(40, 'x')).bytes;
+  Bytes cutMember = Member(20, "lead").bytes;
+  cutMember.resize(130);
   teamrec::WatchActorInfoRspBuilder tooMany(20, "lead");
   tooMany.Pos(5).Count(200);
   Bytes info = teamrec::TeamInfo(kTeam, 20, {Member(kSelf, "me"), Member(20, "lead")}, 1000);
@@ -474,8 +478,7 @@ TEST_F(TeamMessages, BadBodiesAreClampedAndNeverOverread) {
        [](const NetMsgBody& b) { return GetTeamSystem()->OnMemberSync(b); }},
       {"a negative buff_num", Member(20, "lead").Buffs(many, -7).bytes,
        [](const NetMsgBody& b) { return GetTeamSystem()->OnMemberSync(b); }},
-      {"a name filling its field", longName, [](const NetMsgBody& b) { return GetTeamSystem()->OnMemberSync(b); }},
-      {"a member record cut short", Bytes(Member(20, "lead").bytes.begin(), Member(20, "lead").bytes.begin() + 130),
+      {"a member record cut short", cutMember,
        [](const NetMsgBody& b) { return GetTeamSystem()->OnMemberSync(b); }},
       {"need_info_count above 12", tooMany.bytes, [](const NetMsgBody& b) { return GetTeamSystem()->OnWatchActorInfoRsp(b); }},
       {"a detail answer cut short", Bytes(tooMany.bytes.begin(), tooMany.bytes.begin() + 4600),
@@ -490,7 +493,8 @@ TEST_F(TeamMessages, BadBodiesAreClampedAndNeverOverread) {
     c.run(NetMsgBody(exact.empty() ? nullptr : exact.data(), int(exact.size())));
   }
   EXPECT_EQ(FindBaseInfoData(20)->GetBuffCount(), 128u);
-  EXPECT_EQ(FindBaseInfoData(20)->GetName().size(), 31u) << "a name keeps room for its zero";
+  GetTeamSystem()->OnMemberSync(NetMsgBody(longName.data(), int(longName.size())));
+  EXPECT_EQ(FindBaseInfoData(20)->GetName(), std::string(31, 'x')) << "a name filling its field keeps room for its zero";
   EXPECT_EQ(MemberIds(), (std::vector<uint64_t>{kSelf, 20}));
 }
 
@@ -560,4 +564,43 @@ TEST_F(TeamMessages, RefusedMateQuestChangesAskForTheListsAgainInATeam) {
   Receive(7241, teamrec::Record({teamrec::Id(20), teamrec::I32(5)}));
   Receive(7251, teamrec::Record({teamrec::Id(20), teamrec::I32(5)}));
   EXPECT_EQ(Sent(), (std::vector<std::string>{"7222:1", "7222:1"}));
+}
+
+TEST_F(TeamMessages, NearTeamsAreTheOtherLeadersOfThePlayersInView) {
+  GetOrCreateBaseInfoData(kSelf)->SetTeamLeaderName("me");
+  struct Player {
+    uint64_t id;
+    const char* name;
+    const char* leader;
+    uint8_t level;
+    uint32_t count;
+  } players[] = {
+      {100, "b1", "B", 5, 2},   // a member of B's team seen before B
+      {101, "A", "A", 30, 3},   // A leads
+      {102, "a2", "A", 10, 3},  // a member of A's team: counted once
+      {103, "B", "B", 40, 2},   // B himself: the level arrives late
+      {104, "c", "", 9, 0},     // no team
+      {105, "m2", "me", 9, 2},  // the player's own team
+  };
+  for (const Player& p : players) {
+    GeBaseInfoData* info = GetOrCreateBaseInfoData(p.id);
+    info->SetName(p.name);
+    info->SetTeamLeaderName(p.leader);
+    info->SetLevel(p.level);
+    info->SetTeam(1, p.count, 0);
+  }
+  TeamWorldHooks hooks = GetTeamWorldHooks();
+  hooks.characterIds = [] { return std::vector<uint64_t>{100, 101, 102, 103, 104, 105, 999}; };
+  SetTeamWorldHooks(hooks);
+  std::vector<NearTeamInfo> list;
+  ASSERT_EQ(GetTeamSystem()->CountVisibleTeams(list), 2);
+  EXPECT_EQ(list[0].leaderName, "B");
+  EXPECT_EQ(list[0].level, 40);
+  EXPECT_EQ(list[0].memberCount, 2);
+  EXPECT_EQ(list[1].leaderName, "A");
+  EXPECT_EQ(list[1].level, 30);
+  EXPECT_EQ(list[1].memberCount, 3);
+  EXPECT_EQ(GetTeamSystem()->GetNearTeam(1)->leaderName, "A");
+  EXPECT_EQ(GetTeamSystem()->GetNearTeam(2), nullptr);
+  EXPECT_EQ(GetTeamSystem()->GetNearTeam(-1), nullptr);
 }

@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "net/NetMsgBody.h"
+#include "tests/support/EngineMemory.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ std::vector<int32_t> Padded(std::vector<int32_t> ids) {
 class TeamMateQuests : public ::testing::Test {
 protected:
   void SetUp() override {
+    StartEngineMemory();
     g_refreshes = 0;
     root = new ZQQuestGlobalManager();
     QuestWorldHooks hooks;
