@@ -84,6 +84,7 @@ MainProcedure::MainProcedure() {
   move.reportCorrection = [](const GePoint3& from, const GePoint3& to, int32_t reason) {
     GetSystemInfoReporter()->SendPositionCorrection(from.x, from.y, to.x, to.y, float(reason));
   };
+  move.isTeamFollowing = [] { return GetTeamSystem()->GetMemberFollow(); };
   SetMoveControllerHooks(move);
   SetSceneInputReset([] {
     if (s_instance) s_instance->ResetSceneInput();
@@ -97,6 +98,7 @@ MainProcedure::~MainProcedure() {
     move.worldMap = nullptr;
     move.placeRoadMark = nullptr;
     move.reportCorrection = nullptr;
+    move.isTeamFollowing = nullptr;
     SetMoveControllerHooks(move);
     SetSceneInputReset(nullptr);
   }

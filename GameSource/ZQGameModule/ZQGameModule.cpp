@@ -15,6 +15,7 @@
 #include "GameSource/ZQGameLib/handlers/MoveHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneResourceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
+#include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameLib/items/AxItemTips.h"
@@ -218,4 +219,5 @@ void BindGameHandlers(NetSystem& net) {
   BindListSyncHandlers(net);
   BindHandlerRows(net);
   BindAppearanceHandlers(net);
+  BindTeamHandlers(net);
 }

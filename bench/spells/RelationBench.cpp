@@ -32,7 +32,8 @@ GeDataStorage& World() {
       other->SetFamily(uint64_t(20 + i % 7), "B");
       other->SetPk(PVP_MODE_PEACE, 0, 2, uint8_t(i % 5));
     }
-    GetTeamSystem()->SetMembers({100, 150, 200});
+    GetTeamSystem()->ClearMembers(true);
+    for (uint64_t id : {100, 150, 200}) GetTeamSystem()->FindOrAddMember(id);
     return s;
   }();
   return *store;

@@ -18,3 +18,8 @@ end
 RegisterEvent("ExitApplicationEvent", function()
   Log_Log("Script", 100, "ExitApplicationEvent: ты╪Ш")
 end)
+
+-- The team of the sample server: the member count as it changes.
+RegisterEvent("TeammateNumChange", function(old, new)
+  Log_Log("Script", 100, string.format("TeammateNumChange(%d, %d)", old, new))
+end)

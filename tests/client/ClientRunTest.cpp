@@ -803,6 +803,13 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   }
   EXPECT_GT(changed, 0u) << "the stance plays";
   EXPECT_EQ(outside, 0u);
+  // The sample team follows the world's entry: the scripts see its two members arrive, and the
+  // server gets the detail requests of the team's members.
+  EXPECT_NE(r.output.find("TeammateNumChange(0, 2)"), std::string::npos) << r.output;
+  std::ifstream serverLog(root_ / "server.log");
+  const std::string served((std::istreambuf_iterator<char>(serverLog)), std::istreambuf_iterator<char>());
+  EXPECT_NE(served.find("the team is sent"), std::string::npos) << served;
+  EXPECT_NE(served.find("message 2088 received"), std::string::npos) << served;
 }
 
 // The sample world's ground: its four terrain chunks draw through the sample terrain effects, so a

@@ -93,6 +93,8 @@ public:
     return out;
   }
   size_t Count(const std::string& name) const { return Calls(name).size(); }
+  // Forgets the calls recorded so far.
+  bool Clear() const { return Run("LuaRecorder.calls = {}"); }
 
 private:
   static Value Read(lua_State* L) {

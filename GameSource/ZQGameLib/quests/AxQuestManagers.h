@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/session/AxGameSystem.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
+#include "GameSource/ZQGameLib/quests/AxTeamMateQuestInfo.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
@@ -46,9 +47,6 @@ public:
 private:
   uint64_t m_talkNpc = 0;
 };
-
-// The team-mates' quest lists (least form).
-class AxTeamMateQuestInfoManager : public GameMemObj {};
 
 // The quest root of one stay in the world; each accessor hands out a counted reference.
 class ZQQuestGlobalManager : public GameMemObj {

@@ -111,4 +111,12 @@ void CBrisanSys::DrawOverlay() {}
 void CBrisanSys::OnWorldEntered() { TraceGameCall("CBrisanSys::OnWorldEntered"); }
 void CBrisanSys::OnWorldLeft() { TraceGameCall("CBrisanSys::OnWorldLeft"); }
 void CBrisanSys::FrameStep() { TraceGameCall("CBrisanSys::FrameStep"); }
+namespace {
+int32_t g_teamVoiceChannelEnds = 0;
+}  // namespace
+void CBrisanSys::EndTeamVoiceChannel() {
+  TraceGameCall("CBrisanSys::EndTeamVoiceChannel");
+  ++g_teamVoiceChannelEnds;
+}
+int32_t CBrisanSys::GetTeamVoiceChannelEnds() { return g_teamVoiceChannelEnds; }
 AxSubstituteSystem* GetSubstituteSystem() { return &AxSubstituteSystem::Instance(); }

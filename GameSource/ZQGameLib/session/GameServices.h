@@ -103,4 +103,7 @@ public:
   static void OnWorldEntered();
   static void OnWorldLeft();
   static void FrameStep();
+  // The team is gone: its voice channel ends (least: counted).
+  static void EndTeamVoiceChannel();
+  static int32_t GetTeamVoiceChannelEnds();
 };

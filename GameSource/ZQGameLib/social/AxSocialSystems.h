@@ -1,4 +1,4 @@
-// The social systems of the world in least form: PvP, team, relations, titles, family, camp,
+// The social systems of the world, most in least form: PvP, team (TeamSystem.h), relations, titles, family, camp,
 // mail and scars (process-wide systems of the system list), the war manager and the passport
 // manager. Steps that later work fills name themselves in the call-order trace.
 #pragma once
@@ -10,6 +10,7 @@
 
 #include "GameSource/ZQGameLib/session/AxGameSystem.h"
 #include "GameSource/ZQGameLib/social/CampSystem.h"
+#include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
 class AxPVPSystem : public AxGameSystem {
@@ -24,18 +25,8 @@ private:
   int32_t m_combats = 0;
 };
 AxPVPSystem* GetPVPSystem();
-// The main player's team (least form: the member ids the team sync gives).
-class TeamSystem : public AxGameSystem {
-public:
-  bool IsInTeam() const { return !m_members.empty(); }
-  bool IsTeammate(uint64_t id) const { return m_members.count(id) != 0; }
-  void SetMembers(const std::vector<uint64_t>& ids) { m_members = std::set<uint64_t>(ids.begin(), ids.end()); }
-
-private:
-  std::set<uint64_t> m_members;
-};
-TeamSystem* GetTeamSystem();
-// The relation lists (least form: the friend list, set whole).
+// The relation lists (least form: the friend list, set whole; the temporary contacts added and the
+// list-change notices).
 struct RelationFriend {
   uint64_t id = 0;
   std::string name;
@@ -51,8 +42,25 @@ public:
     return nullptr;
   }
 
+  struct Contact {
+    std::string name;
+    uint64_t id = 0;
+    int32_t makeType = 0;
+  };
+  // Adds a temporary contact (kept once per id; the latest name and make type win).
+  void AddInStable(const char* name, uint64_t id, int32_t makeType);
+  void NotifyListChanged(int32_t kind);
+  const std::vector<Contact>& GetStableContacts() const { return m_stable; }
+  int32_t GetListChangeCount(int32_t kind) const {
+    const auto it = m_listChanges.find(kind);
+    return it == m_listChanges.end() ? 0 : it->second;
+  }
+  void ClearStable() { m_stable.clear(); m_listChanges.clear(); }
+
 private:
   std::vector<RelationFriend> m_friends;
+  std::vector<Contact> m_stable;
+  std::map<int32_t, int32_t> m_listChanges;
 };
 RelationSystem* GetRelationSystem();
 class TitleSystem : public AxGameSystem {};

@@ -12,6 +12,8 @@ public:
 
   // The change counter: a version stamp, never read by the record itself.
   uint32_t GetChangeCount() const { return m_uiChangeCount; }
+  // One change more from outside (a view of the record changed without a setter).
+  void MarkChanged() { AddChange(); }
 
 protected:
   // One change more; wraps to 0 after its maximum.

@@ -144,7 +144,28 @@ private:
   int32_t m_functionEntries[kMaxFunctionEntries] = {};
 };
 
-class GeFightData : public GeData {};  // category 5: a character's fight state
+// Category 5: a character's fight state (least form: the fighting strength and the 63 final
+// attribute values others' details give).
+class GeFightData : public GeData {
+public:
+  static constexpr int32_t kAttributeCount = 63;
+  // These two add 1.
+  void SetFightingStrength(int32_t value) {
+    m_fightingStrength = value;
+    AddChange();
+  }
+  // Indices outside 0..62 store nothing.
+  void SetAttribute(int32_t index, int32_t value) {
+    if (index >= 0 && index < kAttributeCount) m_attributes[index] = value;
+    AddChange();
+  }
+  int32_t GetFightingStrength() const { return m_fightingStrength; }
+  int32_t GetAttribute(int32_t index) const { return index >= 0 && index < kAttributeCount ? m_attributes[index] : 0; }
+
+private:
+  int32_t m_fightingStrength = 0;
+  int32_t m_attributes[kAttributeCount] = {};
+};
 
 // Category 6: item containers (GeItemContainerData.h, GeBagInfoData.h), under their owner's id.
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
@@ -215,6 +217,20 @@ void ZQAutoSpellHolder::Destroy() { g_autoSpell.reset(); }
 ZQAutoSpellHolder* ZQAutoSpellHolder::Get() { return g_autoSpell.get(); }
 
 void ZQUIManager::SetMainLayerCurrent(bool current) { g_mainLayerCurrent = current; }
+
+namespace {
+std::set<std::string>& FlashingForms() {
+  static std::set<std::string> forms;
+  return forms;
+}
+}  // namespace
+
+void ZQUIManager::FlashForm(const char* form, bool on) {
+  if (!form) return;
+  if (on) FlashingForms().insert(form);
+  else FlashingForms().erase(form);
+}
+bool ZQUIManager::IsFormFlashing(const char* form) { return form && FlashingForms().count(form) != 0; }
 bool ZQUIManager::IsMainLayerCurrent() { return g_mainLayerCurrent; }
 
 ZQUILayer_Main* ZQUIManager::GetMainLayer() {

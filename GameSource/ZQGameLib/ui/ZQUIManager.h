@@ -74,6 +74,9 @@ public:
   static ZQUILayer_Main* GetMainLayer();
   // Notices shown so far (text and kind), newest last.
   static int ScreenNoticeCount();
+  // Starts or stops the flashing of the named form.
+  static void FlashForm(const char* form, bool on);
+  static bool IsFormFlashing(const char* form);
   static std::string LastScreenNotice();
 
   // The interface module's message handler, installed at game creation (with the input-method

@@ -208,6 +208,9 @@ public:
   // The local player refreshes every character first; then this one's lines from its record.
   void UpdateNameFromInfo();
   int32_t GetNameRefreshCount() const { return m_nameRefreshes; }
+  // Set while the character is being removed from view.
+  bool IsLeavingView() const { return m_leavingView; }
+  void SetLeavingView(bool on) { m_leavingView = on; }
   void SetDisplayName(const char* name);
   const std::string& GetDisplayName() const { return m_displayName; }
   void SetCustomTitle(const char* title);
@@ -306,6 +309,7 @@ private:
   float m_animSpeed = 1.0f;
   float m_timeScale = 1.0f;
   bool m_walk = false;
+  bool m_leavingView = false;
   int32_t m_action = 100;
   bool m_dead = false;
   bool m_alive = true;

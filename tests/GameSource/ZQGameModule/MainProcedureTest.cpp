@@ -124,7 +124,8 @@ const Steps kUpdateSteps = {
     "CBrisanSys::FrameStep", "AIManager::Update", "PathEffectManager::Update", "UpdateViewHpRequest"};
 
 const Steps kLeaveSteps = {
-    "AxMallRkasReporter::Flush", "NetSystem::UnregisterHandlerTable(1)", "AxSerialSystem::LeaveWorld",
+    "AxMallRkasReporter::Flush", "NetSystem::UnregisterHandlerTable(1)", "CBrisanSys::EndTeamVoiceChannel",
+    "AxSerialSystem::LeaveWorld",
     "AxSerialSystem::Clear", "AxActivityManager::Clear", "GeOptionSet::UnloadGroup(1,2,3)",
     "AxPlayerServerConfig::ClearSettings", "RemoveMainPlayerData", "~ManPlayer", "SetSceneFocusActor(null)", "AxMapLogic::UnloadMap", "~InvalidObjectMng", "~ManMng(npc)",
     "~ManMng(player)", "~ManMng(client)", "AxEntityMng::Clear", "~ShikigamiMng", "~LittleSpriteMng",

@@ -5,9 +5,11 @@
 // some seconds later the enter-game answer (111) for that role and the enter-scene answer (2001)
 // with its map and position follow; a second later the quest information (7381) with the role's
 // one accepted quest and a common failure notice (2173) with a code of the sample game texts.
-// With the world entered it announces the digest of the mall archive the build wrote
-// ("Server/mall.zip" under the working folder: the sample data folder) and sends the archive when
-// the client asks for it (14952). Every message received is logged. Runs until SIGTERM/SIGINT.
+// Right after the enter-scene answer the team (9221) of the role and one online mate follows; each
+// detail request (2088) is answered (2089) with the target's level, hit points and map. With the
+// world entered it announces the digest of the mall archive the build wrote ("Server/mall.zip"
+// under the working folder: the sample data folder) and sends the archive when the client asks
+// for it (14952). Every message received is logged. Runs until SIGTERM/SIGINT.
 //
 //   sample_server <launch file> [seconds before entering the world, default 6]
 #include <algorithm>
@@ -131,6 +133,57 @@ serverpkt::Bytes MallArchiveBody(const std::vector<uint8_t>& archive) {
   pull->file_size = int32_t(archive.size());
   std::memcpy(pull->res_file, archive.data(), archive.size());
   return serverpkt::BodyOf(*pull);
+// ---- the sample team: the role leads, one online mate
+constexpr uint64_t kTeamId = 0x0001000000000900ull;
+constexpr uint64_t kMateId = 0x0001000000000456ull;
+// "同伴" in GBK.
+constexpr char kMateName[] = "\xCD\xAC\xB0\xE9";
+
+void FillTeamMember(TEAM_MEMBER_INFO& m, uint64_t id, const char* name, size_t nameSize) {
+  m.actor_id = id;
+  std::memcpy(m.actor_name, name, nameSize);
+  m.team_id = kTeamId;
+  m.career = kCareer;
+  m.map = kMap;
+  m.pos_x = kPosition;
+  m.pos_y = kPosition;
+  m.level = 1;
+  m.alive = 1;
+  m.hp = m.max_hp = 100;
+  m.mp = m.max_mp = 50;
+  m.online = 0;
+}
+
+serverpkt::Bytes TeamInfoBody() {
+  auto info = std::make_unique<TEAM_INFO>();
+  std::memset(info.get(), 0, sizeof *info);
+  info->team_id = kTeamId;
+  info->leader_id = kRoleId;
+  info->num = 2;
+  FillTeamMember(info->member[0], kRoleId, kRoleName, sizeof kRoleName);
+  FillTeamMember(info->member[1], kMateId, kMateName, sizeof kMateName);
+  return serverpkt::BodyOf(*info);
+}
+
+// The answer to a detail request: basic values, hit points and mana, and the map.
+serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request) {
+  WATCH_ACTOR_INFO_REQ asked{};
+  std::memcpy(&asked, request.data(), std::min(request.size(), sizeof asked));
+  auto answer = std::make_unique<WATCH_ACTOR_INFO_RSP>();
+  std::memset(answer.get(), 0, sizeof *answer);
+  answer->target_rid = asked.target_rid;
+  std::memcpy(answer->target_name, asked.target_name, sizeof answer->target_name);
+  answer->ret = 0;
+  answer->need_info_count = 3;
+  answer->need_info_list[0].info_type = 1;
+  answer->need_info_list[0].data.basic.level = 1;
+  answer->need_info_list[0].data.basic.career = kCareer;
+  answer->need_info_list[1].info_type = 4;
+  answer->need_info_list[1].data.attr.hp = 100;
+  answer->need_info_list[1].data.attr.mp = 50;
+  answer->need_info_list[2].info_type = 10;
+  answer->need_info_list[2].data.pos.map_id = kMap;
+  return serverpkt::BodyOf(*answer);
 }
 
 }  // namespace
@@ -179,6 +232,8 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       return {serverpkt::Merged({{SCENE_STORE_MSGID_RES_PULL_RSP, MallArchiveBody(mallArchive)}})};
     }
+    if (p.msgid == SCENE_MSGID_WATCH_ACTOR_INFO_REQ)
+      return {serverpkt::Merged({{SCENE_MSGID_WATCH_ACTOR_INFO_RSP, WatchAnswerBody(p.body)}})};
     if (p.msgid != LOGIN_MSGID_LOGIN_WORLD) return {};
     LOGIN_WORLD login{};
     std::memcpy(&login, p.body.data(), std::min(p.body.size(), sizeof login));
@@ -235,6 +290,8 @@ int main(int argc, char** argv) {
     if (!mallArchive.empty()) world.push_back({SCENE_STORE_MSGID_RES_VERSION_RSP, MallVersionBody(mallArchive)});
     const bool sent = server.SendData(serverpkt::Merged(world));
     std::printf("sample_server: %s the world\n", sent ? "the role enters" : "no client to enter");
+    const bool teamSent = sent && server.SendData(serverpkt::Merged({{TEAM_MSGID_INFO, TeamInfoBody()}}));
+    std::printf("sample_server: %s\n", teamSent ? "the team is sent" : "no client for the team");
     std::fflush(stdout);
   }
   return 0;

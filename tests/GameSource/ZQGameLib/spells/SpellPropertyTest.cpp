@@ -106,7 +106,7 @@ protected:
   }
   void TearDown() override {
     SetSkillTestWorldHooks(SkillTestWorldHooks());
-    GetTeamSystem()->SetMembers({});
+    GetTeamSystem()->ClearMembers(true);
     FamilySystem::SetFriendFamilySource(nullptr);
     War() = nullptr;
     SetTestMainPlayerId(0);
@@ -432,7 +432,8 @@ TEST_F(SpellWorld, PlayersAreHostileByModeRuleColourCampsPartyFamilyWarAndLegion
     other->SetPk(uint8_t(c.targetMode), 0, uint8_t(c.rule), uint8_t(c.colour));
     other->SetTempCamp(2, c.camp);
     Marked() = c.marked ? std::vector<uint64_t>{kOther} : std::vector<uint64_t>{};
-    GetTeamSystem()->SetMembers(c.teammate ? std::vector<uint64_t>{kOther} : std::vector<uint64_t>{});
+    GetTeamSystem()->ClearMembers(true);
+    if (c.teammate) GetTeamSystem()->FindOrAddMember(kOther);
     FamilySystem::SetFriendFamilySource(c.friendFamily ? +[](uint64_t id) { return id == 20; } : nullptr);
     NiPointer<WarInstance> war = new WarInstance();
     war->SetState(c.war == kWarOver ? 3 : 1);
@@ -444,7 +445,7 @@ TEST_F(SpellWorld, PlayersAreHostileByModeRuleColourCampsPartyFamilyWarAndLegion
     EXPECT_EQ(test->CanAttack(kOther), c.attack);
   }
   War()->SetPlayerWarInstance(nullptr);
-  GetTeamSystem()->SetMembers({});
+  GetTeamSystem()->ClearMembers(true);
   Marked().clear();
   me->SetPk(PVP_MODE_FREE, 0, 2, PVP_NAME_COLOR_WHITE);
   me->SetTempCamp(2, 0);
@@ -462,10 +463,10 @@ TEST_F(SpellWorld, PlayersAreHostileByModeRuleColourCampsPartyFamilyWarAndLegion
   EXPECT_TRUE(test->IsCampRelationBelow(4, kOther));
   EXPECT_TRUE(test->IsCampRelationEqual(3, kOther));
   EXPECT_FALSE(test->IsCampRelationAbove3(kOther));
-  GetTeamSystem()->SetMembers({kOther});
+  GetTeamSystem()->FindOrAddMember(kOther);
   EXPECT_EQ(test->GetCampRelation(kOther), 4);
   EXPECT_TRUE(test->IsFriendlyPlayer(kOther, 20));
-  GetTeamSystem()->SetMembers({});
+  GetTeamSystem()->ClearMembers(true);
   EXPECT_TRUE(test->IsFriendlyPlayer(kOther, 10)) << "the own family";
   EXPECT_FALSE(test->IsFriendlyPlayer(kOther, 0)) << "no family is no shared family";
 
@@ -482,7 +483,7 @@ TEST_F(SpellWorld, NpcsAnswerByAttackableFlagKindOwnerAndCamp) {
   GetOrCreateBaseInfoData(kHostilePlayer)->SetFamily(20, "B");
   GetOrCreateBaseInfoData(kHostilePlayer)->SetPk(PVP_MODE_PEACE, 0, 2, PVP_NAME_COLOR_WHITE);
   GetOrCreateBaseInfoData(kTeammate)->SetPk(PVP_MODE_PEACE, 0, 2, PVP_NAME_COLOR_WHITE);
-  GetTeamSystem()->SetMembers({kTeammate});
+  GetTeamSystem()->FindOrAddMember(kTeammate);
   GetCampSystem()->SetPrestigeLevel(5, 2);
   GetCampSystem()->SetPrestigeLevel(6, 0);
   const auto npc = [](uint64_t id, int32_t kind, std::vector<uint8_t> block, int32_t camp = 5, bool attackable = true) {

@@ -1,4 +1,4 @@
-#include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
+#include "net/NetMsgBody.h"
 
 #include <cstring>
 #include <string_view>

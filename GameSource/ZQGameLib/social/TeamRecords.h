@@ -1,0 +1,62 @@
+// Offsets of the team records as the protocol lays them out (packed): TEAM_MEMBER_INFO,
+// TEAM_INFO, TEAM_SYNC_PRO, WATCH_ACTOR_INFO_REQ/RSP and REQ_ACTOR_QUESTS, and the BUFF_INFO reader.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "GameSource/ZQGameLib/tables/AxBuffData.h"
+#include "net/NetMsgBody.h"
+
+namespace team_record {
+inline constexpr size_t kNameSize = 32;
+inline constexpr int32_t kMaxMembers = 5;
+
+// ACTOR_MODEL
+inline constexpr size_t kModelGender = 0, kModelBody = 4, kModelFace = 20, kModelHead = 24;
+
+// BUFF_INFO: BuffID u32, InstanceID u64, ExpireLength u32, ParamCnt u8, ParamLst u32[5].
+inline constexpr size_t kBuffSize = 37;
+inline constexpr size_t kMaxBuffs = 128;
+inline AxBuffInfo ReadBuff(const NetMsgBody& b) {
+  AxBuffInfo info;
+  info.buffId = b.U32(0);
+  info.casterKey = b.U64(4);
+  info.timeLeft = int32_t(b.U32(12));
+  return info;
+}
+
+// TEAM_MEMBER_INFO (4889 bytes)
+inline constexpr size_t kMemberSize = 4889;
+inline constexpr size_t kMemberId = 0, kMemberName = 8, kMemberTeamId = 40, kMemberModel = 48, kMemberCareer = 76,
+                        kMemberMap = 77, kMemberInstance = 81, kMemberPosX = 89, kMemberPosY = 93, kMemberLevel = 97,
+                        kMemberAlive = 98, kMemberHp = 99, kMemberMaxHp = 103, kMemberMp = 107, kMemberMaxMp = 111,
+                        kMemberGs = 115, kMemberBuffNum = 119, kMemberBuffs = 123, kMemberOnline = 4859,
+                        kMemberAchvPoint = 4863, kMemberCombo = 4867;
+inline constexpr size_t kComboSize = 22;
+
+// TEAM_INFO (24465 bytes)
+inline constexpr size_t kInfoTeamId = 0, kInfoLeaderId = 8, kInfoNum = 16, kInfoMembers = 20;
+inline constexpr size_t kInfoSize = kInfoMembers + kMaxMembers * kMemberSize;
+
+// TEAM_SYNC_PRO
+inline constexpr size_t kSyncRollRule = 16, kSyncRollColor = 17;
+
+// WATCH_ACTOR_INFO_REQ (53 bytes), sent as 2088
+inline constexpr int kWatchRequestMessage = 2088;
+inline constexpr size_t kWatchReqSize = 53;
+inline constexpr uint8_t kWatchBasic = 1, kWatchAttr = 4, kWatchPos = 10;
+
+// WATCH_ACTOR_INFO_RSP (18491 bytes)
+inline constexpr size_t kWatchTarget = 0, kWatchName = 8, kWatchRet = 40, kWatchEquip = 44, kWatchShowBitmap = 3924,
+                        kWatchInfoCount = 4510, kWatchInfos = 4511;
+inline constexpr size_t kItemProSize = 194, kWatchEquipItems = 20;
+inline constexpr size_t kWatchInfoSize = 1165, kMaxWatchInfos = 12;
+inline constexpr size_t kWatchRspSize = kWatchInfos + kMaxWatchInfos * kWatchInfoSize;
+// within the data union of one item
+inline constexpr size_t kBasicModel = 40, kBasicCareer = 68, kBasicLevel = 69;
+inline constexpr size_t kAttrHp = 20, kAttrMp = 24, kAttrAchvPoint = 28, kAttrValues = 32;
+
+// REQ_ACTOR_QUESTS (44 bytes), sent as 7222
+inline constexpr int kQuestRequestMessage = 7222;
+inline constexpr size_t kQuestReqSize = 44;
+}  // namespace team_record

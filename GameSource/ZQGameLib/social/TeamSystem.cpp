@@ -1,0 +1,261 @@
+#include "GameSource/ZQGameLib/social/TeamSystem.h"
+
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "base/GeGbk.h"
+#include "engine/modules/GeLuaCall.h"
+#include "platform/win32/winuser.h"
+
+namespace {
+TeamWorldHooks g_teamHooks;
+
+constexpr int32_t kPanelTeamMessages = 18;
+constexpr int32_t kPanelTeamList = 20;
+constexpr int32_t kPanelSwitch = 0;  // GUPSS_SWITCH
+constexpr int32_t kPanelHide = 2;    // GUPSS_HIDE
+
+void PlaceLeaderMark(const char* form) {
+  if (!g_teamHooks.placeLeaderMark) return;
+  if (g_teamHooks.placeLeaderMark(form) == 0)
+    MessageBoxA(nullptr, "载入数据失败，游戏数据文件不完整。", form, 0);
+}
+
+void SetSelfLead(bool selfLeads) {
+  if (g_teamHooks.teamListSetSelfLead) g_teamHooks.teamListSetSelfLead(selfLeads);
+}
+
+void FireTeammateChange() { GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OnTeammateChange"); }
+}  // namespace
+
+void SetTeamWorldHooks(const TeamWorldHooks& hooks) { g_teamHooks = hooks; }
+const TeamWorldHooks& GetTeamWorldHooks() { return g_teamHooks; }
+
+TeamSystem* GetTeamSystem() {
+  static TeamSystem system;
+  return &system;
+}
+
+TeamSystem::TeamSystem() : m_platform(new AxTeamPlatform()) { RegisterChatCommands(); }
+
+TeamSystem::~TeamSystem() {
+  UnregisterChatCommands();
+  ClearMembers(true);
+  ClearInspectedTeam();
+  m_platform.reset();
+}
+
+void TeamSystem::Update(float seconds) {
+  UpdateFollow(seconds);
+  if (m_platform) m_platform->Update(seconds);
+}
+
+void TeamSystem::ClearSession() {
+  ClearMembers(false);
+  ClearInspectedTeam();
+  m_teamId = 0;
+  m_leaderId = 0;
+  m_memberFollow = false;
+  m_teamFollow = false;
+  m_pendingLeaderX = 0;
+  m_pendingLeaderY = 0;
+}
+
+bool TeamSystem::IsSelfLeader() const { return IsInTeam() && GetMainPlayerId() == m_leaderId; }
+
+bool TeamSystem::IsTeammateByName(const char* name) const {
+  if (!name) return false;
+  for (const auto& member : m_members) {
+    const GeBaseInfoData* info = FindBaseInfoData(member.first);
+    if (info && GbkEqualNoCase(info->GetName(), name)) return true;
+  }
+  return false;
+}
+
+TeamMemberEntry* TeamSystem::FindMember(uint64_t id, int32_t selector) const {
+  const MemberMap& map = Select(selector);
+  const auto it = map.find(id);
+  return it == map.end() ? nullptr : it->second.get();
+}
+
+TeamMemberEntry* TeamSystem::FindMemberByIndex(int32_t index, int32_t selector) const {
+  for (const auto& member : Select(selector))
+    if (member.second->orderIndex == index) return member.second.get();
+  return nullptr;
+}
+
+TeamMemberEntry* TeamSystem::FindMemberByHeadPos(int32_t headPos, int32_t selector) const {
+  for (const auto& member : Select(selector))
+    if (member.second->headPos == headPos) return member.second.get();
+  return nullptr;
+}
+
+// Without a store the creators hand out records nobody keeps: the entry then has none.
+GeBaseInfoData* TeamMemberEntry::BaseInfo() const { return GetDataStorage() ? GetOrCreateBaseInfoData(id) : nullptr; }
+GeFigureInfoData* TeamMemberEntry::FigureInfo() const {
+  return GetDataStorage() ? GetOrCreateFigureInfoData(id) : nullptr;
+}
+GeFightData* TeamMemberEntry::FightData() const { return GetDataStorage() ? GetOrCreateFightData(id) : nullptr; }
+AxComboBattleData* TeamMemberEntry::ComboData() const {
+  return GetDataStorage() ? GetOrCreateComboBattleData(id) : nullptr;
+}
+
+TeamMemberEntry* TeamSystem::FindOrAddIn(MemberMap& map, uint64_t id, uint64_t leaderId) {
+  const int32_t index = int32_t(map.size());
+  std::unique_ptr<TeamMemberEntry>& slot = map[id];
+  if (!slot) slot.reset(new TeamMemberEntry());
+  TeamMemberEntry& entry = *slot;
+  entry.id = id;
+  entry.orderIndex = index;
+  entry.online = true;
+  entry.isLeader = id == leaderId;
+  entry.headPos = -2;
+  if (GeBaseInfoData* info = entry.BaseInfo()) info->SetId(id);
+  entry.FigureInfo();
+  entry.FightData();
+  entry.ComboData();
+  return &entry;
+}
+
+TeamMemberEntry* TeamSystem::FindOrAddMember(uint64_t id) { return FindOrAddIn(m_members, id, m_leaderId); }
+
+TeamMemberEntry* TeamSystem::FindOrAddInspectedMember(uint64_t id) {
+  return FindOrAddIn(m_inspected, id, m_inspectedLeaderId);
+}
+
+void TeamSystem::ArrangeHeads() {
+  const uint64_t self = GetMainPlayerId();
+  const bool selfLeads = IsInTeam() && self == m_leaderId;
+  int32_t nextOnline = selfLeads ? 1 : 2;
+  int32_t nextOffline = GetMemberCount() - 1;
+  for (const uint64_t id : Ids(m_members)) {
+    TeamMemberEntry* entry = FindMember(id, kTeamSelectMembers);
+    if (!entry) continue;
+    if (id == self) {
+      entry->headPos = -1;
+      entry->orderIndex = 0;
+      entry->infoReceived = true;
+      if (selfLeads) {
+        PlaceLeaderMark("PlayerHeadForm");
+        SetSelfLead(true);
+      }
+    } else if (entry->isLeader) {
+      entry->headPos = 0;
+      entry->orderIndex = 1;
+      PlaceLeaderMark("TeammateHead1Form");
+      SetSelfLead(false);
+    } else if (entry->online) {
+      entry->orderIndex = nextOnline;
+      entry->headPos = nextOnline - 1;
+      ++nextOnline;
+    } else {
+      entry->orderIndex = nextOffline;
+      entry->headPos = nextOffline - 1;
+      --nextOffline;
+    }
+  }
+  FireTeammateChange();
+}
+
+void TeamSystem::RemoveMember(uint64_t id) {
+  const auto it = m_members.find(id);
+  if (it == m_members.end()) return;
+  RemoveComboBattleData(id);
+  for (const auto& member : m_members)
+    if (member.first != id)
+      if (GeBaseInfoData* info = member.second->BaseInfo()) info->MarkChanged();
+  m_members.erase(it);
+  if (GetMemberCount() > 1) {
+    ArrangeHeads();
+    if (g_teamHooks.hasMateQuests && g_teamHooks.hasMateQuests(id) && g_teamHooks.removeMateQuests)
+      g_teamHooks.removeMateQuests(id);
+    return;
+  }
+  if (g_teamHooks.showTextByKey) g_teamHooks.showTextByKey("TEAMMATE_NUM_LESS_2", nullptr, 0);
+  ClearTeam(m_teamId);
+}
+
+void TeamSystem::ClearTeam(uint64_t teamId) {
+  if (teamId == m_teamId) {
+    ClearMembers(false);
+    if (g_teamHooks.hideTeammateHeads) g_teamHooks.hideTeammateHeads();
+    if (g_teamHooks.setPanelVisible) g_teamHooks.setPanelVisible(kPanelTeamList, kPanelHide);
+    if (g_teamHooks.placeLeaderMark) g_teamHooks.placeLeaderMark(nullptr);
+    if (g_teamHooks.clearMateQuests) g_teamHooks.clearMateQuests();
+    if (g_teamHooks.updateCharacterName) g_teamHooks.updateCharacterName(GetMainPlayerId());
+  }
+  FireTeammateChange();
+}
+
+void TeamSystem::ClearMembers(bool keepMessages) {
+  m_members.clear();
+  m_requests.clear();
+  m_teamId = 0;
+  m_leaderId = 0;
+  m_followSeconds = 0.0f;
+  m_memberFollow = false;
+  m_teamFollow = false;
+  if (!keepMessages && g_teamHooks.clearTeamMessages) g_teamHooks.clearTeamMessages();
+  if (g_teamHooks.endTeamVoiceChannel) g_teamHooks.endTeamVoiceChannel();
+}
+
+void TeamSystem::ClearInspectedTeam() {
+  m_inspected.clear();
+  m_inspectedTeamId = 0;
+  m_inspectedLeaderId = 0;
+}
+
+void TeamSystem::ShowTeamPanel() {
+  if (!g_teamHooks.setPanelVisible) return;
+  const int32_t pending = g_teamHooks.pendingTeamMessages ? g_teamHooks.pendingTeamMessages() : -1;
+  if (pending > 0) {
+    g_teamHooks.setPanelVisible(kPanelTeamMessages, kPanelSwitch);
+    return;
+  }
+  RequestWatchForMembers(kAllTeamMembers);
+  g_teamHooks.setPanelVisible(kPanelTeamList, kPanelSwitch);
+}
+
+int32_t TeamSystem::CountVisibleTeams(std::vector<NearTeamInfo>& list) const {
+  list.clear();
+  const std::vector<uint64_t> ids = g_teamHooks.characterIds ? g_teamHooks.characterIds() : std::vector<uint64_t>();
+  const GeBaseInfoData* self = FindBaseInfoData(GetMainPlayerId());
+  const std::string ownLeader = self ? self->GetTeamLeaderName() : std::string();
+  for (const uint64_t id : ids) {
+    const GeBaseInfoData* info = FindBaseInfoData(id);
+    if (!info) continue;
+    const std::string& leader = info->GetTeamLeaderName();
+    if (leader.empty() || leader == ownLeader) continue;
+    const bool isLeader = info->GetName() == leader;
+    NearTeamInfo* found = nullptr;
+    for (NearTeamInfo& team : list)
+      if (team.leaderName == leader) found = &team;
+    if (found) {
+      if (isLeader) found->level = info->GetLevel();
+      continue;
+    }
+    NearTeamInfo team;
+    team.leaderName = leader;
+    team.memberCount = int32_t(info->GetTeamValue(0));
+    team.level = isLeader ? int32_t(info->GetLevel()) : -1;
+    list.push_back(team);
+  }
+  m_nearTeams = list;
+  return int32_t(list.size());
+}
+
+const NearTeamInfo* TeamSystem::GetNearTeam(int32_t index) const {
+  return index >= 0 && size_t(index) < m_nearTeams.size() ? &m_nearTeams[size_t(index)] : nullptr;
+}
+
+std::vector<uint64_t> TeamSystem::Ids(const MemberMap& map) {
+  std::vector<uint64_t> ids;
+  ids.reserve(map.size());
+  for (const auto& member : map) ids.push_back(member.first);
+  return ids;
+}
+
+void TeamSystem::FireNumChange(int32_t oldCount) {
+  const int32_t now = GetMemberCount();
+  if (now != oldCount) GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "TeammateNumChange", oldCount, now);
+}

@@ -1,0 +1,38 @@
+// The main layer's panels by panel id and the team's panels in least form: visibility of each
+// panel's main form, the head panel's leader mark (panel 3), the team messages (18), the teammate
+// heads (19) and the team list (20). All exist only while the main layer does.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+enum GeUIPanelStateSwitch : int32_t { GUPSS_SWITCH = 0, GUPSS_SHOW = 1, GUPSS_HIDE = 2 };
+
+enum AxGmPanelType : int32_t {
+  AXGM_PANEL_HEAD = 3,
+  AXGM_PANEL_TEAM_MESSAGES = 18,
+  AXGM_PANEL_TEAMMATE_HEADS = 19,
+  AXGM_PANEL_TEAM_LIST = 20,
+};
+
+// Toggles, shows or hides the panel's main form; nothing without the main layer.
+void AxSetGamePanelVisible(int32_t panel, int32_t mode);
+bool AxIsGamePanelVisible(int32_t panel);
+
+// What the team shows (least form of the four panels).
+struct AxTeamPanelViews {
+  std::string leaderMarkForm;       // empty: the mark is hidden
+  int32_t pendingTeamMessages = 0;  // team message panel
+  bool teamListSelfLeads = false;   // team list panel
+  bool teamListFollowOn = false;
+  int32_t teamListOwnTeamShows = 0;
+  int32_t teamListMemberRefreshes = 0;
+  int32_t teamListTeamPageRefreshes = 0;
+  int32_t teammateHeadHides = 0;
+};
+// Null without the main layer.
+AxTeamPanelViews* GetTeamPanelViews();
+// Forms the head panel can mark: "PlayerHeadForm" and "TeammateHead1Form".."TeammateHead4Form".
+bool IsHeadPanelForm(const char* form);
+// Drops the panels' state (a new main layer).
+void ResetGamePanels();

@@ -1,0 +1,606 @@
+// The team messages through their handlers: the member map, head order, texts, events, relation
+// entries, detail and quest requests; member details; bad bodies; the team-mates' quest changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
+#include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
+#include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/social/TeamSystem.h"
+#include "GameSource/ZQGameLib/tables/AxBuffData.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "PlatformTest.h"
+#include "net/NetMsgBody.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/RecordingNetSystem.h"
+#include "tests/support/RecordingScriptModule.h"
+#include "tests/support/TeamRecordBuilders.h"
+#include "tests/support/TestMainPlayerId.h"
+
+namespace {
+
+using teamrec::TeamMemberInfoBuilder;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint64_t kSelf = 10, kTeam = 0x100000001ull;
+
+struct TextRow {
+  const char* key;
+  const char* text;
+};
+const TextRow kTexts[] = {
+    {"TEAM_ADD_TO_TEAM", "join [var1]"}, {"ADD_TEAM_BC", "bc [var1]"},         {"TEAMMATE_NUM_LESS_2", "less"},
+    {"TEAM_SELF_LEAVE", "self leave"},   {"TEAM_SOME_ONE_LEAVE", "left [var1]"}, {"TEAM_SELF_PROMOTE", "self lead"},
+    {"TEAM_SOME_ONE_PROMOTE", "lead [var1]"}, {"TEAM_FOLLOW_STOP", "follow stop"}, {"TEAM_DISMISS_BC", "dismiss [var1]"},
+    {"TEAM_LEAVE_OK", "leave ok"},       {"TEAM_DISMISS_OK", "dismiss ok"},     {"ENTER_TEAM_OK", "enter ok"},
+};
+
+TeamMemberInfoBuilder Member(uint64_t id, const std::string& name, bool online = true, uint64_t team = kTeam) {
+  return TeamMemberInfoBuilder(id, name, team).Online(online);
+}
+
+Bytes Pair(uint64_t a, uint64_t b) { return teamrec::Record({teamrec::Id(a), teamrec::Id(b)}); }
+
+class TeamMessages : public ::testing::Test {
+public:
+  void SetUp() override {
+    ASSERT_TRUE(net.ok());
+    auto w = tabletest::StoredTables::Writer<AxGameErrorTable>();
+    int32_t code = -100;
+    for (const TextRow& row : kTexts) {
+      const size_t r = w.AddRecord();
+      w.PutI32(r, 0, code--);
+      w.PutI32(r, 4, GAME_ERROR_TEAM);
+      w.PutText(r, 8, row.key);
+      w.PutI32(r, 12, 1);
+      w.PutI32(r, 16, 0);
+      w.PutText(r, 20, row.text);
+    }
+    tables.Load<AxGameErrorTable>(w);
+    SetTestMainPlayerId(kSelf);
+    GetOrCreateBaseInfoData(kSelf)->SetName("me");
+    BindTeamHandlers(net.Net());
+    net.Net().RegisterHandlerTable(NetSystem::kGameTable);
+    GetTeamSystem()->ClearSession();
+    GetRelationSystem()->ClearStable();
+    ZQUIManager::SetMainLayerCurrent(true);
+    ResetGamePanels();
+    scripts.Recorder().Clear();
+  }
+  void TearDown() override {
+    GetTeamSystem()->ClearSession();
+    GetRelationSystem()->ClearStable();
+    ResetGamePanels();
+    ZQUIManager::SetMainLayerCurrent(false);
+    SetTeamWorldHooks(TeamWorldHooks());
+    SetTestMainPlayerId(0);
+  }
+
+  void Receive(int id, const Bytes& body) { net.Receive(serverpkt::Merged({{id, body}})); }
+  void Info(uint64_t leader, const std::vector<TeamMemberInfoBuilder>& members) {
+    Receive(9221, teamrec::TeamInfo(kTeam, leader, members));
+  }
+
+  std::vector<uint64_t> MemberIds() const {
+    std::vector<uint64_t> ids;
+    for (const auto& m : GetTeamSystem()->GetMembers()) ids.push_back(m.first);
+    return ids;
+  }
+  std::vector<std::string> Texts() {
+    std::vector<std::string> out;
+    for (const auto& c : scripts.Recorder().Calls("AxUIShowGameInfo"))
+      if (c.args.at(1).number == 1) out.push_back(c.args.at(0).text);
+    return out;
+  }
+  // "name(a,b)" for each event other than "OnTeammateChange".
+  std::vector<std::string> Events() {
+    std::vector<std::string> out;
+    for (const auto& c : scripts.Recorder().Calls("FireEvent")) {
+      if (c.args.at(0).text == "OnTeammateChange") continue;
+      std::string e = c.args.at(0).text + "(";
+      for (size_t i = 1; i < c.args.size(); ++i) {
+        if (i > 1) e += ",";
+        e += c.args[i].type == LUA_TNUMBER ? std::to_string(int64_t(c.args[i].number)) : c.args[i].text;
+      }
+      out.push_back(e + ")");
+    }
+    return out;
+  }
+  // "2088:id" for detail requests, "7222:count" for quest requests, else the id.
+  std::vector<std::string> Sent() {
+    std::vector<std::string> out;
+    for (const auto& m : net.Sent()) {
+      const NetMsgBody body(m.body.data(), int(m.body.size()));
+      if (m.id == 2088) out.push_back("2088:" + std::to_string(body.U64(0)));
+      else if (m.id == 7222) out.push_back("7222:" + std::to_string(body.I32(0)));
+      else out.push_back(std::to_string(m.id));
+    }
+    return out;
+  }
+  void Forget() {
+    scripts.Recorder().Clear();
+    net.Clear();
+  }
+
+  RecordingScriptModule scripts{{"AxUIShowGameInfo", "FireEvent", "AxDelBubble"}};
+  tabletest::StoredTables tables;
+  RecordingNetSystem net;
+};
+
+}  // namespace
+
+TEST_F(TeamMessages, HeadsPutTheLeaderFirstOnlineFromTheFrontOfflineFromTheBack) {
+  struct Member_ {
+    uint64_t id;
+    bool online;
+    int32_t head, index;
+  };
+  struct Case {
+    const char* what;
+    uint64_t leader;
+    std::vector<Member_> members;
+    const char* markedForm;
+    bool selfLeads;
+  } cases[] = {
+      {"alone", kSelf, {{kSelf, true, -1, 0}}, "PlayerHeadForm", true},
+      {"five, another leads",
+       20,
+       {{kSelf, true, -1, 0}, {20, true, 0, 1}, {30, true, 1, 2}, {40, false, 3, 4}, {50, true, 2, 3}},
+       "TeammateHead1Form",
+       false},
+      {"the player leads", kSelf, {{kSelf, true, -1, 0}, {30, false, 1, 2}, {40, true, 0, 1}}, "PlayerHeadForm", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GetTeamSystem()->ClearSession();
+    ResetGamePanels();
+    std::vector<TeamMemberInfoBuilder> members;
+    for (const Member_& m : c.members) members.push_back(Member(m.id, "m" + std::to_string(m.id), m.online));
+    Info(c.leader, members);
+    for (const Member_& m : c.members) {
+      const TeamMemberEntry* e = GetTeamSystem()->FindMember(m.id, kTeamSelectMembers);
+      ASSERT_NE(e, nullptr) << m.id;
+      EXPECT_EQ(e->headPos, m.head) << m.id;
+      EXPECT_EQ(e->orderIndex, m.index) << m.id;
+    }
+    EXPECT_EQ(GetTeamPanelViews()->leaderMarkForm, c.markedForm);
+    EXPECT_EQ(GetTeamPanelViews()->teamListSelfLeads, c.selfLeads);
+    EXPECT_EQ(GetTeamSystem()->IsSelfLeader(), c.selfLeads);
+  }
+}
+
+TEST_F(TeamMessages, MessageSequencesChangeMembersTextsEventsAndSends) {
+  struct Case {
+    const char* what;
+    std::function<void(TeamMessages&)> setup;  // not recorded
+    std::function<void(TeamMessages&)> run;
+    std::vector<uint64_t> members;
+    std::vector<std::string> texts, events, sent;
+    std::vector<uint64_t> contacts;
+  } cases[] = {
+      {"an empty team: ids kept, no heads, no text, no quest request below 0",
+       nullptr,
+       [](TeamMessages& t) { t.Info(20, {}); },
+       {},
+       {},
+       {},
+       {},
+       {}},
+      {"a join before the team id is known is ignored",
+       nullptr,
+       [](TeamMessages& t) { t.Receive(9151, Member(30, "c").bytes); },
+       {},
+       {},
+       {},
+       {},
+       {}},
+      {"the whole team: details for the online, the leader's text, contacts, quests",
+       nullptr,
+       [](TeamMessages& t) { t.Info(20, {Member(kSelf, "me"), Member(20, "lead"), Member(30, "off", false)}); },
+       {kSelf, 20, 30},
+       {"join lead"},
+       {"TeammateNumChange(0,3)"},
+       {"2088:10", "2088:20", "7222:2"},
+       {20, 30}},
+      {"the player's own join: no text, no contact",
+       [](TeamMessages& t) { t.Info(20, {Member(20, "lead")}); },
+       [](TeamMessages& t) { t.Receive(9151, Member(kSelf, "me").bytes); },
+       {kSelf, 20},
+       {},
+       {"TeammateNumChange(1,2)"},
+       {"2088:10", "7222:1"},
+       {20}},
+      {"another's join: text, contact, details",
+       [](TeamMessages& t) { t.Info(20, {Member(kSelf, "me"), Member(20, "lead")}); },
+       [](TeamMessages& t) { t.Receive(9151, Member(30, "c").bytes); },
+       {kSelf, 20, 30},
+       {"bc c"},
+       {"TeammateNumChange(2,3)"},
+       {"2088:30", "7222:2"},
+       {20, 30}},
+      {"the player kicked: the team is gone",
+       [](TeamMessages& t) { t.Info(20, {Member(kSelf, "me"), Member(20, "lead"), Member(30, "c")}); },
+       [](TeamMessages& t) { t.Receive(9181, Pair(kTeam, kSelf)); },
+       {},
+       {},
+       {"TeamKick(me,lead)", "TeammateNumChange(3,0)"},
+       {},
+       {20, 30}},
+      {"another kicked: only he goes",
+       [](TeamMessages& t) { t.Info(20, {Member(kSelf, "me"), Member(20, "lead"), Member(30, "c")}); },
+       [](TeamMessages& t) { t.Receive(9181, Pair(kTeam, 30)); },
+       {kSelf, 20},
+       {},
+       {"TeamKick(c,lead)", "TeammateNumChange(3,2)"},
+       {},
+       {20, 30}},
+      {"the second-last other leaves: the team is gone",
+       [](TeamMessages& t) { t.Info(20, {Member(kSelf, "me"), Member(20, "lead")}); },
+       [](TeamMessages& t) { t.Receive(9211, Pair(kTeam, 20)); },
+       {},
+       {"left lead", "less"},
+       {"TeammateNumChange(2,0)"},
+       {},
+       {20}},
+      {"the player leaves",
+       [](TeamMessages& t) { t.Info(20, {Member(kSelf, "me"), Member(20, "lead"), Member(30, "c")}); },
+       [](TeamMessages& t) { t.Receive(9211, Pair(kTeam, kSelf)); },
+       {},
+       {"self leave"},
+       {"TeammateNumChange(3,0)"},
+       {},
+       {20, 30}},
+      {"a leave of another team is ignored",
+       [](TeamMessages& t) { t.Info(20, {Member(kSelf, "me"), Member(20, "lead")}); },
+       [](TeamMessages& t) { t.Receive(9211, Pair(kTeam + 1, 20)); },
+       {kSelf, 20},
+       {},
+       {},
+       {},
+       {20}},
+      {"a leader change to a non-member changes nothing",
+       [](TeamMessages& t) { t.Info(20, {Member(kSelf, "me"), Member(20, "lead")}); },
+       [](TeamMessages& t) { t.Receive(9071, Pair(kTeam, 99)); },
+       {kSelf, 20},
+       {},
+       {},
+       {},
+       {20}},
+      {"the player promoted",
+       [](TeamMessages& t) { t.Info(20, {Member(kSelf, "me"), Member(20, "lead")}); },
+       [](TeamMessages& t) { t.Receive(9071, Pair(kTeam, kSelf)); },
+       {kSelf, 20},
+       {"self lead"},
+       {},
+       {},
+       {20}},
+      {"dismissed",
+       [](TeamMessages& t) { t.Info(20, {Member(kSelf, "me"), Member(20, "lead")}); },
+       [](TeamMessages& t) {
+         Bytes b = teamrec::Record({teamrec::Id(kTeam)});
+         b.resize(40, 0);
+         t.Receive(9041, b);
+       },
+       {},
+       {"dismiss lead"},
+       {},
+       {},
+       {20}},
+      {"a refused leave shows the server's code only",
+       [](TeamMessages& t) { t.Info(20, {Member(kSelf, "me"), Member(20, "lead")}); },
+       [](TeamMessages& t) { t.Receive(9201, teamrec::Record({teamrec::I32(-5), teamrec::Id(kTeam), teamrec::Id(kSelf)})); },
+       {kSelf, 20},
+       {},
+       {},
+       {},
+       {20}},
+      {"entering a team",
+       nullptr,
+       [](TeamMessages& t) { t.Receive(9141, teamrec::Record({teamrec::I32(0), teamrec::Id(kTeam)})); },
+       {},
+       {"enter ok"},
+       {"ResetDefaultDistributeDiscard()"},
+       {},
+       {}},
+      {"loot rules",
+       nullptr,
+       [](TeamMessages& t) {
+         Bytes b = teamrec::Record({teamrec::Id(kTeam), teamrec::Id(20), teamrec::U8(2), teamrec::U8(3), teamrec::U8(0)});
+         b.resize(239, 0);
+         t.Receive(9025, b);
+       },
+       {},
+       {},
+       {"TeamDistributeNotify(2,3)"},
+       {},
+       {}},
+      {"a member goes offline and back",
+       [](TeamMessages& t) { t.Info(20, {Member(kSelf, "me"), Member(20, "lead")}); },
+       [](TeamMessages& t) {
+         t.Receive(9261, teamrec::Record({teamrec::Id(kTeam), teamrec::Id(20), teamrec::I32(-1)}));
+         EXPECT_FALSE(GetTeamSystem()->FindMember(20, kTeamSelectMembers)->online);
+         t.Receive(9261, teamrec::Record({teamrec::Id(kTeam), teamrec::Id(20), teamrec::I32(0)}));
+       },
+       {kSelf, 20},
+       {},
+       {},
+       {"7222:1"},
+       {20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GetTeamSystem()->ClearSession();
+    GetRelationSystem()->ClearStable();
+    ResetGamePanels();
+    if (c.setup) c.setup(*this);
+    Forget();
+    c.run(*this);
+    EXPECT_EQ(MemberIds(), c.members);
+    EXPECT_EQ(Texts(), c.texts);
+    EXPECT_EQ(Events(), c.events);
+    EXPECT_EQ(Sent(), c.sent);
+    std::vector<uint64_t> contacts;
+    for (const auto& contact : GetRelationSystem()->GetStableContacts()) contacts.push_back(contact.id);
+    std::sort(contacts.begin(), contacts.end());
+    EXPECT_EQ(contacts, c.contacts);
+    if (c.members.empty()) {
+      EXPECT_EQ(GetTeamPanelViews()->leaderMarkForm, "");
+    }
+  }
+}
+
+TEST_F(TeamMessages, DetailsAreAskedOncePerEntryUnlessAskedForAgain) {
+  Info(20, {Member(kSelf, "me"), Member(20, "lead"), Member(30, "off", false), Member(40, "d")});
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"2088:10", "2088:20", "2088:40", "7222:3"}));
+  Forget();
+  Info(20, {Member(kSelf, "me"), Member(20, "lead"), Member(30, "off", false), Member(40, "d")});
+  Receive(9231, Member(40, "d").bytes);
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"7222:3", "7222:3"})) << "never again for an entry";
+  Forget();
+  GetTeamSystem()->RequestWatchForMembers(kAllTeamMembers);
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"2088:20", "2088:40"})) << "online others, not the player";
+  Forget();
+  GetTeamSystem()->RequestWatchForMembers(30);
+  GetTeamSystem()->RequestWatchForMembers(77);
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"2088:30"})) << "one member unconditionally; none unknown";
+
+  // The request record: id, name, the three kinds.
+  const auto sent = net.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  const Bytes& b = sent[0].body;
+  ASSERT_GE(b.size(), 53u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[8])), "off");
+  EXPECT_EQ((std::vector<uint8_t>(b.begin() + 40, b.begin() + 53)),
+            (std::vector<uint8_t>{3, 1, 4, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+  // The quest request lists the teammates in head order.
+  Forget();
+  GetTeamSystem()->RequestTeammateQuests();
+  const Bytes q = net.Sent().at(0).body;
+  ASSERT_GE(q.size(), 44u);
+  const NetMsgBody body(q.data(), int(q.size()));
+  EXPECT_EQ(body.I32(0), 3);
+  EXPECT_EQ((std::vector<uint64_t>{body.U64(4), body.U64(12), body.U64(20), body.U64(28), body.U64(36)}),
+            (std::vector<uint64_t>{20, 40, 30, 0, 0}));
+
+  // A failed send says so on the debug output.
+  platform::test::CaptureDebugOutput(true);
+  platform::test::ClearDebugOutput();
+  net.SetConnected(false);
+  EXPECT_FALSE(GetTeamSystem()->RequestTeammateQuests());
+  EXPECT_EQ(platform::test::DebugOutput(), "请求队伍成员任务数据发送失败!\n");
+  platform::test::CaptureDebugOutput(false);
+}
+
+TEST_F(TeamMessages, MemberRecordsTakeTheSyncAndTheDetails) {
+  Info(20, {Member(kSelf, "me"), Member(20, "lead")});
+  std::vector<teamrec::Buff> buffs = {{501, 1, 3000}, {502, 2, 4000}};
+  Receive(9231, Member(20, "lead2")
+                    .Model(1, 0, 7, 8)
+                    .Career(3)
+                    .Map(12, 99)
+                    .Position(100, 200)
+                    .Level(45)
+                    .Points(300, 400, 50, 60)
+                    .FightingStrength(777)
+                    .Buffs(buffs, 2)
+                    .AchievementPoints(9)
+                    .ComboSouls(4)
+                    .bytes);
+  const GeBaseInfoData* base = FindBaseInfoData(20);
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->GetName(), "lead2");
+  EXPECT_EQ(base->GetLevel(), 45);
+  EXPECT_EQ(base->GetCareer(), 3u);
+  EXPECT_EQ(base->GetGender(), 1);
+  EXPECT_EQ(base->GetMapId(), 12u);
+  EXPECT_EQ(base->GetMapInstanceId(), 99u);
+  EXPECT_FLOAT_EQ(base->GetPositionX(), 100.0f);
+  EXPECT_EQ(base->GetHp(), 300);
+  EXPECT_EQ(base->GetMaxHp(), 400);
+  EXPECT_EQ(base->GetMaxMp(), 60);
+  EXPECT_EQ(base->GetAttribute(), 9u);
+  EXPECT_EQ(base->GetBuffCount(), 2u);
+  EXPECT_EQ(FindFightData(20)->GetFightingStrength(), 777);
+  EXPECT_EQ(FindComboBattleData(20)->GetSoulCount(), 4u);
+
+  // The detail answer: kinds 1, 4, 10 and one skipped; equipment and shown slots.
+  std::vector<int32_t> attrs(63);
+  for (int i = 0; i < 63; ++i) attrs[size_t(i)] = 1000 + i;
+  teamrec::WatchActorInfoRspBuilder rsp(20, "lead2");
+  rsp.Equipment(3, 4321).ShowBitmap(0x5).Other(2).Basic(0, 2, 5, 6, 4, 61).Attr(11, 22, 33, attrs).Pos(88);
+  GetTeamSystem()->OnWatchActorInfoRsp(rsp.bytes.data(), int(rsp.bytes.size()));
+  EXPECT_EQ(base->GetLevel(), 61);
+  EXPECT_EQ(base->GetCareer(), 4u);
+  EXPECT_EQ(base->GetGender(), 3) << "body 2 or more";
+  EXPECT_EQ(base->GetHp(), 11);
+  EXPECT_EQ(base->GetMp(), 22);
+  EXPECT_EQ(base->GetAttribute(), 33u);
+  EXPECT_EQ(base->GetMapId(), 88u);
+  EXPECT_EQ(FindFightData(20)->GetAttribute(0), 1000);
+  EXPECT_EQ(FindFightData(20)->GetAttribute(62), 1062);
+  EXPECT_EQ(FindFigureInfoData(20)->GetSlotEquipmentId(3), 4321u);
+  EXPECT_EQ(FindFigureInfoData(20)->GetVisibleMask(), 0x5u);
+  EXPECT_TRUE(GetTeamSystem()->FindMember(20, kTeamSelectMembers)->infoReceived);
+
+  // A failed answer changes nothing.
+  teamrec::WatchActorInfoRspBuilder failed(20, "lead2", -1);
+  failed.Basic(0, 0, 0, 0, 1, 1);
+  GetTeamSystem()->OnWatchActorInfoRsp(failed.bytes.data(), int(failed.bytes.size()));
+  EXPECT_EQ(base->GetLevel(), 61);
+}
+
+TEST_F(TeamMessages, BadBodiesAreClampedAndNeverOverread) {
+  Info(20, {Member(kSelf, "me"), Member(20, "lead")});
+  struct Case {
+    const char* what;
+    Bytes body;
+    std::function<int32_t(const NetMsgBody&)> run;
+  };
+  std::vector<teamrec::Buff> many(128, {9, 1, 1});
+  for (size_t i = 0; i < many.size(); ++i) many[i].instance = i + 1;
+  Bytes longName = Member(20, std::string(40, 'x')).bytes;
+  Bytes cutMember = Member(20, "lead").bytes;
+  cutMember.resize(130);
+  teamrec::WatchActorInfoRspBuilder tooMany(20, "lead");
+  tooMany.Pos(5).Count(200);
+  Bytes info = teamrec::TeamInfo(kTeam, 20, {Member(kSelf, "me"), Member(20, "lead")}, 1000);
+  info.resize(20 + 2 * TeamMemberInfoBuilder::kSize);
+  Case cases[] = {
+      {"buff_num far above 128", Member(20, "lead").Buffs(many, 100000).bytes,
+       [](const NetMsgBody& b) { return GetTeamSystem()->OnMemberSync(b); }},
+      {"a negative buff_num", Member(20, "lead").Buffs(many, -7).bytes,
+       [](const NetMsgBody& b) { return GetTeamSystem()->OnMemberSync(b); }},
+      {"a member record cut short", cutMember,
+       [](const NetMsgBody& b) { return GetTeamSystem()->OnMemberSync(b); }},
+      {"need_info_count above 12", tooMany.bytes, [](const NetMsgBody& b) { return GetTeamSystem()->OnWatchActorInfoRsp(b); }},
+      {"a detail answer cut short", Bytes(tooMany.bytes.begin(), tooMany.bytes.begin() + 4600),
+       [](const NetMsgBody& b) { return GetTeamSystem()->OnWatchActorInfoRsp(b); }},
+      {"num far above what the body holds", info, [](const NetMsgBody& b) { return GetTeamSystem()->OnInfo(b); }},
+      {"an empty body", Bytes(), [](const NetMsgBody& b) { return GetTeamSystem()->OnBcKickout(b); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A copy of exactly the body's bytes, so that the sanitizer sees any read past them.
+    std::vector<uint8_t> exact(c.body);
+    c.run(NetMsgBody(exact.empty() ? nullptr : exact.data(), int(exact.size())));
+  }
+  EXPECT_EQ(FindBaseInfoData(20)->GetBuffCount(), 128u);
+  GetTeamSystem()->OnMemberSync(NetMsgBody(longName.data(), int(longName.size())));
+  EXPECT_EQ(FindBaseInfoData(20)->GetName(), std::string(31, 'x')) << "a name filling its field keeps room for its zero";
+  EXPECT_EQ(MemberIds(), (std::vector<uint64_t>{kSelf, 20}));
+}
+
+TEST_F(TeamMessages, QueriesFindMembersByIdNameIndexAndHead) {
+  Info(20, {Member(kSelf, "me"), Member(20, "Lead"), Member(30, "\xB0\x41x")});
+  TeamSystem& team = *GetTeamSystem();
+  struct Case {
+    const char* name;
+    bool found;
+  } cases[] = {
+      {"Lead", true}, {"lEAD", true}, {"Lea", false}, {nullptr, false},
+      {"\xB0\x41X", true}, {"\xB0\x61x", false},  // the trail byte is not folded
+  };
+  for (const Case& c : cases) EXPECT_EQ(team.IsTeammateByName(c.name), c.found) << (c.name ? c.name : "null");
+  EXPECT_TRUE(team.IsLeader(20));
+  EXPECT_FALSE(team.IsLeader(kSelf));
+  EXPECT_EQ(team.GetLeader(kTeamSelectMembers)->id, 20u);
+  EXPECT_EQ(team.GetLeader(0), nullptr) << "the inspected map is empty";
+  EXPECT_EQ(team.FindMemberByHeadPos(1, kTeamSelectMembers)->id, 30u);
+  EXPECT_EQ(team.FindMemberByIndex(0, kTeamSelectMembers)->id, kSelf);
+  EXPECT_EQ(team.FindMemberByIndex(9, kTeamSelectMembers), nullptr);
+  EXPECT_EQ(team.GetMemberCount(), 3);
+}
+
+TEST_F(TeamMessages, TheTeamPanelShowsPendingMessagesFirst) {
+  Info(20, {Member(kSelf, "me"), Member(20, "lead")});
+  Forget();
+  GetTeamPanelViews()->pendingTeamMessages = 2;
+  GetTeamSystem()->ShowTeamPanel();
+  EXPECT_TRUE(AxIsGamePanelVisible(AXGM_PANEL_TEAM_MESSAGES));
+  EXPECT_FALSE(AxIsGamePanelVisible(AXGM_PANEL_TEAM_LIST));
+  EXPECT_EQ(Sent(), std::vector<std::string>());
+  GetTeamPanelViews()->pendingTeamMessages = 0;
+  GetTeamSystem()->ShowTeamPanel();
+  EXPECT_TRUE(AxIsGamePanelVisible(AXGM_PANEL_TEAM_LIST));
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"2088:20"}));
+
+  // A leader change stops team follow and drops the pending messages and the join requests.
+  GetTeamSystem()->SetTeamFollow(true);
+  GetTeamPanelViews()->pendingTeamMessages = 3;
+  ZQUIManager::FlashForm("BN_SM_Team", true);
+  Forget();
+  Receive(9071, Pair(kTeam, kSelf));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"self lead", "follow stop"}));
+  EXPECT_FALSE(GetTeamSystem()->GetTeamFollow());
+  EXPECT_EQ(GetTeamPanelViews()->pendingTeamMessages, 0);
+  EXPECT_FALSE(ZQUIManager::IsFormFlashing("BN_SM_Team"));
+  EXPECT_EQ(scripts.Recorder().Count("AxDelBubble"), 1u);
+  EXPECT_EQ(GetTeamSystem()->GetLeaderId(), kSelf);
+  EXPECT_EQ(GetTeamSystem()->FindMember(kSelf, kTeamSelectMembers)->headPos, -1);
+  EXPECT_EQ(GetTeamSystem()->FindMember(20, kTeamSelectMembers)->headPos, 0);
+  EXPECT_FALSE(GetTeamSystem()->FindMember(20, kTeamSelectMembers)->isLeader);
+
+  // Leaving clears the panels' team state.
+  Receive(9201, teamrec::Record({teamrec::I32(0), teamrec::Id(kTeam), teamrec::Id(kSelf)}));
+  EXPECT_FALSE(GetTeamSystem()->IsInTeam());
+  EXPECT_FALSE(AxIsGamePanelVisible(AXGM_PANEL_TEAM_LIST));
+  EXPECT_EQ(GetTeamPanelViews()->leaderMarkForm, "");
+}
+
+TEST_F(TeamMessages, RefusedMateQuestChangesAskForTheListsAgainInATeam) {
+  // Without a received list (and here without a world) every change is refused.
+  Receive(7241, teamrec::Record({teamrec::Id(20), teamrec::I32(5)}));
+  EXPECT_EQ(Sent(), std::vector<std::string>()) << "not in a team";
+  Info(20, {Member(kSelf, "me"), Member(20, "lead")});
+  Forget();
+  Receive(7241, teamrec::Record({teamrec::Id(20), teamrec::I32(5)}));
+  Receive(7251, teamrec::Record({teamrec::Id(20), teamrec::I32(5)}));
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"7222:1", "7222:1"}));
+}
+
+TEST_F(TeamMessages, NearTeamsAreTheOtherLeadersOfThePlayersInView) {
+  GetOrCreateBaseInfoData(kSelf)->SetTeamLeaderName("me");
+  struct Player {
+    uint64_t id;
+    const char* name;
+    const char* leader;
+    uint8_t level;
+    uint32_t count;
+  } players[] = {
+      {100, "b1", "B", 5, 2},   // a member of B's team seen before B
+      {101, "A", "A", 30, 3},   // A leads
+      {102, "a2", "A", 10, 3},  // a member of A's team: counted once
+      {103, "B", "B", 40, 2},   // B himself: the level arrives late
+      {104, "c", "", 9, 0},     // no team
+      {105, "m2", "me", 9, 2},  // the player's own team
+  };
+  for (const Player& p : players) {
+    GeBaseInfoData* info = GetOrCreateBaseInfoData(p.id);
+    info->SetName(p.name);
+    info->SetTeamLeaderName(p.leader);
+    info->SetLevel(p.level);
+    info->SetTeam(1, p.count, 0);
+  }
+  TeamWorldHooks hooks = GetTeamWorldHooks();
+  hooks.characterIds = [] { return std::vector<uint64_t>{100, 101, 102, 103, 104, 105, 999}; };
+  SetTeamWorldHooks(hooks);
+  std::vector<NearTeamInfo> list;
+  ASSERT_EQ(GetTeamSystem()->CountVisibleTeams(list), 2);
+  EXPECT_EQ(list[0].leaderName, "B");
+  EXPECT_EQ(list[0].level, 40);
+  EXPECT_EQ(list[0].memberCount, 2);
+  EXPECT_EQ(list[1].leaderName, "A");
+  EXPECT_EQ(list[1].level, 30);
+  EXPECT_EQ(list[1].memberCount, 3);
+  EXPECT_EQ(GetTeamSystem()->GetNearTeam(1)->leaderName, "A");
+  EXPECT_EQ(GetTeamSystem()->GetNearTeam(2), nullptr);
+  EXPECT_EQ(GetTeamSystem()->GetNearTeam(-1), nullptr);
+}

@@ -1,0 +1,201 @@
+// Byte builders of the team records as the server sends them (host layout, packed): one
+// TEAM_MEMBER_INFO (4889 bytes), TEAM_INFO (24465) and WATCH_ACTOR_INFO_RSP (18491), and the
+// small team records by field list.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace teamrec {
+
+inline void PutU8(std::vector<uint8_t>& b, size_t at, uint32_t v) { b.at(at) = uint8_t(v); }
+inline void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.at(at + size_t(i)) = uint8_t(v >> (8 * i));
+}
+inline void PutI32(std::vector<uint8_t>& b, size_t at, int32_t v) { PutU32(b, at, uint32_t(v)); }
+inline void PutU64(std::vector<uint8_t>& b, size_t at, uint64_t v) {
+  PutU32(b, at, uint32_t(v));
+  PutU32(b, at + 4, uint32_t(v >> 32));
+}
+// Copies the text into the field; a text of the field's width or more fills it without a zero.
+inline void PutText(std::vector<uint8_t>& b, size_t at, const std::string& text, size_t width) {
+  std::memcpy(&b.at(at), text.data(), text.size() < width ? text.size() : width);
+}
+
+struct Buff {
+  uint32_t id = 0;
+  uint64_t instance = 0;
+  uint32_t expireMs = 0;
+};
+
+class TeamMemberInfoBuilder {
+public:
+  static constexpr size_t kSize = 4889;
+  TeamMemberInfoBuilder(uint64_t id, const std::string& name, uint64_t teamId) : bytes(kSize, 0) {
+    PutU64(bytes, 0, id);
+    PutText(bytes, 8, name, 32);
+    PutU64(bytes, 40, teamId);
+  }
+  TeamMemberInfoBuilder& Model(int32_t gender, int32_t body, int32_t face, int32_t head) {
+    PutI32(bytes, 48, gender);
+    PutI32(bytes, 52, body);
+    PutI32(bytes, 68, face);
+    PutI32(bytes, 72, head);
+    return *this;
+  }
+  TeamMemberInfoBuilder& Career(int8_t career) { return Set8(76, uint8_t(career)); }
+  TeamMemberInfoBuilder& Map(int32_t map, uint64_t instance) {
+    PutI32(bytes, 77, map);
+    PutU64(bytes, 81, instance);
+    return *this;
+  }
+  TeamMemberInfoBuilder& Position(int32_t x, int32_t y) {
+    PutI32(bytes, 89, x);
+    PutI32(bytes, 93, y);
+    return *this;
+  }
+  TeamMemberInfoBuilder& Level(uint8_t level) { return Set8(97, level); }
+  TeamMemberInfoBuilder& Points(int32_t hp, int32_t maxHp, int32_t mp, int32_t maxMp) {
+    PutI32(bytes, 99, hp);
+    PutI32(bytes, 103, maxHp);
+    PutI32(bytes, 107, mp);
+    PutI32(bytes, 111, maxMp);
+    return *this;
+  }
+  TeamMemberInfoBuilder& FightingStrength(int32_t gs) {
+    PutI32(bytes, 115, gs);
+    return *this;
+  }
+  // buff_num as given (it may claim more than it holds); the first 128 entries are written.
+  TeamMemberInfoBuilder& Buffs(const std::vector<Buff>& buffs, int32_t count) {
+    PutI32(bytes, 119, count);
+    for (size_t i = 0; i < buffs.size() && i < 128; ++i) {
+      const size_t at = 123 + i * 37;
+      PutU32(bytes, at, buffs[i].id);
+      PutU64(bytes, at + 4, buffs[i].instance);
+      PutU32(bytes, at + 12, buffs[i].expireMs);
+    }
+    return *this;
+  }
+  TeamMemberInfoBuilder& Online(bool online) {
+    PutI32(bytes, 4859, online ? 0 : -1);
+    return *this;
+  }
+  TeamMemberInfoBuilder& AchievementPoints(uint32_t points) {
+    PutU32(bytes, 4863, points);
+    return *this;
+  }
+  TeamMemberInfoBuilder& ComboSouls(uint32_t souls) {
+    PutU32(bytes, 4867 + 9, souls);
+    return *this;
+  }
+
+  std::vector<uint8_t> bytes;
+
+private:
+  TeamMemberInfoBuilder& Set8(size_t at, uint8_t v) {
+    bytes.at(at) = v;
+    return *this;
+  }
+};
+
+// TEAM_INFO with up to five members; num as given (it may claim more than it holds).
+inline std::vector<uint8_t> TeamInfo(uint64_t teamId, uint64_t leaderId, const std::vector<TeamMemberInfoBuilder>& members,
+                                     int32_t num) {
+  std::vector<uint8_t> b(20 + 5 * TeamMemberInfoBuilder::kSize, 0);
+  PutU64(b, 0, teamId);
+  PutU64(b, 8, leaderId);
+  PutI32(b, 16, num);
+  for (size_t i = 0; i < members.size() && i < 5; ++i)
+    std::memcpy(&b[20 + i * TeamMemberInfoBuilder::kSize], members[i].bytes.data(), TeamMemberInfoBuilder::kSize);
+  return b;
+}
+inline std::vector<uint8_t> TeamInfo(uint64_t teamId, uint64_t leaderId, const std::vector<TeamMemberInfoBuilder>& members) {
+  return TeamInfo(teamId, leaderId, members, int32_t(members.size()));
+}
+
+class WatchActorInfoRspBuilder {
+public:
+  static constexpr size_t kSize = 18491;
+  static constexpr size_t kInfoAt = 4511, kInfoSize = 1165;
+  WatchActorInfoRspBuilder(uint64_t id, const std::string& name, int32_t ret = 0) : bytes(kSize, 0) {
+    PutU64(bytes, 0, id);
+    PutText(bytes, 8, name, 32);
+    PutI32(bytes, 40, ret);
+  }
+  // Slot 0..19 of the equipment: an item of type 1 with the template id.
+  WatchActorInfoRspBuilder& Equipment(int slot, uint32_t typeId) {
+    const size_t at = 44 + size_t(slot) * 194;
+    bytes.at(at) = 1;
+    PutU32(bytes, at + 2, typeId);
+    return *this;
+  }
+  WatchActorInfoRspBuilder& ShowBitmap(uint32_t bits) {
+    PutU32(bytes, 3924, bits);
+    return *this;
+  }
+  WatchActorInfoRspBuilder& Basic(int32_t gender, int32_t body, int32_t face, int32_t head, int8_t career, uint8_t level) {
+    const size_t d = Add(1);
+    PutI32(bytes, d + 40, gender);
+    PutI32(bytes, d + 44, body);
+    PutI32(bytes, d + 60, face);
+    PutI32(bytes, d + 64, head);
+    bytes.at(d + 68) = uint8_t(career);
+    bytes.at(d + 69) = level;
+    return *this;
+  }
+  WatchActorInfoRspBuilder& Attr(int32_t hp, int32_t mp, uint32_t achv, const std::vector<int32_t>& attrs) {
+    const size_t d = Add(4);
+    PutI32(bytes, d + 20, hp);
+    PutI32(bytes, d + 24, mp);
+    PutU32(bytes, d + 28, achv);
+    for (size_t i = 0; i < attrs.size() && i < 63; ++i) PutI32(bytes, d + 32 + i * 4, attrs[i]);
+    return *this;
+  }
+  WatchActorInfoRspBuilder& Pos(int32_t mapId) {
+    PutI32(bytes, Add(10), mapId);
+    return *this;
+  }
+  WatchActorInfoRspBuilder& Other(uint8_t type) {
+    Add(type);
+    return *this;
+  }
+  // need_info_count as given (it may claim more than were added).
+  WatchActorInfoRspBuilder& Count(uint8_t count) {
+    bytes.at(4510) = count;
+    return *this;
+  }
+
+  std::vector<uint8_t> bytes;
+
+private:
+  // Appends an item of the type; the offset of its data.
+  size_t Add(uint8_t type) {
+    const uint8_t n = bytes.at(4510);
+    const size_t at = kInfoAt + size_t(n) * kInfoSize;
+    bytes.at(at) = type;
+    bytes.at(4510) = uint8_t(n + 1);
+    return at + 1;
+  }
+};
+
+// Records of 8-byte ids and 32-bit values in the order given.
+struct Field {
+  enum Kind { kU64, kI32, kU8 } kind;
+  uint64_t value;
+};
+inline std::vector<uint8_t> Record(const std::vector<Field>& fields) {
+  std::vector<uint8_t> b;
+  for (const Field& f : fields) {
+    const size_t n = f.kind == Field::kU64 ? 8 : f.kind == Field::kI32 ? 4 : 1;
+    for (size_t i = 0; i < n; ++i) b.push_back(uint8_t(f.value >> (8 * i)));
+  }
+  return b;
+}
+inline Field Id(uint64_t v) { return {Field::kU64, v}; }
+inline Field I32(int32_t v) { return {Field::kI32, uint64_t(uint32_t(v))}; }
+inline Field U8(uint8_t v) { return {Field::kU8, v}; }
+
+}  // namespace teamrec
