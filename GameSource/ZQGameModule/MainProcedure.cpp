@@ -377,6 +377,7 @@ bool MainProcedure::InitMap() {
   const LoadProgress progress;
   progress.Step(10);
   EmptyManagers();
+  if (m_invalidObjects) m_invalidObjects->Clear();
   progress.Step(20);
   ZQUIManager::SetNpcListMap(static_cast<int32_t>(LogicMapId()));
   ZQUIManager::ClearShopBuyBack();
@@ -459,6 +460,7 @@ bool MainProcedure::SwitchLogicMap() {
   const LoadProgress progress;
   progress.Step(10);
   EmptyManagers();
+  if (m_invalidObjects) m_invalidObjects->Clear();
   progress.Step(20);
   ZQUIManager::SetNpcListMap(static_cast<int32_t>(LogicMapId()));
   CreateMapLogicOnce();

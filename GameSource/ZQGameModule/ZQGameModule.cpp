@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/handlers/MoveHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneResourceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
+#include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
 #include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
@@ -207,6 +208,7 @@ void BindGameHandlers(NetSystem& net) {
   BindLoginAnswerHandlers(net);
   BindQuestSyncHandlers(net);
   BindMoveHandlers(net);
+  BindViewChangeHandlers(net);
   BindHandlerRows(net);
   BindAppearanceHandlers(net);
 }

@@ -839,6 +839,38 @@ TEST_F(ClientRunTest, TheSampleWorldsGroundDrawsAroundTheMainPlayer) {
   }
 }
 
+// The sample NPC enters the world: the server names it in a brief list after the quest
+// information, the client asks for its full record (16231, which the server logs), builds it
+// ("NpcEnter" from the scripts) 500 units from the main player, towards the camera, and draws its
+// blue body below the main player's.
+TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
+  const auto blue = [](uint32_t pixel) {
+    const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+    return b > r + 40 && b > g + 40;
+  };
+  // The NPC's chest, where its body stands in the frame.
+  constexpr int kNpcX = 512, kNpcY = 592;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    return !world.empty() && blue(ReadPng(world.back()).At(kNpcX, kNpcY));
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent NpcEnter"})) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: the sample NPC is asked for"), std::string::npos) << log;
+  ASSERT_GE(list.size(), 2u);
+  const Picture shot = ReadPng(list[list.size() - 2]);  // the newest finished frame
+  ASSERT_EQ(shot.width, 1024u);
+  EXPECT_TRUE(blue(shot.At(kNpcX, kNpcY))) << std::hex << shot.At(kNpcX, kNpcY);
+  EXPECT_FALSE(blue(shot.At(512, 384))) << "the main player stays in the middle";
+  EXPECT_FALSE(blue(shot.At(300, 592))) << "ground beside the NPC";
+}
+
 // The road of scripts/run.sh into the world, then a left click on the ground beside the main
 // player (injected by the window system's stand-in on SIGUSR1): the click plans a walk there and
 // the main player sets off ("MainPlayerMove" from the scripts).

@@ -4,7 +4,9 @@
 // (40) gets the time set-up (8031) and the login answer (51) with the sample account's one role;
 // some seconds later the enter-game answer (111) for that role and the enter-scene answer (2001)
 // with its map and position follow; a second later the quest information (7381) with the role's
-// one accepted quest. Every message received is logged. Runs until SIGTERM/SIGINT.
+// one accepted quest, and the brief list naming the sample NPC near the spawn point; the client's
+// request for it (16231, code 121) gets its full record, and its talk request (2108) is logged
+// with the NPC's id. Every message received is logged. Runs until SIGTERM/SIGINT.
 //
 //   sample_server <launch file> [seconds before entering the world, default 6]
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <unistd.h>
 
 #include "tests/support/ScriptedGameServer.h"
+#include "tests/support/ViewChangeBuilders.h"
 #include "zqproto.h"
 
 namespace {
@@ -41,6 +44,13 @@ constexpr int32_t kMap = 1001;  // the sample world
 constexpr int32_t kPosition = 3328;
 constexpr int32_t kQuestId = 1;      // the role's one accepted quest, the sample quest table's one quest
 constexpr double kQuestDelay = 1.0;  // seconds from entering the world to the quest information
+constexpr uint64_t kMapGroup = 7;  // the view-synchronisation group of the sample world
+// The sample NPC: a ferryman ("船夫" in GBK) 500 units from the spawn point.
+constexpr uint64_t kNpcId = 0x0002000000000777ull;
+constexpr int32_t kNpcX = kPosition + 500;
+constexpr int32_t kNpcY = kPosition;
+constexpr char kNpcName[] = "\xB4\xAC\xB7\xF2";
+constexpr uint32_t kNpcLook = 1;  // the one look of the sample NPC appearance table (model N001)
 // "墨客" in GBK.
 constexpr char kRoleName[] = "\xC4\xAB\xBF\xCD";
 
@@ -99,6 +109,28 @@ serverpkt::Bytes QuestInfoBody() {
   return serverpkt::BodyOf(*info);
 }
 
+viewsync::NpcSpec SampleNpc() {
+  viewsync::NpcSpec npc;
+  npc.id = kNpcId;
+  npc.x = kNpcX;
+  npc.y = kNpcY;
+  npc.name = kNpcName;
+  npc.configId = 101;
+  npc.dataType = 2;
+  npc.appearance = kNpcLook;
+  return npc;
+}
+
+// Whether an object sync request asks for the sample NPC's full record.
+bool AsksForTheNpc(const serverpkt::Bytes& body) {
+  OBJECT_SYNC_INFO_REQ req{};
+  std::memcpy(&req, body.data(), std::min(body.size(), sizeof req));
+  if (req.type != 121) return false;
+  for (size_t i = 0; i < req.count && i < 32; ++i)
+    if (req.list[i] == kNpcId) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +167,15 @@ int main(int argc, char** argv) {
       std::printf("sample_server: move tick=%u num=%u\n", p.timestamp, move.num);
     } else if (p.msgid == SCENE_MSGID_STOP_MOVE) {
       std::printf("sample_server: stop tick=%u\n", p.timestamp);
+    } else if (p.msgid == SCENE_MSGID_NPC_TALK_REQ) {
+      uint64_t npc = 0;
+      std::memcpy(&npc, p.body.data(), std::min(p.body.size(), sizeof npc));
+      std::printf("sample_server: npc talk npc=%llu%s\n", static_cast<unsigned long long>(npc),
+                  npc == kNpcId ? " (the sample NPC)" : "");
+    } else if (p.msgid == SCENE_MSGID_NPC_INFO_REQ && AsksForTheNpc(p.body)) {
+      std::printf("sample_server: the sample NPC is asked for\n");
+      std::fflush(stdout);
+      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc()})}})};
     }
     std::fflush(stdout);
     if (p.msgid != LOGIN_MSGID_LOGIN_WORLD) return {};
@@ -160,7 +201,8 @@ int main(int argc, char** argv) {
     }
     if (entered && !questsSent && Now() - enteredAt >= kQuestDelay) {
       questsSent = true;
-      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, QuestInfoBody()}}));
+      const bool sent = server.SendData(serverpkt::Merged(
+          {{SCENE_MSGID_QUEST_INFO, QuestInfoBody()}, {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId})}}));
       std::printf("sample_server: %s\n", sent ? "the quest information is sent" : "no client for the quest information");
       std::fflush(stdout);
     }
@@ -184,6 +226,7 @@ int main(int argc, char** argv) {
     scene.info.base.map = kMap;
     scene.info.base.pos_x = kPosition;
     scene.info.base.pos_y = kPosition;
+    scene.info.base.instance_grp = kMapGroup;
     const bool sent = server.SendData(serverpkt::Merged({{LOGIN_MSGID_ENTER_GAME_RSP, serverpkt::BodyOf(enter)},
                                                          {SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}}));
     std::printf("sample_server: %s the world\n", sent ? "the role enters" : "no client to enter");
