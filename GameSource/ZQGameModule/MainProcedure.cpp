@@ -218,6 +218,8 @@ void MainProcedure::Enter() {
     m_mainPlayer->CreateActorFromFile(look.model.c_str(), 0);
     m_mainPlayer->ApplyAppearance(look);
     m_mainPlayer->PlayAction(100, 1.0f, true);
+    // The plate lines from the base record the enter-scene answer filled.
+    m_mainPlayer->UpdateNameFromInfo();
   }
 
   if (m_mainPlayer && m_dataStorage) {
