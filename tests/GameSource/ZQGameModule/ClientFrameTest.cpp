@@ -225,8 +225,9 @@ bool PlateHolds(const GeActorTitle* plate, const std::string& text) {
 
 // In the sample world the plates take the sample layout file ("ZQActorTitleConfig.ini": three
 // lines 2 apart, two icons and a text on either side), the main player's plate lines hold its
-// role name, and an NPC entering view (message 16011) carries its name on its plate.
-TEST(ClientFrameTest, PlatesInTheSampleWorldHoldTheRoleAndNpcNames) {
+// role name, and an NPC entering view (message 16011) carries its name on its plate. Alone in its
+// process: a second start-up in one process loads no role body.
+TEST(SamplePlateTest, PlatesInTheSampleWorldHoldTheRoleAndNpcNames) {
   RunSampleClient([](GeApplicationImpl& app) {
     pt::ClearMessageBoxes();
     const std::string role = "\xC4\xAB\xBF\xCD";  // "墨客" in GBK
