@@ -47,8 +47,8 @@ constexpr double kQuestDelay = 1.0;  // seconds from entering the world to the q
 constexpr uint64_t kMapGroup = 7;  // the view-synchronisation group of the sample world
 // The sample NPC: a ferryman ("船夫" in GBK) 500 units from the spawn point.
 constexpr uint64_t kNpcId = 0x0002000000000777ull;
-constexpr int32_t kNpcX = kPosition + 500;
-constexpr int32_t kNpcY = kPosition;
+constexpr int32_t kNpcX = kPosition;
+constexpr int32_t kNpcY = kPosition + 500;
 constexpr char kNpcName[] = "\xB4\xAC\xB7\xF2";
 constexpr uint32_t kNpcLook = 1;  // the one look of the sample NPC appearance table (model N001)
 // "墨客" in GBK.
