@@ -228,6 +228,8 @@ void MainProcedure::Enter() {
     m_mainPlayer->CreateActorFromFile(look.model.c_str(), 0);
     m_mainPlayer->ApplyAppearance(look);
     m_mainPlayer->PlayAction(100, 1.0f, true);
+    // The plate lines from the base record the enter-scene answer filled.
+    m_mainPlayer->UpdateNameFromInfo();
   }
 
   if (m_mainPlayer && m_dataStorage) {
@@ -387,6 +389,7 @@ bool MainProcedure::InitMap() {
   const LoadProgress progress;
   progress.Step(10);
   EmptyManagers();
+  if (m_invalidObjects) m_invalidObjects->Clear();
   progress.Step(20);
   ZQUIManager::SetNpcListMap(static_cast<int32_t>(LogicMapId()));
   ZQUIManager::ClearShopBuyBack();
@@ -469,6 +472,7 @@ bool MainProcedure::SwitchLogicMap() {
   const LoadProgress progress;
   progress.Step(10);
   EmptyManagers();
+  if (m_invalidObjects) m_invalidObjects->Clear();
   progress.Step(20);
   ZQUIManager::SetNpcListMap(static_cast<int32_t>(LogicMapId()));
   CreateMapLogicOnce();

@@ -76,7 +76,7 @@ public:
 
   // World objects from server and script records; null (0) when they cannot be made.
   AxEntity* CreateEntityFromRecord(const AxEntityRecord& record);
-  ManNPC* CreateNpc(int32_t typeId, uint32_t appearanceId, uint64_t id, int32_t npcKind);
+  ManNPC* CreateNpc(int32_t typeId, uint32_t appearanceId, uint64_t id, int32_t npcKind) override;
   // The new character's id (its object handle); 0 when none was made or the record is not finite.
   uint64_t CreateClientMan(const ClientManRecord& record);
   bool RefreshPlayerAppearance(uint64_t id, Unit* unit);

@@ -52,6 +52,7 @@ void On_SCENE_MSGID_ENTER_RSP(const void* body, int length) {
   AxEnterWorldValues& values = GetEnterWorldValues();
   values.roleName.assign(base.actor_name, strnlen(base.actor_name, sizeof base.actor_name));
   values.position = GePoint3{static_cast<float>(base.pos_x), static_cast<float>(base.pos_y), 0.0f};
+  values.mapGroupId = base.instance_grp;
   FillMainPlayerBaseInfo(answer.info);
   EnterSceneRulesMap(static_cast<uint32_t>(base.map));
   MainProcedure* main = MainProcedure::Instance();

@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/handlers/SceneResourceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
+#include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
 #include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameLib/items/AxItemTips.h"
@@ -217,6 +218,7 @@ void BindGameHandlers(NetSystem& net) {
   BindQuestSyncHandlers(net);
   BindMoveHandlers(net);
   BindListSyncHandlers(net);
+  BindViewChangeHandlers(net);
   BindHandlerRows(net);
   BindAppearanceHandlers(net);
   BindTeamHandlers(net);

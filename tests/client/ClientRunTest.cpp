@@ -778,7 +778,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   ASSERT_GE(list.size(), worldFirst + kSettled + 2);
   // The settled frames in the world: each shows the body in the middle over the clear colour above
-  // the map, and differs from the newest only inside the body's box.
+  // the map, and differs from the newest only inside the body's box (or the sample NPC's).
   const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst + kSettled), list.end());
   const Picture b = ReadPng(world.back());
   ASSERT_EQ(b.width, 1024u);
@@ -798,7 +798,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
       for (int x = 0; x < 1024; ++x) {
         if (a.At(x, y) == b.At(x, y)) continue;
         ++changed;
-        if (x < left || x > right || y < top || y > bottom) ++outside;
+        const bool inBody = x >= left && x <= right && y >= top && y <= bottom;
+        // The sample NPC fades in to the right (its body within x 760-850, y 310-440).
+        const bool inNpc = x >= 760 && x <= 850 && y >= 310 && y <= 440;
+        if (!inBody && !inNpc) ++outside;
       }
   }
   EXPECT_GT(changed, 0u) << "the stance plays";
@@ -844,6 +847,38 @@ TEST_F(ClientRunTest, TheSampleWorldsGroundDrawsAroundTheMainPlayer) {
       EXPECT_NEAR(got, expected, 2) << "ground at " << x << "," << y << ", channel " << c;
     }
   }
+}
+
+// The sample NPC enters the world: the server names it in a brief list after the quest
+// information, the client asks for its full record (16231, which the server logs), builds it
+// ("NpcEnter" from the scripts) 500 units from the main player and draws its blue body to the
+// right of the main player's.
+TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
+  const auto blue = [](uint32_t pixel) {
+    const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+    return b > r + 40 && b > g + 40;
+  };
+  // The NPC's chest, where its body stands in the frame.
+  constexpr int kNpcX = 803, kNpcY = 376;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    return !world.empty() && blue(ReadPng(world.back()).At(kNpcX, kNpcY));
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent NpcEnter"})) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: the sample NPC is asked for"), std::string::npos) << log;
+  ASSERT_GE(list.size(), 2u);
+  const Picture shot = ReadPng(list[list.size() - 2]);  // the newest finished frame
+  ASSERT_EQ(shot.width, 1024u);
+  EXPECT_TRUE(blue(shot.At(kNpcX, kNpcY))) << std::hex << shot.At(kNpcX, kNpcY);
+  EXPECT_FALSE(blue(shot.At(512, 384))) << "the main player stays in the middle";
+  EXPECT_FALSE(blue(shot.At(700, 376))) << "ground between them";
 }
 
 // The road of scripts/run.sh into the world, then a left click on the ground beside the main

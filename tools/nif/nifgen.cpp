@@ -1,6 +1,7 @@
 // Writes the sample data's effect models and characters, and the model effects that textured
 // models name: nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder> [<Shader folder>]].
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -77,6 +78,13 @@ int main(int argc, char** argv) {
            WriteSampleCharacter(argv[4], "M001", 0.35f, 0.6f, 0.3f, {100, 300}, {});
       // The sample KFM name is lower-case "M001.kfm".
       if (ok) std::rename((std::string(argv[4]) + "/M001.KFM").c_str(), (std::string(argv[4]) + "/M001.kfm").c_str());
+      // The sample NPC's model, where the NPC looks find monster models ("Monster\N001.kfm" in the
+      // actor folder), in blue.
+      const std::string npcFolder = std::string(argv[3]) + "/Monster";
+      std::error_code ec;
+      std::filesystem::create_directories(npcFolder, ec);
+      ok = ok && !ec && WriteSampleCharacter(npcFolder, "N001", 0.25f, 0.35f, 0.8f, {100, 300}, {});
+      if (ok) std::rename((npcFolder + "/N001.KFM").c_str(), (npcFolder + "/N001.kfm").c_str());
     }
     if (ok && argc == 6) ok = WriteModelEffects(argv[5]);
   }

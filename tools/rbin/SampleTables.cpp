@@ -105,9 +105,24 @@ RbinTableWriter SampleGameErrorWriter(const GeTableRow& row) {
   return w;
 }
 
+// The sample NPC looks: the sample NPC model "N001" (in the actor folder's "Monster"), selectable, with name plate and shadow.
+RbinTableWriter SampleNpcLookWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleNpcLookId);
+  w.PutI16(rec, 4, 0);  // a monster model (.kfm)
+  w.PutF32(rec, 8, 1.0f);
+  w.PutText(rec, 24, "N001");
+  w.PutI16(rec, 160, 1);  // shadow
+  w.PutI16(rec, 162, 1);  // selectable
+  w.PutI16(rec, 164, 1);  // name plate
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
   if (row.id == 10 && count == 0) return out.Write(SampleQuestWriter(row), tableDir + row.file);
   if (row.id == 114 && count == 0) return out.Write(SampleGameErrorWriter(row), tableDir + row.file);
+  if (row.id == 28 && count == 0) return out.Write(SampleNpcLookWriter(row), tableDir + row.file);
   return out.Write(SampleRowWriter(row, count), tableDir + row.file);
 }
 

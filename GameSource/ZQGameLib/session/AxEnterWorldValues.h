@@ -12,5 +12,6 @@ struct AxEnterWorldValues {
   int32_t gender = 0;
   std::string roleName;
   GePoint3 position{0.0f, 0.0f, 0.0f};
+  uint64_t mapGroupId = 0;  // the view-synchronisation group of the map entered
 };
 AxEnterWorldValues& GetEnterWorldValues();

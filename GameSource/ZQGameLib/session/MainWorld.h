@@ -70,6 +70,12 @@ public:
   void ShowRoadMark(const GePoint3& point);
   // Re-runs the hover handling at the cursor (the camera moved); the main procedure's.
   virtual void RefreshHover() {}
+  // An NPC unit made from the NPC tables (kind: the NPC's data kind) and listed in the NPC manager;
+  // null when none can be made. The main procedure's.
+  virtual ManNPC* CreateNpc(int32_t typeId, uint32_t appearanceId, uint64_t id, int32_t npcKind) {
+    (void)typeId, (void)appearanceId, (void)id, (void)npcKind;
+    return nullptr;
+  }
   // Empties the Tab candidates.
   void ClearTabTargets() { m_tabTargets.clear(); }
 
@@ -78,6 +84,7 @@ public:
   ManMng* GetNpcManager() const { return m_npcs; }
   ManMng* GetPlayerManager() const { return m_players; }
   ManMng* GetClientManManager() const { return m_clientMen; }
+  InvalidObjectMng* GetInvalidObjectMng() const { return m_invalidObjects; }
   ZQItemManager* GetItemManager() const { return m_items; }
   AxObjectManager* GetObjectManager() const { return m_objects; }
   AxMapLogic* GetMapLogic() const { return m_mapLogic; }

@@ -36,8 +36,19 @@ void AxWindowCacheAutoList::Unregister(AxWindowCache* cache) {
   if (it != m_caches.end()) m_caches.erase(it);
 }
 
+void AxWindowCacheAutoList::AddClearListener(ClearListener listener) {
+  if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+    m_listeners.push_back(listener);
+}
+
+void AxWindowCacheAutoList::RemoveClearListener(ClearListener listener) {
+  m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+}
+
 void AxWindowCacheAutoList::FlushAll() {
   for (AxWindowCache* cache : m_caches) cache->Flush();
+  const std::vector<ClearListener> listeners = m_listeners;
+  for (ClearListener listener : listeners) listener();
 }
 
 void AxWindowCacheAutoList::Install() {

@@ -1,5 +1,6 @@
 // Pools of spare interface windows (one per kind of name-plate element), taken last in, first
-// out, and the registry that empties every pool when the interface clears its window tree.
+// out, and the registry that empties every pool when the interface clears its window tree and
+// tells the listeners that hold such windows to forget them.
 #pragma once
 #include <cstddef>
 #include <deque>
@@ -32,9 +33,14 @@ class AxWindowCacheAutoList {
 public:
   static AxWindowCacheAutoList& Get();
 
+  using ClearListener = void (*)();
+
   void Register(AxWindowCache* cache);
   void Unregister(AxWindowCache* cache);
-  // Empties every registered cache.
+  // Called after the caches are emptied; a listener is kept once.
+  void AddClearListener(ClearListener listener);
+  void RemoveClearListener(ClearListener listener);
+  // Empties every registered cache, then calls the listeners.
   void FlushAll();
   // Hooks FlushAll to the interface module's clearing event.
   void Install();
@@ -43,5 +49,6 @@ public:
 
 private:
   std::vector<AxWindowCache*> m_caches;
+  std::vector<ClearListener> m_listeners;
   GeUIModuleImpl* m_hooked = nullptr;
 };

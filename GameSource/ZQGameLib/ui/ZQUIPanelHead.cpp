@@ -1,9 +1,17 @@
 #include "GameSource/ZQGameLib/ui/ZQUIPanelHead.h"
 
+#include "GameSource/ZQGameLib/ui/AxWindowCache.h"
+
 ZQUIPanelHead& ZQUIPanelHead::Get() {
   static ZQUIPanelHead panel;
   return panel;
 }
+
+ZQUIPanelHead::ZQUIPanelHead() { AxWindowCacheAutoList::Get().AddClearListener(&OnWindowsCleared); }
+
+ZQUIPanelHead::~ZQUIPanelHead() { AxWindowCacheAutoList::Get().RemoveClearListener(&OnWindowsCleared); }
+
+void ZQUIPanelHead::OnWindowsCleared() { Get().Clear(); }
 
 void ZQUIPanelHead::SetTemplate(int32_t kind, int32_t style, GeWindow* window) {
   if (kind == kHP && style >= 0 && style < kHPStyles) m_hp[style] = window;
@@ -18,4 +26,9 @@ GeWindow* ZQUIPanelHead::GetTemplate(int32_t kind, int32_t style) const {
   return nullptr;
 }
 
-void ZQUIPanelHead::Clear() { *this = ZQUIPanelHead(); }
+void ZQUIPanelHead::Clear() {
+  for (GeWindow*& window : m_hp) window = nullptr;
+  for (GeWindow*& window : m_flag) window = nullptr;
+  m_castbar = nullptr;
+  m_container = nullptr;
+}

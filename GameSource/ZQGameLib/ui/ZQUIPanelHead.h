@@ -12,6 +12,11 @@ public:
   static constexpr int32_t kHPStyles = 7;
   static constexpr int32_t kFlagStyles = 4;
 
+  // Forgets its windows whenever the interface clears its window tree.
+  ZQUIPanelHead();
+  ~ZQUIPanelHead();
+  ZQUIPanelHead(const ZQUIPanelHead&) = delete;
+  ZQUIPanelHead& operator=(const ZQUIPanelHead&) = delete;
   static ZQUIPanelHead& Get();
 
   // Null clears; a style outside the kind's range is ignored.
@@ -23,6 +28,8 @@ public:
   void Clear();
 
 private:
+  static void OnWindowsCleared();
+
   GeWindow* m_hp[kHPStyles] = {};
   GeWindow* m_flag[kFlagStyles] = {};
   GeWindow* m_castbar = nullptr;

@@ -117,6 +117,22 @@ void AxUnitTitleControl::Hide() {
   if (m_window) m_window->SetVisible(false);
 }
 
+void AxUnitTitleControl::ForgetWindow() {
+  m_window = nullptr;
+  m_depthFixed = false;
+  m_style = -1;
+}
+
+void AxUnitTitleHP::ForgetWindow() {
+  AxUnitTitleControl::ForgetWindow();
+  m_bar = m_level = nullptr;
+}
+
+void AxUnitTitleCastbar::ForgetWindow() {
+  AxUnitTitleControl::ForgetWindow();
+  m_clip = m_text = nullptr;
+}
+
 GeWindow* AxUnitTitleControl::TakeWindow(int32_t kind, int32_t style) {
   AxWindowCache* cache = TitleCacheOf(kind, style);
   if (GeWindow* window = cache ? cache->Pop() : nullptr) return window;
@@ -236,6 +252,13 @@ AxUnitTitle::AxUnitTitle(Man* owner) : m_owner(owner) { AxUnitTitleMgr::Instance
 AxUnitTitle::~AxUnitTitle() {
   m_castbar.reset();
   AxUnitTitleMgr::Instance()->Remove(this);
+}
+
+void AxUnitTitle::ForgetWindows() {
+  m_hp.ForgetWindow();
+  m_flag.ForgetWindow();
+  if (m_castbar) m_castbar->ForgetWindow();
+  m_lastChange = 0;
 }
 
 void AxUnitTitle::Refresh() {
@@ -510,6 +533,16 @@ void AxStatueTitle::Update(float) {
 AxUnitTitleMgr* AxUnitTitleMgr::Instance() {
   static AxUnitTitleMgr manager;
   return &manager;
+}
+
+AxUnitTitleMgr::AxUnitTitleMgr() { AxWindowCacheAutoList::Get().AddClearListener(&OnWindowsCleared); }
+
+AxUnitTitleMgr::~AxUnitTitleMgr() { AxWindowCacheAutoList::Get().RemoveClearListener(&OnWindowsCleared); }
+
+void AxUnitTitleMgr::OnWindowsCleared() { Instance()->ForgetAllWindows(); }
+
+void AxUnitTitleMgr::ForgetAllWindows() {
+  Walk([](AxUnitTitle* title) { title->ForgetWindows(); });
 }
 
 void AxUnitTitleMgr::Add(AxUnitTitle* title) {

@@ -32,6 +32,9 @@ public:
   // Centred over the head point, offset + extra offset above it.
   void SetPosition(const AxHeadPoint& head);
   void Hide();
+  // The interface destroyed the window tree: the window (and its parts) are dropped untouched,
+  // and the style is forgotten so that the next one set takes a new window.
+  virtual void ForgetWindow();
 
 protected:
   // The cache's window of the kind and style, else a clone of the head panel's template.
@@ -61,6 +64,7 @@ public:
   GeWindow* GetBar() const { return m_bar; }
   GeWindow* GetLevelText() const { return m_level; }
   GeSize GetFullSize() const { return m_full; }
+  void ForgetWindow() override;
 
 private:
   GeWindow* m_bar = nullptr;
@@ -92,6 +96,7 @@ public:
   ~AxUnitTitleCastbar() override;
   void SetProgress(float progress);
   const std::string& GetFormat() const { return m_format; }
+  void ForgetWindow() override;
 
 private:
   GeWindow* m_clip = nullptr;
@@ -116,6 +121,9 @@ public:
   virtual void Refresh();
   // Bar alpha 1.0 highlighted, 0.3 not.
   virtual void SetHighlight(bool on);
+  // The interface destroyed its window tree: every control drops its window untouched and the
+  // next update reads the record again (taking new windows).
+  void ForgetWindows();
   virtual void UpdateFlag(float value) {}
   // The selection marks the title as highlighted.
   void SetSelected(bool on) { m_selected = on, SetHighlight(on); }
@@ -257,6 +265,11 @@ private:
 
 class AxUnitTitleMgr {
 public:
+  // Listens to the interface's window-tree clearing while it exists.
+  AxUnitTitleMgr();
+  ~AxUnitTitleMgr();
+  AxUnitTitleMgr(const AxUnitTitleMgr&) = delete;
+  AxUnitTitleMgr& operator=(const AxUnitTitleMgr&) = delete;
   static AxUnitTitleMgr* Instance();
   void UpdateAll(float seconds);
   void RefreshAll();
@@ -265,8 +278,11 @@ public:
   void Remove(AxUnitTitle* title);
   size_t GetCount() const;
   bool Contains(const AxUnitTitle* title) const;
+  // Every live title forgets its windows; run when the interface clears its window tree.
+  void ForgetAllWindows();
 
 private:
+  static void OnWindowsCleared();
   template <class F>
   void Walk(F&& function);
 

@@ -135,6 +135,11 @@ GeActor* Man::SetActor(GeActor* actor) {
   return Unit::SetActor(actor);
 }
 
+void Man::OnActorCreated(GeActor* actor) {
+  Unit::OnActorCreated(actor);
+  RefreshTitleLines();
+}
+
 void Man::OnMeshLoaded(bool reuse, bool real) {
   if (!reuse) return;
   const int32_t basic = GetBasicStateId(), action = GetActionStateId();

@@ -68,6 +68,8 @@ public:
   // A new actor gets the event handlers again.
   GeActor* SetActor(GeActor* actor) override;
   void OnMeshLoaded(bool reuse, bool real) override;
+  // A new actor takes the plate lines the character already has.
+  void OnActorCreated(GeActor* actor) override;
   void OnUnitHook() override;
   void Update(float seconds) override;
   bool CanBeAttacked() const override;

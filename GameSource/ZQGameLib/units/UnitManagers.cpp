@@ -343,8 +343,6 @@ ManMng::~ManMng() {
   Clear();
 }
 
-InvalidObjectMng::~InvalidObjectMng() { TraceGameCall("~InvalidObjectMng"); }
-void InvalidObjectMng::Update(float) { TraceGameCall("InvalidObjectMng::Update"); }
 ShikigamiMng::~ShikigamiMng() { TraceGameCall("~ShikigamiMng"); }
 void ShikigamiMng::Update(float) { TraceGameCall("ShikigamiMng::Update"); }
 void ShikigamiMng::RemoveAll() { TraceGameCall("ShikigamiMng::RemoveAll"); }

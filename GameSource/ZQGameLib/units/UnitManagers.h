@@ -209,10 +209,46 @@ private:
   std::set<uint64_t> m_removing;
 };
 
+// Sends a 258-byte object sync request (code, count, 32 ids) as the message its code names
+// (16201, 16231 or 16261); other codes, or no network, send nothing. False when nothing went out.
+bool SendObjectSyncRequest(const uint8_t (&record)[258]);
+
+// Ids in view whose full data the client still lacks, per kind (0 entities, 1 NPCs, 2 players):
+// asked for at once when registered, then every 3 seconds until removed, at most 32 ids a
+// request and a queue.
 class InvalidObjectMng {
 public:
+  static constexpr size_t kQueueCapacity = 32;
+  static constexpr float kInterval = 3.0f;
+
   ~InvalidObjectMng();
+  // Kind 3 (or any other outside 0-2), or an id already there: nothing.
+  void Add(int32_t kind, uint64_t id);
+  // The first kind holding the id loses it; false when none does.
+  bool Remove(uint64_t id);
+  bool Contains(int32_t kind, uint64_t id) const;
+  size_t Count(int32_t kind) const;
+  void CollectIds(int32_t kind, std::vector<uint64_t>& out) const;
   void Update(float seconds);
+  void Clear();
+
+private:
+  struct Record {
+    int32_t code = 0;
+    bool queued = false;  // sent by the immediate queue and not yet skipped by a periodic pass
+  };
+  struct Queue {
+    std::map<int32_t, std::vector<uint64_t>> ids;  // by request code
+    size_t count = 0;
+    bool Push(int32_t code, uint64_t id);
+  };
+  static int32_t RequestCode(int32_t kind, uint64_t id);
+  static void Flush(Queue& queue);
+
+  std::map<uint64_t, Record> m_records[3];
+  Queue m_immediate;
+  Queue m_periodic;
+  float m_timer = 0.0f;
 };
 
 class ShikigamiMng {

@@ -19,6 +19,13 @@
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
+#include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
+#include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
+#include <memory>
+#include "engine/entity/GeActorTitleMgr.h"
+#include "tests/support/ViewChangeBuilders.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
 #include "zqproto.h"
 #include "engine/app/GeAppServices.h"
@@ -200,6 +207,76 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     app.RunFrame();
     app.RunFrame();
     EXPECT_EQ(GetSoundManager()->GetBgMusic(), "music/sample_world") << "placed at the player on the first frame";
+  });
+}
+
+// The plate of an actor, found among the plate manager's ids (null without one).
+const GeActorTitle* PlateOf(const GeActor* actor) {
+  GeActorTitleMgr* plates = GeActorTitleMgr::Peek();
+  if (!plates || !actor) return nullptr;
+  for (uint32_t id = 1; id < 10000; ++id)
+    if (const GeActorTitle* plate = plates->Find(id); plate && plate->owner == actor) return plate;
+  return nullptr;
+}
+
+bool PlateHolds(const GeActorTitle* plate, const std::string& text) {
+  return plate && std::find(std::begin(plate->lines), std::end(plate->lines), text) != std::end(plate->lines);
+}
+
+// In the sample world the plates take the sample layout file ("ZQActorTitleConfig.ini": three
+// lines 2 apart, two icons and a text on either side), the main player's plate lines hold its
+// role name, and an NPC entering view (message 16011) carries its name on its plate. Alone in its
+// process: a second start-up in one process loads no role body.
+TEST(SamplePlateTest, PlatesInTheSampleWorldHoldTheRoleAndNpcNames) {
+  RunSampleClient([](GeApplicationImpl& app) {
+    pt::ClearMessageBoxes();
+    const std::string role = "\xC4\xAB\xBF\xCD";  // "墨客" in GBK
+    // The role list of the login answer and the role chosen, as the sample server's answers give.
+    auto login = std::make_unique<LOGIN_WORLD_RSP>();
+    std::memset(login.get(), 0, sizeof *login);
+    login->actor_count = 1;
+    login->actor[0].actor_id = 0x123;
+    std::memcpy(login->actor[0].name, role.c_str(), role.size());
+    login->actor[0].level = 1;
+    login->actor[0].map = 1001;
+    login->actor[0].alive = 1;
+    ASSERT_TRUE(AxPlayerServerConfig::Instance()->SetRoleList(login.get(), sizeof *login));
+    GetEnterWorldValues().roleId = 0x123;
+    SCENE_ENTER_RSP answer{};
+    std::memcpy(answer.info.base.actor_name, role.c_str(), role.size());
+    answer.info.base.actor_id = 0x123;
+    answer.info.base.map = 1001;
+    answer.info.base.pos_x = 3328;
+    answer.info.base.pos_y = 3328;
+    answer.info.base.instance_grp = 7;
+    On_SCENE_MSGID_ENTER_RSP(&answer, int(sizeof answer));
+    ManPlayer* player = GetMainPlayer();
+    ASSERT_NE(player, nullptr);
+    // The body loads in the background.
+    for (int i = 0; i < 300 && !player->GetActor(); ++i) app.RunFrame();
+    ASSERT_NE(player->GetActor(), nullptr);
+    app.RunFrame();
+    GeActorTitleMgr* plates = GeActorTitleMgr::Peek();
+    ASSERT_NE(plates, nullptr);
+    const GeActorTitleLayout& layout = plates->GetLayout();
+    EXPECT_EQ(layout.lines, 3);
+    EXPECT_EQ(layout.spacing, 2);
+    EXPECT_EQ(layout.sideGap, 4);
+    EXPECT_EQ(layout.left.iconCount, 2);
+    ASSERT_EQ(layout.right.textPos.size(), 1u);
+    EXPECT_FLOAT_EQ(layout.right.textPos[0].first, 60.0f);
+    const GeActorTitle* plate = PlateOf(player->GetActor());
+    ASSERT_NE(plate, nullptr);
+    EXPECT_TRUE(PlateHolds(plate, role)) << plate->lines[0] << "|" << plate->lines[1] << "|" << plate->lines[2];
+
+    viewsync::NpcSpec npc;
+    npc.id = 0x777, npc.x = 3828, npc.y = 3328, npc.name = "\xB4\xAC\xB7\xF2", npc.configId = 101, npc.appearance = 1;
+    const serverpkt::Bytes body = viewsync::NpcFull(7, {npc}, 22);
+    OnViewChangeMessage(body.data(), int(body.size()));
+    app.RunFrame();
+    Unit* unit = FindNpcById(0x777);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_TRUE(PlateHolds(PlateOf(unit->GetActor()), npc.name));
   });
 }
 

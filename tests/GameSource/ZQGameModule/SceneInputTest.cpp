@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
+#include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
@@ -36,6 +37,7 @@
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/UITestSupport.h"
+#include "tests/support/ViewChangeBuilders.h"
 #include "tests/support/WidgetTestSupport.h"
 #include "tools/rbin/RbinTableWriter.h"
 #include "engine/screen/GeScreenModule.h"
@@ -616,6 +618,174 @@ TEST_F(SceneInputTest, SpellCinematicsAreFoundByGroupGenderAndPhase) {
   const char* words[] = {"Attack", "Hurt", "HurtGround", "Cast", "Fly", "AttackGround", "CastGround", "ChongFeng", "CastFinish"};
   const uint32_t kinds[] = {1, 2, 5, 6, 7, 8, 10, 11, 14};
   for (size_t i = 0; i < 9; ++i) EXPECT_STREQ(SpellCinematicPhaseWord(kinds[i]), words[i]);
+}
+
+// ---- objects entering and leaving view (message 16011)
+
+constexpr uint64_t kGroup = 7;
+
+uint64_t Le64(const uint8_t* b) { return uint64_t(GetLeU32(b, 4)) << 32 | GetLeU32(b, 0); }
+
+class ViewChangeTest : public SceneInputTest {
+protected:
+  void SetUp() override {
+    SceneInputTest::SetUp();
+    GetEnterWorldValues().mapGroupId = kGroup;
+    net->Clear();
+  }
+  static void Deliver(const serverpkt::Bytes& body) { OnViewChangeMessage(body.data(), int(body.size())); }
+  static viewsync::NpcSpec Npc(uint64_t id, int32_t x, int32_t y) {
+    viewsync::NpcSpec npc;
+    npc.id = id, npc.x = x, npc.y = y, npc.name = "\xB4\xAC\xB7\xF2", npc.configId = 101, npc.dataType = 2;
+    return npc;
+  }
+  // The object sync requests sent so far: (code, ids) per message id.
+  struct Request {
+    int id;
+    int code;
+    std::vector<uint64_t> ids;
+    bool operator==(const Request&) const = default;
+  };
+  std::vector<Request> Requests() const {
+    std::vector<Request> out;
+    for (const RecordingNetSystem::Message& m : net->Sent()) {
+      if (m.id != SCENE_MSGID_NPC_INFO_REQ && m.id != SCENE_MSGID_ACTOR_INFO_REQ && m.id != SCENE_MSGID_ENTITY_INFO_REQ)
+        continue;
+      EXPECT_GE(m.body.size(), 258u);  // the unpacked record
+      Request r{m.id, m.body.size() > 0 ? m.body[0] : -1, {}};
+      for (size_t i = 0; m.body.size() >= 258 && i < m.body[1] && i < 32; ++i) r.ids.push_back(Le64(m.body.data() + 2 + 8 * i));
+      out.push_back(r);
+    }
+    return out;
+  }
+  InvalidObjectMng& Pending() { return *main->GetInvalidObjectMng(); }
+};
+
+// The road of an NPC into view: its brief registers it and asks for it once at the next update
+// (16231, code 121), again only after 3 s; its full record builds the NPC where the record puts it
+// (world units), named, with its talk data; a left click walks to it and, standing in reach, the
+// player talks to it (2108 with its id).
+TEST_F(ViewChangeTest, ABriefAskedForInFullBuildsAnNpcTheClickTalksTo) {
+  Deliver(viewsync::NpcBrief(kGroup, {0x777}));
+  EXPECT_TRUE(Pending().Contains(1, 0x777));
+  main->GetInvalidObjectMng()->Update(0.1f);
+  main->GetInvalidObjectMng()->Update(2.0f);
+  EXPECT_EQ(Requests(), (std::vector<Request>{{SCENE_MSGID_NPC_INFO_REQ, 121, {0x777}}}));
+  net->Clear();
+  main->GetInvalidObjectMng()->Update(1.0f);  // 3 s: the periodic pass skips the id asked at once
+  main->GetInvalidObjectMng()->Update(3.0f);  // 6 s: asked again
+  EXPECT_EQ(Requests(), (std::vector<Request>{{SCENE_MSGID_NPC_INFO_REQ, 121, {0x777}}}));
+
+  Place(player, 1000.0f, 1000.0f);
+  Deliver(viewsync::NpcFull(kGroup, {Npc(0x777, 1040, 1200)}));
+  EXPECT_FALSE(Pending().Contains(1, 0x777));
+  Unit* npc = FindNpcById(0x777);
+  ASSERT_NE(npc, nullptr);
+  EXPECT_TRUE(npc->IsNpc());
+  EXPECT_EQ(npc->GetName(), "\xB4\xAC\xB7\xF2");
+  EXPECT_FLOAT_EQ(npc->GetPosition().x, 1040.0f);
+  EXPECT_FLOAT_EQ(npc->GetPosition().y, 1200.0f);
+  ASSERT_NE(FindNPCData(0x777), nullptr);
+  EXPECT_EQ(FindNPCData(0x777)->GetKind(), 2);
+  EXPECT_EQ(FindNPCData(0x777)->GetTemplateId(), 101);
+  EXPECT_EQ(FindBaseInfoData(0x777)->GetMaxHp(), 100);
+  EXPECT_EQ(lua->Calls("FireEvent").size(), 1u);
+
+  // The player stands 204 units away: within reach, so the click talks without a walk.
+  Place(npc, 1040.0f, 1200.0f);
+  net->Clear();
+  Click(GE_BUTTON_LEFT, On(npc));
+  EXPECT_EQ(player->GetTargetId(), 0x777u);
+  EXPECT_EQ(player->GetLastRequest().kind, ManPlayer::kActApproach);
+  for (int i = 0; i < 5; ++i) player->Update(0.05f);
+  std::vector<RecordingNetSystem::Message> talks;
+  for (const RecordingNetSystem::Message& m : net->Sent())
+    if (m.id == SCENE_MSGID_NPC_TALK_REQ) talks.push_back(m);
+  ASSERT_EQ(talks.size(), 1u);
+  ASSERT_GE(talks[0].body.size(), 8u);
+  EXPECT_EQ(Le64(talks[0].body.data()), 0x777u);
+}
+
+// Full records: one asked for is applied, one never asked for is dropped, a broadcast applied
+// whether asked for or not; a record for an NPC already there replaces its unit; a message of
+// another view group is dropped whole; a record with no hit points lies dying.
+TEST_F(ViewChangeTest, FullRecordsNeedTheirRequestExceptBroadcasts) {
+  Deliver(viewsync::NpcFull(kGroup, {Npc(0x801, 10, 20)}));
+  EXPECT_EQ(FindNpcById(0x801), nullptr) << "never asked for";
+  Deliver(viewsync::NpcFull(kGroup, {Npc(0x801, 10, 20)}, 22));
+  ASSERT_NE(FindNpcById(0x801), nullptr) << "a broadcast";
+  Unit* first = FindNpcById(0x801);
+  Deliver(viewsync::NpcFull(kGroup, {Npc(0x801, 30, 40)}, 22));
+  ASSERT_NE(FindNpcById(0x801), nullptr);
+  EXPECT_FLOAT_EQ(FindNpcById(0x801)->GetPosition().x, 30.0f);
+  EXPECT_EQ(main->GetNpcManager()->GetUnits().size(), 1u);
+  (void)first;
+
+  Deliver(viewsync::NpcBrief(kGroup + 1, {0x802}));
+  Deliver(viewsync::NpcFull(kGroup + 1, {Npc(0x803, 1, 2)}, 22));
+  EXPECT_FALSE(Pending().Contains(1, 0x802));
+  EXPECT_EQ(FindNpcById(0x803), nullptr);
+
+  viewsync::NpcSpec dead = Npc(0x804, 5, 5);
+  dead.hp = 0;
+  Deliver(viewsync::NpcFull(kGroup, {dead}, 22));
+  ASSERT_NE(FindNpcById(0x804), nullptr);
+  EXPECT_TRUE(Unit::IsDying(FindNpcById(0x804)));
+}
+
+// Leaving: 25 starts the NPC's despawn, raises "MonsterLeave" with its configuration id and drops
+// its records; 17 despawns without dropping them; either drops a pending id first.
+TEST_F(ViewChangeTest, LeavesDespawnAndForgetPendingIds) {
+  Deliver(viewsync::NpcFull(kGroup, {Npc(0x901, 10, 20), Npc(0x902, 30, 40)}, 22));
+  Deliver(viewsync::NpcBrief(kGroup, {0x903}));
+  lua->Clear();
+  Deliver(viewsync::Leave(kGroup, 25, {0x901, 0x903}));
+  EXPECT_FALSE(Pending().Contains(1, 0x903));
+  ASSERT_EQ(lua->Calls("FireEvent").size(), 1u);
+  EXPECT_EQ(lua->Calls("FireEvent")[0].args[0].text, "MonsterLeave");
+  EXPECT_EQ(FindNPCData(0x901), nullptr);
+  Deliver(viewsync::Leave(kGroup, 17, {0x902}));
+  EXPECT_NE(FindNPCData(0x902), nullptr);
+  // Both fade out and are deleted by their manager 2 s later.
+  main->GetNpcManager()->Update(1.0f);
+  main->GetNpcManager()->Update(1.5f);
+  EXPECT_EQ(FindNpcById(0x901), nullptr);
+  EXPECT_EQ(FindNpcById(0x902), nullptr);
+}
+
+// Counts beyond their arrays or beyond the body: a brief count of 200 registers the 32 ids the
+// array holds; a body cut inside the second full record applies only the first; a null or empty
+// body does nothing.
+TEST_F(ViewChangeTest, CountsAreBoundedByTheirArraysAndTheBody) {
+  auto brief = viewsync::NewMessage(kGroup, 12);
+  brief->data.npc_brief.count = 200;
+  for (uint64_t i = 0; i < 32; ++i) brief->data.npc_brief.list[i].rid = 0x1000 + i;
+  Deliver(viewsync::Body(*brief));
+  EXPECT_EQ(Pending().Count(1), 32u);
+
+  serverpkt::Bytes full = viewsync::NpcFull(kGroup, {Npc(0xA01, 1, 1), Npc(0xA02, 2, 2)}, 22);
+  full.resize(17 + 5 + sizeof(NPC_SYNC_INFO) + 100);
+  full[17 + 4] = 255;  // count
+  Deliver(full);
+  EXPECT_NE(FindNpcById(0xA01), nullptr);
+  EXPECT_EQ(FindNpcById(0xA02), nullptr);
+
+  OnViewChangeMessage(nullptr, 100);
+  OnViewChangeMessage(full.data(), 0);
+  serverpkt::Bytes leave = viewsync::Leave(kGroup, 25, {0xA01});
+  leave.resize(17 + 1 + 4);  // the count says 1, the id is cut
+  Deliver(leave);
+  EXPECT_NE(FindNpcById(0xA01), nullptr);
+}
+
+// Through the wire: the schema packs and unpacks the lists, and the bound handler applies them.
+TEST_F(ViewChangeTest, TheBoundHandlerTakesPackedMessages) {
+  BindViewChangeHandlers(net->Net());
+  net->Receive(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kGroup, {Npc(0xB01, 104, 208)}, 22)}}));
+  ASSERT_NE(FindNpcById(0xB01), nullptr);
+  EXPECT_FLOAT_EQ(FindNpcById(0xB01)->GetPosition().y, 208.0f);
+  net->Receive(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kGroup, {0xB02})}}));
+  EXPECT_TRUE(Pending().Contains(1, 0xB02));
 }
 
 }  // namespace sceneinputtest

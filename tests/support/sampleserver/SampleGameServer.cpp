@@ -4,12 +4,14 @@
 // (40) gets the time set-up (8031) and the login answer (51) with the sample account's one role;
 // some seconds later the enter-game answer (111) for that role and the enter-scene answer (2001)
 // with its map and position follow; a second later the quest information (7381) with the role's
-// one accepted quest and a common failure notice (2173) with a code of the sample game texts.
-// Right after the enter-scene answer the team (9221) of the role and one online mate follows; each
-// detail request (2088) is answered (2089) with the target's level, hit points and map. With the
-// world entered it announces the digest of the mall archive the build wrote ("Server/mall.zip"
-// under the working folder: the sample data folder) and sends the archive when the client asks
-// for it (14952). Every message received is logged. Runs until SIGTERM/SIGINT.
+// one accepted quest, a common failure notice (2173) with a code of the sample game texts and the
+// brief list naming the sample NPC near the spawn point; the client's request for it (16231, code
+// 121) gets its full record, and its talk request (2108) is logged with the NPC's id. Right after
+// the enter-scene answer the team (9221) of the role and one online mate follows; each detail
+// request (2088) is answered (2089) with the target's level, hit points and map. With the world
+// entered it announces the digest of the mall archive the build wrote ("Server/mall.zip" under the
+// working folder: the sample data folder) and sends the archive when the client asks for it
+// (14952). Every message received is logged. Runs until SIGTERM/SIGINT.
 //
 //   sample_server <launch file> [seconds before entering the world, default 6]
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include <unistd.h>
 
 #include "tests/support/ScriptedGameServer.h"
+#include "tests/support/ViewChangeBuilders.h"
 #include "zqproto.h"
 
 namespace {
@@ -49,6 +52,13 @@ constexpr int32_t kPosition = 3328;
 constexpr int32_t kQuestId = 1;      // the role's one accepted quest, the sample quest table's one quest
 constexpr double kQuestDelay = 1.0;  // seconds from entering the world to the quest information
 constexpr int32_t kFailTipsCode = -2001;  // a code of the sample game texts (table 114)
+constexpr uint64_t kMapGroup = 7;  // the view-synchronisation group of the sample world
+// The sample NPC: a ferryman ("船夫" in GBK) 500 units from the spawn point.
+constexpr uint64_t kNpcId = 0x0002000000000777ull;
+constexpr int32_t kNpcX = kPosition;
+constexpr int32_t kNpcY = kPosition + 500;
+constexpr char kNpcName[] = "\xB4\xAC\xB7\xF2";
+constexpr uint32_t kNpcLook = 1;  // the one look of the sample NPC appearance table (model N001)
 // "墨客" in GBK.
 constexpr char kRoleName[] = "\xC4\xAB\xBF\xCD";
 
@@ -133,6 +143,8 @@ serverpkt::Bytes MallArchiveBody(const std::vector<uint8_t>& archive) {
   pull->file_size = int32_t(archive.size());
   std::memcpy(pull->res_file, archive.data(), archive.size());
   return serverpkt::BodyOf(*pull);
+}
+
 // ---- the sample team: the role leads, one online mate
 constexpr uint64_t kTeamId = 0x0001000000000900ull;
 constexpr uint64_t kMateId = 0x0001000000000456ull;
@@ -186,6 +198,28 @@ serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request) {
   return serverpkt::BodyOf(*answer);
 }
 
+viewsync::NpcSpec SampleNpc() {
+  viewsync::NpcSpec npc;
+  npc.id = kNpcId;
+  npc.x = kNpcX;
+  npc.y = kNpcY;
+  npc.name = kNpcName;
+  npc.configId = 101;
+  npc.dataType = 2;
+  npc.appearance = kNpcLook;
+  return npc;
+}
+
+// Whether an object sync request asks for the sample NPC's full record.
+bool AsksForTheNpc(const serverpkt::Bytes& body) {
+  OBJECT_SYNC_INFO_REQ req{};
+  std::memcpy(&req, body.data(), std::min(body.size(), sizeof req));
+  if (req.type != 121) return false;
+  for (size_t i = 0; i < req.count && i < 32; ++i)
+    if (req.list[i] == kNpcId) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,6 +258,15 @@ int main(int argc, char** argv) {
       std::printf("sample_server: move tick=%u num=%u\n", p.timestamp, move.num);
     } else if (p.msgid == SCENE_MSGID_STOP_MOVE) {
       std::printf("sample_server: stop tick=%u\n", p.timestamp);
+    } else if (p.msgid == SCENE_MSGID_NPC_TALK_REQ) {
+      uint64_t npc = 0;
+      std::memcpy(&npc, p.body.data(), std::min(p.body.size(), sizeof npc));
+      std::printf("sample_server: npc talk npc=%llu%s\n", static_cast<unsigned long long>(npc),
+                  npc == kNpcId ? " (the sample NPC)" : "");
+    } else if (p.msgid == SCENE_MSGID_NPC_INFO_REQ && AsksForTheNpc(p.body)) {
+      std::printf("sample_server: the sample NPC is asked for\n");
+      std::fflush(stdout);
+      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc()})}})};
     }
     std::fflush(stdout);
     if (p.msgid == SCENE_STORE_MSGID_RES_PULL_REQ) {
@@ -257,11 +300,13 @@ int main(int argc, char** argv) {
     }
     if (entered && !questsSent && Now() - enteredAt >= kQuestDelay) {
       questsSent = true;
-      // With the quest information: a common failure notice of the sample game-text table's code.
+      // With the quest information: a common failure notice of the sample game-text table's code
+      // and the brief list naming the sample NPC.
       SCENE_COMMON_FAIL_TIPS tips{};
       tips.error_code = kFailTipsCode;
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, QuestInfoBody()},
-                                                           {SCENE_MSGID_COMMON_FAIL_TIPS, serverpkt::BodyOf(tips)}}));
+                                                           {SCENE_MSGID_COMMON_FAIL_TIPS, serverpkt::BodyOf(tips)},
+                                                           {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId})}}));
       std::printf("sample_server: %s\n", sent ? "the quest information is sent" : "no client for the quest information");
       std::fflush(stdout);
     }
@@ -285,8 +330,9 @@ int main(int argc, char** argv) {
     scene.info.base.map = kMap;
     scene.info.base.pos_x = kPosition;
     scene.info.base.pos_y = kPosition;
+    scene.info.base.instance_grp = kMapGroup;
     std::vector<serverpkt::Message> world = {{LOGIN_MSGID_ENTER_GAME_RSP, serverpkt::BodyOf(enter)},
-                                                           {SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}};
+                                             {SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}};
     if (!mallArchive.empty()) world.push_back({SCENE_STORE_MSGID_RES_VERSION_RSP, MallVersionBody(mallArchive)});
     const bool sent = server.SendData(serverpkt::Merged(world));
     std::printf("sample_server: %s the world\n", sent ? "the role enters" : "no client to enter");

@@ -27,6 +27,7 @@
 #include "tests/GameSource/ZQGameLib/units/UnitTestSupport.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/UIInputSupport.h"
+#include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeWindow.h"
 
 namespace titletest {
@@ -424,6 +425,43 @@ TEST_F(UnitTitleTest, CastBarsFlagsAndStatuesFollowTheirInputs) {
   EXPECT_FLOAT_EQ(statue->GetFade()->AlphaAt(2850.0f), 0.5f);
   EXPECT_FLOAT_EQ(statue->GetFade()->AlphaAt(1000.0f), 1.0f);
   EXPECT_FLOAT_EQ(statue->GetFade()->AlphaAt(5000.0f), 0.0f);
+}
+
+// The interface clears its window tree under live titles: every title and the head panel drop
+// the windows that went with it, so later updates, cast bars, refreshes and the titles' end touch
+// none of them (the sanitizer build reads freed windows otherwise); the caches come back empty.
+TEST_F(UnitTitleTest, TitlesForgetTheWindowsTheInterfaceClears) {
+  BuildTemplates();
+  Man* other = Make<ManOther>(kObjManOther, 2, "Bob", 250, 1000);
+  AxUnitTitle* title = other->GetTitle();
+  ASSERT_NE(title, nullptr);
+  title->Refresh();
+  title->Update(0.1f);
+  ASSERT_TRUE(title->OpenCastbar());
+  ASSERT_TRUE(title->GetFlag().Set(2, "Lord", 1));
+  ASSERT_NE(title->GetHP().GetWindow(), nullptr);
+  Man* cached = Make<ManOther>(kObjManOther, 3, "Ann");
+  cached->GetTitle()->Refresh();
+  cached->GetTitle()->Update(0.1f);
+  cached->GetTitle()->Refresh();  // its bar window back in the cache
+
+  GeUIModuleImpl::Peek()->ClearWindows();
+  EXPECT_EQ(title->GetHP().GetWindow(), nullptr);
+  EXPECT_EQ(title->GetHP().GetBar(), nullptr);
+  EXPECT_EQ(title->GetFlag().GetWindow(), nullptr);
+  EXPECT_EQ(title->GetCastbar()->GetWindow(), nullptr);
+  EXPECT_EQ(ZQUIPanelHead::Get().GetContainer(), nullptr);
+  EXPECT_EQ(ZQUIPanelHead::Get().GetTemplate(ZQUIPanelHead::kHP, 0), nullptr);
+  GetOrCreateBaseInfoData(2)->SetHp(500);
+  title->Update(0.1f);
+  EXPECT_TRUE(title->UpdateCastbar(0.5f));
+  EXPECT_TRUE(title->CloseCastbar());
+  title->Refresh();
+  title->Update(0.1f);
+  EXPECT_EQ(title->GetHP().GetWindow(), nullptr) << "no template to clone after the clear";
+  cached->GetTitle()->Update(0.1f);
+  EXPECT_EQ(cached->GetTitle()->GetHP().GetWindow(), nullptr) << "the cache forgot its window";
+  objects.reset();
 }
 
 TEST(UnitTitleFormatTest, OnlyOneIntegerConversionPasses) {
