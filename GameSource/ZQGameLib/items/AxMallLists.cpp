@@ -1,5 +1,5 @@
 // The mall's block list and its two list queries: the pinyin search over commodity names and the
-// commodity list of a category.
+// commodity list of a category, and the natives that answer them to the mall panel.
 #include <algorithm>
 #include <set>
 
@@ -70,4 +70,16 @@ void AxMallSystem::GetCommodities(AxMallCommodityVec& out, const std::string& ca
   std::stable_sort(list.begin(), list.end());
   out.items = std::move(list);
   out.isValid = true;
+}
+
+std::vector<std::string> AxPinyinSearchMallCommodities(const char* query) {
+  std::vector<std::string> names;
+  if (query) AxMallSystem::Instance()->SearchCommodityNames(query, names);
+  return names;
+}
+
+AxMallCommodityVec AxGetMallCommodities(const char* category, int32_t limitKind, const char* keyword, bool byLevelOnly) {
+  AxMallCommodityVec vec;
+  AxMallSystem::Instance()->GetCommodities(vec, category ? category : "", limitKind, keyword ? keyword : "", byLevelOnly);
+  return vec;
 }

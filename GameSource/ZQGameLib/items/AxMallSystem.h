@@ -201,3 +201,10 @@ private:
   std::vector<uint8_t> m_commodityBuffer;
   std::vector<uint8_t> m_multiPriceBuffer;
 };
+
+// Natives of the mall panel's lists (AxMallLists.cpp). "AxPinyinSearchMallCommodities": the names
+// matching the query, best first; a null query gives an empty list without a search.
+std::vector<std::string> AxPinyinSearchMallCommodities(const char* query);
+// "AxGetMallCommodities": the category list of AxMallSystem::GetCommodities; a null category or
+// keyword counts as empty.
+AxMallCommodityVec AxGetMallCommodities(const char* category, int32_t limitKind, const char* keyword, bool byLevelOnly);

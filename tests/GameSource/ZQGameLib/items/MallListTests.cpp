@@ -149,11 +149,12 @@ protected:
   }
   void TearDown() override { SetItemManager(nullptr); }
 
-  bool Load(const std::vector<MallCommodityRow>& rows) {
+  bool Load(const std::vector<MallCommodityRow>& rows) { return LoadInto(mall, rows); }
+  static bool LoadInto(AxMallSystem& target, const std::vector<MallCommodityRow>& rows) {
     const std::vector<uint8_t> archive = rbin::MallArchive(rows, {});
     uint8_t digest[16];
     Md5Digest(archive.data(), archive.size(), digest);
-    return mall.LoadPriceTables(digest, int32_t(archive.size()), archive.data());
+    return target.LoadPriceTables(digest, int32_t(archive.size()), archive.data());
   }
   std::vector<int32_t> Ids(const std::string& category, int32_t limit, const std::string& keyword, bool byLevel) {
     AxMallCommodityVec vec;
@@ -242,6 +243,64 @@ TEST_F(MallListTest, CategoryListSortsFiltersAndPutsHiddenLast) {
   const Bytes body = BlacklistBody(2, 2, 2);  // blocks 2 and 3
   mall.OnBlacklist(body.data(), body.size());
   EXPECT_EQ(Ids("", 2, "potion", true), (std::vector<int32_t>{4, 1, 6}));
+}
+
+// The natives answer from the process's mall: the same call gives an empty invalid list before the
+// tables and the list after; null texts neither search nor fail.
+TEST_F(MallListTest, NativesAnswerFromTheProcessMall) {
+  AxMallSystem& shared = *AxMallSystem::Instance();
+  ASSERT_FALSE(shared.IsLoaded());  // no other test here loads the process's mall
+  AxPinyinTable::Instance().Clear();
+  AxPinyinTable::Instance().SetEntry(0xD2A9, "yao");  // 药
+  AxPinyinTable::Instance().SetEntry(0xCBAE, "shui");  // 水
+
+  AxMallCommodityVec vec = AxGetMallCommodities("", 2, "", true);
+  EXPECT_FALSE(vec.isValid);
+  EXPECT_TRUE(vec.items.empty());
+  EXPECT_TRUE(AxPinyinSearchMallCommodities("y").empty());
+
+  std::vector<MallCommodityRow> rows = {ListRow(1, "\xD2\xA9\xCB\xAE", 3), ListRow(2, "ya", 1), ListRow(3, "\xCB\xAE", 2),
+                                        ListRow(4, "yb", 4)};
+  rows[3].onSale = 0;
+  for (MallCommodityRow& r : rows) r.categories[0] = "shop";
+  rows[2].categories[0] = "other";
+  ASSERT_TRUE(LoadInto(shared, rows));
+
+  struct ListCase {
+    const char* category;
+    int32_t limitKind;
+    const char* keyword;
+    std::vector<int32_t> ids;
+  };
+  const ListCase lists[] = {
+      {"", 2, "", {2, 3, 1}},
+      {nullptr, 2, nullptr, {2, 3, 1}},
+      {"shop", 2, "", {2, 1}},
+      {"", 2, "\xCB\xAE", {3, 1}},  // the exact name first, then the name containing it
+      {"", 1, "", {}},
+  };
+  for (const ListCase& c : lists) {
+    vec = AxGetMallCommodities(c.category, c.limitKind, c.keyword, true);
+    EXPECT_TRUE(vec.isValid);
+    std::vector<int32_t> ids;
+    for (const AxMallCommodity& commodity : vec.items) ids.push_back(commodity.commodityId);
+    EXPECT_EQ(ids, c.ids) << (c.category ? c.category : "(null)") << " / " << (c.keyword ? c.keyword : "(null)");
+  }
+
+  struct SearchCase {
+    const char* query;
+    Names names;
+  };
+  const SearchCase searches[] = {
+      {"ys", {"\xD2\xA9\xCB\xAE"}},        // yao shui: letters of the pinyin in order
+      {"ya", {"ya", "\xD2\xA9\xCB\xAE"}},  // the typed letters score on "ya" only
+      {"yb", {}},                          // not listed
+      {nullptr, {}},
+  };
+  for (const SearchCase& c : searches) {
+    EXPECT_EQ(AxPinyinSearchMallCommodities(c.query), c.names) << (c.query ? c.query : "(null)");
+  }
+  AxPinyinTable::Instance().Clear();
 }
 
 }  // namespace
