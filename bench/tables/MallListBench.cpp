@@ -19,14 +19,14 @@
 
 namespace {
 
-constexpr int32_t kRows = 1200;  // the most whose zipped tables fit the 10240-byte archive
+constexpr int32_t kListRows = 1200;  // the most whose zipped tables fit the 10240-byte archive
 
 std::vector<rbin::MallCommodityRow> Rows() {
   std::vector<rbin::MallCommodityRow> rows;
-  for (int32_t i = 0; i < kRows; ++i) {
+  for (int32_t i = 0; i < kListRows; ++i) {
     rbin::MallCommodityRow r;
     r.id = i + 1;
-    r.sortOrder = (i * 7919) % kRows;
+    r.sortOrder = (i * 7919) % kListRows;
     // Few distinct values, so that the zipped tables fit the archive's 10240 bytes.
     r.name = i % 2 ? "potion" : "scroll";
     r.itemId = 5000 + i % 8;
