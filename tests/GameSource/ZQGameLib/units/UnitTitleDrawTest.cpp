@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -60,13 +58,7 @@ protected:
     ActorDrawTest::SetUp();
     if (HasFatalFailure()) return;
     GeEffectFileList::Get().Clear();
-    for (const char* name : {"GeImageSharpen.fxo", "GeFont.fxo"}) {
-      std::ifstream in(std::string(GE_TEST_SOURCE_DIR) + "/data/sample/Shader/Shader2D/" + name, std::ios::binary);
-      const std::string effect((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      ASSERT_FALSE(effect.empty()) << name;
-      for (const char* folder : {"Shader1D", "Shader2D", "Shader3D"})
-        Put(std::string("Shader\\") + folder + "\\" + name, effect);
-    }
+    ASSERT_TRUE(widgetdraw::PutScreenShaders());
   }
   void TearDown() override {
     ZQUIPanelHead::Get().Clear();
