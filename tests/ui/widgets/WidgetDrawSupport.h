@@ -42,6 +42,18 @@ inline std::vector<uint8_t> SwatchTga(const uint32_t* colours, int count) {
   return imagewriter::WriteTga(f);
 }
 
+// The sample data's screen shaders under the three shader folders; false when one is missing.
+inline bool PutScreenShaders() {
+  for (const char* name : {"GeImageSharpen.fxo", "GeFont.fxo"}) {
+    std::ifstream in(std::string(GE_TEST_SOURCE_DIR) + "/data/sample/Shader/Shader2D/" + name, std::ios::binary);
+    const std::string effect((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (effect.empty()) return false;
+    for (const char* folder : {"Shader1D", "Shader2D", "Shader3D"})
+      MemoryFileSource::Mounted()->Put(std::string("Shader\\") + folder + "\\" + name, effect);
+  }
+  return true;
+}
+
 class WidgetDrawFixture : public graphicstest::GraphicsFixture {
 protected:
   void SetUp() override {
@@ -49,14 +61,7 @@ protected:
     GeNiFile::InstallHooks();
     platform::test::D3D9DrawNewDevices(1);
     GeEffectFileList::Get().Clear();
-    // The sample data's screen shaders.
-    for (const char* name : {"GeImageSharpen.fxo", "GeFont.fxo"}) {
-      std::ifstream in(std::string(GE_TEST_SOURCE_DIR) + "/data/sample/Shader/Shader2D/" + name, std::ios::binary);
-      const std::string effect((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      ASSERT_FALSE(effect.empty()) << name;
-      for (const char* folder : {"Shader1D", "Shader2D", "Shader3D"})
-        MemoryFileSource::Mounted()->Put(std::string("Shader\\") + folder + "\\" + name, effect);
-    }
+    ASSERT_TRUE(PutScreenShaders());
   }
   void TearDown() override {
     GeResetScreenDrawQueue();
