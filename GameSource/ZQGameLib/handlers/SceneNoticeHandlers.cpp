@@ -324,7 +324,9 @@ void On_SCENE_MSGID_EQUIP_REMOLD_ACK_RSP(const void* body, int length) {
   AxEquipRemoldSupport::Instance().OnAckRsp(body, BodySize(length));
 }
 
+// A detail answer fills the asking team member's records, and the other-player information.
 void On_SCENE_MSGID_WATCH_ACTOR_INFO_RSP(const void* body, int length) {
+  if (TeamSystem* team = GetTeamSystem()) team->OnWatchActorInfoRsp(body, length);
   AxOtherPlayerInfoProvider::Instance().OnWatchActorInfoRsp(body, BodySize(length));
 }
 
