@@ -7,6 +7,8 @@
 
 #include "GameSource/ZQGameLib/items/AxMallSystems.h"
 #include "GameSource/ZQGameLib/items/AxRewardBox.h"
+#include "GameSource/ZQGameLib/items/AxMallSystem.h"
+#include "GameSource/ZQGameLib/items/AxGoldExchangeSupport.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
@@ -676,8 +678,11 @@ void MainProcedure::Leave() {
 
   m_systemList.LeaveWorld();
   TraceGameCall("AxSerialSystem::LeaveWorld");
-  // Boxes whose last result never came would keep their items.
+  // Boxes whose last result never came would keep their items; the mall's history and pull flag
+  // and the exchange's lists belong to this role.
   AxRewardBox::Instance()->Clear();
+  AxMallSystem::Instance()->ResetSession();
+  AxGoldExchangeSupport::Instance().Reset();
   m_systemList.Clear();
   TraceGameCall("AxSerialSystem::Clear");
 
