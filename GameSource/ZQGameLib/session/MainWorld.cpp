@@ -65,13 +65,17 @@ LocalPlayerHooks MakeLocalPlayerHooks() {
   hooks.clearUnitEntries = [] {
     if (g_world) g_world->ClearTabTargets();
   };
+  // The main layer is there only while the world is the current procedure.
   hooks.showRevivePrompt = [](const uint8_t options[4], int32_t value, int32_t seconds) {
-    ZQUIManager::GetMainLayer()->ShowRevivePrompt(options, value, seconds);
+    if (auto* layer = ZQUIManager::GetMainLayer()) layer->ShowRevivePrompt(options, value, seconds);
   };
   hooks.handleLoot = [](uint8_t kind, int32_t a, int32_t b, uint64_t id) {
-    return ZQUIManager::GetMainLayer()->HandleLoot(kind, a, b, id);
+    auto* layer = ZQUIManager::GetMainLayer();
+    return layer ? layer->HandleLoot(kind, a, b, id) : decltype(layer->HandleLoot(kind, a, b, id)){};
   };
-  hooks.hideCastBar = [] { ZQUIManager::GetMainLayer()->HideCastBar(); };
+  hooks.hideCastBar = [] {
+    if (auto* layer = ZQUIManager::GetMainLayer()) layer->HideCastBar();
+  };
   return hooks;
 }
 
