@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "base/GeFileName.h"
+#include "base/GeGbk.h"
 #include "engine/config/GeIniDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
@@ -460,7 +461,7 @@ size_t AxMallSystem::SearchCommodities(std::vector<const AxMallRow*>& rows, cons
       exact.push_back(row);
     } else if (KeywordItem(GeDataTableBase::TextAt(row->keywords), text)) {
       keyword.push_back(row);
-    } else if (name.find(text) != std::string::npos) {
+    } else if (GbkFind(name, text) != std::string::npos) {
       contains.push_back(row);
     }
   }

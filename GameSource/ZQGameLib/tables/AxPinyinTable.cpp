@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/tables/AxPinyinTable.h"
 
+#include "base/GeGbk.h"
 #include "base/GeGbkRule.h"
 
 AxPinyinTable& AxPinyinTable::Instance() {
@@ -19,10 +20,7 @@ void AxPinyinTable::SetEntry(uint16_t character, const std::string& pinyin) {
     m_entries.erase(character);
     return;
   }
-  std::string upper = pinyin;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  m_entries[character] = upper;
+  m_entries[character] = GbkToUpperAscii(pinyin);
 }
 
 std::string ToPinyinText(std::string_view text) {
@@ -45,19 +43,6 @@ std::string ToPinyinText(std::string_view text) {
   return out;
 }
 
-namespace {
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Whether the characters at key[k] and query[q] (n bytes each) are equal, ASCII letters folded.
-bool SameCharacter(std::string_view key, size_t k, std::string_view query, size_t q, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (AsciiUpper(key[k + i]) != AsciiUpper(query[q + i])) return false;
-  return true;
-}
-
-}  // namespace
-
 bool PinyinKeyMatches(std::string_view key, std::string_view query) {
   size_t k = 0;
   for (size_t q = 0; q < query.size();) {
@@ -65,7 +50,7 @@ bool PinyinKeyMatches(std::string_view key, std::string_view query) {
     bool found = false;
     while (k < key.size()) {
       const size_t m = GbkCharLength(key, k);
-      const bool same = m == n && SameCharacter(key, k, query, q, n);
+      const bool same = m == n && GbkEqualNoCase(key.substr(k, m), query.substr(q, n));
       k += m;
       if (same) {
         found = true;
