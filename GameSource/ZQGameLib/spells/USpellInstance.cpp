@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeFormat.h"
+#include "engine/util/GeSaturate.h"
 
 namespace {
 
@@ -427,7 +428,7 @@ void USpellInstance::OnAbsorb(uint64_t target, int32_t damage, int32_t extra, in
   ChainEffect(target);
   SpellUnitServices& units = GetSpellUnitServices();
   units.SetShield(target, shield, left);
-  const int32_t state = Clamp32(static_cast<int64_t>(ScriptNumber("AxGetShieldState", left)));
+  const int32_t state = SaturateToInt32(ScriptNumber("AxGetShieldState", left));
   units.ShowBuffState(target, buff, state);
 }
 
@@ -487,7 +488,7 @@ void USpellInstance::ChainEffect(uint64_t target) {
     PlayStage(8);
     ChangeOwnerDir();
   }
-  const int32_t release = Clamp32(static_cast<int64_t>(ScriptNumber("GetSpellReleaseType", m_requestSerial)));
+  const int32_t release = SaturateToInt32(ScriptNumber("GetSpellReleaseType", m_requestSerial));
   if (release != 6 && release != 7) return;
   const std::string name = GeFormat("%d_chain.cmt", static_cast<int32_t>(m_spellId));
   const AxIdType from = AxIdType::FromValue(release == 7 ? m_ownerId : m_lastChainTarget);
