@@ -18,6 +18,7 @@
 #include "GameSource/ZQGameLib/ui/ZQUIPanelHead.h"
 #include "GameSource/ZQGameLib/units/ManNames.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "engine/entity/GeEntity.h"
 #include "engine/modules/GeLuaCall.h"
 #include "net/NetSystem.h"
@@ -31,7 +32,6 @@ constexpr float kHighlightAlpha = 1.0f;
 constexpr float kDimAlpha = 0.3f;
 constexpr float kViewHpPeriod = 0.5f;
 constexpr uint8_t kViewActorHp = 204;
-constexpr size_t kSyncRequestSize = 258;
 constexpr float kStatueNear = 1200.0f, kStatueFar = 4500.0f;
 
 MonsterTitleHooks g_monsterHooks;
@@ -593,9 +593,9 @@ void UpdateViewHpRequest(float seconds) {
   if (std::isfinite(seconds) && seconds > 0.0f) g_viewHpTimer += seconds;
   if (!(g_viewHpTimer > kViewHpPeriod)) return;
   g_viewHpTimer = 0.0f;
-  uint8_t body[kSyncRequestSize] = {};
+  uint8_t body[258] = {};
   body[0] = kViewActorHp;
-  if (NetSystem* net = GetNetSystem()) net->SendMessage(SCENE_MSGID_ACTOR_INFO_REQ, body, int(sizeof body));
+  SendObjectSyncRequest(body);
 }
 
 void ResetViewHpRequest() { g_viewHpTimer = 0.0f; }

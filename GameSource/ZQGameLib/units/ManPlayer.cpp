@@ -30,7 +30,6 @@ namespace {
 
 LocalPlayerHooks g_hooks;
 
-constexpr size_t kViewRequestSize = 258;
 constexpr int32_t kViewPlayer = 14, kViewNpc = 15;
 
 bool Finite(float v) { return std::isfinite(v); }
@@ -366,11 +365,11 @@ void ManPlayer::RequestTargetInfo(uint64_t id) {
     else if (unit->IsMan() && unit->IsVisible()) kind = kViewPlayer;
   }
   if (kind == 0) return;
-  uint8_t body[kViewRequestSize] = {};
+  uint8_t body[258] = {};
   body[0] = uint8_t(kind);
   body[1] = 1;
   std::memcpy(body + 2, &id, 8);
-  Send(kind == kViewPlayer ? SCENE_MSGID_ACTOR_INFO_REQ : SCENE_MSGID_NPC_INFO_REQ, body, int(sizeof body));
+  SendObjectSyncRequest(body);
 }
 
 void ManPlayer::FireTargetChange(uint64_t id, bool refresh) {
