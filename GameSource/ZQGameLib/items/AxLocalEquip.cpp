@@ -187,6 +187,9 @@ AxShikigamiEquip::AxShikigamiEquip(const ITEM_PRO& record) : AxLocalEquip(kShiki
   m_shikigami = FindShikigami(m_pro.sk_id);
   if (m_template && m_template->holeCount > 0) MatchMatrixRecord();
   LoadAttributeRecords();
+  // Price and scores again, now that the lists and the soul-gem row are known.
+  UpdateSalePrice();
+  UpdateScores();
 }
 
 AxShikigamiEquip::AxShikigamiEquip(int32_t configId) : AxLocalEquip(kShikigamiConfig) {
@@ -203,6 +206,8 @@ AxShikigamiEquip::AxShikigamiEquip(int32_t configId) : AxLocalEquip(kShikigamiCo
     m_shikigami = FindShikigami(m_pro.sk_id);
     if (m_shikigami) m_pro.sk_level = uint16_t(RecordI32(m_shikigami, kShikigamiLevelAt));
   }
+  UpdateSalePrice();
+  UpdateScores();
   AttachShop(&m_shopItem);
 }
 
