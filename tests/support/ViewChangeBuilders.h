@@ -14,7 +14,7 @@
 namespace viewsync {
 
 // The fields of a full NPC record the client reads.
-struct NpcSpec {
+struct NpcFields {
   uint64_t id = 0;
   int32_t x = 0, y = 0;          // world units
   std::string name;              // GBK, at most 31 bytes kept
@@ -46,7 +46,7 @@ inline serverpkt::Bytes NpcBrief(uint64_t group, std::initializer_list<uint64_t>
   return Body(*m);
 }
 
-inline void FillNpc(NPC_SYNC_INFO& r, const NpcSpec& s) {
+inline void FillNpc(NPC_SYNC_INFO& r, const NpcFields& s) {
   std::memset(&r, 0, sizeof r);
   r.speed = 200;
   r.pos_x = s.x;
@@ -63,10 +63,10 @@ inline void FillNpc(NPC_SYNC_INFO& r, const NpcSpec& s) {
 }
 
 // Sub-kind 121 (asked for) or 22 (broadcast): full records.
-inline serverpkt::Bytes NpcFull(uint64_t group, std::initializer_list<NpcSpec> npcs, uint8_t type = 121) {
+inline serverpkt::Bytes NpcFull(uint64_t group, std::initializer_list<NpcFields> npcs, uint8_t type = 121) {
   auto m = NewMessage(group, type);
   NPC_SYNC_INFO_LIST& list = type == 22 ? m->data.npc_full_bc : m->data.npc_full;
-  for (const NpcSpec& s : npcs) {
+  for (const NpcFields& s : npcs) {
     if (list.count >= SYNC_NPC_LIST_FULL_SIZE) break;
     FillNpc(list.list[list.count++], s);
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "net/NetMsgBody.h"
+#include "base/GeGbk.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/social/TeamRecords.h"
@@ -25,7 +26,7 @@ void ShowKey(const char* key) {
 void ShowKeyWithName(const char* key, const std::string& name) {
   const TeamWorldHooks& hooks = GetTeamWorldHooks();
   if (!hooks.showTextByKey) return;
-  const std::string cut = name.substr(0, 255);
+  const std::string cut(GbkCut(name, 255));
   const char* args[1] = {cut.c_str()};
   hooks.showTextByKey(key, args, 1);
 }

@@ -269,7 +269,7 @@ TEST(SamplePlateTest, PlatesInTheSampleWorldHoldTheRoleAndNpcNames) {
     ASSERT_NE(plate, nullptr);
     EXPECT_TRUE(PlateHolds(plate, role)) << plate->lines[0] << "|" << plate->lines[1] << "|" << plate->lines[2];
 
-    viewsync::NpcSpec npc;
+    viewsync::NpcFields npc;
     npc.id = 0x777, npc.x = 3828, npc.y = 3328, npc.name = "\xB4\xAC\xB7\xF2", npc.configId = 101, npc.appearance = 1;
     const serverpkt::Bytes body = viewsync::NpcFull(7, {npc}, 22);
     OnViewChangeMessage(body.data(), int(body.size()));

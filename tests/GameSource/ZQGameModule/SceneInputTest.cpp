@@ -634,8 +634,8 @@ protected:
     net->Clear();
   }
   static void Deliver(const serverpkt::Bytes& body) { OnViewChangeMessage(body.data(), int(body.size())); }
-  static viewsync::NpcSpec Npc(uint64_t id, int32_t x, int32_t y) {
-    viewsync::NpcSpec npc;
+  static viewsync::NpcFields Npc(uint64_t id, int32_t x, int32_t y) {
+    viewsync::NpcFields npc;
     npc.id = id, npc.x = x, npc.y = y, npc.name = "\xB4\xAC\xB7\xF2", npc.configId = 101, npc.dataType = 2;
     return npc;
   }
@@ -726,7 +726,7 @@ TEST_F(ViewChangeTest, FullRecordsNeedTheirRequestExceptBroadcasts) {
   EXPECT_FALSE(Pending().Contains(1, 0x802));
   EXPECT_EQ(FindNpcById(0x803), nullptr);
 
-  viewsync::NpcSpec dead = Npc(0x804, 5, 5);
+  viewsync::NpcFields dead = Npc(0x804, 5, 5);
   dead.hp = 0;
   Deliver(viewsync::NpcFull(kGroup, {dead}, 22));
   ASSERT_NE(FindNpcById(0x804), nullptr);

@@ -198,8 +198,8 @@ serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request) {
   return serverpkt::BodyOf(*answer);
 }
 
-viewsync::NpcSpec SampleNpc() {
-  viewsync::NpcSpec npc;
+viewsync::NpcFields SampleNpc() {
+  viewsync::NpcFields npc;
   npc.id = kNpcId;
   npc.x = kNpcX;
   npc.y = kNpcY;
