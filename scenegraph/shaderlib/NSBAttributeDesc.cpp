@@ -13,12 +13,6 @@ namespace {
 
 constexpr float kOne = 1.0f;
 
-uint32_t WordOf(float f) {
-  uint32_t w;
-  std::memcpy(&w, &f, 4);
-  return w;
-}
-
 bool AnyNonZero(const float* values, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) {
     if (values[i] != 0.0f) return true;

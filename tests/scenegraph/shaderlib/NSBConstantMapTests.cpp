@@ -251,7 +251,9 @@ TEST_F(NSBConstantMapTest, RecordsOfEveryVersion) {
     EXPECT_EQ(map.GetPlatformEntryCount(NSBConstantMap::PLATFORM_XENON), c.xenon) << std::hex << c.version;
     EXPECT_EQ(map.GetPlatformEntryCount(NSBConstantMap::PLATFORM_PS3), c.ps3) << std::hex << c.version;
     EXPECT_EQ(map.GetPlatformEntryCount(NSBConstantMap::PLATFORM_D3D10), c.d3d10) << std::hex << c.version;
-    if (c.dx9Key) EXPECT_NE(map.GetPlatformEntry(NSBConstantMap::PLATFORM_DX9, c.dx9Key), nullptr);
+    if (c.dx9Key) {
+      EXPECT_NE(map.GetPlatformEntry(NSBConstantMap::PLATFORM_DX9, c.dx9Key), nullptr);
+    }
     if (c.version == 0x00010001) {
       const Entry* b = map.GetEntry("B");
       ASSERT_NE(b, nullptr);
@@ -288,7 +290,9 @@ TEST_F(NSBConstantMapTest, TruncatedAndInconsistentRecordsLeaveNoMap) {
     NiMemoryStream cut(record.data(), uint32_t(n));
     NSBConstantMapPtr loaded = new NSBConstantMap;
     EXPECT_FALSE(LoadOptionalConstantMap(cut, loaded)) << n;
-    if (n >= 4) EXPECT_EQ(loaded, nullptr) << n;
+    if (n >= 4) {
+      EXPECT_EQ(loaded, nullptr) << n;
+    }
   }
   NiMemoryStream whole(record.data(), uint32_t(record.size()));
   NSBConstantMapPtr loaded;
