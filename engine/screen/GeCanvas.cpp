@@ -18,29 +18,29 @@
 
 namespace {
 
-const GeColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const GeColor kCanvasWhite{1.0f, 1.0f, 1.0f, 1.0f};
 // Colour and alpha cleared into the targets: the main target starts with nothing drawn (alpha 1,
 // inverted), the mask target with nothing covered.
-const GeColor kMainClear{0.0f, 0.0f, 0.0f, 1.0f};
-const GeColor kMaskClear{0.0f, 0.0f, 0.0f, 0.0f};
+const GeColor kCanvasMainClear{0.0f, 0.0f, 0.0f, 1.0f};
+const GeColor kCanvasMaskClear{0.0f, 0.0f, 0.0f, 0.0f};
 // The clip of a first image drawn mirrored or rotated.
-const GeRect kWholeClip{0.0f, 0.0f, 2048.0f, 2048.0f};
+const GeRect kCanvasWholeClip{0.0f, 0.0f, 2048.0f, 2048.0f};
 
-bool DeviceLost() { return GeScreenModuleImpl::IsDeviceLost(); }
+bool CanvasDeviceLost() { return GeScreenModuleImpl::IsDeviceLost(); }
 
 // Sizes a target can be made of: finite and at least one pixel each way.
-bool UsableSize(const GeSize& size) {
+bool CanvasUsableSize(const GeSize& size) {
   return std::isfinite(size.w) && std::isfinite(size.h) && size.w >= 1.0f && size.h >= 1.0f;
 }
 
-bool SameSize(const float* a, const float* b) { return a && b && a[0] == b[0] && a[1] == b[1]; }
+bool SameCanvasSize(const float* a, const float* b) { return a && b && a[0] == b[0] && a[1] == b[1]; }
 
-NiRenderedTexture* TargetTexture(GeTarget* target) {
+NiRenderedTexture* CanvasTargetTexture(GeTarget* target) {
   auto* impl = dynamic_cast<GeTargetImpl*>(target);
   return impl ? impl->GetTexture() : nullptr;
 }
 
-void DestroyTarget(GeTarget*& target) {
+void DestroyCanvasTarget(GeTarget*& target) {
   if (!target) return;
   if (GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek()) {
     graphics->DestroyTarget(target);
@@ -50,17 +50,17 @@ void DestroyTarget(GeTarget*& target) {
   target = nullptr;
 }
 
-void ClearRendererCamera() {
+void ClearCanvasCamera() {
   if (GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek()) graphics->ClearRendererCamera();
 }
 
 // Render states of the device, through the renderer's cache when there is one, so that the cache
 // keeps knowing what the device holds.
-struct DeviceStates {
+struct CanvasDeviceStates {
   IDirect3DDevice9* device = nullptr;
   NiDX9RenderStateCache* cache = nullptr;
 
-  DeviceStates() {
+  CanvasDeviceStates() {
     auto* renderer = NiDynamicCast<NiDX9Renderer>(NiRenderer::GetCurrent());
     device = renderer ? renderer->GetD3DDevice() : nullptr;
     cache = renderer ? renderer->GetRenderState() : nullptr;
@@ -114,7 +114,7 @@ void GeCanvasImpl::BindTarget(GeTarget* target) {
   GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
   if (!graphics || !target) return;
   m_kSavedClearColour = graphics->GetClearColor();
-  graphics->SetClearColor(target == m_pkMaskTarget ? kMaskClear : kMainClear);
+  graphics->SetClearColor(target == m_pkMaskTarget ? kCanvasMaskClear : kCanvasMainClear);
   m_pkPreviousTarget = graphics->SetTargetNoClear(target, m_uiClearFlags);
 }
 
@@ -128,19 +128,19 @@ void GeCanvasImpl::RestoreTarget() {
 
 bool GeCanvasImpl::EnsureMainTarget() {
   GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
-  if (!graphics || !UsableSize(m_kSize)) return false;
+  if (!graphics || !CanvasUsableSize(m_kSize)) return false;
   const float size[2] = {m_kSize.w, m_kSize.h};
   if (m_pkMainTarget && Texture) {
-    if (SameSize(m_pkMainTarget->GetSize(), size)) return true;
+    if (SameCanvasSize(m_pkMainTarget->GetSize(), size)) return true;
     m_pkMainTarget->SetSize(size);
   } else {
     // A target left without texture by an earlier failure goes too.
     Texture = nullptr;
-    DestroyTarget(m_pkMainTarget);
+    DestroyCanvasTarget(m_pkMainTarget);
     m_pkMainTarget = graphics->CreateTarget(size[0], size[1]);
     if (!m_pkMainTarget) return false;
   }
-  Texture = TargetTexture(m_pkMainTarget);
+  Texture = CanvasTargetTexture(m_pkMainTarget);
   UpdateTexelScale();
   if (!Texture) return false;
   GeTextureStageEntry stage;
@@ -156,14 +156,14 @@ bool GeCanvasImpl::EnsureMaskTarget() {
   GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
   if (!graphics || !m_pkMainTarget) return false;
   const float* size = m_pkMainTarget->GetSize();
-  if (m_pkMaskTarget && TargetTexture(m_pkMaskTarget)) {
-    if (!SameSize(m_pkMaskTarget->GetSize(), size)) m_pkMaskTarget->SetSize(size);
+  if (m_pkMaskTarget && CanvasTargetTexture(m_pkMaskTarget)) {
+    if (!SameCanvasSize(m_pkMaskTarget->GetSize(), size)) m_pkMaskTarget->SetSize(size);
   } else {
-    DestroyTarget(m_pkMaskTarget);
+    DestroyCanvasTarget(m_pkMaskTarget);
     m_pkMaskTarget = graphics->CreateTarget(size[0], size[1]);
     if (!m_pkMaskTarget) return false;
   }
-  NiRenderedTexture* mask = TargetTexture(m_pkMaskTarget);
+  NiRenderedTexture* mask = CanvasTargetTexture(m_pkMaskTarget);
   if (!mask) return false;
   GeTextureStageEntry stage;
   stage.stage = 1;
@@ -181,8 +181,8 @@ void GeCanvasImpl::ReleaseTargets() {
     m_uiClosed = 1;
     if (GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek()) graphics->SetClearColor(m_kSavedClearColour);
   }
-  DestroyTarget(m_pkMaskTarget);
-  DestroyTarget(m_pkMainTarget);
+  DestroyCanvasTarget(m_pkMaskTarget);
+  DestroyCanvasTarget(m_pkMainTarget);
   m_pkPreviousTarget = nullptr;
   ReleaseTexture();
   Invalidate();
@@ -191,7 +191,7 @@ void GeCanvasImpl::ReleaseTargets() {
 // ---- drawing ------------------------------------------------------------------------------------
 
 bool GeCanvasImpl::BeginDraw() {
-  if (DeviceLost()) return false;
+  if (CanvasDeviceLost()) return false;
   if (m_pkOwner) m_pkOwner->FlushScreenQuads();
   if (!m_uiClosed) return false;
   // Without a target the canvas stays closed and invalid; the next redraw tries again.
@@ -202,17 +202,17 @@ bool GeCanvasImpl::BeginDraw() {
   m_kFirstImage = FirstImage{};
   BindTarget(m_pkMainTarget);
   // The target's alpha becomes the product of (1 - alpha) of everything drawn into it.
-  const DeviceStates states;
+  const CanvasDeviceStates states;
   if (states.Get(D3DRS_SEPARATEALPHABLENDENABLE) != TRUE) {
     states.Set(D3DRS_SEPARATEALPHABLENDENABLE, TRUE);
     states.Set(D3DRS_SRCBLENDALPHA, D3DBLEND_ZERO);
     states.Set(D3DRS_DESTBLENDALPHA, D3DBLEND_INVSRCALPHA);
   }
-  ClearRendererCamera();
+  ClearCanvasCamera();
   return true;
 }
 
-bool GeCanvasImpl::AcceptsDraw(const void* what) const { return what && !m_uiClosed && !DeviceLost(); }
+bool GeCanvasImpl::AcceptsDraw(const void* what) const { return what && !m_uiClosed && !CanvasDeviceLost(); }
 
 GeRect GeCanvasImpl::Scaled(const GeRect& r) const {
   return GeRect{r.x * m_fScale, r.y * m_fScale, r.w * m_fScale, r.h * m_fScale};
@@ -243,7 +243,7 @@ void GeCanvasImpl::DrawImageMirrored(GeImage* image, const GeRect& dest, const G
                                      int32_t vAlign) {
   if (!AcceptsDraw(image)) return;
   const GeRect d = Scaled(dest);
-  RecordFirstImage(image, d, kWholeClip, kWhite, hAlign, vAlign);
+  RecordFirstImage(image, d, kCanvasWholeClip, kCanvasWhite, hAlign, vAlign);
   ++m_uiDrawCount;
   image->DrawCentreMirrored(d, clip, hAlign, vAlign);
 }
@@ -252,7 +252,7 @@ void GeCanvasImpl::DrawImageRotated(GeImage* image, const GeRect& dest, float an
                                     int32_t vAlign) {
   if (!AcceptsDraw(image)) return;
   const GeRect d = Scaled(dest);
-  RecordFirstImage(image, d, kWholeClip, kWhite, hAlign, vAlign);
+  RecordFirstImage(image, d, kCanvasWholeClip, kCanvasWhite, hAlign, vAlign);
   ++m_uiDrawCount;
   image->DrawCentreRotated(d, angle, hAlign, vAlign);
 }
@@ -276,7 +276,7 @@ void GeCanvasImpl::DrawTextEx(GeFont* font, const char* text, const GeRect& rect
 
 void GeCanvasImpl::EndDraw() {
   if (m_uiClosed) return;
-  if (DeviceLost()) {
+  if (CanvasDeviceLost()) {
     // Lost while open: the drawing is given up and done again after the reset, so the canvas
     // cannot stay open for good.
     m_uiClosed = 1;
@@ -286,8 +286,8 @@ void GeCanvasImpl::EndDraw() {
   }
   m_uiClosed = 1;
   RestoreTarget();
-  ClearRendererCamera();
-  if (!m_pkPreviousTarget) DeviceStates().Set(D3DRS_SEPARATEALPHABLENDENABLE, FALSE);
+  ClearCanvasCamera();
+  if (!m_pkPreviousTarget) CanvasDeviceStates().Set(D3DRS_SEPARATEALPHABLENDENABLE, FALSE);
   if (m_bMask && m_kFirstImage.drawn && m_uiDrawCount > 1) {
     if (!EnsureMaskTarget()) {
       // Shown unmasked would be wrong: nothing is presented until a redraw makes the mask.
@@ -297,11 +297,11 @@ void GeCanvasImpl::EndDraw() {
       return;
     }
     BindTarget(m_pkMaskTarget);
-    ClearRendererCamera();
+    ClearCanvasCamera();
     const FirstImage& f = m_kFirstImage;
     f.image->Draw(f.dest, f.clip, f.colour, f.hAlign, f.vAlign, 0.0f, GeSize{0.0f, 0.0f}, nullptr);
     RestoreTarget();
-    ClearRendererCamera();
+    ClearCanvasCamera();
   }
   ApplyShader();
 }
@@ -319,9 +319,9 @@ void GeCanvasImpl::ApplyShader() {
 void GeCanvasImpl::Present(const GePoint& point) {
   // Nothing while the canvas is being drawn (its texture is the bound target) and nothing without
   // a shader pair: the record would draw with whatever shaders were set last.
-  if (!m_pkMainTarget || !Texture || DeviceLost() || !m_uiClosed || !Shaders || !m_pkOwner) return;
+  if (!m_pkMainTarget || !Texture || CanvasDeviceLost() || !m_uiClosed || !Shaders || !m_pkOwner) return;
   m_pkOwner->MakeCurrentScreenObject(this);
   SetDrawOffset(point);
   const GeRect area{0.0f, 0.0f, m_kSize.w, m_kSize.h};
-  AddQuad(area, m_pkOwner->GetScreenRect(), area, kWhite, kWhite, 0.0f, nullptr);
+  AddQuad(area, m_pkOwner->GetScreenRect(), area, kCanvasWhite, kCanvasWhite, 0.0f, nullptr);
 }

@@ -621,7 +621,10 @@ protected:
     EXPECT_TRUE(font->Load());
     box = font.get();
     fonts.push_back(std::move(font));
+    // Frames from here on start blue.
     Module()->SetClearColor(kBlue);
+    EndFrame();
+    BeginFrame();
     return green && red && box;
   }
   bool ReadShot(ScreenShot& shot) { return ReadScreenShot(Renderer(), 640, 480, shot); }
@@ -662,7 +665,7 @@ protected:
 // drawn once and presented at (40, 40) over the blue screen in ten frames.
 TEST_F(CanvasDrawTest, ACanvasDrawnOnceShowsItsContentOverTheScreenFrameAfterFrame) {
   if (!StartDrawing()) GTEST_SKIP() << "no drawing backend here";
-  const std::vector<GeRect> glyphs = GlyphBoxes("A", {4, 40, 56, 20});
+  const std::vector<GeRect> glyphs = GlyphBoxes("A", {4, 48, 56, 16});
   ASSERT_EQ(glyphs.size(), 1u);
   const GeRect glyph = glyphs[0];
   EndFrame();
@@ -678,7 +681,7 @@ TEST_F(CanvasDrawTest, ACanvasDrawnOnceShowsItsContentOverTheScreenFrameAfterFra
       ++begun;
       canvas->DrawImage(green.Get(), {0, 0, 32, 32}, whole, white, 3, 3, GeSize{});
       canvas->DrawImage(red.Get(), {32, 0, 32, 32}, whole, half, 3, 3, GeSize{});
-      canvas->DrawText(box, "A", {4, 40, 56, 20}, whole, white, white, 0, 0, 0, white, -100, 0, 1);
+      canvas->DrawText(box, "A", {4, 48, 56, 16}, whole, white, white, 0, 0, 0, white, -100, 0, 1);
       canvas->EndDraw();
     }
     canvas->Present(GePoint{40, 40});
