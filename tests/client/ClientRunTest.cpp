@@ -741,16 +741,23 @@ TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndT
       EXPECT_TRUE(near(got, p.colour)) << p.what << ": " << std::hex << got << " not " << p.colour;
     }
     // The caption's fully covered pixels carry its colour, inside its rectangle (the form's
-    // (0, 88), 240 x 24) and nowhere else on the plate.
-    int inside = 0, outside = 0;
+    // (0, 88), 240 x 24) and nowhere else on the plate; over the empty right half its partly
+    // covered pixels are that colour in proportion.
+    int inside = 0, outside = 0, tinted = 0;
     for (int y = formY; y < formY + 120; ++y)
       for (int x = formX; x < formX + 240; ++x) {
-        if (!near(shot.At(x, y), caption)) continue;
+        const uint32_t got = shot.At(x, y);
         const bool in = y >= formY + 88 && y < formY + 112;
-        (in ? inside : outside) += 1;
+        if (near(got, caption)) (in ? inside : outside) += 1;
+        const double t = double(got >> 8 & 0xFF) / double(caption >> 8 & 0xFF);
+        const uint32_t scaled = uint32_t(std::lround(t * double(caption >> 16))) << 16 |
+                                uint32_t(std::lround(t * double(caption >> 8 & 0xFF))) << 8 |
+                                uint32_t(std::lround(t * double(caption & 0xFF)));
+        if (in && x >= formX + 120 && t > 0.25 && t <= 1.01 && near(got, scaled)) ++tinted;
       }
-    EXPECT_GE(inside, 20);
+    EXPECT_GE(inside, 4);
     EXPECT_EQ(outside, 0);
+    EXPECT_GE(tinted, 30);
   }
 }
 
