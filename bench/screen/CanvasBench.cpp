@@ -1,6 +1,6 @@
 // A 256 x 256 canvas of 50 images and texts, drawn once and presented each frame, as a ratio to
 // drawing those 50 directly each frame (aim <= 0.2); the Direct3D stand-in in null mode, the
-// texts in WenQuanYi Micro Hei.
+// texts in WenQuanYi Micro Hei (read into the memory files).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -44,8 +44,8 @@ double Seconds() {
 
 LRESULT CALLBACK CanvasBenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
 
-// The graphics and screen modules on the stand-in device at 640 x 480, the "Font" folder on the
-// installed WenQuanYi package and a 64 x 64 nine-grid imageset in memory.
+// The graphics and screen modules on the stand-in device at 640 x 480, the installed WenQuanYi
+// font and a 64 x 64 nine-grid imageset in memory.
 class CanvasBenchScope {
 public:
   CanvasBenchScope() {
@@ -59,7 +59,7 @@ public:
     static const char kFolders[] =
         "Config = Data\\Config\\\nShader1D = Shader\\Shader1D\\\nShader2D = Shader\\Shader2D\\\n"
         "Shader3D = Shader\\Shader3D\\\nStandardShader = Shader\\StandardShader\\\n"
-        "Font = /usr/share/fonts/truetype/wqy/\n";
+        "Font = UI\\Font\\\n";
     FcfDocument folders;
     if (folders.ParseText(kFolders, sizeof kFolders - 1)) PathManager::Instance()->AddFolders(folders);
     MemoryFileSource& files = *MemoryFileSource::Mounted();
@@ -73,6 +73,10 @@ public:
     tga.descriptorOther = 8;
     for (int i = 0; i < 64 * 64; ++i) tga.pixels.insert(tga.pixels.end(), {0x40, 0x80, 0xC0, 0xFF});
     files.Put("bench\\frame.tga", imagewriter::WriteTga(tga));
+    std::ifstream wqy("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", std::ios::binary);
+    std::ostringstream fontBytes;
+    fontBytes << wqy.rdbuf();
+    if (!fontBytes.str().empty()) files.Put("UI\\Font\\wqy-microhei.ttc", fontBytes.str());
     // The sample's screen effects.
     for (const char* effect : {"GeCanvasToBackbuffer", "GeImageSharpen", "GeFont"}) {
       std::ifstream in(std::string(GE_BENCH_SOURCE_DIR) + "/data/sample/Shader/Shader2D/" + effect + ".fxo");
