@@ -135,7 +135,8 @@ private:
 struct Content {
   std::vector<std::string> texts;
   Content() {
-    const std::u16string words[] = {u"技能冷却完成", u"队伍成员", u"任务追踪", u"背包已满", u"摆渡人"};
+    const std::u16string words[] = {u"技能冷却完成", u"队伍成员", u"任务追踪", u"背包已满",
+                                    u"摆渡人"};
     for (int i = 0; i < 25; ++i) texts.push_back(ToNarrow(words[i % 5], GE_CP_GBK));
   }
   template <class DrawImage, class DrawText>

@@ -600,7 +600,8 @@ protected:
     Files().Put("UI\\Config\\Imageset\\Swatch.fcf",
                 "TextureFilename = ui\\swatch.tga\nImage Green\n{\nPositionX = 8\nPositionY = 4\nWidth = 16\n"
                 "Height = 8\n}\nImage Red\n{\nPositionX = 40\nPositionY = 4\nWidth = 16\nHeight = 8\n}\n");
-    Files().Put("UI\\Imageset\\ui\\swatch.tga", Tga(64, 16, [](int x, int) { return x < 32 ? 0xFF00FF00u : 0xFFFF0000u; }));
+    Files().Put("UI\\Imageset\\ui\\swatch.tga",
+                Tga(64, 16, [](int x, int) { return x < 32 ? 0xFF00FF00u : 0xFFFF0000u; }));
     Files().Put("UI\\Font\\box.bdf", boxfont::BoxBdf());
   }
   void TearDown() override {

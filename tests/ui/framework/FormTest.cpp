@@ -334,9 +334,8 @@ TEST_F(FormTest, TheCanvasIsTheScreenModules) {
     const char* name;
     const char* value;
     const char* readBack;
-  } cases[] = {{"UseCanvas", "true", "true"}, {"Zoom", "2", "2"},         {"Zoom", "nan", "2"},
-               {"Zoom", "-1", "2"},           {"Zoom", "0", "2"},         {"CanvasShader", "GeMaskCanvas", "GeMaskCanvas"},
-               {"CanvasShader", "", ""}};
+  } cases[] = {{"UseCanvas", "true", "true"}, {"Zoom", "2", "2"}, {"Zoom", "nan", "2"}, {"Zoom", "-1", "2"},
+               {"Zoom", "0", "2"}, {"CanvasShader", "GeMaskCanvas", "GeMaskCanvas"}, {"CanvasShader", "", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + "=" + c.value);
     form->SetProperty(c.name, c.value);
