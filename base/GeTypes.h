@@ -253,7 +253,7 @@ class GeColorHelper {
 public:
   // Reads " %8X" as 0xAARRGGBB; nothing read gives (0, 0, 0, 0).
   static GeColor StringToColor(const char* text);
-  // "%.8X" of the truncated 0xAARRGGBB value.
+  // "%.8X" of the truncated 0xAARRGGBB value, each channel clamped to 0..255.
   static std::string ColorToString(const GeColor& c);
   static void RGBToHSL(float r, float g, float b, float& h, float& s, float& l);
   static void HSLToRGB(float h, float s, float l, float& r, float& g, float& b);

@@ -9,6 +9,7 @@ namespace {
 using GameScriptPart = void (*)(ScriptBindModuleDecl&);
 constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptVariables,
+    DeclareGameScriptValueBindings,
     DeclareGameScriptConstants,
     DeclareGameScriptNetClasses,
     DeclareGameScriptTipsBindings,

@@ -10,6 +10,9 @@ ScriptBindModuleDecl& GameScriptModuleDecl();
 
 // The module variables and the classes of their records.
 void DeclareGameScriptVariables(ScriptBindModuleDecl& module);
+// Ids, the custom datum and key records, text, points, sizes, rectangles, colours, matrices,
+// transforms and their text forms.
+void DeclareGameScriptValueBindings(ScriptBindModuleDecl& module);
 // The network classes (the reconnectors' configuration record).
 void DeclareGameScriptNetClasses(ScriptBindModuleDecl& module);
 // The item tooltips' layout reload.

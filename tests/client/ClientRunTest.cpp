@@ -254,6 +254,10 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
                                     "[Script] 100 GameBooter: GameScript not open yet",
                                     U8(u8"[Script] 100 ReloadAll: 脚本已载入"),
                                     "[Script] 100 ReloadAll: GameScript open, GE_KEY_ESCAPE = 27",
+                                    "[Script] 100 ReloadAll: id 4294967298",
+                                    "[Script] 100 ReloadAll: id 18446744073709551614",
+                                    "[Script] 100 ReloadAll: rect x:1 y:2 w:3 h:4",
+                                    "[Script] 100 ReloadAll: colour FFFF0000",
                                     "[App] 100 ScriptsManager initialised",
                                     U8(u8"[App] 100 Caption 墨川行记-RunsTheSampleDataAndShutsDownInOrder微端版 电信一区 一服"),
                                     "[App] 100 CreateMainWindow",
@@ -949,7 +953,8 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent NpcEnter"})) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent NpcEnter", "[Script] 100 NpcEnter: id 562949953423223"}))
+      << r.output;
   std::ifstream in(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: the sample NPC is asked for"), std::string::npos) << log;
