@@ -788,4 +788,36 @@ TEST_F(ViewChangeTest, TheBoundHandlerTakesPackedMessages) {
   EXPECT_TRUE(Pending().Contains(1, 0xB02));
 }
 
+
+// A full NPC record carrying the local player's id, or the id of another player in view, is
+// refused: the id keeps answering its owner, whose records and corrections stay its own, and the
+// id still finds it after a leave for that id.
+TEST_F(ViewChangeTest, ARecordNeverTakesTheIdOfThePlayerOrOfAnotherKind) {
+  const uint64_t self = player->GetId();
+  ASSERT_NE(self, 0u);
+  GeBaseInfoData* base = GetOrCreateBaseInfoData(self);
+  ASSERT_NE(base, nullptr);
+  base->SetName("主角");
+  base->SetMaxHp(777);
+  Unit* other = AddOtherPlayer(0xC01, 50.0f, 50.0f);
+  ASSERT_NE(other, nullptr);
+  for (const uint64_t id : {self, uint64_t(0xC01)}) {
+    Unit* owner = FindUnitById(id);
+    ASSERT_NE(owner, nullptr) << id;
+    Deliver(viewsync::NpcFull(kGroup, {Npc(id, 10, 20)}, 22));
+    EXPECT_EQ(FindNpcById(id), nullptr) << id;
+    EXPECT_EQ(FindNPCData(id), nullptr) << id;
+    EXPECT_EQ(FindUnitById(id), owner) << id;
+    Deliver(viewsync::Leave(kGroup, 25, {id}));
+    main->GetNpcManager()->Update(2.5f);
+    EXPECT_EQ(FindUnitById(id), owner) << id;
+  }
+  EXPECT_EQ(main->GetNpcManager()->GetUnits().size(), 0u);
+  EXPECT_EQ(GetMainPlayer(), player);
+  EXPECT_EQ(FindBaseInfoData(self)->GetName(), "主角");
+  EXPECT_EQ(FindBaseInfoData(self)->GetMaxHp(), 777);
+  // Movement corrections for the id still reach the player.
+  EXPECT_EQ(&static_cast<Man*>(FindUnitById(self))->GetMoveController(), &player->GetMoveController());
+}
+
 }  // namespace sceneinputtest
