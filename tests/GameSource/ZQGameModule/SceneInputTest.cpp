@@ -820,4 +820,21 @@ TEST_F(ViewChangeTest, ARecordNeverTakesTheIdOfThePlayerOrOfAnotherKind) {
   EXPECT_EQ(&static_cast<Man*>(FindUnitById(self))->GetMoveController(), &player->GetMoveController());
 }
 
+
+// A flood of briefs naming new ids: the ids waiting for their full records stay bounded (the first
+// ones kept), and a full record for one of the first still builds its NPC.
+TEST_F(ViewChangeTest, AFloodOfBriefsKeepsTheFirstPendingIdsOnly) {
+  for (uint64_t message = 0; message < 64; ++message) {
+    std::vector<uint64_t> ids;
+    for (uint64_t i = 0; i < 32; ++i) ids.push_back(0x10000 + message * 32 + i);
+    Deliver(viewsync::NpcBrief(kGroup, ids));
+  }
+  EXPECT_EQ(Pending().Count(1), InvalidObjectMng::kMaxPendingIds);
+  EXPECT_TRUE(Pending().Contains(1, 0x10000));
+  EXPECT_FALSE(Pending().Contains(1, 0x10000 + 64 * 32 - 1));
+  Deliver(viewsync::NpcFull(kGroup, {Npc(0x10000, 10, 20)}, 121));
+  EXPECT_NE(FindNpcById(0x10000), nullptr);
+  EXPECT_EQ(Pending().Count(1), InvalidObjectMng::kMaxPendingIds - 1);
+}
+
 }  // namespace sceneinputtest
