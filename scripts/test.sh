@@ -24,3 +24,13 @@ fi
 echo "== sanitizer build"
 source "$root/scripts/sanitizer-build.sh"
 run_suite "$ge_asan_dir" "${ge_asan_options[@]}"
+# GE_TEST_TSAN=1: the client's road under ThreadSanitizer (its own tree, build-tsan/), run for
+# each of GE_TSAN_SECONDS (run lengths that end in the selection scene and in world entry); a
+# reported race fails the run. Not part of CI: the extra tree costs more than CI's budget allows.
+if [ "${GE_TEST_TSAN:-}" = 1 ]; then
+  echo "== thread sanitizer client runs"
+  for seconds in ${GE_TSAN_SECONDS:-3 6 10 16}; do
+    echo "-- GE_HEADLESS_SECONDS=$seconds"
+    GE_RUN_SANITIZED=thread GE_HEADLESS_SECONDS=$seconds "$root/scripts/run.sh"
+  done
+fi
