@@ -35,8 +35,16 @@ struct ReadBack {
 
 inline std::string Narrow(const char16_t* text) { return text ? ToNarrow(text, GE_CP_GBK) : std::string(); }
 
+// The parser without a document: only its items are read.
+class ItemParser final : public GuiHypertextParserServer {
+public:
+  ItemParser() : GuiHypertextParserServer(true) {}
+  IHypertextDocument* GetDocument() override { return nullptr; }
+  void SetDocument(IHypertextDocument*) override {}
+};
+
 inline ReadBack Read(std::string_view gbk) {
-  GuiHypertextParserServer parser(true);
+  ItemParser parser;
   parser.Parse(ToWide(gbk, GE_CP_GBK));
   ReadBack out;
   for (uint32_t i = 0; i < parser.GetItemCount(); ++i) {

@@ -53,7 +53,9 @@ public:
   void CopyContentTo(GeWindow* target) override {
     if (auto* t = dynamic_cast<TestWidget*>(target)) t->content = content;
     // A copy of the hook runs: it may destroy this window.
-    if (onCopy) std::function<void(GeWindow*)>(onCopy)(target);
+    if (!onCopy) return;
+    const std::function<void(GeWindow*)> hook = onCopy;
+    hook(target);
   }
   // Runs after the content copy, as a script reached from a copy would.
   std::function<void(GeWindow* target)> onCopy;

@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/social/TeamRecords.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/tables/AxBuffData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -618,8 +619,8 @@ TEST_F(TeamMessages, RepeatedTeamRecordsStayBoundedAndNamesStayText) {
   for (const auto& m : net.Sent()) {
     if (m.id != 7222) continue;
     const NetMsgBody body(m.body.data(), int(m.body.size()));
-    EXPECT_LE(body.I32(0), kMaxMembers - 1);
-    EXPECT_EQ(m.body.size(), kQuestReqSize);
+    EXPECT_LE(body.I32(0), team_record::kMaxMembers - 1);
+    EXPECT_EQ(m.body.size(), team_record::kQuestReqSize);
   }
   // The member sync and the join of yet another id are refused as well.
   Receive(9231, Member(999, "late").bytes);
