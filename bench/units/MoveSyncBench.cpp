@@ -115,19 +115,20 @@ void BM_MoveChangeFlood(benchmark::State& state) {
   man.ClearFootprint();
   man.SetBasicState(EXPORT_STATE_STOP);
   man.SetMoveSpeed(450.0f);
-  SetClientTick(10000);
+  uint32_t tick = 10000;
   SCENE_BC_MOVE_CHANGE_ADVANCE change{};
   change.target_id = 1;
   change.type = 1;
-  change.tick = 9999;
   for (auto _ : state) {
+    SetClientTick(++tick);
+    change.tick = tick;
     UnitMoveController& move = man.GetMoveController();
     for (int i = 0; i < kFlood; ++i) {
       change.parameter = uint16_t(100 + i % 500);
       move.QueueMoveChange(change);
     }
-    bool stopped = false;
-    benchmark::DoNotOptimize(move.StepMoveChanges(0.025f, stopped));
+    move.Update(0.025f);  // the frame: the due changes leave in one step
+    if (move.GetQueuedMoveChanges() != 0) state.SkipWithError("changes left queued");
   }
   SetCurrentMapLogicSource(nullptr);
 }

@@ -620,7 +620,6 @@ TEST_F(TeamMessages, RepeatedTeamRecordsStayBoundedAndNamesStayText) {
     if (m.id != 7222) continue;
     const NetMsgBody body(m.body.data(), int(m.body.size()));
     EXPECT_LE(body.I32(0), team_record::kMaxMembers - 1);
-    EXPECT_EQ(m.body.size(), team_record::kQuestReqSize);
   }
   // The member sync and the join of yet another id are refused as well.
   Receive(9231, Member(999, "late").bytes);

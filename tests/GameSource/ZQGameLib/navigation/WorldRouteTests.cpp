@@ -400,7 +400,7 @@ TEST_F(LocalRouteTest, FiveHundredTransferGroupsStayWithinTheCellSearchBudget) {
   WorldRouteWriter writer;
   writer.AddMap(7);
   for (int32_t i = 0; i < 500; ++i)
-    writer.Local(Rec{C(2 + i % 25), C(2 + i / 25), 3, 0, 11, 12, 7, C(40 + i % 20), C(40 + i / 25)});
+    writer.Local(Rec{C(2 + i % 25), C(2 + i / 25), 3, 0, 11, 12, 7, C(30 + i % 15), C(40 + i / 25)});
   const auto bytes = writer.Build();
   const int32_t bound = 2 * AxMapLogic::kLocalCellSearchBudget + 2;
   struct Case {

@@ -434,8 +434,8 @@ TEST_F(MoveSyncTest, AFloodOfScheduledChangesStaysBoundedAndLeavesInOneStep) {
   for (uint32_t i = 0; i < 100000; ++i) move.QueueMoveChange(moverec::MoveChange(40, 1, tick, uint16_t(100 + i % 500)));
   EXPECT_LE(move.GetQueuedMoveChanges(), 64u);
   EXPECT_GT(move.GetQueuedMoveChanges(), 0u);
-  bool stopped = false;
-  move.StepMoveChanges(0.02f, stopped);
+  SetClientTick(tick + 1);
+  move.Update(1.0f / float(rate));
   EXPECT_EQ(move.GetQueuedMoveChanges(), 0u);
   EXPECT_EQ(npc->GetMoveSpeed(), float(100 + 99999 % 500));
 
