@@ -175,7 +175,7 @@ public:
   // A route on one map: walks measured by cell searches and the map's in-map transfers; at most
   // kLocalCellSearchBudget cell searches measure transfer groups, the walk to the goal is measured
   // beyond it.
-  static constexpr int32_t kLocalCellSearchBudget = 192;
+  static constexpr int32_t kLocalCellSearchBudget = 48;
   int32_t FindLocalRoute(std::vector<WorldTransferRecord>* segments, int32_t startX, int32_t startY, int32_t startMap,
                          int32_t goalX, int32_t goalY, int32_t goalMap, bool freeOnly);
   // The cell searches the last same-map route search made.
