@@ -587,19 +587,27 @@ bool UnitMoveController::ApplyRemotePath(const SCENE_BC_MOVE& move, float elapse
 void UnitMoveController::QueueMoveChange(const SCENE_BC_MOVE_CHANGE_ADVANCE& change) {
   // Only speed changes and stops act; path changes and unknown types are dropped here.
   if (change.type != SCENE_MOVE_CHANGE_SPEED && change.type != SCENE_MOVE_CHANGE_STOP) return;
-  // A change timed beyond the window ahead of the clock would wait for the character's life.
+  // A change timed beyond the window ahead of the clock would wait for the character's life. Both
+  // this refusal and a drop are logged once until a change is taken in plainly again, so that a
+  // flood does not become a flood of log lines.
   const int64_t ahead = int64_t(int32_t(change.tick - GetClientTick()));
   if (ahead > int64_t(kMoveChangeAheadSeconds) * TicksPerSecond()) {
-    g_logZq.Write(GE_LOG_ERROR, ("SCENE_MSGID_BC_MOVE_CHANGE_ADVANCE: tick " + std::to_string(change.tick) +
-                                 " too far ahead for " + std::to_string(change.target_id))
-                                    .c_str());
+    if (!m_moveChangesRefused)
+      g_logZq.Write(GE_LOG_ERROR, ("SCENE_MSGID_BC_MOVE_CHANGE_ADVANCE: tick " + std::to_string(change.tick) +
+                                   " too far ahead for " + std::to_string(change.target_id))
+                                      .c_str());
+    m_moveChangesRefused = true;
     return;
   }
   if (m_moveChanges.size() >= kMaxMoveChanges) {
-    g_logZq.Write(GE_LOG_ERROR, ("SCENE_MSGID_BC_MOVE_CHANGE_ADVANCE: queue full for " +
-                                 std::to_string(change.target_id) + ", the oldest change dropped")
-                                    .c_str());
+    if (!m_moveChangesRefused)
+      g_logZq.Write(GE_LOG_ERROR, ("SCENE_MSGID_BC_MOVE_CHANGE_ADVANCE: queue full for " +
+                                   std::to_string(change.target_id) + ", the oldest changes dropped")
+                                      .c_str());
+    m_moveChangesRefused = true;
     m_moveChanges.erase(m_moveChanges.begin());
+  } else {
+    m_moveChangesRefused = false;
   }
   m_moveChanges.push_back(change);
 }
