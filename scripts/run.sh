@@ -4,7 +4,8 @@
 # client starts (the client reads a copy of launch.txt naming that port) and stopped after it ends. The build folder is the one scripts/test.sh uses,
 # with the same options; only the client, the libraries beside it, the sample server and the
 # sample data folder (data/sample in the build folder) are built here.
-# GE_RUN_SANITIZED=1 builds and runs the client in the sanitizer build (build-asan/) instead.
+# GE_RUN_SANITIZED=1 builds and runs the client in the sanitizer build (build-asan/) instead;
+# GE_RUN_SANITIZED=thread in the ThreadSanitizer build (build-tsan/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -14,6 +15,11 @@ if [ "${GE_RUN_SANITIZED:-}" = 1 ]; then
   source "$root/scripts/sanitizer-build.sh"
   dir=$ge_asan_dir
   options=("${ge_asan_options[@]}")
+elif [ "${GE_RUN_SANITIZED:-}" = thread ]; then
+  source "$root/scripts/sanitizer-build.sh"
+  dir=$ge_tsan_dir
+  options=("${ge_tsan_options[@]}")
+  export "${ge_tsan_env[@]}"
 fi
 "$root/scripts/build.sh" "$dir" "${options[@]}" -- client sample_data sample_server
 export GE_HEADLESS_SECONDS=${GE_HEADLESS_SECONDS-3}

@@ -44,8 +44,9 @@ public:
   // The application's start-up step: Initialize of the process's manager.
   static bool StartInstance();
 
-  // Once: the script module creates the Lua state with LuaAlloc and runs "GameBooter.lua", then
-  // "GameScript" is opened, "ReloadAll" called and the log hook installed. True when the state
+  // Once per script module: the script module creates the Lua state with LuaAlloc and runs
+  // "GameBooter.lua", then "GameScript" is opened, "ReloadAll" called and the log hook installed;
+  // after the module was destroyed and made again, the next call boots the new one. True when the state
   // exists and the boot script ran; otherwise the log hook is left as it was.
   bool Initialize();
   bool IsInitialized() const { return m_initialized; }
@@ -88,6 +89,7 @@ private:
   bool m_consoleShown = false;
   bool m_initialized = false;
   bool m_booted = false;
+  uint32_t m_bootedSerial = 0;  // the serial of the state Initialize booted
   bool m_consoleEnabled = false;
   GeCriticalSection m_lock;
 };

@@ -392,6 +392,8 @@ bool MainProcedure::InitMap() {
   progress.Step(10);
   EmptyManagers();
   if (m_invalidObjects) m_invalidObjects->Clear();
+  // The old map's scheduled speed changes and stops do not follow the player.
+  if (m_mainPlayer) m_mainPlayer->GetMoveController().ClearMoveChanges();
   progress.Step(20);
   ZQUIManager::SetNpcListMap(static_cast<int32_t>(LogicMapId()));
   ZQUIManager::ClearShopBuyBack();
@@ -475,6 +477,8 @@ bool MainProcedure::SwitchLogicMap() {
   progress.Step(10);
   EmptyManagers();
   if (m_invalidObjects) m_invalidObjects->Clear();
+  // The old map's scheduled speed changes and stops do not follow the player.
+  if (m_mainPlayer) m_mainPlayer->GetMoveController().ClearMoveChanges();
   progress.Step(20);
   ZQUIManager::SetNpcListMap(static_cast<int32_t>(LogicMapId()));
   CreateMapLogicOnce();

@@ -41,7 +41,9 @@
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeUIModule.h"
+#include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeScriptModule.h"
+#include "lua.h"
 #include "engine/scene/GeChunkTerrain.h"
 #include "engine/scene/GeMapChunk.h"
 #include "engine/scene/GeScene.h"
@@ -162,6 +164,23 @@ TEST(ClientFrameTest, TheInterfaceModuleRunsInsideTheGamesFrames) {
     app.RunFrame();
     EXPECT_EQ(ui->GetDebugSwitch(0), 1u);
   });
+}
+
+// Start, stop, start in one process: the second start boots the scripts into its own new state,
+// so the native side's script calls find a state and the sample scripts' functions answer.
+TEST(ClientFrameTest, ASecondStartInOneProcessBootsItsScriptsAgain) {
+  uint32_t serials[2] = {0, 0};
+  for (int run = 0; run < 2; ++run) {
+    RunSampleClient([&](GeApplicationImpl&) {
+      lua_State* L = GeLuaCall::GetState();
+      ASSERT_NE(L, nullptr) << "start " << run;
+      serials[run] = GeScriptModuleLuaImpl::Peek()->GetStateSerial();
+      lua_getglobal(L, "FireEvent");
+      EXPECT_TRUE(lua_isfunction(L, -1)) << "start " << run;
+      lua_pop(L, 1);
+    });
+  }
+  EXPECT_NE(serials[0], serials[1]);
 }
 
 // The enter-scene answer for the sample world (as the sample server sends it) enters the world,

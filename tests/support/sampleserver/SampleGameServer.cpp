@@ -233,6 +233,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const double pause = argc > 2 ? std::atof(argv[2]) : 6.0;
+  // Declared before the server: its thread runs the packet script, which reads them, until the
+  // server is destroyed.
+  const std::vector<uint8_t> mallArchive = MallArchiveBytes();
+  std::atomic<uint32_t> loginUser{0};
+  std::atomic<bool> loggedIn{false};
   ScriptedGameServer server{static_cast<uint16_t>(port)};
   if (!server.ok()) {
     std::fprintf(stderr, "sample_server: cannot listen on 127.0.0.1:%u\n", unsigned(port));
@@ -240,10 +245,7 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGTERM, Stop);
   std::signal(SIGINT, Stop);
-  const std::vector<uint8_t> mallArchive = MallArchiveBytes();
   std::printf("sample_server: %s\n", mallArchive.empty() ? "no mall archive" : "the mall archive is read");
-  std::atomic<uint32_t> loginUser{0};
-  std::atomic<bool> loggedIn{false};
   server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<serverpkt::Bytes> {
     if (p.rc != 0) {
       std::printf("sample_server: a packet that does not unpack (%d)\n", p.rc);
