@@ -34,25 +34,33 @@ TEST_F(NSBShaderTest, ValidityFollowsVersionsPlatformsAndSoftwareVertexProcessin
     const char* what;
     uint32_t vs, ps, user, platform;
     bool fallback, softwareDevice;
+    uint32_t gs;
     uint32_t expected;
     bool markedSoftware;
   } cases[] = {
-      {"ps 3.0 on a 2.0 card", 0, NSBPixelVersion(3, 0), 0, 0, false, false, 0, false},
-      {"exactly the card", NSBVertexVersion(2, 0), NSBPixelVersion(2, 0), 0, 0, false, false, 2, false},
-      {"below the card", NSBVertexVersion(1, 1), NSBPixelVersion(1, 4), 0, 0, false, false, 1, false},
-      {"vs over the maximum", NSBVertexVersion(3, 0), NSBPixelVersion(2, 0), 0, 0, false, true, 0, false},
-      {"vs over, fallback, software device", NSBVertexVersion(3, 0), NSBPixelVersion(2, 0), 0, 0, true, true, 1, true},
-      {"vs over, fallback, hardware only", NSBVertexVersion(3, 0), NSBPixelVersion(2, 0), 0, 0, true, false, 0, false},
-      {"user version 0", NSBVertexVersion(2, 0), NSBPixelVersion(2, 0), 0, 0, false, false, 2, false},
-      {"user version 5", NSBVertexVersion(2, 0), NSBPixelVersion(2, 0), 5, 0, false, false, 0, false},
-      {"Xenon only", NSBVertexVersion(2, 0), NSBPixelVersion(2, 0), 0, 8, false, false, 0, false},
-      {"DX9 and Xenon", NSBVertexVersion(2, 0), NSBPixelVersion(2, 0), 0, 10, false, false, 2, false},
+      {"ps 3.0 on a 2.0 card", 0, NSBPixelVersion(3, 0), 0, 0, false, false, 0, 0, false},
+      // The device's preferred geometry version is 4.0: without it a match is valid, not exact.
+      {"the card's vs and ps", NSBVertexVersion(2, 0), NSBPixelVersion(2, 0), 0, 0, false, false, 0, 1, false},
+      {"exactly the card", NSBVertexVersion(2, 0), NSBPixelVersion(2, 0), 0, 0, false, false, NSBGeometryVersion(4, 0),
+       2, false},
+      {"below the card", NSBVertexVersion(1, 1), NSBPixelVersion(1, 4), 0, 0, false, false, 0, 1, false},
+      {"vs over the maximum", NSBVertexVersion(3, 0), NSBPixelVersion(2, 0), 0, 0, false, true, 0, 0, false},
+      {"vs over, fallback, software device", NSBVertexVersion(3, 0), NSBPixelVersion(2, 0), 0, 0, true, true, 0, 1,
+       true},
+      {"vs over, fallback, hardware only", NSBVertexVersion(3, 0), NSBPixelVersion(2, 0), 0, 0, true, false, 0, 0,
+       false},
+      {"user version 0", NSBVertexVersion(2, 0), NSBPixelVersion(2, 0), 0, 0, false, false, NSBGeometryVersion(4, 0),
+       2, false},
+      {"user version 5", NSBVertexVersion(2, 0), NSBPixelVersion(2, 0), 5, 0, false, false, 0, 0, false},
+      {"Xenon only", NSBVertexVersion(2, 0), NSBPixelVersion(2, 0), 0, 8, false, false, 0, 0, false},
+      {"DX9 and Xenon", NSBVertexVersion(2, 0), NSBPixelVersion(2, 0), 0, 10, false, false, 0, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     NSBShader shader;
     NSBImplementation* implementation = AddImplementation(shader, "i", 0, c.vs, c.ps);
     implementation->GetRequirements()->m_uiUserVersion = c.user;
+    implementation->GetRequirements()->m_uiGSVersion = c.gs;
     implementation->GetRequirements()->m_uiPlatformFlags = c.platform;
     implementation->GetRequirements()->m_bSoftwareVPFallback = c.fallback;
     NSBHardwareCaps caps = Device(NSBVertexVersion(2, 0), NSBPixelVersion(2, 0), c.softwareDevice);
@@ -135,7 +143,8 @@ TEST_F(NSBShaderTest, SlotsAreCreatedUpToTheIndexAndRefuseIndicesThatWouldWrap) 
   ASSERT_NE(stage, nullptr);
   EXPECT_EQ(pass.GetStageCount(), 3u);
   for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(pass.GetStage(i, false)->GetStage(), i);
-  EXPECT_EQ(pass.GetTexture(3, true), pass.GetTexture(3, false));
+  NSBTexture* texture = pass.GetTexture(3, true);
+  EXPECT_EQ(texture, pass.GetTexture(3, false));
   EXPECT_EQ(pass.GetTextureCount(), 4u);
   EXPECT_EQ(pass.GetStage(0xFFFFFFFFu, true), nullptr);
   EXPECT_EQ(pass.GetTexture(0xFFFFFFFFu, true), nullptr);
