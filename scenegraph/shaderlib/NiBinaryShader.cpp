@@ -36,16 +36,6 @@ bool StateIsOne(const NiD3DStateGroup* group, uint32_t state) {
   return group && group->GetState(state, value, save) && value == 1;
 }
 
-// The i-th switched-on effect of a list.
-NiDynamicEffect* NthEffect(const NiTPointerList<NiDynamicEffect*>& list, uint32_t index) {
-  for (NiTListIterator pos = list.GetHeadPos(); pos; pos = list.GetNextPos(pos)) {
-    NiDynamicEffect* effect = list.Get(pos);
-    if (!effect || !effect->GetSwitch()) continue;
-    if (index-- == 0) return effect;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 NiBinaryShader::NiBinaryShader() = default;
@@ -220,8 +210,8 @@ void NiBinaryShader::ChooseStageTexture(NiD3DStage& stage, uint32_t, NiGeometry*
     NiDynamicEffect* effect = nullptr;
     switch (kind) {
       case 8: effect = effects->GetEnvironmentMap(); break;
-      case 9: effect = NthEffect(effects->GetProjectedShadows(), index); break;
-      case 10: effect = NthEffect(effects->GetProjectedLights(), index); break;
+      case 9: effect = NiDynamicEffectState::NthSwitchedOn(effects->GetProjectedShadows(), index); break;
+      case 10: effect = NiDynamicEffectState::NthSwitchedOn(effects->GetProjectedLights(), index); break;
       case 11: effect = effects->GetFogMap(); break;
       // Lights 2-7: the shadow generators here keep no texture per geometry; nothing binds.
       default: break;
