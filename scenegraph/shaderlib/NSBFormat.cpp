@@ -1,11 +1,36 @@
 #include "scenegraph/shaderlib/NSBFormat.h"
 
+#include "scenegraph/core/memory/NiMemObject.h"
 #include "scenegraph/core/stream/NiBinaryStream.h"
+#include "scenegraph/dx9/renderer/NiShaderFileHelpers.h"
 
 bool NSBRecordsFit(NiBinaryStream& stream, uint32_t count, uint32_t minBytes) {
   uint64_t left = 0;
   if (!stream.GetBytesLeft(left)) return true;
   return uint64_t(count) * minBytes <= left;
+}
+
+bool NSBSaveBool(NiBinaryStream& stream, bool value) { return stream.WriteValue(uint32_t(value ? 1 : 0)); }
+
+bool NSBLoadBool(NiBinaryStream& stream, bool& value) {
+  uint32_t word = 0;
+  if (!stream.ReadValue(word)) return false;
+  value = word != 0;
+  return true;
+}
+
+bool NSBLoadString(NiBinaryStream& stream, std::string& text) {
+  char* read = nullptr;
+  uint32_t capacity = 0;
+  const bool ok = NiStreamLoadText(stream, read, capacity);
+  text = read ? std::string(read, capacity - 1) : std::string();
+  NiMemFree(read);
+  return ok;
+}
+
+bool NSBSaveString(NiBinaryStream& stream, const std::string& text) {
+  const uint32_t length = uint32_t(text.size());
+  return stream.WriteValue(length) && NiStreamTransferBytes(stream, static_cast<const void*>(text.data()), length) == length;
 }
 
 namespace {

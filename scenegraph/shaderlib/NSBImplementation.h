@@ -11,6 +11,7 @@
 #include "scenegraph/shaderlib/NSBPass.h"
 
 class NiBinaryShader;
+class NiBinaryStream;
 class NiShaderInfo;
 
 // Version encodings; 0 in a requirement means "none" and compares as the kind's none value.
@@ -49,6 +50,10 @@ struct NSBRequirements : public NiMemObject {
   uint32_t GeometryForCompare() const { return m_uiGSVersion ? m_uiGSVersion : NSB_GEOMETRY_NONE; }
   uint32_t PixelForCompare() const { return m_uiPSVersion ? m_uiPSVersion : NSB_PIXEL_NONE; }
   uint32_t UserForCompare() const { return m_uiUserVersion ? m_uiUserVersion : NSB_USER_NONE; }
+
+  // The record (NSBFormat.h), read in the layout of the read version.
+  bool SaveBinary(NiBinaryStream& stream) const;
+  bool LoadBinary(NiBinaryStream& stream);
 };
 
 // What the device offers, as a selection sees it.
@@ -109,10 +114,18 @@ public:
   bool GetSoftwareVP() const { return m_bSoftwareVP; }
   void SetSoftwareVP(bool on) { m_bSoftwareVP = on; }
   NiBinaryShader* GetLastShader() const;
+  // Drops the reference to the last shader set up; false when there was none.
+  bool ReleaseLastShader();
 
   // Requirements, maps, render states and one renderer pass per pass; false (reported) for a
   // pass naming a vertex program without a packing definition, or a pass that fails.
   bool SetupNiBinaryShader(NiBinaryShader& shader, NiShaderInfo* shaderInfo);
+
+  // The implementation record (NSBFormat.h): written in the newest layout with the existing
+  // passes in slot order, read in that of the read version with passes in slots 0, 1, ...;
+  // false at the first part that cannot be read (what was read stays).
+  bool SaveBinary(NiBinaryStream& stream) const;
+  bool LoadBinary(NiBinaryStream& stream);
 
 private:
   static const char* Text(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }

@@ -13,6 +13,7 @@
 #include "scenegraph/shaderlib/NSBConstantMap.h"
 #include "scenegraph/shaderlib/NSBUserDefinedDataSet.h"
 
+class NiBinaryStream;
 class NiD3DRenderPass;
 class NiD3DStage;
 class NiShaderInfo;
@@ -30,6 +31,13 @@ public:
   NSBConstantMap* Get(uint32_t index, bool create = true);
   NSBConstantMap* First() const { return m_kMaps.empty() ? nullptr : m_kMaps[0].Get(); }
   uint32_t GetCount() const { return uint32_t(m_kMaps.size()); }
+
+  // The list record: the slot count, then each slot as an optional map (empty slots absent).
+  bool SaveBinary(NiBinaryStream& stream) const;
+  // Appends the slots read (absent maps as empty slots).
+  bool LoadBinary(NiBinaryStream& stream);
+  // The single optional map of older files, into slot 0.
+  bool LoadSingle(NiBinaryStream& stream);
 
 private:
   uint32_t m_uiProgramType;
@@ -69,6 +77,10 @@ public:
   // cannot be set up (the renderer stage's states are then cleared).
   bool SetupTextureStage(NiD3DStage& stage) const;
 
+  // The records (NSBFormat.h), read in the layout of the read version.
+  bool SaveBinary(NiBinaryStream& stream) const;
+  bool LoadBinary(NiBinaryStream& stream);
+
 private:
   std::string m_kName;
   uint32_t m_uiStage = 0;
@@ -98,6 +110,9 @@ public:
 
   // Always true.
   bool SetupTextureStage(NiD3DStage& stage) const;
+
+  bool SaveBinary(NiBinaryStream& stream) const;
+  bool LoadBinary(NiBinaryStream& stream);
 
 private:
   std::string m_kName;
@@ -156,7 +171,15 @@ public:
   // than the device blends.
   bool SetupRenderPass(NiD3DRenderPass& pass, NiShaderInfo* shaderInfo);
 
+  // The pass record (NSBFormat.h): written in the newest layout, read in that of the read
+  // version; false at the first part that cannot be read (what was read stays).
+  bool SaveBinary(NiBinaryStream& stream) const;
+  bool LoadBinary(NiBinaryStream& stream);
+
 private:
+  bool SaveProgramBlock(NiBinaryStream& stream, ProgramKind kind) const;
+  bool LoadProgramBlock(NiBinaryStream& stream, ProgramKind kind, uint32_t version);
+
   std::string m_kName;
   NSBUserDefinedDataSetPtr m_spUserData;
   std::unique_ptr<NSBStateGroup> m_pkRenderStates;

@@ -4,9 +4,12 @@
 #include <cstring>
 
 #include "scenegraph/core/render/NiShaderFactory.h"
+#include "scenegraph/core/stream/NiFile.h"
 #include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderDeclaration.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
+#include "scenegraph/shaderlib/NSBFormat.h"
+#include "scenegraph/shaderlib/NSBStateGroup.h"
 #include "scenegraph/shaderlib/NiBinaryShader.h"
 
 NSBShader::NSBShader() = default;
@@ -298,4 +301,86 @@ bool NSBShader::ReleaseGlobalTextureStageVariables(NiRenderer*, NSBImplementatio
   return WalkGlobalStages(implementation, [](NSBAttributeDesc& attribute) {
     NiShaderFactory::ReleaseGlobalConstant(NiInternedString(attribute.GetName()));
   });
+}
+
+// ---- the file -----------------------------------------------------------------------------
+
+bool NSBShader::LoadBinary(NiBinaryStream& stream) {
+  stream.SetEndianSwap(false);
+  uint8_t head[8] = {};
+  if (!stream.ReadValues(head, 8)) return false;
+  const uint32_t magic = head[0] | head[1] << 8 | head[2] << 16 | uint32_t(head[3]) << 24;
+  const uint32_t version = head[4] | head[5] << 8 | head[6] << 16 | uint32_t(head[7]) << 24;
+  if (magic != NSB_MAGIC || version > NSB_VERSION_CURRENT) return false;
+  NSBSetReadVersion(version);
+  uint8_t endian = 1;
+  if (version >= NSB_VERSION_ENDIAN && !stream.ReadValue(endian)) return false;
+  stream.SetEndianSwap(endian != 1);
+
+  if (!NSBLoadString(stream, m_kName) || !NSBLoadString(stream, m_kDescription)) return false;
+  if (version >= NSB_VERSION_USER_DATA && !NSBLoadUserData(stream, m_spUserData)) return false;
+  if (!m_kGlobalAttributes.LoadBinary(stream) || !m_kAttributes.LoadBinary(stream)) return false;
+
+  uint32_t count = 0;
+  if (!stream.ReadValue(count) || !NSBRecordsFit(stream, count, NSB_PACKING_DEF_MIN_BYTES)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    auto def = std::make_unique<NSBPackingDef>();
+    if (!def->LoadBinary(stream)) return false;
+    const std::string name = def->GetName() ? def->GetName() : "";
+    m_kPackingDefs[name] = std::move(def);
+  }
+
+  if (!stream.ReadValue(count) || !NSBRecordsFit(stream, count, NSB_IMPLEMENTATION_MIN_BYTES)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (i > NSB_MAX_SLOT_INDEX) return false;
+    auto implementation = std::make_unique<NSBImplementation>();
+    const bool read = implementation->LoadBinary(stream);
+    NSBImplementation* held = implementation.get();
+    if (i >= m_kImplementations.size()) m_kImplementations.resize(size_t(i) + 1);
+    m_kImplementations[i] = std::move(implementation);
+    if (!read) return false;
+    for (uint32_t p = 0; p < held->GetPassSlotCount(); ++p) {
+      NSBPass* pass = held->GetPass(p, false);
+      if (pass && pass->GetSoftwareVertexProcessing()) held->GetRequirements()->m_bSoftwareVPRequired = true;
+    }
+    if (const NSBRequirements* requirements = held->PeekRequirements()) {
+      WidenRanges(*requirements, version >= NSB_VERSION_D3D10);
+    }
+  }
+  return true;
+}
+
+bool NSBShader::SaveBinary(NiBinaryStream& stream, bool swap) const {
+  stream.SetEndianSwap(false);
+  const uint32_t version = NSB_VERSION_CURRENT;
+  const uint8_t head[9] = {uint8_t(NSB_MAGIC),       uint8_t(NSB_MAGIC >> 8),  uint8_t(NSB_MAGIC >> 16),
+                           uint8_t(NSB_MAGIC >> 24), uint8_t(version),         uint8_t(version >> 8),
+                           uint8_t(version >> 16),   uint8_t(version >> 24),   uint8_t(swap ? 0 : 1)};
+  if (!stream.WriteValues(head, 9)) return false;
+  stream.SetEndianSwap(swap);
+  if (!NSBSaveString(stream, m_kName) || !NSBSaveString(stream, m_kDescription) ||
+      !NSBSaveUserData(stream, m_spUserData) || !m_kGlobalAttributes.SaveBinary(stream) ||
+      !m_kAttributes.SaveBinary(stream) || !stream.WriteValue(uint32_t(m_kPackingDefs.size()))) {
+    return false;
+  }
+  for (const auto& [name, def] : m_kPackingDefs) {
+    if (!def->SaveBinary(stream)) return false;
+  }
+  if (!stream.WriteValue(GetImplementationCount())) return false;
+  for (const auto& implementation : m_kImplementations) {
+    if (implementation && !implementation->SaveBinary(stream)) return false;
+  }
+  return true;
+}
+
+bool NSBShader::LoadFromFile(const char* path) {
+  if (!path) return false;
+  std::unique_ptr<NiFile> file(NiFile::Create(path, NiFile::READ_ONLY, 0x8000));
+  return file && file->IsGood() && LoadBinary(*file);
+}
+
+bool NSBShader::SaveToFile(const char* path, bool swap) const {
+  if (!path) return false;
+  std::unique_ptr<NiFile> file(NiFile::Create(path, NiFile::WRITE_ONLY, 0x8000));
+  return file && file->IsGood() && SaveBinary(*file, swap) && file->Flush();
 }

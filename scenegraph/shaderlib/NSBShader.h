@@ -16,6 +16,7 @@
 #include "scenegraph/shaderlib/NSBPackingDef.h"
 
 class NiBinaryShader;
+class NiBinaryStream;
 class NiRenderer;
 
 // Makes the renderer shader of a custom class; null: the standard NiBinaryShader.
@@ -81,6 +82,17 @@ public:
   // an attribute is missing (the walk goes on).
   bool RegisterGlobalTextureStageVariables(NiRenderer* renderer, NSBImplementation* implementation);
   bool ReleaseGlobalTextureStageVariables(NiRenderer* renderer, NSBImplementation* implementation);
+
+  // The .NSB file (NSBFormat.h). Reading sets the process-wide read version, widens the ranges
+  // by each implementation read (the geometry range from NSB_VERSION_D3D10) and marks software
+  // vertex processing required on implementations with a pass that uses it; false at the
+  // first part that cannot be read, what was read staying. Writing: version
+  // NSB_VERSION_CURRENT, byte-swapped after the endian byte when asked.
+  bool LoadBinary(NiBinaryStream& stream);
+  bool SaveBinary(NiBinaryStream& stream, bool swap = false) const;
+  // Through NiFile::Create with a 0x8000-byte buffer; false when the file does not open.
+  bool LoadFromFile(const char* path);
+  bool SaveToFile(const char* path, bool swap = false) const;
 
   static NiBinaryShader* DefaultCreateNiBinaryShader(const char* className);
   static CreateNiBinaryShaderCallback GetCreateNiBinaryShaderCallback() { return ms_pfnCreateNiBinaryShader; }
