@@ -19,6 +19,7 @@
 #include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/material/NiSingleShaderMaterial.h"
 #include "scenegraph/shaderlib/NSBShader.h"
+#include "scenegraph/shaderlib/NSBShaderLibrary.h"
 #include "scenegraph/shaderlib/NSBStateGroup.h"
 #include "scenegraph/shaderlib/NSBStateNames.h"
 #include "scenegraph/shaderlib/NiBinaryShader.h"
@@ -138,7 +139,9 @@ NiPixelDataPtr DrawTintQuad(NiDX9Renderer* r, NiShader* shader) {
   texturing->SetMap(NiTexturingProperty::BASE_INDEX, map);
   quad->AddProperty(texturing);
   EXPECT_TRUE(quad->AddExtraData("Tint", new NiFloatsExtraData(4, kTint)));
-  EXPECT_TRUE(quad->ApplyMaterial(NiSingleShaderMaterial::GetOrCreate(shader, true)));
+  // Without a shader, the material of the name "Tinted" (the factory's libraries give it).
+  EXPECT_TRUE(quad->ApplyMaterial(shader ? NiSingleShaderMaterial::GetOrCreate(shader, true)
+                                         : NiSingleShaderMaterial::GetOrCreateByName("Tinted", false)));
   quad->UpdateProperties();
   quad->Update(0.0f);
   quad->SetWorldBound(NiBoundSphere(GePoint3{0, 2, 5}, 3));
@@ -243,6 +246,40 @@ TEST_F(BinaryShaderDrawTest, OnAShaderModel2CardTheSecondImplementationDrawsTexe
   const std::vector<pt::D3D9DrawRecord> draws = pt::D3D9Draws(r->GetD3DDevice());
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].RenderState(D3DRS_ALPHABLENDENABLE), DWORD(TRUE));
+  EXPECT_GT(CheckTintFrame(*shot), 2000u);
+  EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
+  EXPECT_TRUE(DrawReports().empty()) << DrawReports()[0];
+}
+
+// The same shader saved to a .NSB file, read back into the engine's library registered with the
+// shader factory, and fetched by name by the geometry's material: the same pixels.
+TEST_F(BinaryShaderDrawTest, AShaderReadFromItsFileThroughTheLibraryDrawsTheSamePixels) {
+  TempDir programs;
+  WriteTintPrograms(programs.path());
+  NiD3DShaderProgramFactory::AddProgramDirectory(programs.path().c_str());
+  struct DirectoryBack {
+    std::string path;
+    ~DirectoryBack() { NiD3DShaderProgramFactory::RemoveProgramDirectory(path.c_str()); }
+  } directoryBack{programs.path()};
+  const std::string file = programs.path() + "/Tinted.nsb";
+  ASSERT_TRUE(BuildTintShader()->SaveToFile(file.c_str()));
+
+  NiDX9Renderer* r = DrawingRenderer("sm2");
+  ASSERT_NE(r, nullptr);
+  if (!pt::D3D9Drawing(r->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+
+  NSBShaderPtr read = new NSBShader;
+  ASSERT_TRUE(read->LoadFromFile(file.c_str()));
+  NiPointer<GeNSBShaderLibrary> library = new GeNSBShaderLibrary;
+  library->SetRenderer(r);
+  ASSERT_TRUE(library->AddShader(read));
+  NiShaderFactory::GetInstance()->InsertLibrary(library);
+
+  NiPointer<NiShader> fetched = library->GetShader(r, "Tinted", NSBShader::BEST_IMPLEMENTATION);
+  ASSERT_NE(fetched, nullptr);
+  NiPixelDataPtr shot = DrawTintQuad(r, nullptr);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(pt::D3D9DrawCount(r->GetD3DDevice()), 1u) << pt::DebugOutput();
   EXPECT_GT(CheckTintFrame(*shot), 2000u);
   EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
   EXPECT_TRUE(DrawReports().empty()) << DrawReports()[0];
