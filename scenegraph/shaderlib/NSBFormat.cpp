@@ -1,6 +1,5 @@
 #include "scenegraph/shaderlib/NSBFormat.h"
 
-#include "scenegraph/core/memory/NiMemObject.h"
 #include "scenegraph/core/stream/NiBinaryStream.h"
 #include "scenegraph/dx9/renderer/NiShaderFileHelpers.h"
 
@@ -20,12 +19,14 @@ bool NSBLoadBool(NiBinaryStream& stream, bool& value) {
 }
 
 bool NSBLoadString(NiBinaryStream& stream, std::string& text) {
-  char* read = nullptr;
-  uint32_t capacity = 0;
-  const bool ok = NiStreamLoadText(stream, read, capacity);
-  text = read ? std::string(read, capacity - 1) : std::string();
-  NiMemFree(read);
-  return ok;
+  text.clear();
+  uint32_t length = 0;
+  if (!stream.ReadValue(length)) return false;
+  uint64_t left = 0;
+  // A stream that cannot tell what is left gets no text past 16 MiB.
+  if (stream.GetBytesLeft(left) ? length > left : length > (16u << 20)) return false;
+  text.resize(length);
+  return NiStreamTransferBytes(stream, static_cast<void*>(text.data()), length) == length;
 }
 
 bool NSBSaveString(NiBinaryStream& stream, const std::string& text) {
