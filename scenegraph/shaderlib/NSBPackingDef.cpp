@@ -9,6 +9,8 @@
 #include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderDeclaration.h"
 #include "scenegraph/dx9/renderer/NiShaderFileHelpers.h"
+#include "scenegraph/core/stream/NiBinaryStream.h"
+#include "scenegraph/shaderlib/NSBFormat.h"
 
 namespace {
 
@@ -155,3 +157,38 @@ uint32_t NSBPackingDef::ToD3DDeclType(uint32_t type) {
 }
 
 std::span<const NSBPackingDataType> NSBPackingDef::GetDataTypes() { return kDataTypes; }
+
+// ---- record -------------------------------------------------------------------------------
+
+bool NSBPackingDef::SaveBinary(NiBinaryStream& stream) const {
+  if (!NiStreamSaveText(stream, m_pcName) || !NSBSaveBool(stream, m_bFixedFunction) ||
+      !stream.WriteValue(GetEntryCount())) {
+    return false;
+  }
+  for (const auto& e : m_kEntries) {
+    const uint32_t words[7] = {e->m_uiStream, e->m_uiRegister,    e->m_uiInput,     e->m_uiType,
+                               e->m_uiTessellator, e->m_uiUsage, e->m_uiUsageIndex};
+    if (!stream.WriteValues(words, 7)) return false;
+  }
+  return true;
+}
+
+bool NSBPackingDef::LoadBinary(NiBinaryStream& stream) {
+  uint32_t count = 0;
+  if (!NiStreamLoadText(stream, m_pcName, m_uiNameCapacity) || !NSBLoadBool(stream, m_bFixedFunction) ||
+      !stream.ReadValue(count) || !NSBRecordsFit(stream, count, NSB_PACKING_ENTRY_BYTES)) {
+    return false;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t w[7] = {};
+    if (!stream.ReadValues(w, 7)) return false;
+    if (!AddPackingEntry(w[0], w[1], w[2], w[3], w[4], w[5], w[6])) {
+      NiShaderFactory::ReportError(1, 0,
+                                   "* ERROR: NSBPackingDef::LoadBinary\n    %s - stream %u of entry %u is past the "
+                                   "last stream (%u)\n",
+                                   m_pcName ? m_pcName : "", w[0], i, MAX_STREAMS - 1);
+      return false;
+    }
+  }
+  return true;
+}

@@ -9,6 +9,7 @@
 
 #include "scenegraph/core/memory/NiMemObject.h"
 
+class NiBinaryStream;
 class NiD3DShaderDeclaration;
 class NiRenderer;
 
@@ -67,6 +68,12 @@ public:
   // to the highest one used, with one entry per packing entry; the entry index restarts at
   // each change of stream. Null when the renderer gives none. maxEntries is not used.
   NiD3DShaderDeclaration* GetShaderDeclaration(uint32_t maxEntries, NiRenderer* renderer) const;
+
+  // The record (NSBFormat.h). Reading appends the entries through AddPackingEntry (a repeated
+  // stream and register overwrites, with its warnings); a stream from MAX_STREAMS fails the
+  // record with an error report.
+  bool SaveBinary(NiBinaryStream& stream) const;
+  bool LoadBinary(NiBinaryStream& stream);
 
   // Listing names of inputs ("UNKNOWN" for others) and data types.
   static const char* GetInputName(uint32_t input);

@@ -139,3 +139,10 @@ bool LoadOptionalStateGroup(NiBinaryStream& stream, NSBStateGroup*& group) {
   group = nullptr;
   return false;
 }
+
+bool LoadOptionalStateGroup(NiBinaryStream& stream, std::unique_ptr<NSBStateGroup>& group) {
+  NSBStateGroup* raw = group.release();
+  const bool ok = LoadOptionalStateGroup(stream, raw);
+  group.reset(raw);
+  return ok;
+}

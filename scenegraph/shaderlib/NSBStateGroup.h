@@ -90,3 +90,5 @@ bool SaveOptionalStateGroup(NiBinaryStream& stream, const NSBStateGroup* group);
 // stream replaces (and deletes) the one group held; when it cannot be read, group is null
 // and the result false.
 bool LoadOptionalStateGroup(NiBinaryStream& stream, NSBStateGroup*& group);
+// The same into an owned slot.
+bool LoadOptionalStateGroup(NiBinaryStream& stream, std::unique_ptr<NSBStateGroup>& group);

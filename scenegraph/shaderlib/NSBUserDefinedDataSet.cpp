@@ -5,6 +5,7 @@
 #include "base/GeGbk.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
 #include "scenegraph/core/stream/NiBinaryStream.h"
+#include "scenegraph/shaderlib/NSBFormat.h"
 
 NSBUserDefinedDataSet::~NSBUserDefinedDataSet() = default;
 
@@ -62,4 +63,19 @@ bool NSBUserDefinedDataSet::LoadBinary(NiBinaryStream& stream) {
     m_kBlocks.push_back(block);
   }
   return true;
+}
+
+bool NSBSaveUserData(NiBinaryStream& stream, const NSBUserDefinedDataSet* set) {
+  return NSBSaveBool(stream, set != nullptr) && (!set || set->SaveBinary(stream));
+}
+
+bool NSBLoadUserData(NiBinaryStream& stream, NSBUserDefinedDataSetPtr& set) {
+  bool present = false;
+  if (!NSBLoadBool(stream, present)) return false;
+  if (!present) {
+    set = nullptr;
+    return true;
+  }
+  set = new NSBUserDefinedDataSet;
+  return set->LoadBinary(stream);
 }

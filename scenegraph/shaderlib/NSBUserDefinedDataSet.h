@@ -33,3 +33,8 @@ private:
 };
 
 using NSBUserDefinedDataSetPtr = NiPointer<NSBUserDefinedDataSet>;
+
+// The has-user-data flag (bool), then the set when there is one. Reading a false flag drops a
+// set held; a true one reads a new set.
+bool NSBSaveUserData(NiBinaryStream& stream, const NSBUserDefinedDataSet* set);
+bool NSBLoadUserData(NiBinaryStream& stream, NSBUserDefinedDataSetPtr& set);

@@ -1,7 +1,8 @@
 // Setting up a binary shader's 40-state render group (translation into Direct3D 9 numbers
 // included) against the same 40 Direct3D states set straight into the renderer's group; and
 // converting a 40-entry vertex constant map into the renderer's map against adding the same 40
-// entries to a new Direct3D map directly.
+// entries to a new Direct3D map directly; a binary shader binding the textures of 2 passes x 4
+// stages for one draw against the fragment shader resolving the same stages.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -12,12 +13,21 @@
 #include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
 #include "scenegraph/core/system/NiSystem.h"
+#include "scenegraph/core/effects/NiTextureEffect.h"
+#include "scenegraph/core/render/NiTexture.h"
+#include "scenegraph/core/render/NiTexturingProperty.h"
+#include "scenegraph/core/scene/NiDynamicEffect.h"
+#include "scenegraph/dx9/renderer/NiD3DRenderPass.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderConstantMap.h"
+#include "scenegraph/dx9/renderer/NiD3DStage.h"
+#include "scenegraph/dx9/renderer/NiDX9FragmentShader.h"
+#include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/dx9/renderer/NiD3DStateGroup.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
 #include "scenegraph/shaderlib/NSBConstantMap.h"
 #include "scenegraph/shaderlib/NSBStateGroup.h"
 #include "scenegraph/shaderlib/NSBStateNames.h"
+#include "scenegraph/shaderlib/NiBinaryShader.h"
 
 namespace shaderlib_bench {
 
@@ -116,5 +126,72 @@ void BM_ConstantMapConversionAgainstDirectEntries(benchmark::State& state) {
   NiEngineShutdown();
 }
 BENCHMARK(BM_ConstantMapConversionAgainstDirectEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_UpdatePassesAgainstFragmentStageResolution(benchmark::State& state) {
+  NiRenderInstallStartupHooks();
+  NiEngineStartup(nullptr);
+  NiD3DStateGroup::InitializeGroupPools();
+  NiD3DRenderPass::SetMaxTextureBlendStages(8);
+  NiD3DRenderPass::SetMaxSamplers(16);
+  {
+    NiPointer<NiDX9Renderer> renderer = new NiDX9Renderer;  // current, no device
+    NiPointer<NiTexturingProperty> texturing = new NiTexturingProperty;
+    for (uint32_t i = 0; i < NiTexturingProperty::DECAL_BASE + 1; ++i) {
+      texturing->SetMap(i, new NiTexturingProperty::Map(new NiSourceTexture, i));
+    }
+    texturing->SetShaderMap(0, new NiTexturingProperty::ShaderMap(new NiSourceTexture));
+    NiPropertyStatePtr properties = new NiPropertyState;
+    properties->SetProperty(texturing);
+    NiDynamicEffectStatePtr effects = new NiDynamicEffectState;
+    NiPointer<NiTextureEffect> environment = new NiTextureEffect(NiTextureEffect::ENVIRONMENT_MAP);
+    environment->SetEffectTexture(new NiSourceTexture);
+    effects->AddEffect(environment);
+
+    // Base, dark, detail, gloss; glow, the first decal, the first shader map, the environment.
+    const uint32_t flags[2][4] = {{0x00200000u, 0x00300000u, 0x00400000u, 0x00500000u},
+                                  {0x00600000u, 0x01000000u, 0x02000000u, 0}};
+    NiBinaryShaderPtr shader = new NiBinaryShader;
+    std::vector<NiD3DStage*> stages;
+    for (uint32_t p = 0; p < 2; ++p) {
+      NiPointer<NiD3DRenderPass> pass = new NiD3DRenderPass;
+      for (uint32_t s = 0; s < 4; ++s) {
+        NiD3DStage* stage = NiD3DStage::CreateStage();
+        stage->SetTextureSource(flags[p][s]);
+        if (p == 1 && s == 3) stage->SetEffectSource(0x0800);
+        stage->SetSamplerState(NiDX9RenderStateCache::NISAMP_ADDRESSU, 0, false, true);
+        pass->SetStage(s, stage);
+        stages.push_back(stage);
+        stage->ReleaseStage();
+      }
+      shader->InsertPass(p, pass);
+    }
+    const GeTransform world;
+    const NiBoundSphere bound;
+    const int rounds = 100000;
+    double bindTime = 0;
+    double resolveTime = 0;
+    for (auto _ : state) {
+      double start = Seconds();
+      for (int i = 0; i < rounds; ++i) {
+        benchmark::DoNotOptimize(
+            shader->UpdatePasses(nullptr, nullptr, nullptr, nullptr, properties, effects, world, bound));
+      }
+      bindTime += Seconds() - start;
+      start = Seconds();
+      for (int i = 0; i < rounds; ++i) {
+        for (NiD3DStage* stage : stages) NiDX9FragmentShader::ResolveStageTexture(stage, properties, effects);
+        benchmark::ClobberMemory();
+      }
+      resolveTime += Seconds() - start;
+    }
+    state.counters["bind_ns_per_draw"] = bindTime * 1e9 / double(rounds * state.iterations());
+    state.counters["ratio_to_fragment"] = bindTime / resolveTime;  // aim <= 1.5
+  }
+  NiD3DRenderPass::SetMaxTextureBlendStages(0);
+  NiD3DRenderPass::SetMaxSamplers(0);
+  NiD3DStateGroup::ShutdownGroupPools();
+  NiEngineShutdown();
+}
+BENCHMARK(BM_UpdatePassesAgainstFragmentStageResolution)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace shaderlib_bench
