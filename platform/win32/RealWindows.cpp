@@ -14,7 +14,7 @@
 #include "SdlLibrary.h"
 #include "SdlX11.h"
 #include "TextConv.h"
-#include "WindowGl.h"
+#include "RealWindow.h"
 #include "WindowInput.h"
 #include "internal.h"
 
@@ -457,6 +457,8 @@ void RealClipCursor(const RECT* screen) {
 }  // namespace platform::detail
 
 namespace platform::window {
+
+bool DisplayInUse() { return platform::detail::RealWindowsOn(); }
 
 bool HasRealWindow(HWND hwnd) {
   const HWND top = hwnd ? platform::detail::TopLevelWindow(hwnd) : nullptr;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/d3d9/device/D3D9Internal.h"
-#include "platform/win32/WindowGl.h"
+#include "platform/win32/RealWindow.h"
 
 namespace platform::d3d9::detail {
 

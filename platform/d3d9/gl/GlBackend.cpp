@@ -16,7 +16,7 @@
 #include "platform/d3d9/gl/FixedFunction.h"
 #include "platform/d3d9/gl/GlApi.h"
 #include "platform/d3d9/gl/ProgramText.h"
-#include "platform/win32/WindowGl.h"
+#include "platform/win32/RealWindow.h"
 
 namespace platform::d3d9::detail {
 

@@ -1,5 +1,5 @@
-// OpenGL contexts of the real windows behind top-level windows: the Direct3D 9 stand-in's drawing
-// backend draws through one and presents into its window.
+// The real windows behind top-level windows where a display is: whether they are in use, and their
+// OpenGL contexts, through which the Direct3D 9 stand-in's drawing backend draws and presents.
 #pragma once
 #include <memory>
 #include <string>
@@ -24,6 +24,8 @@ class GlContext {
   virtual void Swap() = 0;
 };
 
+// True when top-level windows show on a display (decided once, at the first window).
+bool DisplayInUse();
 // True when the window (or its top-level ancestor) shows in a real window.
 bool HasRealWindow(HWND hwnd);
 // A current OpenGL major.minor compatibility-profile context on the real window of hwnd (or its
