@@ -1,5 +1,7 @@
 #include "platform/fmod/FmodMixer.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +16,16 @@ namespace {
 
 constexpr int kOutputRate = 44100;
 constexpr int kOutputFrames = 1024;  // per callback: about 23 ms
+
+// ALSA (beneath SDL) writes its own lines to stderr while it looks for a device; the one line of
+// the stand-in says what came of it.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void SilenceAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+  auto set = alsa ? reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")) : nullptr;
+  if (set) set(&QuietAlsa);
+}
 
 }  // namespace
 
@@ -39,6 +51,7 @@ std::unique_ptr<Mixer> Mixer::OpenOutput(std::string& reason) {
   const platform::sdl::Api* sdl = platform::sdl::Load(reason);
   if (!sdl) return nullptr;
   sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SilenceAlsa();
   if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
     reason = std::string("no audio (") + sdl->GetError() + ")";
     return nullptr;
