@@ -660,5 +660,12 @@ int FmodPlayingCount() {
   return n;
 }
 bool FmodSystemAlive() { return g_live != nullptr; }
+float FmodEventGain(FMOD::Event* event) {
+  return g_live && event ? g_live->Gain(*static_cast<EventImpl*>(event)) : 0.0f;
+}
+bool FmodEventSounding(FMOD::Event* event) {
+  auto* e = static_cast<EventImpl*>(event);
+  return g_live && e && e->m_voice && g_live->GetMixer() && g_live->GetMixer()->Playing(e->m_voice);
+}
 
 }  // namespace platform::test
