@@ -147,8 +147,7 @@ protected:
   // the port between its choice and the listen), waits until it listens (however slow the machine
   // is, up to two minutes) and writes that port into the client's launch file (`pause`: the
   // server's seconds before entering the world).
-  // port: the server's port (0: one it chooses).
-  void StartSampleServer(const char* pause, pid_t& pid, int port = 0) {
+  void StartSampleServer(const char* pause, pid_t& pid) {
     pid = -1;
     const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
     ASSERT_TRUE(fs::exists(server)) << server;
@@ -159,7 +158,7 @@ protected:
     ASSERT_NE(at, std::string::npos);
     const size_t end = launch.find('\n', at);
     const fs::path serverLaunch = root_ / "server-launch.txt";
-    std::ofstream(serverLaunch, std::ios::binary | std::ios::trunc) << "server=127.0.0.1:" << port << "\n";
+    std::ofstream(serverLaunch, std::ios::binary | std::ios::trunc) << "server=127.0.0.1:0\n";
     const fs::path serverLog = root_ / "server.log";
     pid = fork();
     ASSERT_GE(pid, 0);
@@ -1006,21 +1005,6 @@ bool OnPath(const char* name) {
   return false;
 }
 
-// A free loopback port, for a server started later.
-int FreePort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t n = sizeof a;
-  int port = 0;
-  if (s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-    port = ntohs(a.sin_port);
-  if (s >= 0) close(s);
-  return port;
-}
-
 // Xvfb on a display it picks itself (-displayfd), 1280 x 1024 at 24 bits, stopped with the object.
 class XServer {
  public:
@@ -1130,26 +1114,19 @@ TEST_F(ClientWindowTest, APersonSeesTypesClicksAndClosesTheGameWindow) {
   XServer x;
   std::string why;
   ASSERT_TRUE(x.Start(why)) << why;
-  // No server listens on the launch file's port yet: the client stays at the login screen, trying
-  // again every 2 s, until the sample server starts there.
-  const int port = FreePort();
-  ASSERT_GT(port, 0);
-  {
-    std::ifstream in(data_ / "launch.txt", std::ios::binary);
-    std::string launch((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t at = launch.find("server=127.0.0.1:");
-    ASSERT_NE(at, std::string::npos);
-    launch.replace(at, launch.find('\n', at) - at, "server=127.0.0.1:" + std::to_string(port));
-    in.close();
-    WriteFile("launch.txt", launch);
-  }
+  // The sample server listens but stays stopped until the login screen has been played: the
+  // client connects (the system completes the connection) and waits at the login screen for its
+  // answer.
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
+  ASSERT_GT(server, 0);
+  kill(server, SIGSTOP);
   const fs::path shots = root_ / "shots";
   env_ = "DISPLAY=" + x.Display() + " GE_WINDOW=sdl GE_AUDIO=none GE_SCREENSHOT_DIR='" + shots.string() +
          "' GE_SCREENSHOT_FRAMES=every:20 ";
   std::mutex lock;
   std::string seen;
   std::vector<std::string> problems;
-  pid_t server = -1;
   std::string window, geometry;
   Picture captured, framed;
   auto has = [&](const std::string& mark) {
@@ -1196,9 +1173,9 @@ TEST_F(ClientWindowTest, APersonSeesTypesClicksAndClosesTheGameWindow) {
     if (!waitFor("Account text h170 [", 20)) return fail("the typed account never reached the account box");
     x.Run("xdotool key F12");
     if (!waitFor("HotKey F12", 20)) return fail("F12 never reached the scripts' hot key");
-    // Now the server: the client's next attempt logs in, and the world follows 1 s after the selection.
-    StartSampleServer("1", server, port);
-    if (!waitFor("ProcedureChanged 3", 60)) return fail("the world was never entered (did the login's retries end?)");
+    // Now the server answers: the login, the selection and 1 s later the world.
+    kill(server, SIGCONT);
+    if (!waitFor("ProcedureChanged 3", 60)) return fail("the world was never entered");
     for (int i = 0; i < 120 && !has("MainPlayerMove"); ++i) {
       x.Run("xdotool mousemove --window " + window + " 700 560 click 1");
       usleep(500000);
@@ -1212,10 +1189,9 @@ TEST_F(ClientWindowTest, APersonSeesTypesClicksAndClosesTheGameWindow) {
     return false;  // until the client ends
   });
   person.join();
-  if (server > 0) {
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-  }
+  kill(server, SIGCONT);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
   for (const std::string& p : problems) ADD_FAILURE() << p << "\n" << r.output;
   EXPECT_NE(geometry.find("WIDTH=1024"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("HEIGHT=768"), std::string::npos) << geometry;
