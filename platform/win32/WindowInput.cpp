@@ -156,6 +156,7 @@ WPARAM MouseKeys() {
 struct MouseTarget {
   HWND hwnd = nullptr;
   POINT client{}, screen{};
+  bool captured = false;  // some window holds the capture
 };
 
 bool LocateMouse(HWND hwnd, int x, int y, MouseTarget& out) {
@@ -163,17 +164,20 @@ bool LocateMouse(HWND hwnd, int x, int y, MouseTarget& out) {
   if (!GetWindowFacts(hwnd, facts)) return false;
   out.screen = POINT{facts.clientOrigin.x + x, facts.clientOrigin.y + y};
   const HWND capture = GetCapture();
-  out.hwnd = capture && TopLevelWindow(capture) == hwnd ? capture : hwnd;
-  out.client = out.screen;
-  if (!ScreenToClient(out.hwnd, &out.client)) return false;
+  out.captured = capture != nullptr;
+  out.hwnd = hwnd;
+  out.client = POINT{x, y};
+  if (capture && capture != hwnd && TopLevelWindow(capture) == hwnd) {
+    out.hwnd = capture;  // a window below this one holds the capture: its client coordinates
+    out.client = out.screen;
+    if (!ScreenToClient(capture, &out.client)) return false;
+  }
   if (capture == out.hwnd) {
     out.client.x = Clamp(out.client.x, -32768, 32767);
     out.client.y = Clamp(out.client.y, -32768, 32767);
   } else {
-    RECT rc{};
-    GetClientRect(out.hwnd, &rc);
-    out.client.x = Clamp(out.client.x, 0, std::max<LONG>(0, rc.right - 1));
-    out.client.y = Clamp(out.client.y, 0, std::max<LONG>(0, rc.bottom - 1));
+    out.client.x = Clamp(out.client.x, 0, std::max<LONG>(0, facts.clientSize.cx - 1));
+    out.client.y = Clamp(out.client.y, 0, std::max<LONG>(0, facts.clientSize.cy - 1));
   }
   return true;
 }
@@ -189,7 +193,7 @@ POINT CursorNow() {
 void Motion(HWND hwnd, const SDL_MouseMotionEvent& e) {
   MouseTarget t;
   if (!LocateMouse(hwnd, e.x, e.y, t)) return;
-  if (!GetCapture()) CallWindow(t.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(t.hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  if (!t.captured) CallWindow(t.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(t.hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   PostInput(t.hwnd, WM_MOUSEMOVE, MouseKeys(), PointParam(t.client), t.screen);
 }
 
@@ -214,7 +218,7 @@ void Button(HWND hwnd, const SDL_MouseButtonEvent& e) {
   SetAsyncKey(k.vk, down);
   UINT msg = down ? k.down : k.up;
   if (down) {
-    if (!GetCapture())
+    if (!t.captured)
       CallWindow(t.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(t.hwnd), MAKELPARAM(HTCLIENT, k.down));
     WindowFacts facts;
     const bool classWants = GetWindowFacts(t.hwnd, facts) && (facts.classStyle & CS_DBLCLKS);
