@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 
+#include "CursorFile.h"
 #include "SdlLibrary.h"
 #include "SdlX11.h"
 #include "TextConv.h"
@@ -128,14 +130,46 @@ HWND HwndOfXid(unsigned long xid) {
   return nullptr;
 }
 
-// A cursor of SDL for a cursor handle: the pixels of an icon cursor, the system cursor of a
-// resource cursor, the arrow for the rest.
+// An SDL colour cursor of top-down 0xAARRGGBB pixels.
+SDL_Cursor* ColourCursor(std::vector<uint32_t>& argb, int width, int height, int hotX, int hotY) {
+  SDL_Surface* surface =
+      g_sdl->CreateRGBSurfaceWithFormatFrom(argb.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return nullptr;
+  SDL_Cursor* cursor = g_sdl->CreateColorCursor(surface, hotX, hotY);
+  g_sdl->FreeSurface(surface);
+  return cursor;
+}
+
+// The cursor a cursor file shows (null, with one line, for a file that does not decode).
+SDL_Cursor* FileCursor(const std::string& path, const std::string& name) {
+  std::vector<uint8_t> bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    uint8_t buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && bytes.size() <= (1u << 20))
+      bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(f);
+  }
+  CursorImage image;
+  std::string error = bytes.size() > (1u << 20) ? "larger than 1 MB" : "";
+  if (error.empty() && DecodeCursorFile(bytes.data(), bytes.size(), image, error))
+    return ColourCursor(image.argb, image.width, image.height, image.hotX, image.hotY);
+  WindowLog("cursor file " + name + ": " + error + "; the arrow shows instead");
+  return nullptr;
+}
+
+// A cursor of SDL for a cursor handle: the pixels of an icon cursor or of a cursor file, the
+// system cursor of a resource cursor, the arrow for the rest.
 SDL_Cursor* CursorFor(HCURSOR cursor) {
   auto it = g_cursors.find(cursor);
   if (it != g_cursors.end()) return it->second;
   SDL_Cursor* made = nullptr;
   platform::test::IconRecord icon;
-  if (IconImage(reinterpret_cast<HICON>(cursor), icon) && icon.width > 0 && icon.height > 0 && icon.bitCount == 32 &&
+  const std::string file = CursorDiskPath(cursor);
+  if (!file.empty()) {
+    made = FileCursor(file, CursorFile(cursor));
+    if (!made) made = g_sdl->CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  } else if (IconImage(reinterpret_cast<HICON>(cursor), icon) && icon.width > 0 && icon.height > 0 && icon.bitCount == 32 &&
       icon.colour.size() >= size_t(icon.width) * icon.height * 4) {
     // Rows as the section stores them, each texel in the section's masks (B, G, R, A without).
     std::vector<uint32_t> argb(size_t(icon.width) * icon.height);
@@ -156,12 +190,7 @@ SDL_Cursor* CursorFor(HCURSOR cursor) {
                                            channel(texel, masks[1]) << 8 | channel(texel, masks[2]);
       }
     }
-    SDL_Surface* surface = g_sdl->CreateRGBSurfaceWithFormatFrom(argb.data(), icon.width, icon.height, 32,
-                                                                 icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (surface) {
-      made = g_sdl->CreateColorCursor(surface, int(icon.hotX), int(icon.hotY));
-      g_sdl->FreeSurface(surface);
-    }
+    made = ColourCursor(argb, icon.width, icon.height, int(icon.hotX), int(icon.hotY));
   } else {
     // LoadCursorW's resource cursors: the standard shapes by their IDC_ numbers.
     const uintptr_t v = reinterpret_cast<uintptr_t>(cursor);

@@ -1,5 +1,5 @@
-// Cursor files, bitmaps and icons. Cursor files are not decoded: a handle stands for a file that
-// exists. Bitmaps and icons keep copies of their pixels for tests.
+// Cursor files, bitmaps and icons. A cursor file's handle stands for a file that exists (the real
+// windows decode it when it is shown). Bitmaps and icons keep copies of their pixels.
 #include <sys/stat.h>
 
 #include <cstring>

@@ -302,7 +302,9 @@ TEST_F(RealWindowInputTest, ASecondPressMakesADoubleClickWhereTheClassAsks) {
     pt::AdvanceClock(50);
     got = Only(Feed({Button(true, c.button, 50, 50)}, h), {down, dbl});
     ASSERT_EQ(got.size(), 1u);
-    if (c.second == dbl) EXPECT_EQ(got[0].msg, down);
+    if (c.second == dbl) {
+      EXPECT_EQ(got[0].msg, down);
+    }
     Feed({Button(false, c.button, 50, 50)}, h);
     pt::AdvanceClock(1000);
     DestroyWindow(h);
