@@ -173,8 +173,10 @@ function(ge_test name)
   if(TARGET ge_test_pch)
     target_precompile_headers(${name} REUSE_FROM ge_test_pch)
   endif()
-  # The tests run under env so that every test case sees the same environment.
-  set(executor env GE_SOURCE_DIR=${PROJECT_SOURCE_DIR} GE_BINARY_DIR=${PROJECT_BINARY_DIR} TZ=Asia/Shanghai)
+  # The tests run under env so that every test case sees the same environment: headless windows
+  # even on a desktop (a test that wants a display names one).
+  set(executor env GE_SOURCE_DIR=${PROJECT_SOURCE_DIR} GE_BINARY_DIR=${PROJECT_BINARY_DIR} TZ=Asia/Shanghai
+      GE_WINDOW=none)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${executor}")
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT

@@ -7,6 +7,8 @@
 #include <vector>
 #include "windows.h"
 
+union SDL_Event;
+
 namespace platform::test {
 
 // ---- clock: QueryPerformanceCounter (10 MHz), GetTickCount/timeGetTime and GetSystemTimeAsFileTime
@@ -66,6 +68,13 @@ std::vector<HWND> TopLevelWindows();
 // The cursor leaves the window: posts WM_MOUSELEAVE when TrackMouseEvent asked for it (once).
 bool MouseLeave(HWND hwnd);
 int FlashCount(HWND hwnd);
+// Real windows (a display, or GE_WINDOW=sdl): the next top-level window decides again from the
+// environment whether windows are real (the display opened before is closed).
+void RedecideWindowSystem();
+// An event of the window system (SDL's) for the real window hwnd, as the queue calls would take it:
+// input becomes posted messages, window events the messages the system sends. Works on headless
+// windows too, so the translation is testable without a display.
+void FeedWindowEvent(HWND hwnd, const SDL_Event& event);
 // Keyboard layouts ImmGetDescriptionA knows (an input method has a non-empty description).
 void SetKeyboardLayoutDescription(HKL layout, const std::string& description);
 void ClearKeyboardLayouts();

@@ -1,5 +1,5 @@
-// Cursor files, bitmaps and icons. Cursor files are not decoded: a handle stands for a file that
-// exists. Bitmaps and icons keep copies of their pixels for tests.
+// Cursor files, bitmaps and icons. A cursor file's handle stands for a file that exists (the real
+// windows decode it when it is shown). Bitmaps and icons keep copies of their pixels.
 #include <sys/stat.h>
 
 #include <cstring>
@@ -124,6 +124,30 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
   return reinterpret_cast<HBITMAP>(handle);
 }
 
+std::string platform::detail::CursorFile(HCURSOR cursor) {
+  CursorState& s = State();
+  std::lock_guard<std::mutex> lock(s.lock);
+  auto it = s.files.find(reinterpret_cast<uintptr_t>(cursor));
+  return it == s.files.end() ? std::string() : it->second;
+}
+
+std::string platform::detail::CursorDiskPath(HCURSOR cursor) {
+  CursorState& s = State();
+  std::lock_guard<std::mutex> lock(s.lock);
+  for (const auto& [path, handle] : s.byPath)
+    if (handle == reinterpret_cast<uintptr_t>(cursor)) return path;
+  return std::string();
+}
+
+bool platform::detail::IconImage(HICON icon, platform::test::IconRecord& out) {
+  CursorState& s = State();
+  std::lock_guard<std::mutex> lock(s.lock);
+  auto it = s.icons.find(reinterpret_cast<uintptr_t>(icon));
+  if (it == s.icons.end()) return false;
+  out = it->second;
+  return true;
+}
+
 bool platform::detail::DeleteIconBitmap(HGDIOBJ object) {
   CursorState& s = State();
   std::lock_guard<std::mutex> lock(s.lock);
@@ -180,12 +204,7 @@ void ClearCursorCalls() {
   s.calls.clear();
 }
 
-std::string CursorFileName(HCURSOR cursor) {
-  CursorState& s = State();
-  std::lock_guard<std::mutex> lock(s.lock);
-  auto it = s.files.find(reinterpret_cast<uintptr_t>(cursor));
-  return it == s.files.end() ? std::string() : it->second;
-}
+std::string CursorFileName(HCURSOR cursor) { return platform::detail::CursorFile(cursor); }
 
 uintptr_t CursorId(HCURSOR cursor) {
   if (!cursor) return 0;
@@ -199,13 +218,6 @@ uintptr_t CursorId(HCURSOR cursor) {
   return id;
 }
 
-bool IconPixels(HICON icon, IconRecord& out) {
-  CursorState& s = State();
-  std::lock_guard<std::mutex> lock(s.lock);
-  auto it = s.icons.find(reinterpret_cast<uintptr_t>(icon));
-  if (it == s.icons.end()) return false;
-  out = it->second;
-  return true;
-}
+bool IconPixels(HICON icon, IconRecord& out) { return platform::detail::IconImage(icon, out); }
 
 }  // namespace platform::test

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -1068,6 +1069,237 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
   // while walking sends one.
   ASSERT_LE(stops.size(), 1u) << log;
   for (const MoveRecord& stop : stops) EXPECT_GE(stop.tick, moves.front().tick) << log;
+}
+
+}  // namespace
+
+// ---- the client's window on an X server of its own (Xvfb), played through xdotool
+
+namespace {
+
+bool OnPath(const char* name) {
+  const std::string path = Env("PATH");
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string dir = path.substr(start, end - start);
+    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Xvfb on a display it picks itself (-displayfd), 1280 x 1024 at 24 bits, stopped with the object.
+class XServer {
+ public:
+  ~XServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Start(std::string& why) {
+    int fds[2];
+    if (pipe(fds) != 0) return why = "no pipe", false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], 3);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (poll(&p, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return why = "Xvfb did not start", false;
+    display_ = ":" + number;
+    return true;
+  }
+  // A command's output with DISPLAY naming this server.
+  std::string Run(const std::string& command) const {
+    std::string out;
+    FILE* p = popen(("DISPLAY=" + display_ + " timeout 30 " + command + " 2>/dev/null").c_str(), "r");
+    if (!p) return out;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// An X window dump (xwd's format: a header of 25 big-endian words, the colour map, the pixels).
+Picture ReadXwd(const fs::path& path) {
+  Picture picture;
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 100) return picture;
+  auto word = [&](size_t i) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + i * 4;
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+  };
+  const uint32_t headerSize = word(0), width = word(4), height = word(5), byteOrder = word(7), bits = word(11),
+                 rowBytes = word(12), red = word(14), green = word(15), blue = word(16), colours = word(19);
+  const size_t first = size_t(headerSize) + size_t(colours) * 12;
+  if (bits != 32 || width == 0 || height == 0 || first + size_t(rowBytes) * height > bytes.size()) return picture;
+  auto channel = [](uint32_t v, uint32_t mask) {
+    if (!mask) return 0u;
+    while (!(mask & 1)) mask >>= 1, v >>= 1;
+    return v & mask & 0xFF;
+  };
+  picture.width = width;
+  picture.height = height;
+  picture.rgb.resize(size_t(width) * height * 3);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + first + size_t(y) * rowBytes + x * 4;
+      const uint32_t v = byteOrder == 0 ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+                                        : uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+      uint8_t* out = picture.rgb.data() + (size_t(y) * width + x) * 3;
+      out[0] = uint8_t(channel(v, red));
+      out[1] = uint8_t(channel(v, green));
+      out[2] = uint8_t(channel(v, blue));
+    }
+  return picture;
+}
+
+// The share of pixels whose channels all lie within tolerance of the other picture's.
+double MatchingShare(const Picture& a, const Picture& b, int tolerance) {
+  if (a.width != b.width || a.height != b.height || a.rgb.empty()) return 0.0;
+  size_t same = 0;
+  for (size_t i = 0; i < a.rgb.size(); i += 3)
+    same += std::abs(a.rgb[i] - b.rgb[i]) <= tolerance && std::abs(a.rgb[i + 1] - b.rgb[i + 1]) <= tolerance &&
+            std::abs(a.rgb[i + 2] - b.rgb[i + 2]) <= tolerance;
+  return double(same) / double(a.rgb.size() / 3);
+}
+
+class ClientWindowTest : public ClientRunTest {};
+
+// One client shows its window on an X server and is played as a person would: the window has the
+// client size, shows the frames the PNG files show, takes the account typed into the login screen
+// (read back in code page 936 by the sample scripts) and F12 for their hot key; once a server
+// listens the client logs in, enters the world and the main player walks where the ground is
+// clicked; closing the window ends the client in its normal order.
+TEST_F(ClientWindowTest, APersonSeesTypesClicksAndClosesTheGameWindow) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwd"})
+    if (!OnPath(tool))
+      GTEST_SKIP() << tool << " is missing (scripts/deps.sh installs it): the client's window is not tested here";
+  XServer x;
+  std::string why;
+  ASSERT_TRUE(x.Start(why)) << why;
+  // The sample server listens but stays stopped until the login screen has been played: the
+  // client connects (the system completes the connection) and waits at the login screen for its
+  // answer.
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
+  ASSERT_GT(server, 0);
+  kill(server, SIGSTOP);
+  const fs::path shots = root_ / "shots";
+  env_ = "DISPLAY=" + x.Display() + " GE_WINDOW=sdl GE_AUDIO=none GE_SCREENSHOT_DIR='" + shots.string() +
+         "' GE_SCREENSHOT_FRAMES=every:20 ";
+  std::mutex lock;
+  std::string seen;
+  std::vector<std::string> problems;
+  std::string window, geometry;
+  Picture captured, framed;
+  auto has = [&](const std::string& mark) {
+    std::lock_guard<std::mutex> hold(lock);
+    return seen.find(mark) != std::string::npos;
+  };
+  auto waitFor = [&](const std::string& mark, int seconds) {
+    for (int i = 0; i < seconds * 20 && !has(mark); ++i) usleep(50000);
+    return has(mark);
+  };
+  auto frames = [&] {
+    std::vector<std::pair<int, fs::path>> numbered;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it)
+      numbered.emplace_back(std::atoi(it->path().stem().string().c_str() + 6), it->path());
+    std::sort(numbered.begin(), numbered.end());
+    return numbered;
+  };
+  std::thread person([&] {
+    auto fail = [&](const std::string& what) {
+      problems.push_back(what);
+      if (runPid_ > 0) kill(runPid_, SIGTERM);
+    };
+    if (!waitFor("ProcedureChanged 0", 90)) return fail("the login screen never came");
+    window = x.Run("xdotool search --sync --onlyvisible --pid " + std::to_string(runPid_.load()));
+    window = window.substr(0, window.find('\n'));
+    if (window.empty()) return fail("no visible window of the client");
+    geometry = x.Run("xdotool getwindowgeometry --shell " + window);
+    // The window as the PNG frame of the same present shows it: the client stopped just after a
+    // frame of the login screen was written.
+    const size_t before = frames().size();
+    for (int i = 0; i < 200 && frames().size() < before + 2; ++i) usleep(50000);
+    kill(runPid_, SIGSTOP);
+    x.Run("xwd -silent -id " + window + " -out '" + (root_ / "window.xwd").string() + "'");
+    captured = ReadXwd(root_ / "window.xwd");
+    const auto list = frames();
+    for (auto it = list.rbegin(); it != list.rend() && framed.rgb.empty(); ++it) framed = ReadPng(it->second);
+    kill(runPid_, SIGCONT);
+    // Typing into the account box, then the hot key.
+    x.Run("xdotool windowfocus --sync " + window);
+    x.Run("xdotool mousemove --window " + window + " 512 330 click 1");
+    usleep(300000);
+    x.Run("xdotool type --delay 40 h170");
+    if (!waitFor("Account text h170 [", 20)) return fail("the typed account never reached the account box");
+    x.Run("xdotool key F12");
+    if (!waitFor("HotKey F12", 20)) return fail("F12 never reached the scripts' hot key");
+    // Now the server answers: the login, the selection and 1 s later the world.
+    kill(server, SIGCONT);
+    if (!waitFor("ProcedureChanged 3", 60)) return fail("the world was never entered");
+    for (int i = 0; i < 120 && !has("MainPlayerMove"); ++i) {
+      x.Run("xdotool mousemove --window " + window + " 700 560 click 1");
+      usleep(500000);
+    }
+    if (!has("MainPlayerMove")) return fail("the main player never walked");
+    x.Run("xdotool windowclose " + window);
+  });
+  const RunResult r = RunUntil([&](const std::string& out) {
+    std::lock_guard<std::mutex> hold(lock);
+    seen = out;
+    return false;  // until the client ends
+  });
+  person.join();
+  kill(server, SIGCONT);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  for (const std::string& p : problems) ADD_FAILURE() << p << "\n" << r.output;
+  EXPECT_NE(geometry.find("WIDTH=1024"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("HEIGHT=768"), std::string::npos) << geometry;
+  ASSERT_EQ(captured.width, 1024u);
+  ASSERT_EQ(framed.width, 1024u);
+  const double share = MatchingShare(captured, framed, 3);
+  EXPECT_GT(share, 0.98) << "the window shows what the frames show";
+  std::printf("window and frame alike: %.4f of the pixels\n", share);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"Window: real windows on the x11 display, 1280x1024",
+                                 "ProcedureChanged 0",
+                                 "Account text h170 [68313730]",
+                                 "HotKey F12",
+                                 "ProcedureChanged 3",
+                                 "MainPlayerMove",
+                                 "Window: the window was closed by another client",
+                                 "[App] 100 Shutdown",
+                                 "[App] 100 Destroy Input",
+                                 "[App] 100 Destroy Graphics",
+                                 "[App] 100 Shutdown done"}))
+      << r.output;
+  EXPECT_EQ(r.output.find("drawing backend unavailable"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
 }
 
 }  // namespace
