@@ -3,7 +3,9 @@
 // material's emissive colour plus its ambient and diffuse colours lit by the map's sun. The sun
 // comes from the environment's global constants "SunLightDir", "SunColor" and "SunAmbient"
 // (settings that the lights take doubled); a map without an environment keeps the defaults here.
-// The pass blends by the material's alpha times the texel's (opaque models keep alpha 1).
+// The pass blends by the material's alpha times the texel's (opaque models keep alpha 1), and the
+// colour goes towards the environment's "FogColor" with the distance from the eye as
+// "DepthFogParam" says (start, 1 / range, density).
 #pragma once
 #include <string>
 
@@ -33,11 +35,14 @@ inline std::string Effect(const std::string& name) {
          "float3 SunLightDir : GLOBAL = " + Vector3(kSunDirection) + ";\n"
          "float3 SunColor : GLOBAL = " + Vector3(kSunColor) + ";\n"
          "float3 SunAmbient : GLOBAL = " + Vector3(kSunAmbient) + ";\n"
+         "float4 FogColor : GLOBAL = {0.6, 0.7, 0.8, 1.0};\n"
+         "float4 DepthFogParam : GLOBAL = {4000.0, 0.0001, 0.0, 1.0};\n"
+         "float4 Eye : EyePos;\n"
          "texture BaseMap < string NTM = \"base\"; >;\n"
          "sampler2D BaseSampler = sampler_state { Texture = <BaseMap>; MinFilter = Linear; MagFilter = Linear; "
          "MipFilter = Linear; };\n"
          "\n"
-         "struct VSOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float4 light : COLOR0; };\n"
+         "struct VSOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float4 light : COLOR0; float fog : TEXCOORD1; };\n"
          "\n"
          "VSOut ModelVS(float4 pos : POSITION, float3 normal : NORMAL, float2 uv : TEXCOORD0) {\n"
          "  VSOut o;\n"
@@ -48,11 +53,14 @@ inline std::string Effect(const std::string& name) {
          "  o.light.rgb = saturate(MatEmissive.rgb + 2.0 * (MatAmbient.rgb * SunAmbient + MatDiffuse.rgb * SunColor * "
          "facing));\n"
          "  o.light.a = MatDiffuse.a;\n"
+         "  float3 world = mul(pos, World).xyz;\n"
+         "  o.fog = saturate((length(world - Eye.xyz) - DepthFogParam.x) * DepthFogParam.y) * DepthFogParam.z;\n"
          "  return o;\n"
          "}\n"
          "\n"
          "float4 ModelPS(VSOut i) : COLOR0 {\n"
-         "  return tex2D(BaseSampler, i.uv) * i.light;\n"
+         "  float4 c = tex2D(BaseSampler, i.uv) * i.light;\n"
+         "  return float4(lerp(c.rgb, FogColor.rgb, i.fog), c.a);\n"
          "}\n"
          "\n"
          "technique " + name + " {\n"

@@ -1,5 +1,7 @@
-// Writes the sample data's effect models and characters, and the model effects that textured
-// models name: nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder> [<Shader folder>]].
+// Writes the sample data's effect models and characters, the model effects that textured models
+// name, and the sample world's static models, sky dome and rain boards:
+// nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder> [<Shader folder> [<Scene folder>]]]
+// (the scene folder gets "Model", "Sky" and "Weather").
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,8 @@
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/ModelEffectWriter.h"
 #include "tools/nif/SampleActors.h"
+#include "tools/nif/WorldModels.h"
+#include "tools/map/SampleWorldMap.h"
 
 namespace {
 
@@ -50,12 +54,29 @@ bool WriteModelEffects(const std::string& shaderFolder) {
   return true;
 }
 
+// The static models, the sky dome and the rain boards under the scene folder.
+bool WriteWorldModels(const std::string& sceneFolder) {
+  std::error_code ec;
+  for (const char* sub : {"/Model", "/Sky", "/Weather"}) std::filesystem::create_directories(sceneFolder + sub, ec);
+  if (ec) return false;
+  const std::string models = sceneFolder + "/Model/";
+  return WriteNifFile(BuildTreeModel(520.0f, 0), models + "tree01.nif") &&
+         WriteNifFile(BuildTreeModel(680.0f, 1), models + "tree02.nif") &&
+         WriteNifFile(BuildTreeModel(820.0f, 2), models + "tree03.nif") &&
+         WriteNifFile(BuildRockModel(90.0f, 0), models + "rock01.nif") &&
+         WriteNifFile(BuildRockModel(150.0f, 1), models + "rock02.nif") &&
+         WriteNifFile(BuildHouseModel(), models + "house.nif") &&
+         WriteNifFile(BuildSkyModel(), sceneFolder + "/Sky/" + mapgen::kSkyFile) &&
+         WriteNifFile(BuildRainModel(), sceneFolder + "/Weather/" + mapgen::kRainFile);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 5 && argc != 6) {
+  if (argc != 3 && argc != 5 && argc != 6 && argc != 7) {
     std::fprintf(stderr,
-                 "usage: nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder> [<Shader folder>]]\n");
+                 "usage: nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder> [<Shader folder> [<Scene "
+                 "folder>]]]\n");
     return 2;
   }
   NiRenderInstallStartupHooks();
@@ -86,7 +107,8 @@ int main(int argc, char** argv) {
       ok = ok && !ec && WriteSampleCharacter(npcFolder, "N001", 0.25f, 0.35f, 0.8f, {100, 300}, {});
       if (ok) std::rename((npcFolder + "/N001.KFM").c_str(), (npcFolder + "/N001.kfm").c_str());
     }
-    if (ok && argc == 6) ok = WriteModelEffects(argv[5]);
+    if (ok && argc >= 6) ok = WriteModelEffects(argv[5]);
+    if (ok && argc == 7) ok = WriteWorldModels(argv[6]);
   }
   NiAnimationUnregisterClasses();
   NiEngineShutdown();
