@@ -50,6 +50,11 @@ bool WriteModelEffects(const std::string& shaderFolder) {
       out << modelfx::Effect(name);
       if (!out) return false;
     }
+    for (const char* name : modelfx::kSkinnedNames) {
+      std::ofstream out(shaderFolder + "/" + level + "/" + name + ".fxo", std::ios::binary);
+      out << modelfx::SkinnedEffect(name);
+      if (!out) return false;
+    }
   }
   return true;
 }
@@ -95,8 +100,8 @@ int main(int argc, char** argv) {
       // The sample role's folder and model ("Hero\Hero.KFM", its login pose set "Hero_Login.KFM")
       // and the sample monster.
       ok = WriteSampleCharacter(std::string(argv[3]) + "/Hero", "Hero", 0.8f, 0.55f, 0.3f,
-                                {100, 300, 2000, 2100, 2200, 2300, 2400}, {"Hero_Login.KFM"}) &&
-           WriteSampleCharacter(argv[4], "M001", 0.35f, 0.6f, 0.3f, {100, 300}, {});
+                                {100, 200, 300, 2000, 2100, 2200, 2300, 2400}, {"Hero_Login.KFM"}) &&
+           WriteSampleCharacter(argv[4], "M001", 0.35f, 0.6f, 0.3f, {100, 200, 300}, {});
       // The sample KFM name is lower-case "M001.kfm".
       if (ok) std::rename((std::string(argv[4]) + "/M001.KFM").c_str(), (std::string(argv[4]) + "/M001.kfm").c_str());
       // The sample NPC's model, where the NPC looks find monster models ("Monster\N001.kfm" in the
@@ -104,7 +109,7 @@ int main(int argc, char** argv) {
       const std::string npcFolder = std::string(argv[3]) + "/Monster";
       std::error_code ec;
       std::filesystem::create_directories(npcFolder, ec);
-      ok = ok && !ec && WriteSampleCharacter(npcFolder, "N001", 0.25f, 0.35f, 0.8f, {100, 300}, {});
+      ok = ok && !ec && WriteSampleCharacter(npcFolder, "N001", 0.25f, 0.35f, 0.8f, {100, 200, 300}, {});
       if (ok) std::rename((npcFolder + "/N001.KFM").c_str(), (npcFolder + "/N001.kfm").c_str());
     }
     if (ok && argc >= 6) ok = WriteModelEffects(argv[5]);
