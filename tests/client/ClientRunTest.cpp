@@ -32,7 +32,7 @@
 
 #include "tests/support/ScriptedGameServer.h"
 #include "tools/nif/EffectModels.h"
-#include "tools/map/TerrainEffectWriter.h"
+#include "tools/map/SampleWorldMap.h"
 #include "zqproto.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +41,21 @@ namespace {
 
 // UTF-8 text whatever the narrow execution character set.
 std::string U8(const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); }
+
+// The layered ground's grass: green well above red and blue, however the sun and fog light it.
+bool IsGrass(uint32_t pixel) {
+  const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+  return g > r + 10 && g > b + 30;
+}
+
+// The sample world's sky below and at the horizon: the meadow's fog colour (the sun stands behind
+// the world camera, so its glow adds nothing there).
+void ExpectMeadowSky(uint32_t pixel, const std::string& where) {
+  for (int c = 0; c < 3; ++c) {
+    const int expected = int(std::lround(mapgen::kMeadowSetting[9 + c] * 255.0f));
+    EXPECT_NEAR(int(pixel >> (16 - 8 * c) & 0xFF), expected, 3) << "sky at " << where << ", channel " << c;
+  }
+}
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
@@ -731,18 +746,12 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   ASSERT_EQ(shot.width, 1024u) << newest;
   ASSERT_EQ(shot.height, 768u);
   EXPECT_NE(shot.At(512, 384), 0u) << "the role at the home point";
-  // Above the horizon the clear colour; below it the ground in the colour of the sample's terrain
-  // effects.
+  // Above the hills behind the role the clear colour; below it the scene's grass, before the role
+  // and on the hills.
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}})
     EXPECT_EQ(shot.At(x, y), 0u) << "at " << x << "," << y;
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 767}, {1023, 767}, {100, 700}, {900, 500}}) {
-    const uint32_t pixel = shot.At(x, y);
-    for (int c = 0; c < 3; ++c) {
-      const int expected = int(std::lround(terrainfx::kSampleGround[c] * 255.0f));
-      const int got = int(pixel >> (16 - 8 * c) & 0xFF);
-      EXPECT_NEAR(got, expected, 2) << "ground at " << x << "," << y << ", channel " << c;
-    }
-  }
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 767}, {1023, 767}, {100, 700}, {900, 400}})
+    EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
 }
 
 
@@ -777,8 +786,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "ProcedureChanged 1", "ProcedureChanged 3"})) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   ASSERT_GE(list.size(), worldFirst + kSettled + 2);
-  // The settled frames in the world: each shows the body in the middle over the clear colour above
-  // the map, and differs from the newest only inside the body's box (or the sample NPC's).
+  // The settled frames in the world: each shows the body in the middle and the sky above the
+  // western ridge, and differs from the newest only inside the body's box (or the sample NPC's, or
+  // the turning weather vane's).
   const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst + kSettled), list.end());
   const Picture b = ReadPng(world.back());
   ASSERT_EQ(b.width, 1024u);
@@ -791,17 +801,18 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
     const Picture a = ReadPng(frame);
     ASSERT_EQ(a.width, 1024u);
     ASSERT_EQ(a.height, 768u);
-    EXPECT_NE(a.At(512, 384), 0u) << "the main player at the spawn point";
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}})
-      EXPECT_EQ(a.At(x, y), 0u) << "at " << x << "," << y;
+    EXPECT_FALSE(IsGrass(a.At(512, 384))) << "the main player at the spawn point";
+    ExpectMeadowSky(a.At(0, 0), "the top left corner");
     for (int y = 0; y < 768; ++y)
       for (int x = 0; x < 1024; ++x) {
         if (a.At(x, y) == b.At(x, y)) continue;
         ++changed;
         const bool inBody = x >= left && x <= right && y >= top && y <= bottom;
-        // The sample NPC fades in to the right (its body within x 760-850, y 310-440).
+        // The sample NPC fades in to the right (its body within x 760-850, y 310-440); the house's
+        // weather vane turns on its ridge.
         const bool inNpc = x >= 760 && x <= 850 && y >= 310 && y <= 440;
-        if (!inBody && !inNpc) ++outside;
+        const bool inVane = x >= 630 && x <= 750 && y >= 60 && y <= 140;
+        if (!inBody && !inNpc && !inVane) ++outside;
       }
   }
   EXPECT_GT(changed, 0u) << "the stance plays";
@@ -815,11 +826,11 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   EXPECT_NE(served.find("message 2088 received"), std::string::npos) << served;
 }
 
-// The sample world's ground: its four terrain chunks draw through the sample terrain effects, so a
-// frame in the world shows the clear colour above the far edge of the map (at the top of the
-// screen) and the ground in the effects' colour everywhere below, around the main player's feet
-// and down to the screen's bottom corners.
-TEST_F(ClientRunTest, TheSampleWorldsGroundDrawsAroundTheMainPlayer) {
+// The sample world as the world camera shows it at the spawn point: the sky above the western ridge
+// in the meadow's fog colour, the layered ground's grass around the main player and down to the
+// screen's bottom corners, and the house at the path's end (its plastered wall lit by the sun:
+// brighter than the ground and with little colour).
+TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list);
   ASSERT_FALSE(HasFatalFailure());
@@ -829,23 +840,22 @@ TEST_F(ClientRunTest, TheSampleWorldsGroundDrawsAroundTheMainPlayer) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3"})) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
-  ASSERT_FALSE(list.empty());
-  const Picture shot = ReadPng(list.back());
+  EXPECT_EQ(r.output.find("not translated"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Error Shader"), std::string::npos) << r.output;
+  ASSERT_GE(list.size(), 2u);
+  const Picture shot = ReadPng(list[list.size() - 2]);  // the newest finished frame
   ASSERT_EQ(shot.width, 1024u);
   ASSERT_EQ(shot.height, 768u);
-  EXPECT_NE(shot.At(512, 384), 0u) << "the main player at the spawn point";
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {512, 0}, {1023, 0}})
-    EXPECT_EQ(shot.At(x, y), 0u) << "beyond the map at " << x << "," << y;
-  // Beside and below the body (its bound lies within x 412-612, y 234-534), half way up and at the
-  // bottom corners.
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{
-           {380, 420}, {644, 420}, {512, 600}, {0, 384}, {1023, 384}, {512, 100}, {0, 767}, {1023, 767}}) {
-    const uint32_t pixel = shot.At(x, y);
-    for (int c = 0; c < 3; ++c) {
-      const int expected = int(std::lround(terrainfx::kSampleGround[c] * 255.0f));
-      const int got = int(pixel >> (16 - 8 * c) & 0xFF);
-      EXPECT_NEAR(got, expected, 2) << "ground at " << x << "," << y << ", channel " << c;
-    }
+  EXPECT_FALSE(IsGrass(shot.At(512, 384))) << "the main player at the spawn point";
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {300, 10}, {740, 10}})
+    ExpectMeadowSky(shot.At(x, y), std::to_string(x) + "," + std::to_string(y));
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{644, 420}, {700, 376}, {900, 700}, {1023, 767}})
+    EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{700, 280}, {780, 280}}) {
+    const uint32_t wall = shot.At(x, y);
+    const int r = int(wall >> 16 & 0xFF), g = int(wall >> 8 & 0xFF), b = int(wall & 0xFF);
+    EXPECT_GT(r + g + b, 3 * 170) << "the house's wall at " << x << "," << y << ": " << std::hex << wall;
+    EXPECT_LT(r - b, 80) << "the house's wall at " << x << "," << y << ": " << std::hex << wall;
   }
 }
 

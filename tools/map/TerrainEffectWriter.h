@@ -118,4 +118,31 @@ inline std::string Effect(const std::string& name) {
          Technique(name, "GroundPS", "");
 }
 
+// Effect source of technique `name` painting the ground in one colour (r, g, b, each 0 to 1),
+// whatever the layers and weights say: the tests' plain ground.
+inline std::string Effect(const std::string& name, float r, float g, float b) {
+  char colour[96];
+  std::snprintf(colour, sizeof colour, "float4(%.6f, %.6f, %.6f, 1)", double(r), double(g), double(b));
+  return "// Terrain ground in one colour.\n"
+         "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
+         "float3 g_fOffset : ATTRIBUTE;\n"
+         "\n"
+         "float4 GroundVS(float4 pos : POSITION) : POSITION {\n"
+         "  float2 cell = (g_fOffset.xy * 16.0 + pos.xy) * (" + Number(kChunkSide) + " / 16.0);\n"
+         "  return mul(float4(cell, pos.z, 1.0), WorldViewProj);\n"
+         "}\n"
+         "\n"
+         "float4 GroundPS() : COLOR {\n"
+         "  return " + std::string(colour) + ";\n"
+         "}\n"
+         "\n"
+         "technique " + name + " {\n"
+         "  pass P0 {\n"
+         "    VertexShader = compile vs_2_0 GroundVS();\n"
+         "    PixelShader = compile ps_2_0 GroundPS();\n"
+         "    CullMode = None;\n"
+         "  }\n"
+         "}\n";
+}
+
 }  // namespace terrainfx
