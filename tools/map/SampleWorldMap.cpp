@@ -170,8 +170,8 @@ bool WriteSampleWorldMap(const std::string& dataDir, std::string& error) {
     for (uint32_t column = 0; column < kChunksPerRow; ++column)
       description.Chunk(GroundChunk(style, column, row, byChunk[row * kChunksPerRow + column]));
   const LogicPayload sounds = SoundChunkWriter()
-                                  .Zone(kSampleWorldMusic, true, false, int32_t(kSampleWorldSize / 2),
-                                        int32_t(kSampleWorldSize / 2), 2000)
+                                  .Zone(kSampleWorldMusic, true, false, int32_t(kSampleSpawn[0]),
+                                        int32_t(kSampleSpawn[1]), 2000)
                                   .Build();
   const std::string artist = std::string(kSampleWorldFolder) + ".lgc";
   if (!WriteDataFile(folder + kSampleWorldFolder + ".gmcf", description.Build(), error) ||

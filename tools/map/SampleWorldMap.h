@@ -1,6 +1,6 @@
 // The sample world's map: a square scene map of 4 x 4 terrain chunks over hills, a valley and a
 // path (three ground layers), trees, rocks and two houses placed on it, free walk cells, its logic
-// files (one music zone; the artist file's sun and fog in two regions, the sky and the rain), the
+// files (one music zone around the spawn point; the artist file's sun and fog in two regions, the sky and the rain), the
 // map table's row (table 19) that names its folder, and the world translate table joining it to a
 // neighbour map. The sample game server sends its id and the spawn point below.
 #pragma once

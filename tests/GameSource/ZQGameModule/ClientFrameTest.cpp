@@ -180,7 +180,7 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     EXPECT_EQ(std::string(main->GetMapFolder()), "sample_world");
     AxMapLogic* logic = main->GetMapLogic();
     ASSERT_NE(logic, nullptr);
-    EXPECT_EQ(logic->GetGridWidth(), 64);
+    EXPECT_EQ(logic->GetGridWidth(), 128);
     ASSERT_NE(logic->GetAreaMusic(), nullptr);
     ASSERT_EQ(logic->GetAreaMusic()->Zones().size(), 1u);
     EXPECT_EQ(logic->GetAreaMusic()->Zones()[0]->name, "music/sample_world");
