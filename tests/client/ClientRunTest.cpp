@@ -30,6 +30,7 @@
 
 #include <png.h>
 
+#include "engine/scene/SceneCameraConfig.h"
 #include "tests/support/ScriptedGameServer.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/map/SampleWorldMap.h"
@@ -48,13 +49,51 @@ bool IsGrass(uint32_t pixel) {
   return g > r + 10 && g > b + 30;
 }
 
-// The sample world's sky below and at the horizon: the meadow's fog colour (the sun stands behind
-// the world camera, so its glow adds nothing there).
-void ExpectMeadowSky(uint32_t pixel, const std::string& where) {
+// Whether a pixel shows the sample world's sky below and at the horizon: the meadow's fog colour
+// (the sun stands behind the world camera, so its glow adds nothing there).
+bool IsMeadowSky(uint32_t pixel) {
   for (int c = 0; c < 3; ++c) {
     const int expected = int(std::lround(mapgen::kMeadowSetting[9 + c] * 255.0f));
-    EXPECT_NEAR(int(pixel >> (16 - 8 * c) & 0xFF), expected, 3) << "sky at " << where << ", channel " << c;
+    if (std::abs(int(pixel >> (16 - 8 * c) & 0xFF) - expected) > 3) return false;
   }
+  return true;
+}
+
+// Where the world camera shows a world point while the main player stands at the spawn point: the
+// scene camera's starting view (its far distance, pitch and height offset, its yaw looking along
+// -x) around the player's feet, through its vertical field of view on the 1024 x 768 frame.
+struct ScreenPoint {
+  int x = 0, y = 0;
+};
+ScreenPoint ProjectFromSpawn(float wx, float wy, float wz) {
+  const SCENE_CAMERA_CONFIG camera;
+  constexpr float kRadians = 3.14159265f / 180.0f;
+  const float pitch = camera.fFarPitch * kRadians, yaw = camera.fYaw * kRadians, d = camera.fFarDistance;
+  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
+  const float at[3] = {sx, sy, mapgen::SampleWorldHeight(sx, sy) + camera.fFarZOffset};
+  const float flat = std::cos(pitch) * d;
+  const float eye[3] = {at[0] - std::sin(yaw) * flat, at[1] - std::cos(yaw) * flat, at[2] + std::sin(pitch) * d};
+  float dir[3] = {at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
+  const float dirLength = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+  for (float& v : dir) v /= dirLength;
+  // right = dir x up(0, 0, 1), up = right x dir.
+  float right[3] = {dir[1], -dir[0], 0.0f};
+  const float rightLength = std::hypot(right[0], right[1]);
+  for (float& v : right) v /= rightLength;
+  const float up[3] = {right[1] * dir[2] - right[2] * dir[1], right[2] * dir[0] - right[0] * dir[2],
+                       right[0] * dir[1] - right[1] * dir[0]};
+  const float v[3] = {wx - eye[0], wy - eye[1], wz - eye[2]};
+  const auto dot = [&v](const float* a) { return v[0] * a[0] + v[1] * a[1] + v[2] * a[2]; };
+  const float depth = dot(dir), t = std::tan(camera.fFOV * kRadians * 0.5f);
+  return ScreenPoint{int(std::lround(512.0f + dot(right) / depth / (t * 1024.0f / 768.0f) * 512.0f)),
+                     int(std::lround(384.0f - dot(up) / depth / t * 384.0f))};
+}
+
+// The house at the path's end stands turned a quarter round (its door, on the local -y wall, faces
+// +x), its floor 5 units into the ground: a point of the house model in the world.
+ScreenPoint ProjectHousePoint(float localX, float localY, float localZ) {
+  const float hx = mapgen::kSampleHouse[0], hy = mapgen::kSampleHouse[1];
+  return ProjectFromSpawn(hx - localY, hy + localX, mapgen::SampleWorldHeight(hx, hy) - 5.0f + localZ);
 }
 
 std::string Env(const char* name) {
@@ -562,6 +601,17 @@ struct Picture {
   }
 };
 
+// The share of the pixels in the rectangle (cut to the picture) that pass the test.
+template <typename Test>
+double ShareOf(const Picture& picture, int left, int top, int right, int bottom, Test test) {
+  left = std::max(left, 0), top = std::max(top, 0);
+  right = std::min(right, int(picture.width) - 1), bottom = std::min(bottom, int(picture.height) - 1);
+  size_t passed = 0, all = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x, ++all) passed += test(picture.At(x, y)) ? 1 : 0;
+  return all ? double(passed) / double(all) : 0.0;
+}
+
 Picture ReadPng(const fs::path& path) {
   Picture picture;
   png_image png{};
@@ -746,10 +796,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   ASSERT_EQ(shot.width, 1024u) << newest;
   ASSERT_EQ(shot.height, 768u);
   EXPECT_NE(shot.At(512, 384), 0u) << "the role at the home point";
-  // Above the hills behind the role the clear colour; below it the scene's grass, before the role
-  // and on the hills.
+  // Above the hills behind the role the scene's own sky (its logic files give it the meadow's sun
+  // and fog); below it the scene's grass, before the role and on the hills.
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}})
-    EXPECT_EQ(shot.At(x, y), 0u) << "at " << x << "," << y;
+    EXPECT_TRUE(IsMeadowSky(shot.At(x, y))) << "sky at " << x << "," << y << ": " << std::hex << shot.At(x, y);
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 767}, {1023, 767}, {100, 700}, {900, 400}})
     EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
 }
@@ -795,6 +845,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   ASSERT_EQ(b.height, 768u);
   // The body: its chest at the look-at point in the middle, its bound well inside this box.
   const int left = 412, right = 612, top = 234, bottom = 534;
+  // The vane's arrow turns around its pole, half way along the ridge (house.nif's "Vane").
+  const ScreenPoint vane = ProjectHousePoint(-150.0f, 0.0f, 460.0f + 70.0f);
   size_t changed = 0, outside = 0;
   for (const fs::path& frame : world) {
     SCOPED_TRACE(frame.filename().string());
@@ -802,7 +854,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
     ASSERT_EQ(a.width, 1024u);
     ASSERT_EQ(a.height, 768u);
     EXPECT_FALSE(IsGrass(a.At(512, 384))) << "the main player at the spawn point";
-    ExpectMeadowSky(a.At(0, 0), "the top left corner");
+    EXPECT_GT(ShareOf(a, 0, 0, 1023, 11, IsMeadowSky), 0.2) << "the sky along the top";
     for (int y = 0; y < 768; ++y)
       for (int x = 0; x < 1024; ++x) {
         if (a.At(x, y) == b.At(x, y)) continue;
@@ -811,7 +863,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         // The sample NPC fades in to the right (its body within x 760-850, y 310-440); the house's
         // weather vane turns on its ridge.
         const bool inNpc = x >= 760 && x <= 850 && y >= 310 && y <= 440;
-        const bool inVane = x >= 630 && x <= 750 && y >= 60 && y <= 140;
+        const bool inVane = std::abs(x - vane.x) <= 70 && std::abs(y - vane.y) <= 70;
         if (!inBody && !inNpc && !inVane) ++outside;
       }
   }
@@ -847,16 +899,27 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   ASSERT_EQ(shot.width, 1024u);
   ASSERT_EQ(shot.height, 768u);
   EXPECT_FALSE(IsGrass(shot.At(512, 384))) << "the main player at the spawn point";
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {300, 10}, {740, 10}})
-    ExpectMeadowSky(shot.At(x, y), std::to_string(x) + "," + std::to_string(y));
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{644, 420}, {700, 376}, {900, 700}, {1023, 767}})
+  EXPECT_EQ(ShareOf(shot, 0, 0, 1023, 11, [](uint32_t p) { return p == 0; }), 0.0) << "no clear colour above";
+  EXPECT_GT(ShareOf(shot, 0, 0, 1023, 11, IsMeadowSky), 0.2) << "the sky along the top";
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{644, 420}, {900, 700}, {0, 767}, {1023, 767}})
     EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{700, 280}, {780, 280}}) {
-    const uint32_t wall = shot.At(x, y);
-    const int r = int(wall >> 16 & 0xFF), g = int(wall >> 8 & 0xFF), b = int(wall & 0xFF);
-    EXPECT_GT(r + g + b, 3 * 170) << "the house's wall at " << x << "," << y << ": " << std::hex << wall;
-    EXPECT_LT(r - b, 80) << "the house's wall at " << x << "," << y << ": " << std::hex << wall;
-  }
+  // The house's front wall (towards the camera, local -y), a field of its plaster between the door,
+  // a shutter and the timber beams: lit by the sun, brighter than the ground and with little colour.
+  const ScreenPoint wall = ProjectHousePoint(95.0f, -220.0f, 75.0f);
+  const auto plaster = [](uint32_t p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r + g + b > 3 * 170 && r - b < 80;
+  };
+  EXPECT_GT(ShareOf(shot, wall.x - 6, wall.y - 6, wall.x + 6, wall.y + 6, plaster), 0.5)
+      << "the house's wall around " << wall.x << "," << wall.y;
+  // Its red roof tiles above the wall's top (the roof's eave line, half way between wall and ridge).
+  const ScreenPoint roof = ProjectHousePoint(150.0f, -140.0f, 340.0f);
+  const auto tiles = [](uint32_t p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r > 120 && r > g + 60 && r > b + 60;
+  };
+  EXPECT_GT(ShareOf(shot, roof.x - 15, roof.y - 15, roof.x + 15, roof.y + 15, tiles), 0.5)
+      << "the house's roof around " << roof.x << "," << roof.y;
 }
 
 // The sample NPC enters the world: the server names it in a brief list after the quest
