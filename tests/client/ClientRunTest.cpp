@@ -954,14 +954,30 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   EXPECT_FALSE(blue(shot.At(700, 376))) << "ground between them";
 }
 
-// The road of scripts/run.sh into the world, then a left click on the ground beside the main
-// player (injected by the window system's stand-in on SIGUSR1): the click plans a walk there and
-// the main player sets off ("MainPlayerMove" from the scripts).
+// The road of scripts/run.sh into the world, then left clicks on the ground below and right of
+// the main player (injected by the window system's stand-in on SIGUSR1, every half second, so the
+// goal keeps moving ahead of the followed player): the click plans a walk there, the main player
+// sets off ("MainPlayerMove" from the scripts) and its body walks: the world camera keeps it in
+// the middle, and its silhouette (the pixels in its box that are neither grass nor sky) changes
+// from frame to frame as the walk clip swings its legs and arms.
 TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
-  env_ = "GE_SIGNAL_CLICK=700,560 ";
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_SIGNAL_CLICK=700,560 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
+         "' GE_SCREENSHOT_FRAMES=every:5 ";
+  const auto list = [&] {
+    std::vector<std::pair<int, fs::path>> numbered;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it)
+      numbered.emplace_back(std::atoi(it->path().stem().string().c_str() + 6), it->path());  // "frame_<n>"
+    std::sort(numbered.begin(), numbered.end());
+    return numbered;
+  };
+  // Frames drawn while walking: those after the first move, up to the newest finished one.
+  constexpr size_t kWalkFrames = 8;
   std::atomic<bool> inWorld{false}, done{false};
+  size_t framesAtMove = 0;
   // Clicks every half second once the world is shown; closes the client after two minutes.
   std::thread clicker([&] {
     for (int i = 0; i < 240 && !done; ++i) {
@@ -971,8 +987,11 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
     if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
   });
   const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find("drawing backend unavailable") != std::string::npos) return true;
     if (out.find("ProcedureChanged 3") != std::string::npos) inWorld = true;
-    return out.find("MainPlayerMove") != std::string::npos;
+    if (out.find("MainPlayerMove") == std::string::npos) return false;
+    if (framesAtMove == 0) framesAtMove = list().size() + 1;
+    return list().size() > framesAtMove + kWalkFrames;
   });
   done = true;
   clicker.join();
@@ -982,6 +1001,57 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "MainPlayerMove"})) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  const auto numbered = list();
+  ASSERT_GE(numbered.size(), framesAtMove + kWalkFrames);
+  // GE_KEEP_WALK_FRAMES=<folder> keeps the walk frames to look at.
+  if (const char* keep = std::getenv("GE_KEEP_WALK_FRAMES"))
+    for (size_t i = framesAtMove; i + 1 < numbered.size(); ++i)
+      fs::copy_file(numbered[i].second, fs::path(keep) / numbered[i].second.filename(),
+                    fs::copy_options::overwrite_existing, ec_);
+  // The body's box: about 30 x 100 pixels around the look-at point, its bound well inside. Its
+  // silhouette: the pixels that are neither grass nor grey (the north's rain streaks, stone), so
+  // only pairs of frames whose box border is such ground (no path or rock under the feet) count.
+  const int left = 482, right = 542, top = 300, bottom = 450;
+  const auto ground = [](uint32_t p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return IsGrass(p) || (std::max({r, g, b}) - std::min({r, g, b}) < 30 && r + g + b > 3 * 110);
+  };
+  const auto silhouette = [&](const Picture& p) {
+    std::vector<bool> mask;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) mask.push_back(!ground(p.At(x, y)));
+    return mask;
+  };
+  const auto clearBorder = [&](const Picture& p) {
+    return ShareOf(p, left, top, right, top, ground) > 0.9 && ShareOf(p, left, bottom, right, bottom, ground) > 0.9 &&
+           ShareOf(p, left, top, left, bottom, ground) > 0.9 && ShareOf(p, right, top, right, bottom, ground) > 0.9;
+  };
+  size_t largestChange = 0, pairs = 0;
+  std::vector<bool> previous;
+  for (size_t i = framesAtMove; i + 1 < numbered.size(); ++i) {
+    SCOPED_TRACE(numbered[i].second.filename().string());
+    const Picture shot = ReadPng(numbered[i].second);
+    ASSERT_EQ(shot.width, 1024u);
+    ASSERT_EQ(shot.height, 768u);
+    const std::vector<bool> mask = silhouette(shot);
+    EXPECT_GT(std::count(mask.begin(), mask.end(), true), 400) << "the main player stays in the middle";
+    if (!clearBorder(shot)) {
+      previous.clear();
+      continue;
+    }
+    if (!previous.empty()) {
+      size_t changed = 0;
+      for (size_t k = 0; k < mask.size(); ++k) changed += mask[k] != previous[k] ? 1 : 0;
+      largestChange = std::max(largestChange, changed);
+      ++pairs;
+    }
+    previous = mask;
+  }
+  ASSERT_GT(pairs, 0u) << "no two following walk frames with the body on open ground";
+  EXPECT_GT(largestChange, 100u) << "the walk moves the limbs";
 }
 
 }  // namespace
