@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "scenegraph/animation/NiAnimationRegisterClasses.h"
@@ -59,6 +60,10 @@ bool WriteModelEffects(const std::string& shaderFolder) {
   return true;
 }
 
+// The clothes of the five careers' characters: ochre, crimson, violet, teal and ivory.
+constexpr float kCareerClothes[5][3] = {
+    {0.8f, 0.55f, 0.3f}, {0.7f, 0.15f, 0.15f}, {0.5f, 0.3f, 0.7f}, {0.15f, 0.55f, 0.6f}, {0.85f, 0.82f, 0.72f}};
+
 // The static models, the sky dome and the rain boards under the scene folder.
 bool WriteWorldModels(const std::string& sceneFolder) {
   std::error_code ec;
@@ -97,11 +102,19 @@ int main(int argc, char** argv) {
          WriteNifFile(spray, std::string(argv[2]) + "/Spray.nif") &&
          WriteSelectionRing(std::string(argv[1]) + "/Selection.dds");
     if (ok && argc >= 5) {
-      // The sample role's folder and model ("Hero\Hero.KFM", its login pose set "Hero_Login.KFM")
+      // Each career's folder and model ("Hero\Hero.KFM", its login pose set "Hero_Login.KFM"; the
+      // other careers "Hero1" to "Hero4", as the character script names them) in its own clothes,
       // and the sample monster.
-      ok = WriteSampleCharacter(std::string(argv[3]) + "/Hero", "Hero", 0.8f, 0.55f, 0.3f,
-                                {100, 200, 300, 2000, 2100, 2200, 2300, 2400}, {"Hero_Login.KFM"}) &&
-           WriteSampleCharacter(argv[4], "M001", 0.35f, 0.6f, 0.3f, {100, 200, 300}, {});
+      for (size_t career = 0; ok && career < std::size(kCareerClothes); ++career) {
+        const std::string name = career == 0 ? "Hero" : "Hero" + std::to_string(career);
+        const std::string folder = std::string(argv[3]) + "/" + name;
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        const float* c = kCareerClothes[career];
+        ok = !ec && WriteSampleCharacter(folder, name, c[0], c[1], c[2], {100, 200, 300, 2000, 2100, 2200, 2300, 2400},
+                                         {name + "_Login.KFM"});
+      }
+      ok = ok && WriteSampleCharacter(argv[4], "M001", 0.35f, 0.6f, 0.3f, {100, 200, 300}, {});
       // The sample KFM name is lower-case "M001.kfm".
       if (ok) std::rename((std::string(argv[4]) + "/M001.KFM").c_str(), (std::string(argv[4]) + "/M001.kfm").c_str());
       // The sample NPC's model, where the NPC looks find monster models ("Monster\N001.kfm" in the
