@@ -31,9 +31,10 @@
 
 #include <png.h>
 
+#include "engine/scene/SceneCameraConfig.h"
 #include "tests/support/ScriptedGameServer.h"
 #include "tools/nif/EffectModels.h"
-#include "tools/map/TerrainEffectWriter.h"
+#include "tools/map/SampleWorldMap.h"
 #include "zqproto.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +43,59 @@ namespace {
 
 // UTF-8 text whatever the narrow execution character set.
 std::string U8(const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); }
+
+// The layered ground's grass: green well above red and blue, however the sun and fog light it.
+bool IsGrass(uint32_t pixel) {
+  const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+  return g > r + 10 && g > b + 30;
+}
+
+// Whether a pixel shows the sample world's sky below and at the horizon: the meadow's fog colour
+// (the sun stands behind the world camera, so its glow adds nothing there).
+bool IsMeadowSky(uint32_t pixel) {
+  for (int c = 0; c < 3; ++c) {
+    const int expected = int(std::lround(mapgen::kMeadowSetting[9 + c] * 255.0f));
+    if (std::abs(int(pixel >> (16 - 8 * c) & 0xFF) - expected) > 3) return false;
+  }
+  return true;
+}
+
+// Where the world camera shows a world point while the main player stands at the spawn point: the
+// scene camera's starting view (its far distance, pitch and height offset, its yaw looking along
+// -x) around the player's feet, through its vertical field of view on the 1024 x 768 frame.
+struct ScreenPoint {
+  int x = 0, y = 0;
+};
+ScreenPoint ProjectFromSpawn(float wx, float wy, float wz) {
+  const SCENE_CAMERA_CONFIG camera;
+  constexpr float kRadians = 3.14159265f / 180.0f;
+  const float pitch = camera.fFarPitch * kRadians, yaw = camera.fYaw * kRadians, d = camera.fFarDistance;
+  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
+  const float at[3] = {sx, sy, mapgen::SampleWorldHeight(sx, sy) + camera.fFarZOffset};
+  const float flat = std::cos(pitch) * d;
+  const float eye[3] = {at[0] - std::sin(yaw) * flat, at[1] - std::cos(yaw) * flat, at[2] + std::sin(pitch) * d};
+  float dir[3] = {at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
+  const float dirLength = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+  for (float& v : dir) v /= dirLength;
+  // right = dir x up(0, 0, 1), up = right x dir.
+  float right[3] = {dir[1], -dir[0], 0.0f};
+  const float rightLength = std::hypot(right[0], right[1]);
+  for (float& v : right) v /= rightLength;
+  const float up[3] = {right[1] * dir[2] - right[2] * dir[1], right[2] * dir[0] - right[0] * dir[2],
+                       right[0] * dir[1] - right[1] * dir[0]};
+  const float v[3] = {wx - eye[0], wy - eye[1], wz - eye[2]};
+  const auto dot = [&v](const float* a) { return v[0] * a[0] + v[1] * a[1] + v[2] * a[2]; };
+  const float depth = dot(dir), t = std::tan(camera.fFOV * kRadians * 0.5f);
+  return ScreenPoint{int(std::lround(512.0f + dot(right) / depth / (t * 1024.0f / 768.0f) * 512.0f)),
+                     int(std::lround(384.0f - dot(up) / depth / t * 384.0f))};
+}
+
+// The house at the path's end stands turned a quarter round (its door, on the local -y wall, faces
+// +x), its floor 5 units into the ground: a point of the house model in the world.
+ScreenPoint ProjectHousePoint(float localX, float localY, float localZ) {
+  const float hx = mapgen::kSampleHouse[0], hy = mapgen::kSampleHouse[1];
+  return ProjectFromSpawn(hx - localY, hy + localX, mapgen::SampleWorldHeight(hx, hy) - 5.0f + localZ);
+}
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
@@ -552,6 +606,17 @@ struct Picture {
   }
 };
 
+// The share of the pixels in the rectangle (cut to the picture) that pass the test.
+template <typename Test>
+double ShareOf(const Picture& picture, int left, int top, int right, int bottom, Test test) {
+  left = std::max(left, 0), top = std::max(top, 0);
+  right = std::min(right, int(picture.width) - 1), bottom = std::min(bottom, int(picture.height) - 1);
+  size_t passed = 0, all = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x, ++all) passed += test(picture.At(x, y)) ? 1 : 0;
+  return all ? double(passed) / double(all) : 0.0;
+}
+
 Picture ReadPng(const fs::path& path) {
   Picture picture;
   png_image png{};
@@ -816,18 +881,12 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   ASSERT_EQ(shot.width, 1024u) << newest;
   ASSERT_EQ(shot.height, 768u);
   EXPECT_NE(shot.At(512, 384), 0u) << "the role at the home point";
-  // Above the horizon the clear colour; below it the ground in the colour of the sample's terrain
-  // effects.
+  // Above the hills behind the role the scene's own sky (its logic files give it the meadow's sun
+  // and fog); below it the scene's grass, before the role and on the hills.
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}})
-    EXPECT_EQ(shot.At(x, y), 0u) << "at " << x << "," << y;
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 767}, {1023, 767}, {100, 700}, {900, 500}}) {
-    const uint32_t pixel = shot.At(x, y);
-    for (int c = 0; c < 3; ++c) {
-      const int expected = int(std::lround(terrainfx::kSampleGround[c] * 255.0f));
-      const int got = int(pixel >> (16 - 8 * c) & 0xFF);
-      EXPECT_NEAR(got, expected, 2) << "ground at " << x << "," << y << ", channel " << c;
-    }
-  }
+    EXPECT_TRUE(IsMeadowSky(shot.At(x, y))) << "sky at " << x << "," << y << ": " << std::hex << shot.At(x, y);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 767}, {1023, 767}, {100, 700}, {900, 400}})
+    EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
 }
 
 
@@ -862,31 +921,35 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "ProcedureChanged 1", "ProcedureChanged 3"})) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   ASSERT_GE(list.size(), worldFirst + kSettled + 2);
-  // The settled frames in the world: each shows the body in the middle over the clear colour above
-  // the map, and differs from the newest only inside the body's box (or the sample NPC's).
+  // The settled frames in the world: each shows the body in the middle and the sky above the
+  // western ridge, and differs from the newest only inside the body's box (or the sample NPC's, or
+  // the turning weather vane's).
   const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst + kSettled), list.end());
   const Picture b = ReadPng(world.back());
   ASSERT_EQ(b.width, 1024u);
   ASSERT_EQ(b.height, 768u);
   // The body: its chest at the look-at point in the middle, its bound well inside this box.
   const int left = 412, right = 612, top = 234, bottom = 534;
+  // The vane's arrow turns around its pole, half way along the ridge (house.nif's "Vane").
+  const ScreenPoint vane = ProjectHousePoint(-150.0f, 0.0f, 460.0f + 70.0f);
   size_t changed = 0, outside = 0;
   for (const fs::path& frame : world) {
     SCOPED_TRACE(frame.filename().string());
     const Picture a = ReadPng(frame);
     ASSERT_EQ(a.width, 1024u);
     ASSERT_EQ(a.height, 768u);
-    EXPECT_NE(a.At(512, 384), 0u) << "the main player at the spawn point";
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}})
-      EXPECT_EQ(a.At(x, y), 0u) << "at " << x << "," << y;
+    EXPECT_FALSE(IsGrass(a.At(512, 384))) << "the main player at the spawn point";
+    EXPECT_GT(ShareOf(a, 0, 0, 1023, 11, IsMeadowSky), 0.2) << "the sky along the top";
     for (int y = 0; y < 768; ++y)
       for (int x = 0; x < 1024; ++x) {
         if (a.At(x, y) == b.At(x, y)) continue;
         ++changed;
         const bool inBody = x >= left && x <= right && y >= top && y <= bottom;
-        // The sample NPC fades in to the right (its body within x 760-850, y 310-440).
+        // The sample NPC fades in to the right (its body within x 760-850, y 310-440); the house's
+        // weather vane turns on its ridge.
         const bool inNpc = x >= 760 && x <= 850 && y >= 310 && y <= 440;
-        if (!inBody && !inNpc) ++outside;
+        const bool inVane = std::abs(x - vane.x) <= 70 && std::abs(y - vane.y) <= 70;
+        if (!inBody && !inNpc && !inVane) ++outside;
       }
   }
   EXPECT_GT(changed, 0u) << "the stance plays";
@@ -900,11 +963,11 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   EXPECT_NE(served.find("message 2088 received"), std::string::npos) << served;
 }
 
-// The sample world's ground: its four terrain chunks draw through the sample terrain effects, so a
-// frame in the world shows the clear colour above the far edge of the map (at the top of the
-// screen) and the ground in the effects' colour everywhere below, around the main player's feet
-// and down to the screen's bottom corners.
-TEST_F(ClientRunTest, TheSampleWorldsGroundDrawsAroundTheMainPlayer) {
+// The sample world as the world camera shows it at the spawn point: the sky above the western ridge
+// in the meadow's fog colour, the layered ground's grass around the main player and down to the
+// screen's bottom corners, and the house at the path's end (its plastered wall lit by the sun:
+// brighter than the ground and with little colour).
+TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list);
   ASSERT_FALSE(HasFatalFailure());
@@ -914,24 +977,34 @@ TEST_F(ClientRunTest, TheSampleWorldsGroundDrawsAroundTheMainPlayer) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3"})) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
-  ASSERT_FALSE(list.empty());
-  const Picture shot = ReadPng(list.back());
+  EXPECT_EQ(r.output.find("not translated"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Error Shader"), std::string::npos) << r.output;
+  ASSERT_GE(list.size(), 2u);
+  const Picture shot = ReadPng(list[list.size() - 2]);  // the newest finished frame
   ASSERT_EQ(shot.width, 1024u);
   ASSERT_EQ(shot.height, 768u);
-  EXPECT_NE(shot.At(512, 384), 0u) << "the main player at the spawn point";
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {512, 0}, {1023, 0}})
-    EXPECT_EQ(shot.At(x, y), 0u) << "beyond the map at " << x << "," << y;
-  // Beside and below the body (its bound lies within x 412-612, y 234-534), half way up and at the
-  // bottom corners.
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{
-           {380, 420}, {644, 420}, {512, 600}, {0, 384}, {1023, 384}, {512, 100}, {0, 767}, {1023, 767}}) {
-    const uint32_t pixel = shot.At(x, y);
-    for (int c = 0; c < 3; ++c) {
-      const int expected = int(std::lround(terrainfx::kSampleGround[c] * 255.0f));
-      const int got = int(pixel >> (16 - 8 * c) & 0xFF);
-      EXPECT_NEAR(got, expected, 2) << "ground at " << x << "," << y << ", channel " << c;
-    }
-  }
+  EXPECT_FALSE(IsGrass(shot.At(512, 384))) << "the main player at the spawn point";
+  EXPECT_EQ(ShareOf(shot, 0, 0, 1023, 11, [](uint32_t p) { return p == 0; }), 0.0) << "no clear colour above";
+  EXPECT_GT(ShareOf(shot, 0, 0, 1023, 11, IsMeadowSky), 0.2) << "the sky along the top";
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{644, 420}, {900, 700}, {0, 767}, {1023, 767}})
+    EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
+  // The house's front wall (towards the camera, local -y), a field of its plaster between the door,
+  // a shutter and the timber beams: lit by the sun, brighter than the ground and with little colour.
+  const ScreenPoint wall = ProjectHousePoint(95.0f, -220.0f, 75.0f);
+  const auto plaster = [](uint32_t p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r + g + b > 3 * 170 && r - b < 80;
+  };
+  EXPECT_GT(ShareOf(shot, wall.x - 6, wall.y - 6, wall.x + 6, wall.y + 6, plaster), 0.5)
+      << "the house's wall around " << wall.x << "," << wall.y;
+  // Its red roof tiles above the wall's top (the roof's eave line, half way between wall and ridge).
+  const ScreenPoint roof = ProjectHousePoint(150.0f, -140.0f, 340.0f);
+  const auto tiles = [](uint32_t p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r > 120 && r > g + 60 && r > b + 60;
+  };
+  EXPECT_GT(ShareOf(shot, roof.x - 15, roof.y - 15, roof.x + 15, roof.y + 15, tiles), 0.5)
+      << "the house's roof around " << roof.x << "," << roof.y;
 }
 
 // The sample NPC enters the world: the server names it in a brief list after the quest
@@ -967,14 +1040,30 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   EXPECT_FALSE(blue(shot.At(700, 376))) << "ground between them";
 }
 
-// The road of scripts/run.sh into the world, then a left click on the ground beside the main
-// player (injected by the window system's stand-in on SIGUSR1): the click plans a walk there and
-// the main player sets off ("MainPlayerMove" from the scripts).
+// The road of scripts/run.sh into the world, then left clicks on the ground below and right of
+// the main player (injected by the window system's stand-in on SIGUSR1, every half second, so the
+// goal keeps moving ahead of the followed player): the click plans a walk there, the main player
+// sets off ("MainPlayerMove" from the scripts) and its body walks: the world camera keeps it in
+// the middle, and its silhouette (the pixels in its box that are neither grass nor sky) changes
+// from frame to frame as the walk clip swings its legs and arms.
 TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
-  env_ = "GE_SIGNAL_CLICK=700,560 ";
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_SIGNAL_CLICK=700,560 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
+         "' GE_SCREENSHOT_FRAMES=every:5 ";
+  const auto list = [&] {
+    std::vector<std::pair<int, fs::path>> numbered;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it)
+      numbered.emplace_back(std::atoi(it->path().stem().string().c_str() + 6), it->path());  // "frame_<n>"
+    std::sort(numbered.begin(), numbered.end());
+    return numbered;
+  };
+  // Frames drawn while walking: those after the first move, up to the newest finished one.
+  constexpr size_t kWalkFrames = 8;
   std::atomic<bool> inWorld{false}, done{false};
+  size_t framesAtMove = 0;
   // Clicks every half second once the world is shown; closes the client after two minutes.
   std::thread clicker([&] {
     for (int i = 0; i < 240 && !done; ++i) {
@@ -984,8 +1073,11 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
     if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
   });
   const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find("drawing backend unavailable") != std::string::npos) return true;
     if (out.find("ProcedureChanged 3") != std::string::npos) inWorld = true;
-    return out.find("MainPlayerMove") != std::string::npos;
+    if (out.find("MainPlayerMove") == std::string::npos) return false;
+    if (framesAtMove == 0) framesAtMove = list().size() + 1;
+    return list().size() > framesAtMove + kWalkFrames;
   });
   done = true;
   clicker.join();
@@ -995,6 +1087,57 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "MainPlayerMove"})) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  const auto numbered = list();
+  ASSERT_GE(numbered.size(), framesAtMove + kWalkFrames);
+  // GE_KEEP_WALK_FRAMES=<folder> keeps the walk frames to look at.
+  if (const char* keep = std::getenv("GE_KEEP_WALK_FRAMES"))
+    for (size_t i = framesAtMove; i + 1 < numbered.size(); ++i)
+      fs::copy_file(numbered[i].second, fs::path(keep) / numbered[i].second.filename(),
+                    fs::copy_options::overwrite_existing, ec_);
+  // The body's box: about 30 x 100 pixels around the look-at point, its bound well inside. Its
+  // silhouette: the pixels that are neither grass nor grey (the north's rain streaks, stone), so
+  // only pairs of frames whose box border is such ground (no path or rock under the feet) count.
+  const int left = 482, right = 542, top = 300, bottom = 450;
+  const auto ground = [](uint32_t p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return IsGrass(p) || (std::max({r, g, b}) - std::min({r, g, b}) < 30 && r + g + b > 3 * 110);
+  };
+  const auto silhouette = [&](const Picture& p) {
+    std::vector<bool> mask;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) mask.push_back(!ground(p.At(x, y)));
+    return mask;
+  };
+  const auto clearBorder = [&](const Picture& p) {
+    return ShareOf(p, left, top, right, top, ground) > 0.9 && ShareOf(p, left, bottom, right, bottom, ground) > 0.9 &&
+           ShareOf(p, left, top, left, bottom, ground) > 0.9 && ShareOf(p, right, top, right, bottom, ground) > 0.9;
+  };
+  size_t largestChange = 0, pairs = 0;
+  std::vector<bool> previous;
+  for (size_t i = framesAtMove; i + 1 < numbered.size(); ++i) {
+    SCOPED_TRACE(numbered[i].second.filename().string());
+    const Picture shot = ReadPng(numbered[i].second);
+    ASSERT_EQ(shot.width, 1024u);
+    ASSERT_EQ(shot.height, 768u);
+    const std::vector<bool> mask = silhouette(shot);
+    EXPECT_GT(std::count(mask.begin(), mask.end(), true), 400) << "the main player stays in the middle";
+    if (!clearBorder(shot)) {
+      previous.clear();
+      continue;
+    }
+    if (!previous.empty()) {
+      size_t changed = 0;
+      for (size_t k = 0; k < mask.size(); ++k) changed += mask[k] != previous[k] ? 1 : 0;
+      largestChange = std::max(largestChange, changed);
+      ++pairs;
+    }
+    previous = mask;
+  }
+  ASSERT_GT(pairs, 0u) << "no two following walk frames with the body on open ground";
+  EXPECT_GT(largestChange, 100u) << "the walk moves the limbs";
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     EXPECT_EQ(std::string(main->GetMapFolder()), "sample_world");
     AxMapLogic* logic = main->GetMapLogic();
     ASSERT_NE(logic, nullptr);
-    EXPECT_EQ(logic->GetGridWidth(), 64);
+    EXPECT_EQ(logic->GetGridWidth(), 128);
     ASSERT_NE(logic->GetAreaMusic(), nullptr);
     ASSERT_EQ(logic->GetAreaMusic()->Zones().size(), 1u);
     EXPECT_EQ(logic->GetAreaMusic()->Zones()[0]->name, "music/sample_world");
@@ -477,8 +477,8 @@ TEST(ClientFrameTest, EveryTickPresentsOneFrame) {
 }
 
 // The sample data's selection scene: the running client loads "ground_CJJ" and the six groups of
-// "CameraAnim.data" without a message box, and unloading lets them go. The sample scripts put every
-// primary look in the sample character's folder, whose model file the build wrote.
+// "CameraAnim.data" without a message box, and unloading lets them go. The sample scripts put each
+// career's primary look in its own character folder, whose model files the build wrote.
 TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
   SampleDataFolder folder;
   ASSERT_TRUE(folder.Ok());
@@ -563,10 +563,14 @@ TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
       for (int32_t gender = 0; gender < kPrimaryGenders; ++gender) {
         SCOPED_TRACE(testing::Message() << "career " << career << ", gender " << gender);
         const AxAppearanceDesc look = BuildPrimaryAppearance(career, gender);
-        EXPECT_EQ(look.model, "Hero\\Hero.KFM");
-        std::string file = actors + look.model;
-        std::replace(file.begin(), file.end(), '\\', '/');
-        EXPECT_TRUE(fs::is_regular_file(file)) << file;
+        const std::string bodyFolder = career == 0 ? "Hero" : "Hero" + std::to_string(career);
+        EXPECT_EQ(look.model, bodyFolder + "\\" + bodyFolder + ".KFM");
+        // The model and the selection's login poses beside it.
+        for (const std::string& name : {bodyFolder + ".KFM", bodyFolder + "_Login.KFM"}) {
+          std::string file = actors + bodyFolder + "/" + name;
+          std::replace(file.begin(), file.end(), '\\', '/');
+          EXPECT_TRUE(fs::is_regular_file(file)) << file;
+        }
         EXPECT_EQ(look.chest, "") << "module names have no answer";
       }
     }
