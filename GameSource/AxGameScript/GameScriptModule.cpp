@@ -19,6 +19,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptMoveBindings,
     DeclareGameScriptExchangeBindings,
     DeclareGameScriptTitleBindings,
+    DeclareGameScriptPanelBindings,
 };
 
 }  // namespace

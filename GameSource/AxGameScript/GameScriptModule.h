@@ -27,6 +27,8 @@ void DeclareGameScriptUIClasses(ScriptBindModuleDecl& module);
 void DeclareGameScriptMallBindings(ScriptBindModuleDecl& module);
 // The debug overlay's switches and the general states.
 void DeclareGameScriptSessionBindings(ScriptBindModuleDecl& module);
+// The interface message record and the script panel functions.
+void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);
