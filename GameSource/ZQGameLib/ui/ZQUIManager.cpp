@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
 
 #include "engine/app/GeApplication.h"
+#include "engine/graphics/GeGraphicsModule.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeUIModule.h"
 #include "engine/util/GeFormat.h"
@@ -328,6 +329,8 @@ void ZQUIManager::Update(float seconds) {
 
 void ZQUIManager::Render() {
   if (ZQUILayer* layer = CurrentLayer()) layer->PreRender();
+  // The interface is drawn in screen space, also over a scene drawn through its camera.
+  if (GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek()) graphics->ClearRendererCamera();
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->Render();
   if (ZQUILayer* layer = CurrentLayer()) layer->PostRender();
 }
