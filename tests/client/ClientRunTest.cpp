@@ -202,14 +202,7 @@ protected:
     if (::testing::Test::HasFatalFailure()) return RunResult{};
     const fs::path shots = root_ / "shots";
     env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
-    auto list = [&] {
-      std::vector<std::pair<int, fs::path>> numbered;
-      std::error_code ec;
-      for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it)
-        numbered.emplace_back(std::atoi(it->path().stem().string().c_str() + 6), it->path());  // "frame_<n>"
-      std::sort(numbered.begin(), numbered.end());
-      return numbered;
-    };
+    auto list = [&] { return NumberedFrames(shots); };
     size_t framesAtSwitch = 0;
     size_t checkedAt = 0;  // the frame count `enough` last saw
     const RunResult r = RunUntil([&](const std::string& out) {
@@ -234,6 +227,16 @@ protected:
     for (const auto& [n, path] : list()) frames.push_back(path);
     if (worldFirst) *worldFirst = std::min(framesAtSwitch, frames.size());
     return r;
+  }
+
+  // The frames in the folder by their numbers, oldest first.
+  static std::vector<std::pair<int, fs::path>> NumberedFrames(const fs::path& shots) {
+    std::vector<std::pair<int, fs::path>> numbered;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it)
+      numbered.emplace_back(std::atoi(it->path().stem().string().c_str() + 6), it->path());  // "frame_<n>"
+    std::sort(numbered.begin(), numbered.end());
+    return numbered;
   }
 
   std::string client_;
@@ -938,14 +941,7 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
       if (!near(p.At(x, y), colour)) return false;
     return true;
   };
-  const auto list = [&] {
-    std::vector<std::pair<int, fs::path>> numbered;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it)
-      numbered.emplace_back(std::atoi(it->path().stem().string().c_str() + 6), it->path());  // "frame_<n>"
-    std::sort(numbered.begin(), numbered.end());
-    return numbered;
-  };
+  const auto list = [&] { return NumberedFrames(shots); };
   std::atomic<bool> hudShown{false}, hidden{false}, done{false};
   // Clicks every half second once the HUD is drawn, until the scripts hid it.
   std::thread clicker([&] {

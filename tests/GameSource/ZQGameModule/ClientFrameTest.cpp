@@ -168,9 +168,11 @@ TEST(ClientFrameTest, TheInterfaceModuleRunsInsideTheGamesFrames) {
 // The sample client's layers: the login layer carries its console and its two panels, hands a
 // script form the messages the manager does not take, posts the exit request of the window's close
 // button; switching layers replaces every panel, and the scripts manager prints to the new console.
-TEST(ClientFrameTest, TheCurrentLayerCarriesThePanelsAndTakesTheMessages) {
+// (A suite of its own: the first client start in its process.)
+TEST(UILayersTest, TheCurrentLayerCarriesThePanelsAndTakesTheMessages) {
   RunSampleClient([](GeApplicationImpl& app) {
     GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    ASSERT_EQ(ZQUIManager::GetCurrentLayer(), 0);
     ZQUILayer* login = ZQUIManager::CurrentLayer();
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(GetCurrentUILayer(), login);

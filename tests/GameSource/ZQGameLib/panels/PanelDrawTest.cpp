@@ -21,8 +21,9 @@ namespace {
 namespace pt = platform::test;
 
 const uint32_t kFill[] = {0xFF30A050u};
-// The form's rectangle in the layout (the screen is 640 x 480 at the interface's scale 1).
-constexpr int kX = 100, kY = 80, kW = 200, kH = 120;
+// The form's rectangle in the layout, on the 1024 x 768 reference the interface scales to the
+// screen.
+constexpr float kLayoutX = 100, kLayoutY = 80, kLayoutW = 200, kLayoutH = 120;
 
 class PanelDrawTest : public widgetdraw::WidgetDrawFixture {
 protected:
@@ -47,8 +48,8 @@ protected:
   // many hold the clear colour.
   void Count(const ScreenShot& shot, uint32_t colour, int& coloured, int& clear) {
     coloured = clear = 0;
-    for (int y = kY + 3; y < kY + kH - 3; ++y)
-      for (int x = kX + 3; x < kX + kW - 3; ++x) {
+    for (int y = y0 + 3; y < y0 + h - 3; ++y)
+      for (int x = x0 + 3; x < x0 + w - 3; ++x) {
         const uint8_t* p = shot.At(x, y);
         if (widgetdraw::Near(p, colour)) ++coloured;
         if (p[0] <= 2 && p[1] <= 2 && p[2] <= 2) ++clear;
@@ -57,6 +58,7 @@ protected:
 
   std::unique_ptr<uitest::UIInputScope> ui;
   std::unique_ptr<ZQUILayer> layer;
+  int x0 = 0, y0 = 0, w = 0, h = 0;  // the form on the screen
 };
 
 TEST_F(PanelDrawTest, AnOpenedPanelShowsItsImageUntilForcedInvisibleOrClosed) {
@@ -93,37 +95,34 @@ TEST_F(PanelDrawTest, AnOpenedPanelShowsItsImageUntilForcedInvisibleOrClosed) {
   const uint32_t form = panel->GetMainForm();
   ASSERT_NE(form, 0u);
   ASSERT_TRUE(layer->AddPanel(panel));
-  const int inside = (kW - 6) * (kH - 6);
-  int coloured = 0, clear = 0;
-  ScreenShot shot;
-  ASSERT_TRUE(Frame(shot));
-  Count(shot, kFill[0], coloured, clear);
-  EXPECT_EQ(clear, inside) << "hidden at first";
-
+  const float scale = ui->module->GetScreenScale();
+  x0 = int(kLayoutX * scale), y0 = int(kLayoutY * scale), w = int(kLayoutW * scale), h = int(kLayoutH * scale);
+  ASSERT_GT(w, 20);
+  // Each step, then a frame: the form's inside all in the image's colour, or all clear.
+  const int inside = (w - 6) * (h - 6);
+  const auto expectFrame = [&](const char* what, bool shown) {
+    SCOPED_TRACE(what);
+    ScreenShot shot;
+    ASSERT_TRUE(Frame(shot));
+    int coloured = 0, clear = 0;
+    Count(shot, kFill[0], coloured, clear);
+    EXPECT_EQ(shown ? coloured : clear, inside);
+    // Just outside the form: the clear colour.
+    for (const auto& [x, y] : {std::pair{x0 - 2, y0 + 10}, std::pair{x0 + w + 1, y0 + 10},
+                               std::pair{x0 + 10, y0 - 2}, std::pair{x0 + 10, y0 + h + 1}}) {
+      const uint8_t* p = shot.At(x, y);
+      EXPECT_TRUE(p[0] <= 2 && p[1] <= 2 && p[2] <= 2) << x << "," << y;
+    }
+  };
+  expectFrame("hidden at first", false);
   panel->ShowForm(GUPSS_SHOW);
-  ASSERT_TRUE(Frame(shot));
-  Count(shot, kFill[0], coloured, clear);
-  EXPECT_EQ(coloured, inside) << "opened";
-  // Just outside the form: the clear colour.
-  for (const auto& [x, y] : {std::pair{kX - 2, kY + 10}, std::pair{kX + kW + 1, kY + 10}, std::pair{kX + 10, kY - 2},
-                             std::pair{kX + 10, kY + kH + 1}}) {
-    const uint8_t* p = shot.At(x, y);
-    EXPECT_TRUE(p[0] <= 2 && p[1] <= 2 && p[2] <= 2) << x << "," << y;
-  }
-
+  expectFrame("opened", true);
   AxSetWindowForceInvisible(form, true, 5);
-  ASSERT_TRUE(Frame(shot));
-  Count(shot, kFill[0], coloured, clear);
-  EXPECT_EQ(clear, inside) << "forced invisible";
+  expectFrame("forced invisible", false);
   AxSetWindowForceInvisible(form, false, 5);
-  ASSERT_TRUE(Frame(shot));
-  Count(shot, kFill[0], coloured, clear);
-  EXPECT_EQ(coloured, inside) << "the force taken back";
-
+  expectFrame("the force taken back", true);
   layer->CloseForm(form);
-  ASSERT_TRUE(Frame(shot));
-  Count(shot, kFill[0], coloured, clear);
-  EXPECT_EQ(clear, inside) << "closed";
+  expectFrame("closed", false);
   EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
 }
 

@@ -64,7 +64,10 @@ private:
 
 // The project of the silent event system: the two interface sounds the test layouts name.
 inline constexpr const char* kSoundProject =
+    "category background music\n"
+    "category sound effect\n"
     "category Ui\n"
+    "category master\n"
     "group morvath_sound/sound/ui\n"
     "event open length=100 mode=8\n"
     "event shut length=100 mode=8\n";
