@@ -986,16 +986,15 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   }
   EXPECT_TRUE(selectSeen) << "the selection's panel";
   EXPECT_TRUE(hudSeen) << "the world's panel";
-  // The newest finished frame, drawn after the HUD was hidden: the ground where it stood.
+  // The newest finished frame, drawn after the HUD was hidden: where it stood, the ground or (above
+  // the horizon while the world camera settles) the clear colour.
   const Picture last = ReadPng(frames[frames.size() - 2].second);
   ASSERT_EQ(last.width, 1024u);
+  uint32_t ground = 0xFF000000u;
+  for (int c = 0; c < 3; ++c) ground |= uint32_t(std::lround(terrainfx::kSampleGround[c] * 255.0f)) << (16 - 8 * c);
   for (const auto& [x, y] : hudProbes) {
     const uint32_t pixel = last.At(x, y);
-    EXPECT_FALSE(near(pixel, samplepanels::kHudFrame)) << "at " << x << "," << y;
-    for (int c = 0; c < 3; ++c) {
-      const int expected = int(std::lround(terrainfx::kSampleGround[c] * 255.0f));
-      EXPECT_NEAR(int(pixel >> (16 - 8 * c) & 0xFF), expected, 2) << "ground at " << x << "," << y;
-    }
+    EXPECT_TRUE(near(pixel, ground) || pixel == 0) << "at " << x << "," << y << ": " << std::hex << pixel;
   }
 }
 
