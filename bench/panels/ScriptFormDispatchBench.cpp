@@ -1,7 +1,8 @@
 // 10,000 interface messages through a layer to a script form's handler (the panel registry asked
 // first, the form's entry resolved, the handler called with a script-owned copy of the message)
 // against 10,000 bare Lua C API calls of the same handler with a plain userdata copy of the record
-// (aim: ratio <= 3).
+// (aim: ratio <= 3), and against the bare calls given the script-owned copy the layer pushes (what
+// the copies cost).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/scriptbind/ScriptBindByName.h"
 #include "lua.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/UITestSupport.h"
@@ -90,5 +92,26 @@ void BM_BareHandlerCalls(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 BENCHMARK(BM_BareHandlerCalls);
+
+void BM_BareHandlerCallsWithOwnedCopies(benchmark::State& state) {
+  FormBench b;
+  lua_State* L = b.L;
+  GeUIMSG msg;
+  msg.Msg = 401;
+  msg.SrcFormId = b.form;
+  int64_t handled = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kMessages; ++i) {
+      msg.MsgData = uint32_t(i);
+      lua_getglobal(L, "Handler");
+      if (!ScriptPushOwnedCopy(L, msg, "struct GeUIMSG *")) lua_pushnil(L);
+      if (lua_pcall(L, 1, 1, 0) == 0) handled += int64_t(lua_tonumber(L, -1));
+      lua_pop(L, 1);
+    }
+  }
+  if (handled != int64_t(state.iterations()) * kMessages) state.SkipWithError("a call failed");
+  state.SetItemsProcessed(state.iterations() * kMessages);
+}
+BENCHMARK(BM_BareHandlerCallsWithOwnedCopies);
 
 }  // namespace
