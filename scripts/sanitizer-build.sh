@@ -1,5 +1,6 @@
 # Sourced by test.sh and run.sh: the sanitizer build's folder, options and run-time settings, kept
 # in one place so both scripts configure build-asan/ the same way (no reconfigure between them).
+root=${root:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 ge_asan_dir="$root/build-asan"
 # Under CI the benchmarks compile here (they only need to build there), so CI builds one tree.
 ge_asan_bench=OFF

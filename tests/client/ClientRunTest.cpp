@@ -685,6 +685,86 @@ TEST_F(ClientRunTest, TheLoginShowcaseDrawsItsTexturedQuadThroughTheStandardMate
   EXPECT_EQ(shot.At(720 + 180 + 1, 24 + 8 + 1), 0u);
 }
 
+// The canvas plate at the login screen's bottom left ("Login.fcf": the form at (40, 600), 240 x 120,
+// drawn once into its own canvas and shown from there every frame): its backdrop swatch
+// ("Rows.Even", 0x284878) over its left half, the nine-grid "Common.Button" at half alpha (frame at
+// (40, 16), 160 x 64) over the backdrop and, beyond it, over the black screen, and its caption in
+// the style's colour 0x40E0A0. A frame 3 s later shows the same.
+TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndTheScreen) {
+  const fs::path shots = root_ / "shots";
+  const fs::path first = shots / "frame_5.png", later = shots / "frame_125.png";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=5,125 ";
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return fs::exists(later) || out.find("drawing backend unavailable") != std::string::npos;
+  });
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("no shader"), std::string::npos) << r.output;
+
+  // The frame's alpha as the vertex colour packs it (0.5 x 255, truncated), over a colour.
+  const double a = 127.0 / 255.0;
+  auto over = [&](uint32_t colour, uint32_t under) {
+    uint32_t out = 0;
+    for (int shift : {16, 8, 0}) {
+      const double c = double(colour >> shift & 0xFF), u = double(under >> shift & 0xFF);
+      out |= uint32_t(std::lround(c * a + u * (1.0 - a))) << shift;
+    }
+    return out;
+  };
+  auto near = [](uint32_t got, uint32_t want) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 2) return false;
+    return true;
+  };
+  const uint32_t backdrop = 0x284878, black = 0, red = 0xFF0000, magenta = 0xFF00FF, blue = 0x0000FF;
+  const uint32_t caption = 0x40E0A0;
+  const int formX = 40, formY = 600;
+  struct Probe {
+    const char* what;
+    int x, y;  // in the form
+    uint32_t colour;
+  };
+  const Probe probes[] = {
+      {"backdrop", 20, 60, backdrop},
+      {"frame corner over the backdrop", 48, 24, over(red, backdrop)},
+      {"frame centre over the backdrop", 80, 48, over(magenta, backdrop)},
+      {"frame centre over the screen", 160, 48, over(magenta, black)},
+      {"frame corner over the screen", 192, 24, over(blue, black)},
+      {"empty canvas", 220, 10, black},
+      {"outside the form", -10, 60, black},
+  };
+  for (const fs::path& frame : {first, later}) {
+    SCOPED_TRACE(frame.filename().string());
+    const Picture shot = ReadPng(frame);
+    ASSERT_EQ(shot.width, 1024u) << r.output;
+    ASSERT_EQ(shot.height, 768u);
+    for (const Probe& p : probes) {
+      const uint32_t got = shot.At(formX + p.x, formY + p.y);
+      EXPECT_TRUE(near(got, p.colour)) << p.what << ": " << std::hex << got << " not " << p.colour;
+    }
+    // The caption's fully covered pixels carry its colour, inside its rectangle (the form's
+    // (0, 88), 240 x 24) and nowhere else on the plate; over the empty right half its partly
+    // covered pixels are that colour in proportion.
+    int inside = 0, outside = 0, tinted = 0;
+    for (int y = formY; y < formY + 120; ++y)
+      for (int x = formX; x < formX + 240; ++x) {
+        const uint32_t got = shot.At(x, y);
+        const bool in = y >= formY + 88 && y < formY + 112;
+        if (near(got, caption)) (in ? inside : outside) += 1;
+        const double t = double(got >> 8 & 0xFF) / double(caption >> 8 & 0xFF);
+        const uint32_t scaled = uint32_t(std::lround(t * double(caption >> 16))) << 16 |
+                                uint32_t(std::lround(t * double(caption >> 8 & 0xFF))) << 8 |
+                                uint32_t(std::lround(t * double(caption & 0xFF)));
+        if (in && x >= formX + 120 && t > 0.25 && t <= 1.01 && near(got, scaled)) ++tinted;
+      }
+    EXPECT_GE(inside, 4);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GE(tinted, 30);
+  }
+}
+
 // The road of scripts/run.sh: the sample game server on the launch file's address, the client
 // logging in to it and reaching the role selection, whose frames show the account's role standing
 // on its career's character in the middle of the screen (group 1's camera looks at the home point)
