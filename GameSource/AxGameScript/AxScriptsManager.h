@@ -9,19 +9,11 @@
 #include <map>
 #include <string>
 
+#include "GameSource/ZQGameLib/panels/AxScriptConsolePanel.h"
 #include "engine/fs/VrkCriticalSection.h"
 
 struct ScriptBindType;
 
-// The script console panel of the current interface layer, as the manager drives it.
-class AxConsolePanelAccess {
-public:
-  virtual ~AxConsolePanelAccess() = default;
-  virtual void PrintLines(const char* text) = 0;
-  virtual void Clear() = 0;
-  virtual void Show() = 0;
-  virtual void Hide() = 0;
-};
 // Answers the current layer's console panel, null while there is no layer or no panel. The
 // interface installs it once its layers exist; until then lines are buffered.
 using AxConsolePanelLookup = AxConsolePanelAccess* (*)();

@@ -32,6 +32,8 @@ void DeclareGameScriptMallBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptSessionBindings(ScriptBindModuleDecl& module);
 // The core window functions that find a window and read its text.
 void DeclareGameScriptWindowBindings(ScriptBindModuleDecl& module);
+// The interface message record and the script panel functions.
+void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -33,6 +33,7 @@
 
 #include "engine/scene/SceneCameraConfig.h"
 #include "tests/support/ScriptedGameServer.h"
+#include "tools/image/SamplePanelImages.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/map/SampleWorldMap.h"
 #include "zqproto.h"
@@ -256,14 +257,7 @@ protected:
     if (::testing::Test::HasFatalFailure()) return RunResult{};
     const fs::path shots = root_ / "shots";
     env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
-    auto list = [&] {
-      std::vector<std::pair<int, fs::path>> numbered;
-      std::error_code ec;
-      for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it)
-        numbered.emplace_back(std::atoi(it->path().stem().string().c_str() + 6), it->path());  // "frame_<n>"
-      std::sort(numbered.begin(), numbered.end());
-      return numbered;
-    };
+    auto list = [&] { return NumberedFrames(shots); };
     size_t framesAtSwitch = 0;
     size_t checkedAt = 0;  // the frame count `enough` last saw
     const RunResult r = RunUntil([&](const std::string& out) {
@@ -288,6 +282,16 @@ protected:
     for (const auto& [n, path] : list()) frames.push_back(path);
     if (worldFirst) *worldFirst = std::min(framesAtSwitch, frames.size());
     return r;
+  }
+
+  // The frames in the folder by their numbers, oldest first.
+  static std::vector<std::pair<int, fs::path>> NumberedFrames(const fs::path& shots) {
+    std::vector<std::pair<int, fs::path>> numbered;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it)
+      numbered.emplace_back(std::atoi(it->path().stem().string().c_str() + 6), it->path());  // "frame_<n>"
+    std::sort(numbered.begin(), numbered.end());
+    return numbered;
   }
 
   std::string client_;
@@ -1138,6 +1142,89 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   }
   ASSERT_GT(pairs, 0u) << "no two following walk frames with the body on open ground";
   EXPECT_GT(largestChange, 100u) << "the walk moves the limbs";
+}
+
+// The sample script panels on the road: "SampleSelect" at the bottom left of the role selection and
+// "SampleHud" at the top left of the world show their frames' colours where their layouts put
+// them (probed beside their titles and buttons); a click on the HUD's button (injected on SIGUSR1)
+// reaches its panel as 401, the scripts hide it ("OnPanelSwitch" false) and its colour goes.
+TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
+         "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=116,98 ";
+  using Points = std::vector<std::pair<int, int>>;
+  // SampleSelectForm at (16, 552), 240 x 128; SampleHudForm at (16, 16), 200 x 112.
+  const Points selectProbes = {{24, 560}, {40, 620}, {220, 640}, {248, 672}};
+  const Points hudProbes = {{24, 24}, {208, 24}, {40, 70}, {200, 120}};
+  const auto near = [](uint32_t rgb, uint32_t argb) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(int(rgb >> shift & 0xFF) - int(argb >> shift & 0xFF)) > 2) return false;
+    return true;
+  };
+  const auto shows = [&](const fs::path& frame, const Points& probes, uint32_t colour) {
+    const Picture p = ReadPng(frame);
+    if (p.width != 1024 || p.height != 768) return false;
+    for (const auto& [x, y] : probes)
+      if (!near(p.At(x, y), colour)) return false;
+    return true;
+  };
+  const auto list = [&] { return NumberedFrames(shots); };
+  std::atomic<bool> hudShown{false}, hidden{false}, done{false};
+  // Clicks every half second once the HUD is drawn, until the scripts hid it.
+  std::thread clicker([&] {
+    for (int i = 0; i < 240 && !done; ++i) {
+      usleep(500000);
+      if (hudShown && !hidden && runPid_ > 0) kill(runPid_, SIGUSR1);
+    }
+    if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
+  });
+  size_t framesAtHide = 0;
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find("drawing backend unavailable") != std::string::npos) return true;
+    const auto frames = list();
+    if (!hudShown && out.find("OnPanelInit SampleHud") != std::string::npos && frames.size() >= 2 &&
+        shows(frames[frames.size() - 2].second, hudProbes, samplepanels::kHudFrame))
+      hudShown = true;
+    if (out.find("OnPanelSwitch SampleHud") == std::string::npos) return false;
+    hidden = true;
+    if (framesAtHide == 0) framesAtHide = frames.size();
+    return frames.size() >= framesAtHide + 3;
+  });
+  done = true;
+  clicker.join();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 1", "OnPanelInit SampleSelect", "OnPanelRelease SampleSelect",
+                                 "ProcedureChanged 3", "OnPanelInit SampleHud", "OnPanelMessage SampleHud 401",
+                                 "PanelLocatorCloseForm", "OnPanelSwitch SampleHud", " false"}))
+      << r.output;
+  const auto frames = list();
+  ASSERT_GE(frames.size(), 3u);
+  bool selectSeen = false, hudSeen = false;
+  for (const auto& [n, frame] : frames) {
+    selectSeen = selectSeen || shows(frame, selectProbes, samplepanels::kSelectFrame);
+    hudSeen = hudSeen || shows(frame, hudProbes, samplepanels::kHudFrame);
+  }
+  EXPECT_TRUE(selectSeen) << "the selection's panel";
+  EXPECT_TRUE(hudSeen) << "the world's panel";
+  // The newest finished frame, drawn after the HUD was hidden: where it stood, the ground or (above
+  // the horizon while the world camera settles) the clear colour.
+  const Picture last = ReadPng(frames[frames.size() - 2].second);
+  ASSERT_EQ(last.width, 1024u);
+  uint32_t ground = 0xFF000000u;
+  for (int c = 0; c < 3; ++c) ground |= uint32_t(std::lround(terrainfx::kSampleGround[c] * 255.0f)) << (16 - 8 * c);
+  for (const auto& [x, y] : hudProbes) {
+    const uint32_t pixel = last.At(x, y);
+    EXPECT_TRUE(near(pixel, ground) || pixel == 0) << "at " << x << "," << y << ": " << std::hex << pixel;
+  }
 }
 
 }  // namespace

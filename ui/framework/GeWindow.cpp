@@ -943,15 +943,16 @@ GeWindow* GeWindow::CloneInto(GeWindow* parent, const char* name) {
 
 // ---- proxy
 
-void GeWindow::SetProxy(AxWindowProxy* proxy) {
+void GeWindow::SetProxy(GeWindowProxy* proxy) {
+  if (proxy == m_pkProxy) return;
   if (m_pkProxy) {
-    AxWindowProxy* old = m_pkProxy;
+    GeWindowProxy* old = m_pkProxy;
     m_pkProxy = nullptr;
-    old->OnDetached();
+    old->Detach();
     delete old;
   }
   m_pkProxy = proxy;
-  if (proxy) proxy->OnAttached(this);
+  if (proxy) proxy->Attach(this);
 }
 
 // ---- input handlers

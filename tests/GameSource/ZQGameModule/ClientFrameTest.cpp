@@ -39,6 +39,7 @@
 #include "scenegraph/core/render/NiShaderFactory.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectShader.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
+#include "GameSource/ZQGameLib/panels/AxScriptConsolePanel.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeUIModule.h"
 #include "engine/modules/GeLuaCall.h"
@@ -181,6 +182,59 @@ TEST(ClientFrameTest, ASecondStartInOneProcessBootsItsScriptsAgain) {
     });
   }
   EXPECT_NE(serials[0], serials[1]);
+}
+
+// The sample client's layers: the login layer carries its console and its two panels, hands a
+// script form the messages the manager does not take, posts the exit request of the window's close
+// button; switching layers replaces every panel, and the scripts manager prints to the new console.
+// (A suite of its own: the first client start in its process.)
+TEST(UILayersTest, TheCurrentLayerCarriesThePanelsAndTakesTheMessages) {
+  RunSampleClient([](GeApplicationImpl& app) {
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    ASSERT_EQ(ZQUIManager::GetCurrentLayer(), 0);
+    ZQUILayer* login = ZQUIManager::CurrentLayer();
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(GetCurrentUILayer(), login);
+    ASSERT_NE(login->GetConsolePanel(), nullptr);
+    EXPECT_EQ(login->GetPanelCount(), 3u);
+    GeWindow* form = ui->FindWindow("LoginForm", "Login");
+    ASSERT_NE(form, nullptr);
+    GeUIPanel* panel = login->FindPanelByForm(form->GetHandle());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetLayoutFile(), "Login.fcf");
+    // A script form's handler hears a message after the manager's own codes.
+    LuaRecorder recorder(GeScriptModuleLuaImpl::Peek()->GetLuaState());
+    ASSERT_TRUE(recorder.Install());
+    ASSERT_TRUE(recorder.Define("HudHandler", "1"));
+    const uint32_t hud = AxLuaLoadForm("SampleHud.fcf");
+    ASSERT_NE(hud, 0u);
+    AxSetFormMsgCallback(hud, "HudHandler");
+    ui->PostUIMessage(4321, 0, 0, 0, 0, 0, hud);
+    app.RunFrame();
+    app.RunFrame();
+    ASSERT_EQ(recorder.Count("HudHandler"), 1u);
+    EXPECT_EQ(ZQUIManager::OnUIMessage(GeUIMSG{4321, 0, 0, 0, 0, 0, hud}), 1);
+    // The close button's request becomes the layer's exit message.
+    GeUIModuleImpl::GeUIMsgPump::Array& posted = ui->GetMessagePump().WriteArray();
+    const int32_t before = posted.count;
+    RequestExitFromCurrentLayer();
+    ASSERT_EQ(posted.count, before + 1);
+    EXPECT_EQ(posted.records[before].Msg, ZQUILayer::kExitRequestMessage);
+    // Another layer: the login panels and their windows go, the new console takes the lines.
+    ZQUIManager::SwitchLayer(1);
+    EXPECT_EQ(ui->FindWindow("LoginForm", "Login"), nullptr);
+    ZQUILayer* selection = ZQUIManager::CurrentLayer();
+    ASSERT_NE(selection, login);
+    EXPECT_EQ(GetCurrentUILayer(), selection);
+    EXPECT_EQ(login->GetPanelCount(), 0u);
+    EXPECT_EQ(login->GetConsolePanel(), nullptr);
+    ASSERT_NE(selection->GetConsolePanel(), nullptr);
+    AxScriptsManager::Instance().SetConsoleEnable(true);
+    AxScriptsManager::Instance().PrintToConsole("to the selection's console");
+    EXPECT_EQ(selection->GetConsolePanel()->GetLines().back(), "to the selection's console");
+    AxScriptsManager::Instance().SetConsoleEnable(false);
+    EXPECT_TRUE(selection->GetConsolePanel()->GetLines().empty());
+  });
 }
 
 // The enter-scene answer for the sample world (as the sample server sends it) enters the world,

@@ -312,12 +312,16 @@ TEST_F(WindowBehaviourTest, TextWidthsComeFromTheWindowFontOrNone) {
   EXPECT_EQ(w->GetTextWidth("", false), 0.0f);
 }
 
-class CountingProxy : public AxWindowProxy {
+class CountingProxy : public GeWindowProxy {
 public:
   explicit CountingProxy(std::vector<std::string>* log) : m_log(log) {}
   ~CountingProxy() override { m_log->push_back("deleted"); }
-  void OnAttached(GeWindow* w) override { m_log->push_back("attached:" + w->GetName()); }
-  void OnDetached() override { m_log->push_back("detached"); }
+  void SetVisible(bool) override {}
+  bool GetVisible() override { return true; }
+  void SetEnable(bool) override {}
+  bool GetEnable() override { return true; }
+  void Attach(GeWindow* w) override { m_log->push_back("attached:" + w->GetName()); }
+  void Detach() override { m_log->push_back("detached"); }
 
 private:
   std::vector<std::string>* m_log;
