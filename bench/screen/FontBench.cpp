@@ -1,6 +1,8 @@
 // Screen fonts over WenQuanYi Micro Hei: outlined Chinese text turned into glyph quads, as a ratio
-// to adding as many bare quads (aim <= 2), and the first use of 3,500 ideographs at 14 px, as a
-// ratio to FreeType loading and rendering them alone (aim <= 1.5).
+// to adding as many bare quads (aim <= 2); the first use of 3,500 ideographs at 14 px, as a
+// ratio to FreeType loading and rendering them alone (aim <= 1.5); and the first use of the 3,500
+// most common ideographs at 14 px through a GDI face, as a ratio to the FreeType face of that
+// file and size (aim <= 2).
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
@@ -8,6 +10,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,8 @@
 #include "engine/config/PathManager.h"
 #include "engine/graphics/NiEngineLibraries.h"
 #include "engine/screen/GeFontFreeType.h"
+#include "engine/screen/GeFontPixelFace.h"
+#include "engine/screen/GeFreeTypeFace.h"
 #include "engine/screen/GeScreenQuads.h"
 #include "engine/util/GeCodePage.h"
 #include "platform/d3d9/test/D3D9Test.h"
@@ -163,5 +168,70 @@ void BM_FirstUseOf3500Ideographs(benchmark::State& state) {
   FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FirstUseOf3500Ideographs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first 3,500 characters of GB2312's first level (the common ones, rows 0xB0-0xD7).
+std::u16string CommonIdeographs() {
+  std::string gbk;
+  for (int row = 0xB0; row <= 0xD7; ++row)
+    for (int column = 0xA1; column <= 0xFE; ++column) gbk += {char(row), char(column)};
+  std::u16string wide = ToWide(gbk, GE_CP_GBK);
+  wide.erase(std::remove(wide.begin(), wide.end(), u'?'), wide.end());
+  wide.resize(std::min<size_t>(wide.size(), 3500));
+  return wide;
+}
+
+// Metrics and image of every character once, as the glyph texture takes them.
+void FirstUse(IFontFace& face, const std::u16string& codes, std::vector<uint8_t>& image) {
+  for (char16_t code : codes) {
+    GeGlyphMetrics m;
+    if (!face.GetGlyphMetrics(code, m)) continue;
+    image.resize(size_t(m.width) * m.height);
+    face.GetGlyphBitmap(code, GeGlyphBitmapRequest{m.width, m.height, 1, image.data()});
+  }
+  benchmark::DoNotOptimize(image.data());
+}
+
+void BM_GdiFaceFirstUseOf3500Ideographs(benchmark::State& state) {
+  FontBenchScope scope;
+  if (!scope.ok) return state.SkipWithError("no renderer");
+  const std::string path = std::string(kWqyFolder) + kWqyFile;
+  if (AddFontResourceA(path.c_str()) == 0) return state.SkipWithError("wqy-microhei is not installed");
+  {
+    // The face GDI gives that name must be the file's, not the substitute.
+    HFONT probe = CreateFontA(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, "WenQuanYi Micro Hei");
+    platform::test::GdiFontInfo info;
+    const bool found = platform::test::GdiFontFace(probe, info) && info.path == path;
+    DeleteObject(probe);
+    if (!found) return state.SkipWithError("GDI does not find WenQuanYi Micro Hei");
+  }
+  const std::u16string codes = CommonIdeographs();
+  if (codes.size() != 3500) return state.SkipWithError("no 3,500 common ideographs");
+  std::vector<uint8_t> image;
+  double gdi = 0, freetype = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* pixel = new GeFontPixelFace("WenQuanYi Micro Hei", "", 14, 0.0f);
+    GeFreeTypeVectorFace* vector = GeFreeTypeFaceCache::Instance()->GetFace(path, 14);
+    state.ResumeTiming();
+    if (!vector) {
+      delete pixel;
+      return state.SkipWithError("FreeType cannot open the font");
+    }
+    double start = Seconds();
+    FirstUse(*pixel, codes, image);
+    gdi += Seconds() - start;
+    start = Seconds();
+    FirstUse(*vector, codes, image);
+    freetype += Seconds() - start;
+    state.PauseTiming();
+    delete pixel;
+    GeFreeTypeFaceCache::Instance()->ReleaseFace(vector);
+    state.ResumeTiming();
+  }
+  state.counters["ratio_to_freetype_face"] = gdi / freetype;  // aim <= 2
+  RemoveFontResourceA(path.c_str());
+}
+BENCHMARK(BM_GdiFaceFirstUseOf3500Ideographs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace fontbench

@@ -116,11 +116,12 @@ protected:
   bool m_bLoaded = false;
   bool m_bUsed = false;
 
-private:
   int32_t EffectiveSpacing(int32_t spacing) const { return spacing > OWN_SPACING ? spacing : m_iSpacing; }
   void EnsureLoaded() {
     if (!m_bLoaded) Reload();
   }
+
+private:
   // GetGlyph for every unit, then the advance of the unit's glyph (0 without one).
   void MakeResident(const std::vector<GeGbkUnit>& units);
   void MakeResident(const char16_t* text, size_t length);
