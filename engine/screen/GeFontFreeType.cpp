@@ -65,11 +65,5 @@ void GeFontFreeTypeImpl::ResetGlyphs() {
 
 GeFont* GeCreateFreeTypeFont(GeScreenModuleImpl* module, const char* fileName, const char* name, int32_t size,
                              float offset, int32_t spacing) {
-  auto* font = new GeFontFreeTypeImpl(module, fileName, name, size, offset);
-  if (!font->Load()) {
-    delete font;
-    return nullptr;
-  }
-  font->SetSpacing(spacing);
-  return font;
+  return GeLoadedFont(new GeFontFreeTypeImpl(module, fileName, name, size, offset), spacing);
 }

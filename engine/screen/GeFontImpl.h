@@ -37,6 +37,10 @@ const std::vector<GeTextEffectPass>* GeTextEffectPasses(int32_t kind);
 // 8 bits each; a non-finite product packs as 0.
 uint32_t GePackGlyphColour(const GeColor& colour, float alphaFactor);
 
+// A made font after its first load, given its spacing; null (the font deleted) when it cannot load.
+class GeFontImpl;
+GeFont* GeLoadedFont(GeFontImpl* font, int32_t spacing);
+
 // One character of GBK text: its UTF-16 code unit and how many bytes it took.
 struct GeGbkUnit {
   char16_t code = 0;

@@ -29,22 +29,22 @@ void GeParseFontStyle(const char* style, int32_t& weight, uint8_t& italic, uint8
   italic = underline = strikeOut = 0;
   if (!style) return;
   const std::string_view text = GbkCut(std::string_view(style), kStyleBytes);
-  for (std::string_view piece : GbkSplit(text, ',')) {
-    if (piece.empty()) continue;
+  for (std::string_view word : GbkSplit(text, ',')) {
+    if (word.empty()) continue;
     bool isWeight = false;
     for (const StyleWeight& w : kWeights) {
-      if (piece == w.word) {
+      if (word == w.word) {
         weight = w.weight;
         isWeight = true;
         break;
       }
     }
     if (isWeight) continue;
-    if (GbkEqualNoCase(piece, "Italic"))
+    if (GbkEqualNoCase(word, "Italic"))
       italic = 1;
-    else if (GbkEqualNoCase(piece, "Underline"))
+    else if (GbkEqualNoCase(word, "Underline"))
       underline = 1;
-    else if (GbkEqualNoCase(piece, "StrikeOut"))
+    else if (GbkEqualNoCase(word, "StrikeOut"))
       strikeOut = 1;
   }
 }

@@ -132,11 +132,5 @@ float GeFontPixelTypeImpl::GetTextWidthW(const char16_t* text, int32_t spacing) 
 
 GeFont* GeCreatePixelTypeFont(GeScreenModuleImpl* module, const char* fileName, const char* name,
                               const char* faceName, int32_t size, const char* style, float offset, int32_t spacing) {
-  auto* font = new GeFontPixelTypeImpl(module, fileName, name, faceName, size, style, offset);
-  if (!font->Load()) {
-    delete font;
-    return nullptr;
-  }
-  font->SetSpacing(spacing);
-  return font;
+  return GeLoadedFont(new GeFontPixelTypeImpl(module, fileName, name, faceName, size, style, offset), spacing);
 }

@@ -24,7 +24,7 @@ TEST(PixelFontStyle, WordsGiveTheWeightAndFlags) {
       {"flags in any case", "italic,UNDERLINE,strikeout", 400, 1, 1, 1},
       {"empty", "", 400, 0, 0, 0},
       {"untrimmed", " Bold", 400, 0, 0, 0},
-      {"empty pieces skipped", ",,Semibold,,", 600, 0, 0, 0},
+      {"empty words skipped", ",,Semibold,,", 600, 0, 0, 0},
       {"unknown words ignored", "Thin,Oblique,Extrabold", 800, 0, 0, 0},
       {"beyond 255 bytes", commas + "Bold", 400, 0, 0, 0},
       {"at the end of 255 bytes", std::string(251, ',') + "Bold", 700, 0, 0, 0},
@@ -402,19 +402,10 @@ TEST_F(PixelFontDrawTest, BoxesShowInTheTextColourWhereTheirCellsLie) {
     SCOPED_TRACE(italic ? "italic" : "upright");
     GeFontPixelTypeImpl font(Screen(), "pixel.ttf", "Pixel", "Box Face", 16, italic ? "Italic" : "", 0.0f);
     ASSERT_TRUE(font.Load());
-    if (!inFrame) {
-      ASSERT_TRUE(Module()->BeginMainFrame(true));
-    }
-    Module()->PresentFrame();
-    ASSERT_TRUE(Module()->BeginMainFrame(true));
-    Renderer()->SetScreenSpaceCameraData(nullptr);
+    ASSERT_NO_FATAL_FAILURE(BeginDrawnFrame());
     font.DrawText("A中", {40, 40, 200, 40}, {0, 0, 640, 480}, &red, 0, 0, 0, &red, &z, 0, 0, 1, nullptr);
-    Screen()->FlushScreenQuads();
-    Module()->PresentFrame();
-    inFrame = false;
     std::vector<uint8_t> frame;
-    ASSERT_TRUE(ReadFrame(frame));
-    EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
+    ASSERT_NO_FATAL_FAILURE(EndDrawnFrame(frame));
     const int ideographLeft = 40 + (italic ? 11 : 8);
     int wrong = 0;
     for (int y = 30; y < 66; ++y)
@@ -423,9 +414,7 @@ TEST_F(PixelFontDrawTest, BoxesShowInTheTextColourWhereTheirCellsLie) {
         const bool inRow = row >= 0 && row < 16;
         const bool latin = inRow && x >= 40 + shift && x < 48 + shift;
         const bool ideograph = inRow && x >= ideographLeft + shift && x < ideographLeft + 16 + shift;
-        const uint8_t* p = frame.data() + (size_t(y) * 640 + size_t(x)) * 4;  // blue, green, red
-        const uint32_t want = latin || ideograph ? 0xFF0000u : 0x0000FFu;
-        wrong += (uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]) != want;
+        wrong += FramePixel(frame, x, y) != (latin || ideograph ? 0xFF0000u : 0x0000FFu);
       }
     EXPECT_EQ(wrong, 0);
   }

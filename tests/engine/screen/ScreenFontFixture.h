@@ -142,6 +142,27 @@ protected:
     pt::D3D9DrawNewDevices(0);
     FontTest::TearDown();
   }
+  // A fresh main frame in screen space (the one Start opened is presented first).
+  void BeginDrawnFrame() {
+    if (!inFrame) ASSERT_TRUE(Module()->BeginMainFrame(true));
+    Module()->PresentFrame();
+    ASSERT_TRUE(Module()->BeginMainFrame(true));
+    inFrame = true;
+    Renderer()->SetScreenSpaceCameraData(nullptr);
+  }
+  // The queued 2D drawing drawn and the frame presented and read back, with no backend complaint.
+  void EndDrawnFrame(std::vector<uint8_t>& bgra) {
+    Screen()->FlushScreenQuads();
+    Module()->PresentFrame();
+    inFrame = false;
+    ASSERT_TRUE(ReadFrame(bgra));
+    EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
+  }
+  // The colour of a pixel of a read frame as 0xRRGGBB.
+  static uint32_t FramePixel(const std::vector<uint8_t>& bgra, int x, int y) {
+    const uint8_t* p = bgra.data() + (size_t(y) * 640 + size_t(x)) * 4;
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+  }
   // The presented frame as BGRA rows of 640.
   bool ReadFrame(std::vector<uint8_t>& bgra) {
     TempDir dir;
