@@ -213,6 +213,10 @@ GePoint3 PointAtAngle(float d, float angleDegrees) {
 GeColor GeColorHelper::StringToColor(const char* text) {
   unsigned v = 0;
   if (!text || std::sscanf(text, " %8X", &v) != 1) v = 0;
+  return FromArgb(v);
+}
+
+GeColor GeColorHelper::FromArgb(uint32_t v) {
   GeColor c;
   c.a = static_cast<float>(v >> 24) / 255.0f;
   c.r = static_cast<float>((v >> 16) & 255u) / 255.0f;

@@ -40,6 +40,7 @@
 #include "GameSource/ZQGameLib/units/UnitMoveController.h"
 #include "base/GeGbk.h"
 #include "engine/entity/GeEntityModule.h"
+#include "engine/graphics/GeGraphicsModule.h"
 #include "engine/scene/GeScene.h"
 #include "engine/util/GeLog.h"
 #include "ui/framework/GeUICursor.h"
@@ -661,6 +662,9 @@ void MainProcedure::RenderScene() {
   GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
   if (m_mapLogic && scene) {
     scene->Render();
+    // The scene leaves its camera applied; the 2D layer (name plates, interface) draws in screen
+    // space, as the frame began.
+    if (GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek()) graphics->ClearRendererCamera();
     scene->DrawStatistics();
   }
   ZQUIManager::Render();

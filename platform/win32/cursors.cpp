@@ -17,6 +17,7 @@ namespace {
 struct Bitmap {
   int width = 0, height = 0, bitCount = 0;
   bool bottomUp = false;
+  bool section = false;  // made by CreateDIBSection
   DWORD masks[4] = {0, 0, 0, 0};
   std::vector<uint8_t> pixels;
 };
@@ -78,7 +79,7 @@ HCURSOR LoadCursorFromFileA(LPCSTR fileName) {
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE, DWORD) {
   if (bits) *bits = nullptr;
-  if (!info) return nullptr;
+  if (!info || platform::detail::ShouldFail(platform::test::Fail::CreateDIBSection)) return nullptr;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   const LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biWidth > kMaxSide || height <= 0 ||
@@ -89,6 +90,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE,
   bmp->height = height;
   bmp->bitCount = h.biBitCount;
   bmp->bottomUp = h.biHeight > 0;
+  bmp->section = true;
   if (h.biSize >= sizeof(BITMAPV5HEADER)) {
     const auto* v5 = reinterpret_cast<const BITMAPV5HEADER*>(info);
     bmp->masks[0] = v5->bV5RedMask;
@@ -152,6 +154,31 @@ bool platform::detail::DeleteIconBitmap(HGDIOBJ object) {
   CursorState& s = State();
   std::lock_guard<std::mutex> lock(s.lock);
   return s.bitmaps.erase(reinterpret_cast<uintptr_t>(object)) != 0;
+}
+
+bool platform::detail::FindDibSection(HGDIOBJ object, GdiSurface* surface) {
+  CursorState& s = State();
+  std::lock_guard<std::mutex> lock(s.lock);
+  auto it = s.bitmaps.find(reinterpret_cast<uintptr_t>(object));
+  if (it == s.bitmaps.end() || !it->second->section) return false;
+  if (surface) {
+    Bitmap& b = *it->second;
+    surface->bits = b.pixels.data();
+    surface->width = b.width;
+    surface->height = b.height;
+    surface->bytesPerPixel = b.bitCount / 8;
+    surface->stride = (size_t(b.width) * size_t(b.bitCount) / 8 + 3) & ~size_t(3);
+    surface->bottomUp = b.bottomUp;
+  }
+  return true;
+}
+
+int platform::detail::LiveDibSections() {
+  CursorState& s = State();
+  std::lock_guard<std::mutex> lock(s.lock);
+  int n = 0;
+  for (const auto& [handle, bitmap] : s.bitmaps) n += bitmap->section ? 1 : 0;
+  return n;
 }
 
 HICON CreateIconIndirect(ICONINFO* info) {

@@ -100,6 +100,30 @@ bool IconImage(HICON icon, platform::test::IconRecord& out);
 // Deletes a bitmap CreateDIBSection or CreateBitmap made; false for other objects.
 bool DeleteIconBitmap(HGDIOBJ object);
 
+// The pixels of a bitmap GDI draws into: rows of stride bytes, 3 or 4 bytes per pixel (blue,
+// green, red[, unused]), the first row the bottom one when bottomUp.
+struct GdiSurface {
+  uint8_t* bits = nullptr;
+  int width = 0;
+  int height = 0;
+  int bytesPerPixel = 0;
+  size_t stride = 0;
+  bool bottomUp = false;
+};
+// Whether the object is a section CreateDIBSection made; its pixels into surface (may be null).
+bool FindDibSection(HGDIOBJ object, GdiSurface* surface);
+int LiveDibSections();
+
+// Fonts of CreateFontA (gditext.cpp). A null font is the DC's default one.
+bool IsGdiFont(HGDIOBJ object);
+bool DeleteGdiFont(HGDIOBJ object);
+int LiveGdiFonts();
+bool MeasureGdiText(HGDIOBJ font, const char16_t* text, size_t count, SIZE& size);
+// The line's height, 0 when the font cannot draw.
+int DrawGdiText(HGDIOBJ font, const char16_t* text, size_t count, const RECT& rect, DWORD textColour,
+                DWORD backColour, const GdiSurface& surface);
+void ResetGdiDrawTextCalls();
+
 
 // Copies text into buffer[size] (size > 0), cut to fit (GBK-safe for narrow text), terminated;
 // returns the units copied.

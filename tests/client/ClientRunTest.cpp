@@ -835,6 +835,48 @@ TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndT
   }
 }
 
+// The showcase's caption in the pixel font "Pixel" (bold DejaVu Sans drawn through GDI, 14 pixels
+// a cell) in the style "PixelCaption" (FFFF40A0, from the top left): "PixelCaption" at (16, 364)
+// of the form at (720, 24). Fully covered pixels show the colour itself; every pixel of its hue
+// (the colour scaled by the coverage over the black clear colour) lies in the text's cell row.
+TEST_F(ClientRunTest, TheLoginShowcaseCaptionDrawsInThePixelFont) {
+  const fs::path shots = root_ / "shots";
+  const fs::path frame = shots / "frame_15.png";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=15 ";
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return fs::exists(frame) || out.find("drawing backend unavailable") != std::string::npos;
+  });
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const Picture shot = ReadPng(frame);
+  ASSERT_EQ(shot.width, 1024u) << r.output;
+  ASSERT_EQ(shot.height, 768u);
+  constexpr uint32_t kCaption = 0xFF40A0;
+  const auto ofTheCaption = [](uint32_t rgb) {
+    const int red = int(rgb >> 16 & 0xFF), green = int(rgb >> 8 & 0xFF), blue = int(rgb & 0xFF);
+    return red >= 24 && std::abs(green * 255 - red * 0x40) <= 3 * 255 && std::abs(blue * 255 - red * 0xA0) <= 3 * 255;
+  };
+  const int left = 720 + 16, top = 24 + 364, width = 248, cell = 14;
+  int full = 0, inside = 0, beside = 0;
+  std::string firstBeside;
+  for (int y = top - 30; y < top + cell + 30; ++y)
+    for (int x = left - 20; x < left + width + 20; ++x) {
+      const uint32_t rgb = shot.At(x, y);
+      const bool inText = x >= left && x < left + width && y >= top && y < top + cell;
+      if (inText) {
+        full += rgb == kCaption;
+        inside += ofTheCaption(rgb);
+      } else if (ofTheCaption(rgb) && beside++ == 0) {
+        firstBeside = std::to_string(x) + "," + std::to_string(y);
+      }
+    }
+  EXPECT_GT(full, 40) << "stems at full coverage";
+  EXPECT_GT(inside, full);
+  EXPECT_EQ(beside, 0) << "first at " << firstBeside;
+}
+
 // The road of scripts/run.sh: the sample game server on the launch file's address, the client
 // logging in to it and reaching the role selection, whose frames show the account's role standing
 // on its career's character in the middle of the screen (group 1's camera looks at the home point)
