@@ -39,7 +39,7 @@ grep -rnE --include='*.h' --include='*.hpp' --include='*.c' --include='*.cc' --i
 # GE_LAYERS_DECLARED_ONLY=1). Names that are not libraries of this tree are left out. Both feed
 # "lib NAME" and "use NAME DEPENDENCY" lines to one cycle search.
 find_cycles() {
-  awk -v graph="$1" -v nodes="${2:-libraries}" '
+  awk -v graph="$1" -v nodes="${2:-libraries}" -v node="${3:-library}" '
     $1 == "lib" { library[$2] = 1; next }
     $1 == "use" { uses[$2] = uses[$2] " " $3 }
     # Depth-first walk; a name met again while still on the path closes a cycle.
@@ -53,7 +53,7 @@ find_cycles() {
           cycle = d
           for (s = depth; s >= 1 && path[s] != d; --s) cycle = path[s] " -> " cycle
           cycle = d " -> " cycle
-          if (!(cycle in seen)) { seen[cycle] = 1; printf "library cycle (%s): %s\n", graph, cycle > "/dev/stderr"; bad = 1 }
+          if (!(cycle in seen)) { seen[cycle] = 1; printf "%s cycle (%s): %s\n", node, graph, cycle > "/dev/stderr"; bad = 1 }
         } else if (state[d] == 0) walk(d)
       }
       --depth; state[v] = 2
@@ -141,7 +141,7 @@ echo "$floors" | awk '
     print "check-layers: no GameSource include above its floor"
   }'
 { echo "$floors" | awk '{ print "lib", $3 }'; game_arrows | awk '{ print "use", $1, $2 }' | sort -u; } |
-  find_cycles "GameSource include" folders
+  find_cycles "GameSource include" folders folder
 
 find "${tops[@]}" -name CMakeLists.txt -print0 | sort -z | xargs -0 cat |
   awk '

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <map>
 
+#include "GameSource/ZQGameLib/common/AxManager.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
-#include "GameSource/ZQGameLib/session/AxManager.h"
 
 class ZQItemManager : public AxManager<ZQItem> {
 public:

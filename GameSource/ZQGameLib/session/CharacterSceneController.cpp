@@ -6,7 +6,7 @@
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/CameraAnimData.h"
 #include "GameSource/ZQGameLib/session/CreateCharCinematics.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/units/ActorFadeTasks.h"
 #include "engine/config/PathManager.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "GameSource/ZQGameLib/common/AxGameSystem.h"
 
 // One prestige change: kind 1 state, 2 values, 3 both.
 struct PrestigeChange {

@@ -8,7 +8,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 
 #include "engine/app/GeApplication.h"
 #include "engine/modules/GeLuaCall.h"

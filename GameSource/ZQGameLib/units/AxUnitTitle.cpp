@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "GameSource/ZQGameLib/spells/GameSkillTest.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
