@@ -28,6 +28,8 @@
 #include "GameSource/ZQGameLib/session/PathEffectManager.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
+#include "GameSource/ZQGameLib/social/CampSystem.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/ui/AxWindowCache.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
@@ -137,6 +139,7 @@ void CreateGame() {
   CreateUIStringTable();
   CBrisanSys::Start();
   ZQUIManager::Init(GetGameApplication());
+  GeBaseInfoData::SetPrestigeListener(GetCampSystem());
   ZQAutoSpellHolder::Destroy();
   ZQAutoSpellHolder::Create();
   InstallNetGameHooks();
@@ -183,6 +186,7 @@ void DestroyGame() {
   g_characterScene.reset();
   g_mapConfigReader.reset();
   ZQUIManager::Destroy();
+  GeBaseInfoData::SetPrestigeListener(nullptr);
   AxWindowCacheAutoList::Get().Uninstall();
   ZQAutoSpellHolder::Destroy();
   DestroyUIStringTable();
