@@ -1,6 +1,5 @@
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 
-#include "GameSource/ZQGameLib/panels/ZQUIPanelCreateCharacter.h"
 #include "GameSource/ZQGameLib/session/AxEnvPresetSource.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"

@@ -15,6 +15,7 @@
 #include "GameSource/ZQGameLib/tables/AxBuffData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "PlatformTest.h"
 #include "net/NetMsgBody.h"
@@ -67,6 +68,7 @@ public:
     SetTestMainPlayerId(kSelf);
     GetOrCreateBaseInfoData(kSelf)->SetName("me");
     BindTeamHandlers(net.Net());
+    InstallGameInterface();
     net.Net().RegisterHandlerTable(NetSystem::kGameTable);
     GetTeamSystem()->ClearSession();
     GetRelationSystem()->ClearStable();
@@ -79,6 +81,7 @@ public:
     GetRelationSystem()->ClearStable();
     ResetGamePanels();
     ZQUIManager::SetMainLayerCurrent(false);
+    SetGameInterface(nullptr);
     SetTeamWorldHooks(TeamWorldHooks());
     SetTestMainPlayerId(0);
   }
