@@ -117,6 +117,3 @@ private:
 
 // The live controller, or null.
 CharacterSceneController* GetCharacterSceneController();
-
-// Lets the engine's map-chunk hooks reach GetCurrentMapLogic; the game module calls it at start.
-void InstallMapChunkHooks();
