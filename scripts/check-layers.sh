@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a library includes a header of a layer above its own, when a GameSource folder
-# includes one on a higher floor or the GameSource folders include each other in a circle, or
-# when libraries link in a cycle (below). Layers, bottom first:
+# includes or links one on a higher floor or the GameSource folders include each other in a
+# circle, or when libraries link in a cycle (below). Layers, bottom first:
 #   base < platform, lib_src < scenegraph < engine < ui, net < GameSource < client, tools
 # (tests/ and bench/ may include anything). Only includes that name a top folder are looked at.
 # The game's floors are the numbered list under "## Floors" in GameSource/README.md.
@@ -142,6 +142,43 @@ echo "$floors" | awk '
   }'
 { echo "$floors" | awk '{ print "lib", $3 }'; game_arrows | awk '{ print "use", $1, $2 }' | sort -u; } |
   find_cycles "GameSource include" folders folder
+# No GameSource library links one declared in a folder on a higher floor (ge_library NAME ... DEPS
+# ..., add_library, target_link_libraries of the folders' CMakeLists.txt).
+{ echo "$floors"; find GameSource -name CMakeLists.txt -print0 | sort -z | xargs -0 -r awk '
+    BEGIN { RS = ")" }
+    {
+      gsub(/#[^\n]*/, "")
+      if (!match($0, /(ge_library|add_library|target_link_libraries)[[:space:]]*\(/)) next
+      command = substr($0, RSTART, RLENGTH); sub(/[[:space:]]*\($/, "", command)
+      n = split(FILENAME, parts, "/")
+      folder = parts[2] == "ZQGameLib" ? parts[3] : parts[2]
+      m = split(substr($0, RSTART + RLENGTH), word, /[[:space:]]+/)
+      name = ""; taking = (command == "target_link_libraries")
+      for (i = 1; i <= m; ++i) {
+        w = word[i]
+        if (w == "") continue
+        if (name == "") { name = w; if (command != "target_link_libraries") print "lib", name, folder, FILENAME; continue }
+        if (w == "DEPS") { taking = 1; continue }
+        if (w == "SOURCES" || w == "FOLDERS" || w == "ALIAS") { taking = 0; continue }
+        if (taking && w !~ /^(PUBLIC|PRIVATE|INTERFACE)$/) print "dep", name, w
+      }
+    }'; } | awk '
+  $1 == "floor" { floor[$3] = $2; next }
+  $1 == "lib" { folder[$2] = $3; file[$2] = $4; next }
+  $1 == "dep" { deps[++n] = $2 " " $3 }
+  END {
+    for (i = 1; i <= n; ++i) {
+      split(deps[i], d, " ")
+      if (!(d[1] in folder) || !(d[2] in folder)) continue
+      a = folder[d[1]]; b = folder[d[2]]
+      if ((a in floor) && (b in floor) && floor[b] + 0 > floor[a] + 0) {
+        printf "floor violation: %s: %s links %s of %s/ (floor %s, above %s/ on floor %s)\n", file[d[1]], d[1], d[2], b, floor[b], a, floor[a] > "/dev/stderr"
+        bad = 1
+      }
+    }
+    if (bad) { print "check-layers: a GameSource library links one above its floor" > "/dev/stderr"; exit 1 }
+    print "check-layers: no GameSource library links one above its floor"
+  }'
 
 find "${tops[@]}" -name CMakeLists.txt -print0 | sort -z | xargs -0 cat |
   awk '

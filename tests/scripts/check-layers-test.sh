@@ -71,7 +71,8 @@ case_folder_on_no_floor() {
 case_include_of_folder_on_no_floor() { printf '#include "GameSource/ZQGameLib/gone/Gone.h"\n' >>"$1/GameSource/top/Top.cpp"; }
 case_no_floor_list() { sed -i 's/^## Floors$/## Storeys/' "$1/GameSource/README.md"; }
 case_top_layer_upward() { printf '#include "GameSource/top/Top.h"\n' >>"$1/engine/Engine.cpp"; }
-case_library_cycle() { printf 'ge_library(zq_low DEPS engine zq_top)\n' >"$1/GameSource/ZQGameLib/low/CMakeLists.txt"; }
+case_library_above() { printf 'ge_library(zq_low DEPS engine zq_mid)\n' >"$1/GameSource/ZQGameLib/low/CMakeLists.txt"; }
+case_library_cycle() { printf 'ge_library(zq_mid DEPS zq_low zq_side)\n' >"$1/GameSource/ZQGameLib/mid/CMakeLists.txt"; }
 
 cases=(
   "clean|case_clean|pass|GameSource floors, bottom first: 1 low; 2 mid, side; 3 top;"
@@ -84,7 +85,8 @@ cases=(
   "include of a folder on no floor|case_include_of_folder_on_no_floor|fail|top/Top\\.cpp:3 includes gone/, a folder on no floor"
   "README without floors|case_no_floor_list|fail|GameSource/README\\.md lists no floors"
   "top layer including GameSource|case_top_layer_upward|fail|engine/Engine\\.cpp:2 includes GameSource/"
-  "library cycle|case_library_cycle|fail|library cycle \\(declared\\): zq_"
+  "library linking a higher floor|case_library_above|fail|low/CMakeLists\\.txt: zq_low links zq_mid of mid/ \\(floor 2, above low/ on floor 1\\)"
+  "library cycle on one floor|case_library_cycle|fail|library cycle \\(declared\\): zq_(mid|side) -> zq_(mid|side) -> zq_(mid|side)"
 )
 n=0
 for entry in "${cases[@]}"; do
