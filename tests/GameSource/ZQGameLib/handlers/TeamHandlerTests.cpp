@@ -558,6 +558,22 @@ TEST_F(TeamMessages, TheTeamPanelShowsPendingMessagesFirst) {
   EXPECT_EQ(GetTeamPanelViews()->leaderMarkForm, "");
 }
 
+TEST_F(TeamMessages, TheWorldAndThePanelPartsOfTheHooksKeepEachOtherInEitherOrder) {
+  for (bool panelsFirst : {false, true}) {
+    SetTeamWorldHooks(TeamWorldHooks());
+    if (panelsFirst) InstallTeamPanelHooks();
+    InstallTeamWorldHooks();
+    if (!panelsFirst) InstallTeamPanelHooks();
+    const TeamWorldHooks& hooks = GetTeamWorldHooks();
+    EXPECT_NE(hooks.showTextByKey, nullptr) << panelsFirst;
+    EXPECT_NE(hooks.findCharacter, nullptr) << panelsFirst;
+    EXPECT_NE(hooks.endTeamVoiceChannel, nullptr) << panelsFirst;
+    EXPECT_NE(hooks.setPanelVisible, nullptr) << panelsFirst;
+    EXPECT_NE(hooks.hideTeammateHeads, nullptr) << panelsFirst;
+    EXPECT_NE(hooks.flashForm, nullptr) << panelsFirst;
+  }
+}
+
 TEST_F(TeamMessages, RefusedMateQuestChangesAskForTheListsAgainInATeam) {
   // Without a received list (and here without a world) every change is refused.
   Receive(7241, teamrec::Record({teamrec::Id(20), teamrec::I32(5)}));
