@@ -213,6 +213,10 @@ GePoint3 PointAtAngle(float d, float angleDegrees) {
 GeColor GeColorHelper::StringToColor(const char* text) {
   unsigned v = 0;
   if (!text || std::sscanf(text, " %8X", &v) != 1) v = 0;
+  return FromArgb(v);
+}
+
+GeColor GeColorHelper::FromArgb(uint32_t v) {
   GeColor c;
   c.a = static_cast<float>(v >> 24) / 255.0f;
   c.r = static_cast<float>((v >> 16) & 255u) / 255.0f;
@@ -224,9 +228,11 @@ GeColor GeColorHelper::StringToColor(const char* text) {
 namespace {
 // Truncation toward zero with a defined result for values outside 32 bits.
 uint32_t ComponentByte(float v) {
-  float x = v * 255.0f;
-  if (!(x > -2147483648.0f && x < 2147483648.0f)) return 0;
-  return static_cast<uint32_t>(static_cast<int32_t>(x));
+  // Clamped to one byte so that a channel outside 0..1 cannot spill into its neighbour.
+  const float x = v * 255.0f;
+  if (!(x > 0.0f)) return 0;  // NaN too
+  if (x >= 255.0f) return 255;
+  return static_cast<uint32_t>(x);
 }
 }  // namespace
 

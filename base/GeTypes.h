@@ -105,6 +105,13 @@ struct GeRect {
   void Shrink(float d);
   // x <= p.x < x + w and y <= p.y < y + h, on the float sums.
   bool GetPointInRect(const GePoint& p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+  // In place: x and y move by -d, width and height grow by 2d (a negative d shrinks, unclamped).
+  void Expand(float d) {
+    x -= d;
+    y -= d;
+    w += 2.0f * d;
+    h += 2.0f * d;
+  }
 };
 
 struct GeColor {
@@ -253,7 +260,9 @@ class GeColorHelper {
 public:
   // Reads " %8X" as 0xAARRGGBB; nothing read gives (0, 0, 0, 0).
   static GeColor StringToColor(const char* text);
-  // "%.8X" of the truncated 0xAARRGGBB value.
+  // An A8R8G8B8 word, each channel divided by 255.
+  static GeColor FromArgb(uint32_t argb);
+  // "%.8X" of the truncated 0xAARRGGBB value, each channel clamped to 0..255.
   static std::string ColorToString(const GeColor& c);
   static void RGBToHSL(float r, float g, float b, float& h, float& s, float& l);
   static void HSLToRGB(float h, float s, float l, float& r, float& g, float& b);

@@ -41,7 +41,13 @@ target_compile_options(ge_options INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:${GE_WARNINGS} ${GE_CODEGEN}>
   $<$<COMPILE_LANGUAGE:C>:-Wall -fexec-charset=GBK -ffp-contract=off>)
 target_include_directories(ge_options INTERFACE ${PROJECT_SOURCE_DIR})
-if(GE_SANITIZE)
+if(GE_SANITIZE STREQUAL "thread")
+  # The data-race build (scripts/tsan-run.sh): every unit instrumented, as optimised as the normal
+  # build so the client's threads keep their timing.
+  set(GE_SANITIZE_THREAD ON)
+  target_compile_options(ge_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(ge_options INTERFACE -fsanitize=thread)
+elseif(GE_SANITIZE)
   # Test and benchmark programs (GE_LIGHT_SANITIZE) compile their own code without UBSan and
   # without AddressSanitizer's use-after-scope poisoning of locals, which together cost about a
   # third of their compile time (gtest's macros make many short-lived locals); their code keeps
@@ -167,8 +173,10 @@ function(ge_test name)
   if(TARGET ge_test_pch)
     target_precompile_headers(${name} REUSE_FROM ge_test_pch)
   endif()
-  # The tests run under env so that every test case sees the same environment.
-  set(executor env GE_SOURCE_DIR=${PROJECT_SOURCE_DIR} GE_BINARY_DIR=${PROJECT_BINARY_DIR} TZ=Asia/Shanghai)
+  # The tests run under env so that every test case sees the same environment: headless windows
+  # even on a desktop (a test that wants a display names one).
+  set(executor env GE_SOURCE_DIR=${PROJECT_SOURCE_DIR} GE_BINARY_DIR=${PROJECT_BINARY_DIR} TZ=Asia/Shanghai
+      GE_WINDOW=none)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${executor}")
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Builds the client and runs it on the sample data (headless; closes after GE_HEADLESS_SECONDS),
-# with the sample game server (bin/sample_server) listening on a free loopback port before the
-# client starts (the client reads a copy of launch.txt naming that port) and stopped after it ends. The build folder is the one scripts/test.sh uses,
-# with the same options; only the client, the libraries beside it, the sample server and the
-# sample data folder (data/sample in the build folder) are built here.
-# GE_RUN_SANITIZED=1 builds and runs the client in the sanitizer build (build-asan/) instead.
+# Builds the client and runs it on the sample data, with the sample game server (bin/sample_server)
+# listening on a free loopback port before the client starts (the client reads a copy of
+# launch.txt naming that port) and stopped after it ends. The build folder is the one
+# scripts/test.sh uses, with the same options; only the client, the libraries beside it, the sample
+# server and the sample data folder (data/sample in the build folder) are built here.
+# With a display (DISPLAY or WAYLAND_DISPLAY, or GE_WINDOW=sdl; GE_WINDOW=none never) the client
+# opens its window and runs until it is closed. Headless, the run lasts until the client has shown
+# the world for two seconds ("ProcedureChanged 3" in its log), at most 30 s. GE_HEADLESS_SECONDS
+# sets a fixed time instead (empty: until SIGINT/SIGTERM).
+# GE_RUN_SANITIZED=1 builds and runs the client in the sanitizer build (build-asan/) instead;
+# GE_RUN_SANITIZED=thread in the ThreadSanitizer build (build-tsan/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -14,15 +19,33 @@ if [ "${GE_RUN_SANITIZED:-}" = 1 ]; then
   source "$root/scripts/sanitizer-build.sh"
   dir=$ge_asan_dir
   options=("${ge_asan_options[@]}")
+elif [ "${GE_RUN_SANITIZED:-}" = thread ]; then
+  source "$root/scripts/sanitizer-build.sh"
+  dir=$ge_tsan_dir
+  options=("${ge_tsan_options[@]}")
+  export "${ge_tsan_env[@]}"
 fi
 "$root/scripts/build.sh" "$dir" "${options[@]}" -- client sample_data sample_server
-export GE_HEADLESS_SECONDS=${GE_HEADLESS_SECONDS-3}
+windowed=0
+if [ "${GE_WINDOW:-}" != none ] &&
+   { [ "${GE_WINDOW:-}" = sdl ] || [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+  windowed=1
+fi
+# watch: 0 the client keeps its own time; 1 run.sh ends a headless run after the world.
+watch=0
+if [ -z "${GE_HEADLESS_SECONDS+set}" ]; then
+  watch=1
+  if [ "$windowed" = 0 ]; then export GE_HEADLESS_SECONDS=30; fi
+fi
 cd "$dir/data/sample"
 # The server takes a free port and names it; the client reads a copy of launch.txt with that port,
 # so runs side by side never share a server.
 run_dir=$(mktemp -d)
 server=""
-trap 'if [ -n "$server" ]; then kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; fi; rm -rf "$run_dir"' EXIT
+client=""
+trap 'if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi
+      if [ -n "$server" ]; then kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; fi
+      rm -rf "$run_dir"' EXIT
 LC_ALL=C sed -E 's/^(server=127\.0\.0\.1):[0-9]+/\1:0/' launch.txt >"$run_dir/server-launch.txt"
 mkfifo "$run_dir/server-out"
 "$dir/bin/sample_server" "$run_dir/server-launch.txt" >"$run_dir/server-out" &
@@ -39,6 +62,40 @@ if [ -z "$port" ]; then echo "run.sh: the sample server did not start" >&2; exit
 cat <&3 &
 LC_ALL=C sed -E "s/^(server=127\.0\.0\.1):[0-9]+/\1:$port/" launch.txt >"$run_dir/launch.txt"
 export GE_LAUNCH_FILE="$run_dir/launch.txt"
+mkfifo "$run_dir/client-out"
+"$dir/bin/client" >"$run_dir/client-out" 2>&1 &
+client=$!
+exec 4<"$run_dir/client-out"
+headless=$((1 - windowed))
+ceiling=$((SECONDS + 30))
+stop_at=""
+stopped=0
+partial=""
+while :; do
+  if IFS= read -r -t 1 line <&4; then
+    line="$partial$line"
+    partial=""
+    printf '%s\n' "$line"
+    case "$line" in
+      *"ProcedureChanged 3"*) stop_at=$((SECONDS + 2)) ;;
+      # The display refused the window: a headless run after all.
+      *"Window: "*"stay headless"*) headless=1; ceiling=$((SECONDS + 30)) ;;
+    esac
+  else
+    status=$?
+    if [ "$status" -le 128 ]; then
+      [ -n "$partial$line" ] && printf '%s\n' "$partial$line"
+      break  # the client's output ended
+    fi
+    partial="$partial$line"
+  fi
+  if [ "$watch" = 1 ] && [ "$headless" = 1 ] && [ "$stopped" = 0 ] &&
+     { [ "$SECONDS" -ge "$ceiling" ] || { [ -n "$stop_at" ] && [ "$SECONDS" -ge "$stop_at" ]; }; }; then
+    kill -TERM "$client" 2>/dev/null || true  # the client closes its window and shuts down in order
+    stopped=1
+  fi
+done
 status=0
-"$dir/bin/client" || status=$?
+wait "$client" || status=$?
+client=""
 exit "$status"

@@ -24,3 +24,21 @@ fi
 echo "== sanitizer build"
 source "$root/scripts/sanitizer-build.sh"
 run_suite "$ge_asan_dir" "${ge_asan_options[@]}"
+# GE_TEST_TSAN=1: the client's road under ThreadSanitizer (its own tree, build-tsan/), run for
+# each of GE_TSAN_SECONDS (3: the selection scene loading, 8: inside it, 12: just after world
+# entry, 20: in the world); a reported race, the client's or the sample server's, fails the run. Not part of CI: the extra tree costs more than CI's budget allows.
+if [ "${GE_TEST_TSAN:-}" = 1 ]; then
+  echo "== thread sanitizer client runs"
+  log=$(mktemp)
+  for seconds in ${GE_TSAN_SECONDS:-3 8 12 20}; do
+    echo "-- GE_HEADLESS_SECONDS=$seconds"
+    GE_RUN_SANITIZED=thread GE_HEADLESS_SECONDS=$seconds "$root/scripts/run.sh" 2>&1 | tee "$log"
+    # The sample server's reports count too (run.sh passes on the client's status only).
+    if grep -q "WARNING: ThreadSanitizer" "$log"; then
+      echo "test.sh: ThreadSanitizer reported a race in the ${seconds}-second run" >&2
+      rm -f "$log"
+      exit 1
+    fi
+  done
+  rm -f "$log"
+fi

@@ -100,10 +100,15 @@ AxScriptsManager& AxScriptsManager::Instance() {
 bool AxScriptsManager::StartInstance() { return Instance().Initialize(); }
 
 bool AxScriptsManager::Initialize() {
-  if (m_initialized) return m_booted;
+  // Once per script module: a later start of the client in the same process (the module destroyed
+  // at the shutdown and made again) boots the new module's state.
+  const GeScriptModuleLuaImpl* current = GeScriptModuleLuaImpl::Peek();
+  if (m_initialized && current && current->GetStateSerial() == m_bootedSerial) return m_booted;
   bool booted = false;
+  m_bootedSerial = 0;
   if (GeScriptModuleLuaImpl* module = GetScriptModuleImpl()) {
     booted = module->Init(&AxScriptsManager::LuaAlloc);
+    m_bootedSerial = module->GetStateSerial();
     if (lua_State* L = module->GetLuaState()) {
       // The boot script ran without "GameScript"; "ReloadAll" finds it.
       const int top = lua_gettop(L);

@@ -9,19 +9,11 @@
 #include <map>
 #include <string>
 
+#include "GameSource/ZQGameLib/panels/AxScriptConsolePanel.h"
 #include "engine/fs/VrkCriticalSection.h"
 
 struct ScriptBindType;
 
-// The script console panel of the current interface layer, as the manager drives it.
-class AxConsolePanelAccess {
-public:
-  virtual ~AxConsolePanelAccess() = default;
-  virtual void PrintLines(const char* text) = 0;
-  virtual void Clear() = 0;
-  virtual void Show() = 0;
-  virtual void Hide() = 0;
-};
 // Answers the current layer's console panel, null while there is no layer or no panel. The
 // interface installs it once its layers exist; until then lines are buffered.
 using AxConsolePanelLookup = AxConsolePanelAccess* (*)();
@@ -44,8 +36,9 @@ public:
   // The application's start-up step: Initialize of the process's manager.
   static bool StartInstance();
 
-  // Once: the script module creates the Lua state with LuaAlloc and runs "GameBooter.lua", then
-  // "GameScript" is opened, "ReloadAll" called and the log hook installed. True when the state
+  // Once per script module: the script module creates the Lua state with LuaAlloc and runs
+  // "GameBooter.lua", then "GameScript" is opened, "ReloadAll" called and the log hook installed;
+  // after the module was destroyed and made again, the next call boots the new one. True when the state
   // exists and the boot script ran; otherwise the log hook is left as it was.
   bool Initialize();
   bool IsInitialized() const { return m_initialized; }
@@ -88,6 +81,7 @@ private:
   bool m_consoleShown = false;
   bool m_initialized = false;
   bool m_booted = false;
+  uint32_t m_bootedSerial = 0;  // the serial of the state Initialize booted
   bool m_consoleEnabled = false;
   GeCriticalSection m_lock;
 };

@@ -9,6 +9,7 @@ namespace {
 using GameScriptPart = void (*)(ScriptBindModuleDecl&);
 constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptVariables,
+    DeclareGameScriptValueBindings,
     DeclareGameScriptConstants,
     DeclareGameScriptNetClasses,
     DeclareGameScriptTipsBindings,
@@ -19,6 +20,8 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptMoveBindings,
     DeclareGameScriptExchangeBindings,
     DeclareGameScriptTitleBindings,
+    DeclareGameScriptWindowBindings,
+    DeclareGameScriptPanelBindings,
 };
 
 }  // namespace

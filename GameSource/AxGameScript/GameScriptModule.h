@@ -10,6 +10,9 @@ ScriptBindModuleDecl& GameScriptModuleDecl();
 
 // The module variables and the classes of their records.
 void DeclareGameScriptVariables(ScriptBindModuleDecl& module);
+// Ids, the custom datum and key records, text, points, sizes, rectangles, colours, matrices,
+// transforms and their text forms.
+void DeclareGameScriptValueBindings(ScriptBindModuleDecl& module);
 // The network classes (the reconnectors' configuration record).
 void DeclareGameScriptNetClasses(ScriptBindModuleDecl& module);
 // The item tooltips' layout reload.
@@ -27,6 +30,10 @@ void DeclareGameScriptUIClasses(ScriptBindModuleDecl& module);
 void DeclareGameScriptMallBindings(ScriptBindModuleDecl& module);
 // The debug overlay's switches and the general states.
 void DeclareGameScriptSessionBindings(ScriptBindModuleDecl& module);
+// The core window functions that find a window and read its text.
+void DeclareGameScriptWindowBindings(ScriptBindModuleDecl& module);
+// The interface message record and the script panel functions.
+void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

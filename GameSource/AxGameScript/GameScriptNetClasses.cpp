@@ -13,11 +13,7 @@ void DeclareGameScriptNetClasses(ScriptBindModuleDecl& m) {
       .Attr<&AxReconnectorConfig::GameTimes>("GameTimes", "unsigned int")
       .Attr<&AxReconnectorConfig::PingTimeOut>("PingTimeOut", "DWORD")
       .Attr<&AxReconnectorConfig::PingRepeatTime>("PingRepeatTime", "int");
-  // Records handed to script events as Lua-owned copies.
-  m.Class<AxIdType>("AxIdType", "_p_AxIdType", "AxIdType *")
-      .Constructor<>("AxIdType::AxIdType()")
-      .Attr<&AxIdType::low>("low", "unsigned int")
-      .Attr<&AxIdType::high>("high", "unsigned int");
+  // Records handed to script events as Lua-owned copies (AxIdType: GameScriptValueBindings.cpp).
   m.Class<AxChatPlayerBriefInfo>("AxChatPlayerBriefInfo", "_p_AxChatPlayerBriefInfo", "AxChatPlayerBriefInfo *")
       .Constructor<>("AxChatPlayerBriefInfo::AxChatPlayerBriefInfo()")
       .Attr<&AxChatPlayerBriefInfo::server>("server", "unsigned short");

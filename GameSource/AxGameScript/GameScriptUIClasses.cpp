@@ -1,4 +1,4 @@
-// The interface's event records and the point and size types they carry, as scripts read them.
+// The interface's event records, as scripts read them (their point and size types: GameScriptValueBindings.cpp).
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "base/GeTypes.h"
 #include "engine/modules/GeInputRecords.h"
@@ -6,12 +6,6 @@
 #include "ui/framework/GeWindowArgs.h"
 
 void DeclareGameScriptUIClasses(ScriptBindModuleDecl& m) {
-  m.Class<GePoint>("GePoint", "_p_GePoint", "GePoint *")
-      .Attr<&GePoint::x>("x", "float")
-      .Attr<&GePoint::y>("y", "float");
-  m.Class<GeSize>("GeSize", "_p_GeSize", "GeSize *")
-      .Attr<&GeSize::w>("w", "float")
-      .Attr<&GeSize::h>("h", "float");
   m.Class<GeWindowArgs>("GeWindowArgs", "_p_GeWindowArgs", "GeWindowArgs *");
   m.Class<GeSizeArgs>("GeSizeArgs", "_p_GeSizeArgs", "GeSizeArgs *")
       .Base<GeWindowArgs>()

@@ -42,6 +42,7 @@
 #include "GameSource/ZQGameLib/units/UnitMoveController.h"
 #include "base/GeGbk.h"
 #include "engine/entity/GeEntityModule.h"
+#include "engine/graphics/GeGraphicsModule.h"
 #include "engine/scene/GeScene.h"
 #include "engine/util/GeLog.h"
 #include "ui/framework/GeUICursor.h"
@@ -394,6 +395,8 @@ bool MainProcedure::InitMap() {
   progress.Step(10);
   EmptyManagers();
   if (m_invalidObjects) m_invalidObjects->Clear();
+  // The old map's scheduled speed changes and stops do not follow the player.
+  if (m_mainPlayer) m_mainPlayer->GetMoveController().ClearMoveChanges();
   progress.Step(20);
   ZQUIManager::SetNpcListMap(static_cast<int32_t>(LogicMapId()));
   ZQUIManager::ClearShopBuyBack();
@@ -477,6 +480,8 @@ bool MainProcedure::SwitchLogicMap() {
   progress.Step(10);
   EmptyManagers();
   if (m_invalidObjects) m_invalidObjects->Clear();
+  // The old map's scheduled speed changes and stops do not follow the player.
+  if (m_mainPlayer) m_mainPlayer->GetMoveController().ClearMoveChanges();
   progress.Step(20);
   ZQUIManager::SetNpcListMap(static_cast<int32_t>(LogicMapId()));
   CreateMapLogicOnce();
@@ -659,6 +664,9 @@ void MainProcedure::RenderScene() {
   GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
   if (m_mapLogic && scene) {
     scene->Render();
+    // The scene leaves its camera applied; the 2D layer (name plates, interface) draws in screen
+    // space, as the frame began.
+    if (GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek()) graphics->ClearRendererCamera();
     scene->DrawStatistics();
   }
   ZQUIManager::Render();

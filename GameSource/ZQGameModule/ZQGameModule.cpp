@@ -23,6 +23,8 @@
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameLib/items/AxItemTips.h"
 #include "GameSource/ZQGameLib/items/AxTipsComponent.h"
+#include "GameSource/ZQGameLib/panels/AxScriptConsolePanel.h"
+#include "GameSource/ZQGameLib/panels/ZQUILayer.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameChatServices.h"
@@ -124,6 +126,16 @@ void RouteGameInput(GeInputEvent& event) {
 }
 
 bool SceneHadLastInput() { return g_sceneHadLastInput; }
+
+namespace {
+
+// The scripts manager prints to the console of the current interface layer.
+AxConsolePanelAccess* CurrentConsolePanel() {
+  ZQUILayer* layer = GetCurrentUILayer();
+  return layer ? layer->GetConsolePanel() : nullptr;
+}
+
+}  // namespace
 void ResetSceneHadLastInput() { g_sceneHadLastInput = true; }
 
 void CreateGame() {
@@ -151,6 +163,7 @@ void CreateGame() {
   CreateNetGame();
   if (NetSystem* net = GetNetSystem()) BindGameHandlers(*net);
   ZQUIManager::InstallUIHandlers();
+  AxScriptsManager::SetConsolePanelLookup(&CurrentConsolePanel);
   InstallGameChatServices();
   std::string font = "SIMSUN_A2";
   std::string cursor = "Normal";
@@ -189,6 +202,7 @@ void DestroyGame() {
   DestroyNetGame();
   g_characterScene.reset();
   g_mapConfigReader.reset();
+  AxScriptsManager::SetConsolePanelLookup(nullptr);
   ZQUIManager::Destroy();
   SetGameInterface(nullptr);
   GeBaseInfoData::SetPrestigeListener(nullptr);

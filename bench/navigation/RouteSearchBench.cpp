@@ -97,4 +97,51 @@ void BM_FindPathPoints51(benchmark::State& state) {
 }
 BENCHMARK(BM_FindPathPoints51)->Unit(benchmark::kMicrosecond);
 
+// 500 transfer groups that stay on the map (each leads to another spot of the ring), so every
+// node offers every group: the cell-search budget bounds one click's work. Compare with
+// BM_FindPathPoints51 (51 cell searches); the aim is one frame (25 ms) at most.
+Setup& Bench500() {
+  static Setup setup = [] {
+    tabletest::InstallTableServices();
+    SetCurrentMapFolderName("bench_route_cold_500");
+    Setup s;
+    s.logic = std::make_unique<AxMapLogic>();
+    s.logic->LoadOrBuildNaviQuad(MapWalkGrid{Cells().data(), kN, 100.0f});
+    s.start = MapPoint{Centre(256), Centre(256)};
+    s.goal = MapPoint{Centre(280), Centre(256)};
+    WorldRouteWriter writer;
+    writer.AddMap(kMap);
+    constexpr int32_t kMany = 500;
+    for (int32_t i = 0; i < kMany; ++i) {
+      const double a = 6.283185307179586 * i / kMany;
+      const int32_t radius = 15 + (i % 5) * 3;
+      MapPoint p{Centre(256 + static_cast<int32_t>(std::lround(radius * std::cos(a)))),
+                 Centre(256 + static_cast<int32_t>(std::lround(radius * std::sin(a))))};
+      s.logic->FindNearestFreeCell(0, s.start, p, 5);
+      const double b = a + 3.141592653589793;
+      const MapPoint to{Centre(256 + static_cast<int32_t>(std::lround(30 * std::cos(b)))),
+                        Centre(256 + static_cast<int32_t>(std::lround(30 * std::sin(b))))};
+      s.groups.push_back(p);
+      writer.Local(WorldRouteWriter::Record{p.x, p.y, 3, 0, 0, 0, kMap, to.x, to.y});
+    }
+    const auto bytes = writer.Build();
+    s.logic->GetRouteTable().LoadBytes(bytes.data(), bytes.size());
+    return s;
+  }();
+  return setup;
+}
+
+void BM_FindLocalRoute500InMapGroups(benchmark::State& state) {
+  Setup& s = Bench500();
+  std::vector<WorldTransferRecord> segments;
+  for (auto _ : state) {
+    segments.clear();
+    benchmark::DoNotOptimize(
+        s.logic->FindLocalRoute(&segments, s.start.x, s.start.y, kMap, s.goal.x, s.goal.y, kMap, false));
+  }
+  state.counters["cell_searches"] = static_cast<double>(s.logic->GetLastRouteCellSearches());
+  state.counters["segments"] = static_cast<double>(segments.size());
+}
+BENCHMARK(BM_FindLocalRoute500InMapGroups)->Unit(benchmark::kMillisecond);
+
 }  // namespace routebench

@@ -1,6 +1,9 @@
 // Screen fonts over WenQuanYi Micro Hei: outlined Chinese text turned into glyph quads, as a ratio
-// to adding as many bare quads (aim <= 2), and the first use of 3,500 ideographs at 14 px, as a
-// ratio to FreeType loading and rendering them alone (aim <= 1.5).
+// to adding as many bare quads (aim <= 2); the first use of 3,500 ideographs at 14 px, as a
+// ratio to FreeType loading and rendering them alone (aim <= 1.5); and the first use of the 3,500
+// most common ideographs at 14 px through a GDI face, as a ratio to the FreeType face of that
+// file and size (aim <= 2); and 300 titles of 12 characters with shadow and stroke moving every
+// frame, one batch update a frame, as a ratio to copying the vertex bytes it rewrites (aim <= 3).
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
@@ -8,13 +11,20 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/graphics/NiEngineLibraries.h"
+#include "engine/screen/GeBatchScreenObject.h"
 #include "engine/screen/GeFontFreeType.h"
+#include "engine/screen/GeFontFreeTypePiece.h"
+#include "engine/screen/GeFontPixelFace.h"
+#include "engine/screen/GeFreeTypeFace.h"
+#include "engine/screen/GeScreenModule.h"
 #include "engine/screen/GeScreenQuads.h"
 #include "engine/util/GeCodePage.h"
 #include "platform/d3d9/test/D3D9Test.h"
@@ -24,6 +34,7 @@
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
 #include "scenegraph/dx9/textures/NiDefaultImageFileReader.h"
+#include "tests/support/MemoryFileSource.h"
 
 namespace fontbench {
 
@@ -163,5 +174,127 @@ void BM_FirstUseOf3500Ideographs(benchmark::State& state) {
   FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FirstUseOf3500Ideographs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first 3,500 characters of GB2312's first level (the common ones, rows 0xB0-0xD7).
+std::u16string CommonIdeographs() {
+  std::string gbk;
+  for (int row = 0xB0; row <= 0xD7; ++row)
+    for (int column = 0xA1; column <= 0xFE; ++column) gbk += {char(row), char(column)};
+  std::u16string wide = ToWide(gbk, GE_CP_GBK);
+  wide.erase(std::remove(wide.begin(), wide.end(), u'?'), wide.end());
+  wide.resize(std::min<size_t>(wide.size(), 3500));
+  return wide;
+}
+
+// Metrics and image of every character once, as the glyph texture takes them.
+void FirstUse(IFontFace& face, const std::u16string& codes, std::vector<uint8_t>& image) {
+  for (char16_t code : codes) {
+    GeGlyphMetrics m;
+    if (!face.GetGlyphMetrics(code, m)) continue;
+    image.resize(size_t(m.width) * m.height);
+    face.GetGlyphBitmap(code, GeGlyphBitmapRequest{m.width, m.height, 1, image.data()});
+  }
+  benchmark::DoNotOptimize(image.data());
+}
+
+void BM_GdiFaceFirstUseOf3500Ideographs(benchmark::State& state) {
+  FontBenchScope scope;
+  if (!scope.ok) return state.SkipWithError("no renderer");
+  const std::string path = std::string(kWqyFolder) + kWqyFile;
+  if (AddFontResourceA(path.c_str()) == 0) return state.SkipWithError("wqy-microhei is not installed");
+  {
+    // The face GDI gives that name must be the file's, not the substitute.
+    HFONT probe = CreateFontA(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, "WenQuanYi Micro Hei");
+    platform::test::GdiFontInfo info;
+    const bool found = platform::test::GdiFontFace(probe, info) && info.path == path;
+    DeleteObject(probe);
+    if (!found) return state.SkipWithError("GDI does not find WenQuanYi Micro Hei");
+  }
+  const std::u16string codes = CommonIdeographs();
+  if (codes.size() != 3500) return state.SkipWithError("no 3,500 common ideographs");
+  std::vector<uint8_t> image;
+  double gdi = 0, freetype = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* pixel = new GeFontPixelFace("WenQuanYi Micro Hei", "", 14, 0.0f);
+    GeFreeTypeVectorFace* vector = GeFreeTypeFaceCache::Instance()->GetFace(path, 14);
+    state.ResumeTiming();
+    if (!vector) {
+      delete pixel;
+      return state.SkipWithError("FreeType cannot open the font");
+    }
+    double start = Seconds();
+    FirstUse(*pixel, codes, image);
+    gdi += Seconds() - start;
+    start = Seconds();
+    FirstUse(*vector, codes, image);
+    freetype += Seconds() - start;
+    state.PauseTiming();
+    delete pixel;
+    GeFreeTypeFaceCache::Instance()->ReleaseFace(vector);
+    state.ResumeTiming();
+  }
+  state.counters["ratio_to_freetype_face"] = gdi / freetype;  // aim <= 2
+  RemoveFontResourceA(path.c_str());
+}
+BENCHMARK(BM_GdiFaceFirstUseOf3500Ideographs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 300 titles of 12 ideographs (half shadowed, half stroked: more than 100 titles draw strokes as
+// shadows) laid out once into piece fonts of WenQuanYi Micro Hei at 12 px, all moving a pixel
+// every frame: the queued moves and one batch update against copying the vertex bytes the moves
+// rewrite (every quad of every title).
+void BM_MovingTitles300(benchmark::State& state) {
+  FontBenchScope scope;
+  if (!scope.ok) return state.SkipWithError("no renderer");
+  static const char kFolders[] = "ConfigFont = UI\\Config\\Font\\\n";
+  FcfDocument folders;
+  folders.ParseText(kFolders, sizeof kFolders - 1);
+  PathManager::Instance()->AddFolders(folders);
+  MemoryFileSource::Mounted()->Put("UI\\Config\\Font\\BenchHead.fcf",
+                                   std::string("Type = PieceType\nFilename = ") + kWqyFile + "\nSize = 12\n");
+  GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
+  screen->SetScreenRect(GeRect{0, 0, 1024, 768});
+  GeBatchScreenObject* batch = screen->GetTitleTextBatch("BenchHead");
+  if (!batch || !batch->GetDrawer().GetPieceFont(1)) {
+    GeScreenModuleImpl::DestroyInstance();
+    MemoryFileSource::Mounted()->Clear();
+    return state.SkipWithError("wqy-microhei is not installed");
+  }
+  constexpr int kTitles = 300, kChars = 12;
+  const GeColor white{1, 1, 1, 1}, black{0, 0, 0, 1};
+  std::vector<int32_t> ids;
+  for (int t = 0; t < kTitles; ++t) {
+    std::u16string wide;
+    for (int c = 0; c < kChars; ++c) wide += kCommon[(t + c) % (sizeof kCommon / 2 - 1)];
+    ids.push_back(batch->AddText(ToNarrow(wide, GE_CP_GBK).c_str(), t % 2 ? 2 : 1, white, white, black));
+  }
+  batch->Update();  // laid out once
+  GeResetScreenDrawQueue();
+  size_t quads = 0;
+  for (int32_t id : ids) quads += batch->FindEntry(id)->refs.size();
+  std::vector<uint8_t> from(quads * GeScreenObject::QUAD_BYTES, 1), to(from.size());
+  double moving = 0, copying = 0;
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    double start = Seconds();
+    for (int t = 0; t < kTitles; ++t)
+      batch->AddEntry(ids[size_t(t)], GePoint{float(t % 40 * 24 + frame % 2), float(t / 40 * 40 + 60)}, 5000.0f);
+    batch->Update();
+    moving += Seconds() - start;
+    start = Seconds();
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+    copying += Seconds() - start;
+    GeResetScreenDrawQueue();
+  }
+  state.counters["quads"] = double(quads);
+  state.counters["ratio_to_memcpy"] = moving / copying;  // aim <= 3
+  GeScreenModuleImpl::DestroyInstance();
+  MemoryFileSource::Mounted()->Clear();
+}
+BENCHMARK(BM_MovingTitles300)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 }  // namespace fontbench

@@ -3,6 +3,7 @@
 // the broadcasts at most 3 times the searches).
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -101,5 +102,45 @@ void BM_ProgressSearches(benchmark::State& state) {
   SetCurrentMapLogicSource(nullptr);
 }
 BENCHMARK(BM_ProgressSearches);
+
+// A flood of 100,000 scheduled changes, all due (1.5 MB of messages), queued for one character
+// and stepped once: the bounded queue keeps the newest and one step applies them, against copying
+// the flood's 1.5 MB once (aim: the frame within a few milliseconds, about 100 times the copy).
+constexpr int kFlood = 100000;
+
+void BM_MoveChangeFlood(benchmark::State& state) {
+  OpenGround();
+  Man man;
+  man.SetId(1);
+  man.ClearFootprint();
+  man.SetBasicState(EXPORT_STATE_STOP);
+  man.SetMoveSpeed(450.0f);
+  uint32_t tick = 10000;
+  SCENE_BC_MOVE_CHANGE_ADVANCE change{};
+  change.target_id = 1;
+  change.type = 1;
+  for (auto _ : state) {
+    SetClientTick(++tick);
+    change.tick = tick;
+    UnitMoveController& move = man.GetMoveController();
+    for (int i = 0; i < kFlood; ++i) {
+      change.parameter = uint16_t(100 + i % 500);
+      move.QueueMoveChange(change);
+    }
+    move.Update(0.025f);  // the frame: the due changes leave in one step
+    if (move.GetQueuedMoveChanges() != 0) state.SkipWithError("changes left queued");
+  }
+  SetCurrentMapLogicSource(nullptr);
+}
+BENCHMARK(BM_MoveChangeFlood)->Unit(benchmark::kMillisecond);
+
+void BM_CopyFloodBytes(benchmark::State& state) {
+  std::vector<uint8_t> from(size_t(kFlood) * 15, 1), to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CopyFloodBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace movesyncbench

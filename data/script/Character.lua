@@ -1,11 +1,13 @@
 -- The characters' looks: the model folders and module names the appearance builders ask for.
 
--- The folder of a career's characters for n = gender + 1 (1 to 4): every sample role is the
--- "Hero" of the "Actor" folder. Other numbers (module names, the creation scene's items) have
--- no answer yet.
+-- The folder of a career's characters for n = gender + 1 (1 to 4) in the "Actor" folder: career 0
+-- is "Hero", careers 1 to 4 "Hero1" to "Hero4", each in its own clothes. Other numbers (module
+-- names, the creation scene's items) have no answer yet.
+local careerFolders = {[0] = "Hero", "Hero1", "Hero2", "Hero3", "Hero4"}
+
 function ZQGetChaPrimaryModuleEx(career, n)
   if n >= 1 and n <= 4 then
-    return "Hero"
+    return careerFolders[career]
   end
   return nil
 end

@@ -23,3 +23,7 @@ end)
 RegisterEvent("TeammateNumChange", function(old, new)
   Log_Log("Script", 100, string.format("TeammateNumChange(%d, %d)", old, new))
 end)
+
+RegisterEvent("NpcEnter", function(configId, id)
+  Log_Log("Script", 100, "NpcEnter: id " .. tostring(id))
+end)

@@ -74,6 +74,12 @@ function ReloadAll()
   Log_Log("Script", 100, "ReloadAll: Ω≈±æ“—‘ÿ»Î")
   Log_Log("Script", 100, string.format("ReloadAll: GameScript open, GE_KEY_ESCAPE = %d, download limit %d",
                                        GameScript.GE_KEY_ESCAPE, GameScript.Preload_Setting_DOWNLOAD_LIMIT))
+  -- Ids and values computed by the scripts.
+  Log_Log("Script", 100, "ReloadAll: id " .. GameScript.AxIdType(1, 2):ToString())
+  Log_Log("Script", 100, "ReloadAll: id " .. GameScript.AxIdType(5):Minus(7):ToString())
+  Log_Log("Script", 100, "ReloadAll: rect " ..
+          GameScript.GeRectHelper_RectToString(GameScript.GeRect(GameScript.GePoint(1, 2), GameScript.GeSize(3, 4))))
+  Log_Log("Script", 100, "ReloadAll: colour " .. GameScript.GeColorHelper_ColorToString(GameScript.GeColor(1, 0, 0, 1)))
 end
 
 local chunk, err = loadfile("Script\\Events.lua")
@@ -95,6 +101,12 @@ end
 chunk()
 
 chunk, err = loadfile("Script\\ItemTips.lua")
+if not chunk then
+  error(err)
+end
+chunk()
+
+chunk, err = loadfile("Script\\SamplePanels.lua")
 if not chunk then
   error(err)
 end

@@ -64,8 +64,13 @@ function SceneResourcePrompt(kind, mapId)
   return true
 end
 
--- The hot keys: none is bound yet, so every event goes on to the interface.
+-- The hot keys: F12 (virtual key 123) only logs itself; every other event goes on to the
+-- interface.
 function SysAcceleratorNotifyInputEvent(event)
+  if event.eKey == 123 then
+    Log_Log("Script", 100, "HotKey F12")
+    return true
+  end
   return false
 end
 
@@ -112,5 +117,15 @@ function EventSystemTick(now)
   if mallAskAt and now >= mallAskAt then
     mallAskAt = nil
     Log_Log("Script", 100, "Mall price " .. tostring(GameScript.AxMallGetCurrentPrice(1, 2)))
+  end
+end
+
+-- The interface's events: the login screen's account box logs its text as it changes, with the
+-- bytes of its code page 936 form.
+function UIEventFire(name, code)
+  if name == "Account" and code == 1901 then
+    local text = GameScript.AxGetWindowText(GameScript.AxGetWindow("Account", "Login")) or ""
+    local hex = (string.gsub(text, ".", function(c) return string.format("%02X", string.byte(c)) end))
+    Log_Log("Script", 100, "Account text " .. text .. " [" .. hex .. "]")
   end
 end

@@ -414,6 +414,11 @@ GeActorTitle* GeActorImpl::Title() const {
   return titles && m_titleId ? titles->Find(m_titleId) : nullptr;
 }
 
+void GeActorImpl::MarkTitleDrawn() {
+  GeActorTitle* title = Title();
+  if (title && IsVisible()) title->drawnThisFrame = 1;
+}
+
 bool GeActorImpl::IsTitleShown() const {
   const GeActorTitle* title = Title();
   return title && title->shown;

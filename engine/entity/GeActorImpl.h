@@ -106,6 +106,8 @@ public:
   int32_t GetSecondarySequence() const override = 0;
   bool SetAnimationCallback(int32_t kind, GeEventHandler* handler) override = 0;
   bool IsTitleShown() const override;
+  // A visible actor's plate takes part in this frame's title pass.
+  void MarkTitleDrawn() override;
   void ShowTitle(bool shown) override;
   void SetTitleAnchorBone(bool on) override;
   bool GetTitleAnchorBone() const override;

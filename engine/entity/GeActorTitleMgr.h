@@ -1,6 +1,6 @@
 // Name-plate manager, least form: the plates by id with the state the actor slots keep (shown,
-// bone anchor, alpha, the marks' shown flags); the singleton the entity module deletes at
-// shutdown.
+// bone anchor, alpha, the marks' shown flags) and the frame pass that puts their text lines into
+// the default title batch; the singleton the entity module deletes at shutdown.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -24,6 +24,19 @@ struct GeActorTitle {
   uint32_t lineColour[3] = {};
   int32_t lineEffect[3] = {};
   uint32_t lineEffectColour[3] = {};
+  // Set by the frame's visible actors, cleared by the pass.
+  uint8_t drawnThisFrame = 0;
+  // Each line's entry of the default title batch (-1: none), made from this text and style.
+  struct LineEntry {
+    int32_t id = -1;
+    std::string text;
+    uint32_t colour = 0;
+    int32_t effect = 0;
+    uint32_t effectColour = 0;
+    float width = 0.0f;
+    float height = 0.0f;
+  };
+  LineEntry entries[3];
 };
 
 // The layout every plate shares: middle column and the two side columns.
@@ -51,7 +64,8 @@ public:
     m_titles[id].owner = owner;
     return id;
   }
-  void RemoveTitle(uint32_t id) { m_titles.erase(id); }
+  // The plate goes with its batch entries.
+  void RemoveTitle(uint32_t id);
   GeActorTitle* Find(uint32_t id) {
     auto it = m_titles.find(id);
     return it == m_titles.end() ? nullptr : &it->second;
@@ -74,7 +88,14 @@ public:
   const GeActorTitleLayout& GetLayout() const { return m_layout; }
   int32_t GetLayoutPasses() const { return m_layoutPasses; }
 
+  // The frame's pass: every shown plate its actor marked drawn stands its non-empty lines over the
+  // actor's head (line 0 lowest) in the default title batch; the other plates' lines go off screen
+  // at depth -1. Then the title batches draw.
+  void DrawTitles();
+
 private:
+  static void PlaceLines(GeActorTitle& title, bool onScreen, float x, float y, float depth, float spacing);
+  static void ReleaseEntries(GeActorTitle& title);
   static void SetIcons(GeActorTitleSideLayout& side, int32_t count, int32_t baseIndex) {
     side.iconCount = count, side.baseIndex = baseIndex;
     side.iconPos.assign(count > 0 ? size_t(count) : 0, {0.0f, 0.0f});

@@ -116,6 +116,7 @@ public:
   void Call() { Invoke(nullptr, nullptr); }
   void CallFloat(float value) { Invoke(nullptr, nullptr, value); }
   void CallString(const char* text) { Invoke(nullptr, nullptr, text); }
+  void CallUInt(uint32_t value) { Invoke(nullptr, nullptr, value); }
   void CallStringIntString(const char* a, int32_t b, const char* c) { Invoke(nullptr, nullptr, a, b, c); }
   void CallStringString(const char* a, const char* b) { Invoke(nullptr, nullptr, a, b); }
   void CallStringUInt(const char* a, uint32_t b) { Invoke(nullptr, nullptr, a, b); }

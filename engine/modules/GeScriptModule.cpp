@@ -213,6 +213,8 @@ bool GeScriptModuleLuaImpl::Init(GeLuaAlloc alloc) {
     return false;
   }
   m_state = L;
+  static uint32_t s_serial = 0;
+  m_serial = ++s_serial;
   const std::string boot = std::string(PathManager::Instance()->GetFolder("Script")) + "GameBooter.lua";
   return DoFile(boot.c_str());
 }

@@ -61,6 +61,8 @@ public:
   bool Init(GeLuaAlloc alloc);
 
   lua_State* GetLuaState() override { return m_state; }
+  // Tells the states of the process apart: each state Init creates has a new serial (0: none).
+  uint32_t GetStateSerial() const { return m_serial; }
   void Update(float dt) override;
   bool DoFile(const char* name) override;
   bool DoString(const char* text) override;
@@ -91,6 +93,7 @@ private:
   bool RunLoaded(int status, const char* what);
 
   lua_State* m_state = nullptr;
+  uint32_t m_serial = 0;
   double m_clock = 0;  // seconds; double so long sessions keep their resolution
   std::vector<Delayed> m_delayedFiles;
   std::vector<Delayed> m_delayedStrings;

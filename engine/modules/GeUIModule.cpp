@@ -23,6 +23,7 @@ public:
 
 GeEmptyUIModule* g_empty = nullptr;
 GeUIModuleFactory g_factory;
+void (*g_exitRequestHandler)() = nullptr;
 
 bool HasFactory() { return g_factory.instance && g_factory.peek && g_factory.destroy; }
 
@@ -43,4 +44,10 @@ void DestroyGeUIModule() {
   GeEmptyUIModule* empty = g_empty;
   g_empty = nullptr;
   delete empty;
+}
+
+void SetUIExitRequestHandler(void (*handler)()) { g_exitRequestHandler = handler; }
+
+void RequestExitFromCurrentLayer() {
+  if (g_exitRequestHandler) g_exitRequestHandler();
 }

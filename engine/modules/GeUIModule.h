@@ -51,3 +51,8 @@ GeUIModule* GetGeUIModule();
 // The module when it exists (shutdown paths never create it).
 GeUIModule* PeekGeUIModule();
 void DestroyGeUIModule();
+
+// The close request of the main window, handed to the game's current interface layer: the game
+// installs the handler with its layers (null removes it). Without one the request does nothing.
+void SetUIExitRequestHandler(void (*handler)());
+void RequestExitFromCurrentLayer();

@@ -4,7 +4,6 @@
 // the module's own folder replaces it when that subsystem is built. Keep this list short
 // and remove an entry as soon as its real body lands.
 //
-//   interface layers
 //   item-tips registry
 #include "engine/modules/PendingModules.h"
 
@@ -19,7 +18,6 @@
 #include "engine/util/GeLog.h"
 
 // ---- interface
-void RequestExitFromCurrentLayer() {}
 void DrawDebugText(const char* text, float x, float y, uint32_t colour) {
   if (!text) return;
   if (GeUIModule* ui = PeekGeUIModule()) ui->DrawText(text, x, y, 2048.0f, 2048.0f, colour, -100.0f);

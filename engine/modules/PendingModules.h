@@ -13,8 +13,6 @@
 // Draws a text block at a screen position through the interface module's text renderer
 // (extents 2048 x 2048, depth -100); nothing without one. colour is 0xAARRGGBB.
 void DrawDebugText(const char* text, float x, float y, uint32_t colour);
-// The current interface layer's exit request (the window itself is never closed by it).
-void RequestExitFromCurrentLayer();
 
 // The item-tips registry.
 void ReleaseItemTipsRegistry();

@@ -7,6 +7,7 @@
 
 #include "engine/config/PathManager.h"
 #include "engine/graphics/GeDisplaySettings.h"
+#include "engine/entity/GeActorTitleMgr.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/graphics/GeAccumulator.h"
@@ -18,6 +19,7 @@
 #include "engine/scene/GeMapRecordReader.h"
 #include "engine/scene/GeSceneModule.h"
 #include "engine/scene/MapDescriptionReader.h"
+#include "engine/screen/GeScreenModule.h"
 #include "engine/util/GeLittleEndian.h"
 #include "engine/util/GeLog.h"
 #include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
@@ -100,6 +102,8 @@ void GeSceneActorList::Remove(GeActor* actor) {
 
 void GeSceneActorList::Update(float dt) {
   if (!m_enabled || m_walking) return;
+  // The entity update starts a title frame: last frame's queued title moves go.
+  if (GeScreenModuleImpl* screen = GeScreenModuleImpl::Peek()) screen->ResetTitleBatches();
   GePoint3 centre;
   if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) {
     GeSceneCameraImpl* camera = scene->GetSceneCamera();
@@ -133,6 +137,7 @@ void GeSceneActorList::Update(float dt) {
 void GeSceneActorList::DrawOverlays() {
   if (!m_enabled) return;
   for (GeActor* actor : std::vector<GeActor*>(m_visible)) actor->MarkTitleDrawn();
+  if (GeActorTitleMgr* titles = GeActorTitleMgr::Peek()) titles->DrawTitles();
 }
 
 void GeSceneActorList::Render() {

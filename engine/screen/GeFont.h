@@ -7,6 +7,7 @@
 #include "base/GeTypes.h"
 
 struct GeQuadTransform;
+struct GeTextStyle;
 
 class GeFont {
 public:
@@ -39,4 +40,10 @@ public:
   virtual void ResetGlyphs() = 0;
   // The glyph texture's bytes, released when the font never drew.
   virtual int32_t ReleaseUnusedTexture() = 0;
+
+  // DrawTextEx with the style's colours, alignment, effect and decorations at the font's own
+  // spacing (GeTextStyle.cpp).
+  static void DrawTextWithStyle(GeFont* font, const char* text, const GeRect& layout, const GeRect& clip,
+                                const GeTextStyle& style, float alphaFactor, const GeQuadTransform* transform,
+                                float depth);
 };

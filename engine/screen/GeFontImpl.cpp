@@ -69,6 +69,15 @@ void GeSplitGbkText(const char* text, std::vector<GeGbkUnit>& out) {
   }
 }
 
+GeFont* GeLoadedFont(GeFontImpl* font, int32_t spacing) {
+  if (!font || !font->Load()) {
+    delete font;
+    return nullptr;
+  }
+  font->SetSpacing(spacing);
+  return font;
+}
+
 GeFontImpl::GeFontImpl(GeScreenModuleImpl* module, const char* name, const char* fileName, int32_t size)
     : m_pkModule(module), m_iSize(size), m_kName(name ? name : ""), m_kFileName(fileName ? fileName : "") {}
 

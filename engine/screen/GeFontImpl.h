@@ -37,6 +37,10 @@ const std::vector<GeTextEffectPass>* GeTextEffectPasses(int32_t kind);
 // 8 bits each; a non-finite product packs as 0.
 uint32_t GePackGlyphColour(const GeColor& colour, float alphaFactor);
 
+// A made font after its first load, given its spacing; null (the font deleted) when it cannot load.
+class GeFontImpl;
+GeFont* GeLoadedFont(GeFontImpl* font, int32_t spacing);
+
 // One character of GBK text: its UTF-16 code unit and how many bytes it took.
 struct GeGbkUnit {
   char16_t code = 0;
@@ -116,11 +120,12 @@ protected:
   bool m_bLoaded = false;
   bool m_bUsed = false;
 
-private:
   int32_t EffectiveSpacing(int32_t spacing) const { return spacing > OWN_SPACING ? spacing : m_iSpacing; }
   void EnsureLoaded() {
     if (!m_bLoaded) Reload();
   }
+
+private:
   // GetGlyph for every unit, then the advance of the unit's glyph (0 without one).
   void MakeResident(const std::vector<GeGbkUnit>& units);
   void MakeResident(const char16_t* text, size_t length);

@@ -7,6 +7,8 @@
 #include "engine/config/PathManager.h"
 #include "engine/screen/GeFont.h"
 #include "engine/screen/GeFontFreeType.h"
+#include "engine/screen/GeFontFreeTypePiece.h"
+#include "engine/screen/GeFontPixelType.h"
 #include "engine/screen/GeImageset.h"
 #include "engine/screen/GeImagesetSizeTables.h"
 #include "engine/screen/GeScreenModule.h"
@@ -34,8 +36,13 @@ struct GeFontDocument {
 GeFont* CreateFreeTypeFont(GeScreenModuleImpl* module, const char* name, const GeFontDocument& doc) {
   return GeCreateFreeTypeFont(module, doc.fileName.c_str(), name, doc.size, doc.offset, doc.spacing);
 }
-GeFont* CreatePixelTypeFont(GeScreenModuleImpl*, const char*, const GeFontDocument&) { return nullptr; }
-GeFont* CreatePieceTypeFont(GeScreenModuleImpl*, const char*, const GeFontDocument&) { return nullptr; }
+GeFont* CreatePixelTypeFont(GeScreenModuleImpl* module, const char* name, const GeFontDocument& doc) {
+  return GeCreatePixelTypeFont(module, doc.fileName.c_str(), name, doc.faceName.c_str(), doc.size, doc.style.c_str(),
+                               doc.offset, doc.spacing);
+}
+GeFont* CreatePieceTypeFont(GeScreenModuleImpl* module, const char* name, const GeFontDocument& doc) {
+  return GeCreatePieceTypeFont(module, doc.fileName.c_str(), name, doc.size, doc.offset, doc.spacing);
+}
 
 std::unique_ptr<FcfDocument> LoadFolderDocument(const char* folderKey, const char* name) {
   const std::string path = std::string(PathManager::Instance()->GetFolder(folderKey)) + name;

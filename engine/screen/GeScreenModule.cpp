@@ -10,6 +10,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/screen/GeAtlasesImageset.h"
 #include "engine/screen/GeBatchScreenObject.h"
+#include "engine/screen/GeFontFreeTypePiece.h"
 #include "engine/screen/GeCanvas.h"
 #include "engine/screen/GeDefaultTextureAnim.h"
 #include "engine/screen/GeDynamicImageset.h"
@@ -55,6 +56,8 @@ GeScreenModuleImpl::~GeScreenModuleImpl() {
   m_kUnregisteredImagesets.clear();
   for (GeFont* font : m_kFonts) delete font;
   m_kFonts.clear();
+  for (GeFontFreeTypePiece* font : m_kPieceFonts) delete font;
+  m_kPieceFonts.clear();
   delete m_pkDefaultTitleBatch;
   m_pkDefaultTitleBatch = nullptr;
   for (auto& [name, batch] : m_kTitleBatches) delete batch;
@@ -92,8 +95,12 @@ void GeScreenModuleImpl::UpdateScreenRect() {
   for (GeFont* font : m_kFonts) {
     if (font) font->ResetGlyphs();
   }
-  if (m_pkDefaultTitleBatch) m_pkDefaultTitleBatch->GetDrawer().ClearPlacement();
-  for (auto& [name, batch] : m_kTitleBatches) batch->GetDrawer().ClearPlacement();
+  for (GeFontFreeTypePiece* font : m_kPieceFonts) font->ResetGlyphs();
+  // Piece fonts that dropped their glyphs place them again, and the titles' quads follow.
+  for (GeBatchScreenObject* batch : TitleBatches()) {
+    batch->GetDrawer().ClearPlacement();
+    batch->SetRebuild();
+  }
 }
 
 // ---- imagesets ---------------------------------------------------------------------------------
@@ -115,6 +122,10 @@ GeImageset* GeScreenModuleImpl::GetImageset(const char* name, bool textureFlag) 
 GeFont* GeScreenModuleImpl::RegisterFont(GeFont* font) {
   if (font) m_kFonts.push_back(font);
   return font;
+}
+
+void GeScreenModuleImpl::AdoptPieceFont(GeFontFreeTypePiece* font) {
+  if (font) m_kPieceFonts.push_back(font);
 }
 
 GeImageset* GeScreenModuleImpl::RegisterImageset(GeImageset* imageset) {
@@ -207,6 +218,11 @@ GeFont* GeScreenModuleImpl::GetFont(const char* name) {
   if (!name) return nullptr;
   if (GeFont* found = FindFont(name)) return found;
   GeFont* created = LoadFontFromConfig(name);
+  if (dynamic_cast<GeFontFreeTypePiece*>(created)) {
+    // Piece fonts belong to title batches only: they have no Latin glyphs to draw other text.
+    delete created;
+    return nullptr;
+  }
   if (created) m_kFonts.push_back(created);
   return created;
 }
@@ -289,8 +305,7 @@ void GeScreenModuleImpl::FlushScreenQuads() {
 }
 
 void GeScreenModuleImpl::InvalidateCachedDrawing() {
-  if (m_pkDefaultTitleBatch) m_pkDefaultTitleBatch->SetRebuild();
-  for (auto& [name, batch] : m_kTitleBatches) batch->SetRebuild();
+  for (GeBatchScreenObject* batch : TitleBatches()) batch->SetRebuild();
   InvalidateCanvases();
 }
 
@@ -317,13 +332,18 @@ void GeScreenModuleImpl::DrawTitleBatches() {
     m_pkCurrentScreenObject = nullptr;
     current->FlushQuads();
   }
-  if (m_pkDefaultTitleBatch) m_pkDefaultTitleBatch->Update();
-  for (auto& [name, batch] : m_kTitleBatches) batch->Update();
+  for (GeBatchScreenObject* batch : TitleBatches()) batch->Update();
 }
 
 void GeScreenModuleImpl::ResetTitleBatches() {
-  if (m_pkDefaultTitleBatch) m_pkDefaultTitleBatch->SetUpdateCount(0);
-  for (auto& [name, batch] : m_kTitleBatches) batch->SetUpdateCount(0);
+  for (GeBatchScreenObject* batch : TitleBatches()) batch->SetUpdateCount(0);
+}
+
+std::vector<GeBatchScreenObject*> GeScreenModuleImpl::TitleBatches() const {
+  std::vector<GeBatchScreenObject*> batches;
+  if (m_pkDefaultTitleBatch) batches.push_back(m_pkDefaultTitleBatch);
+  for (const auto& [name, batch] : m_kTitleBatches) batches.push_back(batch);
+  return batches;
 }
 
 // ---- start-up and frames -----------------------------------------------------------------------

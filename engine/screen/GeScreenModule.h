@@ -18,6 +18,7 @@ class GeCanvas;
 class FcfDocument;
 class GeDefaultTextureAnim;
 class GeFont;
+class GeFontFreeTypePiece;
 class GeImageset;
 class GeImagesetSizeTables;
 class GeScreenObject;
@@ -32,6 +33,8 @@ public:
   virtual GeImageset* GetImageset(const char* name, bool textureFlag) = 0;
   virtual void DestroyImageset(GeImageset* imageset) = 0;
   virtual GeImageset* FindImageset(const char* name) = 0;
+  // The font of that name, else one made from its document; null without one and for a piece
+  // font's document (piece fonts serve title batches only).
   virtual GeFont* GetFont(const char* name) = 0;
   virtual void DestroyFont(GeFont* font) = 0;
   virtual GeFont* FindFont(const char* name) = 0;
@@ -102,6 +105,8 @@ public:
   GeBatchScreenObject* GetTitleTextBatch(const char* fontName);
   void DrawTitleBatches();
   void ResetTitleBatches();
+  // The default batch, then the named ones in name order.
+  std::vector<GeBatchScreenObject*> TitleBatches() const;
   // The placeholder texture of the texture file's folder, or an empty text.
   const std::string& GetDefaultImageTexture(const char* textureFile) const;
   void InvalidateCanvases();
@@ -114,6 +119,10 @@ public:
   // Enters a made font, owned by the module from then on; found by its name unless an earlier
   // font has it.
   GeFont* RegisterFont(GeFont* font);
+  // A title batch's piece font, owned by the module from then on and told of scale changes, but
+  // never found by name (it has no Latin glyphs to draw other text with).
+  void AdoptPieceFont(GeFontFreeTypePiece* font);
+  const std::vector<GeFontFreeTypePiece*>& GetPieceFonts() const { return m_kPieceFonts; }
   GeImageset* LoadImagesetFromConfig(const char* name);
   GeFont* LoadFontFromConfig(const char* name);
   // The imageset of a loaded imageset document; null when its texture has no known size or an
@@ -158,6 +167,7 @@ private:
   GeRect m_kScreenRect;
   std::map<std::string, GeImageset*> m_kImagesets;
   std::vector<GeFont*> m_kFonts;
+  std::vector<GeFontFreeTypePiece*> m_kPieceFonts;
   std::vector<GeCanvas*> m_kCanvases;
   GeScreenObject* m_pkCurrentScreenObject = nullptr;
   GeBatchScreenObject* m_pkDefaultTitleBatch = nullptr;

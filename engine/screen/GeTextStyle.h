@@ -20,3 +20,7 @@ struct GeTextStyle {
   uint32_t flags = 0;
   std::string name;
 };
+
+// "Center" 1, "Right" 2, "WordWrapLeft" 3, "WordWrapCenter" 4, "WordWrapRight" 5; any other text
+// (null too) 0. Exact case.
+int32_t ParseTextAlign(const char* text);

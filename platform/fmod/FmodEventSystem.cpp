@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -7,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fmod/FmodBank.h"
+#include "platform/fmod/FmodMixer.h"
 #include "platform/fmod/FmodProject.h"
 #include "platform/fmod/FmodTest.h"
 #include "platform/fmod/fmod_event.h"
@@ -62,6 +66,7 @@ public:
   FMOD_RESULT setOutput(FMOD_OUTPUTTYPE output) override {
     if (FMOD_RESULT r = Enter("System::setOutput")) return r;
     g_record.output = output;
+    m_output = output;
     return FMOD_OK;
   }
   FMOD_RESULT setFileSystem(FMOD_FILE_OPENCALLBACK o, FMOD_FILE_CLOSECALLBACK c, FMOD_FILE_READCALLBACK r,
@@ -149,6 +154,7 @@ public:
   FMOD_FILE_CLOSECALLBACK close = nullptr;
   FMOD_FILE_READCALLBACK read = nullptr;
   FMOD_FILE_SEEKCALLBACK seek = nullptr;
+  FMOD_OUTPUTTYPE m_output = FMOD_OUTPUTTYPE_AUTODETECT;
 };
 
 class ParameterImpl final : public FMOD::EventParameter {
@@ -175,16 +181,22 @@ private:
   float m_min, m_max, m_value;
 };
 
+// What the event system does for its events' sound (defined below the event system).
+class EventImpl;
+void StartSound(EventSystemImpl* owner, EventImpl& event);
+void StopSound(EventSystemImpl* owner, EventImpl& event, int32_t fadeMs);
+
 class EventImpl final : public FMOD::Event {
 public:
   enum State { kIdle, kPlaying, kStopping };
-  explicit EventImpl(const EventDef& def)
-      : m_def(def), m_param(def.paramMin, def.paramMax), m_pan(def.panMin, def.panMax) {}
+  EventImpl(const EventDef& def, EventSystemImpl* owner)
+      : m_def(def), m_owner(owner), m_param(def.paramMin, def.paramMax), m_pan(def.panMin, def.panMax) {}
 
   FMOD_RESULT start() override {
     if (FMOD_RESULT r = Enter("Event::start")) return r;
     m_state = kPlaying;
     m_started = GetTickCount();
+    StartSound(m_owner, *this);
     return FMOD_OK;
   }
   FMOD_RESULT stop(bool immediate) override {
@@ -193,6 +205,7 @@ public:
     if (m_state == kPlaying) {
       m_state = kStopping;
       m_stopAt = GetTickCount() + static_cast<DWORD>(immediate ? 0 : m_def.fadeMs);
+      StopSound(m_owner, *this, immediate ? 0 : m_def.fadeMs);
     }
     return FMOD_OK;
   }
@@ -273,15 +286,20 @@ public:
   }
   void Finish() {
     m_state = kIdle;
+    StopSound(m_owner, *this, 0);
     FMOD_EVENT_CALLBACK cb = m_callback;
     void* user = m_user;
     if (cb) cb(this, FMOD_EVENT_CALLBACKTYPE_EVENTFINISHED, nullptr, nullptr, user);
   }
   State GetState() const { return m_state; }
   const EventDef& Def() const { return m_def; }
+  const FMOD_VECTOR& Position() const { return m_position; }
+  float Volume() const { return m_volume; }
+  uint64_t m_voice = 0;  // the mixer's voice while the event sounds
 
 private:
   const EventDef& m_def;
+  EventSystemImpl* m_owner;
   State m_state = kIdle;
   DWORD m_started = 0;
   DWORD m_stopAt = 0;
@@ -375,11 +393,20 @@ public:
     g_record.initFlags = flags;
     g_record.extraDriverData = extra;
     m_initialised = true;
+    if (m_system.m_output != FMOD_OUTPUTTYPE_NOSOUND) {
+      std::string reason;
+      m_mixer = platform::fmod::Mixer::OpenOutput(reason);
+      if (m_mixer)
+        OutputDebugStringA(("FMOD: sound " + reason + "\n").c_str());
+      else if (reason != "headless")
+        OutputDebugStringA(("FMOD: silent: " + reason + "\n").c_str());
+    }
     return FMOD_OK;
   }
   FMOD_RESULT release() override {
     Enter("EventSystem::release");
     if (g_live == this) g_live = nullptr;
+    m_mixer.reset();  // the output stops before the events go
     delete this;
     return FMOD_OK;
   }
@@ -393,6 +420,9 @@ public:
     for (EventImpl* e : all)
       if (e->DueToFinish(now)) due.push_back(e);
     for (EventImpl* e : due) e->Finish();
+    if (m_mixer)
+      for (EventImpl* e : all)
+        if (e->m_voice) m_mixer->SetGain(e->m_voice, Gain(*e));
     return FMOD_OK;
   }
   FMOD_RESULT getSystemObject(FMOD::System** system) override {
@@ -456,7 +486,7 @@ public:
                                       const FMOD_VECTOR* forward, const FMOD_VECTOR* up) override {
     if (FMOD_RESULT r = Enter("EventSystem::set3DListenerAttributes")) return r;
     if (listener != 0) return FMOD_ERR_INVALID_PARAM;
-    if (pos) g_record.listenerPosition = *pos;
+    if (pos) g_record.listenerPosition = *pos, m_listener = *pos;
     if (vel) g_record.listenerVelocity = *vel;
     if (forward) g_record.listenerForward = *forward;
     if (up) g_record.listenerUp = *up;
@@ -464,15 +494,57 @@ public:
     return FMOD_OK;
   }
 
-  // Loads an event's bank through the file callbacks once.
+  // Loads an event's bank through the file callbacks once. A bank that holds no waves of ours
+  // (or a broken one, with one line) leaves its events silent.
   FMOD_RESULT LoadBank(const std::string& bank) {
     if (bank.empty() || m_loadedBanks.count(bank)) return FMOD_OK;
     std::vector<char> bytes;
     if (FMOD_RESULT r = m_system.ReadFile(m_mediaPath + bank + ".fsb", 64u << 20, bytes)) return r;
-    m_loadedBanks[bank] = true;
+    platform::fmod::WaveMap waves;
+    std::string error;
+    if (!platform::fmod::ReadBank(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), waves, error) &&
+        error != "no wave bank")
+      OutputDebugStringA(("FMOD: bank " + bank + ": " + error + "; its events are silent\n").c_str());
+    m_loadedBanks[bank] = std::move(waves);
     return FMOD_OK;
   }
   ProjectImpl* Project() { return m_project.get(); }
+  platform::fmod::Mixer* GetMixer() { return m_mixer.get(); }
+
+  // The wave an event plays: its bank's wave of its wave name (its own name by default).
+  std::shared_ptr<const platform::fmod::Wave> WaveOf(const EventDef& def) const {
+    auto bank = m_loadedBanks.find(def.bank);
+    if (bank == m_loadedBanks.end()) return nullptr;
+    std::string name = def.wave.empty() ? def.name : def.wave;
+    for (char& c : name)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    auto wave = bank->second.find(name);
+    return wave == bank->second.end() ? nullptr : wave->second;
+  }
+
+  // The event's volume, its category's and the master category's (a muted one silences), and for
+  // a 3D event the inverse distance roll-off from the listener: 1 within the minimum distance,
+  // minimum / distance beyond it, held from the maximum distance on.
+  float Gain(const EventImpl& e) const {
+    float gain = e.Volume();
+    for (const std::string* name : {&e.Def().category, &kMaster}) {
+      auto it = m_categories.find(*name);
+      if (it == m_categories.end()) continue;
+      float volume = 1.0f;
+      bool mute = false;
+      it->second->getVolume(&volume);
+      it->second->getMute(&mute);
+      gain *= mute ? 0.0f : volume;
+    }
+    if (e.Def().mode == FMOD_3D) {
+      const FMOD_VECTOR& p = e.Position();
+      const float dx = p.x - m_listener.x, dy = p.y - m_listener.y, dz = p.z - m_listener.z;
+      const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+      const float nearest = e.Def().minDistance, farthest = std::max(e.Def().maxDistance, nearest);
+      if (nearest > 0.0f && d > nearest) gain *= nearest / std::min(d, farthest);
+    }
+    return std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 0.0f;
+  }
 
 private:
   ~EventSystemImpl() override = default;
@@ -482,8 +554,26 @@ private:
   std::string m_mediaPath;
   std::unique_ptr<ProjectImpl> m_project;
   std::map<std::string, std::unique_ptr<CategoryImpl>> m_categories;
-  std::map<std::string, bool> m_loadedBanks;
+  std::map<std::string, platform::fmod::WaveMap> m_loadedBanks;
+  std::unique_ptr<platform::fmod::Mixer> m_mixer;
+  FMOD_VECTOR m_listener;
+  static const std::string kMaster;
 };
+
+const std::string EventSystemImpl::kMaster = "master";
+
+void StartSound(EventSystemImpl* owner, EventImpl& event) {
+  platform::fmod::Mixer* mixer = owner ? owner->GetMixer() : nullptr;
+  if (!mixer) return;
+  if (event.m_voice) mixer->Stop(event.m_voice, 0);
+  event.m_voice = mixer->Start(owner->WaveOf(event.Def()), event.Def().loop, owner->Gain(event));
+}
+
+void StopSound(EventSystemImpl* owner, EventImpl& event, int32_t fadeMs) {
+  platform::fmod::Mixer* mixer = owner ? owner->GetMixer() : nullptr;
+  if (mixer && event.m_voice) mixer->Stop(event.m_voice, fadeMs);
+  if (fadeMs <= 0) event.m_voice = 0;
+}
 
 FMOD_RESULT GroupImpl::getEvent(const char* name, FMOD_EVENT_MODE, FMOD::Event** event) {
   if (FMOD_RESULT r = Enter("EventGroup::getEvent")) return r;
@@ -501,7 +591,7 @@ FMOD_RESULT GroupImpl::getEvent(const char* name, FMOD_EVENT_MODE, FMOD::Event**
       }
     }
     if (pool.size() >= kMaxInstancesPerEvent) return FMOD_ERR_EVENT_FAILED;
-    pool.push_back(std::make_unique<EventImpl>(def));
+    pool.push_back(std::make_unique<EventImpl>(def, m_owner));
     *event = pool.back().get();
     return FMOD_OK;
   }
@@ -570,5 +660,12 @@ int FmodPlayingCount() {
   return n;
 }
 bool FmodSystemAlive() { return g_live != nullptr; }
+float FmodEventGain(FMOD::Event* event) {
+  return g_live && event ? g_live->Gain(*static_cast<EventImpl*>(event)) : 0.0f;
+}
+bool FmodEventSounding(FMOD::Event* event) {
+  auto* e = static_cast<EventImpl*>(event);
+  return g_live && e && e->m_voice && g_live->GetMixer() && g_live->GetMixer()->Playing(e->m_voice);
+}
 
 }  // namespace platform::test

@@ -75,6 +75,15 @@ bool ParseEventOption(std::string_view word, EventDef& e) {
     e.bank = std::string(value);
     return true;
   }
+  if (key == "wave" || key == "category") {
+    if (value.empty() || value.size() > 200) return false;
+    std::string text(value);
+    if (key == "category")
+      for (char& c : text)
+        if (c == '_') c = ' ';
+    (key == "wave" ? e.wave : e.category) = text;
+    return true;
+  }
   if (key == "param00") return (e.hasParam = ReadRange(value, e.paramMin, e.paramMax));
   if (key == "pan") return (e.hasPan = ReadRange(value, e.panMin, e.panMax));
   if (key == "distance") return ReadRange(value, e.minDistance, e.maxDistance) && e.minDistance >= 0;

@@ -3,9 +3,11 @@
 //   category <name>                 (the rest of the line, spaces included)
 //   reverb <name> [environment=<n>] [decay=<seconds>]
 //   group <path>
-//   event <name> [length=<ms>] [loop=0|1] [mode=8|16] [fade=<ms>] [bank=<name>]
-//                [param00=<min>:<max>] [pan=<min>:<max>] [distance=<min>:<max>]
-// Events belong to the group above them. Sizes are bounded; anything malformed fails the load.
+//   event <name> [length=<ms>] [loop=0|1] [mode=8|16] [fade=<ms>] [bank=<name>] [wave=<name>]
+//                [category=<name>] [param00=<min>:<max>] [pan=<min>:<max>] [distance=<min>:<max>]
+// Events belong to the group above them; an event plays the wave of its bank named by wave= (its
+// own name without), at the volume of its category (blanks of a category name written as '_').
+// Sizes are bounded; anything malformed fails the load.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +23,8 @@ struct EventDef {
   uint32_t mode = 8;
   int32_t fadeMs = 0;
   std::string bank;
+  std::string wave;      // empty: the event's name
+  std::string category;  // empty: the master category only
   bool hasParam = false;
   float paramMin = 0, paramMax = 1;
   bool hasPan = false;

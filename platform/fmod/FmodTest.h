@@ -44,5 +44,9 @@ std::vector<std::string> FmodCatalogue();
 int FmodPlayingCount();
 // Whether a live event system exists.
 bool FmodSystemAlive();
+// The gain an event of the live system sounds at (its volume, categories and 3D roll-off), and
+// whether the mixer plays a wave for it (false without an audio output).
+float FmodEventGain(FMOD::Event* event);
+bool FmodEventSounding(FMOD::Event* event);
 
 }  // namespace platform::test

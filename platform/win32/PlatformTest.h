@@ -7,6 +7,8 @@
 #include <vector>
 #include "windows.h"
 
+union SDL_Event;
+
 namespace platform::test {
 
 // ---- clock: QueryPerformanceCounter (10 MHz), GetTickCount/timeGetTime and GetSystemTimeAsFileTime
@@ -45,6 +47,7 @@ enum class Fail {
   CreateEvent,
   TimerCaps,    // timeGetDevCaps
   TimerCreate,  // timeSetEvent
+  CreateDIBSection,
 };
 void FailAlways(Fail which, bool on = true);
 void FailNth(Fail which, int n);
@@ -66,6 +69,13 @@ std::vector<HWND> TopLevelWindows();
 // The cursor leaves the window: posts WM_MOUSELEAVE when TrackMouseEvent asked for it (once).
 bool MouseLeave(HWND hwnd);
 int FlashCount(HWND hwnd);
+// Real windows (a display, or GE_WINDOW=sdl): the next top-level window decides again from the
+// environment whether windows are real (the display opened before is closed).
+void RedecideWindowSystem();
+// An event of the window system (SDL's) for the real window hwnd, as the queue calls would take it:
+// input becomes posted messages, window events the messages the system sends. Works on headless
+// windows too, so the translation is testable without a display.
+void FeedWindowEvent(HWND hwnd, const SDL_Event& event);
 // Keyboard layouts ImmGetDescriptionA knows (an input method has a non-empty description).
 void SetKeyboardLayoutDescription(HKL layout, const std::string& description);
 void ClearKeyboardLayouts();
@@ -117,7 +127,31 @@ void ClearInternetCookies();
 // ("AddFontResourceA(name)", "RemoveFontResourceA(name)"); ResetGdiFonts empties both.
 std::vector<std::string> GdiFontResources();
 std::vector<std::string> GdiFontCalls();
+// Also ends the box glyphs and zeroes the DrawTextW count.
 void ResetGdiFonts();
+
+// ---- GDI text. Box glyphs in place of the faces: a character's extent is (h / 2, h) below U+0080
+// and (h, h) from it (h: the font's cell height), and DrawTextW fills that box with `fill` as the
+// coverage, each row shifted right by (h - 1 - row) x 0x366A / 65536 for an italic font; the
+// characters of noExtent have no extent and draw nothing.
+struct GdiBoxGlyphs {
+  bool on = false;
+  uint8_t fill = 0xFF;
+  std::u16string noExtent;
+};
+void SetGdiBoxGlyphs(const GdiBoxGlyphs& mode);
+int GdiDrawTextCalls();
+// The face a font was given: its family ("" without one), file path, whether bold and italic
+// are made up, the cell height and ascent in pixels; false for an unknown font.
+struct GdiFontInfo {
+  std::string family;
+  std::string path;
+  bool syntheticBold = false;
+  bool syntheticItalic = false;
+  int cellHeight = 0;
+  int ascent = 0;
+};
+bool GdiFontFace(HFONT font, GdiFontInfo& out);
 
 // ---- cursors and icons: the calls in order ("LoadCursorFromFileA(path)", "SetCursor(id)",
 // "ShowCursor(1)", "SetClassLongPtrA(id)", "CreateIconIndirect(id)"; id: CursorId, 0 for null),
@@ -141,7 +175,8 @@ struct IconRecord {
 // False for a handle CreateIconIndirect did not make.
 bool IconPixels(HICON icon, IconRecord& out);
 
-// ---- RedrawWindow calls (window, flags) in order; GDI objects alive (DCs and bitmaps).
+// ---- RedrawWindow calls (window, flags) in order; GDI objects alive (DCs, bitmaps, DIB sections
+// and fonts).
 std::vector<std::pair<HWND, UINT>> RedrawCalls();
 void ClearRedrawCalls();
 int LiveGdiObjects();

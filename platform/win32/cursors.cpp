@@ -1,5 +1,5 @@
-// Cursor files, bitmaps and icons. Cursor files are not decoded: a handle stands for a file that
-// exists. Bitmaps and icons keep copies of their pixels for tests.
+// Cursor files, bitmaps and icons. A cursor file's handle stands for a file that exists (the real
+// windows decode it when it is shown). Bitmaps and icons keep copies of their pixels.
 #include <sys/stat.h>
 
 #include <cstring>
@@ -17,6 +17,7 @@ namespace {
 struct Bitmap {
   int width = 0, height = 0, bitCount = 0;
   bool bottomUp = false;
+  bool section = false;  // made by CreateDIBSection
   DWORD masks[4] = {0, 0, 0, 0};
   std::vector<uint8_t> pixels;
 };
@@ -78,7 +79,7 @@ HCURSOR LoadCursorFromFileA(LPCSTR fileName) {
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE, DWORD) {
   if (bits) *bits = nullptr;
-  if (!info) return nullptr;
+  if (!info || platform::detail::ShouldFail(platform::test::Fail::CreateDIBSection)) return nullptr;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   const LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biWidth > kMaxSide || height <= 0 ||
@@ -89,6 +90,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE,
   bmp->height = height;
   bmp->bitCount = h.biBitCount;
   bmp->bottomUp = h.biHeight > 0;
+  bmp->section = true;
   if (h.biSize >= sizeof(BITMAPV5HEADER)) {
     const auto* v5 = reinterpret_cast<const BITMAPV5HEADER*>(info);
     bmp->masks[0] = v5->bV5RedMask;
@@ -124,10 +126,59 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
   return reinterpret_cast<HBITMAP>(handle);
 }
 
+std::string platform::detail::CursorFile(HCURSOR cursor) {
+  CursorState& s = State();
+  std::lock_guard<std::mutex> lock(s.lock);
+  auto it = s.files.find(reinterpret_cast<uintptr_t>(cursor));
+  return it == s.files.end() ? std::string() : it->second;
+}
+
+std::string platform::detail::CursorDiskPath(HCURSOR cursor) {
+  CursorState& s = State();
+  std::lock_guard<std::mutex> lock(s.lock);
+  for (const auto& [path, handle] : s.byPath)
+    if (handle == reinterpret_cast<uintptr_t>(cursor)) return path;
+  return std::string();
+}
+
+bool platform::detail::IconImage(HICON icon, platform::test::IconRecord& out) {
+  CursorState& s = State();
+  std::lock_guard<std::mutex> lock(s.lock);
+  auto it = s.icons.find(reinterpret_cast<uintptr_t>(icon));
+  if (it == s.icons.end()) return false;
+  out = it->second;
+  return true;
+}
+
 bool platform::detail::DeleteIconBitmap(HGDIOBJ object) {
   CursorState& s = State();
   std::lock_guard<std::mutex> lock(s.lock);
   return s.bitmaps.erase(reinterpret_cast<uintptr_t>(object)) != 0;
+}
+
+bool platform::detail::FindDibSection(HGDIOBJ object, GdiSurface* surface) {
+  CursorState& s = State();
+  std::lock_guard<std::mutex> lock(s.lock);
+  auto it = s.bitmaps.find(reinterpret_cast<uintptr_t>(object));
+  if (it == s.bitmaps.end() || !it->second->section) return false;
+  if (surface) {
+    Bitmap& b = *it->second;
+    surface->bits = b.pixels.data();
+    surface->width = b.width;
+    surface->height = b.height;
+    surface->bytesPerPixel = b.bitCount / 8;
+    surface->stride = (size_t(b.width) * size_t(b.bitCount) / 8 + 3) & ~size_t(3);
+    surface->bottomUp = b.bottomUp;
+  }
+  return true;
+}
+
+int platform::detail::LiveDibSections() {
+  CursorState& s = State();
+  std::lock_guard<std::mutex> lock(s.lock);
+  int n = 0;
+  for (const auto& [handle, bitmap] : s.bitmaps) n += bitmap->section ? 1 : 0;
+  return n;
 }
 
 HICON CreateIconIndirect(ICONINFO* info) {
@@ -180,12 +231,7 @@ void ClearCursorCalls() {
   s.calls.clear();
 }
 
-std::string CursorFileName(HCURSOR cursor) {
-  CursorState& s = State();
-  std::lock_guard<std::mutex> lock(s.lock);
-  auto it = s.files.find(reinterpret_cast<uintptr_t>(cursor));
-  return it == s.files.end() ? std::string() : it->second;
-}
+std::string CursorFileName(HCURSOR cursor) { return platform::detail::CursorFile(cursor); }
 
 uintptr_t CursorId(HCURSOR cursor) {
   if (!cursor) return 0;
@@ -199,13 +245,6 @@ uintptr_t CursorId(HCURSOR cursor) {
   return id;
 }
 
-bool IconPixels(HICON icon, IconRecord& out) {
-  CursorState& s = State();
-  std::lock_guard<std::mutex> lock(s.lock);
-  auto it = s.icons.find(reinterpret_cast<uintptr_t>(icon));
-  if (it == s.icons.end()) return false;
-  out = it->second;
-  return true;
-}
+bool IconPixels(HICON icon, IconRecord& out) { return platform::detail::IconImage(icon, out); }
 
 }  // namespace platform::test

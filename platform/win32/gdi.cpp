@@ -9,67 +9,6 @@
 #include "WindowPixels.h"
 #include "internal.h"
 
-namespace {
-
-struct FontRegistry {
-  std::mutex lock;
-  std::map<std::string, int> counts;  // exact names
-  std::vector<std::string> calls;
-};
-
-FontRegistry& Fonts() {
-  static FontRegistry registry;
-  return registry;
-}
-
-}  // namespace
-
-int WINAPI AddFontResourceA(LPCSTR fileName) {
-  FontRegistry& r = Fonts();
-  std::lock_guard<std::mutex> hold(r.lock);
-  const std::string name = fileName ? fileName : "";
-  r.calls.push_back("AddFontResourceA(" + name + ")");
-  if (name.empty()) return 0;
-  ++r.counts[name];
-  return 1;
-}
-
-BOOL WINAPI RemoveFontResourceA(LPCSTR fileName) {
-  FontRegistry& r = Fonts();
-  std::lock_guard<std::mutex> hold(r.lock);
-  const std::string name = fileName ? fileName : "";
-  r.calls.push_back("RemoveFontResourceA(" + name + ")");
-  auto it = r.counts.find(name);
-  if (it == r.counts.end()) return FALSE;
-  if (--it->second == 0) r.counts.erase(it);
-  return TRUE;
-}
-
-namespace platform::test {
-
-std::vector<std::string> GdiFontResources() {
-  FontRegistry& r = Fonts();
-  std::lock_guard<std::mutex> hold(r.lock);
-  std::vector<std::string> names;
-  for (const auto& [name, count] : r.counts) names.push_back(name);
-  return names;
-}
-
-std::vector<std::string> GdiFontCalls() {
-  FontRegistry& r = Fonts();
-  std::lock_guard<std::mutex> hold(r.lock);
-  return r.calls;
-}
-
-void ResetGdiFonts() {
-  FontRegistry& r = Fonts();
-  std::lock_guard<std::mutex> hold(r.lock);
-  r.counts.clear();
-  r.calls.clear();
-}
-
-}  // namespace platform::test
-
 // ---- device contexts and bitmaps
 
 namespace {
@@ -88,15 +27,26 @@ struct GdiBitmap {
 struct GdiDc {
   HWND window = nullptr;  // window DCs
   bool memory = false;
-  HBITMAP bitmap = nullptr;  // memory DCs: the selected bitmap
+  HBITMAP bitmap = nullptr;  // memory DCs: the selected bitmap or DIB section
+  HFONT font = nullptr;      // null: the default font
+  int mapMode = MM_TEXT;
+  COLORREF textColour = RGB(0, 0, 0);
+  COLORREF backColour = RGB(255, 255, 255);
+  UINT textAlign = TA_LEFT | TA_TOP;
 };
+
+// What SelectObject hands back for the objects a fresh DC holds.
+const HGDIOBJ kStockBitmap = reinterpret_cast<HGDIOBJ>(uintptr_t(1));
+const HGDIOBJ kStockFont = reinterpret_cast<HGDIOBJ>(uintptr_t(2));
 
 struct GdiTable {
   std::mutex lock;
   uintptr_t next = 0x7000;
   std::map<uintptr_t, GdiDc> dcs;
   std::map<uintptr_t, GdiBitmap> bitmaps;
+  std::map<uintptr_t, HDC> sections;  // DIB sections selected into a DC
   std::map<HWND, Painter> painters;
+  int drawTextCalls = 0;
   std::vector<std::pair<HWND, UINT>> redraws;
 };
 
@@ -113,6 +63,13 @@ GdiDc* FindDc(GdiTable& t, HDC dc) {
 GdiBitmap* FindBitmap(GdiTable& t, HGDIOBJ object) {
   auto it = t.bitmaps.find(reinterpret_cast<uintptr_t>(object));
   return it == t.bitmaps.end() ? nullptr : &it->second;
+}
+
+// A memory DC lets go of its bitmap or section.
+void ReleaseSelectedBitmap(GdiTable& t, GdiDc& d) {
+  if (GdiBitmap* old = FindBitmap(t, d.bitmap)) old->selectedInto = nullptr;
+  t.sections.erase(reinterpret_cast<uintptr_t>(d.bitmap));
+  d.bitmap = nullptr;
 }
 
 // The surface a DC reads: a memory DC's bitmap, or a window's client area painted now.
@@ -157,7 +114,8 @@ HDC GetDC(HWND hwnd) {
   GdiTable& t = Gdi();
   std::lock_guard<std::mutex> hold(t.lock);
   const uintptr_t id = t.next++;
-  t.dcs[id] = GdiDc{hwnd, false, nullptr};
+  GdiDc& d = t.dcs[id];
+  d.window = hwnd;
   return reinterpret_cast<HDC>(id);
 }
 
@@ -174,7 +132,7 @@ HDC CreateCompatibleDC(HDC) {
   GdiTable& t = Gdi();
   std::lock_guard<std::mutex> hold(t.lock);
   const uintptr_t id = t.next++;
-  t.dcs[id] = GdiDc{nullptr, true, nullptr};
+  t.dcs[id].memory = true;
   return reinterpret_cast<HDC>(id);
 }
 
@@ -183,7 +141,7 @@ BOOL DeleteDC(HDC dc) {
   std::lock_guard<std::mutex> hold(t.lock);
   GdiDc* d = FindDc(t, dc);
   if (!d || !d->memory) return FALSE;
-  if (GdiBitmap* b = FindBitmap(t, d->bitmap)) b->selectedInto = nullptr;
+  ReleaseSelectedBitmap(t, *d);
   t.dcs.erase(reinterpret_cast<uintptr_t>(dc));
   return TRUE;
 }
@@ -204,26 +162,50 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   GdiTable& t = Gdi();
   std::lock_guard<std::mutex> hold(t.lock);
   GdiDc* d = FindDc(t, dc);
-  if (d && d->memory && object == reinterpret_cast<HGDIOBJ>(uintptr_t(1))) {
+  if (!d || !object) return nullptr;
+  if (object == kStockFont || platform::detail::IsGdiFont(object)) {
+    HGDIOBJ previous = d->font ? d->font : kStockFont;
+    d->font = object == kStockFont ? nullptr : object;
+    return previous;
+  }
+  if (!d->memory) return nullptr;
+  if (object == kStockBitmap) {
     // The stock bitmap back: the DC lets go of its bitmap.
     HGDIOBJ previous = d->bitmap;
-    if (GdiBitmap* old = FindBitmap(t, previous)) old->selectedInto = nullptr;
-    d->bitmap = nullptr;
+    ReleaseSelectedBitmap(t, *d);
     return previous;
   }
   GdiBitmap* b = FindBitmap(t, object);
-  if (!d || !d->memory || !b || (b->selectedInto && b->selectedInto != dc)) return nullptr;
+  const bool section = !b && platform::detail::FindDibSection(object, nullptr);
+  if (!b && !section) return nullptr;
+  HDC owner = b ? b->selectedInto : nullptr;
+  if (section) {
+    auto it = t.sections.find(reinterpret_cast<uintptr_t>(object));
+    owner = it == t.sections.end() ? nullptr : it->second;
+  }
+  if (owner && owner != dc) return nullptr;
   HGDIOBJ previous = d->bitmap;
-  if (GdiBitmap* old = FindBitmap(t, previous)) old->selectedInto = nullptr;
+  ReleaseSelectedBitmap(t, *d);
   d->bitmap = object;
-  b->selectedInto = dc;
+  if (b)
+    b->selectedInto = dc;
+  else
+    t.sections[reinterpret_cast<uintptr_t>(object)] = dc;
   // The stock bitmap of a fresh DC stands in as the previous object.
-  return previous ? previous : reinterpret_cast<HGDIOBJ>(uintptr_t(1));
+  return previous ? previous : kStockBitmap;
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-  if (platform::detail::DeleteIconBitmap(object)) return TRUE;
   GdiTable& t = Gdi();
+  {
+    // Nothing selected into a DC goes.
+    std::lock_guard<std::mutex> hold(t.lock);
+    if (t.sections.count(reinterpret_cast<uintptr_t>(object))) return FALSE;
+    for (const auto& [id, dc] : t.dcs)
+      if (object && dc.font == object) return FALSE;
+  }
+  if (platform::detail::DeleteIconBitmap(object)) return TRUE;
+  if (platform::detail::DeleteGdiFont(object)) return TRUE;
   std::lock_guard<std::mutex> hold(t.lock);
   GdiBitmap* b = FindBitmap(t, object);
   if (!b || b->selectedInto) return FALSE;
@@ -274,6 +256,91 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBIT
   return int(count);
 }
 
+// ---- DC text state and text
+
+namespace {
+
+// Stores a DC's text state value and answers the one it replaced (invalid for an unknown DC).
+template <class T>
+T ExchangeDcState(HDC dc, T GdiDc::*field, T value, T invalid) {
+  GdiTable& t = Gdi();
+  std::lock_guard<std::mutex> hold(t.lock);
+  GdiDc* d = FindDc(t, dc);
+  if (!d) return invalid;
+  const T previous = d->*field;
+  d->*field = value;
+  return previous;
+}
+
+}  // namespace
+
+int SetMapMode(HDC dc, int mode) {
+  if (mode < 1 || mode > 8) return 0;
+  return ExchangeDcState(dc, &GdiDc::mapMode, mode, 0);
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF colour) {
+  return ExchangeDcState(dc, &GdiDc::textColour, COLORREF(colour & 0x00FFFFFFu), COLORREF(CLR_INVALID));
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF colour) {
+  return ExchangeDcState(dc, &GdiDc::backColour, COLORREF(colour & 0x00FFFFFFu), COLORREF(CLR_INVALID));
+}
+
+UINT SetTextAlign(HDC dc, UINT align) { return ExchangeDcState(dc, &GdiDc::textAlign, align, UINT(GDI_ERROR)); }
+
+namespace {
+
+size_t TextCount(LPCWSTR text, int count) {
+  if (count >= 0) return size_t(count);
+  size_t n = 0;
+  while (text[n]) ++n;
+  return n;
+}
+
+}  // namespace
+
+BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
+  HFONT font = nullptr;
+  {
+    GdiTable& t = Gdi();
+    std::lock_guard<std::mutex> hold(t.lock);
+    GdiDc* d = FindDc(t, dc);
+    if (!d || !size || (!text && count != 0) || count < 0) return FALSE;
+    font = d->font;
+  }
+  return platform::detail::MeasureGdiText(font, text, size_t(count), *size) ? TRUE : FALSE;
+}
+
+int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT) {
+  HFONT font = nullptr;
+  HGDIOBJ bitmap = nullptr;
+  COLORREF textColour = 0, backColour = 0;
+  platform::detail::GdiSurface surface;
+  {
+    GdiTable& t = Gdi();
+    std::lock_guard<std::mutex> hold(t.lock);
+    ++t.drawTextCalls;
+    GdiDc* d = FindDc(t, dc);
+    if (!d || !d->memory || !rect || (!text && count != 0)) return 0;
+    font = d->font;
+    bitmap = d->bitmap;
+    textColour = d->textColour;
+    backColour = d->backColour;
+    if (GdiBitmap* b = FindBitmap(t, bitmap)) {
+      // Compatible bitmaps keep 0x00RRGGBB words: blue, green, red, unused in memory.
+      surface.bits = reinterpret_cast<uint8_t*>(b->pixels.data());
+      surface.width = b->width;
+      surface.height = b->height;
+      surface.bytesPerPixel = 4;
+      surface.stride = size_t(b->width) * 4;
+    }
+  }
+  if (!surface.bits && !platform::detail::FindDibSection(bitmap, &surface)) return 0;
+  return platform::detail::DrawGdiText(font, text, text ? TextCount(text, count) : 0, *rect, textColour, backColour,
+                                       surface);
+}
+
 BOOL RedrawWindow(HWND hwnd, const RECT*, void*, UINT flags) {
   if (!IsWindow(hwnd)) return FALSE;
   GdiTable& t = Gdi();
@@ -297,9 +364,23 @@ void ClearRedrawCalls() {
 }
 
 int LiveGdiObjects() {
+  int sections = platform::detail::LiveDibSections(), fonts = platform::detail::LiveGdiFonts();
   GdiTable& t = Gdi();
   std::lock_guard<std::mutex> hold(t.lock);
-  return int(t.dcs.size() + t.bitmaps.size());
+  return int(t.dcs.size() + t.bitmaps.size()) + sections + fonts;
 }
 
+int GdiDrawTextCalls() {
+  GdiTable& t = Gdi();
+  std::lock_guard<std::mutex> hold(t.lock);
+  return t.drawTextCalls;
+}
+
+
 }  // namespace platform::test
+
+void platform::detail::ResetGdiDrawTextCalls() {
+  GdiTable& t = Gdi();
+  std::lock_guard<std::mutex> hold(t.lock);
+  t.drawTextCalls = 0;
+}

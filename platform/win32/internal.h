@@ -35,10 +35,94 @@ uint64_t RealMs();
 // Called by the queue functions: turns a pending close request (signal or deadline) into WM_CLOSE.
 void PollHeadlessClose();
 
+// ---- real windows (RealWindows.cpp) behind the headless records of window.cpp
+// Whether top-level windows get real windows: decided once on the process's main thread (a
+// display, or GE_WINDOW=sdl; never with GE_WINDOW=none or when SDL cannot open the display).
+bool RealWindowsOn();
+// The monitor's rectangle and work area: the real display's when real windows are on.
+void RealMonitor(RECT& screen, RECT& work);
+// A new top-level window: a hidden real window with its client area at clientOrigin.
+void RealCreate(HWND hwnd, const std::u16string& title, POINT clientOrigin, SIZE clientSize, DWORD style);
+void RealDestroy(HWND hwnd);
+bool IsReal(HWND hwnd);
+// The record changed: the real window follows (visibility, show state, client area, title).
+void RealShow(HWND hwnd, bool visible, int showState);  // showState: 0 normal, 1 minimised, 2 maximised
+void RealPlace(HWND hwnd, POINT clientOrigin, SIZE clientSize);
+void RealTitle(HWND hwnd, const std::u16string& title);
+// Turns the window system's pending events into messages (the calling thread's windows only).
+void RealPump(DWORD threadId);
+// The cursor the thread set (SetCursor, ShowCursor's count) shows in the real windows.
+void RealCursor(HCURSOR cursor, bool shown);
+void RealWarpCursor(POINT screen);
+void RealCapture(bool on);
+void RealClipCursor(const RECT* screen);
+
+// ---- what window.cpp tells the real windows and the input translation
+struct WindowFacts {
+  DWORD threadId = 0;
+  POINT clientOrigin{};  // screen coordinates
+  SIZE clientSize{};
+  UINT classStyle = 0;
+  bool minimized = false, maximized = false;
+};
+bool GetWindowFacts(HWND hwnd, WindowFacts& out);
+// The real window's client area moved or changed size: the record follows (WM_MOVE, WM_SIZE).
+void ApplyRealGeometry(HWND hwnd, POINT clientOrigin, SIZE clientSize);
+// Posts an input message with the cursor at screenPt (the message's pt), as the system would.
+void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, POINT screenPt);
+// Key state "at this moment" (GetAsyncKeyState) as the window system reports it.
+void SetAsyncKey(int virtualKey, bool down);
+bool AsyncKeyDown(int virtualKey);
+bool KeyToggled(int virtualKey);
+void SetKeyToggled(int virtualKey, bool toggled);
+// The top-level ancestor of a window (itself without a parent); null for an unknown window.
+HWND TopLevelWindow(HWND hwnd);
+// Sends a message to a window of the calling thread (a window procedure call).
+LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The window that receives keyboard input for the real window hwnd: the focus window when it is
+// hwnd or below it, else hwnd.
+HWND KeyboardTarget(HWND hwnd);
+// The system's side of activation when the real window gains or loses the keyboard focus:
+// WM_ACTIVATEAPP, WM_ACTIVATE, WM_SETFOCUS / WM_KILLFOCUS.
+void RealFocus(HWND hwnd, bool gained);
+// The mouse left the real window: WM_MOUSELEAVE when TrackMouseEvent asked for it.
+void RealMouseLeft(HWND hwnd);
+// One line of the window system to the debug output ("Window: ...").
+void WindowLog(const std::string& text);
+
 // Appends a line to the cursor calls of PlatformTest.h.
 void RecordCursorCall(const std::string& line);
+// What a cursor handle stands for: the file LoadCursorFromFileA found (its name as given and its
+// disk path; empty for other handles) or the pixels of an icon CreateIconIndirect made.
+std::string CursorFile(HCURSOR cursor);
+std::string CursorDiskPath(HCURSOR cursor);
+bool IconImage(HICON icon, platform::test::IconRecord& out);
 // Deletes a bitmap CreateDIBSection or CreateBitmap made; false for other objects.
 bool DeleteIconBitmap(HGDIOBJ object);
+
+// The pixels of a bitmap GDI draws into: rows of stride bytes, 3 or 4 bytes per pixel (blue,
+// green, red[, unused]), the first row the bottom one when bottomUp.
+struct GdiSurface {
+  uint8_t* bits = nullptr;
+  int width = 0;
+  int height = 0;
+  int bytesPerPixel = 0;
+  size_t stride = 0;
+  bool bottomUp = false;
+};
+// Whether the object is a section CreateDIBSection made; its pixels into surface (may be null).
+bool FindDibSection(HGDIOBJ object, GdiSurface* surface);
+int LiveDibSections();
+
+// Fonts of CreateFontA (gditext.cpp). A null font is the DC's default one.
+bool IsGdiFont(HGDIOBJ object);
+bool DeleteGdiFont(HGDIOBJ object);
+int LiveGdiFonts();
+bool MeasureGdiText(HGDIOBJ font, const char16_t* text, size_t count, SIZE& size);
+// The line's height, 0 when the font cannot draw.
+int DrawGdiText(HGDIOBJ font, const char16_t* text, size_t count, const RECT& rect, DWORD textColour,
+                DWORD backColour, const GdiSurface& surface);
+void ResetGdiDrawTextCalls();
 
 
 // Copies text into buffer[size] (size > 0), cut to fit (GBK-safe for narrow text), terminated;

@@ -29,13 +29,14 @@ struct FailState {
 FailState g_fail[16];
 }  // namespace
 
+// Never destroyed: a thread may still signal them while the process runs its exit handlers.
 std::mutex& WaitLock() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::condition_variable& WaitCond() {
-  static std::condition_variable cv;
-  return cv;
+  static auto* cv = new std::condition_variable;
+  return *cv;
 }
 
 HANDLE AddHandle(std::shared_ptr<KObject> obj) {
@@ -396,14 +397,14 @@ HANDLE StartThread(unsigned (*start)(void*), void* arg, bool suspended, DWORD* i
     } catch (const ThreadExit& e) {
       code = e.code;
     }
-    {
-      std::lock_guard<std::mutex> lock(WaitLock());
-      obj->exitCode = code;
-      obj->finished = true;
-    }
-    WaitCond().notify_all();
+    // Everything the thread owns goes before it counts as finished: a waiter may go on to end
+    // the process, and the thread's own state must not be torn down beneath it.
     t_self.reset();
     ReleaseThreadExceptions();
+    std::lock_guard<std::mutex> lock(WaitLock());
+    obj->exitCode = code;
+    obj->finished = true;
+    WaitCond().notify_all();
   }).detach();
   {
     std::unique_lock<std::mutex> lock(WaitLock());

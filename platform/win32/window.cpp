@@ -78,6 +78,7 @@ HCURSOR g_cursor = nullptr;
 int g_cursorCount = 0;
 POINT g_cursorPos{kScreenW / 2, kScreenH / 2};
 bool g_clipped = false;
+bool g_appActive = false;  // the application holds the real display's keyboard focus
 RECT g_clip{0, 0, kScreenW, kScreenH};
 std::atomic<uint16_t> g_keys[256];       // bit 0x8000 down, bit 1 toggled (GetKeyState)
 std::atomic<uint16_t> g_asyncKeys[256];  // bit 0x8000 down (GetAsyncKeyState)
@@ -138,10 +139,20 @@ RECT ClientRectOf(const Window& w) {
   return RECT{0, 0, cw < 0 ? 0 : cw, ch < 0 ? 0 : ch};
 }
 
-RECT MaximizedRect(const Window& w) {
+// The monitor: simulated headless, the real display's when real windows are on.
+struct MonitorRects {
+  RECT screen, work;
+};
+MonitorRects Monitor() {
+  MonitorRects m{RECT{0, 0, kScreenW, kScreenH}, RECT{0, 0, kScreenW, kWorkH}};
+  RealMonitor(m.screen, m.work);
+  return m;
+}
+
+RECT MaximizedRect(const Window& w, const RECT& work) {
   Insets in = FrameOf(w.style, w.exStyle, false);
   // the frame hangs outside the work area; the caption stays inside
-  return RECT{-in.left, -in.bottom, kScreenW + in.right, kWorkH + in.bottom};
+  return RECT{work.left - in.left, work.top - in.bottom, work.right + in.right, work.bottom + in.bottom};
 }
 
 WNDPROC ProcOf(HWND h) {
@@ -185,6 +196,13 @@ void TrackInput(const MSG& m) {
       bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
       int vk = static_cast<int>(m.wParam & 0xFF);
       SetKeyDown(vk, down);
+      // A generic modifier names its side by the scan code and the extended bit, as the system
+      // reports it (messages without a scan code leave the sides alone).
+      const int scan = static_cast<int>((m.lParam >> 16) & 0xFF);
+      const bool extended = (m.lParam >> 24) & 1;
+      if (vk == VK_SHIFT && scan) SetKeyDown(scan == 0x36 ? VK_RSHIFT : VK_LSHIFT, down);
+      if (vk == VK_CONTROL && scan) SetKeyDown(extended ? VK_RCONTROL : VK_LCONTROL, down);
+      if (vk == VK_MENU && scan) SetKeyDown(extended ? VK_RMENU : VK_LMENU, down);
       if (vk == VK_LSHIFT || vk == VK_RSHIFT) SetKeyDown(VK_SHIFT, down);
       if (vk == VK_LCONTROL || vk == VK_RCONTROL) SetKeyDown(VK_CONTROL, down);
       if (vk == VK_LMENU || vk == VK_RMENU) SetKeyDown(VK_MENU, down);
@@ -339,6 +357,34 @@ void SendSize(HWND h) {
 }
 
 const HMONITOR kMonitor = reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(0x00010001));
+
+// The top-level ancestor of a window (itself when it has no parent); null for an unknown one.
+HWND TopLevelOf(HWND h) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  Window* w = FindWindowLocked(h);
+  for (int depth = 0; w && w->parent && depth < 64; ++depth) {
+    Window* up = FindWindowLocked(w->parent);
+    if (!up) break;
+    h = w->parent;
+    w = up;
+  }
+  return w ? h : nullptr;
+}
+
+bool InRealWindow(HWND h) {
+  HWND top = h ? TopLevelOf(h) : nullptr;
+  return top && IsReal(top);
+}
+
+// The real window takes the record's client area.
+void FollowRecord(HWND h) {
+  WindowFacts facts;
+  if (GetWindowFacts(h, facts)) RealPlace(h, facts.clientOrigin, facts.clientSize);
+}
+
+// How long a waiting queue call sleeps before it looks again: real windows' events arrive
+// outside the queue, so they are looked for more often.
+std::chrono::milliseconds QueueWait() { return std::chrono::milliseconds(RealWindowsOn() ? 10 : 50); }
 
 }  // namespace
 
@@ -533,6 +579,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     return nullptr;
   }
   if (!IsWindow(h)) return nullptr;
+  // A top-level window (not message-only, not a child) gets a real window where a display is.
+  if (!parent && !(style & WS_CHILD) && RealWindowsOn()) {
+    WindowFacts facts;
+    if (GetWindowFacts(h, facts)) RealCreate(h, name, facts.clientOrigin, facts.clientSize, style);
+  }
   if (style & WS_VISIBLE) ShowWindow(h, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW);
   SetLastError(ERROR_SUCCESS);
   return h;
@@ -571,6 +622,7 @@ BOOL DestroyWindow(HWND hwnd) {
   if (GetActiveWindow() == hwnd) Activate(nullptr);
   for (HWND h : order) CallProc(h, WM_DESTROY, 0, 0);
   for (auto it = order.rbegin(); it != order.rend(); ++it) CallProc(*it, WM_NCDESTROY, 0, 0);
+  for (HWND h : order) RealDestroy(h);
   std::lock_guard<std::mutex> lock(g_lock);
   for (HWND h : order) {
     g_windows.erase(Key(h));
@@ -629,6 +681,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
   bool wasVisible, becameVisible, sizeChanged = false, activate = false, deactivate = false;
+  const RECT work = Monitor().work;
+  int showState = 0;
   {
     std::lock_guard<std::mutex> lock(g_lock);
     Window* w = FindWindowLocked(hwnd);
@@ -647,7 +701,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         if (w->show == ShowState::Normal) w->normalRect = w->rect;
         w->show = ShowState::Maximized;
         w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
-        w->rect = MaximizedRect(*w);
+        w->rect = MaximizedRect(*w, work);
         w->visible = true;
         activate = true;
         break;
@@ -681,8 +735,13 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     }
     sizeChanged = before != w->show;
     becameVisible = w->visible;
+    showState = w->show == ShowState::Minimized ? 1 : w->show == ShowState::Maximized ? 2 : 0;
     if (w->parent) activate = deactivate = false;
     if (deactivate && g_active != hwnd) deactivate = false;
+  }
+  if (IsReal(hwnd)) {
+    RealShow(hwnd, becameVisible, showState);
+    if (sizeChanged && showState != 1) FollowRecord(hwnd);
   }
   if (wasVisible != becameVisible) CallProc(hwnd, WM_SHOWWINDOW, becameVisible ? TRUE : FALSE, 0);
   if (sizeChanged) SendSize(hwnd);
@@ -719,6 +778,10 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
     if (w->show == ShowState::Normal) w->normalRect = r;
     if (flags & SWP_SHOWWINDOW) w->visible = true;
     if (flags & SWP_HIDEWINDOW) w->visible = false;
+  }
+  if (IsReal(hwnd)) {
+    if (moved || sized) FollowRecord(hwnd);
+    if (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) RealShow(hwnd, (flags & SWP_SHOWWINDOW) != 0, IsIconic(hwnd) ? 1 : 0);
   }
   if (moved) CallProc(hwnd, WM_MOVE, 0, 0);
   if (sized || (flags & SWP_FRAMECHANGED)) SendSize(hwnd);
@@ -941,15 +1004,20 @@ static LRESULT DefWindowProcImpl(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
       DestroyWindow(hwnd);
       return 0;
     case WM_SETTEXT: {
-      std::lock_guard<std::mutex> lock(g_lock);
-      Window* w = FindWindowLocked(hwnd);
-      if (!w) return FALSE;
-      if (!lParam)
-        w->text.clear();
-      else if (wide)
-        w->text = reinterpret_cast<LPCWSTR>(lParam);
-      else
-        w->text = platform::GbkToUtf16(reinterpret_cast<LPCSTR>(lParam));
+      std::u16string text;
+      {
+        std::lock_guard<std::mutex> lock(g_lock);
+        Window* w = FindWindowLocked(hwnd);
+        if (!w) return FALSE;
+        if (!lParam)
+          w->text.clear();
+        else if (wide)
+          w->text = reinterpret_cast<LPCWSTR>(lParam);
+        else
+          w->text = platform::GbkToUtf16(reinterpret_cast<LPCSTR>(lParam));
+        text = w->text;
+      }
+      if (IsReal(hwnd)) RealTitle(hwnd, text);
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -1240,6 +1308,7 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
   if (!msg) return FALSE;
   PollHeadlessClose();
   DWORD tid = GetCurrentThreadId();
+  RealPump(tid);
   DeliverSent(tid);
   return TakeMessage(tid, msg, hwnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
@@ -1256,12 +1325,13 @@ BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   DWORD tid = GetCurrentThreadId();
   for (;;) {
     PollHeadlessClose();
+    RealPump(tid);
     DeliverSent(tid);
     if (TakeMessage(tid, msg, hwnd, filterMin, filterMax, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
     std::unique_lock<std::mutex> lock(g_lock);
     auto& q = g_queues[tid];
     if (q.posted.empty() && q.sent.empty() && !q.quit)
-      g_queueCond.wait_for(lock, std::chrono::milliseconds(50));  // wakes for the close request too
+      g_queueCond.wait_for(lock, QueueWait());  // wakes for the close request too
   }
 }
 
@@ -1275,7 +1345,15 @@ BOOL TranslateMessage(const MSG* msg) {
   bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
   int ch = 0;
-  if (vk >= 'A' && vk <= 'Z')
+  if (InRealWindow(msg->hwnd)) {
+    // The window system's text events carry the printable characters of a real window; keys
+    // make only the control characters.
+    const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE)
+      ch = vk;
+    else if (ctrl && vk >= 'A' && vk <= 'Z')
+      ch = vk - 'A' + 1;
+  } else if (vk >= 'A' && vk <= 'Z')
     ch = (shift != caps) ? vk : vk - 'A' + 'a';
   else if (vk >= '0' && vk <= '9' && !shift)
     ch = vk;
@@ -1311,11 +1389,12 @@ BOOL WaitMessage() {
   DWORD tid = GetCurrentThreadId();
   for (;;) {
     PollHeadlessClose();
+    RealPump(tid);
     DeliverSent(tid);
     std::unique_lock<std::mutex> lock(g_lock);
     auto& q = g_queues[tid];
     if (!q.posted.empty() || q.quit) return TRUE;
-    g_queueCond.wait_for(lock, std::chrono::milliseconds(50));
+    g_queueCond.wait_for(lock, QueueWait());
   }
 }
 
@@ -1359,10 +1438,16 @@ BOOL GetCursorPos(LPPOINT pt) {
 }
 
 BOOL SetCursorPos(int x, int y) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  RECT r = g_clipped ? g_clip : RECT{0, 0, kScreenW, kScreenH};
-  g_cursorPos = POINT{std::clamp<LONG>(x, r.left, std::max(r.left, r.right - 1)),
-                      std::clamp<LONG>(y, r.top, std::max(r.top, r.bottom - 1))};
+  const RECT screen = Monitor().screen;
+  POINT at;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    RECT r = g_clipped ? g_clip : screen;
+    g_cursorPos = POINT{std::clamp<LONG>(x, r.left, std::max(r.left, r.right - 1)),
+                        std::clamp<LONG>(y, r.top, std::max(r.top, r.bottom - 1))};
+    at = g_cursorPos;
+  }
+  RealWarpCursor(at);
   return TRUE;
 }
 
@@ -1382,12 +1467,13 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
 }
 
 BOOL ClipCursor(const RECT* rect) {
+  const RECT screen = Monitor().screen;
+  RealClipCursor(rect);
   std::lock_guard<std::mutex> lock(g_lock);
   if (!rect) {
     g_clipped = false;
     return TRUE;
   }
-  RECT screen{0, 0, kScreenW, kScreenH};
   g_clip = RECT{std::max(rect->left, screen.left), std::max(rect->top, screen.top),
                 std::min(rect->right, screen.right), std::min(rect->bottom, screen.bottom)};
   g_clipped = true;
@@ -1398,8 +1484,9 @@ BOOL ClipCursor(const RECT* rect) {
 
 BOOL GetClipCursor(LPRECT rect) {
   if (!rect) return FALSE;
+  const RECT screen = Monitor().screen;
   std::lock_guard<std::mutex> lock(g_lock);
-  *rect = g_clipped ? g_clip : RECT{0, 0, kScreenW, kScreenH};
+  *rect = g_clipped ? g_clip : screen;
   return TRUE;
 }
 
@@ -1436,15 +1523,25 @@ BOOL IsWindowUnicode(HWND hwnd) {
 }
 
 HWND SetCapture(HWND hwnd) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  HWND old = g_capture;
-  g_capture = FindWindowLocked(hwnd) ? hwnd : nullptr;
+  HWND old;
+  bool on;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    old = g_capture;
+    g_capture = FindWindowLocked(hwnd) ? hwnd : nullptr;
+    on = g_capture != nullptr;
+  }
+  RealCapture(on);
   return old;
 }
 
 BOOL ReleaseCapture() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  g_capture = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (!g_capture) return TRUE;
+    g_capture = nullptr;
+  }
+  RealCapture(false);
   return TRUE;
 }
 
@@ -1455,15 +1552,28 @@ HWND GetCapture() {
 
 int ShowCursor(BOOL show) {
   platform::detail::RecordCursorCall(show ? "ShowCursor(1)" : "ShowCursor(0)");
-  std::lock_guard<std::mutex> lock(g_lock);
-  return show ? ++g_cursorCount : --g_cursorCount;
+  int count;
+  HCURSOR cursor;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    count = show ? ++g_cursorCount : --g_cursorCount;
+    cursor = g_cursor;
+  }
+  RealCursor(cursor, count >= 0);
+  return count;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
   platform::detail::RecordCursorCall("SetCursor(" + std::to_string(platform::test::CursorId(cursor)) + ")");
-  std::lock_guard<std::mutex> lock(g_lock);
-  HCURSOR old = g_cursor;
-  g_cursor = cursor;
+  HCURSOR old;
+  bool shown;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    old = g_cursor;
+    g_cursor = cursor;
+    shown = g_cursorCount >= 0;
+  }
+  if (old != cursor) RealCursor(cursor, shown);
   return old;
 }
 
@@ -1512,13 +1622,16 @@ HBRUSH GetSysColorBrush(int index) { return reinterpret_cast<HBRUSH>(static_cast
 // ---- monitor
 
 int GetSystemMetrics(int index) {
+  const MonitorRects m = Monitor();
+  const LONG screenW = m.screen.right - m.screen.left, screenH = m.screen.bottom - m.screen.top;
+  const LONG workW = m.work.right - m.work.left, workH = m.work.bottom - m.work.top;
   switch (index) {
-    case SM_CXSCREEN: return kScreenW;
-    case SM_CYSCREEN: return kScreenH;
-    case SM_CXFULLSCREEN: return kScreenW;
-    case SM_CYFULLSCREEN: return kWorkH - kCaption;
-    case SM_CXMAXIMIZED: return kScreenW + 2 * (kSizeFrame + kPaddedBorder);
-    case SM_CYMAXIMIZED: return kWorkH + 2 * (kSizeFrame + kPaddedBorder);
+    case SM_CXSCREEN: return screenW;
+    case SM_CYSCREEN: return screenH;
+    case SM_CXFULLSCREEN: return workW;
+    case SM_CYFULLSCREEN: return workH - kCaption;
+    case SM_CXMAXIMIZED: return workW + 2 * (kSizeFrame + kPaddedBorder);
+    case SM_CYMAXIMIZED: return workH + 2 * (kSizeFrame + kPaddedBorder);
     case SM_CYCAPTION: return kCaption;
     case SM_CXBORDER:
     case SM_CYBORDER: return kBorder;
@@ -1543,7 +1656,7 @@ int GetSystemMetrics(int index) {
 
 BOOL SystemParametersInfoW(UINT action, UINT, PVOID pvParam, UINT) {
   if (action == SPI_GETWORKAREA && pvParam) {
-    *static_cast<RECT*>(pvParam) = RECT{0, 0, kScreenW, kWorkH};
+    *static_cast<RECT*>(pvParam) = Monitor().work;
     return TRUE;
   }
   SetLastError(ERROR_INVALID_PARAMETER);
@@ -1562,7 +1675,9 @@ HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
 
 HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
   if (!rect) return nullptr;
-  bool overlaps = rect->left < kScreenW && rect->right > 0 && rect->top < kScreenH && rect->bottom > 0;
+  const RECT screen = Monitor().screen;
+  bool overlaps = rect->left < screen.right && rect->right > screen.left && rect->top < screen.bottom &&
+                  rect->bottom > screen.top;
   return overlaps || flags != MONITOR_DEFAULTTONULL ? kMonitor : nullptr;
 }
 
@@ -1576,8 +1691,9 @@ BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  info->rcMonitor = RECT{0, 0, kScreenW, kScreenH};
-  info->rcWork = RECT{0, 0, kScreenW, kWorkH};
+  const MonitorRects m = Monitor();
+  info->rcMonitor = m.screen;
+  info->rcWork = m.work;
   info->dwFlags = MONITORINFOF_PRIMARY;
   return TRUE;
 }
@@ -1593,7 +1709,8 @@ const Mode kModes[] = {{800, 600},   {1024, 768}, {1280, 720},  {1280, 800},
 template <class DM>
 BOOL FillMode(DWORD modeNum, DM* mode) {
   if (!mode) return FALSE;
-  Mode m{static_cast<DWORD>(kScreenW), static_cast<DWORD>(kScreenH)};
+  const RECT screen = Monitor().screen;
+  Mode m{static_cast<DWORD>(screen.right - screen.left), static_cast<DWORD>(screen.bottom - screen.top)};
   if (modeNum != ENUM_CURRENT_SETTINGS && modeNum != ENUM_REGISTRY_SETTINGS) {
     if (modeNum >= sizeof kModes / sizeof kModes[0]) return FALSE;
     m = kModes[modeNum];
@@ -1645,6 +1762,7 @@ void ResetWindowSystem() {
   g_classes.clear();
   g_queues.clear();
   g_focus = g_active = g_capture = nullptr;
+  g_appActive = false;
   g_cursor = nullptr;
   g_cursorCount = 0;
   g_cursorPos = POINT{kScreenW / 2, kScreenH / 2};
@@ -1724,3 +1842,99 @@ HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR window
   std::u16string name = windowName ? platform::GbkToUtf16(windowName) : std::u16string();
   return FindWindowExW(parent, childAfter, className ? cls.c_str() : nullptr, windowName ? name.c_str() : nullptr);
 }
+
+// ---- what the real windows and the input translation ask of the records
+
+namespace platform::detail {
+
+bool GetWindowFacts(HWND hwnd, WindowFacts& out) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  Window* w = FindWindowLocked(hwnd);
+  if (!w) return false;
+  const Insets in = FrameOf(w->style, w->exStyle, false);
+  const RECT client = ClientRectOf(*w);
+  out.threadId = w->threadId;
+  out.clientOrigin = POINT{w->rect.left + in.left, w->rect.top + in.top};
+  out.clientSize = SIZE{client.right, client.bottom};
+  auto it = g_classes.find(Lower(w->className));
+  out.classStyle = it == g_classes.end() ? 0 : it->second.style;
+  out.minimized = w->show == ShowState::Minimized;
+  out.maximized = w->show == ShowState::Maximized;
+  return true;
+}
+
+void ApplyRealGeometry(HWND hwnd, POINT origin, SIZE size) {
+  bool moved = false, sized = false;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w || w->show == ShowState::Minimized) return;
+    const Insets in = FrameOf(w->style, w->exStyle, false);
+    const RECT client = ClientRectOf(*w);
+    moved = w->rect.left + in.left != origin.x || w->rect.top + in.top != origin.y;
+    sized = client.right != size.cx || client.bottom != size.cy;
+    if (!moved && !sized) return;
+    w->rect.left = origin.x - in.left;
+    w->rect.top = origin.y - in.top;
+    w->rect.right = origin.x + size.cx + in.right;
+    w->rect.bottom = origin.y + size.cy + in.bottom;
+    if (w->show == ShowState::Normal) w->normalRect = w->rect;
+  }
+  if (moved) CallProc(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+  if (sized) SendSize(hwnd);
+}
+
+void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, POINT screenPt) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_cursorPos = screenPt;
+  Window* w = FindWindowLocked(hwnd);
+  if (!w || w->destroying) return;
+  PostLocked(w->threadId, MakeMsg(hwnd, msg, wParam, lParam));
+}
+
+void SetAsyncKey(int virtualKey, bool down) {
+  if (virtualKey > 0 && virtualKey < 256) g_asyncKeys[virtualKey] = down ? 0x8000 : 0;
+}
+bool AsyncKeyDown(int virtualKey) {
+  return virtualKey > 0 && virtualKey < 256 && (g_asyncKeys[virtualKey].load() & 0x8000) != 0;
+}
+bool KeyToggled(int virtualKey) { return virtualKey > 0 && virtualKey < 256 && (g_keys[virtualKey].load() & 1) != 0; }
+void SetKeyToggled(int virtualKey, bool toggled) {
+  if (virtualKey <= 0 || virtualKey >= 256) return;
+  const uint16_t k = g_keys[virtualKey].load();
+  g_keys[virtualKey] = static_cast<uint16_t>((k & 0x8000) | (toggled ? 1 : 0));
+}
+
+LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return CallProc(hwnd, msg, wParam, lParam); }
+
+HWND TopLevelWindow(HWND hwnd) { return TopLevelOf(hwnd); }
+
+HWND KeyboardTarget(HWND hwnd) {
+  const HWND focus = GetFocus();
+  return focus && TopLevelOf(focus) == hwnd ? focus : hwnd;
+}
+
+void RealFocus(HWND hwnd, bool gained) {
+  bool was;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    was = g_appActive;
+    g_appActive = gained;
+  }
+  if (gained) {
+    if (!was) CallProc(hwnd, WM_ACTIVATEAPP, TRUE, 0);
+    Activate(hwnd);
+    const HWND focus = GetFocus();
+    if (!focus || TopLevelOf(focus) != hwnd) SetFocus(hwnd);
+    return;
+  }
+  if (!was) return;
+  if (GetActiveWindow() == hwnd) Activate(nullptr);
+  CallProc(hwnd, WM_ACTIVATEAPP, FALSE, 0);
+  const HWND focus = GetFocus();
+  if (focus && TopLevelOf(focus) == hwnd) SetFocus(nullptr);
+}
+
+void RealMouseLeft(HWND hwnd) { platform::test::MouseLeave(hwnd); }
+
+}  // namespace platform::detail

@@ -299,6 +299,9 @@ NiD3DXEffectFile::~NiD3DXEffectFile() {
   NiDebugMessage("Killing NiD3DXEffectFile %s\n", m_kName.c_str());
   if (NiD3DXEffectLoader* loader = NiD3DXEffectLoader::GetInstance(false)) loader->RemoveFile(this);
   ReleaseEffect();
+  // The sets are released after the lock: their shaders leave the shader factory, which takes its
+  // own lock, and the factory's look-ups reach this lock the other way round.
+  std::vector<std::pair<std::string, NiD3DXEffectTechniqueSetPtr>> sets;
   Lock();
   for (auto& entry : m_kSets) {
     if (NiD3DXEffectTechniqueSet* set = entry.second) {
@@ -307,8 +310,9 @@ NiD3DXEffectFile::~NiD3DXEffectFile() {
       }
     }
   }
-  m_kSets.clear();
+  sets.swap(m_kSets);
   Unlock();
+  sets.clear();
   for (NiD3DXEffectParameterBinding* binding : m_kParameters) DestroyBinding(binding);
   m_kParameters.clear();
   m_kAttributes.clear();

@@ -90,7 +90,7 @@ NiShader* NiD3DXEffectShaderLibrary::GetShader(NiRenderer* renderer, const char*
   return nullptr;
 }
 
-bool NiD3DXEffectShaderLibrary::ReleaseShader(NiShader* shader) {
+bool NiD3DShaderLibrary::ReleaseShader(NiShader* shader) {
   return shader && ReleaseShader(static_cast<const char*>(shader->GetName()), shader->GetImplementation());
 }
 

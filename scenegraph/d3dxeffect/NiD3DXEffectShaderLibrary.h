@@ -16,6 +16,10 @@ class NiD3DXEffectTechniqueSet;
 class NiD3DShaderLibrary : public NiShaderLibrary {
 public:
   explicit NiD3DShaderLibrary(const char* name) : NiShaderLibrary(name) {}
+
+  using NiShaderLibrary::ReleaseShader;
+  // By the shader's name and implementation number (false for null).
+  bool ReleaseShader(NiShader* shader) override;
 };
 
 // A library's description: its shaders' descriptions and the union of their ranges and flags.
@@ -43,8 +47,7 @@ public:
   static NiD3DXEffectShaderLibrary* GetInstance() { return ms_pkInstance; }
 
   NiShader* GetShader(NiRenderer* renderer, const char* name, uint32_t implementation) override;
-  // By the shader's name and implementation number.
-  bool ReleaseShader(NiShader* shader) override;
+  using NiD3DShaderLibrary::ReleaseShader;
   bool ReleaseShader(const char* name, uint32_t implementation) override;
   void SetRenderer(NiRenderer* renderer) override;
 

@@ -125,16 +125,6 @@ NiDynamicEffect* NthLight(const NiTPointerList<NiDynamicEffect*>& lights, uint32
   return nullptr;
 }
 
-NiDynamicEffect* NthSwitchedOn(const NiTPointerList<NiDynamicEffect*>& effects, uint32_t index) {
-  uint32_t count = 0;
-  for (NiTListIterator pos = effects.GetHeadPos(); pos; pos = effects.GetNextPos(pos)) {
-    NiDynamicEffect* effect = effects.Get(pos);
-    if (!effect || !effect->GetSwitch()) continue;
-    if (count++ == index) return effect;
-  }
-  return nullptr;
-}
-
 NiDynamicEffect* IfSwitchedOn(NiDynamicEffect* effect) { return effect && effect->GetSwitch() ? effect : nullptr; }
 
 }  // namespace
@@ -310,8 +300,8 @@ NiDynamicEffect* NiShaderConstantNames::FindObjectEffect(const NiDynamicEffectSt
     case OT_SHADOW_DIRECTIONAL_LIGHT:
     case OT_SHADOW_SPOT_LIGHT: return NthLight(lights, objectType, false, index);
     case OT_ENVIRONMENT_MAP: return IfSwitchedOn(state->GetEnvironmentMap());
-    case OT_PROJECTED_SHADOW_MAP: return NthSwitchedOn(state->GetProjectedShadows(), index);
-    case OT_PROJECTED_LIGHT_MAP: return NthSwitchedOn(state->GetProjectedLights(), index);
+    case OT_PROJECTED_SHADOW_MAP: return NiDynamicEffectState::NthSwitchedOn(state->GetProjectedShadows(), index);
+    case OT_PROJECTED_LIGHT_MAP: return NiDynamicEffectState::NthSwitchedOn(state->GetProjectedLights(), index);
     default: return IfSwitchedOn(state->GetFogMap());
   }
 }

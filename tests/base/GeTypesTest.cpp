@@ -321,6 +321,35 @@ TEST(GeRectTest, ShrinkInsetsAndStopsAtAnEmptySize) {
   }
 }
 
+TEST(GeRectTest, PointsLieInsideByTheLeftAndTopEdgesAndExpandGrowsAllRound) {
+  const struct {
+    GeRect r;
+    GePoint p;
+    bool inside;
+  } points[] = {
+      {{0, 0, 10, 10}, {0, 0}, true},     {{0, 0, 10, 10}, {9.5f, 9.5f}, true},
+      {{0, 0, 10, 10}, {10, 5}, false},   {{0, 0, 10, 10}, {5, 10}, false},
+      {{0, 0, 10, 10}, {-0.01f, 5}, false}, {{0, 0, 0, 10}, {0, 5}, false},
+      {{0, 0, 10, 10}, {NAN, 5}, false},
+  };
+  for (const auto &c : points)
+    EXPECT_EQ(c.r.GetPointInRect(c.p), c.inside) << c.p.x << "," << c.p.y;
+  const struct {
+    GeRect r;
+    float d;
+    GeRect expected;
+  } grown[] = {
+      {{10, 10, 4, 4}, -1, {11, 11, 2, 2}},
+      {{10, 10, 4, 4}, 3, {7, 7, 10, 10}},
+      {{0, 0, 2, 2}, -2, {2, 2, -2, -2}},  // no clamp, unlike Shrink
+  };
+  for (const auto &c : grown) {
+    GeRect r = c.r;
+    r.Expand(c.d);
+    EXPECT_EQ(r, c.expected);
+  }
+}
+
 }  // namespace
 
 TEST(GeValueHelpers, PointSquareLengthReciprocalDivisionAndUnitCross) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -30,9 +31,11 @@
 
 #include <png.h>
 
+#include "engine/scene/SceneCameraConfig.h"
 #include "tests/support/ScriptedGameServer.h"
+#include "tools/image/SamplePanelImages.h"
 #include "tools/nif/EffectModels.h"
-#include "tools/map/TerrainEffectWriter.h"
+#include "tools/map/SampleWorldMap.h"
 #include "zqproto.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +44,59 @@ namespace {
 
 // UTF-8 text whatever the narrow execution character set.
 std::string U8(const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); }
+
+// The layered ground's grass: green well above red and blue, however the sun and fog light it.
+bool IsGrass(uint32_t pixel) {
+  const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+  return g > r + 10 && g > b + 30;
+}
+
+// Whether a pixel shows the sample world's sky below and at the horizon: the meadow's fog colour
+// (the sun stands behind the world camera, so its glow adds nothing there).
+bool IsMeadowSky(uint32_t pixel) {
+  for (int c = 0; c < 3; ++c) {
+    const int expected = int(std::lround(mapgen::kMeadowSetting[9 + c] * 255.0f));
+    if (std::abs(int(pixel >> (16 - 8 * c) & 0xFF) - expected) > 3) return false;
+  }
+  return true;
+}
+
+// Where the world camera shows a world point while the main player stands at the spawn point: the
+// scene camera's starting view (its far distance, pitch and height offset, its yaw looking along
+// -x) around the player's feet, through its vertical field of view on the 1024 x 768 frame.
+struct ScreenPoint {
+  int x = 0, y = 0;
+};
+ScreenPoint ProjectFromSpawn(float wx, float wy, float wz) {
+  const SCENE_CAMERA_CONFIG camera;
+  constexpr float kRadians = 3.14159265f / 180.0f;
+  const float pitch = camera.fFarPitch * kRadians, yaw = camera.fYaw * kRadians, d = camera.fFarDistance;
+  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
+  const float at[3] = {sx, sy, mapgen::SampleWorldHeight(sx, sy) + camera.fFarZOffset};
+  const float flat = std::cos(pitch) * d;
+  const float eye[3] = {at[0] - std::sin(yaw) * flat, at[1] - std::cos(yaw) * flat, at[2] + std::sin(pitch) * d};
+  float dir[3] = {at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
+  const float dirLength = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+  for (float& v : dir) v /= dirLength;
+  // right = dir x up(0, 0, 1), up = right x dir.
+  float right[3] = {dir[1], -dir[0], 0.0f};
+  const float rightLength = std::hypot(right[0], right[1]);
+  for (float& v : right) v /= rightLength;
+  const float up[3] = {right[1] * dir[2] - right[2] * dir[1], right[2] * dir[0] - right[0] * dir[2],
+                       right[0] * dir[1] - right[1] * dir[0]};
+  const float v[3] = {wx - eye[0], wy - eye[1], wz - eye[2]};
+  const auto dot = [&v](const float* a) { return v[0] * a[0] + v[1] * a[1] + v[2] * a[2]; };
+  const float depth = dot(dir), t = std::tan(camera.fFOV * kRadians * 0.5f);
+  return ScreenPoint{int(std::lround(512.0f + dot(right) / depth / (t * 1024.0f / 768.0f) * 512.0f)),
+                     int(std::lround(384.0f - dot(up) / depth / t * 384.0f))};
+}
+
+// The house at the path's end stands turned a quarter round (its door, on the local -y wall, faces
+// +x), its floor 5 units into the ground: a point of the house model in the world.
+ScreenPoint ProjectHousePoint(float localX, float localY, float localZ) {
+  const float hx = mapgen::kSampleHouse[0], hy = mapgen::kSampleHouse[1];
+  return ProjectFromSpawn(hx - localY, hy + localX, mapgen::SampleWorldHeight(hx, hy) - 5.0f + localZ);
+}
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
@@ -201,14 +257,7 @@ protected:
     if (::testing::Test::HasFatalFailure()) return RunResult{};
     const fs::path shots = root_ / "shots";
     env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
-    auto list = [&] {
-      std::vector<std::pair<int, fs::path>> numbered;
-      std::error_code ec;
-      for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it)
-        numbered.emplace_back(std::atoi(it->path().stem().string().c_str() + 6), it->path());  // "frame_<n>"
-      std::sort(numbered.begin(), numbered.end());
-      return numbered;
-    };
+    auto list = [&] { return NumberedFrames(shots); };
     size_t framesAtSwitch = 0;
     size_t checkedAt = 0;  // the frame count `enough` last saw
     const RunResult r = RunUntil([&](const std::string& out) {
@@ -235,6 +284,16 @@ protected:
     return r;
   }
 
+  // The frames in the folder by their numbers, oldest first.
+  static std::vector<std::pair<int, fs::path>> NumberedFrames(const fs::path& shots) {
+    std::vector<std::pair<int, fs::path>> numbered;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it)
+      numbered.emplace_back(std::atoi(it->path().stem().string().c_str() + 6), it->path());  // "frame_<n>"
+    std::sort(numbered.begin(), numbered.end());
+    return numbered;
+  }
+
   std::string client_;
   std::atomic<pid_t> runPid_{0};  // the client RunUntil runs
   std::string env_;  // more "NAME='value' " settings for the client
@@ -254,6 +313,10 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
                                     "[Script] 100 GameBooter: GameScript not open yet",
                                     U8(u8"[Script] 100 ReloadAll: 脚本已载入"),
                                     "[Script] 100 ReloadAll: GameScript open, GE_KEY_ESCAPE = 27",
+                                    "[Script] 100 ReloadAll: id 4294967298",
+                                    "[Script] 100 ReloadAll: id 18446744073709551614",
+                                    "[Script] 100 ReloadAll: rect x:1 y:2 w:3 h:4",
+                                    "[Script] 100 ReloadAll: colour FFFF0000",
                                     "[App] 100 ScriptsManager initialised",
                                     U8(u8"[App] 100 Caption 墨川行记-RunsTheSampleDataAndShutsDownInOrder微端版 电信一区 一服"),
                                     "[App] 100 CreateMainWindow",
@@ -547,6 +610,17 @@ struct Picture {
   }
 };
 
+// The share of the pixels in the rectangle (cut to the picture) that pass the test.
+template <typename Test>
+double ShareOf(const Picture& picture, int left, int top, int right, int bottom, Test test) {
+  left = std::max(left, 0), top = std::max(top, 0);
+  right = std::min(right, int(picture.width) - 1), bottom = std::min(bottom, int(picture.height) - 1);
+  size_t passed = 0, all = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x, ++all) passed += test(picture.At(x, y)) ? 1 : 0;
+  return all ? double(passed) / double(all) : 0.0;
+}
+
 Picture ReadPng(const fs::path& path) {
   Picture picture;
   png_image png{};
@@ -681,6 +755,128 @@ TEST_F(ClientRunTest, TheLoginShowcaseDrawsItsTexturedQuadThroughTheStandardMate
   EXPECT_EQ(shot.At(720 + 180 + 1, 24 + 8 + 1), 0u);
 }
 
+// The canvas plate at the login screen's bottom left ("Login.fcf": the form at (40, 600), 240 x 120,
+// drawn once into its own canvas and shown from there every frame): its backdrop swatch
+// ("Rows.Even", 0x284878) over its left half, the nine-grid "Common.Button" at half alpha (frame at
+// (40, 16), 160 x 64) over the backdrop and, beyond it, over the black screen, and its caption in
+// the style's colour 0x40E0A0. A frame 3 s later shows the same.
+TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndTheScreen) {
+  const fs::path shots = root_ / "shots";
+  const fs::path first = shots / "frame_5.png", later = shots / "frame_125.png";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=5,125 ";
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return fs::exists(later) || out.find("drawing backend unavailable") != std::string::npos;
+  });
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("no shader"), std::string::npos) << r.output;
+
+  // The frame's alpha as the vertex colour packs it (0.5 x 255, truncated), over a colour.
+  const double a = 127.0 / 255.0;
+  auto over = [&](uint32_t colour, uint32_t under) {
+    uint32_t out = 0;
+    for (int shift : {16, 8, 0}) {
+      const double c = double(colour >> shift & 0xFF), u = double(under >> shift & 0xFF);
+      out |= uint32_t(std::lround(c * a + u * (1.0 - a))) << shift;
+    }
+    return out;
+  };
+  auto near = [](uint32_t got, uint32_t want) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 2) return false;
+    return true;
+  };
+  const uint32_t backdrop = 0x284878, black = 0, red = 0xFF0000, magenta = 0xFF00FF, blue = 0x0000FF;
+  const uint32_t caption = 0x40E0A0;
+  const int formX = 40, formY = 600;
+  struct Probe {
+    const char* what;
+    int x, y;  // in the form
+    uint32_t colour;
+  };
+  const Probe probes[] = {
+      {"backdrop", 20, 60, backdrop},
+      {"frame corner over the backdrop", 48, 24, over(red, backdrop)},
+      {"frame centre over the backdrop", 80, 48, over(magenta, backdrop)},
+      {"frame centre over the screen", 160, 48, over(magenta, black)},
+      {"frame corner over the screen", 192, 24, over(blue, black)},
+      {"empty canvas", 220, 10, black},
+      {"outside the form", -10, 60, black},
+  };
+  for (const fs::path& frame : {first, later}) {
+    SCOPED_TRACE(frame.filename().string());
+    const Picture shot = ReadPng(frame);
+    ASSERT_EQ(shot.width, 1024u) << r.output;
+    ASSERT_EQ(shot.height, 768u);
+    for (const Probe& p : probes) {
+      const uint32_t got = shot.At(formX + p.x, formY + p.y);
+      EXPECT_TRUE(near(got, p.colour)) << p.what << ": " << std::hex << got << " not " << p.colour;
+    }
+    // The caption's fully covered pixels carry its colour, inside its rectangle (the form's
+    // (0, 88), 240 x 24) and nowhere else on the plate; over the empty right half its partly
+    // covered pixels are that colour in proportion.
+    int inside = 0, outside = 0, tinted = 0;
+    for (int y = formY; y < formY + 120; ++y)
+      for (int x = formX; x < formX + 240; ++x) {
+        const uint32_t got = shot.At(x, y);
+        const bool in = y >= formY + 88 && y < formY + 112;
+        if (near(got, caption)) (in ? inside : outside) += 1;
+        const double t = double(got >> 8 & 0xFF) / double(caption >> 8 & 0xFF);
+        const uint32_t scaled = uint32_t(std::lround(t * double(caption >> 16))) << 16 |
+                                uint32_t(std::lround(t * double(caption >> 8 & 0xFF))) << 8 |
+                                uint32_t(std::lround(t * double(caption & 0xFF)));
+        if (in && x >= formX + 120 && t > 0.25 && t <= 1.01 && near(got, scaled)) ++tinted;
+      }
+    EXPECT_GE(inside, 4);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GE(tinted, 30);
+  }
+}
+
+// The showcase's caption in the pixel font "Pixel" (bold DejaVu Sans drawn through GDI, 14 pixels
+// a cell) in the style "PixelCaption" (FFFF40A0, from the top left): "PixelCaption" at (16, 364)
+// of the form at (720, 24). Fully covered pixels show the colour itself; every pixel of its hue
+// (the colour scaled by the coverage over the black clear colour) lies in the text's cell row.
+TEST_F(ClientRunTest, TheLoginShowcaseCaptionDrawsInThePixelFont) {
+  const fs::path shots = root_ / "shots";
+  const fs::path frame = shots / "frame_15.png";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=15 ";
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return fs::exists(frame) || out.find("drawing backend unavailable") != std::string::npos;
+  });
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const Picture shot = ReadPng(frame);
+  ASSERT_EQ(shot.width, 1024u) << r.output;
+  ASSERT_EQ(shot.height, 768u);
+  constexpr uint32_t kCaption = 0xFF40A0;
+  const auto ofTheCaption = [](uint32_t rgb) {
+    const int red = int(rgb >> 16 & 0xFF), green = int(rgb >> 8 & 0xFF), blue = int(rgb & 0xFF);
+    return red >= 24 && std::abs(green * 255 - red * 0x40) <= 3 * 255 && std::abs(blue * 255 - red * 0xA0) <= 3 * 255;
+  };
+  const int left = 720 + 16, top = 24 + 364, width = 248, cell = 14;
+  int full = 0, inside = 0, beside = 0;
+  std::string firstBeside;
+  for (int y = top - 30; y < top + cell + 30; ++y)
+    for (int x = left - 20; x < left + width + 20; ++x) {
+      const uint32_t rgb = shot.At(x, y);
+      const bool inText = x >= left && x < left + width && y >= top && y < top + cell;
+      if (inText) {
+        full += rgb == kCaption;
+        inside += ofTheCaption(rgb);
+      } else if (ofTheCaption(rgb) && beside++ == 0) {
+        firstBeside = std::to_string(x) + "," + std::to_string(y);
+      }
+    }
+  EXPECT_GT(full, 40) << "stems at full coverage";
+  EXPECT_GT(inside, full);
+  EXPECT_EQ(beside, 0) << "first at " << firstBeside;
+}
+
 // The road of scripts/run.sh: the sample game server on the launch file's address, the client
 // logging in to it and reaching the role selection, whose frames show the account's role standing
 // on its career's character in the middle of the screen (group 1's camera looks at the home point)
@@ -731,18 +927,12 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   ASSERT_EQ(shot.width, 1024u) << newest;
   ASSERT_EQ(shot.height, 768u);
   EXPECT_NE(shot.At(512, 384), 0u) << "the role at the home point";
-  // Above the horizon the clear colour; below it the ground in the colour of the sample's terrain
-  // effects.
+  // Above the hills behind the role the scene's own sky (its logic files give it the meadow's sun
+  // and fog); below it the scene's grass, before the role and on the hills.
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}})
-    EXPECT_EQ(shot.At(x, y), 0u) << "at " << x << "," << y;
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 767}, {1023, 767}, {100, 700}, {900, 500}}) {
-    const uint32_t pixel = shot.At(x, y);
-    for (int c = 0; c < 3; ++c) {
-      const int expected = int(std::lround(terrainfx::kSampleGround[c] * 255.0f));
-      const int got = int(pixel >> (16 - 8 * c) & 0xFF);
-      EXPECT_NEAR(got, expected, 2) << "ground at " << x << "," << y << ", channel " << c;
-    }
-  }
+    EXPECT_TRUE(IsMeadowSky(shot.At(x, y))) << "sky at " << x << "," << y << ": " << std::hex << shot.At(x, y);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 767}, {1023, 767}, {100, 700}, {900, 400}})
+    EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
 }
 
 
@@ -777,31 +967,35 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "ProcedureChanged 1", "ProcedureChanged 3"})) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   ASSERT_GE(list.size(), worldFirst + kSettled + 2);
-  // The settled frames in the world: each shows the body in the middle over the clear colour above
-  // the map, and differs from the newest only inside the body's box (or the sample NPC's).
+  // The settled frames in the world: each shows the body in the middle and the sky above the
+  // western ridge, and differs from the newest only inside the body's box (or the sample NPC's, or
+  // the turning weather vane's).
   const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst + kSettled), list.end());
   const Picture b = ReadPng(world.back());
   ASSERT_EQ(b.width, 1024u);
   ASSERT_EQ(b.height, 768u);
   // The body: its chest at the look-at point in the middle, its bound well inside this box.
   const int left = 412, right = 612, top = 234, bottom = 534;
+  // The vane's arrow turns around its pole, half way along the ridge (house.nif's "Vane").
+  const ScreenPoint vane = ProjectHousePoint(-150.0f, 0.0f, 460.0f + 70.0f);
   size_t changed = 0, outside = 0;
   for (const fs::path& frame : world) {
     SCOPED_TRACE(frame.filename().string());
     const Picture a = ReadPng(frame);
     ASSERT_EQ(a.width, 1024u);
     ASSERT_EQ(a.height, 768u);
-    EXPECT_NE(a.At(512, 384), 0u) << "the main player at the spawn point";
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}})
-      EXPECT_EQ(a.At(x, y), 0u) << "at " << x << "," << y;
+    EXPECT_FALSE(IsGrass(a.At(512, 384))) << "the main player at the spawn point";
+    EXPECT_GT(ShareOf(a, 0, 0, 1023, 11, IsMeadowSky), 0.2) << "the sky along the top";
     for (int y = 0; y < 768; ++y)
       for (int x = 0; x < 1024; ++x) {
         if (a.At(x, y) == b.At(x, y)) continue;
         ++changed;
         const bool inBody = x >= left && x <= right && y >= top && y <= bottom;
-        // The sample NPC fades in to the right (its body within x 760-850, y 310-440).
+        // The sample NPC fades in to the right (its body within x 760-850, y 310-440); the house's
+        // weather vane turns on its ridge.
         const bool inNpc = x >= 760 && x <= 850 && y >= 310 && y <= 440;
-        if (!inBody && !inNpc) ++outside;
+        const bool inVane = std::abs(x - vane.x) <= 70 && std::abs(y - vane.y) <= 70;
+        if (!inBody && !inNpc && !inVane) ++outside;
       }
   }
   EXPECT_GT(changed, 0u) << "the stance plays";
@@ -815,11 +1009,11 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   EXPECT_NE(served.find("message 2088 received"), std::string::npos) << served;
 }
 
-// The sample world's ground: its four terrain chunks draw through the sample terrain effects, so a
-// frame in the world shows the clear colour above the far edge of the map (at the top of the
-// screen) and the ground in the effects' colour everywhere below, around the main player's feet
-// and down to the screen's bottom corners.
-TEST_F(ClientRunTest, TheSampleWorldsGroundDrawsAroundTheMainPlayer) {
+// The sample world as the world camera shows it at the spawn point: the sky above the western ridge
+// in the meadow's fog colour, the layered ground's grass around the main player and down to the
+// screen's bottom corners, and the house at the path's end (its plastered wall lit by the sun:
+// brighter than the ground and with little colour).
+TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list);
   ASSERT_FALSE(HasFatalFailure());
@@ -829,24 +1023,34 @@ TEST_F(ClientRunTest, TheSampleWorldsGroundDrawsAroundTheMainPlayer) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3"})) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
-  ASSERT_FALSE(list.empty());
-  const Picture shot = ReadPng(list.back());
+  EXPECT_EQ(r.output.find("not translated"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Error Shader"), std::string::npos) << r.output;
+  ASSERT_GE(list.size(), 2u);
+  const Picture shot = ReadPng(list[list.size() - 2]);  // the newest finished frame
   ASSERT_EQ(shot.width, 1024u);
   ASSERT_EQ(shot.height, 768u);
-  EXPECT_NE(shot.At(512, 384), 0u) << "the main player at the spawn point";
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {512, 0}, {1023, 0}})
-    EXPECT_EQ(shot.At(x, y), 0u) << "beyond the map at " << x << "," << y;
-  // Beside and below the body (its bound lies within x 412-612, y 234-534), half way up and at the
-  // bottom corners.
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{
-           {380, 420}, {644, 420}, {512, 600}, {0, 384}, {1023, 384}, {512, 100}, {0, 767}, {1023, 767}}) {
-    const uint32_t pixel = shot.At(x, y);
-    for (int c = 0; c < 3; ++c) {
-      const int expected = int(std::lround(terrainfx::kSampleGround[c] * 255.0f));
-      const int got = int(pixel >> (16 - 8 * c) & 0xFF);
-      EXPECT_NEAR(got, expected, 2) << "ground at " << x << "," << y << ", channel " << c;
-    }
-  }
+  EXPECT_FALSE(IsGrass(shot.At(512, 384))) << "the main player at the spawn point";
+  EXPECT_EQ(ShareOf(shot, 0, 0, 1023, 11, [](uint32_t p) { return p == 0; }), 0.0) << "no clear colour above";
+  EXPECT_GT(ShareOf(shot, 0, 0, 1023, 11, IsMeadowSky), 0.2) << "the sky along the top";
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{644, 420}, {900, 700}, {0, 767}, {1023, 767}})
+    EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
+  // The house's front wall (towards the camera, local -y), a field of its plaster between the door,
+  // a shutter and the timber beams: lit by the sun, brighter than the ground and with little colour.
+  const ScreenPoint wall = ProjectHousePoint(95.0f, -220.0f, 75.0f);
+  const auto plaster = [](uint32_t p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r + g + b > 3 * 170 && r - b < 80;
+  };
+  EXPECT_GT(ShareOf(shot, wall.x - 6, wall.y - 6, wall.x + 6, wall.y + 6, plaster), 0.5)
+      << "the house's wall around " << wall.x << "," << wall.y;
+  // Its red roof tiles above the wall's top (the roof's eave line, half way between wall and ridge).
+  const ScreenPoint roof = ProjectHousePoint(150.0f, -140.0f, 340.0f);
+  const auto tiles = [](uint32_t p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r > 120 && r > g + 60 && r > b + 60;
+  };
+  EXPECT_GT(ShareOf(shot, roof.x - 15, roof.y - 15, roof.x + 15, roof.y + 15, tiles), 0.5)
+      << "the house's roof around " << roof.x << "," << roof.y;
 }
 
 // The sample NPC enters the world: the server names it in a brief list after the quest
@@ -869,7 +1073,8 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent NpcEnter"})) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent NpcEnter", "[Script] 100 NpcEnter: id 562949953423223"}))
+      << r.output;
   std::ifstream in(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: the sample NPC is asked for"), std::string::npos) << log;
@@ -881,14 +1086,30 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   EXPECT_FALSE(blue(shot.At(700, 376))) << "ground between them";
 }
 
-// The road of scripts/run.sh into the world, then a left click on the ground beside the main
-// player (injected by the window system's stand-in on SIGUSR1): the click plans a walk there and
-// the main player sets off ("MainPlayerMove" from the scripts).
+// The road of scripts/run.sh into the world, then left clicks on the ground below and right of
+// the main player (injected by the window system's stand-in on SIGUSR1, every half second, so the
+// goal keeps moving ahead of the followed player): the click plans a walk there, the main player
+// sets off ("MainPlayerMove" from the scripts) and its body walks: the world camera keeps it in
+// the middle, and its silhouette (the pixels in its box that are neither grass nor sky) changes
+// from frame to frame as the walk clip swings its legs and arms.
 TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
-  env_ = "GE_SIGNAL_CLICK=700,560 ";
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_SIGNAL_CLICK=700,560 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
+         "' GE_SCREENSHOT_FRAMES=every:5 ";
+  const auto list = [&] {
+    std::vector<std::pair<int, fs::path>> numbered;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it)
+      numbered.emplace_back(std::atoi(it->path().stem().string().c_str() + 6), it->path());  // "frame_<n>"
+    std::sort(numbered.begin(), numbered.end());
+    return numbered;
+  };
+  // Frames drawn while walking: those after the first move, up to the newest finished one.
+  constexpr size_t kWalkFrames = 8;
   std::atomic<bool> inWorld{false}, done{false};
+  size_t framesAtMove = 0;
   // Clicks every half second once the world is shown; closes the client after two minutes.
   std::thread clicker([&] {
     for (int i = 0; i < 240 && !done; ++i) {
@@ -898,8 +1119,11 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
     if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
   });
   const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find("drawing backend unavailable") != std::string::npos) return true;
     if (out.find("ProcedureChanged 3") != std::string::npos) inWorld = true;
-    return out.find("MainPlayerMove") != std::string::npos;
+    if (out.find("MainPlayerMove") == std::string::npos) return false;
+    if (framesAtMove == 0) framesAtMove = list().size() + 1;
+    return list().size() > framesAtMove + kWalkFrames;
   });
   done = true;
   clicker.join();
@@ -909,6 +1133,140 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "MainPlayerMove"})) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  const auto numbered = list();
+  ASSERT_GE(numbered.size(), framesAtMove + kWalkFrames);
+  // GE_KEEP_WALK_FRAMES=<folder> keeps the walk frames to look at.
+  if (const char* keep = std::getenv("GE_KEEP_WALK_FRAMES"))
+    for (size_t i = framesAtMove; i + 1 < numbered.size(); ++i)
+      fs::copy_file(numbered[i].second, fs::path(keep) / numbered[i].second.filename(),
+                    fs::copy_options::overwrite_existing, ec_);
+  // The body's box: about 30 x 100 pixels around the look-at point, its bound well inside. Its
+  // silhouette: the pixels that are neither grass nor grey (the north's rain streaks, stone), so
+  // only pairs of frames whose box border is such ground (no path or rock under the feet) count.
+  const int left = 482, right = 542, top = 300, bottom = 450;
+  const auto ground = [](uint32_t p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return IsGrass(p) || (std::max({r, g, b}) - std::min({r, g, b}) < 30 && r + g + b > 3 * 110);
+  };
+  const auto silhouette = [&](const Picture& p) {
+    std::vector<bool> mask;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) mask.push_back(!ground(p.At(x, y)));
+    return mask;
+  };
+  const auto clearBorder = [&](const Picture& p) {
+    return ShareOf(p, left, top, right, top, ground) > 0.9 && ShareOf(p, left, bottom, right, bottom, ground) > 0.9 &&
+           ShareOf(p, left, top, left, bottom, ground) > 0.9 && ShareOf(p, right, top, right, bottom, ground) > 0.9;
+  };
+  size_t largestChange = 0, pairs = 0;
+  std::vector<bool> previous;
+  for (size_t i = framesAtMove; i + 1 < numbered.size(); ++i) {
+    SCOPED_TRACE(numbered[i].second.filename().string());
+    const Picture shot = ReadPng(numbered[i].second);
+    ASSERT_EQ(shot.width, 1024u);
+    ASSERT_EQ(shot.height, 768u);
+    const std::vector<bool> mask = silhouette(shot);
+    EXPECT_GT(std::count(mask.begin(), mask.end(), true), 400) << "the main player stays in the middle";
+    if (!clearBorder(shot)) {
+      previous.clear();
+      continue;
+    }
+    if (!previous.empty()) {
+      size_t changed = 0;
+      for (size_t k = 0; k < mask.size(); ++k) changed += mask[k] != previous[k] ? 1 : 0;
+      largestChange = std::max(largestChange, changed);
+      ++pairs;
+    }
+    previous = mask;
+  }
+  ASSERT_GT(pairs, 0u) << "no two following walk frames with the body on open ground";
+  EXPECT_GT(largestChange, 100u) << "the walk moves the limbs";
+}
+
+// The sample script panels on the road: "SampleSelect" at the bottom left of the role selection and
+// "SampleHud" at the top left of the world show their frames' colours where their layouts put
+// them (probed beside their titles and buttons); a click on the HUD's button (injected on SIGUSR1)
+// reaches its panel as 401, the scripts hide it ("OnPanelSwitch" false) and its colour goes.
+TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
+         "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=116,98 ";
+  using Points = std::vector<std::pair<int, int>>;
+  // SampleSelectForm at (16, 552), 240 x 128; SampleHudForm at (16, 16), 200 x 112.
+  const Points selectProbes = {{24, 560}, {40, 620}, {220, 640}, {248, 672}};
+  const Points hudProbes = {{24, 24}, {208, 24}, {40, 70}, {200, 120}};
+  const auto near = [](uint32_t rgb, uint32_t argb) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(int(rgb >> shift & 0xFF) - int(argb >> shift & 0xFF)) > 2) return false;
+    return true;
+  };
+  const auto shows = [&](const fs::path& frame, const Points& probes, uint32_t colour) {
+    const Picture p = ReadPng(frame);
+    if (p.width != 1024 || p.height != 768) return false;
+    for (const auto& [x, y] : probes)
+      if (!near(p.At(x, y), colour)) return false;
+    return true;
+  };
+  const auto list = [&] { return NumberedFrames(shots); };
+  std::atomic<bool> hudShown{false}, hidden{false}, done{false};
+  // Clicks every half second once the HUD is drawn, until the scripts hid it.
+  std::thread clicker([&] {
+    for (int i = 0; i < 240 && !done; ++i) {
+      usleep(500000);
+      if (hudShown && !hidden && runPid_ > 0) kill(runPid_, SIGUSR1);
+    }
+    if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
+  });
+  size_t framesAtHide = 0;
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find("drawing backend unavailable") != std::string::npos) return true;
+    const auto frames = list();
+    if (!hudShown && out.find("OnPanelInit SampleHud") != std::string::npos && frames.size() >= 2 &&
+        shows(frames[frames.size() - 2].second, hudProbes, samplepanels::kHudFrame))
+      hudShown = true;
+    if (out.find("OnPanelSwitch SampleHud") == std::string::npos) return false;
+    hidden = true;
+    if (framesAtHide == 0) framesAtHide = frames.size();
+    return frames.size() >= framesAtHide + 3;
+  });
+  done = true;
+  clicker.join();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 1", "OnPanelInit SampleSelect", "OnPanelRelease SampleSelect",
+                                 "ProcedureChanged 3", "OnPanelInit SampleHud", "OnPanelMessage SampleHud 401",
+                                 "PanelLocatorCloseForm", "OnPanelSwitch SampleHud", " false"}))
+      << r.output;
+  const auto frames = list();
+  ASSERT_GE(frames.size(), 3u);
+  bool selectSeen = false, hudSeen = false;
+  for (const auto& [n, frame] : frames) {
+    selectSeen = selectSeen || shows(frame, selectProbes, samplepanels::kSelectFrame);
+    hudSeen = hudSeen || shows(frame, hudProbes, samplepanels::kHudFrame);
+  }
+  EXPECT_TRUE(selectSeen) << "the selection's panel";
+  EXPECT_TRUE(hudSeen) << "the world's panel";
+  // The newest finished frame, drawn after the HUD was hidden: where it stood, the ground or (above
+  // the horizon while the world camera settles) the clear colour.
+  const Picture last = ReadPng(frames[frames.size() - 2].second);
+  ASSERT_EQ(last.width, 1024u);
+  uint32_t ground = 0xFF000000u;
+  for (int c = 0; c < 3; ++c) ground |= uint32_t(std::lround(terrainfx::kSampleGround[c] * 255.0f)) << (16 - 8 * c);
+  for (const auto& [x, y] : hudProbes) {
+    const uint32_t pixel = last.At(x, y);
+    EXPECT_TRUE(near(pixel, ground) || pixel == 0) << "at " << x << "," << y << ": " << std::hex << pixel;
+  }
 }
 
 }  // namespace
@@ -983,6 +1341,237 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
   // while walking sends one.
   ASSERT_LE(stops.size(), 1u) << log;
   for (const MoveRecord& stop : stops) EXPECT_GE(stop.tick, moves.front().tick) << log;
+}
+
+}  // namespace
+
+// ---- the client's window on an X server of its own (Xvfb), played through xdotool
+
+namespace {
+
+bool OnPath(const char* name) {
+  const std::string path = Env("PATH");
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string dir = path.substr(start, end - start);
+    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Xvfb on a display it picks itself (-displayfd), 1280 x 1024 at 24 bits, stopped with the object.
+class XServer {
+ public:
+  ~XServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Start(std::string& why) {
+    int fds[2];
+    if (pipe(fds) != 0) return why = "no pipe", false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], 3);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (poll(&p, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return why = "Xvfb did not start", false;
+    display_ = ":" + number;
+    return true;
+  }
+  // A command's output with DISPLAY naming this server.
+  std::string Run(const std::string& command) const {
+    std::string out;
+    FILE* p = popen(("DISPLAY=" + display_ + " timeout 30 " + command + " 2>/dev/null").c_str(), "r");
+    if (!p) return out;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// An X window dump (xwd's format: a header of 25 big-endian words, the colour map, the pixels).
+Picture ReadXwd(const fs::path& path) {
+  Picture picture;
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 100) return picture;
+  auto word = [&](size_t i) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + i * 4;
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+  };
+  const uint32_t headerSize = word(0), width = word(4), height = word(5), byteOrder = word(7), bits = word(11),
+                 rowBytes = word(12), red = word(14), green = word(15), blue = word(16), colours = word(19);
+  const size_t first = size_t(headerSize) + size_t(colours) * 12;
+  if (bits != 32 || width == 0 || height == 0 || first + size_t(rowBytes) * height > bytes.size()) return picture;
+  auto channel = [](uint32_t v, uint32_t mask) {
+    if (!mask) return 0u;
+    while (!(mask & 1)) mask >>= 1, v >>= 1;
+    return v & mask & 0xFF;
+  };
+  picture.width = width;
+  picture.height = height;
+  picture.rgb.resize(size_t(width) * height * 3);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + first + size_t(y) * rowBytes + x * 4;
+      const uint32_t v = byteOrder == 0 ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+                                        : uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+      uint8_t* out = picture.rgb.data() + (size_t(y) * width + x) * 3;
+      out[0] = uint8_t(channel(v, red));
+      out[1] = uint8_t(channel(v, green));
+      out[2] = uint8_t(channel(v, blue));
+    }
+  return picture;
+}
+
+// The share of pixels whose channels all lie within tolerance of the other picture's.
+double MatchingShare(const Picture& a, const Picture& b, int tolerance) {
+  if (a.width != b.width || a.height != b.height || a.rgb.empty()) return 0.0;
+  size_t same = 0;
+  for (size_t i = 0; i < a.rgb.size(); i += 3)
+    same += std::abs(a.rgb[i] - b.rgb[i]) <= tolerance && std::abs(a.rgb[i + 1] - b.rgb[i + 1]) <= tolerance &&
+            std::abs(a.rgb[i + 2] - b.rgb[i + 2]) <= tolerance;
+  return double(same) / double(a.rgb.size() / 3);
+}
+
+class ClientWindowTest : public ClientRunTest {};
+
+// One client shows its window on an X server and is played as a person would: the window has the
+// client size, shows the frames the PNG files show, takes the account typed into the login screen
+// (read back in code page 936 by the sample scripts) and F12 for their hot key; once a server
+// listens the client logs in, enters the world and the main player walks where the ground is
+// clicked; closing the window ends the client in its normal order.
+TEST_F(ClientWindowTest, APersonSeesTypesClicksAndClosesTheGameWindow) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwd"})
+    if (!OnPath(tool))
+      GTEST_SKIP() << tool << " is missing (scripts/deps.sh installs it): the client's window is not tested here";
+  XServer x;
+  std::string why;
+  ASSERT_TRUE(x.Start(why)) << why;
+  // The sample server listens but stays stopped until the login screen has been played: the
+  // client connects (the system completes the connection) and waits at the login screen for its
+  // answer.
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
+  ASSERT_GT(server, 0);
+  kill(server, SIGSTOP);
+  const fs::path shots = root_ / "shots";
+  env_ = "DISPLAY=" + x.Display() + " GE_WINDOW=sdl GE_AUDIO=none GE_SCREENSHOT_DIR='" + shots.string() +
+         "' GE_SCREENSHOT_FRAMES=every:20 ";
+  std::mutex lock;
+  std::string seen;
+  std::vector<std::string> problems;
+  std::string window, geometry;
+  Picture captured, framed;
+  auto has = [&](const std::string& mark) {
+    std::lock_guard<std::mutex> hold(lock);
+    return seen.find(mark) != std::string::npos;
+  };
+  auto waitFor = [&](const std::string& mark, int seconds) {
+    for (int i = 0; i < seconds * 20 && !has(mark); ++i) usleep(50000);
+    return has(mark);
+  };
+  auto frames = [&] {
+    std::vector<std::pair<int, fs::path>> numbered;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it)
+      numbered.emplace_back(std::atoi(it->path().stem().string().c_str() + 6), it->path());
+    std::sort(numbered.begin(), numbered.end());
+    return numbered;
+  };
+  std::thread person([&] {
+    auto fail = [&](const std::string& what) {
+      problems.push_back(what);
+      if (runPid_ > 0) kill(runPid_, SIGTERM);
+    };
+    if (!waitFor("ProcedureChanged 0", 90)) return fail("the login screen never came");
+    window = x.Run("xdotool search --sync --onlyvisible --pid " + std::to_string(runPid_.load()));
+    window = window.substr(0, window.find('\n'));
+    if (window.empty()) return fail("no visible window of the client");
+    geometry = x.Run("xdotool getwindowgeometry --shell " + window);
+    // The window as the PNG frame of the same present shows it: the client stopped just after a
+    // frame of the login screen was written.
+    const size_t before = frames().size();
+    for (int i = 0; i < 200 && frames().size() < before + 2; ++i) usleep(50000);
+    kill(runPid_, SIGSTOP);
+    x.Run("xwd -silent -id " + window + " -out '" + (root_ / "window.xwd").string() + "'");
+    captured = ReadXwd(root_ / "window.xwd");
+    const auto list = frames();
+    for (auto it = list.rbegin(); it != list.rend() && framed.rgb.empty(); ++it) framed = ReadPng(it->second);
+    kill(runPid_, SIGCONT);
+    // Typing into the account box, then the hot key.
+    x.Run("xdotool windowfocus --sync " + window);
+    x.Run("xdotool mousemove --window " + window + " 512 330 click 1");
+    usleep(300000);
+    x.Run("xdotool type --delay 40 h170");
+    if (!waitFor("Account text h170 [", 20)) return fail("the typed account never reached the account box");
+    x.Run("xdotool key F12");
+    if (!waitFor("HotKey F12", 20)) return fail("F12 never reached the scripts' hot key");
+    // Now the server answers: the login, the selection and 1 s later the world.
+    kill(server, SIGCONT);
+    if (!waitFor("ProcedureChanged 3", 60)) return fail("the world was never entered");
+    for (int i = 0; i < 120 && !has("MainPlayerMove"); ++i) {
+      x.Run("xdotool mousemove --window " + window + " 700 560 click 1");
+      usleep(500000);
+    }
+    if (!has("MainPlayerMove")) return fail("the main player never walked");
+    x.Run("xdotool windowclose " + window);
+  });
+  const RunResult r = RunUntil([&](const std::string& out) {
+    std::lock_guard<std::mutex> hold(lock);
+    seen = out;
+    return false;  // until the client ends
+  });
+  person.join();
+  kill(server, SIGCONT);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  for (const std::string& p : problems) ADD_FAILURE() << p << "\n" << r.output;
+  EXPECT_NE(geometry.find("WIDTH=1024"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("HEIGHT=768"), std::string::npos) << geometry;
+  ASSERT_EQ(captured.width, 1024u);
+  ASSERT_EQ(framed.width, 1024u);
+  const double share = MatchingShare(captured, framed, 3);
+  EXPECT_GT(share, 0.98) << "the window shows what the frames show";
+  std::printf("window and frame alike: %.4f of the pixels\n", share);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"Window: real windows on the x11 display, 1280x1024",
+                                 "ProcedureChanged 0",
+                                 "Account text h170 [68313730]",
+                                 "HotKey F12",
+                                 "ProcedureChanged 3",
+                                 "MainPlayerMove",
+                                 "Window: the window was closed by another client",
+                                 "[App] 100 Shutdown",
+                                 "[App] 100 Destroy Input",
+                                 "[App] 100 Destroy Graphics",
+                                 "[App] 100 Shutdown done"}))
+      << r.output;
+  EXPECT_EQ(r.output.find("drawing backend unavailable"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
 }
 
 }  // namespace

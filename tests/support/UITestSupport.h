@@ -3,6 +3,7 @@
 // look-and-feel that records its drawing, and a recorder for the game's message handler.
 #pragma once
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,13 @@ public:
   }
   void CopyContentTo(GeWindow* target) override {
     if (auto* t = dynamic_cast<TestWidget*>(target)) t->content = content;
+    // A copy of the hook runs: it may destroy this window.
+    if (!onCopy) return;
+    const std::function<void(GeWindow*)> hook = onCopy;
+    hook(target);
   }
+  // Runs after the content copy, as a script reached from a copy would.
+  std::function<void(GeWindow* target)> onCopy;
   bool consumeAll = false;
   int draws = 0;
   std::string content;

@@ -37,7 +37,7 @@ inline std::unique_ptr<OBJECT_SYNC_INFO_RSP> NewMessage(uint64_t group, uint8_t 
 inline serverpkt::Bytes Body(const OBJECT_SYNC_INFO_RSP& m) { return serverpkt::BodyOf(m); }
 
 // Sub-kind 12: the ids with their cells.
-inline serverpkt::Bytes NpcBrief(uint64_t group, std::initializer_list<uint64_t> ids) {
+inline serverpkt::Bytes NpcBrief(uint64_t group, const std::vector<uint64_t>& ids) {
   auto m = NewMessage(group, 12);
   for (uint64_t id : ids) {
     if (m->data.npc_brief.count >= SYNC_NPC_LIST_BRIEF_SIZE) break;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/screen/GeCanvas.h"
+#include "engine/screen/GeTextStyle.h"
+#include "tests/support/NullCanvas.h"
 #include "engine/screen/GeDefaultTextureAnim.h"
 #include "engine/screen/GeImage.h"
 #include "engine/screen/GeImageset.h"
@@ -143,27 +145,28 @@ private:
 inline GeImageset* FakeImage::GetImageset() const { return m_set; }
 
 // Records the canvas drawing of the widgets.
-class RecordingCanvas final : public GeCanvas {
+class RecordingCanvas final : public NullCanvas {
 public:
-  void SetName(const char* name) override { m_name = name ? name : ""; }
-  const char* GetName() const override { return m_name.c_str(); }
-  void Invalidate() override { ++invalidations; }
-  bool IsInvalid() const override { return invalidations > 0; }
-  void MarkForRedraw() override { Invalidate(); }
   void DrawText(GeFont*, const char* text, const GeRect& rect, const GeRect&, const GeColor& bottom, const GeColor& top,
                 int32_t h, int32_t v, int32_t, const GeColor&, int32_t, uint32_t, float alpha) override {
     texts.push_back({text ? text : "", rect, bottom, top, h, v, alpha});
   }
-  void DrawImageStretched(GeImage* image, const GeRect& rect, const GeRect&, const GeColor& colour, int32_t h, int32_t v,
-                          const GeSize&) override {
+  void DrawTextEx(GeFont*, const char* text, const GeRect& rect, const GeRect&, const GeTextStyle& style,
+                  float alpha) override {
+    texts.push_back({text ? text : "", rect, style.bottomColor, style.topColor, style.horzFormat, style.vertFormat, alpha});
+  }
+  void DrawImage(GeImage* image, const GeRect& rect, const GeRect&, const GeColor& colour, int32_t h, int32_t v,
+                 const GeSize&) override {
     RecordImageDraw({"CanvasStretched", image ? image->GetName() : "", rect, colour, h, v, {}});
   }
-  void DrawImageMirrored(GeImage* image, const GeRect& rect, int32_t h, int32_t v) override {
+  void DrawImageMirrored(GeImage* image, const GeRect& rect, const GeRect&, int32_t h, int32_t v) override {
     ImageDraws().push_back({"CanvasMirrored", image ? image->GetName() : "", rect, GeColor{}, h, v, {}});
   }
   void DrawImageRotated(GeImage* image, const GeRect& rect, float, int32_t h, int32_t v) override {
     ImageDraws().push_back({"CanvasRotated", image ? image->GetName() : "", rect, GeColor{}, h, v, {}});
   }
+  void Invalidate() override { ++invalidations; }
+  bool IsInvalid() const override { return invalidations > 0; }
   struct Text {
     std::string text;
     GeRect rect;
@@ -173,9 +176,6 @@ public:
   };
   std::vector<Text> texts;
   int invalidations = 0;
-
-private:
-  std::string m_name;
 };
 
 // A window owning a canvas: its descendants draw into it.

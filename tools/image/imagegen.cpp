@@ -7,7 +7,7 @@
 // The 32 x 32 icons of the "Icons" atlas go to IMAGESET_DIR/Icons: solid "red.tga", "green.tga"
 // and "blue.tga", "ramp.tga" whose alpha rises from left to right, "sword.dds" holding Targa bytes,
 // and the default icon "default.tga" (grey with a white frame). "ui/rows.tga" holds the list
-// views' two line stripes.
+// views' two line stripes, "ui/panels.tga" the sample script panels' frames (SamplePanelImages.h).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -16,6 +16,7 @@
 
 #include "tools/ToolArgs.h"
 #include "tools/image/ImageWriters.h"
+#include "tools/image/SamplePanelImages.h"
 
 namespace {
 
@@ -68,6 +69,12 @@ bool WriteRows(const std::string& path, int step) {
   return WriteTexels(path, 64 / step, [step](int x, int y) { return RowTexel(x * step + step / 2, y); }, 16 / step);
 }
 
+bool WritePanels(const std::string& path, int step) {
+  return WriteTexels(path, samplepanels::kWidth / step,
+                     [step](int x, int y) { return samplepanels::Texel(x * step + step / 2, y); },
+                     samplepanels::kHeight / step);
+}
+
 bool WriteIcons(const std::string& dir) {
   const auto solid = [](uint32_t c) { return [c](int, int) { return c; }; };
   return WriteTexels(dir + "/red.tga", 32, solid(0xFFFF0000)) &&
@@ -98,7 +105,8 @@ int main(int argc, char** argv) {
   const std::string icons = std::string(argv[1]) + "/Icons";
   ::mkdir(icons.c_str(), 0755);
   if (!Write(dirs[0] + "/common.tga", 64, 1) || !Write(dirs[1] + "/common.tga", 16, 4) ||
-      !WriteRows(dirs[0] + "/rows.tga", 1) || !WriteRows(dirs[1] + "/rows.tga", 4) || !WriteIcons(icons)) {
+      !WriteRows(dirs[0] + "/rows.tga", 1) || !WriteRows(dirs[1] + "/rows.tga", 4) ||
+      !WritePanels(dirs[0] + "/panels.tga", 1) || !WritePanels(dirs[1] + "/panels.tga", 4) || !WriteIcons(icons)) {
     std::fprintf(stderr, "imagegen: cannot write the images\n");
     return 1;
   }

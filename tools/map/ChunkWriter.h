@@ -56,6 +56,33 @@ inline Bytes ModelSetPayload(const std::vector<std::string>& paths) {
   return b;
 }
 
+// A placed model of a model set ("MFL2" or "ACT2"), every field of its record.
+struct ModelRecord {
+  std::string path;
+  uint32_t kind = 1;
+  GePoint3 position{0, 0, 0};
+  float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // row by row
+  float scale = 1.0f;
+  float colourA[3] = {1, 1, 1};  // the "ModelMaterial" tint
+  float colourB[3] = {1, 1, 1};  // multiplied into ambient and diffuse
+  bool castsShadow = true;
+};
+
+// A model set without textures: the models' records, no compose rectangle, no light map.
+inline Bytes ModelSetPayload(const std::vector<ModelRecord>& models) {
+  Bytes b;
+  b.U32(uint32_t(models.size())).U32(0);
+  for (const ModelRecord& m : models) {
+    b.Text("", 128).Text(m.path, 128).U32(m.kind);
+    b.F32(m.position.x).F32(m.position.y).F32(m.position.z);
+    for (float r : m.rotation) b.F32(r);
+    b.F32(m.scale).F32(m.colourA[0]).F32(m.colourA[1]).F32(m.colourA[2]).U32(0);
+    b.F32(m.colourB[0]).F32(m.colourB[1]).F32(m.colourB[2]).U32(m.castsShadow ? 1 : 0).U32(0);
+    b.U32(0).U32(0);
+  }
+  return b;
+}
+
 inline Bytes GrassMeshPayload(uint32_t batches) {
   Bytes b;
   b.U32(batches);

@@ -1,8 +1,10 @@
-// The sample world's map: a flat square scene map (description with 2 x 2 chunks of flat terrain,
-// free walk cells), its logic files with one music zone over the middle, the map table's row
-// (table 19) that names its folder, and the world translate table joining it to a neighbour map.
-// The sample game server sends its id.
+// The sample world's map: a square scene map of 4 x 4 terrain chunks over hills, a valley and a
+// path (three ground layers), trees, rocks and two houses placed on it, free walk cells, its logic
+// files (one music zone around the spawn point; the artist file's sun and fog in two regions, the sky and the rain), the
+// map table's row (table 19) that names its folder, and the world translate table joining it to a
+// neighbour map. The sample game server sends its id and the spawn point below.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -16,9 +18,41 @@ constexpr int32_t kSampleNeighbourMapId = 1002;
 constexpr int32_t kSampleRouteNpcTemplate = 9001;
 constexpr int32_t kSampleRouteNpcFunction = 9001;
 
-// Writes "<dataDir>Map/sample_world/...", "<dataDir>Config/WorldTranslateInfo.bin" and
-// "<dataDir>Table/<table 19's file>" (dataDir ends with a separator; its "Map" and "Table"
-// folders must exist). False with a message in error on the first file that cannot be written.
+// The walk grid's cells a side (104 units each) and the map's side.
+constexpr int32_t kSampleWorldCells = 128;
+constexpr float kSampleWorldSize = kSampleWorldCells * 104.0f;
+// Where the sample server puts the main player (the world camera then looks along -x).
+constexpr float kSampleSpawn[2] = {3328.0f, 3328.0f};
+// The house the path leads to (its door faces +x) and the shed in the rainy north.
+constexpr float kSampleHouse[2] = {2150.0f, 3950.0f};
+constexpr float kSampleShed[2] = {4300.0f, 6300.0f};
+
+// The environment: the region grid's cell (the description's third size) and its side, the first
+// row of the rainy north region, and the two regions' settings (the 18 values of an "SLFG" record:
+// the direction towards the sun, ambient, diffuse, fog colour, fog start, range and density, height
+// fog start, range and density).
+constexpr float kRegionCell = 416.0f;
+constexpr uint32_t kRegionSide = 32;
+constexpr uint32_t kRainFirstRow = 13;
+constexpr float kRainStartY = kRainFirstRow * kRegionCell;
+using EnvironmentSetting = std::array<float, 18>;
+constexpr EnvironmentSetting kMeadowSetting = {0.55f, -0.45f, 0.70f,  0.30f, 0.31f, 0.34f, 0.44f, 0.42f, 0.37f,
+                                               0.66f, 0.76f,  0.88f,  2400.0f, 9000.0f, 0.85f, 0.0f, 1.0f, 0.0f};
+constexpr EnvironmentSetting kRainSetting = {0.55f, -0.45f, 0.70f,  0.27f, 0.28f, 0.31f, 0.22f, 0.23f, 0.25f,
+                                             0.50f, 0.53f,  0.58f,  600.0f, 4500.0f, 0.95f, 0.0f, 1.0f, 0.0f};
+// The sky dome and rain model files (under the "SceneSkyEffect" and "SceneWeatherEffect" folders)
+// and the static models' folder under the data folder.
+constexpr char kSkyFile[] = "sky.nif";
+constexpr char kRainFile[] = "rain.nif";
+constexpr char kModelFolder[] = "Data\\Scene\\Model\\";
+
+// The ground height of the sample world at a world point.
+float SampleWorldHeight(float x, float y);
+
+// Writes "<dataDir>Map/sample_world/...", the layer textures under "<dataDir>Scene/Terrain",
+// "<dataDir>Config/WorldTranslateInfo.bin" and "<dataDir>Table/<table 19's file>" (dataDir ends
+// with a separator; its "Map" and "Table" folders must exist). False with a message in error on
+// the first file that cannot be written.
 bool WriteSampleWorldMap(const std::string& dataDir, std::string& error);
 
 }  // namespace mapgen

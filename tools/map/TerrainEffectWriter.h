@@ -1,6 +1,10 @@
-// Writes terrain effect files as effect source the D3DX effect loader compiles: the chunk's 17 x 17
-// grid placed in the world from its "g_fOffset" constant (chunk column, row) and painted in one
-// colour, whatever the layers and weights say.
+// Writes the terrain effect files as effect source the D3DX effect loader compiles. A chunk's
+// 17 x 17 grid is placed in the world from its "g_fOffset" constant (chunk column, row) and drawn
+// with up to three ground layers (shader maps 0 to 2, tiled every kLayerTile world units) mixed by
+// the chunk's blend map (shader map 5: red the weight of layer 1, green of layer 2, alpha the
+// ground's shading towards the map's sun), lit by the environment's sun globals and fogged by
+// distance towards the fog colour. The lowest configuration draws layer 0 alone and adds layer 1
+// in a second, blended pass.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -9,39 +13,130 @@ namespace terrainfx {
 
 // The side of a terrain chunk in world units; the grid has 16 cells a side.
 constexpr float kChunkSide = 10000.0f / 3.0f;
+// Texels a side of every chunk's blend map.
+constexpr unsigned kBlendSide = 64;
+// World units one layer texture covers.
+constexpr float kLayerTile = 480.0f;
 
-// The sample data's ground colour (red, green, blue).
-constexpr float kSampleGround[3] = {0.55f, 0.45f, 0.3f};
+// The names a chunk's terrain composes from the options (specular, shadows), its blend mode and
+// its distance.
+constexpr const char* kNames[] = {"MSTerrian",     "MSTerrianSa",     "MSTerrianPs",     "MSTerrianSm",
+                                  "MSTerrianSaSm", "MSTerrianPsSm",   "MSTerrianGs",     "MSTerrianGsSa",
+                                  "MSTerrianGsPs", "MSTerrianGsSm",   "MSTerrianGsSaSm", "MSTerrianGsPsSm",
+                                  "MSTerrianLod2"};
+constexpr const char* kLowestNames[] = {"MSTerrianLod1", "MSLowestConfig01", "MSLowestConfig12", "MSLowestConfig23",
+                                        "MSLowestConfig34"};
 
-// The names a chunk's terrain composes from the options (specular, shadows) and its blend mode.
-constexpr const char* kNames[] = {"MSTerrian", "MSTerrianSa", "MSTerrianPs", "MSTerrianSm", "MSTerrianGs"};
+inline std::string Number(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", double(v));
+  return text;
+}
 
-// Effect source of technique `name` painting the ground in (r, g, b), each 0 to 1.
+// The declarations every terrain technique shares.
+inline std::string Common() {
+  const std::string inset = Number(float(kBlendSide - 1) / float(kBlendSide));
+  const std::string half = Number(0.5f / float(kBlendSide));
+  return "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
+         "float4 Eye : EyePos;\n"
+         "float3 g_fOffset : ATTRIBUTE;\n"
+         "float3 SunLightDir : GLOBAL = {0.4, 0.3, -0.866};\n"
+         "float3 SunColor : GLOBAL = {0.8, 0.78, 0.7};\n"
+         "float3 SunAmbient : GLOBAL = {0.5, 0.5, 0.55};\n"
+         "float4 FogColor : GLOBAL = {0.6, 0.7, 0.8, 1.0};\n"
+         "float4 DepthFogParam : GLOBAL = {4000.0, 0.0001, 1.0, 1.0};\n"
+         "texture Layer0 < string NTM = \"shader\"; int NTMIndex = 0; >;\n"
+         "texture Layer1 < string NTM = \"shader\"; int NTMIndex = 1; >;\n"
+         "texture Layer2 < string NTM = \"shader\"; int NTMIndex = 2; >;\n"
+         "texture BlendMap < string NTM = \"shader\"; int NTMIndex = 5; >;\n"
+         "sampler2D Layer0Sampler = sampler_state { Texture = <Layer0>; MinFilter = Linear; MagFilter = Linear; "
+         "MipFilter = Linear; AddressU = Wrap; AddressV = Wrap; };\n"
+         "sampler2D Layer1Sampler = sampler_state { Texture = <Layer1>; MinFilter = Linear; MagFilter = Linear; "
+         "MipFilter = Linear; AddressU = Wrap; AddressV = Wrap; };\n"
+         "sampler2D Layer2Sampler = sampler_state { Texture = <Layer2>; MinFilter = Linear; MagFilter = Linear; "
+         "MipFilter = Linear; AddressU = Wrap; AddressV = Wrap; };\n"
+         "sampler2D BlendSampler = sampler_state { Texture = <BlendMap>; MinFilter = Linear; MagFilter = Linear; "
+         "MipFilter = None; AddressU = Clamp; AddressV = Clamp; };\n"
+         "\n"
+         "struct GroundOut { float4 pos : POSITION; float2 tile : TEXCOORD0; float2 blend : TEXCOORD1; "
+         "float fog : TEXCOORD2; };\n"
+         "\n"
+         "GroundOut GroundVS(float4 pos : POSITION) {\n"
+         "  GroundOut o;\n"
+         "  float2 world = (g_fOffset.xy * 16.0 + pos.xy) * (" + Number(kChunkSide) + " / 16.0);\n"
+         "  o.pos = mul(float4(world, pos.z, 1.0), WorldViewProj);\n"
+         "  o.tile = world / " + Number(kLayerTile) + ";\n"
+         "  o.blend = pos.xy / 16.0 * " + inset + " + " + half + ";\n"
+         "  float distance = length(float3(world, pos.z) - Eye.xyz);\n"
+         "  o.fog = saturate((distance - DepthFogParam.x) * DepthFogParam.y) * DepthFogParam.z;\n"
+         "  return o;\n"
+         "}\n"
+         "\n"
+         "float3 Lit(float3 colour, float shade) {\n"
+         "  return colour * saturate(2.0 * (SunAmbient + SunColor * shade));\n"
+         "}\n"
+         "\n";
+}
+
+inline std::string Technique(const std::string& name, const std::string& pixelShader, const std::string& states) {
+  return "technique " + name + " {\n  pass P0 {\n    VertexShader = compile vs_2_0 GroundVS();\n    PixelShader = compile ps_2_0 " +
+         pixelShader + "();\n    CullMode = None;\n" + states + "  }\n}\n";
+}
+
+// Effect source of technique `name`: the full ground, layer 0 alone ("…Lod1") or layer 1 blended
+// over it ("…LowestConfig…").
+inline std::string Effect(const std::string& name) {
+  std::string text = "// Terrain ground: layered, lit by the map's sun and fogged.\n" + Common();
+  if (name.find("LowestConfig") != std::string::npos) {
+    return text +
+           "float4 SecondPS(GroundOut i) : COLOR {\n"
+           "  float4 blend = tex2D(BlendSampler, i.blend);\n"
+           "  float3 c = Lit(tex2D(Layer1Sampler, i.tile).rgb, blend.a);\n"
+           "  return float4(lerp(c, FogColor.rgb, i.fog), blend.r);\n"
+           "}\n\n" +
+           Technique(name, "SecondPS",
+                     "    AlphaBlendEnable = true;\n    SrcBlend = SrcAlpha;\n    DestBlend = InvSrcAlpha;\n"
+                     "    ZWriteEnable = false;\n");
+  }
+  if (name.find("Lod1") != std::string::npos) {
+    return text +
+           "float4 FirstPS(GroundOut i) : COLOR {\n"
+           "  float4 blend = tex2D(BlendSampler, i.blend);\n"
+           "  float3 c = Lit(tex2D(Layer0Sampler, i.tile).rgb, blend.a);\n"
+           "  return float4(lerp(c, FogColor.rgb, i.fog), 1.0);\n"
+           "}\n\n" +
+           Technique(name, "FirstPS", "");
+  }
+  return text +
+         "float4 GroundPS(GroundOut i) : COLOR {\n"
+         "  float4 blend = tex2D(BlendSampler, i.blend);\n"
+         "  float3 c = tex2D(Layer0Sampler, i.tile).rgb;\n"
+         "  c = lerp(c, tex2D(Layer1Sampler, i.tile).rgb, blend.r);\n"
+         "  c = lerp(c, tex2D(Layer2Sampler, i.tile).rgb, blend.g);\n"
+         "  return float4(lerp(Lit(c, blend.a), FogColor.rgb, i.fog), 1.0);\n"
+         "}\n\n" +
+         Technique(name, "GroundPS", "");
+}
+
+// Effect source of technique `name` painting the ground in one colour (r, g, b, each 0 to 1),
+// whatever the layers and weights say: the tests' plain ground.
 inline std::string Effect(const std::string& name, float r, float g, float b) {
   char colour[96];
   std::snprintf(colour, sizeof colour, "float4(%.6f, %.6f, %.6f, 1)", double(r), double(g), double(b));
-  char side[32];
-  std::snprintf(side, sizeof side, "%.6f", double(kChunkSide));
-  return std::string("// Terrain ground in one colour.\n"
-                     "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
-                     "float3 g_fOffset : ATTRIBUTE;\n"
-                     "\n"
-                     "float4 GroundVS(float4 pos : POSITION) : POSITION {\n"
-                     "  float2 cell = (g_fOffset.xy * 16.0 + pos.xy) * (") +
-         side +
-         " / 16.0);\n"
+  return "// Terrain ground in one colour.\n"
+         "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
+         "float3 g_fOffset : ATTRIBUTE;\n"
+         "\n"
+         "float4 GroundVS(float4 pos : POSITION) : POSITION {\n"
+         "  float2 cell = (g_fOffset.xy * 16.0 + pos.xy) * (" + Number(kChunkSide) + " / 16.0);\n"
          "  return mul(float4(cell, pos.z, 1.0), WorldViewProj);\n"
          "}\n"
          "\n"
          "float4 GroundPS() : COLOR {\n"
-         "  return " +
-         colour +
-         ";\n"
+         "  return " + std::string(colour) + ";\n"
          "}\n"
          "\n"
-         "technique " +
-         name +
-         " {\n"
+         "technique " + name + " {\n"
          "  pass P0 {\n"
          "    VertexShader = compile vs_2_0 GroundVS();\n"
          "    PixelShader = compile ps_2_0 GroundPS();\n"

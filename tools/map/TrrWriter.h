@@ -26,6 +26,7 @@ struct Trr {
   uint8_t flags = 0;
   uint32_t blendWidth = 2, blendHeight = 2;
   int64_t blendBytes = -1;  // written instead of width x height x 4 when set
+  std::vector<uint8_t> blend;  // the blend map's bytes when given (otherwise counting bytes)
   uint32_t blendMode = 0;
   uint32_t tileWidth = 4, tileHeight = 4;
 
@@ -47,8 +48,10 @@ struct Trr {
     b.data.push_back(flags);
     b.U32(7).U32(9);
     b.U32(blendWidth).U32(blendHeight);
-    const uint64_t blend = blendBytes < 0 ? uint64_t(blendWidth) * blendHeight * 4 : uint64_t(blendBytes);
-    for (uint64_t j = 0; j < blend; ++j) b.data.push_back(uint8_t(0x10 + j));
+    const uint64_t blend = !this->blend.empty() ? 0 : blendBytes < 0 ? uint64_t(blendWidth) * blendHeight * 4 : uint64_t(blendBytes);
+    if (!this->blend.empty()) b.Raw(this->blend);
+    else
+      for (uint64_t j = 0; j < blend; ++j) b.data.push_back(uint8_t(0x10 + j));
     b.U32(blendMode);
     b.U32(tileWidth).U32(tileHeight);
     for (uint64_t j = 0; j < uint64_t(tileWidth) * tileHeight / 2; ++j) b.data.push_back(uint8_t(0x80 + j));

@@ -3,14 +3,20 @@
 // material's emissive colour plus its ambient and diffuse colours lit by the map's sun. The sun
 // comes from the environment's global constants "SunLightDir", "SunColor" and "SunAmbient"
 // (settings that the lights take doubled); a map without an environment keeps the defaults here.
-// The pass blends by the material's alpha times the texel's (opaque models keep alpha 1).
+// The pass blends by the material's alpha times the texel's (opaque models keep alpha 1), and the
+// colour goes towards the environment's "FogColor" with the distance from the eye as
+// "DepthFogParam" says (start, 1 / range, density).
 #pragma once
 #include <string>
 
 namespace modelfx {
 
-// The effect names of the sample data, each written to Shader\Shader1D…3D as "<name>.fxo".
+// The effect names of the sample data, each written to Shader\Shader1D…3D as "<name>.fxo": the
+// static models' and the skinned characters' (partitions of more than four bones: "Avatar").
 constexpr const char* kNames[] = {"ModelP0"};
+constexpr const char* kSkinnedNames[] = {"AvatarP0", "ModelSkP0"};
+// Bones a skinned draw takes at most (the partitions' limit).
+constexpr int kSkinBones = 20;
 
 // The environment's values while no map sets them: the direction the sunlight travels, its colour
 // and the ambient colour.
@@ -33,11 +39,14 @@ inline std::string Effect(const std::string& name) {
          "float3 SunLightDir : GLOBAL = " + Vector3(kSunDirection) + ";\n"
          "float3 SunColor : GLOBAL = " + Vector3(kSunColor) + ";\n"
          "float3 SunAmbient : GLOBAL = " + Vector3(kSunAmbient) + ";\n"
+         "float4 FogColor : GLOBAL = {0.6, 0.7, 0.8, 1.0};\n"
+         "float4 DepthFogParam : GLOBAL = {4000.0, 0.0001, 0.0, 1.0};\n"
+         "float4 Eye : EyePos;\n"
          "texture BaseMap < string NTM = \"base\"; >;\n"
          "sampler2D BaseSampler = sampler_state { Texture = <BaseMap>; MinFilter = Linear; MagFilter = Linear; "
          "MipFilter = Linear; };\n"
          "\n"
-         "struct VSOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float4 light : COLOR0; };\n"
+         "struct VSOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float4 light : COLOR0; float fog : TEXCOORD1; };\n"
          "\n"
          "VSOut ModelVS(float4 pos : POSITION, float3 normal : NORMAL, float2 uv : TEXCOORD0) {\n"
          "  VSOut o;\n"
@@ -48,17 +57,78 @@ inline std::string Effect(const std::string& name) {
          "  o.light.rgb = saturate(MatEmissive.rgb + 2.0 * (MatAmbient.rgb * SunAmbient + MatDiffuse.rgb * SunColor * "
          "facing));\n"
          "  o.light.a = MatDiffuse.a;\n"
+         "  float3 world = mul(pos, World).xyz;\n"
+         "  o.fog = saturate((length(world - Eye.xyz) - DepthFogParam.x) * DepthFogParam.y) * DepthFogParam.z;\n"
          "  return o;\n"
          "}\n"
          "\n"
          "float4 ModelPS(VSOut i) : COLOR0 {\n"
-         "  return tex2D(BaseSampler, i.uv) * i.light;\n"
+         "  float4 c = tex2D(BaseSampler, i.uv) * i.light;\n"
+         "  return float4(lerp(c.rgb, FogColor.rgb, i.fog), c.a);\n"
          "}\n"
          "\n"
          "technique " + name + " {\n"
          "  pass P0 {\n"
          "    VertexShader = compile vs_2_0 ModelVS();\n"
          "    PixelShader = compile ps_2_0 ModelPS();\n"
+         "    AlphaBlendEnable = true;\n"
+         "    SrcBlend = SrcAlpha;\n"
+         "    DestBlend = InvSrcAlpha;\n"
+         "  }\n"
+         "}\n";
+}
+
+// Effect source of the skinned technique `name`: each vertex blended over up to four bones of its
+// partition, then lit, textured and fogged as "ModelP0".
+inline std::string SkinnedEffect(const std::string& name) {
+  const std::string bones = std::to_string(kSkinBones);
+  return "// Skinned characters: the base map lit by the map's sun, the vertices blended over their bones.\n"
+         "float4x4 SkinWorldViewProj : SkinWorldViewProj;\n"
+         "float4x4 SkinWorld : SkinWorld;\n"
+         "float4x3 Bones[" + bones + "] : BoneMatrix3;\n"
+         "float4 MatEmissive : MaterialEmissive;\n"
+         "float4 MatAmbient : MaterialAmbient;\n"
+         "float4 MatDiffuse : MaterialDiffuse;\n"
+         "float3 SunLightDir : GLOBAL = " + Vector3(kSunDirection) + ";\n"
+         "float3 SunColor : GLOBAL = " + Vector3(kSunColor) + ";\n"
+         "float3 SunAmbient : GLOBAL = " + Vector3(kSunAmbient) + ";\n"
+         "float4 FogColor : GLOBAL = {0.6, 0.7, 0.8, 1.0};\n"
+         "float4 DepthFogParam : GLOBAL = {4000.0, 0.0001, 0.0, 1.0};\n"
+         "float4 Eye : EyePos;\n"
+         "texture BaseMap < string NTM = \"base\"; >;\n"
+         "sampler2D BaseSampler = sampler_state { Texture = <BaseMap>; MinFilter = Linear; MagFilter = Linear; "
+         "MipFilter = Linear; };\n"
+         "\n"
+         "struct VSOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float4 light : COLOR0; float fog : TEXCOORD1; };\n"
+         "\n"
+         "VSOut SkinVS(float4 pos : POSITION, float3 weights : BLENDWEIGHT, float4 indices : BLENDINDICES,\n"
+         "             float3 normal : NORMAL, float2 uv : TEXCOORD0) {\n"
+         "  VSOut o;\n"
+         "  float last = 1.0 - weights.x - weights.y - weights.z;\n"
+         "  float4x3 blend = Bones[(int)indices.x] * weights.x + Bones[(int)indices.y] * weights.y +\n"
+         "                   Bones[(int)indices.z] * weights.z + Bones[(int)indices.w] * last;\n"
+         "  float4 skinned = float4(mul(float4(pos.xyz, 1.0), blend), 1.0);\n"
+         "  float3 n = normalize(mul(mul(normal, (float3x3)blend), (float3x3)SkinWorld));\n"
+         "  o.pos = mul(skinned, SkinWorldViewProj);\n"
+         "  o.uv = uv;\n"
+         "  float facing = saturate(dot(n, -normalize(SunLightDir)));\n"
+         "  o.light.rgb = saturate(MatEmissive.rgb + 2.0 * (MatAmbient.rgb * SunAmbient + MatDiffuse.rgb * SunColor * "
+         "facing));\n"
+         "  o.light.a = MatDiffuse.a;\n"
+         "  float3 world = mul(skinned, SkinWorld).xyz;\n"
+         "  o.fog = saturate((length(world - Eye.xyz) - DepthFogParam.x) * DepthFogParam.y) * DepthFogParam.z;\n"
+         "  return o;\n"
+         "}\n"
+         "\n"
+         "float4 SkinPS(VSOut i) : COLOR0 {\n"
+         "  float4 c = tex2D(BaseSampler, i.uv) * i.light;\n"
+         "  return float4(lerp(c.rgb, FogColor.rgb, i.fog), c.a);\n"
+         "}\n"
+         "\n"
+         "technique " + name + " {\n"
+         "  pass P0 {\n"
+         "    VertexShader = compile vs_2_0 SkinVS();\n"
+         "    PixelShader = compile ps_2_0 SkinPS();\n"
          "    AlphaBlendEnable = true;\n"
          "    SrcBlend = SrcAlpha;\n"
          "    DestBlend = InvSrcAlpha;\n"

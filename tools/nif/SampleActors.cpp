@@ -13,6 +13,7 @@
 #include "scenegraph/core/render/NiTexture.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "tools/nif/EffectModels.h"
+#include "tools/nif/Humanoid.h"
 
 namespace {
 
@@ -104,13 +105,10 @@ std::string SampleKfmText(const std::string& name, const std::string& model, con
 
 bool WriteSampleCharacter(const std::string& folder, const std::string& name, float red, float green, float blue,
                           const std::vector<uint32_t>& codes, const std::vector<std::string>& extraKfms) {
-  if (!WriteNifFile(BuildSampleBody(red, green, blue), folder + "/" + name + ".nif")) return false;
-  for (size_t i = 0; i < codes.size(); ++i) {
-    const float length = 1.0f + 0.5f * float(i % 3);
-    const float lift = 2.0f + float(i % 4);
-    if (!WriteNifFile(BuildSampleClip(codes[i], length, lift), folder + "/" + name + "_" + std::to_string(codes[i]) + ".kf"))
-      return false;
-  }
+  const float clothes[3] = {red, green, blue};
+  if (!WriteNifFile(BuildHumanoid(clothes), folder + "/" + name + ".nif")) return false;
+  for (uint32_t code : codes)
+    if (!WriteNifFile(BuildHumanoidClip(code), folder + "/" + name + "_" + std::to_string(code) + ".kf")) return false;
   const std::string kfm = SampleKfmText(name, name + ".nif", codes);
   std::vector<std::string> files = {name + ".KFM"};
   files.insert(files.end(), extraKfms.begin(), extraKfms.end());

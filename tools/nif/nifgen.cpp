@@ -1,8 +1,11 @@
-// Writes the sample data's effect models and characters, and the model effects that textured
-// models name: nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder> [<Shader folder>]].
+// Writes the sample data's effect models and characters, the model effects that textured models
+// name, and the sample world's static models, sky dome and rain boards:
+// nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder> [<Shader folder> [<Scene folder>]]]
+// (the scene folder gets "Model", "Sky" and "Weather").
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "scenegraph/animation/NiAnimationRegisterClasses.h"
@@ -13,6 +16,8 @@
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/ModelEffectWriter.h"
 #include "tools/nif/SampleActors.h"
+#include "tools/nif/WorldModels.h"
+#include "tools/map/SampleWorldMap.h"
 
 namespace {
 
@@ -46,16 +51,42 @@ bool WriteModelEffects(const std::string& shaderFolder) {
       out << modelfx::Effect(name);
       if (!out) return false;
     }
+    for (const char* name : modelfx::kSkinnedNames) {
+      std::ofstream out(shaderFolder + "/" + level + "/" + name + ".fxo", std::ios::binary);
+      out << modelfx::SkinnedEffect(name);
+      if (!out) return false;
+    }
   }
   return true;
+}
+
+// The clothes of the five careers' characters: ochre, crimson, violet, teal and ivory.
+constexpr float kCareerClothes[5][3] = {
+    {0.8f, 0.55f, 0.3f}, {0.7f, 0.15f, 0.15f}, {0.5f, 0.3f, 0.7f}, {0.15f, 0.55f, 0.6f}, {0.85f, 0.82f, 0.72f}};
+
+// The static models, the sky dome and the rain boards under the scene folder.
+bool WriteWorldModels(const std::string& sceneFolder) {
+  std::error_code ec;
+  for (const char* sub : {"/Model", "/Sky", "/Weather"}) std::filesystem::create_directories(sceneFolder + sub, ec);
+  if (ec) return false;
+  const std::string models = sceneFolder + "/Model/";
+  return WriteNifFile(BuildTreeModel(520.0f, 0), models + "tree01.nif") &&
+         WriteNifFile(BuildTreeModel(680.0f, 1), models + "tree02.nif") &&
+         WriteNifFile(BuildTreeModel(820.0f, 2), models + "tree03.nif") &&
+         WriteNifFile(BuildRockModel(90.0f, 0), models + "rock01.nif") &&
+         WriteNifFile(BuildRockModel(150.0f, 1), models + "rock02.nif") &&
+         WriteNifFile(BuildHouseModel(), models + "house.nif") &&
+         WriteNifFile(BuildSkyModel(), sceneFolder + "/Sky/" + mapgen::kSkyFile) &&
+         WriteNifFile(BuildRainModel(), sceneFolder + "/Weather/" + mapgen::kRainFile);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 5 && argc != 6) {
+  if (argc != 3 && argc != 5 && argc != 6 && argc != 7) {
     std::fprintf(stderr,
-                 "usage: nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder> [<Shader folder>]]\n");
+                 "usage: nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder> [<Shader folder> [<Scene "
+                 "folder>]]]\n");
     return 2;
   }
   NiRenderInstallStartupHooks();
@@ -71,11 +102,19 @@ int main(int argc, char** argv) {
          WriteNifFile(spray, std::string(argv[2]) + "/Spray.nif") &&
          WriteSelectionRing(std::string(argv[1]) + "/Selection.dds");
     if (ok && argc >= 5) {
-      // The sample role's folder and model ("Hero\Hero.KFM", its login pose set "Hero_Login.KFM")
+      // Each career's folder and model ("Hero\Hero.KFM", its login pose set "Hero_Login.KFM"; the
+      // other careers "Hero1" to "Hero4", as the character script names them) in its own clothes,
       // and the sample monster.
-      ok = WriteSampleCharacter(std::string(argv[3]) + "/Hero", "Hero", 0.8f, 0.55f, 0.3f,
-                                {100, 300, 2000, 2100, 2200, 2300, 2400}, {"Hero_Login.KFM"}) &&
-           WriteSampleCharacter(argv[4], "M001", 0.35f, 0.6f, 0.3f, {100, 300}, {});
+      for (size_t career = 0; ok && career < std::size(kCareerClothes); ++career) {
+        const std::string name = career == 0 ? "Hero" : "Hero" + std::to_string(career);
+        const std::string folder = std::string(argv[3]) + "/" + name;
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        const float* c = kCareerClothes[career];
+        ok = !ec && WriteSampleCharacter(folder, name, c[0], c[1], c[2], {100, 200, 300, 2000, 2100, 2200, 2300, 2400},
+                                         {name + "_Login.KFM"});
+      }
+      ok = ok && WriteSampleCharacter(argv[4], "M001", 0.35f, 0.6f, 0.3f, {100, 200, 300}, {});
       // The sample KFM name is lower-case "M001.kfm".
       if (ok) std::rename((std::string(argv[4]) + "/M001.KFM").c_str(), (std::string(argv[4]) + "/M001.kfm").c_str());
       // The sample NPC's model, where the NPC looks find monster models ("Monster\N001.kfm" in the
@@ -83,10 +122,11 @@ int main(int argc, char** argv) {
       const std::string npcFolder = std::string(argv[3]) + "/Monster";
       std::error_code ec;
       std::filesystem::create_directories(npcFolder, ec);
-      ok = ok && !ec && WriteSampleCharacter(npcFolder, "N001", 0.25f, 0.35f, 0.8f, {100, 300}, {});
+      ok = ok && !ec && WriteSampleCharacter(npcFolder, "N001", 0.25f, 0.35f, 0.8f, {100, 200, 300}, {});
       if (ok) std::rename((npcFolder + "/N001.KFM").c_str(), (npcFolder + "/N001.kfm").c_str());
     }
-    if (ok && argc == 6) ok = WriteModelEffects(argv[5]);
+    if (ok && argc >= 6) ok = WriteModelEffects(argv[5]);
+    if (ok && argc == 7) ok = WriteWorldModels(argv[6]);
   }
   NiAnimationUnregisterClasses();
   NiEngineShutdown();

@@ -1,8 +1,11 @@
-// Writes the sample data of the character selection scene: scenegen <sample folder>. The ground
-// map "ground_CJJ" (a flat description with four chunks of flat terrain, its walk cells and its
-// logic files) under "Data\Map", the terrain effects its chunks ask for (effect source in one plain colour) under
-// "Shader\Shader1D" … "Shader\Shader3D", and the groups file "CameraAnim.data" (the overview and
-// five career groups) under "Data\Config".
+// Writes the sample data of the character selection scene and the effects of the sample maps:
+// scenegen <sample folder>. The ground map "ground_CJJ" (four chunks of the sample world's layered
+// ground, level where the roles stand and rising to hills behind them, its walk cells and its
+// logic files, the artist file with the scene's sun, fog and sky) under "Data\Map", the terrain,
+// sky and weather effects (effect source) under "Shader\Shader1D" … "Shader\Shader3D", and the
+// groups file "CameraAnim.data" (the overview and five career groups) under "Data\Config".
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -12,6 +15,10 @@
 #include "tools/map/ChunkWriter.h"
 #include "tools/map/GmcfWriter.h"
 #include "tools/map/LogicFileWriter.h"
+#include "tools/map/EnvChunkWriter.h"
+#include "tools/map/EnvironmentEffectWriter.h"
+#include "tools/map/SampleTerrain.h"
+#include "tools/map/SampleWorldMap.h"
 #include "tools/map/TerrainEffectWriter.h"
 
 namespace {
@@ -31,26 +38,52 @@ constexpr float kMapSize = 4000.0f;
 constexpr float kCentre = kMapSize / 2.0f;
 constexpr float kChunkSize = kMapSize / 2.0f;
 
-// A chunk of the 2 x 2 grid: its box and a flat terrain record at height 0 (blend mode 0).
-gmcfwrite::Bytes GroundChunk(uint32_t column, uint32_t row) {
-  trrwrite::Trr trr;
-  trr.column = column;
-  trr.row = row;
-  trr.heights.assign(289, 0.0f);
-  const GePoint3 centre{(float(column) + 0.5f) * kChunkSize, (float(row) + 0.5f) * kChunkSize, 0.0f};
-  return chunkwrite::ChunkWriter()
-      .Box(centre, {kChunkSize / 2, kChunkSize / 2, 1000.0f})
-      .Record(chunkfmt::kTerrain, trr.Payload())
-      .Build();
+float Smoothstep(float edge0, float edge1, float x) {
+  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
 }
 
-bool WriteTerrainEffects(const std::string& root) {
-  for (const char* level : {"Shader1D", "Shader2D", "Shader3D"})
+// Level grass where the roles stand, earth under them, hills of stone and grass rising behind.
+mapgen::GroundStyle SelectionStyle() {
+  mapgen::GroundStyle style;
+  style.height = [](float x, float y) {
+    const float rise = Smoothstep(kCentre + 900.0f, kCentre + 4000.0f, y);
+    return rise * (420.0f + 120.0f * std::sin(x / 700.0f) + 80.0f * std::cos(x / 310.0f + y / 500.0f));
+  };
+  style.layers = [](float x, float y, float& earth, float& stone) {
+    const float dx = (x - kCentre) / 1500.0f, dy = (y - kCentre) / 220.0f;
+    earth = 1.0f - Smoothstep(0.7f, 1.0f, dx * dx + dy * dy);
+    stone = Smoothstep(kCentre + 1800.0f, kCentre + 3200.0f, y) * (0.5f + 0.5f * std::sin(x / 450.0f));
+  };
+  const float* s = mapgen::kMeadowSetting.data();
+  const float length = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+  for (int i = 0; i < 3; ++i) style.towardSun[i] = s[i] / length;
+  return style;
+}
+
+bool WriteEffects(const std::string& root) {
+  for (const char* level : {"Shader1D", "Shader2D", "Shader3D"}) {
+    const std::string folder = root + "/Shader/" + level + "/";
     for (const char* name : terrainfx::kNames)
-      if (!WriteText(root + "/Shader/" + level + "/" + name + ".fxo", terrainfx::Effect(name, terrainfx::kSampleGround[0], terrainfx::kSampleGround[1],
-                                                                                     terrainfx::kSampleGround[2])))
-        return false;
+      if (!WriteText(folder + name + ".fxo", terrainfx::Effect(name))) return false;
+    for (const char* name : terrainfx::kLowestNames)
+      if (!WriteText(folder + name + ".fxo", terrainfx::Effect(name))) return false;
+    for (const char* name : envfx::kSkyNames)
+      if (!WriteText(folder + name + ".fxo", envfx::Sky(name))) return false;
+    for (const char* name : envfx::kWeatherNames)
+      if (!WriteText(folder + name + ".fxo", envfx::Weather(name, mapgen::kRainStartY))) return false;
+  }
   return true;
+}
+
+// The selection scene's sun and fog (the sample world's meadow, one region) and its sky.
+std::vector<uint8_t> ArtistFile() {
+  auto payload = [](const EnvChunkWriter& chunk) { return LogicPayload().Append(chunk.Bytes()); };
+  return LogicFileWriter::Artist()
+      .Chunk(logicfile::kSunFog, payload(EnvChunkWriter::SunFog({mapgen::kMeadowSetting}, 1, {0})))
+      .Chunk(logicfile::kSky1, payload(EnvChunkWriter::SkyV1(mapgen::kSkyFile, 180.0f, 5000.0f, 10.0f, 1.0f)))
+      .End()
+      .Bytes();
 }
 
 // The overview looks over the ground from the south; the five careers stand in a row, each seen
@@ -86,19 +119,20 @@ int main(int argc, char** argv) {
   }
   const std::string root = argv[1];
   const std::string map = root + "/Data/Map/ground_CJJ/";
+  const mapgen::GroundStyle style = SelectionStyle();
   gmcfwrite::GmcfWriter description;
   description.MapInfo(kMapSize, kChunkSize, 100.0f)
       .Heights(2, 2, std::vector<float>(4, 0.0f))
-      .Chunk(GroundChunk(0, 0))
-      .Chunk(GroundChunk(1, 0))
-      .Chunk(GroundChunk(0, 1))
-      .Chunk(GroundChunk(1, 1));
+      .Chunk(mapgen::GroundChunk(style, 0, 0, {}))
+      .Chunk(mapgen::GroundChunk(style, 1, 0, {}))
+      .Chunk(mapgen::GroundChunk(style, 0, 1, {}))
+      .Chunk(mapgen::GroundChunk(style, 1, 1, {}));
   const bool ok =
       WriteFile(map + "ground_CJJ.gmcf", description.Build()) &&
       WriteFile(map + "ground_CJJ.cwl", gmcfwrite::CwlWriter(2, std::vector<uint8_t>(4, 1))) &&
       WriteFile(map + "0.logic", LogicFileWriter::Designer("ground_CJJ.alogic").End().Bytes()) &&
-      WriteFile(map + "ground_CJJ.alogic", LogicFileWriter::Artist().End().Bytes()) &&
-      WriteTerrainEffects(root) && WriteFile(root + "/Data/Config/CameraAnim.data", GroupsFile());
+      WriteFile(map + "ground_CJJ.alogic", ArtistFile()) && WriteEffects(root) &&
+      WriteFile(root + "/Data/Config/CameraAnim.data", GroupsFile());
   if (!ok) std::fprintf(stderr, "scenegen: cannot write the selection scene's files under %s\n", root.c_str());
   return ok ? 0 : 1;
 }

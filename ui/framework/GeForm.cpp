@@ -22,6 +22,11 @@ GeForm::GeForm(const char* name) : GeWindow(name) {
 
 GeForm::~GeForm() { DestroyCanvas(); }
 
+GeCanvas* GeForm::NewCanvas() {
+  GeScreenModule* screen = GeScreenModuleImpl::Peek();
+  return screen ? screen->CreateCanvas() : nullptr;
+}
+
 void GeForm::DeleteCanvas(GeCanvas* canvas) {
   if (GeScreenModule* screen = GeScreenModuleImpl::Peek()) {
     screen->DestroyCanvas(canvas);
@@ -71,7 +76,7 @@ void GeForm::OnSizeChanged(GeSizeArgs& args) {
   if (!IsStillRegistered(this, self)) return;
   if (m_pkCanvas && m_fWidth >= 1.0f && m_fHeight >= 1.0f) {
     m_pkCanvas->MarkForRedraw();
-    m_pkCanvas->Resize(m_fWidth, m_fHeight);
+    m_pkCanvas->SetSize(GeSize{m_fWidth, m_fHeight});
   }
 }
 
@@ -154,9 +159,10 @@ void GeForm::Draw() {
 void GeForm::Render() {
   if (!GeWindow::IsVisible(true) || !IsInCurrentSpace()) return;
   if (m_pkCanvas && m_pkCanvas->IsInvalid()) {
-    if (m_pkCanvas->Begin()) {
+    // A canvas that does not open (device lost, no target) stays marked and is tried again.
+    if (m_pkCanvas->BeginDraw()) {
       GeWindow::Render();
-      m_pkCanvas->End();
+      m_pkCanvas->EndDraw();
     }
   }
   // By index: a child's drawing may change the list.
@@ -168,7 +174,7 @@ void GeForm::Render() {
 
 void GeForm::RenderOverlay() {
   if (!m_bVisible || !IsInCurrentSpace()) return;
-  if (m_pkCanvas) m_pkCanvas->DrawAt(m_fX, m_fY);
+  if (m_pkCanvas) m_pkCanvas->Present(GePoint{m_fX, m_fY});
   GeWindow::RenderOverlay();
 }
 
@@ -179,7 +185,7 @@ void GeForm::Relayout(bool recursive) {
   GeWindow::Relayout(recursive);
   if (!IsStillRegistered(this, self)) return;
   if (m_pkCanvas) {
-    m_pkCanvas->Resize(m_fWidth, m_fHeight);
+    m_pkCanvas->SetSize(GeSize{m_fWidth, m_fHeight});
     RecalcLayout();
   }
 }
@@ -205,7 +211,7 @@ void GeForm::CreateCanvas() {
   if (!m_pkCanvas) return;
   if (m_fWidth >= 1.0f && m_fHeight >= 1.0f) {
     m_pkCanvas->MarkForRedraw();
-    m_pkCanvas->Resize(m_fWidth, m_fHeight);
+    m_pkCanvas->SetSize(GeSize{m_fWidth, m_fHeight});
   }
   SetFlag(GeWindowFlag::OwnCanvas, true);
 }
@@ -310,18 +316,18 @@ GeFormPropertySet::GeFormPropertySet() {
   Add(new GeFormProperty(
       "Zoom",
       [](GeForm* f, const char* t) {
-        if (GeCanvas* c = f->GetCanvas()) c->SetZoom(ParsePropertyFloat(t));
+        if (GeCanvas* c = f->GetCanvas()) c->SetScale(ParsePropertyFloat(t));
       },
-      [](GeForm* f) { return FloatToText(f->GetCanvas() ? f->GetCanvas()->GetZoom() : 1.0f); }));
+      [](GeForm* f) { return FloatToText(f->GetCanvas() ? f->GetCanvas()->GetScale() : 1.0f); }));
   Add(new GeFormProperty(
       "FormFrozen", [](GeForm* f, const char* t) { f->SetFrozen(TextToBool(t)); },
       [](GeForm* f) { return BoolToText(f->IsFrozen()); }));
   Add(new GeFormProperty(
       "CanvasShader",
       [](GeForm* f, const char* t) {
-        if (GeCanvas* c = f->GetCanvas()) c->SetShader(t);
+        if (GeCanvas* c = f->GetCanvas()) c->SetShaderName(t);
       },
-      [](GeForm* f) { return f->GetCanvas() ? f->GetCanvas()->GetShaderName() : std::string(); }));
+      [](GeForm* f) { return f->GetCanvas() ? std::string(f->GetCanvas()->GetShaderName()) : std::string(); }));
   Add(new GeFormProperty(
       "OpenSound", [](GeForm* f, const char* t) { f->SetOpenSound(t); }, [](GeForm* f) { return f->GetOpenSound(); }));
   Add(new GeFormProperty(

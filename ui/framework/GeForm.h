@@ -79,8 +79,8 @@ public:
   static GePoint ms_kPressPosition;
 
 protected:
-  // A new canvas for the form; the screen module's canvases draw nothing yet, so none.
-  virtual GeCanvas* NewCanvas() { return nullptr; }
+  // A new canvas for the form, made by the screen module; null without one.
+  virtual GeCanvas* NewCanvas();
   // Gives the canvas back (the screen module's when it has it).
   virtual void DeleteCanvas(GeCanvas* canvas);
 

@@ -9,6 +9,7 @@
 #include "engine/screen/GeFont.h"
 #include "engine/screen/GeImage.h"
 #include "engine/screen/GeScreenModule.h"
+#include "engine/screen/GeTextStyle.h"
 #include "ui/framework/GeLookNFeel.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeWindow.h"
@@ -146,14 +147,7 @@ int32_t GeTextComponent::ParseVert(const char* text) {
   return 0;
 }
 
-int32_t GeTextComponent::ParseHorz(const char* text) {
-  static const char* const kNames[] = {"Center", "Right", "WordWrapLeft", "WordWrapCenter", "WordWrapRight"};
-  if (!text) return 0;
-  for (int32_t i = 0; i < 5; ++i) {
-    if (std::strcmp(text, kNames[i]) == 0) return i + 1;
-  }
-  return 0;
-}
+int32_t GeTextComponent::ParseHorz(const char* text) { return ParseTextAlign(text); }
 
 int32_t GeTextComponent::ParseEffect(const char* text) {
   if (!text) return 0;

@@ -14,7 +14,7 @@ namespace {
 struct Resources {
   std::string names[kUIGlobeResCount];
   GeCountedPtr<GeImage> images[kUIGlobeResCount];
-  std::string superLinkStyle = "__UI_SLS";
+  std::string superLinkStyle;  // empty until the first ReloadUIRes
   float scrollbarWidth = 18.0f;
   std::map<uint32_t, GeMoodEntry> moods;
   int32_t moodCount = 0;

@@ -901,6 +901,12 @@ GeWindow* GeWindow::CloneTree(GeWindow* window, const char* name) {
   GeWindow* copy = module->CreateWindow(window->GetWindowClass()->typeName, newName.c_str());
   if (!copy) return nullptr;
   module->RegisterWindow(copy, "");
+  // Property copies can reach scripts, which may destroy the source, its children or the copy:
+  // both are re-resolved after each call, and the children are walked as live children.
+  const GeWindowRef sourceRef = window->GetRef();
+  const GeWindowRef copyRef = copy->GetRef();
+  const auto copyAlive = [&] { return IsStillRegistered(copy, copyRef); };
+  const auto bothAlive = [&] { return copyAlive() && IsStillRegistered(window, sourceRef); };
   copy->m_kUserProperties = window->m_kUserProperties;
   if (GePropertyAdapter* set = window->GetPropertySet()) {
     for (const auto& [propertyName, property] : set->GetProperties()) {
@@ -910,15 +916,17 @@ GeWindow* GeWindow::CloneTree(GeWindow* window, const char* name) {
       } else {
         property->SetValue(copy, property->GetValue(window));
       }
+      if (!bothAlive()) return copyAlive() ? copy : nullptr;
     }
   }
   window->CopyContentTo(copy);
-  for (size_t i = 0; i < window->m_kChildren.size(); ++i) {
-    GeWindow* child = window->m_kChildren[i];
-    if (child->m_kName.compare(0, 2, "__") == 0) continue;
-    copy->AddChild(CloneTree(child, nullptr));
-  }
-  return copy;
+  if (!bothAlive()) return copyAlive() ? copy : nullptr;
+  window->ForEachLiveChild([&](GeWindow* child) {
+    if (child->m_kName.compare(0, 2, "__") == 0) return;
+    GeWindow* childCopy = CloneTree(child, nullptr);
+    if (childCopy && copyAlive()) copy->AddChild(childCopy);
+  });
+  return copyAlive() ? copy : nullptr;
 }
 
 GeWindow* GeWindow::CloneInto(GeWindow* parent, const char* name) {
@@ -935,15 +943,16 @@ GeWindow* GeWindow::CloneInto(GeWindow* parent, const char* name) {
 
 // ---- proxy
 
-void GeWindow::SetProxy(AxWindowProxy* proxy) {
+void GeWindow::SetProxy(GeWindowProxy* proxy) {
+  if (proxy == m_pkProxy) return;
   if (m_pkProxy) {
-    AxWindowProxy* old = m_pkProxy;
+    GeWindowProxy* old = m_pkProxy;
     m_pkProxy = nullptr;
-    old->OnDetached();
+    old->Detach();
     delete old;
   }
   m_pkProxy = proxy;
-  if (proxy) proxy->OnAttached(this);
+  if (proxy) proxy->Attach(this);
 }
 
 // ---- input handlers

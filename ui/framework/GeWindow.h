@@ -19,7 +19,7 @@ class GeFont;
 class GeCanvas;
 class GeLookNFeel;
 class GeStyle;
-class AxWindowProxy;
+class GeWindowProxy;
 
 // A widget class's record: its factory type name and its base class's record.
 struct GeWindowClass {
@@ -85,12 +85,17 @@ struct GeWindowRef {
   uint32_t serial = 0;
 };
 
-// The game-side proxy of a window (owned by the window).
-class AxWindowProxy {
+// A proxy standing between a window and the code that shows, hides, enables and disables it
+// (owned by the window): the state asked for is kept apart from the window's own.
+class GeWindowProxy {
 public:
-  virtual ~AxWindowProxy() = default;
-  virtual void OnAttached(GeWindow* window) = 0;
-  virtual void OnDetached() = 0;
+  virtual ~GeWindowProxy() = default;
+  virtual void SetVisible(bool visible) = 0;
+  virtual bool GetVisible() = 0;
+  virtual void SetEnable(bool enable) = 0;
+  virtual bool GetEnable() = 0;
+  virtual void Attach(GeWindow* window) = 0;
+  virtual void Detach() = 0;
 };
 
 // Runs at the end of a window's screen pass.
@@ -315,10 +320,10 @@ public:
   static GeWindow* CloneTree(GeWindow* window, const char* name);
   GeWindow* Clone(const char* name) { return CloneTree(this, name); }
 
-  // ---- proxy
-  void SetProxy(AxWindowProxy* proxy);
+  // ---- proxy: a new one replaces the old, which is detached and deleted first
+  void SetProxy(GeWindowProxy* proxy);
   void DetachProxy() { SetProxy(nullptr); }
-  AxWindowProxy* GetProxy() const { return m_pkProxy; }
+  GeWindowProxy* GetProxy() const { return m_pkProxy; }
 
   // ---- events (argument: the window handle)
   Event<void(int)>& MovedEvent() { return m_kMovedEvent; }
@@ -387,7 +392,7 @@ protected:
   std::map<std::string, std::string> m_kUserProperties;
   float m_fAlpha = 1.0f;
   float m_fZDepth = 0.0f;
-  AxWindowProxy* m_pkProxy = nullptr;  // owned
+  GeWindowProxy* m_pkProxy = nullptr;  // owned
   std::string m_kCreationTypeName;
   Event<void(int)> m_kMovedEvent;
   Event<void(int, GeSize)> m_kSizeEvent;

@@ -31,21 +31,3 @@ std::string GeUISingleChar::ToMarkup() {
   if (!m_kText.empty() && (m_kText[0] == '<' || m_kText[0] == '>' || m_kText[0] == '|')) return "<" + m_kText;
   return m_kText;
 }
-
-std::string GeMarkupAttributeValue(const std::string& value) {
-  std::string out;
-  out.reserve(value.size() + 8);
-  bool bar = false;
-  for (size_t i = 0; i < value.size();) {
-    const size_t n = GbkCharLength(value, i);
-    if (n == 1) {
-      const char c = value[i];
-      if (c == '<' || c == '>') out += '<';
-      if (c == '|') bar = true;
-    }
-    out.append(value, i, n);
-    i += n;
-  }
-  if (bar) return std::string(GetRichTextKeyLeft()) + out + GetRichTextKeyRight();
-  return out;
-}

@@ -61,6 +61,3 @@ private:
   bool m_bMasked = false;
 };
 
-// A mark-up attribute value that reads back as itself: '<' and '>' escaped with '<', and the
-// whole value bracketed in the rich-text keys when it holds a '|'. GBK-aware.
-std::string GeMarkupAttributeValue(const std::string& value);

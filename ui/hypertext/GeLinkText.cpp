@@ -391,7 +391,7 @@ void GeLinkText::DrawContent(GeCanvas* canvas, GeFont* font, const GePoint& orig
     GeRect rect{origin.x + r.x, origin.y + r.y, r.width, r.height};
     if (r.linkId != 0) rect = GeRect{rect.x + 2.0f, rect.y + 2.0f, rect.w - 4.0f, rect.h - 4.0f};
     if (canvas) {
-      canvas->DrawImageStretched(r.image.Get(), rect, clip, lnk::kWhite, GE_ALIGN_STRETCHED, GE_ALIGN_STRETCHED,
+      canvas->DrawImage(r.image.Get(), rect, clip, lnk::kWhite, GE_ALIGN_STRETCHED, GE_ALIGN_STRETCHED,
                                  GeSize{0.0f, 0.0f});
     } else {
       r.image->Draw(rect, clip, lnk::kWhite, GE_ALIGN_STRETCHED, GE_ALIGN_STRETCHED, 0.0f, GeSize{0.0f, 0.0f}, nullptr);

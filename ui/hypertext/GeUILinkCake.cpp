@@ -5,6 +5,7 @@
 #include "ui/framework/GeStyleManager.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeUIResources.h"
+#include "engine/util/GeMarkupText.h"
 #include "ui/widgets/GeWidgetSupport.h"
 
 const GeWindowClass GeUILinkCake::ms_kClass = {"GeUILinkCake", &GeWindow::ms_kClass};

@@ -146,7 +146,7 @@ bool GeAniImage::IsSelfDrawn() {
   GeCanvas* canvas = GetCanvas();
   if (!canvas) return false;
   const float a = GetAlpha(true);
-  canvas->DrawImageStretched(image.Get(), m_kCanvasRect, m_kClippedCanvasRect, GeColor{a, a, a, a}, 3, 3, GeSize{});
+  canvas->DrawImage(image.Get(), m_kCanvasRect, m_kClippedCanvasRect, GeColor{a, a, a, a}, 3, 3, GeSize{});
   return true;
 }
 

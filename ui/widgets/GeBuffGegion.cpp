@@ -57,9 +57,9 @@ bool GeBuffGegion::IsSelfDrawn() {
   if (Icon) {
     GeRect rect = m_kCanvasRect;
     rect.Shrink(Margin);
-    canvas->DrawImageStretched(Icon.Get(), rect, clip, colour, 3, 3, GeSize{});
+    canvas->DrawImage(Icon.Get(), rect, clip, colour, 3, 3, GeSize{});
   }
-  if (Frame) canvas->DrawImageStretched(Frame.Get(), m_kCanvasRect, clip, colour, 3, 3, GeSize{});
+  if (Frame) canvas->DrawImage(Frame.Get(), m_kCanvasRect, clip, colour, 3, 3, GeSize{});
   return true;
 }
 

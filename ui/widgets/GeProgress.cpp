@@ -106,12 +106,12 @@ bool GeProgress::IsSelfDrawn() {
     const float a = GetAlpha(true);
     const GeColor white{1.0f, 1.0f, 1.0f, a};
     const float dx = m_kCanvasRect.x - m_kScreenRect.x, dy = m_kCanvasRect.y - m_kScreenRect.y;
-    if (Background) canvas->DrawImageStretched(Background.Get(), m_kCanvasRect, m_kCanvasRect, white, 3, 3, GeSize{});
+    if (Background) canvas->DrawImage(Background.Get(), m_kCanvasRect, m_kCanvasRect, white, 3, 3, GeSize{});
     if (Image)
-      canvas->DrawImageStretched(Image.Get(), Moved(InnerRect, dx, dy), Moved(BarRect, dx, dy), white, 3, 3, GeSize{});
+      canvas->DrawImage(Image.Get(), Moved(InnerRect, dx, dy), Moved(BarRect, dx, dy), white, 3, 3, GeSize{});
     if (Light && Progress < 1.0f) {
       const GeRect light = Moved(LightRect, dx, dy);
-      canvas->DrawImageStretched(Light.Get(), light, light, white, 3, 3, GeSize{});
+      canvas->DrawImage(Light.Get(), light, light, white, 3, 3, GeSize{});
     }
     GeFont* font = GeWidgetFont(this);
     if (!m_kText.empty() && font) {

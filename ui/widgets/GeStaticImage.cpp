@@ -180,13 +180,13 @@ bool GeStaticImage::IsSelfDrawn() {
   if (!canvas) return false;
   const int32_t h = int32_t(m_uiImageHorzFormat), v = int32_t(m_uiImageVertFormat);
   if (m_bMirror) {
-    canvas->DrawImageMirrored(m_pkImage.Get(), m_kCanvasRect, h, v);
+    canvas->DrawImageMirrored(m_pkImage.Get(), m_kCanvasRect, m_kClippedCanvasRect, h, v);
   } else if (IsRotated()) {
     canvas->DrawImageRotated(m_pkImage.Get(), m_kCanvasRect, m_fRotate, h, v);
   } else {
     TakeWindowAlpha();
     const GePoint previous = SetImagePlaceholderOffset(m_kTexOffset);
-    canvas->DrawImageStretched(m_pkImage.Get(), m_kCanvasRect, m_kClippedCanvasRect, m_kImageColor, h, v,
+    canvas->DrawImage(m_pkImage.Get(), m_kCanvasRect, m_kClippedCanvasRect, m_kImageColor, h, v,
                                m_kWrapFixedSize);
     SetImagePlaceholderOffset(previous);
   }

@@ -234,7 +234,7 @@ void GeTreeList::DrawNode(int32_t number, int32_t depth, const GePoint& origin, 
   auto drawImage = [&](GeImage* image, const GeRect& r) {
     if (!image) return;
     if (canvas)
-      canvas->DrawImageStretched(image, r, GeRect::Intersect(r, clip), kTreeListWhite, GE_ALIGN_STRETCHED,
+      canvas->DrawImage(image, r, GeRect::Intersect(r, clip), kTreeListWhite, GE_ALIGN_STRETCHED,
                                  GE_ALIGN_STRETCHED, GeSize{});
     else
       image->Draw(r, GeRect::Intersect(r, clip), kTreeListWhite, GE_ALIGN_STRETCHED, GE_ALIGN_STRETCHED, 0.0f, GeSize{},

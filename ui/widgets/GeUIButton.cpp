@@ -180,7 +180,7 @@ bool GeUIButton::IsSelfDrawn() {
   if (!canvas) return true;
   const int32_t state = IsEnabled(false) && IsState(m_iState) ? m_iState : kDisable;
   if (GeImage* image = m_akLooks[state].image.Get()) {
-    canvas->DrawImageStretched(image, m_kCanvasRect, m_kClippedCanvasRect, GeColor{1.0f, 1.0f, 1.0f, 1.0f},
+    canvas->DrawImage(image, m_kCanvasRect, m_kClippedCanvasRect, GeColor{1.0f, 1.0f, 1.0f, 1.0f},
                                GE_ALIGN_STRETCHED, GE_ALIGN_STRETCHED, GeSize{});
   }
   if (GeFont* font = GeWidgetFont(this)) {

@@ -37,16 +37,13 @@ const GeQuadTransform* GeWidgetTransform(GeWindow* window, GeQuadTransform& stor
 
 void GeDrawStyledText(GeFont* font, const char* text, const GeRect& rect, const GeRect& clip,
                       const GeStyleEntry& entry, float alpha, const GeQuadTransform* transform, float z) {
-  if (!font) return;
-  font->DrawTextEx(text, rect, clip, &entry.bottomColor, &entry.topColor, entry.horzFormat, entry.vertFormat,
-                   entry.effect, &entry.effectColor, &z, -100, entry.flags, alpha, transform);
+  GeFont::DrawTextWithStyle(font, text, rect, clip, entry, alpha, transform, z);
 }
 
 void GeDrawStyledCanvasText(GeCanvas* canvas, GeFont* font, const char* text, const GeRect& rect, const GeRect& clip,
                             const GeStyleEntry& entry, float alpha) {
   if (!canvas) return;
-  canvas->DrawText(font, text, rect, clip, entry.bottomColor, entry.topColor, entry.horzFormat, entry.vertFormat,
-                   entry.effect, entry.effectColor, -100, entry.flags, alpha);
+  canvas->DrawTextEx(font, text, rect, clip, entry, alpha);
 }
 
 std::string GeEnableLookState(GeWindow* window) { return window && window->IsEnabled(true) ? "Enable" : "Disable"; }

@@ -6,6 +6,7 @@
 #include "base/GeGbk.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeFormat.h"
+#include "engine/util/GeMarkupText.h"
 
 namespace {
 
@@ -14,8 +15,15 @@ void CopyName(char (&field)[AxBattleHint::kNameSize], const char* text) {
   CopyStringTruncated(field, sizeof field, text ? text : "");
 }
 
-// A name field up to its terminator (fields may be filled directly, without one).
-std::string_view Name(const char (&field)[AxBattleHint::kNameSize]) { return std::string_view(field, strnlen(field, sizeof field)); }
+// A name field up to its terminator (fields may be filled directly, without one), escaped for the
+// mark-up the hint is shown in: names come from the server and other players.
+std::string Name(const char (&field)[AxBattleHint::kNameSize]) {
+  return GeEscapeMarkupText(std::string_view(field, strnlen(field, sizeof field)));
+}
+// An item name as a link's text attribute, in brackets.
+std::string LinkText(const char (&field)[AxBattleHint::kNameSize]) {
+  return GeMarkupAttributeValue("[" + std::string(field, strnlen(field, sizeof field)) + "]");
+}
 
 int64_t Join(uint32_t low, uint32_t high) { return int64_t((uint64_t(high) << 32) | low); }
 
@@ -81,7 +89,7 @@ void AxBattleHint::SetText(const char* value) {
 void AxBattleHint::SetChatText(const char* name, const char* value) {
   if (!name || !*name) return;
   kind = 14;
-  text = GeFormat("<superlink|type=%d|text=%s>:%s", kLinkTypeName, name, value ? value : "");
+  text = GeFormat("<superlink|type=%d|text=%s>:%s", kLinkTypeName, GeMarkupAttributeValue(name), value ? value : "");
 }
 
 void AxBattleHint::SetReputationSwitch(const char* faction, int32_t on) {
@@ -127,16 +135,17 @@ std::optional<std::string> AxBattleHint::FormatText() const {
       const Gain& g = values.gain;
       if (g.count <= 0 || g.key <= 0) return std::nullopt;
       if (linkData.empty()) return GeFormat("获得[%s]x%d", Name(g.item), g.count);
-      return GeFormat("获得<superlink|type=%d|text=[%s]|data=%s|style=%s>x%d",
-                      kind == 6 ? kLinkTypeGoods : kLinkTypeEquip, Name(g.item), linkData, linkStyle, g.count);
+      return GeFormat("获得<superlink|type=%d|text=%s|data=%s|style=%s>x%d", kind == 6 ? kLinkTypeGoods : kLinkTypeEquip,
+                      LinkText(g.item), GeMarkupAttributeValue(linkData), GeMarkupAttributeValue(linkStyle), g.count);
     }
     case 8:
     case 9: {
       const OtherGain& g = values.otherGain;
       if (g.count <= 0 || g.key <= 0) return std::nullopt;
       if (linkData.empty()) return GeFormat("%s获得[%s]x%d", Name(g.player), Name(g.item), g.count);
-      return GeFormat("%s获得<superlink|type=%d|text=[%s]|data=%s|style=%s>x%d", Name(g.player),
-                      kind == 8 ? kLinkTypeGoods : kLinkTypeEquip, Name(g.item), linkData, linkStyle, g.count);
+      return GeFormat("%s获得<superlink|type=%d|text=%s|data=%s|style=%s>x%d", Name(g.player),
+                      kind == 8 ? kLinkTypeGoods : kLinkTypeEquip, LinkText(g.item), GeMarkupAttributeValue(linkData),
+                      GeMarkupAttributeValue(linkStyle), g.count);
     }
     case 10:
     case 11:

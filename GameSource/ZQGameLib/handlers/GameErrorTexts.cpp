@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "base/GeGbk.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeMarkupText.h"
 
 namespace {
 
@@ -40,8 +41,9 @@ std::string ReplaceGameTextPlaceholders(std::string_view text, const char* const
   for (int32_t i = 1; i <= count; ++i) {
     char placeholder[24];
     std::snprintf(placeholder, sizeof placeholder, "[var%d]", int(i));
-    const char* argument = args && args[i - 1] ? args[i - 1] : "";
-    const std::string_view value(argument);
+    // Arguments are names and texts from the server or players: never mark-up of the text.
+    const std::string escaped = GeEscapeMarkupText(args && args[i - 1] ? args[i - 1] : "");
+    const std::string_view value(escaped);
     size_t at = GbkFind(out, placeholder);
     while (at != std::string_view::npos) {
       out.replace(at, std::strlen(placeholder), value.data(), value.size());

@@ -30,7 +30,8 @@ inline constexpr size_t kItemParamEntryBytes = 9;
 inline constexpr size_t kItemParamMaxEntries = 4;
 inline constexpr int32_t kItemNameReason = 64;
 
-// The text with "[var1]".."[var<count>]" replaced by the arguments in order; a replaced
+// The text with "[var1]".."[var<count>]" replaced by the arguments in order, each escaped for
+// mark-up (GeEscapeMarkupText: a name shows as written, never as a tag); a replaced
 // placeholder's search goes on after the inserted text, so an argument holding a placeholder
 // stays as it is. Higher numbers stay.
 std::string ReplaceGameTextPlaceholders(std::string_view text, const char* const* args, int32_t count);

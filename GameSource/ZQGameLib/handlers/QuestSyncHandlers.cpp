@@ -1,7 +1,9 @@
 #include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
 
 #include <cstring>
+#include <string>
 
+#include "GameSource/ZQGameLib/handlers/RecordSyncHandlers.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/util/GeLittleEndian.h"
@@ -27,7 +29,12 @@ void On_SCENE_MSGID_QUEST_INFO(const void* bytes, int length) {
     WriteLog("Assert", 300, "SCENE_MSGID_QUEST_INFO: short body");
     return;
   }
-  GeQuestInfoData* data = GetOrCreateQuestInfoData(GetLeU64(body, 0));
+  const uint64_t id = GetLeU64(body, 0);
+  if (!IsKnownCharacterId(id)) {
+    WriteLog("Assert", 300, ("SCENE_MSGID_QUEST_INFO: unknown role " + std::to_string(id)).c_str());
+    return;
+  }
+  GeQuestInfoData* data = GetOrCreateQuestInfoData(id);
   if (!data) return;
   std::memcpy(data->Bytes(), body + 12, GeQuestInfoData::kSize);
   NiPointer<ZQQuestInstanceManager> quests(GetQuestInstanceManager());  // scripts may release the root

@@ -1,6 +1,10 @@
 #include "GameSource/ZQGameLib/handlers/RecordSyncHandlers.h"
 
+#include <string>
+
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/modules/GeLuaCall.h"
@@ -29,13 +33,20 @@ void On_NetMsg_15862(const uint8_t* body, size_t length) {
   if (combo->ApplyChanges(changes, available) < changes[0]) WriteLog("Assert", 300, "E_CBE_SYNC: change count beyond the body");
 }
 
+bool IsKnownCharacterId(uint64_t id) { return id != 0 && (id == GetMainPlayerId() || FindBaseInfoData(id)); }
+
 void On_SCENE_MSGID_ACTOR_MONEY_SYNC(const uint8_t* body, size_t length) {
   if (!body || length < kMoneyReasonOffset + 4) {
     WriteLog("Assert", 300, "SCENE_MSGID_ACTOR_MONEY_SYNC: short body");
     return;
   }
   if (!GetDataStorage()) return;
-  GeMainPlayerData* data = GetOrCreateMainPlayerData(GetLeU64(body, 0));
+  const uint64_t id = GetLeU64(body, 0);
+  if (!IsKnownCharacterId(id)) {
+    WriteLog("Assert", 300, ("SCENE_MSGID_ACTOR_MONEY_SYNC: unknown role " + std::to_string(id)).c_str());
+    return;
+  }
+  GeMainPlayerData* data = GetOrCreateMainPlayerData(id);
   int64_t amounts[GeMainPlayerData::kMoneyKinds];
   for (int32_t k = 0; k < GeMainPlayerData::kMoneyKinds; ++k) amounts[k] = int64_t(GetLeU64(body + 8 + 8 * size_t(k), 0));
   const int32_t reason = int32_t(GetLeU32(body + kMoneyReasonOffset, 0));

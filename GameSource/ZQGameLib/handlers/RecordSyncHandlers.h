@@ -11,8 +11,13 @@ inline constexpr uint16_t kMoneySyncMessage = 2008;         // SCENE_MSGID_ACTOR
 // character's combo-battle record when it has one. Changes the body does not hold are dropped
 // (logged).
 void On_NetMsg_15862(const uint8_t* body, size_t length);
-// The role's id, ten 64-bit amounts, the reason and the related id: the role's main-player
-// record (created when missing) takes the amounts; when any changed, the mall's money view is
+// Whether the client knows the character: the local player, or a character with a base record.
+// Records the server fills for a character id are made only for known ids.
+bool IsKnownCharacterId(uint64_t id);
+
+// The role's id, ten 64-bit amounts, the reason and the related id: for a known role
+// (IsKnownCharacterId; others are refused, logged), the role's main-player record (created when
+// missing) takes the amounts; when any changed, the mall's money view is
 // refreshed ("AxMallSetMoneyInfo"), observable 7 is marked and "MoneyChange" fired. A body shorter
 // than the reason is refused (logged).
 void On_SCENE_MSGID_ACTOR_MONEY_SYNC(const uint8_t* body, size_t length);

@@ -10,7 +10,9 @@
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLog.h"
@@ -57,7 +59,13 @@ void OnBriefList(const NetMsgBody& list, int32_t kind) {
   InvalidObjectMng* pending = Pending();
   if (!pending) return;
   const size_t n = list.Count(list.U8(0), kBriefCapacity, 1, sizeof(OBJECT_SYNC_BRIEF));
-  for (size_t i = 0; i < n; ++i) pending->Add(kind, list.U64(1 + i * sizeof(OBJECT_SYNC_BRIEF)));
+  size_t refused = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (!pending->Add(kind, list.U64(1 + i * sizeof(OBJECT_SYNC_BRIEF)))) ++refused;
+  if (refused)
+    g_logZq.Write(GE_LOG_ERROR, ("OBJECT_SYNC_BRIEF: " + std::to_string(refused) + " ids refused, " +
+                                 std::to_string(InvalidObjectMng::kMaxPendingIds) + " already wait for their records")
+                                    .c_str());
 }
 
 void LeavePlayer(uint64_t id, bool keepPosition) {
@@ -122,6 +130,19 @@ void ApplyNpcRecord(const NetMsgBody& r, uint8_t type, uint32_t timestamp) {
     return;
   }
   if (id == 0) return;
+  // The local player's id, or one held by a character or entity of another kind, never becomes
+  // an NPC: the id's records and look-ups stay with their owner.
+  if (id == GetMainPlayerId()) {
+    g_logZq.Write(GE_LOG_ERROR, ("OBJECT_SYNC_NPC_FULL: the local player's id " + std::to_string(id) + " refused").c_str());
+    return;
+  }
+  if (AxObjectManager* objects = GetUnitObjectManager())
+    if (const AxLogicObject* holder = objects->FindById(id); holder && holder->GetType() != kObjManNPC) {
+      g_logZq.Write(GE_LOG_ERROR, ("OBJECT_SYNC_NPC_FULL: id " + std::to_string(id) + " is held by an object of type " +
+                                   std::to_string(holder->GetType()))
+                                      .c_str());
+      return;
+    }
   const std::string name = r.Text(192, 32);
   const int32_t configId = r.I32(272);
   const int32_t dataType = r.I32(5045);

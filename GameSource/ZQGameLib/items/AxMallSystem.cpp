@@ -19,6 +19,7 @@
 #include "engine/fs/GeFileSystem.h"
 #include "engine/fs/GeZipMgr.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeLog.h"
 #include "engine/util/GeLittleEndian.h"
 #include "engine/util/SignedData.h"
 #include "net/NetSystem.h"
@@ -157,10 +158,18 @@ bool AxMallSystem::LoadPriceTables(const uint8_t* digest, int32_t size, const ui
   std::memcpy(wanted, digest, sizeof wanted);
 
   m_loaded = false;
-  m_commodities->Reload();  // empty, before its buffer goes
-  if (!LoadMember(bytes, size, kMallCommodityMember, *m_commodities, m_commodityBuffer)) return false;
-  m_multiPrices->Reload();
-  if (!LoadMember(bytes, size, kMallMultiPriceMember, *m_multiPrices, m_multiPriceBuffer)) return false;
+  // Both members load into new tables; only an archive accepted whole replaces the loaded one, so
+  // the stored digest always names the archive whose tables are loaded.
+  auto commodities = std::make_unique<AxMallCommodityTable>();
+  auto multiPrices = std::make_unique<AxMallMultiPriceTable>();
+  std::vector<uint8_t> commodityBuffer, multiPriceBuffer;
+  if (!LoadMember(bytes, size, kMallCommodityMember, *commodities, commodityBuffer)) return false;
+  if (!LoadMember(bytes, size, kMallMultiPriceMember, *multiPrices, multiPriceBuffer)) return false;
+  // The tables read from their buffers: the old tables go before their buffers do.
+  m_commodities = std::move(commodities);
+  m_multiPrices = std::move(multiPrices);
+  m_commodityBuffer.swap(commodityBuffer);
+  m_multiPriceBuffer.swap(multiPriceBuffer);
   std::memcpy(m_digest, wanted, sizeof m_digest);
   m_loaded = true;
   WriteCache(bytes, size);
@@ -242,6 +251,14 @@ void AxMallSystem::OnBuyLimitRsp(const uint8_t* body, size_t length) {
 void AxMallSystem::OnSingleBuyLimitSync(const uint8_t* body, size_t length) {
   if (!body || length < mall_msg::kLimitRecordSize) return;
   const STORE_BUY_LIMIT_RECORD r = ReadLimitRecord(body);
+  // The history holds the catalogue's commodities, and at most a full answer's count of others.
+  if (!m_history.count(r.commidity_id) && !m_commodities->FindRecord(r.commidity_id) &&
+      m_history.size() >= mall_msg::kLimitRecordCapacity) {
+    g_logZq.Write(GE_LOG_ERROR, ("SCENE_STORE_MSGID_SINGLE_BUY_LIMIT_SYNC: commodity " +
+                                 std::to_string(r.commidity_id) + " is not in the catalogue and the history is full")
+                                    .c_str());
+    return;
+  }
   m_history[r.commidity_id] = r;
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "MallLimitedBuySingleRefreshed", r.commidity_id);
 }
@@ -343,11 +360,13 @@ bool AxMallSystem::IsLevelEligible(const AxMallRow& row, int32_t level) {
   return true;
 }
 
-int32_t AxMallSystem::RangeRank(int32_t low, int32_t high, int32_t level) {
-  if (low == 0 && high == 0) return 0;
-  if (level < low) return level - low;
-  if (level <= high) return 256 - (level - low);
-  return high - level;
+int64_t AxMallSystem::RangeRank(int32_t low, int32_t high, int32_t level) {
+  // In 64 bits: the archive's ranges may hold any 32-bit value.
+  const int64_t l = low, h = high, v = level;
+  if (l == 0 && h == 0) return 0;
+  if (v < l) return v - l;
+  if (v <= h) return 256 - (v - l);
+  return h - v;
 }
 
 bool AxMallSystem::BuildCommodity(const AxMallRow& row, AxMallCommodity& out, const std::string& category) const {
@@ -375,7 +394,7 @@ bool AxMallSystem::BuildCommodity(const AxMallRow& row, AxMallCommodity& out, co
   if (visible) {
     for (const tagRES_STORE_LEVEL_RANGE& range : row.levelRanges) {
       if (range.low == 0 && range.high == 0) continue;
-      const int32_t rank = RangeRank(range.low, range.high, level);
+      const int64_t rank = RangeRank(range.low, range.high, level);
       if (rank > 0) {
         visible = true;
         break;
@@ -491,8 +510,8 @@ bool AxMallSystem::OrderByLevelAndBands(const AxMallRow& a, const AxMallRow& b) 
   const bool ea = IsLevelEligible(a, level), eb = IsLevelEligible(b, level);
   if (ea != eb) return ea;
   for (int i = 0; i < 3; ++i) {
-    const int32_t ra = RangeRank(a.levelRanges[i].low, a.levelRanges[i].high, level);
-    const int32_t rb = RangeRank(b.levelRanges[i].low, b.levelRanges[i].high, level);
+    const int64_t ra = RangeRank(a.levelRanges[i].low, a.levelRanges[i].high, level);
+    const int64_t rb = RangeRank(b.levelRanges[i].low, b.levelRanges[i].high, level);
     if (ra != rb) return ra > rb;
   }
   return a.sortOrder < b.sortOrder;

@@ -159,7 +159,7 @@ public:
   bool OrderByLevel(const AxMallRow& a, const AxMallRow& b) const;
   // Eligible rows first, then by the ranks of the three level ranges, then by sort order.
   bool OrderByLevelAndBands(const AxMallRow& a, const AxMallRow& b) const;
-  static int32_t RangeRank(int32_t low, int32_t high, int32_t level);
+  static int64_t RangeRank(int32_t low, int32_t high, int32_t level);
   static bool IsLevelEligible(const AxMallRow& row, int32_t level);
   // The main player's level, 0 without one.
   static int32_t PlayerLevel();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "GameSource/ZQGameLib/items/ItemPro.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
@@ -12,6 +13,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLittleEndian.h"
+#include "engine/util/GeLog.h"
 
 namespace {
 
@@ -154,15 +156,30 @@ void AxRewardBox::OnBoxDropSync(const uint8_t* body, size_t length) {
   const int32_t current = I32(r, box_drop::kMergeCurrent);
   const int32_t count = I32(r, box_drop::kMergeCount);
   if (count < current) return;
-  if (count == 0 || count == 1) Clear();
+  // A single box, or the first box of a group, starts a fresh collection: a group that never
+  // completed is dropped rather than kept growing.
+  if (count == 0 || count == 1 || current <= 1) Clear();
 
+  // The lists are capped: past kMaxItems/kMaxRewards a box's further entries are dropped (the
+  // first ones of the group stay), with one log line for the box.
+  size_t dropped = 0;
   for (size_t i = 0, n = ItemCount(r); i < n; ++i) {
+    if (m_items.size() >= kMaxItems) {
+      dropped += n - i;
+      break;
+    }
     ITEM_PRO item{};
     ReadItemPro(r + box_drop::kItems + i * item_pro::kSize, item_pro::kSize, item);
     if (ZQItem* made = items->AddOrUpdateItem(item, kReasonBoxDrop, false)) m_items.push_back(made->GetHandle());
   }
   const std::vector<AxRewardDropData> rewards = RewardsOf(r);
-  m_rewards.insert(m_rewards.end(), rewards.begin(), rewards.end());
+  const size_t room = kMaxRewards - std::min(kMaxRewards, m_rewards.size());
+  dropped += rewards.size() - std::min(room, rewards.size());
+  m_rewards.insert(m_rewards.end(), rewards.begin(), rewards.begin() + ptrdiff_t(std::min(room, rewards.size())));
+  if (dropped)
+    g_logZq.Write(GE_LOG_ERROR, ("SCENE_MSGID_BOX_DROP_SYNC: " + std::to_string(dropped) +
+                                 " entries dropped, the reward box's lists are full")
+                                    .c_str());
 
   if (current == 1 || count == 0) {
     m_showList = HasRewards(r);

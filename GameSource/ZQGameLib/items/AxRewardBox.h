@@ -28,6 +28,10 @@ struct AxRewardDropData {
 
 class AxRewardBox {
 public:
+  // The most items and rewards one collection (a box, or a group of boxes) keeps.
+  static constexpr size_t kMaxItems = 1024;
+  static constexpr size_t kMaxRewards = 1024;
+
   static AxRewardBox* Instance();
   ~AxRewardBox();
 

@@ -21,6 +21,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableRecords.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeFormat.h"
+#include "engine/util/GeMarkupText.h"
 
 using namespace item_tables;
 
@@ -454,8 +455,9 @@ const std::string& AxTipsMountName::BuildText(const ZQItem* item, int32_t) {
   const AxMountGoods* mount = ZQItemCast<AxMountGoods>(item);
   if (!mount) return m_text;
   m_text = TipsLayout("TitleFont");
+  // The name may come from another player's link data.
   m_text += GeFormat("<cursor|value=%d,%d><color|value=%s>%s", 10, 8, AxGetQualityText(mount->GetQuality()),
-                     mount->GetMountName());
+                     GeEscapeMarkupText(mount->GetMountName()));
   m_text += TipsLayout("DefaultFont");
   return m_text;
 }

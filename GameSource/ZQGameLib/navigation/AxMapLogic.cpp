@@ -301,7 +301,10 @@ bool AxMapLogic::ReadArtistChunk(const char* tag, LogicChunkReader& in) {
 
 void AxMapLogic::LoadLogicFile(const char* mapFolderName) {
   DeleteEnvironment();
-  if (!m_staticGrid) return;
+  // A scene map is loaded when the scene module holds one or a walk grid was taken from one; the
+  // selection scene's owner loads its ground without a walk grid, so the grid alone is not the test.
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  if (!m_staticGrid && !(scene && scene->GetSceneMap())) return;
   const std::string folder = MapFolder() + (mapFolderName ? mapFolderName : "") + "\\";
   const std::string designerPath = folder + std::to_string(GetCurrentLogicLayer()) + ".logic";
   std::vector<uint8_t> data;

@@ -172,9 +172,14 @@ public:
   // 1: none; 2: only with one): 0 found, the segments from start to goal appended; 4 not found.
   int32_t FindWorldRoute(std::vector<WorldTransferRecord>* segments, int32_t startX, int32_t startY, int32_t startMap,
                          int32_t goalX, int32_t goalY, int32_t goalMap, int32_t itemUse, bool freeOnly);
-  // A route on one map: walks measured by cell searches and the map's in-map transfers.
+  // A route on one map: walks measured by cell searches and the map's in-map transfers; at most
+  // kLocalCellSearchBudget cell searches measure transfer groups, the walk to the goal is measured
+  // beyond it.
+  static constexpr int32_t kLocalCellSearchBudget = 48;
   int32_t FindLocalRoute(std::vector<WorldTransferRecord>* segments, int32_t startX, int32_t startY, int32_t startMap,
                          int32_t goalX, int32_t goalY, int32_t goalMap, bool freeOnly);
+  // The cell searches the last same-map route search made.
+  int32_t GetLastRouteCellSearches() const { return m_lastRouteCellSearches; }
   WorldRouteTable& GetRouteTable() { return *m_routeTable; }
   const WorldRouteTable& GetRouteTable() const { return *m_routeTable; }
   bool GetUseTeleportItems() const { return m_useTeleportItems; }
@@ -283,6 +288,7 @@ private:
   std::unique_ptr<WorldRouteTable> m_routeTable;
   bool m_useTeleportItems = true;
   float m_routeSpeed = worldroute::kDefaultSpeed;
+  int32_t m_lastRouteCellSearches = 0;
   std::list<Blocker> m_blockers;
   float m_sweepTime = 0.0f;
 

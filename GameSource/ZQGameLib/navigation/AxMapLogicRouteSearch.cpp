@@ -70,12 +70,33 @@ float LocalHeuristic(const _asNode* node, const _asNode* goal) {
   return node->costMemo == kMemoTransfer ? 0.0f : static_cast<float>(Manhattan(node, goal) / 100);
 }
 
+// The cell searches of one same-map route search. Every node offers every transfer group, so a map
+// of N groups would cost about N x N searches: past the budget only the walk to the goal is still
+// measured, other unmeasured candidates are refused (the search may then answer 4).
+struct LocalSearchBudget {
+  int32_t left = 0;
+  int32_t used = 0;
+  int32_t goalMap = 0, goalX = 0, goalY = 0;
+};
+LocalSearchBudget g_localBudget;
+
+bool IsLocalGoal(const _asNode* candidate) {
+  return candidate->region == g_localBudget.goalMap && candidate->x == g_localBudget.goalX &&
+         candidate->y == g_localBudget.goalY;
+}
+
 // A walk not yet measured is measured with a short cell search from the node.
 bool LocalValid(const _asNode* node, _asNode* candidate, int32_t, void*) {
   if (candidate->costMemo == kMemoRefused || !IsAllowed(candidate)) return false;
   if (candidate->costMemo == kMemoTransfer || candidate->costMemo >= 0) return true;
   AxMapLogic* logic = GetSearchMapLogic();
   if (!logic) return false;
+  if (g_localBudget.left <= 0 && !IsLocalGoal(candidate)) {
+    candidate->costMemo = kMemoRefused;
+    return false;
+  }
+  --g_localBudget.left;
+  ++g_localBudget.used;
   CNaviPath path;
   if (logic->FindPathPoints(path, MapPoint{node->x, node->y}, MapPoint{candidate->x, candidate->y}, 1) != 0) {
     candidate->costMemo = kMemoRefused;
@@ -185,6 +206,9 @@ int32_t AxMapLogic::FindLocalRoute(std::vector<WorldTransferRecord>* segments, i
   });
   table.InsertLocalPoint(goalMap, goalX, goalY);
 
+  g_localBudget = LocalSearchBudget{kLocalCellSearchBudget, 0, goalMap, goalX, goalY};
   m_routeSearch.SetFunctions(LocalCost, LocalHeuristic, LocalValid, LocalNeighbour);
-  return RunRouteSearch(segments, startX, startY, startMap, goalX, goalY, goalMap);
+  const int32_t code = RunRouteSearch(segments, startX, startY, startMap, goalX, goalY, goalMap);
+  m_lastRouteCellSearches = g_localBudget.used;
+  return code;
 }

@@ -1,9 +1,11 @@
 #include "GameSource/ZQGameLib/quests/AxTeamMateQuestInfo.h"
 
 #include <algorithm>
+#include <string>
 
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
+#include "engine/util/GeLog.h"
 #include "net/NetMsgBody.h"
 
 void AxTeamMateQuestInfoInstance::Read(const NetMsgBody& entry) {
@@ -34,6 +36,7 @@ void AxTeamMateQuestInfoManager::Insert(AxTeamMateQuestInfoInstance* record) {
 void AxTeamMateQuestInfoManager::OnActorQuests(const NetMsgBody& body) {
   const size_t count = body.Count(uint64_t(std::max(body.I32(0), 0)), kMaxEntries, 4,
                                   AxTeamMateQuestInfoInstance::kRecordSize);
+  bool refused = false;
   for (size_t i = 0; i < count; ++i) {
     const NetMsgBody entry = body.From(4 + i * AxTeamMateQuestInfoInstance::kRecordSize);
     if (NiPointer<AxTeamMateQuestInfoInstance> found = Find(entry.U64(0))) {
@@ -41,10 +44,19 @@ void AxTeamMateQuestInfoManager::OnActorQuests(const NetMsgBody& body) {
       Refresh();
       continue;
     }
+    // The mates of one team: the records already held stay, a new mate beyond them is refused.
+    if (m_records.size() >= size_t(kMaxEntries)) {
+      refused = true;
+      continue;
+    }
     NiPointer<AxTeamMateQuestInfoInstance> record = new AxTeamMateQuestInfoInstance();
     record->Read(entry);
     Insert(record);
   }
+  if (refused)
+    g_logZq.Write(GE_LOG_ERROR, ("QMI_RSP_ACTOR_QUESTS: " + std::to_string(kMaxEntries) +
+                                 " mates' lists already held, a new mate refused")
+                                    .c_str());
 }
 
 bool AxTeamMateQuestInfoManager::AddQuest(uint64_t mateId, int32_t questId) {

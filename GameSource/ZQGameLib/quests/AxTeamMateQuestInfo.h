@@ -25,7 +25,7 @@ public:
 
 class AxTeamMateQuestInfoManager : public GameMemObj {
 public:
-  static constexpr int32_t kMaxEntries = 5;  // entries of one 7231
+  static constexpr int32_t kMaxEntries = 5;  // entries of one 7231, and the mates' lists held
 
   NiPointer<AxTeamMateQuestInfoInstance> Find(uint64_t mateId) const;
   // Before the first record whose id is not smaller; no duplicate test. Refreshes the list.

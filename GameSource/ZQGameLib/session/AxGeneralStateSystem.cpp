@@ -163,7 +163,9 @@ void AxAcceleratorSupport::Load(const uint8_t* bytes, size_t length) {
     for (int b = 0; b < 2; ++b) {
       const uint8_t* p = bytes + at + 1 + 4 * b;
       r.bindings[b].key = p[0];
-      for (int m = 0; m < 3; ++m) r.bindings[b].modifiers[m] = p[0] ? p[1 + m] : 0;
+      r.bindings[b].bShift = p[0] && p[1];
+      r.bindings[b].bCtrl = p[0] && p[2];
+      r.bindings[b].bAlt = p[0] && p[3];
     }
     m_records.push_back(r);
   }
@@ -200,7 +202,7 @@ std::vector<uint8_t> AxAcceleratorSupport::Save() const {
     out.push_back(r.action);
     for (const AxAcceleratorRecord::Binding& b : r.bindings) {
       out.push_back(b.key);
-      for (uint8_t m : b.modifiers) out.push_back(b.key ? m : 0);
+      for (bool m : {b.bShift, b.bCtrl, b.bAlt}) out.push_back(b.key && m ? 1 : 0);
     }
   }
   return out;

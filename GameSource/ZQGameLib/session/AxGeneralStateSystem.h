@@ -125,11 +125,17 @@ void GenerateStateReload();
 
 // One shortcut record (9 bytes): an action id and two bindings of a virtual key and three
 // modifier flags; a binding whose key is 0 is empty and has its flags 0.
+// One key combination: a virtual key and whether Shift, Ctrl and Alt must be held.
+struct AxCombineKey {
+  uint8_t key = 0;
+  bool bShift = false;
+  bool bCtrl = false;
+  bool bAlt = false;
+  void Reset() { *this = AxCombineKey(); }
+};
+
 struct AxAcceleratorRecord {
-  struct Binding {
-    uint8_t key = 0;
-    uint8_t modifiers[3] = {0, 0, 0};
-  };
+  using Binding = AxCombineKey;
   uint8_t action = 0;
   Binding bindings[2];
   static constexpr size_t kSize = 9;

@@ -9,6 +9,7 @@
 #include "base/GeGbk.h"
 #include "base/GeGbkRule.h"
 #include "engine/util/GeFormat.h"
+#include "engine/util/GeMarkupText.h"
 
 namespace {
 
@@ -33,17 +34,7 @@ std::string PositionLink(std::string_view name, int32_t mapId, float x, float y,
 }  // namespace
 
 std::string EscapeChatMarkup(std::string_view text, size_t maxBytes) {
-  const std::string_view cut = GbkCut(text, maxBytes);
-  std::string out;
-  out.reserve(cut.size() + 8);
-  for (size_t i = 0; i < cut.size();) {
-    const size_t n = GbkCharLength(cut, i);
-    const char c = cut[i];
-    if (n == 1 && (c == '<' || c == '>' || c == '|')) out.push_back('<');
-    out.append(cut.substr(i, n));
-    i += n;
-  }
-  return out;
+  return GeEscapeMarkupText(GbkCut(text, maxBytes));
 }
 
 std::string BuildPositionLinkText(int32_t mapId, float x, float y, int32_t mapIndex) {

@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/tables/AxBuffData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeLog.h"
 #include "net/NetSystem.h"
 #include "platform/win32/winkernel.h"
 
@@ -81,6 +82,15 @@ void TeamSystem::UpdateMember(TeamMemberEntry& entry, const NetMsgBody& info) {
   base->UpdateBuffs(list.data(), list.size());
 }
 
+namespace {
+// One line for each message whose members did not fit.
+void LogTeamFull(const char* message) {
+  g_logZq.Write(GE_LOG_ERROR, (std::string(message) + ": the team already holds " + std::to_string(kMaxMembers) +
+                               " members, a new member refused")
+                                  .c_str());
+}
+}  // namespace
+
 int32_t TeamSystem::OnInfo(const NetMsgBody& body) {
   m_teamId = body.U64(kInfoTeamId);
   m_leaderId = body.U64(kInfoLeaderId);
@@ -89,10 +99,15 @@ int32_t TeamSystem::OnInfo(const NetMsgBody& body) {
   const int32_t oldCount = GetMemberCount();
   const int32_t num = int32_t(body.Count(uint64_t(std::max(body.I32(kInfoNum), 0)), kMaxMembers, kInfoMembers, kMemberSize));
   const uint64_t self = GetMainPlayerId();
+  bool refused = false;
   for (int32_t i = 0; i < num; ++i) {
     const NetMsgBody info = body.From(kInfoMembers + size_t(i) * kMemberSize);
     const uint64_t id = info.U64(kMemberId);
     TeamMemberEntry* entry = FindOrAddMember(id);
+    if (!entry) {
+      refused = true;
+      continue;
+    }
     const std::string name = info.Text(kMemberName, kNameSize);
     if (GeBaseInfoData* base = entry->BaseInfo()) {
       base->SetName(name);
@@ -102,6 +117,7 @@ int32_t TeamSystem::OnInfo(const NetMsgBody& body) {
     if (entry->online && !entry->infoReceived && !entry->watchRequested) RequestWatchActorInfo(*entry);
     if (id != self) AddTemporaryContact(name, id);
   }
+  if (refused) LogTeamFull("TEAM_MSGID_INFO");
   FireNumChange(oldCount);
   const TeamWorldHooks& hooks = GetTeamWorldHooks();
   if (hooks.teamListSetFollowOff) hooks.teamListSetFollowOff();
@@ -120,6 +136,10 @@ int32_t TeamSystem::OnMemberSync(const NetMsgBody& body) {
   const uint64_t id = body.U64(kMemberId);
   TeamMemberEntry* entry = FindMember(id, kTeamSelectMembers);
   if (!entry) entry = FindOrAddMember(id);
+  if (!entry) {
+    LogTeamFull("TEAM_MSGID_MEMBER_SYNC");
+    return 0;
+  }
   entry->online = OnlineField(body.I32(kMemberOnline));
   bool leaving = false;
   const bool inView = FindCharacter(id, &leaving);
@@ -152,6 +172,10 @@ int32_t TeamSystem::OnBcJoin(const NetMsgBody& body) {
   TeamMemberEntry* entry = FindMember(id, kTeamSelectMembers);
   if (!entry) {
     entry = FindOrAddMember(id);
+    if (!entry) {
+      LogTeamFull("TEAM_MSGID_BC_JOIN");
+      return 0;
+    }
     const GeBaseInfoData* self = FindBaseInfoData(GetMainPlayerId());
     if (oldCount != 0 && self && self->GetName() != name) ShowKeyWithName("ADD_TEAM_BC", name);
     FireNumChange(oldCount);
@@ -391,7 +415,8 @@ void TeamSystem::RequestWatchForMembers(uint64_t id) {
 }
 
 bool TeamSystem::RequestTeammateQuests() {
-  const int32_t actorCount = GetMemberCount() - 1;
+  // The request holds kMaxMembers ids: it never claims more than it carries.
+  const int32_t actorCount = std::min(GetMemberCount() - 1, kMaxMembers);
   if (actorCount < 0) return false;
   uint8_t record[kQuestReqSize] = {};
   for (int i = 0; i < 4; ++i) record[i] = uint8_t(uint32_t(actorCount) >> (8 * i));

@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/social/TeamRecords.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "base/GeGbk.h"
@@ -102,6 +103,8 @@ AxComboBattleData* TeamMemberEntry::ComboData() const {
 
 TeamMemberEntry* TeamSystem::FindOrAddIn(MemberMap& map, uint64_t id, uint64_t leaderId) {
   const int32_t index = int32_t(map.size());
+  // A team holds at most kMaxMembers: the members already known stay, a new id beyond them is refused.
+  if (map.size() >= size_t(team_record::kMaxMembers) && !map.count(id)) return nullptr;
   std::unique_ptr<TeamMemberEntry>& slot = map[id];
   if (!slot) slot.reset(new TeamMemberEntry());
   TeamMemberEntry& entry = *slot;

@@ -115,6 +115,7 @@ public:
   TeamMemberEntry* GetLeader(int32_t selector) const { return FindMember(m_leaderId, selector); }
   TeamMemberEntry* FindMemberByIndex(int32_t index, int32_t selector) const;
   TeamMemberEntry* FindMemberByHeadPos(int32_t headPos, int32_t selector) const;
+  // Null for a new id once the list holds kMaxMembers.
   TeamMemberEntry* FindOrAddMember(uint64_t id);
   TeamMemberEntry* FindOrAddInspectedMember(uint64_t id);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/GeGbk.h"
 #include "engine/fs/UBinaryReader.h"
 
 // ---- reader
@@ -338,7 +339,8 @@ void UAudioLayer::Load(UCinematicReader& reader) {
 
 void UDecalLayer::Load(UCinematicReader& reader) {
   reader.Read(texture);
-  const size_t slash = texture.rfind('\\');
+  // The folder ends at the last '\\' outside double-byte characters.
+  const size_t slash = GbkFindLastChar(texture, '\\');
   if (slash != std::string::npos) texture.erase(0, slash + 1);
   reader.Read(words);
   reader.Read(reservedFlag);

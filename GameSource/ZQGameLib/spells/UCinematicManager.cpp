@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
+#include "base/GeGbk.h"
 #include "engine/app/GeApplication.h"
 #include "engine/fs/UBinaryReader.h"
 #include "engine/scene/GeSceneModule.h"
@@ -17,14 +18,11 @@ CinematicCameraShake g_shake;
 constexpr uint32_t kCmtVersion = 0x0100001C;
 constexpr const char* kVersionBox = "技能数据版本不对，请使用最新版本的编辑器导出";
 
-// a-z only; GBK bytes stay as they are.
+// a-z only, in place; bytes of double-byte characters (trail bytes too) stay as they are.
+void UpperCase(std::string& text) { text = GbkToUpperAscii(text); }
 void UpperCase(char* text) {
-  for (; *text; ++text)
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-}
-void UpperCase(std::string& text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string upper = GbkToUpperAscii(text);
+  std::memcpy(text, upper.data(), upper.size());
 }
 
 // "CMT" in any letter case, ended by a NUL inside the 8 bytes.

@@ -88,6 +88,7 @@ GeFigureInfoData* FindFigureInfoData(uint64_t id) { return FindRecord<GeFigureIn
 GeFigureInfoData* GetOrCreateFigureInfoData(uint64_t id) {
   return FindOrCreateRecord<GeFigureInfoData>(kFigureInfo, id);
 }
+GeQuestInfoData* FindQuestInfoData(uint64_t id) { return FindRecord<GeQuestInfoData>(kQuestInfo, id); }
 GeQuestInfoData* GetOrCreateQuestInfoData(uint64_t id) { return FindOrCreateRecord<GeQuestInfoData>(kQuestInfo, id); }
 GeNPCData* FindNPCData(uint64_t id) { return FindRecord<GeNPCData>(kNpc, id); }
 GeNPCData* GetOrCreateNPCData(uint64_t id) { return FindOrCreateRecord<GeNPCData>(kNpc, id); }

@@ -421,6 +421,7 @@ GeBaseInfoData* FindBaseInfoData(uint64_t id);
 GeBaseInfoData* GetOrCreateBaseInfoData(uint64_t id);
 GeFigureInfoData* FindFigureInfoData(uint64_t id);
 GeFigureInfoData* GetOrCreateFigureInfoData(uint64_t id);
+GeQuestInfoData* FindQuestInfoData(uint64_t id);
 GeQuestInfoData* GetOrCreateQuestInfoData(uint64_t id);
 GeNPCData* FindNPCData(uint64_t id);
 GeNPCData* GetOrCreateNPCData(uint64_t id);

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-enum GeUIPanelStateSwitch : int32_t { GUPSS_SWITCH = 0, GUPSS_SHOW = 1, GUPSS_HIDE = 2 };
+#include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 
 enum AxGmPanelType : int32_t {
   AXGM_PANEL_HEAD = 3,

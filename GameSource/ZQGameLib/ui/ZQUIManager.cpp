@@ -12,7 +12,9 @@
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 
 #include "engine/app/GeApplication.h"
+#include "engine/graphics/GeGraphicsModule.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/modules/GeUIModule.h"
 #include "engine/util/GeFormat.h"
 #include "engine/util/GeLog.h"
 #include "platform/win32/winuser.h"
@@ -35,8 +37,6 @@ int g_screenNotices = 0;
 std::string g_lastScreenNotice;
 GeApplication* g_app = nullptr;
 int g_layer = -1;
-std::unique_ptr<ZQLoginListener> g_loginListener;
-std::vector<uint32_t> g_layerHandles;
 std::unique_ptr<ZQAutoSpellHolder> g_autoSpell;
 // The main layer's panels, while it is current.
 std::unique_ptr<ZQUIPanelMinMap> g_minMap;
@@ -50,35 +50,64 @@ struct DisplayMode {
   bool applied = false;
 } g_display;
 
-// The login layer's set-up: its panel's layout, its listener on the net system, the first
-// connection (the error-49 box when it cannot start).
-void SetUpLoginLayer() {
-  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) {
-    ui->LoadLayout(g_layerHandles, "Login.fcf");
-    // The widget showcase beside the login form.
-    std::vector<uint32_t> showcase;
-    ui->LoadLayout(showcase, "Showcase.fcf");
-    g_layerHandles.insert(g_layerHandles.end(), showcase.begin(), showcase.end());
+// The login layer (least form): the login form and the widget showcase as plain panels, the
+// login listener on the net system and the first connection (the error-49 box when it cannot
+// start).
+class ZQUILayer_Login final : public ZQUILayer {
+public:
+  void Init() override {
+    ZQUILayer::Init();
+    for (const char* layout : {"Login.fcf", "Showcase.fcf"}) {
+      auto* panel = new GeUIPanel(0.1f);
+      panel->SetLayout(layout);
+      if (!AddPanel(panel)) delete panel;
+    }
+    NetSystem* net = GetNetSystem();
+    if (!net) return;
+    m_listener = std::make_unique<ZQLoginListener>();
+    net->SetEventListener(m_listener.get());
+    if (!net->Reconnect()) MessageBoxA(nullptr, "程序出现错误：无法继续游戏！错误码：49", "", MB_OK);
   }
-  NetSystem* net = GetNetSystem();
-  if (!net) return;
-  g_loginListener = std::make_unique<ZQLoginListener>();
-  net->SetEventListener(g_loginListener.get());
-  if (!net->Reconnect()) MessageBoxA(nullptr, "程序出现错误：无法继续游戏！错误码：49", "", MB_OK);
+  void Release() override {
+    if (m_listener) {
+      if (NetSystem* net = GetNetSystem()) net->ClearEventListener();
+      m_listener.reset();
+    }
+    ZQUILayer::Release();
+  }
+
+private:
+  std::unique_ptr<ZQLoginListener> m_listener;
+};
+
+// The five layers, made on first use and kept until the manager's end.
+std::unique_ptr<ZQUILayer> g_layers[kLayerCount];
+
+ZQUILayer* LayerAt(int index) {
+  if (index < 0 || index >= kLayerCount) return nullptr;
+  if (!g_layers[0]) {
+    g_layers[0] = std::make_unique<ZQUILayer_Login>();
+    g_layers[1] = std::make_unique<ZQUILayer>();
+    g_layers[2] = std::make_unique<ZQUILayer>();
+    g_layers[3] = std::make_unique<ZQUILayer_Main>();
+    g_layers[4] = std::make_unique<ZQUILayer>();
+  }
+  return g_layers[index].get();
 }
 
 void ReleaseLayer(int layer) {
-  if (layer >= 0 && layer < kLayerCount) g_canvases[layer].ReleaseAll();
-  if (layer == 0 && g_loginListener) {
-    if (NetSystem* net = GetNetSystem()) net->ClearEventListener();
-    g_loginListener.reset();
-  }
+  if (layer < 0 || layer >= kLayerCount) return;
+  if (ZQUILayer* current = LayerAt(layer)) current->Release();
+  g_canvases[layer].ReleaseAll();
   if (layer == 3) {
     g_mainLayerCurrent = false;
     g_minMap.reset();
     g_worldMap.reset();
   }
-  g_layerHandles.clear();
+}
+
+void RequestExitOfCurrentLayer() {
+  if (ZQUILayer* layer = ZQUIManager::CurrentLayer()) layer->OnExitRequest();
 }
 
 }  // namespace
@@ -180,6 +209,8 @@ void ZQUIManager::Init(GeApplication* app) {
 void ZQUIManager::Destroy() {
   ReleaseLayer(g_layer);
   g_layer = -1;
+  SetCurrentUILayer(nullptr);
+  for (std::unique_ptr<ZQUILayer>& layer : g_layers) layer.reset();
   g_app = nullptr;
 }
 
@@ -187,16 +218,21 @@ void ZQUIManager::SwitchLayer(int layer) {
   if (layer == g_layer) return;
   ReleaseLayer(g_layer);
   g_layer = layer;
+  SetCurrentUILayer(nullptr);
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->ClearWindows();
-  if (layer == 0) SetUpLoginLayer();
   if (layer == 3) {
     g_mainLayerCurrent = true;
     g_minMap = std::make_unique<ZQUIPanelMinMap>();
     g_worldMap = std::make_unique<ZQUIPanelWorldMap>();
   }
+  ZQUILayer* now = LayerAt(layer);
+  SetCurrentUILayer(now);
+  if (now) now->Init();
 }
 
 int ZQUIManager::GetCurrentLayer() { return g_layer; }
+
+ZQUILayer* ZQUIManager::CurrentLayer() { return g_layer >= 0 && g_layer < kLayerCount ? g_layers[g_layer].get() : nullptr; }
 
 AxAvatarCanvasManager* ZQUIManager::GetAvatarCanvasManager() {
   return g_layer >= 0 && g_layer < kLayerCount ? &g_canvases[g_layer] : nullptr;
@@ -232,8 +268,7 @@ bool ZQUIManager::IsFormFlashing(const char* form) { return form && FlashingForm
 bool ZQUIManager::IsMainLayerCurrent() { return g_mainLayerCurrent; }
 
 ZQUILayer_Main* ZQUIManager::GetMainLayer() {
-  static ZQUILayer_Main layer;
-  return g_mainLayerCurrent ? &layer : nullptr;
+  return g_mainLayerCurrent ? static_cast<ZQUILayer_Main*>(LayerAt(3)) : nullptr;
 }
 
 GeGoodsCaption* ZQUILayer_Main::GetGoodsCaption() const {
@@ -263,8 +298,8 @@ int32_t ZQUIManager::HandleUIMessage(const GeUIMSG& msg) {
       return 1;
     default: break;
   }
-  // No interface layer exists yet to take the rest.
-  return 0;
+  ZQUILayer* layer = CurrentLayer();
+  return layer ? layer->DispatchUIMessage(msg) : 0;
 }
 
 namespace {
@@ -282,14 +317,20 @@ void ZQUIManager::InstallUIHandlers() {
   SetUIWidgetFactoryHook(&RegisterGameWidgetFactories);
   SetUIEffectPlayerMaker(&GeUIEffectPlayer::Create);
   InstallTextTextureLayer();
+  SetUIExitRequestHandler(&RequestExitOfCurrentLayer);
 }
 
 void ZQUIManager::Update(float seconds) {
+  if (ZQUILayer* layer = CurrentLayer()) layer->Update(seconds);
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->Update(seconds);
 }
 
 void ZQUIManager::Render() {
+  if (ZQUILayer* layer = CurrentLayer()) layer->PreRender();
+  // The interface is drawn in screen space, also over a scene drawn through its camera.
+  if (GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek()) graphics->ClearRendererCamera();
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->Render();
+  if (ZQUILayer* layer = CurrentLayer()) layer->PostRender();
 }
 
 // The input-method context calls wait for the platform's input-method layer; the state is kept.

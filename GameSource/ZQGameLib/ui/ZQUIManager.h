@@ -1,10 +1,13 @@
-// The interface manager and the login layer's listener, in the least form the network needs
-// until the interface layers exist: notices become message boxes or lines on the "UI" channel.
+// The interface manager: a layer per game phase, the current one driven each frame and handed the
+// interface messages after the manager's own codes; the login layer's listener; and, in least
+// form, the notices, boxes and loading displays the game asks for (message boxes or lines on the
+// "UI" channel).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/panels/ZQUILayer.h"
 #include "net/NetSystem.h"
 #include "base/GeTypes.h"
 #include "ui/framework/GeUIMSG.h"
@@ -16,7 +19,7 @@ class ZQUIPanelMinMap;
 class ZQUIPanelWorldMap;
 
 // The main layer, in the least form the world input needs: its goods caption.
-class ZQUILayer_Main {
+class ZQUILayer_Main : public ZQUILayer {
 public:
   // The interface's "__caption__" window; null when there is none or it is no goods caption.
   GeGoodsCaption* GetGoodsCaption() const;
@@ -50,13 +53,15 @@ public:
   static void Init(GeApplication* app);
   // Releases the current layer (the login layer's listener leaves the net system).
   static void Destroy();
-  // Layer 0 login, 1 selection, 2 creation, 3 main, 4 preload; nothing for the current index.
-  // The old layer is released, the interface's windows are cleared and the new layer is set up
-  // (least: the login layer loads its layout, installs its listener and connects; the others
-  // only become current).
+  // Layer 0 login, 1 selection, 2 creation, 3 main, 4 preload (any other index: none); nothing for
+  // the current index. The old layer is released, the interface's windows are cleared and the new
+  // layer is initialised (its script console; the login layer also makes its login and showcase
+  // panels, installs its listener and connects).
   static void SwitchLayer(int layer);
   // The current layer index, -1 for none.
   static int GetCurrentLayer();
+  // The current layer; null for none.
+  static ZQUILayer* CurrentLayer();
   // The current layer's avatar canvas manager; null while no layer is current.
   static AxAvatarCanvasManager* GetAvatarCanvasManager();
   // Resizes the main window when the size or a flag differs from the size last applied.
@@ -83,8 +88,10 @@ public:
   // switch): the manager's own codes, then the current layer's dispatch; nonzero when handled.
   static int32_t OnUIMessage(const GeUIMSG& msg);
   static int32_t HandleUIMessage(const GeUIMSG& msg);
+  // Also hands the main window's close request to the current layer.
   static void InstallUIHandlers();
-  // The interface's frame: the module's update with the frame time, and its drawing.
+  // The interface's frame: the current layer's update, then the module's, with the frame time;
+  // the drawing between the layer's PreRender and PostRender.
   static void Update(float seconds);
   static void Render();
 

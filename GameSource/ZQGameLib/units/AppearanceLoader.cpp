@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
+#include "base/GeGbk.h"
 #include "engine/config/PathManager.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
@@ -56,11 +57,10 @@ bool AppearanceLoader::BuildAvatarAppearance(const char* modelName, int32_t rowK
   const std::string name = modelName ? modelName : "";
   // The folder is the name's first five characters: a shorter name has none.
   if (name.size() < 5 || !StaysInFolder(name)) return false;
-  std::string upper = name;
-  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = GbkToUpperAscii(name);
   static const char* const kBodies[] = {"JZ", "JM", "YZ", "YM", "MS"};
   for (int32_t i = 0; i < 5; ++i)
-    if (upper.find(kBodies[i]) != std::string::npos) look.body = i;
+    if (GbkFind(upper, kBodies[i]) != std::string::npos) look.body = i;
   look.model = name.substr(0, 5) + "\\" + name + ".kfm";
   look.face = name[4] == '1' ? "PB1_Face_001" : "PB2_Face_001";
   look.kind3 = rowKind == tagnpc_appearance_config::kAvatar3;

@@ -1,6 +1,9 @@
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 
 #include <new>
+#include <string>
+
+#include "engine/util/GeLog.h"
 
 namespace {
 uint32_t g_lastHandle = 0;
@@ -36,10 +39,31 @@ AxLogicObject* AxObjectManager::Create(int32_t type) {
   return object;
 }
 
+bool AxObjectManager::RegisterId(uint64_t id, uint32_t handle) {
+  auto it = m_idMap.find(id);
+  if (it != m_idMap.end() && it->second != handle) {
+    const AxLogicObject* holder = Find(it->second);
+    const AxLogicObject* object = Find(handle);
+    if (holder && object && holder->GetType() != object->GetType()) {
+      g_logZq.Write(GE_LOG_ERROR, ("AxObjectManager: id " + std::to_string(id) + " is held by an object of type " +
+                                   std::to_string(holder->GetType()) + ", refused for type " +
+                                   std::to_string(object->GetType()))
+                                      .c_str());
+      return false;
+    }
+  }
+  m_idMap[id] = handle;
+  return true;
+}
+
 void AxObjectManager::Remove(uint32_t handle) {
   AxLogicObject* object = Find(handle);
   if (!object) return;
-  m_idMap.erase(object->GetRoleId());
+  // Only entries that still name this object: a later object may hold the id now.
+  for (const uint64_t id : {object->GetId(), object->GetRoleId()}) {
+    auto it = m_idMap.find(id);
+    if (it != m_idMap.end() && it->second == handle) m_idMap.erase(it);
+  }
   AxManager<AxLogicObject>::Remove(handle);
 }
 

@@ -15,10 +15,11 @@ public:
   // A new object of type id 0-14 under the next handle; null (no handle used) for id 6 and ids
   // outside the table.
   AxLogicObject* Create(int32_t type);
-  // Erases the id map's entry of the object's role id, then deletes the object.
+  // Erases the id map's entries that name the object (its id, its role id), then deletes it.
   void Remove(uint32_t handle) override;
-  // Insert or overwrite.
-  void RegisterId(uint64_t id, uint32_t handle) { m_idMap[id] = handle; }
+  // Insert or overwrite; refused (false, with a log line) while another live object of another
+  // type holds the id, so one id never answers two kinds of object.
+  bool RegisterId(uint64_t id, uint32_t handle);
   // 0 when the id is not registered.
   uint32_t FindHandleById(uint64_t id) const;
   // The object registered under the id, or null.

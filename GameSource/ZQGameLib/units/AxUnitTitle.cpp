@@ -100,6 +100,17 @@ std::string SanitizeCastbarFormat(const std::string& format) {
 
 // ---- controls
 
+AxTitleWindow& AxTitleWindow::operator=(GeWindow* window) {
+  m_window = window;
+  const GeWindowRef ref = window ? window->GetRef() : GeWindowRef{};
+  m_handle = ref.handle, m_serial = ref.serial;
+  return *this;
+}
+
+GeWindow* AxTitleWindow::Get() const {
+  return m_window && GeWindow::IsStillRegistered(m_window, GeWindowRef{m_handle, m_serial}) ? m_window : nullptr;
+}
+
 void AxUnitTitleControl::FixDepth(float depth) {
   if (!m_window) return;
   m_window->SetZDepth(depth, true);
@@ -143,10 +154,11 @@ GeWindow* AxUnitTitleControl::TakeWindow(int32_t kind, int32_t style) {
 }
 
 void AxUnitTitleControl::GiveBack(int32_t kind) {
-  if (!m_window) return;
-  if (AxWindowCache* cache = TitleCacheOf(kind, m_style)) cache->Push(m_window);
-  else if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->DestroyWindow(m_window);
+  GeWindow* window = m_window.Get();
   m_window = nullptr;
+  if (!window) return;
+  if (AxWindowCache* cache = TitleCacheOf(kind, m_style)) cache->Push(window);
+  else if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->DestroyWindow(window);
 }
 
 void AxUnitTitleControl::ReadOffset() {
@@ -162,8 +174,8 @@ void AxUnitTitleHP::SetStyle(int32_t index) {
   if (index < 0 || index >= kStyles) return;
   m_window = TakeWindow(kTitleTemplateHP, index);
   if (!m_window) return;
-  m_bar = TitleChildAt(TitleChildAt(m_window, 0), 1);
-  m_level = TitleChildAt(TitleChildAt(m_window, 1), 1);
+  m_bar = TitleChildAt(TitleChildAt(m_window.Get(), 0), 1);
+  m_level = TitleChildAt(TitleChildAt(m_window.Get(), 1), 1);
   if (m_bar) m_full = m_bar->GetSize();
   ReadOffset();
 }

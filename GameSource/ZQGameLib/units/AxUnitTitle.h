@@ -13,6 +13,22 @@ class GeWindow;
 class Man;
 class Unit;
 
+// A window a title holds: looked up again on every use, so one the interface destroyed (its tree
+// cleared, a script's destroy) reads as null and is never touched.
+class AxTitleWindow {
+public:
+  AxTitleWindow() = default;
+  AxTitleWindow& operator=(GeWindow* window);
+  // Null once the window is gone.
+  GeWindow* Get() const;
+  explicit operator bool() const { return Get() != nullptr; }
+  GeWindow* operator->() const { return Get(); }
+
+private:
+  GeWindow* m_window = nullptr;
+  uint32_t m_handle = 0, m_serial = 0;
+};
+
 // The head point: screen x, y and depth.
 struct AxHeadPoint {
   float x = 0.0f, y = 0.0f, depth = 0.0f;
@@ -21,7 +37,7 @@ struct AxHeadPoint {
 class AxUnitTitleControl {
 public:
   virtual ~AxUnitTitleControl() = default;
-  GeWindow* GetWindow() const { return m_window; }
+  GeWindow* GetWindow() const { return m_window.Get(); }
   int32_t GetStyle() const { return m_style; }
   float GetOffset() const { return m_offset; }
   float GetExtraOffset() const { return m_extraOffset; }
@@ -44,7 +60,7 @@ protected:
   // "Offset" of the window (atoi; 0 when not finite or missing).
   void ReadOffset();
 
-  GeWindow* m_window = nullptr;
+  AxTitleWindow m_window;
   bool m_depthFixed = false;
   float m_offset = 0.0f;
   float m_extraOffset = 0.0f;
@@ -61,14 +77,14 @@ public:
   void SetRatio(float ratio);
   // "??" for 0.
   void SetLevel(int32_t level);
-  GeWindow* GetBar() const { return m_bar; }
-  GeWindow* GetLevelText() const { return m_level; }
+  GeWindow* GetBar() const { return m_bar.Get(); }
+  GeWindow* GetLevelText() const { return m_level.Get(); }
   GeSize GetFullSize() const { return m_full; }
   void ForgetWindow() override;
 
 private:
-  GeWindow* m_bar = nullptr;
-  GeWindow* m_level = nullptr;
+  AxTitleWindow m_bar;
+  AxTitleWindow m_level;
   GeSize m_full{0.0f, 0.0f};
 };
 
@@ -99,8 +115,8 @@ public:
   void ForgetWindow() override;
 
 private:
-  GeWindow* m_clip = nullptr;
-  GeWindow* m_text = nullptr;
+  AxTitleWindow m_clip;
+  AxTitleWindow m_text;
   GeSize m_full{0.0f, 0.0f};
   std::string m_format;
 };

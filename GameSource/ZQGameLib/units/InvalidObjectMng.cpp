@@ -53,12 +53,14 @@ void InvalidObjectMng::Flush(Queue& queue) {
   queue.count = 0;
 }
 
-void InvalidObjectMng::Add(int32_t kind, uint64_t id) {
-  if (kind < 0 || kind > 2 || m_records[kind].count(id)) return;
+bool InvalidObjectMng::Add(int32_t kind, uint64_t id) {
+  if (kind < 0 || kind > 2 || m_records[kind].count(id)) return true;
+  if (m_records[kind].size() >= kMaxPendingIds) return false;
   Record record;
   record.code = RequestCode(kind, id);
   record.queued = m_immediate.Push(record.code, id);
   m_records[kind][id] = record;
+  return true;
 }
 
 bool InvalidObjectMng::Remove(uint64_t id) {

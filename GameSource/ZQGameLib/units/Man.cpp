@@ -316,6 +316,8 @@ void Man::PlayPendingLevelUp() { m_levelUpPending = false; }
 
 void Man::SetDead(bool dead) {
   m_move.SetHoldGuard(0, 0.0f);
+  // Scheduled speed changes and stops die with the character.
+  if (dead) m_move.ClearMoveChanges();
   m_dead = dead;
 }
 

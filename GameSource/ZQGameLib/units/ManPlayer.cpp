@@ -374,7 +374,7 @@ void ManPlayer::RequestTargetInfo(uint64_t id) {
 
 void ManPlayer::FireTargetChange(uint64_t id, bool refresh) {
   if (g_hooks.headPanelTarget) g_hooks.headPanelTarget(id, refresh);
-  FireEvent("TargetChange", double(id));
+  GeLuaCall("FireEvent").CallStringIdType("TargetChange", AxIdType::FromValue(id));  // a script-owned id copy
 }
 
 void ManPlayer::SetTarget(uint64_t id, bool refresh) {

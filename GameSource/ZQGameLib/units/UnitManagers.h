@@ -220,10 +220,13 @@ class InvalidObjectMng {
 public:
   static constexpr size_t kQueueCapacity = 32;
   static constexpr float kInterval = 3.0f;
+  // Ids of one kind waiting for their full records: the first ones stay, later ones are refused.
+  static constexpr size_t kMaxPendingIds = 1024;
 
   ~InvalidObjectMng();
-  // Kind 3 (or any other outside 0-2), or an id already there: nothing.
-  void Add(int32_t kind, uint64_t id);
+  // Kind 3 (or any other outside 0-2), or an id already there: nothing (true). False when the
+  // kind already holds kMaxPendingIds.
+  bool Add(int32_t kind, uint64_t id);
   // The first kind holding the id loses it; false when none does.
   bool Remove(uint64_t id);
   bool Contains(int32_t kind, uint64_t id) const;

@@ -184,6 +184,7 @@ public:
   void OnMoveSync(const tagSCENE_MOVE_SYNC& sync);
   void OnBcMove(const tagSCENE_BC_MOVE& move);
   void OnBcMoveSync(const tagSCENE_BC_MOVE_SYNC& sync);
+  // Speed changes and stops only, timed at most 60 s ahead; at most 64 queued (the oldest dropped).
   void QueueMoveChange(const tagSCENE_BC_MOVE_CHANGE_ADVANCE& change);
   // A route of another character from the server at server tick (entering view, state syncs).
   void SetMovePathFromServer(const tagSCENE_BC_MOVE& move, uint32_t serverTick);
@@ -281,6 +282,7 @@ private:
   };
   std::vector<PendingRemoteMove> m_pendingMoves;
   std::vector<tagSCENE_BC_MOVE_CHANGE_ADVANCE> m_moveChanges;
+  bool m_moveChangesRefused = false;  // a change was dropped or refused (and logged) since the last taken
   int32_t m_sends = 0, m_stopsSent = 0, m_resyncs = 0;
   int32_t m_routeClears = 0, m_tracks = 0;
   float m_routeTime = 0.0f;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
@@ -16,6 +17,7 @@
 #include "GameSource/ZQGameLib/units/ManState.h"
 #include "GameSource/ZQGameLib/units/UnitMoveController.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
+#include "engine/util/GeLog.h"
 #include "net/GeNetClock.h"
 #include "net/NetSystem.h"
 
@@ -31,6 +33,9 @@ constexpr int32_t kReasonFastReturn = -6106;
 constexpr int32_t kReasonReturn = -6107;
 constexpr float kOtherDelay = 0.5f;
 constexpr int32_t kCorrectionCells = 20;
+// Scheduled changes: at most this many queued per character, none timed more than this far ahead.
+constexpr size_t kMaxMoveChanges = 64;
+constexpr int32_t kMoveChangeAheadSeconds = 60;
 
 // Ticks per second of the client clock; the server's usual 50 while no tick timer runs.
 int32_t TicksPerSecond() {
@@ -579,7 +584,33 @@ bool UnitMoveController::ApplyRemotePath(const SCENE_BC_MOVE& move, float elapse
   return true;
 }
 
-void UnitMoveController::QueueMoveChange(const SCENE_BC_MOVE_CHANGE_ADVANCE& change) { m_moveChanges.push_back(change); }
+void UnitMoveController::QueueMoveChange(const SCENE_BC_MOVE_CHANGE_ADVANCE& change) {
+  // Only speed changes and stops act; path changes and unknown types are dropped here.
+  if (change.type != SCENE_MOVE_CHANGE_SPEED && change.type != SCENE_MOVE_CHANGE_STOP) return;
+  // A change timed beyond the window ahead of the clock would wait for the character's life. Both
+  // this refusal and a drop are logged once until a change is taken in plainly again, so that a
+  // flood does not become a flood of log lines.
+  const int64_t ahead = int64_t(int32_t(change.tick - GetClientTick()));
+  if (ahead > int64_t(kMoveChangeAheadSeconds) * TicksPerSecond()) {
+    if (!m_moveChangesRefused)
+      g_logZq.Write(GE_LOG_ERROR, ("SCENE_MSGID_BC_MOVE_CHANGE_ADVANCE: tick " + std::to_string(change.tick) +
+                                   " too far ahead for " + std::to_string(change.target_id))
+                                      .c_str());
+    m_moveChangesRefused = true;
+    return;
+  }
+  if (m_moveChanges.size() >= kMaxMoveChanges) {
+    if (!m_moveChangesRefused)
+      g_logZq.Write(GE_LOG_ERROR, ("SCENE_MSGID_BC_MOVE_CHANGE_ADVANCE: queue full for " +
+                                   std::to_string(change.target_id) + ", the oldest changes dropped")
+                                      .c_str());
+    m_moveChangesRefused = true;
+    m_moveChanges.erase(m_moveChanges.begin());
+  } else {
+    m_moveChangesRefused = false;
+  }
+  m_moveChanges.push_back(change);
+}
 
 void UnitMoveController::ClearMoveChanges() {
   m_moveChanges.clear();
@@ -619,14 +650,17 @@ float UnitMoveController::StepMoveChanges(float seconds, bool& stopReached) {
   float left = seconds;
   float d = m_speed * seconds;
   float sum = 0.0f;
-  if (m_owner && !m_owner->GetDashMover().IsHeld()) {
-    for (size_t k = 0; k < m_moveChanges.size();) {
-      const SCENE_BC_MOVE_CHANGE_ADVANCE change = m_moveChanges[k];
-      if (change.tick > m_tick) {
-        ++k;
-        continue;
-      }
-      m_moveChanges.erase(m_moveChanges.begin() + ptrdiff_t(k));
+  if (m_owner && !m_owner->GetDashMover().IsHeld() && !m_moveChanges.empty()) {
+    // The due changes leave the queue in one pass, in arrival order; later ones stay queued. They
+    // are applied from a copy: a speed change can reach scripts that clear or refill the queue.
+    std::vector<SCENE_BC_MOVE_CHANGE_ADVANCE> due;
+    auto kept = m_moveChanges.begin();
+    for (const SCENE_BC_MOVE_CHANGE_ADVANCE& change : m_moveChanges) {
+      if (int32_t(change.tick - m_tick) > 0) *kept++ = change;
+      else due.push_back(change);
+    }
+    m_moveChanges.erase(kept, m_moveChanges.end());
+    for (const SCENE_BC_MOVE_CHANGE_ADVANCE& change : due) {
       const float h = std::max(0.0f, float(int64_t(change.tick) - c) / rate);
       if (change.type == SCENE_MOVE_CHANGE_SPEED) {
         sum += h * m_speed;

@@ -947,6 +947,7 @@ class Device final : public IDirect3DDevice9, public Object {
   bool InScene() const { return state_.inScene; }
   const DeviceState& State() const { return state_; }
   const D3DPRESENT_PARAMETERS& Presentation() const { return presentation_; }
+  HWND FocusWindow() const { return focusWindow_; }
   Surface* BackBuffer(UINT index) const { return index < backBuffers_.size() ? backBuffers_[index].get() : nullptr; }
   // The drawing backend, null when the device only records.
   DrawBackend* Backend() const { return backend_.get(); }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/d3d9/device/D3D9Internal.h"
+#include "platform/win32/RealWindow.h"
 
 namespace platform::d3d9::detail {
 
@@ -116,8 +117,12 @@ bool Device::Initialize() {
       std::lock_guard<std::mutex> lock(Ctl().mutex);
       force = Ctl().drawSwitch;
     }
+    // GE_D3D9_DRAW=gl draws; so does a device whose window shows on the display, unless
+    // GE_D3D9_DRAW names something else (a window nobody can see into helps no one).
     const char* draw = std::getenv("GE_D3D9_DRAW");
-    if (force > 0 || (force == 0 && draw && std::strcmp(draw, "gl") == 0)) StartBackend();
+    const HWND window = presentation_.hDeviceWindow ? presentation_.hDeviceWindow : focusWindow_;
+    const bool wanted = draw && *draw ? std::strcmp(draw, "gl") == 0 : window && platform::window::HasRealWindow(window);
+    if (force > 0 || (force == 0 && wanted)) StartBackend();
     ReadFrameSettings();
   }
   return true;

@@ -70,6 +70,29 @@ Loaded Load(const std::string& libraryName) {
 
 }  // namespace
 
+const Api* LoadWindowApi(void* (*getProc)(const char* name, const void* user), const void* user,
+                         std::string& reason) {
+  static std::mutex mutex;
+  static Loaded* loaded = nullptr;  // kept for the process
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!loaded) {
+    loaded = new Loaded;
+    auto api = std::make_unique<Api>();
+    std::string missing;
+#define GE_LOAD_WINDOW_GL(name)                                                    \
+  api->name = reinterpret_cast<decltype(&::gl##name)>(getProc("gl" #name, user)); \
+  if (!api->name) missing += " gl" #name;
+    GE_GL_FUNCTIONS(GE_LOAD_WINDOW_GL)
+#undef GE_LOAD_WINDOW_GL
+    if (missing.empty())
+      loaded->api = std::move(api);
+    else
+      loaded->reason = "missing entry points:" + missing;
+  }
+  reason = loaded->reason;
+  return loaded->api.get();
+}
+
 const Api* LoadApi(const std::string& libraryName, std::string& reason) {
   static std::mutex mutex;
   static auto* loaded = new std::map<std::string, Loaded>;  // by library name; kept for the process

@@ -48,4 +48,9 @@ struct Api {
 // machine has no EGL, no surfaceless display or no entry point. libraryName is the EGL library.
 const Api* LoadApi(const std::string& libraryName, std::string& reason);
 
+// The OpenGL entry points of the window system's contexts (the EGL members stay null), read
+// through getProc once per process; null with the missing names.
+const Api* LoadWindowApi(void* (*getProc)(const char* name, const void* user), const void* user,
+                         std::string& reason);
+
 }  // namespace platform::d3d9::gl

@@ -16,6 +16,7 @@
 #include "platform/d3d9/gl/FixedFunction.h"
 #include "platform/d3d9/gl/GlApi.h"
 #include "platform/d3d9/gl/ProgramText.h"
+#include "platform/win32/RealWindow.h"
 
 namespace platform::d3d9::detail {
 
@@ -358,6 +359,50 @@ uint32_t SamplerUnits(const std::string& glsl) {
   return found == declared ? units : ~0u;
 }
 
+// Where the backend's OpenGL context lives: a surfaceless EGL context (frames are read, never
+// shown), or the context of the device window's real window, whose back buffer Present shows.
+class Context {
+ public:
+  virtual ~Context() = default;
+  virtual bool MakeCurrent() = 0;
+  virtual void Release() = 0;
+  virtual bool IsCurrent() const = 0;
+  // The window's drawable; false without a window (or once it is gone).
+  virtual bool DrawableSize(int& width, int& height) const { return false; }
+  virtual void Swap() {}
+};
+
+class EglContext final : public Context {
+ public:
+  EglContext(const Api& api, EGLContext context) : api_(api), context_(context) {}
+  ~EglContext() override {
+    api_.eglMakeCurrent(api_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    api_.eglDestroyContext(api_.display, context_);
+  }
+  bool MakeCurrent() override {
+    return api_.eglMakeCurrent(api_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+  }
+  void Release() override { api_.eglMakeCurrent(api_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT); }
+  bool IsCurrent() const override { return api_.eglGetCurrentContext() == context_; }
+
+ private:
+  const Api& api_;
+  EGLContext context_;
+};
+
+class WindowContext final : public Context {
+ public:
+  explicit WindowContext(std::unique_ptr<platform::window::GlContext> context) : context_(std::move(context)) {}
+  bool MakeCurrent() override { return context_->MakeCurrent(); }
+  void Release() override { context_->Release(); }
+  bool IsCurrent() const override { return context_->IsCurrent(); }
+  bool DrawableSize(int& width, int& height) const override { return context_->DrawableSize(width, height); }
+  void Swap() override { context_->Swap(); }
+
+ private:
+  std::unique_ptr<platform::window::GlContext> context_;
+};
+
 // What a texture unit holds, so that a draw binds only what changed.
 struct UnitState {
   GLuint texture = 0;
@@ -368,8 +413,8 @@ struct UnitState {
 
 class GlBackend final : public DrawBackend {
  public:
-  GlBackend(Device& device, const Api& api, EGLContext context)
-      : device_(device), gl_(api), context_(context), serial_(NextSerial()) {}
+  GlBackend(Device& device, const Api& api, std::unique_ptr<Context> context)
+      : device_(device), gl_(api), context_(std::move(context)), serial_(NextSerial()) {}
   ~GlBackend() override;
   bool Start(std::string& reason);
 
@@ -440,7 +485,7 @@ class GlBackend final : public DrawBackend {
 
   Device& device_;
   const Api& gl_;
-  EGLContext context_;
+  std::unique_ptr<Context> context_;
   uint64_t serial_;
   bool s3tc_ = false;
   bool programFallback_ = false;
@@ -506,13 +551,12 @@ GlBackend::~GlBackend() {
   gl_.DeleteBuffers(2, buffers);
   gl_.DeleteVertexArrays(1, &vao_);
   gl_.DeleteSamplers(kTextureSlots, samplers_);
-  gl_.eglMakeCurrent(gl_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  gl_.eglDestroyContext(gl_.display, context_);
+  context_->Release();
 }
 
 bool GlBackend::Start(std::string& reason) {
-  if (!gl_.eglMakeCurrent(gl_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
-    reason = "eglMakeCurrent failed";
+  if (!context_->MakeCurrent()) {
+    reason = "the OpenGL context cannot be made current";
     return false;
   }
   const char* extensions = reinterpret_cast<const char*>(gl_.GetString(GL_EXTENSIONS));
@@ -536,13 +580,12 @@ bool GlBackend::Start(std::string& reason) {
     reason = "the OpenGL context refused its set-up";
     return false;
   }
-  if (device_.Multithreaded()) gl_.eglMakeCurrent(gl_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (device_.Multithreaded()) context_->Release();
   return true;
 }
 
 void GlBackend::Enter() {
-  if (gl_.eglGetCurrentContext() != context_ &&
-      !gl_.eglMakeCurrent(gl_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, context_))
+  if (!context_->IsCurrent() && !context_->MakeCurrent())
     Unmapped("the OpenGL context cannot be made current on this thread");
   std::vector<std::pair<Kind, GLuint>> buried;
   {
@@ -572,7 +615,7 @@ void GlBackend::Leave(const char* where) {
   if (check)
     for (GLenum e = gl_.GetError(); e != GL_NO_ERROR; e = gl_.GetError())
       BackendLog(FormatText("drawing backend: GL error 0x%x after %s", e, where));
-  if (device_.Multithreaded()) gl_.eglMakeCurrent(gl_.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (device_.Multithreaded()) context_->Release();
 }
 
 // ---- resources
@@ -895,6 +938,16 @@ void GlBackend::Present() {
   GLenum buffer = GL_COLOR_ATTACHMENT0;
   gl_.DrawBuffers(1, &buffer);
   gl_.BlitFramebuffer(0, 0, GLint(w), GLint(h), 0, 0, GLint(w), GLint(h), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  int shownW = 0, shownH = 0;
+  if (context_->DrawableSize(shownW, shownH)) {
+    // The window shows the same image, its rows turned bottom-up, stretched to the client area
+    // as Direct3D's Present stretches the back buffer.
+    gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool same = UINT(shownW) == w && UINT(shownH) == h;
+    gl_.BlitFramebuffer(0, 0, GLint(w), GLint(h), 0, shownH, shownW, 0, GL_COLOR_BUFFER_BIT,
+                        same ? GL_NEAREST : GL_LINEAR);
+    context_->Swap();
+  }
   gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   gl_.DeleteFramebuffers(1, &fbo);
@@ -1644,6 +1697,26 @@ void GlBackend::Draw(const BackendDraw& draw) {
 }  // namespace
 
 std::unique_ptr<DrawBackend> CreateGlBackend(Device& device, std::string& reason) {
+  // A device whose window shows on the display draws through that window's context and presents
+  // into it; one the display refuses a context draws off screen as without a display.
+  const D3DPRESENT_PARAMETERS& pp = device.Presentation();
+  const HWND window = pp.hDeviceWindow ? pp.hDeviceWindow : device.FocusWindow();
+  if (window && platform::window::HasRealWindow(window)) {
+    std::string why;
+    std::unique_ptr<platform::window::GlContext> windowContext = platform::window::CreateGlContext(window, 4, 5, why);
+    const Api* api = nullptr;
+    if (windowContext) {
+      auto getProc = [](const char* name, const void* user) {
+        return static_cast<const platform::window::GlContext*>(user)->ProcAddress(name);
+      };
+      api = gl::LoadWindowApi(getProc, windowContext.get(), why);
+    }
+    if (api) {
+      auto backend = std::make_unique<GlBackend>(device, *api, std::make_unique<WindowContext>(std::move(windowContext)));
+      if (backend->Start(why)) return backend;
+    }
+    BackendLog("drawing backend: the window has no OpenGL context (" + why + "); frames are drawn off screen");
+  }
   std::string library;
   {
     std::lock_guard<std::mutex> lock(Ctl().mutex);
@@ -1659,7 +1732,7 @@ std::unique_ptr<DrawBackend> CreateGlBackend(Device& device, std::string& reason
     reason = FormatText("no OpenGL 4.5 compatibility context (EGL error 0x%x)", unsigned(api->eglGetError()));
     return nullptr;
   }
-  auto backend = std::make_unique<GlBackend>(device, *api, context);
+  auto backend = std::make_unique<GlBackend>(device, *api, std::make_unique<EglContext>(*api, context));
   if (!backend->Start(reason)) return nullptr;
   return backend;
 }

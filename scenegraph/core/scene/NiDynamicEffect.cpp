@@ -274,3 +274,12 @@ NiDynamicEffectState* NiDynamicEffectState::Copy() const {
   copy->m_bHasTextureEffects = m_bHasTextureEffects;
   return copy;
 }
+
+NiDynamicEffect* NiDynamicEffectState::NthSwitchedOn(const NiTPointerList<NiDynamicEffect*>& list, uint32_t index) {
+  for (NiTListIterator pos = list.GetHeadPos(); pos; pos = list.GetNextPos(pos)) {
+    NiDynamicEffect* effect = list.Get(pos);
+    if (!effect || !effect->GetSwitch()) continue;
+    if (index-- == 0) return effect;
+  }
+  return nullptr;
+}

@@ -112,6 +112,8 @@ public:
   NiDynamicEffect* GetEnvironmentMap() const { return m_pkEnvMap; }
   NiDynamicEffect* GetFogMap() const { return m_pkFogMap; }
   bool HasTextureEffects() const { return m_bHasTextureEffects; }
+  // The index-th effect of a list that is switched on (counted from 0); null past the last.
+  static NiDynamicEffect* NthSwitchedOn(const NiTPointerList<NiDynamicEffect*>& list, uint32_t index);
   // Every effect the state holds: lights, projected lights, projected shadows, the two maps.
   template <class F>
   void ForEachEffect(F&& f) const {

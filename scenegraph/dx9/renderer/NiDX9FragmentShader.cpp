@@ -190,21 +190,12 @@ void NiDX9FragmentShader::ResolveStageTexture(NiD3DStage* stage, const NiPropert
   const uint16_t effectSource = stage->GetEffectSource();
   const uint32_t effectKind = effectSource >> 8;
   if (effectSource != 0 && effects && effectKind >= 8 && effectKind <= 14) {
-    // The i-th switched-on effect of a list.
-    auto nth = [](const NiTPointerList<NiDynamicEffect*>& list, uint32_t index) -> NiDynamicEffect* {
-      for (NiTListIterator pos = list.GetHeadPos(); pos; pos = list.GetNextPos(pos)) {
-        NiDynamicEffect* effect = list.Get(pos);
-        if (!effect || !effect->GetSwitch()) continue;
-        if (index-- == 0) return effect;
-      }
-      return nullptr;
-    };
     NiDynamicEffect* effect = nullptr;
     const uint32_t index = effectSource & 0xFF;
     switch (effectKind) {
       case 8: effect = effects->GetEnvironmentMap(); break;
-      case 9: effect = nth(effects->GetProjectedShadows(), index); break;
-      case 10: effect = nth(effects->GetProjectedLights(), index); break;
+      case 9: effect = NiDynamicEffectState::NthSwitchedOn(effects->GetProjectedShadows(), index); break;
+      case 10: effect = NiDynamicEffectState::NthSwitchedOn(effects->GetProjectedLights(), index); break;
       case 11: effect = effects->GetFogMap(); break;
       // Shadow maps of shadow-casting lights carry no texture here.
       default: break;

@@ -197,28 +197,35 @@ NiShaderLibrary* NiDX9ShaderFactory::FindLibrary(const char* name) {
   return library;
 }
 
+// A library is released after the library lock: its last release deletes its shaders, which take
+// the retrieve lock, and RetrieveShader takes the two the other way round.
 void NiDX9ShaderFactory::RemoveLibrary(const char* name) {
-  NiRecursiveLockGuard guard(m_kLibraryLock);
-  NiShaderLibrary* library = nullptr;
-  if (m_kLibraries.GetAt(name ? name : "", library) && library) {
-    NiShaderLibraryPtr held = library;
-    if (library->GetRefCount() == 2) {
-      m_kLibraries.RemoveAt(LibraryKey(library));
-      library->Release();
+  NiShaderLibraryPtr held;
+  {
+    NiRecursiveLockGuard guard(m_kLibraryLock);
+    NiShaderLibrary* library = nullptr;
+    if (m_kLibraries.GetAt(name ? name : "", library) && library) {
+      held = library;
+      if (library->GetRefCount() == 2) {
+        m_kLibraries.RemoveAt(LibraryKey(library));
+        library->Release();
+      }
     }
+    m_kLibraryPos = nullptr;
   }
-  m_kLibraryPos = nullptr;
 }
 
 void NiDX9ShaderFactory::RemoveAllLibraries() {
   for (;;) {
-    NiRecursiveLockGuard guard(m_kLibraryLock);
-    NiTMapIterator pos = m_kLibraries.GetFirstPos();
-    if (!pos) break;
-    const char* key = nullptr;
     NiShaderLibrary* library = nullptr;
-    m_kLibraries.GetNext(pos, key, library);
-    m_kLibraries.RemoveAt(key);
+    {
+      NiRecursiveLockGuard guard(m_kLibraryLock);
+      NiTMapIterator pos = m_kLibraries.GetFirstPos();
+      if (!pos) break;
+      const char* key = nullptr;
+      m_kLibraries.GetNext(pos, key, library);
+      m_kLibraries.RemoveAt(key);
+    }
     if (library) library->Release();
   }
   NiRecursiveLockGuard guard(m_kLibraryLock);

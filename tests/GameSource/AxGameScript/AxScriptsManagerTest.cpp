@@ -459,7 +459,7 @@ TEST_F(ScriptsManagerTest, ScriptEventFormsPushTypedCopiesThatTheScriptsOwn) {
       "    local v = select(i, ...)\n"
       "    if type(v) == 'userdata' then\n"
       "      local t = swig_type(v)\n"
-      "      if t == 'AxIdType *' then t = t .. v.low .. ':' .. v.high end\n"
+      "      if t == 'AxIdType *' then t = t .. v:ToString() end\n"
       "      if t == 'AxChatPlayerBriefInfo *' then t = t .. v.server end\n"
       "      if t == 'UNION_INFO_MSG *' then t = t .. v.used end\n"
       "      out[#out + 1] = t\n"
@@ -494,9 +494,9 @@ TEST_F(ScriptsManagerTest, ScriptEventFormsPushTypedCopiesThatTheScriptsOwn) {
   for (const auto& c : Recorder().Calls("Ev")) seen.push_back(c.args.at(0).text);
   EXPECT_EQ(seen, (std::vector<std::string>{
                       "4", "AAClockNotify|2", "AxDelBubble|1|2", "AxAddBubble|1|2|t|3", "1|a|b|true",
-                      "GemLickSuccess|AxIdType *7:9",
+                      "GemLickSuccess|AxIdType *38654705671",
                       "3|AxChatPlayerBriefInfo *12|me|1|AxChatSenderSrcInfo *|AxChatPlayerBriefInfo *12|you|2|hello|0",
-                      "1|x|AxIdType *7:9", "u|1|2|3|4|UNION_INFO_MSG *33|5"}));
+                      "1|x|AxIdType *38654705671", "u|1|2|3|4|UNION_INFO_MSG *33|5"}));
   // A missing function is skipped silently, a failing one reported once, a result that is not a
   // text reads "".
   GeLuaCall("NoSuchEvent").CallStringIdType("e", id);

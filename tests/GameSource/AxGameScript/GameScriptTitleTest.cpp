@@ -44,7 +44,7 @@ TEST_F(GameScriptTitle, EachFunctionReachesItsTitleAndAMissingCharacterChangesNo
   TitleWorld world;
   LuaEvalState s;
   luaopen_GameScript(s.L());
-  ASSERT_EQ(s.Eval("function Id(n) local i = GameScript.AxIdType(); i.low = n; return i end; return 1"), "ok:1");
+  ASSERT_EQ(s.Eval("function Id(n) return GameScript.AxIdType(n) end; return 1"), "ok:1");
   auto title = [](uint64_t id) { return FindUnitById(id)->GetTitle(); };
   AxUnitTitle* const mainTitle = title(kMain);
   AxUnitTitle* const otherTitle = title(kOther);

@@ -39,9 +39,12 @@
 #include "scenegraph/core/render/NiShaderFactory.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectShader.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
+#include "GameSource/ZQGameLib/panels/AxScriptConsolePanel.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeUIModule.h"
+#include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeScriptModule.h"
+#include "lua.h"
 #include "engine/scene/GeChunkTerrain.h"
 #include "engine/scene/GeMapChunk.h"
 #include "engine/scene/GeScene.h"
@@ -164,6 +167,76 @@ TEST(ClientFrameTest, TheInterfaceModuleRunsInsideTheGamesFrames) {
   });
 }
 
+// Start, stop, start in one process: the second start boots the scripts into its own new state,
+// so the native side's script calls find a state and the sample scripts' functions answer.
+TEST(ClientFrameTest, ASecondStartInOneProcessBootsItsScriptsAgain) {
+  uint32_t serials[2] = {0, 0};
+  for (int run = 0; run < 2; ++run) {
+    RunSampleClient([&](GeApplicationImpl&) {
+      lua_State* L = GeLuaCall::GetState();
+      ASSERT_NE(L, nullptr) << "start " << run;
+      serials[run] = GeScriptModuleLuaImpl::Peek()->GetStateSerial();
+      lua_getglobal(L, "FireEvent");
+      EXPECT_TRUE(lua_isfunction(L, -1)) << "start " << run;
+      lua_pop(L, 1);
+    });
+  }
+  EXPECT_NE(serials[0], serials[1]);
+}
+
+// The sample client's layers: the login layer carries its console and its two panels, hands a
+// script form the messages the manager does not take, posts the exit request of the window's close
+// button; switching layers replaces every panel, and the scripts manager prints to the new console.
+// (A suite of its own: the first client start in its process.)
+TEST(UILayersTest, TheCurrentLayerCarriesThePanelsAndTakesTheMessages) {
+  RunSampleClient([](GeApplicationImpl& app) {
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    ASSERT_EQ(ZQUIManager::GetCurrentLayer(), 0);
+    ZQUILayer* login = ZQUIManager::CurrentLayer();
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(GetCurrentUILayer(), login);
+    ASSERT_NE(login->GetConsolePanel(), nullptr);
+    EXPECT_EQ(login->GetPanelCount(), 3u);
+    GeWindow* form = ui->FindWindow("LoginForm", "Login");
+    ASSERT_NE(form, nullptr);
+    GeUIPanel* panel = login->FindPanelByForm(form->GetHandle());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetLayoutFile(), "Login.fcf");
+    // A script form's handler hears a message after the manager's own codes.
+    LuaRecorder recorder(GeScriptModuleLuaImpl::Peek()->GetLuaState());
+    ASSERT_TRUE(recorder.Install());
+    ASSERT_TRUE(recorder.Define("HudHandler", "1"));
+    const uint32_t hud = AxLuaLoadForm("SampleHud.fcf");
+    ASSERT_NE(hud, 0u);
+    AxSetFormMsgCallback(hud, "HudHandler");
+    ui->PostUIMessage(4321, 0, 0, 0, 0, 0, hud);
+    app.RunFrame();
+    app.RunFrame();
+    ASSERT_EQ(recorder.Count("HudHandler"), 1u);
+    EXPECT_EQ(ZQUIManager::OnUIMessage(GeUIMSG{4321, 0, 0, 0, 0, 0, hud}), 1);
+    // The close button's request becomes the layer's exit message.
+    GeUIModuleImpl::GeUIMsgPump::Array& posted = ui->GetMessagePump().WriteArray();
+    const int32_t before = posted.count;
+    RequestExitFromCurrentLayer();
+    ASSERT_EQ(posted.count, before + 1);
+    EXPECT_EQ(posted.records[before].Msg, ZQUILayer::kExitRequestMessage);
+    // Another layer: the login panels and their windows go, the new console takes the lines.
+    ZQUIManager::SwitchLayer(1);
+    EXPECT_EQ(ui->FindWindow("LoginForm", "Login"), nullptr);
+    ZQUILayer* selection = ZQUIManager::CurrentLayer();
+    ASSERT_NE(selection, login);
+    EXPECT_EQ(GetCurrentUILayer(), selection);
+    EXPECT_EQ(login->GetPanelCount(), 0u);
+    EXPECT_EQ(login->GetConsolePanel(), nullptr);
+    ASSERT_NE(selection->GetConsolePanel(), nullptr);
+    AxScriptsManager::Instance().SetConsoleEnable(true);
+    AxScriptsManager::Instance().PrintToConsole("to the selection's console");
+    EXPECT_EQ(selection->GetConsolePanel()->GetLines().back(), "to the selection's console");
+    AxScriptsManager::Instance().SetConsoleEnable(false);
+    EXPECT_TRUE(selection->GetConsolePanel()->GetLines().empty());
+  });
+}
+
 // The enter-scene answer for the sample world (as the sample server sends it) enters the world,
 // which loads the sample map from the generated data: its walk grid and its music zone.
 TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
@@ -180,7 +253,7 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     EXPECT_EQ(std::string(main->GetMapFolder()), "sample_world");
     AxMapLogic* logic = main->GetMapLogic();
     ASSERT_NE(logic, nullptr);
-    EXPECT_EQ(logic->GetGridWidth(), 64);
+    EXPECT_EQ(logic->GetGridWidth(), 128);
     ASSERT_NE(logic->GetAreaMusic(), nullptr);
     ASSERT_EQ(logic->GetAreaMusic()->Zones().size(), 1u);
     EXPECT_EQ(logic->GetAreaMusic()->Zones()[0]->name, "music/sample_world");
@@ -458,8 +531,8 @@ TEST(ClientFrameTest, EveryTickPresentsOneFrame) {
 }
 
 // The sample data's selection scene: the running client loads "ground_CJJ" and the six groups of
-// "CameraAnim.data" without a message box, and unloading lets them go. The sample scripts put every
-// primary look in the sample character's folder, whose model file the build wrote.
+// "CameraAnim.data" without a message box, and unloading lets them go. The sample scripts put each
+// career's primary look in its own character folder, whose model files the build wrote.
 TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
   SampleDataFolder folder;
   ASSERT_TRUE(folder.Ok());
@@ -544,10 +617,14 @@ TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
       for (int32_t gender = 0; gender < kPrimaryGenders; ++gender) {
         SCOPED_TRACE(testing::Message() << "career " << career << ", gender " << gender);
         const AxAppearanceDesc look = BuildPrimaryAppearance(career, gender);
-        EXPECT_EQ(look.model, "Hero\\Hero.KFM");
-        std::string file = actors + look.model;
-        std::replace(file.begin(), file.end(), '\\', '/');
-        EXPECT_TRUE(fs::is_regular_file(file)) << file;
+        const std::string bodyFolder = career == 0 ? "Hero" : "Hero" + std::to_string(career);
+        EXPECT_EQ(look.model, bodyFolder + "\\" + bodyFolder + ".KFM");
+        // The model and the selection's login poses beside it.
+        for (const std::string& name : {bodyFolder + ".KFM", bodyFolder + "_Login.KFM"}) {
+          std::string file = actors + bodyFolder + "/" + name;
+          std::replace(file.begin(), file.end(), '\\', '/');
+          EXPECT_TRUE(fs::is_regular_file(file)) << file;
+        }
         EXPECT_EQ(look.chest, "") << "module names have no answer";
       }
     }

@@ -791,4 +791,53 @@ TEST_F(ViewChangeTest, TheBoundHandlerTakesPackedMessages) {
   EXPECT_TRUE(Pending().Contains(1, 0xB02));
 }
 
+
+// A full NPC record carrying the local player's id, or the id of another player in view, is
+// refused: the id keeps answering its owner, whose records and corrections stay its own, and the
+// id still finds it after a leave for that id.
+TEST_F(ViewChangeTest, ARecordNeverTakesTheIdOfThePlayerOrOfAnotherKind) {
+  const uint64_t self = player->GetId();
+  ASSERT_NE(self, 0u);
+  GeBaseInfoData* base = GetOrCreateBaseInfoData(self);
+  ASSERT_NE(base, nullptr);
+  base->SetName("主角");
+  base->SetMaxHp(777);
+  Unit* other = AddOtherPlayer(0xC01, 50.0f, 50.0f);
+  ASSERT_NE(other, nullptr);
+  for (const uint64_t id : {self, uint64_t(0xC01)}) {
+    Unit* owner = FindUnitById(id);
+    ASSERT_NE(owner, nullptr) << id;
+    Deliver(viewsync::NpcFull(kGroup, {Npc(id, 10, 20)}, 22));
+    EXPECT_EQ(FindNpcById(id), nullptr) << id;
+    EXPECT_EQ(FindNPCData(id), nullptr) << id;
+    EXPECT_EQ(FindUnitById(id), owner) << id;
+    Deliver(viewsync::Leave(kGroup, 25, {id}));
+    main->GetNpcManager()->Update(2.5f);
+    EXPECT_EQ(FindUnitById(id), owner) << id;
+  }
+  EXPECT_EQ(main->GetNpcManager()->GetUnits().size(), 0u);
+  EXPECT_EQ(GetMainPlayer(), player);
+  EXPECT_EQ(FindBaseInfoData(self)->GetName(), "主角");
+  EXPECT_EQ(FindBaseInfoData(self)->GetMaxHp(), 777);
+  // Movement corrections for the id still reach the player.
+  EXPECT_EQ(&static_cast<Man*>(FindUnitById(self))->GetMoveController(), &player->GetMoveController());
+}
+
+
+// A flood of briefs naming new ids: the ids waiting for their full records stay bounded (the first
+// ones kept), and a full record for one of the first still builds its NPC.
+TEST_F(ViewChangeTest, AFloodOfBriefsKeepsTheFirstPendingIdsOnly) {
+  for (uint64_t message = 0; message < 64; ++message) {
+    std::vector<uint64_t> ids;
+    for (uint64_t i = 0; i < 32; ++i) ids.push_back(0x10000 + message * 32 + i);
+    Deliver(viewsync::NpcBrief(kGroup, ids));
+  }
+  EXPECT_EQ(Pending().Count(1), InvalidObjectMng::kMaxPendingIds);
+  EXPECT_TRUE(Pending().Contains(1, 0x10000));
+  EXPECT_FALSE(Pending().Contains(1, 0x10000 + 64 * 32 - 1));
+  Deliver(viewsync::NpcFull(kGroup, {Npc(0x10000, 10, 20)}, 121));
+  EXPECT_NE(FindNpcById(0x10000), nullptr);
+  EXPECT_EQ(Pending().Count(1), InvalidObjectMng::kMaxPendingIds - 1);
+}
+
 }  // namespace sceneinputtest

@@ -36,7 +36,7 @@
 #include "tests/engine/graphics/GraphicsTestFixture.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/scenegraph/core/geometry/GeometryTestSupport.h"
-#include "tests/support/EnvChunkWriter.h"
+#include "tools/map/EnvChunkWriter.h"
 #include "tests/support/EnvFileWriter.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/RecordingTextureFactory.h"

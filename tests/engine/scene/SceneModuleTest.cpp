@@ -37,7 +37,7 @@
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/support/ActorTestSupport.h"
 #include "tools/map/ChunkWriter.h"
-#include "tests/support/EnvChunkWriter.h"
+#include "tools/map/EnvChunkWriter.h"
 #include "tests/support/ModelSetWriter.h"
 #include "tests/support/NifTestObjects.h"
 

@@ -451,7 +451,9 @@ TEST_F(ScreenModuleTest, FontFilesAreAddedOnceAndAllRemovedInOrderAtTheEnd) {
   GeRegisterFontFile("b.ttf");
   GeRegisterFontFile(nullptr);
   EXPECT_EQ(pt::GdiFontCalls(), (std::vector<std::string>{"AddFontResourceA(b.ttf)", "AddFontResourceA(a.ttf)"}));
-  EXPECT_EQ(pt::GdiFontResources(), (std::vector<std::string>{"a.ttf", "b.ttf"}));
+  // No such files: GDI registers nothing, the module keeps both names to remove them.
+  EXPECT_TRUE(pt::GdiFontResources().empty());
+  EXPECT_EQ(Screen()->GetRegisteredFontFiles(), (std::vector<std::string>{"b.ttf", "a.ttf"}));
   GeScreenModuleImpl::DestroyInstance();
   EXPECT_EQ(pt::GdiFontCalls(),
             (std::vector<std::string>{"AddFontResourceA(b.ttf)", "AddFontResourceA(a.ttf)",

@@ -1,9 +1,9 @@
 // The sample game server: listens on the loopback port of the launch file's server address (port
 // 0: a free port of its own choosing, named in its "listening on" line) and
 // walks the client through the login road. The hello of any user is taken; the login request
-// (40) gets the time set-up (8031) and the login answer (51) with the sample account's one role;
-// some seconds later the enter-game answer (111) for that role and the enter-scene answer (2001)
-// with its map and position follow; a second later the quest information (7381) with the role's
+// (40) gets the time set-up (8031) and the login answer (51) with the sample account's five roles,
+// one a career; some seconds later the enter-game answer (111) for the first of them and the
+// enter-scene answer (2001) with its map and position follow; a second later the quest information (7381) with the role's
 // one accepted quest, a common failure notice (2173) with a code of the sample game texts and the
 // brief list naming the sample NPC near the spawn point; the client's request for it (16231, code
 // 121) gets its full record, and its talk request (2108) is logged with the NPC's id. Right after
@@ -80,19 +80,26 @@ int LaunchPort(const char* path) {
   return -1;
 }
 
+// The account's other roles, one for each other career (GBK names: "剑客", "药师", "琴师", "樵夫"),
+// listed after the role that enters the world.
+constexpr char kOtherRoleNames[][5] = {"\xBD\xA3\xBF\xCD", "\xD2\xA9\xCA\xA6", "\xC7\xD9\xCA\xA6", "\xE9\xD4\xB7\xF2"};
+
 serverpkt::Bytes LoginAnswerBody(uint32_t userId) {
   LOGIN_WORLD_RSP answer{};
   answer.ret = 0;
   answer.user_id = int32_t(userId);
-  answer.actor_count = 1;
-  LOGIN_ACTOR_INFO& role = answer.actor[0];
-  role.actor_id = kRoleId;
-  std::memcpy(role.name, kRoleName, sizeof kRoleName);
-  role.actor_model.gender = kGender;
-  role.career = kCareer;
-  role.level = 1;
-  role.map = kMap;
-  role.alive = 1;
+  answer.actor_count = 1 + int32_t(std::size(kOtherRoleNames));
+  for (int32_t i = 0; i < answer.actor_count; ++i) {
+    LOGIN_ACTOR_INFO& role = answer.actor[i];
+    const char* name = i == 0 ? kRoleName : kOtherRoleNames[i - 1];
+    role.actor_id = kRoleId + uint64_t(i);
+    std::memcpy(role.name, name, std::strlen(name));
+    role.actor_model.gender = kGender;
+    role.career = kCareer + i;
+    role.level = 1;
+    role.map = kMap;
+    role.alive = 1;
+  }
   return serverpkt::BodyOf(answer);
 }
 
@@ -233,6 +240,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const double pause = argc > 2 ? std::atof(argv[2]) : 6.0;
+  // Declared before the server: its thread runs the packet script, which reads them, until the
+  // server is destroyed.
+  const std::vector<uint8_t> mallArchive = MallArchiveBytes();
+  std::atomic<uint32_t> loginUser{0};
+  std::atomic<bool> loggedIn{false};
   ScriptedGameServer server{static_cast<uint16_t>(port)};
   if (!server.ok()) {
     std::fprintf(stderr, "sample_server: cannot listen on 127.0.0.1:%u\n", unsigned(port));
@@ -240,10 +252,7 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGTERM, Stop);
   std::signal(SIGINT, Stop);
-  const std::vector<uint8_t> mallArchive = MallArchiveBytes();
   std::printf("sample_server: %s\n", mallArchive.empty() ? "no mall archive" : "the mall archive is read");
-  std::atomic<uint32_t> loginUser{0};
-  std::atomic<bool> loggedIn{false};
   server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<serverpkt::Bytes> {
     if (p.rc != 0) {
       std::printf("sample_server: a packet that does not unpack (%d)\n", p.rc);

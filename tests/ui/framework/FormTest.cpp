@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/screen/GeCanvas.h"
+#include "engine/screen/GeScreenModule.h"
+#include "tests/support/NullCanvas.h"
 #include "tests/support/UIInputSupport.h"
 #include "ui/framework/GeForm.h"
 
@@ -15,33 +17,25 @@ using Strings = std::vector<std::string>;
 namespace {
 
 // Records what the form asks of its canvas.
-class RecordingCanvas final : public GeCanvas {
+class RecordingCanvas final : public NullCanvas {
 public:
   explicit RecordingCanvas(Strings* log) : m_log(log) {}
   ~RecordingCanvas() override { m_log->push_back("deleted"); }
-  void SetName(const char*) override {}
-  const char* GetName() const override { return ""; }
-  void Invalidate() override { invalid = true; }
-  bool IsInvalid() const override { return invalid; }
-  void MarkForRedraw() override { invalid = true; }
-  void Resize(float w, float h) override { m_log->push_back("resize " + std::to_string(int(w)) + "x" + std::to_string(int(h))); }
-  void SetZoom(float z) override { zoom = z; }
-  float GetZoom() const override { return zoom; }
-  void SetShader(const char* s) override { shader = s ? s : ""; }
-  std::string GetShaderName() const override { return shader; }
-  bool Begin() override {
+  void SetSize(const GeSize& size) override {
+    m_log->push_back("resize " + std::to_string(int(size.w)) + "x" + std::to_string(int(size.h)));
+  }
+  bool BeginDraw() override {
     m_log->push_back("begin");
     return true;
   }
-  void End() override {
+  void EndDraw() override {
     m_log->push_back("end");
-    invalid = false;
+    m_invalid = false;
   }
-  void DrawAt(float x, float y) override { m_log->push_back("draw " + std::to_string(int(x)) + "," + std::to_string(int(y))); }
+  void Present(const GePoint& p) override {
+    m_log->push_back("draw " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+  }
   void ReleaseTargets() override { m_log->push_back("release"); }
-  bool invalid = true;
-  float zoom = 1.0f;
-  std::string shader;
 
 private:
   Strings* m_log;
@@ -268,7 +262,7 @@ TEST_F(FormTest, PropertiesReadAndKeepTheirValues) {
       {"MoveEnable", "true", "true"},     {"Switch", "true", "true"},
       {"FormFrozen", "true", "true"},     {"OpenSound", "open.wav", "open.wav"},
       {"CloseSound", "", ""},   {"Zoom", "2", "1"},         {"CanvasShader", "blur", ""},
-      {"UseCanvas", "true", "false"},  // the screen module's canvases draw nothing yet: none made
+      {"UseCanvas", "true", "false"},  // no screen module here: none made
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + "=" + c.value);
@@ -320,6 +314,47 @@ TEST_F(FormTest, ACanvasFollowsTheFormAndDrawsInOnePiece) {
   EXPECT_EQ(form->log, Strings{"deleted"});
   EXPECT_EQ(form->GetCanvas(), nullptr);
   EXPECT_FALSE(form->HasFlag(GeWindowFlag::OwnCanvas));
+}
+
+// "UseCanvas" makes the canvas through the screen module at the form's size, "Zoom" and
+// "CanvasShader" reach it, and turning it off or destroying the form destroys it there.
+TEST_F(FormTest, TheCanvasIsTheScreenModules) {
+  GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
+  GeForm* form = s.AddForm("F", GeRect{10, 20, 120, 60}, 1);
+  form->SetProperty("UseCanvas", "true");
+  auto* canvas = dynamic_cast<GeCanvasImpl*>(form->GetCanvas());
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(canvas->GetOwner(), screen);
+  EXPECT_EQ(canvas->GetSize().w, 120.0f);
+  EXPECT_EQ(canvas->GetSize().h, 60.0f);
+  EXPECT_TRUE(form->HasFlag(GeWindowFlag::OwnCanvas));
+  canvas->SetName("Plate");
+  EXPECT_EQ(screen->FindCanvas("Plate"), canvas);
+  const struct {
+    const char* name;
+    const char* value;
+    const char* readBack;
+  } cases[] = {{"UseCanvas", "true", "true"}, {"Zoom", "2", "2"}, {"Zoom", "nan", "2"}, {"Zoom", "-1", "2"},
+               {"Zoom", "0", "2"}, {"CanvasShader", "GeMaskCanvas", "GeMaskCanvas"}, {"CanvasShader", "", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+    form->SetProperty(c.name, c.value);
+    std::string text;
+    ASSERT_TRUE(form->GetProperty(c.name, text));
+    EXPECT_EQ(text, c.readBack);
+  }
+  EXPECT_EQ(form->GetCanvas(), canvas);
+  EXPECT_TRUE(canvas->IsMask());
+  form->SetProperty("UseCanvas", "false");
+  EXPECT_EQ(form->GetCanvas(), nullptr);
+  EXPECT_EQ(screen->FindCanvas("Plate"), nullptr);
+  // A form going away takes its canvas along.
+  form->SetProperty("UseCanvas", "true");
+  form->GetCanvas()->SetName("Second");
+  ASSERT_NE(screen->FindCanvas("Second"), nullptr);
+  s.module->DestroyWindow(form);
+  EXPECT_EQ(screen->FindCanvas("Second"), nullptr);
+  GeScreenModuleImpl::DestroyInstance();
 }
 
 TEST_F(FormTest, CloneIntoLoadsTheCopyBeforeAddingIt) {

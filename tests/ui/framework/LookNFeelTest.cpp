@@ -11,6 +11,7 @@
 #include "engine/config/PathManager.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/screen/GeCanvas.h"
+#include "tests/support/NullCanvas.h"
 #include "engine/screen/GeImageset.h"
 #include "engine/screen/GeScreenModule.h"
 #include "scenegraph/core/system/NiSystem.h"
@@ -76,13 +77,8 @@ public:
   std::vector<std::string> drawn;
 };
 
-class DrawCanvas final : public GeCanvas {
+class DrawCanvas final : public NullCanvas {
 public:
-  void SetName(const char*) override {}
-  const char* GetName() const override { return ""; }
-  void Invalidate() override {}
-  bool IsInvalid() const override { return false; }
-  void MarkForRedraw() override {}
   void DrawImage(GeImage* image, const GeRect& dest, const GeRect&, const GeColor& colour, int32_t h, int32_t v,
                  const GeSize&) override {
     char b[32];

@@ -2,6 +2,8 @@
 // tooltips, loading with the script's cursor defaults, proxies and text measurement.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 
@@ -208,6 +210,40 @@ TEST_F(WindowBehaviourTest, CloningCopiesPropertiesAndSkipsPartsAndTheForm) {
   EXPECT_EQ(GeWindow::CloneTree(nullptr, "x"), nullptr);
 }
 
+// A copy step that reaches a script may destroy the window being cloned, a child not yet cloned
+// or the copy itself: the clone goes on over what is still alive and never reads a freed list.
+TEST_F(WindowBehaviourTest, CloningSurvivesScriptsThatDestroyTheSourceOrTheCopy) {
+  struct Case {
+    const char* what;
+    std::function<void(GeWindow* form, GeWindow* first, GeWindow* second, GeWindow* target)> onFirstCopy;
+    bool copyMade;
+    std::vector<std::string> copiedChildren;
+  } cases[] = {
+      {"the source form goes", [this](GeWindow* form, GeWindow*, GeWindow*, GeWindow*) { ui.module->DestroyWindow(form); },
+       true, {"First"}},
+      {"a later child goes", [this](GeWindow*, GeWindow*, GeWindow* second, GeWindow*) { ui.module->DestroyWindow(second); },
+       true, {"First"}},
+      {"nothing goes", [](GeWindow*, GeWindow*, GeWindow*, GeWindow*) {}, true, {"First", "Second"}},
+  };
+  for (const Case& c : cases) {
+    GeWindow* form = ui.Make("Form");
+    auto* first = static_cast<TestWidget*>(ui.Make("First"));
+    GeWindow* second = ui.Make("Second");
+    form->AddChild(first);
+    form->AddChild(second);
+    first->onCopy = [&](GeWindow* target) { c.onFirstCopy(form, first, second, target); };
+    GeWindow* copy = GeWindow::CloneTree(form, "Copy");
+    ASSERT_EQ(copy != nullptr, c.copyMade) << c.what;
+    std::vector<std::string> names;
+    for (int i = 0; copy && i < copy->GetChildCount(); ++i) names.push_back(copy->GetChild(i)->GetName());
+    EXPECT_EQ(names, c.copiedChildren) << c.what;
+  }
+  // The copy itself destroyed while its content is copied: no copy comes back.
+  auto* form = static_cast<TestWidget*>(ui.Make("Lonely"));
+  form->onCopy = [this](GeWindow* target) { ui.module->DestroyWindow(target); };
+  EXPECT_EQ(GeWindow::CloneTree(form, "Gone"), nullptr);
+}
+
 TEST_F(WindowBehaviourTest, TreeSearchesWalkChildrenDepthFirstAndFindForms) {
   GeWindow* form = ui.Make("Form", "GeForm");
   GeWindow* a = ui.Make("A");
@@ -276,12 +312,16 @@ TEST_F(WindowBehaviourTest, TextWidthsComeFromTheWindowFontOrNone) {
   EXPECT_EQ(w->GetTextWidth("", false), 0.0f);
 }
 
-class CountingProxy : public AxWindowProxy {
+class CountingProxy : public GeWindowProxy {
 public:
   explicit CountingProxy(std::vector<std::string>* log) : m_log(log) {}
   ~CountingProxy() override { m_log->push_back("deleted"); }
-  void OnAttached(GeWindow* w) override { m_log->push_back("attached:" + w->GetName()); }
-  void OnDetached() override { m_log->push_back("detached"); }
+  void SetVisible(bool) override {}
+  bool GetVisible() override { return true; }
+  void SetEnable(bool) override {}
+  bool GetEnable() override { return true; }
+  void Attach(GeWindow* w) override { m_log->push_back("attached:" + w->GetName()); }
+  void Detach() override { m_log->push_back("detached"); }
 
 private:
   std::vector<std::string>* m_log;

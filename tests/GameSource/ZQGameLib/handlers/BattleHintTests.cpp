@@ -6,8 +6,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "GameSource/ZQGameLib/handlers/AxBattleHint.h"
+#include "tests/support/MarkupReadBack.h"
 #include "tests/support/RecordingScriptModule.h"
 
 namespace {
@@ -117,6 +119,53 @@ TEST(BattleHint, AddBattleHintPassesKindAndTextToTheScript) {
   ASSERT_EQ(calls[0].args.size(), 2u);
   EXPECT_EQ(calls[0].args[0].number, 16);
   EXPECT_EQ(calls[0].args[1].text, "您在天门的声望降低了5点！");
+}
+
+
+// Names from the server and other players reach the hint's mark-up escaped: read back by the
+// interface's parser, each shows as written, the only tag is the hint's own link, and a link's
+// text is the bracketed name (a name holding the right value bracket "$gs$" ends before it).
+TEST(BattleHint, HostileNamesReadBackAsWrittenAndNeverAsTags) {
+  for (const std::string& name : markuptest::HostileNames()) {
+    const char* n = name.c_str();
+    const struct {
+      const char* what;
+      Fill fill;
+      std::string text;
+      std::string linkText;
+    } cases[] = {
+        {"kill", [&](AxBattleHint& h) { h.SetKill(n, n); }, "玩家[" + name + "]消灭了[" + name + "]", ""},
+        {"rank", [&](AxBattleHint& h) { h.SetReputationRank(n, n); }, "您在" + name + "的声望达到了" + name + "！", ""},
+        {"another's goods", [&](AxBattleHint& h) { h.SetOtherGoodsGain(3, n, n, 2, nullptr, nullptr); },
+         name + "获得[" + name + "]x2", ""},
+        {"another's equipment link", [&](AxBattleHint& h) { h.SetOtherEquipGain(3, n, n, 2, n, n); },
+         name + "获得x2", "[" + name + "]"},
+        {"chat line", [&](AxBattleHint& h) { h.SetChatText(n, "hi"); }, ":hi", name},
+    };
+    for (const auto& c : cases) {
+      AxBattleHint hint;
+      c.fill(hint);
+      const std::optional<std::string> text = hint.FormatText();
+      ASSERT_TRUE(text) << c.what << " " << name;
+      const markuptest::ReadBack read = markuptest::Read(*text);
+      EXPECT_EQ(read.text, c.text) << c.what << " " << name;
+      if (c.linkText.empty()) {
+        EXPECT_TRUE(read.tags.empty()) << c.what << " " << name;
+        continue;
+      }
+      ASSERT_EQ(read.TagNames(), std::vector<std::string>{"superlink"}) << c.what << " " << name;
+      const std::string shown = read.tags[0].Get("text");
+      if (name.find("$gs$") == std::string::npos) EXPECT_EQ(shown, c.linkText) << c.what << " " << name;
+      else EXPECT_EQ(c.linkText.compare(0, shown.size(), shown), 0) << c.what << " " << name;
+      // No attribute was injected: the link keeps its own.
+      std::vector<std::string> attributes;
+      for (const auto& a : read.tags[0].attributes) attributes.push_back(a.first);
+      const std::vector<std::string> own = std::string(c.what) == "chat line"
+                                               ? std::vector<std::string>{"type", "text"}
+                                               : std::vector<std::string>{"type", "text", "data", "style"};
+      EXPECT_EQ(attributes, own) << c.what << " " << name;
+    }
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
 #include "tests/GameSource/ZQGameLib/handlers/GameErrorRows.h"
 #include "tests/GameSource/ZQGameLib/items/ItemTestSupport.h"
+#include "tests/support/MarkupReadBack.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
 
@@ -133,6 +134,32 @@ TEST(GameTexts, OperationsFindFillAndShowOnTheirChannels) {
   ShowGameTextByKey(GAME_ERROR_INSTANCE, "KEY_A");
   EXPECT_EQ(ShownTexts(scripts), (Shown{{"key [var1]", 4}, {"key [var1]", -1}}));
   SetGameTextByKeyDisplay(nullptr);
+}
+
+// Arguments are names and texts from the server and other players: through every path that fills
+// a game text they read back, by the interface's parser, as written and never as tags.
+TEST(GameTexts, HostileArgumentsReadBackAsWrittenOnEveryPath) {
+  RecordingScriptModule scripts{{"AxUIShowGameInfo"}};
+  tabletest::StoredTables tables;
+  LoadGameErrors(tables, kRows);
+  for (const std::string& name : markuptest::HostileNames()) {
+    const char* args[] = {name.c_str(), "y"};
+    const std::string expected = "chat " + name + " y";
+    scripts.Recorder().Clear();
+    ShowGameErrorInfo(-1, -5, args, 2);
+    ShowGameErrorInfoByKey(GAME_ERROR_CHAT, "CHAT_A", args, 2);
+    ShowHintById(-5, args, 2, -1);
+    std::string filled;
+    FormatGameErrorTextTo(filled, -1, -5, args, 2);
+    std::vector<std::string> texts = {filled, AxGetHintById(-5, args, 2, -1)};
+    for (const auto& shown : ShownTexts(scripts)) texts.push_back(shown.first);
+    ASSERT_EQ(texts.size(), 7u) << name;
+    for (const std::string& text : texts) {
+      const markuptest::ReadBack read = markuptest::Read(text);
+      EXPECT_EQ(read.text, expected) << name;
+      EXPECT_TRUE(read.tags.empty()) << name;
+    }
+  }
 }
 
 TEST(GameTexts, WithoutTheTableNothingIsShown) {

@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/social/TeamRecords.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/tables/AxBuffData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -20,6 +21,7 @@
 #include "PlatformTest.h"
 #include "net/NetMsgBody.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/MarkupReadBack.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/TeamRecordBuilders.h"
@@ -622,4 +624,36 @@ TEST_F(TeamMessages, NearTeamsAreTheOtherLeadersOfThePlayersInView) {
   EXPECT_EQ(GetTeamSystem()->GetNearTeam(1)->leaderName, "A");
   EXPECT_EQ(GetTeamSystem()->GetNearTeam(2), nullptr);
   EXPECT_EQ(GetTeamSystem()->GetNearTeam(-1), nullptr);
+}
+
+// A server repeating the team record with new members each time: the team keeps its first five,
+// the quest request never claims more ids than it carries, and a member whose name is mark-up
+// leaves with a text that reads back as the name (no live tag).
+TEST_F(TeamMessages, RepeatedTeamRecordsStayBoundedAndNamesStayText) {
+  Info(20, {Member(kSelf, "me"), Member(20, "lead")});
+  for (uint64_t round = 0; round < 80; ++round)
+    Info(20, {Member(100 + 5 * round, "a"), Member(101 + 5 * round, "b"), Member(102 + 5 * round, "c"),
+              Member(103 + 5 * round, "d"), Member(104 + 5 * round, "e")});
+  EXPECT_EQ(MemberIds(), (std::vector<uint64_t>{kSelf, 20, 100, 101, 102}));
+  for (const auto& m : net.Sent()) {
+    if (m.id != 7222) continue;
+    const NetMsgBody body(m.body.data(), int(m.body.size()));
+    EXPECT_LE(body.I32(0), team_record::kMaxMembers - 1);
+  }
+  // The member sync and the join of yet another id are refused as well.
+  Receive(9231, Member(999, "late").bytes);
+  Receive(9151, Member(998, "late").bytes);
+  EXPECT_EQ(MemberIds(), (std::vector<uint64_t>{kSelf, 20, 100, 101, 102}));
+
+  for (const std::string& name : markuptest::HostileNames()) {
+    GetTeamSystem()->ClearSession();
+    Info(20, {Member(kSelf, "me"), Member(20, "lead"), Member(30, name)});
+    Forget();
+    Receive(9211, Pair(kTeam, 30));
+    const std::vector<std::string> texts = Texts();
+    ASSERT_EQ(texts.size(), 1u) << name;
+    const markuptest::ReadBack read = markuptest::Read(texts[0]);
+    EXPECT_EQ(read.text, "left " + name.substr(0, 31)) << name;
+    EXPECT_TRUE(read.tags.empty()) << name;
+  }
 }

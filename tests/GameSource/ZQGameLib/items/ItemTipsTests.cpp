@@ -28,6 +28,7 @@
 #include "engine/modules/GeScriptModule.h"
 #include "lauxlib.h"
 #include "tests/GameSource/ZQGameLib/items/ItemTestSupport.h"
+#include "tests/support/MarkupReadBack.h"
 #include "tests/support/RecordingScriptModule.h"
 
 using namespace itemtest;
@@ -251,6 +252,22 @@ TEST(ItemTips, ComputedComponentsWriteTheirExactMarkUp) {
   for (BuildFn build : {&Build<AxTipsBind>, &Build<AxTipsPriceDesc>, &Build<AxTipsEquipPreInfo>,
                         &Build<AxTipsRightFunc>, &Build<AxTipsSuitAttr>, &Build<AxTipsMountSpeed>})
     EXPECT_EQ(build(nullptr, 1), "") << "a null item gives nothing";
+}
+
+// A mount's name comes from the item record, which another player's link data fills: read back by
+// the interface's parser it shows as written, and the tooltip's own tags are the only ones.
+TEST(ItemTips, AMountNameFromLinkDataReadsBackAsWritten) {
+  TipsWorld w;
+  for (const std::string& name : markuptest::HostileNames()) {
+    MOUNT_GOODS_PRO m{};
+    if (name.size() > sizeof m.name) continue;
+    std::memcpy(m.name, name.data(), name.size());
+    m.gender = 1;
+    AxMountGoods mount(ItemProWriter().TypeId(30).Mount(m).Record());
+    const markuptest::ReadBack read = markuptest::Read(Build<AxTipsMountName>(&mount, 1));
+    EXPECT_EQ(read.text, "TitleFont" + name + "DefaultFont") << name;
+    EXPECT_EQ(read.TagNames(), (std::vector<std::string>{"cursor", "color"})) << name;
+  }
 }
 
 TEST(ItemTips, PricesRepairAndPositionsUseTheWorldsValues) {

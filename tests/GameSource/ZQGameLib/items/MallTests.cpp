@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -166,27 +168,33 @@ TEST_F(MallTest, AnArchiveLoadsOnlyWithinItsSizeAndWithItsDigest) {
   EXPECT_FALSE(mall.LoadPriceTables(DigestOf(archive).data(), 10, nullptr));
 }
 
-TEST_F(MallTest, ABrokenMemberLeavesItsTableEmptyAndTheMallNotLoaded) {
+// An archive with a broken member is refused whole: the mall is not loaded for its digest, and the
+// catalogue loaded before stays as it was (both tables), so announcing the previous digest again
+// answers true with the previous rows and prices.
+TEST_F(MallTest, ARefusedArchiveKeepsThePreviousCatalogueWhole) {
   const std::vector<uint8_t> good = rbin::MallCommodityWriter({Row(1), Row(2)}).Build(false);
   MallMultiPriceRow price;
   price.id = 1;
   price.prices[0] = 9;
   const std::vector<uint8_t> prices = rbin::MallMultiPriceWriter({price}).Build(false);
+  const std::vector<uint8_t> other = rbin::MallCommodityWriter({Row(7)}).Build(false);
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> members;
-    int commodities;  // rows after the failure
   };
   const std::vector<Case> cases = {
-      {"no commodity member", {{kMallMultiPriceMember, prices}}, 0},
-      {"a commodity member that is no table", {{kMallCommodityMember, {1, 2, 3, 4}}, {kMallMultiPriceMember, prices}}, 0},
-      {"a commodity member above 1 MB", {{kMallCommodityMember, std::vector<uint8_t>((1 << 20) + 1)}, {kMallMultiPriceMember, prices}}, 0},
-      {"no multi-price member", {{kMallCommodityMember, good}}, 2},
-      {"an empty multi-price member", {{kMallCommodityMember, good}, {kMallMultiPriceMember, {}}}, 2},
+      {"no commodity member", {{kMallMultiPriceMember, prices}}},
+      {"a commodity member that is no table", {{kMallCommodityMember, {1, 2, 3, 4}}, {kMallMultiPriceMember, prices}}},
+      {"a commodity member above 1 MB", {{kMallCommodityMember, std::vector<uint8_t>((1 << 20) + 1)}, {kMallMultiPriceMember, prices}}},
+      {"no multi-price member", {{kMallCommodityMember, other}}},
+      {"an empty multi-price member", {{kMallCommodityMember, other}, {kMallMultiPriceMember, {}}}},
+      {"a damaged multi-price member", {{kMallCommodityMember, other}, {kMallMultiPriceMember, {9, 9, 9}}}},
   };
+  const std::vector<uint8_t> accepted = rbin::ZipArchive({{kMallCommodityMember, good}, {kMallMultiPriceMember, prices}});
+  const Digest before = DigestOf(accepted);
   for (const Case& c : cases) {
     AxMallSystem m;
-    ASSERT_TRUE(Load(m, rbin::ZipArchive({{kMallCommodityMember, good}, {kMallMultiPriceMember, prices}}))) << c.what;
+    ASSERT_TRUE(Load(m, accepted)) << c.what;
     ASSERT_EQ(m.GetMultiPriceTable().GetCount(), 1);
     const size_t ready = scripts.Events("MallConfigReady").size();
     const std::vector<uint8_t> archive = rbin::ZipArchive(c.members);
@@ -194,12 +202,55 @@ TEST_F(MallTest, ABrokenMemberLeavesItsTableEmptyAndTheMallNotLoaded) {
     ASSERT_LE(archive.size(), 10240u) << c.what;
     EXPECT_FALSE(Load(m, archive)) << c.what;
     EXPECT_FALSE(m.IsLoaded()) << c.what;
-    EXPECT_EQ(m.GetCommodityTable().GetCount(), c.commodities) << c.what;
-    if (c.commodities) {
-      EXPECT_EQ(m.GetMultiPriceTable().GetCount(), 0) << c.what;
-    }
+    EXPECT_EQ(std::memcmp(m.GetDigest(), before.data(), before.size()), 0) << c.what;
+    EXPECT_EQ(m.GetCommodityTable().GetCount(), 2) << c.what;
+    EXPECT_EQ(m.GetMultiPriceTable().GetCount(), 1) << c.what;
+    EXPECT_EQ(m.GetCommodityTable().FindRecord(7), nullptr) << c.what << ": none of the refused rows";
     EXPECT_EQ(scripts.Events("MallConfigReady").size(), ready) << c.what;
+    EXPECT_TRUE(m.OnResVersion(before.data())) << c.what;
+    EXPECT_TRUE(m.IsLoaded()) << c.what;
+    EXPECT_NE(m.GetCommodityTable().FindRecord(2), nullptr) << c.what;
   }
+}
+
+// Level ranges from the archive at the ends of the 32-bit range rank without overflow, and rows
+// holding them sort the same way every time.
+TEST_F(MallTest, ExtremeLevelRangesRankIn64BitsAndSortDeterministically) {
+  const struct {
+    int32_t low, high, level;
+    int64_t rank;
+  } ranks[] = {
+      {INT32_MIN, INT32_MAX, 25, 256 - (25 - int64_t(INT32_MIN))},
+      {INT32_MAX, INT32_MAX, 25, 25 - int64_t(INT32_MAX)},
+      {INT32_MIN, INT32_MIN, 25, int64_t(INT32_MIN) - 25},
+      {1, INT32_MAX, INT32_MIN, int64_t(INT32_MIN) - 1},
+      {0, 0, 25, 0},
+  };
+  for (const auto& r : ranks) EXPECT_EQ(AxMallSystem::RangeRank(r.low, r.high, r.level), r.rank) << r.low << " " << r.high;
+  tables.MainPlayer(0, 25);
+  const auto make = [](int32_t id, int32_t low, int32_t high) {
+    MallCommodityRow r = Row(id);
+    r.sortOrder = id;
+    r.ranges[0][0] = low;
+    r.ranges[0][1] = high;
+    return r;
+  };
+  ASSERT_TRUE(Load({make(1, INT32_MIN, INT32_MAX), make(2, INT32_MAX, INT32_MAX), make(3, INT32_MIN, INT32_MIN),
+                    make(4, 20, 30), make(5, INT32_MIN, 0)}));
+  std::vector<const AxMallRow*> rows;
+  for (const AxMallRow& r : mall.GetCommodityTable()) rows.push_back(&r);
+  std::vector<int32_t> first;
+  for (int pass = 0; pass < 3; ++pass) {
+    std::vector<const AxMallRow*> sorted = rows;
+    if (pass == 1) std::reverse(sorted.begin(), sorted.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [&](const AxMallRow* a, const AxMallRow* b) { return mall.OrderByLevelAndBands(*a, *b); });
+    std::vector<int32_t> ids;
+    for (const AxMallRow* r : sorted) ids.push_back(r->id);
+    if (pass == 0) first = ids;
+    EXPECT_EQ(ids, first) << pass;
+  }
+  EXPECT_EQ(first, (std::vector<int32_t>{4, 5, 1, 2, 3}));
 }
 
 TEST_F(MallTest, TheCachedArchiveLoadsTheNextSessionWithoutAsking) {
@@ -309,6 +360,18 @@ TEST_F(MallTest, HistoryRecordsAreClampedAndCountedByLimitType) {
   EXPECT_EQ(events[0].args.at(1).number, 3);
   mall.OnSingleBuyLimitSync(single, 27);  // short: ignored
   EXPECT_EQ(scripts.Events("MallLimitedBuySingleRefreshed").size(), 1u);
+
+  // A flood of single records for commodities outside the catalogue stops at a full answer's
+  // count; the records held still take their updates.
+  for (int32_t id = 1000; id < 3000; ++id) {
+    PutLeU32(single, 0, uint32_t(id));
+    mall.OnSingleBuyLimitSync(single, sizeof single);
+  }
+  EXPECT_EQ(mall.GetHistory().size(), mall_msg::kLimitRecordCapacity);
+  PutLeU32(single, 0, 3);
+  PutLeU32(single, 12, 11);
+  mall.OnSingleBuyLimitSync(single, sizeof single);
+  EXPECT_EQ(mall.GetLimitedBoughtCount(3, 30, 1), 11);
 }
 
 // ---- prices

@@ -247,3 +247,41 @@ TEST_F(RewardBoxTest, TheBoxRowDecidesTheListAndItsTitle) {
   EXPECT_EQ(Called().size(), cases.size());
   EXPECT_EQ(items.GetCount(), 0u);
 }
+
+// Results that never complete: 200 groups that each stop after their first box keep only the last
+// group's items (a group's first box starts afresh), and one endless group of 200 boxes keeps at
+// most the caps, its first entries; a single box afterwards shows exactly its own.
+TEST_F(RewardBoxTest, ResultsThatNeverCompleteStayBounded) {
+  AxRewardBox* box = AxRewardBox::Instance();
+  for (int32_t group = 0; group < 200; ++group) {
+    Drop d;
+    d.itemNum = 64;
+    d.exp = group + 1;
+    d.count = 2;
+    Send(d);
+  }
+  EXPECT_EQ(box->GetItemCount(), 64u);
+  EXPECT_EQ(box->GetRewardCount(), 1u);
+  EXPECT_EQ(box->GetReward(0).val1, 200);
+  for (int32_t i = 1; i <= 200; ++i) {
+    Drop d;
+    d.itemNum = 64;
+    d.exp = i;
+    d.money = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}};
+    d.current = i;
+    d.count = 1000;
+    Send(d);
+  }
+  EXPECT_EQ(box->GetItemCount(), AxRewardBox::kMaxItems);
+  EXPECT_EQ(box->GetRewardCount(), AxRewardBox::kMaxRewards);
+  EXPECT_EQ(box->GetReward(0).val1, 1) << "the group's first entries stay";
+  EXPECT_TRUE(Called().empty());
+  Drop single;
+  single.itemNum = 3;
+  single.exp = 9;
+  Send(single);
+  ASSERT_EQ(Called().size(), 1u);
+  EXPECT_EQ(Called()[0].args.at(0).number, 1);
+  EXPECT_EQ(Called()[0].args.at(1).number, 3);
+  EXPECT_EQ(box->GetItemCount(), 0u);
+}

@@ -13,7 +13,7 @@
 #include "engine/scene/GeSceneSky.h"
 #include "engine/scene/GeSunLightFog.h"
 #include "engine/scene/GeWeatherBoards.h"
-#include "tests/support/EnvChunkWriter.h"
+#include "tools/map/EnvChunkWriter.h"
 #include "tools/map/LogicFileWriter.h"
 
 using namespace navitest;

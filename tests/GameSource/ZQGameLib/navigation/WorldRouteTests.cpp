@@ -392,6 +392,38 @@ TEST_F(LocalRouteTest, EachSearchReadsItsOwnTable) {
   EXPECT_EQ(second->FindLocalRoute(nullptr, C(5), C(5), 7, C(55), C(55), 7, false), 4);
 }
 
+// 500 in-map transfer groups (20 KB of file) on an open map: every node offers every group, which
+// unbounded is about 500 x 500 cell searches for one click. The groups' walks are measured up to
+// the budget only, the walk to the goal always: the direct walk is found, within a bounded number
+// of cell searches; a walled-off goal still answers 4 within the same bound.
+TEST_F(LocalRouteTest, FiveHundredTransferGroupsStayWithinTheCellSearchBudget) {
+  WorldRouteWriter writer;
+  writer.AddMap(7);
+  for (int32_t i = 0; i < 500; ++i)
+    writer.Local(Rec{C(2 + i % 25), C(2 + i / 25), 3, 0, 11, 12, 7, C(30 + i % 15), C(40 + i / 25)});
+  const auto bytes = writer.Build();
+  const int32_t bound = 2 * AxMapLogic::kLocalCellSearchBudget + 2;
+  struct Case {
+    const char* name;
+    bool walled;
+    int32_t code;
+  } cases[] = {{"open", false, 0}, {"goal walled off", true, 4}};
+  for (const Case& c : cases) {
+    TestGrid grid(64);
+    if (c.walled) grid.Block(50, 0, 50, 63);
+    auto logic = BuildLogic(grid);
+    ASSERT_TRUE(logic->GetRouteTable().LoadBytes(bytes.data(), bytes.size())) << c.name;
+    std::vector<WorldTransferRecord> segments;
+    EXPECT_EQ(logic->FindLocalRoute(&segments, C(30), C(30), 7, C(60), C(30), 7, false), c.code) << c.name;
+    EXPECT_GT(logic->GetLastRouteCellSearches(), 0) << c.name;
+    EXPECT_LE(logic->GetLastRouteCellSearches(), bound) << c.name;
+    if (c.code == 0) {
+      ASSERT_FALSE(segments.empty());
+      EXPECT_EQ(segments.back().destX, C(60));
+    }
+  }
+}
+
 }  // namespace
 
 // ---- route describers

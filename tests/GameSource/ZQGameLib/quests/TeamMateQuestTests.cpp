@@ -133,3 +133,18 @@ TEST_F(TeamMateQuests, AddsAndRemovalsKeepTheListPacked) {
   mates().Clear();
   EXPECT_EQ(mates().Size(), 0u);
 }
+
+// A server repeating 7231 with new mates each time: the lists held stay bounded by one team's
+// mates (the first ones kept, updates to them still applied), never one record per id named.
+TEST_F(TeamMateQuests, RepeatedListsOfNewMatesStayBounded) {
+  for (uint64_t round = 0; round < 200; ++round) {
+    std::vector<std::pair<uint64_t, std::vector<int32_t>>> mates5;
+    for (uint64_t m = 0; m < 5; ++m) mates5.push_back({1000 + round * 5 + m, {int32_t(round)}});
+    Receive(ActorQuests(5, mates5));
+  }
+  EXPECT_EQ(mates().Size(), size_t(AxTeamMateQuestInfoManager::kMaxEntries));
+  EXPECT_EQ(Quests(mates(), 1000), Padded({0}));
+  EXPECT_EQ(Quests(mates(), 1005), std::vector<int32_t>{-1}) << "a later mate is refused";
+  Receive(ActorQuests(1, {{1000, {42}}}));
+  EXPECT_EQ(Quests(mates(), 1000), Padded({42})) << "a mate held still takes its list";
+}

@@ -29,6 +29,8 @@
 #include "lauxlib.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/support/ActorTestSupport.h"
+#include "tools/map/EnvChunkWriter.h"
+#include "tools/map/LogicFileWriter.h"
 #include "tools/scene/CameraAnimWriter.h"
 #include "tools/spells/SpellDataWriter.h"
 #include "tests/support/LoadedSceneMap.h"
@@ -286,6 +288,35 @@ TEST_F(CharacterSceneLoadTest, LoadOverridesTheRenderSettingsAndUnloadRestoresEa
     scripts->Recorder().Clear();
   }
   SetSkyEnabled(true);
+}
+
+// The ground has a scene map but no walk grid taken from it: its logic files are still read, so the
+// selection scene gets its own sun, fog and sky.
+TEST_F(CharacterSceneLoadTest, TheGroundsLogicFilesGiveTheSceneItsSunFogAndSky) {
+  const std::string folder = std::string(kCharacterSceneMap) + "\\";
+  EnvChunkWriter::Setting setting{};
+  setting[0] = 0.6f, setting[2] = 0.8f;
+  setting[9] = 0.5f, setting[10] = 0.6f, setting[11] = 0.7f;
+  auto payload = [](const EnvChunkWriter& chunk) { return LogicPayload().Append(chunk.Bytes()); };
+  MemoryFileSource::Mounted()->Put(FolderPath("Map", folder + "0.logic"), LogicFileWriter::Designer("ground.lgc").End().Bytes());
+  MemoryFileSource::Mounted()->Put(
+      FolderPath("Map", folder + "ground.lgc"),
+      LogicFileWriter::Artist()
+          .Chunk(logicfile::kSunFog, payload(EnvChunkWriter::SunFog({setting}, 1, {0})))
+          .Chunk(logicfile::kSky1, payload(EnvChunkWriter::SkyV1("sky.nif", 180.0f, 5000.0f, 10.0f, 1.0f)))
+          .End()
+          .Bytes());
+  controller->LoadScene();
+  AxMapLogic* logic = controller->GetMapLogic();
+  ASSERT_NE(logic, nullptr);
+  EXPECT_EQ(logic->GetGridWidth(), 0) << "no walk grid";
+  ASSERT_NE(logic->GetSunFog(), nullptr);
+  EXPECT_NE(logic->GetSky(), nullptr);
+  EXPECT_EQ(GetCurrentMapEnvironment(), logic);
+  EXPECT_FLOAT_EQ(logic->GetLightDirection().x, -0.6f);
+  EXPECT_EQ(platform::test::MessageBoxes().size(), 0u);
+  controller->UnloadScene();
+  EXPECT_EQ(GetCurrentMapEnvironment(), nullptr);
 }
 
 TEST_F(CharacterSceneLoadTest, GroupsHoldTheirCharactersAndARefusedActorLeavesItsSlotEmpty) {

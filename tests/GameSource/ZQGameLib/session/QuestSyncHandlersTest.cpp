@@ -40,6 +40,12 @@ TEST(QuestSyncHandlers, TheQuestInformationFillsTheRecordAndTheLogAndUpdatesFoll
   manager->GetAcceptedQuests(log);
   EXPECT_TRUE(log.empty());
 
+  // For an id the client does not know, no record is made and the log stays as it was.
+  On_SCENE_MSGID_QUEST_INFO(info.Bytes().data(), QuestInfoBuilder::kSize);
+  EXPECT_EQ(FindQuestInfoData(0x1234), nullptr);
+  manager->GetAcceptedQuests(log);
+  EXPECT_TRUE(log.empty());
+  GetOrCreateBaseInfoData(0x1234);
   On_SCENE_MSGID_QUEST_INFO(info.Bytes().data(), QuestInfoBuilder::kSize);
   manager->GetAcceptedQuests(log);
   EXPECT_EQ(log, std::vector<int32_t>{3});

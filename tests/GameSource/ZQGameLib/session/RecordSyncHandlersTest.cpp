@@ -3,6 +3,7 @@
 #include "GameSource/ZQGameLib/handlers/RecordSyncHandlers.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "tests/GameSource/ZQGameLib/session/CountingObserver.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "tests/support/EntityRecordBuilders.h"
@@ -58,6 +59,7 @@ TEST(RecordSyncHandlers, MoneySyncRefreshesTheMallAndMarksMoney) {
   listener.Attach(money);
 
   const int64_t amounts[10] = {5, 6, 0, 0, 0, 0, 0, 0, 0, -7};
+  GetOrCreateBaseInfoData(31);  // a character the client knows
   const WireBytes body = MoneyBody(31, amounts, 3, 0x0000000200000001ull);
   for (size_t n = 0; n < 92; ++n) On_SCENE_MSGID_ACTOR_MONEY_SYNC(body.Data(), n);  // refused
   EXPECT_EQ(FindMainPlayerData(31), nullptr);
@@ -81,4 +83,23 @@ TEST(RecordSyncHandlers, MoneySyncRefreshesTheMallAndMarksMoney) {
   On_SCENE_MSGID_ACTOR_MONEY_SYNC(body.Data(), 92);  // the same amounts, no related id
   EXPECT_EQ(scripts.Recorder().Count("AxMallSetMoneyInfo"), 1u) << "nothing changed";
   listener.Detach(money);
+}
+
+// Money syncs for ids the client does not know (no base record, not the player) make no record: a
+// flood of them leaves the store as it was, and the known role's sync still works after it.
+TEST(RecordSyncHandlers, MoneySyncsForUnknownIdsMakeNoRecords) {
+  RecordWorld world;
+  RecordingScriptModule scripts({"FireEvent", "AxMallSetMoneyInfo"});
+  const int64_t amounts[10] = {1, 2, 3, 0, 0, 0, 0, 0, 0, 0};
+  for (uint64_t id = 1000; id < 11000; ++id) {
+    const WireBytes body = MoneyBody(id, amounts, 0, 0);
+    On_SCENE_MSGID_ACTOR_MONEY_SYNC(body.Data(), body.Size());
+  }
+  for (uint64_t id : {uint64_t(0), uint64_t(1000), uint64_t(10999)}) EXPECT_EQ(FindMainPlayerData(id), nullptr) << id;
+  EXPECT_EQ(scripts.Recorder().Count("AxMallSetMoneyInfo"), 0u);
+  GetOrCreateBaseInfoData(77);
+  const WireBytes known = MoneyBody(77, amounts, 0, 0);
+  On_SCENE_MSGID_ACTOR_MONEY_SYNC(known.Data(), known.Size());
+  ASSERT_NE(FindMainPlayerData(77), nullptr);
+  EXPECT_EQ(FindMainPlayerData(77)->GetMoney(2), 3);
 }

@@ -155,7 +155,7 @@ TEST(AxAcceleratorSupport, NineByteRecordsRoundTrip) {
                            9, 0x70, 0, 1, 0, 'E', 0, 0, 1, 7, 7};
   support.Load(bytes, sizeof bytes);
   ASSERT_EQ(support.GetRecords().size(), 2u);  // the two bytes left over are no record
-  EXPECT_EQ(support.GetRecords()[0].bindings[1].modifiers[0], 0);
+  EXPECT_FALSE(support.GetRecords()[0].bindings[1].bShift);
   const std::vector<uint8_t> saved = support.Save();
   std::vector<uint8_t> expected(bytes, bytes + 18);
   expected[6] = expected[7] = expected[8] = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -434,6 +435,56 @@ TEST_F(CinematicLoadTest, FindDataUpperCasesTheCallersNameAndRefusesEmptyNames) 
   EXPECT_EQ(manager->FindData(emptyName), nullptr);
   EXPECT_EQ(manager->FindData(static_cast<const char*>(nullptr)), nullptr);
   EXPECT_EQ(manager->FindData("missing.cmt"), nullptr);
+}
+
+// GBK names whose trail bytes are ASCII letters or '\\': the key fold leaves them alone (so two
+// names differing only in a trail byte's letter case stay two cinematics, and the caller's name
+// keeps its characters), and a decal texture keeps a last character whose trail byte is '\\'.
+TEST_F(CinematicLoadTest, GbkTrailBytesAreNeitherFoldedNorTakenForSeparators) {
+  const struct {
+    const char* name;  // as stored
+    const char* asked;  // as a caller writes it
+    const char* key;    // the caller's name after the look-up
+  } names[] = {
+      {"\x81\x61\x62.cmt", "\x81\x61\x62.CMT", "\x81\x61\x42.CMT"},
+      {"\x81\x41\x62.cmt", "\x81\x41\x62.cmt", "\x81\x41\x42.CMT"},
+      {"\xd7\x5c_a.cmt", "\xd7\x5c_A.cmt", "\xd7\x5c_A.CMT"},
+      {"\xb1\x7a\x7a.cmt", "\xb1\x7a\x7a.cmt", "\xb1\x7a\x5a.CMT"},
+  };
+  SpellDataWriter writer;
+  writer.PackCount(int32_t(std::size(names)));
+  for (const auto& n : names) writer.Record(n.name, 0);
+  NiPointer<UCinematicManager> manager = Load(writer.Text());
+  std::vector<const UCinematicData*> found;
+  for (const auto& n : names) {
+    char asked[32] = {};
+    std::strncpy(asked, n.asked, sizeof asked - 1);
+    const UCinematicData* data = manager->FindData(asked);
+    ASSERT_NE(data, nullptr) << n.name;
+    EXPECT_STREQ(asked, n.key) << n.name;
+    std::string copy = n.asked;
+    EXPECT_EQ(manager->FindData(copy), data) << n.name;
+    EXPECT_EQ(copy, n.key) << n.name;
+    found.push_back(data);
+  }
+  EXPECT_NE(found[0], found[1]) << "0x61 and 0x41 trail bytes name two cinematics";
+
+  const struct {
+    const char* path;
+    const char* texture;
+  } decals[] = {
+      {"Texture\\Decal\\\xb1\x5c.dds", "\xb1\x5c.dds"},
+      {"Texture\\\xd7\x5c\\ring.dds", "ring.dds"},
+      {"\xd7\x5c\xb1\x5c", "\xd7\x5c\xb1\x5c"},
+      {"a\\\xb1\x5c\xb1\x5c", "\xb1\x5c\xb1\x5c"},
+  };
+  for (const auto& d : decals) {
+    SpellDataWriter decal;
+    decal.PackCount(1).Record("a", 1).LayerHeader(6, 1, {}, {d.path}).Tail(false, 0);
+    NiPointer<UCinematicManager> loaded = Load(decal.Text());
+    ASSERT_NE(loaded->FindData("a"), nullptr) << d.path;
+    EXPECT_EQ(LayerAs<UDecalLayer>(loaded->FindData("a"), 0).texture, d.texture) << d.path;
+  }
 }
 
 TEST_F(CinematicLoadTest, BudgetFactorFollowsTheRunningCount) {

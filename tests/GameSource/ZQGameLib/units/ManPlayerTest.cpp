@@ -295,7 +295,8 @@ TEST_F(ManPlayerTest, SelectingAUnitFollowsItsStateAndRelation) {
     EXPECT_EQ(me->GetTargetId(), c.target);
     const auto events = Events("TargetChange");
     ASSERT_EQ(events.size(), c.event ? 1u : 0u);
-    if (c.event) EXPECT_EQ(events[0].args[1].number, double(c.id));
+    // The id goes as an AxIdType copy (read by the script module's tests); never as a number.
+    if (c.event) EXPECT_NE(events[0].args[1].type, LUA_TNUMBER);
     EXPECT_EQ(stateChanges, c.stance ? 1 : 0);
   }
   SetGameCallTraceSink(nullptr);

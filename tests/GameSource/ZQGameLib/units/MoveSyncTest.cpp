@@ -403,4 +403,49 @@ TEST_F(MoveSyncTest, AScheduledChangeSplitsTheFramesDistanceAtItsTick) {
   }
 }
 
+
+// The queue of scheduled changes stays bounded against a hostile stream: path changes and unknown
+// types never enter it, changes timed beyond the window ahead are refused, a flood keeps only the
+// newest changes, and the due ones leave in one step; a death empties it.
+TEST_F(MoveSyncTest, AFloodOfScheduledChangesStaysBoundedAndLeavesInOneStep) {
+  Man* npc = Make(kObjManNPC, 40, C(20), C(40));
+  UnitMoveController& move = npc->GetMoveController();
+  const uint32_t tick = GetClientTick();
+  struct Case {
+    uint8_t type;
+    uint32_t tick;
+    size_t queued;
+  } cases[] = {
+      {3, tick + 1, 0},                          // path change
+      {0, tick + 1, 0},                          // unknown
+      {9, tick + 1, 0},                          // unknown
+      {1, tick + 60 * uint32_t(rate) + 1, 0},    // beyond the window
+      {2, tick - 10, 1},                         // already due
+      {1, tick + 60 * uint32_t(rate), 2},        // at the window's edge
+  };
+  for (const Case& c : cases) {
+    move.QueueMoveChange(moverec::MoveChange(40, c.type, c.tick, 500));
+    EXPECT_EQ(move.GetQueuedMoveChanges(), c.queued) << int(c.type) << " at " << c.tick;
+  }
+  move.ClearMoveChanges();
+
+  // 100,000 due changes (1.5 MB of messages): the queue holds the newest few, which the next step
+  // applies in one pass; the last one's speed is the character's.
+  for (uint32_t i = 0; i < 100000; ++i) move.QueueMoveChange(moverec::MoveChange(40, 1, tick, uint16_t(100 + i % 500)));
+  EXPECT_LE(move.GetQueuedMoveChanges(), 64u);
+  EXPECT_GT(move.GetQueuedMoveChanges(), 0u);
+  SetClientTick(tick + 1);
+  move.Update(1.0f / float(rate));
+  EXPECT_EQ(move.GetQueuedMoveChanges(), 0u);
+  EXPECT_EQ(npc->GetMoveSpeed(), float(100 + 99999 % 500));
+
+  // Changes timed far ahead do not pile up either, and a death forgets what waits.
+  for (uint32_t i = 0; i < 1000; ++i) move.QueueMoveChange(moverec::MoveChange(40, 2, tick + 100000 + i, 0));
+  EXPECT_EQ(move.GetQueuedMoveChanges(), 0u);
+  move.QueueMoveChange(moverec::MoveChange(40, 2, tick + 10, 0));
+  ASSERT_EQ(move.GetQueuedMoveChanges(), 1u);
+  npc->SetDead(true);
+  EXPECT_EQ(move.GetQueuedMoveChanges(), 0u);
+}
+
 }  // namespace movesync

@@ -467,6 +467,50 @@ TEST_F(UnitTitleTest, TitlesForgetTheWindowsTheInterfaceClears) {
   objects.reset();
 }
 
+// Windows destroyed one by one (a script destroying a head-panel window, not the whole tree): the
+// titles look each window up again, so updates, cast bars, refreshes and the titles' end never
+// touch a destroyed one; the next style change takes a new window.
+TEST_F(UnitTitleTest, TitlesLookTheirWindowsUpAgainAfterAnyDestroy) {
+  BuildTemplates();
+  Man* other = Make<ManOther>(kObjManOther, 2, "Bob", 250, 1000);
+  AxUnitTitle* title = other->GetTitle();
+  ASSERT_NE(title, nullptr);
+  title->Refresh();
+  title->Update(0.1f);
+  ASSERT_TRUE(title->OpenCastbar());
+  ASSERT_TRUE(title->GetFlag().Set(2, "Lord", 1));
+  GeWindow* hp = title->GetHP().GetWindow();
+  GeWindow* castbar = title->GetCastbar()->GetWindow();
+  GeWindow* flag = title->GetFlag().GetWindow();
+  ASSERT_NE(hp, nullptr);
+  ASSERT_NE(castbar, nullptr);
+  ASSERT_NE(flag, nullptr);
+  ASSERT_NE(title->GetHP().GetBar(), nullptr);
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  ui->DestroyWindow(hp);
+  ui->DestroyWindow(castbar);
+  ui->DestroyWindow(flag);
+  EXPECT_EQ(title->GetHP().GetWindow(), nullptr);
+  EXPECT_EQ(title->GetHP().GetBar(), nullptr) << "a child of the destroyed window";
+  EXPECT_EQ(title->GetCastbar()->GetWindow(), nullptr);
+  EXPECT_EQ(title->GetFlag().GetWindow(), nullptr);
+  GetOrCreateBaseInfoData(2)->SetHp(500);
+  title->Update(0.1f);
+  title->PlaceHP();
+  title->PlaceFlag();
+  title->PlaceCastbar();
+  title->SetHighlight(true);
+  EXPECT_TRUE(title->UpdateCastbar(0.5f));
+  EXPECT_TRUE(title->CloseCastbar());
+  title->GetFlag().SetText("Castellan");
+  ASSERT_TRUE(title->GetFlag().Set(2, "Lord", 2));
+  EXPECT_NE(title->GetFlag().GetWindow(), nullptr) << "a new style takes a new window";
+  title->Refresh();
+  title->Update(0.1f);
+  EXPECT_NE(title->GetHP().GetWindow(), nullptr);
+  objects.reset();
+}
+
 TEST(UnitTitleFormatTest, OnlyOneIntegerConversionPasses) {
   const struct {
     const char* in;

@@ -1,0 +1,118 @@
+// The "GameScript" value classes against bare lua_CFunctions doing the same work, driven by the
+// same Lua loop; read the ratio of each *_Bound to its *_Bare.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "base/GeTypes.h"
+#include "engine/scriptbind/ScriptBindModuleDecl.h"
+#include "lauxlib.h"
+#include "lualib.h"
+
+namespace game_value_bench {
+
+GeMatrix3 PlainMul(const GeMatrix3* m, float f) { return *m * f; }
+
+// One non-overloaded two-argument wrapper doing what the matrix's "__mul" does for a number.
+ScriptBindModuleDecl& PlainDecl() {
+  static ScriptBindModuleDecl* decl = [] {
+    auto* m = new ScriptBindModuleDecl("PlainValues");
+    m->Function<&PlainMul>("PlainMul(GeMatrix3 const *,float)");
+    return m;
+  }();
+  return *decl;
+}
+
+GePoint* BarePoint(lua_State* L, int i) { return *static_cast<GePoint**>(lua_touserdata(L, i)); }
+int BareGetX(lua_State* L) {
+  lua_pushnumber(L, BarePoint(L, 1)->x);
+  return 1;
+}
+int BareGc(lua_State* L) {
+  delete BarePoint(L, 1);
+  return 0;
+}
+void PushBarePoint(lua_State* L, const GePoint& p) {
+  auto** ud = static_cast<GePoint**>(lua_newuserdata(L, sizeof(GePoint*)));
+  *ud = new GePoint(p);
+  lua_getfield(L, LUA_REGISTRYINDEX, "BareGePoint");
+  lua_setmetatable(L, -2);
+}
+int BareMake(lua_State* L) {
+  PushBarePoint(L, GePoint{float(lua_tonumber(L, 1)), float(lua_tonumber(L, 2))});
+  return 1;
+}
+int BareAdd(lua_State* L) {
+  const GePoint* a = BarePoint(L, 1);
+  const GePoint* b = BarePoint(L, 2);
+  PushBarePoint(L, GePoint{a->x + b->x, a->y + b->y});
+  return 1;
+}
+int BareUtoInt(lua_State* L) {
+  lua_pushnumber(L, double(int32_t(uint32_t(int64_t(lua_tonumber(L, 1))))));
+  return 1;
+}
+
+class ValueBenchState {
+public:
+  ValueBenchState() : L(luaL_newstate()) {
+    AxScriptsManager::Instance();
+    luaL_openlibs(L);
+    luaopen_GameScript(L);
+    ScriptBindOpenModule(L, PlainDecl());
+    lua_register(L, "BareGetX", BareGetX);
+    lua_register(L, "BareMake", BareMake);
+    lua_register(L, "BareAdd", BareAdd);
+    lua_register(L, "BareUtoInt", BareUtoInt);
+    lua_newtable(L);
+    lua_pushcfunction(L, BareGc);
+    lua_setfield(L, -2, "__gc");
+    lua_setfield(L, LUA_REGISTRYINDEX, "BareGePoint");
+    Run("p = GameScript.GePoint(3, 4) q = GameScript.GePoint(1, 2) bp = BareMake(3, 4) bq = BareMake(1, 2) "
+        "m = GameScript.GeMatrix3()");
+  }
+  ~ValueBenchState() { lua_close(L); }
+  void Run(const char* code) {
+    if (luaL_dostring(L, code) != 0) {
+      std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+      lua_pop(L, 1);
+    }
+  }
+  void Loop(benchmark::State& state, const std::string& body) {
+    const std::string code =
+        "local p, q, bp, bq, m, G, P = p, q, bp, bq, m, GameScript, PlainValues; for i = 1, 1000 do " + body + " end";
+    luaL_loadstring(L, code.c_str());
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (auto _ : state) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+      lua_call(L, 0, 0);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+    luaL_unref(L, LUA_REGISTRYINDEX, ref);
+  }
+  lua_State* L;
+};
+
+void BM_GePointX_Bound(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = p.x"); }
+void BM_GePointX_Bare(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = BareGetX(bp)"); }
+// New points each pass: the collector runs as garbage accumulates.
+void BM_GePointAdd_Bound(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = p + q"); }
+void BM_GePointAdd_Bare(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = BareAdd(bp, bq)"); }
+void BM_AxUtoInt_Bound(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = G.AxUtoInt(i)"); }
+void BM_AxUtoInt_Bare(benchmark::State& s) { ValueBenchState b; b.Run("BareG = { AxUtoInt = BareUtoInt }"); b.Loop(s, "local r = BareG.AxUtoInt(i)"); }
+void BM_GeMatrix3MulNumber_Dispatch(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = m * 2"); }
+void BM_GeMatrix3MulNumber_Plain(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = P.PlainMul(m, 2)"); }
+
+BENCHMARK(BM_GePointX_Bound);
+BENCHMARK(BM_GePointX_Bare);
+BENCHMARK(BM_GePointAdd_Bound);
+BENCHMARK(BM_GePointAdd_Bare);
+BENCHMARK(BM_AxUtoInt_Bound);
+BENCHMARK(BM_AxUtoInt_Bare);
+BENCHMARK(BM_GeMatrix3MulNumber_Dispatch);
+BENCHMARK(BM_GeMatrix3MulNumber_Plain);
+
+}  // namespace game_value_bench

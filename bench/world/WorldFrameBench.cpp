@@ -1,0 +1,276 @@
+// A frame of the sample world (4 x 4 ground chunks, its 20 static models, the main player and an NPC
+// with skinned bodies, the sky and fog) as the running client draws it: through the OpenGL backend
+// against a frame of the same device that only clears, with the draw calls per frame; and on the
+// recording device (no drawing backend), the client's own CPU cost per frame against the
+// 23.75 ms frame budget (aim: under a third, 7.9 ms). Each mode runs in a fresh child process,
+// since a client starts once per process.
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
+#include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameModule/SceneEntryHandlers.h"
+#include "GameSource/ZQGameModule/ZQGameModule.h"
+#include "engine/app/GeAppServices.h"
+#include "engine/app/GeApplication.h"
+#include "engine/app/GeFrameTimer.h"
+#include "engine/entity/GeEntity.h"
+#include "engine/graphics/GeDX9Renderer.h"
+#include "engine/graphics/GeGraphicsModule.h"
+#include "platform/d3d9/test/D3D9Test.h"
+#include "platform/win32/PlatformTest.h"
+#include "tests/support/ViewChangeBuilders.h"
+#include "zqproto.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+namespace pt = platform::test;
+
+constexpr double kFrameBudgetMs = 23.75;
+
+double Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The process's CPU time: the renderer's threads count too.
+double CpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The system clock with the limiter's sleeps skipped, so only the work is measured.
+class NoSleepClock : public GeFrameClock {
+public:
+  int64_t QueryCounter() override { return GetSystemFrameClock().QueryCounter() + m_skipped * Freq() / 1000; }
+  int64_t QueryFrequency() override { return Freq(); }
+  uint32_t TickCount() override { return GetSystemFrameClock().TickCount() + static_cast<uint32_t>(m_skipped); }
+  void Sleep(uint32_t ms) override { m_skipped += ms; }
+
+private:
+  int64_t Freq() { return GetSystemFrameClock().QueryFrequency(); }
+  int64_t m_skipped = 0;
+};
+
+class QuietServices : public GeAppServices {
+public:
+  void Log(const char*, int32_t, const char*) override {}
+};
+
+// A private copy of the build's sample data, without the single-instance check.
+const fs::path& SampleCopy() {
+  static fs::path dir = [] {
+    std::string tmpl = (fs::temp_directory_path() / "ge-bench-world-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) std::abort();
+    fs::path d = fs::path(tmpl) / "data";
+    const char* sample = std::getenv("GE_SAMPLE_DATA_DIR");
+    fs::copy(sample ? sample : GE_SAMPLE_DATA_DEFAULT, d, fs::copy_options::recursive);
+    std::ofstream(d / "Data" / "Config" / "ZQGameModule.fcf", std::ios::app) << "NoMutex = true\n";
+    return d;
+  }();
+  return dir;
+}
+
+struct Figures {
+  int ok = 0;               // 1: measured; 0: the world did not load; -1: no drawing backend
+  double worldMs = 0;       // wall time of a world frame
+  double worldCpuMs = 0;    // the process's CPU time of a world frame
+  double clearMs = 0;       // wall time of a clear-only frame (drawing mode)
+  double draws = 0;         // draw calls a world frame
+  double characters = 0;    // skinned characters with their model ready
+};
+
+// Enters the sample world as the sample server's answers do (one role, the world map at the spawn
+// point), brings in the sample NPC beside the path and runs frames until both bodies are ready.
+int EnterSampleWorld(GeApplicationImpl& app) {
+  const std::string role = "\xC4\xAB\xBF\xCD";  // GBK
+  auto login = std::make_unique<LOGIN_WORLD_RSP>();
+  std::memset(login.get(), 0, sizeof *login);
+  login->actor_count = 1;
+  login->actor[0].actor_id = 0x123;
+  std::memcpy(login->actor[0].name, role.c_str(), role.size());
+  login->actor[0].level = 1;
+  login->actor[0].map = 1001;
+  login->actor[0].alive = 1;
+  if (!AxPlayerServerConfig::Instance()->SetRoleList(login.get(), sizeof *login)) return 0;
+  GetEnterWorldValues().roleId = 0x123;
+  SCENE_ENTER_RSP answer{};
+  std::memcpy(answer.info.base.actor_name, role.c_str(), role.size());
+  answer.info.base.actor_id = 0x123;
+  answer.info.base.map = 1001;
+  answer.info.base.pos_x = 3328;
+  answer.info.base.pos_y = 3328;
+  answer.info.base.instance_grp = 7;
+  On_SCENE_MSGID_ENTER_RSP(&answer, int(sizeof answer));
+  app.RunFrame();
+  viewsync::NpcFields npc;
+  npc.id = 0x777, npc.x = 3828, npc.y = 3328, npc.name = "\xB4\xAC\xB7\xF2", npc.configId = 101, npc.appearance = 1;
+  const serverpkt::Bytes body = viewsync::NpcFull(7, {npc}, 22);
+  OnViewChangeMessage(body.data(), int(body.size()));
+  int ready = 0;
+  for (int i = 0; i < 600 && ready < 2; ++i) {
+    app.RunFrame();
+    ManPlayer* player = GetMainPlayer();
+    Unit* unit = FindNpcById(0x777);
+    ready = int(player && player->GetActor() && player->GetActor()->IsModelReady()) +
+            int(unit && unit->GetActor() && unit->GetActor()->IsModelReady());
+  }
+  return ready;
+}
+
+// Runs in the child: starts the client on the sample copy (drawing through OpenGL or only
+// recording), enters the world and measures frames.
+Figures MeasureWorldFrames(bool draw, int frames) {
+  Figures f;
+  if (chdir(SampleCopy().c_str()) != 0) return f;
+  pt::UseInProcessD3D9();
+  pt::D3D9DrawNewDevices(draw ? 1 : -1);
+  pt::SetMessageBoxEcho(false);
+  pt::CaptureDebugOutput(true);
+  GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
+  SetScriptsManagerStart(AxScriptsManager::StartInstance);
+  NoSleepClock clock;
+  QuietServices services;
+  GeApplicationImpl app(&services, &clock);
+  if (!app.Init("ZQGameModule")) return f;
+  GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
+  GeDX9Renderer* renderer = graphics ? graphics->GetRenderer() : nullptr;
+  IDirect3DDevice9* device = renderer ? renderer->GetD3DDevice() : nullptr;
+  if (!device) return f;
+  if (draw && !pt::D3D9Drawing(device)) {
+    f.ok = -1;
+    return f;
+  }
+  f.characters = EnterSampleWorld(app);
+  if (f.characters < 2) return f;
+  for (int i = 0; i < 30; ++i) app.RunFrame();  // programs compiled, textures uploaded
+  D3DSURFACE_DESC desc{};
+  IDirect3DSurface9* back = nullptr;
+  device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+  if (back) {
+    back->GetDesc(&desc);
+    back->Release();
+  }
+  IDirect3DSurface9* front = nullptr;
+  if (draw)
+    device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr);
+  // Each drawn frame ends by reading the front image, so the renderer has finished it.
+  auto worldFrame = [&] {
+    app.RunFrame();
+    if (front) device->GetFrontBufferData(0, front);
+  };
+  auto clearFrame = [&] {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202838, 1.0f, 0);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    if (front) device->GetFrontBufferData(0, front);
+  };
+  // Runs of both frames alternate, so that both meet the same machine load.
+  const int run = 5;
+  double wall = 0, cpu = 0, clear = 0;
+  uint64_t draws = 0;
+  for (int done = 0; done < frames; done += run) {
+    const uint64_t before = pt::D3D9DrawCount(device);
+    double start = Now(), startCpu = CpuNow();
+    for (int i = 0; i < run; ++i) worldFrame();
+    wall += Now() - start;
+    cpu += CpuNow() - startCpu;
+    draws += pt::D3D9DrawCount(device) - before;
+    if (draw) {
+      start = Now();
+      for (int i = 0; i < run; ++i) clearFrame();
+      clear += Now() - start;
+    }
+  }
+  const double n = double((frames + run - 1) / run * run);
+  f.worldMs = wall / n * 1e3;
+  f.worldCpuMs = cpu / n * 1e3;
+  f.clearMs = clear / n * 1e3;
+  f.draws = double(draws) / n;
+  f.ok = 1;
+  if (front) front->Release();
+  return f;
+}
+
+// The figures of a fresh child process; ok stays 0 when it failed.
+Figures MeasureInChild(bool draw, int frames) {
+  SampleCopy();
+  Figures f;
+  int fds[2];
+  if (pipe(fds) != 0) return f;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const Figures measured = MeasureWorldFrames(draw, frames);
+    const ssize_t written = write(fds[1], &measured, sizeof measured);
+    _exit(written == sizeof measured ? 0 : 1);  // no shutdown: only the figures matter
+  }
+  close(fds[1]);
+  if (pid < 0 || read(fds[0], &f, sizeof f) != sizeof f) f = Figures{};
+  close(fds[0]);
+  if (pid > 0) waitpid(pid, nullptr, 0);
+  return f;
+}
+
+void Report(benchmark::State& state, const Figures& f) {
+  if (f.ok == -1) {
+    state.SkipWithError("no drawing backend on this machine");
+    return;
+  }
+  if (f.ok != 1) {
+    state.SkipWithError("the sample world or its characters did not load");
+    return;
+  }
+  state.counters["ms_world_frame"] = f.worldMs;
+  state.counters["ms_world_frame_cpu"] = f.worldCpuMs;
+  state.counters["draws_per_frame"] = f.draws;
+  state.counters["characters"] = f.characters;
+}
+
+void BM_SampleWorldFrameGl(benchmark::State& state) {
+  Figures f;
+  for (auto _ : state) {
+    f = MeasureInChild(true, 200);
+    state.SetIterationTime(f.worldMs * 1e-3);
+  }
+  Report(state, f);
+  if (f.ok == 1) {
+    state.counters["ms_clear_only"] = f.clearMs;
+    state.counters["x_clear_only"] = f.clearMs > 0 ? f.worldMs / f.clearMs : 0;
+  }
+}
+BENCHMARK(BM_SampleWorldFrameGl)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+void BM_SampleWorldFrameRecording(benchmark::State& state) {
+  Figures f;
+  for (auto _ : state) {
+    f = MeasureInChild(false, 300);
+    state.SetIterationTime(f.worldMs * 1e-3);
+  }
+  Report(state, f);
+  if (f.ok == 1) {
+    state.counters["budget_ms"] = kFrameBudgetMs;
+    state.counters["share_of_budget"] = f.worldMs / kFrameBudgetMs;  // aim: under 1/3
+  }
+}
+BENCHMARK(BM_SampleWorldFrameRecording)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+}  // namespace

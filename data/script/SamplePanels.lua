@@ -1,0 +1,58 @@
+-- The sample script panels: "SampleSelect" in the role selection and "SampleHud" in the world.
+-- One set of functions serves every script panel; each is called with the panel's name first.
+
+local layouts = {
+  SampleSelect = "SampleSelect.fcf",
+  SampleHud = "SampleHud.fcf",
+}
+
+local function Attach(name)
+  local form = GameScript.AxAttachScriptPanel(name, layouts[name])
+  Log_Log("Script", 100, string.format("AxAttachScriptPanel %s %d", name, form))
+end
+
+RegisterEvent("ProcedureChanged", function(index)
+  if index == 1 then
+    Attach("SampleSelect")
+  elseif index == 3 then
+    Attach("SampleHud")
+  end
+end)
+
+function OnPanelInit(name)
+  Log_Log("Script", 100, "OnPanelInit " .. tostring(name))
+end
+
+function OnPanelRelease(name)
+  Log_Log("Script", 100, "OnPanelRelease " .. tostring(name))
+end
+
+function OnPanelReload(name, beginning)
+  Log_Log("Script", 100, "OnPanelReload " .. tostring(name) .. " " .. tostring(beginning))
+end
+
+-- The HUD's one button hides the HUD.
+function OnPanelMessage(name, msg)
+  if not msg or msg.Msg ~= GameScript.UIMSG_BUTTON_CLICK then
+    return GameScript.UMR_PASS
+  end
+  Log_Log("Script", 100, string.format("OnPanelMessage %s %d", tostring(name), msg.Msg))
+  if name == "SampleHud" then
+    GameScript.AxSwitchScriptPanel(name, GameScript.GUPSS_HIDE)
+  end
+  return GameScript.UMR_HANDLE
+end
+
+function OnPanelSwitch(name, form, shown)
+  Log_Log("Script", 100, string.format("OnPanelSwitch %s %d %s", tostring(name), form, tostring(shown)))
+end
+
+-- Plain forms are placed by the scripts as they open and close; the sample's stay where their
+-- layouts put them.
+function PanelLocatorOpenForm(form)
+  Log_Log("Script", 100, "PanelLocatorOpenForm " .. tostring(form))
+end
+
+function PanelLocatorCloseForm(form)
+  Log_Log("Script", 100, "PanelLocatorCloseForm " .. tostring(form))
+end

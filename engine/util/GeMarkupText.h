@@ -1,0 +1,17 @@
+// Texts from outside (player names, server texts, link data) put into rich-text mark-up: escaped
+// so the mark-up parser reads them back as themselves and never as tags. GBK-aware: bytes inside
+// double-byte characters are never taken for mark-up.
+#pragma once
+#include <string>
+#include <string_view>
+
+// The brackets of an attribute value that holds a '|'.
+inline constexpr std::string_view kMarkupValueLeft = "$ls$";
+inline constexpr std::string_view kMarkupValueRight = "$gs$";
+
+// Text between tags: '<', '>' and '|' outside double-byte characters become "<<", "<>" and "<|".
+std::string GeEscapeMarkupText(std::string_view text);
+// An attribute value (inside a tag) that reads back as itself: '<' and '>' escaped with '<', and
+// the whole value bracketed in kMarkupValueLeft/Right when it holds a '|' or starts with the left
+// bracket. A bracketed value ends before a right bracket inside it, which would end it early.
+std::string GeMarkupAttributeValue(std::string_view value);

@@ -1,0 +1,239 @@
+// Script panels built from scripts on the current layer: attached once, found by name, told of
+// their start, messages, switches and end through the Lua globals, goods messages read as drags
+// in and out; the interface message record as scripts make and read it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/panels/GeScriptPanel.h"
+#include "GameSource/ZQGameLib/panels/ZQUILayer.h"
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/fs/GeFileSystem.h"
+#include "engine/modules/GeLuaCall.h"
+#include "engine/modules/GeScriptModule.h"
+#include "tests/support/LuaRecorder.h"
+#include "tests/support/MemoryFileSource.h"
+#include "tests/support/UITestSupport.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The panel functions record what they get; "OnPanelMessage" answers PanelAnswer.
+constexpr const char* kPanelScripts =
+    "function OnPanelInit(name) LuaRecorder.Record('init', name) end\n"
+    "function OnPanelRelease(name) LuaRecorder.Record('release', name) end\n"
+    "function OnPanelSwitch(name, form, shown) LuaRecorder.Record('switch', name, form, shown) end\n"
+    "function OnPanelMessage(name, m)\n"
+    "  LuaRecorder.Record('message', name, m.Msg, m.SrcWindowId, m.SrcFormId)\n"
+    "  return PanelAnswer\n"
+    "end\n";
+
+class ScriptPanelTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    MemoryFileSource::Mounted()->Put("GameBooter.lua", std::string(LuaRecorder::Source()) + kPanelScripts);
+    ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->Init(nullptr));
+    L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+    AxScriptsManager::Instance();  // the finder of binding types by native name
+    luaopen_GameScript(L);
+    lua_settop(L, 0);
+    recorder = std::make_unique<LuaRecorder>(L);
+    ui = std::make_unique<uitest::UIModuleScope>();
+    ui->module->CreateRootWindow();
+    static const char kFolders[] = "Layout = UI\\Layout\\\n";
+    FcfDocument folders;
+    ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
+    PathManager::Instance()->AddFolders(folders);
+    MemoryFileSource::Mounted()->Put("UI\\Layout\\Bag.fcf",
+                                     "GeForm BagForm\n{\n\tProperty Rect = x:0 y:0 w:200 h:100\n"
+                                     "\tTestWidget BoxA\n\t{\n\t\tTestWidget ButtonA\n\t\t{\n\t\t}\n\t}\n"
+                                     "\tTestWidget BoxB\n\t{\n\t\tTestWidget ButtonB\n\t\t{\n\t\t}\n\t}\n}\n");
+    layer = std::make_unique<ZQUILayer>();
+    SetCurrentUILayer(layer.get());
+  }
+  void TearDown() override {
+    SetCurrentUILayer(nullptr);
+    layer.reset();
+    ui.reset();
+    recorder.reset();
+    GeScriptModuleLuaImpl::DestroyInstance();
+    MemoryFileSource::Mounted()->Clear();
+    GeFileSystem::Instance()->ClearCache();
+  }
+
+  // "ok:<tostring of the first result>" or "err:<message>".
+  std::string Eval(const std::string& code) {
+    const int top = lua_gettop(L);
+    std::string out;
+    if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+      const char* e = lua_tostring(L, -1);
+      out = std::string("err:") + (e ? e : "?");
+    } else {
+      lua_getglobal(L, "tostring");
+      lua_pushvalue(L, -2);
+      lua_call(L, 1, 1);
+      out = std::string("ok:") + lua_tostring(L, -1);
+    }
+    lua_settop(L, top);
+    return out;
+  }
+  // The recorded calls of one name, each as its arguments joined by blanks.
+  Lines Recorded(const char* name) const {
+    Lines out;
+    for (const LuaRecorder::Call& c : recorder->Calls(name)) {
+      std::string line;
+      for (const LuaRecorder::Value& v : c.args) line += (line.empty() ? "" : " ") + v.text;
+      out.push_back(line);
+    }
+    return out;
+  }
+  uint32_t Handle(const char* window) const {
+    GeWindow* w = ui->module->FindWindow(window, "Bag");
+    return w ? w->GetHandle() : 0;
+  }
+
+  lua_State* L = nullptr;
+  std::unique_ptr<LuaRecorder> recorder;
+  std::unique_ptr<uitest::UIModuleScope> ui;
+  std::unique_ptr<ZQUILayer> layer;
+};
+
+TEST_F(ScriptPanelTest, AScriptPanelIsAttachedOnceOnTheCurrentLayerAndEndsWithIt) {
+  const std::string form = Eval("return GameScript.AxAttachScriptPanel('Bag', 'Bag.fcf')");
+  ASSERT_NE(form, "ok:0");
+  const uint32_t handle = Handle("BagForm");
+  EXPECT_EQ(form, "ok:" + std::to_string(handle));
+  EXPECT_EQ(Recorded("init"), Lines{"Bag"});
+  // The second attach finds it: same main form, no second layout, no second start.
+  EXPECT_EQ(Eval("return GameScript.AxAttachScriptPanel('Bag', 'Other.fcf')"), form);
+  EXPECT_EQ(Eval("return GameScript.AxFindScriptPanel('Bag')"), form);
+  EXPECT_EQ(Eval("GameScript.AxDetachScriptPanel('Bag') return GameScript.AxFindScriptPanel('Bag')"), form);
+  EXPECT_EQ(Recorded("init"), Lines{"Bag"});
+  EXPECT_EQ(layer->GetPanelCount(), 1u);
+  // A layout that makes no form: registered, with main form 0.
+  EXPECT_EQ(Eval("return GameScript.AxAttachScriptPanel('Empty', 'Missing.fcf')"), "ok:0");
+  EXPECT_EQ(Recorded("init"), (Lines{"Bag", "Empty"}));
+  EXPECT_EQ(Eval("return GameScript.AxFindScriptPanel('Nobody')"), "ok:0");
+  // Missing texts, and no layer: 0 and no panel.
+  EXPECT_EQ(AxAttachScriptPanel(nullptr, "Bag.fcf"), 0u);
+  EXPECT_EQ(AxAttachScriptPanel("X", nullptr), 0u);
+  SetCurrentUILayer(nullptr);
+  EXPECT_EQ(Eval("return GameScript.AxAttachScriptPanel('Late', 'Bag.fcf')"), "ok:0");
+  EXPECT_EQ(Eval("return GameScript.AxFindScriptPanel('Bag')"), "ok:0");
+  SetCurrentUILayer(layer.get());
+  EXPECT_EQ(layer->GetPanelCount(), 2u);
+  layer->Release();
+  EXPECT_EQ(Recorded("release"), (Lines{"Bag", "Empty"}));
+}
+
+TEST_F(ScriptPanelTest, OnPanelMessageAnswersForThePanel) {
+  const struct {
+    const char* answer;  // Lua value of PanelAnswer
+    int32_t reported;
+    bool released;
+  } cases[] = {
+      // Anything but 1 goes on to the form's script handler (none here: 0).
+      {"1", 1, false}, {"nil", 0, false}, {"'1'", 0, false}, {"7.8", 0, false}, {"2", 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ASSERT_EQ(Eval(std::string("PanelAnswer = ") + c.answer), "ok:nil");
+    const uint32_t form = AxAttachScriptPanel("Bag", "Bag.fcf");
+    ASSERT_NE(form, 0u);
+    recorder->Clear();
+    GeUIMSG m;
+    m.Msg = 401;
+    m.SrcWindowId = Handle("ButtonB");
+    m.SrcFormId = form;
+    EXPECT_EQ(layer->DispatchUIMessage(m), c.reported);
+    EXPECT_EQ(Recorded("message"), Lines{"Bag 401 " + std::to_string(m.SrcWindowId) + " " + std::to_string(form)});
+    EXPECT_EQ(Recorded("release"), c.released ? Lines{"Bag"} : Lines{});
+    EXPECT_EQ(AxFindScriptPanel("Bag") == 0, c.released);
+    layer->Release();
+    ui->module->ClearWindows();
+  }
+}
+
+TEST_F(ScriptPanelTest, GoodsMessagesReachTheScriptsAsDragsInAndOut) {
+  ASSERT_EQ(Eval("PanelAnswer = 1"), "ok:nil");
+  const uint32_t form = AxAttachScriptPanel("Bag", "Bag.fcf");
+  ASSERT_NE(form, 0u);
+  const uint32_t boxA = Handle("BoxA"), buttonA = Handle("ButtonA");
+  const std::string box = std::to_string(boxA), button = std::to_string(buttonA), f = std::to_string(form);
+  const struct {
+    uint32_t msg;
+    std::string seen;     // Msg, SrcWindowId and SrcFormId as the scripts get them
+    bool postsDragOut;    // a 505 from the source container follows next frame
+  } cases[] = {
+      {502, "Bag 502 " + box + " " + f, false},    {503, "Bag 503 " + box + " " + f, false},
+      {505, "Bag 505 " + button + " " + f, false}, {506, "Bag 505 " + box + " " + f, false},
+      {509, "Bag 505 " + box + " " + f, false},    {507, "Bag 504 " + box + " " + f, true},
+      {508, "Bag 504 " + box + " " + f, true},     {401, "Bag 401 " + button + " " + f, false},
+  };
+  // Messages delivered in a later frame go to the layer; what the layout posted goes first.
+  ui->module->SetMessageHandler([](const GeUIMSG& m) { return GetCurrentUILayer()->DispatchUIMessage(m); });
+  ui->module->DeliverMessages();
+  ui->module->DeliverMessages();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.msg);
+    recorder->Clear();
+    GeUIMSG m;
+    m.Msg = c.msg;
+    m.SrcWindowId = buttonA;
+    m.MsgData = 3;
+    m.SrcFormId = form;
+    layer->DispatchUIMessage(m);
+    GeUIModuleImpl::GeUIMsgPump::Array& posted = ui->module->GetMessagePump().WriteArray();
+    ASSERT_EQ(posted.count, c.postsDragOut ? 1 : 0);
+    if (c.postsDragOut) {
+      const GeUIMSG& out = posted.records[0];
+      EXPECT_EQ(out.Msg, 505u);
+      EXPECT_EQ(out.SrcWindowId, boxA);
+      EXPECT_EQ(out.MsgData, 3u);
+      EXPECT_EQ(out.SrcFormId, form);
+    }
+    ui->module->DeliverMessages();  // the pump's arrays move on: this frame's posts come next
+    ui->module->DeliverMessages();
+    Lines expected{c.seen};
+    if (c.postsDragOut) expected.push_back("Bag 505 " + box + " " + f);
+    EXPECT_EQ(Recorded("message"), expected);
+  }
+  ui->module->SetMessageHandler(nullptr);
+}
+
+TEST_F(ScriptPanelTest, ASwitchedScriptPanelHearsOnPanelSwitchOnlyForAChange) {
+  const uint32_t form = AxAttachScriptPanel("Bag", "Bag.fcf");
+  ASSERT_NE(form, 0u);
+  const std::string f = std::to_string(form);
+  EXPECT_EQ(Eval("GameScript.AxSwitchScriptPanel('Bag', GameScript.GUPSS_HIDE)"), "ok:nil");
+  EXPECT_EQ(Eval("GameScript.AxSwitchScriptPanel('Bag', GameScript.GUPSS_HIDE)"), "ok:nil");
+  EXPECT_EQ(Eval("GameScript.AxSwitchScriptPanel('Bag', 7)"), "ok:nil");
+  EXPECT_EQ(Eval("GameScript.AxSwitchScriptPanel('Nobody', GameScript.GUPSS_SWITCH)"), "ok:nil");
+  EXPECT_EQ(Eval("GameScript.AxSwitchScriptPanel('Bag', GameScript.GUPSS_SWITCH)"), "ok:nil");
+  EXPECT_EQ(Recorded("switch"), (Lines{"Bag " + f + " false", "Bag " + f + " true"}));
+}
+
+TEST_F(ScriptPanelTest, TheMessageRecordIsMadeZeroedAndKeepsUnsignedWords) {
+  const struct {
+    const char* code;
+    const char* expected;
+  } cases[] = {
+      {"local m = GameScript.GeUIMSG() return m.Msg + m.SrcWindowId + m.DestWindowId + m.MsgData + m.wParam + "
+       "m.lParam + m.SrcFormId",
+       "ok:0"},
+      {"local m = GameScript.GeUIMSG() m.Msg = 4294967295 return m.Msg", "ok:4294967295"},
+      {"local m = GameScript.GeUIMSG() m.lParam = 7.9 return m.lParam", "ok:7"},
+      {"return swig_type(GameScript.GeUIMSG())", "ok:GeUIMSG *"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
+  const std::string negative = Eval("local m = GameScript.GeUIMSG() m.Msg = -1");
+  EXPECT_NE(negative.find("number must not be negative"), std::string::npos) << negative;
+}
+
+}  // namespace

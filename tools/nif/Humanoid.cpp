@@ -1,0 +1,325 @@
+#include "tools/nif/Humanoid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "scenegraph/animation/NiAnimationData.h"
+#include "scenegraph/animation/NiControllerSequence.h"
+#include "scenegraph/animation/NiKeyBasedInterpolators.h"
+#include "scenegraph/animation/NiTextKeyExtraData.h"
+#include "scenegraph/core/geometry/NiGeometry.h"
+#include "scenegraph/core/geometry/NiTriShapeData.h"
+#include "scenegraph/core/skin/NiSkinData.h"
+#include "scenegraph/core/skin/NiSkinInstance.h"
+#include "scenegraph/core/skin/NiSkinPartition.h"
+#include "tools/nif/WorldModels.h"
+
+namespace {
+
+constexpr float kHumanPi = 3.14159265f;
+
+struct Bone {
+  const char* name;
+  int parent;
+  GePoint3 world;  // the joint in the bind pose
+};
+
+// Facing -y: the character's left is +x.
+const Bone kBones[kHumanoidBones] = {
+    {"Bip01", -1, {0, 0, 0}},
+    {"Bip01 Pelvis", 0, {0, 0, 95}},
+    {"Bip01 Spine", 1, {0, 0, 108}},
+    {"Bip01 Spine1", 2, {0, 0, 130}},
+    {"Bip01 Neck", 3, {0, 0, 150}},
+    {"Bip01 Head", 4, {0, 0, 158}},
+    {"Bip01 L Thigh", 1, {10, 0, 92}},
+    {"Bip01 L Calf", 6, {10, 0, 51}},
+    {"Bip01 L Foot", 7, {10, 0, 10}},
+    {"Bip01 R Thigh", 1, {-10, 0, 92}},
+    {"Bip01 R Calf", 9, {-10, 0, 51}},
+    {"Bip01 R Foot", 10, {-10, 0, 10}},
+    {"Bip01 L UpperArm", 3, {21, 0, 146}},
+    {"Bip01 L Forearm", 12, {21, 0, 118}},
+    {"Bip01 L Hand", 13, {21, 0, 93}},
+    {"Bip01 R UpperArm", 3, {-21, 0, 146}},
+    {"Bip01 R Forearm", 15, {-21, 0, 118}},
+    {"Bip01 R Hand", 16, {-21, 0, 93}},
+};
+enum : uint32_t {
+  ROOT, PELVIS, SPINE, SPINE1, NECK, HEAD, LTHIGH, LCALF, LFOOT, RTHIGH, RCALF, RFOOT,
+  LUPPER, LFORE, LHAND, RUPPER, RFORE, RHAND
+};
+
+float Smooth(float e0, float e1, float x) {
+  const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+
+// A skinned mesh under construction: geometry plus each vertex's bone weights.
+struct SkinnedMesh {
+  MeshBuilder mesh;
+  std::vector<std::vector<std::pair<uint32_t, float>>> weights;
+
+  uint16_t Vertex(const GePoint3& p, const GePoint3& n, float u, float v,
+                  std::vector<std::pair<uint32_t, float>> w) {
+    weights.push_back(std::move(w));
+    return mesh.Vertex(p, n, u, v);
+  }
+};
+
+// A tube along z from z0 down or up to z1 around (x, y), elliptical (ry = squash × rx), its radius
+// at height z from `radius`, its vertices weighted by `weigh` (z).
+template <class Radius, class Weigh>
+void Tube(SkinnedMesh& m, float x, float y, float z0, float z1, float squash, uint32_t rings, Radius radius,
+          Weigh weigh) {
+  constexpr uint32_t kSlices = 10;
+  const uint16_t first = uint16_t(m.mesh.VertexCount());
+  for (uint32_t j = 0; j <= rings; ++j) {
+    const float z = z0 + (z1 - z0) * float(j) / float(rings);
+    const float r = radius(z);
+    for (uint32_t i = 0; i <= kSlices; ++i) {
+      const float a = 2.0f * kHumanPi * float(i % kSlices) / float(kSlices);
+      const float c = std::cos(a), s = std::sin(a);
+      m.Vertex(GePoint3{x + r * c, y + r * squash * s, z}, GePoint3{c, s, 0.0f}, float(i) / float(kSlices),
+               float(j) / float(rings), weigh(z));
+    }
+  }
+  const uint32_t row = kSlices + 1;
+  const bool up = z1 > z0;
+  for (uint32_t j = 0; j < rings; ++j)
+    for (uint32_t i = 0; i < kSlices; ++i) {
+      const uint16_t a = uint16_t(first + j * row + i), b = uint16_t(a + 1), c = uint16_t(a + row), d = uint16_t(c + 1);
+      if (up) {
+        m.mesh.Triangle(a, b, d);
+        m.mesh.Triangle(a, d, c);
+      } else {
+        m.mesh.Triangle(a, d, b);
+        m.mesh.Triangle(a, c, d);
+      }
+    }
+}
+
+// An ellipsoid around centre on one bone.
+void Blob(SkinnedMesh& m, const GePoint3& centre, float rx, float ry, float rz, uint32_t bone) {
+  constexpr uint32_t kSlices = 10, kStacks = 7;
+  const uint16_t first = uint16_t(m.mesh.VertexCount());
+  for (uint32_t j = 0; j <= kStacks; ++j) {
+    const float phi = kHumanPi * float(j) / float(kStacks);
+    for (uint32_t i = 0; i <= kSlices; ++i) {
+      const float theta = 2.0f * kHumanPi * float(i % kSlices) / float(kSlices);
+      const GePoint3 d{std::sin(phi) * std::cos(theta), std::sin(phi) * std::sin(theta), std::cos(phi)};
+      m.Vertex(GePoint3{centre.x + rx * d.x, centre.y + ry * d.y, centre.z + rz * d.z}, d, float(i) / float(kSlices),
+               float(j) / float(kStacks), {{bone, 1.0f}});
+    }
+  }
+  constexpr uint32_t row = kSlices + 1;
+  for (uint32_t j = 0; j < kStacks; ++j)
+    for (uint32_t i = 0; i < kSlices; ++i) {
+      const uint16_t a = uint16_t(first + j * row + i), b = uint16_t(a + 1), c = uint16_t(a + row), d = uint16_t(c + 1);
+      m.mesh.Triangle(a, c, b);
+      m.mesh.Triangle(b, c, d);
+    }
+}
+
+// Weights along a limb of two bones (upper from its joint down to the lower joint at zJoint, the
+// lower below): both share the ring band 6 units around the joint; the upper bone's top shares
+// with its parent.
+std::vector<std::pair<uint32_t, float>> LimbWeights(float z, float zTop, float zJoint, uint32_t parent, uint32_t upper,
+                                                    uint32_t lower) {
+  const float toLower = Smooth(zJoint + 6.0f, zJoint - 6.0f, z);
+  const float toParent = 0.5f * Smooth(zTop - 8.0f, zTop + 2.0f, z);
+  std::vector<std::pair<uint32_t, float>> w;
+  const float own = (1.0f - toLower) * (1.0f - toParent);
+  if (own > 0.0f) w.emplace_back(upper, own);
+  if (toLower > 0.0f) w.emplace_back(lower, toLower * (1.0f - toParent));
+  if (toParent > 0.0f) w.emplace_back(parent, toParent);
+  return w;
+}
+
+NiTriShape* SkinShape(const char* name, const SkinnedMesh& m, NiSourceTexture* texture, NiNode* skeleton,
+                      NiAVObject* const* bones) {
+  NiTriShape* shape = m.mesh.Build(name, texture);
+  auto* boneData = new NiSkinData::BoneData[kHumanoidBones];
+  for (uint32_t b = 0; b < kHumanoidBones; ++b) {
+    boneData[b].m_kSkinToBone.MakeIdentity();
+    boneData[b].m_kSkinToBone.translate = GePoint3{-kBones[b].world.x, -kBones[b].world.y, -kBones[b].world.z};
+    std::vector<NiSkinData::BoneVertData> pairs;
+    for (size_t v = 0; v < m.weights.size(); ++v)
+      for (const auto& [bone, weight] : m.weights[v])
+        if (bone == b && weight > 0.0f) pairs.push_back({uint16_t(v), weight});
+    boneData[b].m_usVerts = uint16_t(pairs.size());
+    if (!pairs.empty()) {
+      boneData[b].m_pkBoneVertData = NiAlloc<NiSkinData::BoneVertData>(pairs.size());
+      std::copy(pairs.begin(), pairs.end(), boneData[b].m_pkBoneVertData);
+    }
+  }
+  GeTransform identity;
+  identity.MakeIdentity();
+  NiTriShapeData* data = static_cast<NiTriShapeData*>(shape->GetModelData());
+  NiPointer<NiSkinData> skinData =
+      new NiSkinData(kHumanoidBones, boneData, identity, data->GetVertices(), data->GetVertexCount());
+  auto* skin = new NiSkinInstance(skinData, skeleton, bones);
+  NiPointer<NiSkinPartition> partition = new NiSkinPartition;
+  if (partition->MakePartitions(data, skinData, kHumanoidPartitionBones, 4, true)) skin->SetSkinPartition(partition);
+  shape->SetSkinInstance(skin);
+  return shape;
+}
+
+}  // namespace
+
+NiPointer<NiNode> BuildHumanoid(const float clothes[3]) {
+  NiPointer<NiNode> scene = new NiNode;
+  scene->SetName("Scene");
+  NiNode* nodes[kHumanoidBones] = {};
+  for (uint32_t b = 0; b < kHumanoidBones; ++b) {
+    nodes[b] = new NiNode;
+    nodes[b]->SetName(kBones[b].name);
+    const GePoint3 parent = kBones[b].parent < 0 ? GePoint3{0, 0, 0} : kBones[kBones[b].parent].world;
+    nodes[b]->SetTranslate(GePoint3{kBones[b].world.x - parent.x, kBones[b].world.y - parent.y,
+                                    kBones[b].world.z - parent.z});
+    if (kBones[b].parent < 0) scene->AttachChild(nodes[b]);
+    else nodes[kBones[b].parent]->AttachChild(nodes[b]);
+  }
+  NiAVObject* const* bones = reinterpret_cast<NiAVObject* const*>(nodes);
+
+  // The clothes: the torso (pelvis, spine, chest, shoulders) and the sleeves.
+  SkinnedMesh body;
+  Tube(body, 0, 0, 84.0f, 152.0f, 0.62f, 10,
+       [](float z) {
+         if (z < 100.0f) return 16.5f;
+         if (z < 118.0f) return 16.5f - 2.0f * (z - 100.0f) / 18.0f;
+         if (z < 144.0f) return 14.5f + 5.0f * (z - 118.0f) / 26.0f;
+         return 19.5f - 11.0f * (z - 144.0f) / 8.0f;
+       },
+       [](float z) {
+         std::vector<std::pair<uint32_t, float>> w;
+         const float toSpine = Smooth(100.0f, 112.0f, z), toChest = Smooth(124.0f, 134.0f, z);
+         if (1.0f - toSpine > 0.0f) w.emplace_back(PELVIS, 1.0f - toSpine);
+         if (toSpine * (1.0f - toChest) > 0.0f) w.emplace_back(SPINE, toSpine * (1.0f - toChest));
+         if (toChest > 0.0f) w.emplace_back(SPINE1, toChest);
+         return w;
+       });
+  for (int side = 0; side < 2; ++side) {
+    const uint32_t upper = side ? RUPPER : LUPPER, fore = side ? RFORE : LFORE;
+    const float x = kBones[upper].world.x;
+    Tube(body, x, 0, 148.0f, 100.0f, 1.0f, 8, [](float z) { return z > 118.0f ? 5.8f : 4.6f; },
+         [=](float z) { return LimbWeights(z, 146.0f, 118.0f, SPINE1, upper, fore); });
+  }
+  // The trousers and boots.
+  SkinnedMesh legs;
+  for (int side = 0; side < 2; ++side) {
+    const uint32_t thigh = side ? RTHIGH : LTHIGH, calf = side ? RCALF : LCALF, foot = side ? RFOOT : LFOOT;
+    const float x = kBones[thigh].world.x;
+    Tube(legs, x, 0, 96.0f, 8.0f, 1.0f, 10, [](float z) { return z > 51.0f ? 6.5f + 2.5f * (z - 51.0f) / 45.0f : 5.0f + 1.5f * (z - 8.0f) / 43.0f; },
+         [=](float z) {
+           if (z < 14.0f) return std::vector<std::pair<uint32_t, float>>{{calf, 0.5f}, {foot, 0.5f}};
+           return LimbWeights(z, 92.0f, 51.0f, PELVIS, thigh, calf);
+         });
+    Blob(legs, GePoint3{x, -6.0f, 5.0f}, 5.5f, 12.0f, 5.5f, foot);
+  }
+  // The head, the neck and the hands.
+  SkinnedMesh skin;
+  Tube(skin, 0, 0, 146.0f, 160.0f, 1.0f, 2, [](float) { return 5.5f; },
+       [](float z) {
+         return std::vector<std::pair<uint32_t, float>>{{NECK, 1.0f - Smooth(152.0f, 160.0f, z)},
+                                                        {HEAD, Smooth(152.0f, 160.0f, z)}};
+       });
+  Blob(skin, GePoint3{0, -1.0f, 168.0f}, 10.5f, 11.5f, 13.0f, HEAD);
+  Blob(skin, GePoint3{21.0f, 0, 88.0f}, 4.0f, 3.0f, 6.0f, LHAND);
+  Blob(skin, GePoint3{-21.0f, 0, 88.0f}, 4.0f, 3.0f, 6.0f, RHAND);
+
+  const float trousers[3] = {clothes[0] * 0.4f, clothes[1] * 0.4f, clothes[2] * 0.4f};
+  const float tone[3] = {0.93f, 0.76f, 0.62f};
+  NiNode* skeleton = scene;
+  scene->AttachChild(SkinShape("Clothes", body, GeneratedTexture(texgen::Kind::Cloth, 64, clothes), skeleton, bones));
+  scene->AttachChild(SkinShape("Legs", legs, GeneratedTexture(texgen::Kind::Cloth, 64, trousers), skeleton, bones));
+  scene->AttachChild(SkinShape("Skin", skin, GeneratedTexture(texgen::Kind::Skin, 32, tone), skeleton, bones));
+  scene->Update(0.0f, false);
+  return scene;
+}
+
+float HumanoidClipLength(uint32_t code) {
+  switch (code) {
+    case kClipIdle: return 3.0f;
+    case kClipWalk: return 0.52f;
+    case kClipRun: return 0.44f;
+    default: return 2.0f + 0.25f * float(code % 4);
+  }
+}
+
+NiPointer<NiControllerSequence> BuildHumanoidClip(uint32_t code) {
+  const float length = HumanoidClipLength(code);
+  NiPointer<NiControllerSequence> clip =
+      new NiControllerSequence(NiInternedString(("clip" + std::to_string(code)).c_str()), 0, kHumanoidBones);
+  clip->SetKeyRange(0.0f, length);
+  clip->SetCycleType(NiControllerSequence::LOOP);
+  clip->SetTextKeys(new NiTextKeyExtraData({NiTextKey{0.0f, NiInternedString("start")},
+                                            NiTextKey{length, NiInternedString("end")}}));
+  const bool moving = code == kClipWalk || code == kClipRun;
+  // Swing of the thighs: the feet travel 2 × leg × sin(swing) in half a cycle, kHumanoidStride per
+  // second of the clip.
+  const float leg = kBones[LTHIGH].world.z - kBones[LFOOT].world.z;
+  const float swing = moving ? std::asin(std::min(0.95f, kHumanoidStride * length / (4.0f * leg))) : 0.0f;
+  constexpr int kKeys = 13;
+  // The angle of each bone about the character's side axis (x) at phase p (0 to 1); negative
+  // swings a limb forward (-y).
+  auto angle = [&](uint32_t bone, float p) -> float {
+    const float s = std::sin(2.0f * kHumanPi * p), c = std::cos(2.0f * kHumanPi * p);
+    if (moving) {
+      switch (bone) {
+        case LTHIGH: return -swing * s;
+        case RTHIGH: return swing * s;
+        case LCALF: return 0.9f * swing * std::max(0.0f, -c) + 0.1f;
+        case RCALF: return 0.9f * swing * std::max(0.0f, c) + 0.1f;
+        case LUPPER: return 0.7f * swing * s;
+        case RUPPER: return -0.7f * swing * s;
+        case LFORE: case RFORE: return -0.35f;
+        case SPINE: return -0.08f;
+        default: return 0.0f;
+      }
+    }
+    const bool pose = code != kClipIdle;
+    switch (bone) {
+      case SPINE1: return 0.03f * s;
+      case NECK: return -0.03f * s;
+      case LUPPER: return pose ? -0.5f : -0.04f * c;
+      case RUPPER: return pose ? -0.2f : 0.04f * c;
+      case LFORE: return pose ? -1.0f : -0.1f;
+      case RFORE: return -0.1f;
+      default: return 0.0f;
+    }
+  };
+  // The arms hang a little away from the body about the forward axis (y).
+  auto spread = [](uint32_t bone) -> float {
+    return bone == LUPPER ? -0.12f : bone == RUPPER ? 0.12f : 0.0f;
+  };
+  for (uint32_t b = 1; b < kHumanoidBones; ++b) {
+    auto* keys = static_cast<QuatKey*>(NiKeyKindTable::Get(AnimKey::QUATCONTENT, AnimKey::LINKEY).CreateKeyArray(kKeys));
+    for (int k = 0; k < kKeys; ++k) {
+      const float p = float(k) / float(kKeys - 1);
+      const float ax = 0.5f * angle(b, p), ay = 0.5f * spread(b);
+      // Rotation about x, then about y.
+      const NiQuat qx(std::cos(ax), std::sin(ax), 0.0f, 0.0f), qy(std::cos(ay), 0.0f, std::sin(ay), 0.0f);
+      keys[k].m_fTime = length * p;
+      keys[k].m_kQuat = qy * qx;
+    }
+    NiPointer<NiTransformData> data = new NiTransformData;
+    data->ReplaceRotationKeys(keys, kKeys, AnimKey::LINKEY);
+    if (b == PELVIS && moving) {
+      // The body bobs twice a cycle.
+      auto* bob = static_cast<Point3Key*>(NiKeyKindTable::Get(AnimKey::POINT3CONTENT, AnimKey::LINKEY).CreateKeyArray(kKeys));
+      for (int k = 0; k < kKeys; ++k) {
+        const float p = float(k) / float(kKeys - 1);
+        bob[k].m_fTime = length * p;
+        bob[k].m_kValue = GePoint3{0, 0, kBones[PELVIS].world.z - 2.5f + 2.5f * std::cos(4.0f * kHumanPi * p)};
+      }
+      data->ReplacePositionKeys(bob, kKeys, AnimKey::LINKEY);
+    }
+    NiControllerSequence::BlockTag tag;
+    tag.m_kAVObjectName = kBones[b].name;
+    tag.m_kCtlrType = "NiTransformController";
+    clip->AddBlock(new NiTransformInterpolator(data), tag);
+  }
+  return clip;
+}

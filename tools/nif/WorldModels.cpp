@@ -1,0 +1,292 @@
+#include "tools/nif/WorldModels.h"
+
+#include <cmath>
+
+#include "scenegraph/animation/NiAnimationData.h"
+#include "scenegraph/animation/NiInterpController.h"
+#include "scenegraph/animation/NiKeyBasedInterpolators.h"
+#include "scenegraph/core/geometry/NiGeometry.h"
+#include "scenegraph/core/geometry/NiTriShapeData.h"
+#include "scenegraph/core/render/NiPixelData.h"
+#include "scenegraph/core/render/NiRenderStateProperties.h"
+#include "scenegraph/core/render/NiTexture.h"
+#include "scenegraph/core/render/NiTexturingProperty.h"
+#include "tools/nif/EffectModels.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+GePoint3 Unit(GePoint3 v) {
+  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return length > 0.0f ? GePoint3{v.x / length, v.y / length, v.z / length} : GePoint3{0, 0, 1};
+}
+GePoint3 Cross(const GePoint3& a, const GePoint3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+GePoint3 Minus(const GePoint3& a, const GePoint3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+// A smooth wobble in [-1, 1] from three angles, so shapes vary without a random source.
+float Wobble(float a, float b, uint32_t variant) {
+  const float v = float(variant) * 1.7f;
+  return 0.5f * std::sin(3.0f * a + v) * std::cos(2.0f * b + 0.5f * v) + 0.5f * std::sin(5.0f * b + 2.0f * a + v);
+}
+
+// An ellipsoid of radii (rx, ry, rz) around centre, bumpy by `bump` (a fraction of the radius).
+void Ellipsoid(MeshBuilder& m, const GePoint3& centre, float rx, float ry, float rz, float bump, uint32_t variant,
+               uint32_t slices = 12, uint32_t stacks = 8, float uvScale = 2.0f) {
+  const uint16_t first = uint16_t(m.VertexCount());
+  for (uint32_t j = 0; j <= stacks; ++j) {
+    const float phi = kPi * float(j) / float(stacks);  // 0 at the top
+    for (uint32_t i = 0; i <= slices; ++i) {
+      const float theta = 2.0f * kPi * float(i % slices) / float(slices);
+      const GePoint3 d{std::sin(phi) * std::cos(theta), std::sin(phi) * std::sin(theta), std::cos(phi)};
+      const float k = 1.0f + bump * Wobble(theta, phi, variant);
+      const GePoint3 p{centre.x + rx * k * d.x, centre.y + ry * k * d.y, centre.z + rz * k * d.z};
+      const GePoint3 n = Unit(GePoint3{d.x / rx, d.y / ry, d.z / rz});
+      m.Vertex(p, n, uvScale * float(i) / float(slices), uvScale * float(j) / float(stacks));
+    }
+  }
+  const uint32_t row = slices + 1;
+  for (uint32_t j = 0; j < stacks; ++j)
+    for (uint32_t i = 0; i < slices; ++i) {
+      const uint16_t a = uint16_t(first + j * row + i), b = uint16_t(a + 1), c = uint16_t(a + row), d = uint16_t(c + 1);
+      // Outward facing: (a, c, b) and (b, c, d) run counter-clockwise seen from outside.
+      m.Triangle(a, c, b);
+      m.Triangle(b, c, d);
+    }
+}
+
+// An open cylinder (a cone when the radii differ) along z from z0 to z1 around (x, y).
+void Cylinder(MeshBuilder& m, float x, float y, float z0, float z1, float r0, float r1, uint32_t slices,
+              float uRepeat, float vRepeat) {
+  const uint16_t first = uint16_t(m.VertexCount());
+  const float slope = (r0 - r1) / (z1 - z0);
+  for (uint32_t j = 0; j < 2; ++j) {
+    const float z = j ? z1 : z0, r = j ? r1 : r0;
+    for (uint32_t i = 0; i <= slices; ++i) {
+      const float theta = 2.0f * kPi * float(i % slices) / float(slices);
+      const float c = std::cos(theta), s = std::sin(theta);
+      m.Vertex(GePoint3{x + r * c, y + r * s, z}, Unit(GePoint3{c, s, slope}), uRepeat * float(i) / float(slices),
+               vRepeat * float(1 - j));
+    }
+  }
+  const uint32_t row = slices + 1;
+  for (uint32_t i = 0; i < slices; ++i) {
+    const uint16_t a = uint16_t(first + i), b = uint16_t(a + 1), c = uint16_t(a + row), d = uint16_t(c + 1);
+    m.Triangle(a, b, d);
+    m.Triangle(a, d, c);
+  }
+}
+
+// A closed box from (x0, y0, z0) to (x1, y1, z1), each face with its own normal.
+void Box(MeshBuilder& m, float x0, float y0, float z0, float x1, float y1, float z1, float uvPerUnit) {
+  const GePoint3 p[8] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+                         {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+  const float dx = (x1 - x0) * uvPerUnit, dy = (y1 - y0) * uvPerUnit, dz = (z1 - z0) * uvPerUnit;
+  m.Quad(p[0], p[1], p[5], p[4], dx, dz);  // -y
+  m.Quad(p[1], p[2], p[6], p[5], dy, dz);  // +x
+  m.Quad(p[2], p[3], p[7], p[6], dx, dz);  // +y
+  m.Quad(p[3], p[0], p[4], p[7], dy, dz);  // -x
+  m.Quad(p[4], p[5], p[6], p[7], dx, dy);  // top
+}
+
+NiNode* Named(const char* name) {
+  auto* node = new NiNode;
+  node->SetName(name);
+  return node;
+}
+
+}  // namespace
+
+uint16_t MeshBuilder::Vertex(const GePoint3& position, const GePoint3& normal, float u, float v) {
+  m_points.push_back(position);
+  m_normals.push_back(normal);
+  m_uvs.push_back(u);
+  m_uvs.push_back(v);
+  return uint16_t(m_points.size() - 1);
+}
+
+void MeshBuilder::Triangle(uint16_t a, uint16_t b, uint16_t c) {
+  m_triangles.push_back(a);
+  m_triangles.push_back(b);
+  m_triangles.push_back(c);
+}
+
+void MeshBuilder::Quad(const GePoint3& a, const GePoint3& b, const GePoint3& c, const GePoint3& d, float uScale,
+                       float vScale) {
+  const GePoint3 n = Unit(Cross(Minus(b, a), Minus(d, a)));
+  const uint16_t ia = Vertex(a, n, 0, vScale), ib = Vertex(b, n, uScale, vScale), ic = Vertex(c, n, uScale, 0),
+                 id = Vertex(d, n, 0, 0);
+  Triangle(ia, ib, ic);
+  Triangle(ia, ic, id);
+}
+
+NiTriShape* MeshBuilder::Build(const char* name, NiSourceTexture* texture, float emissive) const {
+  std::vector<NiTexCoord> uvs;
+  for (size_t i = 0; i + 1 < m_uvs.size(); i += 2) uvs.push_back(NiTexCoord{m_uvs[i], m_uvs[i + 1]});
+  auto* data = new NiTriShapeData(uint16_t(m_points.size()), EngineArray(m_points), EngineArray(m_normals), nullptr,
+                                  EngineArray(uvs), 1, 0, uint16_t(m_triangles.size() / 3), EngineArray(m_triangles));
+  auto* shape = new NiTriShape(data);
+  shape->SetName(name);
+  auto* material = new NiMaterialProperty;
+  material->SetAmbientColor(NiColor{1, 1, 1});
+  material->SetDiffuseColor(NiColor{1, 1, 1});
+  material->SetSpecularColor(NiColor{0, 0, 0});
+  material->SetEmittance(NiColor{emissive, emissive, emissive});
+  shape->AddProperty(material);
+  if (texture) {
+    auto* texturing = new NiTexturingProperty;
+    texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(texture, 0));
+    texturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
+    shape->AddProperty(texturing);
+  }
+  return shape;
+}
+
+NiSourceTexture* GeneratedTexture(texgen::Kind kind, uint32_t side, const float tint[3]) {
+  const std::vector<texgen::Image> levels = texgen::MipChain(texgen::Make(kind, side, tint));
+  NiPointer<NiPixelData> pixels = new NiPixelData(side, side, NiPixelFormatDesc::RGBA32, uint32_t(levels.size()));
+  for (uint32_t level = 0; level < levels.size() && level < pixels->GetNumMipmapLevels(); ++level) {
+    uint8_t* to = pixels->GetPixels(level);
+    const std::vector<uint8_t>& from = levels[level].rgba;
+    if (to && pixels->GetSizeInBytes(level) == from.size()) std::copy(from.begin(), from.end(), to);
+  }
+  return HeldTexture(pixels);
+}
+
+NiPointer<NiNode> BuildTreeModel(float height, uint32_t variant) {
+  NiPointer<NiNode> root = Named("Tree");
+  MeshBuilder trunk;
+  const float r = height * 0.045f;
+  Cylinder(trunk, 0, 0, -20.0f, height * 0.55f, r * 1.3f, r * 0.7f, 8, 2.0f, 3.0f);
+  root->AttachChild(trunk.Build("Trunk", GeneratedTexture(texgen::Kind::Bark, 64)));
+  MeshBuilder crown;
+  const float w = height * (0.26f + 0.03f * float(variant % 3));
+  Ellipsoid(crown, GePoint3{0, 0, height * 0.58f}, w * 1.15f, w * 1.1f, w * 0.75f, 0.18f, variant);
+  Ellipsoid(crown, GePoint3{w * 0.25f, -w * 0.15f, height * 0.78f}, w * 0.85f, w * 0.85f, w * 0.6f, 0.2f, variant + 1);
+  Ellipsoid(crown, GePoint3{-w * 0.15f, w * 0.1f, height * 0.93f}, w * 0.5f, w * 0.5f, w * 0.42f, 0.2f, variant + 2);
+  root->AttachChild(crown.Build("Crown", GeneratedTexture(texgen::Kind::Leaves, 128)));
+  root->Update(0.0f, false);
+  return root;
+}
+
+NiPointer<NiNode> BuildRockModel(float radius, uint32_t variant) {
+  NiPointer<NiNode> root = Named("Rock");
+  MeshBuilder rock;
+  Ellipsoid(rock, GePoint3{0, 0, radius * 0.25f}, radius, radius * 0.8f, radius * 0.65f, 0.22f, variant + 7, 14, 9, 3.0f);
+  root->AttachChild(rock.Build("Boulder", GeneratedTexture(texgen::Kind::Rock, 128)));
+  root->Update(0.0f, false);
+  return root;
+}
+
+NiPointer<NiNode> BuildHouseModel() {
+  NiPointer<NiNode> root = Named("House");
+  const float lx = kHouseHalfLength, ly = kHouseHalfWidth, wall = 280.0f, ridge = 460.0f, eave = 40.0f;
+  // Walls: a box without its top (the roof closes it), plastered, one texture per 300 units.
+  MeshBuilder walls;
+  const GePoint3 c[8] = {{-lx, -ly, -30}, {lx, -ly, -30}, {lx, ly, -30}, {-lx, ly, -30},
+                         {-lx, -ly, wall}, {lx, -ly, wall}, {lx, ly, wall}, {-lx, ly, wall}};
+  walls.Quad(c[0], c[1], c[5], c[4], 2.0f, 1.0f);
+  walls.Quad(c[1], c[2], c[6], c[5], 1.5f, 1.0f);
+  walls.Quad(c[2], c[3], c[7], c[6], 2.0f, 1.0f);
+  walls.Quad(c[3], c[0], c[4], c[7], 1.5f, 1.0f);
+  // The gables: triangles on the ends of the ridge (which runs along x).
+  for (int end = 0; end < 2; ++end) {
+    const float x = end ? lx : -lx;
+    const GePoint3 n{end ? 1.0f : -1.0f, 0, 0};
+    const uint16_t a = walls.Vertex({x, -ly, wall}, n, 0, 1), b = walls.Vertex({x, ly, wall}, n, 1.5f, 1),
+                   t = walls.Vertex({x, 0, ridge}, n, 0.75f, 0.4f);
+    if (end) walls.Triangle(a, b, t);
+    else walls.Triangle(b, a, t);
+  }
+  root->AttachChild(walls.Build("Walls", GeneratedTexture(texgen::Kind::Plaster, 256)));
+  // The roof: two slopes past the walls.
+  MeshBuilder roof;
+  const float rx = lx + eave, ry = ly + eave, drop = (ridge - wall) * eave / ly;
+  roof.Quad({-rx, -ry, wall - drop}, {rx, -ry, wall - drop}, {rx, 0, ridge}, {-rx, 0, ridge}, 3.0f, 1.5f);
+  roof.Quad({rx, ry, wall - drop}, {-rx, ry, wall - drop}, {-rx, 0, ridge}, {rx, 0, ridge}, 3.0f, 1.5f);
+  // The chimney on the back slope.
+  Box(roof, lx * 0.45f, ly * 0.25f, ridge - 120.0f, lx * 0.45f + 60.0f, ly * 0.25f + 60.0f, ridge + 80.0f, 1.0f / 120.0f);
+  root->AttachChild(roof.Build("Roof", GeneratedTexture(texgen::Kind::RoofTiles, 256)));
+  // The door and two shutters on the front (-y) wall.
+  MeshBuilder wood;
+  wood.Quad({-50, -ly - 2, -30}, {50, -ly - 2, -30}, {50, -ly - 2, 190}, {-50, -ly - 2, 190}, 1.0f, 1.0f);
+  for (float x : {-200.0f, 150.0f})
+    wood.Quad({x, -ly - 2, 110}, {x + 60, -ly - 2, 110}, {x + 60, -ly - 2, 200}, {x, -ly - 2, 200}, 0.5f, 0.5f);
+  root->AttachChild(wood.Build("Door", GeneratedTexture(texgen::Kind::Wood, 128)));
+  // The weather vane on the ridge: a pole and an arrow seen from both sides, turned by its
+  // controller.
+  NiNode* vane = Named("Vane");
+  vane->SetTranslate(GePoint3{-lx * 0.5f, 0, ridge});
+  MeshBuilder arrow;
+  Cylinder(arrow, 0, 0, 0, 90, 4, 3, 6, 1.0f, 1.0f);
+  arrow.Quad({-60, 0, 60}, {60, 0, 60}, {60, 0, 85}, {-60, 0, 85}, 1.0f, 0.3f);
+  arrow.Quad({60, 0, 60}, {-60, 0, 60}, {-60, 0, 85}, {60, 0, 85}, 1.0f, 0.3f);
+  vane->AttachChild(arrow.Build("VaneArrow", GeneratedTexture(texgen::Kind::Wood, 32), 0.2f));
+  root->AttachChild(vane);
+  constexpr int kKeys = 5;
+  auto* keys = static_cast<QuatKey*>(NiKeyKindTable::Get(AnimKey::QUATCONTENT, AnimKey::LINKEY).CreateKeyArray(kKeys));
+  for (int i = 0; i < kKeys; ++i) {
+    const float half = kPi * float(i) / float(kKeys - 1);  // half of the angle about z
+    keys[i].m_fTime = kVaneSeconds * float(i) / float(kKeys - 1);
+    keys[i].m_kQuat = NiQuat(std::cos(half), 0.0f, 0.0f, std::sin(half));
+  }
+  NiPointer<NiTransformData> turn = new NiTransformData;
+  turn->ReplaceRotationKeys(keys, kKeys, AnimKey::LINKEY);
+  auto* controller = new NiTransformController;
+  controller->SetInterpolator(new NiTransformInterpolator(turn));
+  controller->SetBeginKeyTime(0.0f);
+  controller->SetEndKeyTime(kVaneSeconds);
+  controller->SetCycleType(NiTimeController::LOOP);
+  controller->SetTarget(vane);
+  root->Update(0.0f, false);
+  return root;
+}
+
+NiPointer<NiNode> BuildSkyModel() {
+  NiPointer<NiNode> root = Named("Sky");
+  MeshBuilder dome;
+  constexpr uint32_t kSlices = 24, kStacks = 8;
+  constexpr float kRadius = 1000.0f;
+  // From the zenith down to a little below the horizon, so the ground's far edge meets sky.
+  for (uint32_t j = 0; j <= kStacks; ++j) {
+    const float phi = (kPi * 0.5f + 0.15f) * float(j) / float(kStacks);
+    for (uint32_t i = 0; i <= kSlices; ++i) {
+      const float theta = 2.0f * kPi * float(i % kSlices) / float(kSlices);
+      const GePoint3 d{std::sin(phi) * std::cos(theta), std::sin(phi) * std::sin(theta), std::cos(phi)};
+      dome.Vertex(GePoint3{kRadius * d.x, kRadius * d.y, kRadius * d.z}, GePoint3{-d.x, -d.y, -d.z},
+                  0.5f + 0.5f * d.x, 0.5f + 0.5f * d.y);
+    }
+  }
+  constexpr uint32_t row = kSlices + 1;
+  for (uint32_t j = 0; j < kStacks; ++j)
+    for (uint32_t i = 0; i < kSlices; ++i) {
+      const uint16_t a = uint16_t(j * row + i), b = uint16_t(a + 1), c = uint16_t(a + row), d = uint16_t(c + 1);
+      // Seen from inside: the reverse of an outward sphere's winding.
+      dome.Triangle(a, b, c);
+      dome.Triangle(b, d, c);
+    }
+  root->AttachChild(dome.Build("Dome", GeneratedTexture(texgen::Kind::Sky, 128)));
+  root->Update(0.0f, false);
+  return root;
+}
+
+NiPointer<NiNode> BuildRainModel() {
+  NiPointer<NiNode> root = Named("Rain");
+  NiSourceTexture* streaks = GeneratedTexture(texgen::Kind::Rain, 128);
+  struct Board {
+    const char* node;
+    float y, halfWidth, height;
+  } boards[] = {{"weather_B", 300.0f, 1400.0f, 1400.0f}, {"weather_F", -500.0f, 700.0f, 900.0f}};
+  for (const Board& b : boards) {
+    NiNode* node = Named(b.node);
+    MeshBuilder quad;
+    const float w = b.halfWidth, z0 = -300.0f, z1 = z0 + b.height;
+    quad.Quad({-w, b.y, z0}, {w, b.y, z0}, {w, b.y, z1}, {-w, b.y, z1}, w / 300.0f, b.height / 300.0f);
+    node->AttachChild(quad.Build(b.node[8] == 'B' ? "BackBoard" : "FrontBoard", streaks, 1.0f));
+    root->AttachChild(node);
+  }
+  root->Update(0.0f, false);
+  return root;
+}

@@ -1,0 +1,52 @@
+// The sample world's static models, built in code and written by the NIF writer: trees, rocks and
+// a house (whose weather vane a looping controller turns), the sky dome and the rain boards. Every
+// model carries its textures in the file: images of the texture generator with their mip chains.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scenegraph/core/scene/NiNode.h"
+#include "tools/image/ProceduralTextures.h"
+
+class NiSourceTexture;
+class NiTriShape;
+
+// Geometry gathered vertex by vertex, then made into a textured shape.
+class MeshBuilder {
+public:
+  uint16_t Vertex(const GePoint3& position, const GePoint3& normal, float u, float v);
+  // Counter-clockwise seen from the side the normals face.
+  void Triangle(uint16_t a, uint16_t b, uint16_t c);
+  // A flat quad a, b, c, d counter-clockwise seen from its front, its texture spanning (0, 0) to
+  // (uScale, vScale).
+  void Quad(const GePoint3& a, const GePoint3& b, const GePoint3& c, const GePoint3& d, float uScale = 1.0f,
+            float vScale = 1.0f);
+  size_t VertexCount() const { return m_points.size(); }
+  // The shape with a white material of that emissive level, textured with `texture` (may be null).
+  NiTriShape* Build(const char* name, NiSourceTexture* texture, float emissive = 0.0f) const;
+
+  std::vector<GePoint3> m_points, m_normals;
+  std::vector<float> m_uvs;  // u, v per vertex
+  std::vector<uint16_t> m_triangles;
+};
+
+// A texture of the generator's kind with its mip chain, carried in the file.
+NiSourceTexture* GeneratedTexture(texgen::Kind kind, uint32_t side, const float tint[3] = nullptr);
+
+// A tree about `height` tall: a bark trunk and three leafy crowns; variant changes its shape.
+NiPointer<NiNode> BuildTreeModel(float height, uint32_t variant);
+// A weathered boulder of about that radius.
+NiPointer<NiNode> BuildRockModel(float radius, uint32_t variant);
+// A plastered house with a tiled gable roof, a door, a chimney and a weather vane "Vane" that a
+// looping controller turns once every kVaneSeconds about the vertical axis.
+NiPointer<NiNode> BuildHouseModel();
+constexpr float kVaneSeconds = 6.0f;
+// The house's footprint half sizes along x and y (its origin at the middle of the ground floor).
+constexpr float kHouseHalfLength = 300.0f, kHouseHalfWidth = 220.0f;
+// The sky dome: a half sphere of radius 1000 above the ground plane (its normals point inwards)
+// with a cloud map as its base texture.
+NiPointer<NiNode> BuildSkyModel();
+// The rain: "weather_B" (a wide board 300 units beyond the look-at point) and "weather_F" (a board
+// 500 units before it), both upright and facing -y, textured with streaks.
+NiPointer<NiNode> BuildRainModel();
