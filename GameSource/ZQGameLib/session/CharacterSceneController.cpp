@@ -83,7 +83,7 @@ void CharacterSceneController::LoadScene() {
 
   GeSceneCameraImpl* camera = SceneCamera();
   if (camera) {
-    camera->SetFarDistance(kSceneFarDistance);
+    camera->SetFarPlane(kSceneFarPlane);
     camera->SetMode(1);
   }
   m_groups = std::make_unique<CharacterSceneGroups>(camera ? camera->GetNiCamera() : nullptr);
@@ -114,7 +114,7 @@ void CharacterSceneController::UnloadScene() {
   ClearTasks();
   GeSceneModule* scene = SceneModule();
   if (GeSceneCameraImpl* camera = SceneCamera()) {
-    camera->SetFarDistance(m_defaultFarDistance);
+    camera->SetFarPlane(kDefaultFarPlane);
     camera->SetMode(0);
   }
   if (scene) scene->SetFocusActor(nullptr);
