@@ -225,6 +225,12 @@ void GeSceneCameraImpl::SetDistances(float nearDistance, float midDistance, floa
   m_currentDistance = ClampTo(m_currentDistance, m_nearDistance, m_farDistance);
 }
 
+void GeSceneCameraImpl::SetFarDistance(float farDistance) {
+  if (!Finite(farDistance) || !(farDistance > 0.0f)) return;
+  m_farDistance = farDistance;
+  m_currentDistance = ClampTo(m_currentDistance, m_nearDistance, m_farDistance);
+}
+
 void GeSceneCameraImpl::GetDistances(float& nearDistance, float& midDistance, float& farDistance) const {
   nearDistance = m_nearDistance;
   midDistance = m_midDistance;

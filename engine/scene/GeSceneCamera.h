@@ -171,6 +171,8 @@ public:
   float GetNearHalfHeight() const { return m_nearHalfHeight; }
   float GetNearDistance() const { return m_nearDistance; }
   float GetFarDistance() const { return m_farDistance; }
+  // The farthest zoom distance alone (finite values above 0); the current distance follows.
+  void SetFarDistance(float farDistance);
   // Where the current distance lies between near and far (0 when they meet).
   float GetZoomRatio() const;
 

@@ -83,7 +83,8 @@ void CharacterSceneController::LoadScene() {
 
   GeSceneCameraImpl* camera = SceneCamera();
   if (camera) {
-    camera->SetFarPlane(kSceneFarPlane);
+    m_defaultFarDistance = camera->GetFarDistance();
+    camera->SetFarDistance(kSceneFarDistance);
     camera->SetMode(1);
   }
   m_groups = std::make_unique<CharacterSceneGroups>(camera ? camera->GetNiCamera() : nullptr);
@@ -114,7 +115,7 @@ void CharacterSceneController::UnloadScene() {
   ClearTasks();
   GeSceneModule* scene = SceneModule();
   if (GeSceneCameraImpl* camera = SceneCamera()) {
-    camera->SetFarPlane(kDefaultFarPlane);
+    camera->SetFarDistance(m_defaultFarDistance);
     camera->SetMode(0);
   }
   if (scene) scene->SetFocusActor(nullptr);

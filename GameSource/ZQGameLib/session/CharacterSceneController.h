@@ -29,9 +29,7 @@ class CharacterSceneController {
 public:
   static constexpr int32_t kModeCreation = 0;
   static constexpr int32_t kModeSelection = 1;
-  // The scene camera's far plane while the scene is loaded, and the one it gets back at unload.
-  static constexpr float kSceneFarPlane = 320000.0f;
-  static constexpr float kDefaultFarPlane = 10000.0f;
+  static constexpr float kSceneFarDistance = 320000.0f;
   static constexpr int32_t kQualityOption = 14;
   static constexpr int32_t kQualityAdjustOff = 50;
   static constexpr int32_t kSceneVisibleCount = 16;
@@ -97,6 +95,8 @@ private:
 
   std::unique_ptr<CharacterSceneGroups> m_groups;
   Unit* m_anchor = nullptr;
+  // The world camera's farthest zoom distance when the scene loaded, given back at unload.
+  float m_defaultFarDistance = 10000.0f;
   bool m_loaded = false;
   std::unique_ptr<AxObjectManager> m_objects;
   std::unique_ptr<AxMapLogic> m_mapLogic;

@@ -240,8 +240,8 @@ TEST_F(CharacterSceneLoadTest, LoadOverridesTheRenderSettingsAndUnloadRestoresEa
     GeDistanceLOD::Instance()->m_enabled = on ? 1 : 0;
     SetSkyEnabled(on);
     terrain.halveFog = true;
-    map->scene->GetSceneCamera()->SetFarPlane(12345.0f);
-    // The zoom range (and the pitch and look-at height it gives) is the world view's, not the scene's.
+    map->scene->GetSceneCamera()->SetFarDistance(12345.0f);
+    // The world view's zoom range (and the pitch and look-at height it gives) comes back at unload.
     float zoomBefore[3], zoomAfter[3];
     map->scene->GetSceneCamera()->GetDistances(zoomBefore[0], zoomBefore[1], zoomBefore[2]);
 
@@ -256,7 +256,7 @@ TEST_F(CharacterSceneLoadTest, LoadOverridesTheRenderSettingsAndUnloadRestoresEa
     EXPECT_FALSE(terrain.halveFog);
     GeSceneCameraImpl* camera = map->scene->GetSceneCamera();
     EXPECT_EQ(camera->GetMode(), 1);
-    EXPECT_EQ(camera->GetFarPlane(), 320000.0f);
+    EXPECT_EQ(camera->GetFarDistance(), 320000.0f);
     EXPECT_NE(controller->GetMapLogic(), nullptr);
     EXPECT_EQ(PoseActor::Live().size(), 21u);  // five careers of four, and the anchor
     EXPECT_TRUE(CreateCharCinematics::Instance().IsLoaded());
@@ -281,7 +281,6 @@ TEST_F(CharacterSceneLoadTest, LoadOverridesTheRenderSettingsAndUnloadRestoresEa
     EXPECT_EQ(IsSkyEnabled(), on);
     EXPECT_TRUE(terrain.halveFog);
     EXPECT_EQ(camera->GetMode(), 0);
-    EXPECT_EQ(camera->GetFarPlane(), 10000.0f);
     camera->GetDistances(zoomAfter[0], zoomAfter[1], zoomAfter[2]);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(zoomAfter[i], zoomBefore[i]) << i;
     EXPECT_EQ(map->scene->GetFocusActor(), nullptr);
