@@ -151,7 +151,7 @@ void AxGameCamera::Turn(int32_t dx, int32_t dy) {
   const float pitch = midPitch + static_cast<float>(dy) * m_turnSpeed;
   const float radius = static_cast<float>(GetTerrainRenderSettings().visibleCounts[1]);
   const float floor = std::sqrt(2.0f) * ((radius + 0.5f) * kChunkWidth) + 1000.0f;
-  if (camera->GetFarDistance() < floor) camera->SetFarDistance(floor);
+  if (camera->GetFarPlane() < floor) camera->SetFarPlane(floor);
   SetAllPitches(camera, pitch);
 }
 

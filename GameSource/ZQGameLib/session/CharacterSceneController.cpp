@@ -78,6 +78,7 @@ void CharacterSceneController::LoadScene() {
 
   GeSceneCameraImpl* camera = SceneCamera();
   if (camera) {
+    m_defaultFarDistance = camera->GetFarDistance();
     camera->SetFarDistance(kSceneFarDistance);
     camera->SetMode(1);
   }

@@ -106,6 +106,7 @@ private:
 
   std::unique_ptr<CharacterSceneGroups> m_groups;
   Unit* m_anchor = nullptr;
+  // The world camera's farthest zoom distance when the scene loaded, given back at unload.
   float m_defaultFarDistance = 10000.0f;
   bool m_loaded = false;
   std::unique_ptr<AxObjectManager> m_objects;

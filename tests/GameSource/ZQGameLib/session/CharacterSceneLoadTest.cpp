@@ -241,6 +241,9 @@ TEST_F(CharacterSceneLoadTest, LoadOverridesTheRenderSettingsAndUnloadRestoresEa
     SetSkyEnabled(on);
     terrain.halveFog = true;
     map->scene->GetSceneCamera()->SetFarDistance(12345.0f);
+    // The world view's zoom range (and the pitch and look-at height it gives) comes back at unload.
+    float zoomBefore[3], zoomAfter[3];
+    map->scene->GetSceneCamera()->GetDistances(zoomBefore[0], zoomBefore[1], zoomBefore[2]);
 
     controller->LoadScene();
     ASSERT_TRUE(controller->IsLoaded());
@@ -278,7 +281,8 @@ TEST_F(CharacterSceneLoadTest, LoadOverridesTheRenderSettingsAndUnloadRestoresEa
     EXPECT_EQ(IsSkyEnabled(), on);
     EXPECT_TRUE(terrain.halveFog);
     EXPECT_EQ(camera->GetMode(), 0);
-    EXPECT_EQ(camera->GetFarDistance(), 10000.0f);
+    camera->GetDistances(zoomAfter[0], zoomAfter[1], zoomAfter[2]);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(zoomAfter[i], zoomBefore[i]) << i;
     EXPECT_EQ(map->scene->GetFocusActor(), nullptr);
     EXPECT_EQ(controller->GetGroups(), nullptr);
     EXPECT_EQ(controller->GetMapLogic(), nullptr);

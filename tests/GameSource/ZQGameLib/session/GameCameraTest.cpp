@@ -130,7 +130,7 @@ TEST_F(GameCameraTest, APressBecomesADragByTimeOrAFastMoveAndAnyButtonEndsIt) {
 TEST_F(GameCameraTest, DraggingTurnsByTheCursorOffsetAndHoldsTheCursor) {
   system->OnEnterWorld();
   camera->SetYawDegrees(0.0f);
-  camera->SetFarDistance(1000.0f);
+  camera->SetFarPlane(1000.0f);
   Drag();
   // The cursor where it was held: the move is taken, nothing turns.
   GeInputEvent still = MoveEvent(0, 0);
@@ -149,12 +149,12 @@ TEST_F(GameCameraTest, DraggingTurnsByTheCursorOffsetAndHoldsTheCursor) {
   EXPECT_EQ(at.x, 400);
   EXPECT_EQ(at.y, 300);
   const float radius = float(GetTerrainRenderSettings().visibleCounts[1]);
-  EXPECT_FLOAT_EQ(camera->GetFarDistance(), std::sqrt(2.0f) * ((radius + 0.5f) * 3200.0f) + 1000.0f);
-  // A larger far distance stays.
-  camera->SetFarDistance(90000.0f);
+  EXPECT_FLOAT_EQ(camera->GetFarPlane(), std::sqrt(2.0f) * ((radius + 0.5f) * 3200.0f) + 1000.0f);
+  // A larger far plane stays.
+  camera->SetFarPlane(90000.0f);
   ::SetCursorPos(400, 400);
   system->OnInputEvent(moved);
-  EXPECT_FLOAT_EQ(camera->GetFarDistance(), 90000.0f);
+  EXPECT_FLOAT_EQ(camera->GetFarPlane(), 90000.0f);
 }
 
 TEST_F(GameCameraTest, TheSpeedOptionAndTheVideoModeKeys) {
