@@ -8,6 +8,7 @@
 #include "scenegraph/animation/NiControllerSequence.h"
 #include "scenegraph/animation/NiKeyBasedInterpolators.h"
 #include "scenegraph/animation/NiTextKeyExtraData.h"
+#include "scenegraph/collision/NiCollisionData.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/geometry/NiTriShapeData.h"
 #include "scenegraph/core/skin/NiSkinData.h"
@@ -234,8 +235,15 @@ NiPointer<NiNode> BuildHumanoid(const float clothes[3]) {
   NiNode* skeleton = scene;
   scene->AttachChild(SkinShape("Clothes", body, GeneratedTexture(texgen::Kind::Cloth, 64, clothes), skeleton, bones));
   scene->AttachChild(SkinShape("Legs", legs, GeneratedTexture(texgen::Kind::Cloth, 64, trousers), skeleton, bones));
-  scene->AttachChild(SkinShape("Skin", skin, GeneratedTexture(texgen::Kind::Skin, 32, tone), skeleton, bones));
+  auto skinShape = SkinShape("Skin", skin, GeneratedTexture(texgen::Kind::Skin, 32, tone), skeleton, bones);
+  scene->AttachChild(skinShape);
   scene->Update(0.0f, false);
+  // The head and the hands carry the character's collision sphere, the bound of their shape in
+  // the bind pose: the game hangs names and titles over its top.
+  auto* collision = new NiCollisionData(skinShape);
+  collision->SetCollisionMode(NiCollisionData::USE_ABV);
+  const NiBoundSphere& bound = skinShape->GetWorldBound();
+  collision->SetModelSpaceABV(new NiSphereBV(bound.GetRadius(), bound.GetCenter()));
   return scene;
 }
 
