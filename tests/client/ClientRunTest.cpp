@@ -992,9 +992,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         if (a.At(x, y) == b.At(x, y)) continue;
         ++changed;
         const bool inBody = x >= left && x <= right && y >= top && y <= bottom;
-        // The sample NPC fades in to the right (its body within x 760-850, y 310-440); the house's
-        // weather vane turns on its ridge.
-        const bool inNpc = x >= 760 && x <= 850 && y >= 310 && y <= 440;
+        // The sample NPC fades in to the right (its body within x 760-850, y 310-440, its name
+        // above); the house's weather vane turns on its ridge.
+        const bool inNpc = x >= 760 && x <= 850 && y >= 290 && y <= 440;
         const bool inVane = std::abs(x - vane.x) <= 70 && std::abs(y - vane.y) <= 70;
         if (!inBody && !inNpc && !inVane) ++outside;
       }
@@ -1056,10 +1056,13 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
 
 // The main player's name stands over its head: the sample characters carry a collision sphere over
 // head and hands, whose top the name plate hangs from, and the plate's colour (white, the default
-// style, full coverage in the glyphs' middles) appears in the band the world camera shows above
-// the head and nowhere below the feet.
+// style; the anti-aliased strokes of a 12 pixel font reach 235 and more on every channel, which
+// nothing else in the world does) appears in the band the world camera shows above the head and
+// nowhere below the feet.
 TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
-  const auto white = [](uint32_t pixel) { return (pixel & 0xFFFFFFu) == 0xFFFFFFu; };
+  const auto white = [](uint32_t pixel) {
+    return (pixel >> 16 & 0xFF) >= 235 && (pixel >> 8 & 0xFF) >= 235 && (pixel & 0xFF) >= 235;
+  };
   const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
   const float ground = mapgen::SampleWorldHeight(sx, sy);
   // The sphere's top lies between the head's top and the bound of head and hands around it.
@@ -1293,15 +1296,13 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   }
   EXPECT_TRUE(selectSeen) << "the selection's panel";
   EXPECT_TRUE(hudSeen) << "the world's panel";
-  // The newest finished frame, drawn after the HUD was hidden: where it stood, the ground or (above
-  // the horizon while the world camera settles) the clear colour.
+  // The newest finished frame, drawn after the HUD was hidden: no probe where it stood shows its
+  // frame colour any more (the textured world shows through).
   const Picture last = ReadPng(frames[frames.size() - 2].second);
   ASSERT_EQ(last.width, 1024u);
-  uint32_t ground = 0xFF000000u;
-  for (int c = 0; c < 3; ++c) ground |= uint32_t(std::lround(terrainfx::kSampleGround[c] * 255.0f)) << (16 - 8 * c);
   for (const auto& [x, y] : hudProbes) {
     const uint32_t pixel = last.At(x, y);
-    EXPECT_TRUE(near(pixel, ground) || pixel == 0) << "at " << x << "," << y << ": " << std::hex << pixel;
+    EXPECT_FALSE(near(pixel, samplepanels::kHudFrame)) << "at " << x << "," << y << ": " << std::hex << pixel;
   }
 }
 
