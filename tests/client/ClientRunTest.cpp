@@ -1231,7 +1231,8 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
 // reaches its panel as 401, the scripts hide it ("OnPanelSwitch" false) and its colour goes.
 TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
+  // Six seconds in the selection: a slow (sanitized, loaded) client still leaves frames of it.
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("6", pid));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
          "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=116,98 ";
