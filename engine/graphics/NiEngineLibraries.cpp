@@ -3,11 +3,9 @@
 #include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderSystem.h"
 
-// These libraries have nothing to start yet.
+// This library has nothing to start yet.
 void NiParticleRegisterClasses() {}
 void NiParticleUnregisterClasses() {}
-void NiCollisionStartup() {}
-void NiCollisionShutdown() {}
 
 namespace {
 

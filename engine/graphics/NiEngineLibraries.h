@@ -7,14 +7,13 @@
 #include <cstdint>
 
 #include "scenegraph/animation/NiAnimationRegisterClasses.h"
+#include "scenegraph/collision/NiCollisionLibrary.h"
 #include "scenegraph/d3d10/NiD3D10ShaderSupport.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectShaderLibrary.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderSystem.h"
 
 void NiParticleRegisterClasses();
 void NiParticleUnregisterClasses();
-void NiCollisionStartup();
-void NiCollisionShutdown();
 
 // Registers the six pairs in their order, once per process (later calls find them and do
 // nothing). False, registering none, when the engine's library table cannot take all six.

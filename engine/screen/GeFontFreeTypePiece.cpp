@@ -10,7 +10,10 @@
 
 GeFontFreeTypePiece::GeFontFreeTypePiece(GeScreenModuleImpl* module, const char* fileName, const char* name,
                                          int32_t size, float offset)
-    : GeFontFreeTypeImpl(module, fileName, name, size, offset) {}
+    : GeFontFreeTypeImpl(module, fileName, name, size, offset) {
+  // Titles hide behind nearer scenery and each other whatever the frame drew before them.
+  ZFunc = D3DCMP_LESSEQUAL;
+}
 
 bool GeFontFreeTypePiece::Load() {
   ClearGlyphs();

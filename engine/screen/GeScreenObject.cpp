@@ -106,6 +106,7 @@ bool GeScreenObject::QueueDrawRecords(uint32_t n, uint32_t start) {
   r.srcBlend = SrcBlend;
   r.destBlend = DestBlend;
   r.zWrite = ZWrite ? 1 : 0;
+  r.zFunc = ZFunc;
   r.alphaTest = AlphaTest ? 1 : 0;
   while (n > 0) {
     r.byteOffset = start;

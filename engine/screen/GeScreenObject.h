@@ -57,6 +57,7 @@ struct GeScreenDrawRecord {
   uint32_t byteCount = 0;   // at most GeScreenObject::MAX_RECORD_BYTES
   uint8_t zWrite = 1;
   uint8_t alphaTest = 0;
+  uint32_t zFunc = 0;  // a D3DCMP value; 0 keeps the device's depth function
 };
 
 // One sampler stage of an object; a stage of -1 is skipped when drawn.
@@ -174,6 +175,9 @@ public:
   uint32_t SrcBlend = 6;
   uint32_t DestBlend = 7;
   bool ZWrite = true;
+  // The depth function its quads are tested with (D3DCMP); 0 draws them with whatever the
+  // device holds.
+  uint32_t ZFunc = 0;
   NiPixelFormatDesc PixelFormat;
   NiTexturePtr Texture;
   std::string AppliedShaderName;

@@ -232,6 +232,7 @@ uint32_t GeDrawScreenDrawRecords(uint32_t first) {
     cache->SetRenderState(D3DRS_SRCBLEND, NiDX9RenderStateCache::GetD3DBlend(r.srcBlend, D3DBLEND_SRCALPHA));
     cache->SetRenderState(D3DRS_DESTBLEND, NiDX9RenderStateCache::GetD3DBlend(r.destBlend, D3DBLEND_INVSRCALPHA));
     cache->SetRenderState(D3DRS_ZWRITEENABLE, r.zWrite ? TRUE : FALSE);
+    if (r.zFunc != 0) cache->SetRenderState(D3DRS_ZFUNC, r.zFunc);
     device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, INT(r.firstVertex), 0, r.vertexCount, 0, r.vertexCount / 2);
   }
   if (saved) {

@@ -1,45 +1,68 @@
 #include "scenegraph/collision/NiCollisionData.h"
 
+#include "scenegraph/core/object/NiViewerStrings.h"
 #include "scenegraph/core/scene/NiAVObject.h"
+#include "scenegraph/core/stream/NiNifStream.h"
 
 NiImplementRTTI(NiCollisionData, NiCollisionObject);
+NiImplementCreate(NiCollisionData)
 
 namespace {
 
-GePoint3 Place(const GeTransform& t, const GePoint3& p) { return t.Apply(p); }
-
-// A copy of the volume moved by the transform; null for kinds that cannot be placed.
-std::unique_ptr<NiBoundingVolume> Placed(const NiBoundingVolume& v, const GeTransform& t) {
-  if (v.Type() == NiBoundingVolume::SPHERE_BV) {
-    const auto& s = static_cast<const NiSphereBV&>(v);
-    return std::make_unique<NiSphereBV>(s.m_fRadius * t.scale, Place(t, s.m_kCenter));
+const char* PropagationName(uint32_t mode) {
+  switch (mode) {
+    case NiCollisionData::PROPAGATE_ON_SUCCESS: return "PROPAGATE_ON_SUCCESS";
+    case NiCollisionData::PROPAGATE_ON_FAILURE: return "PROPAGATE_ON_FAILURE";
+    case NiCollisionData::PROPAGATE_ALWAYS: return "PROPAGATE_ALWAYS";
+    case NiCollisionData::PROPAGATE_NEVER: return "PROPAGATE_NEVER";
+    default: return "UNKNOWN!!!";
   }
-  if (v.Type() == NiBoundingVolume::BOX_BV) {
-    const auto& b = static_cast<const NiBoxBV&>(v);
-    auto box = std::make_unique<NiBoxBV>();
-    box->m_kCenter = Place(t, b.m_kCenter);
-    for (int i = 0; i < 3; ++i) {
-      box->m_akAxis[i] = t.rotation * b.m_akAxis[i];
-      box->m_afExtent[i] = b.m_afExtent[i] * t.scale;
-    }
-    return box;
-  }
-  return nullptr;
 }
 
-std::unique_ptr<NiBoundingVolume> Copied(const NiBoundingVolume& v) {
-  return Placed(v, GeTransform{});
+const char* CollisionModeName(uint32_t mode) {
+  switch (mode) {
+    case NiCollisionData::NOTEST: return "NOTEST";
+    case NiCollisionData::USE_OBB: return "USE_OBB";
+    case NiCollisionData::USE_TRI: return "USE_TRI";
+    case NiCollisionData::USE_ABV: return "USE_ABV";
+    case NiCollisionData::USE_NIBOUND: return "USE_NIBOUND";
+    default: return "UNKNOWN!!!";
+  }
+}
+
+const char* VolumeName(int32_t kind) {
+  switch (kind) {
+    case NiBoundingVolume::SPHERE_BV: return "SPHERE_BV";
+    case NiBoundingVolume::BOX_BV: return "BOX_BV";
+    case NiBoundingVolume::CAPSULE_BV: return "CAPSULE_BV";
+    case NiBoundingVolume::UNION_BV: return "UNION_BV";
+    case NiBoundingVolume::HALFSPACE_BV: return "HALFSPACE_BV";
+    default: return "UNKNOWN!!!";
+  }
 }
 
 }  // namespace
+
+uint32_t NiCollisionData::ConvertOlderCollisionMode(uint32_t older) {
+  switch (older) {
+    case 0: return USE_OBB;
+    case 1: return USE_TRI;
+    case 2: return USE_ABV;
+    case 4: return USE_NIBOUND;
+    default: return NOTEST;
+  }
+}
 
 NiCollisionData::NiCollisionData(NiAVObject* sceneObject) : NiCollisionObject(sceneObject) {}
 
 NiCollisionData::~NiCollisionData() = default;
 
 void NiCollisionData::SetModelSpaceABV(NiBoundingVolume* volume) {
-  m_spModelABV.reset(volume);
   m_spWorldABV.reset();
+  m_spModelABV.reset(volume);
+  if (!volume) return;
+  m_spWorldABV.reset(volume->Create());
+  if (m_pkSceneObject) m_spWorldABV->UpdateWorldData(*volume, m_pkSceneObject->GetWorldTransform());
 }
 
 const NiBoundingVolume* NiCollisionData::GetWorldSpaceABV() {
@@ -48,15 +71,62 @@ const NiBoundingVolume* NiCollisionData::GetWorldSpaceABV() {
 }
 
 void NiCollisionData::UpdateWorldData() {
-  if (!m_spModelABV) {
-    m_spWorldABV.reset();
-    return;
-  }
+  if (!m_spModelABV) return;
+  if (!m_spWorldABV) m_spWorldABV.reset(m_spModelABV->Create());
   const GeTransform world = m_pkSceneObject ? m_pkSceneObject->GetWorldTransform() : GeTransform{};
-  m_spWorldABV = Placed(*m_spModelABV, world);
+  m_spWorldABV->UpdateWorldData(*m_spModelABV, world);
 }
 
-void NiCollisionData::RecreateWorldData() { UpdateWorldData(); }
+void NiCollisionData::RecreateWorldData() {
+  m_spWorldABV.reset();
+  UpdateWorldData();
+}
+
+// ---- stream
+
+void NiCollisionData::LoadBinary(NiNifStream& stream) {
+  NiCollisionObject::LoadBinary(stream);
+  stream.ReadValue(m_ePropagationMode);
+  uint32_t mode = NOTEST;
+  stream.ReadValue(mode);
+  m_eCollisionMode = stream.GetFileVersion() < CURRENT_MODE_CODES_VERSION ? ConvertOlderCollisionMode(mode) : mode;
+  bool hasVolume = false;
+  stream.ReadBool(hasVolume);
+  m_spModelABV.reset();
+  m_spWorldABV.reset();
+  if (hasVolume && !stream.IsCorrupt()) {
+    if (NiBoundingVolume* volume = NiBoundingVolume::CreateFromStream(stream)) {
+      m_spModelABV.reset(volume);
+      m_spWorldABV.reset(volume->Create());
+    }
+  }
+  // The volume record ends the block: after one that could not be read whole the next block
+  // starts at the block's end.
+  if (!stream.IsCorrupt()) stream.SkipToBlockEnd();
+}
+
+void NiCollisionData::LinkObject(NiNifStream& stream) { NiCollisionObject::LinkObject(stream); }
+
+bool NiCollisionData::RegisterStreamables(NiNifStream& stream) { return NiCollisionObject::RegisterStreamables(stream); }
+
+void NiCollisionData::SaveBinary(NiNifStream& stream) {
+  NiCollisionObject::SaveBinary(stream);
+  stream.WriteValue(m_ePropagationMode);
+  stream.WriteValue(m_eCollisionMode);
+  stream.WriteBool(m_spModelABV != nullptr);
+  if (m_spModelABV) m_spModelABV->SaveBinary(stream);
+}
+
+bool NiCollisionData::IsEqual(NiObject* other) {
+  if (!NiCollisionObject::IsEqual(other)) return false;
+  const NiCollisionData* o = NiDynamicCast<NiCollisionData>(other);
+  if (!o || o->m_eCollisionMode != m_eCollisionMode || o->m_ePropagationMode != m_ePropagationMode) return false;
+  // The volumes' kinds only, not their members.
+  if (!m_spModelABV || !o->m_spModelABV) return !m_spModelABV && !o->m_spModelABV;
+  return m_spModelABV->Type() == o->m_spModelABV->Type();
+}
+
+// ---- clone
 
 NiObject* NiCollisionData::CreateClone(NiCloningProcess& process) {
   auto* clone = new NiCollisionData;
@@ -66,5 +136,25 @@ NiObject* NiCollisionData::CreateClone(NiCloningProcess& process) {
 
 void NiCollisionData::CopyMembers(NiCollisionData* dest, NiCloningProcess& process) {
   NiCollisionObject::CopyMembers(dest, process);
-  if (m_spModelABV) dest->m_spModelABV = Copied(*m_spModelABV);
+  dest->m_ePropagationMode = m_ePropagationMode;
+  dest->m_eCollisionMode = m_eCollisionMode;
+  if (m_spModelABV) dest->SetModelSpaceABV(m_spModelABV->Clone());
+}
+
+// ---- viewer
+
+void NiCollisionData::GetViewerStrings(NiViewerTextArray* strings) {
+  NiCollisionObject::GetViewerStrings(strings);
+  if (!strings) return;
+  strings->Add(NiGetViewerTitle("NiCollisionData"));
+  AddViewerStrings(strings);
+}
+
+void NiCollisionData::AddViewerStrings(NiViewerTextArray* strings) {
+  if (!strings) return;
+  NiCollisionObject::AddViewerStrings(strings);
+  strings->Add(NiGetViewerTitle("NiCollisionData"));
+  strings->Add(NiGetViewerTextString("m_ePropagationMode", PropagationName(m_ePropagationMode)));
+  strings->Add(NiGetViewerTextString("m_eCollisionMode", CollisionModeName(m_eCollisionMode)));
+  if (m_spModelABV) strings->Add(NiGetViewerTextString("m_pkModelABV->Type", VolumeName(m_spModelABV->Type())));
 }

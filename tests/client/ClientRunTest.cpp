@@ -35,6 +35,7 @@
 #include "tests/support/ScriptedGameServer.h"
 #include "tools/image/SamplePanelImages.h"
 #include "tools/nif/EffectModels.h"
+#include "tools/nif/Humanoid.h"
 #include "tools/map/SampleWorldMap.h"
 #include "zqproto.h"
 
@@ -991,9 +992,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         if (a.At(x, y) == b.At(x, y)) continue;
         ++changed;
         const bool inBody = x >= left && x <= right && y >= top && y <= bottom;
-        // The sample NPC fades in to the right (its body within x 760-850, y 310-440); the house's
-        // weather vane turns on its ridge.
-        const bool inNpc = x >= 760 && x <= 850 && y >= 310 && y <= 440;
+        // The sample NPC fades in to the right (its body within x 760-850, y 310-440, its name
+        // above); the house's weather vane turns on its ridge.
+        const bool inNpc = x >= 760 && x <= 850 && y >= 290 && y <= 440;
         const bool inVane = std::abs(x - vane.x) <= 70 && std::abs(y - vane.y) <= 70;
         if (!inBody && !inNpc && !inVane) ++outside;
       }
@@ -1051,6 +1052,44 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   };
   EXPECT_GT(ShareOf(shot, roof.x - 15, roof.y - 15, roof.x + 15, roof.y + 15, tiles), 0.5)
       << "the house's roof around " << roof.x << "," << roof.y;
+}
+
+// The main player's name stands over its head: the sample characters carry a collision sphere over
+// head and hands, whose top the name plate hangs from, and the plate's colour (white, the default
+// style; the anti-aliased strokes of a 12 pixel font reach 235 and more on every channel, which
+// nothing else in the world does) appears in the band the world camera shows above the head and
+// nowhere below the feet.
+TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
+  const auto white = [](uint32_t pixel) {
+    return (pixel >> 16 & 0xFF) >= 235 && (pixel >> 8 & 0xFF) >= 235 && (pixel & 0xFF) >= 235;
+  };
+  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
+  const float ground = mapgen::SampleWorldHeight(sx, sy);
+  // The sphere's top lies between the head's top and the bound of head and hands around it.
+  const ScreenPoint head = ProjectFromSpawn(sx, sy, ground + kHumanoidHeight);
+  const ScreenPoint high = ProjectFromSpawn(sx, sy, ground + kHumanoidHeight + 80.0f);
+  const ScreenPoint feet = ProjectFromSpawn(sx, sy, ground);
+  const int top = high.y - 40, bottom = head.y, left = head.x - 80, right = head.x + 80;
+  const auto count = [&](const Picture& shot, int y0, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y <= std::min(767, y1); ++y)
+      for (int x = std::max(0, left); x <= std::min(1023, right); ++x) n += white(shot.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    return !world.empty() && count(ReadPng(world.back()), top, bottom) >= 10;
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_GE(list.size(), 2u);
+  const Picture shot = ReadPng(list[list.size() - 2]);  // the newest finished frame
+  ASSERT_EQ(shot.width, 1024u);
+  EXPECT_GE(count(shot, top, bottom), 10) << "the name between rows " << top << " and " << bottom;
+  EXPECT_EQ(count(shot, feet.y + 4, feet.y + 80), 0) << "nothing of the plate below the feet";
 }
 
 // The sample NPC enters the world: the server names it in a brief list after the quest

@@ -8,6 +8,7 @@
 #include "scenegraph/animation/NiControllerSequence.h"
 #include "scenegraph/animation/NiKeyBasedInterpolators.h"
 #include "scenegraph/animation/NiTextKeyExtraData.h"
+#include "scenegraph/collision/NiCollisionData.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/geometry/NiTriShapeData.h"
 #include "scenegraph/core/skin/NiSkinData.h"
@@ -166,6 +167,27 @@ NiTriShape* SkinShape(const char* name, const SkinnedMesh& m, NiSourceTexture* t
   return shape;
 }
 
+// A hidden shape under a bone whose bound is the sphere (centre in the bind pose) and whose
+// collision data holds it: six points on the sphere's axes.
+NiTriShape* CollisionSphere(const char* name, const GePoint3& centre, float radius, const GePoint3& bone) {
+  MeshBuilder mesh;
+  const GePoint3 c{centre.x - bone.x, centre.y - bone.y, centre.z - bone.z};
+  const GePoint3 axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (const GePoint3& a : axes) mesh.Vertex(GePoint3{c.x + a.x * radius, c.y + a.y * radius, c.z + a.z * radius}, a, 0, 0);
+  // The octahedron's faces: each of the four sides against the top (4) and the bottom (5).
+  const uint16_t around[5] = {0, 2, 1, 3, 0};
+  for (int i = 0; i < 4; ++i) {
+    mesh.Triangle(around[i], around[i + 1], 4);
+    mesh.Triangle(around[i + 1], around[i], 5);
+  }
+  NiTriShape* shape = mesh.Build(name, nullptr);
+  shape->SetAppCulled(true);
+  auto* collision = new NiCollisionData(shape);
+  collision->SetCollisionMode(NiCollisionData::USE_ABV);
+  collision->SetModelSpaceABV(new NiSphereBV(radius, c));
+  return shape;
+}
+
 }  // namespace
 
 NiPointer<NiNode> BuildHumanoid(const float clothes[3]) {
@@ -235,6 +257,13 @@ NiPointer<NiNode> BuildHumanoid(const float clothes[3]) {
   scene->AttachChild(SkinShape("Clothes", body, GeneratedTexture(texgen::Kind::Cloth, 64, clothes), skeleton, bones));
   scene->AttachChild(SkinShape("Legs", legs, GeneratedTexture(texgen::Kind::Cloth, 64, trousers), skeleton, bones));
   scene->AttachChild(SkinShape("Skin", skin, GeneratedTexture(texgen::Kind::Skin, 32, tone), skeleton, bones));
+  // The collision spheres follow the body: one on the chest from the hips to the top of the head,
+  // one on the pelvis over the legs. The game hangs names over the highest top and sizes shadows
+  // and selection rings from their spread over the ground.
+  nodes[SPINE1]->AttachChild(CollisionSphere("Bip01 Spine1 Collision", GePoint3{0, 0, 120.0f}, 60.0f,
+                                             kBones[SPINE1].world));
+  nodes[PELVIS]->AttachChild(CollisionSphere("Bip01 Pelvis Collision", GePoint3{0, 0, 50.0f}, 50.0f,
+                                             kBones[PELVIS].world));
   scene->Update(0.0f, false);
   return scene;
 }

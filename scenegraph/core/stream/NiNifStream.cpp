@@ -154,6 +154,34 @@ void NiNifStream::SetCorrupt() {
   m_bCorrupt = true;
 }
 
+void NiNifStream::SetCorrupt(const char* text) {
+  if (!m_bCorrupt) SetError(NIF_CORRUPT_FILE, text ? text : "NIF file is corrupt.");
+  m_bCorrupt = true;
+}
+
+void NiNifStream::NoteWarning(const char* text) {
+  if (m_uiLastError == NIF_OK && text) CopyText(m_acLastErrorMessage, sizeof m_acLastErrorMessage, text);
+}
+
+bool NiNifStream::HasBlockSizes() const { return m_uiNifFileVersion >= V_BLOCK_SIZES; }
+
+bool NiNifStream::SkipToBlockEnd() {
+  uint32_t size = 0;
+  if (!GetCurrentBlockSize(size)) return false;
+  const uint64_t end = uint64_t(m_uiBlockStart) + size;
+  const uint32_t at = m_pkIstr->GetPosition();
+  if (at > end) {
+    SetCorrupt();
+    return true;
+  }
+  const uint64_t skip = end - at;
+  if (skip == 0) return true;
+  if (!CheckAvailable(skip, 1) || skip > 0x7FFFFFFFu) return true;
+  m_pkIstr->SeekRelative(int32_t(skip));
+  if (m_pkIstr->GetPosition() != end) SetCorrupt();
+  return true;
+}
+
 void NiNifStream::SetSaveFailed(const char* text) {
   if (!m_bSaveFailed) SetError(NIF_CANNOT_SAVE, text);
   m_bSaveFailed = true;
@@ -676,6 +704,7 @@ bool NiNifStream::LoadObjects() {
     // Held here: a class that replaces itself in the list drops the list's reference.
     const NiPointer<NiObject> object = m_kObjects[m_uiLoad];
     if (object) {
+      m_uiBlockStart = m_pkIstr ? m_pkIstr->GetPosition() : 0;
       object->LoadBinary(*this);
     } else {
       // A skipped block: pass over its bytes.

@@ -201,6 +201,15 @@ public:
   // is marked corrupt. Callers check before allocating arrays of a count from the file.
   bool CheckAvailable(uint64_t count, uint64_t elementSize);
   void SetCorrupt();
+  // The same with its own message.
+  void SetCorrupt(const char* text);
+  // A message about data a load passed over; an error already set keeps its message.
+  void NoteWarning(const char* text);
+  // Whether the file gives the size of each block (20.2.0.5 and later).
+  bool HasBlockSizes() const;
+  // Moves to the end of the block being loaded (a block read past its end marks the load
+  // corrupt); false when the file gives no block sizes or no block is loading.
+  bool SkipToBlockEnd();
   bool IsCorrupt() const { return m_bCorrupt; }
   // For SaveBinary: the object cannot be written whole; the save goes on and reports failure.
   void SetSaveFailed(const char* text);
@@ -298,6 +307,8 @@ private:
 
   std::vector<NiAllocationGroup*> m_kGroups;
   uint32_t m_uiNifFileVersion = NIF_VERSION_CURRENT;
+  // Where the block being loaded starts in the input.
+  uint32_t m_uiBlockStart = 0;
   uint32_t m_uiNifFileUserDefinedVersion = 0;
   char m_acFileName[260] = {};
   uint8_t m_ucEndianToWrite = 1;

@@ -312,4 +312,42 @@ TEST_F(TitleBatchDrawTest, TitlesStandWhereTheyAreMovedAndScenerySortsThemByDept
   }
 }
 
+// Titles drawn first in a frame, before any scene object has set a depth function (a reset device
+// tests with ALWAYS): two titles on one spot, the nearer one's box shows whichever is laid out last.
+TEST_F(TitleBatchDrawTest, TitlesDrawnFirstInAFrameSortThemselvesByDepth) {
+  Start();
+  if (!pt::D3D9Drawing(Device())) GTEST_SKIP() << "no drawing backend here";
+  Module()->SetClearColor(GeColor{0, 0, 0, 1});
+  GeBatchScreenObject* batch = Screen()->GetDefaultTitleBatch();
+  const GeColor red{1, 0, 0, 1}, green{0, 1, 0, 1}, black{0, 0, 0, 1};
+  const int32_t firstId = batch->AddText("A", 0, red, red, black);
+  const int32_t laterId = batch->AddText("A", 0, green, green, black);
+  const struct {
+    const char* name;
+    float firstDepth, laterDepth;
+    uint32_t want;
+  } frames[] = {{"the later one farther", 1000.0f, 9000.0f, 0xFF0000u},
+                {"the later one nearer", 9000.0f, 1000.0f, 0x00FF00u}};
+  for (const auto& f : frames) {
+    SCOPED_TRACE(f.name);
+    ASSERT_NO_FATAL_FAILURE(BeginDrawnFrame());
+    Renderer()->GetRenderState()->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    Screen()->ResetTitleBatches();
+    batch->AddEntry(firstId, {100, 100}, f.firstDepth);
+    batch->AddEntry(laterId, {100, 100}, f.laterDepth);
+    Screen()->DrawTitleBatches();
+    std::vector<uint8_t> frame;
+    ASSERT_NO_FATAL_FAILURE(EndDrawnFrame(frame));
+    int wrong = 0;
+    for (int y = 80; y < 110; ++y)
+      for (int x = 90; x < 120; ++x) {
+        const bool box = x >= 101 && x < 109 && y >= 88 && y < 100;
+        const uint32_t want = box ? f.want : 0u;
+        const uint32_t got = FramePixel(frame, x, y);
+        if (got != want && wrong++ < 4) ADD_FAILURE() << x << "," << y << ": " << std::hex << got << " for " << want;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 }  // namespace fonttest

@@ -74,3 +74,70 @@ TEST(BoundingVolume, SpheresMeetAtTheirClosestApproach) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoundingVolume, WorldPlacementOfEachKind) {
+  GeTransform t;
+  t.MakeIdentity();
+  t.translate = GePoint3{0, 5, 0};
+  t.scale = 3.0f;
+  // Half-space: n' = R n, c' = n' . T + s c.
+  NiHalfSpaceBV model, world;
+  model.SetPlane(0, 1, 0, 2.0f);
+  world.UpdateWorldData(model, t);
+  EXPECT_FLOAT_EQ(world.GetConstant(), 11.0f);
+  NiSphereBV sphere(2.0f, GePoint3{1, 0, 0}), placed;
+  placed.UpdateWorldData(sphere, t);
+  EXPECT_TRUE(placed.m_kCenter == (GePoint3{3, 5, 0}));
+  EXPECT_FLOAT_EQ(placed.m_fRadius, 6.0f);
+  // Capsules: the segment follows centre, axis, extent and radius.
+  NiCapsuleBV capsule;
+  EXPECT_TRUE(capsule.GetSegmentOrigin() == GePoint3{});
+  EXPECT_TRUE(capsule.GetSegmentDirection() == GePoint3{});
+  capsule.Set(GePoint3{1, 1, 1}, GePoint3{0, 0, 1}, 3.0f, 1.0f);
+  EXPECT_TRUE(capsule.GetSegmentOrigin() == (GePoint3{1, 1, -1}));
+  EXPECT_TRUE(capsule.GetSegmentDirection() == (GePoint3{0, 0, 4}));
+  NiCapsuleBV moved;
+  moved.UpdateWorldData(capsule, t);
+  EXPECT_TRUE(moved.GetSegmentOrigin() == (GePoint3{3, 8, -3}));
+  EXPECT_TRUE(moved.GetSegmentDirection() == (GePoint3{0, 0, 12}));
+  // A union places each child by its slot.
+  NiUnionBV onion;
+  onion.AddBoundingVolume(new NiSphereBV(2.0f, GePoint3{1, 0, 0}));
+  onion.AddBoundingVolume(new NiBoxBV);
+  NiBoundingVolume* worldUnion = onion.Create();
+  worldUnion->UpdateWorldData(onion, t);
+  const auto* child = static_cast<const NiSphereBV*>(static_cast<NiUnionBV*>(worldUnion)->GetBoundingVolume(0));
+  EXPECT_TRUE(child->m_kCenter == (GePoint3{3, 5, 0}));
+  delete worldUnion;
+}
+
+TEST(BoundingVolume, EqualityClonesAndCopies) {
+  // Capsules compare by segment and radius.
+  const NiCapsuleBV a(GePoint3{0, 0, 0}, GePoint3{1, 0, 0}, 2.0f, 1.0f);
+  const NiCapsuleBV b(GePoint3{0, 0, 0}, GePoint3{-1, 0, 0}, 2.0f, 1.0f);
+  EXPECT_FALSE(a.IsEqual(b)) << "the segment runs the other way";
+  EXPECT_FALSE(NiSphereBV(1.0f, GePoint3{}).IsNotEqual(NiSphereBV(1.0f, GePoint3{})));
+  EXPECT_FALSE(NiSphereBV().IsEqual(NiBoxBV()));
+  // Half-spaces ignore the centre.
+  EXPECT_TRUE(NiHalfSpaceBV(GePoint3{5, 0, 0}, GePoint3{0, 0, 1}).IsEqual(NiHalfSpaceBV(GePoint3{0, 9, 0}, GePoint3{0, 0, 1})));
+  // A union clone is deep and keeps empty slots out of the way.
+  NiUnionBV onion;
+  auto* sphere = new NiSphereBV(4.0f, GePoint3{1, 2, 3});
+  onion.AddBoundingVolume(sphere);
+  onion.AddBoundingVolume(sphere);  // held already: not added twice
+  onion.AddBoundingVolume(new NiCapsuleBV(GePoint3{}, GePoint3{0, 0, 1}, 5.0f, 1.0f));
+  EXPECT_EQ(onion.GetSize(), 2u);
+  NiBoundingVolume* clone = onion.Clone();
+  EXPECT_TRUE(clone->IsEqual(onion));
+  EXPECT_NE(static_cast<NiUnionBV*>(clone)->GetBoundingVolume(0), sphere);
+  NiUnionBV copy;
+  copy.Copy(onion);
+  EXPECT_TRUE(copy.IsEqual(onion));
+  copy.Copy(NiSphereBV());  // not a union: ignored
+  EXPECT_TRUE(copy.IsEqual(onion));
+  delete clone;
+}
+
+}  // namespace
