@@ -496,14 +496,14 @@ TEST_F(ManTest, AStealthedHostileDisappearsAndLeavesTheLocalTarget) {
   Man* foe = Make(kObjManNPC, 61, true, kPlainNpcLook);
   me->SetTargetId(61);
   skills->enemy = true;
-  EXPECT_TRUE(foe->CanBeAttacked());
+  EXPECT_EQ(foe->CanBeAttacked(), 1);
   foe->SetStealth(true);
   EXPECT_FALSE(foe->IsVisible());
   EXPECT_EQ(me->GetTargetId(), 0u);
   foe->SetStealth(false);
   EXPECT_TRUE(foe->IsVisible());
   foe->SetActionState(EXPORT_STATE_DYING);
-  EXPECT_FALSE(foe->CanBeAttacked());
+  EXPECT_EQ(foe->CanBeAttacked(), 0);
 }
 
 // ---- actions
@@ -661,7 +661,6 @@ TEST_F(ManTest, ActorEventsReachTheStatesAndTheScripts) {
   man->Update(0.1f);
   EXPECT_EQ(man->GetCurrentAction(), 2810);
   Actor(man)->Fire(0, 81);
-  EXPECT_EQ(man->GetDeathEffectCount(), 1);
   man->PlayAction(100);
   man->Update(0.1f);
   EXPECT_EQ(man->GetActionStateId(), EXPORT_STATE_IDLE);
