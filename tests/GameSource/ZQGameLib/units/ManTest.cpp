@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
@@ -17,6 +18,7 @@
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/tables/AxBuffRes.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
+#include "GameSource/ZQGameLib/tables/ChatActionTable.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
@@ -27,6 +29,7 @@
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "engine/entity/GeEventSet.h"
+#include "engine/util/GeSecondsCounter.h"
 #include "engine/modules/GeScriptModule.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
@@ -86,6 +89,15 @@ public:
   }
   void SetColor(float r, float g, float b, float a) override { colour = GeColor{r, g, b, a}; }
   GeColor GetColor() const override { return colour; }
+  void SetRider(const char* model, const char* texture, const char* texture2, int32_t value, float scale) override {
+    riders.push_back({model, value, scale});
+  }
+  struct Rider {
+    std::string model;
+    int32_t value;
+    float scale;
+  };
+  std::vector<Rider> riders;
   void SetTitleAlpha(float a) override { titleAlpha = a; }
   float GetScale() const override { return scale; }
   void SetSelected(bool on) override { selected = on; }
@@ -558,6 +570,11 @@ TEST_F(ManTest, MoveActionsPlayAtTheStrideSpeedAndWalkBelowTheThreshold) {
   }
   Man* rider = Make(kObjManOther, 90, false, 0);
   rider->SetMount(kMountKind, false);
+  EXPECT_EQ(rider->GetMountId(), 0) << "while the model loads only the request is kept";
+  EXPECT_EQ(rider->GetRequestedMountId(), kMountKind);
+  rider->SetLoader(nullptr);
+  rider->OnMeshLoaded(true, true);
+  EXPECT_EQ(rider->GetMountId(), kMountKind) << "applied once the model is there";
   rider->SetMoveSpeed(600.0f);
   EXPECT_FLOAT_EQ(rider->ComputeMoveAnimSpeed(600.0f), 2.0f) << "the mount's record";
   rider->SetMoveSpeed(std::numeric_limits<float>::quiet_NaN());
@@ -1168,4 +1185,186 @@ TEST_F(ManTest, SpellResultsMarkTheCharactersInView) {
   SetSpellUnitServices(nullptr);
 }
 
+
+// ---- riding, effects, stalls and chat actions
+
+struct EffectRecord {
+  std::vector<std::pair<int32_t, std::string>> sounds;
+  std::vector<std::string> texts, panels;
+  std::vector<uint64_t> captions, removedCaptions;
+};
+EffectRecord g_effects;
+
+class ManEffectsTest : public ManTest {
+protected:
+  void SetUp() override {
+    ManTest::SetUp();
+    g_effects = {};
+    ManWorldHooks hooks = GetManWorldHooks();
+    hooks.playSoundByKind = [](int32_t kind, const char* key) { g_effects.sounds.push_back({kind, key}); };
+    hooks.showTextByKey = [](int32_t category, const char* key) {
+      g_effects.texts.push_back(std::to_string(category) + ":" + key);
+    };
+    hooks.switchScriptPanel = [](const char* panel, int32_t mode) {
+      g_effects.panels.push_back(std::string(panel) + ":" + std::to_string(mode));
+    };
+    hooks.moveStallCaption = [](uint64_t id, const char*, const GePoint3&, bool, const float*) {
+      g_effects.captions.push_back(id);
+    };
+    hooks.removeStallCaption = [](uint64_t id) { g_effects.removedCaptions.push_back(id); };
+    SetManWorldHooks(hooks);
+    Man::SetHorseScale(1.0f);
+  }
+  void TearDown() override {
+    Man::SetHorseScale(1.0f);
+    SetSecondsCounter(0);
+    ManTest::TearDown();
+  }
+};
+
+TEST_F(ManEffectsTest, MountingSeatsTheRiderWithTheClampedScaleAndItsSounds) {
+  g_mainId = 0x70;
+  auto* me = Make<ManPlayer>(kObjManPlayer, 0x70, false);
+  me->SetLoader(nullptr);  // the model is there
+  SequenceActor* actor = Actor(me);
+  struct Step {
+    const char* what;
+    float horseScale;  // NaN: unchanged
+    bool levelUp;
+    int32_t request;
+    size_t riderCalls;  // SetRider calls this step
+    float lastScale;
+    std::vector<std::pair<int32_t, std::string>> sounds;
+    int32_t mountAfter;
+  };
+  const float keep = std::numeric_limits<float>::quiet_NaN();
+  const Step steps[] = {
+      {"mount, scale 5 counts 3", 5.0f, false, kMountKind, 1, 3.0f, {{18, "7"}}, kMountKind},
+      {"the same mount changes nothing", keep, false, kMountKind, 0, 0.0f, {}, kMountKind},
+      {"an unknown mount keeps the current one", keep, false, 99, 0, 0.0f, {}, kMountKind},
+      {"dismount: kind 19 with the current id", keep, false, 0, 1, 1.0f, {{19, "7"}}, 0},
+      {"scale 0 counts 0.1", 0.0f, false, kMountKind, 1, 0.1f, {{18, "7"}}, kMountKind},
+      {"within 2 s of a horse level-up: no sound", keep, true, 0, 1, 1.0f, {}, 0},
+      {"a dismount keeps the level-up; the next mount ends it silently; a scale not finite counts 1",
+       std::numeric_limits<float>::infinity(), false, kMountKind, 1, 1.0f, {}, kMountKind},
+  };
+  for (const Step& s : steps) {
+    if (!std::isnan(s.horseScale)) Man::SetHorseScale(s.horseScale);
+    if (s.levelUp) me->PlayHorseLevelUp();
+    g_effects.sounds.clear();
+    const size_t before = actor->riders.size();
+    me->SetMount(s.request, true);
+    ASSERT_EQ(actor->riders.size() - before, s.riderCalls) << s.what;
+    if (s.riderCalls) EXPECT_FLOAT_EQ(actor->riders.back().scale, s.lastScale) << s.what;
+    EXPECT_EQ(g_effects.sounds, s.sounds) << s.what;
+    EXPECT_EQ(me->GetMountId(), s.mountAfter) << s.what;
+    EXPECT_EQ(me->IsRiding(), s.mountAfter > 0) << s.what;
+    EXPECT_EQ(me->IsHorseLevelUp(), s.levelUp) << s.what;
+  }
+  EXPECT_NE(actor->riders.back().model.find("npc_a.KFM"), std::string::npos);
+  EXPECT_EQ(actor->riders.back().value, 2500);
+}
+
+TEST_F(ManEffectsTest, AHorseLevelUpOlderThanTwoSecondsNoLongerHidesTheRide) {
+  g_mainId = 0x71;
+  auto* me = Make<ManPlayer>(kObjManPlayer, 0x71, false);
+  me->SetLoader(nullptr);  // the model is there
+  SetSecondsCounter(1000);
+  me->PlayHorseLevelUp();
+  SetSecondsCounter(1003);
+  me->SetMount(kMountKind, true);
+  EXPECT_EQ(g_effects.sounds, (std::vector<std::pair<int32_t, std::string>>{{18, "7"}}));
+}
+
+TEST_F(ManEffectsTest, ChatActionsAreRefusedWithTheKeyOfTheState) {
+  struct Case {
+    int32_t state;
+    const char* key;
+  };
+  const Case cases[] = {{EXPORT_STATE_ATTACK, "ERROR_CHAT_ACTION_ATTACK"}, {EXPORT_STATE_DYING, "ERROR_CHAT_ACTION_DYING"},
+                        {EXPORT_STATE_PICK, "ERROR_CHAT_ACTION_PICK"},     {EXPORT_STATE_BORN, "ERROR_CHAT_ACTION_BORN"},
+                        {EXPORT_STATE_TRANS, "ERROR_CHAT_ACTION_TRANS"},   {EXPORT_STATE_PITCH, "ERROR_CHAT_ACTION_PITCH"}};
+  uint64_t id = 200;
+  for (const Case& c : cases) {
+    Man* man = Make(kObjManOther, ++id, false, 0);
+    GetOrCreateBaseInfoData(id);
+    Stand(man);
+    man->SetActionState(c.state);
+    if (man->GetActionStateId() != c.state) continue;  // a state that needs more to be entered
+    g_effects.texts.clear();
+    EXPECT_FALSE(man->CanStartChatAction(true)) << c.key;
+    EXPECT_EQ(g_effects.texts, std::vector<std::string>{std::string("40:") + c.key});
+    EXPECT_FALSE(man->CanStartChatAction(false));
+    EXPECT_EQ(g_effects.texts.size(), 1u) << "nothing shown without the show flag";
+  }
+  Man* carrier = Make(kObjManOther, 250, false, 0);
+  AxBuffInfo buff;
+  buff.buffId = 200105;
+  GetOrCreateBaseInfoData(250)->AddBuff(buff);
+  Stand(carrier);
+  g_effects.texts.clear();
+  EXPECT_FALSE(carrier->CanStartChatAction(true));
+  EXPECT_EQ(g_effects.texts, std::vector<std::string>{"40:ERROR_CHAT_ACTION_CARRING"});
+  Man* idle = Make(kObjManOther, 251, false, 0);
+  Stand(idle);
+  EXPECT_TRUE(idle->CanStartChatAction(true));
+}
+
+TEST_F(ManEffectsTest, AChatActionStartsAndAnswersItsTextWithTheNames) {
+  ChatActionTable table;
+  table.Add({"500", "", "", "", "XXX waves", "XXX waves at YYY", "", ""});
+  table.Add({"x", "", "", "", "never", "never", "", ""});
+  Man* man = Make(kObjManOther, 260, false, 0);
+  GetOrCreateBaseInfoData(260)->SetName("Ann");
+  GetOrCreateBaseInfoData(261)->SetName("Bo");
+  Stand(man);
+  EXPECT_EQ(man->StartChatAction(0, 0, nullptr), "");
+  EXPECT_EQ(man->StartChatAction(1, 0, &table), "") << "an action id that is not a number starts nothing";
+  EXPECT_EQ(man->StartChatAction(0, 261, &table), "Ann waves at Bo");
+  EXPECT_EQ(man->GetActionStateId(), EXPORT_STATE_CHAT_ACTION);
+  Stand(man);
+  EXPECT_EQ(man->StartChatAction(0, 0, &table), "Ann waves");
+  Stand(man);
+  EXPECT_EQ(man->StartChatAction(0, 999, &table), "") << "a target without a record";
+}
+
+TEST_F(ManEffectsTest, StallsShowOneCaptionAndPlayersEnterInTheirLifeAndStallState) {
+  Man* seller = Make(kObjManOther, 300, false, 0);
+  GetOrCreateBaseInfoData(300)->SetPitch(1, "shop");
+  Stand(seller);
+  seller->SetStallMode(true);
+  seller->SetStallMode(true);
+  EXPECT_EQ(g_effects.captions, std::vector<uint64_t>{300}) << "on twice: one caption";
+  EXPECT_EQ(seller->GetActionStateId(), EXPORT_STATE_PITCH);
+  seller->LockStallColor(true);
+  seller->SetStallColor(0.0f, 1.0f, 0.0f, 1.0f);
+  EXPECT_EQ(seller->GetStallColor()[1], 0.0f) << "locked: red stays";
+  seller->SetStallMode(false);
+  EXPECT_EQ(g_effects.removedCaptions, std::vector<uint64_t>{300});
+  EXPECT_EQ(seller->GetActionStateId(), EXPORT_STATE_IDLE);
+  seller->SetStallColor(0.0f, 1.0f, 0.0f, 1.0f);
+  EXPECT_EQ(seller->GetStallColor()[0], 0.0f) << "leaving the stall unlocks the colour";
+
+  g_effects = {};
+  seller->ResetFromInfo();
+  EXPECT_TRUE(seller->IsStallMode());
+  EXPECT_EQ(g_effects.captions, std::vector<uint64_t>{300});
+  objects->Remove(seller->GetHandle());
+  EXPECT_EQ(g_effects.removedCaptions, std::vector<uint64_t>{300}) << "deleted: caption gone";
+
+  Man* dead = Make(kObjManOther, 301, false, 0);
+  GetOrCreateBaseInfoData(301)->SetDeadFlag(1);
+  dead->ResetFromInfo();
+  EXPECT_EQ(dead->GetActionStateId(), EXPORT_STATE_DYING);
+  EXPECT_FALSE(dead->IsStallMode());
+}
+
+TEST_F(ManEffectsTest, ModelNamesThatAreNotOnePathComponentAreRefused) {
+  Man* man = Make(kObjManNPC, 310, true, kPlainNpcLook);
+  GeActor* before = man->GetActor();
+  for (const char* name : {"../x", "a/b", "a\\b", "c:x", "", ".."}) {
+    man->ChangeModel(name);
+    EXPECT_EQ(man->GetActor(), before) << name;
+  }
+}
 }  // namespace mantest
