@@ -169,7 +169,7 @@ void MainProcedure::UpdateSceneCursor(const MapPickResult& pick) {
       const ActorOwners owners = OwnersOf(pick.actor);
       for (Unit* unit : {owners.unit, owners.entity}) {
         if (!unit) continue;
-        kind = unit->CanBeAttacked();
+        kind = unit->GetCursorKind();
         ownName = kind == 3 ? (unit->GetCursorName().empty() ? unit->GetName() : unit->GetCursorName()) : "";
       }
     }

@@ -166,8 +166,7 @@ public:
   virtual bool PlayMountSecondarySequence(uint32_t sequence, float speed, float blend);
   virtual int32_t GetMountSequence() const;
   // The interaction kind the scene cursor shows: 0 none, 1 attack, 2 pick, 3 talk, 6 interact.
-  // Units other than characters answer the kind their owner set.
-  virtual int32_t CanBeAttacked() const { return m_cursorKind; }
+  virtual int32_t CanBeAttacked() const { return 0; }
   virtual void ShowWeapons();
   virtual void HideWeapons();
   virtual UCinematicDataInstance* PlayResidentCinematic(const char* name);
@@ -313,6 +312,7 @@ public:
   void ApplyTypeConfig();
   // The cursor over the unit (kinds 0 to 9; 3: the unit's own cursor name) and the flag that
   // keeps a player out of Tab targeting.
+  virtual int32_t GetCursorKind() const { return m_cursorKind; }
   void SetCursorKind(int32_t kind) { m_cursorKind = kind; }
   const std::string& GetCursorName() const { return m_cursorName; }
   void SetCursorName(const char* name) { m_cursorName = name ? name : ""; }
