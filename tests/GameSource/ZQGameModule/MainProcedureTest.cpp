@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/session/AxWorldSystems.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
@@ -27,6 +28,7 @@
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/units/ManParts.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
@@ -565,6 +567,35 @@ TEST_F(MainProcedureTest, PartialWorldsTickAndTearDownCleanly) {
     main->Leave();
     ExpectNoWorldAnswers();
   }
+}
+
+TEST_F(MainProcedureTest, TheCharactersReachTheGameThroughTheProcedureWhileItLives) {
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->DoString(
+      "function SwitchScriptPanel(name, mode) Order('panel ' .. name .. ' ' .. mode) end"));
+  const ManWorldHooks& hooks = GetManWorldHooks();
+  ASSERT_NE(hooks.switchScriptPanel, nullptr);
+  hooks.switchScriptPanel("AxPitch", 2);
+  EXPECT_EQ(Take(), Steps{"panel AxPitch 2"});
+  ASSERT_NE(hooks.playSoundById, nullptr);
+  const int32_t before = GetSoundManager()->GetSoundsById();
+  hooks.playSoundById(11);
+  EXPECT_EQ(GetSoundManager()->GetLastSoundId(), 11);
+  EXPECT_EQ(GetSoundManager()->GetSoundsById(), before + 1);
+  ASSERT_NE(hooks.isCasting, nullptr);
+  EXPECT_FALSE(hooks.isCasting());  // no main player yet
+  ASSERT_NE(hooks.isSelectedUnit, nullptr);
+  EXPECT_FALSE(hooks.isSelectedUnit(nullptr));
+  // Stall signs without the interface's sign window are dropped, not a crash.
+  const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  hooks.moveStallCaption(7, "摊位", GePoint3{0.0f, 0.0f, 0.0f}, true, white);
+  hooks.removeStallCaption(7);
+
+  ClearProcedureTable();
+  delete main;
+  main = nullptr;
+  EXPECT_EQ(GetManWorldHooks().switchScriptPanel, nullptr);
+  EXPECT_EQ(GetManWorldHooks().playSoundByKind, nullptr);
+  EXPECT_EQ(GetManWorldHooks().selectUnit, nullptr);
 }
 
 TEST_F(MainProcedureTest, TheKillTrackerGetsTheGatheredTimeAndProxiesTickWhileSet) {
