@@ -188,7 +188,7 @@ void MainProcedure::UpdateSceneCursor(const MapPickResult& pick) {
       const ActorOwners owners = OwnersOf(pick.actor);
       for (Unit* unit : {owners.unit, owners.entity}) {
         if (!unit) continue;
-        kind = unit->GetCursorKind();
+        kind = unit->CanBeAttacked();
         ownName = kind == 3 ? (unit->GetCursorName().empty() ? unit->GetName() : unit->GetCursorName()) : "";
       }
     }

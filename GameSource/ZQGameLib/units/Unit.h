@@ -103,6 +103,9 @@ inline constexpr int UNIT_SHADOW = 2;
 inline constexpr int UNIT_SHADOW_HIDDEN = 3;
 }  // namespace UnitMasks
 
+// The interaction kinds of Unit::CanBeAttacked.
+enum UnitInteraction : int32_t { kInteractNone = 0, kInteractAttack = 1, kInteractPick = 2, kInteractTalk = 3, kInteractUse = 6 };
+
 class Unit : public AxLogicObject, public GeLoadPriority {
 public:
   static const AxClassDesc kClassDesc;
@@ -165,7 +168,7 @@ public:
   virtual bool PlayMountSequence(uint32_t sequence, float speed, float blend);
   virtual bool PlayMountSecondarySequence(uint32_t sequence, float speed, float blend);
   virtual int32_t GetMountSequence() const;
-  // The interaction kind the scene cursor shows: 0 none, 1 attack, 2 pick, 3 talk, 6 interact.
+  // The interaction kind the scene cursor shows (UnitInteraction): 0 none, 1 attack, 2 pick, 3 talk, 6 interact.
   virtual int32_t CanBeAttacked() const { return 0; }
   virtual void ShowWeapons();
   virtual void HideWeapons();

@@ -129,7 +129,7 @@ const Steps kLeaveSteps = {
     "AxMallRkasReporter::Flush", "NetSystem::UnregisterHandlerTable(1)", "CBrisanSys::EndTeamVoiceChannel",
     "AxSerialSystem::LeaveWorld",
     "AxSerialSystem::Clear", "AxActivityManager::Clear", "GeOptionSet::UnloadGroup(1,2,3)",
-    "AxPlayerServerConfig::ClearSettings", "RemoveMainPlayerData", "~ManPlayer", "SetSceneFocusActor(null)", "AxMapLogic::UnloadMap", "~InvalidObjectMng", "~ManMng(npc)",
+    "AxPlayerServerConfig::ClearSettings", "RemoveMainPlayerData", "~ManPlayer", "ShikigamiMng::Remove", "SetSceneFocusActor(null)", "AxMapLogic::UnloadMap", "~InvalidObjectMng", "~ManMng(npc)",
     "~ManMng(player)", "~ManMng(client)", "AxEntityMng::Clear", "~ShikigamiMng", "~LittleSpriteMng",
     "ZQQuestUIManager::ClearTraceList", "AxAchManager::Clear", "AxObservableManager::ReleaseObservables", "AxGameOperateMode::SetMode(0)",
     "CBrisanSys::OnWorldLeft", "CastSpellController::Reset"};
@@ -626,8 +626,9 @@ TEST_F(MainProcedureTest, EnteringLetsTheSelectionSceneGoWhenItIsLoaded) {
   Take();
   main->Enter();
   Steps expected = EnterSteps(0, false);
+  // The selection scene's posed characters go, each with its companion.
   expected.insert(std::find(expected.begin(), expected.end(), "ZQUIManager::ShowLoadingBar"),
-                  "CharacterSceneController::UnloadScene");
+                  {"CharacterSceneController::UnloadScene", "ShikigamiMng::Remove"});
   EXPECT_EQ(Take(), expected);
   EXPECT_FALSE(scene.IsLoaded());
   main->Leave();
