@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
@@ -17,6 +18,7 @@
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameLib/items/AxItemTips.h"
@@ -30,7 +32,9 @@
 #include "GameSource/ZQGameLib/session/PathEffectManager.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
-#include "GameSource/ZQGameLib/ui/AxWindowCache.h"
+#include "GameSource/ZQGameLib/social/CampSystem.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/units/AxWindowCache.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
@@ -149,6 +153,9 @@ void CreateGame() {
   CreateUIStringTable();
   CBrisanSys::Start();
   ZQUIManager::Init(GetGameApplication());
+  // What the floors below the interface reach of the floors above them.
+  InstallGameInterface();
+  GeBaseInfoData::SetPrestigeListener(GetCampSystem());
   ZQAutoSpellHolder::Destroy();
   ZQAutoSpellHolder::Create();
   InstallNetGameHooks();
@@ -197,6 +204,8 @@ void DestroyGame() {
   g_mapConfigReader.reset();
   AxScriptsManager::SetConsolePanelLookup(nullptr);
   ZQUIManager::Destroy();
+  SetGameInterface(nullptr);
+  GeBaseInfoData::SetPrestigeListener(nullptr);
   AxWindowCacheAutoList::Get().Uninstall();
   ZQAutoSpellHolder::Destroy();
   DestroyUIStringTable();

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 
 #include "engine/app/GeApplication.h"
 #include "engine/graphics/GeGraphicsModule.h"
@@ -114,7 +115,6 @@ void RequestExitOfCurrentLayer() {
 
 namespace {
 
-std::string (*g_uiStringLookup)(int32_t) = nullptr;
 std::vector<ZQUIManager::MessageBoxRecord> g_openBoxes;
 int32_t g_nextBoxHandle = 1;
 int32_t g_loginFails = 0;
@@ -146,15 +146,13 @@ int32_t ZQUIManager::GetLoginFailCount() { return g_loginFails; }
 int32_t ZQUIManager::GetLastLoginFailCode() { return g_lastLoginFailCode; }
 std::string ZQUIManager::GetLastLoginFailText() { return g_lastLoginFailText; }
 
-void ZQUIManager::SetUIStringLookup(std::string (*lookup)(int32_t index)) { g_uiStringLookup = lookup; }
-
 int32_t ZQUIManager::ShowMessageBoxById(int32_t index, int32_t buttons) {
   MessageBoxRecord box;
   box.handle = g_nextBoxHandle++;
   if (g_nextBoxHandle <= 0) g_nextBoxHandle = 1;
   box.index = index;
   box.buttons = buttons;
-  box.text = g_uiStringLookup ? g_uiStringLookup(index) : std::string("(null)");
+  box.text = UIStringOf(index);
   g_logUI.Write(100, GeFormat("message box %d: %s", index, box.text.c_str()).c_str());
   MessageBoxA(nullptr, box.text.c_str(), "", MB_OK);
   g_openBoxes.push_back(box);

@@ -141,8 +141,6 @@ public:
   };
   static const std::vector<MessageBoxRecord>& GetOpenMessageBoxes();
   static void CloseAllMessageBoxes();
-  // The UI string table's text of an index, registered by the table's owner.
-  static void SetUIStringLookup(std::string (*lookup)(int32_t index));
   // Closes the interface's open forms (least form: counted).
   static void CloseOpenForms();
   static int32_t GetCloseOpenFormsCount();
