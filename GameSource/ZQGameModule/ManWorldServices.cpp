@@ -1,9 +1,12 @@
 #include "GameSource/ZQGameModule/ManWorldServices.h"
 
 #include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/spells/USpellManager.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/ManParts.h"
@@ -66,7 +69,23 @@ void InstallManWorldHooks() {
     MainWorldState* world = MainWorldState::Instance();
     if (ShikigamiMng* companions = world ? world->GetShikigamiManager() : nullptr) companions->Remove(ownerId);
   };
+  hooks.requestDismount = [] {
+    if (ManPlayer* player = GetMainPlayer()) player->RequestDismount();
+  };
+  hooks.recheckQuestTriggers = [] {
+    const QuestWorldHooks& quests = GetQuestWorldHooks();
+    if (ZQQuestTrigManager* triggers = quests.trigManager ? quests.trigManager() : nullptr)
+      triggers->Recheck(ZQQuestTrigManager::kMountChangedKind);
+  };
   SetManWorldHooks(hooks);
+  // The NPCs' turn lock runs on the spell clock.
+  ManNPC::SetTurnClock([] {
+    const USpellManager* spells = GetCurrentSpellManager();
+    return spells ? spells->GetTime() : 0.0f;
+  });
 }
 
-void RemoveManWorldHooks() { SetManWorldHooks(ManWorldHooks()); }
+void RemoveManWorldHooks() {
+  SetManWorldHooks(ManWorldHooks());
+  ManNPC::SetTurnClock(nullptr);
+}

@@ -58,7 +58,8 @@ public:
   UCinematicDataInstance* GetHaloCinematic() const { return m_halo; }
   float GetHaloValue() const { return m_haloValue; }
 
-  // The character's update, the kind title every 0.5 s, then turning to the target.
+  // The character's update, the kind title every 0.5 s, turning to the target, then a pending
+  // "MonsterDead".
   void Update(float seconds) override;
   // The unit's scale times the table-188 factor of the NPC's appearance decoration.
   float GetAppearanceScale() const override;
@@ -66,8 +67,9 @@ public:
   // monster with an interaction value; else the character's answer.
   int32_t CanBeAttacked() const override;
   void TransformTo(int32_t appearanceId) override;
-  // Not alive fires "MonsterDead" for an NPC with a record.
+  // Not alive makes "MonsterDead" pending for an NPC with a record (fired by the next update).
   void SetAlive(bool alive) override;
+  bool IsDeathEventPending() const { return m_deathEventPending; }
   uint64_t GetTitleColorSubjectId() const override;
   bool IsLevelShown() const override;
   int32_t GetNameColorIndex() const override;
@@ -82,6 +84,7 @@ public:
 
 private:
   void StopHalo();
+  void UpdateTitleAndTurning(float seconds);
   void RefreshKindTitle();
   void TurnToTarget(const Unit* target);
 
@@ -92,6 +95,8 @@ private:
   std::string m_savedName;
   int32_t m_lastShare = 0;
   float m_fullBarHold = 0.0f;
+  bool m_deathEventPending = false;
+  int32_t m_deathEventTableId = 0;
 
   std::string m_textA, m_textB;
   float m_alphaCap = 1.0f;

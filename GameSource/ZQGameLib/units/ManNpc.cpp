@@ -55,6 +55,14 @@ void ManNPC::ForbidRotate(float start, float hold) {
 }
 
 void ManNPC::Update(float seconds) {
+  UpdateTitleAndTurning(seconds);
+  if (!m_deathEventPending) return;
+  // Last: the handlers may remove this character, so nothing of it is touched after the call.
+  m_deathEventPending = false;
+  FireMonsterDeadEvent(m_deathEventTableId, AxIdType::FromValue(GetId()));
+}
+
+void ManNPC::UpdateTitleAndTurning(float seconds) {
   Man::Update(seconds);
   m_titleTimer += seconds;
   if (m_titleTimer >= kTitlePeriod) {
@@ -176,10 +184,10 @@ void ManNPC::SetAlive(bool alive) {
   if (alive) return;
   const GeNPCData* record = FindNPCData(GetId());
   if (!record) return;
-  const int32_t tableId = record->GetTemplateId();
-  const uint64_t id = GetId();
-  // The handlers may remove this character: nothing of it is touched afterwards.
-  FireMonsterDeadEvent(tableId, AxIdType::FromValue(id));
+  // Fired at the end of the NPC's next update: the dying state and its callers go on using the
+  // character after this call, and a "MonsterDead" handler may remove it.
+  m_deathEventPending = true;
+  m_deathEventTableId = record->GetTemplateId();
 }
 
 uint64_t ManNPC::GetTitleColorSubjectId() const {

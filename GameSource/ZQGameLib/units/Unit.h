@@ -224,6 +224,7 @@ public:
   const std::string& GetScriptName() const { return m_scriptName; }
   void LoadScriptName();
   void SetScriptKind(int32_t kind) { m_scriptKind = kind; }
+  int32_t GetScriptKind() const { return m_scriptKind; }
   // "UnitStart", "UnitEnd", "UnitCreated", "UnitTransformed": the global of that name with the
   // unit's handle; nothing without a script name.
   void FireUnitEvent(const char* event);
