@@ -4,6 +4,7 @@
 #include "GameSource/ZQGameLib/navigation/PathNavigator.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "base/GeTypes.h"
@@ -40,6 +41,13 @@ void AxSetUnitMovePath(AxIdType id, const char* path, bool flag) {
   man->GetMoveController().SetMovePathFlag(flag);
 }
 
+// Keeps an NPC from turning from the given time for half the action's length, at least 1 s.
+void ForbitNPCRotate(float seconds, AxIdType id, unsigned int action) {
+  auto* npc = dynamic_cast<ManNPC*>(FindUnitById(id.ToValue()));
+  if (!npc) return;
+  npc->ForbidRotate(seconds, npc->GetSequenceLength(int32_t(action)) * 0.5f);
+}
+
 }  // namespace
 
 void DeclareGameScriptMoveBindings(ScriptBindModuleDecl& m) {
@@ -47,6 +55,7 @@ void DeclareGameScriptMoveBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxSetMovingEnableCompensate>("AxSetMovingEnableCompensate(bool)");
   m.Function<&AxGetRoleDestPos>("AxGetRoleDestPos()");
   m.Function<&AxSetUnitMovePath>("AxSetUnitMovePath(AxIdType,char const *,bool)");
+  m.Function<&ForbitNPCRotate>("ForbitNPCRotate(float,AxIdType,unsigned int)");
   m.Class<PathNavigatePoint>("PathNavigatePoint", "_p_PathNavigatePoint", "PathNavigatePoint *")
       .Constructor<>("PathNavigatePoint()")
       .Attr<&PathNavigatePoint::Type>("Type", "int")

@@ -1,4 +1,5 @@
 #include "GameSource/ZQGameModule/MainProcedure.h"
+#include "GameSource/ZQGameModule/ManWorldServices.h"
 
 #include <cmath>
 #include <cstring>
@@ -94,6 +95,7 @@ MainProcedure::MainProcedure() {
   SetSceneInputReset([] {
     if (s_instance) s_instance->ResetSceneInput();
   });
+  InstallManWorldHooks();
 }
 
 MainProcedure::~MainProcedure() {
@@ -106,6 +108,7 @@ MainProcedure::~MainProcedure() {
     move.isTeamFollowing = nullptr;
     SetMoveControllerHooks(move);
     SetSceneInputReset(nullptr);
+    RemoveManWorldHooks();
   }
   Leave();
   if (::GetDataStorage() == m_dataStorage) SetDataStorage(nullptr);

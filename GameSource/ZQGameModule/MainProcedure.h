@@ -59,6 +59,11 @@ public:
   void HandleSceneHover(const MapPickResult& pick);
   // The hovered object (the actor of a unit or entity), or null.
   GeActor* GetHoveredActor() const;
+  // The two selected-actor slots (hovered, last picked): whether the unit holds one; the unit
+  // takes the first (highlighted) and the second is cleared; both cleared.
+  bool IsSelectedUnit(const Unit* unit) const;
+  void SelectUnit(Unit* unit);
+  void ClearSelectedUnits();
 
   // The next Tab target in range (players, then NPCs, kept in candidate order); null for none.
   Unit* SelectNextTabTarget();

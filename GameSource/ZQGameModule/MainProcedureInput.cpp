@@ -79,6 +79,25 @@ GeActor* MainProcedure::ActorOfHandle(uint32_t handle) const {
 
 GeActor* MainProcedure::GetHoveredActor() const { return ActorOfHandle(m_hoverHandle); }
 
+bool MainProcedure::IsSelectedUnit(const Unit* unit) const {
+  const uint32_t handle = unit ? unit->GetHandle() : 0;
+  return handle != 0 && (handle == m_hoverHandle || handle == m_lastPickedHandle);
+}
+
+void MainProcedure::SelectUnit(Unit* unit) {
+  if (!unit || unit->GetHandle() == 0) return;
+  if (m_hoverHandle != unit->GetHandle()) SetHighlight(GetHoveredActor(), false);
+  m_hoverHandle = unit->GetHandle();
+  m_lastPickedHandle = 0;
+  SetHighlight(GetHoveredActor(), true);
+}
+
+void MainProcedure::ClearSelectedUnits() {
+  SetHighlight(GetHoveredActor(), false);
+  m_hoverHandle = 0;
+  m_lastPickedHandle = 0;
+}
+
 void MainProcedure::ProxyResult(SpellProxyRotateRegional* called, bool done) {
   if (done && m_regionSpellProxy == called) m_regionSpellProxy = nullptr;
 }
@@ -169,7 +188,7 @@ void MainProcedure::UpdateSceneCursor(const MapPickResult& pick) {
       const ActorOwners owners = OwnersOf(pick.actor);
       for (Unit* unit : {owners.unit, owners.entity}) {
         if (!unit) continue;
-        kind = unit->GetCursorKind();
+        kind = unit->CanBeAttacked();
         ownName = kind == 3 ? (unit->GetCursorName().empty() ? unit->GetName() : unit->GetCursorName()) : "";
       }
     }

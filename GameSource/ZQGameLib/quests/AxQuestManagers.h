@@ -24,6 +24,12 @@ public:
   // entry's counter where the server counts it; -1 when the quest has no record, else 0.
   int32_t OnQuestAccepted(const int32_t counters[8], AxQuestInstance* quest);
   void OnQuestCommitted(int32_t questId);
+  // The triggers are checked again after a mount change (kind 15; least form: names itself in
+  // the call-order trace).
+  void Recheck(int32_t kind) {
+    if (kind == kMountChangedKind) TraceGameCall("ZQQuestTrigManager::Recheck");
+  }
+  static constexpr int32_t kMountChangedKind = 15;
 };
 
 // The quest interface (least form: the steps name themselves in the call-order trace).

@@ -1,5 +1,7 @@
 #include "GameSource/ZQGameLib/session/GameServices.h"
 
+#include <charconv>
+#include <cstring>
 #include <memory>
 
 #include "GameSource/ZQGameLib/items/AxTipsServices.h"
@@ -65,6 +67,15 @@ int32_t AxSoundManager::PlayItemSound(int32_t kind, int32_t number, const GePoin
   return m_plays != plays ? 1 : 0;
 }
 
+int32_t AxSoundManager::PlayByKind(int32_t kind, const char* key) {
+  if (!key || !*key) return -1;
+  int32_t number = 0;
+  const char* end = key + std::strlen(key);
+  const auto [at, error] = std::from_chars(key, end, number);
+  if (error != std::errc() || at != end) return -1;
+  return PlayItemSound(kind, number, nullptr, 0);
+}
+
 void AxSoundManager::StopBgMusic() {
   GeAudioModule* audio = GeAudioModuleImpl::Peek();
   if (audio && m_bgInstance >= 0 && !audio->StopEvent(m_bgInstance)) audio->StopEvent3D(m_bgInstance);
@@ -76,6 +87,8 @@ void AxSoundManager::Reset() {
   m_bgMusic.clear();
   m_bgInstance = -1;
   m_plays = 0;
+  m_lastSoundId = -1;
+  m_soundsById = 0;
 }
 
 AxSoundManager* GetSoundManager() {

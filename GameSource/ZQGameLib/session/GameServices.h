@@ -58,11 +58,20 @@ public:
   int32_t PlayItemSound(int32_t kind, int32_t number, const GePoint3* position, int32_t parameter);
   // Stops the music and forgets it (the same name plays again when asked).
   void StopBgMusic();
+  // The sound of a kind keyed by a decimal number text (the mount sounds 18 and 19 by mount id);
+  // -1 for a key that is no number, else what PlayItemSound answers.
+  int32_t PlayByKind(int32_t kind, const char* key);
+  // Least form: a sound by its id is remembered and counted.
+  void PlaySoundById(int32_t id) { m_lastSoundId = id, ++m_soundsById; }
+  int32_t GetLastSoundId() const { return m_lastSoundId; }
+  int32_t GetSoundsById() const { return m_soundsById; }
 
 private:
   std::string m_bgMusic;
   int32_t m_bgInstance = -1;
   int32_t m_plays = 0;
+  int32_t m_lastSoundId = -1;
+  int32_t m_soundsById = 0;
 };
 AxSoundManager* GetSoundManager();
 

@@ -87,6 +87,7 @@ public:
   InvalidObjectMng* GetInvalidObjectMng() const { return m_invalidObjects; }
   ZQItemManager* GetItemManager() const { return m_items; }
   AxObjectManager* GetObjectManager() const { return m_objects; }
+  ShikigamiMng* GetShikigamiManager() const { return m_shikigami; }
   AxMapLogic* GetMapLogic() const { return m_mapLogic; }
   // Creates the map logic on the first map load in the world.
   AxMapLogic* CreateMapLogicOnce();

@@ -1,15 +1,13 @@
 // What the scripts see of a mount item (AxMountInfo, filled from the item, its kind and level
-// rows and table 146), and the files of a mount kind's model: table 145's appearance row of
-// table 28 under the "Monster" folder, handed to a rider's actor.
+// rows and table 146); a mount kind's model files are the units' (MountModelFiles.h).
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "GameSource/ZQGameLib/units/MountModelFiles.h"
+
 class GeActor;
 class ZQItem;
-
-inline constexpr int32_t kMountRiderValue = 2500;
-inline constexpr char kMountFolderKey[] = "Monster";
 
 // Member names are the scripts'.
 struct AxMountInfo {
@@ -38,18 +36,5 @@ struct AxMountInfo {
   bool operator==(const AxMountInfo&) const = default;
 };
 
-struct MountModelFiles {
-  std::string model;
-  std::string texture;
-  std::string texture2;
-  std::string cinematic;
-  int32_t riderValue = 0;
-};
-
 // A new record filled from a mount item; any other item (or null) gives the new record.
 AxMountInfo FillMountInfo(const ZQItem* item);
-// The files of a mount kind; false (out untouched) without the tables, a row, or when a file
-// would leave the "Monster" folder.
-bool BuildMountModelFiles(int32_t kindId, MountModelFiles& out);
-// The mount model on the actor (rider value 2500); nothing without an actor.
-void ApplyMountModel(GeActor* actor, const char* model, const char* texture, const char* texture2, float scale);

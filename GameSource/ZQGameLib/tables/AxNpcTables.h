@@ -64,7 +64,8 @@ struct tagnpc_appearance_config {
   int16_t kind;  // 4
   GeRbinSkip<2> unread6;
   float scale;  // 8
-  GeRbinSkip<4> unread12;
+  int16_t neverTurn;  // 12: non-zero, the NPC never turns towards its target
+  GeRbinSkip<2> unread14;
   GeRbinText headIcon;
   GeRbinText mountModel;              // 20
   GeRbinText modelName;               // 24 (column 6)
@@ -72,7 +73,12 @@ struct tagnpc_appearance_config {
   GeRbinText module[kPartColumns];    // 32 (columns 8-15)
   GeRbinText texture[kPartColumns];   // 64 (columns 16-23)
   GeRbinText texture2[kPartColumns];  // 96 (columns 24-31)
-  GeRbinSkip<28> unread128;
+  GeRbinText birthEffect;  // 128 (column 32), played with ".cmt" on birth
+  GeRbinText deathEffect;  // 132 (column 33), on death
+  // 136 (columns 34-38): the stand voice, the hurt voice, the death voice, the move voice and one
+  // more; sound names, never formats.
+  enum VoiceColumn { kStandVoice, kHurtVoice, kDeathVoice, kMoveVoice, kVoice38, kVoiceColumns };
+  GeRbinText voice[kVoiceColumns];
   GeRbinText cinematic;  // 156 (column 39): the resident cinematic
   int16_t shadow;        // 160: switches, on when non-zero
   int16_t selectable;    // 162
@@ -92,11 +98,13 @@ struct tagnpc_appearance_config {
   float heightOffset;     // 212
   using Fields = GeRbinFields<&tagnpc_appearance_config::id, &tagnpc_appearance_config::kind,
                               &tagnpc_appearance_config::unread6, &tagnpc_appearance_config::scale,
-                              &tagnpc_appearance_config::unread12, &tagnpc_appearance_config::headIcon,
+                              &tagnpc_appearance_config::neverTurn, &tagnpc_appearance_config::unread14,
+                              &tagnpc_appearance_config::headIcon,
                               &tagnpc_appearance_config::mountModel, &tagnpc_appearance_config::modelName,
                               &tagnpc_appearance_config::alpha, &tagnpc_appearance_config::module,
                               &tagnpc_appearance_config::texture, &tagnpc_appearance_config::texture2,
-                              &tagnpc_appearance_config::unread128, &tagnpc_appearance_config::cinematic,
+                              &tagnpc_appearance_config::birthEffect, &tagnpc_appearance_config::deathEffect,
+                              &tagnpc_appearance_config::voice, &tagnpc_appearance_config::cinematic,
                               &tagnpc_appearance_config::shadow, &tagnpc_appearance_config::selectable,
                               &tagnpc_appearance_config::namePlate, &tagnpc_appearance_config::hurtAlways,
                               &tagnpc_appearance_config::unread167, &tagnpc_appearance_config::haloId,
@@ -105,6 +113,15 @@ struct tagnpc_appearance_config {
                               &tagnpc_appearance_config::chestValue1, &tagnpc_appearance_config::chestFactor1,
                               &tagnpc_appearance_config::chestValue2, &tagnpc_appearance_config::chestFactor2,
                               &tagnpc_appearance_config::scriptName, &tagnpc_appearance_config::heightOffset>;
+};
+
+// A hit sound pair (table 115), keyed career x 4 + body kind + 1: the hurt and the death sound.
+struct tagres_actor_hitted_sound_effect {
+  int32_t id;
+  GeRbinText hurtSound;   // 4
+  GeRbinText deathSound;  // 8
+  using Fields = GeRbinFields<&tagres_actor_hitted_sound_effect::id, &tagres_actor_hitted_sound_effect::hurtSound,
+                              &tagres_actor_hitted_sound_effect::deathSound>;
 };
 
 // A monster appearance decoration (table 188): kind 1 is a common monster, any other an elite;

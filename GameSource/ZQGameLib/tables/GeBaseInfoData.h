@@ -158,6 +158,7 @@ public:
   void SetLook(uint32_t headImageIndex, uint32_t lookValue);
   void SetTeam(uint64_t teamId, uint32_t value1, uint32_t value2);
   void SetPitch(uint8_t open, const std::string& name);
+  void SetMeditation(bool on) { m_meditation = on; }
   void SetTitleId(uint8_t titleId);
   void SetNpcHitPercent(int32_t percent);
   void SetTalkBlocked(uint8_t blocked);
@@ -211,6 +212,7 @@ public:
   const std::string& GetTeamLeaderName() const { return m_teamLeaderName; }
   uint32_t GetTeamValue(uint32_t index) const { return index < 2 ? m_teamValues[index] : 0; }
   uint8_t GetPitchOpen() const { return m_pitchOpen; }
+  bool GetMeditation() const { return m_meditation; }
   const std::string& GetPitchName() const { return m_pitchName; }
   uint8_t GetTitleId() const { return m_titleId; }
   int32_t GetNpcHitPercent() const { return m_npcHitPercent.Get(); }
@@ -314,6 +316,7 @@ private:
   uint32_t m_teamValues[2] = {};
   std::array<PrestigeEntry, kCampCount> m_prestige{};
   uint8_t m_pitchOpen = 0;
+  bool m_meditation = false;
   std::string m_pitchName;
   uint8_t m_titleId = 0;
   GeMasked32<int32_t> m_npcHitPercent{100};

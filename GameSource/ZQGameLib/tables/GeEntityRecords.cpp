@@ -201,6 +201,14 @@ uint64_t GeNPCData::GetStateU64(size_t offset) const {
   return value;
 }
 
+std::string GeNPCData::GetStateText(size_t offset, size_t size) const {
+  if (offset >= kStateSize) return std::string();
+  const size_t limit = std::min(size, kStateSize - offset);
+  size_t length = 0;
+  while (length < limit && m_state[offset + length] != 0) ++length;
+  return std::string(reinterpret_cast<const char*>(m_state + offset), length);
+}
+
 uint32_t GeNPCData::GetStateU32(size_t offset) const {
   if (offset > kStateSize || kStateSize - offset < 4) return 0;
   uint32_t value = 0;

@@ -86,6 +86,24 @@ private:
 };
 
 // Category 4: an NPC's state block by kind and the function entries it offers.
+// The server's monster kinds (the NPC record's kind) and their payload lengths.
+enum E_MONSTER_TYPE : int32_t {
+  E_MONSTER_TYPE_NORMAL = 0,
+  E_MONSTER_TYPE_QUEST = 1,         // 56: owner id 0, owner name 8 (32), family id 40, quest 48, time 52
+  E_MONSTER_TYPE_STATIC = 2,        // 71: family id 0, totem flag 28, shared-kill percentage 48
+  E_MONSTER_TYPE_WARZONE = 3,       // 12
+  E_MONSTER_TYPE_ENTITY = 4,        // 0
+  E_MONSTER_TYPE_PLANT = 5,         // 68: owner name 52 (to the end)
+  E_MONSTER_TYPE_COC_HORSE = 6,     // 40: owner id 0, owner name 8 (32)
+  E_MONSTER_TYPE_TRIPOD = 7,        // 8: counter 0, maximum 4
+  E_MONSTER_TYPE_FORT_ESCORT = 8,   // 21
+  E_MONSTER_TYPE_FAMILY_GATHER = 9, // 12
+  E_MONSTER_TYPE_FAMILY_FORT = 10,  // 0
+  E_MONSTER_TYPE_QSZ_COUNTER = 11,  // 8: counter 0, maximum 4
+  E_MONSTER_TYPE_FORT_NPC = 12,     // 0
+  E_MONSTER_TYPE_SUMMON = 13,       // 8: summoner id 0
+};
+
 class GeNPCData : public GeData {
 public:
   static constexpr size_t kStateSize = 71;
@@ -123,6 +141,14 @@ public:
   static constexpr size_t kEscortOwnerAt = 0;      // kind 8 owner_rid
   static constexpr size_t kEscortFamilyAt = 8;     // kind 8 family_rid
   static constexpr size_t kSummonerAt = 0;         // kind 13 summoner_rid
+  static constexpr size_t kTotemFlagAt = 28;       // kind 2
+  static constexpr size_t kSharedKillAt = 48;      // kind 2
+  static constexpr size_t kOwnerNameAt = 8;        // kinds 1 and 6, 32 bytes
+  static constexpr size_t kOwnerNameSize = 32;
+  static constexpr size_t kPlantOwnerAt = 52;      // kind 5, to the end
+  static constexpr size_t kCartOwnerAt = 0;        // kind 6
+  // A zero-ended text of the payload within the bytes given (never past the payload).
+  std::string GetStateText(size_t offset, size_t size) const;
   // The attackable flag, set when the NPC is created (0 before), and the NPC's camp. Not counted.
   void SetAttackable(bool attackable) { m_attackable = attackable; }
   bool IsAttackable() const { return m_attackable; }

@@ -24,6 +24,7 @@
 #include "ui/hypertext/GuiHypertextFactories.h"
 #include "ui/hypertext/GuiTextTexture.h"
 #include "ui/framework/GeGoodsCaption.h"
+#include "ui/framework/GePitchCaption.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeUIEffectPlayerLink.h"
 #include "ui/framework/GeWindow.h"
@@ -274,6 +275,10 @@ ZQUILayer_Main* ZQUIManager::GetMainLayer() {
 GeGoodsCaption* ZQUILayer_Main::GetGoodsCaption() const {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   return ui ? dynamic_cast<GeGoodsCaption*>(ui->FindWindow("__caption__", nullptr)) : nullptr;
+}
+GePitchCaption* ZQUILayer_Main::GetPitchCaption() const {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  return ui ? dynamic_cast<GePitchCaption*>(ui->FindWindow("__pitchcap__", nullptr)) : nullptr;
 }
 int ZQUIManager::ScreenNoticeCount() { return g_screenNotices; }
 std::string ZQUIManager::LastScreenNotice() { return g_lastScreenNotice; }

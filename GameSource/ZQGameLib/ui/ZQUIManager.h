@@ -15,6 +15,7 @@
 class AxAvatarCanvasManager;
 class GeApplication;
 class GeGoodsCaption;
+class GePitchCaption;
 class ZQUIPanelMinMap;
 class ZQUIPanelWorldMap;
 
@@ -23,6 +24,8 @@ class ZQUILayer_Main : public ZQUILayer {
 public:
   // The interface's "__caption__" window; null when there is none or it is no goods caption.
   GeGoodsCaption* GetGoodsCaption() const;
+  // The interface's "__pitchcap__" window of stall signs; null when there is none.
+  GePitchCaption* GetPitchCaption() const;
   // Least forms of the local player's prompts: the revive prompt (its seconds kept), the loot
   // handling (2 when the interface takes the loot over; it never does yet) and the cast bar.
   void ShowRevivePrompt(const uint8_t options[4], int32_t value, int32_t seconds) { m_reviveSeconds = seconds; }

@@ -73,7 +73,13 @@ void ManNPC::AttachHalo(int32_t haloId, float value) {
 
 ManOther::ManOther(int32_t type) : Man(type) {
   SetLoader(new OtherPlayerLoader());
+  SetScriptKind(2);
   SetTitle(new AxOtherPlayerTitle(this));
+}
+
+ManOther::~ManOther() {
+  if (GetManWorldHooks().removeShikigami) GetManWorldHooks().removeShikigami(GetId());
+  if (IsStallMode()) SetStallMode(false);
 }
 
 bool AxEntity::RequestActivation() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/Unit.h"
 
@@ -28,6 +29,9 @@ enum AxObjectType : int32_t {
   kObjSKExpTrophy = 13,
   kObjClientMan = 14,
 };
+
+// "MonsterDead" with the monster's table id and id to the scripts' "FireEvent".
+void FireMonsterDeadEvent(int32_t tableId, AxIdType id);
 
 class ManNPC : public Man {
 public:
@@ -54,8 +58,45 @@ public:
   UCinematicDataInstance* GetHaloCinematic() const { return m_halo; }
   float GetHaloValue() const { return m_haloValue; }
 
+  // The character's update, the kind title every 0.5 s, turning to the target, then a pending
+  // "MonsterDead".
+  void Update(float seconds) override;
+  // The unit's scale times the table-188 factor of the NPC's appearance decoration.
+  float GetAppearanceScale() const override;
+  // 0 while not interactive; talk (3) for a peaceful quest NPC, interact (6) for a hostile
+  // monster with an interaction value; else the character's answer.
+  int32_t CanBeAttacked() const override;
+  void TransformTo(int32_t appearanceId) override;
+  // Not alive makes "MonsterDead" pending for an NPC with a record (fired by the next update).
+  void SetAlive(bool alive) override;
+  bool IsDeathEventPending() const { return m_deathEventPending; }
+  uint64_t GetTitleColorSubjectId() const override;
+  bool IsLevelShown() const override;
+  int32_t GetNameColorIndex() const override;
+  void SetInteractive(bool on) { m_interactive = on; }
+  bool IsInteractive() const { return m_interactive; }
+  // "ForbitNPCRotate": no turning until the spell clock passes start + hold.
+  void ForbidRotate(float start, float hold);
+  bool IsTurnAllowed() const { return m_turnAllowed; }
+  // The turn lock's clock (the spell clock); the world sets it.
+  static void SetTurnClock(float (*clock)());
+  const std::string& GetSavedName() const { return m_savedName; }
+
 private:
   void StopHalo();
+  void UpdateTitleAndTurning(float seconds);
+  void RefreshKindTitle();
+  void TurnToTarget(const Unit* target);
+
+  bool m_interactive = true;
+  bool m_turnAllowed = true;
+  float m_turnLockStart = 0.0f, m_turnLockHold = 0.0f;
+  float m_titleTimer = 0.0f;
+  std::string m_savedName;
+  int32_t m_lastShare = 0;
+  float m_fullBarHold = 0.0f;
+  bool m_deathEventPending = false;
+  int32_t m_deathEventTableId = 0;
 
   std::string m_textA, m_textB;
   float m_alphaCap = 1.0f;
@@ -68,6 +109,8 @@ public:
   AX_DECLARE_CLASS()
   // Its loader is an OtherPlayerLoader.
   ManOther() : ManOther(kObjManOther) {}
+  // The companion goes and the stall closes.
+  ~ManOther() override;
   bool IsOtherPlayer() const override { return true; }
   // 5, or what the relation rules give.
   int32_t GetNameColorIndex() const override;

@@ -148,10 +148,11 @@ void Man::OnMeshLoaded(bool reuse, bool real) {
   PlayStanceAction(true);
   SetBasicState(basic);
   SetActionState(action);
-  m_stall = false;
+  SetStallMode(false);
   if (const GeBaseInfoData* info = GetBaseInfo()) {
     if (info->GetDeadFlag() == 1) SetActionState(EXPORT_STATE_DYING);
-    m_stall = info->GetPitchOpen() != 0;
+    SetStallMode(info->GetPitchOpen() != 0);
+    ReportMeditation(info->GetMeditation());
   }
   if (real) {
     const int32_t mount = m_requestedMount;
@@ -213,10 +214,10 @@ void Man::Update(float seconds) {
   }
 }
 
-bool Man::CanBeAttacked() const {
-  if (!FindLocalPlayer() || IsDying(this)) return false;
+int32_t Man::CanBeAttacked() const {
+  if (!FindLocalPlayer() || IsDying(this)) return 0;
   GameSkillTest* test = GetCurrentSkillTest();
-  return test && test->IsEnemy(GetId());
+  return test && test->IsEnemy(GetId()) ? 1 : 0;
 }
 
 // ---- character operations
@@ -270,8 +271,8 @@ bool Man::OnActionEndForScript(int32_t action) {
 }
 
 bool Man::OnSequenceStart(int32_t action) {
-  if (action == 10) ++m_birthEffects;
-  else if (action == 81) ++m_deathEffects;
+  if (action == 10) PlayBirthOrDeathEffect(0);
+  else if (action == 81) PlayBirthOrDeathEffect(1);
   return true;
 }
 
@@ -312,7 +313,6 @@ void Man::OnHit(uint64_t attackerId) {
   PlayPendingLevelUp();
 }
 
-void Man::PlayPendingLevelUp() { m_levelUpPending = false; }
 
 void Man::SetDead(bool dead) {
   m_move.SetHoldGuard(0, 0.0f);
@@ -321,15 +321,6 @@ void Man::SetDead(bool dead) {
   m_dead = dead;
 }
 
-void Man::SetMount(int32_t mountId, bool effect) {
-  m_requestedMount = mountId;
-  if (mountId == m_mountId) return;
-  m_mountId = mountId;
-  m_riding = mountId != 0;
-  OnMountChanged(mountId, effect);
-}
-
-void Man::OnMountChanged(int32_t, bool) {}
 
 void Man::OnBuffChanged(const AxBuffRes* buff, int32_t kind, int32_t value) {
   if (!buff) return;

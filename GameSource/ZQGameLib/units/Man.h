@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/units/ManParts.h"
 #include "GameSource/ZQGameLib/units/Unit.h"
 
+class ChatActionTable;
 class GeBaseInfoData;
 class ManState;
 struct tagmonster_speed;
@@ -72,7 +73,8 @@ public:
   void OnActorCreated(GeActor* actor) override;
   void OnUnitHook() override;
   void Update(float seconds) override;
-  bool CanBeAttacked() const override;
+  // The interaction kind: 1 (attack) for a live hostile character while a main player exists.
+  int32_t CanBeAttacked() const override;
   // The local player entering another cell revalidates its route.
   void UpdateFootprint(float x, float y) override;
 
@@ -94,14 +96,21 @@ public:
   virtual void SetStanceAction(int32_t kind, int32_t action);
   virtual void PlayStanceAction(bool restart);
   virtual void OnHit(uint64_t attackerId);
+  // "levelup_1m.cmt" and sound 11 when a level-up is pending.
   virtual void PlayPendingLevelUp();
-  virtual void PlayHitSound() {}
+  // The hurt voice (the death voice while dead) at the character: NPCs from their appearance row,
+  // the local player from table 115.
+  virtual void PlayHitSound();
   virtual float GetFloatQuery() const { return 1.0f; }
   virtual void SetDead(bool dead);
   virtual bool IsDead() const { return m_dead; }
+  // A mount id below 1 dismounts; an id without a mount description keeps the current mount.
+  // While the real model is loading only the request is kept (OnMeshLoaded applies it).
   virtual void SetMount(int32_t mountId, bool effect);
   virtual void TransformTo(int32_t appearanceId) {}
-  virtual void ChangeModel(const char* name) {}
+  // The model of the "Monster" folder (".kfm", else ".nif") replaces the actor; a name that is
+  // not one plain path component is refused.
+  virtual void ChangeModel(const char* name);
   using Unit::ChangeModel;
   virtual void SetMarkKind(int32_t kind) { m_markKind = kind; }
   virtual int32_t GetMarkKind() const { return m_markKind; }
@@ -125,7 +134,40 @@ public:
   virtual int32_t GetNameColorIndex() const { return 5; }
   virtual float ComputeMoveAnimSpeed(float moveSpeed) const;
   virtual bool CanPlayAction(int32_t action, bool force) const;
+  // "Horse_Ride.cmt" with the effect flag; the local player's mount sound (kind 18 mounting, 19
+  // dismounting, keyed by the mount id).
   virtual void OnMountChanged(int32_t mountId, bool effect);
+  // ---- effects, stalls and chat actions
+  // The horse level-up: "Horse_LevelUp.cmt"; a mount change within 2 s shows no ride effect.
+  void PlayHorseLevelUp();
+  // A changed level is stored and its level-up played.
+  void SetLevel(int32_t level);
+  // Kind 0 the birth effect (column 32), 1 the death effect (column 33; ice death for kind 1).
+  void PlayBirthOrDeathEffect(int32_t kind);
+  void PlayIceDeath();
+  void PlayQuestFinish();
+  void SetDeathKind(int32_t kind) { m_deathKind = kind; }
+  int32_t GetDeathKind() const { return m_deathKind; }
+  bool IsLevelUpPending() const { return m_levelUpPending; }
+  // The process-wide horse scale of "AxSetHorseScale" (1.0 at start; not finite counts 1.0),
+  // used clamped to [0.1, 3.0].
+  static void SetHorseScale(float scale);
+  static float GetHorseScale();
+  // Stall mode: state 15 and a stall caption; off: state 3, the caption removed.
+  void SetStallMode(bool on);
+  bool IsStallMode() const { return m_stall; }
+  void SetStallColor(float r, float g, float b, float a);
+  void LockStallColor(bool lock);
+  const float* GetStallColor() const { return m_stallColour; }
+  // "MeditationStateChanged" for characters other than the local player.
+  void ReportMeditation(bool on);
+  // Whether a chat action may start; a refusal shows its text (category 40) when show is set.
+  bool CanStartChatAction(bool show) const;
+  // Enters the chat action of the table's record and answers its chat text (empty when none).
+  std::string StartChatAction(int32_t index, uint64_t targetId, const ChatActionTable* table);
+  // A player entering view: revived, stall and stealth off; then dead, stall and meditation from
+  // its base record.
+  void ResetFromInfo();
   // The voice event of kind 3 (standing) or 6 (moving); null plays nothing.
   virtual const char* GetVoiceName(int32_t kind) const { return nullptr; }
   // Player characters: the normal-attack combo counter and flag restart.
@@ -189,8 +231,9 @@ public:
   bool IsRiding() const { return m_riding; }
   void SetRiding(bool on) { m_riding = on; }
   int32_t GetMountId() const { return m_mountId; }
-  void SetStallMode(bool on) { m_stall = on; }
-  bool IsStallMode() const { return m_stall; }
+  int32_t GetRequestedMountId() const { return m_requestedMount; }
+  bool IsHorseLevelUp() const { return m_horseLevelUp; }
+  UCinematicDataInstance* GetRidingEffect() const { return m_ridingEffect; }
   void SetTransformTarget(int32_t id) { m_transformTarget = id; }
   int32_t GetTransformTarget() const { return m_transformTarget; }
   void SetChatAction(int32_t action) { m_chatAction = action; }
@@ -242,9 +285,6 @@ public:
   std::string GetFamilyLineText() const;
   void SetPlateMark(int32_t mark) { m_plateMark = mark; }
   int32_t GetPlateMark() const { return m_plateMark; }
-  // Birth (action 10) and death (81) effects played on a sequence start (least form: counted).
-  int32_t GetBirthEffectCount() const { return m_birthEffects; }
-  int32_t GetDeathEffectCount() const { return m_deathEffects; }
 
   // ---- actions
   int32_t PlayAction(const ManActionRequest& request);
@@ -297,6 +337,17 @@ protected:
   void ApplyAlpha(float alpha);
   void UpdateActionEnd(float seconds);
   void CheckDeadState(float seconds);
+  // Removes the actor's mount (the rider's three empty names, priority 2500, scale 1).
+  void RemoveRider();
+  // The actor leaves the scene and goes; the new one from the model files, else none. The
+  // position, facing and selection follow.
+  struct ActorSwap {
+    GePoint3 position;
+    GePoint facing;
+    bool selected = false;
+  };
+  ActorSwap BeginActorSwap();
+  void EndActorSwap(const ActorSwap& swap);
   void DeletePendingStates();
 
 private:
@@ -360,6 +411,5 @@ private:
   bool m_nameLineShown = true;
   bool m_headTitleShown = true;
   int32_t m_plateMark = 0;
-  int32_t m_birthEffects = 0, m_deathEffects = 0;
   int32_t m_moveSequence = -1;
 };

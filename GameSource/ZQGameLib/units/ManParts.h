@@ -10,6 +10,7 @@
 
 class GeActor;
 class Man;
+class Unit;
 class AxBuffRes;
 class UCinematicDataInstance;
 
@@ -96,6 +97,28 @@ struct ManWorldHooks {
   void (*forgetActor)(GeActor* actor) = nullptr;
   // Stops a sound of the audio module.
   void (*stopSound)(int32_t handle) = nullptr;
+  // The sound manager: a sound of a kind by its key text, a sound by its id.
+  void (*playSoundByKind)(int32_t kind, const char* key) = nullptr;
+  void (*playSoundById)(int32_t id) = nullptr;
+  // The main procedure's action-lock mark evaluated again (a stall closed).
+  void (*refreshActionLock)() = nullptr;
+  // The script panel switch ("SwitchScriptPanel" with the panel's name and the mode).
+  void (*switchScriptPanel)(const char* panel, int32_t mode) = nullptr;
+  // The owner of the stall the local player is viewing (0: none).
+  uint64_t (*viewedStallOwner)() = nullptr;
+  // The quest trigger manager checks its triggers again (the mount changed).
+  void (*recheckQuestTriggers)() = nullptr;
+  // A game text of the category by its key.
+  void (*showTextByKey)(int32_t category, const char* key) = nullptr;
+  // The main procedure's two selected-actor slots (hovered, last picked): whether the unit holds
+  // one; the unit in the first (the second cleared); both cleared.
+  bool (*isSelectedUnit)(const Unit* unit) = nullptr;
+  void (*selectUnit)(Unit* unit) = nullptr;
+  void (*clearSelectedUnits)() = nullptr;
+  // The companion summoned by the player of the id goes.
+  void (*removeShikigami)(uint64_t ownerId) = nullptr;
+  // The quest-instance manager's escort cart: its id and the soul counts; false without one.
+  bool (*questCart)(uint64_t& cartId, int32_t& collected, int32_t& required) = nullptr;
 };
 void SetManWorldHooks(const ManWorldHooks& hooks);
 const ManWorldHooks& GetManWorldHooks();

@@ -103,6 +103,9 @@ inline constexpr int UNIT_SHADOW = 2;
 inline constexpr int UNIT_SHADOW_HIDDEN = 3;
 }  // namespace UnitMasks
 
+// The interaction kinds of Unit::CanBeAttacked.
+enum UnitInteraction : int32_t { kInteractNone = 0, kInteractAttack = 1, kInteractPick = 2, kInteractTalk = 3, kInteractUse = 6 };
+
 class Unit : public AxLogicObject, public GeLoadPriority {
 public:
   static const AxClassDesc kClassDesc;
@@ -165,7 +168,8 @@ public:
   virtual bool PlayMountSequence(uint32_t sequence, float speed, float blend);
   virtual bool PlayMountSecondarySequence(uint32_t sequence, float speed, float blend);
   virtual int32_t GetMountSequence() const;
-  virtual bool CanBeAttacked() const { return false; }
+  // The interaction kind the scene cursor shows (UnitInteraction): 0 none, 1 attack, 2 pick, 3 talk, 6 interact.
+  virtual int32_t CanBeAttacked() const { return 0; }
   virtual void ShowWeapons();
   virtual void HideWeapons();
   virtual UCinematicDataInstance* PlayResidentCinematic(const char* name);
@@ -220,6 +224,7 @@ public:
   const std::string& GetScriptName() const { return m_scriptName; }
   void LoadScriptName();
   void SetScriptKind(int32_t kind) { m_scriptKind = kind; }
+  int32_t GetScriptKind() const { return m_scriptKind; }
   // "UnitStart", "UnitEnd", "UnitCreated", "UnitTransformed": the global of that name with the
   // unit's handle; nothing without a script name.
   void FireUnitEvent(const char* event);

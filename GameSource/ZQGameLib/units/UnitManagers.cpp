@@ -346,6 +346,7 @@ ManMng::~ManMng() {
 ShikigamiMng::~ShikigamiMng() { TraceGameCall("~ShikigamiMng"); }
 void ShikigamiMng::Update(float) { TraceGameCall("ShikigamiMng::Update"); }
 void ShikigamiMng::RemoveAll() { TraceGameCall("ShikigamiMng::RemoveAll"); }
+void ShikigamiMng::Remove(uint64_t) { TraceGameCall("ShikigamiMng::Remove"); }
 LittleSpriteMng::~LittleSpriteMng() { TraceGameCall("~LittleSpriteMng"); }
 void LittleSpriteMng::Update(float) { TraceGameCall("LittleSpriteMng::Update"); }
 void LittleSpriteMng::RemoveAll() { TraceGameCall("LittleSpriteMng::RemoveAll"); }

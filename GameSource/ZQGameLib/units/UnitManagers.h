@@ -259,6 +259,8 @@ public:
   ~ShikigamiMng();
   void Update(float seconds);
   void RemoveAll();
+  // The companion summoned by the player of the id goes (least form: traced).
+  void Remove(uint64_t ownerId);
 };
 
 class LittleSpriteMng {

@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/session/AxWorldSystems.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
+#include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
@@ -28,6 +29,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/units/ManParts.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
@@ -128,7 +130,7 @@ const Steps kLeaveSteps = {
     "AxMallRkasReporter::Flush", "NetSystem::UnregisterHandlerTable(1)", "CBrisanSys::EndTeamVoiceChannel",
     "AxSerialSystem::LeaveWorld",
     "AxSerialSystem::Clear", "AxActivityManager::Clear", "GeOptionSet::UnloadGroup(1,2,3)",
-    "AxPlayerServerConfig::ClearSettings", "RemoveMainPlayerData", "~ManPlayer", "SetSceneFocusActor(null)", "AxMapLogic::UnloadMap", "~InvalidObjectMng", "~ManMng(npc)",
+    "AxPlayerServerConfig::ClearSettings", "RemoveMainPlayerData", "~ManPlayer", "ShikigamiMng::Remove", "SetSceneFocusActor(null)", "AxMapLogic::UnloadMap", "~InvalidObjectMng", "~ManMng(npc)",
     "~ManMng(player)", "~ManMng(client)", "AxEntityMng::Clear", "~ShikigamiMng", "~LittleSpriteMng",
     "ZQQuestUIManager::ClearTraceList", "AxAchManager::Clear", "AxObservableManager::ReleaseObservables", "AxGameOperateMode::SetMode(0)",
     "CBrisanSys::OnWorldLeft", "CastSpellController::Reset"};
@@ -570,6 +572,35 @@ TEST_F(MainProcedureTest, PartialWorldsTickAndTearDownCleanly) {
   }
 }
 
+TEST_F(MainProcedureTest, TheCharactersReachTheGameThroughTheProcedureWhileItLives) {
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->DoString(
+      "function SwitchScriptPanel(name, mode) Order('panel ' .. name .. ' ' .. mode) end"));
+  const ManWorldHooks& hooks = GetManWorldHooks();
+  ASSERT_NE(hooks.switchScriptPanel, nullptr);
+  hooks.switchScriptPanel("AxPitch", 2);
+  EXPECT_EQ(Take(), Steps{"panel AxPitch 2"});
+  ASSERT_NE(hooks.playSoundById, nullptr);
+  const int32_t before = GetSoundManager()->GetSoundsById();
+  hooks.playSoundById(11);
+  EXPECT_EQ(GetSoundManager()->GetLastSoundId(), 11);
+  EXPECT_EQ(GetSoundManager()->GetSoundsById(), before + 1);
+  ASSERT_NE(hooks.isCasting, nullptr);
+  EXPECT_FALSE(hooks.isCasting());  // no main player yet
+  ASSERT_NE(hooks.isSelectedUnit, nullptr);
+  EXPECT_FALSE(hooks.isSelectedUnit(nullptr));
+  // Stall signs without the interface's sign window are dropped, not a crash.
+  const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  hooks.moveStallCaption(7, "摊位", GePoint3{0.0f, 0.0f, 0.0f}, true, white);
+  hooks.removeStallCaption(7);
+
+  ClearProcedureTable();
+  delete main;
+  main = nullptr;
+  EXPECT_EQ(GetManWorldHooks().switchScriptPanel, nullptr);
+  EXPECT_EQ(GetManWorldHooks().playSoundByKind, nullptr);
+  EXPECT_EQ(GetManWorldHooks().selectUnit, nullptr);
+}
+
 TEST_F(MainProcedureTest, TheKillTrackerGetsTheGatheredTimeAndProxiesTickWhileSet) {
   main->Enter();
   Take();
@@ -598,8 +629,9 @@ TEST_F(MainProcedureTest, EnteringLetsTheSelectionSceneGoWhenItIsLoaded) {
   Take();
   main->Enter();
   Steps expected = EnterSteps(0, false);
+  // The selection scene's posed characters go, each with its companion.
   expected.insert(std::find(expected.begin(), expected.end(), "ZQUIManager::ShowLoadingBar"),
-                  "CharacterSceneController::UnloadScene");
+                  {"CharacterSceneController::UnloadScene", "ShikigamiMng::Remove"});
   EXPECT_EQ(Take(), expected);
   EXPECT_FALSE(scene.IsLoaded());
   main->Leave();

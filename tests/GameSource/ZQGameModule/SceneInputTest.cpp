@@ -350,30 +350,32 @@ TEST_F(SceneInputTest, GroundClicksWalkAndCtrlClicksInsertChatLinks) {
   EXPECT_NE(player->GetLastRequest().kind, ManPlayer::kActApproach);
 }
 
-// Hover: a visible unit is highlighted and picks the cursor of its kind ("_" while the left button
-// is down, kind 9 and unknown kinds show name 0, kind 3 the unit's own name); leaving clears the
-// highlight; an operate mode freezes the cursor and consumes presses; impassable ground is kind 4.
+// Hover: a visible unit is highlighted and the cursor shows its interaction kind ("_" while the
+// left button is down, kind 3 the unit's own name); leaving clears the highlight; an operate mode
+// freezes the cursor and consumes presses; impassable ground is kind 4.
 TEST_F(SceneInputTest, HoverHighlightsAndSetsTheSceneCursor) {
-  Unit* npc = AddNpc(901, 1);
-  npc->SetCursorKind(5);
+  auto* npc = static_cast<ManNPC*>(AddNpc(901, E_MONSTER_TYPE_STATIC));
+  npc->SetName("怪");
   main->HandleSceneHover(On(npc));
   EXPECT_TRUE(ActorOf(npc)->highlighted);
   EXPECT_EQ(main->GetHoveredActor(), npc->GetActor());
-  EXPECT_EQ(Cursor(), "Cursor5");
+  EXPECT_EQ(Cursor(), "怪");  // a quest NPC talks
+  npc->SetCursorName("Aim");
+  main->HandleSceneHover(On(npc));
+  EXPECT_EQ(Cursor(), "Aim");
+  // Not interactive: no kind, whatever the record says.
+  npc->SetInteractive(false);
+  main->HandleSceneHover(On(npc));
+  EXPECT_EQ(Cursor(), "Cursor0");
   pt::SetKeyState(VK_LBUTTON, true);
   main->HandleSceneHover(On(npc));
-  EXPECT_EQ(Cursor(), "Cursor5_");
+  EXPECT_EQ(Cursor(), "Cursor0_");
   pt::SetKeyState(VK_LBUTTON, false);
-  for (const auto& [kind, name] : std::vector<std::pair<int32_t, std::string>>{{9, "Cursor0"}, {-3, "Cursor0"}, {12, "Cursor0"}}) {
-    npc->SetCursorKind(kind);
-    main->HandleSceneHover(On(npc));
-    EXPECT_EQ(Cursor(), name) << kind;
-  }
-  npc->SetCursorKind(3);
-  npc->SetName("怪");
-  main->HandleSceneHover(On(npc));
-  EXPECT_EQ(Cursor(), "怪");
-  npc->SetCursorName("Aim");
+  npc->SetInteractive(true);
+  // An escort cart nobody fights offers nothing.
+  Unit* cart = AddNpc(902, E_MONSTER_TYPE_QUEST, 30.0f);
+  main->HandleSceneHover(On(cart));
+  EXPECT_EQ(Cursor(), "Cursor0");
   main->HandleSceneHover(On(npc));
   EXPECT_EQ(Cursor(), "Aim");
 

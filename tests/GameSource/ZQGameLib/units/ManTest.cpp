@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
@@ -17,6 +18,7 @@
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/tables/AxBuffRes.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
+#include "GameSource/ZQGameLib/tables/ChatActionTable.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
@@ -28,6 +30,7 @@
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "engine/entity/GeEventSet.h"
+#include "engine/util/GeSecondsCounter.h"
 #include "engine/modules/GeScriptModule.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
@@ -44,7 +47,10 @@ constexpr float C(int32_t cell) { return float(cell * kCell + kCell / 2); }
 
 // Appearances: 501 an NPC model with a speed record and the hurt flag, 502 without either, 503
 // a model with a knock-back flight time.
-constexpr int32_t kHurtNpcLook = 501, kPlainNpcLook = 502, kFlyLook = 503;
+// 504 an NPC that never turns.
+constexpr int32_t kHurtNpcLook = 501, kPlainNpcLook = 502, kFlyLook = 503, kStillLook = 504;
+// Monster rows: 901 plain, 902 with an interaction value.
+constexpr int32_t kPlainMonster = 901, kCatchMonster = 902;
 constexpr int32_t kMountKind = 7;
 
 // An actor that knows a set of sequences (length, looping) and records what is played.
@@ -87,6 +93,18 @@ public:
   }
   void SetColor(float r, float g, float b, float a) override { colour = GeColor{r, g, b, a}; }
   GeColor GetColor() const override { return colour; }
+  void SetFacing(const GePoint& f, bool) override { facing = f; }
+  GePoint GetFacing() const override { return facing; }
+  GePoint facing{0.0f, 1.0f};
+  void SetRider(const char* model, const char* texture, const char* texture2, int32_t value, float scale) override {
+    riders.push_back({model, value, scale});
+  }
+  struct Rider {
+    std::string model;
+    int32_t value;
+    float scale;
+  };
+  std::vector<Rider> riders;
   void SetTitleAlpha(float a) override { titleAlpha = a; }
   float GetScale() const override { return scale; }
   void SetSelected(bool on) override { selected = on; }
@@ -179,11 +197,14 @@ protected:
       int32_t id;
       const char* model;
       uint8_t hurt;
-    } rows[] = {{kHurtNpcLook, "npc_a", 1}, {kPlainNpcLook, "npc_b", 0}, {kFlyLook, "fly_model", 0}};
+      int16_t neverTurn = 0;
+    } rows[] = {{kHurtNpcLook, "npc_a", 1}, {kPlainNpcLook, "npc_b", 0}, {kFlyLook, "fly_model", 0},
+                {kStillLook, "npc_b", 0, 1}};
     for (const auto& r : rows) {
       const size_t rec = looks.AddRecord();
       looks.PutKey(rec, r.id);
       looks.PutF32(rec, 8, 1.0f);
+      looks.PutI16(rec, 12, r.neverTurn);
       looks.PutText(rec, 24, r.model);
       looks.PutU8(rec, 166, r.hurt);
     }
@@ -205,6 +226,13 @@ protected:
     mounts.PutKey(m, kMountKind);
     mounts.PutI32(m, 48, kHurtNpcLook);
     tables.Load<AxMountKindTable>(mounts);
+    auto monsters = tabletest::StoredTables::Writer<GeMonsterTypeData>();
+    for (const int32_t id : {kPlainMonster, kCatchMonster}) {
+      const size_t r = monsters.AddRecord();
+      monsters.PutKey(r, id);
+      monsters.PutI32(r, 36, id == kCatchMonster ? 1 : 0);
+    }
+    tables.Load<GeMonsterTypeData>(monsters);
   }
 
   // A character of the type with a sequence actor that knows the usual actions.
@@ -499,14 +527,14 @@ TEST_F(ManTest, AStealthedHostileDisappearsAndLeavesTheLocalTarget) {
   Man* foe = Make(kObjManNPC, 61, true, kPlainNpcLook);
   me->SetTargetId(61);
   skills->enemy = true;
-  EXPECT_TRUE(foe->CanBeAttacked());
+  EXPECT_EQ(foe->CanBeAttacked(), 1);
   foe->SetStealth(true);
   EXPECT_FALSE(foe->IsVisible());
   EXPECT_EQ(me->GetTargetId(), 0u);
   foe->SetStealth(false);
   EXPECT_TRUE(foe->IsVisible());
   foe->SetActionState(EXPORT_STATE_DYING);
-  EXPECT_FALSE(foe->CanBeAttacked());
+  EXPECT_EQ(foe->CanBeAttacked(), 0);
 }
 
 // ---- actions
@@ -561,6 +589,11 @@ TEST_F(ManTest, MoveActionsPlayAtTheStrideSpeedAndWalkBelowTheThreshold) {
   }
   Man* rider = Make(kObjManOther, 90, false, 0);
   rider->SetMount(kMountKind, false);
+  EXPECT_EQ(rider->GetMountId(), 0) << "while the model loads only the request is kept";
+  EXPECT_EQ(rider->GetRequestedMountId(), kMountKind);
+  rider->SetLoader(nullptr);
+  rider->OnMeshLoaded(true, true);
+  EXPECT_EQ(rider->GetMountId(), kMountKind) << "applied once the model is there";
   rider->SetMoveSpeed(600.0f);
   EXPECT_FLOAT_EQ(rider->ComputeMoveAnimSpeed(600.0f), 2.0f) << "the mount's record";
   rider->SetMoveSpeed(std::numeric_limits<float>::quiet_NaN());
@@ -664,7 +697,6 @@ TEST_F(ManTest, ActorEventsReachTheStatesAndTheScripts) {
   man->Update(0.1f);
   EXPECT_EQ(man->GetCurrentAction(), 2810);
   Actor(man)->Fire(0, 81);
-  EXPECT_EQ(man->GetDeathEffectCount(), 1);
   man->PlayAction(100);
   man->Update(0.1f);
   EXPECT_EQ(man->GetActionStateId(), EXPORT_STATE_IDLE);
@@ -1172,4 +1204,461 @@ TEST_F(ManTest, SpellResultsMarkTheCharactersInView) {
   SetSpellUnitServices(nullptr);
 }
 
+
+// ---- riding, effects, stalls and chat actions
+
+struct EffectRecord {
+  std::vector<std::pair<int32_t, std::string>> sounds;
+  std::vector<std::string> texts, panels;
+  std::vector<uint64_t> captions, removedCaptions;
+};
+EffectRecord g_effects;
+
+class ManEffectsTest : public ManTest {
+protected:
+  void SetUp() override {
+    ManTest::SetUp();
+    g_effects = {};
+    ManWorldHooks hooks = GetManWorldHooks();
+    hooks.playSoundByKind = [](int32_t kind, const char* key) { g_effects.sounds.push_back({kind, key}); };
+    hooks.showTextByKey = [](int32_t category, const char* key) {
+      g_effects.texts.push_back(std::to_string(category) + ":" + key);
+    };
+    hooks.switchScriptPanel = [](const char* panel, int32_t mode) {
+      g_effects.panels.push_back(std::string(panel) + ":" + std::to_string(mode));
+    };
+    hooks.moveStallCaption = [](uint64_t id, const char*, const GePoint3&, bool, const float*) {
+      g_effects.captions.push_back(id);
+    };
+    hooks.removeStallCaption = [](uint64_t id) { g_effects.removedCaptions.push_back(id); };
+    SetManWorldHooks(hooks);
+    Man::SetHorseScale(1.0f);
+  }
+  void TearDown() override {
+    Man::SetHorseScale(1.0f);
+    SetSecondsCounter(0);
+    ManTest::TearDown();
+  }
+};
+
+TEST_F(ManEffectsTest, MountingSeatsTheRiderWithTheClampedScaleAndItsSounds) {
+  g_mainId = 0x70;
+  auto* me = Make<ManPlayer>(kObjManPlayer, 0x70, false);
+  me->SetLoader(nullptr);  // the model is there
+  SequenceActor* actor = Actor(me);
+  struct Step {
+    const char* what;
+    float horseScale;  // NaN: unchanged
+    bool levelUp;
+    int32_t request;
+    size_t riderCalls;  // SetRider calls this step
+    float lastScale;
+    std::vector<std::pair<int32_t, std::string>> sounds;
+    int32_t mountAfter;
+  };
+  const float keep = std::numeric_limits<float>::quiet_NaN();
+  const Step steps[] = {
+      {"mount, scale 5 counts 3", 5.0f, false, kMountKind, 1, 3.0f, {{18, "7"}}, kMountKind},
+      {"the same mount changes nothing", keep, false, kMountKind, 0, 0.0f, {}, kMountKind},
+      {"an unknown mount keeps the current one", keep, false, 99, 0, 0.0f, {}, kMountKind},
+      {"dismount: kind 19 with the current id", keep, false, 0, 1, 1.0f, {{19, "7"}}, 0},
+      {"scale 0 counts 0.1", 0.0f, false, kMountKind, 1, 0.1f, {{18, "7"}}, kMountKind},
+      {"within 2 s of a horse level-up: no sound", keep, true, 0, 1, 1.0f, {}, 0},
+      {"a dismount keeps the level-up; the next mount ends it silently; a scale not finite counts 1",
+       std::numeric_limits<float>::infinity(), false, kMountKind, 1, 1.0f, {}, kMountKind},
+  };
+  for (const Step& s : steps) {
+    if (!std::isnan(s.horseScale)) Man::SetHorseScale(s.horseScale);
+    if (s.levelUp) me->PlayHorseLevelUp();
+    g_effects.sounds.clear();
+    const size_t before = actor->riders.size();
+    me->SetMount(s.request, true);
+    ASSERT_EQ(actor->riders.size() - before, s.riderCalls) << s.what;
+    if (s.riderCalls) EXPECT_FLOAT_EQ(actor->riders.back().scale, s.lastScale) << s.what;
+    EXPECT_EQ(g_effects.sounds, s.sounds) << s.what;
+    EXPECT_EQ(me->GetMountId(), s.mountAfter) << s.what;
+    EXPECT_EQ(me->IsRiding(), s.mountAfter > 0) << s.what;
+    EXPECT_EQ(me->IsHorseLevelUp(), s.levelUp) << s.what;
+  }
+  EXPECT_NE(actor->riders.back().model.find("npc_a.KFM"), std::string::npos);
+  EXPECT_EQ(actor->riders.back().value, 2500);
+}
+
+TEST_F(ManEffectsTest, AHorseLevelUpOlderThanTwoSecondsNoLongerHidesTheRide) {
+  g_mainId = 0x71;
+  auto* me = Make<ManPlayer>(kObjManPlayer, 0x71, false);
+  me->SetLoader(nullptr);  // the model is there
+  SetSecondsCounter(1000);
+  me->PlayHorseLevelUp();
+  SetSecondsCounter(1003);
+  me->SetMount(kMountKind, true);
+  EXPECT_EQ(g_effects.sounds, (std::vector<std::pair<int32_t, std::string>>{{18, "7"}}));
+}
+
+TEST_F(ManEffectsTest, ChatActionsAreRefusedWithTheKeyOfTheState) {
+  struct Case {
+    int32_t state;
+    const char* key;
+  };
+  const Case cases[] = {{EXPORT_STATE_ATTACK, "ERROR_CHAT_ACTION_ATTACK"}, {EXPORT_STATE_DYING, "ERROR_CHAT_ACTION_DYING"},
+                        {EXPORT_STATE_PICK, "ERROR_CHAT_ACTION_PICK"},     {EXPORT_STATE_BORN, "ERROR_CHAT_ACTION_BORN"},
+                        {EXPORT_STATE_TRANS, "ERROR_CHAT_ACTION_TRANS"},   {EXPORT_STATE_PITCH, "ERROR_CHAT_ACTION_PITCH"}};
+  uint64_t id = 200;
+  for (const Case& c : cases) {
+    Man* man = Make(kObjManOther, ++id, false, 0);
+    GetOrCreateBaseInfoData(id);
+    Stand(man);
+    man->SetActionState(c.state);
+    if (man->GetActionStateId() != c.state) continue;  // a state that needs more to be entered
+    g_effects.texts.clear();
+    EXPECT_FALSE(man->CanStartChatAction(true)) << c.key;
+    EXPECT_EQ(g_effects.texts, std::vector<std::string>{std::string("40:") + c.key});
+    EXPECT_FALSE(man->CanStartChatAction(false));
+    EXPECT_EQ(g_effects.texts.size(), 1u) << "nothing shown without the show flag";
+  }
+  Man* carrier = Make(kObjManOther, 250, false, 0);
+  AxBuffInfo buff;
+  buff.buffId = 200105;
+  GetOrCreateBaseInfoData(250)->AddBuff(buff);
+  Stand(carrier);
+  g_effects.texts.clear();
+  EXPECT_FALSE(carrier->CanStartChatAction(true));
+  EXPECT_EQ(g_effects.texts, std::vector<std::string>{"40:ERROR_CHAT_ACTION_CARRING"});
+  Man* idle = Make(kObjManOther, 251, false, 0);
+  Stand(idle);
+  EXPECT_TRUE(idle->CanStartChatAction(true));
+}
+
+TEST_F(ManEffectsTest, AChatActionStartsAndAnswersItsTextWithTheNames) {
+  ChatActionTable table;
+  table.Add({"500", "", "", "", "XXX waves", "XXX waves at YYY", "", ""});
+  table.Add({"x", "", "", "", "never", "never", "", ""});
+  Man* man = Make(kObjManOther, 260, false, 0);
+  GetOrCreateBaseInfoData(260)->SetName("Ann");
+  GetOrCreateBaseInfoData(261)->SetName("Bo");
+  Stand(man);
+  EXPECT_EQ(man->StartChatAction(0, 0, nullptr), "");
+  EXPECT_EQ(man->StartChatAction(1, 0, &table), "") << "an action id that is not a number starts nothing";
+  EXPECT_EQ(man->StartChatAction(0, 261, &table), "Ann waves at Bo");
+  EXPECT_EQ(man->GetActionStateId(), EXPORT_STATE_CHAT_ACTION);
+  Stand(man);
+  EXPECT_EQ(man->StartChatAction(0, 0, &table), "Ann waves");
+  Stand(man);
+  EXPECT_EQ(man->StartChatAction(0, 999, &table), "") << "a target without a record";
+}
+
+TEST_F(ManEffectsTest, StallsShowOneCaptionAndPlayersEnterInTheirLifeAndStallState) {
+  Man* seller = Make(kObjManOther, 300, false, 0);
+  GetOrCreateBaseInfoData(300)->SetPitch(1, "shop");
+  Stand(seller);
+  seller->SetStallMode(true);
+  seller->SetStallMode(true);
+  EXPECT_EQ(g_effects.captions, std::vector<uint64_t>{300}) << "on twice: one caption";
+  EXPECT_EQ(seller->GetActionStateId(), EXPORT_STATE_PITCH);
+  seller->LockStallColor(true);
+  seller->SetStallColor(0.0f, 1.0f, 0.0f, 1.0f);
+  EXPECT_EQ(seller->GetStallColor()[1], 0.0f) << "locked: red stays";
+  seller->SetStallMode(false);
+  EXPECT_EQ(g_effects.removedCaptions, std::vector<uint64_t>{300});
+  EXPECT_EQ(seller->GetActionStateId(), EXPORT_STATE_IDLE);
+  seller->SetStallColor(0.0f, 1.0f, 0.0f, 1.0f);
+  EXPECT_EQ(seller->GetStallColor()[0], 0.0f) << "leaving the stall unlocks the colour";
+
+  g_effects = {};
+  seller->ResetFromInfo();
+  EXPECT_TRUE(seller->IsStallMode());
+  EXPECT_EQ(g_effects.captions, std::vector<uint64_t>{300});
+  objects->Remove(seller->GetHandle());
+  EXPECT_EQ(g_effects.removedCaptions, std::vector<uint64_t>{300}) << "deleted: caption gone";
+
+  Man* dead = Make(kObjManOther, 301, false, 0);
+  GetOrCreateBaseInfoData(301)->SetDeadFlag(1);
+  dead->ResetFromInfo();
+  EXPECT_EQ(dead->GetActionStateId(), EXPORT_STATE_DYING);
+  EXPECT_FALSE(dead->IsStallMode());
+}
+
+TEST_F(ManEffectsTest, ModelNamesThatAreNotOnePathComponentAreRefused) {
+  Man* man = Make(kObjManNPC, 310, true, kPlainNpcLook);
+  GeActor* before = man->GetActor();
+  for (const char* name : {"../x", "a/b", "a\\b", "c:x", "", ".."}) {
+    man->ChangeModel(name);
+    EXPECT_EQ(man->GetActor(), before) << name;
+  }
+}
+
+
+// ---- NPC and monster characters
+
+// A state payload of the kind with 32- and 64-bit fields put at their offsets.
+struct Payload {
+  uint8_t bytes[GeNPCData::kStateSize] = {};
+  Payload& U32(size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(v >> (8 * i));
+    return *this;
+  }
+  Payload& U64(size_t at, uint64_t v) {
+    for (int i = 0; i < 8; ++i) bytes[at + i] = uint8_t(v >> (8 * i));
+    return *this;
+  }
+};
+
+float g_turnClockValue = 0.0f;
+std::vector<const Unit*> g_selected;
+int g_selectionCleared = 0;
+uint32_t g_removeOnEvent = 0;
+
+class ManNpcTest : public ManTest {
+protected:
+  void SetUp() override {
+    ManTest::SetUp();
+    g_turnClockValue = 0.0f;
+    g_selected.clear();
+    g_selectionCleared = 0;
+    g_removeOnEvent = 0;
+    ManNPC::SetTurnClock([] { return g_turnClockValue; });
+  }
+  void TearDown() override {
+    ManNPC::SetTurnClock(nullptr);
+    ManTest::TearDown();
+  }
+  ManNPC* MakeNpc(uint64_t id, int32_t kind, const Payload& payload, int32_t templateId = kPlainMonster,
+                  uint32_t look = kPlainNpcLook) {
+    auto* npc = Make<ManNPC>(kObjManNPC, id, true, look);
+    GeNPCData* record = GetOrCreateNPCData(id);
+    record->SetState(kind, payload.bytes, sizeof payload.bytes);
+    record->SetTemplateId(templateId);
+    Stand(npc);
+    return npc;
+  }
+};
+
+TEST_F(ManNpcTest, ATotemShowsItsSharedKillsThenAFullBarForThreeSecondsThenZero) {
+  struct Case {
+    const char* name;
+    const char* base;  // the name the suffix follows
+  };
+  // The second name holds the tag's bytes without the opening bracket: it is still a base name.
+  const Case cases[] = {{"石像", "石像"}, {"血盟共享石", "血盟共享石"}};
+  uint64_t id = 0x400;
+  for (const Case& c : cases) {
+    ManNPC* totem = MakeNpc(++id, E_MONSTER_TYPE_STATIC, Payload().U32(28, 1).U32(48, 40));
+    GeBaseInfoData* info = GetOrCreateBaseInfoData(id);
+    info->SetName(c.name);
+    const auto shown = [&](int percent) {
+      return std::string(c.base) + "(血盟共享" + std::to_string(percent) + "%)";
+    };
+    totem->Update(0.5f);
+    EXPECT_EQ(info->GetName(), shown(40)) << c.name;
+    EXPECT_EQ(totem->GetDisplayName(), shown(40)) << c.name;
+    GetOrCreateNPCData(id)->SetState(E_MONSTER_TYPE_STATIC, Payload().U32(28, 1).U32(48, 0).bytes, GeNPCData::kStateSize);
+    totem->Update(0.25f);
+    EXPECT_EQ(info->GetName(), shown(40)) << "refreshed every 0.5 s only";
+    for (int refresh = 0; refresh < 6; ++refresh) {
+      totem->Update(0.5f);
+      EXPECT_EQ(info->GetName(), shown(100)) << c.name << " refresh " << refresh;
+    }
+    totem->Update(0.5f);
+    EXPECT_EQ(info->GetName(), shown(0)) << c.name;
+    EXPECT_EQ(totem->GetSavedName(), c.base);
+  }
+  // Without the totem flag the name stays.
+  MakeNpc(++id, E_MONSTER_TYPE_STATIC, Payload().U32(48, 40))->Update(0.5f);
+  EXPECT_EQ(GetOrCreateBaseInfoData(id)->GetName(), "");
+}
+
+TEST_F(ManNpcTest, MonsterDeadFiresOnceAfterTheDyingStepAndMayRemoveTheMonster) {
+  GeScriptModuleLuaImpl* scripts = GeScriptModuleLuaImpl::Instance();
+  scripts->Init(nullptr);
+  lua_State* L = scripts->GetLuaState();
+  LuaRecorder recorder(L);
+  ASSERT_TRUE(recorder.Install());
+  lua_pushcfunction(L, [](lua_State*) -> int {
+    if (g_removeOnEvent) g_objects->Remove(g_removeOnEvent);
+    return 0;
+  });
+  lua_setglobal(L, "RemoveTheMonster");
+  ASSERT_EQ(luaL_dostring(L, "function FireEvent(...) LuaRecorder.Record('FireEvent', ...) RemoveTheMonster() end"), 0);
+  {
+    ManNPC* wolf = MakeNpc(0x501, E_MONSTER_TYPE_NORMAL, Payload(), 77);
+    wolf->SetActionState(EXPORT_STATE_DYING);
+    ASSERT_EQ(wolf->GetActionStateId(), EXPORT_STATE_DYING);
+    EXPECT_TRUE(recorder.Calls("FireEvent").empty()) << "not while the dying state is entered";
+    wolf->SetAlive(false);
+    wolf->Update(0.1f);
+    wolf->Update(0.1f);
+    const auto calls = recorder.Calls("FireEvent");
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].args.size(), 3u);
+    EXPECT_EQ(calls[0].args[0].text, "MonsterDead");
+    EXPECT_EQ(calls[0].args[1].number, 77.0);
+    wolf->SetAlive(true);
+    wolf->Update(0.1f);
+    EXPECT_EQ(recorder.Calls("FireEvent").size(), 1u) << "revival fires nothing";
+  }
+  {
+    // The handler removes the monster: the update touches nothing of it afterwards.
+    ManNPC* boar = MakeNpc(0x502, E_MONSTER_TYPE_NORMAL, Payload(), 78);
+    g_removeOnEvent = boar->GetHandle();
+    boar->SetActionState(EXPORT_STATE_DYING);
+    boar->Update(0.1f);
+    EXPECT_EQ(objects->FindById(0x502), nullptr);
+    EXPECT_EQ(recorder.Calls("FireEvent").size(), 2u);
+  }
+  {
+    // A character without an NPC record fires nothing.
+    auto* plain = Make<ManNPC>(kObjManNPC, 0x503, false, kPlainNpcLook);
+    Stand(plain);
+    plain->SetAlive(false);
+    plain->Update(0.1f);
+    EXPECT_EQ(recorder.Calls("FireEvent").size(), 2u);
+  }
+  GeScriptModuleLuaImpl::DestroyInstance();
+}
+
+TEST_F(ManNpcTest, TheInteractionKindFollowsRelationKindAndTheMonsterRow) {
+  struct Case {
+    const char* what;
+    bool record;
+    int32_t kind;
+    int32_t templateId;
+    bool enemy, mainPlayer, interactive;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"not interactive", true, E_MONSTER_TYPE_STATIC, kPlainMonster, true, true, false, kInteractNone},
+      {"a peaceful quest NPC talks", true, E_MONSTER_TYPE_STATIC, kPlainMonster, false, true, true, kInteractTalk},
+      {"a peaceful monster", true, E_MONSTER_TYPE_NORMAL, kPlainMonster, false, true, true, kInteractNone},
+      {"a hostile monster", true, E_MONSTER_TYPE_NORMAL, kPlainMonster, true, true, true, kInteractAttack},
+      {"a hostile monster with an interaction value", true, E_MONSTER_TYPE_NORMAL, kCatchMonster, true, true, true,
+       kInteractUse},
+      {"a peaceful monster with an interaction value", true, E_MONSTER_TYPE_NORMAL, kCatchMonster, false, true, true,
+       kInteractNone},
+      {"no main player", true, E_MONSTER_TYPE_NORMAL, kPlainMonster, true, false, true, kInteractNone},
+      {"no record: the character's answer", false, 0, 0, true, true, true, kInteractAttack},
+  };
+  auto* me = Make<ManPlayer>(kObjManPlayer, 0x70, false);
+  me->SetLoader(nullptr);
+  uint64_t id = 0x600;
+  for (const Case& c : cases) {
+    ++id;
+    ManNPC* npc = c.record ? MakeNpc(id, c.kind, Payload(), c.templateId) : Make<ManNPC>(kObjManNPC, id, false);
+    npc->SetInteractive(c.interactive);
+    skills->enemy = c.enemy;
+    g_mainId = c.mainPlayer ? 0x70 : 0;
+    EXPECT_EQ(npc->CanBeAttacked(), c.expected) << c.what;
+  }
+}
+
+TEST_F(ManNpcTest, SummonsTakeTheSummonersColourAndTheOwnMerchantCartIsEight) {
+  g_mainId = 0x70;
+  ManNPC* summon = MakeNpc(0x701, E_MONSTER_TYPE_SUMMON, Payload().U64(0, 0x70));
+  EXPECT_EQ(summon->GetTitleColorSubjectId(), 0x70u);
+  ManNPC* wolf = MakeNpc(0x702, E_MONSTER_TYPE_NORMAL, Payload());
+  EXPECT_EQ(wolf->GetTitleColorSubjectId(), 0x702u);
+  EXPECT_EQ(Make<ManNPC>(kObjManNPC, 0x703, false)->GetTitleColorSubjectId(), 0u);
+
+  ManNPC* mine = MakeNpc(0x704, E_MONSTER_TYPE_COC_HORSE, Payload().U64(0, 0x70));
+  ManNPC* theirs = MakeNpc(0x705, E_MONSTER_TYPE_COC_HORSE, Payload().U64(0, 0x71));
+  for (const bool enemy : {false, true}) {
+    skills->enemy = enemy;
+    EXPECT_EQ(mine->GetNameColorIndex(), 8);
+    EXPECT_EQ(theirs->GetNameColorIndex(), wolf->GetNameColorIndex()) << "the relation result";
+  }
+  g_mainId = 0;
+  ManNPC* unowned = MakeNpc(0x706, E_MONSTER_TYPE_COC_HORSE, Payload());
+  EXPECT_NE(unowned->GetNameColorIndex(), 8) << "no main player owns an unowned cart";
+}
+
+TEST_F(ManNpcTest, ATransformKeepsPositionFacingAndSelection) {
+  ManWorldHooks hooks = GetManWorldHooks();
+  hooks.isSelectedUnit = [](const Unit* unit) {
+    return std::find(g_selected.begin(), g_selected.end(), unit) != g_selected.end();
+  };
+  hooks.selectUnit = [](Unit* unit) { g_selected.assign(1, unit); };
+  hooks.clearSelectedUnits = [] {
+    g_selected.clear();
+    ++g_selectionCleared;
+  };
+  SetManWorldHooks(hooks);
+  for (const bool selected : {true, false}) {
+    const uint64_t id = selected ? 0x801 : 0x802;
+    ManNPC* npc = MakeNpc(id, E_MONSTER_TYPE_NORMAL, Payload());
+    npc->SetPosition(GePoint3{C(3), C(4), 3.0f});
+    npc->SetFacing(GePoint{0.0f, -1.0f}, false);
+    g_selected.clear();
+    if (selected) g_selected.push_back(npc);
+    GeActor* before = npc->GetActor();
+    npc->TransformTo(kHurtNpcLook);
+    EXPECT_EQ(npc->GetAppearanceId(), uint32_t(kHurtNpcLook));
+    EXPECT_NE(npc->GetActor(), before) << "a new actor";
+    EXPECT_FLOAT_EQ(npc->GetPosition().x, C(3));
+    EXPECT_FLOAT_EQ(npc->GetPosition().y, C(4));
+    EXPECT_NEAR(npc->GetFacing().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(npc->GetFacing().y, -1.0f, 1e-5f);
+    if (npc->GetActor()) {
+      EXPECT_EQ(g_selected, std::vector<const Unit*>(selected ? 1 : 0, npc)) << "selected: " << selected;
+    } else {
+      EXPECT_EQ(g_selectionCleared, selected ? 1 : 0);
+    }
+  }
+}
+
+TEST_F(ManNpcTest, TheRotateLockHoldsAtLeastOneSecondOfTheSpellClock) {
+  ManNPC* target = MakeNpc(0x901, E_MONSTER_TYPE_NORMAL, Payload());
+  target->SetPosition(GePoint3{C(10), C(4), 3.0f});
+  struct Case {
+    const char* what;
+    uint32_t look;
+    float start, hold;  // the lock; hold < 0: no lock
+    float clock;
+    bool turns;
+  };
+  const Case cases[] = {
+      {"no lock: turns", kPlainNpcLook, 0.0f, -1.0f, 0.0f, true},
+      {"a never-turn appearance", kStillLook, 0.0f, -1.0f, 0.0f, false},
+      {"held: a short hold counts 1 s", kPlainNpcLook, 10.0f, 0.2f, 10.9f, false},
+      {"released at the hold", kPlainNpcLook, 10.0f, 0.2f, 11.0f, true},
+      {"a longer hold", kPlainNpcLook, 10.0f, 2.5f, 12.0f, false},
+      {"a hold not finite counts 1 s", kPlainNpcLook, 10.0f, std::numeric_limits<float>::quiet_NaN(), 11.0f, true},
+  };
+  uint64_t id = 0x910;
+  for (const Case& c : cases) {
+    ManNPC* npc = MakeNpc(++id, E_MONSTER_TYPE_NORMAL, Payload(), kPlainMonster, c.look);
+    npc->SetPosition(GePoint3{C(4), C(4), 3.0f});
+    npc->SetFacing(GePoint{0.0f, 1.0f}, false);
+    npc->SetTargetId(target->GetId());
+    if (c.hold >= 0.0f || std::isnan(c.hold)) npc->ForbidRotate(c.start, c.hold);
+    g_turnClockValue = c.clock;
+    npc->Update(0.1f);  // the lock's release test
+    npc->Update(0.1f);  // turning
+    EXPECT_EQ(npc->IsTurnAllowed(), c.hold < 0.0f || c.turns) << c.what;
+    const GePoint facing = npc->GetFacing();
+    const bool turned = facing.x > 0.0f && std::fabs(facing.y) < 1e-4f;
+    EXPECT_EQ(turned, c.turns) << c.what << ": " << facing.x << ", " << facing.y;
+  }
+}
+
+TEST_F(ManNpcTest, AnotherPlayerIsScriptKindTwoAndTakesItsCompanionAndStallWhenItGoes) {
+  static std::vector<uint64_t> companions;
+  companions.clear();
+  ManWorldHooks hooks = GetManWorldHooks();
+  hooks.removeShikigami = [](uint64_t owner) { companions.push_back(owner); };
+  static std::vector<uint64_t> signsGone;
+  signsGone.clear();
+  hooks.moveStallCaption = [](uint64_t, const char*, const GePoint3&, bool, const float*) {};
+  hooks.removeStallCaption = [](uint64_t id) { signsGone.push_back(id); };
+  SetManWorldHooks(hooks);
+  Man* seller = Make(kObjManOther, 0xA01);
+  Man* walker = Make(kObjManOther, 0xA02);
+  EXPECT_EQ(seller->GetScriptKind(), 2);
+  GetOrCreateBaseInfoData(0xA01)->SetPitch(1, "shop");
+  Stand(seller);
+  Stand(walker);
+  seller->SetStallMode(true);
+  objects->Remove(seller->GetHandle());
+  objects->Remove(walker->GetHandle());
+  EXPECT_EQ(companions, (std::vector<uint64_t>{0xA01, 0xA02}));
+  EXPECT_EQ(signsGone, std::vector<uint64_t>{0xA01}) << "only the stall that was open";
+}
 }  // namespace mantest

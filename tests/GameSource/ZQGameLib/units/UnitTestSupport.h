@@ -1,6 +1,7 @@
 // A test actor kind for the unit tests (records its descriptions, facings, scale and load
 // stamps; counts deletions), installed for both actor kinds of the entity module.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,13 @@ public:
     return true;
   }
   void SetFacing(const GePoint& facing, bool) override { facings.push_back(facing); }
+  GePoint GetFacing() const override { return facings.empty() ? GePoint{} : facings.back(); }
+  // The actor owns the event handlers it is given.
+  bool SetAnimationCallback(int32_t, GeEventHandler* handler) override {
+    callbacks.emplace_back(handler);
+    return true;
+  }
+  std::vector<std::unique_ptr<GeEventHandler>> callbacks;
   // Negative components keep their value, as the engine's colour does.
   void SetColor(float r, float g, float b, float a) override {
     ++colorSets;

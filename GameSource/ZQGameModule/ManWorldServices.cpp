@@ -1,0 +1,91 @@
+#include "GameSource/ZQGameModule/ManWorldServices.h"
+
+#include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/session/GameServices.h"
+#include "GameSource/ZQGameLib/session/GameTextHelpers.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/spells/USpellManager.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/units/AxLogicObjects.h"
+#include "GameSource/ZQGameLib/units/ManParts.h"
+#include "GameSource/ZQGameLib/units/UnitManagers.h"
+#include "GameSource/ZQGameModule/MainProcedure.h"
+#include "engine/modules/GeAudioModule.h"
+#include "engine/scene/GeSceneModule.h"
+#include "ui/framework/GePitchCaption.h"
+
+namespace {
+
+GePitchCaption* StallSigns() {
+  ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+  return layer ? layer->GetPitchCaption() : nullptr;
+}
+
+// The sign stands at the character's projected ground point; hidden off the ground or off
+// the screen.
+void MoveStallSign(uint64_t id, const char* name, const GePoint3& at, bool ground, const float colour[4]) {
+  GePitchCaption* signs = StallSigns();
+  if (!signs) return;
+  GePoint screen;
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  const bool shown = ground && scene && scene->ProjectToScreen(at, screen.x, screen.y);
+  GeColor tint;
+  tint.r = colour[0], tint.g = colour[1], tint.b = colour[2], tint.a = colour[3];
+  signs->SetSign(id, name ? name : "", screen, shown, tint);
+}
+
+}  // namespace
+
+void InstallManWorldHooks() {
+  ManWorldHooks hooks;
+  hooks.moveStallCaption = &MoveStallSign;
+  hooks.removeStallCaption = [](uint64_t id) {
+    if (GePitchCaption* signs = StallSigns()) signs->RemoveSign(id);
+  };
+  hooks.playSoundByKind = [](int32_t kind, const char* key) { GetSoundManager()->PlayByKind(kind, key); };
+  hooks.playSoundById = [](int32_t id) { GetSoundManager()->PlaySoundById(id); };
+  hooks.stopSound = [](int32_t handle) {
+    if (GeAudioModule* audio = GeAudioModuleImpl::Peek()) audio->StopEvent(handle);
+  };
+  hooks.switchScriptPanel = &CallLuaSwitchScriptPanel;
+  hooks.showTextByKey = &ShowGameTextByKey;
+  hooks.isCasting = [] {
+    const ManPlayer* player = GetMainPlayer();
+    return player && player->IsCasting();
+  };
+  hooks.isSelectedUnit = [](const Unit* unit) {
+    const MainProcedure* main = MainProcedure::Instance();
+    return main && main->IsSelectedUnit(unit);
+  };
+  hooks.selectUnit = [](Unit* unit) {
+    if (MainProcedure* main = MainProcedure::Instance()) main->SelectUnit(unit);
+  };
+  hooks.clearSelectedUnits = [] {
+    if (MainProcedure* main = MainProcedure::Instance()) main->ClearSelectedUnits();
+  };
+  hooks.removeShikigami = [](uint64_t ownerId) {
+    MainWorldState* world = MainWorldState::Instance();
+    if (ShikigamiMng* companions = world ? world->GetShikigamiManager() : nullptr) companions->Remove(ownerId);
+  };
+  hooks.requestDismount = [] {
+    if (ManPlayer* player = GetMainPlayer()) player->RequestDismount();
+  };
+  hooks.recheckQuestTriggers = [] {
+    const QuestWorldHooks& quests = GetQuestWorldHooks();
+    if (ZQQuestTrigManager* triggers = quests.trigManager ? quests.trigManager() : nullptr)
+      triggers->Recheck(ZQQuestTrigManager::kMountChangedKind);
+  };
+  SetManWorldHooks(hooks);
+  // The NPCs' turn lock runs on the spell clock.
+  ManNPC::SetTurnClock([] {
+    const USpellManager* spells = GetCurrentSpellManager();
+    return spells ? spells->GetTime() : 0.0f;
+  });
+}
+
+void RemoveManWorldHooks() {
+  SetManWorldHooks(ManWorldHooks());
+  ManNPC::SetTurnClock(nullptr);
+}

@@ -1,0 +1,7 @@
+// What characters reach of the running game: the main procedure installs the services of the
+// floors above the characters (interface, sounds, scripts, the selected-actor slots).
+#pragma once
+
+// Installs the characters' world services; removal leaves every entry unset.
+void InstallManWorldHooks();
+void RemoveManWorldHooks();
