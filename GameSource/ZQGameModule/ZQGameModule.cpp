@@ -15,6 +15,7 @@
 #include "GameSource/ZQGameLib/handlers/MoveHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneResourceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
+#include "GameSource/ZQGameLib/handlers/SpellHandlers.h"
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
 #include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
@@ -223,6 +224,7 @@ HMODULE LoadLibraryFromExeFolder(const char* fileName) { return fileName ? LoadL
 
 void BindGameHandlers(NetSystem& net) {
   BindSceneRuleHandlers(net);
+  BindSpellHandlers(net);
   BindHeartBeatHandlers(net);
   BindSceneResourceHandlers(net);
   BindMallHandlers(net);

@@ -177,7 +177,7 @@ bool USpellInstance::ApplyBroadcastEvent(const uint8_t* event) {
     case BC_SPELL_CASTING_READING: SetState(kReading); break;
     case BC_SPELL_CASTING_CHANNEL: SetState(kChannel); break;
     case BC_SPELL_CASTING_COST: OnCost(r.I32(at::Value), r.I32(at::Value2)); break;
-    case BC_SPELL_CASTING_EFFECT: OnEffect(r.I32(at::Value)); break;
+    case BC_SPELL_CASTING_EFFECT: OnEffect(r.I32(at::EffectId)); break;
     case BC_SPELL_CASTING_FINISH: FinishCast(); break;
     case BC_SPELL_CASTING_INTR: Interrupt(); break;
     case BC_SPELL_EFFECT_DAMAGE_C:
@@ -393,6 +393,8 @@ void USpellInstance::StoreKill(uint64_t target, uint64_t instanceId, int32_t hit
   kill->displayKind = TranslateHitType(hitType, m_casterId);
   kill->effectId = m_effectId;
   m_kills.push_back(kill);
+  // Until the kill plays, a revival in place has this instance replay its results.
+  SpellKillObjectManager::Instance().Add(target, m_requestSerial);
 }
 
 bool USpellInstance::StorePush(uint64_t target, int32_t mapId, float x, float y) {
@@ -497,6 +499,13 @@ void USpellInstance::ChainEffect(uint64_t target) {
   if (release == 6) m_lastChainTarget = target;
 }
 
+void USpellInstance::PlayChainHop(uint64_t newTarget, uint64_t previousTarget) {
+  const std::string name = GeFormat("%d_chain.cmt", static_cast<int32_t>(m_spellId));
+  GeLuaCall("PlayCMTWithTarget").Invoke(nullptr, nullptr, name.c_str(), IdArg(AxIdType::FromValue(previousTarget)),
+                                        IdArg(AxIdType::FromValue(newTarget)));
+  m_lastChainTarget = newTarget;
+}
+
 // ---- plays
 
 void USpellInstance::Play(const PlayArgs& args) {
@@ -568,11 +577,9 @@ void USpellInstance::PlayKills(const PlayArgs& a) {
        })) {
     USpellManager* spells = GetCurrentSpellManager();
     if (spells && kill->instanceId != ~uint64_t{0}) {
-      NiPointer<USpellInstance> other = spells->FindInstance(kill->instanceId);
+      NiPointer<USpellInstance> other = spells->FindConfirmed(kill->instanceId);
       if (other && !other->IsFinished()) other->Interrupt();
     }
-    const uint64_t player = GetMainPlayerId();
-    if (spells && player != 0 && m_casterId == player) spells->RecordKill(kill->targetId);
     FireSpellScriptEvent("KillEvent", m_ownerId, kill->targetId, kill->displayKind);
     GeLuaCall("SpellKill").Invoke(nullptr, nullptr, IdArg(AxIdType::FromValue(m_ownerId)),
                                   IdArg(AxIdType::FromValue(kill->targetId)), kill->displayKind);
