@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/spells/SpellCallbacks.h"
 #include "GameSource/ZQGameLib/spells/SpellCastEvents.h"
 #include "GameSource/ZQGameLib/spells/SpellCombatEvents.h"
 #include "GameSource/ZQGameLib/spells/SpellEventNotify.h"
@@ -625,15 +626,25 @@ void USpellInstance::ShowSoul(const SpellSoulParams& soul) {
   if (!data) return;
   const int64_t leftMs = int64_t(soul.startTick) + soul.delay - int64_t(units.GetTickCount());
   const float remaining = leftMs > 0 ? static_cast<float>(leftMs) / 1000.0f : 0.0f;
-  const float height = static_cast<float>(ScriptNumber("GetFLySoulPam", soul.soulType, "Height"));
-  const float radius = static_cast<float>(ScriptNumber("GetFLySoulPam", soul.soulType, "Radius"));
-  ScriptNumber("GetFLySoulPam", soul.soulType, "XYSpeed");
-  ScriptNumber("GetFLySoulPam", soul.soulType, "StayTime");
+  const auto param = [&](const char* key) {
+    const double value = ScriptNumber("GetFLySoulPam", soul.soulType, key);
+    return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
+  };
+  const float height = param("Height");
+  const float radius = param("Radius");
+  const float xySpeed = param("XYSpeed");
+  const float stayTime = param("StayTime");
   UCinematicDataInstance* instance = cinematics->CreateInstance(data, soul.sourceId, 0, 0);
   if (!instance) return;
   instance->position = source;
-  instance->AddController(
-      new UCinematicSoulFollowTargetController(soul.casterId, caster, source, height, radius, remaining));
+  // The soul rises and hovers over the source; its callback then sends it into the caster.
+  NiPointer<UCinematicSoulFlyTrackController> rise =
+      new UCinematicSoulFlyTrackController(soul.casterId, caster, source, height, radius, remaining, xySpeed, stayTime);
+  NiPointer<USoulFlyCallbackObject> fly = new USoulFlyCallbackObject(instance, soul.soulType, soul.casterId, remaining, 1);
+  fly->SetMode(soul.comboState);
+  rise->SetCallback(fly);
+  instance->AddController(rise);
+  rise->SetStartTime(cinematics->GetTime());
   instance->BuildLayerInstances();
   instance->Start(cinematics->GetTime());
 }

@@ -26,14 +26,19 @@
 #include "GameSource/ZQGameLib/spells/USpellInstance.h"
 #include "GameSource/ZQGameLib/spells/SpellCallbacks.h"
 #include "GameSource/ZQGameLib/spells/USpellManager.h"
+#include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "engine/fs/UBinaryReader.h"
 #include "engine/modules/GeScriptModule.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/LuaRecorder.h"
 #include "tests/support/SpellEventBuilder.h"
 #include "tests/support/TestMainPlayerId.h"
+#include "tools/spells/SpellDataWriter.h"
 
 namespace {
 
@@ -638,6 +643,36 @@ TEST_F(SpellInstanceTest, SoulEntriesStoreSoulsByTypeAndCountAndSkipNegativeOnes
   EXPECT_TRUE(s->GetSouls().empty());
   EXPECT_EQ(m_cinematics->GetInstanceCount(), 2u);
   EXPECT_EQ(m_lua->Count("GetFLySoulPam"), 8u);
+
+  // Each soul first rises over the source; its fly callback, carrying the caster's combo state as
+  // the mode, then sends it into the caster and plays the caster's hurt cinematic on arrival.
+  UCinematicDataInstance* soul = m_cinematics->FindInstance(m_cinematics->PeekInstanceCounter());
+  ASSERT_NE(soul, nullptr);
+  ASSERT_EQ(soul->controllers.size(), 1u);
+  auto* rise = dynamic_cast<UCinematicSoulFlyTrackController*>(soul->controllers[0].Get());
+  ASSERT_NE(rise, nullptr) << "the soul starts on its rise, not on the follow flight";
+  auto* fly = dynamic_cast<USoulFlyCallbackObject*>(rise->GetCallback());
+  ASSERT_NE(fly, nullptr);
+  fly->OnEnd(ControllerEvent{});
+  ASSERT_EQ(soul->controllers.size(), 2u);
+  auto* follow = dynamic_cast<UCinematicSoulFollowTargetController*>(soul->controllers[1].Get());
+  ASSERT_NE(follow, nullptr);
+  GetOrCreateComboBattleData(kPlayer)->SetState(5);
+  m_units.log.clear();
+  ASSERT_NE(follow->GetCallback(), nullptr);
+  follow->GetCallback()->OnEnd(ControllerEvent{});
+  EXPECT_EQ(m_units.log, (std::vector<std::string>{"cmt " + std::to_string(kPlayer) + " soul_fail_02.cmt"}))
+      << "mode 2 (the recorded combo state) with the caster's state 5 on arrival fails";
+
+  // A soul whose caster has left view stops instead of following.
+  m_units.positions.erase(kPlayer);
+  UCinematicDataInstance* other = m_cinematics->FindInstance(m_cinematics->PeekInstanceCounter() - 1);
+  ASSERT_NE(other, nullptr);
+  auto* otherRise = dynamic_cast<UCinematicSoulFlyTrackController*>(other->controllers.at(0).Get());
+  ASSERT_NE(otherRise, nullptr);
+  otherRise->GetCallback()->OnEnd(ControllerEvent{});
+  EXPECT_EQ(other->controllers.size(), 1u);
+  EXPECT_TRUE(other->stopped);
 }
 
 TEST_F(SpellInstanceTest, ChainsHopFromTheLastChainTargetAndFlyModeThreeRetargets) {
@@ -912,6 +947,42 @@ TEST_F(SpellInstanceTest, RefusalsBlockOtherSpellsAndEndThePrediction) {
     EXPECT_EQ(predicted->GetState(), USpellInstance::kEnded);
     EXPECT_TRUE(m_units.Has("text 34 12"));
     m_spells->OnSpellFail(body, int(sizeof body) - 1);  // short: nothing
+  }
+}
+
+TEST_F(SpellInstanceTest, ARefusalOfAFinishAtOnceSpellDropsThePredictionAndTheLocalCast) {
+  // The spell table: kSpell has effect type 71, kSpell + 1 another; both use kSpell's properties.
+  tabletest::StoredTables tables;
+  rbin::RbinTableWriter rows = tabletest::StoredTables::Writer<AxDataResSpellTable>();
+  for (const auto& [id, effect] : {std::pair<uint32_t, int32_t>{kSpell, 71}, {kSpell + 1, 70}}) {
+    const size_t r = rows.AddRecord();
+    rows.PutI32(r, 0, int32_t(id));
+    rows.PutI32(r, 28, int32_t(kSpell));
+    rows.PutI32(r, 116, effect);
+  }
+  tables.Load<AxDataResSpellTable>(rows);
+  const std::string none = SpellDataWriter().Properties(0).Text();
+  tabletest::PutTable("spell.none", std::vector<uint8_t>(none.begin(), none.end()));
+  NiPointer<UBinaryReader> reader = new UBinaryReader;
+  ASSERT_TRUE(reader->Open("Data\\Table\\spell.none"));
+  ASSERT_TRUE(m_spells->LoadSpellProperties(*reader));  // the manager now reads the spell table
+  ASSERT_EQ(m_spells->GetEffectType(int32_t(kSpell)), 71);
+
+  for (const uint32_t spell : {kSpell, kSpell + 1}) {
+    m_units.log.clear();
+    NiPointer<USpellInstance> predicted = m_spells->CreateInstance(int32_t(spell));
+    ASSERT_NE(predicted, nullptr);
+    const uint64_t serial = predicted->GetRequestSerial();
+    uint8_t body[SpellCastFailAt::Size] = {};
+    std::memcpy(body + SpellCastFailAt::SpellID, &spell, 4);
+    std::memcpy(body + SpellCastFailAt::RequestFlow, &serial, 8);
+    m_spells->OnSpellFail(body, int(sizeof body));
+    const bool atOnce = spell == kSpell;
+    EXPECT_EQ(predicted->GetState(), USpellInstance::kEnded);
+    EXPECT_EQ(predicted->IsFinished(), atOnce) << spell;
+    EXPECT_EQ(m_spells->FindClient(serial) == nullptr, atOnce) << spell;
+    EXPECT_EQ(m_units.Has("release 0"), atOnce) << spell;
+    EXPECT_TRUE(m_units.Has("text 34 0")) << "the error text shows either way";
   }
 }
 
