@@ -22,6 +22,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptTitleBindings,
     DeclareGameScriptWindowBindings,
     DeclareGameScriptPanelBindings,
+    DeclareGameScriptSpellBindings,
 };
 
 }  // namespace

@@ -34,6 +34,8 @@ void DeclareGameScriptSessionBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptWindowBindings(ScriptBindModuleDecl& module);
 // The interface message record and the script panel functions.
 void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& module);
+// The spell cinematic function the spell instances' stages call through the scripts.
+void DeclareGameScriptSpellBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/handlers/MoveHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneResourceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
+#include "GameSource/ZQGameLib/handlers/SpellHandlers.h"
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
 #include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
@@ -232,6 +233,7 @@ HMODULE LoadLibraryFromExeFolder(const char* fileName) { return fileName ? LoadL
 
 void BindGameHandlers(NetSystem& net) {
   BindSceneRuleHandlers(net);
+  BindSpellHandlers(net);
   BindHeartBeatHandlers(net);
   BindSceneResourceHandlers(net);
   BindMallHandlers(net);

@@ -251,8 +251,10 @@ protected:
   // finished frames drawn in the world so far (the newest file may still be written, so it is
   // left out); `frames` gets the paths of all frames, oldest first, and `worldFirst` the index of
   // the first one drawn in the world.
+  // `mark`, when given, must be in the output too.
   RunResult RunIntoTheWorld(size_t after, std::vector<fs::path>& frames, size_t* worldFirst = nullptr,
-                            const std::function<bool(const std::vector<fs::path>&)>& enough = nullptr) {
+                            const std::function<bool(const std::vector<fs::path>&)>& enough = nullptr,
+                            const char* mark = nullptr) {
     pid_t pid = -1;
     StartSampleServer("2", pid);
     if (::testing::Test::HasFatalFailure()) return RunResult{};
@@ -267,6 +269,7 @@ protected:
       if (framesAtSwitch == 0) framesAtSwitch = list().size() + 1;
       const auto numbered = list();
       if (numbered.size() <= framesAtSwitch + after) return false;
+      if (mark && out.find(mark) == std::string::npos) return false;
       if (!enough) return true;
       if (numbered.size() == checkedAt) return false;
       checkedAt = numbered.size();
@@ -1123,6 +1126,29 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   EXPECT_TRUE(blue(shot.At(kNpcX, kNpcY))) << std::hex << shot.At(kNpcX, kNpcY);
   EXPECT_FALSE(blue(shot.At(512, 384))) << "the main player stays in the middle";
   EXPECT_FALSE(blue(shot.At(700, 376))) << "ground between them";
+}
+
+// Three seconds in the world the sample NPC casts the sample spell 1001 at the main player (one
+// broadcast 6051 from the sample server): the spell instance's start plays the scripts'
+// "PlaySpellCMT" with the attack cinematic "1001_Attack.cmt", whose hit key at 0.2 s releases the
+// hurt the message carried: the scripts see "HurtEvent" from the NPC on the main player, 25.
+TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, nullptr, "HurtEvent:");
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: the NPC casts spell 1001 at the role"), std::string::npos) << log;
+  // The NPC's id 0x0002000000000777, the role's 0x0001000000000123.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent NpcEnter", "PlaySpellCMT 1001 kind 1: cinematic ",
+                                 "FireEvent HurtEvent",
+                                 "HurtEvent: 562949953423223 hurts 281474976710947 by 25"}))
+      << r.output;
+  EXPECT_EQ(CountOf(r.output, "FireEvent HurtEvent"), 1u) << "one hurt, released once";
 }
 
 // The road of scripts/run.sh into the world, then left clicks on the ground below and right of

@@ -17,7 +17,12 @@
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/handlers/SpellHandlers.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
+#include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/spells/SpellCastEvents.h"
+#include "GameSource/ZQGameLib/spells/USpellInstance.h"
+#include "GameSource/ZQGameLib/spells/USpellManager.h"
 #include "NetSocketSupport.h"
 #include "WinsockTest.h"
 #include "engine/modules/GeScriptModule.h"
@@ -26,8 +31,10 @@
 #include "net/AxReconnector.h"
 #include "net/NetSystem.h"
 #include "platform/win32/icmpapi.h"
+#include "tests/support/EngineMemory.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/ScriptedGameServer.h"
+#include "tests/support/SpellEventBuilder.h"
 #include "tests/support/TestMainPlayerId.h"
 
 namespace {
@@ -196,6 +203,51 @@ TEST_F(SocketOverLoopbackTest, TimeSyncRoundTripAndAMergedAnswer) {
   EXPECT_EQ(owner.events[1], "stopped 10054");
   const uint8_t b = 0;
   EXPECT_FALSE(socket->Send(40, &b, 1));
+}
+
+TEST_F(SocketOverLoopbackTest, ASpellBroadcastReachesTheSpellManagerThroughTheCodec) {
+  constexpr uint32_t kSpell = 100;
+  constexpr uint64_t kInstance = 4400, kCaster = 11, kTarget = 30;
+  StartEngineMemory();
+  NiPointer<USpellManager> spells = new USpellManager;
+  spells->AddSpellProperty(int32_t(kSpell), int32_t(kSpell));
+  spells->FindSpellProperty(int32_t(kSpell))->spellType = 1;
+  SetCurrentSpellManager(spells);
+  struct Reset {
+    ~Reset() { SetCurrentSpellManager(nullptr); }
+  } reset;
+  // Start, a hurt, the effect's end and the cast's end, as one broadcast packed by the codec.
+  const Bytes body = SpellEventBuilder(kInstance, kSpell)
+                         .Start(kCaster, kTarget)
+                         .Damage(BC_SPELL_EFFECT_DAMAGE_C, kTarget, 250)
+                         .Event(BC_SPELL_EFFECT_FINISH)
+                         .Event(BC_SPELL_CASTING_FINISH)
+                         .Packet();
+  const Bytes packet = serverpkt::Packet(BCMSG_SPELL_CAST_EVENT, body);
+  ASSERT_FALSE(packet.empty()) << "the record packs";
+  EXPECT_LT(packet.size(), 400u) << "only the events present travel";
+  std::atomic<int> requests{0};
+  ScriptedGameServer server;
+  ASSERT_TRUE(server.ok());
+  server.SetPacketScript([&](const ClientPacket& p) -> std::vector<Bytes> {
+    if (p.rc != 0 || p.msgid != kMsgTimeSyncRequest || requests++ != 0) return {};
+    return {serverpkt::Merge({packet})};
+  });
+  AppendServerList(server.Address());
+  socket->AddHandler(BCMSG_SPELL_CAST_EVENT, &On_BCMSG_SPELL_CAST_EVENT);
+  ASSERT_TRUE(socket->Reconnect());
+  ASSERT_TRUE(PumpUntil([&] { return !owner.events.empty(); }));
+  socket->SendHeartbeat();
+  ASSERT_TRUE(PumpUntil([&] { return spells->FindConfirmed(kInstance) != nullptr; }));
+  NiPointer<USpellInstance> instance = spells->FindConfirmed(kInstance);
+  EXPECT_EQ(instance->GetCasterId(), kCaster);
+  EXPECT_EQ(instance->GetTarget().id, kTarget);
+  ASSERT_EQ(instance->GetHurts().size(), 1u) << "the hurt waits for its hit";
+  EXPECT_EQ(instance->GetHurts()[0]->targetId, kTarget);
+  EXPECT_EQ(instance->GetHurts()[0]->damage, 250);
+  // The finished cast leaves at the next update.
+  for (int i = 0; i < 400 && spells->FindConfirmed(kInstance); ++i) spells->Update(0.05f);
+  EXPECT_EQ(spells->FindConfirmed(kInstance), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Spell event messages for tests: 52-byte events (a type byte, a 51-byte body starting with the
-// server instance id) gathered into a message body (a count byte and the events), and the
-// malformed forms: a count beyond the events present, a cut last event.
+// Spell event messages for tests: 52-byte events (a type byte, a 51-byte body) gathered into a
+// whole 6041/6051 packet (spell id, instance id, count byte, 255 event slots, the buff part), and
+// the malformed forms: a count beyond the events present, a cut packet.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -10,14 +10,13 @@
 
 class SpellEventBuilder {
 public:
-  explicit SpellEventBuilder(uint64_t instanceId = 1) : m_instance(instanceId) {}
+  explicit SpellEventBuilder(uint64_t instanceId = 1, uint32_t spellId = 0) : m_instance(instanceId), m_spell(spellId) {}
 
-  // Starts an event of the type for the builder's instance (or another).
-  SpellEventBuilder& Event(uint8_t type) { return EventFor(m_instance, type); }
-  SpellEventBuilder& EventFor(uint64_t instanceId, uint8_t type) {
+  // Starts an event of the type.
+  SpellEventBuilder& Event(uint8_t type) {
     m_events.emplace_back(kSpellEventSize, 0);
     m_events.back()[0] = type;
-    return U64(SpellEventAt::InstanceID, instanceId);
+    return *this;
   }
   // Fields of the last event at body offsets.
   SpellEventBuilder& U8(size_t at, uint8_t v) { return Put(at, &v, 1); }
@@ -84,22 +83,48 @@ public:
     return Event(SPELL_EFFECT_CBE_COMBO).U32(SpellEventAt::ComboTotal, total).U32(SpellEventAt::ComboExp, experience);
   }
 
+  // Starts: broadcast (caster, a unit target, relation) and own (with the request serial).
+  SpellEventBuilder& Start(uint64_t caster, uint64_t target, uint8_t relationType = 0, uint64_t relation = 0) {
+    namespace at = SpellEventAt;
+    return Event(BC_SPELL_CASTING_START).U64(at::StartCaster, caster).U8(at::StartTargetType, 1)
+        .U64(at::StartTargetParam + at::TargetRid, target).U8(at::StartRelationType, relationType)
+        .U64(at::StartRelationData, relation);
+  }
+  SpellEventBuilder& OwnStart(uint64_t caster, uint64_t serial, uint64_t target) {
+    namespace at = SpellEventAt;
+    return Event(SPELL_CASTING_START).U64(at::OwnStartCaster, caster).U64(at::OwnStartRequestFlow, serial)
+        .U8(at::OwnStartTargetType, 1).U64(at::OwnStartTargetParam + at::TargetRid, target);
+  }
+  SpellEventBuilder& Effect(uint64_t caster, int32_t id) {
+    namespace at = SpellEventAt;
+    return Event(BC_SPELL_CASTING_EFFECT).U64(at::EffectCaster, caster).I32(at::EffectId, id);
+  }
+  // Buff records of the packet: removals and additions, each a record whose first byte is a tag.
+  SpellEventBuilder& DelBuff(uint8_t tag) { return m_del.push_back(tag), *this; }
+  SpellEventBuilder& AddBuff(uint8_t tag) { return m_add.push_back(tag), *this; }
+
+  // The whole packet; counts as given (the true ones otherwise); cut drops bytes from the end.
+  std::vector<uint8_t> Packet(int claimedCount = -1, size_t cut = 0, int claimedAdd = -1, int claimedDel = -1) const {
+    namespace at = SpellPacketAt;
+    std::vector<uint8_t> p(at::Size, 0);
+    std::memcpy(p.data() + at::SpellID, &m_spell, 4);
+    std::memcpy(p.data() + at::InstanceID, &m_instance, 8);
+    const size_t n = m_events.size() < kSpellEventsPerMessage ? m_events.size() : kSpellEventsPerMessage;
+    p[at::EventCount] = static_cast<uint8_t>(claimedCount >= 0 ? claimedCount : static_cast<int>(n));
+    for (size_t i = 0; i < n; ++i) std::memcpy(p.data() + at::EventArray + i * kSpellEventSize, m_events[i].data(), kSpellEventSize);
+    p[at::BuffInfo + at::AddBuffNum] = static_cast<uint8_t>(claimedAdd >= 0 ? claimedAdd : int(m_add.size()));
+    for (size_t i = 0; i < m_add.size() && i < at::BuffRecordsMax; ++i) p[at::BuffInfo + at::AddBuffInfo + i * at::AddBuffSize] = m_add[i];
+    p[at::BuffInfo + at::DelBuffNum] = static_cast<uint8_t>(claimedDel >= 0 ? claimedDel : int(m_del.size()));
+    for (size_t i = 0; i < m_del.size() && i < at::BuffRecordsMax; ++i) p[at::BuffInfo + at::DelBuffInfo + i * at::DelBuffSize] = m_del[i];
+    p.resize(p.size() > cut ? p.size() - cut : 0);
+    return p;
+  }
+
   // The bytes of an event (the last one by default).
   const uint8_t* Bytes(size_t index) const { return m_events[index].data(); }
   const uint8_t* Last() const { return m_events.back().data(); }
   size_t Count() const { return m_events.size(); }
   void Clear() { m_events.clear(); }
-
-  // A message body: the count byte (the true count unless given, at most 255 events written),
-  // then the events; cut drops that many bytes from the end.
-  std::vector<uint8_t> Message(int claimedCount = -1, size_t cut = 0) const {
-    std::vector<uint8_t> body;
-    const size_t n = m_events.size() < kSpellEventsPerMessage ? m_events.size() : kSpellEventsPerMessage;
-    body.push_back(static_cast<uint8_t>(claimedCount >= 0 ? claimedCount : static_cast<int>(n)));
-    for (size_t i = 0; i < n; ++i) body.insert(body.end(), m_events[i].begin(), m_events[i].end());
-    body.resize(body.size() > cut ? body.size() - cut : 0);
-    return body;
-  }
 
 private:
   SpellEventBuilder& Put(size_t at, const void* v, size_t n) {
@@ -108,5 +133,7 @@ private:
   }
 
   uint64_t m_instance;
+  uint32_t m_spell;
   std::vector<std::vector<uint8_t>> m_events;
+  std::vector<uint8_t> m_add, m_del;
 };

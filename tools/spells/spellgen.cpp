@@ -1,7 +1,8 @@
 // Writes the sample "Spell.data": spellgen <file>. Two spell-property entries (1001 a spell on
-// one enemy, 1002 a ground circle with its decal), then three
+// one enemy, 1002 a ground circle with its decal), then four
 // cinematics: "spell_select.cmt" (an event and an effect on "Shadow.nif"), "levelup.cmt" (a
-// camera shake and a highlight) and "buff_glow.cmt" (a character tint).
+// camera shake and a highlight), "buff_glow.cmt" (a character tint) and "1001_Attack.cmt" (the
+// attack of spell 1001: its hit key at 0.2 s and the caster tinted red for 1.5 s).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
   writer.Items(SpellDataWriter::PropertyLayout(), 0,
                {1002, 1, 5, 1, 0, 0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0.4, 1, 0, 1, 0, 0, 300, 300, 0, 0},
                ground);
-  writer.PackCount(3);
+  writer.PackCount(4);
 
   writer.Record("spell_select.cmt", 2);
   writer.LayerHeader(0, 1, {0}).Tail(false, 1).Key(0, 0.0f, 1, {1});
@@ -45,6 +46,14 @@ int main(int argc, char** argv) {
   writer.LayerHeader(4, 0, {1}, {"", ""}).Tail(false, 2);
   writer.Key(4, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0});
   writer.Key(4, 1.0f, 0, {0, 0, 0, 0, 0, 0, 1, 0.6, 0.8, 1, 1, 0, 0, 0, 0, 0, 0});
+
+  // Event key: kind 0 (a hit on the cinematic's target), its name, four values.
+  writer.Record("1001_Attack.cmt", 2);
+  writer.LayerHeader(0, 3, {0}).Tail(false, 1).Key(0, 0.2f, 3, {0, 0, 0, 0, 0, 0});
+  // Character keys: offset, unused, scale, colour, then the flags and the action value.
+  writer.LayerHeader(4, 3, {0}, {"", ""}).Tail(false, 2);
+  writer.Key(4, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 0.3, 0.3, 1, 0, 0, 0, 0, 0, 0});
+  writer.Key(4, 1.5f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 0.3, 0.3, 1, 0, 0, 0, 0, 0, 0});
 
   std::FILE* file = std::fopen(argv[1], "wb");
   if (!file) {

@@ -1,7 +1,8 @@
-// The events of the two spell event messages (6041 own, 6051 broadcast): a message is a count
-// byte and up to 255 events of 52 bytes, each a type byte and a 51-byte body. Every body starts
-// with the server instance id; the records below give the rest, all little-endian and packed.
-// Bodies are read through SpellEventReader, which answers 0 past the end of the body.
+// The events of the two spell event messages (6041 own SPELL_EVENT_PKT, 6051 broadcast
+// SPELL_BC_EVENT_PKT): the spell id, the server instance id, a count byte and up to 255 events of
+// 52 bytes (a type byte and a 51-byte body), then the buff part. The records below give the
+// bodies, all little-endian and packed. Bodies are read through SpellEventReader, which answers 0
+// past the end of the body.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +13,25 @@ inline constexpr size_t kSpellEventSize = 52;
 inline constexpr size_t kSpellEventBodySize = 51;
 inline constexpr size_t kSpellEventsPerMessage = 255;
 
+// The packet (both messages) and its buff part.
+namespace SpellPacketAt {
+constexpr size_t SpellID = 0, InstanceID = 4, EventCount = 12, EventArray = 13;
+constexpr size_t BuffInfo = EventArray + 255 * 52;  // 13273
+// Within the buff part: add_buff_num u8, 24 ADD_BUFF_SYNC, del_buff_num u8, 24 DEL_BUFF_SYNC.
+constexpr size_t AddBuffNum = 0, AddBuffInfo = 1, DelBuffNum = 14425, DelBuffInfo = 14426;
+constexpr size_t AddBuffSize = 601, DelBuffSize = 137, BuffRecordsMax = 24;
+constexpr size_t BuffInfoSize = DelBuffInfo + BuffRecordsMax * DelBuffSize;  // 17714
+constexpr size_t Size = BuffInfo + BuffInfoSize;
+}  // namespace SpellPacketAt
+
+// The refusal of a cast (RSP_SPELL_CAST_FAIL): SpellID u32, RequestFlow u64, ErrorCode i32.
+namespace SpellCastFailAt {
+constexpr size_t SpellID = 0, RequestFlow = 4, ErrorCode = 12, Size = 16;
+}  // namespace SpellCastFailAt
+
 // Own event types (RSP_SPELL_CAST_EVENT).
 enum SpellOwnEventType : uint8_t {
+  SPELL_CASTING_START = 1,
   SPELL_CASTING_READING = 2,
   SPELL_CASTING_CHANNEL = 3,
   SPELL_CASTING_COST = 4,
@@ -40,6 +58,7 @@ enum SpellOwnEventType : uint8_t {
 
 // Broadcast event types (BCMSG_SPELL_CAST_EVENT).
 enum SpellBroadcastEventType : uint8_t {
+  BC_SPELL_CASTING_START = 1,
   BC_SPELL_CASTING_READING = 2,
   BC_SPELL_CASTING_CHANNEL = 3,
   BC_SPELL_CASTING_COST = 4,
@@ -64,31 +83,42 @@ enum SpellBroadcastEventType : uint8_t {
 
 // Body offsets (after the type byte).
 namespace SpellEventAt {
-constexpr size_t InstanceID = 0;  // u64, every event
-constexpr size_t Value = 8;       // READING ReadingTime u32; CHANNEL Interval u32; EFFECT id i32;
+constexpr size_t Value = 0;       // READING ReadingTime u32; CHANNEL Interval u32; own EFFECT id i32;
                                   // INTR Reason i32; EFFECT_ID value i32; COST HPCost i32
-constexpr size_t Value2 = 12;     // CHANNEL Times u32; COST MPCost i32
-constexpr size_t TargetID = 8;    // u64: damage, heal, kill, push, absorb, hp/mp info, mp damage
-constexpr size_t TrapID = 8;      // u64
+constexpr size_t Value2 = 4;      // CHANNEL Times u32; COST MPCost i32
+constexpr size_t TargetID = 0;    // u64: damage, heal, kill, push, absorb, hp/mp info, mp damage
+constexpr size_t TrapID = 0;      // u64
 // Damage and MP damage: Type u8, Damage i32, HitType u8, CastType u8.
-constexpr size_t DamageType = 16, Damage = 17, DamageHitType = 21, DamageCastType = 22;
+constexpr size_t DamageType = 8, Damage = 9, DamageHitType = 13, DamageCastType = 14;
 // Heal: HealCount i32, HitType u8.
-constexpr size_t HealCount = 16, HealHitType = 20;
+constexpr size_t HealCount = 8, HealHitType = 12;
 // Kill: SpellMID u64, HitType u8.
-constexpr size_t SpellMID = 16, KillHitType = 24;
+constexpr size_t SpellMID = 8, KillHitType = 16;
 // Push and pull: DestPosition (map id i32, x, y floats).
-constexpr size_t PushMap = 16, PushX = 20, PushY = 24;
+constexpr size_t PushMap = 8, PushX = 12, PushY = 16;
 // Teleport: DestPosition (map id i32, x, y floats).
-constexpr size_t TeleportMap = 8, TeleportX = 12, TeleportY = 16;
+constexpr size_t TeleportMap = 0, TeleportX = 4, TeleportY = 8;
 // Absorb: Damage i32, ExtraDamage i32, SheildType i32, LeftPercent i32, BuffMid u64.
-constexpr size_t AbsorbDamage = 16, AbsorbExtra = 20, AbsorbShield = 24, AbsorbLeft = 28, AbsorbBuff = 32;
+constexpr size_t AbsorbDamage = 8, AbsorbExtra = 12, AbsorbShield = 16, AbsorbLeft = 20, AbsorbBuff = 24;
 // HP and MP info: hp / mp i32.
-constexpr size_t InfoValue = 16;
+constexpr size_t InfoValue = 8;
 // Hit soul: SrcID u64, count u8, then 3 entries of 9 bytes: combo_absorb i16, add_delay u16,
 // soul_src u8, buff_id u32.
-constexpr size_t SoulSrc = 8, SoulCount = 16, SoulEntries = 17, SoulEntrySize = 9, SoulEntryMax = 3;
+constexpr size_t SoulSrc = 0, SoulCount = 8, SoulEntries = 9, SoulEntrySize = 9, SoulEntryMax = 3;
 // Combo: total_combo_value u32, exp_combo_value u32.
-constexpr size_t ComboTotal = 8, ComboExp = 12;
+constexpr size_t ComboTotal = 0, ComboExp = 4;
+// Broadcast start (BC_SPELL_CASTING_START): Caster u64, TargetType u8, TargetParam (24-byte
+// union), RelationParam (type u8, data 8 bytes).
+constexpr size_t StartCaster = 0, StartTargetType = 8, StartTargetParam = 9, StartRelationType = 33,
+                 StartRelationData = 34;
+// Own start (SPELL_CASTING_START): Caster u64, RequestFlow u64, TargetType u8, TargetParam,
+// RelationParam.
+constexpr size_t OwnStartCaster = 0, OwnStartRequestFlow = 8, OwnStartTargetType = 16, OwnStartTargetParam = 17,
+                 OwnStartRelationType = 41, OwnStartRelationData = 42;
+// Broadcast effect (BC_SPELL_CASTING_EFFECT): Caster u64, RelationParam, id i32.
+constexpr size_t EffectCaster = 0, EffectRelationType = 8, EffectRelationData = 9, EffectId = 17;
+// TARGET_PARAM members: Rid u64 (kinds 0, 1); PosInMap x, y i32 (5); LineInMap x, y, x2, y2 i32 (6).
+constexpr size_t TargetRid = 0, TargetX = 0, TargetY = 4, TargetX2 = 8, TargetY2 = 12;
 }  // namespace SpellEventAt
 
 // One event: a type and a body read as little-endian words; reads past the body answer 0.
@@ -104,7 +134,6 @@ public:
   int32_t I32(size_t at) const { return static_cast<int32_t>(U32(at)); }
   uint64_t U64(size_t at) const;
   float F32(size_t at) const;
-  uint64_t InstanceId() const { return U64(SpellEventAt::InstanceID); }
   bool IsNull() const { return m_event == nullptr; }
 
 private:

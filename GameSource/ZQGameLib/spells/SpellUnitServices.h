@@ -53,6 +53,23 @@ public:
   virtual void BreakIntonate(uint64_t key) {}
   // A game text of a category and code.
   virtual void ShowGameText(int32_t category, int32_t code) {}
+  // A line on a chat channel.
+  virtual void AddChatText(const char* text, int32_t channel) {}
+
+  // ---- the local player's casts
+  virtual bool HasLocalPlayer() { return false; }
+  // The normal attack as it stands: the normal-attack spell plus the combo step (0 without one).
+  virtual int32_t GetNormalAttackSpell() { return 0; }
+  // The player remembers a refused spell from its current time for the seconds given.
+  virtual void RefuseSpell(int32_t spellId, float seconds) {}
+  // Releases the player's running cast reference.
+  virtual void ReleaseLocalCast() {}
+  // Starts the player's cast of the spell on its selection.
+  virtual void StartLocalCast(int32_t spellId) {}
+  // The team system's follow flag.
+  virtual bool IsTeamFollowing() { return false; }
+  // The unit plays a cinematic of the name.
+  virtual void PlayUnitCinematic(uint64_t id, const char* name) {}
 
   // ---- the world
   virtual int32_t GetCurrentMapId() { return 0; }

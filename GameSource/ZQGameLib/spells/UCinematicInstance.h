@@ -97,6 +97,8 @@ public:
     // A named event with four values.
     virtual void OnReleaseKey(const char* name, uint32_t value1, uint32_t value2, uint32_t value3,
                               uint32_t value4) {}
+    // The key of the spell instance the receiver serves (0: none).
+    virtual uint64_t GetOwnerKey() const { return 0; }
   };
 
   // No data, no caster, no interface.

@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/spells/SpellCallbacks.h"
 #include "GameSource/ZQGameLib/spells/SpellCastEvents.h"
 #include "GameSource/ZQGameLib/spells/SpellCombatEvents.h"
 #include "GameSource/ZQGameLib/spells/SpellEventNotify.h"
@@ -177,7 +178,7 @@ bool USpellInstance::ApplyBroadcastEvent(const uint8_t* event) {
     case BC_SPELL_CASTING_READING: SetState(kReading); break;
     case BC_SPELL_CASTING_CHANNEL: SetState(kChannel); break;
     case BC_SPELL_CASTING_COST: OnCost(r.I32(at::Value), r.I32(at::Value2)); break;
-    case BC_SPELL_CASTING_EFFECT: OnEffect(r.I32(at::Value)); break;
+    case BC_SPELL_CASTING_EFFECT: OnEffect(r.I32(at::EffectId)); break;
     case BC_SPELL_CASTING_FINISH: FinishCast(); break;
     case BC_SPELL_CASTING_INTR: Interrupt(); break;
     case BC_SPELL_EFFECT_DAMAGE_C:
@@ -393,6 +394,8 @@ void USpellInstance::StoreKill(uint64_t target, uint64_t instanceId, int32_t hit
   kill->displayKind = TranslateHitType(hitType, m_casterId);
   kill->effectId = m_effectId;
   m_kills.push_back(kill);
+  // Until the kill plays, a revival in place has this instance replay its results.
+  SpellKillObjectManager::Instance().Add(target, m_requestSerial);
 }
 
 bool USpellInstance::StorePush(uint64_t target, int32_t mapId, float x, float y) {
@@ -497,6 +500,13 @@ void USpellInstance::ChainEffect(uint64_t target) {
   if (release == 6) m_lastChainTarget = target;
 }
 
+void USpellInstance::PlayChainHop(uint64_t newTarget, uint64_t previousTarget) {
+  const std::string name = GeFormat("%d_chain.cmt", static_cast<int32_t>(m_spellId));
+  GeLuaCall("PlayCMTWithTarget").Invoke(nullptr, nullptr, name.c_str(), IdArg(AxIdType::FromValue(previousTarget)),
+                                        IdArg(AxIdType::FromValue(newTarget)));
+  m_lastChainTarget = newTarget;
+}
+
 // ---- plays
 
 void USpellInstance::Play(const PlayArgs& args) {
@@ -568,11 +578,9 @@ void USpellInstance::PlayKills(const PlayArgs& a) {
        })) {
     USpellManager* spells = GetCurrentSpellManager();
     if (spells && kill->instanceId != ~uint64_t{0}) {
-      NiPointer<USpellInstance> other = spells->FindInstance(kill->instanceId);
+      NiPointer<USpellInstance> other = spells->FindConfirmed(kill->instanceId);
       if (other && !other->IsFinished()) other->Interrupt();
     }
-    const uint64_t player = GetMainPlayerId();
-    if (spells && player != 0 && m_casterId == player) spells->RecordKill(kill->targetId);
     FireSpellScriptEvent("KillEvent", m_ownerId, kill->targetId, kill->displayKind);
     GeLuaCall("SpellKill").Invoke(nullptr, nullptr, IdArg(AxIdType::FromValue(m_ownerId)),
                                   IdArg(AxIdType::FromValue(kill->targetId)), kill->displayKind);
@@ -618,15 +626,25 @@ void USpellInstance::ShowSoul(const SpellSoulParams& soul) {
   if (!data) return;
   const int64_t leftMs = int64_t(soul.startTick) + soul.delay - int64_t(units.GetTickCount());
   const float remaining = leftMs > 0 ? static_cast<float>(leftMs) / 1000.0f : 0.0f;
-  const float height = static_cast<float>(ScriptNumber("GetFLySoulPam", soul.soulType, "Height"));
-  const float radius = static_cast<float>(ScriptNumber("GetFLySoulPam", soul.soulType, "Radius"));
-  ScriptNumber("GetFLySoulPam", soul.soulType, "XYSpeed");
-  ScriptNumber("GetFLySoulPam", soul.soulType, "StayTime");
+  const auto param = [&](const char* key) {
+    const double value = ScriptNumber("GetFLySoulPam", soul.soulType, key);
+    return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
+  };
+  const float height = param("Height");
+  const float radius = param("Radius");
+  const float xySpeed = param("XYSpeed");
+  const float stayTime = param("StayTime");
   UCinematicDataInstance* instance = cinematics->CreateInstance(data, soul.sourceId, 0, 0);
   if (!instance) return;
   instance->position = source;
-  instance->AddController(
-      new UCinematicSoulFollowTargetController(soul.casterId, caster, source, height, radius, remaining));
+  // The soul rises and hovers over the source; its callback then sends it into the caster.
+  NiPointer<UCinematicSoulFlyTrackController> rise =
+      new UCinematicSoulFlyTrackController(soul.casterId, caster, source, height, radius, remaining, xySpeed, stayTime);
+  NiPointer<USoulFlyCallbackObject> fly = new USoulFlyCallbackObject(instance, soul.soulType, soul.casterId, remaining, 1);
+  fly->SetMode(soul.comboState);
+  rise->SetCallback(fly);
+  instance->AddController(rise);
+  rise->SetStartTime(cinematics->GetTime());
   instance->BuildLayerInstances();
   instance->Start(cinematics->GetTime());
 }

@@ -139,6 +139,7 @@ public:
   uint64_t GetCasterId() const { return m_casterId; }
   void SetOwnerHandle(int32_t handle) { m_ownerHandle = handle; }
   uint32_t GetSpellId() const { return m_spellId; }
+  void SetSpellId(uint32_t id) { m_spellId = id; }
   void SetRequestSerial(uint64_t serial) { m_requestSerial = serial; }
   uint64_t GetRequestSerial() const { return m_requestSerial; }
   void SetServerInstanceId(uint64_t id) { m_serverInstanceId = id; }
@@ -181,6 +182,8 @@ public:
   void ScheduleHurts();
   // A hit of the cast cinematic: all results at once for fly speed 0, else the projectiles.
   void OnHit(int32_t number, uint64_t targetId);
+  // A chain projectile's hop: the spell's chain cinematic from the previous target to the new one.
+  void PlayChainHop(uint64_t newTarget, uint64_t previousTarget);
   // "SpellPlayFly".
   void PlayFly(uint64_t targetId, int32_t number = 0);
   // Effect finished (event 29).

@@ -6,7 +6,12 @@
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/spells/GameSkillTest.h"
+#include "GameSource/ZQGameLib/spells/SpellCallbacks.h"
+#include "GameSource/ZQGameLib/spells/SpellUnitServices.h"
+#include "GameSource/ZQGameLib/spells/UCinematicFlyControllers.h"
+#include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "GameSource/ZQGameLib/spells/SpellCastEvents.h"
 #include "GameSource/ZQGameLib/spells/UCinematicLayers.h"
 #include "GameSource/ZQGameLib/tables/AxActivityMallTables.h"
@@ -21,6 +26,7 @@
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/UBinaryReader.h"
+#include "engine/util/GeLittleEndian.h"
 
 namespace {
 
@@ -281,27 +287,63 @@ void USpellManager::ApplyModelVariant(uint32_t& spellId, uint64_t casterId) cons
   spellId = static_cast<uint32_t>(sum);
 }
 
+// ---- kills
+
 SpellKillObjectManager& SpellKillObjectManager::Instance() {
   static SpellKillObjectManager manager;
   return manager;
 }
 
-USpellManager::USpellManager() {
-  for (int32_t kind = 0; kind <= 5; ++kind)
-    for (int32_t stage : {1, 3, 6, 8})
-      if (SpellStageFunction f = DefaultSpellStage(kind, stage)) m_stages[kind * 16 + stage] = f;
+void SpellKillObjectManager::Remove(uint64_t unitId) {
+  const auto it = m_kills.find(unitId);
+  if (it == m_kills.end()) return;
+  const uint64_t serial = it->second;
+  m_kills.erase(it);
+  USpellManager* spells = GetCurrentSpellManager();
+  // Held while it plays: its results may end it or reach scripts that end it.
+  NiPointer<USpellInstance> killer = spells ? spells->FindInstance(serial) : nullptr;
+  if (killer) killer->PlayAll();
 }
 
-void USpellManager::SetStageFunction(int32_t kind, int32_t stage, SpellStageFunction function) {
-  if (kind < 0 || kind > 5 || stage < 0 || stage > 15) return;
-  if (function) m_stages[kind * 16 + stage] = function;
-  else m_stages.erase(kind * 16 + stage);
+// ---- building
+
+SpellBuilder& SpellBuilder::Instance() {
+  static SpellBuilder builder;
+  return builder;
+}
+
+NiPointer<USpellInstance> SpellBuilder::Build(USpellProperty* property, uint64_t serial) const {
+  NiPointer<USpellInstance> instance = new USpellInstance();
+  instance->SetEventCallback(new UEventCallbackObject(serial));
+  const FlyParams* fly = property ? &property->fly : nullptr;
+  const int32_t mode = fly ? fly->TargetMode : 0;
+  if (mode == 0) instance->SetFlyCallback(new UFlyCallbackObject(serial));
+  else if (mode == 1 || mode == 3) instance->SetFlyCallback(new UFLyCallbackByTarget(serial));
+  else if (mode == 2) instance->SetFlyCallback(new UFlyChainCallbackByTarget(serial));
+  instance->SetFlyController(CreateFlyController(fly));
+  return instance;
+}
+
+bool SpellProxyNormal::Begin(int32_t spellId) {
+  SpellUnitServices& units = GetSpellUnitServices();
+  if (units.HasLocalPlayer() && GetCurrentSpellManager()) units.StartLocalCast(spellId);
+  return true;
+}
+
+USpellManager::USpellManager() = default;
+
+USpellManager::~USpellManager() {
+  m_client.clear();
+  m_confirmed.clear();
+  m_serialToInstance.clear();
+  m_proxy = nullptr;
+  m_properties.clear();
+  m_kfmPreMap.clear();
 }
 
 SpellStageFunction USpellManager::GetStageFunction(int32_t kind, int32_t stage) const {
-  if (kind < 0 || kind > 5 || stage < 0 || stage > 15) return nullptr;
-  const auto it = m_stages.find(kind * 16 + stage);
-  return it == m_stages.end() ? nullptr : it->second;
+  if (kind < 0 || kind > 5 || (stage != 1 && stage != 3 && stage != 6 && stage != 8)) return nullptr;
+  return DefaultSpellStage(kind, stage);
 }
 
 int32_t USpellManager::GetSpellHitMode(int32_t spellId) const {
@@ -309,68 +351,294 @@ int32_t USpellManager::GetSpellHitMode(int32_t spellId) const {
   return it == m_hitModes.end() ? 0 : it->second;
 }
 
-void USpellManager::AddInstance(USpellInstance* instance) {
-  if (instance) m_instances[instance->GetServerInstanceId()] = instance;
+int32_t USpellManager::GetEffectType(int32_t spellId) const {
+  const tagres_spell* row = FindRow(spellId);
+  return row ? row->effectType : 0;
 }
 
-USpellInstance* USpellManager::FindInstance(uint64_t serverInstanceId) const {
-  const auto it = m_instances.find(serverInstanceId);
-  return it == m_instances.end() ? nullptr : it->second.Get();
+// ---- instances
+
+NiPointer<USpellInstance> USpellManager::BuildInstance(int32_t spellId) {
+  USpellProperty* property = const_cast<USpellProperty*>(Find(spellId));
+  if (!property) return nullptr;
+  ++m_serial;
+  if (m_serial == ~uint64_t{0}) m_serial = 0;
+  NiPointer<USpellInstance> instance = SpellBuilder::Instance().Build(property, m_serial);
+  instance->SetSpellId(static_cast<uint32_t>(spellId));
+  instance->SetRequestSerial(m_serial);
+  instance->SetProperty(property);
+  return instance;
 }
 
-int32_t USpellManager::ApplyEventMessage(const uint8_t* body, size_t length, bool own) {
-  if (!body || length < 1) return 0;
-  size_t count = body[0];
-  if (count > (length - 1) / kSpellEventSize) count = (length - 1) / kSpellEventSize;
-  int32_t applied = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* event = body + 1 + i * kSpellEventSize;
-    // Held across the call: an event may finish or replace the instance.
-    NiPointer<USpellInstance> instance = FindInstance(SpellEventReader(event).InstanceId());
-    if (!instance) continue;
-    if (own ? instance->ApplyOwnEvent(event) : instance->ApplyBroadcastEvent(event)) ++applied;
-  }
-  return applied;
+NiPointer<USpellInstance> USpellManager::CreateInstance(int32_t spellId) {
+  NiPointer<USpellInstance> instance = BuildInstance(spellId);
+  if (instance) m_client[instance->GetRequestSerial()] = instance;
+  return instance;
+}
+
+USpellInstance* USpellManager::FindInstance(uint64_t serial) const {
+  const auto id = m_serialToInstance.find(serial);
+  if (id != m_serialToInstance.end())
+    if (USpellInstance* confirmed = FindConfirmed(id->second)) return confirmed;
+  const auto it = m_client.find(serial);
+  return it == m_client.end() ? nullptr : it->second.Get();
+}
+
+USpellInstance* USpellManager::FindConfirmed(uint64_t instanceId) const {
+  const auto it = m_confirmed.find(instanceId);
+  return it == m_confirmed.end() ? nullptr : it->second.Get();
+}
+
+NiPointer<USpellInstance> USpellManager::FindClient(uint64_t serial) const {
+  const auto it = m_client.find(serial);
+  return it == m_client.end() ? nullptr : it->second;
+}
+
+void USpellManager::RemoveClient(uint64_t serial) { m_client.erase(serial); }
+
+void USpellManager::Confirm(uint64_t instanceId, USpellInstance* instance) {
+  if (!instance) return;
+  m_serialToInstance[instance->GetRequestSerial()] = instanceId;
+  m_confirmed[instanceId] = instance;
 }
 
 void USpellManager::Update(float seconds) {
   TraceGameCall("USpellManager::Update");
-  if (std::isfinite(seconds) && seconds > 0.0f) m_time += seconds;
-  // A snapshot: an update may interrupt or finish other instances.
-  std::vector<NiPointer<USpellInstance>> running;
-  running.reserve(m_instances.size());
-  for (const auto& entry : m_instances) running.push_back(entry.second);
-  for (const auto& instance : running)
-    if (!instance->IsFinished()) instance->Update(m_time);
-  for (auto it = m_instances.begin(); it != m_instances.end();) {
-    USpellInstance* instance = it->second;
-    if (instance->IsFinished() || instance->IsStuck() || instance->IsExpired()) it = m_instances.erase(it);
-    else ++it;
+  if (std::isfinite(seconds) && seconds > 0.0f) m_clock += seconds;
+  const float now = static_cast<float>(m_clock);
+  // Snapshots held while they update: an update may end, add or remove other instances.
+  auto run = [&](std::map<uint64_t, NiPointer<USpellInstance>>& map, bool confirmed) {
+    std::vector<std::pair<uint64_t, NiPointer<USpellInstance>>> running(map.begin(), map.end());
+    for (auto& [key, instance] : running) {
+      if (!instance->IsFinished()) instance->Update(now);
+      if (!instance->IsFinished() && !instance->IsStuck() && !instance->IsExpired()) continue;
+      SpellInstanceFinish(instance);
+      const auto it = map.find(key);
+      if (it == map.end() || it->second != instance) continue;
+      map.erase(it);
+      if (confirmed) m_serialToInstance.erase(instance->GetRequestSerial());
+    }
+  };
+  run(m_client, false);
+  run(m_confirmed, true);
+}
+
+// ---- server messages
+
+namespace {
+
+// The buff records of both spell messages, handed to the buff synchronisation's appliers.
+SpellBuffSyncHook g_delBuff = nullptr;
+SpellBuffSyncHook g_addBuff = nullptr;
+
+struct SpellPacket {
+  const uint8_t* bytes;
+  size_t length;
+  uint32_t U32(size_t at) const { return at + 4 <= length ? GetLeU32(bytes, at) : 0; }
+  uint64_t U64(size_t at) const { return at + 8 <= length ? GetLeU64(bytes, at) : 0; }
+  // The events present, up to the count byte.
+  size_t EventCount() const {
+    if (length <= SpellPacketAt::EventCount) return 0;
+    const size_t count = bytes[SpellPacketAt::EventCount];
+    const size_t present = (length - SpellPacketAt::EventArray) / kSpellEventSize;
+    return count < present ? count : present;
+  }
+  const uint8_t* Event(size_t i) const { return bytes + SpellPacketAt::EventArray + i * kSpellEventSize; }
+};
+
+void ApplyBuffRecords(const SpellPacket& p, size_t countAt, size_t recordsAt, size_t size, SpellBuffSyncHook hook) {
+  if (countAt >= p.length) return;
+  size_t count = p.bytes[countAt];
+  if (count > SpellPacketAt::BuffRecordsMax) count = SpellPacketAt::BuffRecordsMax;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = recordsAt + i * size;
+    if (at + size > p.length) return;
+    if (hook) hook(p.bytes + at, size);
   }
 }
 
-void USpellManager::DropInstance(USpellInstance* instance) {
+void ApplyBuffPart(const SpellPacket& p) {
+  using namespace SpellPacketAt;
+  ApplyBuffRecords(p, BuffInfo + DelBuffNum, BuffInfo + DelBuffInfo, DelBuffSize, g_delBuff);
+  ApplyBuffRecords(p, BuffInfo + AddBuffNum, BuffInfo + AddBuffInfo, AddBuffSize, g_addBuff);
+}
+
+// The owner of a relation: its data when its type is 1 or 2, else the caster.
+uint64_t RelationOwner(const SpellEventReader& r, size_t typeAt, size_t dataAt, uint64_t caster) {
+  const uint8_t type = r.U8(typeAt);
+  return type == 1 || type == 2 ? r.U64(dataAt) : caster;
+}
+
+SpellTarget ReadTarget(const SpellEventReader& r, size_t typeAt, size_t paramAt) {
+  namespace at = SpellEventAt;
+  SpellTarget target;
+  SpellUnitServices& units = GetSpellUnitServices();
+  auto point = [&](size_t xAt, size_t yAt) {
+    const float x = static_cast<float>(r.I32(paramAt + xAt)), y = static_cast<float>(r.I32(paramAt + yAt));
+    return GePoint3{x, y, units.GetGroundHeight(x, y)};
+  };
+  target.kind = r.U8(typeAt);
+  switch (target.kind) {
+    case 0:
+    case SpellTarget::kUnit: target.id = r.U64(paramAt + at::TargetRid); break;
+    case SpellTarget::kPoint:
+      target.pointValue = units.GetCurrentMapId();
+      target.point = point(at::TargetX, at::TargetY);
+      break;
+    case SpellTarget::kPointDir:
+      target.pointValue = units.GetCurrentMapId();
+      target.point = point(at::TargetX, at::TargetY);
+      target.point2 = point(at::TargetX2, at::TargetY2);
+      break;
+    default: break;
+  }
+  return target;
+}
+
+}  // namespace
+
+void SetSpellBuffSyncHooks(SpellBuffSyncHook removal, SpellBuffSyncHook addition) {
+  g_delBuff = removal;
+  g_addBuff = addition;
+}
+
+NiPointer<USpellInstance> USpellManager::StartServerInstance(uint32_t spellId, uint64_t instanceId, uint64_t caster,
+                                                             uint64_t owner) {
+  NiPointer<USpellInstance> instance = BuildInstance(static_cast<int32_t>(spellId));
+  if (!instance) return nullptr;
+  instance->SetCasterId(caster);
+  instance->SetOwner(owner);
+  instance->SetServerInstanceId(instanceId);
+  return instance;
+}
+
+void USpellManager::ConfirmAndStart(uint64_t instanceId, USpellInstance* instance) {
+  Confirm(instanceId, instance);
+  instance->Start(static_cast<float>(m_clock));
+}
+
+void USpellManager::ApplySpellMessage(const void* body, int length) {
+  TraceGameCall("USpellManager::ApplySpellMessage");
+  if (!body || length <= 0) return;
+  const SpellPacket p{static_cast<const uint8_t*>(body), static_cast<size_t>(length)};
+  if (p.length < SpellPacketAt::EventArray) return;
+  const uint64_t instanceId = p.U64(SpellPacketAt::InstanceID);
+  namespace at = SpellEventAt;
+  for (size_t i = 0, n = p.EventCount(); i < n; ++i) {
+    const uint8_t* event = p.Event(i);
+    const SpellEventReader r(event);
+    // Held while it plays: an event may end it and scripts may reach the manager.
+    NiPointer<USpellInstance> running = FindConfirmed(instanceId);
+    if (event[0] == BC_SPELL_CASTING_START) {
+      if (running) {  // a second start of a running instance: it takes the event
+        running->ApplyBroadcastEvent(event);
+        continue;
+      }
+      uint32_t spellId = p.U32(SpellPacketAt::SpellID);
+      const uint64_t caster = r.U64(at::StartCaster);
+      ApplyModelVariant(spellId, caster);
+      NiPointer<USpellInstance> instance = StartServerInstance(
+          spellId, instanceId, caster, RelationOwner(r, at::StartRelationType, at::StartRelationData, caster));
+      if (!instance) continue;
+      instance->SetTarget(ReadTarget(r, at::StartTargetType, at::StartTargetParam));
+      ConfirmAndStart(instanceId, instance);
+      continue;
+    }
+    if (!running && event[0] == BC_SPELL_CASTING_EFFECT) {
+      const int32_t spellId = static_cast<int32_t>(p.U32(SpellPacketAt::SpellID));
+      const int32_t type = GetSpellType(spellId);
+      if (type == 3 || type == 4) {
+        const uint64_t caster = r.U64(at::EffectCaster);
+        running = StartServerInstance(spellId, instanceId, caster,
+                                      RelationOwner(r, at::EffectRelationType, at::EffectRelationData, caster));
+        if (running) ConfirmAndStart(instanceId, running);
+      }
+    }
+    if (running) running->ApplyBroadcastEvent(event);
+  }
+  ApplyBuffPart(p);
+}
+
+void USpellManager::ApplySpellEvents(const void* body, int length) {
+  TraceGameCall("USpellManager::ApplySpellEvents");
+  if (!body || length <= 0) return;
+  const SpellPacket p{static_cast<const uint8_t*>(body), static_cast<size_t>(length)};
+  if (p.length < SpellPacketAt::EventArray) return;
+  const uint64_t instanceId = p.U64(SpellPacketAt::InstanceID);
+  namespace at = SpellEventAt;
+  for (size_t i = 0, n = p.EventCount(); i < n; ++i) {
+    const uint8_t* event = p.Event(i);
+    const SpellEventReader r(event);
+    NiPointer<USpellInstance> running = FindConfirmed(instanceId);
+    if (event[0] != SPELL_CASTING_START) {
+      if (running) running->ApplyOwnEvent(event);
+      continue;
+    }
+    if (running) {  // a second start of a running instance: it takes the event
+      running->ApplyOwnEvent(event);
+      continue;
+    }
+    const uint64_t serial = r.U64(at::OwnStartRequestFlow);
+    if (NiPointer<USpellInstance> predicted = FindClient(serial)) {
+      predicted->SetServerInstanceId(instanceId);
+      Confirm(instanceId, predicted);
+      RemoveClient(serial);
+      continue;
+    }
+    const uint64_t caster = r.U64(at::OwnStartCaster);
+    NiPointer<USpellInstance> instance =
+        StartServerInstance(p.U32(SpellPacketAt::SpellID), instanceId, caster,
+                            RelationOwner(r, at::OwnStartRelationType, at::OwnStartRelationData, caster));
+    if (!instance) continue;
+    instance->SetTarget(ReadTarget(r, at::OwnStartTargetType, at::OwnStartTargetParam));
+    ConfirmAndStart(instanceId, instance);
+  }
+  ApplyBuffPart(p);
+}
+
+void USpellManager::OnSpellFail(const void* body, int length) {
+  TraceGameCall("USpellManager::OnSpellFail");
+  if (!body || length < static_cast<int>(SpellCastFailAt::Size)) return;
+  const uint8_t* b = static_cast<const uint8_t*>(body);
+  const int32_t spellId = static_cast<int32_t>(GetLeU32(b, SpellCastFailAt::SpellID));
+  const uint64_t serial = GetLeU64(b, SpellCastFailAt::RequestFlow);
+  const int32_t error = static_cast<int32_t>(GetLeU32(b, SpellCastFailAt::ErrorCode));
+  SpellUnitServices& units = GetSpellUnitServices();
+  if (spellId != units.GetNormalAttackSpell()) units.RefuseSpell(spellId, kRefusalSeconds);
+  NiPointer<USpellInstance> instance = FindClient(serial);
   if (!instance) return;
-  instance->SetDropped();
-  ++m_drops;
+  instance->SetState(USpellInstance::kEnded);
+  if (!units.HasLocalPlayer()) return;
+  if (GetEffectType(spellId) == kFinishAtOnceEffect) {
+    SpellInstanceFinish(instance);
+    RemoveClient(serial);
+    units.ReleaseLocalCast();
+  }
+  if (SpellCDMgr* cooldowns = GetLocalSpellCooldowns()) cooldowns->CancelCooldown(spellId);
+  units.ShowGameText(kFailTextCategory, error);
 }
 
-void USpellManager::FireSpell(int32_t spellId, uint64_t targetId) {
-  m_lastFired = spellId;
-  m_lastFiredTarget = targetId;
-  ++m_fires;
+void USpellManager::FireSpell(int32_t spellId) {
+  TraceGameCall("USpellManager::FireSpell");
+  SpellUnitServices& units = GetSpellUnitServices();
+  if (units.IsTeamFollowing()) {
+    units.AddChatText("你现在处于队伍跟随状态，不可攻击！", kFollowChatChannel);
+    return;
+  }
+  if (m_proxy) m_proxy->Cancel();
+  switch (GetSpellTargetKind(spellId)) {
+    case 0: case 1: case 2: case 3: case 5: case 6: case 7: m_proxy = new SpellProxyNormal; break;
+    case 4: case 8: m_proxy = new SpellProxyRegional; break;
+    case 9: m_proxy = new SpellProxyRotateRegionalCast; break;
+    default: break;
+  }
+  if (m_proxy && m_proxy->Begin(spellId)) m_proxy = nullptr;
 }
 
-void USpellManager::SetSpellCastFlags(int32_t spellId, bool repeat, bool stopsMove) {
-  m_castFlags[spellId] = uint8_t((repeat ? 1 : 0) | (stopsMove ? 2 : 0));
-}
-
-bool USpellManager::IsRepeatSpell(int32_t spellId) const {
-  auto it = m_castFlags.find(spellId);
-  return it != m_castFlags.end() && (it->second & 1);
-}
-
-bool USpellManager::StopsMoveOnCast(int32_t spellId) const {
-  auto it = m_castFlags.find(spellId);
-  return it != m_castFlags.end() && (it->second & 2);
+void USpellManager::PreloadSpellEffects(int32_t spellId) {
+  UCinematicManager* cinematics = GetCurrentCinematicManager();
+  if (!Find(spellId) || !cinematics) return;
+  const uint64_t player = GetMainPlayerId();
+  for (const uint32_t kind : {1u, 2u, 7u, 11u})
+    if (const UCinematicData* data = FindSpellCinematicData(spellId, player, kind)) cinematics->PreloadData(data);
 }

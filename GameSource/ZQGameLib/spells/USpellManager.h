@@ -5,7 +5,6 @@
 #pragma once
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -69,17 +68,58 @@ public:
   SpellTailBlock tail;
 };
 
-// The units whose death a spell shows (least form: the ids entered and erased).
+// The units killed by a spell, with the request serial of the killing instance: a unit that
+// revives in place has the killer replay its results.
 class SpellKillObjectManager {
 public:
   static SpellKillObjectManager& Instance();
-  void Add(uint64_t id) { m_ids.insert(id); }
-  void Erase(uint64_t id) { m_ids.erase(id); }
-  bool Contains(uint64_t id) const { return m_ids.count(id) != 0; }
+  void Add(uint64_t unitId, uint64_t serial) { m_kills[unitId] = serial; }
+  // Erases the entry; when the spell manager still finds the killer, it plays all its results.
+  void Remove(uint64_t unitId);
+  // Erases the entry without telling the instance.
+  void Erase(uint64_t unitId) { m_kills.erase(unitId); }
+  bool Contains(uint64_t unitId) const { return m_kills.count(unitId) != 0; }
+  void Clear() { m_kills.clear(); }
 
 private:
-  std::set<uint64_t> m_ids;
+  std::map<uint64_t, uint64_t> m_kills;
 };
+
+// Builds a spell instance from a property and a request serial: the event callback made with the
+// serial, the fly callback by the fly block's TargetMode (0 plain, 1 and 3 by target, 2 chain,
+// none above) and the fly controller by FlyKind and TargetMode.
+class SpellBuilder {
+public:
+  static SpellBuilder& Instance();
+  NiPointer<USpellInstance> Build(USpellProperty* property, uint64_t serial) const;
+};
+
+// What the player's casts go through: a cast begun with a spell either ends at once (true) or
+// stays until it finishes or is cancelled.
+class SpellProxy : public NiRefObject {
+public:
+  virtual bool Begin(int32_t spellId) = 0;
+  virtual void Cancel() {}
+};
+// Casts on the selection through the player's cast start.
+class SpellProxyNormal : public SpellProxy {
+public:
+  bool Begin(int32_t spellId) override;
+};
+// Area placements (least form: they end at once).
+class SpellProxyRegional : public SpellProxy {
+public:
+  bool Begin(int32_t spellId) override { return true; }
+};
+class SpellProxyRotateRegionalCast : public SpellProxy {
+public:
+  bool Begin(int32_t spellId) override { return true; }
+};
+
+// The appliers of one buff record of the spell messages (the removals, then the additions): the
+// buff synchronisation registers them; none: the records are skipped.
+using SpellBuffSyncHook = void (*)(const uint8_t* record, size_t length);
+void SetSpellBuffSyncHooks(SpellBuffSyncHook removal, SpellBuffSyncHook addition);
 
 class USpellManager : public NiRefObject {
 public:
@@ -144,65 +184,77 @@ public:
   // ((c - 64, or 0) + n x 10 + h x 10000) x 1000.
   int64_t ModelVariantOf(const char* modelFile) const;
 
-  // ---- casts (least form: fired spells and dropped requests are counted)
-  // A new instance of the spell.
-  NiPointer<USpellInstance> CreateInstance(int32_t spellId) const { return new USpellInstance(spellId); }
-  // Drops the instance's pending request.
-  void DropInstance(USpellInstance* instance);
-  // Fires the spell at the unit through the cast queue.
-  void FireSpell(int32_t spellId, uint64_t targetId);
-  int32_t GetLastFiredSpell() const { return m_lastFired; }
-  uint64_t GetLastFiredTarget() const { return m_lastFiredTarget; }
-  int32_t GetFireCount() const { return m_fires; }
-  int32_t GetDropCount() const { return m_drops; }
-  // The per-spell repeat flag and the stop-on-cast property.
-  void SetSpellCastFlags(int32_t spellId, bool repeat, bool stopsMove);
-  bool IsRepeatSpell(int32_t spellId) const;
-  bool StopsMoveOnCast(int32_t spellId) const;
+  // ---- instances
+  // A predicted instance of the player's cast under a fresh request serial, entered in the client
+  // instances; null without a property.
+  NiPointer<USpellInstance> CreateInstance(int32_t spellId);
+  // The same, not entered anywhere (instances the server starts).
+  NiPointer<USpellInstance> BuildInstance(int32_t spellId);
+  // By request serial: through the serial's server id to the confirmed instance, else the client
+  // instance; null when absent.
+  USpellInstance* FindInstance(uint64_t serial) const;
+  USpellInstance* FindConfirmed(uint64_t instanceId) const;
+  NiPointer<USpellInstance> FindClient(uint64_t serial) const;
+  void RemoveClient(uint64_t serial);
+  // Records serial -> instance id and enters the instance under its server id.
+  void Confirm(uint64_t instanceId, USpellInstance* instance);
+  size_t GetConfirmedCount() const { return m_confirmed.size(); }
+  size_t GetClientCount() const { return m_client.size(); }
+  uint64_t GetRequestSerial() const { return m_serial; }
+  void SetRequestSerial(uint64_t serial) { m_serial = serial; }
 
-  // ---- running instances (least form: the table by server instance id, the routing of the
-  // event messages, the removal of finished instances)
-  // Enters the instance under its server instance id (replacing one there); null is ignored.
-  void AddInstance(USpellInstance* instance);
-  USpellInstance* FindInstance(uint64_t serverInstanceId) const;
-  size_t GetInstanceCount() const { return m_instances.size(); }
-  // A message body of 6041 (own) or 6051: a count byte, then events of 52 bytes; the count is cut
-  // to the events present. Each event goes to the instance of its id; events of unknown
-  // instances are dropped. The number of events handed to an instance.
-  int32_t ApplyEventMessage(const uint8_t* body, size_t length, bool own);
-  // The kills of the local player's spells.
-  void RecordKill(uint64_t targetId) { ++m_kills, m_lastKill = targetId; }
-  int32_t GetKillCount() const { return m_kills; }
-  uint64_t GetLastKill() const { return m_lastKill; }
-  // The stage functions by spell kind and stage; the built-in ones are registered at creation.
-  void SetStageFunction(int32_t kind, int32_t stage, SpellStageFunction function);
+  // ---- server messages (host records as (bytes, length); counts clamped to what is present)
+  // 6051 SPELL_BC_EVENT_PKT: the events of any caster's instance, then the buff part.
+  void ApplySpellMessage(const void* body, int length);
+  // 6041 SPELL_EVENT_PKT: the events of the player's own casts, then the buff part.
+  void ApplySpellEvents(const void* body, int length);
+  // 6021 SPELL_CAST_FAIL.
+  void OnSpellFail(const void* body, int length);
+  // The player's cast of a spell through the spell proxy (the team-follow state refuses it).
+  void FireSpell(int32_t spellId);
+  // The proxy of the player's current cast (null when none).
+  SpellProxy* GetSpellProxy() const { return m_proxy; }
+  // Preloads the effects of the spell's cinematics of kinds 1, 2, 7 and 11 for the local player.
+  void PreloadSpellEffects(int32_t spellId);
+  // The refusal the player remembers.
+  static constexpr float kRefusalSeconds = 0.8f;
+  static constexpr int32_t kFinishAtOnceEffect = 71;
+  static constexpr int32_t kFailTextCategory = 34;
+  static constexpr int32_t kFollowChatChannel = 19;
+
+  // The stage function of a spell type (0..5) and stage (1, 3, 6, 8); null for none.
   SpellStageFunction GetStageFunction(int32_t kind, int32_t stage) const;
   // The hit mode of a spell (2: every result plays when the effect finishes); 0 when not set.
   void SetSpellHitMode(int32_t spellId, int32_t mode) { m_hitModes[spellId] = mode; }
   int32_t GetSpellHitMode(int32_t spellId) const;
+  // The spell row's effect type (0 without a row).
+  int32_t GetEffectType(int32_t spellId) const;
 
-  // Also advances the spell clock, updates the running instances and removes the finished,
-  // stuck and expired ones.
+  // Advances the spell clock, updates the client and then the confirmed instances and finishes
+  // and removes the ended ones (finished, stuck or expired).
   void Update(float seconds);
   // The spell clock: seconds of updates since the manager was made.
-  float GetTime() const { return m_time; }
-  void SetTime(float time) { m_time = time; }
+  double GetClock() const { return m_clock; }
+  float GetTime() const { return static_cast<float>(m_clock); }
+  void SetTime(double time) { m_clock = time; }
+  ~USpellManager() override;
 
 private:
   const USpellProperty* Find(int32_t spellId) const;
+  // An instance the server starts: built, with caster, owner and server id; null without property.
+  NiPointer<USpellInstance> StartServerInstance(uint32_t spellId, uint64_t instanceId, uint64_t caster, uint64_t owner);
+  void ConfirmAndStart(uint64_t instanceId, USpellInstance* instance);
   const tagres_spell* FindRow(int32_t spellId) const;
   int32_t Cost(int32_t spellId, bool hp) const;
 
   std::unordered_map<int32_t, NiPointer<USpellProperty>> m_properties;
   std::unordered_map<std::string, int32_t> m_kfmPreMap;
   bool m_tableTaken = false;
-  float m_time = 0.0f;
-  std::map<uint64_t, NiPointer<USpellInstance>> m_instances;
-  std::map<int32_t, SpellStageFunction> m_stages;  // kind * 16 + stage
+  double m_clock = 0.0;
+  std::map<uint64_t, NiPointer<USpellInstance>> m_confirmed;
+  std::map<uint64_t, NiPointer<USpellInstance>> m_client;
+  std::map<uint64_t, uint64_t> m_serialToInstance;
+  uint64_t m_serial = 0;
   std::unordered_map<int32_t, int32_t> m_hitModes;
-  int32_t m_kills = 0;
-  uint64_t m_lastKill = 0;
-  std::unordered_map<int32_t, uint8_t> m_castFlags;  // bit 0 repeat, bit 1 stops the move
-  int32_t m_lastFired = 0, m_fires = 0, m_drops = 0;
-  uint64_t m_lastFiredTarget = 0;
+  NiPointer<SpellProxy> m_proxy;
 };

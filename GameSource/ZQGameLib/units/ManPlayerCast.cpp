@@ -110,6 +110,14 @@ int32_t ManPlayer::CheckCastConditions(int32_t spellId, bool show, int32_t extra
   return failure;
 }
 
+namespace {
+// A request the server never saw: the prediction leaves the client instances.
+void DropCast(USpellManager& spells, USpellInstance& cast) {
+  cast.SetDropped();
+  spells.RemoveClient(cast.GetRequestSerial());
+}
+}  // namespace
+
 int32_t ManPlayer::StartCast(int32_t spellId, const SpellTargetDesc& target, bool show) {
   USpellManager* spells = GetCurrentSpellManager();
   if (target.kind == SpellTargetDesc::kNone || !spells) return 0;
@@ -150,7 +158,7 @@ bool ManPlayer::CancelCurrentSpell(bool stopWindUp, bool sendInterrupt, bool can
       break;
     case USpellInstance::kNotStarted:
       if (!cancelUnstarted) return false;
-      spells->DropInstance(cast);
+      DropCast(*spells, *cast);
       if (!m_cooldowns) return false;
       GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "CancelCastSpell", spellId);
       if (m_cooldowns) m_cooldowns->ResetDisplay(spellId);
@@ -170,7 +178,7 @@ void ManPlayer::AttackTarget(uint64_t id) {
   if (Dying()) return;
   SetTarget(id, false);
   if (USpellManager* spells = GetCurrentSpellManager())
-    spells->FireSpell(m_attackOverride != 0 ? m_attackOverride : m_attackBase, id);
+    spells->FireSpell(m_attackOverride != 0 ? m_attackOverride : m_attackBase);
 }
 
 void ManPlayer::CastConfiguredSpellAt(uint64_t id) {
@@ -230,7 +238,7 @@ void ManPlayer::TryAutoMount() {
   }
   int32_t ridingBuff = 0;
   if (!GetLocalPlayerHooks().ridingItem || !GetLocalPlayerHooks().ridingItem(ridingBuff)) return;
-  if (USpellManager* spells = GetCurrentSpellManager()) spells->FireSpell(kMountSpell, GetId());
+  if (USpellManager* spells = GetCurrentSpellManager()) spells->FireSpell(kMountSpell);
 }
 
 void ManPlayer::CastDriver() {
@@ -246,7 +254,7 @@ void ManPlayer::CastDriver() {
         m_combat.id == m_castTarget.id && controller->IsAutomatic()) {
       const bool inRange = InCastRange(spellId, m_castTarget);
       first = spellId == controller->GetCurrentSpell() && inRange;
-      second = spells && spells->IsRepeatSpell(spellId) && inRange;
+      second = spells && spells->IsAutoAttackFollow(spellId) && inRange;
     }
     controller->SetRepeatFlags(first, second);
     CountCombo(spellId);
@@ -257,7 +265,7 @@ void ManPlayer::CastDriver() {
       const Unit* unit = FindPlayerUnit(m_castTarget.id);
       const Man* man = unit && unit->IsMan() ? static_cast<const Man*>(unit) : nullptr;
       if (!unit || (man && (man->GetActionStateId() == EXPORT_STATE_DYING || man->GetActionStateId() == EXPORT_STATE_FLYDIE))) {
-        spells->DropInstance(cast);
+        DropCast(*spells, *cast);
         if (m_cooldowns) m_cooldowns->ClearPending(spellId);
         m_cast = nullptr;
         return;
@@ -269,13 +277,14 @@ void ManPlayer::CastDriver() {
       if (failure == kSpellFailNone) {
         if (m_cooldowns) m_cooldowns->ClearPending(spellId);
         if (CheckCastConditions(spellId, true, 0) != kSpellFailNone) {
-          spells->DropInstance(cast);
+          DropCast(*spells, *cast);
           m_cast = nullptr;
           GetMoveController().StopMove();
           return;
         }
         NiPointer<TargetTracker> copy = GetMoveController().CloneActiveTracker();
-        if (spells->StopsMoveOnCast(spellId)) GetMoveController().StopMove();
+        if (const NiPointer<USpellProperty> property = spells->FindSpellProperty(spellId))
+          if (property->flagD) GetMoveController().StopMove();
         if (spellId == MountConfigValue(kMountSpellAt) && spellId != 0) {
           if (IsRiding() || GetMountId() != 0) {
             m_cast = nullptr;
@@ -298,7 +307,7 @@ void ManPlayer::CastDriver() {
     if (!started) {
       if (IsTooClose(spellId, m_castTarget)) {
         if (m_cooldowns) m_cooldowns->ClearPending(spellId);
-        spells->DropInstance(cast);
+        DropCast(*spells, *cast);
         m_cast = nullptr;
         GetMoveController().StopMove();
         ShowSpellFailure(kSpellFailTooNear);

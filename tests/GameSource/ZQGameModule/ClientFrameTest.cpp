@@ -268,8 +268,9 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     // The sample "Spell.data": its cinematics are loaded and their manager is the current one.
     ASSERT_NE(GetCinematicManager(), nullptr);
     EXPECT_EQ(GetCurrentCinematicManager(), GetCinematicManager());
-    EXPECT_EQ(GetCinematicManager()->GetCount(), 3);
+    EXPECT_EQ(GetCinematicManager()->GetCount(), 4);
     EXPECT_NE(GetCinematicManager()->FindData("spell_select.cmt"), nullptr);
+    EXPECT_NE(GetCinematicManager()->FindData("1001_Attack.cmt"), nullptr) << "the sample NPC's cast";
     // Its spell properties and the sample "KFMPreMap".
     ASSERT_NE(GetSpellManager(), nullptr);
     EXPECT_EQ(GetSpellManager()->GetSpellTargetKind(1002), 5);

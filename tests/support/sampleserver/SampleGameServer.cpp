@@ -11,7 +11,9 @@
 // request (2088) is answered (2089) with the target's level, hit points and map. With the world
 // entered it announces the digest of the mall archive the build wrote ("Server/mall.zip" under the
 // working folder: the sample data folder) and sends the archive when the client asks for it
-// (14952). Every message received is logged. Runs until SIGTERM/SIGINT.
+// (14952). Three seconds after entering, the sample NPC casts the sample spell 1001 at the role:
+// one broadcast (6051) with the cast's start, its effect with a hurt of 25, and its end. Every
+// message received is logged. Runs until SIGTERM/SIGINT.
 //
 //   sample_server <launch file> [seconds before entering the world, default 6]
 #include <algorithm>
@@ -30,6 +32,7 @@
 #include <unistd.h>
 
 #include "tests/support/ScriptedGameServer.h"
+#include "tests/support/SpellEventBuilder.h"
 #include "tests/support/ViewChangeBuilders.h"
 #include "zqproto.h"
 
@@ -51,6 +54,10 @@ constexpr int32_t kMap = 1001;  // the sample world
 constexpr int32_t kPosition = 3328;
 constexpr int32_t kQuestId = 1;      // the role's one accepted quest, the sample quest table's one quest
 constexpr double kQuestDelay = 1.0;  // seconds from entering the world to the quest information
+constexpr double kSpellDelay = 3.0;  // seconds from entering the world to the NPC's cast
+constexpr uint32_t kSpellId = 1001;  // the sample spell on one enemy (Spell.data)
+constexpr uint64_t kSpellInstance = 0x0003000000000001ull;
+constexpr int32_t kSpellDamage = 25;
 constexpr int32_t kFailTipsCode = -2001;  // a code of the sample game texts (table 114)
 constexpr uint64_t kMapGroup = 7;  // the view-synchronisation group of the sample world
 // The sample NPC: a ferryman ("船夫" in GBK) 500 units from the spawn point.
@@ -227,6 +234,17 @@ bool AsksForTheNpc(const serverpkt::Bytes& body) {
   return false;
 }
 
+// The NPC's cast at the role, start to end in one broadcast.
+serverpkt::Bytes NpcCastBody() {
+  return SpellEventBuilder(kSpellInstance, kSpellId)
+      .Start(kNpcId, kRoleId)
+      .Effect(kNpcId, 0)
+      .Damage(BC_SPELL_EFFECT_DAMAGE_C, kRoleId, kSpellDamage)
+      .Event(BC_SPELL_EFFECT_FINISH)
+      .Event(BC_SPELL_CASTING_FINISH)
+      .Packet();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -298,6 +316,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   bool entered = false;
   bool questsSent = false;
+  bool spellSent = false;
   double since = 0.0;
   double enteredAt = 0.0;
   bool sawLogin = false;
@@ -317,6 +336,12 @@ int main(int argc, char** argv) {
                                                            {SCENE_MSGID_COMMON_FAIL_TIPS, serverpkt::BodyOf(tips)},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId})}}));
       std::printf("sample_server: %s\n", sent ? "the quest information is sent" : "no client for the quest information");
+      std::fflush(stdout);
+    }
+    if (entered && !spellSent && Now() - enteredAt >= kSpellDelay) {
+      spellSent = true;
+      const bool sent = server.SendData(serverpkt::Merged({{BCMSG_SPELL_CAST_EVENT, NpcCastBody()}}));
+      std::printf("sample_server: %s\n", sent ? "the NPC casts spell 1001 at the role" : "no client for the NPC's cast");
       std::fflush(stdout);
     }
     if (!sawLogin || entered) continue;

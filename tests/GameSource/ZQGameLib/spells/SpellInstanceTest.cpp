@@ -24,15 +24,21 @@
 #include "GameSource/ZQGameLib/spells/UCinematicLayers.h"
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "GameSource/ZQGameLib/spells/USpellInstance.h"
+#include "GameSource/ZQGameLib/spells/SpellCallbacks.h"
 #include "GameSource/ZQGameLib/spells/USpellManager.h"
+#include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "engine/fs/UBinaryReader.h"
 #include "engine/modules/GeScriptModule.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/LuaRecorder.h"
 #include "tests/support/SpellEventBuilder.h"
 #include "tests/support/TestMainPlayerId.h"
+#include "tools/spells/SpellDataWriter.h"
 
 namespace {
 
@@ -93,6 +99,20 @@ public:
   void CompleteIntonate(uint64_t key) override { Log("intonate!", key); }
   void BreakIntonate(uint64_t key) override { Log("intonate-", key); }
   void ShowGameText(int32_t category, int32_t code) override { Log("text", uint64_t(category), std::to_string(code)); }
+  void AddChatText(const char* text, int32_t channel) override {
+    Log("chat", uint64_t(channel), text);
+  }
+  bool HasLocalPlayer() override { return true; }
+  int32_t GetNormalAttackSpell() override { return normalAttack; }
+  void RefuseSpell(int32_t spell, float seconds) override {
+    Log("refuse", uint64_t(spell), std::to_string(std::lround(seconds * 10)));
+  }
+  void ReleaseLocalCast() override { Log("release", 0); }
+  void StartLocalCast(int32_t spell) override { Log("cast", uint64_t(spell)); }
+  bool IsTeamFollowing() override { return following; }
+  void PlayUnitCinematic(uint64_t id, const char* name) override { Log("cmt", id, name); }
+  int32_t normalAttack = 0;
+  bool following = false;
   int32_t GetCurrentMapId() override { return map; }
   uint32_t GetTickCount() override { return tick; }
 };
@@ -162,7 +182,7 @@ protected:
     target.kind = SpellTarget::kUnit;
     target.id = kEnemy;
     s->SetTarget(target);
-    m_spells->AddInstance(s);
+    m_spells->Confirm(instanceId, s);
     if (start) s->Start(0.0f);
     m_units.log.clear();
     m_lua->Clear();
@@ -299,7 +319,7 @@ TEST_F(SpellInstanceTest, EffectIdStampsLaterRecordsAndEffectSetsIndexAndState) 
   s->ApplyBroadcastEvent(b.Value(BC_SPELL_EFFECT_ID, std::numeric_limits<int32_t>::max()).Last());
   EXPECT_EQ(s->GetEffectId(), std::numeric_limits<int32_t>::min());
 
-  s->ApplyBroadcastEvent(b.Value(BC_SPELL_CASTING_EFFECT, 4).Last());
+  s->ApplyBroadcastEvent(b.Effect(kOther, 4).Last());
   EXPECT_EQ(s->GetEffectIndex(), 5);
   EXPECT_EQ(s->GetState(), USpellInstance::kEffect);
   // Channelled kinds keep their state at the effect.
@@ -431,7 +451,7 @@ TEST_F(SpellInstanceTest, APlayShowsTheKindsInTheirFixedOrder) {
   EXPECT_EQ(fired[3].args[1].number, 1);  // mana
   EXPECT_EQ(m_lua->Count("SpellKill"), 1u);
   EXPECT_TRUE(m_units.Has("move 30 7,8"));
-  EXPECT_EQ(m_spells->GetKillCount(), 1);
+  EXPECT_FALSE(SpellKillObjectManager::Instance().Contains(kEnemy)) << "the played kill leaves the list";
   EXPECT_EQ(GetPVPSystem()->GetLastCaster(), kPlayer);
   EXPECT_EQ(AxQuestKillTracker::GetSpellReport(0).targetId, kEnemy);
   EXPECT_EQ(AxQuestKillTracker::GetSpellReport(1).count, 1);
@@ -459,15 +479,15 @@ TEST_F(SpellInstanceTest, AKillInterruptsTheNamedInstanceWhichStaysUntilTheManag
   NiPointer<USpellInstance> s = Make(4);
   SpellEventBuilder b(kInstance);
   s->ApplyOwnEvent(b.Kill(SPELL_EFFECT_KILL, kEnemy, 6000).Last());
-  SpellKillObjectManager::Instance().Add(kEnemy);
+  EXPECT_TRUE(SpellKillObjectManager::Instance().Contains(kEnemy)) << "stored, not played";
   s->PlayAll();
   EXPECT_TRUE(victim->IsFinished());
   EXPECT_FALSE(SpellKillObjectManager::Instance().Contains(kEnemy));
-  EXPECT_EQ(m_spells->FindInstance(6000), victim.Get());
-  EXPECT_EQ(m_spells->GetInstanceCount(), 2u);
+  EXPECT_EQ(m_spells->FindConfirmed(6000), victim.Get());
+  EXPECT_EQ(m_spells->GetConfirmedCount(), 2u);
   m_spells->Update(0.1f);
-  EXPECT_EQ(m_spells->FindInstance(6000), nullptr);
-  EXPECT_EQ(m_spells->FindInstance(kInstance), s.Get());
+  EXPECT_EQ(m_spells->FindConfirmed(6000), nullptr);
+  EXPECT_EQ(m_spells->FindConfirmed(kInstance), s.Get());
   // "KillEvent" fires whatever was registered.
   EXPECT_EQ(EventCount("KillEvent"), 1u);
 }
@@ -623,6 +643,36 @@ TEST_F(SpellInstanceTest, SoulEntriesStoreSoulsByTypeAndCountAndSkipNegativeOnes
   EXPECT_TRUE(s->GetSouls().empty());
   EXPECT_EQ(m_cinematics->GetInstanceCount(), 2u);
   EXPECT_EQ(m_lua->Count("GetFLySoulPam"), 8u);
+
+  // Each soul first rises over the source; its fly callback, carrying the caster's combo state as
+  // the mode, then sends it into the caster and plays the caster's hurt cinematic on arrival.
+  UCinematicDataInstance* soul = m_cinematics->FindInstance(m_cinematics->PeekInstanceCounter());
+  ASSERT_NE(soul, nullptr);
+  ASSERT_EQ(soul->controllers.size(), 1u);
+  auto* rise = dynamic_cast<UCinematicSoulFlyTrackController*>(soul->controllers[0].Get());
+  ASSERT_NE(rise, nullptr) << "the soul starts on its rise, not on the follow flight";
+  auto* fly = dynamic_cast<USoulFlyCallbackObject*>(rise->GetCallback());
+  ASSERT_NE(fly, nullptr);
+  fly->OnEnd(ControllerEvent{});
+  ASSERT_EQ(soul->controllers.size(), 2u);
+  auto* follow = dynamic_cast<UCinematicSoulFollowTargetController*>(soul->controllers[1].Get());
+  ASSERT_NE(follow, nullptr);
+  GetOrCreateComboBattleData(kPlayer)->SetState(5);
+  m_units.log.clear();
+  ASSERT_NE(follow->GetCallback(), nullptr);
+  follow->GetCallback()->OnEnd(ControllerEvent{});
+  EXPECT_EQ(m_units.log, (std::vector<std::string>{"cmt " + std::to_string(kPlayer) + " soul_fail_02.cmt"}))
+      << "mode 2 (the recorded combo state) with the caster's state 5 on arrival fails";
+
+  // A soul whose caster has left view stops instead of following.
+  m_units.positions.erase(kPlayer);
+  UCinematicDataInstance* other = m_cinematics->FindInstance(m_cinematics->PeekInstanceCounter() - 1);
+  ASSERT_NE(other, nullptr);
+  auto* otherRise = dynamic_cast<UCinematicSoulFlyTrackController*>(other->controllers.at(0).Get());
+  ASSERT_NE(otherRise, nullptr);
+  otherRise->GetCallback()->OnEnd(ControllerEvent{});
+  EXPECT_EQ(other->controllers.size(), 1u);
+  EXPECT_TRUE(other->stopped);
 }
 
 TEST_F(SpellInstanceTest, ChainsHopFromTheLastChainTargetAndFlyModeThreeRetargets) {
@@ -765,26 +815,272 @@ TEST_F(SpellInstanceTest, EffectRecordsPreloadByKind) {
 
 // ---- the manager's routing
 
-TEST_F(SpellInstanceTest, EventMessagesReachTheirInstancesAndMalformedOnesAreCut) {
+// ---- the manager and the server's spell messages
+
+std::vector<std::string> g_buffLog;
+void LogDelBuff(const uint8_t* record, size_t length) { g_buffLog.push_back("del " + std::to_string(record[0])); }
+void LogAddBuff(const uint8_t* record, size_t length) { g_buffLog.push_back("add " + std::to_string(record[0])); }
+
+TEST_F(SpellInstanceTest, SpellMessagesCreateConfirmAndDriveInstances) {
+  m_property->spellType = 1;
+  m_spells->SetTime(5.0);
+  // A prediction confirmed by the own start keeps its phase and start time.
+  NiPointer<USpellInstance> predicted = m_spells->CreateInstance(int32_t(kSpell));
+  ASSERT_TRUE(predicted);
+  predicted->Start(2.0f);
+  const int32_t phase = predicted->GetState();
+  const uint64_t serial = predicted->GetRequestSerial();
+  std::vector<uint8_t> p = SpellEventBuilder(900, kSpell).OwnStart(kPlayer, serial, kEnemy).Packet();
+  m_spells->ApplySpellEvents(p.data(), int(p.size()));
+  EXPECT_EQ(m_spells->FindConfirmed(900), predicted.Get());
+  EXPECT_EQ(m_spells->FindInstance(serial), predicted.Get());
+  EXPECT_EQ(m_spells->GetClientCount(), 0u);
+  EXPECT_EQ(predicted->GetState(), phase);
+  EXPECT_EQ(predicted->GetStartTime(), 2.0f);
+  // Without a prediction the own start creates the instance, started at the clock.
+  p = SpellEventBuilder(901, kSpell).OwnStart(kPlayer, 999, kEnemy).Packet();
+  m_spells->ApplySpellEvents(p.data(), int(p.size()));
+  USpellInstance* made = m_spells->FindConfirmed(901);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetStartTime(), 5.0f);
+  EXPECT_EQ(made->GetTarget().id, kEnemy);
+  // A broadcast start: the owner from the relation, then the running instance takes a second start.
+  p = SpellEventBuilder(902, kSpell).Start(kOther, kEnemy, 1, kThird).Start(kOther, kEnemy).Packet();
+  m_spells->ApplySpellMessage(p.data(), int(p.size()));
+  ASSERT_NE(m_spells->FindConfirmed(902), nullptr);
+  EXPECT_EQ(m_spells->FindConfirmed(902)->GetCasterId(), kOther);
+  EXPECT_EQ(m_spells->GetConfirmedCount(), 3u) << "no second instance under one id";
+  // Later events reach the running instance; events of unknown instances are dropped.
+  p = SpellEventBuilder(902, kSpell).Damage(BC_SPELL_EFFECT_DAMAGE_C, kEnemy, 7).Packet();
+  m_spells->ApplySpellMessage(p.data(), int(p.size()));
+  EXPECT_EQ(m_spells->FindConfirmed(902)->GetHurts().size(), 1u);
+  p = SpellEventBuilder(4242, kSpell).Damage(BC_SPELL_EFFECT_DAMAGE_C, kEnemy, 7).Packet();
+  m_spells->ApplySpellMessage(p.data(), int(p.size()));
+  EXPECT_EQ(m_spells->GetConfirmedCount(), 3u);
+}
+
+TEST_F(SpellInstanceTest, AnEffectWithoutStartCreatesOnlyTypeThreeAndFourSpells) {
+  const struct {
+    int32_t type;
+    bool made;
+  } cases[] = {{3, true}, {4, true}, {1, false}, {0, false}};
+  for (const auto& c : cases) {
+    m_property->spellType = c.type;
+    const uint64_t id = 700 + uint64_t(c.type);
+    std::vector<uint8_t> p = SpellEventBuilder(id, kSpell).Effect(kOther, 1).Packet();
+    m_spells->ApplySpellMessage(p.data(), int(p.size()));
+    EXPECT_EQ(m_spells->FindConfirmed(id) != nullptr, c.made) << c.type;
+  }
+}
+
+TEST_F(SpellInstanceTest, MalformedSpellMessagesReadOnlyWhatIsPresent) {
+  m_property->spellType = 1;
+  SetSpellBuffSyncHooks(&LogDelBuff, &LogAddBuff);
+  SpellEventBuilder b(800, kSpell);
+  b.Start(kOther, kEnemy).Damage(BC_SPELL_EFFECT_DAMAGE_C, kEnemy, 1).Event(99);
+  const std::vector<uint8_t> whole = b.Packet();
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    size_t instances;
+    size_t hurts;
+  } cases[] = {
+      {"empty", {}, 0, 0},
+      {"header only", std::vector<uint8_t>(whole.begin(), whole.begin() + SpellPacketAt::EventArray), 0, 0},
+      {"one event present, count 200", b.Packet(200, whole.size() - SpellPacketAt::EventArray - kSpellEventSize), 1, 0},
+      {"second event cut", b.Packet(-1, whole.size() - SpellPacketAt::EventArray - kSpellEventSize - 20), 1, 0},
+      {"count 255 over zeros", b.Packet(255), 1, 1},
+      {"whole", whole, 1, 1},
+  };
+  for (const auto& c : cases) {
+    m_spells = new USpellManager;
+    SetCurrentSpellManager(m_spells);
+    m_spells->AddSpellProperty(int32_t(kSpell), int32_t(kSpell));
+    m_spells->FindSpellProperty(int32_t(kSpell))->spellType = 1;
+    m_spells->ApplySpellMessage(c.bytes.data(), int(c.bytes.size()));
+    EXPECT_EQ(m_spells->GetConfirmedCount(), c.instances) << c.what;
+    USpellInstance* made = m_spells->FindConfirmed(800);
+    EXPECT_EQ(made ? made->GetHurts().size() : 0u, c.hurts) << c.what;
+    m_spells->ApplySpellEvents(c.bytes.data(), int(c.bytes.size()));
+    EXPECT_EQ(m_spells->GetConfirmedCount(), c.instances) << c.what;
+  }
+  m_spells->ApplySpellMessage(nullptr, 100);
+  m_spells->OnSpellFail(nullptr, 100);
+  // The buff part: removals first, counts cut to 24 and to the records present.
+  g_buffLog.clear();
+  SpellEventBuilder buffs(1, kSpell);
+  buffs.AddBuff(1).AddBuff(2).DelBuff(9);
+  std::vector<uint8_t> p = buffs.Packet();
+  m_spells->ApplySpellMessage(p.data(), int(p.size()));
+  EXPECT_EQ(g_buffLog, (std::vector<std::string>{"del 9", "add 1", "add 2"}));
+  g_buffLog.clear();
+  p = buffs.Packet(-1, 0, 200, 200);
+  m_spells->ApplySpellEvents(p.data(), int(p.size()));
+  EXPECT_EQ(g_buffLog.size(), 48u);
+  g_buffLog.clear();
+  p = buffs.Packet(-1, SpellPacketAt::DelBuffSize * 24 + 1, 3, 3);  // removals and their count cut off
+  m_spells->ApplySpellMessage(p.data(), int(p.size()));
+  EXPECT_EQ(g_buffLog, (std::vector<std::string>{"add 1", "add 2", "add 0"}));
+  SetSpellBuffSyncHooks(nullptr, nullptr);
+}
+
+TEST_F(SpellInstanceTest, RequestSerialsSkipTheValueWithAllBitsSet) {
+  m_spells->SetRequestSerial(0xFFFFFFFFFFFFFFFDull);
+  EXPECT_EQ(m_spells->CreateInstance(int32_t(kSpell))->GetRequestSerial(), 0xFFFFFFFFFFFFFFFEull);
+  EXPECT_EQ(m_spells->CreateInstance(int32_t(kSpell))->GetRequestSerial(), 0u);
+  EXPECT_EQ(m_spells->CreateInstance(4711), nullptr) << "no property";
+}
+
+TEST_F(SpellInstanceTest, RefusalsBlockOtherSpellsAndEndThePrediction) {
+  m_units.normalAttack = int32_t(kSpell);
+  for (const uint32_t spell : {kSpell, kSpell + 1}) {
+    m_units.log.clear();
+    NiPointer<USpellInstance> predicted = m_spells->CreateInstance(int32_t(kSpell));
+    uint8_t body[SpellCastFailAt::Size] = {};
+    std::memcpy(body + SpellCastFailAt::SpellID, &spell, 4);
+    const uint64_t serial = predicted->GetRequestSerial();
+    std::memcpy(body + SpellCastFailAt::RequestFlow, &serial, 8);
+    const int32_t error = 12;
+    std::memcpy(body + SpellCastFailAt::ErrorCode, &error, 4);
+    m_spells->OnSpellFail(body, int(sizeof body));
+    EXPECT_EQ(m_units.Has("refuse " + std::to_string(spell) + " 8"), spell != kSpell) << spell;
+    EXPECT_EQ(predicted->GetState(), USpellInstance::kEnded);
+    EXPECT_TRUE(m_units.Has("text 34 12"));
+    m_spells->OnSpellFail(body, int(sizeof body) - 1);  // short: nothing
+  }
+}
+
+TEST_F(SpellInstanceTest, ARefusalOfAFinishAtOnceSpellDropsThePredictionAndTheLocalCast) {
+  // The spell table: kSpell has effect type 71, kSpell + 1 another; both use kSpell's properties.
+  tabletest::StoredTables tables;
+  rbin::RbinTableWriter rows = tabletest::StoredTables::Writer<AxDataResSpellTable>();
+  for (const auto& [id, effect] : {std::pair<uint32_t, int32_t>{kSpell, 71}, {kSpell + 1, 70}}) {
+    const size_t r = rows.AddRecord();
+    rows.PutI32(r, 0, int32_t(id));
+    rows.PutI32(r, 28, int32_t(kSpell));
+    rows.PutI32(r, 116, effect);
+  }
+  tables.Load<AxDataResSpellTable>(rows);
+  const std::string none = SpellDataWriter().Properties(0).Text();
+  tabletest::PutTable("spell.none", std::vector<uint8_t>(none.begin(), none.end()));
+  NiPointer<UBinaryReader> reader = new UBinaryReader;
+  ASSERT_TRUE(reader->Open("Data\\Table\\spell.none"));
+  ASSERT_TRUE(m_spells->LoadSpellProperties(*reader));  // the manager now reads the spell table
+  ASSERT_EQ(m_spells->GetEffectType(int32_t(kSpell)), 71);
+
+  for (const uint32_t spell : {kSpell, kSpell + 1}) {
+    m_units.log.clear();
+    NiPointer<USpellInstance> predicted = m_spells->CreateInstance(int32_t(spell));
+    ASSERT_NE(predicted, nullptr);
+    const uint64_t serial = predicted->GetRequestSerial();
+    uint8_t body[SpellCastFailAt::Size] = {};
+    std::memcpy(body + SpellCastFailAt::SpellID, &spell, 4);
+    std::memcpy(body + SpellCastFailAt::RequestFlow, &serial, 8);
+    m_spells->OnSpellFail(body, int(sizeof body));
+    const bool atOnce = spell == kSpell;
+    EXPECT_EQ(predicted->GetState(), USpellInstance::kEnded);
+    EXPECT_EQ(predicted->IsFinished(), atOnce) << spell;
+    EXPECT_EQ(m_spells->FindClient(serial) == nullptr, atOnce) << spell;
+    EXPECT_EQ(m_units.Has("release 0"), atOnce) << spell;
+    EXPECT_TRUE(m_units.Has("text 34 0")) << "the error text shows either way";
+  }
+}
+
+TEST_F(SpellInstanceTest, FireSpellUnderTeamFollowOnlyWritesTheChatLine) {
+  m_property->targetKind = 1;
+  m_units.following = true;
+  m_spells->FireSpell(int32_t(kSpell));
+  EXPECT_EQ(m_units.log, (std::vector<std::string>{"chat 19 你现在处于队伍跟随状态，不可攻击！"}));
+  m_units.following = false;
+  m_units.log.clear();
+  m_spells->FireSpell(int32_t(kSpell));
+  EXPECT_TRUE(m_units.Has("cast " + std::to_string(kSpell)));
+  EXPECT_EQ(m_spells->GetSpellProxy(), nullptr) << "the normal proxy ends at once";
+}
+
+TEST_F(SpellInstanceTest, ARevivalInPlaceReplaysTheKillersResultsEraseDoesNot) {
+  for (const bool remove : {true, false}) {
+    NiPointer<USpellInstance> s = Make(4);
+    SpellEventBuilder b(kInstance);
+    s->ApplyOwnEvent(b.Kill(SPELL_EFFECT_KILL, kEnemy, ~uint64_t{0}).Last());
+    s->ApplyOwnEvent(b.Damage(SPELL_EFFECT_DAMAGE, kEnemy, 50).Last());
+    if (remove) SpellKillObjectManager::Instance().Remove(kEnemy);
+    else SpellKillObjectManager::Instance().Erase(kEnemy);
+    EXPECT_EQ(s->GetHurts().empty(), remove) << remove;
+    EXPECT_FALSE(SpellKillObjectManager::Instance().Contains(kEnemy));
+  }
+}
+
+// ---- the cinematic callbacks
+
+TEST_F(SpellInstanceTest, CallbacksFindTheirInstanceByKeyAndIgnoreEndedOnes) {
   NiPointer<USpellInstance> s = Make(4);
+  const uint64_t key = s->GetRequestSerial();
   SpellEventBuilder b(kInstance);
-  b.Damage(BC_SPELL_EFFECT_DAMAGE_C, kEnemy, 1);
-  b.EventFor(4242, BC_SPELL_CASTING_READING);  // no such instance
-  b.Damage(BC_SPELL_EFFECT_DAMAGE_C, kEnemy, 2);
-  std::vector<uint8_t> body = b.Message();
-  EXPECT_EQ(m_spells->ApplyEventMessage(body.data(), body.size(), false), 2);
+  s->ApplyOwnEvent(b.Damage(SPELL_EFFECT_DAMAGE, kEnemy, 5).Last());
+  s->ApplyOwnEvent(b.Damage(SPELL_EFFECT_DAMAGE, kSecond, 6).Last());
+  // A target number of 100 names no target: the by-target callback does nothing.
+  NiPointer<UFLyCallbackByTarget> byTarget = new UFLyCallbackByTarget(key);
+  ControllerEvent none;
+  none.target = &kEnemy;
+  none.targetNumber = kControllerEventNumber;
+  byTarget->OnEnd(none);
   EXPECT_EQ(s->GetHurts().size(), 2u);
-  // A count beyond the events, and a cut last event.
-  body = b.Message(200, 10);
-  EXPECT_EQ(m_spells->ApplyEventMessage(body.data(), body.size(), false), 1);
-  EXPECT_EQ(m_spells->ApplyEventMessage(body.data(), 0, true), 0);
-  EXPECT_EQ(m_spells->ApplyEventMessage(nullptr, 5, true), 0);
-  // At most 255 events.
-  SpellEventBuilder many(kInstance);
-  for (int i = 0; i < 300; ++i) many.Damage(BC_SPELL_EFFECT_DAMAGE_C, kEnemy, 1);
-  body = many.Message();
-  EXPECT_EQ(body.size(), 1 + 255 * kSpellEventSize);
-  EXPECT_EQ(m_spells->ApplyEventMessage(body.data(), body.size(), false), 255);
+  ControllerEvent reached;
+  reached.target = &kEnemy;
+  byTarget->OnEnd(reached);
+  ASSERT_EQ(s->GetHurts().size(), 1u) << "only the reached target's results play";
+  EXPECT_EQ(s->GetHurts()[0]->targetId, kSecond);
+  // Fly speed 0 ("GetSpellFlySpeed" answers 0): the event key plays every hit, no projectile.
+  NiPointer<UEventCallbackObject> keyed = new UEventCallbackObject(key);
+  EXPECT_EQ(keyed->GetOwnerKey(), key);
+  keyed->OnEventKey("hit", nullptr, 0, 0, 0);
+  EXPECT_EQ(s->GetHurts().size(), 1u) << "no target: nothing";
+  keyed->OnEventKey("hit", &kSecond, 0, 0, 0);
+  EXPECT_TRUE(s->GetHurts().empty());
+  EXPECT_EQ(m_cinematics->GetInstanceCount(), 0u);
+  // An ended instance makes every callback nothing.
+  s->ApplyOwnEvent(b.Damage(SPELL_EFFECT_DAMAGE, kEnemy, 5).Last());
+  s->Finish();
+  keyed->OnEventKey("hit", &kEnemy, 0, 0, 0);
+  byTarget->OnEnd(reached);
+  NiPointer<UFlyCallbackObject>(new UFlyCallbackObject(key))->OnEnd(reached);
+  EXPECT_EQ(s->GetHurts().size(), 1u);
+}
+
+TEST_F(SpellInstanceTest, ChainHopsPlayTheChainCinematicFromThePreviousTarget) {
+  NiPointer<USpellInstance> s = Make(4);
+  NiPointer<UFlyChainCallbackByTarget> chain = new UFlyChainCallbackByTarget(s->GetRequestSerial());
+  ControllerEvent hop;
+  hop.target = &kSecond;
+  chain->OnStart(hop);
+  EXPECT_EQ(m_lua->Count("PlayCMTWithTarget"), 0u) << "a hop needs both targets";
+  hop.second = &kEnemy;
+  chain->OnStart(hop);
+  ASSERT_EQ(m_lua->Count("PlayCMTWithTarget"), 1u);
+  EXPECT_EQ(m_lua->Calls("PlayCMTWithTarget")[0].args[0].text, std::to_string(kSpell) + "_chain.cmt");
+  EXPECT_EQ(s->GetLastChainTarget(), kSecond);
+}
+
+TEST_F(SpellInstanceTest, SoulHurtsPickFailureOrHurtByModeAndComboState) {
+  const struct {
+    int32_t mode;
+    uint8_t comboState;
+    bool combo;
+    const char* name;
+  } cases[] = {{2, 5, true, "soul_fail_03.cmt"}, {1, 5, true, "soul_hurt_03.cmt"},
+               {2, 4, true, "soul_hurt_03.cmt"}, {2, 0, false, "soul_hurt_03.cmt"}};
+  for (const auto& c : cases) {
+    m_units.log.clear();
+    const uint64_t unit = c.combo ? kEnemy : kThird;
+    if (c.combo) GetOrCreateComboBattleData(kEnemy)->SetState(c.comboState);
+    NiPointer<USoulHurtCallbackObject>(new USoulHurtCallbackObject(3, unit, c.mode))->OnEnd(ControllerEvent{});
+    EXPECT_EQ(m_units.log, (std::vector<std::string>{"cmt " + std::to_string(unit) + " " + c.name})) << c.mode << int(c.comboState);
+  }
+  m_units.log.clear();
+  NiPointer<USoulHurtCallbackObject>(new USoulHurtCallbackObject(3, 999, 2))->OnEnd(ControllerEvent{});
+  NiPointer<UCommonSoulHurtCallBack>(new UCommonSoulHurtCallBack(999, "x.cmt"))->OnEnd(ControllerEvent{});
+  EXPECT_TRUE(m_units.log.empty()) << "a unit out of view plays nothing";
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+// Handlers of the spell messages: a refused cast (6021), the events of the player's own casts
+// (6041) and the broadcast events of any caster (6051), handed to the current spell manager.
+// Bodies come as (bytes, length); nothing outside the world.
+#pragma once
+
+class NetSystem;
+
+void On_RSP_SPELL_CAST_FAIL(const void* body, int length);
+void On_RSP_SPELL_CAST_EVENT(const void* body, int length);
+void On_BCMSG_SPELL_CAST_EVENT(const void* body, int length);
+
+// Binds the three handlers above in the in-game handler table.
+void BindSpellHandlers(NetSystem& net);

@@ -1,0 +1,15 @@
+-- Spells: the stages of a spell instance play the spell's kind-named cinematic here, and the hurts
+-- its hits release reach the scripts as "HurtEvent".
+
+function PlaySpellCMT(caster, option, target, spellId, kind)
+  local id = GameScript.PlaySpellCMT(caster, option, target, spellId, kind)
+  if id ~= 0 then
+    Log_Log("Script", 100, string.format("PlaySpellCMT %d kind %d: cinematic %d", spellId, kind, id))
+  end
+  return id
+end
+
+RegisterEvent("HurtEvent", function(first, second, target, caster, amount, extra)
+  Log_Log("Script", 100, string.format("HurtEvent: %s hurts %s by %d", caster:ToString(), target:ToString(),
+                                       tonumber(amount) or 0))
+end)
