@@ -34,3 +34,10 @@ std::string GeMarkupAttributeValue(std::string_view value) {
   if (right != std::string::npos) out.resize(right);
   return std::string(kMarkupValueLeft) + out + std::string(kMarkupValueRight);
 }
+
+std::string AxFormatSuperlink(int64_t data, std::string_view text, std::string_view style) {
+  std::string out = "<superlink|text=";
+  out.append(text).append("|data=").append(std::to_string(static_cast<long long>(data)));
+  out.append("|style=").append(style).append(">");
+  return out;
+}

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <cstdint>
 
 // The brackets of an attribute value that holds a '|'.
 inline constexpr std::string_view kMarkupValueLeft = "$ls$";
@@ -15,3 +16,8 @@ std::string GeEscapeMarkupText(std::string_view text);
 // the whole value bracketed in kMarkupValueLeft/Right when it holds a '|' or starts with the left
 // bracket. A bracketed value ends before a right bracket inside it, which would end it early.
 std::string GeMarkupAttributeValue(std::string_view value);
+
+// "<superlink|text=%s|data=%lld|style=%s>": a link whose 64-bit data holds the link kind in its
+// high and the id in its low 32 bits (kind x 2^32 + id).
+std::string AxFormatSuperlink(int64_t data, std::string_view text, std::string_view style);
+inline int64_t AxSuperlinkData(int64_t kind, int32_t id) { return kind * 4294967296LL + id; }

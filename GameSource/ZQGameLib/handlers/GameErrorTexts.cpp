@@ -1,5 +1,7 @@
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 
+#include "GameSource/ZQGameLib/quests/QuestText.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -158,4 +160,11 @@ const char* FindGameErrorByKey(int32_t category, const char* key, int32_t* chann
   return TextOf(record);
 }
 
-void InstallGameTextDisplay() { SetGameTextByKeyDisplay(&ShowGameErrorInfoByKeyV); }
+void InstallGameTextDisplay() {
+  SetGameTextByKeyDisplay(&ShowGameErrorInfoByKeyV);
+  SetQuestReasonTextSource([](int32_t code) {
+    std::string text;
+    FormatGameErrorTextNoArgs(text, GAME_ERROR_GLOBE, code);
+    return text;
+  });
+}

@@ -71,5 +71,6 @@ std::string AxGetHintByKey(const char* key, const char* const* args, int32_t cou
 // The record's text and channels (outs may be null); null without a record.
 const char* FindGameErrorByKey(int32_t category, const char* key, int32_t* channel1, int32_t* channel2);
 
-// Installs ShowGameErrorInfoByKeyV as the session's game-text display by key.
+// Installs ShowGameErrorInfoByKeyV as the session's game-text display by key, and the reason texts of
+// the quest results.
 void InstallGameTextDisplay();

@@ -54,8 +54,8 @@ const tagres_quest* CircleMemberRecord(int32_t questId) {
   return table ? table->FindRow(questId) : nullptr;
 }
 
-template <class View>
-NiRefObject* MakeView(AxQuestInstance* instance, const char* name) {
+template <class View, class Instance>
+NiRefObject* MakeView(Instance* instance, const char* name) {
   TraceGameCall(name);
   View* view = new View(instance);
   view->AddReference();

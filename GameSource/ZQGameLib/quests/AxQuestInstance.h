@@ -73,8 +73,8 @@ public:
   ~AxQuestInstance() override;
 
   virtual const tagres_quest* GetRecord() const { return nullptr; }
-  // A view of this instance with one reference for the caller (least form: none).
-  virtual NiRefObject* CreateView() { return nullptr; }
+  // A view of this instance with one reference for the caller.
+  virtual NiRefObject* CreateView();
   virtual bool IsValid() const { return true; }
   // The record's name; "未知任务" without a record.
   virtual const char* GetName() const;
@@ -238,35 +238,85 @@ public:
   NiRefObject* CreateView() override;
 };
 
-// What the NPC dialogue shows of a quest (least form: the instance it shows and its row id;
-// creation names the view in the call-order trace).
+class GuiLVDataPage;
+class ITVNode_DataQuestDesc;
+
+// What the NPC dialogue and the quest lists show of one quest: every image, status and style is
+// the string table's text of a key. Holds a counted reference to its instance.
 class AxQuestInstanceView : public GameMemObj {
 public:
   explicit AxQuestInstanceView(AxQuestInstance* instance) : m_instance(instance) {}
   AxQuestInstance* GetInstance() const { return m_instance; }
-  // The id a row refers to: the quest id.
+
+  virtual std::string GetImage() const;
+  virtual std::string GetStatusText() const;
+  // By the player's level minus the quest's: gray, green, normal, pink, red.
+  virtual std::string GetStyle() const;
+  // The row kind while the quest is not in progress.
+  virtual int32_t GetSortKind() const { return 1; }
+  // 2 in progress, 3 finished, else the sort kind; 0 without an instance.
+  virtual int32_t GetStatusCode() const;
+  // The id the row refers to.
   virtual int32_t GetQuestId() const { return m_instance ? m_instance->GetQuestId() : 0; }
+
+  // "Lv." and the level; "" without an instance.
+  std::string GetLevelText() const;
+  // Four cells: image, level and name, status text, the effect cell.
+  void AppendListRow(GuiLVDataPage& page) const;
+  // Finds or makes the quest's node under the parent (inserted at position) and refreshes it.
+  void FillQuestDescNode(size_t position, ITVNode_DataQuestDesc* parent, std::vector<ITVNode_DataQuestDesc*>* nodes) const;
+
+protected:
+  // The status image of the base rule; circle views pass their own rule for the other statuses.
+  std::string ImageOf(bool circleRule) const;
+  std::string StatusKeyText() const;
 
 private:
   NiPointer<AxQuestInstance> m_instance;
 };
+
+class AxDailyExpQuestInstanceView : public AxQuestInstanceView {
+public:
+  using AxQuestInstanceView::AxQuestInstanceView;
+  std::string GetStyle() const override;
+};
+
+// Circle rows: the circle image rule, the ring counter, kind 9 or 10 by the group's sort flag.
 class AxCircleQuestInstanceView : public AxQuestInstanceView {
 public:
-  using AxQuestInstanceView::AxQuestInstanceView;
+  explicit AxCircleQuestInstanceView(AxCircleQuestInstance* instance)
+      : AxQuestInstanceView(instance), m_circle(instance) {}
+  std::string GetImage() const override;
+  std::string GetStatusText() const override;
+  std::string GetStyle() const override;
+  int32_t GetSortKind() const override;
+
+protected:
+  AxCircleQuestInstance* GetCircle() const { return m_circle; }
+
+private:
+  NiPointer<AxCircleQuestInstance> m_circle;
 };
-// Offered groups' rows carry the group id.
-class AxPreCircleQuestView : public AxQuestInstanceView {
+
+// Offered circle groups: always available, and the row carries the group id.
+class AxPreCircleQuestView : public AxCircleQuestInstanceView {
 public:
-  using AxQuestInstanceView::AxQuestInstanceView;
+  using AxCircleQuestInstanceView::AxCircleQuestInstanceView;
+  std::string GetStatusText() const override;
   int32_t GetQuestId() const override { return GetInstance() ? GetInstance()->GetGroupId() : 0; }
 };
+
 class AxTeamRandQuestInstanceView : public AxQuestInstanceView {
 public:
   using AxQuestInstanceView::AxQuestInstanceView;
+  std::string GetStyle() const override;
+  int32_t GetSortKind() const override { return 11; }
 };
-class AxPreTeamRandQuestView : public AxQuestInstanceView {
+
+// Offered team-random groups carry the group id.
+class AxPreTeamRandQuestView : public AxTeamRandQuestInstanceView {
 public:
-  using AxQuestInstanceView::AxQuestInstanceView;
+  using AxTeamRandQuestInstanceView::AxTeamRandQuestInstanceView;
   int32_t GetQuestId() const override { return GetInstance() ? GetInstance()->GetGroupId() : 0; }
 };
 
@@ -275,6 +325,7 @@ class AxDailyExpQuestInstance : public AxQuestInstance {
 public:
   using AxQuestInstance::AxQuestInstance;
   const tagres_quest* GetRecord() const override;
+  NiRefObject* CreateView() override;
   // Stores the player's level and today for the group (on accept), or 0 for both (on cancel).
   void RememberLevel();
   void ForgetLevel();

@@ -1,4 +1,5 @@
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/quests/AxQuestDescNode.h"
 
 #include <string>
 
@@ -144,4 +145,11 @@ const AxQuestKillTracker::SpellReport& AxQuestKillTracker::GetSpellReport(int ki
 }
 void AxQuestKillTracker::ResetSpellReports() {
   for (auto& r : g_spellReports) r = AxQuestKillTracker::SpellReport();
+}
+
+ITVNode_DataQuestDesc* ZQQuestUIManager::FindQuestNode(const std::vector<ITVNode_DataQuestDesc*>& nodes,
+                                                       int32_t questId) {
+  for (ITVNode_DataQuestDesc* node : nodes)
+    if (node && node->questId == questId) return node;
+  return nullptr;
 }

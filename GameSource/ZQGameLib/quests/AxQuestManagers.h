@@ -3,6 +3,7 @@
 // process-wide quest systems. Steps that later work fills name themselves in the call-order trace.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
@@ -33,6 +34,14 @@ public:
 };
 
 // The quest interface (least form: the steps name themselves in the call-order trace).
+class ITVNode_DataQuestDesc;
+
+// The quest tracking list (least form: no quest is traced).
+class AxQuestTraceManager {
+public:
+  static bool IsTraced(int32_t /*questId*/) { return false; }
+};
+
 class ZQQuestUIManager : public GameMemObj {
 public:
   // Traces the quests saved in the settings block again.
@@ -49,6 +58,8 @@ public:
     m_talkNpc = npcId;
   }
   uint64_t GetTalkNpc() const { return m_talkNpc; }
+  // The node of a quest id in a description list, or null.
+  static ITVNode_DataQuestDesc* FindQuestNode(const std::vector<ITVNode_DataQuestDesc*>& nodes, int32_t questId);
 
 private:
   uint64_t m_talkNpc = 0;

@@ -197,6 +197,14 @@ public:
   uint64_t GetTeamAcceptLeaderId() const { return m_teamAcceptLeaderId; }
   void SetTeamAcceptLeaderId(uint64_t id) { m_teamAcceptLeaderId = id; }
   size_t GetInstanceCount() const { return m_instances.size(); }
+  // The camp-monster event the world follows: its target, the kills counted and the total.
+  struct CampMonsterProgress {
+    int32_t target = 0;
+    int32_t current = 0;
+    int32_t total = 0;
+  };
+  const CampMonsterProgress& GetCampMonsterProgress() const { return m_campMonster; }
+  void SetCampMonsterProgress(const CampMonsterProgress& progress) { m_campMonster = progress; }
 
 private:
   // Counted references to the accepted quests' instances, taken before a walk that may run scripts.
@@ -213,6 +221,7 @@ private:
   uint8_t m_dailyCounts[kCounters] = {};
   uint8_t m_teamRandCounts[kCounters] = {};
   uint64_t m_teamAcceptLeaderId = 0;
+  CampMonsterProgress m_campMonster;
   AxDailyExpQuestManager m_dailyExp;
   float m_traceSeconds = 0.0f;
   uint32_t m_lastDay = 0;

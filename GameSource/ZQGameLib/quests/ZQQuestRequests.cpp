@@ -6,24 +6,9 @@
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "net/NetSystem.h"
 #include "platform/win32/winkernel.h"
+#include "zqproto.h"
 
 namespace {
-
-enum QuestMessage : int {
-  QMI_REQ_ACCEPT = 7012,
-  QMI_REQ_COMMIT = 7032,
-  QMI_REQ_CANCEL = 7052,
-  QMI_REQ_SKIP = 7122,
-  QMI_REQ_PEEK = 7142,
-  QMI_REQ_REPLACE = 7152,
-  QMI_REQ_SHARE = 7162,
-  QMI_RSP_SHARE_ACCEPT = 7192,
-  QMI_RSP_SHARE_REJECT = 7202,
-  QMI_REQ_AGREE_TEAM_ACCEPT = 7312,
-  QMI_REQ_REJECT_TEAM_ACCEPT = 7322,
-  QMI_REQ_FINISH_TEACH_ACTION = 7372,
-  SCENE_MSGID_NPC_TALK_REQ = 2108,
-};
 
 constexpr int32_t kAcceptQuest = 1;
 

@@ -580,13 +580,15 @@ TEST_F(CircleRewards, NamesLevelsAndViewsOfEachKind) {
   EXPECT_STREQ(team->GetName(), "组队");
   EXPECT_EQ(team->GetLevel(), 25);
 
-  // Views hold their instance; offered groups' rows carry the group id.
+  // Views hold their instance (circle views a second time, as a circle); offered groups' rows
+  // carry the group id.
   offered->SetGroupId(31);
   struct Case {
     AxQuestInstance* instance;
     int32_t rowId;
+    uint32_t references;
   };
-  for (const Case& c : std::vector<Case>{{m_quest, 800}, {offered, 31}, {team, 60}}) {
+  for (const Case& c : std::vector<Case>{{m_quest, 800, 2}, {offered, 31, 2}, {team, 60, 1}}) {
     const uint32_t before = c.instance->GetRefCount();
     NiPointer<NiRefObject> view = c.instance->CreateView();
     view->ReleaseToCaller();
@@ -594,7 +596,7 @@ TEST_F(CircleRewards, NamesLevelsAndViewsOfEachKind) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->GetInstance(), c.instance);
     EXPECT_EQ(shown->GetQuestId(), c.rowId);
-    EXPECT_EQ(c.instance->GetRefCount(), before + 1);
+    EXPECT_EQ(c.instance->GetRefCount(), before + c.references);
   }
   NiPointer<NiRefObject> preView = offered->CreateView();
   preView->ReleaseToCaller();

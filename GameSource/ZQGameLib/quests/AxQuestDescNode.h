@@ -1,0 +1,23 @@
+// A quest's node in the quest description tree: what the tree's lay-out shows of it, and a keep
+// mark the list's rebuild sets on every node it still wants (unmarked nodes are deleted after).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/widgets/GeUITTreeView.h"
+
+class ITVNode_DataQuestDesc : public ITVNode_Data {
+public:
+  ITVNode_DataQuestDesc(int32_t questId, ITVNode_Data* parentNode) : questId(questId) { parent = parentNode; }
+  int32_t GetId() override { return questId; }
+
+  int32_t questId = 0;
+  std::vector<ITVNode_DataQuestDesc*> children;
+  std::string name;
+  std::string levelText;
+  bool finished = false;
+  bool traced = false;
+  std::string style;
+  bool keep = false;
+};
