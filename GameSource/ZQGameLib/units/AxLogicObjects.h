@@ -181,6 +181,10 @@ public:
   int32_t GetPlayingSequence() const { return m_sequence; }
   void SetBusy(bool busy) { m_busy = busy; }
   bool IsBusy() const { return m_busy; }
+  // A trigger or trap that left view lives on until its end sequence is over (least form: the
+  // flag).
+  void SetExpiring(bool on) { m_expiring = on; }
+  bool IsExpiring() const { return m_expiring; }
   virtual bool IsMine() const { return true; }
   // The activation test (the player may use it now) and the activation request (least form:
   // counted; false while busy).
@@ -195,6 +199,7 @@ private:
   std::string m_modelKind;
   int32_t m_sequence = 0;
   bool m_busy = false;
+  bool m_expiring = false;
   int32_t m_activations = 0;
 };
 
