@@ -206,7 +206,7 @@ void MainProcedure::Enter() {
   if (selectScene && selectScene->IsLoaded()) selectScene->UnloadScene();
 
   ZQUIManager::ShowLoadingBar(1, 1);
-  ZQUIManager::SetLoadingBarProgress(0);
+  ZQUIManager::SetLoadingProgress(0, 30);
 
   m_cinematics = new UCinematicManager();
   m_spells = new USpellManager();
@@ -257,7 +257,7 @@ void MainProcedure::Enter() {
   LoadHelpConfig();
   LoadActorTitleConfig();
 
-  ZQUIManager::SetLoadingBarProgress(30);
+  ZQUIManager::SetLoadingProgress(30, 30);
   ZQUIManager::DestroyLoadingBar();
   ZQUIManager::SwitchLayer(3);
   TraceGameCall("ZQUIManager::SwitchLayer(3)");
@@ -316,7 +316,7 @@ public:
   }
   bool Own() const { return m_own; }
   void Step(int percent) const {
-    if (m_own) ZQUIManager::SetLoadingScreenProgress(percent);
+    if (m_own) ZQUIManager::AdvanceLoading(percent);
   }
   void Close() const {
     if (m_own) ZQUIManager::DestroyLoadingScreen();
@@ -659,6 +659,12 @@ void MainProcedure::LateUpdate(float seconds) {
 void MainProcedure::RenderScene() {
   // The world is drawn under the interface, as the character scene is: the scene module's frame
   // (shadow pass, map and actors) first in the main frame.
+  RenderWorld();
+  ZQUIManager::Render();
+  m_systemList.Render();
+}
+
+void MainProcedure::RenderWorld() {
   GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
   if (m_mapLogic && scene) {
     scene->Render();
@@ -667,8 +673,6 @@ void MainProcedure::RenderScene() {
     if (GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek()) graphics->ClearRendererCamera();
     scene->DrawStatistics();
   }
-  ZQUIManager::Render();
-  m_systemList.Render();
 }
 
 void MainProcedure::RenderPrePass() {

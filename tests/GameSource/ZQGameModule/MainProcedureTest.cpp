@@ -101,13 +101,13 @@ Steps EnterSteps(int pack, bool scale) {
                   "AxGameplayManager::ResetStates", "AxObservableManager::CreateObservables", "ZQQuestUIManager::ClearTraceList", "CreateManagers",
                   "AxGameOperateMode::SetMode(0)", "AxNPCFuncManager::Build", "AxAchManager::Reset",
                   "AxPlayerServerConfig::LoadPlayerConfig", "ZQUIManager::ShowLoadingBar",
-                  "ZQUIManager::SetLoadingBarProgress(0)", "USpellManager::LoadKFMPreMap", "MainProcedure::LoadSpellData"},
+                  "ZQUIManager::SetLoadingProgress(0,30)", "USpellManager::LoadKFMPreMap", "MainProcedure::LoadSpellData"},
                  pack == 0 ? Steps{} : Steps{"USpellManager::LoadSpellProperties", "UCinematicManager::LoadCinematics"},
                  {"MainProcedure::InitMap", "EmptyManagers", "AxEntityMng::Clear", "ZQUIPanelNpcList::SetMap",
                   "ZQUIPanelShop::ClearBuyBack", "AxObjectManager::Create(3)", "ManPlayer::InitLocalPlayer",
                   "BuildRoleAppearanceById", "Unit::CreateActorFromFile", "Unit::ApplyAppearance", "Man::PlayAction",
                   "GeDataStorage::Add(6)", "WarManager::Reset", "LoadHelpConfig", "LoadActorTitleConfig",
-                  "ZQUIManager::SetLoadingBarProgress(30)", "ZQUIManager::DestroyLoadingBar", "ZQUIManager::SwitchLayer(3)",
+                  "ZQUIManager::SetLoadingProgress(30,30)", "ZQUIManager::DestroyLoadingBar", "ZQUIManager::SwitchLayer(3)",
                   "GeOptionSet::LoadGroup(1)+ResetAll", "AxToDoListMgr::BuildFromTables"},
                  scale ? Steps{"Unit::SetScale"} : Steps{},
                  {"AxSystemInfoReporter::ArmHeartbeat", "AxPassportManager::OnEnterWorld", "CBrisanSys::OnWorldEntered"},
@@ -787,10 +787,9 @@ Steps Only(const Steps& steps, std::initializer_list<const char*> prefixes) {
 
 const Steps kSelectionBar = {
     "AxSystemInfoReporter::SendMachineReport", "ZQUIManager::ShowLoadingBar",
-    "ZQUIManager::SetLoadingBarProgress(10)", "ZQUIManager::SetLoadingBarProgress(30)",
-    "SceneResourceSupport::CheckSceneReady(0,30)", "ZQUIManager::SetLoadingBarProgress(30)",
-    "ZQUIManager::SetLoadingBarProgress(60)", "SceneResourceSupport::CheckSceneReady(30,60)",
-    "ZQUIManager::SetLoadingBarProgress(60)", "ZQUIManager::SetLoadingBarProgress(100)",
+    "ZQUIManager::SetLoadingProgress(10,30)",
+    "SceneResourceSupport::CheckSceneReady(0,30)", "ZQUIManager::SetLoadingProgress(30,60)", "SceneResourceSupport::CheckSceneReady(30,60)",
+    "ZQUIManager::SetLoadingProgress(60,100)",
     "SceneResourceSupport::CheckSceneReady(60,100)", "ZQUIManager::DestroyLoadingBar", "ZQUIManager::SwitchLayer(1)"};
 
 }  // namespace selection
@@ -821,9 +820,8 @@ TEST_F(MainProcedureTest, CreationAndSelectionShareOneSceneLoad) {
   create.Enter();
   EXPECT_EQ(selection::Only(Take(), kept),
             (Steps{"CharacterSceneController::LoadScene", "ZQUIManager::SwitchLayer(2)", "ZQUIManager::ShowLoadingBar",
-                   "ZQUIManager::SetLoadingBarProgress(10)", "ZQUIManager::SetLoadingBarProgress(70)",
-                   "CharacterSceneGroups::Reset", "ZQUIManager::SetLoadingBarProgress(70)",
-                   "ZQUIManager::SetLoadingBarProgress(100)", "ZQUIManager::DestroyLoadingBar"}));
+                   "ZQUIManager::SetLoadingProgress(10,70)",
+                   "CharacterSceneGroups::Reset", "ZQUIManager::SetLoadingProgress(70,100)", "ZQUIManager::DestroyLoadingBar"}));
   EXPECT_EQ(scene.GetMode(), CharacterSceneController::kModeCreation);
   ASSERT_TRUE(scene.IsLoaded());
   CharacterSceneGroups* groups = scene.GetGroups();

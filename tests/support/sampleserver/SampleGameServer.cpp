@@ -5,7 +5,8 @@
 // one a career; some seconds later the enter-game answer (111) for the first of them and the
 // enter-scene answer (2001) with its map and position follow; a second later the quest information (7381) with the role's
 // one accepted quest, a common failure notice (2173) with a code of the sample game texts and the
-// brief list naming the sample NPC near the spawn point; the client's request for it (16231, code
+// brief list naming the sample NPC near the spawn point, and four seconds after entering the same
+// enter-scene answer again (a transfer); the client's request for the NPC (16231, code
 // 121) gets its full record, and its talk request (2108) is logged with the NPC's id. Right after
 // the enter-scene answer the team (9221) of the role and one online mate follows; each detail
 // request (2088) is answered (2089) with the target's level, hit points and map. With the world
@@ -51,6 +52,7 @@ constexpr int32_t kMap = 1001;  // the sample world
 constexpr int32_t kPosition = 3328;
 constexpr int32_t kQuestId = 1;      // the role's one accepted quest, the sample quest table's one quest
 constexpr double kQuestDelay = 1.0;  // seconds from entering the world to the quest information
+constexpr double kTransferDelay = 4.0;  // seconds from entering the world to the transfer
 constexpr int32_t kFailTipsCode = -2001;  // a code of the sample game texts (table 114)
 constexpr uint64_t kMapGroup = 7;  // the view-synchronisation group of the sample world
 // The sample NPC: a ferryman ("船夫" in GBK) 500 units from the spawn point.
@@ -298,6 +300,8 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   bool entered = false;
   bool questsSent = false;
+  bool transferSent = false;
+  SCENE_ENTER_RSP scene{};
   double since = 0.0;
   double enteredAt = 0.0;
   bool sawLogin = false;
@@ -319,6 +323,13 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "the quest information is sent" : "no client for the quest information");
       std::fflush(stdout);
     }
+    if (entered && !transferSent && Now() - enteredAt >= kTransferDelay) {
+      transferSent = true;
+      // A transfer: the enter-scene answer once more, to the same map and place.
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}}));
+      std::printf("sample_server: %s\n", sent ? "the role is transferred" : "no client for the transfer");
+      std::fflush(stdout);
+    }
     if (!sawLogin || entered) continue;
     if (Now() - since < pause) continue;
     entered = true;
@@ -327,7 +338,7 @@ int main(int argc, char** argv) {
     enter.user_id = loginUser;
     enter.actor_id = kRoleId;
     enter.ret = 0;
-    SCENE_ENTER_RSP scene{};
+    scene = SCENE_ENTER_RSP{};
     scene.user_id = int32_t(loginUser.load());
     scene.info.base.actor_id = kRoleId;
     std::memcpy(scene.info.base.actor_name, kRoleName, sizeof kRoleName);
