@@ -140,7 +140,6 @@ namespace {
 
 std::string (*g_uiStringLookup)(int32_t) = nullptr;
 std::vector<ZQUIManager::MessageBoxRecord> g_openBoxes;
-int32_t g_nextBoxHandle = 1;
 int32_t g_loginFails = 0;
 bool g_loginFailShown = false;
 ZQFontStyle g_fontStyles[ZQUIManager::kFontGroupCount];

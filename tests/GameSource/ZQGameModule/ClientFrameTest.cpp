@@ -383,6 +383,8 @@ TEST(ClientInputTest, AClickTravelsFromTheMainWindowToTheInterface) {
     QuietServices services;
     GeApplicationImpl app(&services, &clock);
     ASSERT_TRUE(app.Init("ZQGameModule"));
+    // The start-up's switch to the login layer drops the input queued for the first frame.
+    app.RunFrame();
     GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
     ASSERT_NE(ui, nullptr);
     GeRootWindow* root = ui->CreateRootWindow();
@@ -463,6 +465,8 @@ TEST(LoginTypingTest, TypedCharactersReachTheAccountBox) {
     EXPECT_TRUE(password->m_bAsciiOnly);
     EXPECT_EQ(password->m_iMaxLength, 16);
     EXPECT_TRUE(account->m_bShowBG);
+    // The start-up's switch to the login layer drops the input queued for the first frame.
+    app.RunFrame();
     HandledMessages().clear();
     ui->SetMessageHandler(&RecordAndHandle);
     const GeRect r = account->GetScreenRect();
