@@ -1257,15 +1257,13 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   }
   EXPECT_TRUE(selectSeen) << "the selection's panel";
   EXPECT_TRUE(hudSeen) << "the world's panel";
-  // The newest finished frame, drawn after the HUD was hidden: where it stood, the ground or (above
-  // the horizon while the world camera settles) the clear colour.
+  // The newest finished frame, drawn after the HUD was hidden: no probe where it stood shows its
+  // frame colour any more (the textured world shows through).
   const Picture last = ReadPng(frames[frames.size() - 2].second);
   ASSERT_EQ(last.width, 1024u);
-  uint32_t ground = 0xFF000000u;
-  for (int c = 0; c < 3; ++c) ground |= uint32_t(std::lround(terrainfx::kSampleGround[c] * 255.0f)) << (16 - 8 * c);
   for (const auto& [x, y] : hudProbes) {
     const uint32_t pixel = last.At(x, y);
-    EXPECT_TRUE(near(pixel, ground) || pixel == 0) << "at " << x << "," << y << ": " << std::hex << pixel;
+    EXPECT_FALSE(near(pixel, samplepanels::kHudFrame)) << "at " << x << "," << y << ": " << std::hex << pixel;
   }
 }
 
