@@ -3,7 +3,7 @@
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/session/AxMicroDownloadInfoReporter.h"
 #include "GameSource/ZQGameLib/session/BrisanSso.h"
-#include "GameSource/ZQGameLib/session/CinematicSingletons.h"
+#include "GameSource/ZQGameLib/session/EngineHooks.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
 #include "engine/app/GeApplication.h"
 #include "engine/modules/GeConsoleLog.h"
@@ -33,7 +33,7 @@ int main() {
   GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
   SetGeUIModuleFactory(GeUIModuleImpl::Factory());
   SetScriptsManagerStart(AxScriptsManager::StartInstance);
-  InstallGameCinematicSingletons();
+  InstallGameEngineHooks();
   InstallNdlsReporter(&AxMicroDownloadInfoReporter::Get());
   LaunchGameHooks hooks;
   hooks.signOn = &BrisanSso::Login;

@@ -155,16 +155,25 @@ function(ge_test_pch)
     <limits> <map> <memory> <mutex> <set> <sstream> <string> <thread> <vector>)
 endfunction()
 
-# ge_test(NAME [SOURCES ...] DEPS ... [ALONE SUITE...]): one GoogleTest program, registered with
+# ge_test(NAME [SOURCES ...] DEPS ... [ALONE SUITE...] [GROUP_SIZE N] [CASE_COST C]): one GoogleTest
+# program, registered with
 # CTest as a few entries of whole suites (cmake/GeTestGroups.cmake, run by CTest after each build
 # of the program): a process runs many cases, so each case must leave the process-wide state
 # (singletons, hooks, environment, working folder) as it found it. Suites named after ALONE run
-# in a process of their own.
+# in a process of their own. GROUP_SIZE packs fewer cases an entry (slow cases: entries run side by
+# side and stay within the time limit); CASE_COST weighs each case for CTest's ordering (slow
+# entries start first).
 set(GE_TEST_GROUP_SIZE 40 CACHE STRING "Test cases per CTest entry (whole suites are kept together)")
 function(ge_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(A "" "GROUP_SIZE;CASE_COST" "SOURCES;DEPS;ALONE" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  if(NOT A_GROUP_SIZE)
+    set(A_GROUP_SIZE ${GE_TEST_GROUP_SIZE})
+  endif()
+  if(NOT A_CASE_COST)
+    set(A_CASE_COST 1)
   endif()
   add_executable(${name} ${A_SOURCES})
   ge_unity(${name} ${GE_TEST_UNITY_BATCH})
@@ -185,7 +194,8 @@ set(GE_TEST_PROGRAM [==[$<TARGET_FILE:${name}>]==])
 set(GE_TEST_EXECUTOR [==[${executor}]==])
 set(GE_TEST_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(GE_TEST_GROUPS_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake]==])
-set(GE_TEST_GROUP_SIZE ${GE_TEST_GROUP_SIZE})
+set(GE_TEST_GROUP_SIZE ${A_GROUP_SIZE})
+set(GE_TEST_CASE_COST ${A_CASE_COST})
 set(GE_TEST_ALONE [==[${A_ALONE}]==])
 set(GE_TEST_INCLUDE_FILE [==[${include_file}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/GeTestGroups.cmake]==])

@@ -7,7 +7,7 @@
 #
 # Set by the including file: GE_TEST_NAME, GE_TEST_PROGRAM, GE_TEST_EXECUTOR (list),
 # GE_TEST_WORKING_DIR, GE_TEST_GROUPS_FILE, GE_TEST_GROUP_SIZE, GE_TEST_ALONE (list),
-# GE_TEST_INCLUDE_FILE.
+# GE_TEST_INCLUDE_FILE, GE_TEST_CASE_COST (an entry's COST is its cases times this).
 
 cmake_policy(VERSION 3.25)
 
@@ -68,9 +68,10 @@ endforeach()
 set(body "")
 # Writes one entry; NAME is its CTest name, FILTER its gtest filter, N its number of cases.
 macro(ge_test_entry name filter n)
+  math(EXPR cost "${n} * ${GE_TEST_CASE_COST}")
   string(APPEND body
     "add_test([==[${GE_TEST_NAME}.${name}]==] ${executor}[==[${GE_TEST_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
-    "set_tests_properties([==[${GE_TEST_NAME}.${name}]==] PROPERTIES WORKING_DIRECTORY [==[${GE_TEST_WORKING_DIR}]==] COST ${n})\n")
+    "set_tests_properties([==[${GE_TEST_NAME}.${name}]==] PROPERTIES WORKING_DIRECTORY [==[${GE_TEST_WORKING_DIR}]==] COST ${cost})\n")
 endmacro()
 
 set(group_names "")

@@ -11,6 +11,8 @@
 #include "GameSource/ZQGameLib/items/AxGoldExchangeSupport.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxHeartBeatSystem.h"
@@ -20,7 +22,7 @@
 #include "GameSource/ZQGameLib/session/AxSystemInfoReporter.h"
 #include "GameSource/ZQGameLib/session/AxWorldSystems.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/PathEffectManager.h"
@@ -79,8 +81,8 @@ MainProcedure::MainProcedure() {
   m_dataStorage->Init();
   // The local player's route goes to the main layer's map panels; a clicked goal gets the mark.
   MoveControllerHooks move = GetMoveControllerHooks();
-  move.miniMap = &ZQUIManager::GetMinMapPanel;
-  move.worldMap = &ZQUIManager::GetWorldMapPanel;
+  move.miniMap = []() -> MiniMapRouteView* { return ZQUIManager::GetMinMapPanel(); };
+  move.worldMap = []() -> WorldMapRouteView* { return ZQUIManager::GetWorldMapPanel(); };
   move.placeRoadMark = [](const GePoint3& point) {
     if (s_instance) s_instance->ShowRoadMark(point);
   };

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
@@ -17,6 +18,7 @@
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameLib/items/AxItemTips.h"
@@ -34,7 +36,9 @@
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/TargetTrackers.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
-#include "GameSource/ZQGameLib/ui/AxWindowCache.h"
+#include "GameSource/ZQGameLib/social/CampSystem.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/units/AxWindowCache.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
@@ -42,7 +46,7 @@
 #include "engine/app/GeApplication.h"
 #include "engine/config/PathManager.h"
 #include "GameSource/ZQGameLib/ui/ZQLoadingBar.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "engine/modules/GeAudioModule.h"
 #include "engine/modules/GeInputModule.h"
 #include "engine/modules/GeLuaCall.h"
@@ -195,6 +199,9 @@ void CreateGame() {
   CreateUIStringTable();
   CBrisanSys::Start();
   ZQUIManager::Init(GetGameApplication());
+  // What the floors below the interface reach of the floors above them.
+  InstallGameInterface();
+  GeBaseInfoData::SetPrestigeListener(GetCampSystem());
   ZQAutoSpellHolder::Destroy();
   ZQAutoSpellHolder::Create();
   InstallNetGameHooks();
@@ -246,6 +253,8 @@ void DestroyGame() {
   g_mapConfigReader.reset();
   AxScriptsManager::SetConsolePanelLookup(nullptr);
   ZQUIManager::Destroy();
+  SetGameInterface(nullptr);
+  GeBaseInfoData::SetPrestigeListener(nullptr);
   AxWindowCacheAutoList::Get().Uninstall();
   ZQAutoSpellHolder::Destroy();
   DestroyUIStringTable();

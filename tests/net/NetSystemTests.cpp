@@ -14,6 +14,7 @@
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "NetSocketSupport.h"
 #include "WinsockTest.h"
@@ -31,8 +32,9 @@
 
 namespace {
 
-// The game registers its side of the connection steps, as its module does at start-up.
-const bool kGameHooksInstalled = (InstallNetGameHooks(), true);
+// The game registers its side of the connection steps and its interface, as its module does at
+// start-up.
+const bool kGameHooksInstalled = (InstallGameInterface(), InstallNetGameHooks(), true);
 
 using serverpkt::Bytes;
 using serverpkt::ClientPacket;

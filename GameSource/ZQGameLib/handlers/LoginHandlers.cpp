@@ -15,7 +15,7 @@
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "base/GeGbk.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeStringTableText.h"
@@ -39,7 +39,7 @@ constexpr int kCreateFailText = 138;
 constexpr int32_t kBlockedAccount = -79005;
 
 bool g_serverFlags[3] = {};
-int32_t g_createWaitBox = 0;
+uint32_t g_createWaitBox = 0;
 
 // The stored role list as a record, its count clamped to 0..8.
 std::unique_ptr<LOGIN_WORLD_RSP> CopyRoleList() {
@@ -112,13 +112,13 @@ void RequestCreateActor(const char* name, int32_t gender, int32_t career, int32_
   request.new_equipment = newEquipment;
   request.career = career;
   if (SendNetMessage(LOGIN_MSGID_CREATE_ACTOR, &request, sizeof request))
-    g_createWaitBox = ZQUIManager::ShowMessageBoxById(kCreateWaitText, 0);
+    g_createWaitBox = GetGameInterface().ShowMessageBoxById(kCreateWaitText, 0);
   else
-    ZQUIManager::ShowMessageBoxById(kCreateFailText, 1);
+    GetGameInterface().ShowMessageBoxById(kCreateFailText, 1);
 }
 
 void SwitchToRoleSelect(int disconnect) {
-  if (ZQUIManager::IsMainLayerCurrent()) ZQUIManager::CloseOpenForms();
+  if (GetGameInterface().IsMainLayerCurrent()) GetGameInterface().CloseOpenForms();
   NetSystem* net = GetNetSystem();
   if (!net) return;
   LOGOUT logout{};
@@ -130,7 +130,7 @@ void SwitchToRoleSelect(int disconnect) {
 }
 
 void LogoutAndQuit() {
-  if (ZQUIManager::IsMainLayerCurrent()) ZQUIManager::CloseOpenForms();
+  if (GetGameInterface().IsMainLayerCurrent()) GetGameInterface().CloseOpenForms();
   if (NetSystem* net = GetNetSystem()) {
     LOGOUT logout{};
     logout.user_id = CurrentAccountNumber();
@@ -143,8 +143,8 @@ void LogoutAndQuit() {
 }
 
 std::string ShowConnectError(int textIndex, int code) {
-  ZQUIManager::DestroyLoadingBar();
-  ZQUIManager::ShowMessageBoxById(textIndex, 1);
+  GetGameInterface().DestroyLoadingBar();
+  GetGameInterface().ShowMessageBoxById(textIndex, 1);
   return GeFormat("无法连接到服务器，错误号%d", code);
 }
 
@@ -191,7 +191,7 @@ void OnLoginWorldAnswer(const void* body, int length) {
   GetActivityManager()->OnLoginWorldRsp();
   switch (answer->ret) {
     case 0: {
-      ZQUIManager::DestroyLoadingBar();
+      GetGameInterface().DestroyLoadingBar();
       const int32_t received = answer->actor_count;
       const int32_t count = std::clamp(received, 0, kMaxRoles);
       if (count != received)
@@ -202,9 +202,9 @@ void OnLoginWorldAnswer(const void* body, int length) {
       break;
     }
     case -79004:
-    case -50030: ZQUIManager::ShowLoginFail(answer->ret, ""); break;
+    case -50030: GetGameInterface().ShowLoginFail(answer->ret, ""); break;
     case kBlockedAccount:
-      ZQUIManager::ShowLoginFail(answer->ret,
+      GetGameInterface().ShowLoginFail(answer->ret,
                                  FormatAccountBlockText(answer->block_info.reason, answer->block_info.start_ts));
       break;
     default: ShowGameErrorInfoNoArgs(-1, answer->ret); break;
@@ -212,7 +212,7 @@ void OnLoginWorldAnswer(const void* body, int length) {
 }
 
 void On_LOGIN_MSGID_CREATE_ACTOR_RSP(const void* body, int length) {
-  ZQUIManager::AnswerMessageBox(g_createWaitBox, 0);
+  GetGameInterface().AnswerMessageBox(g_createWaitBox, false);
   g_createWaitBox = 0;
   if (!body || length <= 0) return;
   auto answer = std::make_unique<CREATE_ACTOR_RSP>();
@@ -256,7 +256,7 @@ void On_LOGIN_MSGID_DELETE_ACTOR_RSP(const void* body, int length) {
     role.svr_cur_time = answer.svr_cur_time;
   }
   StoreRoleList(*list);
-  ZQUIManager::RefreshRoleView();
+  GetGameInterface().RefreshRoleView();
 }
 
 void On_LOGIN_MSGID_ENTER_GAME_RSP(const void* body, int length) {
@@ -284,7 +284,7 @@ void On_LOGIN_MSGID_KICKOUT(const void* body, int length) {
     case 5: text = 135; break;
     default: break;
   }
-  const int32_t box = ZQUIManager::ShowMessageBoxById(text, 1);
+  const int32_t box = static_cast<int32_t>(GetGameInterface().ShowMessageBoxById(text, 1));
   if (reason == 0)
     AxPlayerServerConfig::Instance()->SetFurtherValue(0, box);
   else if (reason != 2)
@@ -316,7 +316,7 @@ void On_LOGIN_MSGID_RENAME_ACTOR_RSP(const void* body, int length) {
     FireLoginRenameEvent();
     return;
   }
-  if (ZQUIManager::GetCurrentLayer() != 1) return;
+  if (GetGameInterface().GetCurrentLayer() != 1) return;
   const uint64_t id = answer.U64(offsetof(LOGIN_RENAME_ACTOR_RSP, actor_rid));
   const std::string name = answer.Text(offsetof(LOGIN_RENAME_ACTOR_RSP, actor_name), ACTOR_NAME_LEN);
   auto list = CopyRoleList();
@@ -327,8 +327,8 @@ void On_LOGIN_MSGID_RENAME_ACTOR_RSP(const void* body, int length) {
     StoreRoleList(*list);
     break;
   }
-  ZQUIManager::RenameRole(id, name);
-  ZQUIManager::RefreshRoleView();
+  GetGameInterface().RenameRole(id, name);
+  GetGameInterface().RefreshRoleView();
 }
 
 void BindLoginHandlers(NetSystem& net) {
@@ -361,7 +361,7 @@ void InstallNetGameHooks() {
   hooks.showConnectionError = [](int textIndex, int code) {
     g_logNet.Write(GE_LOG_NET_ERROR, ShowConnectError(textIndex, code).c_str());
   };
-  hooks.showDisconnectPrompt = [] { ZQUIManager::ShowDisconnectPrompt(); };
-  hooks.showReconnectNotice = [] { ZQUIManager::ShowScreenNotice(GetStringTableText("E_STRING_RECONNECT_TEXT").c_str(), 3); };
+  hooks.showDisconnectPrompt = [] { GetGameInterface().ShowDisconnectPrompt(); };
+  hooks.showReconnectNotice = [] { GetGameInterface().ShowScreenNotice(GetStringTableText("E_STRING_RECONNECT_TEXT").c_str(), 3); };
   SetNetGameHooks(hooks);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
@@ -13,7 +14,6 @@
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeSecondsCounter.h"
 #include "net/NetSystem.h"
@@ -104,7 +104,7 @@ uint32_t SumReturnedDays(const ACC_VALUE_ELEM (&elems)[7], uint32_t returnedDays
 
 void On_SCENE_MSGID_SYSTEM_NOTICE(const void* body, int length) {
   const std::string notice = NetMsgBody(body, length).Text(0, sizeof(SYSTEM_NOTICE_DATA::notice));
-  AxShowServerBroadcastImpl(notice.c_str());
+  GetGameInterface().ShowServerBroadcast(notice.c_str());
 }
 
 void On_SCENE_MSGID_TRANSFER_REGION_RSP(const void* body, int length) {
@@ -285,11 +285,7 @@ void On_SCENE_MSGID_NPC_TALK_RSP(const void* body, int length) {
   const NetMsgBody b(body, length);
   if (!player || b.I32(offsetof(NPC_TALK_RSP, ret)) != 0) return;
   const uint64_t npc = b.U64(offsetof(NPC_TALK_RSP, npc_rid));
-  if (ZQUILayer_Main* main = ZQUIManager::GetMainLayer()) {
-    main->SetShopNpc(npc);
-    main->SetQuestNpc(npc);
-    main->SetCapitolNpc(npc);
-  }
+  GetGameInterface().SetPanelsNpc(npc);
   if (ZQQuestUIManager* quests = GetQuestUIManager()) quests->OnNpcTalk(npc);
   player->GetMoveController().StopMove();
   player->ChangeState(1, 8);

@@ -8,8 +8,6 @@
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
-#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "net/NetSystem.h"
@@ -69,7 +67,8 @@ void On_QMI_RSP_ACTOR_QUEST_ADD(const void* body, int length) { MateQuestChange(
 void On_QMI_RSP_ACTOR_QUEST_DEL(const void* body, int length) { MateQuestChange(NetMsgBody(body, length), false); }
 
 void InstallTeamWorldHooks() {
-  TeamWorldHooks hooks;
+  // The panels' part is the interface's (InstallTeamPanelHooks).
+  TeamWorldHooks hooks = GetTeamWorldHooks();
   hooks.showTextByKey = [](const char* key, const char* const* args, int32_t count) {
     ShowGameErrorInfoByKey(kTeamTextCategory, key, args, count);
   };
@@ -97,49 +96,6 @@ void InstallTeamWorldHooks() {
   hooks.clearMateQuests = [] {
     if (AxTeamMateQuestInfoManager* mates = GetTeamMateQuestInfoManager()) mates->Clear();
   };
-  hooks.setPanelVisible = &AxSetGamePanelVisible;
-  hooks.placeLeaderMark = [](const char* form) -> int32_t {
-    AxTeamPanelViews* views = GetTeamPanelViews();
-    if (!views) return -1;
-    if (!form) {
-      views->leaderMarkForm.clear();
-      return 1;
-    }
-    if (!IsHeadPanelForm(form)) return 0;
-    views->leaderMarkForm = form;
-    return 1;
-  };
-  hooks.pendingTeamMessages = [] {
-    const AxTeamPanelViews* views = GetTeamPanelViews();
-    return views ? views->pendingTeamMessages : -1;
-  };
-  hooks.clearTeamMessages = [] {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->pendingTeamMessages = 0;
-  };
-  hooks.teamListSetSelfLead = [](bool selfLeads) {
-    AxTeamPanelViews* views = GetTeamPanelViews();
-    if (views) views->teamListSelfLeads = selfLeads;
-    return views != nullptr;
-  };
-  hooks.teamListSetFollowOff = [] {
-    AxTeamPanelViews* views = GetTeamPanelViews();
-    if (views) views->teamListFollowOn = false;
-    return views != nullptr;
-  };
-  hooks.teamListShowOwnTeam = [] {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teamListOwnTeamShows;
-  };
-  hooks.teamListRefreshMembers = [] {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teamListMemberRefreshes;
-  };
-  hooks.teamListRefreshTeamPage = [] {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teamListTeamPageRefreshes;
-  };
-  hooks.hideTeammateHeads = [] {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teammateHeadHides;
-    AxSetGamePanelVisible(AXGM_PANEL_TEAMMATE_HEADS, GUPSS_HIDE);
-  };
-  hooks.flashForm = &ZQUIManager::FlashForm;
   hooks.endTeamVoiceChannel = &CBrisanSys::EndTeamVoiceChannel;
   SetTeamWorldHooks(hooks);
 }

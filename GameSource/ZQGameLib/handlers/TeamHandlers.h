@@ -1,6 +1,6 @@
 // The team messages (9025-9261) and the team-mates' quest messages (7231, 7241, 7251): each
 // reaches its team or quest operation with the body, bound in the in-game handler table; and the
-// team's view of the world (texts, characters, panels, quest lists) installed for the team system.
+// team's view of the world (texts, characters, quest lists) installed for the team system.
 #pragma once
 #include <cstdint>
 
@@ -15,7 +15,8 @@ void On_QMI_RSP_ACTOR_QUESTS(const void* body, int length);
 void On_QMI_RSP_ACTOR_QUEST_ADD(const void* body, int length);
 void On_QMI_RSP_ACTOR_QUEST_DEL(const void* body, int length);
 
-// The texts, characters, panels and quest lists the team system reaches.
+// The texts, characters and quest lists the team system reaches (the panels are the interface's:
+// ui/AxGamePanels.h, InstallTeamPanelHooks); the other hooks stay as they are.
 void InstallTeamWorldHooks();
 // Installs the hooks and binds the fifteen handlers.
 void BindTeamHandlers(NetSystem& net);

@@ -10,12 +10,6 @@
 #include "GameSource/ZQGameLib/tables/GeMaskedValue.h"
 #include "scenegraph/core/object/NiObject.h"
 
-// Whether equipment of a vocation suits a career: vocations 0 to 4 suit only that career, 5
-// every career, any other none.
-inline bool IsEquipVocationValid(int32_t career, int32_t vocation) {
-  return vocation == 5 || (vocation >= 0 && vocation <= 4 && vocation == career);
-}
-
 // The shop part of a shop-built item: its extra text ("AxSetShopItemExtraInfo").
 class AxShopItem {
 public:

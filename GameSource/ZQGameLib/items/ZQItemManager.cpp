@@ -17,10 +17,43 @@ uint32_t NextHandle() {
 }  // namespace
 
 ZQItemManager* GetItemManager() { return g_itemManager; }
-void SetItemManager(ZQItemManager* manager) { g_itemManager = manager; }
+void SetItemManager(ZQItemManager* manager) {
+  g_itemManager = manager;
+  SetContainerItems(manager);
+}
 
 ZQItemManager::~ZQItemManager() {
   if (g_itemManager == this) g_itemManager = nullptr;
+  if (GetContainerItems() == this) SetContainerItems(nullptr);
+}
+
+GeContainerItems::Facts ZQItemManager::FactsOf(const ZQItem& item) const {
+  Facts facts;
+  facts.key = KeyOf(item);
+  facts.tableId = item.GetTableId();
+  facts.count = item.GetCount();
+  facts.maxAddNum = item.GetMaxAddNum();
+  facts.bound = item.IsBound();
+  facts.equip = item.IsEquip();
+  facts.goods = item.IsGoods();
+  if (const auto* goods = ZQItemCast<AxLocalGoods>(&item); goods && goods->GetGoodsEntry()) {
+    facts.goodsEntry = true;
+    facts.useType = goods->GetUseType();
+    facts.useValue = goods->GetUseValue();
+    facts.bagKind = goods->GetBagKind();
+  }
+  if (const auto* mount = ZQItemCast<AxMountGoods>(&item)) {
+    facts.mount = mount;
+    facts.mountKindId = int32_t(mount->GetPro().kind_id);
+    facts.mountSpecies = int32_t(mount->GetPro().species);
+    facts.mountLevel = int32_t(mount->GetPro().level);
+    facts.mountRidden = mount->GetPro().state == AxMountGoods::kStateActive;
+  }
+  if (const auto* equip = ZQItemCast<AxLocalEquip>(&item)) {
+    facts.localEquip = true;
+    facts.suitId = equip->GetSuitId();
+  }
+  return facts;
 }
 
 uint32_t ZQItemManager::GetHandleCounter() { return g_handleCounter; }

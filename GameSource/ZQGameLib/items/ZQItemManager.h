@@ -2,15 +2,17 @@
 // through a second map. Items are built from the server's item record or a table id; every
 // creation and removal names a reason (1..65), and an item removed for fewer reasons than it was
 // added for is reported to the reporting service. The main procedure creates the manager with
-// the session and installs it for GetItemManager; outside the world GetItemManager is null.
+// the session and installs it for GetItemManager, and so for the item containers
+// (GeContainerItems); outside the world GetItemManager is null.
 #pragma once
 #include <cstdint>
 #include <map>
 
+#include "GameSource/ZQGameLib/common/AxManager.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
-#include "GameSource/ZQGameLib/session/AxManager.h"
+#include "GameSource/ZQGameLib/tables/GeItemContainerData.h"
 
-class ZQItemManager : public AxManager<ZQItem> {
+class ZQItemManager : public AxManager<ZQItem>, public GeContainerItems {
 public:
   // Reason of CreateGoodsByTableId ("AxCreateGoods").
   static constexpr int32_t kReasonCreateGoods = 49;
@@ -47,7 +49,7 @@ public:
   // A stored copy with item id 0 and only the reason in its add set.
   ZQItem* CloneItem(const ZQItem* item, int32_t reason);
   // Records the reason, reports a mismatch and deletes the item; nothing for an unknown handle.
-  void RemoveItem(uint32_t handle, int32_t reason);
+  void RemoveItem(uint32_t handle, int32_t reason) override;
   // Records the reason; an item marked valid is then removed as RemoveItem (true), another stays.
   bool RemoveItemIfValid(uint32_t handle, int32_t reason);
   // Sends report 12 (kind, table id, add and removal sets as texts) when the item was removed
@@ -59,6 +61,11 @@ public:
   // The process's handle counter (the last handle given).
   static uint32_t GetHandleCounter();
 
+  // What the item containers read.
+  ZQItem* FindItem(uint32_t handle) const override { return Find(handle); }
+  Key KeyOf(const ZQItem& item) const override { return Key{item.GetId(), item.GetHandle(), item.GetSlot()}; }
+  Facts FactsOf(const ZQItem& item) const override;
+
 private:
   // Stores the item under a handle, deleting anything stored there before.
   void StoreAt(uint32_t handle, ZQItem* item);
@@ -66,6 +73,7 @@ private:
   std::map<uint64_t, uint32_t> m_byId;  // never pruned: AddItem reuses the handle of an id
 };
 
-// The world's item manager, or null outside the world.
+// The world's item manager, or null outside the world. Setting it installs it for the item
+// containers too.
 ZQItemManager* GetItemManager();
 void SetItemManager(ZQItemManager* manager);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "engine/config/GeIniDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/entity/GeEntityModule.h"

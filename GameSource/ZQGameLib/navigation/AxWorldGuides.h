@@ -6,7 +6,7 @@
 #include <memory>
 #include <set>
 
-#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "engine/entity/GeEntity.h"
 #include "engine/scene/GeScene.h"
 #include "base/GeTypes.h"

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "base/GeTypes.h"
 
-class ZQUIPanelMinMap {
+class ZQUIPanelMinMap : public MiniMapRouteView {
 public:
   // Class 0, 1 or 2 (other values are kept as given); -1 until one is set.
   void SetPKRuleClass(int32_t ruleClass) {
@@ -31,16 +32,16 @@ public:
 
   // The walked route: reset (draw flag), points added in order, finished; shown or not; the
   // seconds left and the long-route flag.
-  void ResetRoute(bool draw) {
+  void ResetRoute(bool draw) override {
     m_routeDraw = draw;
     m_routeFinished = false;
     m_route.clear();
     ++m_routeResets;
   }
-  void AddRoutePoint(float x, float y) { m_route.push_back(GePoint{x, y}); }
-  void FinishRoute() { m_routeFinished = true; }
-  void ShowRoute(bool show) { m_routeShown = show; }
-  void SetRemainingTime(float seconds, bool longRoute) {
+  void AddRoutePoint(float x, float y) override { m_route.push_back(GePoint{x, y}); }
+  void FinishRoute() override { m_routeFinished = true; }
+  void ShowRoute(bool show) override { m_routeShown = show; }
+  void SetRemainingTime(float seconds, bool longRoute) override {
     m_remaining = seconds;
     m_longRoute = longRoute;
     ++m_timeSets;

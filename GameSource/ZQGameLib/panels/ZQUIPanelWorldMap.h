@@ -6,20 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "base/GeTypes.h"
 
-// One world-map mark: where, which kind (the map's filter shows or hides kinds), the window order
-// of the rich-text window that shows it and that window's text.
-struct WorldMapMark {
-  static constexpr size_t kTextSize = 256;
-  float x = 0.0f;
-  float y = 0.0f;
-  int32_t kind = 0;
-  int32_t order = 0;
-  char text[kTextSize] = {};
-};
-
-class ZQUIPanelWorldMap {
+// Its marks are WorldMapMark records (common/GameInterface.h).
+class ZQUIPanelWorldMap : public WorldMapRouteView {
 public:
   // Replaces the marks of that kind for that map.
   void SetMapMarks(const std::vector<WorldMapMark>& marks, int32_t mapId, int32_t kind);
@@ -29,12 +20,12 @@ public:
   int32_t GetUpdateCount() const { return m_updates; }
 
   // The walked route: drawn or not with its points; shown or not.
-  void SetRoute(bool draw, const std::vector<GePoint>& points) {
+  void SetRoute(bool draw, const std::vector<GePoint>& points) override {
     m_routeDraw = draw;
     m_route = points;
     ++m_routeSets;
   }
-  void ShowRoute(bool show) { m_routeShown = show; }
+  void ShowRoute(bool show) override { m_routeShown = show; }
   bool IsRouteDrawn() const { return m_routeDraw; }
   bool IsRouteShown() const { return m_routeShown; }
   const std::vector<GePoint>& GetRoute() const { return m_route; }

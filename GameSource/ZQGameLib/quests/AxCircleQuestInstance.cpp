@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/modules/GeLuaCall.h"

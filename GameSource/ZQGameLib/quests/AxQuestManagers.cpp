@@ -4,7 +4,7 @@
 
 #include "GameSource/ZQGameLib/tables/AxQuestTables.h"
 
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 
 AxTTTSystem* GetTTTSystem() {
   static AxTTTSystem system;

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "GameSource/ZQGameLib/session/AxGameSystem.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/AxGameSystem.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
 #include "GameSource/ZQGameLib/quests/AxTeamMateQuestInfo.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"

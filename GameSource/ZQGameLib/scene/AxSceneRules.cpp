@@ -1,6 +1,6 @@
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 
 AxNPCControl::AxNPCControl() : m_currentNpcId(0), m_npcActive(false) {}
 

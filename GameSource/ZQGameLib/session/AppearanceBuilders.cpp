@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
@@ -11,8 +12,6 @@
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
-#include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/AvatarModelHolder.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "base/GeGbk.h"
@@ -235,8 +234,7 @@ void RefreshMainPlayerAppearance() {
   }
   desc.face = FaceModule(values.gender, int32_t(base->GetHeadImageIndex()));
   player->ApplyAppearance(desc);
-  if (AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager())
-    canvases->SetPlayerAppearance(kPlayerAvatarWindow, desc);
+  GetGameInterface().SetPlayerAppearance(kPlayerAvatarWindow, desc);
 }
 
 bool AppearPlayerAvatar::ApplyTo(Unit* unit) {

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "GameSource/ZQGameLib/common/AxGameSystem.h"
 
 class GeSceneCameraImpl;
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "GameSource/ZQGameLib/common/AxGameSystem.h"
 
 class AxGeneralState {
 public:

@@ -3,10 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/session/AxAppClock.h"
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/report/RkasReport.h"
 #include "engine/util/GeSaturate.h"
@@ -94,7 +93,7 @@ void AxHeartBeatSystem::SetLevel(int32_t level) {
   const std::string image = GeLuaCall("GetNotifyDelayImage").ReturnStringOfInt(level);
   std::string tip;
   GeLuaCall("GetNotifyDelayTipsForMicro").Invoke(&GeLuaReadText, &tip, level, GetCurrentLatencyMs(), GetAppFps());
-  if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetDelayIndicator(image, tip);
+  GetGameInterface().SetMiniMapDelayIndicator(image, tip);
 }
 
 void AxHeartBeatSystem::Reset() {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "GameSource/ZQGameLib/common/AxGameSystem.h"
 
 class NetSystem;
 

@@ -3,10 +3,10 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "engine/report/RkasReport.h"
 #include "net/LaunchInfo.h"
 #include "platform/win32/winkernel.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/util/GeFormat.h"
 
 namespace {
@@ -30,7 +30,7 @@ void AxRednameScene::Update(float seconds) {
   }
   if (m_lastPkValue != -1 && value < m_lastPkValue) {
     const int64_t fall = std::min<int64_t>(int64_t(m_lastPkValue) - value, INT32_MAX);
-    ZQUIManager::AddChatText(GeFormat("您降低了PK值%d点", static_cast<int32_t>(fall)).c_str(), kSystemChatChannel);
+    GetGameInterface().AddChatText(GeFormat("您降低了PK值%d点", static_cast<int32_t>(fall)).c_str(), kSystemChatChannel);
   }
   m_lastPkValue = value;
 }

@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
-#include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
-#include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/session/AxSceneManager.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "base/GeGbk.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLittleEndian.h"
@@ -129,7 +127,7 @@ void AxScene::SetPvpRule(uint8_t rule) {
   m_pvpRule = rule;
   if (rule <= 5) {
     const int32_t ruleClass = rule <= 1 ? 0 : rule == 5 ? 2 : 1;
-    if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetPKRuleClass(ruleClass);
+    GetGameInterface().SetMiniMapPKRuleClass(ruleClass);
   }
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "PVPRuleChanged", static_cast<int32_t>(rule));
 }
@@ -200,7 +198,7 @@ void AxScene::PublishMarks() {
     const std::string_view cut = GbkCut(text, WorldMapMark::kTextSize - 1);
     std::memcpy(out.text, cut.data(), cut.size());
   }
-  if (ZQUIPanelWorldMap* worldMap = ZQUIManager::GetWorldMapPanel()) worldMap->SetMapMarks(published, m_sceneId, kSceneMarkKind);
+  GetGameInterface().SetWorldMapMarks(published, m_sceneId, kSceneMarkKind);
 }
 
 bool AxScene::AddMark(const MapMark& mark) {

@@ -1,8 +1,8 @@
 #include "GameSource/ZQGameLib/session/AxSceneManager.h"
 
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/session/AxRednameScene.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
 
 AxSceneManager::AxSceneManager() {
   m_scenes[AxRednameScene::kMapId] = std::make_unique<AxRednameScene>();

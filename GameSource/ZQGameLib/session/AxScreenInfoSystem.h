@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "GameSource/ZQGameLib/common/AxGameSystem.h"
 
 class GeFont;
 

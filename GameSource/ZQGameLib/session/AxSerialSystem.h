@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "GameSource/ZQGameLib/common/AxGameSystem.h"
 
 class AxSerialSystem {
 public:

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "engine/util/Event.h"
 #include "engine/util/TSingleton.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/items/PinyinNameIndex.h"
 #include "GameSource/ZQGameLib/session/AxGameCamera.h"
-#include "GameSource/ZQGameLib/session/AxGameSystem.h"
 #include "GameSource/ZQGameLib/session/AxGeneralStateSystem.h"
 #include "GameSource/ZQGameLib/session/AxHeartBeatSystem.h"
 #include "GameSource/ZQGameLib/session/AxScreenInfoSystem.h"

@@ -1,12 +1,10 @@
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 
-#include "GameSource/ZQGameLib/panels/ZQUIPanelCreateCharacter.h"
-#include "GameSource/ZQGameLib/session/AxEnvPresetSource.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/CameraAnimData.h"
 #include "GameSource/ZQGameLib/session/CreateCharCinematics.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/units/ActorFadeTasks.h"
 #include "engine/config/PathManager.h"
@@ -19,12 +17,9 @@
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
 #include "engine/scene/GeSceneParts.h"
-#include "engine/util/GeMapChunkHooks.h"
 
 namespace {
 CharacterSceneController* g_characterScene = nullptr;
-
-GeMapChunkEntities* CurrentMapChunkEntities() { return GetCurrentMapLogic(); }
 
 // The engine's modules as they are: the scene never starts one (it may unload at shut-down).
 GeSceneModule* SceneModule() { return GeSceneModuleImpl::Peek(); }
@@ -187,9 +182,3 @@ void CharacterSceneController::EnablePanelInput(bool enabled) {
 }
 
 CharacterSceneController* GetCharacterSceneController() { return g_characterScene; }
-
-void InstallMapChunkHooks() {
-  SetCurrentMapLogicGetter(&CurrentMapChunkEntities);
-  // Script environment presets read the current map's folder.
-  InstallEnvPresetSource();
-}

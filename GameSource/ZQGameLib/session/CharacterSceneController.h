@@ -20,7 +20,18 @@
 
 class AxObjectManager;
 class Unit;
-class ZQUIPanelCreateCharacter;
+
+// The character creation panel as the scene sees it (the panel implements it and registers
+// itself on the scene while it exists): it hears when the camera glide ends and has two input
+// windows the scene locks while the camera glides.
+class CharacterSceneListener {
+public:
+  virtual ~CharacterSceneListener() = default;
+  // The camera arrived at the chosen character.
+  virtual void OnCameraArrived() {}
+  // The input windows are enabled (true) or disabled (false).
+  virtual void EnableInputWindows(bool enabled) {}
+};
 
 inline constexpr char kCharacterSceneMap[] = "ground_CJJ";
 inline constexpr char kCharacterSceneAnchorFile[] = "M001.kfm";  // in "Monster"
@@ -52,8 +63,8 @@ public:
   void SetMode(int32_t mode) { m_mode = mode; }
   int32_t GetMode() const { return m_mode; }
   // The creation panel registers itself while it exists (null when it goes).
-  void SetListener(ZQUIPanelCreateCharacter* panel) { m_listener = panel; }
-  ZQUIPanelCreateCharacter* GetListener() const { return m_listener; }
+  void SetListener(CharacterSceneListener* panel) { m_listener = panel; }
+  CharacterSceneListener* GetListener() const { return m_listener; }
 
   // The groups while loaded, else null.
   CharacterSceneGroups* GetGroups() const { return m_groups.get(); }
@@ -99,13 +110,10 @@ private:
   bool m_loaded = false;
   std::unique_ptr<AxObjectManager> m_objects;
   std::unique_ptr<AxMapLogic> m_mapLogic;
-  ZQUIPanelCreateCharacter* m_listener = nullptr;
+  CharacterSceneListener* m_listener = nullptr;
   int32_t m_mode = kModeCreation;
   SavedSettings m_saved;
 };
 
 // The live controller, or null.
 CharacterSceneController* GetCharacterSceneController();
-
-// Lets the engine's map-chunk hooks reach GetCurrentMapLogic; the game module calls it at start.
-void InstallMapChunkHooks();

@@ -4,10 +4,10 @@
 
 #include "GameSource/ZQGameLib/items/ZQItemLinkData.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
-#include "GameSource/ZQGameLib/panels/ZQChatLinks.h"
 #include "GameSource/ZQGameLib/session/AxGameServerManager.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
+#include "GameSource/ZQGameLib/session/ZQChatLinks.h"
 #include "base/GeGbk.h"
 #include "engine/util/GeFormat.h"
 #include "net/NetSystem.h"

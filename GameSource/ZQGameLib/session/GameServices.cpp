@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "GameSource/ZQGameLib/items/AxTipsServices.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "engine/modules/GeInputModule.h"
 #include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"

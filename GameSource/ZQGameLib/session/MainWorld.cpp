@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
@@ -19,7 +20,6 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameLib/units/ManSpellServices.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
@@ -67,15 +67,12 @@ LocalPlayerHooks MakeLocalPlayerHooks() {
   };
   // The main layer is there only while the world is the current procedure.
   hooks.showRevivePrompt = [](const uint8_t options[4], int32_t value, int32_t seconds) {
-    if (auto* layer = ZQUIManager::GetMainLayer()) layer->ShowRevivePrompt(options, value, seconds);
+    GetGameInterface().ShowRevivePrompt(options, value, seconds);
   };
   hooks.handleLoot = [](uint8_t kind, int32_t a, int32_t b, uint64_t id) {
-    auto* layer = ZQUIManager::GetMainLayer();
-    return layer ? layer->HandleLoot(kind, a, b, id) : decltype(layer->HandleLoot(kind, a, b, id)){};
+    return GetGameInterface().HandleLoot(kind, a, b, id);
   };
-  hooks.hideCastBar = [] {
-    if (auto* layer = ZQUIManager::GetMainLayer()) layer->HideCastBar();
-  };
+  hooks.hideCastBar = [] { GetGameInterface().HideCastBar(); };
   return hooks;
 }
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <iterator>
 
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/CNaviPath.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/scene/GeScene.h"

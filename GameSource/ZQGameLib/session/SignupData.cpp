@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
-#include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/util/GeLittleEndian.h"
 
 namespace {
@@ -120,8 +119,8 @@ std::string DynaDataMarriageEntry::GetFemaleFamilyName() const {
 
 void DynaDataMarriageEntry::UpdateAvator(const char* window) const {
   if (!IsValid()) return;
-  AxAvatarCanvasManager* canvases = ZQUIManager::GetCurrentLayer() >= 0 ? ZQUIManager::GetAvatarCanvasManager() : nullptr;
-  if (!canvases) return;
+  GameInterface& ui = GetGameInterface();
+  if (!ui.HasAvatarCanvases()) return;
   GeBaseInfoData base;
   base.SetCareer(U32(kBrideAt + kBrideCareerAt));
   base.SetGender(uint8_t(U32(kBrideAt + kBrideGenderAt)));
@@ -131,5 +130,5 @@ void DynaDataMarriageEntry::UpdateAvator(const char* window) const {
   if (avatars < m_bytes.size())
     figure.SetSlots(m_bytes.data() + avatars, kEquipSlotCount, m_bytes.size() - avatars);
   const AxAppearanceDesc desc = BuildAppearanceFromRecords(&base, &figure);
-  canvases->SetManAvatar(window, desc, figure);
+  ui.SetManAvatar(window, desc, figure);
 }

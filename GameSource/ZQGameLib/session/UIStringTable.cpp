@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "GameSource/ZQGameLib/items/AxTipsServices.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeLuaCall.h"
 #include "platform/win32/winuser.h"
 
@@ -40,7 +39,6 @@ void CreateUIStringTable() {
   g_table = std::make_unique<std::vector<std::string>>();
   // The client string list the item texts read.
   SetClientStringSource(&GetUIStringTable);
-  ZQUIManager::SetUIStringLookup(&UIStringOf);
   LoadUIStringTable(*g_table);
 }
 

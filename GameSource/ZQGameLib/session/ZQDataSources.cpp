@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
@@ -14,7 +15,6 @@
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
-#include "GameSource/ZQGameLib/ui/AxUcCooldown.h"
 #include "engine/util/GeLittleEndian.h"
 
 namespace {
@@ -488,7 +488,7 @@ GeColor CooldownColourOf(int32_t spellId) {
   return GeColor{1.0f, 1.0f, 1.0f, 0.7f};
 }
 
-bool ShowSpellCooldown(AxUcCooldown& overlay, int32_t spellId) {
+bool ShowSpellCooldown(CooldownView& overlay, int32_t spellId) {
   ZQGmDSManager* manager = ZQGmDSManager::GetInstance();
   CooldownQuery q;
   q.id = spellId;
@@ -502,7 +502,7 @@ bool ShowSpellCooldown(AxUcCooldown& overlay, int32_t spellId) {
   return was;
 }
 
-bool ShowItemCooldown(AxUcCooldown& overlay, int32_t itemId) {
+bool ShowItemCooldown(CooldownView& overlay, int32_t itemId) {
   ZQGmDSManager* manager = ZQGmDSManager::GetInstance();
   CooldownQuery q;
   q.id = itemId;
@@ -516,7 +516,7 @@ bool ShowItemCooldown(AxUcCooldown& overlay, int32_t itemId) {
   return was;
 }
 
-bool ShowGoodsCooldown(AxUcCooldown& overlay, const ZQItem* item) {
+bool ShowGoodsCooldown(CooldownView& overlay, const ZQItem* item) {
   if (!item || !item->IsGoods()) return false;
   return ShowItemCooldown(overlay, item->GetTableId());
 }

@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "base/GeTypes.h"
 
 class AxDataResSpellTable;
-class AxUcCooldown;
+class CooldownView;
 class ZQItem;
 
 class IZQDataObserver {
@@ -273,10 +273,10 @@ private:
 
 // The cool-down overlays of interface buttons. Each answers whether an overlay runs now; when the
 // cool-down is over (or there is none) the overlay is cleared and the answer is whether it ran.
-bool ShowSpellCooldown(AxUcCooldown& overlay, int32_t spellId);
-bool ShowItemCooldown(AxUcCooldown& overlay, int32_t itemId);
+bool ShowSpellCooldown(CooldownView& overlay, int32_t spellId);
+bool ShowItemCooldown(CooldownView& overlay, int32_t itemId);
 // Goods items only; false for others.
-bool ShowGoodsCooldown(AxUcCooldown& overlay, const ZQItem* item);
+bool ShowGoodsCooldown(CooldownView& overlay, const ZQItem* item);
 // The combo-battle system's colour for the spell, else white at alpha 0.7.
 GeColor CooldownColourOf(int32_t spellId);
 // A running cool-down of the first spell carried over to the second with its remaining time.

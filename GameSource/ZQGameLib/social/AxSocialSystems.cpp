@@ -1,6 +1,6 @@
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 
 AxPVPSystem* GetPVPSystem() {
   static AxPVPSystem system;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/social/CampSystem.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "scenegraph/core/object/NiRefObject.h"

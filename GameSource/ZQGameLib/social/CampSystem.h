@@ -5,22 +5,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "GameSource/ZQGameLib/common/AxGameSystem.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 
-// One prestige change: kind 1 state, 2 values, 3 both.
-struct PrestigeChange {
-  uint32_t campIndex = 0;
-  uint32_t kind = 0;
-  int64_t oldValue = 0;
-  int64_t newValue = 0;
-};
-
-class CampSystem : public AxGameSystem {
+// The character records report to it once the game installs it (GeBaseInfoData::SetPrestigeListener).
+class CampSystem : public AxGameSystem, public GePrestigeListener {
 public:
   // A character's changed prestige entries.
-  void OnPrestigeChanged(uint64_t characterId, const std::vector<PrestigeChange>& changes);
+  void OnPrestigeChanged(uint64_t characterId, const std::vector<PrestigeChange>& changes) override;
   // Clears the pending state of a character's camp views.
-  void Refresh(uint64_t characterId);
+  void Refresh(uint64_t characterId) override;
 
   // What arrived, in order, the latest 256 (the views read and drop it).
   struct Received {

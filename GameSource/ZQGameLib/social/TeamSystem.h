@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "GameSource/ZQGameLib/common/AxGameSystem.h"
 
 class GeBaseInfoData;
 class GeFigureInfoData;

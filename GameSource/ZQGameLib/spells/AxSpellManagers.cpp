@@ -6,7 +6,7 @@
 #include "net/NetSystem.h"
 #include "zqproto.h"
 
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include <string>
 
 #include "engine/fs/UBinaryReader.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "base/GeGbk.h"
 #include "engine/app/GeApplication.h"
 #include "engine/fs/UBinaryReader.h"

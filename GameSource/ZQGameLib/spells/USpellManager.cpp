@@ -4,8 +4,8 @@
 #include <limits>
 #include <memory>
 
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "GameSource/ZQGameLib/spells/GameSkillTest.h"
 #include "GameSource/ZQGameLib/spells/SpellCastEvents.h"
 #include "GameSource/ZQGameLib/spells/UCinematicLayers.h"

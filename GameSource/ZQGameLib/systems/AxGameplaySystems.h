@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "base/GeTypes.h"
 #include "scenegraph/core/object/NiRefObject.h"
 

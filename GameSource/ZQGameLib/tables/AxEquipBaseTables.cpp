@@ -2,7 +2,6 @@
 
 #include <climits>
 
-#include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"

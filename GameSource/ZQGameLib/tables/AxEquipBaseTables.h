@@ -139,6 +139,12 @@ public:
   float GetScore(int32_t key0, int32_t key1, int32_t key2, int32_t level) const;
 };
 
+// Whether equipment of a vocation suits a career: vocations 0 to 4 suit only that career, 5
+// every career, any other none.
+inline bool IsEquipVocationValid(int32_t career, int32_t vocation) {
+  return vocation == 5 || (vocation >= 0 && vocation <= 4 && vocation == career);
+}
+
 // The equipment display of an equipment configuration id (table 26, then table 1): false when
 // either record is missing; otherwise sets whether the main player's career may wear it. The
 // icon, tooltip, quality and name outputs are left as they are here.

@@ -1,8 +1,5 @@
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 
-#include "GameSource/ZQGameLib/items/AxLocalEquip.h"
-#include "GameSource/ZQGameLib/items/AxMountGoods.h"
-#include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "engine/util/GeFormat.h"
 #include "engine/util/GeLittleEndian.h"
 #include "engine/util/GeLog.h"
@@ -33,11 +30,14 @@ int32_t SlotAfterGoods(int32_t goodsTotal) {
   return slot < 0 ? -1 : slot > 169 ? 169 : static_cast<int32_t>(slot);
 }
 
-bool Matches(const ZQItem* item, int32_t filter) {
-  if (filter == 1) return item->IsBound();
-  if (filter == 2) return !item->IsBound();
+bool Matches(const GeContainerItems::Facts& item, int32_t filter) {
+  if (filter == 1) return item.bound;
+  if (filter == 2) return !item.bound;
   return true;
 }
+
+// The facts of the item (the items are installed whenever an item is at hand).
+GeContainerItems::Facts FactsOf(const ZQItem& item) { return GetContainerItems()->FactsOf(item); }
 
 }  // namespace
 
@@ -82,7 +82,8 @@ GeBagInfoData::Triple* GeBagInfoData::TripleOf(int32_t kind) {
 }
 
 void GeBagInfoData::SetItem(ZQItem* item) {
-  if (!item || !IsValidSlot(item->GetSlot())) return;
+  GeContainerItems* items = GetContainerItems();
+  if (!item || !items || !IsValidSlot(items->KeyOf(*item).slot)) return;
   GeInfoDataBase::SetItem(item);
 }
 
@@ -137,7 +138,7 @@ int32_t GeBagInfoData::GetOccupiedCount(int32_t kind) const {
 }
 
 int32_t GeBagInfoData::FirstEmptyIn(int32_t first, int32_t count) const {
-  if (!GetItemManager() || first < 0 || count <= 0) return -1;
+  if (!GetContainerItems() || first < 0 || count <= 0) return -1;
   const int64_t end = static_cast<int64_t>(first) + count;
   for (int32_t slot = first; slot < end && IsValidSlot(slot); ++slot)
     if (!GetItemAt(slot)) return slot;
@@ -152,7 +153,8 @@ int32_t GeBagInfoData::FirstEmptySlot(int32_t kind) const {
 }
 
 bool GeBagInfoData::FindDestinationSlot(const ZQItem* item, int32_t& slot) const {
-  if (!item || !GetItemManager()) return false;
+  if (!item || !GetContainerItems()) return false;
+  const GeContainerItems::Facts facts = FactsOf(*item);
   int32_t first = kGoodsFirst;
   int32_t count = TripleOf(kGoods)->open.Get();
   if (IsMaterialItem(item)) {
@@ -160,15 +162,15 @@ bool GeBagInfoData::FindDestinationSlot(const ZQItem* item, int32_t& slot) const
     count = TripleOf(kMaterials)->open.Get();
   }
   const int32_t empty = FirstEmptyIn(first, count);
-  if (item->GetMaxAddNum() > 1 && first >= 0) {
+  if (facts.maxAddNum > 1 && first >= 0) {
     const int64_t end = static_cast<int64_t>(first) + count;
     for (int32_t s = first; s < end && IsValidSlot(s); ++s) {
-      const ZQItem* held = GetItemAt(s);
-      if (!held || held->GetTableId() != item->GetTableId()) continue;
-      if (static_cast<int64_t>(held->GetMaxAddNum()) <
-          static_cast<int64_t>(held->GetCount()) + item->GetCount())
-        continue;
-      if (held->IsBound() == item->IsBound() || empty == -1) {
+      const ZQItem* heldItem = GetItemAt(s);
+      if (!heldItem) continue;
+      const GeContainerItems::Facts held = FactsOf(*heldItem);
+      if (held.tableId != facts.tableId) continue;
+      if (static_cast<int64_t>(held.maxAddNum) < static_cast<int64_t>(held.count) + facts.count) continue;
+      if (held.bound == facts.bound || empty == -1) {
         slot = s;
         return true;
       }
@@ -195,7 +197,9 @@ int32_t GeBagInfoData::CountItem(int32_t goodsId, int32_t filter) const {
   int32_t sum = 0;
   for (int32_t slot = 0; slot < kSlotCount; ++slot) {
     const ZQItem* item = GetItemAt(slot);
-    if (item && item->GetTableId() == goodsId && Matches(item, filter)) sum += item->GetCount();
+    if (!item) continue;
+    const GeContainerItems::Facts facts = FactsOf(*item);
+    if (facts.tableId == goodsId && Matches(facts, filter)) sum += facts.count;
   }
   return sum;
 }
@@ -204,7 +208,9 @@ int32_t GeBagInfoData::CountItemByBound(int32_t goodsId, int32_t bound) const {
   int32_t sum = 0;
   for (int32_t slot = 0; slot < kSlotCount; ++slot) {
     const ZQItem* item = GetItemAt(slot);
-    if (item && item->GetTableId() == goodsId && (item->IsBound() ? 1 : 0) == bound) sum += item->GetCount();
+    if (!item) continue;
+    const GeContainerItems::Facts facts = FactsOf(*item);
+    if (facts.tableId == goodsId && (facts.bound ? 1 : 0) == bound) sum += facts.count;
   }
   return sum;
 }
@@ -213,9 +219,9 @@ int32_t GeBagInfoData::CountGoodsOfUseKind(int32_t useKind) const {
   int32_t sum = 0;
   for (int32_t slot = 0; slot < kSlotCount; ++slot) {
     const ZQItem* item = GetItemAt(slot);
-    if (!item || item->IsEquip()) continue;
-    const auto* goods = ZQItemCast<AxLocalGoods>(item);
-    if (goods && goods->GetGoodsEntry() && goods->GetUseType() == useKind) sum += item->GetCount();
+    if (!item) continue;
+    const GeContainerItems::Facts facts = FactsOf(*item);
+    if (!facts.equip && facts.goodsEntry && facts.useType == useKind) sum += facts.count;
   }
   return sum;
 }
@@ -223,7 +229,9 @@ int32_t GeBagInfoData::CountGoodsOfUseKind(int32_t useKind) const {
 ZQItem* GeBagInfoData::FindGoodsItem(int32_t goodsId) const {
   for (int32_t slot = 0; slot < kSlotCount; ++slot) {
     ZQItem* item = GetItemAt(slot);
-    if (item && !item->IsEquip() && item->GetTableId() == goodsId) return item;
+    if (!item) continue;
+    const GeContainerItems::Facts facts = FactsOf(*item);
+    if (!facts.equip && facts.tableId == goodsId) return item;
   }
   return nullptr;
 }
@@ -231,7 +239,7 @@ ZQItem* GeBagInfoData::FindGoodsItem(int32_t goodsId) const {
 bool GeBagInfoData::IsEquipped(int32_t goodsId) const {
   for (int32_t slot = 0; slot < kWornCount; ++slot) {
     const ZQItem* item = GetItemAt(slot);
-    if (item && item->GetTableId() == goodsId) return true;
+    if (item && FactsOf(*item).tableId == goodsId) return true;
   }
   return false;
 }
@@ -240,8 +248,9 @@ bool GeBagInfoData::HasMountById(int32_t mountId, int32_t minLevel) const {
   const Range& r = kRanges[kMounts];
   for (int32_t slot = r.first; slot < r.first + r.count; ++slot) {
     const ZQItem* item = GetItemAt(slot);
-    const AxMountGoods* mount = ZQItemCast<AxMountGoods>(item);
-    if (mount && mount->GetPro().kind_id == mountId && mount->GetPro().level >= minLevel) return true;
+    if (!item) continue;
+    const GeContainerItems::Facts facts = FactsOf(*item);
+    if (facts.mount && facts.mountKindId == mountId && facts.mountLevel >= minLevel) return true;
   }
   return false;
 }
@@ -250,8 +259,9 @@ bool GeBagInfoData::HasMountByKind(int32_t mountKind, int32_t minLevel) const {
   const Range& r = kRanges[kMounts];
   for (int32_t slot = r.first; slot < r.first + r.count; ++slot) {
     const ZQItem* item = GetItemAt(slot);
-    const AxMountGoods* mount = ZQItemCast<AxMountGoods>(item);
-    if (mount && mount->GetPro().species == mountKind && mount->GetPro().level >= minLevel) return true;
+    if (!item) continue;
+    const GeContainerItems::Facts facts = FactsOf(*item);
+    if (facts.mount && facts.mountSpecies == mountKind && facts.mountLevel >= minLevel) return true;
   }
   return false;
 }
@@ -260,14 +270,15 @@ const AxMountGoods* GeBagInfoData::FindActiveMount() const {
   const Range& r = kRanges[kMounts];
   for (int32_t slot = r.first; slot < r.first + r.count; ++slot) {
     const ZQItem* item = GetItemAt(slot);
-    const AxMountGoods* mount = ZQItemCast<AxMountGoods>(item);
-    if (mount && mount->GetPro().state == AxMountGoods::kStateActive) return mount;
+    if (!item) continue;
+    const GeContainerItems::Facts facts = FactsOf(*item);
+    if (facts.mount && facts.mountRidden) return facts.mount;
   }
   return nullptr;
 }
 
 bool GeBagInfoData::ChooseGoodsExtensionSlot(int32_t& index) const {
-  if (!GetItemManager()) return false;
+  if (!GetContainerItems()) return false;
   const Range& r = kRanges[kGoodsExtension];
   // The open count comes from the server: look no further than the kind's own places.
   int32_t open = TripleOf(kGoodsExtension)->open.Get();
@@ -280,9 +291,9 @@ bool GeBagInfoData::ChooseGoodsExtensionSlot(int32_t& index) const {
       index = i;
       return true;
     }
-    const auto* goods = ZQItemCast<AxLocalGoods>(item);
-    if (goods && goods->GetGoodsEntry() && goods->GetUseType() == kUseExtendsGoods && goods->GetUseValue() < fewest) {
-      fewest = goods->GetUseValue();
+    const GeContainerItems::Facts goods = FactsOf(*item);
+    if (goods.goodsEntry && goods.useType == kUseExtendsGoods && goods.useValue < fewest) {
+      fewest = goods.useValue;
       best = i;
     }
   }
@@ -297,12 +308,15 @@ bool GeBagInfoData::ChooseMaterialsExtensionSlot(int32_t& index) const {
 }
 
 int32_t GeBagInfoData::CountWornSetPieces(const ZQItem* item) const {
-  const auto* equip = ZQItemCast<AxLocalEquip>(item);
-  if (!equip || equip->GetSuitId() == 0) return 0;
+  if (!item || !GetContainerItems()) return 0;
+  const GeContainerItems::Facts equip = FactsOf(*item);
+  if (!equip.localEquip || equip.suitId == 0) return 0;
   int32_t pieces = 0;
   for (int32_t slot = 0; slot < kWornCount; ++slot) {
-    const auto* worn = ZQItemCast<AxLocalEquip>(GetItemAt(slot));
-    if (worn && worn->GetSuitId() == equip->GetSuitId()) ++pieces;
+    const ZQItem* wornItem = GetItemAt(slot);
+    if (!wornItem) continue;
+    const GeContainerItems::Facts worn = FactsOf(*wornItem);
+    if (worn.localEquip && worn.suitId == equip.suitId) ++pieces;
   }
   return pieces;
 }
@@ -310,10 +324,12 @@ int32_t GeBagInfoData::CountWornSetPieces(const ZQItem* item) const {
 void GeBagInfoData::CollectPass(GeStackRequest& request, int32_t filter, uint32_t excludedHandle, bool& covered) const {
   const Range& r = kRanges[kGoods];
   for (int32_t i = 0; i < r.count && !covered; ++i) {
-    const ZQItem* item = GetItemAt(r.first + i);
-    if (!item || item->GetHandle() == excludedHandle || !Matches(item, filter)) continue;
-    if (item->GetTableId() != request.goodsId) continue;
-    const uint32_t count = static_cast<uint32_t>(item->GetCount());
+    const ZQItem* heldItem = GetItemAt(r.first + i);
+    if (!heldItem) continue;
+    const GeContainerItems::Facts item = FactsOf(*heldItem);
+    if (item.key.handle == excludedHandle || !Matches(item, filter)) continue;
+    if (item.tableId != request.goodsId) continue;
+    const uint32_t count = static_cast<uint32_t>(item.count);
     if (count >= request.needed) {
       request.picks.push_back({static_cast<uint8_t>(kGoods), static_cast<uint16_t>(i), request.needed});
       request.needed = 0;
@@ -337,6 +353,7 @@ bool GeBagInfoData::CollectStacks(GeStackRequest& request, int32_t boundOrder, u
 }
 
 bool GeBagInfoData::IsMaterialItem(const ZQItem* item) {
-  const auto* goods = ZQItemCast<AxLocalGoods>(item);
-  return goods && goods->GetGoodsEntry() && goods->GetBagKind() == kMaterialsBagKind;
+  if (!item || !GetContainerItems()) return false;
+  const GeContainerItems::Facts goods = FactsOf(*item);
+  return goods.goodsEntry && goods.bagKind == kMaterialsBagKind;
 }

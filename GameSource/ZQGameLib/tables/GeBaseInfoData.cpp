@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "GameSource/ZQGameLib/social/CampSystem.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -215,8 +214,15 @@ void GeBaseInfoData::SetMaxShield(int32_t value, uint32_t kind) {
 
 // ---- prestige
 
+namespace {
+GePrestigeListener* g_prestigeListener = nullptr;
+}  // namespace
+
+void GeBaseInfoData::SetPrestigeListener(GePrestigeListener* listener) { g_prestigeListener = listener; }
+GePrestigeListener* GeBaseInfoData::GetPrestigeListener() { return g_prestigeListener; }
+
 void GeBaseInfoData::ReportPrestige(std::vector<PrestigeChange>& changes) const {
-  if (CampSystem* camps = GetCampSystem()) camps->OnPrestigeChanged(m_id, changes);
+  if (g_prestigeListener) g_prestigeListener->OnPrestigeChanged(m_id, changes);
 }
 
 void GeBaseInfoData::SetPrestigeState(uint32_t camp, uint8_t state) {
@@ -255,7 +261,7 @@ void GeBaseInfoData::SetPrestigeAll(const std::array<PrestigeEntry, kCampCount>&
   }
   m_prestige = entries;
   if (!changes.empty()) ReportPrestige(changes);
-  if (CampSystem* camps = GetCampSystem()) camps->Refresh(m_id);
+  if (g_prestigeListener) g_prestigeListener->Refresh(m_id);
   AddChange();
 }
 

@@ -13,7 +13,24 @@
 #include "GameSource/ZQGameLib/tables/GeData.h"
 #include "GameSource/ZQGameLib/tables/GeMaskedValue.h"
 
-struct PrestigeChange;
+// One prestige change: kind 1 state, 2 values, 3 both.
+struct PrestigeChange {
+  uint32_t campIndex = 0;
+  uint32_t kind = 0;
+  int64_t oldValue = 0;
+  int64_t newValue = 0;
+};
+
+// Who hears of the characters' prestige changes and refresh requests: the camp system, which the
+// game installs (SetPrestigeListener) at its creation. Without one they go unheard.
+class GePrestigeListener {
+public:
+  virtual ~GePrestigeListener() = default;
+  // A character's changed prestige entries.
+  virtual void OnPrestigeChanged(uint64_t characterId, const std::vector<PrestigeChange>& changes) = 0;
+  // Clears the pending state of a character's camp views.
+  virtual void Refresh(uint64_t characterId) = 0;
+};
 
 class GeBaseInfoData : public GeData {
 public:
@@ -61,6 +78,10 @@ public:
 
   GeBaseInfoData();
   ~GeBaseInfoData() override;
+
+  // Every record's prestige changes and refresh requests go to the listener (null: none).
+  static void SetPrestigeListener(GePrestigeListener* listener);
+  static GePrestigeListener* GetPrestigeListener();
 
   // ---- readers of the server's byte forms (false for a short body)
   // 40 entries of 9 bytes.

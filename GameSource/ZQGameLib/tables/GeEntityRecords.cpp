@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "GameSource/ZQGameLib/items/ZQItem.h"
-#include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "engine/modules/GeLuaCall.h"
@@ -267,17 +265,22 @@ int32_t AxStoreInfoData::FindFreeSlot(int32_t from, int32_t to) const {
 int32_t AxStoreInfoData::FindSlotFor(int32_t bagSlot, int32_t from, int32_t to) const {
   GeDataStorage* store = GetDataStorage();
   auto* bag = store ? dynamic_cast<GeInfoDataBase*>(store->Get(kContainer, GetMainPlayerId())) : nullptr;
-  const ZQItem* item = bag ? bag->GetItemAt(bagSlot) : nullptr;
-  if (!item || from < 0 || to > kSlotCount || from >= to) return -1;
+  const ZQItem* bagItem = bag ? bag->GetItemAt(bagSlot) : nullptr;
+  if (!bagItem || from < 0 || to > kSlotCount || from >= to) return -1;
+  // An item was found, so the items are installed.
+  GeContainerItems* items = GetContainerItems();
+  const GeContainerItems::Facts item = items->FactsOf(*bagItem);
   const int32_t freeSlot = FindFreeSlot(from, to);
-  if (!item->IsGoods()) return freeSlot;
+  if (!item.goods) return freeSlot;
   int32_t otherBound = -1;
   for (int32_t s = from; s < to; ++s) {
-    const ZQItem* held = GetItemAt(s);
-    if (!held || !held->IsGoods() || held->GetTableId() != item->GetTableId()) continue;
-    const int64_t total = int64_t(held->GetCount()) + item->GetCount();
-    if (total > held->GetMaxAddNum()) continue;
-    if (held->IsBound() == item->IsBound()) return s;
+    const ZQItem* heldItem = GetItemAt(s);
+    if (!heldItem) continue;
+    const GeContainerItems::Facts held = items->FactsOf(*heldItem);
+    if (!held.goods || held.tableId != item.tableId) continue;
+    const int64_t total = int64_t(held.count) + item.count;
+    if (total > held.maxAddNum) continue;
+    if (held.bound == item.bound) return s;
     if (otherBound < 0) otherBound = s;
   }
   return freeSlot >= 0 ? freeSlot : otherBound;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "GameSource/ZQGameLib/items/EquipSlotSummary.h"
+#include "GameSource/ZQGameLib/tables/EquipSlotSummary.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeData.h"

@@ -1,6 +1,11 @@
 #include "GameSource/ZQGameLib/tables/GeItemContainerData.h"
 
-#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+namespace {
+GeContainerItems* g_containerItems = nullptr;
+}  // namespace
+
+GeContainerItems* GetContainerItems() { return g_containerItems; }
+void SetContainerItems(GeContainerItems* items) { g_containerItems = items; }
 
 GeInfoDataBase::~GeInfoDataBase() { ReleaseAll(); }
 
@@ -26,10 +31,10 @@ bool GeInfoDataBase::TestSlotItemA(int32_t key, int32_t level) const {
 }
 
 ZQItem* GeInfoDataBase::GetItemAt(int32_t slot) const {
-  ZQItemManager* items = GetItemManager();
+  GeContainerItems* items = GetContainerItems();
   if (!items || !HasSlot(slot)) return nullptr;
   const uint32_t handle = m_slots[static_cast<size_t>(slot)];
-  return handle ? items->Find(handle) : nullptr;
+  return handle ? items->FindItem(handle) : nullptr;
 }
 
 ZQItem* GeInfoDataBase::GetItemById(uint64_t itemId) const {
@@ -60,8 +65,9 @@ void GeInfoDataBase::NotifyObservers(uint64_t itemId) {
 void GeInfoDataBase::NotifyAll() {
   // Ids first: a notice may change the slots.
   std::vector<uint64_t> ids;
+  GeContainerItems* items = GetContainerItems();
   for (int32_t slot = 0; slot < GetSlotCount(); ++slot)
-    if (ZQItem* item = GetItemAt(slot)) ids.push_back(item->GetId());
+    if (ZQItem* item = GetItemAt(slot)) ids.push_back(items->KeyOf(*item).id);
   for (uint64_t id : ids) NotifyObservers(id);
 }
 
@@ -83,7 +89,7 @@ GeWindow* GeInfoDataBase::FindObserverWindow(int32_t goodsId, bool equipment) {
 void GeInfoDataBase::AddObserver(GeItemSlotObserver* observer) { m_observers.push_back(observer); }
 
 void GeInfoDataBase::ReleaseAll() {
-  ZQItemManager* items = GetItemManager();
+  GeContainerItems* items = GetContainerItems();
   if (!items) return;
   for (uint32_t& handle : m_slots) {
     if (handle) items->RemoveItem(handle, kRemovedByRelease);
@@ -92,39 +98,40 @@ void GeInfoDataBase::ReleaseAll() {
 }
 
 void GeInfoDataBase::SetItem(ZQItem* item) {
-  ZQItemManager* items = GetItemManager();
+  GeContainerItems* items = GetContainerItems();
   if (!items || !item) return;
-  const int32_t slot = item->GetSlot();
+  const GeContainerItems::Key key = items->KeyOf(*item);
+  const int32_t slot = key.slot;
   if (!HasSlot(slot)) return;
-  const uint32_t handle = item->GetHandle();
+  const uint32_t handle = key.handle;
   const int32_t previous = IndexOfHandle(handle);
   if (previous >= 0) m_slots[static_cast<size_t>(previous)] = 0;
   const uint32_t held = m_slots[static_cast<size_t>(slot)];
   if (held && held != handle) {
-    if (ZQItem* displaced = items->Find(held)) {
-      const uint64_t displacedId = displaced->GetId();
+    if (ZQItem* displaced = items->FindItem(held)) {
+      const uint64_t displacedId = items->KeyOf(*displaced).id;
       NotifyObservers(displacedId);
       // The notice may have reached a panel that removed it: look it up again.
-      displaced = items->Find(held);
-      if (displaced && displaced->GetSlot() == slot) items->RemoveItem(held, kRemovedByDisplacement);
+      displaced = items->FindItem(held);
+      if (displaced && items->KeyOf(*displaced).slot == slot) items->RemoveItem(held, kRemovedByDisplacement);
     }
   }
   m_slots[static_cast<size_t>(slot)] = handle;
-  NotifyObservers(item->GetId());
+  NotifyObservers(key.id);
 }
 
 void GeInfoDataBase::ClearSlot(int32_t slot) {
-  ZQItemManager* items = GetItemManager();
+  GeContainerItems* items = GetContainerItems();
   if (!items || !HasSlot(slot)) return;
   const uint32_t handle = m_slots[static_cast<size_t>(slot)];
   if (!handle) return;
-  if (ZQItem* item = items->Find(handle)) NotifyObservers(item->GetId());
+  if (ZQItem* item = items->FindItem(handle)) NotifyObservers(items->KeyOf(*item).id);
   items->RemoveItem(handle, kRemovedByClearSlot);
   if (HasSlot(slot) && m_slots[static_cast<size_t>(slot)] == handle) m_slots[static_cast<size_t>(slot)] = 0;
 }
 
 void GeInfoDataBase::Rebuild() {
-  ZQItemManager* items = GetItemManager();
+  GeContainerItems* items = GetContainerItems();
   m_resolved.assign(m_slots.size(), nullptr);
   if (!items) return;
   // Nothing is called out of this record here, so each slot is resolved once for both walks.
@@ -132,8 +139,9 @@ void GeInfoDataBase::Rebuild() {
     ZQItem* item = GetItemAt(slot);
     m_resolved[static_cast<size_t>(slot)] = item;
     if (!item) continue;
-    const uint32_t itemSlot = static_cast<uint32_t>(item->GetSlot());
-    const uint64_t id = item->GetId();
+    const GeContainerItems::Key key = items->KeyOf(*item);
+    const uint32_t itemSlot = static_cast<uint32_t>(key.slot);
+    const uint64_t id = key.id;
     auto found = m_index.lower_bound(id);
     if (found == m_index.end() || found->first != id)
       m_index.emplace_hint(found, id, IndexEntry{0, id, itemSlot});
@@ -143,7 +151,7 @@ void GeInfoDataBase::Rebuild() {
   for (auto it = m_index.begin(); it != m_index.end();) {
     const uint32_t slot = it->second.slot;
     const ZQItem* item = slot < m_resolved.size() ? m_resolved[slot] : nullptr;
-    if (item && item->GetId() == it->second.itemId)
+    if (item && items->KeyOf(*item).id == it->second.itemId)
       ++it;
     else
       it = m_index.erase(it);

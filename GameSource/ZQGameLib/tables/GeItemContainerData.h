@@ -1,7 +1,8 @@
 // Item containers: every place that holds item slots (bag, warehouse, horse stable and breeding
 // pen, other-bag view) keeps item handles by slot and an index from item id to slot. Items live
-// in the item manager (GetItemManager); every read resolves the handle there. Views register as
-// observers and learn of changed items by id; panels poll the change counter. Main thread only.
+// in the item manager, which the containers reach as GeContainerItems; every read resolves the
+// handle there. Views register as observers and learn of changed items by id; panels poll the
+// change counter. Main thread only.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -9,8 +10,59 @@
 
 #include "GameSource/ZQGameLib/tables/GeData.h"
 
+class AxMountGoods;
 class GeWindow;
 class ZQItem;
+
+// What the containers ask of the items they hold. The item manager answers (items/ZQItemManager.h)
+// and is installed with it (SetItemManager); while none is installed every slot reads as empty and
+// nothing is removed.
+class GeContainerItems {
+public:
+  // What storing, clearing and rebuilding read of an item.
+  struct Key {
+    uint64_t id = 0;
+    uint32_t handle = 0;
+    int32_t slot = -1;
+  };
+  // What the slot, stack and range rules read of an item.
+  struct Facts {
+    Key key;
+    int32_t tableId = 0;
+    int32_t count = 0;
+    int32_t maxAddNum = 0;
+    bool bound = false;
+    bool equip = false;  // the equipment branch
+    bool goods = false;  // the goods branch
+    // Goods of the local goods classes that have a goods-table row: its use kind and value and
+    // its bag kind.
+    bool goodsEntry = false;
+    int32_t useType = 0;
+    int32_t useValue = 0;
+    int32_t bagKind = 0;
+    // A mount: the item as its class, its record's kind id, species and level, and whether it
+    // is the one ridden.
+    const AxMountGoods* mount = nullptr;
+    int32_t mountKindId = 0;
+    int32_t mountSpecies = 0;
+    int32_t mountLevel = 0;
+    bool mountRidden = false;
+    // Equipment of the local equipment classes: its set id (0 outside a set).
+    bool localEquip = false;
+    int32_t suitId = 0;
+  };
+
+  virtual ~GeContainerItems() = default;
+  // Null for a handle that holds no item.
+  virtual ZQItem* FindItem(uint32_t handle) const = 0;
+  // Records the reason and deletes the item; nothing for a handle that holds none.
+  virtual void RemoveItem(uint32_t handle, int32_t reason) = 0;
+  virtual Key KeyOf(const ZQItem& item) const = 0;
+  virtual Facts FactsOf(const ZQItem& item) const = 0;
+};
+// The installed items, or null.
+GeContainerItems* GetContainerItems();
+void SetContainerItems(GeContainerItems* items);
 
 // A view of a container's items (an item-slot group of the interface). Implemented above the
 // tables; the container only calls through this.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 
 namespace {
@@ -34,4 +35,52 @@ bool IsHeadPanelForm(const char* form) {
 void ResetGamePanels() {
   g_panelVisible.clear();
   g_teamViews = AxTeamPanelViews();
+}
+
+void InstallTeamPanelHooks() {
+  TeamWorldHooks hooks = GetTeamWorldHooks();
+  hooks.setPanelVisible = &AxSetGamePanelVisible;
+  hooks.placeLeaderMark = [](const char* form) -> int32_t {
+    AxTeamPanelViews* views = GetTeamPanelViews();
+    if (!views) return -1;
+    if (!form) {
+      views->leaderMarkForm.clear();
+      return 1;
+    }
+    if (!IsHeadPanelForm(form)) return 0;
+    views->leaderMarkForm = form;
+    return 1;
+  };
+  hooks.pendingTeamMessages = [] {
+    const AxTeamPanelViews* views = GetTeamPanelViews();
+    return views ? views->pendingTeamMessages : -1;
+  };
+  hooks.clearTeamMessages = [] {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->pendingTeamMessages = 0;
+  };
+  hooks.teamListSetSelfLead = [](bool selfLeads) {
+    AxTeamPanelViews* views = GetTeamPanelViews();
+    if (views) views->teamListSelfLeads = selfLeads;
+    return views != nullptr;
+  };
+  hooks.teamListSetFollowOff = [] {
+    AxTeamPanelViews* views = GetTeamPanelViews();
+    if (views) views->teamListFollowOn = false;
+    return views != nullptr;
+  };
+  hooks.teamListShowOwnTeam = [] {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teamListOwnTeamShows;
+  };
+  hooks.teamListRefreshMembers = [] {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teamListMemberRefreshes;
+  };
+  hooks.teamListRefreshTeamPage = [] {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teamListTeamPageRefreshes;
+  };
+  hooks.hideTeammateHeads = [] {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teammateHeadHides;
+    AxSetGamePanelVisible(AXGM_PANEL_TEAMMATE_HEADS, GUPSS_HIDE);
+  };
+  hooks.flashForm = &ZQUIManager::FlashForm;
+  SetTeamWorldHooks(hooks);
 }

@@ -36,3 +36,6 @@ AxTeamPanelViews* GetTeamPanelViews();
 bool IsHeadPanelForm(const char* form);
 // Drops the panels' state (a new main layer).
 void ResetGamePanels();
+// The panels' part of the team system's hooks (visibility, leader mark, team messages and list,
+// teammate heads, flashing forms); the other hooks stay as they are.
+void InstallTeamPanelHooks();

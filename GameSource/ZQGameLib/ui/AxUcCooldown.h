@@ -2,11 +2,12 @@
 // displays need: the last sweep set (remaining and total seconds, the own-cool-down flag, the
 // second flag, the mask colour), cleared again, and whether it runs.
 #pragma once
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "base/GeTypes.h"
 
-class AxUcCooldown {
+class AxUcCooldown : public CooldownView {
 public:
-  void Set(float remaining, bool own, float total, bool flag, const GeColor& colour) {
+  void Set(float remaining, bool own, float total, bool flag, const GeColor& colour) override {
     m_remaining = remaining;
     m_own = own;
     m_total = total;
@@ -14,8 +15,8 @@ public:
     m_colour = colour;
     m_running = true;
   }
-  void Clear() { m_running = false; }
-  bool IsRunning() const { return m_running; }
+  void Clear() override { m_running = false; }
+  bool IsRunning() const override { return m_running; }
 
   float GetRemaining() const { return m_remaining; }
   float GetTotal() const { return m_total; }

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 
 #include "engine/app/GeApplication.h"
 #include "engine/graphics/GeGraphicsModule.h"
@@ -138,8 +139,6 @@ void RequestExitOfCurrentLayer() {
 
 namespace {
 
-std::string (*g_uiStringLookup)(int32_t) = nullptr;
-std::vector<ZQUIManager::MessageBoxRecord> g_openBoxes;
 int32_t g_loginFails = 0;
 bool g_loginFailShown = false;
 ZQFontStyle g_fontStyles[ZQUIManager::kFontGroupCount];
@@ -191,14 +190,12 @@ int32_t ZQUIManager::GetLoginFailCount() { return g_loginFails; }
 int32_t ZQUIManager::GetLastLoginFailCode() { return g_lastLoginFailCode; }
 std::string ZQUIManager::GetLastLoginFailText() { return g_lastLoginFailText; }
 
-void ZQUIManager::SetUIStringLookup(std::string (*lookup)(int32_t index)) { g_uiStringLookup = lookup; }
-
 uint32_t ZQUIManager::ShowMessageBox(const char* text, int32_t kind, uint32_t requester, const char* eventName) {
   return ShowBox(text, kind, requester, eventName, -1);
 }
 
 uint32_t ZQUIManager::ShowMessageBoxById(int32_t index, int32_t kind, uint32_t requester, const char* eventName) {
-  const std::string text = g_uiStringLookup ? g_uiStringLookup(index) : std::string("(null)");
+  const std::string text = UIStringOf(index);
   return ShowBox(text.c_str(), kind, requester, eventName, index);
 }
 

@@ -227,9 +227,6 @@ public:
   static void LoadFontConfig();
   static const ZQFontStyle* GetFontStyle(int32_t group);
   static constexpr int kFontGroupCount = 20;
-
-  // The UI string table's text of an index, registered by the table's owner.
-  static void SetUIStringLookup(std::string (*lookup)(int32_t index));
   // Closes the interface's open forms (least form: counted).
   static void CloseOpenForms();
   static int32_t GetCloseOpenFormsCount();

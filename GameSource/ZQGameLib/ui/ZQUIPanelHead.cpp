@@ -1,6 +1,6 @@
 #include "GameSource/ZQGameLib/ui/ZQUIPanelHead.h"
 
-#include "GameSource/ZQGameLib/ui/AxWindowCache.h"
+#include "GameSource/ZQGameLib/units/AxWindowCache.h"
 
 ZQUIPanelHead& ZQUIPanelHead::Get() {
   static ZQUIPanelHead panel;

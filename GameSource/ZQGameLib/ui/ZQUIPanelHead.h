@@ -4,11 +4,13 @@
 #pragma once
 #include <cstdint>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
+
 class GeWindow;
 
 class ZQUIPanelHead {
 public:
-  enum Kind { kHP = 0, kFlag = 1, kCastbar = 2 };
+  enum Kind { kHP = kTitleTemplateHP, kFlag = kTitleTemplateFlag, kCastbar = kTitleTemplateCastbar };
   static constexpr int32_t kHPStyles = 7;
   static constexpr int32_t kFlagStyles = 4;
 

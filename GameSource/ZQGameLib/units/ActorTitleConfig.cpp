@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "engine/config/GeIniDocument.h"
 #include "engine/config/PathManager.h"

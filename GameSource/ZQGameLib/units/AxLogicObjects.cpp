@@ -14,7 +14,7 @@
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "GameSource/ZQGameLib/units/AxEntityModels.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 
 AX_IMPLEMENT_CLASS(ManNPC, Man)
 AX_IMPLEMENT_CLASS(ManOther, Man)

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <map>
 
-#include "GameSource/ZQGameLib/session/AxManager.h"
+#include "GameSource/ZQGameLib/common/AxManager.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 
 class AxObjectManager : public AxManager<AxLogicObject> {

@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "GameSource/ZQGameLib/spells/GameSkillTest.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
-#include "GameSource/ZQGameLib/ui/AxWindowCache.h"
-#include "GameSource/ZQGameLib/ui/ZQUIPanelHead.h"
+#include "GameSource/ZQGameLib/units/AxWindowCache.h"
 #include "GameSource/ZQGameLib/units/ManNames.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
@@ -44,9 +44,9 @@ AxWindowCache* TitleCacheOf(int32_t kind, int32_t style) {
   static AxWindowCache hp[AxUnitTitleHP::kStyles];
   static AxWindowCache flag[AxUnitTitleFlag::kStyles];
   static AxWindowCache castbar;
-  if (kind == ZQUIPanelHead::kHP && style >= 0 && style < AxUnitTitleHP::kStyles) return &hp[style];
-  if (kind == ZQUIPanelHead::kFlag && style >= 0 && style < AxUnitTitleFlag::kStyles) return &flag[style];
-  if (kind == ZQUIPanelHead::kCastbar && style == 0) return &castbar;
+  if (kind == kTitleTemplateHP && style >= 0 && style < AxUnitTitleHP::kStyles) return &hp[style];
+  if (kind == kTitleTemplateFlag && style >= 0 && style < AxUnitTitleFlag::kStyles) return &flag[style];
+  if (kind == kTitleTemplateCastbar && style == 0) return &castbar;
   return nullptr;
 }
 
@@ -147,9 +147,9 @@ void AxUnitTitleCastbar::ForgetWindow() {
 GeWindow* AxUnitTitleControl::TakeWindow(int32_t kind, int32_t style) {
   AxWindowCache* cache = TitleCacheOf(kind, style);
   if (GeWindow* window = cache ? cache->Pop() : nullptr) return window;
-  ZQUIPanelHead& panel = ZQUIPanelHead::Get();
-  GeWindow* source = panel.GetTemplate(kind, style);
-  GeWindow* container = panel.GetContainer();
+  GameInterface& ui = GetGameInterface();
+  GeWindow* source = ui.GetTitleTemplate(kind, style);
+  GeWindow* container = ui.GetTitleContainer();
   return source && container ? source->CloneInto(container, "") : nullptr;
 }
 
@@ -168,11 +168,11 @@ void AxUnitTitleControl::ReadOffset() {
 void AxUnitTitleHP::SetStyle(int32_t index) {
   if (index == m_style) return;
   if (m_window && m_bar) m_bar->SetSize(m_full);
-  GiveBack(ZQUIPanelHead::kHP);
+  GiveBack(kTitleTemplateHP);
   m_bar = m_level = nullptr;
   m_style = index;
   if (index < 0 || index >= kStyles) return;
-  m_window = TakeWindow(ZQUIPanelHead::kHP, index);
+  m_window = TakeWindow(kTitleTemplateHP, index);
   if (!m_window) return;
   m_bar = TitleChildAt(TitleChildAt(m_window.Get(), 0), 1);
   m_level = TitleChildAt(TitleChildAt(m_window.Get(), 1), 1);
@@ -193,10 +193,10 @@ void AxUnitTitleHP::SetLevel(int32_t level) {
 
 void AxUnitTitleFlag::SetStyle(int32_t index) {
   if (index == m_style) return;
-  GiveBack(ZQUIPanelHead::kFlag);
+  GiveBack(kTitleTemplateFlag);
   m_style = index;
   if (index < 0 || index >= kStyles) return;
-  m_window = TakeWindow(ZQUIPanelHead::kFlag, index);
+  m_window = TakeWindow(kTitleTemplateFlag, index);
   if (!m_window) return;
   ReadOffset();
   m_window->SetVisible(false);
@@ -232,7 +232,7 @@ void AxUnitTitleFlag::SetTextColours(const GeColor& colour, int32_t outlineStyle
 
 AxUnitTitleCastbar::AxUnitTitleCastbar() {
   m_style = 0;
-  m_window = TakeWindow(ZQUIPanelHead::kCastbar, 0);
+  m_window = TakeWindow(kTitleTemplateCastbar, 0);
   if (!m_window) return;
   m_clip = m_window->FindChild("Clip");
   m_text = m_window->FindChild("Text");
@@ -244,7 +244,7 @@ AxUnitTitleCastbar::AxUnitTitleCastbar() {
 
 AxUnitTitleCastbar::~AxUnitTitleCastbar() {
   if (m_clip) m_clip->SetSize(m_full);
-  GiveBack(ZQUIPanelHead::kCastbar);
+  GiveBack(kTitleTemplateCastbar);
 }
 
 void AxUnitTitleCastbar::SetProgress(float progress) {

@@ -1,6 +1,6 @@
 #include "GameSource/ZQGameLib/units/ManSpellServices.h"
 
-#include "GameSource/ZQGameLib/panels/AxCastBar.h"
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
@@ -103,10 +103,10 @@ float ManSpellServices::GetGroundHeight(float x, float y) {
 }
 
 void ManSpellServices::BeginIntonate(uint64_t key, uint32_t milliseconds) {
-  AxCastBar::Instance().BeginIntonate(key, milliseconds);
+  GetGameInterface().BeginIntonate(key, milliseconds);
 }
-void ManSpellServices::CompleteIntonate(uint64_t key) { AxCastBar::Instance().CompleteIntonate(key); }
-void ManSpellServices::BreakIntonate(uint64_t key) { AxCastBar::Instance().BreakIntonate(key); }
+void ManSpellServices::CompleteIntonate(uint64_t key) { GetGameInterface().CompleteIntonate(key); }
+void ManSpellServices::BreakIntonate(uint64_t key) { GetGameInterface().BreakIntonate(key); }
 
 void ManSpellServices::ShowGameText(int32_t category, int32_t code) {
   if (g_gameTextDisplay) g_gameTextDisplay(category, code);

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "GameSource/ZQGameLib/session/AxGameSystem.h"
+#include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 
 // Borrowed units by 64-bit id: the shared body of the character and entity managers.

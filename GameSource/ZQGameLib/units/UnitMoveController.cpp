@@ -2,10 +2,9 @@
 
 #include <cmath>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
-#include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
-#include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/Man.h"
@@ -672,8 +671,8 @@ void UnitMoveController::ShowRoute(bool hidden) {
     if (points.size() < size_t(kMinDrawnPoints)) draw = false;
   }
   const size_t count = points.size();
-  ZQUIPanelMinMap* mini = m_miniMapDisplay && g_moveHooks.miniMap ? g_moveHooks.miniMap() : nullptr;
-  ZQUIPanelWorldMap* world = m_worldMapDisplay && g_moveHooks.worldMap ? g_moveHooks.worldMap() : nullptr;
+  MiniMapRouteView* mini = m_miniMapDisplay && g_moveHooks.miniMap ? g_moveHooks.miniMap() : nullptr;
+  WorldMapRouteView* world = m_worldMapDisplay && g_moveHooks.worldMap ? g_moveHooks.worldMap() : nullptr;
   if (mini) {
     mini->ResetRoute(draw);
     if (draw) {
@@ -696,8 +695,8 @@ void UnitMoveController::ShowRoute(bool hidden) {
 
 void UnitMoveController::ClearRouteDisplay() {
   ++m_routeClears;
-  ZQUIPanelMinMap* mini = g_moveHooks.miniMap ? g_moveHooks.miniMap() : nullptr;
-  ZQUIPanelWorldMap* world = g_moveHooks.worldMap ? g_moveHooks.worldMap() : nullptr;
+  MiniMapRouteView* mini = g_moveHooks.miniMap ? g_moveHooks.miniMap() : nullptr;
+  WorldMapRouteView* world = g_moveHooks.worldMap ? g_moveHooks.worldMap() : nullptr;
   if (mini) mini->ResetRoute(false);
   if (world) world->SetRoute(false, {});
   if (mini) mini->ShowRoute(false);
@@ -706,7 +705,7 @@ void UnitMoveController::ClearRouteDisplay() {
 
 void UnitMoveController::UpdateRouteTime(float seconds) {
   if (!IsLocal()) return;
-  ZQUIPanelMinMap* mini = g_moveHooks.miniMap ? g_moveHooks.miniMap() : nullptr;
+  MiniMapRouteView* mini = g_moveHooks.miniMap ? g_moveHooks.miniMap() : nullptr;
   if (!OwnerMoving()) {
     if (mini) mini->SetRemainingTime(0.0f, true);
     return;

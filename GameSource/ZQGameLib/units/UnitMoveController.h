@@ -21,8 +21,8 @@
 #include "zqproto.h"
 
 class Man;
-class ZQUIPanelMinMap;
-class ZQUIPanelWorldMap;
+class MiniMapRouteView;
+class WorldMapRouteView;
 
 // What the controller reaches of the game above its layer; unset entries answer "no" and do
 // nothing (the may-move test and the camera heading have defaults of their own).
@@ -46,8 +46,8 @@ struct MoveControllerHooks {
   bool (*cameraHeading)(float& degrees) = nullptr;
   // The main layer's mini-map and world-map panels (null while absent) and the ground mark
   // placement of the main procedure.
-  ZQUIPanelMinMap* (*miniMap)() = nullptr;
-  ZQUIPanelWorldMap* (*worldMap)() = nullptr;
+  MiniMapRouteView* (*miniMap)() = nullptr;
+  WorldMapRouteView* (*worldMap)() = nullptr;
   void (*placeRoadMark)(const GePoint3& point) = nullptr;
   // The system information reporter's position correction (from, to, the server's reason).
   void (*reportCorrection)(const GePoint3& from, const GePoint3& to, int32_t reason) = nullptr;

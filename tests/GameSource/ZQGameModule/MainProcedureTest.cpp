@@ -15,7 +15,7 @@
 #include "GameSource/ZQGameLib/session/AxServerTime.h"
 #include "GameSource/ZQGameLib/session/AxWorldSystems.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
@@ -26,6 +26,7 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
@@ -165,6 +166,7 @@ protected:
     values.roleName = "主角";
     values.position = GePoint3{100.0f, 200.0f, 30.0f};
     net = std::make_unique<RecordingNetSystem>();
+    InstallGameInterface();
     main = new MainProcedure();
     select = new SelectCharacterProcedure();
     GameProcedure* table[kProcedureCount] = {nullptr, select, nullptr, main, nullptr};
@@ -177,6 +179,7 @@ protected:
     ClearProcedureTable();
     delete main;
     delete select;
+    SetGameInterface(nullptr);
     net.reset();
     WorldRecord().clear();
     ZQUIManager::Destroy();

@@ -11,7 +11,7 @@
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
@@ -23,6 +23,7 @@
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
@@ -73,6 +74,7 @@ protected:
   void SetUp() override {
     niftest::NifEngineTest::SetUp();
     sceneModuleBefore = GeSceneModuleImpl::Peek() != nullptr;
+    InstallGameInterface();
     pt::SetMessageBoxEcho(false);
     MemoryFileSource::Mounted()->Clear();
     MemoryFileSource::Mounted()->Put("GameBooter.lua", LuaRecorder::Source());
@@ -114,6 +116,7 @@ protected:
     ClearProcedureTable();
     delete main;
     delete select;
+    SetGameInterface(nullptr);
     // Entering the world starts a scene module whose map holds engine objects: it goes before the
     // engine's memory does.
     if (!sceneModuleBefore) GeSceneModuleImpl::DestroyInstance();

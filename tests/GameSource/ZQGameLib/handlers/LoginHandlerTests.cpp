@@ -17,6 +17,7 @@
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/util/GeSecondsCounter.h"
 #include "net/AxReconnector.h"
@@ -46,6 +47,7 @@ struct LoginFixture {
     BindLoginHandlers(net.Net());
     SetProcedureChanger(&RecordProcedure);
     g_procedures.clear();
+    InstallGameInterface();
     ZQUIManager::CloseAllMessageBoxes();
     ZQUIManager::SwitchLayer(1);
     StoreRoles(0);
@@ -57,6 +59,7 @@ struct LoginFixture {
     SetProcedureChanger(nullptr);
     ZQUIManager::SwitchLayer(-1);
     ZQUIManager::CloseAllMessageBoxes();
+    SetGameInterface(nullptr);
     StoreRoles(0);
     SetCurProcedureIndex(-1);
   }

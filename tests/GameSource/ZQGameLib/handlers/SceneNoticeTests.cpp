@@ -15,6 +15,7 @@
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "tests/GameSource/ZQGameLib/handlers/GameErrorRows.h"
 #include "tests/support/RecordingNetSystem.h"
@@ -75,8 +76,12 @@ struct NoticeFixture {
     GetOrCreateBaseInfoData(kPlayer);
     BindSceneNoticeHandlers(net.Net());
     net.Net().RegisterHandlerTable(NetSystem::kGameTable);
+    InstallGameInterface();
   }
-  ~NoticeFixture() { SetTestMainPlayerId(0); }
+  ~NoticeFixture() {
+    SetGameInterface(nullptr);
+    SetTestMainPlayerId(0);
+  }
 };
 
 FRIENDS_RETURN_ACTIVITY_CLIENT_DATA FriendsData(uint32_t returnedDays) {

@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/tables/AxBuffData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "PlatformTest.h"
 #include "net/NetMsgBody.h"
@@ -69,6 +70,7 @@ public:
     SetTestMainPlayerId(kSelf);
     GetOrCreateBaseInfoData(kSelf)->SetName("me");
     BindTeamHandlers(net.Net());
+    InstallGameInterface();
     net.Net().RegisterHandlerTable(NetSystem::kGameTable);
     GetTeamSystem()->ClearSession();
     GetRelationSystem()->ClearStable();
@@ -81,6 +83,7 @@ public:
     GetRelationSystem()->ClearStable();
     ResetGamePanels();
     ZQUIManager::SetMainLayerCurrent(false);
+    SetGameInterface(nullptr);
     SetTeamWorldHooks(TeamWorldHooks());
     SetTestMainPlayerId(0);
   }
@@ -555,6 +558,22 @@ TEST_F(TeamMessages, TheTeamPanelShowsPendingMessagesFirst) {
   EXPECT_FALSE(GetTeamSystem()->IsInTeam());
   EXPECT_FALSE(AxIsGamePanelVisible(AXGM_PANEL_TEAM_LIST));
   EXPECT_EQ(GetTeamPanelViews()->leaderMarkForm, "");
+}
+
+TEST_F(TeamMessages, TheWorldAndThePanelPartsOfTheHooksKeepEachOtherInEitherOrder) {
+  for (bool panelsFirst : {false, true}) {
+    SetTeamWorldHooks(TeamWorldHooks());
+    if (panelsFirst) InstallTeamPanelHooks();
+    InstallTeamWorldHooks();
+    if (!panelsFirst) InstallTeamPanelHooks();
+    const TeamWorldHooks& hooks = GetTeamWorldHooks();
+    EXPECT_NE(hooks.showTextByKey, nullptr) << panelsFirst;
+    EXPECT_NE(hooks.findCharacter, nullptr) << panelsFirst;
+    EXPECT_NE(hooks.endTeamVoiceChannel, nullptr) << panelsFirst;
+    EXPECT_NE(hooks.setPanelVisible, nullptr) << panelsFirst;
+    EXPECT_NE(hooks.hideTeammateHeads, nullptr) << panelsFirst;
+    EXPECT_NE(hooks.flashForm, nullptr) << panelsFirst;
+  }
 }
 
 TEST_F(TeamMessages, RefusedMateQuestChangesAskForTheListsAgainInATeam) {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/quests/AxTeamMateQuestInfo.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
-#include "GameSource/ZQGameLib/session/GameCallTrace.h"
 #include "net/NetMsgBody.h"
 #include "tests/support/EngineMemory.h"
 

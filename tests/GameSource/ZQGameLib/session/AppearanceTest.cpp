@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/AvatarModelHolder.h"
 #include "engine/config/PathManager.h"
@@ -82,6 +83,7 @@ constexpr int kChest = tagnpc_appearance_config::kChest, kHead = tagnpc_appearan
 class Appearance : public ::testing::Test {
 protected:
   void SetUp() override {
+    InstallGameInterface();
     ASSERT_TRUE(RunLua(kScripts));
     RecordingEffect::Register();
     LoadEquipment({
@@ -104,6 +106,7 @@ protected:
                {540, kChest, "Mail", "MailT", "MailT2"}});
   }
   void TearDown() override {
+    SetGameInterface(nullptr);
     EntityKindRows() = GeEntityKindRows{};
     const std::vector<uint8_t> none(AxPlayerServerConfig::kRoleListSize, 0);
     AxPlayerServerConfig::Instance()->SetRoleList(none.data(), none.size());

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "GameSource/ZQGameLib/session/CharacterSceneCamera.h"
+#include "GameSource/ZQGameLib/session/EngineHooks.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "engine/util/GeMapChunkHooks.h"

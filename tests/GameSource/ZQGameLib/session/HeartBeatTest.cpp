@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/session/AxHeartBeatSystem.h"
 #include "GameSource/ZQGameLib/session/AxSerialSystem.h"
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/report/RkasReport.h"
 #include "tests/GameSource/ZQGameLib/session/AppClockSupport.h"
@@ -29,9 +30,13 @@ protected:
     ASSERT_TRUE(net.ok());
     ASSERT_TRUE(scripts.Recorder().Define("GetNotifyDelayImage", "'delay.tga'"));
     ASSERT_TRUE(scripts.Recorder().Define("GetNotifyDelayTipsForMicro", "'延迟'"));
+    InstallGameInterface();
     ZQUIManager::SwitchLayer(3);
   }
-  void TearDown() override { ZQUIManager::Destroy(); }
+  void TearDown() override {
+    ZQUIManager::Destroy();
+    SetGameInterface(nullptr);
+  }
 
   int Sent(int id) const {
     int n = 0;

@@ -17,6 +17,7 @@
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLog.h"
@@ -60,10 +61,12 @@ protected:
     LoadMaps({{int32_t(kTown), "墨川", 2, 7}, {int32_t(kField), "north", 0, 3}, {int32_t(kRedname), "red", 0, 1}});
     LoadPictures({{1, "flag.tga"}, {2, "tower.tga"}});
     record = GetOrCreateBaseInfoData(kPlayer);
+    InstallGameInterface();
     ZQUIManager::SwitchLayer(3);
   }
   void TearDown() override {
     ZQUIManager::Destroy();
+    SetGameInterface(nullptr);
     world.reset();
     SetTestMainPlayerId(0);
     SetLogicMapId(0);

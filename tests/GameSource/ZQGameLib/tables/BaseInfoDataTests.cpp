@@ -32,10 +32,12 @@ protected:
     savedSeconds = GetSecondsCounter();
     SetSecondsCounter(kBaseNow);
     GetCampSystem()->ClearReceived();
+    GeBaseInfoData::SetPrestigeListener(GetCampSystem());
   }
   void TearDown() override {
     SetSecondsCounter(savedSeconds);
     GetCampSystem()->ClearReceived();
+    GeBaseInfoData::SetPrestigeListener(nullptr);
   }
   uint32_t savedSeconds = 0;
 };

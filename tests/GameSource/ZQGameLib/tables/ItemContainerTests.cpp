@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
@@ -83,6 +84,27 @@ TEST(ItemContainer, NothingHappensWithoutAnItemManager) {
   EXPECT_EQ(bag.GetHandleAt(2), 0u);
   EXPECT_EQ(bag.GetItemAt(2), nullptr);
   EXPECT_TRUE(bag.GetIndex().empty());
+}
+
+TEST(ItemContainer, AContainerOutlivingItsItemManagerReadsEmptyAndReleasesNothing) {
+  ItemParams p;
+  p.id = 5;
+  p.slot = 2;
+  ASSERT_EQ(GetItemManager(), nullptr);
+  GeBagInfoData bag;
+  auto manager = std::make_unique<ZQItemManager>();
+  SetItemManager(manager.get());
+  bag.SetItem(manager->AddItem(NewTestItem(p), 0));
+  ASSERT_NE(bag.GetItemAt(2), nullptr);
+  // The world goes before the record: the containers no longer reach the manager.
+  manager.reset();
+  EXPECT_EQ(GetContainerItems(), nullptr);
+  EXPECT_EQ(bag.GetItemAt(2), nullptr);
+  bag.Rebuild();
+  bag.ClearSlot(2);
+  EXPECT_TRUE(bag.GetIndex().empty());
+  EXPECT_NE(bag.GetHandleAt(2), 0u);  // kept: nothing can take it out
+  bag.ReleaseAll();
 }
 
 TEST(ItemContainer, RebuildFollowsMovesKeepsMarksAndDropsStaleEntries) {

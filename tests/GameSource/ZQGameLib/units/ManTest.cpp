@@ -20,6 +20,7 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/ManSpellServices.h"
@@ -124,6 +125,7 @@ class ManTest : public ::testing::Test {
 protected:
   void SetUp() override {
     UnitTestActor::Install();
+    InstallGameInterface();
     EntityKindRows().effects[0] = [] { return static_cast<GeEffect*>(new actortest::RecordingEffect); };
     std::srand(7);
     ManState::FidgetTimer() = 0.0f;
@@ -159,6 +161,7 @@ protected:
   }
   void TearDown() override {
     objects.reset();
+    SetGameInterface(nullptr);
     SetCurrentSpellManager(nullptr);
     SetCurrentSkillTest(nullptr);
     SetManWorldHooks(ManWorldHooks());

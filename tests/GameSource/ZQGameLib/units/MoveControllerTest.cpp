@@ -481,8 +481,8 @@ TEST_F(MoveControllerTest, TheLocalPlayersRouteGoesToTheMapPanelsAndAClickedGoal
   mini = &miniPanel, world = &worldPanel;
   marks.clear();
   MoveControllerHooks hooks = GetMoveControllerHooks();
-  hooks.miniMap = [] { return mini; };
-  hooks.worldMap = [] { return world; };
+  hooks.miniMap = []() -> MiniMapRouteView* { return mini; };
+  hooks.worldMap = []() -> WorldMapRouteView* { return world; };
   hooks.placeRoadMark = [](const GePoint3& p) { marks.push_back(p); };
   SetMoveControllerHooks(hooks);
   auto* player = Make<ManPlayer>(kObjManPlayer, 1, C(5), C(5));

@@ -12,11 +12,12 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
-#include "GameSource/ZQGameLib/ui/AxWindowCache.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameLib/ui/ZQUIPanelHead.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/AxUnitTitle.h"
+#include "GameSource/ZQGameLib/units/AxWindowCache.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "engine/graphics/GeEffectFileList.h"
 #include "engine/screen/GeImagesetSizeTables.h"
@@ -57,10 +58,12 @@ protected:
   void SetUp() override {
     ActorDrawTest::SetUp();
     if (HasFatalFailure()) return;
+    InstallGameInterface();
     GeEffectFileList::Get().Clear();
     ASSERT_TRUE(widgetdraw::PutScreenShaders());
   }
   void TearDown() override {
+    SetGameInterface(nullptr);
     ZQUIPanelHead::Get().Clear();
     if (unit && map) map->RemoveActor(unit->GetActor());
     unit = nullptr;

@@ -13,10 +13,11 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
-#include "GameSource/ZQGameLib/ui/AxWindowCache.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameLib/ui/ZQUIPanelHead.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/AxUnitTitle.h"
+#include "GameSource/ZQGameLib/units/AxWindowCache.h"
 #include "GameSource/ZQGameLib/units/ManNames.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
@@ -69,6 +70,7 @@ protected:
   void SetUp() override {
     scope = std::make_unique<uitest::UIInputScope>();
     AxWindowCacheAutoList::Get().Install();
+    InstallGameInterface();
     UnitTestActor::Install();
     objects = std::make_unique<AxObjectManager>();
     g_objects = objects.get();
@@ -112,6 +114,7 @@ protected:
     SetTitleVisible(true);
   }
   void TearDown() override {
+    SetGameInterface(nullptr);
     ZQUIPanelHead::Get().Clear();
     objects.reset();
     // The cached windows belong to this test's interface.

@@ -1,4 +1,4 @@
-#include "GameSource/ZQGameLib/panels/ZQChatLinks.h"
+#include "GameSource/ZQGameLib/session/ZQChatLinks.h"
 
 #include <cmath>
 

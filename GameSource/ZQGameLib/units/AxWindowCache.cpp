@@ -1,4 +1,4 @@
-#include "GameSource/ZQGameLib/ui/AxWindowCache.h"
+#include "GameSource/ZQGameLib/units/AxWindowCache.h"
 
 #include <algorithm>
 

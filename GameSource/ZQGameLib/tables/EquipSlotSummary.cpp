@@ -1,4 +1,4 @@
-#include "GameSource/ZQGameLib/items/EquipSlotSummary.h"
+#include "GameSource/ZQGameLib/tables/EquipSlotSummary.h"
 #include "engine/util/GeLittleEndian.h"
 
 namespace {

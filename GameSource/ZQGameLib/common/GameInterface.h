@@ -1,0 +1,131 @@
+// The game's interface as the floors below it see it: notices and boxes, the login and selection
+// layers, the main layer's prompts and panels, the avatar canvases, the cast bar and the unit
+// titles' template windows. The interface floor installs its answer (ui/ZQGameInterface.h,
+// InstallGameInterface, at game creation); until then every call does nothing and every question
+// answers "none". Main thread only.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/GeTypes.h"
+
+struct AxAppearanceDesc;
+class GeFigureInfoData;
+class GeWindow;
+
+// One world-map mark: where, which kind (the map's filter shows or hides kinds), the window order
+// of the rich-text window that shows it and that window's text.
+struct WorldMapMark {
+  static constexpr size_t kTextSize = 256;
+  float x = 0.0f;
+  float y = 0.0f;
+  int32_t kind = 0;
+  int32_t order = 0;
+  char text[kTextSize] = {};
+};
+
+// The walked route as the mini-map and the world map draw it (the map panels implement these;
+// the move controller reaches them through its hooks).
+class MiniMapRouteView {
+public:
+  virtual ~MiniMapRouteView() = default;
+  // Reset (draw flag), points added in order, finished; shown or not; the seconds left and the
+  // long-route flag.
+  virtual void ResetRoute(bool draw) = 0;
+  virtual void AddRoutePoint(float x, float y) = 0;
+  virtual void FinishRoute() = 0;
+  virtual void ShowRoute(bool show) = 0;
+  virtual void SetRemainingTime(float seconds, bool longRoute) = 0;
+};
+class WorldMapRouteView {
+public:
+  virtual ~WorldMapRouteView() = default;
+  virtual void SetRoute(bool draw, const std::vector<GePoint>& points) = 0;
+  virtual void ShowRoute(bool show) = 0;
+};
+
+// A cool-down sweep overlay of an item or shortcut button (the interface's cool-down widget).
+class CooldownView {
+public:
+  virtual ~CooldownView() = default;
+  // Remaining and total seconds, the own-cool-down flag, the second flag, the mask colour.
+  virtual void Set(float remaining, bool own, float total, bool flag, const GeColor& colour) = 0;
+  virtual void Clear() = 0;
+  virtual bool IsRunning() const = 0;
+};
+
+// The kinds of the unit titles' template windows.
+enum GameTitleTemplateKind : int32_t { kTitleTemplateHP = 0, kTitleTemplateFlag = 1, kTitleTemplateCastbar = 2 };
+
+class GameInterface {
+public:
+  virtual ~GameInterface() = default;
+
+  // ---- notices, chat lines, boxes and forms
+  // The text on the main layer's notice board in the colour of kind (only while it is current).
+  virtual void ShowScreenNotice(const char* text, int32_t kind) {}
+  virtual void AddChatText(const char* text, int32_t channel) {}
+  virtual void ShowServerBroadcast(const char* text) {}
+  // Once per loss of the connection: the prompt to return to the login screen.
+  virtual void ShowDisconnectPrompt() {}
+  // A box with the interface string table's text of the index; kind 0 no button (a wait box),
+  // 1 OK, 2 cancel, 3 OK and cancel. Its handle; 0 when no box could be set up (no interface, no
+  // current layer, no box layout), and then nothing waits for an answer.
+  virtual uint32_t ShowMessageBoxById(int32_t index, int32_t kind) { return 0; }
+  // Closes the box: with the flag it answers its default first, without it answers nothing.
+  // Handle 0 or one already closed: nothing.
+  virtual void AnswerMessageBox(uint32_t handle, bool answer) {}
+  virtual void FlashForm(const char* form, bool on) {}
+  virtual void CloseOpenForms() {}
+
+  // ---- layers: 0 login, 1 selection, 2 creation, 3 main, 4 preload; -1 none
+  virtual int32_t GetCurrentLayer() { return -1; }
+  virtual bool IsMainLayerCurrent() { return false; }
+  virtual void DestroyLoadingBar() {}
+  virtual void ShowLoginFail(int32_t code, const std::string& detail) {}
+  // The selection layer's role view: redrawn, a role renamed; false while it is not current.
+  virtual bool RefreshRoleView() { return false; }
+  virtual bool RenameRole(uint64_t id, const std::string& name) { return false; }
+
+  // ---- the main layer (each does nothing while it is not current)
+  virtual void ShowRevivePrompt(const uint8_t options[4], int32_t value, int32_t seconds) {}
+  // 2 when the interface takes the loot over.
+  virtual int32_t HandleLoot(uint8_t kind, int32_t a, int32_t b, uint64_t id) { return 0; }
+  virtual void HideCastBar() {}
+  // The NPC the shop, quest and capitol panels serve.
+  virtual void SetPanelsNpc(uint64_t id) {}
+  // The mini-map's player-versus-player rule class and delay indicator ("Image" and tip).
+  virtual void SetMiniMapPKRuleClass(int32_t ruleClass) {}
+  virtual void SetMiniMapDelayIndicator(const std::string& image, const std::string& tip) {}
+  // Replaces the world map's marks of that kind for that map.
+  virtual void SetWorldMapMarks(const std::vector<WorldMapMark>& marks, int32_t mapId, int32_t kind) {}
+
+  // ---- the current layer's avatar canvases by window name
+  virtual bool HasAvatarCanvases() { return false; }
+  virtual void SetManAvatar(const char* window, const AxAppearanceDesc& desc, const GeFigureInfoData& figure) {}
+  virtual void SetPlayerAppearance(const char* window, const AxAppearanceDesc& desc) {}
+
+  // ---- the local player's cast bar
+  virtual void BeginIntonate(uint64_t key, uint32_t milliseconds) {}
+  virtual void CompleteIntonate(uint64_t key) {}
+  virtual void BreakIntonate(uint64_t key) {}
+
+  // ---- the head panel's windows unit titles are cloned from, and the container of the clones
+  virtual GeWindow* GetTitleTemplate(int32_t kind, int32_t style) { return nullptr; }
+  virtual GeWindow* GetTitleContainer() { return nullptr; }
+};
+
+inline GameInterface*& GameInterfaceSlot() {
+  static GameInterface* installed = nullptr;
+  return installed;
+}
+// The installed interface, else one that does nothing.
+inline GameInterface& GetGameInterface() {
+  static GameInterface silent;
+  GameInterface* installed = GameInterfaceSlot();
+  return installed ? *installed : silent;
+}
+// Null goes back to the silent one.
+inline void SetGameInterface(GameInterface* answer) { GameInterfaceSlot() = answer; }

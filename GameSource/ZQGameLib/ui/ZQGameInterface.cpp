@@ -1,0 +1,93 @@
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
+
+#include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/panels/AxCastBar.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
+#include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
+#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/ui/ZQUIPanelHead.h"
+
+namespace {
+
+class ZQGameInterface final : public GameInterface {
+public:
+  void ShowScreenNotice(const char* text, int32_t kind) override { ZQUIManager::ShowScreenNotice(text, kind); }
+  void AddChatText(const char* text, int32_t channel) override { ZQUIManager::AddChatText(text, channel); }
+  void ShowServerBroadcast(const char* text) override { AxShowServerBroadcastImpl(text); }
+  void ShowDisconnectPrompt() override { ZQUIManager::ShowDisconnectPrompt(); }
+  uint32_t ShowMessageBoxById(int32_t index, int32_t kind) override {
+    return ZQUIManager::ShowMessageBoxById(index, kind);
+  }
+  void AnswerMessageBox(uint32_t handle, bool answer) override { ZQUIManager::AnswerMessageBox(handle, answer); }
+  void FlashForm(const char* form, bool on) override { ZQUIManager::FlashForm(form, on); }
+  void CloseOpenForms() override { ZQUIManager::CloseOpenForms(); }
+
+  int32_t GetCurrentLayer() override { return ZQUIManager::GetCurrentLayer(); }
+  bool IsMainLayerCurrent() override { return ZQUIManager::IsMainLayerCurrent(); }
+  void DestroyLoadingBar() override { ZQUIManager::DestroyLoadingBar(); }
+  void ShowLoginFail(int32_t code, const std::string& detail) override { ZQUIManager::ShowLoginFail(code, detail); }
+  bool RefreshRoleView() override { return ZQUIManager::RefreshRoleView(); }
+  bool RenameRole(uint64_t id, const std::string& name) override { return ZQUIManager::RenameRole(id, name); }
+
+  void ShowRevivePrompt(const uint8_t options[4], int32_t value, int32_t seconds) override {
+    if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) layer->ShowRevivePrompt(options, value, seconds);
+  }
+  int32_t HandleLoot(uint8_t kind, int32_t a, int32_t b, uint64_t id) override {
+    ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+    return layer ? layer->HandleLoot(kind, a, b, id) : 0;
+  }
+  void HideCastBar() override {
+    if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) layer->HideCastBar();
+  }
+  void SetPanelsNpc(uint64_t id) override {
+    if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) {
+      layer->SetShopNpc(id);
+      layer->SetQuestNpc(id);
+      layer->SetCapitolNpc(id);
+    }
+  }
+  void SetMiniMapPKRuleClass(int32_t ruleClass) override {
+    if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetPKRuleClass(ruleClass);
+  }
+  void SetMiniMapDelayIndicator(const std::string& image, const std::string& tip) override {
+    if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetDelayIndicator(image, tip);
+  }
+  void SetWorldMapMarks(const std::vector<WorldMapMark>& marks, int32_t mapId, int32_t kind) override {
+    if (ZQUIPanelWorldMap* worldMap = ZQUIManager::GetWorldMapPanel()) worldMap->SetMapMarks(marks, mapId, kind);
+  }
+
+  bool HasAvatarCanvases() override { return Canvases() != nullptr; }
+  void SetManAvatar(const char* window, const AxAppearanceDesc& desc, const GeFigureInfoData& figure) override {
+    if (AxAvatarCanvasManager* canvases = Canvases()) canvases->SetManAvatar(window, desc, figure);
+  }
+  void SetPlayerAppearance(const char* window, const AxAppearanceDesc& desc) override {
+    if (AxAvatarCanvasManager* canvases = Canvases()) canvases->SetPlayerAppearance(window, desc);
+  }
+
+  void BeginIntonate(uint64_t key, uint32_t milliseconds) override {
+    AxCastBar::Instance().BeginIntonate(key, milliseconds);
+  }
+  void CompleteIntonate(uint64_t key) override { AxCastBar::Instance().CompleteIntonate(key); }
+  void BreakIntonate(uint64_t key) override { AxCastBar::Instance().BreakIntonate(key); }
+
+  GeWindow* GetTitleTemplate(int32_t kind, int32_t style) override {
+    return ZQUIPanelHead::Get().GetTemplate(kind, style);
+  }
+  GeWindow* GetTitleContainer() override { return ZQUIPanelHead::Get().GetContainer(); }
+
+private:
+  // The current layer's canvases; none while no layer is current.
+  static AxAvatarCanvasManager* Canvases() {
+    return ZQUIManager::GetCurrentLayer() >= 0 ? ZQUIManager::GetAvatarCanvasManager() : nullptr;
+  }
+};
+
+}  // namespace
+
+void InstallGameInterface() {
+  static ZQGameInterface answer;
+  SetGameInterface(&answer);
+  InstallTeamPanelHooks();
+}
