@@ -47,7 +47,10 @@ uint32_t ZQUIPanelMsgBox::Setup(const char* text, int32_t kind, uint32_t request
   ui->LoadLayout(forms, "Messagebox.fcf");
   if (forms.empty()) return 0;
   GeWindow* box = ui->GetWindow(forms.front());
-  if (!box) return 0;
+  if (!box) {
+    for (uint32_t form : forms) ui->DestroyWindowByHandle(form);
+    return 0;
+  }
   m_boxForms = forms;
   if (auto* rich = dynamic_cast<GuiRichText*>(box->FindChild("MessageBox_Text"))) {
     rich->SetText(("<style|value=V5_Glob_Text_Middle><anchor|horz=center>" + m_text).c_str());

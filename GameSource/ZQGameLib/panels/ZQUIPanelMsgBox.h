@@ -38,8 +38,8 @@ public:
   int32_t GetKind() const { return m_kind; }
   uint32_t GetRequester() const { return m_requester; }
   const std::string& GetText() const { return m_text; }
-  // Whether the box still waits for its answer (set up or not, neither answered nor closed).
-  bool IsWaiting() const { return !m_answered && !m_closed; }
+  // Whether the box still waits for its answer: set up, neither answered nor closed.
+  bool IsWaiting() const { return !m_boxForms.empty() && !m_answered && !m_closed; }
   // The UI string-table index of the text, -1 for a text given as such (kept for the callers).
   int32_t GetTextIndex() const { return m_textIndex; }
   void SetTextIndex(int32_t index) { m_textIndex = index; }

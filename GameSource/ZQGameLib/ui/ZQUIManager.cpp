@@ -143,15 +143,25 @@ int32_t g_loginFails = 0;
 bool g_loginFailShown = false;
 ZQFontStyle g_fontStyles[ZQUIManager::kFontGroupCount];
 
-// A box panel in the current layer; registered even when its set-up failed.
+// A box panel in the current layer. A box whose set-up failed (no text, no interface module, no
+// layout) is dropped: 0, nothing registered, nothing waits for its answer.
 uint32_t ShowBox(const char* text, int32_t kind, uint32_t requester, const char* eventName, int32_t index) {
   ZQUILayer* layer = ZQUIManager::CurrentLayer();
   if (!layer) return 0;
-  auto* box = new ZQUIPanelMsgBox();
+  auto box = std::make_unique<ZQUIPanelMsgBox>();
   box->SetTextIndex(index);
   const uint32_t handle = box->Setup(text, kind, requester, eventName);
+  if (!handle) {
+    g_logUI.Write(100, GeFormat("message box %d not shown: %s", index, text ? text : "").c_str());
+    return 0;
+  }
   g_logUI.Write(100, GeFormat("message box %d: %s", index, text ? text : "").c_str());
-  if (!layer->AddPanel(box)) delete box;
+  ZQUIPanelMsgBox* panel = box.release();
+  if (!layer->AddPanel(panel)) {
+    panel->Close();
+    delete panel;
+    return 0;
+  }
   return handle;
 }
 int32_t g_lastLoginFailCode = 0;
@@ -242,8 +252,9 @@ std::string ZQUIManager::GetLastRenamedRole() { return g_lastRenamedRole; }
 
 void ZQUIManager::ShowDisconnectPrompt() {
   if (g_disconnectPromptShown) return;
-  g_disconnectPromptShown = true;
+  // Marked only when the box stands: one that could not be set up leaves the next loss to ask.
   g_disconnectBox = ShowMessageBox("您已与服务器断开连接，是否返回登录界面？", MBT_YESNO, 0, nullptr);
+  g_disconnectPromptShown = g_disconnectBox != 0;
 }
 
 void ZQUIManager::ResetDisconnectPrompt() {

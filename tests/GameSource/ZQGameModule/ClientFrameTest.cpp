@@ -24,6 +24,7 @@
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include <memory>
+#include "engine/fs/GeFileSystem.h"
 #include "engine/entity/GeActorTitleMgr.h"
 #include "tests/support/ViewChangeBuilders.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
@@ -808,6 +809,18 @@ TEST(UIManagerTest, MessageBoxesEndThroughTheManagerAndTheLayer) {
     EXPECT_TRUE(AnswersSince(before).empty());
     EXPECT_TRUE(ZQUIManager::GetOpenMessageBoxes().empty());
     EXPECT_EQ(ZQUIManager::GetExitBox(), 0u);
+    // Without the box layout nothing is set up: 0, no box waits, the disconnect prompt stays unmarked
+    // (the next loss asks again).
+    fs::remove(fs::current_path() / "UI" / "Layout" / "Messagebox.fcf");
+    GeFileSystem::Instance()->ClearCache();
+    const size_t panels = ZQUIManager::CurrentLayer()->GetPanelCount();
+    EXPECT_EQ(ZQUIManager::ShowMessageBox("gone", MBT_YES, 0, nullptr), 0u);
+    EXPECT_EQ(ZQUIManager::ShowMessageBoxById(1, MBT_YESNO), 0u);
+    ZQUIManager::ShowDisconnectPrompt();
+    EXPECT_EQ(ZQUIManager::GetDisconnectBox(), 0u);
+    EXPECT_FALSE(ZQUIManager::IsDisconnectPromptShown());
+    EXPECT_TRUE(ZQUIManager::GetOpenMessageBoxes().empty());
+    EXPECT_EQ(ZQUIManager::CurrentLayer()->GetPanelCount(), panels);
   });
 }
 
