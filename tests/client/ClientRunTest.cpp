@@ -1579,8 +1579,8 @@ namespace {
 // The welcome box the sample scripts open when the world's HUD is up ("Messagebox.fcf": its form at
 // (352, 24), 320 x 160, framed in the select frame's colour; the one-button group's OK button at
 // (110, 6) of the group at (0, 104), 100 x 36): a click on OK (injected on SIGUSR1) answers 1, the
-// scripts log "SampleWelcome 1" and the box is gone. Four seconds into the world the sample server
-// transfers the role: the transfer screen shows its form ("winSilentLoad.fcf" at (312, 600),
+// scripts log "SampleWelcome 1" and the box is gone. Four seconds after the running world's first
+// heartbeat probe (its loading bar gone, however slow the build) the sample server transfers the role: the transfer screen shows its form ("winSilentLoad.fcf" at (312, 600),
 // 400 x 64, the same frame colour) over the captured world, the ground around it.
 TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows) {
   constexpr int kBoxX = 352, kBoxY = 24, kBoxW = 320, kBoxH = 160;
@@ -1611,7 +1611,9 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
   const auto list = [&] { return NumberedFrames(shots); };
   std::atomic<bool> boxShown{false}, answered{false}, done{false};
   std::thread clicker([&] {
-    for (int i = 0; i < 240 && !done; ++i) {
+    // The last resort against a client that stops printing comes after RunUntil's own two minutes
+    // (two SIGTERMs in a row end the client without its orderly exit).
+    for (int i = 0; i < 300 && !done; ++i) {
       usleep(500000);
       if (boxShown && !answered && runPid_ > 0) kill(runPid_, SIGUSR1);
     }

@@ -5,7 +5,8 @@
 // one a career; some seconds later the enter-game answer (111) for the first of them and the
 // enter-scene answer (2001) with its map and position follow; a second later the quest information (7381) with the role's
 // one accepted quest, a common failure notice (2173) with a code of the sample game texts and the
-// brief list naming the sample NPC near the spawn point, and four seconds after entering the same
+// brief list naming the sample NPC near the spawn point, and four seconds after the world's first
+// heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer); the client's request for the NPC (16231, code
 // 121) gets its full record, and its talk request (2108) is logged with the NPC's id. Right after
 // the enter-scene answer the team (9221) of the role and one online mate follows; each detail
@@ -52,7 +53,7 @@ constexpr int32_t kMap = 1001;  // the sample world
 constexpr int32_t kPosition = 3328;
 constexpr int32_t kQuestId = 1;      // the role's one accepted quest, the sample quest table's one quest
 constexpr double kQuestDelay = 1.0;  // seconds from entering the world to the quest information
-constexpr double kTransferDelay = 4.0;  // seconds from entering the world to the transfer
+constexpr double kTransferDelay = 4.0;  // seconds from the world's first heartbeat probe to the transfer
 constexpr int32_t kFailTipsCode = -2001;  // a code of the sample game texts (table 114)
 constexpr uint64_t kMapGroup = 7;  // the view-synchronisation group of the sample world
 // The sample NPC: a ferryman ("船夫" in GBK) 500 units from the spawn point.
@@ -247,6 +248,9 @@ int main(int argc, char** argv) {
   const std::vector<uint8_t> mallArchive = MallArchiveBytes();
   std::atomic<uint32_t> loginUser{0};
   std::atomic<bool> loggedIn{false};
+  // Set by the first heartbeat probe after entering (the probes of the selection do not count).
+  std::atomic<bool> entering{false};
+  std::atomic<bool> probed{false};
   ScriptedGameServer server{static_cast<uint16_t>(port)};
   if (!server.ok()) {
     std::fprintf(stderr, "sample_server: cannot listen on 127.0.0.1:%u\n", unsigned(port));
@@ -262,6 +266,8 @@ int main(int argc, char** argv) {
       return {};
     }
     std::printf("sample_server: message %d received\n", p.msgid);
+    if (p.msgid == SYSTEM_MSGID_HEARTBEAT_REQ && entering && !probed.exchange(true))
+      std::printf("sample_server: the world's first heartbeat probe\n");
     // The local player's move requests and stops, with their header ticks.
     if (p.msgid == SCENE_MSGID_MOVE) {
       SCENE_MOVE move{};
@@ -304,6 +310,7 @@ int main(int argc, char** argv) {
   SCENE_ENTER_RSP scene{};
   double since = 0.0;
   double enteredAt = 0.0;
+  double probedAt = -1.0;
   bool sawLogin = false;
   while (!g_stop) {
     usleep(50000);
@@ -323,7 +330,8 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "the quest information is sent" : "no client for the quest information");
       std::fflush(stdout);
     }
-    if (entered && !transferSent && Now() - enteredAt >= kTransferDelay) {
+    if (entered && probed && probedAt < 0.0) probedAt = Now();
+    if (entered && !transferSent && probedAt >= 0.0 && Now() - probedAt >= kTransferDelay) {
       transferSent = true;
       // A transfer: the enter-scene answer once more, to the same map and place.
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}}));
@@ -333,6 +341,7 @@ int main(int argc, char** argv) {
     if (!sawLogin || entered) continue;
     if (Now() - since < pause) continue;
     entered = true;
+    entering = true;
     enteredAt = Now();
     ENTER_GAME_RSP enter{};
     enter.user_id = loginUser;
