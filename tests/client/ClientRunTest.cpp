@@ -201,8 +201,9 @@ protected:
   // Starts the sample server on a free port of its own choosing (so that no other process can take
   // the port between its choice and the listen), waits until it listens (however slow the machine
   // is, up to two minutes) and writes that port into the client's launch file (`pause`: the
-  // server's seconds before entering the world).
-  void StartSampleServer(const char* pause, pid_t& pid) {
+  // server's seconds before entering the world; `transfer`: its seconds from the world's first
+  // heartbeat probe to the transfer, "0" none, so that the world stays for the tests that watch it).
+  void StartSampleServer(const char* pause, pid_t& pid, const char* transfer = "0") {
     pid = -1;
     const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
     ASSERT_TRUE(fs::exists(server)) << server;
@@ -220,7 +221,7 @@ protected:
     if (pid == 0) {
       FILE* out = std::freopen(serverLog.c_str(), "w", stdout);
       if (!out) _exit(127);
-      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), pause, static_cast<char*>(nullptr));
+      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), pause, transfer, static_cast<char*>(nullptr));
       _exit(127);
     }
     const std::string mark = "listening on 127.0.0.1:";
@@ -1587,7 +1588,7 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
   const int okX = kBoxX + 110 + 50, okY = kBoxY + 104 + 6 + 18;  // the OK button's middle
   constexpr int kScreenX = 312, kScreenY = 600, kScreenW = 400, kScreenH = 64;
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "4"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=" +
          std::to_string(okX) + "," + std::to_string(okY) + " ";

@@ -16,6 +16,7 @@
 // (14952). Every message received is logged. Runs until SIGTERM/SIGINT.
 //
 //   sample_server <launch file> [seconds before entering the world, default 6]
+//                 [seconds from the first probe to the transfer, default 4; 0: no transfer]
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -53,7 +54,7 @@ constexpr int32_t kMap = 1001;  // the sample world
 constexpr int32_t kPosition = 3328;
 constexpr int32_t kQuestId = 1;      // the role's one accepted quest, the sample quest table's one quest
 constexpr double kQuestDelay = 1.0;  // seconds from entering the world to the quest information
-constexpr double kTransferDelay = 4.0;  // seconds from the world's first heartbeat probe to the transfer
+constexpr double kTransferDelay = 4.0;  // default seconds from the world's first heartbeat probe to the transfer
 constexpr int32_t kFailTipsCode = -2001;  // a code of the sample game texts (table 114)
 constexpr uint64_t kMapGroup = 7;  // the view-synchronisation group of the sample world
 // The sample NPC: a ferryman ("船夫" in GBK) 500 units from the spawn point.
@@ -234,7 +235,7 @@ bool AsksForTheNpc(const serverpkt::Bytes& body) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: sample_server <launch file> [seconds before entering the world]\n");
+    std::fprintf(stderr, "usage: sample_server <launch file> [seconds before entering the world] [seconds to the transfer]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -243,6 +244,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const double pause = argc > 2 ? std::atof(argv[2]) : 6.0;
+  const double transferDelay = argc > 3 ? std::atof(argv[3]) : kTransferDelay;
   // Declared before the server: its thread runs the packet script, which reads them, until the
   // server is destroyed.
   const std::vector<uint8_t> mallArchive = MallArchiveBytes();
@@ -331,7 +333,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     if (entered && probed && probedAt < 0.0) probedAt = Now();
-    if (entered && !transferSent && probedAt >= 0.0 && Now() - probedAt >= kTransferDelay) {
+    if (entered && !transferSent && transferDelay > 0.0 && probedAt >= 0.0 && Now() - probedAt >= transferDelay) {
       transferSent = true;
       // A transfer: the enter-scene answer once more, to the same map and place.
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}}));
