@@ -449,14 +449,10 @@ TEST_F(ApplicationTest, InputGoesToTheGameAndCloseQuits) {
     app.DiscardPendingInput();
     services.steps.clear();
     app.ProcessInput();
-    if (!current) {
-      input.SwapQueues();
-      app.ProcessInput();
-    }
+    if (!current) app.ProcessInput();  // the next frame reads it
     EXPECT_TRUE(services.steps.empty());
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
-    input.SwapQueues();
   }
   services.input = nullptr;
   app.Shutdown();
