@@ -15,7 +15,8 @@
 // working folder: the sample data folder) and sends the archive when the client asks for it
 // (14952). With the NPC's brief comes the brief of the team mate ("同伴") two cells beside the
 // role; the client's request for it (16201, code 111) gets its player record, and 10 s later it
-// leaves view (24). Three seconds after entering, the sample NPC casts the sample spell 1001 at the role:
+// leaves view (24). Three seconds after entering (and a second after the NPC's full record went
+// out), the sample NPC casts the sample spell 1001 at the role:
 // one broadcast (6051) with the cast's start, its effect with a hurt of 25, and its end. Every
 // message received is logged. Runs until SIGTERM/SIGINT.
 //
@@ -296,6 +297,7 @@ int main(int argc, char** argv) {
   std::atomic<uint32_t> loginUser{0};
   std::atomic<bool> loggedIn{false};
   std::atomic<bool> mateSent{false};
+  std::atomic<double> npcAnsweredAt{-1.0};  // when the NPC's full record went out (a slow client asks late)
   // Set by the first heartbeat probe after entering (the probes of the selection do not count).
   std::atomic<bool> entering{false};
   std::atomic<bool> probed{false};
@@ -331,6 +333,7 @@ int main(int argc, char** argv) {
     } else if (p.msgid == SCENE_MSGID_NPC_INFO_REQ && AsksForTheNpc(p.body)) {
       std::printf("sample_server: the sample NPC is asked for\n");
       std::fflush(stdout);
+      npcAnsweredAt = Now();
       return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc()})}})};
     } else if (p.msgid == SCENE_MSGID_ACTOR_INFO_REQ && AsksFor(p.body, 111, kMateId)) {
       std::printf("sample_server: the mate is asked for (111)\n");
@@ -388,7 +391,9 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "the quest information is sent" : "no client for the quest information");
       std::fflush(stdout);
     }
-    if (entered && !spellSent && Now() - enteredAt >= kSpellDelay) {
+    // The cast follows the NPC's full record by a second, so the client knows its caster.
+    const double npcAt = npcAnsweredAt;
+    if (entered && !spellSent && Now() - enteredAt >= kSpellDelay && npcAt >= 0.0 && Now() - npcAt >= 1.0) {
       spellSent = true;
       const bool sent = server.SendData(serverpkt::Merged({{BCMSG_SPELL_CAST_EVENT, NpcCastBody()}}));
       std::printf("sample_server: %s\n", sent ? "the NPC casts spell 1001 at the role" : "no client for the NPC's cast");
