@@ -109,19 +109,40 @@ inline serverpkt::Bytes ActorBrief(uint64_t group, const std::vector<ActorBriefF
   return Body(*m);
 }
 
-// A selected object's points; combo is the players' 22-byte block (its byte 8 the kind).
+// One BUFF_INFO entry (37 bytes: id, instance, milliseconds left, parameters).
+struct BuffFields {
+  uint32_t id = 0;
+  uint64_t instance = 0;
+  uint32_t expire = 0;
+};
+
+// A selected object's points; combo is the players' 22-byte block (its byte 8 the kind); count is
+// the buff count sent (the number of buffs written when negative).
 struct SelectFields {
   uint64_t id = 0;
   uint8_t corpse = 0;
   uint32_t hp = 0, maxHp = 0, mp = 0, maxMp = 0;
   uint8_t combo[22] = {};
+  std::vector<BuffFields> buffs = {};
+  int count = -1;
 };
+
+inline void WriteBuffs(uint8_t* list, const std::vector<BuffFields>& buffs) {
+  for (size_t i = 0; i < buffs.size() && i < 128; ++i) {
+    uint8_t* e = list + i * 37;
+    std::memcpy(e, &buffs[i].id, 4);
+    std::memcpy(e + 4, &buffs[i].instance, 8);
+    std::memcpy(e + 12, &buffs[i].expire, 4);
+  }
+}
 
 // Sub-kind 14 (a player) or 15 (an NPC).
 inline serverpkt::Bytes Select(uint64_t group, bool player, const SelectFields& f) {
   auto m = NewMessage(group, player ? 14 : 15);
   auto fill = [&](auto& r) {
     r.object_rid = f.id, r.alive = f.corpse, r.hp = f.hp, r.hp_max = f.maxHp, r.mp = f.mp, r.mp_max = f.maxMp;
+    r.buff_count = uint8_t(f.count < 0 ? f.buffs.size() : size_t(f.count));
+    WriteBuffs(r.buff_list, f.buffs);
   };
   if (player) {
     m->data.actor_select.count = 1;  // lists of one hold the record itself

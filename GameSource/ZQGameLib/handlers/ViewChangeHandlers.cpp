@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/social/TeamRecords.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
@@ -38,6 +39,11 @@ static_assert(offsetof(ACTOR_SYNC_INFO_FULL_LIST, change_hf) == 2141 &&
                   offsetof(ACTOR_SYNC_INFO_CHANGE_HF_LIST, change_hf) == 33,
               "the player slots");
 static_assert(offsetof(ACTOR_SYNC_INFO_CHANGE_HF, cur_x) == 4757, "the player's position");
+static_assert(offsetof(ACTOR_SYNC_INFO_SELECT, buff_count) == 25 && offsetof(NPC_SYNC_INFO_SELECT, buff_count) == 25 &&
+                  offsetof(ACTOR_SYNC_INFO_SELECT, buff_list) == 26 && offsetof(NPC_SYNC_INFO_SELECT, buff_list) == 26,
+              "the select records begin alike");
+static_assert(sizeof(ACTOR_SYNC_INFO_SELECT::buff_list) == team_record::kMaxBuffs * team_record::kBuffSize,
+              "128 buff entries");
 
 constexpr size_t kBriefCapacity = SYNC_NPC_LIST_BRIEF_SIZE;
 constexpr size_t kLeaveCapacity = SYNC_OBJECT_LIST_LEAVE_SIZE;
@@ -65,6 +71,16 @@ void FireMonsterLeave(uint64_t id) {
   if (!npc) return;
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "MonsterLeave", npc->GetTemplateId(),
                                 GeLuaCopy<AxIdType>{AxIdType::FromValue(id), "struct AxIdType *"});
+}
+
+// A buff list as the records carry it (count, then up to 128 BUFF_INFO entries) replaces the
+// record's list; the count is clamped to the list and to the bytes present.
+void ApplyBuffList(GeBaseInfoData* base, const NetMsgBody& r, uint64_t count, size_t listAt) {
+  if (!base) return;
+  AxBuffInfo buffs[team_record::kMaxBuffs];
+  const size_t n = r.Count(count, team_record::kMaxBuffs, listAt, team_record::kBuffSize);
+  for (size_t i = 0; i < n; ++i) buffs[i] = team_record::ReadBuff(r.From(listAt + i * team_record::kBuffSize));
+  base->SetBuffs(buffs, n);
 }
 
 void ForgetAttacker(uint64_t id) {
@@ -186,6 +202,7 @@ void ApplyNpcRecord(const NetMsgBody& r, uint8_t type, uint32_t timestamp) {
     base->SetMaxMp(r.I32(297));
     base->SetLevel(r.U8(282));
     base->SetPosition(float(r.I32(8)), float(r.I32(12)));
+    ApplyBuffList(base, r, r.U32(offsetof(NPC_SYNC_INFO, buff_num)), offsetof(NPC_SYNC_INFO, buff_info));
   }
   if (GeNPCData* npc = GetOrCreateNPCData(id)) {
     npc->SetTemplateId(configId);
@@ -297,8 +314,7 @@ void OnActorBriefList(const NetMsgBody& list) {
   for (size_t i = 0; i < n; ++i) ApplyActorBrief(list.From(5 + i * kActorBrief), timestamp);
 }
 
-// Step C: points and state of a selected player (14) or NPC (15). The buff list waits for the
-// buff records' server reader.
+// Step C: points, state and buffs of a selected player (14) or NPC (15).
 void OnSelectList(const NetMsgBody& list, bool player) {
   const size_t size = player ? sizeof(ACTOR_SYNC_INFO_SELECT) : sizeof(NPC_SYNC_INFO_SELECT);
   const size_t capacity = player ? SYNC_ACTOR_LIST_SELECT_SIZE : SYNC_NPC_LIST_SELECT_SIZE;
@@ -316,6 +332,7 @@ void OnSelectList(const NetMsgBody& list, bool player) {
     base->SetMp(r.I32(17));
     base->SetMaxMp(r.I32(21));
     base->SetDeadFlag(r.U8(8));
+    ApplyBuffList(base, r, r.U8(offsetof(ACTOR_SYNC_INFO_SELECT, buff_count)), offsetof(ACTOR_SYNC_INFO_SELECT, buff_list));
     if (!player) continue;
     uint8_t block[kComboBlock];
     r.Copy(offsetof(ACTOR_SYNC_INFO_SELECT, cbe_data), block, sizeof block);
@@ -385,6 +402,7 @@ void OnPlayerRecords(const NetMsgBody& list, uint8_t type) {
     base->SetMaxHp(hf.I32(4));
     base->SetMaxMp(hf.I32(12));
     base->SetPosition(float(hf.I32(4757)), float(hf.I32(4761)));
+    ApplyBuffList(base, hf, hf.U8(offsetof(ACTOR_SYNC_INFO_CHANGE_HF, buff_count)), offsetof(ACTOR_SYNC_INFO_CHANGE_HF, buff_list));
     man->SetCareer(int32_t(base->GetCareer()));
     man->SetName(base->GetName().c_str());
     man->UpdateNameFromInfo();

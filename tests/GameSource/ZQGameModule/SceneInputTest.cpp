@@ -1050,6 +1050,33 @@ TEST_F(ViewChangeTest, SelectionsAndHitPointViewsFillRecords) {
   Deliver(viewsync::Select(kGroup, true, sel));
   EXPECT_EQ(FindComboBattleData(0xF01)->GetFirstValue(), 12u);
 
+  // The buff list replaces the record's: entries read whole, counts clamped to 128.
+  struct BuffCase {
+    bool player;
+    std::vector<viewsync::BuffFields> buffs;
+    int count;
+    size_t held;
+  };
+  const std::vector<BuffCase> buffCases = {
+      {true, {{501, 0x77, 9000}, {502, 0x78, 100}}, -1, 2},
+      {true, {{503, 0x79, 10}}, -1, 1},  // the two before are gone
+      {true, {}, 255, 128},
+      {false, {{601, 0x81, 5}}, -1, 1},
+      {true, {}, 0, 0},
+  };
+  for (const BuffCase& c : buffCases) {
+    viewsync::SelectFields b{c.player ? 0xF01u : 0xF02u, 0, 40, 90};
+    b.buffs = c.buffs, b.count = c.count;
+    Deliver(viewsync::Select(kGroup, c.player, b));
+    const GeBaseInfoData* info = FindBaseInfoData(b.id);
+    ASSERT_EQ(info->GetBuffCount(), c.held) << c.count;
+    for (const viewsync::BuffFields& f : c.buffs) {
+      EXPECT_EQ(info->FindBuff(f.id).casterKey, f.instance) << f.id;
+      EXPECT_EQ(info->FindBuff(f.id).timeLeft, int32_t(f.expire)) << f.id;
+    }
+  }
+  EXPECT_EQ(FindBaseInfoData(0xF01)->FindBuff(501).buffId, 0u);
+
   Deliver(viewsync::Select(kGroup, false, {0xF02, 0, 66, 70}));
   EXPECT_EQ(FindBaseInfoData(0xF02)->GetHp(), 66);
   EXPECT_EQ(FindComboBattleData(0xF02), nullptr);
