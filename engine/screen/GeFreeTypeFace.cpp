@@ -135,14 +135,22 @@ GeFreeTypeVectorFace::GeFreeTypeVectorFace(int32_t pixelSize, FT_FaceRec_* face)
 
 // A code the face lacks (character index 0) fails instead of loading the face's notdef box.
 bool GeFreeTypeVectorFace::LoadGlyph(char16_t code) {
-  if (code == m_usLastCode) return m_bLastLoaded;
+  if (code == m_usLastCode) {
+    if (!m_bLastLoaded) return false;
+    if (m_pkFace->glyph->glyph_index == m_uiLastIndex && m_pkFace->size &&
+        m_pkFace->size->metrics.y_ppem == m_uiLastPpem)
+      return true;
+  }
   m_usLastCode = code;
   m_bLastLoaded = false;
   if (!m_pkFace) return false;
   FT_Set_Pixel_Sizes(m_pkFace, 0, FT_UInt(std::max(m_iPixelSize, 0)));
-  if (FT_Get_Char_Index(m_pkFace, code) == 0) return false;
-  if (FT_Load_Char(m_pkFace, code, FT_LOAD_FORCE_AUTOHINT) != 0) return false;
+  const FT_UInt index = FT_Get_Char_Index(m_pkFace, code);
+  if (index == 0) return false;
+  if (FT_Load_Glyph(m_pkFace, index, FT_LOAD_FORCE_AUTOHINT) != 0) return false;
   m_bLastLoaded = true;
+  m_uiLastIndex = index;
+  m_uiLastPpem = m_pkFace->size ? m_pkFace->size->metrics.y_ppem : 0;
   FT_Render_Glyph(m_pkFace->glyph, FT_RENDER_MODE_NORMAL);
   return true;
 }
@@ -159,8 +167,8 @@ bool GeFreeTypeVectorFace::GetGlyphMetrics(char16_t code, GeGlyphMetrics& metric
   return true;
 }
 
-bool GeFreeTypeVectorFace::GetGlyphBitmap(char16_t, const GeGlyphBitmapRequest& request) {
-  if (!m_bLastLoaded || !m_pkFace) return false;
+bool GeFreeTypeVectorFace::GetGlyphBitmap(char16_t code, const GeGlyphBitmapRequest& request) {
+  if (!LoadGlyph(code)) return false;
   if (!request.buffer || (request.bytesPerPixel != 1 && request.bytesPerPixel != 4)) return true;
   const FT_Bitmap& bitmap = m_pkFace->glyph->bitmap;
   const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
