@@ -119,10 +119,35 @@ RbinTableWriter SampleNpcLookWriter(const GeTableRow& row) {
   return w;
 }
 
+// The sample server's NPC (its config id, an NPC of table 2): the sample look and the sample
+// decoration, named as the server names it.
+RbinTableWriter SampleNpcWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleNpcConfigId);
+  w.PutText(rec, 4, "船夫");
+  w.PutI32(rec, 16, kSampleNpcLookId);
+  w.PutI32(rec, 20, kSampleNpcDecorationId);
+  return w;
+}
+
+// The sample NPC's decoration: a common monster (kind 1), no halo, drawn at 1.5 times its size.
+RbinTableWriter SampleNpcDecorationWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleNpcDecorationId);
+  w.PutI32(rec, 4, 1);
+  w.PutI32(rec, 8, 0);
+  w.PutF32(rec, 16, kSampleNpcDecorationScale);
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
   if (row.id == 10 && count == 0) return out.Write(SampleQuestWriter(row), tableDir + row.file);
   if (row.id == 114 && count == 0) return out.Write(SampleGameErrorWriter(row), tableDir + row.file);
   if (row.id == 28 && count == 0) return out.Write(SampleNpcLookWriter(row), tableDir + row.file);
+  if (row.id == 2 && count == 0) return out.Write(SampleNpcWriter(row), tableDir + row.file);
+  if (row.id == 188 && count == 0) return out.Write(SampleNpcDecorationWriter(row), tableDir + row.file);
   return out.Write(SampleRowWriter(row, count), tableDir + row.file);
 }
 

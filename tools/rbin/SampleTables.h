@@ -1,6 +1,6 @@
 // The generator of the game's table files: one valid file per registration of the table
 // registry and per buff sub-table, the six goods files and the path list's pinyin companion.
-// The sample set has no records but its one quest and one NPC look; the benchmark set has every file at a realistic count
+// The sample set has no records but its one quest, its one NPC with its look and decoration; the benchmark set has every file at a realistic count
 // (about 40 MB in all).
 #pragma once
 #include <cstddef>
@@ -18,6 +18,10 @@ enum class SampleScramble { Plain, Scrambled, Alternate };  // Alternate: every 
 constexpr int32_t kSampleQuestId = 1;
 // The one look of the sample NPC appearance table: the sample NPC model "N001".
 constexpr int32_t kSampleNpcLookId = 1;
+// The sample server's NPC (table 2) and its appearance decoration (table 188) with its scale.
+constexpr int32_t kSampleNpcConfigId = 101;
+constexpr int32_t kSampleNpcDecorationId = 1;
+constexpr float kSampleNpcDecorationScale = 1.5f;
 
 struct SampleTableOptions {
   bool benchmarkCounts = false;

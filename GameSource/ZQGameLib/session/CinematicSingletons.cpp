@@ -185,8 +185,10 @@ void UnitCmtInterface::RestoreActionState(uint64_t id, int32_t kind, int32_t sta
   if (auto* man = dynamic_cast<Man*>(FindObject(id, kind))) man->SetActionState(state);
 }
 
+// A factor over the unit's own scale for its next update: a cast never loses the scale its
+// appearance gave it.
 void UnitCmtInterface::SetScale(uint64_t id, int32_t kind, float scale) {
-  if (Unit* unit = FindObject(id, kind)) unit->SetScale(scale);
+  if (Unit* unit = FindObject(id, kind)) unit->PushScaleFactor(scale);
 }
 
 // ---- layer callback

@@ -44,6 +44,7 @@ public:
   bool AcceptsConditionalLayers(uint64_t id) override;
   void GetActionState(uint64_t id, int32_t kind, int32_t& out) override;
   void RestoreActionState(uint64_t id, int32_t kind, int32_t state) override;
+  // Pushes the scale as a factor over the unit's own (`Unit::PushScaleFactor`).
   void SetScale(uint64_t id, int32_t kind, float scale) override;
 
   // The object of the id and kind, or null.

@@ -104,6 +104,18 @@ TEST_F(CinematicSingletons, UnitInterfaceFindsObjectsByKindAndKnowsTheLocalPlaye
   units.SetLastHitTime(11, 2.5f);
   units.GetLastHitTime(11, time);
   EXPECT_FLOAT_EQ(time, 2.5f);
+
+  // A character layer's scale multiplies the character's own for one update, then the own
+  // scale (its appearance's) is back.
+  player->SetScale(1.5f);
+  units.SetScale(11, 0, 2.0f);
+  player->GetScaleController().Update();
+  EXPECT_FLOAT_EQ(player->GetScale(), 3.0f);
+  units.SetScale(11, 0, 1.0f);
+  player->GetScaleController().Update();
+  EXPECT_FLOAT_EQ(player->GetScale(), 1.5f) << "a cast at scale 1 keeps the appearance's scale";
+  player->GetScaleController().Update();
+  EXPECT_FLOAT_EQ(player->GetScale(), 1.5f);
   GetEntityMng()->Remove(13);
 }
 

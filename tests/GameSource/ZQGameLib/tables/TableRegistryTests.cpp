@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
@@ -147,6 +148,18 @@ TEST(GeTableRegistry, LoadsTheGeneratedSetWithoutABox) {
   EXPECT_STREQ(quest->name.Get(), "初入墨川");
   EXPECT_EQ(quest->objectives[0].count, 1);
   EXPECT_EQ(quest->level, 1);
+  // The sample server's NPC: the sample look and a decoration that draws it larger.
+  constexpr int32_t kNpc = AxNpcTableProvider::kNpcKind;
+  EXPECT_STREQ(AxNpcTableProvider::GetName(kNpc, rbin::kSampleNpcConfigId), "船夫");
+  EXPECT_EQ(AxNpcTableProvider::GetAppearId(kNpc, rbin::kSampleNpcConfigId), rbin::kSampleNpcLookId);
+  const auto* decos = dynamic_cast<AxMonsterAppDecoTable*>(store.Get(0, 188));
+  ASSERT_NE(decos, nullptr);
+  const tagRES_MONSTER_APPEARANCE* deco =
+      decos->FindRow(AxNpcTableProvider::GetAppearanceDecoId(kNpc, rbin::kSampleNpcConfigId));
+  ASSERT_NE(deco, nullptr);
+  EXPECT_EQ(deco->kind, 1) << "a common monster's plate";
+  EXPECT_EQ(deco->haloColumn, 0) << "no halo";
+  EXPECT_FLOAT_EQ(deco->scale, rbin::kSampleNpcDecorationScale);
   EXPECT_EQ(store.Get(0, 3), nullptr);
   EXPECT_EQ(store.Get(0, 254), nullptr);
   EXPECT_EQ(store.Get(0, 0), nullptr);
