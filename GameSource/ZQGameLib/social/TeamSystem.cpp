@@ -11,10 +11,6 @@
 namespace {
 TeamWorldHooks g_teamHooks;
 
-constexpr int32_t kPanelTeamMessages = 18;
-constexpr int32_t kPanelTeamList = 20;
-constexpr int32_t kPanelSwitch = 0;  // GUPSS_SWITCH
-constexpr int32_t kPanelHide = 2;    // GUPSS_HIDE
 
 void PlaceLeaderMark(const char* form) {
   if (!g_teamHooks.placeLeaderMark) return;
@@ -37,19 +33,15 @@ TeamSystem* GetTeamSystem() {
   return &system;
 }
 
-TeamSystem::TeamSystem() : m_platform(new AxTeamPlatform()) { RegisterChatCommands(); }
+TeamSystem::TeamSystem() : m_platform(new AxTeamPlatform()) { RegisterCommands(); }
 
 TeamSystem::~TeamSystem() {
-  UnregisterChatCommands();
+  UnregisterCommands();
   ClearMembers(true);
   ClearInspectedTeam();
   m_platform.reset();
 }
 
-void TeamSystem::Update(float seconds) {
-  UpdateFollow(seconds);
-  if (m_platform) m_platform->Update(seconds);
-}
 
 void TeamSystem::ClearSession() {
   ClearMembers(false);
