@@ -447,20 +447,8 @@ TEST_F(TeamRequests, MutedTargetsAndAMissingLayerStopTheQueue) {
   EXPECT_EQ(GetTeamSystem()->GetJoinRequests().size(), 1u);
 }
 
-// QUERY_TEAM_INFO_RSP with members (id, online) and num as given.
-Bytes QueryTeam(uint64_t leader, const std::vector<std::pair<uint64_t, bool>>& members, int32_t num) {
-  Bytes b(434, 0);
-  teamrec::PutU64(b, 4, 77);
-  teamrec::PutU64(b, 12, leader);
-  teamrec::PutI32(b, 20, num);
-  for (size_t i = 0; i < members.size() && i < 5; ++i) {
-    const size_t at = 24 + i * 82;
-    teamrec::PutU64(b, at, members[i].first);
-    teamrec::PutText(b, at + 8, "p" + std::to_string(members[i].first), 32);
-    b[at + 77] = 30;
-    teamrec::PutI32(b, at + 78, members[i].second ? 0 : -1);
-  }
-  return b;
+Bytes QueryTeam(uint64_t leader, const std::vector<teamrec::MiniMember>& members, int32_t num) {
+  return teamrec::QueryTeamInfo(77, leader, members, num);
 }
 
 Bytes Head(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + std::ptrdiff_t(n)); }
