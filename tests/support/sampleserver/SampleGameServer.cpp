@@ -5,7 +5,9 @@
 // one a career; some seconds later the enter-game answer (111) for the first of them and the
 // enter-scene answer (2001) with its map and position follow; a second later the quest information (7381) with the role's
 // one accepted quest, a common failure notice (2173) with a code of the sample game texts and the
-// brief list naming the sample NPC near the spawn point; the client's request for it (16231, code
+// brief list naming the sample NPC near the spawn point, and four seconds after the world's first
+// heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
+// enter-scene answer again (a transfer); the client's request for the NPC (16231, code
 // 121) gets its full record, and its talk request (2108) is logged with the NPC's id. Right after
 // the enter-scene answer the team (9221) of the role and one online mate follows; each detail
 // request (2088) is answered (2089) with the target's level, hit points and map. With the world
@@ -19,7 +21,8 @@
 // follow starts for the role (9441) and the leader's position 400 units east of the spawn point is
 // broadcast (9411), every second: the role walks there (move requests log their last point).
 //
-//   sample_server <launch file> [seconds before entering the world, default 6] [--team]
+//   sample_server <launch file> [seconds before entering the world, default 6]
+//                 [seconds from the first probe to the transfer, default 4; 0: no transfer] [--team]
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -62,6 +65,7 @@ constexpr double kSpellDelay = 3.0;  // seconds from entering the world to the N
 constexpr uint32_t kSpellId = 1001;  // the sample spell on one enemy (Spell.data)
 constexpr uint64_t kSpellInstance = 0x0003000000000001ull;
 constexpr int32_t kSpellDamage = 25;
+constexpr double kTransferDelay = 4.0;  // default seconds from the world's first heartbeat probe to the transfer
 constexpr int32_t kFailTipsCode = -2001;  // a code of the sample game texts (table 114)
 constexpr uint64_t kMapGroup = 7;  // the view-synchronisation group of the sample world
 // The sample NPC: a ferryman ("船夫" in GBK) 500 units from the spawn point.
@@ -294,7 +298,7 @@ serverpkt::Bytes NpcCastBody() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: sample_server <launch file> [seconds before entering the world]\n");
+    std::fprintf(stderr, "usage: sample_server <launch file> [seconds before entering the world] [seconds to the transfer]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -302,17 +306,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sample_server: %s names no 127.0.0.1:<port> server\n", argv[1]);
     return 2;
   }
+  // The numbers in their order; "--team" wherever it stands.
   double pause = 6.0;
+  double transferDelay = kTransferDelay;
   bool team = false;
+  int numbers = 0;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--team") == 0) team = true;
-    else pause = std::atof(argv[i]);
+    else if (numbers++ == 0) pause = std::atof(argv[i]);
+    else transferDelay = std::atof(argv[i]);
   }
   // Declared before the server: its thread runs the packet script, which reads them, until the
   // server is destroyed.
   const std::vector<uint8_t> mallArchive = MallArchiveBytes();
   std::atomic<uint32_t> loginUser{0};
   std::atomic<bool> loggedIn{false};
+  // Set by the first heartbeat probe after entering (the probes of the selection do not count).
+  std::atomic<bool> entering{false};
+  std::atomic<bool> probed{false};
   ScriptedGameServer server{static_cast<uint16_t>(port)};
   if (!server.ok()) {
     std::fprintf(stderr, "sample_server: cannot listen on 127.0.0.1:%u\n", unsigned(port));
@@ -328,6 +339,8 @@ int main(int argc, char** argv) {
       return {};
     }
     std::printf("sample_server: message %d received\n", p.msgid);
+    if (p.msgid == SYSTEM_MSGID_HEARTBEAT_REQ && entering && !probed.exchange(true))
+      std::printf("sample_server: the world's first heartbeat probe\n");
     // The local player's move requests and stops, with their header ticks.
     if (p.msgid == SCENE_MSGID_MOVE) {
       SCENE_MOVE move{};
@@ -371,8 +384,11 @@ int main(int argc, char** argv) {
   bool spellSent = false;
   bool applied = false;
   int followSends = 0;
+  bool transferSent = false;
+  SCENE_ENTER_RSP scene{};
   double since = 0.0;
   double enteredAt = 0.0;
+  double probedAt = -1.0;
   bool sawLogin = false;
   while (!g_stop) {
     usleep(50000);
@@ -412,15 +428,24 @@ int main(int argc, char** argv) {
       ++followSends;
       std::fflush(stdout);
     }
+    if (entered && probed && probedAt < 0.0) probedAt = Now();
+    if (entered && !transferSent && transferDelay > 0.0 && probedAt >= 0.0 && Now() - probedAt >= transferDelay) {
+      transferSent = true;
+      // A transfer: the enter-scene answer once more, to the same map and place.
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}}));
+      std::printf("sample_server: %s\n", sent ? "the role is transferred" : "no client for the transfer");
+      std::fflush(stdout);
+    }
     if (!sawLogin || entered) continue;
     if (Now() - since < pause) continue;
     entered = true;
+    entering = true;
     enteredAt = Now();
     ENTER_GAME_RSP enter{};
     enter.user_id = loginUser;
     enter.actor_id = kRoleId;
     enter.ret = 0;
-    SCENE_ENTER_RSP scene{};
+    scene = SCENE_ENTER_RSP{};
     scene.user_id = int32_t(loginUser.load());
     scene.info.base.actor_id = kRoleId;
     std::memcpy(scene.info.base.actor_name, kRoleName, sizeof kRoleName);
