@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "net/NetMsgBody.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/TeamRecordBuilders.h"
@@ -47,5 +48,21 @@ void BM_CopyFiveMiniMemberRecords(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
 }
 BENCHMARK(BM_CopyFiveMiniMemberRecords);
+
+// The floor under the handler: the four data-store records (base info, figure, fight, combo) each
+// entry finds or creates, for the same five members.
+void BM_StoreRecordsOfFiveMembers(benchmark::State& state) {
+  QueryBody();
+  const uint64_t ids[5] = {101, 102, 103, 104, 105};
+  for (auto _ : state) {
+    for (const uint64_t id : ids) {
+      benchmark::DoNotOptimize(GetOrCreateBaseInfoData(id));
+      benchmark::DoNotOptimize(GetOrCreateFigureInfoData(id));
+      benchmark::DoNotOptimize(GetOrCreateFightData(id));
+      benchmark::DoNotOptimize(GetOrCreateComboBattleData(id));
+    }
+  }
+}
+BENCHMARK(BM_StoreRecordsOfFiveMembers);
 
 }  // namespace

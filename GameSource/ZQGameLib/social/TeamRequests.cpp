@@ -363,9 +363,10 @@ int32_t TeamSystem::OnQueryTeamInfoRsp(const NetMsgBody& body) {
   const size_t num = body.Count(uint64_t(std::max(body.I32(kMiniNum), 0)), kMaxMembers, kMiniMembers, kMiniMemberSize);
   for (size_t i = 0; i < num; ++i) {
     const NetMsgBody member = body.From(kMiniMembers + i * kMiniMemberSize);
-    TeamMemberEntry* entry = FindOrAddInspectedMember(member.U64(kMiniId));
+    EntryRecords records;
+    TeamMemberEntry* entry = FindOrAddInspectedMember(member.U64(kMiniId), &records);
     if (!entry) continue;
-    if (GeBaseInfoData* info = entry->BaseInfo()) {
+    if (GeBaseInfoData* info = records.base) {
       info->SetName(member.Text(kMiniName, kNameSize));
       info->SetBodyKind(uint8_t(member.I32(kMiniModel + kModelGender)), uint32_t(member.I32(kMiniModel + kModelBody)));
       info->SetCareer(uint32_t(int8_t(member.U8(kMiniCareer))));
@@ -373,9 +374,9 @@ int32_t TeamSystem::OnQueryTeamInfoRsp(const NetMsgBody& body) {
       info->SetLook(uint32_t(member.I32(kMiniModel + kModelHead)), uint32_t(member.I32(kMiniModel + kModelFace)));
       info->MarkChanged();
     }
-    if (GeFightData* fight = entry->FightData()) fight->MarkChanged();
+    if (records.fight) records.fight->MarkChanged();
     entry->online = member.I32(kMiniOnline) == 0;
-    if (entry->online && !entry->infoReceived && !entry->watchRequested) RequestWatchActorInfo(*entry);
+    if (entry->online && !entry->infoReceived && !entry->watchRequested) RequestWatchActorInfo(*entry, records.base);
   }
   ArrangeInspectedOrder();
   const TeamWorldHooks& hooks = GetTeamWorldHooks();

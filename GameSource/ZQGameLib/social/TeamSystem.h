@@ -127,6 +127,12 @@ inline constexpr uint64_t kAllTeamMembers = ~uint64_t(0);
 class TeamSystem : public AxGameSystem {
 public:
   using MemberMap = std::map<uint64_t, std::unique_ptr<TeamMemberEntry>>;
+  // An entry's base info and fight data, handed back when it is found or added so the caller
+  // need not look them up again (null without a data store).
+  struct EntryRecords {
+    GeBaseInfoData* base = nullptr;
+    GeFightData* fight = nullptr;
+  };
 
   TeamSystem();
   ~TeamSystem() override;
@@ -153,7 +159,7 @@ public:
   TeamMemberEntry* FindMemberByHeadPos(int32_t headPos, int32_t selector) const;
   // Null for a new id once the list holds kMaxMembers.
   TeamMemberEntry* FindOrAddMember(uint64_t id);
-  TeamMemberEntry* FindOrAddInspectedMember(uint64_t id);
+  TeamMemberEntry* FindOrAddInspectedMember(uint64_t id, EntryRecords* records = nullptr);
 
   void ArrangeHeads();
   void RemoveMember(uint64_t id);
@@ -182,8 +188,10 @@ public:
   int32_t OnWatchActorInfoRsp(const void* body, int length);
   void ApplyWatchInfo(const NetMsgBody& body, TeamMemberEntry& entry);
 
-  // Sends 2088 for the entry; watch requested afterwards whatever the send did.
+  // Sends 2088 for the entry; watch requested afterwards whatever the send did. The second form
+  // takes the entry's base info looked up already (null: none).
   bool RequestWatchActorInfo(TeamMemberEntry& entry);
+  bool RequestWatchActorInfo(TeamMemberEntry& entry, const GeBaseInfoData* base);
   // kAllTeamMembers: every online member not in view (not the local player); another id: that
   // member unconditionally.
   void RequestWatchForMembers(uint64_t id);
@@ -267,7 +275,7 @@ private:
   int32_t AnswerQueueEntry(int32_t index, int32_t answer);
   int32_t OnQueueRequest(const NetMsgBody& body, bool invitedByMember);
   void AskInvitation(const NetMsgBody& body, bool teamUp);
-  TeamMemberEntry* FindOrAddIn(MemberMap& map, uint64_t id, uint64_t leaderId);
+  TeamMemberEntry* FindOrAddIn(MemberMap& map, uint64_t id, uint64_t leaderId, EntryRecords* records = nullptr);
   const MemberMap& Select(int32_t selector) const { return selector == kTeamSelectMembers ? m_members : m_inspected; }
   // The ids of a map now; handlers walk these and re-resolve each.
   static std::vector<uint64_t> Ids(const MemberMap& map);
@@ -286,6 +294,9 @@ private:
   uint64_t m_inspectedLeaderId = 0;
   MemberMap m_inspected;
   MemberMap m_requests;
+  // Nodes of a cleared inspected team (at most kMaxMembers), reused by FindOrAddIn: looking at a
+  // team again allocates no entries.
+  std::vector<MemberMap::node_type> m_spareNodes;
   std::unique_ptr<AxTeamPlatform> m_platform;
   mutable std::vector<NearTeamInfo> m_nearTeams;
 };

@@ -3,6 +3,7 @@
 // and team follow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -487,6 +488,30 @@ TEST_F(TeamRequests, AnotherTeamIsOrderedLeaderOnlineOffline) {
     EXPECT_NE(AxIsGamePanelVisible(c.panel), wasVisible);
     if (!c.order.empty()) EXPECT_EQ(FindBaseInfoData(c.order.begin()->first)->GetLevel(), 30u);
   }
+}
+
+// Each look starts from fresh entries (their nodes are reused): the online members are asked for
+// again, and nothing of an earlier team stays.
+TEST_F(TeamRequests, LookingAgainAsksForTheOnlineMembersAgain) {
+  auto askedIds = [this] {
+    std::vector<uint64_t> ids;
+    for (const auto& m : net.Sent())
+      if (m.id == 2088) ids.push_back(NetMsgBody(m.body.data(), int(m.body.size())).U64(0));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  for (const char* round : {"first look", "same team again"}) {
+    SCOPED_TRACE(round);
+    Forget();
+    Receive(9272, QueryTeam(62, {{61, false}, {62, true}, {63, true}}, 3));
+    EXPECT_EQ(askedIds(), (std::vector<uint64_t>{62, 63}));
+  }
+  Forget();
+  Receive(9272, QueryTeam(71, {{71, true}, {72, false}}, 2));
+  EXPECT_EQ(askedIds(), (std::vector<uint64_t>{71}));
+  std::map<uint64_t, bool> leaders;
+  for (const auto& m : GetTeamSystem()->GetInspectedMembers()) leaders[m.first] = m.second->isLeader;
+  EXPECT_EQ(leaders, (std::map<uint64_t, bool>{{71, true}, {72, false}}));
 }
 
 TEST_F(TeamRequests, ChatCommandsTakeANameOrShowTheirUsage) {
