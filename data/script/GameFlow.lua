@@ -97,6 +97,15 @@ RegisterEvent("MainPlayerMove", function()
   Log_Log("Script", 100, "MainPlayerMove")
 end)
 
+-- Bubbles on the main bar's buttons (a join request on the team button): the kind and text go
+-- to the log.
+function AxAddBubble(kind, index, count, text, seconds)
+  Log_Log("Script", 100, "AxAddBubble " .. tostring(kind) .. " " .. tostring(text))
+end
+function AxDelBubble(kind, index, count)
+  Log_Log("Script", 100, "AxDelBubble " .. tostring(kind))
+end
+
 -- Game texts shown to the player: the channel and the text go to the log.
 function AxUIShowGameInfo(text, channel)
   Log_Log("Script", 100, "AxUIShowGameInfo " .. tostring(channel) .. " " .. tostring(text))

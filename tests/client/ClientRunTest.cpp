@@ -203,8 +203,9 @@ protected:
   // the port between its choice and the listen), waits until it listens (however slow the machine
   // is, up to two minutes) and writes that port into the client's launch file (`pause`: the
   // server's seconds before entering the world; `transfer`: its seconds from the world's first
-  // heartbeat probe to the transfer, "0" none, so that the world stays for the tests that watch it).
-  void StartSampleServer(const char* pause, pid_t& pid, const char* transfer = "0") {
+  // heartbeat probe to the transfer, "0" none, so that the world stays for the tests that watch it;
+  // `option`: a further option such as "--team").
+  void StartSampleServer(const char* pause, pid_t& pid, const char* transfer = "0", const char* option = nullptr) {
     pid = -1;
     const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
     ASSERT_TRUE(fs::exists(server)) << server;
@@ -222,7 +223,7 @@ protected:
     if (pid == 0) {
       FILE* out = std::freopen(serverLog.c_str(), "w", stdout);
       if (!out) _exit(127);
-      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), pause, transfer, static_cast<char*>(nullptr));
+      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), pause, transfer, option, static_cast<char*>(nullptr));
       _exit(127);
     }
     const std::string mark = "listening on 127.0.0.1:";
@@ -1440,6 +1441,32 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
   // while walking sends one.
   ASSERT_LE(stops.size(), 1u) << log;
   for (const MoveRecord& stop : stops) EXPECT_GE(stop.tick, moves.front().tick) << log;
+}
+
+// With the sample team scenario: a third player's application reaches the leading role (the
+// scripts' bubble, a detail request for him), then the mate leads, team follow starts for the role
+// and the leader's position 400 units east arrives: the role walks there.
+TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team"));
+  const fs::path serverLog = root_ / "server.log";
+  auto readLog = [&] {
+    std::ifstream in(serverLog);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return out.find("AxAddBubble Team") != std::string::npos &&
+           readLog().find(" to=3728,3328") != std::string::npos;
+  });
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::string log = readLog();
+  EXPECT_NE(r.output.find("AxAddBubble Team"), std::string::npos) << r.output;
+  EXPECT_NE(log.find("sample_server: a third player applies to the team"), std::string::npos) << log;
+  EXPECT_NE(log.find("sample_server: the mate leads and the role follows him"), std::string::npos) << log;
+  EXPECT_NE(log.find(" to=3728,3328"), std::string::npos) << log;
+  EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
 }  // namespace
