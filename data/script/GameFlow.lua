@@ -129,3 +129,8 @@ function UIEventFire(name, code)
     Log_Log("Script", 100, "Account text " .. text .. " [" .. hex .. "]")
   end
 end
+
+-- The music played when the bank of the requested one is not on disk (yet): the login tune.
+function GetDefaultBGMusicName(current)
+  return "music/mulogin"
+end

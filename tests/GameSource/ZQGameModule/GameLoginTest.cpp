@@ -128,7 +128,7 @@ TEST(GameLoginTest, StartUpEndsInTheLoginProcedureAndLogsInAfterARefusedConnect)
   ASSERT_NE(GetNetSystem(), nullptr);
   ChangeProcedure(0);
   EXPECT_EQ(GetCurProcedureIndex(), 0);
-  EXPECT_EQ(GetSoundManager()->GetBgMusic(), "music/mulogin");
+  EXPECT_EQ(AxSoundManager::Instance().GetBgMusic(), "music/mulogin");
   EXPECT_EQ(ZQUIManager::GetCurrentLayer(), 0);
   // Frames of 25 ms until the server has the login; the retry waits for 2 s of frames.
   int frames = 0;
