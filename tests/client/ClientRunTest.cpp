@@ -1314,6 +1314,8 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
                                  "ProcedureChanged 3", "OnPanelInit SampleHud", "OnPanelMessage SampleHud 401",
                                  "PanelLocatorCloseForm", "OnPanelSwitch SampleHud", " false"}))
       << r.output;
+  // The HUD button's click sound (sound 1 of the sound table) reaches the sound event system.
+  EXPECT_TRUE(InOrder(r.output, {"OnPanelMessage SampleHud 401", "FMOD: start morvath_sound/sound/ui/click"})) << r.output;
   const auto frames = list();
   ASSERT_GE(frames.size(), 3u);
   bool selectSeen = false, hudSeen = false;
@@ -1405,6 +1407,10 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
   // while walking sends one.
   ASSERT_LE(stops.size(), 1u) << log;
   for (const MoveRecord& stop : stops) EXPECT_GE(stop.tick, moves.front().tick) << log;
+  // The login tune, then the spawn zone's music in its place.
+  EXPECT_TRUE(InOrder(r.output, {"FMOD: start morvath_sound/music/mulogin", "ProcedureChanged 3",
+                                 "FMOD: stop morvath_sound/music/mulogin", "FMOD: start morvath_sound/music/sample_world"}))
+      << r.output;
 }
 
 }  // namespace

@@ -74,6 +74,11 @@ LocalPlayerHooks MakeLocalPlayerHooks() {
     return GetGameInterface().HandleLoot(kind, a, b, id);
   };
   hooks.hideCastBar = [] { GetGameInterface().HideCastBar(); };
+  // Every ground of a loaded map is ordinary ground (bit 0) until maps carry ground kinds.
+  hooks.groundType = [](float x, float y) {
+    float height = 0.0f;
+    return GetGroundHeight(x, y, height) ? 1 : 0;
+  };
   hooks.playFootstep = [](int32_t ground, int32_t mountId, const GePoint3&) {
     AxSoundManager::Instance().PlayFootstep(ground, mountId);
   };

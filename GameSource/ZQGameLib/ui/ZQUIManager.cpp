@@ -7,6 +7,7 @@
 
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
+#include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
@@ -289,6 +290,10 @@ void ZQUIManager::AddChatText(const char* text, int channel) {
 ZQUIPanelMinMap* ZQUIManager::GetMinMapPanel() { return g_minMap.get(); }
 ZQUIPanelWorldMap* ZQUIManager::GetWorldMapPanel() { return g_worldMap.get(); }
 
+namespace {
+constexpr uint32_t kUIMsgPlaySound = 30001;
+}  // namespace
+
 int32_t ZQUIManager::OnUIMessage(const GeUIMSG& msg) { return HandleUIMessage(msg); }
 
 int32_t ZQUIManager::HandleUIMessage(const GeUIMSG& msg) {
@@ -301,6 +306,11 @@ int32_t ZQUIManager::HandleUIMessage(const GeUIMSG& msg) {
     case 20030023:
       if (ui) ui->SetDebugSwitch(1, ui->GetDebugSwitch(1) ? 0 : 1);
       return 1;
+    case kUIMsgPlaySound:
+      // The widgets' interface sounds: 1 a click (sound 1), 2 a selection (sound 8).
+      if (msg.MsgData == 1) AxSoundManager::Instance().PlaySoundById(1);
+      if (msg.MsgData == 2) AxSoundManager::Instance().PlaySoundById(8);
+      break;
     default: break;
   }
   ZQUILayer* layer = CurrentLayer();
