@@ -187,22 +187,22 @@ bool AxSoundManager::PlayFootstep(int32_t groundBits, int32_t mountId) {
   if (groundBits <= 0) return false;
   int32_t n = 0;
   for (int32_t a = groundBits; a > 1; a >>= 1) ++n;
-  std::string event;
+  const char* event = "";
   if (mountId < 1) {
     event = kPeopleStep;
   } else if (mountId == m_footstepMount) {
-    event = m_footstepEvent;
+    event = m_footstepEvent.c_str();
   } else if (const tagAUDIO_CONFIG* record = FindKey("FTM_" + std::to_string(mountId))) {
-    event = record->sound.Get();
     m_footstepMount = mountId;
-    m_footstepEvent = event;
+    m_footstepEvent = record->sound.Get();
+    event = m_footstepEvent.c_str();
   }
   GePoint3 at;
   int32_t state = 0;
   const uint64_t me = g_unitHooks.localPlayerId ? g_unitHooks.localPlayerId() : 0;
   if (!FindUnit(me, at, state)) return false;
   // The audio module sets the event's parameter to n + 0.5 for n above 0.
-  PlaySound(event.c_str(), &at, n);
+  PlaySound(event, &at, n);
   return true;
 }
 
