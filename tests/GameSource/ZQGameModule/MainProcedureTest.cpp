@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
@@ -170,6 +171,9 @@ protected:
     values.position = GePoint3{100.0f, 200.0f, 30.0f};
     net = std::make_unique<RecordingNetSystem>();
     InstallGameInterface();
+    // The team's world part, as binding the game's handlers installs it (the leave order ends
+    // the team's voice channel through it).
+    InstallTeamWorldHooks();
     main = new MainProcedure();
     select = new SelectCharacterProcedure();
     GameProcedure* table[kProcedureCount] = {nullptr, select, nullptr, main, nullptr};
