@@ -1415,6 +1415,10 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
   EXPECT_TRUE(InOrder(r.output, {"FMOD: start morvath_sound/music/mulogin", "ProcedureChanged 3",
                                  "FMOD: stop morvath_sound/music/mulogin", "FMOD: start morvath_sound/music/sample_world"}))
       << r.output;
+  // The walk clip's foot keys put the player's feet down on ordinary ground (bit 0: parameter 0).
+  EXPECT_TRUE(InOrder(r.output, {"MainPlayerMove", "FMOD: start morvath_sound/footstep/peoplestep param00=0",
+                                 "FMOD: start morvath_sound/footstep/peoplestep param00=0"}))
+      << r.output;
 }
 
 }  // namespace
