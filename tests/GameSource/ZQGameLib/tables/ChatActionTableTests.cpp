@@ -76,6 +76,12 @@ TEST_F(ChatActionTableTest, CountsThatAreNoNumberOrTooSmallBuildNothing) {
     EXPECT_EQ(table.Size(), 0u) << count;
     EXPECT_FALSE(table.Build()) << count;
   }
+  // A count past 4096 actions is cut there.
+  Scripts("9 * 5000 + 3", "");
+  {
+    ChatActionTable many;
+    EXPECT_EQ(many.Size(), size_t(ChatActionTable::kMaxActions));
+  }
   // Strings the scripts do not give are empty texts; the action still counts.
   Scripts("9", "'only', 7");
   ChatActionTable table;
