@@ -197,15 +197,14 @@ bool AxSoundManager::PlayFootstep(int32_t groundBits, int32_t mountId) {
     m_footstepEvent = record->sound.Get();
     event = m_footstepEvent.c_str();
   }
-  GeAudioModule* audio = Audio();
-  if (!audio || !*event) return false;
   GePoint3 at;
   int32_t state = 0;
   const uint64_t me = g_unitHooks.localPlayerId ? g_unitHooks.localPlayerId() : 0;
   // FindUnit answers finite positions only.
   if (!FindUnit(me, at, state)) return false;
   // The audio module sets the event's parameter to n + 0.5 for n above 0.
-  audio->PlayEvent3D(event, ToAudio(at), n);
+  GeAudioModule* audio = Audio();
+  if (audio && *event) audio->PlayEvent3D(event, ToAudio(at), n);
   return true;
 }
 

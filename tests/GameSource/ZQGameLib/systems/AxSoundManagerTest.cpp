@@ -257,7 +257,7 @@ TEST_F(SoundManagerTest, FootstepsCarryTheGroundBitAndCacheTheMountEvent) {
   m_store.GetCategory(0)->Remove(uint64_t(AxSoundEventTable::kTableId));
   EXPECT_TRUE(sounds().PlayFootstep(2, 9));
   EXPECT_EQ(audio.Take(), (Calls{"play3d footstep/hoof 1 2 3 parameter 1"}));
-  EXPECT_FALSE(sounds().PlayFootstep(2, 5)) << "a mount without its key plays nothing";
+  EXPECT_TRUE(sounds().PlayFootstep(2, 5)) << "a mount without its key: the player steps, nothing plays";
   EXPECT_TRUE(audio.Take().empty());
   g_unit.present = false;
   EXPECT_FALSE(sounds().PlayFootstep(2, 9)) << "no local player";
