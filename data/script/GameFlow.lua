@@ -138,3 +138,23 @@ function UIEventFire(name, code)
     Log_Log("Script", 100, "Account text " .. text .. " [" .. hex .. "]")
   end
 end
+
+-- The music played when the bank of the requested one is not on disk (yet): the login tune.
+function GetDefaultBGMusicName(current)
+  return "music/mulogin"
+end
+
+-- The chat actions: nine strings each (menu text, action number, three command words, the
+-- sentence without and with a target, the sound events of the male and female body).
+local ChatActions = {
+  "Wave", "2000", "/wave", "/hi", "/hello", "XXX waves.", "XXX waves at YYY.", "sound/action/wave_m", "sound/action/wave_f",
+  "Bow", "2100", "/bow", "/salute", "", "XXX bows.", "XXX bows to YYY.", "sound/action/bow_m", "sound/action/bow_f",
+}
+
+function GetChatActionCount()
+  return #ChatActions
+end
+
+function GetChatActionInfo(n)
+  return ChatActions[n + 1]
+end

@@ -1348,6 +1348,8 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
                                  "ProcedureChanged 3", "OnPanelInit SampleHud", "OnPanelMessage SampleHud 401",
                                  "PanelLocatorCloseForm", "OnPanelSwitch SampleHud", " false"}))
       << r.output;
+  // The HUD button's click sound (sound 1 of the sound table) reaches the sound event system.
+  EXPECT_TRUE(InOrder(r.output, {"OnPanelMessage SampleHud 401", "FMOD: start morvath_sound/sound/ui/click"})) << r.output;
   const auto frames = list();
   ASSERT_GE(frames.size(), 3u);
   bool selectSeen = false, hudSeen = false;
@@ -1441,6 +1443,14 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
   // while walking sends one.
   ASSERT_LE(stops.size(), 1u) << log;
   for (const MoveRecord& stop : stops) EXPECT_GE(stop.tick, moves.front().tick) << log;
+  // The login tune, then the spawn zone's music in its place.
+  EXPECT_TRUE(InOrder(r.output, {"FMOD: start morvath_sound/music/mulogin", "ProcedureChanged 3",
+                                 "FMOD: stop morvath_sound/music/mulogin", "FMOD: start morvath_sound/music/sample_world"}))
+      << r.output;
+  // The walk clip's foot keys put the player's feet down on ordinary ground (bit 0: parameter 0).
+  EXPECT_TRUE(InOrder(r.output, {"MainPlayerMove", "FMOD: start morvath_sound/footstep/peoplestep param00=0",
+                                 "FMOD: start morvath_sound/footstep/peoplestep param00=0"}))
+      << r.output;
 }
 
 // With the sample team scenario: a third player's application reaches the leading role (the

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/items/AxPitchBuySupport.h"
 #include "GameSource/ZQGameLib/items/NifAttachRegistry.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
@@ -52,6 +53,7 @@
 #include "lua.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/support/MemoryFileSource.h"
+#include "tests/support/RecordingAudioModule.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/ServerClockSupport.h"
@@ -178,6 +180,9 @@ protected:
     values.position = GePoint3{100.0f, 200.0f, 30.0f};
     net = std::make_unique<RecordingNetSystem>();
     InstallGameInterface();
+    // The team's world part, as binding the game's handlers installs it (the leave order ends
+    // the team's voice channel through it).
+    InstallTeamWorldHooks();
     main = new MainProcedure();
     select = new SelectCharacterProcedure();
     GameProcedure* table[kProcedureCount] = {nullptr, select, nullptr, main, nullptr};
@@ -602,10 +607,27 @@ TEST_F(MainProcedureTest, TheCharactersReachTheGameThroughTheProcedureWhileItLiv
   hooks.switchScriptPanel("AxPitch", 2);
   EXPECT_EQ(Take(), Steps{"panel AxPitch 2"});
   ASSERT_NE(hooks.playSoundById, nullptr);
-  const int32_t before = GetSoundManager()->GetSoundsById();
-  hooks.playSoundById(11);
-  EXPECT_EQ(GetSoundManager()->GetLastSoundId(), 11);
-  EXPECT_EQ(GetSoundManager()->GetSoundsById(), before + 1);
+  {
+    // Sound 1 in a store of its own for the test.
+    GeDataStorage* const storeBefore = GetDataStorage();
+    GeDataStorage store;
+    rbin::RbinTableWriter ids(*FindTableRowById(AxDataSoundTable::kTableId));
+    const size_t row = ids.AddRecord();
+    ids.PutI32(row, 0, 1);
+    ids.PutText(row, 4, "sound/ui/click");
+    std::vector<uint8_t> image = ids.Build(false);
+    auto* table = new AxDataSoundTable();
+    store.Add(0, uint64_t(AxDataSoundTable::kTableId), table);
+    ASSERT_TRUE(table->LoadFromBuffer(image.data(), int32_t(image.size())));
+    SetDataStorage(&store);
+    RecordingAudioModule audio;
+    SetSoundAudioModule(&audio);
+    hooks.playSoundById(1);
+    hooks.playSoundById(11);
+    SetSoundAudioModule(nullptr);
+    SetDataStorage(storeBefore);
+    EXPECT_EQ(audio.Take(), std::vector<std::string>{"play sound/ui/click"}) << "sound 1 by its id; no 11";
+  }
   ASSERT_NE(hooks.isCasting, nullptr);
   EXPECT_FALSE(hooks.isCasting());  // no main player yet
   ASSERT_NE(hooks.isSelectedUnit, nullptr);
