@@ -1453,6 +1453,38 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
       << r.output;
 }
 
+// A click on the sample NPC once it stands in view sends the player to it, and the NPC greets
+// with the line its template names in the sound keys ("VNS_101").
+TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
+  env_ = "GE_SIGNAL_CLICK=803,376 ";  // the NPC's chest
+  std::atomic<bool> npcIn{false}, greeted{false}, done{false};
+  // Clicks every half second from two seconds after the NPC entered (its fade-in) until it
+  // greets; closes the client a second later, or after two minutes.
+  std::thread clicker([&] {
+    int sinceEnter = 0, afterGreeting = 0;
+    for (int i = 0; i < 240 && !done; ++i) {
+      usleep(500000);
+      if (greeted && ++afterGreeting > 2) break;
+      if (npcIn && !greeted && ++sinceEnter > 4 && runPid_ > 0) kill(runPid_, SIGUSR1);
+    }
+    if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
+  });
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find("FireEvent NpcEnter") != std::string::npos) npcIn = true;
+    if (out.find("FMOD: start morvath_sound/voice/npc_greet") != std::string::npos) greeted = true;
+    return false;
+  });
+  done = true;
+  clicker.join();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"FireEvent NpcEnter", "FMOD: start morvath_sound/voice/npc_greet"})) << r.output;
+}
+
 // With the sample team scenario: a third player's application reaches the leading role (the
 // scripts' bubble, a detail request for him), then the mate leads, team follow starts for the role
 // and the leader's position 400 units east arrives: the role walks there.

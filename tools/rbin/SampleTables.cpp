@@ -116,6 +116,8 @@ RbinTableWriter SampleNpcLookWriter(const GeTableRow& row) {
   w.PutI16(rec, 160, 1);  // shadow
   w.PutI16(rec, 162, 1);  // selectable
   w.PutI16(rec, 164, 1);  // name plate
+  w.PutText(rec, 136, kSampleNpcStandVoice);  // column 34
+  w.PutText(rec, 148, kSampleNpcMoveVoice);   // column 37
   return w;
 }
 
@@ -130,13 +132,16 @@ RbinTableWriter SampleSoundIdWriter(const GeTableRow& row) {
   return w;
 }
 
-// The sample sound keys: the sample world's music and the people's footstep.
+// The sample sound keys: the sample world's music and the sample NPC's greeting.
 RbinTableWriter SampleSoundKeyWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
-  const size_t rec = w.AddRecord();
-  w.PutText(rec, 0, kSampleMapMusicKey);
-  w.PutText(rec, 4, kSampleMapMusic);
-  w.PutText(rec, 8, "Generic");
+  for (const auto& [key, event] :
+       {std::pair{kSampleMapMusicKey, kSampleMapMusic}, std::pair{kSampleNpcGreetingKey, kSampleNpcGreeting}}) {
+    const size_t rec = w.AddRecord();
+    w.PutText(rec, 0, key);
+    w.PutText(rec, 4, event);
+    w.PutText(rec, 8, "Generic");
+  }
   return w;
 }
 

@@ -18,6 +18,13 @@ enum class SampleScramble { Plain, Scrambled, Alternate };  // Alternate: every 
 constexpr int32_t kSampleQuestId = 1;
 // The one look of the sample NPC appearance table: the sample NPC model "N001".
 constexpr int32_t kSampleNpcLookId = 1;
+// The sample NPC's template id (the sample server's config id) and its voice lines: the
+// greeting by sound key, the standing and moving lines from its look.
+constexpr int32_t kSampleNpcTemplateId = 101;
+constexpr char kSampleNpcGreetingKey[] = "VNS_101";
+constexpr char kSampleNpcGreeting[] = "voice/npc_greet";
+constexpr char kSampleNpcStandVoice[] = "voice/npc_stand";
+constexpr char kSampleNpcMoveVoice[] = "voice/npc_move";
 
 // The sample world's music key (table 154) and the music it names.
 constexpr char kSampleMapMusicKey[] = "BGM_1001";

@@ -270,7 +270,7 @@ viewsync::NpcFields SampleNpc() {
   npc.x = kNpcX;
   npc.y = kNpcY;
   npc.name = kNpcName;
-  npc.configId = 101;
+  npc.configId = 101;  // the sample tables' kSampleNpcTemplateId (its greeting key "VNS_101")
   npc.dataType = 2;
   npc.appearance = kNpcLook;
   return npc;

@@ -18,6 +18,7 @@
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/spells/GameSkillTest.h"
+#include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -35,6 +36,7 @@
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/GameSource/ZQGameLib/units/UnitTestSupport.h"
 #include "tests/support/LuaRecorder.h"
+#include "tests/support/RecordingAudioModule.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "zqproto.h"
 
@@ -462,11 +464,23 @@ TEST_F(ManPlayerTest, ReleasingTheButtonFinishesTheCursorTrackerWithoutAStop) {
   EXPECT_FALSE(outside.GetTargetPosition(out));
 }
 
+// A voice line of a given event.
+class NamedVoice : public AxVoice {
+public:
+  explicit NamedVoice(const char* name) { m_eventName = name; }
+};
+
 TEST_F(ManPlayerTest, AnNpcIsTalkedToStandingAt400AndWalkingWithinItsTalkDistance) {
-  Npc(60, 1400.0f, 1000.0f);          // 400 away, no talk distance of its own
-  Npc(61, 1500.0f, 1000.0f, 8);       // 500 away, talk distance 600
+  Man* greeter = Npc(60, 1400.0f, 1000.0f);  // 400 away, no talk distance of its own
+  Npc(61, 1500.0f, 1000.0f, 8);              // 500 away, talk distance 600
+  RecordingAudioModule audio;
+  SetSoundAudioModule(&audio);
+  greeter->GetVoice()->SetVoice(AxPlayVoice::kGreetingSlot, new NamedVoice("voice/greet"));
   net.Clear();
   me->ApproachNpc(60, GePoint3{1400.0f, 1000.0f, 0.0f});
+  EXPECT_EQ(audio.Take(), std::vector<std::string>{"play3d voice/greet 14 10 0"}) << "the NPC approached greets";
+  greeter->GetVoice()->StopVoice(AxPlayVoice::kGreetingSlot);
+  SetSoundAudioModule(nullptr);
   EXPECT_TRUE(me->IsMoving()) << "400 is out of reach while walking";
   EXPECT_TRUE(SentOf(SCENE_MSGID_NPC_TALK_REQ).empty());
   ASSERT_EQ(Events("NpcTrackerStart").size(), 1u);
