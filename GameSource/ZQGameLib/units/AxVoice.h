@@ -16,6 +16,8 @@ class Unit;
 class AxVoice {
 public:
   virtual ~AxVoice();
+  AxVoice(const AxVoice&) = delete;
+  AxVoice& operator=(const AxVoice&) = delete;
   // Stops its own instance, then plays the event at the position (parameter 0); the new
   // instance id, -1 for an empty name or a failed play.
   int32_t Play(const GePoint3& position);
