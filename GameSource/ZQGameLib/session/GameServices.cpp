@@ -46,7 +46,11 @@ void AxSoundManager::PlayBgMusicEvent(const char* name) {
   ++m_plays;
 }
 
-int32_t AxSoundManager::PlayItemSound(int32_t kind, int32_t number, const GePoint3*, int32_t parameter) {
+int32_t AxSoundManager::PlayItemSound(int32_t kind, int32_t number, const GePoint3* position, int32_t parameter) {
+  return PlayKeyed(kind, std::to_string(number), position, parameter);
+}
+
+int32_t AxSoundManager::PlayKeyed(int32_t kind, const std::string& name, const GePoint3*, int32_t parameter) {
   static const char* const kPrefixes[] = {"VNS_", "VNE_", "VMS_", "VMH_", "VME_",  "BGM_", "IP_",   "IT_",
                                           "IU_",  "ID_",  "EP_",  "ET_",  "EU_",   "ED_",  "VMAI_", "VNAI_",
                                           "FTM_", "VS_",  "MUP_", "MDOWN_", "IDM_", "MOM_"};
@@ -55,7 +59,7 @@ int32_t AxSoundManager::PlayItemSound(int32_t kind, int32_t number, const GePoin
   const AxSoundEventTable* events = FindStoredTable<AxSoundEventTable>();
   if (!audio || !events) return -1;
   const bool music = kind == 5;
-  const std::string key = kPrefixes[kind] + std::to_string(number);
+  const std::string key = kPrefixes[kind] + name;
   const tagAUDIO_CONFIG* record = events->FindRow(key.c_str());
   if (!record) {
     if (music) StopBgMusic();
@@ -69,11 +73,7 @@ int32_t AxSoundManager::PlayItemSound(int32_t kind, int32_t number, const GePoin
 
 int32_t AxSoundManager::PlayByKind(int32_t kind, const char* key) {
   if (!key || !*key) return -1;
-  int32_t number = 0;
-  const char* end = key + std::strlen(key);
-  const auto [at, error] = std::from_chars(key, end, number);
-  if (error != std::errc() || at != end) return -1;
-  return PlayItemSound(kind, number, nullptr, 0);
+  return PlayKeyed(kind, key, nullptr, 0);
 }
 
 void AxSoundManager::StopBgMusic() {

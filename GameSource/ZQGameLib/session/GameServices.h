@@ -58,8 +58,8 @@ public:
   int32_t PlayItemSound(int32_t kind, int32_t number, const GePoint3* position, int32_t parameter);
   // Stops the music and forgets it (the same name plays again when asked).
   void StopBgMusic();
-  // The sound of a kind keyed by a decimal number text (the mount sounds 18 and 19 by mount id);
-  // -1 for a key that is no number, else what PlayItemSound answers.
+  // The sound of a kind keyed by a text appended to the kind's prefix (the mount sounds 18 and 19
+  // by mount id, the spell failure voices of kind 17); -1 for an empty key, else as PlayItemSound.
   int32_t PlayByKind(int32_t kind, const char* key);
   // Least form: a sound by its id is remembered and counted.
   void PlaySoundById(int32_t id) { m_lastSoundId = id, ++m_soundsById; }
@@ -67,6 +67,7 @@ public:
   int32_t GetSoundsById() const { return m_soundsById; }
 
 private:
+  int32_t PlayKeyed(int32_t kind, const std::string& name, const GePoint3* position, int32_t parameter);
   std::string m_bgMusic;
   int32_t m_bgInstance = -1;
   int32_t m_plays = 0;
