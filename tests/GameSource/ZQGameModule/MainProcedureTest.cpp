@@ -502,6 +502,7 @@ TEST_F(MainProcedureTest, TheLearnedSpellListCrossesTheCodecIntoTheSpellBook) {
     ASSERT_TRUE(real.Init());
     SetNetSystem(&real);
     BindSpellHandlers(real);
+    real.RegisterHandlerTable(NetSystem::kGameTable);
     ASSERT_TRUE(real.Reconnect());
     ASSERT_TRUE(server.WaitForFrames(ScriptedGameServer::FrameKind::Hello, 1));
     auto pumpUntil = [&](auto done) {
