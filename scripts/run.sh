@@ -6,7 +6,8 @@
 # server and the sample data folder (data/sample in the build folder) are built here.
 # With a display (DISPLAY or WAYLAND_DISPLAY, or GE_WINDOW=sdl; GE_WINDOW=none never) the client
 # opens its window and runs until it is closed. Headless, the run lasts until the client has shown
-# the world for two seconds ("ProcedureChanged 3" in its log), at most 30 s. GE_HEADLESS_SECONDS
+# the world for ten seconds ("ProcedureChanged 3" in its log; the sample server transfers the role
+# four seconds after the running world's first heartbeat probe), at most 30 s. GE_HEADLESS_SECONDS
 # sets a fixed time instead (empty: until SIGINT/SIGTERM).
 # GE_RUN_SANITIZED=1 builds and runs the client in the sanitizer build (build-asan/) instead;
 # GE_RUN_SANITIZED=thread in the ThreadSanitizer build (build-tsan/).
@@ -77,7 +78,7 @@ while :; do
     partial=""
     printf '%s\n' "$line"
     case "$line" in
-      *"ProcedureChanged 3"*) stop_at=$((SECONDS + 2)) ;;
+      *"ProcedureChanged 3"*) stop_at=$((SECONDS + 10)) ;;  # past the sample server's transfer
       # The display refused the window: a headless run after all.
       *"Window: "*"stay headless"*) headless=1; ceiling=$((SECONDS + 30)) ;;
     esac

@@ -1,6 +1,7 @@
 // The interface message record and the script panel functions of "GameScript".
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/panels/GeScriptPanel.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "ui/framework/GeUIMSG.h"
 
@@ -18,4 +19,21 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxFindScriptPanel>("AxFindScriptPanel(char const *)");
   m.Function<&AxDetachScriptPanel>("AxDetachScriptPanel(char const *)");
   m.Function<&AxSwitchScriptPanel>("AxSwitchScriptPanel(char const *,GeUIPanelStateSwitch)");
+  using Show4 = uint32_t (*)(const char*, int32_t, unsigned long, const char*);
+  using Show3 = uint32_t (*)(const char*, int32_t, unsigned long);
+  using Show2 = uint32_t (*)(const char*, int32_t);
+  using Show1 = uint32_t (*)(const char*);
+  using Close2 = void (*)(unsigned long, bool);
+  using Close1 = void (*)(unsigned long);
+  m.Overloads("AxShowMessageBox",
+              {ScriptBindFn<static_cast<Show4>(&AxShowMessageBox)>("AxShowMessageBox(char const *,int,unsigned long,char const *)"),
+               ScriptBindFn<static_cast<Show3>(&AxShowMessageBox)>("AxShowMessageBox(char const *,int,unsigned long)"),
+               ScriptBindFn<static_cast<Show2>(&AxShowMessageBox)>("AxShowMessageBox(char const *,int)"),
+               ScriptBindFn<static_cast<Show1>(&AxShowMessageBox)>("AxShowMessageBox(char const *)")});
+  m.Overloads("AxCloseMessageBox",
+              {ScriptBindFn<static_cast<Close2>(&AxCloseMessageBox)>("AxCloseMessageBox(unsigned long,bool)"),
+               ScriptBindFn<static_cast<Close1>(&AxCloseMessageBox)>("AxCloseMessageBox(unsigned long)")});
+  m.Function<&AxUIReloadLayer>("AxUIReloadLayer()");
+  m.Function<&AxConfirmExitGame>("AxConfirmExitGame()");
+  m.Function<&ChangeResolution>("ChangeResolution(int,int)");
 }

@@ -66,7 +66,7 @@ GameProcedure::~GameProcedure() { PinYinTable::ReleaseInstance(); }
 
 void GameProcedure::Update(float seconds) {
   AxDownloadControl::Get().Tick(seconds);
-  if (g_app) ZQUIManager::ApplyDisplayMode(g_displayWidth, g_displayHeight, g_app->IsFullScreen(), g_app->IsMaximized());
+  if (g_app) ZQUIManager::ChangeDisplay(g_displayWidth, g_displayHeight, g_app->IsFullScreen(), g_app->IsMaximized(), false);
   m_fAccumulatedTime += seconds;
   const float frameTime = FrameTime(seconds);
   if (NetSystem* net = GetNetSystem()) net->Pump(frameTime);
@@ -118,8 +118,7 @@ GeUICursor* UICursor() {
 
 // The loading bar's run from one percentage to the next.
 void BarProgress(int from, int to) {
-  ZQUIManager::SetLoadingBarProgress(from);
-  ZQUIManager::SetLoadingBarProgress(to);
+  ZQUIManager::SetLoadingProgress(from, to);
 }
 
 void CheckSceneReady(int from, int to) {
@@ -427,5 +426,6 @@ float GetRealGameSpeed() {
 
 void SetConfiguredDisplaySize(uint32_t width, uint32_t height) {
   g_displayWidth = width;
+  ZQUIManager::SetDesiredDisplaySize(width, height);
   g_displayHeight = height;
 }

@@ -211,7 +211,7 @@ void MainProcedure::Enter() {
   if (selectScene && selectScene->IsLoaded()) selectScene->UnloadScene();
 
   ZQUIManager::ShowLoadingBar(1, 1);
-  ZQUIManager::SetLoadingBarProgress(0);
+  ZQUIManager::SetLoadingProgress(0, 30);
 
   m_cinematics = new UCinematicManager();
   m_spells = new USpellManager();
@@ -262,7 +262,7 @@ void MainProcedure::Enter() {
   LoadHelpConfig();
   LoadActorTitleConfig();
 
-  ZQUIManager::SetLoadingBarProgress(30);
+  ZQUIManager::SetLoadingProgress(30, 30);
   ZQUIManager::DestroyLoadingBar();
   ZQUIManager::SwitchLayer(3);
   TraceGameCall("ZQUIManager::SwitchLayer(3)");
@@ -321,7 +321,7 @@ public:
   }
   bool Own() const { return m_own; }
   void Step(int percent) const {
-    if (m_own) ZQUIManager::SetLoadingScreenProgress(percent);
+    if (m_own) ZQUIManager::AdvanceLoading(percent);
   }
   void Close() const {
     if (m_own) ZQUIManager::DestroyLoadingScreen();
@@ -664,6 +664,12 @@ void MainProcedure::LateUpdate(float seconds) {
 void MainProcedure::RenderScene() {
   // The world is drawn under the interface, as the character scene is: the scene module's frame
   // (shadow pass, map and actors) first in the main frame.
+  RenderWorld();
+  ZQUIManager::Render();
+  m_systemList.Render();
+}
+
+void MainProcedure::RenderWorld() {
   GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
   if (m_mapLogic && scene) {
     scene->Render();
@@ -672,8 +678,6 @@ void MainProcedure::RenderScene() {
     if (GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek()) graphics->ClearRendererCamera();
     scene->DrawStatistics();
   }
-  ZQUIManager::Render();
-  m_systemList.Render();
 }
 
 void MainProcedure::RenderPrePass() {

@@ -88,6 +88,10 @@ public:
 
   // The procedure while it exists, or null.
   static MainProcedure* Instance() { return s_instance; }
+  // Between the start of Enter and the end of Leave.
+  bool IsEntered() const { return m_entered; }
+  // The world alone (the scene module's frame), without the interface.
+  void RenderWorld();
 
 private:
   void LeftPress(const MapPickResult& pick, bool shift, bool ctrl);

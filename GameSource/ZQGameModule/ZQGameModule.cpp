@@ -31,7 +31,11 @@
 #include "GameSource/ZQGameLib/session/GameChatServices.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/PathEffectManager.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/units/TargetTrackers.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/social/CampSystem.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -42,6 +46,8 @@
 #include "engine/app/GcGameModule.h"
 #include "engine/app/GeApplication.h"
 #include "engine/config/PathManager.h"
+#include "GameSource/ZQGameLib/ui/ZQLoadingBar.h"
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "engine/modules/GeAudioModule.h"
 #include "engine/modules/GeInputModule.h"
 #include "engine/modules/GeLuaCall.h"
@@ -139,6 +145,46 @@ AxConsolePanelAccess* CurrentConsolePanel() {
 }  // namespace
 void ResetSceneHadLastInput() { g_sceneHadLastInput = true; }
 
+namespace {
+
+// What the interface manager and its transfer screen ask of the game.
+void InstallUIManagerHooks() {
+  ZQUIManager::Hooks hooks;
+  hooks.returnToLogin = &LogoutAndQuit;
+  hooks.switchToRoleSelect = &SwitchToRoleSelect;
+  hooks.playSound = [](int32_t id) {
+    if (IsGameCallTraceOn()) TraceGameCall(("AxSoundManager::PlaySoundById(" + std::to_string(id) + ")").c_str());
+  };
+  hooks.toggleConsole = [] { AxScriptsManager::Instance().ToggleConsole(); };
+  hooks.pickUp = [](uint64_t id) {
+    if (ManPlayer* player = GetMainPlayer()) player->PickEntity(id);
+  };
+  // A stall's label: the own stall's panel, or the way to another's (opened at once when near).
+  hooks.clickPitch = [](uint64_t owner) {
+    ManPlayer* player = GetMainPlayer();
+    if (!player) return;
+    if (owner == player->GetId()) {
+      GeLuaCall("SwitchScriptPanel").Invoke(nullptr, nullptr, "AxPitch", 1);
+      return;
+    }
+    NiPointer<PitchTargetTracker> tracker = new PitchTargetTracker(owner);
+    if (!tracker->OpenIfNear(player)) player->SetTargetTracker(tracker);
+  };
+  ZQUIManager::SetHooks(hooks);
+  ZQLoadingScreenHooks screen;
+  screen.worldEntered = [] {
+    MainProcedure* main = MainProcedure::Instance();
+    return GetCurProcedureIndex() == 3 && main && main->IsEntered();
+  };
+  screen.drawWorld = [] {
+    if (MainProcedure* main = MainProcedure::Instance()) main->RenderWorld();
+  };
+  screen.destinationName = [] { return CurrentMapName(); };
+  SetLoadingScreenHooks(screen);
+}
+
+}  // namespace
+
 void CreateGame() {
   WorldEntityEventList::Reset();
   GameProcedure* login = new LoginProcedure();
@@ -164,6 +210,7 @@ void CreateGame() {
   CreateNetGame();
   if (NetSystem* net = GetNetSystem()) BindGameHandlers(*net);
   ZQUIManager::InstallUIHandlers();
+  InstallUIManagerHooks();
   AxScriptsManager::SetConsolePanelLookup(&CurrentConsolePanel);
   InstallGameChatServices();
   std::string font = "SIMSUN_A2";
@@ -192,6 +239,8 @@ void CreateGame() {
 }
 
 void DestroyGame() {
+  SetLoadingScreenHooks(ZQLoadingScreenHooks{});
+  ZQUIManager::SetHooks(ZQUIManager::Hooks{});
   AxTipsComponentRegistry::Instance().Clear();
   NifAttachRegistry::Instance().Clear();
   if (NetSystem* net = GetNetSystem()) net->Disconnect();

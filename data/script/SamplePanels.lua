@@ -1,4 +1,5 @@
--- The sample script panels: "SampleSelect" in the role selection and "SampleHud" in the world.
+-- The sample script panels: "SampleSelect" in the role selection and "SampleHud" in the world,
+-- the world's welcome box and the loading form's script part.
 -- One set of functions serves every script panel; each is called with the panel's name first.
 
 local layouts = {
@@ -21,6 +22,20 @@ end)
 
 function OnPanelInit(name)
   Log_Log("Script", 100, "OnPanelInit " .. tostring(name))
+  -- The world greets the player once its HUD is up: a one-button box whose answer is logged.
+  if name == "SampleHud" then
+    local box = GameScript.AxShowMessageBox("»¶Ó­À´µ½Ä«´¨¡£", GameScript.MBT_YES, 0, "SampleWelcome")
+    Log_Log("Script", 100, "AxShowMessageBox " .. tostring(box))
+  end
+end
+
+RegisterEvent("SampleWelcome", function(box, answer)
+  Log_Log("Script", 100, "SampleWelcome " .. tostring(answer))
+end)
+
+-- The loading form's script part: the kind of loading and whether it is the first of its run.
+function AxCallInitLoadUI(number, flag)
+  Log_Log("Script", 100, string.format("AxCallInitLoadUI %d %s", number, tostring(flag)))
 end
 
 function OnPanelRelease(name)

@@ -202,8 +202,9 @@ protected:
   // Starts the sample server on a free port of its own choosing (so that no other process can take
   // the port between its choice and the listen), waits until it listens (however slow the machine
   // is, up to two minutes) and writes that port into the client's launch file (`pause`: the
-  // server's seconds before entering the world).
-  void StartSampleServer(const char* pause, pid_t& pid) {
+  // server's seconds before entering the world; `transfer`: its seconds from the world's first
+  // heartbeat probe to the transfer, "0" none, so that the world stays for the tests that watch it).
+  void StartSampleServer(const char* pause, pid_t& pid, const char* transfer = "0") {
     pid = -1;
     const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
     ASSERT_TRUE(fs::exists(server)) << server;
@@ -221,7 +222,7 @@ protected:
     if (pid == 0) {
       FILE* out = std::freopen(serverLog.c_str(), "w", stdout);
       if (!out) _exit(127);
-      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), pause, static_cast<char*>(nullptr));
+      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), pause, transfer, static_cast<char*>(nullptr));
       _exit(127);
     }
     const std::string mark = "listening on 127.0.0.1:";
@@ -996,8 +997,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         ++changed;
         const bool inBody = x >= left && x <= right && y >= top && y <= bottom;
         // The sample NPC fades in to the right (its body within x 760-850, y 310-440, its name
-        // above); the house's weather vane turns on its ridge.
-        const bool inNpc = x >= 760 && x <= 850 && y >= 290 && y <= 440;
+        // above) and turns to the player when it casts at it (its feet and shadow reach x 745 and
+        // y 455); the house's weather vane turns on its ridge.
+        const bool inNpc = x >= 745 && x <= 860 && y >= 290 && y <= 455;
         const bool inVane = std::abs(x - vane.x) <= 70 && std::abs(y - vane.y) <= 70;
         if (!inBody && !inNpc && !inVane) ++outside;
       }
@@ -1226,8 +1228,10 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
     return ShareOf(p, left, top, right, top, ground) > 0.9 && ShareOf(p, left, bottom, right, bottom, ground) > 0.9 &&
            ShareOf(p, left, top, left, bottom, ground) > 0.9 && ShareOf(p, right, top, right, bottom, ground) > 0.9;
   };
+  // Every two frames on open ground are compared: a slow client's frames may be far apart and
+  // catch the walk clip in like poses one after the other.
   size_t largestChange = 0, pairs = 0;
-  std::vector<bool> previous;
+  std::vector<std::vector<bool>> clear;
   for (size_t i = framesAtMove; i + 1 < numbered.size(); ++i) {
     SCOPED_TRACE(numbered[i].second.filename().string());
     const Picture shot = ReadPng(numbered[i].second);
@@ -1235,19 +1239,16 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
     ASSERT_EQ(shot.height, 768u);
     const std::vector<bool> mask = silhouette(shot);
     EXPECT_GT(std::count(mask.begin(), mask.end(), true), 400) << "the main player stays in the middle";
-    if (!clearBorder(shot)) {
-      previous.clear();
-      continue;
-    }
-    if (!previous.empty()) {
+    if (!clearBorder(shot)) continue;
+    for (const std::vector<bool>& earlier : clear) {
       size_t changed = 0;
-      for (size_t k = 0; k < mask.size(); ++k) changed += mask[k] != previous[k] ? 1 : 0;
+      for (size_t k = 0; k < mask.size(); ++k) changed += mask[k] != earlier[k] ? 1 : 0;
       largestChange = std::max(largestChange, changed);
       ++pairs;
     }
-    previous = mask;
+    clear.push_back(mask);
   }
-  ASSERT_GT(pairs, 0u) << "no two following walk frames with the body on open ground";
+  ASSERT_GT(pairs, 0u) << "no two walk frames with the body on open ground";
   EXPECT_GT(largestChange, 100u) << "the walk moves the limbs";
 }
 
@@ -1398,7 +1399,9 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
     EXPECT_GE(moves[i].num, 1u) << log;
     EXPECT_LE(moves[i].num, 20u) << log;
     if (i > 0) {
-      EXPECT_GE(int64_t(moves[i].tick) - int64_t(moves[i - 1].tick), 20) << log;
+      // The client spaces its requests by its clock; a header carries the tick its route step was
+      // taken at, which may lag that clock by one.
+      EXPECT_GE(int64_t(moves[i].tick) - int64_t(moves[i - 1].tick), 19) << log;
     }
   }
   // A walk that ends at its goal needs no stop (the server holds the whole route); a retarget
@@ -1636,6 +1639,107 @@ TEST_F(ClientWindowTest, APersonSeesTypesClicksAndClosesTheGameWindow) {
       << r.output;
   EXPECT_EQ(r.output.find("drawing backend unavailable"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+}
+
+}  // namespace
+
+namespace {
+
+// The welcome box the sample scripts open when the world's HUD is up ("Messagebox.fcf": its form at
+// (352, 24), 320 x 160, framed in the select frame's colour; the one-button group's OK button at
+// (110, 6) of the group at (0, 104), 100 x 36): a click on OK (injected on SIGUSR1) answers 1, the
+// scripts log "SampleWelcome 1" and the box is gone. Four seconds after the running world's first
+// heartbeat probe (its loading bar gone, however slow the build) the sample server transfers the role: the transfer screen shows its form ("winSilentLoad.fcf" at (312, 600),
+// 400 x 64, the same frame colour) over the captured world, the ground around it.
+TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows) {
+  constexpr int kBoxX = 352, kBoxY = 24, kBoxW = 320, kBoxH = 160;
+  const int okX = kBoxX + 110 + 50, okY = kBoxY + 104 + 6 + 18;  // the OK button's middle
+  constexpr int kScreenX = 312, kScreenY = 600, kScreenW = 400, kScreenH = 64;
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "4"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=" +
+         std::to_string(okX) + "," + std::to_string(okY) + " ";
+  const auto near = [](uint32_t rgb, uint32_t argb) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(int(rgb >> shift & 0xFF) - int(argb >> shift & 0xFF)) > 2) return false;
+    return true;
+  };
+  // The frame's corners, inside its border, clear of the text and the buttons.
+  const auto corners = [](int x, int y, int w, int h) {
+    return std::vector<std::pair<int, int>>{{x + 4, y + 4}, {x + w - 5, y + 4}, {x + 4, y + h - 5}, {x + w - 5, y + h - 5}};
+  };
+  const auto boxProbes = corners(kBoxX, kBoxY, kBoxW, kBoxH);
+  const auto screenProbes = corners(kScreenX, kScreenY, kScreenW, kScreenH);
+  const auto shows = [&](const Picture& p, const std::vector<std::pair<int, int>>& probes) {
+    if (p.width != 1024 || p.height != 768) return false;
+    for (const auto& [x, y] : probes)
+      if (!near(p.At(x, y), samplepanels::kSelectFrame)) return false;
+    return true;
+  };
+  const auto list = [&] { return NumberedFrames(shots); };
+  std::atomic<bool> boxShown{false}, answered{false}, done{false};
+  std::thread clicker([&] {
+    // The last resort against a client that stops printing comes after RunUntil's own two minutes
+    // (two SIGTERMs in a row end the client without its orderly exit).
+    for (int i = 0; i < 300 && !done; ++i) {
+      usleep(500000);
+      if (boxShown && !answered && runPid_ > 0) kill(runPid_, SIGUSR1);
+    }
+    if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
+  });
+  size_t framesAtAnswer = 0;
+  bool transferSeen = false;
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find("drawing backend unavailable") != std::string::npos) return true;
+    const auto frames = list();
+    if (!boxShown && out.find("AxShowMessageBox ") != std::string::npos && frames.size() >= 2 &&
+        shows(ReadPng(frames[frames.size() - 2].second), boxProbes))
+      boxShown = true;
+    if (out.find("SampleWelcome ") == std::string::npos) return false;
+    answered = true;
+    if (framesAtAnswer == 0) framesAtAnswer = frames.size();
+    for (size_t i = framesAtAnswer; i + 1 < frames.size() && !transferSeen; ++i)
+      transferSeen = shows(ReadPng(frames[i].second), screenProbes);
+    return transferSeen && frames.size() >= framesAtAnswer + 3;
+  });
+  done = true;
+  clicker.join();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "OnPanelInit SampleHud", "AxShowMessageBox ", "SampleWelcome 1"}))
+      << r.output;
+  EXPECT_EQ(CountOf(r.output, "SampleWelcome "), 1u) << "answered once";
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: the role is transferred"), std::string::npos) << log;
+  const auto frames = list();
+  ASSERT_GT(frames.size(), framesAtAnswer);
+  EXPECT_TRUE(boxShown) << "the box's frame at the top of the world";
+  EXPECT_TRUE(transferSeen) << "the transfer screen's form";
+  // Every frame after the answer: the box is gone. The transfer frames: the captured world around
+  // the form (not its colour, not the clear colour; grass below it).
+  for (size_t i = framesAtAnswer + 1; i + 1 < frames.size(); ++i) {
+    SCOPED_TRACE(frames[i].second.filename().string());
+    const Picture p = ReadPng(frames[i].second);
+    ASSERT_EQ(p.width, 1024u);
+    for (const auto& [x, y] : boxProbes) EXPECT_FALSE(near(p.At(x, y), samplepanels::kSelectFrame)) << x << "," << y;
+    if (!shows(p, screenProbes)) continue;
+    int grass = 0;
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{kScreenX - 20, kScreenY + 32}, {kScreenX + kScreenW + 20, kScreenY + 32},
+                                                               {512, kScreenY + kScreenH + 20}, {100, 740}, {924, 740}}) {
+      const uint32_t pixel = p.At(x, y);
+      EXPECT_FALSE(near(pixel, samplepanels::kSelectFrame) || pixel == 0) << "outside the form at " << x << "," << y << ": " << std::hex << pixel;
+      grass += IsGrass(pixel) ? 1 : 0;
+    }
+    EXPECT_GE(grass, 1) << "the ground around the form";
+  }
 }
 
 }  // namespace

@@ -70,10 +70,13 @@ public:
   virtual void ShowServerBroadcast(const char* text) {}
   // Once per loss of the connection: the prompt to return to the login screen.
   virtual void ShowDisconnectPrompt() {}
-  // A box with the interface string table's text of the index; buttons 0 none, 1 OK. Its handle,
-  // 0 without an interface.
-  virtual int32_t ShowMessageBoxById(int32_t index, int32_t buttons) { return 0; }
-  virtual void AnswerMessageBox(int32_t handle, int32_t answer) {}
+  // A box with the interface string table's text of the index; kind 0 no button (a wait box),
+  // 1 OK, 2 cancel, 3 OK and cancel. Its handle; 0 when no box could be set up (no interface, no
+  // current layer, no box layout), and then nothing waits for an answer.
+  virtual uint32_t ShowMessageBoxById(int32_t index, int32_t kind) { return 0; }
+  // Closes the box: with the flag it answers its default first, without it answers nothing.
+  // Handle 0 or one already closed: nothing.
+  virtual void AnswerMessageBox(uint32_t handle, bool answer) {}
   virtual void FlashForm(const char* form, bool on) {}
   virtual void CloseOpenForms() {}
 

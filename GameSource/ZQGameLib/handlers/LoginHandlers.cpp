@@ -39,7 +39,7 @@ constexpr int kCreateFailText = 138;
 constexpr int32_t kBlockedAccount = -79005;
 
 bool g_serverFlags[3] = {};
-int32_t g_createWaitBox = 0;
+uint32_t g_createWaitBox = 0;
 
 // The stored role list as a record, its count clamped to 0..8.
 std::unique_ptr<LOGIN_WORLD_RSP> CopyRoleList() {
@@ -212,7 +212,7 @@ void OnLoginWorldAnswer(const void* body, int length) {
 }
 
 void On_LOGIN_MSGID_CREATE_ACTOR_RSP(const void* body, int length) {
-  GetGameInterface().AnswerMessageBox(g_createWaitBox, 0);
+  GetGameInterface().AnswerMessageBox(g_createWaitBox, false);
   g_createWaitBox = 0;
   if (!body || length <= 0) return;
   auto answer = std::make_unique<CREATE_ACTOR_RSP>();
@@ -284,7 +284,7 @@ void On_LOGIN_MSGID_KICKOUT(const void* body, int length) {
     case 5: text = 135; break;
     default: break;
   }
-  const int32_t box = GetGameInterface().ShowMessageBoxById(text, 1);
+  const int32_t box = static_cast<int32_t>(GetGameInterface().ShowMessageBoxById(text, 1));
   if (reason == 0)
     AxPlayerServerConfig::Instance()->SetFurtherValue(0, box);
   else if (reason != 2)

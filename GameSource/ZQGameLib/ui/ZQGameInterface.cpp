@@ -17,10 +17,10 @@ public:
   void AddChatText(const char* text, int32_t channel) override { ZQUIManager::AddChatText(text, channel); }
   void ShowServerBroadcast(const char* text) override { AxShowServerBroadcastImpl(text); }
   void ShowDisconnectPrompt() override { ZQUIManager::ShowDisconnectPrompt(); }
-  int32_t ShowMessageBoxById(int32_t index, int32_t buttons) override {
-    return ZQUIManager::ShowMessageBoxById(index, buttons);
+  uint32_t ShowMessageBoxById(int32_t index, int32_t kind) override {
+    return ZQUIManager::ShowMessageBoxById(index, kind);
   }
-  void AnswerMessageBox(int32_t handle, int32_t answer) override { ZQUIManager::AnswerMessageBox(handle, answer); }
+  void AnswerMessageBox(uint32_t handle, bool answer) override { ZQUIManager::AnswerMessageBox(handle, answer); }
   void FlashForm(const char* form, bool on) override { ZQUIManager::FlashForm(form, on); }
   void CloseOpenForms() override { ZQUIManager::CloseOpenForms(); }
 

@@ -28,10 +28,34 @@
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeUIEffectPlayerLink.h"
 #include "ui/framework/GeWindow.h"
+#include "ui/widgets/GeImageButton.h"
+#include "ui/widgets/GeRadioButton.h"
+#include "ui/widgets/GeUIButton.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
+#include "GameSource/ZQGameLib/ui/ZQLoadingBar.h"
+#include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/modules/GeStringTableText.h"
+#include <cstdlib>
 
 namespace {
 
 bool g_disconnectPromptShown = false;
+std::unique_ptr<ZQLoadingBar> g_loadingBar;
+int g_loadingBarProgress = 0;
+std::unique_ptr<ZQLoadingScreen> g_loadingScreen;
+std::vector<int> g_loadingScreenSteps;
+uint32_t g_disconnectBox = 0;
+uint32_t g_exitBox = 0;
+bool g_altSeen = false;
+bool g_worldEntered = false;
+int32_t g_framesSinceSwitch = 0;
+ZQUIManager::Hooks g_hooks;
+// A switch asked while a message is being dispatched runs when the dispatch ends.
+int g_dispatching = 0;
+bool g_switchPending = false;
+int g_pendingLayer = -1;
 bool g_mainLayerCurrent = false;
 bool g_imeOn = false;
 int g_screenNotices = 0;
@@ -50,6 +74,7 @@ struct DisplayMode {
   bool fullScreen = false, maximized = false;
   bool applied = false;
 } g_display;
+uint32_t g_desiredWidth = 1024, g_desiredHeight = 768;
 
 // The login layer (least form): the login form and the widget showcase as plain panels, the
 // login listener on the net system and the first connection (the error-49 box when it cannot
@@ -115,9 +140,31 @@ void RequestExitOfCurrentLayer() {
 
 namespace {
 
-std::vector<ZQUIManager::MessageBoxRecord> g_openBoxes;
-int32_t g_nextBoxHandle = 1;
 int32_t g_loginFails = 0;
+bool g_loginFailShown = false;
+ZQFontStyle g_fontStyles[ZQUIManager::kFontGroupCount];
+
+// A box panel in the current layer. A box whose set-up failed (no text, no interface module, no
+// layout) is dropped: 0, nothing registered, nothing waits for its answer.
+uint32_t ShowBox(const char* text, int32_t kind, uint32_t requester, const char* eventName, int32_t index) {
+  ZQUILayer* layer = ZQUIManager::CurrentLayer();
+  if (!layer) return 0;
+  auto box = std::make_unique<ZQUIPanelMsgBox>();
+  box->SetTextIndex(index);
+  const uint32_t handle = box->Setup(text, kind, requester, eventName);
+  if (!handle) {
+    g_logUI.Write(100, GeFormat("message box %d not shown: %s", index, text ? text : "").c_str());
+    return 0;
+  }
+  g_logUI.Write(100, GeFormat("message box %d: %s", index, text ? text : "").c_str());
+  ZQUIPanelMsgBox* panel = box.release();
+  if (!layer->AddPanel(panel)) {
+    panel->Close();
+    delete panel;
+    return 0;
+  }
+  return handle;
+}
 int32_t g_lastLoginFailCode = 0;
 std::string g_lastLoginFailText;
 int32_t g_formCloses = 0;
@@ -136,6 +183,14 @@ void AxShowServerBroadcastImpl(const char* text) {
 std::string LastServerBroadcast() { return g_lastBroadcast; }
 
 void ZQUIManager::ShowLoginFail(int32_t code, const std::string& detail) {
+  if (!g_loginFailShown) {
+    if (ZQUILayer* layer = CurrentLayer()) {
+      g_loginFailShown = true;
+      auto* panel = new GeUIPanel(0.1f);
+      panel->SetLayout("LoginFail.fcf");
+      if (!layer->AddPanel(panel)) delete panel;
+    }
+  }
   ++g_loginFails;
   g_lastLoginFailCode = code;
   g_lastLoginFailText = detail;
@@ -146,27 +201,37 @@ int32_t ZQUIManager::GetLoginFailCount() { return g_loginFails; }
 int32_t ZQUIManager::GetLastLoginFailCode() { return g_lastLoginFailCode; }
 std::string ZQUIManager::GetLastLoginFailText() { return g_lastLoginFailText; }
 
-int32_t ZQUIManager::ShowMessageBoxById(int32_t index, int32_t buttons) {
-  MessageBoxRecord box;
-  box.handle = g_nextBoxHandle++;
-  if (g_nextBoxHandle <= 0) g_nextBoxHandle = 1;
-  box.index = index;
-  box.buttons = buttons;
-  box.text = UIStringOf(index);
-  g_logUI.Write(100, GeFormat("message box %d: %s", index, box.text.c_str()).c_str());
-  MessageBoxA(nullptr, box.text.c_str(), "", MB_OK);
-  g_openBoxes.push_back(box);
-  return box.handle;
+uint32_t ZQUIManager::ShowMessageBox(const char* text, int32_t kind, uint32_t requester, const char* eventName) {
+  return ShowBox(text, kind, requester, eventName, -1);
 }
 
-void ZQUIManager::AnswerMessageBox(int32_t handle, int32_t) {
-  const auto it = std::find_if(g_openBoxes.begin(), g_openBoxes.end(),
-                               [handle](const MessageBoxRecord& b) { return b.handle == handle; });
-  if (it != g_openBoxes.end()) g_openBoxes.erase(it);
+uint32_t ZQUIManager::ShowMessageBoxById(int32_t index, int32_t kind, uint32_t requester, const char* eventName) {
+  const std::string text = UIStringOf(index);
+  return ShowBox(text.c_str(), kind, requester, eventName, index);
 }
 
-const std::vector<ZQUIManager::MessageBoxRecord>& ZQUIManager::GetOpenMessageBoxes() { return g_openBoxes; }
-void ZQUIManager::CloseAllMessageBoxes() { g_openBoxes.clear(); }
+void ZQUIManager::AnswerMessageBox(uint32_t box, bool answer) {
+  ZQUILayer* layer = CurrentLayer();
+  auto* panel = layer ? dynamic_cast<ZQUIPanelMsgBox*>(layer->FindPanelByForm(box)) : nullptr;
+  if (!panel) return;
+  if (answer) {
+    if (const int32_t given = panel->DefaultAnswer()) panel->Answer(given);
+  }
+  panel->Close();
+  layer->RemovePanelByForm(box);
+}
+
+std::vector<ZQUIManager::MessageBoxRecord> ZQUIManager::GetOpenMessageBoxes() {
+  std::vector<MessageBoxRecord> out;
+  for (const ZQUIPanelMsgBox* box : ZQUIPanelMsgBox::LiveBoxes())
+    if (box->IsWaiting()) out.push_back({box->GetBoxHandle(), box->GetTextIndex(), box->GetKind(), box->GetText()});
+  return out;
+}
+
+void ZQUIManager::CloseAllMessageBoxes() {
+  const std::vector<ZQUIPanelMsgBox*> boxes = ZQUIPanelMsgBox::LiveBoxes();
+  for (ZQUIPanelMsgBox* box : boxes) box->Close();
+}
 
 void ZQUIManager::CloseOpenForms() { ++g_formCloses; }
 int32_t ZQUIManager::GetCloseOpenFormsCount() { return g_formCloses; }
@@ -188,11 +253,20 @@ std::string ZQUIManager::GetLastRenamedRole() { return g_lastRenamedRole; }
 
 void ZQUIManager::ShowDisconnectPrompt() {
   if (g_disconnectPromptShown) return;
-  g_disconnectPromptShown = true;
-  MessageBoxA(nullptr, "您已与服务器断开连接，是否返回登录界面？", "", MB_YESNO);
+  // Marked only when the box stands: one that could not be set up leaves the next loss to ask.
+  g_disconnectBox = ShowMessageBox("您已与服务器断开连接，是否返回登录界面？", MBT_YESNO, 0, nullptr);
+  g_disconnectPromptShown = g_disconnectBox != 0;
 }
 
-void ZQUIManager::ResetDisconnectPrompt() { g_disconnectPromptShown = false; }
+void ZQUIManager::ResetDisconnectPrompt() {
+  g_disconnectPromptShown = false;
+  g_disconnectBox = 0;
+}
+
+uint32_t ZQUIManager::GetExitBox() { return g_exitBox; }
+uint32_t ZQUIManager::GetDisconnectBox() { return g_disconnectBox; }
+bool ZQUIManager::IsDisconnectPromptShown() { return g_disconnectPromptShown; }
+void ZQUIManager::SetHooks(const Hooks& hooks) { g_hooks = hooks; }
 
 void ZQUIManager::ShowScreenNotice(const char* text, int kind) {
   if (!g_mainLayerCurrent || !text) return;
@@ -205,9 +279,26 @@ void ZQUIManager::Init(GeApplication* app) {
   Destroy();
   g_app = app;
   g_display = DisplayMode{};
+  g_altSeen = false;
+  g_worldEntered = false;
+  g_framesSinceSwitch = 0;
+  g_exitBox = 0;
+  g_disconnectBox = 0;
+  g_disconnectPromptShown = false;
+  g_loginFailShown = false;
+  LoadFontConfig();
+  // One display listener per input module (it owns its listeners and outlives a game).
+  static GeInputModuleImpl* s_listenedInput = nullptr;
+  if (GeInputModuleImpl* input = GeInputModuleImpl::Peek(); input && input != s_listenedInput) {
+    s_listenedInput = input;
+    input->AddListener(new SDisplayChangedProcessor);
+  }
 }
 
 void ZQUIManager::Destroy() {
+  g_loadingBar.reset();
+  g_loadingScreen.reset();
+  g_switchPending = false;
   ReleaseLayer(g_layer);
   g_layer = -1;
   SetCurrentUILayer(nullptr);
@@ -216,8 +307,23 @@ void ZQUIManager::Destroy() {
 }
 
 void ZQUIManager::SwitchLayer(int layer) {
+  if (g_dispatching > 0) {
+    g_switchPending = true;
+    g_pendingLayer = layer;
+    return;
+  }
   if (layer == g_layer) return;
   ReleaseLayer(g_layer);
+  // The boxes went with the old layer's panels: an unanswered disconnect box is forgotten with its
+  // mark, so a later loss is announced again.
+  g_exitBox = 0;
+  if (g_disconnectBox) {
+    g_disconnectBox = 0;
+    g_disconnectPromptShown = false;
+  }
+  g_framesSinceSwitch = 0;
+  g_worldEntered = layer == 3;
+  if (g_app) g_app->DiscardPendingInput();
   g_layer = layer;
   SetCurrentUILayer(nullptr);
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->ClearWindows();
@@ -239,12 +345,53 @@ AxAvatarCanvasManager* ZQUIManager::GetAvatarCanvasManager() {
   return g_layer >= 0 && g_layer < kLayerCount ? &g_canvases[g_layer] : nullptr;
 }
 
-void ZQUIManager::ApplyDisplayMode(uint32_t width, uint32_t height, bool fullScreen, bool maximized) {
-  if (g_display.applied && g_display.width == width && g_display.height == height &&
+void ZQUIManager::SetDesiredDisplaySize(uint32_t width, uint32_t height) {
+  g_desiredWidth = width;
+  g_desiredHeight = height;
+}
+
+void ZQUIManager::ChangeDisplay(uint32_t width, uint32_t height, bool fullScreen, bool maximized, bool force) {
+  if (!force && g_display.applied && g_display.width == width && g_display.height == height &&
       g_display.fullScreen == fullScreen && g_display.maximized == maximized)
     return;
   g_display = DisplayMode{width, height, fullScreen, maximized, true};
-  if (g_app) g_app->Resize(width, height, fullScreen, maximized, false);
+  if (!g_app || !g_app->Resize(width, height, fullScreen, maximized, force)) return;
+  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->OnScreenResized();
+  FireResolutionChanged();
+}
+
+void ZQUIManager::ApplyDisplay() {
+  if (!g_app) return;
+  ChangeDisplay(g_desiredWidth, g_desiredHeight, g_app->IsFullScreen(), g_app->IsMaximized(), true);
+}
+
+void ZQUIManager::ChangeResolution(uint32_t width, uint32_t height) { ChangeDisplay(width, height, false, false, false); }
+
+void ZQUIManager::FireResolutionChanged() { GeLuaCall("FireEvent").CallString("Resolution_Changed"); }
+void ZQUIManager::FireShowExitHint() { GeLuaCall("FireEvent").CallString("ShowExitHint"); }
+void ZQUIManager::FireHideExitHint() { GeLuaCall("FireEvent").CallString("HideExitHint"); }
+
+bool SDisplayChangedProcessor::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_SIZE:
+      if (wParam == SIZE_MAXIMIZED) ZQUIManager::ApplyDisplay();
+      break;
+    case WM_ACTIVATE:
+      if (wParam != 0 && m_pending) {
+        m_pending = false;
+        ZQUIManager::ApplyDisplay();
+      }
+      break;
+    case WM_DISPLAYCHANGE: {
+      GeApplicationImpl* app = GetApplication();
+      HWND window = app ? app->GetWindowHandle() : nullptr;
+      if (window && GetFocus() == window) ZQUIManager::ApplyDisplay();
+      else m_pending = true;
+      break;
+    }
+    default: break;
+  }
+  return false;
 }
 
 void ZQAutoSpellHolder::Create() { g_autoSpell = std::make_unique<ZQAutoSpellHolder>(); }
@@ -253,23 +400,39 @@ ZQAutoSpellHolder* ZQAutoSpellHolder::Get() { return g_autoSpell.get(); }
 
 void ZQUIManager::SetMainLayerCurrent(bool current) { g_mainLayerCurrent = current; }
 
-namespace {
-std::set<std::string>& FlashingForms() {
-  static std::set<std::string> forms;
-  return forms;
+void ZQUIManager::SetWindowFlash(GeWindow* window, bool on) {
+  if (!window) return;
+  if (!GeWindowIsOfType(&GeImageButton::ms_kClass, window) && !GeWindowIsOfType(&GeUIButton::ms_kClass, window) &&
+      !dynamic_cast<GeRadioButton*>(window))
+    return;
+  window->SetProperty("FlashInterval", GeFormat("%f", on ? 0.3 : 0.0).c_str());
 }
-}  // namespace
 
 void ZQUIManager::FlashForm(const char* form, bool on) {
-  if (!form) return;
-  if (on) FlashingForms().insert(form);
-  else FlashingForms().erase(form);
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  if (!form || !ui) return;
+  SetWindowFlash(ui->FindWindow(form, ""), on);
 }
-bool ZQUIManager::IsFormFlashing(const char* form) { return form && FlashingForms().count(form) != 0; }
+
+bool ZQUIManager::IsFormFlashing(const char* form) {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  GeWindow* window = ui && form ? ui->FindWindow(form, "") : nullptr;
+  std::string interval;
+  return window && window->GetProperty("FlashInterval", interval) && std::atof(interval.c_str()) > 0.0;
+}
+
 bool ZQUIManager::IsMainLayerCurrent() { return g_mainLayerCurrent; }
 
 ZQUILayer_Main* ZQUIManager::GetMainLayer() {
   return g_mainLayerCurrent ? static_cast<ZQUILayer_Main*>(LayerAt(3)) : nullptr;
+}
+
+void ZQUILayer_Main::Init() {
+  ZQUILayer::Init();
+  ZQUIManager::ShowLoadingBar(1, 0);
+  ZQUIManager::SetLoadingProgress(30, 47);
+  ZQUIManager::SetLoadingProgress(47, 65);
+  ZQUIManager::SetLoadingProgress(65, 80);
 }
 
 GeGoodsCaption* ZQUILayer_Main::GetGoodsCaption() const {
@@ -289,7 +452,73 @@ void ZQUIManager::AddChatText(const char* text, int channel) {
 ZQUIPanelMinMap* ZQUIManager::GetMinMapPanel() { return g_minMap.get(); }
 ZQUIPanelWorldMap* ZQUIManager::GetWorldMapPanel() { return g_worldMap.get(); }
 
-int32_t ZQUIManager::OnUIMessage(const GeUIMSG& msg) { return HandleUIMessage(msg); }
+int32_t ZQUIManager::OnUIMessage(const GeUIMSG& msg) {
+  ++g_dispatching;
+  const int32_t result = HandleUIMessage(msg);
+  if (--g_dispatching == 0 && g_switchPending) {
+    g_switchPending = false;
+    SwitchLayer(g_pendingLayer);
+  }
+  return result;
+}
+
+namespace {
+
+constexpr uint32_t kKeyDown = 201, kPickupGoods = 1501, kClickPitch = 1502, kExitApplication = 10002,
+                   kMsgBox = 10003, kLog = 10004, kPlaySound = 30001, kExitRequest = 40002, kReloadLayer = 40003;
+
+void Quit() {
+  if (g_hooks.quit) g_hooks.quit();
+  else if (g_app) g_app->Quit();
+}
+
+void ReturnToLogin() {
+  if (g_hooks.returnToLogin) g_hooks.returnToLogin();
+}
+
+// The answer of a box the manager asked for (SrcFormId 0).
+void OnBoxAnswered(const GeUIMSG& msg) {
+  const uint32_t box = msg.wParam;
+  if (box == 0) return;
+  AxPlayerServerConfig* config = AxPlayerServerConfig::Instance();
+  if (config && config->GetFurtherValue(1) == int32_t(box)) {
+    config->SetFurtherValue(1, -1);
+    ReturnToLogin();
+  }
+  if (config && config->GetFurtherValue(0) == int32_t(box)) {
+    config->SetFurtherValue(0, -1);
+    ZQUIManager::RefreshMainLayer();
+    return;
+  }
+  if (box == g_exitBox) {
+    g_exitBox = 0;
+    if (msg.MsgData == 1) ZQUIManager::RefreshMainLayer();
+    ZQUIManager::FireHideExitHint();
+  }
+  if (box == g_disconnectBox) {
+    g_disconnectBox = 0;
+    g_disconnectPromptShown = false;
+    if (msg.MsgData == 1) ReturnToLogin();
+  }
+}
+
+}  // namespace
+
+void ZQUIManager::RefreshMainLayer() {
+  if (GetMainLayer()) CloseOpenForms();
+  TraceGameCall("AxQuestTraceManager::OnSwitchRole");
+  TraceGameCall("ZQUIPanelSkill::SaveForSwitch");
+  if (g_hooks.switchToRoleSelect) g_hooks.switchToRoleSelect(1);
+  Quit();
+}
+
+void ZQUIManager::ReloadCurrentLayer() {
+  ZQUILayer* layer = CurrentLayer();
+  if (!layer) return;
+  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->ClearWindows();
+  layer->Release();
+  layer->Init();
+}
 
 int32_t ZQUIManager::HandleUIMessage(const GeUIMSG& msg) {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
@@ -301,6 +530,35 @@ int32_t ZQUIManager::HandleUIMessage(const GeUIMSG& msg) {
     case 20030023:
       if (ui) ui->SetDebugSwitch(1, ui->GetDebugSwitch(1) ? 0 : 1);
       return 1;
+    case kKeyDown:
+      if (msg.MsgData == 18 && !g_altSeen) {
+        g_altSeen = true;
+        if (g_hooks.showLabels) g_hooks.showLabels();
+      } else if (msg.MsgData == 9 && msg.wParam != 0 && msg.lParam == 0) {
+        if (g_hooks.toggleConsole) g_hooks.toggleConsole();
+      }
+      break;
+    case kPickupGoods:
+      if (g_hooks.pickUp) g_hooks.pickUp(uint64_t(msg.wParam) << 32 | msg.lParam);
+      break;
+    case kClickPitch:
+      if (g_hooks.clickPitch) g_hooks.clickPitch(uint64_t(msg.wParam) << 32 | msg.lParam);
+      break;
+    case kExitApplication: Quit(); break;
+    case kMsgBox:
+      if (msg.SrcFormId == 0) OnBoxAnswered(msg);
+      break;
+    case kLog: return 1;
+    case kPlaySound:
+      if (g_hooks.playSound && (msg.MsgData == 1 || msg.MsgData == 2)) g_hooks.playSound(msg.MsgData == 1 ? 1 : 8);
+      break;
+    case kExitRequest:
+      if (!g_exitBox) {
+        g_exitBox = ShowMessageBox("是否要退出游戏？", MBT_YESNO, 0, nullptr);
+        FireShowExitHint();
+      }
+      break;
+    case kReloadLayer: ReloadCurrentLayer(); break;
     default: break;
   }
   ZQUILayer* layer = CurrentLayer();
@@ -328,6 +586,17 @@ void ZQUIManager::InstallUIHandlers() {
 void ZQUIManager::Update(float seconds) {
   if (ZQUILayer* layer = CurrentLayer()) layer->Update(seconds);
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->Update(seconds);
+  if (!g_worldEntered) return;
+  if (g_framesSinceSwitch++ != 4) return;
+  g_worldEntered = false;
+  g_framesSinceSwitch = 0;
+  // The entered-world step: the world layer's loading bar runs out.
+  if (g_layer != 3) return;
+  TraceGameCall("ZQUIPanelSkill::OnEnterWorld");
+  if (g_loadingBar) {
+    SetLoadingProgress(80, 100);
+    DestroyLoadingBar();
+  }
 }
 
 void ZQUIManager::Render() {
@@ -377,32 +646,51 @@ void ZQLoginListener::OnQueueInfo(const LoginQueueInfo* info) {
                                 info->values[2]);
 }
 
-// ---- the loading bar
+// ---- the loading bar and the transfer screen
 
 namespace {
-bool g_loadingBarShown = false;
-int g_loadingBarProgress = 0;
-bool g_loadingScreenShown = false;
-std::vector<int> g_loadingScreenSteps;
+// A transfer screen step pumping a window message may ask for the screen's end.
+bool g_advancing = false;
+bool g_screenEndAsked = false;
 int32_t g_npcListMap = 0;
+
+void HideDefaultTooltip() {
+  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->HideTooltip();
+}
 }  // namespace
 
 void ZQUIManager::ShowLoadingScreen() {
   TraceGameCall("ZQUIManager::ShowLoadingScreen");
-  g_loadingScreenShown = true;
+  if (g_advancing) return;
+  g_loadingScreen.reset();
+  HideDefaultTooltip();
+  g_loadingScreen = std::make_unique<ZQLoadingScreen>();
   g_loadingScreenSteps.clear();
 }
 
-void ZQUIManager::SetLoadingScreenProgress(int percent) {
-  if (g_loadingScreenShown) g_loadingScreenSteps.push_back(percent);
+void ZQUIManager::AdvanceLoading(int to) {
+  if (!g_loadingScreen || g_advancing) return;
+  g_loadingScreenSteps.push_back(to);
+  g_advancing = true;
+  g_loadingScreen->AdvanceProgress(to);
+  g_advancing = false;
+  if (g_screenEndAsked) {
+    g_screenEndAsked = false;
+    g_loadingScreen.reset();
+  }
 }
 
 void ZQUIManager::DestroyLoadingScreen() {
   TraceGameCall("ZQUIManager::DestroyLoadingScreen");
-  g_loadingScreenShown = false;
+  if (g_advancing) {
+    g_screenEndAsked = true;
+    return;
+  }
+  g_loadingScreen.reset();
 }
 
-bool ZQUIManager::IsLoadingScreenShown() { return g_loadingScreenShown; }
+bool ZQUIManager::IsLoadingScreenShown() { return g_loadingScreen != nullptr; }
+ZQLoadingScreen* ZQUIManager::GetLoadingScreen() { return g_loadingScreen.get(); }
 const std::vector<int>& ZQUIManager::GetLoadingScreenSteps() { return g_loadingScreenSteps; }
 
 void ZQUIManager::SetNpcListMap(int32_t mapId) {
@@ -412,21 +700,72 @@ void ZQUIManager::SetNpcListMap(int32_t mapId) {
 int32_t ZQUIManager::GetNpcListMap() { return g_npcListMap; }
 void ZQUIManager::ClearShopBuyBack() { TraceGameCall("ZQUIPanelShop::ClearBuyBack"); }
 
-void ZQUIManager::ShowLoadingBar(int, int) {
+void ZQUIManager::ShowLoadingBar(int number, int flag) {
   TraceGameCall("ZQUIManager::ShowLoadingBar");
-  g_loadingBarShown = true;
+  HideDefaultTooltip();
+  g_loadingBar.reset();
+  g_loadingBar = std::make_unique<ZQLoadingBar>(number, flag != 0);
   g_loadingBarProgress = 0;
 }
 
-void ZQUIManager::SetLoadingBarProgress(int percent) {
-  if (IsGameCallTraceOn()) TraceGameCall(("ZQUIManager::SetLoadingBarProgress(" + std::to_string(percent) + ")").c_str());
-  g_loadingBarProgress = percent;
+void ZQUIManager::SetLoadingProgress(int from, int to) {
+  if (IsGameCallTraceOn())
+    TraceGameCall(("ZQUIManager::SetLoadingProgress(" + std::to_string(from) + "," + std::to_string(to) + ")").c_str());
+  if (!g_loadingBar) return;
+  g_loadingBar->AdvanceProgress(from, to);
+  g_loadingBarProgress = to;
 }
 
 void ZQUIManager::DestroyLoadingBar() {
   TraceGameCall("ZQUIManager::DestroyLoadingBar");
-  g_loadingBarShown = false;
+  g_loadingBar.reset();
 }
 
-bool ZQUIManager::IsLoadingBarShown() { return g_loadingBarShown; }
+bool ZQUIManager::IsLoadingBarShown() { return g_loadingBar != nullptr; }
 int ZQUIManager::GetLoadingBarProgress() { return g_loadingBarProgress; }
+ZQLoadingBar* ZQUIManager::GetLoadingBar() { return g_loadingBar.get(); }
+
+// ---- name-plate font styles
+
+namespace {
+const char* const kFontGroups[ZQUIManager::kFontGroupCount] = {
+    "Master", "Npc", "IndifferenceNpc", "AttMonster", "NatMonster", "Normal", "Teammate",
+    "Family", "Alliance", "Enemy", "EnemyFamily", "FriendFamily", "ChallengeFamily", "Scar",
+    "Audience", "InfernoNorth", "InfernoSouth", "InfernoWest", "InfernoEast", "Legion"};
+}  // namespace
+
+void ZQUIManager::LoadFontConfig() {
+  for (ZQFontStyle& style : g_fontStyles) style = ZQFontStyle{};
+  const std::string folder = PathManager::Instance()->GetFolder("Config");
+  std::unique_ptr<FcfDocument> doc = FcfDocument::Load((folder + "ZQFontConfig").c_str());
+  if (!doc) return;
+  for (int i = 0; i < kFontGroupCount; ++i) {
+    const std::string group = kFontGroups[i];
+    ZQFontStyle& style = g_fontStyles[i];
+    style.font = doc->GetText((group + "Font").c_str(), "");
+    style.color = GeColorHelper::StringToColor(doc->GetText((group + "FontColor").c_str(), "").c_str());
+    style.effect = doc->GetInt((group + "FontEffect").c_str(), 0);
+    style.effectColor = GeColorHelper::StringToColor(doc->GetText((group + "FontEffectColor").c_str(), "").c_str());
+  }
+}
+
+const ZQFontStyle* ZQUIManager::GetFontStyle(int32_t group) {
+  return group >= 0 && group < kFontGroupCount ? &g_fontStyles[group] : nullptr;
+}
+
+// ---- script natives
+
+uint32_t AxShowMessageBox(const char* text, int32_t kind, unsigned long value, const char* eventName) {
+  if (!text || kind < MBT_NONE || kind > MBT_YESNO) return 0;
+  return ZQUIManager::ShowMessageBox(text, kind, uint32_t(value), eventName);
+}
+uint32_t AxShowMessageBox(const char* text, int32_t kind, unsigned long value) { return AxShowMessageBox(text, kind, value, nullptr); }
+uint32_t AxShowMessageBox(const char* text, int32_t kind) { return AxShowMessageBox(text, kind, 0ul, nullptr); }
+uint32_t AxShowMessageBox(const char* text) { return AxShowMessageBox(text, MBT_YES, 0ul, nullptr); }
+void AxCloseMessageBox(unsigned long box, bool answer) { ZQUIManager::AnswerMessageBox(uint32_t(box), answer); }
+void AxCloseMessageBox(unsigned long box) { ZQUIManager::AnswerMessageBox(uint32_t(box), false); }
+void AxUIReloadLayer() { ZQUIManager::ReloadCurrentLayer(); }
+void AxConfirmExitGame() { ZQUIManager::RefreshMainLayer(); }
+void ChangeResolution(int32_t width, int32_t height) {
+  if (width > 0 && height > 0) ZQUIManager::ChangeResolution(uint32_t(width), uint32_t(height));
+}

@@ -11,17 +11,24 @@
 #include "net/NetSystem.h"
 #include "base/GeTypes.h"
 #include "ui/framework/GeUIMSG.h"
+#include "engine/modules/GeInputModule.h"
 
 class AxAvatarCanvasManager;
 class GeApplication;
 class GeGoodsCaption;
 class GePitchCaption;
+class GeWindow;
+class ZQLoadingBar;
+class ZQLoadingScreen;
 class ZQUIPanelMinMap;
 class ZQUIPanelWorldMap;
 
 // The main layer, in the least form the world input needs: its goods caption.
 class ZQUILayer_Main : public ZQUILayer {
 public:
+  // Builds its panels behind a loading bar of its own (30 -> 47 -> 65 -> 80; the manager's
+  // entered-world step runs it out).
+  void Init() override;
   // The interface's "__caption__" window; null when there is none or it is no goods caption.
   GeGoodsCaption* GetGoodsCaption() const;
   // The interface's "__pitchcap__" window of stall signs; null when there is none.
@@ -49,6 +56,26 @@ private:
   int32_t m_castBarHides = 0;
 };
 
+// A name-plate group's font style from "ZQFontConfig" ("%sFont", "%sFontColor", "%sFontEffect",
+// "%sFontEffectColor"); empty when the file or the key is missing.
+struct ZQFontStyle {
+  std::string font;
+  GeColor color;
+  int32_t effect = 0;
+  GeColor effectColor;
+};
+
+// Applies the display again when the window is maximised, on the activation after a display
+// change seen while the window had no focus, or at once when it had. Never consumes a message.
+class SDisplayChangedProcessor final : public IInputListenner {
+public:
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool IsPending() const { return m_pending; }
+
+private:
+  bool m_pending = false;
+};
+
 class ZQUIManager {
 public:
   // Made anew at game creation: no layer current, the display size not yet applied; the
@@ -67,8 +94,14 @@ public:
   static ZQUILayer* CurrentLayer();
   // The current layer's avatar canvas manager; null while no layer is current.
   static AxAvatarCanvasManager* GetAvatarCanvasManager();
-  // Resizes the main window when the size or a flag differs from the size last applied.
-  static void ApplyDisplayMode(uint32_t width, uint32_t height, bool fullScreen, bool maximized);
+  // Asks the application for the window mode; when the drawable size changed the screen, the
+  // interface's root, the scene's observers and the scripts ("Resolution_Changed") follow. Only a
+  // size or flag differing from the one last applied acts unless forced.
+  static void ChangeDisplay(uint32_t width, uint32_t height, bool fullScreen, bool maximized, bool force);
+  // ChangeDisplay with the desired size, the application's flags, forced.
+  static void ApplyDisplay();
+  // The size ChangeDisplay is asked for each frame.
+  static void SetDesiredDisplaySize(uint32_t width, uint32_t height);
 
   // Once per loss of the connection: the two-button box "您已与服务器断开连接，是否返回登录界面？".
   static void ShowDisconnectPrompt();
@@ -82,7 +115,9 @@ public:
   static ZQUILayer_Main* GetMainLayer();
   // Notices shown so far (text and kind), newest last.
   static int ScreenNoticeCount();
-  // Starts or stops the flashing of the named form.
+  // Starts or stops the flashing of a button ("FlashInterval" 0.3 or 0); other windows and null:
+  // nothing. FlashForm finds the window by name in every form.
+  static void SetWindowFlash(GeWindow* window, bool on);
   static void FlashForm(const char* form, bool on);
   static bool IsFormFlashing(const char* form);
   static std::string LastScreenNotice();
@@ -105,21 +140,61 @@ public:
   static ZQUIPanelMinMap* GetMinMapPanel();
   static ZQUIPanelWorldMap* GetWorldMapPanel();
 
-  // The loading bar of entering the world (least form: the bar's state only; each call names
-  // itself in the call-order trace).
-  static void ShowLoadingBar(int kind, int style);
-  static void SetLoadingBarProgress(int percent);
+  // The loading bar ("winLoading.fcf"): made anew (the default tooltip hidden first), advanced by
+  // drawing each percentage from `from` up to, not including, `to`, and destroyed. Each call names
+  // itself in the call-order trace.
+  static void ShowLoadingBar(int number, int flag);
+  static void SetLoadingProgress(int from, int to);
   static void DestroyLoadingBar();
   static bool IsLoadingBarShown();
+  // The last `to` the bar was advanced to (0 when shown).
   static int GetLoadingBarProgress();
+  static ZQLoadingBar* GetLoadingBar();
 
-  // The loading screen of a map change inside the world (least form like the bar); every
-  // progress value shown is kept until the next ShowLoadingScreen.
+  // The transfer screen of a map change inside the world ("winSilentLoad.fcf" over the captured
+  // frame; inactive outside the world). Every progress value asked is kept until the next
+  // ShowLoadingScreen. Destroying it while a step pumps a window message waits for that step.
   static void ShowLoadingScreen();
-  static void SetLoadingScreenProgress(int percent);
+  static void AdvanceLoading(int to);
   static void DestroyLoadingScreen();
   static bool IsLoadingScreenShown();
+  static ZQLoadingScreen* GetLoadingScreen();
   static const std::vector<int>& GetLoadingScreenSteps();
+
+  // ---- the manager's own steps
+  // Code 40003 and the script's "AxUIReloadLayer": the windows cleared, the current layer released
+  // and initialised again; nothing without a current layer.
+  static void ReloadCurrentLayer();
+  // The leave-game step (also the script's "AxConfirmExitGame"): the main layer's non-static forms
+  // closed, the role switch told to the quest tracker and the skill panel, the logout with
+  // disconnection, then the program ends.
+  static void RefreshMainLayer();
+  // The script's "ChangeResolution": the display size asked, both window flags off.
+  static void ChangeResolution(uint32_t width, uint32_t height);
+  // Lua "FireEvent" with "Resolution_Changed", "ShowExitHint", "HideExitHint".
+  static void FireResolutionChanged();
+  static void FireShowExitHint();
+  static void FireHideExitHint();
+  // The open exit and disconnect boxes (0: none) and whether the disconnect prompt was shown.
+  static uint32_t GetExitBox();
+  static uint32_t GetDisconnectBox();
+  static bool IsDisconnectPromptShown();
+
+  // What the manager asks of the game above it (the game module registers them): the way back to
+  // the login (logout, disconnection, end), the logout of the leave-game step (flag: disconnect),
+  // an interface sound, the script console, picking up a ground object, a stall's label clicked
+  // and the Alt key's first press (the goods caption filled from the entity labels).
+  struct Hooks {
+    void (*returnToLogin)() = nullptr;
+    void (*switchToRoleSelect)(int disconnect) = nullptr;
+    void (*quit)() = nullptr;
+    void (*playSound)(int32_t id) = nullptr;
+    void (*toggleConsole)() = nullptr;
+    void (*pickUp)(uint64_t id) = nullptr;
+    void (*clickPitch)(uint64_t owner) = nullptr;
+    void (*showLabels)() = nullptr;
+  };
+  static void SetHooks(const Hooks& hooks);
 
   // ---- login boxes (least forms: each shown text goes to the "UI" log channel, boxes are kept
   // as open records until answered)
@@ -128,19 +203,33 @@ public:
   static int32_t GetLoginFailCount();
   static int32_t GetLastLoginFailCode();
   static std::string GetLastLoginFailText();
-  // A box with the UI string-table text of index ("(null)" outside the table); buttons 0 none,
-  // 1 OK. Returns its handle (never 0).
-  static int32_t ShowMessageBoxById(int32_t index, int32_t buttons);
-  // Closes the box of the handle with the answer; an unknown handle does nothing.
-  static void AnswerMessageBox(int32_t handle, int32_t answer);
+  // A message box panel in the current layer ("Messagebox.fcf"): the text, the buttons of the kind
+  // (MBT_NONE .. MBT_YESNO); its answer is posted as 10003 with SrcFormId = requester (0: the
+  // manager) and fired as the Lua event of that name. The box handle; 0 without a current layer
+  // (nothing registered) or when the set-up failed (the box is registered all the same).
+  static uint32_t ShowMessageBox(const char* text, int32_t kind, uint32_t requester = 0,
+                                 const char* eventName = nullptr);
+  // The same with the UI string table's text of index ("(null)" outside the table).
+  static uint32_t ShowMessageBoxById(int32_t index, int32_t kind, uint32_t requester = 0,
+                                     const char* eventName = nullptr);
+  // Closes the box of the handle in the current layer: with answer set, it first answers its
+  // default (1 for MBT_YES, 2 for MBT_NO and MBT_YESNO, none for MBT_NONE). Other handles: nothing.
+  static void AnswerMessageBox(uint32_t box, bool answer);
+  // The boxes still waiting for their answer, oldest first (index -1 for a text given as such).
   struct MessageBoxRecord {
-    int32_t handle = 0;
-    int32_t index = 0;
+    uint32_t handle = 0;
+    int32_t index = -1;
     int32_t buttons = 0;
     std::string text;
   };
-  static const std::vector<MessageBoxRecord>& GetOpenMessageBoxes();
+  static std::vector<MessageBoxRecord> GetOpenMessageBoxes();
+  // Closes every waiting box without an answer.
   static void CloseAllMessageBoxes();
+  // The 20 name-plate groups' font styles ("Master" .. "Legion"), read at Init from "ZQFontConfig"
+  // in the "Config" folder; a group outside 0..19 gives null.
+  static void LoadFontConfig();
+  static const ZQFontStyle* GetFontStyle(int32_t group);
+  static constexpr int kFontGroupCount = 20;
   // Closes the interface's open forms (least form: counted).
   static void CloseOpenForms();
   static int32_t GetCloseOpenFormsCount();
@@ -183,3 +272,16 @@ public:
   void OnConnectFailed(int) override {}
   void OnQueueInfo(const LoginQueueInfo* info) override;
 };
+
+// ---- script natives of the manager ("AxShowMessageBox": kind 1 and no requester by default; 0
+// for a null text or a kind outside 0..3)
+uint32_t AxShowMessageBox(const char* text, int32_t kind, unsigned long value, const char* eventName);
+uint32_t AxShowMessageBox(const char* text, int32_t kind, unsigned long value);
+uint32_t AxShowMessageBox(const char* text, int32_t kind);
+uint32_t AxShowMessageBox(const char* text);
+void AxCloseMessageBox(unsigned long box, bool answer);
+void AxCloseMessageBox(unsigned long box);
+void AxUIReloadLayer();
+void AxConfirmExitGame();
+// A size that is not positive does nothing.
+void ChangeResolution(int32_t width, int32_t height);

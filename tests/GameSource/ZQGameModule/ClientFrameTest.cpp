@@ -24,6 +24,7 @@
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include <memory>
+#include "engine/fs/GeFileSystem.h"
 #include "engine/entity/GeActorTitleMgr.h"
 #include "tests/support/ViewChangeBuilders.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
@@ -41,6 +42,9 @@
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/panels/AxScriptConsolePanel.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/ui/ZQLoadingBar.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
+#include "ui/hypertext/GuiRichText.h"
 #include "engine/modules/GeUIModule.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeScriptModule.h"
@@ -381,6 +385,8 @@ TEST(ClientInputTest, AClickTravelsFromTheMainWindowToTheInterface) {
     QuietServices services;
     GeApplicationImpl app(&services, &clock);
     ASSERT_TRUE(app.Init("ZQGameModule"));
+    // The start-up's switch to the login layer drops the input queued for the first frame.
+    app.RunFrame();
     GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
     ASSERT_NE(ui, nullptr);
     GeRootWindow* root = ui->CreateRootWindow();
@@ -461,6 +467,8 @@ TEST(LoginTypingTest, TypedCharactersReachTheAccountBox) {
     EXPECT_TRUE(password->m_bAsciiOnly);
     EXPECT_EQ(password->m_iMaxLength, 16);
     EXPECT_TRUE(account->m_bShowBG);
+    // The start-up's switch to the login layer drops the input queued for the first frame.
+    app.RunFrame();
     HandledMessages().clear();
     ui->SetMessageHandler(&RecordAndHandle);
     const GeRect r = account->GetScreenRect();
@@ -635,3 +643,297 @@ TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
 }
 
 }  // namespace
+
+// ---- the interface manager on the sample client: its own messages, the boxes, the loading bar
+
+namespace {
+
+// What the manager asked of the game through its hooks.
+struct HookLog {
+  std::vector<int32_t> sounds;
+  int32_t labels = 0, quits = 0, roleSwitches = 0, returns = 0;
+};
+HookLog& Hooked() {
+  static HookLog log;
+  return log;
+}
+void InstallRecordingHooks() {
+  Hooked() = HookLog{};
+  ZQUIManager::Hooks hooks;
+  hooks.playSound = [](int32_t id) { Hooked().sounds.push_back(id); };
+  hooks.showLabels = [] { ++Hooked().labels; };
+  hooks.quit = [] { ++Hooked().quits; };
+  hooks.switchToRoleSelect = [](int disconnect) { Hooked().roleSwitches += disconnect; };
+  hooks.returnToLogin = [] { ++Hooked().returns; };
+  ZQUIManager::SetHooks(hooks);
+}
+
+// The answers (MsgData, wParam box, SrcFormId) posted since `from`.
+struct Posted {
+  uint32_t answer, box, requester;
+  bool operator==(const Posted&) const = default;
+};
+std::vector<Posted> AnswersSince(int32_t from) {
+  std::vector<Posted> out;
+  const auto& posted = GeUIModuleImpl::Peek()->GetMessagePump().WriteArray();
+  for (int32_t i = from; i < posted.count; ++i)
+    if (posted.records[i].Msg == 10003)
+      out.push_back({posted.records[i].MsgData, posted.records[i].wParam, posted.records[i].SrcFormId});
+  return out;
+}
+int32_t PostedCount() { return GeUIModuleImpl::Peek()->GetMessagePump().WriteArray().count; }
+
+bool BoxWaiting(uint32_t box) {
+  for (const auto& open : ZQUIManager::GetOpenMessageBoxes())
+    if (open.handle == box) return true;
+  return false;
+}
+
+GeUIMSG Msg(uint32_t code, uint32_t data = 0, uint32_t wParam = 0, uint32_t lParam = 0, uint32_t srcForm = 0,
+            uint32_t srcWindow = 0) {
+  return GeUIMSG{code, srcWindow, 0, data, wParam, lParam, srcForm};
+}
+
+}  // namespace
+
+// Each kind answers once by its keys and buttons (or never, for MBT_NONE), to whoever asked.
+TEST(UIManagerTest, MessageBoxesAnswerOnceByKindAndInput) {
+  RunSampleClient([](GeApplicationImpl&) {
+    pt::ClearMessageBoxes();
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    ASSERT_EQ(ZQUIManager::GetCurrentLayer(), 0);
+    struct Case {
+      int32_t kind;
+      const char* input;  // "key:N" or "click:Name"
+      std::vector<uint32_t> answers;
+      bool closed;
+    };
+    const Case cases[] = {
+        {MBT_NO, "key:13", {2}, true},
+        {MBT_NO, "key:27", {2}, true},
+        {MBT_YES, "key:13", {1}, true},
+        {MBT_YESNO, "key:13", {1}, true},
+        {MBT_YESNO, "key:27", {2}, true},
+        {MBT_YESNO, "key:65", {}, false},
+        {MBT_YESNO, "click:MessageBox_BN_Close", {2}, true},
+        {MBT_YES, "click:MessageBox_BN_Close", {1}, true},
+        {MBT_YESNO, "click:MessageBox_BN_OK_02", {1}, true},
+        {MBT_NO, "click:MessageBox_BN_Cancel_01", {2}, true},
+        {MBT_NONE, "key:13", {}, false},
+        {MBT_NONE, "key:27", {}, false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.kind) + " " + c.input);
+      const uint32_t box = ZQUIManager::ShowMessageBox("text", c.kind, 0, nullptr);
+      ASSERT_NE(box, 0u);
+      const int32_t before = PostedCount();
+      const std::string input = c.input;
+      GeUIMSG msg{};
+      if (input.rfind("key:", 0) == 0) {
+        msg = Msg(201, uint32_t(std::stoi(input.substr(4))), 0, 0, box);
+      } else {
+        GeWindow* button = ui->GetWindow(box)->FindChild(input.substr(6).c_str());
+        ASSERT_NE(button, nullptr);
+        msg = Msg(401, 0, 0, 0, box, button->GetHandle());
+      }
+      ZQUIManager::OnUIMessage(msg);
+      std::vector<uint32_t> answers;
+      for (const Posted& p : AnswersSince(before)) {
+        EXPECT_EQ(p.box, box);
+        answers.push_back(p.answer);
+      }
+      EXPECT_EQ(answers, c.answers);
+      EXPECT_EQ(ui->GetWindow(box) == nullptr, c.closed);
+      EXPECT_EQ(BoxWaiting(box), !c.closed);
+      // Whatever is left open ends without an answer (MBT_NONE even with the flag).
+      ZQUIManager::AnswerMessageBox(box, c.kind == MBT_NONE);
+      EXPECT_TRUE(AnswersSince(before).size() == c.answers.size());
+      EXPECT_FALSE(BoxWaiting(box));
+    }
+  });
+}
+
+// The ways a box ends besides its input: the manager's answer, its form closed by the layer, a
+// requester's answer (only its SrcFormId), a layer switch; and how the text is laid out.
+TEST(UIManagerTest, MessageBoxesEndThroughTheManagerAndTheLayer) {
+  RunSampleClient([](GeApplicationImpl&) {
+    pt::ClearMessageBoxes();
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    ZQUILayer* layer = ZQUIManager::CurrentLayer();
+    ASSERT_NE(layer, nullptr);
+    // AnswerMessageBox with the flag answers the default.
+    uint32_t box = ZQUIManager::ShowMessageBox("a", MBT_YESNO, 0, nullptr);
+    int32_t before = PostedCount();
+    ZQUIManager::AnswerMessageBox(box, true);
+    EXPECT_EQ(AnswersSince(before), (std::vector<Posted>{{2, box, 0}}));
+    EXPECT_EQ(ui->GetWindow(box), nullptr);
+    EXPECT_EQ(layer->FindPanelByForm(box), nullptr);
+    // The form closed through the layer: the default once, the panel kept until the release.
+    box = ZQUIManager::ShowMessageBox("b", MBT_YES, 0, nullptr);
+    before = PostedCount();
+    layer->CloseForm(box);
+    EXPECT_EQ(AnswersSince(before), (std::vector<Posted>{{1, box, 0}}));
+    EXPECT_FALSE(BoxWaiting(box));
+    // A requester's answer carries its form; the manager leaves the exit box to the layer then.
+    const uint32_t requester = 4242;
+    box = ZQUIManager::ShowMessageBox("c", MBT_YESNO, requester, nullptr);
+    before = PostedCount();
+    ZQUIManager::OnUIMessage(Msg(201, 13, 0, 0, box));
+    EXPECT_EQ(AnswersSince(before), (std::vector<Posted>{{1, box, requester}}));
+    InstallRecordingHooks();
+    ZQUIManager::OnUIMessage(Msg(40002));
+    const uint32_t exitBox = ZQUIManager::GetExitBox();
+    ASSERT_NE(exitBox, 0u);
+    ZQUIManager::OnUIMessage(Msg(10003, 1, exitBox, 0, requester));
+    EXPECT_EQ(ZQUIManager::GetExitBox(), exitBox);
+    EXPECT_EQ(Hooked().quits, 0);
+    // One line centred; several lines left-aligned with the indent.
+    GuiRichText* text = nullptr;
+    box = ZQUIManager::ShowMessageBox("short", MBT_YES, 0, nullptr);
+    text = dynamic_cast<GuiRichText*>(ui->GetWindow(box)->FindChild("MessageBox_Text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetLineCount(), 1u);
+    EXPECT_NE(text->GetText().find("<anchor|horz=center>short"), std::string::npos);
+    const std::string longText(200, 'w');
+    box = ZQUIManager::ShowMessageBox(longText.c_str(), MBT_YES, 0, nullptr);
+    text = dynamic_cast<GuiRichText*>(ui->GetWindow(box)->FindChild("MessageBox_Text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(text->GetLineCount(), 1u);
+    EXPECT_EQ(text->GetText().find("anchor"), std::string::npos);
+    EXPECT_NE(text->GetText().find("\xA1\xA1\xA1\xA1" + longText), std::string::npos);  // two GBK ideographic spaces
+    // A null text and a script kind outside 0..3 make nothing.
+    EXPECT_EQ(AxShowMessageBox(nullptr), 0u);
+    EXPECT_EQ(AxShowMessageBox("x", 7), 0u);
+    // A layer switch deletes the open boxes without an answer and forgets the exit box.
+    before = PostedCount();
+    ZQUIManager::SwitchLayer(1);
+    EXPECT_TRUE(AnswersSince(before).empty());
+    EXPECT_TRUE(ZQUIManager::GetOpenMessageBoxes().empty());
+    EXPECT_EQ(ZQUIManager::GetExitBox(), 0u);
+    // Without the box layout nothing is set up: 0, no box waits, the disconnect prompt stays unmarked
+    // (the next loss asks again).
+    fs::remove(fs::current_path() / "UI" / "Layout" / "Messagebox.fcf");
+    GeFileSystem::Instance()->ClearCache();
+    const size_t panels = ZQUIManager::CurrentLayer()->GetPanelCount();
+    EXPECT_EQ(ZQUIManager::ShowMessageBox("gone", MBT_YES, 0, nullptr), 0u);
+    EXPECT_EQ(ZQUIManager::ShowMessageBoxById(1, MBT_YESNO), 0u);
+    ZQUIManager::ShowDisconnectPrompt();
+    EXPECT_EQ(ZQUIManager::GetDisconnectBox(), 0u);
+    EXPECT_FALSE(ZQUIManager::IsDisconnectPromptShown());
+    EXPECT_TRUE(ZQUIManager::GetOpenMessageBoxes().empty());
+    EXPECT_EQ(ZQUIManager::CurrentLayer()->GetPanelCount(), panels);
+  });
+}
+
+// The manager's own codes, each with the state it needs, and what it asks of the game.
+TEST(UIManagerTest, TheManagersOwnMessagesAct) {
+  RunSampleClient([](GeApplicationImpl&) {
+    pt::ClearMessageBoxes();
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    ZQUILayer* login = ZQUIManager::CurrentLayer();
+    ASSERT_NE(login, nullptr);
+    InstallRecordingHooks();
+    // The same index again: no release, the windows kept.
+    const size_t panels = login->GetPanelCount();
+    GeWindow* form = ui->FindWindow("LoginForm", "Login");
+    ZQUIManager::SwitchLayer(0);
+    EXPECT_EQ(login->GetPanelCount(), panels);
+    EXPECT_EQ(ui->FindWindow("LoginForm", "Login"), form);
+    // Two exit requests, one prompt; no keeps the game, yes leaves it.
+    ZQUIManager::OnUIMessage(Msg(40002));
+    ZQUIManager::OnUIMessage(Msg(40002));
+    uint32_t exitBox = ZQUIManager::GetExitBox();
+    ASSERT_NE(exitBox, 0u);
+    EXPECT_EQ(ZQUIManager::GetOpenMessageBoxes().size(), 1u);
+    ZQUIManager::OnUIMessage(Msg(10003, 2, exitBox));
+    EXPECT_EQ(ZQUIManager::GetExitBox(), 0u);
+    EXPECT_EQ(Hooked().quits, 0);
+    ZQUIManager::AnswerMessageBox(exitBox, false);
+    ZQUIManager::OnUIMessage(Msg(40002));
+    exitBox = ZQUIManager::GetExitBox();
+    ASSERT_NE(exitBox, 0u);
+    ZQUIManager::OnUIMessage(Msg(10003, 1, exitBox));
+    EXPECT_EQ(Hooked().roleSwitches, 1);
+    EXPECT_EQ(Hooked().quits, 1);
+    ZQUIManager::AnswerMessageBox(exitBox, false);
+    // A forged answer naming no box of the manager does nothing.
+    ZQUIManager::OnUIMessage(Msg(10003, 1, 0x7777));
+    EXPECT_EQ(Hooked().quits, 1);
+    EXPECT_EQ(Hooked().returns, 0);
+    // The disconnect prompt: once per loss; no leaves the player, the next loss asks again.
+    ZQUIManager::ShowDisconnectPrompt();
+    ZQUIManager::ShowDisconnectPrompt();
+    const uint32_t lost = ZQUIManager::GetDisconnectBox();
+    ASSERT_NE(lost, 0u);
+    EXPECT_EQ(ZQUIManager::GetOpenMessageBoxes().size(), 1u);
+    ZQUIManager::OnUIMessage(Msg(10003, 2, lost));
+    ZQUIManager::AnswerMessageBox(lost, false);
+    EXPECT_EQ(Hooked().returns, 0);
+    ZQUIManager::ShowDisconnectPrompt();
+    EXPECT_NE(ZQUIManager::GetDisconnectBox(), 0u);
+    ZQUIManager::OnUIMessage(Msg(10003, 1, ZQUIManager::GetDisconnectBox()));
+    EXPECT_EQ(Hooked().returns, 1);
+    // Sounds 1 and 8 for choices 1 and 2 only; Alt once in the manager's life.
+    for (uint32_t choice : {1u, 2u, 3u, 0u}) ZQUIManager::OnUIMessage(Msg(30001, choice));
+    EXPECT_EQ(Hooked().sounds, (std::vector<int32_t>{1, 8}));
+    ZQUIManager::OnUIMessage(Msg(201, 18));
+    ZQUIManager::OnUIMessage(Msg(201, 18));
+    EXPECT_EQ(Hooked().labels, 1);
+    // The log code ends in the manager: 1, and the form's handler never hears it.
+    LuaRecorder recorder(GeScriptModuleLuaImpl::Peek()->GetLuaState());
+    ASSERT_TRUE(recorder.Install());
+    ASSERT_TRUE(recorder.Define("HudHandler", "1"));
+    const uint32_t hud = AxLuaLoadForm("SampleHud.fcf");
+    ASSERT_NE(hud, 0u);
+    AxSetFormMsgCallback(hud, "HudHandler");
+    EXPECT_EQ(ZQUIManager::OnUIMessage(Msg(10004, 0, 0, 0, hud)), 1);
+    EXPECT_EQ(recorder.Count("HudHandler"), 0u);
+    ZQUIManager::OnUIMessage(Msg(10003, 1, 0, 0, hud));
+    EXPECT_EQ(recorder.Count("HudHandler"), 1u);
+    ZQUIManager::SetHooks(ZQUIManager::Hooks{});
+  });
+}
+
+// The display listener applies a change seen without focus on the next activation, once.
+TEST(UIManagerTest, AnUnfocusedDisplayChangeWaitsForTheActivation) {
+  SDisplayChangedProcessor processor;
+  SetFocus(nullptr);
+  EXPECT_FALSE(processor.HandleMessage(WM_DISPLAYCHANGE, 32, 0));
+  EXPECT_TRUE(processor.IsPending());
+  EXPECT_FALSE(processor.HandleMessage(WM_ACTIVATE, 0, 0));
+  EXPECT_TRUE(processor.IsPending());
+  EXPECT_FALSE(processor.HandleMessage(WM_ACTIVATE, 1, 0));
+  EXPECT_FALSE(processor.IsPending());
+}
+
+// Each percentage step of the bar draws and presents one frame; the transfer screen is inactive
+// outside the world.
+TEST(UIManagerTest, TheLoadingBarDrawsEachStepAndTheTransferScreenNeedsTheWorld) {
+  RunSampleClient([](GeApplicationImpl&) {
+    pt::ClearMessageBoxes();
+    IDirect3DDevice9* device = GeGraphicsModuleImpl::Peek()->GetRenderer()->GetD3DDevice();
+    ZQUIManager::ShowLoadingBar(1, 1);
+    ASSERT_NE(ZQUIManager::GetLoadingBar(), nullptr);
+    ASSERT_NE(ZQUIManager::GetLoadingBar()->GetProgressBar(), nullptr);
+    struct Step {
+      int from, to;
+      uint64_t presents;
+    };
+    for (const Step& s : {Step{30, 30, 0}, Step{80, 100, 20}, Step{50, 40, 0}, Step{-20, 5, 5}, Step{98, 250, 2}}) {
+      const uint64_t before = pt::D3D9PresentCount(device);
+      ZQUIManager::SetLoadingProgress(s.from, s.to);
+      EXPECT_EQ(pt::D3D9PresentCount(device) - before, s.presents) << s.from << " -> " << s.to;
+    }
+    ZQUIManager::DestroyLoadingBar();
+    EXPECT_EQ(GeUIModuleImpl::Peek()->FindWindow("LoadingProgressbar", ""), nullptr);
+    // Outside the world: the screen exists, inactive, and draws nothing.
+    ZQUIManager::ShowLoadingScreen();
+    ASSERT_NE(ZQUIManager::GetLoadingScreen(), nullptr);
+    EXPECT_FALSE(ZQUIManager::GetLoadingScreen()->IsActive());
+    const uint64_t before = pt::D3D9PresentCount(device);
+    ZQUIManager::AdvanceLoading(100);
+    EXPECT_EQ(pt::D3D9PresentCount(device), before);
+    ZQUIManager::DestroyLoadingScreen();
+    EXPECT_TRUE(GeUIModuleImpl::Peek()->AreTooltipsEnabled());
+  });
+}

@@ -100,20 +100,25 @@ Steps CursorSteps() {
   return steps;
 }
 
-// Enter in its order; pack: 0 no "Spell.data", 2 both of its sections read.
-Steps EnterSteps(int pack, bool scale) {
+// Enter in its order; pack: 0 no "Spell.data", 2 both of its sections read; layerBuilt: the world
+// layer becomes current (false when it still is, from an earlier entry without a switch).
+Steps EnterSteps(int pack, bool scale, bool layerBuilt = true) {
   return Concat({{"NetSystem::RegisterHandlerTable(1)", "FillSystemList", "AxActivityManager::RequestActivityStatus",
                   "AxGameplayManager::ResetStates", "AxObservableManager::CreateObservables", "ZQQuestUIManager::ClearTraceList", "CreateManagers",
                   "AxGameOperateMode::SetMode(0)", "AxNPCFuncManager::Build", "AxAchManager::Reset",
                   "AxPlayerServerConfig::LoadPlayerConfig", "ZQUIManager::ShowLoadingBar",
-                  "ZQUIManager::SetLoadingBarProgress(0)", "USpellManager::LoadKFMPreMap", "MainProcedure::LoadSpellData"},
+                  "ZQUIManager::SetLoadingProgress(0,30)", "USpellManager::LoadKFMPreMap", "MainProcedure::LoadSpellData"},
                  pack == 0 ? Steps{} : Steps{"USpellManager::LoadSpellProperties", "UCinematicManager::LoadCinematics"},
                  {"MainProcedure::InitMap", "EmptyManagers", "AxEntityMng::Clear", "ZQUIPanelNpcList::SetMap",
                   "ZQUIPanelShop::ClearBuyBack", "AxObjectManager::Create(3)", "ManPlayer::InitLocalPlayer",
                   "BuildRoleAppearanceById", "Unit::CreateActorFromFile", "Unit::ApplyAppearance", "Man::PlayAction",
                   "GeDataStorage::Add(6)", "WarManager::Reset", "LoadHelpConfig", "LoadActorTitleConfig",
-                  "ZQUIManager::SetLoadingBarProgress(30)", "ZQUIManager::DestroyLoadingBar", "ZQUIManager::SwitchLayer(3)",
-                  "GeOptionSet::LoadGroup(1)+ResetAll", "AxToDoListMgr::BuildFromTables"},
+                  "ZQUIManager::SetLoadingProgress(30,30)", "ZQUIManager::DestroyLoadingBar"},
+                 // the world layer builds its panels behind a bar of its own, run out later
+                 layerBuilt ? Steps{"ZQUIManager::ShowLoadingBar", "ZQUIManager::SetLoadingProgress(30,47)",
+                                    "ZQUIManager::SetLoadingProgress(47,65)", "ZQUIManager::SetLoadingProgress(65,80)"}
+                            : Steps{},
+                 {"ZQUIManager::SwitchLayer(3)", "GeOptionSet::LoadGroup(1)+ResetAll", "AxToDoListMgr::BuildFromTables"},
                  scale ? Steps{"Unit::SetScale"} : Steps{},
                  {"AxSystemInfoReporter::ArmHeartbeat", "AxPassportManager::OnEnterWorld", "CBrisanSys::OnWorldEntered"},
                  CursorSteps(),
@@ -264,7 +269,15 @@ TEST_F(MainProcedureTest, AScriptedStayEntersTicksAndLeavesInOrder) {
   EXPECT_EQ(GetObjectManager()->FindById(kRoleId), player);
   EXPECT_NE(dynamic_cast<GeBagInfoData*>(GetDataStorage()->Get(6, kRoleId)), nullptr);
   EXPECT_EQ(ZQUIManager::GetCurrentLayer(), 3);
+  // The world layer's bar stands at 80 until the manager's fifth frame in the world runs it out.
+  EXPECT_TRUE(ZQUIManager::IsLoadingBarShown());
+  EXPECT_EQ(ZQUIManager::GetLoadingBarProgress(), 80);
+  for (int frame = 0; frame < 4; ++frame) ZQUIManager::Update(0.0f);
+  EXPECT_TRUE(ZQUIManager::IsLoadingBarShown());
+  ZQUIManager::Update(0.0f);
   EXPECT_FALSE(ZQUIManager::IsLoadingBarShown());
+  EXPECT_EQ(Take(), (Steps{"ZQUIPanelSkill::OnEnterWorld", "ZQUIManager::SetLoadingProgress(80,100)",
+                         "ZQUIManager::DestroyLoadingBar"}));
   EXPECT_TRUE(main->IsWorldReady());
   EXPECT_FALSE(main->IsFirstLoadingDone());
   EXPECT_TRUE(main->IsAreaMusicRefreshPending());
@@ -547,7 +560,7 @@ TEST_F(MainProcedureTest, EnteringAgainBuildsAFreshWorldOverTheSameSingletons) {
 
   Take();
   main->Enter();
-  EXPECT_EQ(Take(), EnterSteps(0, false));
+  EXPECT_EQ(Take(), EnterSteps(0, false, false));
   EXPECT_EQ(FindPlayerById(77), nullptr);  // a new player manager
   EXPECT_NE(GetCinematicManager(), firstCinematics.Get());
   EXPECT_NE(AxGeneralStateSystem::GetInstance(), nullptr);
@@ -603,7 +616,7 @@ TEST_F(MainProcedureTest, PartialWorldsTickAndTearDownCleanly) {
                          : "GetSceneCursorState = nil"));
     Take();
     main->Enter();
-    Steps expected = EnterSteps(c.packSteps, c.scaleSet);
+    Steps expected = EnterSteps(c.packSteps, c.scaleSet, &c == &cases[0]);
     if (!c.cursorFunction) {
       const Steps cursors = CursorSteps();
       for (const std::string& step : cursors) expected.erase(std::find(expected.begin(), expected.end(), step));
@@ -875,10 +888,9 @@ Steps Only(const Steps& steps, std::initializer_list<const char*> prefixes) {
 
 const Steps kSelectionBar = {
     "AxSystemInfoReporter::SendMachineReport", "ZQUIManager::ShowLoadingBar",
-    "ZQUIManager::SetLoadingBarProgress(10)", "ZQUIManager::SetLoadingBarProgress(30)",
-    "SceneResourceSupport::CheckSceneReady(0,30)", "ZQUIManager::SetLoadingBarProgress(30)",
-    "ZQUIManager::SetLoadingBarProgress(60)", "SceneResourceSupport::CheckSceneReady(30,60)",
-    "ZQUIManager::SetLoadingBarProgress(60)", "ZQUIManager::SetLoadingBarProgress(100)",
+    "ZQUIManager::SetLoadingProgress(10,30)",
+    "SceneResourceSupport::CheckSceneReady(0,30)", "ZQUIManager::SetLoadingProgress(30,60)", "SceneResourceSupport::CheckSceneReady(30,60)",
+    "ZQUIManager::SetLoadingProgress(60,100)",
     "SceneResourceSupport::CheckSceneReady(60,100)", "ZQUIManager::DestroyLoadingBar", "ZQUIManager::SwitchLayer(1)"};
 
 }  // namespace selection
@@ -909,9 +921,8 @@ TEST_F(MainProcedureTest, CreationAndSelectionShareOneSceneLoad) {
   create.Enter();
   EXPECT_EQ(selection::Only(Take(), kept),
             (Steps{"CharacterSceneController::LoadScene", "ZQUIManager::SwitchLayer(2)", "ZQUIManager::ShowLoadingBar",
-                   "ZQUIManager::SetLoadingBarProgress(10)", "ZQUIManager::SetLoadingBarProgress(70)",
-                   "CharacterSceneGroups::Reset", "ZQUIManager::SetLoadingBarProgress(70)",
-                   "ZQUIManager::SetLoadingBarProgress(100)", "ZQUIManager::DestroyLoadingBar"}));
+                   "ZQUIManager::SetLoadingProgress(10,70)",
+                   "CharacterSceneGroups::Reset", "ZQUIManager::SetLoadingProgress(70,100)", "ZQUIManager::DestroyLoadingBar"}));
   EXPECT_EQ(scene.GetMode(), CharacterSceneController::kModeCreation);
   ASSERT_TRUE(scene.IsLoaded());
   CharacterSceneGroups* groups = scene.GetGroups();

@@ -173,6 +173,9 @@ protected:
   void EnterWorld() {
     main->Enter();
     ASSERT_NE(GetMainPlayer(), nullptr);
+    // The interface's first frames in the world run the world layer's loading bar out.
+    for (int frame = 0; frame < 5; ++frame) ZQUIManager::Update(0.0f);
+    ASSERT_FALSE(ZQUIManager::IsLoadingBarShown());
     TakeSteps();
   }
 

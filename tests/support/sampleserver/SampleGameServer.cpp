@@ -5,7 +5,9 @@
 // one a career; some seconds later the enter-game answer (111) for the first of them and the
 // enter-scene answer (2001) with its map and position follow; a second later the quest information (7381) with the role's
 // one accepted quest, a common failure notice (2173) with a code of the sample game texts and the
-// brief list naming the sample NPC near the spawn point; the client's request for it (16231, code
+// brief list naming the sample NPC near the spawn point, and four seconds after the world's first
+// heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
+// enter-scene answer again (a transfer); the client's request for the NPC (16231, code
 // 121) gets its full record, and its talk request (2108) is logged with the NPC's id. Right after
 // the enter-scene answer the learned spells (6131: the normal attack's group) and the team (9221) of
 // the role and one online mate follow; each detail
@@ -17,6 +19,7 @@
 // message received is logged. Runs until SIGTERM/SIGINT.
 //
 //   sample_server <launch file> [seconds before entering the world, default 6]
+//                 [seconds from the first probe to the transfer, default 4; 0: no transfer]
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -60,6 +63,7 @@ constexpr double kSpellDelay = 3.0;  // seconds from entering the world to the N
 constexpr uint32_t kSpellId = 1001;  // the sample spell on one enemy (Spell.data)
 constexpr uint64_t kSpellInstance = 0x0003000000000001ull;
 constexpr int32_t kSpellDamage = 25;
+constexpr double kTransferDelay = 4.0;  // default seconds from the world's first heartbeat probe to the transfer
 constexpr int32_t kFailTipsCode = -2001;  // a code of the sample game texts (table 114)
 constexpr uint64_t kMapGroup = 7;  // the view-synchronisation group of the sample world
 // The sample NPC: a ferryman ("船夫" in GBK) 500 units from the spawn point.
@@ -251,7 +255,7 @@ serverpkt::Bytes NpcCastBody() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: sample_server <launch file> [seconds before entering the world]\n");
+    std::fprintf(stderr, "usage: sample_server <launch file> [seconds before entering the world] [seconds to the transfer]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -260,11 +264,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const double pause = argc > 2 ? std::atof(argv[2]) : 6.0;
+  const double transferDelay = argc > 3 ? std::atof(argv[3]) : kTransferDelay;
   // Declared before the server: its thread runs the packet script, which reads them, until the
   // server is destroyed.
   const std::vector<uint8_t> mallArchive = MallArchiveBytes();
   std::atomic<uint32_t> loginUser{0};
   std::atomic<bool> loggedIn{false};
+  // Set by the first heartbeat probe after entering (the probes of the selection do not count).
+  std::atomic<bool> entering{false};
+  std::atomic<bool> probed{false};
   ScriptedGameServer server{static_cast<uint16_t>(port)};
   if (!server.ok()) {
     std::fprintf(stderr, "sample_server: cannot listen on 127.0.0.1:%u\n", unsigned(port));
@@ -280,6 +288,8 @@ int main(int argc, char** argv) {
       return {};
     }
     std::printf("sample_server: message %d received\n", p.msgid);
+    if (p.msgid == SYSTEM_MSGID_HEARTBEAT_REQ && entering && !probed.exchange(true))
+      std::printf("sample_server: the world's first heartbeat probe\n");
     // The local player's move requests and stops, with their header ticks.
     if (p.msgid == SCENE_MSGID_MOVE) {
       SCENE_MOVE move{};
@@ -319,8 +329,11 @@ int main(int argc, char** argv) {
   bool entered = false;
   bool questsSent = false;
   bool spellSent = false;
+  bool transferSent = false;
+  SCENE_ENTER_RSP scene{};
   double since = 0.0;
   double enteredAt = 0.0;
+  double probedAt = -1.0;
   bool sawLogin = false;
   while (!g_stop) {
     usleep(50000);
@@ -346,15 +359,24 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "the NPC casts spell 1001 at the role" : "no client for the NPC's cast");
       std::fflush(stdout);
     }
+    if (entered && probed && probedAt < 0.0) probedAt = Now();
+    if (entered && !transferSent && transferDelay > 0.0 && probedAt >= 0.0 && Now() - probedAt >= transferDelay) {
+      transferSent = true;
+      // A transfer: the enter-scene answer once more, to the same map and place.
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}}));
+      std::printf("sample_server: %s\n", sent ? "the role is transferred" : "no client for the transfer");
+      std::fflush(stdout);
+    }
     if (!sawLogin || entered) continue;
     if (Now() - since < pause) continue;
     entered = true;
+    entering = true;
     enteredAt = Now();
     ENTER_GAME_RSP enter{};
     enter.user_id = loginUser;
     enter.actor_id = kRoleId;
     enter.ret = 0;
-    SCENE_ENTER_RSP scene{};
+    scene = SCENE_ENTER_RSP{};
     scene.user_id = int32_t(loginUser.load());
     scene.info.base.actor_id = kRoleId;
     std::memcpy(scene.info.base.actor_name, kRoleName, sizeof kRoleName);

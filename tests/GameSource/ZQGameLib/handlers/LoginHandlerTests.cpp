@@ -19,14 +19,18 @@
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
 #include "engine/util/GeSecondsCounter.h"
 #include "net/AxReconnector.h"
 #include "platform/rs/RsDll.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/GameSource/ZQGameLib/handlers/GameErrorRows.h"
 #include "tests/support/RecordingNetSystem.h"
+#include "tests/support/MemoryFileSource.h"
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/ServerClockSupport.h"
+#include "tests/support/UITestSupport.h"
 #include "zqproto.h"
 
 namespace {
@@ -34,14 +38,23 @@ namespace {
 std::vector<int> g_procedures;
 void RecordProcedure(int index) { g_procedures.push_back(index); }
 
-// Handlers bound on a recording net system, the script recorder, table 114 and a clean login
-// state; procedure switches are recorded.
+// Handlers bound on a recording net system, the script recorder, table 114, the interface module
+// with a one-form box layout (a box is listed only when it was set up) and a clean login state;
+// procedure switches are recorded.
 struct LoginFixture {
   RecordingScriptModule scripts{{"FireEvent", "AxUIShowGameInfo"}};
   tabletest::StoredTables tables;
   RecordingNetSystem net;
+  uitest::UIModuleScope ui;
 
   LoginFixture() {
+    ui.module->CreateRootWindow();
+    FcfDocument folders;
+    static const char kFolders[] = "Layout = UI\\Layout\\\n";
+    EXPECT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
+    PathManager::Instance()->AddFolders(folders);
+    MemoryFileSource::Mounted()->Put("UI\\Layout\\Messagebox.fcf",
+                                     "GeForm MessageBoxForm\n{\n\tProperty Rect = x:352 y:24 w:320 h:160\n}\n");
     handlertest::LoadGameErrors(tables, {{-4242, -1, "LOGIN_OTHER", 3, 0, "other refusal"}});
     scripts.Recorder().Define("GetStringTableString", "'blocked since %s'");
     BindLoginHandlers(net.Net());
