@@ -52,9 +52,19 @@ elseif(GE_SANITIZE)
   # without AddressSanitizer's use-after-scope poisoning of locals, which together cost about a
   # third of their compile time (gtest's macros make many short-lived locals); their code keeps
   # the heap, stack and global checks, and the libraries they link keep every check.
+  # Under CI an undefined-behaviour check traps in place instead of calling the run-time library's
+  # reporter: every check stays, the objects are a third of the size and compile about a quarter
+  # faster. The trap reaches AddressSanitizer's signal report (handle_sigill in
+  # scripts/sanitizer-build.sh), which names the function, file and line but not the kind of fault;
+  # a local build without GE_CI prints the full message.
+  if(GE_CI)
+    set(ge_ubsan_stop -fsanitize-undefined-trap-on-error)
+  else()
+    set(ge_ubsan_stop -fno-sanitize-recover=undefined)
+  endif()
   target_compile_options(ge_options INTERFACE -fsanitize=address
     $<$<NOT:$<BOOL:$<TARGET_PROPERTY:GE_LIGHT_SANITIZE>>>:-fsanitize=undefined>
-    $<$<NOT:$<BOOL:$<TARGET_PROPERTY:GE_LIGHT_SANITIZE>>>:-fno-sanitize-recover=undefined>
+    $<$<NOT:$<BOOL:$<TARGET_PROPERTY:GE_LIGHT_SANITIZE>>>:${ge_ubsan_stop}>
     $<$<BOOL:$<TARGET_PROPERTY:GE_LIGHT_SANITIZE>>:-fno-sanitize-address-use-after-scope>
     -fno-omit-frame-pointer)
   target_link_options(ge_options INTERFACE -fsanitize=address,undefined)
@@ -183,9 +193,11 @@ function(ge_test name)
     target_precompile_headers(${name} REUSE_FROM ge_test_pch)
   endif()
   # The tests run under env so that every test case sees the same environment: headless windows
-  # even on a desktop (a test that wants a display names one).
+  # even on a desktop (a test that wants a display names one). LP_NUM_THREADS=0: Mesa's software
+  # rasteriser draws on the calling thread; the tests' small frames gain nothing from its thread
+  # pool, whose hand-offs cost about a tenth of the drawing tests' CPU time.
   set(executor env GE_SOURCE_DIR=${PROJECT_SOURCE_DIR} GE_BINARY_DIR=${PROJECT_BINARY_DIR} TZ=Asia/Shanghai
-      GE_WINDOW=none)
+      GE_WINDOW=none LP_NUM_THREADS=0)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${executor}")
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT

@@ -9,7 +9,9 @@ ge_asan_options=(-DGE_SANITIZE=ON -DGE_TEST_PROGRAMS=ON -DGE_BUILD_BENCH=$ge_asa
 # intercept_tls_get_addr=0: the leak check's thread walk crashes now and then on a stale dynamic
 # TLS block of an unloaded library; without the interception those blocks are no roots of the
 # leak search (which can only report more leaks, never fewer).
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# handle_sigill: CI's undefined-behaviour checks trap (cmake/GeHelpers.cmake); the trap gets a
+# back trace like any other fault.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0:handle_sigill=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan-mesa.supp:print_suppressions=0
 # The data-race build (GE_RUN_SANITIZED=thread in run.sh): ThreadSanitizer alone, no test programs.
 # halt_on_error: the first race ends the run with TSan's exit code (66), so a script sees it.

@@ -435,8 +435,7 @@ void GeApplicationImpl::ProcessInput() {
   if (!m_input) return;
   if (m_discard) {
     m_discard = false;
-    m_input->ClearQueues();
-    return;
+    m_input->ClearQueues();  // keeps close requests, handled below
   }
   const uint32_t n = m_input->GetEventCount();
   for (uint32_t i = 0; i < n; ++i) {

@@ -92,7 +92,17 @@ void GeInputModuleImpl::SwapQueues() {
   }
 }
 
-void GeInputModuleImpl::ClearQueues() { m_countA = m_countB = 0; }
+// A close request is the window's, not input to the interface: it outlives a clear.
+void GeInputModuleImpl::ClearQueues() {
+  const auto keepCloses = [](std::vector<GeInputEvent>& q, uint32_t& count) {
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < count; ++i)
+      if (q[i].kind == GE_INPUT_CLOSE) q[kept++] = q[i];
+    count = kept;
+  };
+  keepCloses(m_queueA, m_countA);
+  keepCloses(m_queueB, m_countB);
+}
 
 uint32_t GeInputModuleImpl::GetEventCount() { return m_readB ? m_countB : m_countA; }
 

@@ -17,8 +17,15 @@ using WmInfoFn = SDL_bool (*)(SDL_Window*, SDL_SysWMinfo*);
 using ErrorHandler = int (*)(Display*, XErrorEvent*);
 using SetErrorHandlerFn = ErrorHandler (*)(ErrorHandler);
 
-std::mutex g_lock;
-std::set<unsigned long> g_watched;  // X ids of our windows, alive or destroyed by another client
+// Never destroyed: X reports errors while windows close during the process's static destruction.
+std::mutex& Lock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+std::set<unsigned long>& Watched() {  // X ids of our windows, alive or destroyed by another client
+  static auto* watched = new std::set<unsigned long>;
+  return *watched;
+}
 ErrorHandler g_previous = nullptr;
 std::atomic<int> g_ignored{0};
 
@@ -31,8 +38,8 @@ bool WmInfo(const platform::sdl::Api& api, SDL_Window* window, SDL_SysWMinfo& in
 
 int OnXError(Display* display, XErrorEvent* error) {
   {
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (g_watched.count(error->resourceid)) {
+    std::lock_guard<std::mutex> lock(Lock());
+    if (Watched().count(error->resourceid)) {
       ++g_ignored;
       return 0;
     }
@@ -60,8 +67,8 @@ void FilterXErrors(const platform::sdl::Api& api, SDL_Window* window) {
 
 void Watch(unsigned long xid) {
   if (!xid) return;
-  std::lock_guard<std::mutex> lock(g_lock);
-  g_watched.insert(xid);
+  std::lock_guard<std::mutex> lock(Lock());
+  Watched().insert(xid);
 }
 
 int TakeIgnoredErrors() { return g_ignored.exchange(0); }

@@ -1164,7 +1164,7 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
   const fs::path shots = root_ / "shots";
   env_ = "GE_SIGNAL_CLICK=700,560 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
-         "' GE_SCREENSHOT_FRAMES=every:5 ";
+         "' GE_SCREENSHOT_FRAMES=every:3 ";
   const auto list = [&] {
     std::vector<std::pair<int, fs::path>> numbered;
     std::error_code ec;
@@ -1173,8 +1173,9 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
     std::sort(numbered.begin(), numbered.end());
     return numbered;
   };
-  // Frames drawn while walking: those after the first move, up to the newest finished one.
-  constexpr size_t kWalkFrames = 8;
+  // Frames drawn while walking: those after the first move, up to the newest finished one, every
+  // third frame, so that a fast client's frames still catch the clip's unlike poses.
+  constexpr size_t kWalkFrames = 16;
   std::atomic<bool> inWorld{false}, done{false};
   size_t framesAtMove = 0;
   // Clicks every half second once the world is shown; closes the client after two minutes.

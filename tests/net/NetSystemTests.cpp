@@ -106,6 +106,22 @@ public:
 };
 
 // A NetSystem made by CreateGame over the recording transport, the launch record of user 7.
+// The interface's boxes and prompts the net system asks for, recorded while installed.
+class BoxRecorder final : public GameInterface {
+public:
+  BoxRecorder() : previous_(GameInterfaceSlot()) { SetGameInterface(this); }
+  ~BoxRecorder() override { SetGameInterface(previous_); }
+  uint32_t ShowMessageBoxById(int32_t index, int32_t kind) override {
+    shown.push_back("box " + std::to_string(index));
+    return uint32_t(shown.size());
+  }
+  void ShowDisconnectPrompt() override { shown.push_back("disconnect"); }
+  std::vector<std::string> shown;
+
+private:
+  GameInterface* previous_;
+};
+
 class NetSystemTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -281,13 +297,13 @@ TEST_F(NetSystemTest, ARefusedConnectIsLoggedToldToTheListenerAndRetried) {
   EXPECT_NE(std::find(transport.calls.begin(), transport.calls.end(), "connect host 0"), transport.calls.end());
 
   // A stop is logged and not told to the listener; stopped, the reconnector shows the error.
-  platform::test::ClearMessageBoxes();
+  BoxRecorder boxes;
   ASSERT_NE(transport.sink, nullptr);
   transport.sink->OnStopped(&transport, 10054);
   net->Pump(0.025f);
   EXPECT_TRUE(HasNetLog("Net", 400, "NetSystem::OnConnectStop, error code(10054)"));
   EXPECT_EQ(listener.events.size(), 1u);
-  EXPECT_EQ(platform::test::MessageBoxes().size(), 1u);
+  EXPECT_EQ(boxes.shown.size(), 1u);
 
   // Reconnect puts the start reconnector back to idle.
   net->Reconnect();
@@ -305,13 +321,12 @@ TEST_F(NetSystemTest, AQueueNoticeWithoutAListenerSilencesTheNetSystem) {
   EXPECT_EQ(listener.events, (nettest::Log{"queue 3 40 120"}));
 
   net->ClearEventListener();
+  BoxRecorder boxes;
   transport.sink->OnQueueInfo(&transport, values);
   net->Pump(0.025f);
   EXPECT_FALSE(net->IsInitialised());
   EXPECT_FALSE(net->SendMessage(2007, nullptr, 0));
-  const auto boxes = platform::test::MessageBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "您已与服务器断开连接，是否返回登录界面？");
+  EXPECT_EQ(boxes.shown, (std::vector<std::string>{"disconnect"}));
 }
 
 TEST_F(NetSystemTest, ReceiverCapacityIsHeldToOneThroughAThousand) {
@@ -471,10 +486,10 @@ TEST(ReconnectorCycle, ThreeAttemptsTwoSecondsApartThenTheGiveUpAttempt) {
   EXPECT_EQ(r.GetState(), AxReconnector::kStopped);
 
   // Stopped: a further problem shows the connection error instead of retrying.
-  platform::test::ClearMessageBoxes();
+  BoxRecorder boxes;
   r.OnConnectProblem(137, 10054);
   EXPECT_EQ(r.GetState(), AxReconnector::kStopped);
-  ASSERT_EQ(platform::test::MessageBoxes().size(), 1u);
+  EXPECT_EQ(boxes.shown, (std::vector<std::string>{"box 137"}));
   r.Reset();
   r.SetEnabled(false);
   r.Start();

@@ -437,6 +437,23 @@ TEST_F(ApplicationTest, InputGoesToTheGameAndCloseQuits) {
   EXPECT_EQ(input.GetEventCount(), 0u);
   input.SwapQueues();
   EXPECT_EQ(input.GetEventCount(), 0u);
+
+  // ... but a close request in either queue survives it: the window still closes.
+  for (bool current : {true, false}) {
+    SCOPED_TRACE(current ? "current queue" : "next queue");
+    GeInputEvent close;
+    close.kind = GE_INPUT_CLOSE;
+    input.QueueEvent(key);
+    input.QueueEvent(close);
+    if (current) input.SwapQueues();
+    app.DiscardPendingInput();
+    services.steps.clear();
+    app.ProcessInput();
+    if (!current) app.ProcessInput();  // the next frame reads it
+    EXPECT_TRUE(services.steps.empty());
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  }
   services.input = nullptr;
   app.Shutdown();
 }

@@ -14,7 +14,8 @@
 // request (2088) is answered (2089) with the target's level, hit points and map. With the world
 // entered it announces the digest of the mall archive the build wrote ("Server/mall.zip" under the
 // working folder: the sample data folder) and sends the archive when the client asks for it
-// (14952). Three seconds after entering, the sample NPC casts the sample spell 1001 at the role:
+// (14952). Three seconds after entering (and a second after the NPC's full record went out), the
+// sample NPC casts the sample spell 1001 at the role:
 // one broadcast (6051) with the cast's start, its effect with a hurt of 25, and its end. Every
 // message received is logged. Runs until SIGTERM/SIGINT.
 //
@@ -270,6 +271,7 @@ int main(int argc, char** argv) {
   const std::vector<uint8_t> mallArchive = MallArchiveBytes();
   std::atomic<uint32_t> loginUser{0};
   std::atomic<bool> loggedIn{false};
+  std::atomic<double> npcAnsweredAt{-1.0};  // when the NPC's full record went out (a slow client asks late)
   // Set by the first heartbeat probe after entering (the probes of the selection do not count).
   std::atomic<bool> entering{false};
   std::atomic<bool> probed{false};
@@ -305,6 +307,7 @@ int main(int argc, char** argv) {
     } else if (p.msgid == SCENE_MSGID_NPC_INFO_REQ && AsksForTheNpc(p.body)) {
       std::printf("sample_server: the sample NPC is asked for\n");
       std::fflush(stdout);
+      npcAnsweredAt = Now();
       return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc()})}})};
     }
     std::fflush(stdout);
@@ -353,7 +356,9 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "the quest information is sent" : "no client for the quest information");
       std::fflush(stdout);
     }
-    if (entered && !spellSent && Now() - enteredAt >= kSpellDelay) {
+    // The cast follows the NPC's full record by a second, so the client knows its caster.
+    const double npcAt = npcAnsweredAt;
+    if (entered && !spellSent && Now() - enteredAt >= kSpellDelay && npcAt >= 0.0 && Now() - npcAt >= 1.0) {
       spellSent = true;
       const bool sent = server.SendData(serverpkt::Merged({{BCMSG_SPELL_CAST_EVENT, NpcCastBody()}}));
       std::printf("sample_server: %s\n", sent ? "the NPC casts spell 1001 at the role" : "no client for the NPC's cast");
