@@ -38,6 +38,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/loader/GeFactoryModule.h"
 #include "engine/scene/GeSceneModule.h"
 #include "engine/util/GeLittleEndian.h"
 #include "lua.h"
@@ -156,6 +157,7 @@ class MainProcedureTest : public niftest::NifEngineTest {
 protected:
   void SetUp() override {
     niftest::NifEngineTest::SetUp();
+    factoryBefore = GeFactoryModuleImpl::Peek() != nullptr;
     platform::test::SetMessageBoxEcho(false);
     platform::test::ClearMessageBoxes();
     MemoryFileSource::Mounted()->Clear();
@@ -192,8 +194,11 @@ protected:
     GeScriptModuleLuaImpl::DestroyInstance();
     MemoryFileSource::Mounted()->Clear();
     platform::test::SetMessageBoxEcho(true);
+    // A scene load starts the loader's worker thread; no thread may outlive the case.
+    if (!factoryBefore) GeFactoryModuleImpl::DestroyInstance();
     niftest::NifEngineTest::TearDown();
   }
+  bool factoryBefore = false;
 
   // Whether the in-game handler table is lent to the socket.
   bool GameTableLent() {
