@@ -17,7 +17,7 @@ enum class SampleScramble { Plain, Scrambled, Alternate };  // Alternate: every 
 // The one quest of the sample set's quest table (the others are empty).
 constexpr int32_t kSampleQuestId = 1;
 // The role's normal attack in the spell and spell-learn tables, and its spell group.
-constexpr int32_t kSampleAttackSpell = 1001;
+constexpr int32_t kSampleAttackSpell = 1101;  // not the NPC's sample spell 1001 (Spell.data)
 constexpr int32_t kSampleAttackGroup = 100;
 // The one look of the sample NPC appearance table: the sample NPC model "N001".
 constexpr int32_t kSampleNpcLookId = 1;
