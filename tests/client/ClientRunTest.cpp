@@ -1130,6 +1130,37 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   EXPECT_FALSE(blue(shot.At(700, 376))) << "ground between them";
 }
 
+// Another player comes into view: with the NPC's brief the sample server sends the brief of the
+// team mate ("同伴") two cells beside the main player; the client asks for its record (16201, code
+// 111, which the server logs), builds it ("CreatePlayer" from the scripts) and draws its body on
+// the left of the main player's; 10 s later its leave fades it out ("DeletePlayer").
+TEST_F(ClientRunTest, ATeamMateComesIntoViewBesideThePlayerAndLeaves) {
+  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1] - 208.0f;
+  const ScreenPoint chest = ProjectFromSpawn(sx, sy, mapgen::SampleWorldHeight(sx, sy) + kHumanoidHeight * 0.6f);
+  // The body: neither the meadow's grass nor its sky.
+  const auto body = [](uint32_t pixel) { return !IsGrass(pixel) && !IsMeadowSky(pixel); };
+  bool seen = false;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    // Called once the leave is logged: any frame of the world before it shows the body.
+    for (const fs::path& frame : world) seen = seen || body(ReadPng(frame).At(chest.x, chest.y));
+    return true;
+  }, "DeletePlayer: id");
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: the mate is asked for (111)"), std::string::npos) << log;
+  EXPECT_NE(log.find("sample_server: the mate leaves view"), std::string::npos) << log;
+  // The mate's id 0x0001000000000456.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "CreatePlayer: id 281474976711766", "DeletePlayer: id 281474976711766"}))
+      << r.output;
+  EXPECT_TRUE(seen) << "the mate's body at " << chest.x << "," << chest.y;
+}
+
 // Three seconds in the world the sample NPC casts the sample spell 1001 at the main player (one
 // broadcast 6051 from the sample server): the spell instance's start plays the scripts'
 // "PlaySpellCMT" with the attack cinematic "1001_Attack.cmt", whose hit key at 0.2 s releases the

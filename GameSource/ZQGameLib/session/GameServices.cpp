@@ -23,11 +23,6 @@ void WorldEntityEventList::Reset() { g_worldEntityEvents = std::make_unique<Worl
 void WorldEntityEventList::Destroy() { g_worldEntityEvents.reset(); }
 WorldEntityEventList* WorldEntityEventList::Get() { return g_worldEntityEvents.get(); }
 
-NifAttachRegistry& NifAttachRegistry::Instance() {
-  static NifAttachRegistry registry;
-  return registry;
-}
-
 AxSubstituteSystem& AxSubstituteSystem::Instance() {
   static AxSubstituteSystem system;
   return system;

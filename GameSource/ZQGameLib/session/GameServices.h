@@ -1,13 +1,13 @@
 // Least forms of the game-wide objects the game module creates and tears down: the unit layer's
-// world-entity event list, the NIF attachment registry, the
-// substitute table, the game's sound manager, the operate mode and the platform shell host. Each
-// keeps only what the game module's start-up, shutdown and input routing reach.
+// world-entity event list, the substitute table, the game's sound manager, the operate mode and
+// the platform shell host. Each keeps only what the game module's start-up, shutdown and input routing reach.
 #pragma once
 #include <cstdint>
 #include <map>
 #include <string>
 
 #include "base/GeTypes.h"
+#include "GameSource/ZQGameLib/items/NifAttachRegistry.h"
 
 struct GeInputEvent;
 
@@ -18,16 +18,6 @@ public:
   static void Reset();
   static void Destroy();
   static WorldEntityEventList* Get();
-};
-
-class NifAttachRegistry {
-public:
-  static NifAttachRegistry& Instance();
-  void Clear() { m_count = 0; }
-  int32_t Count() const { return m_count; }
-
-private:
-  int32_t m_count = 0;
 };
 
 class AxSubstituteSystem {

@@ -96,7 +96,18 @@ FamilySystem* GetFamilySystem();
 CampSystem* GetCampSystem();
 class MailSystem : public AxGameSystem {};
 MailSystem* GetMailSystem();
-class AxScarSystem : public AxGameSystem {};
+class AxScarSystem : public AxGameSystem {
+public:
+  // Rebuilds the scar text of the character (least form: the scar records' texts come with the
+  // scar tables; the id is remembered and counted).
+  void RefreshScarText(uint64_t id) { m_lastRefreshed = id, ++m_refreshes; }
+  uint64_t GetLastRefreshed() const { return m_lastRefreshed; }
+  int32_t GetRefreshes() const { return m_refreshes; }
+
+private:
+  uint64_t m_lastRefreshed = 0;
+  int32_t m_refreshes = 0;
+};
 AxScarSystem* GetScarSystem();
 
 // A capitol war in least form: its state and the side (1 or 2) each family fights on.

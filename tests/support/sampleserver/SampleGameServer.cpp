@@ -14,8 +14,10 @@
 // request (2088) is answered (2089) with the target's level, hit points and map. With the world
 // entered it announces the digest of the mall archive the build wrote ("Server/mall.zip" under the
 // working folder: the sample data folder) and sends the archive when the client asks for it
-// (14952). Three seconds after entering (and a second after the NPC's full record went out), the
-// sample NPC casts the sample spell 1001 at the role:
+// (14952). With the NPC's brief comes the brief of the team mate ("同伴") two cells beside the
+// role; the client's request for it (16201, code 111) gets its player record, and 10 s later it
+// leaves view (24). Three seconds after entering (and a second after the NPC's full record went
+// out), the sample NPC casts the sample spell 1001 at the role:
 // one broadcast (6051) with the cast's start, its effect with a hurt of 25, and its end. Every
 // message received is logged. Runs until SIGTERM/SIGINT.
 //
@@ -231,6 +233,31 @@ viewsync::NpcFields SampleNpc() {
   return npc;
 }
 
+// The team mate standing two cells from the role, on the left of the world camera's view.
+constexpr uint16_t kMateCellX = kPosition / 104, kMateCellY = kPosition / 104 - 2;
+constexpr double kMateStay = 10.0;  // seconds from its record to its leave
+
+viewsync::PlayerFields SampleMate() {
+  viewsync::PlayerFields mate;
+  mate.id = kMateId;
+  mate.name = kMateName;
+  mate.career = uint8_t(kCareer);
+  mate.serial = 1;
+  mate.x = kMateCellX * 104;
+  mate.y = kMateCellY * 104;
+  return mate;
+}
+
+// Whether an object sync request of that code names the id.
+bool AsksFor(const serverpkt::Bytes& body, uint8_t code, uint64_t id) {
+  OBJECT_SYNC_INFO_REQ req{};
+  std::memcpy(&req, body.data(), std::min(body.size(), sizeof req));
+  if (req.type != code) return false;
+  for (size_t i = 0; i < req.count && i < 32; ++i)
+    if (req.list[i] == id) return true;
+  return false;
+}
+
 // Whether an object sync request asks for the sample NPC's full record.
 bool AsksForTheNpc(const serverpkt::Bytes& body) {
   OBJECT_SYNC_INFO_REQ req{};
@@ -271,6 +298,7 @@ int main(int argc, char** argv) {
   const std::vector<uint8_t> mallArchive = MallArchiveBytes();
   std::atomic<uint32_t> loginUser{0};
   std::atomic<bool> loggedIn{false};
+  std::atomic<bool> mateSent{false};
   std::atomic<double> npcAnsweredAt{-1.0};  // when the NPC's full record went out (a slow client asks late)
   // Set by the first heartbeat probe after entering (the probes of the selection do not count).
   std::atomic<bool> entering{false};
@@ -309,6 +337,11 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       npcAnsweredAt = Now();
       return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc()})}})};
+    } else if (p.msgid == SCENE_MSGID_ACTOR_INFO_REQ && AsksFor(p.body, 111, kMateId)) {
+      std::printf("sample_server: the mate is asked for (111)\n");
+      std::fflush(stdout);
+      mateSent = true;
+      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::PlayerFull(kMapGroup, {SampleMate()})}})};
     }
     std::fflush(stdout);
     if (p.msgid == SCENE_STORE_MSGID_RES_PULL_REQ) {
@@ -332,6 +365,8 @@ int main(int argc, char** argv) {
   bool entered = false;
   bool questsSent = false;
   bool spellSent = false;
+  double mateAt = 0.0;
+  bool mateLeft = false;
   bool transferSent = false;
   SCENE_ENTER_RSP scene{};
   double since = 0.0;
@@ -352,7 +387,9 @@ int main(int argc, char** argv) {
       tips.error_code = kFailTipsCode;
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, QuestInfoBody()},
                                                            {SCENE_MSGID_COMMON_FAIL_TIPS, serverpkt::BodyOf(tips)},
-                                                           {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId})}}));
+                                                           {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId})},
+                                                           {SCENE_MSGID_OBJECT_INFO_RSP,
+                                                            viewsync::ActorBrief(kMapGroup, {{kMateId, kMateCellX, kMateCellY, 200, 1}})}}));
       std::printf("sample_server: %s\n", sent ? "the quest information is sent" : "no client for the quest information");
       std::fflush(stdout);
     }
@@ -362,6 +399,13 @@ int main(int argc, char** argv) {
       spellSent = true;
       const bool sent = server.SendData(serverpkt::Merged({{BCMSG_SPELL_CAST_EVENT, NpcCastBody()}}));
       std::printf("sample_server: %s\n", sent ? "the NPC casts spell 1001 at the role" : "no client for the NPC's cast");
+      std::fflush(stdout);
+    }
+    if (mateSent && mateAt == 0.0) mateAt = Now();
+    if (mateAt > 0.0 && !mateLeft && Now() - mateAt >= kMateStay) {
+      mateLeft = true;
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::Leave(kMapGroup, 24, {kMateId})}}));
+      std::printf("sample_server: %s\n", sent ? "the mate leaves view" : "no client for the mate's leave");
       std::fflush(stdout);
     }
     if (entered && probed && probedAt < 0.0) probedAt = Now();
