@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/panels/AxBroadcastCaption.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "engine/modules/GeLuaCall.h"
@@ -57,6 +58,12 @@ void ParseSegment(const std::string& text, GeColor fill, GeColor second, const G
   out.push_back(std::move(piece));
 }
 
+bool HasLinkTag(const std::string& line) {
+  std::string lower(line);
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("link") != std::string::npos && lower.find('<') != std::string::npos;
+}
+
 float MeasureText(GeFont* font, const std::string& text) { return font ? font->GetTextWidth(text.c_str(), -100) : 0.0f; }
 
 }  // namespace
@@ -70,8 +77,12 @@ std::vector<std::string> AxSplitCaptionLines(const std::string& text) {
 std::vector<AxCaptionPiece> AxParseCaptionLine(const std::string& line) {
   std::vector<AxCaptionPiece> out;
   std::vector<GuiStrBlock> blocks;
-  GuiTextSeparatorImpl separator;
-  separator.Separate(line, blocks);
+  // Our hypertext separator consumes every tag, colour tags included: it is asked only for lines
+  // that carry a link tag, other lines are one segment read byte by byte.
+  if (HasLinkTag(line)) {
+    GuiTextSeparatorImpl separator;
+    separator.Separate(line, blocks);
+  }
   if (blocks.empty()) {
     ParseSegment(line, DefaultFill(), DefaultFill(), DefaultEffect(), out);
     return out;
