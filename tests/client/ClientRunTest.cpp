@@ -1001,7 +1001,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         // y 455); the house's weather vane turns on its ridge.
         const bool inNpc = x >= 745 && x <= 860 && y >= 290 && y <= 455;
         const bool inVane = std::abs(x - vane.x) <= 70 && std::abs(y - vane.y) <= 70;
-        if (!inBody && !inNpc && !inVane) ++outside;
+        // The server's notices come and fade on the world layer's board and lanes, centred from
+        // y 120 down.
+        const bool inNotices = y >= 110 && y <= 360;
+        if (!inBody && !inNpc && !inVane && !inNotices) ++outside;
       }
   }
   EXPECT_GT(changed, 0u) << "the stance plays";
