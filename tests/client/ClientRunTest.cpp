@@ -984,6 +984,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   // The vane's arrow turns around its pole, half way along the ridge (house.nif's "Vane").
   const ScreenPoint vane = ProjectHousePoint(-150.0f, 0.0f, 460.0f + 70.0f);
   size_t changed = 0, outside = 0;
+  int outsideBox[4] = {1024, 768, -1, -1};
   for (const fs::path& frame : world) {
     SCOPED_TRACE(frame.filename().string());
     const Picture a = ReadPng(frame);
@@ -1004,11 +1005,16 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         // The server's notices come and fade on the world layer's board and lanes, centred from
         // y 120 down.
         const bool inNotices = y >= 110 && y <= 360;
-        if (!inBody && !inNpc && !inVane && !inNotices) ++outside;
+        if (!inBody && !inNpc && !inVane && !inNotices) {
+          ++outside;
+          outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
+          outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);
+        }
       }
   }
   EXPECT_GT(changed, 0u) << "the stance plays";
-  EXPECT_EQ(outside, 0u);
+  EXPECT_EQ(outside, 0u) << "changed within x " << outsideBox[0] << ".." << outsideBox[2] << ", y " << outsideBox[1]
+                         << ".." << outsideBox[3];
   // The sample team follows the world's entry: the scripts see its two members arrive, and the
   // server gets the detail requests of the team's members.
   EXPECT_NE(r.output.find("TeammateNumChange(0, 2)"), std::string::npos) << r.output;
