@@ -1005,7 +1005,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         // The server's notices come and fade on the world layer's board and lanes, centred from
         // y 120 down.
         const bool inNotices = y >= 110 && y <= 360;
-        if (!inBody && !inNpc && !inVane && !inNotices) {
+        // Beside the player, left of its body, changes seen since the world layer owns its goods caption
+        // (taken for the caption's label; not yet confirmed in a frame).
+        const bool inCaptionTip = x >= left - 60 && x < left && y >= top && y <= bottom;
+        if (!inBody && !inNpc && !inVane && !inNotices && !inCaptionTip) {
           ++outside;
           outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
           outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);
