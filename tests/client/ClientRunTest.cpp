@@ -203,8 +203,9 @@ protected:
   // the port between its choice and the listen), waits until it listens (however slow the machine
   // is, up to two minutes) and writes that port into the client's launch file (`pause`: the
   // server's seconds before entering the world; `transfer`: its seconds from the world's first
-  // heartbeat probe to the transfer, "0" none, so that the world stays for the tests that watch it).
-  void StartSampleServer(const char* pause, pid_t& pid, const char* transfer = "0") {
+  // heartbeat probe to the transfer, "0" none, so that the world stays for the tests that watch it;
+  // `option`: a further option such as "--team").
+  void StartSampleServer(const char* pause, pid_t& pid, const char* transfer = "0", const char* option = nullptr) {
     pid = -1;
     const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
     ASSERT_TRUE(fs::exists(server)) << server;
@@ -222,7 +223,7 @@ protected:
     if (pid == 0) {
       FILE* out = std::freopen(serverLog.c_str(), "w", stdout);
       if (!out) _exit(127);
-      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), pause, transfer, static_cast<char*>(nullptr));
+      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), pause, transfer, option, static_cast<char*>(nullptr));
       _exit(127);
     }
     const std::string mark = "listening on 127.0.0.1:";
@@ -1359,6 +1360,8 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
                                  "ProcedureChanged 3", "OnPanelInit SampleHud", "OnPanelMessage SampleHud 401",
                                  "PanelLocatorCloseForm", "OnPanelSwitch SampleHud", " false"}))
       << r.output;
+  // The HUD button's click sound (sound 1 of the sound table) reaches the sound event system.
+  EXPECT_TRUE(InOrder(r.output, {"OnPanelMessage SampleHud 401", "FMOD: start morvath_sound/sound/ui/click"})) << r.output;
   const auto frames = list();
   ASSERT_GE(frames.size(), 3u);
   bool selectSeen = false, hudSeen = false;
@@ -1452,6 +1455,40 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
   // while walking sends one.
   ASSERT_LE(stops.size(), 1u) << log;
   for (const MoveRecord& stop : stops) EXPECT_GE(stop.tick, moves.front().tick) << log;
+  // The login tune, then the spawn zone's music in its place.
+  EXPECT_TRUE(InOrder(r.output, {"FMOD: start morvath_sound/music/mulogin", "ProcedureChanged 3",
+                                 "FMOD: stop morvath_sound/music/mulogin", "FMOD: start morvath_sound/music/sample_world"}))
+      << r.output;
+  // The walk clip's foot keys put the player's feet down on ordinary ground (bit 0: parameter 0).
+  EXPECT_TRUE(InOrder(r.output, {"MainPlayerMove", "FMOD: start morvath_sound/footstep/peoplestep param00=0",
+                                 "FMOD: start morvath_sound/footstep/peoplestep param00=0"}))
+      << r.output;
+}
+
+// With the sample team scenario: a third player's application reaches the leading role (the
+// scripts' bubble, a detail request for him), then the mate leads, team follow starts for the role
+// and the leader's position 400 units east arrives: the role walks there.
+TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team"));
+  const fs::path serverLog = root_ / "server.log";
+  auto readLog = [&] {
+    std::ifstream in(serverLog);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return out.find("AxAddBubble Team") != std::string::npos &&
+           readLog().find(" to=3728,3328") != std::string::npos;
+  });
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::string log = readLog();
+  EXPECT_NE(r.output.find("AxAddBubble Team"), std::string::npos) << r.output;
+  EXPECT_NE(log.find("sample_server: a third player applies to the team"), std::string::npos) << log;
+  EXPECT_NE(log.find("sample_server: the mate leads and the role follows him"), std::string::npos) << log;
+  EXPECT_NE(log.find(" to=3728,3328"), std::string::npos) << log;
+  EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
 }  // namespace

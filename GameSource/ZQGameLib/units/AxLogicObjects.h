@@ -3,10 +3,12 @@
 // (Shikigami, LittleSprite), each with its class descriptor.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/items/EquipSetVisual.h"
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/units/Man.h"
@@ -112,6 +114,9 @@ public:
   // The companion goes and the stall closes.
   ~ManOther() override;
   bool IsOtherPlayer() const override { return true; }
+  // The figure record's active sets lit on the weapon set's models.
+  void RefreshEquipVisual() override;
+  EquipSetVisual* GetEquipSetVisual() const { return m_setVisual.get(); }
   // 5, or what the relation rules give.
   int32_t GetNameColorIndex() const override;
   // The normal-attack combo: the base spell, the flag, the length and the step.
@@ -128,6 +133,7 @@ protected:
   int32_t m_attackBase = 0;
   bool m_comboFlag = false;
   int32_t m_comboLength = 0, m_comboStep = 0;
+  std::unique_ptr<EquipSetVisual> m_setVisual;
 };
 
 class ClientMan : public Man {

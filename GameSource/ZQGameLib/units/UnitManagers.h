@@ -307,9 +307,16 @@ public:
   // caption of a hovered drop comes with the caption layer.
   void SetHoverEntity(Unit* entity);
   Unit* GetHoverEntity() const { return Find(m_hoverId); }
+  // The character of the id died: its loot shows or flies (least form: loot waiting for its
+  // owner comes with the drops; the id is remembered and counted).
+  void ReleaseDrops(uint64_t ownerId) { m_lastReleased = ownerId, ++m_releases; }
+  uint64_t GetLastReleased() const { return m_lastReleased; }
+  int32_t GetReleases() const { return m_releases; }
 
 private:
   uint64_t m_hoverId = 0;
+  uint64_t m_lastReleased = 0;
+  int32_t m_releases = 0;
 };
 AxEntityMng* GetEntityMng();
 

@@ -287,7 +287,7 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     EXPECT_EQ(code, 3);
     app.RunFrame();
     app.RunFrame();
-    EXPECT_EQ(GetSoundManager()->GetBgMusic(), "music/sample_world") << "placed at the player on the first frame";
+    EXPECT_EQ(AxSoundManager::Instance().GetBgMusic(), "music/sample_world") << "placed at the player on the first frame";
   });
 }
 

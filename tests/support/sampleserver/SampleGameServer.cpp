@@ -19,9 +19,13 @@
 // out), the sample NPC casts the sample spell 1001 at the role:
 // one broadcast (6051) with the cast's start, its effect with a hurt of 25, and its end. Every
 // message received is logged. Runs until SIGTERM/SIGINT.
+// With --team, four seconds into the world a third player applies to the role's team (9291) and
+// his detail request is answered; two seconds later the mate becomes the leader (9071), team
+// follow starts for the role (9441) and the leader's position 400 units east of the spawn point is
+// broadcast (9411), every second: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds before entering the world, default 6]
-//                 [seconds from the first probe to the transfer, default 4; 0: no transfer]
+//                 [seconds from the first probe to the transfer, default 4; 0: no transfer] [--team]
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -171,6 +175,12 @@ constexpr uint64_t kTeamId = 0x0001000000000900ull;
 constexpr uint64_t kMateId = 0x0001000000000456ull;
 // "同伴" in GBK.
 constexpr char kMateName[] = "\xCD\xAC\xB0\xE9";
+// The applicant, "路人" in GBK.
+constexpr uint64_t kApplicantId = 0x0001000000000789ull;
+constexpr char kApplicantName[] = "\xC2\xB7\xC8\xCB";
+constexpr double kApplyDelay = 4.0;   // seconds from entering the world to the application
+constexpr double kFollowDelay = 6.0;  // to the leader change and team follow
+constexpr int32_t kLeaderX = kPosition + 400, kLeaderY = kPosition;
 
 void FillTeamMember(TEAM_MEMBER_INFO& m, uint64_t id, const char* name, size_t nameSize) {
   m.actor_id = id;
@@ -196,6 +206,41 @@ serverpkt::Bytes TeamInfoBody() {
   FillTeamMember(info->member[0], kRoleId, kRoleName, sizeof kRoleName);
   FillTeamMember(info->member[1], kMateId, kMateName, sizeof kMateName);
   return serverpkt::BodyOf(*info);
+}
+
+serverpkt::Bytes ApplicationBody() {
+  ACTOR_JOIN_TEAM_REQ req{};
+  req.new_record.record_type = 2;
+  req.new_record.target_id = kApplicantId;
+  std::memcpy(req.new_record.target_name, kApplicantName, sizeof kApplicantName);
+  req.team_id = kTeamId;
+  return serverpkt::BodyOf(req);
+}
+
+// The mate leads, team follow is on for the role and the leader stands 400 units east.
+std::vector<serverpkt::Message> FollowMessages(bool withLeaderChange) {
+  std::vector<serverpkt::Message> out;
+  if (withLeaderChange) {
+    TEAM_BC_LEADER_CHANGE change{};
+    change.team_id = kTeamId;
+    change.new_leader_id = kMateId;
+    out.push_back({TEAM_MSGID_BC_LEADER_CHANGE, serverpkt::BodyOf(change)});
+    TEAM_FOLLOW_SYNC sync{};
+    sync.leader_id = kMateId;
+    sync.team_id = kTeamId;
+    sync.move_speed = 100;
+    sync.follow_state = 1;
+    sync.leader_pos.X = kLeaderX;
+    sync.leader_pos.Y = kLeaderY;
+    out.push_back({TEAM_MSGID_FOLLOW_SYNC, serverpkt::BodyOf(sync)});
+  }
+  TEAM_BC_LEADER_POS pos{};
+  pos.leader_id = kMateId;
+  pos.team_id = kTeamId;
+  pos.leader_pos.X = kLeaderX;
+  pos.leader_pos.Y = kLeaderY;
+  out.push_back({TEAM_MSGID_BC_LEADER_POS, serverpkt::BodyOf(pos)});
+  return out;
 }
 
 // The answer to a detail request: basic values, hit points and mana, and the map.
@@ -289,8 +334,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sample_server: %s names no 127.0.0.1:<port> server\n", argv[1]);
     return 2;
   }
-  const double pause = argc > 2 ? std::atof(argv[2]) : 6.0;
-  const double transferDelay = argc > 3 ? std::atof(argv[3]) : kTransferDelay;
+  // The numbers in their order; "--team" wherever it stands.
+  double pause = 6.0;
+  double transferDelay = kTransferDelay;
+  bool team = false;
+  int numbers = 0;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--team") == 0) team = true;
+    else if (numbers++ == 0) pause = std::atof(argv[i]);
+    else transferDelay = std::atof(argv[i]);
+  }
   // Declared before the server: its thread runs the packet script, which reads them, until the
   // server is destroyed.
   const std::vector<uint8_t> mallArchive = MallArchiveBytes();
@@ -322,7 +375,9 @@ int main(int argc, char** argv) {
     if (p.msgid == SCENE_MSGID_MOVE) {
       SCENE_MOVE move{};
       std::memcpy(&move, p.body.data(), std::min(p.body.size(), sizeof move));
-      std::printf("sample_server: move tick=%u num=%u\n", p.timestamp, move.num);
+      const uint32_t last = move.num >= 1 && move.num <= 20 ? move.num - 1 : 0;
+      std::printf("sample_server: move tick=%u num=%u to=%d,%d\n", p.timestamp, move.num, move.movepath[last].x,
+                  move.movepath[last].y);
     } else if (p.msgid == SCENE_MSGID_STOP_MOVE) {
       std::printf("sample_server: stop tick=%u\n", p.timestamp);
     } else if (p.msgid == SCENE_MSGID_NPC_TALK_REQ) {
@@ -365,6 +420,8 @@ int main(int argc, char** argv) {
   bool spellSent = false;
   double mateAt = 0.0;
   bool mateLeft = false;
+  bool applied = false;
+  int followSends = 0;
   bool transferSent = false;
   SCENE_ENTER_RSP scene{};
   double since = 0.0;
@@ -404,6 +461,20 @@ int main(int argc, char** argv) {
       mateLeft = true;
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::Leave(kMapGroup, 24, {kMateId})}}));
       std::printf("sample_server: %s\n", sent ? "the mate leaves view" : "no client for the mate's leave");
+      std::fflush(stdout);
+    }
+    if (team && entered && !applied && Now() - enteredAt >= kApplyDelay) {
+      applied = true;
+      const bool sent = server.SendData(serverpkt::Merged({{TEAM_MSGID_ACTOR_JOIN_TEAM_REQ, ApplicationBody()}}));
+      std::printf("sample_server: %s\n", sent ? "a third player applies to the team" : "no client for the application");
+      std::fflush(stdout);
+    }
+    if (team && entered && followSends < 10 && Now() - enteredAt >= kFollowDelay + followSends) {
+      const bool sent = server.SendData(serverpkt::Merged(FollowMessages(followSends == 0)));
+      if (followSends == 0)
+        std::printf("sample_server: %s\n", sent ? "the mate leads and the role follows him to 3728,3328"
+                                                 : "no client for team follow");
+      ++followSends;
       std::fflush(stdout);
     }
     if (entered && probed && probedAt < 0.0) probedAt = Now();
