@@ -989,6 +989,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   const ScreenPoint mateFeet = ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my));
   const ScreenPoint mateHead = ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my) + kHumanoidHeight);
   size_t changed = 0, outside = 0;
+  int outsideBox[4] = {1024, 768, -1, -1};
   for (const fs::path& frame : world) {
     SCOPED_TRACE(frame.filename().string());
     const Picture a = ReadPng(frame);
@@ -1007,11 +1008,16 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         const bool inNpc = x >= 745 && x <= 860 && y >= 290 && y <= 455;
         const bool inVane = std::abs(x - vane.x) <= 70 && std::abs(y - vane.y) <= 70;
         const bool inMate = std::abs(x - mateFeet.x) <= 40 && y >= mateHead.y - 30 && y <= mateFeet.y + 20;
-        if (!inBody && !inNpc && !inVane && !inMate) ++outside;
+        if (!inBody && !inNpc && !inVane && !inMate) {
+          ++outside;
+          outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
+          outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);
+        }
       }
   }
   EXPECT_GT(changed, 0u) << "the stance plays";
-  EXPECT_EQ(outside, 0u);
+  EXPECT_EQ(outside, 0u) << "changed within x " << outsideBox[0] << ".." << outsideBox[2] << ", y " << outsideBox[1]
+                         << ".." << outsideBox[3];
   // The sample team follows the world's entry: the scripts see its two members arrive, and the
   // server gets the detail requests of the team's members.
   EXPECT_NE(r.output.find("TeammateNumChange(0, 2)"), std::string::npos) << r.output;
