@@ -760,7 +760,7 @@ TEST_F(ClientRunTest, TheLoginShowcaseDrawsItsTexturedQuadThroughTheStandardMate
   EXPECT_EQ(shot.At(720 + 180 + 1, 24 + 8 + 1), 0u);
 }
 
-// The canvas plate at the login screen's bottom left ("Login.fcf": the form at (40, 600), 240 x 120,
+// The canvas plate at the login screen's bottom left ("CanvasPlate.fcf": the form at (40, 600), 240 x 120,
 // drawn once into its own canvas and shown from there every frame): its backdrop swatch
 // ("Rows.Even", 0x284878) over its left half, the nine-grid "Common.Button" at half alpha (frame at
 // (40, 16), 160 x 64) over the backdrop and, beyond it, over the black screen, and its caption in
