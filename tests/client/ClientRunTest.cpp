@@ -915,7 +915,11 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "ProcedureChanged 1"})) << r.output;
+  // The sample server reports the queue twice before its answer; the connection hands on the
+  // newest report it holds at a frame's pump, so the last one is always seen.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "FireEvent AxLoginQueueInfo", "AxLoginQueueInfo 3 0 60",
+                                 "ProcedureChanged 1"}))
+      << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   EXPECT_NE(served.find("message 40 "), std::string::npos) << served;
   EXPECT_NE(served.find("message 2272 "), std::string::npos) << served;  // the maps' readiness

@@ -126,7 +126,7 @@ void ZQUIPanelSelectCharacter::FillRoleList() {
     line.AddCellProp(1, "Image", UIStringOf(mask));
     line.AddCell(RoleNameOf(role));
     line.AddCell("Lv");
-    line.AddCell(GeFormat("%d", role.level));
+    line.AddCell(GeFormat("%d", int32_t{role.level}));
     line.AddCell(role.career >= 0 && role.career < 5 ? kSelCareerNames[role.career] : "");
     if (deleted) {
       line.AddCell(FormatDeleteTimeLeft(role.deleted_time, role.svr_cur_time));
@@ -197,7 +197,8 @@ void ZQUIPanelSelectCharacter::EnterGame(int32_t row) {
   const LOGIN_ACTOR_INFO* role = m_layer->GetRole(row);
   if (!role) return;
   if (role->system_change_name_time != 0 && role->actor_change_name_time == 0) {
-    GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "LoginRename", GeLuaCopy<uint64_t>{role->actor_id, "struct AxIdType *"},
+    const uint64_t id = role->actor_id;
+    GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "LoginRename", GeLuaCopy<uint64_t>{id, "struct AxIdType *"},
                                   RoleNameOf(*role).c_str(), false);
     return;
   }
