@@ -86,10 +86,9 @@ void ZQUILayer_Login::Init() {
   m_listener = std::make_unique<ZQLoginListener>(this);
   NetSystem* net = GetNetSystem();
   if (net) net->SetEventListener(m_listener.get());
-  if (net && net->Reconnect()) {
-    GetGameInterface().ShowLoadingBar(0, 1);
-    GetGameInterface().SetLoadingProgress(0, 20);
-  } else {
+  // A started connection leaves the login screen in view (the sample's login and showcase forms
+  // are drawn under no loading bar); a failed one shows the error box.
+  if (!net || !net->Reconnect()) {
     m_errorBox = GetGameInterface().ShowMessageBox(kConnectErrorText, MBT_YES, 1);
   }
 }
