@@ -40,7 +40,7 @@ bool TakeQuit() {
 }
 
 // A role record of the login data.
-struct RoleSpec {
+struct RoleFields {
   const char* name;
   uint32_t lastlogin = 0;
   int32_t deleted = 0;
@@ -49,15 +49,15 @@ struct RoleSpec {
   int32_t gender = 0;
 };
 
-LOGIN_ACTOR_INFO MakeRole(const RoleSpec& spec, uint64_t id) {
+LOGIN_ACTOR_INFO MakeRole(const RoleFields& fields, uint64_t id) {
   LOGIN_ACTOR_INFO role{};
   role.actor_id = id;
-  std::strncpy(role.name, spec.name, sizeof role.name - 1);
-  role.lastlogin = spec.lastlogin;
-  role.is_deleted = spec.deleted;
-  role.level = spec.level;
-  role.career = spec.career;
-  role.actor_model.gender = spec.gender;
+  std::strncpy(role.name, fields.name, sizeof role.name - 1);
+  role.lastlogin = fields.lastlogin;
+  role.is_deleted = fields.deleted;
+  role.level = fields.level;
+  role.career = fields.career;
+  role.actor_model.gender = fields.gender;
   role.map = 7;
   return role;
 }
@@ -70,9 +70,9 @@ void StoreRoles(const std::vector<LOGIN_ACTOR_INFO>& roles) {
   ASSERT_TRUE(AxPlayerServerConfig::Instance()->SetRoleList(&list, sizeof list));
 }
 
-void StoreRoles(const std::vector<RoleSpec>& specs) {
+void StoreRoles(const std::vector<RoleFields>& rows) {
   std::vector<LOGIN_ACTOR_INFO> roles;
-  for (size_t i = 0; i < specs.size(); ++i) roles.push_back(MakeRole(specs[i], 100 + i));
+  for (size_t i = 0; i < rows.size(); ++i) roles.push_back(MakeRole(rows[i], 100 + i));
   StoreRoles(roles);
 }
 
@@ -101,7 +101,7 @@ protected:
     RegisterHypertextFactories(M()->GetFactoryRegistry());
     SetGameInterface(&game);
     SetRememberedRoleName("");
-    StoreRoles(std::vector<RoleSpec>{});
+    StoreRoles(std::vector<RoleFields>{});
     ASSERT_TRUE(ui->recorder->Define("FireEvent"));
   }
   void TearDown() override {
@@ -289,7 +289,7 @@ TEST_F(LoginPanelsTest, OnlyTheTwoLoginFailButtonsEndTheProgram) {
 TEST_F(LoginPanelsTest, TheRoleListPutsTheRememberedRoleFirstTheNewestNextAndPendingDeletionsLast) {
   const struct {
     const char* remembered;
-    std::vector<RoleSpec> roles;
+    std::vector<RoleFields> roles;
     Strings order;
   } cases[] = {
       {"", {{"a", 10}, {"b", 30}, {"c", 20}}, {"b", "c", "a"}},
@@ -314,7 +314,7 @@ TEST_F(LoginPanelsTest, TheRoleListPutsTheRememberedRoleFirstTheNewestNextAndPen
 }
 
 TEST_F(LoginPanelsTest, RenamingCutsAtThirtyOneBytesOnACharacterAndMarksTheRole) {
-  StoreRoles(std::vector<RoleSpec>{{"a"}, {"b"}});
+  StoreRoles(std::vector<RoleFields>{{"a"}, {"b"}});
   // 30 ASCII bytes then a double-byte character: the character does not fit and is left out.
   const std::string longName = std::string(30, 'n') + "名";
   EXPECT_TRUE(ZQUILayer_SelectCharacter::SetRoleName(101, longName.c_str()));
@@ -451,7 +451,7 @@ TEST_F(LoginPanelsTest, EnteringSendsTheTwoRequestsByteForByte) {
 
 TEST_F(LoginPanelsTest, WithoutANetSystemEnteringShowsTheNetworkBox) {
   StoreMapTable();
-  StoreRoles(std::vector<RoleSpec>{{"a"}});
+  StoreRoles(std::vector<RoleFields>{{"a"}});
   Selection();
   Panel().EnterGame(-1);
   EXPECT_EQ(game.boxes, Strings{"网络异常!"});
@@ -502,7 +502,7 @@ TEST_F(LoginPanelsTest, DeletingAsksByLevelAndSendsOnlyForItsOwnConfirmedBox) {
 
 TEST_F(LoginPanelsTest, TurnButtonsTurnWhileHeldAndEscapeGoesBack) {
   StoreMapTable();
-  StoreRoles(std::vector<RoleSpec>{{"a", 1, 0, 1, 3, 1}});
+  StoreRoles(std::vector<RoleFields>{{"a", 1, 0, 1, 3, 1}});
   Selection();
   Panel().OnMessage(From(101, "btnTurnRight"));
   EXPECT_TRUE(selection->IsTurning());
