@@ -96,7 +96,7 @@ void GameProcedure::RenderFrame() {
 // ---- the procedures
 
 void LoginProcedure::Enter() {
-  if (AxSoundManager* sound = GetSoundManager()) sound->PlayBgMusicEvent("music/mulogin");
+  AxSoundManager::Instance().PlayBgMusicEvent("music/mulogin");
   ZQUIManager::SwitchLayer(0);
 }
 
@@ -145,7 +145,7 @@ SelectCharacterProcedure::~SelectCharacterProcedure() { ClearCreateCharInstances
 void SelectCharacterProcedure::Enter() {
   GetSystemInfoReporter()->SendMachineInfo();
   TraceGameCall("AxSystemInfoReporter::SendMachineReport");
-  if (AxSoundManager* sound = GetSoundManager()) sound->PlayBgMusicEvent("music/mulogin");
+  AxSoundManager::Instance().PlayBgMusicEvent("music/mulogin");
   if (GeUICursor* cursor = UICursor()) {
     cursor->ClearGoodsCursor();
     cursor->SetCursorByName("Scene", true);

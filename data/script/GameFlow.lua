@@ -97,6 +97,15 @@ RegisterEvent("MainPlayerMove", function()
   Log_Log("Script", 100, "MainPlayerMove")
 end)
 
+-- Bubbles on the main bar's buttons (a join request on the team button): the kind and text go
+-- to the log.
+function AxAddBubble(kind, index, count, text, seconds)
+  Log_Log("Script", 100, "AxAddBubble " .. tostring(kind) .. " " .. tostring(text))
+end
+function AxDelBubble(kind, index, count)
+  Log_Log("Script", 100, "AxDelBubble " .. tostring(kind))
+end
+
 -- Game texts shown to the player: the channel and the text go to the log.
 function AxUIShowGameInfo(text, channel)
   Log_Log("Script", 100, "AxUIShowGameInfo " .. tostring(channel) .. " " .. tostring(text))
@@ -130,6 +139,7 @@ function UIEventFire(name, code)
   end
 end
 
+<<<<<<< HEAD
 -- The role list's pictures (UI texts 202-207): the row mask and the portrait of a male and a
 -- female role, and the pictures of a role pending deletion.
 UIStrings[202] = "Rows.Odd"
@@ -169,3 +179,24 @@ end)
 RegisterEvent("AxLoginQueueInfo", function(place, value, wait)
   Log_Log("Script", 100, string.format("AxLoginQueueInfo %d %d %d", place, value, wait))
 end)
+=======
+-- The music played when the bank of the requested one is not on disk (yet): the login tune.
+function GetDefaultBGMusicName(current)
+  return "music/mulogin"
+end
+
+-- The chat actions: nine strings each (menu text, action number, three command words, the
+-- sentence without and with a target, the sound events of the male and female body).
+local ChatActions = {
+  "Wave", "2000", "/wave", "/hi", "/hello", "XXX waves.", "XXX waves at YYY.", "sound/action/wave_m", "sound/action/wave_f",
+  "Bow", "2100", "/bow", "/salute", "", "XXX bows.", "XXX bows to YYY.", "sound/action/bow_m", "sound/action/bow_f",
+}
+
+function GetChatActionCount()
+  return #ChatActions
+end
+
+function GetChatActionInfo(n)
+  return ChatActions[n + 1]
+end
+>>>>>>> integ

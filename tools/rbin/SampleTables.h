@@ -19,6 +19,10 @@ constexpr int32_t kSampleQuestId = 1;
 // The one look of the sample NPC appearance table: the sample NPC model "N001".
 constexpr int32_t kSampleNpcLookId = 1;
 
+// The sample world's music key (table 154) and the music it names.
+constexpr char kSampleMapMusicKey[] = "BGM_1001";
+constexpr char kSampleMapMusic[] = "music/sample_world";
+
 struct SampleTableOptions {
   bool benchmarkCounts = false;
   SampleScramble scramble = SampleScramble::Plain;
