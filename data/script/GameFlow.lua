@@ -139,7 +139,6 @@ function UIEventFire(name, code)
   end
 end
 
-<<<<<<< HEAD
 -- The role list's pictures (UI texts 202-207): the row mask and the portrait of a male and a
 -- female role, and the pictures of a role pending deletion.
 UIStrings[202] = "Rows.Odd"
@@ -179,7 +178,7 @@ end)
 RegisterEvent("AxLoginQueueInfo", function(place, value, wait)
   Log_Log("Script", 100, string.format("AxLoginQueueInfo %d %d %d", place, value, wait))
 end)
-=======
+
 -- The music played when the bank of the requested one is not on disk (yet): the login tune.
 function GetDefaultBGMusicName(current)
   return "music/mulogin"
@@ -199,4 +198,3 @@ end
 function GetChatActionInfo(n)
   return ChatActions[n + 1]
 end
->>>>>>> integ
