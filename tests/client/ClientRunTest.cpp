@@ -761,7 +761,7 @@ TEST_F(ClientRunTest, TheLoginShowcaseDrawsItsTexturedQuadThroughTheStandardMate
   EXPECT_EQ(shot.At(720 + 180 + 1, 24 + 8 + 1), 0u);
 }
 
-// The canvas plate at the login screen's bottom left ("Login.fcf": the form at (40, 600), 240 x 120,
+// The canvas plate at the login screen's bottom left ("CanvasPlate.fcf": the form at (40, 600), 240 x 120,
 // drawn once into its own canvas and shown from there every frame): its backdrop swatch
 // ("Rows.Even", 0x284878) over its left half, the nine-grid "Common.Button" at half alpha (frame at
 // (40, 16), 160 x 64) over the backdrop and, beyond it, over the black screen, and its caption in
@@ -916,7 +916,11 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "ProcedureChanged 1"})) << r.output;
+  // The sample server reports the queue twice before its answer; the connection hands on the
+  // newest report it holds at a frame's pump, so the last one is always seen.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "FireEvent AxLoginQueueInfo", "AxLoginQueueInfo 3 0 60",
+                                 "ProcedureChanged 1"}))
+      << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   EXPECT_NE(served.find("message 40 "), std::string::npos) << served;
   EXPECT_NE(served.find("message 2272 "), std::string::npos) << served;  // the maps' readiness

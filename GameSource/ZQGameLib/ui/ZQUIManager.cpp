@@ -33,6 +33,8 @@
 #include "ui/widgets/GeRadioButton.h"
 #include "ui/widgets/GeUIButton.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
+#include "GameSource/ZQGameLib/panels/ZQUILoginLayers.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelLogin.h"
 #include "GameSource/ZQGameLib/ui/ZQLoadingBar.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "engine/config/FcfDocument.h"
@@ -77,36 +79,6 @@ struct DisplayMode {
 } g_display;
 uint32_t g_desiredWidth = 1024, g_desiredHeight = 768;
 
-// The login layer (least form): the login form and the widget showcase as plain panels, the
-// login listener on the net system and the first connection (the error-49 box when it cannot
-// start).
-class ZQUILayer_Login final : public ZQUILayer {
-public:
-  void Init() override {
-    ZQUILayer::Init();
-    for (const char* layout : {"Login.fcf", "Showcase.fcf"}) {
-      auto* panel = new GeUIPanel(0.1f);
-      panel->SetLayout(layout);
-      if (!AddPanel(panel)) delete panel;
-    }
-    NetSystem* net = GetNetSystem();
-    if (!net) return;
-    m_listener = std::make_unique<ZQLoginListener>();
-    net->SetEventListener(m_listener.get());
-    if (!net->Reconnect()) MessageBoxA(nullptr, "程序出现错误：无法继续游戏！错误码：49", "", MB_OK);
-  }
-  void Release() override {
-    if (m_listener) {
-      if (NetSystem* net = GetNetSystem()) net->ClearEventListener();
-      m_listener.reset();
-    }
-    ZQUILayer::Release();
-  }
-
-private:
-  std::unique_ptr<ZQLoginListener> m_listener;
-};
-
 // The five layers, made on first use and kept until the manager's end.
 std::unique_ptr<ZQUILayer> g_layers[kLayerCount];
 
@@ -114,10 +86,10 @@ ZQUILayer* LayerAt(int index) {
   if (index < 0 || index >= kLayerCount) return nullptr;
   if (!g_layers[0]) {
     g_layers[0] = std::make_unique<ZQUILayer_Login>();
-    g_layers[1] = std::make_unique<ZQUILayer>();
-    g_layers[2] = std::make_unique<ZQUILayer>();
+    g_layers[1] = std::make_unique<ZQUILayer_SelectCharacter>();
+    g_layers[2] = std::make_unique<ZQUILayer_CreateCharacter>();
     g_layers[3] = std::make_unique<ZQUILayer_Main>();
-    g_layers[4] = std::make_unique<ZQUILayer>();
+    g_layers[4] = std::make_unique<ZQUILayer_Preload>();
   }
   return g_layers[index].get();
 }
@@ -187,7 +159,7 @@ void ZQUIManager::ShowLoginFail(int32_t code, const std::string& detail) {
   if (!g_loginFailShown) {
     if (ZQUILayer* layer = CurrentLayer()) {
       g_loginFailShown = true;
-      auto* panel = new GeUIPanel(0.1f);
+      auto* panel = new ZQUIPanelLoginFail(code, detail);
       panel->SetLayout("LoginFail.fcf");
       if (!layer->AddPanel(panel)) delete panel;
     }
@@ -240,16 +212,17 @@ void ZQUIManager::CloseOpenForms() {
 }
 int32_t ZQUIManager::GetCloseOpenFormsCount() { return g_formCloses; }
 
-bool ZQUIManager::RefreshRoleView() {
+bool ZQUIManager::RefreshRoleList() {
   if (g_layer != 1) return false;
   ++g_roleViewRefreshes;
+  static_cast<ZQUILayer_SelectCharacter*>(LayerAt(1))->RefreshRoleList();
   return true;
 }
 
-bool ZQUIManager::RenameRole(uint64_t, const std::string& name) {
+bool ZQUIManager::SetRoleName(uint64_t id, const std::string& name) {
   if (g_layer != 1) return false;
   g_lastRenamedRole = name;
-  return true;
+  return ZQUILayer_SelectCharacter::SetRoleName(id, name.c_str());
 }
 
 int32_t ZQUIManager::GetRoleViewRefreshCount() { return g_roleViewRefreshes; }
@@ -462,9 +435,7 @@ void Quit() {
   else if (g_app) g_app->Quit();
 }
 
-void ReturnToLogin() {
-  if (g_hooks.returnToLogin) g_hooks.returnToLogin();
-}
+void ReturnToLogin() { ZQUIManager::ReturnToLogin(); }
 
 // The answer of a box the manager asked for (SrcFormId 0).
 void OnBoxAnswered(const GeUIMSG& msg) {
@@ -493,6 +464,10 @@ void OnBoxAnswered(const GeUIMSG& msg) {
 }
 
 }  // namespace
+
+void ZQUIManager::ReturnToLogin() {
+  if (g_hooks.returnToLogin) g_hooks.returnToLogin();
+}
 
 void ZQUIManager::RefreshMainLayer() {
   if (GetMainLayer()) CloseOpenForms();
@@ -630,11 +605,6 @@ void SetImeCompositionPos(const GeRect& box, const GePoint& caret) {
 }
 
 
-void ZQLoginListener::OnQueueInfo(const LoginQueueInfo* info) {
-  if (!info) return;
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "AxLoginQueueInfo", info->values[0], info->values[1],
-                                info->values[2]);
-}
 
 // ---- the loading bar and the transfer screen
 

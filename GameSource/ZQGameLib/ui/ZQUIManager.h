@@ -163,6 +163,8 @@ public:
     void (*showLabels)() = nullptr;
   };
   static void SetHooks(const Hooks& hooks);
+  // The way back to the login (the registered hook; nothing without one).
+  static void ReturnToLogin();
 
   // ---- login boxes (least forms: each shown text goes to the "UI" log channel, boxes are kept
   // as open records until answered)
@@ -201,10 +203,10 @@ public:
   // Closes the interface's open forms (least form: counted).
   static void CloseOpenForms();
   static int32_t GetCloseOpenFormsCount();
-  // The selection layer (current layer 1): its role view is redrawn, a role renamed (least
-  // forms: counted and kept). False while the selection layer is not current.
-  static bool RefreshRoleView();
-  static bool RenameRole(uint64_t id, const std::string& name);
+  // The selection layer (current layer 1): its role list rebuilt and shown, a role renamed in
+  // the login data (counted and kept). False while the selection layer is not current.
+  static bool RefreshRoleList();
+  static bool SetRoleName(uint64_t id, const std::string& name);
   static int32_t GetRoleViewRefreshCount();
   static std::string GetLastRenamedRole();
 
@@ -232,14 +234,6 @@ bool IsImeEnabled();
 // Places the input method's candidate window at the caret, outside the edit box, and its
 // composition window at the caret within the box; only when the box or the caret moved.
 void SetImeCompositionPos(const GeRect& box, const GePoint& caret);
-
-// The login layer's listener: its queue slot fires the script event "AxLoginQueueInfo" with the
-// three values; its connect-failed slot does nothing.
-class ZQLoginListener final : public ILoginListener {
-public:
-  void OnConnectFailed(int) override {}
-  void OnQueueInfo(const LoginQueueInfo* info) override;
-};
 
 // ---- script natives of the manager ("AxShowMessageBox": kind 1 and no requester by default; 0
 // for a null text or a kind outside 0..3)

@@ -42,6 +42,8 @@
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/panels/AxScriptConsolePanel.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
+#include "GameSource/ZQGameLib/panels/ZQUILoginLayers.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelLogin.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/ui/ZQLoadingBar.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
@@ -203,12 +205,18 @@ TEST(UILayersTest, TheCurrentLayerCarriesThePanelsAndTakesTheMessages) {
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(GetCurrentUILayer(), login);
     ASSERT_NE(login->GetConsolePanel(), nullptr);
+    // The console, the queue panel (its form hidden until a queue report) and, with no server
+    // here, the connection error box; the login form is the scripts' own.
     EXPECT_EQ(login->GetPanelCount(), 3u);
+    auto* loginLayer = dynamic_cast<ZQUILayer_Login*>(login);
+    ASSERT_NE(loginLayer, nullptr);
+    ASSERT_NE(loginLayer->GetQueuePanel(), nullptr);
+    EXPECT_EQ(loginLayer->GetQueuePanel()->GetLayoutFile(), "winSeverSelcet.fcf");
+    EXPECT_FALSE(loginLayer->GetQueuePanel()->IsMainFormVisible());
     GeWindow* form = ui->FindWindow("LoginForm", "Login");
     ASSERT_NE(form, nullptr);
-    GeUIPanel* panel = login->FindPanelByForm(form->GetHandle());
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->GetLayoutFile(), "Login.fcf");
+    EXPECT_EQ(login->FindPanelByForm(form->GetHandle()), nullptr);
+    EXPECT_NE(login->GetScriptFormRegistry().Find(form->GetHandle()), nullptr);
     // A script form's handler hears a message after the manager's own codes.
     LuaRecorder recorder(GeScriptModuleLuaImpl::Peek()->GetLuaState());
     ASSERT_TRUE(recorder.Install());
@@ -836,6 +844,11 @@ TEST(UIManagerTest, TheManagersOwnMessagesAct) {
     ZQUILayer* login = ZQUIManager::CurrentLayer();
     ASSERT_NE(login, nullptr);
     InstallRecordingHooks();
+    // No server here: the login layer's connection failed with its box, closed unanswered.
+    const auto boxes = ZQUIManager::GetOpenMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, ZQUILayer_Login::kConnectErrorText);
+    ZQUIManager::AnswerMessageBox(boxes[0].handle, false);
     // The same index again: no release, the windows kept.
     const size_t panels = login->GetPanelCount();
     GeWindow* form = ui->FindWindow("LoginForm", "Login");

@@ -42,7 +42,6 @@
 #include "GameSource/ZQGameLib/units/ManParts.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
-#include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/config/PathManager.h"
 #include "engine/modules/GeLuaCall.h"
