@@ -9,7 +9,8 @@
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer); the client's request for the NPC (16231, code
 // 121) gets its full record, and its talk request (2108) is logged with the NPC's id. Right after
-// the enter-scene answer the team (9221) of the role and one online mate follows; each detail
+// the enter-scene answer the learned spells (6131: the normal attack's group) and the team (9221) of
+// the role and one online mate follow; each detail
 // request (2088) is answered (2089) with the target's level, hit points and map. With the world
 // entered it announces the digest of the mall archive the build wrote ("Server/mall.zip" under the
 // working folder: the sample data folder) and sends the archive when the client asks for it
@@ -44,6 +45,7 @@
 #include "tests/support/ScriptedGameServer.h"
 #include "tests/support/SpellEventBuilder.h"
 #include "tests/support/ViewChangeBuilders.h"
+#include "tools/rbin/SampleTables.h"
 #include "zqproto.h"
 
 namespace {
@@ -512,6 +514,15 @@ int main(int argc, char** argv) {
     if (!mallArchive.empty()) world.push_back({SCENE_STORE_MSGID_RES_VERSION_RSP, MallVersionBody(mallArchive)});
     const bool sent = server.SendData(serverpkt::Merged(world));
     std::printf("sample_server: %s the world\n", sent ? "the role enters" : "no client to enter");
+    SPELL_LEARN_ALL_SYNC learned{};
+    learned.ActorID = kRoleId;
+    learned.SkillCount = 1;
+    learned.SkillInfo[0].SkillGroupId = rbin::kSampleAttackGroup;
+    learned.SkillInfo[0].SkillLevel = 1;
+    learned.SkillInfo[0].SkillID = rbin::kSampleAttackSpell;
+    const bool spellsSent =
+        sent && server.SendData(serverpkt::Merged({{SYNC_SPELL_LEARN_ALL, serverpkt::BodyOf(learned)}}));
+    std::printf("sample_server: %s\n", spellsSent ? "the role's learned spells are sent" : "no client for the spells");
     const bool teamSent = sent && server.SendData(serverpkt::Merged({{TEAM_MSGID_INFO, TeamInfoBody()}}));
     std::printf("sample_server: %s\n", teamSent ? "the team is sent" : "no client for the team");
     std::fflush(stdout);
