@@ -139,6 +139,33 @@ function UIEventFire(name, code)
   end
 end
 
+-- The world interface: messages no form claims are not the scripts' (false lets Escape and Enter
+-- act); Escape's last step asks for the normal exit hint.
+function AxDispGlobeUIMsg(msg)
+  return false
+end
+
+function IsShowNormalExitPanel()
+  return true
+end
+
+-- The broadcast board: its top, the gap before the notice lanes, its lines and their spacing.
+function GetBroadcastPosition()
+  return 120
+end
+
+function GetBroadcastOffset()
+  return 8
+end
+
+function GetBroadcastMaxLine()
+  return 3
+end
+
+function GetBroadcastLinespace()
+  return 1.2
+end
+
 -- The music played when the bank of the requested one is not on disk (yet): the login tune.
 function GetDefaultBGMusicName(current)
   return "music/mulogin"

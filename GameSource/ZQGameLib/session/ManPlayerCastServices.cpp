@@ -2,9 +2,9 @@
 
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/session/ZQDataSources.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
-#include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 
@@ -67,7 +67,7 @@ void ManPlayerCastServices::RemoveCooldowns(int32_t spellId) {
 }
 
 void ManPlayerCastServices::PlaySoundByKind(int32_t kind, const char* key) {
-  if (key && *key) AxSoundManager::Instance().PlayByKind(kind, key, nullptr, 0);
+  AxSoundManager::Instance().PlayByKind(kind, key, nullptr, 0);
 }
 
 ManPlayerCastServices& ManPlayerCastServices::Instance() {

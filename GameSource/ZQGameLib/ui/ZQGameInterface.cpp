@@ -32,7 +32,7 @@ public:
   bool RenameRole(uint64_t id, const std::string& name) override { return ZQUIManager::RenameRole(id, name); }
 
   void ShowRevivePrompt(const uint8_t options[4], int32_t value, int32_t seconds) override {
-    if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) layer->ShowRevivePrompt(options, value, seconds);
+    if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) layer->ShowReviveChoice(options, value, seconds);
   }
   int32_t HandleLoot(uint8_t kind, int32_t a, int32_t b, uint64_t id) override {
     ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "GameSource/ZQGameLib/panels/AxBroadcastCaption.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
@@ -233,7 +234,10 @@ void ZQUIManager::CloseAllMessageBoxes() {
   for (ZQUIPanelMsgBox* box : boxes) box->Close();
 }
 
-void ZQUIManager::CloseOpenForms() { ++g_formCloses; }
+void ZQUIManager::CloseOpenForms() {
+  ++g_formCloses;
+  CloseAllNonstaticForms();
+}
 int32_t ZQUIManager::GetCloseOpenFormsCount() { return g_formCloses; }
 
 bool ZQUIManager::RefreshRoleView() {
@@ -272,6 +276,8 @@ void ZQUIManager::ShowScreenNotice(const char* text, int kind) {
   if (!g_mainLayerCurrent || !text) return;
   ++g_screenNotices;
   g_lastScreenNotice = text;
+  if (ZQUILayer_Main* layer = GetMainLayer())
+    if (GeScrollCaption* caption = layer->GetScrollCaption()) caption->AddNotice(text, kind);
   g_logUI.Write(0, GeFormat("notice(%d): %s", kind, text).c_str());
 }
 
@@ -427,22 +433,6 @@ ZQUILayer_Main* ZQUIManager::GetMainLayer() {
   return g_mainLayerCurrent ? static_cast<ZQUILayer_Main*>(LayerAt(3)) : nullptr;
 }
 
-void ZQUILayer_Main::Init() {
-  ZQUILayer::Init();
-  ZQUIManager::ShowLoadingBar(1, 0);
-  ZQUIManager::SetLoadingProgress(30, 47);
-  ZQUIManager::SetLoadingProgress(47, 65);
-  ZQUIManager::SetLoadingProgress(65, 80);
-}
-
-GeGoodsCaption* ZQUILayer_Main::GetGoodsCaption() const {
-  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  return ui ? dynamic_cast<GeGoodsCaption*>(ui->FindWindow("__caption__", nullptr)) : nullptr;
-}
-GePitchCaption* ZQUILayer_Main::GetPitchCaption() const {
-  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  return ui ? dynamic_cast<GePitchCaption*>(ui->FindWindow("__pitchcap__", nullptr)) : nullptr;
-}
 int ZQUIManager::ScreenNoticeCount() { return g_screenNotices; }
 std::string ZQUIManager::LastScreenNotice() { return g_lastScreenNotice; }
 

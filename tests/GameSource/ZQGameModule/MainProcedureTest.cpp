@@ -127,7 +127,8 @@ Steps EnterSteps(int pack, bool scale, bool layerBuilt = true) {
                   "GeDataStorage::Add(6)", "WarManager::Reset", "LoadHelpConfig", "LoadActorTitleConfig",
                   "ZQUIManager::SetLoadingProgress(30,30)", "ZQUIManager::DestroyLoadingBar"},
                  // the world layer builds its panels behind a bar of its own, run out later
-                 layerBuilt ? Steps{"ZQUIManager::ShowLoadingBar", "ZQUIManager::SetLoadingProgress(30,47)",
+                 layerBuilt ? Steps{"ZQUIManager::ShowLoadingBar", "ZQUIManager::SetLoadingProgress(30,30)",
+                                    "ZQUIManager::SetLoadingProgress(30,47)",
                                     "ZQUIManager::SetLoadingProgress(47,65)", "ZQUIManager::SetLoadingProgress(65,80)"}
                             : Steps{},
                  {"ZQUIManager::SwitchLayer(3)", "GeOptionSet::LoadGroup(1)+ResetAll", "AxToDoListMgr::BuildFromTables"},
