@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/spells/AxSpellBookData.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
@@ -24,6 +25,27 @@ std::unordered_map<int32_t, std::pair<int32_t, int32_t>> g_spellXinfa;
 
 // ---- AxSpellBookData
 
+namespace {
+
+// The learn kinds the book shows and the career indexes they use (-1 every career).
+constexpr int32_t kBookKinds[] = {1, 3, 6, 7};
+constexpr int32_t kFirstCareerIndex = -1;
+
+int32_t BookKindSlot(int32_t kind) {
+  for (int32_t i = 0; i < int32_t(std::size(kBookKinds)); ++i)
+    if (kBookKinds[i] == kind) return i;
+  return -1;
+}
+
+// One learned spell as the book reads it: its row and whether its group's learn row shows it.
+struct BookEntry {
+  int32_t id;
+  const tagres_spell* row;
+  bool shown;
+};
+
+}  // namespace
+
 void AxSpellBookData::Build() {
   m_pages.clear();
   m_groupLevels.clear();
@@ -31,37 +53,65 @@ void AxSpellBookData::Build() {
   const AxDataResSpellLearnTable* learn = FindStoredTable<AxDataResSpellLearnTable>();
   if (!learn) return;
   const AxDataResSpellTable* spells = SpellTable();
-  auto collect = [&](int32_t kind, int32_t career) {
-    std::vector<int32_t> ids;
-    learn->CollectSpells(kind, career, ids);
-    return ids;
-  };
-  for (int32_t career = 0; career < kCareers; ++career) {
-    std::vector<std::pair<int32_t, std::vector<int32_t>>> categories;
-    categories.emplace_back(0, collect(1, career));
-    std::vector<int32_t> shared = collect(3, -1), own = collect(3, career);
-    shared.insert(shared.end(), own.begin(), own.end());
-    categories.emplace_back(1, std::move(shared));
-    std::vector<int32_t> seven = collect(7, -1), ownSeven = collect(7, career);
-    seven.insert(seven.end(), ownSeven.begin(), ownSeven.end());
-    categories.emplace_back(4, std::move(seven));
-    categories.emplace_back(2, collect(6, career));
-    for (auto& [category, ids] : categories) {
-      std::vector<int32_t>& page = m_pages[career][category];
-      for (int32_t id : ids) {
+
+  // The learn table in one pass: the spells of each book kind and career index, in id order.
+  constexpr int32_t kCareerSlots = kCareers - kFirstCareerIndex;
+  std::vector<int32_t> ids[std::size(kBookKinds)][kCareerSlots];
+  for (const tagRES_SPELL_LEARN& row : *learn) {
+    const int32_t kind = BookKindSlot(row.bookKind), career = row.careerIndex - kFirstCareerIndex;
+    if (kind >= 0 && career >= 0 && career < kCareerSlots) ids[kind][career].push_back(row.spellId);
+  }
+  std::vector<BookEntry> entries[std::size(kBookKinds)][kCareerSlots];
+  for (size_t kind = 0; kind < std::size(kBookKinds); ++kind) {
+    for (int32_t career = 0; career < kCareerSlots; ++career) {
+      std::vector<int32_t>& list = ids[kind][career];
+      std::sort(list.begin(), list.end());
+      for (int32_t id : list) {
         const tagres_spell* row = spells ? spells->FindRow(id) : nullptr;
         if (!row) continue;
-        m_groupLevels[row->groupId][row->level] = id;
         const tagRES_SPELL_LEARN* groupRow = learn->FindRow(row->groupId);
-        if (groupRow && groupRow->bookFlag != 0 && std::find(page.begin(), page.end(), row->groupId) == page.end())
-          page.push_back(row->groupId);
+        entries[kind][career].push_back({id, row, groupRow && groupRow->bookFlag != 0});
+      }
+    }
+  }
+  auto lists = [&](int32_t kind, int32_t career) -> const std::vector<BookEntry>& {
+    return entries[BookKindSlot(kind)][career - kFirstCareerIndex];
+  };
+
+  // The page a group was last added to, so a page holds each group once.
+  std::unordered_map<int32_t, int32_t> groupPage;
+  int32_t pageSerial = 0;
+  std::vector<std::pair<std::pair<bool, int32_t>, int32_t>> keyed;
+  for (int32_t career = 0; career < kCareers; ++career) {
+    // Category 0 career spells, 1 shared ones then the career's, 4 kind 7 likewise, 2 kind 6.
+    const std::pair<int32_t, std::vector<const std::vector<BookEntry>*>> categories[] = {
+        {0, {&lists(1, career)}},
+        {1, {&lists(3, -1), &lists(3, career)}},
+        {4, {&lists(7, -1), &lists(7, career)}},
+        {2, {&lists(6, career)}},
+    };
+    for (const auto& [category, sources] : categories) {
+      std::vector<int32_t>& page = m_pages[career][category];
+      ++pageSerial;
+      for (const std::vector<BookEntry>* source : sources) {
+        for (const BookEntry& entry : *source) {
+          const int32_t group = entry.row->groupId;
+          m_groupLevels[group][entry.row->level] = entry.id;
+          if (!entry.shown) continue;
+          int32_t& last = groupPage[group];
+          if (last == pageSerial) continue;
+          last = pageSerial;
+          page.push_back(group);
+        }
       }
       // By the level-1 spell's required level; groups without one after the others, in order.
-      auto key = [&](int32_t group) -> std::pair<bool, int32_t> {
+      keyed.clear();
+      for (int32_t group : page) {
         const tagres_spell* first = GetSpellRowAtLevel(group, 1);
-        return first ? std::pair{false, first->requiredLevel} : std::pair{true, 0};
-      };
-      std::stable_sort(page.begin(), page.end(), [&](int32_t a, int32_t b) { return key(a) < key(b); });
+        keyed.push_back({first ? std::pair{false, first->requiredLevel} : std::pair{true, 0}, group});
+      }
+      std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (size_t i = 0; i < keyed.size(); ++i) page[i] = keyed[i].second;
     }
   }
   AddChange();

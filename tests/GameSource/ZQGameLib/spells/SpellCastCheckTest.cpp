@@ -2,7 +2,9 @@
 // the refusal reports and the cool-down cancel.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "engine/fs/UBinaryReader.h"
 #include "engine/modules/GeScriptModule.h"
+#include "tests/GameSource/ZQGameLib/navigation/NavigationTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/LuaRecorder.h"
 
@@ -378,6 +381,72 @@ TEST_F(SpellCastCheckTest, BlockConditionsRunOnlyInModeOne) {
   target.kind = SpellTargetDesc::kUnit;
   target.id = kTargetUnit;
   EXPECT_EQ(checker.Check(102, 0, &target, 0), 13) << "mode 0 leaves the blocks alone";
+}
+
+namespace {
+AxMapLogic* g_castLogic = nullptr;
+AxMapLogic* CastLogic() { return g_castLogic; }
+}  // namespace
+
+TEST_F(SpellCastCheckTest, BlockConditionsTestTheLineOnTheCurrentMapLogic) {
+  // A sight-only block at cell (10, 5), a walk-only block at (10, 8), on a 32-cell grid.
+  navitest::TestGrid grid(32, {"", "", "", "", "", "          s", "", "", "          w"});
+  auto logic = navitest::BuildLogic(grid);
+  g_castLogic = logic.get();
+  SetCurrentMapLogicSource(&CastLogic);
+  SetCurrentLogicLayer(0);
+  struct LogicScope {
+    ~LogicScope() {
+      SetCurrentMapLogicSource(nullptr);
+      g_castLogic = nullptr;
+    }
+  } scope;
+  using navitest::C;
+  constexpr float kHuge = 1e30f, kInf = std::numeric_limits<float>::infinity();
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
+  ManSpellCanCast checker;
+  const struct {
+    const char* why;
+    int32_t spell;
+    GePoint3 from, to;
+    int32_t code;
+  } kCases[] = {
+      {"clear row", 101, {float(C(5)), float(C(2)), 0}, {float(C(15)), float(C(2)), 0}, -1},
+      {"sight block refuses", 101, {float(C(5)), float(C(5)), 0}, {float(C(15)), float(C(5)), 0}, 21},
+      {"walk block refuses", 101, {float(C(5)), float(C(8)), 0}, {float(C(15)), float(C(8)), 0}, 21},
+      {"shape 1 skips the walk test", 506, {float(C(5)), float(C(8)), 0}, {float(C(15)), float(C(8)), 0}, -1},
+      {"shape 1 still tests sight", 506, {float(C(5)), float(C(5)), 0}, {float(C(15)), float(C(5)), 0}, 21},
+      {"shape 4 skips both", 505, {float(C(5)), float(C(5)), 0}, {float(C(15)), float(C(8)), 0}, -1},
+      // Coordinates beyond the int range saturate to its ends: the line leaves the grid.
+      {"huge target", 101, {float(C(5)), float(C(2)), 0}, {kHuge, float(C(2)), 0}, 21},
+      {"infinite target", 101, {float(C(5)), float(C(2)), 0}, {float(C(5)), -kInf, 0}, 21},
+      {"huge player", 101, {-kHuge, float(C(2)), 0}, {float(C(15)), float(C(2)), 0}, 21},
+      // A NaN coordinate becomes 0: the grid's origin corner, clear here.
+      {"NaN target", 101, {float(C(5)), float(C(2)), 0}, {kNaN, kNaN, 0}, -1},
+      // Fractions truncate toward zero: 10 * 104 - 0.5 stays in cell 9, beside the sight block.
+      {"fraction stays in its cell", 101, {float(C(2)), float(C(5)), 0}, {10 * 104 - 0.5f, float(C(5)), 0}, -1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.why);
+    cast.position = c.from;
+    SpellTarget target;
+    target.kind = SpellTargetDesc::kPoint;
+    target.point = c.to;
+    EXPECT_EQ(checker.Check(uint32_t(c.spell), 0, &target, 1), c.code);
+  }
+  // A unit target is tested at the unit's position: unit 80 stands at (x, 0).
+  cast.position = GePoint3{float(C(2)), 0.0f, 0.0f};
+  units.x = float(C(20));
+  SpellTarget unit;
+  unit.kind = SpellTargetDesc::kUnit;
+  unit.id = kTargetUnit;
+  EXPECT_EQ(checker.Check(101, 0, &unit, 1), -1);
+  logic->MarkCell(10, 0, AxMapLogic::kKindUnit);
+  EXPECT_EQ(checker.Check(101, 0, &unit, 1), -1) << "walking passes units (pass mode 1), sight ignores them";
+  grid.Block(10, 0, 10, 0, 2);
+  auto sightBlocked = navitest::BuildLogic(grid);
+  g_castLogic = sightBlocked.get();
+  EXPECT_EQ(checker.Check(101, 0, &unit, 1), 21);
 }
 
 TEST_F(SpellCastCheckTest, ARefusalIsShownAndSpokenOnceInTwoSeconds) {
