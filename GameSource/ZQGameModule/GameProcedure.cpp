@@ -97,7 +97,7 @@ void GameProcedure::RenderFrame() {
 // ---- the procedures
 
 void LoginProcedure::Enter() {
-  if (AxSoundManager* sound = GetSoundManager()) sound->PlayBgMusicEvent("music/mulogin");
+  AxSoundManager::Instance().PlayBgMusicEvent("music/mulogin");
   ZQUIManager::SwitchLayer(0);
 }
 
@@ -146,7 +146,7 @@ SelectCharacterProcedure::~SelectCharacterProcedure() { ClearCreateCharInstances
 void SelectCharacterProcedure::Enter() {
   GetSystemInfoReporter()->SendMachineInfo();
   TraceGameCall("AxSystemInfoReporter::SendMachineReport");
-  if (AxSoundManager* sound = GetSoundManager()) sound->PlayBgMusicEvent("music/mulogin");
+  AxSoundManager::Instance().PlayBgMusicEvent("music/mulogin");
   if (GeUICursor* cursor = UICursor()) {
     cursor->ClearGoodsCursor();
     cursor->SetCursorByName("Scene", true);

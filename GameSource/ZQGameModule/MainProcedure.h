@@ -64,6 +64,11 @@ public:
   bool IsSelectedUnit(const Unit* unit) const;
   void SelectUnit(Unit* unit);
   void ClearSelectedUnits();
+  // The action-lock mark: set when the local player enters stall mode, Dying or FlyDying;
+  // evaluated again as whether its action layer is in Dying or FlyDying.
+  void SetActionLock() { m_actionLock = 1; }
+  void RefreshActionLock();
+  bool IsActionLocked() const { return m_actionLock != 0; }
 
   // The next Tab target in range (players, then NPCs, kept in candidate order); null for none.
   Unit* SelectNextTabTarget();
@@ -115,4 +120,5 @@ private:
 
   static MainProcedure* s_instance;
   bool m_entered = false;  // between the start of Enter and the end of Leave
+  uint8_t m_actionLock = 0;
 };

@@ -415,3 +415,8 @@ void MainProcedure::InsertTabTarget(uint64_t id, float distance, bool player, Un
   }
   m_tabTargets.push_back(record);
 }
+
+void MainProcedure::RefreshActionLock() {
+  const ManPlayer* player = GetMainPlayer();
+  m_actionLock = player && Unit::IsDying(player) ? 1 : 0;
+}

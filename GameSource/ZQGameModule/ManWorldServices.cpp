@@ -1,6 +1,11 @@
 #include "GameSource/ZQGameModule/ManWorldServices.h"
 
 #include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
+#include "GameSource/ZQGameLib/items/AxPitchBuySupport.h"
+#include "GameSource/ZQGameLib/items/EquipSetVisual.h"
+#include "GameSource/ZQGameLib/items/NifAttachRegistry.h"
+#include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
+#include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
@@ -44,8 +49,8 @@ void InstallManWorldHooks() {
   hooks.removeStallCaption = [](uint64_t id) {
     if (GePitchCaption* signs = StallSigns()) signs->RemoveSign(id);
   };
-  hooks.playSoundByKind = [](int32_t kind, const char* key) { GetSoundManager()->PlayByKind(kind, key); };
-  hooks.playSoundById = [](int32_t id) { GetSoundManager()->PlaySoundById(id); };
+  hooks.playSoundByKind = [](int32_t kind, const char* key) { AxSoundManager::Instance().PlayByKind(kind, key, nullptr, 0); };
+  hooks.playSoundById = [](int32_t id) { AxSoundManager::Instance().PlaySoundById(id); };
   hooks.stopSound = [](int32_t handle) {
     if (GeAudioModule* audio = GeAudioModuleImpl::Peek()) audio->StopEvent(handle);
   };
@@ -77,7 +82,34 @@ void InstallManWorldHooks() {
     if (ZQQuestTrigManager* triggers = quests.trigManager ? quests.trigManager() : nullptr)
       triggers->Recheck(ZQQuestTrigManager::kMountChangedKind);
   };
+  hooks.killed = &AxQuestKillTracker::OnKilled;
+  hooks.died = [](uint64_t id) {
+    if (AxEntityMng* entities = GetEntityMng()) entities->ReleaseDrops(id);
+  };
+  hooks.refreshScar = [](uint64_t id) {
+    if (AxScarSystem* scars = GetScarSystem()) scars->RefreshScarText(id);
+  };
+  hooks.forgetActor = [](GeActor* actor) { NifAttachRegistry::Instance().RemoveActor(actor); };
+  hooks.setActionLock = [] {
+    if (MainProcedure* main = MainProcedure::Instance()) main->SetActionLock();
+  };
+  hooks.refreshActionLock = [] {
+    if (MainProcedure* main = MainProcedure::Instance()) main->RefreshActionLock();
+  };
+  hooks.viewedStallOwner = [] { return AxPitchBuySupport::Instance().GetOwnerId(); };
+  hooks.questCart = [](uint64_t& cartId, int32_t& collected, int32_t& required) {
+    const QuestWorldHooks& quests = GetQuestWorldHooks();
+    const ZQQuestInstanceManager* manager = quests.instanceManager ? quests.instanceManager() : nullptr;
+    if (!manager) return false;
+    const ZQQuestInstanceManager::CartState& cart = manager->GetCart();
+    cartId = cart.cartId, collected = cart.collected, required = cart.required;
+    return true;
+  };
   SetManWorldHooks(hooks);
+  // A set's cinematic plays on the character of the id when it is in view.
+  EquipSetVisual::SetCinematicPlayer([](uint64_t id, const char* file) {
+    if (Unit* unit = FindUnitById(id)) unit->PlayCinematic(file, 0);
+  });
   // The NPCs' turn lock runs on the spell clock.
   ManNPC::SetTurnClock([] {
     const USpellManager* spells = GetCurrentSpellManager();
@@ -87,5 +119,6 @@ void InstallManWorldHooks() {
 
 void RemoveManWorldHooks() {
   SetManWorldHooks(ManWorldHooks());
+  EquipSetVisual::SetCinematicPlayer(nullptr);
   ManNPC::SetTurnClock(nullptr);
 }

@@ -26,6 +26,7 @@
 #include "GameSource/ZQGameLib/items/AxTipsComponent.h"
 #include "GameSource/ZQGameLib/panels/AxScriptConsolePanel.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
+#include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameChatServices.h"
@@ -154,6 +155,7 @@ void InstallUIManagerHooks() {
   hooks.switchToRoleSelect = &SwitchToRoleSelect;
   hooks.playSound = [](int32_t id) {
     if (IsGameCallTraceOn()) TraceGameCall(("AxSoundManager::PlaySoundById(" + std::to_string(id) + ")").c_str());
+    AxSoundManager::Instance().PlaySoundById(id);
   };
   hooks.toggleConsole = [] { AxScriptsManager::Instance().ToggleConsole(); };
   hooks.pickUp = [](uint64_t id) {

@@ -27,3 +27,12 @@ end)
 RegisterEvent("NpcEnter", function(configId, id)
   Log_Log("Script", 100, "NpcEnter: id " .. tostring(id))
 end)
+
+-- Other players coming into view and leaving it.
+RegisterEvent("CreatePlayer", function(id)
+  Log_Log("Script", 100, "CreatePlayer: id " .. tostring(id))
+end)
+
+RegisterEvent("DeletePlayer", function(id)
+  Log_Log("Script", 100, "DeletePlayer: id " .. tostring(id))
+end)

@@ -127,6 +127,15 @@ RegisterEvent("MainPlayerMove", function()
   Log_Log("Script", 100, "MainPlayerMove")
 end)
 
+-- Bubbles on the main bar's buttons (a join request on the team button): the kind and text go
+-- to the log.
+function AxAddBubble(kind, index, count, text, seconds)
+  Log_Log("Script", 100, "AxAddBubble " .. tostring(kind) .. " " .. tostring(text))
+end
+function AxDelBubble(kind, index, count)
+  Log_Log("Script", 100, "AxDelBubble " .. tostring(kind))
+end
+
 -- Game texts shown to the player: the channel and the text go to the log.
 function AxUIShowGameInfo(text, channel)
   Log_Log("Script", 100, "AxUIShowGameInfo " .. tostring(channel) .. " " .. tostring(text))
@@ -158,4 +167,24 @@ function UIEventFire(name, code)
     local hex = (string.gsub(text, ".", function(c) return string.format("%02X", string.byte(c)) end))
     Log_Log("Script", 100, "Account text " .. text .. " [" .. hex .. "]")
   end
+end
+
+-- The music played when the bank of the requested one is not on disk (yet): the login tune.
+function GetDefaultBGMusicName(current)
+  return "music/mulogin"
+end
+
+-- The chat actions: nine strings each (menu text, action number, three command words, the
+-- sentence without and with a target, the sound events of the male and female body).
+local ChatActions = {
+  "Wave", "2000", "/wave", "/hi", "/hello", "XXX waves.", "XXX waves at YYY.", "sound/action/wave_m", "sound/action/wave_f",
+  "Bow", "2100", "/bow", "/salute", "", "XXX bows.", "XXX bows to YYY.", "sound/action/bow_m", "sound/action/bow_f",
+}
+
+function GetChatActionCount()
+  return #ChatActions
+end
+
+function GetChatActionInfo(n)
+  return ChatActions[n + 1]
 end

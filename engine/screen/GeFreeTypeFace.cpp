@@ -15,7 +15,7 @@
 namespace {
 
 constexpr char16_t kDenseIdeograph = 0x85CF;
-constexpr uint32_t kFaceReadBuffer = 32768;
+constexpr uint32_t kFaceReadBuffer = 4096;  // one cached block a file read
 
 int16_t SaturateToInt16(double v) {
   const int32_t i = SaturateToInt32(v);
@@ -27,11 +27,14 @@ uint16_t SaturateToUInt16(uint64_t v) { return uint16_t(std::min<uint64_t>(v, UI
 GeFreeTypeFaceCache* g_faceCache = nullptr;
 
 // A face's file: FreeType reads only the tables and glyphs it needs, not the whole file (a
-// Chinese font is megabytes, of which a session reads a small part). Small reads (glyphs) come
-// from a few cached blocks of the file, so that neighbouring glyphs cost one file read.
+// Chinese font is megabytes, of which a session reads a small part). Small reads come from cached
+// blocks of the file: a glyph's first use reads its index, metrics and outline in as many tables
+// (its glyph id follows no order of the codes), so the blocks are small and many enough to keep
+// the index and metric tables' pages while the outlines pass through (one small file read a new
+// glyph, 512 KB a face file).
 struct FaceSource {
-  static constexpr unsigned long kBlock = 32768;
-  static constexpr size_t kBlocks = 8;
+  static constexpr unsigned long kBlock = 4096;
+  static constexpr size_t kBlocks = 128;
 
   struct Block {
     unsigned long start = ULONG_MAX;
@@ -45,6 +48,7 @@ struct FaceSource {
   unsigned long position = 0;  // where the file stands; ULONG_MAX when not known
   Block blocks[kBlocks];
   uint64_t clock = 0;
+  Block* last = nullptr;
 
   bool ReadFile(unsigned long offset, unsigned char* buffer, unsigned long count) {
     if (offset != position) {
@@ -63,10 +67,16 @@ struct FaceSource {
   // the file cannot be read.
   const Block* BlockAt(unsigned long offset) {
     const unsigned long start = offset - offset % kBlock;
+    // FreeType reads a record in several fields: mostly the block of the last read.
+    if (last && last->start == start) {
+      last->used = ++clock;
+      return last;
+    }
     Block* victim = &blocks[0];
     for (Block& block : blocks) {
       if (block.start == start) {
         block.used = ++clock;
+        last = &block;
         return &block;
       }
       if (block.used < victim->used) victim = &block;
@@ -78,6 +88,7 @@ struct FaceSource {
     victim->start = start;
     victim->size = size;
     victim->used = ++clock;
+    last = victim;
     return victim;
   }
 };
@@ -124,14 +135,22 @@ GeFreeTypeVectorFace::GeFreeTypeVectorFace(int32_t pixelSize, FT_FaceRec_* face)
 
 // A code the face lacks (character index 0) fails instead of loading the face's notdef box.
 bool GeFreeTypeVectorFace::LoadGlyph(char16_t code) {
-  if (code == m_usLastCode) return m_bLastLoaded;
+  if (code == m_usLastCode) {
+    if (!m_bLastLoaded) return false;
+    if (m_pkFace->glyph->glyph_index == m_uiLastIndex && m_pkFace->size &&
+        m_pkFace->size->metrics.y_ppem == m_uiLastPpem)
+      return true;
+  }
   m_usLastCode = code;
   m_bLastLoaded = false;
   if (!m_pkFace) return false;
   FT_Set_Pixel_Sizes(m_pkFace, 0, FT_UInt(std::max(m_iPixelSize, 0)));
-  if (FT_Get_Char_Index(m_pkFace, code) == 0) return false;
-  if (FT_Load_Char(m_pkFace, code, FT_LOAD_FORCE_AUTOHINT) != 0) return false;
+  const FT_UInt index = FT_Get_Char_Index(m_pkFace, code);
+  if (index == 0) return false;
+  if (FT_Load_Glyph(m_pkFace, index, FT_LOAD_FORCE_AUTOHINT) != 0) return false;
   m_bLastLoaded = true;
+  m_uiLastIndex = index;
+  m_uiLastPpem = m_pkFace->size ? m_pkFace->size->metrics.y_ppem : 0;
   FT_Render_Glyph(m_pkFace->glyph, FT_RENDER_MODE_NORMAL);
   return true;
 }
@@ -148,8 +167,8 @@ bool GeFreeTypeVectorFace::GetGlyphMetrics(char16_t code, GeGlyphMetrics& metric
   return true;
 }
 
-bool GeFreeTypeVectorFace::GetGlyphBitmap(char16_t, const GeGlyphBitmapRequest& request) {
-  if (!m_bLastLoaded || !m_pkFace) return false;
+bool GeFreeTypeVectorFace::GetGlyphBitmap(char16_t code, const GeGlyphBitmapRequest& request) {
+  if (!LoadGlyph(code)) return false;
   if (!request.buffer || (request.bytesPerPixel != 1 && request.bytesPerPixel != 4)) return true;
   const FT_Bitmap& bitmap = m_pkFace->glyph->bitmap;
   const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;

@@ -45,7 +45,8 @@ public:
   virtual FT_FaceRec_* GetFTFace() const = 0;
 };
 
-// A shared FreeType face at one pixel size; remembers the code it loaded last.
+// A shared FreeType face at one pixel size; remembers the code it loaded last, which counts only
+// while the face's glyph slot still holds that load (another size of the face may have loaded since).
 class GeFreeTypeVectorFace : public IFreeTypeFontFace {
 public:
   GeFreeTypeVectorFace(int32_t pixelSize, FT_FaceRec_* face);
@@ -70,6 +71,8 @@ private:
   int32_t m_iCellWidth = 0;
   char16_t m_usLastCode = 0;
   bool m_bLastLoaded = false;
+  uint32_t m_uiLastIndex = 0;  // glyph index and size of the last load, to recognise it in the slot
+  uint32_t m_uiLastPpem = 0;
 };
 
 class GeFreeTypeFaceCache {

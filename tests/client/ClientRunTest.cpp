@@ -203,8 +203,9 @@ protected:
   // the port between its choice and the listen), waits until it listens (however slow the machine
   // is, up to two minutes) and writes that port into the client's launch file (`pause`: the
   // server's seconds before entering the world; `transfer`: its seconds from the world's first
-  // heartbeat probe to the transfer, "0" none, so that the world stays for the tests that watch it).
-  void StartSampleServer(const char* pause, pid_t& pid, const char* transfer = "0") {
+  // heartbeat probe to the transfer, "0" none, so that the world stays for the tests that watch it;
+  // `option`: a further option such as "--team").
+  void StartSampleServer(const char* pause, pid_t& pid, const char* transfer = "0", const char* option = nullptr) {
     pid = -1;
     const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
     ASSERT_TRUE(fs::exists(server)) << server;
@@ -222,7 +223,7 @@ protected:
     if (pid == 0) {
       FILE* out = std::freopen(serverLog.c_str(), "w", stdout);
       if (!out) _exit(127);
-      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), pause, transfer, static_cast<char*>(nullptr));
+      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), pause, transfer, option, static_cast<char*>(nullptr));
       _exit(127);
     }
     const std::string mark = "listening on 127.0.0.1:";
@@ -1130,6 +1131,37 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   EXPECT_FALSE(blue(shot.At(700, 376))) << "ground between them";
 }
 
+// Another player comes into view: with the NPC's brief the sample server sends the brief of the
+// team mate ("同伴") two cells beside the main player; the client asks for its record (16201, code
+// 111, which the server logs), builds it ("CreatePlayer" from the scripts) and draws its body on
+// the left of the main player's; 10 s later its leave fades it out ("DeletePlayer").
+TEST_F(ClientRunTest, ATeamMateComesIntoViewBesideThePlayerAndLeaves) {
+  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1] - 208.0f;
+  const ScreenPoint chest = ProjectFromSpawn(sx, sy, mapgen::SampleWorldHeight(sx, sy) + kHumanoidHeight * 0.6f);
+  // The body: neither the meadow's grass nor its sky.
+  const auto body = [](uint32_t pixel) { return !IsGrass(pixel) && !IsMeadowSky(pixel); };
+  bool seen = false;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    // Called once the leave is logged: any frame of the world before it shows the body.
+    for (const fs::path& frame : world) seen = seen || body(ReadPng(frame).At(chest.x, chest.y));
+    return true;
+  }, "DeletePlayer: id");
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: the mate is asked for (111)"), std::string::npos) << log;
+  EXPECT_NE(log.find("sample_server: the mate leaves view"), std::string::npos) << log;
+  // The mate's id 0x0001000000000456.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "CreatePlayer: id 281474976711766", "DeletePlayer: id 281474976711766"}))
+      << r.output;
+  EXPECT_TRUE(seen) << "the mate's body at " << chest.x << "," << chest.y;
+}
+
 // Three seconds in the world the sample NPC casts the sample spell 1001 at the main player (one
 // broadcast 6051 from the sample server): the spell instance's start plays the scripts'
 // "PlaySpellCMT" with the attack cinematic "1001_Attack.cmt", whose hit key at 0.2 s releases the
@@ -1316,6 +1348,8 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
                                  "ProcedureChanged 3", "OnPanelInit SampleHud", "OnPanelMessage SampleHud 401",
                                  "PanelLocatorCloseForm", "OnPanelSwitch SampleHud", " false"}))
       << r.output;
+  // The HUD button's click sound (sound 1 of the sound table) reaches the sound event system.
+  EXPECT_TRUE(InOrder(r.output, {"OnPanelMessage SampleHud 401", "FMOD: start morvath_sound/sound/ui/click"})) << r.output;
   const auto frames = list();
   ASSERT_GE(frames.size(), 3u);
   bool selectSeen = false, hudSeen = false;
@@ -1409,6 +1443,40 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
   // while walking sends one.
   ASSERT_LE(stops.size(), 1u) << log;
   for (const MoveRecord& stop : stops) EXPECT_GE(stop.tick, moves.front().tick) << log;
+  // The login tune, then the spawn zone's music in its place.
+  EXPECT_TRUE(InOrder(r.output, {"FMOD: start morvath_sound/music/mulogin", "ProcedureChanged 3",
+                                 "FMOD: stop morvath_sound/music/mulogin", "FMOD: start morvath_sound/music/sample_world"}))
+      << r.output;
+  // The walk clip's foot keys put the player's feet down on ordinary ground (bit 0: parameter 0).
+  EXPECT_TRUE(InOrder(r.output, {"MainPlayerMove", "FMOD: start morvath_sound/footstep/peoplestep param00=0",
+                                 "FMOD: start morvath_sound/footstep/peoplestep param00=0"}))
+      << r.output;
+}
+
+// With the sample team scenario: a third player's application reaches the leading role (the
+// scripts' bubble, a detail request for him), then the mate leads, team follow starts for the role
+// and the leader's position 400 units east arrives: the role walks there.
+TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team"));
+  const fs::path serverLog = root_ / "server.log";
+  auto readLog = [&] {
+    std::ifstream in(serverLog);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return out.find("AxAddBubble Team") != std::string::npos &&
+           readLog().find(" to=3728,3328") != std::string::npos;
+  });
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::string log = readLog();
+  EXPECT_NE(r.output.find("AxAddBubble Team"), std::string::npos) << r.output;
+  EXPECT_NE(log.find("sample_server: a third player applies to the team"), std::string::npos) << log;
+  EXPECT_NE(log.find("sample_server: the mate leads and the role follows him"), std::string::npos) << log;
+  EXPECT_NE(log.find(" to=3728,3328"), std::string::npos) << log;
+  EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
 }  // namespace

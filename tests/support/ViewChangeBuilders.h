@@ -1,5 +1,6 @@
 // Host bodies of message 16011 (objects entering and leaving view) for the sample server and the
-// handler tests: NPC brief lists, full NPC records and leave lists.
+// handler tests: player and NPC brief lists, select and hit-point lists, full NPC and player
+// records, view pages and leave lists.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/ServerPacketBuilder.h"
 #include "zqproto.h"
@@ -80,6 +82,133 @@ inline serverpkt::Bytes Leave(uint64_t group, uint8_t type, std::initializer_lis
   for (uint64_t id : ids) {
     if (list.count >= SYNC_OBJECT_LIST_LEAVE_SIZE) break;
     list.list[list.count++] = id;
+  }
+  return Body(*m);
+}
+
+// One other player's brief: cell, speed, serial and the flag bits (bit 0 alive).
+struct ActorBriefFields {
+  uint64_t id = 0;
+  uint16_t x = 0, y = 0;  // cells
+  uint16_t speed = 200;
+  uint32_t serial = 0;
+  uint8_t bits = 1;
+};
+
+// Sub-kind 11 (or 21, broadcast): player briefs.
+inline serverpkt::Bytes ActorBrief(uint64_t group, const std::vector<ActorBriefFields>& actors, uint8_t type = 11,
+                                   uint32_t timestamp = 0) {
+  auto m = NewMessage(group, type);
+  ACTOR_SYNC_LIST_BRIEF& list = type == 21 ? m->data.actor_brief_bc : m->data.actor_brief;
+  list.timestamp = timestamp;
+  for (const ActorBriefFields& a : actors) {
+    if (list.count >= SYNC_ACTOR_LIST_BRIEF_SIZE) break;
+    ACTOR_SYNC_INFO_BRIEF& r = list.list[list.count++];
+    r.actor_rid = a.id, r.serial_no_lf = a.serial, r.x = a.x, r.y = a.y, r.speed = a.speed, r.bitmask = a.bits;
+  }
+  return Body(*m);
+}
+
+// One BUFF_INFO entry (37 bytes: id, instance, milliseconds left, parameters).
+struct BuffFields {
+  uint32_t id = 0;
+  uint64_t instance = 0;
+  uint32_t expire = 0;
+};
+
+// A selected object's points; combo is the players' 22-byte block (its byte 8 the kind); count is
+// the buff count sent (the number of buffs written when negative).
+struct SelectFields {
+  uint64_t id = 0;
+  uint8_t corpse = 0;
+  uint32_t hp = 0, maxHp = 0, mp = 0, maxMp = 0;
+  uint8_t combo[22] = {};
+  std::vector<BuffFields> buffs = {};
+  int count = -1;
+};
+
+inline void WriteBuffs(uint8_t* list, const std::vector<BuffFields>& buffs) {
+  for (size_t i = 0; i < buffs.size() && i < 128; ++i) {
+    uint8_t* e = list + i * 37;
+    std::memcpy(e, &buffs[i].id, 4);
+    std::memcpy(e + 4, &buffs[i].instance, 8);
+    std::memcpy(e + 12, &buffs[i].expire, 4);
+  }
+}
+
+// Sub-kind 14 (a player) or 15 (an NPC).
+inline serverpkt::Bytes Select(uint64_t group, bool player, const SelectFields& f) {
+  auto m = NewMessage(group, player ? 14 : 15);
+  auto fill = [&](auto& r) {
+    r.object_rid = f.id, r.alive = f.corpse, r.hp = f.hp, r.hp_max = f.maxHp, r.mp = f.mp, r.mp_max = f.maxMp;
+    r.buff_count = uint8_t(f.count < 0 ? f.buffs.size() : size_t(f.count));
+    WriteBuffs(r.buff_list, f.buffs);
+  };
+  if (player) {
+    m->data.actor_select.count = 1;  // lists of one hold the record itself
+    fill(m->data.actor_select.list);
+    std::memcpy(m->data.actor_select.list.cbe_data, f.combo, sizeof f.combo);
+  } else {
+    m->data.npc_select.count = 1;
+    fill(m->data.npc_select.list);
+  }
+  return Body(*m);
+}
+
+struct HpFields {
+  uint64_t id = 0;
+  uint32_t hp = 0, maxHp = 0;
+};
+
+// Sub-kind 204: hit points of the players in view.
+inline serverpkt::Bytes ActorHpView(uint64_t group, const std::vector<HpFields>& entries) {
+  auto m = NewMessage(group, 204);
+  OBJECT_SYNC_VIEW_ACTORHP_LIST& list = m->data.actor_hp_view;
+  list.total = uint16_t(entries.size());
+  for (const HpFields& e : entries) {
+    if (list.count >= SYNC_OBJECT_LIST_VIEW_SIZE) break;
+    OBJECT_SYNC_VIEW_ACTORHP& r = list.list[list.count++];
+    r.rid = e.id, r.hp = e.hp, r.max_hp = e.maxHp;
+  }
+  return Body(*m);
+}
+
+// Sub-kinds 201-203: one page of a complete view list.
+inline serverpkt::Bytes ViewPage(uint64_t group, uint8_t type, uint32_t serial, uint16_t total, int16_t offset,
+                                 const std::vector<uint64_t>& ids) {
+  auto m = NewMessage(group, type);
+  OBJECT_SYNC_LIST_VIEW& list = m->data.actor_view;  // the three view lists share this layout
+  list.serial = serial, list.total = total, list.cur_idx = offset;
+  for (uint64_t id : ids) {
+    if (list.count >= SYNC_OBJECT_LIST_VIEW_SIZE) break;
+    list.list[list.count++] = id;
+  }
+  return Body(*m);
+}
+
+// The fields of a full player record the client reads.
+struct PlayerFields {
+  uint64_t id = 0;
+  std::string name;  // GBK, at most 31 bytes kept
+  uint8_t career = 1;
+  uint32_t serial = 0;
+  uint32_t hp = 100, maxHp = 100;
+  int32_t x = 0, y = 0;  // world units
+};
+
+// Sub-kind 111: players in full.
+inline serverpkt::Bytes PlayerFull(uint64_t group, std::initializer_list<PlayerFields> players) {
+  auto m = NewMessage(group, 111);
+  ACTOR_SYNC_INFO_FULL_LIST& list = m->data.actor_full;
+  for (const PlayerFields& p : players) {
+    if (list.count >= SYNC_ACTOR_LIST_FULL_SIZE) break;
+    const size_t i = list.count++;
+    list.actor_rid[i] = p.id;
+    std::memcpy(list.changeless[i].actor_name, p.name.data(), std::min(p.name.size(), sizeof list.changeless[i].actor_name - 1));
+    list.changeless[i].actor_career = p.career;
+    list.change_lf[i].serial_no_lf = p.serial;
+    list.change_hf[i].hp = p.hp, list.change_hf[i].hp_max = p.maxHp;
+    list.change_hf[i].cur_x = p.x, list.change_hf[i].cur_y = p.y;
   }
   return Body(*m);
 }

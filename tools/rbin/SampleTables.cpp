@@ -141,8 +141,31 @@ RbinTableWriter SamplePathListWriter(const GeTableRow& row) {
   return w;
 }
 
+// The sample sounds by id: 1 the interface's click, 8 its open sound.
+RbinTableWriter SampleSoundIdWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  for (const auto& [id, event] : {std::pair{1, "sound/ui/click"}, std::pair{8, "sound/ui/open"}}) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, id);
+    w.PutText(rec, 4, event);
+  }
+  return w;
+}
+
+// The sample sound keys: the sample world's music and the people's footstep.
+RbinTableWriter SampleSoundKeyWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutText(rec, 0, kSampleMapMusicKey);
+  w.PutText(rec, 4, kSampleMapMusic);
+  w.PutText(rec, 8, "Generic");
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
   if (IsPathList(row) && count == 0) return out.Write(SamplePathListWriter(row), tableDir + row.file);
+  if (row.id == 113 && count == 0) return out.Write(SampleSoundIdWriter(row), tableDir + row.file);
+  if (row.id == 154 && count == 0) return out.Write(SampleSoundKeyWriter(row), tableDir + row.file);
   if (row.id == 10 && count == 0) return out.Write(SampleQuestWriter(row), tableDir + row.file);
   if (row.id == 114 && count == 0) return out.Write(SampleGameErrorWriter(row), tableDir + row.file);
   if (row.id == 28 && count == 0) return out.Write(SampleNpcLookWriter(row), tableDir + row.file);

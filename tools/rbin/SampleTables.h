@@ -25,6 +25,10 @@ constexpr int32_t kSampleFerrymanNpcId = 101;
 constexpr int32_t kSampleMapId = 1001;
 constexpr int32_t kSampleFerrymanX = 3328, kSampleFerrymanY = 3828;
 
+// The sample world's music key (table 154) and the music it names.
+constexpr char kSampleMapMusicKey[] = "BGM_1001";
+constexpr char kSampleMapMusic[] = "music/sample_world";
+
 struct SampleTableOptions {
   bool benchmarkCounts = false;
   SampleScramble scramble = SampleScramble::Plain;

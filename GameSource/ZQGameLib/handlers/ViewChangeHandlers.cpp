@@ -8,8 +8,10 @@
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/social/TeamRecords.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
@@ -27,11 +29,32 @@ static_assert(offsetof(OBJECT_SYNC_INFO_RSP, data) == kData, "the list follows t
 static_assert(sizeof(NPC_SYNC_INFO) == 5429, "the full NPC record");
 static_assert(sizeof(OBJECT_SYNC_BRIEF) == 12, "the brief record");
 
-constexpr size_t kBriefCapacity = 32;
-constexpr size_t kLeaveCapacity = 255;
-constexpr size_t kFullCapacity = 4;
+static_assert(sizeof(ACTOR_SYNC_INFO_BRIEF) == 19, "the player brief");
+static_assert(sizeof(ACTOR_SYNC_INFO_SELECT) == 4784 && sizeof(NPC_SYNC_INFO_SELECT) == 4762, "the select records");
+static_assert(sizeof(ACTOR_SYNC_INFO_CHANGELESS) == 63 && sizeof(ACTOR_SYNC_INFO_CHANGE_LF) == 464 &&
+                  sizeof(ACTOR_SYNC_INFO_CHANGE_HF) == 4943,
+              "the player parts");
+static_assert(offsetof(ACTOR_SYNC_INFO_FULL_LIST, change_hf) == 2141 &&
+                  offsetof(ACTOR_SYNC_INFO_CHANGE_FULL_LIST, change_hf) == 1889 &&
+                  offsetof(ACTOR_SYNC_INFO_CHANGE_HF_LIST, change_hf) == 33,
+              "the player slots");
+static_assert(offsetof(ACTOR_SYNC_INFO_CHANGE_HF, cur_x) == 4757, "the player's position");
+static_assert(offsetof(ACTOR_SYNC_INFO_SELECT, buff_count) == 25 && offsetof(NPC_SYNC_INFO_SELECT, buff_count) == 25 &&
+                  offsetof(ACTOR_SYNC_INFO_SELECT, buff_list) == 26 && offsetof(NPC_SYNC_INFO_SELECT, buff_list) == 26,
+              "the select records begin alike");
+static_assert(sizeof(ACTOR_SYNC_INFO_SELECT::buff_list) == team_record::kMaxBuffs * team_record::kBuffSize,
+              "128 buff entries");
+
+constexpr size_t kBriefCapacity = SYNC_NPC_LIST_BRIEF_SIZE;
+constexpr size_t kLeaveCapacity = SYNC_OBJECT_LIST_LEAVE_SIZE;
+constexpr size_t kFullCapacity = SYNC_NPC_LIST_FULL_SIZE;
 constexpr size_t kNpcRecord = sizeof(NPC_SYNC_INFO);
-constexpr int32_t kKindEntity = 0, kKindNpc = 1;
+constexpr size_t kActorBrief = sizeof(ACTOR_SYNC_INFO_BRIEF);
+constexpr size_t kHpRecord = sizeof(OBJECT_SYNC_VIEW_ACTORHP);
+constexpr size_t kComboBlock = AxComboBattleData::kRecordSize;
+constexpr float kCellSize = 104.0f;
+constexpr uint32_t kPlayerFootprint = 257;  // one cell wide, one deep
+constexpr int32_t kKindEntity = 0, kKindNpc = 1, kKindPlayer = 2;
 constexpr int32_t kNoAttackTargetNpc = 1018;
 
 InvalidObjectMng* Pending() {
@@ -48,6 +71,16 @@ void FireMonsterLeave(uint64_t id) {
   if (!npc) return;
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "MonsterLeave", npc->GetTemplateId(),
                                 GeLuaCopy<AxIdType>{AxIdType::FromValue(id), "struct AxIdType *"});
+}
+
+// A buff list as the records carry it (count, then up to 128 BUFF_INFO entries) replaces the
+// record's list; the count is clamped to the list and to the bytes present.
+void ApplyBuffList(GeBaseInfoData* base, const NetMsgBody& r, uint64_t count, size_t listAt) {
+  if (!base) return;
+  AxBuffInfo buffs[team_record::kMaxBuffs];
+  const size_t n = r.Count(count, team_record::kMaxBuffs, listAt, team_record::kBuffSize);
+  for (size_t i = 0; i < n; ++i) buffs[i] = team_record::ReadBuff(r.From(listAt + i * team_record::kBuffSize));
+  base->SetBuffs(buffs, n);
 }
 
 void ForgetAttacker(uint64_t id) {
@@ -82,15 +115,30 @@ void LeavePlayer(uint64_t id, bool keepPosition) {
   ForgetAttacker(id);
 }
 
+// Script handlers may remove units: the character is looked up again after each event.
 void LeaveNpc(uint64_t id, bool dropRecords, bool eventFirst) {
-  Man* npc = dynamic_cast<Man*>(FindNpcById(id));
-  if (!npc) return;
+  if (!FindNpcById(id)) return;
   if (eventFirst) FireMonsterLeave(id);
-  npc->BeginDespawn(true);
-  npc->ClearFootprint();
+  if (Man* npc = dynamic_cast<Man*>(FindNpcById(id))) {
+    npc->BeginDespawn(true);
+    npc->ClearFootprint();
+  }
   if (!eventFirst) FireMonsterLeave(id);
   if (dropRecords) RemoveUnitData(id);
   ForgetAttacker(id);
+}
+
+// Triggers and traps play out their end; loot and map models go at once.
+void LeaveEntity(uint64_t id) {
+  Unit* unit = FindEntityById(id);
+  if (!unit) return;
+  if (unit->GetType() == kObjTriggerEntity || unit->GetType() == kObjTrapEntity) {
+    if (auto* entity = dynamic_cast<AxEntity*>(unit)) entity->SetExpiring(true);
+    unit->ClearFootprint();
+    return;
+  }
+  RemoveEntityById(id);
+  RemoveEntityData(id);
 }
 
 // Step D: ids that left view (17 any kind, 24 players, 25 NPCs, 26 entities).
@@ -102,14 +150,7 @@ void OnLeaveList(const NetMsgBody& list, uint8_t type) {
     switch (type) {
       case 24: LeavePlayer(id, true); break;
       case 25: LeaveNpc(id, true, false); break;
-      case 26: {
-        // Least form: every entity goes at once (triggers and traps expire with their units).
-        if (FindEntityById(id)) {
-          RemoveEntityById(id);
-          RemoveEntityData(id);
-        }
-        break;
-      }
+      case 26: LeaveEntity(id); break;
       case 17:
         LeavePlayer(id, false);
         LeaveNpc(id, false, true);
@@ -161,6 +202,7 @@ void ApplyNpcRecord(const NetMsgBody& r, uint8_t type, uint32_t timestamp) {
     base->SetMaxMp(r.I32(297));
     base->SetLevel(r.U8(282));
     base->SetPosition(float(r.I32(8)), float(r.I32(12)));
+    ApplyBuffList(base, r, r.U32(offsetof(NPC_SYNC_INFO, buff_num)), offsetof(NPC_SYNC_INFO, buff_info));
   }
   if (GeNPCData* npc = GetOrCreateNPCData(id)) {
     npc->SetTemplateId(configId);
@@ -206,6 +248,180 @@ void OnNpcFullList(const NetMsgBody& list, uint8_t type) {
   for (size_t i = 0; i < n; ++i) ApplyNpcRecord(list.From(5 + i * kNpcRecord), type, timestamp);
 }
 
+// An id held by an object of another type never becomes a player.
+bool HeldByOther(uint64_t id, int32_t type, const char* list) {
+  AxObjectManager* objects = GetUnitObjectManager();
+  const AxLogicObject* holder = objects ? objects->FindById(id) : nullptr;
+  if (!holder || holder->GetType() == type) return false;
+  g_logZq.Write(GE_LOG_ERROR, (std::string(list) + ": id " + std::to_string(id) + " is held by an object of type " +
+                               std::to_string(holder->GetType()))
+                                  .c_str());
+  return true;
+}
+
+// Step A: one player brief; the base record and the character are made at once.
+void ApplyActorBrief(const NetMsgBody& r, uint32_t timestamp) {
+  const uint64_t id = r.U64(0);
+  if (id == 0 || id == GetMainPlayerId() || HeldByOther(id, kObjManOther, "ACTOR_SYNC_INFO_BRIEF")) return;
+  const uint8_t bits = r.U8(18);
+  const uint16_t speed = r.U16(16);
+  GeBaseInfoData* base = GetOrCreateBaseInfoData(id);
+  if (base) {
+    base->ClearBuffs();
+    base->SetDataReceived(1, base->IsLowFrequencySerial(r.U32(8)));
+    base->SetId(id);
+    base->SetPosition(float(r.U16(12)) * kCellSize, float(r.U16(14)) * kCellSize);
+    base->SetMoveSpeed(speed);
+    base->SetDeadFlag((bits & 1) ? 0 : 1);
+    base->SetBlocking((bits & 4) ? kPlayerFootprint : 0, (bits & 32) ? 1 : 0);
+    base->SetPitch((bits & 8) ? 1 : 0, base->GetPitchName());
+    base->SetInvisible((bits & 16) != 0);
+    base->SetMeditation((bits & 64) != 0);
+  }
+  MainWorldState* world = MainWorldState::Instance();
+  ManMng* players = world ? world->GetPlayerManager() : nullptr;
+  if (!players) return;
+  Man* man = players->GetMan(id);
+  if (man) {
+    man->BeginDespawn(false);
+  } else {
+    AxObjectManager* objects = GetUnitObjectManager();
+    man = objects ? dynamic_cast<ManOther*>(objects->Create(kObjManOther)) : nullptr;
+    if (!man) return;
+    man->SetId(id);
+    man->StartModelLoad(true);
+    if (!players->Add(man)) return;
+  }
+  man->ResetFromInfo();
+  if (base) {
+    man->SetStealth(base->IsInvisible());
+    man->SetMoveSpeedFromServer(speed, int32_t(timestamp));
+    man->PlaceOnGround(base->GetPositionX(), base->GetPositionY());
+    man->SetFootprint(kPlayerFootprint);
+    man->SetPassMode((bits & 4) ? 1 : 0);
+    if (base->IsDataReceived(0)) {
+      man->SetCareer(int32_t(base->GetCareer()));
+      man->SetName(base->GetName().c_str());
+    }
+  }
+  man->UpdateNameFromInfo();
+  if (InvalidObjectMng* pending = Pending()) pending->Add(kKindPlayer, id);
+}
+
+void OnActorBriefList(const NetMsgBody& list) {
+  const uint32_t timestamp = list.U32(0);
+  const size_t n = list.Count(list.U8(4), SYNC_ACTOR_LIST_BRIEF_SIZE, 5, kActorBrief);
+  for (size_t i = 0; i < n; ++i) ApplyActorBrief(list.From(5 + i * kActorBrief), timestamp);
+}
+
+// Step C: points, state and buffs of a selected player (14) or NPC (15).
+void OnSelectList(const NetMsgBody& list, bool player) {
+  const size_t size = player ? sizeof(ACTOR_SYNC_INFO_SELECT) : sizeof(NPC_SYNC_INFO_SELECT);
+  const size_t capacity = player ? SYNC_ACTOR_LIST_SELECT_SIZE : SYNC_NPC_LIST_SELECT_SIZE;
+  const size_t n = list.Count(list.U8(0), capacity, 1, size);
+  for (size_t i = 0; i < n; ++i) {
+    const NetMsgBody r = list.From(1 + i * size);
+    const uint64_t id = r.U64(0);
+    if (id == GetMainPlayerId()) continue;
+    GeBaseInfoData* base = FindBaseInfoData(id);
+    if (!base) continue;
+    const int32_t hp = r.I32(9);
+    base->SetHp(hp);
+    base->SetGuardedValue(hp);
+    base->SetMaxHp(r.I32(13));
+    base->SetMp(r.I32(17));
+    base->SetMaxMp(r.I32(21));
+    base->SetDeadFlag(r.U8(8));
+    ApplyBuffList(base, r, r.U8(offsetof(ACTOR_SYNC_INFO_SELECT, buff_count)), offsetof(ACTOR_SYNC_INFO_SELECT, buff_list));
+    if (!player) continue;
+    uint8_t block[kComboBlock];
+    r.Copy(offsetof(ACTOR_SYNC_INFO_SELECT, cbe_data), block, sizeof block);
+    AxComboBattleData* combo = GetOrCreateComboBattleData(id);
+    if (!combo) continue;
+    const uint8_t kind = block[8];
+    if (combo->GetState() == kind && (kind == 4 || kind == 5)) continue;
+    combo->Set(block, sizeof block);
+  }
+}
+
+// Step E: hit points of the players in view.
+void OnActorHpList(const NetMsgBody& list) {
+  const size_t n = list.Count(list.U8(8), SYNC_OBJECT_LIST_VIEW_SIZE, 9, kHpRecord);
+  for (size_t i = 0; i < n; ++i) {
+    const NetMsgBody r = list.From(9 + i * kHpRecord);
+    const uint64_t id = r.U64(0);
+    if (id == GetMainPlayerId()) continue;
+    GeBaseInfoData* base = FindBaseInfoData(id);
+    if (!base) continue;
+    base->SetMaxHp(r.I32(12));
+    base->SetHp(r.I32(8));
+  }
+}
+
+// Player records (111 full, 112 low- and high-frequency, 113 high-frequency), least form: name,
+// career and the received flags, the serial, hit points and mana, the position.
+void OnPlayerRecords(const NetMsgBody& list, uint8_t type) {
+  size_t lfAt = 0, hfAt = 0;
+  switch (type) {
+    case 111: lfAt = offsetof(ACTOR_SYNC_INFO_FULL_LIST, change_lf), hfAt = offsetof(ACTOR_SYNC_INFO_FULL_LIST, change_hf); break;
+    case 112: lfAt = offsetof(ACTOR_SYNC_INFO_CHANGE_FULL_LIST, change_lf), hfAt = offsetof(ACTOR_SYNC_INFO_CHANGE_FULL_LIST, change_hf); break;
+    default: hfAt = offsetof(ACTOR_SYNC_INFO_CHANGE_HF_LIST, change_hf); break;
+  }
+  constexpr size_t kLess = sizeof(ACTOR_SYNC_INFO_CHANGELESS), kLf = sizeof(ACTOR_SYNC_INFO_CHANGE_LF),
+                   kHf = sizeof(ACTOR_SYNC_INFO_CHANGE_HF);
+  // A slot counts only when its high-frequency part, the last of its parts, is whole.
+  const size_t n = list.Count(list.U8(0), SYNC_ACTOR_LIST_FULL_SIZE, hfAt, kHf);
+  MainWorldState* world = MainWorldState::Instance();
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t id = list.U64(1 + i * 8);
+    if (id == GetMainPlayerId()) continue;
+    InvalidObjectMng* pending = Pending();
+    if (!pending || !pending->Remove(id)) {
+      g_logZq.Write(GE_LOG_ERROR, ("ACTOR_SYNC_INFO: unexpected player " + std::to_string(id)).c_str());
+      continue;
+    }
+    GeBaseInfoData* base = FindBaseInfoData(id);
+    ManMng* players = world ? world->GetPlayerManager() : nullptr;
+    Man* man = players ? players->GetMan(id) : nullptr;
+    if (!base || !man) continue;
+    if (type == 111) {
+      const NetMsgBody less = list.From(offsetof(ACTOR_SYNC_INFO_FULL_LIST, changeless) + i * kLess);
+      base->SetName(less.Text(0, 32));
+      base->SetCareer(less.U8(62));
+      base->SetDataReceived(0, true);
+    }
+    if (lfAt) {
+      base->SetLowFrequencySerial(list.U32(lfAt + i * kLf));
+      base->SetDataReceived(1, true);
+    }
+    const NetMsgBody hf = list.From(hfAt + i * kHf);
+    const int32_t hp = hf.I32(0);
+    base->SetHp(hp);
+    base->SetGuardedValue(hp);
+    base->SetMp(hf.I32(8));
+    base->SetMaxHp(hf.I32(4));
+    base->SetMaxMp(hf.I32(12));
+    base->SetPosition(float(hf.I32(4757)), float(hf.I32(4761)));
+    ApplyBuffList(base, hf, hf.U8(offsetof(ACTOR_SYNC_INFO_CHANGE_HF, buff_count)), offsetof(ACTOR_SYNC_INFO_CHANGE_HF, buff_list));
+    man->SetCareer(int32_t(base->GetCareer()));
+    man->SetName(base->GetName().c_str());
+    man->UpdateNameFromInfo();
+    man->PlaceOnGround(base->GetPositionX(), base->GetPositionY());
+    FireIdEvent("CreatePlayer", id);
+  }
+}
+
+// 201-203: one page of a complete view list; the comparison with the objects in view comes with
+// the full records.
+void OnViewPage(const NetMsgBody& list, int32_t kind) {
+  InvalidObjectMng* pending = Pending();
+  if (!pending) return;
+  uint8_t page[InvalidObjectMng::kPageHeader + SYNC_OBJECT_LIST_VIEW_SIZE * 8];
+  const size_t length = list.Size() < sizeof page ? list.Size() : sizeof page;
+  list.Copy(0, page, length);
+  pending->AddAnswerPage(kind, page, length);
+}
+
 }  // namespace
 
 void OnViewChangeMessage(const void* body, int length) {
@@ -215,7 +431,15 @@ void OnViewChangeMessage(const void* body, int length) {
   const uint8_t type = msg.U8(16);
   const NetMsgBody list = msg.From(kData);
   switch (type) {
+    case 11: case 21: OnActorBriefList(list); break;
     case 12: OnBriefList(list, kKindNpc); break;
+    case 14: OnSelectList(list, true); break;
+    case 15: OnSelectList(list, false); break;
+    case 111: case 112: case 113: OnPlayerRecords(list, type); break;
+    case 201: OnViewPage(list, kKindPlayer); break;
+    case 202: OnViewPage(list, kKindNpc); break;
+    case 203: OnViewPage(list, kKindEntity); break;
+    case 204: OnActorHpList(list); break;
     case 13: OnBriefList(list, kKindEntity); break;
     case 17: case 24: case 25: case 26: OnLeaveList(list, type); break;
     case 22: case 121: OnNpcFullList(list, type); break;

@@ -1,7 +1,9 @@
-// Message 16011: NPCs, monsters and entities entering and leaving the local player's view. Brief
-// lists register ids as pending for their full records, full NPC records build the NPC units,
-// leave lists despawn or remove them. Player lists, select lists and the complete view lists are
-// dropped here. Every list count is bounded by its array and by the bytes the body holds.
+// Message 16011: other players, NPCs, monsters and entities entering and leaving the local
+// player's view. Player briefs create and place the players and register them for their records;
+// NPC and entity briefs register ids as pending; full records build the units; select and
+// hit-point lists fill the base records; leave lists despawn players and NPCs, let triggers and
+// traps expire and remove the rest; view pages are assembled by the pending registry. Every list
+// count is bounded by its array and by the bytes the body holds.
 #pragma once
 
 class NetSystem;

@@ -153,3 +153,12 @@ ITVNode_DataQuestDesc* ZQQuestUIManager::FindQuestNode(const std::vector<ITVNode
     if (node && node->questId == questId) return node;
   return nullptr;
 }
+
+namespace {
+uint64_t g_lastKilled = 0;
+int32_t g_killedCount = 0;
+}  // namespace
+
+void AxQuestKillTracker::OnKilled(uint64_t id) { g_lastKilled = id, ++g_killedCount; }
+uint64_t AxQuestKillTracker::GetLastKilled() { return g_lastKilled; }
+int32_t AxQuestKillTracker::GetKilledCount() { return g_killedCount; }

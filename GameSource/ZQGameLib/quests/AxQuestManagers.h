@@ -153,4 +153,9 @@ void OnHitPointChange(uint64_t instanceId, uint64_t targetId, int64_t change);
 // 0 hurt, 1 heal, 2 hit points.
 const SpellReport& GetSpellReport(int kind);
 void ResetSpellReports();
+// The id was killed (least form: the pending reports and quest entries come with the tracker's
+// lists; the id is remembered and counted).
+void OnKilled(uint64_t id);
+uint64_t GetLastKilled();
+int32_t GetKilledCount();
 }

@@ -205,6 +205,14 @@ public:
   };
   const CampMonsterProgress& GetCampMonsterProgress() const { return m_campMonster; }
   void SetCampMonsterProgress(const CampMonsterProgress& progress) { m_campMonster = progress; }
+  // The escort cart the player leads (id 0: none) and its soul counts.
+  struct CartState {
+    uint64_t cartId = 0;
+    int32_t collected = 0;
+    int32_t required = 0;
+  };
+  const CartState& GetCart() const { return m_cart; }
+  void SetCart(const CartState& cart) { m_cart = cart; }
 
 private:
   // Counted references to the accepted quests' instances, taken before a walk that may run scripts.
@@ -213,6 +221,7 @@ private:
   int32_t CheckCondition(const int32_t* condition) const;
 
   std::map<int32_t, NiPointer<AxQuestInstance>> m_instances;
+  CartState m_cart;
   NiPointer<AxQuestInstance> m_invalid;
   std::vector<int32_t> m_accepted;
   uint8_t* m_committed = nullptr;

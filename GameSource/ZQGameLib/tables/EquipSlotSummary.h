@@ -16,11 +16,13 @@ struct EquipSetVisualState {
     int32_t element = 0;
     int32_t kind = -1;
     int32_t setId = 0;
+    bool operator==(const Bonus&) const = default;
   };
   Bonus bonuses[3];
   bool slot1Occupied = false;
 
   void Init() { *this = EquipSetVisualState(); }
+  bool operator==(const EquipSetVisualState&) const = default;
   // The level of the first bonus of the set, else 0.
   int32_t GetLevel(int32_t setId) const;
 };

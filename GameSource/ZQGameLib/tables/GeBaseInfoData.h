@@ -159,6 +159,11 @@ public:
   void SetTeam(uint64_t teamId, uint32_t value1, uint32_t value2);
   void SetPitch(uint8_t open, const std::string& name);
   void SetMeditation(bool on) { m_meditation = on; }
+  // The serial of the last low-frequency part received (none until one arrives).
+  void SetLowFrequencySerial(uint32_t serial) { m_lfSerial = serial, m_hasLfSerial = true; }
+  bool IsLowFrequencySerial(uint32_t serial) const { return m_hasLfSerial && m_lfSerial == serial; }
+  void SetInvisible(bool on) { m_invisible = on; }
+  bool IsInvisible() const { return m_invisible; }
   void SetTitleId(uint8_t titleId);
   void SetNpcHitPercent(int32_t percent);
   void SetTalkBlocked(uint8_t blocked);
@@ -272,6 +277,9 @@ private:
 
   uint64_t m_id = 0;
   uint8_t m_dataReceived[2] = {0, 0};
+  uint32_t m_lfSerial = 0;
+  bool m_hasLfSerial = false;
+  bool m_invisible = false;
   uint64_t m_familyId = 0;
   std::string m_familyName;
   uint32_t m_mapId = 0;

@@ -56,7 +56,10 @@ void InstallTeamPanelHooks() {
     return views ? views->pendingTeamMessages : -1;
   };
   hooks.clearTeamMessages = [] {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->pendingTeamMessages = 0;
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) {
+      views->pendingTeamMessages = 0;
+      views->teamMessages.clear();
+    }
   };
   hooks.teamListSetSelfLead = [](bool selfLeads) {
     AxTeamPanelViews* views = GetTeamPanelViews();
@@ -82,5 +85,32 @@ void InstallTeamPanelHooks() {
     AxSetGamePanelVisible(AXGM_PANEL_TEAMMATE_HEADS, GUPSS_HIDE);
   };
   hooks.flashForm = &ZQUIManager::FlashForm;
+  hooks.hasMainLayer = [] { return ZQUIManager::GetMainLayer() != nullptr; };
+  hooks.addTeamMessage = [](uint64_t fromId, const char* text, int32_t kind, const void* record, size_t size,
+                            int32_t countdown) {
+    AxTeamPanelViews* views = GetTeamPanelViews();
+    if (!views) return;
+    const uint8_t* bytes = static_cast<const uint8_t*>(record);
+    views->teamMessages.push_back({fromId, text ? text : "", kind, std::vector<uint8_t>(bytes, bytes + size), countdown});
+    ++views->pendingTeamMessages;
+  };
+  hooks.teamListSetInspectName = [](const char* name) {
+    AxTeamPanelViews* views = GetTeamPanelViews();
+    if (views) views->teamListInspectName = name ? name : "";
+    return views != nullptr;
+  };
+  hooks.teamListShowInspectedTeam = [] {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teamListInspectedShows;
+  };
+  hooks.teamListSetFollow = [](bool on) {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->teamListFollowOn = on;
+  };
+  hooks.teamListSetOwnFollow = [](bool on) {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->teamListOwnFollow = on;
+  };
+  hooks.teamListUpdate = [](float seconds) {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->teamListSeconds += seconds;
+  };
+  hooks.showScreenNotice = [](const char* text, int32_t kind) { ZQUIManager::ShowScreenNotice(text, kind); };
   SetTeamWorldHooks(hooks);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 
@@ -29,6 +30,22 @@ struct AxTeamPanelViews {
   int32_t teamListMemberRefreshes = 0;
   int32_t teamListTeamPageRefreshes = 0;
   int32_t teammateHeadHides = 0;
+  // Team message panel: the questions added (id, text, kind 1 team-up, 2 invitation, 3 follow,
+  // the record, the countdown).
+  struct TeamMessage {
+    uint64_t fromId = 0;
+    std::string text;
+    int32_t kind = 0;
+    std::vector<uint8_t> record;
+    int32_t countdown = 0;
+  };
+  std::vector<TeamMessage> teamMessages;
+  // Team list panel: the inspected player's name, the inspected team shown, the own follow state,
+  // the frame time given to the page and the panel.
+  std::string teamListInspectName;
+  int32_t teamListInspectedShows = 0;
+  bool teamListOwnFollow = false;
+  float teamListSeconds = 0.0f;
 };
 // Null without the main layer.
 AxTeamPanelViews* GetTeamPanelViews();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/items/EquipSetVisual.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/units/AxAppearanceDesc.h"
 #include "engine/entity/GeEntity.h"
@@ -18,10 +19,10 @@ inline constexpr char kPartTextureExt[] = ".dds";
 inline constexpr int32_t kCostumePartSet = 10;
 inline constexpr uint32_t kDisplayPoseSequence = 100;
 
-class AvatarModelHolder {
+class AvatarModelHolder : public EquipSetModelHolder {
 public:
   AvatarModelHolder();
-  ~AvatarModelHolder();
+  ~AvatarModelHolder() override;
   AvatarModelHolder(const AvatarModelHolder&) = delete;
   AvatarModelHolder& operator=(const AvatarModelHolder&) = delete;
 
@@ -48,6 +49,9 @@ public:
 
   const AxAppearanceDesc& GetDesc() const { return m_desc; }
   GeActor* GetActor() const { return m_actor; }
+  // The set lights' carriers: the actor and the weapons (the first in the right hand).
+  GeActor* GetBodyModel() const override { return m_actor; }
+  GeEffect* GetHandModel(bool left) const override { return GetWeapon(left ? 1 : 0); }
   CinematicPlayer* GetPlayer() const { return m_player; }
   GeEffect* GetWeapon(int index) const { return index == 0 ? m_weapon1.Get() : index == 1 ? m_weapon2.Get() : nullptr; }
   int32_t GetWeaponStance() const { return m_weaponStance; }

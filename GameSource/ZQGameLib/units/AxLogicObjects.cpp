@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
@@ -74,12 +75,25 @@ void ManNPC::AttachHalo(int32_t haloId, float value) {
 ManOther::ManOther(int32_t type) : Man(type) {
   SetLoader(new OtherPlayerLoader());
   SetScriptKind(2);
+  m_setVisual = std::make_unique<EquipSetVisual>();
   SetTitle(new AxOtherPlayerTitle(this));
 }
 
 ManOther::~ManOther() {
+  m_setVisual.reset();
   if (GetManWorldHooks().removeShikigami) GetManWorldHooks().removeShikigami(GetId());
   if (IsStallMode()) SetStallMode(false);
+}
+
+void ManOther::RefreshEquipVisual() {
+  const GeFigureInfoData* figure = FindFigureInfoData(GetId());
+  if (!figure || !m_setVisual) return;
+  EquipSetVisualState state;
+  figure->FillSetBonuses(state);
+  const GeBaseInfoData* info = GetBaseInfo();
+  m_setVisual->SetOwnerInfo(info ? int32_t(info->GetCareer()) : 0, info ? info->GetGender() : 0, GetId());
+  m_setVisual->SetActor(&GetModelHolder());
+  m_setVisual->ApplyActiveSets(state);
 }
 
 bool AxEntity::RequestActivation() {

@@ -3,10 +3,12 @@
 // (Shikigami, LittleSprite), each with its class descriptor.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/items/EquipSetVisual.h"
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/units/Man.h"
@@ -112,6 +114,9 @@ public:
   // The companion goes and the stall closes.
   ~ManOther() override;
   bool IsOtherPlayer() const override { return true; }
+  // The figure record's active sets lit on the weapon set's models.
+  void RefreshEquipVisual() override;
+  EquipSetVisual* GetEquipSetVisual() const { return m_setVisual.get(); }
   // 5, or what the relation rules give.
   int32_t GetNameColorIndex() const override;
   // The normal-attack combo: the base spell, the flag, the length and the step.
@@ -128,6 +133,7 @@ protected:
   int32_t m_attackBase = 0;
   bool m_comboFlag = false;
   int32_t m_comboLength = 0, m_comboStep = 0;
+  std::unique_ptr<EquipSetVisual> m_setVisual;
 };
 
 class ClientMan : public Man {
@@ -181,6 +187,10 @@ public:
   int32_t GetPlayingSequence() const { return m_sequence; }
   void SetBusy(bool busy) { m_busy = busy; }
   bool IsBusy() const { return m_busy; }
+  // A trigger or trap that left view lives on until its end sequence is over (least form: the
+  // flag).
+  void SetExpiring(bool on) { m_expiring = on; }
+  bool IsExpiring() const { return m_expiring; }
   virtual bool IsMine() const { return true; }
   // The activation test (the player may use it now) and the activation request (least form:
   // counted; false while busy).
@@ -195,6 +205,7 @@ private:
   std::string m_modelKind;
   int32_t m_sequence = 0;
   bool m_busy = false;
+  bool m_expiring = false;
   int32_t m_activations = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
+#include "net/NetMsgBody.h"
 #include "net/NetSystem.h"
 #include "zqproto.h"
 
@@ -64,9 +65,62 @@ bool InvalidObjectMng::Add(int32_t kind, uint64_t id) {
 }
 
 bool InvalidObjectMng::Remove(uint64_t id) {
-  for (auto& records : m_records)
-    if (records.erase(id)) return true;
+  for (int32_t kind = 0; kind < 3; ++kind) {
+    auto it = m_records[kind].find(id);
+    if (it == m_records[kind].end()) continue;
+    if (m_cursorKind == kind && m_cursor == it) m_cursorKind = 3;  // the walk ends
+    m_records[kind].erase(it);
+    return true;
+  }
   return false;
+}
+
+uint64_t InvalidObjectMng::First() {
+  for (m_cursorKind = 0; m_cursorKind < 3; ++m_cursorKind)
+    if (!m_records[m_cursorKind].empty()) {
+      m_cursor = m_records[m_cursorKind].begin();
+      return m_cursor->first;
+    }
+  return 0;
+}
+
+uint64_t InvalidObjectMng::Next() {
+  if (m_cursorKind >= 3) return 0;
+  if (++m_cursor != m_records[m_cursorKind].end()) return m_cursor->first;
+  for (++m_cursorKind; m_cursorKind < 3; ++m_cursorKind)
+    if (!m_records[m_cursorKind].empty()) {
+      m_cursor = m_records[m_cursorKind].begin();
+      return m_cursor->first;
+    }
+  return 0;
+}
+
+bool InvalidObjectMng::AddAnswerPage(int32_t kind, const uint8_t* page, size_t length) {
+  if (kind < 0 || kind > 2 || !page || length < kPageHeader) return false;
+  const NetMsgBody body(page, int(length < 0x7fffffff ? length : 0x7fffffff));
+  const int32_t token = body.I32(0);
+  const int32_t total = body.U16(4);
+  const int32_t offset = int16_t(body.U16(6));
+  const size_t n = page[8];
+  if (kPageHeader + n * 8 > length || offset < 0 || offset + int32_t(n) > total) return false;
+  if (offset != 0) {
+    if (token != m_token || kind != m_answerKind || offset != m_nextOffset) return false;
+  } else {
+    m_token = token;
+    m_answerKind = kind;
+    m_answer.clear();
+  }
+  m_nextOffset = offset + int32_t(n);
+  for (size_t i = 0; i < n; ++i) m_answer.push_back(body.U64(kPageHeader + i * 8));
+  return m_nextOffset >= total;
+}
+
+void RequestViewList(int32_t kind) {
+  static constexpr uint8_t kCodes[3] = {203, 202, 201};
+  if (kind < 0 || kind > 2) return;
+  uint8_t record[258] = {};
+  record[0] = kCodes[kind];
+  SendObjectSyncRequest(record);
 }
 
 bool InvalidObjectMng::Contains(int32_t kind, uint64_t id) const {
@@ -103,6 +157,7 @@ void InvalidObjectMng::Update(float seconds) {
 }
 
 void InvalidObjectMng::Clear() {
+  m_cursorKind = 3;
   m_immediate = Queue();
   m_periodic = Queue();
   for (auto& records : m_records) records.clear();

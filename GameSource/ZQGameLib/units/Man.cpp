@@ -281,7 +281,9 @@ void Man::Revive() {
   m_move.Halt();
   SetBasicState(EXPORT_STATE_STOP);
   m_rooted = m_stunned = false;
-  SetActionState(EXPORT_STATE_IDLE);
+  // An idle character keeps its idle state (a fresh one per brief of a player in view would only
+  // be made and dropped); the stance below restarts either way.
+  if (GetActionStateId() != EXPORT_STATE_IDLE) SetActionState(EXPORT_STATE_IDLE);
   PlayStanceAction(true);
   m_alive = true;
   m_deadTimer = 0.0f;

@@ -3,6 +3,7 @@
 // auto-pick queue, unit titles and the per-stay total system. Each names its steps in the
 // call-order trace. Characters are borrowed: the logic-object manager owns them.
 #pragma once
+#include "GameSource/ZQGameLib/units/AxObjectMng.h"
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -215,9 +216,14 @@ bool SendObjectSyncRequest(const uint8_t (&record)[258]);
 
 // Ids in view whose full data the client still lacks, per kind (0 entities, 1 NPCs, 2 players):
 // asked for at once when registered, then every 3 seconds until removed, at most 32 ids a
-// request and a queue.
-class InvalidObjectMng {
+// request and a queue. It also assembles the paged complete view lists of a kind.
+class InvalidObjectMng : public AxObjectMng {
 public:
+  // Answer kind while no list is being assembled.
+  static constexpr int32_t kNoAnswer = 3;
+  // A view page: token (int32), total (uint16), offset (int16), count (uint8), then the ids.
+  static constexpr size_t kPageHeader = 9;
+
   static constexpr size_t kQueueCapacity = 32;
   static constexpr float kInterval = 3.0f;
   // Ids of one kind waiting for their full records: the first ones stay, later ones are refused.
@@ -234,6 +240,18 @@ public:
   void CollectIds(int32_t kind, std::vector<uint64_t>& out) const;
   void Update(float seconds);
   void Clear();
+
+  // The ids of kinds 0, 1, 2 in order, skipping empty kinds; 0 at the end.
+  uint64_t First() override;
+  uint64_t Next() override;
+
+  // One page of a complete view list of kind 0-2 (kind 3: false). Offset 0 starts a new answer
+  // (token and kind stored); a later page counts only with the stored token and kind and at the
+  // next expected offset. A page whose ids run past its bytes or past its total is refused.
+  // True when the answer is complete.
+  bool AddAnswerPage(int32_t kind, const uint8_t* page, size_t length);
+  std::vector<uint64_t> GetAnswer() const { return m_answer; }
+  int32_t GetAnswerKind() const { return m_answerKind; }
 
 private:
   struct Record {
@@ -252,7 +270,17 @@ private:
   Queue m_immediate;
   Queue m_periodic;
   float m_timer = 0.0f;
+  int32_t m_cursorKind = 3;
+  std::map<uint64_t, Record>::const_iterator m_cursor;
+  int32_t m_token = -1;
+  int32_t m_nextOffset = -1;
+  int32_t m_answerKind = kNoAnswer;
+  std::vector<uint64_t> m_answer;
 };
+
+// Asks for the complete list of a kind in view (0 entities 203, 1 NPCs 202, 2 players 201);
+// other kinds send nothing.
+void RequestViewList(int32_t kind);
 
 class ShikigamiMng {
 public:
@@ -279,9 +307,16 @@ public:
   // caption of a hovered drop comes with the caption layer.
   void SetHoverEntity(Unit* entity);
   Unit* GetHoverEntity() const { return Find(m_hoverId); }
+  // The character of the id died: its loot shows or flies (least form: loot waiting for its
+  // owner comes with the drops; the id is remembered and counted).
+  void ReleaseDrops(uint64_t ownerId) { m_lastReleased = ownerId, ++m_releases; }
+  uint64_t GetLastReleased() const { return m_lastReleased; }
+  int32_t GetReleases() const { return m_releases; }
 
 private:
   uint64_t m_hoverId = 0;
+  uint64_t m_lastReleased = 0;
+  int32_t m_releases = 0;
 };
 AxEntityMng* GetEntityMng();
 

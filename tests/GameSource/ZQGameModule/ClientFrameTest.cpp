@@ -54,6 +54,8 @@
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
 #include "tests/support/LuaRecorder.h"
+#include "tests/support/ScreenShotReader.h"
+#include "tools/image/SamplePanelImages.h"
 #include "ui/framework/GeForm.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeUIModuleImpl.h"
@@ -284,7 +286,7 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     EXPECT_EQ(code, 3);
     app.RunFrame();
     app.RunFrame();
-    EXPECT_EQ(GetSoundManager()->GetBgMusic(), "music/sample_world") << "placed at the player on the first frame";
+    EXPECT_EQ(AxSoundManager::Instance().GetBgMusic(), "music/sample_world") << "placed at the player on the first frame";
   });
 }
 
@@ -936,4 +938,110 @@ TEST(UIManagerTest, TheLoadingBarDrawsEachStepAndTheTransferScreenNeedsTheWorld)
     ZQUIManager::DestroyLoadingScreen();
     EXPECT_TRUE(GeUIModuleImpl::Peek()->AreTooltipsEnabled());
   });
+}
+
+// ---- the boxes and the loading bar through the OpenGL backend
+
+namespace {
+
+// 0xRRGGBB of a read pixel.
+uint32_t Rgb(const ScreenShot& shot, int x, int y) {
+  const uint8_t* p = shot.At(x, y);
+  return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+bool NearRgb(uint32_t a, uint32_t b) {
+  for (int shift : {16, 8, 0})
+    if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 2) return false;
+  return true;
+}
+
+}  // namespace
+
+// The sample's box ("Messagebox.fcf" at (352, 24), 320 x 160, framed in the select frame's colour
+// of ui/panels.tga) drawn alone for each kind: its buttons (100 x 36, the nine-grid "Common.Button"
+// of ui/common.tga: red, blue, dark red and dark blue corners, yellow and cyan middle edges) where
+// the kind shows them, the frame's colour where it hides them. The loading bar ("winLoading.fcf":
+// the bar at (112, 680), 800 x 24, filled with the HUD frame's colour over the select frame's) at
+// 40 % fills 40 % of its width.
+TEST(UIManagerDrawTest, BoxButtonsAndTheLoadingBarShowThroughTheGlBackend) {
+  pt::D3D9DrawNewDevices(1);
+  RunSampleClient([](GeApplicationImpl&) {
+    pt::ClearMessageBoxes();
+    GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
+    GeDX9Renderer* renderer = graphics->GetRenderer();
+    if (!pt::D3D9Drawing(renderer->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+    const uint32_t width = renderer->GetDefaultBackBuffer()->GetWidth();
+    const uint32_t height = renderer->GetDefaultBackBuffer()->GetHeight();
+    ASSERT_EQ(width, 1024u);  // the layouts' reference size: scale 1
+    ASSERT_EQ(height, 768u);
+    graphics->SetClearColor(GeColor{0.0f, 0.0f, 0.0f, 1.0f});
+    const uint32_t frame = samplepanels::kSelectFrame & 0xFFFFFF, hud = samplepanels::kHudFrame & 0xFFFFFF;
+    enum : uint32_t { kRed = 0xFF0000, kBlue = 0x0000FF, kYellow = 0xFFFF00, kCyan = 0x00FFFF, kDarkRed = 0x800000,
+                      kDarkBlue = 0x000080 };
+    constexpr int kBoxX = 352, kBoxY = 24;
+    // The buttons' places on the screen: one button in the middle, or two.
+    struct Place {
+      int x, y;
+    };
+    const Place single{kBoxX + 110, kBoxY + 110}, left{kBoxX + 40, kBoxY + 110}, right{kBoxX + 180, kBoxY + 110};
+    const auto button = [&](const ScreenShot& shot, Place b) {
+      const int r = b.x + 99, bottom = b.y + 35, middle = b.y + 18;
+      return NearRgb(Rgb(shot, b.x + 4, b.y + 4), kRed) && NearRgb(Rgb(shot, r - 4, b.y + 4), kBlue) &&
+             NearRgb(Rgb(shot, b.x + 4, bottom - 4), kDarkRed) && NearRgb(Rgb(shot, r - 4, bottom - 4), kDarkBlue) &&
+             NearRgb(Rgb(shot, b.x + 4, middle), kYellow) && NearRgb(Rgb(shot, r - 4, middle), kCyan);
+    };
+    // No button there: the frame's colour at each of those probes.
+    const auto bare = [&](const ScreenShot& shot, Place b) {
+      for (const auto& [x, y] : {std::pair{b.x + 4, b.y + 4}, std::pair{b.x + 95, b.y + 4}, std::pair{b.x + 4, b.y + 31},
+                                 std::pair{b.x + 95, b.y + 31}, std::pair{b.x + 4, b.y + 18}})
+        if (!NearRgb(Rgb(shot, x, y), frame)) return false;
+      return true;
+    };
+    struct Case {
+      int32_t kind;
+      bool single, pair;
+    };
+    for (const Case& c : {Case{MBT_NONE, false, false}, Case{MBT_YES, true, false}, Case{MBT_NO, true, false},
+                          Case{MBT_YESNO, false, true}}) {
+      SCOPED_TRACE(c.kind);
+      const uint32_t box = ZQUIManager::ShowMessageBox("box", c.kind, 0, nullptr);
+      ASSERT_NE(box, 0u);
+      RenderWindowNow(box);
+      ScreenShot shot;
+      ASSERT_TRUE(ReadScreenShot(renderer, width, height, shot));
+      // The frame's corners; the clear colour around the box.
+      EXPECT_TRUE(NearRgb(Rgb(shot, kBoxX + 4, kBoxY + 155), frame));
+      EXPECT_TRUE(NearRgb(Rgb(shot, kBoxX + 4, kBoxY + 4), frame));
+      EXPECT_EQ(Rgb(shot, kBoxX - 2, kBoxY + 80), 0u);
+      EXPECT_EQ(Rgb(shot, kBoxX + 322, kBoxY + 80), 0u);
+      EXPECT_EQ(Rgb(shot, kBoxX + 160, kBoxY + 162), 0u);
+      EXPECT_EQ(button(shot, single), c.single);
+      EXPECT_EQ(bare(shot, single), !c.single && !c.pair);
+      EXPECT_EQ(button(shot, left), c.pair);
+      EXPECT_EQ(button(shot, right), c.pair);
+      EXPECT_EQ(bare(shot, left) && bare(shot, right), !c.pair && !c.single);
+      ZQUIManager::AnswerMessageBox(box, false);
+    }
+    // The bar at 40 %: one step draws it.
+    ZQUIManager::ShowLoadingBar(1, 1);
+    ASSERT_NE(ZQUIManager::GetLoadingBar(), nullptr);
+    ZQUIManager::SetLoadingProgress(40, 41);
+    ScreenShot shot;
+    ASSERT_TRUE(ReadScreenShot(renderer, width, height, shot));
+    constexpr int kBarX = 112, kBarW = 800, kBarMiddle = 680 + 12;
+    int filled = 0;
+    for (int x = kBarX; x < kBarX + kBarW; ++x) {
+      const uint32_t p = Rgb(shot, x, kBarMiddle);
+      if (NearRgb(p, hud)) {
+        ++filled;
+      } else {
+        EXPECT_TRUE(NearRgb(p, frame)) << x << ": " << std::hex << p;
+      }
+    }
+    EXPECT_NEAR(filled, kBarW * 40 / 100, 2);
+    for (int x = kBarX; x < kBarX + filled; ++x) ASSERT_TRUE(NearRgb(Rgb(shot, x, kBarMiddle), hud)) << "from the left: " << x;
+    ZQUIManager::DestroyLoadingBar();
+    EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
+  });
+  pt::D3D9DrawNewDevices(0);
 }

@@ -30,6 +30,7 @@
 #include "net/NetSystem.h"
 #include "platform/selproxy/LaunchFile.h"
 #include "platform/win32/PlatformTest.h"
+#include "tests/support/RecordingAudioModule.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/LuaRecorder.h"
 #include "tests/support/MemoryFileSource.h"
@@ -126,9 +127,15 @@ TEST(GameLoginTest, StartUpEndsInTheLoginProcedureAndLogsInAfterARefusedConnect)
   EXPECT_TRUE(CBrisanSys::IsStarted());
   EXPECT_EQ(AxTipsComponentRegistry::Instance().Size(), 72u);
   ASSERT_NE(GetNetSystem(), nullptr);
+  // The login tune plays through the audio module (none is made here: a recording one stands in).
+  RecordingAudioModule audio;
+  SetSoundAudioModule(&audio);
+  AxSoundManager::Instance().Reset();
   ChangeProcedure(0);
+  SetSoundAudioModule(nullptr);
   EXPECT_EQ(GetCurProcedureIndex(), 0);
-  EXPECT_EQ(GetSoundManager()->GetBgMusic(), "music/mulogin");
+  EXPECT_EQ(AxSoundManager::Instance().GetBgMusic(), "music/mulogin");
+  EXPECT_EQ(audio.Take(), std::vector<std::string>{"play music/mulogin"});
   EXPECT_EQ(ZQUIManager::GetCurrentLayer(), 0);
   // Frames of 25 ms until the server has the login; the retry waits for 2 s of frames.
   int frames = 0;

@@ -9,7 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
+#include "GameSource/ZQGameLib/items/AxPitchBuySupport.h"
+#include "GameSource/ZQGameLib/items/NifAttachRegistry.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
+#include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/units/AxLogicObjects.h"
+#include "GameSource/ZQGameLib/units/AxObjectManager.h"
+#include "GameSource/ZQGameLib/units/UnitServices.h"
+#include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/session/AxServerTime.h"
@@ -43,6 +53,7 @@
 #include "lua.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/support/MemoryFileSource.h"
+#include "tests/support/RecordingAudioModule.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/ServerClockSupport.h"
@@ -169,6 +180,9 @@ protected:
     values.position = GePoint3{100.0f, 200.0f, 30.0f};
     net = std::make_unique<RecordingNetSystem>();
     InstallGameInterface();
+    // The team's world part, as binding the game's handlers installs it (the leave order ends
+    // the team's voice channel through it).
+    InstallTeamWorldHooks();
     main = new MainProcedure();
     select = new SelectCharacterProcedure();
     GameProcedure* table[kProcedureCount] = {nullptr, select, nullptr, main, nullptr};
@@ -593,10 +607,27 @@ TEST_F(MainProcedureTest, TheCharactersReachTheGameThroughTheProcedureWhileItLiv
   hooks.switchScriptPanel("AxPitch", 2);
   EXPECT_EQ(Take(), Steps{"panel AxPitch 2"});
   ASSERT_NE(hooks.playSoundById, nullptr);
-  const int32_t before = GetSoundManager()->GetSoundsById();
-  hooks.playSoundById(11);
-  EXPECT_EQ(GetSoundManager()->GetLastSoundId(), 11);
-  EXPECT_EQ(GetSoundManager()->GetSoundsById(), before + 1);
+  {
+    // Sound 1 in a store of its own for the test.
+    GeDataStorage* const storeBefore = GetDataStorage();
+    GeDataStorage store;
+    rbin::RbinTableWriter ids(*FindTableRowById(AxDataSoundTable::kTableId));
+    const size_t row = ids.AddRecord();
+    ids.PutI32(row, 0, 1);
+    ids.PutText(row, 4, "sound/ui/click");
+    std::vector<uint8_t> image = ids.Build(false);
+    auto* table = new AxDataSoundTable();
+    store.Add(0, uint64_t(AxDataSoundTable::kTableId), table);
+    ASSERT_TRUE(table->LoadFromBuffer(image.data(), int32_t(image.size())));
+    SetDataStorage(&store);
+    RecordingAudioModule audio;
+    SetSoundAudioModule(&audio);
+    hooks.playSoundById(1);
+    hooks.playSoundById(11);
+    SetSoundAudioModule(nullptr);
+    SetDataStorage(storeBefore);
+    EXPECT_EQ(audio.Take(), std::vector<std::string>{"play sound/ui/click"}) << "sound 1 by its id; no 11";
+  }
   ASSERT_NE(hooks.isCasting, nullptr);
   EXPECT_FALSE(hooks.isCasting());  // no main player yet
   ASSERT_NE(hooks.isSelectedUnit, nullptr);
@@ -612,6 +643,71 @@ TEST_F(MainProcedureTest, TheCharactersReachTheGameThroughTheProcedureWhileItLiv
   EXPECT_EQ(GetManWorldHooks().switchScriptPanel, nullptr);
   EXPECT_EQ(GetManWorldHooks().playSoundByKind, nullptr);
   EXPECT_EQ(GetManWorldHooks().selectUnit, nullptr);
+}
+
+TEST_F(MainProcedureTest, TheCharactersDeathsStallsAndCartsReachTheirSystems) {
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->DoString(
+      "function SwitchScriptPanel(name, mode) Order('panel ' .. name .. ' ' .. mode) end"));
+  const ManWorldHooks& hooks = GetManWorldHooks();
+  for (auto hook : {(void*)hooks.killed, (void*)hooks.died, (void*)hooks.refreshScar, (void*)hooks.forgetActor,
+                    (void*)hooks.setActionLock, (void*)hooks.refreshActionLock, (void*)hooks.viewedStallOwner,
+                    (void*)hooks.questCart})
+    ASSERT_NE(hook, nullptr);
+  // Deaths: the kill tracker, the dropped loot and the scar text hear of the id.
+  const int32_t kills = AxQuestKillTracker::GetKilledCount();
+  hooks.killed(41);
+  EXPECT_EQ(AxQuestKillTracker::GetKilledCount(), kills + 1);
+  EXPECT_EQ(AxQuestKillTracker::GetLastKilled(), 41u);
+  const int32_t releases = GetEntityMng()->GetReleases();
+  hooks.died(42);
+  EXPECT_EQ(GetEntityMng()->GetReleases(), releases + 1);
+  EXPECT_EQ(GetEntityMng()->GetLastReleased(), 42u);
+  hooks.refreshScar(43);
+  EXPECT_EQ(GetScarSystem()->GetLastRefreshed(), 43u);
+  // The action lock: set by a stall, evaluated again without a dying player.
+  EXPECT_FALSE(main->IsActionLocked());
+  hooks.setActionLock();
+  EXPECT_TRUE(main->IsActionLocked());
+  hooks.refreshActionLock();
+  EXPECT_FALSE(main->IsActionLocked());
+  // Another player's stall closing while the player looks at it closes the buying panel.
+  {
+    static AxObjectManager* s_objects = nullptr;
+    AxObjectManager objects;
+    s_objects = &objects;
+    const UnitWorldHooks saved = GetUnitWorldHooks();
+    UnitWorldHooks world = saved;
+    world.objectManager = [] { return s_objects; };
+    SetUnitWorldHooks(world);
+    auto* seller = static_cast<ManOther*>(objects.Create(kObjManOther));
+    seller->SetId(900);
+    seller->SetStallMode(true);
+    AxPitchBuySupport::Instance().SetOwnerId(900);
+    Take();
+    seller->SetStallMode(false);
+    EXPECT_EQ(Take(), Steps{"panel AxPitchBuy 2"});
+    AxPitchBuySupport::Instance().SetOwnerId(0);
+    objects.Remove(seller->GetHandle());
+    SetUnitWorldHooks(saved);
+    s_objects = nullptr;
+  }
+  // The escort cart comes from the quest-instance manager (none: id 0).
+  uint64_t cart = 5;
+  int32_t collected = -1, required = -1;
+  ZQQuestInstanceManager* quests = GetQuestInstanceManager();
+  if (quests) {
+    quests->SetCart({77, 3, 9});
+    ASSERT_TRUE(hooks.questCart(cart, collected, required));
+    EXPECT_EQ(cart, 77u);
+    EXPECT_EQ(collected, 3);
+    EXPECT_EQ(required, 9);
+    quests->SetCart({});
+  } else {
+    EXPECT_FALSE(hooks.questCart(cart, collected, required));
+  }
+  // A forgotten actor loses its attachments (none registered: nothing happens).
+  hooks.forgetActor(nullptr);
+  EXPECT_EQ(NifAttachRegistry::Instance().FindSet(nullptr), nullptr);
 }
 
 TEST_F(MainProcedureTest, TheKillTrackerGetsTheGatheredTimeAndProxiesTickWhileSet) {

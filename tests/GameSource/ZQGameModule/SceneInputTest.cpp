@@ -163,8 +163,8 @@ protected:
     AddPlayer(other);
     return other;
   }
-  Unit* AddEntity(uint64_t id) {
-    auto* entity = static_cast<Unit*>(GetObjectManager()->Create(kObjTrophy));
+  Unit* AddEntity(uint64_t id, int32_t type = kObjTrophy) {
+    auto* entity = static_cast<Unit*>(GetObjectManager()->Create(type));
     entity->SetId(id);
     Place(entity, 5.0f, 5.0f);
     GetEntityMng()->Add(entity);
@@ -840,6 +840,346 @@ TEST_F(ViewChangeTest, AFloodOfBriefsKeepsTheFirstPendingIdsOnly) {
   Deliver(viewsync::NpcFull(kGroup, {Npc(0x10000, 10, 20)}, 121));
   EXPECT_NE(FindNpcById(0x10000), nullptr);
   EXPECT_EQ(Pending().Count(1), InvalidObjectMng::kMaxPendingIds - 1);
+}
+
+// ---- other players, selections, hit points and view pages
+
+// The pending registry: 40 new entity ids in a frame go out as one request of 32, the other 8 at
+// the first 3 s pass; a player is asked with 111 until its full record is known, 112 with only
+// the first data flag, 113 with both; view lists go out without ids (203, 202, 201), kind 3 and
+// a request of sub-kind 17 send nothing; the walk visits the kinds in order, skipping empty ones.
+TEST_F(ViewChangeTest, TheRegistryAsksInBoundedRequestsWithThePlayersCode) {
+  for (uint64_t i = 0; i < 40; ++i) Pending().Add(0, 0x5000 + i);
+  Pending().Update(0.1f);
+  ASSERT_EQ(Requests().size(), 1u);
+  EXPECT_EQ(Requests()[0].code, 131);
+  EXPECT_EQ(Requests()[0].ids.size(), 32u);
+  net->Clear();
+  Pending().Update(3.0f);
+  ASSERT_EQ(Requests().size(), 1u);
+  EXPECT_EQ(Requests()[0].ids, (std::vector<uint64_t>{0x5020, 0x5021, 0x5022, 0x5023, 0x5024, 0x5025, 0x5026, 0x5027}));
+  Pending().Clear();
+  net->Clear();
+
+  struct Case {
+    bool full, change;
+    int code;
+  };
+  for (const Case c : {Case{true, true, 113}, Case{true, false, 112}, Case{false, false, 111}}) {
+    const uint64_t id = 0x6000 + uint64_t(c.code);
+    GeBaseInfoData* base = GetOrCreateBaseInfoData(id);
+    base->SetDataReceived(0, c.full);
+    base->SetDataReceived(1, c.change);
+    Pending().Add(2, id);
+    Pending().Update(0.0f);
+    EXPECT_EQ(Requests(), (std::vector<Request>{{SCENE_MSGID_ACTOR_INFO_REQ, c.code, {id}}})) << c.code;
+    net->Clear();
+  }
+  Pending().Add(2, 0x6999);  // no base record at all
+  Pending().Update(0.0f);
+  EXPECT_EQ(Requests(), (std::vector<Request>{{SCENE_MSGID_ACTOR_INFO_REQ, 111, {0x6999}}}));
+  net->Clear();
+
+  for (int32_t kind : {0, 1, 2, 3, -1}) RequestViewList(kind);
+  uint8_t leave[258] = {17};
+  EXPECT_FALSE(SendObjectSyncRequest(leave));
+  EXPECT_EQ(Requests(), (std::vector<Request>{{SCENE_MSGID_ENTITY_INFO_REQ, 203, {}},
+                                              {SCENE_MSGID_NPC_INFO_REQ, 202, {}},
+                                              {SCENE_MSGID_ACTOR_INFO_REQ, 201, {}}}));
+
+  Pending().Clear();
+  EXPECT_EQ(Pending().First(), 0u);
+  Pending().Add(2, 30);
+  Pending().Add(0, 20);
+  Pending().Add(0, 10);
+  std::vector<uint64_t> walked;
+  for (uint64_t id = Pending().First(); id; id = Pending().Next()) walked.push_back(id);
+  EXPECT_EQ(walked, (std::vector<uint64_t>{10, 20, 30}));
+  EXPECT_EQ(Pending().Next(), 0u);
+}
+
+// View pages: 70 ids in pages of 30, 30 and 10 complete on the third; a repeated page at 30 is
+// then dropped; offset 0 with a new token discards a half-built list; pages of another token or
+// kind, out of order, running past their bytes or past their total are refused.
+TEST_F(ViewChangeTest, ViewPagesAssembleOneAnswer) {
+  std::vector<uint64_t> ids;
+  for (uint64_t i = 0; i < 70; ++i) ids.push_back(0x7000 + i);
+  const auto page = [&](size_t from, size_t n) { return std::vector<uint64_t>(ids.begin() + from, ids.begin() + from + n); };
+  Deliver(viewsync::ViewPage(kGroup, 201, 5, 70, 0, page(0, 30)));
+  Deliver(viewsync::ViewPage(kGroup, 201, 5, 70, 60, page(60, 10)));  // out of order
+  EXPECT_EQ(Pending().GetAnswer().size(), 30u);
+  Deliver(viewsync::ViewPage(kGroup, 202, 5, 70, 30, page(30, 30)));  // another kind
+  Deliver(viewsync::ViewPage(kGroup, 201, 6, 70, 30, page(30, 30)));  // another token
+  EXPECT_EQ(Pending().GetAnswer().size(), 30u);
+  Deliver(viewsync::ViewPage(kGroup, 201, 5, 70, 30, page(30, 30)));
+  Deliver(viewsync::ViewPage(kGroup, 201, 5, 70, 60, page(60, 10)));
+  EXPECT_EQ(Pending().GetAnswer(), ids);
+  Deliver(viewsync::ViewPage(kGroup, 201, 5, 70, 30, page(30, 30)));
+  EXPECT_EQ(Pending().GetAnswer(), ids);
+
+  Deliver(viewsync::ViewPage(kGroup, 203, 9, 40, 0, page(0, 20)));
+  EXPECT_EQ(Pending().GetAnswer(), page(0, 20));
+  EXPECT_EQ(Pending().GetAnswerKind(), 0);
+  Deliver(viewsync::ViewPage(kGroup, 203, 10, 3, 0, page(5, 3)));
+  EXPECT_EQ(Pending().GetAnswer(), page(5, 3));
+
+  // Past the total, and past the bytes.
+  Deliver(viewsync::ViewPage(kGroup, 202, 11, 10, 0, page(0, 20)));
+  EXPECT_EQ(Pending().GetAnswer(), page(5, 3));
+  serverpkt::Bytes cut = viewsync::ViewPage(kGroup, 202, 12, 30, 0, page(0, 30));
+  cut.resize(17 + 9 + 8 * 10);
+  Deliver(cut);
+  EXPECT_EQ(Pending().GetAnswer(), page(5, 3));
+  const uint8_t header[9] = {1, 0, 0, 0, 5, 0, 0, 0, 5};
+  EXPECT_FALSE(Pending().AddAnswerPage(3, header, sizeof header));
+  EXPECT_FALSE(Pending().AddAnswerPage(1, header, sizeof header));
+  EXPECT_FALSE(Pending().AddAnswerPage(1, nullptr, 100));
+}
+
+// Player briefs: the local player is skipped, the others made at their cells (× 104), named from
+// a known record, registered for their records (111 at the next update); a fading player turns
+// opaque and stays; the dead bit lays it dying, the stall bit opens its stall.
+TEST_F(ViewChangeTest, PlayerBriefsMakeAndPlaceOtherPlayers) {
+  const uint64_t self = player->GetId();
+  Deliver(viewsync::ActorBrief(kGroup, {{self, 1, 1}, {0xD01, 10, 20}}));
+  EXPECT_FALSE(Pending().Contains(2, self));
+  EXPECT_EQ(GetMainPlayer(), player);
+  Man* other = main->GetPlayerManager()->GetMan(0xD01);
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(other->IsOtherPlayer());
+  EXPECT_FLOAT_EQ(other->GetPosition().x, 1040.0f);
+  EXPECT_FLOAT_EQ(other->GetPosition().y, 2080.0f);
+  EXPECT_EQ(other->GetFootprint(), 257u);
+  EXPECT_FALSE(Unit::IsDying(other));
+  EXPECT_TRUE(Pending().Contains(2, 0xD01));
+  Pending().Update(0.0f);
+  EXPECT_EQ(Requests(), (std::vector<Request>{{SCENE_MSGID_ACTOR_INFO_REQ, 111, {0xD01}}}));
+
+  Deliver(viewsync::Leave(kGroup, 24, {0xD01}));
+  EXPECT_TRUE(other->IsDespawning());
+  Deliver(viewsync::ActorBrief(kGroup, {{0xD01, 11, 20}}, 21));
+  EXPECT_EQ(main->GetPlayerManager()->GetMan(0xD01), other);
+  EXPECT_FALSE(other->IsDespawning());
+  EXPECT_FALSE(other->IsFading());
+  main->GetPlayerManager()->Update(2.5f);
+  EXPECT_EQ(main->GetPlayerManager()->GetMan(0xD01), other);
+  EXPECT_FLOAT_EQ(other->GetPosition().x, 1144.0f);
+
+  viewsync::ActorBriefFields dead{0xD02, 3, 3};
+  dead.bits = 0;
+  viewsync::ActorBriefFields stall{0xD03, 4, 4};
+  stall.bits = 1 | 8;
+  Deliver(viewsync::ActorBrief(kGroup, {dead, stall}));
+  ASSERT_NE(main->GetPlayerManager()->GetMan(0xD02), nullptr);
+  EXPECT_TRUE(Unit::IsDying(main->GetPlayerManager()->GetMan(0xD02)));
+  EXPECT_EQ(FindBaseInfoData(0xD02)->GetDeadFlag(), 1);
+  ASSERT_NE(main->GetPlayerManager()->GetMan(0xD03), nullptr);
+  EXPECT_TRUE(main->GetPlayerManager()->GetMan(0xD03)->IsStallMode());
+  EXPECT_FALSE(Unit::IsDying(main->GetPlayerManager()->GetMan(0xD03)));
+
+  // An NPC's id never becomes a player.
+  AddNpc(0xD04, 1);
+  Deliver(viewsync::ActorBrief(kGroup, {{0xD04, 1, 1}}));
+  EXPECT_EQ(main->GetPlayerManager()->GetMan(0xD04), nullptr);
+}
+
+// The player record answers the brief: name, career and both data flags, the serial that later
+// briefs compare (113 then), points and position, "CreatePlayer"; a record never asked for, or
+// for the local player, is dropped.
+TEST_F(ViewChangeTest, APlayerRecordCompletesTheBrief) {
+  Deliver(viewsync::ActorBrief(kGroup, {{0xE01, 2, 2, 200, 9}}));
+  Pending().Update(0.0f);  // asked for with 111
+  net->Clear();
+  Deliver(viewsync::PlayerFull(kGroup, {{0xE02, "x"}}));  // never asked for
+  lua->Clear();
+  viewsync::PlayerFields mate{0xE01, "\xCD\xAC\xB0\xE9", 3, 9, 80, 120, 500, 700};
+  Deliver(viewsync::PlayerFull(kGroup, {mate, {player->GetId(), "self"}}));
+  EXPECT_FALSE(Pending().Contains(2, 0xE01));
+  const GeBaseInfoData* base = FindBaseInfoData(0xE01);
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->GetName(), mate.name);
+  EXPECT_EQ(base->GetCareer(), 3u);
+  EXPECT_TRUE(base->IsDataReceived(0) && base->IsDataReceived(1));
+  EXPECT_EQ(base->GetHp(), 80);
+  EXPECT_EQ(base->GetMaxHp(), 120);
+  Man* mateMan = main->GetPlayerManager()->GetMan(0xE01);
+  ASSERT_NE(mateMan, nullptr);
+  EXPECT_EQ(mateMan->GetName(), mate.name);
+  EXPECT_FLOAT_EQ(mateMan->GetPosition().x, 500.0f);
+  ASSERT_EQ(lua->Calls("FireEvent").size(), 1u);
+  EXPECT_EQ(lua->Calls("FireEvent")[0].args[0].text, "CreatePlayer");
+  EXPECT_EQ(main->GetPlayerManager()->GetMan(0xE02), nullptr);
+
+  struct Case {
+    uint32_t serial;
+    int code;
+  };
+  for (const Case c : {Case{9, 113}, Case{10, 112}}) {
+    net->Clear();
+    Pending().Remove(0xE01);
+    Deliver(viewsync::ActorBrief(kGroup, {{0xE01, 2, 2, 200, c.serial}}));
+    Pending().Update(0.0f);
+    EXPECT_EQ(Requests(), (std::vector<Request>{{SCENE_MSGID_ACTOR_INFO_REQ, c.code, {0xE01}}})) << c.serial;
+  }
+}
+
+// Selections and hit-point views fill the base records; the local player and ids without a
+// record are left alone; a stored combo block of kind 4 or 5 stays when the same kind arrives.
+TEST_F(ViewChangeTest, SelectionsAndHitPointViewsFillRecords) {
+  const uint64_t self = player->GetId();
+  GetOrCreateBaseInfoData(self)->SetHp(55);
+  GetOrCreateBaseInfoData(0xF01);
+  GetOrCreateBaseInfoData(0xF02);
+  viewsync::SelectFields sel{0xF01, 1, 40, 90, 7, 30};
+  sel.combo[0] = 11;
+  sel.combo[8] = 4;
+  Deliver(viewsync::Select(kGroup, true, sel));
+  const GeBaseInfoData* a = FindBaseInfoData(0xF01);
+  EXPECT_EQ(a->GetHp(), 40);
+  EXPECT_EQ(a->GetShownHitPoints(), 40);
+  EXPECT_EQ(a->GetMaxHp(), 90);
+  EXPECT_EQ(a->GetMp(), 7);
+  EXPECT_EQ(a->GetMaxMp(), 30);
+  EXPECT_EQ(a->GetDeadFlag(), 1);
+  ASSERT_NE(FindComboBattleData(0xF01), nullptr);
+  EXPECT_EQ(FindComboBattleData(0xF01)->GetFirstValue(), 11u);
+  sel.combo[0] = 12;  // same kind 4: kept
+  Deliver(viewsync::Select(kGroup, true, sel));
+  EXPECT_EQ(FindComboBattleData(0xF01)->GetFirstValue(), 11u);
+  sel.combo[8] = 2;  // another kind: taken
+  Deliver(viewsync::Select(kGroup, true, sel));
+  EXPECT_EQ(FindComboBattleData(0xF01)->GetFirstValue(), 12u);
+
+  // The buff list replaces the record's: entries read whole, counts clamped to 128.
+  struct BuffCase {
+    bool player;
+    std::vector<viewsync::BuffFields> buffs;
+    int count;
+    size_t held;
+  };
+  const std::vector<BuffCase> buffCases = {
+      {true, {{501, 0x77, 9000}, {502, 0x78, 100}}, -1, 2},
+      {true, {{503, 0x79, 10}}, -1, 1},  // the two before are gone
+      {true, {}, 255, 128},
+      {false, {{601, 0x81, 5}}, -1, 1},
+      {true, {}, 0, 0},
+  };
+  for (const BuffCase& c : buffCases) {
+    viewsync::SelectFields b{c.player ? 0xF01u : 0xF02u, 0, 40, 90};
+    b.buffs = c.buffs, b.count = c.count;
+    Deliver(viewsync::Select(kGroup, c.player, b));
+    const GeBaseInfoData* info = FindBaseInfoData(b.id);
+    ASSERT_EQ(info->GetBuffCount(), c.held) << c.count;
+    for (const viewsync::BuffFields& f : c.buffs) {
+      EXPECT_EQ(info->FindBuff(f.id).casterKey, f.instance) << f.id;
+      EXPECT_EQ(info->FindBuff(f.id).timeLeft, int32_t(f.expire)) << f.id;
+    }
+  }
+  EXPECT_EQ(FindBaseInfoData(0xF01)->FindBuff(501).buffId, 0u);
+
+  Deliver(viewsync::Select(kGroup, false, {0xF02, 0, 66, 70}));
+  EXPECT_EQ(FindBaseInfoData(0xF02)->GetHp(), 66);
+  EXPECT_EQ(FindComboBattleData(0xF02), nullptr);
+  Deliver(viewsync::Select(kGroup, true, {self, 0, 1, 1}));
+  Deliver(viewsync::Select(kGroup, false, {0xF09, 0, 1, 1}));
+  EXPECT_EQ(FindBaseInfoData(self)->GetHp(), 55);
+  EXPECT_EQ(FindBaseInfoData(0xF09), nullptr);
+
+  Deliver(viewsync::ActorHpView(kGroup, {{self, 1, 2}, {0xF01, 10, 100}, {0xF08, 3, 4}, {0xF02, 20, 200}}));
+  EXPECT_EQ(FindBaseInfoData(self)->GetHp(), 55);
+  EXPECT_EQ(FindBaseInfoData(0xF01)->GetHp(), 10);
+  EXPECT_EQ(FindBaseInfoData(0xF01)->GetMaxHp(), 100);
+  EXPECT_EQ(FindBaseInfoData(0xF02)->GetHp(), 20);
+  EXPECT_EQ(FindBaseInfoData(0xF08), nullptr);
+}
+
+// Leaves: loot goes at once, a trigger or trap expires in place; "DeletePlayer" once per player;
+// 17 raises "MonsterLeave" before the NPC starts fading.
+TEST_F(ViewChangeTest, LeavesLetTriggersExpireAndNamePlayersOnce) {
+  AddEntity(0x1101);
+  AddEntity(0x1102, kObjTriggerEntity);
+  AddEntity(0x1103, kObjTrapEntity);
+  Deliver(viewsync::Leave(kGroup, 26, {0x1101, 0x1102, 0x1103}));
+  EXPECT_EQ(FindEntityById(0x1101), nullptr);
+  for (uint64_t id : {uint64_t(0x1102), uint64_t(0x1103)}) {
+    auto* entity = dynamic_cast<AxEntity*>(FindEntityById(id));
+    ASSERT_NE(entity, nullptr) << id;
+    EXPECT_TRUE(entity->IsExpiring()) << id;
+  }
+
+  AddOtherPlayer(0x1201, 10.0f, 10.0f);
+  AddOtherPlayer(0x1202, 20.0f, 10.0f);
+  lua->Clear();
+  Deliver(viewsync::Leave(kGroup, 24, {0x1201, 0x1202, 0x1201, player->GetId()}));
+  Deliver(viewsync::Leave(kGroup, 17, {0x1202}));
+  std::vector<std::string> events;
+  for (const auto& call : lua->Calls("FireEvent")) events.push_back(call.args[0].text);
+  EXPECT_EQ(events, (std::vector<std::string>{"DeletePlayer", "DeletePlayer", "DeletePlayer", "DeletePlayer"}));
+  EXPECT_EQ(GetMainPlayer(), player);
+
+  // "MonsterLeave" sees the NPC still opaque: the event comes before the fade.
+  AddNpc(0x1301, 1);
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Peek()->DoString(
+      "function FireEvent(name, a, b) LuaRecorder.Record('FireEvent', name, a) end"));
+  lua->Clear();
+  Deliver(viewsync::Leave(kGroup, 17, {0x1301}));
+  ASSERT_EQ(lua->Calls("FireEvent").size(), 1u);
+  EXPECT_EQ(lua->Calls("FireEvent")[0].args[0].text, "MonsterLeave");
+  EXPECT_TRUE(static_cast<Man*>(FindNpcById(0x1301))->IsDespawning());
+}
+
+// Every sub-kind with a count past its list, a body cut inside its records, or another view
+// group: nothing is read past the body, what is whole is applied, another group is dropped.
+TEST_F(ViewChangeTest, MalformedBodiesOfEverySubKindAreBounded) {
+  struct Case {
+    const char* what;
+    serverpkt::Bytes body;
+    size_t keep;         // bytes kept (0: all)
+    size_t countAt;      // offset of the count byte in the list (SIZE_MAX: leave as built)
+    uint8_t count;
+  };
+  constexpr size_t kAll = SIZE_MAX;
+  viewsync::SelectFields sel{0x1401, 0, 5, 5};
+  const std::vector<Case> cases = {
+      {"brief, count 255 over 2", viewsync::ActorBrief(kGroup, {{0x1402, 1, 1}, {0x1403, 1, 1}}), 0, 4, 255},
+      {"brief cut in its second", viewsync::ActorBrief(kGroup, {{0x1404, 1, 1}, {0x1405, 1, 1}}), 17 + 5 + 19 + 10, kAll, 0},
+      {"select count 9", viewsync::Select(kGroup, true, sel), 0, 0, 9},
+      {"select cut", viewsync::Select(kGroup, true, sel), 17 + 1 + 4000, kAll, 0},
+      {"npc select cut", viewsync::Select(kGroup, false, sel), 17 + 1 + 100, kAll, 0},
+      {"hp view count 255, cut", viewsync::ActorHpView(kGroup, {{0x1401, 9, 9}}), 17 + 9 + 16 + 3, 8, 255},
+      {"view page count 255", viewsync::ViewPage(kGroup, 201, 1, 255, 0, {1, 2}), 17 + 9 + 16, 8, 255},
+      {"player record cut", viewsync::PlayerFull(kGroup, {{0x1406, "n"}}), 17 + 3000, kAll, 0},
+      {"player record count 200", viewsync::PlayerFull(kGroup, {{0x1407, "n"}}), 0, 0, 200},
+      {"leave count 255, cut", viewsync::Leave(kGroup, 24, {0x1499}), 17 + 1 + 8 + 5, 0, 255},
+      {"npc brief header only", viewsync::NpcBrief(kGroup, {0x1408}), 17 + 1, kAll, 0},
+      {"type only", viewsync::ActorBrief(kGroup, {{0x1409, 1, 1}}), 17, kAll, 0},
+      {"group only", viewsync::ActorBrief(kGroup, {{0x1409, 1, 1}}), 12, kAll, 0},
+  };
+  GetOrCreateBaseInfoData(0x1401)->SetHp(1);
+  for (const Case& c : cases) {
+    serverpkt::Bytes body = c.body;
+    if (c.countAt != kAll) body[17 + c.countAt] = c.count;
+    if (c.keep) body.resize(c.keep);
+    body.shrink_to_fit();  // ASan sees any read past the end
+    Deliver(body);
+  }
+  EXPECT_NE(main->GetPlayerManager()->GetMan(0x1402), nullptr);
+  EXPECT_NE(main->GetPlayerManager()->GetMan(0x1403), nullptr);
+  EXPECT_NE(main->GetPlayerManager()->GetMan(0x1404), nullptr);
+  EXPECT_EQ(main->GetPlayerManager()->GetMan(0x1405), nullptr);
+  EXPECT_EQ(main->GetPlayerManager()->GetMan(0x1409), nullptr);
+  EXPECT_EQ(FindBaseInfoData(0x1401)->GetHp(), 9);  // the hit-point view's whole record
+  EXPECT_TRUE(Pending().GetAnswer().empty());  // a page whose ids run past the body
+
+  // Another group: every sub-kind is dropped.
+  for (serverpkt::Bytes body : {viewsync::ActorBrief(kGroup + 1, {{0x1501, 1, 1}}),
+                                viewsync::ActorHpView(kGroup + 1, {{0x1401, 77, 77}}),
+                                viewsync::Select(kGroup + 1, false, {0x1401, 0, 66, 66}),
+                                viewsync::Leave(kGroup + 1, 24, {0x1402})})
+    Deliver(body);
+  EXPECT_EQ(main->GetPlayerManager()->GetMan(0x1501), nullptr);
+  EXPECT_EQ(FindBaseInfoData(0x1401)->GetHp(), 9);
+  EXPECT_FALSE(main->GetPlayerManager()->GetMan(0x1402)->IsDespawning());
 }
 
 }  // namespace sceneinputtest

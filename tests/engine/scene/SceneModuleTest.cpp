@@ -695,6 +695,57 @@ TEST_F(SceneTest, ActorTitleAnchorAndGroundShadeReadTheScene) {
   actor.reset();
 }
 
+// A name's anchor projects through the world camera only in front of it and inside its view: one
+// behind the camera or past any side of the frustum gives no screen point, so the title pass
+// hides its lines instead of drawing them where the projection would land.
+TEST_F(SceneTest, TitleAnchorsOutsideTheViewDoNotProject) {
+  ASSERT_NE(LoadTown(), nullptr);
+  scene->SetFocusActor(MakeActor("hero"));
+  scene->Update(0.1f);
+  const NiCamera* camera = scene->GetSceneCamera()->GetNiCamera();
+  const GePoint3 eye = camera->GetWorldTranslate();
+  const GePoint3 ahead = camera->GetWorldDirection(), up = camera->GetWorldUpVector(),
+                 right = camera->GetWorldRightVector();
+  const NiFrustum& f = camera->GetViewFrustum();
+  const float d = 0.5f * (f.m_fNear + f.m_fFar);
+  ASSERT_GT(d, f.m_fNear);
+  auto actor = std::make_unique<actortest::TestActor>();
+  actor->SetTopHeightState(150.0f, 150);
+  // Points at distance d along the view (negative: behind the eye), moved sideways by the given
+  // multiples of the frustum's half-widths at that distance.
+  const struct {
+    const char* name;
+    float along, side, rise;
+    bool projects;
+  } cases[] = {{"inside", d, 0.0f, 0.0f, true},
+               {"inside near a corner", d, 0.9f * f.m_fRight, 0.9f * f.m_fTop, true},
+               {"behind the camera", -d, 0.0f, 0.0f, false},
+               {"behind, mirrored onto the screen", -d, 0.5f * f.m_fLeft, 0.5f * f.m_fBottom, false},
+               {"left", d, 1.5f * f.m_fLeft, 0.0f, false},
+               {"right", d, 1.5f * f.m_fRight, 0.0f, false},
+               {"above", d, 0.0f, 1.5f * f.m_fTop, false},
+               {"below", d, 0.0f, 1.5f * f.m_fBottom, false},
+               {"beyond the far plane", 2.0f * f.m_fFar, 0.0f, 0.0f, false}};
+  float w = 0.0f, h = 0.0f;
+  GeRenderTargetSize(w, h);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float reach = c.along < 0.0f ? -c.along : c.along;
+    const GePoint3 anchor = eye + ahead * c.along + right * (c.side * reach) + up * (c.rise * reach);
+    actor->SetPosition(anchor - GePoint3{0, 0, 150.0f});
+    float x = -1.0f, y = -1.0f, depth = -1.0f;
+    EXPECT_EQ(actor->ProjectTitleAnchor(x, y, depth, 1.0f), c.projects);
+    if (!c.projects) continue;
+    EXPECT_GE(x, 0.0f);
+    EXPECT_LE(x, w);
+    EXPECT_GE(y, 0.0f);
+    EXPECT_LE(y, h);
+    EXPECT_GE(depth, 0.0f);
+    EXPECT_LE(depth, 10000.0f);
+  }
+  actor.reset();
+}
+
 // ---- pixels
 
 // A square of side 2 x half in the plane y = at.y, lit only by a white ambient light, so the

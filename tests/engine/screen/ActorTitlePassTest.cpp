@@ -10,13 +10,14 @@
 namespace titlepass {
 
 float g_depth = 0.5f;
+bool g_projects = true;
 
 // The head point (x, y, z) lands at (320 + x, 400 - z) at the test's depth.
 bool ProjectForTest(const GePoint3& p, float& x, float& y, float& depth) {
   x = 320.0f + p.x;
   y = 400.0f - p.z;
   depth = g_depth;
-  return true;
+  return g_projects;
 }
 
 class ActorTitlePassTest : public fonttest::FontTest {
@@ -31,6 +32,7 @@ protected:
     hooks.projectToScreenDepth = &ProjectForTest;
     SetEntitySceneHooks(hooks);
     g_depth = 0.5f;
+    g_projects = true;
   }
   void TearDown() override {
     actor.reset();
@@ -87,16 +89,20 @@ TEST_F(ActorTitlePassTest, MarkedPlatesStandTheirLinesOverTheHeadAndTheRestLeave
   }
   EXPECT_EQ(EntryOf(u"AA")->topColour, (GeColor{1, 0, 0, 1}));
 
-  // Not marked this frame, hidden, too deep, or without a top: off the screen at depth -1.
+  // Not marked this frame, hidden, too deep, without a top, or a head the camera does not see
+  // (behind it or outside its view, where the projection still wrote a point on the screen): off
+  // the screen at depth -1.
   const struct {
     const char* name;
     bool marked, shown;
     float depth;
     int32_t top;
-  } hidden[] = {{"unmarked", false, true, 0.5f, 150},
-                {"hidden plate", true, false, 0.5f, 150},
-                {"beyond the depth range", true, true, 1.5f, 150},
-                {"no top", true, true, 0.5f, 0}};
+    bool projects;
+  } hidden[] = {{"unmarked", false, true, 0.5f, 150, true},
+                {"hidden plate", true, false, 0.5f, 150, true},
+                {"beyond the depth range", true, true, 1.5f, 150, true},
+                {"no top", true, true, 0.5f, 0, true},
+                {"out of the camera's view", true, true, 0.5f, 150, false}};
   for (const auto& h : hidden) {
     SCOPED_TRACE(h.name);
     Frame(true);  // back over the head
@@ -104,6 +110,7 @@ TEST_F(ActorTitlePassTest, MarkedPlatesStandTheirLinesOverTheHeadAndTheRestLeave
     actor->ShowTitle(h.shown);
     actor->SetTopHeightState(float(h.top), h.top);
     g_depth = h.depth;
+    g_projects = h.projects;
     Frame(h.marked);
     for (const auto& l : lines) {
       EXPECT_EQ(EntryOf(l.text)->x, -1000.0f);
@@ -113,6 +120,7 @@ TEST_F(ActorTitlePassTest, MarkedPlatesStandTheirLinesOverTheHeadAndTheRestLeave
     actor->ShowTitle(true);
     actor->SetTopHeightState(150.0f, 150);
     g_depth = 0.5f;
+    g_projects = true;
   }
 }
 

@@ -203,6 +203,14 @@ TEST_F(FontTest, TheFaceCacheOpensAFileOnceAndRetriesWhatWasNoFont) {
   GeFreeTypeVectorFace* other = cache->GetFace("UI\\Font\\LATER.ttf", 12);
   ASSERT_NE(other, nullptr);
   EXPECT_NE(other->GetFTFace(), a->GetFTFace());
+  // Two sizes of one face take turns on one code: each reads its own size, never the other's load.
+  GeGlyphMetrics small, large, again;
+  ASSERT_TRUE(a->GetGlyphMetrics(u'H', small));
+  ASSERT_TRUE(b->GetGlyphMetrics(u'H', large));
+  ASSERT_TRUE(a->GetGlyphMetrics(u'H', again));
+  EXPECT_LT(small.height, large.height);
+  EXPECT_EQ(again.height, small.height);
+  EXPECT_EQ(again.advance, small.advance);
   cache->ReleaseFace(other);
   cache->ReleaseFace(a);
   EXPECT_TRUE(cache->HasOpenFace("UI\\Font\\later.ttf"));

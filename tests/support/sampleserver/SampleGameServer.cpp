@@ -13,13 +13,19 @@
 // request (2088) is answered (2089) with the target's level, hit points and map. With the world
 // entered it announces the digest of the mall archive the build wrote ("Server/mall.zip" under the
 // working folder: the sample data folder) and sends the archive when the client asks for it
-// (14952). Three seconds after entering (and a second after the NPC's full record went out), the
-// sample NPC casts the sample spell 1001 at the role:
+// (14952). With the NPC's brief comes the brief of the team mate ("同伴") two cells beside the
+// role; the client's request for it (16201, code 111) gets its player record, and 10 s later it
+// leaves view (24). Three seconds after entering (and a second after the NPC's full record went
+// out), the sample NPC casts the sample spell 1001 at the role:
 // one broadcast (6051) with the cast's start, its effect with a hurt of 25, and its end. Every
 // message received is logged. Runs until SIGTERM/SIGINT.
+// With --team, four seconds into the world a third player applies to the role's team (9291) and
+// his detail request is answered; two seconds later the mate becomes the leader (9071), team
+// follow starts for the role (9441) and the leader's position 400 units east of the spawn point is
+// broadcast (9411), every second: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds before entering the world, default 6]
-//                 [seconds from the first probe to the transfer, default 4; 0: no transfer]
+//                 [seconds from the first probe to the transfer, default 4; 0: no transfer] [--team]
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -169,6 +175,12 @@ constexpr uint64_t kTeamId = 0x0001000000000900ull;
 constexpr uint64_t kMateId = 0x0001000000000456ull;
 // "同伴" in GBK.
 constexpr char kMateName[] = "\xCD\xAC\xB0\xE9";
+// The applicant, "路人" in GBK.
+constexpr uint64_t kApplicantId = 0x0001000000000789ull;
+constexpr char kApplicantName[] = "\xC2\xB7\xC8\xCB";
+constexpr double kApplyDelay = 4.0;   // seconds from entering the world to the application
+constexpr double kFollowDelay = 6.0;  // to the leader change and team follow
+constexpr int32_t kLeaderX = kPosition + 400, kLeaderY = kPosition;
 
 void FillTeamMember(TEAM_MEMBER_INFO& m, uint64_t id, const char* name, size_t nameSize) {
   m.actor_id = id;
@@ -194,6 +206,41 @@ serverpkt::Bytes TeamInfoBody() {
   FillTeamMember(info->member[0], kRoleId, kRoleName, sizeof kRoleName);
   FillTeamMember(info->member[1], kMateId, kMateName, sizeof kMateName);
   return serverpkt::BodyOf(*info);
+}
+
+serverpkt::Bytes ApplicationBody() {
+  ACTOR_JOIN_TEAM_REQ req{};
+  req.new_record.record_type = 2;
+  req.new_record.target_id = kApplicantId;
+  std::memcpy(req.new_record.target_name, kApplicantName, sizeof kApplicantName);
+  req.team_id = kTeamId;
+  return serverpkt::BodyOf(req);
+}
+
+// The mate leads, team follow is on for the role and the leader stands 400 units east.
+std::vector<serverpkt::Message> FollowMessages(bool withLeaderChange) {
+  std::vector<serverpkt::Message> out;
+  if (withLeaderChange) {
+    TEAM_BC_LEADER_CHANGE change{};
+    change.team_id = kTeamId;
+    change.new_leader_id = kMateId;
+    out.push_back({TEAM_MSGID_BC_LEADER_CHANGE, serverpkt::BodyOf(change)});
+    TEAM_FOLLOW_SYNC sync{};
+    sync.leader_id = kMateId;
+    sync.team_id = kTeamId;
+    sync.move_speed = 100;
+    sync.follow_state = 1;
+    sync.leader_pos.X = kLeaderX;
+    sync.leader_pos.Y = kLeaderY;
+    out.push_back({TEAM_MSGID_FOLLOW_SYNC, serverpkt::BodyOf(sync)});
+  }
+  TEAM_BC_LEADER_POS pos{};
+  pos.leader_id = kMateId;
+  pos.team_id = kTeamId;
+  pos.leader_pos.X = kLeaderX;
+  pos.leader_pos.Y = kLeaderY;
+  out.push_back({TEAM_MSGID_BC_LEADER_POS, serverpkt::BodyOf(pos)});
+  return out;
 }
 
 // The answer to a detail request: basic values, hit points and mana, and the map.
@@ -229,6 +276,31 @@ viewsync::NpcFields SampleNpc() {
   return npc;
 }
 
+// The team mate standing two cells from the role, on the left of the world camera's view.
+constexpr uint16_t kMateCellX = kPosition / 104, kMateCellY = kPosition / 104 - 2;
+constexpr double kMateStay = 10.0;  // seconds from its record to its leave
+
+viewsync::PlayerFields SampleMate() {
+  viewsync::PlayerFields mate;
+  mate.id = kMateId;
+  mate.name = kMateName;
+  mate.career = uint8_t(kCareer);
+  mate.serial = 1;
+  mate.x = kMateCellX * 104;
+  mate.y = kMateCellY * 104;
+  return mate;
+}
+
+// Whether an object sync request of that code names the id.
+bool AsksFor(const serverpkt::Bytes& body, uint8_t code, uint64_t id) {
+  OBJECT_SYNC_INFO_REQ req{};
+  std::memcpy(&req, body.data(), std::min(body.size(), sizeof req));
+  if (req.type != code) return false;
+  for (size_t i = 0; i < req.count && i < 32; ++i)
+    if (req.list[i] == id) return true;
+  return false;
+}
+
 // Whether an object sync request asks for the sample NPC's full record.
 bool AsksForTheNpc(const serverpkt::Bytes& body) {
   OBJECT_SYNC_INFO_REQ req{};
@@ -262,13 +334,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sample_server: %s names no 127.0.0.1:<port> server\n", argv[1]);
     return 2;
   }
-  const double pause = argc > 2 ? std::atof(argv[2]) : 6.0;
-  const double transferDelay = argc > 3 ? std::atof(argv[3]) : kTransferDelay;
+  // The numbers in their order; "--team" wherever it stands.
+  double pause = 6.0;
+  double transferDelay = kTransferDelay;
+  bool team = false;
+  int numbers = 0;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--team") == 0) team = true;
+    else if (numbers++ == 0) pause = std::atof(argv[i]);
+    else transferDelay = std::atof(argv[i]);
+  }
   // Declared before the server: its thread runs the packet script, which reads them, until the
   // server is destroyed.
   const std::vector<uint8_t> mallArchive = MallArchiveBytes();
   std::atomic<uint32_t> loginUser{0};
   std::atomic<bool> loggedIn{false};
+  std::atomic<bool> mateSent{false};
   std::atomic<double> npcAnsweredAt{-1.0};  // when the NPC's full record went out (a slow client asks late)
   // Set by the first heartbeat probe after entering (the probes of the selection do not count).
   std::atomic<bool> entering{false};
@@ -294,7 +375,9 @@ int main(int argc, char** argv) {
     if (p.msgid == SCENE_MSGID_MOVE) {
       SCENE_MOVE move{};
       std::memcpy(&move, p.body.data(), std::min(p.body.size(), sizeof move));
-      std::printf("sample_server: move tick=%u num=%u\n", p.timestamp, move.num);
+      const uint32_t last = move.num >= 1 && move.num <= 20 ? move.num - 1 : 0;
+      std::printf("sample_server: move tick=%u num=%u to=%d,%d\n", p.timestamp, move.num, move.movepath[last].x,
+                  move.movepath[last].y);
     } else if (p.msgid == SCENE_MSGID_STOP_MOVE) {
       std::printf("sample_server: stop tick=%u\n", p.timestamp);
     } else if (p.msgid == SCENE_MSGID_NPC_TALK_REQ) {
@@ -307,6 +390,11 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       npcAnsweredAt = Now();
       return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc()})}})};
+    } else if (p.msgid == SCENE_MSGID_ACTOR_INFO_REQ && AsksFor(p.body, 111, kMateId)) {
+      std::printf("sample_server: the mate is asked for (111)\n");
+      std::fflush(stdout);
+      mateSent = true;
+      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::PlayerFull(kMapGroup, {SampleMate()})}})};
     }
     std::fflush(stdout);
     if (p.msgid == SCENE_STORE_MSGID_RES_PULL_REQ) {
@@ -330,6 +418,10 @@ int main(int argc, char** argv) {
   bool entered = false;
   bool questsSent = false;
   bool spellSent = false;
+  double mateAt = 0.0;
+  bool mateLeft = false;
+  bool applied = false;
+  int followSends = 0;
   bool transferSent = false;
   SCENE_ENTER_RSP scene{};
   double since = 0.0;
@@ -350,7 +442,9 @@ int main(int argc, char** argv) {
       tips.error_code = kFailTipsCode;
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, QuestInfoBody()},
                                                            {SCENE_MSGID_COMMON_FAIL_TIPS, serverpkt::BodyOf(tips)},
-                                                           {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId})}}));
+                                                           {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId})},
+                                                           {SCENE_MSGID_OBJECT_INFO_RSP,
+                                                            viewsync::ActorBrief(kMapGroup, {{kMateId, kMateCellX, kMateCellY, 200, 1}})}}));
       std::printf("sample_server: %s\n", sent ? "the quest information is sent" : "no client for the quest information");
       std::fflush(stdout);
     }
@@ -360,6 +454,27 @@ int main(int argc, char** argv) {
       spellSent = true;
       const bool sent = server.SendData(serverpkt::Merged({{BCMSG_SPELL_CAST_EVENT, NpcCastBody()}}));
       std::printf("sample_server: %s\n", sent ? "the NPC casts spell 1001 at the role" : "no client for the NPC's cast");
+      std::fflush(stdout);
+    }
+    if (mateSent && mateAt == 0.0) mateAt = Now();
+    if (mateAt > 0.0 && !mateLeft && Now() - mateAt >= kMateStay) {
+      mateLeft = true;
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::Leave(kMapGroup, 24, {kMateId})}}));
+      std::printf("sample_server: %s\n", sent ? "the mate leaves view" : "no client for the mate's leave");
+      std::fflush(stdout);
+    }
+    if (team && entered && !applied && Now() - enteredAt >= kApplyDelay) {
+      applied = true;
+      const bool sent = server.SendData(serverpkt::Merged({{TEAM_MSGID_ACTOR_JOIN_TEAM_REQ, ApplicationBody()}}));
+      std::printf("sample_server: %s\n", sent ? "a third player applies to the team" : "no client for the application");
+      std::fflush(stdout);
+    }
+    if (team && entered && followSends < 10 && Now() - enteredAt >= kFollowDelay + followSends) {
+      const bool sent = server.SendData(serverpkt::Merged(FollowMessages(followSends == 0)));
+      if (followSends == 0)
+        std::printf("sample_server: %s\n", sent ? "the mate leads and the role follows him to 3728,3328"
+                                                 : "no client for team follow");
+      ++followSends;
       std::fflush(stdout);
     }
     if (entered && probed && probedAt < 0.0) probedAt = Now();

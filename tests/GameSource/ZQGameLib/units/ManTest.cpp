@@ -1332,13 +1332,13 @@ TEST_F(ManEffectsTest, ChatActionsAreRefusedWithTheKeyOfTheState) {
 TEST_F(ManEffectsTest, AChatActionStartsAndAnswersItsTextWithTheNames) {
   ChatActionTable table;
   table.Add({"500", "", "", "", "XXX waves", "XXX waves at YYY", "", ""});
-  table.Add({"x", "", "", "", "never", "never", "", ""});
+  table.Add({"-3", "", "", "", "never", "never", "", ""});
   Man* man = Make(kObjManOther, 260, false, 0);
   GetOrCreateBaseInfoData(260)->SetName("Ann");
   GetOrCreateBaseInfoData(261)->SetName("Bo");
   Stand(man);
   EXPECT_EQ(man->StartChatAction(0, 0, nullptr), "");
-  EXPECT_EQ(man->StartChatAction(1, 0, &table), "") << "an action id that is not a number starts nothing";
+  EXPECT_EQ(man->StartChatAction(1, 0, &table), "") << "a negative action number starts nothing";
   EXPECT_EQ(man->StartChatAction(0, 261, &table), "Ann waves at Bo");
   EXPECT_EQ(man->GetActionStateId(), EXPORT_STATE_CHAT_ACTION);
   Stand(man);

@@ -1,0 +1,213 @@
+// The interface manager on the sample client, each run a fresh process:
+// - one loading-bar step (the bar set, its form drawn over a cleared frame, presented) against a
+//   bare frame (cleared and presented) (aim: ratio <= 1.5);
+// - the switch from the login layer to the role selection's against loading the layouts the
+//   selection layer holds after it, alone (aim: ratio <= 1.2).
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/ZQGameLib/ui/ZQLoadingBar.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameModule/ZQGameModule.h"
+#include "engine/app/GeAppServices.h"
+#include "engine/app/GeApplication.h"
+#include "engine/app/GeFrameTimer.h"
+#include "engine/graphics/GeGraphicsModule.h"
+#include "engine/modules/GeUIModule.h"
+#include "ui/framework/GeUIModuleImpl.h"
+
+namespace fs = std::filesystem;
+
+namespace uimanagerbench {
+namespace {
+
+double NowSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+class NoSleepClock : public GeFrameClock {
+public:
+  int64_t QueryCounter() override { return GetSystemFrameClock().QueryCounter() + m_skipped * Freq() / 1000; }
+  int64_t QueryFrequency() override { return Freq(); }
+  uint32_t TickCount() override { return GetSystemFrameClock().TickCount() + static_cast<uint32_t>(m_skipped); }
+  void Sleep(uint32_t ms) override { m_skipped += ms; }
+
+private:
+  int64_t Freq() { return GetSystemFrameClock().QueryFrequency(); }
+  int64_t m_skipped = 0;
+};
+
+class QuietServices : public GeAppServices {
+public:
+  void Log(const char*, int32_t, const char*) override {}
+};
+
+// A private copy of the build's sample data with no single-instance check.
+const fs::path& SampleCopy() {
+  static fs::path dir = [] {
+    std::string tmpl = (fs::temp_directory_path() / "ge-bench-uimanager-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) std::abort();
+    fs::path d = fs::path(tmpl) / "data";
+    const char* sample = std::getenv("GE_SAMPLE_DATA_DIR");
+    fs::copy(sample ? sample : GE_SAMPLE_DATA_DEFAULT, d, fs::copy_options::recursive);
+    // The first value of a key is the one read: the sample's "NoMutex = false" turned on.
+    const fs::path config = d / "Data" / "Config" / "ZQGameModule.fcf";
+    std::ifstream in(config, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string off = "NoMutex = false";
+    if (const size_t at = text.find(off); at != std::string::npos) text.replace(at, off.size(), "NoMutex = true");
+    std::ofstream(config, std::ios::binary | std::ios::trunc) << text << "NoMutex = true\n";
+    return d;
+  }();
+  return dir;
+}
+
+// Seconds of the measured work and of its baseline, summed over a run's repetitions.
+struct Pair {
+  double measured = -1, baseline = -1;
+};
+
+// Starts the client on the sample copy in a child process, runs work(measured, baseline) there and
+// hands the two sums back; negative when the client did not start.
+template <class Work>
+Pair InFreshClient(Work work) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    Pair result;
+    if (chdir(SampleCopy().c_str()) == 0) {
+      GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
+      SetScriptsManagerStart(AxScriptsManager::StartInstance);
+      SetGeUIModuleFactory(GeUIModuleImpl::Factory());
+      NoSleepClock clock;
+      QuietServices services;
+      GeApplicationImpl app(&services, &clock);
+      if (app.Init("ZQGameModule")) {
+        app.RunFrame();
+        work(result);
+      }
+      // No orderly shutdown: the child ends here and the measured sums are all it reports.
+    }
+    const ssize_t written = write(fds[1], &result, sizeof result);
+    _exit(written == sizeof result ? 0 : 1);
+  }
+  close(fds[1]);
+  Pair result;
+  if (pid < 0 || read(fds[0], &result, sizeof result) != sizeof result) result = Pair{};
+  close(fds[0]);
+  if (pid > 0) waitpid(pid, nullptr, 0);
+  return result;
+}
+
+void Report(benchmark::State& state, double measured, double baseline, int64_t steps, const char* ratioName,
+            const char* unitName) {
+  const double n = double(state.iterations() * steps);
+  if (baseline > 0) state.counters[ratioName] = measured / baseline;
+  if (n > 0) {
+    state.counters[std::string(unitName) + "_us"] = 1e6 * measured / n;
+    state.counters["baseline_us"] = 1e6 * baseline / n;
+  }
+}
+
+constexpr int kBarSteps = 1000;
+
+// The loading bar at each percentage in turn, one step a frame; the bare frames as many.
+void BM_LoadingBarStep(benchmark::State& state) {
+  SampleCopy();
+  double measured = 0, baseline = 0;
+  for (auto _ : state) {
+    const Pair p = InFreshClient([](Pair& out) {
+      GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
+      ZQUIManager::ShowLoadingBar(1, 1);
+      if (!graphics || !ZQUIManager::GetLoadingBar() || !ZQUIManager::GetLoadingBar()->GetProgressBar()) return;
+      const auto bare = [&] {
+        if (graphics->BeginMainFrame(true)) graphics->ClearRendererCamera();
+        graphics->PresentFrame();
+      };
+      for (int i = 0; i < 50; ++i) bare();  // warm
+      for (int i = 0; i < 50; ++i) ZQUIManager::SetLoadingProgress(i % 100, i % 100 + 1);
+      // Alternating blocks, so a change of the machine's load weighs on both alike.
+      out.measured = out.baseline = 0;
+      for (int block = 0; block < 10; ++block) {
+        double t0 = NowSeconds();
+        for (int i = 0; i < kBarSteps / 10; ++i) ZQUIManager::SetLoadingProgress(i, i + 1);
+        out.measured += NowSeconds() - t0;
+        t0 = NowSeconds();
+        for (int i = 0; i < kBarSteps / 10; ++i) bare();
+        out.baseline += NowSeconds() - t0;
+      }
+      ZQUIManager::DestroyLoadingBar();
+    });
+    if (p.measured < 0) {
+      state.SkipWithError("the sample client did not start");
+      return;
+    }
+    state.SetIterationTime(p.measured);
+    measured += p.measured;
+    baseline += p.baseline;
+  }
+  Report(state, measured, baseline, kBarSteps, "ratio_to_bare_frame", "bar_step");
+}
+BENCHMARK(BM_LoadingBarStep)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+constexpr int kSwitches = 40;
+
+// The login layer (rebuilt, not measured) switched to the selection layer; the baseline loads the
+// layouts whose forms the selection layer holds after the switch, into the same emptied interface.
+void BM_LoginToSelectionSwitch(benchmark::State& state) {
+  SampleCopy();
+  double measured = 0, baseline = 0;
+  for (auto _ : state) {
+    const Pair p = InFreshClient([](Pair& out) {
+      GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+      if (!ui || ZQUIManager::GetCurrentLayer() != 0) return;
+      // The selection's layouts: those its layer's Init loads.
+      const std::vector<const char*> layouts = {"winScriptDebug.fcf"};
+      out.measured = out.baseline = 0;
+      for (int i = 0; i < kSwitches; ++i) {
+        ZQUIManager::SwitchLayer(0);
+        double t0 = NowSeconds();
+        ZQUIManager::SwitchLayer(1);
+        out.measured += NowSeconds() - t0;
+        ui->ClearWindows();
+        std::vector<uint32_t> forms;
+        t0 = NowSeconds();
+        for (const char* layout : layouts) ui->LoadLayout(forms, layout);
+        out.baseline += NowSeconds() - t0;
+        if (forms.empty()) {
+          out.measured = -1;
+          return;
+        }
+        for (uint32_t form : forms) ui->DestroyWindowByHandle(form);
+      }
+    });
+    if (p.measured < 0) {
+      state.SkipWithError("the sample client did not start or a layout is missing");
+      return;
+    }
+    state.SetIterationTime(p.measured);
+    measured += p.measured;
+    baseline += p.baseline;
+  }
+  Report(state, measured, baseline, kSwitches, "ratio_to_loading_layouts", "switch");
+}
+BENCHMARK(BM_LoginToSelectionSwitch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+}  // namespace
+}  // namespace uimanagerbench

@@ -1,0 +1,89 @@
+// A message 16011 of 255 briefs of players already in view (their characters refreshed and placed,
+// their ids registered as pending) against 255 base-record look-ups with the same record writes
+// (aim: ratio <= 3).
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
+#include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameModule/MainProcedure.h"
+#include "platform/win32/PlatformTest.h"
+#include "scenegraph/core/object/NiMainRegisterClasses.h"
+#include "scenegraph/core/system/NiSystem.h"
+#include "tests/support/RecordingScriptModule.h"
+#include "tests/support/ViewChangeBuilders.h"
+
+namespace {
+
+constexpr uint64_t kGroup = 7;
+constexpr int kPlayers = 255;
+
+struct ViewBenchEngine {
+  ViewBenchEngine() {
+    NiMainInstallStartupHooks();
+    NiEngineStartup(nullptr);
+    platform::test::SetMessageBoxEcho(false);  // the tables are absent here
+  }
+  ~ViewBenchEngine() {
+    NiEngineShutdown();
+    platform::test::SetMessageBoxEcho(true);
+  }
+};
+
+std::vector<viewsync::ActorBriefFields> Briefs() {
+  std::vector<viewsync::ActorBriefFields> briefs;
+  for (int i = 0; i < kPlayers; ++i)
+    briefs.push_back({0x9000 + uint64_t(i), uint16_t(10 + i % 16), uint16_t(10 + i / 16), 200, 1, 1});
+  return briefs;
+}
+
+void BM_PlayerBriefs255(benchmark::State& state) {
+  ViewBenchEngine engine;
+  RecordingScriptModule scripts;
+  {
+    MainProcedure main;
+    main.Enter();
+    GetEnterWorldValues().mapGroupId = kGroup;
+    const serverpkt::Bytes body = viewsync::ActorBrief(kGroup, Briefs());
+    OnViewChangeMessage(body.data(), int(body.size()));  // the players come into view
+    for (auto _ : state) OnViewChangeMessage(body.data(), int(body.size()));
+    main.Leave();
+  }
+}
+BENCHMARK(BM_PlayerBriefs255);
+
+// The same record writes through 255 look-ups, without the characters.
+void BM_BaseRecordLookups255(benchmark::State& state) {
+  ViewBenchEngine engine;
+  RecordingScriptModule scripts;
+  {
+    MainProcedure main;
+    main.Enter();
+    const std::vector<viewsync::ActorBriefFields> briefs = Briefs();
+    for (const auto& b : briefs) GetOrCreateBaseInfoData(b.id);
+    for (auto _ : state) {
+      for (const auto& b : briefs) {
+        GeBaseInfoData* base = FindBaseInfoData(b.id);
+        if (!base) continue;
+        base->ClearBuffs();
+        base->SetDataReceived(1, base->IsLowFrequencySerial(b.serial));
+        base->SetId(b.id);
+        base->SetPosition(float(b.x) * 104.0f, float(b.y) * 104.0f);
+        base->SetMoveSpeed(b.speed);
+        base->SetDeadFlag((b.bits & 1) ? 0 : 1);
+        base->SetBlocking((b.bits & 4) ? 257 : 0, (b.bits & 32) ? 1 : 0);
+        base->SetPitch((b.bits & 8) ? 1 : 0, base->GetPitchName());
+        base->SetInvisible((b.bits & 16) != 0);
+        base->SetMeditation((b.bits & 64) != 0);
+        benchmark::DoNotOptimize(base);
+      }
+    }
+    main.Leave();
+  }
+}
+BENCHMARK(BM_BaseRecordLookups255);
+
+}  // namespace
