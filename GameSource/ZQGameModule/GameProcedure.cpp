@@ -13,7 +13,6 @@
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
-#include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
 #include "engine/app/GeApplication.h"
 #include "engine/entity/GeEntity.h"
 #include "engine/graphics/GeDX9Renderer.h"
@@ -165,7 +164,6 @@ void SelectCharacterProcedure::Enter() {
   ZQUIManager::DestroyLoadingBar();
   ZQUIManager::SwitchLayer(1);
   TraceGameCall("ZQUIManager::SwitchLayer(1)");
-  ShowFirstListedRole();
 }
 
 void SelectCharacterProcedure::Leave() { ClearCreateCharInstances(); }

@@ -20,7 +20,6 @@
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
 #include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
-#include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameLib/items/AxItemTips.h"
 #include "GameSource/ZQGameLib/items/AxTipsComponent.h"
@@ -58,6 +57,7 @@
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scene/MapDescriptionReader.h"
 #include "net/GeHttpService.h"
+#include "net/GeNetClock.h"
 #include "net/NetSystem.h"
 #include "platform/win32/winkernel.h"
 #include "ui/framework/GeUIModuleImpl.h"
@@ -252,6 +252,7 @@ void DestroyGame() {
   // Preload, selection, creation, login, then main.
   for (int i : {4, 1, 2, 0, 3}) delete table[i];
   DestroyNetGame();
+  StopClockTimers();
   g_characterScene.reset();
   g_mapConfigReader.reset();
   AxScriptsManager::SetConsolePanelLookup(nullptr);

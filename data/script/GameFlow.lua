@@ -169,6 +169,72 @@ function UIEventFire(name, code)
   end
 end
 
+-- The world interface: messages no form claims are not the scripts' (false lets Escape and Enter
+-- act); Escape's last step asks for the normal exit hint.
+function AxDispGlobeUIMsg(msg)
+  return false
+end
+
+function IsShowNormalExitPanel()
+  return true
+end
+
+-- The broadcast board: its top, the gap before the notice lanes, its lines and their spacing.
+function GetBroadcastPosition()
+  return 120
+end
+
+function GetBroadcastOffset()
+  return 8
+end
+
+function GetBroadcastMaxLine()
+  return 3
+end
+
+function GetBroadcastLinespace()
+  return 1.2
+end
+-- The role list's pictures (UI texts 202-207): the row mask and the portrait of a male and a
+-- female role, and the pictures of a role pending deletion.
+UIStrings[202] = "Rows.Odd"
+UIStrings[203] = "Common.Load01"
+UIStrings[204] = "Rows.Even"
+UIStrings[205] = "Rows.Odd"
+UIStrings[206] = "Common.Load00"
+UIStrings[207] = "Rows.Even"
+
+-- The script string table: display texts by key.
+local stringTable = {
+  E_STRING_DELETED_PLAYER_TIPS = "该角色将在%s后删除，进入游戏可取消删除",
+  E_STRING_DELETE_PLAYER_INMIDIATE = "确定要删除角色%s吗？删除后无法恢复。",
+  E_STRING_DELETE_PLAYER_DELAY = "确定要删除角色%s吗？角色将在7天后删除。",
+}
+function GetStringTableString(key)
+  return stringTable[key]
+end
+
+-- The login screen's forms are the scripts' own while the login layer is current.
+local loginForms = {}
+RegisterEvent("ProcedureChanged", function(index)
+  if index == 0 then
+    for _, file in ipairs({ "Login.fcf", "CanvasPlate.fcf", "Showcase.fcf" }) do
+      local form = GameScript.AxLuaLoadForm(file)
+      Log_Log("Script", 100, string.format("AxLuaLoadForm %s %d", file, form))
+      if form ~= 0 then
+        loginForms[#loginForms + 1] = form
+      end
+    end
+  else
+    loginForms = {}
+  end
+end)
+
+-- The login queue: the place, a value of the server's own and the wait in seconds.
+RegisterEvent("AxLoginQueueInfo", function(place, value, wait)
+  Log_Log("Script", 100, string.format("AxLoginQueueInfo %d %d %d", place, value, wait))
+end)
+
 -- The music played when the bank of the requested one is not on disk (yet): the login tune.
 function GetDefaultBGMusicName(current)
   return "music/mulogin"

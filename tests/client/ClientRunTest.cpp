@@ -761,7 +761,7 @@ TEST_F(ClientRunTest, TheLoginShowcaseDrawsItsTexturedQuadThroughTheStandardMate
   EXPECT_EQ(shot.At(720 + 180 + 1, 24 + 8 + 1), 0u);
 }
 
-// The canvas plate at the login screen's bottom left ("Login.fcf": the form at (40, 600), 240 x 120,
+// The canvas plate at the login screen's bottom left ("CanvasPlate.fcf": the form at (40, 600), 240 x 120,
 // drawn once into its own canvas and shown from there every frame): its backdrop swatch
 // ("Rows.Even", 0x284878) over its left half, the nine-grid "Common.Button" at half alpha (frame at
 // (40, 16), 160 x 64) over the backdrop and, beyond it, over the black screen, and its caption in
@@ -916,7 +916,11 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "ProcedureChanged 1"})) << r.output;
+  // The sample server reports the queue twice before its answer; the connection hands on the
+  // newest report it holds at a frame's pump, so the last one is always seen.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "FireEvent AxLoginQueueInfo", "AxLoginQueueInfo 3 0 60",
+                                 "ProcedureChanged 1"}))
+      << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   EXPECT_NE(served.find("message 40 "), std::string::npos) << served;
   EXPECT_NE(served.find("message 2272 "), std::string::npos) << served;  // the maps' readiness
@@ -975,7 +979,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   ASSERT_GE(list.size(), worldFirst + kSettled + 2);
   // The settled frames in the world: each shows the body in the middle and the sky above the
   // western ridge, and differs from the newest only inside the body's box (or the sample NPC's, or
-  // the turning weather vane's).
+  // the turning weather vane's, or the team mate's).
   const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst + kSettled), list.end());
   const Picture b = ReadPng(world.back());
   ASSERT_EQ(b.width, 1024u);
@@ -984,7 +988,12 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   const int left = 412, right = 612, top = 234, bottom = 534;
   // The vane's arrow turns around its pole, half way along the ridge (house.nif's "Vane").
   const ScreenPoint vane = ProjectHousePoint(-150.0f, 0.0f, 460.0f + 70.0f);
+  // The team mate stands two cells to the left and plays its stance too: its feet and head.
+  const float mx = mapgen::kSampleSpawn[0], my = mapgen::kSampleSpawn[1] - 208.0f;
+  const ScreenPoint mateFeet = ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my));
+  const ScreenPoint mateHead = ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my) + kHumanoidHeight);
   size_t changed = 0, outside = 0;
+  int outsideBox[4] = {1024, 768, -1, -1};
   for (const fs::path& frame : world) {
     SCOPED_TRACE(frame.filename().string());
     const Picture a = ReadPng(frame);
@@ -1002,11 +1011,17 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         // y 455); the house's weather vane turns on its ridge.
         const bool inNpc = x >= 745 && x <= 860 && y >= 290 && y <= 455;
         const bool inVane = std::abs(x - vane.x) <= 70 && std::abs(y - vane.y) <= 70;
-        if (!inBody && !inNpc && !inVane) ++outside;
+        const bool inMate = std::abs(x - mateFeet.x) <= 40 && y >= mateHead.y - 30 && y <= mateFeet.y + 20;
+        if (!inBody && !inNpc && !inVane && !inMate) {
+          ++outside;
+          outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
+          outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);
+        }
       }
   }
   EXPECT_GT(changed, 0u) << "the stance plays";
-  EXPECT_EQ(outside, 0u);
+  EXPECT_EQ(outside, 0u) << "changed within x " << outsideBox[0] << ".." << outsideBox[2] << ", y " << outsideBox[1]
+                         << ".." << outsideBox[3];
   // The sample team follows the world's entry: the scripts see its two members arrive, and the
   // server gets the detail requests of the team's members.
   EXPECT_NE(r.output.find("TeammateNumChange(0, 2)"), std::string::npos) << r.output;

@@ -162,10 +162,38 @@ RbinTableWriter SampleSoundKeyWriter(const GeTableRow& row) {
   return w;
 }
 
+// The role's normal attack: spell kSampleAttackSpell of group kSampleAttackGroup for career 0
+// (career code 5), in the career's spell book page.
+RbinTableWriter SampleSpellWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleAttackSpell);
+  w.PutText(rec, 4, "普通攻击");
+  w.PutI32(rec, 8, 1);
+  w.PutI32(rec, 16, kSampleAttackGroup);
+  w.PutI32(rec, 48, 300);  // cast distance
+  w.PutI32(rec, 104, 5);
+  w.PutI32(rec, 120, 1);
+  return w;
+}
+RbinTableWriter SampleSpellLearnWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t spell = w.AddRecord();
+  w.PutKey(spell, kSampleAttackSpell);
+  w.PutI32(spell, 8, 1);  // learn kind 1, career 0
+  const size_t group = w.AddRecord();
+  w.PutKey(group, kSampleAttackGroup);
+  w.PutI32(group, 12, -2);  // in no query
+  w.PutI32(group, 32, 1);   // shown in the book
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
   if (IsPathList(row) && count == 0) return out.Write(SamplePathListWriter(row), tableDir + row.file);
   if (row.id == 113 && count == 0) return out.Write(SampleSoundIdWriter(row), tableDir + row.file);
   if (row.id == 154 && count == 0) return out.Write(SampleSoundKeyWriter(row), tableDir + row.file);
+  if (row.id == 20 && count == 0) return out.Write(SampleSpellWriter(row), tableDir + row.file);
+  if (row.id == 21 && count == 0) return out.Write(SampleSpellLearnWriter(row), tableDir + row.file);
   if (row.id == 10 && count == 0) return out.Write(SampleQuestWriter(row), tableDir + row.file);
   if (row.id == 114 && count == 0) return out.Write(SampleGameErrorWriter(row), tableDir + row.file);
   if (row.id == 28 && count == 0) return out.Write(SampleNpcLookWriter(row), tableDir + row.file);

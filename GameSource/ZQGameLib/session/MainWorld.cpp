@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
+#include "GameSource/ZQGameLib/session/ManPlayerCastServices.h"
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
 #include "GameSource/ZQGameLib/session/WorldRouteSources.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
@@ -209,6 +210,7 @@ MainWorldState::MainWorldState() {
   skills.warManager = [] { return g_world ? g_world->GetWarManager() : nullptr; };
   SetSkillTestWorldHooks(skills);
   SetSpellUnitServices(&ManSpellServices::Instance());
+  SetSpellCastServices(&ManPlayerCastServices::Instance());
 }
 
 MainWorldState::~MainWorldState() {
@@ -249,6 +251,7 @@ MainWorldState::~MainWorldState() {
     SetWorldRouteHooks(WorldRouteHooks());
     SetSkillTestWorldHooks(SkillTestWorldHooks());
     SetSpellUnitServices(nullptr);
+    SetSpellCastServices(nullptr);
   }
 }
 

@@ -84,7 +84,11 @@ private:
 // Read field by field by the mount code.
 class AxMountConfigTable : public GeDataTable<tagRES_MOUNT_CFG, 149> {
 public:
+  // Byte offsets in the first record: the spell cast at a unit, the mount spell.
+  static constexpr size_t kConfiguredSpellAt = 52, kMountSpellAt = 56;
   ~AxMountConfigTable() override;
+  // A 32-bit value of the first record at the byte offset; false without the record.
+  bool ReadFirst(size_t offset, int32_t& value) const;
 };
 
 // Sound events by name; a later record of a name replaces the earlier. The keys are the

@@ -12,13 +12,26 @@ AxTeamPanelViews g_teamViews;
 
 void AxSetGamePanelVisible(int32_t panel, int32_t mode) {
   if (!ZQUIManager::GetMainLayer()) return;
+  if (panel < 0 || panel >= APGT_PANEL_COUNT) return;
+  if (GeUIPanel* slot = ZQUIManager::GetMainLayer()->GetPanel(panel)) {
+    if (slot->GetMainForm()) {
+      slot->ShowForm(GeUIPanelStateSwitch(mode));
+      g_panelVisible[panel] = slot->IsMainFormVisible();
+      return;
+    }
+  }
   bool& visible = g_panelVisible[panel];
   if (mode == GUPSS_SWITCH) visible = !visible;
   else if (mode == GUPSS_SHOW) visible = true;
   else if (mode == GUPSS_HIDE) visible = false;
 }
 
+void AxSwitchFormById(int32_t panel, int32_t state) { AxSetGamePanelVisible(panel, state); }
+
 bool AxIsGamePanelVisible(int32_t panel) {
+  ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+  GeUIPanel* slot = layer ? layer->GetPanel(panel) : nullptr;
+  if (slot && slot->GetMainForm()) return slot->IsMainFormVisible();
   const auto it = g_panelVisible.find(panel);
   return ZQUIManager::GetMainLayer() && it != g_panelVisible.end() && it->second;
 }

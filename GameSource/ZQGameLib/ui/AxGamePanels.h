@@ -7,16 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 
-enum AxGmPanelType : int32_t {
-  AXGM_PANEL_HEAD = 3,
-  AXGM_PANEL_TEAM_MESSAGES = 18,
-  AXGM_PANEL_TEAMMATE_HEADS = 19,
-  AXGM_PANEL_TEAM_LIST = 20,
-};
-
-// Toggles, shows or hides the panel's main form; nothing without the main layer.
+// Toggles, shows or hides (GeUIPanelStateSwitch) the main form of the main layer's panel of the id;
+// nothing without the main layer. The asked state is kept for panels without a form.
 void AxSetGamePanelVisible(int32_t panel, int32_t mode);
 bool AxIsGamePanelVisible(int32_t panel);
 

@@ -24,6 +24,7 @@
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/loader/GeFactoryModule.h"
 #include "engine/scene/GeSceneModule.h"
 #include "engine/util/GeLog.h"
 #include "net/LaunchInfo.h"
@@ -110,6 +111,7 @@ TEST(GameLoginTest, StartUpEndsInTheLoginProcedureAndLogsInAfterARefusedConnect)
   ConnectFailures() = 0;
   SetLogHook(&CountConnectFailures);
   const bool sceneModuleBefore = GeSceneModuleImpl::Peek() != nullptr;
+  const bool factoryBefore = GeFactoryModuleImpl::Peek() != nullptr;
   CreateGame();
   // The table in index order, and the objects the game creates.
   EXPECT_NE(dynamic_cast<LoginProcedure*>(GetProcedure(0)), nullptr);
@@ -218,6 +220,10 @@ TEST(GameLoginTest, StartUpEndsInTheLoginProcedureAndLogsInAfterARefusedConnect)
   DestroyGame();
   // The selection scene's units leaving the scene start a scene module; later tests start without one.
   if (!sceneModuleBefore) GeSceneModuleImpl::DestroyInstance();
+  // The scene loads start the loader's worker thread; it must not outlive the case.
+  if (!factoryBefore) GeFactoryModuleImpl::DestroyInstance();
+  // The connection and the login answer started the clock's timers; the game's end killed them.
+  EXPECT_TRUE(platform::test::ActiveTimers().empty());
   EXPECT_EQ(GetCurProcedure(), nullptr);
   EXPECT_EQ(GetCurProcedureIndex(), -1);
   for (int i = 0; i < kProcedureCount; ++i) EXPECT_EQ(GetProcedure(i), nullptr);

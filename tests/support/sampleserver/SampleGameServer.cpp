@@ -9,7 +9,8 @@
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer); the client's request for the NPC (16231, code
 // 121) gets its full record, and its talk request (2108) is logged with the NPC's id. Right after
-// the enter-scene answer the team (9221) of the role and one online mate follows; each detail
+// the enter-scene answer the learned spells (6131: the normal attack's group) and the team (9221) of
+// the role and one online mate follow; each detail
 // request (2088) is answered (2089) with the target's level, hit points and map. With the world
 // entered it announces the digest of the mall archive the build wrote ("Server/mall.zip" under the
 // working folder: the sample data folder) and sends the archive when the client asks for it
@@ -44,6 +45,7 @@
 #include "tests/support/ScriptedGameServer.h"
 #include "tests/support/SpellEventBuilder.h"
 #include "tests/support/ViewChangeBuilders.h"
+#include "tools/rbin/SampleTables.h"
 #include "zqproto.h"
 
 namespace {
@@ -117,6 +119,13 @@ serverpkt::Bytes LoginAnswerBody(uint32_t userId) {
     role.level = 1;
     role.map = kMap;
     role.alive = 1;
+    // The sample role logged in last; the second role waits for its deletion (asked an hour ago).
+    role.lastlogin = 5000u - uint32_t(i) * 10u;
+    if (i == 1) {
+      role.is_deleted = 1;
+      role.deleted_time = 100000;
+      role.svr_cur_time = 100000 + 3600;
+    }
   }
   return serverpkt::BodyOf(answer);
 }
@@ -349,6 +358,12 @@ int main(int argc, char** argv) {
   const std::vector<uint8_t> mallArchive = MallArchiveBytes();
   std::atomic<uint32_t> loginUser{0};
   std::atomic<bool> loggedIn{false};
+  // The login is answered from the main loop: two queue reports half a second apart, then the
+  // answer half a second later.
+  std::atomic<int> loginsAsked{0};
+  int loginsAnswered = 0;
+  int queueStep = 0;
+  double queueAt = 0.0;
   std::atomic<bool> mateSent{false};
   std::atomic<double> npcAnsweredAt{-1.0};  // when the NPC's full record went out (a slow client asks late)
   // Set by the first heartbeat probe after entering (the probes of the selection do not count).
@@ -409,9 +424,8 @@ int main(int argc, char** argv) {
     LOGIN_WORLD login{};
     std::memcpy(&login, p.body.data(), std::min(p.body.size(), sizeof login));
     loginUser = login.user_id;
-    loggedIn = true;
-    return {serverpkt::Merged({{SYSTEM_MSGID_TIME_SYN_CMD, TimeSetUpBody()},
-                               {LOGIN_MSGID_LOGIN_WORLD_RSP, LoginAnswerBody(login.user_id)}})};
+    ++loginsAsked;
+    return {};
   });
   std::printf("sample_server: listening on %s\n", server.Address().c_str());
   std::fflush(stdout);
@@ -430,6 +444,22 @@ int main(int argc, char** argv) {
   bool sawLogin = false;
   while (!g_stop) {
     usleep(50000);
+    if (loginsAsked.load() > loginsAnswered && Now() >= queueAt) {
+      if (queueStep < 2) {
+        // Place 12 with a wait of 61 s, then place 3 with 60 s: 2 and 1 minutes on the screen.
+        const bool sent = queueStep == 0 ? server.SendQueue(12, 0, 61) : server.SendQueue(3, 0, 60);
+        std::printf("sample_server: %s\n", sent ? "a login queue report is sent" : "no client for the queue report");
+      } else {
+        const bool sent = server.SendData(serverpkt::Merged({{SYSTEM_MSGID_TIME_SYN_CMD, TimeSetUpBody()},
+                                                             {LOGIN_MSGID_LOGIN_WORLD_RSP, LoginAnswerBody(loginUser)}}));
+        std::printf("sample_server: %s\n", sent ? "the login is answered" : "no client for the login answer");
+        loggedIn = true;
+        loginsAnswered = loginsAsked.load();
+      }
+      std::fflush(stdout);
+      queueStep = queueStep < 2 ? queueStep + 1 : 0;
+      queueAt = Now() + 0.5;
+    }
     if (!sawLogin && loggedIn) {
       sawLogin = true;
       since = Now();
@@ -512,6 +542,15 @@ int main(int argc, char** argv) {
     if (!mallArchive.empty()) world.push_back({SCENE_STORE_MSGID_RES_VERSION_RSP, MallVersionBody(mallArchive)});
     const bool sent = server.SendData(serverpkt::Merged(world));
     std::printf("sample_server: %s the world\n", sent ? "the role enters" : "no client to enter");
+    SPELL_LEARN_ALL_SYNC learned{};
+    learned.ActorID = kRoleId;
+    learned.SkillCount = 1;
+    learned.SkillInfo[0].SkillGroupId = rbin::kSampleAttackGroup;
+    learned.SkillInfo[0].SkillLevel = 1;
+    learned.SkillInfo[0].SkillID = rbin::kSampleAttackSpell;
+    const bool spellsSent =
+        sent && server.SendData(serverpkt::Merged({{SYNC_SPELL_LEARN_ALL, serverpkt::BodyOf(learned)}}));
+    std::printf("sample_server: %s\n", spellsSent ? "the role's learned spells are sent" : "no client for the spells");
     const bool teamSent = sent && server.SendData(serverpkt::Merged({{TEAM_MSGID_INFO, TeamInfoBody()}}));
     std::printf("sample_server: %s\n", teamSent ? "the team is sent" : "no client for the team");
     std::fflush(stdout);

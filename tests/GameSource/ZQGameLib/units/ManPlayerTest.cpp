@@ -17,7 +17,9 @@
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/spells/GameSkillTest.h"
+#include "GameSource/ZQGameLib/spells/SpellCanCast.h"
 #include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -51,6 +53,19 @@ AxMapLogic* g_logic = nullptr;
 std::vector<std::string> g_texts;
 std::vector<int32_t> g_failures;
 int32_t g_castCheck = -1;
+
+// The cast check answers g_castCheck; the refusals shown are recorded by their codes.
+class FixedCheck : public SpellCanCast {
+public:
+  int32_t Check(uint32_t, uint32_t, const SpellTarget*, int32_t) override { return g_castCheck; }
+};
+class FailureNotices : public GameInterface {
+public:
+  void ShowScreenNotice(const char* text, int32_t kind) override {
+    for (int32_t code = 0; code < kSpellFailCodes; ++code)
+      if (std::string(SpellFailureText(code)) == text) return g_failures.push_back(code);
+  }
+};
 int32_t g_lootAnswer = 0;
 int g_castBarHides = 0;
 std::vector<std::string> g_pickBars;
@@ -129,8 +144,9 @@ protected:
       g_prints.push_back({texture, size, left});
     };
     SetLocalPlayerHooks(hooks);
-    SetSpellCastCheck([](int32_t, const SpellTargetDesc&, int32_t) { return g_castCheck; });
-    SetSpellFailureDisplay([](int32_t code, const char*) { g_failures.push_back(code); });
+    previousChecker = SpellCanCastInstance::Instance().ReplaceChecker(std::make_unique<FixedCheck>());
+    SpellCanCastInstance::Instance().ResetReports();
+    SetGameInterface(&notices);
 
     tables = std::make_unique<StoredTables>();
     LoadTables();
@@ -158,8 +174,8 @@ protected:
     SetCurrentSpellManager(nullptr);
     spells = nullptr;
     tables.reset();
-    SetSpellCastCheck(nullptr);
-    SetSpellFailureDisplay(nullptr);
+    SpellCanCastInstance::Instance().ReplaceChecker(std::move(previousChecker));
+    SetGameInterface(nullptr);
     SetLocalPlayerHooks(LocalPlayerHooks());
     SetUnitWorldHooks(UnitWorldHooks());
     SetMainPlayerIdSource(nullptr);
@@ -253,6 +269,8 @@ protected:
   RecordingNetSystem net;
   std::vector<uint8_t> cells;
   std::unique_ptr<AxMapLogic> logic;
+  FailureNotices notices;
+  std::unique_ptr<SpellCanCast> previousChecker;
   std::unique_ptr<AxObjectManager> objects;
   std::unique_ptr<StoredTables> tables;
   NiPointer<USpellManager> spells;
