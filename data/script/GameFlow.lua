@@ -34,6 +34,36 @@ function LoadStringTables(index)
   return UIStrings[index]
 end
 
+-- The game's string table: the quest texts' styles, images and status words (other keys: nil,
+-- read as "(null string)").
+GameStrings = {
+  E_STYLE_QUEST_CONTENT = "Default",
+  E_STYLE_QUEST_NORMAL = "Default",
+  E_STYLE_QUEST_TRACE_COUNTER = "Default",
+  E_STYLE_QUEST_RED = "QuestRed",
+  E_STYLE_QUEST_GREEN = "QuestGreen",
+  E_STYLE_QUEST_LEVEL_RED = "QuestRed",
+  E_STYLE_QUEST_LEVEL_PINK = "QuestPink",
+  E_STYLE_QUEST_LEVEL_GREEN = "QuestGreen",
+  E_STYLE_QUEST_LEVEL_GRAY = "QuestGray",
+  E_STYLE_QUEST_FINISH = "QuestGreen",
+  E_STYLE_QUEST_UNFINISH = "__UI_SLS",
+  E_STYLE_NPC = "__UI_SLS",
+  E_STYLE_MONSTER = "__UI_SLS",
+  E_IMAGE_QUEST_TANHAO = "Common.Fx00",
+  E_IMAGE_QUEST_TANHAO_CIRCLE = "Common.Fx01",
+  E_IMAGE_QUEST_LANTANHAO = "Common.Fx02",
+  E_IMAGE_QUEST_WENHAO = "Common.Fx03",
+  E_IMAGE_QUEST_HUIWENHAO = "Common.Load00",
+  E_QUEST_STATUS_AVALIABLE = "可接受",
+  E_QUEST_STATUS_ONGOING = "进行中",
+  E_QUEST_STATUS_FINISHED = "已完成",
+}
+
+function GetStringTableString(key)
+  return GameStrings[key]
+end
+
 -- The interface scale: the 1024 x 768 layouts at their own size on any screen.
 function GetScreenScaleValue(width, height)
   return 1.0

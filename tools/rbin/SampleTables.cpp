@@ -121,6 +121,28 @@ RbinTableWriter SampleNpcLookWriter(const GeTableRow& row) {
   return w;
 }
 
+// The sample path list: the ferryman's row, the target an NPC link of the quest texts leads to.
+struct SamplePathRow {
+  const char* name;
+  const char* desc;
+};
+constexpr SamplePathRow kFerrymanPath = {"船夫", "渡口的船夫"};
+
+RbinTableWriter SamplePathListWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleFerrymanPathId);
+  w.PutI32(rec, 4, kSampleFerrymanNpcId);
+  w.PutText(rec, 8, kFerrymanPath.name);
+  w.PutU8(rec, 12, 1);  // a quest NPC
+  w.PutI32(rec, 16, kSampleMapId);
+  w.PutI32(rec, 20, kSampleFerrymanX);
+  w.PutI32(rec, 24, kSampleFerrymanY);
+  w.PutI32(rec, 28, 1);  // the entry NPC links use
+  w.PutText(rec, 32, kFerrymanPath.desc);
+  return w;
+}
+
 // The sample sounds by id: 1 the interface's click, 8 its open sound.
 RbinTableWriter SampleSoundIdWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
@@ -172,6 +194,7 @@ RbinTableWriter SampleSpellLearnWriter(const GeTableRow& row) {
 }
 
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
+  if (IsPathList(row) && count == 0) return out.Write(SamplePathListWriter(row), tableDir + row.file);
   if (row.id == 113 && count == 0) return out.Write(SampleSoundIdWriter(row), tableDir + row.file);
   if (row.id == 154 && count == 0) return out.Write(SampleSoundKeyWriter(row), tableDir + row.file);
   if (row.id == 20 && count == 0) return out.Write(SampleSpellWriter(row), tableDir + row.file);
@@ -203,6 +226,7 @@ bool WriteGoodsFiles(SetWriter& out, const GeTableRow& row, uint32_t count, cons
 // The path list's companion: the readings of the name and description every record has.
 bool WritePathListPinyin(SetWriter& out, uint32_t count, const std::string& configDir) {
   PathListPinyinWriter pinyin;
+  if (count == 0 && !pinyin.AddRecord(kFerrymanPath.name, kFerrymanPath.desc)) return false;
   for (uint32_t r = 0; r < count; ++r)
     if (!pinyin.AddRecord(SampleTextOf(r), SampleTextOf(r))) return false;
   return out.WriteBytes(pinyin.Build(), configDir + pathlist_pinyin::kFileName);

@@ -1,6 +1,6 @@
 // The generator of the game's table files: one valid file per registration of the table
 // registry and per buff sub-table, the six goods files and the path list's pinyin companion.
-// The sample set has no records but its one quest, one NPC look and the role's normal attack; the benchmark set has every file at a realistic count
+// The sample set has no records but its one quest, one NPC look, the ferryman's path row and the role's normal attack; the benchmark set has every file at a realistic count
 // (about 40 MB in all).
 #pragma once
 #include <cstddef>
@@ -28,6 +28,12 @@ constexpr char kSampleNpcGreetingKey[] = "VNS_101";
 constexpr char kSampleNpcGreeting[] = "voice/npc_greet";
 constexpr char kSampleNpcStandVoice[] = "voice/npc_stand";
 constexpr char kSampleNpcMoveVoice[] = "voice/npc_move";
+// The sample path list's one row: the ferryman (NPC 101 of the sample world 1001), where quest
+// texts' NPC links point.
+constexpr int32_t kSampleFerrymanPathId = 1;
+constexpr int32_t kSampleFerrymanNpcId = 101;
+constexpr int32_t kSampleMapId = 1001;
+constexpr int32_t kSampleFerrymanX = 3328, kSampleFerrymanY = 3828;
 
 // The sample world's music key (table 154) and the music it names.
 constexpr char kSampleMapMusicKey[] = "BGM_1001";

@@ -12,6 +12,7 @@
 
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GePathListTable.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "tests/GameSource/ZQGameLib/tables/TableTestSupport.h"
@@ -147,6 +148,16 @@ TEST(GeTableRegistry, LoadsTheGeneratedSetWithoutABox) {
   EXPECT_STREQ(quest->name.Get(), "初入墨川");
   EXPECT_EQ(quest->objectives[0].count, 1);
   EXPECT_EQ(quest->level, 1);
+  // The ferryman's path row, its readings in the companion (no mismatch box above).
+  const auto* paths = dynamic_cast<GePathListTable*>(store.Get(0, 12));
+  ASSERT_NE(paths, nullptr);
+  const PathListEntry* ferryman = paths->FindEntry(rbin::kSampleFerrymanNpcId);
+  ASSERT_TRUE(ferryman && ferryman->record);
+  EXPECT_EQ(ferryman->record->ID, rbin::kSampleFerrymanPathId);
+  EXPECT_STREQ(ferryman->record->Name.Get(), "船夫");
+  EXPECT_EQ(ferryman->record->MapID, rbin::kSampleMapId);
+  EXPECT_EQ(ferryman->record->PosY, rbin::kSampleFerrymanY);
+  EXPECT_EQ(ferryman->nameCount, 2);
   EXPECT_EQ(store.Get(0, 3), nullptr);
   EXPECT_EQ(store.Get(0, 254), nullptr);
   EXPECT_EQ(store.Get(0, 0), nullptr);
