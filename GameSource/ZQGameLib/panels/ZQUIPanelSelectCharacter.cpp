@@ -20,6 +20,7 @@
 #include "engine/util/GeLittleEndian.h"
 #include "net/NetSystem.h"
 #include "platform/win32/winuser.h"
+#include "zqproto.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "engine/screen/GeImage.h"
 #include "ui/hypertext/GuiListview.h"
@@ -212,9 +213,9 @@ void ZQUIPanelSelectCharacter::EnterGame(int32_t row) {
   PutLeU64(enter, 4, role->actor_id);
   net->SendMessage(LOGIN_MSGID_ENTER_GAME, enter, sizeof enter);
   GeLuaCall("FireEvent").CallString("WaitingForVerify");
-  uint8_t scene[8] = {};
-  PutLeU64(scene, 0, role->actor_id);
-  net->SendMessage(LOGIN_MSGID_ACTOR_ENTER_SCENE, scene, sizeof scene);
+  ACTOR_ENTER_SCENE scene{};
+  scene.actor_id = role->actor_id;
+  net->SendMessage(LOGIN_MSGID_ACTOR_ENTER_SCENE, &scene, sizeof scene);
   GetEnterWorldValues().roleId = role->actor_id;
 }
 

@@ -421,12 +421,23 @@ TEST_F(LoginPanelsTest, EnteringSendsTheTwoRequestsByteForByte) {
   const uint8_t head[] = {0x04, 0x03, 0x02, 0x01, 0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11};
   std::memcpy(enter.data(), head, sizeof head);
   // The body as the server reads it (the codec's whole record; its first 44 bytes are the
-  // request). The enter-scene record of the protocol carries no field, so nothing of its 8 bytes
-  // shows past the codec.
+  // request).
   EXPECT_EQ(sent[0].id, LOGIN_MSGID_ENTER_GAME);
   ASSERT_GE(sent[0].body.size(), 44u);
   EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.begin() + 44), enter);
   EXPECT_EQ(sent[1].id, LOGIN_MSGID_ACTOR_ENTER_SCENE);
+  // The enter-scene request is the role id alone. On the wire (40 bytes, the header's stamp
+  // aside): the packed length and id, then the body's selector, the id in the codec's big-endian
+  // order and the zero login pair; the server reads the id back as the record's first 8 bytes.
+  ASSERT_EQ(net.SentWire().size(), 2u);
+  const std::vector<uint8_t>& wire = net.SentWire()[1];
+  ASSERT_EQ(wire.size(), 40u);
+  EXPECT_EQ(std::vector<uint8_t>(wire.begin(), wire.begin() + 6), (std::vector<uint8_t>{0, 0, 0, 40, 0, 0x85}));
+  const std::vector<uint8_t> tail{0, 0x85, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::vector<uint8_t>(wire.end() - 18, wire.end()), tail);
+  const std::vector<uint8_t> idHost{0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11};
+  ASSERT_GE(sent[1].body.size(), 8u);
+  EXPECT_EQ(std::vector<uint8_t>(sent[1].body.begin(), sent[1].body.begin() + 8), idHost);
   EXPECT_EQ(Events(), Strings{"WaitingForVerify"});
   EXPECT_EQ(GetEnterWorldValues().roleId, 0x1122334455667788ull);
   // A double click enters with its own row, not the selected one.
