@@ -60,6 +60,14 @@ void StartSecondsTimer(int seconds) {
   if (g_secondsTimer) g_secondsResolution = resolution;
 }
 
+void StopClockTimers() {
+  if (g_tickTimer) timeKillEvent(g_tickTimer);
+  if (g_secondsTimer) timeKillEvent(g_secondsTimer);
+  g_tickTimer = 0;
+  g_secondsTimer = 0;
+  g_tickRate = 0;
+}
+
 int GetTickRate() { return g_tickRate; }
 
 uint32_t GetClientTick() { return g_clientTick.load(std::memory_order_relaxed); }

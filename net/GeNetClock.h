@@ -8,8 +8,12 @@
 // from the running rate. The rate reads 0 while no tick timer runs (the timer device failed).
 void StartTickTimer(int n);
 // Sets the seconds counter and, the first time the timer device answers, starts the timer that
-// advances it once a second (never stopped).
+// advances it once a second (until StopClockTimers).
 void StartSecondsTimer(int seconds);
+// Kills the tick and seconds timers (the game's shutdown: every periodic multimedia timer is
+// killed before the process ends); the tick and the seconds counter keep their values, the rate
+// reads 0 and the next starts make fresh timers.
+void StopClockTimers();
 // Ticks per second of the running tick timer; 0 before the first start or while none runs.
 int GetTickRate();
 

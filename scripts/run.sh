@@ -49,7 +49,7 @@ trap 'if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi
       rm -rf "$run_dir"' EXIT
 LC_ALL=C sed -E 's/^(server=127\.0\.0\.1):[0-9]+/\1:0/' launch.txt >"$run_dir/server-launch.txt"
 mkfifo "$run_dir/server-out"
-"$dir/bin/sample_server" "$run_dir/server-launch.txt" >"$run_dir/server-out" &
+"$dir/bin/sample_server" "$run_dir/server-launch.txt" --team >"$run_dir/server-out" &
 server=$!
 port=""
 exec 3<"$run_dir/server-out"

@@ -1,6 +1,7 @@
 // The interface message record and the script panel functions of "GameScript".
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/panels/GeScriptPanel.h"
+#include "GameSource/ZQGameLib/panels/ZQUILayer.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "ui/framework/GeUIMSG.h"
@@ -33,6 +34,8 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Overloads("AxCloseMessageBox",
               {ScriptBindFn<static_cast<Close2>(&AxCloseMessageBox)>("AxCloseMessageBox(unsigned long,bool)"),
                ScriptBindFn<static_cast<Close1>(&AxCloseMessageBox)>("AxCloseMessageBox(unsigned long)")});
+  m.Function<&AxLuaLoadForm>("AxLuaLoadForm(char const *)");
+  m.Function<&AxLuaUnloadForm>("AxLuaUnloadForm(DWORD)");
   m.Function<&AxUIReloadLayer>("AxUIReloadLayer()");
   m.Function<&AxConfirmExitGame>("AxConfirmExitGame()");
   m.Function<&ChangeResolution>("ChangeResolution(int,int)");

@@ -13,7 +13,6 @@
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
-#include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
 #include "engine/app/GeApplication.h"
 #include "engine/entity/GeEntity.h"
 #include "engine/graphics/GeDX9Renderer.h"
@@ -97,7 +96,7 @@ void GameProcedure::RenderFrame() {
 // ---- the procedures
 
 void LoginProcedure::Enter() {
-  if (AxSoundManager* sound = GetSoundManager()) sound->PlayBgMusicEvent("music/mulogin");
+  AxSoundManager::Instance().PlayBgMusicEvent("music/mulogin");
   ZQUIManager::SwitchLayer(0);
 }
 
@@ -146,7 +145,7 @@ SelectCharacterProcedure::~SelectCharacterProcedure() { ClearCreateCharInstances
 void SelectCharacterProcedure::Enter() {
   GetSystemInfoReporter()->SendMachineInfo();
   TraceGameCall("AxSystemInfoReporter::SendMachineReport");
-  if (AxSoundManager* sound = GetSoundManager()) sound->PlayBgMusicEvent("music/mulogin");
+  AxSoundManager::Instance().PlayBgMusicEvent("music/mulogin");
   if (GeUICursor* cursor = UICursor()) {
     cursor->ClearGoodsCursor();
     cursor->SetCursorByName("Scene", true);
@@ -165,7 +164,6 @@ void SelectCharacterProcedure::Enter() {
   ZQUIManager::DestroyLoadingBar();
   ZQUIManager::SwitchLayer(1);
   TraceGameCall("ZQUIManager::SwitchLayer(1)");
-  ShowFirstListedRole();
 }
 
 void SelectCharacterProcedure::Leave() { ClearCreateCharInstances(); }

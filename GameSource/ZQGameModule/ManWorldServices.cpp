@@ -49,8 +49,8 @@ void InstallManWorldHooks() {
   hooks.removeStallCaption = [](uint64_t id) {
     if (GePitchCaption* signs = StallSigns()) signs->RemoveSign(id);
   };
-  hooks.playSoundByKind = [](int32_t kind, const char* key) { GetSoundManager()->PlayByKind(kind, key); };
-  hooks.playSoundById = [](int32_t id) { GetSoundManager()->PlaySoundById(id); };
+  hooks.playSoundByKind = [](int32_t kind, const char* key) { AxSoundManager::Instance().PlayByKind(kind, key, nullptr, 0); };
+  hooks.playSoundById = [](int32_t id) { AxSoundManager::Instance().PlaySoundById(id); };
   hooks.stopSound = [](int32_t handle) {
     if (GeAudioModule* audio = GeAudioModuleImpl::Peek()) audio->StopEvent(handle);
   };

@@ -20,12 +20,12 @@
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
 #include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
-#include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameLib/items/AxItemTips.h"
 #include "GameSource/ZQGameLib/items/AxTipsComponent.h"
 #include "GameSource/ZQGameLib/panels/AxScriptConsolePanel.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
+#include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameChatServices.h"
@@ -57,6 +57,7 @@
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scene/MapDescriptionReader.h"
 #include "net/GeHttpService.h"
+#include "net/GeNetClock.h"
 #include "net/NetSystem.h"
 #include "platform/win32/winkernel.h"
 #include "ui/framework/GeUIModuleImpl.h"
@@ -154,6 +155,7 @@ void InstallUIManagerHooks() {
   hooks.switchToRoleSelect = &SwitchToRoleSelect;
   hooks.playSound = [](int32_t id) {
     if (IsGameCallTraceOn()) TraceGameCall(("AxSoundManager::PlaySoundById(" + std::to_string(id) + ")").c_str());
+    AxSoundManager::Instance().PlaySoundById(id);
   };
   hooks.toggleConsole = [] { AxScriptsManager::Instance().ToggleConsole(); };
   hooks.pickUp = [](uint64_t id) {
@@ -250,6 +252,7 @@ void DestroyGame() {
   // Preload, selection, creation, login, then main.
   for (int i : {4, 1, 2, 0, 3}) delete table[i];
   DestroyNetGame();
+  StopClockTimers();
   g_characterScene.reset();
   g_mapConfigReader.reset();
   AxScriptsManager::SetConsolePanelLookup(nullptr);

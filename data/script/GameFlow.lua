@@ -34,6 +34,36 @@ function LoadStringTables(index)
   return UIStrings[index]
 end
 
+-- The game's string table: the quest texts' styles, images and status words (other keys: nil,
+-- read as "(null string)").
+GameStrings = {
+  E_STYLE_QUEST_CONTENT = "Default",
+  E_STYLE_QUEST_NORMAL = "Default",
+  E_STYLE_QUEST_TRACE_COUNTER = "Default",
+  E_STYLE_QUEST_RED = "QuestRed",
+  E_STYLE_QUEST_GREEN = "QuestGreen",
+  E_STYLE_QUEST_LEVEL_RED = "QuestRed",
+  E_STYLE_QUEST_LEVEL_PINK = "QuestPink",
+  E_STYLE_QUEST_LEVEL_GREEN = "QuestGreen",
+  E_STYLE_QUEST_LEVEL_GRAY = "QuestGray",
+  E_STYLE_QUEST_FINISH = "QuestGreen",
+  E_STYLE_QUEST_UNFINISH = "__UI_SLS",
+  E_STYLE_NPC = "__UI_SLS",
+  E_STYLE_MONSTER = "__UI_SLS",
+  E_IMAGE_QUEST_TANHAO = "Common.Fx00",
+  E_IMAGE_QUEST_TANHAO_CIRCLE = "Common.Fx01",
+  E_IMAGE_QUEST_LANTANHAO = "Common.Fx02",
+  E_IMAGE_QUEST_WENHAO = "Common.Fx03",
+  E_IMAGE_QUEST_HUIWENHAO = "Common.Load00",
+  E_QUEST_STATUS_AVALIABLE = "可接受",
+  E_QUEST_STATUS_ONGOING = "进行中",
+  E_QUEST_STATUS_FINISHED = "已完成",
+}
+
+function GetStringTableString(key)
+  return GameStrings[key]
+end
+
 -- The interface scale: the 1024 x 768 layouts at their own size on any screen.
 function GetScreenScaleValue(width, height)
   return 1.0
@@ -97,6 +127,15 @@ RegisterEvent("MainPlayerMove", function()
   Log_Log("Script", 100, "MainPlayerMove")
 end)
 
+-- Bubbles on the main bar's buttons (a join request on the team button): the kind and text go
+-- to the log.
+function AxAddBubble(kind, index, count, text, seconds)
+  Log_Log("Script", 100, "AxAddBubble " .. tostring(kind) .. " " .. tostring(text))
+end
+function AxDelBubble(kind, index, count)
+  Log_Log("Script", 100, "AxDelBubble " .. tostring(kind))
+end
+
 -- Game texts shown to the player: the channel and the text go to the log.
 function AxUIShowGameInfo(text, channel)
   Log_Log("Script", 100, "AxUIShowGameInfo " .. tostring(channel) .. " " .. tostring(text))
@@ -128,4 +167,90 @@ function UIEventFire(name, code)
     local hex = (string.gsub(text, ".", function(c) return string.format("%02X", string.byte(c)) end))
     Log_Log("Script", 100, "Account text " .. text .. " [" .. hex .. "]")
   end
+end
+
+-- The world interface: messages no form claims are not the scripts' (false lets Escape and Enter
+-- act); Escape's last step asks for the normal exit hint.
+function AxDispGlobeUIMsg(msg)
+  return false
+end
+
+function IsShowNormalExitPanel()
+  return true
+end
+
+-- The broadcast board: its top, the gap before the notice lanes, its lines and their spacing.
+function GetBroadcastPosition()
+  return 120
+end
+
+function GetBroadcastOffset()
+  return 8
+end
+
+function GetBroadcastMaxLine()
+  return 3
+end
+
+function GetBroadcastLinespace()
+  return 1.2
+end
+-- The role list's pictures (UI texts 202-207): the row mask and the portrait of a male and a
+-- female role, and the pictures of a role pending deletion.
+UIStrings[202] = "Rows.Odd"
+UIStrings[203] = "Common.Load01"
+UIStrings[204] = "Rows.Even"
+UIStrings[205] = "Rows.Odd"
+UIStrings[206] = "Common.Load00"
+UIStrings[207] = "Rows.Even"
+
+-- The script string table: display texts by key.
+local stringTable = {
+  E_STRING_DELETED_PLAYER_TIPS = "该角色将在%s后删除，进入游戏可取消删除",
+  E_STRING_DELETE_PLAYER_INMIDIATE = "确定要删除角色%s吗？删除后无法恢复。",
+  E_STRING_DELETE_PLAYER_DELAY = "确定要删除角色%s吗？角色将在7天后删除。",
+}
+function GetStringTableString(key)
+  return stringTable[key]
+end
+
+-- The login screen's forms are the scripts' own while the login layer is current.
+local loginForms = {}
+RegisterEvent("ProcedureChanged", function(index)
+  if index == 0 then
+    for _, file in ipairs({ "Login.fcf", "CanvasPlate.fcf", "Showcase.fcf" }) do
+      local form = GameScript.AxLuaLoadForm(file)
+      Log_Log("Script", 100, string.format("AxLuaLoadForm %s %d", file, form))
+      if form ~= 0 then
+        loginForms[#loginForms + 1] = form
+      end
+    end
+  else
+    loginForms = {}
+  end
+end)
+
+-- The login queue: the place, a value of the server's own and the wait in seconds.
+RegisterEvent("AxLoginQueueInfo", function(place, value, wait)
+  Log_Log("Script", 100, string.format("AxLoginQueueInfo %d %d %d", place, value, wait))
+end)
+
+-- The music played when the bank of the requested one is not on disk (yet): the login tune.
+function GetDefaultBGMusicName(current)
+  return "music/mulogin"
+end
+
+-- The chat actions: nine strings each (menu text, action number, three command words, the
+-- sentence without and with a target, the sound events of the male and female body).
+local ChatActions = {
+  "Wave", "2000", "/wave", "/hi", "/hello", "XXX waves.", "XXX waves at YYY.", "sound/action/wave_m", "sound/action/wave_f",
+  "Bow", "2100", "/bow", "/salute", "", "XXX bows.", "XXX bows to YYY.", "sound/action/bow_m", "sound/action/bow_f",
+}
+
+function GetChatActionCount()
+  return #ChatActions
+end
+
+function GetChatActionInfo(n)
+  return ChatActions[n + 1]
 end

@@ -373,6 +373,8 @@ bool GeApplicationImpl::CheckSingleInstance(const std::string& caption) {
     return true;
   }
   if (h) CloseHandle(h);
+  // The client runs once a machine: this one hands over to the running one and ends.
+  Progress("another client is running (" + caption + ")");
   if (HWND other = FindWindowA(nullptr, caption.c_str())) {
     ShowWindow(other, g_windowMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     FlashWindow(other, TRUE);

@@ -32,6 +32,12 @@ struct FailRule {
 std::map<std::string, FailRule> g_failures;
 FMOD_SPEAKERMODE g_driverSpeakerMode = FMOD_SPEAKERMODE_STEREO;
 
+// An event started or stopped: recorded, and named on the debug output.
+void NoteEvent(const std::string& line) {
+  g_record.events.push_back(line);
+  OutputDebugStringA(("FMOD: " + line + "\n").c_str());
+}
+
 // Records the call; a failure set for it answers instead of FMOD_OK.
 FMOD_RESULT Enter(const char* call) {
   g_record.calls.emplace_back(call);
@@ -189,11 +195,21 @@ void StopSound(EventSystemImpl* owner, EventImpl& event, int32_t fadeMs);
 class EventImpl final : public FMOD::Event {
 public:
   enum State { kIdle, kPlaying, kStopping };
-  EventImpl(const EventDef& def, EventSystemImpl* owner)
-      : m_def(def), m_owner(owner), m_param(def.paramMin, def.paramMax), m_pan(def.panMin, def.panMax) {}
+  EventImpl(const EventDef& def, EventSystemImpl* owner, std::string path)
+      : m_def(def), m_owner(owner), m_param(def.paramMin, def.paramMax), m_pan(def.panMin, def.panMax),
+        m_path(std::move(path)) {}
 
   FMOD_RESULT start() override {
     if (FMOD_RESULT r = Enter("Event::start")) return r;
+    std::string line = "start " + m_path;
+    if (m_def.hasParam) {
+      float value = 0.0f;
+      m_param.getValue(&value);
+      char text[32];
+      std::snprintf(text, sizeof text, " param00=%g", value);
+      line += text;
+    }
+    NoteEvent(line);
     m_state = kPlaying;
     m_started = GetTickCount();
     StartSound(m_owner, *this);
@@ -203,6 +219,7 @@ public:
     if (FMOD_RESULT r = Enter("Event::stop")) return r;
     if (m_state == kIdle) return FMOD_OK;
     if (m_state == kPlaying) {
+      NoteEvent("stop " + m_path);
       m_state = kStopping;
       m_stopAt = GetTickCount() + static_cast<DWORD>(immediate ? 0 : m_def.fadeMs);
       StopSound(m_owner, *this, immediate ? 0 : m_def.fadeMs);
@@ -309,6 +326,7 @@ private:
   ParameterImpl m_pan;
   FMOD_VECTOR m_position, m_velocity;
   float m_volume = 1.0f;
+  std::string m_path;  // "group/event"
 };
 
 class GroupImpl final : public FMOD::EventGroup {
@@ -591,7 +609,7 @@ FMOD_RESULT GroupImpl::getEvent(const char* name, FMOD_EVENT_MODE, FMOD::Event**
       }
     }
     if (pool.size() >= kMaxInstancesPerEvent) return FMOD_ERR_EVENT_FAILED;
-    pool.push_back(std::make_unique<EventImpl>(def, m_owner));
+    pool.push_back(std::make_unique<EventImpl>(def, m_owner, m_def.path + "/" + def.name));
     *event = pool.back().get();
     return FMOD_OK;
   }

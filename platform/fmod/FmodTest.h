@@ -10,6 +10,7 @@ namespace platform::test {
 // What the system was told, in order and as last set.
 struct FmodRecord {
   std::vector<std::string> calls;        // "EventSystem::init", "Event::start"...
+  std::vector<std::string> events;       // "start group/event [param00=v]", "stop group/event"
   std::vector<std::string> openedFiles;  // names handed to the open callback (or read from disk)
   int32_t output = -1;
   int32_t speakerMode = -1;

@@ -203,8 +203,9 @@ protected:
   // the port between its choice and the listen), waits until it listens (however slow the machine
   // is, up to two minutes) and writes that port into the client's launch file (`pause`: the
   // server's seconds before entering the world; `transfer`: its seconds from the world's first
-  // heartbeat probe to the transfer, "0" none, so that the world stays for the tests that watch it).
-  void StartSampleServer(const char* pause, pid_t& pid, const char* transfer = "0") {
+  // heartbeat probe to the transfer, "0" none, so that the world stays for the tests that watch it;
+  // `option`: a further option such as "--team").
+  void StartSampleServer(const char* pause, pid_t& pid, const char* transfer = "0", const char* option = nullptr) {
     pid = -1;
     const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
     ASSERT_TRUE(fs::exists(server)) << server;
@@ -222,7 +223,7 @@ protected:
     if (pid == 0) {
       FILE* out = std::freopen(serverLog.c_str(), "w", stdout);
       if (!out) _exit(127);
-      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), pause, transfer, static_cast<char*>(nullptr));
+      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), pause, transfer, option, static_cast<char*>(nullptr));
       _exit(127);
     }
     const std::string mark = "listening on 127.0.0.1:";
@@ -760,7 +761,7 @@ TEST_F(ClientRunTest, TheLoginShowcaseDrawsItsTexturedQuadThroughTheStandardMate
   EXPECT_EQ(shot.At(720 + 180 + 1, 24 + 8 + 1), 0u);
 }
 
-// The canvas plate at the login screen's bottom left ("Login.fcf": the form at (40, 600), 240 x 120,
+// The canvas plate at the login screen's bottom left ("CanvasPlate.fcf": the form at (40, 600), 240 x 120,
 // drawn once into its own canvas and shown from there every frame): its backdrop swatch
 // ("Rows.Even", 0x284878) over its left half, the nine-grid "Common.Button" at half alpha (frame at
 // (40, 16), 160 x 64) over the backdrop and, beyond it, over the black screen, and its caption in
@@ -915,7 +916,11 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "ProcedureChanged 1"})) << r.output;
+  // The sample server reports the queue twice before its answer; the connection hands on the
+  // newest report it holds at a frame's pump, so the last one is always seen.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "FireEvent AxLoginQueueInfo", "AxLoginQueueInfo 3 0 60",
+                                 "ProcedureChanged 1"}))
+      << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   EXPECT_NE(served.find("message 40 "), std::string::npos) << served;
   EXPECT_NE(served.find("message 2272 "), std::string::npos) << served;  // the maps' readiness
@@ -974,7 +979,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   ASSERT_GE(list.size(), worldFirst + kSettled + 2);
   // The settled frames in the world: each shows the body in the middle and the sky above the
   // western ridge, and differs from the newest only inside the body's box (or the sample NPC's, or
-  // the turning weather vane's).
+  // the turning weather vane's, or the team mate's).
   const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst + kSettled), list.end());
   const Picture b = ReadPng(world.back());
   ASSERT_EQ(b.width, 1024u);
@@ -983,7 +988,12 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   const int left = 412, right = 612, top = 234, bottom = 534;
   // The vane's arrow turns around its pole, half way along the ridge (house.nif's "Vane").
   const ScreenPoint vane = ProjectHousePoint(-150.0f, 0.0f, 460.0f + 70.0f);
+  // The team mate stands two cells to the left and plays its stance too: its feet and head.
+  const float mx = mapgen::kSampleSpawn[0], my = mapgen::kSampleSpawn[1] - 208.0f;
+  const ScreenPoint mateFeet = ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my));
+  const ScreenPoint mateHead = ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my) + kHumanoidHeight);
   size_t changed = 0, outside = 0;
+  int outsideBox[4] = {1024, 768, -1, -1};
   for (const fs::path& frame : world) {
     SCOPED_TRACE(frame.filename().string());
     const Picture a = ReadPng(frame);
@@ -1001,11 +1011,17 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         // y 455); the house's weather vane turns on its ridge.
         const bool inNpc = x >= 745 && x <= 860 && y >= 290 && y <= 455;
         const bool inVane = std::abs(x - vane.x) <= 70 && std::abs(y - vane.y) <= 70;
-        if (!inBody && !inNpc && !inVane) ++outside;
+        const bool inMate = std::abs(x - mateFeet.x) <= 40 && y >= mateHead.y - 30 && y <= mateFeet.y + 20;
+        if (!inBody && !inNpc && !inVane && !inMate) {
+          ++outside;
+          outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
+          outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);
+        }
       }
   }
   EXPECT_GT(changed, 0u) << "the stance plays";
-  EXPECT_EQ(outside, 0u);
+  EXPECT_EQ(outside, 0u) << "changed within x " << outsideBox[0] << ".." << outsideBox[2] << ", y " << outsideBox[1]
+                         << ".." << outsideBox[3];
   // The sample team follows the world's entry: the scripts see its two members arrive, and the
   // server gets the detail requests of the team's members.
   EXPECT_NE(r.output.find("TeammateNumChange(0, 2)"), std::string::npos) << r.output;
@@ -1347,6 +1363,8 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
                                  "ProcedureChanged 3", "OnPanelInit SampleHud", "OnPanelMessage SampleHud 401",
                                  "PanelLocatorCloseForm", "OnPanelSwitch SampleHud", " false"}))
       << r.output;
+  // The HUD button's click sound (sound 1 of the sound table) reaches the sound event system.
+  EXPECT_TRUE(InOrder(r.output, {"OnPanelMessage SampleHud 401", "FMOD: start morvath_sound/sound/ui/click"})) << r.output;
   const auto frames = list();
   ASSERT_GE(frames.size(), 3u);
   bool selectSeen = false, hudSeen = false;
@@ -1440,6 +1458,72 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
   // while walking sends one.
   ASSERT_LE(stops.size(), 1u) << log;
   for (const MoveRecord& stop : stops) EXPECT_GE(stop.tick, moves.front().tick) << log;
+  // The login tune, then the spawn zone's music in its place.
+  EXPECT_TRUE(InOrder(r.output, {"FMOD: start morvath_sound/music/mulogin", "ProcedureChanged 3",
+                                 "FMOD: stop morvath_sound/music/mulogin", "FMOD: start morvath_sound/music/sample_world"}))
+      << r.output;
+  // The walk clip's foot keys put the player's feet down on ordinary ground (bit 0: parameter 0).
+  EXPECT_TRUE(InOrder(r.output, {"MainPlayerMove", "FMOD: start morvath_sound/footstep/peoplestep param00=0",
+                                 "FMOD: start morvath_sound/footstep/peoplestep param00=0"}))
+      << r.output;
+}
+
+// A click on the sample NPC once it stands in view sends the player to it, and the NPC greets
+// with the line its template names in the sound keys ("VNS_101").
+TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
+  env_ = "GE_SIGNAL_CLICK=803,376 ";  // the NPC's chest
+  std::atomic<bool> npcIn{false}, greeted{false}, done{false};
+  // Clicks every half second from two seconds after the NPC entered (its fade-in) until it
+  // greets; closes the client a second later, or after two minutes.
+  std::thread clicker([&] {
+    int sinceEnter = 0, afterGreeting = 0;
+    for (int i = 0; i < 240 && !done; ++i) {
+      usleep(500000);
+      if (greeted && ++afterGreeting > 2) break;
+      if (npcIn && !greeted && ++sinceEnter > 4 && runPid_ > 0) kill(runPid_, SIGUSR1);
+    }
+    if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
+  });
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find("FireEvent NpcEnter") != std::string::npos) npcIn = true;
+    if (out.find("FMOD: start morvath_sound/voice/npc_greet") != std::string::npos) greeted = true;
+    return false;
+  });
+  done = true;
+  clicker.join();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"FireEvent NpcEnter", "FMOD: start morvath_sound/voice/npc_greet"})) << r.output;
+}
+
+// With the sample team scenario: a third player's application reaches the leading role (the
+// scripts' bubble, a detail request for him), then the mate leads, team follow starts for the role
+// and the leader's position 400 units east arrives: the role walks there.
+TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team"));
+  const fs::path serverLog = root_ / "server.log";
+  auto readLog = [&] {
+    std::ifstream in(serverLog);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return out.find("AxAddBubble Team") != std::string::npos &&
+           readLog().find(" to=3728,3328") != std::string::npos;
+  });
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::string log = readLog();
+  EXPECT_NE(r.output.find("AxAddBubble Team"), std::string::npos) << r.output;
+  EXPECT_NE(log.find("sample_server: a third player applies to the team"), std::string::npos) << log;
+  EXPECT_NE(log.find("sample_server: the mate leads and the role follows him"), std::string::npos) << log;
+  EXPECT_NE(log.find(" to=3728,3328"), std::string::npos) << log;
+  EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
 }  // namespace

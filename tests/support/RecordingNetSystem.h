@@ -69,6 +69,8 @@ public:
     }
     return out;
   }
+  // The packed packets as they left for the transport, in order.
+  const std::vector<std::vector<uint8_t>>& SentWire() const { return transport_.sent; }
   std::vector<int> SentIds() const {
     std::vector<int> ids;
     for (const Message& m : Sent()) ids.push_back(m.id);

@@ -181,6 +181,28 @@ private:
   }
 };
 
+// QUERY_TEAM_INFO_RSP (434 bytes): ret 0, the team, its leader and up to five members of 82
+// bytes (named "p<id>", level 30); num as given (it may claim more than it holds).
+struct MiniMember {
+  uint64_t id = 0;
+  bool online = true;
+};
+inline std::vector<uint8_t> QueryTeamInfo(uint64_t teamId, uint64_t leaderId, const std::vector<MiniMember>& members,
+                                          int32_t num) {
+  std::vector<uint8_t> b(434, 0);
+  PutU64(b, 4, teamId);
+  PutU64(b, 12, leaderId);
+  PutI32(b, 20, num);
+  for (size_t i = 0; i < members.size() && i < 5; ++i) {
+    const size_t at = 24 + i * 82;
+    PutU64(b, at, members[i].id);
+    PutText(b, at + 8, "p" + std::to_string(members[i].id), 32);
+    b.at(at + 77) = 30;
+    PutI32(b, at + 78, members[i].online ? 0 : -1);
+  }
+  return b;
+}
+
 // Records of 8-byte ids and 32-bit values in the order given.
 struct Field {
   enum Kind { kU64, kI32, kU8 } kind;

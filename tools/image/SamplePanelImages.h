@@ -1,16 +1,19 @@
-// The sample script panels' texture "ui/panels.tga", 64 x 16: two solid 32 x 16 swatches, the
-// frame of the role selection's panel "SampleSelect" and that of the world's "SampleHud". Each
+// The sample panels' texture "ui/panels.tga", 128 x 16: four solid 32 x 16 swatches, the frame of
+// the role selection's panel "SampleSelect", that of the world's "SampleHud", the world
+// interface's panel frame and its cast bar. Each
 // imageset image takes the middle 16 x 16 of its swatch, so filtering never reaches the other.
 #pragma once
 #include <cstdint>
 
 namespace samplepanels {
 
-constexpr int kWidth = 64;
+constexpr int kWidth = 128;
 constexpr int kHeight = 16;
 constexpr uint32_t kSelectFrame = 0xFF3C8CB4u;  // 0xAARRGGBB
 constexpr uint32_t kHudFrame = 0xFFB45AA0u;
+constexpr uint32_t kWorldFrame = 0xFF3CA050u;
+constexpr uint32_t kCastBar = 0xFFD2B43Cu;
 
-inline uint32_t Texel(int x, int) { return x < 32 ? kSelectFrame : kHudFrame; }
+inline uint32_t Texel(int x, int) { return x < 32 ? kSelectFrame : x < 64 ? kHudFrame : x < 96 ? kWorldFrame : kCastBar; }
 
 }  // namespace samplepanels

@@ -283,9 +283,15 @@ NiPointer<NiControllerSequence> BuildHumanoidClip(uint32_t code) {
       new NiControllerSequence(NiInternedString(("clip" + std::to_string(code)).c_str()), 0, kHumanoidBones);
   clip->SetKeyRange(0.0f, length);
   clip->SetCycleType(NiControllerSequence::LOOP);
-  clip->SetTextKeys(new NiTextKeyExtraData({NiTextKey{0.0f, NiInternedString("start")},
-                                            NiTextKey{length, NiInternedString("end")}}));
   const bool moving = code == kClipWalk || code == kClipRun;
+  // Walking and running put a foot down twice a cycle: the keys that step ("foot", left with 'l').
+  std::vector<NiTextKey> keys{NiTextKey{0.0f, NiInternedString("start")}};
+  if (moving) {
+    keys.push_back(NiTextKey{0.25f * length, NiInternedString("foot_l_1")});
+    keys.push_back(NiTextKey{0.75f * length, NiInternedString("foot_r_2")});
+  }
+  keys.push_back(NiTextKey{length, NiInternedString("end")});
+  clip->SetTextKeys(new NiTextKeyExtraData(keys));
   // Swing of the thighs: the feet travel 2 × leg × sin(swing) in half a cycle, kHumanoidStride per
   // second of the clip.
   const float leg = kBones[LTHIGH].world.z - kBones[LFOOT].world.z;

@@ -99,6 +99,13 @@ std::string SampleKfmText(const std::string& name, const std::string& model, con
   for (uint32_t code : codes) {
     const std::string c = std::to_string(code);
     text += "ANIMATION#EVENTCODE " + c + "#clip" + c + "#" + name + "_" + c + ".kf#INDEX 0#\n";
+    // Every clip blends into every other over a fifth of a second (without a transition the
+    // actor manager keeps playing the clip it has).
+    for (uint32_t to : codes) {
+      if (to != code)
+        text += "\tTRANSITION#EVENTCODE " + std::to_string(to) +
+                "#TYPE BLEND#DURATION 0.2#INTERMEDIATEANIMS 0#TEXTKEYPAIRS 0#\n";
+    }
   }
   return text + "END_KFM_FILE\n";
 }

@@ -116,6 +116,80 @@ RbinTableWriter SampleNpcLookWriter(const GeTableRow& row) {
   w.PutI16(rec, 160, 1);  // shadow
   w.PutI16(rec, 162, 1);  // selectable
   w.PutI16(rec, 164, 1);  // name plate
+  w.PutText(rec, 136, kSampleNpcStandVoice);  // column 34
+  w.PutText(rec, 148, kSampleNpcMoveVoice);   // column 37
+  return w;
+}
+
+// The sample path list: the ferryman's row, the target an NPC link of the quest texts leads to.
+struct SamplePathRow {
+  const char* name;
+  const char* desc;
+};
+constexpr SamplePathRow kFerrymanPath = {"船夫", "渡口的船夫"};
+
+RbinTableWriter SamplePathListWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleFerrymanPathId);
+  w.PutI32(rec, 4, kSampleFerrymanNpcId);
+  w.PutText(rec, 8, kFerrymanPath.name);
+  w.PutU8(rec, 12, 1);  // a quest NPC
+  w.PutI32(rec, 16, kSampleMapId);
+  w.PutI32(rec, 20, kSampleFerrymanX);
+  w.PutI32(rec, 24, kSampleFerrymanY);
+  w.PutI32(rec, 28, 1);  // the entry NPC links use
+  w.PutText(rec, 32, kFerrymanPath.desc);
+  return w;
+}
+
+// The sample sounds by id: 1 the interface's click, 8 its open sound.
+RbinTableWriter SampleSoundIdWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  for (const auto& [id, event] : {std::pair{1, "sound/ui/click"}, std::pair{8, "sound/ui/open"}}) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, id);
+    w.PutText(rec, 4, event);
+  }
+  return w;
+}
+
+// The sample sound keys: the sample world's music and the sample NPC's greeting.
+RbinTableWriter SampleSoundKeyWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  for (const auto& [key, event] :
+       {std::pair{kSampleMapMusicKey, kSampleMapMusic}, std::pair{kSampleNpcGreetingKey, kSampleNpcGreeting}}) {
+    const size_t rec = w.AddRecord();
+    w.PutText(rec, 0, key);
+    w.PutText(rec, 4, event);
+    w.PutText(rec, 8, "Generic");
+  }
+  return w;
+}
+
+// The role's normal attack: spell kSampleAttackSpell of group kSampleAttackGroup for career 0
+// (career code 5), in the career's spell book page.
+RbinTableWriter SampleSpellWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleAttackSpell);
+  w.PutText(rec, 4, "普通攻击");
+  w.PutI32(rec, 8, 1);
+  w.PutI32(rec, 16, kSampleAttackGroup);
+  w.PutI32(rec, 48, 300);  // cast distance
+  w.PutI32(rec, 104, 5);
+  w.PutI32(rec, 120, 1);
+  return w;
+}
+RbinTableWriter SampleSpellLearnWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t spell = w.AddRecord();
+  w.PutKey(spell, kSampleAttackSpell);
+  w.PutI32(spell, 8, 1);  // learn kind 1, career 0
+  const size_t group = w.AddRecord();
+  w.PutKey(group, kSampleAttackGroup);
+  w.PutI32(group, 12, -2);  // in no query
+  w.PutI32(group, 32, 1);   // shown in the book
   return w;
 }
 
@@ -124,7 +198,7 @@ RbinTableWriter SampleNpcLookWriter(const GeTableRow& row) {
 RbinTableWriter SampleNpcWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
   const size_t rec = w.AddRecord();
-  w.PutI32(rec, 0, kSampleNpcConfigId);
+  w.PutI32(rec, 0, kSampleNpcTemplateId);
   w.PutText(rec, 4, "船夫");
   w.PutI32(rec, 16, kSampleNpcLookId);
   w.PutI32(rec, 20, kSampleNpcDecorationId);
@@ -143,6 +217,11 @@ RbinTableWriter SampleNpcDecorationWriter(const GeTableRow& row) {
 }
 
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
+  if (IsPathList(row) && count == 0) return out.Write(SamplePathListWriter(row), tableDir + row.file);
+  if (row.id == 113 && count == 0) return out.Write(SampleSoundIdWriter(row), tableDir + row.file);
+  if (row.id == 154 && count == 0) return out.Write(SampleSoundKeyWriter(row), tableDir + row.file);
+  if (row.id == 20 && count == 0) return out.Write(SampleSpellWriter(row), tableDir + row.file);
+  if (row.id == 21 && count == 0) return out.Write(SampleSpellLearnWriter(row), tableDir + row.file);
   if (row.id == 10 && count == 0) return out.Write(SampleQuestWriter(row), tableDir + row.file);
   if (row.id == 114 && count == 0) return out.Write(SampleGameErrorWriter(row), tableDir + row.file);
   if (row.id == 28 && count == 0) return out.Write(SampleNpcLookWriter(row), tableDir + row.file);
@@ -172,6 +251,7 @@ bool WriteGoodsFiles(SetWriter& out, const GeTableRow& row, uint32_t count, cons
 // The path list's companion: the readings of the name and description every record has.
 bool WritePathListPinyin(SetWriter& out, uint32_t count, const std::string& configDir) {
   PathListPinyinWriter pinyin;
+  if (count == 0 && !pinyin.AddRecord(kFerrymanPath.name, kFerrymanPath.desc)) return false;
   for (uint32_t r = 0; r < count; ++r)
     if (!pinyin.AddRecord(SampleTextOf(r), SampleTextOf(r))) return false;
   return out.WriteBytes(pinyin.Build(), configDir + pathlist_pinyin::kFileName);

@@ -1,6 +1,6 @@
 // The generator of the game's table files: one valid file per registration of the table
 // registry and per buff sub-table, the six goods files and the path list's pinyin companion.
-// The sample set has no records but its one quest, its one NPC with its look and decoration; the benchmark set has every file at a realistic count
+// The sample set has no records but its one quest, its one NPC with its look and decoration, the ferryman's path row and the role's normal attack; the benchmark set has every file at a realistic count
 // (about 40 MB in all).
 #pragma once
 #include <cstddef>
@@ -16,12 +16,31 @@ enum class SampleScramble { Plain, Scrambled, Alternate };  // Alternate: every 
 
 // The one quest of the sample set's quest table (the others are empty).
 constexpr int32_t kSampleQuestId = 1;
+// The role's normal attack in the spell and spell-learn tables, and its spell group.
+constexpr int32_t kSampleAttackSpell = 1101;  // not the NPC's sample spell 1001 (Spell.data)
+constexpr int32_t kSampleAttackGroup = 100;
 // The one look of the sample NPC appearance table: the sample NPC model "N001".
 constexpr int32_t kSampleNpcLookId = 1;
-// The sample server's NPC (table 2) and its appearance decoration (table 188) with its scale.
-constexpr int32_t kSampleNpcConfigId = 101;
+// The sample NPC's template id (the sample server's config id) and its voice lines: the
+// greeting by sound key, the standing and moving lines from its look.
+constexpr int32_t kSampleNpcTemplateId = 101;
+constexpr char kSampleNpcGreetingKey[] = "VNS_101";
+constexpr char kSampleNpcGreeting[] = "voice/npc_greet";
+constexpr char kSampleNpcStandVoice[] = "voice/npc_stand";
+constexpr char kSampleNpcMoveVoice[] = "voice/npc_move";
+// The sample NPC's appearance decoration (table 188) and its scale.
 constexpr int32_t kSampleNpcDecorationId = 1;
 constexpr float kSampleNpcDecorationScale = 1.5f;
+// The sample path list's one row: the ferryman (NPC 101 of the sample world 1001), where quest
+// texts' NPC links point.
+constexpr int32_t kSampleFerrymanPathId = 1;
+constexpr int32_t kSampleFerrymanNpcId = 101;
+constexpr int32_t kSampleMapId = 1001;
+constexpr int32_t kSampleFerrymanX = 3328, kSampleFerrymanY = 3828;
+
+// The sample world's music key (table 154) and the music it names.
+constexpr char kSampleMapMusicKey[] = "BGM_1001";
+constexpr char kSampleMapMusic[] = "music/sample_world";
 
 struct SampleTableOptions {
   bool benchmarkCounts = false;

@@ -90,6 +90,26 @@ std::vector<int16_t> LoginTune() {
   return out;
 }
 
+std::vector<int16_t> WorldTune() {
+  // A slower line an octave lower on the same scale, each note held under a soft drone of D.
+  static const double kScale[] = {220.0, 246.94, 277.18, 329.63, 369.99, 440.0};
+  static const int kMelody[] = {0, 3, 2, 4, 5, 4, 3, 1, 0, 2, 3, 0};
+  constexpr double kNote = 0.5;  // seconds
+  const size_t noteSamples = size_t(kNote * kSampleRate);
+  std::vector<int16_t> out(noteSamples * (sizeof kMelody / sizeof kMelody[0]));
+  for (size_t n = 0; n < sizeof kMelody / sizeof kMelody[0]; ++n) {
+    const double f = kScale[kMelody[n]];
+    for (size_t i = 0; i < noteSamples; ++i) {
+      const double t = double(i) / kSampleRate;
+      const double whole = double(n * noteSamples + i) / kSampleRate;
+      const double envelope = std::exp(-t * 3.0) * std::min(1.0, t * 200.0);
+      const double v = std::sin(2 * kPi * f * t) * 0.5 * envelope + std::sin(2 * kPi * 146.83 * whole) * 0.1;
+      out[n * noteSamples + i] = Sample(v * 0.8);
+    }
+  }
+  return out;
+}
+
 std::vector<int16_t> Click() {
   std::vector<int16_t> out(size_t(0.06 * kSampleRate));
   for (size_t i = 0; i < out.size(); ++i) {

@@ -14,9 +14,10 @@ std::vector<uint8_t> WavFile(const std::vector<int16_t>& samples, uint32_t rate,
 std::vector<uint8_t> BankFile(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& waves);
 
 // The sample's sounds, mono at kSampleRate: the login tune (a few seconds on the pentatonic scale,
-// plucked), a click, a footstep, a water murmur and a bird's chirps.
+// plucked), the sample world's tune (slower, over a drone), a click, a footstep, a water murmur and a bird's chirps.
 constexpr uint32_t kSampleRate = 22050;
 std::vector<int16_t> LoginTune();
+std::vector<int16_t> WorldTune();
 std::vector<int16_t> Click();
 std::vector<int16_t> Footstep();
 std::vector<int16_t> Murmur();

@@ -1,5 +1,5 @@
 // Writes the sample sound banks into a folder: soundgen <folder>. "music.fsb" holds the login tune
-// ("login"), "ui.fsb" the interface's click ("click", "open"), "scene.fsb" the world's sounds
+// ("login") and the sample world's ("world"), "ui.fsb" the interface's click ("click", "open"), "scene.fsb" the world's sounds
 // ("footstep", "fountain", "bird"); the project "morvath.fev" beside them names the events.
 #include <cstdio>
 #include <string>
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     const char* file;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> waves;
   } banks[] = {
-      {"music.fsb", {{"login", wav(LoginTune())}}},
+      {"music.fsb", {{"login", wav(LoginTune())}, {"world", wav(WorldTune())}}},
       {"ui.fsb", {{"click", click}, {"open", click}}},
       {"scene.fsb", {{"footstep", wav(Footstep())}, {"fountain", wav(Murmur())}, {"bird", wav(Chirps())}}},
   };

@@ -74,6 +74,8 @@ public:
   // 1 OK, 2 cancel, 3 OK and cancel. Its handle; 0 when no box could be set up (no interface, no
   // current layer, no box layout), and then nothing waits for an answer.
   virtual uint32_t ShowMessageBoxById(int32_t index, int32_t kind) { return 0; }
+  // The same with a text of its own; its answer is posted with SrcFormId = requester.
+  virtual uint32_t ShowMessageBox(const char* text, int32_t kind, uint32_t requester) { return 0; }
   // Closes the box: with the flag it answers its default first, without it answers nothing.
   // Handle 0 or one already closed: nothing.
   virtual void AnswerMessageBox(uint32_t handle, bool answer) {}
@@ -83,11 +85,16 @@ public:
   // ---- layers: 0 login, 1 selection, 2 creation, 3 main, 4 preload; -1 none
   virtual int32_t GetCurrentLayer() { return -1; }
   virtual bool IsMainLayerCurrent() { return false; }
+  virtual void ShowLoadingBar(int32_t number, int32_t flag) {}
+  virtual void SetLoadingProgress(int32_t from, int32_t to) {}
   virtual void DestroyLoadingBar() {}
+  // Logs out, disconnects and ends the program (the game module's way back to the login).
+  virtual void ReturnToLogin() {}
   virtual void ShowLoginFail(int32_t code, const std::string& detail) {}
-  // The selection layer's role view: redrawn, a role renamed; false while it is not current.
-  virtual bool RefreshRoleView() { return false; }
-  virtual bool RenameRole(uint64_t id, const std::string& name) { return false; }
+  // The selection layer's role list: rebuilt and shown, a role renamed in the login data; false
+  // while the selection layer is not current.
+  virtual bool RefreshRoleList() { return false; }
+  virtual bool SetRoleName(uint64_t id, const std::string& name) { return false; }
 
   // ---- the main layer (each does nothing while it is not current)
   virtual void ShowRevivePrompt(const uint8_t options[4], int32_t value, int32_t seconds) {}

@@ -256,7 +256,7 @@ void On_LOGIN_MSGID_DELETE_ACTOR_RSP(const void* body, int length) {
     role.svr_cur_time = answer.svr_cur_time;
   }
   StoreRoleList(*list);
-  GetGameInterface().RefreshRoleView();
+  GetGameInterface().RefreshRoleList();
 }
 
 void On_LOGIN_MSGID_ENTER_GAME_RSP(const void* body, int length) {
@@ -319,16 +319,8 @@ void On_LOGIN_MSGID_RENAME_ACTOR_RSP(const void* body, int length) {
   if (GetGameInterface().GetCurrentLayer() != 1) return;
   const uint64_t id = answer.U64(offsetof(LOGIN_RENAME_ACTOR_RSP, actor_rid));
   const std::string name = answer.Text(offsetof(LOGIN_RENAME_ACTOR_RSP, actor_name), ACTOR_NAME_LEN);
-  auto list = CopyRoleList();
-  for (int32_t i = 0; i < list->actor_count; ++i) {
-    if (list->actor[i].actor_id != id) continue;
-    std::memset(list->actor[i].name, 0, sizeof list->actor[i].name);
-    CopyStringTruncated(list->actor[i].name, sizeof list->actor[i].name, name.c_str());
-    StoreRoleList(*list);
-    break;
-  }
-  GetGameInterface().RenameRole(id, name);
-  GetGameInterface().RefreshRoleView();
+  GetGameInterface().SetRoleName(id, name);
+  GetGameInterface().RefreshRoleList();
 }
 
 void BindLoginHandlers(NetSystem& net) {

@@ -1,5 +1,6 @@
 // Handlers of the spell messages: a refused cast (6021), the events of the player's own casts
-// (6041) and the broadcast events of any caster (6051), handed to the current spell manager.
+// (6041) and the broadcast events of any caster (6051), handed to the current spell manager; the
+// full list of learned spell groups (6131, at most 128 entries) into the spell book.
 // Bodies come as (bytes, length); nothing outside the world.
 #pragma once
 
@@ -8,6 +9,7 @@ class NetSystem;
 void On_RSP_SPELL_CAST_FAIL(const void* body, int length);
 void On_RSP_SPELL_CAST_EVENT(const void* body, int length);
 void On_BCMSG_SPELL_CAST_EVENT(const void* body, int length);
+void On_SYNC_SPELL_LEARN_ALL(const void* body, int length);
 
-// Binds the three handlers above in the in-game handler table.
+// Binds the handlers above in the in-game handler table.
 void BindSpellHandlers(NetSystem& net);

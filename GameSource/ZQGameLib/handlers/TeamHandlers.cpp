@@ -18,6 +18,24 @@ static_assert(sizeof(TEAM_MEMBER_INFO) == 4889 && sizeof(TEAM_INFO) == 24465 && 
 static_assert(sizeof(WATCH_ACTOR_INFO_REQ) == 53 && sizeof(WATCH_ACTOR_INFO_RSP) == 18491);
 static_assert(sizeof(REQ_ACTOR_QUESTS) == 44 && sizeof(ACTOR_QUEST_LIST) == 112);
 static_assert(offsetof(WATCH_ACTOR_INFO_RSP, need_info_count) == 4510);
+// Requests and answers of the team service and team follow.
+static_assert(sizeof(INVITE_ACTOR_ENTER_TEAM_REQ) == 40 && sizeof(JOIN_TEAM_REQ) == 40 && sizeof(QUERY_TEAM_INFO_REQ) == 40);
+static_assert(sizeof(TEAM_LEAVE) == 16 && sizeof(TEAM_DISMISS) == 16 && sizeof(TEAM_KICKOUT) == 24);
+static_assert(sizeof(TEAM_LEADER_CHANGE) == 24 && sizeof(TEAM_ROLL_DISTRIBUTE_CFG) == 16);
+static_assert(sizeof(INVITE_YOU_ENTER_TEAM_RSP) == 160 && sizeof(INVITE_YOU_ENTER_TEAM_REQ) == 188);
+static_assert(sizeof(ACTOR_JOIN_TEAM_RSP) == 100 && sizeof(MEMBER_INVITE_ACTOR_ENTER_RSP) == 100);
+static_assert(sizeof(INVITE_ACTOR_ENTER_TEAM_RSP) == 52 && sizeof(JOIN_TEAM_RSP) == 44 && sizeof(LEADER_RESPONSE_JOIN_RSP) == 44);
+static_assert(sizeof(TEAM_KICKOUT_RSP) == 28 && sizeof(TEAM_LEADER_CHANGE_RSP) == 28);
+static_assert(sizeof(ACTOR_JOIN_TEAM_REQ) == 96 && sizeof(MEMBER_INVITE_ACTOR_ENTER_REQ) == 96);
+static_assert(offsetof(ACTOR_JOIN_TEAM_REQ, team_id) == 88 && offsetof(INVITE_YOU_ENTER_TEAM_REQ, session_data) == 60);
+static_assert(sizeof(TEAM_MEMBER_MINI_INFO) == 82 && sizeof(QUERY_TEAM_INFO_RSP) == 434);
+static_assert(sizeof(TEAM_LEADER_START_FOLLOW_REQ) == 16 && sizeof(TEAM_LEADER_STOP_FOLLOW_REQ) == 16 &&
+              sizeof(TEAM_MEMBER_STOP_FOLLOW) == 16);
+static_assert(sizeof(TEAM_LEADER_START_FOLLOW_RSP) == 4 && sizeof(TEAM_MEMBER_FOLLOW_RSP_NOTIFY) == 20);
+static_assert(sizeof(TEAM_BC_LEADER_STOP_FOLLOW) == 16 && sizeof(TEAM_ASK_MEMBER_FOLLOW_REQ) == 16);
+static_assert(sizeof(TEAM_ASK_MEMBER_FOLLOW_RSP_RSP) == 4 && sizeof(TEAM_BC_LEADER_POS) == 24);
+static_assert(sizeof(TEAM_BC_MEMBER_START_FOLLOW) == 16 && sizeof(TEAM_BC_MEMBER_STOP_FOLLOW) == 16);
+static_assert(sizeof(TEAM_FOLLOW_SYNC) == 32 && offsetof(TEAM_FOLLOW_SYNC, follow_state) == 20);
 
 constexpr int32_t kTeamTextCategory = 12;
 
@@ -38,7 +56,19 @@ void MateQuestChange(const NetMsgBody& body, bool add) {
   if (!applied && GetTeamSystem()->IsInTeam()) GetTeamSystem()->RequestTeammateQuests();
 }
 
-constexpr std::array<ForwardRow, 15> kTeamRows{{
+// 9091 by whether the local player is in a team; 9101 by team_id (0: a proposal to form one).
+void InviteActorEnterRsp(const NetMsgBody& body) {
+  TeamSystem* team = GetTeamSystem();
+  if (team->IsInTeam()) team->OnInviteActorEnterRspInTeam(body);
+  else team->OnInviteActorEnterRsp(body);
+}
+void InviteYouEnterReq(const NetMsgBody& body) {
+  TeamSystem* team = GetTeamSystem();
+  if (body.U64(offsetof(INVITE_YOU_ENTER_TEAM_REQ, team_id)) != 0) team->ShowInviteBox(body);
+  else team->ShowTeamUpBox(body);
+}
+
+constexpr std::array<ForwardRow, 33> kTeamRows{{
     {NetSystem::kGameTable, 9221, &ToTeam<&TeamSystem::OnInfo>},
     {NetSystem::kGameTable, 9231, &ToTeam<&TeamSystem::OnMemberSync>},
     {NetSystem::kGameTable, 9151, &ToTeam<&TeamSystem::OnBcJoin>},
@@ -54,6 +84,24 @@ constexpr std::array<ForwardRow, 15> kTeamRows{{
     {NetSystem::kGameTable, kTeamMateQuestsMessage, &MateQuests},
     {NetSystem::kGameTable, kTeamMateQuestAddMessage, [](const NetMsgBody& b) { MateQuestChange(b, true); }},
     {NetSystem::kGameTable, kTeamMateQuestDelMessage, [](const NetMsgBody& b) { MateQuestChange(b, false); }},
+    {NetSystem::kGameTable, 9091, &InviteActorEnterRsp},
+    {NetSystem::kGameTable, 9101, &InviteYouEnterReq},
+    {NetSystem::kGameTable, 9061, &ToTeam<&TeamSystem::OnLeaderChangeRsp>},
+    {NetSystem::kGameTable, 9121, &ToTeam<&TeamSystem::OnMemberInviteActorEnterReq>},
+    {NetSystem::kGameTable, 9171, &ToTeam<&TeamSystem::OnKickoutRsp>},
+    {NetSystem::kGameTable, 9272, &ToTeam<&TeamSystem::OnQueryTeamInfoRsp>},
+    {NetSystem::kGameTable, 9281, &ToTeam<&TeamSystem::OnJoinTeamRsp>},
+    {NetSystem::kGameTable, 9291, &ToTeam<&TeamSystem::OnActorJoinTeamReq>},
+    {NetSystem::kGameTable, 9321, &ToTeam<&TeamSystem::OnLeaderResponseJoinRsp>},
+    {NetSystem::kGameTable, 9341, &ToTeam<&TeamSystem::OnLeaderStartFollowRsp>},
+    {NetSystem::kGameTable, 9342, &ToTeam<&TeamSystem::OnMemberFollowRspNotify>},
+    {NetSystem::kGameTable, 9361, &ToTeam<&TeamSystem::OnBcLeaderStopFollow>},
+    {NetSystem::kGameTable, 9371, &ToTeam<&TeamSystem::OnAskMemberFollowReq>},
+    {NetSystem::kGameTable, 9381, &ToTeam<&TeamSystem::OnAskMemberFollowRspRsp>},
+    {NetSystem::kGameTable, 9411, &ToTeam<&TeamSystem::OnBcLeaderPos>},
+    {NetSystem::kGameTable, 9421, &ToTeam<&TeamSystem::OnBcMemberStartFollow>},
+    {NetSystem::kGameTable, 9431, &ToTeam<&TeamSystem::OnBcMemberStopFollow>},
+    {NetSystem::kGameTable, 9441, &ToTeam<&TeamSystem::OnFollowSync>},
 }};
 
 Man* CharacterOf(uint64_t id) {
@@ -97,6 +145,35 @@ void InstallTeamWorldHooks() {
     if (AxTeamMateQuestInfoManager* mates = GetTeamMateQuestInfoManager()) mates->Clear();
   };
   hooks.endTeamVoiceChannel = &CBrisanSys::EndTeamVoiceChannel;
+  hooks.showTextByCodeWithArg = [](int32_t code, const char* arg) {
+    const char* args[1] = {arg};
+    ShowGameErrorInfo(kTeamTextCategory, code, args, 1);
+  };
+  hooks.formatTextByKey = [](const char* key, const char* const* args, int32_t count) {
+    std::string text;
+    FormatGameErrorText(text, kTeamTextCategory, key, args, count);
+    return text;
+  };
+  hooks.currentTargetId = []() -> uint64_t {
+    Man* self = CharacterOf(GetMainPlayerId());
+    return self ? self->GetTargetId() : 0;
+  };
+  hooks.characterPosition = [](uint64_t id, float* x, float* y) {
+    Unit* unit = FindUnitById(id);
+    if (!unit) return false;
+    const GePoint3 at = unit->GetPosition();
+    *x = at.x;
+    *y = at.y;
+    return true;
+  };
+  hooks.moveLocalPlayerTo = [](float x, float y) {
+    Man* self = CharacterOf(GetMainPlayerId());
+    if (!self) return;
+    SpellTargetDesc target;
+    target.kind = SpellTargetDesc::kPoint;
+    target.point = GePoint3{x, y, 0.0f};
+    self->StartTargetTracking(target, 1, uint32_t(-9));
+  };
   SetTeamWorldHooks(hooks);
 }
 

@@ -1,4 +1,6 @@
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+
+#include "engine/modules/GeLuaCall.h"
 #include "GameSource/ZQGameLib/quests/AxQuestDescNode.h"
 
 #include <string>
@@ -113,6 +115,7 @@ bool AxNPCFuncManager::CheckConditions(const int32_t* ids, int32_t count) {
   return true;
 }
 void AxToDoListMgr::Update() { TraceGameCall("AxToDoListMgr::Update"); }
+void AxToDoListMgr::ExitList() { GeLuaCall("SwitchScriptPanel").CallStringInt("ToDoListExit", 0); }
 void AxToDoListMgr::BuildFromTables() { TraceGameCall("AxToDoListMgr::BuildFromTables"); }
 void AxAchManager::Reset() { TraceGameCall("AxAchManager::Reset"); }
 void AxAchManager::Clear() { TraceGameCall("AxAchManager::Clear"); }

@@ -126,6 +126,8 @@ private:
 class AxToDoListMgr : public NiRefObject {
 public:
   void Update();
+  // Opens the to-do list's exit page ("SwitchScriptPanel" with "ToDoListExit" and 0).
+  void ExitList();
   void BuildFromTables();
 };
 

@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/quests/QuestMarkup.h"
 
-#include <sstream>
+#include <algorithm>
+#include <cctype>
 
 #include "GameSource/ZQGameLib/items/AxItemTips.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
@@ -21,10 +22,15 @@
 #include "engine/util/GeSecondsCounter.h"
 
 int32_t AxParseInt(std::string_view text) {
-  std::istringstream in{std::string(text)};
-  int32_t value = 0;
-  in >> value;  // out of range: the stream stores the nearest limit
-  return value;
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t value = 0;  // stops growing past the 32-bit range, so it never overflows
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    if (value <= int64_t(INT32_MAX) + 1) value = value * 10 + (text[i] - '0');
+  value = negative ? -value : value;
+  return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 namespace QuestMarkup {

@@ -30,67 +30,6 @@ AxSubstituteSystem& AxSubstituteSystem::Instance() {
 
 void AxSubstituteSystem::LoadTable() { m_map.clear(); }
 
-void AxSoundManager::PlayBgMusicEvent(const char* name) {
-  if (!name) return;
-  const std::string music = name;
-  if (music == m_bgMusic || music == "script_ctrl") return;
-  GeAudioModule* audio = GeAudioModuleImpl::Peek();
-  if (audio && m_bgInstance >= 0) audio->StopEvent(m_bgInstance);
-  m_bgInstance = audio ? audio->PlayEvent(music.c_str(), 0) : -1;
-  m_bgMusic = music;
-  ++m_plays;
-}
-
-int32_t AxSoundManager::PlayItemSound(int32_t kind, int32_t number, const GePoint3*, int32_t parameter) {
-  static const char* const kPrefixes[] = {"VNS_", "VNE_", "VMS_", "VMH_", "VME_",  "BGM_", "IP_",   "IT_",
-                                          "IU_",  "ID_",  "EP_",  "ET_",  "EU_",   "ED_",  "VMAI_", "VNAI_",
-                                          "FTM_", "VS_",  "MUP_", "MDOWN_", "IDM_", "MOM_"};
-  if (kind < 0 || kind > 21) return -1;
-  GeAudioModule* audio = GeAudioModuleImpl::Peek();
-  const AxSoundEventTable* events = FindStoredTable<AxSoundEventTable>();
-  if (!audio || !events) return -1;
-  const bool music = kind == 5;
-  const std::string key = kPrefixes[kind] + std::to_string(number);
-  const tagAUDIO_CONFIG* record = events->FindRow(key.c_str());
-  if (!record) {
-    if (music) StopBgMusic();
-    return -1;
-  }
-  if (!music) return audio->PlayEvent(record->sound.Get(), parameter);
-  const int32_t plays = m_plays;
-  PlayBgMusicEvent(record->sound.Get());
-  return m_plays != plays ? 1 : 0;
-}
-
-int32_t AxSoundManager::PlayByKind(int32_t kind, const char* key) {
-  if (!key || !*key) return -1;
-  int32_t number = 0;
-  const char* end = key + std::strlen(key);
-  const auto [at, error] = std::from_chars(key, end, number);
-  if (error != std::errc() || at != end) return -1;
-  return PlayItemSound(kind, number, nullptr, 0);
-}
-
-void AxSoundManager::StopBgMusic() {
-  GeAudioModule* audio = GeAudioModuleImpl::Peek();
-  if (audio && m_bgInstance >= 0 && !audio->StopEvent(m_bgInstance)) audio->StopEvent3D(m_bgInstance);
-  m_bgInstance = -1;
-  m_bgMusic.clear();
-}
-
-void AxSoundManager::Reset() {
-  m_bgMusic.clear();
-  m_bgInstance = -1;
-  m_plays = 0;
-  m_lastSoundId = -1;
-  m_soundsById = 0;
-}
-
-AxSoundManager* GetSoundManager() {
-  static AxSoundManager manager;
-  return &manager;
-}
-
 AxGameOperateMode& AxGameOperateMode::Get() {
   if (!g_operateMode) {
     g_operateMode = std::make_unique<AxGameOperateMode>();

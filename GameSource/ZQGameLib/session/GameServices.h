@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "base/GeTypes.h"
 #include "GameSource/ZQGameLib/items/NifAttachRegistry.h"
 
@@ -33,37 +34,6 @@ private:
 };
 AxSubstituteSystem* GetSubstituteSystem();
 
-// The game's sound manager: background music by name over the audio module.
-class AxSoundManager {
-public:
-  // Plays the music unless it names the music already playing or is "script_ctrl"; remembers it.
-  void PlayBgMusicEvent(const char* name);
-  const std::string& GetBgMusic() const { return m_bgMusic; }
-  int32_t GetBgMusicPlays() const { return m_plays; }
-  void Reset();
-  // Kinds 0-21 name their sound by a prefix and the number ("BGM_" for kind 5, the music), found
-  // in the sound event table (154): music through PlayBgMusicEvent (1 when a new one plays, else
-  // 0), other kinds as a 2D event (its id). -1 for another kind or a missing key; a missing music
-  // key stops the music.
-  int32_t PlayItemSound(int32_t kind, int32_t number, const GePoint3* position, int32_t parameter);
-  // Stops the music and forgets it (the same name plays again when asked).
-  void StopBgMusic();
-  // The sound of a kind keyed by a decimal number text (the mount sounds 18 and 19 by mount id);
-  // -1 for a key that is no number, else what PlayItemSound answers.
-  int32_t PlayByKind(int32_t kind, const char* key);
-  // Least form: a sound by its id is remembered and counted.
-  void PlaySoundById(int32_t id) { m_lastSoundId = id, ++m_soundsById; }
-  int32_t GetLastSoundId() const { return m_lastSoundId; }
-  int32_t GetSoundsById() const { return m_soundsById; }
-
-private:
-  std::string m_bgMusic;
-  int32_t m_bgInstance = -1;
-  int32_t m_plays = 0;
-  int32_t m_lastSoundId = -1;
-  int32_t m_soundsById = 0;
-};
-AxSoundManager* GetSoundManager();
 
 // The modifier mode of a click: 2 for Ctrl without Shift, 1 for Shift without Ctrl, else 0.
 inline int32_t GetClickModifierMode(bool ctrl, bool shift) { return ctrl && !shift ? 2 : shift && !ctrl ? 1 : 0; }

@@ -10,6 +10,8 @@
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
+#include "GameSource/ZQGameLib/units/ManState.h"
+#include "GameSource/ZQGameLib/session/ManPlayerCastServices.h"
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
 #include "GameSource/ZQGameLib/session/WorldRouteSources.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
@@ -73,6 +75,14 @@ LocalPlayerHooks MakeLocalPlayerHooks() {
     return GetGameInterface().HandleLoot(kind, a, b, id);
   };
   hooks.hideCastBar = [] { GetGameInterface().HideCastBar(); };
+  // Every ground of a loaded map is ordinary ground (bit 0) until maps carry ground kinds.
+  hooks.groundType = [](float x, float y) {
+    float height = 0.0f;
+    return GetGroundHeight(x, y, height) ? 1 : 0;
+  };
+  hooks.playFootstep = [](int32_t ground, int32_t mountId, const GePoint3&) {
+    AxSoundManager::Instance().PlayFootstep(ground, mountId);
+  };
   return hooks;
 }
 
@@ -130,10 +140,28 @@ MainWorldState::MainWorldState() {
     out = actor->GetPosition();
     return true;
   };
-  sounds.playBgMusic = [](const char* name) { GetSoundManager()->PlayBgMusicEvent(name); };
-  sounds.playMapMusic = [] { GetSoundManager()->PlayItemSound(5, static_cast<int32_t>(LogicMapId()), nullptr, 0); };
-  sounds.stopBgMusic = [] { GetSoundManager()->StopBgMusic(); };
+  sounds.playBgMusic = [](const char* name) { AxSoundManager::Instance().PlayBgMusicEvent(name); };
+  sounds.playMapMusic = [] {
+    AxSoundManager::Instance().PlayItemSound(SOUND_EVENT_BACKGROUND_MUSIC, static_cast<int32_t>(LogicMapId()), nullptr, 0);
+  };
+  sounds.stopBgMusic = [] { AxSoundManager::Instance().StopBackgroundMusic(); };
   SetMapSoundHooks(sounds);
+  SoundUnitHooks soundUnits;
+  soundUnits.localPlayerId = [] {
+    const ManPlayer* player = g_world ? g_world->GetMainPlayer() : nullptr;
+    return player ? player->GetId() : uint64_t(0);
+  };
+  soundUnits.findUnit = [](uint64_t id, GePoint3& at, int32_t& moveState) {
+    const Unit* unit = FindUnitById(id);
+    if (!unit) return false;
+    at = unit->GetPosition();
+    const Man* man = dynamic_cast<const Man*>(unit);
+    const int32_t basic = man ? man->GetBasicStateId() : 0;
+    moveState = basic == EXPORT_STATE_STOP ? 1 : basic == EXPORT_STATE_MOVE ? 2 : 0;
+    return true;
+  };
+  soundUnits.mapId = &LogicMapId;
+  SetSoundUnitHooks(soundUnits);
   UnitWorldHooks unitHooks;
   unitHooks.objectManager = [] { return g_world ? g_world->GetObjectManager() : nullptr; };
   unitHooks.groundHeight = &GetGroundHeight;
@@ -182,6 +210,7 @@ MainWorldState::MainWorldState() {
   skills.warManager = [] { return g_world ? g_world->GetWarManager() : nullptr; };
   SetSkillTestWorldHooks(skills);
   SetSpellUnitServices(&ManSpellServices::Instance());
+  SetSpellCastServices(&ManPlayerCastServices::Instance());
 }
 
 MainWorldState::~MainWorldState() {
@@ -212,6 +241,7 @@ MainWorldState::~MainWorldState() {
     SetMainPlayerIdSource(nullptr);
     SetMapUnitHooks(MapUnitHooks());
     SetMapSoundHooks(MapSoundHooks());
+    SetSoundUnitHooks(SoundUnitHooks());
     SetMainPlayerCareerSource(nullptr);
     SetUnitWorldHooks(UnitWorldHooks());
     SetAppearanceLoaderHooks(AppearanceLoaderHooks());
@@ -221,6 +251,7 @@ MainWorldState::~MainWorldState() {
     SetWorldRouteHooks(WorldRouteHooks());
     SetSkillTestWorldHooks(SkillTestWorldHooks());
     SetSpellUnitServices(nullptr);
+    SetSpellCastServices(nullptr);
   }
 }
 

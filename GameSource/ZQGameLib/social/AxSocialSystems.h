@@ -25,8 +25,8 @@ private:
   int32_t m_combats = 0;
 };
 AxPVPSystem* GetPVPSystem();
-// The relation lists (least form: the friend list, set whole; the temporary contacts added and the
-// list-change notices).
+// The relation lists (least form: the friend and mute lists, set whole; the temporary contacts added
+// and the list-change notices).
 struct RelationFriend {
   uint64_t id = 0;
   std::string name;
@@ -57,8 +57,18 @@ public:
   }
   void ClearStable() { m_stable.clear(); m_listChanges.clear(); }
 
+  // The mute list (least form: names set whole); the entry of that name (byte for byte), or null.
+  void SetMutes(const std::vector<std::string>& names) { m_mutes = names; }
+  const std::string* FindMuteByName(const char* name) const {
+    if (!name) return nullptr;
+    for (const std::string& mute : m_mutes)
+      if (mute == name) return &mute;
+    return nullptr;
+  }
+
 private:
   std::vector<RelationFriend> m_friends;
+  std::vector<std::string> m_mutes;
   std::vector<Contact> m_stable;
   std::map<int32_t, int32_t> m_listChanges;
 };

@@ -385,9 +385,10 @@ void TeamSystem::ApplyWatchInfo(const NetMsgBody& body, TeamMemberEntry& entry) 
   entry.infoReceived = true;
 }
 
-bool TeamSystem::RequestWatchActorInfo(TeamMemberEntry& entry) {
+bool TeamSystem::RequestWatchActorInfo(TeamMemberEntry& entry) { return RequestWatchActorInfo(entry, entry.BaseInfo()); }
+
+bool TeamSystem::RequestWatchActorInfo(TeamMemberEntry& entry, const GeBaseInfoData* base) {
   uint8_t record[kWatchReqSize] = {};
-  const GeBaseInfoData* base = entry.BaseInfo();
   const uint64_t id = base ? base->GetId() : entry.id;
   for (int i = 0; i < 8; ++i) record[i] = uint8_t(id >> (8 * i));
   if (base) std::memcpy(record + 8, base->GetName().c_str(), std::min<size_t>(base->GetName().size(), kNameSize - 1));

@@ -56,6 +56,30 @@ inline constexpr size_t kWatchRspSize = kWatchInfos + kMaxWatchInfos * kWatchInf
 inline constexpr size_t kBasicModel = 40, kBasicCareer = 68, kBasicLevel = 69;
 inline constexpr size_t kAttrHp = 20, kAttrMp = 24, kAttrAchvPoint = 28, kAttrValues = 32;
 
+// Requests of the team service (byte-packed; sizes asserted against the schema by the handlers).
+inline constexpr int kInviteMessage = 9083, kJoinMessage = 9273, kQueryTeamMessage = 9271, kLeaveMessage = 9193,
+                     kDismissMessage = 9023, kKickMessage = 9163, kPromoteMessage = 9053, kRollRuleMessage = 9494,
+                     kInviteAnswerMessage = 9113, kJoinAnswerMessage = 9293, kMemberInviteAnswerMessage = 9133,
+                     kFollowStartMessage = 9332, kFollowStopMessage = 9352, kMemberStopFollowMessage = 9412;
+inline constexpr size_t kNameRequestSize = 40;  // actor_id, target_name
+inline constexpr size_t kIdPairSize = 16, kIdTripleSize = 24, kRollRuleSize = 16;
+
+// INVITE_YOU_ENTER_TEAM_REQ (188 bytes) and its answer INVITE_YOU_ENTER_TEAM_RSP (160 bytes)
+inline constexpr size_t kInviteActor = 0, kInviteInviter = 8, kInviteName = 16, kInviteTeam = 48, kInviteSessionLen = 56,
+                        kInviteSession = 60, kSessionSize = 128, kInviteSize = 188;
+inline constexpr size_t kInviteAnswerSize = 160;
+
+// WAITING_QUEUE_RECORD at the head of ACTOR_JOIN_TEAM_REQ / MEMBER_INVITE_ACTOR_ENTER_REQ (96 bytes)
+inline constexpr size_t kQueueType = 0, kQueueMemberId = 4, kQueueMemberName = 12, kQueueTargetId = 44,
+                        kQueueTargetName = 52, kQueueTime = 84, kQueueTeamId = 88, kQueueRequestSize = 96;
+// ACTOR_JOIN_TEAM_RSP / MEMBER_INVITE_ACTOR_ENTER_RSP (100 bytes)
+inline constexpr size_t kJoinAnswerSize = 100;
+
+// QUERY_TEAM_INFO_RSP (434 bytes): ret, then TEAM_MINI_INFO with five TEAM_MEMBER_MINI_INFO of 82 bytes
+inline constexpr size_t kMiniTeamId = 4, kMiniLeaderId = 12, kMiniNum = 20, kMiniMembers = 24, kMiniMemberSize = 82;
+inline constexpr size_t kMiniId = 0, kMiniName = 8, kMiniModel = 48, kMiniCareer = 76, kMiniLevel = 77, kMiniOnline = 78;
+inline constexpr size_t kQueryTeamRspSize = kMiniMembers + kMaxMembers * kMiniMemberSize;
+
 // REQ_ACTOR_QUESTS (44 bytes), sent as 7222
 inline constexpr int kQuestRequestMessage = 7222;
 inline constexpr size_t kQuestReqSize = 44;

@@ -11,10 +11,6 @@
 namespace {
 TeamWorldHooks g_teamHooks;
 
-constexpr int32_t kPanelTeamMessages = 18;
-constexpr int32_t kPanelTeamList = 20;
-constexpr int32_t kPanelSwitch = 0;  // GUPSS_SWITCH
-constexpr int32_t kPanelHide = 2;    // GUPSS_HIDE
 
 void PlaceLeaderMark(const char* form) {
   if (!g_teamHooks.placeLeaderMark) return;
@@ -37,19 +33,15 @@ TeamSystem* GetTeamSystem() {
   return &system;
 }
 
-TeamSystem::TeamSystem() : m_platform(new AxTeamPlatform()) { RegisterChatCommands(); }
+TeamSystem::TeamSystem() : m_platform(new AxTeamPlatform()) { RegisterCommands(); }
 
 TeamSystem::~TeamSystem() {
-  UnregisterChatCommands();
+  UnregisterCommands();
   ClearMembers(true);
   ClearInspectedTeam();
   m_platform.reset();
 }
 
-void TeamSystem::Update(float seconds) {
-  UpdateFollow(seconds);
-  if (m_platform) m_platform->Update(seconds);
-}
 
 void TeamSystem::ClearSession() {
   ClearMembers(false);
@@ -101,29 +93,45 @@ AxComboBattleData* TeamMemberEntry::ComboData() const {
   return GetDataStorage() ? GetOrCreateComboBattleData(id) : nullptr;
 }
 
-TeamMemberEntry* TeamSystem::FindOrAddIn(MemberMap& map, uint64_t id, uint64_t leaderId) {
+TeamMemberEntry* TeamSystem::FindOrAddIn(MemberMap& map, uint64_t id, uint64_t leaderId, EntryRecords* records) {
   const int32_t index = int32_t(map.size());
-  // A team holds at most kMaxMembers: the members already known stay, a new id beyond them is refused.
-  if (map.size() >= size_t(team_record::kMaxMembers) && !map.count(id)) return nullptr;
-  std::unique_ptr<TeamMemberEntry>& slot = map[id];
-  if (!slot) slot.reset(new TeamMemberEntry());
-  TeamMemberEntry& entry = *slot;
+  auto it = map.find(id);
+  if (it == map.end()) {
+    // A team holds at most kMaxMembers: the members already known stay, a new id beyond them is refused.
+    if (map.size() >= size_t(team_record::kMaxMembers)) return nullptr;
+    if (m_spareNodes.empty()) {
+      it = map.emplace(id, std::make_unique<TeamMemberEntry>()).first;
+    } else {
+      MemberMap::node_type node = std::move(m_spareNodes.back());
+      m_spareNodes.pop_back();
+      node.key() = id;
+      *node.mapped() = TeamMemberEntry();
+      it = map.insert(std::move(node)).position;
+    }
+  }
+  TeamMemberEntry& entry = *it->second;
   entry.id = id;
   entry.orderIndex = index;
   entry.online = true;
   entry.isLeader = id == leaderId;
   entry.headPos = -2;
-  if (GeBaseInfoData* info = entry.BaseInfo()) info->SetId(id);
-  entry.FigureInfo();
-  entry.FightData();
-  entry.ComboData();
+  if (GetDataStorage()) {
+    GeBaseInfoData* base = GetOrCreateBaseInfoData(id);
+    base->SetId(id);
+    GetOrCreateFigureInfoData(id);
+    GeFightData* fight = GetOrCreateFightData(id);
+    GetOrCreateComboBattleData(id);
+    if (records) *records = EntryRecords{base, fight};
+  } else if (records) {
+    *records = EntryRecords();
+  }
   return &entry;
 }
 
 TeamMemberEntry* TeamSystem::FindOrAddMember(uint64_t id) { return FindOrAddIn(m_members, id, m_leaderId); }
 
-TeamMemberEntry* TeamSystem::FindOrAddInspectedMember(uint64_t id) {
-  return FindOrAddIn(m_inspected, id, m_inspectedLeaderId);
+TeamMemberEntry* TeamSystem::FindOrAddInspectedMember(uint64_t id, EntryRecords* records) {
+  return FindOrAddIn(m_inspected, id, m_inspectedLeaderId, records);
 }
 
 void TeamSystem::ArrangeHeads() {
@@ -203,6 +211,8 @@ void TeamSystem::ClearMembers(bool keepMessages) {
 }
 
 void TeamSystem::ClearInspectedTeam() {
+  while (!m_inspected.empty() && m_spareNodes.size() < size_t(team_record::kMaxMembers))
+    m_spareNodes.push_back(m_inspected.extract(m_inspected.begin()));
   m_inspected.clear();
   m_inspectedTeamId = 0;
   m_inspectedLeaderId = 0;

@@ -50,6 +50,7 @@ struct TeamWorldHooks {
   // Game texts of category 12.
   void (*showTextByKey)(const char* key, const char* const* args, int32_t count) = nullptr;
   void (*showTextByCode)(int32_t code) = nullptr;
+  void (*showTextByCodeWithArg)(int32_t code, const char* arg) = nullptr;
   // Characters in view: whether one exists (and whether it is leaving the view); its name plate;
   // the ids of all characters.
   bool (*findCharacter)(uint64_t id, bool* leaving) = nullptr;
@@ -75,6 +76,30 @@ struct TeamWorldHooks {
   void (*hideTeammateHeads)() = nullptr;
   void (*flashForm)(const char* form, bool on) = nullptr;
   void (*endTeamVoiceChannel)() = nullptr;
+
+  // The game text of category 12 by key, filled and not shown; "" without one.
+  std::string (*formatTextByKey)(const char* key, const char* const* args, int32_t count) = nullptr;
+  // Whether the main interface layer exists.
+  bool (*hasMainLayer)() = nullptr;
+  // Team message panel: a question (kind 1 team-up, 2 invitation, 3 follow) with its record.
+  void (*addTeamMessage)(uint64_t fromId, const char* text, int32_t kind, const void* record, size_t size,
+                         int32_t countdown) = nullptr;
+  // Team list panel (false without it): leaves the invitation view and inspects the name; shows
+  // the inspected team; team follow on/off; the player's own follow state; the frame update of
+  // the team page and the panel.
+  bool (*teamListSetInspectName)(const char* name) = nullptr;
+  void (*teamListShowInspectedTeam)() = nullptr;
+  void (*teamListSetFollow)(bool on) = nullptr;
+  void (*teamListSetOwnFollow)(bool on) = nullptr;
+  void (*teamListUpdate)(float seconds) = nullptr;
+  // The screen notice board.
+  void (*showScreenNotice)(const char* text, int32_t kind) = nullptr;
+  // The local player's current target (0 without one).
+  uint64_t (*currentTargetId)() = nullptr;
+  // A character in view: its position.
+  bool (*characterPosition)(uint64_t id, float* x, float* y) = nullptr;
+  // Starts walking the local player towards the point.
+  void (*moveLocalPlayerTo)(float x, float y) = nullptr;
 };
 void SetTeamWorldHooks(const TeamWorldHooks& hooks);
 const TeamWorldHooks& GetTeamWorldHooks();
@@ -85,12 +110,29 @@ public:
   void Update(float seconds) {}
 };
 
-inline constexpr int32_t kTeamSelectMembers = 1;  // FindMember selector of the member map
+enum TeamDistributeType : int32_t {
+  ENM_TEAM_DISTRIBUTE_NONE = 0,
+  ENM_TEAM_DISTRIBUTE_ROLL = 1,         // rolls by need
+  ENM_TEAM_DISTRIBUTE_ONE_BY_ONE = 2,   // pick-up in turn
+};
+
+inline constexpr int32_t kTeamSelectMembers = 1;
+// Panels the team opens (team messages 18, team list 20) and their modes (GUPSS_SWITCH, GUPSS_HIDE).
+inline constexpr int32_t kPanelTeamMessages = 18, kPanelTeamList = 20, kPanelSwitch = 0, kPanelHide = 2;
+// Questions in the team message panel: at most 511 bytes, answered within 60.
+inline constexpr size_t kTeamQuestionMaxBytes = 511;
+inline constexpr int32_t kTeamQuestionCountdown = 60;  // FindMember selector of the member map
 inline constexpr uint64_t kAllTeamMembers = ~uint64_t(0);
 
 class TeamSystem : public AxGameSystem {
 public:
   using MemberMap = std::map<uint64_t, std::unique_ptr<TeamMemberEntry>>;
+  // An entry's base info and fight data, handed back when it is found or added so the caller
+  // need not look them up again (null without a data store).
+  struct EntryRecords {
+    GeBaseInfoData* base = nullptr;
+    GeFightData* fight = nullptr;
+  };
 
   TeamSystem();
   ~TeamSystem() override;
@@ -117,7 +159,7 @@ public:
   TeamMemberEntry* FindMemberByHeadPos(int32_t headPos, int32_t selector) const;
   // Null for a new id once the list holds kMaxMembers.
   TeamMemberEntry* FindOrAddMember(uint64_t id);
-  TeamMemberEntry* FindOrAddInspectedMember(uint64_t id);
+  TeamMemberEntry* FindOrAddInspectedMember(uint64_t id, EntryRecords* records = nullptr);
 
   void ArrangeHeads();
   void RemoveMember(uint64_t id);
@@ -146,13 +188,69 @@ public:
   int32_t OnWatchActorInfoRsp(const void* body, int length);
   void ApplyWatchInfo(const NetMsgBody& body, TeamMemberEntry& entry);
 
-  // Sends 2088 for the entry; watch requested afterwards whatever the send did.
+  // Sends 2088 for the entry; watch requested afterwards whatever the send did. The second form
+  // takes the entry's base info looked up already (null: none).
   bool RequestWatchActorInfo(TeamMemberEntry& entry);
+  bool RequestWatchActorInfo(TeamMemberEntry& entry, const GeBaseInfoData* base);
   // kAllTeamMembers: every online member not in view (not the local player); another id: that
   // member unconditionally.
   void RequestWatchForMembers(uint64_t id);
   // 7222 with the teammates in head order; nothing while the team has no other member.
   bool RequestTeammateQuests();
+
+  // Requests to the team service: 1 when sent, 0 when nothing went out (no member at the index,
+  // a failed send).
+  int32_t RequestTeamUp(const char* name);
+  int32_t RequestTeamInvite(const char* name);
+  int32_t RequestTeamJoin(const char* name);
+  int32_t RequestLookOtherTeam(const char* name);
+  int32_t RequestTeamLeave();
+  int32_t DismissTeam();
+  int32_t RequestTeamKick(int32_t index);
+  int32_t RequestTeamKickByHeadPos(int32_t headPos);
+  int32_t RequestTeamPromote(int32_t index);
+  int32_t RequestTeamPromoteByHeadPos(int32_t headPos);
+  int32_t RequestTeamRollRule(int32_t type, int32_t itemColor);
+  // Answers a stored invitation (INVITE_YOU_ENTER_TEAM_REQ, 188 bytes) with the code.
+  int32_t AcceptInvitation(const void* invitation, size_t size, int32_t answer);
+  int32_t AcceptJoinRequest(int32_t index);
+  int32_t RefuseJoinRequest(int32_t index);
+  TeamMemberEntry* FindQueueEntryByIndex(int32_t index) const;
+  // Whether an entry with that order index was removed.
+  bool RemoveQueueEntry(int32_t index);
+
+  // Answers and notices.
+  int32_t OnInviteActorEnterRsp(const NetMsgBody& body);
+  int32_t OnInviteActorEnterRspInTeam(const NetMsgBody& body);
+  int32_t OnJoinTeamRsp(const NetMsgBody& body);
+  int32_t OnLeaderResponseJoinRsp(const NetMsgBody& body);
+  int32_t OnKickoutRsp(const NetMsgBody& body);
+  int32_t OnLeaderChangeRsp(const NetMsgBody& body);
+  int32_t ShowInviteBox(const NetMsgBody& body);
+  int32_t ShowTeamUpBox(const NetMsgBody& body);
+  // Refuses the invitation when teams are denied or the inviter is muted; true when refused.
+  bool AutoRefuseInvitation(const NetMsgBody& body);
+  int32_t OnActorJoinTeamReq(const NetMsgBody& body);
+  int32_t OnMemberInviteActorEnterReq(const NetMsgBody& body);
+  int32_t OnQueryTeamInfoRsp(const NetMsgBody& body);
+  void ArrangeInspectedOrder();
+
+  // Team follow.
+  int32_t RequestTeamFollowStart();
+  int32_t RequestTeamFollowStop();
+  int32_t OnLeaderStartFollowRsp(const NetMsgBody& body);
+  int32_t OnMemberFollowRspNotify(const NetMsgBody& body);
+  int32_t OnBcLeaderStopFollow(const NetMsgBody& body);
+  int32_t OnAskMemberFollowReq(const NetMsgBody& body);
+  int32_t OnAskMemberFollowRspRsp(const NetMsgBody& body);
+  int32_t OnBcLeaderPos(const NetMsgBody& body);
+  int32_t OnBcMemberStartFollow(const NetMsgBody& body);
+  int32_t OnBcMemberStopFollow(const NetMsgBody& body);
+  int32_t OnFollowSync(const NetMsgBody& body);
+
+  // The team's chat commands.
+  static void RegisterCommands();
+  static void UnregisterCommands();
 
   uint64_t GetTeamId() const { return m_teamId; }
   uint64_t GetLeaderId() const { return m_leaderId; }
@@ -160,16 +258,24 @@ public:
   bool GetTeamFollow() const { return m_teamFollow; }
   void SetTeamFollow(bool on) { m_teamFollow = on; }
   uint64_t GetInspectedTeamId() const { return m_inspectedTeamId; }
+  uint64_t GetInspectedLeaderId() const { return m_inspectedLeaderId; }
+  int32_t GetPendingLeaderX() const { return m_pendingLeaderX; }
+  int32_t GetPendingLeaderY() const { return m_pendingLeaderY; }
   const MemberMap& GetMembers() const { return m_members; }
   const MemberMap& GetInspectedMembers() const { return m_inspected; }
   MemberMap& GetJoinRequests() { return m_requests; }
 
 private:
-  // The team's chat commands (least form: none yet) and the follow step (least form: nothing).
-  void RegisterChatCommands() {}
-  void UnregisterChatCommands() {}
-  void UpdateFollow(float seconds) {}
-  TeamMemberEntry* FindOrAddIn(MemberMap& map, uint64_t id, uint64_t leaderId);
+  // The 0.5 s follow step of a following member.
+  void UpdateFollow(float seconds);
+  int32_t SendNameRequest(int message, const char* name);
+  int32_t SendIdRecord(int message, const uint64_t* ids, size_t count);
+  int32_t SendKick(const TeamMemberEntry* entry);
+  int32_t SendPromote(const TeamMemberEntry* entry);
+  int32_t AnswerQueueEntry(int32_t index, int32_t answer);
+  int32_t OnQueueRequest(const NetMsgBody& body, bool invitedByMember);
+  void AskInvitation(const NetMsgBody& body, bool teamUp);
+  TeamMemberEntry* FindOrAddIn(MemberMap& map, uint64_t id, uint64_t leaderId, EntryRecords* records = nullptr);
   const MemberMap& Select(int32_t selector) const { return selector == kTeamSelectMembers ? m_members : m_inspected; }
   // The ids of a map now; handlers walk these and re-resolve each.
   static std::vector<uint64_t> Ids(const MemberMap& map);
@@ -188,6 +294,9 @@ private:
   uint64_t m_inspectedLeaderId = 0;
   MemberMap m_inspected;
   MemberMap m_requests;
+  // Nodes of a cleared inspected team (at most kMaxMembers), reused by FindOrAddIn: looking at a
+  // team again allocates no entries.
+  std::vector<MemberMap::node_type> m_spareNodes;
   std::unique_ptr<AxTeamPlatform> m_platform;
   mutable std::vector<NearTeamInfo> m_nearTeams;
 };

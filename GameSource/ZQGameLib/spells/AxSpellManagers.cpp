@@ -54,13 +54,5 @@ CastSpellController* GetCastSpellController() {
   return &controller;
 }
 
-AxSpellBookData* GetSpellBookData() {
-  static AxSpellBookData system;
-  return &system;
-}
-AxPlayerXinfaData* GetPlayerXinfaData() {
-  static AxPlayerXinfaData system;
-  return &system;
-}
 
 void SpellProxyRotateRegional::Update(float) { TraceGameCall("SpellProxyRotateRegional::Update"); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
+#include "GameSource/ZQGameLib/spells/AxSpellBookData.h"
 #include "GameSource/ZQGameLib/spells/GameSkillTest.h"
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "GameSource/ZQGameLib/spells/USpellInstance.h"
@@ -71,10 +72,6 @@ private:
 };
 CastSpellController* GetCastSpellController();
 
-class AxSpellBookData : public AxGameSystem {};
-AxSpellBookData* GetSpellBookData();
-class AxPlayerXinfaData : public AxGameSystem {};
-AxPlayerXinfaData* GetPlayerXinfaData();
 
 // A region spell's placement in progress (a ground area and a direction) of kind 1 or 2. The point
 // and id operations answer true when the placement is finished.

@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/spells/SpellCallbacks.h"
+#include "GameSource/ZQGameLib/spells/SpellCanCast.h"
 #include "GameSource/ZQGameLib/spells/SpellCastEvents.h"
 #include "GameSource/ZQGameLib/spells/SpellCombatEvents.h"
 #include "GameSource/ZQGameLib/spells/SpellEventNotify.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-SpellCastCheck g_castCheck = nullptr;
-void (*g_failureDisplay)(int32_t, const char*) = nullptr;
 SpellCDMgr* g_localCooldowns = nullptr;
 SpellCmtParams g_cmtParams;
 
@@ -947,22 +946,11 @@ int32_t SpellCDMgr::GetDisplayResets(int32_t spellId) const {
 SpellCDMgr* GetLocalSpellCooldowns() { return g_localCooldowns; }
 void SetLocalSpellCooldowns(SpellCDMgr* cooldowns) { g_localCooldowns = cooldowns; }
 
-void SetSpellCastCheck(SpellCastCheck check) { g_castCheck = check; }
-
-int32_t SpellCanCastInstance(int32_t spellId, const SpellTargetDesc& target, int32_t extra) {
-  return g_castCheck ? g_castCheck(spellId, target, extra) : kSpellFailNone;
+void SpellCDMgr::CancelCooldown(int32_t spellId) {
+  m_running.erase(spellId);
+  GetSpellCastServices().RemoveCooldowns(spellId);
+  ClearPending(spellId);
+  ResetDisplay(spellId);
 }
 
-const char* SpellFailureKey(int32_t code) {
-  switch (code) {
-    case kSpellFailInCast: return "INCAST";
-    case kSpellFailTooNear: return "TOONEAR";
-    default: return "";
-  }
-}
-
-void ShowSpellFailure(int32_t code) {
-  if (g_failureDisplay && code != kSpellFailNone) g_failureDisplay(code, SpellFailureKey(code));
-}
-
-void SetSpellFailureDisplay(void (*display)(int32_t, const char*)) { g_failureDisplay = display; }
+void SpellCDMgr::RequestPublicCooldown(int32_t career) { GeLuaCall("GetManPlayerPublicCD").Invoke(nullptr, nullptr, career); }

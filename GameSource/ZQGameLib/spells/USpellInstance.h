@@ -30,7 +30,7 @@ struct SpellTargetDesc {
 };
 using SpellTarget = SpellTargetDesc;
 
-// Failure codes of the cast conditions (-1: none).
+// Failure codes of the cast conditions (-1: none; the others are SpellCanCast.h's).
 enum SpellFailure : int32_t { kSpellFailNone = -1, kSpellFailInCast = 5, kSpellFailTooNear = 9 };
 
 // ---- stored results
@@ -322,11 +322,13 @@ using SpellStageFunction = void (*)(USpellInstance& instance);
 // The built-in stage function (null for none).
 SpellStageFunction DefaultSpellStage(int32_t kind, int32_t stage);
 
-// The spell cooldowns of the local player (least form: the pending marks, the display resets,
-// the own cooldowns started and cancelled by casts).
+// The spell cool-down operations of the local player: the skill panel's slot marks (a cast
+// pending), the display resets, the own cool-downs started by casts, the cancel of a refused or
+// cancelled cast (both cool-down lists and the slot mark) and the public cool-down request.
 class SpellCDMgr : public NiRefObject {
 public:
   void Reset() { m_pending.clear(), ++m_resets; }
+  // The slot mark on and off.
   void MarkPending(int32_t spellId) { m_pending.insert(spellId); }
   void ClearPending(int32_t spellId) { m_pending.erase(spellId); }
   bool IsPending(int32_t spellId) const { return m_pending.count(spellId) != 0; }
@@ -335,7 +337,9 @@ public:
   int32_t GetResetCount() const { return m_resets; }
   // The spell's own cooldown starts; cancelling drops it and refreshes the shortcut display.
   void StartOwnCooldown(int32_t spellId) { m_running.insert(spellId); }
-  void CancelCooldown(int32_t spellId) { m_running.erase(spellId), ResetDisplay(spellId); }
+  void CancelCooldown(int32_t spellId);
+  // "GetManPlayerPublicCD"(career); its answer is not used.
+  void RequestPublicCooldown(int32_t career);
   bool IsCoolingDown(int32_t spellId) const { return m_running.count(spellId) != 0; }
 
 private:
@@ -347,15 +351,3 @@ private:
 // The local player's cooldowns (not counted): set by the player while it lives.
 SpellCDMgr* GetLocalSpellCooldowns();
 void SetLocalSpellCooldowns(SpellCDMgr* cooldowns);
-
-// The cast condition check of a spell against a target: -1 when the spell may be cast, else the
-// failure code. The spell system installs its check; none installed answers -1.
-using SpellCastCheck = int32_t (*)(int32_t spellId, const SpellTargetDesc& target, int32_t extra);
-void SetSpellCastCheck(SpellCastCheck check);
-int32_t SpellCanCastInstance(int32_t spellId, const SpellTargetDesc& target, int32_t extra);
-
-// The game text key of a failure code ("" for codes without one).
-const char* SpellFailureKey(int32_t code);
-// Shows a failure through the installed display (none: nothing).
-void ShowSpellFailure(int32_t code);
-void SetSpellFailureDisplay(void (*display)(int32_t code, const char* key));

@@ -1,5 +1,7 @@
 #include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
 
+#include <cstring>
+
 AxMountLevelupExpTable::~AxMountLevelupExpTable() = default;
 
 int32_t AxMountLevelupExpTable::KeyOf(int32_t kind, int32_t level) {
@@ -73,4 +75,12 @@ AxEnhanceEnchasePickoffTable::~AxEnhanceEnchasePickoffTable() = default;
 int32_t AxEnhanceEnchasePickoffTable::GetCost(int32_t key) const {
   const tagResEnhanceEnchasePickoff* row = FindRow(key);
   return row ? row->cost : -1;
+}
+
+bool AxMountConfigTable::ReadFirst(size_t offset, int32_t& value) const {
+  value = 0;
+  const tagRES_MOUNT_CFG* record = GetRecord(0);
+  if (!record || offset + 4 > sizeof(tagRES_MOUNT_CFG)) return false;
+  std::memcpy(&value, reinterpret_cast<const uint8_t*>(record) + offset, 4);
+  return true;
 }

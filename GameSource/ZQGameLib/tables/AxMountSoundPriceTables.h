@@ -25,8 +25,15 @@ struct tagRES_MOUNT_LEVELUP_EXP {
 struct tagAUDIO_CONFIG {
   GeRbinText name;
   GeRbinText sound;
-  GeRbinSkip<4> rest;
-  using Fields = GeRbinFields<&tagAUDIO_CONFIG::name, &tagAUDIO_CONFIG::sound, &tagAUDIO_CONFIG::rest>;
+  GeRbinText setting;  // handed to the audio module's reverb setting
+  using Fields = GeRbinFields<&tagAUDIO_CONFIG::name, &tagAUDIO_CONFIG::sound, &tagAUDIO_CONFIG::setting>;
+};
+
+// A sound by id (table 113): the id and its event name.
+struct tagres_Sound {
+  int32_t id;
+  GeRbinText event;
+  using Fields = GeRbinFields<&tagres_Sound::id, &tagres_Sound::event>;
 };
 
 // The sale price of equipment (table 163) of a group and a three-part inner key.
@@ -77,7 +84,11 @@ private:
 // Read field by field by the mount code.
 class AxMountConfigTable : public GeDataTable<tagRES_MOUNT_CFG, 149> {
 public:
+  // Byte offsets in the first record: the spell cast at a unit, the mount spell.
+  static constexpr size_t kConfiguredSpellAt = 52, kMountSpellAt = 56;
   ~AxMountConfigTable() override;
+  // A 32-bit value of the first record at the byte offset; false without the record.
+  bool ReadFirst(size_t offset, int32_t& value) const;
 };
 
 // Sound events by name; a later record of a name replaces the earlier. The keys are the

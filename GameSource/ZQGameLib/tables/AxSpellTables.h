@@ -25,12 +25,12 @@ int32_t GetMainPlayerSpellCareer();
 
 struct tagres_spell {  // 152 bytes
   int32_t id;
-  GeRbinSkip<4> unread4;
+  GeRbinText name;  // 4
   int32_t level;
   int32_t subLevel;
   int32_t groupId;          // 16
   int32_t cooldownGroupId;  // 20: 0 or less = none
-  GeRbinSkip<4> unread24;
+  GeRbinText description;  // 24
   int32_t propertyKey;  // 28: the key of the spell's properties ("Spell.data")
   GeRbinText icon;      // 32
   int32_t flagF;        // 36
@@ -38,12 +38,13 @@ struct tagres_spell {  // 152 bytes
   int32_t rangeMin;      // 44
   int32_t rangeMax;      // 48
   int32_t shapeKind;     // 52
-  GeRbinSkip<32> unread56;
+  int32_t rangeKind;     // 56
+  GeRbinSkip<28> unread60;
   int32_t costType;   // 88
   int32_t costValue;  // 92
   GeRbinSkip<8> unread96;
-  int32_t careerCode;  // 104
-  GeRbinSkip<4> unread108;
+  int32_t careerCode;   // 104
+  int32_t releaseType;  // 108
   int32_t castingLength;  // 112
   int32_t effectType;     // 116
   int32_t requiredLevel;  // 120
@@ -53,13 +54,13 @@ struct tagres_spell {  // 152 bytes
   int32_t publicCooldownMs;  // 136
   int32_t cbeSpellId;        // 140: the key into the combo-battle spell table (202); 0 = none
   GeRbinSkip<8> unread144;
-  using Fields = GeRbinFields<&tagres_spell::id, &tagres_spell::unread4, &tagres_spell::level,
+  using Fields = GeRbinFields<&tagres_spell::id, &tagres_spell::name, &tagres_spell::level,
                               &tagres_spell::subLevel, &tagres_spell::groupId, &tagres_spell::cooldownGroupId,
-                              &tagres_spell::unread24, &tagres_spell::propertyKey, &tagres_spell::icon,
+                              &tagres_spell::description, &tagres_spell::propertyKey, &tagres_spell::icon,
                               &tagres_spell::flagF, &tagres_spell::distanceKind, &tagres_spell::rangeMin,
-                              &tagres_spell::rangeMax, &tagres_spell::shapeKind, &tagres_spell::unread56,
+                              &tagres_spell::rangeMax, &tagres_spell::shapeKind, &tagres_spell::rangeKind, &tagres_spell::unread60,
                               &tagres_spell::costType, &tagres_spell::costValue, &tagres_spell::unread96,
-                              &tagres_spell::careerCode, &tagres_spell::unread108, &tagres_spell::castingLength,
+                              &tagres_spell::careerCode, &tagres_spell::releaseType, &tagres_spell::castingLength,
                               &tagres_spell::effectType, &tagres_spell::requiredLevel, &tagres_spell::unread124,
                               &tagres_spell::cooldownMs, &tagres_spell::listKey, &tagres_spell::publicCooldownMs,
                               &tagres_spell::cbeSpellId, &tagres_spell::unread144>;
@@ -112,13 +113,14 @@ struct tagRES_SPELL_LEARN {  // 48 bytes
   int32_t autoGrantLevel;  // 20
   int32_t needsBook;       // 24
   int32_t autoGrant;       // 28
-  GeRbinSkip<12> unread32;
+  int32_t bookFlag;  // 32: the group is shown in the spell book
+  GeRbinSkip<8> unread36;
   int32_t bookId;  // 44
   using Fields = GeRbinFields<&tagRES_SPELL_LEARN::spellId, &tagRES_SPELL_LEARN::unread4,
                               &tagRES_SPELL_LEARN::bookKind, &tagRES_SPELL_LEARN::careerIndex,
                               &tagRES_SPELL_LEARN::unread16, &tagRES_SPELL_LEARN::autoGrantLevel,
                               &tagRES_SPELL_LEARN::needsBook, &tagRES_SPELL_LEARN::autoGrant,
-                              &tagRES_SPELL_LEARN::unread32, &tagRES_SPELL_LEARN::bookId>;
+                              &tagRES_SPELL_LEARN::bookFlag, &tagRES_SPELL_LEARN::unread36, &tagRES_SPELL_LEARN::bookId>;
 };
 
 class AxDataResSpellLearnTable : public GeIntKeyTable<tagRES_SPELL_LEARN, 21> {
@@ -162,11 +164,26 @@ private:
 };
 
 struct tagres_xinfa {  // 324 bytes
+  static constexpr int32_t kRewards = 5, kRewardUnlockSpell = 6;
+  struct Reward {
+    int32_t type, value, extra;
+  };
   int32_t id;
-  GeRbinSkip<8> unread4;
-  int32_t level;  // 12
-  GeRbinSkip<308> unread16;
-  using Fields = GeRbinFields<&tagres_xinfa::id, &tagres_xinfa::unread4, &tagres_xinfa::level, &tagres_xinfa::unread16>;
+  int32_t category;  // 4
+  GeRbinText name;   // 8
+  int32_t level;     // 12
+  GeRbinSkip<16> unread16;
+  int32_t requiredSpell;  // 32: 0 none
+  GeRbinSkip<220> unread36;
+  int32_t rewards[kRewards * 3];  // 256: (type, value, extra) each
+  int32_t discipline;             // 316
+  int32_t expectedLevel;          // 320
+  Reward GetReward(int i) const {
+    return i >= 0 && i < kRewards ? Reward{rewards[i * 3], rewards[i * 3 + 1], rewards[i * 3 + 2]} : Reward{0, 0, 0};
+  }
+  using Fields = GeRbinFields<&tagres_xinfa::id, &tagres_xinfa::category, &tagres_xinfa::name, &tagres_xinfa::level,
+                              &tagres_xinfa::unread16, &tagres_xinfa::requiredSpell, &tagres_xinfa::unread36,
+                              &tagres_xinfa::rewards, &tagres_xinfa::discipline, &tagres_xinfa::expectedLevel>;
 };
 
 class AxDataResXinfaTable : public GeDataTable<tagres_xinfa, 23> {

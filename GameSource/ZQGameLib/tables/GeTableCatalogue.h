@@ -115,7 +115,7 @@
   X( 110, "equip_level_mapping.rbin",             tagResEquipmentLevelMapping,       Hand,   72, Own,    AxResEquipmentLevelMapping,          Hand) \
   X( 111, "equip_highlevel_quality.rbin",         tagEQUIP_HIGHLEVEL_QUALITY,        Hand,   20, None,   AxHighLevelEquipQualityTable,        Hand) \
   X( 112, "equip_lowlevel_quality.rbin",          tagEQUIP_LOWLEVEL_QUALITY,         Hand,   12, None,   AxLowLevelEquipQualityTable,         Hand) \
-  X( 113, "res_sound.rbin",                       tagres_Sound,                      Gen,     8, Int0,   AxDataSoundTable,                    Gen) \
+  X( 113, "res_sound.rbin",                       tagres_Sound,                      Hand,    8, Int0,   AxDataSoundTable,                    Gen) \
   X( 114, "game_error_info.rbin",                 tagGAME_ERROR_INFO,                Hand,  24, None,   AxGameErrorTable,                    Hand) \
   X( 115, "res_actor_hitted_sound_effect.rbin",   tagres_actor_hitted_sound_effect,  Hand,    12, Int0,   AxActorSoundEffect,                  Gen) \
   X( 116, "res_shikigami.rbin",                   tagRES_SHIKIGAMI,                  Gen,   132, Int0,   AxShikigamiTable,                    Gen) \

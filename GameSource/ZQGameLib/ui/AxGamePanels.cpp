@@ -12,13 +12,26 @@ AxTeamPanelViews g_teamViews;
 
 void AxSetGamePanelVisible(int32_t panel, int32_t mode) {
   if (!ZQUIManager::GetMainLayer()) return;
+  if (panel < 0 || panel >= APGT_PANEL_COUNT) return;
+  if (GeUIPanel* slot = ZQUIManager::GetMainLayer()->GetPanel(panel)) {
+    if (slot->GetMainForm()) {
+      slot->ShowForm(GeUIPanelStateSwitch(mode));
+      g_panelVisible[panel] = slot->IsMainFormVisible();
+      return;
+    }
+  }
   bool& visible = g_panelVisible[panel];
   if (mode == GUPSS_SWITCH) visible = !visible;
   else if (mode == GUPSS_SHOW) visible = true;
   else if (mode == GUPSS_HIDE) visible = false;
 }
 
+void AxSwitchFormById(int32_t panel, int32_t state) { AxSetGamePanelVisible(panel, state); }
+
 bool AxIsGamePanelVisible(int32_t panel) {
+  ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+  GeUIPanel* slot = layer ? layer->GetPanel(panel) : nullptr;
+  if (slot && slot->GetMainForm()) return slot->IsMainFormVisible();
   const auto it = g_panelVisible.find(panel);
   return ZQUIManager::GetMainLayer() && it != g_panelVisible.end() && it->second;
 }
@@ -56,7 +69,10 @@ void InstallTeamPanelHooks() {
     return views ? views->pendingTeamMessages : -1;
   };
   hooks.clearTeamMessages = [] {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->pendingTeamMessages = 0;
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) {
+      views->pendingTeamMessages = 0;
+      views->teamMessages.clear();
+    }
   };
   hooks.teamListSetSelfLead = [](bool selfLeads) {
     AxTeamPanelViews* views = GetTeamPanelViews();
@@ -82,5 +98,32 @@ void InstallTeamPanelHooks() {
     AxSetGamePanelVisible(AXGM_PANEL_TEAMMATE_HEADS, GUPSS_HIDE);
   };
   hooks.flashForm = &ZQUIManager::FlashForm;
+  hooks.hasMainLayer = [] { return ZQUIManager::GetMainLayer() != nullptr; };
+  hooks.addTeamMessage = [](uint64_t fromId, const char* text, int32_t kind, const void* record, size_t size,
+                            int32_t countdown) {
+    AxTeamPanelViews* views = GetTeamPanelViews();
+    if (!views) return;
+    const uint8_t* bytes = static_cast<const uint8_t*>(record);
+    views->teamMessages.push_back({fromId, text ? text : "", kind, std::vector<uint8_t>(bytes, bytes + size), countdown});
+    ++views->pendingTeamMessages;
+  };
+  hooks.teamListSetInspectName = [](const char* name) {
+    AxTeamPanelViews* views = GetTeamPanelViews();
+    if (views) views->teamListInspectName = name ? name : "";
+    return views != nullptr;
+  };
+  hooks.teamListShowInspectedTeam = [] {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teamListInspectedShows;
+  };
+  hooks.teamListSetFollow = [](bool on) {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->teamListFollowOn = on;
+  };
+  hooks.teamListSetOwnFollow = [](bool on) {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->teamListOwnFollow = on;
+  };
+  hooks.teamListUpdate = [](float seconds) {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->teamListSeconds += seconds;
+  };
+  hooks.showScreenNotice = [](const char* text, int32_t kind) { ZQUIManager::ShowScreenNotice(text, kind); };
   SetTeamWorldHooks(hooks);
 }

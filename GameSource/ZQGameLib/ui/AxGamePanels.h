@@ -5,17 +5,13 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 
-enum AxGmPanelType : int32_t {
-  AXGM_PANEL_HEAD = 3,
-  AXGM_PANEL_TEAM_MESSAGES = 18,
-  AXGM_PANEL_TEAMMATE_HEADS = 19,
-  AXGM_PANEL_TEAM_LIST = 20,
-};
-
-// Toggles, shows or hides the panel's main form; nothing without the main layer.
+// Toggles, shows or hides (GeUIPanelStateSwitch) the main form of the main layer's panel of the id;
+// nothing without the main layer. The asked state is kept for panels without a form.
 void AxSetGamePanelVisible(int32_t panel, int32_t mode);
 bool AxIsGamePanelVisible(int32_t panel);
 
@@ -29,6 +25,22 @@ struct AxTeamPanelViews {
   int32_t teamListMemberRefreshes = 0;
   int32_t teamListTeamPageRefreshes = 0;
   int32_t teammateHeadHides = 0;
+  // Team message panel: the questions added (id, text, kind 1 team-up, 2 invitation, 3 follow,
+  // the record, the countdown).
+  struct TeamMessage {
+    uint64_t fromId = 0;
+    std::string text;
+    int32_t kind = 0;
+    std::vector<uint8_t> record;
+    int32_t countdown = 0;
+  };
+  std::vector<TeamMessage> teamMessages;
+  // Team list panel: the inspected player's name, the inspected team shown, the own follow state,
+  // the frame time given to the page and the panel.
+  std::string teamListInspectName;
+  int32_t teamListInspectedShows = 0;
+  bool teamListOwnFollow = false;
+  float teamListSeconds = 0.0f;
 };
 // Null without the main layer.
 AxTeamPanelViews* GetTeamPanelViews();

@@ -20,19 +20,25 @@ public:
   uint32_t ShowMessageBoxById(int32_t index, int32_t kind) override {
     return ZQUIManager::ShowMessageBoxById(index, kind);
   }
+  uint32_t ShowMessageBox(const char* text, int32_t kind, uint32_t requester) override {
+    return ZQUIManager::ShowMessageBox(text, kind, requester);
+  }
   void AnswerMessageBox(uint32_t handle, bool answer) override { ZQUIManager::AnswerMessageBox(handle, answer); }
   void FlashForm(const char* form, bool on) override { ZQUIManager::FlashForm(form, on); }
   void CloseOpenForms() override { ZQUIManager::CloseOpenForms(); }
 
   int32_t GetCurrentLayer() override { return ZQUIManager::GetCurrentLayer(); }
   bool IsMainLayerCurrent() override { return ZQUIManager::IsMainLayerCurrent(); }
+  void ShowLoadingBar(int32_t number, int32_t flag) override { ZQUIManager::ShowLoadingBar(number, flag); }
+  void SetLoadingProgress(int32_t from, int32_t to) override { ZQUIManager::SetLoadingProgress(from, to); }
   void DestroyLoadingBar() override { ZQUIManager::DestroyLoadingBar(); }
+  void ReturnToLogin() override { ZQUIManager::ReturnToLogin(); }
   void ShowLoginFail(int32_t code, const std::string& detail) override { ZQUIManager::ShowLoginFail(code, detail); }
-  bool RefreshRoleView() override { return ZQUIManager::RefreshRoleView(); }
-  bool RenameRole(uint64_t id, const std::string& name) override { return ZQUIManager::RenameRole(id, name); }
+  bool RefreshRoleList() override { return ZQUIManager::RefreshRoleList(); }
+  bool SetRoleName(uint64_t id, const std::string& name) override { return ZQUIManager::SetRoleName(id, name); }
 
   void ShowRevivePrompt(const uint8_t options[4], int32_t value, int32_t seconds) override {
-    if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) layer->ShowRevivePrompt(options, value, seconds);
+    if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) layer->ShowReviveChoice(options, value, seconds);
   }
   int32_t HandleLoot(uint8_t kind, int32_t a, int32_t b, uint64_t id) override {
     ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();

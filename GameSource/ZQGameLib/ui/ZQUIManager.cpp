@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "GameSource/ZQGameLib/panels/AxBroadcastCaption.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
@@ -32,6 +33,8 @@
 #include "ui/widgets/GeRadioButton.h"
 #include "ui/widgets/GeUIButton.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
+#include "GameSource/ZQGameLib/panels/ZQUILoginLayers.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelLogin.h"
 #include "GameSource/ZQGameLib/ui/ZQLoadingBar.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "engine/config/FcfDocument.h"
@@ -76,36 +79,6 @@ struct DisplayMode {
 } g_display;
 uint32_t g_desiredWidth = 1024, g_desiredHeight = 768;
 
-// The login layer (least form): the login form and the widget showcase as plain panels, the
-// login listener on the net system and the first connection (the error-49 box when it cannot
-// start).
-class ZQUILayer_Login final : public ZQUILayer {
-public:
-  void Init() override {
-    ZQUILayer::Init();
-    for (const char* layout : {"Login.fcf", "Showcase.fcf"}) {
-      auto* panel = new GeUIPanel(0.1f);
-      panel->SetLayout(layout);
-      if (!AddPanel(panel)) delete panel;
-    }
-    NetSystem* net = GetNetSystem();
-    if (!net) return;
-    m_listener = std::make_unique<ZQLoginListener>();
-    net->SetEventListener(m_listener.get());
-    if (!net->Reconnect()) MessageBoxA(nullptr, "程序出现错误：无法继续游戏！错误码：49", "", MB_OK);
-  }
-  void Release() override {
-    if (m_listener) {
-      if (NetSystem* net = GetNetSystem()) net->ClearEventListener();
-      m_listener.reset();
-    }
-    ZQUILayer::Release();
-  }
-
-private:
-  std::unique_ptr<ZQLoginListener> m_listener;
-};
-
 // The five layers, made on first use and kept until the manager's end.
 std::unique_ptr<ZQUILayer> g_layers[kLayerCount];
 
@@ -113,10 +86,10 @@ ZQUILayer* LayerAt(int index) {
   if (index < 0 || index >= kLayerCount) return nullptr;
   if (!g_layers[0]) {
     g_layers[0] = std::make_unique<ZQUILayer_Login>();
-    g_layers[1] = std::make_unique<ZQUILayer>();
-    g_layers[2] = std::make_unique<ZQUILayer>();
+    g_layers[1] = std::make_unique<ZQUILayer_SelectCharacter>();
+    g_layers[2] = std::make_unique<ZQUILayer_CreateCharacter>();
     g_layers[3] = std::make_unique<ZQUILayer_Main>();
-    g_layers[4] = std::make_unique<ZQUILayer>();
+    g_layers[4] = std::make_unique<ZQUILayer_Preload>();
   }
   return g_layers[index].get();
 }
@@ -186,7 +159,7 @@ void ZQUIManager::ShowLoginFail(int32_t code, const std::string& detail) {
   if (!g_loginFailShown) {
     if (ZQUILayer* layer = CurrentLayer()) {
       g_loginFailShown = true;
-      auto* panel = new GeUIPanel(0.1f);
+      auto* panel = new ZQUIPanelLoginFail(code, detail);
       panel->SetLayout("LoginFail.fcf");
       if (!layer->AddPanel(panel)) delete panel;
     }
@@ -233,19 +206,23 @@ void ZQUIManager::CloseAllMessageBoxes() {
   for (ZQUIPanelMsgBox* box : boxes) box->Close();
 }
 
-void ZQUIManager::CloseOpenForms() { ++g_formCloses; }
+void ZQUIManager::CloseOpenForms() {
+  ++g_formCloses;
+  CloseAllNonstaticForms();
+}
 int32_t ZQUIManager::GetCloseOpenFormsCount() { return g_formCloses; }
 
-bool ZQUIManager::RefreshRoleView() {
+bool ZQUIManager::RefreshRoleList() {
   if (g_layer != 1) return false;
   ++g_roleViewRefreshes;
+  static_cast<ZQUILayer_SelectCharacter*>(LayerAt(1))->RefreshRoleList();
   return true;
 }
 
-bool ZQUIManager::RenameRole(uint64_t, const std::string& name) {
+bool ZQUIManager::SetRoleName(uint64_t id, const std::string& name) {
   if (g_layer != 1) return false;
   g_lastRenamedRole = name;
-  return true;
+  return ZQUILayer_SelectCharacter::SetRoleName(id, name.c_str());
 }
 
 int32_t ZQUIManager::GetRoleViewRefreshCount() { return g_roleViewRefreshes; }
@@ -272,6 +249,8 @@ void ZQUIManager::ShowScreenNotice(const char* text, int kind) {
   if (!g_mainLayerCurrent || !text) return;
   ++g_screenNotices;
   g_lastScreenNotice = text;
+  if (ZQUILayer_Main* layer = GetMainLayer())
+    if (GeScrollCaption* caption = layer->GetScrollCaption()) caption->AddNotice(text, kind);
   g_logUI.Write(0, GeFormat("notice(%d): %s", kind, text).c_str());
 }
 
@@ -427,22 +406,6 @@ ZQUILayer_Main* ZQUIManager::GetMainLayer() {
   return g_mainLayerCurrent ? static_cast<ZQUILayer_Main*>(LayerAt(3)) : nullptr;
 }
 
-void ZQUILayer_Main::Init() {
-  ZQUILayer::Init();
-  ZQUIManager::ShowLoadingBar(1, 0);
-  ZQUIManager::SetLoadingProgress(30, 47);
-  ZQUIManager::SetLoadingProgress(47, 65);
-  ZQUIManager::SetLoadingProgress(65, 80);
-}
-
-GeGoodsCaption* ZQUILayer_Main::GetGoodsCaption() const {
-  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  return ui ? dynamic_cast<GeGoodsCaption*>(ui->FindWindow("__caption__", nullptr)) : nullptr;
-}
-GePitchCaption* ZQUILayer_Main::GetPitchCaption() const {
-  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  return ui ? dynamic_cast<GePitchCaption*>(ui->FindWindow("__pitchcap__", nullptr)) : nullptr;
-}
 int ZQUIManager::ScreenNoticeCount() { return g_screenNotices; }
 std::string ZQUIManager::LastScreenNotice() { return g_lastScreenNotice; }
 
@@ -472,9 +435,7 @@ void Quit() {
   else if (g_app) g_app->Quit();
 }
 
-void ReturnToLogin() {
-  if (g_hooks.returnToLogin) g_hooks.returnToLogin();
-}
+void ReturnToLogin() { ZQUIManager::ReturnToLogin(); }
 
 // The answer of a box the manager asked for (SrcFormId 0).
 void OnBoxAnswered(const GeUIMSG& msg) {
@@ -503,6 +464,10 @@ void OnBoxAnswered(const GeUIMSG& msg) {
 }
 
 }  // namespace
+
+void ZQUIManager::ReturnToLogin() {
+  if (g_hooks.returnToLogin) g_hooks.returnToLogin();
+}
 
 void ZQUIManager::RefreshMainLayer() {
   if (GetMainLayer()) CloseOpenForms();
@@ -640,11 +605,6 @@ void SetImeCompositionPos(const GeRect& box, const GePoint& caret) {
 }
 
 
-void ZQLoginListener::OnQueueInfo(const LoginQueueInfo* info) {
-  if (!info) return;
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "AxLoginQueueInfo", info->values[0], info->values[1],
-                                info->values[2]);
-}
 
 // ---- the loading bar and the transfer screen
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
+#include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
 #include "net/NetSystem.h"
 #include "base/GeTypes.h"
 #include "ui/framework/GeUIMSG.h"
@@ -22,39 +23,6 @@ class ZQLoadingBar;
 class ZQLoadingScreen;
 class ZQUIPanelMinMap;
 class ZQUIPanelWorldMap;
-
-// The main layer, in the least form the world input needs: its goods caption.
-class ZQUILayer_Main : public ZQUILayer {
-public:
-  // Builds its panels behind a loading bar of its own (30 -> 47 -> 65 -> 80; the manager's
-  // entered-world step runs it out).
-  void Init() override;
-  // The interface's "__caption__" window; null when there is none or it is no goods caption.
-  GeGoodsCaption* GetGoodsCaption() const;
-  // The interface's "__pitchcap__" window of stall signs; null when there is none.
-  GePitchCaption* GetPitchCaption() const;
-  // Least forms of the local player's prompts: the revive prompt (its seconds kept), the loot
-  // handling (2 when the interface takes the loot over; it never does yet) and the cast bar.
-  void ShowRevivePrompt(const uint8_t options[4], int32_t value, int32_t seconds) { m_reviveSeconds = seconds; }
-  int32_t GetShownReviveSeconds() const { return m_reviveSeconds; }
-  int32_t HandleLoot(uint8_t kind, int32_t a, int32_t b, uint64_t id) { return 0; }
-  void HideCastBar() { ++m_castBarHides; }
-  int32_t GetCastBarHides() const { return m_castBarHides; }
-  // The current NPC of the shop (panel 17), quest (panel 6) and capitol panels (least forms).
-  void SetShopNpc(uint64_t id) { m_shopNpc = id; }
-  void SetQuestNpc(uint64_t id) { m_questNpc = id; }
-  void SetCapitolNpc(uint64_t id) { m_capitolNpc = id; }
-  uint64_t GetShopNpc() const { return m_shopNpc; }
-  uint64_t GetQuestNpc() const { return m_questNpc; }
-  uint64_t GetCapitolNpc() const { return m_capitolNpc; }
-
-private:
-  uint64_t m_shopNpc = 0;
-  uint64_t m_questNpc = 0;
-  uint64_t m_capitolNpc = 0;
-  int32_t m_reviveSeconds = -1;
-  int32_t m_castBarHides = 0;
-};
 
 // A name-plate group's font style from "ZQFontConfig" ("%sFont", "%sFontColor", "%sFontEffect",
 // "%sFontEffectColor"); empty when the file or the key is missing.
@@ -195,6 +163,8 @@ public:
     void (*showLabels)() = nullptr;
   };
   static void SetHooks(const Hooks& hooks);
+  // The way back to the login (the registered hook; nothing without one).
+  static void ReturnToLogin();
 
   // ---- login boxes (least forms: each shown text goes to the "UI" log channel, boxes are kept
   // as open records until answered)
@@ -233,10 +203,10 @@ public:
   // Closes the interface's open forms (least form: counted).
   static void CloseOpenForms();
   static int32_t GetCloseOpenFormsCount();
-  // The selection layer (current layer 1): its role view is redrawn, a role renamed (least
-  // forms: counted and kept). False while the selection layer is not current.
-  static bool RefreshRoleView();
-  static bool RenameRole(uint64_t id, const std::string& name);
+  // The selection layer (current layer 1): its role list rebuilt and shown, a role renamed in
+  // the login data (counted and kept). False while the selection layer is not current.
+  static bool RefreshRoleList();
+  static bool SetRoleName(uint64_t id, const std::string& name);
   static int32_t GetRoleViewRefreshCount();
   static std::string GetLastRenamedRole();
 
@@ -264,14 +234,6 @@ bool IsImeEnabled();
 // Places the input method's candidate window at the caret, outside the edit box, and its
 // composition window at the caret within the box; only when the box or the caret moved.
 void SetImeCompositionPos(const GeRect& box, const GePoint& caret);
-
-// The login layer's listener: its queue slot fires the script event "AxLoginQueueInfo" with the
-// three values; its connect-failed slot does nothing.
-class ZQLoginListener final : public ILoginListener {
-public:
-  void OnConnectFailed(int) override {}
-  void OnQueueInfo(const LoginQueueInfo* info) override;
-};
 
 // ---- script natives of the manager ("AxShowMessageBox": kind 1 and no requester by default; 0
 // for a null text or a kind outside 0..3)

@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/units/AppearanceLoader.h"
+#include "GameSource/ZQGameLib/units/AxNPCTalkable.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "GameSource/ZQGameLib/units/AxEntityModels.h"
@@ -37,13 +38,27 @@ AX_IMPLEMENT_CLASS(LittleSprite, AxLogicObject)
 void Unit::ApplyTypeConfig() { TraceGameCall("Unit::ApplyTypeConfig"); }
 
 ManNPC::ManNPC() : Man(kObjManNPC) {
+  SetTalkable(new AxNPCTalkable(this));
   SetLoader(new ManNpcLoader());
   SetTitle(new AxMonsterTitle(this));
 }
 
-ManNPC::~ManNPC() { StopHalo(); }
+ManNPC::~ManNPC() {
+  if (auto* talk = dynamic_cast<AxNPCTalkable*>(GetTalkable())) talk->ForgetOwner();
+  StopHalo();
+}
 
-void ManNPC::InitVoices() { TraceGameCall("ManNPC::InitVoices"); }
+void ManNPC::InitVoices() {
+  if (!GetActor()) return;
+  if (FindNPCData(GetId())) {
+    if (NiPointer<AxPlayVoice> voices = GetVoice()) {
+      voices->SetVoice(AxPlayVoice::kGreetingSlot, new AxSoundTableVoice(GetId(), 0));
+      voices->SetVoice(AxPlayVoice::kStandSlot, new AxAppearanceVoice(GetAppearanceId(), 0));
+      voices->SetVoice(AxPlayVoice::kMoveSlot, new AxAppearanceVoice(GetAppearanceId(), 3));
+    }
+  }
+  LoadScriptName();
+}
 
 void ManNPC::SetColor(const GeColor& colour) {
   GeColor capped = colour;

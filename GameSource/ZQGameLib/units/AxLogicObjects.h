@@ -43,11 +43,16 @@ public:
   // The halo cinematic is stopped and dropped.
   ~ManNPC() override;
   bool IsNpc() const override { return true; }
-  // Least form: the two texts of the NPC table and the voices.
+  // Least form: the two texts of the NPC table.
   void SetTexts(const std::string& a, const std::string& b) { m_textA = a, m_textB = b; }
   const std::string& GetTextA() const { return m_textA; }
   const std::string& GetTextB() const { return m_textB; }
+  // With an actor and an NPC record: the greeting from the sound table (NPC start) in slot 0,
+  // the appearance row's standing and moving lines in slots 3 and 6; then the script name.
   void InitVoices();
+  // The talk mark (least form: the flag) and the interaction flag with it.
+  void ShowTalkMark(bool shown, bool interactive) { m_talkMark = shown, m_interactive = interactive; }
+  bool IsTalkMarkShown() const { return m_talkMark; }
 
   // The alpha is lowered to the alpha cap.
   void SetColor(const GeColor& colour) override;
@@ -91,6 +96,7 @@ private:
   void TurnToTarget(const Unit* target);
 
   bool m_interactive = true;
+  bool m_talkMark = false;
   bool m_turnAllowed = true;
   float m_turnLockStart = 0.0f, m_turnLockHold = 0.0f;
   float m_titleTimer = 0.0f;

@@ -168,8 +168,6 @@ public:
   // A player entering view: revived, stall and stealth off; then dead, stall and meditation from
   // its base record.
   void ResetFromInfo();
-  // The voice event of kind 3 (standing) or 6 (moving); null plays nothing.
-  virtual const char* GetVoiceName(int32_t kind) const { return nullptr; }
   // Player characters: the normal-attack combo counter and flag restart.
   virtual void ResetAttackCombo() {}
   // The local player: its last-picked entity becomes unset.

@@ -589,12 +589,10 @@ bool ManPlayer::OnEntityReached(uint64_t id) {
 void ManPlayer::Approach(const GePoint3& point, uint8_t flag) {
   NiPointer<TargetTracker> tracker = new NPCTargetTracker(m_pickTarget, m_pickValue, m_pickName, point, flag);
   GetMoveController().MoveByTracker(tracker);
-  // The greeting (voice kind 0) of the NPC approached; the tracker's start ran scripts, so the NPC
-  // is looked up again.
-  Unit* npc = FindPlayerNpc(m_pickTarget);
-  const char* greeting = npc && npc->IsMan() ? static_cast<Man*>(npc)->GetVoiceName(0) : nullptr;
-  if (greeting && greeting[0])
-    if (AxPlayVoice* voice = npc->GetVoice()) voice->Start(0, greeting);
+  // The greeting of the NPC approached; the tracker's start ran scripts, so the NPC is looked up
+  // again.
+  if (Unit* npc = FindPlayerNpc(m_pickTarget))
+    if (AxPlayVoice* voice = npc->GetVoice()) voice->PlayVoice(AxPlayVoice::kGreetingSlot);
 }
 
 void ManPlayer::ApproachNpc(uint64_t id, const GePoint3& point) {

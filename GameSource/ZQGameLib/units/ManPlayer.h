@@ -230,6 +230,8 @@ public:
   int32_t StartCast(int32_t spellId, const SpellTargetDesc& target, bool show);
   int32_t StartCastOnCombatTarget(int32_t spellId, bool show) { return StartCast(spellId, m_combat, show); }
   bool CancelCurrentSpell(bool stopWindUp, bool sendInterrupt, bool cancelUnstarted);
+  // Interrupts an interruptible action of the player (none exist yet: false).
+  bool InterruptAction() { return false; }
   int32_t CheckCastConditions(int32_t spellId, bool show, int32_t extra);
   bool InCastRange(int32_t spellId, const SpellTargetDesc& target) const;
   bool IsTooClose(int32_t spellId, const SpellTargetDesc& target) const;

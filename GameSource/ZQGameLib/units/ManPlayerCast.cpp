@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/spells/SpellCanCast.h"
 #include "GameSource/ZQGameLib/tables/AxBuffRes.h"
 #include "GameSource/ZQGameLib/tables/AxBuffTables.h"
 #include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
@@ -26,16 +27,22 @@ namespace {
 // A 32-bit value of the first record of table 149 at the byte offset; 0 without one.
 int32_t MountConfigValue(size_t offset) {
   const AxMountConfigTable* table = FindStoredTable<AxMountConfigTable>();
-  const tagRES_MOUNT_CFG* record = table ? table->GetRecord(0) : nullptr;
-  if (!record || offset + 4 > sizeof(tagRES_MOUNT_CFG)) return 0;
   int32_t value = 0;
-  std::memcpy(&value, reinterpret_cast<const uint8_t*>(record) + offset, 4);
+  if (table) table->ReadFirst(offset, value);
   return value;
 }
 
-constexpr size_t kConfiguredSpellAt = 52, kMountSpellAt = 56;
+constexpr size_t kConfiguredSpellAt = AxMountConfigTable::kConfiguredSpellAt;
+constexpr size_t kMountSpellAt = AxMountConfigTable::kMountSpellAt;
 // Permission bits of the approach to a spell target: all but the cast interruption.
 constexpr int32_t kApproachPermissions = ~TargetTracker::kInterruptsCast;
+
+// The cast conditions of the spell against the target in a list mode (0 the ordinary ones, 1 the
+// blocks); -1 when the spell may be cast.
+int32_t CastCheck(int32_t spellId, const SpellTargetDesc& target, int32_t mode) {
+  return SpellCanCastInstance::Instance().Check(uint32_t(spellId), 0, &target, mode);
+}
+void ReportCastFailure(int32_t code) { SpellCanCastInstance::Instance().ReportFailure(code); }
 
 const AxBuffRes* BuffResource(uint32_t buffId) {
   const AxDataBuffTable* buffs = FindStoredTable<AxDataBuffTable>();
@@ -105,8 +112,8 @@ bool ManPlayer::IsTooClose(int32_t spellId, const SpellTargetDesc& target) const
 }
 
 int32_t ManPlayer::CheckCastConditions(int32_t spellId, bool show, int32_t extra) {
-  const int32_t failure = SpellCanCastInstance(spellId, m_castTarget, extra);
-  if (failure != kSpellFailNone && show) ShowSpellFailure(failure);
+  const int32_t failure = CastCheck(spellId, m_castTarget, extra);
+  if (failure != kSpellFailNone && show) ReportCastFailure(failure);
   return failure;
 }
 
@@ -121,8 +128,8 @@ void DropCast(USpellManager& spells, USpellInstance& cast) {
 int32_t ManPlayer::StartCast(int32_t spellId, const SpellTargetDesc& target, bool show) {
   USpellManager* spells = GetCurrentSpellManager();
   if (target.kind == SpellTargetDesc::kNone || !spells) return 0;
-  const int32_t failure = SpellCanCastInstance(spellId, target, 0);
-  if (failure != kSpellFailNone && show) ShowSpellFailure(failure);
+  const int32_t failure = CastCheck(spellId, target, 0);
+  if (failure != kSpellFailNone && show) ReportCastFailure(failure);
   CancelCurrentSpell(false, failure == kSpellFailNone, true);
   if (failure != kSpellFailNone) return failure;
   if (m_cast) return kSpellFailNone;
@@ -149,7 +156,7 @@ bool ManPlayer::CancelCurrentSpell(bool stopWindUp, bool sendInterrupt, bool can
       break;
     case USpellInstance::kWindUp:
       if (!stopWindUp) {
-        ShowSpellFailure(kSpellFailInCast);
+        ReportCastFailure(kSpellFailInCast);
         return true;
       }
       SendInterrupt();
@@ -273,7 +280,7 @@ void ManPlayer::CastDriver() {
     }
     bool started = false;
     if (InCastRange(spellId, m_castTarget)) {
-      const int32_t failure = SpellCanCastInstance(spellId, m_castTarget, 0);
+      const int32_t failure = CastCheck(spellId, m_castTarget, 0);
       if (failure == kSpellFailNone) {
         if (m_cooldowns) m_cooldowns->ClearPending(spellId);
         if (CheckCastConditions(spellId, true, 0) != kSpellFailNone) {
@@ -301,7 +308,7 @@ void ManPlayer::CastDriver() {
         controller->SetCurrentSpell(spellId);
         started = true;
       } else {
-        ShowSpellFailure(failure);
+        ReportCastFailure(failure);
       }
     }
     if (!started) {
@@ -310,7 +317,7 @@ void ManPlayer::CastDriver() {
         DropCast(*spells, *cast);
         m_cast = nullptr;
         GetMoveController().StopMove();
-        ShowSpellFailure(kSpellFailTooNear);
+        ReportCastFailure(kSpellFailTooNear);
         return;
       }
       StartTargetTracking(m_castTarget, 0, uint32_t(kApproachPermissions));

@@ -110,18 +110,18 @@ float& ManState::FidgetTimer() {
 
 void ManStateStop::Enter() {
   ManState::Enter();
-  if (m_owner) m_owner->PlayStandVoice(m_owner->GetVoiceName(AxPlayVoice::kStand));
+  if (AxPlayVoice* voice = m_owner ? m_owner->GetVoice() : nullptr) voice->PlayVoice(AxPlayVoice::kStandSlot);
 }
 
 void ManStateStop::Leave() {
   ManState::Leave();
-  if (m_owner) m_owner->StopStandVoice();
+  if (AxPlayVoice* voice = m_owner ? m_owner->GetVoice() : nullptr) voice->StopVoice(AxPlayVoice::kStandSlot);
 }
 
 void ManStateMove::Enter() {
   ManState::Enter();
   if (!m_owner) return;
-  m_owner->PlayMoveVoice(m_owner->GetVoiceName(AxPlayVoice::kMove));
+  if (AxPlayVoice* voice = m_owner->GetVoice()) voice->PlayVoice(AxPlayVoice::kMoveSlot);
   if (IsPlayerCharacter(m_owner)) m_owner->ResetAttackCombo();
   if (IsLocal(m_owner)) GetCastSpellController()->Reset();
 }
@@ -133,7 +133,7 @@ void ManStateMove::Update(float seconds) {
 
 void ManStateMove::Leave() {
   ManState::Leave();
-  if (m_owner) m_owner->StopMoveVoice();
+  if (AxPlayVoice* voice = m_owner ? m_owner->GetVoice() : nullptr) voice->StopVoice(AxPlayVoice::kMoveSlot);
 }
 
 // ---- action layer

@@ -43,34 +43,6 @@ AX_IMPLEMENT_CLASS(UnitAttachMeshAdapter, MeshLoadable)
 
 // ---- components
 
-AxPlayVoice::~AxPlayVoice() {
-  for (auto& [kind, handle] : m_voices) StopUnitSound3D(handle);
-}
-
-void AxPlayVoice::Start(int32_t kind, const char* name) {
-  Stop(kind);
-  const int32_t handle = PlayUnitSound3D(name, m_owner ? m_owner->GetPosition() : kZeroPoint);
-  if (handle >= 0) m_voices[kind] = handle;
-}
-
-void AxPlayVoice::Stop(int32_t kind) {
-  auto it = m_voices.find(kind);
-  if (it == m_voices.end()) return;
-  StopUnitSound3D(it->second);
-  m_voices.erase(it);
-}
-
-void AxPlayVoice::Move(int32_t kind, float seconds) {
-  auto it = m_voices.find(kind);
-  if (it == m_voices.end()) return;
-  if (!MoveUnitSound3D(seconds, it->second, m_owner ? m_owner->GetPosition() : kZeroPoint)) m_voices.erase(it);
-}
-
-int32_t AxPlayVoice::GetPlaying(int32_t kind) const {
-  auto it = m_voices.find(kind);
-  return it == m_voices.end() ? -1 : it->second;
-}
-
 void UnitScaleController::PushFactor(float factor) {
   m_factors.push_back(factor);
   m_mode = 1;
@@ -228,7 +200,7 @@ void Unit::SetId(uint64_t id) {
   AxObjectManager* objects = GetUnitObjectManager();
   if (!objects) return;
   m_id = id;
-  if (m_talk) m_talk->Refresh();
+  if (m_talk) m_talk->RefreshTalkMark();
   if (m_title) m_title->Refresh();
   if (m_cinematicPlayer) m_cinematicPlayer->SetOwnerId(id);
   objects->RegisterId(id, GetHandle());
@@ -372,7 +344,7 @@ void Unit::Update(float seconds) {
     else ++it;
   }
 
-  UpdateMoveVoice(seconds);
+  if (m_voice) m_voice->UpdateVoicePosition(AxPlayVoice::kMoveSlot, seconds);
 
   GeBaseInfoData* info = FindBaseInfoData(m_id);
   if (!info || info->GetChangeCount() == m_lastInfoStamp) return;
@@ -704,22 +676,6 @@ void Unit::SetSceneMarker(const char* name, const char* markerName, bool backgro
 
 void Unit::Attach3DSound(int32_t handle) {
   if (handle >= 0) m_sounds.push_back(handle);
-}
-
-void Unit::PlayStandVoice(const char* name) {
-  if (m_voice) m_voice->Start(AxPlayVoice::kStand, name);
-}
-void Unit::StopStandVoice() {
-  if (m_voice) m_voice->Stop(AxPlayVoice::kStand);
-}
-void Unit::PlayMoveVoice(const char* name) {
-  if (m_voice) m_voice->Start(AxPlayVoice::kMove, name);
-}
-void Unit::StopMoveVoice() {
-  if (m_voice) m_voice->Stop(AxPlayVoice::kMove);
-}
-void Unit::UpdateMoveVoice(float seconds) {
-  if (m_voice) m_voice->Move(AxPlayVoice::kMove, seconds);
 }
 
 // ---- models

@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/units/AxLogicObject.h"
 #include "GameSource/ZQGameLib/units/AxUnitInteraction.h"
 #include "GameSource/ZQGameLib/units/AxUnitTitle.h"
+#include "GameSource/ZQGameLib/units/AxVoice.h"
 #include "base/GeTypes.h"
 
 class AxMapLogic;
@@ -20,35 +21,13 @@ class UCinematicDataInstance;
 class AxTalkable;
 class AxUnitTitle;
 
-// The unit's voices by kind: 3 standing, 6 moving. Each kind plays one 3D event at a time.
-class AxPlayVoice : public NiRefObject {
-public:
-  static constexpr int32_t kStand = 3;
-  static constexpr int32_t kMove = 6;
-
-  explicit AxPlayVoice(Unit* owner) : m_owner(owner) {}
-  ~AxPlayVoice() override;
-  // Stops the kind's voice, then plays the named event at the owner.
-  void Start(int32_t kind, const char* name);
-  void Stop(int32_t kind);
-  // The kind's voice follows the owner; one that ended is forgotten.
-  void Move(int32_t kind, float seconds);
-  int32_t GetPlaying(int32_t kind) const;
-  void ForgetOwner() { m_owner = nullptr; }
-
-private:
-  Unit* m_owner;
-  std::map<int32_t, int32_t> m_voices;  // kind -> 3D event handle
-};
-
-// The talk component (least form: refreshed when the unit's id changes).
+// The talk component: whether the unit can be talked to and its talk mark.
 class AxTalkable : public NiRefObject {
 public:
-  virtual void Refresh() { ++m_refreshes; }
-  int32_t GetRefreshCount() const { return m_refreshes; }
-
-private:
-  int32_t m_refreshes = 0;
+  virtual bool CanTalk() const { return false; }
+  // Shows or hides the owner's talk mark (when it has one) from the current rules.
+  virtual void RefreshTalkMark() {}
+  virtual void EnableTalk(bool on) {}
 };
 
 // Scale sources of a unit: 0 the base scale, 1 base times the factors pushed since the last
@@ -257,11 +236,6 @@ public:
   GeEffect* GetSceneMarker() const { return m_marker.Get(); }
   void Attach3DSound(int32_t handle);
   const std::vector<int32_t>& GetAttachedSounds() const { return m_sounds; }
-  void PlayStandVoice(const char* name);
-  void StopStandVoice();
-  void PlayMoveVoice(const char* name);
-  void StopMoveVoice();
-  void UpdateMoveVoice(float seconds);
   AxPlayVoice* GetVoice() const { return m_voice; }
 
   // ---- scale control

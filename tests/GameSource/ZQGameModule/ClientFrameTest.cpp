@@ -41,6 +41,9 @@
 #include "scenegraph/d3dxeffect/NiD3DXEffectShader.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/panels/AxScriptConsolePanel.h"
+#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
+#include "GameSource/ZQGameLib/panels/ZQUILoginLayers.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelLogin.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/ui/ZQLoadingBar.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
@@ -202,12 +205,18 @@ TEST(UILayersTest, TheCurrentLayerCarriesThePanelsAndTakesTheMessages) {
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(GetCurrentUILayer(), login);
     ASSERT_NE(login->GetConsolePanel(), nullptr);
+    // The console, the queue panel (its form hidden until a queue report) and, with no server
+    // here, the connection error box; the login form is the scripts' own.
     EXPECT_EQ(login->GetPanelCount(), 3u);
+    auto* loginLayer = dynamic_cast<ZQUILayer_Login*>(login);
+    ASSERT_NE(loginLayer, nullptr);
+    ASSERT_NE(loginLayer->GetQueuePanel(), nullptr);
+    EXPECT_EQ(loginLayer->GetQueuePanel()->GetLayoutFile(), "winSeverSelcet.fcf");
+    EXPECT_FALSE(loginLayer->GetQueuePanel()->IsMainFormVisible());
     GeWindow* form = ui->FindWindow("LoginForm", "Login");
     ASSERT_NE(form, nullptr);
-    GeUIPanel* panel = login->FindPanelByForm(form->GetHandle());
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->GetLayoutFile(), "Login.fcf");
+    EXPECT_EQ(login->FindPanelByForm(form->GetHandle()), nullptr);
+    EXPECT_NE(login->GetScriptFormRegistry().Find(form->GetHandle()), nullptr);
     // A script form's handler hears a message after the manager's own codes.
     LuaRecorder recorder(GeScriptModuleLuaImpl::Peek()->GetLuaState());
     ASSERT_TRUE(recorder.Install());
@@ -286,7 +295,7 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     EXPECT_EQ(code, 3);
     app.RunFrame();
     app.RunFrame();
-    EXPECT_EQ(GetSoundManager()->GetBgMusic(), "music/sample_world") << "placed at the player on the first frame";
+    EXPECT_EQ(AxSoundManager::Instance().GetBgMusic(), "music/sample_world") << "placed at the player on the first frame";
   });
 }
 
@@ -835,6 +844,11 @@ TEST(UIManagerTest, TheManagersOwnMessagesAct) {
     ZQUILayer* login = ZQUIManager::CurrentLayer();
     ASSERT_NE(login, nullptr);
     InstallRecordingHooks();
+    // No server here: the login layer's connection failed with its box, closed unanswered.
+    const auto boxes = ZQUIManager::GetOpenMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, ZQUILayer_Login::kConnectErrorText);
+    ZQUIManager::AnswerMessageBox(boxes[0].handle, false);
     // The same index again: no release, the windows kept.
     const size_t panels = login->GetPanelCount();
     GeWindow* form = ui->FindWindow("LoginForm", "Login");
@@ -1044,4 +1058,129 @@ TEST(UIManagerDrawTest, BoxButtonsAndTheLoadingBarShowThroughTheGlBackend) {
     EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
   });
   pt::D3D9DrawNewDevices(0);
+}
+
+// The world layer builds its panel table from the sample layouts: each table class under its id,
+// empty ids null, the transfer panel beside them, the overlays; a slot rebuilt replaces its panel;
+// after Release every slot is empty and showing a panel by id does nothing.
+TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
+  RunSampleClient([](GeApplicationImpl&) {
+    pt::ClearMessageBoxes();
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    ZQUIManager::SwitchLayer(3);
+    ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetLoadingPercent(), 80);
+    bool inTable[APGT_PANEL_COUNT] = {};
+    for (int i = 0; i < kGamePanelRowCount; ++i) {
+      const AxGamePanelRow& row = GetGamePanelRows()[i];
+      inTable[row.id] = true;
+      auto* panel = dynamic_cast<AxNamedPanel*>(layer->GetPanel(row.id));
+      ASSERT_NE(panel, nullptr) << row.className;
+      EXPECT_EQ(panel->GetClassName(), row.className);
+      EXPECT_EQ(panel->GetLayoutFile(), row.layout);
+      EXPECT_NE(panel->GetMainForm(), 0u) << row.layout;
+      EXPECT_TRUE(layer->HoldsPanel(panel));
+    }
+    for (int id = 0; id < APGT_PANEL_COUNT; ++id)
+      if (!inTable[id]) EXPECT_EQ(layer->GetPanel(id), nullptr) << id;
+    EXPECT_EQ(layer->GetPanel(APGT_PANEL_COUNT), nullptr);
+    // 43 panels, the transfer panel and the console.
+    EXPECT_EQ(layer->GetPanelCount(), 45u);
+    ASSERT_NE(layer->GetTransferPanel(), nullptr);
+    EXPECT_EQ(layer->GetTransferPanel()->GetLayoutFile(), "winTrans.fcf");
+    // The transfer panel's form was loaded between the tower's and the passport's.
+    EXPECT_GT(layer->GetTransferPanel()->GetMainForm(), layer->GetPanel(APGT_TTT_INSTNACE)->GetMainForm());
+    EXPECT_LT(layer->GetTransferPanel()->GetMainForm(), layer->GetPanel(APGT_PASSPORT)->GetMainForm());
+    // The overlays and the cast bar's window; no box about missing data.
+    EXPECT_NE(layer->GetGoodsCaption(), nullptr);
+    EXPECT_NE(layer->GetPitchCaption(), nullptr);
+    EXPECT_NE(layer->GetScrollCaption(), nullptr);
+    EXPECT_NE(ui->FindWindow("__chatbubble__", ""), nullptr);
+    EXPECT_NE(dynamic_cast<AxArtTipWindow*>(ui->FindWindow("_BackArtTips", "")), nullptr);
+    EXPECT_NE(dynamic_cast<AxArtTipWindow*>(ui->FindWindow("_FrontArtTips", "")), nullptr);
+    EXPECT_TRUE(layer->GetIntonateBar().IsBound());
+    EXPECT_TRUE(pt::MessageBoxes().empty());
+    // The shown forms of the sample and a hidden one shown and hidden again by id.
+    for (int id : {AGPT_HEAD, AGPT_MINMAP, AGPT_CHAT, AGPT_SKILL}) EXPECT_TRUE(layer->GetPanel(id)->IsMainFormVisible()) << id;
+    GeUIPanel* shop = layer->GetPanel(APGT_SHOP);
+    EXPECT_FALSE(shop->IsMainFormVisible());
+    AxSetGamePanelVisible(APGT_SHOP, GUPSS_SHOW);
+    EXPECT_TRUE(shop->IsMainFormVisible());
+    AxSetGamePanelVisible(APGT_SHOP, GUPSS_SWITCH);
+    EXPECT_FALSE(shop->IsMainFormVisible());
+    // A filled slot rebuilt: the old panel goes through the registry; id 77 changes nothing.
+    GeUIPanel* family = layer->GetPanel(AGPT_MY_FAMILY);
+    layer->CreatePanel(AGPT_MY_FAMILY, "winFamily.fcf");
+    EXPECT_FALSE(layer->HoldsPanel(family));
+    ASSERT_NE(layer->GetPanel(AGPT_MY_FAMILY), nullptr);
+    EXPECT_TRUE(layer->HoldsPanel(layer->GetPanel(AGPT_MY_FAMILY)));
+    EXPECT_EQ(layer->GetPanelCount(), 45u);
+    layer->CreatePanel(APGT_PANEL_COUNT, "winFamily.fcf");
+    EXPECT_EQ(layer->GetPanelCount(), 45u);
+    layer->Release();
+    for (int id = 0; id < APGT_PANEL_COUNT; ++id) EXPECT_EQ(layer->GetPanel(id), nullptr) << id;
+    AxSetGamePanelVisible(APGT_SHOP, GUPSS_SHOW);
+    EXPECT_EQ(layer->GetPanelCount(), 0u);
+    layer->Init();
+  });
+}
+
+// Messages and keys: a message of no form goes to the scripts only; Escape and Enter still act
+// unless a modifier is held; Escape closes the open forms, then asks for the exit hint.
+TEST(MainLayerTest, UnclaimedMessagesReachTheScriptsAndEscapeStepsThrough) {
+  RunSampleClient([](GeApplicationImpl&) {
+    ZQUIManager::SwitchLayer(3);
+    ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+    ASSERT_NE(layer, nullptr);
+    LuaRecorder recorder(GeScriptModuleLuaImpl::Peek()->GetLuaState());
+    ASSERT_TRUE(recorder.Install());
+    ASSERT_TRUE(recorder.Define("IsShowNormalExitPanel", "false"));
+    ASSERT_TRUE(recorder.Define("SwitchScriptPanel"));
+    GeUIPanel* shop = layer->GetPanel(APGT_SHOP);
+    GeUIPanel* head = layer->GetPanel(AGPT_HEAD);
+    struct Case {
+      const char* name;
+      const char* scriptAnswer;  // of "AxDispGlobeUIMsg"
+      GeUIMSG msg;
+      bool shopOpen;             // before the message
+      int32_t result;
+      size_t scriptCalls;
+      bool shopOpenAfter;
+      size_t exitHints;
+    };
+    const Case cases[] = {
+        {"a formless message the script takes", "true", Msg(4321), false, 1, 1, false, 0},
+        {"a formless message the script leaves", "false", Msg(4321), false, 0, 1, false, 0},
+        {"a script error counts as not handled", nullptr, Msg(4321), false, 0, 1, false, 0},
+        {"Escape closes the open form", "false", Msg(201, 27), true, 1, 1, false, 0},
+        {"Escape with Shift held does nothing", "false", Msg(201, 27, 1), true, 0, 1, true, 0},
+        {"Escape with Ctrl held does nothing", "false", Msg(201, 27, 0, 1), true, 0, 1, true, 0},
+        {"Escape the script took does nothing", "true", Msg(201, 27), true, 1, 1, true, 0},
+        {"Escape with nothing open asks for the exit hint", "false", Msg(201, 27), false, 1, 1, false, 1},
+        {"Enter over a form is not consumed", "false", Msg(201, 13), false, 0, 1, false, 0},
+        {"another key is not handled", "false", Msg(201, 65), false, 0, 1, false, 0},
+        {"a message of a panel's form never reaches the script", "true", Msg(4321, 0, 0, 0, head->GetMainForm()),
+         false, 0, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      ASSERT_TRUE(recorder.Clear());
+      if (c.scriptAnswer) ASSERT_TRUE(recorder.Define("AxDispGlobeUIMsg", c.scriptAnswer));
+      else ASSERT_TRUE(recorder.Raise("AxDispGlobeUIMsg", "'broken'"));
+      AxSetGamePanelVisible(APGT_SHOP, c.shopOpen ? GUPSS_SHOW : GUPSS_HIDE);
+      ASSERT_EQ(shop->IsMainFormVisible(), c.shopOpen);
+      ASSERT_TRUE(recorder.Clear());
+      GeUIMSG msg = c.msg;
+      if (msg.Msg == 201 && msg.SrcWindowId == 0) msg.SrcWindowId = head->GetMainForm();
+      EXPECT_EQ(layer->DispatchUIMessage(msg), c.result);
+      EXPECT_EQ(recorder.Count("AxDispGlobeUIMsg"), c.scriptCalls);
+      EXPECT_EQ(shop->IsMainFormVisible(), c.shopOpenAfter);
+      const auto hints = recorder.Calls("SwitchScriptPanel");
+      EXPECT_EQ(hints.size(), c.exitHints);
+      if (!hints.empty()) EXPECT_EQ(hints[0].args.at(0).text, "OldFriendExitHintPanel");
+      // The static forms of the sample stay.
+      EXPECT_TRUE(head->IsMainFormVisible());
+    }
+  });
 }

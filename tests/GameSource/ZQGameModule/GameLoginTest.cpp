@@ -24,12 +24,14 @@
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/loader/GeFactoryModule.h"
 #include "engine/scene/GeSceneModule.h"
 #include "engine/util/GeLog.h"
 #include "net/LaunchInfo.h"
 #include "net/NetSystem.h"
 #include "platform/selproxy/LaunchFile.h"
 #include "platform/win32/PlatformTest.h"
+#include "tests/support/RecordingAudioModule.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/LuaRecorder.h"
 #include "tests/support/MemoryFileSource.h"
@@ -109,6 +111,7 @@ TEST(GameLoginTest, StartUpEndsInTheLoginProcedureAndLogsInAfterARefusedConnect)
   ConnectFailures() = 0;
   SetLogHook(&CountConnectFailures);
   const bool sceneModuleBefore = GeSceneModuleImpl::Peek() != nullptr;
+  const bool factoryBefore = GeFactoryModuleImpl::Peek() != nullptr;
   CreateGame();
   // The table in index order, and the objects the game creates.
   EXPECT_NE(dynamic_cast<LoginProcedure*>(GetProcedure(0)), nullptr);
@@ -126,9 +129,15 @@ TEST(GameLoginTest, StartUpEndsInTheLoginProcedureAndLogsInAfterARefusedConnect)
   EXPECT_TRUE(CBrisanSys::IsStarted());
   EXPECT_EQ(AxTipsComponentRegistry::Instance().Size(), 72u);
   ASSERT_NE(GetNetSystem(), nullptr);
+  // The login tune plays through the audio module (none is made here: a recording one stands in).
+  RecordingAudioModule audio;
+  SetSoundAudioModule(&audio);
+  AxSoundManager::Instance().Reset();
   ChangeProcedure(0);
+  SetSoundAudioModule(nullptr);
   EXPECT_EQ(GetCurProcedureIndex(), 0);
-  EXPECT_EQ(GetSoundManager()->GetBgMusic(), "music/mulogin");
+  EXPECT_EQ(AxSoundManager::Instance().GetBgMusic(), "music/mulogin");
+  EXPECT_EQ(audio.Take(), std::vector<std::string>{"play music/mulogin"});
   EXPECT_EQ(ZQUIManager::GetCurrentLayer(), 0);
   // Frames of 25 ms until the server has the login; the retry waits for 2 s of frames.
   int frames = 0;
@@ -211,6 +220,10 @@ TEST(GameLoginTest, StartUpEndsInTheLoginProcedureAndLogsInAfterARefusedConnect)
   DestroyGame();
   // The selection scene's units leaving the scene start a scene module; later tests start without one.
   if (!sceneModuleBefore) GeSceneModuleImpl::DestroyInstance();
+  // The scene loads start the loader's worker thread; it must not outlive the case.
+  if (!factoryBefore) GeFactoryModuleImpl::DestroyInstance();
+  // The connection and the login answer started the clock's timers; the game's end killed them.
+  EXPECT_TRUE(platform::test::ActiveTimers().empty());
   EXPECT_EQ(GetCurProcedure(), nullptr);
   EXPECT_EQ(GetCurProcedureIndex(), -1);
   for (int i = 0; i < kProcedureCount; ++i) EXPECT_EQ(GetProcedure(i), nullptr);

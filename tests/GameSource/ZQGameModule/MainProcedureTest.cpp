@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/items/AxPitchBuySupport.h"
 #include "GameSource/ZQGameLib/items/NifAttachRegistry.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
@@ -41,17 +42,18 @@
 #include "GameSource/ZQGameLib/units/ManParts.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
-#include "GameSource/ZQGameModule/LoginAnswerHandlers.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/config/PathManager.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/loader/GeFactoryModule.h"
 #include "engine/scene/GeSceneModule.h"
 #include "engine/util/GeLittleEndian.h"
 #include "lua.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/support/MemoryFileSource.h"
+#include "tests/support/RecordingAudioModule.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/ServerClockSupport.h"
@@ -59,6 +61,8 @@
 #include "tests/GameSource/ZQGameLib/session/AppClockSupport.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
+#include "GameSource/ZQGameLib/handlers/SpellHandlers.h"
+#include "GameSource/ZQGameLib/spells/AxSpellBookData.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
@@ -122,7 +126,8 @@ Steps EnterSteps(int pack, bool scale, bool layerBuilt = true) {
                   "GeDataStorage::Add(6)", "WarManager::Reset", "LoadHelpConfig", "LoadActorTitleConfig",
                   "ZQUIManager::SetLoadingProgress(30,30)", "ZQUIManager::DestroyLoadingBar"},
                  // the world layer builds its panels behind a bar of its own, run out later
-                 layerBuilt ? Steps{"ZQUIManager::ShowLoadingBar", "ZQUIManager::SetLoadingProgress(30,47)",
+                 layerBuilt ? Steps{"ZQUIManager::ShowLoadingBar", "ZQUIManager::SetLoadingProgress(30,30)",
+                                    "ZQUIManager::SetLoadingProgress(30,47)",
                                     "ZQUIManager::SetLoadingProgress(47,65)", "ZQUIManager::SetLoadingProgress(65,80)"}
                             : Steps{},
                  {"ZQUIManager::SwitchLayer(3)", "GeOptionSet::LoadGroup(1)+ResetAll", "AxToDoListMgr::BuildFromTables"},
@@ -163,6 +168,7 @@ class MainProcedureTest : public niftest::NifEngineTest {
 protected:
   void SetUp() override {
     niftest::NifEngineTest::SetUp();
+    factoryBefore = GeFactoryModuleImpl::Peek() != nullptr;
     platform::test::SetMessageBoxEcho(false);
     platform::test::ClearMessageBoxes();
     MemoryFileSource::Mounted()->Clear();
@@ -178,6 +184,9 @@ protected:
     values.position = GePoint3{100.0f, 200.0f, 30.0f};
     net = std::make_unique<RecordingNetSystem>();
     InstallGameInterface();
+    // The team's world part, as binding the game's handlers installs it (the leave order ends
+    // the team's voice channel through it).
+    InstallTeamWorldHooks();
     main = new MainProcedure();
     select = new SelectCharacterProcedure();
     GameProcedure* table[kProcedureCount] = {nullptr, select, nullptr, main, nullptr};
@@ -199,8 +208,11 @@ protected:
     GeScriptModuleLuaImpl::DestroyInstance();
     MemoryFileSource::Mounted()->Clear();
     platform::test::SetMessageBoxEcho(true);
+    // A scene load starts the loader's worker thread; no thread may outlive the case.
+    if (!factoryBefore) GeFactoryModuleImpl::DestroyInstance();
     niftest::NifEngineTest::TearDown();
   }
+  bool factoryBefore = false;
 
   // Whether the in-game handler table is lent to the socket.
   bool GameTableLent() {
@@ -499,6 +511,57 @@ TEST_F(MainProcedureTest, TheQuestInformationAfterEnteringFillsTheQuestLog) {
   ReleaseLaunchInfo();
 }
 
+TEST_F(MainProcedureTest, TheLearnedSpellListCrossesTheCodecIntoTheSpellBook) {
+  net.reset();
+  nettest::InstallVendorLibraries();
+  if (!nettest::RealTransportInvoke()) GTEST_SKIP() << "ProtocalHandler.dll not built";
+  ScriptedGameServer server;
+  ASSERT_TRUE(server.ok());
+  nettest::TransportFactory() = [] {
+    void* object = nullptr;
+    nettest::RealTransportInvoke()(kProtocalInvokeId, &object);
+    return static_cast<Selvo::IGameServerProtocalHandler*>(object);
+  };
+  ReleaseLaunchInfo();
+  std::vector<uint8_t> record(launch_layout::kSize, 0);
+  platform::selproxy::LaunchRecordWriter().SetUserId(7).FillRecord(record.data());
+  LaunchInfo::Store(record.data());
+  AppendServerList(server.Address());
+  AxSpellBookData* book = GetSpellBookData();
+  book->OnLeaveWorld();
+  {
+    NetSystem real;
+    ASSERT_TRUE(real.Init());
+    SetNetSystem(&real);
+    BindSpellHandlers(real);
+    real.RegisterHandlerTable(NetSystem::kGameTable);
+    ASSERT_TRUE(real.Reconnect());
+    ASSERT_TRUE(server.WaitForFrames(ScriptedGameServer::FrameKind::Hello, 1));
+    auto pumpUntil = [&](auto done) {
+      const ULONGLONG end = GetTickCount64() + 5000;
+      while (!done() && GetTickCount64() < end) real.Pump(0.0f);
+    };
+    pumpUntil([&] { return real.GetSocket()->GetState() == GeAPISocket::kStateConnected; });
+    ASSERT_EQ(real.GetSocket()->GetState(), GeAPISocket::kStateConnected);
+    // Two groups; the third entry lies beyond the count and stays out.
+    SPELL_LEARN_ALL_SYNC learned{};
+    learned.ActorID = kRoleId;
+    learned.SkillCount = 2;
+    learned.SkillInfo[0] = SPELL_LEARN_INFO{100, 1, 1001, 0};
+    learned.SkillInfo[1] = SPELL_LEARN_INFO{200, 3, 2003, 0};
+    learned.SkillInfo[2] = SPELL_LEARN_INFO{300, 1, 3001, 0};
+    ASSERT_TRUE(server.SendData(serverpkt::Merged({{SYNC_SPELL_LEARN_ALL, serverpkt::BodyOf(learned)}})));
+    pumpUntil([&] { return book->IsGroupLearned(200); });
+    EXPECT_EQ(book->GetLearnedLevel(100), 1);
+    EXPECT_EQ(book->GetLearnedLevel(200), 3);
+    EXPECT_FALSE(book->IsGroupLearned(300));
+    SetNetSystem(nullptr);
+  }
+  book->OnLeaveWorld();
+  nettest::TransportFactory() = nullptr;
+  ReleaseLaunchInfo();
+}
+
 TEST_F(MainProcedureTest, EnteringAgainBuildsAFreshWorldOverTheSameSingletons) {
   main->Enter();
   ManMng* players = main->GetPlayerManager();
@@ -602,10 +665,27 @@ TEST_F(MainProcedureTest, TheCharactersReachTheGameThroughTheProcedureWhileItLiv
   hooks.switchScriptPanel("AxPitch", 2);
   EXPECT_EQ(Take(), Steps{"panel AxPitch 2"});
   ASSERT_NE(hooks.playSoundById, nullptr);
-  const int32_t before = GetSoundManager()->GetSoundsById();
-  hooks.playSoundById(11);
-  EXPECT_EQ(GetSoundManager()->GetLastSoundId(), 11);
-  EXPECT_EQ(GetSoundManager()->GetSoundsById(), before + 1);
+  {
+    // Sound 1 in a store of its own for the test.
+    GeDataStorage* const storeBefore = GetDataStorage();
+    GeDataStorage store;
+    rbin::RbinTableWriter ids(*FindTableRowById(AxDataSoundTable::kTableId));
+    const size_t row = ids.AddRecord();
+    ids.PutI32(row, 0, 1);
+    ids.PutText(row, 4, "sound/ui/click");
+    std::vector<uint8_t> image = ids.Build(false);
+    auto* table = new AxDataSoundTable();
+    store.Add(0, uint64_t(AxDataSoundTable::kTableId), table);
+    ASSERT_TRUE(table->LoadFromBuffer(image.data(), int32_t(image.size())));
+    SetDataStorage(&store);
+    RecordingAudioModule audio;
+    SetSoundAudioModule(&audio);
+    hooks.playSoundById(1);
+    hooks.playSoundById(11);
+    SetSoundAudioModule(nullptr);
+    SetDataStorage(storeBefore);
+    EXPECT_EQ(audio.Take(), std::vector<std::string>{"play sound/ui/click"}) << "sound 1 by its id; no 11";
+  }
   ASSERT_NE(hooks.isCasting, nullptr);
   EXPECT_FALSE(hooks.isCasting());  // no main player yet
   ASSERT_NE(hooks.isSelectedUnit, nullptr);

@@ -42,6 +42,7 @@
 #include "tests/support/LoadedSceneMap.h"
 #include "tools/map/LogicFileWriter.h"
 #include "tests/support/MemoryFileSource.h"
+#include "tests/support/RecordingAudioModule.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
@@ -183,7 +184,7 @@ protected:
   std::unique_ptr<scenemaptest::LoadedSceneMap> scene;
   MainProcedure* main = nullptr;
   SelectCharacterProcedure* select = nullptr;
-  std::vector<uint8_t> m_image, m_soundImage;  // outlive the tables made from them
+  std::vector<uint8_t> m_image;  // outlives the table made from it
 };
 
 }  // namespace maploadtest
@@ -227,7 +228,11 @@ TEST_F(MapLoadTest, EnteringLoadsTheMapUnderTheBarAndATeleportShowsItsOwnScreen)
 }
 
 TEST_F(MapLoadTest, TheAreaMusicIsPlacedAtTheMainPlayerAfterEveryLoad) {
-  AxSoundManager* sound = GetSoundManager();
+  // No bank on disk here: the scripts' default stands in for the zone's music.
+  ASSERT_EQ(luaL_dostring(GeLuaCall::GetState(), "function GetDefaultBGMusicName(n) return 'music/flat' end"), 0);
+  RecordingAudioModule audio;
+  SetSoundAudioModule(&audio);
+  AxSoundManager* sound = &AxSoundManager::Instance();
   sound->Reset();
   GetEnterWorldValues().position = GePoint3{100.0f, 200.0f, 0.0f};  // inside the zone of radius 500
   EnterWorld();
@@ -235,47 +240,21 @@ TEST_F(MapLoadTest, TheAreaMusicIsPlacedAtTheMainPlayerAfterEveryLoad) {
   main->Update(0.02f);
   EXPECT_FALSE(main->IsAreaMusicRefreshPending());
   EXPECT_EQ(sound->GetBgMusic(), "music/flat");
-  EXPECT_EQ(sound->GetBgMusicPlays(), 1);
+  EXPECT_EQ(audio.Take(), std::vector<std::string>{"play music/flat"});
   main->Update(0.02f);
-  EXPECT_EQ(sound->GetBgMusicPlays(), 1) << "no actor: the frame step does nothing";
-  // A teleport clears the music and places it again on the next frame.
+  EXPECT_EQ(audio.Take(), std::vector<std::string>{}) << "no actor: the frame step does nothing";
+  // A teleport stops the music and places it again on the next frame.
   SetLogicMapId(kOtherMap);
   ASSERT_TRUE(main->InitMap());
-  EXPECT_EQ(sound->GetBgMusic(), "");
+  EXPECT_EQ(sound->GetBgMusicInstance(), -1);
   main->Update(0.02f);
   EXPECT_EQ(sound->GetBgMusic(), "music/flat");
-  EXPECT_EQ(sound->GetBgMusicPlays(), 2);
+  EXPECT_EQ(audio.Take(), (std::vector<std::string>{"stop 1", "play music/flat"}));
   main->Leave();
   sound->Reset();
+  SetSoundAudioModule(nullptr);
 }
 
-TEST_F(MapLoadTest, ItemSoundsFindTheirKeyAndAMissingMusicKeyStopsTheMusic) {
-  rbin::RbinTableWriter w(*FindTableRowById(AxSoundEventTable::kTableId));
-  const size_t r = w.AddRecord();
-  w.PutText(r, 0, "BGM_1001");
-  w.PutText(r, 4, "music/flat");
-  m_soundImage = w.Build(false);
-  auto* events = new AxSoundEventTable();
-  main->GetDataStorage()->Add(0, uint64_t(AxSoundEventTable::kTableId), events);
-  ASSERT_TRUE(events->LoadFromBuffer(m_soundImage.data(), int32_t(m_soundImage.size())));
-  AxSoundManager* sound = GetSoundManager();
-  sound->Reset();
-  EXPECT_EQ(sound->PlayItemSound(5, 1001, nullptr, 0), -1) << "without the audio module";
-  GeAudioModuleImpl::Instance();
-  EXPECT_EQ(sound->PlayItemSound(22, 1001, nullptr, 0), -1);
-  EXPECT_EQ(sound->PlayItemSound(-1, 1001, nullptr, 0), -1);
-  EXPECT_EQ(sound->PlayItemSound(5, 1001, nullptr, 0), 1);
-  EXPECT_EQ(sound->GetBgMusic(), "music/flat");
-  EXPECT_EQ(sound->PlayItemSound(5, 1001, nullptr, 0), 0) << "already playing";
-  EXPECT_EQ(sound->PlayItemSound(5, 1002, nullptr, 0), -1);
-  EXPECT_EQ(sound->GetBgMusic(), "") << "a missing music key stops the music";
-  EXPECT_EQ(sound->PlayItemSound(5, 1001, nullptr, 0), 1) << "and the same music plays again";
-  sound->StopBgMusic();
-  EXPECT_EQ(sound->GetBgMusic(), "");
-  EXPECT_EQ(sound->PlayItemSound(6, 1001, nullptr, 0), -1) << "no \"IP_1001\" key";
-  GeAudioModuleImpl::DestroyInstance();
-  sound->Reset();
-}
 
 TEST_F(MapLoadTest, LogicSwitchesKeepTheSceneMapOnTheSameFolder) {
   EnterWorld();

@@ -433,7 +433,10 @@ TEST_F(SceneInputTest, HoveringHidesTheMainLayersGoodsCaption) {
     SetUIGlobeResName(i, ("Cap." + name).c_str());
   }
   uitest::RecordingFont font;
-  auto* caption = dynamic_cast<GeGoodsCaption*>(ui->module->CreateAndRegisterWindow("GeGoodsCaption", "__caption__", ""));
+  // The world layer's own caption when it was built, else one made here.
+  auto* caption = dynamic_cast<GeGoodsCaption*>(ui->module->FindWindow("__caption__", ""));
+  if (!caption)
+    caption = dynamic_cast<GeGoodsCaption*>(ui->module->CreateAndRegisterWindow("GeGoodsCaption", "__caption__", ""));
   ASSERT_NE(caption, nullptr);
   caption->SetFont(&font);
   Unit* npc = AddNpc(905, 1);

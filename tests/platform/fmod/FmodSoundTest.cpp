@@ -146,7 +146,8 @@ class FmodEventSoundTest : public ::testing::Test {
           "group morvath_sound/music\n"
           "event tone length=-1 loop=1 mode=8 bank=music category=background_music\n"
           "group morvath_sound/scene\n"
-          "event near length=1000 mode=16 distance=2:40 bank=scene wave=tone\n");
+          "event near length=1000 mode=16 distance=2:40 bank=scene wave=tone\n"
+          "event step length=150 mode=16 param00=0:10 bank=scene wave=tone\n");
     const std::vector<uint8_t> bank = BankFile({{"tone", WavFile(Tone(1000.0, 22050, 0.5), 22050, 1)}});
     Write("music.fsb", std::string(bank.begin(), bank.end()));
     Write("scene.fsb", std::string(bank.begin(), bank.end()));
@@ -187,6 +188,24 @@ class FmodEventSoundTest : public ::testing::Test {
   FMOD::EventSystem* system_ = nullptr;
   FMOD::EventProject* project_ = nullptr;
 };
+
+TEST_F(FmodEventSoundTest, StartsAndStopsAreRecordedByPathWithTheParameter) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  platform::test::FmodReset();
+  FMOD::Event* music = Get("morvath_sound/music", "tone");
+  FMOD::Event* step = Get("morvath_sound/scene", "step");
+  ASSERT_TRUE(music && step);
+  FMOD::EventParameter* parameter = nullptr;
+  ASSERT_EQ(step->getParameter("param00", &parameter), FMOD_OK);
+  parameter->setValue(3.5f);
+  music->start();
+  step->start();
+  music->stop(true);
+  music->stop(true);  // already stopping: nothing more
+  EXPECT_EQ(platform::test::FmodRecorded().events,
+            (std::vector<std::string>{"start morvath_sound/music/tone", "start morvath_sound/scene/step param00=3.5",
+                                      "stop morvath_sound/music/tone"}));
+}
 
 TEST_F(FmodEventSoundTest, AnEventSoundsAtItsVolumeItsCategoriesAndItsDistance) {
   ASSERT_NO_FATAL_FAILURE(Start());

@@ -9,7 +9,8 @@
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer); the client's request for the NPC (16231, code
 // 121) gets its full record, and its talk request (2108) is logged with the NPC's id. Right after
-// the enter-scene answer the team (9221) of the role and one online mate follows; each detail
+// the enter-scene answer the learned spells (6131: the normal attack's group) and the team (9221) of
+// the role and one online mate follow; each detail
 // request (2088) is answered (2089) with the target's level, hit points and map. With the world
 // entered it announces the digest of the mall archive the build wrote ("Server/mall.zip" under the
 // working folder: the sample data folder) and sends the archive when the client asks for it
@@ -19,9 +20,13 @@
 // out), the sample NPC casts the sample spell 1001 at the role:
 // one broadcast (6051) with the cast's start, its effect with a hurt of 25, and its end. Every
 // message received is logged. Runs until SIGTERM/SIGINT.
+// With --team, four seconds into the world a third player applies to the role's team (9291) and
+// his detail request is answered; two seconds later the mate becomes the leader (9071), team
+// follow starts for the role (9441) and the leader's position 400 units east of the spawn point is
+// broadcast (9411), every second: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds before entering the world, default 6]
-//                 [seconds from the first probe to the transfer, default 4; 0: no transfer]
+//                 [seconds from the first probe to the transfer, default 4; 0: no transfer] [--team]
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -40,6 +45,7 @@
 #include "tests/support/ScriptedGameServer.h"
 #include "tests/support/SpellEventBuilder.h"
 #include "tests/support/ViewChangeBuilders.h"
+#include "tools/rbin/SampleTables.h"
 #include "zqproto.h"
 
 namespace {
@@ -113,6 +119,13 @@ serverpkt::Bytes LoginAnswerBody(uint32_t userId) {
     role.level = 1;
     role.map = kMap;
     role.alive = 1;
+    // The sample role logged in last; the second role waits for its deletion (asked an hour ago).
+    role.lastlogin = 5000u - uint32_t(i) * 10u;
+    if (i == 1) {
+      role.is_deleted = 1;
+      role.deleted_time = 100000;
+      role.svr_cur_time = 100000 + 3600;
+    }
   }
   return serverpkt::BodyOf(answer);
 }
@@ -171,6 +184,12 @@ constexpr uint64_t kTeamId = 0x0001000000000900ull;
 constexpr uint64_t kMateId = 0x0001000000000456ull;
 // "同伴" in GBK.
 constexpr char kMateName[] = "\xCD\xAC\xB0\xE9";
+// The applicant, "路人" in GBK.
+constexpr uint64_t kApplicantId = 0x0001000000000789ull;
+constexpr char kApplicantName[] = "\xC2\xB7\xC8\xCB";
+constexpr double kApplyDelay = 4.0;   // seconds from entering the world to the application
+constexpr double kFollowDelay = 6.0;  // to the leader change and team follow
+constexpr int32_t kLeaderX = kPosition + 400, kLeaderY = kPosition;
 
 void FillTeamMember(TEAM_MEMBER_INFO& m, uint64_t id, const char* name, size_t nameSize) {
   m.actor_id = id;
@@ -196,6 +215,41 @@ serverpkt::Bytes TeamInfoBody() {
   FillTeamMember(info->member[0], kRoleId, kRoleName, sizeof kRoleName);
   FillTeamMember(info->member[1], kMateId, kMateName, sizeof kMateName);
   return serverpkt::BodyOf(*info);
+}
+
+serverpkt::Bytes ApplicationBody() {
+  ACTOR_JOIN_TEAM_REQ req{};
+  req.new_record.record_type = 2;
+  req.new_record.target_id = kApplicantId;
+  std::memcpy(req.new_record.target_name, kApplicantName, sizeof kApplicantName);
+  req.team_id = kTeamId;
+  return serverpkt::BodyOf(req);
+}
+
+// The mate leads, team follow is on for the role and the leader stands 400 units east.
+std::vector<serverpkt::Message> FollowMessages(bool withLeaderChange) {
+  std::vector<serverpkt::Message> out;
+  if (withLeaderChange) {
+    TEAM_BC_LEADER_CHANGE change{};
+    change.team_id = kTeamId;
+    change.new_leader_id = kMateId;
+    out.push_back({TEAM_MSGID_BC_LEADER_CHANGE, serverpkt::BodyOf(change)});
+    TEAM_FOLLOW_SYNC sync{};
+    sync.leader_id = kMateId;
+    sync.team_id = kTeamId;
+    sync.move_speed = 100;
+    sync.follow_state = 1;
+    sync.leader_pos.X = kLeaderX;
+    sync.leader_pos.Y = kLeaderY;
+    out.push_back({TEAM_MSGID_FOLLOW_SYNC, serverpkt::BodyOf(sync)});
+  }
+  TEAM_BC_LEADER_POS pos{};
+  pos.leader_id = kMateId;
+  pos.team_id = kTeamId;
+  pos.leader_pos.X = kLeaderX;
+  pos.leader_pos.Y = kLeaderY;
+  out.push_back({TEAM_MSGID_BC_LEADER_POS, serverpkt::BodyOf(pos)});
+  return out;
 }
 
 // The answer to a detail request: basic values, hit points and mana, and the map.
@@ -225,7 +279,7 @@ viewsync::NpcFields SampleNpc() {
   npc.x = kNpcX;
   npc.y = kNpcY;
   npc.name = kNpcName;
-  npc.configId = 101;
+  npc.configId = 101;  // the sample tables' kSampleNpcTemplateId (its greeting key "VNS_101")
   npc.dataType = 2;
   npc.appearance = kNpcLook;
   return npc;
@@ -289,13 +343,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sample_server: %s names no 127.0.0.1:<port> server\n", argv[1]);
     return 2;
   }
-  const double pause = argc > 2 ? std::atof(argv[2]) : 6.0;
-  const double transferDelay = argc > 3 ? std::atof(argv[3]) : kTransferDelay;
+  // The numbers in their order; "--team" wherever it stands.
+  double pause = 6.0;
+  double transferDelay = kTransferDelay;
+  bool team = false;
+  int numbers = 0;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--team") == 0) team = true;
+    else if (numbers++ == 0) pause = std::atof(argv[i]);
+    else transferDelay = std::atof(argv[i]);
+  }
   // Declared before the server: its thread runs the packet script, which reads them, until the
   // server is destroyed.
   const std::vector<uint8_t> mallArchive = MallArchiveBytes();
   std::atomic<uint32_t> loginUser{0};
   std::atomic<bool> loggedIn{false};
+  // The login is answered from the main loop: two queue reports half a second apart, then the
+  // answer half a second later.
+  std::atomic<int> loginsAsked{0};
+  int loginsAnswered = 0;
+  int queueStep = 0;
+  double queueAt = 0.0;
   std::atomic<bool> mateSent{false};
   std::atomic<double> npcAnsweredAt{-1.0};  // when the NPC's full record went out (a slow client asks late)
   // Set by the first heartbeat probe after entering (the probes of the selection do not count).
@@ -322,7 +390,9 @@ int main(int argc, char** argv) {
     if (p.msgid == SCENE_MSGID_MOVE) {
       SCENE_MOVE move{};
       std::memcpy(&move, p.body.data(), std::min(p.body.size(), sizeof move));
-      std::printf("sample_server: move tick=%u num=%u\n", p.timestamp, move.num);
+      const uint32_t last = move.num >= 1 && move.num <= 20 ? move.num - 1 : 0;
+      std::printf("sample_server: move tick=%u num=%u to=%d,%d\n", p.timestamp, move.num, move.movepath[last].x,
+                  move.movepath[last].y);
     } else if (p.msgid == SCENE_MSGID_STOP_MOVE) {
       std::printf("sample_server: stop tick=%u\n", p.timestamp);
     } else if (p.msgid == SCENE_MSGID_NPC_TALK_REQ) {
@@ -354,9 +424,8 @@ int main(int argc, char** argv) {
     LOGIN_WORLD login{};
     std::memcpy(&login, p.body.data(), std::min(p.body.size(), sizeof login));
     loginUser = login.user_id;
-    loggedIn = true;
-    return {serverpkt::Merged({{SYSTEM_MSGID_TIME_SYN_CMD, TimeSetUpBody()},
-                               {LOGIN_MSGID_LOGIN_WORLD_RSP, LoginAnswerBody(login.user_id)}})};
+    ++loginsAsked;
+    return {};
   });
   std::printf("sample_server: listening on %s\n", server.Address().c_str());
   std::fflush(stdout);
@@ -365,6 +434,8 @@ int main(int argc, char** argv) {
   bool spellSent = false;
   double mateAt = 0.0;
   bool mateLeft = false;
+  bool applied = false;
+  int followSends = 0;
   bool transferSent = false;
   SCENE_ENTER_RSP scene{};
   double since = 0.0;
@@ -373,6 +444,22 @@ int main(int argc, char** argv) {
   bool sawLogin = false;
   while (!g_stop) {
     usleep(50000);
+    if (loginsAsked.load() > loginsAnswered && Now() >= queueAt) {
+      if (queueStep < 2) {
+        // Place 12 with a wait of 61 s, then place 3 with 60 s: 2 and 1 minutes on the screen.
+        const bool sent = queueStep == 0 ? server.SendQueue(12, 0, 61) : server.SendQueue(3, 0, 60);
+        std::printf("sample_server: %s\n", sent ? "a login queue report is sent" : "no client for the queue report");
+      } else {
+        const bool sent = server.SendData(serverpkt::Merged({{SYSTEM_MSGID_TIME_SYN_CMD, TimeSetUpBody()},
+                                                             {LOGIN_MSGID_LOGIN_WORLD_RSP, LoginAnswerBody(loginUser)}}));
+        std::printf("sample_server: %s\n", sent ? "the login is answered" : "no client for the login answer");
+        loggedIn = true;
+        loginsAnswered = loginsAsked.load();
+      }
+      std::fflush(stdout);
+      queueStep = queueStep < 2 ? queueStep + 1 : 0;
+      queueAt = Now() + 0.5;
+    }
     if (!sawLogin && loggedIn) {
       sawLogin = true;
       since = Now();
@@ -404,6 +491,20 @@ int main(int argc, char** argv) {
       mateLeft = true;
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::Leave(kMapGroup, 24, {kMateId})}}));
       std::printf("sample_server: %s\n", sent ? "the mate leaves view" : "no client for the mate's leave");
+      std::fflush(stdout);
+    }
+    if (team && entered && !applied && Now() - enteredAt >= kApplyDelay) {
+      applied = true;
+      const bool sent = server.SendData(serverpkt::Merged({{TEAM_MSGID_ACTOR_JOIN_TEAM_REQ, ApplicationBody()}}));
+      std::printf("sample_server: %s\n", sent ? "a third player applies to the team" : "no client for the application");
+      std::fflush(stdout);
+    }
+    if (team && entered && followSends < 10 && Now() - enteredAt >= kFollowDelay + followSends) {
+      const bool sent = server.SendData(serverpkt::Merged(FollowMessages(followSends == 0)));
+      if (followSends == 0)
+        std::printf("sample_server: %s\n", sent ? "the mate leads and the role follows him to 3728,3328"
+                                                 : "no client for team follow");
+      ++followSends;
       std::fflush(stdout);
     }
     if (entered && probed && probedAt < 0.0) probedAt = Now();
@@ -441,6 +542,15 @@ int main(int argc, char** argv) {
     if (!mallArchive.empty()) world.push_back({SCENE_STORE_MSGID_RES_VERSION_RSP, MallVersionBody(mallArchive)});
     const bool sent = server.SendData(serverpkt::Merged(world));
     std::printf("sample_server: %s the world\n", sent ? "the role enters" : "no client to enter");
+    SPELL_LEARN_ALL_SYNC learned{};
+    learned.ActorID = kRoleId;
+    learned.SkillCount = 1;
+    learned.SkillInfo[0].SkillGroupId = rbin::kSampleAttackGroup;
+    learned.SkillInfo[0].SkillLevel = 1;
+    learned.SkillInfo[0].SkillID = rbin::kSampleAttackSpell;
+    const bool spellsSent =
+        sent && server.SendData(serverpkt::Merged({{SYNC_SPELL_LEARN_ALL, serverpkt::BodyOf(learned)}}));
+    std::printf("sample_server: %s\n", spellsSent ? "the role's learned spells are sent" : "no client for the spells");
     const bool teamSent = sent && server.SendData(serverpkt::Merged({{TEAM_MSGID_INFO, TeamInfoBody()}}));
     std::printf("sample_server: %s\n", teamSent ? "the team is sent" : "no client for the team");
     std::fflush(stdout);

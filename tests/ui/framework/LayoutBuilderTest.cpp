@@ -392,10 +392,9 @@ TEST_F(UserControlTest, TheSampleLoginLayoutPlacesItsControls) {
   M()->GetLayoutBuilder()->LoadUserControlSets(M()->GetUserControlSets());
   EXPECT_TRUE(LogLines().empty());
   const std::vector<uint32_t> handles = Load("Login.fcf");
-  // The login form and the canvas plate.
-  ASSERT_EQ(handles.size(), 2u);
+  // The login form alone (the canvas plate has a layout of its own).
+  ASSERT_EQ(handles.size(), 1u);
   EXPECT_EQ(M()->GetWindow(handles[0])->GetName(), "LoginForm");
-  EXPECT_EQ(M()->GetWindow(handles[1])->GetName(), "CanvasPlate");
   // The account and password boxes are rich edit boxes (a widget of a higher layer, stood in for
   // here), placed by the form.
   const struct {

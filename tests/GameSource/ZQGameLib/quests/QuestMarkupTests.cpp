@@ -113,9 +113,10 @@ TEST_F(QuestMarkupTest, FormatMinSecAndParseInt) {
   EXPECT_EQ(QuestMarkup::FormatMinSec(125.0f), "2:5");
   EXPECT_EQ(QuestMarkup::FormatMinSec(-1.0f), "");
   EXPECT_EQ(QuestMarkup::FormatMinSec(1e20f), "");
-  EXPECT_EQ(AxParseInt(" 42x"), 42);
-  EXPECT_EQ(AxParseInt("x"), 0);
-  EXPECT_EQ(AxParseInt("-99999999999"), INT32_MIN);
+  const std::pair<const char*, int32_t> ints[] = {
+      {" 42x", 42}, {"x", 0}, {"", 0}, {"-", 0}, {"+7", 7}, {"-2147483648", INT32_MIN}, {"2147483648", INT32_MAX},
+      {"-99999999999", INT32_MIN}, {"000000000000000000000012", 12}, {"99999999999999999999999999", INT32_MAX}};
+  for (auto [text, value] : ints) EXPECT_EQ(AxParseInt(text), value) << text;
 }
 
 TEST_F(QuestMarkupTest, FuzzedMarkupStaysBounded) {

@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GePathListTable.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "tests/GameSource/ZQGameLib/tables/TableTestSupport.h"
@@ -150,16 +151,26 @@ TEST(GeTableRegistry, LoadsTheGeneratedSetWithoutABox) {
   EXPECT_EQ(quest->level, 1);
   // The sample server's NPC: the sample look and a decoration that draws it larger.
   constexpr int32_t kNpc = AxNpcTableProvider::kNpcKind;
-  EXPECT_STREQ(AxNpcTableProvider::GetName(kNpc, rbin::kSampleNpcConfigId), "船夫");
-  EXPECT_EQ(AxNpcTableProvider::GetAppearId(kNpc, rbin::kSampleNpcConfigId), rbin::kSampleNpcLookId);
+  EXPECT_STREQ(AxNpcTableProvider::GetName(kNpc, rbin::kSampleNpcTemplateId), "船夫");
+  EXPECT_EQ(AxNpcTableProvider::GetAppearId(kNpc, rbin::kSampleNpcTemplateId), rbin::kSampleNpcLookId);
   const auto* decos = dynamic_cast<AxMonsterAppDecoTable*>(store.Get(0, 188));
   ASSERT_NE(decos, nullptr);
   const tagRES_MONSTER_APPEARANCE* deco =
-      decos->FindRow(AxNpcTableProvider::GetAppearanceDecoId(kNpc, rbin::kSampleNpcConfigId));
+      decos->FindRow(AxNpcTableProvider::GetAppearanceDecoId(kNpc, rbin::kSampleNpcTemplateId));
   ASSERT_NE(deco, nullptr);
   EXPECT_EQ(deco->kind, 1) << "a common monster's plate";
   EXPECT_EQ(deco->haloColumn, 0) << "no halo";
   EXPECT_FLOAT_EQ(deco->scale, rbin::kSampleNpcDecorationScale);
+  // The ferryman's path row, its readings in the companion (no mismatch box above).
+  const auto* paths = dynamic_cast<GePathListTable*>(store.Get(0, 12));
+  ASSERT_NE(paths, nullptr);
+  const PathListEntry* ferryman = paths->FindEntry(rbin::kSampleFerrymanNpcId);
+  ASSERT_TRUE(ferryman && ferryman->record);
+  EXPECT_EQ(ferryman->record->ID, rbin::kSampleFerrymanPathId);
+  EXPECT_STREQ(ferryman->record->Name.Get(), "船夫");
+  EXPECT_EQ(ferryman->record->MapID, rbin::kSampleMapId);
+  EXPECT_EQ(ferryman->record->PosY, rbin::kSampleFerrymanY);
+  EXPECT_EQ(ferryman->nameCount, 2);
   EXPECT_EQ(store.Get(0, 3), nullptr);
   EXPECT_EQ(store.Get(0, 254), nullptr);
   EXPECT_EQ(store.Get(0, 0), nullptr);

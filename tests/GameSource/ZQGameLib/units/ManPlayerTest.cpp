@@ -17,7 +17,10 @@
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/spells/GameSkillTest.h"
+#include "GameSource/ZQGameLib/spells/SpellCanCast.h"
+#include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -35,6 +38,7 @@
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/GameSource/ZQGameLib/units/UnitTestSupport.h"
 #include "tests/support/LuaRecorder.h"
+#include "tests/support/RecordingAudioModule.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "zqproto.h"
 
@@ -51,6 +55,19 @@ AxMapLogic* g_logic = nullptr;
 std::vector<std::string> g_texts;
 std::vector<int32_t> g_failures;
 int32_t g_castCheck = -1;
+
+// The cast check answers g_castCheck; the refusals shown are recorded by their codes.
+class FixedCheck : public SpellCanCast {
+public:
+  int32_t Check(uint32_t, uint32_t, const SpellTarget*, int32_t) override { return g_castCheck; }
+};
+class FailureNotices : public GameInterface {
+public:
+  void ShowScreenNotice(const char* text, int32_t kind) override {
+    for (int32_t code = 0; code < kSpellFailCodes; ++code)
+      if (std::string(SpellFailureText(code)) == text) return g_failures.push_back(code);
+  }
+};
 int32_t g_lootAnswer = 0;
 int g_castBarHides = 0;
 std::vector<std::string> g_pickBars;
@@ -129,8 +146,9 @@ protected:
       g_prints.push_back({texture, size, left});
     };
     SetLocalPlayerHooks(hooks);
-    SetSpellCastCheck([](int32_t, const SpellTargetDesc&, int32_t) { return g_castCheck; });
-    SetSpellFailureDisplay([](int32_t code, const char*) { g_failures.push_back(code); });
+    previousChecker = SpellCanCastInstance::Instance().ReplaceChecker(std::make_unique<FixedCheck>());
+    SpellCanCastInstance::Instance().ResetReports();
+    SetGameInterface(&notices);
 
     tables = std::make_unique<StoredTables>();
     LoadTables();
@@ -158,8 +176,8 @@ protected:
     SetCurrentSpellManager(nullptr);
     spells = nullptr;
     tables.reset();
-    SetSpellCastCheck(nullptr);
-    SetSpellFailureDisplay(nullptr);
+    SpellCanCastInstance::Instance().ReplaceChecker(std::move(previousChecker));
+    SetGameInterface(nullptr);
     SetLocalPlayerHooks(LocalPlayerHooks());
     SetUnitWorldHooks(UnitWorldHooks());
     SetMainPlayerIdSource(nullptr);
@@ -253,6 +271,8 @@ protected:
   RecordingNetSystem net;
   std::vector<uint8_t> cells;
   std::unique_ptr<AxMapLogic> logic;
+  FailureNotices notices;
+  std::unique_ptr<SpellCanCast> previousChecker;
   std::unique_ptr<AxObjectManager> objects;
   std::unique_ptr<StoredTables> tables;
   NiPointer<USpellManager> spells;
@@ -462,11 +482,23 @@ TEST_F(ManPlayerTest, ReleasingTheButtonFinishesTheCursorTrackerWithoutAStop) {
   EXPECT_FALSE(outside.GetTargetPosition(out));
 }
 
+// A voice line of a given event.
+class NamedVoice : public AxVoice {
+public:
+  explicit NamedVoice(const char* name) { m_eventName = name; }
+};
+
 TEST_F(ManPlayerTest, AnNpcIsTalkedToStandingAt400AndWalkingWithinItsTalkDistance) {
-  Npc(60, 1400.0f, 1000.0f);          // 400 away, no talk distance of its own
-  Npc(61, 1500.0f, 1000.0f, 8);       // 500 away, talk distance 600
+  Man* greeter = Npc(60, 1400.0f, 1000.0f);  // 400 away, no talk distance of its own
+  Npc(61, 1500.0f, 1000.0f, 8);              // 500 away, talk distance 600
+  RecordingAudioModule audio;
+  SetSoundAudioModule(&audio);
+  greeter->GetVoice()->SetVoice(AxPlayVoice::kGreetingSlot, new NamedVoice("voice/greet"));
   net.Clear();
   me->ApproachNpc(60, GePoint3{1400.0f, 1000.0f, 0.0f});
+  EXPECT_EQ(audio.Take(), std::vector<std::string>{"play3d voice/greet 14 10 0"}) << "the NPC approached greets";
+  greeter->GetVoice()->StopVoice(AxPlayVoice::kGreetingSlot);
+  SetSoundAudioModule(nullptr);
   EXPECT_TRUE(me->IsMoving()) << "400 is out of reach while walking";
   EXPECT_TRUE(SentOf(SCENE_MSGID_NPC_TALK_REQ).empty());
   ASSERT_EQ(Events("NpcTrackerStart").size(), 1u);

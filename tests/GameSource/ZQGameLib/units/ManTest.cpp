@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/panels/AxCastBar.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/tables/AxBuffRes.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/ChatActionTable.h"
@@ -24,6 +26,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameLib/units/AppearanceLoader.h"
+#include "GameSource/ZQGameLib/units/AxNPCTalkable.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/ManSpellServices.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
@@ -37,6 +40,7 @@
 #include "tests/GameSource/ZQGameLib/units/UnitTestSupport.h"
 #include "tests/support/ActorTestSupport.h"
 #include "tests/support/LuaRecorder.h"
+#include "tests/support/RecordingAudioModule.h"
 #include "tests/support/SpellEventBuilder.h"
 
 namespace mantest {
@@ -1332,13 +1336,13 @@ TEST_F(ManEffectsTest, ChatActionsAreRefusedWithTheKeyOfTheState) {
 TEST_F(ManEffectsTest, AChatActionStartsAndAnswersItsTextWithTheNames) {
   ChatActionTable table;
   table.Add({"500", "", "", "", "XXX waves", "XXX waves at YYY", "", ""});
-  table.Add({"x", "", "", "", "never", "never", "", ""});
+  table.Add({"-3", "", "", "", "never", "never", "", ""});
   Man* man = Make(kObjManOther, 260, false, 0);
   GetOrCreateBaseInfoData(260)->SetName("Ann");
   GetOrCreateBaseInfoData(261)->SetName("Bo");
   Stand(man);
   EXPECT_EQ(man->StartChatAction(0, 0, nullptr), "");
-  EXPECT_EQ(man->StartChatAction(1, 0, &table), "") << "an action id that is not a number starts nothing";
+  EXPECT_EQ(man->StartChatAction(1, 0, &table), "") << "a negative action number starts nothing";
   EXPECT_EQ(man->StartChatAction(0, 261, &table), "Ann waves at Bo");
   EXPECT_EQ(man->GetActionStateId(), EXPORT_STATE_CHAT_ACTION);
   Stand(man);
@@ -1661,4 +1665,244 @@ TEST_F(ManNpcTest, AnotherPlayerIsScriptKindTwoAndTakesItsCompanionAndStallWhenI
   EXPECT_EQ(companions, (std::vector<uint64_t>{0xA01, 0xA02}));
   EXPECT_EQ(signsGone, std::vector<uint64_t>{0xA01}) << "only the stall that was open";
 }
+
+// ---- voices and talk
+
+// Answers whether a moved instance still plays and records the moves.
+class VoiceAudio : public RecordingAudioModule {
+public:
+  bool SetEvent3DPosition(float, int32_t id, const GePoint3& p) override {
+    char text[64];
+    std::snprintf(text, sizeof text, "move %d %g %g %g", id, p.x, p.y, p.z);
+    calls.push_back(text);
+    return playing;
+  }
+  bool playing = true;
+};
+
+namespace {
+
+constexpr int32_t kVoiceTemplate = 77;
+constexpr uint32_t kVoiceLook = 5100;
+constexpr uint32_t kSilentLook = 5101;  // a row without voice texts
+
+}  // namespace
+
+class VoiceTest : public ManNpcTest {
+protected:
+  void SetUp() override {
+    ManNpcTest::SetUp();
+    auto looks = tabletest::StoredTables::Writer<AxNPCAppearConTable>();
+    for (const uint32_t look : {kVoiceLook, kSilentLook}) {
+      const size_t rec = looks.AddRecord();
+      looks.PutKey(rec, int32_t(look));
+      looks.PutF32(rec, 8, 1.0f);
+      looks.PutText(rec, 24, "npc_b");
+      if (look == kVoiceLook)
+        for (uint32_t column = 0; column < 5; ++column)
+          looks.PutText(rec, 136 + 4 * column, ("voice/col" + std::to_string(34 + column)).c_str());
+      looks.PutText(rec, 208, "VoiceNpc");
+    }
+    tables.Load<AxNPCAppearConTable>(looks);
+    auto keys = tabletest::StoredTables::Writer<AxSoundEventTable>();
+    for (const char* prefix : {"VNS_", "VNE_", "VMS_", "VMH_", "VME_", "VMAI_", "VNAI_"}) {
+      const std::string key = prefix + std::to_string(kVoiceTemplate);
+      const size_t rec = keys.AddRecord();
+      keys.PutText(rec, 0, key.c_str());
+      keys.PutText(rec, 4, ("voice/" + key).c_str());
+      keys.PutText(rec, 8, "Generic");
+    }
+    tables.Load<AxSoundEventTable>(keys);
+    SetSoundAudioModule(&audio);
+    AxSoundManager::Instance().Reset();
+  }
+  void TearDown() override {
+    objects.reset();
+    SetSoundAudioModule(nullptr);
+    ManNpcTest::TearDown();
+  }
+  ManNPC* MakeVoiced(uint64_t id, uint32_t look = kVoiceLook) {
+    ManNPC* npc = MakeNpc(id, E_MONSTER_TYPE_STATIC, Payload(), kVoiceTemplate, look);
+    npc->GetActor()->SetPosition({100.0f, 200.0f, 300.0f});
+    return npc;
+  }
+
+  VoiceAudio audio;
+};
+
+TEST_F(VoiceTest, VoiceKindsNameTheirEventsAndMissingRowsAreSilent) {
+  MakeVoiced(0x900);
+  GetOrCreateNPCData(0x901)->SetTemplateId(kVoiceTemplate + 1);  // no keys for this template
+  struct Case {
+    const char* what;
+    std::function<AxVoice*()> make;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"table kind 0: NPC start", [] { return new AxSoundTableVoice(0x900, 0); }, "voice/VNS_77"},
+      {"table kind 1: NPC end", [] { return new AxSoundTableVoice(0x900, 1); }, "voice/VNE_77"},
+      {"table kind 2: monster start", [] { return new AxSoundTableVoice(0x900, 2); }, "voice/VMS_77"},
+      {"table kind 3: monster end, not half", [] { return new AxSoundTableVoice(0x900, 3); }, "voice/VME_77"},
+      {"table kind 4: NPC AI", [] { return new AxSoundTableVoice(0x900, 4); }, "voice/VNAI_77"},
+      {"table kind 5: monster AI", [] { return new AxSoundTableVoice(0x900, 5); }, "voice/VMAI_77"},
+      {"table kind 6", [] { return new AxSoundTableVoice(0x900, 6); }, ""},
+      {"table kind -1", [] { return new AxSoundTableVoice(0x900, -1); }, ""},
+      {"no NPC record", [] { return new AxSoundTableVoice(0x999, 0); }, ""},
+      {"no key for the template", [] { return new AxSoundTableVoice(0x901, 0); }, ""},
+      {"look kind 0: column 34", [] { return new AxAppearanceVoice(kVoiceLook, 0); }, "voice/col34"},
+      {"look kind 3: column 37", [] { return new AxAppearanceVoice(kVoiceLook, 3); }, "voice/col37"},
+      {"look kind 4: column 38", [] { return new AxAppearanceVoice(kVoiceLook, 4); }, "voice/col38"},
+      {"look kind 5", [] { return new AxAppearanceVoice(kVoiceLook, 5); }, ""},
+      {"look kind -1", [] { return new AxAppearanceVoice(kVoiceLook, -1); }, ""},
+      {"no appearance row", [] { return new AxAppearanceVoice(4242, 0); }, ""},
+      {"empty voice texts", [] { return new AxAppearanceVoice(kSilentLook, 0); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<AxVoice> voice(c.make());
+    EXPECT_EQ(voice->GetEventName(), c.name);
+    EXPECT_EQ(voice->Play({0.0f, 0.0f, 0.0f}) != -1, c.name[0] != '\0');
+  }
+  tables.Load<AxSoundEventTable>(tabletest::StoredTables::Writer<AxSoundEventTable>());
+  EXPECT_EQ(AxSoundTableVoice(0x900, 0).GetEventName(), "") << "an empty sound table";
+}
+
+TEST_F(VoiceTest, SlotsRestartStopKeepTheirVoiceAndFollowTheOwner) {
+  ManNPC* npc = MakeVoiced(0x910);
+  AxPlayVoice* voices = npc->GetVoice();
+  ASSERT_NE(voices, nullptr);
+  const auto stand = [] { return new AxAppearanceVoice(kVoiceLook, 0); };
+  const auto move = [] { return new AxAppearanceVoice(kVoiceLook, 3); };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> calls;
+  };
+  const Step steps[] = {
+      {"an unknown slot plays nothing", [&] { EXPECT_EQ(voices->PlayVoice(3), -1); }, {}},
+      {"a silent voice takes no slot", [&] { voices->SetVoice(3, new AxAppearanceVoice(kSilentLook, 0)); }, {}},
+      {"still nothing to play", [&] { EXPECT_EQ(voices->PlayVoice(3), -1); }, {}},
+      {"a voice at the owner / 100", [&] { voices->SetVoice(3, stand()); EXPECT_EQ(voices->PlayVoice(3), 1); },
+       {"play3d voice/col34 1 2 3"}},
+      {"played twice restarts", [&] { EXPECT_EQ(voices->PlayVoice(3), 2); }, {"stop 1", "play3d voice/col34 1 2 3"}},
+      {"a silent voice keeps the slot's voice",
+       [&] {
+         voices->SetVoice(3, new AxAppearanceVoice(4242, 0));
+         voices->SetVoice(3, nullptr);
+         EXPECT_EQ(voices->GetVoice(3)->GetInstance(), 2);
+       },
+       {}},
+      {"the playing line follows", [&] { npc->GetActor()->SetPosition({300.0f, 0.0f, 0.0f}); voices->UpdateVoicePosition(3, 0.1f); },
+       {"move 2 3 0 0"}},
+      {"an unknown slot neither moves nor stops",
+       [&] {
+         voices->UpdateVoicePosition(6, 0.1f);
+         voices->StopVoice(6);
+       },
+       {}},
+      {"a new voice stops the old one", [&] { voices->SetVoice(3, move()); EXPECT_EQ(voices->GetVoice(3)->GetEventName(), "voice/col37"); },
+       {"stop 2"}},
+      {"play and stop", [&] { voices->PlayVoice(3); voices->StopVoice(3); voices->StopVoice(3); },
+       {"play3d voice/col37 3 0 0", "stop 3"}},
+      {"an ended line is forgotten",
+       [&] {
+         voices->PlayVoice(3);
+         audio.playing = false;
+         voices->UpdateVoicePosition(3, 0.1f);
+         voices->UpdateVoicePosition(3, 0.1f);
+         voices->StopVoice(3);
+         audio.playing = true;
+       },
+       {"play3d voice/col37 3 0 0", "move 4 3 0 0"}},
+      {"a position that is not finite moves nothing and keeps the line",
+       [&] {
+         voices->PlayVoice(3);
+         npc->GetActor()->SetPosition({std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f});
+         voices->UpdateVoicePosition(3, 0.1f);
+         EXPECT_EQ(voices->GetVoice(3)->GetInstance(), 5);
+         npc->GetActor()->SetPosition({300.0f, 0.0f, 0.0f});
+       },
+       {"play3d voice/col37 3 0 0"}},
+      {"the unit's end stops its lines", [&] { voices->SetVoice(0, stand()); voices->PlayVoice(0); objects->Remove(npc->GetHandle()); },
+       {"play3d voice/col34 3 0 0", "stop 5", "stop 6"}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    EXPECT_EQ(audio.Take(), s.calls);
+  }
+}
+
+TEST_F(VoiceTest, AnNpcSpeaksItsGreetingStandingAndMovingLines) {
+  ManNPC* npc = MakeVoiced(0x920);
+  npc->InitVoices();
+  AxPlayVoice* voices = npc->GetVoice();
+  const std::pair<int32_t, const char*> slots[] = {
+      {AxPlayVoice::kGreetingSlot, "voice/VNS_77"}, {AxPlayVoice::kStandSlot, "voice/col34"}, {AxPlayVoice::kMoveSlot, "voice/col37"}};
+  for (const auto& [slot, name] : slots) {
+    ASSERT_NE(voices->GetVoice(slot), nullptr) << slot;
+    EXPECT_EQ(voices->GetVoice(slot)->GetEventName(), name) << slot;
+  }
+  for (int32_t slot : {1, 2, 4, 5}) EXPECT_EQ(voices->GetVoice(slot), nullptr) << slot;
+  EXPECT_EQ(npc->GetScriptName(), "VoiceNpc");
+  audio.Take();
+  npc->SetBasicState(EXPORT_STATE_MOVE);
+  npc->SetBasicState(EXPORT_STATE_STOP);
+  EXPECT_EQ(audio.Take(), (std::vector<std::string>{"play3d voice/col37 1 2 3", "stop 1", "play3d voice/col34 1 2 3"}))
+      << "moving plays the moving line, standing stops it and plays the standing line";
+
+  // Without a record no voices (the script name still loads); without an actor nothing at all.
+  auto* bare = Make<ManNPC>(kObjManNPC, 0x921, false, kVoiceLook);
+  bare->InitVoices();
+  EXPECT_EQ(bare->GetVoice()->GetVoice(AxPlayVoice::kStandSlot), nullptr);
+  EXPECT_EQ(bare->GetScriptName(), "VoiceNpc");
+  auto* actorless = static_cast<ManNPC*>(objects->Create(kObjManNPC));
+  actorless->SetId(0x922);
+  actorless->SetAppearanceId(kVoiceLook);
+  GetOrCreateNPCData(0x922)->SetTemplateId(kVoiceTemplate);
+  actorless->InitVoices();
+  EXPECT_EQ(actorless->GetVoice()->GetVoice(AxPlayVoice::kGreetingSlot), nullptr);
+  EXPECT_EQ(actorless->GetScriptName(), "");
+}
+
+TEST_F(VoiceTest, TheTalkMarkShowsOnlyForAPeacefulPlainTalkableNpc) {
+  struct Case {
+    const char* what;
+    int32_t relation;
+    uint8_t mapState;  // 255: no base record
+    bool talkable;
+    bool mark, interactive, canTalk;
+  };
+  const Case cases[] = {
+      {"hostile, talkable", 1, 0, true, false, true, false},
+      {"unfriendly, talkable", 2, 0, true, false, false, false},
+      {"neutral, talkable", 3, 0, true, true, true, true},
+      {"friendly without a base record", 4, 255, true, true, true, true},
+      {"neutral in another map state", 3, 1, true, false, false, false},
+      {"neutral, talk switched off", 3, 0, false, false, false, false},
+      {"hostile, talk switched off", 1, 0, false, false, true, false},
+  };
+  uint64_t id = 0x930;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ManNPC* npc = MakeVoiced(++id);
+    skills->SetCampRelation(id, c.relation);
+    if (c.mapState != 255) GetOrCreateBaseInfoData(id)->SetTalkBlocked(c.mapState);
+    auto* talk = dynamic_cast<AxNPCTalkable*>(npc->GetTalkable());
+    ASSERT_NE(talk, nullptr) << "every NPC talks through its talk component";
+    talk->EnableTalk(c.talkable);
+    EXPECT_EQ(npc->IsTalkMarkShown(), c.mark);
+    EXPECT_EQ(npc->IsInteractive(), c.interactive);
+    EXPECT_EQ(talk->CanTalk(), c.canTalk);
+  }
+  // The mark is refreshed when the NPC takes its id.
+  ManNPC* npc = MakeVoiced(++id);
+  EXPECT_TRUE(npc->IsTalkMarkShown());
+  // A component whose NPC went answers no.
+  NiPointer<AxTalkable> talk = npc->GetTalkable();
+  objects->Remove(npc->GetHandle());
+  EXPECT_FALSE(talk->CanTalk());
+  talk->RefreshTalkMark();
+}
+
 }  // namespace mantest

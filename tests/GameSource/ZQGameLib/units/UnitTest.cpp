@@ -104,9 +104,17 @@ protected:
   GeDataStorage storage;
 };
 
+// Counts the talk mark refreshes.
+class CountingTalkable : public AxTalkable {
+public:
+  void RefreshTalkMark() override { ++refreshes; }
+  int32_t GetRefreshCount() const { return refreshes; }
+  int32_t refreshes = 0;
+};
+
 TEST_F(UnitTest, SetIdRefreshesTheComponentsAndRegistersTheHandleOnlyInAWorld) {
   auto* unit = static_cast<Unit*>(objects->Create(kObjManNPC));
-  NiPointer<AxTalkable> talk(new AxTalkable());
+  NiPointer<CountingTalkable> talk(new CountingTalkable());
   unit->SetTalkable(talk);
   unit->SetTitle(new AxUnitTitle());
   NiPointer<CinematicPlayer> player(new CinematicPlayer(0));

@@ -1,0 +1,123 @@
+// The broadcast caption over the game view: a block of broadcast lines that stay, fade and make
+// room by priority, and three short lanes of one-line notices. A message is cut into lines at
+// "<br>", each line into the hypertext's segments and each segment into coloured pieces at colour
+// tags ("<FFFF0000>").
+#pragma once
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "base/GeTypes.h"
+
+class GeFont;
+
+struct AxCaptionPiece {
+  std::string text;
+  GeColor fillColor;
+  GeColor secondColor;
+  GeColor effectColor;
+  float x = 0.0f, y = 0.0f;
+  float width = 0.0f;
+  float lineHeight = 0.0f;
+};
+
+// The pieces of one line (without "<br>").
+std::vector<AxCaptionPiece> AxParseCaptionLine(const std::string& line);
+// The lines of a message: cut at every "<br>"; an empty rest after the last one is no line.
+std::vector<std::string> AxSplitCaptionLines(const std::string& text);
+
+struct AxBroadcastEntry {
+  int32_t priority = 0;
+  float time = 0.0f;
+  std::vector<std::vector<AxCaptionPiece>> lines;
+  float fadeTime = 0.0f;
+  float alpha = 1.0f;
+  float elapsed = 0.0f;
+  float holdTime = 0.0f;
+};
+
+class AxBroadcastArea {
+public:
+  void Configure(GeFont* font, int32_t baseY, int32_t lineHeight, int32_t maxLines) {
+    m_font = font, m_baseY = baseY, m_lineHeight = lineHeight, m_maxLines = maxLines;
+  }
+  void SetEnabled(bool on) { m_enabled = on; }
+  // The screen width lines are centred in, and the clock messages are stamped with.
+  void SetScreenWidth(float width) { m_screenWidth = width; }
+  void SetNow(float now) { m_now = now; }
+
+  void AddMessage(const std::string& text, float fadeTime, float holdTime, int32_t priority);
+  void Update(float seconds);
+  void Render();
+  void Relayout();
+
+  const std::list<AxBroadcastEntry>& GetEntries() const { return m_entries; }
+  const std::list<AxBroadcastEntry>& GetWaiting() const { return m_waiting; }
+  int32_t GetShownLines() const;
+
+private:
+  void Centre(AxBroadcastEntry& entry) const;
+  void Insert(AxBroadcastEntry entry);
+  bool MakeRoom(const AxBroadcastEntry& entry);
+  bool RemoveOne(int32_t priority);
+
+  std::list<AxBroadcastEntry> m_entries;  // ascending priority, equal ones in arrival order
+  std::list<AxBroadcastEntry> m_waiting;
+  bool m_enabled = false;
+  int32_t m_baseY = 0, m_lineHeight = 0, m_maxLines = 0;
+  GeFont* m_font = nullptr;
+  float m_screenWidth = 1024.0f;
+  float m_now = 0.0f;
+};
+
+struct AxCaptionLaneItem {
+  std::string text;
+  GeColor fillColor, secondColor, effectColor;
+  float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+  float alpha = 1.0f, elapsed = 0.0f, holdTime = 0.0f, fadeTime = 1.0f;
+  bool active = false;
+  float centreX = 0.0f, slotY = 0.0f;
+};
+
+class AxCaptionLane {
+public:
+  // The y below the lane.
+  float Init(GeFont* font, float baseY, int32_t count, float screenWidth);
+  void AddMessage(const std::string& text, const GeColor& color);
+  void Update(float seconds);
+  void Render();
+  void Relayout(float screenWidth);
+  const std::vector<AxCaptionLaneItem>& GetItems() const { return m_items; }
+
+private:
+  GeFont* m_font = nullptr;
+  float m_baseY = 0.0f, m_lineStep = 0.0f, m_screenWidth = 0.0f;
+  std::vector<AxCaptionLaneItem> m_items;
+};
+
+// The notice board of the world layer: the broadcast area and lanes of 1, 2 and 3 items. A notice's
+// kind picks its lane and colour.
+class GeScrollCaption {
+public:
+  // Reads the scripts' broadcast settings ("GetBroadcastPosition", "GetBroadcastOffset",
+  // "GetBroadcastMaxLine", "GetBroadcastLinespace", each limited) and lays the board and lanes out;
+  // without a font nothing shows.
+  void Init(GeFont* font, float screenWidth, float screenHeight);
+  void Update(float seconds);
+  void Render();
+  void Relayout(float screenWidth);
+  // Kinds 0..6 pick a lane and colour (3: lane 2 in red); other kinds are ignored.
+  void AddNotice(const char* text, int32_t kind);
+  void AddBoardText(const char* text, float fadeTime, float holdTime, int32_t priority);
+  AxBroadcastArea& GetArea() { return m_area; }
+  AxCaptionLane& GetLane(int index) { return m_lanes[index < 0 ? 0 : index > 2 ? 2 : index]; }
+  // The colour notices of the kind are drawn in.
+  static GeColor NoticeColor(int32_t kind);
+  static int32_t NoticeLane(int32_t kind);
+
+private:
+  AxBroadcastArea m_area;
+  AxCaptionLane m_lanes[3];
+  float m_now = 0.0f;
+};

@@ -1,0 +1,64 @@
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr AxGamePanelRow kRows[kGamePanelRowCount] = {
+    {AGPT_MY_FAMILY, "ZQUIPanelFamily", "winFamily.fcf"},
+    {APGT_SHOP, "ZQUIPanelShop", "winShop.fcf"},
+    {AGPT_QUEST, "ZQUIPanelQuest", "winQuest.fcf"},
+    {AGPT_QUEST_LIST, "AxUIPanelQuestList", "winQuestList.fcf"},
+    {AGPT_PLAYER, "ZQUIPanelPlayer", "winPlayer.fcf"},
+    {AGPT_HEAD, "ZQUIPanelHead", "winHead.fcf"},
+    {AGPT_MINMAP, "ZQUIPanelMinMap", "winMinmap.fcf"},
+    {APGT_CHAT_SETTING, "AxUIPanelChatSetting", "winChatSetting.fcf"},
+    {AGPT_WORLDMAP, "ZQUIPanelWorldMap", "winWorldMap.fcf"},
+    {AGPT_SKILL, "ZQUIPanelSkill", "winSkillPanel.fcf"},
+    {AGPT_CHAT, "ZQUIPanelChat", "winPrivateChat.fcf"},
+    {AGPT_GOODS, "ZQUIPanelGoods", "winMainBag.fcf"},
+    {AGPT_NPCLIST, "ZQUIPanelNpcList", "winNpcList.fcf"},
+    {APGT_TEAM_MSG, "ZQUIPanelTeamMsg", "winTeamMsg.fcf"},
+    {APGT_TEAM_HEAD, "ZQUIPanelTeamHead", "winTeammateHead.fcf"},
+    {APGT_TEAM_LIST, "ZQUIPanelTeamList", "winTeam.fcf"},
+    {APGT_BUFF, "ZQUIPanelBuff", "winBuff.fcf"},
+    {APGT_INSTANCE_INFO, "AxUIPanelInstanceInfo", "winInstanceInfo.fcf"},
+    {APGT_INSTANCE_POINT_INFO, "AxUIPanelInstancePoint", "winInstancePoint.fcf"},
+    {APGT_INSTANCE_QSZ_INFO, "AxUIPanelInstanceQSZInfo", "winInstanceQSZInfo.fcf"},
+    {APGT_DEAL, "AxUIPanelDeal", "winDeal.fcf"},
+    {APGT_STORE, "AxUIPanelStore", "winStore.fcf"},
+    {APGT_GM_SEEBAG, "ZQUIPanelGMSeeBag", "winGMSeeGoods.fcf"},
+    {APGT_LOOK_EQUIP, "ZQUIPanelLookEquip", "winLookEquip.fcf"},
+    {APGT_ACHIEVE_COMPLETE, "AxUIPanelAchievementComplete", "winAchievementComplete.fcf"},
+    {APGT_ACHIEVE, "AxUIPanelAchievementMain", "winAchievementMain.fcf"},
+    {APGT_CAPITOL, "AxUIPanelCapitol", "winCapitol.fcf"},
+    {APGT_CAPITOL_INFO, "AxUIPanelCapitolInfo", "winCapitolInfo.fcf"},
+    {APGT_FORT_INFO, "AxUIPanelFortInfo", "winFortInfo.fcf"},
+    {APGT_SHIKIGAMI, "AxUIPanelShikigami", "winShikigami.fcf"},
+    {APGT_HORSEDEPOT, "AxUIPanelHorseDepot", "winHorseDepot.fcf"},
+    {APGT_HORSEREFINE, "AxUIPanelHorseRefine", "winHorsePowerup.fcf"},
+    {APGT_HORSEBREED, "AxUIPanelHorseBreed", "winHorseBreed.fcf"},
+    {APGT_FORT_NPC_HIRE, "AxUIPanelHireFortNpc", "winFortHireNpc.fcf"},
+    {APGT_FORT_NPC_LIST, "AxUIPanelFortNpcList", "winFortHireNpcList.fcf"},
+    {APGT_FORT_INCOME, "AxUIPanelFortIncome", "winFortIncome.fcf"},
+    {APGT_TTT_INSTNACE, "AxUIPanelInstanceTTT", "winTower.fcf"},
+    {APGT_PASSPORT, "ZQUIPanelPassport", "winPassport.fcf"},
+    {APGT_QUERY_DOUBLE, "ZQUIPanelQueryDoubleExp", "windouble.fcf"},
+    {APGT_FIELD_BOSS_INQUIRY, "AxUIPanelFieldBossInquiry", "winFieldBossInquiry.fcf"},
+    {APGT_STONE_COMPOSE, "ZQUIStoneCompose", "winComposeMain.fcf"},
+    {APGT_PVP_WARNING, "AxUIPanelPVPWarning", "winPVP.fcf"},
+    {APGT_HELP_TIP, "ZQUIPanelHelpTip", "winHelpTip.fcf"},
+};
+
+}  // namespace
+
+const AxGamePanelRow* GetGamePanelRows() { return kRows; }
+
+GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
+  switch (row.id) {
+    case APGT_CHAT_SETTING: return new AxUIPanelChatSetting;
+    case AGPT_CHAT: return new ZQUIPanelChat;
+    case APGT_PVP_WARNING: return new AxUIPanelPVPWarning;
+    default: return new AxNamedPanel(row.className);
+  }
+}

@@ -1,0 +1,19 @@
+// Small services the panels share: the template list view's selected line and cell changes as
+// the scripts name them, and durations as display text.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class GuiListview;
+
+// Marks the page line selected (the others not) and redraws the rows; nothing for a null list or
+// a line outside the page.
+void AxGuiListviewSetSelectLine(GuiListview* list, int32_t line);
+// The first selected line of the page, -1 for none or a null list.
+int32_t AxGuiListviewGetSelectLine(GuiListview* list);
+// One property of one cell; nothing outside the page.
+void AxGuiListviewChangeData(GuiListview* list, int32_t line, int32_t column, const char* name, const char* value);
+
+// "%d天" for whole days, "%d小时" for hours (or always when asked), "%d分" always, "%d秒" when asked.
+// Without seconds a duration under one minute shows 1 minute; a negative one counts as 0.
+std::string AxFormatDurationText(int64_t seconds, bool showSeconds, bool alwaysHours);

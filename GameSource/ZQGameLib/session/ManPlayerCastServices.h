@@ -1,0 +1,29 @@
+// What the cast conditions read of the local player in the world: its record, states, position
+// and graces, the spell cool-down source and the sound manager.
+#pragma once
+#include "GameSource/ZQGameLib/spells/SpellCanCast.h"
+
+class ManPlayerCastServices : public SpellCastServices {
+public:
+  bool HasPlayer() override;
+  bool HasPlayerRecord() override;
+  int32_t GetCareer() override;
+  int32_t GetGender() override;
+  int64_t GetMP() override;
+  int64_t GetHP() override;
+  bool HasBuff(uint32_t buffId) override;
+  bool HasContainerData() override;
+  // The equipment's weapon slot is not read yet: a player with containers counts as armed.
+  bool HasWeapon() override { return true; }
+  bool IsStunned() override;
+  bool IsSilenced() override;
+  int32_t GetActionState() override;
+  GePoint3 GetPosition() override;
+  double GetMinRangeGrace() override;
+  bool HasCooldownManager() override;
+  int QueryCooldown(int32_t spellId, float& remaining) override;
+  void RemoveCooldowns(int32_t spellId) override;
+  void PlaySoundByKind(int32_t kind, const char* key) override;
+
+  static ManPlayerCastServices& Instance();
+};

@@ -1,0 +1,170 @@
+// The broadcast caption: lines cut at "<br>", pieces at colour tags, the board's room made by
+// priority and the lanes pushing older notices up.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/panels/AxBroadcastCaption.h"
+#include "engine/screen/GeFont.h"
+
+namespace {
+
+// A font of 8 pixels per byte and 16-pixel lines that records what it draws.
+class FixedFont final : public GeFont {
+public:
+  struct Drawn {
+    std::string text;
+    float x, y;
+    GeColor colour;
+    int32_t effect;
+    float alpha;
+  };
+  std::vector<Drawn> drawn;
+
+  const char* GetName() const override { return "Fixed"; }
+  float GetLineHeight() const override { return 16.0f; }
+  float GetTextHeight() const override { return 16.0f; }
+  float GetBaselineOffset() const override { return 12.0f; }
+  std::vector<float> GetCaretPositions(const char*, int32_t) override { return {0.0f}; }
+  uint32_t MeasureCharacters(const char16_t*, float*, uint32_t, int32_t) override { return 0; }
+  float GetTextWidth(const char* text, int32_t) override { return 8.0f * float(std::string(text).size()); }
+  float GetTextWidthW(const char16_t*, int32_t) override { return 0.0f; }
+  void DrawText(const char*, const GeRect&, const GeRect&, const GeColor*, int32_t, int32_t, int32_t, const GeColor*,
+                const float*, int32_t, uint32_t, float, const GeQuadTransform*) override {}
+  void DrawTextEx(const char* text, const GeRect& layout, const GeRect&, const GeColor* bottom, const GeColor*, int32_t,
+                  int32_t, int32_t effect, const GeColor*, const float*, int32_t, uint32_t, float alpha,
+                  const GeQuadTransform*) override {
+    drawn.push_back({text, layout.x, layout.y, *bottom, effect, alpha});
+  }
+  void ResetGlyphs() override {}
+  int32_t ReleaseUnusedTexture() override { return 0; }
+};
+
+bool Same(const GeColor& a, const GeColor& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+const GeColor kRed{1.0f, 0.0f, 0.0f, 1.0f};
+const GeColor kNone{};
+
+TEST(BroadcastCaptionTest, MessagesSplitIntoLinesAndPieces) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"a<br>b", {"a", "b"}},
+      {"a<br><br>b", {"a", "", "b"}},
+      {"a<br>", {"a"}},
+      {"<br>", {""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AxSplitCaptionLines(c.text), c.lines) << c.text;
+
+  const GeColor fill = GeColorHelper::StringToColor("FF82FC00");
+  const GeColor outline = GeColorHelper::StringToColor("FF171109");
+  // Text, a red tag, text: two pieces, the first without a visible outline.
+  std::vector<AxCaptionPiece> p = AxParseCaptionLine("ab<FFFF0000>cd");
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].text, "ab");
+  EXPECT_TRUE(Same(p[0].fillColor, fill));
+  EXPECT_TRUE(Same(p[0].effectColor, kNone));
+  EXPECT_EQ(p[1].text, "cd");
+  EXPECT_TRUE(Same(p[1].fillColor, kRed));
+  EXPECT_TRUE(Same(p[1].secondColor, kRed));
+  EXPECT_TRUE(Same(p[1].effectColor, outline));
+  // An unclosed tag drops the rest; a tag that is no colour reads as zero.
+  p = AxParseCaptionLine("ab<FFFF0000 cd");
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].text, "ab");
+  p = AxParseCaptionLine("<zz>x");
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_TRUE(Same(p[1].fillColor, kNone));
+  // A tag over 259 bytes is skipped to its ">", the text after it kept.
+  p = AxParseCaptionLine("a<" + std::string(400, 'F') + ">b");
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[1].text, "b");
+}
+
+class BroadcastAreaTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    area.Configure(&font, 100, 20, 3);
+    area.SetScreenWidth(800.0f);
+    area.SetEnabled(true);
+  }
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> out;
+    for (const AxBroadcastEntry& e : area.GetEntries())
+      for (const auto& line : e.lines) out.push_back(line.empty() ? "" : line[0].text);
+    return out;
+  }
+  FixedFont font;
+  AxBroadcastArea area;
+};
+
+TEST_F(BroadcastAreaTest, LinesAreCentredAndAlignedToTheBottom) {
+  area.AddMessage("abcd<br><br>ef<FFFF0000>gh", 1.0f, 1.0f, 1);
+  ASSERT_EQ(Shown(), (std::vector<std::string>{"abcd", "ef"}));  // the empty line dropped
+  const auto& lines = area.GetEntries().front().lines;
+  EXPECT_EQ(lines[0][0].x, (800.0f - 32.0f) / 2.0f);
+  EXPECT_EQ(lines[1][1].x, lines[1][0].x + 16.0f);
+  EXPECT_EQ(lines[0][0].y, 100.0f + 20.0f);  // one free line above
+  EXPECT_EQ(lines[1][0].y, 140.0f);
+  area.AddMessage("a<br>b<br>c<br>d", 1.0f, 1.0f, 9);  // more lines than the area: never shown
+  EXPECT_EQ(Shown().size(), 2u);
+  EXPECT_TRUE(area.GetWaiting().empty());
+  area.Render();
+  ASSERT_EQ(font.drawn.size(), 3u);
+  EXPECT_EQ(font.drawn[2].effect, 2);
+  EXPECT_TRUE(Same(font.drawn[2].colour, kRed));
+}
+
+TEST_F(BroadcastAreaTest, RoomIsMadeByPriorityAndALowerMessageWaits) {
+  area.AddMessage("old", 1.0f, 1.0f, 5);
+  area.SetNow(1.0f);
+  area.AddMessage("mid", 1.0f, 1.0f, 5);
+  area.SetNow(2.0f);
+  area.AddMessage("top", 1.0f, 1.0f, 7);
+  // Equal priorities: the older goes first.
+  area.AddMessage("new", 1.0f, 1.0f, 5);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"mid", "new", "top"}));
+  // A lower priority into the full area waits until a line fades.
+  area.AddMessage("low", 0.5f, 0.0f, 1);
+  EXPECT_EQ(Shown().size(), 3u);
+  ASSERT_EQ(area.GetWaiting().size(), 1u);
+  area.Update(1.0f);  // the holds run out
+  area.Update(1.0f);  // everything fades; the waiting one comes in
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"low"}));
+  EXPECT_TRUE(area.GetWaiting().empty());
+}
+
+TEST(CaptionLaneTest, ATwoItemLaneKeepsTheLastTwoNewestAtTheBottom) {
+  FixedFont font;
+  AxCaptionLane lane;
+  EXPECT_EQ(lane.Init(&font, 50.0f, 2, 800.0f), 50.0f + 2 * 16.0f * 1.2f);
+  for (const char* text : {"one", "two", "three"}) lane.AddMessage(text, kRed);
+  const auto& items = lane.GetItems();
+  EXPECT_EQ(items[0].text, "two");
+  EXPECT_EQ(items[1].text, "three");
+  EXPECT_EQ(items[0].y, 50.0f);
+  EXPECT_EQ(items[1].y, 50.0f + 16.0f * 1.2f);
+  EXPECT_EQ(items[1].x, 400.0f - 20.0f);
+  lane.Update(2.4f);
+  lane.Update(0.4f);
+  EXPECT_NEAR(items[1].alpha, 0.5f, 1e-5f);
+  lane.Update(0.4f);
+  EXPECT_FALSE(items[1].active);
+}
+
+TEST(ScrollCaptionTest, NoticeKindsPickLaneAndColour) {
+  struct Case {
+    int32_t kind, lane;
+    const char* colour;
+  } cases[] = {{0, 2, "FF47EDF3"}, {1, 1, "FFAAFC0C"}, {2, 3, "FFFFFF00"}, {3, 2, "FFFF0000"},
+               {4, 3, "FFFF0000"}, {5, 2, "FF00FF00"}, {6, 2, "FFAAFC0C"}, {7, 0, nullptr}, {-1, 0, nullptr}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(GeScrollCaption::NoticeLane(c.kind), c.lane) << c.kind;
+    if (c.colour) EXPECT_TRUE(Same(GeScrollCaption::NoticeColor(c.kind), GeColorHelper::StringToColor(c.colour)));
+  }
+}
+
+}  // namespace

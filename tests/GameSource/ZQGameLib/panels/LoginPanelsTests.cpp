@@ -1,0 +1,539 @@
+// The login phase's panels and the selection layer: the queue panel's minutes and texts, the
+// login-fail texts and buttons, the order of the role list, and the selection panel's rows,
+// selection, turning, entering (100 and 133) and deleting (80) through a recording net.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/panels/AxPanelServices.h"
+#include "GameSource/ZQGameLib/panels/ZQUILoginLayers.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelLogin.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelSelectCharacter.h"
+#include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/tables/AxMapTables.h"
+#include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
+#include "engine/screen/GeImage.h"
+#include "tests/GameSource/ZQGameLib/panels/PanelLayerSupport.h"
+#include "tests/support/RecordingNetSystem.h"
+#include "tools/rbin/RbinTableWriter.h"
+#include "ui/hypertext/GuiHypertextFactories.h"
+#include "ui/hypertext/GuiListview.h"
+#include "ui/widgets/GeWidgetFactories.h"
+
+namespace paneltest {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+bool TakeQuit() {
+  MSG msg{};
+  bool quit = false;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    if (msg.message == WM_QUIT) quit = true;
+  return quit;
+}
+
+// A role record of the login data.
+struct RoleFields {
+  const char* name;
+  uint32_t lastlogin = 0;
+  int32_t deleted = 0;
+  int32_t level = 1;
+  int32_t career = 0;
+  int32_t gender = 0;
+};
+
+LOGIN_ACTOR_INFO MakeRole(const RoleFields& fields, uint64_t id) {
+  LOGIN_ACTOR_INFO role{};
+  role.actor_id = id;
+  std::strncpy(role.name, fields.name, sizeof role.name - 1);
+  role.lastlogin = fields.lastlogin;
+  role.is_deleted = fields.deleted;
+  role.level = fields.level;
+  role.career = fields.career;
+  role.actor_model.gender = fields.gender;
+  role.map = 7;
+  return role;
+}
+
+// Stores the roles (ids 100, 101, ...) as the login answer's list.
+void StoreRoles(const std::vector<LOGIN_ACTOR_INFO>& roles) {
+  LOGIN_WORLD_RSP list{};
+  list.actor_count = int32_t(roles.size());
+  for (size_t i = 0; i < roles.size(); ++i) list.actor[i] = roles[i];
+  ASSERT_TRUE(AxPlayerServerConfig::Instance()->SetRoleList(&list, sizeof list));
+}
+
+void StoreRoles(const std::vector<RoleFields>& rows) {
+  std::vector<LOGIN_ACTOR_INFO> roles;
+  for (size_t i = 0; i < rows.size(); ++i) roles.push_back(MakeRole(rows[i], 100 + i));
+  StoreRoles(roles);
+}
+
+Strings Order(const ZQUILayer_SelectCharacter& layer) {
+  Strings names;
+  for (int32_t i = 0; i < layer.GetRoleCount(); ++i) names.push_back(RoleNameOf(*layer.GetRole(i)));
+  return names;
+}
+
+// The game's boxes as the panels ask for them: kept with their texts, handles from 500.
+struct RecordingInterface : GameInterface {
+  uint32_t ShowMessageBox(const char* text, int32_t kind, uint32_t requester) override {
+    boxes.push_back(text ? text : "");
+    return 500 + uint32_t(boxes.size());
+  }
+  void ReturnToLogin() override { ++returns; }
+  Strings boxes;
+  int returns = 0;
+};
+
+class LoginPanelsTest : public PanelTest {
+protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    RegisterWidgetFactories(M()->GetFactoryRegistry());
+    RegisterHypertextFactories(M()->GetFactoryRegistry());
+    SetGameInterface(&game);
+    SetRememberedRoleName("");
+    StoreRoles(std::vector<RoleFields>{});
+    ASSERT_TRUE(ui->recorder->Define("FireEvent"));
+  }
+  void TearDown() override {
+    SetCurrentUILayer(nullptr);
+    selection.reset();
+    SetDataStorage(nullptr);
+    storage.reset();
+    SetGameInterface(nullptr);
+    SetRememberedRoleName("");
+    TakeQuit();
+    PanelTest::TearDown();
+  }
+  // The map table with map 7 named "M7".
+  void StoreMapTable() {
+    rbin::RbinTableWriter w(*FindTableRowById(AxMapInfoTable::kTableId));
+    const size_t r = w.AddRecord();
+    w.PutI32(r, 0, 7);
+    w.PutText(r, 16, "m7");
+    w.PutText(r, 24, "M7");
+    image = w.Build(false);
+    storage = std::make_unique<GeDataStorage>();
+    auto* table = new AxMapInfoTable();
+    storage->Add(0, uint64_t(AxMapInfoTable::kTableId), table);
+    ASSERT_TRUE(table->LoadFromBuffer(image.data(), int32_t(image.size())));
+    SetDataStorage(storage.get());
+  }
+  // The selection layout: the nine windows, the list with a template row of seven cells.
+  static std::string SelectionLayout() {
+    std::string cells;
+    for (int c = 0; c < 7; ++c)
+      cells += "\t\t\tGeStaticText C" + std::to_string(c) + "\n\t\t\t{\n\t\t\t\tProperty Rect = x:" + std::to_string(c * 40) +
+               " y:0 w:40 h:20\n\t\t\t\tUserProperty LvColumn = " + std::to_string(c) + "\n\t\t\t}\n";
+    std::string text = "GeForm Select\n{\n\tProperty Rect = x:0 y:0 w:400 h:500\n";
+    for (const char* name : {"btnBackToLogin", "btnEntryGame", "btnDeleteCha", "btnCreateCha", "btnTurnLeft", "btnTurnRight"})
+      text += std::string("\tGeUIButton ") + name + "\n\t{\n\t\tProperty Rect = x:0 y:400 w:40 h:20\n\t}\n";
+    text += "\tGeStaticText stCharacterName\n\t{\n\t\tProperty Rect = x:0 y:0 w:100 h:20\n\t\tUserProperty Scale02 = 10\n\t}\n";
+    text += "\tGeStaticText CharacterTitle\n\t{\n\t\tProperty Rect = x:50 y:30 w:100 h:20\n\t}\n";
+    text += "\tGuiListview SelectListView\n\t{\n\t\tProperty Rect = x:0 y:60 w:300 h:200\n";
+    text += "\t\tGuiListviewItem Row\n\t\t{\n\t\t\tProperty Rect = x:0 y:0 w:300 h:24\n" + cells + "\t\t}\n\t}\n}\n";
+    return text;
+  }
+  // The selection layer current and initialised over the stored roles.
+  ZQUILayer_SelectCharacter& Selection() {
+    PutLayout("winSelectCharacter.fcf", SelectionLayout());
+    PutLayout("winPassport.fcf", "");
+    selection = std::make_unique<ZQUILayer_SelectCharacter>();
+    SetCurrentUILayer(selection.get());
+    selection->Init();
+    return *selection;
+  }
+  ZQUIPanelSelectCharacter& Panel() { return *selection->GetSelectionPanel(); }
+  GeWindow* Named(const char* name) { return M()->FindWindow(name, ""); }
+  GuiListview* List() { return Panel().GetListView(); }
+  GeUIMSG From(uint32_t code, const char* window, uint32_t data = 0, uint32_t wParam = 0) {
+    GeUIMSG m;
+    m.Msg = code;
+    m.SrcWindowId = window ? Named(window)->GetHandle() : 0;
+    m.MsgData = data;
+    m.wParam = wParam;
+    m.SrcFormId = Panel().GetMainForm();
+    return m;
+  }
+  Strings Events() const {
+    Strings names;
+    for (const LuaRecorder::Call& c : ui->recorder->Calls("FireEvent")) names.push_back(c.args.empty() ? "" : c.args[0].text);
+    return names;
+  }
+
+  RecordingInterface game;
+  std::unique_ptr<GeDataStorage> storage;
+  std::vector<uint8_t> image;
+  std::unique_ptr<ZQUILayer_SelectCharacter> selection;
+};
+
+// ---- the login phase
+
+TEST(LoginQueue, WaitsShowWholeMinutesRoundedUp) {
+  const struct {
+    int32_t seconds, minutes;
+  } cases[] = {{61, 2}, {60, 1}, {59, 1}, {0, 0}, {-30, 0}, {3600, 60}};
+  for (const auto& c : cases) EXPECT_EQ(QueueWaitMinutes(c.seconds), c.minutes) << c.seconds;
+}
+
+TEST_F(LoginPanelsTest, TheQueuePanelShowsItsFormAtTheFirstReportAndRewritesItsLine) {
+  PutLayout("Queue.fcf", "GeForm Queue\n{\n\tProperty Rect = x:0 y:0 w:200 h:80\n\tProperty Visible = false\n"
+                         "\tGeStaticText SeverSelect_Text\n\t{\n\t\tProperty Rect = x:0 y:0 w:200 h:20\n"
+                         "\t\tProperty Text = P%d M%d %s\n\t}\n"
+                         "\tGeUIButton SeverSelect_BN\n\t{\n\t\tProperty Rect = x:0 y:40 w:60 h:20\n\t}\n}\n");
+  auto* panel = new ZQUIPanelLoginQuene();
+  panel->SetLayout("Queue.fcf");
+  ASSERT_TRUE(Layer().AddPanel(panel));
+  EXPECT_FALSE(panel->IsMainFormVisible());
+  GeWindow* label = M()->FindWindow("SeverSelect_Text", "");
+  LoginQueueInfo first{{12, 5, 61}};
+  panel->ShowQueueInfo(&first);
+  EXPECT_TRUE(panel->IsMainFormVisible());
+  // The layout's format goes through the checked formatter: the extra %s stays literal.
+  EXPECT_EQ(label->GetText(), "P12 M2 %s");
+  LoginQueueInfo second{{3, 0, uint32_t(-20)}};
+  panel->ShowQueueInfo(&second);
+  EXPECT_EQ(label->GetText(), "P3 M0 %s");
+  panel->ShowQueueInfo(nullptr);
+  EXPECT_EQ(label->GetText(), "P3 M0 %s");
+  // Only its button leaves the game; the panel never takes the message.
+  GeUIMSG click;
+  click.Msg = 401;
+  click.SrcWindowId = label->GetHandle();
+  EXPECT_EQ(panel->OnMessage(click), UMR_PASS);
+  EXPECT_FALSE(TakeQuit());
+  click.SrcWindowId = M()->FindWindow("SeverSelect_BN", "")->GetHandle();
+  EXPECT_EQ(panel->OnMessage(click), UMR_PASS);
+  EXPECT_TRUE(TakeQuit());
+}
+
+TEST_F(LoginPanelsTest, AQueueLayoutWithoutItsLabelOnlyShowsTheForm) {
+  PutLayout("Bare.fcf", FormText("Bare", "x:0 y:0 w:50 h:50", "\tProperty Visible = false\n"));
+  auto* panel = new ZQUIPanelLoginQuene();
+  panel->SetLayout("Bare.fcf");
+  ASSERT_TRUE(Layer().AddPanel(panel));
+  LoginQueueInfo report{{1, 0, 10}};
+  panel->ShowQueueInfo(&report);
+  EXPECT_TRUE(panel->IsMainFormVisible());
+  EXPECT_TRUE(panel->GetFormatText().empty());
+}
+
+TEST_F(LoginPanelsTest, TheLoginFailTextComesFromTheMessageTheTableOrTheFallback) {
+  PutLayout("LoginFail.fcf", "GeForm Fail\n{\n\tProperty Rect = x:0 y:0 w:300 h:100\n"
+                             "\tGeStaticText LoginFail_Text\n\t{\n\t\tProperty Rect = x:0 y:0 w:300 h:40\n"
+                             "\t\tProperty Text = layout\n\t}\n"
+                             "\tGeUIButton LoginFail_BN_Return\n\t{\n\t\tProperty Rect = x:0 y:50 w:60 h:20\n\t}\n"
+                             "\tGeUIButton LoginFail_BN_Close\n\t{\n\t\tProperty Rect = x:80 y:50 w:60 h:20\n\t}\n}\n");
+  std::unique_ptr<GeDataStorage> errors;
+  const struct {
+    bool table;
+    const char* message;
+    std::string shown;
+  } cases[] = {
+      {false, "", "layout"},
+      {true, "", "<style|value=V5_Glob_TextLabel_Left><anchor|horz=center|vert=center>登录失败,错误码:-5"},
+      {false, "封停", "<style|value=V5_Glob_TextLabel_Left><anchor|vert=center>       封停"},
+  };
+  for (const auto& c : cases) {
+    if (c.table) {
+      rbin::RbinTableWriter w(*FindTableRowById(AxGameErrorTable::kTableId));
+      image = w.Build(false);
+      errors = std::make_unique<GeDataStorage>();
+      auto* table = new AxGameErrorTable();
+      errors->Add(0, uint64_t(AxGameErrorTable::kTableId), table);
+      ASSERT_TRUE(table->LoadFromBuffer(image.data(), int32_t(image.size())));
+    }
+    SetDataStorage(c.table ? errors.get() : nullptr);
+    auto* panel = new ZQUIPanelLoginFail(-5, c.message);
+    panel->SetLayout("LoginFail.fcf");
+    ASSERT_TRUE(Layer().AddPanel(panel));
+    EXPECT_EQ(M()->GetWindow(panel->GetMainForm())->FindChild("LoginFail_Text")->GetText(), c.shown) << c.message;
+    Layer().RemovePanelByForm(panel->GetMainForm());
+    M()->ClearWindows();
+  }
+  SetDataStorage(nullptr);
+  EXPECT_TRUE(platform::test::MessageBoxes().empty());
+}
+
+TEST_F(LoginPanelsTest, OnlyTheTwoLoginFailButtonsEndTheProgram) {
+  PutLayout("LoginFail.fcf", "GeForm Fail\n{\n\tProperty Rect = x:0 y:0 w:300 h:100\n"
+                             "\tGeUIButton LoginFail_BN_Return\n\t{\n\t\tProperty Rect = x:0 y:50 w:60 h:20\n\t}\n"
+                             "\tGeUIButton LoginFail_BN_Close\n\t{\n\t\tProperty Rect = x:80 y:50 w:60 h:20\n\t}\n"
+                             "\tGeUIButton Other\n\t{\n\t\tProperty Rect = x:160 y:50 w:60 h:20\n\t}\n}\n");
+  auto* panel = new ZQUIPanelLoginFail(1, "");
+  panel->SetLayout("LoginFail.fcf");
+  ASSERT_TRUE(Layer().AddPanel(panel));
+  // Without its label: one box naming it.
+  ASSERT_EQ(platform::test::MessageBoxes().size(), 1u);
+  EXPECT_EQ(platform::test::MessageBoxes()[0].caption, "LoginFail_Text");
+  for (const auto& [name, quits] : {std::pair{"Other", false}, {"LoginFail_BN_Return", true}, {"LoginFail_BN_Close", true}}) {
+    GeUIMSG click;
+    click.Msg = 401;
+    click.SrcWindowId = M()->FindWindow(name, "")->GetHandle();
+    EXPECT_EQ(panel->OnMessage(click), UMR_PASS);
+    EXPECT_EQ(TakeQuit(), quits) << name;
+  }
+}
+
+// ---- the role list's order
+
+TEST_F(LoginPanelsTest, TheRoleListPutsTheRememberedRoleFirstTheNewestNextAndPendingDeletionsLast) {
+  const struct {
+    const char* remembered;
+    std::vector<RoleFields> roles;
+    Strings order;
+  } cases[] = {
+      {"", {{"a", 10}, {"b", 30}, {"c", 20}}, {"b", "c", "a"}},
+      {"a", {{"b", 30}, {"a", 10}, {"c", 20}}, {"a", "b", "c"}},
+      // equal logins keep their order
+      {"", {{"a", 10}, {"b", 10}, {"c", 20}, {"d", 10}}, {"c", "a", "b", "d"}},
+      // a remembered name no role has moves nothing, and the first entry stays
+      {"x", {{"a", 10}, {"b", 30}, {"c", 40}}, {"a", "c", "b"}},
+      // a pending deletion goes last, even the remembered role
+      {"a", {{"b", 30}, {"a", 10, 1}, {"c", 20, 1}, {"d", 5}}, {"b", "d", "a", "c"}},
+      {"", {{"a", 40, 1}, {"b", 30, 1}, {"c", 20}}, {"c", "a", "b"}},
+  };
+  for (const auto& c : cases) {
+    StoreRoles(c.roles);
+    SetRememberedRoleName(c.remembered);
+    ZQUILayer_SelectCharacter layer;
+    layer.RefreshRoleList();
+    EXPECT_EQ(Order(layer), c.order) << c.remembered << " " << c.roles.size();
+    EXPECT_EQ(layer.GetRole(-1), nullptr);
+    EXPECT_EQ(layer.GetRole(int32_t(c.roles.size())), nullptr);
+  }
+}
+
+TEST_F(LoginPanelsTest, RenamingCutsAtThirtyOneBytesOnACharacterAndMarksTheRole) {
+  StoreRoles(std::vector<RoleFields>{{"a"}, {"b"}});
+  // 30 ASCII bytes then a double-byte character: the character does not fit and is left out.
+  const std::string longName = std::string(30, 'n') + "名";
+  EXPECT_TRUE(ZQUILayer_SelectCharacter::SetRoleName(101, longName.c_str()));
+  EXPECT_FALSE(ZQUILayer_SelectCharacter::SetRoleName(999, "x"));
+  EXPECT_FALSE(ZQUILayer_SelectCharacter::SetRoleName(100, nullptr));
+  ZQUILayer_SelectCharacter layer;
+  layer.RefreshRoleList();
+  ASSERT_EQ(layer.GetRoleCount(), 2);
+  const LOGIN_ACTOR_INFO* renamed = layer.GetRole(0)->actor_id == 101 ? layer.GetRole(0) : layer.GetRole(1);
+  EXPECT_EQ(RoleNameOf(*renamed), std::string(30, 'n'));
+  EXPECT_EQ(renamed->actor_change_name_time, 1u);
+}
+
+// ---- the selection panel
+
+TEST(SelectCharacterTimes, TheDeleteDelayCountsDownFromSevenDays) {
+  const uint32_t t = 100000;
+  const struct {
+    uint32_t deleted, server;
+    std::string left;
+  } cases[] = {
+      {t, t + 3600, "6天23小时0分"},
+      {t, t - 5, "7天0小时0分"},  // a server time before the request: none elapsed
+      {t, t + 604800, "0小时1分"},
+      {t, t + 900000, "0小时1分"},
+      {t, t + 604800 - 90, "0小时1分"},
+      {t, t + 604800 - 3700, "1小时1分"},
+      {0xFFFFFF00u, 0x10u, "7天0小时0分"},  // no wrap-around through 32 bits
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ZQUIPanelSelectCharacter::FormatDeleteTimeLeft(c.deleted, c.server), c.left) << c.deleted << " " << c.server;
+  EXPECT_EQ(AxFormatDurationText(3725, true, false), "1小时2分5秒");
+  EXPECT_EQ(AxFormatDurationText(-9, true, false), "0分0秒");
+}
+
+TEST_F(LoginPanelsTest, WithoutRolesTheTurnButtonsHideAndEnteringIsOff) {
+  StoreMapTable();
+  Selection();
+  EXPECT_EQ(List()->GetPage().GetCount(), 0u);
+  EXPECT_FALSE(Named("btnTurnLeft")->IsVisible(false));
+  EXPECT_FALSE(Named("btnTurnRight")->IsVisible(false));
+  EXPECT_FALSE(Named("btnEntryGame")->IsEnabled(false));
+  EXPECT_EQ(Named("stCharacterName")->GetText(), "");
+  // Turn buttons wait for a selection.
+  Panel().OnMessage(From(101, "btnTurnLeft"));
+  EXPECT_FALSE(selection->IsTurning());
+  // Every window was found (the only box is the missing console layout's).
+  for (const auto& box : platform::test::MessageBoxes()) EXPECT_EQ(box.caption.find("btn"), std::string::npos) << box.caption;
+}
+
+TEST_F(LoginPanelsTest, RowsShowTheRolesAndAPendingDeletionGreyWithItsTimeLeft) {
+  StoreMapTable();
+  LOGIN_ACTOR_INFO pending = MakeRole({"del", 50, 1, 30, 1, 1}, 200);
+  pending.deleted_time = 100000;
+  pending.svr_cur_time = 103600;
+  StoreRoles({MakeRole({"war", 60, 0, 19, 0, 2}, 100), pending, MakeRole({"odd", 40, 0, 7, 9, 0}, 300)});
+  ASSERT_TRUE(ui->recorder->Define("GetStringTableString", "'tip %s'"));
+  Selection();
+  const GuiLVDataPage& page = List()->GetPage();
+  ASSERT_EQ(page.GetCount(), 3u);
+  auto cells = [&](uint32_t row) {
+    Strings texts;
+    const GuiLVDataLine line = page.GetRow(row);
+    for (const GuiLVDataCell& cell : line.Cells()) texts.push_back(cell.text);
+    return texts;
+  };
+  EXPECT_EQ(cells(0), (Strings{"", "", "war", "Lv", "19", "战士", "M7"}));
+  EXPECT_EQ(cells(1), (Strings{"", "", "odd", "Lv", "7", "", "M7"})) << "a career outside 0..4 shows none";
+  EXPECT_EQ(cells(2), (Strings{"", "", "del", "Lv", "30", "刺客", "6天23小时0分"}));
+  EXPECT_EQ(page.GetRow(2).Data, 2u);
+  EXPECT_EQ(page.GetCell(2, 2).props.at("Style"), "V5_Glob_TextLabel_Gray_Left");
+  EXPECT_EQ(page.GetCell(2, 6).props.at("Style"), "V5_Glob_TextLabel_Gray_Left");
+  EXPECT_EQ(page.GetCell(0, 2).props.count("Style"), 0u);
+  EXPECT_EQ(List()->GetRowWindow(2)->GetTooltipText(), "tip 6天23小时0分");
+  // Row 0 chosen: its mask hidden, deleting allowed, the title moved by its scale.
+  EXPECT_EQ(Panel().GetSelectedRow(), 0);
+  EXPECT_EQ(page.GetCell(0, 1).props.at("Visible"), "false");
+  EXPECT_TRUE(Named("btnDeleteCha")->IsEnabled(false));
+  EXPECT_EQ(Named("stCharacterName")->GetText(), "war");
+  EXPECT_EQ(Named("CharacterTitle")->GetPosition().y, 30.0f + 10.0f * M()->GetScreenScale());
+  // The pending role: deleting off, entering still on; the old row's mask back.
+  Panel().OnMessage(From(1104, "SelectListView", 2));
+  EXPECT_EQ(Panel().GetSelectedRow(), 2);
+  EXPECT_FALSE(Named("btnDeleteCha")->IsEnabled(false));
+  EXPECT_TRUE(Named("btnEntryGame")->IsEnabled(false));
+  EXPECT_EQ(page.GetCell(0, 1).props.at("Visible"), "true");
+}
+
+TEST_F(LoginPanelsTest, EnteringSendsTheTwoRequestsByteForByte) {
+  RecordingNetSystem net;
+  ASSERT_TRUE(net.ok());
+  SetCurrentAccountNumber(0x01020304);
+  StoreMapTable();
+  LOGIN_ACTOR_INFO merged = MakeRole({"old", 10}, 0x3333);
+  merged.system_change_name_time = 77;
+  StoreRoles({MakeRole({"a", 30}, 0x1122334455667788ull), MakeRole({"b", 20}, 0x2222), merged});
+  Selection();
+  net.Clear();
+  ui->recorder->Clear();
+  Panel().OnMessage(From(401, "btnEntryGame"));
+  const auto sent = net.Sent();
+  ASSERT_EQ(sent.size(), 2u);
+  std::vector<uint8_t> enter(44, 0);
+  const uint8_t head[] = {0x04, 0x03, 0x02, 0x01, 0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11};
+  std::memcpy(enter.data(), head, sizeof head);
+  // The body as the server reads it (the codec's whole record; its first 44 bytes are the
+  // request).
+  EXPECT_EQ(sent[0].id, LOGIN_MSGID_ENTER_GAME);
+  ASSERT_GE(sent[0].body.size(), 44u);
+  EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.begin() + 44), enter);
+  EXPECT_EQ(sent[1].id, LOGIN_MSGID_ACTOR_ENTER_SCENE);
+  // The enter-scene request is the role id alone. On the wire (40 bytes, the header's stamp
+  // aside): the packed length and id, then the body's selector, the id in the codec's big-endian
+  // order and the zero login pair; the server reads the id back as the record's first 8 bytes.
+  ASSERT_EQ(net.SentWire().size(), 2u);
+  const std::vector<uint8_t>& wire = net.SentWire()[1];
+  ASSERT_EQ(wire.size(), 40u);
+  EXPECT_EQ(std::vector<uint8_t>(wire.begin(), wire.begin() + 6), (std::vector<uint8_t>{0, 0, 0, 40, 0, 0x85}));
+  const std::vector<uint8_t> tail{0, 0x85, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::vector<uint8_t>(wire.end() - 18, wire.end()), tail);
+  const std::vector<uint8_t> idHost{0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11};
+  ASSERT_GE(sent[1].body.size(), 8u);
+  EXPECT_EQ(std::vector<uint8_t>(sent[1].body.begin(), sent[1].body.begin() + 8), idHost);
+  EXPECT_EQ(Events(), Strings{"WaitingForVerify"});
+  EXPECT_EQ(GetEnterWorldValues().roleId, 0x1122334455667788ull);
+  // A double click enters with its own row, not the selected one.
+  net.Clear();
+  Panel().OnMessage(From(1106, "SelectListView", 1));
+  const auto activated = net.Sent();
+  ASSERT_EQ(activated.size(), 2u);
+  EXPECT_EQ(std::vector<uint8_t>(activated[0].body.begin() + 4, activated[0].body.begin() + 12),
+            (std::vector<uint8_t>{0x22, 0x22, 0, 0, 0, 0, 0, 0}));
+  // The merged-server role asks for a new name first and sends nothing.
+  net.Clear();
+  ui->recorder->Clear();
+  Panel().OnMessage(From(1106, "SelectListView", 2));
+  EXPECT_TRUE(net.Sent().empty());
+  EXPECT_EQ(Events(), Strings{"LoginRename"});
+  ASSERT_TRUE(ZQUILayer_SelectCharacter::SetRoleName(0x3333, "new"));
+  selection->RefreshRoleList();
+  Panel().OnMessage(From(1106, "SelectListView", 2));
+  EXPECT_EQ(net.SentIds(), (std::vector<int>{LOGIN_MSGID_ENTER_GAME, LOGIN_MSGID_ACTOR_ENTER_SCENE}));
+  SetCurrentAccountNumber(0);
+}
+
+TEST_F(LoginPanelsTest, WithoutANetSystemEnteringShowsTheNetworkBox) {
+  StoreMapTable();
+  StoreRoles(std::vector<RoleFields>{{"a"}});
+  Selection();
+  Panel().EnterGame(-1);
+  EXPECT_EQ(game.boxes, Strings{"网络异常!"});
+}
+
+TEST_F(LoginPanelsTest, DeletingAsksByLevelAndSendsOnlyForItsOwnConfirmedBox) {
+  RecordingNetSystem net;
+  ASSERT_TRUE(net.ok());
+  SetCurrentAccountNumber(9);
+  StoreMapTable();
+  StoreRoles({MakeRole({"low", 30, 0, 19}, 0x10), MakeRole({"high", 20, 0, 20}, 0x20)});
+  ASSERT_TRUE(ui->recorder->Define("GetStringTableString", "'?'"));
+  Selection();
+  SetRememberedRoleName("low");
+  const struct {
+    int32_t row;
+    const char* key;
+  } cases[] = {{0, "E_STRING_DELETE_PLAYER_INMIDIATE"}, {1, "E_STRING_DELETE_PLAYER_DELAY"}};
+  for (const auto& c : cases) {
+    ui->recorder->Clear();
+    AxGuiListviewSetSelectLine(List(), c.row);
+    Panel().OnMessage(From(401, "btnDeleteCha"));
+    const auto asked = ui->recorder->Calls("GetStringTableString");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].args[0].text, c.key);
+  }
+  ASSERT_EQ(game.boxes.size(), 2u);
+  const uint32_t box = Panel().GetPendingBox();
+  net.Clear();
+  // Another box's yes, then this box's no: nothing leaves.
+  Panel().OnMessage(From(10003, nullptr, 1, box - 1));
+  Panel().OnMessage(From(10003, nullptr, 2, box));
+  EXPECT_TRUE(net.Sent().empty());
+  EXPECT_EQ(Panel().GetPendingBox(), 0u);
+  // A confirmed box sends 80 for the asked role and forgets the remembered name.
+  AxGuiListviewSetSelectLine(List(), 1);
+  Panel().OnMessage(From(401, "btnDeleteCha"));
+  Panel().OnMessage(From(10003, nullptr, 1, Panel().GetPendingBox()));
+  const auto deleted = net.Sent();
+  ASSERT_EQ(deleted.size(), 1u);
+  EXPECT_EQ(deleted[0].id, LOGIN_MSGID_DELETE_ACTOR);
+  ASSERT_GE(deleted[0].body.size(), 12u);
+  EXPECT_EQ(std::vector<uint8_t>(deleted[0].body.begin(), deleted[0].body.begin() + 12),
+            (std::vector<uint8_t>{9, 0, 0, 0, 0x20, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(GetRememberedRoleName(), "");
+  SetCurrentAccountNumber(0);
+}
+
+TEST_F(LoginPanelsTest, TurnButtonsTurnWhileHeldAndEscapeGoesBack) {
+  StoreMapTable();
+  StoreRoles(std::vector<RoleFields>{{"a", 1, 0, 1, 3, 1}});
+  Selection();
+  Panel().OnMessage(From(101, "btnTurnRight"));
+  EXPECT_TRUE(selection->IsTurning());
+  Panel().OnMessage(From(103, "btnEntryGame"));
+  EXPECT_TRUE(selection->IsTurning()) << "released elsewhere";
+  Panel().OnMessage(From(103, "btnTurnRight"));
+  EXPECT_FALSE(selection->IsTurning());
+  GeUIMSG escape;
+  escape.Msg = 201;
+  escape.MsgData = 27;
+  EXPECT_EQ(selection->DispatchUIMessage(escape), 1);
+  EXPECT_EQ(game.returns, 1);
+  Panel().OnMessage(From(401, "btnBackToLogin"));
+  EXPECT_EQ(game.returns, 2);
+}
+
+TEST(LoginLayers, CareerSlotKeys) {
+  const int32_t keys[] = {0, 1, 3, 2, 4, 5, 0};
+  for (int32_t career = -1; career <= 5; ++career) EXPECT_EQ(CareerSlotKey(career), keys[career + 1]) << career;
+}
+
+}  // namespace
+}  // namespace paneltest

@@ -1,0 +1,57 @@
+// The world interface's sample layouts: one form per layout file of the world layer's panel table
+// (and the transfer and revive panels). The head, mini-map, chat and skill-bar forms are shown with
+// a framed image, clear of the scripts' panel "SampleHud" (16, 16, 200 x 112); the cast bar
+// "IntonateBar" waits hidden above the skill bar; every other form is hidden.
+#pragma once
+#include <string>
+
+namespace worldlayouts {
+
+struct Layout {
+  const char* file;
+  const char* form;
+  int x, y, w, h;
+  bool visible;
+};
+
+inline constexpr Layout kShown[] = {
+    {"winHead.fcf", "PlayerHeadForm", 240, 16, 200, 64, true},
+    {"winMinmap.fcf", "MinimapForm", 848, 16, 160, 160, true},
+    {"winPrivateChat.fcf", "ChatForm", 16, 600, 320, 120, true},
+    {"winSkillPanel.fcf", "SkillBarForm", 352, 704, 320, 48, true},
+};
+
+inline constexpr const char* kHidden[] = {
+    "winFamily.fcf", "winShop.fcf", "winQuest.fcf", "winQuestList.fcf", "winPlayer.fcf", "winChatSetting.fcf",
+    "winWorldMap.fcf", "winMainBag.fcf", "winNpcList.fcf", "winTeamMsg.fcf", "winTeammateHead.fcf", "winTeam.fcf",
+    "winBuff.fcf", "winInstanceInfo.fcf", "winInstancePoint.fcf", "winInstanceQSZInfo.fcf", "winDeal.fcf",
+    "winStore.fcf", "winGMSeeGoods.fcf", "winLookEquip.fcf", "winAchievementComplete.fcf", "winAchievementMain.fcf",
+    "winCapitol.fcf", "winCapitolInfo.fcf", "winFortInfo.fcf", "winShikigami.fcf", "winHorseDepot.fcf",
+    "winHorsePowerup.fcf", "winHorseBreed.fcf", "winFortHireNpc.fcf", "winFortHireNpcList.fcf", "winFortIncome.fcf",
+    "winTower.fcf", "winPassport.fcf", "windouble.fcf", "winFieldBossInquiry.fcf", "winComposeMain.fcf", "winPVP.fcf",
+    "winHelpTip.fcf", "winTrans.fcf", "winAlive.fcf",
+};
+
+// The cast bar's window, a second form of the skill layout.
+inline constexpr Layout kCastBar = {"winSkillPanel.fcf", "IntonateBar", 392, 672, 240, 16, false};
+
+inline std::string FormText(const Layout& l, const char* panelType, const char* image) {
+  std::string s;
+  s += "GeForm " + std::string(l.form) + "\n{\n";
+  s += "\tProperty Rect = x:" + std::to_string(l.x) + " y:" + std::to_string(l.y) + " w:" + std::to_string(l.w) +
+       " h:" + std::to_string(l.h) + "\n";
+  if (!l.visible) s += "\tProperty Visible = false\n";
+  s += "\tUserProperty GamePanelType = " + std::string(panelType) + "\n";
+  s += "\tGeStaticImage Frame\n\t{\n";
+  s += "\t\tProperty Rect = x:0 y:0 w:" + std::to_string(l.w) + " h:" + std::to_string(l.h) + "\n";
+  s += "\t\tProperty Image = Panels." + std::string(image) + "\n\t}\n}\n";
+  return s;
+}
+
+// The name of a hidden layout's form: "winShop.fcf" -> "winShopForm".
+inline std::string HiddenFormName(const char* file) {
+  std::string name(file);
+  return name.substr(0, name.size() - 4) + "Form";
+}
+
+}  // namespace worldlayouts
