@@ -92,6 +92,16 @@ ScreenPoint ProjectFromSpawn(float wx, float wy, float wz) {
                      int(std::lround(384.0f - dot(up) / depth / t * 384.0f))};
 }
 
+// The sample NPC stands 500 units to the spawn point's +y, drawn 1.5 times its size (its
+// decoration's scale in table 188): a point of its body at the body's height z.
+constexpr float kSampleNpcScale = 1.5f;
+ScreenPoint ProjectSampleNpcPoint(float z, float scale = kSampleNpcScale) {
+  const float nx = mapgen::kSampleSpawn[0], ny = mapgen::kSampleSpawn[1] + 500.0f;
+  return ProjectFromSpawn(nx, ny, mapgen::SampleWorldHeight(nx, ny) + z * scale);
+}
+// The body's clothes (the torso) reach from z 84 to 152.
+constexpr float kClothesBottom = 84.0f, kClothesTop = 152.0f;
+
 // The house at the path's end stands turned a quarter round (its door, on the local -y wall, faces
 // +x), its floor 5 units into the ground: a point of the house model in the world.
 ScreenPoint ProjectHousePoint(float localX, float localY, float localZ) {
@@ -992,6 +1002,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   const float mx = mapgen::kSampleSpawn[0], my = mapgen::kSampleSpawn[1] - 208.0f;
   const ScreenPoint mateFeet = ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my));
   const ScreenPoint mateHead = ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my) + kHumanoidHeight);
+  // The NPC's feet and head, 1.5 times the body's size (about 60 pixels either side of its feet
+  // at its own size, with arms and shadow).
+  const ScreenPoint npcFeet = ProjectSampleNpcPoint(0.0f), npcHead = ProjectSampleNpcPoint(kHumanoidHeight);
+  const int npcHalfWidth = int(std::lround(60.0f * kSampleNpcScale));
   size_t changed = 0, outside = 0;
   int outsideBox[4] = {1024, 768, -1, -1};
   for (const fs::path& frame : world) {
@@ -1006,10 +1020,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         if (a.At(x, y) == b.At(x, y)) continue;
         ++changed;
         const bool inBody = x >= left && x <= right && y >= top && y <= bottom;
-        // The sample NPC fades in to the right (its body within x 760-850, y 310-440, its name
-        // above) and turns to the player when it casts at it (its feet and shadow reach x 745 and
-        // y 455); the house's weather vane turns on its ridge.
-        const bool inNpc = x >= 745 && x <= 860 && y >= 290 && y <= 455;
+        // The sample NPC fades in to the right (its name above its head) and turns to the player
+        // when it casts at it (its feet and shadow reach past the feet); the house's weather vane
+        // turns on its ridge.
+        const bool inNpc = std::abs(x - npcFeet.x) <= npcHalfWidth && y >= npcHead.y - 40 && y <= npcFeet.y + 25;
         const bool inVane = std::abs(x - vane.x) <= 70 && std::abs(y - vane.y) <= 70;
         const bool inMate = std::abs(x - mateFeet.x) <= 40 && y >= mateHead.y - 30 && y <= mateFeet.y + 20;
         if (!inBody && !inNpc && !inVane && !inMate) {
@@ -1116,17 +1130,22 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
 // The sample NPC enters the world: the server names it in a brief list after the quest
 // information, the client asks for its full record (16231, which the server logs), builds it
 // ("NpcEnter" from the scripts) 500 units from the main player and draws its blue body to the
-// right of the main player's.
+// right of the main player's, 1.5 times the body's size (its decoration's scale): the clothes'
+// top stands where the scaled body puts it, well above where the body's own size would.
 TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const auto blue = [](uint32_t pixel) {
     const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
     return b > r + 40 && b > g + 40;
   };
-  // The NPC's chest, where its body stands in the frame.
-  constexpr int kNpcX = 803, kNpcY = 376;
+  // The NPC's chest, half way up its clothes.
+  const ScreenPoint chest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
+  const ScreenPoint scaledTop = ProjectSampleNpcPoint(kClothesTop);
+  const ScreenPoint ownTop = ProjectSampleNpcPoint(kClothesTop, 1.0f);
+  const int gap = ownTop.y - scaledTop.y;
+  ASSERT_GE(gap, 8) << "the two sizes far enough apart to tell";
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
-    return !world.empty() && blue(ReadPng(world.back()).At(kNpcX, kNpcY));
+    return !world.empty() && blue(ReadPng(world.back()).At(chest.x, chest.y));
   });
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -1141,9 +1160,17 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   ASSERT_GE(list.size(), 2u);
   const Picture shot = ReadPng(list[list.size() - 2]);  // the newest finished frame
   ASSERT_EQ(shot.width, 1024u);
-  EXPECT_TRUE(blue(shot.At(kNpcX, kNpcY))) << std::hex << shot.At(kNpcX, kNpcY);
+  ASSERT_TRUE(blue(shot.At(chest.x, chest.y))) << "the chest at " << chest.x << "," << chest.y << ": " << std::hex
+                                               << shot.At(chest.x, chest.y);
+  // The clothes' top: the highest row of the blue run up the chest's column.
+  int top = chest.y;
+  while (top > 0 && blue(shot.At(chest.x, top - 1))) --top;
+  EXPECT_LE(std::abs(top - scaledTop.y), gap / 4)
+      << "clothes' top at row " << top << ", 1.5 times the size puts it at " << scaledTop.y << ", the own size at "
+      << ownTop.y;
   EXPECT_FALSE(blue(shot.At(512, 384))) << "the main player stays in the middle";
-  EXPECT_FALSE(blue(shot.At(700, 376))) << "ground between them";
+  const int between = (512 + ProjectSampleNpcPoint(0.0f).x) / 2;
+  EXPECT_FALSE(blue(shot.At(between, chest.y))) << "ground between them at " << between << "," << chest.y;
 }
 
 // Another player comes into view: with the NPC's brief the sample server sends the brief of the
@@ -1473,7 +1500,8 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
 TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
-  env_ = "GE_SIGNAL_CLICK=803,376 ";  // the NPC's chest
+  const ScreenPoint chest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
+  env_ = "GE_SIGNAL_CLICK=" + std::to_string(chest.x) + "," + std::to_string(chest.y) + " ";  // the NPC's chest
   std::atomic<bool> npcIn{false}, greeted{false}, done{false};
   // Clicks every half second from two seconds after the NPC entered (its fade-in) until it
   // greets; closes the client a second later, or after two minutes.
