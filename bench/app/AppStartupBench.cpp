@@ -17,6 +17,7 @@
 #include "GameSource/ZQGameModule/ZQGameModule.h"
 #include "engine/app/GeAppServices.h"
 #include "engine/app/GeApplication.h"
+#include "bench/app/AppBenchSupport.h"
 #include "engine/app/GeFrameTimer.h"
 #include "lauxlib.h"
 #include "lua.h"
@@ -26,40 +27,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double NowSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// The system clock with the limiter's sleeps skipped, so only the work is measured.
-class NoSleepClock : public GeFrameClock {
-public:
-  int64_t QueryCounter() override { return GetSystemFrameClock().QueryCounter() + m_skipped * Freq() / 1000; }
-  int64_t QueryFrequency() override { return Freq(); }
-  uint32_t TickCount() override { return GetSystemFrameClock().TickCount() + static_cast<uint32_t>(m_skipped); }
-  void Sleep(uint32_t ms) override { m_skipped += ms; }
-
-private:
-  int64_t Freq() { return GetSystemFrameClock().QueryFrequency(); }
-  int64_t m_skipped = 0;
-};
-
-// The client's steps without the progress lines.
-class QuietServices : public GeAppServices {
-public:
-  void Log(const char*, int32_t, const char*) override {}
-};
+using appbench::NoSleepClock;
+using appbench::NowSeconds;
+using appbench::QuietServices;
 
 // A private copy of the build's sample data with quiet scripts and no single-instance check.
 const fs::path& SampleCopy() {
-  static fs::path dir = [] {
-    std::string tmpl = (fs::temp_directory_path() / "ge-bench-app-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    fs::path d = fs::path(tmpl) / "data";
-    const char* sample = std::getenv("GE_SAMPLE_DATA_DIR");
-    fs::copy(sample ? sample : GE_SAMPLE_DATA_DEFAULT, d, fs::copy_options::recursive);
-    std::ofstream(d / "Data" / "Config" / "ZQGameModule.fcf", std::ios::app) << "NoMutex = true\n";
+  static const fs::path dir = [] {
+    fs::path d = appbench::CopySampleData("ge-bench-app", GE_SAMPLE_DATA_DEFAULT);
     // Loose scripts (found before the archive) so that the boot script can be quietened.
     const char* src = std::getenv("GE_SOURCE_DIR");
     fs::copy(fs::path(src ? src : GE_SOURCE_DIR_DEFAULT) / "data" / "script", d / "Script",

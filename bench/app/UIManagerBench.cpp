@@ -22,6 +22,7 @@
 #include "GameSource/ZQGameModule/ZQGameModule.h"
 #include "engine/app/GeAppServices.h"
 #include "engine/app/GeApplication.h"
+#include "bench/app/AppBenchSupport.h"
 #include "engine/app/GeFrameTimer.h"
 #include "engine/graphics/GeGraphicsModule.h"
 #include "engine/modules/GeUIModule.h"
@@ -32,47 +33,13 @@ namespace fs = std::filesystem;
 namespace uimanagerbench {
 namespace {
 
-double NowSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-class NoSleepClock : public GeFrameClock {
-public:
-  int64_t QueryCounter() override { return GetSystemFrameClock().QueryCounter() + m_skipped * Freq() / 1000; }
-  int64_t QueryFrequency() override { return Freq(); }
-  uint32_t TickCount() override { return GetSystemFrameClock().TickCount() + static_cast<uint32_t>(m_skipped); }
-  void Sleep(uint32_t ms) override { m_skipped += ms; }
-
-private:
-  int64_t Freq() { return GetSystemFrameClock().QueryFrequency(); }
-  int64_t m_skipped = 0;
-};
-
-class QuietServices : public GeAppServices {
-public:
-  void Log(const char*, int32_t, const char*) override {}
-};
+using appbench::NoSleepClock;
+using appbench::NowSeconds;
+using appbench::QuietServices;
 
 // A private copy of the build's sample data with no single-instance check.
 const fs::path& SampleCopy() {
-  static fs::path dir = [] {
-    std::string tmpl = (fs::temp_directory_path() / "ge-bench-uimanager-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    fs::path d = fs::path(tmpl) / "data";
-    const char* sample = std::getenv("GE_SAMPLE_DATA_DIR");
-    fs::copy(sample ? sample : GE_SAMPLE_DATA_DEFAULT, d, fs::copy_options::recursive);
-    // The first value of a key is the one read: the sample's "NoMutex = false" turned on.
-    const fs::path config = d / "Data" / "Config" / "ZQGameModule.fcf";
-    std::ifstream in(config, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    const std::string off = "NoMutex = false";
-    if (const size_t at = text.find(off); at != std::string::npos) text.replace(at, off.size(), "NoMutex = true");
-    std::ofstream(config, std::ios::binary | std::ios::trunc) << text << "NoMutex = true\n";
-    return d;
-  }();
+  static const fs::path dir = appbench::CopySampleData("ge-bench-uimanager", GE_SAMPLE_DATA_DEFAULT);
   return dir;
 }
 
