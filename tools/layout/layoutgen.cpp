@@ -1,8 +1,9 @@
-// Writes the world interface's sample layouts into the folder given.
+// Writes the world interface's and the character creation's sample layouts into the folder given.
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "tools/layout/CreateCharacterLayout.h"
 #include "tools/layout/WorldLayouts.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   auto write = [&](const char* file, const std::string& text) {
     std::ofstream out(dir + "/" + file, std::ios::binary);
-    out << "# The world interface's sample layout (written by layoutgen)\n" << text;
+    out << "# A sample layout written by layoutgen\n" << text;
     return bool(out);
   };
   using namespace worldlayouts;
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     const std::string form = HiddenFormName(file);
     ok = write(file, FormText(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "WorldFrame")) && ok;
   }
+  ok = write(createlayout::kFile, createlayout::FormText()) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }
