@@ -311,9 +311,10 @@ protected:
   }
 
   // The login screen without a server: the loading bar covers it while the client connects, and
-  // the failed connection takes it away. Runs the client with a frame saved every `every` frames
-  // until `wanted` frames have been saved wholly after the connection's end (the one being written
-  // when the run stops is left out) or the drawing backend is missing; returns those frames.
+  // the connection error (once the start reconnector gives up) takes it away. Runs the client
+  // with a frame saved every `every` frames until `wanted` frames have been saved wholly after the
+  // connection's end (the one being written when the run stops is left out) or the drawing
+  // backend is missing; returns those frames.
   std::vector<fs::path> LoginFramesAfterTheConnection(const fs::path& shots, int every, size_t wanted,
                                                       RunResult& r) {
     env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:" +
@@ -327,7 +328,9 @@ protected:
     };
     r = RunUntil([&](const std::string& out) {
       if (out.find("drawing backend unavailable") != std::string::npos) return true;
-      if (out.find("OnConnectFailed") == std::string::npos) return false;
+      // The connection error's box, shown once the start reconnector has given up.
+      const size_t failed = out.find("NetSystem::OnConnectFailed");
+      if (failed == std::string::npos || out.find("] 100 message box ", failed) == std::string::npos) return false;
       if (lastBefore < 0) {
         const auto before = NumberedFrames(shots);
         lastBefore = before.empty() ? 0 : before.back().first;
@@ -978,7 +981,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   // high, text cells from (48, 2) to (316, 42) of a row) shows the sample's five roles: the four
   // alive ones by their last login, in the style "V5_Glob_TextLabel_Left" (F0E8D0), and last the
   // role pending deletion in "V5_Glob_TextLabel_Gray_Left" (808080). Glyph pixels at full coverage
-  // carry the colour itself; no row holds the other one.
+  // carry the colour itself (a few in each row: "Lv" and the level at least); no row holds the
+  // other one.
   const auto near = [](uint32_t want) {
     return [want](uint32_t got) {
       for (int shift : {16, 8, 0})
@@ -991,11 +995,12 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   for (int row = 0; row < 5; ++row) {
     SCOPED_TRACE("row " + std::to_string(row));
     const int top = listY + 44 * row;
-    const double lightShare = ShareOf(shot, listX + 48, top + 2, listX + 316, top + 42, near(light));
-    const double greyShare = ShareOf(shot, listX + 48, top + 2, listX + 316, top + 42, near(grey));
+    const double cells = 269.0 * 41.0;
+    const double lightPixels = cells * ShareOf(shot, listX + 48, top + 2, listX + 316, top + 42, near(light));
+    const double greyPixels = cells * ShareOf(shot, listX + 48, top + 2, listX + 316, top + 42, near(grey));
     const bool pending = row == 4;
-    EXPECT_GT(pending ? greyShare : lightShare, 0.002) << newest;
-    EXPECT_EQ(pending ? lightShare : greyShare, 0.0) << newest;
+    EXPECT_GE(std::lround(pending ? greyPixels : lightPixels), 4) << newest;
+    EXPECT_EQ(std::lround(pending ? lightPixels : greyPixels), 0) << newest;
   }
 }
 
