@@ -926,7 +926,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   // The world is entered only long after this test's frames.
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid));
   const fs::path shots = root_ / "shots";
-  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:20 ";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
   // The frames after the switch: the newest of them is drawn in the selection.
   size_t framesAtSwitch = 0;
   auto frameCount = [&] {
@@ -958,6 +958,20 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   EXPECT_NE(served.find("message 40 "), std::string::npos) << served;
   EXPECT_NE(served.find("message 2272 "), std::string::npos) << served;  // the maps' readiness
+  // While the login waits, the queue form stands in front of the loading bar: a login frame holds
+  // the queue line's colour (the style "QueueText", FFE040) at full coverage in its label
+  // ("winSeverSelcet.fcf": the form at (312, 560), the label at (20, 16), 360 x 32).
+  const auto queueColour = [](uint32_t got) {
+    for (const auto& [shift, want] : {std::pair{16, 0xFF}, std::pair{8, 0xE0}, std::pair{0, 0x40}})
+      if (std::abs(int(got >> shift & 0xFF) - want) > 2) return false;
+    return true;
+  };
+  int queueFrames = 0;
+  for (const auto& [n, path] : NumberedFrames(shots)) {
+    const Picture frame = ReadPng(path);
+    if (frame.width == 1024 && ShareOf(frame, 332, 576, 691, 607, queueColour) * 360 * 32 >= 4) ++queueFrames;
+  }
+  EXPECT_GE(queueFrames, 1);
   // The newest frame.
   fs::path newest;
   int newestNumber = -1;
