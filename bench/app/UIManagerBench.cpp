@@ -150,7 +150,7 @@ void BM_LoginToSelectionSwitch(benchmark::State& state) {
       GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
       if (!ui || ZQUIManager::GetCurrentLayer() != 0) return;
       // The selection's layouts: those its layer's Init loads.
-      const std::vector<const char*> layouts = {"winScriptDebug.fcf"};
+      const std::vector<const char*> layouts = {"winScriptDebug.fcf", "winPassport.fcf", "winSelectCharacter.fcf"};
       out.measured = out.baseline = 0;
       for (int i = 0; i < kSwitches; ++i) {
         ZQUIManager::SwitchLayer(0);
