@@ -271,7 +271,7 @@ protected:
     StartSampleServer("2", pid);
     if (::testing::Test::HasFatalFailure()) return RunResult{};
     const fs::path shots = root_ / "shots";
-    env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
+    env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:3 ";
     auto list = [&] { return NumberedFrames(shots); };
     size_t framesAtSwitch = 0;
     size_t checkedAt = 0;  // the frame count `enough` last saw
@@ -926,7 +926,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   // The world is entered only long after this test's frames.
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid));
   const fs::path shots = root_ / "shots";
-  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:3 ";
   // The frames after the switch: the newest of them is drawn in the selection.
   size_t framesAtSwitch = 0;
   auto frameCount = [&] {
@@ -958,7 +958,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   EXPECT_NE(served.find("message 40 "), std::string::npos) << served;
   EXPECT_NE(served.find("message 2272 "), std::string::npos) << served;  // the maps' readiness
-  // While the login waits, the queue form stands in front of the loading bar: a login frame holds
+  // While the login waits (about a second), the queue form stands in front of the loading bar (a
+  // frame is kept every third, so a slow run still keeps some of that second): a login frame holds
   // the queue line's colour (the style "QueueText", FFE040) at full coverage in its label
   // ("winSeverSelcet.fcf": the form at (312, 560), the label at (20, 16), 360 x 32).
   const auto queueColour = [](uint32_t got) {
