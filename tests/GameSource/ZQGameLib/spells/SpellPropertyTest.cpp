@@ -220,11 +220,11 @@ TEST_F(SpellWorld, PropertyKeysComeFromTheSpellBuffAndTrapTablesInTurn) {
   const struct {
     int32_t id, key;
   } cases[] = {{10, 5000}, {11, 0}, {20, 6000}, {21, 7100}, {30, 7000}, {40, 40}};
-  for (const auto& c : cases) EXPECT_EQ(spells->GetPropertyKey(c.id), c.key) << c.id;
+  for (const auto& c : cases) EXPECT_EQ(spells->GetEffectResId(c.id), c.key) << c.id;
 
   // Before the section is read the spell table is not taken.
   NiPointer<USpellManager> early = new USpellManager;
-  EXPECT_EQ(early->GetPropertyKey(10), 7200);
+  EXPECT_EQ(early->GetEffectResId(10), 7200);
   EXPECT_EQ(early->GetShapeKind(10), 1);
 
   // The property of the key answers for the spell.
