@@ -22,6 +22,7 @@
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/TestMainPlayerId.h"
 #include "tools/spells/SpellDataWriter.h"
+#include "tests/support/BuffTestSupport.h"
 
 namespace {
 
@@ -555,9 +556,9 @@ TEST_F(SpellWorld, NpcsAnswerByAttackableFlagKindOwnerAndCamp) {
 TEST_F(SpellWorld, EntitiesAreUsableWhenIdleMineAndTheirConditionsPass) {
   me->SetLevel(40);
   me->SetCareer(2);
-  AxBuffInfo buff;
-  buff.buffId = 77;
-  me->AddBuff(buff);
+  bufftest::BuffTableScope buffs;
+  buffs.Add(77);
+  me->AddBuff(bufftest::MakeBuff(77, 1));
   // Row 100 + n holds one condition; its other two are of type 0 (always).
   const struct {
     const char* name;
