@@ -59,9 +59,12 @@ public:
   BuffTableScope(const BuffTableScope&) = delete;
   BuffTableScope& operator=(const BuffTableScope&) = delete;
 
-  StubBuffRes& Add(int32_t id, int32_t type = 0, int32_t priority = 0) {
+  // Ids are unique within a scope. An effect number files the resource under its id as second key
+  // too, so the spell manager's effect number of the id is that number.
+  StubBuffRes& Add(int32_t id, int32_t type = 0, int32_t priority = 0, int32_t effect = 0) {
     auto res = std::make_unique<StubBuffRes>();
-    res->id = id, res->type = type, res->priority = priority;
+    res->id = id, res->type = type, res->priority = priority, res->effect = effect;
+    res->altKey = effect ? id : 0;
     StubBuffRes& kept = *res;
     m_table->Register(std::move(res));
     return kept;

@@ -48,7 +48,7 @@ int BuffStatusVisuals::LayerOf(const AxBuffInfo& entry) {
 }
 
 void BuffStatusVisuals::OnBuffChange(const AxBuffInfo& entry, int32_t kind, int32_t state) {
-  if (!m_owner || LayerOf(entry) < 0) return;
+  if (!m_owner || !entry.res || LayerOf(entry) < 0) return;
   switch (kind) {
     case 0:
     case 1: StartEffect(entry); break;

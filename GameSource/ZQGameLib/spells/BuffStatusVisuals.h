@@ -33,7 +33,7 @@ public:
 
   void SetOwner(BuffVisualOwner* owner) { m_owner = owner; }
   // Kinds 0 and 1 start, 2 and 3 stop, 5 changes to state; nothing without an owner or for a
-  // priority of 4 and more.
+  // priority of 4 and more, nor for an entry without a resource.
   void OnBuffChange(const AxBuffInfo& entry, int32_t kind, int32_t state);
   void StartEffect(const AxBuffInfo& entry);
   void StopEffect(const AxBuffInfo& entry);

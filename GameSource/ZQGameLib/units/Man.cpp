@@ -24,8 +24,8 @@ namespace {
 int32_t g_liveMen = 0;
 ManWorldHooks g_manHooks;
 
-constexpr uint32_t kTransportBuff = 200105;
-constexpr uint32_t kBundleBuff = 120010800;
+constexpr int32_t kTransportBuff = 200105;
+constexpr int32_t kBundleBuff = 120010800;
 
 // Forwards an actor event to the character.
 class ManEventHandler : public GeEventHandler {
