@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/spells/USpellManager.h"
 #include "GameSource/ZQGameLib/tables/AxBuffData.h"
 #include "tests/support/BuffTestSupport.h"
+#include "tests/support/EngineMemory.h"
 #include "tests/support/RecordingScriptModule.h"
 
 namespace {
@@ -39,6 +40,7 @@ public:
 
 class StatusVisuals : public ::testing::Test {
 protected:
+  static void SetUpTestSuite() { StartEngineMemory(); }
   void SetUp() override {
     m_spells = new USpellManager;
     SetCurrentSpellManager(m_spells);
