@@ -96,15 +96,20 @@ void AxBuffData::UpdateFromServer(size_t count, const BUFF_INFO* records) {
   if (count > kMaxEntries || (count && !records)) return;
   std::vector<AxBuffInfo> filled(count);
   for (size_t i = 0; i < count; ++i) filled[i].Fill(records[i]);
+  // Both sides' instance ids sorted, so that each look-up is a search rather than a walk.
+  std::vector<uint64_t> heldIds, sentIds(count);
+  heldIds.reserve(m_entries.size());
+  for (const AxBuffInfo& e : m_entries) heldIds.push_back(e.instanceId);
+  for (size_t i = 0; i < count; ++i) sentIds[i] = records[i].InstanceID;
+  std::sort(heldIds.begin(), heldIds.end());
+  std::sort(sentIds.begin(), sentIds.end());
   std::vector<Notice> notices;
   for (const AxBuffInfo& e : filled)
-    if (e.valid && IndexOfInstance(e.instanceId) < 0) notices.push_back({e, kBuffAddedByList});
-  for (const AxBuffInfo& held : m_entries) {
-    if (!held.valid) continue;
-    const bool kept = std::any_of(records, records + count,
-                                  [&](const BUFF_INFO& r) { return r.InstanceID == held.instanceId; });
-    if (!kept) notices.push_back({held, kBuffRemovedByList});
-  }
+    if (e.valid && !std::binary_search(heldIds.begin(), heldIds.end(), e.instanceId))
+      notices.push_back({e, kBuffAddedByList});
+  for (const AxBuffInfo& held : m_entries)
+    if (held.valid && !std::binary_search(sentIds.begin(), sentIds.end(), held.instanceId))
+      notices.push_back({held, kBuffRemovedByList});
   m_entries = std::move(filled);
   ++m_changes;
   Send(m_ownerId, notices);
