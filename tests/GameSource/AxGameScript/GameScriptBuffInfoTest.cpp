@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Case {
+struct BuffScriptCase {
   const char* code;
   const char* expected;
 };
@@ -42,7 +42,7 @@ protected:
 }  // namespace
 
 TEST_F(GameScriptBuffInfo, AnEntryAnswersFromItsRecordAndResource) {
-  const Case cases[] = {
+  const BuffScriptCase cases[] = {
       {"return swig_type(b)", "ok:AxBuffInfo *"},
       {"return tostring(b:IsValid()) .. ' ' .. b:GetID() .. ' ' .. b:GetInstanceID():ToString()",
        "ok:true 7 4294967298"},
@@ -57,19 +57,13 @@ TEST_F(GameScriptBuffInfo, AnEntryAnswersFromItsRecordAndResource) {
       // The clock wrapped 200 ms after 0: 496 ms have gone by.
       {"b:Update(200) return b:GetCurrentExpire()", "ok:2504"},
       {"b:Update(3000) return b:GetCurrentExpire()", "ok:0"},
-      {"return b:Update()", "err:Wrong arguments for overloaded function 'AxBuffInfo_Update'"},
+      {"return b:Update()", "err:Error in AxBuffInfo::Update expected 2..2 args, got 1"},
   };
-  for (const Case& c : cases) {
-    const std::string got = s.Eval(c.code);
-    if (std::string(c.expected).rfind("err:", 0) == 0)
-      EXPECT_EQ(got.substr(0, std::string(c.expected).size()), c.expected) << c.code;
-    else
-      EXPECT_EQ(got, c.expected) << c.code;
-  }
+  for (const BuffScriptCase& c : cases) EXPECT_EQ(s.Eval(c.code), c.expected) << c.code;
 }
 
 TEST_F(GameScriptBuffInfo, AnEmptyEntryAndTheScriptsChangesToTheirCopy) {
-  const Case cases[] = {
+  const BuffScriptCase cases[] = {
       {"local e = G.AxBuffInfo() return tostring(e:IsValid()) .. ' ' .. e:GetID() .. ' ' .. e:GetType()",
        "ok:false -1 -1"},
       {"local e = G.AxBuffInfo() return e:GetName() .. '|' .. tostring(e:IsCanShow()) .. ' ' .. e:GetBuffPriority()",
@@ -81,5 +75,5 @@ TEST_F(GameScriptBuffInfo, AnEmptyEntryAndTheScriptsChangesToTheirCopy) {
       {"b:SetValid(false) return tostring(b:IsValid()) .. ' ' .. b:GetID()", "ok:false 7"},
       {"b:Clear() return b:GetID() .. ' ' .. b:GetName() .. '|' .. b:GetInstanceID():ToString()", "ok:-1 |0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(s.Eval(c.code), c.expected) << c.code;
+  for (const BuffScriptCase& c : cases) EXPECT_EQ(s.Eval(c.code), c.expected) << c.code;
 }

@@ -188,6 +188,15 @@ protected:
       spells.PutText(r, 32, s.icon);
     }
     m_tables.Load<AxDataResSpellTable>(spells);
+    // Every spell in the book of career 0 (kind 1), where the book learns their groups' levels.
+    auto learn = tabletest::StoredTables::Writer<AxDataResSpellLearnTable>();
+    for (const auto& s : kSpells) {
+      const size_t r = learn.AddRecord();
+      learn.PutKey(r, s.id);
+      learn.PutI32(r, 8, 1);
+      learn.PutI32(r, 12, 0);
+    }
+    m_tables.Load<AxDataResSpellLearnTable>(learn);
     m_book = GetSpellBookData();
     m_book->Build();
     m_book->OnLeaveWorld();
