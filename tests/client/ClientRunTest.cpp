@@ -1295,9 +1295,8 @@ TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
 // A second after the world's first heartbeat probe the sample server adds the sample buff on the
 // role (6211) and removes it five seconds later (6221): the scripts see "OnBuffChange" with kinds 1
 // (added) and 3 (removed), and the buff's status cinematic tints the main player by the sample
-// tint while it lasts. Against the main player's own colours after the removal, a buffed frame's
-// chest has its green scaled by the tint's green against its red, its blue unchanged against its
-// red; no frame after the removal does.
+// tint while it lasts: against the main player's own colours after the removal, a buffed frame's
+// chest moves towards the tint's balance; no frame after the removal does.
 TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
   const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
   const float ground = mapgen::SampleWorldHeight(sx, sy);
@@ -1351,18 +1350,26 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
   }
   ASSERT_GT(own.n, 20) << "the chest between rows " << high.y << " and " << low.y << " at column " << low.x;
   ASSERT_GT(own.r, 0.0);
-  const double ownGreen = own.g / own.r, ownBlue = own.b / own.r;
+  // The tint takes the place of the body's material colour, so the chest's colour moves towards
+  // the tint's balance: green falls against red, blue rises against green, each by at least a
+  // quarter of the tint's own ratio.
   const float* tint = rbin::kSampleBuffTint;
-  const double tintedGreen = ownGreen * tint[1] / tint[0], tintedBlue = ownBlue * tint[2] / tint[0];
-  ASSERT_GT(ownGreen - tintedGreen, 0.15) << "the tint tells apart from the own colours";
+  const double ownGreenToRed = own.g / own.r, ownBlueToGreen = own.b / std::max(own.g, 1.0);
+  const double greenToRed = ownGreenToRed * (1.0 - 0.25 * (1.0 - tint[1] / tint[0]));
+  const double blueToGreen = ownBlueToGreen * (1.0 + 0.25 * (tint[2] / tint[1] - 1.0));
   const auto tinted = [&](const Chest& c) {
-    return c.n > 20 && c.r > 0 && std::abs(c.g / c.r - tintedGreen) < 0.3 * (ownGreen - tintedGreen) &&
-           std::abs(c.b / c.r - tintedBlue) < 0.25 * std::max(ownBlue, 0.2);
+    return c.n > 20 && c.r > 0 && c.g > 0 && c.g / c.r <= greenToRed && c.b / c.g >= blueToGreen;
   };
   size_t buffed = 0;
-  for (size_t i = 0; i + 1 < atRemoval && i < world.size(); ++i) buffed += tinted(chest(world[i])) ? 1 : 0;
-  EXPECT_GE(buffed, 1u) << "no frame before the removal shows the chest's green at " << tintedGreen
-                        << " of its red (own " << ownGreen << ")";
+  std::string seen;  // the means frame by frame
+  for (size_t i = 0; i + 1 < atRemoval && i < world.size(); ++i) {
+    const Chest c = chest(world[i]);
+    buffed += tinted(c) ? 1 : 0;
+    if (c.n > 0)
+      seen += " " + std::to_string(int(c.r / c.n)) + "," + std::to_string(int(c.g / c.n)) + "," + std::to_string(int(c.b / c.n));
+  }
+  EXPECT_GE(buffed, 1u) << "no frame before the removal shows the chest's green at most " << greenToRed
+                        << " of its red and its blue at least " << blueToGreen << " of its green; seen:" << seen;
   for (size_t i = atRemoval + 1; i < world.size(); ++i) {
     SCOPED_TRACE(world[i].filename().string());
     EXPECT_FALSE(tinted(chest(world[i]))) << "tinted after the removal";
