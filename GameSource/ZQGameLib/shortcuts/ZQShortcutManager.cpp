@@ -16,7 +16,10 @@ void ZQShortcutManager::SetAccumulator(float seconds) { g_accumulator = seconds;
 
 void ZQShortcutManager::Slot::Clear() {
   if (container) container->Empty();
-  if (entry && owner) owner->Release(std::move(entry));
+  if (entry && owner) {
+    ++owner->m_changeCount;
+    owner->Release(std::move(entry));
+  }
   entry.reset();
 }
 
@@ -30,6 +33,7 @@ void ZQShortcutManager::Slot::Place(int32_t kind, int32_t id, int32_t group) {
     spell->SetGroup(group);
     spell->SetNewMark(false);
   }
+  ++owner->m_changeCount;
   if (!entry->Bind()) Clear();
 }
 
@@ -43,6 +47,7 @@ void ZQShortcutManager::Slot::RefreshOrClear() {
 
 void ZQShortcutManager::Slot::Swap(Slot& other) {
   std::swap(entry, other.entry);
+  if (owner) ++owner->m_changeCount;
   for (Slot* record : {&other, this}) {
     if (record->entry) {
       record->entry->SetIndex(record->index);

@@ -84,6 +84,8 @@ public:
   void Release(std::unique_ptr<IShortcut> entry);
 
   IShortcutServices& GetServices() const { return m_services; }
+  // Raised whenever a slot gains, loses or exchanges its entry.
+  uint32_t GetChangeCount() const { return m_changeCount; }
   size_t GetSlotCount() const { return m_slots.size(); }
   IShortcut* GetEntry(int32_t i) const;
   size_t GetPoolSize() const { return m_pool.size(); }
@@ -104,6 +106,7 @@ protected:
   int32_t m_lastRoleLevel = 0;
   uint8_t m_lastBlocked = 0;
   std::map<int32_t, GoodsSummary> m_goodsSummary;
+  uint32_t m_changeCount = 0;
 };
 
 // The 30-slot bar of the skill panel; loads itself from the settings block.
