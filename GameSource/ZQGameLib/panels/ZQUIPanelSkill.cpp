@@ -16,10 +16,12 @@ ZQUIPanelSkill::ZQUIPanelSkill(IShortcutServices* services, AxPlayerServerConfig
       m_stream(config),
       m_config(config ? config : AxPlayerServerConfig::Instance()) {
   g_skillPanel = this;
+  SetSkillPanelShortcut(&m_bar);
 }
 
 ZQUIPanelSkill::~ZQUIPanelSkill() {
   m_bar.ClearAll();
+  if (GetSkillPanelShortcut() == &m_bar) SetSkillPanelShortcut(nullptr);
   if (g_skillPanel == this) g_skillPanel = nullptr;
 }
 

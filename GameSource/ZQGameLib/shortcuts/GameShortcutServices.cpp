@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/shortcuts/ZQShortcutManager.h"
 #include "GameSource/ZQGameLib/session/ZQDataSources.h"
 #include "GameSource/ZQGameLib/spells/AxSpellBookData.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
@@ -185,6 +186,8 @@ std::vector<ShortcutBagStack> GameShortcutServices::GetBagStacks() const {
 
 void GameShortcutServices::FireSpell(int32_t spellId) {
   if (USpellManager* spells = GetCurrentSpellManager()) spells->FireSpell(spellId);
+  // A cast request ends the spell's new mark.
+  if (ZQSkillPanelShortcut* bar = GetSkillPanelShortcut()) bar->UpdateSpellState(spellId, false);
 }
 
 void GameShortcutServices::PreloadSpell(int32_t spellId) {

@@ -7,7 +7,11 @@
 
 namespace {
 float g_accumulator = 0.0f;  // frame time of every manager together
+ZQSkillPanelShortcut* g_skillPanelBar = nullptr;
 }  // namespace
+
+ZQSkillPanelShortcut* GetSkillPanelShortcut() { return g_skillPanelBar; }
+void SetSkillPanelShortcut(ZQSkillPanelShortcut* bar) { g_skillPanelBar = bar; }
 
 float ZQShortcutManager::GetAccumulator() { return g_accumulator; }
 void ZQShortcutManager::SetAccumulator(float seconds) { g_accumulator = seconds; }
@@ -235,6 +239,15 @@ void ZQShortcutManager::MarkNewSpell(int32_t spellId, bool flag) {
   if (slot >= 0) static_cast<ZQShortcut_Spell*>(m_slots[slot].entry.get())->SetNewMark(flag);
 }
 
+void ZQShortcutManager::StartSpellCooldown(int32_t spellId) {
+  ShortcutSpellRow row;
+  if (!m_services.FindSpell(spellId, row)) return;
+  for (size_t i = 0; i < m_slots.size(); ++i) {
+    IShortcut* entry = m_slots[i].entry.get();
+    if (entry && entry->GetKind() == 0 && entry->GetGroup() == row.group) entry->Refresh(shortcut_bits::kCooldownReason);
+  }
+}
+
 void ZQShortcutManager::SetSlotsDragLocked(bool flag) {
   for (Slot& slot : m_slots)
     if (slot.container) slot.container->SetDragLocked(flag);
@@ -335,6 +348,11 @@ void ZQSkillPanelShortcut::UpdateNewSpellSet(int32_t spellId, bool flag) {
     m_newSpells.insert(spellId);
   else
     m_newSpells.erase(spellId);
+}
+
+void ZQSkillPanelShortcut::UpdateSpellState(int32_t spellId, bool flag) {
+  MarkNewSpell(spellId, flag);
+  UpdateNewSpellSet(spellId, flag);
 }
 
 std::vector<IShortcutSlotView*> ZQSkillPanelShortcut::FindBarWindows(WindowFinder find, void* context) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/shortcuts/ShortcutServices.h"
 #include "GameSource/ZQGameLib/shortcuts/ZQShortcutEntries.h"
 
 class IShortcutServices;
@@ -71,6 +72,8 @@ public:
   void UpgradeSpellRank(int32_t spellId);
   void DragSpellToShortcut(int32_t spellId);
   void MarkNewSpell(int32_t spellId, bool flag);
+  // A cool-down of the spell started: the entries of its group refresh their sweeps.
+  void StartSpellCooldown(int32_t spellId);
   void SetSlotsDragLocked(bool flag);
   // The first goods stack of the id in bag slots 20..155; false without one.
   bool FindBagGoods(int32_t goodsId, ShortcutBagStack& stack) const;
@@ -120,6 +123,8 @@ public:
   void LoadFrom(IShortcutStream& stream);
   void DropOnSlot(int32_t kind, int32_t id, int32_t slot);
   void UpdateNewSpellSet(int32_t spellId, bool flag);
+  // A spell became newly learned (true) or was cast (false): its mark and the new-spell set.
+  void UpdateSpellState(int32_t spellId, bool flag);
   void BindBarWindows(WindowFinder find, void* context);
   void RebindBarWindows(WindowFinder find, void* context);
   void Save(IShortcutStream& stream) const;
@@ -134,6 +139,10 @@ private:
   bool m_windowsBound = false;
   std::set<int32_t> m_newSpells;
 };
+
+// The skill panel's bar while the panel lives (it registers itself), for the message handlers.
+ZQSkillPanelShortcut* GetSkillPanelShortcut();
+void SetSkillPanelShortcut(ZQSkillPanelShortcut* bar);
 
 // The shikigami panel's bar.
 class ZQShikigamiShortcut : public ZQShortcutManager {
