@@ -66,7 +66,7 @@ bool GameShortcutServices::FindGoods(int32_t goodsId, ShortcutGoodsRow& row) con
   const GeGoodsBasicTable* table = FindStoredTable<GeGoodsBasicTable>();
   const taggoods_info* entry = table ? table->FindRow(goodsId) : nullptr;
   if (!entry || !entry->basic) return false;
-  row.icon = table->GetBasicText(*entry, kGoodsIconAt);
+  row.icon = table->GetBasicText(*entry, kGoodsIconAt);  // held by the table
   row.group = GetLeI32(entry->basic, kGoodsCooldownGroupAt);
   row.shortcutAllowed = true;
   return true;

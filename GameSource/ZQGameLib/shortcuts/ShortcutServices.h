@@ -12,13 +12,13 @@ class IZQDataObserver;
 struct ShortcutSpellRow {
   int32_t group = 0;
   int32_t careerCode = 0;  // 5..9 career spells, anything else open to all
-  std::string icon;
+  const char* icon = "";    // kept by the table
   int32_t hpCost = 0;
   int32_t familyCost = 0;
 };
 
 struct ShortcutGoodsRow {
-  std::string icon;
+  const char* icon = "";  // kept by the table
   int32_t group = 0;
   bool shortcutAllowed = true;
 };

@@ -76,7 +76,7 @@ bool ZQShortcut_Spell::Refresh(int32_t reason) {
   if (!view) return false;
 
   if (!services->HasLearned(m_id)) {
-    view->ShowGoods(static_cast<uint64_t>(m_id), "@" + row.icon, 0, 0);
+    view->ShowGoods(static_cast<uint64_t>(m_id), std::string("@") + row.icon, 0, 0);
     for (uint32_t bit : {kCannotUse, kManaOrRange, kHp, kFamily, kCasting, kCombo}) view->SetStateBit(bit, false);
     view->StopSweep();
     RefreshMarkAndTips(*view);
@@ -202,7 +202,7 @@ bool ZQShortcut_Goods::Bind() {
       view->SetTooltipText(services->GetGoodsTips(m_id));
     }
   } else {
-    view->ShowGoods(id, "@" + row.icon, 1, 1);
+    view->ShowGoods(id, std::string("@") + row.icon, 1, 1);
     view->SetNumber(-1);
     view->SetStateBit(kNotUsableGoods, false);
     view->SetStateBit(kCannotUse, false);
