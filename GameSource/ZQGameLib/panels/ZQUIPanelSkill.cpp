@@ -11,7 +11,7 @@ ZQUIPanelSkill* g_skillPanel = nullptr;
 }  // namespace
 
 ZQUIPanelSkill::ZQUIPanelSkill(IShortcutServices* services, AxPlayerServerConfig* config)
-    : GeUIPanel(0.0f),
+    : AxNamedPanel("ZQUIPanelSkill", 0.0f),
       m_bar(services ? *services : GameShortcutServices::Instance()),
       m_stream(config),
       m_config(config ? config : AxPlayerServerConfig::Instance()) {

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/GeContainerSlotView.h"
-#include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 #include "GameSource/ZQGameLib/shortcuts/ZQShortcutManager.h"
 #include "GameSource/ZQGameLib/shortcuts/ZQShortcutStreamImpl.h"
 
-class ZQUIPanelSkill : public GeUIPanel {
+class ZQUIPanelSkill : public AxNamedPanel {
 public:
   static constexpr float kSavePeriod = 3.0f;
 
