@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
+
 namespace {
 
 constexpr AxGamePanelRow kRows[kGamePanelRowCount] = {
