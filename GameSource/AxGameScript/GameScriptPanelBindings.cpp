@@ -24,6 +24,12 @@ bool AxCheckActionMessage(const char* text, AxIdType speaker) {
   return chat && chat->CheckActionMessage(text, speaker.ToValue());
 }
 
+// A typed line that is an action's command word sends the action (false without the chat panel).
+bool CheckActionKeyword(const char* text) {
+  ZQUIPanelChat* chat = ChatPanel();
+  return chat && chat->CheckActionKeyword(text);
+}
+
 void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Class<GeUIMSG>("GeUIMSG", "_p_GeUIMSG", "GeUIMSG *")
       .Constructor<>("GeUIMSG::GeUIMSG()")
@@ -58,4 +64,5 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxConfirmExitGame>("AxConfirmExitGame()");
   m.Function<&ChangeResolution>("ChangeResolution(int,int)");
   m.Function<&AxCheckActionMessage>("AxCheckActionMessage(char const *,AxIdType)");
+  m.Function<&CheckActionKeyword>("CheckActionKeyword(char const *)");
 }

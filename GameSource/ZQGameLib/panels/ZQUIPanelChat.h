@@ -15,6 +15,9 @@ public:
   ZQUIPanelChat() : AxNamedPanel("ZQUIPanelChat") {}
 
   ChatActionTable& GetActionTable() { return m_actions; }
+  // A line typed into the chat input that is an action's command word ("/wave", letter case
+  // ignored): the action is sent and the answer is true; any other line: false.
+  bool CheckActionKeyword(const char* text);
   // A received chat line "<action>n[|target]" with n an action of the table: the sender plays it
   // and the answer is true whatever the sender could do; any other line: false.
   bool CheckActionMessage(const char* text, uint64_t senderId);
@@ -25,3 +28,8 @@ public:
 private:
   ChatActionTable m_actions;
 };
+
+// Sends the action as a chat line of channel 2: "<action>n", or "<action>n|target" with the local
+// player's target, when the local player may perform a chat action now (its refusal is shown
+// otherwise). False when nothing was sent.
+bool AxSendPlayerAction(int32_t action);

@@ -707,9 +707,10 @@ TEST_F(MainProcedureTest, TheCharactersReachTheGameThroughTheProcedureWhileItLiv
   EXPECT_EQ(GetManWorldHooks().selectUnit, nullptr);
 }
 
-// Entering the world builds the chat panel with the scripts' chat actions; a received action line
-// is played by its sender in view and told in chat, any other line is no action.
-TEST_F(MainProcedureTest, TheWorldsChatPanelKnowsTheActionsAndPlaysAReceivedOne) {
+// Entering the world builds the chat panel with the scripts' chat actions; a typed command word
+// sends its action as a chat line, and a received action line is played by its sender in view and
+// told in chat; any other line is no action.
+TEST_F(MainProcedureTest, TheWorldsChatPanelSendsTypedActionsAndPlaysReceivedOnes) {
   ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->DoString(
       "local a = {'Wave', '2000', '/wave', '/hi', '', 'XXX waves.', 'XXX waves at YYY.', 'action/wave_m', 'action/wave_f',"
       "           'Bow', '2100', '/bow', '', '', 'XXX bows.', 'XXX bows to YYY.', 'action/bow_m', 'action/bow_f'}\n"
@@ -727,6 +728,23 @@ TEST_F(MainProcedureTest, TheWorldsChatPanelKnowsTheActionsAndPlaysAReceivedOne)
   ManPlayer* player = GetMainPlayer();
   ASSERT_NE(player, nullptr);
   Take();
+  // Typed command words send the action as a chat line; other lines send nothing.
+  const struct {
+    const char* line;
+    bool action;
+  } typed[] = {{"/BOW", true}, {"bow", false}, {"/dance", false}, {nullptr, false}, {"/Hi", true}};
+  std::vector<std::string> sent;
+  for (const auto& t : typed) {
+    net->Clear();
+    EXPECT_EQ(chat->CheckActionKeyword(t.line), t.action) << (t.line ? t.line : "null");
+    for (const auto& m : net->Sent()) {
+      if (m.id != CHAT_REQ_MSGID) continue;
+      const std::string body(m.body.begin(), m.body.end());
+      const size_t at = body.find("<action>");
+      sent.push_back(at == std::string::npos ? "?" : body.substr(at, 9));
+    }
+  }
+  EXPECT_EQ(sent, (std::vector<std::string>{"<action>1", "<action>0"}));
   struct Case {
     const char* line;
     uint64_t sender;
