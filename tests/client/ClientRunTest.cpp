@@ -1560,7 +1560,8 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
 }
 
 // A click on the sample NPC once it stands in view sends the player to it, and the NPC greets
-// with the line its template names in the sound keys ("VNS_101").
+// with the line its template names in the sound keys ("VNS_101"); its standing line (its look's)
+// started when it was created.
 TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
@@ -1590,6 +1591,8 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   waitpid(pid, &status, 0);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"FireEvent NpcEnter", "FMOD: start morvath_sound/voice/npc_greet"})) << r.output;
+  // Created standing, the NPC speaks its standing line first.
+  EXPECT_TRUE(InOrder(r.output, {"FMOD: start morvath_sound/voice/npc_stand", "FireEvent NpcEnter"})) << r.output;
 }
 
 // With the sample team scenario: a third player's application reaches the leading role (the

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
+
 namespace {
 
 constexpr AxGamePanelRow kRows[kGamePanelRowCount] = {

@@ -66,12 +66,6 @@ public:
   AxUIPanelChatSetting() : AxNamedPanel("AxUIPanelChatSetting") {}
 };
 
-// The chat panel (id 9). Its chat action table belongs to the chat code (least form: none).
-class ZQUIPanelChat : public AxNamedPanel {
-public:
-  ZQUIPanelChat() : AxNamedPanel("ZQUIPanelChat") {}
-};
-
 // The PVP warning panel (id 72): its content and behaviour come from its layout and scripts.
 class AxUIPanelPVPWarning : public AxNamedPanel {
 public:

@@ -4,8 +4,11 @@
 // automatic mount, the revive prompt, creation settings and footprints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -480,6 +483,85 @@ TEST_F(ManPlayerTest, ReleasingTheButtonFinishesTheCursorTrackerWithoutAStop) {
   // A point outside the map is never a target.
   CursorTargetTracker outside(GePoint3{-50.0f, 10.0f, 0.0f});
   EXPECT_FALSE(outside.GetTargetPosition(out));
+}
+
+// Records the loops' volumes beside their plays and stops.
+class LoopAudio : public RecordingAudioModule {
+public:
+  bool SetEvent3DVolume(int32_t id, float volume) override {
+    char text[48];
+    std::snprintf(text, sizeof text, "volume %d %g", id, volume);
+    calls.push_back(text);
+    return true;
+  }
+};
+
+// Riding starts the mount's standing and moving loops at the player; they follow its basic state,
+// cross-fading over one second, and getting down stops them.
+TEST_F(ManPlayerTest, TheMountsLoopsFollowTheRiderAndCrossFade) {
+  auto keys = StoredTables::Writer<AxSoundEventTable>();
+  for (const auto& [key, event] : {std::pair{"IDM_9", "mount/idle9"}, std::pair{"MOM_9", "mount/move9"}}) {
+    const size_t r = keys.AddRecord();
+    keys.PutText(r, 0, key);
+    keys.PutText(r, 4, event);
+    keys.PutText(r, 8, "Generic");
+  }
+  tables->Load<AxSoundEventTable>(keys);
+  LoopAudio audio;
+  SetSoundAudioModule(&audio);
+  SoundUnitHooks units;
+  units.localPlayerId = [] { return kMe; };
+  units.findUnit = [](uint64_t id, GePoint3& at, int32_t& state) {
+    const Man* man = dynamic_cast<const Man*>(g_objects ? g_objects->FindById(id) : nullptr);
+    if (!man) return false;
+    at = man->GetPosition();
+    const int32_t basic = man->GetBasicStateId();
+    state = basic == EXPORT_STATE_STOP ? 1 : basic == EXPORT_STATE_MOVE ? 2 : 0;
+    return true;
+  };
+  SetSoundUnitHooks(units);
+  me->OnCreated();  // the player owns its loops from here
+  audio.Take();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> calls;
+  };
+  const Step steps[] = {
+      {"riding: both loops at the player, silent",
+       [&] { me->SetMount(9, false); },
+       {"play3d mount/idle9 10 10 0", "play3d mount/move9 10 10 0", "volume 1 0", "volume 2 0"}},
+      {"standing a quarter second", [&] { me->Update(0.25f); }, {"volume 1 0.25", "volume 2 0"}},
+      {"standing long: the standing loop is full", [&] { me->Update(1.5f); }, {"volume 1 1", "volume 2 0"}},
+      {"moving half a second",
+       [&] {
+         me->SetBasicState(EXPORT_STATE_MOVE);
+         me->GetMountSounds().Update(0.5f);
+       },
+       {"volume 1 0.5", "volume 2 0.5"}},
+      {"another mount stops the pair first; it has no loops",
+       [&] { me->SetMount(4, false); },
+       {"stop 1", "stop 2"}},
+      {"riding again, then getting down",
+       [&] {
+         me->SetMount(9, false);
+         me->SetMount(0, false);
+       },
+       {"play3d mount/idle9 10 10 0", "play3d mount/move9 10 10 0", "volume 3 0", "volume 4 0", "stop 3", "stop 4"}},
+      {"on foot nothing follows", [&] { me->Update(0.5f); }, {}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    std::vector<std::string> calls = audio.Take();
+    // Position updates are the audio module's business; only plays, stops and volumes count here.
+    calls.erase(std::remove_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("play3d footstep", 0) == 0; }),
+                calls.end());
+    EXPECT_EQ(calls, s.calls);
+  }
+  EXPECT_EQ(me->GetMountSounds().GetIdleInstance(), -1);
+  SetSoundUnitHooks(SoundUnitHooks());
+  SetSoundAudioModule(nullptr);
 }
 
 // A voice line of a given event.

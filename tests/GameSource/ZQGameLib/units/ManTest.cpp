@@ -1866,6 +1866,35 @@ TEST_F(VoiceTest, AnNpcSpeaksItsGreetingStandingAndMovingLines) {
   EXPECT_EQ(actorless->GetScriptName(), "");
 }
 
+// A reset makes the character stand idle from whatever it did, and standing speaks the standing
+// line: a fresh stand state restarts it even when the character stood already.
+TEST_F(VoiceTest, AResetStandsTheCharacterIdleAndPlaysItsStandingLine) {
+  ManNPC* npc = MakeVoiced(0x930);
+  npc->InitVoices();
+  audio.Take();
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    std::vector<std::string> calls;
+  };
+  const Step steps[] = {
+      {"a new character", [] {}, {"play3d voice/col34 1 2 3"}},
+      {"standing already: the line restarts", [] {}, {"stop 1", "play3d voice/col34 1 2 3"}},
+      {"from moving", [&] { npc->SetBasicState(EXPORT_STATE_MOVE); }, {"stop 2", "play3d voice/col37 1 2 3", "stop 3", "play3d voice/col34 1 2 3"}},
+      {"from another action", [&] { npc->SetActionState(EXPORT_STATE_TALK); }, {"stop 4", "play3d voice/col34 1 2 3"}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.before();
+    npc->ResetState();
+    EXPECT_EQ(npc->GetBasicStateId(), EXPORT_STATE_STOP);
+    EXPECT_EQ(npc->GetActionStateId(), EXPORT_STATE_IDLE);
+    EXPECT_EQ(npc->GetActionState(), EXPORT_STATE_IDLE) << "the unit's copy of the action state";
+    EXPECT_EQ(audio.Take(), s.calls);
+    npc->Update(0.0f);  // the left states are deleted
+  }
+}
+
 TEST_F(VoiceTest, TheTalkMarkShowsOnlyForAPeacefulPlainTalkableNpc) {
   struct Case {
     const char* what;
