@@ -85,6 +85,8 @@ AIManager* GetAIManager();
 class MapTransConditionSupport {
 public:
   virtual ~MapTransConditionSupport() = default;
+  // Least form: every transfer passes.
+  virtual bool CheckTransfer(const char* context, int32_t parameter) { return true; }
 };
 MapTransConditionSupport* GetMapTransConditionSupport();
 
