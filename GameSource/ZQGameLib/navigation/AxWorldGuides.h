@@ -89,6 +89,8 @@ public:
   virtual bool CheckTransfer(const char* context, int32_t parameter) { return true; }
 };
 MapTransConditionSupport* GetMapTransConditionSupport();
+// Another check answers (null: the built-in one again).
+void SetMapTransConditionSupport(MapTransConditionSupport* support);
 
 // The actor the scene camera follows; null clears it.
 void SetSceneFocusActor(GeActor* actor);
