@@ -14,6 +14,7 @@
 struct AxAppearanceDesc;
 class GeFigureInfoData;
 class GeWindow;
+class GeGoodsCaption;
 
 // One world-map mark: where, which kind (the map's filter shows or hides kinds), the window order
 // of the rich-text window that shows it and that window's text.
@@ -122,6 +123,8 @@ public:
   // ---- the head panel's windows unit titles are cloned from, and the container of the clones
   virtual GeWindow* GetTitleTemplate(int32_t kind, int32_t style) { return nullptr; }
   virtual GeWindow* GetTitleContainer() { return nullptr; }
+  // The main layer's goods caption ("__caption__"); null before the overlays.
+  virtual GeGoodsCaption* GetGoodsCaption() { return nullptr; }
 };
 
 inline GameInterface*& GameInterfaceSlot() {

@@ -111,27 +111,6 @@ void ManOther::RefreshEquipVisual() {
   m_setVisual->ApplyActiveSets(state);
 }
 
-bool AxEntity::RequestActivation() {
-  if (m_busy) return false;
-  ++m_activations;
-  return true;
-}
-
-void AxEntity::GetLootInfo(uint8_t& kind, int32_t& a, int32_t& b) const {
-  const auto word = [this](size_t at) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4 && at + i < m_itemRecord.size(); ++i) v |= uint32_t(m_itemRecord[at + i]) << (8 * i);
-    return int32_t(v);
-  };
-  kind = m_itemRecord.empty() ? 0 : m_itemRecord[0];
-  a = word(1), b = word(5);
-}
-
-void AxEntity::SetModel(const AxEntityModel& model) {
-  TraceGameCall("AxEntity::SetModel");
-  m_modelKind = model.GetKind();
-}
-
 // ---- client characters
 
 namespace {

@@ -17,6 +17,7 @@
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
+#include "GameSource/ZQGameLib/units/AxEntityModels.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
@@ -143,7 +144,7 @@ Steps EnterSteps(int pack, bool scale, bool layerBuilt = true) {
 
 const Steps kUpdateSteps = {
     "AxSerialSystem::Update", "ManPlayer::Update", "ManMng::Update(player)", "InvalidObjectMng::Update",
-    "ManMng::Update(npc)", "ManMng::Update(client)", "AxEntityMng::Update", "AutoPickController::Update",
+    "ManMng::Update(npc)", "ManMng::Update(client)", "AxEntityMng::Update", "AutoPickController::Flush",
     "ShikigamiMng::Update", "LittleSpriteMng::Update", "AxMapLogic::Update", "UCinematicManager::Update", "USpellManager::Update",
     "AxToDoListMgr::Update", "WarManager::Update", "ZQQuestGlobalManager::Update", "ZQQuestInstanceManager::WatchCarriage", "ZQQuestUIManager::Update", "AxInstanceManager::Update",
     "AxSceneManager::Update", "AxSystemInfoReporter::Update", "AxNPCControl::Update", "AxObservableManager::Update",
@@ -782,10 +783,15 @@ TEST_F(MainProcedureTest, TheCharactersDeathsStallsAndCartsReachTheirSystems) {
   hooks.killed(41);
   EXPECT_EQ(AxQuestKillTracker::GetKilledCount(), kills + 1);
   EXPECT_EQ(AxQuestKillTracker::GetLastKilled(), 41u);
-  const int32_t releases = GetEntityMng()->GetReleases();
+  AxEntityRecord dropRecord;
+  dropRecord.id = 4201, dropRecord.entityKind = kEntityDrop, dropRecord.dropKind = kDropMoney, dropRecord.ownerId = 42;
+  MoneyTrophy drop;  // no world here: it keeps id 0
+  AxMoneyTrophyModel dropModel(dropRecord);
+  drop.ApplyModel(dropModel);
+  GetEntityMng()->Add(&drop);
   hooks.died(42);
-  EXPECT_EQ(GetEntityMng()->GetReleases(), releases + 1);
-  EXPECT_EQ(GetEntityMng()->GetLastReleased(), 42u);
+  EXPECT_TRUE(drop.IsFlightStarted()) << "the dead owner's loot starts to fly";
+  GetEntityMng()->RemoveById(drop.GetId());
   hooks.refreshScar(43);
   EXPECT_EQ(GetScarSystem()->GetLastRefreshed(), 43u);
   // The action lock: set by a stall, evaluated again without a dying player.

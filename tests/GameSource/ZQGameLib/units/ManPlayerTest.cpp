@@ -164,6 +164,16 @@ protected:
       if (!spells->FindSpellProperty(id)) spells->AddSpellProperty(spells->GetEffectResId(id), id);
     SetCurrentSpellManager(spells);
     skills = std::make_unique<FakeSkills>();
+    // The skill rules see the entity manager's entities and a ready script.
+    SkillTestWorldHooks skillHooks;
+    skillHooks.findEntity = [](uint64_t id, SkillTestEntity& out) {
+      const AxEntity* entity = GetEntityMng()->Find(id);
+      if (!entity) return false;
+      out.sequence = entity->GetCurrentSequence(), out.busy = entity->GetDisabled() != 0, out.usable = entity->IsMine();
+      return true;
+    };
+    skillHooks.scriptReady = [] { return true; };
+    SetSkillTestWorldHooks(skillHooks);
     GetCastSpellController()->Reset();
 
     me = Make<ManPlayer>(kObjManPlayer, kMe, 1000.0f, 1000.0f);
@@ -171,11 +181,12 @@ protected:
   }
 
   void TearDown() override {
-    for (uint64_t id : entities) GetEntityMng()->Remove(id);
+    for (uint64_t id : entities) GetEntityMng()->RemoveById(id), RemoveEntityData(id);
     entities.clear();
     me = nullptr;
     objects.reset();
     skills.reset();
+    SetSkillTestWorldHooks(SkillTestWorldHooks());
     SetCurrentSpellManager(nullptr);
     spells = nullptr;
     tables.reset();
@@ -395,6 +406,9 @@ TEST_F(ManPlayerTest, AHitSelectsTheAttackerAndWhileDeadEndsTheCast) {
 TEST_F(ManPlayerTest, PicksRefuseWrongStatesAndTheLastPickedEntity) {
   auto* trigger = Entity<AxTriggerEntity>(kObjTriggerEntity, 50, 1100.0f, 1000.0f);
   trigger->SetName("the chest");
+  // Trigger row 40 (no transfer conditions).
+  const uint8_t row40[4] = {40, 0, 0, 0};
+  GetOrCreateEntityData(50)->SetState(5, row40, sizeof row40);
   me->SetActionState(EXPORT_STATE_PITCH);
   me->PickEntity(50);
   EXPECT_EQ(g_texts, (std::vector<std::string>{"PICK_ERROR_IN_WRONG_ACTION_STATE"}));
@@ -407,14 +421,14 @@ TEST_F(ManPlayerTest, PicksRefuseWrongStatesAndTheLastPickedEntity) {
   EXPECT_EQ(me->GetActionStateId(), EXPORT_STATE_PICK);
   EXPECT_EQ(g_pickBars, (std::vector<std::string>{"the chest"}));
   EXPECT_EQ(me->GetLastPicked(), 50u);
-  EXPECT_EQ(trigger->GetActivationRequests(), 1);
+  EXPECT_EQ(SentOf(SCENE_MSGID_ENTITY_ACTIVATE).size(), 1u);
   // Picked last (still picking): refused with its text, no walk.
   g_texts.clear();
   me->SetTargetTracker(nullptr);
   me->PickEntity(50);
   EXPECT_EQ(g_texts, (std::vector<std::string>{"PICK_ERROR_SAME_TARGET"}));
   EXPECT_EQ(me->GetTargetTracker(), nullptr);
-  EXPECT_EQ(trigger->GetActivationRequests(), 1);
+  EXPECT_EQ(SentOf(SCENE_MSGID_ENTITY_ACTIVATE).size(), 1u);
   // Cancelling in the pick state interrupts with 6032 (one byte 0).
   net.Clear();
   EXPECT_TRUE(me->CancelPick());
@@ -430,13 +444,14 @@ TEST_F(ManPlayerTest, PicksRefuseWrongStatesAndTheLastPickedEntity) {
 }
 
 TEST_F(ManPlayerTest, LootTheInterfaceTakesOverIsNotActivated) {
-  auto* loot = Entity<Trophy>(kObjTrophy, 51, 1100.0f, 1000.0f);
+  Entity<Trophy>(kObjTrophy, 51, 1100.0f, 1000.0f);
+  net.Clear();
   g_lootAnswer = 2;
   EXPECT_TRUE(me->OnEntityReached(51));
-  EXPECT_EQ(loot->GetActivationRequests(), 0);
+  EXPECT_EQ(SentOf(SCENE_MSGID_ENTITY_ACTIVATE).size(), 0u);
   g_lootAnswer = 0;
   EXPECT_TRUE(me->OnEntityReached(51));
-  EXPECT_EQ(loot->GetActivationRequests(), 1);
+  EXPECT_EQ(SentOf(SCENE_MSGID_ENTITY_ACTIVATE).size(), 1u);
   EXPECT_NE(me->GetActionStateId(), EXPORT_STATE_PICK) << "loot is picked without the pick state";
   EXPECT_FALSE(me->OnEntityReached(999));
 }
