@@ -129,6 +129,13 @@ bool USpellManager::FindKFMPrefix(const std::string& prefix, int32_t& code) cons
 
 // ---- look-ups
 
+bool USpellManager::FindSpellGroup(int32_t spellId, int32_t& group) const {
+  const tagres_spell* row = FindRow(spellId);
+  if (!row) return false;
+  group = row->groupId;
+  return true;
+}
+
 const tagres_spell* USpellManager::FindRow(int32_t spellId) const {
   if (!m_tableTaken) return nullptr;
   const AxDataResSpellTable* table = FindStoredTable<AxDataResSpellTable>();

@@ -164,6 +164,8 @@ public:
   // Answers from the spell row.
   int32_t GetSpellRangeMin(int32_t spellId) const;  // (0)
   int32_t GetSpellRangeMax(int32_t spellId) const;  // (0)
+  // The spell row's group id; false without a row.
+  bool FindSpellGroup(int32_t spellId, int32_t& group) const;
   int32_t GetShapeKind(int32_t spellId) const;      // (1)
   const char* GetSpellIcon(int32_t spellId) const;  // ("")
   float GetCastingLength(int32_t spellId) const;    // (0)

@@ -161,7 +161,7 @@ protected:
       if (!spells->FindSpellProperty(id)) spells->AddSpellProperty(spells->GetPropertyKey(id), id);
     SetCurrentSpellManager(spells);
     skills = std::make_unique<FakeSkills>();
-    GetCastSpellController()->Reset();
+    GetCastSpellController()->ResetNextActions();
 
     me = Make<ManPlayer>(kObjManPlayer, kMe, 1000.0f, 1000.0f);
     me->InitLocalPlayer();
@@ -569,8 +569,8 @@ TEST_F(ManPlayerTest, SpellTrackersFinishOnUnknownKindsAndAreNeverCopied) {
   walk->SetPermissionFlags(-1);
   me->GetMoveController().MoveByTracker(walk);
   EXPECT_EQ(queued, 0);
-  GetCastSpellController()->TakeTracker(nullptr);
-  EXPECT_EQ(GetCastSpellController()->GetTakenTracker(), nullptr);
+  GetCastSpellController()->QueueMove(nullptr);
+  EXPECT_EQ(GetCastSpellController()->GetMoveAction().GetTracker(), nullptr);
   SetMoveControllerHooks(MoveControllerHooks());
 }
 
