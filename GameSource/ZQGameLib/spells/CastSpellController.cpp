@@ -14,6 +14,8 @@
 #include "net/NetSystem.h"
 #include "zqproto.h"
 
+static_assert(sizeof(SPELL_CAST) == SpellCastAt::Size && sizeof(TARGET_PARAM) == SpellCastAt::ParamSize);
+
 namespace {
 constexpr int32_t kSpellTypeNoOwnCooldown = 1;
 constexpr uint32_t kPublicCooldown = 1, kOwnCooldown = 2;
