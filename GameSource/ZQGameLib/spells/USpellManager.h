@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "GameSource/ZQGameLib/spells/SpellProxies.h"
 #include "GameSource/ZQGameLib/spells/USpellInstance.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
@@ -92,28 +93,6 @@ class SpellBuilder {
 public:
   static SpellBuilder& Instance();
   NiPointer<USpellInstance> Build(USpellProperty* property, uint64_t serial) const;
-};
-
-// What the player's casts go through: a cast begun with a spell either ends at once (true) or
-// stays until it finishes or is cancelled.
-class SpellProxy : public NiRefObject {
-public:
-  virtual bool Begin(int32_t spellId) = 0;
-  virtual void Cancel() {}
-};
-// Casts on the selection through the player's cast start.
-class SpellProxyNormal : public SpellProxy {
-public:
-  bool Begin(int32_t spellId) override;
-};
-// Area placements (least form: they end at once).
-class SpellProxyRegional : public SpellProxy {
-public:
-  bool Begin(int32_t spellId) override { return true; }
-};
-class SpellProxyRotateRegionalCast : public SpellProxy {
-public:
-  bool Begin(int32_t spellId) override { return true; }
 };
 
 // The appliers of one buff record of the spell messages (the removals, then the additions): the
@@ -258,5 +237,5 @@ private:
   std::map<uint64_t, uint64_t> m_serialToInstance;
   uint64_t m_serial = 0;
   std::unordered_map<int32_t, int32_t> m_hitModes;
-  NiPointer<SpellProxy> m_proxy;
+  SpellProxy* m_proxy = nullptr;
 };

@@ -12,8 +12,13 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/spells/CastSpellController.h"
+#include "GameSource/ZQGameLib/spells/GameSkillTest.h"
+#include "GameSource/ZQGameLib/spells/SpellProxies.h"
+#include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/spells/SpellCanCast.h"
+#include "engine/fs/UBinaryReader.h"
 #include "engine/util/GeLittleEndian.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "zqproto.h"
@@ -25,6 +30,7 @@ constexpr uint64_t kMe = 7, kFoe = 80;
 constexpr int32_t kAttack = 100;     // the normal attack (spell type 0)
 constexpr int32_t kInstant = 200;    // spell type 1: only the public cool-down
 constexpr int32_t kChannel = 300;    // spell type 2
+constexpr int32_t kPointSpell = 400;
 
 // The checker answers one code for every spell.
 class FixedChecker : public SpellCanCast {
@@ -68,6 +74,15 @@ public:
   int32_t GetComboStep() override { return combo; }
   void ResetComboStep() override { combo = 0, ++comboResets; }
   int32_t GetAutoSpellOverride() override { return overrideSpell; }
+  int32_t actionState = 0;
+  GePoint3 position{10.0f, 20.0f, 3.0f}, facing{0.0f, 1.0f, 0.0f}, aimedAt{40.0f, 50.0f, 0.0f};
+  int32_t GetActionState() override { return actionState; }
+  GePoint3 GetPosition() override { return position; }
+  GePoint3 GetFacing() override { return facing; }
+  bool GetTargetingPosition(uint64_t, GePoint3& out) override {
+    out = aimedAt;
+    return true;
+  }
   bool IsPublicCooldownActive(int32_t) override { return publicCooldown; }
   void StartCooldown(int32_t, uint32_t flag) override { cooldownFlags.push_back(flag); }
   void RemoveCooldowns(int32_t spellId) override { removed.push_back(spellId); }
@@ -94,7 +109,21 @@ protected:
     StartEngineMemory();
     ASSERT_TRUE(net.ok());
     spells = new USpellManager;
-    for (const auto& [id, type] : {std::pair{kAttack, 0}, {kAttack + 2, 0}, {kInstant, 1}, {kChannel, 2}}) {
+    auto rows = tabletest::StoredTables::Writer<AxDataResSpellTable>();
+    for (const int32_t id : {kAttack, kAttack + 2, kInstant, kChannel, kPointSpell}) {
+      const size_t r = rows.AddRecord();
+      rows.PutI32(r, 0, id);
+      rows.PutI32(r, 16, id / 10);  // group
+      rows.PutI32(r, 28, id);       // property key
+      rows.PutI32(r, 48, 100);      // maximum range
+    }
+    tables.Load<AxDataResSpellTable>(rows);
+    tabletest::PutTable("spell.test", std::vector<uint8_t>(4, 0));  // no properties; the table taken
+    NiPointer<UBinaryReader> reader = new UBinaryReader;
+    ASSERT_TRUE(reader->Open("Data\\Table\\spell.test"));
+    spells->LoadSpellProperties(*reader);
+    for (const auto& [id, type] :
+         {std::pair{kAttack, 0}, {kAttack + 2, 0}, {kInstant, 1}, {kChannel, 2}, {kPointSpell, 0}}) {
       spells->AddSpellProperty(spells->GetPropertyKey(id), id);
       spells->FindSpellProperty(id)->spellType = type;
     }
@@ -125,6 +154,7 @@ protected:
     return out;
   }
 
+  tabletest::StoredTables tables;
   RecordingNetSystem net;
   NiPointer<USpellManager> spells;
   FakePlayer player;
@@ -314,6 +344,77 @@ TEST_F(CastControlTest, TheAutomaticAttackStartsAfterMoreThanTheDelayWithASelect
   player.overrideSpell = 555;
   c.Tick(0.01f);
   EXPECT_EQ(player.calls.back(), "auto 555") << "the override auto spell; the action stays current";
+}
+
+TEST_F(CastControlTest, TheNormalProxyTakesItsTargetFromTheSelection) {
+  GameSkillTest relations;
+  relations.SetRelation(kFoe, GameSkillTest::kHostile);
+  constexpr uint64_t kFriend = 90;
+  relations.SetRelation(kFriend, GameSkillTest::kFriendly);
+  const uint64_t all = ~uint64_t(0);
+  struct Case {
+    const char* name;
+    int32_t targetKind, relationKind;
+    uint64_t selected;
+    int32_t kind;  // the queued target's kind; -1 nothing queued
+    uint64_t id;
+    GePoint3 point;
+  };
+  const Case cases[] = {
+      {"no target", 0, 0, kFoe, 0, all, {}},
+      {"no target (7)", 7, 0, 0, 0, all, {}},
+      {"a point ahead without a selection", 5, 1, 0, 5, 0, {10.0f, 90.0f, 3.0f}},
+      {"a point ahead when the selection is not an enemy", 5, 1, kFriend, 5, 0, {10.0f, 90.0f, 3.0f}},
+      {"a point at the usable selection", 5, 1, kFoe, 5, 0, {40.0f, 50.0f, 0.0f}},
+      {"the selected enemy", 1, 1, kFoe, 1, kFoe, {}},
+      {"friendly-only on an enemy: oneself", 1, 2, kFoe, 1, kMe, {}},
+      {"friendly-only on a friend", 1, 2, kFriend, 1, kFriend, {}},
+      {"friendly-only without a selection: oneself", 1, 2, 0, 1, kMe, {}},
+      {"any relation without a selection: oneself", 1, 0, 0, 1, kMe, {}},
+      {"enemy-only without a selection: refused", 1, 1, 0, -1, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Controller().ResetNextActions();
+    SpellCanCastInstance::Instance().ResetReports();
+    ui.seen.clear();
+    USpellProperty* property = spells->FindSpellProperty(kPointSpell);
+    property->targetKind = c.targetKind;
+    property->relationKind = c.relationKind;
+    property->castAtOnce = false;
+    player.selected = c.selected;
+    spells->FireSpell(kPointSpell);
+    EXPECT_EQ(spells->GetSpellProxy(), nullptr);
+    EXPECT_TRUE(Controller().IsEngaged());
+    if (c.kind < 0) {
+      EXPECT_EQ(Controller().GetQueuedSpell(), 0);
+      EXPECT_EQ(ui.seen, std::vector<std::string>{std::string("notice ") + SpellFailureText(kSpellFailNoTarget)});
+      continue;
+    }
+    ASSERT_EQ(Controller().GetQueuedSpell(), kPointSpell);
+    const SpellTarget& t = Controller().GetSpellAction().GetTarget();
+    EXPECT_EQ(t.kind, c.kind);
+    if (c.kind == SpellTarget::kPoint) {
+      EXPECT_FLOAT_EQ(t.point.x, c.point.x);
+      EXPECT_FLOAT_EQ(t.point.y, c.point.y);
+    } else {
+      EXPECT_EQ(t.id, c.id);
+    }
+  }
+
+  // Cast at once: the request leaves in the same call; a dying player casts nothing.
+  net.Clear();
+  spells->FindSpellProperty(kPointSpell)->castAtOnce = true;
+  spells->FindSpellProperty(kPointSpell)->targetKind = 1;
+  player.selected = kFoe;
+  spells->FireSpell(kPointSpell);
+  EXPECT_EQ(Casts().size(), 1u);
+  for (const int32_t dying : {6, 16}) {
+    net.Clear();
+    player.actionState = dying;
+    spells->FireSpell(kPointSpell);
+    EXPECT_TRUE(Casts().empty()) << dying;
+  }
 }
 
 }  // namespace
