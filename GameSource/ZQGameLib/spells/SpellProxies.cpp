@@ -121,6 +121,27 @@ SpellProxyRegional& SpellProxyRegional::Instance() {
   return proxy;
 }
 
+bool SpellProxyRegional::IsInArea(const GePoint3& point, const GePoint3& centre, const GePoint3& direction,
+                                  int32_t spellId) {
+  USpellManager* spells = GetCurrentSpellManager();
+  if (!spells || !FinitePoint(point) || !FinitePoint(centre)) return false;
+  const SpellTailBlock area = spells->GetTailBlock(spellId);
+  const float dx = point.x - centre.x, dy = point.y - centre.y;
+  switch (area.AreaShape) {
+    case 0: return std::sqrt(dx * dx + dy * dy) < area.AreaWidth / 2.0f;
+    case 2: {
+      // Along the aim and across it by dot products, so that an upright aim needs no slope.
+      const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+      if (!(length > 0.0f) || !std::isfinite(length)) return false;
+      const float ax = direction.x / length, ay = direction.y / length;
+      const float along = dx * ax + dy * ay;
+      const float across = dx * ay - dy * ax;
+      return std::fabs(across) <= area.AreaWidth / 2.0f && std::fabs(along) <= area.AreaLength / 2.0f;
+    }
+    default: return false;
+  }
+}
+
 SpellProxyRotateRegionalCast& SpellProxyRotateRegionalCast::Instance() {
   static SpellProxyRotateRegionalCast proxy;
   return proxy;

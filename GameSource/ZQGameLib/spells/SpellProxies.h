@@ -55,10 +55,15 @@ private:
   int32_t m_waiting = 0;
 };
 
-// Target kinds 4 and 8 (least form: the selection ends at once without a cast).
+// Target kinds 4 and 8 (least form: the selection ends at once without a cast; the area test is
+// in place).
 class SpellProxyRegional : public SpellProxy {
 public:
   static SpellProxyRegional& Instance();
+  // Whether the ground point lies in the spell's area around the centre, turned to the direction:
+  // shape 0 a circle AreaWidth across (the edge is outside), shape 2 a rectangle AreaWidth wide
+  // and AreaLength long along the direction; other shapes (1 too) and non-finite input: false.
+  static bool IsInArea(const GePoint3& point, const GePoint3& centre, const GePoint3& direction, int32_t spellId);
   bool Begin(int32_t spellId) override { return true; }
   bool PickPoint(const GePoint3&) override { return true; }
   bool Dismiss(const GePoint3&) override { return true; }

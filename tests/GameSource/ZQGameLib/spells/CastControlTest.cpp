@@ -417,5 +417,36 @@ TEST_F(CastControlTest, TheNormalProxyTakesItsTargetFromTheSelection) {
   }
 }
 
+TEST_F(CastControlTest, TheAreaTestByShape) {
+  USpellProperty* property = spells->FindSpellProperty(kPointSpell);
+  property->tail.AreaWidth = 10.0f;
+  property->tail.AreaLength = 30.0f;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const GePoint3 centre{100.0f, 100.0f, 0.0f};
+  struct Case {
+    const char* name;
+    int32_t shape;
+    GePoint3 point, direction;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"circle: 4.9 from the centre", 0, {104.9f, 100.0f, 0}, {1, 0, 0}, true},
+      {"circle: 5 is the edge, outside", 0, {105.0f, 100.0f, 0}, {1, 0, 0}, false},
+      {"circle: z does not count", 0, {100.0f, 104.0f, 500.0f}, {1, 0, 0}, true},
+      {"rectangle along x: 14 ahead", 2, {114.0f, 104.0f, 0}, {1, 0, 0}, true},
+      {"rectangle along x: 6 across", 2, {110.0f, 106.0f, 0}, {1, 0, 0}, false},
+      {"rectangle aimed upright: 14 ahead", 2, {104.0f, 114.0f, 0}, {0, 1, 0}, true},
+      {"rectangle aimed upright: 16 ahead", 2, {100.0f, 116.0f, 0}, {0, 1, 0}, false},
+      {"rectangle turned 45 degrees", 2, {110.0f, 110.0f, 0}, {1, 1, 0}, true},
+      {"rectangle without a direction", 2, {100.0f, 100.0f, 0}, {0, 0, 0}, false},
+      {"shape 1 is the server's", 1, {100.0f, 100.0f, 0}, {1, 0, 0}, false},
+      {"a non-finite point", 0, {nan, 100.0f, 0}, {1, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    property->tail.AreaShape = c.shape;
+    EXPECT_EQ(SpellProxyRegional::IsInArea(c.point, centre, c.direction, kPointSpell), c.inside) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace castcontrol
