@@ -784,6 +784,6 @@ void MainProcedure::Leave() {
   if (AxGameOperateMode* mode = AxGameOperateMode::Peek()) mode->SetMode(0);
   TraceGameCall("AxGameOperateMode::SetMode(0)");
   CBrisanSys::OnWorldLeft();
-  GetCastSpellController()->Reset();
+  GetCastSpellController()->ResetNextActions();
   m_entered = false;
 }

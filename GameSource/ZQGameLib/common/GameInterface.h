@@ -115,6 +115,11 @@ public:
   virtual void SetManAvatar(const char* window, const AxAppearanceDesc& desc, const GeFigureInfoData& figure) {}
   virtual void SetPlayerAppearance(const char* window, const AxAppearanceDesc& desc) {}
 
+  // ---- the skill bar's shortcuts: the cool-down display of every shortcut showing the spell's
+  // group starts, then their usable state is refreshed
+  virtual void StartSpellCooldown(int32_t spellId, int32_t flag) {}
+  virtual void UpdateSpellState(int32_t spellId, int32_t flag) {}
+
   // ---- the local player's cast bar
   virtual void BeginIntonate(uint64_t key, uint32_t milliseconds) {}
   virtual void CompleteIntonate(uint64_t key) {}

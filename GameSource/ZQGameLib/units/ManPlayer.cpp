@@ -212,7 +212,7 @@ void ManPlayer::SetMount(int32_t mountId, bool effect) {
 void ManPlayer::Update(float seconds) {
   TraceGameCall("ManPlayer::Update");
   if (!Finite(seconds)) seconds = 0.0f;
-  GetCastSpellController()->Update(seconds);
+  GetCastSpellController()->Tick(seconds);
   CastDriver();
   Man::Update(seconds);
   m_clock += seconds;

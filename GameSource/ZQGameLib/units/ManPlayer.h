@@ -233,6 +233,7 @@ public:
   void SetRangeGraces(float minGrace, float maxGrace);
   double GetClock() const { return m_clock; }
   void SetNormalAttackOverride(int32_t spellId) { m_attackOverride = spellId; }
+  int32_t GetNormalAttackOverride() const { return m_attackOverride; }
 
   // ---- footsteps, fog, sounds
   const std::map<int32_t, std::string>& GetFootstepEffects() const { return m_footsteps; }

@@ -157,7 +157,7 @@ const Steps kLeaveSteps = {
     "AxPlayerServerConfig::ClearSettings", "RemoveMainPlayerData", "~ManPlayer", "ShikigamiMng::Remove", "SetSceneFocusActor(null)", "AxMapLogic::UnloadMap", "~InvalidObjectMng", "~ManMng(npc)",
     "~ManMng(player)", "~ManMng(client)", "AxEntityMng::Clear", "~ShikigamiMng", "~LittleSpriteMng",
     "ZQQuestUIManager::ClearTraceList", "AxAchManager::Clear", "AxObservableManager::ReleaseObservables", "AxGameOperateMode::SetMode(0)",
-    "CBrisanSys::OnWorldLeft", "CastSpellController::Reset"};
+    "CBrisanSys::OnWorldLeft", "CastSpellController::ResetNextActions"};
 
 // "Spell.data" with properties entries and the named cinematics (no layers).
 std::string SpellData(uint32_t properties, std::initializer_list<const char*> cinematics) {

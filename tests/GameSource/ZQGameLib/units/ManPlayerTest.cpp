@@ -174,7 +174,7 @@ protected:
     };
     skillHooks.scriptReady = [] { return true; };
     SetSkillTestWorldHooks(skillHooks);
-    GetCastSpellController()->Reset();
+    GetCastSpellController()->ResetNextActions();
 
     me = Make<ManPlayer>(kObjManPlayer, kMe, 1000.0f, 1000.0f);
     me->InitLocalPlayer();
@@ -666,8 +666,8 @@ TEST_F(ManPlayerTest, SpellTrackersFinishOnUnknownKindsAndAreNeverCopied) {
   walk->SetPermissionFlags(-1);
   me->GetMoveController().MoveByTracker(walk);
   EXPECT_EQ(queued, 0);
-  GetCastSpellController()->TakeTracker(nullptr);
-  EXPECT_EQ(GetCastSpellController()->GetTakenTracker(), nullptr);
+  GetCastSpellController()->QueueMove(nullptr);
+  EXPECT_EQ(GetCastSpellController()->GetMoveAction().GetTracker(), nullptr);
   SetMoveControllerHooks(MoveControllerHooks());
 }
 
