@@ -63,7 +63,7 @@ EquipSetVisualState::Bonus EquipSlotSummary::CalcSetBonus(int32_t setId) const {
   int32_t worn = 0;
   for (const Entry& e : m_entries) worn += e.setId == id ? 1 : 0;
   if (worn < info->pieceCount) return {};
-  // The leading element positions in which every worn piece of the set shares one element.
+  // The leading element positions in which every worn item of the set shares one element.
   int32_t shared = 0;
   uint32_t element = 0;
   for (int j = 0; j < 3; ++j) {

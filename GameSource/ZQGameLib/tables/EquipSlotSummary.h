@@ -1,7 +1,7 @@
 // The 20 worn-slot summaries of a character's equipment (type id, set id, three element values
 // each), filled from the server's 12-byte avatar records or 194-byte item records, and the sets
-// they make active: a set whose worn pieces reach the set table's piece count gives a bonus of
-// level 2 plus the leading element positions all its pieces share.
+// they make active: a set whose worn items reach the count its set table row names gives a bonus
+// of level 2 plus the leading element positions all its items share.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +46,7 @@ public:
   // The best bonus of each kind (1: the set covers slot 4, 2: slot 16, else 0); with equal
   // levels the lower set id keeps its place.
   void CalcActiveSets(EquipSetVisualState& state) const;
-  // One set's bonus; an empty record when the set table lacks it or too few pieces are worn.
+  // One set's bonus; an empty record when the set table lacks it or too few of its items are worn.
   EquipSetVisualState::Bonus CalcSetBonus(int32_t setId) const;
   // Empties the slot and gives it the type id; slots outside 0..19 are ignored.
   void SetTypeId(int32_t slot, uint32_t typeId);

@@ -208,21 +208,21 @@ TEST(AxDataEquipSet, SetRecordsBecomeDescriptions) {
   EXPECT_EQ(sets.FindSet(10)->pieces.size(), 2u);
 }
 
-// The worn sets: a set is active once its worn pieces reach the set table's piece count; its
-// level is 2 plus the leading element positions all its pieces share, and each kind (slot 4,
+// The worn sets: a set is active once its worn items reach the count its table row names; its
+// level is 2 plus the leading element positions all its items share, and each kind (slot 4,
 // slot 16, other) keeps its best set.
 TEST(EquipSlotSummary, ActiveSetsTakeTheirLevelFromSharedElementsAndKeepTheBestOfEachKind) {
   tabletest::StoredTables tables;
   auto w = tabletest::StoredTables::Writer<AxDataEquipSet>();
-  // Sets 5, 7, 10 and 11 need two pieces, set 20 three; set 30 is not in the table.
-  for (const auto& [id, pieces] : std::vector<std::pair<int32_t, int>>{{5, 2}, {7, 2}, {10, 2}, {11, 2}, {20, 3}}) {
+  // Sets 5, 7, 10 and 11 need two items, set 20 three; set 30 is not in the table.
+  for (const auto& [id, needed] : std::vector<std::pair<int32_t, int>>{{5, 2}, {7, 2}, {10, 2}, {11, 2}, {20, 3}}) {
     const size_t rec = w.AddRecord();
     w.PutI32(rec, 0, id);
-    for (int k = 0; k < pieces; ++k) w.PutText(rec, uint32_t(16 + 16 * k), "件");
+    for (int k = 0; k < needed; ++k) w.PutText(rec, uint32_t(16 + 16 * k), "件");
   }
   tables.Load<AxDataEquipSet>(w);
 
-  struct Piece {
+  struct Worn {
     int32_t slot;
     uint32_t setId;
     uint8_t e1, e2, e3;
@@ -231,10 +231,10 @@ TEST(EquipSlotSummary, ActiveSetsTakeTheirLevelFromSharedElementsAndKeepTheBestO
   const Bonus none;
   struct Case {
     const char* what;
-    std::vector<Piece> worn;
+    std::vector<Worn> worn;
     Bonus kind0, kind1, kind2;
   } cases[] = {
-      {"one piece of two: none", {{0, 10, 1, 1, 1}}, none, none, none},
+      {"one item of two: none", {{0, 10, 1, 1, 1}}, none, none, none},
       {"the first elements differ: level 2, element 0", {{0, 10, 1, 2, 2}, {2, 10, 2, 2, 2}}, {2, 0, 0, 10}, none, none},
       {"two shared positions: level 4, their element",
        {{0, 10, 3, 3, 1}, {2, 10, 3, 3, 2}}, {4, 3, 0, 10}, none, none},
@@ -253,7 +253,7 @@ TEST(EquipSlotSummary, ActiveSetsTakeTheirLevelFromSharedElementsAndKeepTheBestO
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EquipSlotSummary summary;
-    for (const Piece& p : c.worn) {
+    for (const Worn& p : c.worn) {
       const uint8_t record[12] = {1, 0, 0, 0, 1, uint8_t(p.setId), uint8_t(p.setId >> 8), 0, 0, p.e1, p.e2, p.e3};
       summary.SetFromRecord(p.slot, record, sizeof record);
     }
