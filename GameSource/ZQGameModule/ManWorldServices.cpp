@@ -106,6 +106,10 @@ void InstallManWorldHooks() {
     return true;
   };
   SetManWorldHooks(hooks);
+  // Buff changes reach the owner's character, looked up for each change.
+  SetBuffOwnerNotice([](uint64_t id, const AxBuffInfo& entry, int32_t kind) {
+    if (Man* man = dynamic_cast<Man*>(FindUnitById(id))) man->OnBuffChange(entry, kind, 0);
+  });
   // A set's cinematic plays on the character of the id when it is in view.
   EquipSetVisual::SetCinematicPlayer([](uint64_t id, const char* file) {
     if (Unit* unit = FindUnitById(id)) unit->PlayCinematic(file, 0);
@@ -119,6 +123,7 @@ void InstallManWorldHooks() {
 
 void RemoveManWorldHooks() {
   SetManWorldHooks(ManWorldHooks());
+  SetBuffOwnerNotice(nullptr);
   EquipSetVisual::SetCinematicPlayer(nullptr);
   ManNPC::SetTurnClock(nullptr);
 }

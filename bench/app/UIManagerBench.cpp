@@ -2,12 +2,15 @@
 // - one loading-bar step (the bar set, its form drawn over a cleared frame, presented) against a
 //   bare frame (cleared and presented) (aim: ratio <= 1.5);
 // - the switch from the login layer to the role selection's against loading the layouts the
-//   selection layer holds after it, alone (aim: ratio <= 1.2).
+//   selection layer holds after it, alone (aim: ratio <= 1.2);
+// - the switch from the login layer to the role selection with eight roles listed against loading
+//   "winSelectCharacter.fcf" alone (aim: ratio <= 1.5).
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/ui/ZQLoadingBar.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
@@ -27,6 +31,7 @@
 #include "engine/graphics/GeGraphicsModule.h"
 #include "engine/modules/GeUIModule.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "zqproto.h"
 
 namespace fs = std::filesystem;
 
@@ -145,7 +150,7 @@ void BM_LoginToSelectionSwitch(benchmark::State& state) {
       GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
       if (!ui || ZQUIManager::GetCurrentLayer() != 0) return;
       // The selection's layouts: those its layer's Init loads.
-      const std::vector<const char*> layouts = {"winScriptDebug.fcf"};
+      const std::vector<const char*> layouts = {"winScriptDebug.fcf", "winPassport.fcf", "winSelectCharacter.fcf"};
       out.measured = out.baseline = 0;
       for (int i = 0; i < kSwitches; ++i) {
         ZQUIManager::SwitchLayer(0);
@@ -175,6 +180,69 @@ void BM_LoginToSelectionSwitch(benchmark::State& state) {
   Report(state, measured, baseline, kSwitches, "ratio_to_loading_layouts", "switch");
 }
 BENCHMARK(BM_LoginToSelectionSwitch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+// The login data with eight roles: every career, newest login last, the third pending deletion.
+void StoreEightRoles() {
+  LOGIN_WORLD_RSP list{};
+  list.actor_count = 8;
+  for (int i = 0; i < 8; ++i) {
+    LOGIN_ACTOR_INFO& role = list.actor[i];
+    role.actor_id = 0x100 + uint64_t(i);
+    std::snprintf(role.name, sizeof role.name, "Role%d", i);
+    role.actor_model.gender = i & 1;
+    role.career = i % 5;
+    role.level = 10 + i;
+    role.lastlogin = 1000u + uint32_t(i);
+    role.alive = 1;
+    if (i == 2) {
+      role.is_deleted = 1;
+      role.deleted_time = 5000;
+      role.svr_cur_time = 8600;
+    }
+  }
+  AxPlayerServerConfig::Instance()->SetRoleList(&list, sizeof list);
+}
+
+// The login layer (rebuilt, not measured) switched to the selection with eight roles: its panels
+// built from their layouts and the list ordered and filled; the baseline loads the selection
+// panel's layout alone into the emptied interface.
+void BM_LoginToSelectionWithEightRoles(benchmark::State& state) {
+  SampleCopy();
+  double measured = 0, baseline = 0;
+  for (auto _ : state) {
+    const Pair p = InFreshClient([](Pair& out) {
+      GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+      if (!ui || ZQUIManager::GetCurrentLayer() != 0) return;
+      StoreEightRoles();
+      out.measured = out.baseline = 0;
+      for (int i = 0; i < kSwitches; ++i) {
+        ZQUIManager::SwitchLayer(0);
+        double t0 = NowSeconds();
+        ZQUIManager::SwitchLayer(1);
+        out.measured += NowSeconds() - t0;
+        ui->ClearWindows();
+        std::vector<uint32_t> forms;
+        t0 = NowSeconds();
+        ui->LoadLayout(forms, "winSelectCharacter.fcf");
+        out.baseline += NowSeconds() - t0;
+        if (forms.empty()) {
+          out.measured = -1;
+          return;
+        }
+        for (uint32_t form : forms) ui->DestroyWindowByHandle(form);
+      }
+    });
+    if (p.measured < 0) {
+      state.SkipWithError("the sample client did not start or the layout is missing");
+      return;
+    }
+    state.SetIterationTime(p.measured);
+    measured += p.measured;
+    baseline += p.baseline;
+  }
+  Report(state, measured, baseline, kSwitches, "ratio_to_selection_layout", "switch");
+}
+BENCHMARK(BM_LoginToSelectionWithEightRoles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 }  // namespace uimanagerbench

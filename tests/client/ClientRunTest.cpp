@@ -271,7 +271,7 @@ protected:
     StartSampleServer("2", pid);
     if (::testing::Test::HasFatalFailure()) return RunResult{};
     const fs::path shots = root_ / "shots";
-    env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
+    env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:3 ";
     auto list = [&] { return NumberedFrames(shots); };
     size_t framesAtSwitch = 0;
     size_t checkedAt = 0;  // the frame count `enough` last saw
@@ -308,6 +308,38 @@ protected:
       numbered.emplace_back(std::atoi(it->path().stem().string().c_str() + 6), it->path());  // "frame_<n>"
     std::sort(numbered.begin(), numbered.end());
     return numbered;
+  }
+
+  // The login screen without a server: the loading bar covers it while the client connects, and
+  // the connection error (once the start reconnector gives up) takes it away. Runs the client
+  // with a frame saved every `every` frames until `wanted` frames have been saved wholly after the
+  // connection's end (the one being written when the run stops is left out) or the drawing
+  // backend is missing; returns those frames.
+  std::vector<fs::path> LoginFramesAfterTheConnection(const fs::path& shots, int every, size_t wanted,
+                                                      RunResult& r) {
+    env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:" +
+           std::to_string(every) + " ";
+    int lastBefore = -1;
+    auto after = [&] {
+      std::vector<fs::path> frames;
+      for (const auto& [n, path] : NumberedFrames(shots))
+        if (n > lastBefore) frames.push_back(path);
+      return frames;
+    };
+    r = RunUntil([&](const std::string& out) {
+      if (out.find("drawing backend unavailable") != std::string::npos) return true;
+      // The connection error's box, shown once the start reconnector has given up.
+      const size_t failed = out.find("NetSystem::OnConnectFailed");
+      if (failed == std::string::npos || out.find("] 100 message box ", failed) == std::string::npos) return false;
+      if (lastBefore < 0) {
+        const auto before = NumberedFrames(shots);
+        lastBefore = before.empty() ? 0 : before.back().first;
+      }
+      return after().size() > wanted;
+    });
+    std::vector<fs::path> frames = after();
+    if (frames.size() > wanted) frames.resize(wanted);
+    return frames;
   }
 
   std::string client_;
@@ -657,19 +689,17 @@ Picture ReadPng(const fs::path& path) {
 // The login screen as the GL backend draws it: the sample's login form at (312, 234), scale 1.
 // Its buttons show the nine-grid "Common.Button" (16-texel cells of ui/common.tga: red, green,
 // blue / yellow, magenta, cyan / dark red, dark green, dark blue) with 16-pixel corners, as do the
-// backgrounds of the account and password boxes; outside the form is the clear colour.
+// backgrounds of the account and password boxes; outside the form is the clear colour. The frames of
+// the login tests are drawn once the failed connection has taken the loading bar away.
 TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
-  const fs::path shots = root_ / "shots";
-  const fs::path frame = shots / "frame_5.png";
-  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=5 ";
-  const RunResult r = RunUntil([&](const std::string& out) {
-    return fs::exists(frame) || out.find("drawing backend unavailable") != std::string::npos;
-  });
+  RunResult r;
+  const std::vector<fs::path> frames = LoginFramesAfterTheConnection(root_ / "shots", 5, 1, r);
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  const Picture shot = ReadPng(frame);
+  ASSERT_EQ(frames.size(), 1u) << r.output;
+  const Picture shot = ReadPng(frames[0]);
   ASSERT_EQ(shot.width, 1024u) << r.output;
   ASSERT_EQ(shot.height, 768u);
 
@@ -726,16 +756,14 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
 // colours (an emissive, unlit quad: the texels themselves, or their blend along a square's edge),
 // and no object falls back to the error shader.
 TEST_F(ClientRunTest, TheLoginShowcaseDrawsItsTexturedQuadThroughTheStandardMaterial) {
-  const fs::path shots = root_ / "shots";
-  const fs::path frame = shots / "frame_15.png";
-  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=15 ";
-  const RunResult r = RunUntil([&](const std::string& out) {
-    return fs::exists(frame) || out.find("drawing backend unavailable") != std::string::npos;
-  });
+  RunResult r;
+  const std::vector<fs::path> frames = LoginFramesAfterTheConnection(root_ / "shots", 15, 1, r);
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_EQ(frames.size(), 1u) << r.output;
+  const fs::path& frame = frames[0];
   EXPECT_EQ(r.output.find("Using Error Shader!"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("No shader found"), std::string::npos) << r.output;
   const Picture shot = ReadPng(frame);
@@ -775,18 +803,16 @@ TEST_F(ClientRunTest, TheLoginShowcaseDrawsItsTexturedQuadThroughTheStandardMate
 // drawn once into its own canvas and shown from there every frame): its backdrop swatch
 // ("Rows.Even", 0x284878) over its left half, the nine-grid "Common.Button" at half alpha (frame at
 // (40, 16), 160 x 64) over the backdrop and, beyond it, over the black screen, and its caption in
-// the style's colour 0x40E0A0. A frame 3 s later shows the same.
+// the style's colour 0x40E0A0. A frame 120 frames later shows the same.
 TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndTheScreen) {
-  const fs::path shots = root_ / "shots";
-  const fs::path first = shots / "frame_5.png", later = shots / "frame_125.png";
-  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=5,125 ";
-  const RunResult r = RunUntil([&](const std::string& out) {
-    return fs::exists(later) || out.find("drawing backend unavailable") != std::string::npos;
-  });
+  RunResult r;
+  const std::vector<fs::path> frames = LoginFramesAfterTheConnection(root_ / "shots", 20, 7, r);
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_EQ(frames.size(), 7u) << r.output;
+  const fs::path first = frames[0], later = frames[6];  // 120 frames apart
   EXPECT_EQ(r.output.find("no shader"), std::string::npos) << r.output;
 
   // The frame's alpha as the vertex colour packs it (0.5 x 255, truncated), over a colour.
@@ -856,16 +882,14 @@ TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndT
 // of the form at (720, 24). Fully covered pixels show the colour itself; every pixel of its hue
 // (the colour scaled by the coverage over the black clear colour) lies in the text's cell row.
 TEST_F(ClientRunTest, TheLoginShowcaseCaptionDrawsInThePixelFont) {
-  const fs::path shots = root_ / "shots";
-  const fs::path frame = shots / "frame_15.png";
-  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=15 ";
-  const RunResult r = RunUntil([&](const std::string& out) {
-    return fs::exists(frame) || out.find("drawing backend unavailable") != std::string::npos;
-  });
+  RunResult r;
+  const std::vector<fs::path> frames = LoginFramesAfterTheConnection(root_ / "shots", 15, 1, r);
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_EQ(frames.size(), 1u) << r.output;
+  const fs::path& frame = frames[0];
   const Picture shot = ReadPng(frame);
   ASSERT_EQ(shot.width, 1024u) << r.output;
   ASSERT_EQ(shot.height, 768u);
@@ -902,7 +926,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   // The world is entered only long after this test's frames.
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid));
   const fs::path shots = root_ / "shots";
-  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:20 ";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:3 ";
   // The frames after the switch: the newest of them is drawn in the selection.
   size_t framesAtSwitch = 0;
   auto frameCount = [&] {
@@ -934,6 +958,21 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   EXPECT_NE(served.find("message 40 "), std::string::npos) << served;
   EXPECT_NE(served.find("message 2272 "), std::string::npos) << served;  // the maps' readiness
+  // While the login waits (about a second), the queue form stands in front of the loading bar (a
+  // frame is kept every third, so a slow run still keeps some of that second): a login frame holds
+  // the queue line's colour (the style "QueueText", FFE040) at full coverage in its label
+  // ("winSeverSelcet.fcf": the form at (312, 560), the label at (20, 16), 360 x 32).
+  const auto queueColour = [](uint32_t got) {
+    for (const auto& [shift, want] : {std::pair{16, 0xFF}, std::pair{8, 0xE0}, std::pair{0, 0x40}})
+      if (std::abs(int(got >> shift & 0xFF) - want) > 2) return false;
+    return true;
+  };
+  int queueFrames = 0;
+  for (const auto& [n, path] : NumberedFrames(shots)) {
+    const Picture frame = ReadPng(path);
+    if (frame.width == 1024 && ShareOf(frame, 332, 576, 691, 607, queueColour) * 360 * 32 >= 4) ++queueFrames;
+  }
+  EXPECT_GE(queueFrames, 1);
   // The newest frame.
   fs::path newest;
   int newestNumber = -1;
@@ -953,6 +992,31 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     EXPECT_TRUE(IsMeadowSky(shot.At(x, y))) << "sky at " << x << "," << y << ": " << std::hex << shot.At(x, y);
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 767}, {1023, 767}, {100, 700}, {900, 400}})
     EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
+  // The role list ("winSelectCharacter.fcf": the form at (664, 96), its list at (12, 64), rows 44
+  // high, text cells from (48, 2) to (316, 42) of a row) shows the sample's five roles: the four
+  // alive ones by their last login, in the style "V5_Glob_TextLabel_Left" (F0E8D0), and last the
+  // role pending deletion in "V5_Glob_TextLabel_Gray_Left" (808080). Glyph pixels at full coverage
+  // carry the colour itself (a few in each row: "Lv" and the level at least); no row holds the
+  // other one.
+  const auto near = [](uint32_t want) {
+    return [want](uint32_t got) {
+      for (int shift : {16, 8, 0})
+        if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 2) return false;
+      return true;
+    };
+  };
+  const uint32_t light = 0xF0E8D0, grey = 0x808080;
+  const int listX = 664 + 12, listY = 96 + 64;
+  for (int row = 0; row < 5; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    const int top = listY + 44 * row;
+    const double cells = 269.0 * 41.0;
+    const double lightPixels = cells * ShareOf(shot, listX + 48, top + 2, listX + 316, top + 42, near(light));
+    const double greyPixels = cells * ShareOf(shot, listX + 48, top + 2, listX + 316, top + 42, near(grey));
+    const bool pending = row == 4;
+    EXPECT_GE(std::lround(pending ? greyPixels : lightPixels), 4) << newest;
+    EXPECT_EQ(std::lround(pending ? lightPixels : greyPixels), 0) << newest;
+  }
 }
 
 

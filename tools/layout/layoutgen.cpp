@@ -1,8 +1,9 @@
-// Writes the world interface's sample layouts into the folder given.
+// Writes the world interface's and the character creation's sample layouts into the folder given.
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "tools/layout/CreateCharacterLayout.h"
 #include "tools/layout/WorldLayouts.h"
 
 int main(int argc, char** argv) {
@@ -13,13 +14,14 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   auto write = [&](const char* file, const std::string& text) {
     std::ofstream out(dir + "/" + file, std::ios::binary);
-    out << "# The world interface's sample layout (written by layoutgen)\n" << text;
+    out << "# A sample layout written by layoutgen\n" << text;
     return bool(out);
   };
   using namespace worldlayouts;
   bool ok = true;
   for (const Layout& l : kShown) {
     std::string text = FormText(l, "StaticPanel", "WorldFrame");
+    if (std::string(l.form) == "SkillBarForm") text = WithChildren(text, SkillSlotsText());
     if (std::string(l.file) == kCastBar.file) text += FormText(kCastBar, "StaticPanel", "CastBar");
     ok = write(l.file, text) && ok;
   }
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
     const std::string form = HiddenFormName(file);
     ok = write(file, FormText(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "WorldFrame")) && ok;
   }
+  ok = write(createlayout::kFile, createlayout::FormText()) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

@@ -4,9 +4,14 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
+#include "GameSource/ZQGameLib/social/TeamRecords.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/shortcuts/ZQShortcutManager.h"
 #include "GameSource/ZQGameLib/spells/USpellManager.h"
 #include "net/NetSystem.h"
 #include "zqproto.h"
@@ -32,11 +37,74 @@ void On_SYNC_SPELL_LEARN_ALL(const void* body, int length) {
   const int32_t present = length > kHeader ? (length - kHeader) / int32_t(sizeof(SPELL_LEARN_INFO)) : 0;
   const int32_t count = std::clamp<int32_t>(sync->SkillCount, 0, std::min<int32_t>(int32_t(std::size(sync->SkillInfo)), present));
   AxSpellBookData* book = GetSpellBookData();
-  book->TakeFirstSync();
-  for (int32_t i = 0; i < count; ++i) book->SetLearned(sync->SkillInfo[i].SkillGroupId, sync->SkillInfo[i].SkillLevel);
+  const bool first = book->TakeFirstSync();
+  ZQSkillPanelShortcut* bar = GetSkillPanelShortcut();
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t group = sync->SkillInfo[i].SkillGroupId;
+    const int32_t level = sync->SkillInfo[i].SkillLevel;
+    const bool fresh = !first && book->GetLearnedLevel(group) != level;
+    book->SetLearned(group, level);
+    // A spell learned after the first list is marked new on the skill bar.
+    if (bar && fresh) bar->UpdateSpellState(book->GetSpellAtLevel(group, level), true);
+  }
+  if (bar) bar->RefreshAll();
+}
+
+namespace {
+
+// ADD_BUFF_SYNC and BUFF_DATA_SYNC: target u64, num u8, up to 16 BUFF_INFO; DEL_BUFF_SYNC: target
+// u64, num u8, up to 16 instance ids. The count is clamped to the list and to the bytes present.
+constexpr size_t kBuffTarget = 0, kBuffNum = 8, kBuffList = 9, kBuffsPerSync = 16;
+
+size_t ReadBuffSync(const NetMsgBody& r, std::vector<BUFF_INFO>& out) {
+  const size_t n = r.Count(r.U8(kBuffNum), kBuffsPerSync, kBuffList, team_record::kBuffSize);
+  out.resize(n);
+  for (size_t i = 0; i < n; ++i) out[i] = team_record::ReadBuff(r.From(kBuffList + i * team_record::kBuffSize));
+  return n;
+}
+
+void ApplyAddBuffs(const NetMsgBody& r) {
+  std::vector<BUFF_INFO> buffs;
+  if (!ReadBuffSync(r, buffs)) return;
+  const uint64_t target = r.U64(kBuffTarget);
+  // Each addition may run scripts that drop the record: it is looked up again every time.
+  for (const BUFF_INFO& buff : buffs)
+    if (GeBaseInfoData* base = FindBaseInfoData(target)) base->AddBuff(buff);
+}
+
+void ApplyDelBuffs(const NetMsgBody& r) {
+  const size_t n = r.Count(r.U8(kBuffNum), kBuffsPerSync, kBuffList, sizeof(uint64_t));
+  const uint64_t target = r.U64(kBuffTarget);
+  for (size_t i = 0; i < n; ++i)
+    if (GeBaseInfoData* base = FindBaseInfoData(target)) base->RemoveBuff(r.U64(kBuffList + i * sizeof(uint64_t)));
+}
+
+void ApplySpellAddBuff(const uint8_t* record, size_t length) { ApplyAddBuffs(NetMsgBody(record, int(length))); }
+void ApplySpellDelBuff(const uint8_t* record, size_t length) { ApplyDelBuffs(NetMsgBody(record, int(length))); }
+
+}  // namespace
+
+void On_SYNC_ADD_BUFF(const void* body, int length) {
+  if (body && length > 0) ApplyAddBuffs(NetMsgBody(body, length));
+}
+
+void On_SYNC_DEL_BUFF(const void* body, int length) {
+  if (body && length > 0) ApplyDelBuffs(NetMsgBody(body, length));
+}
+
+void On_SYNC_BUFF_DATA(const void* body, int length) {
+  if (!body || length <= 0) return;
+  const NetMsgBody r(body, length);
+  std::vector<BUFF_INFO> buffs;
+  if (!ReadBuffSync(r, buffs)) return;
+  if (GeBaseInfoData* base = FindBaseInfoData(r.U64(kBuffTarget))) base->UpdateBuffValues(buffs.size(), buffs.data());
 }
 
 void BindSpellHandlers(NetSystem& net) {
+  SetSpellBuffSyncHooks(&ApplySpellDelBuff, &ApplySpellAddBuff);
+  net.BindHandler(NetSystem::kGameTable, SYNC_ADD_BUFF, &On_SYNC_ADD_BUFF);
+  net.BindHandler(NetSystem::kGameTable, SYNC_DEL_BUFF, &On_SYNC_DEL_BUFF);
+  net.BindHandler(NetSystem::kGameTable, SYNC_BUFF_DATA, &On_SYNC_BUFF_DATA);
   net.BindHandler(NetSystem::kGameTable, SYNC_SPELL_LEARN_ALL, &On_SYNC_SPELL_LEARN_ALL);
   net.BindHandler(NetSystem::kGameTable, RSP_SPELL_CAST_FAIL, &On_RSP_SPELL_CAST_FAIL);
   net.BindHandler(NetSystem::kGameTable, RSP_SPELL_CAST_EVENT, &On_RSP_SPELL_CAST_EVENT);

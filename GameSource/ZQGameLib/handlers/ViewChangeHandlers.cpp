@@ -77,10 +77,10 @@ void FireMonsterLeave(uint64_t id) {
 // record's list; the count is clamped to the list and to the bytes present.
 void ApplyBuffList(GeBaseInfoData* base, const NetMsgBody& r, uint64_t count, size_t listAt) {
   if (!base) return;
-  AxBuffInfo buffs[team_record::kMaxBuffs];
   const size_t n = r.Count(count, team_record::kMaxBuffs, listAt, team_record::kBuffSize);
+  std::vector<BUFF_INFO> buffs(n);
   for (size_t i = 0; i < n; ++i) buffs[i] = team_record::ReadBuff(r.From(listAt + i * team_record::kBuffSize));
-  base->SetBuffs(buffs, n);
+  base->UpdateBuffs(n, buffs.data());
 }
 
 void ForgetAttacker(uint64_t id) {

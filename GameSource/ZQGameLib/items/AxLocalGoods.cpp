@@ -144,7 +144,7 @@ bool AxLocalGoods::CheckUseEffect() const {
     if (UseField(at) != 5) continue;
     for (uint32_t b = 0; b < 4; ++b) {
       const int32_t buff = UseField(at + 4 + 4 * b);
-      if (buff > 0 && player->FindBuff(uint32_t(buff)).buffId == uint32_t(buff)) return true;
+      if (buff > 0 && player->FindBuff(int32_t(buff)).buffId == int32_t(buff)) return true;
     }
   }
   return false;

@@ -52,7 +52,8 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row);
 // A table panel whose class has no behaviour of its own yet: the class's name over its layout.
 class AxNamedPanel : public GeUIPanel {
 public:
-  explicit AxNamedPanel(const char* className) : GeUIPanel(0.1f), m_className(className ? className : "") {}
+  explicit AxNamedPanel(const char* className, float updatePeriod = 0.1f)
+      : GeUIPanel(updatePeriod), m_className(className ? className : "") {}
   const std::string& GetClassName() const { return m_className; }
 
 private:

@@ -58,7 +58,7 @@ bool CompareCustomValue(int64_t value, int32_t op, int32_t c) {
 bool HasBuff(int32_t buffId) {
   const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
   if (!base) return true;
-  return &base->FindBuff(uint32_t(buffId)) != &AxBuffData::Empty();
+  return &base->FindBuff(int32_t(buffId)) != &AxBuffData::Empty();
 }
 
 bool SlotItemMatches(int32_t key, int32_t level) {

@@ -30,7 +30,7 @@ bool ManPlayerCastServices::HasBuff(uint32_t buffId) {
   const GeBaseInfoData* record = Record();
   if (!record) return false;
   for (size_t i = 0; i < record->GetBuffCount(); ++i)
-    if (record->GetBuffEntry(i).buffId == buffId) return true;
+    if (record->GetBuffEntry(i).buffId == int32_t(buffId)) return true;
   return false;
 }
 

@@ -77,9 +77,9 @@ void TeamSystem::UpdateMember(TeamMemberEntry& entry, const NetMsgBody& info) {
   base->SetMaxMp(info.I32(kMemberMaxMp));
   base->SetLook(uint32_t(info.I32(kMemberModel + kModelHead)), uint32_t(info.I32(kMemberModel + kModelFace)));
   const size_t buffs = info.Count(uint64_t(std::max(info.I32(kMemberBuffNum), 0)), kMaxBuffs, kMemberBuffs, kBuffSize);
-  std::vector<AxBuffInfo> list(buffs);
+  std::vector<BUFF_INFO> list(buffs);
   for (size_t i = 0; i < buffs; ++i) list[i] = ReadBuff(info.From(kMemberBuffs + i * kBuffSize));
-  base->UpdateBuffs(list.data(), list.size());
+  base->UpdateBuffs(list.size(), list.data());
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "GameSource/ZQGameLib/tables/AxBuffData.h"
 #include "net/NetMsgBody.h"
+#include "zqproto.h"
 
 namespace team_record {
 inline constexpr size_t kNameSize = 32;
@@ -17,11 +18,15 @@ inline constexpr size_t kModelGender = 0, kModelBody = 4, kModelFace = 20, kMode
 // BUFF_INFO: BuffID u32, InstanceID u64, ExpireLength u32, ParamCnt u8, ParamLst u32[5].
 inline constexpr size_t kBuffSize = 37;
 inline constexpr size_t kMaxBuffs = 128;
-inline AxBuffInfo ReadBuff(const NetMsgBody& b) {
-  AxBuffInfo info;
-  info.buffId = b.U32(0);
-  info.casterKey = b.U64(4);
-  info.timeLeft = int32_t(b.U32(12));
+inline constexpr size_t kBuffParams = 5;
+// Bytes past the body read as 0; the parameter count is kept as sent (the list takes at most 5).
+inline BUFF_INFO ReadBuff(const NetMsgBody& b) {
+  BUFF_INFO info{};
+  info.BuffID = b.U32(0);
+  info.InstanceID = b.U64(4);
+  info.ExpireLength = b.U32(12);
+  info.ParamCnt = b.U8(16);
+  for (size_t i = 0; i < kBuffParams; ++i) info.ParamLst[i] = b.U32(17 + 4 * i);
   return info;
 }
 

@@ -25,20 +25,6 @@ class UBinaryReader;
 USpellManager* GetCurrentSpellManager();
 void SetCurrentSpellManager(USpellManager* manager);
 
-class AxBuffRes;
-// A character's buff effects (least form: counts the changes it is told of).
-class AxBuffEffectSet {
-public:
-  explicit AxBuffEffectSet(void* owner) : m_owner(owner) {}
-  void OnBuffChanged(const AxBuffRes* buff, int32_t kind, int32_t value) { ++m_changes; }
-  int32_t GetChangeCount() const { return m_changes; }
-  void* GetOwner() const { return m_owner; }
-
-private:
-  void* m_owner;
-  int32_t m_changes = 0;
-};
-
 class TargetTracker;
 // The local player's cast queue (least form): the pending cast, the cast request, the walk to
 // resume after a cast, the two repeat flags of the automatic attack and the current spell.

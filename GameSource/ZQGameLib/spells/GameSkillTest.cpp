@@ -262,7 +262,7 @@ bool GameSkillTest::CheckEntityConditions(int32_t rowId) const {
       case 1: passes = CompareByOp(c.b, BagCount(self, c.a), c.c, c.d); break;
       case 2: passes = CompareByOp(c.a, me ? me->GetLevel() : 0, c.b, c.c); break;
       case 3: {
-        const bool has = me && me->FindBuff(uint32_t(c.b)).buffId != 0;
+        const bool has = me && me->FindBuff(c.b).IsValid();
         passes = c.a != 0 ? has : !has;
         break;
       }

@@ -135,7 +135,7 @@ const tagres_spell* USpellManager::FindRow(int32_t spellId) const {
   return table ? table->FindRow(spellId) : nullptr;
 }
 
-int32_t USpellManager::GetPropertyKey(int32_t spellId) const {
+int32_t USpellManager::GetEffectResId(int32_t spellId) const {
   if (const tagres_spell* row = FindRow(spellId)) return row->propertyKey;
   if (const AxDataBuffTable* buffs = FindStoredTable<AxDataBuffTable>())
     if (const int32_t key = buffs->GetLinkedValueByIndexKey(spellId)) return key;
@@ -145,7 +145,7 @@ int32_t USpellManager::GetPropertyKey(int32_t spellId) const {
 }
 
 const USpellProperty* USpellManager::Find(int32_t spellId) const {
-  const auto it = m_properties.find(GetPropertyKey(spellId));
+  const auto it = m_properties.find(GetEffectResId(spellId));
   return it == m_properties.end() ? nullptr : it->second.Get();
 }
 
@@ -271,7 +271,7 @@ void USpellManager::ApplyModelVariant(uint32_t& spellId, uint64_t casterId) cons
   const int32_t id = static_cast<int32_t>(spellId);
   const tagres_spell* row = FindRow(id);
   if (!row || row->careerCode != 3) return;
-  const int32_t key = GetPropertyKey(id);
+  const int32_t key = GetEffectResId(id);
   spellId = static_cast<uint32_t>(key);
   if (key == 0) return;
   SkillTestUnit unit;

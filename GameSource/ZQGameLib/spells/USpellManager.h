@@ -141,7 +141,7 @@ public:
 
   // The property key of a spell: its spell row's key, else a non-zero key of the buff table,
   // else the trap row's key, else the id itself.
-  int32_t GetPropertyKey(int32_t spellId) const;
+  int32_t GetEffectResId(int32_t spellId) const;
   // The property of the spell's key; empty when none.
   NiPointer<USpellProperty> FindSpellProperty(int32_t spellId) const;
   // The spell's cinematic group number: its property's key (the spell id without a property).

@@ -38,13 +38,19 @@ public:
   }
 };
 
-// A resource over a record of type R.
+// A resource over a record of type R: the texts, the time flag and the effect number, which every
+// kind's record holds.
 template <class R>
 class AxBuffResOn : public AxBuffRes {
 public:
   explicit AxBuffResOn(const R* record) : m_record(record) {}
   const R* GetRecord() const { return m_record; }
   int32_t GetId() const override { return m_record->id; }
+  const char* GetName() const override { return GeDataTableBase::TextAt(m_record->name); }
+  const char* GetDesc() const override { return GeDataTableBase::TextAt(m_record->desc); }
+  const char* GetSelfDesc() const override { return GeDataTableBase::TextAt(m_record->selfDesc); }
+  const char* GetIcon() const override { return GeDataTableBase::TextAt(m_record->icon); }
+  bool IsShowTime() const override { return m_record->hideTime == 0; }
   int32_t GetAltKey() const override { return m_record->id; }
   int32_t GetEffectResId() const override { return m_record->effectResId; }
 
@@ -52,16 +58,26 @@ protected:
   const R* m_record;
 };
 
-// The group, hint, priority, head icon and kind queries, for kinds whose records hold all five.
+// The kind (2: harmful), removal flags, priority and head icon, for every kind but potions.
 template <class R>
-class AxFullBuffResOn : public AxBuffResOn<R> {
+class AxKindBuffResOn : public AxBuffResOn<R> {
 public:
   using AxBuffResOn<R>::AxBuffResOn;
-  int32_t GetHintSpellGroupId() const override { return this->m_record->hintSpellGroupId; }
-  int32_t GetBuffGroupId() const override { return this->m_record->groupId; }
+  bool IsDebuff() const override { return this->m_record->kind == 2; }
+  bool IsCanRemove() const override { return this->m_record->canRemove != 0; }
+  bool IsCanEliminate() const override { return this->m_record->canEliminate != 0; }
   int32_t GetBuffPriority() const override { return this->m_record->priority; }
   const char* GetHeadIcon() const override { return GeDataTableBase::TextAt(this->m_record->headIcon); }
   int32_t GetBuffKind() const override { return this->m_record->kind; }
+};
+
+// And the group and hint group, for kinds whose records hold them.
+template <class R>
+class AxFullBuffResOn : public AxKindBuffResOn<R> {
+public:
+  using AxKindBuffResOn<R>::AxKindBuffResOn;
+  int32_t GetHintSpellGroupId() const override { return this->m_record->hintSpellGroupId; }
+  int32_t GetBuffGroupId() const override { return this->m_record->groupId; }
 };
 
 class AxNormalBuffRes : public AxFullBuffResOn<tagres_buff> {
@@ -78,6 +94,7 @@ class AxDecorateBuffRes : public AxFullBuffResOn<tagres_decorate> {
 public:
   using AxFullBuffResOn::AxFullBuffResOn;
   int32_t GetType() const override { return 2; }
+  int32_t GetSubType() const override { return m_record->subType; }
 };
 
 class AxEotBuffRes : public AxFullBuffResOn<tagres_eot> {
@@ -85,7 +102,6 @@ public:
   using AxFullBuffResOn::AxFullBuffResOn;
   int32_t GetType() const override { return 1; }
   int32_t GetAltKey() const override { return m_record->altKey; }
-  const char* GetSelfDesc() const override { return GeDataTableBase::TextAt(m_record->selfDesc); }
 };
 
 class AxTriggerBuffRes : public AxFullBuffResOn<tagres_trigger> {
@@ -102,25 +118,26 @@ public:
 };
 
 // Status buffs have no group or hint group (the base answers 0).
-class AxStatusBuffRes : public AxBuffResOn<tagres_status_buff> {
+class AxStatusBuffRes : public AxKindBuffResOn<tagres_status_buff> {
 public:
-  using AxBuffResOn::AxBuffResOn;
+  using AxKindBuffResOn::AxKindBuffResOn;
   int32_t GetType() const override { return 3; }
-  int32_t GetBuffPriority() const override { return m_record->priority; }
-  const char* GetHeadIcon() const override { return GeDataTableBase::TextAt(m_record->headIcon); }
-  int32_t GetBuffKind() const override { return m_record->kind; }
 };
 
+// Potions are never harmful and may always be removed or dispelled; no layer, head icon or kind.
 class AxPotionBuffRes : public AxBuffResOn<tagres_hlp_buff> {
 public:
   using AxBuffResOn::AxBuffResOn;
   int32_t GetType() const override { return 14; }
+  bool IsCanRemove() const override { return true; }
+  bool IsCanEliminate() const override { return true; }
 };
 
 class AxMiscBuffRes : public AxFullBuffResOn<tagres_buff_misc> {
 public:
   using AxFullBuffResOn::AxFullBuffResOn;
   int32_t GetType() const override { return 5; }
+  int32_t GetSubType() const override { return m_record->subTypeCode == 168 ? 1 : 0; }
   bool UsesTableParams() const override { return true; }
   int32_t GetTableParam(int32_t index) const override {
     return index >= 0 && index < 5 ? m_record->params[index] : 0;

@@ -271,21 +271,21 @@ const GeBaseInfoData::PrestigeEntry* GeBaseInfoData::GetPrestigeEntry(uint32_t c
 
 // ---- buffs
 
-void GeBaseInfoData::RemoveBuff(uint32_t buffId, uint64_t casterKey) {
-  m_buffs.Remove(buffId, casterKey);
+void GeBaseInfoData::RemoveBuff(uint64_t instanceId) {
   AddChange();
+  m_buffs.Remove(instanceId);
 }
-void GeBaseInfoData::AddBuff(const AxBuffInfo& entry) {
-  m_buffs.Add(entry);
+void GeBaseInfoData::AddBuff(const BUFF_INFO& record) {
   AddChange();
+  m_buffs.Add(record);
 }
-void GeBaseInfoData::UpdateBuffs(const AxBuffInfo* entries, size_t count) {
-  m_buffs.Update(entries, count);
+void GeBaseInfoData::UpdateBuffs(size_t count, const BUFF_INFO* records) {
   AddChange();
+  m_buffs.UpdateFromServer(count, records);
 }
-void GeBaseInfoData::SetBuffs(const AxBuffInfo* entries, size_t count) {
-  m_buffs.SetFromList(entries, count);
+void GeBaseInfoData::UpdateBuffValues(size_t count, const BUFF_INFO* records) {
   AddChange();
+  m_buffs.UpdateValues(count, records);
 }
 void GeBaseInfoData::ClearBuffs() { m_buffs.Clear(); }
 

@@ -125,11 +125,12 @@ public:
   void SetPrestigeState(uint32_t camp, uint8_t state);
   void SetPrestigeValues(uint32_t camp, int32_t first, int32_t second);
   void SetPrestigeAll(const std::array<PrestigeEntry, kCampCount>& entries);  // +1
-  // Buff operations (+1 each), forwarded to the embedded list.
-  void RemoveBuff(uint32_t buffId, uint64_t casterKey);
-  void AddBuff(const AxBuffInfo& entry);
-  void UpdateBuffs(const AxBuffInfo* entries, size_t count);
-  void SetBuffs(const AxBuffInfo* entries, size_t count);
+  // Buff operations (+1 each, raised before the list tells of its changes), forwarded to the
+  // embedded list.
+  void RemoveBuff(uint64_t instanceId);
+  void AddBuff(const BUFF_INFO& record);
+  void UpdateBuffs(size_t count, const BUFF_INFO* records);  // the whole list
+  void UpdateBuffValues(size_t count, const BUFF_INFO* records);
   void ClearBuffs();  // only the buff list's own counter
 
   // The further text line (secondText); +1 when it differs.
@@ -238,8 +239,8 @@ public:
   const AxBuffData& GetBuffs() const { return m_buffs; }
   const AxBuffInfo& GetBuffEntry(size_t index) const { return m_buffs.GetEntry(index); }
   size_t GetBuffCount() const { return m_buffs.GetCount(); }
-  const AxBuffInfo& FindBuff(uint32_t buffId) const { return m_buffs.Find(buffId); }
-  const AxBuffInfo& FindBuff(uint32_t buffId, uint64_t casterKey) const { return m_buffs.Find(buffId, casterKey); }
+  const AxBuffInfo& FindBuff(int32_t buffId) const { return m_buffs.FindById(buffId); }
+  const AxBuffInfo& FindBuffByInstance(uint64_t instanceId) const { return m_buffs.FindByInstance(instanceId); }
   const PrestigeEntry* GetPrestigeEntry(uint32_t camp) const;
   const MarriageRecord& GetMarriage() const { return m_marriage; }
   // 1 married; 2 within 172801 s of the marriage time (or before it); else 0.

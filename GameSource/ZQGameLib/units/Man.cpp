@@ -24,8 +24,8 @@ namespace {
 int32_t g_liveMen = 0;
 ManWorldHooks g_manHooks;
 
-constexpr uint32_t kTransportBuff = 200105;
-constexpr uint32_t kBundleBuff = 120010800;
+constexpr int32_t kTransportBuff = 200105;
+constexpr int32_t kBundleBuff = 120010800;
 
 // Forwards an actor event to the character.
 class ManEventHandler : public GeEventHandler {
@@ -101,7 +101,8 @@ AX_IMPLEMENT_CLASS(Man, Unit)
 void SetManWorldHooks(const ManWorldHooks& hooks) { g_manHooks = hooks; }
 const ManWorldHooks& GetManWorldHooks() { return g_manHooks; }
 
-Man::Man(int32_t type) : Unit(type), m_buffEffects(this) {
+Man::Man(int32_t type) : Unit(type) {
+  m_buffVisuals.SetOwner(this);
   m_move.SetOwner(this);
   m_dash.SetOwner(this);
   m_stateBuffer.SetOwner(this);
@@ -324,13 +325,18 @@ void Man::SetDead(bool dead) {
 }
 
 
-void Man::OnBuffChanged(const AxBuffRes* buff, int32_t kind, int32_t value) {
-  if (!buff) return;
-  m_buffEffects.OnBuffChanged(buff, kind, value);
-  if (buff->GetType() != 3) return;
-  if (kind == 0 || kind == 1) m_stateBuffer.AddEffect(buff, value);
-  else if (kind == 2 || kind == 3) m_stateBuffer.RemoveEffect(buff, value);
+void Man::OnBuffChange(const AxBuffInfo& entry, int32_t kind, int32_t state) {
+  if (!entry.IsValid() || !entry.res) return;
+  const AxBuffRes* buff = entry.res;
+  const bool status = buff->GetType() == 3;
+  // The visuals may run scripts; the entry and resource are the caller's copies.
+  m_buffVisuals.OnBuffChange(entry, kind, state);
+  if (!status) return;
+  if (kind == 0 || kind == 1) m_stateBuffer.AddEffect(buff, state);
+  else if (kind == 2 || kind == 3) m_stateBuffer.RemoveEffect(buff, state);
 }
+
+void Man::RefreshIdleAnimation(bool force) { PlayStanceAction(force); }
 
 void Man::ApplyAppearance(const AxAppearanceDesc& look) {
   // Ignored while the loader still works towards the real model; an idle loader has not been

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/spells/BuffStatusVisuals.h"
+#include "GameSource/ZQGameLib/tables/AxBuffData.h"
 #include "GameSource/ZQGameLib/spells/USpellInstance.h"
 #include "GameSource/ZQGameLib/units/ManParts.h"
 #include "GameSource/ZQGameLib/units/Unit.h"
@@ -45,7 +47,7 @@ struct ManSpellMarks {
   GePoint3 pushPoint;
 };
 
-class Man : public Unit {
+class Man : public Unit, public BuffVisualOwner {
 public:
   AX_DECLARE_CLASS()
   static constexpr float kNoActionStart = FLT_MAX;
@@ -116,8 +118,14 @@ public:
   virtual int32_t GetMarkKind() const { return m_markKind; }
   virtual void SetInteractionPartner(uint64_t id) { m_partnerId = id, m_partnerTimer = 0.0f; }
   virtual uint64_t GetInteractionPartner() const { return m_partnerId; }
-  // Null buff: an empty slot. kind 0 or 1 adds, 2 or 3 removes a state effect (buff type 3).
-  virtual void OnBuffChanged(const AxBuffRes* buff, int32_t kind, int32_t value);
+  // A change of one of the character's buffs (kinds of AxBuffChange): a valid entry goes to the
+  // status visuals; a status buff (type 3) also starts (kinds 0, 1) or ends (2, 3) its state effect.
+  virtual void OnBuffChange(const AxBuffInfo& entry, int32_t kind, int32_t state);
+  // The stance played again, so that a buff's idle pose is chosen anew.
+  void RefreshIdleAnimation(bool force) override;
+  // The status visuals' view of the character.
+  UCinematicDataInstance* PlayStatusEffect(const char* file) override { return PlayCinematic(file, 0); }
+  bool IsStatusOwnerLocalPlayer() const override { return IsMainPlayer(); }
   virtual void SetAlive(bool alive) { m_alive = alive; }
   virtual void OnCreated() {}
   virtual GePoint3 GetKnockBack() const { return m_knockBack; }
@@ -242,7 +250,7 @@ public:
   UnitMoveController& GetMoveController() { return m_move; }
   DashMover& GetDashMover() { return m_dash; }
   StateBuffer& GetStateBuffer() { return m_stateBuffer; }
-  AxBuffEffectSet& GetBuffEffects() { return m_buffEffects; }
+  BuffStatusVisuals& GetBuffVisuals() { return m_buffVisuals; }
   ManSpellMarks& GetSpellMarks() { return m_spellMarks; }
   // Adds to the damage counter of a spell, saturating.
   void AddTotalDamage(uint32_t spellId, int64_t amount);
@@ -400,7 +408,7 @@ private:
   bool m_scarPending = false;
   float m_cinematicValue = 0.0f;
   StateBuffer m_stateBuffer;
-  AxBuffEffectSet m_buffEffects;
+  BuffStatusVisuals m_buffVisuals;
   NiPointer<UCinematicDataInstance> m_ridingEffect;
   std::string m_iconText, m_customTitle, m_displayName;
   bool m_selectionMarker = true;

@@ -342,7 +342,7 @@ void ManPlayer::UpdateExtra(float) {
   const bool effect = g_hooks.setFogEffectParameter != nullptr;
   const GeBaseInfoData* info = GetBaseInfo();
   if (!m_fogOn && inside && effect && info) {
-    const bool thin = info->FindBuff(uint32_t(kFogBuff)).buffId == uint32_t(kFogBuff);
+    const bool thin = info->FindBuff(int32_t(kFogBuff)).buffId == int32_t(kFogBuff);
     const std::string texture = FolderFile("Effect", thin ? "ScreenFog_Thin.DDS" : "ScreenFog_Thick.DDS");
     g_hooks.setFogEffectParameter("TestureName", texture.c_str(), 0.0f);
     g_hooks.setFogEffectParameter("FadeInTime", nullptr, 3.0f);

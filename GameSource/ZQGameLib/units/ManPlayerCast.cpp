@@ -221,9 +221,10 @@ void ManPlayer::RequestDismount() {
     const AxBuffInfo& entry = info->GetBuffEntry(i);
     const AxBuffRes* res = BuffResource(entry.buffId);
     const int32_t type = res ? res->GetType() : 0;
-    if (type == 4 && entry.buffId == uint32_t(ridingBuff)) {
-      // Buff id, the two words of the caster key, then 1 and 0.
-      const uint32_t body[5] = {entry.buffId, uint32_t(entry.casterKey), uint32_t(entry.casterKey >> 32), 1u, 0u};
+    if (type == 4 && entry.buffId == ridingBuff) {
+      // Buff id, the two words of the instance id, then 1 and 0.
+      const uint32_t body[5] = {uint32_t(entry.buffId), uint32_t(entry.instanceId), uint32_t(entry.instanceId >> 32),
+                                1u, 0u};
       if (NetSystem* net = GetNetSystem()) net->SendMessage(REQ_BUFF_REMOVE, body, int(sizeof body));
       ++matches;
     } else if (type == 12) {

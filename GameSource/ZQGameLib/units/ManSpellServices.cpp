@@ -94,7 +94,14 @@ void ManSpellServices::SetShield(uint64_t targetId, int32_t shieldType, int32_t 
 }
 
 void ManSpellServices::ShowBuffState(uint64_t targetId, uint64_t buffMid, int32_t state) {
-  if (Man* man = FindPlayerMan(targetId)) man->GetSpellMarks().buffStates[buffMid] = state;
+  Man* man = FindPlayerMan(targetId);
+  if (!man) return;
+  man->GetSpellMarks().buffStates[buffMid] = state;
+  // The shield's buff shows the new state.
+  const GeBaseInfoData* base = man->GetBaseInfo();
+  if (!base) return;
+  const AxBuffInfo entry = base->FindBuffByInstance(buffMid);
+  man->OnBuffChange(entry, kBuffStateChanged, state);
 }
 
 float ManSpellServices::GetGroundHeight(float x, float y) {

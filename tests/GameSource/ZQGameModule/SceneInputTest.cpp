@@ -46,6 +46,7 @@
 #include "ui/framework/GeUICursor.h"
 #include "ui/framework/GeUIResources.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "tests/support/BuffTestSupport.h"
 
 namespace sceneinputtest {
 
@@ -1054,6 +1055,8 @@ TEST_F(ViewChangeTest, SelectionsAndHitPointViewsFillRecords) {
   EXPECT_EQ(FindComboBattleData(0xF01)->GetFirstValue(), 12u);
 
   // The buff list replaces the record's: entries read whole, counts clamped to 128.
+  bufftest::BuffTableScope buffTable;
+  for (int32_t id : {501, 502, 503, 601}) buffTable.Add(id);
   struct BuffCase {
     bool player;
     std::vector<viewsync::BuffFields> buffs;
@@ -1074,11 +1077,11 @@ TEST_F(ViewChangeTest, SelectionsAndHitPointViewsFillRecords) {
     const GeBaseInfoData* info = FindBaseInfoData(b.id);
     ASSERT_EQ(info->GetBuffCount(), c.held) << c.count;
     for (const viewsync::BuffFields& f : c.buffs) {
-      EXPECT_EQ(info->FindBuff(f.id).casterKey, f.instance) << f.id;
-      EXPECT_EQ(info->FindBuff(f.id).timeLeft, int32_t(f.expire)) << f.id;
+      EXPECT_EQ(info->FindBuff(int32_t(f.id)).instanceId, f.instance) << f.id;
+      EXPECT_EQ(info->FindBuff(int32_t(f.id)).duration, int32_t(f.expire)) << f.id;
     }
   }
-  EXPECT_EQ(FindBaseInfoData(0xF01)->FindBuff(501).buffId, 0u);
+  EXPECT_FALSE(FindBaseInfoData(0xF01)->FindBuff(501).IsValid());
 
   Deliver(viewsync::Select(kGroup, false, {0xF02, 0, 66, 70}));
   EXPECT_EQ(FindBaseInfoData(0xF02)->GetHp(), 66);

@@ -497,6 +497,10 @@ TEST_F(TeamMessages, BadBodiesAreClampedAndNeverOverread) {
     std::vector<uint8_t> exact(c.body);
     c.run(NetMsgBody(exact.empty() ? nullptr : exact.data(), int(exact.size())));
   }
+  // The list is the record's whole: emptied by the bad counts after it, 128 of a count far above.
+  EXPECT_EQ(FindBaseInfoData(20)->GetBuffCount(), 0u);
+  std::vector<uint8_t> first(cases[0].body);
+  cases[0].run(NetMsgBody(first.data(), int(first.size())));
   EXPECT_EQ(FindBaseInfoData(20)->GetBuffCount(), 128u);
   GetTeamSystem()->OnMemberSync(NetMsgBody(longName.data(), int(longName.size())));
   EXPECT_EQ(FindBaseInfoData(20)->GetName(), std::string(31, 'x')) << "a name filling its field keeps room for its zero";

@@ -15,6 +15,7 @@
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "tests/GameSource/ZQGameLib/items/ItemTestSupport.h"
 #include "tests/support/RecordingScriptModule.h"
+#include "tests/support/BuffTestSupport.h"
 
 using namespace itemtest;
 
@@ -295,9 +296,9 @@ TEST(ItemModel, UseTestsReadThePlayerTheTemplateAndTheUseRecord) {
   EXPECT_FALSE(token.CanBeUsed()) << "the use record wants career 2";
 
   EXPECT_FALSE(pill.CheckUseEffect());
-  AxBuffInfo info;
-  info.buffId = 77;
-  player.AddBuff(info);
+  bufftest::BuffTableScope buffs;
+  buffs.Add(77);
+  player.AddBuff(bufftest::MakeBuff(77, 1));
   EXPECT_TRUE(pill.CheckUseEffect());
   EXPECT_FALSE(misc.CheckUseEffect());
   ZQItemHooks hooks;

@@ -21,6 +21,7 @@
 #include "engine/screen/GeImage.h"
 #include "tests/GameSource/ZQGameLib/panels/PanelLayerSupport.h"
 #include "tests/support/RecordingNetSystem.h"
+#include "tools/layout/CreateCharacterLayout.h"
 #include "tools/rbin/RbinTableWriter.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
 #include "ui/hypertext/GuiListview.h"
@@ -89,8 +90,11 @@ struct RecordingInterface : GameInterface {
     return 500 + uint32_t(boxes.size());
   }
   void ReturnToLogin() override { ++returns; }
+  void ShowLoadingBar(int32_t number, int32_t flag) override { bars.push_back({number, flag}); }
+  void SetLoadingProgress(int32_t from, int32_t to) override { progress.push_back({from, to}); }
   Strings boxes;
   int returns = 0;
+  std::vector<std::pair<int32_t, int32_t>> bars, progress;
 };
 
 class LoginPanelsTest : public PanelTest {
@@ -214,6 +218,65 @@ TEST_F(LoginPanelsTest, TheQueuePanelShowsItsFormAtTheFirstReportAndRewritesItsL
   click.SrcWindowId = M()->FindWindow("SeverSelect_BN", "")->GetHandle();
   EXPECT_EQ(panel->OnMessage(click), UMR_PASS);
   EXPECT_TRUE(TakeQuit());
+}
+
+// With no connection to start the login layer shows box 49 and no loading bar; only that box's OK
+// ends the program.
+TEST_F(LoginPanelsTest, WithoutAConnectionTheLoginLayerShowsBox49WhoseOkQuits) {
+  PutLayout("winSeverSelcet.fcf", FormText("Queue", "x:0 y:0 w:50 h:50", "\tProperty Visible = false\n"));
+  ZQUILayer_Login login;
+  SetCurrentUILayer(&login);
+  login.Init();
+  EXPECT_TRUE(game.bars.empty());
+  EXPECT_TRUE(game.progress.empty());
+  ASSERT_EQ(game.boxes, Strings{ZQUILayer_Login::kConnectErrorText});
+  const uint32_t box = login.GetErrorBox();
+  ASSERT_NE(box, 0u);
+  GeUIMSG answer;
+  answer.Msg = 10003;
+  answer.MsgData = 2;
+  answer.wParam = box;
+  login.DispatchUIMessage(answer);
+  EXPECT_FALSE(TakeQuit());
+  answer.MsgData = 1;
+  answer.wParam = box + 1;
+  login.DispatchUIMessage(answer);
+  EXPECT_FALSE(TakeQuit());
+  answer.wParam = box;
+  EXPECT_EQ(login.DispatchUIMessage(answer), 0);
+  EXPECT_TRUE(TakeQuit());
+  login.Release();
+  SetCurrentUILayer(nullptr);
+}
+
+// The creation layer builds its panel from the sample's "CreateCharacter.fcf" (its buttons stood in
+// by plain ones), which holds every control the panel looks up; the finish, turn and hover windows
+// wait hidden, and the career descriptions hold their "Attrib" and "Video".
+TEST_F(LoginPanelsTest, TheCreationLayerLoadsTheSampleCreationLayout) {
+  std::string text = createlayout::FormText();
+  for (size_t at = 0; (at = text.find("CommonButton ", at)) != std::string::npos;) text.replace(at, 12, "GeUIButton");
+  PutLayout(createlayout::kFile, text);
+  ZQUILayer_CreateCharacter layer;
+  SetCurrentUILayer(&layer);
+  layer.Init();
+  GeWindow* form = M()->FindWindow(createlayout::kForm, "");
+  ASSERT_NE(form, nullptr);
+  EXPECT_NE(layer.FindPanelByForm(form->GetHandle()), nullptr);
+  for (const char* name : createlayout::kControls) EXPECT_NE(M()->FindWindow(name, ""), nullptr) << name;
+  for (const char* name : {"btnCreateFinish", "btnCreateChaTurnLeft", "btnCreateChaTurnRight", "ZhanShiHover", "YaoShiHover"}) {
+    GeWindow* w = M()->FindWindow(name, "");
+    ASSERT_NE(w, nullptr) << name;
+    EXPECT_FALSE(w->IsVisible(false)) << name;
+  }
+  for (int career = 0; career < 5; ++career) {
+    const std::string name = "CChar_Career_0" + std::to_string(career);
+    GeWindow* description = M()->FindWindow(name.c_str(), "");
+    ASSERT_NE(description, nullptr) << name;
+    EXPECT_NE(description->FindChild("Attrib"), nullptr) << name;
+    EXPECT_NE(description->FindChild("Video"), nullptr) << name;
+  }
+  layer.Release();
+  SetCurrentUILayer(nullptr);
 }
 
 TEST_F(LoginPanelsTest, AQueueLayoutWithoutItsLabelOnlyShowsTheForm) {

@@ -12,6 +12,7 @@
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/support/LuaRecorder.h"
 #include "tests/support/RecordingNetSystem.h"
+#include "tests/support/BuffTestSupport.h"
 
 namespace {
 
@@ -214,9 +215,9 @@ TEST_F(QuestAccept, ConditionsPassOrFailByKindAndOperator) {
   skills->SetCraftSkillLevel(2, 21, 7);
   skills->SetCraftSkillLevel(3, 30, 9);
   GetCampSystem()->SetPrestigeLevel(4, 5);
-  AxBuffInfo buff;
-  buff.buffId = 4000;
-  GetOrCreateBaseInfoData(kPlayer)->AddBuff(buff);
+  bufftest::BuffTableScope buffs;
+  buffs.Add(4000);
+  GetOrCreateBaseInfoData(kPlayer)->AddBuff(bufftest::MakeBuff(4000, 1));
   itemtest::ItemWorld items;
   auto* bag = new GeBagInfoData();
   m_tables.Store().Add(6, kPlayer, bag);

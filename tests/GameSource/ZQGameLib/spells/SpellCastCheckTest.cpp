@@ -172,7 +172,7 @@ protected:
     ASSERT_TRUE(reader->Open("Data\\Table\\spell.test"));
     manager->LoadSpellProperties(*reader);
     // Every row's property key is 0: one property, aimed at a unit, serves all spells.
-    manager->AddSpellProperty(manager->GetPropertyKey(101), 101);
+    manager->AddSpellProperty(manager->GetEffectResId(101), 101);
     manager->FindSpellProperty(101)->targetKind = 1;
     SetCurrentSpellManager(manager);
     SetSpellCastServices(&cast);

@@ -22,6 +22,7 @@
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/TestMainPlayerId.h"
 #include "tools/spells/SpellDataWriter.h"
+#include "tests/support/BuffTestSupport.h"
 
 namespace {
 
@@ -220,11 +221,11 @@ TEST_F(SpellWorld, PropertyKeysComeFromTheSpellBuffAndTrapTablesInTurn) {
   const struct {
     int32_t id, key;
   } cases[] = {{10, 5000}, {11, 0}, {20, 6000}, {21, 7100}, {30, 7000}, {40, 40}};
-  for (const auto& c : cases) EXPECT_EQ(spells->GetPropertyKey(c.id), c.key) << c.id;
+  for (const auto& c : cases) EXPECT_EQ(spells->GetEffectResId(c.id), c.key) << c.id;
 
   // Before the section is read the spell table is not taken.
   NiPointer<USpellManager> early = new USpellManager;
-  EXPECT_EQ(early->GetPropertyKey(10), 7200);
+  EXPECT_EQ(early->GetEffectResId(10), 7200);
   EXPECT_EQ(early->GetShapeKind(10), 1);
 
   // The property of the key answers for the spell.
@@ -555,9 +556,9 @@ TEST_F(SpellWorld, NpcsAnswerByAttackableFlagKindOwnerAndCamp) {
 TEST_F(SpellWorld, EntitiesAreUsableWhenIdleMineAndTheirConditionsPass) {
   me->SetLevel(40);
   me->SetCareer(2);
-  AxBuffInfo buff;
-  buff.buffId = 77;
-  me->AddBuff(buff);
+  bufftest::BuffTableScope buffs;
+  buffs.Add(77);
+  me->AddBuff(bufftest::MakeBuff(77, 1));
   // Row 100 + n holds one condition; its other two are of type 0 (always).
   const struct {
     const char* name;

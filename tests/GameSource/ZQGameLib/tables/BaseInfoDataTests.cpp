@@ -2,6 +2,8 @@
 // lists for the camp system, scar, marriage, shields and the script's legion name.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -13,6 +15,7 @@
 #include "engine/util/GeSecondsCounter.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/RecordingScriptModule.h"
+#include "tests/support/BuffTestSupport.h"
 
 using tabletest::StoredTables;
 
@@ -88,8 +91,8 @@ TEST_F(BaseInfoDataTest, SettersAndTheirCounter) {
        [](const Record& r) { return int64_t(r.GetMaxShield(3)); }, 0, 1},
       {"SetGuardedCounter", nullptr, [](Record& r) { r.SetGuardedCounter(0); },
        [](const Record& r) { return int64_t(r.GetAttribute()); }, 0, 1},
-      {"ClearBuffs", nullptr, [](Record& r) { r.ClearBuffs(); },
-       [](const Record& r) { return int64_t(r.GetBuffs().GetChangeCount()); }, 1, 0},
+      {"ClearBuffs of an empty list", nullptr, [](Record& r) { r.ClearBuffs(); },
+       [](const Record& r) { return int64_t(r.GetBuffs().GetChangeCount()); }, 0, 0},
       {"SetExp with one new value", [](Record& r) { r.SetExp(10, 20, 30); }, [](Record& r) { r.SetExp(10, 25, 30); },
        [](const Record& r) { return int64_t(r.GetMaxExp()); }, 25, 1},
   };
@@ -288,23 +291,24 @@ TEST_F(BaseInfoDataTest, BadgesAndGameplayValuesWithinTheirBodies) {
 }
 
 TEST_F(BaseInfoDataTest, BuffsAreForwardedAndCounted) {
+  bufftest::BuffTableScope buffs;
+  buffs.Add(5);
   Record r;
-  AxBuffInfo a;
-  a.buffId = 5;
-  a.casterKey = 1;
-  AxBuffInfo b = a;
-  b.casterKey = 2;
+  const BUFF_INFO a = bufftest::MakeBuff(5, 1), b = bufftest::MakeBuff(5, 2);
   const uint32_t before = r.GetChangeCount();
   r.AddBuff(a);
   r.AddBuff(b);
   r.AddBuff(a);  // present: ignored by the list, still counted here
   EXPECT_EQ(r.GetBuffCount(), 2u);
   EXPECT_EQ(r.GetChangeCount() - before, 3u);
-  EXPECT_EQ(r.FindBuff(5, 2).casterKey, 2u);
+  EXPECT_EQ(r.FindBuffByInstance(2).instanceId, 2u);
   EXPECT_EQ(&r.FindBuff(6), &AxBuffData::Empty());
   EXPECT_EQ(&r.GetBuffEntry(2), &AxBuffData::Empty());
-  r.RemoveBuff(5, 1);
-  EXPECT_EQ(r.GetBuffEntry(0).casterKey, 2u);
+  r.UpdateBuffValues(1, &b);
+  r.UpdateBuffs(2, std::array<BUFF_INFO, 2>{a, b}.data());
+  EXPECT_EQ(r.GetChangeCount() - before, 5u);
+  r.RemoveBuff(1);
+  EXPECT_EQ(r.GetBuffEntry(0).instanceId, 2u);
 }
 
 TEST_F(BaseInfoDataTest, LegionNameAsksTheScript) {

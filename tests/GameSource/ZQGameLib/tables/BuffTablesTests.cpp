@@ -161,3 +161,59 @@ TEST(AxDataBuffTable, ABrokenFileCostsItsKindOrEverything) {
     }
   }
 }
+
+TEST(AxDataBuffTable, EveryKindAnswersItsTextsAndFlagsFromItsRecord) {
+  // Per kind: the text offsets (name, desc, self desc, icon), the kind word (2: harmful; also the
+  // removal flags after it unless noted), the hide-time word, the sub-type word.
+  struct Layout {
+    int kind;
+    uint32_t name, desc, selfDesc, icon;
+    int32_t kindAt, removeAt, eliminateAt, hideTimeAt, subTypeAt;
+  };
+  const Layout kLayouts[] = {
+      {kNormal, 16, 36, 40, 60, 24, 28, 32, 52, -1},    {kStatus, 12, 36, 40, 72, 20, 24, 28, 52, -1},
+      {kRelation, 12, 16, 20, 44, 28, 32, 36, 64, -1},  {kTrigger, 12, 36, 40, 116, 20, 24, 28, 60, -1},
+      {kEot, 12, 44, 48, 56, 20, 24, 28, 40, -1},       {kPotion, 12, 32, 36, 44, -1, -1, -1, 28, -1},
+      {kMisc, 12, 16, 20, 56, 28, 32, 36, 48, 76},      {kDecorate, 12, 36, 40, 100, 20, 24, 28, 60, 68},
+  };
+  for (const bool harmful : {true, false}) {
+    SCOPED_TRACE(harmful ? "harmful, removable, time hidden" : "kind 1, fixed, time shown");
+    TableScope scope;
+    PutEmptyBuffFiles();
+    for (const Layout& l : kLayouts) {
+      BuffRecord r{100 + l.kind};
+      r.texts = {{l.name, "名"}, {l.desc, "述"}, {l.selfDesc, "自"}, {l.icon, "图"}};
+      if (l.kindAt >= 0) {
+        r.values.push_back({uint32_t(l.kindAt), harmful ? 2 : 1});
+        r.values.push_back({uint32_t(l.removeAt), harmful ? 1 : 0});
+        r.values.push_back({uint32_t(l.eliminateAt), harmful ? 5 : 0});
+      }
+      r.values.push_back({uint32_t(l.hideTimeAt), harmful ? 1 : 0});
+      if (l.subTypeAt >= 0) r.values.push_back({uint32_t(l.subTypeAt), harmful ? 168 : 3});
+      PutBuffFile(l.kind, {r});
+    }
+    AxDataBuffTable table;
+    ASSERT_TRUE(table.Load("res_buff.rbin"));
+    for (const Layout& l : kLayouts) {
+      SCOPED_TRACE(kBuffKindClasses[l.kind]);
+      const AxBuffRes* res = table.FindRow(100 + l.kind);
+      ASSERT_NE(res, nullptr);
+      EXPECT_STREQ(res->GetName(), "名");
+      EXPECT_STREQ(res->GetDesc(), "述");
+      EXPECT_STREQ(res->GetSelfDesc(), "自");
+      EXPECT_STREQ(res->GetIcon(), "图");
+      EXPECT_EQ(res->IsShowTime(), !harmful);
+      if (l.kindAt >= 0) {
+        EXPECT_EQ(res->IsDebuff(), harmful);
+        EXPECT_EQ(res->IsCanRemove(), harmful);
+        EXPECT_EQ(res->IsCanEliminate(), harmful);
+      } else {  // potions
+        EXPECT_FALSE(res->IsDebuff());
+        EXPECT_TRUE(res->IsCanRemove());
+        EXPECT_TRUE(res->IsCanEliminate());
+      }
+      const int32_t subType = l.kind == kMisc ? (harmful ? 1 : 0) : l.kind == kDecorate ? (harmful ? 168 : 3) : 0;
+      EXPECT_EQ(res->GetSubType(), subType);
+    }
+  }
+}

@@ -158,7 +158,7 @@ protected:
     if (reader->Open("Data\\Table\\spell.test")) spells->LoadSpellProperties(*reader);
     // Predicted casts need a property.
     for (const int32_t id : {100, int32_t(ManPlayer::kMountSpell)})
-      if (!spells->FindSpellProperty(id)) spells->AddSpellProperty(spells->GetPropertyKey(id), id);
+      if (!spells->FindSpellProperty(id)) spells->AddSpellProperty(spells->GetEffectResId(id), id);
     SetCurrentSpellManager(spells);
     skills = std::make_unique<FakeSkills>();
     GetCastSpellController()->Reset();

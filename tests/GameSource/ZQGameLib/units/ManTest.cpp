@@ -42,6 +42,7 @@
 #include "tests/support/LuaRecorder.h"
 #include "tests/support/RecordingAudioModule.h"
 #include "tests/support/SpellEventBuilder.h"
+#include "tests/support/BuffTestSupport.h"
 
 namespace mantest {
 
@@ -672,10 +673,10 @@ TEST_F(ManTest, OneShotActionsReturnToTheStanceAfterTheirScaledLength) {
 }
 
 TEST_F(ManTest, TheCarriedModelStaysFromCarryStandToCarryMoveAndGoesAfter) {
+  bufftest::BuffTableScope buffs;
+  buffs.Add(200105);
   auto* man = Make(kObjManOther, 150, false, 0);
-  AxBuffInfo buff;
-  buff.buffId = 200105;
-  GetOrCreateBaseInfoData(150)->AddBuff(buff);
+  GetOrCreateBaseInfoData(150)->AddBuff(bufftest::MakeBuff(200105, 1));
   Stand(man);
   EXPECT_EQ(man->GetCurrentAction(), 1092);
   GeEffect* marker = man->GetSceneMarker();
@@ -684,7 +685,7 @@ TEST_F(ManTest, TheCarriedModelStaysFromCarryStandToCarryMoveAndGoesAfter) {
   man->SetBasicState(EXPORT_STATE_MOVE);
   EXPECT_EQ(man->GetCurrentAction(), 1090);
   EXPECT_EQ(man->GetSceneMarker(), marker);
-  GetOrCreateBaseInfoData(150)->RemoveBuff(200105, 0);
+  GetOrCreateBaseInfoData(150)->RemoveBuff(1);
   man->PlayAction(100);
   EXPECT_EQ(man->GetSceneMarker(), nullptr);
 }
@@ -741,16 +742,16 @@ TEST_F(ManTest, ServerSpeedsSelectionAndBuffsReachTheirParts) {
   man->SetSelected(true);
   EXPECT_TRUE(Actor(man)->selected);
 
-  struct StateBuff : AxBuffRes {
-    explicit StateBuff(int32_t type) : type(type) {}
-    int32_t GetType() const override { return type; }
-    int32_t type;
-  };
-  const StateBuff state(3), other(1);
-  for (int32_t kind = 0; kind < 5; ++kind) man->OnBuffChanged(&state, kind, 0);
-  man->OnBuffChanged(&other, 0, 0);
-  man->OnBuffChanged(nullptr, 0, 0);
-  EXPECT_EQ(man->GetBuffEffects().GetChangeCount(), 6);
+  bufftest::StubBuffRes state, other;
+  state.type = 3, other.type = 1;
+  state.priority = other.priority = 4;  // no status effect
+  AxBuffInfo entry;
+  entry.valid = true;
+  entry.res = &state;
+  for (int32_t kind = 0; kind < 5; ++kind) man->OnBuffChange(entry, kind, 0);
+  entry.res = &other;
+  man->OnBuffChange(entry, 0, 0);
+  man->OnBuffChange(AxBuffInfo(), 0, 0);  // an empty entry: nothing
   EXPECT_EQ(man->GetStateBuffer().GetAddedCount(), 2);
   EXPECT_EQ(man->GetStateBuffer().GetRemovedCount(), 2);
 }
@@ -1320,10 +1321,10 @@ TEST_F(ManEffectsTest, ChatActionsAreRefusedWithTheKeyOfTheState) {
     EXPECT_FALSE(man->CanStartChatAction(false));
     EXPECT_EQ(g_effects.texts.size(), 1u) << "nothing shown without the show flag";
   }
+  bufftest::BuffTableScope buffs;
+  buffs.Add(200105);
   Man* carrier = Make(kObjManOther, 250, false, 0);
-  AxBuffInfo buff;
-  buff.buffId = 200105;
-  GetOrCreateBaseInfoData(250)->AddBuff(buff);
+  GetOrCreateBaseInfoData(250)->AddBuff(bufftest::MakeBuff(200105, 1));
   Stand(carrier);
   g_effects.texts.clear();
   EXPECT_FALSE(carrier->CanStartChatAction(true));
