@@ -49,8 +49,12 @@ ManNPC::~ManNPC() {
 }
 
 void ManNPC::InitVoices() {
-  if (!GetActor()) return;
-  if (FindNPCData(GetId())) {
+  GeActor* actor = GetActor();
+  if (!actor) return;
+  const GeNPCData* record = FindNPCData(GetId());
+  if (!record) actor->SetStaticNpcFlag(0);
+  if (record) {
+    if (record->GetKind() == E_MONSTER_TYPE_STATIC) actor->SetStaticNpcFlag(1);
     if (NiPointer<AxPlayVoice> voices = GetVoice()) {
       voices->SetVoice(AxPlayVoice::kGreetingSlot, new AxSoundTableVoice(GetId(), 0));
       voices->SetVoice(AxPlayVoice::kStandSlot, new AxAppearanceVoice(GetAppearanceId(), 0));

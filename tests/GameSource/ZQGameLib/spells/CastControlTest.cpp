@@ -124,7 +124,7 @@ protected:
     spells->LoadSpellProperties(*reader);
     for (const auto& [id, type] :
          {std::pair{kAttack, 0}, {kAttack + 2, 0}, {kInstant, 1}, {kChannel, 2}, {kPointSpell, 0}}) {
-      spells->AddSpellProperty(spells->GetPropertyKey(id), id);
+      spells->AddSpellProperty(spells->GetEffectResId(id), id);
       spells->FindSpellProperty(id)->spellType = type;
     }
     SetCurrentSpellManager(spells);

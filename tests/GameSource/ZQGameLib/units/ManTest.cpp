@@ -1837,6 +1837,7 @@ TEST_F(VoiceTest, SlotsRestartStopKeepTheirVoiceAndFollowTheOwner) {
 TEST_F(VoiceTest, AnNpcSpeaksItsGreetingStandingAndMovingLines) {
   ManNPC* npc = MakeVoiced(0x920);
   npc->InitVoices();
+  EXPECT_EQ(npc->GetActor()->GetStaticNpcFlag(), 1) << "a static NPC's model is marked";
   AxPlayVoice* voices = npc->GetVoice();
   const std::pair<int32_t, const char*> slots[] = {
       {AxPlayVoice::kGreetingSlot, "voice/VNS_77"}, {AxPlayVoice::kStandSlot, "voice/col34"}, {AxPlayVoice::kMoveSlot, "voice/col37"}};
@@ -1853,8 +1854,15 @@ TEST_F(VoiceTest, AnNpcSpeaksItsGreetingStandingAndMovingLines) {
       << "moving plays the moving line, standing stops it and plays the standing line";
 
   // Without a record no voices (the script name still loads); without an actor nothing at all.
+  // A monster's record leaves the model's mark as it was; without a record it is cleared.
+  ManNPC* monster = MakeNpc(0x923, E_MONSTER_TYPE_NORMAL, Payload(), kVoiceTemplate, kVoiceLook);
+  monster->GetActor()->SetStaticNpcFlag(1);
+  monster->InitVoices();
+  EXPECT_EQ(monster->GetActor()->GetStaticNpcFlag(), 1);
   auto* bare = Make<ManNPC>(kObjManNPC, 0x921, false, kVoiceLook);
+  bare->GetActor()->SetStaticNpcFlag(1);
   bare->InitVoices();
+  EXPECT_EQ(bare->GetActor()->GetStaticNpcFlag(), 0);
   EXPECT_EQ(bare->GetVoice()->GetVoice(AxPlayVoice::kStandSlot), nullptr);
   EXPECT_EQ(bare->GetScriptName(), "VoiceNpc");
   auto* actorless = static_cast<ManNPC*>(objects->Create(kObjManNPC));
