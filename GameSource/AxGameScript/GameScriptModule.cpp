@@ -23,6 +23,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptWindowBindings,
     DeclareGameScriptPanelBindings,
     DeclareGameScriptSpellBindings,
+    DeclareGameScriptSoundBindings,
 };
 
 }  // namespace

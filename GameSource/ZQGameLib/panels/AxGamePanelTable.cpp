@@ -1,6 +1,9 @@
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 
 #include <cstring>
+
+#include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 
 namespace {
 
@@ -58,6 +61,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
   switch (row.id) {
     case APGT_CHAT_SETTING: return new AxUIPanelChatSetting;
     case AGPT_CHAT: return new ZQUIPanelChat;
+    case AGPT_SKILL: return new ZQUIPanelSkill;
     case APGT_PVP_WARNING: return new AxUIPanelPVPWarning;
     default: return new AxNamedPanel(row.className);
   }
