@@ -272,7 +272,7 @@ protected:
     StartSampleServer("2", pid);
     if (::testing::Test::HasFatalFailure()) return RunResult{};
     const fs::path shots = root_ / "shots";
-    env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:3 ";
+    env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
     auto list = [&] { return NumberedFrames(shots); };
     size_t framesAtSwitch = 0;
     size_t checkedAt = 0;  // the frame count `enough` last saw
