@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "GameSource/ZQGameLib/quests/AxAchievements.h"
+
 namespace {
 
 constexpr AxGamePanelRow kRows[kGamePanelRowCount] = {
@@ -59,6 +61,12 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_CHAT_SETTING: return new AxUIPanelChatSetting;
     case AGPT_CHAT: return new ZQUIPanelChat;
     case APGT_PVP_WARNING: return new AxUIPanelPVPWarning;
+    case APGT_ACHIEVE: return new AxUIPanelAchievementMain;
+    case APGT_ACHIEVE_COMPLETE: return new AxUIPanelAchievementComplete;
     default: return new AxNamedPanel(row.className);
   }
+}
+
+void AxUIPanelAchievementComplete::ShowCompleted(const AxAchModelRef& achievement) {
+  m_shown.push_back(achievement.GetId());
 }
