@@ -1307,12 +1307,10 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
   std::ifstream in(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: achievement 1 completion asked"), std::string::npos) << log;
-  // GBK texts: "成就等级提升到2级", "获得成就徽章：白银", "同伴 小试身手".
-  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3",
-                                 "AxAddBattleHint 10 \xB3\xC9\xBE\xCD\xB5\xC8\xBC\xB6\xCC\xE1\xC9\xFD\xB5\xBD\x32\xBC\xB6",
-                                 "AxAddBattleHint 10 \xBB\xF1\xB5\xC3\xB3\xC9\xBE\xCD\xBB\xD5\xD5\xC2\xA3\xBA\xB0\xD7\xD2\xF8",
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "AxAddBattleHint 10 " + U8(u8"成就等级提升到2级"),
+                                 "AxAddBattleHint 10 " + U8(u8"获得成就徽章：白银"),
                                  "FireEvent PlayerAchvmentCompleteNofity",
-                                 "PlayerAchvmentCompleteNofity: \xCD\xAC\xB0\xE9\x20\xD0\xA1\xCA\xD4\xC9\xED\xCA\xD6 id 2"}))
+                                 "PlayerAchvmentCompleteNofity: " + U8(u8"同伴 小试身手") + " id 2"}))
       << r.output;
   EXPECT_EQ(CountOf(r.output, "AxAddBattleHint 10 "), 2u) << "one level crossed, one prompt";
   EXPECT_EQ(CountOf(log, "completion asked"), 1u) << "asked once, answered at once";
