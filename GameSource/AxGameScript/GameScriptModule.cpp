@@ -24,6 +24,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptWindowBindings,
     DeclareGameScriptPanelBindings,
     DeclareGameScriptSpellBindings,
+    DeclareGameScriptSoundBindings,
 };
 
 }  // namespace

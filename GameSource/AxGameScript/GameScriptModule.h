@@ -38,6 +38,8 @@ void DeclareGameScriptWindowBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& module);
 // The spell cinematic function the spell instances' stages call through the scripts.
 void DeclareGameScriptSpellBindings(ScriptBindModuleDecl& module);
+// AxPlaySound, AxPlaySound3D, AxStopSound, AxPlayItemSound, AxPlayBgMusicEvent.
+void DeclareGameScriptSoundBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -2,9 +2,33 @@
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/panels/GeScriptPanel.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "ui/framework/GeUIMSG.h"
+
+namespace {
+
+ZQUIPanelChat* ChatPanel() {
+  ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+  return layer ? dynamic_cast<ZQUIPanelChat*>(layer->GetPanel(AGPT_CHAT)) : nullptr;
+}
+
+}  // namespace
+
+// A received chat line that is a chat action: its speaker plays it (false without the chat panel).
+bool AxCheckActionMessage(const char* text, AxIdType speaker) {
+  ZQUIPanelChat* chat = ChatPanel();
+  return chat && chat->CheckActionMessage(text, speaker.ToValue());
+}
+
+// A typed line that is an action's command word sends the action (false without the chat panel).
+bool CheckActionKeyword(const char* text) {
+  ZQUIPanelChat* chat = ChatPanel();
+  return chat && chat->CheckActionKeyword(text);
+}
 
 void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Class<GeUIMSG>("GeUIMSG", "_p_GeUIMSG", "GeUIMSG *")
@@ -39,4 +63,6 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxUIReloadLayer>("AxUIReloadLayer()");
   m.Function<&AxConfirmExitGame>("AxConfirmExitGame()");
   m.Function<&ChangeResolution>("ChangeResolution(int,int)");
+  m.Function<&AxCheckActionMessage>("AxCheckActionMessage(char const *,AxIdType)");
+  m.Function<&CheckActionKeyword>("CheckActionKeyword(char const *)");
 }

@@ -373,12 +373,8 @@ void MainProcedure::EmptyManagers() {
       if (m_objects && (!m_mainPlayer || unit.second != m_mainPlayer->GetHandle())) m_objects->Remove(unit.second);
     }
   }
-  AxEntityMng* entities = GetEntityMng();
-  std::vector<uint32_t> handles;
-  for (const auto& entry : entities->GetUnits()) handles.push_back(entry.second->GetHandle());
-  entities->Clear();
-  if (m_objects)
-    for (uint32_t handle : handles) m_objects->Remove(handle);
+  // The entity manager drops its entities through the object manager.
+  GetEntityMng()->Clear();
 }
 
 void MainProcedure::RemoveCompanions() {
@@ -541,9 +537,14 @@ AxEntity* MainProcedure::CreateEntityFromRecord(const AxEntityRecord& record) {
   }
   auto* entity = dynamic_cast<AxEntity*>(m_objects->Create(type));
   if (!entity) return nullptr;
-  entity->SetId(record.id);
-  if (model) entity->SetModel(*model);
+  StoreEntityRecord(record);
   if (itemRecord) entity->SetItemRecord(record.itemRecord.data(), record.itemRecord.size());
+  if (model) {
+    entity->InitFromModel(*model);
+  } else {
+    entity->SetId(record.id);
+    GetEntityMng()->Add(entity);
+  }
   AttachSceneTarget(record.id);
   return entity;
 }
@@ -622,7 +623,7 @@ void MainProcedure::Update(float seconds) {
   if (m_clientMen) m_clientMen->Update(seconds);
   if (m_entered) {
     GetEntityMng()->Update(seconds);
-    GetAutoPickController()->Update();
+    GetAutoPickController()->Flush();
   }
   if (m_shikigami) m_shikigami->Update(seconds);
   if (m_sprites) m_sprites->Update(seconds);
@@ -787,6 +788,6 @@ void MainProcedure::Leave() {
   if (AxGameOperateMode* mode = AxGameOperateMode::Peek()) mode->SetMode(0);
   TraceGameCall("AxGameOperateMode::SetMode(0)");
   CBrisanSys::OnWorldLeft();
-  GetCastSpellController()->Reset();
+  GetCastSpellController()->ResetNextActions();
   m_entered = false;
 }

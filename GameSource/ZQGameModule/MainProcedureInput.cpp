@@ -172,7 +172,7 @@ void MainProcedure::HandleSceneHover(const MapPickResult& pick) {
     m_hoverHandle = 0;
     HideGoodsCaption();
   }
-  GetEntityMng()->SetHoverEntity(owners.entity);
+  GetEntityMng()->OnHover(dynamic_cast<AxEntity*>(owners.entity));
 }
 
 void MainProcedure::UpdateSceneCursor(const MapPickResult& pick) {

@@ -35,6 +35,7 @@
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/TargetTrackers.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
@@ -159,6 +160,10 @@ void InstallUIManagerHooks() {
     AxSoundManager::Instance().PlaySoundById(id);
   };
   hooks.toggleConsole = [] { AxScriptsManager::Instance().ToggleConsole(); };
+  // ALT shows every ground label while the world lives.
+  hooks.showLabels = [] {
+    if (GetMainPlayer()) GetEntityMng()->OnAltPressed();
+  };
   hooks.pickUp = [](uint64_t id) {
     if (ManPlayer* player = GetMainPlayer()) player->PickEntity(id);
   };

@@ -1,8 +1,13 @@
 // 1,000 footsteps of a mount whose event is cached against 1,000 bare audio-module plays of the
-// same event (aim: at most 1.3 times).
+// same event (aim: at most 1.3 times). Both go through the audio module over the silent sound
+// event system, as in the client: a footstep ends in the same play.
 #include <benchmark/benchmark.h>
 
+#include <windows.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
@@ -10,41 +15,33 @@
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "engine/modules/GeAudioModule.h"
+#include "platform/fmod/FmodTest.h"
+#include "platform/win32/PlatformTest.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
+#include "tests/support/MemoryFileSource.h"
 #include "tools/rbin/RbinTableWriter.h"
 
 namespace {
 
-// An audio module that only counts its plays.
-class CountingAudio : public GeAudioModule {
-public:
-  bool Init(const char*) override { return true; }
-  void Update(float, const GeAudioListener*) override {}
-  void InitEventSystem(const char*, HWND) override {}
-  int32_t PlayEvent(const char*, int32_t) override { return ++plays; }
-  int32_t PlayEvent3D(const char* path, const GePoint3& p, int32_t parameter) override {
-    benchmark::DoNotOptimize(path);
-    benchmark::DoNotOptimize(p);
-    return ++plays + parameter;
-  }
-  bool StopEvent(int32_t) override { return true; }
-  bool StopEvent3D(int32_t) override { return true; }
-  bool SetEvent3DPosition(float, int32_t, const GePoint3&) override { return true; }
-  void SetEventParameter(int32_t, float) override {}
-  bool GetEventLength(const char*, int32_t&, bool&) override { return false; }
-  uint32_t GetEventMode(const char*) override { return 8; }
-  bool SetCategoryVolume(int32_t, float) override { return true; }
-  bool SetCategoryMute(int32_t, bool) override { return true; }
-  void SetReverbPreset(const char*) override {}
-  void SetListenerMode(int32_t) override {}
-  int32_t GetListenerMode() override { return 0; }
-  bool SetEvent3DVolume(int32_t, float) override { return true; }
-  int32_t plays = 0;
-};
+constexpr int kPlays = 1000;
+// Plays between two releases of the finished instances (an event keeps at most 64 alive).
+constexpr int kBatch = 50;
 
-CountingAudio& Audio() {
-  static CountingAudio* audio = [] {
+constexpr char kProject[] =
+    "category background music\n"
+    "category sound effect\n"
+    "category Ui\n"
+    "category master\n"
+    "group morvath_sound/footstep\n"
+    "event hoof length=150 mode=16 param00=0:10 distance=2:40\n";
+
+GeAudioModuleImpl& Audio() {
+  static GeAudioModuleImpl* audio = [] {
+    // No line per event on the debug output, no mixer.
+    setenv("GE_DEBUG_OUTPUT", "0", 1);
+    setenv("GE_AUDIO", "none", 1);
+    platform::test::UseFakeClock(0, 1000);
     static NiStandardAllocator allocator;
     if (!NiMemoryManager::IsInitialized()) NiMemoryManager::Startup(&allocator);
     static GeDataStorage store;
@@ -66,28 +63,56 @@ CountingAudio& Audio() {
       return true;
     };
     SetSoundUnitHooks(hooks);
-    auto* a = new CountingAudio();
+    MemoryFileSource::Mounted()->Put("music/morvath.fev", kProject);
+    GeAudioModuleImpl* a = GeAudioModuleImpl::Instance();
+    a->InitEventSystem("music/", reinterpret_cast<HWND>(0x1234));
     SetSoundAudioModule(a);
     return a;
   }();
   return *audio;
 }
 
+// Lets the played events run out and forgets the stand-in's call records; the events started
+// since the last release.
+int64_t Release(GeAudioModuleImpl& audio) {
+  int64_t started = 0;
+  for (const std::string& e : platform::test::FmodRecorded().events) started += e.rfind("start ", 0) == 0;
+  platform::test::AdvanceClock(1000);
+  audio.Update(0.0f, nullptr);
+  platform::test::FmodReset();
+  return started;
+}
+
+// Both loops: 1,000 plays, the finished instances released every batch.
+template <class Play>
+void PlayThousands(benchmark::State& state, Play play) {
+  GeAudioModuleImpl& audio = Audio();
+  play();  // a footstep fills its cache
+  Release(audio);
+  int64_t started = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kPlays; ++i) {
+      play();
+      if ((i + 1) % kBatch == 0) {
+        state.PauseTiming();
+        started += Release(audio);
+        state.ResumeTiming();
+      }
+    }
+  }
+  if (started != int64_t(state.iterations()) * kPlays) state.SkipWithError("not every play started its event");
+}
+
 void BM_FootstepsOfACachedMount(benchmark::State& state) {
-  Audio();
   AxSoundManager& sounds = AxSoundManager::Instance();
-  sounds.PlayFootstep(8, 9);  // fills the cache
-  for (auto _ : state)
-    for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(sounds.PlayFootstep(8, 9));
+  PlayThousands(state, [&] { benchmark::DoNotOptimize(sounds.PlayFootstep(8, 9)); });
 }
 BENCHMARK(BM_FootstepsOfACachedMount);
 
 void BM_BareAudioPlays(benchmark::State& state) {
-  CountingAudio& audio = Audio();
-  GeAudioModule* module = &audio;
+  GeAudioModule* module = &Audio();
   const GePoint3 at{1.0f, 2.0f, 3.0f};
-  for (auto _ : state)
-    for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(module->PlayEvent3D("footstep/hoof", at, 3));
+  PlayThousands(state, [&] { benchmark::DoNotOptimize(module->PlayEvent3D("footstep/hoof", at, 3)); });
 }
 BENCHMARK(BM_BareAudioPlays);
 

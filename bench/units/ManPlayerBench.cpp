@@ -49,7 +49,7 @@ void RunPlayer(benchmark::State& state, bool full) {
   Place(objects, kObjManNPC, 3, 500.0f);
   player->SetTarget(3, false);
   // Loot far away: the tracker keeps answering its point.
-  auto* loot = static_cast<Unit*>(objects.Create(kObjTrophy));
+  auto* loot = static_cast<Trophy*>(objects.Create(kObjTrophy));
   loot->SetId(99);
   loot->SetPosition(GePoint3{2000.0f, 0.0f, 0.0f});
   GetEntityMng()->Add(loot);
@@ -64,7 +64,7 @@ void RunPlayer(benchmark::State& state, bool full) {
     }
     benchmark::ClobberMemory();
   }
-  GetEntityMng()->Remove(99);
+  GetEntityMng()->RemoveById(99);
   SetCurrentSpellManager(nullptr);
   SetUnitWorldHooks(UnitWorldHooks());
   g_objects = nullptr;

@@ -266,6 +266,9 @@ public:
   void DeferSequences(bool deferred) { SetAnimationLock(deferred); }
   // The weapon effect linked at 0 or 1; null for other indexes or an empty link.
   GeActorPart* GetWeaponPart(int32_t index) const { return static_cast<GeActorPart*>(GetLink(index)); }
+  // 1 for the model of a static NPC (a quest or trade NPC), 0 otherwise.
+  void SetStaticNpcFlag(int32_t flag) { m_staticNpc = flag; }
+  int32_t GetStaticNpcFlag() const { return m_staticNpc; }
 
   uint8_t m_pickable = 1;
   int32_t m_pickPriority = 0;
@@ -280,6 +283,7 @@ protected:
 
 private:
   uint8_t m_goneNotified = 0;
+  int32_t m_staticNpc = 0;
 };
 
 // Told of every actor being destroyed, before its memory goes, so that scene references to it

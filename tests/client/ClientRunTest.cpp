@@ -1109,6 +1109,31 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   EXPECT_NE(served.find("message 2088 received"), std::string::npos) << served;
 }
 
+// The role's settings block (141) arrives with the world: the skill panel loads its bar from it and,
+// the block being the role's first, uploads the bar (153) once, 3 s later.
+TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
+  const fs::path serverLog = root_ / "server.log";
+  const auto served = [&] {
+    std::ifstream in(serverLog);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>&) {
+    return served().find("message 153 received") != std::string::npos;
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::string log = served();
+  EXPECT_TRUE(InOrder(log, {"the role's learned spells are sent", "the role's settings block is sent",
+                            "message 153 received"}))
+      << log;
+  EXPECT_EQ(CountOf(log, "message 153 received"), 1u) << log;
+  EXPECT_NE(r.output.find("FireEvent ShortcutChanged"), std::string::npos) << r.output;
+}
+
 // The sample world as the world camera shows it at the spawn point: the sky above the western ridge
 // in the meadow's fog colour, the layered ground's grass around the main player and down to the
 // screen's bottom corners, and the house at the path's end (its plastered wall lit by the sun:
@@ -1585,7 +1610,8 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
 }
 
 // A click on the sample NPC once it stands in view sends the player to it, and the NPC greets
-// with the line its template names in the sound keys ("VNS_101").
+// with the line its template names in the sound keys ("VNS_101"); its standing line (its look's)
+// started when it was created.
 TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
@@ -1615,6 +1641,8 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   waitpid(pid, &status, 0);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"FireEvent NpcEnter", "FMOD: start morvath_sound/voice/npc_greet"})) << r.output;
+  // Created standing, the NPC speaks its standing line first.
+  EXPECT_TRUE(InOrder(r.output, {"FMOD: start morvath_sound/voice/npc_stand", "FireEvent NpcEnter"})) << r.output;
 }
 
 // With the sample team scenario: a third player's application reaches the leading role (the

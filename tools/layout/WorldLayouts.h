@@ -1,8 +1,9 @@
 // The world interface's sample layouts: one form per layout file of the world layer's panel table
 // (and the transfer and revive panels). The head, mini-map, chat and skill-bar forms are shown with
-// a framed image, clear of the scripts' panel "SampleHud" (16, 16, 200 x 112); the cast bar
+// a framed image (the skill bar with its 30 slots along the bottom), clear of the scripts' panel "SampleHud" (16, 16, 200 x 112); the cast bar
 // "IntonateBar" waits hidden above the skill bar; every other form is hidden.
 #pragma once
+#include <cstdio>
 #include <string>
 
 namespace worldlayouts {
@@ -18,7 +19,7 @@ inline constexpr Layout kShown[] = {
     {"winHead.fcf", "PlayerHeadForm", 240, 16, 200, 64, true},
     {"winMinmap.fcf", "MinimapForm", 848, 16, 160, 160, true},
     {"winPrivateChat.fcf", "ChatForm", 16, 600, 320, 120, true},
-    {"winSkillPanel.fcf", "SkillBarForm", 352, 704, 320, 48, true},
+    {"winSkillPanel.fcf", "SkillBarForm", 32, 724, 960, 40, true},
 };
 
 inline constexpr const char* kHidden[] = {
@@ -46,6 +47,23 @@ inline std::string FormText(const Layout& l, const char* panelType, const char* 
   s += "\t\tProperty Rect = x:0 y:0 w:" + std::to_string(l.w) + " h:" + std::to_string(l.h) + "\n";
   s += "\t\tProperty Image = Panels." + std::string(image) + "\n\t}\n}\n";
   return s;
+}
+
+// The skill bar's 30 slots "Skill000".."Skill029" in a row across the skill-bar form.
+inline std::string SkillSlotsText() {
+  std::string s;
+  for (int i = 0; i < 30; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Skill%03d", i);
+    s += "\tGeContainer " + std::string(name) + "\n\t{\n";
+    s += "\t\tProperty Rect = x:" + std::to_string(16 + 31 * i) + " y:5 w:30 h:30\n\t}\n";
+  }
+  return s;
+}
+
+// The form's text with the children's text before its closing brace.
+inline std::string WithChildren(std::string form, const std::string& children) {
+  return form.insert(form.size() - 2, children);
 }
 
 // The name of a hidden layout's form: "winShop.fcf" -> "winShopForm".

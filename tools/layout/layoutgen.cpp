@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (const Layout& l : kShown) {
     std::string text = FormText(l, "StaticPanel", "WorldFrame");
+    if (std::string(l.form) == "SkillBarForm") text = WithChildren(text, SkillSlotsText());
     if (std::string(l.file) == kCastBar.file) text += FormText(kCastBar, "StaticPanel", "CastBar");
     ok = write(l.file, text) && ok;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 #include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
@@ -168,17 +169,22 @@ RbinTableWriter SampleSoundKeyWriter(const GeTableRow& row) {
 }
 
 // The role's normal attack: spell kSampleAttackSpell of group kSampleAttackGroup for career 0
-// (career code 5), in the career's spell book page.
+// (career code 5), in the career's spell book page; and the untaught spell of the skill bar.
 RbinTableWriter SampleSpellWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
-  const size_t rec = w.AddRecord();
-  w.PutI32(rec, 0, kSampleAttackSpell);
-  w.PutText(rec, 4, "普通攻击");
-  w.PutI32(rec, 8, 1);
-  w.PutI32(rec, 16, kSampleAttackGroup);
-  w.PutI32(rec, 48, 300);  // cast distance
-  w.PutI32(rec, 104, 5);
-  w.PutI32(rec, 120, 1);
+  for (const auto& [id, name, group, icon] :
+       {std::tuple{kSampleAttackSpell, "普通攻击", kSampleAttackGroup, kSampleAttackIcon},
+        std::tuple{kSampleUntaughtSpell, "未学法术", kSampleUntaughtGroup, kSampleUntaughtIcon}}) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, id);
+    w.PutText(rec, 4, name);
+    w.PutI32(rec, 8, 1);
+    w.PutI32(rec, 16, group);
+    w.PutText(rec, 32, icon);
+    w.PutI32(rec, 48, 300);  // cast distance
+    w.PutI32(rec, 104, 5);
+    w.PutI32(rec, 120, 1);
+  }
   return w;
 }
 RbinTableWriter SampleSpellLearnWriter(const GeTableRow& row) {
@@ -293,12 +299,18 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
 bool WriteGoodsFiles(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
   for (const GeGoodsFile& file : kGoodsFiles) {
     RbinWriter w(file.recordSize);
-    if (file.linkAt == 0) w.DeclareTextField(kGoodsNameAt);
-    for (uint32_t r = 0; r < count; ++r) {
+    if (file.linkAt == 0) {
+      w.DeclareTextField(kGoodsNameAt);
+      w.DeclareTextField(kGoodsIconAt);
+    }
+    // The sample set's one goods: kSampleShortcutGoods, the skill bar's.
+    const uint32_t records = count == 0 ? 1 : count;
+    for (uint32_t r = 0; r < records; ++r) {
       const size_t rec = w.AddRecord();
       w.PutI32(rec, 0, int32_t(r + 1));
       if (file.linkAt == 0) {
         w.PutText(rec, kGoodsNameAt, "物品" + std::to_string(r + 1));
+        if (count == 0) w.PutText(rec, kGoodsIconAt, kSampleGoodsIcon);
         for (const GeGoodsFile& side : kGoodsFiles)
           if (side.linkAt) w.PutI32(rec, side.linkAt, int32_t(r + 1));
       }

@@ -1,6 +1,6 @@
 // The generator of the game's table files: one valid file per registration of the table
 // registry and per buff sub-table, the six goods files and the path list's pinyin companion.
-// The sample set has no records but its one quest, its one NPC with its look and decoration, the ferryman's path row and the role's normal attack; the benchmark set has every file at a realistic count
+// The sample set has no records but its one quest, its one NPC with its look and decoration, the ferryman's path row, the role's normal attack, an untaught spell and one goods; the benchmark set has every file at a realistic count
 // (about 40 MB in all).
 #pragma once
 #include <cstddef>
@@ -19,6 +19,15 @@ constexpr int32_t kSampleQuestId = 1;
 // The role's normal attack in the spell and spell-learn tables, and its spell group.
 constexpr int32_t kSampleAttackSpell = 1101;  // not the NPC's sample spell 1001 (Spell.data)
 constexpr int32_t kSampleAttackGroup = 100;
+// The skill bar's sample entries: a spell of the role's career nobody teaches it, and one goods
+// (the goods files' one sample record); their icons and the normal attack's are icons of the
+// sample "Icons" atlas (imagegen).
+constexpr int32_t kSampleUntaughtSpell = 1102;
+constexpr int32_t kSampleUntaughtGroup = 101;
+constexpr int32_t kSampleShortcutGoods = 1;
+constexpr char kSampleAttackIcon[] = "red";
+constexpr char kSampleUntaughtIcon[] = "green";
+constexpr char kSampleGoodsIcon[] = "blue";
 // The one look of the sample NPC appearance table: the sample NPC model "N001".
 constexpr int32_t kSampleNpcLookId = 1;
 // The sample NPC's template id (the sample server's config id) and its voice lines: the

@@ -14,6 +14,7 @@
 struct AxAppearanceDesc;
 class GeFigureInfoData;
 class GeWindow;
+class GeGoodsCaption;
 
 // One world-map mark: where, which kind (the map's filter shows or hides kinds), the window order
 // of the rich-text window that shows it and that window's text.
@@ -114,6 +115,11 @@ public:
   virtual void SetManAvatar(const char* window, const AxAppearanceDesc& desc, const GeFigureInfoData& figure) {}
   virtual void SetPlayerAppearance(const char* window, const AxAppearanceDesc& desc) {}
 
+  // ---- the skill bar's shortcuts: the cool-down display of every shortcut showing the spell's
+  // group starts, then their usable state is refreshed
+  virtual void StartSpellCooldown(int32_t spellId, int32_t flag) {}
+  virtual void UpdateSpellState(int32_t spellId, int32_t flag) {}
+
   // ---- the local player's cast bar
   virtual void BeginIntonate(uint64_t key, uint32_t milliseconds) {}
   virtual void CompleteIntonate(uint64_t key) {}
@@ -122,6 +128,8 @@ public:
   // ---- the head panel's windows unit titles are cloned from, and the container of the clones
   virtual GeWindow* GetTitleTemplate(int32_t kind, int32_t style) { return nullptr; }
   virtual GeWindow* GetTitleContainer() { return nullptr; }
+  // The main layer's goods caption ("__caption__"); null before the overlays.
+  virtual GeGoodsCaption* GetGoodsCaption() { return nullptr; }
 };
 
 inline GameInterface*& GameInterfaceSlot() {

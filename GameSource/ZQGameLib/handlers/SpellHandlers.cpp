@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/shortcuts/ZQShortcutManager.h"
 #include "GameSource/ZQGameLib/spells/USpellManager.h"
 #include "net/NetSystem.h"
 #include "zqproto.h"
@@ -36,8 +37,17 @@ void On_SYNC_SPELL_LEARN_ALL(const void* body, int length) {
   const int32_t present = length > kHeader ? (length - kHeader) / int32_t(sizeof(SPELL_LEARN_INFO)) : 0;
   const int32_t count = std::clamp<int32_t>(sync->SkillCount, 0, std::min<int32_t>(int32_t(std::size(sync->SkillInfo)), present));
   AxSpellBookData* book = GetSpellBookData();
-  book->TakeFirstSync();
-  for (int32_t i = 0; i < count; ++i) book->SetLearned(sync->SkillInfo[i].SkillGroupId, sync->SkillInfo[i].SkillLevel);
+  const bool first = book->TakeFirstSync();
+  ZQSkillPanelShortcut* bar = GetSkillPanelShortcut();
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t group = sync->SkillInfo[i].SkillGroupId;
+    const int32_t level = sync->SkillInfo[i].SkillLevel;
+    const bool fresh = !first && book->GetLearnedLevel(group) != level;
+    book->SetLearned(group, level);
+    // A spell learned after the first list is marked new on the skill bar.
+    if (bar && fresh) bar->UpdateSpellState(book->GetSpellAtLevel(group, level), true);
+  }
+  if (bar) bar->RefreshAll();
 }
 
 namespace {

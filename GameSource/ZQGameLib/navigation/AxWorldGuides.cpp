@@ -145,7 +145,11 @@ void LoadHelpConfig() {
 float GetHelpReturnSpeed() { return g_returnSpeed; }
 float GetHelpFastReturn() { return g_fastReturn; }
 
+namespace {
+MapTransConditionSupport* g_transferSupport = nullptr;
+}
 MapTransConditionSupport* GetMapTransConditionSupport() {
   static MapTransConditionSupport support;
-  return &support;
+  return g_transferSupport ? g_transferSupport : &support;
 }
+void SetMapTransConditionSupport(MapTransConditionSupport* support) { g_transferSupport = support; }

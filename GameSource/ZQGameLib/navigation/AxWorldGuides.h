@@ -85,8 +85,12 @@ AIManager* GetAIManager();
 class MapTransConditionSupport {
 public:
   virtual ~MapTransConditionSupport() = default;
+  // Least form: every transfer passes.
+  virtual bool CheckTransfer(const char* context, int32_t parameter) { return true; }
 };
 MapTransConditionSupport* GetMapTransConditionSupport();
+// Another check answers (null: the built-in one again).
+void SetMapTransConditionSupport(MapTransConditionSupport* support);
 
 // The actor the scene camera follows; null clears it.
 void SetSceneFocusActor(GeActor* actor);

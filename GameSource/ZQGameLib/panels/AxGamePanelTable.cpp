@@ -1,7 +1,9 @@
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 
 #include <cstring>
 
+#include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 
 namespace {
@@ -60,6 +62,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
   switch (row.id) {
     case APGT_CHAT_SETTING: return new AxUIPanelChatSetting;
     case AGPT_CHAT: return new ZQUIPanelChat;
+    case AGPT_SKILL: return new ZQUIPanelSkill;
     case APGT_PVP_WARNING: return new AxUIPanelPVPWarning;
     case APGT_ACHIEVE: return new AxUIPanelAchievementMain;
     case APGT_ACHIEVE_COMPLETE: return new AxUIPanelAchievementComplete;

@@ -55,7 +55,8 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row);
 // A table panel whose class has no behaviour of its own yet: the class's name over its layout.
 class AxNamedPanel : public GeUIPanel {
 public:
-  explicit AxNamedPanel(const char* className) : GeUIPanel(0.1f), m_className(className ? className : "") {}
+  explicit AxNamedPanel(const char* className, float updatePeriod = 0.1f)
+      : GeUIPanel(updatePeriod), m_className(className ? className : "") {}
   const std::string& GetClassName() const { return m_className; }
 
 private:
@@ -66,12 +67,6 @@ private:
 class AxUIPanelChatSetting : public AxNamedPanel {
 public:
   AxUIPanelChatSetting() : AxNamedPanel("AxUIPanelChatSetting") {}
-};
-
-// The chat panel (id 9). Its chat action table belongs to the chat code (least form: none).
-class ZQUIPanelChat : public AxNamedPanel {
-public:
-  ZQUIPanelChat() : AxNamedPanel("ZQUIPanelChat") {}
 };
 
 // The PVP warning panel (id 72): its content and behaviour come from its layout and scripts.

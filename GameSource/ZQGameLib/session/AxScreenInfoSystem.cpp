@@ -31,6 +31,7 @@ std::string Format(const char* format, ...) {
 }
 
 int Count(const UnitIdMap* units) { return units ? static_cast<int>(units->GetUnits().size()) : 0; }
+int Count(const AxEntityMng* entities) { return entities ? static_cast<int>(entities->GetObjects().size()) : 0; }
 
 }  // namespace
 

@@ -198,8 +198,8 @@ MainWorldState::MainWorldState() {
   skills.findEntity = [](uint64_t id, SkillTestEntity& out) {
     const AxEntity* entity = dynamic_cast<const AxEntity*>(FindEntityById(id));
     if (!entity) return false;
-    out.sequence = entity->GetPlayingSequence();
-    out.busy = entity->IsBusy();
+    out.sequence = entity->GetCurrentSequence();
+    out.busy = entity->GetDisabled() != 0;
     out.usable = entity->IsMine();
     return true;
   };
@@ -363,7 +363,7 @@ uint64_t FindNpcIdByType(int32_t typeId) {
 
 Unit* FindEntityById(uint64_t id) { return GetEntityMng()->Find(id); }
 Unit* FindEntityByActor(const GeActor* actor) { return GetEntityMng()->FindByActor(actor); }
-void RemoveEntityById(uint64_t id) { GetEntityMng()->Remove(id); }
+void RemoveEntityById(uint64_t id) { GetEntityMng()->RemoveById(id); }
 
 // ---- managers
 

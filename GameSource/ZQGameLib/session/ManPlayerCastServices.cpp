@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/units/UnitMoveController.h"
 
 namespace {
 const GeBaseInfoData* Record() {
@@ -68,6 +69,78 @@ void ManPlayerCastServices::RemoveCooldowns(int32_t spellId) {
 
 void ManPlayerCastServices::PlaySoundByKind(int32_t kind, const char* key) {
   AxSoundManager::Instance().PlayByKind(kind, key, nullptr, 0);
+}
+
+uint64_t ManPlayerCastServices::GetPlayerId() { return GetMainPlayer() ? GetMainPlayer()->GetId() : 0; }
+
+bool ManPlayerCastServices::GetRunningCast(int32_t& spellId, int32_t& phase) {
+  const ManPlayer* player = GetMainPlayer();
+  const USpellInstance* cast = player ? player->GetCastInstance() : nullptr;
+  if (!cast) return false;
+  spellId = int32_t(cast->GetSpellId());
+  phase = cast->GetState();
+  return true;
+}
+
+void ManPlayerCastServices::CancelCurrentSpell(bool stopWindUp, bool sendInterrupt, bool cancelUnstarted) {
+  if (ManPlayer* player = GetMainPlayer()) player->CancelCurrentSpell(stopWindUp, sendInterrupt, cancelUnstarted);
+}
+
+void ManPlayerCastServices::SetRunningCast(USpellInstance* instance) {
+  if (ManPlayer* player = GetMainPlayer()) player->SetCastInstance(instance);
+}
+
+void ManPlayerCastServices::ApproachAndCast(int32_t spellId, const SpellTarget& target, bool show) {
+  if (ManPlayer* player = GetMainPlayer()) player->StartCast(spellId, target, show);
+}
+
+void ManPlayerCastServices::StartAutoAttack(int32_t spellId, bool show) {
+  if (ManPlayer* player = GetMainPlayer()) player->StartCastOnCombatTarget(spellId, show);
+}
+
+bool ManPlayerCastServices::CanMove() { return UnitMoveController::CanMainPlayerMove(-1, true); }
+uint64_t ManPlayerCastServices::GetSelectedTarget() { return GetMainPlayer() ? GetMainPlayer()->GetCombatTargetId() : 0; }
+int32_t ManPlayerCastServices::GetNormalAttackBase() { return GetMainPlayer() ? GetMainPlayer()->GetNormalAttackBase() : 0; }
+int32_t ManPlayerCastServices::GetComboStep() { return GetMainPlayer() ? GetMainPlayer()->GetComboStep() : 0; }
+void ManPlayerCastServices::ResetComboStep() {
+  if (ManPlayer* player = GetMainPlayer()) player->ResetAttackCombo();
+}
+int32_t ManPlayerCastServices::GetAutoSpellOverride() {
+  return GetMainPlayer() ? GetMainPlayer()->GetNormalAttackOverride() : 0;
+}
+
+void ManPlayerCastServices::WalkByTracker(TargetTracker* tracker) {
+  if (ManPlayer* player = GetMainPlayer()) player->SetTargetTracker(tracker);
+}
+
+bool ManPlayerCastServices::IsPublicCooldownActive(int32_t spellId) {
+  ZQSpellCDData* cooldowns = SpellCooldowns();
+  return cooldowns && cooldowns->IsPublicCooldownActive(spellId);
+}
+
+void ManPlayerCastServices::StartCooldown(int32_t spellId, uint32_t flag) {
+  if (ZQSpellCDData* cooldowns = SpellCooldowns()) cooldowns->StartSpell(spellId, flag);
+}
+
+bool ManPlayerCastServices::IsInSpellRange(int32_t spellId, const SpellTarget& target) {
+  const ManPlayer* player = GetMainPlayer();
+  return player && player->InCastRange(spellId, target);
+}
+
+GePoint3 ManPlayerCastServices::GetFacing() {
+  const ManPlayer* player = GetMainPlayer();
+  if (!player) return GePoint3{1.0f, 0.0f, 0.0f};
+  const GePoint facing = player->GetFacing();
+  return GePoint3{facing.x, facing.y, 0.0f};
+}
+
+bool ManPlayerCastServices::GetTargetingPosition(uint64_t unitId, GePoint3& out) {
+  const ManPlayer* player = GetMainPlayer();
+  if (!player) return false;
+  SpellTarget target;
+  target.kind = SpellTarget::kUnit;
+  target.id = unitId;
+  return player->GetTargetPosition(target, out);
 }
 
 ManPlayerCastServices& ManPlayerCastServices::Instance() {

@@ -25,5 +25,24 @@ public:
   void RemoveCooldowns(int32_t spellId) override;
   void PlaySoundByKind(int32_t kind, const char* key) override;
 
+  uint64_t GetPlayerId() override;
+  bool GetRunningCast(int32_t& spellId, int32_t& phase) override;
+  void CancelCurrentSpell(bool stopWindUp, bool sendInterrupt, bool cancelUnstarted) override;
+  void SetRunningCast(USpellInstance* instance) override;
+  void ApproachAndCast(int32_t spellId, const SpellTarget& target, bool show) override;
+  void StartAutoAttack(int32_t spellId, bool show) override;
+  bool CanMove() override;
+  uint64_t GetSelectedTarget() override;
+  int32_t GetNormalAttackBase() override;
+  int32_t GetComboStep() override;
+  void ResetComboStep() override;
+  int32_t GetAutoSpellOverride() override;
+  void WalkByTracker(TargetTracker* tracker) override;
+  bool IsPublicCooldownActive(int32_t spellId) override;
+  void StartCooldown(int32_t spellId, uint32_t flag) override;
+  bool IsInSpellRange(int32_t spellId, const SpellTarget& target) override;
+  GePoint3 GetFacing() override;
+  bool GetTargetingPosition(uint64_t unitId, GePoint3& out) override;
+
   static ManPlayerCastServices& Instance();
 };

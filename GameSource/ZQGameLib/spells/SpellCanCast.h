@@ -10,6 +10,8 @@
 #include "GameSource/ZQGameLib/spells/USpellInstance.h"
 #include "base/GeTypes.h"
 
+class TargetTracker;
+
 // What the cast conditions ask of the local player, its cool-downs and the sounds. The base
 // answers "no player"; the world installs its own while it lives.
 class SpellCastServices {
@@ -47,6 +49,38 @@ public:
   virtual bool HasMountItem() { return false; }
   virtual bool IsMountItemReady() { return false; }
   virtual void PlaySoundByKind(int32_t kind, const char* key) {}
+
+  // ---- what the hand casts ask of the player
+  virtual uint64_t GetPlayerId() { return 0; }
+  // The running cast's spell and phase (USpellInstance states); false while the player is free.
+  virtual bool GetRunningCast(int32_t& spellId, int32_t& phase) { return false; }
+  // Interrupts the running cast (a cancel request or a local stop, as its phase requires).
+  virtual void CancelCurrentSpell(bool stopWindUp, bool sendInterrupt, bool cancelUnstarted) {}
+  // The predicted instance becomes the player's running cast.
+  virtual void SetRunningCast(USpellInstance* instance) {}
+  // Walks into range of the target and casts there.
+  virtual void ApproachAndCast(int32_t spellId, const SpellTarget& target, bool show) {}
+  // Starts the automatic attack with the spell on the selection.
+  virtual void StartAutoAttack(int32_t spellId, bool show) {}
+  // Whether the player may walk now (a refusal shows its own text).
+  virtual bool CanMove() { return false; }
+  virtual uint64_t GetSelectedTarget() { return 0; }
+  virtual int32_t GetNormalAttackBase() { return 0; }
+  virtual int32_t GetComboStep() { return 0; }
+  virtual void ResetComboStep() {}
+  // The auto spell set in place of the normal attack (0 when none).
+  virtual int32_t GetAutoSpellOverride() { return 0; }
+  // The player walks by the tracker.
+  virtual void WalkByTracker(TargetTracker* tracker) {}
+  // The spell cool-down source: whether the spell's public cool-down runs (false without a
+  // source), and its start (flag 1 public, 2 own).
+  virtual bool IsPublicCooldownActive(int32_t spellId) { return false; }
+  virtual void StartCooldown(int32_t spellId, uint32_t flag) {}
+  // The player's test of a target against the spell's range.
+  virtual bool IsInSpellRange(int32_t spellId, const SpellTarget& target) { return false; }
+  // The player's facing in the ground plane and the point it aims at for a unit.
+  virtual GePoint3 GetFacing() { return GePoint3{1.0f, 0.0f, 0.0f}; }
+  virtual bool GetTargetingPosition(uint64_t unitId, GePoint3& out) { return false; }
 };
 SpellCastServices& GetSpellCastServices();
 void SetSpellCastServices(SpellCastServices* services);

@@ -64,8 +64,6 @@ public:
   virtual void RefuseSpell(int32_t spellId, float seconds) {}
   // Releases the player's running cast reference.
   virtual void ReleaseLocalCast() {}
-  // Starts the player's cast of the spell on its selection.
-  virtual void StartLocalCast(int32_t spellId) {}
   // The team system's follow flag.
   virtual bool IsTeamFollowing() { return false; }
   // The unit plays a cinematic of the name.

@@ -129,6 +129,13 @@ bool USpellManager::FindKFMPrefix(const std::string& prefix, int32_t& code) cons
 
 // ---- look-ups
 
+bool USpellManager::FindSpellGroup(int32_t spellId, int32_t& group) const {
+  const tagres_spell* row = FindRow(spellId);
+  if (!row) return false;
+  group = row->groupId;
+  return true;
+}
+
 const tagres_spell* USpellManager::FindRow(int32_t spellId) const {
   if (!m_tableTaken) return nullptr;
   const AxDataResSpellTable* table = FindStoredTable<AxDataResSpellTable>();
@@ -322,12 +329,6 @@ NiPointer<USpellInstance> SpellBuilder::Build(USpellProperty* property, uint64_t
   else if (mode == 2) instance->SetFlyCallback(new UFlyChainCallbackByTarget(serial));
   instance->SetFlyController(CreateFlyController(fly));
   return instance;
-}
-
-bool SpellProxyNormal::Begin(int32_t spellId) {
-  SpellUnitServices& units = GetSpellUnitServices();
-  if (units.HasLocalPlayer() && GetCurrentSpellManager()) units.StartLocalCast(spellId);
-  return true;
 }
 
 USpellManager::USpellManager() = default;
@@ -627,10 +628,10 @@ void USpellManager::FireSpell(int32_t spellId) {
   }
   if (m_proxy) m_proxy->Cancel();
   switch (GetSpellTargetKind(spellId)) {
-    case 0: case 1: case 2: case 3: case 5: case 6: case 7: m_proxy = new SpellProxyNormal; break;
-    case 4: case 8: m_proxy = new SpellProxyRegional; break;
-    case 9: m_proxy = new SpellProxyRotateRegionalCast; break;
-    default: break;
+    case 0: case 1: case 2: case 3: case 5: case 6: case 7: m_proxy = &SpellProxyNormal::Instance(); break;
+    case 4: case 8: m_proxy = &SpellProxyRegional::Instance(); break;
+    case 9: m_proxy = &SpellProxyRotateRegionalCast::Instance(); break;
+    default: m_proxy = nullptr; break;
   }
   if (m_proxy && m_proxy->Begin(spellId)) m_proxy = nullptr;
 }

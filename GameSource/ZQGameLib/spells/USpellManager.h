@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "GameSource/ZQGameLib/spells/SpellProxies.h"
 #include "GameSource/ZQGameLib/spells/USpellInstance.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
@@ -94,28 +95,6 @@ public:
   NiPointer<USpellInstance> Build(USpellProperty* property, uint64_t serial) const;
 };
 
-// What the player's casts go through: a cast begun with a spell either ends at once (true) or
-// stays until it finishes or is cancelled.
-class SpellProxy : public NiRefObject {
-public:
-  virtual bool Begin(int32_t spellId) = 0;
-  virtual void Cancel() {}
-};
-// Casts on the selection through the player's cast start.
-class SpellProxyNormal : public SpellProxy {
-public:
-  bool Begin(int32_t spellId) override;
-};
-// Area placements (least form: they end at once).
-class SpellProxyRegional : public SpellProxy {
-public:
-  bool Begin(int32_t spellId) override { return true; }
-};
-class SpellProxyRotateRegionalCast : public SpellProxy {
-public:
-  bool Begin(int32_t spellId) override { return true; }
-};
-
 // The appliers of one buff record of the spell messages (the removals, then the additions): the
 // buff synchronisation registers them; none: the records are skipped.
 using SpellBuffSyncHook = void (*)(const uint8_t* record, size_t length);
@@ -164,6 +143,8 @@ public:
   // Answers from the spell row.
   int32_t GetSpellRangeMin(int32_t spellId) const;  // (0)
   int32_t GetSpellRangeMax(int32_t spellId) const;  // (0)
+  // The spell row's group id; false without a row.
+  bool FindSpellGroup(int32_t spellId, int32_t& group) const;
   int32_t GetShapeKind(int32_t spellId) const;      // (1)
   const char* GetSpellIcon(int32_t spellId) const;  // ("")
   float GetCastingLength(int32_t spellId) const;    // (0)
@@ -256,5 +237,5 @@ private:
   std::map<uint64_t, uint64_t> m_serialToInstance;
   uint64_t m_serial = 0;
   std::unordered_map<int32_t, int32_t> m_hitModes;
-  NiPointer<SpellProxy> m_proxy;
+  SpellProxy* m_proxy = nullptr;
 };

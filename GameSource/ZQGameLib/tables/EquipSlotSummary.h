@@ -1,6 +1,7 @@
 // The 20 worn-slot summaries of a character's equipment (type id, set id, three element values
-// each), filled from the server's 12-byte avatar records or 194-byte item records. Least form of
-// the set computation: no set is active.
+// each), filled from the server's 12-byte avatar records or 194-byte item records, and the sets
+// they make active: a set whose worn items reach the count its set table row names gives a bonus
+// of level 2 plus the leading element positions all its items share.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +43,11 @@ public:
   // One slot from a server item record: equipment records give type id, set id and elements,
   // any other record an empty entry. Slots outside 0..19 and short records are ignored.
   void SetFromServerItem(int32_t slot, const uint8_t* record, size_t length);
+  // The best bonus of each kind (1: the set covers slot 4, 2: slot 16, else 0); with equal
+  // levels the lower set id keeps its place.
   void CalcActiveSets(EquipSetVisualState& state) const;
+  // One set's bonus; an empty record when the set table lacks it or too few of its items are worn.
+  EquipSetVisualState::Bonus CalcSetBonus(int32_t setId) const;
   // Empties the slot and gives it the type id; slots outside 0..19 are ignored.
   void SetTypeId(int32_t slot, uint32_t typeId);
 

@@ -6,6 +6,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
+#include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/ui/ZQUIPanelHead.h"
 
@@ -82,6 +83,10 @@ public:
     return ZQUIPanelHead::Get().GetTemplate(kind, style);
   }
   GeWindow* GetTitleContainer() override { return ZQUIPanelHead::Get().GetContainer(); }
+  GeGoodsCaption* GetGoodsCaption() override {
+    ZQUILayer_Main* main = ZQUIManager::GetMainLayer();
+    return main ? main->GetGoodsCaption() : nullptr;
+  }
 
 private:
   // The current layer's canvases; none while no layer is current.

@@ -49,8 +49,12 @@ ManNPC::~ManNPC() {
 }
 
 void ManNPC::InitVoices() {
-  if (!GetActor()) return;
-  if (FindNPCData(GetId())) {
+  GeActor* actor = GetActor();
+  if (!actor) return;
+  const GeNPCData* record = FindNPCData(GetId());
+  if (!record) actor->SetStaticNpcFlag(0);
+  if (record) {
+    if (record->GetKind() == E_MONSTER_TYPE_STATIC) actor->SetStaticNpcFlag(1);
     if (NiPointer<AxPlayVoice> voices = GetVoice()) {
       voices->SetVoice(AxPlayVoice::kGreetingSlot, new AxSoundTableVoice(GetId(), 0));
       voices->SetVoice(AxPlayVoice::kStandSlot, new AxAppearanceVoice(GetAppearanceId(), 0));
@@ -109,27 +113,6 @@ void ManOther::RefreshEquipVisual() {
   m_setVisual->SetOwnerInfo(info ? int32_t(info->GetCareer()) : 0, info ? info->GetGender() : 0, GetId());
   m_setVisual->SetActor(&GetModelHolder());
   m_setVisual->ApplyActiveSets(state);
-}
-
-bool AxEntity::RequestActivation() {
-  if (m_busy) return false;
-  ++m_activations;
-  return true;
-}
-
-void AxEntity::GetLootInfo(uint8_t& kind, int32_t& a, int32_t& b) const {
-  const auto word = [this](size_t at) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4 && at + i < m_itemRecord.size(); ++i) v |= uint32_t(m_itemRecord[at + i]) << (8 * i);
-    return int32_t(v);
-  };
-  kind = m_itemRecord.empty() ? 0 : m_itemRecord[0];
-  a = word(1), b = word(5);
-}
-
-void AxEntity::SetModel(const AxEntityModel& model) {
-  TraceGameCall("AxEntity::SetModel");
-  m_modelKind = model.GetKind();
 }
 
 // ---- client characters

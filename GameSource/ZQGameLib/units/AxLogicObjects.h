@@ -176,60 +176,127 @@ private:
 
 // Map entities (models, traps, triggers, loot).
 class AxEntityModel;
+class AxTrophyModel;
+
+// Entity sub-kinds.
+enum AxEntitySubKind : int32_t { kSubNone = 0, kSubTrigger = 1, kSubLoot = 2, kSubTrap = 3, kSubMapModel = 4 };
+// Entity sequences: idle, fidget, weapon entry, activation, activated idle.
+enum AxEntitySequence : int32_t { kSeqIdle = 100, kSeqFidget = 130, kSeqWeapon = 500, kSeqActivate = 600, kSeqActivated = 610 };
 
 class AxEntity : public Unit {
 public:
   AX_DECLARE_CLASS()
-  explicit AxEntity(int32_t type) : Unit(type) {}
-  // Least forms: the dropped item's record and the model's kind are kept.
+  static constexpr size_t kActivateSlots = 16;
+  static constexpr size_t kActivateSize = 140;
+
+  explicit AxEntity(int32_t type);
+  // The actor's attachments go first.
+  ~AxEntity() override;
+
+  // Looping sequences on the primary layer, others on the secondary; a missing one plays idle.
+  void PlaySequence(int32_t sequence, float speed = 1.0f);
+  int32_t GetCurrentSequence() const { return m_sequence; }
+  void StartFade(bool fadeIn);
+  bool IsFading() const { return m_fading; }
+  float GetFadeAlpha() const { return m_fadeAlpha; }
+  // On: not selectable, the life is the activation's length (at least 1 s); off: selectable and
+  // opaque again.
+  void SetExpiring(bool expiring);
+  bool IsExpiring() const { return m_expiring; }
+  float GetLife() const { return m_life; }
+  void SetLife(float seconds) { m_life = seconds; }
+  // The owner list of the entity's record is empty or holds the main player.
+  virtual bool IsMine() const;
+  bool IsActivationSent() const { return m_activationSent; }
+  void SetActivationSent(bool sent) { m_activationSent = sent; }
+
+  // ---- entity operations
+  virtual void SetTitleLine1(const char* text);
+  virtual void SetTitleLine0(const char* text);
+  virtual void HookAnimationEvents();
+  virtual bool OnSequenceEnd(int32_t sequence);
+  virtual bool OnAnimationEvent() { return true; }
+  // The entity test of the skill rules.
+  virtual bool CanActivate() const;
+  // Message 1005 with this entity's id; the result is whether it went out.
+  virtual bool RequestActivation();
+  void InitFromModel(AxEntityModel& model);
+  virtual void ApplyModel(AxEntityModel&) {}
+  virtual void RefreshScriptName() { LoadScriptName(); }
+  virtual void SetSubKind(int32_t kind) { m_subKind = kind; }
+  virtual int32_t GetSubKind() const { return m_subKind; }
+  virtual void SetDisabled(uint8_t disabled) { m_disabled = disabled; }
+  uint8_t GetDisabled() const { return m_disabled; }
+  virtual int32_t GetEntityTableId() const { return -1; }
+
+  void Update(float seconds) override;
+  UCinematicDataInstance* PlayCinematic(const char* name, int32_t mode) override;
+
+  // Least forms kept for the loot hooks: the dropped item's record, and the kind of the model.
   void SetItemRecord(const uint8_t* record, size_t size) { m_itemRecord.assign(record, record + size); }
   const std::vector<uint8_t>& GetItemRecord() const { return m_itemRecord; }
-  void SetModel(const AxEntityModel& model);
-  // The kind name of the model given ("" without one).
   const std::string& GetModelKind() const { return m_modelKind; }
-  // Least forms of the use test's parts: the sequence playing (600 is the finish), the busy
-  // flag, and the entity's own test of whether the player may use it.
-  void SetPlayingSequence(int32_t sequence) { m_sequence = sequence; }
-  int32_t GetPlayingSequence() const { return m_sequence; }
-  void SetBusy(bool busy) { m_busy = busy; }
-  bool IsBusy() const { return m_busy; }
-  // A trigger or trap that left view lives on until its end sequence is over (least form: the
-  // flag).
-  void SetExpiring(bool on) { m_expiring = on; }
-  bool IsExpiring() const { return m_expiring; }
-  virtual bool IsMine() const { return true; }
-  // The activation test (the player may use it now) and the activation request (least form:
-  // counted; false while busy).
-  virtual bool CanActivate() const { return !m_busy && IsMine(); }
-  virtual bool RequestActivation();
-  int32_t GetActivationRequests() const { return m_activations; }
   // A drop's kind byte and two values from its item record (0 where the record ends).
   void GetLootInfo(uint8_t& kind, int32_t& a, int32_t& b) const;
+
+  // Sends 1005 with the ids (at most 16 go out) for the main player; false without the network.
+  static bool SendActivateRequest(const uint64_t* ids, size_t count);
+
+protected:
+  void FadeStep(float seconds);
+  bool ActorHasSequence(int32_t sequence, bool* loops = nullptr, float* length = nullptr) const;
+
+  int32_t m_sequence = 0;
+  bool m_activationSent = false;
+  int32_t m_subKind = kSubNone;
+  bool m_eventsHooked = false;
+  bool m_expiring = false;
+  float m_life = 0.0f;
+  bool m_concealed = false;
+  bool m_fading = false;
+  float m_fadeAlpha = 0.0f;
+  bool m_fadeIn = false;
+  bool m_idleCycle = true;
+  uint8_t m_disabled = 0;
 
 private:
   std::vector<uint8_t> m_itemRecord;
   std::string m_modelKind;
-  int32_t m_sequence = 0;
-  bool m_busy = false;
-  bool m_expiring = false;
-  int32_t m_activations = 0;
 };
 
 class AxMapModelEntity : public AxEntity {
 public:
   AX_DECLARE_CLASS()
-  AxMapModelEntity() : AxEntity(kObjMapModelEntity) {}
+  AxMapModelEntity();
+  // The map model's place: within 9000 units (or loaded) it shows there, else it hides.
+  void Update(float seconds) override;
+  bool OnSequenceEnd(int32_t sequence) override;
+  // Where the map model record stands (least form until the map logic hands its records).
+  void SetModelPlace(const GePoint3& position, float angle, int32_t loadState) {
+    m_place = position, m_angle = angle, m_loadState = loadState;
+  }
+  void SetModelAnimation(int32_t sequence) { m_modelAnimation = sequence; }
+
+private:
+  GePoint3 m_place{0.0f, 0.0f, 0.0f};
+  float m_angle = 0.0f;
+  int32_t m_loadState = 2;
+  int32_t m_modelAnimation = kSeqIdle;
 };
 
 class AxTrapEntity : public AxEntity {
 public:
   AX_DECLARE_CLASS()
-  AxTrapEntity() : AxEntity(kObjTrapEntity) {}
+  AxTrapEntity();
+  void ApplyModel(AxEntityModel& model) override;
+  int32_t GetTrapId() const { return m_trapId; }
+  bool IsConcealed() const { return m_concealed; }
   // A spell triggered the trap (least form: counted).
   void PlayActivation() { ++m_activations; }
   int32_t GetActivationCount() const { return m_activations; }
 
 private:
+  int32_t m_trapId = 0;
   int32_t m_activations = 0;
 };
 
@@ -237,27 +304,96 @@ class AxPickableEntity : public AxEntity {
 public:
   AX_DECLARE_CLASS()
   using AxEntity::AxEntity;
+  // Pick (2) while it can be activated.
+  int32_t CanBeAttacked() const override;
+  // Once a second the activation test; a changed answer switches the highlight.
+  void Update(float seconds) override;
+  virtual void SetHighlight(bool on) {}
+  bool GetLastCanActivate() const { return m_lastCanActivate; }
+
+private:
+  float m_highlightTimer = 0.0f;
+  bool m_lastCanActivate = false;
 };
 
 class AxTriggerEntity : public AxPickableEntity {
 public:
   AX_DECLARE_CLASS()
-  AxTriggerEntity() : AxPickableEntity(kObjTriggerEntity) {}
+  AxTriggerEntity();
+  int32_t GetEntityTableId() const override;
+  void SetHighlight(bool on) override;
+  void ApplyModel(AxEntityModel& model) override;
+  // The transfer check first; "PickChangMapEntity" after a sent request.
+  bool RequestActivation() override;
+  // The first transfer condition of types 1, 15, 17, 18 decides; none passes.
+  bool CheckTransfer() const;
+  void NotifyTransfer() const;
 };
 
 class Trophy : public AxPickableEntity {
 public:
   AX_DECLARE_CLASS()
-  explicit Trophy(int32_t type = kObjTrophy) : AxPickableEntity(type) {}
+  static constexpr float kCell = 104.0f;
+  static constexpr float kPickRange = 300.0f;
+
+  explicit Trophy(int32_t type = kObjTrophy);
+  void ApplyModel(AxEntityModel& model) override;
+  void Update(float seconds) override;
+  void SetHighlight(bool on) override;
+  virtual bool IsAutoPick() const { return false; }
+  // The quality of the item record's item (0 when none) and its label colour.
+  virtual void SetQuality(const uint8_t* itemRecord, size_t size);
+  // "GetTrophyDropPath" of the scripts; empty when it fails.
+  virtual std::string QueryDropPath() const;
+
+  bool StartFlight();
+  bool IsFlightStarted() const { return m_flightStarted; }
+  void SetWaitForOwner(bool wait) { m_waitOwner = wait; }
+  bool IsWaitingForOwner() const { return m_waitOwner; }
+  uint64_t GetOwnerId() const { return m_ownerId; }
+  int32_t GetArcStep() const { return m_step; }
+  float GetFlightClock() const { return m_clock; }
+  float GetFlightLength() const { return m_flightLength; }
+  float GetStartHeight() const { return m_z0; }
+  float GetCurrentHeight() const { return m_height; }
+  const GePoint3& GetGroundPosition() const { return m_ground; }
+  const GePoint& GetLabelPosition() const { return m_label; }
+  const GeColor& GetLabelColor() const { return m_labelColour; }
+  int32_t GetQuality() const { return m_quality; }
+  const std::string& GetDropSound() const { return m_dropSound; }
+  uint8_t GetDropObjectKind() const { return m_dropKind; }
+  int32_t GetDropConfigId() const { return m_dropConfigId; }
+
+protected:
+  void ComputeLabelPosition();
+  void PlayDropSound();
+  void Land();
+
+  float m_clock = 0.0f;
+  uint64_t m_ownerId = 0;
+  bool m_flightStarted = false, m_waitOwner = false;
+  GePoint3 m_start{0, 0, 0}, m_ground{0, 0, 0}, m_current{0, 0, 0};
+  GePoint m_label{0.0f, 0.0f};
+  float m_vSpeed = 0.0f, m_flightLength = 0.0f, m_z0 = 0.0f, m_groundCells = 0.0f, m_height = 0.0f;
+  int32_t m_step = 1;
+  std::string m_dropSound;
+  GeColor m_labelColour{0.0f, 0.0f, 0.0f, 0.0f};
+  uint8_t m_dropKind = 0;
+  int32_t m_dropConfigId = 0;
+  int32_t m_quality = 0;
+  bool m_labelShown = false;
+  GePoint3 m_direction{0.0f, -1.0f, 0.0f};
 };
 
 class AutoPickTrophy : public Trophy {
 public:
   AX_DECLARE_CLASS()
   using Trophy::Trophy;
-  // Picked up automatically while set (cleared while the player walks to it).
-  void SetAutoPick(bool on) { m_autoPick = on; }
-  bool IsAutoPick() const { return m_autoPick; }
+  bool IsAutoPick() const override { return m_autoPick; }
+  // Picked up automatically while set.
+  virtual void SetAutoPick(bool on) { m_autoPick = on; }
+  // Within 300 of a walking main player the id goes to the pick-up controller.
+  void Update(float seconds) override;
 
 private:
   bool m_autoPick = true;
@@ -267,18 +403,37 @@ class MoneyTrophy : public AutoPickTrophy {
 public:
   AX_DECLARE_CLASS()
   MoneyTrophy() : AutoPickTrophy(kObjMoneyTrophy) {}
+  void SetQuality(const uint8_t* itemRecord, size_t size) override;
+  uint8_t GetMoneyType() const { return m_moneyType; }
+  uint64_t GetAmount() const { return m_amount; }
+  void SetMoney(uint8_t type, uint64_t amount) { m_moneyType = type, m_amount = amount; }
+
+private:
+  uint8_t m_moneyType = 0;
+  uint64_t m_amount = 0;
 };
 
 class CBESoulTrophy : public AutoPickTrophy {
 public:
   AX_DECLARE_CLASS()
   CBESoulTrophy() : AutoPickTrophy(kObjCBESoulTrophy) {}
+  std::string QueryDropPath() const override;
+  uint8_t GetSoulType() const { return m_soulType; }
+  int32_t GetCount() const { return m_count; }
+
+private:
+  uint8_t m_soulType = 0;
+  int32_t m_count = 0;
 };
 
 class SKExpTrophy : public AutoPickTrophy {
 public:
   AX_DECLARE_CLASS()
   SKExpTrophy() : AutoPickTrophy(kObjSKExpTrophy) {}
+  int32_t GetAmount() const { return m_amount; }
+
+private:
+  int32_t m_amount = 0;
 };
 
 // Companions: logic objects without a unit's model handling; their managers key them by id.

@@ -567,7 +567,23 @@ bool Man::IsMoving() const { return GetBasicStateId() == EXPORT_STATE_MOVE; }
 
 bool Man::IsBorn(const Man* man) { return man && man->GetActionStateId() == EXPORT_STATE_BORN; }
 
-void Man::ResetState() { TraceGameCall("Man::ResetState"); }
+void Man::ResetState() {
+  TraceGameCall("Man::ResetState");
+  // Both layers are left as they are (no refusal asked), then the character stands idle: a fresh
+  // stand state starts its stand voice even when it stood before.
+  for (ManState** layer : {&m_basic, &m_actionObj}) {
+    if (!*layer) continue;
+    (*layer)->Leave();
+    m_pending.push_back(*layer);
+    *layer = nullptr;
+  }
+  m_basicId = EXPORT_STATE_NONE;
+  m_prevActionId = m_actionId;
+  m_actionId = EXPORT_STATE_NONE;
+  Unit::SetActionState(EXPORT_STATE_NONE);
+  SetBasicState(EXPORT_STATE_STOP);
+  SetActionState(EXPORT_STATE_IDLE);
+}
 
 void Man::DeletePendingStates() {
   std::vector<ManState*> pending;

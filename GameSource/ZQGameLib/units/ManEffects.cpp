@@ -292,7 +292,9 @@ std::string Man::StartChatAction(int32_t index, uint64_t targetId, const ChatAct
     const int32_t handle = PlayUnitSound3D(sound.c_str(), SoundPosition(GetPosition()));
     if (handle != -1) m_chatSound = handle;
   }
-  const std::string name = info ? info->GetName() : GetDisplayName();
+  // A record not yet named (the world entry names the unit first) gives the unit's name.
+  std::string name = info ? info->GetName() : std::string();
+  if (name.empty()) name = GetName();
   if (!targetId) return table->FormatText(index, ChatActionTable::kTextAlone, name.c_str(), "");
   const GeBaseInfoData* target = FindBaseInfoData(targetId);
   if (!target) return {};

@@ -125,42 +125,13 @@ float UnitDistanceSquared(const Unit* a, const Unit* b) {
 
 float UnitDistance(const Unit* a, const Unit* b) { return std::sqrt(UnitDistanceSquared(a, b)); }
 
-// ---- mount sounds
-
-void MountSoundBlender::Stop() {
-  for (int32_t& handle : m_handles) {
-    if (handle >= 0) StopUnitSound3D(handle);
-    handle = -1;
-  }
-  m_volumes[0] = m_volumes[1] = 0.0f;
-}
-
-void MountSoundBlender::OnMount(int32_t mountId, const GePoint3& at) {
-  Stop();
-  if (mountId == 0) return;
-  // The mount's sounds of kinds 20 (standing) and 21 (moving).
-  for (int i = 0; i < 2; ++i) {
-    const std::string name = "mount_" + std::to_string(mountId) + "_" + std::to_string(20 + i);
-    m_handles[i] = PlayUnitSound3D(name.c_str(), at);
-  }
-  m_volumes[0] = 1.0f;
-}
-
-void MountSoundBlender::Update(float seconds, int32_t basicState, const GePoint3& at) {
-  if (m_handles[0] < 0 && m_handles[1] < 0) return;
-  if (!Finite(seconds)) seconds = 0.0f;
-  for (int32_t handle : m_handles)
-    if (handle >= 0) MoveUnitSound3D(seconds, handle, at);
-  const int grow = basicState == EXPORT_STATE_STOP ? 0 : basicState == EXPORT_STATE_MOVE ? 1 : -1;
-  if (grow < 0) return;
-  m_volumes[grow] = std::min(1.0f, m_volumes[grow] + seconds);
-  m_volumes[1 - grow] = std::max(0.0f, m_volumes[1 - grow] - seconds);
-}
-
 // ---- construction
 
 // The newest player's cooldowns are the ones the spells start and cancel.
-ManPlayer::ManPlayer() : ManOther(kObjManPlayer), m_cooldowns(new SpellCDMgr) { SetLocalSpellCooldowns(m_cooldowns); }
+ManPlayer::ManPlayer() : ManOther(kObjManPlayer), m_cooldowns(new SpellCDMgr) {
+  SetLocalSpellCooldowns(m_cooldowns);
+  m_mountSounds.Init();
+}
 
 ManPlayer::~ManPlayer() {
   if (m_local) TraceGameCall("~ManPlayer");
@@ -169,7 +140,7 @@ ManPlayer::~ManPlayer() {
   delete m_sceneTarget;
   m_sceneTarget = nullptr;
   if (m_fogOn && g_hooks.fogEffectOn && g_hooks.fogEffectOn() && g_hooks.setFogEffectOn) g_hooks.setFogEffectOn(false);
-  m_mountSounds.OnMount(0, GePoint3{});
+  m_mountSounds.Stop();
 }
 
 uint64_t ManPlayer::GetRoleId() const { return GetMainPlayerId(); }
@@ -230,7 +201,9 @@ int32_t ManPlayer::GetNameColorIndex() const {
 }
 
 void ManPlayer::SetMount(int32_t mountId, bool effect) {
-  m_mountSounds.OnMount(mountId, GetPosition());
+  // Riding starts the mount's loops at the player; getting down ends them.
+  if (mountId > 0) m_mountSounds.Start(mountId);
+  else m_mountSounds.Stop();
   Man::SetMount(mountId, effect);
 }
 
@@ -239,7 +212,7 @@ void ManPlayer::SetMount(int32_t mountId, bool effect) {
 void ManPlayer::Update(float seconds) {
   TraceGameCall("ManPlayer::Update");
   if (!Finite(seconds)) seconds = 0.0f;
-  GetCastSpellController()->Update(seconds);
+  GetCastSpellController()->Tick(seconds);
   CastDriver();
   Man::Update(seconds);
   m_clock += seconds;
@@ -258,7 +231,7 @@ void ManPlayer::Update(float seconds) {
     m_videoHidden = false;
   }
   UpdateSceneArrow();
-  m_mountSounds.Update(seconds, GetBasicStateId(), GetPosition());
+  m_mountSounds.Update(seconds);
 }
 
 void ManPlayer::UpdateRevivePrompt(float seconds) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/spells/USpellInstance.h"
+#include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 
 class GeEffect;
@@ -106,24 +107,6 @@ private:
   GePoint3 m_position{0.0f, 0.0f, 0.0f};
   bool m_hasPosition = false;
   bool m_shown = false;
-};
-
-// The mount's two looping sounds (standing, moving) that follow the player and cross-fade with
-// its basic state.
-class MountSoundBlender {
-public:
-  void SetOwner(uint64_t id) { m_owner = id; }
-  // Mount id 0 stops the pair.
-  void OnMount(int32_t mountId, const GePoint3& at);
-  void Update(float seconds, int32_t basicState, const GePoint3& at);
-  int32_t GetHandle(int index) const { return index >= 0 && index < 2 ? m_handles[index] : -1; }
-  float GetVolume(int index) const { return index >= 0 && index < 2 ? m_volumes[index] : 0.0f; }
-
-private:
-  void Stop();
-  uint64_t m_owner = 0;
-  int32_t m_handles[2] = {-1, -1};
-  float m_volumes[2] = {0.0f, 0.0f};
 };
 
 class ManPlayer : public ManOther {
@@ -250,11 +233,12 @@ public:
   void SetRangeGraces(float minGrace, float maxGrace);
   double GetClock() const { return m_clock; }
   void SetNormalAttackOverride(int32_t spellId) { m_attackOverride = spellId; }
+  int32_t GetNormalAttackOverride() const { return m_attackOverride; }
 
   // ---- footsteps, fog, sounds
   const std::map<int32_t, std::string>& GetFootstepEffects() const { return m_footsteps; }
   bool IsScreenFogOn() const { return m_fogOn; }
-  MountSoundBlender& GetMountSounds() { return m_mountSounds; }
+  AxMountSoundPlayer& GetMountSounds() { return m_mountSounds; }
 
   // The movement-forbidden flag that story scenes set.
   void SetMoveForbidden(bool on) { m_moveForbidden = on; }
@@ -305,7 +289,7 @@ private:
   bool m_moveForbidden = false;
   SceneTarget* m_sceneTarget = nullptr;
   uint64_t m_lastPlayerAttacker = 0, m_lastNpcAttacker = 0;
-  MountSoundBlender m_mountSounds;
+  AxMountSoundPlayer m_mountSounds;
   std::map<int32_t, std::string> m_footsteps;
 
   ActRequest m_request;

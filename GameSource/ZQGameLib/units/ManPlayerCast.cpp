@@ -259,12 +259,12 @@ void ManPlayer::CastDriver() {
     m_cast = nullptr;
     bool first = false, second = false;
     if (m_combat.kind == SpellTargetDesc::kUnit && m_castTarget.kind == SpellTargetDesc::kUnit &&
-        m_combat.id == m_castTarget.id && controller->IsAutomatic()) {
+        m_combat.id == m_castTarget.id && controller->IsEngaged()) {
       const bool inRange = InCastRange(spellId, m_castTarget);
       first = spellId == controller->GetCurrentSpell() && inRange;
       second = spells && spells->IsAutoAttackFollow(spellId) && inRange;
     }
-    controller->SetRepeatFlags(first, second);
+    controller->SetAutoAttack(first, second);
     CountCombo(spellId);
     return;
   }
@@ -301,9 +301,13 @@ void ManPlayer::CastDriver() {
             return;
           }
         }
-        controller->TakeTracker(copy);
+        controller->QueueMove(copy);
         RequestDismount();
-        controller->SendCastRequest(m_castTarget, cast);
+        controller->StartCooldowns(spellId);
+        if (!controller->SendCastRequest(cast, m_castTarget)) {
+          m_cast = nullptr;
+          return;
+        }
         cast->SetState(USpellInstance::kRequested);
         cast->Start(m_clock);
         controller->SetCurrentSpell(spellId);

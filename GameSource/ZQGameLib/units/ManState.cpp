@@ -123,7 +123,7 @@ void ManStateMove::Enter() {
   if (!m_owner) return;
   if (AxPlayVoice* voice = m_owner->GetVoice()) voice->PlayVoice(AxPlayVoice::kMoveSlot);
   if (IsPlayerCharacter(m_owner)) m_owner->ResetAttackCombo();
-  if (IsLocal(m_owner)) GetCastSpellController()->Reset();
+  if (IsLocal(m_owner)) GetCastSpellController()->ClearPending();
 }
 
 void ManStateMove::Update(float seconds) {

@@ -352,12 +352,6 @@ void LittleSpriteMng::Update(float) { TraceGameCall("LittleSpriteMng::Update"); 
 void LittleSpriteMng::RemoveAll() { TraceGameCall("LittleSpriteMng::RemoveAll"); }
 void AxGameTotalSystem::ClearViewLists() { TraceGameCall("AxGameTotalSystem::ClearViewLists"); }
 
-void AxEntityMng::Update(float) { TraceGameCall("AxEntityMng::Update"); }
-void AxEntityMng::Clear() {
-  TraceGameCall("AxEntityMng::Clear");
-  m_units.clear();
-  m_hoverId = 0;
-}
 
 std::vector<uint64_t> UnitIdMap::GetIdList() const {
   std::vector<uint64_t> ids;
@@ -366,18 +360,4 @@ std::vector<uint64_t> UnitIdMap::GetIdList() const {
   return ids;
 }
 
-void AxEntityMng::SetHoverEntity(Unit* entity) {
-  m_hoverId = entity && Find(entity->GetId()) == entity ? entity->GetId() : 0;
-}
-AxEntityMng* GetEntityMng() {
-  static AxEntityMng manager;
-  return &manager;
-}
-
-void AutoPickController::Update() { TraceGameCall("AutoPickController::Update"); }
-
-AutoPickController* GetAutoPickController() {
-  static AutoPickController controller;
-  return &controller;
-}
 

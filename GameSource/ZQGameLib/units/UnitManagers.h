@@ -3,7 +3,6 @@
 // auto-pick queue, unit titles and the per-stay total system. Each names its steps in the
 // call-order trace. Characters are borrowed: the logic-object manager owns them.
 #pragma once
-#include "GameSource/ZQGameLib/units/AxObjectMng.h"
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -14,6 +13,7 @@
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
+#include "GameSource/ZQGameLib/units/AxObjectMng.h"
 
 // Borrowed units by 64-bit id: the shared body of the character and entity managers.
 class UnitIdMap {
@@ -299,34 +299,93 @@ public:
 };
 
 // Map entities by id (process-wide).
-class AxEntityMng : public UnitIdMap {
+class GeGoodsCaption;
+
+// The entities in view by id: updated each frame, the expired ones removed (two a frame), the
+// labels of loot on the ground handed to the goods caption, and the queries of the interface.
+class AxEntityMng : public AxTObjectMng<AxEntity> {
 public:
-  void Update(float seconds);
+  static constexpr int kAltKey = 18;
+  static constexpr int kRemovalsPerFrame = 2;
+  static constexpr float kLabelPeriod = 2.0f;
+  static constexpr float kHoverSlack = 12.0f;
+
+  struct Label {
+    uint64_t id = 0;
+    std::string name;
+    float x = 0.0f, y = 0.0f;
+    GeColor colour{0.0f, 0.0f, 0.0f, 0.0f};
+    uint8_t state = 0;
+    uint8_t visible = 0;
+  };
+
+  ~AxEntityMng() override;
+  // Refused for null or a present id; "UnitStart" and the actor into the scene.
+  bool Add(AxEntity* entity);
+  void RemoveById(uint64_t id);
   void Clear();
-  // The entity under the cursor (null, or one not listed here: none). Least form: the goods
-  // caption of a hovered drop comes with the caption layer.
-  void SetHoverEntity(Unit* entity);
-  Unit* GetHoverEntity() const { return Find(m_hoverId); }
-  // The character of the id died: its loot shows or flies (least form: loot waiting for its
-  // owner comes with the drops; the id is remembered and counted).
-  void ReleaseDrops(uint64_t ownerId) { m_lastReleased = ownerId, ++m_releases; }
-  uint64_t GetLastReleased() const { return m_lastReleased; }
-  int32_t GetReleases() const { return m_releases; }
+  void Update(float seconds);
+  AxEntity* FindByActor(const GeActor* actor) const;
+
+  void SetUseAltKey(bool on);
+  bool GetUseAltKey() const { return m_useAlt; }
+  // ALT went down: every label shows until it is released.
+  void OnAltPressed();
+  bool AreLabelsShown() const { return m_labelsShown; }
+  void OnHover(AxEntity* entity);
+  uint64_t GetHoverId() const { return m_hoverId; }
+  void UpdateLabel(Unit* unit);
+  void SetLabelVisible(uint64_t id, uint8_t visible);
+  const std::vector<Label>& GetLabels() const { return m_labels; }
+  // The loot of the dead owner shows or starts to fly.
+  void ReleaseDrops(uint64_t ownerId);
+
+  uint64_t GetHoveringTrigger(int32_t filter) const { return Hovering(kSubTrigger, filter); }
+  uint64_t GetHoveringTrophy(int32_t filter) const { return Hovering(kSubLoot, filter); }
+  uint64_t GetNearestTrigger(int32_t filter) const { return Nearest(kSubTrigger, filter); }
+  uint64_t GetNearestTrophy(int32_t filter) const { return Nearest(kSubLoot, filter); }
+  // Planar; infinity when the entity or the main player is missing.
+  float GetDistanceSq(uint64_t id) const;
+  void CollectQueryIds(std::vector<uint64_t>& ids) const;
+  bool IsCandidate(const AxEntity* entity, int32_t kind, int32_t filter) const;
+
+  // The goods caption window; the interface's when none is set.
+  void SetCaptionWindow(GeGoodsCaption* caption) { m_caption = caption; }
+  // The key state (the keyboard's when none is set).
+  void SetKeyReader(bool (*down)(int key)) { m_keyDown = down; }
+  // The hovered entity's actor (the main procedure's first selected slot).
+  void SetHoverActorReader(GeActor* (*reader)()) { m_hoverActor = reader; }
 
 private:
+  GeGoodsCaption* Caption() const;
+  void HandOver(bool rebuild);
+  void FollowHover();
+  uint64_t Hovering(int32_t kind, int32_t filter) const;
+  uint64_t Nearest(int32_t kind, int32_t filter) const;
+
+  std::vector<Label> m_labels;
+  bool m_dirty = false;
+  bool m_labelsShown = false;
+  bool m_useAlt = true;
   uint64_t m_hoverId = 0;
-  uint64_t m_lastReleased = 0;
-  int32_t m_releases = 0;
+  float m_hoverX = 0.0f, m_hoverY = 0.0f;
+  float m_labelTimer = 0.0f;
+  GeGoodsCaption* m_caption = nullptr;
+  bool (*m_keyDown)(int key) = nullptr;
+  GeActor* (*m_hoverActor)() = nullptr;
 };
 AxEntityMng* GetEntityMng();
 
-// The queue of item ids the player picks up automatically.
+// The loot ids a walking player picks up, sent in one message a frame.
 class AutoPickController {
 public:
-  void Update();
+  static constexpr size_t kMaxIds = 11;
+  bool Add(uint64_t id);
+  void Flush();
+  const std::vector<uint64_t>& GetPending() const { return m_ids; }
 
 private:
-  std::deque<uint64_t> m_queue;
+  std::vector<uint64_t> m_ids;
 };
 AutoPickController* GetAutoPickController();
 

@@ -16,7 +16,12 @@
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
+#include "GameSource/ZQGameLib/units/AxEntityModels.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/units/ManState.h"
+#include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
@@ -139,7 +144,7 @@ Steps EnterSteps(int pack, bool scale, bool layerBuilt = true) {
 
 const Steps kUpdateSteps = {
     "AxSerialSystem::Update", "ManPlayer::Update", "ManMng::Update(player)", "InvalidObjectMng::Update",
-    "ManMng::Update(npc)", "ManMng::Update(client)", "AxEntityMng::Update", "AutoPickController::Update",
+    "ManMng::Update(npc)", "ManMng::Update(client)", "AxEntityMng::Update", "AutoPickController::Flush",
     "ShikigamiMng::Update", "LittleSpriteMng::Update", "AxMapLogic::Update", "UCinematicManager::Update", "USpellManager::Update",
     "AxToDoListMgr::Update", "WarManager::Update", "ZQQuestGlobalManager::Update", "ZQQuestInstanceManager::WatchCarriage", "ZQQuestUIManager::Update", "AxInstanceManager::Update",
     "AxSceneManager::Update", "AxSystemInfoReporter::Update", "AxNPCControl::Update", "AxObservableManager::Update",
@@ -152,7 +157,7 @@ const Steps kLeaveSteps = {
     "AxPlayerServerConfig::ClearSettings", "RemoveMainPlayerData", "~ManPlayer", "ShikigamiMng::Remove", "SetSceneFocusActor(null)", "AxMapLogic::UnloadMap", "~InvalidObjectMng", "~ManMng(npc)",
     "~ManMng(player)", "~ManMng(client)", "AxEntityMng::Clear", "~ShikigamiMng", "~LittleSpriteMng",
     "ZQQuestUIManager::ClearTraceList", "AxAchManager::Clear", "AxObservableManager::ReleaseObservables", "AxGameOperateMode::SetMode(0)",
-    "CBrisanSys::OnWorldLeft", "CastSpellController::Reset"};
+    "CBrisanSys::OnWorldLeft", "CastSpellController::ResetNextActions"};
 
 // "Spell.data" with properties entries and the named cinematics (no layers).
 std::string SpellData(uint32_t properties, std::initializer_list<const char*> cinematics) {
@@ -703,6 +708,68 @@ TEST_F(MainProcedureTest, TheCharactersReachTheGameThroughTheProcedureWhileItLiv
   EXPECT_EQ(GetManWorldHooks().selectUnit, nullptr);
 }
 
+// Entering the world builds the chat panel with the scripts' chat actions; a typed command word
+// sends its action as a chat line, and a received action line is played by its sender in view and
+// told in chat; any other line is no action.
+TEST_F(MainProcedureTest, TheWorldsChatPanelSendsTypedActionsAndPlaysReceivedOnes) {
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->DoString(
+      "local a = {'Wave', '2000', '/wave', '/hi', '', 'XXX waves.', 'XXX waves at YYY.', 'action/wave_m', 'action/wave_f',"
+      "           'Bow', '2100', '/bow', '', '', 'XXX bows.', 'XXX bows to YYY.', 'action/bow_m', 'action/bow_f'}\n"
+      "function GetChatActionCount() return #a end\n"
+      "function GetChatActionInfo(n) return a[n + 1] end\n"
+      "function AxChat_AddChatText(text, channel) Order('chat ' .. text .. ' ' .. channel) end"));
+  SwitchProcedure(select);
+  SwitchProcedure(main);
+  ASSERT_NE(ZQUIManager::GetMainLayer(), nullptr);
+  auto* chat = dynamic_cast<ZQUIPanelChat*>(ZQUIManager::GetMainLayer()->GetPanel(AGPT_CHAT));
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(chat->GetActionTable().Size(), 2u);
+  EXPECT_EQ(ChatActionTable::Get(), &chat->GetActionTable());
+  EXPECT_EQ(chat->GetActionTable().FindByCommand("/BOW"), 1);
+  ManPlayer* player = GetMainPlayer();
+  ASSERT_NE(player, nullptr);
+  Take();
+  // Typed command words send the action as a chat line; other lines send nothing.
+  const struct {
+    const char* line;
+    bool action;
+  } typed[] = {{"/BOW", true}, {"bow", false}, {"/dance", false}, {nullptr, false}, {"/Hi", true}};
+  std::vector<std::string> sent;
+  for (const auto& t : typed) {
+    net->Clear();
+    EXPECT_EQ(chat->CheckActionKeyword(t.line), t.action) << (t.line ? t.line : "null");
+    for (const auto& m : net->Sent()) {
+      if (m.id != CHAT_REQ_MSGID) continue;
+      const std::string body(m.body.begin(), m.body.end());
+      const size_t at = body.find("<action>");
+      sent.push_back(at == std::string::npos ? "?" : body.substr(at, 9));
+    }
+  }
+  EXPECT_EQ(sent, (std::vector<std::string>{"<action>1", "<action>0"}));
+  struct Case {
+    const char* line;
+    uint64_t sender;
+    bool action;
+    Steps told;
+  };
+  const Case cases[] = {
+      {"hello", kRoleId, false, {}},
+      {"<action>2", kRoleId, false, {}},     // past the table
+      {"<action>1", 0x77, true, {}},         // the sender is not in view
+      {"<action>0|4242", kRoleId, true, {}}, // a target without a record: no sentence
+      {"<action>1", kRoleId, true, {"chat 主角 bows. 19"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(chat->CheckActionMessage(c.line, c.sender), c.action);
+    Steps told = Take();
+    told.erase(std::remove_if(told.begin(), told.end(), [](const std::string& s) { return s.rfind("chat ", 0) != 0; }), told.end());
+    EXPECT_EQ(told, c.told);
+  }
+  EXPECT_EQ(player->GetActionStateId(), EXPORT_STATE_CHAT_ACTION);
+  SwitchProcedure(select);
+}
+
 TEST_F(MainProcedureTest, TheCharactersDeathsStallsAndCartsReachTheirSystems) {
   ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->DoString(
       "function SwitchScriptPanel(name, mode) Order('panel ' .. name .. ' ' .. mode) end"));
@@ -716,10 +783,15 @@ TEST_F(MainProcedureTest, TheCharactersDeathsStallsAndCartsReachTheirSystems) {
   hooks.killed(41);
   EXPECT_EQ(AxQuestKillTracker::GetKilledCount(), kills + 1);
   EXPECT_EQ(AxQuestKillTracker::GetLastKilled(), 41u);
-  const int32_t releases = GetEntityMng()->GetReleases();
+  AxEntityRecord dropRecord;
+  dropRecord.id = 4201, dropRecord.entityKind = kEntityDrop, dropRecord.dropKind = kDropMoney, dropRecord.ownerId = 42;
+  MoneyTrophy drop;  // no world here: it keeps id 0
+  AxMoneyTrophyModel dropModel(dropRecord);
+  drop.ApplyModel(dropModel);
+  GetEntityMng()->Add(&drop);
   hooks.died(42);
-  EXPECT_EQ(GetEntityMng()->GetReleases(), releases + 1);
-  EXPECT_EQ(GetEntityMng()->GetLastReleased(), 42u);
+  EXPECT_TRUE(drop.IsFlightStarted()) << "the dead owner's loot starts to fly";
+  GetEntityMng()->RemoveById(drop.GetId());
   hooks.refreshScar(43);
   EXPECT_EQ(GetScarSystem()->GetLastRefreshed(), 43u);
   // The action lock: set by a stall, evaluated again without a dying player.

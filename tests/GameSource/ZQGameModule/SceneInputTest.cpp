@@ -168,7 +168,7 @@ protected:
     auto* entity = static_cast<Unit*>(GetObjectManager()->Create(type));
     entity->SetId(id);
     Place(entity, 5.0f, 5.0f);
-    GetEntityMng()->Add(entity);
+    GetEntityMng()->Add(static_cast<AxEntity*>(entity));
     return entity;
   }
 

@@ -10,7 +10,8 @@
 // enter-scene answer again (a transfer); the client's request for the NPC (16231, code
 // 121) gets its full record, and its talk request (2108) is logged with the NPC's id. Right after
 // the enter-scene answer the learned spells (6131: the normal attack's group) and the team (9221) of
-// the role and one online mate follow; each detail
+// the role, its settings block (141: the skill bar's three entries) and one online mate follow;
+// the client's upload of the block (153) is logged like every message; each detail
 // request (2088) is answered (2089) with the target's level, hit points and map. With the world
 // entered it announces the digest of the mall archive the build wrote ("Server/mall.zip" under the
 // working folder: the sample data folder) and sends the archive when the client asks for it
@@ -178,6 +179,25 @@ serverpkt::Bytes MallArchiveBody(const std::vector<uint8_t>& archive) {
   pull->file_size = int32_t(archive.size());
   std::memcpy(pull->res_file, archive.data(), archive.size());
   return serverpkt::BodyOf(*pull);
+}
+
+// The role's settings block: the skill bar holds the spell 6131 teaches in slot 0, a spell nobody
+// teaches in slot 1 and the sample goods (none in the bag) in slot 2.
+serverpkt::Bytes SettingsBody() {
+  UISET_ACTOR settings{};
+  settings.actor_id = kRoleId;
+  struct Slot {
+    int8_t kind;
+    int32_t id;
+  };
+  constexpr Slot kBar[] = {{0, rbin::kSampleAttackSpell}, {0, rbin::kSampleUntaughtSpell}, {1, rbin::kSampleShortcutGoods}};
+  settings.use_num = int32_t(std::size(kBar));
+  for (size_t i = 0; i < std::size(kBar); ++i) {
+    settings.uiIndex[i] = int8_t(i);
+    settings.uiType[i] = kBar[i].kind;
+    settings.uiVoidId[i] = kBar[i].id;
+  }
+  return serverpkt::BodyOf(settings);
 }
 
 // ---- the sample team: the role leads, one online mate
@@ -583,6 +603,8 @@ int main(int argc, char** argv) {
     const bool spellsSent =
         sent && server.SendData(serverpkt::Merged({{SYNC_SPELL_LEARN_ALL, serverpkt::BodyOf(learned)}}));
     std::printf("sample_server: %s\n", spellsSent ? "the role's learned spells are sent" : "no client for the spells");
+    const bool barSent = spellsSent && server.SendData(serverpkt::Merged({{LOGIN_MSGID_UISET_ACTOR_DOWN, SettingsBody()}}));
+    std::printf("sample_server: %s\n", barSent ? "the role's settings block is sent" : "no client for the settings block");
     const bool teamSent = sent && server.SendData(serverpkt::Merged({{TEAM_MSGID_INFO, TeamInfoBody()}}));
     std::printf("sample_server: %s\n", teamSent ? "the team is sent" : "no client for the team");
     std::fflush(stdout);

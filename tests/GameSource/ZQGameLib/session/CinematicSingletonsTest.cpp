@@ -116,7 +116,7 @@ TEST_F(CinematicSingletons, UnitInterfaceFindsObjectsByKindAndKnowsTheLocalPlaye
   EXPECT_FLOAT_EQ(player->GetScale(), 1.5f) << "a cast at scale 1 keeps the appearance's scale";
   player->GetScaleController().Update();
   EXPECT_FLOAT_EQ(player->GetScale(), 1.5f);
-  GetEntityMng()->Remove(13);
+  GetEntityMng()->RemoveById(13);
 }
 
 // An actor with an optional "P_Chest" node and a fixed facing.

@@ -108,7 +108,6 @@ public:
     Log("refuse", uint64_t(spell), std::to_string(std::lround(seconds * 10)));
   }
   void ReleaseLocalCast() override { Log("release", 0); }
-  void StartLocalCast(int32_t spell) override { Log("cast", uint64_t(spell)); }
   bool IsTeamFollowing() override { return following; }
   void PlayUnitCinematic(uint64_t id, const char* name) override { Log("cmt", id, name); }
   int32_t normalAttack = 0;
@@ -994,7 +993,7 @@ TEST_F(SpellInstanceTest, FireSpellUnderTeamFollowOnlyWritesTheChatLine) {
   m_units.following = false;
   m_units.log.clear();
   m_spells->FireSpell(int32_t(kSpell));
-  EXPECT_TRUE(m_units.Has("cast " + std::to_string(kSpell)));
+  EXPECT_EQ(SpellProxyNormal::Instance().GetSpellId(), kSpell) << "a unit spell goes to the normal proxy";
   EXPECT_EQ(m_spells->GetSpellProxy(), nullptr) << "the normal proxy ends at once";
 }
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/tables/EquipSlotSummary.h"
 #include "tests/GameSource/ZQGameLib/tables/NumberedTableFiles.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 
 using tabletest::LoadNumbered;
 using tabletest::TableScope;
@@ -204,4 +206,68 @@ TEST(AxDataEquipSet, SetRecordsBecomeDescriptions) {
   EXPECT_EQ(sets.FindRecord(13), nullptr);
   ASSERT_TRUE(sets.Reload());
   EXPECT_EQ(sets.FindSet(10)->pieces.size(), 2u);
+}
+
+// The worn sets: a set is active once its worn items reach the count its table row names; its
+// level is 2 plus the leading element positions all its items share, and each kind (slot 4,
+// slot 16, other) keeps its best set.
+TEST(EquipSlotSummary, ActiveSetsTakeTheirLevelFromSharedElementsAndKeepTheBestOfEachKind) {
+  tabletest::StoredTables tables;
+  auto w = tabletest::StoredTables::Writer<AxDataEquipSet>();
+  // Sets 5, 7, 10 and 11 need two items, set 20 three; set 30 is not in the table.
+  for (const auto& [id, needed] : std::vector<std::pair<int32_t, int>>{{5, 2}, {7, 2}, {10, 2}, {11, 2}, {20, 3}}) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, id);
+    for (int k = 0; k < needed; ++k) w.PutText(rec, uint32_t(16 + 16 * k), "件");
+  }
+  tables.Load<AxDataEquipSet>(w);
+
+  struct Worn {
+    int32_t slot;
+    uint32_t setId;
+    uint8_t e1, e2, e3;
+  };
+  using Bonus = EquipSetVisualState::Bonus;
+  const Bonus none;
+  struct Case {
+    const char* what;
+    std::vector<Worn> worn;
+    Bonus kind0, kind1, kind2;
+  } cases[] = {
+      {"one item of two: none", {{0, 10, 1, 1, 1}}, none, none, none},
+      {"the first elements differ: level 2, element 0", {{0, 10, 1, 2, 2}, {2, 10, 2, 2, 2}}, {2, 0, 0, 10}, none, none},
+      {"two shared positions: level 4, their element",
+       {{0, 10, 3, 3, 1}, {2, 10, 3, 3, 2}}, {4, 3, 0, 10}, none, none},
+      {"all three shared: level 5", {{0, 10, 6, 6, 6}, {2, 10, 6, 6, 6}}, {5, 6, 0, 10}, none, none},
+      {"element 0 everywhere stops at once", {{0, 10, 0, 0, 0}, {2, 10, 0, 0, 0}}, {2, 0, 0, 10}, none, none},
+      {"the higher level wins the kind whatever its id",
+       {{0, 10, 1, 1, 1}, {2, 10, 1, 1, 2}, {3, 7, 1, 2, 3}, {5, 7, 4, 2, 3}}, {4, 1, 0, 10}, none, none},
+      {"equal levels: the lower set id keeps the place",
+       {{0, 11, 1, 1, 1}, {2, 11, 1, 2, 1}, {3, 5, 2, 1, 1}, {5, 5, 2, 2, 1}}, {3, 2, 0, 5}, none, none},
+      {"covering slot 4 and slot 16: kind 1",
+       {{4, 20, 1, 1, 1}, {16, 20, 1, 1, 1}, {7, 20, 1, 1, 1}}, none, {5, 1, 1, 20}, none},
+      {"slot 16 only: kind 2, beside a kind 0 set",
+       {{16, 10, 2, 2, 2}, {0, 10, 2, 2, 2}, {3, 7, 1, 1, 9}, {5, 7, 1, 2, 9}}, {3, 1, 0, 7}, none, {5, 2, 2, 10}},
+      {"a set the table lacks", {{0, 30, 1, 1, 1}, {2, 30, 1, 1, 1}, {3, 30, 1, 1, 1}}, none, none, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EquipSlotSummary summary;
+    for (const Worn& p : c.worn) {
+      const uint8_t record[12] = {1, 0, 0, 0, 1, uint8_t(p.setId), uint8_t(p.setId >> 8), 0, 0, p.e1, p.e2, p.e3};
+      summary.SetFromRecord(p.slot, record, sizeof record);
+    }
+    EquipSetVisualState state;
+    summary.CalcActiveSets(state);
+    EXPECT_EQ(state.bonuses[0], c.kind0);
+    EXPECT_EQ(state.bonuses[1], c.kind1);
+    EXPECT_EQ(state.bonuses[2], c.kind2);
+    EXPECT_FALSE(state.slot1Occupied);
+    for (const Bonus& b : {c.kind0, c.kind1, c.kind2}) {
+      if (b.setId) {
+        EXPECT_EQ(state.GetLevel(b.setId), b.level);
+      }
+    }
+    EXPECT_EQ(state.GetLevel(30), 0);
+  }
 }

@@ -4,8 +4,11 @@
 // automatic mount, the revive prompt, creation settings and footprints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -161,18 +164,29 @@ protected:
       if (!spells->FindSpellProperty(id)) spells->AddSpellProperty(spells->GetEffectResId(id), id);
     SetCurrentSpellManager(spells);
     skills = std::make_unique<FakeSkills>();
-    GetCastSpellController()->Reset();
+    // The skill rules see the entity manager's entities and a ready script.
+    SkillTestWorldHooks skillHooks;
+    skillHooks.findEntity = [](uint64_t id, SkillTestEntity& out) {
+      const AxEntity* entity = GetEntityMng()->Find(id);
+      if (!entity) return false;
+      out.sequence = entity->GetCurrentSequence(), out.busy = entity->GetDisabled() != 0, out.usable = entity->IsMine();
+      return true;
+    };
+    skillHooks.scriptReady = [] { return true; };
+    SetSkillTestWorldHooks(skillHooks);
+    GetCastSpellController()->ResetNextActions();
 
     me = Make<ManPlayer>(kObjManPlayer, kMe, 1000.0f, 1000.0f);
     me->InitLocalPlayer();
   }
 
   void TearDown() override {
-    for (uint64_t id : entities) GetEntityMng()->Remove(id);
+    for (uint64_t id : entities) GetEntityMng()->RemoveById(id), RemoveEntityData(id);
     entities.clear();
     me = nullptr;
     objects.reset();
     skills.reset();
+    SetSkillTestWorldHooks(SkillTestWorldHooks());
     SetCurrentSpellManager(nullptr);
     spells = nullptr;
     tables.reset();
@@ -392,6 +406,9 @@ TEST_F(ManPlayerTest, AHitSelectsTheAttackerAndWhileDeadEndsTheCast) {
 TEST_F(ManPlayerTest, PicksRefuseWrongStatesAndTheLastPickedEntity) {
   auto* trigger = Entity<AxTriggerEntity>(kObjTriggerEntity, 50, 1100.0f, 1000.0f);
   trigger->SetName("the chest");
+  // Trigger row 40 (no transfer conditions).
+  const uint8_t row40[4] = {40, 0, 0, 0};
+  GetOrCreateEntityData(50)->SetState(5, row40, sizeof row40);
   me->SetActionState(EXPORT_STATE_PITCH);
   me->PickEntity(50);
   EXPECT_EQ(g_texts, (std::vector<std::string>{"PICK_ERROR_IN_WRONG_ACTION_STATE"}));
@@ -404,14 +421,14 @@ TEST_F(ManPlayerTest, PicksRefuseWrongStatesAndTheLastPickedEntity) {
   EXPECT_EQ(me->GetActionStateId(), EXPORT_STATE_PICK);
   EXPECT_EQ(g_pickBars, (std::vector<std::string>{"the chest"}));
   EXPECT_EQ(me->GetLastPicked(), 50u);
-  EXPECT_EQ(trigger->GetActivationRequests(), 1);
+  EXPECT_EQ(SentOf(SCENE_MSGID_ENTITY_ACTIVATE).size(), 1u);
   // Picked last (still picking): refused with its text, no walk.
   g_texts.clear();
   me->SetTargetTracker(nullptr);
   me->PickEntity(50);
   EXPECT_EQ(g_texts, (std::vector<std::string>{"PICK_ERROR_SAME_TARGET"}));
   EXPECT_EQ(me->GetTargetTracker(), nullptr);
-  EXPECT_EQ(trigger->GetActivationRequests(), 1);
+  EXPECT_EQ(SentOf(SCENE_MSGID_ENTITY_ACTIVATE).size(), 1u);
   // Cancelling in the pick state interrupts with 6032 (one byte 0).
   net.Clear();
   EXPECT_TRUE(me->CancelPick());
@@ -427,13 +444,14 @@ TEST_F(ManPlayerTest, PicksRefuseWrongStatesAndTheLastPickedEntity) {
 }
 
 TEST_F(ManPlayerTest, LootTheInterfaceTakesOverIsNotActivated) {
-  auto* loot = Entity<Trophy>(kObjTrophy, 51, 1100.0f, 1000.0f);
+  Entity<Trophy>(kObjTrophy, 51, 1100.0f, 1000.0f);
+  net.Clear();
   g_lootAnswer = 2;
   EXPECT_TRUE(me->OnEntityReached(51));
-  EXPECT_EQ(loot->GetActivationRequests(), 0);
+  EXPECT_EQ(SentOf(SCENE_MSGID_ENTITY_ACTIVATE).size(), 0u);
   g_lootAnswer = 0;
   EXPECT_TRUE(me->OnEntityReached(51));
-  EXPECT_EQ(loot->GetActivationRequests(), 1);
+  EXPECT_EQ(SentOf(SCENE_MSGID_ENTITY_ACTIVATE).size(), 1u);
   EXPECT_NE(me->GetActionStateId(), EXPORT_STATE_PICK) << "loot is picked without the pick state";
   EXPECT_FALSE(me->OnEntityReached(999));
 }
@@ -480,6 +498,85 @@ TEST_F(ManPlayerTest, ReleasingTheButtonFinishesTheCursorTrackerWithoutAStop) {
   // A point outside the map is never a target.
   CursorTargetTracker outside(GePoint3{-50.0f, 10.0f, 0.0f});
   EXPECT_FALSE(outside.GetTargetPosition(out));
+}
+
+// Records the loops' volumes beside their plays and stops.
+class LoopAudio : public RecordingAudioModule {
+public:
+  bool SetEvent3DVolume(int32_t id, float volume) override {
+    char text[48];
+    std::snprintf(text, sizeof text, "volume %d %g", id, volume);
+    calls.push_back(text);
+    return true;
+  }
+};
+
+// Riding starts the mount's standing and moving loops at the player; they follow its basic state,
+// cross-fading over one second, and getting down stops them.
+TEST_F(ManPlayerTest, TheMountsLoopsFollowTheRiderAndCrossFade) {
+  auto keys = StoredTables::Writer<AxSoundEventTable>();
+  for (const auto& [key, event] : {std::pair{"IDM_9", "mount/idle9"}, std::pair{"MOM_9", "mount/move9"}}) {
+    const size_t r = keys.AddRecord();
+    keys.PutText(r, 0, key);
+    keys.PutText(r, 4, event);
+    keys.PutText(r, 8, "Generic");
+  }
+  tables->Load<AxSoundEventTable>(keys);
+  LoopAudio audio;
+  SetSoundAudioModule(&audio);
+  SoundUnitHooks units;
+  units.localPlayerId = [] { return kMe; };
+  units.findUnit = [](uint64_t id, GePoint3& at, int32_t& state) {
+    const Man* man = dynamic_cast<const Man*>(g_objects ? g_objects->FindById(id) : nullptr);
+    if (!man) return false;
+    at = man->GetPosition();
+    const int32_t basic = man->GetBasicStateId();
+    state = basic == EXPORT_STATE_STOP ? 1 : basic == EXPORT_STATE_MOVE ? 2 : 0;
+    return true;
+  };
+  SetSoundUnitHooks(units);
+  me->OnCreated();  // the player owns its loops from here
+  audio.Take();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> calls;
+  };
+  const Step steps[] = {
+      {"riding: both loops at the player, silent",
+       [&] { me->SetMount(9, false); },
+       {"play3d mount/idle9 10 10 0", "play3d mount/move9 10 10 0", "volume 1 0", "volume 2 0"}},
+      {"standing a quarter second", [&] { me->Update(0.25f); }, {"volume 1 0.25", "volume 2 0"}},
+      {"standing long: the standing loop is full", [&] { me->Update(1.5f); }, {"volume 1 1", "volume 2 0"}},
+      {"moving half a second",
+       [&] {
+         me->SetBasicState(EXPORT_STATE_MOVE);
+         me->GetMountSounds().Update(0.5f);
+       },
+       {"volume 1 0.5", "volume 2 0.5"}},
+      {"another mount stops the pair first; it has no loops",
+       [&] { me->SetMount(4, false); },
+       {"stop 1", "stop 2"}},
+      {"riding again, then getting down",
+       [&] {
+         me->SetMount(9, false);
+         me->SetMount(0, false);
+       },
+       {"play3d mount/idle9 10 10 0", "play3d mount/move9 10 10 0", "volume 3 0", "volume 4 0", "stop 3", "stop 4"}},
+      {"on foot nothing follows", [&] { me->Update(0.5f); }, {}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    std::vector<std::string> calls = audio.Take();
+    // Position updates are the audio module's business; only plays, stops and volumes count here.
+    calls.erase(std::remove_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("play3d footstep", 0) == 0; }),
+                calls.end());
+    EXPECT_EQ(calls, s.calls);
+  }
+  EXPECT_EQ(me->GetMountSounds().GetIdleInstance(), -1);
+  SetSoundUnitHooks(SoundUnitHooks());
+  SetSoundAudioModule(nullptr);
 }
 
 // A voice line of a given event.
@@ -569,8 +666,8 @@ TEST_F(ManPlayerTest, SpellTrackersFinishOnUnknownKindsAndAreNeverCopied) {
   walk->SetPermissionFlags(-1);
   me->GetMoveController().MoveByTracker(walk);
   EXPECT_EQ(queued, 0);
-  GetCastSpellController()->TakeTracker(nullptr);
-  EXPECT_EQ(GetCastSpellController()->GetTakenTracker(), nullptr);
+  GetCastSpellController()->QueueMove(nullptr);
+  EXPECT_EQ(GetCastSpellController()->GetMoveAction().GetTracker(), nullptr);
   SetMoveControllerHooks(MoveControllerHooks());
 }
 

@@ -1837,6 +1837,7 @@ TEST_F(VoiceTest, SlotsRestartStopKeepTheirVoiceAndFollowTheOwner) {
 TEST_F(VoiceTest, AnNpcSpeaksItsGreetingStandingAndMovingLines) {
   ManNPC* npc = MakeVoiced(0x920);
   npc->InitVoices();
+  EXPECT_EQ(npc->GetActor()->GetStaticNpcFlag(), 1) << "a static NPC's model is marked";
   AxPlayVoice* voices = npc->GetVoice();
   const std::pair<int32_t, const char*> slots[] = {
       {AxPlayVoice::kGreetingSlot, "voice/VNS_77"}, {AxPlayVoice::kStandSlot, "voice/col34"}, {AxPlayVoice::kMoveSlot, "voice/col37"}};
@@ -1853,8 +1854,15 @@ TEST_F(VoiceTest, AnNpcSpeaksItsGreetingStandingAndMovingLines) {
       << "moving plays the moving line, standing stops it and plays the standing line";
 
   // Without a record no voices (the script name still loads); without an actor nothing at all.
+  // A monster's record leaves the model's mark as it was; without a record it is cleared.
+  ManNPC* monster = MakeNpc(0x923, E_MONSTER_TYPE_NORMAL, Payload(), kVoiceTemplate, kVoiceLook);
+  monster->GetActor()->SetStaticNpcFlag(1);
+  monster->InitVoices();
+  EXPECT_EQ(monster->GetActor()->GetStaticNpcFlag(), 1);
   auto* bare = Make<ManNPC>(kObjManNPC, 0x921, false, kVoiceLook);
+  bare->GetActor()->SetStaticNpcFlag(1);
   bare->InitVoices();
+  EXPECT_EQ(bare->GetActor()->GetStaticNpcFlag(), 0);
   EXPECT_EQ(bare->GetVoice()->GetVoice(AxPlayVoice::kStandSlot), nullptr);
   EXPECT_EQ(bare->GetScriptName(), "VoiceNpc");
   auto* actorless = static_cast<ManNPC*>(objects->Create(kObjManNPC));
@@ -1864,6 +1872,35 @@ TEST_F(VoiceTest, AnNpcSpeaksItsGreetingStandingAndMovingLines) {
   actorless->InitVoices();
   EXPECT_EQ(actorless->GetVoice()->GetVoice(AxPlayVoice::kGreetingSlot), nullptr);
   EXPECT_EQ(actorless->GetScriptName(), "");
+}
+
+// A reset makes the character stand idle from whatever it did, and standing speaks the standing
+// line: a fresh stand state restarts it even when the character stood already.
+TEST_F(VoiceTest, AResetStandsTheCharacterIdleAndPlaysItsStandingLine) {
+  ManNPC* npc = MakeVoiced(0x930);
+  npc->InitVoices();
+  audio.Take();
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    std::vector<std::string> calls;
+  };
+  const Step steps[] = {
+      {"a new character", [] {}, {"play3d voice/col34 1 2 3"}},
+      {"standing already: the line restarts", [] {}, {"stop 1", "play3d voice/col34 1 2 3"}},
+      {"from moving", [&] { npc->SetBasicState(EXPORT_STATE_MOVE); }, {"stop 2", "play3d voice/col37 1 2 3", "stop 3", "play3d voice/col34 1 2 3"}},
+      {"from another action", [&] { npc->SetActionState(EXPORT_STATE_TALK); }, {"stop 4", "play3d voice/col34 1 2 3"}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.before();
+    npc->ResetState();
+    EXPECT_EQ(npc->GetBasicStateId(), EXPORT_STATE_STOP);
+    EXPECT_EQ(npc->GetActionStateId(), EXPORT_STATE_IDLE);
+    EXPECT_EQ(npc->GetActionState(), EXPORT_STATE_IDLE) << "the unit's copy of the action state";
+    EXPECT_EQ(audio.Take(), s.calls);
+    npc->Update(0.0f);  // the left states are deleted
+  }
 }
 
 TEST_F(VoiceTest, TheTalkMarkShowsOnlyForAPeacefulPlainTalkableNpc) {

@@ -1,10 +1,16 @@
 // Units drawn through the OpenGL backend: a unit whose mesh arrives late (the placeholder's
 // square first, then the real model's larger square in the same actor, at the unit's projected
-// position), a character standing in its stance 100 whose clip slides a square on a bone, and a
-// flat-square character walking a planned route at its speed.
+// position), a character standing in its stance 100 whose clip slides a square on a bone, a
+// flat-square character walking a planned route at its speed, and a rider on a mount drawn at
+// the horse scale's bound.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
@@ -13,6 +19,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
+#include "engine/entity/GeModelShading.h"
 #include "engine/fs/ndls/GeFileMgrNdls.h"
 #include "engine/fs/ndls/GeFileStateMgrNdls.h"
 #include "platform/win32/PlatformTest.h"
@@ -20,13 +27,50 @@
 #include "tests/support/FakeNdlsLibrary.h"
 #include "scenegraph/animation/NiControllerSequence.h"
 #include "scenegraph/animation/NiTextKeyExtraData.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/ScreenShotReader.h"
 #include "tools/rbin/RbinTableWriter.h"
 
 namespace {
 
+// A still clip of one second under the code.
+NiPointer<NiControllerSequence> StillClip(uint32_t code) {
+  NiPointer<NiControllerSequence> clip =
+      new NiControllerSequence(NiInternedString(("clip" + std::to_string(code)).c_str()), 0, 4);
+  clip->SetKeyRange(0.0f, 1.0f);
+  clip->SetCycleType(NiControllerSequence::LOOP);
+  clip->SetTextKeys(new NiTextKeyExtraData({NiTextKey{1.0f, NiInternedString("end")}}));
+  return clip;
+}
+
 class UnitDrawTest : public actorload::ActorDrawTest {
 protected:
+  // "Scene" > "Bip01" > "Spine" > a square glowing in the colour, and the seat "P_Ride" 50 above "Bip01"
+  // when asked; written as name.nif with its still clips under name.kfm.
+  void PutStillCharacter(const std::string& kfmFile, const std::string& name, float half,
+                         const NiColor& glow, bool seat, std::initializer_list<uint32_t> codes) {
+    NiPointer<NiNode> body = actorload::NamedNode("Scene");
+    NiNode* bip = actorload::NamedNode("Bip01");
+    NiTriShape* face = actortest::MakeSquare("Face", half, NiColor{0, 0, 0}, false, 0);
+    static_cast<NiMaterialProperty*>(face->GetProperty(NiProperty::MATERIAL))->SetEmittance(glow);
+    bip->AttachChild(actorload::NamedNode("Spine", face));
+    if (seat) {
+      NiNode* ride = actorload::NamedNode("P_Ride");
+      ride->SetTranslate(GePoint3{0, 0, 50});
+      bip->AttachChild(ride);
+    }
+    body->AttachChild(bip);
+    PutNif("Data\\Actor\\" + name + ".nif", body);
+    kfmtest::KfmFile kfm;
+    kfm.model = name + ".nif";
+    kfm.root = "Bip01";
+    for (uint32_t code : codes) {
+      const std::string clip = name + std::to_string(code) + ".kf";
+      PutNif("Data\\Actor\\" + clip, StillClip(code));
+      kfm.sequences.push_back({code, clip, 0, {}});
+    }
+    Put("Data\\Actor\\" + kfmFile, kfmtest::WriteBinaryKfm(kfm));
+  }
   void TearDown() override {
     unit.reset();
     GeFileMgrNdls::DestroyInstance();
@@ -280,6 +324,95 @@ TEST_F(UnitDrawTest, AWalkingCharacterShowsWhereItsSpeedCarriedIt) {
   delete focus;
   SetCurrentMapLogicSource(nullptr);
   logic = nullptr;
+}
+
+// Horse scale 5 counts 3: the mount's square of half side 20 shows with half side 60 at the
+// character and the rider's square on the seat 150 above; dismounted, the rider stands alone.
+TEST_F(UnitDrawTest, AMountDrawsAtTheBoundedHorseScaleUnderItsRiderAndGoesOnDismount) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Prepare();
+  GeSceneMapImpl* map = LoadFlatTown();
+  ASSERT_NE(map, nullptr);
+  // The mount keeps its own material (its glow alone lights it here); the rider's model takes
+  // the actor default material, whose emissive grey is all that lights it.
+  const NiColor mountGlow{0.8f, 0.2f, 0.1f};
+  PutStillCharacter("Rider.kfm", "Rider", 30.0f, NiColor{0, 0, 0}, false, {2500, 300});
+  PutStillCharacter("Steed.KFM", "Steed", 20.0f, mountGlow, true, {100, 300});
+
+  // Mount kind 7 takes the look of appearance 3, whose model is "Steed".
+  constexpr int32_t kMountKind = 7, kSteedLook = 3;
+  tabletest::StoredTables tables;
+  auto looks = tabletest::StoredTables::Writer<AxNPCAppearConTable>();
+  const size_t look = looks.AddRecord();
+  looks.PutKey(look, kSteedLook);
+  looks.PutText(look, 24, "Steed");
+  tables.Load<AxNPCAppearConTable>(looks);
+  auto mounts = tabletest::StoredTables::Writer<AxMountKindTable>();
+  const size_t m = mounts.AddRecord();
+  mounts.PutKey(m, kMountKind);
+  mounts.PutI32(m, 48, kSteedLook);
+  tables.Load<AxMountKindTable>(mounts);
+
+  auto man = std::make_unique<Man>();
+  GeActor::KfmDesc desc;
+  desc.kfmFile = "Rider.kfm";
+  ASSERT_TRUE(man->CreateActor(desc, false));
+  GeActor* actor = man->GetActor();
+  ASSERT_NE(actor, nullptr);
+  actor->SetThrottleExempt(1);
+  const GePoint3 c{500.0f, 500.0f, 0.0f};
+  man->SetPosition(c);
+  actor->SetSequence(300, 1.0f, 0.0f, false);
+  Man::SetHorseScale(5.0f);
+  man->SetMount(kMountKind, false);
+  Man::SetHorseScale(1.0f);
+  EXPECT_EQ(man->GetMountId(), kMountKind);
+  for (int i = 0; i < 3 && !actor->HasRider(); ++i) PumpLoader();
+  actor->Update(0.1f);
+  map->AddActor(actor);
+  scene->SetFocusActor(actor);
+  scene->GetSceneCamera()->SetYawDegrees(180.0f);
+
+  // The colours the test expects, 0-255 as read back (red, green, blue).
+  auto level = [](float v) { return int(std::lround(v * 255.0f)); };
+  const std::array<int, 3> mountRgb{level(mountGlow.r), level(mountGlow.g), level(mountGlow.b)};
+  const float grey = ActorMaterialColours().actor[0];
+  const std::array<int, 3> riderRgb{level(grey), level(grey), level(grey)};
+  auto shows = [&](const ScreenShot& shot, const GePoint3& point, const std::array<int, 3>& rgb) {
+    const uint8_t* p = At(shot, point);
+    if (!p) return ::testing::AssertionFailure() << "off screen: " << point.x << "," << point.z;
+    const int got[3] = {p[2], p[1], p[0]};
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(got[i] - rgb[size_t(i)]) > 3)
+        return ::testing::AssertionFailure() << "shows " << got[0] << "," << got[1] << "," << got[2];
+    return ::testing::AssertionSuccess();
+  };
+  {
+    scene->Update(0.05f);
+    ScreenShot shot;
+    ASSERT_TRUE(DrawFrame(shot));
+    // The mount's half side 20 x 3 = 60: covered out to 50 at the ground, bare at 75 (5.0 would
+    // reach 100, 1.0 only 20).
+    for (float dx : {-50.0f, 0.0f, 50.0f}) EXPECT_TRUE(shows(shot, c + GePoint3{dx, 0, 0}, mountRgb)) << dx;
+    for (float dx : {-75.0f, 75.0f}) EXPECT_TRUE(IsClear(At(shot, c + GePoint3{dx, 0, 0}))) << dx;
+    EXPECT_TRUE(IsClear(At(shot, c + GePoint3{0, 0, 70.0f}))) << "above the mount's square";
+    // The rider on the seat, 3 x 50 above the mount's root.
+    for (float dz : {130.0f, 150.0f, 170.0f}) EXPECT_TRUE(shows(shot, c + GePoint3{0, 0, dz}, riderRgb)) << dz;
+    EXPECT_TRUE(IsClear(At(shot, c + GePoint3{0, 0, 250.0f}))) << "where scale 5 would seat it";
+  }
+
+  man->SetMount(0, false);
+  EXPECT_EQ(man->GetMountId(), 0);
+  EXPECT_FALSE(actor->HasRider());
+  actor->Update(0.1f);
+  scene->Update(0.05f);
+  ScreenShot shot;
+  ASSERT_TRUE(DrawFrame(shot));
+  for (float dx : {-20.0f, 0.0f, 20.0f}) EXPECT_TRUE(shows(shot, c + GePoint3{dx, 0, 0}, riderRgb)) << dx;
+  for (float dx : {-50.0f, 50.0f}) EXPECT_TRUE(IsClear(At(shot, c + GePoint3{dx, 0, 0}))) << "no mount at " << dx;
+  EXPECT_TRUE(IsClear(At(shot, c + GePoint3{0, 0, 150.0f}))) << "the seat is empty";
+  map->RemoveActor(actor);
+  man.reset();
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+// The sound functions of "GameScript": events by name (2D and at a position), stops, sounds by
+// kind and number, and the background music.
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/systems/AxSoundManager.h"
+#include "base/GeTypes.h"
+#include "engine/scriptbind/ScriptBindModuleDecl.h"
+
+namespace {
+
+// A null name plays nothing and answers 0.
+int AxPlaySound(const char* name) { return name ? AxSoundManager::Instance().PlaySound(name, nullptr, 0) : 0; }
+
+int AxPlaySound3D(const GePoint3& position, const char* name) {
+  return name ? AxSoundManager::Instance().PlaySound(name, &position, 0) : 0;
+}
+
+int AxStopSound(int instance) { return AxSoundManager::Instance().StopSound(instance) ? 1 : 0; }
+
+int AxPlayItemSound(int kind, int number) { return AxSoundManager::Instance().PlayItemSound(kind, number, nullptr, 0); }
+
+void AxPlayBgMusicEvent(const char* name) {
+  if (name) AxSoundManager::Instance().PlayBgMusicEvent(name);
+}
+
+}  // namespace
+
+void DeclareGameScriptSoundBindings(ScriptBindModuleDecl& m) {
+  m.Function<&AxPlayBgMusicEvent>("AxPlayBgMusicEvent(char const *)");
+  m.Function<&AxPlaySound>("AxPlaySound(char const *)");
+  m.Function<&AxPlaySound3D>("AxPlaySound3D(GePoint3 const &,char const *)");
+  m.Function<&AxStopSound>("AxStopSound(int)");
+  m.Function<&AxPlayItemSound>("AxPlayItemSound(int,int)");
+}

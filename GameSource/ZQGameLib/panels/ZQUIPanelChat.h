@@ -1,0 +1,35 @@
+// The chat panel (main-layer panel 9): a script panel that keeps the chat action table (emotes)
+// and plays an action received in chat on its sender's character.
+#pragma once
+#include <cstdint>
+
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+#include "GameSource/ZQGameLib/tables/ChatActionTable.h"
+
+class ZQUIPanelChat : public AxNamedPanel {
+public:
+  // The chat channel the action sentences are shown on.
+  static constexpr int32_t kActionChannel = 19;
+
+  // The action table is built from the scripts with the panel.
+  ZQUIPanelChat() : AxNamedPanel("ZQUIPanelChat") {}
+
+  ChatActionTable& GetActionTable() { return m_actions; }
+  // A line typed into the chat input that is an action's command word ("/wave", letter case
+  // ignored): the action is sent and the answer is true; any other line: false.
+  bool CheckActionKeyword(const char* text);
+  // A received chat line "<action>n[|target]" with n an action of the table: the sender plays it
+  // and the answer is true whatever the sender could do; any other line: false.
+  bool CheckActionMessage(const char* text, uint64_t senderId);
+  // The sender's character plays the action and its sentence is added to the chat; false when
+  // the character is not in view, may not act now, or the action gives no sentence.
+  bool ShowActionMessage(int32_t action, uint64_t targetId, uint64_t senderId, const char* text);
+
+private:
+  ChatActionTable m_actions;
+};
+
+// Sends the action as a chat line of channel 2: "<action>n", or "<action>n|target" with the local
+// player's target, when the local player may perform a chat action now (its refusal is shown
+// otherwise). False when nothing was sent.
+bool AxSendPlayerAction(int32_t action);

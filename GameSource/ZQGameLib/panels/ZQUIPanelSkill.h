@@ -1,0 +1,50 @@
+// The skill panel (main-layer panel 11), least form: it owns the 30-slot shortcut bar and its
+// settings-block stream, updates the bar every frame, binds the bar's windows "Skill000".."Skill029"
+// when it starts, loads the bar when the role's settings block arrives and saves it (message 153)
+// every 3 s after it changed.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+#include "GameSource/ZQGameLib/panels/GeContainerSlotView.h"
+#include "GameSource/ZQGameLib/shortcuts/ZQShortcutManager.h"
+#include "GameSource/ZQGameLib/shortcuts/ZQShortcutStreamImpl.h"
+
+class ZQUIPanelSkill : public AxNamedPanel {
+public:
+  static constexpr float kSavePeriod = 3.0f;
+
+  // Null services: the running game's.
+  explicit ZQUIPanelSkill(IShortcutServices* services = nullptr, AxPlayerServerConfig* config = nullptr);
+  ~ZQUIPanelSkill() override;
+  // The live skill panel, null without one.
+  static ZQUIPanelSkill* Get();
+
+  void OnInit() override;
+  void OnEndReload() override;
+  void Update(float elapsed) override;
+
+  // The settings notice: loads the bar once the record is received (the first arrival sets up a
+  // new role's bar through "AxInitBeginnershortcut").
+  void OnSettingsArrived();
+  // Saves now when the bar changed and the record was received; true when it saved.
+  bool SaveShortcutSlots();
+
+  ZQSkillPanelShortcut& GetBar() { return m_bar; }
+  bool IsChanged() const { return m_changed; }
+
+private:
+  static IShortcutSlotView* FindBarWindow(void* context, const char* name);
+  void NoteChanges();
+
+  std::vector<std::unique_ptr<GeContainerSlotView>> m_views;
+  ZQSkillPanelShortcut m_bar;
+  ZQShortcutStreamImpl m_stream;
+  AxPlayerServerConfig* m_config;
+  float m_saveTime = 0.0f;
+  uint32_t m_seenBarChanges = 0;
+  uint32_t m_seenSettings = 0;
+  bool m_changed = false;
+};
