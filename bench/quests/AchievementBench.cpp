@@ -17,7 +17,7 @@
 #include "scenegraph/core/memory/NiStandardAllocator.h"
 #include "tools/rbin/RbinTableWriter.h"
 
-namespace {
+namespace achievement_bench {
 
 constexpr int32_t kRows = 2000;
 constexpr int32_t kCompleted = 500;
@@ -90,7 +90,6 @@ void BM_AchievementEntry(benchmark::State& state) {
     manager->Clear();
   }
 }
-BENCHMARK(BM_AchievementEntry);
 
 void BM_AchievementEntry_MapInsertions(benchmark::State& state) {
   for (auto _ : state) {
@@ -99,6 +98,8 @@ void BM_AchievementEntry_MapInsertions(benchmark::State& state) {
     benchmark::DoNotOptimize(ids.size());
   }
 }
-BENCHMARK(BM_AchievementEntry_MapInsertions);
 
-}  // namespace
+}  // namespace achievement_bench
+
+BENCHMARK(achievement_bench::BM_AchievementEntry);
+BENCHMARK(achievement_bench::BM_AchievementEntry_MapInsertions);
