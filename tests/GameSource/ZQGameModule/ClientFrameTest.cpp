@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "tools/rbin/SampleTables.h"
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
@@ -283,7 +284,10 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     // The sample "Spell.data": its cinematics are loaded and their manager is the current one.
     ASSERT_NE(GetCinematicManager(), nullptr);
     EXPECT_EQ(GetCurrentCinematicManager(), GetCinematicManager());
-    EXPECT_EQ(GetCinematicManager()->GetCount(), 4);
+    EXPECT_EQ(GetCinematicManager()->GetCount(), 5);
+    std::string status = "status" + std::to_string(rbin::kSampleBuffEffect) + ".cmt";
+    EXPECT_NE(GetCinematicManager()->FindData(status), nullptr)
+        << "the sample buff's status cinematic";
     EXPECT_NE(GetCinematicManager()->FindData("spell_select.cmt"), nullptr);
     EXPECT_NE(GetCinematicManager()->FindData("1001_Attack.cmt"), nullptr) << "the sample NPC's cast";
     // Its spell properties and the sample "KFMPreMap".
