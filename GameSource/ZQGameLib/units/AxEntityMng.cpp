@@ -221,6 +221,11 @@ void AxEntityMng::UpdateLabel(Unit* unit) {
   label.x = loot->GetLabelPosition().x, label.y = loot->GetLabelPosition().y;
   label.colour = loot->GetLabelColor();
   label.state = loot->CanActivate() ? 0 : 1;
+  const AxEntityRecord* record = FindEntityRecord(label.id);
+  const AxEntityData* data = FindEntityData(label.id);
+  if (label.state == 0 && record && data && data->GetKind() == kEntityDrop && record->dropKind == kDropItem &&
+      record->rolling)
+    label.state = 2;
   label.visible = 1;
   auto it = std::find_if(m_labels.begin(), m_labels.end(), [&](const Label& l) { return l.id == label.id; });
   if (it != m_labels.end()) *it = label;
