@@ -204,8 +204,10 @@ UIStrings[205] = "Rows.Odd"
 UIStrings[206] = "Common.Load00"
 UIStrings[207] = "Rows.Even"
 
--- The script string table: display texts by key.
+-- The script string table: display texts by key, and the money drop's model and drop sound.
 local stringTable = {
+  E_STRING_MONEY_ENTITY_MODEL = "Trophy\\Money.nif",
+  E_STRING_MONEY_ENTITY_DROPSOUND = "morvath_sound/sound/scene/money_drop",
   E_STRING_DELETED_PLAYER_TIPS = "该角色将在%s后删除，进入游戏可取消删除",
   E_STRING_DELETE_PLAYER_INMIDIATE = "确定要删除角色%s吗？删除后无法恢复。",
   E_STRING_DELETE_PLAYER_DELAY = "确定要删除角色%s吗？角色将在7天后删除。",

@@ -36,6 +36,7 @@
 #include "tools/image/SamplePanelImages.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/Humanoid.h"
+#include "tools/nif/WorldModels.h"
 #include "tools/map/SampleWorldMap.h"
 #include "tools/rbin/SampleTables.h"
 #include "zqproto.h"
@@ -1297,6 +1298,59 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   EXPECT_FALSE(blue(shot.At(512, 384))) << "the main player stays in the middle";
   const int between = (512 + ProjectSampleNpcPoint(0.0f).x) / 2;
   EXPECT_FALSE(blue(shot.At(between, chest.y))) << "ground between them at " << between << "," << chest.y;
+}
+
+// The money drop the sample server lays with the quest information (23: 150 coins, 200 units nearer
+// the camera and 200 to the right of the spawn point): the client builds it from the scripts'
+// model ("Trophy\Money.nif", a stack of gold blocks 1.5 times its size), lets it fly and land
+// with one drop sound, and draws it in its gold where the world camera shows that ground point.
+// The gold: the model's colour, its red and green well above its blue as the sun lights it, and
+// brighter than the path's earth.
+TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
+  const auto gold = [](uint32_t pixel) {
+    const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+    // The blue share of the lit colour is that of kMoneyColour, whatever the light's strength.
+    const float blueShare = kMoneyColour[2] / kMoneyColour[0];
+    return r > 120 && g > b + 40 && float(b) < float(r) * (blueShare + 0.25f) && r >= g;
+  };
+  const float dx = mapgen::kSampleSpawn[0] + 200.0f, dy = mapgen::kSampleSpawn[1] + 200.0f;
+  const float ground = mapgen::SampleWorldHeight(dx, dy);
+  const ScreenPoint middle = ProjectFromSpawn(dx, dy, ground + kMoneyHeight * 0.5f * 1.5f);
+  const auto shows = [&](const Picture& shot) {
+    int n = 0;
+    for (int y = middle.y - 3; y <= middle.y + 3; ++y)
+      for (int x = middle.x - 3; x <= middle.x + 3; ++x) n += gold(shot.At(x, y)) ? 1 : 0;
+    return n >= 25;
+  };
+  const char* dropSound = "FMOD: start morvath_sound/sound/scene/money_drop";
+  std::vector<fs::path> list;
+  size_t worldFirst = 0;
+  const RunResult r = RunIntoTheWorld(2, list, &worldFirst, [&](const std::vector<fs::path>& world) {
+    return world.size() >= 2 && shows(ReadPng(world.back()));
+  }, dropSound);
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: a money drop of 150 lands beside the role"), std::string::npos) << log;
+  // It lands once: one drop sound.
+  const size_t landed = r.output.find(dropSound);
+  ASSERT_NE(landed, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(dropSound, landed + 1), std::string::npos) << r.output;
+  ASSERT_GE(list.size(), worldFirst + 2);
+  const Picture shot = ReadPng(list[list.size() - 2]);  // the newest finished frame
+  ASSERT_EQ(shot.width, 1024u);
+  EXPECT_TRUE(shows(shot)) << "the drop at " << middle.x << "," << middle.y << ": " << std::hex
+                           << shot.At(middle.x, middle.y);
+  // Only there: the ground beside it and the main player in the middle are not gold.
+  EXPECT_FALSE(gold(shot.At(middle.x + 40, middle.y))) << std::hex << shot.At(middle.x + 40, middle.y);
+  EXPECT_FALSE(gold(shot.At(512, 384))) << std::hex << shot.At(512, 384);
+  // No frame of the world before the drop's message showed the gold there.
+  EXPECT_FALSE(shows(ReadPng(list[std::min(worldFirst, list.size() - 1)]))) << "gold before the drop came";
 }
 
 // Another player comes into view: with the NPC's brief the sample server sends the brief of the

@@ -244,6 +244,24 @@ NiPointer<NiNode> BuildHouseModel() {
   return root;
 }
 
+NiPointer<NiNode> BuildMoneyModel() {
+  constexpr uint32_t kSide = 4;
+  NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
+  uint8_t* p = pixels->GetPixels();
+  for (uint32_t i = 0; i < kSide * kSide; ++i, p += 4) {
+    for (int c = 0; c < 3; ++c) p[c] = uint8_t(kMoneyColour[c] * 255.0f + 0.5f);
+    p[3] = 255;
+  }
+  NiPointer<NiNode> root = Named("Scene Root");
+  MeshBuilder pile;
+  constexpr float h = kMoneyHalfSide;
+  Box(pile, -h, -h, 0.0f, h, h, kMoneyHeight * 0.5f, 0.0f);
+  Box(pile, -h * 0.6f, -h * 0.6f, kMoneyHeight * 0.5f, h * 0.6f, h * 0.6f, kMoneyHeight, 0.0f);
+  root->AttachChild(pile.Build("Money", HeldTexture(pixels), 0.3f));
+  root->Update(0.0f, false);
+  return root;
+}
+
 NiPointer<NiNode> BuildSkyModel() {
   NiPointer<NiNode> root = Named("Sky");
   MeshBuilder dome;

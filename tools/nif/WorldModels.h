@@ -44,6 +44,12 @@ NiPointer<NiNode> BuildHouseModel();
 constexpr float kVaneSeconds = 6.0f;
 // The house's footprint half sizes along x and y (its origin at the middle of the ground floor).
 constexpr float kHouseHalfLength = 300.0f, kHouseHalfWidth = 220.0f;
+// A money drop ("Trophy\Money.nif" under the actor folder): a stack of two gold blocks on the
+// ground, kMoneyHalfSide across its lower block's half and kMoneyHeight tall, under "Scene Root",
+// one flat texture of kMoneyColour (RGB, 0 to 1) with a little emissive light.
+NiPointer<NiNode> BuildMoneyModel();
+constexpr float kMoneyHalfSide = 16.0f, kMoneyHeight = 16.0f;
+constexpr float kMoneyColour[3] = {0.95f, 0.75f, 0.1f};
 // The sky dome: a half sphere of radius 1000 above the ground plane (its normals point inwards)
 // with a cloud map as its base texture.
 NiPointer<NiNode> BuildSkyModel();

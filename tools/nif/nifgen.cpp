@@ -124,6 +124,11 @@ int main(int argc, char** argv) {
       std::filesystem::create_directories(npcFolder, ec);
       ok = ok && !ec && WriteSampleCharacter(npcFolder, "N001", 0.25f, 0.35f, 0.8f, {100, 200, 300}, {});
       if (ok) std::rename((npcFolder + "/N001.KFM").c_str(), (npcFolder + "/N001.kfm").c_str());
+      // The money drop the sample server lays beside the role ("Trophy\Money.nif", the sample
+      // scripts' money model).
+      const std::string trophyFolder = std::string(argv[3]) + "/Trophy";
+      std::filesystem::create_directories(trophyFolder, ec);
+      ok = ok && !ec && WriteNifFile(BuildMoneyModel(), trophyFolder + "/Money.nif");
     }
     if (ok && argc >= 6) ok = WriteModelEffects(argv[5]);
     if (ok && argc == 7) ok = WriteWorldModels(argv[6]);

@@ -5,7 +5,7 @@
 // one a career; some seconds later the enter-game answer (111) for the first of them and the
 // enter-scene answer (2001) with its map and position follow; a second later the quest information (7381) with the role's
 // one accepted quest, the role's achievements (7531: the series' first step completed), a common failure notice (2173) with a code of the sample game texts and the
-// brief list naming the sample NPC near the spawn point, and four seconds after the world's first
+// brief list naming the sample NPC near the spawn point and a money drop (23) beside the role, and four seconds after the world's first
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer); the client's request for the NPC (16231, code
 // 121) gets its full record, and its talk request (2108) is logged with the NPC's id. Right after
@@ -337,6 +337,24 @@ viewsync::NpcFields SampleNpc() {
   return npc;
 }
 
+// The money drop the server lays beside the role with the quest information: 200 units nearer the
+// world camera and 200 to its right (between the role and the NPC, below both), 150 coins.
+constexpr uint64_t kMoneyDropId = 0x0005000000000001ull;
+constexpr int32_t kMoneyDropX = kPosition + 200, kMoneyDropY = kPosition + 200;
+constexpr uint64_t kMoneyDropAmount = 150;
+
+viewsync::EntityFields SampleMoneyDrop() {
+  viewsync::EntityFields money;
+  money.id = kMoneyDropId;
+  money.x = kMoneyDropX;
+  money.y = kMoneyDropY;
+  money.entityType = 1;
+  money.sourceKind = 2;  // no unit of the view: it flies at once
+  money.dropClass = 2;   // money
+  money.amount = kMoneyDropAmount;
+  return money;
+}
+
 // The team mate standing two cells from the role, on the left of the world camera's view.
 constexpr uint16_t kMateCellX = kPosition / 104, kMateCellY = kPosition / 104 - 2;
 constexpr double kMateStay = 10.0;  // seconds from its record to its leave
@@ -558,8 +576,10 @@ int main(int argc, char** argv) {
                                                            {SCENE_MSGID_COMMON_FAIL_TIPS, serverpkt::BodyOf(tips)},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId})},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP,
-                                                            viewsync::ActorBrief(kMapGroup, {{kMateId, kMateCellX, kMateCellY, 200, 1}})}}));
+                                                            viewsync::ActorBrief(kMapGroup, {{kMateId, kMateCellX, kMateCellY, 200, 1}})},
+                                                           {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::EntityFull(kMapGroup, {SampleMoneyDrop()}, 23)}}));
       std::printf("sample_server: %s\n", sent ? "the quest information is sent" : "no client for the quest information");
+      if (sent) std::printf("sample_server: a money drop of %llu lands beside the role\n", (unsigned long long)kMoneyDropAmount);
       std::fflush(stdout);
     }
     // The cast follows the NPC's full record by a second, so the client knows its caster.
