@@ -115,6 +115,44 @@ std::string Env(const char* name) {
   return v ? v : "";
 }
 
+// An RGB picture read from a PNG file; empty when the file cannot be read.
+struct Picture {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t At(int x, int y) const {
+    const uint8_t* p = rgb.data() + (size_t(y) * width + size_t(x)) * 3;
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+  }
+};
+
+// The share of the pixels in the rectangle (cut to the picture) that pass the test.
+template <typename Test>
+double ShareOf(const Picture& picture, int left, int top, int right, int bottom, Test test) {
+  left = std::max(left, 0), top = std::max(top, 0);
+  right = std::min(right, int(picture.width) - 1), bottom = std::min(bottom, int(picture.height) - 1);
+  size_t passed = 0, all = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x, ++all) passed += test(picture.At(x, y)) ? 1 : 0;
+  return all ? double(passed) / double(all) : 0.0;
+}
+
+Picture ReadPng(const fs::path& path) {
+  Picture picture;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return picture;
+  png.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
+    png_image_free(&png);
+    return picture;
+  }
+  picture.width = png.width;
+  picture.height = png.height;
+  picture.rgb = std::move(rgb);
+  return picture;
+}
+
 struct RunResult {
   int exitCode = -1;
   std::string output;
@@ -263,7 +301,10 @@ protected:
   // second apart), until `after` frames follow the switch and `enough` (when given) accepts the
   // finished frames drawn in the world so far (the newest file may still be written, so it is
   // left out); `frames` gets the paths of all frames, oldest first, and `worldFirst` the index of
-  // the first one drawn in the world.
+  // the first one drawn in the world. The world layer's loading bar stays over the world for its
+  // first frames after "ProcedureChanged 3" and runs out from 80 to 100 then (a slow run spends
+  // seconds there), so the world's frames begin with the first finished one after the switch
+  // that the loading form no longer covers.
   // `mark`, when given, must be in the output too.
   RunResult RunIntoTheWorld(size_t after, std::vector<fs::path>& frames, size_t* worldFirst = nullptr,
                             const std::function<bool(const std::vector<fs::path>&)>& enough = nullptr,
@@ -275,12 +316,17 @@ protected:
     env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
     auto list = [&] { return NumberedFrames(shots); };
     size_t framesAtSwitch = 0;
-    size_t checkedAt = 0;  // the frame count `enough` last saw
+    size_t seenAtSwitch = 0;  // the frame count when the switch was seen
+    size_t scanned = 0;       // the frames after the switch looked at for the loading form
+    size_t checkedAt = 0;     // the frame count `enough` last saw
     const RunResult r = RunUntil([&](const std::string& out) {
       if (out.find("drawing backend unavailable") != std::string::npos) return true;
       if (out.find("ProcedureChanged 3") == std::string::npos) return false;
-      if (framesAtSwitch == 0) framesAtSwitch = list().size() + 1;
+      if (seenAtSwitch == 0) scanned = seenAtSwitch = list().size() + 1;
       const auto numbered = list();
+      for (; framesAtSwitch == 0 && scanned + 1 < numbered.size(); ++scanned)
+        if (!ShowsLoadingForm(ReadPng(numbered[scanned].second))) framesAtSwitch = scanned;
+      if (framesAtSwitch == 0) return false;
       if (numbered.size() <= framesAtSwitch + after) return false;
       if (mark && out.find(mark) == std::string::npos) return false;
       if (!enough) return true;
@@ -297,8 +343,19 @@ protected:
     }
     frames.clear();
     for (const auto& [n, path] : list()) frames.push_back(path);
-    if (worldFirst) *worldFirst = std::min(framesAtSwitch, frames.size());
+    if (worldFirst) *worldFirst = std::min(framesAtSwitch == 0 ? seenAtSwitch : framesAtSwitch, frames.size());
     return r;
+  }
+
+  // The loading form ("winLoading.fcf") covers the whole screen in the select frame's colour: its
+  // four corners show it.
+  static bool ShowsLoadingForm(const Picture& p) {
+    if (p.width != 1024 || p.height != 768) return false;
+    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{1021, 2}, std::pair{2, 765}, std::pair{1021, 765}})
+      for (int shift : {16, 8, 0})
+        if (std::abs(int(p.At(x, y) >> shift & 0xFF) - int(samplepanels::kSelectFrame >> shift & 0xFF)) > 2)
+          return false;
+    return true;
   }
 
   // The frames in the folder by their numbers, oldest first.
@@ -647,44 +704,6 @@ TEST_F(ClientRunTest, SecondInstanceExitsWithoutAWindowUnlessNoMutex) {
     running.pipe = nullptr;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << firstOut;
   }
-}
-
-// An RGB picture read from a PNG file; empty when the file cannot be read.
-struct Picture {
-  uint32_t width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t At(int x, int y) const {
-    const uint8_t* p = rgb.data() + (size_t(y) * width + size_t(x)) * 3;
-    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-  }
-};
-
-// The share of the pixels in the rectangle (cut to the picture) that pass the test.
-template <typename Test>
-double ShareOf(const Picture& picture, int left, int top, int right, int bottom, Test test) {
-  left = std::max(left, 0), top = std::max(top, 0);
-  right = std::min(right, int(picture.width) - 1), bottom = std::min(bottom, int(picture.height) - 1);
-  size_t passed = 0, all = 0;
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x, ++all) passed += test(picture.At(x, y)) ? 1 : 0;
-  return all ? double(passed) / double(all) : 0.0;
-}
-
-Picture ReadPng(const fs::path& path) {
-  Picture picture;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return picture;
-  png.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
-    png_image_free(&png);
-    return picture;
-  }
-  picture.width = png.width;
-  picture.height = png.height;
-  picture.rgb = std::move(rgb);
-  return picture;
 }
 
 // The login screen as the GL backend draws it: the sample's login form at (312, 234), scale 1.
