@@ -301,19 +301,20 @@ protected:
   // second apart), until `after` frames follow the switch and `enough` (when given) accepts the
   // finished frames drawn in the world so far (the newest file may still be written, so it is
   // left out); `frames` gets the paths of all frames, oldest first, and `worldFirst` the index of
-  // the first one drawn in the world. The world layer's loading bar stays over the world for its
+  // the first one drawn in the world; `every` thins the frames kept. The world layer's loading bar stays over the world for its
   // first frames after "ProcedureChanged 3" and runs out from 80 to 100 then (a slow run spends
   // seconds there), so the world's frames begin with the first finished one after the switch
   // that the loading form no longer covers.
   // `mark`, when given, must be in the output too.
   RunResult RunIntoTheWorld(size_t after, std::vector<fs::path>& frames, size_t* worldFirst = nullptr,
                             const std::function<bool(const std::vector<fs::path>&)>& enough = nullptr,
-                            const char* mark = nullptr) {
+                            const char* mark = nullptr, int every = 10) {
     pid_t pid = -1;
     StartSampleServer("2", pid);
     if (::testing::Test::HasFatalFailure()) return RunResult{};
     const fs::path shots = root_ / "shots";
-    env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
+    env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:" +
+           std::to_string(every) + " ";
     auto list = [&] { return NumberedFrames(shots); };
     size_t framesAtSwitch = 0;
     size_t seenAtSwitch = 0;  // the frame count when the switch was seen
@@ -1340,7 +1341,8 @@ TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
 // role (6211) and removes it five seconds later (6221): the scripts see "OnBuffChange" with kinds 1
 // (added) and 3 (removed), and the buff's status cinematic tints the main player by the sample
 // tint while it lasts: against the main player's own colours after the removal, a buffed frame's
-// chest moves towards the tint's balance; no frame after the removal does.
+// chest moves towards the tint's balance; no frame after the removal does. Every fourth frame is
+// kept, so a slow run still keeps some of the five seconds.
 TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
   const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
   const float ground = mapgen::SampleWorldHeight(sx, sy);
@@ -1371,7 +1373,7 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
   const RunResult r = RunIntoTheWorld(2, list, &worldFirst, [&](const std::vector<fs::path>& world) {
     if (atRemoval == 0) atRemoval = std::max<size_t>(world.size(), 1);
     return world.size() >= atRemoval + 4;
-  }, removed.c_str());
+  }, removed.c_str(), 4);
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
