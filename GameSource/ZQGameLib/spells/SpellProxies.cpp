@@ -237,17 +237,19 @@ void SpellProxyRegional::UpdateAreaTargets(float x, float y, const GePoint3& dir
   SpellUnitServices& units = GetSpellUnitServices();
   const GameSkillTest* relations = GetCurrentSkillTest();
   const GePoint3 centre{x, y, 0.0f};
+  // The spell's relation and area, read once for the walk.
   int32_t relation = 0;
-  bool relationRead = false;
+  SpellTailBlock area;
+  bool read = false;
   for (const uint64_t id : ids) {
     GePoint3 at;
     if (!units.GetUnitPosition(id, at)) continue;
     USpellManager* spells = GetCurrentSpellManager();
     if (!spells) break;
-    if (!relationRead) relation = spells->GetRelationKind(spellId), relationRead = true;
+    if (!read) relation = spells->GetRelationKind(spellId), area = spells->GetTailBlock(spellId), read = true;
     if (!relations || !relations->CanTarget(relation, id)) continue;
     at.z = 0.0f;
-    const bool inside = IsInArea(at, centre, direction, spellId);
+    const bool inside = IsInShape(area, at, centre, direction);
     auto mark = m_marks.find(id);
     if (inside && mark == m_marks.end()) {
       const uint64_t instance = GetSpellCastServices().PlayCharacterCinematic(id, kMarkCinematic);
@@ -394,8 +396,12 @@ bool SpellProxyRotateRegional::Cast() {
 bool SpellProxyRegional::IsInArea(const GePoint3& point, const GePoint3& centre, const GePoint3& direction,
                                   int32_t spellId) {
   USpellManager* spells = GetCurrentSpellManager();
-  if (!spells || !FinitePoint(point) || !FinitePoint(centre)) return false;
-  const SpellTailBlock area = spells->GetTailBlock(spellId);
+  return spells && IsInShape(spells->GetTailBlock(spellId), point, centre, direction);
+}
+
+bool SpellProxyRegional::IsInShape(const SpellTailBlock& area, const GePoint3& point, const GePoint3& centre,
+                                   const GePoint3& direction) {
+  if (!FinitePoint(point) || !FinitePoint(centre)) return false;
   const float dx = point.x - centre.x, dy = point.y - centre.y;
   switch (area.AreaShape) {
     case 0: return std::sqrt(dx * dx + dy * dy) < area.AreaWidth / 2.0f;

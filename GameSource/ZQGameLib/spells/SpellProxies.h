@@ -10,6 +10,8 @@
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "base/GeTypes.h"
 
+struct SpellTailBlock;
+
 // A true answer means the selection is over and the caller drops the proxy as its current one.
 class SpellProxy {
 public:
@@ -69,6 +71,8 @@ public:
   // shape 0 a circle AreaWidth across (the edge is outside), shape 2 a rectangle AreaWidth wide
   // and AreaLength long along the direction; other shapes (1 too) and non-finite input: false.
   static bool IsInArea(const GePoint3& point, const GePoint3& centre, const GePoint3& direction, int32_t spellId);
+  // The same test for an area already read.
+  static bool IsInShape(const SpellTailBlock& area, const GePoint3& point, const GePoint3& centre, const GePoint3& direction);
   // Drops the decals the process-wide proxies hold (the world and its scene are going).
   static void ReleaseDecals();
 
