@@ -4,7 +4,7 @@
 // (40) gets the time set-up (8031) and the login answer (51) with the sample account's five roles,
 // one a career; some seconds later the enter-game answer (111) for the first of them and the
 // enter-scene answer (2001) with its map and position follow; a second later the quest information (7381) with the role's
-// one accepted quest, a common failure notice (2173) with a code of the sample game texts and the
+// one accepted quest, the role's achievements (7531: the series' first step completed), a common failure notice (2173) with a code of the sample game texts and the
 // brief list naming the sample NPC near the spawn point, and four seconds after the world's first
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer); the client's request for the NPC (16231, code
@@ -15,12 +15,15 @@
 // request (2088) is answered (2089) with the target's level, hit points and map. With the world
 // entered it announces the digest of the mall archive the build wrote ("Server/mall.zip" under the
 // working folder: the sample data folder) and sends the archive when the client asks for it
-// (14952). With the NPC's brief comes the brief of the team mate ("同伴") two cells beside the
+// (14952). A completion request (7502) is logged and answered completed (7511), with a notice (7571)
+// that the mate completed the series' first step. With the NPC's brief comes the brief of the team mate ("同伴") two cells beside the
 // role; the client's request for it (16201, code 111) gets its player record, and 10 s later it
 // leaves view (24). Three seconds after entering (and a second after the NPC's full record went
 // out), the sample NPC casts the sample spell 1001 at the role:
 // one broadcast (6051) with the cast's start, its effect with a hurt of 25, and its end. Every
-// message received is logged. Runs until SIGTERM/SIGINT.
+// message received is logged. A second after the world's first heartbeat probe the sample buff
+// (res_buff.rbin's one record) is added on the role (6211), and five seconds later removed (6221).
+// Runs until SIGTERM/SIGINT.
 // With --team, four seconds into the world a third player applies to the role's team (9291) and
 // his detail request is answered; two seconds later the mate becomes the leader (9071), team
 // follow starts for the role (9441) and the leader's position 400 units east of the spawn point is
@@ -71,6 +74,9 @@ constexpr double kSpellDelay = 3.0;  // seconds from entering the world to the N
 constexpr uint32_t kSpellId = 1001;  // the sample spell on one enemy (Spell.data)
 constexpr uint64_t kSpellInstance = 0x0003000000000001ull;
 constexpr int32_t kSpellDamage = 25;
+constexpr double kBuffDelay = 1.0;  // seconds from the world's first heartbeat probe to the buff
+constexpr double kBuffStay = 5.0;   // seconds from the buff to its removal
+constexpr uint64_t kBuffInstance = 0x0004000000000001ull;
 constexpr double kTransferDelay = 4.0;  // default seconds from the world's first heartbeat probe to the transfer
 constexpr int32_t kFailTipsCode = -2001;  // a code of the sample game texts (table 114)
 constexpr uint64_t kMapGroup = 7;  // the view-synchronisation group of the sample world
@@ -129,6 +135,32 @@ serverpkt::Bytes LoginAnswerBody(uint32_t userId) {
     }
   }
   return serverpkt::BodyOf(answer);
+}
+
+void PutLe(serverpkt::Bytes& b, uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+// The buff added (6211: target, count, then one 37-byte record: id, instance, milliseconds left,
+// parameter count, five parameters) and removed (6221: target, count, the instance).
+serverpkt::Bytes AddBuffBody() {
+  serverpkt::Bytes b;
+  PutLe(b, kRoleId, 8);
+  b.push_back(1);
+  PutLe(b, uint32_t(rbin::kSampleBuffId), 4);
+  PutLe(b, kBuffInstance, 8);
+  PutLe(b, uint32_t(kBuffStay * 1000), 4);
+  b.push_back(0);
+  for (int i = 0; i < 5; ++i) PutLe(b, 0, 4);
+  return b;
+}
+
+serverpkt::Bytes DelBuffBody() {
+  serverpkt::Bytes b;
+  PutLe(b, kRoleId, 8);
+  b.push_back(1);
+  PutLe(b, kBuffInstance, 8);
+  return b;
 }
 
 serverpkt::Bytes TimeSetUpBody() {
@@ -351,6 +383,29 @@ serverpkt::Bytes NpcCastBody() {
       .Packet();
 }
 
+// The role's achievements at world entry: the series' first step completed.
+serverpkt::Bytes AchvInitBody() {
+  auto info = std::make_unique<ACTOR_ACHV_INFO>();
+  std::memset(info.get(), 0, sizeof *info);
+  info->achv_count = 1;
+  info->achv_items[0].achv_id = uint16_t(rbin::kSampleAchvSeriesHead);
+  info->achv_items[0].achv_time = uint32_t(std::time(nullptr)) - 3600;
+  return serverpkt::BodyOf(*info);
+}
+// The answer to a completion request (completed now), and the notice that the mate completed
+// the series' first step.
+std::vector<serverpkt::Message> AchvCompleteMessages(uint16_t id) {
+  RSP_ACHV_COMPLETE answer{};
+  answer.achv_id = id;
+  answer.timestamp = uint32_t(std::time(nullptr));
+  ACHV_COMPLETE_NOTICE notice{};
+  notice.actor_rid = kMateId;
+  std::memcpy(notice.actor_name, kMateName, sizeof kMateName);
+  notice.timestamp = answer.timestamp;
+  notice.achv_id = uint16_t(rbin::kSampleAchvSeriesHead);
+  return {{AMI_RSP_COMPLETE, serverpkt::BodyOf(answer)}, {AMI_ACHV_COMPLETE_NOTICE, serverpkt::BodyOf(notice)}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -438,6 +493,13 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       return {serverpkt::Merged({{SCENE_STORE_MSGID_RES_PULL_RSP, MallArchiveBody(mallArchive)}})};
     }
+    if (p.msgid == AMI_REQ_COMPLETE) {
+      uint16_t id = 0;
+      std::memcpy(&id, p.body.data(), std::min(p.body.size(), sizeof id));
+      std::printf("sample_server: achievement %u completion asked\n", unsigned(id));
+      std::fflush(stdout);
+      return {serverpkt::Merged(AchvCompleteMessages(id))};
+    }
     if (p.msgid == SCENE_MSGID_WATCH_ACTOR_INFO_REQ)
       return {serverpkt::Merged({{SCENE_MSGID_WATCH_ACTOR_INFO_RSP, WatchAnswerBody(p.body)}})};
     if (p.msgid != LOGIN_MSGID_LOGIN_WORLD) return {};
@@ -457,6 +519,7 @@ int main(int argc, char** argv) {
   bool applied = false;
   int followSends = 0;
   bool transferSent = false;
+  int buffStep = 0;
   SCENE_ENTER_RSP scene{};
   double since = 0.0;
   double enteredAt = 0.0;
@@ -491,6 +554,7 @@ int main(int argc, char** argv) {
       SCENE_COMMON_FAIL_TIPS tips{};
       tips.error_code = kFailTipsCode;
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, QuestInfoBody()},
+                                                           {AMI_RSP_INIT_ACHV, AchvInitBody()},
                                                            {SCENE_MSGID_COMMON_FAIL_TIPS, serverpkt::BodyOf(tips)},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId})},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP,
@@ -528,6 +592,14 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     if (entered && probed && probedAt < 0.0) probedAt = Now();
+    if (entered && probedAt >= 0.0 && buffStep < 2 && Now() - probedAt >= kBuffDelay + buffStep * kBuffStay) {
+      const bool sent = buffStep == 0 ? server.SendData(serverpkt::Merged({{SYNC_ADD_BUFF, AddBuffBody()}}))
+                                      : server.SendData(serverpkt::Merged({{SYNC_DEL_BUFF, DelBuffBody()}}));
+      if (buffStep == 0) std::printf("sample_server: %s\n", sent ? "the sample buff is added on the role" : "no client for the buff");
+      else std::printf("sample_server: %s\n", sent ? "the sample buff is removed" : "no client for the buff's removal");
+      std::fflush(stdout);
+      ++buffStep;
+    }
     if (entered && !transferSent && transferDelay > 0.0 && probedAt >= 0.0 && Now() - probedAt >= transferDelay) {
       transferSent = true;
       // A transfer: the enter-scene answer once more, to the same map and place.
