@@ -24,6 +24,7 @@
 #include "scenegraph/core/object/NiRefObject.h"
 
 class AxMapInfoTable;
+struct AxEntityRecord;
 class AxMapLogic;
 class AxStoreInfoData;
 class GeDataStorage;
@@ -73,6 +74,12 @@ public:
   // null when none can be made. The main procedure's.
   virtual ManNPC* CreateNpc(int32_t typeId, uint32_t appearanceId, uint64_t id, int32_t npcKind) {
     (void)typeId, (void)appearanceId, (void)id, (void)npcKind;
+    return nullptr;
+  }
+  // An entity made from a server record and added to the entity manager; null when none can be
+  // made. The main procedure's.
+  virtual AxEntity* CreateEntityFromRecord(const AxEntityRecord& record) {
+    (void)record;
     return nullptr;
   }
   // Empties the Tab candidates.

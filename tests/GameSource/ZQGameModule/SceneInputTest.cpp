@@ -1148,6 +1148,95 @@ TEST_F(ViewChangeTest, LeavesLetTriggersExpireAndNamePlayersOnce) {
   EXPECT_TRUE(static_cast<Man*>(FindNpcById(0x1301))->IsDespawning());
 }
 
+// Entity records: one asked for (131) needs its brief and gets its label at once; a broadcast (23)
+// is applied unasked. A broadcast drop whose source is gone flies and is labelled; one whose source
+// stands waits; an item of kind 3 hides until its owner dies; a trigger fades in where it stands; a
+// record for an expiring entity keeps it.
+TEST_F(ViewChangeTest, EntityRecordsMakeLootTrapsAndTriggers) {
+  viewsync::EntityFields money;
+  money.id = 0x1601, money.x = 520, money.y = 730, money.dropClass = 2, money.amount = 5000000000ull;
+  Deliver(viewsync::EntityFull(kGroup, {money}));
+  EXPECT_EQ(FindEntityById(0x1601), nullptr) << "never asked for";
+  Deliver(viewsync::EntityBrief(kGroup, {0x1601}));
+  EXPECT_TRUE(Pending().Contains(0, 0x1601));
+  Deliver(viewsync::EntityFull(kGroup, {money}));
+  EXPECT_FALSE(Pending().Contains(0, 0x1601));
+  auto* coin = dynamic_cast<MoneyTrophy*>(FindEntityById(0x1601));
+  ASSERT_NE(coin, nullptr);
+  EXPECT_EQ(coin->GetName(), "5000000000\xCE\xC4");
+  EXPECT_FLOAT_EQ(coin->GetPosition().x, 520.0f);
+  EXPECT_FLOAT_EQ(coin->GetPosition().y, 730.0f);
+  EXPECT_FALSE(coin->IsFlightStarted()) << "an asked-for record lies where it is";
+  ASSERT_EQ(GetEntityMng()->GetLabels().size(), 1u);
+  EXPECT_EQ(GetEntityMng()->GetLabels()[0].id, 0x1601u);
+  ASSERT_NE(FindEntityData(0x1601), nullptr);
+  EXPECT_EQ(FindEntityData(0x1601)->GetKind(), 1);
+
+  Unit* monster = AddNpc(0x1650, 1);
+  struct Case {
+    const char* why;
+    uint64_t id;
+    uint32_t sourceKind;
+    uint64_t source;
+    uint8_t dropClass, itemKind;
+    bool flies, waits, labelled;
+  };
+  const Case cases[] = {
+      {"no source: flies", 0x1602, 2, 0, 2, 0, true, false, true},
+      {"a standing monster's drop waits for its death", 0x1603, 0, 0x1650, 1, 2, false, false, false},
+      {"a gone source: flies", 0x1604, 1, 0x1651, 1, 2, true, false, true},
+      {"source kind 5: nothing", 0x1605, 5, 0, 2, 0, false, false, false},
+      {"item kind 3 waits hidden", 0x1606, 0, 0x1650, 1, 3, false, true, false},
+  };
+  for (const Case& c : cases) {
+    viewsync::EntityFields drop;
+    drop.id = c.id, drop.x = 100, drop.y = 200, drop.sourceKind = c.sourceKind, drop.sourceId = c.source;
+    drop.dropClass = c.dropClass, drop.itemKind = c.itemKind;
+    const size_t labels = GetEntityMng()->GetLabels().size();
+    Deliver(viewsync::EntityFull(kGroup, {drop}, 23));
+    auto* loot = dynamic_cast<Trophy*>(FindEntityById(c.id));
+    ASSERT_NE(loot, nullptr) << c.why;
+    EXPECT_EQ(loot->IsFlightStarted(), c.flies || c.waits) << c.why;
+    EXPECT_EQ(loot->IsWaitingForOwner(), c.waits) << c.why;
+    EXPECT_EQ(loot->IsVisible(), !c.waits) << c.why;
+    EXPECT_EQ(GetEntityMng()->GetLabels().size(), labels + (c.labelled ? 1 : 0)) << c.why;
+    EXPECT_EQ(loot->GetOwnerId(), c.source) << c.why;
+  }
+  // The monster dies: its waiting drops show or fly.
+  GetEntityMng()->ReleaseDrops(monster->GetId());
+  EXPECT_TRUE(dynamic_cast<Trophy*>(FindEntityById(0x1603))->IsFlightStarted());
+  auto* hidden = dynamic_cast<Trophy*>(FindEntityById(0x1606));
+  EXPECT_TRUE(hidden->IsVisible());
+  EXPECT_TRUE(hidden->IsFading());
+
+  viewsync::EntityFields trigger;
+  trigger.id = 0x1607, trigger.x = 300, trigger.y = 400, trigger.entityType = 5, trigger.triggerRow = 2;
+  Deliver(viewsync::EntityFull(kGroup, {trigger}, 23));
+  auto* gate = dynamic_cast<AxTriggerEntity*>(FindEntityById(0x1607));
+  ASSERT_NE(gate, nullptr);
+  EXPECT_TRUE(gate->IsFading());
+  EXPECT_FLOAT_EQ(gate->GetPosition().x, 300.0f);
+  EXPECT_EQ(gate->GetEntityTableId(), 2);
+  gate->SetExpiring(true);
+  Deliver(viewsync::EntityFull(kGroup, {trigger}, 23));
+  EXPECT_EQ(FindEntityById(0x1607), gate);
+  EXPECT_FALSE(gate->IsExpiring()) << "back in view";
+
+  // A record never takes the id of the player or of a character.
+  viewsync::EntityFields stolen = money;
+  for (uint64_t id : {player->GetId(), monster->GetId()}) {
+    stolen.id = id;
+    Deliver(viewsync::EntityFull(kGroup, {stolen}, 23));
+    EXPECT_EQ(FindEntityById(id), nullptr);
+  }
+  // A count past the list and a body cut inside a record.
+  serverpkt::Bytes body = viewsync::EntityFull(kGroup, {money}, 23);
+  body[17 + 4] = 200;
+  body.resize(17 + 5 + 729 + 100);
+  body.shrink_to_fit();
+  Deliver(body);
+}
+
 // Every sub-kind with a count past its list, a body cut inside its records, or another view
 // group: nothing is read past the body, what is whole is applied, another group is dropped.
 TEST_F(ViewChangeTest, MalformedBodiesOfEverySubKindAreBounded) {
