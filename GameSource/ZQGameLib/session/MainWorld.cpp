@@ -110,7 +110,7 @@ GeInfoDataBase* StorePanelContainer() { return GetStorePanelStoreData(); }
 
 // The settings block arrived: the quest interface traces the saved quests again.
 void RestoreTracedQuestsOfWorld() {
-  if (ZQQuestUIManager* ui = GetQuestUIManager()) ui->RestoreTracedQuests();
+  if (ZQQuestUIManager* ui = GetQuestUIManager()) ui->RestoreTraces();
 }
 
 }  // namespace
