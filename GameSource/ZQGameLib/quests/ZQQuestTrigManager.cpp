@@ -142,10 +142,14 @@ int32_t ZQQuestTrigManager::OnQuestAccepted(const int32_t counters[kCounters], A
           set(qp::BagCount(o.key) >= 1 ? 1 : 0, 1, o.key);
           Add(kBagHolds, questId, i, o.key, 0);
           break;
-        case 7:
-          set(qp::HasBuff(o.key) ? 1 : 0, 1, o.key);
+        case 7: {
+          const bool carried = qp::HasBuff(o.key);
+          set(carried ? 1 : 0, 1, o.key);
           Add(kBuff, questId, i, o.key, 0);
+          // A buff carried before any notice is known from now on, so a list without it clears it.
+          if (carried) m_buffsPresent.emplace(o.key, m_buffGeneration);
           break;
+        }
         case 9: {
           const bool reached = GetMainPlayerLevelForQuests() >= o.key;
           set(reached ? 1 : 0, 1, o.key);
