@@ -109,7 +109,7 @@ T* Borrow(T* counted) {
 GeInfoDataBase* StorePanelContainer() { return GetStorePanelStoreData(); }
 
 // The settings block arrived: the quest interface traces the saved quests again.
-void RestoreTracedQuestsOfWorld() {
+void RestoreTracesOfWorld() {
   if (ZQQuestUIManager* ui = GetQuestUIManager()) ui->RestoreTraces();
 }
 
@@ -117,7 +117,7 @@ void RestoreTracedQuestsOfWorld() {
 
 MainWorldState::MainWorldState() {
   g_world = this;
-  AxPlayerServerConfig::SetTracedQuestRestorer(&RestoreTracedQuestsOfWorld);
+  AxPlayerServerConfig::SetTracedQuestRestorer(&RestoreTracesOfWorld);
   QuestWorldHooks quests;
   quests.dayChanged = &GetServerTime()->dayChanged;
   quests.notify = [](int32_t index) { AxObservableProxy(index).Notify(); };
