@@ -13,3 +13,13 @@ RegisterEvent("HurtEvent", function(first, second, target, caster, amount, extra
   Log_Log("Script", 100, string.format("HurtEvent: %s hurts %s by %d", caster:ToString(), target:ToString(),
                                        tonumber(amount) or 0))
 end)
+
+-- Buffs: every buff plays its plain status cinematic "status<effect number>.cmt" (state 1), and
+-- the changes of the lists reach the log.
+function AxGetBuffState(buff)
+  return 1
+end
+
+RegisterEvent("OnBuffChange", function(owner, buff, kind)
+  Log_Log("Script", 100, string.format("OnBuffChange: %s buff %d kind %d", owner:ToString(), buff:GetID(), kind))
+end)

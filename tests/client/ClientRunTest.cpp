@@ -37,6 +37,7 @@
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/Humanoid.h"
 #include "tools/map/SampleWorldMap.h"
+#include "tools/rbin/SampleTables.h"
 #include "zqproto.h"
 
 namespace fs = std::filesystem;
@@ -271,7 +272,7 @@ protected:
     StartSampleServer("2", pid);
     if (::testing::Test::HasFatalFailure()) return RunResult{};
     const fs::path shots = root_ / "shots";
-    env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:3 ";
+    env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
     auto list = [&] { return NumberedFrames(shots); };
     size_t framesAtSwitch = 0;
     size_t checkedAt = 0;  // the frame count `enough` last saw
@@ -1314,6 +1315,90 @@ TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
                                  "HurtEvent: 562949953423223 hurts 281474976710947 by 25"}))
       << r.output;
   EXPECT_EQ(CountOf(r.output, "FireEvent HurtEvent"), 1u) << "one hurt, released once";
+}
+
+// A second after the world's first heartbeat probe the sample server adds the sample buff on the
+// role (6211) and removes it five seconds later (6221): the scripts see "OnBuffChange" with kinds 1
+// (added) and 3 (removed), and the buff's status cinematic tints the main player by the sample
+// tint while it lasts: against the main player's own colours after the removal, a buffed frame's
+// chest moves towards the tint's balance; no frame after the removal does.
+TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
+  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
+  const float ground = mapgen::SampleWorldHeight(sx, sy);
+  const ScreenPoint low = ProjectFromSpawn(sx, sy, ground + kHumanoidHeight * 0.5f);
+  const ScreenPoint high = ProjectFromSpawn(sx, sy, ground + kHumanoidHeight * 0.7f);
+  struct Chest {
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+  };
+  // The chest's body pixels (neither grass nor sky) summed.
+  const auto chest = [&](const fs::path& frame) {
+    const Picture p = ReadPng(frame);
+    Chest c;
+    if (p.width != 1024 || p.height != 768) return c;
+    for (int y = std::max(0, high.y); y <= std::min(767, low.y); ++y)
+      for (int x = low.x - 4; x <= low.x + 4; ++x) {
+        const uint32_t pixel = p.At(x, y);
+        if (IsGrass(pixel) || IsMeadowSky(pixel)) continue;
+        c.r += pixel >> 16 & 0xFF, c.g += pixel >> 8 & 0xFF, c.b += pixel & 0xFF, ++c.n;
+      }
+    return c;
+  };
+  const std::string who = "OnBuffChange: 281474976710947 buff " + std::to_string(rbin::kSampleBuffId);
+  const std::string added = who + " kind 1", removed = who + " kind 3";
+  size_t atRemoval = 0;  // the world's finished frames when the removal was seen
+  std::vector<fs::path> list;
+  size_t worldFirst = 0;
+  const RunResult r = RunIntoTheWorld(2, list, &worldFirst, [&](const std::vector<fs::path>& world) {
+    if (atRemoval == 0) atRemoval = std::max<size_t>(world.size(), 1);
+    return world.size() >= atRemoval + 4;
+  }, removed.c_str());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(InOrder(log, {"the sample buff is added on the role", "the sample buff is removed"})) << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent OnBuffChange", added, "FireEvent OnBuffChange", removed}))
+      << r.output;
+  EXPECT_EQ(CountOf(r.output, "OnBuffChange: "), 2u) << r.output;
+
+  ASSERT_GE(list.size(), worldFirst + atRemoval + 4);
+  const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst), list.end() - 1);
+  // The own colours: the last finished frames, well after the removal.
+  Chest own;
+  for (size_t i = world.size() - 2; i < world.size(); ++i) {
+    const Chest c = chest(world[i]);
+    own.r += c.r, own.g += c.g, own.b += c.b, own.n += c.n;
+  }
+  ASSERT_GT(own.n, 20) << "the chest between rows " << high.y << " and " << low.y << " at column " << low.x;
+  ASSERT_GT(own.r, 0.0);
+  // The tint takes the place of the body's material colour, so the chest's colour moves towards
+  // the tint's balance: green falls against red, blue rises against green, each by at least a
+  // quarter of the tint's own ratio.
+  const float* tint = rbin::kSampleBuffTint;
+  const double ownGreenToRed = own.g / own.r, ownBlueToGreen = own.b / std::max(own.g, 1.0);
+  const double greenToRed = ownGreenToRed * (1.0 - 0.25 * (1.0 - tint[1] / tint[0]));
+  const double blueToGreen = ownBlueToGreen * (1.0 + 0.25 * (tint[2] / tint[1] - 1.0));
+  const auto tinted = [&](const Chest& c) {
+    return c.n > 20 && c.r > 0 && c.g > 0 && c.g / c.r <= greenToRed && c.b / c.g >= blueToGreen;
+  };
+  size_t buffed = 0;
+  std::string seen;  // the means frame by frame
+  for (size_t i = 0; i + 1 < atRemoval && i < world.size(); ++i) {
+    const Chest c = chest(world[i]);
+    buffed += tinted(c) ? 1 : 0;
+    if (c.n > 0)
+      seen += " " + std::to_string(int(c.r / c.n)) + "," + std::to_string(int(c.g / c.n)) + "," + std::to_string(int(c.b / c.n));
+  }
+  EXPECT_GE(buffed, 1u) << "no frame before the removal shows the chest's green at most " << greenToRed
+                        << " of its red and its blue at least " << blueToGreen << " of its green; seen:" << seen;
+  for (size_t i = atRemoval + 1; i < world.size(); ++i) {
+    SCOPED_TRACE(world[i].filename().string());
+    EXPECT_FALSE(tinted(chest(world[i]))) << "tinted after the removal";
+  }
 }
 
 // The road of scripts/run.sh into the world, then left clicks on the ground below and right of

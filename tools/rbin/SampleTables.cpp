@@ -222,6 +222,23 @@ RbinTableWriter SampleNpcDecorationWriter(const GeTableRow& row) {
   return w;
 }
 
+// The sample buff: helpful, removable, its time shown, on display layer 1.
+RbinTableWriter SampleBuffWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleBuffId);
+  w.PutText(rec, 16, "墨护");
+  w.PutI32(rec, 24, 1);  // kind: helpful
+  w.PutI32(rec, 28, 1);  // can be removed
+  w.PutText(rec, 36, "墨色护身");
+  w.PutText(rec, 40, "墨色护身");
+  w.PutI32(rec, 52, 0);  // time shown
+  w.PutI32(rec, 56, kSampleBuffEffect);
+  w.PutText(rec, 60, "buff_ink");
+  w.PutI32(rec, 68, kSampleBuffLayer);
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
   if (IsPathList(row) && count == 0) return out.Write(SamplePathListWriter(row), tableDir + row.file);
   if (row.id == 113 && count == 0) return out.Write(SampleSoundIdWriter(row), tableDir + row.file);
@@ -232,6 +249,7 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id == 114 && count == 0) return out.Write(SampleGameErrorWriter(row), tableDir + row.file);
   if (row.id == 28 && count == 0) return out.Write(SampleNpcLookWriter(row), tableDir + row.file);
   if (row.id == 2 && count == 0) return out.Write(SampleNpcWriter(row), tableDir + row.file);
+  if (row.id == 16 && count == 0) return out.Write(SampleBuffWriter(row), tableDir + row.file);
   if (row.id == 188 && count == 0) return out.Write(SampleNpcDecorationWriter(row), tableDir + row.file);
   return out.Write(SampleRowWriter(row, count), tableDir + row.file);
 }

@@ -1,6 +1,6 @@
 // The generator of the game's table files: one valid file per registration of the table
 // registry and per buff sub-table, the six goods files and the path list's pinyin companion.
-// The sample set has no records but its one quest, its one NPC with its look and decoration, the ferryman's path row, the role's normal attack, an untaught spell and one goods; the benchmark set has every file at a realistic count
+// The sample set has no records but its one quest, its one buff, its one NPC with its look and decoration, the ferryman's path row, the role's normal attack, an untaught spell and one goods; the benchmark set has every file at a realistic count
 // (about 40 MB in all).
 #pragma once
 #include <cstddef>
@@ -46,6 +46,14 @@ constexpr int32_t kSampleFerrymanPathId = 1;
 constexpr int32_t kSampleFerrymanNpcId = 101;
 constexpr int32_t kSampleMapId = 1001;
 constexpr int32_t kSampleFerrymanX = 3328, kSampleFerrymanY = 3828;
+
+// The sample buff the sample server puts on the role: a normal buff (res_buff.rbin) on display
+// layer 1 whose effect number names its status cinematic "status<kSampleBuffEffect>.cmt"
+// (Spell.data), which tints the character.
+constexpr int32_t kSampleBuffId = 2001;
+constexpr int32_t kSampleBuffEffect = 2050;
+constexpr int32_t kSampleBuffLayer = 1;
+constexpr float kSampleBuffTint[3] = {1.0f, 0.35f, 1.0f};  // red, green, blue
 
 // The sample world's music key (table 154) and the music it names.
 constexpr char kSampleMapMusicKey[] = "BGM_1001";

@@ -1,12 +1,14 @@
 // Writes the sample "Spell.data": spellgen <file>. Two spell-property entries (1001 a spell on
-// one enemy, 1002 a ground circle with its decal), then four
+// one enemy, 1002 a ground circle with its decal), then five
 // cinematics: "spell_select.cmt" (an event and an effect on "Shadow.nif"), "levelup.cmt" (a
-// camera shake and a highlight), "buff_glow.cmt" (a character tint) and "1001_Attack.cmt" (the
-// attack of spell 1001: its hit key at 0.2 s and the caster tinted red for 1.5 s).
+// camera shake and a highlight), "buff_glow.cmt" (a character tint), "1001_Attack.cmt" (the
+// attack of spell 1001: its hit key at 0.2 s and the caster tinted red for 1.5 s) and the sample
+// buff's status cinematic "status<effect number>.cmt" (the character tinted magenta while it lasts).
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tools/rbin/SampleTables.h"
 #include "tools/spells/SpellDataWriter.h"
 
 int main(int argc, char** argv) {
@@ -27,7 +29,7 @@ int main(int argc, char** argv) {
   writer.Items(SpellDataWriter::PropertyLayout(), 0,
                {1002, 1, 5, 1, 0, 0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0.4, 1, 0, 1, 0, 0, 300, 300, 0, 0},
                ground);
-  writer.PackCount(4);
+  writer.PackCount(5);
 
   writer.Record("spell_select.cmt", 2);
   writer.LayerHeader(0, 1, {0}).Tail(false, 1).Key(0, 0.0f, 1, {1});
@@ -54,6 +56,13 @@ int main(int argc, char** argv) {
   writer.LayerHeader(4, 3, {0}, {"", ""}).Tail(false, 2);
   writer.Key(4, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 0.3, 0.3, 1, 0, 0, 0, 0, 0, 0});
   writer.Key(4, 1.5f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 0.3, 0.3, 1, 0, 0, 0, 0, 0, 0});
+
+  // The sample buff's status: an endless character layer holding the magenta tint.
+  writer.Record("status" + std::to_string(rbin::kSampleBuffEffect) + ".cmt", 1);
+  const float* tint = rbin::kSampleBuffTint;
+  writer.LayerHeader(4, 0, {1}, {"", ""}).Tail(false, 2);
+  writer.Key(4, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, tint[0], tint[1], tint[2], 1, 0, 0, 0, 0, 0, 0});
+  writer.Key(4, 1.0f, 0, {0, 0, 0, 0, 0, 0, 1, tint[0], tint[1], tint[2], 1, 0, 0, 0, 0, 0, 0});
 
   std::FILE* file = std::fopen(argv[1], "wb");
   if (!file) {

@@ -20,7 +20,9 @@
 // leaves view (24). Three seconds after entering (and a second after the NPC's full record went
 // out), the sample NPC casts the sample spell 1001 at the role:
 // one broadcast (6051) with the cast's start, its effect with a hurt of 25, and its end. Every
-// message received is logged. Runs until SIGTERM/SIGINT.
+// message received is logged. A second after the world's first heartbeat probe the sample buff
+// (res_buff.rbin's one record) is added on the role (6211), and five seconds later removed (6221).
+// Runs until SIGTERM/SIGINT.
 // With --team, four seconds into the world a third player applies to the role's team (9291) and
 // his detail request is answered; two seconds later the mate becomes the leader (9071), team
 // follow starts for the role (9441) and the leader's position 400 units east of the spawn point is
@@ -71,6 +73,9 @@ constexpr double kSpellDelay = 3.0;  // seconds from entering the world to the N
 constexpr uint32_t kSpellId = 1001;  // the sample spell on one enemy (Spell.data)
 constexpr uint64_t kSpellInstance = 0x0003000000000001ull;
 constexpr int32_t kSpellDamage = 25;
+constexpr double kBuffDelay = 1.0;  // seconds from the world's first heartbeat probe to the buff
+constexpr double kBuffStay = 5.0;   // seconds from the buff to its removal
+constexpr uint64_t kBuffInstance = 0x0004000000000001ull;
 constexpr double kTransferDelay = 4.0;  // default seconds from the world's first heartbeat probe to the transfer
 constexpr int32_t kFailTipsCode = -2001;  // a code of the sample game texts (table 114)
 constexpr uint64_t kMapGroup = 7;  // the view-synchronisation group of the sample world
@@ -129,6 +134,32 @@ serverpkt::Bytes LoginAnswerBody(uint32_t userId) {
     }
   }
   return serverpkt::BodyOf(answer);
+}
+
+void PutLe(serverpkt::Bytes& b, uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+// The buff added (6211: target, count, then one 37-byte record: id, instance, milliseconds left,
+// parameter count, five parameters) and removed (6221: target, count, the instance).
+serverpkt::Bytes AddBuffBody() {
+  serverpkt::Bytes b;
+  PutLe(b, kRoleId, 8);
+  b.push_back(1);
+  PutLe(b, uint32_t(rbin::kSampleBuffId), 4);
+  PutLe(b, kBuffInstance, 8);
+  PutLe(b, uint32_t(kBuffStay * 1000), 4);
+  b.push_back(0);
+  for (int i = 0; i < 5; ++i) PutLe(b, 0, 4);
+  return b;
+}
+
+serverpkt::Bytes DelBuffBody() {
+  serverpkt::Bytes b;
+  PutLe(b, kRoleId, 8);
+  b.push_back(1);
+  PutLe(b, kBuffInstance, 8);
+  return b;
 }
 
 serverpkt::Bytes TimeSetUpBody() {
@@ -457,6 +488,7 @@ int main(int argc, char** argv) {
   bool applied = false;
   int followSends = 0;
   bool transferSent = false;
+  int buffStep = 0;
   SCENE_ENTER_RSP scene{};
   double since = 0.0;
   double enteredAt = 0.0;
@@ -528,6 +560,14 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     if (entered && probed && probedAt < 0.0) probedAt = Now();
+    if (entered && probedAt >= 0.0 && buffStep < 2 && Now() - probedAt >= kBuffDelay + buffStep * kBuffStay) {
+      const bool sent = buffStep == 0 ? server.SendData(serverpkt::Merged({{SYNC_ADD_BUFF, AddBuffBody()}}))
+                                      : server.SendData(serverpkt::Merged({{SYNC_DEL_BUFF, DelBuffBody()}}));
+      if (buffStep == 0) std::printf("sample_server: %s\n", sent ? "the sample buff is added on the role" : "no client for the buff");
+      else std::printf("sample_server: %s\n", sent ? "the sample buff is removed" : "no client for the buff's removal");
+      std::fflush(stdout);
+      ++buffStep;
+    }
     if (entered && !transferSent && transferDelay > 0.0 && probedAt >= 0.0 && Now() - probedAt >= transferDelay) {
       transferSent = true;
       // A transfer: the enter-scene answer once more, to the same map and place.

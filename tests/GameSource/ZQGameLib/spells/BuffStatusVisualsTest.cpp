@@ -1,14 +1,21 @@
 // Status effects of buffs on a character: the file the script's state chooses, the one visible
-// effect of layers 1..3, stopping and state changes, and buffs never shown.
+// effect of layers 1..3, stopping and state changes, buffs never shown, and the local player's
+// cool-down sweep on the icon of the spell learned in the buff's hint group.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/spells/AxSpellBookData.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/spells/BuffStatusVisuals.h"
 #include "GameSource/ZQGameLib/spells/USpellManager.h"
 #include "GameSource/ZQGameLib/tables/AxBuffData.h"
+#include "GameSource/ZQGameLib/tables/AxSpellTables.h"
+#include "engine/fs/UBinaryReader.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/GameSource/ZQGameLib/tables/TableTestSupport.h"
 #include "tests/support/BuffTestSupport.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/RecordingScriptModule.h"
@@ -158,4 +165,118 @@ TEST_F(StatusVisuals, PriorityFourAndEmptyEntriesShowNothing) {
   m_buffs.Add(41, 0, 1, 41);
   ownerless.OnBuffChange(Entry(41, 2), kBuffAdded, 0);
   EXPECT_TRUE(m_owner.files.empty());
+}
+
+namespace {
+
+// A spell table and a spell book: group 10 has spells 101 (level 1) and 102 (level 2, icon
+// "Icon_102"); group 20's spell 201 has no icon; group 30 is never learned.
+class LocalPlayerSweep : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { StartEngineMemory(); }
+  void SetUp() override {
+    auto spells = tabletest::StoredTables::Writer<AxDataResSpellTable>();
+    const struct {
+      int32_t id, level, group;
+      const char* icon;
+    } kSpells[] = {{101, 1, 10, "Icon_101"}, {102, 2, 10, "Icon_102"}, {201, 1, 20, ""}, {301, 1, 30, "Icon_301"}};
+    for (const auto& s : kSpells) {
+      const size_t r = spells.AddRecord();
+      spells.PutI32(r, 0, s.id);
+      spells.PutI32(r, 8, s.level);
+      spells.PutI32(r, 16, s.group);
+      spells.PutText(r, 32, s.icon);
+    }
+    m_tables.Load<AxDataResSpellTable>(spells);
+    // Every spell in the book of career 0 (kind 1), where the book learns their groups' levels.
+    auto learn = tabletest::StoredTables::Writer<AxDataResSpellLearnTable>();
+    for (const auto& s : kSpells) {
+      const size_t r = learn.AddRecord();
+      learn.PutKey(r, s.id);
+      learn.PutI32(r, 8, 1);
+      learn.PutI32(r, 12, 0);
+    }
+    m_tables.Load<AxDataResSpellLearnTable>(learn);
+    m_book = GetSpellBookData();
+    m_book->Build();
+    m_book->OnLeaveWorld();
+    m_book->SetLearned(10, 2);
+    m_book->SetLearned(20, 1);
+
+    m_spells = new USpellManager;
+    tabletest::PutTable("sweep.test", std::vector<uint8_t>(4, 0));  // no properties, the table taken
+    NiPointer<UBinaryReader> reader = new UBinaryReader;
+    ASSERT_TRUE(reader->Open("Data\\Table\\sweep.test"));
+    m_spells->LoadSpellProperties(*reader);
+    SetCurrentSpellManager(m_spells);
+    m_buffs = std::make_unique<bufftest::BuffTableScope>();
+    m_scripts.Recorder().Define("AxGetBuffState", "1");
+    m_scripts.Recorder().Define("RunCDEffect");
+    m_scripts.Recorder().Define("StopCDEffect");
+    m_visuals.SetOwner(&m_owner);
+  }
+  void TearDown() override {
+    m_visuals.Clear();
+    m_buffs.reset();
+    SetCurrentSpellManager(nullptr);
+    m_book->OnLeaveWorld();
+  }
+
+  tabletest::StoredTables m_tables;
+  AxSpellBookData* m_book = nullptr;
+  NiPointer<USpellManager> m_spells;
+  std::unique_ptr<bufftest::BuffTableScope> m_buffs;
+  RecordingScriptModule m_scripts;
+  RecordingOwner m_owner;
+  BuffStatusVisuals m_visuals;
+};
+
+}  // namespace
+
+TEST_F(LocalPlayerSweep, TheLearnedSpellOfTheHintGroupSweepsWhileTheBuffLasts) {
+  const struct {
+    const char* name;
+    bool local;
+    int32_t hintGroup;
+    bool failingEffect;
+    int32_t spell;  // 0: no sweep
+    const char* icon;
+  } kCases[] = {
+      {"the learned level's spell", true, 10, false, 102, "Icon_102"},
+      {"the effect fails to load: the sweep still runs", true, 10, true, 102, "Icon_102"},
+      {"another character", false, 10, false, 0, nullptr},
+      {"a spell without an icon", true, 20, false, 0, nullptr},
+      {"a group not learned", true, 30, false, 0, nullptr},
+      {"no hint group", true, 0, false, 0, nullptr},
+  };
+  int32_t id = 500;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    m_scripts.Recorder().Clear();
+    m_owner.local = c.local;
+    m_owner.failing = c.failingEffect;
+    ++id;
+    m_buffs->Add(id, 0, 1, id).hintGroup = c.hintGroup;
+    AxBuffInfo e;
+    e.Fill(bufftest::MakeBuff(uint32_t(id), uint64_t(id), 7000));
+    m_visuals.OnBuffChange(e, kBuffAdded, 0);
+    m_visuals.OnBuffChange(e, kBuffRemoved, 0);
+    const auto runs = m_scripts.Recorder().Calls("RunCDEffect");
+    const auto stops = m_scripts.Recorder().Calls("StopCDEffect");
+    if (c.spell == 0) {
+      EXPECT_TRUE(runs.empty());
+      EXPECT_TRUE(stops.empty());
+      continue;
+    }
+    // RunCDEffect(icon, spell, duration, buff id), then StopCDEffect(spell).
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].args.size(), 4u);
+    EXPECT_EQ(runs[0].args[0].text, c.icon);
+    EXPECT_EQ(runs[0].args[1].number, c.spell);
+    EXPECT_EQ(runs[0].args[2].number, 7000);
+    EXPECT_EQ(runs[0].args[3].number, id);
+    ASSERT_EQ(stops.size(), 1u);
+    ASSERT_EQ(stops[0].args.size(), 1u);
+    EXPECT_EQ(stops[0].args[0].number, c.spell);
+  }
 }
