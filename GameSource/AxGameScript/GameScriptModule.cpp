@@ -20,6 +20,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptMoveBindings,
     DeclareGameScriptExchangeBindings,
     DeclareGameScriptTitleBindings,
+    DeclareGameScriptAchievementBindings,
     DeclareGameScriptWindowBindings,
     DeclareGameScriptPanelBindings,
     DeclareGameScriptSpellBindings,

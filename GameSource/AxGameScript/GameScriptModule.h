@@ -22,6 +22,8 @@ void DeclareGameScriptMoveBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptExchangeBindings(ScriptBindModuleDecl& module);
 // The head titles' cast bars, captions, hit-point switch and refresh.
 void DeclareGameScriptTitleBindings(ScriptBindModuleDecl& module);
+// The achievement functions.
+void DeclareGameScriptAchievementBindings(ScriptBindModuleDecl& module);
 // The display option record (GeOptionGraphic) and the option functions.
 void DeclareGameScriptOptionBindings(ScriptBindModuleDecl& module);
 // The interface's event records.

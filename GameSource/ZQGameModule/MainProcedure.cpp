@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestTrigManager.h"
 #include "GameSource/ZQGameModule/ManWorldServices.h"
+#include "GameSource/ZQGameModule/AchievementHooks.h"
 
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "GameSource/ZQGameLib/items/AxGoldExchangeSupport.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
+#include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
@@ -97,6 +99,7 @@ MainProcedure::MainProcedure() {
     if (s_instance) s_instance->ResetSceneInput();
   });
   InstallManWorldHooks();
+  InstallAchievementHooks();
 }
 
 MainProcedure::~MainProcedure() {
@@ -110,6 +113,7 @@ MainProcedure::~MainProcedure() {
     SetMoveControllerHooks(move);
     SetSceneInputReset(nullptr);
     RemoveManWorldHooks();
+    RemoveAchievementHooks();
   }
   Leave();
   if (::GetDataStorage() == m_dataStorage) SetDataStorage(nullptr);
@@ -204,7 +208,7 @@ void MainProcedure::Enter() {
   AxGameOperateMode::Get().SetMode(0);
   TraceGameCall("AxGameOperateMode::SetMode(0)");
   m_npcFuncs->Build();
-  GetAchManager()->Reset();
+  GetAchManager()->Init();
   AxPlayerServerConfig::Instance()->LoadPlayerConfig();
   TraceGameCall("AxPlayerServerConfig::LoadPlayerConfig");
 

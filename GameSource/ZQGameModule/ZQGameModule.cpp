@@ -4,6 +4,7 @@
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/handlers/AchievementHandlers.h"
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
@@ -298,6 +299,7 @@ void BindGameHandlers(NetSystem& net) {
   BindLoginHandlers(net);
   BindSceneNoticeHandlers(net);
   BindQuestSyncHandlers(net);
+  BindAchievementHandlers(net);
   BindMoveHandlers(net);
   BindListSyncHandlers(net);
   BindViewChangeHandlers(net);

@@ -36,3 +36,13 @@ end)
 RegisterEvent("DeletePlayer", function(id)
   Log_Log("Script", 100, "DeletePlayer: id " .. tostring(id))
 end)
+
+-- Battle hints (kind and text) and the achievements other players complete.
+function AxAddBattleHint(kind, text)
+  Log_Log("Script", 100, "AxAddBattleHint " .. tostring(kind) .. " " .. tostring(text))
+end
+
+RegisterEvent("PlayerAchvmentCompleteNofity", function(actor, name, family, achvName, achvId, time)
+  Log_Log("Script", 100, "PlayerAchvmentCompleteNofity: " .. tostring(name) .. " " .. tostring(achvName) ..
+    " id " .. (achvId and achvId:ToString() or "nil"))
+end)

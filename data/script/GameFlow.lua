@@ -209,6 +209,11 @@ local stringTable = {
   E_STRING_DELETED_PLAYER_TIPS = "该角色将在%s后删除，进入游戏可取消删除",
   E_STRING_DELETE_PLAYER_INMIDIATE = "确定要删除角色%s吗？删除后无法恢复。",
   E_STRING_DELETE_PLAYER_DELAY = "确定要删除角色%s吗？角色将在7天后删除。",
+  E_STRING_ACHV_LEVELUP_PROMPT = "成就等级提升到%d级",
+  E_STRING_ACHV_BADGE_PROMPT = "获得成就徽章：%s",
+  E_STRING_ACHV_BADGE_DESC = "%s：%d级，%d点，下一级%d点",
+  E_STRING_ACHV_REWARD_TITLE = "称号：%s",
+  E_STRING_ACHV_REWARD_ITEM = "物品：%s",
 }
 function GetStringTableString(key)
   return stringTable[key]

@@ -1401,6 +1401,31 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
   }
 }
 
+// In the world the sample server reports the series' first step completed (7531); the sample
+// achievement without requirements is then met at once and the client asks for it (7502). The
+// answer (7511) lifts the achievement points from 5 to 15, past the level row at 10: the scripts
+// get the two level-up hints; the notice of the mate's completion (7571) reaches them as
+// "PlayerAchvmentCompleteNofity" with his name and the achievement's.
+TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, nullptr, "PlayerAchvmentCompleteNofity:");
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: achievement 1 completion asked"), std::string::npos) << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "AxAddBattleHint 10 " + U8(u8"成就等级提升到2级"),
+                                 "AxAddBattleHint 10 " + U8(u8"获得成就徽章：白银"),
+                                 "FireEvent PlayerAchvmentCompleteNofity",
+                                 "PlayerAchvmentCompleteNofity: " + U8(u8"同伴 小试身手") + " id 2"}))
+      << r.output;
+  EXPECT_EQ(CountOf(r.output, "AxAddBattleHint 10 "), 2u) << "one level crossed, one prompt";
+  EXPECT_EQ(CountOf(log, "completion asked"), 1u) << "asked once, answered at once";
+}
+
 // The road of scripts/run.sh into the world, then left clicks on the ground below and right of
 // the main player (injected by the window system's stand-in on SIGUSR1, every half second, so the
 // goal keeps moving ahead of the followed player): the click plans a walk there, the main player

@@ -23,6 +23,63 @@ constexpr uint64_t kBenchmarkFileBytes = 170u * 1024u;
 
 std::string KeyTextOf(uint32_t r) { return "键" + std::to_string(r + 1); }
 
+// The sample achievements: "初入墨川" without requirements, the series "小试身手" → "渐入佳境"
+// whose second step waits on a statistic the client never measures here.
+RbinTableWriter SampleAchievementWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  struct Achv {
+    int32_t id, seriesMember, points, next;
+    const char* name;
+    const char* desc;
+    const char* requirement;  // a statistic requirement's text; null: none
+  };
+  const Achv rows[] = {
+      {kSampleAchvFirstSteps, 0, 10, 0, "初入墨川", "第一次进入墨川", nullptr},
+      {kSampleAchvSeriesHead, 0, 5, kSampleAchvSeriesNext, "小试身手", "击败一只怪物", nullptr},
+      {kSampleAchvSeriesNext, 1, 20, 0, "渐入佳境", "击败十只怪物", "击败怪物"},
+  };
+  for (const Achv& a : rows) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, a.id);
+    w.PutText(rec, 4, a.name);
+    w.PutI32(rec, 8, a.seriesMember);
+    w.PutI32(rec, 12, kSampleAchvCategory);
+    w.PutI32(rec, 16, a.points);
+    w.PutText(rec, 20, a.desc);
+    w.PutText(rec, 24, "achv_" + std::to_string(a.id));
+    w.PutI32(rec, 28, a.next);
+    if (a.requirement) {
+      w.PutI32(rec, 40, 15);  // a statistic
+      w.PutText(rec, 44, a.requirement);
+      w.PutI32(rec, 48, 1);
+      w.PutI32(rec, 52, 10);
+    }
+  }
+  return w;
+}
+// The category tree: 1 at the top holding the sample category.
+RbinTableWriter SampleAchvTypeWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  for (const auto& [id, parent] : {std::pair{1, 0}, std::pair{kSampleAchvCategory, 1}}) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, id);
+    w.PutI32(rec, 4, parent);
+  }
+  return w;
+}
+RbinTableWriter SampleAchvLevelWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const std::pair<int32_t, const char*> levels[] = {{0, "青铜"}, {10, "白银"}, {100, "黄金"}};
+  int32_t level = 1;
+  for (const auto& [threshold, badge] : levels) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, level++);
+    w.PutI32(rec, 4, threshold);
+    w.PutText(rec, 8, badge);
+  }
+  return w;
+}
+
 bool IsPathList(const GeTableRow& row) { return row.id == 12; }
 
 // The text of every text field of record r.
@@ -251,6 +308,9 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id == 2 && count == 0) return out.Write(SampleNpcWriter(row), tableDir + row.file);
   if (row.id == 16 && count == 0) return out.Write(SampleBuffWriter(row), tableDir + row.file);
   if (row.id == 188 && count == 0) return out.Write(SampleNpcDecorationWriter(row), tableDir + row.file);
+  if (row.id == 49 && count == 0) return out.Write(SampleAchievementWriter(row), tableDir + row.file);
+  if (row.id == 51 && count == 0) return out.Write(SampleAchvTypeWriter(row), tableDir + row.file);
+  if (row.id == 52 && count == 0) return out.Write(SampleAchvLevelWriter(row), tableDir + row.file);
   return out.Write(SampleRowWriter(row, count), tableDir + row.file);
 }
 

@@ -59,6 +59,14 @@ constexpr float kSampleBuffTint[3] = {1.0f, 0.35f, 1.0f};  // red, green, blue
 constexpr char kSampleMapMusicKey[] = "BGM_1001";
 constexpr char kSampleMapMusic[] = "music/sample_world";
 
+// The sample achievements (table 49): one without requirements, and a two-step series whose
+// first step the sample server reports completed; their category (table 51) and the level rows
+// (table 52) at 0, 10 and 100 points.
+constexpr int32_t kSampleAchvFirstSteps = 1;  // no requirements, 10 points
+constexpr int32_t kSampleAchvSeriesHead = 2;  // 5 points, then 3
+constexpr int32_t kSampleAchvSeriesNext = 3;
+constexpr int32_t kSampleAchvCategory = 10;
+
 struct SampleTableOptions {
   bool benchmarkCounts = false;
   SampleScramble scramble = SampleScramble::Plain;

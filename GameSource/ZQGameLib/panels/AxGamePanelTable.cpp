@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
+#include "GameSource/ZQGameLib/quests/AxAchievements.h"
 
 namespace {
 
@@ -63,6 +64,12 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case AGPT_CHAT: return new ZQUIPanelChat;
     case AGPT_SKILL: return new ZQUIPanelSkill;
     case APGT_PVP_WARNING: return new AxUIPanelPVPWarning;
+    case APGT_ACHIEVE: return new AxUIPanelAchievementMain;
+    case APGT_ACHIEVE_COMPLETE: return new AxUIPanelAchievementComplete;
     default: return new AxNamedPanel(row.className);
   }
+}
+
+void AxUIPanelAchievementComplete::ShowCompleted(const AxAchModelRef& achievement) {
+  m_shown.push_back(achievement.GetId());
 }

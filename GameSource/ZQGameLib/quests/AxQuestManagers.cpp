@@ -49,13 +49,6 @@ bool AxNPCFuncManager::CheckConditions(const int32_t* ids, int32_t count) {
 void AxToDoListMgr::Update() { TraceGameCall("AxToDoListMgr::Update"); }
 void AxToDoListMgr::ExitList() { GeLuaCall("SwitchScriptPanel").CallStringInt("ToDoListExit", 0); }
 void AxToDoListMgr::BuildFromTables() { TraceGameCall("AxToDoListMgr::BuildFromTables"); }
-void AxAchManager::Reset() { TraceGameCall("AxAchManager::Reset"); }
-void AxAchManager::Clear() { TraceGameCall("AxAchManager::Clear"); }
-
-AxAchManager* GetAchManager() {
-  static AxAchManager manager;
-  return &manager;
-}
 
 void AxQuestKillTracker::Update(float seconds) {
   if (IsGameCallTraceOn())

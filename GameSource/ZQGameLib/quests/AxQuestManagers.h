@@ -86,12 +86,6 @@ public:
   void BuildFromTables();
 };
 
-class AxAchManager {
-public:
-  void Reset();
-  void Clear();
-};
-AxAchManager* GetAchManager();
 
 namespace AxQuestKillTracker {
 // Gets the time gathered since its last call.

@@ -59,12 +59,12 @@
   X(  46, "camp_prestige.rbin",                   tagCAMP_INFO,                      Hand,   28, Int0,   AxCampInfoTable,                     Gen) \
   X(  47, "prestige_display.rbin",                tagPRESTIGE_DISPLAY,               Hand,    8, None,   AxCampDisplayTable,                  Gen) \
   X(  48, "prestige_info.rbin",                   tagPRESTIGE_THRESHOLD,             Hand,   12, Int0,   AxPrestigeThresHoldTable,            Gen) \
-  X(  49, "res_achievement.rbin",                 tagres_achievement,                Gen,   332, Int0,   AxAchTable,                          Gen) \
-  X(  51, "res_achievement_type.rbin",            tagres_achv_type,                  Gen,     8, Int0,   AxAchTypeTable,                      Gen) \
-  X(  52, "res_achv_level.rbin",                  tagres_achv_level,                 Gen,    16, None,   AxAchLevelTable,                     Gen) \
+  X(  49, "res_achievement.rbin",                 tagres_achievement,                Hand,   332, Int0,   AxAchTable,                          Gen) \
+  X(  51, "res_achievement_type.rbin",            tagres_achv_type,                  Hand,     8, Int0,   AxAchTypeTable,                      Gen) \
+  X(  52, "res_achv_level.rbin",                  tagres_achv_level,                 Hand,    16, None,   AxAchLevelTable,                     Gen) \
   X(  53, "res_achv_career.rbin",                 tagres_achv_career,                Gen,    24, Int0,   AxAchCareerTable,                    Gen) \
   X(  54, "res_warehouse.rbin",                   tagres_warehouse,                  Gen,    12, Int0,   AxStoreTable,                        Gen) \
-  X(  55, "title_config.rbin",                    tagTITLE_CONFIG,                   Gen,    24, Int0,   AxTitleTable,                        Gen) \
+  X(  55, "title_config.rbin",                    tagTITLE_CONFIG,                   Hand,    24, Int0,   AxTitleTable,                        Gen) \
   X(  56, "family_basic_info.rbin",               tagFAMILY_BASIC_INFO,              Gen,    48, Int0,   AxFamilyBaseInfoTable,               Gen) \
   X(  57, "family_levelup_config.rbin",           tagFAMILY_LEVELUP_INFO,            Gen,    56, Int0,   AxFamilyLevelupInfoTable,            Gen) \
   X(  58, "family_monster_levelup.rbin",          tagFAMILY_MONSTER_LEVELUP,         Gen,    20, Own,    AxFamilyMonsterTable,                Gen) \

@@ -220,6 +220,72 @@ struct tagRES_SKGM_GOODS_CONFIG {
                               &tagRES_SKGM_GOODS_CONFIG::quality, &tagRES_SKGM_GOODS_CONFIG::unread28>;
 };
 
+// An achievement (table 49): name, series-member marker (reached only through the next-id chain
+// of its series), leaf category, points, description, icon name (no folder or extension), the
+// next id of its series (0 none), the display mark and flag, 16 requirement entries and 3 reward
+// entries (kind 0 or below: empty).
+struct tagres_achv_require {
+  int32_t kind;
+  GeRbinText text;
+  int32_t param1;
+  int32_t param2;
+  using Fields = GeRbinFields<&tagres_achv_require::kind, &tagres_achv_require::text, &tagres_achv_require::param1,
+                              &tagres_achv_require::param2>;
+};
+struct tagres_achv_reward {
+  int32_t kind;
+  int32_t id;
+  int32_t unread8;
+  using Fields = GeRbinFields<&tagres_achv_reward::kind, &tagres_achv_reward::id, &tagres_achv_reward::unread8>;
+};
+struct tagres_achievement {
+  static constexpr int kRequirements = 16;
+  static constexpr int kRewards = 3;
+  int32_t id;
+  GeRbinText name;          // 4
+  int32_t seriesMember;     // 8
+  int32_t categoryId;       // 12
+  int32_t points;           // 16
+  GeRbinText desc;          // 20
+  GeRbinText icon;          // 24
+  int32_t nextId;           // 28
+  int32_t displayMark;      // 32
+  int32_t displayFlag;      // 36
+  tagres_achv_require requirements[kRequirements];  // 40
+  tagres_achv_reward rewards[kRewards];         // 296
+  using Fields = GeRbinFields<&tagres_achievement::id, &tagres_achievement::name, &tagres_achievement::seriesMember,
+                              &tagres_achievement::categoryId, &tagres_achievement::points, &tagres_achievement::desc,
+                              &tagres_achievement::icon, &tagres_achievement::nextId, &tagres_achievement::displayMark,
+                              &tagres_achievement::displayFlag, &tagres_achievement::requirements,
+                              &tagres_achievement::rewards>;
+};
+// An achievement category (table 51) and its parent category (0: top level).
+struct tagres_achv_type {
+  int32_t id;
+  int32_t parentId;
+  using Fields = GeRbinFields<&tagres_achv_type::id, &tagres_achv_type::parentId>;
+};
+// An achievement level (table 52, in ascending threshold order): number, points threshold, badge.
+struct tagres_achv_level {
+  int32_t level;
+  int32_t threshold;
+  GeRbinText badge;
+  int32_t unread12;
+  using Fields = GeRbinFields<&tagres_achv_level::level, &tagres_achv_level::threshold, &tagres_achv_level::badge,
+                              &tagres_achv_level::unread12>;
+};
+// A title (table 55): name, kind (1 a marriage title), style number, description.
+struct tagTITLE_CONFIG {
+  int32_t id;
+  GeRbinText name;
+  int32_t kind;
+  int32_t style;
+  GeRbinText desc;
+  int32_t unread20;
+  using Fields = GeRbinFields<&tagTITLE_CONFIG::id, &tagTITLE_CONFIG::name, &tagTITLE_CONFIG::kind,
+                              &tagTITLE_CONFIG::style, &tagTITLE_CONFIG::desc, &tagTITLE_CONFIG::unread20>;
+};
+
 // ---- declared from the catalogue: the key (integer or text) at its byte, the rest unread
 
 #define GE_RECORD_KEY_AT_0(R, Size)                                                  \

@@ -4,7 +4,7 @@
 // (40) gets the time set-up (8031) and the login answer (51) with the sample account's five roles,
 // one a career; some seconds later the enter-game answer (111) for the first of them and the
 // enter-scene answer (2001) with its map and position follow; a second later the quest information (7381) with the role's
-// one accepted quest, a common failure notice (2173) with a code of the sample game texts and the
+// one accepted quest, the role's achievements (7531: the series' first step completed), a common failure notice (2173) with a code of the sample game texts and the
 // brief list naming the sample NPC near the spawn point, and four seconds after the world's first
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer); the client's request for the NPC (16231, code
@@ -15,7 +15,8 @@
 // request (2088) is answered (2089) with the target's level, hit points and map. With the world
 // entered it announces the digest of the mall archive the build wrote ("Server/mall.zip" under the
 // working folder: the sample data folder) and sends the archive when the client asks for it
-// (14952). With the NPC's brief comes the brief of the team mate ("同伴") two cells beside the
+// (14952). A completion request (7502) is logged and answered completed (7511), with a notice (7571)
+// that the mate completed the series' first step. With the NPC's brief comes the brief of the team mate ("同伴") two cells beside the
 // role; the client's request for it (16201, code 111) gets its player record, and 10 s later it
 // leaves view (24). Three seconds after entering (and a second after the NPC's full record went
 // out), the sample NPC casts the sample spell 1001 at the role:
@@ -382,6 +383,29 @@ serverpkt::Bytes NpcCastBody() {
       .Packet();
 }
 
+// The role's achievements at world entry: the series' first step completed.
+serverpkt::Bytes AchvInitBody() {
+  auto info = std::make_unique<ACTOR_ACHV_INFO>();
+  std::memset(info.get(), 0, sizeof *info);
+  info->achv_count = 1;
+  info->achv_items[0].achv_id = uint16_t(rbin::kSampleAchvSeriesHead);
+  info->achv_items[0].achv_time = uint32_t(std::time(nullptr)) - 3600;
+  return serverpkt::BodyOf(*info);
+}
+// The answer to a completion request (completed now), and the notice that the mate completed
+// the series' first step.
+std::vector<serverpkt::Message> AchvCompleteMessages(uint16_t id) {
+  RSP_ACHV_COMPLETE answer{};
+  answer.achv_id = id;
+  answer.timestamp = uint32_t(std::time(nullptr));
+  ACHV_COMPLETE_NOTICE notice{};
+  notice.actor_rid = kMateId;
+  std::memcpy(notice.actor_name, kMateName, sizeof kMateName);
+  notice.timestamp = answer.timestamp;
+  notice.achv_id = uint16_t(rbin::kSampleAchvSeriesHead);
+  return {{AMI_RSP_COMPLETE, serverpkt::BodyOf(answer)}, {AMI_ACHV_COMPLETE_NOTICE, serverpkt::BodyOf(notice)}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -469,6 +493,13 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       return {serverpkt::Merged({{SCENE_STORE_MSGID_RES_PULL_RSP, MallArchiveBody(mallArchive)}})};
     }
+    if (p.msgid == AMI_REQ_COMPLETE) {
+      uint16_t id = 0;
+      std::memcpy(&id, p.body.data(), std::min(p.body.size(), sizeof id));
+      std::printf("sample_server: achievement %u completion asked\n", unsigned(id));
+      std::fflush(stdout);
+      return {serverpkt::Merged(AchvCompleteMessages(id))};
+    }
     if (p.msgid == SCENE_MSGID_WATCH_ACTOR_INFO_REQ)
       return {serverpkt::Merged({{SCENE_MSGID_WATCH_ACTOR_INFO_RSP, WatchAnswerBody(p.body)}})};
     if (p.msgid != LOGIN_MSGID_LOGIN_WORLD) return {};
@@ -523,6 +554,7 @@ int main(int argc, char** argv) {
       SCENE_COMMON_FAIL_TIPS tips{};
       tips.error_code = kFailTipsCode;
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, QuestInfoBody()},
+                                                           {AMI_RSP_INIT_ACHV, AchvInitBody()},
                                                            {SCENE_MSGID_COMMON_FAIL_TIPS, serverpkt::BodyOf(tips)},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId})},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP,

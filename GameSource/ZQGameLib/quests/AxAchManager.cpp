@@ -1,0 +1,210 @@
+// The achievement manager: one stay's achievements and the server's achievement messages.
+#include <algorithm>
+#include <cstring>
+
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
+#include "GameSource/ZQGameLib/quests/AxAchievements.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "engine/modules/GeLuaCall.h"
+#include "engine/modules/GeStringTableText.h"
+#include "net/NetSystem.h"
+#include "platform/win32/winkernel.h"
+#include "zqproto.h"
+
+namespace {
+
+AxAchWorldHooks g_achHooks;
+
+constexpr int32_t kHintKind = 10;
+constexpr size_t kInitHeader = 8, kInitItemSize = 6;  // ACTOR_ACHV_INFO: point, count, items
+constexpr size_t kCompleteRspSize = 6;                // RSP_ACHV_COMPLETE
+constexpr size_t kNoticeSize = 38;                    // ACHV_COMPLETE_NOTICE
+constexpr size_t kNameWidth = 16;                     // NAME_STRING
+
+uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint64_t ReadU64(const uint8_t* p) { return uint64_t(ReadU32(p)) | uint64_t(ReadU32(p + 4)) << 32; }
+
+const uint8_t* Body(const void* body, int length, size_t need) {
+  return body && length >= 0 && size_t(length) >= need ? static_cast<const uint8_t*>(body) : nullptr;
+}
+
+int32_t RootPoints() { return AxAchCategoryProxy(AxAchManager::kRootCategory).GetPoints(); }
+
+}  // namespace
+
+void SetAchWorldHooks(const AxAchWorldHooks& hooks) { g_achHooks = hooks; }
+const AxAchWorldHooks& GetAchWorldHooks() { return g_achHooks; }
+
+AxAchManager* GetAchManager() { return &AxAchManager::Get(); }
+
+AxAchManager::AxAchManager() {
+  m_rewardKinds[1] = new AxRewardTitle;
+  m_rewardKinds[2] = new AxRewardItem;
+}
+
+AxAchManager::~AxAchManager() {
+  m_latest = nullptr;
+  m_statistics.Clear();
+  for (AxIRewardCompound*& kind : m_rewardKinds) {
+    delete kind;
+    kind = nullptr;
+  }
+  DestroyRequireKinds();
+  m_categories.clear();
+  m_models.clear();
+}
+
+void AxAchManager::Init() {
+  TraceGameCall("AxAchManager::Init");
+  m_initialised = false;
+  m_categories.clear();
+  m_models.clear();
+  m_requestTicks.clear();
+  CreateRequireKinds();
+  BuildModels();
+  BuildCategoryTypes();
+}
+
+void AxAchManager::Clear() {
+  TraceGameCall("AxAchManager::Clear");
+  m_latest = nullptr;
+  m_categories.clear();
+  m_models.clear();
+  DestroyRequireKinds();
+  m_statistics.Clear();
+  m_requestTicks.clear();
+  m_initialised = false;
+}
+
+void AxAchManager::CreateRequireKinds() {
+  // The kinds measured from the player's state come with their own code (or a test's, set
+  // before); the series rows are here.
+  if (!m_requireKinds[43]) m_requireKinds[43] = new AxRequireSerial;
+}
+
+void AxAchManager::DestroyRequireKinds() {
+  for (AxIRequireCompound*& kind : m_requireKinds) {
+    delete kind;
+    kind = nullptr;
+  }
+}
+
+void AxAchManager::SetRequireKind(int32_t index, AxIRequireCompound* kind) {
+  if (index <= 0 || index >= kRequireKinds) {
+    delete kind;
+    return;
+  }
+  delete m_requireKinds[size_t(index)];
+  m_requireKinds[size_t(index)] = kind;
+}
+
+AxIRequireCompound* AxAchManager::GetRequireKind(int32_t index) const {
+  return index >= 0 && index < kRequireKinds ? m_requireKinds[size_t(index)] : nullptr;
+}
+
+AxIRewardCompound* AxAchManager::GetRewardKind(int32_t index) const {
+  return index >= 0 && index < kRewardKinds ? m_rewardKinds[size_t(index)] : nullptr;
+}
+
+NiPointer<AxAchModel> AxAchManager::FindModel(int64_t id) const {
+  auto it = m_models.find(id);
+  return it == m_models.end() ? NiPointer<AxAchModel>() : it->second;
+}
+
+void AxAchManager::AddModel(AxAchModel* model) {
+  if (!model) return;
+  NiPointer<AxAchModel> keep(model);
+  const int64_t id = model->GetId();
+  if (HasModel(id)) return;
+  AxAchModelRef(model).RegisterRequirements();
+  m_models.emplace(id, keep);
+}
+
+NiPointer<AxIAchCategory> AxAchManager::FindCategory(int32_t id) const {
+  auto it = m_categories.find(id);
+  return it == m_categories.end() ? NiPointer<AxIAchCategory>() : it->second;
+}
+
+void AxAchManager::SetCategory(int32_t id, AxIAchCategory* category) {
+  NiPointer<AxIAchCategory> keep(category);
+  if (category) m_categories.emplace(id, keep);  // emplace leaves a used id alone
+}
+
+void AxAchManager::RequestComplete(int64_t id) {
+  if (id < 0 || id > 0xFFFF) {
+    if (!m_wideIdLogged) OutputDebugStringA("成就编号超出请求范围，不发送完成请求\n");
+    m_wideIdLogged = true;
+    return;
+  }
+  const uint32_t now = GetTickCount();
+  auto last = m_requestTicks.find(id);
+  if (last != m_requestTicks.end() && now - last->second < kRequestInterval) return;
+  NetSystem* net = GetNetSystem();
+  if (!net) return;
+  const uint8_t body[2] = {uint8_t(id), uint8_t(id >> 8)};
+  if (!net->SendMessage(AMI_REQ_COMPLETE, body, int(sizeof body))) {
+    OutputDebugStringA("完成成就请求失败!\n");
+    return;
+  }
+  m_requestTicks[id] = now;
+}
+
+void AxAchManager::OnInitAchv(const void* body, int length) {
+  const uint8_t* p = Body(body, length, kInitHeader);
+  if (m_initialised || !p) return;
+  const size_t fits = (size_t(length) - kInitHeader) / kInitItemSize;
+  const size_t count = std::min<size_t>({ReadU32(p + 4), kMaxInitItems, fits});
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* item = p + kInitHeader + i * kInitItemSize;
+    const int64_t id = ReadU16(item);
+    if (ReadU32(item + 2) == 0) continue;
+    AxAchModelRef(id).SetCompleted(true);
+    if (m_latest) m_latest->Push(id);
+  }
+  AxAchCategoryProxy(kRootCategory).Refresh();
+  std::vector<int64_t> ids;
+  ids.reserve(m_models.size());
+  for (const auto& entry : m_models) ids.push_back(entry.first);
+  for (int64_t id : ids) AxAchModelRef(id).Evaluate();
+  m_initialised = true;
+}
+
+void AxAchManager::OnCompleteRsp(const void* body, int length) {
+  const uint8_t* p = Body(body, length, kCompleteRspSize);
+  if (!p || ReadU32(p + 2) == 0) return;
+  const int64_t id = ReadU16(p);
+  AxAchModelRef ref(id);
+  ref.SetCompleted(true);
+  const int32_t before = AxAchLevelInfo(RootPoints()).GetLevel();
+  AxAchCategoryProxy(ref.GetCategoryId()).Refresh();
+  const int32_t after = AxAchLevelInfo(RootPoints()).GetLevel();
+  if (after > before) ShowLevelUpPrompt();
+  if (m_latest) m_latest->Push(id);
+  if (g_achHooks.notify) g_achHooks.notify(kAchievementObservable);
+  if (g_achHooks.isMainPanelVisible && g_achHooks.isMainPanelVisible() && g_achHooks.refreshEntry) g_achHooks.refreshEntry(id);
+  if (g_achHooks.showCompleted) g_achHooks.showCompleted(ref);
+}
+
+void AxAchManager::OnCompleteNotice(const void* body, int length) {
+  const uint8_t* p = Body(body, length, kNoticeSize);
+  if (!p) return;
+  const char* name = reinterpret_cast<const char*>(p + 8);
+  const std::string actorName(name, strnlen(name, kNameWidth));
+  AxAchModelRef ref(int64_t(ReadU16(p + 36)));
+  const int64_t achvId = ref.IsEmpty() ? -1 : ref.GetId();
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "PlayerAchvmentCompleteNofity",
+                                GeLuaCopy<AxIdType>{AxIdType::FromValue(ReadU64(p)), "struct AxIdType *"}, actorName,
+                                GeLuaCopy<AxIdType>{AxIdType::FromValue(ReadU64(p + 24)), "struct AxIdType *"},
+                                std::string(ref.GetName()),
+                                GeLuaCopy<AxIdType>{AxIdType::FromValue(uint64_t(achvId)), "struct AxIdType *"},
+                                double(ReadU32(p + 32)));
+}
+
+void AxAchManager::ShowLevelUpPrompt() {
+  if (g_achHooks.playQuestFinishEffect) g_achHooks.playQuestFinishEffect();
+  const AxAchLevelInfo level(RootPoints());
+  if (!g_achHooks.addBattleHint) return;
+  g_achHooks.addBattleHint(kHintKind, FormatStringTableText("E_STRING_ACHV_LEVELUP_PROMPT", level.GetLevel()).c_str());
+  g_achHooks.addBattleHint(kHintKind, FormatStringTableText("E_STRING_ACHV_BADGE_PROMPT", level.GetBadgeName()).c_str());
+}
