@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/quests/ZQQuestUIManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
@@ -104,6 +105,11 @@ bool ZQQuestUIManager::RestoreTraces() {
   for (size_t i = uiset_actor_layout::kTracedQuestCount; i-- > 0;)
     if (saved[i] > 0 && instances->GetInstance(saved[i])->IsValid()) TraceQuestAuto(saved[i]);
   AutoTrace();
+  // The list as it was saved needs no upload.
+  std::vector<int32_t> traced;
+  AxQuestTraceManager::Instance().GetTracedQuests(traced);
+  traced.resize(uiset_actor_layout::kTracedQuestCount, 0);
+  if (std::equal(traced.begin(), traced.end(), saved)) m_traceDirty = false;
   return true;
 }
 
@@ -125,6 +131,23 @@ void ZQQuestUIManager::Update(float seconds) {
     m_traceDirty = false;
     m_traceSaveTimer = kTraceSaveDelay;
   }
+}
+
+void ZQQuestUIManager::OnRspAccept(int32_t questId) {
+  NiPointer<ZQQuestUIManager> self(this);
+  TraceQuestAuto(questId);
+  RefreshDescList();
+  RefreshGuideList();
+}
+
+void ZQQuestUIManager::OnQuestRemoved(int32_t questId) {
+  NiPointer<ZQQuestUIManager> self(this);
+  // Untracing refreshes the text and the log tree and traces a replacement.
+  if (!UntraceQuest(questId)) {
+    RefreshTraceText();
+    RefreshDescList();
+  }
+  RefreshGuideList();
 }
 
 void ZQQuestUIManager::OnCounterChanged(int32_t questId, int32_t index) {

@@ -41,6 +41,13 @@ public:
   // The last trace text handed to the quest panel.
   const std::string& GetTraceText() const { return m_traceText; }
 
+  // ---- the quest answers (after the instance manager took them)
+  // An accepted (or replacing) quest: traced when it can be, both trees refreshed.
+  void OnRspAccept(int32_t questId);
+  // A quest that left the log (handed in, cancelled, skipped, failed or replaced): untraced, the
+  // trace text and both trees refreshed.
+  void OnQuestRemoved(int32_t questId);
+
   // The delayed save: the first change is saved at the next frame, later ones a minute apart.
   void Update(float seconds);
   void OnCounterChanged(int32_t questId, int32_t index);

@@ -166,8 +166,23 @@ TEST_F(QuestTraces, RestoringWaitsForTheBlockAndTheLogAndRunsOnce) {
   EXPECT_TRUE(UI().RestoreTraces());
   EXPECT_EQ(Traced(), (Ids{5, 3, 1}));  // already three: no automatic trace
   EXPECT_FALSE(UI().RestoreTraces());
+  EXPECT_TRUE(UI().IsTraceDirty());  // 99 and 12 went: the list differs from the saved one
   UI().UntraceQuest(3);
   EXPECT_EQ(Traced(), (Ids{8, 5, 1}));
+}
+
+TEST_F(QuestTraces, ARestoredListEqualToTheSavedOneIsNotUploadedAgain) {
+  std::vector<uint8_t> block(AxPlayerServerConfig::kSettingsSize, 0);
+  const Ids saved = {4, 2, 1, 0, 0, 0, 0, 0};
+  for (size_t i = 0; i < saved.size(); ++i) PutLeU32(block.data(), uiset_actor_layout::kTracedQuests + 4 * i, uint32_t(saved[i]));
+  Enter();
+  ASSERT_TRUE(AxPlayerServerConfig::Instance()->Apply(block.data(), block.size()));
+  QuestInfoBuilder info(kPlayer, kNoon);
+  for (int32_t id = 1; id <= 4; ++id) info.Accept(id, 1);
+  Sync(info);
+  EXPECT_TRUE(UI().RestoreTraces());
+  EXPECT_EQ(Traced(), (Ids{4, 2, 1}));
+  EXPECT_FALSE(UI().IsTraceDirty());
 }
 
 }  // namespace
