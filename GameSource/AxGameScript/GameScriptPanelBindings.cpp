@@ -3,6 +3,7 @@
 #include "GameSource/ZQGameLib/panels/GeScriptPanel.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
+#include "GameSource/ZQGameLib/shortcuts/ZQShortcutManager.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
@@ -28,6 +29,17 @@ bool AxCheckActionMessage(const char* text, AxIdType speaker) {
 bool CheckActionKeyword(const char* text) {
   ZQUIPanelChat* chat = ChatPanel();
   return chat && chat->CheckActionKeyword(text);
+}
+
+// Places a spell, goods or live skill in a slot of the skill panel's bar (nothing without the panel).
+void AxShortcutDragNewSpell(int id, int slot) {
+  if (ZQSkillPanelShortcut* bar = GetSkillPanelShortcut()) bar->DragNewSpell(id, slot);
+}
+void AxShortcutDragNewGoods(int id, int slot) {
+  if (ZQSkillPanelShortcut* bar = GetSkillPanelShortcut()) bar->DragNewGoods(id, slot);
+}
+void AxShortcutDragNewLiveSpell(int id, int slot) {
+  if (ZQSkillPanelShortcut* bar = GetSkillPanelShortcut()) bar->DragNewLiveSpell(id, slot);
 }
 
 void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
@@ -65,4 +77,7 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Function<&ChangeResolution>("ChangeResolution(int,int)");
   m.Function<&AxCheckActionMessage>("AxCheckActionMessage(char const *,AxIdType)");
   m.Function<&CheckActionKeyword>("CheckActionKeyword(char const *)");
+  m.Function<&AxShortcutDragNewSpell>("AxShortcutDragNewSpell(int,int)");
+  m.Function<&AxShortcutDragNewGoods>("AxShortcutDragNewGoods(int,int)");
+  m.Function<&AxShortcutDragNewLiveSpell>("AxShortcutDragNewLiveSpell(int,int)");
 }

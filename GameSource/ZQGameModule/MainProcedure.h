@@ -85,7 +85,7 @@ public:
   bool SwitchLogicMap();
 
   // World objects from server and script records; null (0) when they cannot be made.
-  AxEntity* CreateEntityFromRecord(const AxEntityRecord& record);
+  AxEntity* CreateEntityFromRecord(const AxEntityRecord& record) override;
   ManNPC* CreateNpc(int32_t typeId, uint32_t appearanceId, uint64_t id, int32_t npcKind) override;
   // The new character's id (its object handle); 0 when none was made or the record is not finite.
   uint64_t CreateClientMan(const ClientManRecord& record);
@@ -107,7 +107,7 @@ private:
   GeActor* ActorOfHandle(uint32_t handle) const;
   // Clears the region proxy field when the proxy that was called reports done (the field is
   // read again: a call may have replaced it).
-  void ProxyResult(SpellProxyRotateRegional* called, bool done);
+  void ProxyResult(SpellProxy* called, bool done);
   void InsertTabTarget(uint64_t id, float distance, bool player, Unit* unit);
   void FillSystemList();
   // The character and entity managers lose their units (the object manager deletes them).

@@ -959,7 +959,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   EXPECT_NE(served.find("message 40 "), std::string::npos) << served;
   EXPECT_NE(served.find("message 2272 "), std::string::npos) << served;  // the maps' readiness
-  // While the login waits (about a second), the queue form stands in front of the loading bar (a
+  // While the login waits (about two seconds), the queue form stands in front of the loading bar (a
   // frame is kept every third, so a slow run still keeps some of that second): a login frame holds
   // the queue line's colour (the style "QueueText", FFE040) at full coverage in its label
   // ("winSeverSelcet.fcf": the form at (312, 560), the label at (20, 16), 360 x 32).
@@ -1111,16 +1111,38 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
 }
 
 // The role's settings block (141) arrives with the world: the skill panel loads its bar from it and,
-// the block being the role's first, uploads the bar (153) once, 3 s later.
+// the block being the role's first, uploads the bar (153) once, 3 s later. The bar's slots (30 x 30
+// at x 48 + 31 i, y 729) draw their entries' icons: the learned spell (solid red) in colour, the
+// untaught spell (solid green) and the goods the bag does not hold (solid blue) in the icons' grey
+// form, the goods without a count.
 TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   const fs::path serverLog = root_ / "server.log";
   const auto served = [&] {
     std::ifstream in(serverLog);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
+  const auto grey = [](uint32_t r, uint32_t g, uint32_t b) {
+    const uint32_t y = (38 * r + 75 * g + 15 * b) >> 7;
+    return y << 16 | y << 8 | y;
+  };
+  const uint32_t expected[3] = {0xFF0000u, grey(0, 255, 0), grey(0, 0, 255)};
+  const auto near = [](uint32_t want) {
+    return [want](uint32_t p) {
+      for (int shift : {16, 8, 0})
+        if (std::abs(int(p >> shift & 0xFF) - int(want >> shift & 0xFF)) > 12) return false;
+      return true;
+    };
+  };
+  // The share of the slot's inner part (away from its edges, where filtering blends) near `want`.
+  const auto slotShare = [&](const Picture& shot, int slot, uint32_t want) {
+    const int x = 48 + 31 * slot, y = 729;
+    return ShareOf(shot, x + 7, y + 7, x + 22, y + 22, near(want));
+  };
   std::vector<fs::path> list;
-  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>&) {
-    return served().find("message 153 received") != std::string::npos;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    if (served().find("message 153 received") == std::string::npos) return false;
+    const Picture shot = ReadPng(world.back());
+    return shot.width == 1024 && shot.height == 768 && slotShare(shot, 0, expected[0]) > 0.9;
   });
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -1133,6 +1155,20 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
       << log;
   EXPECT_EQ(CountOf(log, "message 153 received"), 1u) << log;
   EXPECT_NE(r.output.find("FireEvent ShortcutChanged"), std::string::npos) << r.output;
+
+  ASSERT_GE(list.size(), 2u);
+  const Picture shot = ReadPng(list[list.size() - 2]);  // the newest finished frame
+  ASSERT_EQ(shot.width, 1024u);
+  ASSERT_EQ(shot.height, 768u);
+  const char* what[3] = {"the learned spell in colour", "the untaught spell in grey", "the used-up goods in grey"};
+  for (int slot = 0; slot < 3; ++slot)
+    EXPECT_GT(slotShare(shot, slot, expected[slot]), 0.9)
+        << what[slot] << ": " << std::hex << shot.At(48 + 31 * slot + 15, 744) << " for " << expected[slot];
+  // No count over the used-up goods (counts are yellow), and the fourth slot stays empty.
+  const auto yellow = [](uint32_t p) { return (p >> 16 & 0xFF) > 180 && (p >> 8 & 0xFF) > 160 && (p & 0xFF) < 90; };
+  EXPECT_EQ(ShareOf(shot, 48 + 62, 729, 48 + 62 + 29, 758, yellow), 0.0) << "a number on the used-up goods";
+  for (uint32_t want : expected)
+    EXPECT_LT(slotShare(shot, 3, want), 0.1) << "an icon in the empty fourth slot";
 }
 
 // The sample world as the world camera shows it at the spawn point: the sky above the western ridge
@@ -1317,8 +1353,8 @@ TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
   EXPECT_EQ(CountOf(r.output, "FireEvent HurtEvent"), 1u) << "one hurt, released once";
 }
 
-// A second after the world's first heartbeat probe the sample server adds the sample buff on the
-// role (6211) and removes it five seconds later (6221): the scripts see "OnBuffChange" with kinds 1
+// Two seconds after the world's first heartbeat probe the sample server adds the sample buff on the
+// role (6211) and removes it eight seconds later (6221): the scripts see "OnBuffChange" with kinds 1
 // (added) and 3 (removed), and the buff's status cinematic tints the main player by the sample
 // tint while it lasts: against the main player's own colours after the removal, a buffed frame's
 // chest moves towards the tint's balance; no frame after the removal does.

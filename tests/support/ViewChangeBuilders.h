@@ -48,6 +48,16 @@ inline serverpkt::Bytes NpcBrief(uint64_t group, const std::vector<uint64_t>& id
   return Body(*m);
 }
 
+// Sub-kind 13: entity ids with their cells.
+inline serverpkt::Bytes EntityBrief(uint64_t group, const std::vector<uint64_t>& ids) {
+  auto m = NewMessage(group, 13);
+  for (uint64_t id : ids) {
+    if (m->data.entity_brief.count >= SYNC_ENTITY_LIST_BRIEF_SIZE) break;
+    m->data.entity_brief.list[m->data.entity_brief.count++].rid = id;
+  }
+  return Body(*m);
+}
+
 inline void FillNpc(NPC_SYNC_INFO& r, const NpcFields& s) {
   std::memset(&r, 0, sizeof r);
   r.speed = 200;
@@ -71,6 +81,55 @@ inline serverpkt::Bytes NpcFull(uint64_t group, std::initializer_list<NpcFields>
   for (const NpcFields& s : npcs) {
     if (list.count >= SYNC_NPC_LIST_FULL_SIZE) break;
     FillNpc(list.list[list.count++], s);
+  }
+  return Body(*m);
+}
+
+// The fields of a full entity record the client reads. Drops: source kind and unit, drop class
+// and the item block (item kind first; money, souls and experience: a type byte, then the amount).
+// Triggers: the row of the trigger table.
+struct EntityFields {
+  uint64_t id = 0;
+  int32_t x = 0, y = 0;  // world units
+  float direction = 0.0f;
+  uint32_t entityType = 1;
+  uint32_t sourceKind = 2;
+  uint64_t sourceId = 0;
+  uint8_t dropClass = 2;
+  uint8_t itemKind = 0;
+  uint64_t amount = 0;
+  uint32_t triggerRow = 0;
+};
+
+inline void FillEntity(ENTITY_SYNC_INFO& r, const EntityFields& s) {
+  std::memset(&r, 0, sizeof r);
+  r.entity_rid = s.id;
+  r.pos_x = s.x;
+  r.pos_y = s.y;
+  std::memcpy(&r.direction, &s.direction, 4);
+  r.entity_type = s.entityType;
+  uint8_t* b = r.type_data;
+  const auto put = [](uint8_t* at, uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) at[i] = uint8_t(v >> (8 * i));
+  };
+  if (s.entityType == 1) {
+    put(b, s.sourceKind, 4);
+    put(b + 4, s.sourceId, 8);
+    b[12] = s.dropClass;
+    b[13] = s.itemKind;
+    if (s.dropClass != 1) put(b + 14, s.amount, 8);
+  } else {
+    put(b, s.triggerRow, 4);
+  }
+}
+
+// Sub-kind 131 (or 23, broadcast): full entity records.
+inline serverpkt::Bytes EntityFull(uint64_t group, std::initializer_list<EntityFields> entities, uint8_t type = 131) {
+  auto m = NewMessage(group, type);
+  ENTITY_SYNC_INFO_LIST& list = type == 23 ? m->data.entity_full_bc : m->data.entity_full;
+  for (const EntityFields& s : entities) {
+    if (list.count >= SYNC_ENTITY_LIST_FULL_SIZE) break;
+    FillEntity(list.list[list.count++], s);
   }
   return Body(*m);
 }

@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/social/TeamRecords.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/units/AxEntityModels.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
@@ -411,6 +412,122 @@ void OnPlayerRecords(const NetMsgBody& list, uint8_t type) {
   }
 }
 
+// Entity records (23 broadcast, 131 asked for): 729 bytes each. The drop block from 104: source
+// kind, source unit, drop class, then the item block whose first byte is the item kind; money,
+// soul and experience drops carry a type byte and a 64-bit amount there. A trigger's block leads
+// with its row of the trigger table.
+constexpr size_t kEntityRecord = 729;
+static_assert(sizeof(ENTITY_SYNC_INFO) == kEntityRecord && offsetof(ENTITY_SYNC_INFO, pos_x) == 88 &&
+                  offsetof(ENTITY_SYNC_INFO, entity_type) == 100 && offsetof(ENTITY_SYNC_INFO, type_data) == 104 &&
+                  offsetof(ENTITY_SYNC_INFO, flag) == 320 && offsetof(ENTITY_SYNC_INFO, extra) == 328,
+              "the entity record");
+constexpr size_t kEntityBlock = 104, kEntityItemBlock = 117, kEntityItemBlockEnd = 320, kEntityExtra = 328;
+
+AxEntityRecord ReadEntityRecord(const NetMsgBody& r) {
+  AxEntityRecord record;
+  record.id = r.U64(0);
+  record.x = float(r.I32(88));
+  record.y = float(r.I32(92));
+  record.entityKind = r.I32(100);
+  if (record.entityKind == kEntityDrop) {
+    record.ownerId = r.U64(108);
+    record.dropKind = r.U8(116);
+    record.itemRecord.resize(kEntityItemBlockEnd - kEntityItemBlock);
+    r.Copy(kEntityItemBlock, record.itemRecord.data(), record.itemRecord.size());
+    if (record.dropKind != kDropItem) record.amount = r.U64(kEntityItemBlock + 1);
+  } else {
+    record.configId = r.I32(kEntityBlock);
+  }
+  return record;
+}
+
+void TurnTo(Unit* unit, float radians) {
+  if (std::isfinite(radians)) unit->SetFacing(GePoint{std::cos(radians), std::sin(radians)}, false);
+}
+
+// The source of a drop still stands: it drops its loot when it dies.
+bool DropSourceStands(uint32_t sourceKind, uint64_t sourceId) {
+  if (sourceKind > 1) return false;
+  AxObjectManager* objects = GetUnitObjectManager();
+  const Unit* source = objects ? dynamic_cast<const Unit*>(objects->FindById(sourceId)) : nullptr;
+  return source && !Unit::IsDying(source);
+}
+
+void ApplyEntityRecord(const NetMsgBody& r, uint8_t type) {
+  const AxEntityRecord record = ReadEntityRecord(r);
+  InvalidObjectMng* pending = Pending();
+  const bool wasPending = pending && pending->Remove(record.id);
+  if (type == 131 && !wasPending) {
+    g_logZq.Write(GE_LOG_ERROR, ("OBJECT_SYNC_ENTITY_FULL: unexpected entity " + std::to_string(record.id)).c_str());
+    return;
+  }
+  if (record.id == 0 || record.id == GetMainPlayerId()) return;
+  if (AxObjectManager* objects = GetUnitObjectManager())
+    if (const AxLogicObject* holder = objects->FindById(record.id); holder && !dynamic_cast<const AxEntity*>(holder)) {
+      g_logZq.Write(GE_LOG_ERROR, ("OBJECT_SYNC_ENTITY_FULL: id " + std::to_string(record.id) +
+                                   " is held by an object of type " + std::to_string(holder->GetType()))
+                                      .c_str());
+      return;
+    }
+  if (AxEntityData* data = GetOrCreateEntityData(record.id)) {
+    uint8_t block[AxEntityData::kStateSize] = {};
+    r.Copy(kEntityBlock, block, sizeof block);
+    data->SetState(record.entityKind, block, sizeof block);
+    uint8_t extra[AxEntityData::kExtraSize] = {};
+    r.Copy(kEntityExtra, extra, sizeof extra);
+    data->SetExtra(extra, sizeof extra);
+  }
+  AxEntity* entity = dynamic_cast<AxEntity*>(FindEntityById(record.id));
+  const bool created = entity == nullptr;
+  if (entity) {
+    entity->SetExpiring(false);
+  } else {
+    MainWorldState* world = MainWorldState::Instance();
+    entity = world ? world->CreateEntityFromRecord(record) : nullptr;
+    if (!entity) return;
+  }
+  const bool loot = entity->GetSubKind() == kSubLoot;
+  const bool trap = entity->GetSubKind() == kSubTrap;
+  const float radians = r.F32(96);
+  if (loot && (type == 131 || created)) entity->SetItemRecord(record.itemRecord.data(), record.itemRecord.size());
+  if (loot && type == 131) GetEntityMng()->UpdateLabel(entity);
+  auto* drop = dynamic_cast<Trophy*>(entity);
+  if (type == 23 && drop) {
+    if (record.dropKind == kDropItem && record.ItemType() == 3) {
+      // Waits hidden until its owner dies.
+      TurnTo(drop, radians);
+      drop->PlaceOnGround(record.x, record.y);
+      drop->SetVisibleBit(false, 0);
+      drop->StartFlight();
+      drop->SetWaitForOwner(true);
+    } else {
+      const uint32_t sourceKind = r.U32(kEntityBlock);
+      if (sourceKind <= 4 && !DropSourceStands(sourceKind, record.ownerId)) {
+        drop->StartFlight();
+        GetEntityMng()->UpdateLabel(drop);
+      }
+    }
+  }
+  if (record.entityKind == kEntityTrap) {
+    entity->PlaceOnGround(record.x, record.y);
+  } else if (type == 23 && !loot && !trap) {
+    TurnTo(entity, radians);
+    entity->PlaceOnGround(record.x, record.y);
+    entity->StartFade(true);
+  } else if (type == 131) {
+    if (!loot) TurnTo(entity, radians);
+    entity->PlaceOnGround(record.x, record.y);
+    if (!trap && !loot) entity->StartFade(true);
+  }
+  if (AxPlayVoice* voice = entity->GetVoice()) voice->PlayVoice(AxPlayVoice::kStandSlot);
+  entity->FireUnitEvent("UnitCreated");
+}
+
+void OnEntityFullList(const NetMsgBody& list, uint8_t type) {
+  const size_t n = list.Count(list.U8(4), SYNC_ENTITY_LIST_FULL_SIZE, 5, kEntityRecord);
+  for (size_t i = 0; i < n; ++i) ApplyEntityRecord(list.From(5 + i * kEntityRecord), type);
+}
+
 // 201-203: one page of a complete view list; the comparison with the objects in view comes with
 // the full records.
 void OnViewPage(const NetMsgBody& list, int32_t kind) {
@@ -443,6 +560,7 @@ void OnViewChangeMessage(const void* body, int length) {
     case 13: OnBriefList(list, kKindEntity); break;
     case 17: case 24: case 25: case 26: OnLeaveList(list, type); break;
     case 22: case 121: OnNpcFullList(list, type); break;
+    case 23: case 131: OnEntityFullList(list, type); break;
     default: break;
   }
 }

@@ -24,6 +24,7 @@
 #include "scenegraph/core/object/NiRefObject.h"
 
 class AxMapInfoTable;
+struct AxEntityRecord;
 class AxMapLogic;
 class AxStoreInfoData;
 class GeDataStorage;
@@ -65,7 +66,6 @@ public:
   bool CanMainPlayerMove() const;
   // Hands an object to the scene map when both exist.
   void AddToSceneMap(GeSceneAttachable* object);
-  void SetRegionSpellProxy(SpellProxyRotateRegional* proxy) { m_regionSpellProxy = proxy; }
   // The click-to-move marker, when the scene has a map.
   void ShowRoadMark(const GePoint3& point);
   // Re-runs the hover handling at the cursor (the camera moved); the main procedure's.
@@ -74,6 +74,12 @@ public:
   // null when none can be made. The main procedure's.
   virtual ManNPC* CreateNpc(int32_t typeId, uint32_t appearanceId, uint64_t id, int32_t npcKind) {
     (void)typeId, (void)appearanceId, (void)id, (void)npcKind;
+    return nullptr;
+  }
+  // An entity made from a server record and added to the entity manager; null when none can be
+  // made. The main procedure's.
+  virtual AxEntity* CreateEntityFromRecord(const AxEntityRecord& record) {
+    (void)record;
     return nullptr;
   }
   // Empties the Tab candidates.
@@ -104,7 +110,8 @@ public:
   AxGMCmdHandler* GetGMCmdHandler() const { return m_gmCmds; }
   GeDataStorage* GetDataStorage() const { return m_dataStorage; }
   AxSerialSystem& GetSystemList() { return m_systemList; }
-  SpellProxyRotateRegional* GetRegionSpellProxy() const { return m_regionSpellProxy; }
+  // The spell manager's current spell proxy (null without one or without a spell manager).
+  SpellProxy* GetCurrentSpellProxy() const { return m_spells ? m_spells->GetSpellProxy() : nullptr; }
   bool IsMainPlayerDying() const { return m_mainPlayerDying; }
   bool IsWorldReady() const { return m_worldReady; }
   bool IsFirstLoadingDone() const { return m_firstLoadingDone; }
@@ -149,7 +156,6 @@ protected:
   GeEntity* m_regionDecal = nullptr;  // the region-spell decal, while shown
   char m_mapFolder[256] = {};
   bool m_areaMusicRefresh = false;
-  SpellProxyRotateRegional* m_regionSpellProxy = nullptr;
   uint32_t m_leftPressTime = 0;
   uint32_t m_rightPressTime = 0;
   uint32_t m_leftPressHandle = 0;

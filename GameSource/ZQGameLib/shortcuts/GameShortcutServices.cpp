@@ -23,6 +23,7 @@
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
 #include "GameSource/ZQGameLib/tables/GeItemContainerData.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeStringTableText.h"
@@ -72,7 +73,16 @@ bool GameShortcutServices::FindGoods(int32_t goodsId, ShortcutGoodsRow& row) con
   return true;
 }
 
-bool GameShortcutServices::FindLiveSkill(int32_t, std::string&) const { return false; }
+bool GameShortcutServices::FindLiveSkill(int32_t skillId, std::string& icon) const {
+  const CraftSkillTable* table = FindStoredTable<CraftSkillTable>();
+  if (!table) return false;
+  for (const tagCRAFT_SKILL_RES& row : *table) {
+    if (row.skillId != skillId) continue;
+    icon = row.icon.Get();
+    return true;
+  }
+  return false;
+}
 bool GameShortcutServices::HasItemManager() const { return GetItemManager() != nullptr; }
 bool GameShortcutServices::HasSpellManager() const { return GetCurrentSpellManager() != nullptr; }
 bool GameShortcutServices::HasDataSources() const { return ZQGmDSManager::GetInstance() != nullptr; }

@@ -188,7 +188,7 @@
   X( 189, "res_halo_type.rbin",                   tagRES_HALO_FILE,                  Hand,   16, Int0,   AxMonsterHaloTable,                  Gen) \
   X( 190, "damage_appearancer.rbin",              tagdamage_appearancer,             Hand,   8, Text0,  AxMonsterHurtTable,                  Hand) \
   X( 191, "res_st_repair_cost_cfg.rbin",          tagRES_ST_REPAIR_COST,             Gen,    12, Own,    AxPortalRepairCostTable,             Gen) \
-  X( 192, "craft_skill.rbin",                     tagCRAFT_SKILL_RES,                Gen,    52, Own,    CraftSkillTable,                     Gen) \
+  X( 192, "craft_skill.rbin",                     tagCRAFT_SKILL_RES,                Hand,   52, Own,    CraftSkillTable,                     Gen) \
   X( 193, "craft_recipe.rbin",                    tagCRAFT_RECIPE_RES,               Gen,   272, Own,    CraftRecipeTable,                    Gen) \
   X( 194, "craft_skill_family_update_cfg.rbin",   tagCRAFT_SKILL_FAMILY_UPDATE_CFG,  Gen,    28, None,   CraftSkillFamilyUpdateCfgTable,      Gen) \
   X( 195, "craft_skill_actor_update_cfg.rbin",    tagCRAFT_SKILL_ACTOR_UPDATE_CFG,   Gen,   108, Own,    CraftSkillActorUpdateCfgTable,       Gen) \

@@ -129,6 +129,29 @@ struct tagRES_GEN_ITEM_GROUP {
                               &tagRES_GEN_ITEM_GROUP::rest>;
 };
 
+// A live skill (table 192): 13 columns, found by the skill id in column 0; the icon is a name of
+// the "Icons" atlas.
+struct tagCRAFT_SKILL_RES {
+  int32_t skillId;
+  GeRbinText name;
+  int32_t rootType;  // 1 energy, 2 physical, 3 common
+  GeRbinText icon;
+  GeRbinText desc;
+  GeRbinText researchDesc;
+  GeRbinText productDesc;
+  int32_t sort;
+  int32_t npcId;
+  int32_t actorDefaultLearned;
+  int32_t actorDefaultLevel;
+  int32_t familyDefaultLearned;
+  int32_t familyDefaultLevel;
+  using Fields = GeRbinFields<&tagCRAFT_SKILL_RES::skillId, &tagCRAFT_SKILL_RES::name, &tagCRAFT_SKILL_RES::rootType,
+                              &tagCRAFT_SKILL_RES::icon, &tagCRAFT_SKILL_RES::desc, &tagCRAFT_SKILL_RES::researchDesc,
+                              &tagCRAFT_SKILL_RES::productDesc, &tagCRAFT_SKILL_RES::sort, &tagCRAFT_SKILL_RES::npcId,
+                              &tagCRAFT_SKILL_RES::actorDefaultLearned, &tagCRAFT_SKILL_RES::actorDefaultLevel,
+                              &tagCRAFT_SKILL_RES::familyDefaultLearned, &tagCRAFT_SKILL_RES::familyDefaultLevel>;
+};
+
 // A mount kind (table 145): its name, the level at which it transforms, its appearance (table
 // 28) and the rider value its model is mounted with.
 struct tagRES_MOUNT_KIND {

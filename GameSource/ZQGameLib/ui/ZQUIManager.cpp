@@ -427,7 +427,7 @@ int32_t ZQUIManager::OnUIMessage(const GeUIMSG& msg) {
 
 namespace {
 
-constexpr uint32_t kKeyDown = 201, kPickupGoods = 1501, kClickPitch = 1502, kExitApplication = 10002,
+constexpr uint32_t kKeyDown = 201, kKeyUp = 202, kPickupGoods = 1501, kClickPitch = 1502, kExitApplication = 10002,
                    kMsgBox = 10003, kLog = 10004, kPlaySound = 30001, kExitRequest = 40002, kReloadLayer = 40003;
 
 void Quit() {
@@ -502,6 +502,10 @@ int32_t ZQUIManager::HandleUIMessage(const GeUIMSG& msg) {
       } else if (msg.MsgData == 9 && msg.wParam != 0 && msg.lParam == 0) {
         if (g_hooks.toggleConsole) g_hooks.toggleConsole();
       }
+      break;
+    case kKeyUp:
+      // The next ALT press shows the labels again.
+      if (msg.MsgData == 18) g_altSeen = false;
       break;
     case kPickupGoods:
       if (g_hooks.pickUp) g_hooks.pickUp(uint64_t(msg.wParam) << 32 | msg.lParam);

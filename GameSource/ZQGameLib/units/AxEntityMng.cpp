@@ -58,6 +58,7 @@ void AxEntityMng::RemoveById(uint64_t id) {
     EraseEntry(id);
     return;
   }
+  ++m_removals;
   entity->FireUnitEvent("UnitEnd");
   // A script may have removed it meanwhile.
   if (Find(id) != entity) return;
@@ -80,6 +81,7 @@ void AxEntityMng::RemoveById(uint64_t id) {
 void AxEntityMng::Clear() {
   TraceGameCall("AxEntityMng::Clear");
   const std::map<uint64_t, AxEntity*> entities = m_objects;
+  ++m_removals;
   ClearEntries();
   for (const auto& entry : entities) {
     AxEntity* entity = entry.second;
@@ -104,28 +106,32 @@ GeGoodsCaption* AxEntityMng::Caption() const { return m_caption ? m_caption : Ge
 void AxEntityMng::HandOver(bool rebuild) {
   GeGoodsCaption* caption = Caption();
   if (!caption) return;
-  std::vector<GeGoodsCaptionItem> items;
-  items.reserve(m_labels.size());
-  for (const Label& label : m_labels) {
-    GeGoodsCaptionItem item;
-    item.id = label.id, item.name = label.name, item.x = label.x, item.y = label.y;
-    item.colour = label.colour, item.kind = label.state, item.visible = label.visible;
-    items.push_back(item);
+  // The items are made again only on a rebuild; between rebuilds only their positions move.
+  if (rebuild || m_items.size() != m_labels.size()) {
+    m_items.clear();
+    m_items.reserve(m_labels.size());
+    for (const Label& label : m_labels) {
+      GeGoodsCaptionItem item;
+      item.id = label.id, item.name = label.name, item.x = label.x, item.y = label.y;
+      item.colour = label.colour, item.kind = label.state, item.visible = label.visible;
+      m_items.push_back(item);
+    }
+  } else {
+    for (size_t i = 0; i < m_labels.size(); ++i) m_items[i].x = m_labels[i].x, m_items[i].y = m_labels[i].y;
   }
-  if (rebuild) caption->SetItems(items);
-  else caption->UpdatePositions(items);
+  if (rebuild) caption->SetItems(m_items);
+  else caption->UpdatePositions(m_items);
 }
 
 void AxEntityMng::Update(float seconds) {
   TraceGameCall("AxEntityMng::Update");
-  // Scripts run inside the updates: walk a snapshot, remove at the end.
-  std::vector<uint64_t> ids;
-  ids.reserve(m_objects.size());
-  for (const auto& entry : m_objects) ids.push_back(entry.first);
+  // Scripts run inside the updates: walk a snapshot, remove at the end. Once something was removed
+  // meanwhile, each entity is looked up again before its update.
+  std::vector<std::pair<uint64_t, AxEntity*>> snapshot(m_objects.begin(), m_objects.end());
+  const uint64_t removals = m_removals;
   std::vector<uint64_t> expired;
-  for (uint64_t id : ids) {
-    AxEntity* entity = Find(id);
-    if (!entity) continue;
+  for (const auto& [id, entity] : snapshot) {
+    if (m_removals != removals && Find(id) != entity) continue;
     entity->Update(seconds);
     if (entity->IsExpiring() && entity->GetLife() < 0.0f && expired.size() < size_t(kRemovalsPerFrame))
       expired.push_back(id);
@@ -221,6 +227,11 @@ void AxEntityMng::UpdateLabel(Unit* unit) {
   label.x = loot->GetLabelPosition().x, label.y = loot->GetLabelPosition().y;
   label.colour = loot->GetLabelColor();
   label.state = loot->CanActivate() ? 0 : 1;
+  const AxEntityRecord* record = FindEntityRecord(label.id);
+  const AxEntityData* data = FindEntityData(label.id);
+  if (label.state == 0 && record && data && data->GetKind() == kEntityDrop && record->dropKind == kDropItem &&
+      record->rolling)
+    label.state = 2;
   label.visible = 1;
   auto it = std::find_if(m_labels.begin(), m_labels.end(), [&](const Label& l) { return l.id == label.id; });
   if (it != m_labels.end()) *it = label;

@@ -25,6 +25,8 @@ struct AxEntityRecord {
   float x = 0.0f, y = 0.0f;
   uint32_t footprint = 0;
   bool activated = false;
+  // A drop that a loot roll is running for.
+  bool rolling = false;
   // A drop's amount (money, souls, experience).
   uint64_t amount = 0;
   // The dropped item's record; its first byte is the item type.

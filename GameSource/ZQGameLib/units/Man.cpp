@@ -114,6 +114,8 @@ Man::Man(int32_t type) : Unit(type) {
 }
 
 Man::~Man() {
+  // Stopped effects may restore this character's action state: stop them while it is whole.
+  m_buffVisuals.Clear();
   if (m_actor && g_manHooks.forgetActor) g_manHooks.forgetActor(m_actor);
   SetBasicState(EXPORT_STATE_NONE);
   SetActionState(EXPORT_STATE_NONE);

@@ -300,6 +300,7 @@ public:
 
 // Map entities by id (process-wide).
 class GeGoodsCaption;
+struct GeGoodsCaptionItem;
 
 // The entities in view by id: updated each frame, the expired ones removed (two a frame), the
 // labels of loot on the ground handed to the goods caption, and the queries of the interface.
@@ -364,6 +365,8 @@ private:
   uint64_t Nearest(int32_t kind, int32_t filter) const;
 
   std::vector<Label> m_labels;
+  std::vector<GeGoodsCaptionItem> m_items;  // the labels as last handed over
+  uint64_t m_removals = 0;                    // counts removals, so that a walk sees them
   bool m_dirty = false;
   bool m_labelsShown = false;
   bool m_useAlt = true;

@@ -16,6 +16,7 @@
 #include "engine/fs/GeFileSystem.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeScriptModule.h"
+#include "tests/GameSource/ZQGameLib/shortcuts/ShortcutFakes.h"
 #include "tests/support/LuaRecorder.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/UITestSupport.h"
@@ -234,6 +235,30 @@ TEST_F(ScriptPanelTest, TheMessageRecordIsMadeZeroedAndKeepsUnsignedWords) {
   for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
   const std::string negative = Eval("local m = GameScript.GeUIMSG() m.Msg = -1");
   EXPECT_NE(negative.find("number must not be negative"), std::string::npos) << negative;
+}
+
+// The scripts place spells, goods and live skills on the skill panel's bar; without the bar, and
+// with a slot off the bar, nothing happens.
+TEST_F(ScriptPanelTest, ScriptsPlaceEntriesOnTheSkillPanelsBar) {
+  EXPECT_EQ(Eval("GameScript.AxShortcutDragNewSpell(101, 4)"), "ok:nil") << "no bar";
+  ShortcutBarFixture fixture;
+  SetSkillPanelShortcut(&fixture.bar);
+  EXPECT_EQ(Eval("GameScript.AxShortcutDragNewSpell(101, 4)"), "ok:nil");
+  EXPECT_EQ(Eval("GameScript.AxShortcutDragNewGoods(7001, 5)"), "ok:nil");
+  EXPECT_EQ(Eval("GameScript.AxShortcutDragNewLiveSpell(9, 6)"), "ok:nil");
+  EXPECT_EQ(Eval("GameScript.AxShortcutDragNewSpell(102, 30)"), "ok:nil");
+  SetSkillPanelShortcut(nullptr);
+  const struct {
+    int32_t slot, kind, id;
+  } placed[] = {{4, 0, 101}, {5, 1, 7001}, {6, 2, 9}};
+  for (const auto& p : placed) {
+    const IShortcut* entry = fixture.bar.GetEntry(p.slot);
+    ASSERT_NE(entry, nullptr) << p.slot;
+    EXPECT_EQ(entry->GetKind(), p.kind) << p.slot;
+    EXPECT_EQ(entry->GetId(), p.id) << p.slot;
+  }
+  for (int32_t slot = 0; slot < 30; ++slot)
+    if (slot < 4 || slot > 6) EXPECT_EQ(fixture.bar.GetEntry(slot), nullptr) << slot;
 }
 
 }  // namespace

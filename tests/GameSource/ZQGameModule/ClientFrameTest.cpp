@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "tools/rbin/SampleTables.h"
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
@@ -283,7 +284,10 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     // The sample "Spell.data": its cinematics are loaded and their manager is the current one.
     ASSERT_NE(GetCinematicManager(), nullptr);
     EXPECT_EQ(GetCurrentCinematicManager(), GetCinematicManager());
-    EXPECT_EQ(GetCinematicManager()->GetCount(), 4);
+    EXPECT_EQ(GetCinematicManager()->GetCount(), 5);
+    std::string status = "status" + std::to_string(rbin::kSampleBuffEffect) + ".cmt";
+    EXPECT_NE(GetCinematicManager()->FindData(status), nullptr)
+        << "the sample buff's status cinematic";
     EXPECT_NE(GetCinematicManager()->FindData("spell_select.cmt"), nullptr);
     EXPECT_NE(GetCinematicManager()->FindData("1001_Attack.cmt"), nullptr) << "the sample NPC's cast";
     // Its spell properties and the sample "KFMPreMap".
@@ -889,12 +893,19 @@ TEST(UIManagerTest, TheManagersOwnMessagesAct) {
     EXPECT_NE(ZQUIManager::GetDisconnectBox(), 0u);
     ZQUIManager::OnUIMessage(Msg(10003, 1, ZQUIManager::GetDisconnectBox()));
     EXPECT_EQ(Hooked().returns, 1);
-    // Sounds 1 and 8 for choices 1 and 2 only; Alt once in the manager's life.
+    // Sounds 1 and 8 for choices 1 and 2 only; ALT shows the labels once per press: a held key
+    // repeats its key-down, another key's release changes nothing, ALT's release arms it again.
     for (uint32_t choice : {1u, 2u, 3u, 0u}) ZQUIManager::OnUIMessage(Msg(30001, choice));
     EXPECT_EQ(Hooked().sounds, (std::vector<int32_t>{1, 8}));
-    ZQUIManager::OnUIMessage(Msg(201, 18));
-    ZQUIManager::OnUIMessage(Msg(201, 18));
-    EXPECT_EQ(Hooked().labels, 1);
+    const struct {
+      uint32_t code, key;
+      int32_t labels;
+    } kAltSteps[] = {{201, 18, 1}, {201, 18, 1}, {202, 17, 1}, {201, 18, 1}, {202, 18, 1}, {201, 18, 2}, {201, 18, 2}};
+    for (const auto& step : kAltSteps) {
+      ZQUIManager::OnUIMessage(Msg(step.code, step.key));
+      EXPECT_EQ(Hooked().labels, step.labels) << step.code << " " << step.key;
+    }
+    ZQUIManager::OnUIMessage(Msg(202, 18));
     // The log code ends in the manager: 1, and the form's handler never hears it.
     LuaRecorder recorder(GeScriptModuleLuaImpl::Peek()->GetLuaState());
     ASSERT_TRUE(recorder.Install());

@@ -467,16 +467,18 @@ TEST_F(SceneInputTest, HoveringHidesTheMainLayersGoodsCaption) {
   GeScreenModuleImpl::DestroyInstance();
 }
 
-// A region spell placement: its cursor kinds, the in-scene step, a done report that clears it
-// before anything reads it again, and a right release that ends there.
-class RecordingProxy : public SpellProxyRotateRegional {
+// The current spell proxy: its state picks the cursor and stops the walk on click, a done
+// report clears it before anything reads it again, and a right release ends there.
+class RecordingProxy : public SpellProxy {
 public:
-  explicit RecordingProxy(int32_t kind, Steps& steps) : SpellProxyRotateRegional(kind), steps(steps) {}
-  bool OnGround(const GePoint3& p) override { return Step("ground", p.x); }
-  bool OnRightRelease(const GePoint3& p) override { return Step("right", p.x); }
-  void OnInScene(bool in) override { steps.push_back(in ? "in" : "out"); }
-  bool OnLeftRelease(const GePoint3& p) override { return Step("left", p.x); }
-  bool OnUnit(uint64_t id) override { return Step("unit", float(id)); }
+  explicit RecordingProxy(int32_t state, Steps& steps) : steps(steps) { m_state = state; }
+  bool Begin(int32_t) override { return false; }
+  bool PickPoint(const GePoint3& p) override { return Step("ground", p.x); }
+  bool Dismiss(const GePoint3& p) override { return Step("right", p.x); }
+  void Update(float) override {}
+  void ShowDecal(int32_t shown) override { steps.push_back(shown ? "in" : "out"); }
+  bool Confirm(const GePoint3& p) override { return Step("left", p.x); }
+  bool PickUnit(uint64_t id) override { return Step("unit", float(id)); }
   bool Step(const char* name, float v) {
     steps.push_back(std::string(name) + " " + std::to_string(int(v)));
     return doneAt == steps.back();
@@ -487,12 +489,14 @@ public:
 
 TEST_F(SceneInputTest, ARegionSpellTakesTheClicksUntilItReportsDone) {
   Steps steps;
-  RecordingProxy proxy(2, steps);
-  main->SetRegionSpellProxy(&proxy);
+  RecordingProxy proxy(SpellProxy::kTurning, steps);
+  USpellManager* spells = main->GetSpellManager();
+  ASSERT_NE(spells, nullptr);
+  spells->SetSpellProxy(&proxy);
   Unit* monster = AddNpc(42, 1);
   main->HandleSceneHover(On(monster));
   EXPECT_EQ(Cursor(), "Cursor8");
-  // Kind 2 does not walk; the ground press and the release with the unit reach the proxy.
+  // A turning proxy does not walk; the ground press and the release with the unit reach it.
   Click(GE_BUTTON_LEFT, Ground(7.0f, 0.0f), 50, 0, Ground(9.0f, 0.0f));
   EXPECT_EQ(player->GetTargetTracker(), nullptr);
   EXPECT_EQ(steps, (Steps{"in", "ground 7", "left 9"}));
@@ -500,16 +504,26 @@ TEST_F(SceneInputTest, ARegionSpellTakesTheClicksUntilItReportsDone) {
   proxy.doneAt = "unit 42";
   Click(GE_BUTTON_LEFT, On(monster), 50, 0, Ground(9.0f, 0.0f));
   EXPECT_EQ(steps, (Steps{"unit 42"}));
-  EXPECT_EQ(main->GetRegionSpellProxy(), nullptr);
+  EXPECT_EQ(main->GetCurrentSpellProxy(), nullptr);
   EXPECT_EQ(player->GetTargetId(), 42u);
 
   steps.clear();
   proxy.doneAt = "right 3";
-  main->SetRegionSpellProxy(&proxy);
+  spells->SetSpellProxy(&proxy);
   Click(GE_BUTTON_RIGHT, On(monster), 50, 0, Ground(3.0f, 0.0f));
   EXPECT_EQ(steps, (Steps{"right 3"}));
-  EXPECT_EQ(main->GetRegionSpellProxy(), nullptr);
+  EXPECT_EQ(main->GetCurrentSpellProxy(), nullptr);
   EXPECT_EQ(player->GetLastRequest().kind, ManPlayer::kActNone);
+
+  // A placing proxy (state 3) shows the plain cursor and still keeps the ground click from walking.
+  steps.clear();
+  RecordingProxy placing(SpellProxy::kPlacing, steps);
+  spells->SetSpellProxy(&placing);
+  main->HandleSceneHover(Ground(5.0f, 0.0f));
+  EXPECT_EQ(Cursor(), "Cursor0");
+  Click(GE_BUTTON_LEFT, Ground(7.0f, 0.0f), 50, 0, Ground(9.0f, 0.0f));
+  EXPECT_EQ(player->GetTargetTracker(), nullptr);
+  spells->SetSpellProxy(nullptr);
 }
 
 // ---- Tab targeting
@@ -1132,6 +1146,95 @@ TEST_F(ViewChangeTest, LeavesLetTriggersExpireAndNamePlayersOnce) {
   ASSERT_EQ(lua->Calls("FireEvent").size(), 1u);
   EXPECT_EQ(lua->Calls("FireEvent")[0].args[0].text, "MonsterLeave");
   EXPECT_TRUE(static_cast<Man*>(FindNpcById(0x1301))->IsDespawning());
+}
+
+// Entity records: one asked for (131) needs its brief and gets its label at once; a broadcast (23)
+// is applied unasked. A broadcast drop whose source is gone flies and is labelled; one whose source
+// stands waits; an item of kind 3 hides until its owner dies; a trigger fades in where it stands; a
+// record for an expiring entity keeps it.
+TEST_F(ViewChangeTest, EntityRecordsMakeLootTrapsAndTriggers) {
+  viewsync::EntityFields money;
+  money.id = 0x1601, money.x = 520, money.y = 730, money.dropClass = 2, money.amount = 5000000000ull;
+  Deliver(viewsync::EntityFull(kGroup, {money}));
+  EXPECT_EQ(FindEntityById(0x1601), nullptr) << "never asked for";
+  Deliver(viewsync::EntityBrief(kGroup, {0x1601}));
+  EXPECT_TRUE(Pending().Contains(0, 0x1601));
+  Deliver(viewsync::EntityFull(kGroup, {money}));
+  EXPECT_FALSE(Pending().Contains(0, 0x1601));
+  auto* coin = dynamic_cast<MoneyTrophy*>(FindEntityById(0x1601));
+  ASSERT_NE(coin, nullptr);
+  EXPECT_EQ(coin->GetName(), "5000000000\xCE\xC4");
+  EXPECT_FLOAT_EQ(coin->GetPosition().x, 520.0f);
+  EXPECT_FLOAT_EQ(coin->GetPosition().y, 730.0f);
+  EXPECT_FALSE(coin->IsFlightStarted()) << "an asked-for record lies where it is";
+  ASSERT_EQ(GetEntityMng()->GetLabels().size(), 1u);
+  EXPECT_EQ(GetEntityMng()->GetLabels()[0].id, 0x1601u);
+  ASSERT_NE(FindEntityData(0x1601), nullptr);
+  EXPECT_EQ(FindEntityData(0x1601)->GetKind(), 1);
+
+  Unit* monster = AddNpc(0x1650, 1);
+  struct Case {
+    const char* why;
+    uint64_t id;
+    uint32_t sourceKind;
+    uint64_t source;
+    uint8_t dropClass, itemKind;
+    bool flies, waits, labelled;
+  };
+  const Case cases[] = {
+      {"no source: flies", 0x1602, 2, 0, 2, 0, true, false, true},
+      {"a standing monster's drop waits for its death", 0x1603, 0, 0x1650, 1, 2, false, false, false},
+      {"a gone source: flies", 0x1604, 1, 0x1651, 1, 2, true, false, true},
+      {"source kind 5: nothing", 0x1605, 5, 0, 2, 0, false, false, false},
+      {"item kind 3 waits hidden", 0x1606, 0, 0x1650, 1, 3, false, true, false},
+  };
+  for (const Case& c : cases) {
+    viewsync::EntityFields drop;
+    drop.id = c.id, drop.x = 100, drop.y = 200, drop.sourceKind = c.sourceKind, drop.sourceId = c.source;
+    drop.dropClass = c.dropClass, drop.itemKind = c.itemKind;
+    const size_t labels = GetEntityMng()->GetLabels().size();
+    Deliver(viewsync::EntityFull(kGroup, {drop}, 23));
+    auto* loot = dynamic_cast<Trophy*>(FindEntityById(c.id));
+    ASSERT_NE(loot, nullptr) << c.why;
+    EXPECT_EQ(loot->IsFlightStarted(), c.flies || c.waits) << c.why;
+    EXPECT_EQ(loot->IsWaitingForOwner(), c.waits) << c.why;
+    EXPECT_EQ(loot->IsVisible(), !c.waits) << c.why;
+    EXPECT_EQ(GetEntityMng()->GetLabels().size(), labels + (c.labelled ? 1 : 0)) << c.why;
+    EXPECT_EQ(loot->GetOwnerId(), c.source) << c.why;
+  }
+  // The monster dies: its waiting drops show or fly.
+  GetEntityMng()->ReleaseDrops(monster->GetId());
+  EXPECT_TRUE(dynamic_cast<Trophy*>(FindEntityById(0x1603))->IsFlightStarted());
+  auto* hidden = dynamic_cast<Trophy*>(FindEntityById(0x1606));
+  EXPECT_TRUE(hidden->IsVisible());
+  EXPECT_TRUE(hidden->IsFading());
+
+  viewsync::EntityFields trigger;
+  trigger.id = 0x1607, trigger.x = 300, trigger.y = 400, trigger.entityType = 5, trigger.triggerRow = 2;
+  Deliver(viewsync::EntityFull(kGroup, {trigger}, 23));
+  auto* gate = dynamic_cast<AxTriggerEntity*>(FindEntityById(0x1607));
+  ASSERT_NE(gate, nullptr);
+  EXPECT_TRUE(gate->IsFading());
+  EXPECT_FLOAT_EQ(gate->GetPosition().x, 300.0f);
+  EXPECT_EQ(gate->GetEntityTableId(), 2);
+  gate->SetExpiring(true);
+  Deliver(viewsync::EntityFull(kGroup, {trigger}, 23));
+  EXPECT_EQ(FindEntityById(0x1607), gate);
+  EXPECT_FALSE(gate->IsExpiring()) << "back in view";
+
+  // A record never takes the id of the player or of a character.
+  viewsync::EntityFields stolen = money;
+  for (uint64_t id : {player->GetId(), monster->GetId()}) {
+    stolen.id = id;
+    Deliver(viewsync::EntityFull(kGroup, {stolen}, 23));
+    EXPECT_EQ(FindEntityById(id), nullptr);
+  }
+  // A count past the list and a body cut inside a record.
+  serverpkt::Bytes body = viewsync::EntityFull(kGroup, {money}, 23);
+  body[17 + 4] = 200;
+  body.resize(17 + 5 + 729 + 100);
+  body.shrink_to_fit();
+  Deliver(body);
 }
 
 // Every sub-kind with a count past its list, a body cut inside its records, or another view

@@ -347,6 +347,27 @@ TEST_F(EntityTest, ALabelStaysHiddenForTheFirstSecondOfTheFlight) {
   EXPECT_TRUE(GetEntityMng()->GetLabels().empty()) << "the label leaves with its loot";
 }
 
+// The label's state: 0 the player may pick it, 1 not, 2 an item a roll is running for (a roll
+// never marks loot the player may not pick).
+TEST_F(EntityTest, ALabelShowsARunningRollOnlyForAnItemThePlayerMayPick) {
+  const struct {
+    uint8_t dropKind;
+    bool rolling, disabled;
+    uint8_t state;
+  } kCases[] = {{kDropItem, false, false, 0}, {kDropItem, true, false, 2}, {kDropItem, true, true, 1},
+                {kDropMoney, true, false, 0}, {kDropItem, false, true, 1}};
+  uint64_t id = 930;
+  for (const auto& c : kCases) {
+    auto* loot = Drop(++id, 0.0f, 0.0f);
+    AxEntityRecord record = *FindEntityRecord(id);
+    record.dropKind = c.dropKind, record.rolling = c.rolling;
+    StoreEntityRecord(record);
+    loot->SetDisabled(c.disabled ? 1 : 0);
+    GetEntityMng()->UpdateLabel(loot);
+    EXPECT_EQ(GetEntityMng()->GetLabels().back().state, c.state) << int(c.dropKind) << c.rolling << c.disabled;
+  }
+}
+
 TEST_F(EntityTest, ReleaseDropsShowsWaitingLootAndStartsTheOthers) {
   AxEntityRecord a = Record(920, kEntityDrop), b = Record(921, kEntityDrop), c = Record(922, kEntityDrop);
   a.ownerId = b.ownerId = 42, c.ownerId = 43;
