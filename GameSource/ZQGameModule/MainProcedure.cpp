@@ -1,4 +1,5 @@
 #include "GameSource/ZQGameModule/MainProcedure.h"
+#include "GameSource/ZQGameLib/quests/ZQQuestTrigManager.h"
 #include "GameSource/ZQGameModule/ManWorldServices.h"
 #include "GameSource/ZQGameModule/AchievementHooks.h"
 
@@ -245,7 +246,9 @@ void MainProcedure::Enter() {
   }
 
   if (m_mainPlayer && m_dataStorage) {
-    m_dataStorage->Add(6, m_mainPlayer->GetId(), new GeBagInfoData());
+    auto* bag = new GeBagInfoData();
+    bag->AddObserver(&GetQuestBagObserver());  // bag changes re-check the quest triggers
+    m_dataStorage->Add(6, m_mainPlayer->GetId(), bag);
     TraceGameCall("GeDataStorage::Add(6)");
   }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 
 namespace {
@@ -63,6 +64,8 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_CHAT_SETTING: return new AxUIPanelChatSetting;
     case AGPT_CHAT: return new ZQUIPanelChat;
     case AGPT_SKILL: return new ZQUIPanelSkill;
+    case AGPT_QUEST: return new ZQUIPanelQuest;
+    case AGPT_QUEST_LIST: return new AxUIPanelQuestList;
     case APGT_PVP_WARNING: return new AxUIPanelPVPWarning;
     case APGT_ACHIEVE: return new AxUIPanelAchievementMain;
     case APGT_ACHIEVE_COMPLETE: return new AxUIPanelAchievementComplete;

@@ -976,14 +976,15 @@ TEST_F(MainProcedureTest, TheWorldsBagTakesSizesAndAFullItemListAndTheSettingsBl
   int32_t slot = -1;
   EXPECT_FALSE(bag->FindDestinationForStoreItem(0, slot)) << "no store panel in the world yet";
 
-  // The settings block: counted, received, the traced quests restored, then uploaded as 153.
+  // The settings block: counted, received, then uploaded as 153; the traced quests wait for the
+  // quest information.
   Take();
   std::vector<uint8_t> block(AxPlayerServerConfig::kSettingsSize);
   for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i);
   AxPlayerServerConfig* settings = AxPlayerServerConfig::Instance();
   ASSERT_TRUE(settings->Apply(block.data(), block.size()));
   EXPECT_TRUE(settings->IsSettingsReceived());
-  EXPECT_EQ(Take(), Steps{"ZQQuestUIManager::RestoreTracedQuests"});
+  EXPECT_EQ(Take(), Steps{});
   EXPECT_TRUE(GeOptionSet::Instance()->IsGroupLoaded(2));
   net->Clear();
   settings->Upload();

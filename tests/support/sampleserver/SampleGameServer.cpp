@@ -212,11 +212,14 @@ serverpkt::Bytes MallArchiveBody(const std::vector<uint8_t>& archive) {
   return serverpkt::BodyOf(*pull);
 }
 
-// The role's settings block: the skill bar holds the spell 6131 teaches in slot 0, a spell nobody
-// teaches in slot 1 and the sample goods (none in the bag) in slot 2.
+// The role's settings block: the sample quest traced (the first of the eight saved ids), and the
+// skill bar holding the spell 6131 teaches in slot 0, a spell nobody teaches in slot 1 and the
+// sample goods (none in the bag) in slot 2.
 serverpkt::Bytes SettingsBody() {
   UISET_ACTOR settings{};
   settings.actor_id = kRoleId;
+  const int32_t traced = kQuestId;
+  std::memcpy(settings.data_buff, &traced, sizeof traced);
   struct Slot {
     int8_t kind;
     int32_t id;
