@@ -658,7 +658,7 @@ void MainProcedure::Update(float seconds) {
   CBrisanSys::FrameStep();
   GetAIManager()->Update(seconds);
   if (PathEffectManager* effects = PathEffectManager::Get()) effects->Update();
-  if (m_regionSpellProxy) m_regionSpellProxy->Update(seconds);
+  if (SpellProxy* proxy = GetCurrentSpellProxy()) proxy->Update(seconds);
   UpdateViewHpRequest(seconds);
 }
 
@@ -767,7 +767,6 @@ void MainProcedure::Leave() {
   m_spells = nullptr;
   m_war = nullptr;
   m_skillTest = nullptr;
-  m_regionSpellProxy = nullptr;
   m_quests = nullptr;
   m_instances = nullptr;
   m_sceneRules = nullptr;

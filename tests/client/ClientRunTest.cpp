@@ -959,7 +959,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   EXPECT_NE(served.find("message 40 "), std::string::npos) << served;
   EXPECT_NE(served.find("message 2272 "), std::string::npos) << served;  // the maps' readiness
-  // While the login waits (about a second), the queue form stands in front of the loading bar (a
+  // While the login waits (about two seconds), the queue form stands in front of the loading bar (a
   // frame is kept every third, so a slow run still keeps some of that second): a login frame holds
   // the queue line's colour (the style "QueueText", FFE040) at full coverage in its label
   // ("winSeverSelcet.fcf": the form at (312, 560), the label at (20, 16), 360 x 32).
@@ -1353,8 +1353,8 @@ TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
   EXPECT_EQ(CountOf(r.output, "FireEvent HurtEvent"), 1u) << "one hurt, released once";
 }
 
-// A second after the world's first heartbeat probe the sample server adds the sample buff on the
-// role (6211) and removes it five seconds later (6221): the scripts see "OnBuffChange" with kinds 1
+// Two seconds after the world's first heartbeat probe the sample server adds the sample buff on the
+// role (6211) and removes it eight seconds later (6221): the scripts see "OnBuffChange" with kinds 1
 // (added) and 3 (removed), and the buff's status cinematic tints the main player by the sample
 // tint while it lasts: against the main player's own colours after the removal, a buffed frame's
 // chest moves towards the tint's balance; no frame after the removal does.

@@ -4,6 +4,7 @@
 #include "GameSource/ZQGameLib/panels/AxCastBar.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
+#include "GameSource/ZQGameLib/shortcuts/ZQShortcutManager.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
@@ -77,6 +78,14 @@ public:
     AxCastBar::Instance().BeginIntonate(key, milliseconds);
   }
   void CompleteIntonate(uint64_t key) override { AxCastBar::Instance().CompleteIntonate(key); }
+
+  // A cast's cool-down reaches the skill bar's slots of the spell's group.
+  void StartSpellCooldown(int32_t spellId, int32_t) override {
+    if (ZQSkillPanelShortcut* bar = GetSkillPanelShortcut()) bar->StartSpellCooldown(spellId);
+  }
+  void UpdateSpellState(int32_t spellId, int32_t flag) override {
+    if (ZQSkillPanelShortcut* bar = GetSkillPanelShortcut()) bar->UpdateSpellState(spellId, flag != 0);
+  }
   void BreakIntonate(uint64_t key) override { AxCastBar::Instance().BreakIntonate(key); }
 
   GeWindow* GetTitleTemplate(int32_t kind, int32_t style) override {

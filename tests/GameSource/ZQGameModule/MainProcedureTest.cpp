@@ -960,13 +960,20 @@ TEST_F(MainProcedureTest, TheKillTrackerGetsTheGatheredTimeAndProxiesTickWhileSe
   // 5.0 s is not above 5.0: the tracker runs on the 21st frame with the 5.25 s gathered.
   EXPECT_EQ(kill, Steps{"AxQuestKillTracker::Update(5250ms) at 21"});
 
-  SpellProxyRotateRegional proxy;
-  main->SetRegionSpellProxy(&proxy);
+  // The current spell proxy gets the frame; leaving drops it with the spell manager.
+  struct CountingProxy : SpellProxy {
+    float seconds = 0.0f;
+    bool Begin(int32_t) override { return false; }
+    bool PickPoint(const GePoint3&) override { return false; }
+    bool Dismiss(const GePoint3&) override { return true; }
+    void Update(float s) override { seconds += s; }
+  } proxy;
+  ASSERT_NE(main->GetSpellManager(), nullptr);
+  main->GetSpellManager()->SetSpellProxy(&proxy);
   main->Update(0.1f);
-  const Steps withProxy = Take();
-  EXPECT_EQ(withProxy[withProxy.size() - 2], "SpellProxyRotateRegional::Update");
+  EXPECT_FLOAT_EQ(proxy.seconds, 0.1f);
   main->Leave();
-  EXPECT_EQ(main->GetRegionSpellProxy(), nullptr);
+  EXPECT_EQ(main->GetCurrentSpellProxy(), nullptr);
 }
 
 TEST_F(MainProcedureTest, EnteringLetsTheSelectionSceneGoWhenItIsLoaded) {
