@@ -6,6 +6,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
+#include "engine/modules/GeLuaCall.h"
 
 namespace {
 
@@ -71,6 +72,13 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_ACHIEVE_COMPLETE: return new AxUIPanelAchievementComplete;
     default: return new AxNamedPanel(row.className);
   }
+}
+
+int32_t AxUIPanelChatSetting::OnMessage(const GeUIMSG& msg) {
+  GeLuaCall("AxChatSetting_RecvUIMsg")
+      .Invoke(nullptr, nullptr, msg.Msg, msg.SrcWindowId, msg.DestWindowId, msg.MsgData, msg.wParam, msg.lParam,
+              msg.SrcFormId);
+  return UMR_PASS;
 }
 
 void AxUIPanelAchievementComplete::ShowCompleted(const AxAchModelRef& achievement) {
