@@ -21,6 +21,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptExchangeBindings,
     DeclareGameScriptTitleBindings,
     DeclareGameScriptAchievementBindings,
+    DeclareGameScriptQuestBindings,
     DeclareGameScriptWindowBindings,
     DeclareGameScriptPanelBindings,
     DeclareGameScriptSpellBindings,

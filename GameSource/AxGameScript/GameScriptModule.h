@@ -24,6 +24,8 @@ void DeclareGameScriptExchangeBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptTitleBindings(ScriptBindModuleDecl& module);
 // The achievement functions.
 void DeclareGameScriptAchievementBindings(ScriptBindModuleDecl& module);
+// The quest functions.
+void DeclareGameScriptQuestBindings(ScriptBindModuleDecl& module);
 // The display option record (GeOptionGraphic) and the option functions.
 void DeclareGameScriptOptionBindings(ScriptBindModuleDecl& module);
 // The interface's event records.

@@ -31,6 +31,12 @@ bool CheckActionKeyword(const char* text) {
   return chat && chat->CheckActionKeyword(text);
 }
 
+// The chat's action button: closes an open menu or pops up the action menu (nothing without the
+// chat panel).
+void AxPopActionMenu() {
+  if (ZQUIPanelChat* chat = ChatPanel()) chat->PopActionMenu();
+}
+
 // Places a spell, goods or live skill in a slot of the skill panel's bar (nothing without the panel).
 void AxShortcutDragNewSpell(int id, int slot) {
   if (ZQSkillPanelShortcut* bar = GetSkillPanelShortcut()) bar->DragNewSpell(id, slot);
@@ -77,6 +83,7 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Function<&ChangeResolution>("ChangeResolution(int,int)");
   m.Function<&AxCheckActionMessage>("AxCheckActionMessage(char const *,AxIdType)");
   m.Function<&CheckActionKeyword>("CheckActionKeyword(char const *)");
+  m.Function<&AxPopActionMenu>("AxPopActionMenu()");
   m.Function<&AxShortcutDragNewSpell>("AxShortcutDragNewSpell(int,int)");
   m.Function<&AxShortcutDragNewGoods>("AxShortcutDragNewGoods(int,int)");
   m.Function<&AxShortcutDragNewLiveSpell>("AxShortcutDragNewLiveSpell(int,int)");

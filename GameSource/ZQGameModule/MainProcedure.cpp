@@ -1,4 +1,5 @@
 #include "GameSource/ZQGameModule/MainProcedure.h"
+#include "GameSource/ZQGameLib/quests/ZQQuestTrigManager.h"
 #include "GameSource/ZQGameModule/ManWorldServices.h"
 #include "GameSource/ZQGameModule/AchievementHooks.h"
 
@@ -245,7 +246,9 @@ void MainProcedure::Enter() {
   }
 
   if (m_mainPlayer && m_dataStorage) {
-    m_dataStorage->Add(6, m_mainPlayer->GetId(), new GeBagInfoData());
+    auto* bag = new GeBagInfoData();
+    bag->AddObserver(&GetQuestBagObserver());  // bag changes re-check the quest triggers
+    m_dataStorage->Add(6, m_mainPlayer->GetId(), bag);
     TraceGameCall("GeDataStorage::Add(6)");
   }
 
@@ -658,7 +661,7 @@ void MainProcedure::Update(float seconds) {
   CBrisanSys::FrameStep();
   GetAIManager()->Update(seconds);
   if (PathEffectManager* effects = PathEffectManager::Get()) effects->Update();
-  if (m_regionSpellProxy) m_regionSpellProxy->Update(seconds);
+  if (SpellProxy* proxy = GetCurrentSpellProxy()) proxy->Update(seconds);
   UpdateViewHpRequest(seconds);
 }
 
@@ -767,7 +770,6 @@ void MainProcedure::Leave() {
   m_spells = nullptr;
   m_war = nullptr;
   m_skillTest = nullptr;
-  m_regionSpellProxy = nullptr;
   m_quests = nullptr;
   m_instances = nullptr;
   m_sceneRules = nullptr;

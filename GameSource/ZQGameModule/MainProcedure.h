@@ -107,7 +107,7 @@ private:
   GeActor* ActorOfHandle(uint32_t handle) const;
   // Clears the region proxy field when the proxy that was called reports done (the field is
   // read again: a call may have replaced it).
-  void ProxyResult(SpellProxyRotateRegional* called, bool done);
+  void ProxyResult(SpellProxy* called, bool done);
   void InsertTabTarget(uint64_t id, float distance, bool player, Unit* unit);
   void FillSystemList();
   // The character and entity managers lose their units (the object manager deletes them).

@@ -98,8 +98,8 @@ void MainProcedure::ClearSelectedUnits() {
   m_lastPickedHandle = 0;
 }
 
-void MainProcedure::ProxyResult(SpellProxyRotateRegional* called, bool done) {
-  if (done && m_regionSpellProxy == called) m_regionSpellProxy = nullptr;
+void MainProcedure::ProxyResult(SpellProxy* called, bool done) {
+  if (m_spells) m_spells->ProxyResult(called, done);
 }
 
 void MainProcedure::OnSceneInput(GeInputEvent& event) {
@@ -123,7 +123,7 @@ void MainProcedure::OnSceneInput(GeInputEvent& event) {
 
 void MainProcedure::OnInputTakenByInterface(GeInputEvent&) {
   SetHighlight(GetHoveredActor(), false);
-  if (SpellProxyRotateRegional* proxy = m_regionSpellProxy) proxy->OnInScene(false);
+  if (SpellProxy* proxy = GetCurrentSpellProxy()) proxy->ShowDecal(0);
 }
 
 void MainProcedure::RefreshHover() {
@@ -159,7 +159,7 @@ void MainProcedure::HandleSceneButton(const GeInputEvent& event, const MapPickRe
 void MainProcedure::HandleSceneHover(const MapPickResult& pick) {
   if (!m_mapLogic) return;
   UpdateSceneCursor(pick);
-  if (SpellProxyRotateRegional* proxy = m_regionSpellProxy) proxy->OnInScene(true);
+  if (SpellProxy* proxy = GetCurrentSpellProxy()) proxy->ShowDecal(1);
   const ActorOwners owners = pick.kind == 1 ? OwnersOf(pick.actor) : ActorOwners();
   if (pick.kind == 1 && pick.actor && pick.actor->IsVisible()) {
     m_lastPickedHandle = owners.Handle();
@@ -181,8 +181,8 @@ void MainProcedure::UpdateSceneCursor(const MapPickResult& pick) {
   if (!cursor) return;
   int32_t kind = 0;
   std::string ownName;
-  if (SpellProxyRotateRegional* proxy = m_regionSpellProxy) {
-    kind = proxy->GetKind() == 1 ? 7 : proxy->GetKind() == 2 ? 8 : 0;
+  if (SpellProxy* proxy = GetCurrentSpellProxy()) {
+    kind = proxy->GetState() == 1 ? 7 : proxy->GetState() == SpellProxy::kTurning ? 8 : 0;
   } else if (pick.kind == 1) {
     if (pick.actor && pick.actor->IsVisible()) {
       const ActorOwners owners = OwnersOf(pick.actor);
@@ -210,8 +210,8 @@ void MainProcedure::LeftPress(const MapPickResult& pick, bool shift, bool ctrl) 
   const int32_t mode = GetClickModifierMode(ctrl, shift);
   const ActorOwners owners = pick.kind == 1 ? OwnersOf(pick.actor) : ActorOwners();
   if (pick.kind == 1) {
-    if (SpellProxyRotateRegional* proxy = m_regionSpellProxy; proxy && owners.unit)
-      ProxyResult(proxy, proxy->OnUnit(owners.unit->GetId()));
+    if (SpellProxy* proxy = GetCurrentSpellProxy(); proxy && owners.unit)
+      ProxyResult(proxy, proxy->PickUnit(owners.unit->GetId()));
     if (mode == 2 && AddPlayerNameToChat(pick.actor)) return;
   }
   if (pick.kind != 2) {
@@ -223,23 +223,23 @@ void MainProcedure::LeftPress(const MapPickResult& pick, bool shift, bool ctrl) 
     AddCurrentMapPositionLinkToChatInput(pick.point.x, pick.point.y);
     return;
   }
-  SpellProxyRotateRegional* proxy = m_regionSpellProxy;
-  if (UnitMoveController::CanMainPlayerMove(255, true) && (!proxy || proxy->GetKind() == 1)) {
+  SpellProxy* proxy = GetCurrentSpellProxy();
+  if (UnitMoveController::CanMainPlayerMove(255, true) && (!proxy || proxy->GetState() == 1)) {
     CursorTargetTracker::SetCursorSource(CursorPosition);
     if (m_mainPlayer) m_mainPlayer->SetTargetTracker(new CursorTargetTracker(pick.point));
     FireClosePathFindingForm();
   }
   m_leftPressHandle = 0;
-  if ((proxy = m_regionSpellProxy)) ProxyResult(proxy, proxy->OnGround(pick.point));
+  if ((proxy = GetCurrentSpellProxy())) ProxyResult(proxy, proxy->PickPoint(pick.point));
 }
 
 void MainProcedure::LeftRelease(const MapPickResult& ground, bool shift, bool ctrl) {
   // Unsigned differences of the wrapping millisecond clock.
-  if (!(::timeGetTime() - m_leftPressTime < kClickWindowMs) && !m_regionSpellProxy) return;
+  if (!(::timeGetTime() - m_leftPressTime < kClickWindowMs) && !GetCurrentSpellProxy()) return;
   const ActorOwners owners = OwnersOf(ActorOfHandle(m_leftPressHandle));
-  if (SpellProxyRotateRegional* proxy = m_regionSpellProxy) {
-    ProxyResult(proxy, proxy->OnLeftRelease(ground.point));
-    if (owners.unit && (proxy = m_regionSpellProxy)) ProxyResult(proxy, proxy->OnUnit(owners.unit->GetId()));
+  if (SpellProxy* proxy = GetCurrentSpellProxy()) {
+    ProxyResult(proxy, proxy->Confirm(ground.point));
+    if (owners.unit && (proxy = GetCurrentSpellProxy())) ProxyResult(proxy, proxy->PickUnit(owners.unit->GetId()));
   }
   const int32_t mode = GetClickModifierMode(ctrl, shift);
   if (Unit* unit = owners.unit) {
@@ -263,8 +263,8 @@ void MainProcedure::RightPress(const MapPickResult& pick) {
 
 void MainProcedure::RightRelease(const MapPickResult& ground) {
   if (::timeGetTime() - m_rightPressTime > kClickWindowMs) return;
-  if (SpellProxyRotateRegional* proxy = m_regionSpellProxy) {
-    ProxyResult(proxy, proxy->OnRightRelease(ground.point));
+  if (SpellProxy* proxy = GetCurrentSpellProxy()) {
+    ProxyResult(proxy, proxy->Dismiss(ground.point));
     return;
   }
   const ActorOwners owners = OwnersOf(ActorOfHandle(m_rightPressHandle));

@@ -41,6 +41,33 @@ void MoveStallSign(uint64_t id, const char* name, const GePoint3& at, bool groun
   signs->SetSign(id, name ? name : "", screen, shown, tint);
 }
 
+ZQQuestTrigManager* QuestTriggers() {
+  const QuestWorldHooks& quests = GetQuestWorldHooks();
+  return quests.trigManager ? quests.trigManager() : nullptr;
+}
+
+// The main player's buffs after a change: the quest triggers take the whole list.
+void ReportMainPlayerBuffs(uint64_t id) {
+  if (id == 0 || id != GetMainPlayerId()) return;
+  ZQQuestTrigManager* triggers = QuestTriggers();
+  const GeBaseInfoData* base = FindBaseInfoData(id);
+  if (!triggers || !base) return;
+  std::vector<int32_t> ids;
+  for (size_t i = 0; i < base->GetBuffCount(); ++i)
+    if (base->GetBuffEntry(i).valid) ids.push_back(base->GetBuffEntry(i).buffId);
+  NiPointer<ZQQuestTrigManager> held(triggers);
+  triggers->OnBuffList(ids);
+}
+
+void OnMainRecordChange(uint64_t id, int32_t change) {
+  if (id == 0 || id != GetMainPlayerId()) return;
+  ZQQuestTrigManager* triggers = QuestTriggers();
+  if (!triggers) return;
+  NiPointer<ZQQuestTrigManager> held(triggers);
+  if (change == GeBaseInfoData::kLevelRose) triggers->OnLevelUp(GetMainPlayerLevelForQuests());
+  else if (change == GeBaseInfoData::kFamilyChanged) triggers->OnFamilyChanged();
+}
+
 }  // namespace
 
 void InstallManWorldHooks() {
@@ -78,9 +105,7 @@ void InstallManWorldHooks() {
     if (ManPlayer* player = GetMainPlayer()) player->RequestDismount();
   };
   hooks.recheckQuestTriggers = [] {
-    const QuestWorldHooks& quests = GetQuestWorldHooks();
-    if (ZQQuestTrigManager* triggers = quests.trigManager ? quests.trigManager() : nullptr)
-      triggers->Recheck(ZQQuestTrigManager::kMountChangedKind);
+    if (ZQQuestTrigManager* triggers = QuestTriggers()) triggers->OnRideChanged();
   };
   hooks.killed = &AxQuestKillTracker::OnKilled;
   hooks.died = [](uint64_t id) {
@@ -109,7 +134,16 @@ void InstallManWorldHooks() {
   // Buff changes reach the owner's character, looked up for each change.
   SetBuffOwnerNotice([](uint64_t id, const AxBuffInfo& entry, int32_t kind) {
     if (Man* man = dynamic_cast<Man*>(FindUnitById(id))) man->OnBuffChange(entry, kind, 0);
+    if (kind <= kBuffRemoved) ReportMainPlayerBuffs(id);
   });
+  // The main player's level, family and mount reach the quest triggers.
+  GeBaseInfoData::SetRecordListener(&OnMainRecordChange);
+  QuestPlayerQueries queries;
+  queries.mountValue = [] {
+    const ManPlayer* player = GetMainPlayer();
+    return player ? player->GetMountId() : 0;
+  };
+  SetQuestPlayerQueries(queries);
   // A set's cinematic plays on the character of the id when it is in view.
   EquipSetVisual::SetCinematicPlayer([](uint64_t id, const char* file) {
     if (Unit* unit = FindUnitById(id)) unit->PlayCinematic(file, 0);
@@ -124,6 +158,8 @@ void InstallManWorldHooks() {
 void RemoveManWorldHooks() {
   SetManWorldHooks(ManWorldHooks());
   SetBuffOwnerNotice(nullptr);
+  GeBaseInfoData::SetRecordListener(nullptr);
+  SetQuestPlayerQueries(QuestPlayerQueries());
   EquipSetVisual::SetCinematicPlayer(nullptr);
   ManNPC::SetTurnClock(nullptr);
 }

@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ListSyncHandlers.h"
+#include "GameSource/ZQGameLib/handlers/QuestAnswerHandlers.h"
 #include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
 #include "GameSource/ZQGameLib/handlers/MoveHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneResourceHandlers.h"
@@ -299,6 +300,7 @@ void BindGameHandlers(NetSystem& net) {
   BindLoginHandlers(net);
   BindSceneNoticeHandlers(net);
   BindQuestSyncHandlers(net);
+  BindQuestAnswerHandlers(net);
   BindAchievementHandlers(net);
   BindMoveHandlers(net);
   BindListSyncHandlers(net);

@@ -116,6 +116,44 @@ std::string Env(const char* name) {
   return v ? v : "";
 }
 
+// An RGB picture read from a PNG file; empty when the file cannot be read.
+struct Picture {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t At(int x, int y) const {
+    const uint8_t* p = rgb.data() + (size_t(y) * width + size_t(x)) * 3;
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+  }
+};
+
+// The share of the pixels in the rectangle (cut to the picture) that pass the test.
+template <typename Test>
+double ShareOf(const Picture& picture, int left, int top, int right, int bottom, Test test) {
+  left = std::max(left, 0), top = std::max(top, 0);
+  right = std::min(right, int(picture.width) - 1), bottom = std::min(bottom, int(picture.height) - 1);
+  size_t passed = 0, all = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x, ++all) passed += test(picture.At(x, y)) ? 1 : 0;
+  return all ? double(passed) / double(all) : 0.0;
+}
+
+Picture ReadPng(const fs::path& path) {
+  Picture picture;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return picture;
+  png.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
+    png_image_free(&png);
+    return picture;
+  }
+  picture.width = png.width;
+  picture.height = png.height;
+  picture.rgb = std::move(rgb);
+  return picture;
+}
+
 struct RunResult {
   int exitCode = -1;
   std::string output;
@@ -264,24 +302,33 @@ protected:
   // second apart), until `after` frames follow the switch and `enough` (when given) accepts the
   // finished frames drawn in the world so far (the newest file may still be written, so it is
   // left out); `frames` gets the paths of all frames, oldest first, and `worldFirst` the index of
-  // the first one drawn in the world.
+  // the first one drawn in the world; `every` thins the frames kept. The world layer's loading bar stays over the world for its
+  // first frames after "ProcedureChanged 3" and runs out from 80 to 100 then (a slow run spends
+  // seconds there), so the world's frames begin with the first finished one after the switch
+  // that the loading form no longer covers.
   // `mark`, when given, must be in the output too.
   RunResult RunIntoTheWorld(size_t after, std::vector<fs::path>& frames, size_t* worldFirst = nullptr,
                             const std::function<bool(const std::vector<fs::path>&)>& enough = nullptr,
-                            const char* mark = nullptr) {
+                            const char* mark = nullptr, int every = 10) {
     pid_t pid = -1;
     StartSampleServer("2", pid);
     if (::testing::Test::HasFatalFailure()) return RunResult{};
     const fs::path shots = root_ / "shots";
-    env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
+    env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:" +
+           std::to_string(every) + " ";
     auto list = [&] { return NumberedFrames(shots); };
     size_t framesAtSwitch = 0;
-    size_t checkedAt = 0;  // the frame count `enough` last saw
+    size_t seenAtSwitch = 0;  // the frame count when the switch was seen
+    size_t scanned = 0;       // the frames after the switch looked at for the loading form
+    size_t checkedAt = 0;     // the frame count `enough` last saw
     const RunResult r = RunUntil([&](const std::string& out) {
       if (out.find("drawing backend unavailable") != std::string::npos) return true;
       if (out.find("ProcedureChanged 3") == std::string::npos) return false;
-      if (framesAtSwitch == 0) framesAtSwitch = list().size() + 1;
+      if (seenAtSwitch == 0) scanned = seenAtSwitch = list().size() + 1;
       const auto numbered = list();
+      for (; framesAtSwitch == 0 && scanned + 1 < numbered.size(); ++scanned)
+        if (!ShowsLoadingForm(ReadPng(numbered[scanned].second))) framesAtSwitch = scanned;
+      if (framesAtSwitch == 0) return false;
       if (numbered.size() <= framesAtSwitch + after) return false;
       if (mark && out.find(mark) == std::string::npos) return false;
       if (!enough) return true;
@@ -298,8 +345,19 @@ protected:
     }
     frames.clear();
     for (const auto& [n, path] : list()) frames.push_back(path);
-    if (worldFirst) *worldFirst = std::min(framesAtSwitch, frames.size());
+    if (worldFirst) *worldFirst = std::min(framesAtSwitch == 0 ? seenAtSwitch : framesAtSwitch, frames.size());
     return r;
+  }
+
+  // The loading form ("winLoading.fcf") covers the whole screen in the select frame's colour: its
+  // four corners show it.
+  static bool ShowsLoadingForm(const Picture& p) {
+    if (p.width != 1024 || p.height != 768) return false;
+    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{1021, 2}, std::pair{2, 765}, std::pair{1021, 765}})
+      for (int shift : {16, 8, 0})
+        if (std::abs(int(p.At(x, y) >> shift & 0xFF) - int(samplepanels::kSelectFrame >> shift & 0xFF)) > 2)
+          return false;
+    return true;
   }
 
   // The frames in the folder by their numbers, oldest first.
@@ -650,44 +708,6 @@ TEST_F(ClientRunTest, SecondInstanceExitsWithoutAWindowUnlessNoMutex) {
   }
 }
 
-// An RGB picture read from a PNG file; empty when the file cannot be read.
-struct Picture {
-  uint32_t width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t At(int x, int y) const {
-    const uint8_t* p = rgb.data() + (size_t(y) * width + size_t(x)) * 3;
-    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-  }
-};
-
-// The share of the pixels in the rectangle (cut to the picture) that pass the test.
-template <typename Test>
-double ShareOf(const Picture& picture, int left, int top, int right, int bottom, Test test) {
-  left = std::max(left, 0), top = std::max(top, 0);
-  right = std::min(right, int(picture.width) - 1), bottom = std::min(bottom, int(picture.height) - 1);
-  size_t passed = 0, all = 0;
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x, ++all) passed += test(picture.At(x, y)) ? 1 : 0;
-  return all ? double(passed) / double(all) : 0.0;
-}
-
-Picture ReadPng(const fs::path& path) {
-  Picture picture;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return picture;
-  png.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
-    png_image_free(&png);
-    return picture;
-  }
-  picture.width = png.width;
-  picture.height = png.height;
-  picture.rgb = std::move(rgb);
-  return picture;
-}
-
 // The login screen as the GL backend draws it: the sample's login form at (312, 234), scale 1.
 // Its buttons show the nine-grid "Common.Button" (16-texel cells of ui/common.tga: red, green,
 // blue / yellow, magenta, cyan / dark red, dark green, dark blue) with 16-pixel corners, as do the
@@ -960,7 +980,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   EXPECT_NE(served.find("message 40 "), std::string::npos) << served;
   EXPECT_NE(served.find("message 2272 "), std::string::npos) << served;  // the maps' readiness
-  // While the login waits (about a second), the queue form stands in front of the loading bar (a
+  // While the login waits (about two seconds), the queue form stands in front of the loading bar (a
   // frame is kept every third, so a slow run still keeps some of that second): a login frame holds
   // the queue line's colour (the style "QueueText", FFE040) at full coverage in its label
   // ("winSeverSelcet.fcf": the form at (312, 560), the label at (20, 16), 360 x 32).
@@ -1407,11 +1427,12 @@ TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
   EXPECT_EQ(CountOf(r.output, "FireEvent HurtEvent"), 1u) << "one hurt, released once";
 }
 
-// A second after the world's first heartbeat probe the sample server adds the sample buff on the
-// role (6211) and removes it five seconds later (6221): the scripts see "OnBuffChange" with kinds 1
+// Two seconds after the world's first heartbeat probe the sample server adds the sample buff on the
+// role (6211) and removes it eight seconds later (6221): the scripts see "OnBuffChange" with kinds 1
 // (added) and 3 (removed), and the buff's status cinematic tints the main player by the sample
 // tint while it lasts: against the main player's own colours after the removal, a buffed frame's
-// chest moves towards the tint's balance; no frame after the removal does.
+// chest moves towards the tint's balance; no frame after the removal does. Every fourth frame is
+// kept, so a slow run still keeps some of the five seconds.
 TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
   const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
   const float ground = mapgen::SampleWorldHeight(sx, sy);
@@ -1442,7 +1463,7 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
   const RunResult r = RunIntoTheWorld(2, list, &worldFirst, [&](const std::vector<fs::path>& world) {
     if (atRemoval == 0) atRemoval = std::max<size_t>(world.size(), 1);
     return world.size() >= atRemoval + 4;
-  }, removed.c_str());
+  }, removed.c_str(), 4);
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)

@@ -36,6 +36,9 @@
 #include "tests/support/ScriptedGameServer.h"
 #include "tests/support/SpellEventBuilder.h"
 #include "tests/support/TestMainPlayerId.h"
+#include "zqproto.h"
+#include "engine/util/GeLittleEndian.h"
+#include "GameSource/ZQGameLib/spells/SpellCanCast.h"
 
 namespace {
 
@@ -496,6 +499,100 @@ TEST_F(GameOverLoopbackTest, ARefusedConnectRetriesAtTheFastestCandidate) {
   EXPECT_TRUE(Logged("Net|400|NetSystem::OnConnectFailed, error code(10061)"));
   EXPECT_EQ(net->GetStartReconnector()->GetState(), AxReconnector::kStopped);
   EXPECT_EQ(script.logins.load(), 1);
+  net->ClearEventListener();
+}
+
+
+// The player's normal attack used by hand at a monster: one 37-byte 6012 leaves; the server's
+// 6041 start confirms the prediction and its finish ends it.
+class AttackingPlayer : public SpellCastServices {
+public:
+  static constexpr uint64_t kMe = 7, kMonster = 900;
+  NiPointer<USpellInstance> running;
+  bool HasPlayer() override { return true; }
+  uint64_t GetPlayerId() override { return kMe; }
+  uint64_t GetSelectedTarget() override { return kMonster; }
+  bool GetRunningCast(int32_t& spellId, int32_t& phase) override {
+    if (!running) return false;
+    spellId = int32_t(running->GetSpellId()), phase = running->GetState();
+    return true;
+  }
+  void SetRunningCast(USpellInstance* instance) override { running = instance; }
+};
+
+class PassingChecker : public SpellCanCast {
+public:
+  int32_t Check(uint32_t, uint32_t, const SpellTarget*, int32_t) override { return kSpellFailNone; }
+};
+
+TEST_F(GameOverLoopbackTest, AHandCastNormalAttackIsRequestedConfirmedAndEnded) {
+  constexpr int32_t kAttack = 100;
+  constexpr uint64_t kInstance = 5500;
+  LoginScript script;
+  ScriptedGameServer server;
+  ASSERT_TRUE(server.ok());
+  server.ExpectUser(7);
+  server.SetPacketScript([&](const ClientPacket& p) { return script(p); });
+  AppendServerList(server.Address());
+  NetSystem* net = StartGame();
+  ASSERT_NE(net, nullptr);
+  ASSERT_TRUE(net->Reconnect());
+  ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
+  net->BindHandler(NetSystem::kGameTable, RSP_SPELL_CAST_EVENT, &On_RSP_SPELL_CAST_EVENT);
+  net->RegisterHandlerTable(NetSystem::kGameTable);  // in the world
+
+  StartEngineMemory();
+  NiPointer<USpellManager> spells = new USpellManager;
+  spells->AddSpellProperty(kAttack, kAttack);
+  USpellProperty* property = spells->FindSpellProperty(kAttack);
+  property->spellType = 0;
+  property->targetKind = 1;
+  property->relationKind = 1;
+  property->castAtOnce = true;
+  AttackingPlayer player;
+  SetCurrentSpellManager(spells);
+  SetSpellCastServices(&player);
+  std::unique_ptr<SpellCanCast> previous = SpellCanCastInstance::Instance().ReplaceChecker(std::make_unique<PassingChecker>());
+  struct Reset {
+    std::unique_ptr<SpellCanCast>& previous;
+    ~Reset() {
+      SpellCanCastInstance::Instance().ReplaceChecker(std::move(previous));
+      SetSpellCastServices(nullptr);
+      SetCurrentSpellManager(nullptr);
+    }
+  } reset{previous};
+
+  spells->FireSpell(kAttack);
+  ASSERT_TRUE(player.running) << "the cast is predicted";
+  const uint64_t serial = player.running->GetRequestSerial();
+  auto casts = [&] {
+    std::vector<ClientPacket> out;
+    for (const ClientPacket& p : server.ClientPackets())
+      if (p.rc == 0 && p.msgid == REQ_SPELL_CAST) out.push_back(p);
+    return out;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return !casts().empty(); }));
+  const std::vector<ClientPacket> sent = casts();
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_GE(sent[0].body.size(), 37u) << "the codec's host record of the 37 bytes";
+  EXPECT_EQ(GetLeU32(sent[0].body.data(), 0), uint32_t(kAttack));
+  EXPECT_EQ(GetLeU64(sent[0].body.data(), 4), serial);
+  EXPECT_EQ(sent[0].body[12], 1u);
+  EXPECT_EQ(GetLeU64(sent[0].body.data(), 13), AttackingPlayer::kMonster);
+
+  const Bytes start = SpellEventBuilder(kInstance, kAttack).OwnStart(AttackingPlayer::kMe, serial, AttackingPlayer::kMonster).Packet();
+  ASSERT_TRUE(server.SendData(serverpkt::Merge({serverpkt::Packet(RSP_SPELL_CAST_EVENT, start)})));
+  ASSERT_TRUE(PumpUntil([&] { return spells->FindConfirmed(kInstance) != nullptr; }));
+  EXPECT_EQ(spells->FindConfirmed(kInstance), player.running.Get()) << "the prediction is confirmed";
+  EXPECT_EQ(spells->GetClientCount(), 0u);
+
+  const Bytes finish = SpellEventBuilder(kInstance, kAttack).Event(SPELL_CASTING_FINISH).Packet();
+  ASSERT_TRUE(server.SendData(serverpkt::Merge({serverpkt::Packet(RSP_SPELL_CAST_EVENT, finish)})));
+  ASSERT_TRUE(PumpUntil([&] {
+    spells->Update(0.05f);
+    return spells->FindConfirmed(kInstance) == nullptr;
+  }));
+  EXPECT_EQ(casts().size(), 1u) << "one request for one cast";
   net->ClearEventListener();
 }
 

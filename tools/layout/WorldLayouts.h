@@ -1,7 +1,9 @@
 // The world interface's sample layouts: one form per layout file of the world layer's panel table
 // (and the transfer and revive panels). The head, mini-map, chat and skill-bar forms are shown with
 // a framed image (the skill bar with its 30 slots along the bottom), clear of the scripts' panel "SampleHud" (16, 16, 200 x 112); the cast bar
-// "IntonateBar" waits hidden above the skill bar; every other form is hidden.
+// "IntonateBar" waits hidden above the skill bar; the quest trace form shows "TraceBigText" below the
+// scripts' panel and the quest list form holds its two trees and four buttons, hidden; every other form
+// is hidden.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -23,7 +25,7 @@ inline constexpr Layout kShown[] = {
 };
 
 inline constexpr const char* kHidden[] = {
-    "winFamily.fcf", "winShop.fcf", "winQuest.fcf", "winQuestList.fcf", "winPlayer.fcf", "winChatSetting.fcf",
+    "winFamily.fcf", "winShop.fcf", "winPlayer.fcf", "winChatSetting.fcf",
     "winWorldMap.fcf", "winMainBag.fcf", "winNpcList.fcf", "winTeamMsg.fcf", "winTeammateHead.fcf", "winTeam.fcf",
     "winBuff.fcf", "winInstanceInfo.fcf", "winInstancePoint.fcf", "winInstanceQSZInfo.fcf", "winDeal.fcf",
     "winStore.fcf", "winGMSeeGoods.fcf", "winLookEquip.fcf", "winAchievementComplete.fcf", "winAchievementMain.fcf",
@@ -32,6 +34,14 @@ inline constexpr const char* kHidden[] = {
     "winTower.fcf", "winPassport.fcf", "windouble.fcf", "winFieldBossInquiry.fcf", "winComposeMain.fcf", "winPVP.fcf",
     "winHelpTip.fcf", "winTrans.fcf", "winAlive.fcf",
 };
+
+// The quest panel: its hidden dialogue form and, shown below the scripts' panel, the trace form with the
+// hypertext window "TraceBigText".
+inline constexpr Layout kQuestDialog = {"winQuest.fcf", "winQuestForm", 312, 200, 400, 300, false};
+inline constexpr Layout kQuestTrace = {"winQuest.fcf", "QuestTraceForm", 16, 136, 224, 160, true};
+// The quest list panel, hidden: the log and guide trees and the trace, untrace, cancel and share
+// buttons.
+inline constexpr Layout kQuestList = {"winQuestList.fcf", "winQuestListForm", 312, 160, 400, 400, false};
 
 // The cast bar's window, a second form of the skill layout.
 inline constexpr Layout kCastBar = {"winSkillPanel.fcf", "IntonateBar", 392, 672, 240, 16, false};
@@ -58,6 +68,24 @@ inline std::string SkillSlotsText() {
     s += "\tGeContainer " + std::string(name) + "\n\t{\n";
     s += "\t\tProperty Rect = x:" + std::to_string(16 + 31 * i) + " y:5 w:30 h:30\n\t}\n";
   }
+  return s;
+}
+
+inline std::string ChildText(const char* type, const char* name, int x, int y, int w, int h,
+                             const std::string& properties = "") {
+  return "\t" + std::string(type) + " " + name + "\n\t{\n\t\tProperty Rect = x:" + std::to_string(x) +
+         " y:" + std::to_string(y) + " w:" + std::to_string(w) + " h:" + std::to_string(h) + "\n" + properties + "\t}\n";
+}
+
+// The trace window of the quest trace form.
+inline std::string QuestTraceChildren() { return ChildText("GuiRichText", "TraceBigText", 8, 8, 208, 144); }
+
+// The quest list form's two trees side by side and its four buttons below them.
+inline std::string QuestListChildren() {
+  std::string s = ChildText("GeUITTreeView", "QuestDescList", 8, 8, 188, 340);
+  s += ChildText("GeUITTreeView", "QuestGuideList", 204, 8, 188, 340);
+  const char* buttons[] = {"btnTraceQuest", "btnUnTraceQuest", "btnCancelQuest", "btnShareQuest"};
+  for (int i = 0; i < 4; ++i) s += ChildText("GeButton", buttons[i], 8 + 98 * i, 356, 90, 32);
   return s;
 }
 

@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
     if (std::string(l.file) == kCastBar.file) text += FormText(kCastBar, "StaticPanel", "CastBar");
     ok = write(l.file, text) && ok;
   }
+  ok = write(kQuestDialog.file, FormText(kQuestDialog, "NormalPanel", "WorldFrame") +
+                                    WithChildren(FormText(kQuestTrace, "StaticPanel", "WorldFrame"), QuestTraceChildren())) &&
+       ok;
+  ok = write(kQuestList.file, WithChildren(FormText(kQuestList, "NormalPanel", "WorldFrame"), QuestListChildren())) && ok;
   for (const char* file : kHidden) {
     const std::string form = HiddenFormName(file);
     ok = write(file, FormText(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "WorldFrame")) && ok;

@@ -107,6 +107,13 @@ public:
   // The mini-map's player-versus-player rule class and delay indicator ("Image" and tip).
   virtual void SetMiniMapPKRuleClass(int32_t ruleClass) {}
   virtual void SetMiniMapDelayIndicator(const std::string& image, const std::string& tip) {}
+  // The quest panel's trace display (hypertext).
+  virtual void SetQuestTraceText(const std::string& text) {}
+  // The quest list panel: its trace button (traceable or not), its selected quest (0 none), a
+  // refresh of its buttons and log count.
+  virtual void SetQuestTraceButton(bool traceable) {}
+  virtual int32_t GetQuestListSelection() { return 0; }
+  virtual void RefreshQuestListPanel() {}
   // Replaces the world map's marks of that kind for that map.
   virtual void SetWorldMapMarks(const std::vector<WorldMapMark>& marks, int32_t mapId, int32_t kind) {}
 

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
+#include "engine/modules/GeLuaCall.h"
 
 namespace {
 
@@ -63,11 +65,20 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_CHAT_SETTING: return new AxUIPanelChatSetting;
     case AGPT_CHAT: return new ZQUIPanelChat;
     case AGPT_SKILL: return new ZQUIPanelSkill;
+    case AGPT_QUEST: return new ZQUIPanelQuest;
+    case AGPT_QUEST_LIST: return new AxUIPanelQuestList;
     case APGT_PVP_WARNING: return new AxUIPanelPVPWarning;
     case APGT_ACHIEVE: return new AxUIPanelAchievementMain;
     case APGT_ACHIEVE_COMPLETE: return new AxUIPanelAchievementComplete;
     default: return new AxNamedPanel(row.className);
   }
+}
+
+int32_t AxUIPanelChatSetting::OnMessage(const GeUIMSG& msg) {
+  GeLuaCall("AxChatSetting_RecvUIMsg")
+      .Invoke(nullptr, nullptr, msg.Msg, msg.SrcWindowId, msg.DestWindowId, msg.MsgData, msg.wParam, msg.lParam,
+              msg.SrcFormId);
+  return UMR_PASS;
 }
 
 void AxUIPanelAchievementComplete::ShowCompleted(const AxAchModelRef& achievement) {

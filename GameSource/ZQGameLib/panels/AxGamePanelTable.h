@@ -63,10 +63,12 @@ private:
   std::string m_className;
 };
 
-// The chat setting panel (id 71): its messages are handled by the chat's own code.
+// The chat setting panel (id 71): its messages go to the scripts' "AxChatSetting_RecvUIMsg" and
+// pass on whatever it answers.
 class AxUIPanelChatSetting : public AxNamedPanel {
 public:
   AxUIPanelChatSetting() : AxNamedPanel("AxUIPanelChatSetting") {}
+  int32_t OnMessage(const GeUIMSG& msg) override;
 };
 
 // The PVP warning panel (id 72): its content and behaviour come from its layout and scripts.

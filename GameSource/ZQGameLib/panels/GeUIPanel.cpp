@@ -9,6 +9,15 @@ GeWindow* GetUIWindowByHandle(uint32_t handle) {
   return ui && handle ? ui->GetWindow(handle) : nullptr;
 }
 
+int32_t AxUICloseMenu() {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  if (!ui) return 0;
+  const int32_t serial = ui->GetPopupMenuSerial();
+  if (serial < 1 || !ui->IsPopupMenuVisible()) return 0;
+  ui->HidePopupMenu();
+  return serial;
+}
+
 namespace {
 
 // A registered window: its own while it lives, no other window's once its handle was reused.

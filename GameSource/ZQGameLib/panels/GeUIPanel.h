@@ -95,6 +95,10 @@ private:
 // unknown handle.
 GeWindow* GetUIWindowByHandle(uint32_t handle);
 
+// Hides the shared popup menu when it is shown and carries a popup number: that number, else 0
+// (nothing changes).
+int32_t AxUICloseMenu();
+
 // Whether the window of the handle is a form the main layer may close: it exists, is shown with its
 // ancestors, lies in the root's current display space and is a plain or normal panel form.
 bool IsClosableForm(uint32_t form);

@@ -86,8 +86,12 @@ void ZQUILayer_Login::Init() {
   m_listener = std::make_unique<ZQLoginListener>(this);
   NetSystem* net = GetNetSystem();
   if (net) net->SetEventListener(m_listener.get());
-  // A started connection leaves the login screen in view; a failed one shows the error box.
-  if (!net || !net->Reconnect()) {
+  // A started connection shows the loading bar until the login answer or the connection's error
+  // ends it; a failed start shows the error box.
+  if (net && net->Reconnect()) {
+    GetGameInterface().ShowLoadingBar(0, 1);
+    GetGameInterface().SetLoadingProgress(0, 20);
+  } else {
     m_errorBox = GetGameInterface().ShowMessageBox(kConnectErrorText, MBT_YES, 1);
   }
 }

@@ -7,12 +7,18 @@
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "engine/modules/GeLuaCall.h"
+#include "engine/scriptbind/ScriptBindNumber.h"
 #include "engine/util/GeFormat.h"
+#include "ui/framework/GeUIModuleImpl.h"
 
 namespace {
 
 // The chat channel an action line travels on.
 constexpr int32_t kActionSendChannel = 2;
+// The message the popup menu posts when one of its items is chosen (MsgData the item, wParam the
+// menu's number).
+constexpr uint32_t kMenuChosenMessage = 1301;
 
 }  // namespace
 
@@ -49,4 +55,32 @@ bool ZQUIPanelChat::ShowActionMessage(int32_t action, uint64_t targetId, uint64_
   if (sentence.empty()) return false;
   GetGameInterface().AddChatText(sentence.c_str(), kActionChannel);
   return true;
+}
+
+int32_t ZQUIPanelChat::OnMessage(const GeUIMSG& msg) {
+  if (msg.Msg == kMenuChosenMessage && m_actionMenu != 0 && msg.wParam == m_actionMenu) {
+    m_actionMenu = 0;
+    // The chosen item is found again by its command word, as if it had been typed.
+    const std::string word = m_actions.GetCommandWord(int32_t(msg.MsgData));
+    const int32_t action = word.empty() ? -1 : m_actions.FindByCommand(word.c_str());
+    if (action >= 0) AxSendPlayerAction(action);
+    return UMR_HANDLE;
+  }
+  double result = 0.0;
+  if (!GeLuaCall("AxChat_RecvUIMessage")
+           .Invoke(&GeLuaReadNumber, &result, msg.Msg, msg.SrcWindowId, msg.DestWindowId, msg.MsgData, msg.wParam,
+                   msg.lParam, msg.SrcFormId))
+    return 0;
+  return ScriptBindToInt32(result);
+}
+
+void ZQUIPanelChat::PopActionMenu() {
+  if (AxUICloseMenu() >= 1) {
+    // The button closes the open menu.
+    m_actionMenu = 0;
+    return;
+  }
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  if (!ui) return;
+  m_actionMenu = ui->PopupMenu(m_actions.GetKeywords(), GetMainForm(), 0, 0, 0, nullptr, nullptr, 0, false);
 }

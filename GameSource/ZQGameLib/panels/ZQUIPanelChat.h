@@ -15,6 +15,15 @@ public:
   ZQUIPanelChat() : AxNamedPanel("ZQUIPanelChat") {}
 
   ChatActionTable& GetActionTable() { return m_actions; }
+  // A choice from the action menu (message 1301 carrying the menu's number) sends the chosen
+  // action and answers 1; every other message goes to the scripts' "AxChat_RecvUIMessage", whose
+  // number is the answer (0 when the call fails or gives none).
+  int32_t OnMessage(const GeUIMSG& msg) override;
+  // The action button: an open interface menu is closed; without one the action menu (the
+  // table's menu texts) pops up for the panel's main form.
+  void PopActionMenu();
+  // The number of the action menu the panel opened, 0 when none.
+  uint32_t GetActionMenuId() const { return m_actionMenu; }
   // A line typed into the chat input that is an action's command word ("/wave", letter case
   // ignored): the action is sent and the answer is true; any other line: false.
   bool CheckActionKeyword(const char* text);
@@ -27,6 +36,7 @@ public:
 
 private:
   ChatActionTable m_actions;
+  uint32_t m_actionMenu = 0;
 };
 
 // Sends the action as a chat line of channel 2: "<action>n", or "<action>n|target" with the local

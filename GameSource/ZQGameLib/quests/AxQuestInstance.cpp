@@ -67,6 +67,11 @@ int32_t AxQuestInstance::GetLevel() const {
   return level < 0 ? 0 : level;
 }
 
+std::string AxQuestInstance::GetGroupTitle() const {
+  const tagres_quest* record = GetRecord();
+  return record ? std::string(record->groupTitle.Get()) : std::string();
+}
+
 const char* AxQuestInstance::GetAuxText() const {
   const tagres_quest* record = GetRecord();
   return record ? record->auxText.Get() : nullptr;

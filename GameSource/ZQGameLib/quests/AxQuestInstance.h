@@ -99,6 +99,8 @@ public:
   int32_t GetSecondTime() const { return m_secondTime; }
   void SetSecondTime(int32_t value) { m_secondTime = value; }
 
+  // The record's group title (+32); "" without a record.
+  std::string GetGroupTitle() const;
   // Record +16; 0 without a record.
   int32_t GetQuestCategory() const;
   // Status 1, 2, 3 or 6.

@@ -35,76 +35,8 @@ ZQQuestGlobalManager::~ZQQuestGlobalManager() {
 void ZQQuestGlobalManager::Update(float seconds) {
   TraceGameCall("ZQQuestGlobalManager::Update");
   if (m_instances) m_instances->Update(seconds);
+  if (m_trig) m_trig->FlushContainerChanges();
   if (m_ui) m_ui->Update(seconds);
-}
-
-void ZQQuestUIManager::Update(float) { TraceGameCall("ZQQuestUIManager::Update"); }
-
-void ZQQuestUIManager::OnCounterChanged(int32_t questId, int32_t index) {
-  if (IsGameCallTraceOn())
-    TraceGameCall(("ZQQuestUIManager::OnCounterChanged(" + std::to_string(questId) + "," + std::to_string(index) + ")").c_str());
-}
-
-void ZQQuestUIManager::RefreshDescList() { TraceGameCall("ZQQuestUIManager::RefreshDescList"); }
-
-namespace {
-
-// An objective's start from the server's counter: types the server counts take it (against the
-// entry's count or against 1); types the client judges itself start at 0 until their triggers.
-bool StartOf(const tagres_quest_objective& o, int32_t counter, int32_t& current, int32_t& required) {
-  switch (o.type) {
-    case 1: case 17: case 10: case 14: case 21: case 26:
-      current = counter, required = 1;
-      return true;
-    case 2: case 3: case 8: case 15: case 18: case 22: case 33: case 37: case 38:
-      current = counter, required = o.count;
-      return true;
-    case 32:
-      current = counter >= 1 ? 1 : 0, required = 1;
-      return true;
-    case 25:  // teaching actions: equip, 7, 9 and 12 need one report
-      current = counter;
-      required = o.key == 1 || o.key == 7 || o.key == 9 || o.key == 12 ? 1 : o.count;
-      return true;
-    case 4: case 12:
-      current = 0, required = o.count;
-      return true;
-    case 29: case 30:
-      current = 0, required = o.key;
-      return true;
-    case 5: case 11: case 13: case 16: case 20: case 24: case 31:
-      return false;
-    default:
-      current = 0, required = 1;
-      return true;
-  }
-}
-
-}  // namespace
-
-int32_t ZQQuestTrigManager::OnQuestAccepted(const int32_t counters[8], AxQuestInstance* quest) {
-  const tagres_quest* record = quest ? quest->GetRecord() : nullptr;
-  if (!record) return -1;
-  int32_t index = 0;
-  for (int32_t group = 0; group < 2; ++group) {
-    const tagres_quest_objective* entries = group == 0 ? record->objectives : record->extraObjectives;
-    for (int32_t e = 0; e < 5; ++e) {
-      const tagres_quest_objective& o = entries[e];
-      if (o.type == 0) continue;
-      const int32_t i = index++;
-      int32_t current = 0, required = 0;
-      if (o.type < 1 || o.type > 39 || !StartOf(o, i < 8 ? counters[i] : 0, current, required)) continue;
-      const int32_t key = o.type == 29 || o.type == 30 ? 1 : o.key;
-      quest->SetRequirement(i, current < required ? current : required, required, o.type, key, o.text.Get(),
-                            group == 1, o.type == 12);
-    }
-  }
-  return 0;
-}
-
-void ZQQuestTrigManager::OnQuestCommitted(int32_t questId) {
-  if (IsGameCallTraceOn())
-    TraceGameCall(("ZQQuestTrigManager::OnQuestCommitted(" + std::to_string(questId) + ")").c_str());
 }
 
 void AxInstanceManager::Update(float) { TraceGameCall("AxInstanceManager::Update"); }
@@ -141,13 +73,6 @@ const AxQuestKillTracker::SpellReport& AxQuestKillTracker::GetSpellReport(int ki
 }
 void AxQuestKillTracker::ResetSpellReports() {
   for (auto& r : g_spellReports) r = AxQuestKillTracker::SpellReport();
-}
-
-ITVNode_DataQuestDesc* ZQQuestUIManager::FindQuestNode(const std::vector<ITVNode_DataQuestDesc*>& nodes,
-                                                       int32_t questId) {
-  for (ITVNode_DataQuestDesc* node : nodes)
-    if (node && node->questId == questId) return node;
-  return nullptr;
 }
 
 namespace {

@@ -8,62 +8,17 @@
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
+#include "GameSource/ZQGameLib/quests/AxQuestTraceManager.h"
 #include "GameSource/ZQGameLib/quests/AxTeamMateQuestInfo.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
+#include "GameSource/ZQGameLib/quests/ZQQuestTrigManager.h"
+#include "GameSource/ZQGameLib/quests/ZQQuestUIManager.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
 class AxTTTSystem : public AxGameSystem {};
 AxTTTSystem* GetTTTSystem();
 class AxJYZSystem : public AxGameSystem {};
 AxJYZSystem* GetJYZSystem();
-
-// Builds a quest's objectives from its record when it is accepted or synchronised (least form:
-// no triggers; the committed-quest check names itself in the call-order trace).
-class ZQQuestTrigManager : public GameMemObj {
-public:
-  // Sets one objective per entry of a non-zero type (normal entries, then extra ones) with the
-  // entry's counter where the server counts it; -1 when the quest has no record, else 0.
-  int32_t OnQuestAccepted(const int32_t counters[8], AxQuestInstance* quest);
-  void OnQuestCommitted(int32_t questId);
-  // The triggers are checked again after a mount change (kind 15; least form: names itself in
-  // the call-order trace).
-  void Recheck(int32_t kind) {
-    if (kind == kMountChangedKind) TraceGameCall("ZQQuestTrigManager::Recheck");
-  }
-  static constexpr int32_t kMountChangedKind = 15;
-};
-
-// The quest interface (least form: the steps name themselves in the call-order trace).
-class ITVNode_DataQuestDesc;
-
-// The quest tracking list (least form: no quest is traced).
-class AxQuestTraceManager {
-public:
-  static bool IsTraced(int32_t /*questId*/) { return false; }
-};
-
-class ZQQuestUIManager : public GameMemObj {
-public:
-  // Traces the quests saved in the settings block again.
-  bool RestoreTracedQuests() {
-    TraceGameCall("ZQQuestUIManager::RestoreTracedQuests");
-    return false;
-  }
-  void Update(float seconds);
-  void OnCounterChanged(int32_t questId, int32_t index);
-  void RefreshDescList();
-  // Opens the NPC's function menu (least form: the NPC is kept).
-  void OnNpcTalk(uint64_t npcId) {
-    TraceGameCall("ZQQuestUIManager::OnNpcTalk");
-    m_talkNpc = npcId;
-  }
-  uint64_t GetTalkNpc() const { return m_talkNpc; }
-  // The node of a quest id in a description list, or null.
-  static ITVNode_DataQuestDesc* FindQuestNode(const std::vector<ITVNode_DataQuestDesc*>& nodes, int32_t questId);
-
-private:
-  uint64_t m_talkNpc = 0;
-};
 
 // The quest root of one stay in the world; each accessor hands out a counted reference.
 class ZQQuestGlobalManager : public GameMemObj {

@@ -99,17 +99,20 @@ void AxQuestInstanceView::FillQuestDescNode(size_t position, ITVNode_DataQuestDe
                                             std::vector<ITVNode_DataQuestDesc*>* nodes) const {
   if (!m_instance || !parent || !nodes) return;
   const int32_t id = m_instance->GetQuestId();
-  ITVNode_DataQuestDesc* node = ZQQuestUIManager::FindQuestNode(*nodes, id);
-  if (!node) {
+  std::vector<ITVNode_DataQuestDesc*>& children = parent->children;
+  ITVNode_DataQuestDesc* node = nullptr;
+  auto held = std::find_if(children.begin(), children.end(), [id](ITVNode_DataQuestDesc* n) { return n->questId == id; });
+  if (held != children.end()) {
+    node = *held;  // the same node object, moved to its place
+    children.erase(held);
+  } else {
     node = new ITVNode_DataQuestDesc(id, parent);
-    nodes->push_back(node);
-    std::vector<ITVNode_DataQuestDesc*>& children = parent->children;
-    children.insert(children.begin() + std::ptrdiff_t(std::min(position, children.size())), node);
   }
+  children.insert(children.begin() + std::ptrdiff_t(std::min(position, children.size())), node);
   node->name = m_instance->GetName();
   node->levelText = GetLevelText();
   node->finished = IsFinished(m_instance->GetStatus());
-  node->traced = AxQuestTraceManager::IsTraced(id);
+  node->traced = AxQuestTraceManager::IsQuestTraced(id);
   node->style = GetStyle();
   node->keep = true;
 }

@@ -1,5 +1,7 @@
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
 
+#include "GameSource/ZQGameLib/quests/AxQuestTraceManager.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -132,6 +134,7 @@ ZQQuestInstanceManager::ZQQuestInstanceManager() {
   m_lastDay = GetQuestServerDay();
   if ((m_dayEvent = g_hooks.dayChanged)) m_dayEvent->Add(this, &ZQQuestInstanceManager::OnNewDay);
   TraceGameCall("ZQQuestUIManager::ClearTraceList");
+  AxQuestTraceManager::Instance().Clear();
 
   std::vector<const tagres_quest*> records;
   if (const AxQuestTable* t = FindStoredTable<AxQuestTable>()) CollectQuestRecords(*t, records);
@@ -162,6 +165,7 @@ ZQQuestInstanceManager::ZQQuestInstanceManager() {
 
 ZQQuestInstanceManager::~ZQQuestInstanceManager() {
   TraceGameCall("ZQQuestUIManager::ClearTraceList");
+  AxQuestTraceManager::Instance().Clear();
   for (CircleState* s : m_circles) delete s;
   if (m_dayEvent) m_dayEvent->Remove(this, &ZQQuestInstanceManager::OnNewDay);
 }
@@ -353,6 +357,15 @@ void ZQQuestInstanceManager::OnQuestInfo(const uint8_t* basic, size_t basicLengt
     const int32_t id = I32(entries + size_t(e) * kAcceptedEntrySize);
     if (id > 0 && IsQuestFinished(id)) trig->OnQuestCommitted(id);
   }
+  m_questInfoApplied = true;
+}
+
+int32_t ZQQuestInstanceManager::FindAutoTraceCandidate() const {
+  for (auto it = m_accepted.rbegin(); it != m_accepted.rend(); ++it) {
+    const AxQuestInstance* quest = GetInstance(*it);
+    if (quest->IsValid() && quest->GetAutoTrace() && !AxQuestTraceManager::Instance().IsTraced(*it)) return *it;
+  }
+  return -1;
 }
 
 void ZQQuestInstanceManager::ImportCircleStates(const uint8_t* block, size_t length) {

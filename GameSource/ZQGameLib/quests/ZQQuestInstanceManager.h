@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
+#include "GameSource/ZQGameLib/quests/AxQuestInstanceViewManager.h"
 #include "engine/util/Event.h"
 
 // The wire record CIRCLE_INFO of one circle group (154 bytes, packed little-endian), kept as received.
@@ -119,6 +120,13 @@ public:
   // Message 7381's accepted-quest block (3004 bytes) and committed bit set (4096 bytes, kept by
   // reference: the bytes belong to the player's quest record). Ignored while quests are in the log.
   void OnQuestInfo(const uint8_t* basicInfo, size_t basicLength, uint8_t* committed, uint32_t serverTime);
+  // Whether a quest information was taken into this manager.
+  bool IsQuestInfoApplied() const { return m_questInfoApplied; }
+  // From the last accepted quest to the first: the first valid one not traced whose auto-trace
+  // flag is set; -1 when none.
+  int32_t FindAutoTraceCandidate() const;
+  // The level-sorted list the quest lists and the NPC dialogue gather their quests in.
+  AxQuestInstanceViewManager& GetViewManager() { return m_views; }
   // CIRCLE_QUEST_INFO: count and up to 60 records; taken once per manager.
   void ImportCircleStates(const uint8_t* block, size_t length);
   // 1024 counters and the day they were counted on; kept only when that day is today.
@@ -225,6 +233,8 @@ private:
   NiPointer<AxQuestInstance> m_invalid;
   std::vector<int32_t> m_accepted;
   uint8_t* m_committed = nullptr;
+  bool m_questInfoApplied = false;
+  AxQuestInstanceViewManager m_views;
   bool m_circlesLoaded = false;
   std::vector<CircleState*> m_circles;
   uint8_t m_dailyCounts[kCounters] = {};

@@ -109,15 +109,15 @@ T* Borrow(T* counted) {
 GeInfoDataBase* StorePanelContainer() { return GetStorePanelStoreData(); }
 
 // The settings block arrived: the quest interface traces the saved quests again.
-void RestoreTracedQuestsOfWorld() {
-  if (ZQQuestUIManager* ui = GetQuestUIManager()) ui->RestoreTracedQuests();
+void RestoreTracesOfWorld() {
+  if (ZQQuestUIManager* ui = GetQuestUIManager()) ui->RestoreTraces();
 }
 
 }  // namespace
 
 MainWorldState::MainWorldState() {
   g_world = this;
-  AxPlayerServerConfig::SetTracedQuestRestorer(&RestoreTracedQuestsOfWorld);
+  AxPlayerServerConfig::SetTracedQuestRestorer(&RestoreTracesOfWorld);
   QuestWorldHooks quests;
   quests.dayChanged = &GetServerTime()->dayChanged;
   quests.notify = [](int32_t index) { AxObservableProxy(index).Notify(); };

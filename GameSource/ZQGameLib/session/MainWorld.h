@@ -66,7 +66,6 @@ public:
   bool CanMainPlayerMove() const;
   // Hands an object to the scene map when both exist.
   void AddToSceneMap(GeSceneAttachable* object);
-  void SetRegionSpellProxy(SpellProxyRotateRegional* proxy) { m_regionSpellProxy = proxy; }
   // The click-to-move marker, when the scene has a map.
   void ShowRoadMark(const GePoint3& point);
   // Re-runs the hover handling at the cursor (the camera moved); the main procedure's.
@@ -111,7 +110,8 @@ public:
   AxGMCmdHandler* GetGMCmdHandler() const { return m_gmCmds; }
   GeDataStorage* GetDataStorage() const { return m_dataStorage; }
   AxSerialSystem& GetSystemList() { return m_systemList; }
-  SpellProxyRotateRegional* GetRegionSpellProxy() const { return m_regionSpellProxy; }
+  // The spell manager's current spell proxy (null without one or without a spell manager).
+  SpellProxy* GetCurrentSpellProxy() const { return m_spells ? m_spells->GetSpellProxy() : nullptr; }
   bool IsMainPlayerDying() const { return m_mainPlayerDying; }
   bool IsWorldReady() const { return m_worldReady; }
   bool IsFirstLoadingDone() const { return m_firstLoadingDone; }
@@ -156,7 +156,6 @@ protected:
   GeEntity* m_regionDecal = nullptr;  // the region-spell decal, while shown
   char m_mapFolder[256] = {};
   bool m_areaMusicRefresh = false;
-  SpellProxyRotateRegional* m_regionSpellProxy = nullptr;
   uint32_t m_leftPressTime = 0;
   uint32_t m_rightPressTime = 0;
   uint32_t m_leftPressHandle = 0;

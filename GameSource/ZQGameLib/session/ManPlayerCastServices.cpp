@@ -8,6 +8,11 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitMoveController.h"
+#include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
+#include "GameSource/ZQGameLib/spells/UCinematicInstance.h"
+#include "engine/util/GeSaturate.h"
+#include "ui/framework/GeUICursor.h"
+#include "ui/framework/GeUIModuleImpl.h"
 
 namespace {
 const GeBaseInfoData* Record() {
@@ -141,6 +146,32 @@ bool ManPlayerCastServices::GetTargetingPosition(uint64_t unitId, GePoint3& out)
   target.kind = SpellTarget::kUnit;
   target.id = unitId;
   return player->GetTargetPosition(target, out);
+}
+
+bool ManPlayerCastServices::PickGroundAtCursor(GePoint3& out) {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  const GeUICursor* cursor = ui ? ui->GetCursorState() : nullptr;
+  const AxMapLogic* map = GetCurrentMapLogic();
+  if (!cursor || !map) return false;
+  const GePoint& at = cursor->GetMousePosition();
+  const MapPickResult pick = map->PickAtCursor(TruncateToInt32(at.x), TruncateToInt32(at.y), false, false);
+  if (pick.kind == 0) return false;
+  out = pick.point;
+  return true;
+}
+
+void ManPlayerCastServices::GetCharacterIds(std::vector<uint64_t>& out) {
+  out.clear();
+  MainWorldState* world = MainWorldState::Instance();
+  if (!world) return;
+  for (const ManMng* men : {world->GetPlayerManager(), world->GetNpcManager()})
+    if (men) men->CollectIds(out);
+}
+
+uint64_t ManPlayerCastServices::PlayCharacterCinematic(uint64_t id, const char* name) {
+  Unit* unit = FindUnitById(id);
+  const UCinematicDataInstance* instance = unit ? unit->PlayCinematic(name, 0) : nullptr;
+  return instance ? instance->id : kNoCinematicInstance;
 }
 
 ManPlayerCastServices& ManPlayerCastServices::Instance() {

@@ -43,6 +43,9 @@ public:
   bool IsInSpellRange(int32_t spellId, const SpellTarget& target) override;
   GePoint3 GetFacing() override;
   bool GetTargetingPosition(uint64_t unitId, GePoint3& out) override;
+  bool PickGroundAtCursor(GePoint3& out) override;
+  void GetCharacterIds(std::vector<uint64_t>& out) override;
+  uint64_t PlayCharacterCinematic(uint64_t id, const char* name) override;
 
   static ManPlayerCastServices& Instance();
 };

@@ -73,3 +73,5 @@ int64_t FamilySystem::IsFamilyCustomConValid(int32_t id) {
   return g_familyQueries.customValue ? g_familyQueries.customValue(id) : -1;
 }
 bool FamilySystem::IsInFamilyList(int32_t value) { return g_familyQueries.inList && g_familyQueries.inList(value); }
+int32_t FamilySystem::GetContribution() { return g_familyQueries.contribution ? g_familyQueries.contribution() : 0; }
+int32_t FamilySystem::GetFamilyGlory() { return g_familyQueries.glory ? g_familyQueries.glory() : 0; }

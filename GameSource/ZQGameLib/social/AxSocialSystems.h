@@ -92,6 +92,8 @@ public:
     int32_t (*duty)() = nullptr;
     int64_t (*customValue)(int32_t id) = nullptr;
     bool (*inList)(int32_t value) = nullptr;
+    int32_t (*contribution)() = nullptr;
+    int32_t (*glory)() = nullptr;
   };
   static void SetQueries(const Queries& queries);
   static int32_t GetFamilyLevel();
@@ -101,6 +103,9 @@ public:
   static int64_t IsFamilyCustomConValid(int32_t id);
   // Whether the value is one of the three entries the family record lists.
   static bool IsInFamilyList(int32_t value);
+  // The player's contribution to its family and the family's glory; 0 without a look-up.
+  static int32_t GetContribution();
+  static int32_t GetFamilyGlory();
 };
 FamilySystem* GetFamilySystem();
 CampSystem* GetCampSystem();

@@ -18,4 +18,3 @@ USpellManager* g_currentSpells = nullptr;
 USpellManager* GetCurrentSpellManager() { return g_currentSpells; }
 void SetCurrentSpellManager(USpellManager* manager) { g_currentSpells = manager; }
 
-void SpellProxyRotateRegional::Update(float) { TraceGameCall("SpellProxyRotateRegional::Update"); }

@@ -81,6 +81,12 @@ public:
   // The player's facing in the ground plane and the point it aims at for a unit.
   virtual GePoint3 GetFacing() { return GePoint3{1.0f, 0.0f, 0.0f}; }
   virtual bool GetTargetingPosition(uint64_t unitId, GePoint3& out) { return false; }
+  // The ground under the interface cursor (the current map's pick); false without one.
+  virtual bool PickGroundAtCursor(GePoint3& out) { return false; }
+  // The ids of the player manager's characters, then those of the NPC manager.
+  virtual void GetCharacterIds(std::vector<uint64_t>& out) { out.clear(); }
+  // The character plays the named cinematic: the instance's id, kNoCinematicInstance when none.
+  virtual uint64_t PlayCharacterCinematic(uint64_t id, const char* name) { return ~uint64_t{0}; }
 };
 SpellCastServices& GetSpellCastServices();
 void SetSpellCastServices(SpellCastServices* services);

@@ -3,9 +3,14 @@
 // proxies). Each is a process-wide object; the spell manager keeps the current one.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <memory>
 
 #include "GameSource/ZQGameLib/spells/USpellInstance.h"
+#include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "base/GeTypes.h"
+
+struct SpellTailBlock;
 
 // A true answer means the selection is over and the caller drops the proxy as its current one.
 class SpellProxy {
@@ -55,23 +60,83 @@ private:
   int32_t m_waiting = 0;
 };
 
-// Target kinds 4 and 8 (least form: the selection ends at once without a cast; the area test is
-// in place).
+// Target kinds 4 (a ground point) and 8 (a point and the direction away from the player): the
+// decal follows the cursor, every targetable character inside the area wears the
+// "spell_select.cmt" mark, and a click on the ground or on a unit casts there.
 class SpellProxyRegional : public SpellProxy {
 public:
   static SpellProxyRegional& Instance();
+  static constexpr const char* kMarkCinematic = "spell_select.cmt";
   // Whether the ground point lies in the spell's area around the centre, turned to the direction:
   // shape 0 a circle AreaWidth across (the edge is outside), shape 2 a rectangle AreaWidth wide
   // and AreaLength long along the direction; other shapes (1 too) and non-finite input: false.
   static bool IsInArea(const GePoint3& point, const GePoint3& centre, const GePoint3& direction, int32_t spellId);
-  bool Begin(int32_t spellId) override { return true; }
-  bool PickPoint(const GePoint3&) override { return true; }
-  bool Dismiss(const GePoint3&) override { return true; }
-  void Update(float) override {}
+  // The same test for an area already read.
+  static bool IsInShape(const SpellTailBlock& area, const GePoint3& point, const GePoint3& centre, const GePoint3& direction);
+  // Drops the decals the process-wide proxies hold (the world and its scene are going).
+  static void ReleaseDecals();
+
+  // A refused cast, no player, a dying or stalling player: true at once. Otherwise placing starts
+  // (state 3) with the automatic attack suspended and pending casts dropped; false.
+  bool Begin(int32_t spellId) override;
+  bool PickPoint(const GePoint3& point) override;
+  bool Dismiss(const GePoint3& point) override;
+  void Update(float seconds) override;
+  void Cancel() override;
+  void ShowDecal(int32_t shown) override;
+  bool PickUnit(uint64_t unitId) override;
+  bool Cast() override;
+  virtual void UpdateDecalDirection();
+  virtual void UpdateDecalPosition();
+
+  // The spell's area decal from its tail block, replacing the old one (none without a spell
+  // manager or an effect kind for it).
+  void CreateDecal();
+  // Marks the targetable characters inside the area, unmarks those that left it; a character
+  // that became untargetable keeps its mark.
+  void UpdateAreaTargets(float x, float y, const GePoint3& direction, int32_t spellId);
+  // Stops every mark through the cinematic manager (never through the character, which may be
+  // gone) and forgets them.
+  void ClearAreaTargets();
+
+  GeEffect* GetDecal() const;
+  // The decal's direction, a unit vector in the ground plane.
+  const GePoint3& GetDecalDirection() const { return m_direction; }
+  const GePoint3& GetChosenPoint() const { return m_point; }
+  // Character id -> the id of its mark's cinematic instance.
+  const std::map<uint64_t, uint64_t>& GetMarks() const { return m_marks; }
+
+protected:
+  bool BeginPlacing(int32_t spellId);
+  // Turns the decal to the direction (normalised; a zero or non-finite one is ignored).
+  void SetDecalDirection(float x, float y);
+  void SetDecalPoint(const GePoint3& point);
+  GePoint3 GetDecalPoint() const;
+
+  GePoint3 m_point{0.0f, 0.0f, 0.0f};
+  std::unique_ptr<SceneEffect> m_decal;
+  GePoint3 m_direction{1.0f, 0.0f, 0.0f};
+  std::map<uint64_t, uint64_t> m_marks;
 };
 
-// Target kind 9 (least form, as the regional one).
-class SpellProxyRotateRegionalCast : public SpellProxyRegional {
+// Target kind 9: a press fixes the point, dragging turns the area (drags shorter than 10 keep the
+// direction), the release casts.
+class SpellProxyRotateRegional : public SpellProxyRegional {
 public:
-  static SpellProxyRotateRegionalCast& Instance();
+  enum Turning : int32_t { kTurnIdle, kTurnPlacing, kTurnDragging, kTurnCasting };
+  static constexpr float kDragMinimum = 10.0f;
+  static SpellProxyRotateRegional& Instance();
+  bool Begin(int32_t spellId) override;
+  // Fixes the point; false: the proxy stays current while the player drags.
+  bool PickPoint(const GePoint3& point) override;
+  bool Confirm(const GePoint3& point) override;
+  bool Dismiss(const GePoint3& point) override;
+  bool Cast() override;
+  void UpdateDecalDirection() override;
+  void UpdateDecalPosition() override;
+  int32_t GetTurning() const { return m_turning; }
+
+private:
+  int32_t m_turning = kTurnIdle;
+  float m_pressX = 0.0f, m_pressY = 0.0f;
 };

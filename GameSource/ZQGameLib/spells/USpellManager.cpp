@@ -338,6 +338,7 @@ USpellManager::~USpellManager() {
   m_confirmed.clear();
   m_serialToInstance.clear();
   m_proxy = nullptr;
+  SpellProxyRegional::ReleaseDecals();
   m_properties.clear();
   m_kfmPreMap.clear();
 }
@@ -630,7 +631,7 @@ void USpellManager::FireSpell(int32_t spellId) {
   switch (GetSpellTargetKind(spellId)) {
     case 0: case 1: case 2: case 3: case 5: case 6: case 7: m_proxy = &SpellProxyNormal::Instance(); break;
     case 4: case 8: m_proxy = &SpellProxyRegional::Instance(); break;
-    case 9: m_proxy = &SpellProxyRotateRegionalCast::Instance(); break;
+    case 9: m_proxy = &SpellProxyRotateRegional::Instance(); break;
     default: m_proxy = nullptr; break;
   }
   if (m_proxy && m_proxy->Begin(spellId)) m_proxy = nullptr;

@@ -195,6 +195,12 @@ public:
   void FireSpell(int32_t spellId);
   // The proxy of the player's current cast (null when none).
   SpellProxy* GetSpellProxy() const { return m_proxy; }
+  // A true answer of the proxy's call ends the selection: the proxy stops being the current one
+  // (unless another took its place meanwhile).
+  void SetSpellProxy(SpellProxy* proxy) { m_proxy = proxy; }
+  void ProxyResult(SpellProxy* called, bool done) {
+    if (done && m_proxy == called) m_proxy = nullptr;
+  }
   // Preloads the effects of the spell's cinematics of kinds 1, 2, 7 and 11 for the local player.
   void PreloadSpellEffects(int32_t spellId);
   // The refusal the player remembers.

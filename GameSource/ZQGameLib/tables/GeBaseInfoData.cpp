@@ -82,10 +82,18 @@ void GeBaseInfoData::SetBodyKind(uint8_t baseValue, uint32_t stage) {
   AddChange();
 }
 
+namespace {
+GeBaseInfoData::RecordListener g_recordListener = nullptr;
+}  // namespace
+
+void GeBaseInfoData::SetRecordListener(RecordListener listener) { g_recordListener = listener; }
+
 void GeBaseInfoData::SetFamily(uint64_t familyId, const std::string& familyName) {
+  const bool changed = familyId != m_familyId;
   m_familyId = familyId;
   m_familyName = familyName;
   AddChange();
+  if (changed && g_recordListener) g_recordListener(m_id, kFamilyChanged);
 }
 
 void GeBaseInfoData::SetPosition(float x, float y) {
@@ -326,8 +334,10 @@ void GeBaseInfoData::SetGender(uint8_t gender) {
   AddChange();
 }
 void GeBaseInfoData::SetLevel(uint8_t level) {
+  const bool rose = level > m_level.Get();
   m_level.Set(level);
   AddChange();
+  if (rose && g_recordListener) g_recordListener(m_id, kLevelRose);
 }
 void GeBaseInfoData::SetDeadFlag(uint8_t flag) {
   m_deadFlag.Set(flag);

@@ -82,6 +82,11 @@ public:
   // Every record's prestige changes and refresh requests go to the listener (null: none).
   static void SetPrestigeListener(GePrestigeListener* listener);
   static GePrestigeListener* GetPrestigeListener();
+  // Told of a record's rising level and of a change of its family id (the world installs the
+  // quest triggers' re-check; null: nobody).
+  enum RecordChange : int32_t { kLevelRose = 1, kFamilyChanged = 2 };
+  using RecordListener = void (*)(uint64_t id, int32_t change);
+  static void SetRecordListener(RecordListener listener);
 
   // ---- readers of the server's byte forms (false for a short body)
   // 40 entries of 9 bytes.

@@ -20,14 +20,23 @@ GeInfoDataBase::SlotItemFactsSource g_slotItemFacts = nullptr;
 
 void GeInfoDataBase::SetSlotItemFactsSource(SlotItemFactsSource source) { g_slotItemFacts = source; }
 
-bool GeInfoDataBase::TestSlotItemA(int32_t key, int32_t level) const {
+namespace {
+bool TestSlotItems(const GeInfoDataBase& data, int32_t key, int32_t level, int32_t GeInfoDataBase::SlotItemFacts::*property) {
   if (!g_slotItemFacts) return false;
   for (int32_t slot = 156; slot <= 161; ++slot) {
-    const ZQItem* item = GetItemAt(slot);
-    SlotItemFacts facts;
-    if (item && g_slotItemFacts(*item, facts) && facts.propertyA == key && facts.level >= level) return true;
+    const ZQItem* item = data.GetItemAt(slot);
+    GeInfoDataBase::SlotItemFacts facts;
+    if (item && g_slotItemFacts(*item, facts) && facts.*property == key && facts.level >= level) return true;
   }
   return false;
+}
+}  // namespace
+
+bool GeInfoDataBase::TestSlotItemA(int32_t key, int32_t level) const {
+  return TestSlotItems(*this, key, level, &SlotItemFacts::propertyA);
+}
+bool GeInfoDataBase::TestSlotItemB(int32_t key, int32_t level) const {
+  return TestSlotItems(*this, key, level, &SlotItemFacts::propertyB);
 }
 
 ZQItem* GeInfoDataBase::GetItemAt(int32_t slot) const {

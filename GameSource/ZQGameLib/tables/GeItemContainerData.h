@@ -125,10 +125,11 @@ public:
   // Takes every slot's item out of the item manager (reason 61) and empties the slots; no notice.
   void ReleaseAll();
 
-  // What the slot tests read of an item: its first goods property and its level. The items side
-  // installs the look-up; without one no item matches.
+  // What the slot tests read of an item: its first and second goods properties and its level.
+  // The items side installs the look-up; without one no item matches.
   struct SlotItemFacts {
     int32_t propertyA = 0;
+    int32_t propertyB = 0;
     int32_t level = 0;
   };
   using SlotItemFactsSource = bool (*)(const ZQItem& item, SlotItemFacts& out);
@@ -136,6 +137,8 @@ public:
   // Whether one of the slots 156 to 161 holds an item whose first goods property is the key and
   // whose level is at least the level.
   bool TestSlotItemA(int32_t key, int32_t level) const;
+  // The same with the second goods property.
+  bool TestSlotItemB(int32_t key, int32_t level) const;
 
   int32_t GetSlotCount() const { return static_cast<int32_t>(m_slots.size()); }
   uint32_t GetHandleAt(int32_t slot) const { return HasSlot(slot) ? m_slots[static_cast<size_t>(slot)] : 0u; }

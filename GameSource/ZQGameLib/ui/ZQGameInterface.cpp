@@ -3,7 +3,9 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/panels/AxCastBar.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
+#include "GameSource/ZQGameLib/shortcuts/ZQShortcutManager.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
@@ -61,6 +63,19 @@ public:
   void SetMiniMapDelayIndicator(const std::string& image, const std::string& tip) override {
     if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetDelayIndicator(image, tip);
   }
+  void SetQuestTraceText(const std::string& text) override {
+    if (auto* quest = MainPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->SetTraceText(text);
+  }
+  void SetQuestTraceButton(bool traceable) override {
+    if (auto* list = MainPanel<AxUIPanelQuestList>(AGPT_QUEST_LIST)) list->SetTraceButton(traceable);
+  }
+  int32_t GetQuestListSelection() override {
+    auto* list = MainPanel<AxUIPanelQuestList>(AGPT_QUEST_LIST);
+    return list ? list->GetSelection() : 0;
+  }
+  void RefreshQuestListPanel() override {
+    if (auto* list = MainPanel<AxUIPanelQuestList>(AGPT_QUEST_LIST)) list->Refresh();
+  }
   void SetWorldMapMarks(const std::vector<WorldMapMark>& marks, int32_t mapId, int32_t kind) override {
     if (ZQUIPanelWorldMap* worldMap = ZQUIManager::GetWorldMapPanel()) worldMap->SetMapMarks(marks, mapId, kind);
   }
@@ -77,6 +92,14 @@ public:
     AxCastBar::Instance().BeginIntonate(key, milliseconds);
   }
   void CompleteIntonate(uint64_t key) override { AxCastBar::Instance().CompleteIntonate(key); }
+
+  // A cast's cool-down reaches the skill bar's slots of the spell's group.
+  void StartSpellCooldown(int32_t spellId, int32_t) override {
+    if (ZQSkillPanelShortcut* bar = GetSkillPanelShortcut()) bar->StartSpellCooldown(spellId);
+  }
+  void UpdateSpellState(int32_t spellId, int32_t flag) override {
+    if (ZQSkillPanelShortcut* bar = GetSkillPanelShortcut()) bar->UpdateSpellState(spellId, flag != 0);
+  }
   void BreakIntonate(uint64_t key) override { AxCastBar::Instance().BreakIntonate(key); }
 
   GeWindow* GetTitleTemplate(int32_t kind, int32_t style) override {
@@ -89,6 +112,12 @@ public:
   }
 
 private:
+  // The main layer's panel of that id as its class, null while there is none.
+  template <class Panel>
+  static Panel* MainPanel(int32_t id) {
+    ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+    return layer ? dynamic_cast<Panel*>(layer->GetPanel(id)) : nullptr;
+  }
   // The current layer's canvases; none while no layer is current.
   static AxAvatarCanvasManager* Canvases() {
     return ZQUIManager::GetCurrentLayer() >= 0 ? ZQUIManager::GetAvatarCanvasManager() : nullptr;

@@ -25,17 +25,11 @@
 #include "scenegraph/core/memory/NiStandardAllocator.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/LuaRecorder.h"
+#include "tests/support/EngineMemory.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/RecordingReportSink.h"
 
 namespace {
-
-// The Lua state lives in the engine allocator, which the engine starts before the scripts.
-void StartEngineMemory() {
-  static NiStandardAllocator allocator;
-  static const bool started = NiMemoryManager::Startup(&allocator);
-  (void)started;
-}
 
 std::vector<std::string>& LogLines() {
   static std::vector<std::string> lines;

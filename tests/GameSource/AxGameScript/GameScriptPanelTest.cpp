@@ -237,6 +237,20 @@ TEST_F(ScriptPanelTest, TheMessageRecordIsMadeZeroedAndKeepsUnsignedWords) {
   EXPECT_NE(negative.find("number must not be negative"), std::string::npos) << negative;
 }
 
+// The chat's action functions without the world's chat panel: nothing happens, no error.
+TEST_F(ScriptPanelTest, ChatActionFunctionsWithoutTheChatPanelDoNothing) {
+  const struct {
+    const char* code;
+    const char* expected;
+  } cases[] = {
+      {"return GameScript.AxPopActionMenu()", "ok:nil"},
+      {"return GameScript.CheckActionKeyword('/wave')", "ok:false"},
+      {"return GameScript.AxCheckActionMessage('<action>0', GameScript.AxIdType())", "ok:false"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
+  EXPECT_FALSE(ui->module->IsPopupMenuVisible());
+}
+
 // The scripts place spells, goods and live skills on the skill panel's bar; without the bar, and
 // with a slot off the bar, nothing happens.
 TEST_F(ScriptPanelTest, ScriptsPlaceEntriesOnTheSkillPanelsBar) {

@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/units/AxEntityModels.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
@@ -50,6 +51,8 @@
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/config/PathManager.h"
 #include "engine/modules/GeLuaCall.h"
+#include "ui/framework/GeUIModuleImpl.h"
+#include "ui/widgets/GeWidgetFactories.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/loader/GeFactoryModule.h"
@@ -770,6 +773,111 @@ TEST_F(MainProcedureTest, TheWorldsChatPanelSendsTypedActionsAndPlaysReceivedOne
   SwitchProcedure(select);
 }
 
+// The action button pops the action menu up and closes it again; a choice from that menu sends the
+// chosen action, while a choice from another menu and every other message go to the chat's
+// script, whose number is the panel's answer. The chat setting panel hands its messages on.
+TEST_F(MainProcedureTest, TheChatPanelsActionMenuSendsTheChoiceAndOtherMessagesReachTheScripts) {
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->DoString(
+      "local a = {'Wave', '2000', '/wave', '/hi', '', 'XXX waves.', 'XXX waves at YYY.', 'w0', 'w1',"
+      "           'Bow', '2100', '/BOW', '', '', 'XXX bows.', 'XXX bows to YYY.', 'b0', 'b1',"
+      "           'Nod', '2200', '', '', '', 'XXX nods.', '', '', ''}\n"
+      "function GetChatActionCount() return #a end\n"
+      "function GetChatActionInfo(n) return a[n + 1] end\n"
+      "answer = 0\n"
+      "function AxChat_RecvUIMessage(...) Order('chat ' .. table.concat({...}, ',')) return answer end\n"
+      "function AxChatSetting_RecvUIMsg(...) Order('setting ' .. table.concat({...}, ',')) return 1 end"));
+  SwitchProcedure(select);
+  SwitchProcedure(main);
+  ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+  ASSERT_NE(layer, nullptr);
+  auto* chat = dynamic_cast<ZQUIPanelChat*>(layer->GetPanel(AGPT_CHAT));
+  auto* setting = dynamic_cast<AxUIPanelChatSetting*>(layer->GetPanel(APGT_CHAT_SETTING));
+  ASSERT_NE(chat, nullptr);
+  ASSERT_NE(setting, nullptr);
+  ASSERT_EQ(chat->GetActionTable().Size(), 3u);
+  GeUIModuleImpl* ui = GeUIModuleImpl::Instance();
+  ASSERT_TRUE(ui->Init());
+  RegisterWidgetFactories(ui->GetFactoryRegistry());
+
+  // The button opens the menu with the menu texts, then closes it and opens it again.
+  EXPECT_EQ(chat->GetActionMenuId(), 0u);
+  chat->PopActionMenu();
+  const uint32_t first = chat->GetActionMenuId();
+  EXPECT_GE(first, 1u);
+  EXPECT_TRUE(ui->IsPopupMenuVisible());
+  EXPECT_EQ(ui->GetPopupMenuItemText(0), "Wave");
+  EXPECT_EQ(ui->GetPopupMenuItemText(2), "Nod");
+  chat->PopActionMenu();
+  EXPECT_FALSE(ui->IsPopupMenuVisible()) << "a click on the open menu's button closes it";
+  EXPECT_EQ(chat->GetActionMenuId(), 0u);
+  EXPECT_EQ(AxUICloseMenu(), 0) << "no menu shown";
+  chat->PopActionMenu();
+  const uint32_t menu = chat->GetActionMenuId();
+  EXPECT_GT(menu, first);
+
+  struct Case {
+    const char* what;
+    GeUIMSG msg;
+    int32_t luaAnswer;
+    int32_t result;
+    const char* sent;    // the action line sent, null for none
+    const char* script;  // the script's record, null for none
+  };
+  const Case cases[] = {
+      {"another menu's choice", {1301, 5, 6, 1, menu + 7, 0, 0}, 1, 1, nullptr, "chat 1301,5,6,1,{other},0,0"},
+      {"a click", {401, 11, 12, 13, 14, 15, 16}, 2, 2, nullptr, "chat 401,11,12,13,14,15,16"},
+      {"the choice of item 1", {1301, 0, 0, 1, menu, 0, 0}, 0, 1, "<action>1", nullptr},
+      {"the same choice again: the menu is forgotten", {1301, 0, 0, 1, menu, 0, 0}, 0, 0, nullptr,
+       "chat 1301,0,0,1,{menu},0,0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->DoString(("answer = " + std::to_string(c.luaAnswer)).c_str()));
+    net->Clear();
+    Take();
+    EXPECT_EQ(chat->OnMessage(c.msg), c.result);
+    std::vector<std::string> sent;
+    for (const auto& m : net->Sent()) {
+      if (m.id != CHAT_REQ_MSGID) continue;
+      const std::string body(m.body.begin(), m.body.end());
+      const size_t at = body.find("<action>");
+      sent.push_back(at == std::string::npos ? "?" : body.substr(at, 9));
+    }
+    EXPECT_EQ(sent, c.sent ? std::vector<std::string>{c.sent} : std::vector<std::string>{});
+    Steps script = Take();
+    script.erase(std::remove_if(script.begin(), script.end(), [](const std::string& s) { return s.rfind("chat ", 0) != 0; }),
+                 script.end());
+    std::string expected = c.script ? c.script : "";
+    for (auto [key, value] : {std::pair<std::string, uint32_t>{"{other}", menu + 7}, {"{menu}", menu}}) {
+      const size_t at = expected.find(key);
+      if (at != std::string::npos) expected.replace(at, key.size(), std::to_string(value));
+    }
+    EXPECT_EQ(script, c.script ? Steps{expected} : Steps{});
+  }
+  // A choice whose action has no command word sends nothing and is still the menu's. (A real
+  // choice hides the menu itself.)
+  ui->HidePopupMenu();
+  chat->PopActionMenu();
+  const uint32_t again = chat->GetActionMenuId();
+  ASSERT_GE(again, 1u);
+  net->Clear();
+  EXPECT_EQ(chat->OnMessage(GeUIMSG{1301, 0, 0, 2, again, 0, 0}), 1);
+  EXPECT_EQ(chat->OnMessage(GeUIMSG{1301, 0, 0, 9, again, 0, 0}), 0) << "forgotten after its choice";
+  ui->HidePopupMenu();
+  chat->PopActionMenu();
+  EXPECT_EQ(chat->OnMessage(GeUIMSG{1301, 0, 0, 9, chat->GetActionMenuId(), 0, 0}), 1) << "an item past the table";
+  for (const auto& m : net->Sent()) EXPECT_NE(m.id, CHAT_REQ_MSGID);
+  // Without the script's function the answer is 0.
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->DoString("AxChat_RecvUIMessage = nil"));
+  EXPECT_EQ(chat->OnMessage(GeUIMSG{401, 1, 2, 3, 4, 5, 6}), 0);
+
+  Take();
+  EXPECT_EQ(setting->OnMessage(GeUIMSG{405, 1, 2, 3, 4, 5, 6}), UMR_PASS) << "the script's answer is not used";
+  EXPECT_EQ(Take(), Steps{"setting 405,1,2,3,4,5,6"});
+  SwitchProcedure(select);
+  GeUIModuleImpl::DestroyInstance();
+}
+
 TEST_F(MainProcedureTest, TheCharactersDeathsStallsAndCartsReachTheirSystems) {
   ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->DoString(
       "function SwitchScriptPanel(name, mode) Order('panel ' .. name .. ' ' .. mode) end"));
@@ -852,13 +960,20 @@ TEST_F(MainProcedureTest, TheKillTrackerGetsTheGatheredTimeAndProxiesTickWhileSe
   // 5.0 s is not above 5.0: the tracker runs on the 21st frame with the 5.25 s gathered.
   EXPECT_EQ(kill, Steps{"AxQuestKillTracker::Update(5250ms) at 21"});
 
-  SpellProxyRotateRegional proxy;
-  main->SetRegionSpellProxy(&proxy);
+  // The current spell proxy gets the frame; leaving drops it with the spell manager.
+  struct CountingProxy : SpellProxy {
+    float seconds = 0.0f;
+    bool Begin(int32_t) override { return false; }
+    bool PickPoint(const GePoint3&) override { return false; }
+    bool Dismiss(const GePoint3&) override { return true; }
+    void Update(float s) override { seconds += s; }
+  } proxy;
+  ASSERT_NE(main->GetSpellManager(), nullptr);
+  main->GetSpellManager()->SetSpellProxy(&proxy);
   main->Update(0.1f);
-  const Steps withProxy = Take();
-  EXPECT_EQ(withProxy[withProxy.size() - 2], "SpellProxyRotateRegional::Update");
+  EXPECT_FLOAT_EQ(proxy.seconds, 0.1f);
   main->Leave();
-  EXPECT_EQ(main->GetRegionSpellProxy(), nullptr);
+  EXPECT_EQ(main->GetCurrentSpellProxy(), nullptr);
 }
 
 TEST_F(MainProcedureTest, EnteringLetsTheSelectionSceneGoWhenItIsLoaded) {
@@ -969,14 +1084,15 @@ TEST_F(MainProcedureTest, TheWorldsBagTakesSizesAndAFullItemListAndTheSettingsBl
   int32_t slot = -1;
   EXPECT_FALSE(bag->FindDestinationForStoreItem(0, slot)) << "no store panel in the world yet";
 
-  // The settings block: counted, received, the traced quests restored, then uploaded as 153.
+  // The settings block: counted, received, then uploaded as 153; the traced quests wait for the
+  // quest information.
   Take();
   std::vector<uint8_t> block(AxPlayerServerConfig::kSettingsSize);
   for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i);
   AxPlayerServerConfig* settings = AxPlayerServerConfig::Instance();
   ASSERT_TRUE(settings->Apply(block.data(), block.size()));
   EXPECT_TRUE(settings->IsSettingsReceived());
-  EXPECT_EQ(Take(), Steps{"ZQQuestUIManager::RestoreTracedQuests"});
+  EXPECT_EQ(Take(), Steps{});
   EXPECT_TRUE(GeOptionSet::Instance()->IsGroupLoaded(2));
   net->Clear();
   settings->Upload();

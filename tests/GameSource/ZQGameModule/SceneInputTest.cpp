@@ -467,16 +467,18 @@ TEST_F(SceneInputTest, HoveringHidesTheMainLayersGoodsCaption) {
   GeScreenModuleImpl::DestroyInstance();
 }
 
-// A region spell placement: its cursor kinds, the in-scene step, a done report that clears it
-// before anything reads it again, and a right release that ends there.
-class RecordingProxy : public SpellProxyRotateRegional {
+// The current spell proxy: its state picks the cursor and stops the walk on click, a done
+// report clears it before anything reads it again, and a right release ends there.
+class RecordingProxy : public SpellProxy {
 public:
-  explicit RecordingProxy(int32_t kind, Steps& steps) : SpellProxyRotateRegional(kind), steps(steps) {}
-  bool OnGround(const GePoint3& p) override { return Step("ground", p.x); }
-  bool OnRightRelease(const GePoint3& p) override { return Step("right", p.x); }
-  void OnInScene(bool in) override { steps.push_back(in ? "in" : "out"); }
-  bool OnLeftRelease(const GePoint3& p) override { return Step("left", p.x); }
-  bool OnUnit(uint64_t id) override { return Step("unit", float(id)); }
+  explicit RecordingProxy(int32_t state, Steps& steps) : steps(steps) { m_state = state; }
+  bool Begin(int32_t) override { return false; }
+  bool PickPoint(const GePoint3& p) override { return Step("ground", p.x); }
+  bool Dismiss(const GePoint3& p) override { return Step("right", p.x); }
+  void Update(float) override {}
+  void ShowDecal(int32_t shown) override { steps.push_back(shown ? "in" : "out"); }
+  bool Confirm(const GePoint3& p) override { return Step("left", p.x); }
+  bool PickUnit(uint64_t id) override { return Step("unit", float(id)); }
   bool Step(const char* name, float v) {
     steps.push_back(std::string(name) + " " + std::to_string(int(v)));
     return doneAt == steps.back();
@@ -487,12 +489,14 @@ public:
 
 TEST_F(SceneInputTest, ARegionSpellTakesTheClicksUntilItReportsDone) {
   Steps steps;
-  RecordingProxy proxy(2, steps);
-  main->SetRegionSpellProxy(&proxy);
+  RecordingProxy proxy(SpellProxy::kTurning, steps);
+  USpellManager* spells = main->GetSpellManager();
+  ASSERT_NE(spells, nullptr);
+  spells->SetSpellProxy(&proxy);
   Unit* monster = AddNpc(42, 1);
   main->HandleSceneHover(On(monster));
   EXPECT_EQ(Cursor(), "Cursor8");
-  // Kind 2 does not walk; the ground press and the release with the unit reach the proxy.
+  // A turning proxy does not walk; the ground press and the release with the unit reach it.
   Click(GE_BUTTON_LEFT, Ground(7.0f, 0.0f), 50, 0, Ground(9.0f, 0.0f));
   EXPECT_EQ(player->GetTargetTracker(), nullptr);
   EXPECT_EQ(steps, (Steps{"in", "ground 7", "left 9"}));
@@ -500,16 +504,26 @@ TEST_F(SceneInputTest, ARegionSpellTakesTheClicksUntilItReportsDone) {
   proxy.doneAt = "unit 42";
   Click(GE_BUTTON_LEFT, On(monster), 50, 0, Ground(9.0f, 0.0f));
   EXPECT_EQ(steps, (Steps{"unit 42"}));
-  EXPECT_EQ(main->GetRegionSpellProxy(), nullptr);
+  EXPECT_EQ(main->GetCurrentSpellProxy(), nullptr);
   EXPECT_EQ(player->GetTargetId(), 42u);
 
   steps.clear();
   proxy.doneAt = "right 3";
-  main->SetRegionSpellProxy(&proxy);
+  spells->SetSpellProxy(&proxy);
   Click(GE_BUTTON_RIGHT, On(monster), 50, 0, Ground(3.0f, 0.0f));
   EXPECT_EQ(steps, (Steps{"right 3"}));
-  EXPECT_EQ(main->GetRegionSpellProxy(), nullptr);
+  EXPECT_EQ(main->GetCurrentSpellProxy(), nullptr);
   EXPECT_EQ(player->GetLastRequest().kind, ManPlayer::kActNone);
+
+  // A placing proxy (state 3) shows the plain cursor and still keeps the ground click from walking.
+  steps.clear();
+  RecordingProxy placing(SpellProxy::kPlacing, steps);
+  spells->SetSpellProxy(&placing);
+  main->HandleSceneHover(Ground(5.0f, 0.0f));
+  EXPECT_EQ(Cursor(), "Cursor0");
+  Click(GE_BUTTON_LEFT, Ground(7.0f, 0.0f), 50, 0, Ground(9.0f, 0.0f));
+  EXPECT_EQ(player->GetTargetTracker(), nullptr);
+  spells->SetSpellProxy(nullptr);
 }
 
 // ---- Tab targeting

@@ -21,8 +21,8 @@
 // leaves view (24). Three seconds after entering (and a second after the NPC's full record went
 // out), the sample NPC casts the sample spell 1001 at the role:
 // one broadcast (6051) with the cast's start, its effect with a hurt of 25, and its end. Every
-// message received is logged. A second after the world's first heartbeat probe the sample buff
-// (res_buff.rbin's one record) is added on the role (6211), and five seconds later removed (6221).
+// message received is logged. Two seconds after the world's first heartbeat probe the sample buff
+// (res_buff.rbin's one record) is added on the role (6211), and eight seconds later removed (6221).
 // Runs until SIGTERM/SIGINT.
 // With --team, four seconds into the world a third player applies to the role's team (9291) and
 // his detail request is answered; two seconds later the mate becomes the leader (9071), team
@@ -74,8 +74,8 @@ constexpr double kSpellDelay = 3.0;  // seconds from entering the world to the N
 constexpr uint32_t kSpellId = 1001;  // the sample spell on one enemy (Spell.data)
 constexpr uint64_t kSpellInstance = 0x0003000000000001ull;
 constexpr int32_t kSpellDamage = 25;
-constexpr double kBuffDelay = 1.0;  // seconds from the world's first heartbeat probe to the buff
-constexpr double kBuffStay = 5.0;   // seconds from the buff to its removal
+constexpr double kBuffDelay = 2.0;  // seconds from the world's first heartbeat probe to the buff
+constexpr double kBuffStay = 8.0;   // seconds from the buff to its removal (a slow client's world is drawn by then)
 constexpr uint64_t kBuffInstance = 0x0004000000000001ull;
 constexpr double kTransferDelay = 4.0;  // default seconds from the world's first heartbeat probe to the transfer
 constexpr int32_t kFailTipsCode = -2001;  // a code of the sample game texts (table 114)
@@ -212,11 +212,14 @@ serverpkt::Bytes MallArchiveBody(const std::vector<uint8_t>& archive) {
   return serverpkt::BodyOf(*pull);
 }
 
-// The role's settings block: the skill bar holds the spell 6131 teaches in slot 0, a spell nobody
-// teaches in slot 1 and the sample goods (none in the bag) in slot 2.
+// The role's settings block: the sample quest traced (the first of the eight saved ids), and the
+// skill bar holding the spell 6131 teaches in slot 0, a spell nobody teaches in slot 1 and the
+// sample goods (none in the bag) in slot 2.
 serverpkt::Bytes SettingsBody() {
   UISET_ACTOR settings{};
   settings.actor_id = kRoleId;
+  const int32_t traced = kQuestId;
+  std::memcpy(settings.data_buff, &traced, sizeof traced);
   struct Slot {
     int8_t kind;
     int32_t id;
@@ -451,8 +454,8 @@ int main(int argc, char** argv) {
   const std::vector<uint8_t> mallArchive = MallArchiveBytes();
   std::atomic<uint32_t> loginUser{0};
   std::atomic<bool> loggedIn{false};
-  // The login is answered from the main loop: two queue reports half a second apart, then the
-  // answer half a second later.
+  // The login is answered from the main loop: two queue reports a second apart, then the answer
+  // a second later (a slow client still draws some frames of the queue).
   std::atomic<int> loginsAsked{0};
   int loginsAnswered = 0;
   int queueStep = 0;
@@ -559,7 +562,7 @@ int main(int argc, char** argv) {
       }
       std::fflush(stdout);
       queueStep = queueStep < 2 ? queueStep + 1 : 0;
-      queueAt = Now() + 0.5;
+      queueAt = Now() + 1.0;
     }
     if (!sawLogin && loggedIn) {
       sawLogin = true;

@@ -51,27 +51,6 @@ bool SlotFacts(const ZQItem& item, GeInfoDataBase::SlotItemFacts& out) {
   return true;
 }
 
-// Little-endian bytes of a request record.
-struct Bytes {
-  std::vector<uint8_t> b;
-  Bytes& U8(uint8_t v) {
-    b.push_back(v);
-    return *this;
-  }
-  Bytes& I32(int32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-    return *this;
-  }
-  Bytes& U64(uint64_t v) {
-    for (int i = 0; i < 8; ++i) b.push_back(uint8_t(v >> (8 * i)));
-    return *this;
-  }
-};
-
-// The record's bytes of a sent body (the unpacked body runs on with zeros).
-std::vector<uint8_t> Head(const std::vector<uint8_t>& body, size_t n) {
-  return std::vector<uint8_t>(body.begin(), body.begin() + std::min(n, body.size()));
-}
 
 class QuestAccept : public QuestWorld {
 protected:

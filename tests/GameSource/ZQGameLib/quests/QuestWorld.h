@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
@@ -39,6 +40,10 @@ struct Quest {
   std::vector<int32_t> extraAmounts;   // 4 at +476
   int32_t timeLimit = -1;
   const char* name = "";
+  const char* groupTitle = "";
+  int32_t groupKey = 0;
+  int32_t level = 0;
+  const char* auxText = "";
 };
 
 template <class C>
@@ -50,6 +55,10 @@ rbin::RbinTableWriter QuestWriter(const std::vector<Quest>& quests) {
     w.PutText(r, 8, q.name);
     w.PutI32(r, 12, q.commitNpc);
     w.PutI32(r, 16, q.category);
+    w.PutI32(r, 20, q.level);
+    if (*q.auxText) w.PutText(r, 24, q.auxText);
+    if (*q.groupTitle) w.PutText(r, 32, q.groupTitle);
+    w.PutI32(r, 36, q.groupKey);
     if (q.timeLimit >= 0) {
       w.PutI32(r, 196, 13);
       w.PutI32(r, 200, q.timeLimit);
@@ -66,6 +75,28 @@ rbin::RbinTableWriter QuestWriter(const std::vector<Quest>& quests) {
     for (size_t i = 0; i < q.extraAmounts.size(); ++i) w.PutI32(r, uint32_t(476 + 4 * i), q.extraAmounts[i]);
   }
   return w;
+}
+
+// Little-endian bytes of a request record.
+struct Bytes {
+  std::vector<uint8_t> b;
+  Bytes& U8(uint8_t v) {
+    b.push_back(v);
+    return *this;
+  }
+  Bytes& I32(int32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+    return *this;
+  }
+  Bytes& U64(uint64_t v) {
+    for (int i = 0; i < 8; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    return *this;
+  }
+};
+
+// The record's bytes of a sent body (the unpacked body runs on with zeros).
+std::vector<uint8_t> Head(const std::vector<uint8_t>& body, size_t n) {
+  return std::vector<uint8_t>(body.begin(), body.begin() + std::min(n, body.size()));
 }
 
 std::vector<std::string>& Trace() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@
 #include "GameSource/ZQGameLib/spells/SpellProxies.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/spells/SpellCanCast.h"
+#include "GameSource/ZQGameLib/spells/SpellUnitServices.h"
+#include "GameSource/ZQGameLib/spells/UCinematicInstance.h"
+#include "engine/entity/GeEntityModule.h"
 #include "engine/fs/UBinaryReader.h"
 #include "engine/util/GeLittleEndian.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
@@ -86,6 +90,65 @@ public:
   bool IsPublicCooldownActive(int32_t) override { return publicCooldown; }
   void StartCooldown(int32_t, uint32_t flag) override { cooldownFlags.push_back(flag); }
   void RemoveCooldowns(int32_t spellId) override { removed.push_back(spellId); }
+
+  // The area selection's view of the world.
+  GePoint3 cursor{0.0f, 0.0f, 0.0f};
+  bool inRange = true;
+  std::vector<uint64_t> characters;
+  std::vector<uint64_t> marked;  // the characters that started "spell_select.cmt"
+  uint64_t nextInstance = 1000;
+  bool PickGroundAtCursor(GePoint3& out) override {
+    out = cursor;
+    return true;
+  }
+  void GetCharacterIds(std::vector<uint64_t>& out) override { out = characters; }
+  uint64_t PlayCharacterCinematic(uint64_t id, const char* name) override {
+    if (std::string(name) != "spell_select.cmt") return kNoCinematicInstance;
+    marked.push_back(id);
+    return nextInstance++;
+  }
+  bool IsInSpellRange(int32_t, const SpellTarget& target) override {
+    lastRangeTest = target;
+    return inRange;
+  }
+  SpellTarget lastRangeTest;
+};
+
+// Characters at set positions and the current map.
+class PlacedUnits : public SpellUnitServices {
+public:
+  std::map<uint64_t, GePoint3> at;
+  bool GetUnitPosition(uint64_t id, GePoint3& out) override {
+    auto it = at.find(id);
+    if (it == at.end()) return false;
+    out = it->second;
+    return true;
+  }
+  int32_t GetCurrentMapId() override { return 9; }
+};
+
+// The area decal (effect kind 3) as the proxy drives it.
+class RecordingDecal : public GeEffect {
+public:
+  static RecordingDecal*& Last() {
+    static RecordingDecal* last = nullptr;
+    return last;
+  }
+  RecordingDecal() { Last() = this; }
+  ~RecordingDecal() override {
+    if (Last() == this) Last() = nullptr;
+  }
+  bool Load(const Desc& desc, bool) override {
+    const auto* decal = dynamic_cast<const DirectDecalDesc*>(&desc);
+    if (!decal) return false;
+    made = *decal;
+    return true;
+  }
+  void SetColor(float r, float g, float b, float) override { colour = GePoint3{r, g, b}; }
+  void SetRotation(const GeMatrix3& m) override { rotation = m; }
+  DirectDecalDesc made;
+  GePoint3 colour{-1.0f, -1.0f, -1.0f};
+  GeMatrix3 rotation;
 };
 
 class Shortcuts : public GameInterface {
@@ -446,6 +509,210 @@ TEST_F(CastControlTest, TheAreaTestByShape) {
     property->tail.AreaShape = c.shape;
     EXPECT_EQ(SpellProxyRegional::IsInArea(c.point, centre, c.direction, kPointSpell), c.inside) << c.name;
   }
+}
+
+
+// The area proxies with a recording decal, characters at set positions and the cursor's ground.
+class AreaProxyTest : public CastControlTest {
+protected:
+  void SetUp() override {
+    CastControlTest::SetUp();
+    GeEntityModuleImpl::Instance();
+    EntityKindRows().effects[3] = [] { return static_cast<GeEffect*>(new RecordingDecal); };
+    SetSpellUnitServices(&units);
+    relations.SetRelation(kFoe, GameSkillTest::kHostile);
+    for (const uint64_t id : {kNear, kEdge, kGone}) relations.SetRelation(id, GameSkillTest::kHostile);
+    units.at = {{kFoe, {300.0f, 300.0f, 0.0f}}, {kNear, {104.9f, 100.0f, 7.0f}}, {kEdge, {105.0f, 100.0f, 0.0f}}};
+    player.characters = {kFoe, kNear, kEdge, kGone};
+    property = spells->FindSpellProperty(kPointSpell);
+    property->relationKind = 1;
+    property->castAtOnce = false;
+    property->tail.AreaShape = 0;
+    property->tail.AreaWidth = 10.0f;
+    property->tail.AreaLength = 30.0f;
+    property->tail.DecalTexture = "ring.dds";
+    property->tail.DecalTexture2 = "glow.dds";
+  }
+  void TearDown() override {
+    if (SpellProxy* proxy = spells->GetSpellProxy()) proxy->Cancel();
+    SpellProxyRegional::ReleaseDecals();
+    EntityKindRows().effects[3] = nullptr;
+    GeEntityModuleImpl::DestroyInstance();
+    SetSpellUnitServices(nullptr);
+    CastSpellControllerTearDown();
+  }
+  void CastSpellControllerTearDown() { CastControlTest::TearDown(); }
+  SpellProxyRegional* Current() const { return dynamic_cast<SpellProxyRegional*>(spells->GetSpellProxy()); }
+  // What a proxy call answered, as the main procedure takes it.
+  void Result(bool done) { spells->ProxyResult(spells->GetSpellProxy(), done); }
+
+  static constexpr uint64_t kNear = 81, kEdge = 82, kGone = 83;
+  PlacedUnits units;
+  GameSkillTest relations;
+  USpellProperty* property = nullptr;
+};
+
+TEST_F(AreaProxyTest, PlacingMarksWhoTheAreaHitsAndAClickCastsThere) {
+  property->targetKind = 4;
+  player.cursor = GePoint3{100.0f, 100.0f, 0.0f};
+  Controller().SetEngaged(true);
+  spells->FireSpell(kPointSpell);
+  SpellProxyRegional* proxy = Current();
+  ASSERT_NE(proxy, nullptr);
+  EXPECT_EQ(proxy->GetState(), SpellProxy::kPlacing);
+  EXPECT_FALSE(Controller().IsEngaged()) << "the automatic attack waits while the area is placed";
+  RecordingDecal* decal = RecordingDecal::Last();
+  ASSERT_NE(decal, nullptr);
+  EXPECT_EQ(decal->made.textureFile, "ring.dds");
+  EXPECT_EQ(decal->made.emissiveTextureFile, "glow.dds");
+  EXPECT_FLOAT_EQ(decal->made.width, 10.0f);
+  EXPECT_FLOAT_EQ(decal->GetPosition().x, 100.0f);
+
+  // A width-10 circle marks 4.9 from its centre but not 5; a gone character is skipped.
+  proxy->Update(0.02f);
+  EXPECT_EQ(player.marked, std::vector<uint64_t>{kNear});
+  EXPECT_EQ(decal->colour.x, 0.0f) << "in range";
+  EXPECT_EQ(player.lastRangeTest.kind, SpellTarget::kPoint);
+  EXPECT_EQ(player.lastRangeTest.pointValue, 9);
+  proxy->Update(0.02f);
+  EXPECT_EQ(player.marked.size(), 1u) << "a mark starts once";
+
+  // Untargetable now: the mark stays while the area moves away; targetable again outside: gone.
+  relations.SetRelation(kNear, GameSkillTest::kFriendly);
+  player.cursor = GePoint3{200.0f, 100.0f, 0.0f};
+  player.inRange = false;
+  proxy->Update(0.02f);
+  EXPECT_EQ(proxy->GetMarks().count(kNear), 1u);
+  EXPECT_FLOAT_EQ(decal->colour.x, 0.7f);
+  EXPECT_FLOAT_EQ(decal->colour.z, 0.0f);
+  relations.SetRelation(kNear, GameSkillTest::kHostile);
+  proxy->Update(0.02f);
+  EXPECT_TRUE(proxy->GetMarks().empty());
+
+  // A left press on the ground casts at the point; the marks go, the decal hides.
+  player.cursor = GePoint3{100.0f, 100.0f, 0.0f};
+  proxy->Update(0.02f);
+  ASSERT_FALSE(proxy->GetMarks().empty());
+  Result(proxy->PickPoint(GePoint3{50.0f, 60.0f, 1.0f}));
+  EXPECT_EQ(spells->GetSpellProxy(), nullptr);
+  EXPECT_EQ(proxy->GetState(), SpellProxy::kIdle);
+  EXPECT_TRUE(proxy->GetMarks().empty());
+  EXPECT_FALSE(decal->IsVisible());
+  EXPECT_TRUE(Controller().IsEngaged());
+  ASSERT_EQ(Controller().GetQueuedSpell(), kPointSpell);
+  const SpellTarget& t = Controller().GetSpellAction().GetTarget();
+  EXPECT_EQ(t.kind, SpellTarget::kPoint);
+  EXPECT_EQ(t.pointValue, 9);
+  EXPECT_FLOAT_EQ(t.point.x, 50.0f);
+  EXPECT_FLOAT_EQ(t.point.y, 60.0f);
+
+  // A right click casts nothing, clears every mark and hides the decal.
+  Controller().ResetNextActions();
+  spells->FireSpell(kPointSpell);
+  proxy = Current();
+  ASSERT_NE(proxy, nullptr);
+  decal = RecordingDecal::Last();
+  proxy->ShowDecal(1);
+  proxy->Update(0.02f);
+  ASSERT_FALSE(proxy->GetMarks().empty());
+  Result(proxy->Dismiss(GePoint3{1.0f, 1.0f, 0.0f}));
+  EXPECT_EQ(spells->GetSpellProxy(), nullptr);
+  EXPECT_EQ(Controller().GetQueuedSpell(), 0);
+  EXPECT_TRUE(proxy->GetMarks().empty());
+  EXPECT_FALSE(decal->IsVisible());
+  EXPECT_TRUE(Controller().IsEngaged());
+
+  // A unit press: an unknown id ends the selection without a cast, a known one casts at it.
+  spells->FireSpell(kPointSpell);
+  Result(Current()->PickUnit(999));
+  EXPECT_EQ(spells->GetSpellProxy(), nullptr);
+  EXPECT_EQ(Controller().GetQueuedSpell(), 0);
+  spells->FireSpell(kPointSpell);
+  Result(Current()->PickUnit(kFoe));
+  EXPECT_FLOAT_EQ(Controller().GetSpellAction().GetTarget().point.x, 300.0f);
+}
+
+TEST_F(AreaProxyTest, TheSelectionDoesNotStartWhenTheCastIsRefusedOrThePlayerCannot) {
+  property->targetKind = 4;
+  struct Case {
+    const char* name;
+    int32_t code, actionState;
+    bool player;
+  };
+  const Case cases[] = {
+      {"refused: cool-down", kSpellFailNoCD, 0, true},
+      {"no player", kSpellFailNone, 0, false},
+      {"dying", kSpellFailNone, 6, true},
+      {"keeping a stall", kSpellFailNone, 15, true},
+      {"flying, dying", kSpellFailNone, 16, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    code = c.code;
+    player.player = c.player;
+    player.actionState = c.actionState;
+    Controller().SetEngaged(true);
+    spells->FireSpell(kPointSpell);
+    EXPECT_EQ(spells->GetSpellProxy(), nullptr);
+    EXPECT_TRUE(Controller().IsEngaged());
+  }
+}
+
+TEST_F(AreaProxyTest, ALineAreaAimsAwayFromThePlayerAndTheRotatingOneTurnsByDragsOfTen) {
+  // Kind 8, a rectangle: the direction is the cursor's away from the player (at 10, 20).
+  property->targetKind = 8;
+  property->tail.AreaShape = 2;
+  player.cursor = GePoint3{10.0f, 120.0f, 0.0f};
+  spells->FireSpell(kPointSpell);
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_NEAR(Current()->GetDecalDirection().y, 1.0f, 1e-6f);
+  Result(Current()->PickPoint(GePoint3{10.0f, 120.0f, 0.0f}));
+  SpellTarget t = Controller().GetSpellAction().GetTarget();
+  EXPECT_EQ(t.kind, SpellTarget::kPointDir);
+  EXPECT_FLOAT_EQ(t.point2.x, 10.0f);
+  EXPECT_FLOAT_EQ(t.point2.y, 130.0f);
+
+  // Kind 9: placing follows the cursor; the press fixes the point and the proxy stays current.
+  Controller().ResetNextActions();
+  property->targetKind = 9;
+  player.cursor = GePoint3{100.0f, 20.0f, 0.0f};
+  spells->FireSpell(kPointSpell);
+  auto* rotate = dynamic_cast<SpellProxyRotateRegional*>(spells->GetSpellProxy());
+  ASSERT_NE(rotate, nullptr);
+  EXPECT_EQ(rotate->GetTurning(), SpellProxyRotateRegional::kTurnPlacing);
+  EXPECT_FALSE(rotate->Confirm(GePoint3{})) << "a release before the press does nothing";
+  player.cursor = GePoint3{100.0f, 100.0f, 0.0f};
+  Result(rotate->PickPoint(GePoint3{100.0f, 100.0f, 0.0f}));
+  ASSERT_EQ(spells->GetSpellProxy(), rotate);
+  EXPECT_EQ(rotate->GetState(), SpellProxy::kTurning);
+  RecordingDecal* decal = RecordingDecal::Last();
+  ASSERT_NE(decal, nullptr);
+  EXPECT_TRUE(decal->IsVisible());
+
+  // A drag of 9 keeps the direction, a drag of 10 turns it; the decal stays where it was fixed.
+  player.cursor = GePoint3{100.0f, 109.0f, 0.0f};
+  rotate->Update(0.02f);
+  EXPECT_NEAR(rotate->GetDecalDirection().x, 1.0f, 1e-6f);
+  player.cursor = GePoint3{100.0f, 110.0f, 0.0f};
+  rotate->Update(0.02f);
+  EXPECT_NEAR(rotate->GetDecalDirection().y, 1.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(decal->GetPosition().y, 100.0f);
+
+  Result(rotate->Confirm(GePoint3{}));
+  EXPECT_EQ(spells->GetSpellProxy(), nullptr);
+  EXPECT_EQ(rotate->GetTurning(), SpellProxyRotateRegional::kTurnIdle);
+  t = Controller().GetSpellAction().GetTarget();
+  EXPECT_EQ(t.kind, SpellTarget::kPointDir);
+  EXPECT_FLOAT_EQ(t.point.y, 100.0f);
+  EXPECT_FLOAT_EQ(t.point2.y, 110.0f);
+
+  // A right click while turning ends without a cast.
+  Controller().ResetNextActions();
+  spells->FireSpell(kPointSpell);
+  Result(rotate->PickPoint(GePoint3{5.0f, 5.0f, 0.0f}));
+  Result(rotate->Dismiss(GePoint3{}));
+  EXPECT_EQ(spells->GetSpellProxy(), nullptr);
+  EXPECT_EQ(Controller().GetQueuedSpell(), 0);
 }
 
 }  // namespace

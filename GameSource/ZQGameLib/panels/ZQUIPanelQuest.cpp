@@ -1,0 +1,67 @@
+#include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
+
+#include <vector>
+
+#include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
+#include "platform/win32/winuser.h"
+#include "ui/framework/GeUIModuleImpl.h"
+#include "ui/hypertext/GuiRichText.h"
+
+namespace {
+
+constexpr const char* kMissingData = "载入数据失败，游戏数据文件不完整。";
+constexpr const char* kTraceText = "TraceBigText";
+constexpr const char* kTraceButton = "btnTraceQuest";
+constexpr const char* kUntraceButton = "btnUnTraceQuest";
+constexpr const char* kListWindows[] = {"QuestDescList", "QuestGuideList", "btnCancelQuest", kTraceButton,
+                                        kUntraceButton, "btnShareQuest"};
+
+GeWindow* FindNamed(const char* name) {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  return ui ? ui->FindWindow(name, "") : nullptr;
+}
+
+// The window, or a box naming it.
+GeWindow* FindRequired(const char* name) {
+  GeWindow* w = FindNamed(name);
+  if (!w) MessageBoxA(nullptr, kMissingData, name, MB_OK);
+  return w;
+}
+
+}  // namespace
+
+void ZQUIPanelQuest::OnInit() {
+  if (FindRequired(kTraceText)) SetTraceText("");
+}
+
+void ZQUIPanelQuest::SetTraceText(const std::string& text) {
+  m_traceText = text;
+  if (auto* view = dynamic_cast<GuiRichText*>(FindNamed(kTraceText))) view->SetTextKeepScroll(text.c_str());
+}
+
+void AxUIPanelQuestList::OnInit() {
+  for (const char* name : kListWindows) FindRequired(name);
+  ApplyTraceButtons();
+}
+
+void AxUIPanelQuestList::SetTraceButton(bool traceable) {
+  m_traceable = traceable;
+  ApplyTraceButtons();
+}
+
+void AxUIPanelQuestList::ApplyTraceButtons() {
+  if (GeWindow* trace = FindNamed(kTraceButton)) trace->SetVisible(m_traceable);
+  if (GeWindow* untrace = FindNamed(kUntraceButton)) untrace->SetVisible(!m_traceable);
+}
+
+void AxUIPanelQuestList::Refresh() {
+  ++m_refreshes;
+  std::vector<int32_t> accepted;
+  if (ZQQuestInstanceManager* quests = GetActiveQuestInstanceManager()) quests->GetAcceptedQuests(accepted);
+  m_acceptedCount = int32_t(accepted.size());
+  // A selection the log no longer holds is dropped with its buttons.
+  bool selectionKept = false;
+  for (int32_t id : accepted) selectionKept = selectionKept || id == m_selection;
+  if (!selectionKept) m_selection = 0;
+  ApplyTraceButtons();
+}

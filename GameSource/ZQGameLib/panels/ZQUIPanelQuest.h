@@ -1,0 +1,53 @@
+// The two quest panels of the main layer, least forms: the quest panel (6) with its trace display
+// "TraceBigText", and the quest list panel (7) with its trees "QuestDescList" and "QuestGuideList",
+// its trace buttons, its selected quest and the number of accepted quests it shows.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+
+class ZQUIPanelQuest : public AxNamedPanel {
+public:
+  ZQUIPanelQuest() : AxNamedPanel("ZQUIPanelQuest") {}
+
+  // Finds "TraceBigText" (a box names it when missing) and empties it.
+  void OnInit() override;
+  void OnEndReload() override { OnInit(); }
+  // The trace display's hypertext (an empty text clears it).
+  void SetTraceText(const std::string& text);
+  const std::string& GetTraceText() const { return m_traceText; }
+
+private:
+  std::string m_traceText;
+};
+
+class AxUIPanelQuestList : public AxNamedPanel {
+public:
+  // The most quests a log holds, shown beside the count.
+  static constexpr int32_t kLogCapacity = 25;
+
+  AxUIPanelQuestList() : AxNamedPanel("AxUIPanelQuestList") {}
+
+  // Finds the trees and the trace buttons (a box names each missing one).
+  void OnInit() override;
+  void OnEndReload() override { OnInit(); }
+  // Trace shown and untrace hidden when the selected quest can be traced, the other way round
+  // when it is traced.
+  void SetTraceButton(bool traceable);
+  bool IsTraceable() const { return m_traceable; }
+  int32_t GetSelection() const { return m_selection; }
+  void SetSelection(int32_t questId) { m_selection = questId; }
+  // The buttons of the selected quest and the log count, after the trees were rebuilt.
+  void Refresh();
+  int32_t GetAcceptedCount() const { return m_acceptedCount; }
+  int32_t GetRefreshCount() const { return m_refreshes; }
+
+private:
+  void ApplyTraceButtons();
+
+  bool m_traceable = true;
+  int32_t m_selection = 0;
+  int32_t m_acceptedCount = 0;
+  int32_t m_refreshes = 0;
+};

@@ -1,0 +1,147 @@
+// The quest answer handlers over a world with a quest root: each answer moves the quest's state,
+// the log, its triggers and its trace; refused and short answers change nothing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "GameSource/ZQGameLib/handlers/QuestAnswerHandlers.h"
+#include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
+#include "GameSource/ZQGameLib/quests/AxQuestTraceManager.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/QuestInfoBuilder.h"
+
+namespace {
+
+struct AnswerWorld : MainWorldState {
+  AnswerWorld() { m_quests = new ZQQuestGlobalManager(); }
+};
+
+constexpr size_t kAcceptSize = 3354, kAnswerSize = 3349;
+
+void PutI32(std::vector<uint8_t>& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
+
+void Accept(int32_t questId, int32_t ret = 0, size_t size = kAcceptSize) {
+  std::vector<uint8_t> b(kAcceptSize);
+  b[4] = 1;  // req_type
+  PutI32(b, 5, questId);
+  PutI32(b, kAcceptSize - 4, ret);
+  On_QMI_RSP_ACCEPT(b.data(), int(size));
+}
+
+// Hand-in, cancel and skip share their shape.
+void Answer(void (*handler)(const void*, int), int32_t questId, int32_t ret = 0) {
+  std::vector<uint8_t> b(kAnswerSize);
+  PutI32(b, 0, questId);
+  PutI32(b, kAnswerSize - 4, ret);
+  handler(b.data(), int(b.size()));
+}
+
+void Replace(int32_t oldId, int32_t newId, int32_t ret = 0) {
+  std::vector<uint8_t> b(20);
+  PutI32(b, 4, ret);
+  PutI32(b, 8, oldId);
+  PutI32(b, 12, newId);
+  PutI32(b, 16, 40);  // circle
+  On_QMI_RSP_REPLACE(b.data(), int(b.size()));
+}
+
+void Fail(int32_t questId) {
+  std::vector<uint8_t> b(4);
+  PutI32(b, 0, questId);
+  On_QMI_RSP_FAIL(b.data(), int(b.size()));
+}
+
+// The level triggers' quests.
+std::vector<int32_t> LevelTriggerQuests() {
+  std::vector<int32_t> out;
+  for (const QuestTrigger& t : GetQuestTrigManager()->GetTriggers(ZQQuestTrigManager::kLevel)) out.push_back(t.questId);
+  return out;
+}
+
+TEST(QuestAnswerHandlers, AnswersMoveTheLogTheTriggersAndTheTraces) {
+  tabletest::StoredTables tables;
+  auto quests = tabletest::StoredTables::Writer<AxQuestTable>();
+  for (int32_t id : {5, 6, 7, 8}) {
+    const size_t r = quests.AddRecord();
+    quests.PutI32(r, 0, id);
+    quests.PutI32(r, 12, 8);    // handed in at NPC 8
+    quests.PutI32(r, 228, 9);   // one objective: level 99, a level trigger
+    quests.PutI32(r, 232, 99);
+  }
+  tables.Load<AxQuestTable>(quests);
+  GetOrCreateBaseInfoData(GetMainPlayerId())->SetLevel(20);
+
+  Accept(5);  // outside the world: nothing
+  AnswerWorld world;
+  // The answers follow the quest information: an empty log, nothing handed in.
+  GetOrCreateBaseInfoData(0x1234);
+  QuestInfoBuilder info(0x1234, 1000);
+  On_SCENE_MSGID_QUEST_INFO(info.Bytes().data(), QuestInfoBuilder::kSize);
+  AxQuestTraceManager& traces = AxQuestTraceManager::Instance();
+  ZQQuestInstanceManager* manager = GetQuestInstanceManager();
+  auto log = [&] {
+    std::vector<int32_t> ids;
+    manager->GetAcceptedQuests(ids);
+    return ids;
+  };
+
+  // Refused, short or unknown: nothing changes.
+  Accept(5, -3);
+  Accept(5, 0, kAcceptSize - 1);
+  Accept(99);
+  EXPECT_TRUE(log().empty());
+  EXPECT_EQ(traces.GetCount(), 0);
+
+  Accept(5);
+  Accept(6);
+  Accept(8);
+  EXPECT_EQ(log(), (std::vector<int32_t>{5, 6, 8}));
+  EXPECT_EQ(GetQuestInstance(5)->GetStatus(), QUEST_STATUS_OPEN);
+  EXPECT_EQ(LevelTriggerQuests(), (std::vector<int32_t>{5, 6, 8}));
+  std::vector<int32_t> traced;
+  traces.GetTracedQuests(traced);
+  EXPECT_EQ(traced, (std::vector<int32_t>{8, 6, 5}));
+
+  // A refused hand-in keeps the quest; an accepted one ends it, finished and untraced.
+  Answer(&On_QMI_RSP_COMMIT, 5, 17);
+  EXPECT_EQ(log(), (std::vector<int32_t>{5, 6, 8}));
+  Answer(&On_QMI_RSP_COMMIT, 5);
+  EXPECT_EQ(GetQuestInstance(5)->GetStatus(), QUEST_STATUS_COMMITTED);
+  EXPECT_TRUE(manager->IsQuestFinished(5));
+  EXPECT_FALSE(traces.IsTraced(5));
+  EXPECT_EQ(LevelTriggerQuests(), (std::vector<int32_t>{6, 8}));
+
+  // The replaced quest leaves without being finished; the new one is taken and traced first.
+  Replace(6, 7, 4);
+  EXPECT_EQ(log(), (std::vector<int32_t>{6, 8}));
+  Replace(6, 7);
+  EXPECT_EQ(log(), (std::vector<int32_t>{7, 8}));
+  EXPECT_EQ(GetQuestInstance(6)->GetStatus(), QUEST_STATUS_NOT_TAKEN);
+  EXPECT_FALSE(manager->IsQuestFinished(6));
+  EXPECT_EQ(LevelTriggerQuests(), (std::vector<int32_t>{8, 7}));
+  traces.GetTracedQuests(traced);
+  EXPECT_EQ(traced, (std::vector<int32_t>{7, 8}));
+
+  // A failed quest stays in the log and its trace, without triggers.
+  Fail(7);
+  EXPECT_EQ(GetQuestInstance(7)->GetStatus(), QUEST_STATUS_FAILED);
+  EXPECT_EQ(log(), (std::vector<int32_t>{7, 8}));
+  EXPECT_TRUE(traces.IsTraced(7));
+  EXPECT_EQ(LevelTriggerQuests(), (std::vector<int32_t>{8}));
+
+  // Skipping finishes the quest; cancelling does not.
+  Answer(&On_QMI_RSP_SKIP, 7);
+  EXPECT_TRUE(manager->IsQuestFinished(7));
+  Answer(&On_QMI_RSP_CANCEL, 8);
+  EXPECT_EQ(GetQuestInstance(8)->GetStatus(), QUEST_STATUS_NOT_TAKEN);
+  EXPECT_FALSE(manager->IsQuestFinished(8));
+  EXPECT_TRUE(log().empty());
+  EXPECT_EQ(traces.GetCount(), 0);
+  EXPECT_TRUE(LevelTriggerQuests().empty());
+}
+
+}  // namespace
