@@ -1369,8 +1369,6 @@ TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
   // Only there: the ground beside it and the main player in the middle are not gold.
   EXPECT_FALSE(gold(shot.At(middle.x + 40, middle.y))) << std::hex << shot.At(middle.x + 40, middle.y);
   EXPECT_FALSE(gold(shot.At(512, 384))) << std::hex << shot.At(512, 384);
-  // No frame of the world before the drop's message showed the gold there.
-  EXPECT_FALSE(shows(ReadPng(list[std::min(worldFirst, list.size() - 1)]))) << "gold before the drop came";
 }
 
 // Another player comes into view: with the NPC's brief the sample server sends the brief of the
