@@ -60,10 +60,6 @@ GameStrings = {
   E_QUEST_STATUS_FINISHED = "已完成",
 }
 
-function GetStringTableString(key)
-  return GameStrings[key]
-end
-
 -- The interface scale: the 1024 x 768 layouts at their own size on any screen.
 function GetScreenScaleValue(width, height)
   return 1.0
@@ -218,7 +214,7 @@ local stringTable = {
   E_STRING_ACHV_REWARD_ITEM = "物品：%s",
 }
 function GetStringTableString(key)
-  return stringTable[key]
+  return stringTable[key] or GameStrings[key]
 end
 
 -- The login screen's forms are the scripts' own while the login layer is current.

@@ -1,12 +1,12 @@
 // The achievement manager: one stay's achievements and the server's achievement messages.
 #include <algorithm>
-#include <cstring>
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeStringTableText.h"
+#include "net/NetMsgBody.h"
 #include "net/NetSystem.h"
 #include "platform/win32/winkernel.h"
 #include "zqproto.h"
@@ -20,14 +20,6 @@ constexpr size_t kInitHeader = 8, kInitItemSize = 6;  // ACTOR_ACHV_INFO: point,
 constexpr size_t kCompleteRspSize = 6;                // RSP_ACHV_COMPLETE
 constexpr size_t kNoticeSize = 38;                    // ACHV_COMPLETE_NOTICE
 constexpr size_t kNameWidth = 16;                     // NAME_STRING
-
-uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint64_t ReadU64(const uint8_t* p) { return uint64_t(ReadU32(p)) | uint64_t(ReadU32(p + 4)) << 32; }
-
-const uint8_t* Body(const void* body, int length, size_t need) {
-  return body && length >= 0 && size_t(length) >= need ? static_cast<const uint8_t*>(body) : nullptr;
-}
 
 int32_t RootPoints() { return AxAchCategoryProxy(AxAchManager::kRootCategory).GetPoints(); }
 
@@ -151,14 +143,13 @@ void AxAchManager::RequestComplete(int64_t id) {
 }
 
 void AxAchManager::OnInitAchv(const void* body, int length) {
-  const uint8_t* p = Body(body, length, kInitHeader);
-  if (m_initialised || !p) return;
-  const size_t fits = (size_t(length) - kInitHeader) / kInitItemSize;
-  const size_t count = std::min<size_t>({ReadU32(p + 4), kMaxInitItems, fits});
+  const NetMsgBody in(body, length);
+  if (m_initialised || !in.Has(0, kInitHeader)) return;
+  const size_t count = in.Count(in.U32(4), kMaxInitItems, kInitHeader, kInitItemSize);
   for (size_t i = 0; i < count; ++i) {
-    const uint8_t* item = p + kInitHeader + i * kInitItemSize;
-    const int64_t id = ReadU16(item);
-    if (ReadU32(item + 2) == 0) continue;
+    const size_t item = kInitHeader + i * kInitItemSize;
+    const int64_t id = in.U16(item);
+    if (in.U32(item + 2) == 0) continue;
     AxAchModelRef(id).SetCompleted(true);
     if (m_latest) m_latest->Push(id);
   }
@@ -171,9 +162,9 @@ void AxAchManager::OnInitAchv(const void* body, int length) {
 }
 
 void AxAchManager::OnCompleteRsp(const void* body, int length) {
-  const uint8_t* p = Body(body, length, kCompleteRspSize);
-  if (!p || ReadU32(p + 2) == 0) return;
-  const int64_t id = ReadU16(p);
+  const NetMsgBody in(body, length);
+  if (!in.Has(0, kCompleteRspSize) || in.U32(2) == 0) return;
+  const int64_t id = in.U16(0);
   AxAchModelRef ref(id);
   ref.SetCompleted(true);
   const int32_t before = AxAchLevelInfo(RootPoints()).GetLevel();
@@ -187,18 +178,17 @@ void AxAchManager::OnCompleteRsp(const void* body, int length) {
 }
 
 void AxAchManager::OnCompleteNotice(const void* body, int length) {
-  const uint8_t* p = Body(body, length, kNoticeSize);
-  if (!p) return;
-  const char* name = reinterpret_cast<const char*>(p + 8);
-  const std::string actorName(name, strnlen(name, kNameWidth));
-  AxAchModelRef ref(int64_t(ReadU16(p + 36)));
+  const NetMsgBody in(body, length);
+  if (!in.Has(0, kNoticeSize)) return;
+  const std::string actorName = in.Text(8, kNameWidth);
+  AxAchModelRef ref(int64_t(in.U16(36)));
   const int64_t achvId = ref.IsEmpty() ? -1 : ref.GetId();
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "PlayerAchvmentCompleteNofity",
-                                GeLuaCopy<AxIdType>{AxIdType::FromValue(ReadU64(p)), "struct AxIdType *"}, actorName,
-                                GeLuaCopy<AxIdType>{AxIdType::FromValue(ReadU64(p + 24)), "struct AxIdType *"},
+                                GeLuaCopy<AxIdType>{AxIdType::FromValue(in.U64(0)), "struct AxIdType *"}, actorName,
+                                GeLuaCopy<AxIdType>{AxIdType::FromValue(in.U64(24)), "struct AxIdType *"},
                                 std::string(ref.GetName()),
                                 GeLuaCopy<AxIdType>{AxIdType::FromValue(uint64_t(achvId)), "struct AxIdType *"},
-                                double(ReadU32(p + 32)));
+                                double(in.U32(32)));
 }
 
 void AxAchManager::ShowLevelUpPrompt() {
