@@ -1,5 +1,6 @@
 // The achievement manager: one stay's achievements and the server's achievement messages.
 #include <algorithm>
+#include <cstring>
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
@@ -180,7 +181,9 @@ void AxAchManager::OnCompleteRsp(const void* body, int length) {
 void AxAchManager::OnCompleteNotice(const void* body, int length) {
   const NetMsgBody in(body, length);
   if (!in.Has(0, kNoticeSize)) return;
-  const std::string actorName = in.Text(8, kNameWidth);
+  char name[kNameWidth];
+  in.Copy(8, name, kNameWidth);
+  const std::string actorName(name, strnlen(name, kNameWidth));
   AxAchModelRef ref(int64_t(in.U16(36)));
   const int64_t achvId = ref.IsEmpty() ? -1 : ref.GetId();
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "PlayerAchvmentCompleteNofity",
