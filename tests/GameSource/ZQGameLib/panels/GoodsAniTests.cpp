@@ -7,22 +7,39 @@
 #include "GameSource/ZQGameLib/panels/GeContainerSlotView.h"
 #include "engine/modules/GeScriptModule.h"
 #include "lauxlib.h"
+#include "scenegraph/core/memory/NiMemoryManager.h"
+#include "scenegraph/core/memory/NiStandardAllocator.h"
+#include "scenegraph/core/render/NiPixelFormat.h"
 #include "lua.h"
 #include "tests/support/WidgetTestSupport.h"
 #include "ui/framework/GeContainer.h"
 #include "ui/widgets/GeAniImage.h"
 #include "ui/widgets/GeGoodsButton.h"
+#include "ui/widgets/GeWidgetFactories.h"
 
 using namespace uitest;
 
 namespace {
 
-class GoodsAniTest : public ::testing::Test, public WidgetFixture {
+// The icon atlas lives in the engine allocator, which the engine starts first.
+struct IconMemory {
+  IconMemory() {
+    static NiStandardAllocator allocator;
+    static const bool started = NiMemoryManager::Startup(&allocator);
+    (void)started;
+  }
+};
+
+class GoodsAniTest : public ::testing::Test, public IconMemory, public WidgetFixture {
 protected:
   void SetUp() override {
+    RegisterWidgetFactories(s->module->GetFactoryRegistry());
+    ASSERT_NE(GeScreenModuleImpl::Instance()->CreateAtlasImageset("Icons", 256, 256, 32, 32, NiPixelFormatDesc::RGBA32, ""),
+              nullptr);
     form = s->AddForm("Bar", GeRect{0, 0, 400, 100});
     slot = static_cast<GeContainer*>(s->Add("Slot", form, GeRect{10, 10, 30, 30}, "GeContainer"));
     ASSERT_NE(slot, nullptr);
+    slot->SetGoods(101, "red", 1, 0);  // the button comes with the goods
     ASSERT_NE(slot->GetGoodsButton(), nullptr);
     L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
     ASSERT_EQ(luaL_dostring(L, "queries = 0\n"
@@ -71,13 +88,15 @@ TEST_F(GoodsAniTest, PlayingMakesTheComponentStoppingNeverDoes) {
   EXPECT_EQ(Queries(), 6);
   EXPECT_FLOAT_EQ(ani->GetImage()->Interval, 1.1f);
 
+  // Stopping with variant 0 is a change of variant: the frames are asked again.
   AxShowGoodsAni(slot, false, "AutoSpellAni");
   EXPECT_FALSE(ani->IsPlaying());
   EXPECT_EQ(AxFindGoodsAni(slot, "GoodsAni"), ani);
+  EXPECT_EQ(Queries(), 9);
 
   // An empty name asks nothing; a window that is no container does nothing.
   AxShowNamedGoodsAni("Other", slot, true, "", 0);
-  EXPECT_EQ(Queries(), 6);
+  EXPECT_EQ(Queries(), 9);
   AxShowGoodsAni(form, true, "AutoSpellAni");
   AxShowGoodsAni(nullptr, true, "AutoSpellAni");
   EXPECT_EQ(AxFindGoodsAni(form, "GoodsAni"), nullptr);
