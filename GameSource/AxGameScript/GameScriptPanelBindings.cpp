@@ -1,6 +1,13 @@
 // The interface message record and the script panel functions of "GameScript".
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/panels/AxUcGoodsAni.h"
+#include "GameSource/ZQGameLib/panels/GeContainerSlotView.h"
 #include "GameSource/ZQGameLib/panels/GeScriptPanel.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/shortcuts/ZQShortcutManager.h"
@@ -8,7 +15,9 @@
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
+#include "ui/framework/GeContainer.h"
 #include "ui/framework/GeUIMSG.h"
+#include "ui/framework/GeUIModuleImpl.h"
 
 namespace {
 
@@ -48,7 +57,76 @@ void AxShortcutDragNewLiveSpell(int id, int slot) {
   if (ZQSkillPanelShortcut* bar = GetSkillPanelShortcut()) bar->DragNewLiveSpell(id, slot);
 }
 
+// Puts a newly learned spell into the skill bar; false without the skill panel.
+bool AxDragSpellToShortcut(uint32_t spellId) {
+  ZQUIPanelSkill* panel = ZQUIPanelSkill::Get();
+  if (!panel) return false;
+  panel->DragSpellToShortcut(static_cast<int32_t>(spellId));
+  return true;
+}
+
+// The goods animation of a container window by handle; the short form plays "AutoSpellAni".
+void SetContainerAnimation(uint32_t window, bool play, const char* name) {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  AxShowGoodsAni(ui ? ui->GetWindow(window) : nullptr, play, name);
+}
+void SetContainerAnimation(uint32_t window, bool play) { SetContainerAnimation(window, play, "AutoSpellAni"); }
+
+namespace {
+
+// One slot per handle that names a container, in order.
+void SpellShortcutCreate(AxSpellShortcutMgr* bar, const std::vector<int>& handles) {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  std::vector<std::unique_ptr<IShortcutSlotView>> views;
+  for (int handle : handles)
+    if (auto* container = dynamic_cast<GeContainer*>(ui ? ui->GetWindow(uint32_t(handle)) : nullptr))
+      views.push_back(std::make_unique<GeContainerSlotView>(container));
+  bar->Create(std::move(views));
+}
+void SpellShortcutClear(AxSpellShortcutMgr* bar) { bar->Clear(); }
+void SpellShortcutSetSpell(AxSpellShortcutMgr* bar, uint32_t slot, int group, int spellId) {
+  if (slot < bar->GetSlotCount()) bar->SetSpell(int32_t(slot), group, spellId);
+}
+void SpellShortcutSetLiveSpell(AxSpellShortcutMgr* bar, uint32_t slot, uint32_t id) {
+  if (slot < bar->GetSlotCount()) bar->SetLiveSpell(int32_t(slot), int32_t(id));
+}
+void SpellShortcutLeftClick(AxSpellShortcutMgr* bar, uint32_t slot) {
+  if (slot < bar->GetSlotCount()) bar->LeftClick(int32_t(slot));
+}
+void SpellShortcutRightClick(AxSpellShortcutMgr* bar, uint32_t slot) {
+  if (slot < bar->GetSlotCount()) bar->RightClick(int32_t(slot));
+}
+
+using IntVector = std::vector<int>;
+double IntVectorSize(const IntVector* v) { return static_cast<double>(v->size()); }
+void IntVectorPush(IntVector* v, int x) { v->push_back(x); }
+int IntVectorGet(IntVector* v, uint32_t i) {
+  if (i >= v->size()) throw std::out_of_range("in vector::__getitem__()");
+  return (*v)[i];
+}
+void IntVectorSet(IntVector* v, uint32_t i, int x) {
+  if (i >= v->size()) throw std::out_of_range("in vector::__setitem__()");
+  (*v)[i] = x;
+}
+
+}  // namespace
+
 void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
+  m.Class<IntVector>("IntVector", "_p_std__vectorT_int_t", "std::vector< int > *|GenItemIds *")
+      .Constructors({ScriptBindNew<IntVector>("std::vector< int >()"),
+                     ScriptBindNew<IntVector, uint32_t>("std::vector< int >(unsigned int)")})
+      .Method<&IntVectorSize>("size", "size(std::vector< int > const *)")
+      .Method<&IntVectorPush>("push_back", "push_back(std::vector< int > *,std::vector< int >::value_type const &)")
+      .Method<&IntVectorGet>("__getitem", "__getitem__(std::vector< int > *,unsigned int)")
+      .Method<&IntVectorSet>("__setitem", "__setitem__(std::vector< int > *,unsigned int,int const &)");
+  m.Class<AxSpellShortcutMgr>("AxSpellShortcutMgr", "_p_AxSpellShortcutMgr", "AxSpellShortcutMgr *")
+      .Constructor<>("AxSpellShortcutMgr::AxSpellShortcutMgr()")
+      .Method<&SpellShortcutCreate>("Create", "Create(AxSpellShortcutMgr *,std::vector< int > const &)")
+      .Method<&SpellShortcutClear>("Clear", "Clear(AxSpellShortcutMgr *)")
+      .Method<&SpellShortcutSetSpell>("SetSpell", "SetSpell(AxSpellShortcutMgr *,unsigned int,int,int)")
+      .Method<&SpellShortcutSetLiveSpell>("SetLiveSpell", "SetLiveSpell(AxSpellShortcutMgr *,unsigned int,unsigned int)")
+      .Method<&SpellShortcutLeftClick>("LeftClick", "LeftClick(AxSpellShortcutMgr *,unsigned int)")
+      .Method<&SpellShortcutRightClick>("RightClick", "RightClick(AxSpellShortcutMgr *,unsigned int)");
   m.Class<GeUIMSG>("GeUIMSG", "_p_GeUIMSG", "GeUIMSG *")
       .Constructor<>("GeUIMSG::GeUIMSG()")
       .Attr<&GeUIMSG::Msg>("Msg", "DWORD")
@@ -87,4 +165,10 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxShortcutDragNewSpell>("AxShortcutDragNewSpell(int,int)");
   m.Function<&AxShortcutDragNewGoods>("AxShortcutDragNewGoods(int,int)");
   m.Function<&AxShortcutDragNewLiveSpell>("AxShortcutDragNewLiveSpell(int,int)");
+  m.Function<&AxDragSpellToShortcut>("AxDragSpellToShortcut(unsigned int)");
+  using Ani3 = void (*)(uint32_t, bool, const char*);
+  using Ani2 = void (*)(uint32_t, bool);
+  m.Overloads("SetContainerAnimation",
+              {ScriptBindFn<static_cast<Ani3>(&SetContainerAnimation)>("SetContainerAnimation(DWORD,bool,char const *)"),
+               ScriptBindFn<static_cast<Ani2>(&SetContainerAnimation)>("SetContainerAnimation(DWORD,bool)")});
 }

@@ -35,3 +35,14 @@ end
 function AxGetMoodResPath(index)
   return moods[index]
 end
+
+-- The goods buttons' frame animations: the skill bar's learn effect is the half-clear "Panels"
+-- frame, held; the auto-spell glow has no frames here.
+local aniRes = {
+  SkillLearnEffect = { Interval = 0.5, FrameCount = 1, ImageFile = "Panels.SkillLearn" },
+}
+function AxUIGetAniRes(name, key, variant)
+  local res = aniRes[name]
+  if res == nil then return nil end
+  return res[key]
+end

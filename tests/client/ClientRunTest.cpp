@@ -1135,7 +1135,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
 // the block being the role's first, uploads the bar (153) once, 3 s later. The bar's slots (30 x 30
 // at x 48 + 31 i, y 729) draw their entries' icons: the learned spell (solid red) in colour, the
 // untaught spell (solid green) and the goods the bag does not hold (solid blue) in the icons' grey
-// form, the goods without a count.
+// form, the goods without a count. The server answers the upload by teaching the fourth slot's
+// spell (solid yellow): it turns to colour under the half-clear white learn effect.
 TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   const fs::path serverLog = root_ / "server.log";
   const auto served = [&] {
@@ -1146,7 +1147,15 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     const uint32_t y = (38 * r + 75 * g + 15 * b) >> 7;
     return y << 16 | y << 8 | y;
   };
-  const uint32_t expected[3] = {0xFF0000u, grey(0, 255, 0), grey(0, 0, 255)};
+  // The learn effect: white at alpha 0x80 over the yellow icon.
+  const auto blend = [](uint32_t under, uint32_t over, uint32_t alpha) {
+    uint32_t out = 0;
+    for (int shift : {16, 8, 0})
+      out |= ((under >> shift & 0xFF) * (255 - alpha) + (over >> shift & 0xFF) * alpha + 127) / 255 << shift;
+    return out;
+  };
+  const uint32_t expected[4] = {0xFF0000u, grey(0, 255, 0), grey(0, 0, 255),
+                                blend(0xFFFF00u, samplepanels::kLearnEffect & 0xFFFFFFu, samplepanels::kLearnEffect >> 24)};
   const auto near = [](uint32_t want) {
     return [want](uint32_t p) {
       for (int shift : {16, 8, 0})
@@ -1163,7 +1172,8 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     if (served().find("message 153 received") == std::string::npos) return false;
     const Picture shot = ReadPng(world.back());
-    return shot.width == 1024 && shot.height == 768 && slotShare(shot, 0, expected[0]) > 0.9;
+    return shot.width == 1024 && shot.height == 768 && slotShare(shot, 0, expected[0]) > 0.9 &&
+           slotShare(shot, 3, expected[3]) > 0.9;
   });
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -1172,7 +1182,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   const std::string log = served();
   EXPECT_TRUE(InOrder(log, {"the role's learned spells are sent", "the role's settings block is sent",
-                            "message 153 received"}))
+                            "message 153 received", "the late spell is taught"}))
       << log;
   EXPECT_EQ(CountOf(log, "message 153 received"), 1u) << log;
   EXPECT_NE(r.output.find("FireEvent ShortcutChanged"), std::string::npos) << r.output;
@@ -1181,15 +1191,16 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   const Picture shot = ReadPng(list[list.size() - 2]);  // the newest finished frame
   ASSERT_EQ(shot.width, 1024u);
   ASSERT_EQ(shot.height, 768u);
-  const char* what[3] = {"the learned spell in colour", "the untaught spell in grey", "the used-up goods in grey"};
-  for (int slot = 0; slot < 3; ++slot)
+  const char* what[4] = {"the learned spell in colour", "the untaught spell in grey", "the used-up goods in grey",
+                         "the late spell in colour under the learn effect"};
+  for (int slot = 0; slot < 4; ++slot)
     EXPECT_GT(slotShare(shot, slot, expected[slot]), 0.9)
         << what[slot] << ": " << std::hex << shot.At(48 + 31 * slot + 15, 744) << " for " << expected[slot];
-  // No count over the used-up goods (counts are yellow), and the fourth slot stays empty.
+  // No count over the used-up goods (counts are yellow), and the fifth slot stays empty.
   const auto yellow = [](uint32_t p) { return (p >> 16 & 0xFF) > 180 && (p >> 8 & 0xFF) > 160 && (p & 0xFF) < 90; };
   EXPECT_EQ(ShareOf(shot, 48 + 62, 729, 48 + 62 + 29, 758, yellow), 0.0) << "a number on the used-up goods";
   for (uint32_t want : expected)
-    EXPECT_LT(slotShare(shot, 3, want), 0.1) << "an icon in the empty fourth slot";
+    EXPECT_LT(slotShare(shot, 4, want), 0.1) << "an icon in the empty fifth slot";
 }
 
 // The sample world as the world camera shows it at the spawn point: the sky above the western ridge

@@ -1,19 +1,22 @@
-// The sample panels' texture "ui/panels.tga", 128 x 16: four solid 32 x 16 swatches, the frame of
+// The sample panels' texture "ui/panels.tga", 256 x 16: solid 32 x 16 swatches, the frame of
 // the role selection's panel "SampleSelect", that of the world's "SampleHud", the world
-// interface's panel frame and its cast bar. Each
+// interface's panel frame, its cast bar and the skill bar's half-clear learn effect. Each
 // imageset image takes the middle 16 x 16 of its swatch, so filtering never reaches the other.
 #pragma once
 #include <cstdint>
 
 namespace samplepanels {
 
-constexpr int kWidth = 128;
+constexpr int kWidth = 256;
 constexpr int kHeight = 16;
 constexpr uint32_t kSelectFrame = 0xFF3C8CB4u;  // 0xAARRGGBB
 constexpr uint32_t kHudFrame = 0xFFB45AA0u;
 constexpr uint32_t kWorldFrame = 0xFF3CA050u;
 constexpr uint32_t kCastBar = 0xFFD2B43Cu;
+constexpr uint32_t kLearnEffect = 0x80FFFFFFu;
 
-inline uint32_t Texel(int x, int) { return x < 32 ? kSelectFrame : x < 64 ? kHudFrame : x < 96 ? kWorldFrame : kCastBar; }
+inline uint32_t Texel(int x, int) {
+  return x < 32 ? kSelectFrame : x < 64 ? kHudFrame : x < 96 ? kWorldFrame : x < 128 ? kCastBar : kLearnEffect;
+}
 
 }  // namespace samplepanels

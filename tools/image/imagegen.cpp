@@ -80,6 +80,7 @@ bool WriteIcons(const std::string& dir) {
   return WriteTexels(dir + "/red.tga", 32, solid(0xFFFF0000)) &&
          WriteTexels(dir + "/green.tga", 32, solid(0xFF00FF00)) &&
          WriteTexels(dir + "/blue.tga", 32, solid(0xFF0000FF)) &&
+         WriteTexels(dir + "/yellow.tga", 32, solid(0xFFFFFF00)) &&
          WriteTexels(dir + "/ramp.tga", 32, [](int x, int) { return uint32_t(x * 8 + 7) << 24 | 0xFFFF00u; }) &&
          WriteTexels(dir + "/sword.dds", 32, solid(0xFFC0C0C0)) &&
          WriteTexels(dir + "/default.tga", 32, [](int x, int y) {

@@ -226,12 +226,14 @@ RbinTableWriter SampleSoundKeyWriter(const GeTableRow& row) {
 }
 
 // The role's normal attack: spell kSampleAttackSpell of group kSampleAttackGroup for career 0
-// (career code 5), in the career's spell book page; and the untaught spell of the skill bar.
+// (career code 5), in the career's spell book page; the untaught spell of the skill bar and the
+// spell taught later.
 RbinTableWriter SampleSpellWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
   for (const auto& [id, name, group, icon] :
        {std::tuple{kSampleAttackSpell, "普通攻击", kSampleAttackGroup, kSampleAttackIcon},
-        std::tuple{kSampleUntaughtSpell, "未学法术", kSampleUntaughtGroup, kSampleUntaughtIcon}}) {
+        std::tuple{kSampleUntaughtSpell, "未学法术", kSampleUntaughtGroup, kSampleUntaughtIcon},
+        std::tuple{kSampleLateSpell, "新学法术", kSampleLateGroup, kSampleLateIcon}}) {
     const size_t rec = w.AddRecord();
     w.PutI32(rec, 0, id);
     w.PutText(rec, 4, name);
@@ -246,13 +248,15 @@ RbinTableWriter SampleSpellWriter(const GeTableRow& row) {
 }
 RbinTableWriter SampleSpellLearnWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
-  const size_t spell = w.AddRecord();
-  w.PutKey(spell, kSampleAttackSpell);
-  w.PutI32(spell, 8, 1);  // learn kind 1, career 0
-  const size_t group = w.AddRecord();
-  w.PutKey(group, kSampleAttackGroup);
-  w.PutI32(group, 12, -2);  // in no query
-  w.PutI32(group, 32, 1);   // shown in the book
+  for (const auto& [id, groupId] : {std::pair{kSampleAttackSpell, kSampleAttackGroup}, std::pair{kSampleLateSpell, kSampleLateGroup}}) {
+    const size_t spell = w.AddRecord();
+    w.PutKey(spell, id);
+    w.PutI32(spell, 8, 1);  // learn kind 1, career 0
+    const size_t group = w.AddRecord();
+    w.PutKey(group, groupId);
+    w.PutI32(group, 12, -2);  // in no query
+    w.PutI32(group, 32, 1);   // shown in the book
+  }
   return w;
 }
 

@@ -25,6 +25,10 @@ constexpr int32_t kSampleAttackGroup = 100;
 constexpr int32_t kSampleUntaughtSpell = 1102;
 constexpr int32_t kSampleUntaughtGroup = 101;
 constexpr int32_t kSampleShortcutGoods = 1;
+// A spell of the role's career the server teaches a while after the bar came (slot 3).
+constexpr int32_t kSampleLateSpell = 1103;
+constexpr int32_t kSampleLateGroup = 102;
+constexpr char kSampleLateIcon[] = "yellow";
 constexpr char kSampleAttackIcon[] = "red";
 constexpr char kSampleUntaughtIcon[] = "green";
 constexpr char kSampleGoodsIcon[] = "blue";

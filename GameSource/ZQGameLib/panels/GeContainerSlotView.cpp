@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/panels/GeContainerSlotView.h"
 
+#include "GameSource/ZQGameLib/panels/AxUcGoodsAni.h"
 #include "GameSource/ZQGameLib/session/ZQDataSources.h"
 #include "ui/framework/GeContainer.h"
 #include "ui/framework/GeGoodsAccess.h"
@@ -49,9 +50,16 @@ void GeContainerSlotView::SetTipsScript(const std::string& script) {
   if (m_container) m_container->SetGoodsDynamicTooltip(script.c_str());
 }
 
-// The learn effect and the auto-spell animation belong to the bar's layout, which has neither yet.
-void GeContainerSlotView::ShowEffect(const char*, bool) {}
-void GeContainerSlotView::SetAnimation(const char*, bool on) { m_animation = on; }
+// The learn effect plays as an animation of its own name over the button.
+void GeContainerSlotView::ShowEffect(const char* name, bool newMark) {
+  m_effect = newMark;
+  AxShowNamedGoodsAni(name, m_container, newMark, name, 0);
+}
+
+void GeContainerSlotView::SetAnimation(const char* name, bool on) {
+  m_animation = on;
+  AxShowGoodsAni(m_container, on, name);
+}
 
 bool GeContainerSlotView::ShowSpellSweep(int32_t spellId) { return ShowSpellCooldown(m_sweep, spellId); }
 bool GeContainerSlotView::ShowGoodsSweep(int32_t cooldownKey) { return ShowItemCooldown(m_sweep, cooldownKey); }

@@ -13,6 +13,7 @@ public:
   GeContainer* GetContainer() const { return m_container; }
   const AxUcCooldown& GetSweep() const { return m_sweep; }
   bool IsAnimationOn() const { return m_animation; }
+  bool IsEffectOn() const { return m_effect; }
 
   bool HasButton() const override;
   void ShowGoods(uint64_t id, const std::string& icon, int32_t count, int32_t flags) override;
@@ -37,4 +38,5 @@ private:
   GeContainer* m_container;
   AxUcCooldown m_sweep;
   bool m_animation = false;
+  bool m_effect = false;
 };

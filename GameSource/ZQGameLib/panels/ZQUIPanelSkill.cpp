@@ -4,10 +4,19 @@
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "engine/modules/GeLuaCall.h"
 #include "ui/framework/GeContainer.h"
+#include "ui/framework/GeUIMSG.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "ui/widgets/GeButton.h"
 
 namespace {
 ZQUIPanelSkill* g_skillPanel = nullptr;
+constexpr const char* kLockBox = "LockSkillCheckBox";
+constexpr uint32_t kMsgLButtonUp = 103;
+
+GeCheckbox* LockBox() {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  return dynamic_cast<GeCheckbox*>(ui ? ui->FindWindow(kLockBox, "") : nullptr);
+}
 }  // namespace
 
 ZQUIPanelSkill::ZQUIPanelSkill(IShortcutServices* services, AxPlayerServerConfig* config)
@@ -41,6 +50,7 @@ IShortcutSlotView* ZQUIPanelSkill::FindBarWindow(void* context, const char* name
 void ZQUIPanelSkill::OnInit() {
   m_bar.BindBarWindows(&FindBarWindow, this);
   m_seenBarChanges = m_bar.GetChangeCount();
+  RefreshLockDisplay();
   // A record that came before the panel.
   if (m_config->IsSettingsReceived()) OnSettingsArrived();
 }
@@ -48,6 +58,33 @@ void ZQUIPanelSkill::OnInit() {
 void ZQUIPanelSkill::OnEndReload() {
   m_views.clear();
   m_bar.RebindBarWindows(&FindBarWindow, this);
+  RefreshLockDisplay();
+}
+
+void ZQUIPanelSkill::RefreshLockDisplay() {
+  if (GeCheckbox* box = LockBox()) box->SetChecked(m_locked);
+  m_bar.SetSlotsDragLocked(m_locked);
+}
+
+void ZQUIPanelSkill::SetLocked(bool locked) {
+  m_locked = locked;
+  RefreshLockDisplay();
+}
+
+int32_t ZQUIPanelSkill::OnMessage(const GeUIMSG& msg) {
+  if (msg.Msg != kMsgLButtonUp) return UMR_PASS;
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  auto* box = dynamic_cast<GeCheckbox*>(ui ? ui->GetWindow(msg.SrcWindowId) : nullptr);
+  if (!box || box->GetName() != kLockBox) return UMR_PASS;
+  SetLocked(box->IsChecked());
+  return UMR_HANDLE;
+}
+
+void ZQUIPanelSkill::DragSpellToShortcut(int32_t spellId) {
+  m_bar.DragSpellToShortcut(spellId);
+  m_seenBarChanges = m_bar.GetChangeCount();
+  m_changed = true;
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "ShortcutChanged");
 }
 
 void ZQUIPanelSkill::NoteChanges() {
@@ -67,6 +104,7 @@ void ZQUIPanelSkill::OnSettingsArrived() {
   }
   m_bar.LoadFrom(m_stream);
   m_seenBarChanges = m_bar.GetChangeCount();
+  RefreshLockDisplay();
 }
 
 bool ZQUIPanelSkill::SaveShortcutSlots() {

@@ -25,6 +25,8 @@ public:
   void OnInit() override;
   void OnEndReload() override;
   void Update(float elapsed) override;
+  // A click on "LockSkillCheckBox" takes the box's state as the lock.
+  int32_t OnMessage(const GeUIMSG& msg) override;
 
   // The settings notice: loads the bar once the record is received (the first arrival sets up a
   // new role's bar through "AxInitBeginnershortcut").
@@ -32,12 +34,19 @@ public:
   // Saves now when the bar changed and the record was received; true when it saved.
   bool SaveShortcutSlots();
 
+  // The lock forbids dragging the bar's goods buttons; the box shows it.
+  void SetLocked(bool locked);
+  bool IsLocked() const { return m_locked; }
+  // Places a newly learned spell (a slot of its group, else the first empty one) and notes the change.
+  void DragSpellToShortcut(int32_t spellId);
+
   ZQSkillPanelShortcut& GetBar() { return m_bar; }
   bool IsChanged() const { return m_changed; }
 
 private:
   static IShortcutSlotView* FindBarWindow(void* context, const char* name);
   void NoteChanges();
+  void RefreshLockDisplay();
 
   std::vector<std::unique_ptr<GeContainerSlotView>> m_views;
   ZQSkillPanelShortcut m_bar;
@@ -47,4 +56,5 @@ private:
   uint32_t m_seenBarChanges = 0;
   uint32_t m_seenSettings = 0;
   bool m_changed = false;
+  bool m_locked = false;
 };

@@ -1,5 +1,7 @@
 #include "GameSource/ZQGameLib/shortcuts/ZQShortcutManager.h"
 
+#include "GameSource/ZQGameLib/shortcuts/GameShortcutServices.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -387,6 +389,27 @@ void ZQSkillPanelShortcut::Save(IShortcutStream& stream) const {
 }
 
 // ---- script bars ----
+
+AxSpellShortcutMgr::AxSpellShortcutMgr() : ZQShortcutManager(GameShortcutServices::Instance()) {}
+
+// The entries go before the views they draw into.
+AxSpellShortcutMgr::~AxSpellShortcutMgr() { ClearAll(); }
+
+void AxSpellShortcutMgr::Create(std::vector<std::unique_ptr<IShortcutSlotView>> views) {
+  if (views.empty()) return;
+  std::vector<IShortcutSlotView*> containers;
+  for (const auto& view : views) containers.push_back(view.get());
+  Rebuild(containers);
+  m_views = std::move(views);
+}
+
+void AxSpellShortcutMgr::LeftClick(int32_t slot) {
+  if (ValidSlot(slot) && m_slots[slot].entry) m_slots[slot].entry->Use();
+}
+
+void AxSpellShortcutMgr::RightClick(int32_t slot) {
+  if (ValidSlot(slot) && m_slots[slot].entry) m_slots[slot].entry->UseSecondary();
+}
 
 void AxSpellShortcutMgr::SetSpell(int32_t slot, int32_t group, int32_t spellId) {
   if (ValidSlot(slot)) m_slots[slot].SetSpell(spellId, group);

@@ -150,13 +150,21 @@ public:
   using ZQShortcutManager::ZQShortcutManager;
 };
 
-// A bar that scripts create and fill.
+// A bar that scripts create and fill. It keeps the slot views its windows were given.
 class AxSpellShortcutMgr : public ZQShortcutManager {
 public:
-  using ZQShortcutManager::ZQShortcutManager;
-  void Create(const std::vector<IShortcutSlotView*>& containers) { Rebuild(containers); }
+  // The running game's services.
+  AxSpellShortcutMgr();
+  explicit AxSpellShortcutMgr(IShortcutServices& services) : ZQShortcutManager(services) {}
+  ~AxSpellShortcutMgr() override;
+  // One slot per view, in order; no views keeps the bar as it was.
+  void Create(std::vector<std::unique_ptr<IShortcutSlotView>> views);
   void Clear() { ClearAll(); }
   void SetSpell(int32_t slot, int32_t group, int32_t spellId);
   void SetLiveSpell(int32_t slot, int32_t id);
-  void Use(int32_t slot) { UseSlot(slot); }
+  void LeftClick(int32_t slot);
+  void RightClick(int32_t slot);
+
+private:
+  std::vector<std::unique_ptr<IShortcutSlotView>> m_views;
 };

@@ -11,6 +11,8 @@
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/panels/GeScriptPanel.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
+#include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
@@ -273,6 +275,64 @@ TEST_F(ScriptPanelTest, ScriptsPlaceEntriesOnTheSkillPanelsBar) {
   }
   for (int32_t slot = 0; slot < 30; ++slot)
     if (slot < 4 || slot > 6) EXPECT_EQ(fixture.bar.GetEntry(slot), nullptr) << slot;
+}
+
+// "AxDragSpellToShortcut" puts a learned spell on the skill panel's bar (false without the panel).
+TEST_F(ScriptPanelTest, ScriptsDragALearnedSpellOntoTheSkillBar) {
+  EXPECT_EQ(Eval("return GameScript.AxDragSpellToShortcut(101)"), "ok:false");
+  ShortcutBarFixture fixture;
+  {
+    ZQUIPanelSkill panel(&fixture.services);
+    panel.GetBar().BindBarWindows([](void* c, const char* name) -> IShortcutSlotView* {
+      return &static_cast<ShortcutBarFixture*>(c)->views[std::atoi(name + 5)];
+    }, &fixture);
+    panel.GetBar().DragNewSpell(401, 0);
+    EXPECT_EQ(Eval("return GameScript.AxDragSpellToShortcut(101)"), "ok:true");
+    ASSERT_NE(panel.GetBar().GetEntry(1), nullptr) << "the first empty slot";
+    EXPECT_EQ(panel.GetBar().GetEntry(1)->GetId(), 101);
+    EXPECT_EQ(Eval("return GameScript.AxDragSpellToShortcut(102)"), "ok:true");
+    EXPECT_EQ(panel.GetBar().GetEntry(1)->GetId(), 102) << "the slot of its group";
+    EXPECT_EQ(panel.GetBar().GetEntry(2), nullptr);
+    EXPECT_TRUE(panel.IsChanged());
+    const std::string negative = Eval("return GameScript.AxDragSpellToShortcut(-1)");
+    EXPECT_NE(negative.find("number must not be negative"), std::string::npos) << negative;
+
+    // The lock takes every slot's goods button out of dragging, and back.
+    panel.SetLocked(true);
+    for (const FakeSlotView& view : fixture.views) EXPECT_TRUE(view.locked);
+    panel.SetLocked(false);
+    for (const FakeSlotView& view : fixture.views) EXPECT_FALSE(view.locked);
+  }
+  AxPlayerServerConfig::Instance()->ClearSettings();
+}
+
+// A script's own bar: made empty, bound only to container windows, its slot methods doing nothing
+// off the bar; the goods animation by handle ignores windows that are no containers.
+TEST_F(ScriptPanelTest, ScriptsMakeAndDriveASpellShortcutBar) {
+  const std::string handles = "local v = GameScript.IntVector() v:push_back(" + std::to_string(Handle("BoxA")) +
+                              ") v:push_back(0) v:push_back(-5) ";
+  const struct {
+    const char* code;
+    const char* expected;
+  } cases[] = {
+      {"return swig_type(GameScript.AxSpellShortcutMgr())", "ok:AxSpellShortcutMgr *"},
+      {"local v = GameScript.IntVector(2) v[1] = 7 return v:size() + v[1] + v[0]", "ok:9"},
+      {"local b = GameScript.AxSpellShortcutMgr() b:Create(GameScript.IntVector()) b:SetSpell(0, 10, 101) "
+       "b:SetLiveSpell(0, 9) b:LeftClick(0) b:RightClick(0) b:Clear() return 1",
+       "ok:1"},
+      {"return GameScript.SetContainerAnimation(0, true)", "ok:nil"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
+  EXPECT_EQ(Eval((handles + "local b = GameScript.AxSpellShortcutMgr() b:Create(v) b:SetSpell(0, 10, 101) return 1").c_str()),
+            "ok:1");
+  EXPECT_EQ(Eval(("return GameScript.SetContainerAnimation(" + std::to_string(Handle("BoxA")) + ", true, 'AutoSpellAni')").c_str()),
+            "ok:nil");
+  for (const char* code : {"GameScript.AxSpellShortcutMgr():SetSpell(-1, 1, 1)",
+                           "GameScript.AxSpellShortcutMgr():SetLiveSpell(0, -1)",
+                           "GameScript.AxSpellShortcutMgr():LeftClick(-1)"}) {
+    const std::string error = Eval(code);
+    EXPECT_NE(error.find("number must not be negative"), std::string::npos) << code << ": " << error;
+  }
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 // enter-scene answer again (a transfer); the client's request for the NPC (16231, code
 // 121) gets its full record, and its talk request (2108) is logged with the NPC's id. Right after
 // the enter-scene answer the learned spells (6131: the normal attack's group) and the team (9221) of
-// the role, its settings block (141: the skill bar's three entries) and one online mate follow;
-// the client's upload of the block (153) is logged like every message; each detail
+// the role, its settings block (141: the skill bar's four entries) and one online mate follow;
+// the client's first upload of the block (153) is answered by a second 6131 that also teaches the
+// bar's fourth spell; each detail
 // request (2088) is answered (2089) with the target's level, hit points and map. With the world
 // entered it announces the digest of the mall archive the build wrote ("Server/mall.zip" under the
 // working folder: the sample data folder) and sends the archive when the client asks for it
@@ -215,6 +216,20 @@ serverpkt::Bytes MallArchiveBody(const std::vector<uint8_t>& archive) {
 // The role's settings block: the sample quest traced (the first of the eight saved ids), and the
 // skill bar holding the spell 6131 teaches in slot 0, a spell nobody teaches in slot 1 and the
 // sample goods (none in the bag) in slot 2.
+// The role's learned spells: the normal attack, and with late the spell taught after the bar's upload.
+serverpkt::Bytes LearnedBody(bool late) {
+  SPELL_LEARN_ALL_SYNC learned{};
+  learned.ActorID = kRoleId;
+  learned.SkillCount = late ? 2 : 1;
+  learned.SkillInfo[0].SkillGroupId = rbin::kSampleAttackGroup;
+  learned.SkillInfo[0].SkillLevel = 1;
+  learned.SkillInfo[0].SkillID = rbin::kSampleAttackSpell;
+  learned.SkillInfo[1].SkillGroupId = rbin::kSampleLateGroup;
+  learned.SkillInfo[1].SkillLevel = late ? 1 : 0;
+  learned.SkillInfo[1].SkillID = late ? rbin::kSampleLateSpell : 0;
+  return serverpkt::BodyOf(learned);
+}
+
 serverpkt::Bytes SettingsBody() {
   UISET_ACTOR settings{};
   settings.actor_id = kRoleId;
@@ -224,7 +239,10 @@ serverpkt::Bytes SettingsBody() {
     int8_t kind;
     int32_t id;
   };
-  constexpr Slot kBar[] = {{0, rbin::kSampleAttackSpell}, {0, rbin::kSampleUntaughtSpell}, {1, rbin::kSampleShortcutGoods}};
+  constexpr Slot kBar[] = {{0, rbin::kSampleAttackSpell},
+                           {0, rbin::kSampleUntaughtSpell},
+                           {1, rbin::kSampleShortcutGoods},
+                           {0, rbin::kSampleLateSpell}};
   settings.use_num = int32_t(std::size(kBar));
   for (size_t i = 0; i < std::size(kBar); ++i) {
     settings.uiIndex[i] = int8_t(i);
@@ -473,6 +491,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, Stop);
   std::signal(SIGINT, Stop);
   std::printf("sample_server: %s\n", mallArchive.empty() ? "no mall archive" : "the mall archive is read");
+  std::atomic<bool> lateSpellSent{false};
   server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<serverpkt::Bytes> {
     if (p.rc != 0) {
       std::printf("sample_server: a packet that does not unpack (%d)\n", p.rc);
@@ -520,6 +539,11 @@ int main(int argc, char** argv) {
       std::printf("sample_server: achievement %u completion asked\n", unsigned(id));
       std::fflush(stdout);
       return {serverpkt::Merged(AchvCompleteMessages(id))};
+    }
+    if (p.msgid == LOGIN_MSGID_UISET_ACTOR_UP && !lateSpellSent.exchange(true)) {
+      std::printf("sample_server: the late spell is taught\n");
+      std::fflush(stdout);
+      return {serverpkt::Merged({{SYNC_SPELL_LEARN_ALL, LearnedBody(true)}})};
     }
     if (p.msgid == SCENE_MSGID_WATCH_ACTOR_INFO_REQ)
       return {serverpkt::Merged({{SCENE_MSGID_WATCH_ACTOR_INFO_RSP, WatchAnswerBody(p.body)}})};
@@ -657,14 +681,7 @@ int main(int argc, char** argv) {
     if (!mallArchive.empty()) world.push_back({SCENE_STORE_MSGID_RES_VERSION_RSP, MallVersionBody(mallArchive)});
     const bool sent = server.SendData(serverpkt::Merged(world));
     std::printf("sample_server: %s the world\n", sent ? "the role enters" : "no client to enter");
-    SPELL_LEARN_ALL_SYNC learned{};
-    learned.ActorID = kRoleId;
-    learned.SkillCount = 1;
-    learned.SkillInfo[0].SkillGroupId = rbin::kSampleAttackGroup;
-    learned.SkillInfo[0].SkillLevel = 1;
-    learned.SkillInfo[0].SkillID = rbin::kSampleAttackSpell;
-    const bool spellsSent =
-        sent && server.SendData(serverpkt::Merged({{SYNC_SPELL_LEARN_ALL, serverpkt::BodyOf(learned)}}));
+    const bool spellsSent = sent && server.SendData(serverpkt::Merged({{SYNC_SPELL_LEARN_ALL, LearnedBody(false)}}));
     std::printf("sample_server: %s\n", spellsSent ? "the role's learned spells are sent" : "no client for the spells");
     const bool barSent = spellsSent && server.SendData(serverpkt::Merged({{LOGIN_MSGID_UISET_ACTOR_DOWN, SettingsBody()}}));
     std::printf("sample_server: %s\n", barSent ? "the role's settings block is sent" : "no client for the settings block");
