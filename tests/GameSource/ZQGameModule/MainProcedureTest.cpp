@@ -817,7 +817,7 @@ TEST_F(MainProcedureTest, EscapeClearsTheTargetThenClosesFormsThenAsksToLeave) {
   };
   const Step steps[] = {
       {"the target goes", 0, true, {"event TargetChange"}},
-      {"the open form closes", 0, false, {}},
+      {"the open form closes", 0, false, {"event FormClose"}},
       {"nothing left: the exit list", 0, false, {"panel ToDoListExit 0"}},
   };
   for (const Step& s : steps) {
