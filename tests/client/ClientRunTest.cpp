@@ -1235,17 +1235,17 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
 // screen's bottom corners, and the house at the path's end (its plastered wall lit by the sun:
 // brighter than the ground and with little colour). Over it the world interface: the head, mini-map,
 // chat and skill-bar forms in their frame colour where their layouts put them, and the scripts' red
-// notice three seconds in on the line of the board's lane of two.
+// notice (three seconds in, then every four) on the line of the board's lane of two.
 TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   std::vector<fs::path> list;
-  // The world interface: the notice three seconds in, on the lane of two in red, found in a frame.
+  // The world interface: the scripts' notice, on the lane of two in red, found in a frame.
   const int lineHeight = DefaultFontLineHeight();
   ASSERT_GT(lineHeight, 0) << "the interface font";
   const auto [noticeTop, noticeBottom] = LaneTwoNoticeRows(lineHeight);
   const auto redInRows = [](const Picture& p, int top, int bottom) {
     int n = 0;
     for (int y = std::max(top, 0); y < std::min(bottom, int(p.height)); ++y)
-      for (int x = 212; x < 812; ++x) n += IsNoticeRed(p.At(x, y)) ? 1 : 0;
+      for (int x = 362; x < 662; ++x) n += IsNoticeRed(p.At(x, y)) ? 1 : 0;
     return n;
   };
   fs::path noticeFrame;
