@@ -6,6 +6,7 @@
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/panels/AxUcGoodsAni.h"
 #include "GameSource/ZQGameLib/panels/GeContainerSlotView.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/GeScriptPanel.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
@@ -111,6 +112,19 @@ void IntVectorSet(IntVector* v, uint32_t i, int x) {
 
 }  // namespace
 
+// "AxSwitchForm" with a form id: closes the form when shown, else opens it, on the current layer.
+void AxSwitchForm(uint32_t form) {
+  if (ZQUILayer* layer = GetCurrentUILayer()) layer->SwitchForm(form);
+}
+
+// "AxSwitchForm" with a main-layer panel id: shows, hides or toggles its main form.
+void AxSwitchForm(AxGmPanelType panel, GeUIPanelStateSwitch state) { AxSwitchFormById(panel, state); }
+
+// A screen notice of the kind on the world layer's notice board (nothing for a nil text).
+void AxAddSystemNotifyInfo(const char* text, int kind) {
+  if (text) ZQUIManager::ShowScreenNotice(text, kind);
+}
+
 void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Class<IntVector>("IntVector", "_p_std__vectorT_int_t", "std::vector< int > *|GenItemIds *")
       .Constructors({ScriptBindNew<IntVector>("std::vector< int >()"),
@@ -154,6 +168,12 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Overloads("AxCloseMessageBox",
               {ScriptBindFn<static_cast<Close2>(&AxCloseMessageBox)>("AxCloseMessageBox(unsigned long,bool)"),
                ScriptBindFn<static_cast<Close1>(&AxCloseMessageBox)>("AxCloseMessageBox(unsigned long)")});
+  using SwitchPanel = void (*)(AxGmPanelType, GeUIPanelStateSwitch);
+  using SwitchByForm = void (*)(uint32_t);
+  m.Overloads("AxSwitchForm",
+              {ScriptBindFn<static_cast<SwitchPanel>(&AxSwitchForm)>("AxSwitchForm(AxGmPanelType,GeUIPanelStateSwitch)"),
+               ScriptBindFn<static_cast<SwitchByForm>(&AxSwitchForm)>("AxSwitchForm(DWORD)")});
+  m.Function<&AxAddSystemNotifyInfo>("AxAddSystemNotifyInfo(char const *,int)");
   m.Function<&AxLuaLoadForm>("AxLuaLoadForm(char const *)");
   m.Function<&AxLuaUnloadForm>("AxLuaUnloadForm(DWORD)");
   m.Function<&AxUIReloadLayer>("AxUIReloadLayer()");

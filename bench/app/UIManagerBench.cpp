@@ -4,7 +4,9 @@
 // - the switch from the login layer to the role selection's against loading the layouts the
 //   selection layer holds after it, alone (aim: ratio <= 1.2);
 // - the switch from the login layer to the role selection with eight roles listed against loading
-//   "winSelectCharacter.fcf" alone (aim: ratio <= 1.5).
+//   "winSelectCharacter.fcf" alone (aim: ratio <= 1.5);
+// - the world layer's Init (its 43 table panels, the transfer panel and the overlays, behind its
+//   loading bar) against loading the same layouts alone (aim: ratio <= 1.5).
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -20,8 +22,10 @@
 #include <vector>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/ui/ZQLoadingBar.h"
+#include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
 #include "engine/app/GeAppServices.h"
@@ -243,6 +247,60 @@ void BM_LoginToSelectionWithEightRoles(benchmark::State& state) {
   Report(state, measured, baseline, kSwitches, "ratio_to_selection_layout", "switch");
 }
 BENCHMARK(BM_LoginToSelectionWithEightRoles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+constexpr int kMainLayerInits = 10;
+
+// The world layer's Init over the sample layouts, its loading bar taken away afterwards (not
+// measured); the baseline loads the layouts of its table rows and the transfer panel, in the
+// layer's order, into the same emptied interface.
+void BM_MainLayerInit(benchmark::State& state) {
+  SampleCopy();
+  double measured = 0, baseline = 0;
+  for (auto _ : state) {
+    const Pair p = InFreshClient([](Pair& out) {
+      GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+      if (!ui) return;
+      ZQUIManager::SwitchLayer(3);
+      ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+      if (!layer) return;
+      std::vector<const char*> layouts;
+      for (int i = 0; i < kGamePanelRowCount; ++i) {
+        layouts.push_back(GetGamePanelRows()[i].layout);
+        if (i == kTransferPanelAfterRow) layouts.push_back("winTrans.fcf");
+      }
+      out.measured = out.baseline = 0;
+      for (int i = 0; i < kMainLayerInits; ++i) {
+        layer->Release();
+        ZQUIManager::DestroyLoadingBar();
+        ui->ClearWindows();
+        double t0 = NowSeconds();
+        layer->Init();
+        out.measured += NowSeconds() - t0;
+        ZQUIManager::DestroyLoadingBar();
+        layer->Release();
+        ui->ClearWindows();
+        std::vector<uint32_t> forms;
+        t0 = NowSeconds();
+        for (const char* layout : layouts) ui->LoadLayout(forms, layout);
+        out.baseline += NowSeconds() - t0;
+        if (forms.size() < layouts.size()) {
+          out.measured = -1;
+          return;
+        }
+        for (uint32_t form : forms) ui->DestroyWindowByHandle(form);
+      }
+    });
+    if (p.measured < 0) {
+      state.SkipWithError("the sample client did not start or a layout is missing");
+      return;
+    }
+    state.SetIterationTime(p.measured);
+    measured += p.measured;
+    baseline += p.baseline;
+  }
+  Report(state, measured, baseline, kMainLayerInits, "ratio_to_loading_layouts", "init");
+}
+BENCHMARK(BM_MainLayerInit)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 }  // namespace uimanagerbench

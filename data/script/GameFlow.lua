@@ -140,9 +140,15 @@ end
 -- The mall, two seconds into the world: the price of the sample commodity 1 (price type 2). The
 -- mall asks the server for its archive unless the cached copy matched the announced digest.
 local mallAskAt
+-- A red notice on the board's lane of two, three seconds into the world and every four seconds
+-- after (a slow frame may outlast one).
+local noticeAt
 RegisterEvent("ProcedureChanged", function(index)
   if index == 3 then
     mallAskAt = GetEventSystemTime() + 2
+    noticeAt = GetEventSystemTime() + 3
+  else
+    noticeAt = nil
   end
 end)
 RegisterEvent("MallConfigReady", function()
@@ -152,6 +158,11 @@ function EventSystemTick(now)
   if mallAskAt and now >= mallAskAt then
     mallAskAt = nil
     Log_Log("Script", 100, "Mall price " .. tostring(GameScript.AxMallGetCurrentPrice(1, 2)))
+  end
+  if noticeAt and now >= noticeAt then
+    noticeAt = now + 4
+    GameScript.AxAddSystemNotifyInfo("The ferry leaves at dusk", 3)
+    Log_Log("Script", 100, "SampleNotice")
   end
 end
 

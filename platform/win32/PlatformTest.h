@@ -195,7 +195,8 @@ int ClipboardOpenCalls();
 void FailClipboardOpen(bool on);
 void FailGlobalAlloc(bool on);
 
-// ---- input-method windows: "context", "composition(x,y,l,t,r,b)", "candidate(x,y,l,t,r,b)".
+// ---- input-method calls: "context", "composition(x,y,l,t,r,b)", "candidate(x,y,l,t,r,b)",
+// "associate", "dissociate", "open", "shut", "font(face,height,weight,charset,pitch)".
 std::vector<std::string> ImeCalls();
 void ClearImeCalls();
 }  // namespace platform::test

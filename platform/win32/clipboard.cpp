@@ -26,6 +26,7 @@ struct ClipboardState {
   bool failOpen = false;
   bool failAlloc = false;
   std::vector<std::string> imeCalls;
+  HIMC associated = nullptr;
 };
 
 ClipboardState& State() {
@@ -163,6 +164,36 @@ BOOL ImmSetCandidateWindow(HIMC context, CANDIDATEFORM* form) {
   ClipboardState& s = State();
   std::lock_guard<std::mutex> g(s.lock);
   s.imeCalls.push_back("candidate(" + Rect(form->ptCurrentPos, form->rcArea) + ")");
+  return TRUE;
+}
+
+HIMC ImmAssociateContext(HWND hwnd, HIMC context) {
+  if (!hwnd) return nullptr;
+  ClipboardState& s = State();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.imeCalls.push_back(context ? "associate" : "dissociate");
+  HIMC before = s.associated;
+  s.associated = context;
+  return before;
+}
+
+BOOL ImmSetOpenStatus(HIMC context, BOOL open) {
+  if (!context) return FALSE;
+  ClipboardState& s = State();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.imeCalls.push_back(open ? "open" : "shut");
+  return TRUE;
+}
+
+BOOL ImmSetCompositionFontA(HIMC context, LOGFONTA* font) {
+  if (!context || !font) return FALSE;
+  char face[LF_FACESIZE + 1] = {};
+  std::memcpy(face, font->lfFaceName, LF_FACESIZE);
+  ClipboardState& s = State();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.imeCalls.push_back("font(" + std::string(face) + "," + std::to_string(font->lfHeight) + "," +
+                       std::to_string(font->lfWeight) + "," + std::to_string(font->lfCharSet) + "," +
+                       std::to_string(font->lfPitchAndFamily) + ")");
   return TRUE;
 }
 

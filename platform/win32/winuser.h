@@ -669,3 +669,24 @@ HIMC ImmGetContext(HWND hwnd);
 BOOL ImmReleaseContext(HWND hwnd, HIMC context);
 BOOL ImmSetCompositionWindow(HIMC context, COMPOSITIONFORM* form);
 BOOL ImmSetCandidateWindow(HIMC context, CANDIDATEFORM* form);
+#define LF_FACESIZE 32
+struct LOGFONTA {
+  LONG lfHeight;
+  LONG lfWidth;
+  LONG lfEscapement;
+  LONG lfOrientation;
+  LONG lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  CHAR lfFaceName[LF_FACESIZE];
+};
+// The context before the call; a null context removes the window's association.
+HIMC ImmAssociateContext(HWND hwnd, HIMC context);
+BOOL ImmSetOpenStatus(HIMC context, BOOL open);
+BOOL ImmSetCompositionFontA(HIMC context, LOGFONTA* font);

@@ -31,9 +31,13 @@
 
 #include <png.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "engine/scene/SceneCameraConfig.h"
 #include "tests/support/ScriptedGameServer.h"
 #include "tools/image/SamplePanelImages.h"
+#include "tools/layout/WorldLayouts.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/Humanoid.h"
 #include "tools/nif/WorldModels.h"
@@ -135,6 +139,40 @@ double ShareOf(const Picture& picture, int left, int top, int right, int bottom,
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x, ++all) passed += test(picture.At(x, y)) ? 1 : 0;
   return all ? double(passed) / double(all) : 0.0;
+}
+
+// The line height of the interface font ("Default": WenQuanYi Micro Hei at 12 pixels) as the
+// engine's FreeType face measures it: the face's height at that size, plus one; 0 without the font.
+int DefaultFontLineHeight() {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return 0;
+  int height = 0;
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 0, &face) == 0) {
+    FT_Set_Pixel_Sizes(face, 0, 12);
+    const float scale = float(double(face->size->metrics.y_scale) / 65536.0 / 64.0);
+    height = int(float(face->height) * scale) + 1;
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return height;
+}
+
+// The rows of the second item of the notice board's lane of two, where a new notice of that lane
+// stands, from the sample scripts' board settings (top 120, gap 8, 3 lines spaced 1.2): the board's
+// lines, then the lane of one, then one step into the lane of two, each step 1.2 lines; the text
+// box is the line and 4 pixels.
+std::pair<int, int> LaneTwoNoticeRows(int lineHeight) {
+  const float step = float(lineHeight) * 1.2f;
+  const float board = float(int(float(lineHeight) * 1.2f) * 3 + 8 + 120);
+  const int top = int(board + 2.0f * step);
+  return {top, top + lineHeight + 4};
+}
+
+// A pixel of a red notice (FFFF0000) drawn over the world: red, the text's coverage scaling it.
+bool IsNoticeRed(uint32_t p) {
+  const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+  return r >= 160 && g <= 50 && b <= 50;
 }
 
 Picture ReadPng(const fs::path& path) {
@@ -1206,10 +1244,36 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
 // The sample world as the world camera shows it at the spawn point: the sky above the western ridge
 // in the meadow's fog colour, the layered ground's grass around the main player and down to the
 // screen's bottom corners, and the house at the path's end (its plastered wall lit by the sun:
-// brighter than the ground and with little colour).
+// brighter than the ground and with little colour). Over it the world interface: the head, mini-map,
+// chat and skill-bar forms in their frame colour where their layouts put them, and the scripts' red
+// notice (three seconds in, then every four) on the line of the board's lane of two.
 TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   std::vector<fs::path> list;
-  const RunResult r = RunIntoTheWorld(2, list);
+  // The world interface: the scripts' notice, on the lane of two in red, found in a frame.
+  const int lineHeight = DefaultFontLineHeight();
+  ASSERT_GT(lineHeight, 0) << "the interface font";
+  const auto [noticeTop, noticeBottom] = LaneTwoNoticeRows(lineHeight);
+  const auto redInRows = [](const Picture& p, int top, int bottom) {
+    int n = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, int(p.height)); ++y)
+      for (int x = 362; x < 662; ++x) n += IsNoticeRed(p.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  fs::path noticeFrame;
+  size_t framesAfterNotice = 0;
+  const auto noticeSeen = [&](const std::vector<fs::path>& world) {
+    ++framesAfterNotice;
+    for (auto it = world.rbegin(); it != world.rend() && it - world.rbegin() < 3; ++it) {
+      const Picture p = ReadPng(*it);
+      if (p.width != 1024 || p.height != 768) continue;
+      if (redInRows(p, noticeTop, noticeBottom) >= 12) {
+        noticeFrame = *it;
+        return true;
+      }
+    }
+    return framesAfterNotice > 40;
+  };
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, noticeSeen, "SampleNotice", 4);
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -1245,6 +1309,24 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   };
   EXPECT_GT(ShareOf(shot, roof.x - 15, roof.y - 15, roof.x + 15, roof.y + 15, tiles), 0.5)
       << "the house's roof around " << roof.x << "," << roof.y;
+  // Each shown form of the world's panels shows its framed image's colour inside its layout
+  // rectangle, at its bottom left clear of the scripts' panels and the skill bar's slots.
+  const auto framed = [](uint32_t p) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(int(p >> shift & 0xFF) - int(samplepanels::kWorldFrame >> shift & 0xFF)) > 3) return false;
+    return true;
+  };
+  for (const worldlayouts::Layout& form : worldlayouts::kShown) {
+    const int x = form.x + 3, y = form.y + form.h - 4;
+    EXPECT_EQ(ShareOf(shot, x - 2, y - 2, x + 2, y + 2, framed), 1.0)
+        << form.form << " at " << x << "," << y << ": " << std::hex << shot.At(x, y);
+  }
+  // The notice: its red inside its line, none on the lines just above and below it.
+  ASSERT_FALSE(noticeFrame.empty()) << "no frame shows the notice in rows " << noticeTop << ".." << noticeBottom;
+  const Picture notice = ReadPng(noticeFrame);
+  EXPECT_GE(redInRows(notice, noticeTop, noticeBottom), 12);
+  EXPECT_EQ(redInRows(notice, noticeTop - 2 * lineHeight, noticeTop - 1), 0);
+  EXPECT_EQ(redInRows(notice, noticeBottom + 1, noticeBottom + 2 * lineHeight), 0);
 }
 
 // The main player's name stands over its head: the sample characters carry a collision sphere over

@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -545,7 +546,7 @@ void RegisterGameWidgetFactories(GeWindowFactoryRegistry* registry) {
 void ZQUIManager::InstallUIHandlers() {
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->SetMessageHandler(&ZQUIManager::OnUIMessage);
   SetUIInputMethodSwitch(&EnableIme);
-  SetUIImeCompositionPos(&SetImeCompositionPos);
+  SetUIImeCompositionPos(&UpdateImeWindowPos);
   SetUIWidgetFactoryHook(&RegisterGameWidgetFactories);
   SetUIEffectPlayerMaker(&GeUIEffectPlayer::Create);
   InstallTextTextureLayer();
@@ -576,39 +577,62 @@ void ZQUIManager::Render() {
   if (ZQUILayer* layer = CurrentLayer()) layer->PostRender();
 }
 
-// The input-method context calls wait for the platform's input-method layer; the state is kept.
-void EnableIme(bool on) { g_imeOn = on; }
-bool IsImeEnabled() { return g_imeOn; }
-
-void SetImeCompositionPos(const GeRect& box, const GePoint& caret) {
-  static bool s_placed = false;
-  static GeRect s_box;
-  static GePoint s_caret;
+namespace {
+// The main window's input context, taken once the window exists.
+HIMC MainImeContext() {
   static HIMC s_context = nullptr;
-  static bool s_contextTaken = false;
-  if (s_placed && s_box.x == box.x && s_box.y == box.y && s_box.w == box.w && s_box.h == box.h &&
-      s_caret.x == caret.x && s_caret.y == caret.y)
-    return;
-  if (!s_contextTaken) {
-    GeApplicationImpl* app = GetApplication();
-    HWND window = app ? app->GetWindowHandle() : nullptr;
-    if (!window) return;
-    s_context = ImmGetContext(window);
-    s_contextTaken = true;
-  }
-  if (!s_context) return;
-  s_placed = true;
-  s_box = box;
-  s_caret = caret;
-  const RECT area{LONG(box.x), LONG(box.y), LONG(box.x + box.w), LONG(box.y + box.h)};
-  const POINT at{LONG(caret.x), LONG(caret.y)};
-  CANDIDATEFORM candidate{0, CFS_EXCLUDE, at, area};
-  ImmSetCandidateWindow(s_context, &candidate);
-  COMPOSITIONFORM composition{CFS_RECT, POINT{std::min(at.x, area.right - 1), at.y}, area};
-  ImmSetCompositionWindow(s_context, &composition);
+  static bool s_taken = false;
+  if (s_taken) return s_context;
+  GeApplicationImpl* app = GetApplication();
+  HWND window = app ? app->GetWindowHandle() : nullptr;
+  if (!window) return nullptr;
+  s_taken = true;
+  s_context = ImmGetContext(window);
+  return s_context;
 }
 
+HWND MainWindowHandle() {
+  GeApplicationImpl* app = GetApplication();
+  return app ? app->GetWindowHandle() : nullptr;
+}
+}  // namespace
 
+void EnableIme(bool on) {
+  static bool s_fontSet = false;
+  HIMC context = MainImeContext();
+  if (context && !s_fontSet) {
+    s_fontSet = true;
+    LOGFONTA font{};
+    font.lfHeight = 12;
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfPitchAndFamily = VARIABLE_PITCH;
+    std::strncpy(font.lfFaceName, "SIMSUN", LF_FACESIZE - 1);
+    ImmSetCompositionFontA(context, &font);
+  }
+  if (on == g_imeOn) return;
+  ImmAssociateContext(MainWindowHandle(), on ? context : nullptr);
+  ImmSetOpenStatus(context, on ? TRUE : FALSE);
+  g_imeOn = on;
+}
+
+bool IsImeEnabled() { return g_imeOn; }
+
+void UpdateImeWindowPos(const GeRect& box, const GePoint& caret) {
+  static float s_last[6] = {};
+  HIMC context = MainImeContext();
+  const float now[6] = {box.x, box.y, box.w, box.h, caret.x, caret.y};
+  if (std::equal(now, now + 6, s_last)) return;
+  std::copy(now, now + 6, s_last);
+  if (!context) return;
+  const LONG x = LONG(box.x), y = LONG(box.y), w = LONG(box.w), h = LONG(box.h);
+  const POINT at{std::min(LONG(caret.x), x + w - 1), LONG(caret.y)};
+  const RECT area{x, y, x + w, y + h};
+  CANDIDATEFORM candidate{0, CFS_EXCLUDE, at, area};
+  ImmSetCandidateWindow(context, &candidate);
+  COMPOSITIONFORM composition{CFS_RECT, at, area};
+  ImmSetCompositionWindow(context, &composition);
+}
 
 // ---- the loading bar and the transfer screen
 

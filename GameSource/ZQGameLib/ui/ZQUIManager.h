@@ -228,12 +228,13 @@ public:
 void AxShowServerBroadcastImpl(const char* text);
 std::string LastServerBroadcast();
 
-// Switches the main window's input method on or off (only a change acts).
+// Switches the main window's input method on or off (only a change acts); the first call gives
+// the input context its composition font.
 void EnableIme(bool on);
 bool IsImeEnabled();
 // Places the input method's candidate window at the caret, outside the edit box, and its
 // composition window at the caret within the box; only when the box or the caret moved.
-void SetImeCompositionPos(const GeRect& box, const GePoint& caret);
+void UpdateImeWindowPos(const GeRect& box, const GePoint& caret);
 
 // ---- script natives of the manager ("AxShowMessageBox": kind 1 and no requester by default; 0
 // for a null text or a kind outside 0..3)

@@ -222,6 +222,32 @@ TEST_F(ScriptPanelTest, ASwitchedScriptPanelHearsOnPanelSwitchOnlyForAChange) {
   EXPECT_EQ(Recorded("switch"), (Lines{"Bag " + f + " false", "Bag " + f + " true"}));
 }
 
+// "AxSwitchForm" by form id toggles the form on the current layer; by panel id it needs the world's
+// layer, and without it does nothing; other arguments are refused with both prototypes.
+TEST_F(ScriptPanelTest, AxSwitchFormTogglesAFormByIdAndAPanelOnlyInTheWorld) {
+  const uint32_t form = AxAttachScriptPanel("Bag", "Bag.fcf");
+  ASSERT_NE(form, 0u);
+  GeWindow* bag = ui->module->GetWindow(form);
+  ASSERT_NE(bag, nullptr);
+  const bool shown = bag->IsVisible(true);
+  const std::string call = "GameScript.AxSwitchForm(" + std::to_string(form) + ")";
+  EXPECT_EQ(Eval(call), "ok:nil");
+  EXPECT_EQ(bag->IsVisible(true), !shown);
+  EXPECT_EQ(Eval(call), "ok:nil");
+  EXPECT_EQ(bag->IsVisible(true), shown);
+  EXPECT_EQ(Eval("GameScript.AxSwitchForm(987654)"), "ok:nil") << "no such form";
+  EXPECT_EQ(Eval("GameScript.AxSwitchForm(GameScript.APGT_SHOP, GameScript.GUPSS_SHOW)"), "ok:nil");
+  EXPECT_EQ(Eval("GameScript.AxSwitchForm(GameScript.AGPT_GOODS, GameScript.GUPSS_SWITCH)"), "ok:nil");
+  EXPECT_EQ(bag->IsVisible(true), shown);
+  const std::string wrong = Eval("GameScript.AxSwitchForm('Bag')");
+  EXPECT_NE(wrong.find("AxSwitchForm(AxGmPanelType,GeUIPanelStateSwitch)"), std::string::npos) << wrong;
+  EXPECT_NE(wrong.find("AxSwitchForm(DWORD)"), std::string::npos) << wrong;
+  SetCurrentUILayer(nullptr);
+  EXPECT_EQ(Eval(call), "ok:nil");
+  EXPECT_EQ(bag->IsVisible(true), shown);
+  SetCurrentUILayer(layer.get());
+}
+
 TEST_F(ScriptPanelTest, TheMessageRecordIsMadeZeroedAndKeepsUnsignedWords) {
   const struct {
     const char* code;

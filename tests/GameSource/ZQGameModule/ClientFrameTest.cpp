@@ -41,6 +41,7 @@
 #include "scenegraph/core/render/NiShaderFactory.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectShader.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
+#include "GameSource/ZQGameLib/panels/AxBroadcastCaption.h"
 #include "GameSource/ZQGameLib/panels/AxScriptConsolePanel.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "GameSource/ZQGameLib/panels/ZQUILoginLayers.h"
@@ -1120,6 +1121,24 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     EXPECT_TRUE(shop->IsMainFormVisible());
     AxSetGamePanelVisible(APGT_SHOP, GUPSS_SWITCH);
     EXPECT_FALSE(shop->IsMainFormVisible());
+    // The scripts' switch by panel id does the same.
+    GeScriptModuleLuaImpl* scripts = GeScriptModuleLuaImpl::Peek();
+    ASSERT_TRUE(scripts->DoString("GameScript.AxSwitchForm(GameScript.APGT_SHOP, GameScript.GUPSS_SWITCH)"));
+    EXPECT_TRUE(shop->IsMainFormVisible());
+    ASSERT_TRUE(scripts->DoString("GameScript.AxSwitchForm(GameScript.APGT_SHOP, GameScript.GUPSS_HIDE)"));
+    EXPECT_FALSE(shop->IsMainFormVisible());
+    // The scripts' screen notice: kind 3 in red on the lane of two; kind 7 and a nil text show nothing.
+    ASSERT_TRUE(scripts->DoString("GameScript.AxAddSystemNotifyInfo('ferry', 3) GameScript.AxAddSystemNotifyInfo('no', 7) "
+                                  "GameScript.AxAddSystemNotifyInfo(nil, 3)"));
+    const AxCaptionLane& lane = layer->GetScrollCaption()->GetLane(1);
+    ASSERT_EQ(lane.GetItems().size(), 2u);
+    EXPECT_EQ(lane.GetItems()[1].text, "ferry");
+    EXPECT_TRUE(lane.GetItems()[1].active);
+    EXPECT_FALSE(lane.GetItems()[0].active);
+    EXPECT_EQ(lane.GetItems()[1].fillColor.r, 1.0f);
+    EXPECT_EQ(lane.GetItems()[1].fillColor.g, 0.0f);
+    for (int other : {0, 2})
+      for (const AxCaptionLaneItem& item : layer->GetScrollCaption()->GetLane(other).GetItems()) EXPECT_FALSE(item.active);
     // A filled slot rebuilt: the old panel goes through the registry; id 77 changes nothing.
     GeUIPanel* family = layer->GetPanel(AGPT_MY_FAMILY);
     layer->CreatePanel(AGPT_MY_FAMILY, "winFamily.fcf");
@@ -1193,5 +1212,27 @@ TEST(MainLayerTest, UnclaimedMessagesReachTheScriptsAndEscapeStepsThrough) {
       // The static forms of the sample stay.
       EXPECT_TRUE(head->IsMainFormVisible());
     }
+    // The input method: the layer's start gave the context its font once; only a change of state,
+    // of the box or of the caret reaches it, and the caret stays inside the box.
+    const std::vector<std::string> before = pt::ImeCalls();
+    EXPECT_EQ(std::count(before.begin(), before.end(), "font(SIMSUN,12,400,1,2)"), 1) << testing::PrintToString(before);
+    pt::ClearImeCalls();
+    EnableIme(false);
+    EXPECT_TRUE(pt::ImeCalls().empty());
+    EnableIme(true);
+    EnableIme(true);
+    EXPECT_EQ(pt::ImeCalls(), (std::vector<std::string>{"associate", "open"}));
+    pt::ClearImeCalls();
+    EnableIme(false);
+    EXPECT_EQ(pt::ImeCalls(), (std::vector<std::string>{"dissociate", "shut"}));
+    pt::ClearImeCalls();
+    UpdateImeWindowPos(GeRect{10, 20, 100, 30}, GePoint{150, 25});
+    UpdateImeWindowPos(GeRect{10, 20, 100, 30}, GePoint{150, 25});
+    EXPECT_EQ(pt::ImeCalls(),
+              (std::vector<std::string>{"candidate(109,25,10,20,110,50)", "composition(109,25,10,20,110,50)"}));
+    pt::ClearImeCalls();
+    UpdateImeWindowPos(GeRect{10, 20, 100, 30}, GePoint{40, 25});
+    EXPECT_EQ(pt::ImeCalls(),
+              (std::vector<std::string>{"candidate(40,25,10,20,110,50)", "composition(40,25,10,20,110,50)"}));
   });
 }

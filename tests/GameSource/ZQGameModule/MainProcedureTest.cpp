@@ -17,6 +17,7 @@
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+#include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/units/AxEntityModels.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
@@ -51,6 +52,7 @@
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/config/PathManager.h"
 #include "engine/modules/GeLuaCall.h"
+#include "ui/framework/GeForm.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/widgets/GeWidgetFactories.h"
 #include "engine/modules/GeOptionSet.h"
@@ -770,6 +772,72 @@ TEST_F(MainProcedureTest, TheWorldsChatPanelSendsTypedActionsAndPlaysReceivedOne
     EXPECT_EQ(told, c.told);
   }
   EXPECT_EQ(player->GetActionStateId(), EXPORT_STATE_CHAT_ACTION);
+  SwitchProcedure(select);
+}
+
+// Escape in the world, one step a press: a selected target is cleared first, then the open forms
+// close, then the to-do list's exit list opens; a static form stays.
+TEST_F(MainProcedureTest, EscapeClearsTheTargetThenClosesFormsThenAsksToLeave) {
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->DoString(
+      "function SwitchScriptPanel(name, n) Order('panel ' .. name .. ' ' .. n) end\n"
+      "function FireEvent(name) Order('event ' .. name) end"));
+  SwitchProcedure(select);
+  SwitchProcedure(main);
+  ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+  ASSERT_NE(layer, nullptr);
+  ManPlayer* player = GetMainPlayer();
+  ASSERT_NE(player, nullptr);
+  GeUIModuleImpl* ui = GeUIModuleImpl::Instance();
+  ASSERT_TRUE(ui->Init());
+  RegisterWidgetFactories(ui->GetFactoryRegistry());
+  GeRootWindow* root = ui->GetRootWindow() ? ui->GetRootWindow() : ui->CreateRootWindow();
+  ASSERT_NE(root, nullptr);
+  auto form = [&](const char* name, const char* type) {
+    auto* f = static_cast<GeForm*>(ui->CreateAndRegisterWindow("GeForm", name, ""));
+    f->SetSpace(0);
+    if (type) f->SetUserProperty("GamePanelType", type);
+    root->AddChild(f);
+    f->SetRect(GeRect{0, 0, 100, 100});
+    f->SetVisible(true);
+    return f;
+  };
+  GeForm* open = form("EscapeOpenForm", nullptr);
+  GeForm* fixed = form("EscapeStaticForm", "StaticPanel");
+  ASSERT_TRUE(IsClosableForm(open->GetHandle()));
+  ASSERT_FALSE(IsClosableForm(fixed->GetHandle()));
+  player->SetTarget(0x4242, true);
+  ASSERT_EQ(player->GetTargetId(), 0x4242u);
+  Take();
+  const GeUIMSG escape{201, fixed->GetHandle(), 0, 27, 0, 0, 0};
+  struct Step {
+    const char* what;
+    uint64_t target;
+    bool formOpen;
+    Steps record;
+  };
+  const Step steps[] = {
+      {"the target goes", 0, true, {"event TargetChange"}},
+      {"the open form closes", 0, false, {"event FormClose"}},
+      {"nothing left: the exit list", 0, false, {"panel ToDoListExit 0"}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(layer->DispatchUIMessage(escape), 1);
+    EXPECT_EQ(player->GetTargetId(), s.target);
+    EXPECT_EQ(open->IsVisible(false), s.formOpen);
+    EXPECT_TRUE(fixed->IsVisible(false));
+    Steps record = Take();
+    record.erase(std::remove_if(record.begin(), record.end(),
+                                [](const std::string& r) { return r.rfind("event ", 0) != 0 && r.rfind("panel ", 0) != 0; }),
+                 record.end());
+    EXPECT_EQ(record, s.record);
+  }
+  // A modifier held: no step at all.
+  player->SetTarget(0x4242, true);
+  GeUIMSG shifted = escape;
+  shifted.wParam = 1;
+  EXPECT_EQ(layer->DispatchUIMessage(shifted), 0);
+  EXPECT_EQ(player->GetTargetId(), 0x4242u);
   SwitchProcedure(select);
 }
 
