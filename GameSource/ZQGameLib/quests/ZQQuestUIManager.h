@@ -102,6 +102,18 @@ public:
   int32_t GetSelectedQuest() const { return m_selectedQuest; }
   bool GetButtonState(Button button) const { return button >= 0 && button < kButtons && m_buttonState[button]; }
 
+  // ---- an NPC's quests (by its table id); each clears its output
+  // The quests the NPC gives that the player may take now, and all of them.
+  static void AcceptableQuestsOf(int32_t npcId, std::vector<int32_t>& out);
+  static void AllQuestsOf(int32_t npcId, std::vector<int32_t>& out);
+  // The circle groups listed for the NPC by the first and by the second NPC column, takeable now.
+  static void CircleGroupsOf(int32_t npcId, std::vector<int32_t>& out);
+  static void CircleGroupsOfSecond(int32_t npcId, std::vector<int32_t>& out);
+  // The accepted quests of that status handed in at the NPC.
+  static void AcceptedAtNpc(int32_t npcId, int32_t status, std::vector<int32_t>& out);
+  // Whether the NPC offers a quest or a circle group.
+  static bool NpcHasQuests(int32_t npcId);
+
   // Opens the NPC's function menu (least form: the NPC is kept).
   void OnNpcTalk(uint64_t npcId);
   uint64_t GetTalkNpc() const { return m_talkNpc; }

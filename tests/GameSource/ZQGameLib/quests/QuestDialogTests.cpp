@@ -155,4 +155,18 @@ TEST_F(QuestDialogs, AVisibleCounterIsAnnouncedAndTracedAHiddenOneOnlyRefreshes)
   EXPECT_TRUE(notices.Take().empty());
 }
 
+TEST_F(QuestDialogs, AnNpcsQuestsAreThoseItGivesAndThoseHandedInAtIt) {
+  std::vector<int32_t> ids;
+  ZQQuestUIManager::AllQuestsOf(kFerryman, ids);
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 3, 5, 10, 11, 20}));
+  ZQQuestUIManager::AcceptableQuestsOf(kFerryman, ids);  // less the two in the log
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 3, 5, 11}));
+  ZQQuestUIManager::AcceptedAtNpc(kFerryman, QUEST_STATUS_OPEN, ids);  // 10 is handed in by itself
+  EXPECT_EQ(ids, (std::vector<int32_t>{20}));
+  ZQQuestUIManager::AcceptedAtNpc(kNameless, QUEST_STATUS_OPEN, ids);
+  EXPECT_TRUE(ids.empty());
+  EXPECT_TRUE(ZQQuestUIManager::NpcHasQuests(kFerryman));
+  EXPECT_FALSE(ZQQuestUIManager::NpcHasQuests(99));
+}
+
 }  // namespace
