@@ -42,8 +42,8 @@ bool TakeQuest(QuestManagers& m, AxQuestInstance* quest) {
   return true;
 }
 
-// Drops a quest's triggers and takes it out of the log in the state given; the interface learns of
-// it once it is out, so the automatic tracing cannot pick it again.
+// Drops a quest's triggers and takes it out of the log in the state given; the interface is told
+// once it is out, so the automatic tracing cannot pick it again.
 void DropQuest(QuestManagers& m, AxQuestInstance* quest, int32_t status) {
   m.trig->OnQuestRemoved(quest);
   quest->SetStatus(status);
@@ -118,14 +118,13 @@ void On_QMI_RSP_REPLACE(const void* bytes, int length) {
     return;
   }
   NiPointer<AxQuestInstance> old(m.instances->GetInstance(oldId));
-  if (old->IsValid()) DropQuest(m, old, QUEST_STATUS_NOT_TAKEN);
-  NiPointer<AxQuestInstance> quest(m.instances->GetInstance(questId));
-  if (!quest->IsValid() || !TakeQuest(m, quest)) {
-    // The old quest left all the same.
-    if (old->IsValid()) m.ui->OnQuestRemoved(oldId);
-    return;
+  if (old->IsValid()) {
+    // Out of the log before the new one comes, so the automatic tracing cannot pick the new one.
+    DropQuest(m, old, QUEST_STATUS_NOT_TAKEN);
+    m.ui->OnQuestRemoved(oldId);
   }
-  m.ui->OnRspReplace(oldId, questId);
+  NiPointer<AxQuestInstance> quest(m.instances->GetInstance(questId));
+  if (quest->IsValid() && TakeQuest(m, quest)) m.ui->OnRspReplace(oldId, questId);
 }
 
 void BindQuestAnswerHandlers(NetSystem& net) {

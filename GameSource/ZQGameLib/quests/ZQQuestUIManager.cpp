@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/AxQuestTables.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeUIModule.h"
 #include "engine/util/GeLittleEndian.h"
@@ -159,6 +160,7 @@ void ZQQuestUIManager::OnRspCommit(int32_t questId) {
   NiPointer<ZQQuestUIManager> self(this);
   ShowResult(QuestText::Committed(questId), true);
   OnQuestRemoved(questId);
+  if (m_selectedQuest == questId) ClearSelection();
   GetGameInterface().RefreshQuestListPanel();
 }
 
@@ -167,6 +169,7 @@ void ZQQuestUIManager::OnRspCancel(int32_t questId) {
   NiPointer<ZQQuestUIManager> self(this);
   ShowResult(QuestText::Cancelled(questId), true);
   OnQuestRemoved(questId);
+  if (m_selectedQuest == questId) ClearSelection();
   GetGameInterface().RefreshQuestListPanel();
 }
 
@@ -183,9 +186,9 @@ void ZQQuestUIManager::OnRspReplace(int32_t oldQuestId, int32_t questId) {
   if (!IsValidQuest(questId)) return;
   NiPointer<ZQQuestUIManager> self(this);
   ShowResult(QuestText::ReplaceOk(questId), true);
-  if (IsValidQuest(oldQuestId)) OnQuestRemoved(oldQuestId);
   TraceQuestAuto(questId);
   RefreshDescList();
+  if (m_selectedQuest == oldQuestId) ClearSelection();
   RefreshGuideList();
   GetGameInterface().RefreshQuestListPanel();
 }

@@ -57,10 +57,9 @@ protected:
     }
     m_tables.Load<AxQuestTable>(w);
     Enter();
-    QuestInfoBuilder info(kPlayer, kNoon);
-    info.Accept(10, 1);
-    info.Accept(20, 1);
-    Sync(info);
+    m_info.Accept(10, 1);
+    m_info.Accept(20, 1);
+    Sync(m_info);
     AxQuestTraceManager::Instance().Clear();
   }
   void TearDown() override {
@@ -68,6 +67,7 @@ protected:
     QuestWorld::TearDown();
   }
   ZQQuestUIManager& UI() { return *m_root->GetUIManager(); }
+  QuestInfoBuilder m_info{kPlayer, kNoon};  // the manager reads its handed-in bits
 };
 
 // "name,id[,choice,flag]" of each recorded event.

@@ -208,7 +208,8 @@ TEST_F(QuestTriggers, EachChangeRefreshesOnlyItsKindsAndRemovalKeepsTheOtherQues
   AddGoods(11, 23, kOtherGoods, 1);
   GetOrCreateBaseInfoData(kPlayer)->ClearBuffs();
   GetOrCreateBaseInfoData(kPlayer)->SetFamily(5, "家");
-  // The family record under the player: his contribution 120 in the member list, glory 30.
+  // The family record under the player: his contribution 120 in the member list (counted up to
+  // the 100 asked), glory 30.
   std::vector<uint8_t> family(family_block::kSize);
   PutLeU32(family.data(), family_block::kMiniValue67, 30);
   PutLeU32(family.data(), family_block::kMemberCount, 1);
@@ -235,11 +236,11 @@ TEST_F(QuestTriggers, EachChangeRefreshesOnlyItsKindsAndRemovalKeepsTheOtherQues
       {"level 35", [&] { T().OnLevelUp(35); }, {7, 0, 1, 7, 1, 0, 0, 0, 0, 0, 0}},
       {"handed in", [&] { T().OnQuestCommitted(kHandedIn); }, {7, 0, 1, 7, 1, 1, 0, 0, 0, 0, 0}},
       {"family", [&] { T().OnFamilyChanged(); }, {7, 0, 1, 7, 1, 1, 1, 0, 0, 0, 0}},
-      {"family values", [&] { T().OnFamilyValuesChanged(); }, {7, 0, 1, 7, 1, 1, 1, 0, 120, 30, 0}},
-      {"ride", [&] { T().OnRideChanged(); }, {7, 0, 1, 7, 1, 1, 1, 1, 120, 30, 0}},
-      {"soul-gem goods", [&] { T().OnContainerItemChanged(kSoulGemGoods); }, {7, 0, 1, 7, 1, 1, 1, 1, 120, 30, 1}},
-      {"buff back", [&] { T().OnBuffChanged(kBuff, true); }, {7, 1, 1, 7, 1, 1, 1, 1, 120, 30, 1}},
-      {"buff removed", [&] { T().OnBuffChanged(kBuff, false); }, {7, 0, 1, 7, 1, 1, 1, 1, 120, 30, 1}},
+      {"family values", [&] { T().OnFamilyValuesChanged(); }, {7, 0, 1, 7, 1, 1, 1, 0, 100, 30, 0}},
+      {"ride", [&] { T().OnRideChanged(); }, {7, 0, 1, 7, 1, 1, 1, 1, 100, 30, 0}},
+      {"soul-gem goods", [&] { T().OnContainerItemChanged(kSoulGemGoods); }, {7, 0, 1, 7, 1, 1, 1, 1, 100, 30, 1}},
+      {"buff back", [&] { T().OnBuffChanged(kBuff, true); }, {7, 1, 1, 7, 1, 1, 1, 1, 100, 30, 1}},
+      {"buff removed", [&] { T().OnBuffChanged(kBuff, false); }, {7, 0, 1, 7, 1, 1, 1, 1, 100, 30, 1}},
   };
   for (const Step& s : steps) {
     s.change();
