@@ -33,7 +33,11 @@ struct NoticeRecorder : GameInterface {
   void ShowScreenNotice(const char* text, int32_t kind) override { lines.push_back("notice " + std::to_string(kind) + " " + text); }
   void AddChatText(const char* text, int32_t channel) override { lines.push_back("chat " + std::to_string(channel) + " " + text); }
   std::vector<std::string> Take() { return std::exchange(lines, {}); }
-  static std::vector<std::string> Both(const std::string& text) { return {"notice 1 " + text, "chat 19 " + text}; }
+  // An empty text (the replacement's, without the scripts' string table) shows nothing.
+  static std::vector<std::string> Both(const std::string& text) {
+    if (text.empty()) return {};
+    return {"notice 1 " + text, "chat 19 " + text};
+  }
   GameInterface* previous;
   std::vector<std::string> lines;
 };
