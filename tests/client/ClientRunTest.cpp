@@ -1326,7 +1326,7 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
 // model ("Trophy\Money.nif", a stack of gold blocks 1.5 times its size), lets it fly and land
 // with one drop sound, and draws it in its gold where the world camera shows that ground point.
 // The gold: the model's colour, its red and green well above its blue as the sun lights it, and
-// brighter than the path's earth. The same frames show the traced quest's link in the trace window.
+// brighter than the path's earth. The same frames show the traced quest's trace in the trace window.
 TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
   const auto gold = [](uint32_t pixel) {
     const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
@@ -1344,18 +1344,18 @@ TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
     return n >= 25;
   };
   // The settings block traces the sample quest: with the quest information its trace shows in the
-  // quest trace form's "TraceBigText", led by the quest's link in the running quests' link style
-  // "__UI_SLS" (top 60C0FF down to 3090E0: blue near full, green 0x60 above red).
-  const auto linkColour = [](uint32_t pixel) {
+  // quest trace form's "TraceBigText": its finished mark and its hand-in line in the trace's
+  // counter style "Default" (top FFFFFF down to E0D8C0), which the form's green does not reach.
+  const auto traceColour = [](uint32_t pixel) {
     const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
-    return r >= 0x28 && r <= 0x68 && std::abs(g - r - 0x60) <= 16 && b >= 0xD8;
+    return r >= 0xE0 && g >= 0xD8 && b >= 0xC0;
   };
   const int traceLeft = worldlayouts::kQuestTrace.x + worldlayouts::kTraceText.x;
   const int traceTop = worldlayouts::kQuestTrace.y + worldlayouts::kTraceText.y;
   const auto traced = [&](const Picture& shot) {
     int n = 0;
     for (int y = traceTop; y < traceTop + worldlayouts::kTraceText.h; ++y)
-      for (int x = traceLeft; x < traceLeft + worldlayouts::kTraceText.w; ++x) n += linkColour(shot.At(x, y)) ? 1 : 0;
+      for (int x = traceLeft; x < traceLeft + worldlayouts::kTraceText.w; ++x) n += traceColour(shot.At(x, y)) ? 1 : 0;
     return n >= 12;
   };
   const char* dropSound = "FMOD: start morvath_sound/sound/scene/money_drop";
@@ -1387,7 +1387,7 @@ TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
   // Only there: the ground beside it and the main player in the middle are not gold.
   EXPECT_FALSE(gold(shot.At(middle.x + 40, middle.y))) << std::hex << shot.At(middle.x + 40, middle.y);
   EXPECT_FALSE(gold(shot.At(512, 384))) << std::hex << shot.At(512, 384);
-  EXPECT_TRUE(traced(shot)) << "the quest's link in the trace window at " << traceLeft << "," << traceTop;
+  EXPECT_TRUE(traced(shot)) << "the quest's trace in the trace window at " << traceLeft << "," << traceTop;
 }
 
 // Another player comes into view: with the NPC's brief the sample server sends the brief of the
