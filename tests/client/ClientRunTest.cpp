@@ -1418,7 +1418,7 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
 // model ("Trophy\Money.nif", a stack of gold blocks 1.5 times its size), lets it fly and land
 // with one drop sound, and draws it in its gold where the world camera shows that ground point.
 // The gold: the model's colour, its red and green well above its blue as the sun lights it, and
-// brighter than the path's earth.
+// brighter than the path's earth. The same frames show the traced quest's trace in the trace window.
 TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
   const auto gold = [](uint32_t pixel) {
     const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
@@ -1435,11 +1435,28 @@ TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
       for (int x = middle.x - 3; x <= middle.x + 3; ++x) n += gold(shot.At(x, y)) ? 1 : 0;
     return n >= 25;
   };
+  // The settings block traces the sample quest: with the quest information its trace shows in the
+  // quest trace form's "TraceBigText": its finished mark and its hand-in line in the trace's
+  // counter style "Default" (top FFFFFF down to E0D8C0), which the form's green does not reach.
+  const auto traceColour = [](uint32_t pixel) {
+    const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+    return r >= 0xE0 && g >= 0xD8 && b >= 0xC0;
+  };
+  const int traceLeft = worldlayouts::kQuestTrace.x + worldlayouts::kTraceText.x;
+  const int traceTop = worldlayouts::kQuestTrace.y + worldlayouts::kTraceText.y;
+  const auto traced = [&](const Picture& shot) {
+    int n = 0;
+    for (int y = traceTop; y < traceTop + worldlayouts::kTraceText.h; ++y)
+      for (int x = traceLeft; x < traceLeft + worldlayouts::kTraceText.w; ++x) n += traceColour(shot.At(x, y)) ? 1 : 0;
+    return n >= 12;
+  };
   const char* dropSound = "FMOD: start morvath_sound/sound/scene/money_drop";
   std::vector<fs::path> list;
   size_t worldFirst = 0;
   const RunResult r = RunIntoTheWorld(2, list, &worldFirst, [&](const std::vector<fs::path>& world) {
-    return world.size() >= 2 && shows(ReadPng(world.back()));
+    if (world.size() < 2) return false;
+    const Picture shot = ReadPng(world.back());
+    return shows(shot) && traced(shot);
   }, dropSound);
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -1462,6 +1479,7 @@ TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
   // Only there: the ground beside it and the main player in the middle are not gold.
   EXPECT_FALSE(gold(shot.At(middle.x + 40, middle.y))) << std::hex << shot.At(middle.x + 40, middle.y);
   EXPECT_FALSE(gold(shot.At(512, 384))) << std::hex << shot.At(512, 384);
+  EXPECT_TRUE(traced(shot)) << "the quest's trace in the trace window at " << traceLeft << "," << traceTop;
 }
 
 // Another player comes into view: with the NPC's brief the sample server sends the brief of the

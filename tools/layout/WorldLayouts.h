@@ -77,8 +77,14 @@ inline std::string ChildText(const char* type, const char* name, int x, int y, i
          " y:" + std::to_string(y) + " w:" + std::to_string(w) + " h:" + std::to_string(h) + "\n" + properties + "\t}\n";
 }
 
-// The trace window of the quest trace form.
-inline std::string QuestTraceChildren() { return ChildText("GuiRichText", "TraceBigText", 8, 8, 208, 144); }
+// The trace window of the quest trace form, placed in the form.
+struct ChildRect {
+  int x, y, w, h;
+};
+inline constexpr ChildRect kTraceText = {8, 8, 208, 144};
+inline std::string QuestTraceChildren() {
+  return ChildText("GuiRichText", "TraceBigText", kTraceText.x, kTraceText.y, kTraceText.w, kTraceText.h);
+}
 
 // The quest list form's two trees side by side and its four buttons below them.
 inline std::string QuestListChildren() {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
-#include "engine/util/GeLittleEndian.h"
 #include "engine/util/GeLog.h"
 #include "net/NetSystem.h"
 
@@ -23,11 +23,11 @@ struct QuestManagers {
   explicit operator bool() const { return trig && instances && ui; }
 };
 
-const uint8_t* CheckedBody(const void* bytes, int length, size_t size, const char* name) {
-  const auto* body = static_cast<const uint8_t*>(bytes);
-  if (body && length >= 0 && size_t(length) >= size) return body;
+// False (logged) for a body shorter than its record.
+bool HasRecord(const NetMsgBody& body, size_t size, const char* name) {
+  if (body.Has(0, size)) return true;
   WriteLog("Assert", 300, (std::string(name) + ": short body").c_str());
-  return nullptr;
+  return false;
 }
 
 // Builds the triggers of a quest the server gave the player (counters all 0) and puts it in the
@@ -42,76 +42,89 @@ bool TakeQuest(QuestManagers& m, AxQuestInstance* quest) {
   return true;
 }
 
-// Drops a quest's triggers and takes it out of the log in the state given; the interface learns of
-// it once it is out, so the automatic tracing cannot pick it again.
+// Drops a quest's triggers and takes it out of the log in the state given; the interface is told
+// once it is out, so the automatic tracing cannot pick it again.
 void DropQuest(QuestManagers& m, AxQuestInstance* quest, int32_t status) {
-  const int32_t questId = quest->GetQuestId();
   m.trig->OnQuestRemoved(quest);
   quest->SetStatus(status);
-  m.instances->RemoveAcceptedQuest(questId);
-  m.ui->OnQuestRemoved(questId);
+  m.instances->RemoveAcceptedQuest(quest->GetQuestId());
 }
 
-// Hand-in, cancel and skip share their shape; the failed ones change nothing.
-void OnQuestLeft(const void* bytes, int length, const char* name, int32_t status, bool markFinished) {
-  const uint8_t* body = CheckedBody(bytes, length, kAnswerSize, name);
+enum class Left { kCommit, kCancel, kSkip };
+
+// Hand-in, cancel and skip share their shape; the failed ones show their reason.
+void OnQuestLeft(const void* bytes, int length, const char* name, Left kind) {
+  const NetMsgBody body(bytes, length);
   QuestManagers m;
-  if (!body || !m) return;
-  if (GetLeU32(body, kAnswerSize - 4) != 0) return;
-  const int32_t questId = int32_t(GetLeU32(body, 0));
+  if (!HasRecord(body, kAnswerSize, name) || !m) return;
+  const int32_t questId = body.I32(0);
+  if (const int32_t ret = body.I32(kAnswerSize - 4); ret != 0) {
+    if (kind == Left::kCancel) m.ui->ShowCancelFailure(questId, ret);
+    else m.ui->ShowCommitFailure(questId, ret);
+    return;
+  }
   NiPointer<AxQuestInstance> quest(m.instances->GetInstance(questId));
   if (!quest->IsValid()) return;
-  if (markFinished) m.instances->MarkQuestFinished(questId);
-  DropQuest(m, quest, status);
-  if (markFinished) m.trig->OnQuestCommitted(questId);
+  const bool finished = kind != Left::kCancel;
+  if (finished) m.instances->MarkQuestFinished(questId);
+  DropQuest(m, quest, kind == Left::kCommit ? QUEST_STATUS_COMMITTED : QUEST_STATUS_NOT_TAKEN);
+  if (finished) m.trig->OnQuestCommitted(questId);
+  if (kind == Left::kCancel) m.ui->OnRspCancel(questId);
+  else m.ui->OnRspCommit(questId);
 }
 
 }  // namespace
 
 void On_QMI_RSP_ACCEPT(const void* bytes, int length) {
-  const uint8_t* body = CheckedBody(bytes, length, kAcceptSize, "QMI_RSP_ACCEPT");
+  const NetMsgBody body(bytes, length);
   QuestManagers m;
-  if (!body || !m) return;
-  if (GetLeU32(body, kAcceptSize - 4) != 0) return;
-  NiPointer<AxQuestInstance> quest(m.instances->GetInstance(int32_t(GetLeU32(body, 5))));
+  if (!HasRecord(body, kAcceptSize, "QMI_RSP_ACCEPT") || !m) return;
+  const int32_t requestId = body.I32(0);
+  const int32_t requestType = body.U8(4);
+  const int32_t questId = body.I32(5);
+  if (const int32_t ret = body.I32(kAcceptSize - 4); ret != 0) {
+    m.ui->ShowAcceptFailure(questId, requestId, requestType, ret);
+    return;
+  }
+  NiPointer<AxQuestInstance> quest(m.instances->GetInstance(questId));
   if (!quest->IsValid() || !TakeQuest(m, quest)) return;
-  m.ui->OnRspAccept(quest->GetQuestId());
+  m.ui->OnRspAccept(questId, requestType);
 }
 
-void On_QMI_RSP_COMMIT(const void* bytes, int length) {
-  OnQuestLeft(bytes, length, "QMI_RSP_COMMIT", QUEST_STATUS_COMMITTED, true);
-}
+void On_QMI_RSP_COMMIT(const void* bytes, int length) { OnQuestLeft(bytes, length, "QMI_RSP_COMMIT", Left::kCommit); }
 
-void On_QMI_RSP_CANCEL(const void* bytes, int length) {
-  OnQuestLeft(bytes, length, "QMI_RSP_CANCEL", QUEST_STATUS_NOT_TAKEN, false);
-}
+void On_QMI_RSP_CANCEL(const void* bytes, int length) { OnQuestLeft(bytes, length, "QMI_RSP_CANCEL", Left::kCancel); }
 
-void On_QMI_RSP_SKIP(const void* bytes, int length) {
-  OnQuestLeft(bytes, length, "QMI_RSP_SKIP", QUEST_STATUS_NOT_TAKEN, true);
-}
+void On_QMI_RSP_SKIP(const void* bytes, int length) { OnQuestLeft(bytes, length, "QMI_RSP_SKIP", Left::kSkip); }
 
 void On_QMI_RSP_FAIL(const void* bytes, int length) {
-  const uint8_t* body = CheckedBody(bytes, length, kFailSize, "QMI_RSP_FAIL");
+  const NetMsgBody body(bytes, length);
   QuestManagers m;
-  if (!body || !m) return;
-  NiPointer<AxQuestInstance> quest(m.instances->GetInstance(int32_t(GetLeU32(body, 0))));
+  if (!HasRecord(body, kFailSize, "QMI_RSP_FAIL") || !m) return;
+  NiPointer<AxQuestInstance> quest(m.instances->GetInstance(body.I32(0)));
   if (!quest->IsValid()) return;
-  // A failed quest stays in the log (and traced) until the player gives it up.
   m.trig->OnQuestRemoved(quest);
   quest->SetStatus(QUEST_STATUS_FAILED);
-  m.ui->RefreshTraceText();
-  m.ui->RefreshDescList();
+  m.ui->OnRspFail(quest->GetQuestId());
 }
 
 void On_QMI_RSP_REPLACE(const void* bytes, int length) {
-  const uint8_t* body = CheckedBody(bytes, length, kReplaceSize, "QMI_RSP_REPLACE");
+  const NetMsgBody body(bytes, length);
   QuestManagers m;
-  if (!body || !m) return;
-  if (GetLeU32(body, 4) != 0) return;
-  NiPointer<AxQuestInstance> old(m.instances->GetInstance(int32_t(GetLeU32(body, 8))));
-  if (old->IsValid()) DropQuest(m, old, QUEST_STATUS_NOT_TAKEN);
-  NiPointer<AxQuestInstance> quest(m.instances->GetInstance(int32_t(GetLeU32(body, 12))));
-  if (quest->IsValid() && TakeQuest(m, quest)) m.ui->OnRspAccept(quest->GetQuestId());
+  if (!HasRecord(body, kReplaceSize, "QMI_RSP_REPLACE") || !m) return;
+  const int32_t oldId = body.I32(8), questId = body.I32(12);
+  if (const int32_t ret = body.I32(4); ret != 0) {
+    m.ui->ShowReplaceFailure(questId, ret);
+    return;
+  }
+  NiPointer<AxQuestInstance> old(m.instances->GetInstance(oldId));
+  if (old->IsValid()) {
+    // Out of the log before the new one comes, so the automatic tracing cannot pick the new one.
+    DropQuest(m, old, QUEST_STATUS_NOT_TAKEN);
+    m.ui->OnQuestRemoved(oldId);
+  }
+  NiPointer<AxQuestInstance> quest(m.instances->GetInstance(questId));
+  if (quest->IsValid() && TakeQuest(m, quest)) m.ui->OnRspReplace(oldId, questId);
 }
 
 void BindQuestAnswerHandlers(NetSystem& net) {

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
+#include "GameSource/ZQGameLib/items/AxLocalEquip.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
+#include "GameSource/ZQGameLib/quests/ZQQuestUIManager.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/tables/AxQuestTables.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
@@ -15,6 +17,10 @@
 namespace {
 
 QuestPlayerQueries g_playerQueries;
+
+// The worn soul gem's body slot and the soul-gem goods it carries (bag kind 7).
+constexpr int32_t kSoulGemSlot = 17;
+constexpr int32_t kSoulGemGoodsSlots = 3;
 
 const GeBagInfoData* TrigMainBag() {
   const uint64_t id = GetMainPlayerId();
@@ -68,15 +74,21 @@ bool SlotTestB(int32_t key, int32_t level) {
 }
 bool SoulGemTest(int32_t goodsId, int32_t level) {
   const GeBagInfoData* bag = TrigMainBag();
-  if (!bag || TrigGoodsAt(*bag, 17) != goodsId) return false;
-  return (g_playerQueries.soulGemLevel ? g_playerQueries.soulGemLevel() : 0) >= level;
+  if (!bag || TrigGoodsAt(*bag, kSoulGemSlot) != goodsId) return false;
+  // The worn soul gem's level row, as the soul-gem information keeps it.
+  const auto* gem = ZQItemCast<AxShikigamiEquip>(bag->GetItemAt(kSoulGemSlot));
+  return gem && gem->GetAttributeLevel() >= level;
 }
 bool MountTest(int32_t key) {
   const int32_t mount = g_playerQueries.mountValue ? g_playerQueries.mountValue() : 0;
   return key != 0 ? mount == key : mount >= 1;
 }
 bool SoulGemGoodsHeld(int32_t goodsId) {
-  return g_playerQueries.soulGemGoodsHeld && g_playerQueries.soulGemGoodsHeld(goodsId);
+  const GeBagInfoData* bag = TrigMainBag();
+  if (!bag || goodsId == 0) return false;
+  for (int32_t i = 0; i < kSoulGemGoodsSlots; ++i)
+    if (TrigGoodsAt(*bag, GeBagInfoData::ToSlot(GeBagInfoData::kSoulGem, i)) == goodsId) return true;
+  return false;
 }
 bool IsWorn(int32_t goodsId) {
   const GeBagInfoData* bag = TrigMainBag();

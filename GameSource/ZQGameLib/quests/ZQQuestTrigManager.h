@@ -19,11 +19,9 @@ struct QuestTrigger {
   int64_t value = 0;
 };
 
-// What the triggers read of the main player beyond its records; the world installs the answers
-// (without them: no soul-gem level, no soul-gem goods, no mount).
+// What the triggers read of the main player beyond its records; the world installs the answer
+// (without it: no mount).
 struct QuestPlayerQueries {
-  int32_t (*soulGemLevel)() = nullptr;
-  bool (*soulGemGoodsHeld)(int32_t goodsId) = nullptr;
   int32_t (*mountValue)() = nullptr;
 };
 void SetQuestPlayerQueries(const QuestPlayerQueries& queries);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/common/GameInterface.h"
@@ -9,8 +10,14 @@
 #include "GameSource/ZQGameLib/quests/AxQuestInstanceViewManager.h"
 #include "GameSource/ZQGameLib/quests/AxQuestTraceManager.h"
 #include "GameSource/ZQGameLib/quests/QuestMarkup.h"
+#include "GameSource/ZQGameLib/quests/QuestText.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
+#include "GameSource/ZQGameLib/social/TeamSystem.h"
+#include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
+#include "GameSource/ZQGameLib/tables/AxQuestTables.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeUIModule.h"
 #include "engine/util/GeLittleEndian.h"
 #include "net/proto/UisetActorLayout.h"
@@ -133,11 +140,92 @@ void ZQQuestUIManager::Update(float seconds) {
   }
 }
 
-void ZQQuestUIManager::OnRspAccept(int32_t questId) {
+void ZQQuestUIManager::OnRspAccept(int32_t questId, int32_t requestType) {
+  if (!IsValidQuest(questId)) return;
   NiPointer<ZQQuestUIManager> self(this);
+  const std::string text = QuestText::Accepted(questId);
+  GetGameInterface().ShowScreenNotice(text.c_str(), kNoticeKind);
   TraceQuestAuto(questId);
+  GetGameInterface().AddChatText(text.c_str(), kChatChannel);
   RefreshDescList();
   RefreshGuideList();
+  if (m_highlightQuest == questId) m_highlightQuest = 0;
+  GetGameInterface().RefreshQuestListPanel();
+  if (IsGameCallTraceOn())
+    TraceGameCall(("ZQQuestUIManager::OnRspAccept(" + std::to_string(questId) + "," + std::to_string(requestType) + ")").c_str());
+}
+
+void ZQQuestUIManager::OnRspCommit(int32_t questId) {
+  if (!IsValidQuest(questId)) return;
+  NiPointer<ZQQuestUIManager> self(this);
+  ShowResult(QuestText::Committed(questId), true);
+  OnQuestRemoved(questId);
+  if (m_selectedQuest == questId) ClearSelection();
+  GetGameInterface().RefreshQuestListPanel();
+}
+
+void ZQQuestUIManager::OnRspCancel(int32_t questId) {
+  if (!IsValidQuest(questId)) return;
+  NiPointer<ZQQuestUIManager> self(this);
+  ShowResult(QuestText::Cancelled(questId), true);
+  OnQuestRemoved(questId);
+  if (m_selectedQuest == questId) ClearSelection();
+  GetGameInterface().RefreshQuestListPanel();
+}
+
+void ZQQuestUIManager::OnRspFail(int32_t questId) {
+  if (!IsValidQuest(questId)) return;
+  NiPointer<ZQQuestUIManager> self(this);
+  ShowResult(QuestText::Failed(questId), true);
+  // A failed quest stays in the log (and traced) until the player gives it up.
+  RefreshTraceText();
+  RefreshDescList();
+}
+
+void ZQQuestUIManager::OnRspReplace(int32_t oldQuestId, int32_t questId) {
+  if (!IsValidQuest(questId)) return;
+  NiPointer<ZQQuestUIManager> self(this);
+  ShowResult(QuestText::ReplaceOk(questId), true);
+  TraceQuestAuto(questId);
+  RefreshDescList();
+  if (m_selectedQuest == oldQuestId) ClearSelection();
+  RefreshGuideList();
+  GetGameInterface().RefreshQuestListPanel();
+}
+
+void ZQQuestUIManager::ShowAcceptFailure(int32_t questId, int32_t requestId, int32_t requestType, int32_t code) {
+  if (code == kSilentAcceptCode) return;
+  int32_t id = questId;
+  if (requestType >= 3 && requestType <= 5) {
+    id = requestId;
+  } else if (requestType == 6) {
+    ZQQuestInstanceManager* instances = UiInstances();
+    id = instances ? instances->GetDailyExpQuest(requestId) : 0;
+  }
+  ShowResult(QuestText::AcceptFailed(id, requestType, code), true);
+}
+
+void ZQQuestUIManager::ShowCommitFailure(int32_t questId, int32_t code) {
+  ShowResult(QuestText::CommitFailed(questId, code), true);
+}
+
+void ZQQuestUIManager::ShowCancelFailure(int32_t questId, int32_t code) {
+  ShowResult(QuestText::CancelFailed(questId, code), true);
+}
+
+void ZQQuestUIManager::ShowReplaceFailure(int32_t questId, int32_t code) {
+  ShowResult(QuestText::ReplaceFailed(questId, code), true);
+}
+
+void ZQQuestUIManager::ShowResult(const std::string& text, bool onScreen) {
+  if (text.empty()) return;
+  if (onScreen) GetGameInterface().ShowScreenNotice(text.c_str(), kNoticeKind);
+  GetGameInterface().AddChatText(text.c_str(), kChatChannel);
+}
+
+bool ZQQuestUIManager::IsValidQuest(int32_t questId) {
+  ZQQuestInstanceManager* instances = UiInstances();
+  return instances && instances->GetInstance(questId)->IsValid();
 }
 
 void ZQQuestUIManager::OnQuestRemoved(int32_t questId) {
@@ -153,6 +241,18 @@ void ZQQuestUIManager::OnQuestRemoved(int32_t questId) {
 void ZQQuestUIManager::OnCounterChanged(int32_t questId, int32_t index) {
   if (IsGameCallTraceOn())
     TraceGameCall(("ZQQuestUIManager::OnCounterChanged(" + std::to_string(questId) + "," + std::to_string(index) + ")").c_str());
+  if (!FindStoredTable<AxCircleQuestTable>() || !FindStoredTable<AxTeamRandQuestTable>()) return;
+  ZQQuestInstanceManager* instances = UiInstances();
+  NiPointer<AxQuestInstance> quest(instances ? instances->GetInstance(questId) : nullptr);
+  if (!quest || !quest->IsValid()) return;
+  NiPointer<ZQQuestUIManager> self(this);
+  if (!quest->IsRequirementCounterHidden(index)) {
+    GetGameInterface().ShowScreenNotice(QuestMarkup::ObjectiveCounterText(questId, index).c_str(), kNoticeKind);
+    TraceQuest(questId);
+  }
+  RefreshTraceText();
+  SelectQuest(questId);
+  RefreshDescList();
 }
 
 void ZQQuestUIManager::OnLevelChanged() {
@@ -160,6 +260,96 @@ void ZQQuestUIManager::OnLevelChanged() {
   RefreshGuideList();
   RefreshDescList();
   TraceGameCall("ZQQuestUIManager::RefreshNpcMarks");
+}
+
+namespace {
+
+const char* NpcName(int32_t npcId) {
+  const char* name = npcId > 0 ? AxNpcTableProvider::GetName(AxNpcTableProvider::kNpcKind, npcId) : nullptr;
+  return name ? name : "";
+}
+
+const tagres_quest* RecordOf(AxQuestInstance* quest) { return quest && quest->IsValid() ? quest->GetRecord() : nullptr; }
+
+}  // namespace
+
+void ZQQuestUIManager::ShowAcceptDialog(int32_t questId) {
+  ZQQuestInstanceManager* instances = UiInstances();
+  AxQuestInstance* quest = instances ? instances->GetInstance(questId) : nullptr;
+  const tagres_quest* record = RecordOf(quest);
+  if (!record || record->acceptKind != 2 || record->acceptNpc <= 0 || !*NpcName(record->acceptNpc)) return;
+  m_acceptDialogGroup = quest->GetGroupId();
+  m_acceptDialogQuest = questId;
+  m_acceptFromShare = false;
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "QuestAccept", NpcName(record->acceptNpc), questId);
+}
+
+void ZQQuestUIManager::ShowSharedAcceptDialog(int32_t questId) {
+  ZQQuestInstanceManager* instances = UiInstances();
+  AxQuestInstance* quest = instances ? instances->GetInstance(questId) : nullptr;
+  const tagres_quest* record = RecordOf(quest);
+  if (!record) return;
+  m_acceptDialogGroup = quest->GetGroupId();
+  m_acceptDialogQuest = questId;
+  m_acceptFromShare = true;
+  const char* name = record->acceptKind == 2 && record->acceptNpc > 0 ? NpcName(record->acceptNpc) : "";
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "QuestAccept", name, questId);
+}
+
+void ZQQuestUIManager::ShowGoingDialog(int32_t questId) {
+  ZQQuestInstanceManager* instances = UiInstances();
+  const tagres_quest* record = RecordOf(instances ? instances->GetInstance(questId) : nullptr);
+  if (!record || record->commitNpc <= 0 || !*NpcName(record->commitNpc)) return;
+  m_goingDialogQuest = questId;
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "QuestGoing", NpcName(record->commitNpc), questId);
+}
+
+void ZQQuestUIManager::ShowCommitDialog(int32_t questId) {
+  ZQQuestInstanceManager* instances = UiInstances();
+  AxQuestInstance* quest = instances ? instances->GetInstance(questId) : nullptr;
+  const tagres_quest* record = RecordOf(quest);
+  if (!record || record->commitNpc <= 0 || !*NpcName(record->commitNpc)) return;
+  m_commitDialogQuest = questId;
+  const bool choice = record->choices[0] != 0;
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "QuestCommit", NpcName(record->commitNpc), questId,
+                                quest->GetRecommendedChoice(), choice);
+}
+
+void ZQQuestUIManager::SetQuestButtons(bool cancel, bool share, bool trace) {
+  GeUIModule* ui = PeekGeUIModule();
+  if (!ui) return;
+  const std::pair<const char*, bool> buttons[] = {
+      {"btnCancelQuest", cancel}, {"btnShareQuest", share}, {"btnTraceQuest", trace}, {"btnUnTraceQuest", trace}};
+  for (const auto& [name, on] : buttons)
+    if (GeWindow* window = ui->FindWindow(name, "")) window->SetEnable(on);
+}
+
+void ZQQuestUIManager::SelectQuest(int32_t questId) {
+  ZQQuestInstanceManager* instances = UiInstances();
+  AxQuestInstance* quest = instances && questId != 0 ? instances->GetInstance(questId) : nullptr;
+  const tagres_quest* record = RecordOf(quest);
+  if (questId == 0 || !record) {
+    if (questId != 0) return;  // an unknown quest changes nothing
+    m_selectedQuest = 0;
+    SetQuestButtons(false, false, false);
+    for (bool& state : m_buttonState) state = false;
+    return;
+  }
+  m_selectedQuest = questId;
+  const TeamSystem* team = GetTeamSystem();
+  const bool share = record->shareFlag != 0 && team && team->IsInTeam();
+  SetQuestButtons(true, share, true);
+  bool extras = false;
+  const bool handIn = record->commitNpc <= 0 && quest->CheckCompletion(extras);
+  m_buttonState[kCancelButton] = true;
+  m_buttonState[kShareButton] = share;
+  m_buttonState[kTraceButton] = true;
+  m_buttonState[kCommitButton] = handIn;
+}
+
+void ZQQuestUIManager::ClearSelection() {
+  SelectQuest(0);
+  GetGameInterface().RefreshQuestListPanel();
 }
 
 void ZQQuestUIManager::OnNpcTalk(uint64_t npcId) {

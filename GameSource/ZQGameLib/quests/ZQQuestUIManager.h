@@ -42,11 +42,26 @@ public:
   const std::string& GetTraceText() const { return m_traceText; }
 
   // ---- the quest answers (after the instance manager took them)
-  // An accepted (or replacing) quest: traced when it can be, both trees refreshed.
-  void OnRspAccept(int32_t questId);
-  // A quest that left the log (handed in, cancelled, skipped, failed or replaced): untraced, the
-  // trace text and both trees refreshed.
+  static constexpr int32_t kNoticeKind = 1;
+  static constexpr int32_t kChatChannel = 19;
+  static constexpr int32_t kSilentAcceptCode = -8197;
+  // An accepted quest (7021): notice, traced when it can be, chat line, both trees, the panel.
+  void OnRspAccept(int32_t questId, int32_t requestType = 0);
+  // A handed-in or skipped quest (7041, 7131), a cancelled one (7061), a failed one (7081) and a
+  // replaced circle quest (7153): their notice and chat line, the trace and the trees.
+  void OnRspCommit(int32_t questId);
+  void OnRspCancel(int32_t questId);
+  void OnRspFail(int32_t questId);
+  void OnRspReplace(int32_t oldQuestId, int32_t questId);
+  // A quest that left the log (handed in, cancelled, skipped or replaced): untraced, the trace
+  // text and both trees refreshed.
   void OnQuestRemoved(int32_t questId);
+  // The failed answers: screen notice and chat line. Types 3, 4 and 5 name the request's group,
+  // type 6 the daily-experience group's quest; code -8197 shows nothing.
+  void ShowAcceptFailure(int32_t questId, int32_t requestId, int32_t requestType, int32_t code);
+  void ShowCommitFailure(int32_t questId, int32_t code);
+  void ShowCancelFailure(int32_t questId, int32_t code);
+  void ShowReplaceFailure(int32_t questId, int32_t code);
 
   // The delayed save: the first change is saved at the next frame, later ones a minute apart.
   void Update(float seconds);
@@ -64,14 +79,61 @@ public:
   // The child node of the quest under any group node, or null.
   static ITVNode_DataQuestDesc* FindQuestNode(const std::vector<ITVNode_DataQuestDesc*>& nodes, int32_t questId);
 
+  // ---- the quest dialogs (script events "QuestAccept", "QuestGoing", "QuestCommit")
+  // An NPC-given quest whose giver is named: the accept dialog with the NPC's name.
+  void ShowAcceptDialog(int32_t questId);
+  // A teammate's share: as ShowAcceptDialog, the name "" without an NPC giver.
+  void ShowSharedAcceptDialog(int32_t questId);
+  // A quest whose hand-in NPC is named: the in-progress and the hand-in dialog.
+  void ShowGoingDialog(int32_t questId);
+  void ShowCommitDialog(int32_t questId);
+  int32_t GetAcceptDialogQuest() const { return m_acceptDialogQuest; }
+  int32_t GetGoingDialogQuest() const { return m_goingDialogQuest; }
+  int32_t GetCommitDialogQuest() const { return m_commitDialogQuest; }
+  int32_t GetAcceptDialogGroup() const { return m_acceptDialogGroup; }
+  bool IsAcceptFromShare() const { return m_acceptFromShare; }
+
+  // ---- the quest list panel's selection and buttons
+  enum Button : int32_t { kCancelButton, kShareButton, kTraceButton, kCommitButton, kButtons };
+  void SetQuestButtons(bool cancel, bool share, bool trace);
+  // 0 clears it; a valid quest is selected with its buttons (share only in a team).
+  void SelectQuest(int32_t questId);
+  void ClearSelection();
+  int32_t GetSelectedQuest() const { return m_selectedQuest; }
+  bool GetButtonState(Button button) const { return button >= 0 && button < kButtons && m_buttonState[button]; }
+
+  // ---- an NPC's quests (by its table id); each clears its output
+  // The quests the NPC gives that the player may take now, and all of them.
+  static void AcceptableQuestsOf(int32_t npcId, std::vector<int32_t>& out);
+  static void AllQuestsOf(int32_t npcId, std::vector<int32_t>& out);
+  // The circle groups listed for the NPC by the first and by the second NPC column, takeable now.
+  static void CircleGroupsOf(int32_t npcId, std::vector<int32_t>& out);
+  static void CircleGroupsOfSecond(int32_t npcId, std::vector<int32_t>& out);
+  // The accepted quests of that status handed in at the NPC.
+  static void AcceptedAtNpc(int32_t npcId, int32_t status, std::vector<int32_t>& out);
+  // Whether the NPC offers a quest or a circle group.
+  static bool NpcHasQuests(int32_t npcId);
+
   // Opens the NPC's function menu (least form: the NPC is kept).
   void OnNpcTalk(uint64_t npcId);
   uint64_t GetTalkNpc() const { return m_talkNpc; }
 
 private:
+  // The text on the notice board (when asked) and in the chat; nothing for "".
+  static void ShowResult(const std::string& text, bool onScreen);
+  static bool IsValidQuest(int32_t questId);
   void RefreshTree(const char* window, std::vector<ITVNode_DataQuestDesc*>& nodes, const std::vector<int32_t>& quests,
                    bool descriptionList, bool& missingShown);
 
+  int32_t m_selectedQuest = 0;
+  int32_t m_acceptDialogQuest = 0;
+  int32_t m_goingDialogQuest = 0;
+  int32_t m_commitDialogQuest = 0;
+  int32_t m_acceptDialogGroup = 0;
+  int32_t m_teamCircleId = 0;
+  int32_t m_teamRandId = 0;
+  bool m_acceptFromShare = false;
+  bool m_buttonState[kButtons] = {};
   uint64_t m_talkNpc = 0;
   bool m_traceDirty = false;
   float m_traceSaveTimer = 0.0f;

@@ -1,6 +1,9 @@
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 
 AxPVPSystem* GetPVPSystem() {
   static AxPVPSystem system;
@@ -73,5 +76,12 @@ int64_t FamilySystem::IsFamilyCustomConValid(int32_t id) {
   return g_familyQueries.customValue ? g_familyQueries.customValue(id) : -1;
 }
 bool FamilySystem::IsInFamilyList(int32_t value) { return g_familyQueries.inList && g_familyQueries.inList(value); }
-int32_t FamilySystem::GetContribution() { return g_familyQueries.contribution ? g_familyQueries.contribution() : 0; }
-int32_t FamilySystem::GetFamilyGlory() { return g_familyQueries.glory ? g_familyQueries.glory() : 0; }
+int32_t FamilySystem::GetContribution() {
+  const uint64_t id = GetMainPlayerId();
+  const GeFamilyData* family = FindFamilyData(id);
+  return family ? family->GetMemberContribution(id) : 0;
+}
+int32_t FamilySystem::GetFamilyGlory() {
+  const GeFamilyData* family = FindFamilyData(GetMainPlayerId());
+  return family ? family->GetGlory() : 0;
+}

@@ -92,8 +92,6 @@ public:
     int32_t (*duty)() = nullptr;
     int64_t (*customValue)(int32_t id) = nullptr;
     bool (*inList)(int32_t value) = nullptr;
-    int32_t (*contribution)() = nullptr;
-    int32_t (*glory)() = nullptr;
   };
   static void SetQueries(const Queries& queries);
   static int32_t GetFamilyLevel();

@@ -36,7 +36,7 @@ struct tagres_quest {
   int32_t acceptNpc;
   GeRbinSkip<4> gap2;
   int32_t career;
-  GeRbinSkip<4> gap3;
+  int32_t shareFlag;  // non-zero: teammates may be given the quest
   uint8_t marker;
   GeRbinSkip<3> gap4;
   int32_t dailyTimes;
@@ -60,7 +60,7 @@ struct tagres_quest {
       &tagres_quest::id, &tagres_quest::series, &tagres_quest::name, &tagres_quest::commitNpc, &tagres_quest::category,
       &tagres_quest::questLevel, &tagres_quest::auxText, &tagres_quest::keyC, &tagres_quest::groupTitle,
       &tagres_quest::groupKey, &tagres_quest::gap, &tagres_quest::acceptKind, &tagres_quest::acceptNpc,
-      &tagres_quest::gap2, &tagres_quest::career, &tagres_quest::gap3, &tagres_quest::marker, &tagres_quest::gap4,
+      &tagres_quest::gap2, &tagres_quest::career, &tagres_quest::shareFlag, &tagres_quest::marker, &tagres_quest::gap4,
       &tagres_quest::dailyTimes, &tagres_quest::level, &tagres_quest::maxLevel, &tagres_quest::prerequisites,
       &tagres_quest::acceptConditions, &tagres_quest::runConditions, &tagres_quest::objectives,
       &tagres_quest::traceText, &tagres_quest::extraObjectives, &tagres_quest::rewardAmounts,

@@ -262,6 +262,13 @@ uint64_t GeFamilyData::GetLeaderId() const { return GetLeU64(m_block.data(), fb:
 std::string GeFamilyData::GetLeaderName() const {
   return std::string(FieldText(m_block.data(), fb::kLeaderName, fb::kLeaderNameWidth));
 }
+int32_t GeFamilyData::GetGlory() const { return GetLeI32(m_block.data(), fb::kMiniValue67); }
+
+int32_t GeFamilyData::GetMemberContribution(uint64_t id) const {
+  const uint8_t* e = FindMember(id);
+  return e ? GetLeI32(e, fb::kEntryContribution) : 0;
+}
+
 int64_t GeFamilyData::GetFamilyMoney() const { return GetLeU32(m_block.data(), fb::kMoney); }
 std::string GeFamilyData::GetPublicNotice() const {
   return std::string(FieldText(m_block.data(), fb::kPublicNotice, fb::kPublicNoticeWidth));

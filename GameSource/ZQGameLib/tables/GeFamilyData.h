@@ -18,7 +18,7 @@ constexpr size_t kId = 0;
 constexpr size_t kName = 8;
 constexpr size_t kNameWidth = 16;
 constexpr size_t kMiniValue59 = 59;
-constexpr size_t kMiniValue67 = 67;
+constexpr size_t kMiniValue67 = 67;  // the family's glory (prosperity)
 constexpr size_t kMoney = 71;
 constexpr size_t kMiniValue75 = 75;
 constexpr size_t kMiniValue79 = 79;
@@ -179,6 +179,8 @@ public:
   const uint8_t* FindMember(uint64_t id) const;
   const uint8_t* FindMemberByName(const char* name) const;  // ASCII letters folded
   uint32_t GetMemberDuty(uint64_t id) const;
+  // The member's family contribution; 0 when he is not listed.
+  int32_t GetMemberContribution(uint64_t id) const;
   bool HasMemberDuty(uint64_t id, uint32_t duty) const;
   bool IsOrdinaryMember(uint64_t id) const;
   uint32_t GetMemberCount() const;  // the number of member views
@@ -200,6 +202,7 @@ public:
   uint64_t GetLeaderId() const;
   std::string GetLeaderName() const;
   int64_t GetFamilyMoney() const;
+  int32_t GetGlory() const;
   std::string GetPublicNotice() const;
   std::string GetPrivateNotice() const;
   std::string GetVoiceGroupId() const;

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeFamilyData.h"
+#include "engine/util/GeLittleEndian.h"
 #include "tests/GameSource/ZQGameLib/quests/QuestWorld.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/support/BuffTestSupport.h"
@@ -12,6 +14,7 @@
 namespace {
 
 constexpr int32_t kGoods = 500, kOtherGoods = 501, kBuff = 600, kOtherBuff = 601, kHandedIn = 900;
+constexpr int32_t kSoulGemGoods = 800;
 
 // The quest world with a bag (three of goods 500, goods 700 worn), buff 600 on the player and
 // quest 900 handed in.
@@ -185,7 +188,7 @@ TEST_F(QuestTriggers, EachChangeRefreshesOnlyItsKindsAndRemovalKeepsTheOtherQues
   m_tables.Load<AxQuestTable>(QuestWriter<AxQuestTable>({
       {.id = 1, .objectives = {{4, kGoods, 10}, {7, kBuff, 0}, {9, 35, 0}}},
       {.id = 2, .objectives = {{4, kGoods, 10}, {6, kOtherGoods, 0}, {19, kHandedIn, 0}}},
-      {.id = 3, .objectives = {{23, 0, 0}, {36, 0, 0}}},
+      {.id = 3, .objectives = {{23, 0, 0}, {36, 0, 0}, {29, 100, 0}, {30, 40, 0}, {39, kSoulGemGoods, 0}}},
       {.id = kHandedIn},
   }));
   Enter();
@@ -195,15 +198,26 @@ TEST_F(QuestTriggers, EachChangeRefreshesOnlyItsKindsAndRemovalKeepsTheOtherQues
   auto counts = [&] {
     return std::vector<int32_t>{a->GetRequirementCount(0), a->GetRequirementCount(1), a->GetRequirementCount(2),
                                 b->GetRequirementCount(0), b->GetRequirementCount(1), b->GetRequirementCount(2),
-                                c->GetRequirementCount(0), c->GetRequirementCount(1)};
+                                c->GetRequirementCount(0), c->GetRequirementCount(1), c->GetRequirementCount(2),
+                                c->GetRequirementCount(3), c->GetRequirementCount(4)};
   };
-  ASSERT_EQ(counts(), (std::vector<int32_t>{3, 1, 0, 3, 0, 0, 0, 0}));
+  ASSERT_EQ(counts(), (std::vector<int32_t>{3, 1, 0, 3, 0, 0, 0, 0, 0, 0, 0}));
 
   // Each notification changes only its own objectives (the player's data changed for all).
   AddGoods(10, 22, kGoods, 4);
   AddGoods(11, 23, kOtherGoods, 1);
   GetOrCreateBaseInfoData(kPlayer)->ClearBuffs();
   GetOrCreateBaseInfoData(kPlayer)->SetFamily(5, "家");
+  // The family record under the player: his contribution 120 in the member list (counted up to
+  // the 100 asked), glory 30.
+  std::vector<uint8_t> family(family_block::kSize);
+  PutLeU32(family.data(), family_block::kMiniValue67, 30);
+  PutLeU32(family.data(), family_block::kMemberCount, 1);
+  PutLeU64(family.data(), family_block::kMembers + family_block::kEntryId, kPlayer);
+  PutLeU32(family.data(), family_block::kMembers + family_block::kEntryContribution, 120);
+  GetOrCreateFamilyData(kPlayer)->SetInfo(family.data(), family.size());
+  // A soul-gem goods in the soul-gem container, and the same goods in the goods bag.
+  AddGoods(13, GeBagInfoData::ToSlot(GeBagInfoData::kSoulGem, 1), kSoulGemGoods, 1);
   int32_t mount = 3;
   static int32_t* s_mount = &mount;
   QuestPlayerQueries queries;
@@ -215,16 +229,18 @@ TEST_F(QuestTriggers, EachChangeRefreshesOnlyItsKindsAndRemovalKeepsTheOtherQues
     std::vector<int32_t> after;
   };
   const std::vector<Step> steps = {
-      {"goods 500", [&] { T().OnContainerItemChanged(kGoods); }, {7, 1, 0, 7, 0, 0, 0, 0}},
-      {"goods 501", [&] { T().OnContainerItemChanged(kOtherGoods); }, {7, 1, 0, 7, 1, 0, 0, 0}},
-      {"buff gone", [&] { T().OnBuffList({kOtherBuff}); }, {7, 0, 0, 7, 1, 0, 0, 0}},
-      {"level 34", [&] { T().OnLevelUp(34); }, {7, 0, 0, 7, 1, 0, 0, 0}},
-      {"level 35", [&] { T().OnLevelUp(35); }, {7, 0, 1, 7, 1, 0, 0, 0}},
-      {"handed in", [&] { T().OnQuestCommitted(kHandedIn); }, {7, 0, 1, 7, 1, 1, 0, 0}},
-      {"family", [&] { T().OnFamilyChanged(); }, {7, 0, 1, 7, 1, 1, 1, 0}},
-      {"ride", [&] { T().OnRideChanged(); }, {7, 0, 1, 7, 1, 1, 1, 1}},
-      {"buff back", [&] { T().OnBuffChanged(kBuff, true); }, {7, 1, 1, 7, 1, 1, 1, 1}},
-      {"buff removed", [&] { T().OnBuffChanged(kBuff, false); }, {7, 0, 1, 7, 1, 1, 1, 1}},
+      {"goods 500", [&] { T().OnContainerItemChanged(kGoods); }, {7, 1, 0, 7, 0, 0, 0, 0, 0, 0, 0}},
+      {"goods 501", [&] { T().OnContainerItemChanged(kOtherGoods); }, {7, 1, 0, 7, 1, 0, 0, 0, 0, 0, 0}},
+      {"buff gone", [&] { T().OnBuffList({kOtherBuff}); }, {7, 0, 0, 7, 1, 0, 0, 0, 0, 0, 0}},
+      {"level 34", [&] { T().OnLevelUp(34); }, {7, 0, 0, 7, 1, 0, 0, 0, 0, 0, 0}},
+      {"level 35", [&] { T().OnLevelUp(35); }, {7, 0, 1, 7, 1, 0, 0, 0, 0, 0, 0}},
+      {"handed in", [&] { T().OnQuestCommitted(kHandedIn); }, {7, 0, 1, 7, 1, 1, 0, 0, 0, 0, 0}},
+      {"family", [&] { T().OnFamilyChanged(); }, {7, 0, 1, 7, 1, 1, 1, 0, 0, 0, 0}},
+      {"family values", [&] { T().OnFamilyValuesChanged(); }, {7, 0, 1, 7, 1, 1, 1, 0, 100, 30, 0}},
+      {"ride", [&] { T().OnRideChanged(); }, {7, 0, 1, 7, 1, 1, 1, 1, 100, 30, 0}},
+      {"soul-gem goods", [&] { T().OnContainerItemChanged(kSoulGemGoods); }, {7, 0, 1, 7, 1, 1, 1, 1, 100, 30, 1}},
+      {"buff back", [&] { T().OnBuffChanged(kBuff, true); }, {7, 1, 1, 7, 1, 1, 1, 1, 100, 30, 1}},
+      {"buff removed", [&] { T().OnBuffChanged(kBuff, false); }, {7, 0, 1, 7, 1, 1, 1, 1, 100, 30, 1}},
   };
   for (const Step& s : steps) {
     s.change();

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "GameSource/ZQGameLib/handlers/QuestAnswerHandlers.h"
 #include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/quests/AxQuestTraceManager.h"
+#include "GameSource/ZQGameLib/quests/QuestText.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
@@ -22,11 +26,28 @@ struct AnswerWorld : MainWorldState {
 
 constexpr size_t kAcceptSize = 3354, kAnswerSize = 3349;
 
+// The result texts: each notice with its kind, each chat line with its channel.
+struct NoticeRecorder : GameInterface {
+  NoticeRecorder() : previous(GameInterfaceSlot()) { SetGameInterface(this); }
+  ~NoticeRecorder() override { SetGameInterface(previous); }
+  void ShowScreenNotice(const char* text, int32_t kind) override { lines.push_back("notice " + std::to_string(kind) + " " + text); }
+  void AddChatText(const char* text, int32_t channel) override { lines.push_back("chat " + std::to_string(channel) + " " + text); }
+  std::vector<std::string> Take() { return std::exchange(lines, {}); }
+  // An empty text (the replacement's, without the scripts' string table) shows nothing.
+  static std::vector<std::string> Both(const std::string& text) {
+    if (text.empty()) return {};
+    return {"notice 1 " + text, "chat 19 " + text};
+  }
+  GameInterface* previous;
+  std::vector<std::string> lines;
+};
+
 void PutI32(std::vector<uint8_t>& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
 
-void Accept(int32_t questId, int32_t ret = 0, size_t size = kAcceptSize) {
+void Accept(int32_t questId, int32_t ret = 0, size_t size = kAcceptSize, uint8_t type = 1, int32_t request = 0) {
   std::vector<uint8_t> b(kAcceptSize);
-  b[4] = 1;  // req_type
+  PutI32(b, 0, request);
+  b[4] = type;
   PutI32(b, 5, questId);
   PutI32(b, kAcceptSize - 4, ret);
   On_QMI_RSP_ACCEPT(b.data(), int(size));
@@ -89,14 +110,22 @@ TEST(QuestAnswerHandlers, AnswersMoveTheLogTheTriggersAndTheTraces) {
     return ids;
   };
 
-  // Refused, short or unknown: nothing changes.
+  // Refused, short or unknown: nothing changes; a refusal shows its reason, naming the request's
+  // group for the group types, and -8197 shows nothing.
+  NoticeRecorder notices;
   Accept(5, -3);
+  EXPECT_EQ(notices.Take(), NoticeRecorder::Both(QuestText::AcceptFailed(5, 1, -3)));
+  Accept(5, -3, kAcceptSize, 4, 40);
+  EXPECT_EQ(notices.Take(), NoticeRecorder::Both(QuestText::AcceptFailed(40, 4, -3)));
+  Accept(5, -8197);
   Accept(5, 0, kAcceptSize - 1);
   Accept(99);
+  EXPECT_TRUE(notices.Take().empty());
   EXPECT_TRUE(log().empty());
   EXPECT_EQ(traces.GetCount(), 0);
 
   Accept(5);
+  EXPECT_EQ(notices.Take(), NoticeRecorder::Both(QuestText::Accepted(5)));
   Accept(6);
   Accept(8);
   EXPECT_EQ(log(), (std::vector<int32_t>{5, 6, 8}));
@@ -107,9 +136,12 @@ TEST(QuestAnswerHandlers, AnswersMoveTheLogTheTriggersAndTheTraces) {
   EXPECT_EQ(traced, (std::vector<int32_t>{8, 6, 5}));
 
   // A refused hand-in keeps the quest; an accepted one ends it, finished and untraced.
+  notices.Take();
   Answer(&On_QMI_RSP_COMMIT, 5, 17);
+  EXPECT_EQ(notices.Take(), NoticeRecorder::Both(QuestText::CommitFailed(5, 17)));
   EXPECT_EQ(log(), (std::vector<int32_t>{5, 6, 8}));
   Answer(&On_QMI_RSP_COMMIT, 5);
+  EXPECT_EQ(notices.Take(), NoticeRecorder::Both(QuestText::Committed(5)));
   EXPECT_EQ(GetQuestInstance(5)->GetStatus(), QUEST_STATUS_COMMITTED);
   EXPECT_TRUE(manager->IsQuestFinished(5));
   EXPECT_FALSE(traces.IsTraced(5));
@@ -117,8 +149,10 @@ TEST(QuestAnswerHandlers, AnswersMoveTheLogTheTriggersAndTheTraces) {
 
   // The replaced quest leaves without being finished; the new one is taken and traced first.
   Replace(6, 7, 4);
+  EXPECT_EQ(notices.Take(), NoticeRecorder::Both(QuestText::ReplaceFailed(7, 4)));
   EXPECT_EQ(log(), (std::vector<int32_t>{6, 8}));
   Replace(6, 7);
+  EXPECT_EQ(notices.Take(), NoticeRecorder::Both(QuestText::ReplaceOk(7)));
   EXPECT_EQ(log(), (std::vector<int32_t>{7, 8}));
   EXPECT_EQ(GetQuestInstance(6)->GetStatus(), QUEST_STATUS_NOT_TAKEN);
   EXPECT_FALSE(manager->IsQuestFinished(6));
@@ -128,6 +162,7 @@ TEST(QuestAnswerHandlers, AnswersMoveTheLogTheTriggersAndTheTraces) {
 
   // A failed quest stays in the log and its trace, without triggers.
   Fail(7);
+  EXPECT_EQ(notices.Take(), NoticeRecorder::Both(QuestText::Failed(7)));
   EXPECT_EQ(GetQuestInstance(7)->GetStatus(), QUEST_STATUS_FAILED);
   EXPECT_EQ(log(), (std::vector<int32_t>{7, 8}));
   EXPECT_TRUE(traces.IsTraced(7));
@@ -135,8 +170,12 @@ TEST(QuestAnswerHandlers, AnswersMoveTheLogTheTriggersAndTheTraces) {
 
   // Skipping finishes the quest; cancelling does not.
   Answer(&On_QMI_RSP_SKIP, 7);
+  EXPECT_EQ(notices.Take(), NoticeRecorder::Both(QuestText::Committed(7)));
   EXPECT_TRUE(manager->IsQuestFinished(7));
+  Answer(&On_QMI_RSP_CANCEL, 8, 3);
+  EXPECT_EQ(notices.Take(), NoticeRecorder::Both(QuestText::CancelFailed(8, 3)));
   Answer(&On_QMI_RSP_CANCEL, 8);
+  EXPECT_EQ(notices.Take(), NoticeRecorder::Both(QuestText::Cancelled(8)));
   EXPECT_EQ(GetQuestInstance(8)->GetStatus(), QUEST_STATUS_NOT_TAKEN);
   EXPECT_FALSE(manager->IsQuestFinished(8));
   EXPECT_TRUE(log().empty());

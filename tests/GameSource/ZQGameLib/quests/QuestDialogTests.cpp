@@ -1,0 +1,172 @@
+// The quest interface manager's dialogs, the quest list's selection and the counter changes: the
+// script events with the NPC's name, the buttons a selected quest allows, and the notice and trace
+// of a visible counter.
+#include <string>
+#include <utility>
+
+#include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/quests/AxQuestTraceManager.h"
+#include "GameSource/ZQGameLib/quests/QuestMarkup.h"
+#include "GameSource/ZQGameLib/tables/AxNpcTables.h"
+#include "tests/GameSource/ZQGameLib/quests/QuestWorld.h"
+#include "tests/support/RecordingScriptModule.h"
+
+namespace {
+
+constexpr int32_t kFerryman = 55, kNameless = 56;
+
+// The screen notices.
+struct Notices : GameInterface {
+  Notices() : previous(GameInterfaceSlot()) { SetGameInterface(this); }
+  ~Notices() override { SetGameInterface(previous); }
+  void ShowScreenNotice(const char* text, int32_t kind) override { lines.push_back(std::to_string(kind) + " " + text); }
+  std::vector<std::string> Take() { return std::exchange(lines, {}); }
+  GameInterface* previous;
+  std::vector<std::string> lines;
+};
+
+// Quests given by the ferryman (1, 5), by an NPC without a row (2), handed in automatically (3),
+// given without an NPC (4); 5 offers a reward choice; 10 may be shared and is handed in by itself,
+// 11 may not be shared.
+class QuestDialogs : public QuestWorld {
+protected:
+  void SetUp() override {
+    QuestWorld::SetUp();
+    auto npcs = StoredTables::Writer<GeNPCInfoTable>();
+    const size_t n = npcs.AddRecord();
+    npcs.PutI32(n, 0, kFerryman);
+    npcs.PutText(n, 4, "船夫");
+    m_tables.Load<GeNPCInfoTable>(npcs);
+    struct Row {
+      int32_t id, giverKind, giver, commitNpc, share, choice;
+      std::vector<Objective> objectives;
+    };
+    const std::vector<Row> rows = {
+        {1, 2, kFerryman, kFerryman, 0, 0, {}}, {2, 2, kNameless, kNameless, 0, 0, {}}, {3, 2, kFerryman, 0, 0, 0, {}},
+        {4, 0, 0, kFerryman, 0, 0, {}},         {5, 2, kFerryman, kFerryman, 0, 9, {}}, {10, 2, kFerryman, 0, 1, 0, {}},
+        {11, 2, kFerryman, kFerryman, 0, 0, {}}, {20, 2, kFerryman, kFerryman, 0, 0, {{4, 500, 5}, {12, 500, 5}}},
+    };
+    std::vector<Quest> quests;
+    for (const Row& r : rows) quests.push_back({.id = r.id, .commitNpc = r.commitNpc, .objectives = r.objectives});
+    auto w = QuestWriter<AxQuestTable>(quests);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      w.PutI32(i, 88, rows[i].giverKind);
+      w.PutI32(i, 92, rows[i].giver);
+      w.PutI32(i, 104, rows[i].share);
+      w.PutI32(i, 544, rows[i].choice);
+    }
+    m_tables.Load<AxQuestTable>(w);
+    Enter();
+    m_info.Accept(10, 1);
+    m_info.Accept(20, 1);
+    Sync(m_info);
+    AxQuestTraceManager::Instance().Clear();
+  }
+  void TearDown() override {
+    AxQuestTraceManager::Instance().Clear();
+    QuestWorld::TearDown();
+  }
+  ZQQuestUIManager& UI() { return *m_root->GetUIManager(); }
+  QuestInfoBuilder m_info{kPlayer, kNoon};  // the manager reads its handed-in bits
+};
+
+// "name,id[,choice,flag]" of each recorded event.
+std::vector<std::string> Args(const std::vector<LuaRecorder::Call>& calls) {
+  std::vector<std::string> out;
+  for (const LuaRecorder::Call& c : calls) {
+    std::string s;
+    for (size_t i = 1; i < c.args.size(); ++i)
+      s += (i > 1 ? "," : "") + (c.args[i].type == LUA_TSTRING ? c.args[i].text
+                                 : c.args[i].type == LUA_TBOOLEAN ? c.args[i].text
+                                                                  : std::to_string(int64_t(c.args[i].number)));
+    out.push_back(s);
+  }
+  return out;
+}
+
+TEST_F(QuestDialogs, DialogsOpenOnlyWithANamedNpcAndKeepTheirQuest) {
+  RecordingScriptModule script({"FireEvent"});
+  const std::string ferryman = "船夫";
+  struct Case {
+    const char* what;
+    void (ZQQuestUIManager::*show)(int32_t);
+    int32_t quest;
+    const char* event;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {"accept", &ZQQuestUIManager::ShowAcceptDialog, 1, "QuestAccept", {ferryman + ",1"}},
+      {"accept, giver without a name", &ZQQuestUIManager::ShowAcceptDialog, 2, "QuestAccept", {}},
+      {"accept, no NPC giver", &ZQQuestUIManager::ShowAcceptDialog, 4, "QuestAccept", {}},
+      {"shared, no NPC giver", &ZQQuestUIManager::ShowSharedAcceptDialog, 4, "QuestAccept", {",4"}},
+      {"unknown quest", &ZQQuestUIManager::ShowSharedAcceptDialog, 99, "QuestAccept", {}},
+      {"going", &ZQQuestUIManager::ShowGoingDialog, 1, "QuestGoing", {ferryman + ",1"}},
+      {"going, handed in by itself", &ZQQuestUIManager::ShowGoingDialog, 3, "QuestGoing", {}},
+      {"commit", &ZQQuestUIManager::ShowCommitDialog, 1, "QuestCommit", {ferryman + ",1,0,false"}},
+      {"commit with a choice", &ZQQuestUIManager::ShowCommitDialog, 5, "QuestCommit", {ferryman + ",5,0,true"}},
+      {"commit, giver without a name", &ZQQuestUIManager::ShowCommitDialog, 2, "QuestCommit", {}},
+  };
+  for (const Case& c : cases) {
+    script.Recorder().Clear();
+    (UI().*c.show)(c.quest);
+    EXPECT_EQ(Args(script.Events(c.event)), c.args) << c.what;
+  }
+  // The last of each kind is kept: the shared accept (4), going 1, commit 5.
+  EXPECT_EQ(UI().GetAcceptDialogQuest(), 4);
+  EXPECT_TRUE(UI().IsAcceptFromShare());
+  EXPECT_EQ(UI().GetGoingDialogQuest(), 1);
+  EXPECT_EQ(UI().GetCommitDialogQuest(), 5);
+  UI().ShowAcceptDialog(1);
+  EXPECT_FALSE(UI().IsAcceptFromShare());
+}
+
+TEST_F(QuestDialogs, ASelectedQuestAllowsSharingOnlyInATeam) {
+  using B = ZQQuestUIManager;
+  auto buttons = [&] {
+    return std::vector<bool>{UI().GetButtonState(B::kCancelButton), UI().GetButtonState(B::kShareButton),
+                             UI().GetButtonState(B::kTraceButton), UI().GetButtonState(B::kCommitButton)};
+  };
+  UI().SelectQuest(10);  // a share flag outside a team; handed in by itself, its objectives met
+  EXPECT_EQ(UI().GetSelectedQuest(), 10);
+  EXPECT_EQ(buttons(), (std::vector<bool>{true, false, true, true}));
+  UI().SelectQuest(20);  // handed in at the ferryman
+  EXPECT_EQ(buttons(), (std::vector<bool>{true, false, true, false}));
+  UI().SelectQuest(99);  // unknown: nothing changes
+  EXPECT_EQ(UI().GetSelectedQuest(), 20);
+  UI().ClearSelection();
+  EXPECT_EQ(UI().GetSelectedQuest(), 0);
+  EXPECT_EQ(buttons(), (std::vector<bool>{false, false, false, false}));
+}
+
+TEST_F(QuestDialogs, AVisibleCounterIsAnnouncedAndTracedAHiddenOneOnlyRefreshes) {
+  Notices notices;
+  UI().OnCounterChanged(20, 0);  // without the circle and team-random tables: nothing
+  EXPECT_TRUE(notices.Take().empty());
+  m_tables.Load<AxCircleQuestTable>(StoredTables::Writer<AxCircleQuestTable>());
+  m_tables.Load<AxTeamRandQuestTable>(StoredTables::Writer<AxTeamRandQuestTable>());
+  UI().OnCounterChanged(20, 1);  // type 12: a hidden counter
+  EXPECT_TRUE(notices.Take().empty());
+  EXPECT_FALSE(AxQuestTraceManager::Instance().IsTraced(20));
+  EXPECT_EQ(UI().GetSelectedQuest(), 20);
+  UI().OnCounterChanged(20, 0);
+  EXPECT_EQ(notices.Take(), (std::vector<std::string>{"1 " + QuestMarkup::ObjectiveCounterText(20, 0)}));
+  EXPECT_TRUE(AxQuestTraceManager::Instance().IsTraced(20));
+  UI().OnCounterChanged(99, 0);  // no such quest
+  EXPECT_TRUE(notices.Take().empty());
+}
+
+TEST_F(QuestDialogs, AnNpcsQuestsAreThoseItGivesAndThoseHandedInAtIt) {
+  std::vector<int32_t> ids;
+  ZQQuestUIManager::AllQuestsOf(kFerryman, ids);
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 3, 5, 10, 11, 20}));
+  ZQQuestUIManager::AcceptableQuestsOf(kFerryman, ids);  // less the two in the log
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 3, 5, 11}));
+  ZQQuestUIManager::AcceptedAtNpc(kFerryman, QUEST_STATUS_OPEN, ids);  // 10 is handed in by itself
+  EXPECT_EQ(ids, (std::vector<int32_t>{20}));
+  ZQQuestUIManager::AcceptedAtNpc(kNameless, QUEST_STATUS_OPEN, ids);
+  EXPECT_TRUE(ids.empty());
+  EXPECT_TRUE(ZQQuestUIManager::NpcHasQuests(kFerryman));
+  EXPECT_FALSE(ZQQuestUIManager::NpcHasQuests(99));
+}
+
+}  // namespace
