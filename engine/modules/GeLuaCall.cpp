@@ -285,6 +285,24 @@ int32_t GeLuaCall::ReturnIntOfStringString(const char* a, const char* b) {
   return IntResult(result);
 }
 
+float GeLuaCall::ReturnFloat_ssi(const char* a, const char* b, int32_t c) {
+  double result = 0;
+  Invoke(GeLuaReadNumber, &result, a ? a : "", b ? b : "", c);
+  return std::isfinite(result) ? static_cast<float>(result) : 0.0f;
+}
+
+int32_t GeLuaCall::ReturnInt_ssi(const char* a, const char* b, int32_t c) {
+  double result = 0;
+  Invoke(GeLuaReadNumber, &result, a ? a : "", b ? b : "", c);
+  return IntResult(result);
+}
+
+std::string GeLuaCall::ReturnString_ssi(const char* a, const char* b, int32_t c) {
+  std::string result;
+  Invoke(GeLuaReadText, &result, a ? a : "", b ? b : "", c);
+  return result;
+}
+
 int32_t GeLuaCall::ReturnIntOfIntInt(int32_t a, int32_t b) {
   double result = 0;
   Invoke(GeLuaReadNumber, &result, a, b);

@@ -189,6 +189,11 @@ public:
   std::string ReturnStringOfStringString(const char* a, const char* b);
   int32_t ReturnIntOfStringString(const char* a, const char* b);
   int32_t ReturnIntOfIntInt(int32_t a, int32_t b);
+  // Text, text, integer: the number (0 when none or not finite), the integer (fractions cut) or
+  // the text ("" when the result is not a text).
+  float ReturnFloat_ssi(const char* a, const char* b, int32_t c);
+  int32_t ReturnInt_ssi(const char* a, const char* b, int32_t c);
+  std::string ReturnString_ssi(const char* a, const char* b, int32_t c);
   void CallUIntStringInt(uint32_t a, const char* b, int32_t c) { Invoke(nullptr, nullptr, a, b ? b : "", c); }
   bool ReturnBoolOfStringInt(const char* a, int32_t b);
   // The event goes to the script as a new Lua-owned copy.

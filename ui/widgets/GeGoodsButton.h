@@ -57,6 +57,12 @@ public:
   void SetSelectValue(int32_t value) override { m_iSelectValue = value; }
   int32_t GetSelectValue() const override { return m_iSelectValue; }
   void ResetOverlays() override { GeUIComponent::ResetMap(m_kOverlays); }
+  // One flag of the state word set or cleared, then the layers rebuilt: picked (0x2), selected
+  // (0x4), red (0x20), the state mark (0x40).
+  void SetPickedFlag(bool on) { SetFlagAndRebuild(0x2u, on); }
+  void SetSelectedFlag(bool on) { SetFlagAndRebuild(0x4u, on); }
+  void SetRedFlag(bool on) { SetFlagAndRebuild(0x20u, on); }
+  void SetStateFlag(bool on) { SetFlagAndRebuild(0x40u, on); }
 
   GeCountedPtr<GeImage> GetIcon() const { return m_pkIcon; }
   bool IsDraggable() const { return m_bDraggable; }
@@ -74,6 +80,10 @@ public:
   int32_t GetSlotIndex() const;
 
 private:
+  void SetFlagAndRebuild(uint32_t flag, bool on) {
+    m_uiStateFlags = on ? m_uiStateFlags | flag : m_uiStateFlags & ~flag;
+    RebuildStateLayers();
+  }
   void DrawLayer(uint32_t layer, bool canvasPass);
   void DrawHighlight(const GeRect& rect, const GeRect& clip, float alpha);
   void Drop(const GeMouseArgs& args);

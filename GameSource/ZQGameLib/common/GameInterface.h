@@ -75,6 +75,10 @@ public:
   // 1 OK, 2 cancel, 3 OK and cancel. Its handle; 0 when no box could be set up (no interface, no
   // current layer, no box layout), and then nothing waits for an answer.
   virtual uint32_t ShowMessageBoxById(int32_t index, int32_t kind) { return 0; }
+  // The same with its answer posted with SrcFormId = requester.
+  virtual uint32_t ShowMessageBoxByIdFor(int32_t index, int32_t kind, uint32_t requester) {
+    return requester ? 0 : ShowMessageBoxById(index, kind);
+  }
   // The same with a text of its own; its answer is posted with SrcFormId = requester.
   virtual uint32_t ShowMessageBox(const char* text, int32_t kind, uint32_t requester) { return 0; }
   // Closes the box: with the flag it answers its default first, without it answers nothing.

@@ -2,7 +2,7 @@
 // cool-down sweep.
 #pragma once
 #include "GameSource/ZQGameLib/shortcuts/ShortcutServices.h"
-#include "GameSource/ZQGameLib/common/AxUcCooldown.h"
+#include "GameSource/ZQGameLib/common/AxCooldownRecord.h"
 
 class GeContainer;
 class GeGoodsButtonAccess;
@@ -11,7 +11,7 @@ class GeContainerSlotView : public IShortcutSlotView {
 public:
   explicit GeContainerSlotView(GeContainer* container) : m_container(container) {}
   GeContainer* GetContainer() const { return m_container; }
-  const AxUcCooldown& GetSweep() const { return m_sweep; }
+  const AxCooldownRecord& GetSweep() const { return m_sweep; }
   bool IsAnimationOn() const { return m_animation; }
   bool IsEffectOn() const { return m_effect; }
 
@@ -36,7 +36,7 @@ private:
   GeGoodsButtonAccess* Button() const;
 
   GeContainer* m_container;
-  AxUcCooldown m_sweep;
+  AxCooldownRecord m_sweep;
   bool m_animation = false;
   bool m_effect = false;
 };

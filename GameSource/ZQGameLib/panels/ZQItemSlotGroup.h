@@ -1,39 +1,151 @@
-// A group of item slots of the interface bound to one item container, in its least form: each
-// slot shows an item id in a window; the container tells the group which ids changed, and the
-// group marks those slots for redrawing while it is active.
+// The item slots of an interface list (bag, equipment, warehouse, shop, mail, stables): each
+// slot is a container window showing one item id. The group observes its item list, marks the
+// slots whose items changed and, on commit, redraws only those: icon, count, tooltip, lock,
+// binding, usability and set marks, cool-down and the gem bar.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/tables/GeItemContainerData.h"
 
+class GeContainer;
+class ZQItem;
+
+// Tooltip contexts of the slot groups (the scripts' AX_TIPS_CONTAINER_*).
+enum : uint8_t {
+  AX_TIPS_CONTAINER_NORMAL = 1,
+  AX_TIPS_CONTAINER_BODYEQUIP = 2,
+  AX_TIPS_CONTAINER_CONTRAST_EQUIP = 3,
+  AX_TIPS_CONTAINER_OTHER_PLAYER_EQUIP = 4,
+  AX_TIPS_CONTAINER_PITCH = 5,
+  AX_TIPS_CONTAINER_PITCHBUY = 6,
+  AX_TIPS_CONTAINER_SHOP = 7,
+  AX_TIPS_CONTAINER_FAMILY_SHOP = 8,
+  AX_TIPS_CONTAINER_SHORTCUTKEY = 9,
+  AX_TIPS_CONTAINER_MALL = 10,
+  AX_TIPS_CONTAINER_QUESTREWARD = 11,
+  AX_TIPS_CONTAINER_BIND_UNKNOW = 12,
+  AX_TIPS_CONTAINER_UNKNOW_ATTR_SKG_GOODS = 13,
+  AX_TIPS_CONTAINER_COMPARE_EQUIP = 14,
+};
+
+// Per-slot values the owning panel keeps; the group only copies them.
+struct ZQItemSlot {
+  std::string text1;
+  std::string text2;
+  int32_t values[5] = {0, -1, -1, 0, 0};
+};
+
+// Goods-button state flags the group writes.
+namespace item_slot_flags {
+constexpr uint32_t kLocked = 0x2, kSelected = 0x4, kUnusable = 0x20, kBound = 0x40, kStatus2 = 0x80,
+                   kStatus3 = 0x200000;
+}
+
 class ZQItemSlotGroup : public GeItemSlotObserver {
 public:
-  struct Slot {
-    uint64_t itemId = 0;  // 0 = empty
-    GeWindow* window = nullptr;
-    bool changed = false;
+  // What a redraw reads of an item beyond its class. The game installs the reader; without one
+  // the item's own answers are used (no mount cool-down, no gem bar, no status queries).
+  struct ItemView {
+    std::string icon;
+    int32_t count = 1;
+    uint64_t goodsId = 0;
+    uint32_t state = 0;  // bit 0 bound, bit 1 locked
+    bool usable = true;
+    bool status2 = false;
+    bool status3 = false;
+    bool localGoods = false;
+    bool localEquip = false;
+    int32_t suitId = 0;
+    int32_t setLevel = 0;  // 0..5, the owner list's set level of the item
+    std::string sound;     // equipment sound
+    // Gem items: experience now and needed for the next level.
+    bool gem = false;
+    int64_t gemExp = 0;
+    int64_t gemNeed = 0;
+    // Mounts: the table's minutes and the last use (seconds); running when the item says so.
+    bool mount = false;
+    bool mountCooling = false;
+    int64_t mountMinutes = 0;
+    int64_t lastUse = 0;
+    int32_t cooldownGroup = 0;  // other goods: the goods cool-down key
   };
+  using ItemReader = void (*)(const ZQItem& item, GeInfoDataBase* list, ItemView& out);
+  static void SetItemReader(ItemReader reader);
+  // The tooltip text of an item in a context; installed by the game (tests give a fake).
+  using TipBuilder = std::string (*)(const ZQItem& item, int32_t kind);
+  static void SetTipBuilder(TipBuilder builder);
+  // Seconds since the epoch of the world clock; settable for tests.
+  using Clock = int64_t (*)();
+  static void SetClock(Clock clock);
+  // Goods cool-downs: true when one shows on the container.
+  using GoodsCooldown = bool (*)(GeContainer* container, int32_t cooldownGroup);
+  static void SetGoodsCooldown(GoodsCooldown show);
+  // The mount cool-down mask colour.
+  static constexpr float kCooldownAlpha = 0.7f;
 
-  // Registers with the container (which keeps the group until it dies).
-  void Bind(GeInfoDataBase* container);
-  GeInfoDataBase* GetContainer() const { return m_container; }
-  void SetActive(bool active) { m_active = active; }
-  bool IsActive() const { return m_active; }
-  // Grows the group to the slot when needed.
-  void SetSlot(int32_t index, uint64_t itemId, GeWindow* window);
-  const std::vector<Slot>& GetSlots() const { return m_slots; }
-  // Clears the changed marks; returns how many slots were marked.
-  int32_t CommitChanges();
-  uint32_t GetRedrawCount() const { return m_redraws; }
+  ZQItemSlotGroup();
+  ~ZQItemSlotGroup() override;
+  ZQItemSlotGroup(const ZQItemSlotGroup&) = delete;
+  ZQItemSlotGroup& operator=(const ZQItemSlotGroup&) = delete;
 
-  void OnItemChanged(uint64_t itemId) override;
+  bool Bind(const std::vector<GeContainer*>& containers, GeInfoDataBase* owner, uint8_t tipsKind);
+  bool SetSlotItem(int32_t index, uint64_t id);
+  uint64_t GetSlotItem(int32_t index) const;
+  GeContainer* GetContainer(int32_t index) const;
+  GeInfoDataBase* GetOwnerList() const { return m_owner; }
+  void MarkChanged(uint64_t id);
+  bool CommitChanges();
+  void RefreshChanged(bool force);
   void RefreshAll() override;
+  void ClearSlot(int32_t index);
+  void SetSelectedItem(uint64_t id);
+  void SetSlotRecord(int32_t index, const ZQItemSlot& record);
+  const ZQItemSlot* GetSlotRecord(int32_t index) const;
+  void SetAllLocked(bool lock);
+  GeContainer* FindContainerOfType(int32_t typeId, bool equipment) const;
+  void ClearHover();
+  bool IsActive() const { return m_active != 0; }
+  bool IsPending() const { return m_pending != 0; }
+  bool IsMarked(int32_t index) const;
+  int32_t GetSlotCount() const { return static_cast<int32_t>(m_ids.size()); }
+  // Full and quick redraws done, for tests and the bench.
+  uint32_t GetFullRedraws() const { return m_fullRedraws; }
+
+  // ---- GeItemSlotObserver
+  void OnItemChanged(uint64_t itemId) override { MarkChanged(itemId); }
   GeWindow* FindWindowOfGoods(int32_t goodsId, bool equipment) override;
 
+  // Options the owning panel may change after Bind.
+  uint8_t showLockMark = 1;
+  uint8_t skipEquipSound = 0;
+  uint8_t refreshAll = 0;
+  uint8_t markUnusable = 1;
+  uint8_t markExtraState = 0;
+  uint8_t showCount = 1;
+
 private:
-  GeInfoDataBase* m_container = nullptr;
-  std::vector<Slot> m_slots;
-  bool m_active = true;
-  uint32_t m_redraws = 0;
+  bool ValidIndex(int32_t index) const;
+  void RedrawSlot(int32_t index, bool full);
+  void ShowItem(GeContainer* container, const ItemView& view);
+  bool ShowCooldown(GeContainer* container, const ItemView& view);
+  void Leave();
+
+  std::vector<bool> m_changed;
+  std::vector<uint64_t> m_ids;
+  std::vector<ZQItemSlot> m_records;
+  std::vector<GeContainer*> m_containers;
+  GeInfoDataBase* m_owner = nullptr;
+  uint8_t m_active = 0;
+  uint8_t m_pending = 0;
+  uint8_t m_tipsKind = 0;
+  uint32_t m_fullRedraws = 0;
 };
+
+// The equipment-set animation of a set level (0..5): null stops it.
+const char* ZQItemSetAnimation(int32_t level);
+// The gem bar's fill: experience over need (a need below 1 counts as 1), clamped to 0..1.
+float ZQGemBarRatio(int64_t exp, int64_t need);
+// Seconds of a mount cool-down still to run at now; 0 when it ran out.
+int64_t ZQMountCooldownLeft(int64_t minutes, int64_t lastUse, int64_t now);

@@ -265,14 +265,49 @@ bool ZQShortcutManager::FindBagGoods(int32_t goodsId, ShortcutBagStack& found) c
   return false;
 }
 
+namespace {
+int32_t SaturatingAdd(int32_t a, int32_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  if (sum > INT32_MAX) return INT32_MAX;
+  if (sum < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(sum);
+}
+}  // namespace
+
 void ZQShortcutManager::AddGoodsSummary(const ShortcutBagStack& stack) {
-  GoodsSummary& record = m_goodsSummary[stack.goodsId];
-  record.count += stack.count;
-  record.uses += stack.useCounter;
-  record.binding |= stack.bound ? 2u : 4u;
-  record.portal = stack.portal;
-  record.usable = stack.usable ? 1 : 0;
-  record.blocked = stack.blocked ? 1 : 0;
+  AddGoodsSummary(stack.goodsId, stack.count, stack.useCounter, stack.portal, stack.bound ? 2u : 4u,
+                  stack.usable ? 1 : 0, stack.blocked ? 1 : 0, 0);
+}
+
+const ZQShortcutManager::GoodsSummary& ZQShortcutManager::AddGoodsSummary(int32_t key, int32_t count, int32_t uses,
+                                                                          int32_t portal, uint32_t binding,
+                                                                          uint8_t usable, uint8_t blocked,
+                                                                          int32_t limitCount) {
+  auto it = m_goodsSummary.find(key);
+  if (it == m_goodsSummary.end()) {
+    GoodsSummary record;
+    record.count = count;
+    record.uses = uses;
+    record.binding = binding;
+    record.portal = portal;
+    record.usable = usable;
+    record.blocked = blocked;
+    record.limitCount = limitCount;
+    return m_goodsSummary.emplace(key, record).first->second;
+  }
+  GoodsSummary& record = it->second;
+  record.count = SaturatingAdd(record.count, count);
+  record.uses = SaturatingAdd(record.uses, uses);
+  record.binding |= binding;
+  record.portal = portal;
+  record.usable = usable;
+  record.blocked = blocked;
+  record.limitCount = limitCount;
+  return record;
+}
+
+IShortcutSlotView* ZQShortcutManager::GetBarButton(int32_t index) const {
+  return ValidSlot(index) ? m_slots[static_cast<size_t>(index)].container : nullptr;
 }
 
 void ZQShortcutManager::RebuildGoodsSummary() {

@@ -44,6 +44,7 @@ public:
     uint32_t binding = 0;  // bit 1 bound, bit 2 unbound
     uint8_t usable = 1;
     uint8_t blocked = 0;
+    int32_t limitCount = 0;  // the current count of the item's count limit
   };
 
   explicit ZQShortcutManager(IShortcutServices& services);
@@ -79,6 +80,12 @@ public:
   bool FindBagGoods(int32_t goodsId, ShortcutBagStack& stack) const;
   void RebuildGoodsSummary();
   void AddGoodsSummary(const ShortcutBagStack& stack);
+  // Adds one stack to the key's record (binding 2 bound, 4 unbound); the totals saturate. The
+  // portal, both bytes and the limit count are replaced by the latest stack's.
+  const GoodsSummary& AddGoodsSummary(int32_t key, int32_t count, int32_t uses, int32_t portal, uint32_t binding,
+                                      uint8_t usable, uint8_t blocked, int32_t limitCount);
+  // The slot's button; null for an index outside the bar.
+  IShortcutSlotView* GetBarButton(int32_t index) const;
   // Leaves the caller's values alone for an id the summary does not hold.
   void GetGoodsSummary(int32_t goodsId, ShortcutGoodsSummary& out) const;
 

@@ -1,5 +1,7 @@
 #include "GameSource/ZQGameLib/tables/GeItemContainerData.h"
 
+#include <algorithm>
+
 namespace {
 GeContainerItems* g_containerItems = nullptr;
 }  // namespace
@@ -67,7 +69,8 @@ void GeInfoDataBase::NotifyObservers(uint64_t itemId) {
   // An observer may add observers or rebuild this container: walk a copy.
   const std::vector<GeItemSlotObserver*> observers = m_observers;
   for (GeItemSlotObserver* observer : observers)
-    if (observer) observer->OnItemChanged(itemId);
+    if (observer && std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
+      observer->OnItemChanged(itemId);
   AddChange();
 }
 
@@ -96,6 +99,10 @@ GeWindow* GeInfoDataBase::FindObserverWindow(int32_t goodsId, bool equipment) {
 }
 
 void GeInfoDataBase::AddObserver(GeItemSlotObserver* observer) { m_observers.push_back(observer); }
+
+void GeInfoDataBase::RemoveObserver(GeItemSlotObserver* observer) {
+  m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
 
 void GeInfoDataBase::ReleaseAll() {
   GeContainerItems* items = GetContainerItems();

@@ -122,6 +122,8 @@ public:
   void RefreshObservers();
   GeWindow* FindObserverWindow(int32_t goodsId, bool equipment);
   void AddObserver(GeItemSlotObserver* observer);
+  // Every registration of the observer goes; a walk under way no longer reaches it.
+  void RemoveObserver(GeItemSlotObserver* observer);
   // Takes every slot's item out of the item manager (reason 61) and empties the slots; no notice.
   void ReleaseAll();
 

@@ -23,6 +23,9 @@ public:
   uint32_t ShowMessageBoxById(int32_t index, int32_t kind) override {
     return ZQUIManager::ShowMessageBoxById(index, kind);
   }
+  uint32_t ShowMessageBoxByIdFor(int32_t index, int32_t kind, uint32_t requester) override {
+    return ZQUIManager::ShowMessageBoxById(index, kind, requester);
+  }
   uint32_t ShowMessageBox(const char* text, int32_t kind, uint32_t requester) override {
     return ZQUIManager::ShowMessageBox(text, kind, requester);
   }

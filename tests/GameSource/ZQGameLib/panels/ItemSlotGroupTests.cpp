@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include <memory>
+
 #include "GameSource/ZQGameLib/panels/ZQItemSlotGroup.h"
+#include "ui/framework/GeContainer.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "engine/util/GeLittleEndian.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
@@ -13,8 +16,6 @@
 using namespace itemtest;
 
 namespace {
-
-GeWindow* FakeWindow(uintptr_t n) { return reinterpret_cast<GeWindow*>(n); }
 
 // SCENE_MSGID_BAG_INFO with goods 30 open of 96 shown, materials 10 of 40, the rest full.
 std::vector<uint8_t> BagInfo() {
@@ -58,13 +59,14 @@ void ApplyFullItemList(ItemWorld& world, GeBagInfoData& bag, const std::vector<S
 TEST(ItemSlotGroup, FollowsTheBagThroughAFullItemList) {
   ItemWorld world;
   GeBagInfoData bag;
-  ZQItemSlotGroup group;
-  group.Bind(&bag);
-  // The goods bag panel shows items 11 and 12 in windows 1 and 2; the equipment panel item 10.
-  group.SetSlot(0, 11, FakeWindow(1));
-  group.SetSlot(1, 12, FakeWindow(2));
-  group.SetSlot(2, 10, FakeWindow(3));
-  group.CommitChanges();
+  std::vector<std::unique_ptr<GeContainer>> windows;
+  std::vector<GeContainer*> slots;
+  for (const char* name : {"a", "b", "c"}) {
+    windows.push_back(std::make_unique<GeContainer>(name));
+    slots.push_back(windows.back().get());
+  }
+  auto group = std::make_unique<ZQItemSlotGroup>();
+  ASSERT_TRUE(group->Bind(slots, &bag, AX_TIPS_CONTAINER_NORMAL));
 
   const std::vector<uint8_t> sizes = BagInfo();
   ASSERT_TRUE(bag.SetSizes(sizes.data(), sizes.size()));
@@ -77,7 +79,12 @@ TEST(ItemSlotGroup, FollowsTheBagThroughAFullItemList) {
   EXPECT_EQ(bag.CountItem(7, 0), 18);
   EXPECT_EQ(bag.FirstEmptySlot(2), 22);
   EXPECT_TRUE(bag.IsEquipped(500));
-  EXPECT_EQ(group.CommitChanges(), 3) << "every shown item was announced";
+  // The goods bag panel shows items 11 and 12 in slots 0 and 1; the equipment panel item 10.
+  group->SetSlotItem(0, 11);
+  group->SetSlotItem(1, 12);
+  EXPECT_TRUE(group->SetSlotItem(2, 10));
+  EXPECT_TRUE(group->CommitChanges());
+  EXPECT_FALSE(group->CommitChanges()) << "nothing pending";
 
   // A stack of 6 more goods 7 fits onto slot 21 (3 of 20), not 20 (15); 18 more need a free slot.
   ItemParams more;
@@ -93,24 +100,27 @@ TEST(ItemSlotGroup, FollowsTheBagThroughAFullItemList) {
   EXPECT_TRUE(bag.FindDestinationSlot(world.Add(more), slot));
   EXPECT_EQ(slot, 22);
 
-  // The group finds its windows by goods through the bag.
-  EXPECT_EQ(bag.FindObserverWindow(7, false), FakeWindow(1));
-  EXPECT_EQ(bag.FindObserverWindow(500, true), FakeWindow(3));
-  EXPECT_EQ(bag.FindObserverWindow(500, false), nullptr);
-
-  // A locked mark written by a panel survives the next rebuild and is announced.
+  // A locked mark written by a panel survives the next rebuild and is announced to the slot.
   bag.FindEntryByItemId(12)->mark = 1;
   bag.NotifyObservers(12);
   bag.Rebuild();
   EXPECT_EQ(bag.FindEntryByItemId(12)->mark, 1);
-  EXPECT_EQ(group.CommitChanges(), 1);
+  EXPECT_TRUE(group->IsMarked(1));
+  EXPECT_FALSE(group->IsMarked(0));
+  const uint32_t before = group->GetFullRedraws();
+  EXPECT_TRUE(group->CommitChanges());
+  EXPECT_EQ(group->GetFullRedraws(), before + 1);
 
-  // An inactive group marks nothing and finds nothing.
-  group.SetActive(false);
+  // SetAllLocked tells the bag only of entries whose byte changes: 11 and 10, not 12.
+  const uint32_t changes = bag.GetChangeCount();
+  group->SetAllLocked(true);
+  EXPECT_EQ(bag.GetChangeCount(), changes + 2);
+  group->SetAllLocked(true);
+  EXPECT_EQ(bag.GetChangeCount(), changes + 2);
+
+  // A destroyed group is never told again.
+  group.reset();
   bag.NotifyAll();
-  EXPECT_EQ(group.CommitChanges(), 0);
-  EXPECT_EQ(bag.FindObserverWindow(7, false), nullptr);
-  group.SetActive(true);
   bag.RefreshObservers();
-  EXPECT_EQ(group.GetRedrawCount(), 1u);
+  EXPECT_EQ(bag.FindObserverWindow(7, false), nullptr);
 }

@@ -15,7 +15,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
-#include "GameSource/ZQGameLib/common/AxUcCooldown.h"
+#include "GameSource/ZQGameLib/common/AxCooldownRecord.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/TestMainPlayerId.h"
 #include "tests/support/TestItems.h"
@@ -389,7 +389,7 @@ TEST_F(DataSources, ThePortraitSourceReportsEachKindOfChangeOnce) {
 }
 
 TEST_F(DataSources, ButtonOverlaysShowTheRunningCooldown) {
-  AxUcCooldown overlay;
+  AxCooldownRecord overlay;
   EXPECT_FALSE(ShowSpellCooldown(overlay, 1));
   Spells().StartSpell(10, 3);
   ASSERT_TRUE(ShowSpellCooldown(overlay, 10));

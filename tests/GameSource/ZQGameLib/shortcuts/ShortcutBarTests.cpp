@@ -46,6 +46,40 @@ TEST_F(ShortcutBarTest, BindingShowsEachKindOrRefusesIt) {
   EXPECT_EQ(services.notices, std::vector<std::string>{"E_STRING_CANNOT_DRAG_TO_SHORTCUT"});
 }
 
+TEST_F(ShortcutBarTest, GoodsSummarySumsStacksAndBarButtonsAreBounded) {
+  // bound + unbound: flags 6, read back as bound (2); the latest stack's bytes and limit win
+  bar.AddGoodsSummary(7001, 2, 1, 0, 2u, 1, 0, 3);
+  const auto& rec = bar.AddGoodsSummary(7001, 3, 1, 9, 4u, 0, 1, 5);
+  EXPECT_EQ(rec.binding, 6u);
+  EXPECT_EQ(rec.count, 5);
+  EXPECT_EQ(rec.uses, 2);
+  EXPECT_EQ(rec.portal, 9);
+  EXPECT_EQ(rec.limitCount, 5);
+  ShortcutGoodsSummary out;
+  bar.GetGoodsSummary(7001, out);
+  EXPECT_EQ(out.binding, 2);
+  EXPECT_EQ(out.count, 5);
+  EXPECT_EQ(out.usable, 0);
+  EXPECT_EQ(out.blocked, 1);
+  // an unknown key leaves what the caller set
+  ShortcutGoodsSummary preset;
+  preset.count = -7;
+  preset.binding = 99;
+  ShortcutGoodsSummary unknown = preset;
+  bar.GetGoodsSummary(7999, unknown);
+  EXPECT_EQ(unknown, preset);
+  // huge stacks saturate rather than wrap
+  bar.AddGoodsSummary(7003, INT32_MAX - 1, 0, 0, 4u, 1, 0, 0);
+  EXPECT_EQ(bar.AddGoodsSummary(7003, 100, 0, 0, 4u, 1, 0, 0).count, INT32_MAX);
+
+  const int32_t size = static_cast<int32_t>(bar.GetSlotCount());
+  ASSERT_GT(size, 0);
+  EXPECT_EQ(bar.GetBarButton(0), bar.GetContainer(0));
+  EXPECT_NE(bar.GetBarButton(size - 1), nullptr);
+  EXPECT_EQ(bar.GetBarButton(size), nullptr);
+  EXPECT_EQ(bar.GetBarButton(-1), nullptr);
+}
+
 TEST_F(ShortcutBarTest, UsedUpGoodsStayGreyAndComeBack) {
   services.bag = {services.Stack(20, 7001, 1, false)};
   bar.RebuildGoodsSummary();

@@ -1,11 +1,11 @@
-// The cool-down sweep overlay of an item or shortcut button, in the least form the cool-down
+// What a cool-down display last set on a shortcut button, in the least form the cool-down
 // displays need: the last sweep set (remaining and total seconds, the own-cool-down flag, the
 // second flag, the mask colour), cleared again, and whether it runs.
 #pragma once
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "base/GeTypes.h"
 
-class AxUcCooldown : public CooldownView {
+class AxCooldownRecord : public CooldownView {
 public:
   void Set(float remaining, bool own, float total, bool flag, const GeColor& colour) override {
     m_remaining = remaining;

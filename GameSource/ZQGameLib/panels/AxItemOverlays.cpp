@@ -1,0 +1,187 @@
+#include "GameSource/ZQGameLib/panels/AxItemOverlays.h"
+
+#include <cmath>
+#include <memory>
+
+#include "engine/modules/GeLuaCall.h"
+#include "ui/framework/GeContainer.h"
+#include "ui/framework/GeLookNFeel.h"
+#include "ui/framework/GeUIModuleImpl.h"
+#include "ui/widgets/GeAniImage.h"
+#include "ui/widgets/GeCooldown.h"
+#include "ui/widgets/GeGoodsButton.h"
+
+namespace {
+
+GeWindow* GoodsButtonOf(GeWindow* window) {
+  if (!GeWindowIsOfType(&GeContainer::ms_kClass, window)) return nullptr;
+  return static_cast<GeContainer*>(window)->GetGoodsButton();
+}
+
+GeUIComponent::Map* OverlaysOf(GeWindow* button) {
+  auto* goods = dynamic_cast<GeGoodsButton*>(button);
+  return goods ? &goods->Overlays() : nullptr;
+}
+
+AxUcGoodsAni* FindOrCreateAni(GeWindow* container, const char* name) {
+  GeWindow* button = GoodsButtonOf(container);
+  GeUIComponent::Map* map = OverlaysOf(button);
+  if (!map) return nullptr;
+  if (GeUIComponent* found = GeUIComponent::FindInMap(*map, name)) return dynamic_cast<AxUcGoodsAni*>(found);
+  auto made = std::make_unique<AxUcGoodsAni>(name);
+  if (!made->Attach(button)) return nullptr;
+  AxUcGoodsAni* raw = made.get();
+  if (!GeUIComponent::AddToMap(*map, raw)) {
+    raw->OnDetach();
+    return nullptr;
+  }
+  made.release();
+  return raw;
+}
+
+}  // namespace
+
+bool AxUcCooldown::OnAttach() {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  if (!m_pkOwner || !ui) return false;
+  const GeSize size = m_pkOwner->GetSize();
+  GeRect rect{0.0f, 0.0f, size.w, size.h};
+  if (GeLookNFeel* look = m_pkOwner->GetLookNFeel()) {
+    if (const GeAreaComponent* area = look->FindAreaComponent("Cooldown")) {
+      const GeRect element = area->GetRect(m_pkOwner);
+      rect = GeRect{(size.w - element.w) * 0.5f, (size.h - element.h) * 0.5f, element.w, element.h};
+    }
+  }
+  auto* sweep = dynamic_cast<GeCooldown*>(ui->CreateAndRegisterWindow("GeCooldown", "__CD__", ""));
+  if (!sweep) return false;
+  sweep->SetEnable(false);
+  sweep->SetRect(rect);
+  sweep->SetSweepColor(GeColor{maskColor[0], maskColor[1], maskColor[2], maskColor[3]});
+  m_pkOwner->AddChild(sweep);
+  sweep->RecalcLayout();
+  sweep->OnLoaded();
+  m_sweep = sweep;
+  return true;
+}
+
+void AxUcCooldown::OnDetach() {
+  if (m_sweep)
+    if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->DestroyWindow(m_sweep);
+  m_sweep = nullptr;
+}
+
+void AxUcCooldown::Stop() {
+  if (m_sweep) m_sweep->Stop();
+}
+
+bool AxUcGoodsAni::OnAttach() {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  if (!m_pkOwner || !ui) return false;
+  auto* image = dynamic_cast<GeAniImage*>(ui->CreateAndRegisterWindow("GeAniImage", "__Ani", ""));
+  if (!image) return false;
+  const GeSize size = m_pkOwner->GetSize();
+  image->SetEnable(false);
+  image->SetRect(GeRect{0.0f, 0.0f, size.w, size.h});
+  m_pkOwner->AddChild(image);
+  image->RecalcLayoutTree();
+  image->OnLoaded();
+  m_image = image;
+  return true;
+}
+
+void AxUcGoodsAni::OnDetach() {
+  if (m_image)
+    if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->DestroyWindow(m_image);
+  m_image = nullptr;
+}
+
+void AxUcGoodsAni::Stop() {
+  if (m_image) m_image->Stop();
+}
+
+void AxUcGoodsAni::SetAnimation(bool play, const char* name, int32_t newVariant) {
+  const std::string wanted = name ? name : "";
+  const bool playing = m_image && m_image->PlayState == 1;
+  if (wanted == animationName && newVariant == variant && play == playing) return;
+  if (wanted != animationName || newVariant != variant) {
+    animationName = wanted;
+    variant = newVariant;
+    LoadResources();
+  }
+  if (!m_image) return;
+  if (play) {
+    m_image->SetVisible(true);
+    if (m_image->PlayState != 1) m_image->Play(1, 0);
+  } else {
+    m_image->Stop();
+  }
+}
+
+void AxUcGoodsAni::LoadResources() {
+  if (animationName.empty() || !m_image) return;
+  GeLuaCall call("AxUIGetAniRes");
+  float interval = call.ReturnFloat_ssi(animationName.c_str(), "Interval", variant);
+  int32_t frames = call.ReturnInt_ssi(animationName.c_str(), "FrameCount", variant);
+  const std::string image = call.ReturnString_ssi(animationName.c_str(), "ImageFile", variant);
+  // Script answers: negative intervals and frame counts outside 0..kMaxGoodsAniFrames are cut.
+  if (!(interval > 0.0f)) interval = 0.0f;
+  if (frames < 0) frames = 0;
+  if (frames > kMaxGoodsAniFrames) frames = kMaxGoodsAniFrames;
+  m_image->SetFrames(image.c_str(), interval, frames);
+}
+
+GeUIComponent* AxFindContainerComponent(GeWindow* container, const char* name) {
+  GeUIComponent::Map* map = OverlaysOf(GoodsButtonOf(container));
+  return map ? GeUIComponent::FindInMap(*map, name ? name : "") : nullptr;
+}
+
+void AxSetContainerCooldown(GeWindow* container, float remaining, bool flag, float total, int32_t /*mode*/,
+                            const GeColor& mask) {
+  AxUcCooldown* cd = nullptr;
+  if (auto* found = dynamic_cast<AxUcCooldown*>(AxFindContainerComponent(container, AxUcCooldown::kName))) {
+    cd = found;
+  } else if (!AxFindContainerComponent(container, AxUcCooldown::kName)) {
+    GeWindow* button = GoodsButtonOf(container);
+    GeUIComponent::Map* map = OverlaysOf(button);
+    if (!map) return;
+    auto made = std::make_unique<AxUcCooldown>();
+    made->maskColor[0] = mask.r;
+    made->maskColor[1] = mask.g;
+    made->maskColor[2] = mask.b;
+    made->maskColor[3] = mask.a;
+    if (!made->Attach(button)) return;
+    cd = made.get();
+    if (!GeUIComponent::AddToMap(*map, cd)) {
+      cd->OnDetach();
+      return;
+    }
+    made.release();
+  }
+  if (!cd || !cd->GetSweep()) return;
+  cd->maskColor[0] = mask.r;
+  cd->maskColor[1] = mask.g;
+  cd->maskColor[2] = mask.b;
+  cd->maskColor[3] = mask.a;
+  cd->GetSweep()->SetSweepColor(mask);
+  cd->GetSweep()->Start(remaining, flag, total);
+}
+
+void AxStopContainerCooldown(GeWindow* container) {
+  if (auto* cd = dynamic_cast<AxUcCooldown*>(AxFindContainerComponent(container, AxUcCooldown::kName))) cd->Stop();
+}
+
+bool AxIsContainerInCooldown(GeWindow* container) {
+  auto* cd = dynamic_cast<AxUcCooldown*>(AxFindContainerComponent(container, AxUcCooldown::kName));
+  return cd && cd->GetSweep() && cd->GetSweep()->CooldownState != 0;
+}
+
+void AxShowNamedGoodsAni(const char* component, GeWindow* container, bool play, const char* name, int32_t variant) {
+  const char* key = component ? component : AxUcGoodsAni::kName;
+  AxUcGoodsAni* ani = play ? FindOrCreateAni(container, key)
+                           : dynamic_cast<AxUcGoodsAni*>(AxFindContainerComponent(container, key));
+  if (ani) ani->SetAnimation(play, name, variant);
+}
+
+void AxShowGoodsAni(GeWindow* container, bool play, const char* name) {
+  AxShowNamedGoodsAni(AxUcGoodsAni::kName, container, play, name, 0);
+}
