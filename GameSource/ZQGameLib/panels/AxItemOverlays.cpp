@@ -7,7 +7,6 @@
 #include "ui/framework/GeContainer.h"
 #include "ui/framework/GeLookNFeel.h"
 #include "ui/framework/GeUIModuleImpl.h"
-#include "ui/widgets/GeAniImage.h"
 #include "ui/widgets/GeCooldown.h"
 #include "ui/widgets/GeGoodsButton.h"
 
@@ -21,22 +20,6 @@ GeWindow* GoodsButtonOf(GeWindow* window) {
 GeUIComponent::Map* OverlaysOf(GeWindow* button) {
   auto* goods = dynamic_cast<GeGoodsButton*>(button);
   return goods ? &goods->Overlays() : nullptr;
-}
-
-AxUcGoodsAni* FindOrCreateAni(GeWindow* container, const char* name) {
-  GeWindow* button = GoodsButtonOf(container);
-  GeUIComponent::Map* map = OverlaysOf(button);
-  if (!map) return nullptr;
-  if (GeUIComponent* found = GeUIComponent::FindInMap(*map, name)) return dynamic_cast<AxUcGoodsAni*>(found);
-  auto made = std::make_unique<AxUcGoodsAni>(name);
-  if (!made->Attach(button)) return nullptr;
-  AxUcGoodsAni* raw = made.get();
-  if (!GeUIComponent::AddToMap(*map, raw)) {
-    raw->OnDetach();
-    return nullptr;
-  }
-  made.release();
-  return raw;
 }
 
 }  // namespace
@@ -72,62 +55,6 @@ void AxUcCooldown::OnDetach() {
 
 void AxUcCooldown::Stop() {
   if (m_sweep) m_sweep->Stop();
-}
-
-bool AxUcGoodsAni::OnAttach() {
-  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  if (!m_pkOwner || !ui) return false;
-  auto* image = dynamic_cast<GeAniImage*>(ui->CreateAndRegisterWindow("GeAniImage", "__Ani", ""));
-  if (!image) return false;
-  const GeSize size = m_pkOwner->GetSize();
-  image->SetEnable(false);
-  image->SetRect(GeRect{0.0f, 0.0f, size.w, size.h});
-  m_pkOwner->AddChild(image);
-  image->RecalcLayoutTree();
-  image->OnLoaded();
-  m_image = image;
-  return true;
-}
-
-void AxUcGoodsAni::OnDetach() {
-  if (m_image)
-    if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->DestroyWindow(m_image);
-  m_image = nullptr;
-}
-
-void AxUcGoodsAni::Stop() {
-  if (m_image) m_image->Stop();
-}
-
-void AxUcGoodsAni::SetAnimation(bool play, const char* name, int32_t newVariant) {
-  const std::string wanted = name ? name : "";
-  const bool playing = m_image && m_image->PlayState == 1;
-  if (wanted == animationName && newVariant == variant && play == playing) return;
-  if (wanted != animationName || newVariant != variant) {
-    animationName = wanted;
-    variant = newVariant;
-    LoadResources();
-  }
-  if (!m_image) return;
-  if (play) {
-    m_image->SetVisible(true);
-    if (m_image->PlayState != 1) m_image->Play(1, 0);
-  } else {
-    m_image->Stop();
-  }
-}
-
-void AxUcGoodsAni::LoadResources() {
-  if (animationName.empty() || !m_image) return;
-  GeLuaCall call("AxUIGetAniRes");
-  float interval = call.ReturnFloat_ssi(animationName.c_str(), "Interval", variant);
-  int32_t frames = call.ReturnInt_ssi(animationName.c_str(), "FrameCount", variant);
-  const std::string image = call.ReturnString_ssi(animationName.c_str(), "ImageFile", variant);
-  // Script answers: negative intervals and frame counts outside 0..kMaxGoodsAniFrames are cut.
-  if (!(interval > 0.0f)) interval = 0.0f;
-  if (frames < 0) frames = 0;
-  if (frames > kMaxGoodsAniFrames) frames = kMaxGoodsAniFrames;
-  m_image->SetFrames(image.c_str(), interval, frames);
 }
 
 GeUIComponent* AxFindContainerComponent(GeWindow* container, const char* name) {
@@ -173,15 +100,4 @@ void AxStopContainerCooldown(GeWindow* container) {
 bool AxIsContainerInCooldown(GeWindow* container) {
   auto* cd = dynamic_cast<AxUcCooldown*>(AxFindContainerComponent(container, AxUcCooldown::kName));
   return cd && cd->GetSweep() && cd->GetSweep()->CooldownState != 0;
-}
-
-void AxShowNamedGoodsAni(const char* component, GeWindow* container, bool play, const char* name, int32_t variant) {
-  const char* key = component ? component : AxUcGoodsAni::kName;
-  AxUcGoodsAni* ani = play ? FindOrCreateAni(container, key)
-                           : dynamic_cast<AxUcGoodsAni*>(AxFindContainerComponent(container, key));
-  if (ani) ani->SetAnimation(play, name, variant);
-}
-
-void AxShowGoodsAni(GeWindow* container, bool play, const char* name) {
-  AxShowNamedGoodsAni(AxUcGoodsAni::kName, container, play, name, 0);
 }

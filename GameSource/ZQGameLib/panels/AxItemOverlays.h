@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "GameSource/ZQGameLib/panels/AxUcGoodsAni.h"
 #include "base/GeTypes.h"
 #include "ui/framework/GeLookNFeelComponents.h"
 
-class GeAniImage;
 class GeCooldown;
 class GeWindow;
 
@@ -27,28 +27,6 @@ private:
   GeCooldown* m_sweep = nullptr;
 };
 
-class AxUcGoodsAni : public GeUIComponent {
-public:
-  static constexpr const char* kName = "GoodsAni";
-  explicit AxUcGoodsAni(const char* name = kName) : GeUIComponent(name) {}
-  bool OnAttach() override;
-  void OnDetach() override;
-  virtual void Stop();
-  // Reloads the frames when the name or variant changed; starts or stops the image.
-  void SetAnimation(bool play, const char* name, int32_t variant);
-
-  std::string animationName;
-  int32_t variant = 0;
-  GeAniImage* GetImage() const { return m_image; }
-
-private:
-  void LoadResources();
-  GeAniImage* m_image = nullptr;
-};
-
-// Frame counts the scripts may give an animation.
-constexpr int32_t kMaxGoodsAniFrames = 100;
-
 // The component of that name on the container's goods button; null when the window is not a
 // container, has no button, or (create) the component cannot be attached.
 GeUIComponent* AxFindContainerComponent(GeWindow* container, const char* name);
@@ -57,6 +35,4 @@ void AxSetContainerCooldown(GeWindow* container, float remaining, bool flag, flo
                             const GeColor& mask);
 void AxStopContainerCooldown(GeWindow* container);
 bool AxIsContainerInCooldown(GeWindow* container);
-// Stopping never creates the component.
-void AxShowGoodsAni(GeWindow* container, bool play, const char* name);
-void AxShowNamedGoodsAni(const char* component, GeWindow* container, bool play, const char* name, int32_t variant);
+

@@ -8,7 +8,7 @@
 
 namespace {
 
-GeGoodsButton* GoodsButtonOf(GeWindow* window) {
+GeGoodsButton* GoodsButtonOfSlot(GeWindow* window) {
   auto* container = dynamic_cast<GeContainer*>(window);
   return container ? dynamic_cast<GeGoodsButton*>(container->GetGoodsButton()) : nullptr;
 }
@@ -61,6 +61,10 @@ void AxUcGoodsAni::ReloadResources() {
   query.Invoke(&GeLuaReadNumber, &interval, name, "Interval", m_iVariant);
   query.Invoke(&GeLuaReadNumber, &count, name, "FrameCount", m_iVariant);
   query.Invoke(&GeLuaReadText, &file, name, "ImageFile", m_iVariant);
+  // Script answers: negative or non-numeric intervals and frame counts outside 0..kMaxGoodsAniFrames are cut.
+  if (!(interval > 0.0)) interval = 0.0;
+  if (!(count > 0.0)) count = 0.0;
+  if (count > kMaxGoodsAniFrames) count = kMaxGoodsAniFrames;
   image->SetFrames(file.c_str(), static_cast<float>(interval), static_cast<int32_t>(count));
 }
 
@@ -84,13 +88,13 @@ void AxUcGoodsAni::SetAnimation(bool play, const char* name, int32_t variant) {
 }
 
 AxUcGoodsAni* AxFindGoodsAni(GeWindow* container, const char* componentName) {
-  GeGoodsButton* button = GoodsButtonOf(container);
+  GeGoodsButton* button = GoodsButtonOfSlot(container);
   return button ? dynamic_cast<AxUcGoodsAni*>(GeUIComponent::FindInMap(button->Overlays(), componentName)) : nullptr;
 }
 
 void AxShowNamedGoodsAni(const char* componentName, GeWindow* container, bool play, const char* animationName,
                          int32_t variant) {
-  GeGoodsButton* button = GoodsButtonOf(container);
+  GeGoodsButton* button = GoodsButtonOfSlot(container);
   if (!button || !componentName) return;
   AxUcGoodsAni* ani = AxFindGoodsAni(container, componentName);
   if (!ani) {

@@ -10,6 +10,9 @@
 class GeAniImage;
 class GeWindow;
 
+// Frame counts the scripts may give an animation.
+constexpr int32_t kMaxGoodsAniFrames = 100;
+
 class AxUcGoodsAni : public GeUIComponent {
 public:
   static constexpr const char* kComponentName = "GoodsAni";

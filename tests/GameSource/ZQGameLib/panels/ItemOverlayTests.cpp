@@ -217,7 +217,7 @@ TEST_F(SlotGroupTest, RedrawsOnlyChangedSlotsWithTheirMarks) {
   EXPECT_EQ(Flags(slots[2]) & (kBound | kUnusable), kBound | kUnusable);
   auto* ani = dynamic_cast<AxUcGoodsAni*>(AxFindContainerComponent(slots[3], "GoodsAni"));
   ASSERT_NE(ani, nullptr);
-  EXPECT_EQ(ani->animationName, "EquipSetAniLv2");
+  EXPECT_EQ(ani->GetAnimationName(), "EquipSetAniLv2");
 
   // lock by entry byte; the mark option off hides it
   group->SetAllLocked(true);
