@@ -19,6 +19,8 @@
 #include "GameSource/ZQGameLib/handlers/SceneResourceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SpellHandlers.h"
+#include "GameSource/ZQGameLib/handlers/CombatHandlers.h"
+#include "GameSource/ZQGameLib/handlers/UnitStateHandlers.h"
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
 #include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
@@ -293,6 +295,12 @@ HMODULE LoadLibraryFromExeFolder(const char* fileName) { return fileName ? LoadL
 void BindGameHandlers(NetSystem& net) {
   BindSceneRuleHandlers(net);
   BindSpellHandlers(net);
+  BindCombatHandlers(net);
+  BindUnitStateHandlers(net);
+  SetLogicMapReloader([] {
+    MainProcedure* procedure = MainProcedure::Instance();
+    return procedure && procedure->SwitchLogicMap();
+  });
   BindHeartBeatHandlers(net);
   BindSceneResourceHandlers(net);
   BindMallHandlers(net);
