@@ -4,7 +4,7 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
-#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"

@@ -231,8 +231,6 @@ void ApplyNpcEntry(uint64_t rid, uint8_t app, uint8_t type, const NetMsgBody& d)
     }
     case 5: {
       const int32_t kind = d.I32(0);
-      const uint8_t* raw = nullptr;
-      (void)raw;
       uint8_t block[GeNPCData::kStateSize] = {};
       d.Copy(4, block, sizeof block);
       base->SetTitleFromNpcTable(kind, int32_t(d.U32(4 + 24)));
@@ -411,7 +409,7 @@ void On_SCENE_MSGID_ENTITY_ACTIVATE_READ(const void* body, int length) {
   if (!base->GetName().empty()) text += base->GetName();
   text += "正在封印五色神石。";
   AxShowGameBroadcastImpl(text.c_str());
-  ZQUIManager::AddChatText(kChatBroadcastChannel, text.c_str());
+  ZQUIManager::AddChatText(text.c_str(), kChatBroadcastChannel);
 }
 
 void On_SCENE_MSGID_GAMEPLAY_NOTIFY_CLIENT(const void* body, int length) {
