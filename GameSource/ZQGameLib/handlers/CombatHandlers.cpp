@@ -51,7 +51,7 @@ void Fire(const char* name, const A&... args) {
 
 void StartCooldown(ZQGmDSManager& ds, const NetMsgBody& entry, float seconds) {
   const int32_t type = entry.I32(0), id = entry.I32(4);
-  if (type == kCdSpell) ds.GetSpellCD().ApplyRemaining(id, seconds);
+  if (type == kCdSpell) ds.GetSpellCD().SetGroupCooldown(id, seconds);
   else if (type == kCdGoods) ds.GetGoodsCD().SetGroupCooldown(id, seconds);
 }
 
