@@ -31,49 +31,49 @@ static_assert(sizeof(ACTOR_GAIN_EXP) == 40, "the experience record");
 static_assert(sizeof(ACTOR_CD_SYNC_INFO) == 16, "a cool-down entry");
 static_assert(sizeof(SCENE_REVIVE_INFO_SYNC) == 18 && sizeof(HLP_DATA_SYNC) == 21, "revive and potion records");
 
-constexpr size_t kCdEntry = sizeof(ACTOR_CD_SYNC_INFO);
-constexpr size_t kCdList = offsetof(ACTOR_CD_SYNC, cd_list);
-constexpr size_t kCdCapacity = 32;
-constexpr size_t kXinfaEntry = sizeof(XINFA_LEVEL_INFO);
-constexpr size_t kXinfaList = offsetof(XINFA_INFO, xinfa_list);
-constexpr size_t kXinfaCapacity = 32;
-constexpr size_t kGmPairs = offsetof(SCENE_GM_SET_PARAM_SYNC, params);
-constexpr int32_t kDoubleExpPanel = 64;
-constexpr int32_t kCdSpell = 2, kCdGoods = 3;
+constexpr size_t kCombatCdEntry = sizeof(ACTOR_CD_SYNC_INFO);
+constexpr size_t kCombatCdList = offsetof(ACTOR_CD_SYNC, cd_list);
+constexpr size_t kCombatCdCapacity = 32;
+constexpr size_t kCombatXinfaEntry = sizeof(XINFA_LEVEL_INFO);
+constexpr size_t kCombatXinfaList = offsetof(XINFA_INFO, xinfa_list);
+constexpr size_t kCombatXinfaCapacity = 32;
+constexpr size_t kCombatGmPairs = offsetof(SCENE_GM_SET_PARAM_SYNC, params);
+constexpr int32_t kCombatDoubleExpPanel = 64;
+constexpr int32_t kCombatCdSpell = 2, kCombatCdGoods = 3;
 
-GeLuaCopy<AxIdType> IdArg(const AxIdType& id) { return {id, "struct AxIdType *"}; }
+GeLuaCopy<AxIdType> CombatIdArg(const AxIdType& id) { return {id, "struct AxIdType *"}; }
 
 // 64-bit values travel to the scripts as AxIdType objects.
 template <class... A>
-void Fire(const char* name, const A&... args) {
+void CombatFire(const char* name, const A&... args) {
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, name, args...);
 }
 
-void StartCooldown(ZQGmDSManager& ds, const NetMsgBody& entry, float seconds) {
+void CombatStartCooldown(ZQGmDSManager& ds, const NetMsgBody& entry, float seconds) {
   const int32_t type = entry.I32(0), id = entry.I32(4);
-  if (type == kCdSpell) ds.GetSpellCD().SetGroupCooldown(id, seconds);
-  else if (type == kCdGoods) ds.GetGoodsCD().SetGroupCooldown(id, seconds);
+  if (type == kCombatCdSpell) ds.GetSpellCD().SetGroupCooldown(id, seconds);
+  else if (type == kCombatCdGoods) ds.GetGoodsCD().SetGroupCooldown(id, seconds);
 }
 
-void AddExpHint(uint64_t gain, uint64_t extra) {
+void CombatAddExpHint(uint64_t gain, uint64_t extra) {
   AxBattleHint hint;
   hint.SetExp(uint32_t(gain), uint32_t(gain >> 32), uint32_t(extra), uint32_t(extra >> 32));
   AddBattleHint(hint);
 }
 
-Man* FindMan(uint64_t id) { return id ? dynamic_cast<Man*>(FindPlayerById(id)) : nullptr; }
+Man* CombatFindMan(uint64_t id) { return id ? dynamic_cast<Man*>(FindPlayerById(id)) : nullptr; }
 
-LearnedSpellSeam g_learnedSpellSeam;
+LearnedSpellSeam g_combatSpellSeam;
 
 }  // namespace
 
-void SetLearnedSpellSeam(const LearnedSpellSeam& seam) { g_learnedSpellSeam = seam; }
+void SetLearnedSpellSeam(const LearnedSpellSeam& seam) { g_combatSpellSeam = seam; }
 
 void On_SYNC_ACTOR_ONE_CD(const void* body, int length) {
   ZQGmDSManager* ds = ZQGmDSManager::GetInstance();
   const NetMsgBody r(body, length);
   if (!ds || r.Size() == 0) return;
-  StartCooldown(*ds, r, std::max(float(r.U32(8)), 0.1f));
+  CombatStartCooldown(*ds, r, std::max(float(r.U32(8)), 0.1f));
 }
 
 void On_SYNC_ACTOR_CD(const void* body, int length) {
@@ -83,10 +83,10 @@ void On_SYNC_ACTOR_CD(const void* body, int length) {
   ds->GetSpellCD().ClearAll();
   ds->GetGoodsCD().ClearAll();
   const int32_t count = r.I32(0);
-  const size_t n = r.Count(count > 0 ? uint64_t(count) : 0, kCdCapacity, kCdList, kCdEntry);
+  const size_t n = r.Count(count > 0 ? uint64_t(count) : 0, kCombatCdCapacity, kCombatCdList, kCombatCdEntry);
   for (size_t i = 0; i < n; ++i) {
-    const NetMsgBody entry = r.From(kCdList + i * kCdEntry);
-    if (const uint32_t left = entry.U32(8)) StartCooldown(*ds, entry, float(left));
+    const NetMsgBody entry = r.From(kCombatCdList + i * kCombatCdEntry);
+    if (const uint32_t left = entry.U32(8)) CombatStartCooldown(*ds, entry, float(left));
   }
 }
 
@@ -94,20 +94,20 @@ void On_RSP_XINFA_LVLUP(const void* body, int length) {
   const NetMsgBody r(body, length);
   if (r.Size() == 0) return;
   if (const int32_t ret = r.I32(4)) ShowGameErrorInfoNoArgs(-1, ret);
-  else Fire("XinfaLevelupSuccess", r.U32(0));
+  else CombatFire("XinfaLevelupSuccess", r.U32(0));
 }
 
 void On_SYNC_XINFA_INFO(const void* body, int length) {
   const NetMsgBody r(body, length);
   if (r.Size() == 0) return;
   if (AxPlayerXinfaData* xinfa = GetPlayerXinfaData()) {
-    const size_t n = r.Count(r.U32(4), kXinfaCapacity, kXinfaList, kXinfaEntry);
+    const size_t n = r.Count(r.U32(4), kCombatXinfaCapacity, kCombatXinfaList, kCombatXinfaEntry);
     for (size_t i = 0; i < n; ++i) {
-      const size_t at = kXinfaList + i * kXinfaEntry;
+      const size_t at = kCombatXinfaList + i * kCombatXinfaEntry;
       xinfa->SetLevel(int32_t(r.U32(at)), r.I32(at + 4));
     }
   }
-  Fire("XinfaDataSync");
+  CombatFire("XinfaDataSync");
 }
 
 void On_SYNC_HLP_DATA(const void* body, int length) {
@@ -116,9 +116,9 @@ void On_SYNC_HLP_DATA(const void* body, int length) {
   const AxIdType target = AxIdType::FromValue(r.U64(0));
   const uint8_t type = r.U8(12);
   if (type == 1)
-    GeLuaCall("AxPlayInstantPotionBuff").Invoke(nullptr, nullptr, IdArg(target), r.U32(8), r.U32(13), r.U32(17));
+    GeLuaCall("AxPlayInstantPotionBuff").Invoke(nullptr, nullptr, CombatIdArg(target), r.U32(8), r.U32(13), r.U32(17));
   else if (type == 2)
-    GeLuaCall("AxSyncPotionBuff").Invoke(nullptr, nullptr, IdArg(target), r.U32(13), r.U32(17));
+    GeLuaCall("AxSyncPotionBuff").Invoke(nullptr, nullptr, CombatIdArg(target), r.U32(13), r.U32(17));
 }
 
 void On_SCENE_MSGID_ACTOR_GAIN_EXP(const void* body, int length) {
@@ -127,7 +127,7 @@ void On_SCENE_MSGID_ACTOR_GAIN_EXP(const void* body, int length) {
   const uint64_t gain = r.U64(0), expData = r.U64(16), extra = r.U64(24), comp = r.U64(32);
   const int32_t flags = r.I32(8), getType = r.I32(12);
   const AxIdType gainId = AxIdType::FromValue(gain), compId = AxIdType::FromValue(comp);
-  Fire("MainPlayerGainExp", getType, IdArg(gainId));
+  CombatFire("MainPlayerGainExp", getType, CombatIdArg(gainId));
   bool hint = true;
   switch (getType) {
     case 1:
@@ -137,21 +137,21 @@ void On_SCENE_MSGID_ACTOR_GAIN_EXP(const void* body, int length) {
     case 16: {
       const uint64_t q = gain / 7, e = extra / 7;
       for (int32_t i = 0; i < 7; ++i) {
-        Fire("ShanghuiExpModified", i, uint32_t(q));
-        AddExpHint(q, e);
+        CombatFire("ShanghuiExpModified", i, uint32_t(q));
+        CombatAddExpHint(q, e);
       }
-      Fire("ShanghuiExpPlayDirectly", uint32_t(gain));
+      CombatFire("ShanghuiExpPlayDirectly", uint32_t(gain));
       hint = false;
       break;
     }
     case 11: break;
-    case 9: Fire("DelayGetExpEvent", IdArg(gainId), IdArg(compId), 1.8); break;
+    case 9: CombatFire("DelayGetExpEvent", CombatIdArg(gainId), CombatIdArg(compId), 1.8); break;
     default:
-      Fire("GetExpEvent", IdArg(gainId), IdArg(compId));
+      CombatFire("GetExpEvent", CombatIdArg(gainId), CombatIdArg(compId));
       if (getType == 7) AxQuestKillTracker::QueueExpReport(0, uint32_t(expData >> 32), gain);
       break;
   }
-  if (hint) AddExpHint(gain, extra);
+  if (hint) CombatAddExpHint(gain, extra);
   if (AxToDoListMgr* todo = GetToDoListMgr()) todo->OnActorGainExp(gain);
   if (!(flags & 2)) return;
   const uint64_t me = GetMainPlayerId();
@@ -160,7 +160,7 @@ void On_SCENE_MSGID_ACTOR_GAIN_EXP(const void* body, int length) {
   if (!base || !data) return;
   const int32_t level = base->GetLevel();
   if (level > data->GetLevelExpFull()) {
-    Fire("LevelExpFull", level);
+    CombatFire("LevelExpFull", level);
     // The event may drop the records.
     if (GeMainPlayerData* again = FindMainPlayerData(me)) again->SetLevelExpFull(level);
   }
@@ -174,7 +174,7 @@ void On_SCENE_MSGID_BC_UNIT_DEAD(const void* body, int length) {
   base->SetDeadFlag(1);
   if (id == GetMainPlayerId())
     if (MainWorldState* world = MainWorldState::Instance()) world->SetMainPlayerDying(true);
-  if (Man* man = FindMan(id)) man->GetMoveController().ClearMoveChanges();
+  if (Man* man = CombatFindMan(id)) man->GetMoveController().ClearMoveChanges();
 }
 
 void On_SCENE_MSGID_BC_ACTOR_ALIVE(const void* body, int length) {
@@ -184,7 +184,7 @@ void On_SCENE_MSGID_BC_ACTOR_ALIVE(const void* body, int length) {
   const int32_t hp = r.I32(8), mp = r.I32(12);
   const float x = float(r.I32(16)), y = float(r.I32(20));
   SpellKillObjectManager::Instance().Remove(id);
-  Man* man = FindMan(id);
+  Man* man = CombatFindMan(id);
   if (!man) return;
   float z = 0.0f;
   GetGroundHeight(x, y, z);
@@ -202,9 +202,9 @@ void On_SCENE_MSGID_BC_ACTOR_ALIVE(const void* body, int length) {
     if (MainWorldState* world = MainWorldState::Instance()) world->RefreshMainPlayerDying();
     if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer())
       if (AxAliveSelectPanel* panel = layer->GetRevivePanel()) panel->Reset();
-    Fire("MainPlayerRelive");
+    CombatFire("MainPlayerRelive");
     // Script handlers may remove the character.
-    man = FindMan(id);
+    man = CombatFindMan(id);
     if (!man) return;
   }
   man->SetAlive(true);
@@ -222,18 +222,18 @@ void On_SCENE_MSGID_REVIVE_INFO_SYNC(const void* body, int length) {
 }
 
 void On_SCENE_MSGID_LEVEL_LIMIT_REACH_NOTIFY(const void*, int) {
-  if (const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId())) Fire("LevelupLimited", int32_t(base->GetLevel()), true);
+  if (const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId())) CombatFire("LevelupLimited", int32_t(base->GetLevel()), true);
 }
 
 void On_SCENE_MSGID_QUERY_EXTRA_EXP_RSP(const void* body, int length) {
   const NetMsgBody r(body, length);
   if (r.Size() == 0 || r.I32(0) != 0) return;
   ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
-  auto* panel = layer ? dynamic_cast<ZQUIPanelQueryDoubleExp*>(layer->GetPanel(kDoubleExpPanel)) : nullptr;
+  auto* panel = layer ? dynamic_cast<ZQUIPanelQueryDoubleExp*>(layer->GetPanel(kCombatDoubleExpPanel)) : nullptr;
   if (!panel) return;
   panel->OnQueryExtraExpRsp(r.I32(8));
   panel->SetFrozenTime(r.I32(12));
-  AxSetGamePanelVisible(kDoubleExpPanel, 1);
+  AxSetGamePanelVisible(kCombatDoubleExpPanel, 1);
 }
 
 void On_SCENE_MSGID_WEAK_PROTECT_ACTOR_SYNC(const void* body, int length) {
@@ -245,15 +245,15 @@ void On_SCENE_MSGID_WEAK_PROTECT_ACTOR_SYNC(const void* body, int length) {
 void On_SCENE_MSGID_GM_SET_PARAM_SYNC(const void* body, int length) {
   const NetMsgBody r(body, length);
   const int32_t num = r.I32(0);
-  const size_t n = r.Count(num > 0 ? uint64_t(num) : 0, 1, kGmPairs, 8);
-  for (size_t i = 0; i < n; ++i) Fire("GrayControlChange", r.I32(kGmPairs + i * 8), r.I32(kGmPairs + i * 8 + 4));
+  const size_t n = r.Count(num > 0 ? uint64_t(num) : 0, 1, kCombatGmPairs, 8);
+  for (size_t i = 0; i < n; ++i) CombatFire("GrayControlChange", r.I32(kCombatGmPairs + i * 8), r.I32(kCombatGmPairs + i * 8 + 4));
 }
 
 namespace {
 // SCENE_ACTOR_ATTR_UPDATE: action_type at 0, the 63 values at 72.
-constexpr size_t kAttrValues = 72;
+constexpr size_t kCombatAttrValues = 72;
 
-int32_t HintKindOf(int32_t action) {
+int32_t CombatHintKindOf(int32_t action) {
   switch (action) {
     case 0: case 1: case 2: case 3: case 4: case 7: case 8: return action;
     case 5: return 6;
@@ -264,15 +264,15 @@ int32_t HintKindOf(int32_t action) {
 
 void ShowAttrChangeHints(const void* body, int length) {
   const NetMsgBody r(body, length);
-  const int32_t kind = HintKindOf(r.I32(0));
+  const int32_t kind = CombatHintKindOf(r.I32(0));
   if (kind < 0) return;
   const uint64_t me = GetMainPlayerId();
   for (int32_t i = 0; i < GeFightData::kAttributeCount; ++i) {
     // The events may drop the record.
     GeFightData* fight = GetOrCreateFightData(me);
     if (!fight) return;
-    const int32_t now = r.I32(kAttrValues + size_t(i) * 4), old = fight->GetAttribute(i);
-    if (now != old) Fire("AttrChangeHint", kind, i, int32_t(uint32_t(now) - uint32_t(old)));
+    const int32_t now = r.I32(kCombatAttrValues + size_t(i) * 4), old = fight->GetAttribute(i);
+    if (now != old) CombatFire("AttrChangeHint", kind, i, int32_t(uint32_t(now) - uint32_t(old)));
   }
 }
 
@@ -281,11 +281,11 @@ void StoreFightAttributes(const void* body, int length) {
   GeFightData* fight = FindFightData(GetMainPlayerId());
   if (!fight) return;
   const NetMsgBody r(body, length);
-  for (int32_t i = 0; i < GeFightData::kAttributeCount; ++i) fight->SetAttribute(i, r.I32(kAttrValues + size_t(i) * 4));
+  for (int32_t i = 0; i < GeFightData::kAttributeCount; ++i) fight->SetAttribute(i, r.I32(kCombatAttrValues + size_t(i) * 4));
 }
 
 void PlaceLearnedSpell(int32_t spellId) {
-  const LearnedSpellSeam& seam = g_learnedSpellSeam;
+  const LearnedSpellSeam& seam = g_combatSpellSeam;
   if (!seam.hasPanel || !seam.hasPanel()) return;
   if (seam.addLearned) seam.addLearned(spellId, 0);
 }

@@ -37,31 +37,31 @@ static_assert(offsetof(SCENE_BC_ENTITY_STATE, entity_data_type) == 100 && offset
               "the entity state");
 static_assert(sizeof(ACTOR_MARRIAGE_INFO) == 52 && sizeof(ACTOR_SYNC_PK_INFO) == 47, "the largest entries fit");
 
-constexpr size_t kListAt = 10;
-constexpr size_t kActorEntry = sizeof(ACTOR_SPLIT_STATE), kActorCapacity = 32;
-constexpr size_t kNpcEntry = sizeof(NPC_SPLIT_STATE), kNpcCapacity = 4;
-constexpr uint32_t kPlayerFootprint = 257;
-constexpr int32_t kActivateState = 7;
-constexpr int32_t kSealTrigger = 6210;
-constexpr int32_t kChatBroadcastChannel = 19;
+constexpr size_t kSplitListAt = 10;
+constexpr size_t kSplitActorEntry = sizeof(ACTOR_SPLIT_STATE), kSplitActorCapacity = 32;
+constexpr size_t kSplitNpcEntry = sizeof(NPC_SPLIT_STATE), kSplitNpcCapacity = 4;
+constexpr uint32_t kSwitchFootprint = 257;
+constexpr int32_t kEntityActivateState = 7;
+constexpr int32_t kSealTriggerRow = 6210;
+constexpr int32_t kSealChatChannel = 19;
 
-bool (*g_reloadLogicMap)() = nullptr;
+bool (*g_logicMapReloader)() = nullptr;
 
 template <class... A>
-void Fire(const char* name, const A&... args) {
+void StateFire(const char* name, const A&... args) {
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, name, args...);
 }
-GeLuaCopy<AxIdType> IdArg(const AxIdType& id) { return {id, "struct AxIdType *"}; }
+GeLuaCopy<AxIdType> StateIdArg(const AxIdType& id) { return {id, "struct AxIdType *"}; }
 
-Man* FindMan(uint64_t id) { return id ? dynamic_cast<Man*>(FindUnitById(id)) : nullptr; }
+Man* FindStateMan(uint64_t id) { return id ? dynamic_cast<Man*>(FindUnitById(id)) : nullptr; }
 
-void RefreshName(uint64_t id) {
-  if (Man* man = FindMan(id)) man->UpdateNameFromInfo();
+void RefreshStateName(uint64_t id) {
+  if (Man* man = FindStateMan(id)) man->UpdateNameFromInfo();
 }
 
 // Hit points of a state list (ACTOR_SYNC_HPMP_INFO); the current values are kept while a visible
 // character's list comes with reason 10 or 17.
-void ApplyHitPoints(uint64_t id, const NetMsgBody& d, bool keepCurrent) {
+void ApplySplitHitPoints(uint64_t id, const NetMsgBody& d, bool keepCurrent) {
   GeBaseInfoData* base = FindBaseInfoData(id);
   if (!base) return;
   if (!keepCurrent) {
@@ -74,29 +74,29 @@ void ApplyHitPoints(uint64_t id, const NetMsgBody& d, bool keepCurrent) {
   base->SetMaxMp(d.I32(12));
 }
 
-void ApplyMoveSpeed(uint64_t id, const NetMsgBody& d) {
-  if (Man* man = FindMan(id)) man->SetMoveSpeedFromServer(uint16_t(std::clamp<int32_t>(d.I32(0), 0, 0xFFFF)), d.I32(4));
+void ApplySplitMoveSpeed(uint64_t id, const NetMsgBody& d) {
+  if (Man* man = FindStateMan(id)) man->SetMoveSpeedFromServer(uint16_t(std::clamp<int32_t>(d.I32(0), 0, 0xFFFF)), d.I32(4));
 }
 
-void ApplyActorEntry(uint64_t rid, bool main, uint8_t app, uint8_t type, const NetMsgBody& d) {
+void ApplySplitActorEntry(uint64_t rid, bool main, uint8_t app, uint8_t type, const NetMsgBody& d) {
   // Script events may drop records and units: both are looked up for every entry.
   GeBaseInfoData* base = FindBaseInfoData(rid);
   if (!base) return;
-  Man* man = FindMan(rid);
+  Man* man = FindStateMan(rid);
   switch (type) {
     case 1: base->SetLevel(d.U8(0)); break;
-    case 2: ApplyHitPoints(rid, d, man && (app == 17 || app == 10)); break;
+    case 2: ApplySplitHitPoints(rid, d, man && (app == 17 || app == 10)); break;
     case 4: {
       const int32_t activity[3] = {d.I32(24), d.I32(28), d.I32(32)};
       base->SetFamilyInfo(d.U64(0), d.Text(8, 16), activity);
       if (ZQQuestTrigManager* triggers = GetQuestTrigManager()) triggers->OnFamilyChanged();
-      RefreshName(rid);
+      RefreshStateName(rid);
       break;
     }
     case 5: {
       const uint8_t rule = d.U8(5);
       base->SetPk(d.U8(0), d.I32(1), rule, d.U8(6));
-      RefreshName(rid);
+      RefreshStateName(rid);
       if (main) {
         if (AxPVPSystem* pvp = GetPVPSystem()) pvp->RefreshPkDisplay();
         ApplyStateSyncPvpRule(rid, rule);
@@ -108,22 +108,22 @@ void ApplyActorEntry(uint64_t rid, bool main, uint8_t app, uint8_t type, const N
       base->SetTeamLeaderName(d.Text(8, 32));
       if (man) {
         man->UpdateNameFromInfo();
-        if (Man* again = FindMan(rid)) again->RefreshRelation();
+        if (Man* again = FindStateMan(rid)) again->RefreshRelation();
       }
       break;
     case 7: {
       const bool open = d.U8(0) != 0;
       base->SetPitch(d.U8(0), d.Text(1, 32));
       if (man) man->SetPitchState(open);
-      if (main) Fire("PitchStateChanged", open);
+      if (main) StateFire("PitchStateChanged", open);
       break;
     }
-    case 8: ApplyMoveSpeed(rid, d); break;
+    case 8: ApplySplitMoveSpeed(rid, d); break;
     case 9: base->SetPosition(float(d.I32(0)), float(d.I32(4))); break;
     case 10: base->SetStateByte(d.U8(0)); break;
     case 11:
       base->SetTitleId(d.U8(0));
-      RefreshName(rid);
+      RefreshStateName(rid);
       break;
     case 12: base->SetMapInfo(d.U32(0), d.U64(4), d.U16(12)); break;
     case 13:
@@ -145,7 +145,7 @@ void ApplyActorEntry(uint64_t rid, bool main, uint8_t app, uint8_t type, const N
       break;
     case 18:
       base->SetStateValues(d.I32(0), d.I32(4), d.I32(8), d.I32(12));
-      RefreshName(rid);
+      RefreshStateName(rid);
       break;
     case 19: {
       uint8_t bytes[GeBaseInfoData::kScarRecordSize] = {};
@@ -154,12 +154,12 @@ void ApplyActorEntry(uint64_t rid, bool main, uint8_t app, uint8_t type, const N
       GeBaseInfoData::ReadScarRecord(bytes, sizeof bytes, scar);
       base->SetScar(scar);
       if (AxScarSystem* scars = GetScarSystem()) scars->RefreshScarText(rid);
-      RefreshName(rid);
+      RefreshStateName(rid);
       break;
     }
     case 20:
       if (AxTTTSystem* tower = GetTTTSystem()) tower->OnActorStateSync(rid, d.I16(0));
-      RefreshName(rid);
+      RefreshStateName(rid);
       break;
     case 21:
       if (GeFigureInfoData* figure = FindFigureInfoData(rid)) figure->SetVisibleMask(d.U32(0));
@@ -170,7 +170,7 @@ void ApplyActorEntry(uint64_t rid, bool main, uint8_t app, uint8_t type, const N
     case 22:
       if (GeFightData* fight = FindFightData(rid)) {
         fight->SetFightingStrength(d.I32(0));
-        Fire("TeamGSChanged");
+        StateFire("TeamGSChanged");
       }
       break;
     case 23:
@@ -188,7 +188,7 @@ void ApplyActorEntry(uint64_t rid, bool main, uint8_t app, uint8_t type, const N
       if (!main) break;
       if (RelationSystem* relations = GetRelationSystem()) relations->NotifyListChanged(0);
       const int32_t after = base->GetMarriageState();
-      if (after == 1 && after != before) Fire("GetMarried", marriage.spouseName.c_str());
+      if (after == 1 && after != before) StateFire("GetMarried", marriage.spouseName.c_str());
       break;
     }
     case 26:
@@ -199,11 +199,11 @@ void ApplyActorEntry(uint64_t rid, bool main, uint8_t app, uint8_t type, const N
   }
 }
 
-void ApplyNpcEntry(uint64_t rid, uint8_t app, uint8_t type, const NetMsgBody& d) {
+void ApplySplitNpcEntry(uint64_t rid, uint8_t app, uint8_t type, const NetMsgBody& d) {
   GeBaseInfoData* base = FindBaseInfoData(rid);
   GeNPCData* npc = FindNPCData(rid);
   if (!base || !npc) return;
-  Man* man = FindMan(rid);
+  Man* man = FindStateMan(rid);
   switch (type) {
     case 1: {
       base->SetName(d.Text(8, 32));
@@ -220,13 +220,13 @@ void ApplyNpcEntry(uint64_t rid, uint8_t app, uint8_t type, const NetMsgBody& d)
       }
       break;
     }
-    case 2: ApplyHitPoints(rid, d, man && (app == 17 || app == 10)); break;
+    case 2: ApplySplitHitPoints(rid, d, man && (app == 17 || app == 10)); break;
     case 4: {
       const uint64_t owner = d.U64(0), team = d.U64(8), family = d.U64(16);
       npc->SetOwners(owner, team, family);
-      Fire("MonsterOwnerChange", npc->GetTemplateId(), IdArg(AxIdType::FromValue(rid)), IdArg(AxIdType::FromValue(owner)),
-           IdArg(AxIdType::FromValue(team)), IdArg(AxIdType::FromValue(family)));
-      RefreshName(rid);
+      StateFire("MonsterOwnerChange", npc->GetTemplateId(), StateIdArg(AxIdType::FromValue(rid)), StateIdArg(AxIdType::FromValue(owner)),
+           StateIdArg(AxIdType::FromValue(team)), StateIdArg(AxIdType::FromValue(family)));
+      RefreshStateName(rid);
       break;
     }
     case 5: {
@@ -238,10 +238,10 @@ void ApplyNpcEntry(uint64_t rid, uint8_t app, uint8_t type, const NetMsgBody& d)
         npc->SetState(kind, block, sizeof block);
         if (CampSystem* camps = GetCampSystem()) camps->OnBcSplitNpcState(rid);
       }
-      RefreshName(rid);
+      RefreshStateName(rid);
       break;
     }
-    case 6: ApplyMoveSpeed(rid, d); break;
+    case 6: ApplySplitMoveSpeed(rid, d); break;
     case 7: base->SetPosition(float(d.I32(0)), float(d.I32(4))); break;
     case 8: base->SetUnitValue(d.U32(0)); break;
     case 9:
@@ -258,7 +258,7 @@ void ApplyNpcEntry(uint64_t rid, uint8_t app, uint8_t type, const NetMsgBody& d)
     case 11:
       if (man) {
         if (man->GetActionStateId() == 13 && d.U8(0) == 0) man->ChangeState(1, 3);
-        if (Man* again = FindMan(rid)) again->UpdateNameFromInfo();
+        if (Man* again = FindStateMan(rid)) again->UpdateNameFromInfo();
       }
       break;
     case 12:
@@ -279,7 +279,7 @@ void ApplyNpcEntry(uint64_t rid, uint8_t app, uint8_t type, const NetMsgBody& d)
     }
     case 15:
       npc->SetValue(d.I32(0));
-      RefreshName(rid);
+      RefreshStateName(rid);
       break;
     default: break;  // 3 (buffs) and unknown types
   }
@@ -287,7 +287,7 @@ void ApplyNpcEntry(uint64_t rid, uint8_t app, uint8_t type, const NetMsgBody& d)
 
 }  // namespace
 
-void SetLogicMapReloader(bool (*reload)()) { g_reloadLogicMap = reload; }
+void SetLogicMapReloader(bool (*reload)()) { g_logicMapReloader = reload; }
 
 void On_SCENE_MSGID_BC_SPLIT_ACTOR_STATE(const void* body, int length) {
   const NetMsgBody r(body, length);
@@ -296,10 +296,10 @@ void On_SCENE_MSGID_BC_SPLIT_ACTOR_STATE(const void* body, int length) {
   const bool main = rid == GetMainPlayerId();
   const uint8_t app = r.U8(9);
   // Entries beyond the record's 32 are ignored.
-  const size_t n = r.Count(r.U8(8), kActorCapacity, kListAt, kActorEntry);
+  const size_t n = r.Count(r.U8(8), kSplitActorCapacity, kSplitListAt, kSplitActorEntry);
   for (size_t i = 0; i < n; ++i) {
-    const NetMsgBody entry = r.From(kListAt + i * kActorEntry);
-    ApplyActorEntry(rid, main, app, entry.U8(0), entry.From(1));
+    const NetMsgBody entry = r.From(kSplitListAt + i * kSplitActorEntry);
+    ApplySplitActorEntry(rid, main, app, entry.U8(0), entry.From(1));
   }
 }
 
@@ -308,10 +308,10 @@ void On_SCENE_MSGID_BC_SPLIT_NPC_STATE(const void* body, int length) {
   const uint64_t rid = r.U64(0);
   if (!rid || !FindBaseInfoData(rid) || !FindNPCData(rid)) return;
   const uint8_t app = r.U8(9);
-  const size_t n = r.Count(r.U8(8), kNpcCapacity, kListAt, kNpcEntry);
+  const size_t n = r.Count(r.U8(8), kSplitNpcCapacity, kSplitListAt, kSplitNpcEntry);
   for (size_t i = 0; i < n; ++i) {
-    const NetMsgBody entry = r.From(kListAt + i * kNpcEntry);
-    ApplyNpcEntry(rid, app, entry.U8(0), entry.From(1));
+    const NetMsgBody entry = r.From(kSplitListAt + i * kSplitNpcEntry);
+    ApplySplitNpcEntry(rid, app, entry.U8(0), entry.From(1));
   }
 }
 
@@ -335,12 +335,12 @@ void On_SCENE_MSGID_BC_ENTITY_STATE(const void* body, int length) {
 void On_SCENE_MSGID_MONSTER_CHANGE_TYPE(const void* body, int length) {
   const NetMsgBody r(body, length);
   const uint64_t id = r.U64(0);
-  Man* man = FindMan(id);
+  Man* man = FindStateMan(id);
   GeBaseInfoData* base = id ? FindBaseInfoData(id) : nullptr;
   if (!man || !base || man->GetAppearanceId() != r.U32(16)) return;
   base->SetName(r.Text(56, 32));
   man->ChangeState(1, 14);
-  if (Man* again = FindMan(id)) again->SetAppearanceId(r.U32(20));
+  if (Man* again = FindStateMan(id)) again->SetAppearanceId(r.U32(20));
 }
 
 void On_SCENE_MSGID_SWITCH_LOGIC_MAP(const void* body, int length) {
@@ -356,9 +356,9 @@ void On_SCENE_MSGID_SWITCH_LOGIC_MAP(const void* body, int length) {
     base->SetPosition(x, y);
     base->SetMapInfo(mapId, base->GetMapInstanceId(), uint16_t(base->GetMapIndex()));
   }
-  if (g_reloadLogicMap) g_reloadLogicMap();
+  if (g_logicMapReloader) g_logicMapReloader();
   if (ManPlayer* player = GetMainPlayer()) {
-    player->SetFootprint(kPlayerFootprint);
+    player->SetFootprint(kSwitchFootprint);
     player->SetBlockFlag(0);
     player->ClearInteraction();
     // Moves queued for the old map do not apply on the new one.
@@ -368,7 +368,7 @@ void On_SCENE_MSGID_SWITCH_LOGIC_MAP(const void* body, int length) {
     player->SetPosition(GePoint3{x, y, z});
   }
   if (AxInstanceManager* instances = GetInstanceManager()) instances->OnSwitchLogicMap(mapId);
-  Fire("EnterMap", mapId, previous, true);
+  StateFire("EnterMap", mapId, previous, true);
 }
 
 void On_SCENE_MSGID_ENTITY_ACTIVATE_RSP(const void* body, int length) {
@@ -380,18 +380,18 @@ void On_SCENE_MSGID_ENTITY_ACTIVATE_RSP(const void* body, int length) {
   if (event != 0) {
     if (actorId == me && me != 0) {
       ShowGameErrorInfoNoArgs(-1, event);
-      Fire("CancelPickEntity");
+      StateFire("CancelPickEntity");
     }
   } else if (AxEntity* entity = dynamic_cast<AxEntity*>(FindEntityById(entityId))) {
     entity->PlaySequence(600, 0.0f);
     entity->PlayActivateSound();
   }
   if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) layer->SetReadBarText("");
-  Man* man = FindMan(actorId);
+  Man* man = FindStateMan(actorId);
   if (!man) return;
   if (man->IsInActivateState()) man->ChangeState(1, 3);
   if (actorId == me)
-    if (ManPlayer* player = dynamic_cast<ManPlayer*>(FindMan(actorId))) player->ClearActivateTarget(entityId);
+    if (ManPlayer* player = dynamic_cast<ManPlayer*>(FindStateMan(actorId))) player->ClearActivateTarget(entityId);
 }
 
 void On_SCENE_MSGID_ENTITY_ACTIVATE_READ(const void* body, int length) {
@@ -399,17 +399,17 @@ void On_SCENE_MSGID_ENTITY_ACTIVATE_READ(const void* body, int length) {
   if (r.Size() == 0) return;
   const uint64_t entityId = r.U64(0), actorId = r.U64(8);
   if (actorId != GetMainPlayerId())
-    if (Man* man = FindMan(actorId)) man->ChangeState(1, kActivateState);
+    if (Man* man = FindStateMan(actorId)) man->ChangeState(1, kEntityActivateState);
   const AxEntityData* data = FindEntityData(entityId);
   const GeBaseInfoData* base = actorId ? FindBaseInfoData(actorId) : nullptr;
-  if (!data || data->GetKind() != 5 || data->GetTriggerRowId() != kSealTrigger || !base) return;
+  if (!data || data->GetKind() != 5 || data->GetTriggerRowId() != kSealTriggerRow || !base) return;
   // Built as text: the names are never a format.
   std::string text;
   if (!base->GetFamilyName().empty()) text += base->GetFamilyName() + "血盟盟主";
   if (!base->GetName().empty()) text += base->GetName();
   text += "正在封印五色神石。";
   AxShowGameBroadcastImpl(text.c_str());
-  ZQUIManager::AddChatText(text.c_str(), kChatBroadcastChannel);
+  ZQUIManager::AddChatText(text.c_str(), kSealChatChannel);
 }
 
 void On_SCENE_MSGID_GAMEPLAY_NOTIFY_CLIENT(const void* body, int length) {
