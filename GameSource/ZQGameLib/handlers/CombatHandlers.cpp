@@ -61,7 +61,7 @@ void CombatAddExpHint(uint64_t gain, uint64_t extra) {
   AddBattleHint(hint);
 }
 
-Man* CombatFindMan(uint64_t id) { return id ? dynamic_cast<Man*>(FindPlayerById(id)) : nullptr; }
+Man* CombatFindMan(uint64_t id) { return id ? dynamic_cast<Man*>(FindUnitById(id)) : nullptr; }
 
 LearnedSpellSeam g_combatSpellSeam;
 
