@@ -18,6 +18,8 @@
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/EngineMemory.h"
 #include "tests/support/HostRecordBuilder.h"
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/TestMainPlayerId.h"
@@ -55,7 +57,9 @@ struct CombatWorld : MainWorldState {
 struct Fixture {
   RecordingScriptModule scripts{{"FireEvent", "AxAddBattleHint", "AxUpdateGameExp", "AxPlayInstantPotionBuff",
                                  "AxSyncPotionBuff", "AxUIShowGameInfo", "AxChat_AddChatText"}};
+  tabletest::StoredTables tables;
   Fixture() {
+    StartEngineMemory();
     SetTestMainPlayerId(kMain);
     AxQuestKillTracker::ResetExpReports();
   }
@@ -228,6 +232,7 @@ TEST(CombatStream, DeathsAndRevivals) {
   EXPECT_EQ(FindBaseInfoData(kMain)->GetDeadFlag(), 1);
   EXPECT_TRUE(world.IsMainPlayerDying());
 
+  ASSERT_EQ(FindUnitById(kMain), world.GetMainPlayer());
   world.GetMainPlayer()->SetShikigamiForm(true);
   HostRecordBuilder alive(24);
   alive.Put<uint64_t>(0, kMain).Put<int32_t>(8, 120).Put<int32_t>(12, 30).Put<int32_t>(16, 500).Put<int32_t>(20, 600);
@@ -394,7 +399,7 @@ TEST(UnitState, NpcStateListsByType) {
   // 1: the name read to its width.
   NpcState(1, HostRecordBuilder().Text(8, std::string(40, 'n'), 32).Put<uint8_t>(90, 12))
       .Deliver(&On_SCENE_MSGID_BC_SPLIT_NPC_STATE);
-  EXPECT_EQ(FindBaseInfoData(kNpc)->GetName(), std::string(32, 'n'));
+  EXPECT_EQ(FindBaseInfoData(kNpc)->GetName(), std::string(31, 'n'));  // the field keeps its terminator
   EXPECT_EQ(FindBaseInfoData(kNpc)->GetLevel(), 12);
 }
 
