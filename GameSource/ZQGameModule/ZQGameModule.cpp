@@ -46,6 +46,9 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/units/AxWindowCache.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
+#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/app/GcGameModule.h"
@@ -297,6 +300,26 @@ void BindGameHandlers(NetSystem& net) {
   BindSpellHandlers(net);
   BindCombatHandlers(net);
   BindUnitStateHandlers(net);
+  HandlerUiHooks ui;
+  ui.resetRevivePanel = [] {
+    if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer())
+      if (AxAliveSelectPanel* panel = layer->GetRevivePanel()) panel->Reset();
+  };
+  ui.showDoubleExp = [](int32_t left, int32_t frozen) {
+    ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+    auto* panel = layer ? dynamic_cast<ZQUIPanelQueryDoubleExp*>(layer->GetPanel(APGT_QUERY_DOUBLE)) : nullptr;
+    if (!panel) return false;
+    panel->OnQueryExtraExpRsp(left);
+    panel->SetFrozenTime(frozen);
+    AxSetGamePanelVisible(APGT_QUERY_DOUBLE, 1);
+    return true;
+  };
+  ui.setReadBarText = [](const char* text) {
+    if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) layer->SetReadBarText(text);
+  };
+  ui.showGameBroadcast = &AxShowGameBroadcastImpl;
+  ui.addChatText = &ZQUIManager::AddChatText;
+  SetHandlerUiHooks(ui);
   SetLogicMapReloader([] {
     MainProcedure* procedure = MainProcedure::Instance();
     return procedure && procedure->SwitchLogicMap();

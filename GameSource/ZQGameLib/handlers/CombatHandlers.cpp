@@ -8,7 +8,6 @@
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
-#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/ZQDataSources.h"
@@ -16,9 +15,6 @@
 #include "GameSource/ZQGameLib/spells/USpellManager.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
-#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
-#include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "engine/modules/GeLuaCall.h"
@@ -38,7 +34,6 @@ constexpr size_t kCombatXinfaEntry = sizeof(XINFA_LEVEL_INFO);
 constexpr size_t kCombatXinfaList = offsetof(XINFA_INFO, xinfa_list);
 constexpr size_t kCombatXinfaCapacity = 32;
 constexpr size_t kCombatGmPairs = offsetof(SCENE_GM_SET_PARAM_SYNC, params);
-constexpr int32_t kCombatDoubleExpPanel = 64;
 constexpr int32_t kCombatCdSpell = 2, kCombatCdGoods = 3;
 
 GeLuaCopy<AxIdType> CombatIdArg(const AxIdType& id) { return {id, "struct AxIdType *"}; }
@@ -68,6 +63,13 @@ LearnedSpellSeam g_combatSpellSeam;
 }  // namespace
 
 void SetLearnedSpellSeam(const LearnedSpellSeam& seam) { g_combatSpellSeam = seam; }
+
+namespace {
+HandlerUiHooks g_handlerUiHooks;
+}  // namespace
+
+void SetHandlerUiHooks(const HandlerUiHooks& hooks) { g_handlerUiHooks = hooks; }
+const HandlerUiHooks& GetHandlerUiHooks() { return g_handlerUiHooks; }
 
 void On_SYNC_ACTOR_ONE_CD(const void* body, int length) {
   ZQGmDSManager* ds = ZQGmDSManager::GetInstance();
@@ -200,8 +202,7 @@ void On_SCENE_MSGID_BC_ACTOR_ALIVE(const void* body, int length) {
   if (id == GetMainPlayerId()) {
     man->SetShikigamiForm(false);
     if (MainWorldState* world = MainWorldState::Instance()) world->RefreshMainPlayerDying();
-    if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer())
-      if (AxAliveSelectPanel* panel = layer->GetRevivePanel()) panel->Reset();
+    if (GetHandlerUiHooks().resetRevivePanel) GetHandlerUiHooks().resetRevivePanel();
     CombatFire("MainPlayerRelive");
     // Script handlers may remove the character.
     man = CombatFindMan(id);
@@ -228,12 +229,7 @@ void On_SCENE_MSGID_LEVEL_LIMIT_REACH_NOTIFY(const void*, int) {
 void On_SCENE_MSGID_QUERY_EXTRA_EXP_RSP(const void* body, int length) {
   const NetMsgBody r(body, length);
   if (r.Size() == 0 || r.I32(0) != 0) return;
-  ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
-  auto* panel = layer ? dynamic_cast<ZQUIPanelQueryDoubleExp*>(layer->GetPanel(kCombatDoubleExpPanel)) : nullptr;
-  if (!panel) return;
-  panel->OnQueryExtraExpRsp(r.I32(8));
-  panel->SetFrozenTime(r.I32(12));
-  AxSetGamePanelVisible(kCombatDoubleExpPanel, 1);
+  if (GetHandlerUiHooks().showDoubleExp) GetHandlerUiHooks().showDoubleExp(r.I32(8), r.I32(12));
 }
 
 void On_SCENE_MSGID_WEAK_PROTECT_ACTOR_SYNC(const void* body, int length) {

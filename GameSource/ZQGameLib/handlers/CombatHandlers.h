@@ -40,5 +40,18 @@ struct LearnedSpellSeam {
 };
 void SetLearnedSpellSeam(const LearnedSpellSeam& seam);
 
+// The interface parts these handlers reach, installed by the game module (nothing while unset).
+struct HandlerUiHooks {
+  void (*resetRevivePanel)() = nullptr;
+  // Stores the drawable and frozen times in the double-experience panel and shows it; false
+  // without the panel.
+  bool (*showDoubleExp)(int32_t leftDrawTime, int32_t frozenTime) = nullptr;
+  void (*setReadBarText)(const char* text) = nullptr;
+  void (*showGameBroadcast)(const char* text) = nullptr;
+  void (*addChatText)(const char* text, int channel) = nullptr;
+};
+void SetHandlerUiHooks(const HandlerUiHooks& hooks);
+const HandlerUiHooks& GetHandlerUiHooks();
+
 // Binds the handlers above in the in-game table.
 void BindCombatHandlers(NetSystem& net);

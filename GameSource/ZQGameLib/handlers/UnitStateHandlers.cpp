@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "GameSource/ZQGameLib/handlers/CombatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
@@ -19,8 +20,6 @@
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
-#include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
@@ -386,7 +385,7 @@ void On_SCENE_MSGID_ENTITY_ACTIVATE_RSP(const void* body, int length) {
     entity->PlaySequence(600, 0.0f);
     entity->PlayActivateSound();
   }
-  if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) layer->SetReadBarText("");
+  if (GetHandlerUiHooks().setReadBarText) GetHandlerUiHooks().setReadBarText("");
   Man* man = FindStateMan(actorId);
   if (!man) return;
   if (man->IsInActivateState()) man->ChangeState(1, 3);
@@ -408,8 +407,9 @@ void On_SCENE_MSGID_ENTITY_ACTIVATE_READ(const void* body, int length) {
   if (!base->GetFamilyName().empty()) text += base->GetFamilyName() + "血盟盟主";
   if (!base->GetName().empty()) text += base->GetName();
   text += "正在封印五色神石。";
-  AxShowGameBroadcastImpl(text.c_str());
-  ZQUIManager::AddChatText(text.c_str(), kSealChatChannel);
+  const HandlerUiHooks& ui = GetHandlerUiHooks();
+  if (ui.showGameBroadcast) ui.showGameBroadcast(text.c_str());
+  if (ui.addChatText) ui.addChatText(text.c_str(), kSealChatChannel);
 }
 
 void On_SCENE_MSGID_GAMEPLAY_NOTIFY_CLIENT(const void* body, int length) {

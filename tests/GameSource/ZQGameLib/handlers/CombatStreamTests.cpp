@@ -442,6 +442,9 @@ TEST(UnitState, TransformationsSwitchesAndActivation) {
   EXPECT_EQ(f.Calls("FireEvent", "CancelPickEntity").size(), 1u);
 
   // 1007: the sealing broadcast, built as text, also for the main player itself.
+  HandlerUiHooks ui;
+  ui.showGameBroadcast = &AxShowGameBroadcastImpl;
+  SetHandlerUiHooks(ui);
   AxEntityData* trigger = GetOrCreateEntityData(0x56);
   uint8_t block[36] = {};
   block[0] = 6210 & 0xFF, block[1] = 6210 >> 8;
@@ -451,5 +454,6 @@ TEST(UnitState, TransformationsSwitchesAndActivation) {
   HostRecordBuilder read(16);
   read.Put<uint64_t>(0, 0x56).Put<uint64_t>(8, kMain);
   read.Deliver(&On_SCENE_MSGID_ENTITY_ACTIVATE_READ);
+  SetHandlerUiHooks(HandlerUiHooks());
   EXPECT_EQ(LastServerBroadcast(), "青血盟盟主%s墨正在封印五色神石。");
 }
