@@ -19,6 +19,8 @@
 #include "GameSource/ZQGameLib/handlers/SceneResourceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SpellHandlers.h"
+#include "GameSource/ZQGameLib/handlers/CombatHandlers.h"
+#include "GameSource/ZQGameLib/handlers/UnitStateHandlers.h"
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
 #include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
@@ -44,6 +46,9 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/units/AxWindowCache.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
+#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/app/GcGameModule.h"
@@ -293,6 +298,32 @@ HMODULE LoadLibraryFromExeFolder(const char* fileName) { return fileName ? LoadL
 void BindGameHandlers(NetSystem& net) {
   BindSceneRuleHandlers(net);
   BindSpellHandlers(net);
+  BindCombatHandlers(net);
+  BindUnitStateHandlers(net);
+  HandlerUiHooks ui;
+  ui.resetRevivePanel = [] {
+    if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer())
+      if (AxAliveSelectPanel* panel = layer->GetRevivePanel()) panel->Reset();
+  };
+  ui.showDoubleExp = [](int32_t left, int32_t frozen) {
+    ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+    auto* panel = layer ? dynamic_cast<ZQUIPanelQueryDoubleExp*>(layer->GetPanel(APGT_QUERY_DOUBLE)) : nullptr;
+    if (!panel) return false;
+    panel->OnQueryExtraExpRsp(left);
+    panel->SetFrozenTime(frozen);
+    AxSetGamePanelVisible(APGT_QUERY_DOUBLE, 1);
+    return true;
+  };
+  ui.setReadBarText = [](const char* text) {
+    if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) layer->SetReadBarText(text);
+  };
+  ui.showGameBroadcast = &AxShowGameBroadcastImpl;
+  ui.addChatText = &ZQUIManager::AddChatText;
+  SetHandlerUiHooks(ui);
+  SetLogicMapReloader([] {
+    MainProcedure* procedure = MainProcedure::Instance();
+    return procedure && procedure->SwitchLogicMap();
+  });
   BindHeartBeatHandlers(net);
   BindSceneResourceHandlers(net);
   BindMallHandlers(net);

@@ -38,6 +38,10 @@ RegisterEvent("DeletePlayer", function(id)
 end)
 
 -- Battle hints (kind and text) and the achievements other players complete.
+RegisterEvent("MainPlayerGainExp", function(kind, gain)
+  Log_Log("Script", 100, "MainPlayerGainExp " .. tostring(kind) .. " " .. (gain and gain:ToString() or "nil"))
+end)
+
 function AxAddBattleHint(kind, text)
   Log_Log("Script", 100, "AxAddBattleHint " .. tostring(kind) .. " " .. tostring(text))
 end

@@ -1394,6 +1394,10 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent NpcEnter", "[Script] 100 NpcEnter: id 562949953423223"}))
       << r.output;
+  // The quest information brings experience: its event and its battle hint reach the scripts.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 MainPlayerGainExp 3 120",
+                                 "AxAddBattleHint 2 " + U8(u8"获得经验值120")}))
+      << r.output;
   std::ifstream in(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: the sample NPC is asked for"), std::string::npos) << log;

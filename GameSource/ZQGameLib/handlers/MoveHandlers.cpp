@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
@@ -33,12 +34,18 @@ Man* FindMan(uint64_t id) {
 
 Man* LocalMan() { return FindMan(GetMainPlayerId()); }
 
+// The main player's base record keeps the position the server gave, also without a unit.
+void StoreMainPosition(const MOVE_POINT& pos) {
+  if (GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId())) base->SetPosition(float(pos.x), float(pos.y));
+}
+
 }  // namespace
 
 void On_SCENE_MSGID_STOP_MOVE_RSP(const void* body, int length) {
   SCENE_STOP_MOVE_RSP rsp;
   if (!ReadRecord(body, length, rsp, "SCENE_MSGID_STOP_MOVE_RSP")) return;
   if (Man* man = LocalMan()) man->GetMoveController().OnStopMoveRsp(rsp);
+  StoreMainPosition(rsp.position);
 }
 
 void On_SCENE_MSGID_BC_MOVE(const void* body, int length) {
@@ -53,6 +60,7 @@ void On_SCENE_MSGID_MOVE_SYNC(const void* body, int length) {
   if (!ReadRecord(body, length, sync, "SCENE_MSGID_MOVE_SYNC")) return;
   SetLatestServerStamp(sync.timestamp);
   if (Man* man = LocalMan()) man->GetMoveController().OnMoveSync(sync);
+  StoreMainPosition(sync.pos);
 }
 
 void On_SCENE_MSGID_BC_MOVE_SYNC(const void* body, int length) {
@@ -60,6 +68,7 @@ void On_SCENE_MSGID_BC_MOVE_SYNC(const void* body, int length) {
   if (!ReadRecord(body, length, sync, "SCENE_MSGID_BC_MOVE_SYNC")) return;
   SetLatestServerStamp(sync.timestamp);
   if (Man* man = FindMan(sync.target_id)) man->GetMoveController().OnBcMoveSync(sync);
+  if (sync.target_id != 0 && sync.target_id == GetMainPlayerId()) StoreMainPosition(sync.pos);
 }
 
 void On_SCENE_MSGID_BC_MOVE_CHANGE_ADVANCE(const void* body, int length) {

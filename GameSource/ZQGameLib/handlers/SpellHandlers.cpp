@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/quests/ZQQuestTrigManager.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/TeamRecords.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -63,20 +66,38 @@ size_t ReadBuffSync(const NetMsgBody& r, std::vector<BUFF_INFO>& out) {
   return n;
 }
 
+// Buffs of the main player are told to the quest triggers.
+void TellQuestTriggers(uint64_t target, int32_t buffId, bool added) {
+  if (target == 0 || target != GetMainPlayerId()) return;
+  if (ZQQuestTrigManager* triggers = GetQuestTrigManager()) triggers->OnBuffChanged(buffId, added);
+}
+
 void ApplyAddBuffs(const NetMsgBody& r) {
   std::vector<BUFF_INFO> buffs;
   if (!ReadBuffSync(r, buffs)) return;
   const uint64_t target = r.U64(kBuffTarget);
   // Each addition may run scripts that drop the record: it is looked up again every time.
-  for (const BUFF_INFO& buff : buffs)
-    if (GeBaseInfoData* base = FindBaseInfoData(target)) base->AddBuff(buff);
+  for (const BUFF_INFO& buff : buffs) {
+    GeBaseInfoData* base = FindBaseInfoData(target);
+    if (!base) return;
+    base->AddBuff(buff);
+    TellQuestTriggers(target, int32_t(buff.BuffID), true);
+  }
 }
 
 void ApplyDelBuffs(const NetMsgBody& r) {
   const size_t n = r.Count(r.U8(kBuffNum), kBuffsPerSync, kBuffList, sizeof(uint64_t));
   const uint64_t target = r.U64(kBuffTarget);
-  for (size_t i = 0; i < n; ++i)
-    if (GeBaseInfoData* base = FindBaseInfoData(target)) base->RemoveBuff(r.U64(kBuffList + i * sizeof(uint64_t)));
+  for (size_t i = 0; i < n; ++i) {
+    GeBaseInfoData* base = FindBaseInfoData(target);
+    if (!base) return;
+    const uint64_t instance = r.U64(kBuffList + i * sizeof(uint64_t));
+    const AxBuffInfo& held = base->FindBuffByInstance(instance);
+    if (!held.valid) continue;
+    const int32_t buffId = held.buffId;
+    base->RemoveBuff(instance);
+    TellQuestTriggers(target, buffId, false);
+  }
 }
 
 void ApplySpellAddBuff(const uint8_t* record, size_t length) { ApplyAddBuffs(NetMsgBody(record, int(length))); }

@@ -70,6 +70,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_PVP_WARNING: return new AxUIPanelPVPWarning;
     case APGT_ACHIEVE: return new AxUIPanelAchievementMain;
     case APGT_ACHIEVE_COMPLETE: return new AxUIPanelAchievementComplete;
+    case APGT_QUERY_DOUBLE: return new ZQUIPanelQueryDoubleExp;
     default: return new AxNamedPanel(row.className);
   }
 }

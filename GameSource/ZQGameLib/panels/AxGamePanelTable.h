@@ -106,6 +106,21 @@ private:
   std::vector<int64_t> m_shown;
 };
 
+// The double-experience query ("windouble.fcf"), least form: it keeps the drawable time left and
+// the frozen time of the last answer.
+class ZQUIPanelQueryDoubleExp : public AxNamedPanel {
+public:
+  ZQUIPanelQueryDoubleExp() : AxNamedPanel("ZQUIPanelQueryDoubleExp") {}
+  void OnQueryExtraExpRsp(int32_t leftDrawTime) { m_leftDrawTime = leftDrawTime; }
+  void SetFrozenTime(int32_t seconds) { m_frozenTime = seconds; }
+  int32_t GetLeftDrawTime() const { return m_leftDrawTime; }
+  int32_t GetFrozenTime() const { return m_frozenTime; }
+
+private:
+  int32_t m_leftDrawTime = 0;
+  int32_t m_frozenTime = 0;
+};
+
 // The transfer countdown ("winTrans.fcf") and the revive choice ("winAlive.fcf"), least forms:
 // they keep what they were last given.
 class AxTransCountPanel : public AxNamedPanel {
@@ -137,6 +152,12 @@ public:
     ShowForm(GUPSS_SHOW);
   }
   void StopCountdown() { m_counting = false; }
+  // Back to its first state (a revival), hidden.
+  void Reset() {
+    for (uint8_t& o : m_options) o = 0;
+    m_value = 0, m_seconds = -1, m_counting = false;
+    ShowForm(GUPSS_HIDE);
+  }
   bool IsCounting() const { return m_counting; }
   int32_t GetSeconds() const { return m_seconds; }
   int32_t GetValue() const { return m_value; }

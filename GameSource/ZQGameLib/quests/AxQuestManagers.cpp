@@ -83,3 +83,25 @@ int32_t g_killedCount = 0;
 void AxQuestKillTracker::OnKilled(uint64_t id) { g_lastKilled = id, ++g_killedCount; }
 uint64_t AxQuestKillTracker::GetLastKilled() { return g_lastKilled; }
 int32_t AxQuestKillTracker::GetKilledCount() { return g_killedCount; }
+
+namespace {
+AxQuestKillTracker::ExpReport g_expReports[4];
+void ReportExp(int kind, uint64_t first, uint64_t gain, uint64_t compensation, uint64_t extra) {
+  AxQuestKillTracker::ExpReport& r = g_expReports[kind];
+  r.first = first, r.gain = gain, r.compensation = compensation, r.extra = extra, ++r.count;
+}
+}  // namespace
+
+void AxQuestKillTracker::OnGainExp(uint64_t expData, uint64_t gain, uint64_t compensation, uint64_t extra) {
+  ReportExp(1, expData, gain, compensation, extra);
+}
+void AxQuestKillTracker::QueueExpReport(uint64_t unitId, uint32_t highWord, uint64_t gain) {
+  ReportExp(2, unitId, gain, highWord, 0);
+}
+void AxQuestKillTracker::ForgetUnit(uint64_t unitId) { ReportExp(3, unitId, 0, 0, 0); }
+const AxQuestKillTracker::ExpReport& AxQuestKillTracker::GetExpReport(int kind) {
+  return g_expReports[kind >= 1 && kind <= 3 ? kind : 0];
+}
+void AxQuestKillTracker::ResetExpReports() {
+  for (auto& r : g_expReports) r = AxQuestKillTracker::ExpReport();
+}

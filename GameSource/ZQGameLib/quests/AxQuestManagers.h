@@ -15,7 +15,17 @@
 #include "GameSource/ZQGameLib/quests/ZQQuestUIManager.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
-class AxTTTSystem : public AxGameSystem {};
+class AxTTTSystem : public AxGameSystem {
+public:
+  // A character's tower layer (least form: the last one).
+  void OnActorStateSync(uint64_t actorId, int16_t layer) { m_lastActor = actorId, m_lastLayer = layer; }
+  uint64_t GetLastActor() const { return m_lastActor; }
+  int16_t GetLastLayer() const { return m_lastLayer; }
+
+private:
+  uint64_t m_lastActor = 0;
+  int16_t m_lastLayer = 0;
+};
 AxTTTSystem* GetTTTSystem();
 class AxJYZSystem : public AxGameSystem {};
 AxJYZSystem* GetJYZSystem();
@@ -44,6 +54,14 @@ private:
 class AxInstanceManager : public NiRefObject {
 public:
   void Update(float seconds);
+  // The logic map changed (least form: the last map and a count).
+  void OnSwitchLogicMap(uint32_t mapId) { m_lastMap = mapId, ++m_switches; }
+  uint32_t GetLastSwitchedMap() const { return m_lastMap; }
+  int32_t GetSwitchCount() const { return m_switches; }
+
+private:
+  uint32_t m_lastMap = 0;
+  int32_t m_switches = 0;
 };
 
 // The NPC function conditions: kind 0 show conditions (table 124), kind 1 flash conditions (125).
@@ -84,6 +102,14 @@ public:
   // Opens the to-do list's exit page ("SwitchScriptPanel" with "ToDoListExit" and 0).
   void ExitList();
   void BuildFromTables();
+  // Experience the main player gained (least form: the sum and the number of gains).
+  void OnActorGainExp(uint64_t gain) { m_gainedExp += gain, ++m_gainCount; }
+  uint64_t GetGainedExp() const { return m_gainedExp; }
+  int32_t GetGainCount() const { return m_gainCount; }
+
+private:
+  uint64_t m_gainedExp = 0;
+  int32_t m_gainCount = 0;
 };
 
 
@@ -109,4 +135,19 @@ void ResetSpellReports();
 void OnKilled(uint64_t id);
 uint64_t GetLastKilled();
 int32_t GetKilledCount();
+// Experience reports (least form: the last of each kind is kept and counted): a kill's
+// experience (1), a queued report (2); a unit whose pending reports are dropped (3).
+struct ExpReport {
+  uint64_t first = 0;
+  uint64_t gain = 0;
+  uint64_t compensation = 0;
+  uint64_t extra = 0;
+  int32_t count = 0;
+};
+void OnGainExp(uint64_t expData, uint64_t gain, uint64_t compensation, uint64_t extra);
+void QueueExpReport(uint64_t unitId, uint32_t highWord, uint64_t gain);
+void ForgetUnit(uint64_t unitId);
+// 1 gain, 2 queued, 3 forgotten.
+const ExpReport& GetExpReport(int kind);
+void ResetExpReports();
 }

@@ -61,6 +61,8 @@ public:
   void RemoveClientMan(uint64_t id);
   // The dying flag from the main player's action state.
   void RefreshMainPlayerDying();
+  // A death message of the main player sets it at once.
+  void SetMainPlayerDying(bool dying) { m_mainPlayerDying = dying; }
   // Without a main player the negation of the dying flag; with one also false while one of its
   // four movement-blocking flags is set.
   bool CanMainPlayerMove() const;

@@ -358,6 +358,12 @@ void ZQSpellCDData::SetComboState(uint8_t state) {
 
 void ZQGoodsCDData::Init() { m_list = CooldownListRegistry::Get().Create(); }
 
+void ZQSpellCDData::SetGroupCooldown(int32_t group, float seconds) {
+  if (!m_own) return;
+  m_own->SetGroupCooldown(group, seconds, seconds);
+  MarkDirty(kCooldownChangedBit);
+}
+
 void ZQGoodsCDData::SetGroupCooldown(int32_t group, float seconds) {
   if (!m_list) return;
   m_list->SetGroupCooldown(group, seconds, seconds);

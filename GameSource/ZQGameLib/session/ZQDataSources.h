@@ -154,6 +154,8 @@ public:
   void StartPublicCooldown(int32_t spellId);
   // A cool-down the server reports as still running, with the remaining seconds.
   void ApplyRemaining(int32_t spellId, float remaining);
+  // A fresh cool-down of a whole spell group in the own list (a server cool-down).
+  void SetGroupCooldown(int32_t group, float seconds);
   // The own list's answer, or 3 with the public entry when that one is found and longer.
   int QuerySpell(CooldownQuery& query) const;
   bool IsPublicCooldownActive(int32_t spellId) const;

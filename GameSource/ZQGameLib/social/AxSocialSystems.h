@@ -19,8 +19,12 @@ public:
   void OnCombatWith(uint64_t casterId) { m_lastCaster = casterId, ++m_combats; }
   uint64_t GetLastCaster() const { return m_lastCaster; }
   int32_t GetCombatCount() const { return m_combats; }
+  // The PK display is drawn anew (least form: counted).
+  void RefreshPkDisplay() { ++m_pkRefreshes; }
+  int32_t GetPkRefreshCount() const { return m_pkRefreshes; }
 
 private:
+  int32_t m_pkRefreshes = 0;
   uint64_t m_lastCaster = 0;
   int32_t m_combats = 0;
 };
@@ -104,6 +108,17 @@ public:
   // The player's contribution to its family and the family's glory; 0 without a look-up.
   static int32_t GetContribution();
   static int32_t GetFamilyGlory();
+  // A static NPC's totem (least forms: the last NPC and counts).
+  void OnBcSplitNpcState(uint64_t npcId) { m_lastTotemNpc = npcId, ++m_totemStates; }
+  void OnTotemNpcUpdate(uint64_t npcId) { m_lastTotemNpc = npcId, ++m_totemUpdates; }
+  uint64_t GetLastTotemNpc() const { return m_lastTotemNpc; }
+  int32_t GetTotemStateCount() const { return m_totemStates; }
+  int32_t GetTotemUpdateCount() const { return m_totemUpdates; }
+
+private:
+  uint64_t m_lastTotemNpc = 0;
+  int32_t m_totemStates = 0;
+  int32_t m_totemUpdates = 0;
 };
 FamilySystem* GetFamilySystem();
 CampSystem* GetCampSystem();

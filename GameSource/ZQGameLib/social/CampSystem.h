@@ -29,8 +29,14 @@ public:
   // form: the level given, else 7 (the level of a camp without thresholds).
   int32_t GetPrestigeLevel(int32_t camp) const;
   void SetPrestigeLevel(int32_t camp, int32_t level);
+  // An NPC's camp data changed (least form: the last NPC and a count).
+  void OnBcSplitNpcState(uint64_t npcId) { m_lastNpc = npcId, ++m_npcStates; }
+  uint64_t GetLastNpcState() const { return m_lastNpc; }
+  int32_t GetNpcStateCount() const { return m_npcStates; }
 
 private:
+  uint64_t m_lastNpc = 0;
+  int32_t m_npcStates = 0;
   void Keep(Received received);
 
   static constexpr int32_t kCamps = 40;

@@ -96,6 +96,11 @@ void GeBaseInfoData::SetFamily(uint64_t familyId, const std::string& familyName)
   if (changed && g_recordListener) g_recordListener(m_id, kFamilyChanged);
 }
 
+void GeBaseInfoData::SetFamilyInfo(uint64_t familyId, const std::string& familyName, const int32_t (&activity)[3]) {
+  for (int i = 0; i < 3; ++i) m_familyActivity[i] = activity[i];
+  SetFamily(familyId, familyName);
+}
+
 void GeBaseInfoData::SetPosition(float x, float y) {
   m_position[0].Set(y);
   m_position[1].Set(x);

@@ -99,6 +99,9 @@ public:
   void SetTeamLeaderName(const std::string& name);  // +1 when it differs
   void SetBodyKind(uint8_t baseValue, uint32_t stage);  // +1
   void SetFamily(uint64_t familyId, const std::string& familyName);  // +1
+  // The family of a state list: id, name and the three activity times; +1 once.
+  void SetFamilyInfo(uint64_t familyId, const std::string& familyName, const int32_t (&activity)[3]);
+  int32_t GetFamilyActivity(uint32_t index) const { return index < 3 ? m_familyActivity[index] : 0; }
   void SetPosition(float x, float y);             // no count
   void SetHp(int32_t value);                      // these four: +1 when it differs
   void SetMaxHp(int32_t value);
@@ -288,6 +291,7 @@ private:
   bool m_invisible = false;
   uint64_t m_familyId = 0;
   std::string m_familyName;
+  int32_t m_familyActivity[3] = {0, 0, 0};
   uint32_t m_mapId = 0;
   uint64_t m_mapInstanceId = 0;
   GeMasked32<uint32_t> m_mapIndex;

@@ -157,10 +157,16 @@ public:
   // The NPC table id the character was made from.
   void SetTemplateId(int32_t id) { m_templateId = id; }
   int32_t GetTemplateId() const { return m_templateId; }
+  // The owner actor, its team and family (a monster's owners).
+  void SetOwners(uint64_t actorId, uint64_t teamId, uint64_t familyId) {
+    m_owners[0] = actorId, m_owners[1] = teamId, m_owners[2] = familyId;
+  }
+  uint64_t GetOwner(int32_t i) const { return i >= 0 && i < 3 ? m_owners[i] : 0; }
 
 private:
   int32_t m_kind = 0;
   int32_t m_templateId = 0;
+  uint64_t m_owners[3] = {0, 0, 0};
   bool m_attackable = false;
   int32_t m_camp = 0;
   uint8_t m_state[kStateSize] = {};
@@ -274,7 +280,16 @@ public:
   uint32_t GetRemouldExp() const;
   uint32_t GetRemouldTime() const { return m_remouldTime.Get(); }
 
+  // The last level whose experience was announced full (message 2104).
+  int32_t GetLevelExpFull() const { return m_levelExpFull; }
+  void SetLevelExpFull(int32_t level) { SetCompared(m_levelExpFull, level); }
+  // The weak-protection reward rate: the rate when there is a reward, else 0.
+  void SetWeakProtectRate(int32_t hasReward, int32_t rate) { SetCompared(m_weakProtectRate, hasReward > 0 ? rate : 0); }
+  int32_t GetWeakProtectRate() const { return m_weakProtectRate; }
+
 private:
+  int32_t m_levelExpFull = 0;
+  int32_t m_weakProtectRate = 0;
   GeMasked64 m_money[kMoneyKinds];
   GeMasked32<int32_t> m_reservedValue;
   GeMasked32<int32_t> m_protectionValue;

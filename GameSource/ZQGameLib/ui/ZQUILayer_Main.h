@@ -109,6 +109,9 @@ public:
   void ShowReviveChoice(const uint8_t options[4], int32_t value, int32_t seconds);
   void StopReviveCountdown();
   AxAliveSelectPanel* GetRevivePanel() const { return m_revivePanel; }
+  // The read bar's text (least form: kept).
+  void SetReadBarText(const char* text) { m_readBarText = text ? text : ""; }
+  const std::string& GetReadBarText() const { return m_readBarText; }
   int32_t GetShownReviveSeconds() const { return m_revivePanel ? m_revivePanel->GetSeconds() : -1; }
   void ShowTransferCountdown(int32_t record, int32_t seconds);
   void HideTransferCountdown();
@@ -146,6 +149,7 @@ private:
   GeWindowRef m_goodsCaption;
   GeWindowRef m_pitchCaption;
   AxAliveSelectPanel* m_revivePanel = nullptr;
+  std::string m_readBarText;
   AxTransCountPanel* m_transferPanel = nullptr;
   GeUIPanel* m_panels[APGT_PANEL_COUNT] = {};
   int32_t m_loadingPercent = 0;

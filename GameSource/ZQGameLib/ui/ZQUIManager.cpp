@@ -156,6 +156,8 @@ void AxShowServerBroadcastImpl(const char* text) {
 
 std::string LastServerBroadcast() { return g_lastBroadcast; }
 
+void AxShowGameBroadcastImpl(const char* text) { AxShowServerBroadcastImpl(text); }
+
 void ZQUIManager::ShowLoginFail(int32_t code, const std::string& detail) {
   if (!g_loginFailShown) {
     if (ZQUILayer* layer = CurrentLayer()) {

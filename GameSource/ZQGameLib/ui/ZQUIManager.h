@@ -227,6 +227,8 @@ public:
 // Shows a server broadcast (least form: the text on the "UI" log channel, kept as the last one).
 void AxShowServerBroadcastImpl(const char* text);
 std::string LastServerBroadcast();
+// Shows a game broadcast (least form: as a server broadcast).
+void AxShowGameBroadcastImpl(const char* text);
 
 // Switches the main window's input method on or off (only a change acts); the first call gives
 // the input context its composition font.

@@ -255,6 +255,30 @@ public:
   // Adds to the damage counter of a spell, saturating.
   void AddTotalDamage(uint32_t spellId, int64_t amount);
 
+  // ---- states the server's state lists set (least forms: the values are kept)
+  void SetShikigamiForm(bool on) { m_shikigamiForm = on; }
+  bool IsShikigamiForm() const { return m_shikigamiForm; }
+  void SetMeditating(bool on) { m_meditating = on; }
+  bool IsMeditating() const { return m_meditating; }
+  void SetPitchState(bool open) { m_pitchOpen = open; }
+  bool GetPitchState() const { return m_pitchOpen; }
+  void SetAttackTarget(uint64_t id) { m_attackTarget = id; }
+  uint64_t GetAttackTarget() const { return m_attackTarget; }
+  void SetBlockFlag(uint8_t flag) { m_blockFlag = flag; }
+  uint8_t GetBlockFlag() const { return m_blockFlag; }
+  // The relation to the local player and the legion display are drawn anew (counted).
+  void RefreshRelation() { ++m_relationRefreshes; }
+  int32_t GetRelationRefreshCount() const { return m_relationRefreshes; }
+  void RefreshLegionDisplay() { ++m_legionRefreshes; }
+  int32_t GetLegionRefreshCount() const { return m_legionRefreshes; }
+  // The animation rate of the character's actor (1.0 normal); the attack speed marks it set.
+  void SetAnimationRate(float rate) { m_animationRate = rate; }
+  float GetAnimationRate() const { return m_animationRate; }
+  void SetAttackSpeedSet(bool on) { m_attackSpeedSet = on; }
+  bool IsAttackSpeedSet() const { return m_attackSpeedSet; }
+  // The entity-activation action state (7).
+  bool IsInActivateState() const { return GetActionStateId() == 7; }
+
   // ---- name plate lines and head title
   // The local player refreshes every character first; then this one's lines from its record.
   void UpdateNameFromInfo();
@@ -372,6 +396,15 @@ private:
   int32_t m_action = 100;
   bool m_dead = false;
   bool m_alive = true;
+  bool m_shikigamiForm = false;
+  bool m_meditating = false;
+  bool m_pitchOpen = false;
+  uint8_t m_blockFlag = 0;
+  uint64_t m_attackTarget = 0;
+  int32_t m_relationRefreshes = 0;
+  int32_t m_legionRefreshes = 0;
+  float m_animationRate = 1.0f;
+  bool m_attackSpeedSet = false;
   bool m_stealth = false;
   bool m_levelUpPending = false;
   int32_t m_basicId = 0, m_actionId = 0, m_prevActionId = 0;

@@ -173,6 +173,15 @@ public:
   bool OnNpcReached(uint64_t id);
   bool CancelPick();
   uint64_t GetPickTarget() const { return m_pickTarget; }
+  // The pending activation target goes when it is the id (or none).
+  void ClearActivateTarget(uint64_t id) {
+    if (m_pickTarget == id || m_pickTarget == 0 || m_pickTarget == ~uint64_t(0)) m_pickTarget = 0;
+  }
+  // Selection, targets and the pending pick dropped (a map switch).
+  void ClearInteraction() {
+    SetTarget(0, false);
+    m_pickTarget = 0;
+  }
   int32_t GetPickValue() const { return m_pickValue; }
   uint64_t GetLastPicked() const { return m_lastPicked; }
   void CatchHorse(uint64_t id);

@@ -78,6 +78,7 @@ constexpr int32_t kSpellDamage = 25;
 constexpr double kBuffDelay = 2.0;  // seconds from the world's first heartbeat probe to the buff
 constexpr double kBuffStay = 8.0;   // seconds from the buff to its removal (a slow client's world is drawn by then)
 constexpr uint64_t kBuffInstance = 0x0004000000000001ull;
+constexpr uint64_t kSampleExpGain = 120;  // the experience the role gains with the quest information
 constexpr double kTransferDelay = 4.0;  // default seconds from the world's first heartbeat probe to the transfer
 constexpr int32_t kFailTipsCode = -2001;  // a code of the sample game texts (table 114)
 constexpr uint64_t kMapGroup = 7;  // the view-synchronisation group of the sample world
@@ -161,6 +162,43 @@ serverpkt::Bytes DelBuffBody() {
   PutLe(b, kRoleId, 8);
   b.push_back(1);
   PutLe(b, kBuffInstance, 8);
+  return b;
+}
+
+// Experience for the role (2104: gain, status flags, kind 3, its data, team bonus, compensation).
+serverpkt::Bytes GainExpBody() {
+  serverpkt::Bytes b;
+  PutLe(b, kSampleExpGain, 8);
+  PutLe(b, 0, 4);
+  PutLe(b, 3, 4);
+  PutLe(b, 0, 8);
+  PutLe(b, 0, 8);
+  PutLe(b, 0, 8);
+  return b;
+}
+
+// The role's cool-downs (6171): one goods group no sample item uses, five seconds left.
+serverpkt::Bytes CooldownsBody() {
+  serverpkt::Bytes b;
+  PutLe(b, 1, 4);
+  PutLe(b, 3, 4), PutLe(b, 99, 4), PutLe(b, 5, 4), PutLe(b, 0, 4);
+  return b;
+}
+
+// The role's state list (16021): its level and its hit points and mana as entered.
+serverpkt::Bytes RoleStateBody() {
+  serverpkt::Bytes b;
+  PutLe(b, kRoleId, 8);
+  b.push_back(2);  // entries
+  b.push_back(0);  // reason
+  serverpkt::Bytes level(53, 0), hp(53, 0);
+  level[0] = 1, level[1] = 1;
+  hp[0] = 2;
+  const uint32_t values[4] = {100, 50, 100, 50};
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 4; ++k) hp[size_t(1 + i * 4 + k)] = uint8_t(values[i] >> (8 * k));
+  b.insert(b.end(), level.begin(), level.end());
+  b.insert(b.end(), hp.begin(), hp.end());
   return b;
 }
 
@@ -601,6 +639,9 @@ int main(int argc, char** argv) {
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, QuestInfoBody()},
                                                            {AMI_RSP_INIT_ACHV, AchvInitBody()},
                                                            {SCENE_MSGID_COMMON_FAIL_TIPS, serverpkt::BodyOf(tips)},
+                                                           {SCENE_MSGID_ACTOR_GAIN_EXP, GainExpBody()},
+                                                           {SYNC_ACTOR_CD, CooldownsBody()},
+                                                           {SCENE_MSGID_BC_SPLIT_ACTOR_STATE, RoleStateBody()},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId})},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP,
                                                             viewsync::ActorBrief(kMapGroup, {{kMateId, kMateCellX, kMateCellY, 200, 1}})},

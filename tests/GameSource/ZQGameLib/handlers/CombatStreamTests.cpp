@@ -1,0 +1,459 @@
+// The combat stream and the split state broadcasts: experience, cool-downs, deaths and revivals,
+// a game-master parameter, the state lists of characters and NPCs, transformations, logic-map
+// switches and entity activation, with two characters and an NPC in a small world.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/handlers/CombatHandlers.h"
+#include "GameSource/ZQGameLib/handlers/UnitStateHandlers.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/session/ZQDataSources.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/units/AxObjectManager.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/units/UnitManagers.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/EngineMemory.h"
+#include "tests/support/HostRecordBuilder.h"
+#include "tests/support/RecordingScriptModule.h"
+#include "tests/support/TestMainPlayerId.h"
+
+namespace {
+
+constexpr uint64_t kMain = 0x10000000011ull, kOther = 0x10000000022ull, kNpc = 0x20000000033ull;
+
+// The main player, another character and an NPC, with their records.
+struct CombatWorld : MainWorldState {
+  CombatWorld() {
+    m_npcs = new ManMng("npc");
+    m_players = new ManMng("player", true);
+    m_objects = new AxObjectManager();
+    m_toDo = new AxToDoListMgr();
+    m_shikigami = new ShikigamiMng();
+    m_mainPlayer = static_cast<ManPlayer*>(m_objects->Create(kObjManPlayer));
+    m_mainPlayer->SetId(kMain);
+    other = Add(m_players, kObjManOther, kOther);
+    npc = Add(m_npcs, kObjManNPC, kNpc);
+    for (uint64_t id : {kMain, kOther, kNpc}) GetOrCreateBaseInfoData(id);
+    GetOrCreateNPCData(kNpc);
+    GetOrCreateMainPlayerData(kMain);
+  }
+  Man* Add(ManMng* manager, int32_t type, uint64_t id) {
+    auto* unit = static_cast<Man*>(m_objects->Create(type));
+    unit->SetId(id);
+    manager->Add(unit);
+    return unit;
+  }
+  Man* other = nullptr;
+  Man* npc = nullptr;
+};
+
+struct Fixture {
+  RecordingScriptModule scripts{{"FireEvent", "AxAddBattleHint", "AxUpdateGameExp", "AxPlayInstantPotionBuff",
+                                 "AxSyncPotionBuff", "AxUIShowGameInfo", "AxChat_AddChatText"}};
+  tabletest::StoredTables tables;
+  Fixture() {
+    StartEngineMemory();
+    SetTestMainPlayerId(kMain);
+    AxQuestKillTracker::ResetExpReports();
+  }
+  ~Fixture() { SetTestMainPlayerId(0); }
+
+  // The recorded calls of a name, one line each: the arguments, numbers in %g, others by text.
+  std::vector<std::string> Calls(const std::string& name, const std::string& event = "") {
+    std::vector<std::string> out;
+    for (const LuaRecorder::Call& c : scripts.Recorder().Calls()) {
+      if (c.name != name) continue;
+      if (!event.empty() && (c.args.empty() || c.args[0].text != event)) continue;
+      std::string line;
+      for (size_t i = event.empty() ? 0 : 1; i < c.args.size(); ++i) {
+        const LuaRecorder::Value& v = c.args[i];
+        if (!line.empty()) line += ",";
+        if (v.type == LUA_TNUMBER) {
+          char n[32];
+          std::snprintf(n, sizeof n, "%.17g", v.number);
+          line += n;
+        } else if (v.type == LUA_TBOOLEAN) {
+          line += v.text;
+        } else if (v.type == LUA_TSTRING) {
+          line += v.text;
+        } else {
+          line += "id";
+        }
+      }
+      out.push_back(line);
+    }
+    return out;
+  }
+  std::vector<std::string> Events() {
+    std::vector<std::string> out;
+    for (const LuaRecorder::Call& c : scripts.Recorder().Calls())
+      if (c.name == "FireEvent" && !c.args.empty()) out.push_back(c.args[0].text);
+    return out;
+  }
+  void Clear() { scripts.Recorder().Clear(); }
+};
+
+HostRecordBuilder GainExp(int32_t getType, uint64_t gain, uint64_t extra, int32_t flags, uint64_t expData = 0) {
+  HostRecordBuilder b(40);
+  b.Put<uint64_t>(0, gain).Put<int32_t>(8, flags).Put<int32_t>(12, getType).Put<uint64_t>(16, expData);
+  b.Put<uint64_t>(24, extra).Put<uint64_t>(32, 5);
+  return b;
+}
+
+// A 16021 body of one entry.
+HostRecordBuilder ActorState(uint64_t rid, uint8_t app, uint8_t type, const HostRecordBuilder& data) {
+  HostRecordBuilder b(1706);
+  b.Put<uint64_t>(0, rid).Put<uint8_t>(8, 1).Put<uint8_t>(9, app).Put<uint8_t>(10, type);
+  b.Raw(11, data.Bytes().data(), data.Size());
+  return b;
+}
+
+HostRecordBuilder NpcState(uint8_t type, const HostRecordBuilder& data) {
+  HostRecordBuilder b(10 + 4 * 4741);
+  b.Put<uint64_t>(0, kNpc).Put<uint8_t>(8, 1).Put<uint8_t>(10, type);
+  b.Raw(11, data.Bytes().data(), data.Size());
+  return b;
+}
+
+}  // namespace
+
+TEST(CombatStream, ExperienceGainsFireTheirEventsHintsAndReports) {
+  struct Case {
+    const char* name;
+    int32_t getType;
+    uint64_t gain, extra;
+    std::vector<std::string> events;  // after "MainPlayerGainExp"
+    size_t hints;
+    int32_t killReports, queued;
+  };
+  const std::vector<std::string> shanghui = {"ShanghuiExpModified", "ShanghuiExpModified", "ShanghuiExpModified",
+                                             "ShanghuiExpModified", "ShanghuiExpModified", "ShanghuiExpModified",
+                                             "ShanghuiExpModified", "ShanghuiExpPlayDirectly"};
+  const Case cases[] = {
+      {"kill experience", 1, 50, 0, {}, 0, 1, 0},
+      {"quest report", 7, 50, 0, {"GetExpEvent"}, 1, 0, 1},
+      {"delayed", 9, 50, 0, {"DelayGetExpEvent"}, 1, 0, 0},
+      {"silent", 11, 50, 0, {}, 1, 0, 0},
+      {"shanghui", 16, 20, 14, shanghui, 7, 0, 0},
+      {"other", 3, 50, 0, {"GetExpEvent"}, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    CombatWorld world;
+    GainExp(c.getType, c.gain, c.extra, 0).Deliver(&On_SCENE_MSGID_ACTOR_GAIN_EXP);
+    std::vector<std::string> expected = {"MainPlayerGainExp"};
+    expected.insert(expected.end(), c.events.begin(), c.events.end());
+    EXPECT_EQ(f.Events(), expected);
+    EXPECT_EQ(f.Calls("AxAddBattleHint").size(), c.hints);
+    EXPECT_EQ(AxQuestKillTracker::GetExpReport(1).count, c.killReports);
+    EXPECT_EQ(AxQuestKillTracker::GetExpReport(2).count, c.queued);
+    EXPECT_EQ(world.GetToDoListMgr()->GetGainCount(), 1);
+    EXPECT_EQ(world.GetToDoListMgr()->GetGainedExp(), c.gain);
+    if (c.getType == 16) {
+      EXPECT_EQ(f.Calls("FireEvent", "ShanghuiExpModified"),
+                (std::vector<std::string>{"0,2", "1,2", "2,2", "3,2", "4,2", "5,2", "6,2"}));
+      EXPECT_EQ(f.Calls("FireEvent", "ShanghuiExpPlayDirectly"), std::vector<std::string>{"20"});
+      EXPECT_EQ(f.Calls("AxAddBattleHint")[0], "2,获得经验值0，额外获得组队活跃经验值2");
+    }
+    if (c.getType == 9) EXPECT_EQ(f.Calls("FireEvent", "DelayGetExpEvent"), std::vector<std::string>{"id,id,1.8"});
+  }
+}
+
+TEST(CombatStream, LevelExpFullIsAnnouncedOncePerLevel) {
+  Fixture f;
+  CombatWorld world;
+  FindBaseInfoData(kMain)->SetLevel(30);
+  GainExp(3, 10, 0, 2).Deliver(&On_SCENE_MSGID_ACTOR_GAIN_EXP);
+  GainExp(3, 10, 0, 2).Deliver(&On_SCENE_MSGID_ACTOR_GAIN_EXP);
+  GainExp(3, 10, 0, 1).Deliver(&On_SCENE_MSGID_ACTOR_GAIN_EXP);  // bit 1 clear
+  FindBaseInfoData(kMain)->SetLevel(31);
+  GainExp(3, 10, 0, 3).Deliver(&On_SCENE_MSGID_ACTOR_GAIN_EXP);
+  EXPECT_EQ(f.Calls("FireEvent", "LevelExpFull"), (std::vector<std::string>{"30", "31"}));
+  EXPECT_EQ(FindMainPlayerData(kMain)->GetLevelExpFull(), 31);
+}
+
+TEST(CombatStream, CooldownsStartSkipOrIgnore) {
+  Fixture f;
+  ZQGmDSManager ds;
+  auto groupLeft = [&](CooldownList* list, int32_t group) {
+    CooldownQuery q;
+    q.group = group;
+    return list && list->Find(q) == 2 ? q.remaining : -1.0f;
+  };
+  auto entry = [](HostRecordBuilder& b, size_t at, int32_t type, int32_t id, uint32_t left) {
+    b.Put<int32_t>(at, type).Put<int32_t>(at + 4, id).Put<uint32_t>(at + 8, left);
+  };
+  HostRecordBuilder one(16);
+  entry(one, 0, 2, 41, 0);
+  one.Deliver(&On_SYNC_ACTOR_ONE_CD);
+  EXPECT_FLOAT_EQ(groupLeft(ds.GetSpellCD().GetOwnList(), 41), 0.1f);
+  HostRecordBuilder goods(16);
+  entry(goods, 0, 3, 7, 12);
+  goods.Deliver(&On_SYNC_ACTOR_ONE_CD);
+  EXPECT_FLOAT_EQ(groupLeft(ds.GetGoodsCD().GetList(), 7), 12.0f);
+
+  // All cool-downs: both stores cleared, left 0 skipped, type 4 ignored, the count clamped to
+  // the entries present.
+  HostRecordBuilder all(4 + 4 * 16);
+  all.Put<int32_t>(0, 99);
+  entry(all, 4, 2, 42, 0);
+  entry(all, 20, 2, 43, 5);
+  entry(all, 36, 4, 44, 5);
+  entry(all, 52, 3, 8, 3);
+  all.Deliver(&On_SYNC_ACTOR_CD);
+  EXPECT_EQ(groupLeft(ds.GetSpellCD().GetOwnList(), 41), -1.0f);
+  EXPECT_EQ(groupLeft(ds.GetSpellCD().GetOwnList(), 42), -1.0f);
+  EXPECT_FLOAT_EQ(groupLeft(ds.GetSpellCD().GetOwnList(), 43), 5.0f);
+  EXPECT_EQ(groupLeft(ds.GetSpellCD().GetOwnList(), 44), -1.0f);
+  EXPECT_EQ(groupLeft(ds.GetGoodsCD().GetList(), 7), -1.0f);
+  EXPECT_FLOAT_EQ(groupLeft(ds.GetGoodsCD().GetList(), 8), 3.0f);
+}
+
+TEST(CombatStream, DeathsAndRevivals) {
+  Fixture f;
+  CombatWorld world;
+  // Without a base record nothing happens.
+  HostRecordBuilder dead(12);
+  dead.Put<uint64_t>(4, 0x999);
+  dead.Deliver(&On_SCENE_MSGID_BC_UNIT_DEAD);
+  EXPECT_EQ(FindBaseInfoData(0x999), nullptr);
+
+  HostRecordBuilder mainDead(12);
+  mainDead.Put<uint64_t>(4, kMain);
+  mainDead.Deliver(&On_SCENE_MSGID_BC_UNIT_DEAD);
+  EXPECT_EQ(FindBaseInfoData(kMain)->GetDeadFlag(), 1);
+  EXPECT_TRUE(world.IsMainPlayerDying());
+
+  ASSERT_EQ(FindUnitById(kMain), world.GetMainPlayer());
+  world.GetMainPlayer()->SetShikigamiForm(true);
+  HostRecordBuilder alive(24);
+  alive.Put<uint64_t>(0, kMain).Put<int32_t>(8, 120).Put<int32_t>(12, 30).Put<int32_t>(16, 500).Put<int32_t>(20, 600);
+  alive.Deliver(&On_SCENE_MSGID_BC_ACTOR_ALIVE);
+  const GeBaseInfoData* base = FindBaseInfoData(kMain);
+  EXPECT_EQ(base->GetDeadFlag(), 0);
+  EXPECT_EQ(base->GetHp(), 120);
+  EXPECT_EQ(base->GetShownHitPoints(), 120);
+  EXPECT_EQ(base->GetMp(), 30);
+  EXPECT_EQ(AxQuestKillTracker::GetExpReport(3).first, kMain);
+  EXPECT_FLOAT_EQ(world.GetMainPlayer()->GetPosition().x, 500.0f);
+  EXPECT_FLOAT_EQ(world.GetMainPlayer()->GetPosition().y, 600.0f);
+  EXPECT_FALSE(world.GetMainPlayer()->IsShikigamiForm());
+  EXPECT_FALSE(world.IsMainPlayerDying());
+  EXPECT_EQ(f.Events(), std::vector<std::string>{"MainPlayerRelive"});
+
+  // Another character revives without the main player's steps.
+  f.Clear();
+  HostRecordBuilder otherAlive(24);
+  otherAlive.Put<uint64_t>(0, kOther).Put<int32_t>(8, 9);
+  otherAlive.Deliver(&On_SCENE_MSGID_BC_ACTOR_ALIVE);
+  EXPECT_EQ(FindBaseInfoData(kOther)->GetHp(), 9);
+  EXPECT_TRUE(f.Events().empty());
+}
+
+TEST(CombatStream, SmallNoticesFireOrStore) {
+  Fixture f;
+  CombatWorld world;
+  HostRecordBuilder gm(4 + 3 * 8);
+  gm.Put<int32_t>(0, 3).Put<int32_t>(4, 11).Put<int32_t>(8, 12).Put<int32_t>(12, 21).Put<int32_t>(16, 22);
+  gm.Deliver(&On_SCENE_MSGID_GM_SET_PARAM_SYNC);
+  HostRecordBuilder none(12);
+  none.Deliver(&On_SCENE_MSGID_GM_SET_PARAM_SYNC);
+  EXPECT_EQ(f.Calls("FireEvent", "GrayControlChange"), std::vector<std::string>{"11,12"});
+
+  HostRecordBuilder weak(8);
+  weak.Put<int32_t>(0, 0).Put<int32_t>(4, 40);
+  weak.Deliver(&On_SCENE_MSGID_WEAK_PROTECT_ACTOR_SYNC);
+  EXPECT_EQ(FindMainPlayerData(kMain)->GetWeakProtectRate(), 0);
+  weak.Put<int32_t>(0, 1);
+  weak.Deliver(&On_SCENE_MSGID_WEAK_PROTECT_ACTOR_SYNC);
+  EXPECT_EQ(FindMainPlayerData(kMain)->GetWeakProtectRate(), 40);
+  EXPECT_EQ(f.Calls("AxUpdateGameExp").size(), 2u);
+
+  HostRecordBuilder potion(21);
+  potion.Put<uint64_t>(0, kOther).Put<uint32_t>(8, 77).Put<uint8_t>(12, 1).Put<uint32_t>(13, 5).Put<uint32_t>(17, 6);
+  potion.Deliver(&On_SYNC_HLP_DATA);
+  potion.Put<uint8_t>(12, 2).Deliver(&On_SYNC_HLP_DATA);
+  potion.Put<uint8_t>(12, 3).Deliver(&On_SYNC_HLP_DATA);
+  EXPECT_EQ(f.Calls("AxPlayInstantPotionBuff"), std::vector<std::string>{"id,77,5,6"});
+  EXPECT_EQ(f.Calls("AxSyncPotionBuff"), std::vector<std::string>{"id,5,6"});
+}
+
+TEST(UnitState, CharacterStateListsByType) {
+  struct Case {
+    const char* name;
+    uint64_t rid;
+    uint8_t app, type;
+    HostRecordBuilder data;
+    std::vector<std::string> events;
+  };
+  auto hp = [] {
+    HostRecordBuilder d;
+    return d.Put<int32_t>(0, 50).Put<int32_t>(4, 20).Put<int32_t>(8, 500).Put<int32_t>(12, 200);
+  };
+  HostRecordBuilder married;
+  married.Put<uint64_t>(0, 0x77).Text(12, "云", 32);
+  const Case cases[] = {
+      {"hit points kept for a visible character (10)", kOther, 10, 2, hp(), {}},
+      {"hit points kept for a visible character (17)", kOther, 17, 2, hp(), {}},
+      {"hit points set otherwise", kOther, 0, 2, hp(), {}},
+      {"block flag 2 ignored", kOther, 0, 15, HostRecordBuilder().Put<uint8_t>(0, 2), {}},
+      {"block flag 1", kOther, 0, 15, HostRecordBuilder().Put<uint8_t>(0, 1), {}},
+      {"marriage of another", kOther, 0, 25, married, {}},
+      {"marriage of the main player", kMain, 0, 25, married, {"GetMarried"}},
+      {"stall of the main player", kMain, 0, 7, HostRecordBuilder().Put<uint8_t>(0, 1), {"PitchStateChanged"}},
+      {"stall of another", kOther, 0, 7, HostRecordBuilder().Put<uint8_t>(0, 1), {}},
+      {"level", kOther, 0, 1, HostRecordBuilder().Put<uint8_t>(0, 44), {}},
+      {"position", kOther, 0, 9, HostRecordBuilder().Put<int32_t>(0, 300).Put<int32_t>(4, 400), {}},
+      {"unknown type", kOther, 0, 24, HostRecordBuilder().Put<uint8_t>(0, 9), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    CombatWorld world;
+    GeBaseInfoData* base = FindBaseInfoData(c.rid);
+    base->SetHp(70), base->SetMp(60);
+    ActorState(c.rid, c.app, c.type, c.data).Deliver(&On_SCENE_MSGID_BC_SPLIT_ACTOR_STATE);
+    EXPECT_EQ(f.Events(), c.events);
+    base = FindBaseInfoData(c.rid);
+    switch (c.type) {
+      case 2:
+        EXPECT_EQ(base->GetHp(), c.app == 0 ? 50 : 70);
+        EXPECT_EQ(base->GetMp(), c.app == 0 ? 20 : 60);
+        EXPECT_EQ(base->GetMaxHp(), 500);
+        EXPECT_EQ(base->GetMaxMp(), 200);
+        break;
+      case 15:
+        EXPECT_EQ(base->GetTalkBlocked(), c.data.Bytes()[0] == 1 ? 1 : 0);
+        EXPECT_EQ(world.other->GetBlockFlag(), c.data.Bytes()[0] == 1 ? 1 : 0);
+        break;
+      case 25: EXPECT_EQ(base->GetMarriageState(), 1); break;
+      case 7: EXPECT_EQ(base->GetPitchOpen(), 1); break;
+      case 1: EXPECT_EQ(base->GetLevel(), 44); break;
+      case 9:
+        EXPECT_FLOAT_EQ(base->GetPositionX(), 300.0f);
+        EXPECT_FLOAT_EQ(base->GetPositionY(), 400.0f);
+        break;
+      default: break;
+    }
+    if (c.type == 25 && c.rid == kMain) {
+      EXPECT_EQ(f.Calls("FireEvent", "GetMarried"), std::vector<std::string>{"云"});
+      // Already married: no second event.
+      f.Clear();
+      ActorState(c.rid, c.app, c.type, c.data).Deliver(&On_SCENE_MSGID_BC_SPLIT_ACTOR_STATE);
+      EXPECT_TRUE(f.Events().empty());
+    }
+  }
+}
+
+TEST(UnitState, StateListsAreClampedAndNeedTheirRecords) {
+  Fixture f;
+  CombatWorld world;
+  // 40 entries claimed, 33 present: the first 32 apply, each a level of its index.
+  HostRecordBuilder list(10 + 33 * 53);
+  list.Put<uint64_t>(0, kOther).Put<uint8_t>(8, 40);
+  for (size_t i = 0; i < 33; ++i) list.Put<uint8_t>(10 + i * 53, 1).Put<uint8_t>(11 + i * 53, uint8_t(i + 1));
+  list.Deliver(&On_SCENE_MSGID_BC_SPLIT_ACTOR_STATE);
+  EXPECT_EQ(FindBaseInfoData(kOther)->GetLevel(), 32);
+  // A list cut inside its second entry applies the first only.
+  HostRecordBuilder cut(10 + 53 + 20);
+  cut.Put<uint64_t>(0, kOther).Put<uint8_t>(8, 2).Put<uint8_t>(10, 1).Put<uint8_t>(11, 5).Put<uint8_t>(63, 1).Put<uint8_t>(64, 6);
+  cut.Deliver(&On_SCENE_MSGID_BC_SPLIT_ACTOR_STATE);
+  EXPECT_EQ(FindBaseInfoData(kOther)->GetLevel(), 5);
+  // Without the record the list is dropped.
+  ActorState(0x999, 0, 1, HostRecordBuilder().Put<uint8_t>(0, 3)).Deliver(&On_SCENE_MSGID_BC_SPLIT_ACTOR_STATE);
+  EXPECT_EQ(FindBaseInfoData(0x999), nullptr);
+}
+
+TEST(UnitState, NpcStateListsByType) {
+  Fixture f;
+  CombatWorld world;
+  GeNPCData* npc = FindNPCData(kNpc);
+  // 13: radians to degrees.
+  NpcState(13, HostRecordBuilder().Put<float>(0, 3.1415927f / 2)).Deliver(&On_SCENE_MSGID_BC_SPLIT_NPC_STATE);
+  EXPECT_NEAR(FindBaseInfoData(kNpc)->GetFacing(), 90.0f, 1e-3f);
+  // 14: a new attack speed sets the rate; the same one or 0 leaves it.
+  NpcState(14, HostRecordBuilder().Put<int32_t>(0, 50)).Deliver(&On_SCENE_MSGID_BC_SPLIT_NPC_STATE);
+  EXPECT_FLOAT_EQ(world.npc->GetAnimationRate(), 2.0f);
+  EXPECT_TRUE(world.npc->IsAttackSpeedSet());
+  world.npc->SetAnimationRate(3.0f);
+  NpcState(14, HostRecordBuilder().Put<int32_t>(0, 50)).Deliver(&On_SCENE_MSGID_BC_SPLIT_NPC_STATE);
+  NpcState(14, HostRecordBuilder().Put<int32_t>(0, 0)).Deliver(&On_SCENE_MSGID_BC_SPLIT_NPC_STATE);
+  EXPECT_FLOAT_EQ(world.npc->GetAnimationRate(), 3.0f);
+  // 4: owners and their event.
+  NpcState(4, HostRecordBuilder().Put<uint64_t>(0, kMain).Put<uint64_t>(8, 5).Put<uint64_t>(16, 6))
+      .Deliver(&On_SCENE_MSGID_BC_SPLIT_NPC_STATE);
+  EXPECT_EQ(npc->GetOwner(0), kMain);
+  EXPECT_EQ(npc->GetOwner(2), 6u);
+  EXPECT_EQ(f.Events(), std::vector<std::string>{"MonsterOwnerChange"});
+  // 9: the target is always applied.
+  NpcState(9, HostRecordBuilder().Put<uint64_t>(0, kOther)).Deliver(&On_SCENE_MSGID_BC_SPLIT_NPC_STATE);
+  EXPECT_EQ(world.npc->GetAttackTarget(), kOther);
+  // 1: the name read to its width.
+  NpcState(1, HostRecordBuilder().Text(8, std::string(40, 'n'), 32).Put<uint8_t>(90, 12))
+      .Deliver(&On_SCENE_MSGID_BC_SPLIT_NPC_STATE);
+  EXPECT_EQ(FindBaseInfoData(kNpc)->GetName(), std::string(31, 'n'));  // the field keeps its terminator
+  EXPECT_EQ(FindBaseInfoData(kNpc)->GetLevel(), 12);
+}
+
+TEST(UnitState, TransformationsSwitchesAndActivation) {
+  Fixture f;
+  CombatWorld world;
+  // 2086: only for the matching old appearance.
+  world.npc->SetAppearanceId(4);
+  HostRecordBuilder change(88);
+  change.Put<uint64_t>(0, kNpc).Put<int32_t>(16, 5).Put<int32_t>(20, 9).Text(56, "化形", 32);
+  change.Deliver(&On_SCENE_MSGID_MONSTER_CHANGE_TYPE);
+  EXPECT_EQ(world.npc->GetAppearanceId(), 4u);
+  change.Put<int32_t>(16, 4).Deliver(&On_SCENE_MSGID_MONSTER_CHANGE_TYPE);
+  EXPECT_EQ(world.npc->GetAppearanceId(), 9u);
+  EXPECT_EQ(FindBaseInfoData(kNpc)->GetName(), "化形");
+
+  // 2157: the map changes, the main player moves, "EnterMap" with the previous map.
+  int reloads = 0;
+  static int* s_reloads = nullptr;
+  s_reloads = &reloads;
+  SetLogicMapReloader([] { return ++*s_reloads > 0; });
+  HostRecordBuilder sw(20);
+  sw.Put<uint64_t>(0, kMain).Put<uint32_t>(8, 12).Put<uint32_t>(12, 700).Put<uint32_t>(16, 800);
+  sw.Deliver(&On_SCENE_MSGID_SWITCH_LOGIC_MAP);
+  sw.Put<uint32_t>(8, 13).Deliver(&On_SCENE_MSGID_SWITCH_LOGIC_MAP);
+  SetLogicMapReloader(nullptr);
+  EXPECT_EQ(reloads, 2);
+  EXPECT_EQ(FindBaseInfoData(kMain)->GetMapId(), 13u);
+  EXPECT_FLOAT_EQ(world.GetMainPlayer()->GetPosition().x, 700.0f);
+  ASSERT_EQ(f.Calls("FireEvent", "EnterMap").size(), 2u);
+  EXPECT_EQ(f.Calls("FireEvent", "EnterMap")[1], "13,12,true");
+
+  // 1006 failure of the main player: the pick is cancelled.
+  f.Clear();
+  HostRecordBuilder rsp(20);
+  rsp.Put<uint64_t>(0, 0x55).Put<uint64_t>(8, kMain).Put<int32_t>(16, 3);
+  rsp.Deliver(&On_SCENE_MSGID_ENTITY_ACTIVATE_RSP);
+  EXPECT_EQ(f.Calls("FireEvent", "CancelPickEntity").size(), 1u);
+  rsp.Put<uint64_t>(8, kOther).Deliver(&On_SCENE_MSGID_ENTITY_ACTIVATE_RSP);
+  EXPECT_EQ(f.Calls("FireEvent", "CancelPickEntity").size(), 1u);
+
+  // 1007: the sealing broadcast, built as text, also for the main player itself.
+  HandlerUiHooks ui;
+  ui.showGameBroadcast = &AxShowGameBroadcastImpl;
+  SetHandlerUiHooks(ui);
+  AxEntityData* trigger = GetOrCreateEntityData(0x56);
+  uint8_t block[36] = {};
+  block[0] = 6210 & 0xFF, block[1] = 6210 >> 8;
+  trigger->SetState(5, block, sizeof block);
+  FindBaseInfoData(kMain)->SetName("%s墨");
+  FindBaseInfoData(kMain)->SetFamily(1, "青");
+  HostRecordBuilder read(16);
+  read.Put<uint64_t>(0, 0x56).Put<uint64_t>(8, kMain);
+  read.Deliver(&On_SCENE_MSGID_ENTITY_ACTIVATE_READ);
+  SetHandlerUiHooks(HandlerUiHooks());
+  EXPECT_EQ(LastServerBroadcast(), "青血盟盟主%s墨正在封印五色神石。");
+}
