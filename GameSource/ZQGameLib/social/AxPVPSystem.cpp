@@ -13,47 +13,47 @@
 
 namespace {
 
-PVPWorldHooks g_hooks;
+PVPWorldHooks g_pvpHooks;
 
-bool IsOtherPlayer(uint64_t id) { return id != 0 && g_hooks.isOtherPlayer && g_hooks.isOtherPlayer(id); }
+bool PvpIsOtherPlayer(uint64_t id) { return id != 0 && g_pvpHooks.isOtherPlayer && g_pvpHooks.isOtherPlayer(id); }
 
-std::string NameOf(uint64_t id) {
+std::string PvpNameOf(uint64_t id) {
   const GeBaseInfoData* info = FindBaseInfoData(id);
   return info ? info->GetName() : std::string();
 }
 
-void Notice(const std::string& text) { GetGameInterface().AddChatText(text.c_str(), AxPVPSystem::kChatChannel); }
+void PvpNotice(const std::string& text) { GetGameInterface().AddChatText(text.c_str(), AxPVPSystem::kChatChannel); }
 
 // The record keeps the mode in a byte, read signed.
-int32_t CurrentMode(const GeBaseInfoData& info) { return int8_t(info.GetPvpMode()); }
+int32_t PvpCurrentMode(const GeBaseInfoData& info) { return int8_t(info.GetPvpMode()); }
 
-bool Choosable(int32_t mode, bool gameplayOpen) {
+bool PvpChoosable(int32_t mode, bool gameplayOpen) {
   return mode == 1 || mode == 2 || mode == 3 || mode == 5 || (mode == 8 && gameplayOpen);
 }
 
 }  // namespace
 
-void SetPVPWorldHooks(const PVPWorldHooks& hooks) { g_hooks = hooks; }
+void SetPVPWorldHooks(const PVPWorldHooks& hooks) { g_pvpHooks = hooks; }
 
 void AxPVPSystem::OnKill(uint64_t killerId, uint64_t victimId) {
   const uint64_t me = GetMainPlayerId();
   if (me == 0) return;
-  if (killerId == me && IsOtherPlayer(victimId)) {
+  if (killerId == me && PvpIsOtherPlayer(victimId)) {
     if (FindBaseInfoData(me) && FindBaseInfoData(victimId)) ++m_kills;
-    Notice(FormatStringTableText("E_STRING_PVP_KILL_OTHER", NameOf(victimId).c_str()));
-  } else if (victimId == me && IsOtherPlayer(killerId)) {
-    Notice(FormatStringTableText("E_STRING_PVP_KILLED_BY_OTHER", NameOf(killerId).c_str()));
+    PvpNotice(FormatStringTableText("E_STRING_PVP_KILL_OTHER", PvpNameOf(victimId).c_str()));
+  } else if (victimId == me && PvpIsOtherPlayer(killerId)) {
+    PvpNotice(FormatStringTableText("E_STRING_PVP_KILLED_BY_OTHER", PvpNameOf(killerId).c_str()));
   }
 }
 
 void AxPVPSystem::OnGemDestroyed(uint64_t killer, const std::string& victimName, uint32_t itemTid, uint32_t gemTid) {
   const uint64_t me = GetMainPlayerId();
-  const std::string gem = g_hooks.goodsName ? g_hooks.goodsName(gemTid) : std::string();
+  const std::string gem = g_pvpHooks.goodsName ? g_pvpHooks.goodsName(gemTid) : std::string();
   if (killer == me) {
-    Notice(FormatStringTableText("E_STRING_PVP_DESTROY_OTHER_GAM", victimName.c_str(), gem.c_str()));
+    PvpNotice(FormatStringTableText("E_STRING_PVP_DESTROY_OTHER_GAM", victimName.c_str(), gem.c_str()));
   } else {
-    const std::string item = g_hooks.itemName ? g_hooks.itemName(itemTid) : std::string();
-    Notice(FormatStringTableText("E_STRING_PVP_GAM_DESTROYED_BY_OTHER", item.c_str(), gem.c_str()));
+    const std::string item = g_pvpHooks.itemName ? g_pvpHooks.itemName(itemTid) : std::string();
+    PvpNotice(FormatStringTableText("E_STRING_PVP_GAM_DESTROYED_BY_OTHER", item.c_str(), gem.c_str()));
   }
 }
 
@@ -71,7 +71,7 @@ void AxPVPSystem::OnPkResult(const void* data, size_t size) {
           OnGemDestroyed(killer, victimName, node.U32(13), node.U32(26));
         break;
       case 2:  // a soul flies from the one who dropped it to the one who took it
-        if (g_hooks.soulFly) g_hooks.soulFly(node.U64(13), node.U64(1), 0.6f, 1.0f);
+        if (g_pvpHooks.soulFly) g_pvpHooks.soulFly(node.U64(13), node.U64(1), 0.6f, 1.0f);
         break;
       case 3:
         if (me != 0 && node.U64(9) == me)
@@ -86,11 +86,11 @@ void AxPVPSystem::OnPkResult(const void* data, size_t size) {
 
 void AxPVPSystem::OnCombatWith(uint64_t casterId) {
   m_lastCaster = casterId;
-  if (casterId != GetMainPlayerId() && IsOtherPlayer(casterId)) ++m_attackedByPlayer;
+  if (casterId != GetMainPlayerId() && PvpIsOtherPlayer(casterId)) ++m_attackedByPlayer;
 }
 
 void AxPVPSystem::ToggleDeadEffect(bool on) {
-  if (g_hooks.setPostProcess) g_hooks.setPostProcess(kDeadEffect, on ? 1.0f : 0.0f);
+  if (g_pvpHooks.setPostProcess) g_pvpHooks.setPostProcess(kDeadEffect, on ? 1.0f : 0.0f);
 }
 
 void AxPVPSystem::OnLeaveWorld() { ToggleDeadEffect(false); }
@@ -98,10 +98,10 @@ void AxPVPSystem::OnLeaveWorld() { ToggleDeadEffect(false); }
 void AxPVPSystem::SetPVPMode(int32_t mode) {
   const uint64_t me = GetMainPlayerId();
   const GeBaseInfoData* info = FindBaseInfoData(me);
-  if (!info || CurrentMode(*info) == mode) return;
+  if (!info || PvpCurrentMode(*info) == mode) return;
   uint8_t record[kModeChangeSize] = {};
   PutLeU64(record, 0, me);
-  PutLeU32(record, 8, uint32_t(CurrentMode(*info)));
+  PutLeU32(record, 8, uint32_t(PvpCurrentMode(*info)));
   PutLeU32(record, 12, uint32_t(mode));
   if (NetSystem* net = GetNetSystem()) net->SendMessage(SCENE_MSGID_PK_CHANGE_MODE_REQ, record, int(sizeof(record)));
 }
@@ -112,7 +112,7 @@ int32_t AxPVPSystem::NextPVPMode(int32_t mode, bool forward, bool gameplayOpen) 
   for (int step = 0; step < 11; ++step) {
     if (forward) n = n < 0 || n + 1 > 9 ? 0 : n + 1;
     else n = n > 9 || n - 1 < 0 ? 9 : n - 1;
-    if (Choosable(n, gameplayOpen)) return n;
+    if (PvpChoosable(n, gameplayOpen)) return n;
   }
   return -1;
 }
@@ -120,12 +120,12 @@ int32_t AxPVPSystem::NextPVPMode(int32_t mode, bool forward, bool gameplayOpen) 
 void AxPVPSystem::ChangePVPMode(bool forward) {
   const GeBaseInfoData* info = FindBaseInfoData(GetMainPlayerId());
   if (!info) return;
-  const bool open = !g_hooks.isGameplayOpen || g_hooks.isGameplayOpen(2);
-  const int32_t next = NextPVPMode(CurrentMode(*info), forward, open);
+  const bool open = !g_pvpHooks.isGameplayOpen || g_pvpHooks.isGameplayOpen(2);
+  const int32_t next = NextPVPMode(PvpCurrentMode(*info), forward, open);
   if (next >= 0) SetPVPMode(next);
 }
 
 void AxPVPSystem::RefreshPKModeDisplay() {
   const GeBaseInfoData* info = FindBaseInfoData(GetMainPlayerId());
-  if (info && g_hooks.showPKMode) g_hooks.showPKMode(CurrentMode(*info));
+  if (info && g_pvpHooks.showPKMode) g_pvpHooks.showPKMode(PvpCurrentMode(*info));
 }

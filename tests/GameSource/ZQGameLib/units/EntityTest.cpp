@@ -516,21 +516,22 @@ TEST_F(EntityTest, ATriggerSpeaksTheVoicesOfItsRowsAppearance) {
     AxEntityRecord record = Record(++id, kEntityTrigger, c.config);
     auto* trigger = Make<AxTriggerEntity>(kObjTriggerEntity, id, GePoint3{300.0f, 400.0f, 0.0f});
     AxTriggerModel model(record);
+    audio.Take();
     trigger->InitFromModel(model);
+    const std::vector<std::string> spoken = audio.Take();
     const AxVoice* stand = trigger->GetVoice()->GetVoice(AxPlayVoice::kStandSlot);
     const AxVoice* move = trigger->GetVoice()->GetVoice(AxPlayVoice::kMoveSlot);
     if (!c.stand) {
       EXPECT_EQ(stand, nullptr) << "no row: silent";
       EXPECT_EQ(move, nullptr);
+      EXPECT_TRUE(spoken.empty());
       continue;
     }
     ASSERT_NE(stand, nullptr);
     ASSERT_NE(move, nullptr);
     EXPECT_EQ(stand->GetEventName(), c.stand);
     EXPECT_EQ(move->GetEventName(), c.move);
-    audio.Take();
-    trigger->GetVoice()->PlayVoice(AxPlayVoice::kStandSlot);
-    EXPECT_EQ(audio.Take(), (std::vector<std::string>{"play3d gate/v0 3 4 0"}));
+    EXPECT_EQ(spoken, (std::vector<std::string>{"play3d gate/v0 3 4 0"})) << "its idle speaks the stand voice";
   }
 }
 
