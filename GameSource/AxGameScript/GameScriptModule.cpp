@@ -26,6 +26,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptPanelBindings,
     DeclareGameScriptSpellBindings,
     DeclareGameScriptSoundBindings,
+    DeclareGameScriptPVPBindings,
 };
 
 }  // namespace

@@ -42,6 +42,7 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptSpellBindings(ScriptBindModuleDecl& module);
 // AxPlaySound, AxPlaySound3D, AxStopSound, AxPlayItemSound, AxPlayBgMusicEvent.
 void DeclareGameScriptSoundBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -167,7 +167,7 @@ void MainProcedure::Enter() {
   TraceGameCall("FillSystemList");
 
   GetActivityManager()->RequestActivityStatus();
-  GetGameplayManager()->ResetStates();
+  GetGameplayManager()->Reset();
   AxObservableManager::Get().CreateObservables();
   TraceGameCall("AxObservableManager::CreateObservables");
 

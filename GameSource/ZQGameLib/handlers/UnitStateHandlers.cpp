@@ -97,7 +97,7 @@ void ApplySplitActorEntry(uint64_t rid, bool main, uint8_t app, uint8_t type, co
       base->SetPk(d.U8(0), d.I32(1), rule, d.U8(6));
       RefreshStateName(rid);
       if (main) {
-        if (AxPVPSystem* pvp = GetPVPSystem()) pvp->RefreshPkDisplay();
+        if (AxPVPSystem* pvp = GetPVPSystem()) pvp->RefreshPKModeDisplay();
         ApplyStateSyncPvpRule(rid, rule);
       }
       break;

@@ -5,6 +5,8 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
+#include "GameSource/ZQGameLib/social/AxPVPSystem.h"
+#include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/session/AxServerTime.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
@@ -162,6 +164,13 @@ MainWorldState::MainWorldState() {
   };
   soundUnits.mapId = &LogicMapId;
   SetSoundUnitHooks(soundUnits);
+  PVPWorldHooks pvp;
+  pvp.isOtherPlayer = [](uint64_t id) {
+    const Unit* unit = FindUnitById(id);
+    return unit && unit->IsOtherPlayer();
+  };
+  pvp.isGameplayOpen = [](int32_t id) { return GetGameplayManager()->IsGameplayOpen(id); };
+  SetPVPWorldHooks(pvp);
   UnitWorldHooks unitHooks;
   unitHooks.objectManager = [] { return g_world ? g_world->GetObjectManager() : nullptr; };
   unitHooks.groundHeight = &GetGroundHeight;
@@ -242,6 +251,7 @@ MainWorldState::~MainWorldState() {
     SetMapUnitHooks(MapUnitHooks());
     SetMapSoundHooks(MapSoundHooks());
     SetSoundUnitHooks(SoundUnitHooks());
+    SetPVPWorldHooks(PVPWorldHooks());
     SetMainPlayerCareerSource(nullptr);
     SetUnitWorldHooks(UnitWorldHooks());
     SetAppearanceLoaderHooks(AppearanceLoaderHooks());

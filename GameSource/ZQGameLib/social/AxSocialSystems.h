@@ -9,26 +9,11 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
+#include "GameSource/ZQGameLib/social/AxPVPSystem.h"
 #include "GameSource/ZQGameLib/social/CampSystem.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
-class AxPVPSystem : public AxGameSystem {
-public:
-  // A caster that hurt the local player or was hurt by it (least form: the last one and a count).
-  void OnCombatWith(uint64_t casterId) { m_lastCaster = casterId, ++m_combats; }
-  uint64_t GetLastCaster() const { return m_lastCaster; }
-  int32_t GetCombatCount() const { return m_combats; }
-  // The PK display is drawn anew (least form: counted).
-  void RefreshPkDisplay() { ++m_pkRefreshes; }
-  int32_t GetPkRefreshCount() const { return m_pkRefreshes; }
-
-private:
-  int32_t m_pkRefreshes = 0;
-  uint64_t m_lastCaster = 0;
-  int32_t m_combats = 0;
-};
-AxPVPSystem* GetPVPSystem();
 // The relation lists (least form: the friend and mute lists, set whole; the temporary contacts added
 // and the list-change notices).
 struct RelationFriend {

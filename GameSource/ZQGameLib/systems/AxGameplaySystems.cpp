@@ -5,6 +5,8 @@
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "engine/modules/GeLuaCall.h"
+#include "net/NetMsgBody.h"
 #include "net/NetSystem.h"
 #include "zqproto.h"
 
@@ -113,9 +115,46 @@ AxActivityManager* GetActivityManager() {
   return &manager;
 }
 
-void AxGameplayManager::ResetStates() {
-  TraceGameCall("AxGameplayManager::ResetStates");
-  for (int32_t id = 1; id <= 10; ++id) m_on[id] = true;
+int32_t AxCountLimitManager::GetCount(int32_t limitId) const {
+  return limitId > 0 && size_t(limitId) < m_counts.size() ? m_counts[size_t(limitId)] : 0;
+}
+
+void AxCountLimitManager::OnCountLimitFullSync(const void* data, size_t size) {
+  const NetMsgBody body(data, int(size > kRecords * 2 + 4 ? kRecords * 2 + 4 : size));
+  const int32_t declared = body.I32(0);
+  const size_t count = body.Count(declared < 0 ? 0 : uint64_t(declared), kRecords, 4, 2);
+  m_counts.clear();
+  for (size_t i = 0; i < count; ++i) m_counts.push_back(body.I16(4 + 2 * i));
+}
+
+void AxCountLimitManager::OnCountLimitChangeSync(int32_t limitId, int32_t count) {
+  if (limitId > 0 && size_t(limitId) < m_counts.size()) m_counts[size_t(limitId)] = count;
+}
+
+bool AxGameplayManager::IsGameplayOpen(int32_t id) const {
+  const auto it = m_states.find(id);
+  return it == m_states.end() || it->second != 0;
+}
+
+void AxGameplayManager::Reset() {
+  TraceGameCall("AxGameplayManager::Reset");
+  for (int32_t id = 1; id <= 10; ++id) m_states[id] = 1;
+}
+
+void AxGameplayManager::FireStatus(int32_t id, uint8_t state) const {
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "GameplayStatusChange", id, int32_t(state));
+}
+
+void AxGameplayManager::OnBlacklist(const int32_t* ids, size_t count) {
+  Reset();
+  for (size_t i = 0; ids && i < count; ++i)
+    if (ids[i] >= 1 && ids[i] <= 10) m_states[ids[i]] = 0;
+  for (const auto& [id, state] : m_states) FireStatus(id, state);
+}
+
+void AxGameplayManager::SetGameplayStatus(int32_t id, uint8_t state) {
+  m_states[id] = state;
+  FireStatus(id, state);
 }
 
 AxGameplayManager* GetGameplayManager() {

@@ -2,6 +2,7 @@
 // the arena and sign-up systems, the count-limit and GM-command managers, activities and the
 // gameplay switches. Steps that later work fills name themselves in the call-order trace.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -59,7 +60,21 @@ private:
 };
 SignupSystem* GetSignupSystem();
 
-class AxCountLimitManager : public NiRefObject {};
+// The used counts of the count limits by limit id, as the server last reported them.
+class AxCountLimitManager : public NiRefObject {
+public:
+  static constexpr size_t kRecords = 512;
+  // 0 for an id outside 1 to the last full sync's size.
+  int32_t GetCount(int32_t limitId) const;
+  // The counts of a COUNT_LIMIT_CLIENT_INFO body: record_num (at most 512 and the counts the
+  // bytes hold) 16-bit counts, index i holding record i.
+  void OnCountLimitFullSync(const void* body, size_t size);
+  // Stores the count for a known id only; the array never grows here.
+  void OnCountLimitChangeSync(int32_t limitId, int32_t count);
+
+private:
+  std::vector<int32_t> m_counts;
+};
 class AxGMCmdHandler : public NiRefObject {};
 
 // The activities' open states as the server reported them.
@@ -106,14 +121,20 @@ private:
   GeInfoDataBase* m_equip = nullptr;
 };
 
-// Gameplay ids 1 to 10, each on or off.
+// Gameplay switches by id: 1 open, 0 closed; an id never set is open.
 class AxGameplayManager {
 public:
-  // Switches ids 1 to 10 on.
-  void ResetStates();
-  bool IsOn(int32_t id) const { return id >= 1 && id <= 10 && m_on[id]; }
+  static constexpr size_t kBlacklistIds = 11;
+  bool IsGameplayOpen(int32_t id) const;
+  // Ids 1 to 10 open.
+  void Reset();
+  // The server's closed list: Reset, the listed ids of 1 to 10 closed, then every id's state
+  // told to the scripts in ascending order.
+  void OnBlacklist(const int32_t* ids, size_t count);
+  void SetGameplayStatus(int32_t id, uint8_t state);
 
 private:
-  bool m_on[11] = {};
+  void FireStatus(int32_t id, uint8_t state) const;
+  std::map<int32_t, uint8_t> m_states;
 };
 AxGameplayManager* GetGameplayManager();

@@ -42,6 +42,18 @@ struct tagentity_trigger {
   }
 };
 
+// Entity rows (table 15): the key at byte 8, the spell id and the appearance id.
+struct tagentity_common {
+  GeRbinSkip<8> unread0;
+  int32_t key;
+  int32_t spellId;
+  int32_t appearanceId;
+  GeRbinSkip<4> unread20;
+  static constexpr auto Key = &tagentity_common::key;
+  using Fields = GeRbinFields<&tagentity_common::unread0, &tagentity_common::key, &tagentity_common::spellId,
+                              &tagentity_common::appearanceId, &tagentity_common::unread20>;
+};
+
 // Money limits (table 166): a key, a second key, then six 64-bit limits.
 struct tagRES_MONEY_LIMIT {
   int32_t key;

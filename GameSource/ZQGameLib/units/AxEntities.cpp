@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/spells/GameSkillTest.h"
+#include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
@@ -16,6 +17,7 @@
 #include "GameSource/ZQGameLib/units/AxEntityModels.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
+#include "GameSource/ZQGameLib/units/AxVoice.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "engine/entity/GeEventSet.h"
@@ -87,7 +89,11 @@ std::string AxSKExpTrophyModel::GetDisplayName() const { return "元魂"; }
 AxTrapModel::AxTrapModel(const AxEntityRecord& record) : AxEntityModel(record) {}
 bool AxTrapModel::IsConcealed() const { return false; }
 
-int32_t AxTriggerModel::GetAppearanceId() const { return -1; }
+int32_t AxTriggerModel::GetAppearanceId() const {
+  const AxDataEntityTable* table = FindStoredTable<AxDataEntityTable>();
+  const tagentity_common* row = table ? table->FindRow(m_record.configId) : nullptr;
+  return row ? row->appearanceId : -1;
+}
 std::string AxTriggerModel::GetDisplayName() const {
   if (m_record.configId == kOwnNameConfig) return m_record.name;
   return m_record.name2;
@@ -224,6 +230,13 @@ void AxEntity::InitFromModel(AxEntityModel& model) {
   GetEntityMng()->Add(this);
 }
 
+void AxEntity::SetAppearanceVoices(int32_t appearanceId) {
+  AxPlayVoice* voices = GetVoice();
+  if (!voices) return;
+  voices->SetVoice(AxPlayVoice::kStandSlot, new AxAppearanceVoice(uint32_t(appearanceId), 0));
+  voices->SetVoice(AxPlayVoice::kMoveSlot, new AxAppearanceVoice(uint32_t(appearanceId), 3));
+}
+
 void AxEntity::SetTitleLine1(const char* text) {
   if (m_actor) m_actor->SetTitleText(1, text);
 }
@@ -337,6 +350,7 @@ void AxTriggerEntity::SetHighlight(bool on) {
 void AxTriggerEntity::ApplyModel(AxEntityModel& model) {
   auto* trigger = dynamic_cast<AxTriggerModel*>(&model);
   if (!trigger) return;
+  SetAppearanceVoices(trigger->GetAppearanceId());
   PlaySequence(kSeqIdle);
   SetTitleLine1(trigger->GetNameText().c_str());
   const std::string display = trigger->GetDisplayName();
@@ -455,7 +469,7 @@ void Trophy::ComputeLabelPosition() {
 }
 
 void Trophy::PlayDropSound() {
-  if (!m_dropSound.empty()) PlayUnitSound3D(m_dropSound.c_str(), m_ground);
+  if (!m_dropSound.empty()) PlaySoundAtPosition(m_dropSound.c_str(), m_ground.x, m_ground.y, m_ground.z);
 }
 
 void Trophy::Land() {

@@ -228,6 +228,8 @@ public:
   virtual void SetDisabled(uint8_t disabled) { m_disabled = disabled; }
   uint8_t GetDisabled() const { return m_disabled; }
   virtual int32_t GetEntityTableId() const { return -1; }
+  // The stand and move voices (slots 3 and 6) of an appearance row's first and fourth voice text.
+  void SetAppearanceVoices(int32_t appearanceId);
 
   void Update(float seconds) override;
   UCinematicDataInstance* PlayCinematic(const char* name, int32_t mode) override;

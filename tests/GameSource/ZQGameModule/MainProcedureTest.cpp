@@ -125,7 +125,7 @@ Steps CursorSteps() {
 // layer becomes current (false when it still is, from an earlier entry without a switch).
 Steps EnterSteps(int pack, bool scale, bool layerBuilt = true) {
   return Concat({{"NetSystem::RegisterHandlerTable(1)", "FillSystemList", "AxActivityManager::RequestActivityStatus",
-                  "AxGameplayManager::ResetStates", "AxObservableManager::CreateObservables", "ZQQuestUIManager::ClearTraceList", "CreateManagers",
+                  "AxGameplayManager::Reset", "AxObservableManager::CreateObservables", "ZQQuestUIManager::ClearTraceList", "CreateManagers",
                   "AxGameOperateMode::SetMode(0)", "AxNPCFuncManager::Build", "AxAchManager::Init",
                   "AxPlayerServerConfig::LoadPlayerConfig", "ZQUIManager::ShowLoadingBar",
                   "ZQUIManager::SetLoadingProgress(0,30)", "USpellManager::LoadKFMPreMap", "MainProcedure::LoadSpellData"},

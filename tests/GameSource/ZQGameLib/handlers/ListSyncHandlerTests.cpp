@@ -6,6 +6,7 @@
 
 #include "GameSource/ZQGameLib/items/AxGoldExchangeSupport.h"
 #include "GameSource/ZQGameLib/items/AxMallSystem.h"
+#include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
 #include "engine/util/GeLittleEndian.h"
 #include "net/NetSystem.h"
@@ -46,9 +47,19 @@ TEST(ListSyncHandlers, ExchangeListsAndTheMallBlockListArriveThroughTheProtocol)
   PutLeU64(history.data(), 8 + 17, 13);
   PutLeU64(history.data(), 8 + 26, 3);
   serverpkt::Bytes blocked(518, 0);
+  PutLeU16(blocked.data(), 0, 12);  // commodities
   PutLeU32(blocked.data(), 2, 128);
   for (uint32_t i = 0; i < 128; ++i) PutLeU32(blocked.data(), 6 + 4 * i, 900 + i);
-  net.Receive(serverpkt::Merged({{15211, offers}, {15243, pending}, {15231, history}, {2262, blocked}}));
+  // Gameplays: of 20 ids only the first 11 count (4 at index 0; 2 at index 11 is ignored).
+  serverpkt::Bytes gameplays(518, 0);
+  PutLeU16(gameplays.data(), 0, 11);
+  PutLeU32(gameplays.data(), 2, 20);
+  for (uint32_t i = 0; i < 20; ++i) PutLeU32(gameplays.data(), 6 + 4 * i, i == 0 ? 4 : i == 11 ? 2 : 50 + i);
+  net.Receive(serverpkt::Merged(
+      {{15211, offers}, {15243, pending}, {15231, history}, {2262, blocked}, {2262, gameplays}}));
+  EXPECT_FALSE(GetGameplayManager()->IsGameplayOpen(4));
+  EXPECT_TRUE(GetGameplayManager()->IsGameplayOpen(2));
+  GetGameplayManager()->Reset();
 
   const std::set<int32_t>& block = AxMallSystem::Instance()->Withdrawn();
   ASSERT_EQ(block.size(), 11u);

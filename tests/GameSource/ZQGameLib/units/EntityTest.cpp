@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/spells/GameSkillTest.h"
+#include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/tables/GeTableRecords.h"
@@ -20,11 +21,13 @@
 #include "GameSource/ZQGameLib/units/ManState.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
+#include "GameSource/ZQGameLib/units/AxVoice.h"
 #include "engine/entity/GeEventSet.h"
 #include "engine/modules/GeScriptModule.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/GameSource/ZQGameLib/units/UnitTestSupport.h"
 #include "tests/support/LuaRecorder.h"
+#include "tests/support/RecordingAudioModule.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "zqproto.h"
 
@@ -33,7 +36,6 @@ namespace entitytest {
 using tabletest::StoredTables;
 constexpr uint64_t kMe = 7;
 AxObjectManager* g_objects = nullptr;
-std::vector<std::string> g_sounds;
 
 // An actor with the sequences the test gives (loop flag and length) and its handlers by kind.
 class SequenceActor : public UnitTestActor {
@@ -97,12 +99,8 @@ protected:
     SetMainPlayerIdSource([] { return kMe; });
     UnitWorldHooks world;
     world.objectManager = [] { return g_objects; };
-    world.playSound3D = [](const char* name, const GePoint3&) {
-      g_sounds.push_back(name);
-      return 1;
-    };
     SetUnitWorldHooks(world);
-    g_sounds.clear();
+    SetSoundAudioModule(&audio);
     tables = std::make_unique<StoredTables>();
     skills = new GameSkillTest();
     SkillTestWorldHooks skillHooks;
@@ -133,6 +131,7 @@ protected:
     skills = nullptr;
     tables.reset();
     SetUnitWorldHooks(UnitWorldHooks());
+    SetSoundAudioModule(nullptr);
     SetMainPlayerIdSource(nullptr);
     objects.reset();
     g_objects = nullptr;
@@ -187,6 +186,7 @@ protected:
   GeScriptModuleLuaImpl* scripts = nullptr;
   std::unique_ptr<LuaRecorder> recorder;
   std::vector<uint64_t> records;
+  RecordingAudioModule audio;
 };
 
 // ---- sequences, fades, expiry
@@ -327,7 +327,8 @@ TEST_F(EntityTest, TheArcIsSampledByTheTotalClockAndLandsWithOneSound) {
   }
   EXPECT_EQ(sampled, (std::vector<int32_t>{1, 2, 4, 7, 11, 16}));
   EXPECT_EQ(landedAt, 9) << "eight updates after the first one";
-  EXPECT_EQ(g_sounds, (std::vector<std::string>{"drop"}));
+  // World units to the audio module's metres, as every other 3-D sound.
+  EXPECT_EQ(audio.Take(), (std::vector<std::string>{"play3d drop 5 5 0"}));
   EXPECT_FLOAT_EQ(loot->GetPosition().z, 0.0f) << "it lies on the ground";
 }
 
@@ -490,6 +491,48 @@ TEST_F(EntityTest, TheTransferConditionDecidesBeforeTheRequest) {
   }
   auto* unknown = Make<AxTriggerEntity>(kObjTriggerEntity, 1100);
   EXPECT_FALSE(unknown->CheckTransfer()) << "no record";
+}
+
+// A trigger's stand and move voices come from the appearance of its table-15 row.
+TEST_F(EntityTest, ATriggerSpeaksTheVoicesOfItsRowsAppearance) {
+  auto rows = StoredTables::Writer<AxDataEntityTable>();
+  const size_t row = rows.AddRecord();
+  rows.PutKey(row, 40);
+  rows.PutI32(row, 16, 700);
+  tables->Load<AxDataEntityTable>(rows);
+  auto looks = StoredTables::Writer<AxNPCAppearConTable>();
+  const size_t look = looks.AddRecord();
+  looks.PutKey(look, 700);
+  for (uint32_t column = 0; column < 5; ++column)
+    looks.PutText(look, 136 + 4 * column, ("gate/v" + std::to_string(column)).c_str());
+  tables->Load<AxNPCAppearConTable>(looks);
+  const struct {
+    int32_t config;
+    const char* stand;
+    const char* move;
+  } kCases[] = {{40, "gate/v0", "gate/v3"}, {41, nullptr, nullptr}};
+  uint64_t id = 1200;
+  for (const auto& c : kCases) {
+    AxEntityRecord record = Record(++id, kEntityTrigger, c.config);
+    auto* trigger = Make<AxTriggerEntity>(kObjTriggerEntity, id, GePoint3{300.0f, 400.0f, 0.0f});
+    AxTriggerModel model(record);
+    audio.Take();
+    trigger->InitFromModel(model);
+    const std::vector<std::string> spoken = audio.Take();
+    const AxVoice* stand = trigger->GetVoice()->GetVoice(AxPlayVoice::kStandSlot);
+    const AxVoice* move = trigger->GetVoice()->GetVoice(AxPlayVoice::kMoveSlot);
+    if (!c.stand) {
+      EXPECT_EQ(stand, nullptr) << "no row: silent";
+      EXPECT_EQ(move, nullptr);
+      EXPECT_TRUE(spoken.empty());
+      continue;
+    }
+    ASSERT_NE(stand, nullptr);
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(stand->GetEventName(), c.stand);
+    EXPECT_EQ(move->GetEventName(), c.move);
+    EXPECT_EQ(spoken, (std::vector<std::string>{"play3d gate/v0 3 4 0"})) << "its idle speaks the stand voice";
+  }
 }
 
 TEST_F(EntityTest, TriggerSixEightZeroOneShowsTheRecordsOwnName) {

@@ -1,0 +1,273 @@
+// Player against player: the PK mode cycle and its request, the kill and gem notices, souls and
+// legal defences, and the fights with other players counted.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/social/AxPVPSystem.h"
+#include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeLittleEndian.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/RecordingNetSystem.h"
+#include "tests/support/RecordingScriptModule.h"
+#include "tests/support/TestMainPlayerId.h"
+#include "zqproto.h"
+
+extern "C" {
+#include <lauxlib.h>
+}
+
+namespace pvptest {
+
+constexpr uint64_t kMe = 0x100, kRival = 0x200, kMonster = 0x300, kBystander = 0x400;
+bool g_gameplay2 = false;
+std::vector<std::string> g_log;
+
+class ChatRecorder : public GameInterface {
+public:
+  void AddChatText(const char* text, int32_t channel) override {
+    lines.push_back(std::to_string(channel) + " " + text);
+  }
+  std::vector<std::string> lines;
+};
+
+class PVPSystemTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetTestMainPlayerId(kMe);
+    for (auto [id, name] : {std::pair{kMe, "me"}, std::pair{kRival, "rival"}, std::pair{kMonster, "wolf"}})
+      GetOrCreateBaseInfoData(id)->SetName(name);
+    ASSERT_EQ(luaL_dostring(GeLuaCall::GetState(), "function GetStringTableString(k) return k .. '(%s,%s)' end"), 0);
+    SetGameInterface(&chat);
+    PVPWorldHooks hooks;
+    hooks.isOtherPlayer = [](uint64_t id) { return id == kRival || id == kBystander; };
+    hooks.isGameplayOpen = [](int32_t id) { return id != 2 || g_gameplay2; };
+    hooks.showPKMode = [](int32_t mode) { g_log.push_back("head " + std::to_string(mode)); };
+    hooks.setPostProcess = [](int32_t effect, float value) {
+      g_log.push_back("post " + std::to_string(effect) + " " + std::to_string(int(value)));
+    };
+    hooks.soulFly = [](uint64_t from, uint64_t to, float a, float b) {
+      char text[96];
+      std::snprintf(text, sizeof text, "soul %llx>%llx %g %g", (unsigned long long)from, (unsigned long long)to, a, b);
+      g_log.push_back(text);
+    };
+    hooks.goodsName = [](uint32_t tid) { return "gem" + std::to_string(tid); };
+    hooks.itemName = [](uint32_t tid) { return "item" + std::to_string(tid); };
+    SetPVPWorldHooks(hooks);
+    g_log.clear();
+    g_gameplay2 = false;
+  }
+  void TearDown() override {
+    SetPVPWorldHooks(PVPWorldHooks());
+    SetGameInterface(nullptr);
+    SetTestMainPlayerId(0);
+  }
+  void SetMode(int32_t mode) { GetOrCreateBaseInfoData(kMe)->SetPk(uint8_t(mode), 0, 0, 0); }
+
+  // A 2093 body with the killer, the victim and the nodes (each written by the caller from byte 1).
+  static std::vector<uint8_t> PkResult(uint64_t killer, uint64_t victim, const std::vector<std::vector<uint8_t>>& nodes,
+                                       uint32_t count) {
+    std::vector<uint8_t> body(AxPVPSystem::kResultListAt + nodes.size() * AxPVPSystem::kResultNodeSize, 0);
+    PutLeU64(body.data(), 0, killer);
+    std::memcpy(body.data() + 8, "killer", 6);
+    PutLeU64(body.data(), 40, victim);
+    std::memcpy(body.data() + 48, "victim", 6);
+    PutLeU32(body.data(), 80, count);
+    for (size_t i = 0; i < nodes.size(); ++i)
+      std::memcpy(body.data() + AxPVPSystem::kResultListAt + i * AxPVPSystem::kResultNodeSize, nodes[i].data(),
+                  std::min(nodes[i].size(), AxPVPSystem::kResultNodeSize));
+    return body;
+  }
+  static std::vector<uint8_t> GemNode(uint8_t dropType, uint32_t itemTid, uint32_t gemTid) {
+    std::vector<uint8_t> n(AxPVPSystem::kResultNodeSize, 0);
+    n[0] = 1;
+    PutLeU32(n.data(), 13, itemTid);
+    n[21] = dropType;
+    PutLeU32(n.data(), 26, gemTid);
+    return n;
+  }
+  static std::vector<uint8_t> SoulNode(uint64_t absorb, uint64_t drop) {
+    std::vector<uint8_t> n(AxPVPSystem::kResultNodeSize, 0);
+    n[0] = 2;
+    PutLeU64(n.data(), 1, absorb);
+    PutLeU64(n.data(), 13, drop);
+    return n;
+  }
+  static std::vector<uint8_t> DefenceNode(uint64_t attacker, uint64_t victim) {
+    std::vector<uint8_t> n(AxPVPSystem::kResultNodeSize, 0);
+    n[0] = 3;
+    PutLeU64(n.data(), 1, attacker);
+    PutLeU64(n.data(), 9, victim);
+    return n;
+  }
+
+  tabletest::StoredTables tables;
+  RecordingScriptModule scripts{{"FireEvent"}};
+  ChatRecorder chat;
+  AxPVPSystem pvp;
+};
+
+TEST_F(PVPSystemTest, TheCycleSkipsModesThePlayerMayNotChooseAndSendsTheChange) {
+  const struct {
+    int32_t mode;
+    bool forward, gameplay2;
+    int32_t sent;  // -1: nothing
+  } kCases[] = {
+      {5, true, false, 1}, {5, true, true, 8},  {1, false, false, 5}, {1, false, true, 8},
+      {3, true, false, 5}, {8, true, true, 1},  {0, false, false, 5}, {9, true, false, 1},
+      {200, true, false, 1},  {12, false, false, 5},  // modes outside 0-9 step on and wrap
+  };
+  RecordingNetSystem net;
+  for (const auto& c : kCases) {
+    net.Clear();
+    SetMode(c.mode);
+    g_gameplay2 = c.gameplay2;
+    pvp.ChangePVPMode(c.forward);
+    const auto sent = net.Sent();
+    ASSERT_EQ(sent.size(), 1u) << c.mode << c.forward << c.gameplay2;
+    EXPECT_EQ(sent[0].id, SCENE_MSGID_PK_CHANGE_MODE_REQ);
+    ASSERT_GE(sent[0].body.size(), AxPVPSystem::kModeChangeSize);
+    EXPECT_EQ(GetLeU64(sent[0].body.data(), 0), kMe);
+    EXPECT_EQ(GetLeI32(sent[0].body.data(), 8), int8_t(c.mode)) << "the byte, sign-extended";
+    EXPECT_EQ(GetLeI32(sent[0].body.data(), 12), c.sent) << c.mode << c.forward << c.gameplay2;
+  }
+  net.Clear();
+  SetMode(3);
+  pvp.SetPVPMode(3);
+  EXPECT_TRUE(net.Sent().empty()) << "the current mode sends nothing";
+  SetTestMainPlayerId(kBystander);  // no record
+  pvp.ChangePVPMode(true);
+  pvp.SetPVPMode(2);
+  pvp.RefreshPKModeDisplay();
+  EXPECT_TRUE(net.Sent().empty());
+  SetTestMainPlayerId(kMe);
+  pvp.RefreshPKModeDisplay();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"head 3"}));
+}
+
+TEST_F(PVPSystemTest, KillsAndPkResultsBecomeNoticesEventsAndCounts) {
+  struct Case {
+    const char* what;
+    std::function<void(AxPVPSystem&)> act;
+    std::vector<std::string> chat;
+    int32_t kills;
+    std::vector<std::string> log;
+    size_t events;
+  };
+  const auto result = [](uint64_t k, uint64_t v, std::vector<std::vector<uint8_t>> nodes, uint32_t count) {
+    return [=](AxPVPSystem& p) {
+      const auto body = PkResult(k, v, nodes, count);
+      p.OnPkResult(body.data(), body.size());
+    };
+  };
+  const Case cases[] = {
+      {"I kill a player", [](AxPVPSystem& p) { p.OnKill(kMe, kRival); }, {"19 E_STRING_PVP_KILL_OTHER(rival,%s)"}, 1, {}, 0},
+      {"I kill an NPC", [](AxPVPSystem& p) { p.OnKill(kMe, kMonster); }, {}, 0, {}, 0},
+      {"a player kills me", [](AxPVPSystem& p) { p.OnKill(kRival, kMe); }, {"19 E_STRING_PVP_KILLED_BY_OTHER(rival,%s)"}, 0, {}, 0},
+      {"an NPC kills me", [](AxPVPSystem& p) { p.OnKill(kMonster, kMe); }, {}, 0, {}, 0},
+      {"a player without a record: a notice, no count", [](AxPVPSystem& p) { p.OnKill(kMe, kBystander); },
+       {"19 E_STRING_PVP_KILL_OTHER(,%s)"}, 0, {}, 0},
+      {"I destroy a gem", result(kMe, kRival, {GemNode(2, 7, 9)}, 1), {"19 E_STRING_PVP_DESTROY_OTHER_GAM(victim,gem9)"}, 0, {}, 0},
+      {"my gem destroyed", result(kRival, kMe, {GemNode(2, 7, 9)}, 1),
+       {"19 E_STRING_PVP_GAM_DESTROYED_BY_OTHER(item7,gem9)"}, 0, {}, 0},
+      {"another drop type", result(kMe, kRival, {GemNode(1, 7, 9)}, 1), {}, 0, {}, 0},
+      {"a soul flies", result(kRival, kMe, {SoulNode(kRival, kMe)}, 1), {}, 0, {"soul 100>200 0.6 1"}, 0},
+      {"my legal defence", result(kRival, kMe, {DefenceNode(kRival, kMe)}, 1), {}, 0, {}, 1},
+      {"someone else's legal defence", result(kRival, kBystander, {DefenceNode(kRival, kBystander)}, 1), {}, 0, {}, 0},
+      {"an unknown node", result(kMe, kRival, {std::vector<uint8_t>(30, 9)}, 1), {}, 0, {}, 0},
+      {"a count beyond the bytes", result(kMe, kRival, {DefenceNode(kRival, kMe)}, 64), {}, 0, {}, 1},
+  };
+  for (const Case& c : cases) {
+    AxPVPSystem fresh;
+    chat.lines.clear(), g_log.clear();
+    scripts.Recorder().Clear();
+    c.act(fresh);
+    EXPECT_EQ(chat.lines, c.chat) << c.what;
+    EXPECT_EQ(fresh.GetKillValidPlayerCount(), c.kills) << c.what;
+    EXPECT_EQ(g_log, c.log) << c.what;
+    const auto events = scripts.Events("RoleLegalDefEvent");
+    EXPECT_EQ(events.size(), c.events) << c.what;
+  }
+}
+
+TEST_F(PVPSystemTest, OnlyOtherPlayersHitsCountAndTheDeathEffectSwitchesEffectEight) {
+  pvp.OnCombatWith(kRival);
+  pvp.OnCombatWith(kMonster);
+  pvp.OnCombatWith(kMe);
+  pvp.OnCombatWith(kBystander);
+  EXPECT_EQ(pvp.GetAttackedByPlayerCount(), 2);
+  pvp.ToggleDeadEffect(true);
+  pvp.OnLeaveWorld();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"post 8 1", "post 8 0"}));
+}
+
+}  // namespace pvptest
+
+namespace pvptest {
+
+// The server's closed list and the scripts' switches.
+TEST_F(PVPSystemTest, BlacklistsCloseGameplaysOfOneToTenAndReportEveryState) {
+  AxGameplayManager gameplays;
+  const auto states = [this] {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& e : scripts.Events("GameplayStatusChange"))
+      out.emplace_back(int(e.args[1].number), int(e.args[2].number));
+    scripts.Recorder().Clear();
+    return out;
+  };
+  EXPECT_TRUE(gameplays.IsGameplayOpen(77)) << "an id never set is open";
+  const int32_t list[] = {3, 12};
+  gameplays.OnBlacklist(list, 2);
+  EXPECT_FALSE(gameplays.IsGameplayOpen(3));
+  EXPECT_TRUE(gameplays.IsGameplayOpen(12));
+  EXPECT_EQ(states(), (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 0}, {4, 1}, {5, 1}, {6, 1}, {7, 1},
+                                                        {8, 1}, {9, 1}, {10, 1}}));
+  gameplays.SetGameplayStatus(42, 0);
+  EXPECT_EQ(states(), (std::vector<std::pair<int, int>>{{42, 0}}));
+  const int32_t second[] = {2};
+  gameplays.OnBlacklist(second, 1);
+  const auto reported = states();
+  ASSERT_EQ(reported.size(), 11u) << "42 is kept across resets";
+  EXPECT_EQ(reported[1], (std::pair<int, int>{2, 0}));
+  EXPECT_EQ(reported[2], (std::pair<int, int>{3, 1})) << "a later list replaces the closed set";
+  EXPECT_EQ(reported[10], (std::pair<int, int>{42, 0}));
+}
+
+}  // namespace pvptest
+
+namespace pvptest {
+
+TEST(CountLimitManager, FullSyncsFillTheCountsAndChangesOnlyStoreKnownIds) {
+  NiPointer<AxCountLimitManager> limits = new AxCountLimitManager();
+  std::vector<uint8_t> body(1028, 0);
+  PutLeU32(body.data(), 0, 4);
+  for (uint32_t i = 0; i < 4; ++i) PutLeU16(body.data(), 4 + 2 * i, i == 3 ? 0xfffe : 10 + i);
+  limits->OnCountLimitFullSync(body.data(), body.size());
+  EXPECT_EQ(limits->GetCount(0), 0) << "index 0 is never read";
+  EXPECT_EQ(limits->GetCount(2), 12);
+  EXPECT_EQ(limits->GetCount(3), -2) << "sign-extended";
+  EXPECT_EQ(limits->GetCount(4), 0);
+  limits->OnCountLimitChangeSync(2, 7);
+  limits->OnCountLimitChangeSync(0, 9);
+  limits->OnCountLimitChangeSync(4, 9);
+  EXPECT_EQ(limits->GetCount(2), 7);
+  EXPECT_EQ(limits->GetCount(4), 0) << "the array never grows on a change";
+  PutLeU32(body.data(), 0, 100000);
+  limits->OnCountLimitFullSync(body.data(), 10);
+  EXPECT_EQ(limits->GetCount(2), 12) << "a short body: the counts it holds";
+  EXPECT_EQ(limits->GetCount(3), 0);
+  limits->OnCountLimitFullSync(body.data(), body.size());
+  EXPECT_EQ(limits->GetCount(511), 0);
+  EXPECT_EQ(limits->GetCount(512), 0) << "at most 512 records";
+}
+
+}  // namespace pvptest
