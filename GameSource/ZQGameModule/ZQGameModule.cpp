@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/handlers/SceneResourceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SpellHandlers.h"
+#include "GameSource/ZQGameLib/handlers/RelationHandlers.h"
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
 #include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
@@ -308,4 +309,5 @@ void BindGameHandlers(NetSystem& net) {
   BindHandlerRows(net);
   BindAppearanceHandlers(net);
   BindTeamHandlers(net);
+  BindRelationHandlers(net);
 }

@@ -130,4 +130,5 @@ void InstallGameInterface() {
   static ZQGameInterface answer;
   SetGameInterface(&answer);
   InstallTeamPanelHooks();
+  InstallSocialPanelHooks();
 }

@@ -73,14 +73,14 @@ public:
     InstallGameInterface();
     net.Net().RegisterHandlerTable(NetSystem::kGameTable);
     GetTeamSystem()->ClearSession();
-    GetRelationSystem()->ClearStable();
+    GetRelationSystem()->ClearAll();
     ZQUIManager::SetMainLayerCurrent(true);
     ResetGamePanels();
     scripts.Recorder().Clear();
   }
   void TearDown() override {
     GetTeamSystem()->ClearSession();
-    GetRelationSystem()->ClearStable();
+    GetRelationSystem()->ClearAll();
     ResetGamePanels();
     ZQUIManager::SetMainLayerCurrent(false);
     SetGameInterface(nullptr);
@@ -342,7 +342,7 @@ TEST_F(TeamMessages, MessageSequencesChangeMembersTextsEventsAndSends) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GetTeamSystem()->ClearSession();
-    GetRelationSystem()->ClearStable();
+    GetRelationSystem()->ClearAll();
     ResetGamePanels();
     if (c.setup) c.setup(*this);
     Forget();
@@ -352,7 +352,7 @@ TEST_F(TeamMessages, MessageSequencesChangeMembersTextsEventsAndSends) {
     EXPECT_EQ(Events(), c.events);
     EXPECT_EQ(Sent(), c.sent);
     std::vector<uint64_t> contacts;
-    for (const auto& contact : GetRelationSystem()->GetStableContacts()) contacts.push_back(contact.id);
+    for (const auto* contact : GetRelationSystem()->GetInstable().GetMaster()) contacts.push_back(contact->entry.actor_id);
     std::sort(contacts.begin(), contacts.end());
     EXPECT_EQ(contacts, c.contacts);
     if (c.members.empty()) {
