@@ -77,7 +77,7 @@ void RltSyncList(List& list, size_t count, Apply apply, Each each) {
   using T = std::remove_pointer_t<typename std::decay_t<decltype(list.GetMaster())>::value_type>;
   std::vector<T*> stale = list.GetMaster();
   for (size_t i = 0; i < count; ++i) {
-    T incoming;
+    T incoming{};
     apply(i, incoming.entry);
     T* record = list.FindByName(incoming.entry.actor_name);
     if (record) {

@@ -11,6 +11,7 @@
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/tables/SortFunc.h"
+#include "zqproto.h"
 
 class NetMsgBody;
 
@@ -48,6 +49,8 @@ enum EnemySortType : int32_t { ENEMY_SORT_NAME, ENEMY_SORT_CAREER, ENEMY_SORT_KI
 enum MuteSortType : int32_t { MUTE_SORT_NAME, MUTE_SORT_CAREER, MUTE_SORT_COUNT };
 enum NearPlayerSortType : int32_t { NEAR_SORT_NAME, NEAR_SORT_LEVEL, NEAR_SORT_CAREER, NEAR_SORT_COUNT };
 
+// The list entries are the protocol's records (RLT_FRIEND_ACTOR_LIST, RLT_INSTABLE_FRIEND_LIST,
+// RLT_ENEMY_ACTOR_LIST, RLT_ACTOR_LIST, tagSCENE_BRIEF_ACTOR); the details follow here.
 // The query fields every relation record begins with.
 struct RelationQueryState {
   uint8_t info_received = 0;
@@ -55,15 +58,6 @@ struct RelationQueryState {
   float query_age = 0.0f;
 };
 
-struct RLT_FRIEND_ACTOR_LIST {
-  uint64_t actor_id = 0;
-  char actor_name[kRelationNameBytes] = {};
-  uint32_t special_relation = 0;
-  uint8_t online_state = 0;
-  uint32_t be_friend_time = 0;
-  uint8_t actor_career = 0;
-  uint8_t actor_level = 0;
-};
 struct RLT_FRIEND_INFOMATION {
   int32_t career = 0, level = 0, gender = 0;
   uint64_t family_id = 0;
@@ -72,11 +66,6 @@ struct RLT_FRIEND_INFOMATION {
   int32_t friend_degree = 0;
   char mood[100] = {};
 };
-struct RLT_INSTABLE_FRIEND_LIST {
-  uint64_t actor_id = 0;
-  char actor_name[kRelationNameBytes] = {};
-  int32_t friend_make_type = 0;
-};
 // Also the enemy's detail (RLT_ENEMY_INFOMATION).
 struct RLT_INSTABLE_FRIEND_INFOMATION {
   int32_t career = 0, level = 0, gender = 0;
@@ -84,15 +73,6 @@ struct RLT_INSTABLE_FRIEND_INFOMATION {
   char family_name[16] = {};
 };
 using RLT_ENEMY_INFOMATION = RLT_INSTABLE_FRIEND_INFOMATION;
-struct RLT_ENEMY_ACTOR_LIST {
-  uint64_t actor_id = 0;
-  char actor_name[kRelationNameBytes] = {};
-  int32_t kill_count = 0, locked = 0, watch_end_time = 0;
-};
-struct RLT_ACTOR_LIST {
-  uint64_t actor_id = 0;
-  char actor_name[kRelationNameBytes] = {};
-};
 struct RLT_MUTE_INFOMATION {
   int32_t career = 0, gender = 0;
 };
@@ -114,11 +94,6 @@ struct RELATION_ENEMY_INFO : RelationQueryState {
 struct RELATION_MUTE_INFO : RelationQueryState {
   RLT_ACTOR_LIST entry;
   RLT_MUTE_INFOMATION info;
-};
-struct tagSCENE_BRIEF_ACTOR {
-  uint64_t actor_rid = 0;
-  char name[kRelationNameBytes] = {};
-  int32_t career = 0, level = 0;
 };
 
 // The name order of the views: at most 31 bytes, ASCII folded, compared as unsigned bytes; the
