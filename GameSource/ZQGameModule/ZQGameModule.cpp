@@ -21,6 +21,7 @@
 #include "GameSource/ZQGameLib/handlers/SpellHandlers.h"
 #include "GameSource/ZQGameLib/handlers/CombatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/UnitStateHandlers.h"
+#include "GameSource/ZQGameLib/handlers/RelationHandlers.h"
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
 #include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
@@ -339,4 +340,5 @@ void BindGameHandlers(NetSystem& net) {
   BindHandlerRows(net);
   BindAppearanceHandlers(net);
   BindTeamHandlers(net);
+  BindRelationHandlers(net);
 }

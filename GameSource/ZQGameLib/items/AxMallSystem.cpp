@@ -313,7 +313,7 @@ bool AxMallSystem::Present(int32_t commodityId, int32_t count, const char* frien
   const AxMallRow* row = m_commodities->FindRecord(commodityId);
   if (!row) return false;
   RelationSystem* relations = GetRelationSystem();
-  const RelationFriend* mate = relations ? relations->FindFriendByName(friendName) : nullptr;
+  const RELATION_FRIEND_INFO* mate = relations ? relations->FindFriendByName(friendName) : nullptr;
   if (!mate) return false;
   const int32_t price = GetCurrentPrice(commodityId, row->itemId);
   if (price < 0) return false;
@@ -322,7 +322,7 @@ bool AxMallSystem::Present(int32_t commodityId, int32_t count, const char* frien
   PutLeU32(body, 4, uint32_t(row->itemId));
   PutLeU32(body, 8, uint32_t(price));
   PutLeU32(body, 12, uint32_t(count));
-  PutLeU64(body, 16, mate->id);
+  PutLeU64(body, 16, mate->entry.actor_id);
   return SendNetMessage(mall_msg::kPresentReq, body, sizeof body);
 }
 

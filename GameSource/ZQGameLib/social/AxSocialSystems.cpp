@@ -34,17 +34,6 @@ AxScarSystem* GetScarSystem() {
   return &system;
 }
 
-void RelationSystem::AddInStable(const char* name, uint64_t id, int32_t makeType) {
-  for (Contact& contact : m_stable) {
-    if (contact.id != id) continue;
-    contact.name = name ? name : "";
-    contact.makeType = makeType;
-    return;
-  }
-  m_stable.push_back({name ? name : "", id, makeType});
-}
-void RelationSystem::NotifyListChanged(int32_t kind) { ++m_listChanges[kind]; }
-
 void WarManager::Reset() { TraceGameCall("WarManager::Reset"); }
 void WarManager::Update(float) { TraceGameCall("WarManager::Update"); }
 

@@ -1,4 +1,5 @@
-// The social systems of the world, most in least form: PvP, team (TeamSystem.h), relations, titles, family, camp,
+// The social systems of the world, most in least form: PvP, team (TeamSystem.h), relations
+// (RelationSystem.h), titles (TitleSystem.h), family, camp,
 // mail and scars (process-wide systems of the system list), the war manager and the passport
 // manager. Steps that later work fills name themselves in the call-order trace.
 #pragma once
@@ -11,58 +12,12 @@
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/social/AxPVPSystem.h"
 #include "GameSource/ZQGameLib/social/CampSystem.h"
+#include "GameSource/ZQGameLib/social/RelationSystem.h"
+#include "GameSource/ZQGameLib/social/TitleSystem.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
-// The relation lists (least form: the friend and mute lists, set whole; the temporary contacts added
-// and the list-change notices).
-struct RelationFriend {
-  uint64_t id = 0;
-  std::string name;
-};
-class RelationSystem : public AxGameSystem {
-public:
-  void SetFriends(const std::vector<RelationFriend>& friends) { m_friends = friends; }
-  // The friend of that name (compared byte for byte), or null.
-  const RelationFriend* FindFriendByName(const char* name) const {
-    if (!name) return nullptr;
-    for (const RelationFriend& f : m_friends)
-      if (f.name == name) return &f;
-    return nullptr;
-  }
-
-  struct Contact {
-    std::string name;
-    uint64_t id = 0;
-    int32_t makeType = 0;
-  };
-  // Adds a temporary contact (kept once per id; the latest name and make type win).
-  void AddInStable(const char* name, uint64_t id, int32_t makeType);
-  void NotifyListChanged(int32_t kind);
-  const std::vector<Contact>& GetStableContacts() const { return m_stable; }
-  int32_t GetListChangeCount(int32_t kind) const {
-    const auto it = m_listChanges.find(kind);
-    return it == m_listChanges.end() ? 0 : it->second;
-  }
-  void ClearStable() { m_stable.clear(); m_listChanges.clear(); }
-
-  // The mute list (least form: names set whole); the entry of that name (byte for byte), or null.
-  void SetMutes(const std::vector<std::string>& names) { m_mutes = names; }
-  const std::string* FindMuteByName(const char* name) const {
-    if (!name) return nullptr;
-    for (const std::string& mute : m_mutes)
-      if (mute == name) return &mute;
-    return nullptr;
-  }
-
-private:
-  std::vector<RelationFriend> m_friends;
-  std::vector<std::string> m_mutes;
-  std::vector<Contact> m_stable;
-  std::map<int32_t, int32_t> m_listChanges;
-};
 RelationSystem* GetRelationSystem();
-class TitleSystem : public AxGameSystem {};
 TitleSystem* GetTitleSystem();
 class FamilySystem : public AxGameSystem {
 public:

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 
@@ -126,4 +127,12 @@ void InstallTeamPanelHooks() {
   };
   hooks.showScreenNotice = [](const char* text, int32_t kind) { ZQUIManager::ShowScreenNotice(text, kind); };
   SetTeamWorldHooks(hooks);
+}
+
+void InstallSocialPanelHooks() {
+  SocialWorldHooks hooks = GetSocialWorldHooks();
+  hooks.refreshTitlePage = [] {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->titlePageRefreshes;
+  };
+  SetSocialWorldHooks(hooks);
 }

@@ -41,6 +41,8 @@ struct AxTeamPanelViews {
   int32_t teamListInspectedShows = 0;
   bool teamListOwnFollow = false;
   float teamListSeconds = 0.0f;
+  // Player panel: refreshes of its title page.
+  int32_t titlePageRefreshes = 0;
 };
 // Null without the main layer.
 AxTeamPanelViews* GetTeamPanelViews();
@@ -51,3 +53,5 @@ void ResetGamePanels();
 // The panels' part of the team system's hooks (visibility, leader mark, team messages and list,
 // teammate heads, flashing forms); the other hooks stay as they are.
 void InstallTeamPanelHooks();
+// The panels' part of the relation and title systems' hooks (the player panel's title page).
+void InstallSocialPanelHooks();

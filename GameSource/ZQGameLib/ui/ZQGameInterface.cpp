@@ -133,4 +133,5 @@ void InstallGameInterface() {
   static ZQGameInterface answer;
   SetGameInterface(&answer);
   InstallTeamPanelHooks();
+  InstallSocialPanelHooks();
 }

@@ -73,14 +73,14 @@ public:
     InstallGameInterface();
     net.Net().RegisterHandlerTable(NetSystem::kGameTable);
     GetTeamSystem()->ClearSession();
-    GetRelationSystem()->ClearStable();
+    GetRelationSystem()->ClearAll();
     ZQUIManager::SetMainLayerCurrent(true);
     ResetGamePanels();
     scripts.Recorder().Clear();
   }
   void TearDown() override {
     GetTeamSystem()->ClearSession();
-    GetRelationSystem()->ClearStable();
+    GetRelationSystem()->ClearAll();
     ResetGamePanels();
     ZQUIManager::SetMainLayerCurrent(false);
     SetGameInterface(nullptr);
@@ -104,11 +104,11 @@ public:
       if (c.args.at(1).number == 1) out.push_back(c.args.at(0).text);
     return out;
   }
-  // "name(a,b)" for each event other than "OnTeammateChange".
+  // "name(a,b)" for each event other than "OnTeammateChange" and the contacts' "OnRelationChange".
   std::vector<std::string> Events() {
     std::vector<std::string> out;
     for (const auto& c : scripts.Recorder().Calls("FireEvent")) {
-      if (c.args.at(0).text == "OnTeammateChange") continue;
+      if (c.args.at(0).text == "OnTeammateChange" || c.args.at(0).text == "OnRelationChange") continue;
       std::string e = c.args.at(0).text + "(";
       for (size_t i = 1; i < c.args.size(); ++i) {
         if (i > 1) e += ",";
@@ -118,10 +118,12 @@ public:
     }
     return out;
   }
-  // "2088:id" for detail requests, "7222:count" for quest requests, else the id.
+  // "2088:id" for detail requests, "7222:count" for quest requests, else the id; the contacts'
+  // list (4803) is the relation system's.
   std::vector<std::string> Sent() {
     std::vector<std::string> out;
     for (const auto& m : net.Sent()) {
+      if (m.id == 4803) continue;
       const NetMsgBody body(m.body.data(), int(m.body.size()));
       if (m.id == 2088) out.push_back("2088:" + std::to_string(body.U64(0)));
       else if (m.id == 7222) out.push_back("7222:" + std::to_string(body.I32(0)));
@@ -342,7 +344,7 @@ TEST_F(TeamMessages, MessageSequencesChangeMembersTextsEventsAndSends) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GetTeamSystem()->ClearSession();
-    GetRelationSystem()->ClearStable();
+    GetRelationSystem()->ClearAll();
     ResetGamePanels();
     if (c.setup) c.setup(*this);
     Forget();
@@ -352,7 +354,7 @@ TEST_F(TeamMessages, MessageSequencesChangeMembersTextsEventsAndSends) {
     EXPECT_EQ(Events(), c.events);
     EXPECT_EQ(Sent(), c.sent);
     std::vector<uint64_t> contacts;
-    for (const auto& contact : GetRelationSystem()->GetStableContacts()) contacts.push_back(contact.id);
+    for (const auto* contact : GetRelationSystem()->GetInstable().GetMaster()) contacts.push_back(contact->entry.actor_id);
     std::sort(contacts.begin(), contacts.end());
     EXPECT_EQ(contacts, c.contacts);
     if (c.members.empty()) {

@@ -20,11 +20,20 @@
 #include "engine/modules/GeOptionSet.h"
 #include "engine/util/GameCmd.h"
 #include "net/NetMsgBody.h"
+#include "net/NetMsgBody.h"
+#include "tests/support/RelationBodies.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/TeamRecordBuilders.h"
 #include "tests/support/TestMainPlayerId.h"
+
+static void SyncMutes(const std::vector<std::string>& names) {
+  std::vector<rlt::Named> list;
+  for (const std::string& name : names) list.push_back({0, name});
+  const rlt::Bytes body = rlt::MuteList(list);
+  GetRelationSystem()->OnSyncMutePlayerList(NetMsgBody(body.data(), int(body.size())));
+}
 
 namespace team_request_tests {
 
@@ -141,7 +150,7 @@ public:
     SetTeamWorldHooks(hooks);
     net.Net().RegisterHandlerTable(NetSystem::kGameTable);
     GetTeamSystem()->ClearSession();
-    GetRelationSystem()->SetMutes({});
+    GetRelationSystem()->ClearAll();
     ZQUIManager::SetMainLayerCurrent(true);
     ResetGamePanels();
     g_moves.clear();
@@ -152,7 +161,7 @@ public:
   }
   void TearDown() override {
     GetTeamSystem()->ClearSession();
-    GetRelationSystem()->SetMutes({});
+    GetRelationSystem()->ClearAll();
     GeOptionSet::Release();
     ResetGamePanels();
     ZQUIManager::SetMainLayerCurrent(false);
@@ -333,18 +342,18 @@ TEST_F(TeamRequests, InvitationsAreAskedOrRefused) {
        "a<<b<|请求与你组队，是否同意？"},
       {"an invitation into a team: the game text", nullptr, Invitation(kMate, "mate", kTeam), 2, "mate invites"},
       {"teams denied", [] { GeOptionSet::Instance()->GetOption(8)->SetInt(1); }, Invitation(kMate, "mate", kTeam), 0, ""},
-      {"a muted inviter", [] { GetRelationSystem()->SetMutes({"mate"}); }, Invitation(kMate, "mate", 0), 0, ""},
+      {"a muted inviter", [] { SyncMutes({"mate"}); }, Invitation(kMate, "mate", 0), 0, ""},
       {"a muted inviter without an option store: asked",
        [] {
          GeOptionSet::Release();
-         GetRelationSystem()->SetMutes({"mate"});
+         SyncMutes({"mate"});
        },
        Invitation(kMate, "mate", 0), 1, "mate请求与你组队，是否同意？"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetGamePanels();
-    GetRelationSystem()->SetMutes({});
+    GetRelationSystem()->ClearAll();
     GeOptionSet::Instance()->GetOption(8)->SetInt(0);
     if (c.setup) c.setup();
     Forget();
@@ -431,7 +440,7 @@ TEST_F(TeamRequests, TheLeadersQueueKeepsItsOrder) {
 
 TEST_F(TeamRequests, MutedTargetsAndAMissingLayerStopTheQueue) {
   Team(kSelf);
-  GetRelationSystem()->SetMutes({"pest"});
+  SyncMutes({"pest"});
   Receive(9121, QueueRequest(1, kMate, "mate", 50, "pest"));
   ASSERT_EQ(net.Sent().size(), 1u);
   EXPECT_EQ(net.Sent()[0].id, 9133);

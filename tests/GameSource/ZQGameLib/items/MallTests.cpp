@@ -20,6 +20,8 @@
 #include "engine/util/GeLittleEndian.h"
 #include "engine/util/GeSecondsCounter.h"
 #include "engine/util/SignedData.h"
+#include "net/NetMsgBody.h"
+#include "tests/support/RelationBodies.h"
 #include "tests/GameSource/ZQGameLib/items/ItemTestSupport.h"
 #include "tests/support/PlatformTempDir.h"
 #include "tests/support/RecordingNetSystem.h"
@@ -445,7 +447,10 @@ TEST_F(MallTest, CurrentPriceFollowsDiscountsAndEscalatingPrices) {
 
 TEST_F(MallTest, BuyAndPresentSendOnlyWithAKnownPrice) {
   tables.MainPlayer(0, 30);
-  GetRelationSystem()->SetFriends({{0x1234567890ull, "ann"}});
+  {
+    const rlt::Bytes list = rlt::FriendList({{0x1234567890ull, "ann"}});
+    GetRelationSystem()->OnSyncFriendList(NetMsgBody(list.data(), int(list.size())));
+  }
   // Nothing loaded: no buy with a price of -1 goes out.
   EXPECT_FALSE(mall.Buy(1, 1));
   EXPECT_FALSE(mall.Present(1, 1, "ann"));
@@ -476,7 +481,7 @@ TEST_F(MallTest, BuyAndPresentSendOnlyWithAKnownPrice) {
   ASSERT_GE(sent[1].body.size(), 24u);
   EXPECT_EQ(GetLeI32(sent[1].body.data(), 12), 2);
   EXPECT_EQ(GetLeU64(sent[1].body.data(), 16), 0x1234567890ull);
-  GetRelationSystem()->SetFriends({});
+  GetRelationSystem()->ClearAll();
 
   net.Clear();
   EXPECT_TRUE(mall.RequestSignInfo());

@@ -1,0 +1,7 @@
+// The relation and title messages into their systems, and the world's part of their hooks.
+#pragma once
+
+class NetSystem;
+
+void InstallSocialWorldHooks();
+void BindRelationHandlers(NetSystem& net);

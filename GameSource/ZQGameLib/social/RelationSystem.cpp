@@ -1,0 +1,445 @@
+#include "GameSource/ZQGameLib/social/RelationSystem.h"
+
+#include <algorithm>
+
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "base/GeGbk.h"
+#include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeLittleEndian.h"
+#include "net/NetMsgBody.h"
+#include "net/NetSystem.h"
+
+namespace {
+SocialWorldHooks g_hooks;
+
+constexpr size_t kNameCompareBytes = 31;
+constexpr int kQueryMessage = 4673, kQueryBytes = 664, kQueryEntryBytes = 44;
+constexpr int kEnemyStateMessage = 4853;
+constexpr int kInstableListMessage = 4803, kInstableListBytes = 1332;
+constexpr size_t kListHead = 12;
+
+std::string RltFoldedName(const char* name) {
+  if (!name) return std::string();
+  const size_t length = strnlen(name, kNameCompareBytes);
+  return GbkToLowerAscii(std::string_view(name, length));
+}
+void RltShowKey(const char* key, const char* arg) {
+  if (!g_hooks.showTextByKey) return;
+  const char* args[1] = {arg};
+  g_hooks.showTextByKey(kRelationTextCategory, key, arg ? args : nullptr, arg ? 1 : 0);
+}
+void RltShowCode(int32_t code, const char* arg) {
+  if (!g_hooks.showTextByCode) return;
+  const char* args[1] = {arg};
+  g_hooks.showTextByCode(kRelationTextCategory, code, arg ? args : nullptr, arg ? 1 : 0);
+}
+void RltSend(int message, const void* record, size_t size) {
+  if (NetSystem* net = GetNetSystem()) net->SendMessage(message, record, int(size));
+}
+void RltReadName(const NetMsgBody& body, size_t at, char (&out)[kRelationNameBytes]) {
+  RelationCopyName(out, body.Text(at, kRelationNameBytes));
+}
+size_t RltListCount(const NetMsgBody& body, size_t capacity, size_t entryBytes) {
+  return body.Count(uint64_t(std::max(body.I32(8), 0)), capacity, kListHead, entryBytes);
+}
+
+int RltCmp(int64_t a, int64_t b) { return a < b ? -1 : a > b ? 1 : 0; }
+// Comparisons answer "does a go before b": larger first unless noted.
+template <class T>
+bool NameFirst(const T& a, const T& b) { return RelationNameOrder(a.entry.actor_name, b.entry.actor_name) > 0; }
+template <class T>
+bool CareerFirst(const T& a, const T& b) { return a.info.career > b.info.career; }
+
+bool FriendSpecial(const RELATION_FRIEND_INFO& a, const RELATION_FRIEND_INFO& b) {
+  return a.entry.special_relation > b.entry.special_relation;
+}
+bool FriendLevel(const RELATION_FRIEND_INFO& a, const RELATION_FRIEND_INFO& b) { return a.info.level > b.info.level; }
+bool FriendOnline(const RELATION_FRIEND_INFO& a, const RELATION_FRIEND_INFO& b) {
+  return a.entry.online_state > b.entry.online_state;
+}
+bool FriendDegree(const RELATION_FRIEND_INFO& a, const RELATION_FRIEND_INFO& b) {
+  return a.info.friend_degree > b.info.friend_degree;
+}
+bool InstableMake(const RELATION_INSTABLE_INFO& a, const RELATION_INSTABLE_INFO& b) {
+  return a.entry.friend_make_type > b.entry.friend_make_type;
+}
+bool EnemyKill(const RELATION_ENEMY_INFO& a, const RELATION_ENEMY_INFO& b) { return a.entry.kill_count > b.entry.kill_count; }
+bool EnemyOnline(const RELATION_ENEMY_INFO& a, const RELATION_ENEMY_INFO& b) { return a.online_state < b.online_state; }
+bool NearName(const tagSCENE_BRIEF_ACTOR& a, const tagSCENE_BRIEF_ACTOR& b) { return RelationNameOrder(a.name, b.name) > 0; }
+bool NearLevel(const tagSCENE_BRIEF_ACTOR& a, const tagSCENE_BRIEF_ACTOR& b) { return a.level > b.level; }
+bool NearCareer(const tagSCENE_BRIEF_ACTOR& a, const tagSCENE_BRIEF_ACTOR& b) { return a.career > b.career; }
+
+// The list synchronisation: reuse by name, new records inserted, stale ones freed. apply copies
+// entry i into a record's list-entry fields; after each entry `each` runs with the record.
+template <class List, class Apply, class Each>
+void RltSyncList(List& list, size_t count, Apply apply, Each each) {
+  using T = std::remove_pointer_t<typename std::decay_t<decltype(list.GetMaster())>::value_type>;
+  std::vector<T*> stale = list.GetMaster();
+  for (size_t i = 0; i < count; ++i) {
+    T incoming{};
+    apply(i, incoming.entry);
+    T* record = list.FindByName(incoming.entry.actor_name);
+    if (record) {
+      stale.erase(std::remove(stale.begin(), stale.end(), record), stale.end());
+      apply(i, record->entry);
+      list.MarkUnordered();
+    } else {
+      record = new T();
+      apply(i, record->entry);
+      list.Insert(record);
+    }
+    each(*record);
+  }
+  for (T* record : stale) list.Remove(record);
+}
+}  // namespace
+
+void SetSocialWorldHooks(const SocialWorldHooks& hooks) { g_hooks = hooks; }
+const SocialWorldHooks& GetSocialWorldHooks() { return g_hooks; }
+
+int RelationNameOrder(const char* a, const char* b) {
+  const std::string x = RltFoldedName(a), y = RltFoldedName(b);
+  const size_t n = std::min(x.size(), y.size());
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t p = uint8_t(x[i]), q = uint8_t(y[i]);
+    if (p != q) return p > q ? 1 : -1;
+  }
+  return RltCmp(int64_t(x.size()), int64_t(y.size()));
+}
+bool RelationNameEquals(const char* a, const char* b) { return a && b && RltFoldedName(a) == RltFoldedName(b); }
+void RelationCopyName(char (&out)[kRelationNameBytes], std::string_view name) {
+  std::memset(out, 0, sizeof(out));
+  const std::string_view cut = GbkCut(name.substr(0, std::min(name.find('\0'), name.size())), kRelationNameBytes - 1);
+  std::memcpy(out, cut.data(), cut.size());
+}
+
+FriendSort::FriendSort()
+    : RelationSort({&FriendSpecial, &NameFirst<RELATION_FRIEND_INFO>, &CareerFirst<RELATION_FRIEND_INFO>, &FriendLevel,
+                    &FriendOnline, &FriendDegree}) {}
+RelationNearPlayerSort::RelationNearPlayerSort() : SortFunc({&NearName, &NearLevel, &NearCareer}) {}
+
+RelationSystem::RelationSystem()
+    : m_instable({&NameFirst<RELATION_INSTABLE_INFO>, &CareerFirst<RELATION_INSTABLE_INFO>, &InstableMake}),
+      m_enemies({&NameFirst<RELATION_ENEMY_INFO>, &CareerFirst<RELATION_ENEMY_INFO>, &EnemyKill, &EnemyOnline}),
+      m_mutes({&NameFirst<RELATION_MUTE_INFO>, &CareerFirst<RELATION_MUTE_INFO>}) {}
+
+void RelationSystem::Update(float dt) {
+  m_friends.Age(dt);
+  m_enemies.Age(dt);
+  m_mutes.Age(dt);
+  m_countdown -= dt;
+  if (m_countdown >= 0.0f) return;
+  m_countdown = kRelationQuerySeconds;
+  std::vector<RelationQuery> queries;
+  m_friends.CollectFriends(queries);
+  m_enemies.Collect(kQueryEnemy, queries);
+  m_mutes.Collect(kQueryMute, queries);
+  if (queries.empty()) return;
+  uint8_t record[kQueryBytes] = {};
+  PutLeU32(record, 0, uint32_t(queries.size()));
+  for (size_t i = 0; i < queries.size(); ++i) {
+    uint8_t* entry = record + 4 + i * kQueryEntryBytes;
+    PutLeU32(entry, 0, uint32_t(queries[i].kind));
+    PutLeU64(entry, 4, queries[i].id);
+    char name[kRelationNameBytes];
+    RelationCopyName(name, queries[i].name);
+    std::memcpy(entry + 12, name, sizeof(name));
+  }
+  RltSend(kQueryMessage, record, sizeof(record));
+}
+
+void RelationSystem::NotifyListChanged(int32_t kind) {
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OnRelationChange");
+  GeLuaCall("AxRelationUpdateList").Invoke(nullptr, nullptr, kind);
+}
+
+void RelationSystem::ClearAll() {
+  m_friends.Clear();
+  m_instable.Clear();
+  m_enemies.Clear();
+  m_mutes.Clear();
+  m_near.Clear();
+}
+
+void RelationSystem::OnSyncMood(const char* mood) {
+  m_mood = std::string(GbkCut(mood ? mood : "", 99));
+  GeLuaCall("AxRelationUpdateSelfMood").CallString(m_mood.c_str());
+}
+
+void RelationSystem::SendInstableList() {
+  uint8_t record[kInstableListBytes] = {};
+  PutLeU64(record, 0, GetMainPlayerId());
+  const std::vector<RELATION_INSTABLE_INFO*>& master = m_instable.GetMaster();
+  const size_t count = std::min(master.size(), kInstableMax);
+  PutLeU32(record, 8, uint32_t(count));
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t* entry = record + kListHead + i * 44;
+    PutLeU64(entry, 0, master[i]->entry.actor_id);
+    std::memcpy(entry + 8, master[i]->entry.actor_name, kRelationNameBytes);
+    PutLeU32(entry, 40, uint32_t(master[i]->entry.friend_make_type));
+  }
+  RltSend(kInstableListMessage, record, sizeof(record));
+}
+
+void RelationSystem::DelInstable(const char* name) {
+  RELATION_INSTABLE_INFO* contact = m_instable.FindByName(name);
+  if (!contact) {
+    RltShowKey("DEL_INSTABLE_NO_EXIST", name);
+    return;
+  }
+  m_instable.Remove(contact);
+  SendInstableList();
+}
+
+int32_t RelationSystem::AddInStable(const char* name, uint64_t id, int32_t makeType) {
+  if (!name || !*name) return 0;
+  if (g_hooks.checkName ? !g_hooks.checkName(name) : false) return 0;
+  if (m_friends.FindByName(name)) return 0;
+  if (const GeBaseInfoData* self = FindBaseInfoData(GetMainPlayerId()))
+    if (GbkEqualNoCase(self->GetName(), name)) return 0;
+  if (m_mutes.FindByName(name) || m_enemies.FindByName(name)) return 1;
+  m_instable.RemoveByName(name);
+  auto* record = new RELATION_INSTABLE_INFO();
+  record->entry.actor_id = id;
+  RelationCopyName(record->entry.actor_name, name);
+  record->entry.friend_make_type = makeType;
+  if (m_instable.GetCount() >= kInstableMax) m_instable.Remove(m_instable.GetMaster().front());
+  m_instable.Insert(record);
+  SendInstableList();
+  return 1;
+}
+
+void RelationSystem::OnSyncFriendList(const NetMsgBody& body) {
+  constexpr size_t kEntry = 51;
+  const size_t count = RltListCount(body, 100, kEntry);
+  auto apply = [&](size_t i, RLT_FRIEND_ACTOR_LIST& e) {
+    const size_t at = kListHead + i * kEntry;
+    e.actor_id = body.U64(at);
+    RltReadName(body, at + 8, e.actor_name);
+    e.special_relation = body.U32(at + 40);
+    e.online_state = body.U8(at + 44);
+    e.be_friend_time = body.U32(at + 45);
+    e.actor_career = body.U8(at + 49);
+    e.actor_level = body.U8(at + 50);
+  };
+  RltSyncList(m_friends, count, apply, [&](RELATION_FRIEND_INFO& r) { RemoveContactOf(r.entry.actor_name); });
+  NotifyListChanged(kRelationFriends);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = kListHead + i * kEntry;
+    if (RELATION_FRIEND_INFO* f = m_friends.FindById(body.U64(at))) {
+      f->info.career = body.U8(at + 49);
+      f->info.level = body.U8(at + 50);
+    }
+  }
+  m_friends.MarkUnordered();
+  NotifyListChanged(kRelationFriends);
+}
+
+void RelationSystem::OnSyncInstableFriendList(const NetMsgBody& body) {
+  constexpr size_t kEntry = 44;
+  const size_t count = RltListCount(body, kInstableMax, kEntry);
+  RltSyncList(
+      m_instable, count,
+      [&](size_t i, RLT_INSTABLE_FRIEND_LIST& e) {
+        const size_t at = kListHead + i * kEntry;
+        e.actor_id = body.U64(at);
+        RltReadName(body, at + 8, e.actor_name);
+        e.friend_make_type = body.I32(at + 40);
+      },
+      [](RELATION_INSTABLE_INFO&) {});
+  NotifyListChanged(kRelationInstable);
+}
+
+void RelationSystem::OnSyncEnemyPlayerList(const NetMsgBody& body) {
+  constexpr size_t kEntry = 52;
+  const size_t count = RltListCount(body, 20, kEntry);
+  RltSyncList(
+      m_enemies, count,
+      [&](size_t i, RLT_ENEMY_ACTOR_LIST& e) {
+        const size_t at = kListHead + i * kEntry;
+        e.actor_id = body.U64(at);
+        RltReadName(body, at + 8, e.actor_name);
+        e.kill_count = body.I32(at + 40);
+        e.locked = body.I32(at + 44);
+        e.watch_end_time = body.I32(at + 48);
+      },
+      [&](RELATION_ENEMY_INFO& r) { RemoveContactOf(r.entry.actor_name); });
+  NotifyListChanged(kRelationEnemies);
+  const uint8_t reserved[4] = {};
+  RltSend(kEnemyStateMessage, reserved, sizeof(reserved));
+}
+
+void RelationSystem::OnSyncMutePlayerList(const NetMsgBody& body) {
+  constexpr size_t kEntry = 40;
+  const size_t count = RltListCount(body, 20, kEntry);
+  RltSyncList(
+      m_mutes, count,
+      [&](size_t i, RLT_ACTOR_LIST& e) {
+        const size_t at = kListHead + i * kEntry;
+        e.actor_id = body.U64(at);
+        RltReadName(body, at + 8, e.actor_name);
+      },
+      [&](RELATION_MUTE_INFO& r) { RemoveContactOf(r.entry.actor_name); });
+  NotifyListChanged(kRelationMutes);
+}
+
+// A friend, enemy or muted name leaves the temporary list; the notice fires once per entry.
+void RelationSystem::RemoveContactOf(const char* name) {
+  if (m_instable.FindByName(name)) DelInstable(name);
+  NotifyListChanged(kRelationInstable);
+}
+
+void RelationSystem::OnShowPlayerInfomationRsp(const NetMsgBody& body) {
+  const int32_t ret = body.I32(0);
+  if (ret != 0) {
+    RltShowCode(ret, nullptr);
+    return;
+  }
+  RltShowKey("GET_INFO_OK", nullptr);
+  constexpr size_t kEntry = 188, kHead = 8, kDetail = 44;
+  const size_t count = body.Count(body.U32(4), kRelationQueryMax, kHead, kEntry);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = kHead + i * kEntry;
+    char name[kRelationNameBytes];
+    RltReadName(body, at + 8, name);
+    const size_t detail = at + kDetail;
+    switch (body.I32(at + 40)) {
+      case kQueryInstable:
+        if (RELATION_INSTABLE_INFO* r = m_instable.FindByName(name)) {
+          r->info.career = body.I32(detail);
+          r->info.level = body.I32(detail + 4);
+          r->info.gender = body.I32(detail + 8);
+          r->info.family_id = body.U64(detail + 12);
+          CopyStringTruncated(r->info.family_name, sizeof(r->info.family_name), body.Text(detail + 20, 16).c_str());
+          r->info_received = 1;
+          m_instable.Insert(r);
+          GeLuaCall("AxRelationUpdateInstableInfo").CallString(name);
+          NotifyListChanged(kRelationInstable);
+        }
+        break;
+      case kQueryFriend:
+        if (RELATION_FRIEND_INFO* r = m_friends.FindByName(name)) {
+          r->info.career = body.I32(detail);
+          r->info.level = body.I32(detail + 4);
+          r->info.gender = body.I32(detail + 8);
+          r->info.family_id = body.U64(detail + 12);
+          CopyStringTruncated(r->info.family_name, sizeof(r->info.family_name), body.Text(detail + 20, 16).c_str());
+          r->info.special_rlt = body.U32(detail + 36);
+          r->info.friend_degree = body.I32(detail + 40);
+          CopyStringTruncated(r->info.mood, sizeof(r->info.mood), body.Text(detail + 44, 100).c_str());
+          r->info_received = 1;
+          m_friends.Insert(r);
+          GeLuaCall("AxRelationUpdateFriendInfo").CallString(name);
+          NotifyListChanged(kRelationFriends);
+        }
+        break;
+      case kQueryEnemy:
+        if (RELATION_ENEMY_INFO* r = m_enemies.FindByName(name)) {
+          r->info.career = body.I32(detail);
+          r->info.level = body.I32(detail + 4);
+          r->info.gender = body.I32(detail + 8);
+          r->info.family_id = body.U64(detail + 12);
+          CopyStringTruncated(r->info.family_name, sizeof(r->info.family_name), body.Text(detail + 20, 16).c_str());
+          r->info_received = 1;
+          m_enemies.Insert(r);
+          GeLuaCall("AxRelationUpdateEnemyInfo").CallString(name);
+          NotifyListChanged(kRelationEnemies);
+        }
+        break;
+      case kQueryMute:
+        if (RELATION_MUTE_INFO* r = m_mutes.FindByName(name)) {
+          r->info.career = body.I32(detail);
+          r->info.gender = body.I32(detail + 4);
+          r->info_received = 1;
+          m_mutes.Insert(r);
+          GeLuaCall("AxRelationUpdateMuteInfo").CallString(name);
+          NotifyListChanged(kRelationMutes);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void RelationSystem::OnBroadcastMoodToFriend(const NetMsgBody& body) {
+  RELATION_FRIEND_INFO* f = m_friends.FindById(body.U64(0));
+  if (!f) return;
+  std::string mood = body.Text(12, 100);
+  const int32_t length = body.I32(8);
+  if (length >= 1 && length <= 99 && size_t(length) < mood.size()) mood.resize(size_t(length));
+  const std::string_view cut = GbkCut(mood, 99);
+  std::memset(f->info.mood, 0, sizeof(f->info.mood));
+  std::memcpy(f->info.mood, cut.data(), cut.size());
+  m_friends.Insert(f);
+  NotifyListChanged(kRelationFriends);
+}
+
+void RelationSystem::OnEnemyOnlineStateRsp(const NetMsgBody& body) {
+  constexpr size_t kEntry = 15;
+  const size_t count = RltListCount(body, 20, kEntry);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = kListHead + i * kEntry;
+    RELATION_ENEMY_INFO* e = m_enemies.FindById(body.U64(at));
+    if (!e) continue;
+    e->info.career = int8_t(body.U8(at + 14));
+    e->info.level = int8_t(body.U8(at + 13));
+    m_enemies.MarkUnordered();
+    const int32_t online = int8_t(body.U8(at + 12));
+    if (online != e->online_state) {
+      e->online_state = online;
+      m_enemies.Insert(e);
+    }
+    e->watch_end_time = body.I32(at + 8);
+  }
+  NotifyListChanged(kRelationEnemies);
+}
+
+void RelationSystem::OnMapGetActorRes(const NetMsgBody& body) {
+  if (body.I32(0) != 0) return;
+  m_near.Clear();
+  const GeBaseInfoData* self = FindBaseInfoData(GetMainPlayerId());
+  const uint64_t selfId = self ? GetMainPlayerId() : 0;
+  constexpr size_t kEntry = 48, kHead = 8;
+  const size_t count = body.Count(uint64_t(std::max(body.I32(4), 0)), 50, kHead, kEntry);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = kHead + i * kEntry;
+    if (body.U64(at) == selfId) continue;
+    auto* actor = new tagSCENE_BRIEF_ACTOR();
+    actor->actor_rid = body.U64(at);
+    RltReadName(body, at + 8, actor->name);
+    actor->career = body.I32(at + 40);
+    actor->level = body.I32(at + 44);
+    m_near.InsertNew(actor);
+  }
+  GeLuaCall("AxRelationUpdateNearInfo").Call();
+}
+
+void RelationSystem::OnAddFriendRsp(const NetMsgBody& body) {
+  char name[kRelationNameBytes];
+  RltReadName(body, 20, name);
+  const int32_t ret = body.I32(0);
+  if (ret != 0) {
+    RltShowCode(ret, name);
+    return;
+  }
+  AddInStable(name, body.U64(12), 0);
+  RltShowKey("REQUEST_ADD_FRIEND_OK", name);
+}
+
+void RelationSystem::OnTellRmFriend(const NetMsgBody& body) {
+  char name[kRelationNameBytes];
+  RltReadName(body, 8, name);
+  m_friends.RemoveByName(name);
+  NotifyListChanged(kRelationFriends);
+  if (m_mutes.FindByName(name)) {
+    RltShowKey("DELED_FROM_FRIEND_IN_MUTE", name);
+  } else if (m_enemies.FindByName(name)) {
+    RltShowKey("DELED_FROM_FRIEND_IN_ENEMY", name);
+  } else {
+    RltShowKey("DELED_FROM_FRIEND", name);
+    AddInStable(name, body.U64(0), 0);
+    NotifyListChanged(kRelationInstable);
+  }
+}
