@@ -40,6 +40,13 @@ bool ScriptPushOwnedObject(lua_State* L, void* copy, const char* typeName, void 
     }
   } owner{copy, destroy};
   if (!ScriptPushObjectByTypeName(L, copy, typeName, 1)) return false;
+  // A type this state has no class for (its module was bound in another state) gets no metatable,
+  // so no collector would ever free the copy: nothing is pushed then.
+  if (!lua_getmetatable(L, -1)) {
+    lua_pop(L, 1);
+    return false;
+  }
+  lua_pop(L, 1);
   owner.object = nullptr;
   return true;
 }

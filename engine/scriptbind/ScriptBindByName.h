@@ -22,8 +22,8 @@ bool ScriptPushObjectByTypeName(lua_State* L, void* object, const char* typeName
 bool ScriptGetObjectByTypeName(lua_State* L, void** out, const char* typeName, int index);
 
 // Pushes copy, a heap object given away by the caller, as Lua-owned (own 1). When the name finds
-// no binding type, or the push raises before Lua holds the object, destroy frees it; false, with
-// nothing pushed, for an unknown name.
+// no binding type, this state has no class for it, or the push raises before Lua holds the object,
+// destroy frees it; false, with nothing pushed, for an unknown name or class.
 bool ScriptPushOwnedObject(lua_State* L, void* copy, const char* typeName, void (*destroy)(void*));
 
 template <class T>

@@ -77,3 +77,14 @@ TEST_F(GameScriptBuffInfo, AnEmptyEntryAndTheScriptsChangesToTheirCopy) {
   };
   for (const BuffScriptCase& c : cases) EXPECT_EQ(s.Eval(c.code), c.expected) << c.code;
 }
+
+// A state without the module's classes (bound in another state) refuses an owned copy: nothing is
+// pushed and the copy is freed (no collector could free it there).
+TEST_F(GameScriptBuffInfo, AStateWithoutTheClassRefusesAnOwnedCopy) {
+  LuaEvalState bare;
+  const int top = lua_gettop(bare.L());
+  EXPECT_FALSE(ScriptPushOwnedCopy(bare.L(), AxBuffInfo(), "struct AxBuffInfo *"));
+  EXPECT_EQ(lua_gettop(bare.L()), top);
+  EXPECT_TRUE(ScriptPushOwnedCopy(s.L(), AxBuffInfo(), "struct AxBuffInfo *"));
+  lua_pop(s.L(), 1);
+}
