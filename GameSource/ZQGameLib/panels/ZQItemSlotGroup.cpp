@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/panels/AxItemOverlays.h"
+#include "GameSource/ZQGameLib/panels/AxPanelServices.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "ui/framework/GeContainer.h"
 #include "ui/framework/GeUIModuleImpl.h"
@@ -34,7 +35,7 @@ void DefaultReader(const ZQItem& item, GeInfoDataBase*, View& out) {
     out.gemExp = gem->GetGem().exp;
     out.gemNeed = 1;
   }
-  if (const AxLocalGoods* goods = ZQItemCast<AxLocalGoods>(&item)) out.cooldownGroup = goods->GetCooldownGroup();
+  if (out.localGoods) out.cooldownKey = item.GetTableId();
   out.mount = ZQItemCast<AxMountGoods>(&item) != nullptr;
 }
 
@@ -52,6 +53,10 @@ GeGoodsButton* ButtonOf(GeContainer* container) {
 }
 
 }  // namespace
+
+void ZQItemSlotGroup::ReadItemDefaults(const ZQItem& item, GeInfoDataBase* list, ItemView& out) {
+  DefaultReader(item, list, out);
+}
 
 void ZQItemSlotGroup::SetItemReader(ItemReader reader) { g_reader = reader ? reader : &DefaultReader; }
 void ZQItemSlotGroup::SetTipBuilder(TipBuilder builder) { g_tips = builder ? builder : &NoTips; }
@@ -273,6 +278,7 @@ void ZQItemSlotGroup::RedrawSlot(int32_t index, bool full) {
       const char* animation = ZQItemSetAnimation(view.setLevel);
       AxShowGoodsAni(container, animation != nullptr, animation ? animation : "");
     }
+    AxContainerSetItemExImpl(item, container);
   }
   if (!skipEquipSound && view.localEquip && !view.sound.empty()) AxPlaySoundImpl(view.sound.c_str());
 }
@@ -311,6 +317,6 @@ bool ZQItemSlotGroup::ShowCooldown(GeContainer* container, const View& view) {
                            GeColor{0.0f, 0.0f, 0.0f, kCooldownAlpha});
     return true;
   }
-  if (view.localGoods) return g_goodsCooldown(container, view.cooldownGroup);
+  if (view.localGoods) return g_goodsCooldown(container, view.cooldownKey);
   return false;
 }
