@@ -114,7 +114,7 @@ bool ZQItemSlotGroup::Bind(const std::vector<GeContainer*>& containers, GeInfoDa
     if (!container) return false;
     m_containers.push_back(container);
     m_ids.push_back(0);
-    m_changed.push_back(false);
+    m_changed.push_back(0);
     m_records.emplace_back();
   }
   m_owner = owner;
@@ -136,7 +136,7 @@ bool ZQItemSlotGroup::SetSlotItem(int32_t index, uint64_t id) {
   if (m_changed[i])
     m_pending = 1;
   else
-    m_changed[i] = id != m_ids[i];
+    m_changed[i] = id != m_ids[i] ? 1 : 0;
   m_ids[i] = id;
   if (m_changed[i]) m_pending = 1;
   return m_pending != 0;
@@ -150,13 +150,13 @@ GeContainer* ZQItemSlotGroup::GetContainer(int32_t index) const {
   return m_active && ValidIndex(index) ? m_containers[static_cast<size_t>(index)] : nullptr;
 }
 
-bool ZQItemSlotGroup::IsMarked(int32_t index) const { return ValidIndex(index) && m_changed[static_cast<size_t>(index)]; }
+bool ZQItemSlotGroup::IsMarked(int32_t index) const { return ValidIndex(index) && m_changed[static_cast<size_t>(index)] != 0; }
 
 void ZQItemSlotGroup::MarkChanged(uint64_t id) {
   if (!m_active || id == 0) return;
   for (size_t i = 0; i < m_ids.size(); ++i) {
     if (m_ids[i] != id) continue;
-    m_changed[i] = true;
+    m_changed[i] = 1;
     m_pending = 1;
   }
 }
@@ -173,7 +173,7 @@ void ZQItemSlotGroup::RefreshChanged(bool force) {
   for (size_t i = 0; i < m_ids.size(); ++i) {
     if (!force && !refreshAll && !m_changed[i]) continue;
     RedrawSlot(static_cast<int32_t>(i), true);
-    if (i < m_changed.size()) m_changed[i] = false;
+    if (i < m_changed.size()) m_changed[i] = 0;
   }
 }
 

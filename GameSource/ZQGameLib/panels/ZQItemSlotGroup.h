@@ -134,7 +134,7 @@ private:
   bool ShowCooldown(GeContainer* container, const ItemView& view);
   void Leave();
 
-  std::vector<bool> m_changed;
+  std::vector<uint8_t> m_changed;  // bytes: the marks are read and written on every set
   std::vector<uint64_t> m_ids;
   std::vector<ZQItemSlot> m_records;
   std::vector<GeContainer*> m_containers;
