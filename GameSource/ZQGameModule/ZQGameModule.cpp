@@ -25,6 +25,7 @@
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
 #include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
+#include "GameSource/ZQGameModule/ItemSlotHooks.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameLib/items/AxItemTips.h"
 #include "GameSource/ZQGameLib/items/AxTipsComponent.h"
@@ -105,6 +106,7 @@ public:
   }
   void Shutdown() override {
     DestroyGame();
+    RemoveItemSlotHooks();
     AxItemTipsRegistry::Destroy();
     SetGameApplication(nullptr);
   }
@@ -226,6 +228,7 @@ void CreateGame() {
   if (NetSystem* net = GetNetSystem()) BindGameHandlers(*net);
   ZQUIManager::InstallUIHandlers();
   InstallUIManagerHooks();
+  InstallItemSlotHooks();
   AxScriptsManager::SetConsolePanelLookup(&CurrentConsolePanel);
   InstallGameChatServices();
   std::string font = "SIMSUN_A2";

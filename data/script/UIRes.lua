@@ -37,9 +37,14 @@ function AxGetMoodResPath(index)
 end
 
 -- The goods buttons' frame animations: the skill bar's learn effect is the half-clear "Panels"
--- frame, held; the auto-spell glow has no frames here.
+-- frame, held; the equipment sets glow in two "Panels" frames, faster the higher the set; the
+-- auto-spell glow has no frames here.
 local aniRes = {
   SkillLearnEffect = { Interval = 0.5, FrameCount = 1, ImageFile = "Panels.SkillLearn" },
+  EquipSetAni = { Interval = 0.6, FrameCount = 2, ImageFile = "Panels.SetGlow" },
+  EquipSetAniLv1 = { Interval = 0.45, FrameCount = 2, ImageFile = "Panels.SetGlow" },
+  EquipSetAniLv2 = { Interval = 0.3, FrameCount = 2, ImageFile = "Panels.SetGlow" },
+  EquipSetAniLv3 = { Interval = 0.2, FrameCount = 2, ImageFile = "Panels.SetGlow" },
 }
 function AxUIGetAniRes(name, key, variant)
   local res = aniRes[name]

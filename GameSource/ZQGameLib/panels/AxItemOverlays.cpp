@@ -101,3 +101,11 @@ bool AxIsContainerInCooldown(GeWindow* container) {
   auto* cd = dynamic_cast<AxUcCooldown*>(AxFindContainerComponent(container, AxUcCooldown::kName));
   return cd && cd->GetSweep() && cd->GetSweep()->CooldownState != 0;
 }
+
+void AxContainerCooldownView::Set(float remaining, bool own, float total, bool /*flag*/, const GeColor& colour) {
+  AxSetContainerCooldown(m_container, remaining, own, total, 1, colour);
+}
+
+void AxContainerCooldownView::Clear() { AxStopContainerCooldown(m_container); }
+
+bool AxContainerCooldownView::IsRunning() const { return AxIsContainerInCooldown(m_container); }

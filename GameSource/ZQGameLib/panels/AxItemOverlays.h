@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/panels/AxUcGoodsAni.h"
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "base/GeTypes.h"
 #include "ui/framework/GeLookNFeelComponents.h"
 
@@ -36,3 +37,17 @@ void AxSetContainerCooldown(GeWindow* container, float remaining, bool flag, flo
 void AxStopContainerCooldown(GeWindow* container);
 bool AxIsContainerInCooldown(GeWindow* container);
 
+
+// The cool-down displays' view of one container: a sweep set shows through the container's
+// "Cooldown" component, a clear stops it; a clear never creates the component.
+class AxContainerCooldownView : public CooldownView {
+public:
+  explicit AxContainerCooldownView(GeWindow* container) : m_container(container) {}
+  void Set(float remaining, bool own, float total, bool flag, const GeColor& colour) override;
+  void Clear() override;
+  bool IsRunning() const override;
+  GeWindow* GetContainer() const { return m_container; }
+
+private:
+  GeWindow* m_container;
+};

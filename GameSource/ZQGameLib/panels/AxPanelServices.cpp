@@ -1,5 +1,13 @@
 #include "GameSource/ZQGameLib/panels/AxPanelServices.h"
 
+#include "GameSource/ZQGameLib/items/AxItemTips.h"
+#include "GameSource/ZQGameLib/items/AxLocalGoods.h"
+#include "GameSource/ZQGameLib/items/ItemTables.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/panels/AxUcGoodsAni.h"
+#include "GameSource/ZQGameLib/tables/AxEquipLookupTables.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+
 #include "engine/util/GeFormat.h"
 #include "engine/screen/GeImage.h"
 #include "ui/hypertext/GuiListview.h"
@@ -29,4 +37,36 @@ std::string AxFormatDurationText(int64_t seconds, bool showSeconds, bool alwaysH
   text += GeFormat("%d分", int32_t(roundUp ? 1 : minutes));
   if (showSeconds) text += GeFormat("%d秒", int32_t(secs));
   return text;
+}
+
+std::string AxBuildItemTipText(const ZQItem* item, int32_t tipsKind) {
+  AxItemTipsRegistry* tips = item ? AxItemTipsRegistry::Instance() : nullptr;
+  return tips ? tips->GetTipsText(item, tipsKind) : std::string();
+}
+
+void AxContainerSetItemExImpl(const ZQItem*, GeWindow* container) {
+  AxShowNamedGoodsAni("EquipGod", container, false, "GodEquipAni", 0);
+}
+
+namespace {
+
+const GeGemsData* FindGem(uint32_t handle) {
+  ZQItemManager* items = GetItemManager();
+  const ZQItem* item = items && handle ? items->FindItem(handle) : nullptr;
+  return item ? ZQItemCast<GeGemsData>(item) : nullptr;
+}
+
+}  // namespace
+
+int32_t AxGetGemsGoodsCurExp(uint32_t itemHandle) {
+  const GeGemsData* gem = FindGem(itemHandle);
+  return gem ? static_cast<int32_t>(gem->GetGem().exp) : 0;
+}
+
+int32_t AxGetGemsGoodsLevelupExp(uint32_t itemHandle) {
+  const GeGemsData* gem = FindGem(itemHandle);
+  const auto* entry = gem ? item_tables::FindEnchase(gem->GetTableId()) : nullptr;
+  const AxGemLevelUpTable* levels = FindStoredTable<AxGemLevelUpTable>();
+  if (!entry || !entry->row || !levels) return 0;
+  return levels->GetLevelUpExp(entry->row->field[item_tables::kEnchaseGroup], entry->row->field[item_tables::kEnchaseLevel]);
 }

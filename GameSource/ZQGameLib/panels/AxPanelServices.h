@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
+class GeWindow;
 class GuiListview;
+class ZQItem;
 
 // Marks the page line selected (the others not) and redraws the rows; nothing for a null list or
 // a line outside the page.
@@ -17,3 +19,13 @@ void AxGuiListviewChangeData(GuiListview* list, int32_t line, int32_t column, co
 // "%d天" for whole days, "%d小时" for hours (or always when asked), "%d分" always, "%d秒" when asked.
 // Without seconds a duration under one minute shows 1 minute; a negative one counts as 0.
 std::string AxFormatDurationText(int64_t seconds, bool showSeconds, bool alwaysHours);
+
+// The tooltip text of an item in a tips context (AX_TIPS_CONTAINER_*); empty for a null item.
+std::string AxBuildItemTipText(const ZQItem* item, int32_t tipsKind);
+// Completes an item's display in a container: the god-equipment overlay "EquipGod" is stopped
+// (it is never created here).
+void AxContainerSetItemExImpl(const ZQItem* item, GeWindow* container);
+// A gem item's experience now and what its level needs next (its enchase row's level-up group
+// and level on the gem curve); 0 for a handle that is no gem.
+int32_t AxGetGemsGoodsCurExp(uint32_t itemHandle);
+int32_t AxGetGemsGoodsLevelupExp(uint32_t itemHandle);

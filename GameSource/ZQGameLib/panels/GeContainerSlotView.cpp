@@ -5,6 +5,9 @@
 #include "ui/framework/GeContainer.h"
 #include "ui/framework/GeGoodsAccess.h"
 
+GeContainerSlotView::GeContainerSlotView(GeContainer* container)
+    : m_container(container), m_sweep(container) {}
+
 GeGoodsButtonAccess* GeContainerSlotView::Button() const {
   return m_container ? dynamic_cast<GeGoodsButtonAccess*>(m_container->GetGoodsButton()) : nullptr;
 }

@@ -1,17 +1,17 @@
 // A shortcut slot drawn into a goods container window and its goods button, with the slot's
-// cool-down sweep.
+// cool-down sweep (the button's "Cooldown" component).
 #pragma once
 #include "GameSource/ZQGameLib/shortcuts/ShortcutServices.h"
-#include "GameSource/ZQGameLib/common/AxCooldownRecord.h"
+#include "GameSource/ZQGameLib/panels/AxItemOverlays.h"
 
 class GeContainer;
 class GeGoodsButtonAccess;
 
 class GeContainerSlotView : public IShortcutSlotView {
 public:
-  explicit GeContainerSlotView(GeContainer* container) : m_container(container) {}
+  explicit GeContainerSlotView(GeContainer* container);
   GeContainer* GetContainer() const { return m_container; }
-  const AxCooldownRecord& GetSweep() const { return m_sweep; }
+  const AxContainerCooldownView& GetSweep() const { return m_sweep; }
   bool IsAnimationOn() const { return m_animation; }
   bool IsEffectOn() const { return m_effect; }
 
@@ -36,7 +36,7 @@ private:
   GeGoodsButtonAccess* Button() const;
 
   GeContainer* m_container;
-  AxCooldownRecord m_sweep;
+  AxContainerCooldownView m_sweep;
   bool m_animation = false;
   bool m_effect = false;
 };

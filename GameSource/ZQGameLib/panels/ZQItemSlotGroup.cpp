@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/panels/AxItemOverlays.h"
+#include "GameSource/ZQGameLib/panels/AxPanelServices.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "ui/framework/GeContainer.h"
 #include "ui/framework/GeUIModuleImpl.h"
@@ -34,7 +35,7 @@ void DefaultReader(const ZQItem& item, GeInfoDataBase*, View& out) {
     out.gemExp = gem->GetGem().exp;
     out.gemNeed = 1;
   }
-  if (const AxLocalGoods* goods = ZQItemCast<AxLocalGoods>(&item)) out.cooldownGroup = goods->GetCooldownGroup();
+  if (out.localGoods) out.cooldownKey = item.GetTableId();
   out.mount = ZQItemCast<AxMountGoods>(&item) != nullptr;
 }
 
@@ -52,6 +53,10 @@ GeGoodsButton* ButtonOf(GeContainer* container) {
 }
 
 }  // namespace
+
+void ZQItemSlotGroup::ReadItemDefaults(const ZQItem& item, GeInfoDataBase* list, ItemView& out) {
+  DefaultReader(item, list, out);
+}
 
 void ZQItemSlotGroup::SetItemReader(ItemReader reader) { g_reader = reader ? reader : &DefaultReader; }
 void ZQItemSlotGroup::SetTipBuilder(TipBuilder builder) { g_tips = builder ? builder : &NoTips; }
@@ -109,7 +114,7 @@ bool ZQItemSlotGroup::Bind(const std::vector<GeContainer*>& containers, GeInfoDa
     if (!container) return false;
     m_containers.push_back(container);
     m_ids.push_back(0);
-    m_changed.push_back(false);
+    m_changed.push_back(0);
     m_records.emplace_back();
   }
   m_owner = owner;
@@ -131,7 +136,7 @@ bool ZQItemSlotGroup::SetSlotItem(int32_t index, uint64_t id) {
   if (m_changed[i])
     m_pending = 1;
   else
-    m_changed[i] = id != m_ids[i];
+    m_changed[i] = id != m_ids[i] ? 1 : 0;
   m_ids[i] = id;
   if (m_changed[i]) m_pending = 1;
   return m_pending != 0;
@@ -145,13 +150,13 @@ GeContainer* ZQItemSlotGroup::GetContainer(int32_t index) const {
   return m_active && ValidIndex(index) ? m_containers[static_cast<size_t>(index)] : nullptr;
 }
 
-bool ZQItemSlotGroup::IsMarked(int32_t index) const { return ValidIndex(index) && m_changed[static_cast<size_t>(index)]; }
+bool ZQItemSlotGroup::IsMarked(int32_t index) const { return ValidIndex(index) && m_changed[static_cast<size_t>(index)] != 0; }
 
 void ZQItemSlotGroup::MarkChanged(uint64_t id) {
   if (!m_active || id == 0) return;
   for (size_t i = 0; i < m_ids.size(); ++i) {
     if (m_ids[i] != id) continue;
-    m_changed[i] = true;
+    m_changed[i] = 1;
     m_pending = 1;
   }
 }
@@ -168,7 +173,7 @@ void ZQItemSlotGroup::RefreshChanged(bool force) {
   for (size_t i = 0; i < m_ids.size(); ++i) {
     if (!force && !refreshAll && !m_changed[i]) continue;
     RedrawSlot(static_cast<int32_t>(i), true);
-    if (i < m_changed.size()) m_changed[i] = false;
+    if (i < m_changed.size()) m_changed[i] = 0;
   }
 }
 
@@ -273,6 +278,7 @@ void ZQItemSlotGroup::RedrawSlot(int32_t index, bool full) {
       const char* animation = ZQItemSetAnimation(view.setLevel);
       AxShowGoodsAni(container, animation != nullptr, animation ? animation : "");
     }
+    AxContainerSetItemExImpl(item, container);
   }
   if (!skipEquipSound && view.localEquip && !view.sound.empty()) AxPlaySoundImpl(view.sound.c_str());
 }
@@ -311,6 +317,6 @@ bool ZQItemSlotGroup::ShowCooldown(GeContainer* container, const View& view) {
                            GeColor{0.0f, 0.0f, 0.0f, kCooldownAlpha});
     return true;
   }
-  if (view.localGoods) return g_goodsCooldown(container, view.cooldownGroup);
+  if (view.localGoods) return g_goodsCooldown(container, view.cooldownKey);
   return false;
 }

@@ -69,10 +69,12 @@ public:
     bool mountCooling = false;
     int64_t mountMinutes = 0;
     int64_t lastUse = 0;
-    int32_t cooldownGroup = 0;  // other goods: the goods cool-down key
+    int32_t cooldownKey = 0;  // other goods: the table id the goods cool-downs know them by
   };
   using ItemReader = void (*)(const ZQItem& item, GeInfoDataBase* list, ItemView& out);
   static void SetItemReader(ItemReader reader);
+  // What the item itself answers; the game's reader starts from it.
+  static void ReadItemDefaults(const ZQItem& item, GeInfoDataBase* list, ItemView& out);
   // The tooltip text of an item in a context; installed by the game (tests give a fake).
   using TipBuilder = std::string (*)(const ZQItem& item, int32_t kind);
   static void SetTipBuilder(TipBuilder builder);
@@ -80,7 +82,7 @@ public:
   using Clock = int64_t (*)();
   static void SetClock(Clock clock);
   // Goods cool-downs: true when one shows on the container.
-  using GoodsCooldown = bool (*)(GeContainer* container, int32_t cooldownGroup);
+  using GoodsCooldown = bool (*)(GeContainer* container, int32_t cooldownKey);
   static void SetGoodsCooldown(GoodsCooldown show);
   // The mount cool-down mask colour.
   static constexpr float kCooldownAlpha = 0.7f;
@@ -132,7 +134,7 @@ private:
   bool ShowCooldown(GeContainer* container, const ItemView& view);
   void Leave();
 
-  std::vector<bool> m_changed;
+  std::vector<uint8_t> m_changed;  // bytes: the marks are read and written on every set
   std::vector<uint64_t> m_ids;
   std::vector<ZQItemSlot> m_records;
   std::vector<GeContainer*> m_containers;

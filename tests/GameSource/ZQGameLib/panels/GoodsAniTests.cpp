@@ -3,6 +3,10 @@
 // showing the learn effect and the auto-spell glow through it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "GameSource/ZQGameLib/panels/AxUcGoodsAni.h"
 #include "GameSource/ZQGameLib/panels/GeContainerSlotView.h"
 #include "engine/modules/GeScriptModule.h"
@@ -125,6 +129,36 @@ TEST_F(GoodsAniTest, TheSlotViewShowsTheLearnEffectAndTheAutoSpellGlowAndTheLock
   EXPECT_FALSE(button->IsDraggable());
   view.SetDragLocked(false);
   EXPECT_TRUE(button->IsDraggable());
+}
+
+// The sample scripts give each equipment-set animation the two "Panels" glow frames the sample
+// imageset names.
+TEST_F(GoodsAniTest, SampleScriptsAnswerTheSetAnimations) {
+  const char* source = std::getenv("GE_SOURCE_DIR");
+  std::ifstream in(std::string(source ? source : ".") + "/data/script/UIRes.lua", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  ASSERT_FALSE(text.str().empty());
+  ASSERT_EQ(luaL_dostring(L, text.str().c_str()), 0);
+  std::ifstream set(std::string(source ? source : ".") + "/data/sample/UI/Config/Imageset/Panels.fcf");
+  std::stringstream images;
+  images << set.rdbuf();
+  float last = 1e9f;
+  for (const char* name : {"EquipSetAni", "EquipSetAniLv1", "EquipSetAniLv2", "EquipSetAniLv3"}) {
+    SCOPED_TRACE(name);
+    AxShowGoodsAni(slot, true, name);
+    AxUcGoodsAni* ani = AxFindGoodsAni(slot, "GoodsAni");
+    ASSERT_NE(ani, nullptr);
+    ASSERT_NE(ani->GetImage(), nullptr);
+    const GeAniImage& image = *ani->GetImage();
+    EXPECT_EQ(image.AniImage, "Panels.SetGlow");
+    EXPECT_EQ(image.FrameCount, 2);
+    EXPECT_GT(image.Interval, 0.0f);
+    EXPECT_LT(image.Interval, last) << "a higher set glows faster";
+    last = image.Interval;
+    for (const char* frame : {"Image SetGlow00", "Image SetGlow01"})
+      EXPECT_NE(images.str().find(frame), std::string::npos) << frame;
+  }
 }
 
 }  // namespace

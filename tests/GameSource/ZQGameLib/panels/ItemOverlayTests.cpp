@@ -297,6 +297,55 @@ TEST_F(SlotGroupTest, MountCooldownsAndGemRatios) {
   EXPECT_EQ(TipCalls(), tips + 1);
 }
 
+TEST_F(SlotGroupTest, GemBarFollowsExperienceAndGoesWithTheGem) {
+  GeWindow* templ = s->Add("GlobalItemProBar", form, GeRect{0, 0, 32, 4});
+  GeWindow* progress = s->Add("ProgressBar", templ, GeRect{0, 0, 32, 4});
+  s->Add("ProgressContent", progress, GeRect{0, 0, 32, 4});
+  ZQItemSlotGroup::ItemView gem, plain, over;
+  gem.gem = true;
+  gem.gemExp = 3;
+  gem.gemNeed = 4;
+  over = gem;
+  over.gemExp = 40;
+  Add(1, 0, gem);
+  Add(2, 1, plain);
+  Add(3, 2, over);
+  ASSERT_TRUE(group->Bind(slots, &list, AX_TIPS_CONTAINER_NORMAL));
+  const auto bar = [&](int i) -> GeWindow* {
+    GeWindow* made = slots[size_t(i)]->GetGoodsButton()->FindChild("__GlobalItemProBar");
+    return made ? made->FindChild("ProgressBar") : nullptr;
+  };
+  group->SetSlotItem(0, 1);
+  group->SetSlotItem(2, 3);
+  group->CommitChanges();
+  ASSERT_NE(bar(0), nullptr);
+  EXPECT_FLOAT_EQ(bar(0)->GetSize().w, 24.0f);
+  ASSERT_NE(bar(2), nullptr);
+  EXPECT_FLOAT_EQ(bar(2)->GetSize().w, 32.0f) << "experience past the need fills the bar, no more";
+  group->SetSlotItem(0, 2);
+  group->CommitChanges();
+  EXPECT_EQ(slots[0]->GetGoodsButton()->FindChild("__GlobalItemProBar"), nullptr);
+}
+
+// The displays' view of a container: a clear never makes the component, a set runs the sweep.
+TEST_F(ItemOverlayTest, ContainerCooldownViewDrivesTheComponent) {
+  AxContainerCooldownView view(slot);
+  view.Clear();
+  EXPECT_FALSE(view.IsRunning());
+  EXPECT_EQ(AxFindContainerComponent(slot, "Cooldown"), nullptr);
+  view.Set(5.0f, true, 10.0f, true, GeColor{0, 0, 0, 0.7f});
+  EXPECT_TRUE(view.IsRunning());
+  auto* cd = dynamic_cast<AxUcCooldown*>(AxFindContainerComponent(slot, "Cooldown"));
+  ASSERT_NE(cd, nullptr);
+  EXPECT_FLOAT_EQ(cd->maskColor[3], 0.7f);
+  EXPECT_FLOAT_EQ(cd->GetSweep()->GetFraction(), 0.5f);
+  view.Clear();
+  EXPECT_FALSE(view.IsRunning());
+  AxContainerCooldownView none(nullptr);
+  none.Set(5.0f, true, 10.0f, true, GeColor{});
+  EXPECT_FALSE(none.IsRunning());
+}
+
 TEST_F(SlotGroupTest, InertWithoutABind) {
   ZQItemSlotGroup::ItemView plain;
   Add(1, 0, plain);

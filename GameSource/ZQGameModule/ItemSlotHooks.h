@@ -1,0 +1,7 @@
+// What the item slot groups read of the game: the items' display facts, their tooltips and the
+// goods cool-downs.
+#pragma once
+
+void InstallItemSlotHooks();
+// Back to the groups' own answers.
+void RemoveItemSlotHooks();
