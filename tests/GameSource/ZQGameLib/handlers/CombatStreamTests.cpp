@@ -307,7 +307,8 @@ TEST(UnitState, CharacterStateListsByType) {
       {"block flag 2 ignored", kOther, 0, 15, HostRecordBuilder().Put<uint8_t>(0, 2), {}},
       {"block flag 1", kOther, 0, 15, HostRecordBuilder().Put<uint8_t>(0, 1), {}},
       {"marriage of another", kOther, 0, 25, married, {}},
-      {"marriage of the main player", kMain, 0, 25, married, {"GetMarried"}},
+      // The relation lists are told first (the spouse shows in them).
+      {"marriage of the main player", kMain, 0, 25, married, {"OnRelationChange", "GetMarried"}},
       {"stall of the main player", kMain, 0, 7, HostRecordBuilder().Put<uint8_t>(0, 1), {"PitchStateChanged"}},
       {"stall of another", kOther, 0, 7, HostRecordBuilder().Put<uint8_t>(0, 1), {}},
       {"level", kOther, 0, 1, HostRecordBuilder().Put<uint8_t>(0, 44), {}},
@@ -345,10 +346,10 @@ TEST(UnitState, CharacterStateListsByType) {
     }
     if (c.type == 25 && c.rid == kMain) {
       EXPECT_EQ(f.Calls("FireEvent", "GetMarried"), std::vector<std::string>{"云"});
-      // Already married: no second event.
+      // Already married: no second "GetMarried".
       f.Clear();
       ActorState(c.rid, c.app, c.type, c.data).Deliver(&On_SCENE_MSGID_BC_SPLIT_ACTOR_STATE);
-      EXPECT_TRUE(f.Events().empty());
+      EXPECT_EQ(f.Events(), std::vector<std::string>{"OnRelationChange"});
     }
   }
 }
