@@ -21,7 +21,7 @@
 #include "tests/support/HostRecordBuilder.h"
 #include "zqproto.h"
 
-namespace {
+namespace combat_stream_bench {
 
 constexpr uint64_t kSelf = 1, kOther = 2;
 
@@ -86,7 +86,7 @@ void BM_CombatStream_Unpack1000(benchmark::State& state) {
     }
 }
 
-}  // namespace
+}  // namespace combat_stream_bench
 
-BENCHMARK(BM_CombatStream_Dispatch1000);
-BENCHMARK(BM_CombatStream_Unpack1000);
+BENCHMARK(combat_stream_bench::BM_CombatStream_Dispatch1000);
+BENCHMARK(combat_stream_bench::BM_CombatStream_Unpack1000);
