@@ -1150,6 +1150,8 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     ASSERT_NE(layer->GetPanel(AGPT_MY_FAMILY), nullptr);
     EXPECT_TRUE(layer->HoldsPanel(layer->GetPanel(AGPT_MY_FAMILY)));
     EXPECT_EQ(layer->GetPanelCount(), 45u);
+    layer->CreatePanel(APGT_PANEL_COUNT, "winFamily.fcf");
+    EXPECT_EQ(layer->GetPanelCount(), 45u);
     // The interface hooks the game module installs reach the main layer.
     const HandlerUiHooks& hooks = GetHandlerUiHooks();
     ASSERT_TRUE(hooks.resetRevivePanel && hooks.showDoubleExp && hooks.setReadBarText);
@@ -1192,8 +1194,6 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     PlaceLearnedSpell(999999);
     ASSERT_FALSE(ZQUIPanelSkill::Get()->GetLearnedSpells().empty());
     EXPECT_EQ(ZQUIPanelSkill::Get()->GetLearnedSpells().back(), 999999);
-    layer->CreatePanel(APGT_PANEL_COUNT, "winFamily.fcf");
-    EXPECT_EQ(layer->GetPanelCount(), 45u);
     layer->Release();
     for (int id = 0; id < APGT_PANEL_COUNT; ++id) EXPECT_EQ(layer->GetPanel(id), nullptr) << id;
     AxSetGamePanelVisible(APGT_SHOP, GUPSS_SHOW);

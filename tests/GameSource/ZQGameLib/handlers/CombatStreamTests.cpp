@@ -660,7 +660,7 @@ TEST(UnitState, LootDropDataAndTheCurrentInstance) {
   GetOrCreateEntityData(kLoot);
   HostRecordBuilder state(328 + AxEntityData::kExtraSize);
   state.Put<uint64_t>(0, kLoot).Put<int32_t>(100, 1).Put<uint8_t>(104 + 12, 2).Put<uint32_t>(104 + 13, 0x5151);
-  state.Put<uint8_t>(319, 0x7E);
+  state.Put<uint8_t>(104 + AxEntityData::kStateSize - 1, 0x7E);  // the drop record's last byte
   state.Deliver(&On_SCENE_MSGID_BC_ENTITY_STATE);
   ASSERT_EQ(loot->GetDropData().size(), AxEntityData::kStateSize - 13);
   EXPECT_EQ(loot->GetDropData()[0], 0x51);
