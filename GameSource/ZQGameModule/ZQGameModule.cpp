@@ -48,6 +48,7 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/units/AxWindowCache.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
@@ -324,6 +325,22 @@ void BindGameHandlers(NetSystem& net) {
   ui.showGameBroadcast = &AxShowGameBroadcastImpl;
   ui.addChatText = &ZQUIManager::AddChatText;
   SetHandlerUiHooks(ui);
+  LearnedSpellSeam learned;
+  learned.hasPanel = [] { return ZQUIPanelSkill::Get() != nullptr; };
+  learned.dragToShortcut = [](int32_t spellId, int32_t) {
+    if (ZQUIPanelSkill* panel = ZQUIPanelSkill::Get()) panel->DragSpellToShortcut(spellId);
+  };
+  learned.addLearned = [](int32_t spellId, int32_t flags) {
+    if (ZQUIPanelSkill* panel = ZQUIPanelSkill::Get()) panel->AddLearnedSpell(spellId, flags);
+  };
+  learned.autoSpell = [] {
+    const ZQAutoSpellHolder* holder = ZQAutoSpellHolder::Get();
+    return holder ? holder->GetSpell() : 0;
+  };
+  learned.setAutoSpell = [](int32_t spellId) {
+    if (ZQAutoSpellHolder* holder = ZQAutoSpellHolder::Get()) holder->SetSpell(spellId);
+  };
+  SetLearnedSpellSeam(learned);
   SetLogicMapReloader([] {
     MainProcedure* procedure = MainProcedure::Instance();
     return procedure && procedure->SwitchLogicMap();

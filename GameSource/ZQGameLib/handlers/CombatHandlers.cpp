@@ -13,7 +13,9 @@
 #include "GameSource/ZQGameLib/session/ZQDataSources.h"
 #include "GameSource/ZQGameLib/spells/AxSpellBookData.h"
 #include "GameSource/ZQGameLib/spells/USpellManager.h"
+#include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
@@ -283,7 +285,17 @@ void StoreFightAttributes(const void* body, int length) {
 void PlaceLearnedSpell(int32_t spellId) {
   const LearnedSpellSeam& seam = g_combatSpellSeam;
   if (!seam.hasPanel || !seam.hasPanel()) return;
-  if (seam.addLearned) seam.addLearned(spellId, 0);
+  const AxDataResSpellTable* table = FindStoredTable<AxDataResSpellTable>();
+  const tagres_spell* row = table ? table->FindRow(spellId) : nullptr;
+  if (row && seam.autoSpell && seam.setAutoSpell) {
+    const tagres_spell* held = table->FindRow(seam.autoSpell());
+    if (held && row->groupId > 0 && held->groupId == row->groupId) seam.setAutoSpell(spellId);
+  }
+  if (row && row->shortcutPlace > 0) {
+    if (seam.dragToShortcut) seam.dragToShortcut(spellId, 0);
+  } else if (seam.addLearned) {
+    seam.addLearned(spellId, 0);
+  }
 }
 
 void BindCombatHandlers(NetSystem& net) {

@@ -28,15 +28,19 @@ void On_SCENE_MSGID_GM_SET_PARAM_SYNC(const void* body, int length);
 void ShowAttrChangeHints(const void* body, int length);
 // The hints, then the 63 values into the fight record; nothing without the record.
 void StoreFightAttributes(const void* body, int length);
-// A learned spell: the auto-cast holder's spell of the same group is replaced, then the spell
-// goes to the shortcut bar or to the skill panel's list; nothing without the skill panel.
+// A learned spell: with the spell table, the auto-cast holder's spell of the same group (above
+// 0) is replaced and the spell goes to the shortcut bar when its row says so, else to the skill
+// panel's list; without the table only the latter. Nothing without the skill panel.
 void PlaceLearnedSpell(int32_t spellId);
 
-// The skill panel's two operations, set by the panel's owner (nothing while unset).
+// The skill panel's two operations and the auto-cast holder's spell, set by the game module
+// (nothing while unset).
 struct LearnedSpellSeam {
   bool (*hasPanel)() = nullptr;
   void (*dragToShortcut)(int32_t spellId, int32_t slot) = nullptr;
   void (*addLearned)(int32_t spellId, int32_t flags) = nullptr;
+  int32_t (*autoSpell)() = nullptr;
+  void (*setAutoSpell)(int32_t spellId) = nullptr;
 };
 void SetLearnedSpellSeam(const LearnedSpellSeam& seam);
 

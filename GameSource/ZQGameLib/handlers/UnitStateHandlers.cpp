@@ -23,7 +23,9 @@
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/modules/GeOptionSet.h"
 #include "net/NetSystem.h"
 #include "zqproto.h"
 
@@ -95,6 +97,13 @@ void ApplySplitActorEntry(uint64_t rid, bool main, uint8_t app, uint8_t type, co
     case 5: {
       const uint8_t rule = d.U8(5);
       base->SetPk(d.U8(0), d.I32(1), rule, d.U8(6));
+      if (main)
+        if (ManPlayer* player = GetMainPlayer()) {
+          uint64_t grey[5] = {};
+          for (int i = 0; i < 5; ++i) grey[i] = d.U64(7 + 8 * i);
+          for (uint64_t changed : player->SetGreyNameList(grey))
+            if (Man* unit = FindStateMan(changed)) unit->UpdateNameFromInfo();
+        }
       RefreshStateName(rid);
       if (main) {
         if (AxPVPSystem* pvp = GetPVPSystem()) pvp->RefreshPKModeDisplay();
@@ -163,8 +172,12 @@ void ApplySplitActorEntry(uint64_t rid, bool main, uint8_t app, uint8_t type, co
     case 21:
       if (GeFigureInfoData* figure = FindFigureInfoData(rid)) figure->SetVisibleMask(d.U32(0));
       if (!man) break;
-      if (main) RefreshMainPlayerAppearance();
-      else man->ApplyAppearance(BuildPlayerAppearance(rid));
+      if (main) {
+        RefreshMainPlayerAppearance();
+        if (GeOptionSet* options = GeOptionSet::Peek()) options->ResetAll();
+      } else {
+        man->ApplyAppearance(BuildPlayerAppearance(rid));
+      }
       break;
     case 22:
       if (GeFightData* fight = FindFightData(rid)) {
@@ -211,6 +224,7 @@ void ApplySplitNpcEntry(uint64_t rid, uint8_t app, uint8_t type, const NetMsgBod
       base->SetTalkBlocked(0);
       base->SetStateByte(2);
       npc->SetTemplateId(d.I32(92));
+      npc->SetAttackType(d.U8(91));
       base->SetTitle(d.Text(40, 32).c_str());
       base->SetTitleFromNpcTable(npc->GetKind(), d.I32(92));
       if (man) {
@@ -232,10 +246,27 @@ void ApplySplitNpcEntry(uint64_t rid, uint8_t app, uint8_t type, const NetMsgBod
       const int32_t kind = d.I32(0);
       uint8_t block[GeNPCData::kStateSize] = {};
       d.Copy(4, block, sizeof block);
+      const bool hadTotem = npc->GetKind() == 2 && npc->GetState()[GeNPCData::kTotemFlagAt] != 0;
       base->SetTitleFromNpcTable(kind, int32_t(d.U32(4 + 24)));
       if (kind != 0) {
         npc->SetState(kind, block, sizeof block);
         if (CampSystem* camps = GetCampSystem()) camps->OnBcSplitNpcState(rid);
+      }
+      if (kind == 2) {
+        // A static NPC: its family totem, then the scar over it.
+        if (block[GeNPCData::kTotemFlagAt] != 0)
+          if (FamilySystem* family = GetFamilySystem()) {
+            if (!hadTotem) family->OnBcSplitNpcState(rid);
+            family->OnTotemNpcUpdate(rid);
+          }
+        uint8_t scarBytes[GeBaseInfoData::kScarRecordSize] = {};
+        std::copy(block + 56, block + 64, scarBytes);
+        std::copy(block + 64, block + 67, scarBytes + 24);
+        std::copy(block + 67, block + 71, scarBytes + 27);
+        GeBaseInfoData::ScarRecord scar;
+        GeBaseInfoData::ReadScarRecord(scarBytes, sizeof scarBytes, scar);
+        base->SetScar(scar);
+        if (AxScarSystem* scars = GetScarSystem()) scars->RefreshScarText(rid);
       }
       RefreshStateName(rid);
       break;
@@ -328,7 +359,16 @@ void On_SCENE_MSGID_BC_ENTITY_STATE(const void* body, int length) {
     owners[0] = uint8_t(std::min<uint8_t>(owners[0], 50));
     data->SetExtra(owners, sizeof owners);
   }
-  if (AxEntity* entity = dynamic_cast<AxEntity*>(FindEntityById(id))) entity->SetDisabled(r.I32(320) != 0);
+  AxEntity* entity = dynamic_cast<AxEntity*>(FindEntityById(id));
+  if (!entity) return;
+  entity->SetDisabled(r.I32(320) != 0);
+  if (auto* trophy = dynamic_cast<Trophy*>(entity)) {
+    // The drop object data: the item record after the owner and the drop kind.
+    uint8_t drop[AxEntityData::kStateSize - 13] = {};
+    r.Copy(104 + 13, drop, sizeof drop);
+    trophy->SetDropData(drop, sizeof drop);
+    if (AxEntityMng* entities = GetEntityMng()) entities->RefreshTrophy(trophy);
+  }
 }
 
 void On_SCENE_MSGID_MONSTER_CHANGE_TYPE(const void* body, int length) {
@@ -348,6 +388,9 @@ void On_SCENE_MSGID_SWITCH_LOGIC_MAP(const void* body, int length) {
   const uint64_t actor = r.U64(0);
   const uint32_t mapId = r.U32(8);
   const float x = float(r.U32(12)), y = float(r.U32(16));
+  // Held to the end: the reload below may replace the world's managers.
+  NiPointer<AxInstanceManager> instances = GetInstanceManager();
+  if (instances && instances->GetCurrentInstance()) instances->OnInstanceMapChanging();
   if (UCinematicManager* cinematics = GetCinematicManager()) cinematics->ClearAll();
   const uint32_t previous = LogicMapId();
   SetLogicMapId(mapId);
@@ -366,7 +409,7 @@ void On_SCENE_MSGID_SWITCH_LOGIC_MAP(const void* body, int length) {
     GetGroundHeight(x, y, z);
     player->SetPosition(GePoint3{x, y, z});
   }
-  if (AxInstanceManager* instances = GetInstanceManager()) instances->OnSwitchLogicMap(mapId);
+  if (instances) instances->OnSwitchLogicMap(mapId);
   StateFire("EnterMap", mapId, previous, true);
 }
 

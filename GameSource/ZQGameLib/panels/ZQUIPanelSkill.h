@@ -39,6 +39,9 @@ public:
   bool IsLocked() const { return m_locked; }
   // Places a newly learned spell (a slot of its group, else the first empty one) and notes the change.
   void DragSpellToShortcut(int32_t spellId);
+  // A learned spell that stays off the bar joins the panel's list (least form: kept in order).
+  void AddLearnedSpell(int32_t spellId, int32_t flags) { m_learned.push_back(spellId), (void)flags; }
+  const std::vector<int32_t>& GetLearnedSpells() const { return m_learned; }
 
   ZQSkillPanelShortcut& GetBar() { return m_bar; }
   bool IsChanged() const { return m_changed; }
@@ -57,4 +60,5 @@ private:
   uint32_t m_seenSettings = 0;
   bool m_changed = false;
   bool m_locked = false;
+  std::vector<int32_t> m_learned;
 };

@@ -58,10 +58,18 @@ public:
   void OnSwitchLogicMap(uint32_t mapId) { m_lastMap = mapId, ++m_switches; }
   uint32_t GetLastSwitchedMap() const { return m_lastMap; }
   int32_t GetSwitchCount() const { return m_switches; }
+  // The instance the player is in (least form: its id, 0 = none) and the map changes it was
+  // told of.
+  void SetCurrentInstance(int32_t instanceId) { m_current = instanceId; }
+  int32_t GetCurrentInstance() const { return m_current; }
+  void OnInstanceMapChanging() { ++m_instanceMapChanges; }
+  int32_t GetInstanceMapChanges() const { return m_instanceMapChanges; }
 
 private:
   uint32_t m_lastMap = 0;
   int32_t m_switches = 0;
+  int32_t m_current = 0;
+  int32_t m_instanceMapChanges = 0;
 };
 
 // The NPC function conditions: kind 0 show conditions (table 124), kind 1 flash conditions (125).

@@ -128,7 +128,16 @@ void CooldownList::SetGroupCooldown(int32_t group, float total, float remaining)
     e.elapsed = elapsed;
     any = true;
   }
-  if (!any) m_entries.push_back(Entry{total, elapsed, group, -1, true});
+  if (any) return;
+  // A free slot first: lists cleared and refilled by every cool-down sync must not grow.
+  if (m_free > 0)
+    for (Entry& e : m_entries)
+      if (!e.active) {
+        e = Entry{total, elapsed, group, -1, true};
+        --m_free;
+        return;
+      }
+  m_entries.push_back(Entry{total, elapsed, group, -1, true});
 }
 
 int CooldownList::Find(CooldownQuery& query) const {

@@ -48,7 +48,7 @@ struct tagres_spell {  // 152 bytes
   int32_t castingLength;  // 112
   int32_t effectType;     // 116
   int32_t requiredLevel;  // 120
-  GeRbinSkip<4> unread124;
+  int32_t shortcutPlace;  // 124: above 0 = a learned spell goes to the shortcut bar
   int32_t cooldownMs;        // 128
   int32_t listKey;           // 132: the public cool-down group
   int32_t publicCooldownMs;  // 136
@@ -61,7 +61,7 @@ struct tagres_spell {  // 152 bytes
                               &tagres_spell::rangeMax, &tagres_spell::shapeKind, &tagres_spell::rangeKind, &tagres_spell::unread60,
                               &tagres_spell::costType, &tagres_spell::costValue, &tagres_spell::unread96,
                               &tagres_spell::careerCode, &tagres_spell::releaseType, &tagres_spell::castingLength,
-                              &tagres_spell::effectType, &tagres_spell::requiredLevel, &tagres_spell::unread124,
+                              &tagres_spell::effectType, &tagres_spell::requiredLevel, &tagres_spell::shortcutPlace,
                               &tagres_spell::cooldownMs, &tagres_spell::listKey, &tagres_spell::publicCooldownMs,
                               &tagres_spell::cbeSpellId, &tagres_spell::unread144>;
 };

@@ -157,6 +157,9 @@ public:
   // The NPC table id the character was made from.
   void SetTemplateId(int32_t id) { m_templateId = id; }
   int32_t GetTemplateId() const { return m_templateId; }
+  // The attack type of the NPC's base state.
+  void SetAttackType(uint8_t type) { m_attackType = type; }
+  uint8_t GetAttackType() const { return m_attackType; }
   // The owner actor, its team and family (a monster's owners).
   void SetOwners(uint64_t actorId, uint64_t teamId, uint64_t familyId) {
     m_owners[0] = actorId, m_owners[1] = teamId, m_owners[2] = familyId;
@@ -166,6 +169,7 @@ public:
 private:
   int32_t m_kind = 0;
   int32_t m_templateId = 0;
+  uint8_t m_attackType = 0;
   uint64_t m_owners[3] = {0, 0, 0};
   bool m_attackable = false;
   int32_t m_camp = 0;

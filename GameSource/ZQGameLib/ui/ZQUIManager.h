@@ -222,6 +222,12 @@ public:
   static void Create();
   static void Destroy();
   static ZQAutoSpellHolder* Get();
+  // The spell cast automatically (least form: kept; 0 = none).
+  int32_t GetSpell() const { return m_spell; }
+  void SetSpell(int32_t spellId) { m_spell = spellId; }
+
+private:
+  int32_t m_spell = 0;
 };
 
 // Shows a server broadcast (least form: the text on the "UI" log channel, kept as the last one).

@@ -448,6 +448,12 @@ void Trophy::SetHighlight(bool on) {
 }
 
 void Trophy::SetQuality(const uint8_t*, size_t) {}
+
+void Trophy::SetDropData(const uint8_t* data, size_t size) {
+  if (data) m_dropData.assign(data, data + size);
+  else m_dropData.clear();
+  SetQuality(m_dropData.data(), m_dropData.size());
+}
 void MoneyTrophy::SetQuality(const uint8_t*, size_t) { m_quality = -1; }
 
 std::string Trophy::QueryDropPath() const {

@@ -365,6 +365,9 @@ public:
   const std::string& GetDropSound() const { return m_dropSound; }
   uint8_t GetDropObjectKind() const { return m_dropKind; }
   int32_t GetDropConfigId() const { return m_dropConfigId; }
+  // The drop object data of an entity state (its item record): kept, and its quality taken.
+  void SetDropData(const uint8_t* data, size_t size);
+  const std::vector<uint8_t>& GetDropData() const { return m_dropData; }
 
 protected:
   void ComputeLabelPosition();
@@ -382,6 +385,7 @@ protected:
   GeColor m_labelColour{0.0f, 0.0f, 0.0f, 0.0f};
   uint8_t m_dropKind = 0;
   int32_t m_dropConfigId = 0;
+  std::vector<uint8_t> m_dropData;
   int32_t m_quality = 0;
   bool m_labelShown = false;
   GePoint3 m_direction{0.0f, -1.0f, 0.0f};

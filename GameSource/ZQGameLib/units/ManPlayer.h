@@ -177,6 +177,21 @@ public:
   void ClearActivateTarget(uint64_t id) {
     if (m_pickTarget == id || m_pickTarget == 0 || m_pickTarget == ~uint64_t(0)) m_pickTarget = 0;
   }
+  // The grey-name set: of the five ids all but the player's own and all-ones are kept. Answers
+  // the ids that entered or left the set (their names change colour).
+  std::vector<uint64_t> SetGreyNameList(const uint64_t (&ids)[5]) {
+    std::set<uint64_t> next;
+    for (uint64_t id : ids)
+      if (id != 0 && id != ~uint64_t(0) && id != GetId()) next.insert(id);
+    std::vector<uint64_t> changed;
+    for (uint64_t id : next)
+      if (!m_greyNames.count(id)) changed.push_back(id);
+    for (uint64_t id : m_greyNames)
+      if (!next.count(id)) changed.push_back(id);
+    m_greyNames.swap(next);
+    return changed;
+  }
+  bool IsInGreyList(uint64_t id) const { return m_greyNames.count(id) != 0; }
   // Selection, targets and the pending pick dropped (a map switch).
   void ClearInteraction() {
     SetTarget(0, false);
@@ -258,6 +273,7 @@ public:
   void SetHasCompanion(bool has) { m_hasCompanion = has; }
 
 private:
+  std::set<uint64_t> m_greyNames;
   void FireTargetChange(uint64_t id, bool refresh);
   void SendInterrupt();
   void CastDriver();

@@ -348,6 +348,8 @@ public:
   void OnHover(AxEntity* entity);
   uint64_t GetHoverId() const { return m_hoverId; }
   void UpdateLabel(Unit* unit);
+  // A loot entity's display after its drop data changed.
+  void RefreshTrophy(Unit* trophy) { UpdateLabel(trophy); }
   void SetLabelVisible(uint64_t id, uint8_t visible);
   const std::vector<Label>& GetLabels() const { return m_labels; }
   // The loot of the dead owner shows or starts to fly.

@@ -21,6 +21,10 @@
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
+#include "GameSource/ZQGameLib/handlers/CombatHandlers.h"
+#include "GameSource/ZQGameLib/handlers/UnitStateHandlers.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
+#include "engine/util/GeLittleEndian.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
@@ -1148,6 +1152,48 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     EXPECT_EQ(layer->GetPanelCount(), 45u);
     layer->CreatePanel(APGT_PANEL_COUNT, "winFamily.fcf");
     EXPECT_EQ(layer->GetPanelCount(), 45u);
+    // The interface hooks the game module installs reach the main layer.
+    const HandlerUiHooks& hooks = GetHandlerUiHooks();
+    ASSERT_TRUE(hooks.resetRevivePanel && hooks.showDoubleExp && hooks.setReadBarText);
+    // 2147: a failed answer leaves panel 64 alone; a good one stores both times and shows it.
+    auto* doubleExp = dynamic_cast<ZQUIPanelQueryDoubleExp*>(layer->GetPanel(APGT_QUERY_DOUBLE));
+    ASSERT_NE(doubleExp, nullptr);
+    AxSetGamePanelVisible(APGT_QUERY_DOUBLE, GUPSS_HIDE);
+    uint8_t extraExp[16] = {};
+    PutLeU32(extraExp, 0, 5);
+    PutLeU32(extraExp, 8, 3600);
+    PutLeU32(extraExp, 12, 120);
+    On_SCENE_MSGID_QUERY_EXTRA_EXP_RSP(extraExp, sizeof extraExp);
+    EXPECT_EQ(doubleExp->GetLeftDrawTime(), 0);
+    EXPECT_FALSE(doubleExp->IsMainFormVisible());
+    PutLeU32(extraExp, 0, 0);
+    On_SCENE_MSGID_QUERY_EXTRA_EXP_RSP(extraExp, sizeof extraExp);
+    EXPECT_EQ(doubleExp->GetLeftDrawTime(), 3600);
+    EXPECT_EQ(doubleExp->GetFrozenTime(), 120);
+    EXPECT_TRUE(doubleExp->IsMainFormVisible());
+    // The revive choice shown, then reset by a revival's hook: hidden, no countdown.
+    const uint8_t reviveOptions[4] = {1, 1, 0, 1};
+    layer->ShowReviveChoice(reviveOptions, 7, 30);
+    ASSERT_NE(layer->GetRevivePanel(), nullptr);
+    EXPECT_TRUE(layer->GetRevivePanel()->IsMainFormVisible());
+    EXPECT_EQ(layer->GetShownReviveSeconds(), 30);
+    hooks.resetRevivePanel();
+    EXPECT_FALSE(layer->GetRevivePanel()->IsMainFormVisible());
+    EXPECT_FALSE(layer->GetRevivePanel()->IsCounting());
+    EXPECT_EQ(layer->GetShownReviveSeconds(), -1);
+    EXPECT_EQ(layer->GetRevivePanel()->GetValue(), 0);
+    // The read bar's text, cleared by an activation answer (1006).
+    hooks.setReadBarText("gathering");
+    EXPECT_EQ(layer->GetReadBarText(), "gathering");
+    uint8_t activate[20] = {};
+    PutLeU32(activate, 0, 0x55);
+    On_SCENE_MSGID_ENTITY_ACTIVATE_RSP(activate, sizeof activate);
+    EXPECT_EQ(layer->GetReadBarText(), "");
+    // A learned spell of no row joins the skill panel's list through the installed seam.
+    ASSERT_NE(ZQUIPanelSkill::Get(), nullptr);
+    PlaceLearnedSpell(999999);
+    ASSERT_FALSE(ZQUIPanelSkill::Get()->GetLearnedSpells().empty());
+    EXPECT_EQ(ZQUIPanelSkill::Get()->GetLearnedSpells().back(), 999999);
     layer->Release();
     for (int id = 0; id < APGT_PANEL_COUNT; ++id) EXPECT_EQ(layer->GetPanel(id), nullptr) << id;
     AxSetGamePanelVisible(APGT_SHOP, GUPSS_SHOW);

@@ -5,20 +5,29 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "GameSource/ZQGameLib/handlers/CombatHandlers.h"
+#include "GameSource/ZQGameLib/handlers/SpellHandlers.h"
 #include "GameSource/ZQGameLib/handlers/UnitStateHandlers.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/quests/ZQQuestTrigManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/ZQDataSources.h"
+#include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "engine/modules/GeOptionSet.h"
+#include "tests/support/BuffTestSupport.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/HostRecordBuilder.h"
 #include "tests/support/RecordingScriptModule.h"
@@ -457,4 +466,217 @@ TEST(UnitState, TransformationsSwitchesAndActivation) {
   read.Deliver(&On_SCENE_MSGID_ENTITY_ACTIVATE_READ);
   SetHandlerUiHooks(HandlerUiHooks());
   EXPECT_EQ(LastServerBroadcast(), "青血盟盟主%s墨正在封印五色神石。");
+}
+
+namespace {
+// The skill panel and auto-cast holder as the learned-spell placement sees them.
+struct LearnedSpellRecord {
+  bool panel = true;
+  int32_t held = 0;
+  std::vector<std::string> calls;
+};
+LearnedSpellRecord g_learned;
+}  // namespace
+
+// Learned spells: the holder follows a spell of its group (above 0); the row's shortcut field
+// sends the spell to the bar, else to the panel's list; without the table only the list; nothing
+// without the panel.
+TEST(CombatStream, LearnedSpellsReachTheHolderTheBarOrThePanelList) {
+  tabletest::StoredTables tables;
+  LearnedSpellSeam seam;
+  seam.hasPanel = [] { return g_learned.panel; };
+  seam.dragToShortcut = [](int32_t id, int32_t slot) {
+    g_learned.calls.push_back("drag " + std::to_string(id) + " " + std::to_string(slot));
+  };
+  seam.addLearned = [](int32_t id, int32_t flags) {
+    g_learned.calls.push_back("add " + std::to_string(id) + " " + std::to_string(flags));
+  };
+  seam.autoSpell = [] { return g_learned.held; };
+  seam.setAutoSpell = [](int32_t id) { g_learned.held = id; };
+  SetLearnedSpellSeam(seam);
+  struct Case {
+    const char* name;
+    bool table, panel;
+    int32_t held, learned;
+    int32_t heldAfter;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"no skill panel", true, false, 101, 102, 101, {}},
+      {"no table: the list only", false, true, 101, 102, 101, {"add 102 0"}},
+      {"same group, to the bar", true, true, 101, 102, 102, {"drag 102 0"}},
+      {"another group, to the list", true, true, 101, 401, 101, {"add 401 0"}},
+      {"group 0 is no group", true, true, 501, 502, 501, {"add 502 0"}},
+      {"a held spell without a row", true, true, 999, 102, 999, {"drag 102 0"}},
+      {"a learned spell without a row", true, true, 101, 998, 101, {"add 998 0"}},
+  };
+  // Group 10: 101, 102 (to the bar); group 40: 401; group 0: 501, 502.
+  auto spells = tabletest::StoredTables::Writer<AxDataResSpellTable>();
+  for (const auto& [id, group, bar] : {std::tuple{101, 10, 0}, std::tuple{102, 10, 1}, std::tuple{401, 40, 0},
+                                       std::tuple{501, 0, 0}, std::tuple{502, 0, 0}}) {
+    const size_t r = spells.AddRecord();
+    spells.PutI32(r, 0, id);
+    spells.PutI32(r, 16, group);
+    spells.PutI32(r, 124, bar);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.table) tables.Load<AxDataResSpellTable>(spells);
+    else tables.Remove<AxDataResSpellTable>();
+    g_learned = LearnedSpellRecord{c.panel, c.held, {}};
+    PlaceLearnedSpell(c.learned);
+    EXPECT_EQ(g_learned.held, c.heldAfter);
+    EXPECT_EQ(g_learned.calls, c.calls);
+  }
+  SetLearnedSpellSeam(LearnedSpellSeam());
+}
+
+namespace {
+// The small world with its quest and instance managers.
+struct QuestWorld : CombatWorld {
+  QuestWorld() {
+    m_quests = new ZQQuestGlobalManager();
+    m_instances = new AxInstanceManager();
+  }
+};
+
+std::vector<uint8_t> BuffBody(uint64_t target, const std::vector<std::pair<uint32_t, uint64_t>>& buffs) {
+  HostRecordBuilder b(9 + buffs.size() * 37);
+  b.Put<uint64_t>(0, target).Put<uint8_t>(8, uint8_t(buffs.size()));
+  for (size_t i = 0; i < buffs.size(); ++i) b.Put<uint32_t>(9 + i * 37, buffs[i].first).Put<uint64_t>(13 + i * 37, buffs[i].second);
+  return b.Bytes();
+}
+std::vector<uint8_t> DelBody(uint64_t target, const std::vector<uint64_t>& instances) {
+  HostRecordBuilder b(9 + instances.size() * 8);
+  b.Put<uint64_t>(0, target).Put<uint8_t>(8, uint8_t(instances.size()));
+  for (size_t i = 0; i < instances.size(); ++i) b.Put<uint64_t>(9 + i * 8, instances[i]);
+  return b.Bytes();
+}
+}  // namespace
+
+// Buffs added to or removed from the main player reach the quest triggers; another character's
+// and unknown instances do not.
+TEST(CombatStream, MainPlayerBuffsReachTheTriggerManager) {
+  Fixture f;
+  bufftest::BuffTableScope buffs;
+  for (int32_t id : {7, 8, 9}) buffs.Add(id);
+  QuestWorld world;
+  ZQQuestTrigManager* triggers = GetQuestTrigManager();
+  ASSERT_NE(triggers, nullptr);
+  auto deliver = [](void (*handler)(const void*, int), const std::vector<uint8_t>& body) {
+    handler(body.data(), int(body.size()));
+  };
+  deliver(&On_SYNC_ADD_BUFF, BuffBody(kMain, {{7, 70}, {8, 80}}));
+  deliver(&On_SYNC_ADD_BUFF, BuffBody(kOther, {{9, 90}}));
+  EXPECT_TRUE(triggers->IsBuffPresent(7));
+  EXPECT_TRUE(triggers->IsBuffPresent(8));
+  EXPECT_FALSE(triggers->IsBuffPresent(9));
+  // An unknown instance, the other's instance and one of the main player's.
+  deliver(&On_SYNC_DEL_BUFF, DelBody(kMain, {71, 90}));
+  EXPECT_TRUE(triggers->IsBuffPresent(7));
+  deliver(&On_SYNC_DEL_BUFF, DelBody(kMain, {70}));
+  EXPECT_FALSE(triggers->IsBuffPresent(7));
+  EXPECT_TRUE(triggers->IsBuffPresent(8));
+  deliver(&On_SYNC_DEL_BUFF, DelBody(kOther, {90}));
+  EXPECT_TRUE(triggers->IsBuffPresent(8));
+}
+
+// The main player's grey names (its own id and all-ones never in it; names of those entering or
+// leaving refreshed), the option set reset by its look, and another's PK list leaving it alone.
+TEST(UnitState, GreyNamesAndTheMainPlayersLook) {
+  Fixture f;
+  CombatWorld world;
+  auto pk = [](std::vector<uint64_t> ids) {
+    HostRecordBuilder d;
+    d.Put<uint8_t>(0, 1).Put<int32_t>(1, 30).Put<uint8_t>(5, 2).Put<uint8_t>(6, 1);
+    ids.resize(5);
+    for (size_t i = 0; i < 5; ++i) d.Put<uint64_t>(7 + i * 8, ids[i]);
+    return d;
+  };
+  ManPlayer* me = world.GetMainPlayer();
+  ActorState(kMain, 0, 5, pk({kOther, kMain, ~0ull, 0x99})).Deliver(&On_SCENE_MSGID_BC_SPLIT_ACTOR_STATE);
+  EXPECT_TRUE(me->IsInGreyList(kOther));
+  EXPECT_TRUE(me->IsInGreyList(0x99));
+  EXPECT_FALSE(me->IsInGreyList(kMain));
+  EXPECT_FALSE(me->IsInGreyList(~0ull));
+  EXPECT_FALSE(me->IsInGreyList(0));
+  ActorState(kOther, 0, 5, pk({})).Deliver(&On_SCENE_MSGID_BC_SPLIT_ACTOR_STATE);
+  EXPECT_TRUE(me->IsInGreyList(kOther));
+  ActorState(kMain, 0, 5, pk({0x99})).Deliver(&On_SCENE_MSGID_BC_SPLIT_ACTOR_STATE);
+  EXPECT_FALSE(me->IsInGreyList(kOther));
+  EXPECT_TRUE(me->IsInGreyList(0x99));
+  EXPECT_EQ(FindBaseInfoData(kMain)->GetPkValue(), 30);
+
+  // 21: the main player's look resets the option set; another's does not.
+  GeOptionSet::Instance();
+  f.Clear();
+  ActorState(kOther, 0, 21, HostRecordBuilder().Put<uint32_t>(0, 3)).Deliver(&On_SCENE_MSGID_BC_SPLIT_ACTOR_STATE);
+  EXPECT_TRUE(f.Calls("FireEvent", "OptionChanged").empty());
+  ActorState(kMain, 0, 21, HostRecordBuilder().Put<uint32_t>(0, 3)).Deliver(&On_SCENE_MSGID_BC_SPLIT_ACTOR_STATE);
+  EXPECT_EQ(f.Calls("FireEvent", "OptionChanged"), std::vector<std::string>{"Reset"});
+  GeOptionSet::Release();
+}
+
+// A static NPC (data kind 2): the family hears of a totem once it appears and of every update;
+// the scar comes from its fields; the base state keeps its attack type.
+TEST(UnitState, StaticNpcTotemScarAndAttackType) {
+  Fixture f;
+  CombatWorld world;
+  FamilySystem* family = GetFamilySystem();
+  const int32_t states = family->GetTotemStateCount(), updates = family->GetTotemUpdateCount();
+  auto data = [](uint8_t totem) {
+    HostRecordBuilder d;
+    d.Put<int32_t>(0, 2).Put<uint8_t>(4 + 28, totem).Put<uint64_t>(4 + 56, 0xABCDEFull);
+    d.Raw(4 + 64, "KQ", 3).Put<uint32_t>(4 + 67, 1234);
+    return d;
+  };
+  NpcState(5, data(0)).Deliver(&On_SCENE_MSGID_BC_SPLIT_NPC_STATE);
+  EXPECT_EQ(family->GetTotemUpdateCount(), updates);
+  const GeBaseInfoData::ScarRecord& scar = FindBaseInfoData(kNpc)->GetScarRecord();
+  uint64_t scarRid = 0;
+  for (int i = 7; i >= 0; --i) scarRid = scarRid << 8 | scar.data[i];
+  EXPECT_EQ(scarRid, 0xABCDEFull);
+  EXPECT_STREQ(std::string(scar.text, 3).c_str(), "KQ");
+  EXPECT_EQ(scar.startTime, 1234u);
+  NpcState(5, data(1)).Deliver(&On_SCENE_MSGID_BC_SPLIT_NPC_STATE);
+  NpcState(5, data(1)).Deliver(&On_SCENE_MSGID_BC_SPLIT_NPC_STATE);
+  EXPECT_EQ(family->GetTotemStateCount(), states + 1);
+  EXPECT_EQ(family->GetTotemUpdateCount(), updates + 2);
+  EXPECT_EQ(family->GetLastTotemNpc(), kNpc);
+
+  NpcState(1, HostRecordBuilder().Put<uint8_t>(91, 3).Put<int32_t>(92, 501)).Deliver(&On_SCENE_MSGID_BC_SPLIT_NPC_STATE);
+  EXPECT_EQ(FindNPCData(kNpc)->GetAttackType(), 3);
+  EXPECT_EQ(FindNPCData(kNpc)->GetTemplateId(), 501);
+}
+
+// 16041 on a loot entity: it takes the item record after the drop kind and its label is
+// refreshed. 2157 tells the current instance of the map change, and only it.
+TEST(UnitState, LootDropDataAndTheCurrentInstance) {
+  Fixture f;
+  QuestWorld world;
+  constexpr uint64_t kLoot = 0x30000000044ull;
+  auto* loot = static_cast<Trophy*>(world.GetObjectManager()->Create(kObjTrophy));
+  loot->SetId(kLoot);
+  GetEntityMng()->Add(loot);
+  GetOrCreateEntityData(kLoot);
+  HostRecordBuilder state(328 + AxEntityData::kExtraSize);
+  state.Put<uint64_t>(0, kLoot).Put<int32_t>(100, 1).Put<uint8_t>(104 + 12, 2).Put<uint32_t>(104 + 13, 0x5151);
+  state.Put<uint8_t>(104 + AxEntityData::kStateSize - 1, 0x7E);  // the drop record's last byte
+  state.Deliver(&On_SCENE_MSGID_BC_ENTITY_STATE);
+  ASSERT_EQ(loot->GetDropData().size(), AxEntityData::kStateSize - 13);
+  EXPECT_EQ(loot->GetDropData()[0], 0x51);
+  EXPECT_EQ(loot->GetDropData().back(), 0x7E);
+  ASSERT_EQ(GetEntityMng()->GetLabels().size(), 1u);
+  EXPECT_EQ(GetEntityMng()->GetLabels()[0].id, kLoot);
+  GetEntityMng()->Clear();
+
+  AxInstanceManager* instances = GetInstanceManager();
+  HostRecordBuilder sw(20);
+  sw.Put<uint64_t>(0, kMain).Put<uint32_t>(8, 12);
+  sw.Deliver(&On_SCENE_MSGID_SWITCH_LOGIC_MAP);
+  EXPECT_EQ(instances->GetInstanceMapChanges(), 0);
+  instances->SetCurrentInstance(5);
+  sw.Deliver(&On_SCENE_MSGID_SWITCH_LOGIC_MAP);
+  EXPECT_EQ(instances->GetInstanceMapChanges(), 1);
+  EXPECT_EQ(instances->GetSwitchCount(), 2);
 }

@@ -4,6 +4,8 @@
 // overlays of buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -185,6 +187,14 @@ TEST(CooldownList, StartFindAndTickAcrossTimesAndGroups) {
   EXPECT_EQ(six.elapsed, 0.0f);
   CooldownQuery none;
   EXPECT_EQ(list.Find(none), 0);
+  // Cleared and refilled by group again and again (every cool-down sync): the slots are reused.
+  const size_t slots = list.GetActiveCount() + list.GetFreeCount();
+  for (int round = 0; round < 10; ++round) {
+    list.ClearAll();
+    for (int32_t group : {5, 6, 7}) list.SetGroupCooldown(group, 3.0f, 3.0f);
+  }
+  EXPECT_EQ(list.GetActiveCount(), 3u);
+  EXPECT_EQ(list.GetActiveCount() + list.GetFreeCount(), std::max<size_t>(slots, 3u));
 }
 
 TEST_F(DataSources, StartingASpellStartsEverySpellOfItsKey) {
