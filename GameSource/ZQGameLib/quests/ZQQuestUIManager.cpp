@@ -151,6 +151,7 @@ void ZQQuestUIManager::OnRspAccept(int32_t questId, int32_t requestType) {
   RefreshGuideList();
   if (m_highlightQuest == questId) m_highlightQuest = 0;
   GetGameInterface().RefreshQuestListPanel();
+  RefreshQuestNpcMarks(questId);
   if (IsGameCallTraceOn())
     TraceGameCall(("ZQQuestUIManager::OnRspAccept(" + std::to_string(questId) + "," + std::to_string(requestType) + ")").c_str());
 }
@@ -162,6 +163,7 @@ void ZQQuestUIManager::OnRspCommit(int32_t questId) {
   OnQuestRemoved(questId);
   if (m_selectedQuest == questId) ClearSelection();
   GetGameInterface().RefreshQuestListPanel();
+  RefreshAllMarks();
 }
 
 void ZQQuestUIManager::OnRspCancel(int32_t questId) {
@@ -171,6 +173,7 @@ void ZQQuestUIManager::OnRspCancel(int32_t questId) {
   OnQuestRemoved(questId);
   if (m_selectedQuest == questId) ClearSelection();
   GetGameInterface().RefreshQuestListPanel();
+  RefreshAllMarks();
 }
 
 void ZQQuestUIManager::OnRspFail(int32_t questId) {
@@ -180,6 +183,7 @@ void ZQQuestUIManager::OnRspFail(int32_t questId) {
   // A failed quest stays in the log (and traced) until the player gives it up.
   RefreshTraceText();
   RefreshDescList();
+  RefreshAllMarks();
 }
 
 void ZQQuestUIManager::OnRspReplace(int32_t oldQuestId, int32_t questId) {
@@ -191,6 +195,7 @@ void ZQQuestUIManager::OnRspReplace(int32_t oldQuestId, int32_t questId) {
   if (m_selectedQuest == oldQuestId) ClearSelection();
   RefreshGuideList();
   GetGameInterface().RefreshQuestListPanel();
+  RefreshAllMarks();
 }
 
 void ZQQuestUIManager::ShowAcceptFailure(int32_t questId, int32_t requestId, int32_t requestType, int32_t code) {
@@ -253,13 +258,31 @@ void ZQQuestUIManager::OnCounterChanged(int32_t questId, int32_t index) {
   RefreshTraceText();
   SelectQuest(questId);
   RefreshDescList();
+  RefreshQuestNpcMarks(questId);
 }
 
 void ZQQuestUIManager::OnLevelChanged() {
   NiPointer<ZQQuestUIManager> self(this);
   RefreshGuideList();
   RefreshDescList();
-  TraceGameCall("ZQQuestUIManager::RefreshNpcMarks");
+  RefreshAllMarks();
+}
+
+void ZQQuestUIManager::OnQuestInfo() {
+  NiPointer<ZQQuestUIManager> self(this);
+  LoadMarkNames();
+  RefreshAllMarks();
+}
+
+void ZQQuestUIManager::RefreshQuestNpcMarks(int32_t questId) {
+  ZQQuestInstanceManager* instances = UiInstances();
+  AxQuestInstance* quest = instances ? instances->GetInstance(questId) : nullptr;
+  const tagres_quest* record = quest && quest->IsValid() ? quest->GetRecord() : nullptr;
+  if (!record) return;
+  const int32_t giver = record->acceptKind == 2 ? record->acceptNpc : 0, handIn = record->commitNpc;
+  NiPointer<ZQQuestUIManager> self(this);
+  if (giver > 0) RefreshMarksOf(giver);
+  if (handIn > 0 && handIn != giver) RefreshMarksOf(handIn);
 }
 
 namespace {
@@ -350,11 +373,6 @@ void ZQQuestUIManager::SelectQuest(int32_t questId) {
 void ZQQuestUIManager::ClearSelection() {
   SelectQuest(0);
   GetGameInterface().RefreshQuestListPanel();
-}
-
-void ZQQuestUIManager::OnNpcTalk(uint64_t npcId) {
-  TraceGameCall("ZQQuestUIManager::OnNpcTalk");
-  m_talkNpc = npcId;
 }
 
 void ZQQuestUIManager::RefreshTree(const char* window, std::vector<ITVNode_DataQuestDesc*>& nodes,
