@@ -133,6 +133,8 @@ public:
   virtual void ResetQuestNpcDialog() {}
   virtual void SetQuestNpcDialog(const std::string& name, const std::string& text, const std::vector<NpcDialogRow>& rows) {}
   virtual void ShowQuestNpcDialog() {}
+  // The quest panel's team-accept question with the group's name.
+  virtual void ShowQuestTeamAccept(const std::string& groupName) {}
   // Replaces the world map's marks of that kind for that map.
   virtual void SetWorldMapMarks(const std::vector<WorldMapMark>& marks, int32_t mapId, int32_t kind) {}
 

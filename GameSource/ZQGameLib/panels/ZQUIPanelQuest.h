@@ -25,6 +25,9 @@ public:
   void SetNpcDialog(const std::string& name, const std::string& text, const std::vector<NpcDialogRow>& rows);
   void ShowNpcDialog() { m_npcDialogShown = true; }
   bool IsNpcDialogShown() const { return m_npcDialogShown; }
+  // The team-accept question (least form: the group's name is kept).
+  void ShowTeamAccept(const std::string& groupName) { m_teamAcceptName = groupName; }
+  const std::string& GetTeamAcceptName() const { return m_teamAcceptName; }
   const std::string& GetNpcName() const { return m_npcName; }
   const std::string& GetNpcText() const { return m_npcText; }
   const std::vector<NpcDialogRow>& GetNpcRows() const { return m_npcRows; }
@@ -35,6 +38,7 @@ private:
   std::string m_npcText;
   std::vector<NpcDialogRow> m_npcRows;
   bool m_npcDialogShown = false;
+  std::string m_teamAcceptName;
 };
 
 class AxUIPanelQuestList : public AxNamedPanel {

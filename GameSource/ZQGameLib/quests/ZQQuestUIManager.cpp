@@ -160,6 +160,9 @@ void ZQQuestUIManager::OnRspCommit(int32_t questId) {
   if (!IsValidQuest(questId)) return;
   NiPointer<ZQQuestUIManager> self(this);
   ShowResult(QuestText::Committed(questId), true);
+  // A circle member's hand-in asks for the next ring.
+  if (AxQuestInstance* quest = UiInstances()->GetInstance(questId); quest->GetRecord() && quest->GetRecord()->category == 3)
+    PeekNextRing(quest->GetGroupId());
   OnQuestRemoved(questId);
   if (m_selectedQuest == questId) ClearSelection();
   GetGameInterface().RefreshQuestListPanel();
@@ -426,4 +429,62 @@ ITVNode_DataQuestDesc* ZQQuestUIManager::FindQuestNode(const std::vector<ITVNode
       if (child && child->questId == questId) return child;
   }
   return nullptr;
+}
+
+void ZQQuestUIManager::OnUseItemResult(int32_t questId) {
+  ZQQuestInstanceManager* instances = UiInstances();
+  AxQuestInstance* quest = instances ? instances->GetInstance(questId) : nullptr;
+  if (!quest || !quest->IsValid()) return;
+  std::string notice;
+  switch (instances->GetQuestAcceptCode(questId)) {
+    case 3: notice = QuestText::AlreadyInLog(questId); break;
+    case 4: notice = QuestText::AlreadyDone(questId); break;
+    case 6: notice = QuestText::Conflicts(questId); break;
+    default:
+      m_acceptDialogGroup = quest->GetGroupId();
+      m_acceptDialogQuest = questId;
+      m_acceptFromShare = false;
+      GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "QuestAccept", "", questId);
+      return;
+  }
+  GetGameInterface().ShowScreenNotice(notice.c_str(), kNoticeKind);
+}
+
+void ZQQuestUIManager::ShowCircleTeamAccept(int32_t groupId) {
+  const AxCircleQuestTable* table = FindStoredTable<AxCircleQuestTable>();
+  const char* name = table ? table->GetName(groupId) : nullptr;
+  m_teamCircleId = groupId;
+  GetGameInterface().ShowQuestTeamAccept(name ? name : "");
+}
+
+void ZQQuestUIManager::ShowTeamRandAccept(int32_t groupId) {
+  const AxTeamRandQuestTable* table = FindStoredTable<AxTeamRandQuestTable>();
+  const char* name = table ? table->GetName(groupId) : nullptr;
+  m_teamRandId = groupId;
+  GetGameInterface().ShowQuestTeamAccept(name ? name : "");
+}
+
+void ZQQuestUIManager::OnTeamAcceptNotice(int32_t type, int32_t id) {
+  if (type == 4) ShowCircleTeamAccept(id);
+  else if (type == 5) ShowTeamRandAccept(id);
+}
+
+void ZQQuestUIManager::OnCircleSync() { RefreshAllMarks(); }
+
+void ZQQuestUIManager::OnCampSwitch() {
+  NiPointer<ZQQuestUIManager> self(this);
+  RefreshGuideList();
+  RefreshDescList();
+  RefreshAllMarks();
+}
+
+void ZQQuestUIManager::PeekNextRing(int32_t groupId) {
+  const AxCircleQuestTable* table = FindStoredTable<AxCircleQuestTable>();
+  const tagres_circle_quest* group = table ? table->Find(groupId) : nullptr;
+  ZQQuestInstanceManager* instances = UiInstances();
+  if (!group || group->flag != 0 || !instances) return;
+  if (instances->GetCircleAcceptCode(groupId) != 0) return;
+  const CircleState* state = instances->FindCircleState(groupId);
+  if (state && state->info.current_shot == state->ringsPerCircle) return;
+  instances->PeekCircle(groupId);
 }

@@ -93,6 +93,21 @@ public:
   // A quest whose hand-in NPC is named: the in-progress and the hand-in dialog.
   void ShowGoingDialog(int32_t questId);
   void ShowCommitDialog(int32_t questId);
+  // An item-use answer naming a quest: a notice when it cannot be taken, else the accept dialog
+  // without an NPC name.
+  void OnUseItemResult(int32_t questId);
+  // The team-accept question for a circle (table 29) or team-random group (table 120); the notice
+  // 7301 opens it for types 4 and 5.
+  void ShowCircleTeamAccept(int32_t groupId);
+  void ShowTeamRandAccept(int32_t groupId);
+  void OnTeamAcceptNotice(int32_t type, int32_t id);
+  int32_t GetTeamCircleId() const { return m_teamCircleId; }
+  int32_t GetTeamRandId() const { return m_teamRandId; }
+  // After a circle sync (7382) and a camp switch.
+  void OnCircleSync();
+  void OnCampSwitch();
+  // Asks for the next ring of a circle group when it may be taken and the circle is not through.
+  static void PeekNextRing(int32_t groupId);
   int32_t GetAcceptDialogQuest() const { return m_acceptDialogQuest; }
   int32_t GetGoingDialogQuest() const { return m_goingDialogQuest; }
   int32_t GetCommitDialogQuest() const { return m_commitDialogQuest; }

@@ -85,6 +85,9 @@ public:
   void ShowQuestNpcDialog() override {
     if (auto* quest = MainPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->ShowNpcDialog();
   }
+  void ShowQuestTeamAccept(const std::string& groupName) override {
+    if (auto* quest = MainPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->ShowTeamAccept(groupName);
+  }
   void RefreshQuestListPanel() override {
     if (auto* list = MainPanel<AxUIPanelQuestList>(AGPT_QUEST_LIST)) list->Refresh();
   }

@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/quests/AxQuestTraceManager.h"
 #include "GameSource/ZQGameLib/quests/QuestMarkup.h"
+#include "GameSource/ZQGameLib/quests/QuestText.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "tests/GameSource/ZQGameLib/quests/QuestWorld.h"
@@ -266,6 +267,22 @@ TEST_F(QuestDialogs, AnNpcsMarkFollowsWhatItHasForThePlayer) {
   UI().RefreshMarksOf(kOldMan);
   EXPECT_EQ(written, (std::vector<std::pair<uint64_t, int32_t>>{{0x7203, 2}}));
   SetQuestWorldHooks(saved);
+}
+
+TEST_F(QuestDialogs, ItemUseAndTeamAcceptOpenTheirDialogs) {
+  RecordingScriptModule script({"FireEvent"});
+  Notices notices;
+  UI().OnUseItemResult(10);  // already in the log: a notice, no dialog
+  EXPECT_EQ(notices.Take(), (std::vector<std::string>{"1 " + QuestText::AlreadyInLog(10)}));
+  UI().OnUseItemResult(1);  // takeable: the dialog without an NPC name
+  EXPECT_EQ(Args(script.Events("QuestAccept")), (std::vector<std::string>{",1"}));
+  UI().OnUseItemResult(99);  // no such quest
+  EXPECT_TRUE(notices.Take().empty());
+  UI().OnTeamAcceptNotice(4, 7);
+  UI().OnTeamAcceptNotice(5, 8);
+  UI().OnTeamAcceptNotice(3, 9);  // another type opens nothing
+  EXPECT_EQ(UI().GetTeamCircleId(), 7);
+  EXPECT_EQ(UI().GetTeamRandId(), 8);
 }
 
 }  // namespace
