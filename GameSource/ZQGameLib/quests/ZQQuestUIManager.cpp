@@ -437,8 +437,9 @@ void ZQQuestUIManager::OnUseItemResult(int32_t questId) {
   if (!quest || !quest->IsValid()) return;
   std::string notice;
   switch (instances->GetQuestAcceptCode(questId)) {
-    case 3: notice = QuestText::AlreadyInLog(questId); break;
-    case 4: notice = QuestText::AlreadyDone(questId); break;
+    // The acceptance codes: 3 done and not repeatable, 4 already held.
+    case 3: notice = QuestText::AlreadyDone(questId); break;
+    case 4: notice = QuestText::AlreadyInLog(questId); break;
     case 6: notice = QuestText::Conflicts(questId); break;
     default:
       m_acceptDialogGroup = quest->GetGroupId();
