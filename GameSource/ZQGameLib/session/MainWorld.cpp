@@ -137,7 +137,7 @@ MainWorldState::MainWorldState() {
     if (!npc) return false;
     npc->SetQuestMarkState(state);
     npc->SetHeadIcon(icon);
-    npc->SetCursorName(cursor);
+    npc->SetCursorName(cursor.c_str());
     return true;
   };
   SetQuestWorldHooks(quests);
