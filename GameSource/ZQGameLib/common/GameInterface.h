@@ -18,6 +18,17 @@ class GeGoodsCaption;
 
 // One world-map mark: where, which kind (the map's filter shows or hides kinds), the window order
 // of the rich-text window that shows it and that window's text.
+// One row of the NPC dialogue: a quest (or an offered group) with its image, status and style.
+struct NpcDialogRow {
+  int32_t questId = 0;
+  int32_t groupId = 0;
+  int32_t statusCode = 0;
+  std::string name;
+  std::string image;
+  std::string status;
+  std::string style;
+};
+
 struct WorldMapMark {
   static constexpr size_t kTextSize = 256;
   float x = 0.0f;
@@ -118,6 +129,12 @@ public:
   virtual void SetQuestTraceButton(bool traceable) {}
   virtual int32_t GetQuestListSelection() { return 0; }
   virtual void RefreshQuestListPanel() {}
+  // The quest panel's NPC dialogue: emptied, given the NPC's name, text and rows, shown.
+  virtual void ResetQuestNpcDialog() {}
+  virtual void SetQuestNpcDialog(const std::string& name, const std::string& text, const std::vector<NpcDialogRow>& rows) {}
+  virtual void ShowQuestNpcDialog() {}
+  // The quest panel's team-accept question with the group's name.
+  virtual void ShowQuestTeamAccept(const std::string& groupName) {}
   // Replaces the world map's marks of that kind for that map.
   virtual void SetWorldMapMarks(const std::vector<WorldMapMark>& marks, int32_t mapId, int32_t kind) {}
 

@@ -46,7 +46,10 @@ void On_SCENE_MSGID_QUEST_INFO(const void* bytes, int length) {
   quests->ImportTeamRandCounts(record + kTeamRandAt, kTeamRandSize);
   quests->GetDailyExp().Import(record + kDailyExpAt, kDailyExpSize);
   // The saved traces wait for the log they name (the settings block may have come first).
-  if (NiPointer<ZQQuestUIManager> ui = GetQuestUIManager()) ui->RestoreTraces();
+  if (NiPointer<ZQQuestUIManager> ui = GetQuestUIManager()) {
+    ui->RestoreTraces();
+    ui->OnQuestInfo();
+  }
 }
 
 void On_QMI_RSP_UPDATE(const void* bytes, int length) {

@@ -39,6 +39,19 @@ void ZQUIPanelQuest::SetTraceText(const std::string& text) {
   if (auto* view = dynamic_cast<GuiRichText*>(FindNamed(kTraceText))) view->SetTextKeepScroll(text.c_str());
 }
 
+void ZQUIPanelQuest::ResetNpcDialog() {
+  m_npcName.clear();
+  m_npcText.clear();
+  m_npcRows.clear();
+  m_npcDialogShown = false;
+}
+
+void ZQUIPanelQuest::SetNpcDialog(const std::string& name, const std::string& text, const std::vector<NpcDialogRow>& rows) {
+  m_npcName = name;
+  m_npcText = text;
+  m_npcRows = rows;
+}
+
 void AxUIPanelQuestList::OnInit() {
   for (const char* name : kListWindows) FindRequired(name);
   ApplyTraceButtons();

@@ -4,7 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 
 class ZQUIPanelQuest : public AxNamedPanel {
@@ -18,8 +20,25 @@ public:
   void SetTraceText(const std::string& text);
   const std::string& GetTraceText() const { return m_traceText; }
 
+  // The NPC dialogue (least form: kept, shown by the panel's visibility flag).
+  void ResetNpcDialog();
+  void SetNpcDialog(const std::string& name, const std::string& text, const std::vector<NpcDialogRow>& rows);
+  void ShowNpcDialog() { m_npcDialogShown = true; }
+  bool IsNpcDialogShown() const { return m_npcDialogShown; }
+  // The team-accept question (least form: the group's name is kept).
+  void ShowTeamAccept(const std::string& groupName) { m_teamAcceptName = groupName; }
+  const std::string& GetTeamAcceptName() const { return m_teamAcceptName; }
+  const std::string& GetNpcName() const { return m_npcName; }
+  const std::string& GetNpcText() const { return m_npcText; }
+  const std::vector<NpcDialogRow>& GetNpcRows() const { return m_npcRows; }
+
 private:
   std::string m_traceText;
+  std::string m_npcName;
+  std::string m_npcText;
+  std::vector<NpcDialogRow> m_npcRows;
+  bool m_npcDialogShown = false;
+  std::string m_teamAcceptName;
 };
 
 class AxUIPanelQuestList : public AxNamedPanel {

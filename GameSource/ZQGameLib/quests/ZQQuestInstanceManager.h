@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
@@ -73,6 +74,11 @@ struct QuestWorldHooks {
   class ZQQuestInstanceManager* (*instanceManager)() = nullptr;
   class ZQQuestTrigManager* (*trigManager)() = nullptr;
   class ZQQuestUIManager* (*uiManager)() = nullptr;
+  // The NPC characters in view, whether one is there, and its quest mark, head icon and cursor
+  // (false when the character is gone).
+  std::vector<uint64_t> (*npcIds)() = nullptr;
+  bool (*npcExists)(uint64_t unitId) = nullptr;
+  bool (*setNpcMarks)(uint64_t unitId, int32_t state, const std::string& headIcon, const std::string& cursor) = nullptr;
 };
 void SetQuestWorldHooks(const QuestWorldHooks& hooks);
 const QuestWorldHooks& GetQuestWorldHooks();

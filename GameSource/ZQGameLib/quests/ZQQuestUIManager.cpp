@@ -151,6 +151,7 @@ void ZQQuestUIManager::OnRspAccept(int32_t questId, int32_t requestType) {
   RefreshGuideList();
   if (m_highlightQuest == questId) m_highlightQuest = 0;
   GetGameInterface().RefreshQuestListPanel();
+  RefreshQuestNpcMarks(questId);
   if (IsGameCallTraceOn())
     TraceGameCall(("ZQQuestUIManager::OnRspAccept(" + std::to_string(questId) + "," + std::to_string(requestType) + ")").c_str());
 }
@@ -159,9 +160,13 @@ void ZQQuestUIManager::OnRspCommit(int32_t questId) {
   if (!IsValidQuest(questId)) return;
   NiPointer<ZQQuestUIManager> self(this);
   ShowResult(QuestText::Committed(questId), true);
+  // A circle member's hand-in asks for the next ring.
+  if (AxQuestInstance* quest = UiInstances()->GetInstance(questId); quest->GetRecord() && quest->GetRecord()->category == 3)
+    PeekNextRing(quest->GetGroupId());
   OnQuestRemoved(questId);
   if (m_selectedQuest == questId) ClearSelection();
   GetGameInterface().RefreshQuestListPanel();
+  RefreshAllMarks();
 }
 
 void ZQQuestUIManager::OnRspCancel(int32_t questId) {
@@ -171,6 +176,7 @@ void ZQQuestUIManager::OnRspCancel(int32_t questId) {
   OnQuestRemoved(questId);
   if (m_selectedQuest == questId) ClearSelection();
   GetGameInterface().RefreshQuestListPanel();
+  RefreshAllMarks();
 }
 
 void ZQQuestUIManager::OnRspFail(int32_t questId) {
@@ -180,6 +186,7 @@ void ZQQuestUIManager::OnRspFail(int32_t questId) {
   // A failed quest stays in the log (and traced) until the player gives it up.
   RefreshTraceText();
   RefreshDescList();
+  RefreshAllMarks();
 }
 
 void ZQQuestUIManager::OnRspReplace(int32_t oldQuestId, int32_t questId) {
@@ -191,6 +198,7 @@ void ZQQuestUIManager::OnRspReplace(int32_t oldQuestId, int32_t questId) {
   if (m_selectedQuest == oldQuestId) ClearSelection();
   RefreshGuideList();
   GetGameInterface().RefreshQuestListPanel();
+  RefreshAllMarks();
 }
 
 void ZQQuestUIManager::ShowAcceptFailure(int32_t questId, int32_t requestId, int32_t requestType, int32_t code) {
@@ -253,13 +261,31 @@ void ZQQuestUIManager::OnCounterChanged(int32_t questId, int32_t index) {
   RefreshTraceText();
   SelectQuest(questId);
   RefreshDescList();
+  RefreshQuestNpcMarks(questId);
 }
 
 void ZQQuestUIManager::OnLevelChanged() {
   NiPointer<ZQQuestUIManager> self(this);
   RefreshGuideList();
   RefreshDescList();
-  TraceGameCall("ZQQuestUIManager::RefreshNpcMarks");
+  RefreshAllMarks();
+}
+
+void ZQQuestUIManager::OnQuestInfo() {
+  NiPointer<ZQQuestUIManager> self(this);
+  LoadMarkNames();
+  RefreshAllMarks();
+}
+
+void ZQQuestUIManager::RefreshQuestNpcMarks(int32_t questId) {
+  ZQQuestInstanceManager* instances = UiInstances();
+  AxQuestInstance* quest = instances ? instances->GetInstance(questId) : nullptr;
+  const tagres_quest* record = quest && quest->IsValid() ? quest->GetRecord() : nullptr;
+  if (!record) return;
+  const int32_t giver = record->acceptKind == 2 ? record->acceptNpc : 0, handIn = record->commitNpc;
+  NiPointer<ZQQuestUIManager> self(this);
+  if (giver > 0) RefreshMarksOf(giver);
+  if (handIn > 0 && handIn != giver) RefreshMarksOf(handIn);
 }
 
 namespace {
@@ -352,11 +378,6 @@ void ZQQuestUIManager::ClearSelection() {
   GetGameInterface().RefreshQuestListPanel();
 }
 
-void ZQQuestUIManager::OnNpcTalk(uint64_t npcId) {
-  TraceGameCall("ZQQuestUIManager::OnNpcTalk");
-  m_talkNpc = npcId;
-}
-
 void ZQQuestUIManager::RefreshTree(const char* window, std::vector<ITVNode_DataQuestDesc*>& nodes,
                                    const std::vector<int32_t>& quests, bool descriptionList, bool& missingShown) {
   GeUIModule* ui = PeekGeUIModule();
@@ -408,4 +429,63 @@ ITVNode_DataQuestDesc* ZQQuestUIManager::FindQuestNode(const std::vector<ITVNode
       if (child && child->questId == questId) return child;
   }
   return nullptr;
+}
+
+void ZQQuestUIManager::OnUseItemResult(int32_t questId) {
+  ZQQuestInstanceManager* instances = UiInstances();
+  AxQuestInstance* quest = instances ? instances->GetInstance(questId) : nullptr;
+  if (!quest || !quest->IsValid()) return;
+  std::string notice;
+  switch (instances->GetQuestAcceptCode(questId)) {
+    // The acceptance codes: 3 done and not repeatable, 4 already held.
+    case 3: notice = QuestText::AlreadyDone(questId); break;
+    case 4: notice = QuestText::AlreadyInLog(questId); break;
+    case 6: notice = QuestText::Conflicts(questId); break;
+    default:
+      m_acceptDialogGroup = quest->GetGroupId();
+      m_acceptDialogQuest = questId;
+      m_acceptFromShare = false;
+      GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "QuestAccept", "", questId);
+      return;
+  }
+  GetGameInterface().ShowScreenNotice(notice.c_str(), kNoticeKind);
+}
+
+void ZQQuestUIManager::ShowCircleTeamAccept(int32_t groupId) {
+  const AxCircleQuestTable* table = FindStoredTable<AxCircleQuestTable>();
+  const char* name = table ? table->GetName(groupId) : nullptr;
+  m_teamCircleId = groupId;
+  GetGameInterface().ShowQuestTeamAccept(name ? name : "");
+}
+
+void ZQQuestUIManager::ShowTeamRandAccept(int32_t groupId) {
+  const AxTeamRandQuestTable* table = FindStoredTable<AxTeamRandQuestTable>();
+  const char* name = table ? table->GetName(groupId) : nullptr;
+  m_teamRandId = groupId;
+  GetGameInterface().ShowQuestTeamAccept(name ? name : "");
+}
+
+void ZQQuestUIManager::OnTeamAcceptNotice(int32_t type, int32_t id) {
+  if (type == 4) ShowCircleTeamAccept(id);
+  else if (type == 5) ShowTeamRandAccept(id);
+}
+
+void ZQQuestUIManager::OnCircleSync() { RefreshAllMarks(); }
+
+void ZQQuestUIManager::OnCampSwitch() {
+  NiPointer<ZQQuestUIManager> self(this);
+  RefreshGuideList();
+  RefreshDescList();
+  RefreshAllMarks();
+}
+
+void ZQQuestUIManager::PeekNextRing(int32_t groupId) {
+  const AxCircleQuestTable* table = FindStoredTable<AxCircleQuestTable>();
+  const tagres_circle_quest* group = table ? table->Find(groupId) : nullptr;
+  ZQQuestInstanceManager* instances = UiInstances();
+  if (!group || group->flag != 0 || !instances) return;
+  if (instances->GetCircleAcceptCode(groupId) != 0) return;
+  const CircleState* state = instances->FindCircleState(groupId);
+  if (state && state->info.current_shot == state->ringsPerCircle) return;
+  instances->PeekCircle(groupId);
 }

@@ -8,6 +8,8 @@
 
 #include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
 
+class AxQuestInstanceViewManager;
+class GeNPCData;
 class ITVNode_DataQuestDesc;
 
 class ZQQuestUIManager : public GameMemObj {
@@ -68,6 +70,10 @@ public:
   void OnCounterChanged(int32_t questId, int32_t index);
   // After a level-up: the guide list, the description list and the NPC marks.
   void OnLevelChanged();
+  // The quest information arrived (7381): the scripts' mark names, then every NPC's marks.
+  void OnQuestInfo();
+  // The giver and hand-in NPCs' marks of a quest.
+  void RefreshQuestNpcMarks(int32_t questId);
 
   // ---- the quest trees
   void RefreshDescList();
@@ -87,6 +93,21 @@ public:
   // A quest whose hand-in NPC is named: the in-progress and the hand-in dialog.
   void ShowGoingDialog(int32_t questId);
   void ShowCommitDialog(int32_t questId);
+  // An item-use answer naming a quest: a notice when it cannot be taken, else the accept dialog
+  // without an NPC name.
+  void OnUseItemResult(int32_t questId);
+  // The team-accept question for a circle (table 29) or team-random group (table 120); the notice
+  // 7301 opens it for types 4 and 5.
+  void ShowCircleTeamAccept(int32_t groupId);
+  void ShowTeamRandAccept(int32_t groupId);
+  void OnTeamAcceptNotice(int32_t type, int32_t id);
+  int32_t GetTeamCircleId() const { return m_teamCircleId; }
+  int32_t GetTeamRandId() const { return m_teamRandId; }
+  // After a circle sync (7382) and a camp switch.
+  void OnCircleSync();
+  void OnCampSwitch();
+  // Asks for the next ring of a circle group when it may be taken and the circle is not through.
+  static void PeekNextRing(int32_t groupId);
   int32_t GetAcceptDialogQuest() const { return m_acceptDialogQuest; }
   int32_t GetGoingDialogQuest() const { return m_goingDialogQuest; }
   int32_t GetCommitDialogQuest() const { return m_commitDialogQuest; }
@@ -111,12 +132,42 @@ public:
   static void CircleGroupsOfSecond(int32_t npcId, std::vector<int32_t>& out);
   // The accepted quests of that status handed in at the NPC.
   static void AcceptedAtNpc(int32_t npcId, int32_t status, std::vector<int32_t>& out);
-  // Whether the NPC offers a quest or a circle group.
+  // The team-random groups of the NPC takeable now, and its daily-experience quests of today
+  // (each instance then carries its group).
+  static void TeamRandGroupsOf(int32_t npcId, std::vector<int32_t>& out);
+  static void DailyExpQuestsOf(int32_t npcId, std::vector<int32_t>& out);
+  // Whether the NPC offers a quest, a circle, a team-random group or a daily-experience quest.
   static bool NpcHasQuests(int32_t npcId);
+  // The offers not yet quests into the sorted list; count is the number made.
+  static void CreatePreCircles(AxQuestInstanceViewManager& sorted, int32_t& count, int32_t npcId);
+  static void CreatePreTeamRands(AxQuestInstanceViewManager& sorted, int32_t& count, int32_t npcId);
 
-  // Opens the NPC's function menu (least form: the NPC is kept).
+  // The server's talk answer (2109) for an NPC unit: a known NPC in view opens its dialogue.
   void OnNpcTalk(uint64_t npcId);
   uint64_t GetTalkNpc() const { return m_talkNpc; }
+  // The greeting with the NPC's quests, or the single quest's dialog at once.
+  void OpenNpcDialog(const GeNPCData* data, uint64_t npcUnitId);
+  void OpenSingleQuest(int32_t npcId);
+
+  // ---- NPC quest marks
+  static constexpr size_t kMarkNames = 6;
+  // The scripts' six head icon and cursor names (missing ones stay "").
+  void LoadMarkNames();
+  const std::string& GetHeadIconName(size_t i) const { return m_headIconNames[i < kMarkNames ? i : 0]; }
+  const std::string& GetCursorName(size_t i) const { return m_cursorNames[i < kMarkNames ? i : 0]; }
+  // The mark state of the NPC for the player; icon and cursor indices (-1: cleared).
+  struct NpcMark {
+    int32_t state = 0;
+    int32_t icon = -1;
+    int32_t cursor = -1;
+  };
+  static NpcMark ComputeNpcMark(int32_t npcId);
+  // Writes the NPC's mark into its character; false when it is gone.
+  bool UpdateNpcMarks(uint64_t unitId, int32_t npcId);
+  void RefreshAllMarks();
+  void RefreshMarksOf(int32_t npcId);
+  // The camp system's unit event.
+  void OnCampChanged(uint64_t unitId);
 
 private:
   // The text on the notice board (when asked) and in the chat; nothing for "".
@@ -125,6 +176,8 @@ private:
   void RefreshTree(const char* window, std::vector<ITVNode_DataQuestDesc*>& nodes, const std::vector<int32_t>& quests,
                    bool descriptionList, bool& missingShown);
 
+  std::string m_headIconNames[kMarkNames];
+  std::string m_cursorNames[kMarkNames];
   int32_t m_selectedQuest = 0;
   int32_t m_acceptDialogQuest = 0;
   int32_t m_goingDialogQuest = 0;

@@ -18,6 +18,13 @@ public:
     if (id != 0) m_lastNpcId = id;
   }
   void SetLastNpcId(uint64_t id) { m_lastNpcId = id; }
+  // A talk answer for an NPC unit; accepted (it becomes the current, active NPC) for a unit id.
+  bool BeginTalk(uint64_t id) {
+    if (id == 0) return false;
+    SetCurrentNpcId(id);
+    m_npcActive = true;
+    return true;
+  }
   // The NPC requests name: the current one, else the last one.
   uint64_t GetTalkNpcId() const { return m_currentNpcId != 0 ? m_currentNpcId : m_lastNpcId; }
 

@@ -27,6 +27,7 @@
 #include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameLib/units/ManSpellServices.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
+#include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scene/GeScene.h"
@@ -126,6 +127,19 @@ MainWorldState::MainWorldState() {
   quests.instanceManager = &GetQuestInstanceManager;
   quests.trigManager = &GetQuestTrigManager;
   quests.uiManager = &GetQuestUIManager;
+  quests.npcIds = [] {
+    ManMng* npcs = g_world ? g_world->GetNpcManager() : nullptr;
+    return npcs ? npcs->GetIdList() : std::vector<uint64_t>();
+  };
+  quests.npcExists = [](uint64_t id) { return FindNpcById(id) != nullptr; };
+  quests.setNpcMarks = [](uint64_t id, int32_t state, const std::string& icon, const std::string& cursor) {
+    auto* npc = dynamic_cast<ManNPC*>(FindNpcById(id));
+    if (!npc) return false;
+    npc->SetQuestMarkState(state);
+    npc->SetHeadIcon(icon);
+    npc->SetCursorName(cursor.c_str());
+    return true;
+  };
   SetQuestWorldHooks(quests);
   GeBagInfoData::SetStoreDataGetter(&StorePanelContainer);
   SetMainPlayerIdSource(&WorldMainPlayerId);

@@ -76,6 +76,18 @@ public:
     auto* list = MainPanel<AxUIPanelQuestList>(AGPT_QUEST_LIST);
     return list ? list->GetSelection() : 0;
   }
+  void ResetQuestNpcDialog() override {
+    if (auto* quest = MainPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->ResetNpcDialog();
+  }
+  void SetQuestNpcDialog(const std::string& name, const std::string& text, const std::vector<NpcDialogRow>& rows) override {
+    if (auto* quest = MainPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->SetNpcDialog(name, text, rows);
+  }
+  void ShowQuestNpcDialog() override {
+    if (auto* quest = MainPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->ShowNpcDialog();
+  }
+  void ShowQuestTeamAccept(const std::string& groupName) override {
+    if (auto* quest = MainPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->ShowTeamAccept(groupName);
+  }
   void RefreshQuestListPanel() override {
     if (auto* list = MainPanel<AxUIPanelQuestList>(AGPT_QUEST_LIST)) list->Refresh();
   }

@@ -53,6 +53,12 @@ public:
   // The talk mark (least form: the flag) and the interaction flag with it.
   void ShowTalkMark(bool shown, bool interactive) { m_talkMark = shown, m_interactive = interactive; }
   bool IsTalkMarkShown() const { return m_talkMark; }
+  // The quest mark (0 none .. 6) and the head icon by name ("" clears it). Least form: kept on
+  // the NPC; the quest cursor goes through the character's cursor name.
+  void SetQuestMarkState(int32_t state) { m_questMark = state; }
+  int32_t GetQuestMarkState() const { return m_questMark; }
+  void SetHeadIcon(const std::string& name) { m_headIcon = name; }
+  const std::string& GetHeadIcon() const { return m_headIcon; }
 
   // The alpha is lowered to the alpha cap.
   void SetColor(const GeColor& colour) override;
@@ -97,6 +103,8 @@ private:
 
   bool m_interactive = true;
   bool m_talkMark = false;
+  int32_t m_questMark = 0;
+  std::string m_headIcon;
   bool m_turnAllowed = true;
   float m_turnLockStart = 0.0f, m_turnLockHold = 0.0f;
   float m_titleTimer = 0.0f;

@@ -7,13 +7,15 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/quests/AxQuestTraceManager.h"
 #include "GameSource/ZQGameLib/quests/QuestMarkup.h"
+#include "GameSource/ZQGameLib/quests/QuestText.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "tests/GameSource/ZQGameLib/quests/QuestWorld.h"
 #include "tests/support/RecordingScriptModule.h"
 
 namespace {
 
-constexpr int32_t kFerryman = 55, kNameless = 56;
+constexpr int32_t kFerryman = 55, kNameless = 56, kOldMan = 57;
 
 // The screen notices.
 struct Notices : GameInterface {
@@ -36,6 +38,11 @@ protected:
     const size_t n = npcs.AddRecord();
     npcs.PutI32(n, 0, kFerryman);
     npcs.PutText(n, 4, "船夫");
+    npcs.PutText(n, 32, "渡河吗");
+    const size_t m = npcs.AddRecord();
+    npcs.PutI32(m, 0, kOldMan);
+    npcs.PutText(m, 4, "渡口老人");
+    npcs.PutText(m, 32, "天色晚了");
     m_tables.Load<GeNPCInfoTable>(npcs);
     struct Row {
       int32_t id, giverKind, giver, commitNpc, share, choice;
@@ -45,6 +52,7 @@ protected:
         {1, 2, kFerryman, kFerryman, 0, 0, {}}, {2, 2, kNameless, kNameless, 0, 0, {}}, {3, 2, kFerryman, 0, 0, 0, {}},
         {4, 0, 0, kFerryman, 0, 0, {}},         {5, 2, kFerryman, kFerryman, 0, 9, {}}, {10, 2, kFerryman, 0, 1, 0, {}},
         {11, 2, kFerryman, kFerryman, 0, 0, {}}, {20, 2, kFerryman, kFerryman, 0, 0, {{4, 500, 5}, {12, 500, 5}}},
+        {30, 2, kOldMan, kOldMan, 0, 0, {}},
     };
     std::vector<Quest> quests;
     for (const Row& r : rows) quests.push_back({.id = r.id, .commitNpc = r.commitNpc, .objectives = r.objectives});
@@ -167,6 +175,114 @@ TEST_F(QuestDialogs, AnNpcsQuestsAreThoseItGivesAndThoseHandedInAtIt) {
   EXPECT_TRUE(ids.empty());
   EXPECT_TRUE(ZQQuestUIManager::NpcHasQuests(kFerryman));
   EXPECT_FALSE(ZQQuestUIManager::NpcHasQuests(99));
+}
+
+// The NPC dialogue's calls.
+struct NpcDialogue : GameInterface {
+  NpcDialogue() : previous(GameInterfaceSlot()) { SetGameInterface(this); }
+  ~NpcDialogue() override { SetGameInterface(previous); }
+  void ResetQuestNpcDialog() override { shown = false, name.clear(), rows.clear(); }
+  void SetQuestNpcDialog(const std::string& n, const std::string& t, const std::vector<NpcDialogRow>& r) override {
+    name = n, text = t, rows = r;
+  }
+  void ShowQuestNpcDialog() override { shown = true; }
+  std::vector<int32_t> Ids() const {
+    std::vector<int32_t> ids;
+    for (const NpcDialogRow& r : rows) ids.push_back(r.questId);
+    return ids;
+  }
+  GameInterface* previous;
+  bool shown = false;
+  std::string name, text;
+  std::vector<NpcDialogRow> rows;
+};
+
+TEST_F(QuestDialogs, TalkingToAnNpcOpensItsGreetingOrItsSingleQuest) {
+  RecordingScriptModule script({"FireEvent"});
+  struct Case {
+    const char* what;
+    int32_t npc;
+    int32_t kind;
+    bool panel;
+    std::vector<int32_t> rows;
+    std::vector<std::string> accept;
+  };
+  const std::vector<Case> cases = {
+      {"no talk text", kNameless, 2, false, {}, {}},
+      {"not a quest NPC", kFerryman, 1, false, {}, {}},
+      // in progress first, then the quests to take
+      {"five quests", kFerryman, 2, true, {20, 1, 3, 5, 11}, {}},
+      {"one quest to take", kOldMan, 2, false, {30}, {"渡口老人,30"}},
+  };
+  uint64_t unit = 0x7100;
+  for (const Case& c : cases) {
+    NpcDialogue panel;
+    script.Recorder().Clear();
+    GeNPCData* data = GetOrCreateNPCData(++unit);
+    const uint8_t block[GeNPCData::kStateSize] = {};
+    data->SetState(c.kind, block, sizeof block);
+    data->SetTemplateId(c.npc);
+    UI().OpenNpcDialog(data, unit);
+    EXPECT_EQ(panel.shown, c.panel) << c.what;
+    EXPECT_EQ(panel.Ids(), c.rows) << c.what;
+    EXPECT_EQ(Args(script.Events("QuestAccept")), c.accept) << c.what;
+    if (c.panel) {
+      EXPECT_EQ(panel.name, "船夫");
+      EXPECT_NE(panel.text.find("渡河吗"), std::string::npos) << panel.text;
+    }
+  }
+  // A talk answer for an NPC without its data or character opens nothing.
+  NpcDialogue panel;
+  UI().OnNpcTalk(0x7999);
+  EXPECT_FALSE(panel.shown);
+  EXPECT_EQ(UI().GetTalkNpc(), 0u);
+}
+
+TEST_F(QuestDialogs, AnNpcsMarkFollowsWhatItHasForThePlayer) {
+  using M = ZQQuestUIManager::NpcMark;
+  auto same = [](const M& a, const M& b) { return a.state == b.state && a.icon == b.icon && a.cursor == b.cursor; };
+  EXPECT_TRUE(same(ZQQuestUIManager::ComputeNpcMark(kFerryman), M{2, 2, 2}));  // quests to take beat one in progress
+  EXPECT_TRUE(same(ZQQuestUIManager::ComputeNpcMark(99), M{}));
+  // Until the quest information arrives the names are empty; marks reach the NPCs in view only.
+  for (size_t i = 0; i < ZQQuestUIManager::kMarkNames; ++i) EXPECT_EQ(UI().GetHeadIconName(i), "");
+  const QuestWorldHooks saved = GetQuestWorldHooks();
+  QuestWorldHooks hooks = saved;
+  static std::vector<std::pair<uint64_t, int32_t>> written;
+  written.clear();
+  hooks.npcIds = [] { return std::vector<uint64_t>{0x7201, 0x7202, 0x7203}; };
+  hooks.setNpcMarks = [](uint64_t id, int32_t state, const std::string&, const std::string&) {
+    written.emplace_back(id, state);
+    return true;
+  };
+  SetQuestWorldHooks(hooks);
+  const uint8_t block[GeNPCData::kStateSize] = {};
+  const std::pair<uint64_t, int32_t> units[] = {{0x7201, kFerryman}, {0x7202, 99}, {0x7203, kOldMan}};
+  for (const auto& [id, npc] : units) {
+    GetOrCreateNPCData(id)->SetState(2, block, sizeof block);
+    GetOrCreateNPCData(id)->SetTemplateId(npc);
+  }
+  UI().RefreshAllMarks();
+  EXPECT_EQ(written, (std::vector<std::pair<uint64_t, int32_t>>{{0x7201, 2}, {0x7202, 0}, {0x7203, 2}}));
+  written.clear();
+  UI().RefreshMarksOf(kOldMan);
+  EXPECT_EQ(written, (std::vector<std::pair<uint64_t, int32_t>>{{0x7203, 2}}));
+  SetQuestWorldHooks(saved);
+}
+
+TEST_F(QuestDialogs, ItemUseAndTeamAcceptOpenTheirDialogs) {
+  RecordingScriptModule script({"FireEvent"});
+  Notices notices;
+  UI().OnUseItemResult(10);  // already in the log: a notice, no dialog
+  EXPECT_EQ(notices.Take(), (std::vector<std::string>{"1 " + QuestText::AlreadyInLog(10)}));
+  UI().OnUseItemResult(1);  // takeable: the dialog without an NPC name
+  EXPECT_EQ(Args(script.Events("QuestAccept")), (std::vector<std::string>{",1"}));
+  UI().OnUseItemResult(99);  // no such quest
+  EXPECT_TRUE(notices.Take().empty());
+  UI().OnTeamAcceptNotice(4, 7);
+  UI().OnTeamAcceptNotice(5, 8);
+  UI().OnTeamAcceptNotice(3, 9);  // another type opens nothing
+  EXPECT_EQ(UI().GetTeamCircleId(), 7);
+  EXPECT_EQ(UI().GetTeamRandId(), 8);
 }
 
 }  // namespace
