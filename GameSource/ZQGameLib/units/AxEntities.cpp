@@ -447,8 +447,13 @@ void Trophy::SetHighlight(bool on) {
   SetSceneMarker(on ? "TrophyPickEffect.nif" : nullptr, on ? "Scene Root" : nullptr, false);
 }
 
-void Trophy::SetQuality(const uint8_t*, size_t) {}
-void MoneyTrophy::SetQuality(const uint8_t*, size_t) { m_quality = -1; }
+// The label takes the quality's colour; until the quality colours are read every quality shows
+// the colour of those outside the table, opaque white.
+void Trophy::SetQuality(const uint8_t*, size_t) { m_labelColour = GeColor{1.0f, 1.0f, 1.0f, 1.0f}; }
+void MoneyTrophy::SetQuality(const uint8_t*, size_t) {
+  m_quality = -1;
+  m_labelColour = GeColor{1.0f, 1.0f, 1.0f, 1.0f};
+}
 
 std::string Trophy::QueryDropPath() const {
   std::string path;
