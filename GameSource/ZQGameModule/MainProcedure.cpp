@@ -74,6 +74,7 @@ std::string FolderFile(const char* key, const char* file) {
 }
 
 constexpr float kQuestKillTrackerPeriod = 5.0f;
+constexpr int32_t kUseAltKeyOption = 16;  // GOT_GAME_USEALTKEY
 
 }  // namespace
 
@@ -280,6 +281,9 @@ void MainProcedure::Enter() {
   options->LoadGroup(1);
   options->ResetAll();
   TraceGameCall("GeOptionSet::LoadGroup(1)+ResetAll");
+  // GOT_GAME_USEALTKEY: on ("1", the default) keeps the ground labels always shown; the
+  // manager stores the inverse.
+  GetEntityMng()->SetUseAltKey(!options->GetOption(kUseAltKeyOption)->GetBool());
 
   m_worldReady = true;
   m_toDo->BuildFromTables();
@@ -542,6 +546,7 @@ AxEntity* MainProcedure::CreateEntityFromRecord(const AxEntityRecord& record) {
   if (!entity) return nullptr;
   StoreEntityRecord(record);
   if (itemRecord) entity->SetItemRecord(record.itemRecord.data(), record.itemRecord.size());
+  if (auto* loot = dynamic_cast<Trophy*>(entity)) loot->SetQuality(record.itemRecord.data(), record.itemRecord.size());
   if (model) {
     entity->InitFromModel(*model);
   } else {

@@ -4,6 +4,9 @@
 UIGlobeRes = {
   [25] = "Common.Button", [26] = "Common.Button", [27] = "Common.Button", [28] = "Common.Button",
   [29] = "Common.Button",
+  -- ground labels: hovered, normal, pressed and the two marked kinds
+  [16] = "Panels.LabelPlate", [17] = "Panels.LabelPlate", [18] = "Panels.LabelPlate",
+  [19] = "Panels.LabelPlate", [20] = "Panels.LabelPlate",
   [91] = "Common.Load00", [92] = "Common.Load01",
   -- rich edit boxes: the selection, then the normal, hover and pressed backgrounds
   [33] = "Common.Load01",

@@ -108,8 +108,10 @@ using GeEffectMaker = GeEffect* (*)();
 GeActor* CreateNifActor();
 // The animated KFM actor (kind 1).
 GeActor* CreateKfmActor();
+// The direct decal (effect kind 3).
+GeEffect* CreateDirectDecalEffect();
 struct GeEntityKindRows {
   GeActorMaker actors[2] = {&CreateNifActor, &CreateKfmActor};
-  GeEffectMaker effects[12] = {};
+  GeEffectMaker effects[12] = {nullptr, nullptr, nullptr, &CreateDirectDecalEffect};
 };
 GeEntityKindRows& EntityKindRows();

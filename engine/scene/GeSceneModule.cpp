@@ -6,6 +6,7 @@
 #include "base/GeGbk.h"
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
+#include "engine/entity/GeEffectDecal.h"
 #include "engine/entity/GeEffectImpl.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/entity/GeUpdateThrottle.h"
@@ -138,10 +139,18 @@ const GeEntitySceneHooks kEntitySceneHooks{
       return map && map->IsDeepUnderWater(point, waterHeight);
     }};
 
+// The decals' drape asks the map of the moment for its heights.
+bool DecalGroundHeight(float x, float y, float& height) {
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  GeSceneMapImpl* map = scene ? scene->GetSceneMap() : nullptr;
+  return map && map->GetHeight(x, y, height);
+}
+
 }  // namespace
 
 GeSceneModuleImpl::GeSceneModuleImpl() {
   SetEntitySceneHooks(kEntitySceneHooks);
+  SetDecalGroundHook(&DecalGroundHeight);
   SetScreenBumpSource(&kBumpSource);
   GeOptionModuleImpl::Instance();
   if (GeFactoryModule* factories = GetGeFactoryModule())
@@ -154,6 +163,7 @@ GeSceneModuleImpl::GeSceneModuleImpl() {
 GeSceneModuleImpl::~GeSceneModuleImpl() {
   SetActorGoneHook(nullptr);
   SetEffectBumpHooks({});
+  SetDecalGroundHook(nullptr);
   SetEnvironmentTexture(nullptr);
   delete m_followCamera;
   m_followCamera = nullptr;

@@ -1422,7 +1422,8 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
 // model ("Trophy\Money.nif", a stack of gold blocks 1.5 times its size), lets it fly and land
 // with one drop sound, and draws it in its gold where the world camera shows that ground point.
 // The gold: the model's colour, its red and green well above its blue as the sun lights it, and
-// brighter than the path's earth. The same frames show the traced quest's trace in the trace window.
+// brighter than the path's earth. The same frames show the traced quest's trace in the trace window
+// and, above the drop, its label "150文" in the goods caption.
 TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
   const auto gold = [](uint32_t pixel) {
     const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
@@ -1438,6 +1439,34 @@ TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
     for (int y = middle.y - 3; y <= middle.y + 3; ++y)
       for (int x = middle.x - 3; x <= middle.x + 3; ++x) n += gold(shot.At(x, y)) ? 1 : 0;
     return n >= 25;
+  };
+  // Its label "150文" (the labels always show with the ALT option's default): the caption's plate
+  // (the sample label image) with white text, in the caption row above the point 30 pixels over
+  // the projected ground point.
+  const ScreenPoint foot = ProjectFromSpawn(dx, dy, ground);
+  const auto plate = [](uint32_t pixel) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(pixel >> shift & 0xFF) - int(samplepanels::kLabelPlate >> shift & 0xFF)) > 3) return false;
+    return true;
+  };
+  const auto white = [](uint32_t pixel) {
+    return (pixel >> 16 & 0xFF) >= 0xC0 && (pixel >> 8 & 0xFF) >= 0xC0 && (pixel & 0xFF) >= 0xC0;
+  };
+  struct LabelPixels {
+    int plate = 0, text = 0;
+  };
+  const auto label = [&](const Picture& shot) {
+    LabelPixels n;
+    for (int y = std::max(0, foot.y - 30 - 60); y <= foot.y - 30; ++y)
+      for (int x = std::max(0, foot.x - 40); x <= std::min(1023, foot.x + 40); ++x) {
+        n.plate += plate(shot.At(x, y)) ? 1 : 0;
+        n.text += white(shot.At(x, y)) ? 1 : 0;
+      }
+    return n;
+  };
+  const auto labelled = [&](const Picture& shot) {
+    const LabelPixels n = label(shot);
+    return n.plate >= 150 && n.text >= 12;
   };
   // The settings block traces the sample quest: with the quest information its trace shows in the
   // quest trace form's "TraceBigText": its finished mark and its hand-in line in the trace's
@@ -1460,7 +1489,7 @@ TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
   const RunResult r = RunIntoTheWorld(2, list, &worldFirst, [&](const std::vector<fs::path>& world) {
     if (world.size() < 2) return false;
     const Picture shot = ReadPng(world.back());
-    return shows(shot) && traced(shot);
+    return shows(shot) && traced(shot) && labelled(shot);
   }, dropSound);
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -1484,6 +1513,9 @@ TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
   EXPECT_FALSE(gold(shot.At(middle.x + 40, middle.y))) << std::hex << shot.At(middle.x + 40, middle.y);
   EXPECT_FALSE(gold(shot.At(512, 384))) << std::hex << shot.At(512, 384);
   EXPECT_TRUE(traced(shot)) << "the quest's trace in the trace window at " << traceLeft << "," << traceTop;
+  const LabelPixels seen = label(shot);
+  EXPECT_TRUE(labelled(shot)) << "the label above " << foot.x << "," << foot.y - 30 << ": " << seen.plate
+                              << " plate and " << seen.text << " text pixels";
 }
 
 // Another player comes into view: with the NPC's brief the sample server sends the brief of the
@@ -1697,6 +1729,13 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   waitpid(pid, &status, 0);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "MainPlayerMove"})) << r.output;
+  {
+    // The walk sets off beside the money drop (within its pick-up range of 300): one 1005 asks
+    // for it, none again while the player stays in range.
+    std::ifstream in(root_ / "server.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(CountOf(log, "message 1005 received"), 1u) << log;
+  }
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)

@@ -1,7 +1,7 @@
 // The sample panels' texture "ui/panels.tga", 256 x 16: solid 32 x 16 swatches, the frame of
 // the role selection's panel "SampleSelect", that of the world's "SampleHud", the world
-// interface's panel frame, its cast bar, the skill bar's half-clear learn effect and the two frames
-// of the item slots' equipment-set glow. Each
+// interface's panel frame, its cast bar, the skill bar's half-clear learn effect, the two frames
+// of the item slots' equipment-set glow and the ground labels' dark plate. Each
 // imageset image takes the middle 16 x 16 of its swatch, so filtering never reaches the other.
 #pragma once
 #include <cstdint>
@@ -17,10 +17,11 @@ constexpr uint32_t kCastBar = 0xFFD2B43Cu;
 constexpr uint32_t kLearnEffect = 0x80FFFFFFu;
 constexpr uint32_t kSetGlow0 = 0x80FFC83Cu;
 constexpr uint32_t kSetGlow1 = 0x40FFC83Cu;
+constexpr uint32_t kLabelPlate = 0xFF302418u;
 
 inline uint32_t Texel(int x, int) {
   return x < 32 ? kSelectFrame : x < 64 ? kHudFrame : x < 96 ? kWorldFrame : x < 128 ? kCastBar
-         : x < 160 ? kLearnEffect : x < 192 ? kSetGlow0 : x < 224 ? kSetGlow1 : kLearnEffect;
+         : x < 160 ? kLearnEffect : x < 192 ? kSetGlow0 : x < 224 ? kSetGlow1 : kLabelPlate;
 }
 
 }  // namespace samplepanels

@@ -520,6 +520,7 @@ void ApplyEntityRecord(const NetMsgBody& r, uint8_t type) {
     if (!trap && !loot) entity->StartFade(true);
   }
   if (AxPlayVoice* voice = entity->GetVoice()) voice->PlayVoice(AxPlayVoice::kStandSlot);
+  if (type == 23) entity->PlayAppearanceCinematic();
   entity->FireUnitEvent("UnitCreated");
 }
 

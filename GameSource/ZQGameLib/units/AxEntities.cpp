@@ -124,6 +124,7 @@ void AxEntity::PlaySequence(int32_t sequence, float speed) {
   else m_actor->SetSecondarySequence(sequence, speed, 0.0f, false);
   // The actor may refuse a start; the entity's cycle follows the request.
   m_sequence = sequence;
+  if (sequence == kSeqActivate) PlayActivateCinematic();
   if (!m_eventsHooked) HookAnimationEvents();
   if (m_voice) m_voice->PlayVoice(m_sequence == kSeqIdle ? AxPlayVoice::kStandSlot : AxPlayVoice::kMoveSlot);
 }
@@ -242,6 +243,47 @@ void AxEntity::SetTitleLine1(const char* text) {
 }
 void AxEntity::SetTitleLine0(const char* text) {
   if (m_actor) m_actor->SetTitleText(0, text);
+}
+
+namespace {
+const tagnpc_appearance_config* EntityLookRow(int32_t appearanceId) {
+  const AxNPCAppearConTable* looks = FindStoredTable<AxNPCAppearConTable>();
+  return looks ? looks->FindRow(appearanceId) : nullptr;
+}
+
+// The table-28 row of the entity row's appearance.
+const tagnpc_appearance_config* ActivationLook(const AxEntity& entity) {
+  const tagentity_common* row = entity.GetEntityCommonRow();
+  return row ? EntityLookRow(row->appearanceId) : nullptr;
+}
+
+void PlayNamedCinematic(Unit& unit, const char* name) {
+  if (!name || !*name) return;
+  unit.PlayCinematic((std::string(name) + ".cmt").c_str(), 0);
+}
+}  // namespace
+
+const tagentity_common* AxEntity::GetEntityCommonRow() const {
+  const int32_t id = GetEntityTableId();
+  const AxDataEntityTable* table = id == -1 ? nullptr : FindStoredTable<AxDataEntityTable>();
+  return table ? table->FindRow(id) : nullptr;
+}
+
+void AxEntity::PlayActivateSound() {
+  const tagnpc_appearance_config* look = ActivationLook(*this);
+  const char* name = look ? look->voice[tagnpc_appearance_config::kHurtVoice].Get() : "";
+  if (!*name) return;
+  const GePoint3 at = GetPosition();
+  PlaySoundAtPosition((std::string("Morvath_Sound/") + name).c_str(), at.x, at.y, at.z);
+}
+
+void AxEntity::PlayActivateCinematic() {
+  if (const tagnpc_appearance_config* look = ActivationLook(*this)) PlayNamedCinematic(*this, look->deathEffect.Get());
+}
+
+void Unit::PlayAppearanceCinematic() {
+  if (const tagnpc_appearance_config* look = EntityLookRow(int32_t(GetAppearanceId())))
+    PlayNamedCinematic(*this, look->birthEffect.Get());
 }
 
 UCinematicDataInstance* AxEntity::PlayCinematic(const char* name, int32_t mode) {
@@ -447,14 +489,18 @@ void Trophy::SetHighlight(bool on) {
   SetSceneMarker(on ? "TrophyPickEffect.nif" : nullptr, on ? "Scene Root" : nullptr, false);
 }
 
-void Trophy::SetQuality(const uint8_t*, size_t) {}
-
 void Trophy::SetDropData(const uint8_t* data, size_t size) {
   if (data) m_dropData.assign(data, data + size);
   else m_dropData.clear();
   SetQuality(m_dropData.data(), m_dropData.size());
 }
-void MoneyTrophy::SetQuality(const uint8_t*, size_t) { m_quality = -1; }
+// The label takes the quality's colour; until the quality colours are read every quality shows
+// the colour of those outside the table, opaque white.
+void Trophy::SetQuality(const uint8_t*, size_t) { m_labelColour = GeColor{1.0f, 1.0f, 1.0f, 1.0f}; }
+void MoneyTrophy::SetQuality(const uint8_t*, size_t) {
+  m_quality = -1;
+  m_labelColour = GeColor{1.0f, 1.0f, 1.0f, 1.0f};
+}
 
 std::string Trophy::QueryDropPath() const {
   std::string path;

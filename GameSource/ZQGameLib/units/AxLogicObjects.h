@@ -185,6 +185,7 @@ private:
 // Map entities (models, traps, triggers, loot).
 class AxEntityModel;
 class AxTrophyModel;
+struct tagentity_common;
 
 // Entity sub-kinds.
 enum AxEntitySubKind : int32_t { kSubNone = 0, kSubTrigger = 1, kSubLoot = 2, kSubTrap = 3, kSubMapModel = 4 };
@@ -236,6 +237,12 @@ public:
   virtual void SetDisabled(uint8_t disabled) { m_disabled = disabled; }
   uint8_t GetDisabled() const { return m_disabled; }
   virtual int32_t GetEntityTableId() const { return -1; }
+  // The table-15 row of the table-15 id; null for -1 or a missing row.
+  const tagentity_common* GetEntityCommonRow() const;
+  // "Morvath_Sound/" + the activation sound of the entity row's appearance, at the entity.
+  void PlayActivateSound();
+  // The activation cinematic of the entity row's appearance (+ ".cmt"); nothing when unnamed.
+  void PlayActivateCinematic();
   // The stand and move voices (slots 3 and 6) of an appearance row's first and fourth voice text.
   void SetAppearanceVoices(int32_t appearanceId);
 

@@ -235,9 +235,8 @@ public:
   const char* GetSceneMarkerName() const { return m_markerName; }
   GeEffect* GetSceneMarker() const { return m_marker.Get(); }
   void Attach3DSound(int32_t handle);
-  // The activation sound of an entity (least form: counted).
-  void PlayActivateSound() { ++m_activateSounds; }
-  int32_t GetActivateSoundCount() const { return m_activateSounds; }
+  // The cinematic named by the appearance row's birth column (+ ".cmt"); nothing without one.
+  void PlayAppearanceCinematic();
   const std::vector<int32_t>& GetAttachedSounds() const { return m_sounds; }
   AxPlayVoice* GetVoice() const { return m_voice; }
 
@@ -345,7 +344,6 @@ protected:
   UnitAttachMeshAdapter m_attachAdapter;
 
 private:
-  int32_t m_activateSounds = 0;
   // Kept from the character look and world code.
   std::string m_modelFile;
   int32_t m_career = 0;

@@ -9,6 +9,7 @@
 
 #include "base/GeFileName.h"
 #include "engine/entity/GeActorLoadProcedures.h"
+#include "engine/entity/GeEffectDecal.h"
 #include "engine/entity/GeEffectShadow.h"
 #include "engine/loader/GeLoaderQueue.h"
 #include "scenegraph/core/effects/NiLight.h"
@@ -16,6 +17,7 @@
 #include "tests/engine/entity/ActorLoadSupport.h"
 #include "tests/engine/fs/ndls/NdlsGlueFixture.h"
 #include "tools/nif/EffectModels.h"
+#include "tests/support/DdsWriter.h"
 #include "tests/support/ScreenShotReader.h"
 
 namespace {
@@ -787,6 +789,87 @@ TEST_F(ActorDrawTest, TheSampleShadowDiscBlendsItsBlobOverWhatLiesBelow) {
       }
     }
   }
+  map->RemoveActor(actor);
+}
+
+// The spell area marker: a direct decal made through the entity module (effect kind 3) from a
+// one-colour texture of alpha 0.5, 2 cells wide and 4 long, lies on the flat ground; turned a
+// quarter (as the regional spell proxy turns it, through the effect's rotation) its length runs
+// along y. Its pixels blend the texture over the clear colour (source alpha over its inverse),
+// through the standard material's programs and the fixed function.
+TEST_F(ActorDrawTest, TheDirectDecalBlendsItsTextureOverTheGroundAlongItsDirection) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Module()->SetClearColor(GeColor{0.125f, 0.5f, 0.25f, 1.0f});
+  GeSceneMapImpl* map = LoadFlatTown();
+  ASSERT_NE(map, nullptr);
+  const uint8_t texel[4] = {20, 60, 200, 128};  // b, g, r, a
+  DdsFile dds;
+  dds.width = dds.height = 4;
+  for (int i = 0; i < 16; ++i) dds.texels.insert(dds.texels.end(), texel, texel + 4);
+  Put("Data\\Effect\\Area.dds", WriteDds(dds));
+
+  GeEffect::DirectDecalDesc desc;
+  desc.textureFile = "Area.dds";
+  desc.width = 417.0f;                       // 2 cells
+  desc.length = 834.0f;                      // 4 cells
+  GeEntityPtr effect = entities->CreateEffect(desc, 0);
+  auto* decal = dynamic_cast<GeDirectDecalEffectImpl*>(effect.Get());
+  ASSERT_NE(decal, nullptr);
+  EXPECT_EQ(decal->GetEmissiveTexture(), nullptr) << "no second texture named";
+  const GePoint3 centre{500.0f, 500.0f, 0.0f};
+  decal->SetPosition(centre);
+  ASSERT_NE(decal->GetGeometry(), nullptr);
+  EXPECT_EQ(decal->GetGeometry()->GetModelData()->GetVertexCount(), 15u);  // 3 x 5 points
+  EXPECT_FLOAT_EQ(decal->GetGeometry()->GetModelData()->GetBound().GetRadius(), 834.0f);
+
+  struct Held : GeSceneAttachable {
+    GeEffect* effect = nullptr;
+    void Update(float dt) override { effect->Update(dt); }
+    void Draw() override { effect->Draw(); }
+  } held;
+  held.effect = decal;
+  map->AttachObject(&held);
+  TestKfmActor* actor = MakeKfmActor();
+  actor->SetPosition(centre);
+  map->AddActor(actor);
+  scene->SetFocusActor(actor);
+  scene->GetSceneCamera()->SetFixedView(60.0f, 1500.0f);
+  scene->Update(0.05f);
+
+  const float clear[3] = {32.0f, 128.0f, 64.0f};
+  const float alpha = texel[3] / 255.0f;
+  auto blended = [&](int c) { return texel[2 - c] * alpha + clear[c] * (1.0f - alpha); };
+  // Along the length 300 from the centre lies inside, to the side 300 outside (half width 208).
+  const GePoint3 alongX{centre.x + 300.0f, centre.y, 20.0f}, alongY{centre.x, centre.y + 300.0f, 20.0f};
+  const GePoint3 middle{centre.x, centre.y, 20.0f};
+  struct Turn {
+    float angle;
+    bool xInside;
+  };
+  for (const bool fixedFunction : {false, true}) {
+    SCOPED_TRACE(fixedFunction ? "fixed function" : "standard material");
+    if (fixedFunction) Prepare();
+    for (const Turn turn : {Turn{0.0f, true}, Turn{1.5707964f, false}}) {
+      GeMatrix3 rotation;
+      rotation.MakeZRotation(turn.angle);
+      decal->SetRotation(rotation);
+      ScreenShot shot;
+      ASSERT_TRUE(DrawFrame(shot));
+      EXPECT_TRUE(platform::test::D3D9BackendLog().empty()) << testing::PrintToString(platform::test::D3D9BackendLog());
+      for (const GePoint3& at : {middle, alongX, alongY}) {
+        const uint8_t* p = At(shot, at);
+        ASSERT_NE(p, nullptr) << at.x << "," << at.y;
+        const bool inside = at.x == middle.x && at.y == middle.y ? true : (at.x != centre.x) == turn.xInside;
+        SCOPED_TRACE(testing::Message() << "turn " << turn.angle << " at " << at.x << "," << at.y);
+        if (!inside) {
+          EXPECT_TRUE(IsClear(p)) << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
+          continue;
+        }
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[2 - c], blended(c), 3.0f) << "channel " << c;
+      }
+    }
+  }
+  map->DetachObject(&held);
   map->RemoveActor(actor);
 }
 

@@ -536,7 +536,7 @@ protected:
   void TearDown() override {
     if (SpellProxy* proxy = spells->GetSpellProxy()) proxy->Cancel();
     SpellProxyRegional::ReleaseDecals();
-    EntityKindRows().effects[3] = nullptr;
+    EntityKindRows().effects[3] = GeEntityKindRows{}.effects[3];  // the direct decal again
     GeEntityModuleImpl::DestroyInstance();
     SetSpellUnitServices(nullptr);
     CastSpellControllerTearDown();

@@ -494,7 +494,7 @@ TEST_F(EntityTest, TheTransferConditionDecidesBeforeTheRequest) {
 }
 
 // A trigger's stand and move voices come from the appearance of its table-15 row.
-TEST_F(EntityTest, ATriggerSpeaksTheVoicesOfItsRowsAppearance) {
+TEST_F(EntityTest, ATriggerSpeaksTheVoicesOfItsRowsAppearanceAndItsActivationSound) {
   auto rows = StoredTables::Writer<AxDataEntityTable>();
   const size_t row = rows.AddRecord();
   rows.PutKey(row, 40);
@@ -521,12 +521,22 @@ TEST_F(EntityTest, ATriggerSpeaksTheVoicesOfItsRowsAppearance) {
     const std::vector<std::string> spoken = audio.Take();
     const AxVoice* stand = trigger->GetVoice()->GetVoice(AxPlayVoice::kStandSlot);
     const AxVoice* move = trigger->GetVoice()->GetVoice(AxPlayVoice::kMoveSlot);
+    // The activation sound: the appearance's second voice under "Morvath_Sound/", at the entity;
+    // the entity data's trigger block names the row.
+    if (AxEntityData* data = GetOrCreateEntityData(id)) {
+      const uint8_t block[4] = {uint8_t(c.config), 0, 0, 0};
+      data->SetState(5, block, sizeof block);
+    }
+    trigger->PlayActivateSound();
+    const std::vector<std::string> activated = audio.Take();
     if (!c.stand) {
       EXPECT_EQ(stand, nullptr) << "no row: silent";
       EXPECT_EQ(move, nullptr);
       EXPECT_TRUE(spoken.empty());
+      EXPECT_TRUE(activated.empty());
       continue;
     }
+    EXPECT_EQ(activated, (std::vector<std::string>{"play3d Morvath_Sound/gate/v1 3 4 0"}));
     ASSERT_NE(stand, nullptr);
     ASSERT_NE(move, nullptr);
     EXPECT_EQ(stand->GetEventName(), c.stand);
