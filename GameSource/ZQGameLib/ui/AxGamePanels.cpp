@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 
@@ -51,6 +52,9 @@ void ResetGamePanels() {
 }
 
 void InstallTeamPanelHooks() {
+  SetPKModePanelHook([](int32_t mode) {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->headPkMode = mode;
+  });
   TeamWorldHooks hooks = GetTeamWorldHooks();
   hooks.setPanelVisible = &AxSetGamePanelVisible;
   hooks.placeLeaderMark = [](const char* form) -> int32_t {
