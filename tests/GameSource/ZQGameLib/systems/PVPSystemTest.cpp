@@ -354,7 +354,7 @@ TEST_F(CampTest, ValuesFallIntoLevelsWithProgressAndRange) {
       {{{0, 0, -300}, {1, 1, -100}, {2, 2, 0}}, -250, 0, 149, 200, "L0", 0},
       {{{0, 0, 0}, {1, 1, 100}}, -5, 7, -9, -9, "未知", -1},   // below the first
       {{{0, 0, 0}, {1, 1, 100}}, 500, 7, -9, -9, "未知", -1},  // past the last
-      {{{0, 0, 0}, {2, 5, 100}, {4, 6, 200}}, 150, 5, 50, 100, "L5", 5},  // missing keys skipped
+      {{{0, 0, 0}, {2, 2, 100}, {4, 4, 200}}, 150, 2, 50, 100, "L2", 2},  // missing keys skipped
   };
   GeBaseInfoData* me = GetOrCreateBaseInfoData(kMe);
   for (const auto& c : kCases) {
@@ -369,8 +369,8 @@ TEST_F(CampTest, ValuesFallIntoLevelsWithProgressAndRange) {
     EXPECT_EQ(CampSystem::LevelOfValue(c.value), c.levelOfValue) << c.value;
   }
   EXPECT_EQ(camps.GetPrestigeLevel(41), -1);
-  EXPECT_EQ(camps.CountCampsAtLevel(6), 0);
-  EXPECT_EQ(camps.CountCampsAtLevel(5), 40) << "every camp without a standing reads 7";
+  EXPECT_EQ(camps.CountCampsAtLevel(0), 1) << "camp 3 stands at 2, the others at 0";
+  EXPECT_EQ(camps.CountCampsAtLevel(-1), 40);
   EXPECT_STREQ(CampSystem::GetCampName(1), "Sun");
   EXPECT_EQ(CampSystem::GetCampName(2), nullptr);
 }
@@ -379,6 +379,8 @@ TEST_F(CampTest, TheFirstSyncIsSilentAndLaterChangesAreAnnouncedForOpenCamps) {
   Levels({{0, 0, 0}, {1, 1, 100}, {2, 2, 300}});
   GeBaseInfoData::SetPrestigeListener(&camps);
   GeBaseInfoData* me = GetOrCreateBaseInfoData(kMe);
+  me->SetId(kMe);
+  GetOrCreateBaseInfoData(kRival)->SetId(kRival);
   std::array<GeBaseInfoData::PrestigeEntry, GeBaseInfoData::kCampCount> all{};
   all[0] = {1, 50, 50};
   me->SetPrestigeAll(all);

@@ -1,4 +1,5 @@
-// Prestige levels for tests: table 48 with level k from threshold 100 * k (keys 0-8, names "L0"
+// Prestige levels for tests: table 48 with level k from threshold 1000 + 100 * k (a camp without
+// a standing reads 7) (keys 0-8, names "L0"
 // .. "L8"), and the main player's standing in a camp set to a level of it.
 #pragma once
 #include <cstdint>
@@ -17,7 +18,7 @@ inline void LoadPrestigeLevels(StoredTables& tables) {
     const size_t r = w.AddRecord();
     w.PutI32(r, 0, key);
     w.PutText(r, 4, "L" + std::to_string(key));
-    w.PutI32(r, 8, 100 * key);
+    w.PutI32(r, 8, 1000 + 100 * key);
   }
   tables.Load<AxPrestigeThresHoldTable>(w);
 }
@@ -26,7 +27,7 @@ inline void LoadPrestigeLevels(StoredTables& tables) {
 inline void SetMainPrestigeLevel(int32_t camp, int32_t level) {
   GeBaseInfoData* me = GetOrCreateBaseInfoData(GetMainPlayerId());
   me->SetPrestigeState(uint32_t(camp), 1);
-  me->SetPrestigeValues(uint32_t(camp), 100 * level, 100 * level);
+  me->SetPrestigeValues(uint32_t(camp), 1000 + 100 * level, 1000 + 100 * level);
 }
 
 }  // namespace tabletest
