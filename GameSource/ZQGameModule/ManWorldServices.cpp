@@ -1,11 +1,16 @@
 #include "GameSource/ZQGameModule/ManWorldServices.h"
 
+#include "GameSource/ZQGameLib/handlers/AxBattleHint.h"
 #include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
 #include "GameSource/ZQGameLib/items/AxPitchBuySupport.h"
 #include "GameSource/ZQGameLib/items/EquipSetVisual.h"
 #include "GameSource/ZQGameLib/items/NifAttachRegistry.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/social/CampSystem.h"
+#include "GameSource/ZQGameLib/spells/GameSkillTest.h"
+#include "GameSource/ZQGameLib/systems/AxSoundManager.h"
+#include "GameSource/ZQGameLib/units/AxUnitTitle.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
@@ -68,7 +73,42 @@ void OnMainRecordChange(uint64_t id, int32_t change) {
   else if (change == GeBaseInfoData::kFamilyChanged) triggers->OnFamilyChanged();
 }
 
+void RefreshPlate(uint64_t id) {
+  const Unit* unit = FindUnitById(id);
+  if (AxUnitTitle* title = unit ? unit->GetTitle() : nullptr) title->Refresh();
+}
+
+// Every character's plate: a prestige change may turn their camp relation.
+void RefreshAllPlates() {
+  const MainWorldState* world = MainWorldState::Instance();
+  if (!world) return;
+  for (const ManMng* men : {world->GetPlayerManager(), world->GetNpcManager(), world->GetClientManManager()})
+    if (men)
+      for (uint64_t id : men->GetIdList()) RefreshPlate(id);
+}
+
+void CampBattleHint(int32_t kind, const char* camp, int32_t value, const char* text) {
+  AxBattleHint hint;
+  if (kind == 15) hint.SetReputationSwitch(camp, value);
+  else if (kind == 16) hint.SetReputationChange(camp, value);
+  else hint.SetReputationRank(camp, text);
+  AddBattleHint(hint);
+}
+
 }  // namespace
+
+void InstallCampWorldHooks() {
+  CampWorldHooks camps;
+  camps.refreshViews = &RefreshAllPlates;
+  camps.refreshPlate = &RefreshPlate;
+  camps.canAnnounce = [] { return GetCurrentSkillTest() != nullptr; };
+  camps.battleHint = &CampBattleHint;
+  camps.playMainEffect = [](const char* file) {
+    if (ManPlayer* player = GetMainPlayer()) player->PlayCinematic(file, 0);
+  };
+  camps.playSound = [](int32_t id) { AxSoundManager::Instance().PlaySoundById(id); };
+  SetCampWorldHooks(camps);
+}
 
 void InstallManWorldHooks() {
   ManWorldHooks hooks;
@@ -131,6 +171,7 @@ void InstallManWorldHooks() {
     return true;
   };
   SetManWorldHooks(hooks);
+  InstallCampWorldHooks();
   // Buff changes reach the owner's character, looked up for each change.
   SetBuffOwnerNotice([](uint64_t id, const AxBuffInfo& entry, int32_t kind) {
     if (Man* man = dynamic_cast<Man*>(FindUnitById(id))) man->OnBuffChange(entry, kind, 0);
@@ -157,6 +198,7 @@ void InstallManWorldHooks() {
 
 void RemoveManWorldHooks() {
   SetManWorldHooks(ManWorldHooks());
+  SetCampWorldHooks(CampWorldHooks());
   SetBuffOwnerNotice(nullptr);
   GeBaseInfoData::SetRecordListener(nullptr);
   SetQuestPlayerQueries(QuestPlayerQueries());

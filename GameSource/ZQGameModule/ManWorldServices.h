@@ -4,4 +4,6 @@
 
 // Installs the characters' world services; removal leaves every entry unset.
 void InstallManWorldHooks();
+// The camp system's plates, hints, effect and sound (part of InstallManWorldHooks).
+void InstallCampWorldHooks();
 void RemoveManWorldHooks();

@@ -467,3 +467,13 @@ std::string GeGraphicsModuleImpl::GetShaderFolder(bool d) {
 bool GeGraphicsModuleImpl::LoadShaderLibraries() { return true; }
 
 GeGraphicsModule* GetGeGraphicsModule() { return GeGraphicsModuleImpl::Instance(); }
+
+void GeGraphicsModule::SetPostProcessValue(float value, int32_t index) {
+  m_postValues[index] = value;
+  if (GePostProcess* effect = GetPostProcessGroup()->FindEffect(index)) effect->SetParameter("Value", &value, sizeof value);
+}
+
+float GeGraphicsModule::GetPostProcessValue(int32_t index) const {
+  const auto it = m_postValues.find(index);
+  return it == m_postValues.end() ? 0.0f : it->second;
+}

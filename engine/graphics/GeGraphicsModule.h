@@ -4,6 +4,7 @@
 // retries and card checks; the adapter helpers of the start-up.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,14 @@ public:
   virtual bool DestroyPostProcessGroup() = 0;
   virtual const float* GetScreenSize() const = 0;
   virtual GePoint WorldToScreen(const GePoint3& point) = 0;
+  // The value of the post-process effect of that index ("Value"); kept per index, and passed to
+  // the current group's effect of that index when it has one.
+  void SetPostProcessValue(float value, int32_t index);
+  // The last value set for the index, 0 before any.
+  float GetPostProcessValue(int32_t index) const;
+
+private:
+  std::map<int32_t, float> m_postValues;
 };
 
 class GeGraphicsModuleImpl : public GeGraphicsModule, public TSingleton<GeGraphicsModuleImpl> {

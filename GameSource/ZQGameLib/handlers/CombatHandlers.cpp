@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/social/AxPVPSystem.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/ZQDataSources.h"
 #include "GameSource/ZQGameLib/spells/AxSpellBookData.h"
@@ -298,7 +299,33 @@ void PlaceLearnedSpell(int32_t spellId) {
   }
 }
 
+void On_SCENE_MSGID_PK_CHANGE_MODE_RSP(const void* body, int length) {
+  const NetMsgBody in(body, length);
+  if (!in.Has(0, sizeof(PK_MODE_CHANGE_RSP))) return;
+  const int32_t ret = in.I32(0);
+  if (ret == 0) {
+    if (GeBaseInfoData* info = FindBaseInfoData(GetMainPlayerId()))
+      info->SetPk(uint8_t(in.I32(16)), info->GetPkValue(), info->GetPkRule(), info->GetPkNameColour());
+  } else {
+    ShowGameErrorInfoNoArgs(GAME_ERROR_PK, ret);
+  }
+  if (AxPVPSystem* pvp = GetPVPSystem()) pvp->RefreshPKModeDisplay();
+}
+
+void On_SCENE_MSGID_PK_RESULT(const void* body, int length) {
+  if (AxPVPSystem* pvp = GetPVPSystem()) pvp->OnPkResult(body, body && length > 0 ? size_t(length) : 0);
+}
+
+void On_SCENE_MSGID_KILL(const void* body, int length) {
+  const NetMsgBody in(body, length);
+  if (!in.Has(0, sizeof(KILL_EVENT_SYNC))) return;
+  if (AxPVPSystem* pvp = GetPVPSystem()) pvp->OnKill(in.U64(0), in.U64(8));
+}
+
 void BindCombatHandlers(NetSystem& net) {
+  net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_PK_CHANGE_MODE_RSP, &On_SCENE_MSGID_PK_CHANGE_MODE_RSP);
+  net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_PK_RESULT, &On_SCENE_MSGID_PK_RESULT);
+  net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_KILL, &On_SCENE_MSGID_KILL);
   net.BindHandler(NetSystem::kGameTable, SYNC_ACTOR_ONE_CD, &On_SYNC_ACTOR_ONE_CD);
   net.BindHandler(NetSystem::kGameTable, SYNC_ACTOR_CD, &On_SYNC_ACTOR_CD);
   net.BindHandler(NetSystem::kGameTable, RSP_XINFA_LVLUP, &On_RSP_XINFA_LVLUP);

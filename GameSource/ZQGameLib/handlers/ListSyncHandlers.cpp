@@ -17,6 +17,9 @@ static_assert(sizeof(EXCH_DEAL_HISTORY_RSP) == 568);
 static_assert(sizeof(EXCHANGE_HISTORY_OBJ) == gold_exchange_wire::kHistoryObjSize);
 static_assert(sizeof(EXCH_BUY_MONEY_REQ) == gold_exchange_wire::kBuyMoneySize);
 static_assert(sizeof(BLACKLIST_SYNC) == 518);
+static_assert(sizeof(COUNT_LIMIT_DATA_CHANGE_SYNC) == 6);
+static_assert(sizeof(COUNT_LIMIT_CLIENT_INFO) == 4 + 2 * AxCountLimitManager::kRecords);
+static_assert(sizeof(PK_MODE_CHANGE_RSP) == 20 && sizeof(KILL_EVENT_SYNC) == 16);
 
 namespace {
 constexpr uint16_t kBlacklistGameplay = 11;  // ENM_GM_BL_GAMEPLAY

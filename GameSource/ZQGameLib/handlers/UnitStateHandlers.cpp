@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/handlers/UnitStateHandlers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestTrigManager.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
+#include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
@@ -36,6 +38,9 @@ static_assert(sizeof(ACTOR_SPLIT_STATE) == 53 && sizeof(NPC_SPLIT_STATE) == 4741
 static_assert(offsetof(SCENE_BC_ENTITY_STATE, entity_data_type) == 100 && offsetof(SCENE_BC_ENTITY_STATE, disable) == 320 &&
                   offsetof(SCENE_BC_ENTITY_STATE, owner_count) == 328,
               "the entity state");
+static_assert(sizeof(PRESTIGE_INFO) == GeBaseInfoData::kPrestigeEntrySize &&
+                  sizeof(PRESTIGE_FULL_SYNC) == GeBaseInfoData::kCampCount * GeBaseInfoData::kPrestigeEntrySize,
+              "the prestige records");
 static_assert(sizeof(ACTOR_MARRIAGE_INFO) == 52 && sizeof(ACTOR_SYNC_PK_INFO) == 47, "the largest entries fit");
 
 constexpr size_t kSplitListAt = 10;
@@ -471,7 +476,49 @@ void DismountMainPlayer() {
   player->SetAnimationRate(1.0f);
 }
 
+namespace {
+constexpr int32_t kPrestigeObservable = 19;
+
+// The main player's record after a prestige sync: observers and its plate follow.
+GeBaseInfoData* PrestigeRecord() { return FindBaseInfoData(GetMainPlayerId()); }
+void PrestigeSynced() {
+  AxObservableProxy(kPrestigeObservable).Notify();
+  RefreshStateName(GetMainPlayerId());
+}
+bool IsCampIndex(int32_t camp) { return camp >= 1 && camp <= int32_t(GeBaseInfoData::kCampCount); }
+}  // namespace
+
+void On_SCENE_MSGID_PRESTIGE_STATE_SYNC(const void* body, int length) {
+  const NetMsgBody in(body, length);
+  GeBaseInfoData* info = PrestigeRecord();
+  if (!info || !in.Has(0, sizeof(PRESTIGE_STATE_SYNC)) || !IsCampIndex(in.I32(0))) return;
+  info->SetPrestigeState(uint32_t(in.I32(0)), in.U8(4));
+  PrestigeSynced();
+}
+
+void On_SCENE_MSGID_PRESTIGE_VALUE_SYNC(const void* body, int length) {
+  const NetMsgBody in(body, length);
+  GeBaseInfoData* info = PrestigeRecord();
+  if (!info || !in.Has(0, sizeof(PRESTIGE_VALUE_SYNC)) || !IsCampIndex(in.I32(0))) return;
+  info->SetPrestigeValues(uint32_t(in.I32(0)), in.I32(4), in.I32(8));
+  PrestigeSynced();
+}
+
+void On_SCENE_MSGID_PRESTIGE_FULL_SYNC(const void* body, int length) {
+  const NetMsgBody in(body, length);
+  GeBaseInfoData* info = PrestigeRecord();
+  std::array<GeBaseInfoData::PrestigeEntry, GeBaseInfoData::kCampCount> entries{};
+  if (!info || !in.Has(0, sizeof(PRESTIGE_FULL_SYNC)) ||
+      !GeBaseInfoData::ReadPrestigeEntries(static_cast<const uint8_t*>(body), size_t(length), entries))
+    return;
+  info->SetPrestigeAll(entries);
+  PrestigeSynced();
+}
+
 void BindUnitStateHandlers(NetSystem& net) {
+  net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_PRESTIGE_STATE_SYNC, &On_SCENE_MSGID_PRESTIGE_STATE_SYNC);
+  net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_PRESTIGE_VALUE_SYNC, &On_SCENE_MSGID_PRESTIGE_VALUE_SYNC);
+  net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_PRESTIGE_FULL_SYNC, &On_SCENE_MSGID_PRESTIGE_FULL_SYNC);
   net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_BC_SPLIT_ACTOR_STATE, &On_SCENE_MSGID_BC_SPLIT_ACTOR_STATE);
   net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_BC_SPLIT_NPC_STATE, &On_SCENE_MSGID_BC_SPLIT_NPC_STATE);
   net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_BC_ENTITY_STATE, &On_SCENE_MSGID_BC_ENTITY_STATE);

@@ -24,4 +24,8 @@ void SetLogicMapReloader(bool (*reload)());
 void DismountMainPlayer();
 
 // Binds the handlers above in the in-game table.
+// The main player's prestige: one camp's state (2160) or values (2161), or all camps (2162).
+void On_SCENE_MSGID_PRESTIGE_STATE_SYNC(const void* body, int length);
+void On_SCENE_MSGID_PRESTIGE_VALUE_SYNC(const void* body, int length);
+void On_SCENE_MSGID_PRESTIGE_FULL_SYNC(const void* body, int length);
 void BindUnitStateHandlers(NetSystem& net);

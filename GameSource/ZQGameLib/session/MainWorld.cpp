@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/social/AxPVPSystem.h"
@@ -25,6 +26,7 @@
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/units/AppearanceLoader.h"
+#include "engine/graphics/GeGraphicsModule.h"
 #include "GameSource/ZQGameLib/units/ManSpellServices.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
@@ -32,6 +34,28 @@
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
+
+namespace {
+// The name of a temporary item of the kind (-1: goods) and table id, made and removed again.
+std::string TempItemName(int32_t kind, uint32_t tableId) {
+  ZQItemManager* items = GetItemManager();
+  if (!items) return std::string();
+  ZQItem* item = kind < 0 ? items->CreateGoodsByTableId(int32_t(tableId))
+                          : items->CreateItemByKind(kind, int32_t(tableId), ZQItemManager::kReasonCreateGoods);
+  if (!item) return std::string();
+  std::string name = item->GetName();
+  items->RemoveItem(item->GetHandle(), ZQItemManager::kReasonCreateGoods);
+  return name;
+}
+void (*g_pkModePanel)(int32_t mode) = nullptr;
+}  // namespace
+
+void SetPKModePanelHook(void (*show)(int32_t mode)) {
+  g_pkModePanel = show;
+  PVPWorldHooks hooks = GetPVPWorldHooks();
+  hooks.showPKMode = show;
+  SetPVPWorldHooks(hooks);
+}
 
 namespace {
 
@@ -184,6 +208,12 @@ MainWorldState::MainWorldState() {
     return unit && unit->IsOtherPlayer();
   };
   pvp.isGameplayOpen = [](int32_t id) { return GetGameplayManager()->IsGameplayOpen(id); };
+  pvp.setPostProcess = [](int32_t effect, float value) {
+    if (GeGraphicsModule* graphics = GetGeGraphicsModule()) graphics->SetPostProcessValue(value, effect);
+  };
+  pvp.goodsName = [](uint32_t tableId) { return TempItemName(-1, tableId); };
+  pvp.itemName = [](uint32_t tableId) { return TempItemName(9, tableId); };
+  pvp.showPKMode = g_pkModePanel;
   SetPVPWorldHooks(pvp);
   UnitWorldHooks unitHooks;
   unitHooks.objectManager = [] { return g_world ? g_world->GetObjectManager() : nullptr; };

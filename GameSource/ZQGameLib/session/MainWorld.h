@@ -226,3 +226,5 @@ AxMapInfoTable* GetMapInfoTable();
 
 // The first NPC (in id order) of that type id; 0 when none.
 uint64_t FindNpcIdByType(int32_t typeId);
+// The head panel shows the main player's PK mode (installed by the interface).
+void SetPKModePanelHook(void (*show)(int32_t mode));

@@ -34,6 +34,7 @@ bool PvpChoosable(int32_t mode, bool gameplayOpen) {
 }  // namespace
 
 void SetPVPWorldHooks(const PVPWorldHooks& hooks) { g_pvpHooks = hooks; }
+const PVPWorldHooks& GetPVPWorldHooks() { return g_pvpHooks; }
 
 void AxPVPSystem::OnKill(uint64_t killerId, uint64_t victimId) {
   const uint64_t me = GetMainPlayerId();

@@ -21,6 +21,7 @@ struct PVPWorldHooks {
   std::string (*itemName)(uint32_t tableId) = nullptr;
 };
 void SetPVPWorldHooks(const PVPWorldHooks& hooks);
+const PVPWorldHooks& GetPVPWorldHooks();
 
 class AxPVPSystem : public AxGameSystem {
 public:

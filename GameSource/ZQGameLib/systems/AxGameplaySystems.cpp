@@ -119,6 +119,29 @@ int32_t AxCountLimitManager::GetCount(int32_t limitId) const {
   return limitId > 0 && size_t(limitId) < m_counts.size() ? m_counts[size_t(limitId)] : 0;
 }
 
+namespace {
+const tagRES_COUNT_LIMIT_CFG* CountLimitRow(int32_t limitId) {
+  const AxCountLimitTable* table = FindStoredTable<AxCountLimitTable>();
+  return table ? table->FindRow(limitId) : nullptr;
+}
+}  // namespace
+
+int32_t AxCountLimitManager::GetMaxCount(int32_t limitId) const {
+  const tagRES_COUNT_LIMIT_CFG* row = CountLimitRow(limitId);
+  return row ? row->max_count : 0;
+}
+
+AxCountLimitInfo AxCountLimitManager::GetLimitInfo(int32_t limitId) const {
+  AxCountLimitInfo info;
+  if (const tagRES_COUNT_LIMIT_CFG* row = CountLimitRow(limitId)) {
+    info.type = row->limit_type;
+    info.maxCount = row->max_count;
+    info.usedCount = GetCount(limitId);
+    info.valid = true;
+  }
+  return info;
+}
+
 void AxCountLimitManager::OnCountLimitFullSync(const void* data, size_t size) {
   const NetMsgBody body(data, int(size > kRecords * 2 + 4 ? kRecords * 2 + 4 : size));
   const int32_t declared = body.I32(0);

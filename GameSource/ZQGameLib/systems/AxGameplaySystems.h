@@ -60,12 +60,24 @@ private:
 };
 SignupSystem* GetSignupSystem();
 
+// A count limit as the scripts see it; without a record: type 4, nothing used, not valid.
+struct AxCountLimitInfo {
+  int32_t type = 4;
+  int32_t usedCount = 0;
+  int32_t maxCount = 0;
+  bool valid = false;
+};
+
 // The used counts of the count limits by limit id, as the server last reported them.
 class AxCountLimitManager : public NiRefObject {
 public:
   static constexpr size_t kRecords = 512;
   // 0 for an id outside 1 to the last full sync's size.
   int32_t GetCount(int32_t limitId) const;
+  // Table 252's most uses of the limit; 0 without the table or the row.
+  int32_t GetMaxCount(int32_t limitId) const;
+  // The row's type and maximum with the used count; the empty info without the row.
+  AxCountLimitInfo GetLimitInfo(int32_t limitId) const;
   // The counts of a COUNT_LIMIT_CLIENT_INFO body: record_num (at most 512 and the counts the
   // bytes hold) 16-bit counts, index i holding record i.
   void OnCountLimitFullSync(const void* body, size_t size);

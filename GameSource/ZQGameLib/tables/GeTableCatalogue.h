@@ -249,7 +249,7 @@
   X( 249, "res_weekend_activity.rbin",            tagRES_WEEKEND_ACTIVITY,           Gen,    72, Int0,   AxWeekendActivityTable,              Gen) \
   X( 250, "res_family_custom_slot.rbin",          tagFAMILY_CUSTOM_SLOT_CFG,         Gen,    12, Int0,   AxFamilyCustomSlotTable,             Gen) \
   X( 251, "res_drifter.rbin",                     tagRES_DRIFTER,                    Gen,    64, Int0,   AxGameDrifterTable,                  Gen) \
-  X( 252, "res_count_limit.rbin",                 tagRES_COUNT_LIMIT_CFG,            Gen,    12, Int0,   AxCountLimitTable,                   Gen) \
+  X( 252, "res_count_limit.rbin",                 tagRES_COUNT_LIMIT_CFG,            Hand,    12, Int0,   AxCountLimitTable,                   Gen) \
   X( 253, "res_watch_enemy_cfg.rbin",             tagRES_WATCH_ENEMY_CFG,            Gen,    52, None,   AxWatchEnemyPayTable,                Gen) \
   X( 254, "res_store_commodity.rbin",             tagRES_STORE_COMMODITY,            Hand,   164, Own,    AxMallCommodityTable,                Hand) \
   X( 255, "res_store_multi_price.rbin",           tagRES_MULTI_PRICE,                Hand,    84, Own,    AxMallMultiPriceTable,               Hand) \

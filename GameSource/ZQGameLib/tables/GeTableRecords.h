@@ -117,6 +117,16 @@ struct tagPK_NAME_COLOR {
                               &tagPK_NAME_COLOR::blue>;
 };
 
+// A count limit (table 252): its id, type and the most uses it allows.
+struct tagRES_COUNT_LIMIT_CFG {
+  int32_t limit_id;
+  int32_t limit_type;
+  int16_t max_count;
+  GeRbinSkip<2> pad;
+  using Fields = GeRbinFields<&tagRES_COUNT_LIMIT_CFG::limit_id, &tagRES_COUNT_LIMIT_CFG::limit_type,
+                              &tagRES_COUNT_LIMIT_CFG::max_count, &tagRES_COUNT_LIMIT_CFG::pad>;
+};
+
 // The reward rows of box drops: a box (table 233), a custom logic (234) and an item group (235).
 // Each names the reward window's title and how the drop shows (1 items or rewards, 2 never,
 // other values items only).

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 
@@ -52,6 +53,9 @@ void ResetGamePanels() {
 }
 
 void InstallTeamPanelHooks() {
+  SetPKModePanelHook([](int32_t mode) {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->headPkMode = mode;
+  });
   TeamWorldHooks hooks = GetTeamWorldHooks();
   hooks.setPanelVisible = &AxSetGamePanelVisible;
   hooks.placeLeaderMark = [](const char* form) -> int32_t {

@@ -25,6 +25,7 @@ struct AxTeamPanelViews {
   int32_t teamListMemberRefreshes = 0;
   int32_t teamListTeamPageRefreshes = 0;
   int32_t teammateHeadHides = 0;
+  int32_t headPkMode = -1;  // the head panel's PK mode, -1 before one is shown
   // Team message panel: the questions added (id, text, kind 1 team-up, 2 invitation, 3 follow,
   // the record, the countdown).
   struct TeamMessage {

@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "engine/modules/GeScriptModule.h"
 #include "platform/win32/PlatformTest.h"
+#include "tests/GameSource/ZQGameLib/tables/PrestigeLevels.h"
 #include "tests/GameSource/ZQGameLib/quests/QuestWorld.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/support/LuaRecorder.h"
@@ -193,7 +194,8 @@ TEST_F(QuestAccept, ConditionsPassOrFailByKindAndOperator) {
   skills->SetCraftSkillLevel(2, 20, 4);
   skills->SetCraftSkillLevel(2, 21, 7);
   skills->SetCraftSkillLevel(3, 30, 9);
-  GetCampSystem()->SetPrestigeLevel(4, 5);
+  tabletest::LoadPrestigeLevels(m_tables);
+  tabletest::SetMainPrestigeLevel(4, 5);
   bufftest::BuffTableScope buffs;
   buffs.Add(4000);
   GetOrCreateBaseInfoData(kPlayer)->AddBuff(bufftest::MakeBuff(4000, 1));

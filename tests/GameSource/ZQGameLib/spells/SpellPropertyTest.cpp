@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/fs/UBinaryReader.h"
+#include "tests/GameSource/ZQGameLib/tables/PrestigeLevels.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/TestMainPlayerId.h"
 #include "tools/spells/SpellDataWriter.h"
@@ -485,8 +486,9 @@ TEST_F(SpellWorld, NpcsAnswerByAttackableFlagKindOwnerAndCamp) {
   GetOrCreateBaseInfoData(kHostilePlayer)->SetPk(PVP_MODE_PEACE, 0, 2, PVP_NAME_COLOR_WHITE);
   GetOrCreateBaseInfoData(kTeammate)->SetPk(PVP_MODE_PEACE, 0, 2, PVP_NAME_COLOR_WHITE);
   GetTeamSystem()->FindOrAddMember(kTeammate);
-  GetCampSystem()->SetPrestigeLevel(5, 2);
-  GetCampSystem()->SetPrestigeLevel(6, 0);
+  tabletest::LoadPrestigeLevels(tables);
+  tabletest::SetMainPrestigeLevel(5, 2);
+  tabletest::SetMainPrestigeLevel(6, 0);
   const auto npc = [](uint64_t id, int32_t kind, std::vector<uint8_t> block, int32_t camp = 5, bool attackable = true) {
     GeNPCData* data = GetOrCreateNPCData(id);
     data->SetState(kind, block.data(), block.size());

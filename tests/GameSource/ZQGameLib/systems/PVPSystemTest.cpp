@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -11,8 +12,11 @@
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/social/AxPVPSystem.h"
+#include "GameSource/ZQGameLib/social/CampSystem.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
+#include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLittleEndian.h"
@@ -268,6 +272,146 @@ TEST(CountLimitManager, FullSyncsFillTheCountsAndChangesOnlyStoreKnownIds) {
   limits->OnCountLimitFullSync(body.data(), body.size());
   EXPECT_EQ(limits->GetCount(511), 0);
   EXPECT_EQ(limits->GetCount(512), 0) << "at most 512 records";
+}
+
+TEST(CountLimitManager, TheTableGivesTypeAndMaximumAndALimitWithoutARowIsNotValid) {
+  tabletest::StoredTables tables;
+  NiPointer<AxCountLimitManager> limits = new AxCountLimitManager();
+  std::vector<uint8_t> body(1028, 0);
+  PutLeU32(body.data(), 0, 6);
+  PutLeU16(body.data(), 4 + 2 * 5, 3);
+  limits->OnCountLimitFullSync(body.data(), body.size());
+  EXPECT_EQ(limits->GetMaxCount(5), 0) << "no table";
+  auto w = tabletest::StoredTables::Writer<AxCountLimitTable>();
+  const size_t r = w.AddRecord();
+  w.PutI32(r, 0, 5);
+  w.PutI32(r, 4, 2);
+  w.PutI16(r, 8, 10);
+  tables.Load<AxCountLimitTable>(w);
+  EXPECT_EQ(limits->GetMaxCount(5), 10);
+  EXPECT_EQ(limits->GetMaxCount(6), 0);
+  const AxCountLimitInfo info = limits->GetLimitInfo(5);
+  EXPECT_TRUE(info.valid);
+  EXPECT_EQ(info.type, 2);
+  EXPECT_EQ(info.usedCount, 3);
+  EXPECT_EQ(info.maxCount, 10);
+  const AxCountLimitInfo none = limits->GetLimitInfo(6);
+  EXPECT_FALSE(none.valid);
+  EXPECT_EQ(none.type, 4);
+  EXPECT_EQ(none.maxCount, 0);
+}
+
+class CampTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetTestMainPlayerId(kMe);
+    g_log.clear();
+    CampWorldHooks hooks;
+    hooks.refreshViews = [] { g_log.push_back("views"); };
+    hooks.canAnnounce = [] { return true; };
+    hooks.battleHint = [](int32_t kind, const char* camp, int32_t value, const char* text) {
+      g_log.push_back("hint " + std::to_string(kind) + " " + (camp ? camp : "-") + " " + std::to_string(value) + " " +
+                      (text ? text : "-"));
+    };
+    hooks.playMainEffect = [](const char* file) { g_log.push_back(std::string("effect ") + file); };
+    hooks.playSound = [](int32_t id) { g_log.push_back("sound " + std::to_string(id)); };
+    SetCampWorldHooks(hooks);
+    auto camps = tabletest::StoredTables::Writer<AxCampInfoTable>();
+    const size_t r = camps.AddRecord();
+    camps.PutI32(r, 0, 1);
+    camps.PutText(r, 4, "Sun");
+    tables.Load<AxCampInfoTable>(camps);
+  }
+  void TearDown() override {
+    GeBaseInfoData::SetPrestigeListener(nullptr);
+    SetCampWorldHooks(CampWorldHooks());
+    SetTestMainPlayerId(0);
+  }
+  // Table 48 from (key, level, threshold) rows, each named "L<level>".
+  void Levels(const std::vector<std::array<int32_t, 3>>& rows) {
+    auto w = tabletest::StoredTables::Writer<AxPrestigeThresHoldTable>();
+    for (const auto& [key, level, threshold] : rows) {
+      const size_t r = w.AddRecord();
+      w.PutI32(r, 0, key);
+      w.PutText(r, 4, "L" + std::to_string(level));
+      w.PutI32(r, 8, threshold);
+    }
+    tables.Load<AxPrestigeThresHoldTable>(w);
+  }
+  tabletest::StoredTables tables;
+  RecordingScriptModule scripts{{"FireEvent"}};
+  CampSystem camps;
+};
+
+TEST_F(CampTest, ValuesFallIntoLevelsWithProgressAndRange) {
+  const struct {
+    std::vector<std::array<int32_t, 3>> rows;
+    int32_t value, level, progress, range;
+    const char* name;
+    int32_t levelOfValue;
+  } kCases[] = {
+      {{{0, 0, 0}, {1, 1, 100}, {2, 2, 300}, {3, 3, 1000}}, 150, 1, 50, 200, "L1", 1},
+      {{{0, 0, -300}, {1, 1, -100}, {2, 2, 0}}, -250, 0, 149, 200, "L0", 0},
+      {{{0, 0, 0}, {1, 1, 100}}, -5, 7, -9, -9, "未知", -1},   // below the first
+      {{{0, 0, 0}, {1, 1, 100}}, 500, 7, -9, -9, "未知", -1},  // past the last
+      {{{0, 0, 0}, {2, 2, 100}, {4, 4, 200}}, 150, 2, 50, 100, "L2", 2},  // missing keys skipped
+  };
+  GeBaseInfoData* me = GetOrCreateBaseInfoData(kMe);
+  for (const auto& c : kCases) {
+    Levels(c.rows);
+    me->SetPrestigeValues(3, c.value, c.value);
+    int32_t progress = -9, range = -9;
+    std::string name;
+    EXPECT_EQ(camps.GetPrestigeInfo(3, progress, range, name), c.level) << c.value;
+    EXPECT_EQ(progress, c.progress) << c.value;
+    EXPECT_EQ(range, c.range) << c.value;
+    EXPECT_EQ(name, c.name) << c.value;
+    EXPECT_EQ(CampSystem::LevelOfValue(c.value), c.levelOfValue) << c.value;
+  }
+  EXPECT_EQ(camps.GetPrestigeLevel(41), -1);
+  EXPECT_EQ(camps.CountCampsAtLevel(0), 1) << "camp 3 stands at 2, the others at 0";
+  EXPECT_EQ(camps.CountCampsAtLevel(-1), 40);
+  EXPECT_STREQ(CampSystem::GetCampName(1), "Sun");
+  EXPECT_EQ(CampSystem::GetCampName(2), nullptr);
+}
+
+TEST_F(CampTest, TheFirstSyncIsSilentAndLaterChangesAreAnnouncedForOpenCamps) {
+  Levels({{0, 0, 0}, {1, 1, 100}, {2, 2, 300}});
+  GeBaseInfoData::SetPrestigeListener(&camps);
+  GeBaseInfoData* me = GetOrCreateBaseInfoData(kMe);
+  me->SetId(kMe);
+  GetOrCreateBaseInfoData(kRival)->SetId(kRival);
+  std::array<GeBaseInfoData::PrestigeEntry, GeBaseInfoData::kCampCount> all{};
+  all[0] = {1, 50, 50};
+  me->SetPrestigeAll(all);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"views"})) << "the first sync is silent";
+  EXPECT_FALSE(camps.IsFirstSync());
+  struct Step {
+    uint32_t camp;
+    int32_t value;
+    std::vector<std::string> log;
+    size_t events;
+  };
+  const Step steps[] = {
+      {1, 80, {"views", "hint 16 Sun 30 -"}, 1},
+      {1, 120, {"views", "hint 16 Sun 40 -", "hint 17 Sun 0 L1", "effect status500000006.cmt", "sound 11"}, 1},
+      {2, 500, {"views"}, 0},  // camp 2 is closed
+  };
+  for (const Step& s : steps) {
+    g_log.clear();
+    scripts.Recorder().Clear();
+    me->SetPrestigeValues(s.camp, s.value, s.value);
+    EXPECT_EQ(g_log, s.log) << s.value;
+    EXPECT_EQ(scripts.Events("PrestigeChangeEvent").size(), s.events) << s.value;
+  }
+  g_log.clear();
+  me->SetPrestigeState(1, 2);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"views", "hint 15 Sun 2 -", "effect status500000006.cmt", "sound 29"}));
+  g_log.clear();
+  GetOrCreateBaseInfoData(kRival)->SetPrestigeValues(1, 900, 900);
+  EXPECT_TRUE(g_log.empty()) << "another character's prestige";
+  camps.OnLeaveWorld();
+  EXPECT_TRUE(camps.IsFirstSync());
 }
 
 }  // namespace pvptest
