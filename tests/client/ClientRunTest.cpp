@@ -1113,7 +1113,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   ASSERT_GE(list.size(), worldFirst + kSettled + 2);
   // The settled frames in the world: each shows the body in the middle and the sky above the
   // western ridge, and differs from the newest only inside the body's box (or the sample NPC's, or
-  // the turning weather vane's, or the team mate's).
+  // the turning weather vane's, or the team mate's, or the notice board's).
   const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst + kSettled), list.end());
   const Picture b = ReadPng(world.back());
   ASSERT_EQ(b.width, 1024u);
@@ -1130,6 +1130,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   // at its own size, with arms and shadow).
   const ScreenPoint npcFeet = ProjectSampleNpcPoint(0.0f), npcHead = ProjectSampleNpcPoint(kHumanoidHeight);
   const int npcHalfWidth = int(std::lround(60.0f * kSampleNpcScale));
+  // The scripts' notice comes and fades every four seconds on the board's lanes, centred.
+  const int lineHeight = DefaultFontLineHeight();
+  ASSERT_GT(lineHeight, 0) << "the interface font";
+  const int boardBottom = LaneTwoNoticeRows(lineHeight).second + 2 * lineHeight;
   size_t changed = 0, outside = 0;
   int outsideBox[4] = {1024, 768, -1, -1};
   for (const fs::path& frame : world) {
@@ -1150,7 +1154,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         const bool inNpc = std::abs(x - npcFeet.x) <= npcHalfWidth && y >= npcHead.y - 40 && y <= npcFeet.y + 25;
         const bool inVane = std::abs(x - vane.x) <= 70 && std::abs(y - vane.y) <= 70;
         const bool inMate = std::abs(x - mateFeet.x) <= 40 && y >= mateHead.y - 30 && y <= mateFeet.y + 20;
-        if (!inBody && !inNpc && !inVane && !inMate) {
+        const bool inBoard = std::abs(x - 512) <= 250 && y >= 120 && y <= boardBottom;
+        if (!inBody && !inNpc && !inVane && !inMate && !inBoard) {
           ++outside;
           outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
           outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);
