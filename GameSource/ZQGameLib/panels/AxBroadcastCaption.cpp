@@ -59,9 +59,11 @@ void ParseSegment(const std::string& text, GeColor fill, GeColor second, const G
 }
 
 bool HasLinkTag(const std::string& line) {
-  std::string lower(line);
-  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find("link") != std::string::npos && lower.find('<') != std::string::npos;
+  if (line.find('<') == std::string::npos) return false;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  const char kLink[] = "link";
+  return std::search(line.begin(), line.end(), kLink, kLink + 4,
+                     [&](char a, char b) { return lower(a) == b; }) != line.end();
 }
 
 float MeasureText(GeFont* font, const std::string& text) { return font ? font->GetTextWidth(text.c_str(), -100) : 0.0f; }
