@@ -212,6 +212,16 @@ GePoint3 PointAtAngle(float d, float angleDegrees) {
 
 GeColor GeColorHelper::StringToColor(const char* text) {
   unsigned v = 0;
+  // Eight hex digits first (what " %8X" reads of them, without the scanner's cost).
+  int digits = 0;
+  for (; text && digits < 8; ++digits) {
+    const char c = text[digits];
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) break;
+    v = (v << 4) | unsigned(d);
+  }
+  if (digits == 8) return FromArgb(v);
+  v = 0;
   if (!text || std::sscanf(text, " %8X", &v) != 1) v = 0;
   return FromArgb(v);
 }

@@ -3,6 +3,7 @@
 // font (aim: ratio <= 3).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/screen/GeFontFreeType.h"
+#include "tests/support/NullRendererScope.h"
 
 namespace {
 
@@ -28,6 +30,9 @@ const std::string kMessage =
     "<FF47EDF3>请各帮派<FFFF0000>准时<FF47EDF3>参加";
 
 void BM_BroadcastAddThreeColouredLines(benchmark::State& state) {
+  // The glyph cache's texture needs a renderer.
+  NullRendererScope renderer;
+  if (!renderer.ok) return state.SkipWithError("no renderer");
   static const bool folders = [] {
     const std::string text = "Font = /usr/share/fonts/truetype/wqy/\n";
     FcfDocument doc;
@@ -40,7 +45,9 @@ void BM_BroadcastAddThreeColouredLines(benchmark::State& state) {
   std::vector<std::string> pieces;
   for (const std::string& line : AxSplitCaptionLines(kMessage))
     for (const AxCaptionPiece& piece : AxParseCaptionLine(line)) pieces.push_back(piece.text);
-  if (pieces.size() != 8) return state.SkipWithError("the message does not cut into its eight pieces");
+  // Eight texts and, before each line's leading tag, an empty piece (measured like the others).
+  if (pieces.size() != 11 || std::count(pieces.begin(), pieces.end(), std::string()) != 3)
+    return state.SkipWithError("the message does not cut into its eleven pieces");
   for (const std::string& text : pieces) font.GetTextWidth(text.c_str(), -100);  // glyphs cached before timing
   double adding = 0, measuring = 0;
   float sink = 0;

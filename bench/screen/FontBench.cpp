@@ -35,6 +35,7 @@
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
 #include "scenegraph/dx9/textures/NiDefaultImageFileReader.h"
 #include "tests/support/MemoryFileSource.h"
+#include "tests/support/NullRendererScope.h"
 
 namespace fontbench {
 
@@ -47,53 +48,14 @@ double Seconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-LRESULT CALLBACK FontBenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-
 // A renderer on the stand-in device (null mode) and the "Font" folder on the installed package.
-class FontBenchScope {
+class FontBenchScope : public NullRendererScope {
 public:
   FontBenchScope() {
-    namespace pt = platform::test;
-    // Textures need the image reader the engine libraries register.
-    NiRenderInstallStartupHooks();
-    NiRegisterEngineLibraries();
-    NiEngineStartup(nullptr);
-    NiImageFileReader::SetInstance(new NiDefaultImageFileReader);
-    pt::ResetD3D9();
-    pt::ClearDllOverrides();
-    pt::UseInProcessD3D9();
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = FontBenchProc;
-    wc.lpszClassName = u"GEFONTBENCH";
-    RegisterClassExW(&wc);
-    m_window = CreateWindowExW(0, u"GEFONTBENCH", u"", 0x02CB0000, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
-    for (D3DFORMAT f : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5}) NiDX9SystemInfo::AddDisplayFormat(f);
-    NiDX9Renderer::CreateDirect3D();
-    m_renderer = new NiDX9Renderer;
-    NiRecursiveLockGuard hold(NiDX9Renderer::RendererCreationLock());
-    ok = m_renderer->Initialize(16, 16, 0x60, m_window, m_window, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0,
-                                D3DFMT_UNKNOWN, 0, 0, 0, 1, 0);
     const std::string folders = std::string("Font = ") + kWqyFolder + "\n";
     FcfDocument doc;
     if (doc.ParseText(folders.c_str(), folders.size())) PathManager::Instance()->AddFolders(doc);
   }
-  ~FontBenchScope() {
-    namespace pt = platform::test;
-    GeReleaseScreenQuadResources();
-    m_renderer = nullptr;
-    NiDX9SystemInfo::Release();
-    NiImageFileReader::SetInstance(nullptr);
-    DestroyWindow(m_window);
-    pt::ClearDllOverrides();
-    pt::ResetD3D9();
-    NiEngineShutdown();
-  }
-  bool ok = false;
-
-private:
-  HWND m_window = nullptr;
-  NiPointer<NiDX9Renderer> m_renderer;
 };
 
 const char16_t kCommon[] = u"的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可也你说年";

@@ -1,9 +1,10 @@
 #include "GameSource/ZQGameLib/panels/AxBroadcastCaption.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
+#include <string_view>
 
+#include "base/GeGbkRule.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/screen/GeFont.h"
 #include "engine/screen/GeTextStyle.h"
@@ -59,9 +60,10 @@ void ParseSegment(const std::string& text, GeColor fill, GeColor second, const G
 }
 
 bool HasLinkTag(const std::string& line) {
-  std::string lower(line);
-  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find("link") != std::string::npos && lower.find('<') != std::string::npos;
+  if (line.find('<') == std::string::npos) return false;
+  const char kLink[] = "link";
+  return std::search(line.begin(), line.end(), kLink, kLink + 4,
+                     [](char a, char b) { return GeAsciiLower(a) == b; }) != line.end();
 }
 
 float MeasureText(GeFont* font, const std::string& text) { return font ? font->GetTextWidth(text.c_str(), -100) : 0.0f; }
@@ -69,8 +71,15 @@ float MeasureText(GeFont* font, const std::string& text) { return font ? font->G
 }  // namespace
 
 std::vector<std::string> AxSplitCaptionLines(const std::string& text) {
+  // '<' is never the second byte of a double-byte character, so a byte match of "<br>" only
+  // starts at a character, as a match on the wide text would; the bytes are kept as they are.
+  constexpr std::string_view kBreak = "<br>";
+  const std::string_view t(text.c_str());
   std::vector<std::string> lines;
-  if (!text.empty()) SplitGbk(text.c_str(), "<br>", lines);
+  size_t from = 0;
+  for (size_t at; (at = t.find(kBreak, from)) != std::string_view::npos; from = at + kBreak.size())
+    lines.emplace_back(t.substr(from, at - from));
+  if (from < t.size()) lines.emplace_back(t.substr(from));
   return lines;
 }
 
@@ -149,7 +158,7 @@ bool AxBroadcastArea::RemoveOne(int32_t priority) {
   return true;
 }
 
-bool AxBroadcastArea::MakeRoom(const AxBroadcastEntry& entry) {
+bool AxBroadcastArea::MakeRoom(AxBroadcastEntry& entry) {
   const int32_t d = int32_t(entry.lines.size());
   int32_t c = 0;
   for (const AxBroadcastEntry& e : m_entries)
@@ -158,7 +167,7 @@ bool AxBroadcastArea::MakeRoom(const AxBroadcastEntry& entry) {
   for (int32_t n = 0; n < c; ++n) {
     if (!RemoveOne(entry.priority)) return false;
     if (GetShownLines() + d <= m_maxLines) {
-      Insert(entry);
+      Insert(std::move(entry));
       return true;
     }
   }

@@ -59,7 +59,7 @@ public:
 private:
   void Centre(AxBroadcastEntry& entry) const;
   void Insert(AxBroadcastEntry entry);
-  bool MakeRoom(const AxBroadcastEntry& entry);
+  bool MakeRoom(AxBroadcastEntry& entry);  // moves the entry in only when it returns true
   bool RemoveOne(int32_t priority);
 
   std::list<AxBroadcastEntry> m_entries;  // ascending priority, equal ones in arrival order

@@ -8,24 +8,14 @@
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 
 namespace {
-std::map<int32_t, bool> g_panelVisible;
 AxTeamPanelViews g_teamViews;
 }  // namespace
 
 void AxSetGamePanelVisible(int32_t panel, int32_t mode) {
-  if (!ZQUIManager::GetMainLayer()) return;
-  if (panel < 0 || panel >= APGT_PANEL_COUNT) return;
-  if (GeUIPanel* slot = ZQUIManager::GetMainLayer()->GetPanel(panel)) {
-    if (slot->GetMainForm()) {
-      slot->ShowForm(GeUIPanelStateSwitch(mode));
-      g_panelVisible[panel] = slot->IsMainFormVisible();
-      return;
-    }
-  }
-  bool& visible = g_panelVisible[panel];
-  if (mode == GUPSS_SWITCH) visible = !visible;
-  else if (mode == GUPSS_SHOW) visible = true;
-  else if (mode == GUPSS_HIDE) visible = false;
+  ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+  if (!layer || panel < 0 || panel >= APGT_PANEL_COUNT) return;
+  // An empty slot, or a panel without forms, changes nothing.
+  if (GeUIPanel* slot = layer->GetPanel(panel)) slot->ShowForm(GeUIPanelStateSwitch(mode));
 }
 
 void AxSwitchFormById(int32_t panel, int32_t state) { AxSetGamePanelVisible(panel, state); }
@@ -33,9 +23,7 @@ void AxSwitchFormById(int32_t panel, int32_t state) { AxSetGamePanelVisible(pane
 bool AxIsGamePanelVisible(int32_t panel) {
   ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
   GeUIPanel* slot = layer ? layer->GetPanel(panel) : nullptr;
-  if (slot && slot->GetMainForm()) return slot->IsMainFormVisible();
-  const auto it = g_panelVisible.find(panel);
-  return ZQUIManager::GetMainLayer() && it != g_panelVisible.end() && it->second;
+  return slot && slot->IsMainFormVisible();
 }
 
 AxTeamPanelViews* GetTeamPanelViews() { return ZQUIManager::GetMainLayer() ? &g_teamViews : nullptr; }
@@ -48,7 +36,6 @@ bool IsHeadPanelForm(const char* form) {
 }
 
 void ResetGamePanels() {
-  g_panelVisible.clear();
   g_teamViews = AxTeamPanelViews();
 }
 

@@ -11,8 +11,9 @@
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 
 // Toggles, shows or hides (GeUIPanelStateSwitch) the main form of the main layer's panel of the id;
-// nothing without the main layer. The asked state is kept for panels without a form.
+// nothing without the main layer, for an id outside 0..76, an empty slot or a panel without forms.
 void AxSetGamePanelVisible(int32_t panel, int32_t mode);
+// Whether the panel of the id has its main form shown (false for an empty slot).
 bool AxIsGamePanelVisible(int32_t panel);
 
 // What the team shows (least form of the four panels).

@@ -1125,6 +1125,11 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     EXPECT_TRUE(shop->IsMainFormVisible());
     AxSetGamePanelVisible(APGT_SHOP, GUPSS_SWITCH);
     EXPECT_FALSE(shop->IsMainFormVisible());
+    // Ids without a panel keep no state of their own.
+    for (int id : {0, 2, 74, int(APGT_PANEL_COUNT), -1}) {
+      AxSetGamePanelVisible(id, GUPSS_SHOW);
+      EXPECT_FALSE(AxIsGamePanelVisible(id)) << id;
+    }
     // The scripts' switch by panel id does the same.
     GeScriptModuleLuaImpl* scripts = GeScriptModuleLuaImpl::Peek();
     ASSERT_TRUE(scripts->DoString("GameScript.AxSwitchForm(GameScript.APGT_SHOP, GameScript.GUPSS_SWITCH)"));
@@ -1197,6 +1202,7 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     layer->Release();
     for (int id = 0; id < APGT_PANEL_COUNT; ++id) EXPECT_EQ(layer->GetPanel(id), nullptr) << id;
     AxSetGamePanelVisible(APGT_SHOP, GUPSS_SHOW);
+    EXPECT_FALSE(AxIsGamePanelVisible(APGT_SHOP));
     EXPECT_EQ(layer->GetPanelCount(), 0u);
     layer->Init();
   });

@@ -22,6 +22,7 @@
 #include "net/NetMsgBody.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/MarkupReadBack.h"
+#include "tests/support/PanelCallRecorder.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/TeamRecordBuilders.h"
@@ -71,6 +72,7 @@ public:
     GetOrCreateBaseInfoData(kSelf)->SetName("me");
     BindTeamHandlers(net.Net());
     InstallGameInterface();
+    panelcalls::Install();
     net.Net().RegisterHandlerTable(NetSystem::kGameTable);
     GetTeamSystem()->ClearSession();
     GetRelationSystem()->ClearAll();
@@ -534,13 +536,14 @@ TEST_F(TeamMessages, TheTeamPanelShowsPendingMessagesFirst) {
   Info(20, {Member(kSelf, "me"), Member(20, "lead")});
   Forget();
   GetTeamPanelViews()->pendingTeamMessages = 2;
+  panelcalls::Recorded().clear();
   GetTeamSystem()->ShowTeamPanel();
-  EXPECT_TRUE(AxIsGamePanelVisible(AXGM_PANEL_TEAM_MESSAGES));
-  EXPECT_FALSE(AxIsGamePanelVisible(AXGM_PANEL_TEAM_LIST));
+  EXPECT_EQ(panelcalls::Recorded(), (panelcalls::Calls{{AXGM_PANEL_TEAM_MESSAGES, GUPSS_SWITCH}}));
   EXPECT_EQ(Sent(), std::vector<std::string>());
   GetTeamPanelViews()->pendingTeamMessages = 0;
   GetTeamSystem()->ShowTeamPanel();
-  EXPECT_TRUE(AxIsGamePanelVisible(AXGM_PANEL_TEAM_LIST));
+  EXPECT_EQ(panelcalls::Recorded(),
+            (panelcalls::Calls{{AXGM_PANEL_TEAM_MESSAGES, GUPSS_SWITCH}, {AXGM_PANEL_TEAM_LIST, GUPSS_SWITCH}}));
   EXPECT_EQ(Sent(), (std::vector<std::string>{"2088:20"}));
 
   // A leader change stops team follow and drops the pending messages and the join requests.
@@ -559,10 +562,12 @@ TEST_F(TeamMessages, TheTeamPanelShowsPendingMessagesFirst) {
   EXPECT_EQ(GetTeamSystem()->FindMember(20, kTeamSelectMembers)->headPos, 0);
   EXPECT_FALSE(GetTeamSystem()->FindMember(20, kTeamSelectMembers)->isLeader);
 
-  // Leaving clears the panels' team state.
+  // Leaving clears the panels' team state and hides the list.
+  panelcalls::Recorded().clear();
   Receive(9201, teamrec::Record({teamrec::I32(0), teamrec::Id(kTeam), teamrec::Id(kSelf)}));
   EXPECT_FALSE(GetTeamSystem()->IsInTeam());
-  EXPECT_FALSE(AxIsGamePanelVisible(AXGM_PANEL_TEAM_LIST));
+  ASSERT_FALSE(panelcalls::Recorded().empty());
+  EXPECT_EQ(panelcalls::Recorded().back(), std::make_pair(int32_t(AXGM_PANEL_TEAM_LIST), int32_t(GUPSS_HIDE)));
   EXPECT_EQ(GetTeamPanelViews()->leaderMarkForm, "");
 }
 

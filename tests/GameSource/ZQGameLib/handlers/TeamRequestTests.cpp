@@ -23,6 +23,7 @@
 #include "net/NetMsgBody.h"
 #include "tests/support/RelationBodies.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/PanelCallRecorder.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/TeamRecordBuilders.h"
@@ -148,6 +149,7 @@ public:
     hooks.currentTargetId = [] { return g_target; };
     hooks.showScreenNotice = [](const char* text, int32_t kind) { g_notices.push_back({text, kind}); };
     SetTeamWorldHooks(hooks);
+    panelcalls::Install();
     net.Net().RegisterHandlerTable(NetSystem::kGameTable);
     GetTeamSystem()->ClearSession();
     GetRelationSystem()->ClearAll();
@@ -486,7 +488,7 @@ TEST_F(TeamRequests, AnotherTeamIsOrderedLeaderOnlineOffline) {
     SCOPED_TRACE(c.what);
     ResetGamePanels();
     GetTeamPanelViews()->pendingTeamMessages = c.pendingMessages;
-    const bool wasVisible = AxIsGamePanelVisible(c.panel);
+    panelcalls::Recorded().clear();
     if (c.direct) GetTeamSystem()->OnQueryTeamInfoRsp(NetMsgBody(c.body.data(), int(c.body.size())));
     else Receive(9272, c.body);
     EXPECT_EQ(GetTeamSystem()->GetInspectedTeamId(), 77u);
@@ -494,7 +496,7 @@ TEST_F(TeamRequests, AnotherTeamIsOrderedLeaderOnlineOffline) {
     for (const auto& m : GetTeamSystem()->GetInspectedMembers()) order[m.first] = m.second->orderIndex;
     EXPECT_EQ(order, c.order);
     EXPECT_EQ(GetTeamPanelViews()->teamListInspectedShows, 1);
-    EXPECT_NE(AxIsGamePanelVisible(c.panel), wasVisible);
+    EXPECT_EQ(panelcalls::Recorded(), (panelcalls::Calls{{c.panel, GUPSS_SWITCH}}));
     if (!c.order.empty()) EXPECT_EQ(FindBaseInfoData(c.order.begin()->first)->GetLevel(), 30u);
   }
 }
