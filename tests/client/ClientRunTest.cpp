@@ -1613,7 +1613,7 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
   const RunResult r = RunIntoTheWorld(2, list, &worldFirst, [&](const std::vector<fs::path>& world) {
     if (atRemoval == 0) atRemoval = std::max<size_t>(world.size(), 1);
     return world.size() >= atRemoval + 4;
-  }, removed.c_str(), 4);
+  }, removed.c_str(), 2);  // every second frame: a slow client still shows the buff's seconds
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
