@@ -25,8 +25,8 @@
 // message received is logged. Two seconds after the world's first heartbeat probe the sample buff
 // (res_buff.rbin's one record) is added on the role (6211), and eight seconds later removed (6221).
 // After the team the friend list (4711: the mate online) and the title data (1102: the sample
-// title kSampleTitleOwned owned and worn) follow; each detail query (4673) is logged with the
-// names it asks for and answered (4671), and three seconds into the world the role acquires the
+// title kSampleTitleOwned owned, none worn) follow; each detail query (4673) is logged with the
+// names it asks for and answered (4671), and a second into the world the role acquires the
 // sample title kSampleTitleGained (1100).
 // Runs until SIGTERM/SIGINT.
 // With --team, four seconds into the world a third player applies to the role's team (9291) and
@@ -343,15 +343,15 @@ serverpkt::Bytes ApplicationBody() {
 }
 
 // ---- the sample relations and titles: the mate is the role's one friend, online
-constexpr double kTitleDelay = 3.0;  // seconds from entering the world to the second title
+constexpr double kTitleDelay = 1.0;  // seconds from entering the world to the second title
 
 serverpkt::Bytes FriendListBody() {
   return rlt::FriendList({{kMateId, kMateName, 1, 0, uint8_t(kCareer), 1}});
 }
 
 serverpkt::Bytes TitleDataBody() {
-  serverpkt::Bytes b(1057, 0);  // sel_title, the 32 bytes of owned bits, 256 timestamps
-  b[0] = uint8_t(rbin::kSampleTitleOwned);
+  // sel_title (none worn: the name plates stay as they are), the 32 bytes of owned bits, 256 timestamps.
+  serverpkt::Bytes b(1057, 0);
   b[1 + rbin::kSampleTitleOwned / 8] |= uint8_t(1u << (rbin::kSampleTitleOwned % 8));
   rlt::Put32(b, 33 + 4 * size_t(rbin::kSampleTitleOwned), 1);
   return b;
