@@ -27,6 +27,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptSpellBindings,
     DeclareGameScriptSoundBindings,
     DeclareGameScriptPVPBindings,
+    DeclareGameScriptRelationBindings,
 };
 
 }  // namespace

@@ -43,6 +43,7 @@ void DeclareGameScriptSpellBindings(ScriptBindModuleDecl& module);
 // AxPlaySound, AxPlaySound3D, AxStopSound, AxPlayItemSound, AxPlayBgMusicEvent.
 void DeclareGameScriptSoundBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptRelationBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

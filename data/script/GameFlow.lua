@@ -137,6 +137,11 @@ function AxUIShowGameInfo(text, channel)
   Log_Log("Script", 100, "AxUIShowGameInfo " .. tostring(channel) .. " " .. tostring(text))
 end
 
+-- A friend's details arrived (the relation panel refreshes the friend of that name).
+function AxRelationUpdateFriendInfo(name)
+  Log_Log("Script", 100, "AxRelationUpdateFriendInfo " .. tostring(name))
+end
+
 -- The mall, two seconds into the world: the price of the sample commodity 1 (price type 2). The
 -- mall asks the server for its archive unless the cached copy matched the announced digest.
 local mallAskAt

@@ -1100,9 +1100,11 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   };
   std::vector<fs::path> list;
   size_t worldFirst = 0;
-  const RunResult r = RunIntoTheWorld(3, list, &worldFirst, [&](const std::vector<fs::path>& world) {
-    return differing(world).has_value();
-  });
+  // The second title is the last of the world's messages this run waits for.
+  const std::string gained = U8(u8"[Script] 100 AxUIShowGameInfo 1 可在人物面板中佩戴称号墨川游侠");
+  const RunResult r = RunIntoTheWorld(
+      3, list, &worldFirst, [&](const std::vector<fs::path>& world) { return differing(world).has_value(); },
+      gained.c_str());
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -1118,8 +1120,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   const Picture b = ReadPng(world.back());
   ASSERT_EQ(b.width, 1024u);
   ASSERT_EQ(b.height, 768u);
-  // The body: its chest at the look-at point in the middle, its bound well inside this box.
-  const int left = 412, right = 612, top = 234, bottom = 534;
+  // The body: its chest at the look-at point in the middle, its bound well inside this box; above it
+  // the name plate, drawn anew when the title data changes the role's record.
+  const int left = 412, right = 612, top = 200, bottom = 534;
   // The vane's arrow turns around its pole, half way along the ridge (house.nif's "Vane").
   const ScreenPoint vane = ProjectHousePoint(-150.0f, 0.0f, 460.0f + 70.0f);
   // The team mate stands two cells to the left and plays its stance too: its feet and head.
@@ -1172,6 +1175,14 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   const std::string served((std::istreambuf_iterator<char>(serverLog)), std::istreambuf_iterator<char>());
   EXPECT_NE(served.find("the team is sent"), std::string::npos) << served;
   EXPECT_NE(served.find("message 2088 received"), std::string::npos) << served;
+  // The friend list names the mate online: the background query asks for his details, and their
+  // answer reaches the scripts; the title data comes with one title, and the second one acquired
+  // is announced by both texts with its name.
+  EXPECT_TRUE(InOrder(served, {"the friend list and the title data are sent", "details asked (4673): kind 2 id 281474976711766 (the mate)",
+                               "the details are answered (4671)"}))
+      << served;
+  EXPECT_NE(r.output.find("[Script] 100 AxRelationUpdateFriendInfo "), std::string::npos) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 AxUIShowGameInfo 3 你获得了新称号：墨川游侠"), gained})) << r.output;
 }
 
 // The role's settings block (141) arrives with the world: the skill panel loads its bar from it and,

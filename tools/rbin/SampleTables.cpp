@@ -149,6 +149,8 @@ RbinTableWriter SampleGameErrorWriter(const GeTableRow& row) {
       {-2001, 3, "SCENE_CHANGE_EQUIP_SHOW_FAILED", 3, 0, "外观设置失败"},
       {2002, 0, "NDLS_WARNING_INITIALIZEFAILED", 3, 0, "资源下载初始化失败"},
       {2003, 0, "WELCOME_TO_MOCHUAN", 3, 1, "欢迎来到墨川，[var1]"},
+      {2004, 17, "HAVE_NEW_TITLE1", 3, 0, "你获得了新称号：[var2]"},
+      {2005, 17, "HAVE_NEW_TITLE2", 1, 0, "可在人物面板中佩戴称号[var2]"},
   };
   RbinTableWriter w(row);
   for (const Text& t : texts) {
@@ -159,6 +161,29 @@ RbinTableWriter SampleGameErrorWriter(const GeTableRow& row) {
     w.PutI32(rec, 12, t.channel1);
     w.PutI32(rec, 16, t.channel2);
     w.PutText(rec, 20, t.text);
+  }
+  return w;
+}
+
+// The sample titles, neither a spouse title.
+RbinTableWriter SampleTitleWriter(const GeTableRow& row) {
+  struct Title {
+    int32_t id;
+    const char* name;
+    const char* desc;
+  };
+  const Title titles[] = {
+      {kSampleTitleOwned, "初来乍到", "第一次进入墨川"},
+      {kSampleTitleGained, "墨川游侠", "与同伴结伴而行"},
+  };
+  RbinTableWriter w(row);
+  for (const Title& t : titles) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, t.id);
+    w.PutText(rec, 4, t.name);
+    w.PutI32(rec, 8, 0);   // kind: not a spouse title
+    w.PutI32(rec, 12, 0);  // style
+    w.PutText(rec, 16, t.desc);
   }
   return w;
 }
@@ -315,6 +340,7 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id == 49 && count == 0) return out.Write(SampleAchievementWriter(row), tableDir + row.file);
   if (row.id == 51 && count == 0) return out.Write(SampleAchvTypeWriter(row), tableDir + row.file);
   if (row.id == 52 && count == 0) return out.Write(SampleAchvLevelWriter(row), tableDir + row.file);
+  if (row.id == 55 && count == 0) return out.Write(SampleTitleWriter(row), tableDir + row.file);
   return out.Write(SampleRowWriter(row, count), tableDir + row.file);
 }
 

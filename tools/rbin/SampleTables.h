@@ -71,6 +71,11 @@ constexpr int32_t kSampleAchvSeriesHead = 2;  // 5 points, then 3
 constexpr int32_t kSampleAchvSeriesNext = 3;
 constexpr int32_t kSampleAchvCategory = 10;
 
+// The sample titles (table 55): the one the role owns on entering and the one the sample server
+// gives it in the world.
+constexpr int32_t kSampleTitleOwned = 1;
+constexpr int32_t kSampleTitleGained = 2;
+
 struct SampleTableOptions {
   bool benchmarkCounts = false;
   SampleScramble scramble = SampleScramble::Plain;

@@ -1,6 +1,8 @@
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -19,10 +21,8 @@ constexpr int kEnemyStateMessage = 4853;
 constexpr int kInstableListMessage = 4803, kInstableListBytes = 1332;
 constexpr size_t kListHead = 12;
 
-std::string RltFoldedName(const char* name) {
-  if (!name) return std::string();
-  const size_t length = strnlen(name, kNameCompareBytes);
-  return GbkToLowerAscii(std::string_view(name, length));
+std::string_view RltNameView(const char* name) {
+  return name ? std::string_view(name, strnlen(name, kNameCompareBytes)) : std::string_view();
 }
 void RltShowKey(const char* key, const char* arg) {
   if (!g_hooks.showTextByKey) return;
@@ -76,10 +76,15 @@ template <class List, class Apply, class Each>
 void RltSyncList(List& list, size_t count, Apply apply, Each each) {
   using T = std::remove_pointer_t<typename std::decay_t<decltype(list.GetMaster())>::value_type>;
   std::vector<T*> stale = list.GetMaster();
+  // The records by folded name, the first of a name as FindByName finds it: one lookup per entry.
+  std::unordered_map<std::string, T*> byName;
+  for (T* r : stale) byName.emplace(GbkToLowerAscii(RltNameView(r->entry.actor_name)), r);
   for (size_t i = 0; i < count; ++i) {
     T incoming{};
     apply(i, incoming.entry);
-    T* record = list.FindByName(incoming.entry.actor_name);
+    std::string key = GbkToLowerAscii(RltNameView(incoming.entry.actor_name));
+    const auto known = byName.find(key);
+    T* record = known == byName.end() ? nullptr : known->second;
     if (record) {
       stale.erase(std::remove(stale.begin(), stale.end(), record), stale.end());
       apply(i, record->entry);
@@ -88,6 +93,7 @@ void RltSyncList(List& list, size_t count, Apply apply, Each each) {
       record = new T();
       apply(i, record->entry);
       list.Insert(record);
+      byName.emplace(std::move(key), record);
     }
     each(*record);
   }
@@ -98,16 +104,9 @@ void RltSyncList(List& list, size_t count, Apply apply, Each each) {
 void SetSocialWorldHooks(const SocialWorldHooks& hooks) { g_hooks = hooks; }
 const SocialWorldHooks& GetSocialWorldHooks() { return g_hooks; }
 
-int RelationNameOrder(const char* a, const char* b) {
-  const std::string x = RltFoldedName(a), y = RltFoldedName(b);
-  const size_t n = std::min(x.size(), y.size());
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t p = uint8_t(x[i]), q = uint8_t(y[i]);
-    if (p != q) return p > q ? 1 : -1;
-  }
-  return RltCmp(int64_t(x.size()), int64_t(y.size()));
-}
-bool RelationNameEquals(const char* a, const char* b) { return a && b && RltFoldedName(a) == RltFoldedName(b); }
+// Folded on the fly, without copies: the views compare names often.
+int RelationNameOrder(const char* a, const char* b) { return GbkCompareNoCase(RltNameView(a), RltNameView(b)); }
+bool RelationNameEquals(const char* a, const char* b) { return a && b && GbkEqualNoCase(RltNameView(a), RltNameView(b)); }
 void RelationCopyName(char (&out)[kRelationNameBytes], std::string_view name) {
   std::memset(out, 0, sizeof(out));
   const std::string_view cut = GbkCut(name.substr(0, std::min(name.find('\0'), name.size())), kRelationNameBytes - 1);

@@ -24,6 +24,10 @@
 // one broadcast (6051) with the cast's start, its effect with a hurt of 25, and its end. Every
 // message received is logged. Two seconds after the world's first heartbeat probe the sample buff
 // (res_buff.rbin's one record) is added on the role (6211), and eight seconds later removed (6221).
+// After the team the friend list (4711: the mate online) and the title data (1102: the sample
+// title kSampleTitleOwned owned, none worn) follow; each detail query (4673) is logged with the
+// names it asks for and answered (4671), and a second into the world the role acquires the
+// sample title kSampleTitleGained (1100).
 // Runs until SIGTERM/SIGINT.
 // With --team, four seconds into the world a third player applies to the role's team (9291) and
 // his detail request is answered; two seconds later the mate becomes the leader (9071), team
@@ -47,6 +51,7 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include "tests/support/RelationBodies.h"
 #include "tests/support/ScriptedGameServer.h"
 #include "tests/support/SpellEventBuilder.h"
 #include "tests/support/ViewChangeBuilders.h"
@@ -337,6 +342,44 @@ serverpkt::Bytes ApplicationBody() {
   return serverpkt::BodyOf(req);
 }
 
+// ---- the sample relations and titles: the mate is the role's one friend, online
+constexpr double kTitleDelay = 1.0;  // seconds from entering the world to the second title
+
+serverpkt::Bytes FriendListBody() {
+  return rlt::FriendList({{kMateId, kMateName, 1, 0, uint8_t(kCareer), 1}});
+}
+
+serverpkt::Bytes TitleDataBody() {
+  // sel_title (none worn: the name plates stay as they are), the 32 bytes of owned bits, 256 timestamps.
+  serverpkt::Bytes b(1057, 0);
+  b[1 + rbin::kSampleTitleOwned / 8] |= uint8_t(1u << (rbin::kSampleTitleOwned % 8));
+  rlt::Put32(b, 33 + 4 * size_t(rbin::kSampleTitleOwned), 1);
+  return b;
+}
+
+// A detail query (4673: count, then kind, id and name per 44-byte entry): each entry is logged
+// and answered with the mate's details when it names him.
+serverpkt::Bytes AnswerDetailQuery(const std::vector<uint8_t>& body) {
+  const auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    if (at + 4 <= body.size()) std::memcpy(&v, body.data() + at, 4);
+    return v;
+  };
+  std::vector<rlt::Detail> details;
+  const size_t count = std::min<size_t>(u32(0), 15);
+  for (size_t i = 0; i < count && 4 + (i + 1) * 44 <= body.size(); ++i) {
+    const size_t at = 4 + i * 44;
+    uint64_t id = 0;
+    std::memcpy(&id, body.data() + at + 4, 8);
+    const int32_t kind = int32_t(u32(at));
+    const bool mate = id == kMateId && std::memcmp(body.data() + at + 12, kMateName, sizeof kMateName) == 0;
+    std::printf("sample_server: details asked (4673): kind %d id %llu%s\n", kind, static_cast<unsigned long long>(id),
+                mate ? " (the mate)" : "");
+    if (mate) details.push_back({kind, kMateId, kMateName, kCareer, 1});
+  }
+  return rlt::InfoRsp(0, details);
+}
+
 // The mate leads, team follow is on for the role and the leader stands 400 units east.
 std::vector<serverpkt::Message> FollowMessages(bool withLeaderChange) {
   std::vector<serverpkt::Message> out;
@@ -583,6 +626,12 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       return {serverpkt::Merged({{SYNC_SPELL_LEARN_ALL, LearnedBody(true)}})};
     }
+    if (p.msgid == RLT_MSGID_SHOW_PLAYER_INFOMATION_REQ) {
+      serverpkt::Bytes answer = AnswerDetailQuery(p.body);
+      std::printf("sample_server: the details are answered (4671)\n");
+      std::fflush(stdout);
+      return {serverpkt::Merged({{RLT_MSGID_SHOW_PLAYER_INFOMATION_RSP, std::move(answer)}})};
+    }
     if (p.msgid == SCENE_MSGID_WATCH_ACTOR_INFO_REQ)
       return {serverpkt::Merged({{SCENE_MSGID_WATCH_ACTOR_INFO_RSP, WatchAnswerBody(p.body)}})};
     if (p.msgid != LOGIN_MSGID_LOGIN_WORLD) return {};
@@ -602,6 +651,7 @@ int main(int argc, char** argv) {
   bool applied = false;
   int followSends = 0;
   bool transferSent = false;
+  bool titleGained = false;
   int buffStep = 0;
   SCENE_ENTER_RSP scene{};
   double since = 0.0;
@@ -679,6 +729,13 @@ int main(int argc, char** argv) {
       ++followSends;
       std::fflush(stdout);
     }
+    if (entered && !titleGained && Now() - enteredAt >= kTitleDelay) {
+      titleGained = true;
+      const uint8_t title = uint8_t(rbin::kSampleTitleGained);
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_NOTIFY_ACTOR_ACQUIRE_TITLE, serverpkt::Bytes{title}}}));
+      std::printf("sample_server: %s\n", sent ? "the role acquires the second title" : "no client for the second title");
+      std::fflush(stdout);
+    }
     if (entered && probed && probedAt < 0.0) probedAt = Now();
     if (entered && probedAt >= 0.0 && buffStep < 2 && Now() - probedAt >= kBuffDelay + buffStep * kBuffStay) {
       const bool sent = buffStep == 0 ? server.SendData(serverpkt::Merged({{SYNC_ADD_BUFF, AddBuffBody()}}))
@@ -728,6 +785,9 @@ int main(int argc, char** argv) {
     std::printf("sample_server: %s\n", barSent ? "the role's settings block is sent" : "no client for the settings block");
     const bool teamSent = sent && server.SendData(serverpkt::Merged({{TEAM_MSGID_INFO, TeamInfoBody()}}));
     std::printf("sample_server: %s\n", teamSent ? "the team is sent" : "no client for the team");
+    const bool socialSent = teamSent && server.SendData(serverpkt::Merged({{RLT_MSGID_SYNC_FRIEND_LIST, FriendListBody()},
+                                                                           {SCENE_MSGID_ACTOR_TITLE_DATA, TitleDataBody()}}));
+    std::printf("sample_server: %s\n", socialSent ? "the friend list and the title data are sent" : "no client for the friend list");
     std::fflush(stdout);
   }
   return 0;

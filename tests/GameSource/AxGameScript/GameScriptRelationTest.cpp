@@ -1,0 +1,46 @@
+// The common event request as scripts send it: each form fills its fields, the rest are zero.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "engine/util/GeLittleEndian.h"
+#include "tests/support/LuaEval.h"
+#include "tests/support/RecordingNetSystem.h"
+
+TEST(GameScriptRelation, SubmitUpCommentSendsEachFormAsOneRequest) {
+  AxScriptsManager::Instance();
+  RecordingNetSystem net;
+  ASSERT_TRUE(net.ok());
+  LuaEvalState s;
+  luaopen_GameScript(s.L());
+  struct Case {
+    const char* call;
+    std::vector<uint32_t> words;  // the nine 32-bit words of the body
+  } cases[] = {
+      {"GameScript.SubmitUpComment(9)", {9, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"GameScript.SubmitUpComment(9, 1)", {9, 1, 0, 0, 0, 0, 0, 0, 0}},
+      {"GameScript.SubmitUpComment(9, 1, 2, 3)", {9, 1, 2, 3, 0, 0, 0, 0, 0}},
+      {"GameScript.SubmitUpComment(-2, 1, 2, 3, -4)", {0xfffffffe, 1, 2, 3, 0xfffffffc, 0, 0, 0, 0}},
+      {"GameScript.SubmitUpComment(9, 1, 2, 3, 4, GameScript.AxIdType(0x10, 0x20))", {9, 1, 2, 3, 4, 0x20, 0x10, 0, 0}},
+      {"GameScript.SubmitUpComment(9, 0, 0, 0, 0, GameScript.AxIdType(1, 2), GameScript.AxIdType(3, 4))",
+       {9, 0, 0, 0, 0, 2, 1, 4, 3}},
+  };
+  for (const Case& c : cases) {
+    net.Clear();
+    EXPECT_EQ(s.Eval(std::string(c.call) + "; return 1"), "ok:1") << c.call;
+    const auto sent = net.Sent();
+    ASSERT_EQ(sent.size(), 1u) << c.call;
+    EXPECT_EQ(sent[0].id, 2230);
+    ASSERT_GE(sent[0].body.size(), 36u);  // the unpacked body, as the server reads it
+    std::vector<uint32_t> words;
+    for (size_t i = 0; i < 9; ++i) words.push_back(GetLeU32(sent[0].body.data(), i * 4));
+    EXPECT_EQ(words, c.words) << c.call;
+  }
+  // Arguments of the wrong kind are refused and nothing leaves.
+  net.Clear();
+  EXPECT_NE(s.Eval("GameScript.SubmitUpComment('x', {}); return 1"), "ok:1");
+  EXPECT_TRUE(net.Sent().empty());
+}
