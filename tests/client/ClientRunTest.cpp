@@ -1120,9 +1120,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   const Picture b = ReadPng(world.back());
   ASSERT_EQ(b.width, 1024u);
   ASSERT_EQ(b.height, 768u);
-  // The body: its chest at the look-at point in the middle, its bound well inside this box; above it
-  // the name plate, drawn anew when the title data changes the role's record.
-  const int left = 412, right = 612, top = 200, bottom = 534;
+  // The body: its chest at the look-at point in the middle, its bound well inside this box.
+  const int left = 412, right = 612, top = 234, bottom = 534;
   // The vane's arrow turns around its pole, half way along the ridge (house.nif's "Vane").
   const ScreenPoint vane = ProjectHousePoint(-150.0f, 0.0f, 460.0f + 70.0f);
   // The team mate stands two cells to the left and plays its stance too: its feet and head.
