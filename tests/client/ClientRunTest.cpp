@@ -1508,14 +1508,21 @@ TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
   };
   const int traceLeft = worldlayouts::kQuestTrace.x + worldlayouts::kTraceText.x;
   const int traceTop = worldlayouts::kQuestTrace.y + worldlayouts::kTraceText.y;
-  const auto traced = [&](const Picture& shot) {
-    int n = 0, link = 0;
+  struct TracePixels {
+    int text = 0, link = 0;
+  };
+  const auto trace = [&](const Picture& shot) {
+    TracePixels n;
     for (int y = traceTop; y < traceTop + worldlayouts::kTraceText.h; ++y)
       for (int x = traceLeft; x < traceLeft + worldlayouts::kTraceText.w; ++x) {
-        n += traceColour(shot.At(x, y)) ? 1 : 0;
-        link += linkColour(shot.At(x, y)) ? 1 : 0;
+        n.text += traceColour(shot.At(x, y)) ? 1 : 0;
+        n.link += linkColour(shot.At(x, y)) ? 1 : 0;
       }
-    return n >= 12 && link >= 12;
+    return n;
+  };
+  const auto traced = [&](const Picture& shot) {
+    const TracePixels n = trace(shot);
+    return n.text >= 12 && n.link >= 12;
   };
   const char* dropSound = "FMOD: start morvath_sound/sound/scene/money_drop";
   std::vector<fs::path> list;
@@ -1546,7 +1553,9 @@ TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
   // Only there: the ground beside it and the main player in the middle are not gold.
   EXPECT_FALSE(gold(shot.At(middle.x + 40, middle.y))) << std::hex << shot.At(middle.x + 40, middle.y);
   EXPECT_FALSE(gold(shot.At(512, 384))) << std::hex << shot.At(512, 384);
-  EXPECT_TRUE(traced(shot)) << "the quest's trace in the trace window at " << traceLeft << "," << traceTop;
+  const TracePixels traceSeen = trace(shot);
+  EXPECT_TRUE(traced(shot)) << "the quest's trace in the trace window at " << traceLeft << "," << traceTop << ": "
+                            << traceSeen.text << " text and " << traceSeen.link << " link pixels";
   const LabelPixels seen = label(shot);
   EXPECT_TRUE(labelled(shot)) << "the label above " << foot.x << "," << foot.y - 30 << ": " << seen.plate
                               << " plate and " << seen.text << " text pixels";
