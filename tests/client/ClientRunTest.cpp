@@ -175,6 +175,23 @@ bool IsNoticeRed(uint32_t p) {
   return r >= 160 && g <= 50 && b <= 50;
 }
 
+// The RGB of a style's first entry's TopColor in a style file ("Style <name>" … "TopColor = AARRGGBB");
+// nullopt when the style or its colour is not there.
+std::optional<uint32_t> StyleTopColour(const fs::path& file, const std::string& style) {
+  std::ifstream in(file);
+  std::string line;
+  bool inStyle = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("Style ", 0) == 0) {
+      inStyle = line.substr(6) == style;
+      continue;
+    }
+    const size_t key = line.find("TopColor = ");
+    if (inStyle && key != std::string::npos) return uint32_t(std::stoul(line.substr(key + 11), nullptr, 16) & 0xFFFFFF);
+  }
+  return std::nullopt;
+}
+
 Picture ReadPng(const fs::path& path) {
   Picture picture;
   png_image png{};
@@ -1490,13 +1507,32 @@ TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
     const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
     return r >= 0xE0 && g >= 0xD8 && b >= 0xC0;
   };
+  // Its title is the quest's link in the finished quests' link style "QuestGreen" (its normal
+  // entry's colour, near it where the glyphs are solid).
+  const std::optional<uint32_t> linkRgb = StyleTopColour(data_ / "UI" / "Style" / "Default.fcf", "QuestGreen");
+  ASSERT_TRUE(linkRgb.has_value());
+  const auto linkColour = [&](uint32_t pixel) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(pixel >> shift & 0xFF) - int(*linkRgb >> shift & 0xFF)) > 16) return false;
+    return true;
+  };
   const int traceLeft = worldlayouts::kQuestTrace.x + worldlayouts::kTraceText.x;
   const int traceTop = worldlayouts::kQuestTrace.y + worldlayouts::kTraceText.y;
-  const auto traced = [&](const Picture& shot) {
-    int n = 0;
+  struct TracePixels {
+    int text = 0, link = 0;
+  };
+  const auto trace = [&](const Picture& shot) {
+    TracePixels n;
     for (int y = traceTop; y < traceTop + worldlayouts::kTraceText.h; ++y)
-      for (int x = traceLeft; x < traceLeft + worldlayouts::kTraceText.w; ++x) n += traceColour(shot.At(x, y)) ? 1 : 0;
-    return n >= 12;
+      for (int x = traceLeft; x < traceLeft + worldlayouts::kTraceText.w; ++x) {
+        n.text += traceColour(shot.At(x, y)) ? 1 : 0;
+        n.link += linkColour(shot.At(x, y)) ? 1 : 0;
+      }
+    return n;
+  };
+  const auto traced = [&](const Picture& shot) {
+    const TracePixels n = trace(shot);
+    return n.text >= 12 && n.link >= 12;
   };
   const char* dropSound = "FMOD: start morvath_sound/sound/scene/money_drop";
   std::vector<fs::path> list;
@@ -1527,7 +1563,9 @@ TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
   // Only there: the ground beside it and the main player in the middle are not gold.
   EXPECT_FALSE(gold(shot.At(middle.x + 40, middle.y))) << std::hex << shot.At(middle.x + 40, middle.y);
   EXPECT_FALSE(gold(shot.At(512, 384))) << std::hex << shot.At(512, 384);
-  EXPECT_TRUE(traced(shot)) << "the quest's trace in the trace window at " << traceLeft << "," << traceTop;
+  const TracePixels traceSeen = trace(shot);
+  EXPECT_TRUE(traced(shot)) << "the quest's trace in the trace window at " << traceLeft << "," << traceTop << ": "
+                            << traceSeen.text << " text and " << traceSeen.link << " link pixels";
   const LabelPixels seen = label(shot);
   EXPECT_TRUE(labelled(shot)) << "the label above " << foot.x << "," << foot.y - 30 << ": " << seen.plate
                               << " plate and " << seen.text << " text pixels";
