@@ -1,0 +1,218 @@
+// Four item slots of a group through the OpenGL drawing backend: a locked item shows the lock
+// layer, a bound unusable one the red tint over its icon, a gem at 3 of 4 its bar three quarters
+// wide, and a mount half through its cool-down the swept half darkened by the 0.7 mask.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "GameSource/ZQGameLib/panels/ZQItemSlotGroup.h"
+#include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
+#include "engine/config/FcfDocument.h"
+#include "engine/screen/GeImagesetSizeTables.h"
+#include "engine/screen/GeScreenModule.h"
+#include "engine/screen/GeScreenQuads.h"
+#include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
+#include "tests/support/UIInputSupport.h"
+#include "tests/ui/widgets/WidgetDrawSupport.h"
+#include "tools/image/SamplePanelImages.h"
+#include "ui/framework/GeContainer.h"
+#include "ui/widgets/GeGoodsButton.h"
+#include "ui/widgets/GeStaticImage.h"
+#include "ui/widgets/GeWidgetFactories.h"
+
+namespace itemslotdraw {
+namespace {
+
+namespace pt = platform::test;
+namespace sp = samplepanels;
+
+constexpr uint32_t kIcon = 0xFFFFFFFFu;
+constexpr uint32_t kRedTint = 0x80FF0000u;
+constexpr int64_t kNow = 1700000000;
+
+std::map<uint64_t, ZQItemSlotGroup::ItemView>& Views() {
+  static std::map<uint64_t, ZQItemSlotGroup::ItemView> views;
+  return views;
+}
+void ReadView(const ZQItem& item, GeInfoDataBase*, ZQItemSlotGroup::ItemView& out) {
+  const auto it = Views().find(item.GetId());
+  if (it != Views().end()) out = it->second;
+}
+int64_t Now() { return kNow; }
+
+// src over dst, one channel.
+int Blend(uint32_t src, uint32_t dst, int shift) {
+  const double a = double(src >> 24) / 255.0;
+  return int(std::lround(a * double(src >> shift & 0xFF) + (1.0 - a) * double(dst >> shift & 0xFF)));
+}
+uint32_t Over(uint32_t src, uint32_t dst) {
+  return 0xFF000000u | uint32_t(Blend(src, dst, 16)) << 16 | uint32_t(Blend(src, dst, 8)) << 8 |
+         uint32_t(Blend(src, dst, 0));
+}
+
+class ItemSlotDrawTest : public widgetdraw::WidgetDrawFixture {
+protected:
+  void TearDown() override {
+    group.reset();
+    ZQItemSlotGroup::SetItemReader(&ZQItemSlotGroup::ReadItemDefaults);
+    ZQItemSlotGroup::SetClock(nullptr);
+    Views().clear();
+    look.reset();
+    WidgetDrawFixture::TearDown();
+  }
+  std::unique_ptr<ZQItemSlotGroup> group;
+  std::unique_ptr<GeLookNFeel> look;
+};
+
+TEST_F(ItemSlotDrawTest, FourSlotsShowLockTintGemBarAndCooldownSweep) {
+  ASSERT_TRUE(Init(640, 480));
+  GeCreateScreenQuadBuffers();
+  if (!pt::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  static const char kFolders[] =
+      "Imageset = UI\\Imageset\\\nImagesetMipmap = UI\\Mipmap\\\nConfigImageset = UI\\Config\\Imageset\\\n"
+      "Icons = Icons\\\n";
+  FcfDocument folders;
+  ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
+  PathManager::Instance()->AddFolders(folders);
+  MemoryFileSource& files = *MemoryFileSource::Mounted();
+  // The sample panels' texture, swatch by swatch, and a translucent red swatch for the tint.
+  std::vector<uint32_t> swatches;
+  for (int x = 0; x < sp::kWidth; x += 32) swatches.push_back(sp::Texel(x, 0));
+  files.Put("Data\\Config\\ImagesetInfo.fcf",
+            "T\n{\nName = ui\\panels.tga\nW = 256\nH = 16\n}\nT\n{\nName = ui\\tint.tga\nW = 32\nH = 16\n}\n");
+  files.Put("Data\\Config\\DefaultImgInfo.fcf", "F\n{\nName = ui\nW = 32\nH = 32\n}\n");
+  files.Put("UI\\Config\\Imageset\\Panels.fcf",
+            "TextureFilename = ui\\panels.tga\nImage Hud\n{\nPositionX = 40\nWidth = 16\nHeight = 16\n}\n"
+            "Image CastBar\n{\nPositionX = 104\nWidth = 16\nHeight = 16\n}\n");
+  files.Put("UI\\Config\\Imageset\\Tint.fcf",
+            "TextureFilename = ui\\tint.tga\nImage Red\n{\nPositionX = 8\nWidth = 16\nHeight = 16\n}\n");
+  files.Put("UI\\Imageset\\ui\\panels.tga", widgetdraw::SwatchTga(swatches.data(), int(swatches.size())));
+  files.Put("UI\\Imageset\\ui\\tint.tga", widgetdraw::SwatchTga(&kRedTint, 1));
+  files.Put("UI\\Imageset\\Icons\\white.tga", widgetdraw::SwatchTga(&kIcon, 1));
+  GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
+  screen->UpdateScreenRect();
+  ASSERT_TRUE(screen->GetSizeTables()->Load());
+  ASSERT_NE(screen->CreateAtlasImageset("Icons", 256, 256, 32, 32, NiPixelFormatDesc::RGBA32, ""), nullptr);
+  Module()->SetClearColor(GeColor{0.0f, 0.0f, 0.0f, 1.0f});
+  uitest::UIInputScope s;
+  ASSERT_TRUE(s.started);
+  RegisterWidgetFactories(s.module->GetFactoryRegistry());
+
+  // The goods skin: the icon, the locked state (0x2) in the sample HUD frame colour over the
+  // whole button, the unusable state (0x20) in the red tint.
+  static const char kSkin[] =
+      "WindowType = GeGoodsButton\n"
+      "ImageComponent Icon\n{\n ImageProperty = NormalImage\n}\n"
+      "ImageComponent Lock\n{\n Image = Panels.Hud\n}\n"
+      "ImageComponent Red\n{\n Image = Tint.Red\n}\n"
+      "StateLookNFeel E_base\n{\n Layer A\n {\n  Component = Icon\n }\n}\n"
+      "StateLookNFeel E_picked\n{\n Layer A\n {\n  Component = Lock\n }\n}\n"
+      "StateLookNFeel E_red\n{\n Layer A\n {\n  Component = Red\n }\n}\n";
+  FcfDocument skin;
+  ASSERT_TRUE(skin.ParseText(kSkin, sizeof kSkin - 1));
+  look = std::make_unique<GeLookNFeel>("Goods");
+  ASSERT_TRUE(look->LoadFromDocument(skin));
+
+  // The gem bar template the group copies: the bar in the cast-bar colour over its content width.
+  constexpr float kSlot = 48, kBarH = 8;
+  GeWindow* templ = s.Add("GlobalItemProBar", nullptr, GeRect{0, 0, kSlot, kBarH});
+  auto* bar = static_cast<GeStaticImage*>(s.Add("ProgressBar", templ, GeRect{0, kSlot - kBarH, kSlot, kBarH}, "GeStaticImage"));
+  bar->SetImageObject(GeImageFromName("Panels.CastBar").Get());
+  s.Add("ProgressContent", bar, GeRect{0, 0, kSlot, kBarH});
+  templ->SetVisible(false);
+
+  itemtest::ItemWorld world;
+  GeBagInfoData bag;
+  std::vector<GeContainer*> slots;
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "Slot" + std::to_string(i);
+    auto* c = static_cast<GeContainer*>(s.Add(name.c_str(), nullptr, GeRect{80.0f + 100 * i, 100, kSlot, kSlot}, "GeContainer"));
+    ASSERT_TRUE(c->SetGoods(1, "white", 1, 0));
+    static_cast<GeGoodsButton*>(c->GetGoodsButton())->SetLookNFeel(look.get());
+    slots.push_back(c);
+    world.Add(uint64_t(101 + i), i);
+  }
+  s.root->RecalcLayoutTree();
+  ZQItemSlotGroup::ItemView v;
+  v.icon = "white";
+  v.count = 1;
+  Views()[101] = v;
+  Views()[101].state = ZQItem::kFlagLocked;
+  Views()[102] = v;
+  Views()[102].state = ZQItem::kFlagBound;
+  Views()[102].usable = false;
+  Views()[103] = v;
+  Views()[103].gem = true;
+  Views()[103].gemExp = 3;
+  Views()[103].gemNeed = 4;
+  Views()[104] = v;
+  Views()[104].mount = Views()[104].mountCooling = true;
+  Views()[104].mountMinutes = 2;
+  Views()[104].lastUse = kNow - 60;
+  ZQItemSlotGroup::SetItemReader(&ReadView);
+  ZQItemSlotGroup::SetClock(&Now);
+
+  group = std::make_unique<ZQItemSlotGroup>();
+  ASSERT_TRUE(group->Bind(slots, &bag, AX_TIPS_CONTAINER_NORMAL));
+  for (int i = 0; i < 4; ++i) group->SetSlotItem(i, uint64_t(101 + i));
+  ASSERT_TRUE(group->CommitChanges());
+  s.root->RecalcLayoutTree();
+
+  ASSERT_TRUE(Module()->BeginMainFrame(true));
+  inFrame = true;
+  Renderer()->SetScreenSpaceCameraData(nullptr);
+  for (GeContainer* c : slots) c->Draw();
+  screen->FlushScreenQuads();
+  Module()->PresentFrame();
+  inFrame = false;
+  ScreenShot shot;
+  ASSERT_TRUE(ReadScreenShot(Renderer(), 640, 480, shot));
+  EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
+
+  const auto at = [&](int i) { return slots[size_t(i)]->GetGoodsButton()->GetScreenRect(); };
+  // Every pixel of the rectangle (3 in from its edges) holds the colour.
+  const auto expectFilled = [&](const char* what, int x0, int y0, int x1, int y1, uint32_t colour) {
+    SCOPED_TRACE(what);
+    int wrong = 0;
+    for (int y = y0 + 3; y < y1 - 3; ++y)
+      for (int x = x0 + 3; x < x1 - 3; ++x) {
+        const uint8_t* p = shot.At(x, y);
+        if (!widgetdraw::Near(p, colour) && wrong++ < 3)
+          ADD_FAILURE() << "(" << x << ", " << y << ") holds " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
+      }
+    EXPECT_EQ(wrong, 0);
+  };
+  const auto box = [&](int i) {
+    const GeRect r = at(i);
+    return std::array<int, 4>{int(r.x), int(r.y), int(r.x + r.w), int(r.y + r.h)};
+  };
+  // Locked: the lock layer over the icon.
+  auto [lx0, ly0, lx1, ly1] = box(0);
+  expectFilled("locked", lx0, ly0, lx1, ly1, sp::kHudFrame);
+  // Bound and unusable: the red tint over the white icon.
+  auto [rx0, ry0, rx1, ry1] = box(1);
+  expectFilled("unusable", rx0, ry0, rx1, ry1, Over(kRedTint, kIcon));
+  // The gem: the icon above the bar, the bar three quarters of its content wide (±1 pixel).
+  auto [gx0, gy0, gx1, gy1] = box(2);
+  const int barY = gy1 - int(kBarH) / 2;
+  expectFilled("gem icon", gx0, gy0, gx1, gy1 - int(kBarH), kIcon);
+  int barW = 0;
+  for (int x = gx0; x < gx1; ++x) barW += widgetdraw::Near(shot.At(x, barY), sp::kCastBar);
+  EXPECT_NEAR(barW, 0.75 * (gx1 - gx0), 1.0);
+  EXPECT_TRUE(widgetdraw::Near(shot.At(gx0 + 1, barY), sp::kCastBar));
+  EXPECT_TRUE(widgetdraw::Near(shot.At(gx1 - 2, barY), kIcon));
+  // The mount at half its cool-down: black at 0.7 over the left half, the right half bare.
+  auto [mx0, my0, mx1, my1] = box(3);
+  const int cx = (mx0 + mx1) / 2;
+  const uint32_t swept = Over(0xB3000000u, kIcon);
+  expectFilled("swept half", mx0, my0, cx - 1, my1, swept);
+  expectFilled("bare half", cx + 1, my0, mx1, my1, kIcon);
+  EXPECT_TRUE(widgetdraw::Near(shot.At(20, 20), 0xFF000000u));
+}
+
+}  // namespace
+}  // namespace itemslotdraw
