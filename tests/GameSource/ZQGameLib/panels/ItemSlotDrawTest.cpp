@@ -16,6 +16,7 @@
 #include "engine/screen/GeScreenModule.h"
 #include "engine/screen/GeScreenQuads.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
+#include "tests/support/TgaPicture.h"
 #include "tests/support/UIInputSupport.h"
 #include "tests/ui/widgets/WidgetDrawSupport.h"
 #include "tools/image/SamplePanelImages.h"
@@ -92,7 +93,7 @@ TEST_F(ItemSlotDrawTest, FourSlotsShowLockTintGemBarAndCooldownSweep) {
             "TextureFilename = ui\\tint.tga\nImage Red\n{\nPositionX = 8\nWidth = 16\nHeight = 16\n}\n");
   files.Put("UI\\Imageset\\ui\\panels.tga", widgetdraw::SwatchTga(swatches.data(), int(swatches.size())));
   files.Put("UI\\Imageset\\ui\\tint.tga", widgetdraw::SwatchTga(&kRedTint, 1));
-  files.Put("UI\\Imageset\\Icons\\white.tga", widgetdraw::SwatchTga(&kIcon, 1));
+  files.Put("UI\\Imageset\\Icons\\white.tga", TgaPicture(32, 32, [](int, int) { return kIcon; }));
   GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
   screen->UpdateScreenRect();
   ASSERT_TRUE(screen->GetSizeTables()->Load());
@@ -118,11 +119,12 @@ TEST_F(ItemSlotDrawTest, FourSlotsShowLockTintGemBarAndCooldownSweep) {
   ASSERT_TRUE(look->LoadFromDocument(skin));
 
   // The gem bar template the group copies: the bar in the cast-bar colour over its content width.
-  constexpr float kSlot = 48, kBarH = 8;
-  GeWindow* templ = s.Add("GlobalItemProBar", nullptr, GeRect{0, 0, kSlot, kBarH});
-  auto* bar = static_cast<GeStaticImage*>(s.Add("ProgressBar", templ, GeRect{0, kSlot - kBarH, kSlot, kBarH}, "GeStaticImage"));
-  bar->SetImageObject(GeImageFromName("Panels.CastBar").Get());
-  s.Add("ProgressContent", bar, GeRect{0, 0, kSlot, kBarH});
+  // The goods button stands 1 pixel in from its 36-pixel slot.
+  constexpr float kSlot = 36, kButton = kSlot - 2, kBarH = 8;
+  GeWindow* templ = s.Add("GlobalItemProBar", nullptr, GeRect{0, 0, kButton, kButton});
+  auto* bar = static_cast<GeStaticImage*>(s.Add("ProgressBar", templ, GeRect{0, kButton - kBarH, kButton, kBarH}, "GeStaticImage"));
+  bar->SetProperty("Image", "Panels.CastBar");
+  s.Add("ProgressContent", bar, GeRect{0, 0, kButton, kBarH});
   templ->SetVisible(false);
 
   itemtest::ItemWorld world;
@@ -140,6 +142,7 @@ TEST_F(ItemSlotDrawTest, FourSlotsShowLockTintGemBarAndCooldownSweep) {
   ZQItemSlotGroup::ItemView v;
   v.icon = "white";
   v.count = 1;
+  v.goodsId = 1;
   Views()[101] = v;
   Views()[101].state = ZQItem::kFlagLocked;
   Views()[102] = v;
@@ -204,7 +207,7 @@ TEST_F(ItemSlotDrawTest, FourSlotsShowLockTintGemBarAndCooldownSweep) {
   for (int x = gx0; x < gx1; ++x) barW += widgetdraw::Near(shot.At(x, barY), sp::kCastBar);
   EXPECT_NEAR(barW, 0.75 * (gx1 - gx0), 1.0);
   EXPECT_TRUE(widgetdraw::Near(shot.At(gx0 + 1, barY), sp::kCastBar));
-  EXPECT_TRUE(widgetdraw::Near(shot.At(gx1 - 2, barY), kIcon));
+  EXPECT_TRUE(widgetdraw::Near(shot.At(gx1 - 4, barY), kIcon));
   // The mount at half its cool-down: black at 0.7 over the left half, the right half bare.
   auto [mx0, my0, mx1, my1] = box(3);
   const int cx = (mx0 + mx1) / 2;
