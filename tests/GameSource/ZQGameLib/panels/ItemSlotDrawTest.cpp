@@ -12,10 +12,12 @@
 #include "GameSource/ZQGameLib/panels/ZQItemSlotGroup.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "engine/config/FcfDocument.h"
+#include "engine/screen/GeFontFreeType.h"
 #include "engine/screen/GeImagesetSizeTables.h"
 #include "engine/screen/GeScreenModule.h"
 #include "engine/screen/GeScreenQuads.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
+#include "tests/support/BoxBdfFont.h"
 #include "tests/support/TgaPicture.h"
 #include "tests/support/UIInputSupport.h"
 #include "tests/ui/widgets/WidgetDrawSupport.h"
@@ -33,6 +35,7 @@ namespace sp = samplepanels;
 
 constexpr uint32_t kIcon = 0xFFFFFFFFu;
 constexpr uint32_t kRedTint = 0x80FF0000u;
+constexpr uint32_t kNumber = 0xFF2040F0u;
 constexpr int64_t kNow = 1700000000;
 
 std::map<uint64_t, ZQItemSlotGroup::ItemView>& Views() {
@@ -44,6 +47,15 @@ void ReadView(const ZQItem& item, GeInfoDataBase*, ZQItemSlotGroup::ItemView& ou
   if (it != Views().end()) out = it->second;
 }
 int64_t Now() { return kNow; }
+
+// The test box font with its one box glyph (8 x 12) on "5".
+std::string DigitBdf() {
+  std::string bdf = boxfont::BoxBdf();
+  const std::string from = "STARTCHAR u65\nENCODING 65\n";
+  const size_t at = bdf.find(from);
+  if (at != std::string::npos) bdf.replace(at, from.size(), "STARTCHAR u53\nENCODING 53\n");
+  return bdf;
+}
 
 // src over dst, one channel.
 int Blend(uint32_t src, uint32_t dst, int shift) {
@@ -62,11 +74,13 @@ protected:
     ZQItemSlotGroup::SetItemReader(&ZQItemSlotGroup::ReadItemDefaults);
     ZQItemSlotGroup::SetClock(nullptr);
     Views().clear();
+    font.reset();
     look.reset();
     WidgetDrawFixture::TearDown();
   }
   std::unique_ptr<ZQItemSlotGroup> group;
   std::unique_ptr<GeLookNFeel> look;
+  std::unique_ptr<GeFontFreeTypeImpl> font;
 };
 
 TEST_F(ItemSlotDrawTest, FourSlotsShowLockTintGemBarAndCooldownSweep) {
@@ -75,7 +89,7 @@ TEST_F(ItemSlotDrawTest, FourSlotsShowLockTintGemBarAndCooldownSweep) {
   if (!pt::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
   static const char kFolders[] =
       "Imageset = UI\\Imageset\\\nImagesetMipmap = UI\\Mipmap\\\nConfigImageset = UI\\Config\\Imageset\\\n"
-      "Icons = Icons\\\n";
+      "Icons = Icons\\\nFont = UI\\Font\\\nConfigFont = UI\\Config\\Font\\\n";
   FcfDocument folders;
   ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
   PathManager::Instance()->AddFolders(folders);
@@ -94,6 +108,7 @@ TEST_F(ItemSlotDrawTest, FourSlotsShowLockTintGemBarAndCooldownSweep) {
   files.Put("UI\\Imageset\\ui\\panels.tga", widgetdraw::SwatchTga(swatches.data(), int(swatches.size())));
   files.Put("UI\\Imageset\\ui\\tint.tga", widgetdraw::SwatchTga(&kRedTint, 1));
   files.Put("UI\\Imageset\\Icons\\white.tga", TgaPicture(32, 32, [](int, int) { return kIcon; }));
+  files.Put("UI\\Font\\box.bdf", DigitBdf());
   GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
   screen->UpdateScreenRect();
   ASSERT_TRUE(screen->GetSizeTables()->Load());
@@ -102,15 +117,19 @@ TEST_F(ItemSlotDrawTest, FourSlotsShowLockTintGemBarAndCooldownSweep) {
   uitest::UIInputScope s;
   ASSERT_TRUE(s.started);
   RegisterWidgetFactories(s.module->GetFactoryRegistry());
+  font = std::make_unique<GeFontFreeTypeImpl>(screen, "box.bdf", "box", 32, 0.0f);
+  ASSERT_TRUE(font->Load());
 
-  // The goods skin: the icon, the locked state (0x2) in the sample HUD frame colour over the
+  // The goods skin: the icon with its count at the bottom right, the locked state (0x2) in the sample HUD frame colour over the
   // whole button, the unusable state (0x20) in the red tint.
   static const char kSkin[] =
       "WindowType = GeGoodsButton\n"
       "ImageComponent Icon\n{\n ImageProperty = NormalImage\n}\n"
+      "TextComponent Count\n{\n TextProperty = Number\n Color = FF2040F0\n TextHorzFormat = Right\n"
+      " TextVertFormat = Bottom\n}\n"
       "ImageComponent Lock\n{\n Image = Panels.Hud\n}\n"
       "ImageComponent Red\n{\n Image = Tint.Red\n}\n"
-      "StateLookNFeel E_base\n{\n Layer A\n {\n  Component = Icon\n }\n}\n"
+      "StateLookNFeel E_base\n{\n Layer A\n {\n  Component = Icon\n }\n Layer B\n {\n  Component = Count\n }\n}\n"
       "StateLookNFeel E_picked\n{\n Layer A\n {\n  Component = Lock\n }\n}\n"
       "StateLookNFeel E_red\n{\n Layer A\n {\n  Component = Red\n }\n}\n";
   FcfDocument skin;
@@ -134,7 +153,9 @@ TEST_F(ItemSlotDrawTest, FourSlotsShowLockTintGemBarAndCooldownSweep) {
     const std::string name = "Slot" + std::to_string(i);
     auto* c = static_cast<GeContainer*>(s.Add(name.c_str(), nullptr, GeRect{80.0f + 100 * i, 100, kSlot, kSlot}, "GeContainer"));
     ASSERT_TRUE(c->SetGoods(1, "white", 1, 0));
-    static_cast<GeGoodsButton*>(c->GetGoodsButton())->SetLookNFeel(look.get());
+    auto* goods = static_cast<GeGoodsButton*>(c->GetGoodsButton());
+    goods->SetLookNFeel(look.get());
+    goods->SetFont(font.get());
     slots.push_back(c);
     world.Add(uint64_t(101 + i), i);
   }
@@ -148,6 +169,7 @@ TEST_F(ItemSlotDrawTest, FourSlotsShowLockTintGemBarAndCooldownSweep) {
   Views()[102] = v;
   Views()[102].state = ZQItem::kFlagBound;
   Views()[102].usable = false;
+  Views()[102].count = 5;
   Views()[103] = v;
   Views()[103].gem = true;
   Views()[103].gemExp = 3;
@@ -196,9 +218,15 @@ TEST_F(ItemSlotDrawTest, FourSlotsShowLockTintGemBarAndCooldownSweep) {
   // Locked: the lock layer over the icon.
   auto [lx0, ly0, lx1, ly1] = box(0);
   expectFilled("locked", lx0, ly0, lx1, ly1, sp::kHudFrame);
-  // Bound and unusable: the red tint over the white icon.
+  // Bound and unusable, 5 of them: the red tint over the white icon and over the count's glyph
+  // in the bottom-right quarter.
   auto [rx0, ry0, rx1, ry1] = box(1);
-  expectFilled("unusable", rx0, ry0, rx1, ry1, Over(kRedTint, kIcon));
+  expectFilled("unusable", rx0, ry0, rx1, ry0 + (ry1 - ry0) / 2, Over(kRedTint, kIcon));
+  int glyph = 0;
+  for (int y = (ry0 + ry1) / 2; y < ry1; ++y)
+    for (int x = (rx0 + rx1) / 2; x < rx1; ++x) glyph += widgetdraw::Near(shot.At(x, y), Over(kRedTint, kNumber));
+  EXPECT_GE(glyph, 6 * 10);
+  EXPECT_LE(glyph, 8 * 12);
   // The gem: the icon above the bar, the bar three quarters of its content wide (±1 pixel).
   auto [gx0, gy0, gx1, gy1] = box(2);
   const int barY = gy1 - int(kBarH) / 2;
