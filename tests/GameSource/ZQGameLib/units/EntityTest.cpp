@@ -11,6 +11,7 @@
 
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/spells/GameSkillTest.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -493,8 +494,9 @@ TEST_F(EntityTest, TheTransferConditionDecidesBeforeTheRequest) {
   EXPECT_FALSE(unknown->CheckTransfer()) << "no record";
 }
 
-// A trigger's stand and move voices come from the appearance of its table-15 row.
-TEST_F(EntityTest, ATriggerSpeaksTheVoicesOfItsRowsAppearanceAndItsActivationSound) {
+// A trigger's stand and move voices, activation sound and cinematics come from the appearance of
+// its table-15 row.
+TEST_F(EntityTest, ATriggerSpeaksItsAppearancesVoicesAndPlaysItsActivationSoundAndCinematics) {
   auto rows = StoredTables::Writer<AxDataEntityTable>();
   const size_t row = rows.AddRecord();
   rows.PutKey(row, 40);
@@ -505,7 +507,16 @@ TEST_F(EntityTest, ATriggerSpeaksTheVoicesOfItsRowsAppearanceAndItsActivationSou
   looks.PutKey(look, 700);
   for (uint32_t column = 0; column < 5; ++column)
     looks.PutText(look, 136 + 4 * column, ("gate/v" + std::to_string(column)).c_str());
+  looks.PutText(look, 128, "gate/rise");
+  looks.PutText(look, 132, "gate/open");
   tables->Load<AxNPCAppearConTable>(looks);
+  // The activation cinematic: the appearance's death effect with ".cmt".
+  NiPointer<UCinematicManager> cinematics(new UCinematicManager());
+  SetCurrentCinematicManager(cinematics);
+  for (const char* name : {"gate/rise.cmt", "gate/open.cmt"}) {
+    cinematics->AddCinematicData(name);
+    const_cast<UCinematicData*>(cinematics->FindData(name))->layers.emplace_back(CreateCinematicLayer(1));
+  }
   const struct {
     int32_t config;
     const char* stand;
@@ -529,13 +540,22 @@ TEST_F(EntityTest, ATriggerSpeaksTheVoicesOfItsRowsAppearanceAndItsActivationSou
     }
     trigger->PlayActivateSound();
     const std::vector<std::string> activated = audio.Take();
+    const size_t before = cinematics->GetInstanceCount();
+    trigger->PlayActivateCinematic();
+    const size_t opened = cinematics->GetInstanceCount() - before;
     if (!c.stand) {
       EXPECT_EQ(stand, nullptr) << "no row: silent";
       EXPECT_EQ(move, nullptr);
       EXPECT_TRUE(spoken.empty());
       EXPECT_TRUE(activated.empty());
+      EXPECT_EQ(opened, 0u) << "no row: no cinematic";
       continue;
     }
+    EXPECT_EQ(opened, 1u) << "the activation cinematic";
+    // The appearance cinematic (a record of type 23): the birth effect of the unit's appearance.
+    trigger->SetAppearanceId(700);
+    trigger->PlayAppearanceCinematic();
+    EXPECT_EQ(cinematics->GetInstanceCount() - before, 2u) << "the appearance cinematic";
     EXPECT_EQ(activated, (std::vector<std::string>{"play3d Morvath_Sound/gate/v1 3 4 0"}));
     ASSERT_NE(stand, nullptr);
     ASSERT_NE(move, nullptr);
@@ -543,6 +563,7 @@ TEST_F(EntityTest, ATriggerSpeaksTheVoicesOfItsRowsAppearanceAndItsActivationSou
     EXPECT_EQ(move->GetEventName(), c.move);
     EXPECT_EQ(spoken, (std::vector<std::string>{"play3d gate/v0 3 4 0"})) << "its idle speaks the stand voice";
   }
+  SetCurrentCinematicManager(nullptr);
 }
 
 TEST_F(EntityTest, TriggerSixEightZeroOneShowsTheRecordsOwnName) {
