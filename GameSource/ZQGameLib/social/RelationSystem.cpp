@@ -37,6 +37,16 @@ void RltShowCode(int32_t code, const char* arg) {
 void RltSend(int message, const void* record, size_t size) {
   if (NetSystem* net = GetNetSystem()) net->SendMessage(message, record, int(size));
 }
+// The detail answer's fields every list but the mute list keeps: career, level, gender, family.
+template <class Info>
+void RltReadDetail(const NetMsgBody& body, size_t detail, Info& info) {
+  info.career = body.I32(detail);
+  info.level = body.I32(detail + 4);
+  info.gender = body.I32(detail + 8);
+  info.family_id = body.U64(detail + 12);
+  CopyStringTruncated(info.family_name, sizeof(info.family_name), body.Text(detail + 20, 16).c_str());
+}
+
 void RltReadName(const NetMsgBody& body, size_t at, char (&out)[kRelationNameBytes]) {
   RelationCopyName(out, body.Text(at, kRelationNameBytes));
 }
@@ -306,11 +316,7 @@ void RelationSystem::OnShowPlayerInfomationRsp(const NetMsgBody& body) {
     switch (body.I32(at + 40)) {
       case kQueryInstable:
         if (RELATION_INSTABLE_INFO* r = m_instable.FindByName(name)) {
-          r->info.career = body.I32(detail);
-          r->info.level = body.I32(detail + 4);
-          r->info.gender = body.I32(detail + 8);
-          r->info.family_id = body.U64(detail + 12);
-          CopyStringTruncated(r->info.family_name, sizeof(r->info.family_name), body.Text(detail + 20, 16).c_str());
+          RltReadDetail(body, detail, r->info);
           r->info_received = 1;
           m_instable.Insert(r);
           GeLuaCall("AxRelationUpdateInstableInfo").CallString(name);
@@ -319,11 +325,7 @@ void RelationSystem::OnShowPlayerInfomationRsp(const NetMsgBody& body) {
         break;
       case kQueryFriend:
         if (RELATION_FRIEND_INFO* r = m_friends.FindByName(name)) {
-          r->info.career = body.I32(detail);
-          r->info.level = body.I32(detail + 4);
-          r->info.gender = body.I32(detail + 8);
-          r->info.family_id = body.U64(detail + 12);
-          CopyStringTruncated(r->info.family_name, sizeof(r->info.family_name), body.Text(detail + 20, 16).c_str());
+          RltReadDetail(body, detail, r->info);
           r->info.special_rlt = body.U32(detail + 36);
           r->info.friend_degree = body.I32(detail + 40);
           CopyStringTruncated(r->info.mood, sizeof(r->info.mood), body.Text(detail + 44, 100).c_str());
@@ -335,11 +337,7 @@ void RelationSystem::OnShowPlayerInfomationRsp(const NetMsgBody& body) {
         break;
       case kQueryEnemy:
         if (RELATION_ENEMY_INFO* r = m_enemies.FindByName(name)) {
-          r->info.career = body.I32(detail);
-          r->info.level = body.I32(detail + 4);
-          r->info.gender = body.I32(detail + 8);
-          r->info.family_id = body.U64(detail + 12);
-          CopyStringTruncated(r->info.family_name, sizeof(r->info.family_name), body.Text(detail + 20, 16).c_str());
+          RltReadDetail(body, detail, r->info);
           r->info_received = 1;
           m_enemies.Insert(r);
           GeLuaCall("AxRelationUpdateEnemyInfo").CallString(name);
