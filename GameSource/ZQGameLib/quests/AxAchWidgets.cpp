@@ -139,6 +139,8 @@ GeWindow* MakeAchProgressRow(const std::string& text, float fraction) {
     SetPlace(label, kRectProgressText);
     root->AddChild(bar);
     root->AddChild(label);
+    root->RecalcLayoutTree();
+    bar->OnLoaded();
     Adopt(AxAchWidgetPool::kProgress, root);
   }
   if (auto* progress = dynamic_cast<GeProgress*>(Child(root, 0))) progress->SetProgress(fraction);
@@ -185,6 +187,7 @@ GeWindow* MakeAchAchievementRow(const std::string& icon, const std::string& name
     root->AddChild(back);
     root->AddChild(image);
     root->AddChild(text);
+    root->RecalcLayoutTree();
     Adopt(AxAchWidgetPool::kAchievement, root);
   }
   SetImage(Child(root, 1), AchIconPath(icon));
@@ -216,6 +219,7 @@ GeWindow* MakeAchSerialRow(int32_t points, const std::string& icon, const std::s
     SetPlace(parts[5], kRectSerialBg);
     SetPlace(root, kRectSerialBg);
     for (GeWindow* part : parts) root->AddChild(part);
+    root->RecalcLayoutTree();
     Adopt(AxAchWidgetPool::kSerial, root);
   }
   SetImage(Child(root, 1), AchIconPath(icon));
