@@ -48,7 +48,7 @@ struct AxAchInfo {
   bool displayFlag = false;  // the row's display flag is not 0
   std::string name;
   std::string desc;
-  std::string iconPath;  // "icons/" + icon + ".tga"
+  std::string iconPath;  // "icons/" + icon + ".tga" for a plain file name, else empty
   std::string pointsText;
   std::vector<std::pair<std::string, std::string>> rewards;  // reward text and tip
 };
