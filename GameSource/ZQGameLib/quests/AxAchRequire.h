@@ -257,7 +257,7 @@ public:
   GeWindow* CreateWidget(const AxAchRequireState&) override { return nullptr; }
 };
 
-// Kind 28: three pieces of a career's equipment set worn.
+// Kind 28: three items of a career's equipment set worn.
 class AxRequireSuitSoul : public AxClientRequire {
 public:
   AxRequireSuitSoul() : AxClientRequire(0, AxAchDoneFlavour::kTarget1) {}

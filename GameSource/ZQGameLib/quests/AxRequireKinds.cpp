@@ -29,7 +29,7 @@ constexpr int32_t kMountSlots = 6;
 constexpr int32_t kSoulGemSlots = 3;
 constexpr int32_t kCamps = 40;
 constexpr int32_t kColourGrades = 8;
-constexpr int32_t kSuitPieces = 3;
+constexpr int32_t kSuitItems = 3;
 
 GeInfoDataBase* PlayerContainers() { return FindContainerData(GetMainPlayerId()); }
 
@@ -470,12 +470,12 @@ void AxRequireSuitSoul::Evaluate(AxAchRequireState& state) {
   const GeInfoDataBase* data = PlayerContainers();
   const int32_t set = GetAchCareerValue(state.param1);
   if (!data || set <= 0) return;
-  int32_t pieces = 0;
+  int32_t worn = 0;
   for (int32_t i = 0; i < kWornSlots; ++i) {
     const AxLocalEquip* equip = LocalEquip(ItemIn(data, GeBagInfoData::kWorn, i));
-    if (equip && equip->GetSuitId() == set) ++pieces;
+    if (equip && equip->GetSuitId() == set) ++worn;
   }
-  if (pieces >= kSuitPieces) state.done = true;
+  if (worn >= kSuitItems) state.done = true;
 }
 
 // ---- soul gems (34 to 36)

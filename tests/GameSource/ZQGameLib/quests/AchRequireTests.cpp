@@ -190,7 +190,7 @@ protected:
 TEST_F(AchRequireTest, KindsMeasureThePlayersState) {
   t.LoadEquip(500, 40, 3);
   GetAchManager()->CreateRequireKinds();
-  // Part 9 stands for parts 19 and 20 (slots 9, 10); part 10 has no slot at all.
+  // Equipment part 9 stands for parts 19 and 20 (slots 9, 10); part 10 has no slot at all.
   Wear(10, 500);
   EXPECT_TRUE(Measure(20, 9, 500).done);
   EXPECT_TRUE(Measure(20, 9, 0).done) << "any local equipment";
