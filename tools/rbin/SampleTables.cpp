@@ -32,11 +32,13 @@ RbinTableWriter SampleAchievementWriter(const GeTableRow& row) {
     const char* name;
     const char* desc;
     const char* requirement;  // a statistic requirement's text; null: none
+    int32_t statistic = 1, target = 10;
   };
   const Achv rows[] = {
       {kSampleAchvFirstSteps, 0, 10, 0, "初入墨川", "第一次进入墨川", nullptr},
       {kSampleAchvSeriesHead, 0, 5, kSampleAchvSeriesNext, "小试身手", "击败一只怪物", nullptr},
       {kSampleAchvSeriesNext, 1, 20, 0, "渐入佳境", "击败十只怪物", "击败怪物"},
+      {kSampleAchvThreeKills, 0, 5, 0, "三战三捷", "击败三名对手", "", kSampleKillStatistic, 3},
   };
   for (const Achv& a : rows) {
     const size_t rec = w.AddRecord();
@@ -51,8 +53,8 @@ RbinTableWriter SampleAchievementWriter(const GeTableRow& row) {
     if (a.requirement) {
       w.PutI32(rec, 40, 15);  // a statistic
       w.PutText(rec, 44, a.requirement);
-      w.PutI32(rec, 48, 1);
-      w.PutI32(rec, 52, 10);
+      w.PutI32(rec, 48, a.statistic);
+      w.PutI32(rec, 52, a.target);
     }
   }
   return w;

@@ -70,6 +70,8 @@ constexpr int32_t kSampleAchvFirstSteps = 1;  // no requirements, 10 points
 constexpr int32_t kSampleAchvSeriesHead = 2;  // 5 points, then 3
 constexpr int32_t kSampleAchvSeriesNext = 3;
 constexpr int32_t kSampleAchvCategory = 10;
+constexpr int32_t kSampleAchvThreeKills = 4;  // statistic 12001 at 3, 5 points
+constexpr int32_t kSampleKillStatistic = 12001;
 
 // The sample titles (table 55): the one the role owns on entering and the one the sample server
 // gives it in the world.

@@ -62,7 +62,7 @@
   X(  49, "res_achievement.rbin",                 tagres_achievement,                Hand,   332, Int0,   AxAchTable,                          Gen) \
   X(  51, "res_achievement_type.rbin",            tagres_achv_type,                  Hand,     8, Int0,   AxAchTypeTable,                      Gen) \
   X(  52, "res_achv_level.rbin",                  tagres_achv_level,                 Hand,    16, None,   AxAchLevelTable,                     Gen) \
-  X(  53, "res_achv_career.rbin",                 tagres_achv_career,                Gen,    24, Int0,   AxAchCareerTable,                    Gen) \
+  X(  53, "res_achv_career.rbin",                 tagres_achv_career,                Hand,   24, Int0,   AxAchCareerTable,                    Gen) \
   X(  54, "res_warehouse.rbin",                   tagres_warehouse,                  Gen,    12, Int0,   AxStoreTable,                        Gen) \
   X(  55, "title_config.rbin",                    tagTITLE_CONFIG,                   Hand,    24, Int0,   AxTitleTable,                        Gen) \
   X(  56, "family_basic_info.rbin",               tagFAMILY_BASIC_INFO,              Gen,    48, Int0,   AxFamilyBaseInfoTable,               Gen) \

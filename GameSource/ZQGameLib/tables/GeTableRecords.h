@@ -331,6 +331,14 @@ struct tagTITLE_CONFIG {
                               &tagTITLE_CONFIG::style, &tagTITLE_CONFIG::desc, &tagTITLE_CONFIG::unread20>;
 };
 
+// Table 53: a value per career 0 to 4 (an item id, a quest id or an equipment set) for the
+// achievements that depend on the player's career.
+struct tagres_achv_career {
+  int32_t id;
+  int32_t values[5];
+  using Fields = GeRbinFields<&tagres_achv_career::id, &tagres_achv_career::values>;
+};
+
 // ---- declared from the catalogue: the key (integer or text) at its byte, the rest unread
 
 #define GE_RECORD_KEY_AT_0(R, Size)                                                  \

@@ -4,7 +4,7 @@
 // (40) gets the time set-up (8031) and the login answer (51) with the sample account's five roles,
 // one a career; some seconds later the enter-game answer (111) for the first of them and the
 // enter-scene answer (2001) with its map and position follow; a second later the quest information (7381) with the role's
-// one accepted quest, the role's achievements (7531: the series' first step completed), a common failure notice (2173) with a code of the sample game texts and the
+// one accepted quest, the role's statistics (7601: two kills) and achievements (7531: the series' first step completed; the first completion answer brings a third kill, 7602), a common failure notice (2173) with a code of the sample game texts and the
 // brief list naming the sample NPC near the spawn point and a money drop (23) beside the role, and four seconds after the world's first
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer); the client's request for the NPC (16231, code
@@ -512,6 +512,24 @@ serverpkt::Bytes AchvInitBody() {
   info->achv_items[0].achv_time = uint32_t(std::time(nullptr)) - 3600;
   return serverpkt::BodyOf(*info);
 }
+// The role's statistics at world entry: two kills.
+serverpkt::Bytes StatisticInitBody() {
+  auto info = std::make_unique<ACTOR_STATISTIC_INFO>();
+  std::memset(info.get(), 0, sizeof *info);
+  info->count = 1;
+  info->records[0].id = uint16_t(rbin::kSampleKillStatistic);
+  info->records[0].type = 1;
+  info->records[0].value = 2;
+  return serverpkt::BodyOf(*info);
+}
+// A third kill.
+serverpkt::Bytes StatisticChangeBody() {
+  STATISTIC_RECORD record{};
+  record.id = uint16_t(rbin::kSampleKillStatistic);
+  record.type = 1;
+  record.value = 3;
+  return serverpkt::BodyOf(record);
+}
 // The answer to a completion request (completed now), and the notice that the mate completed
 // the series' first step.
 std::vector<serverpkt::Message> AchvCompleteMessages(uint16_t id) {
@@ -573,6 +591,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, Stop);
   std::printf("sample_server: %s\n", mallArchive.empty() ? "no mall archive" : "the mall archive is read");
   std::atomic<bool> lateSpellSent{false};
+  std::atomic<bool> killSent{false};
   server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<serverpkt::Bytes> {
     if (p.rc != 0) {
       std::printf("sample_server: a packet that does not unpack (%d)\n", p.rc);
@@ -619,7 +638,20 @@ int main(int argc, char** argv) {
       std::memcpy(&id, p.body.data(), std::min(p.body.size(), sizeof id));
       std::printf("sample_server: achievement %u completion asked\n", unsigned(id));
       std::fflush(stdout);
-      return {serverpkt::Merged(AchvCompleteMessages(id))};
+      if (id == uint16_t(rbin::kSampleAchvThreeKills)) {
+        RSP_ACHV_COMPLETE answer{};
+        answer.achv_id = id;
+        answer.timestamp = uint32_t(std::time(nullptr));
+        return {serverpkt::Merged({{AMI_RSP_COMPLETE, serverpkt::BodyOf(answer)}})};
+      }
+      // After the first answer the role makes a third kill.
+      std::vector<serverpkt::Message> reply = AchvCompleteMessages(id);
+      if (!killSent.exchange(true)) {
+        std::printf("sample_server: a third kill is counted\n");
+        std::fflush(stdout);
+        reply.push_back({STT_RSP_CHANGE, StatisticChangeBody()});
+      }
+      return {serverpkt::Merged(reply)};
     }
     if (p.msgid == LOGIN_MSGID_UISET_ACTOR_UP && !lateSpellSent.exchange(true)) {
       std::printf("sample_server: the late spell is taught\n");
@@ -687,6 +719,7 @@ int main(int argc, char** argv) {
       SCENE_COMMON_FAIL_TIPS tips{};
       tips.error_code = kFailTipsCode;
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, QuestInfoBody()},
+                                                           {STT_RSP_INIT, StatisticInitBody()},
                                                            {AMI_RSP_INIT_ACHV, AchvInitBody()},
                                                            {SCENE_MSGID_COMMON_FAIL_TIPS, serverpkt::BodyOf(tips)},
                                                            {SCENE_MSGID_ACTOR_GAIN_EXP, GainExpBody()},
