@@ -24,6 +24,7 @@
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/modules/GeAudioModule.h"
 #include "engine/scene/GeSceneModule.h"
+#include "engine/util/GeLog.h"
 #include "ui/framework/GePitchCaption.h"
 
 namespace {
@@ -140,9 +141,14 @@ void InstallCampWorldHooks() {
   camps.canAnnounce = [] { return GetCurrentSkillTest() != nullptr; };
   camps.battleHint = &CampBattleHint;
   camps.playMainEffect = [](const char* file) {
-    if (ManPlayer* player = GetMainPlayer()) player->PlayCinematic(file, 0);
+    ManPlayer* player = GetMainPlayer();
+    const bool played = player && player->PlayCinematic(file, 0);
+    WriteLog("CampSystem", 100, (std::string(played ? "plays " : "cannot play ") + file).c_str());
   };
-  camps.playSound = [](int32_t id) { AxSoundManager::Instance().PlaySoundById(id); };
+  camps.playSound = [](int32_t id) {
+    WriteLog("CampSystem", 100, ("sound " + std::to_string(id)).c_str());
+    AxSoundManager::Instance().PlaySoundById(id);
+  };
   SetCampWorldHooks(camps);
 }
 
