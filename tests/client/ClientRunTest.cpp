@@ -1719,7 +1719,7 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
 // client asks for and the answer completes.
 TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
   std::vector<fs::path> list;
-  const RunResult r = RunIntoTheWorld(2, list, nullptr, nullptr, "PlayerAchvmentCompleteNofity:");
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, nullptr, "AxAddBattleHint 17");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -1738,6 +1738,18 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
                             "sample_server: achievement 4 completion asked"}))
       << log;
   EXPECT_EQ(CountOf(log, "completion asked"), 2u) << "each asked once, answered at once";
+
+  // The camps and limits of the same run: the blacklist closes gameplay 2 and reports the others
+  // open; the full prestige sync is silent; the later value crosses from 友善 to 尊敬.
+  EXPECT_NE(log.find("sample_server: the count limits, the gameplay blacklist and the prestige are sent"), std::string::npos)
+      << log;
+  EXPECT_NE(r.output.find("GameplayStatusChange 2 0"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("GameplayStatusChange 1 1"), std::string::npos) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"PrestigeChangeEvent 3 200", "AxAddBattleHint 16 ", "AxAddBattleHint 17 ",
+                                 "plays status500000006.cmt", "sound 11"}))
+      << r.output;
+  EXPECT_EQ(CountOf(r.output, "FireEvent PrestigeChangeEvent"), 1u) << "the full sync is silent";
+  EXPECT_NE(r.output.find(U8(u8"尊敬")), std::string::npos) << r.output;
 }
 
 // The road of scripts/run.sh into the world, then left clicks on the ground below and right of

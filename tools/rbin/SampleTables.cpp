@@ -327,7 +327,39 @@ RbinTableWriter SampleBuffWriter(const GeTableRow& row) {
   return w;
 }
 
+// The sample camp, its prestige levels and its count limit.
+RbinTableWriter SampleCampWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleCampId);
+  w.PutText(rec, 4, kSampleCampName);
+  return w;
+}
+
+RbinTableWriter SamplePrestigeLevelWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  for (const SamplePrestigeLevel& level : kSamplePrestigeLevels) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, level.level);
+    w.PutText(rec, 4, level.name);
+    w.PutI32(rec, 8, level.threshold);
+  }
+  return w;
+}
+
+RbinTableWriter SampleCountLimitWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleCountLimitId);
+  w.PutI32(rec, 4, 1);
+  w.PutI16(rec, 8, int16_t(kSampleCountLimitMax));
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
+  if (row.id == 46 && count == 0) return out.Write(SampleCampWriter(row), tableDir + row.file);
+  if (row.id == 48 && count == 0) return out.Write(SamplePrestigeLevelWriter(row), tableDir + row.file);
+  if (row.id == 252 && count == 0) return out.Write(SampleCountLimitWriter(row), tableDir + row.file);
   if (IsPathList(row) && count == 0) return out.Write(SamplePathListWriter(row), tableDir + row.file);
   if (row.id == 113 && count == 0) return out.Write(SampleSoundIdWriter(row), tableDir + row.file);
   if (row.id == 154 && count == 0) return out.Write(SampleSoundKeyWriter(row), tableDir + row.file);

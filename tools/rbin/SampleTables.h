@@ -78,6 +78,23 @@ constexpr int32_t kSampleKillStatistic = 12001;
 constexpr int32_t kSampleTitleOwned = 1;
 constexpr int32_t kSampleTitleGained = 2;
 
+// The sample camp (table 46) and its prestige levels (table 48: thresholds 0, 100, 300 and
+// 1000); the sample server syncs the role at 150 (level 2) and later moves it to 350 (level 3).
+constexpr int32_t kSampleCampId = 3;
+constexpr char kSampleCampName[] = "墨川盟";
+struct SamplePrestigeLevel {
+  int32_t level;
+  const char* name;
+  int32_t threshold;
+};
+constexpr SamplePrestigeLevel kSamplePrestigeLevels[] = {
+    {1, "冷淡", 0}, {2, "友善", 100}, {3, "尊敬", 300}, {4, "崇拜", 1000}};
+constexpr int32_t kSamplePrestigeFirst = 150, kSamplePrestigeLater = 350;
+
+// The sample count limit (table 252): limit 1, type 1, at most 5 uses.
+constexpr int32_t kSampleCountLimitId = 1;
+constexpr int32_t kSampleCountLimitMax = 5;
+
 struct SampleTableOptions {
   bool benchmarkCounts = false;
   SampleScramble scramble = SampleScramble::Plain;

@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameModule/ManWorldServices.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
@@ -968,8 +969,17 @@ TEST_F(MainProcedureTest, TheCharactersDeathsStallsAndCartsReachTheirSystems) {
   hooks.died(42);
   EXPECT_TRUE(drop.IsFlightStarted()) << "the dead owner's loot starts to fly";
   GetEntityMng()->RemoveById(drop.GetId());
-  hooks.refreshScar(43);
-  EXPECT_EQ(GetScarSystem()->GetLastRefreshed(), 43u);
+  {
+    // The scar refresh asks the scar system about the character of the record.
+    static uint64_t asked = 0;
+    ScarWorldHooks scars;
+    scars.hasCharacter = [](uint64_t id) { return asked = id, false; };
+    SetScarWorldHooks(scars);
+    GetOrCreateBaseInfoData(43);
+    hooks.refreshScar(43);
+    EXPECT_EQ(asked, 43u);
+    InstallScarWorldHooks();
+  }
   // The action lock: set by a stall, evaluated again without a dying player.
   EXPECT_FALSE(main->IsActionLocked());
   hooks.setActionLock();

@@ -342,6 +342,10 @@ serverpkt::Bytes ApplicationBody() {
   return serverpkt::BodyOf(req);
 }
 
+// ---- the sample camp and count limits
+constexpr double kCampDelay = 1.5;  // seconds from entering the world to the camps and limits
+constexpr double kCampStep = 1.5;   // then to the prestige change
+
 // ---- the sample relations and titles: the mate is the role's one friend, online
 constexpr double kTitleDelay = 1.0;  // seconds from entering the world to the second title
 
@@ -684,6 +688,7 @@ int main(int argc, char** argv) {
   int followSends = 0;
   bool transferSent = false;
   bool titleGained = false;
+  int campStep = 0;
   int buffStep = 0;
   SCENE_ENTER_RSP scene{};
   double since = 0.0;
@@ -760,6 +765,37 @@ int main(int argc, char** argv) {
         std::printf("sample_server: %s\n", sent ? "the mate leads and the role follows him to 3728,3328"
                                                  : "no client for team follow");
       ++followSends;
+      std::fflush(stdout);
+    }
+    // The camps and limits: the count limits, a blacklist closing gameplay 2 and the silent full
+    // prestige sync of the sample camp; later a value that crosses a level.
+    if (entered && campStep == 0 && Now() - enteredAt >= kCampDelay) {
+      campStep = 1;
+      COUNT_LIMIT_CLIENT_INFO limits{};
+      limits.record_num = 4;
+      limits.record[rbin::kSampleCountLimitId] = 2;
+      BLACKLIST_SYNC blacklist{};
+      blacklist.blacklist_type = 11;
+      blacklist.id_num = 1;
+      blacklist.id_lst[0] = 2;
+      PRESTIGE_FULL_SYNC prestige{};
+      prestige.prestige[rbin::kSampleCampId - 1].state = 1;
+      prestige.prestige[rbin::kSampleCampId - 1].value = rbin::kSamplePrestigeFirst;
+      prestige.prestige[rbin::kSampleCampId - 1].tmp_value = rbin::kSamplePrestigeFirst;
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_COUNT_LIMIT_FULL_SYNC, serverpkt::BodyOf(limits)},
+                                                           {SCENE_MSGID_BLACKLIST, serverpkt::BodyOf(blacklist)},
+                                                           {SCENE_MSGID_PRESTIGE_FULL_SYNC, serverpkt::BodyOf(prestige)}}));
+      std::printf("sample_server: %s\n", sent ? "the count limits, the gameplay blacklist and the prestige are sent"
+                                              : "no client for the camps");
+      std::fflush(stdout);
+    }
+    if (entered && campStep == 1 && Now() - enteredAt >= kCampDelay + kCampStep) {
+      campStep = 2;
+      PRESTIGE_VALUE_SYNC value{};
+      value.camp_idx = rbin::kSampleCampId;
+      value.value = value.tmp_value = rbin::kSamplePrestigeLater;
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_PRESTIGE_VALUE_SYNC, serverpkt::BodyOf(value)}}));
+      std::printf("sample_server: %s\n", sent ? "the role's prestige crosses a level" : "no client for the prestige");
       std::fflush(stdout);
     }
     if (entered && !titleGained && Now() - enteredAt >= kTitleDelay) {
