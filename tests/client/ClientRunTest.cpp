@@ -2020,7 +2020,12 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const fs::path shots = root_ / "shots";
   env_ = "GE_SIGNAL_CLICK=" + std::to_string(chest.x) + "," + std::to_string(chest.y) + " " +  // the NPC's chest
          "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:5 ";
-  std::atomic<bool> npcIn{false}, greeted{false}, talked{false}, done{false};
+  std::atomic<bool> npcIn{false}, greeted{false}, done{false};
+  const auto readLog = [&] {
+    std::ifstream in(root_ / "server.log");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string kTalkAnswered = "sample_server: the sample NPC's talk is answered (2109)";
   // Clicks every half second from two seconds after the NPC entered (its fade-in) until it
   // greets; closes the client two seconds after the server granted the talk (its quest greeting
   // drawn by then), or after two minutes.
@@ -2028,7 +2033,7 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
     int sinceEnter = 0, afterTalk = 0;
     for (int i = 0; i < 240 && !done; ++i) {
       usleep(500000);
-      if (greeted && talked && ++afterTalk > 4) break;
+      if (greeted && (afterTalk > 0 || readLog().find(kTalkAnswered) != std::string::npos) && ++afterTalk > 4) break;
       if (npcIn && !greeted && ++sinceEnter > 4 && runPid_ > 0) kill(runPid_, SIGUSR1);
     }
     if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
@@ -2036,7 +2041,6 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("FireEvent NpcEnter") != std::string::npos) npcIn = true;
     if (out.find("FMOD: start morvath_sound/voice/npc_greet") != std::string::npos) greeted = true;
-    if (out.find("the sample NPC's talk is answered (2109)") != std::string::npos) talked = true;
     return false;
   });
   done = true;
@@ -2052,7 +2056,8 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   // The granted talk opens the ferryman's quest greeting: its name "船夫" in the label style, the
   // quest to hand in (quest 1, "Lv.1初入墨川", the full light square "Fx03") above the quest it
   // gives (quest 2, the small square "Fx00" on its dark ground).
-  ASSERT_TRUE(InOrder(r.output, {"npc talk npc=", "the sample NPC's talk is answered (2109)"})) << r.output;
+  const std::string log = readLog();
+  ASSERT_TRUE(InOrder(log, {"sample_server: npc talk npc=", kTalkAnswered})) << log;
   const auto frames = NumberedFrames(shots);
   ASSERT_GE(frames.size(), 2u);
   const Picture shot = ReadPng(frames[frames.size() - 2].second);  // the newest finished frame

@@ -87,14 +87,15 @@ inline std::string QuestTraceChildren() {
 }
 
 // The quest dialogue form: the NPC's name, its greeting and the list of its quests, one row a
-// quest (its image, level and name, status).
+// quest (its image, level and name, status and its effect cell).
 inline constexpr ChildRect kNpcNameRect = {12, 8, 376, 20};
 inline constexpr ChildRect kNpcTalkRect = {12, 32, 376, 96};
 inline constexpr ChildRect kNpcQuestListRect = {12, 136, 376, 152};
 inline constexpr int kNpcQuestRowHeight = 28;
 inline constexpr ChildRect kNpcQuestPicture = {4, 2, 24, 24};  // in a row
 inline constexpr ChildRect kNpcQuestTitle = {36, 2, 240, 24};
-inline constexpr ChildRect kNpcQuestState = {284, 2, 88, 24};
+inline constexpr ChildRect kNpcQuestState = {284, 2, 60, 24};
+inline constexpr ChildRect kNpcQuestEffect = {348, 2, 24, 24};
 inline std::string QuestDialogChildren() {
   const auto rect = [](const ChildRect& r, int indent) {
     return std::string(size_t(indent), '\t') + "Property Rect = x:" + std::to_string(r.x) + " y:" + std::to_string(r.y) +
@@ -112,6 +113,7 @@ inline std::string QuestDialogChildren() {
   row += column("GeStaticImage", "Picture", kNpcQuestPicture, 0, false);
   row += column("GeStaticText", "Title", kNpcQuestTitle, 1, true);
   row += column("GeStaticText", "State", kNpcQuestState, 2, true);
+  row += column("GeStaticImage", "Effect", kNpcQuestEffect, 3, false);
   row += "\t\t}\n";
   s += ChildText("GuiListview", "NpcQuestList", kNpcQuestListRect.x, kNpcQuestListRect.y, kNpcQuestListRect.w,
                  kNpcQuestListRect.h, row);

@@ -9,7 +9,9 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "tests/GameSource/ZQGameLib/panels/PanelLayerSupport.h"
 #include "tools/layout/WorldLayouts.h"
+#include "ui/hypertext/GuiHypertextFactories.h"
 #include "ui/hypertext/GuiListview.h"
+#include "ui/widgets/GeWidgetFactories.h"
 
 namespace {
 
@@ -17,6 +19,8 @@ using paneltest::PanelTest;
 
 TEST_F(PanelTest, TheQuestPanelShowsTheNpcDialogueAsNameGreetingAndRows) {
   using namespace worldlayouts;
+  RegisterWidgetFactories(M()->GetFactoryRegistry());
+  RegisterHypertextFactories(M()->GetFactoryRegistry());
   PutLayout(kQuestDialog.file, WithChildren(worldlayouts::FormText(kQuestDialog, "NormalPanel", "WorldFrame"), QuestDialogChildren()) +
                                    WithChildren(worldlayouts::FormText(kQuestTrace, "StaticPanel", "WorldFrame"), QuestTraceChildren()));
   auto* panel = new ZQUIPanelQuest();
@@ -25,7 +29,9 @@ TEST_F(PanelTest, TheQuestPanelShowsTheNpcDialogueAsNameGreetingAndRows) {
   GeWindow* form = M()->FindWindow(kQuestDialog.form, "");
   GeWindow* name = M()->FindWindow("NpcName", "");
   auto* list = dynamic_cast<GuiListview*>(M()->FindWindow("NpcQuestList", ""));
-  ASSERT_TRUE(form && name && list);
+  ASSERT_NE(form, nullptr);
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(list, nullptr);
   EXPECT_FALSE(form->IsVisible(false));
 
   std::vector<NpcDialogRow> rows(2);
