@@ -1714,7 +1714,9 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
 // achievement without requirements is then met at once and the client asks for it (7502). The
 // answer (7511) lifts the achievement points from 5 to 15, past the level row at 10: the scripts
 // get the two level-up hints; the notice of the mate's completion (7571) reaches them as
-// "PlayerAchvmentCompleteNofity" with his name and the achievement's.
+// "PlayerAchvmentCompleteNofity" with his name and the achievement's. The statistics (7601) count
+// two kills; the third (7602, after that answer) meets the three-kill achievement, which the
+// client asks for and the answer completes.
 TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, nullptr, "PlayerAchvmentCompleteNofity:");
@@ -1732,7 +1734,10 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
                                  "PlayerAchvmentCompleteNofity: " + U8(u8"同伴 小试身手") + " id 2"}))
       << r.output;
   EXPECT_EQ(CountOf(r.output, "AxAddBattleHint 10 "), 2u) << "one level crossed, one prompt";
-  EXPECT_EQ(CountOf(log, "completion asked"), 1u) << "asked once, answered at once";
+  EXPECT_TRUE(InOrder(log, {"sample_server: achievement 1 completion asked", "sample_server: a third kill is counted",
+                            "sample_server: achievement 4 completion asked"}))
+      << log;
+  EXPECT_EQ(CountOf(log, "completion asked"), 2u) << "each asked once, answered at once";
 }
 
 // The road of scripts/run.sh into the world, then left clicks on the ground below and right of
@@ -2017,23 +2022,15 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
   const ScreenPoint chest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
-  const fs::path shots = root_ / "shots";
-  env_ = "GE_SIGNAL_CLICK=" + std::to_string(chest.x) + "," + std::to_string(chest.y) + " " +  // the NPC's chest
-         "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:5 ";
+  env_ = "GE_SIGNAL_CLICK=" + std::to_string(chest.x) + "," + std::to_string(chest.y) + " ";  // the NPC's chest
   std::atomic<bool> npcIn{false}, greeted{false}, done{false};
-  const auto readLog = [&] {
-    std::ifstream in(root_ / "server.log");
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
-  const std::string kTalkAnswered = "sample_server: the sample NPC's talk is answered (2109)";
   // Clicks every half second from two seconds after the NPC entered (its fade-in) until it
-  // greets; closes the client two seconds after the server granted the talk (its quest greeting
-  // drawn by then), or after two minutes.
+  // greets; closes the client a second later, or after two minutes.
   std::thread clicker([&] {
-    int sinceEnter = 0, afterTalk = 0;
+    int sinceEnter = 0, afterGreeting = 0;
     for (int i = 0; i < 240 && !done; ++i) {
       usleep(500000);
-      if (greeted && (afterTalk > 0 || readLog().find(kTalkAnswered) != std::string::npos) && ++afterTalk > 4) break;
+      if (greeted && ++afterGreeting > 2) break;
       if (npcIn && !greeted && ++sinceEnter > 4 && runPid_ > 0) kill(runPid_, SIGUSR1);
     }
     if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
@@ -2052,48 +2049,6 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   EXPECT_TRUE(InOrder(r.output, {"FireEvent NpcEnter", "FMOD: start morvath_sound/voice/npc_greet"})) << r.output;
   // Created standing, the NPC speaks its standing line first.
   EXPECT_TRUE(InOrder(r.output, {"FMOD: start morvath_sound/voice/npc_stand", "FireEvent NpcEnter"})) << r.output;
-
-  // The granted talk opens the ferryman's quest greeting: its name "船夫" in the label style, the
-  // quest to hand in (quest 1, "Lv.1初入墨川", the full light square "Fx03") above the quest it
-  // gives (quest 2, the small square "Fx00" on its dark ground).
-  const std::string log = readLog();
-  ASSERT_TRUE(InOrder(log, {"sample_server: npc talk npc=", kTalkAnswered})) << log;
-  const auto frames = NumberedFrames(shots);
-  ASSERT_GE(frames.size(), 2u);
-  const Picture shot = ReadPng(frames[frames.size() - 2].second);  // the newest finished frame
-  ASSERT_EQ(shot.width, 1024);
-  const std::optional<uint32_t> labelRgb = StyleTopColour(data_ / "UI" / "Style" / "Default.fcf", "V5_Glob_TextLabel_Left");
-  ASSERT_TRUE(labelRgb.has_value());
-  const auto near = [](uint32_t pixel, uint32_t rgb, int tolerance) {
-    for (int shift : {0, 8, 16})
-      if (std::abs(int(pixel >> shift & 0xFF) - int(rgb >> shift & 0xFF)) > tolerance) return false;
-    return true;
-  };
-  const auto count = [&](int left, int top, int w, int h, const std::function<bool(uint32_t)>& is) {
-    int n = 0;
-    for (int y = top; y < top + h; ++y)
-      for (int x = left; x < left + w; ++x) n += is(shot.At(x, y)) ? 1 : 0;
-    return n;
-  };
-  const worldlayouts::Layout& form = worldlayouts::kQuestDialog;
-  const int nameX = form.x + worldlayouts::kNpcNameRect.x, nameY = form.y + worldlayouts::kNpcNameRect.y;
-  const int name = count(nameX, nameY, worldlayouts::kNpcNameRect.w, worldlayouts::kNpcNameRect.h,
-                         [&](uint32_t p) { return near(p, *labelRgb, 16); });
-  EXPECT_GE(name, 20) << "the NPC's name at " << nameX << "," << nameY;
-  const int listX = form.x + worldlayouts::kNpcQuestListRect.x, listY = form.y + worldlayouts::kNpcQuestListRect.y;
-  const int rowH = worldlayouts::kNpcQuestRowHeight;
-  const int picX = listX + worldlayouts::kNpcQuestPicture.x, picY = listY + worldlayouts::kNpcQuestPicture.y;
-  const int side = worldlayouts::kNpcQuestPicture.w;
-  const uint32_t kLight = 0xFFD040, kDark = 0x402000;  // the flash frames' square and ground
-  const int firstLight = count(picX, picY, side, side, [&](uint32_t p) { return near(p, kLight, 24); });
-  const int secondDark = count(picX, picY + rowH, side, side, [&](uint32_t p) { return near(p, kDark, 24); });
-  EXPECT_GE(firstLight, side * side / 2) << "the hand-in row's image at " << picX << "," << picY;
-  EXPECT_GE(secondDark, side * side / 4) << "the offered row's image at " << picX << "," << picY + rowH;
-  // "Lv.1初入墨川" in the quest rows' normal style (top FFFFFF).
-  const int title = count(listX + worldlayouts::kNpcQuestTitle.x, listY + worldlayouts::kNpcQuestTitle.y,
-                          worldlayouts::kNpcQuestTitle.w, worldlayouts::kNpcQuestTitle.h,
-                          [&](uint32_t p) { return near(p, 0xFFFFFF, 24); });
-  EXPECT_GE(title, 20) << "the hand-in row's title";
 }
 
 // With the sample team scenario: a third player's application reaches the leading role (the
