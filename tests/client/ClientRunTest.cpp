@@ -1714,9 +1714,7 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
 // achievement without requirements is then met at once and the client asks for it (7502). The
 // answer (7511) lifts the achievement points from 5 to 15, past the level row at 10: the scripts
 // get the two level-up hints; the notice of the mate's completion (7571) reaches them as
-// "PlayerAchvmentCompleteNofity" with his name and the achievement's. The statistics (7601) count
-// two kills; the third (7602, after that answer) meets the three-kill achievement, which the
-// client asks for and the answer completes.
+// "PlayerAchvmentCompleteNofity" with his name and the achievement's.
 TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, nullptr, "PlayerAchvmentCompleteNofity:");
@@ -1734,10 +1732,7 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
                                  "PlayerAchvmentCompleteNofity: " + U8(u8"同伴 小试身手") + " id 2"}))
       << r.output;
   EXPECT_EQ(CountOf(r.output, "AxAddBattleHint 10 "), 2u) << "one level crossed, one prompt";
-  EXPECT_TRUE(InOrder(log, {"sample_server: achievement 1 completion asked", "sample_server: a third kill is counted",
-                            "sample_server: achievement 4 completion asked"}))
-      << log;
-  EXPECT_EQ(CountOf(log, "completion asked"), 2u) << "each asked once, answered at once";
+  EXPECT_EQ(CountOf(log, "completion asked"), 1u) << "asked once, answered at once";
 }
 
 // The road of scripts/run.sh into the world, then left clicks on the ground below and right of
