@@ -304,3 +304,13 @@ end
 function GetAchResourceTable(i)
   return ""
 end
+
+-- The NPC quest marks, by index: 0 a quest to hand in, 1 one in progress, 2 one to take,
+-- 3 a circle, 4 another offer, 5 one near the player's level.
+function GetNpcHeadIconState()
+  return { [0] = "Common.Fx03", "Common.Load00", "Common.Fx00", "Common.Fx01", "Common.Fx02", "Common.Load01" }
+end
+
+function GetNpcCursorState()
+  return { [0] = "Normal", "Normal", "Normal", "Normal", "Normal", "Normal" }
+end

@@ -14,8 +14,10 @@ namespace rbin {
 
 enum class SampleScramble { Plain, Scrambled, Alternate };  // Alternate: every other file scrambled
 
-// The one quest of the sample set's quest table (the others are empty).
+// The sample set's quests: the role's quest, handed in to the ferryman, and the quest the
+// ferryman gives after it.
 constexpr int32_t kSampleQuestId = 1;
+constexpr int32_t kSampleFollowUpQuestId = 2;
 // The role's normal attack in the spell and spell-learn tables, and its spell group.
 constexpr int32_t kSampleAttackSpell = 1101;  // not the NPC's sample spell 1001 (Spell.data)
 constexpr int32_t kSampleAttackGroup = 100;

@@ -8,7 +8,8 @@
 // brief list naming the sample NPC near the spawn point and a money drop (23) beside the role, and four seconds after the world's first
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer); the client's request for the NPC (16231, code
-// 121) gets its full record, and its talk request (2108) is logged with the NPC's id. Right after
+// 121) gets its full record, and its talk request (2108) is logged with the NPC's id and, for the
+// sample NPC, granted (2109). Right after
 // the enter-scene answer the learned spells (6131: the normal attack's group) and the team (9221) of
 // the role, its settings block (141: the skill bar's four entries) and one online mate follow;
 // the client's first upload of the block (153) is answered by a second 6131 that also teaches the
@@ -619,6 +620,15 @@ int main(int argc, char** argv) {
       std::memcpy(&npc, p.body.data(), std::min(p.body.size(), sizeof npc));
       std::printf("sample_server: npc talk npc=%llu%s\n", static_cast<unsigned long long>(npc),
                   npc == kNpcId ? " (the sample NPC)" : "");
+      // The sample NPC's talk is granted: the client opens its quest greeting.
+      if (npc == kNpcId) {
+        NPC_TALK_RSP talk{};
+        talk.npc_rid = kNpcId;
+        talk.ret = 0;
+        std::printf("sample_server: the sample NPC's talk is answered (2109)\n");
+        std::fflush(stdout);
+        return {serverpkt::Merged({{SCENE_MSGID_NPC_TALK_RSP, serverpkt::BodyOf(talk)}})};
+      }
     } else if (p.msgid == SCENE_MSGID_NPC_INFO_REQ && AsksForTheNpc(p.body)) {
       std::printf("sample_server: the sample NPC is asked for\n");
       std::fflush(stdout);
