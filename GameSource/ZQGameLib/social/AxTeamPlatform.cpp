@@ -74,8 +74,9 @@ bool CheckUseableInGTS(const char* name) {
 void AxTeamPlatform::SelectExperience(int64_t experience) {
   if (!CheckUseableInGTS("TEAMPLATFORM")) return;
   if (experience != m_first) {
-    if (m_first != 0) m_second = m_first;
+    // Choosing the second again drops it; otherwise the old first moves to second place.
     if (experience == m_second) m_second = 0;
+    else if (m_first != 0) m_second = m_first;
   }
   m_first = experience;
   RequestEnter(m_first, m_second);
