@@ -14,6 +14,7 @@
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/AxQuestTables.h"
+#include "GameSource/ZQGameLib/tables/AxTeamPlatformTables.h"
 #include "GameSource/ZQGameLib/tables/GeNpcFuncTables.h"
 #include "GameSource/ZQGameLib/tables/GePathListTable.h"
 

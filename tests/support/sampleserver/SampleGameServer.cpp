@@ -447,6 +447,36 @@ viewsync::NpcFields SampleNpc() {
 // The money drop the server lays beside the role with the quest information: 200 units nearer the
 // world camera and 200 to its right (between the role and the NPC, below both), 150 coins.
 constexpr uint64_t kMoneyDropId = 0x0005000000000001ull;
+
+// The team-finding platform's answers to a sign-up: accepted, a match of the role and the mate
+// for the first experience chosen, both agreeing, and the team formed.
+std::vector<serverpkt::Message> TeamPlatformAnswers(const serverpkt::Bytes& request) {
+  TEAM_PLATFORM_ENTER_REQ enter{};
+  std::memcpy(&enter, request.data(), std::min(request.size(), sizeof enter));
+  TEAM_PLATFORM_ENTER_RSP accepted{};
+  TEAM_PLATFORM_MATCH_RLT_NOTIFY match{};
+  match.ue_id = enter.ue_count > 0 ? enter.selected_ue[0] : 0;
+  match.leader_rid = kRoleId;
+  match.member_num = 2;
+  const uint64_t ids[2] = {kRoleId, kMateId};
+  for (int i = 0; i < 2; ++i) {
+    match.member_list[i].actor_rid = ids[i];
+    std::snprintf(reinterpret_cast<char*>(match.member_list[i].actor_name), 32, "%s", i == 0 ? "SampleRole" : "SampleMate");
+    match.member_list[i].level = 30;
+  }
+  TEAM_PLATFORM_AGREE_NOTIFY agree{};
+  agree.agree_actor_rid = kMateId;
+  agree.member_num = 2;
+  for (int i = 0; i < 2; ++i) {
+    agree.member_status[i].actor_rid = ids[i];
+    agree.member_status[i].is_agree = 1;
+  }
+  TEAM_PLATFORM_MATCH_SUCC_NOTIFY formed{};
+  return {{TEAM_PLATFORM_MSGID_ENTER_RSP, serverpkt::BodyOf(accepted)},
+          {TEAM_PLATFORM_MSGID_MATCH_RESULT_NOTIFY, serverpkt::BodyOf(match)},
+          {TEAM_PLATFORM_MSGID_AGREE_NOTIFY, serverpkt::BodyOf(agree)},
+          {TEAM_PLATFORM_MSGID_MATCH_SUCC_NOTIFY, serverpkt::BodyOf(formed)}};
+}
 constexpr int32_t kMoneyDropX = kPosition + 200, kMoneyDropY = kPosition + 200;
 constexpr uint64_t kMoneyDropAmount = 150;
 
@@ -680,6 +710,11 @@ int main(int argc, char** argv) {
     }
     if (p.msgid == SCENE_MSGID_WATCH_ACTOR_INFO_REQ)
       return {serverpkt::Merged({{SCENE_MSGID_WATCH_ACTOR_INFO_RSP, WatchAnswerBody(p.body)}})};
+    if (p.msgid == TEAM_PLATFORM_MSGID_ENTER_REQ) {
+      std::printf("sample_server: the team platform sign-up is answered\n");
+      std::fflush(stdout);
+      return {serverpkt::Merged(TeamPlatformAnswers(p.body))};
+    }
     if (p.msgid != LOGIN_MSGID_LOGIN_WORLD) return {};
     LOGIN_WORLD login{};
     std::memcpy(&login, p.body.data(), std::min(p.body.size(), sizeof login));
