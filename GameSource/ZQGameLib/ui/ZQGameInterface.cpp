@@ -146,4 +146,5 @@ void InstallGameInterface() {
   SetGameInterface(&answer);
   InstallTeamPanelHooks();
   InstallSocialPanelHooks();
+  InstallOtherPlayerInfoHooks();
 }
