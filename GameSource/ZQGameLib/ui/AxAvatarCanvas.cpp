@@ -176,7 +176,8 @@ void AxAvatarCanvasBase::Update(float dt) {
     else if (m_turningRight)
       m_model->SetFacingDegrees(facing - float(m_turnSpeed) * dt, true);
     GeActorCameraImpl* camera = ModelViewCamera();
-    if (camera && camera->GetNiCamera()) GeDistanceLOD::Instance()->SetFromCamera(*camera->GetNiCamera());
+    GeDistanceLOD* lod = GeDistanceLOD::Peek();
+    if (lod && camera && camera->GetNiCamera()) lod->SetFromCamera(*camera->GetNiCamera());
   }
 }
 
@@ -281,6 +282,9 @@ bool ManAvatarCanvasLoader::LoadReal(bool background) {
 // ---- AxAppAvatarCanvas
 
 AxAppAvatarCanvas::AxAppAvatarCanvas() { SetLoader(new AppAvatarCanvasLoader); }
+
+// The cinematic goes with the model (the base's destructor no longer reaches this kind).
+AxAppAvatarCanvas::~AxAppAvatarCanvas() { ReleaseModel(); }
 
 void AxAppAvatarCanvas::SetAppearance(uint32_t appearanceId, float targetSize, int32_t rotation) {
   if (appearanceId == m_appearanceId) return;

@@ -127,6 +127,7 @@ private:
 class AxAppAvatarCanvas : public AxAvatarCanvasBase {
 public:
   AxAppAvatarCanvas();
+  ~AxAppAvatarCanvas() override;
   // Nothing for the id already shown; rotation -360 keeps the initial rotation.
   void SetAppearance(uint32_t appearanceId, float targetSize, int32_t rotation);
   void ReleaseModel() override;

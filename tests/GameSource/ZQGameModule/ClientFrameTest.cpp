@@ -1133,6 +1133,8 @@ TEST(UIManagerDrawTest, AnAvatarCanvasDrawsItsModelInsideItsWindow) {
     const uint32_t centre = Rgb(shot, kX + kSide / 2, kY + kSide / 2);
     EXPECT_FALSE(NearRgb(centre, clear)) << std::hex << centre;
     EXPECT_GT(centre & 0xFF, centre >> 16 & 0xFF) << "blue clothes: " << std::hex << centre;
+    EXPECT_EQ(graphics->GetCamera(), nullptr) << "the canvas lets go of the renderer's camera";
+    EXPECT_EQ(GeSceneModuleImpl::Peek()->GetModelViewCamera()->GetTarget(), nullptr);
     // Outside the form nothing of the model: a ring of pixels just beyond each side.
     for (int i = 0; i < kSide; i += 8) {
       for (const auto& [x, y] : {std::pair{kX - 2, kY + i}, std::pair{kX + kSide + 1, kY + i}, std::pair{kX + i, kY - 2},
