@@ -143,6 +143,8 @@ void AxAvatarCanvasBase::Render(GeWindow* window) {
     }
     camera->SetTarget(nullptr);
   }
+  // The renderer keeps no reference to the canvas camera.
+  graphics->SetCamera(nullptr);
   graphics->ClearRendererCamera();
 }
 
