@@ -2,7 +2,12 @@
 
 #include <cstring>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
+#include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
+#include "GameSource/ZQGameLib/systems/AxOtherPlayerInfo.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
@@ -166,6 +171,16 @@ void InstallTeamPanelHooks() {
     if (AxTeamPanelViews* views = GetTeamPanelViews()) views->agreementShown = false;
   };
   SetTeamWorldHooks(hooks);
+}
+
+void InstallOtherPlayerInfoHooks() {
+  OtherPlayerInfoHooks hooks;
+  hooks.showError = [](int32_t code) { ShowGameErrorInfoNoArgs(-1, code); };
+  hooks.openOwnPage = [](int32_t page, int32_t item) { ZQUIPanelPlayer::OpenAtPage(page, item); };
+  hooks.showAvatar = [](const char* window, const GeBaseInfoData& base, const GeFigureInfoData& figure) {
+    GetGameInterface().SetManAvatar(window, BuildAppearanceFromRecords(&base, &figure), figure);
+  };
+  SetOtherPlayerInfoHooks(hooks);
 }
 
 void InstallSocialPanelHooks() {

@@ -71,3 +71,5 @@ void ResetGamePanels();
 void InstallTeamPanelHooks();
 // The panels' part of the relation and title systems' hooks (the player panel's title page).
 void InstallSocialPanelHooks();
+// The inspect provider's error texts, own panel and avatar canvas.
+void InstallOtherPlayerInfoHooks();

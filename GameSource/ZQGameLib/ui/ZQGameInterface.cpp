@@ -152,4 +152,5 @@ void InstallGameInterface() {
   SetGameInterface(&answer);
   InstallTeamPanelHooks();
   InstallSocialPanelHooks();
+  InstallOtherPlayerInfoHooks();
 }
