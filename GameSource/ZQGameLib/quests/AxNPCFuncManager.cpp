@@ -113,3 +113,25 @@ bool AxNPCFuncManager::CheckFuncConditions(int32_t funcId) {
     if (id > 0 && !GetConditionChecker()->Check(0, id)) return false;
   return true;
 }
+
+int32_t AppendNpcFuncRows(AxNPCFuncManager& functions, int32_t entryId, uint64_t npcId, std::vector<NpcDialogRow>& rows) {
+  GuiLVDataPage page;
+  const int32_t count = functions.BuildNpcMenu(entryId, npcId, page);
+  for (const GuiLVDataLine& line : page.m_LineArray) {
+    const auto& cells = line.Cells();
+    if (cells.size() < 4) continue;
+    auto prop = [&](size_t cell, const char* name) {
+      const auto it = cells[cell].props.find(name);
+      return it == cells[cell].props.end() ? std::string() : it->second;
+    };
+    NpcDialogRow row;
+    row.kind = int32_t(line.WParam);
+    row.funcId = int32_t(line.LParam);
+    row.name = cells[1].text;
+    row.image = prop(0, "Image");
+    row.style = prop(1, "Style");
+    row.flash = prop(3, "LoopPlay") == "true";
+    rows.push_back(std::move(row));
+  }
+  return count;
+}

@@ -9,6 +9,7 @@
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFunc.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFuncExe.h"
 #include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
@@ -122,6 +123,9 @@ private:
   int32_t m_entryId = 0;
   int32_t m_funcValue = 0;
 };
+
+// The menu of the NPC's function entry appended to the dialogue's rows (kind 15); their number.
+int32_t AppendNpcFuncRows(AxNPCFuncManager& functions, int32_t entryId, uint64_t npcId, std::vector<NpcDialogRow>& rows);
 
 class AxToDoListMgr : public NiRefObject {
 public:
